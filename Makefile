@@ -1,0 +1,75 @@
+# Entry points: `make run` and `make test` work on a fresh machine.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+PACKAGES := cmake ninja-build g++ pkg-config python3 zlib1g-dev qt6-base-dev flex byacc \
+            libgtest-dev libgmock-dev libbenchmark-dev ccache
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+.PHONY: deps fuzz-deps build build-check run test bench fuzz clean format
+
+# Installs every missing Debian package; a no-op when all are present.
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	    echo "Installing:$$missing"; \
+	    $(SUDO) apt-get update -qq && \
+	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+fuzz-deps: deps
+	@missing=""; for p in $(FUZZ_PACKAGES); do \
+	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	    $(SUDO) apt-get update -qq && \
+	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+# Release tree, for running the program and the benchmarks.
+build: deps
+	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+# Checked tree: debug information, -O1, AddressSanitizer and UndefinedBehaviorSanitizer.
+build-check: deps
+	cmake -S . -B build-check $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
+	    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
+	    -DZEL_SANITIZE=ON -DZEL_BENCHMARKS=OFF
+	cmake --build build-check -j $(JOBS)
+
+test: build-check
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	    ctest --test-dir build-check -j $(JOBS) --output-on-failure --timeout 300
+
+run: build
+	@if [ -x build/bin/Plindora ]; then \
+	    exec build/bin/Plindora; \
+	else \
+	    echo "The main program Plindora is not built yet: only the libraries and their tests exist so far."; \
+	    exit 1; \
+	fi
+
+bench: deps
+	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF -DZEL_BENCHMARKS=ON
+	cmake --build build -j $(JOBS)
+	@set -e; for b in build/bin/*Bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
+
+# libFuzzer targets, built with clang in their own tree. FUZZ_SECONDS bounds each run.
+FUZZ_SECONDS ?= 60
+fuzz: fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DZEL_FUZZ=ON -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	@set -e; for f in build-fuzz/bin/*Fuzz; do [ -x "$$f" ] || continue; echo "== $$f"; \
+	    mkdir -p build-fuzz/corpus/$$(basename $$f); \
+	    "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$(basename $$f); done
+
+format:
+	git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build build-check build-fuzz

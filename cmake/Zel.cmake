@@ -1,0 +1,84 @@
+# Helpers that every target of the tree uses, so that all libraries, tests,
+# benchmarks and fuzz targets are built the same way.
+include_guard(GLOBAL)
+
+# Warnings are errors. The few that are switched off stay off for a reason:
+#  - unused-parameter: COM-style interface methods keep the parameters of their
+#    interface even where an implementation ignores them.
+set(ZEL_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
+
+function(zel_target_defaults target)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        return()
+    endif()
+    target_compile_features(${target} PRIVATE cxx_std_20)
+    target_compile_options(${target} PRIVATE
+        $<$<COMPILE_LANGUAGE:CXX>:${ZEL_WARNINGS}>
+        $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra -Werror -Wno-unused-parameter>)
+endfunction()
+
+# zel_add_library(Name SHARED|STATIC|INTERFACE
+#                 [SOURCES ...] [DEPENDS public libs ...] [PRIVATE_DEPENDS ...])
+# Public headers live in include/ beside the sources.
+function(zel_add_library name kind)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+    add_library(${name} ${kind} ${ARG_SOURCES})
+    if(kind STREQUAL "INTERFACE")
+        target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+        target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+        return()
+    endif()
+    target_include_directories(${name}
+        PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+    zel_target_defaults(${name})
+    install(TARGETS ${name} LIBRARY DESTINATION bin ARCHIVE DESTINATION lib)
+endfunction()
+
+# zel_add_test(Name SOURCES ... DEPENDS ... [LABELS ...])
+# One GoogleTest executable per library; each case becomes a CTest test.
+# Every test runs with the registry moved to a folder of the build tree, so
+# that no test ever touches the user's real settings.
+function(zel_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} ZelTesting GTest::gtest GTest::gmock)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    zel_target_defaults(${name})
+    set(env "ZEL_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}"
+            "QT_QPA_PLATFORM=offscreen"
+            "ZEL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "${env}" LABELS "${ARG_LABELS}")
+endfunction()
+
+# zel_add_benchmark(Name SOURCES ... DEPENDS ...): Google Benchmark programs,
+# run by `make bench` on the release build.
+function(zel_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    if(NOT ZEL_BENCHMARKS)
+        return()
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
+    zel_target_defaults(${name})
+    set_property(GLOBAL APPEND PROPERTY ZEL_BENCHMARK_TARGETS ${name})
+endfunction()
+
+# zel_add_fuzzer(Name SOURCES ... DEPENDS ...): libFuzzer targets, built only
+# in the fuzz tree (clang, -DZEL_FUZZ=ON).
+function(zel_add_fuzzer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    if(NOT ZEL_FUZZ)
+        return()
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    zel_target_defaults(${name})
+endfunction()

@@ -1,0 +1,60 @@
+// Temporary folders and environment overrides for tests.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace zeltest {
+
+// A fresh folder under the system's temporary folder, removed with everything
+// in it when the object goes away.
+class TempDir final
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Sets an environment variable for the life of the object and restores the
+// earlier value (or its absence) afterwards.
+class ScopedEnv final
+{
+public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+// Moves every registry hive into a temporary folder of its own for the life of
+// the object: every test that reads or writes settings uses one.
+class ScopedRegistry final
+{
+public:
+    ScopedRegistry();
+    const std::filesystem::path& Path() const { return m_dir.Path(); }
+
+private:
+    TempDir m_dir;
+    ScopedEnv m_env;
+};
+
+// Reads a whole file into a byte string; empty when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& path);
+// Writes a byte string to a file, replacing it.
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+} // namespace zeltest
