@@ -1,0 +1,198 @@
+// The text service: language files loaded on first use, texts handed out in the
+// process code page, help ids, application components and the signature server binding.
+#include "texts/Resbroker.h"
+
+#include "TextTable.h"
+
+#include <afx/CString.h>
+#include <win/CodePage.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace {
+
+struct ComponentEntry
+{
+    const char* m_name;
+    int m_displayNameId;
+    const char* m_defaultDisplayName;
+};
+
+// The application components that can stand in a project's tree. A component's display
+// name is a text like any other; the English name serves when the language has none.
+constexpr ComponentEntry g_components[] = {
+    {"Padwright", 0x7F000001, "Keypad Designer"},
+    {"Tracepanel", 0x7F000002, "Trace Control Panel"},
+    {"Cardprog", 0x7F000003, "Memory Card Programmer"},
+};
+
+// Everything the service keeps. One mutex guards it: the model calls from one thread,
+// but nothing stops a worker from asking for a text.
+struct ServiceState
+{
+    std::mutex m_mutex;
+    std::string m_language = "en";
+    std::map<std::string, std::shared_ptr<const zeltexts::TextTable>> m_tables;
+    void* m_signatureServer = nullptr;
+};
+
+ServiceState& State()
+{
+    static ServiceState state;
+    return state;
+}
+
+bool IsValidLanguageCode(std::string_view code)
+{
+    if (code.empty() || code.size() > 15)
+        return false;
+    for (char c : code)
+    {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '_';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::filesystem::path DataDir()
+{
+    if (const char* env = std::getenv("ZEL_DATA_DIR"); env != nullptr && *env != '\0')
+        return env;
+    // The shipped data sits in "data" beside the binaries, and this library is one of them.
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&Resbroker_GetStringA), &info) != 0 &&
+        info.dli_fname != nullptr)
+        return std::filesystem::path(info.dli_fname).parent_path() / "data";
+    return "data";
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The table of the current language, read from its file on first use. A missing file
+// gives an empty table.
+std::shared_ptr<const zeltexts::TextTable> CurrentTable()
+{
+    ServiceState& state = State();
+    std::lock_guard lock(state.m_mutex);
+    const std::string path = (DataDir() / "texts" / (state.m_language + ".tsv")).string();
+    auto& slot = state.m_tables[path];
+    if (!slot)
+        slot = std::make_shared<const zeltexts::TextTable>(zeltexts::TextTable::Parse(ReadFile(path)));
+    return slot;
+}
+
+BOOL LoadStringHook(UINT id, CString& out)
+{
+    return Resbroker_GetString(static_cast<int>(id), out);
+}
+
+// CString::LoadString reads its texts from this service once the library is loaded.
+struct LoadStringHookInstaller
+{
+    LoadStringHookInstaller() { AfxSetLoadStringHook(&LoadStringHook); }
+    ~LoadStringHookInstaller()
+    {
+        // Only remove the hook if it is still ours.
+        AFX_LOADSTRING_HOOK current = AfxSetLoadStringHook(nullptr);
+        if (current != &LoadStringHook)
+            AfxSetLoadStringHook(current);
+    }
+};
+const LoadStringHookInstaller g_loadStringHookInstaller;
+
+} // namespace
+
+BOOL Resbroker_GetString(int id, CString& out)
+{
+    std::string text;
+    if (!Resbroker_GetStringA(id, text))
+        return FALSE;
+    out = text;
+    return TRUE;
+}
+
+BOOL Resbroker_GetStringA(int id, std::string& out)
+{
+    const auto table = CurrentTable();
+    const std::string* utf8 = table->Find(id);
+    if (utf8 == nullptr)
+        return FALSE;
+    out = ZelFromUtf8(*utf8, CP_ACP);
+    return TRUE;
+}
+
+BOOL Resbroker_SetLanguage(const char* code)
+{
+    if (code == nullptr || !IsValidLanguageCode(code))
+        return FALSE;
+    ServiceState& state = State();
+    std::lock_guard lock(state.m_mutex);
+    state.m_language = code;
+    return TRUE;
+}
+
+std::string Resbroker_GetLanguage()
+{
+    ServiceState& state = State();
+    std::lock_guard lock(state.m_mutex);
+    return state.m_language;
+}
+
+int Resbroker_GetInstructionHelpId(int instructionId)
+{
+    return RESBROKER_INSTRUCTION_HELP_BASE + instructionId;
+}
+
+LONG Resbroker_BindSignatureObject(void* signatureServer)
+{
+    ServiceState& state = State();
+    std::lock_guard lock(state.m_mutex);
+    state.m_signatureServer = signatureServer;
+    return S_OK;
+}
+
+void* Resbroker_GetSignatureObject()
+{
+    ServiceState& state = State();
+    std::lock_guard lock(state.m_mutex);
+    return state.m_signatureServer;
+}
+
+LONG Resbroker_GetComponentApplicationResources(const char* component,
+                                                RESBROKER_COMPONENT_INFO* info, int reserved)
+{
+    if (component == nullptr || info == nullptr)
+        return E_POINTER;
+    for (const ComponentEntry& entry : g_components)
+    {
+        if (strcasecmp(entry.m_name, component) != 0)
+            continue;
+        std::string displayName;
+        if (!Resbroker_GetStringA(entry.m_displayNameId, displayName))
+            displayName = entry.m_defaultDisplayName;
+        std::memset(info, 0, sizeof(*info));
+        std::strncpy(info->szComponent, entry.m_name, sizeof(info->szComponent) - 1);
+        std::strncpy(info->szDisplayName, displayName.c_str(), sizeof(info->szDisplayName) - 1);
+        info->nDisplayNameId = entry.m_displayNameId;
+        return S_OK;
+    }
+    return E_FAIL;
+}

@@ -1,0 +1,49 @@
+// The text service: user-interface texts by numeric id and language, instruction help
+// ids, the installed application components, and the binding of the signature server.
+//
+// Texts live in UTF-8 files <data dir>/texts/<language>.tsv (format in data/texts/README.md)
+// and are handed out in the process code page (GetACP). The data dir is ZEL_DATA_DIR when
+// that is set, else the folder "data" beside this shared library.
+#pragma once
+
+#include <string>
+
+#include <win/WinTypes.h>
+
+class CString;
+
+// Fills `out` with the text of `id` in the current language and returns non-zero;
+// returns 0 and leaves `out` as it was when the id has no text in that language.
+// There is no fallback language: a language without a file has no texts.
+BOOL Resbroker_GetString(int id, CString& out);
+// The same for callers without the framework's string.
+BOOL Resbroker_GetStringA(int id, std::string& out);
+
+// Sets the current language by its code ("en", "de", "zh", ...). Codes are letters,
+// digits, '-' and '_' (at most 15); anything else is refused with 0 and changes nothing,
+// since the code becomes part of a file name. The default language is "en".
+BOOL Resbroker_SetLanguage(const char* code);
+std::string Resbroker_GetLanguage();
+
+// The help id of an instruction: RESBROKER_INSTRUCTION_HELP_BASE plus the instruction id.
+inline constexpr int RESBROKER_INSTRUCTION_HELP_BASE = 0x40000;
+int Resbroker_GetInstructionHelpId(int instructionId);
+
+// Keeps the signature server (an ISigZelServer*, not owned, no reference taken) from
+// which instruction texts come; null unbinds. Always returns S_OK.
+LONG Resbroker_BindSignatureObject(void* signatureServer);
+void* Resbroker_GetSignatureObject();
+
+// What the service knows of an application component.
+struct RESBROKER_COMPONENT_INFO
+{
+    char szComponent[64];     // the component's key name as the service knows it
+    char szDisplayName[256];  // its display name in the current language and code page
+    int nDisplayNameId;       // the text id of the display name
+};
+
+// Fills `info` for a known component (key name compared without regard to ASCII case)
+// and returns 0. Returns E_FAIL for an unknown component and E_POINTER when `component`
+// or `info` is null; `info` is then left as it was. `reserved` is ignored.
+LONG Resbroker_GetComponentApplicationResources(const char* component,
+                                                RESBROKER_COMPONENT_INFO* info, int reserved);
