@@ -1,0 +1,143 @@
+// Node block: a fixed number of object slots with one in-use bit per slot.
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <new>
+
+// Slots are handed out unconstructed; the caller constructs the object in place. The block
+// owns its storage, its bitmap and the live objects in its slots.
+template <class T>
+class CDataBlock
+{
+public:
+    explicit CDataBlock(int nSlots)
+        : m_nSlots(nSlots > 0 ? nSlots : 0)
+    {
+        const std::size_t nBytes = sizeof(T) * static_cast<std::size_t>(m_nSlots);
+        void* p = ::operator new(nBytes);
+        std::memset(p, 0, nBytes);
+        m_pData = static_cast<T*>(p);
+        const std::size_t nBitmap = static_cast<std::size_t>(m_nSlots / 8 + 1);
+        try
+        {
+            m_pUsed = new unsigned char[nBitmap]();
+        }
+        catch (...)
+        {
+            ::operator delete(p);
+            throw;
+        }
+    }
+
+    CDataBlock(const CDataBlock&) = delete;
+    CDataBlock& operator=(const CDataBlock&) = delete;
+
+    ~CDataBlock()
+    {
+        for (int s = 0; s < m_nSlots; ++s)
+        {
+            if (IsUsed(s))
+                m_pData[s].~T();
+        }
+        Free();
+    }
+
+    // Marks the lowest free slot from the search hint on as used and returns it; null when
+    // the block is full.
+    T* GetFreeSlot()
+    {
+        const int nLastByte = m_nSlots / 8;
+        for (int j = m_nFirstFreeByte; j <= nLastByte; ++j)
+        {
+            if (m_pUsed[j] == 0xFF)
+                continue;
+            for (int k = 0; k < 8; ++k)
+            {
+                const int s = 8 * j + k;
+                if (s >= m_nSlots)
+                    break;
+                if ((m_pUsed[j] & (1u << k)) == 0)
+                {
+                    m_pUsed[j] = static_cast<unsigned char>(m_pUsed[j] | (1u << k));
+                    m_nFirstFreeByte = j;
+                    return m_pData + s;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // Destroys the object in the slot and marks the slot free; 0 for an address that is not a
+    // slot of this block.
+    int ReleaseSlot(T* p)
+    {
+        const int s = SlotOf(p);
+        if (s < 0)
+            return 0;
+        p->~T();
+        MarkFree(s);
+        return 1;
+    }
+
+    // Marks the slot free without destroying anything: for a slot whose object could not be
+    // constructed.
+    int ForgetSlot(T* p)
+    {
+        const int s = SlotOf(p);
+        if (s < 0)
+            return 0;
+        MarkFree(s);
+        return 1;
+    }
+
+    int IsEmpty() const
+    {
+        for (int j = 0; j <= m_nSlots / 8; ++j)
+        {
+            if (m_pUsed != nullptr && m_pUsed[j] != 0)
+                return 0;
+        }
+        return 1;
+    }
+
+    // 1 when the address lies in this block's storage.
+    int Holds(const T* p) const { return SlotOf(p) >= 0 ? 1 : 0; }
+
+    // Frees storage and bitmap without destroying objects.
+    void Free()
+    {
+        ::operator delete(static_cast<void*>(m_pData));
+        delete[] m_pUsed;
+        m_pData = nullptr;
+        m_pUsed = nullptr;
+        m_nSlots = 0;
+        m_nFirstFreeByte = 0;
+    }
+
+    bool IsUsed(int s) const { return (m_pUsed[s / 8] & (1u << (s % 8))) != 0; }
+
+    T* m_pData = nullptr;
+    unsigned char* m_pUsed = nullptr;
+    int m_nSlots;
+    int m_nFirstFreeByte = 0;
+
+private:
+    int SlotOf(const T* p) const
+    {
+        if (p == nullptr || m_pData == nullptr)
+            return -1;
+        const std::less<const T*> less;
+        if (less(p, m_pData) || !less(p, m_pData + m_nSlots))
+            return -1;
+        return static_cast<int>(p - m_pData);
+    }
+
+    void MarkFree(int s)
+    {
+        const int j = s / 8;
+        if (j < m_nFirstFreeByte)
+            m_nFirstFreeByte = j;
+        m_pUsed[j] = static_cast<unsigned char>(m_pUsed[j] & ~(1u << (s % 8)));
+    }
+};

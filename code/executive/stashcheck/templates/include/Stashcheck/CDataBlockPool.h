@@ -1,0 +1,158 @@
+// Object pool: hands out object slots from node blocks and takes them back.
+#pragma once
+
+#include "Stashcheck/CDataBlock.h"
+#include "Stashcheck/CVector.h"
+
+#include <new>
+#include <utility>
+
+// The pool owns its blocks and, through them, the objects that live in them. It is embedded
+// in its owner and is not copied; owners copy their objects themselves.
+template <class T>
+class CDataBlockPool
+{
+public:
+    using Block = CDataBlock<T>;
+
+    explicit CDataBlockPool(int nBlockSize = 8)
+        : m_nBlockSize(nBlockSize > 0 ? nBlockSize : 1)
+    {
+    }
+
+    CDataBlockPool(const CDataBlockPool&) = delete;
+    CDataBlockPool& operator=(const CDataBlockPool&) = delete;
+
+    ~CDataBlockPool() { RemoveAll(); }
+
+    // A free slot (unconstructed), from the first block with room at or after the search
+    // hint; a new block is appended when none has room.
+    T* New()
+    {
+        int i = m_nFirstFree;
+        for (;;)
+        {
+            if (i >= m_Blocks.GetSize())
+            {
+                Block* pBlock = new Block(m_nBlockSize);
+                try
+                {
+                    m_Blocks.Add(pBlock);
+                }
+                catch (...)
+                {
+                    delete pBlock;
+                    throw;
+                }
+            }
+            if (T* p = m_Blocks.ElementAt(i)->GetFreeSlot())
+            {
+                m_nFirstFree = i;
+                return p;
+            }
+            ++i;
+            m_nFirstFree = i;
+        }
+    }
+
+    // A slot with an object constructed from the arguments; the slot goes back to the pool
+    // when the construction throws.
+    template <class... Args>
+    T* Construct(Args&&... args)
+    {
+        T* p = New();
+        try
+        {
+            return new (static_cast<void*>(p)) T(std::forward<Args>(args)...);
+        }
+        catch (...)
+        {
+            const int i = FindBlockOf(p);
+            if (i >= 0)
+                m_Blocks.ElementAt(i)->ForgetSlot(p);
+            throw;
+        }
+    }
+
+    // Destroys the object and returns its slot; drops the following block when it holds no
+    // object. An address that no block holds is ignored.
+    void Delete(T* p)
+    {
+        const int i = FindBlockOf(p);
+        if (i < 0)
+            return;
+        const int n = m_Blocks.GetSize();
+        m_Blocks.ElementAt(i)->ReleaseSlot(p);
+        const int j = (i + 1) % n;
+        Block* pNext = m_Blocks.ElementAt(j);
+        if (pNext->IsEmpty())
+        {
+            delete pNext;
+            m_Blocks.RemoveAt(j);
+            m_nFirstFree = 0;
+        }
+        else if (m_nFirstFree >= j)
+        {
+            m_nFirstFree = j == 0 ? n - 1 : j - 1;
+        }
+    }
+
+    // Destroys every object and every block.
+    void RemoveAll()
+    {
+        for (int i = 0; i < m_Blocks.GetSize(); ++i)
+            delete m_Blocks.ElementAt(i);
+        m_Blocks.RemoveAll();
+        m_nFirstFree = 0;
+    }
+
+    int GetBlockCount() const { return m_Blocks.GetSize(); }
+    int GetFirstFree() const { return m_nFirstFree; }
+    const Block* GetBlock(int i) const { return m_Blocks.ElementAt(i); }
+
+    // Calls fn for every live object, block by block in slot order.
+    template <class Fn>
+    void ForEach(Fn&& fn) const
+    {
+        for (int i = 0; i < m_Blocks.GetSize(); ++i)
+        {
+            const Block* pBlock = m_Blocks.ElementAt(i);
+            for (int s = 0; s < pBlock->m_nSlots; ++s)
+            {
+                if (pBlock->IsUsed(s))
+                    fn(pBlock->m_pData + s);
+            }
+        }
+    }
+
+    // 1 when the address is a slot of one of the pool's blocks.
+    int Holds(const T* p) const
+    {
+        for (int i = 0; i < m_Blocks.GetSize(); ++i)
+        {
+            if (m_Blocks.ElementAt(i)->Holds(p))
+                return 1;
+        }
+        return 0;
+    }
+
+private:
+    // The block holding p, searched cyclically from the hint; -1 when none does.
+    int FindBlockOf(const T* p) const
+    {
+        const int n = m_Blocks.GetSize();
+        if (p == nullptr || n == 0)
+            return -1;
+        int i = m_nFirstFree < n ? m_nFirstFree : 0;
+        for (int k = 0; k < n; ++k, i = (i + 1) % n)
+        {
+            if (m_Blocks.ElementAt(i)->Holds(p))
+                return i;
+        }
+        return -1;
+    }
+
+    CVector<Block*, Block*&> m_Blocks;
+    int m_nBlockSize;
+    int m_nFirstFree = 0;
+};

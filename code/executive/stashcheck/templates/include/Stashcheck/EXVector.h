@@ -1,0 +1,82 @@
+// Sortable block vector: a block vector that sorts itself with an exchangeable comparison.
+#pragma once
+
+#include "Stashcheck/CVector.h"
+
+#include <cstdint>
+#include <utility>
+
+// The comparison gives a negative, zero or positive result. Without one, the element type's
+// own less-than decides (which leaves the elements in descending order).
+template <class T, class ARG = const T&>
+class EXVector : public CVector<T, ARG>
+{
+public:
+    using PFNCOMPARE = std::int32_t (*)(const T&, const T&);
+
+    EXVector() = default;
+    EXVector(const EXVector& other)
+        : CVector<T, ARG>(other), m_pfnCompare(other.m_pfnCompare)
+    {
+    }
+
+    EXVector& operator=(const EXVector& other)
+    {
+        if (this == &other)
+            return *this;
+        m_pfnCompare = other.m_pfnCompare;
+        CVector<T, ARG>::operator=(other);
+        return *this;
+    }
+
+    ~EXVector() override = default;
+
+    // Stable insertion sort of the elements from nFirst on into the (already ordered) elements
+    // before nFirst; 1 on success, 0 when a step failed.
+    virtual int Sort(int nFirst)
+    {
+        int nResult = 1;
+        for (int a = nFirst; a < this->m_nSize && nResult == 1; ++a)
+        {
+            const int p = FindPosition(this->ElementAt(a), a);
+            nResult = Move(a, p);
+        }
+        return nResult;
+    }
+
+    virtual void SetCompare(PFNCOMPARE pfnCompare) { m_pfnCompare = pfnCompare; }
+
+    // The index at which e belongs among the first min(nLimit, size) elements: after every
+    // element that compares equal to it.
+    virtual int FindPosition(const T& e, int nLimit) const
+    {
+        const int n = nLimit < this->m_nSize ? nLimit : this->m_nSize;
+        int i = 0;
+        for (; i < n; ++i)
+        {
+            const T& x = this->ElementAt(i);
+            if (m_pfnCompare != nullptr ? m_pfnCompare(e, x) < 0 : !(e < x))
+                break;
+        }
+        return i;
+    }
+
+    // Moves the element at a to b <= a, shifting b .. a-1 up by one. A move toward the end is
+    // refused with 0.
+    virtual int Move(int a, int b)
+    {
+        if (a == b)
+            return 1;
+        if (b > a || a >= this->m_nSize || b < 0)
+            return 0;
+        T temp(std::move(this->ElementAt(a)));
+        this->RemoveFromBlock(this->FindBlock(a), a);
+        this->InsertSlot(this->FindBlock(b), b);
+        this->JoinIfOverBound();
+        this->ElementAt(b) = std::move(temp);
+        return 1;
+    }
+
+protected:
+    PFNCOMPARE m_pfnCompare = nullptr;
+};

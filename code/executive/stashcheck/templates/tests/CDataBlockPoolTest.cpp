@@ -1,0 +1,119 @@
+// Tests of node blocks and object pools: slot bitmap, search hints, block release.
+#include "Stashcheck/CDataBlockPool.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace
+{
+
+struct Counted
+{
+    static int s_nLive;
+    explicit Counted(int n = 0)
+        : m_n(n)
+    {
+        if (n < 0)
+            throw std::runtime_error("refused");
+        ++s_nLive;
+    }
+    ~Counted() { --s_nLive; }
+    int m_n;
+};
+int Counted::s_nLive = 0;
+
+TEST(CDataBlockTest, EightSlotsUseATwoByteBitmap)
+{
+    CDataBlock<Counted> block(8);
+    std::vector<Counted*> slots;
+    for (int i = 0; i < 8; ++i)
+    {
+        Counted* p = block.GetFreeSlot();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p, block.m_pData + i);
+        slots.push_back(new (p) Counted(i));
+    }
+    EXPECT_EQ(block.m_pUsed[0], 0xFF);
+    EXPECT_EQ(block.m_pUsed[1], 0x00);
+    EXPECT_EQ(block.GetFreeSlot(), nullptr);
+    EXPECT_EQ(block.IsEmpty(), 0);
+
+    EXPECT_EQ(block.ReleaseSlot(nullptr), 0);
+    Counted outside;
+    EXPECT_EQ(block.ReleaseSlot(&outside), 0);
+    EXPECT_EQ(block.ReleaseSlot(slots[5]), 1);
+    EXPECT_EQ(block.m_pUsed[0], 0xDF);
+    EXPECT_EQ(block.GetFreeSlot(), slots[5]);
+    new (slots[5]) Counted(5);
+    EXPECT_EQ(Counted::s_nLive, 9);
+}
+
+TEST(CDataBlockTest, DestructorDestroysLiveObjects)
+{
+    const int nBefore = Counted::s_nLive;
+    {
+        CDataBlock<Counted> block(3);
+        new (block.GetFreeSlot()) Counted(1);
+        new (block.GetFreeSlot()) Counted(2);
+        EXPECT_EQ(Counted::s_nLive, nBefore + 2);
+    }
+    EXPECT_EQ(Counted::s_nLive, nBefore);
+}
+
+TEST(CDataBlockPoolTest, NinthObjectOpensSecondBlockAndReleasePointsBack)
+{
+    const int nBefore = Counted::s_nLive;
+    {
+        CDataBlockPool<Counted> pool;
+        std::vector<Counted*> objects;
+        for (int i = 0; i < 9; ++i)
+            objects.push_back(pool.Construct(i));
+        EXPECT_EQ(pool.GetBlockCount(), 2);
+        EXPECT_EQ(pool.GetFirstFree(), 1);
+        pool.Delete(objects[3]);
+        EXPECT_EQ(pool.GetBlockCount(), 2);
+        EXPECT_EQ(pool.GetFirstFree(), 0);
+        EXPECT_EQ(pool.New(), objects[3]); // the freed slot is found again
+        new (objects[3]) Counted(3);
+
+        // Emptying the second block: the block after the first is dropped when empty.
+        pool.Delete(objects[0]);
+        pool.Delete(objects[8]); // block 1 empties; the following block (0) still holds
+        EXPECT_EQ(pool.GetBlockCount(), 2);
+        pool.Delete(objects[1]); // block 0 released a slot; block 1 (empty) is dropped
+        EXPECT_EQ(pool.GetBlockCount(), 1);
+        EXPECT_EQ(pool.GetFirstFree(), 0);
+        EXPECT_EQ(Counted::s_nLive, nBefore + 6);
+
+        pool.Delete(nullptr);
+        Counted stranger;
+        pool.Delete(&stranger); // not in the pool: ignored
+        EXPECT_EQ(Counted::s_nLive, nBefore + 7);
+    }
+    EXPECT_EQ(Counted::s_nLive, nBefore);
+}
+
+TEST(CDataBlockPoolTest, FailedConstructionReturnsTheSlot)
+{
+    CDataBlockPool<Counted> pool;
+    Counted* p = pool.Construct(1);
+    EXPECT_THROW(pool.Construct(-1), std::runtime_error);
+    Counted* q = pool.Construct(2);
+    EXPECT_EQ(q, p + 1);
+    pool.RemoveAll();
+    EXPECT_EQ(pool.GetBlockCount(), 0);
+}
+
+TEST(CDataBlockPoolTest, LastObjectOfSingleBlockDropsIt)
+{
+    CDataBlockPool<Counted> pool;
+    Counted* p = pool.Construct(1);
+    pool.Delete(p);
+    EXPECT_EQ(pool.GetBlockCount(), 0);
+    EXPECT_NE(pool.Construct(2), nullptr);
+    EXPECT_EQ(pool.GetBlockCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,298 @@
+// Tests of the balanced tree: shape after small insertions, removal, walks, searches around a
+// key, and a random mix of operations against std::map.
+#include "Stashcheck/CTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using UIntTree = CTree<std::uint32_t, std::uint32_t, int, int>;
+using Node = UIntTree::SNode;
+
+// Checks parent links, stored heights, the balance bound and the key order below a node;
+// returns the subtree's height plus 1 (0 for none).
+int CheckSubtree(const Node* pNode, const Node* pParent)
+{
+    if (pNode == nullptr)
+        return 0;
+    EXPECT_EQ(pNode->pParent, pParent);
+    if (pNode->pLeft)
+    {
+        EXPECT_LT(pNode->pLeft->key, pNode->key);
+    }
+    if (pNode->pRight)
+    {
+        EXPECT_GT(pNode->pRight->key, pNode->key);
+    }
+    const int nLeft = CheckSubtree(pNode->pLeft, pNode);
+    const int nRight = CheckSubtree(pNode->pRight, pNode);
+    EXPECT_EQ(pNode->nLeftHeight, nLeft);
+    EXPECT_EQ(pNode->nRightHeight, nRight);
+    EXPECT_LE(std::abs(nRight - nLeft), 1);
+    return std::max(nLeft, nRight) + 1;
+}
+
+TEST(CTreeTest, ThreeKeysBalanceIntoOneShape)
+{
+    for (auto order : {std::vector<std::uint32_t>{1, 2, 3}, std::vector<std::uint32_t>{3, 1, 2},
+                       std::vector<std::uint32_t>{3, 2, 1}, std::vector<std::uint32_t>{1, 3, 2}})
+    {
+        UIntTree tree;
+        for (std::uint32_t k : order)
+            EXPECT_EQ(tree.SetAt(k, static_cast<int>(k) * 10), 1);
+        const Node* pRoot = tree.GetRoot();
+        ASSERT_NE(pRoot, nullptr);
+        EXPECT_EQ(pRoot->key, 2u);
+        ASSERT_NE(pRoot->pLeft, nullptr);
+        ASSERT_NE(pRoot->pRight, nullptr);
+        EXPECT_EQ(pRoot->pLeft->key, 1u);
+        EXPECT_EQ(pRoot->pRight->key, 3u);
+        EXPECT_EQ(UIntTree::BalanceOf(pRoot), 0);
+        CheckSubtree(pRoot, nullptr);
+    }
+}
+
+TEST(CTreeTest, DuplicateKeyIsRefused)
+{
+    UIntTree tree;
+    tree.SetAt(5, 1);
+    tree.SetAt(7, 2);
+    EXPECT_EQ(tree.SetAt(5, 99), 0);
+    EXPECT_EQ(tree.GetCount(), 2);
+    int v = 0;
+    EXPECT_EQ(tree.Lookup(5, v), 1);
+    EXPECT_EQ(v, 1);
+}
+
+TEST(CTreeTest, RemovingRootOfThreePromotesRightChild)
+{
+    UIntTree tree;
+    for (std::uint32_t k : {1u, 2u, 3u})
+        tree.SetAt(k, 0);
+    EXPECT_EQ(tree.RemoveKey(2), 1);
+    EXPECT_EQ(tree.GetCount(), 2);
+    EXPECT_EQ(tree.GetRoot()->key, 3u);
+    ASSERT_NE(tree.GetRoot()->pLeft, nullptr);
+    EXPECT_EQ(tree.GetRoot()->pLeft->key, 1u);
+    EXPECT_EQ(tree.RemoveKey(2), 0);
+    EXPECT_EQ(tree.GetCount(), 2);
+    int v = 42;
+    EXPECT_EQ(tree.Lookup(2, v), 0);
+    EXPECT_EQ(v, 42);
+}
+
+TEST(CTreeTest, NumericKeysOrderUnsigned)
+{
+    CTree<int, int, int, int> tree;
+    tree.SetAt(-1, 0); // 0xFFFFFFFF
+    tree.SetAt(5, 0);
+    tree.SetAt(0, 0);
+    std::vector<int> keys;
+    for (auto* p = tree.GetStartNode(); p; p = decltype(tree)::NextNode(p))
+        keys.push_back(p->key);
+    EXPECT_EQ(keys, (std::vector<int>{0, 5, -1}));
+}
+
+TEST(CTreeTest, EmptyTreeGivesEmptyPositions)
+{
+    UIntTree tree;
+    EXPECT_EQ(tree.GetStartNode(), nullptr);
+    EXPECT_EQ(tree.GetEndNode(), nullptr);
+    EXPECT_EQ(tree.FindNode(1), nullptr);
+    EXPECT_EQ(tree.SuccessorNode(1), nullptr);
+    EXPECT_EQ(tree.PredecessorNode(1), nullptr);
+    EXPECT_EQ(tree.GetCount(), 0);
+    Node* pos = nullptr;
+    std::uint32_t key = 9;
+    int value = 9;
+    UIntTree::GetNextAssoc(pos, key, value);
+    EXPECT_EQ(key, 9u);
+    EXPECT_EQ(value, 9);
+}
+
+TEST(CTreeTest, SuccessorAndPredecessorSearches)
+{
+    UIntTree tree;
+    for (std::uint32_t k = 10; k <= 100; k += 10)
+        tree.SetAt(k, static_cast<int>(k));
+    struct Case
+    {
+        std::uint32_t nKey;
+        const Node* pSucc;
+        const Node* pPred;
+    };
+    const Case cases[] = {
+        {10, tree.FindNode(10), tree.FindNode(10)},
+        {55, tree.FindNode(60), tree.FindNode(50)},
+        {100, tree.FindNode(100), tree.FindNode(100)},
+        {5, tree.FindNode(10), nullptr},     // below every key
+        {101, nullptr, tree.FindNode(100)},  // above every key
+        {0xFFFFFFFFu, nullptr, tree.FindNode(100)},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(tree.SuccessorNode(c.nKey), c.pSucc) << c.nKey;
+        EXPECT_EQ(tree.PredecessorNode(c.nKey), c.pPred) << c.nKey;
+    }
+    // Beyond the range in every shape of the tree: grow it one key at a time.
+    UIntTree growing;
+    for (std::uint32_t k = 1; k <= 64; ++k)
+    {
+        growing.SetAt(2 * k, 0);
+        EXPECT_EQ(growing.SuccessorNode(2 * k + 1), nullptr);
+        EXPECT_EQ(growing.PredecessorNode(1), nullptr);
+    }
+}
+
+TEST(CTreeTest, WalksVisitEveryEntryInOrder)
+{
+    UIntTree tree;
+    for (std::uint32_t k : {50u, 20u, 80u, 10u, 30u, 70u, 90u, 60u})
+        tree.SetAt(k, static_cast<int>(k) + 1);
+    std::vector<std::uint32_t> forward;
+    Node* pos = tree.GetStartNode();
+    while (pos != nullptr)
+    {
+        std::uint32_t key = 0;
+        int value = 0;
+        UIntTree::GetNextAssoc(pos, key, value);
+        EXPECT_EQ(value, static_cast<int>(key) + 1);
+        forward.push_back(key);
+    }
+    EXPECT_EQ(forward, (std::vector<std::uint32_t>{10, 20, 30, 50, 60, 70, 80, 90}));
+    std::vector<std::uint32_t> backward;
+    pos = tree.GetEndNode();
+    while (pos != nullptr)
+    {
+        std::uint32_t key = 0;
+        int value = 0;
+        UIntTree::GetPrevAssoc(pos, key, value);
+        backward.push_back(key);
+    }
+    EXPECT_EQ(backward, (std::vector<std::uint32_t>{90, 80, 70, 60, 50, 30, 20, 10}));
+}
+
+TEST(CTreeTest, RemoveAllAndCopiesOwnTheirEntries)
+{
+    CTree<std::string, const std::string&, std::string, const std::string&> tree;
+    for (int i = 0; i < 20; ++i)
+        tree.SetAt("key " + std::to_string(i), std::string(40, static_cast<char>('a' + i)));
+    auto copy = tree;
+    EXPECT_EQ(copy.GetCount(), 20);
+    tree.RemoveAll();
+    EXPECT_EQ(tree.GetCount(), 0);
+    EXPECT_EQ(tree.GetRoot(), nullptr);
+    std::string v;
+    EXPECT_EQ(copy.Lookup("key 7", v), 1);
+    EXPECT_EQ(v, std::string(40, 'h'));
+    tree.SetAt("again", "x");
+    EXPECT_EQ(tree.GetCount(), 1);
+    copy = copy;
+    EXPECT_EQ(copy.GetCount(), 20);
+    tree = copy;
+    EXPECT_EQ(tree.GetCount(), 20);
+}
+
+TEST(CTreeTest, NodeAddressesSurviveRebalancing)
+{
+    UIntTree tree;
+    tree.SetAt(1000, 7);
+    Node* pKept = tree.FindNode(1000);
+    for (std::uint32_t k = 0; k < 2000; ++k)
+    {
+        if (k != 1000)
+            tree.SetAt(k, 0);
+        if (k % 3 == 0 && k != 1000)
+            tree.RemoveKey(k);
+    }
+    EXPECT_EQ(tree.FindNode(1000), pKept);
+    EXPECT_EQ(pKept->value, 7);
+}
+
+TEST(CTreeTest, RandomMixMatchesStdMap)
+{
+    std::mt19937 rng(20240601u);
+    UIntTree tree;
+    std::map<std::uint32_t, int> oracle;
+    std::uniform_int_distribution<std::uint32_t> keyDist(0, 3000);
+    for (int step = 0; step < 40000; ++step)
+    {
+        const std::uint32_t key = keyDist(rng);
+        const unsigned op = rng() % 10;
+        if (op < 4)
+        {
+            const bool bNew = oracle.emplace(key, step).second;
+            ASSERT_EQ(tree.SetAt(key, step), bNew ? 1 : 0);
+        }
+        else if (op < 7)
+        {
+            const bool bHad = oracle.erase(key) == 1;
+            ASSERT_EQ(tree.RemoveKey(key), bHad ? 1 : 0);
+        }
+        else if (op < 9)
+        {
+            int value = -1;
+            auto it = oracle.find(key);
+            ASSERT_EQ(tree.Lookup(key, value), it != oracle.end() ? 1 : 0);
+            if (it != oracle.end())
+            {
+                ASSERT_EQ(value, it->second);
+            }
+        }
+        else
+        {
+            auto lb = oracle.lower_bound(key);
+            const Node* pSucc = tree.SuccessorNode(key);
+            ASSERT_EQ(pSucc == nullptr, lb == oracle.end());
+            if (pSucc != nullptr)
+            {
+                ASSERT_EQ(pSucc->key, lb->first);
+            }
+            auto ub = oracle.upper_bound(key);
+            const Node* pPred = tree.PredecessorNode(key);
+            ASSERT_EQ(pPred == nullptr, ub == oracle.begin());
+            if (pPred != nullptr)
+            {
+                ASSERT_EQ(pPred->key, std::prev(ub)->first);
+            }
+        }
+        ASSERT_EQ(tree.GetCount(), static_cast<int>(oracle.size()));
+        if (step % 5000 == 0)
+            CheckSubtree(tree.GetRoot(), nullptr);
+    }
+    CheckSubtree(tree.GetRoot(), nullptr);
+    auto it = oracle.begin();
+    for (Node* p = tree.GetStartNode(); p != nullptr; p = UIntTree::NextNode(p), ++it)
+    {
+        ASSERT_NE(it, oracle.end());
+        ASSERT_EQ(p->key, it->first);
+        ASSERT_EQ(p->value, it->second);
+    }
+    EXPECT_EQ(it, oracle.end());
+}
+
+// Ascending insertion of 100,000 keys, the worst case for an unbalanced tree, keeps the
+// height logarithmic; nothing recurses along it.
+TEST(CTreeTest, HundredThousandAscendingKeysStayShallow)
+{
+    UIntTree tree;
+    for (std::uint32_t k = 0; k < 100000; ++k)
+        tree.SetAt(k, 0);
+    EXPECT_LE(UIntTree::Height(tree.GetRoot()), 24); // 1.44 log2(100000) is about 23.9
+    for (std::uint32_t k = 0; k < 100000; k += 2)
+        tree.RemoveKey(k);
+    EXPECT_EQ(tree.GetCount(), 50000);
+    EXPECT_LE(UIntTree::Height(tree.GetRoot()), 23);
+}
+
+} // namespace
