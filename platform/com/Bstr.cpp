@@ -7,7 +7,8 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kPrefix = sizeof(std::uint32_t);
 
@@ -32,7 +33,10 @@ BSTR AllocateBytes(const void* text, std::size_t bytes)
     return reinterpret_cast<BSTR>(block + kPrefix);
 }
 
-std::uint8_t* BlockOf(BSTR bstr) { return reinterpret_cast<std::uint8_t*>(bstr) - kPrefix; }
+std::uint8_t* BlockOf(BSTR bstr)
+{
+    return reinterpret_cast<std::uint8_t*>(bstr) - kPrefix;
+}
 
 std::size_t TextLength(LPCOLESTR text)
 {
@@ -56,7 +60,10 @@ BSTR SysAllocStringLen(LPCOLESTR text, UINT length)
     return AllocateBytes(text, static_cast<std::size_t>(length) * sizeof(OLECHAR));
 }
 
-BSTR SysAllocStringByteLen(LPCSTR text, UINT length) { return AllocateBytes(text, length); }
+BSTR SysAllocStringByteLen(LPCSTR text, UINT length)
+{
+    return AllocateBytes(text, length);
+}
 
 INT SysReAllocString(BSTR* bstr, LPCOLESTR text)
 {
@@ -97,7 +104,10 @@ UINT SysStringByteLen(BSTR bstr)
     return count;
 }
 
-UINT SysStringLen(BSTR bstr) { return SysStringByteLen(bstr) / sizeof(OLECHAR); }
+UINT SysStringLen(BSTR bstr)
+{
+    return SysStringByteLen(bstr) / sizeof(OLECHAR);
+}
 
 BSTR ZelBstrFromBytes(const char* bytes, UINT codePage)
 {

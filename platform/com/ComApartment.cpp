@@ -1,7 +1,8 @@
 // Per-thread apartments: an apartment is a thread that has initialised COM.
 #include "com/ComApi.h"
 
-namespace {
+namespace
+{
 
 struct Apartment
 {
@@ -13,11 +14,15 @@ thread_local Apartment t_apartment;
 
 } // namespace
 
-HRESULT CoInitialize(void* reserved) { return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED); }
+HRESULT CoInitialize(void* reserved)
+{
+    return CoInitializeEx(reserved, COINIT_APARTMENTTHREADED);
+}
 
 HRESULT CoInitializeEx(void* reserved, DWORD coInit)
 {
-    const DWORD model = (coInit & COINIT_APARTMENTTHREADED) != 0 ? COINIT_APARTMENTTHREADED : COINIT_MULTITHREADED;
+    const DWORD model =
+        (coInit & COINIT_APARTMENTTHREADED) != 0 ? COINIT_APARTMENTTHREADED : COINIT_MULTITHREADED;
     if (t_apartment.initCount > 0)
     {
         if (t_apartment.model != model)
@@ -36,4 +41,7 @@ void CoUninitialize()
         --t_apartment.initCount;
 }
 
-bool ZelIsComInitialized() { return t_apartment.initCount > 0; }
+bool ZelIsComInitialized()
+{
+    return t_apartment.initCount > 0;
+}

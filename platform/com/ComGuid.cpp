@@ -1,11 +1,14 @@
 // GUID text forms and new random GUIDs.
 #include "com/ComApi.h"
 
+#include "win/TaskMem.h"
+
 #include <cstdio>
 #include <mutex>
 #include <random>
 
-namespace {
+namespace
+{
 
 int HexValue(char c)
 {
@@ -39,8 +42,9 @@ std::string ZelGuidToString(const GUID& guid)
 {
     char text[39];
     std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                  static_cast<unsigned>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1],
-                  guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+                  static_cast<unsigned>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0],
+                  guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5],
+                  guid.Data4[6], guid.Data4[7]);
     return text;
 }
 
@@ -115,11 +119,13 @@ HRESULT CoCreateGuid(GUID* guid)
         return E_INVALIDARG;
     // One generator for the process, seeded from the system's entropy source.
     static std::mutex s_lock;
-    static std::mt19937_64 s_engine{[] {
-        std::random_device device;
-        std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
-        return std::mt19937_64(seed);
-    }()};
+    static std::mt19937_64 s_engine{[]
+                                    {
+                                        std::random_device device;
+                                        std::seed_seq seed{device(), device(), device(), device(),
+                                                           device(), device(), device(), device()};
+                                        return std::mt19937_64(seed);
+                                    }()};
     std::uint64_t high;
     std::uint64_t low;
     {
@@ -136,4 +142,30 @@ HRESULT CoCreateGuid(GUID* guid)
     for (int i = 1; i < 8; ++i)
         guid->Data4[i] = static_cast<BYTE>(low >> (56 - 8 * i));
     return S_OK;
+}
+
+namespace
+{
+
+HRESULT GuidToTaskString(REFGUID guid, LPOLESTR* text)
+{
+    if (text == nullptr)
+        return E_INVALIDARG;
+    *text = static_cast<LPOLESTR>(CoTaskMemAlloc(39 * sizeof(OLECHAR)));
+    if (*text == nullptr)
+        return E_OUTOFMEMORY;
+    StringFromGUID2(guid, *text, 39);
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT StringFromCLSID(REFCLSID clsid, LPOLESTR* text)
+{
+    return GuidToTaskString(clsid, text);
+}
+
+HRESULT StringFromIID(REFIID iid, LPOLESTR* text)
+{
+    return GuidToTaskString(iid, text);
 }

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 struct IShape : IUnknown
 {
@@ -190,7 +191,7 @@ TEST(ComObject, ClassObjectsAndModuleCount)
     ASSERT_EQ(objectsBefore, 0); // nothing of this program lives between tests
     CComPtr<IClassFactory> factory;
     EXPECT_EQ((ZelGetClassObject<CCircle, CSquare>(CSquare::clsid, IID_IClassFactory,
-                                                    reinterpret_cast<void**>(&factory))),
+                                                   reinterpret_cast<void**>(&factory))),
               S_OK);
     ASSERT_NE(factory, nullptr);
     void* out = &out;
@@ -202,7 +203,8 @@ TEST(ComObject, ClassObjectsAndModuleCount)
     EXPECT_EQ(factory->CreateInstance(reinterpret_cast<IUnknown*>(factory.p), IID_IColour,
                                       reinterpret_cast<void**>(&colour)),
               CLASS_E_NOAGGREGATION);
-    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IColour, reinterpret_cast<void**>(&colour)), S_OK);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IColour, reinterpret_cast<void**>(&colour)),
+              S_OK);
     EXPECT_EQ(ZelModuleObjectCount(), objectsBefore + 2);
     EXPECT_EQ(ZelModuleCanUnloadNow(), S_FALSE);
 

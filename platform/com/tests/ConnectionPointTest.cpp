@@ -6,7 +6,8 @@
 
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct INotifyTest : IUnknown
 {
@@ -28,7 +29,10 @@ public:
         *ppEnum = nullptr;
         return E_NOTIMPL;
     }
-    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override { return m_point.Find(riid, ppCP); }
+    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override
+    {
+        return m_point.Find(riid, ppCP);
+    }
     void Fire(LONG code)
     {
         m_point.ForEachSink([code](INotifyTest* sink) { sink->OnEvent(code); });
@@ -54,8 +58,7 @@ public:
     DWORD m_cookie = 0;
 };
 
-template <class T>
-CComPtr<T> Make()
+template <class T> CComPtr<T> Make()
 {
     CComPtr<T> object;
     object.Attach(new T());

@@ -78,7 +78,12 @@ public:
     UINT Length() const { return SysStringLen(m_str); }
     UINT ByteLength() const { return SysStringByteLen(m_str); }
     // A new BSTR with the same content, owned by the caller.
-    BSTR Copy() const { return m_str == nullptr ? nullptr : SysAllocStringByteLen(reinterpret_cast<LPCSTR>(m_str), ByteLength()); }
+    BSTR Copy() const
+    {
+        return m_str == nullptr
+                   ? nullptr
+                   : SysAllocStringByteLen(reinterpret_cast<LPCSTR>(m_str), ByteLength());
+    }
     HRESULT CopyTo(BSTR* out) const
     {
         if (out == nullptr)

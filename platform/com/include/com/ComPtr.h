@@ -11,8 +11,7 @@
 
 // Holds one reference to an interface: AddRef on copy, Release when it goes
 // away or is overwritten. `p` is the raw pointer, as the system's code uses it.
-template <class T>
-class CComPtr
+template <class T> class CComPtr
 {
 public:
     CComPtr() noexcept = default;
@@ -115,8 +114,7 @@ public:
             p->AddRef();
         return S_OK;
     }
-    template <class Q>
-    HRESULT QueryInterface(Q** out) const noexcept
+    template <class Q> HRESULT QueryInterface(Q** out) const noexcept
     {
         if (out == nullptr)
             return E_POINTER;
@@ -138,12 +136,14 @@ public:
     }
 
     // Creates an object of a registered class into this empty holder.
-    HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer = nullptr, DWORD context = CLSCTX_ALL) noexcept
+    HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer = nullptr,
+                             DWORD context = CLSCTX_ALL) noexcept
     {
         assert(p == nullptr);
         return ::CoCreateInstance(clsid, outer, context, T::iid, reinterpret_cast<void**>(&p));
     }
-    HRESULT CoCreateInstance(const char* progId, IUnknown* outer = nullptr, DWORD context = CLSCTX_ALL) noexcept
+    HRESULT CoCreateInstance(const char* progId, IUnknown* outer = nullptr,
+                             DWORD context = CLSCTX_ALL) noexcept
     {
         CLSID clsid;
         HRESULT hr = ZelClsidFromProgId(progId, &clsid);
@@ -151,7 +151,8 @@ public:
             return hr;
         return CoCreateInstance(clsid, outer, context);
     }
-    HRESULT CoCreateInstance(LPCOLESTR progId, IUnknown* outer = nullptr, DWORD context = CLSCTX_ALL) noexcept
+    HRESULT CoCreateInstance(LPCOLESTR progId, IUnknown* outer = nullptr,
+                             DWORD context = CLSCTX_ALL) noexcept
     {
         CLSID clsid;
         HRESULT hr = CLSIDFromProgID(progId, &clsid);
@@ -164,19 +165,14 @@ public:
 };
 
 // A CComPtr that fills itself by QueryInterface from any interface pointer.
-template <class T>
-class CComQIPtr : public CComPtr<T>
+template <class T> class CComQIPtr : public CComPtr<T>
 {
 public:
     CComQIPtr() noexcept = default;
     CComQIPtr(std::nullptr_t) noexcept {}
     CComQIPtr(T* other) noexcept : CComPtr<T>(other) {}
     CComQIPtr(const CComQIPtr& other) noexcept : CComPtr<T>(other.p) {}
-    CComQIPtr(IUnknown* other) noexcept
-        requires(!std::is_same_v<T, IUnknown>)
-    {
-        Assign(other);
-    }
+    CComQIPtr(IUnknown* other) noexcept requires(!std::is_same_v<T, IUnknown>) { Assign(other); }
     CComQIPtr& operator=(T* other) noexcept
     {
         CComPtr<T>::operator=(other);
@@ -187,8 +183,7 @@ public:
         CComPtr<T>::operator=(other.p);
         return *this;
     }
-    CComQIPtr& operator=(IUnknown* other) noexcept
-        requires(!std::is_same_v<T, IUnknown>)
+    CComQIPtr& operator=(IUnknown* other) noexcept requires(!std::is_same_v<T, IUnknown>)
     {
         Assign(other);
         return *this;

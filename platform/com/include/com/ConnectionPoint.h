@@ -57,8 +57,7 @@ ZEL_DECLARE_IID(IConnectionPoint);
 //         }
 //         void Fire() { m_notify.ForEachSink([](INotifyZel* s) { s->OnNotify(...); }); }
 //     };
-template <class Sink>
-class ZelConnectionPoint final : public IConnectionPoint
+template <class Sink> class ZelConnectionPoint final : public IConnectionPoint
 {
 public:
     // `container` is the owning object's IUnknown (not AddRef'd: it owns us).
@@ -93,7 +92,8 @@ public:
         if (ppCPC == nullptr)
             return E_POINTER;
         *ppCPC = nullptr;
-        return m_container->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(ppCPC));
+        return m_container->QueryInterface(IConnectionPointContainer::iid,
+                                           reinterpret_cast<void**>(ppCPC));
     }
     HRESULT Advise(IUnknown* pUnkSink, DWORD* pdwCookie) override
     {
@@ -103,7 +103,8 @@ public:
         if (pUnkSink == nullptr)
             return E_POINTER;
         CComPtr<Sink> sink;
-        if (FAILED(pUnkSink->QueryInterface(Sink::iid, reinterpret_cast<void**>(&sink))) || sink == nullptr)
+        if (FAILED(pUnkSink->QueryInterface(Sink::iid, reinterpret_cast<void**>(&sink))) ||
+            sink == nullptr)
             return CONNECT_E_CANNOTCONNECT;
         std::lock_guard<std::mutex> hold(m_lock);
         DWORD cookie = ++m_lastCookie;
@@ -158,8 +159,7 @@ public:
         return sinks;
     }
     // Calls fire(Sink*) for every connected sink.
-    template <class F>
-    void ForEachSink(F&& fire) const
+    template <class F> void ForEachSink(F&& fire) const
     {
         for (const CComPtr<Sink>& sink : Sinks())
             fire(sink.p);

@@ -17,7 +17,8 @@ consteval GUID ZelGuidLiteral(std::string_view text)
         text = text.substr(1, 36);
     if (text.size() != 36)
         throw std::invalid_argument("GUID text must have 36 characters");
-    auto hex = [](char c) -> unsigned {
+    auto hex = [](char c) -> unsigned
+    {
         if (c >= '0' && c <= '9')
             return static_cast<unsigned>(c - '0');
         if (c >= 'a' && c <= 'f')
@@ -26,7 +27,8 @@ consteval GUID ZelGuidLiteral(std::string_view text)
             return static_cast<unsigned>(c - 'A' + 10);
         throw std::invalid_argument("GUID text holds a non-hex digit");
     };
-    auto field = [&](std::size_t pos, std::size_t len) -> std::uint32_t {
+    auto field = [&](std::size_t pos, std::size_t len) -> std::uint32_t
+    {
         std::uint32_t v = 0;
         for (std::size_t i = 0; i < len; ++i)
             v = (v << 4) | hex(text[pos + i]);
@@ -87,15 +89,13 @@ using LPUNKNOWN = IUnknown*;
 ZEL_DECLARE_IID(IUnknown);
 
 // The id of an interface type, for templates (the `__uuidof` of other tools).
-template <class T>
-constexpr const IID& ZelIidOf()
+template <class T> constexpr const IID& ZelIidOf()
 {
     return T::iid;
 }
 
 // QueryInterface typed by the interface asked for.
-template <class Q>
-HRESULT ZelQueryInterface(IUnknown* unknown, Q** out)
+template <class Q> HRESULT ZelQueryInterface(IUnknown* unknown, Q** out)
 {
     if (out == nullptr)
         return E_POINTER;

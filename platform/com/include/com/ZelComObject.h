@@ -10,15 +10,18 @@
 #include <new>
 #include <type_traits>
 
-namespace zelcom_detail {
+namespace zelcom_detail
+{
 
 template <class I>
-concept HasBaseInterface = requires { typename I::ZelBaseInterface; };
+concept HasBaseInterface = requires
+{
+    typename I::ZelBaseInterface;
+};
 
 // The pointer that answers riid through interface I or one of the
 // interfaces it extends; null when none does.
-template <class I>
-void* AnswerThrough(I* via, REFIID riid)
+template <class I> void* AnswerThrough(I* via, REFIID riid)
 {
     if (riid == I::iid)
         return via;
@@ -28,8 +31,7 @@ void* AnswerThrough(I* via, REFIID riid)
         return nullptr;
 }
 
-template <class First, class...>
-struct FirstOf
+template <class First, class...> struct FirstOf
 {
     using Type = First;
 };
@@ -48,8 +50,7 @@ struct FirstOf
 // and must AddRef what it hands out. The count starts at 0; the object deletes
 // itself when Release brings it back to 0. Objects of this kind are counted
 // for DllCanUnloadNow of the library that holds the derived class.
-template <class Derived, class... Interfaces>
-class ZelComObject : public Interfaces...
+template <class Derived, class... Interfaces> class ZelComObject : public Interfaces...
 {
     static_assert(sizeof...(Interfaces) > 0, "a COM object offers at least one interface");
 
@@ -68,7 +69,7 @@ public:
             AddRef();
             return S_OK;
         }
-        if constexpr (requires(Derived& d) { d.QueryInterfaceExtra(riid, ppvObject); })
+        if constexpr (requires(Derived & d) { d.QueryInterfaceExtra(riid, ppvObject); })
             return static_cast<Derived*>(this)->QueryInterfaceExtra(riid, ppvObject);
         return E_NOINTERFACE;
     }
@@ -97,8 +98,7 @@ protected:
     ~ZelComObject() override { ZelModuleObjectDestroyed(); }
 
 private:
-    template <class I, class... Rest>
-    void FindInterface(REFIID riid, void** ppvObject)
+    template <class I, class... Rest> void FindInterface(REFIID riid, void** ppvObject)
     {
         *ppvObject = zelcom_detail::AnswerThrough<I>(static_cast<I*>(this), riid);
         if (*ppvObject != nullptr)
@@ -114,8 +114,7 @@ private:
 // default-constructible; when it has `HRESULT FinalConstruct()` that runs
 // with one reference held, and its failure deletes the object and is
 // returned.
-template <class T>
-HRESULT ZelCreateInstance(REFIID riid, void** ppvObject)
+template <class T> HRESULT ZelCreateInstance(REFIID riid, void** ppvObject)
 {
     if (ppvObject == nullptr)
         return E_POINTER;
@@ -135,10 +134,10 @@ HRESULT ZelCreateInstance(REFIID riid, void** ppvObject)
     }
     object->AddRef();
     HRESULT hr = S_OK;
-    if constexpr (requires(T& t) {
+    if constexpr (requires(T & t) {
                       {
                           t.FinalConstruct()
-                      } -> std::convertible_to<HRESULT>;
+                          } -> std::convertible_to<HRESULT>;
                   })
     {
         try
@@ -190,14 +189,14 @@ public:
 //     {
 //         return ZelGetClassObject<CSigZelServer, CSigZelEditor>(rclsid, riid, ppv);
 //     }
-template <class... Classes>
-HRESULT ZelGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
+template <class... Classes> HRESULT ZelGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
 {
     if (ppv == nullptr)
         return E_POINTER;
     *ppv = nullptr;
     HRESULT hr = CLASS_E_CLASSNOTAVAILABLE;
-    auto tryClass = [&]<class C>() {
+    auto tryClass = [&]<class C>()
+    {
         if (hr != CLASS_E_CLASSNOTAVAILABLE || rclsid != C::clsid)
             return;
         hr = ZelCreateInstance<ZelClassFactory<C>>(riid, ppv);

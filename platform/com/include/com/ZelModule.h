@@ -25,8 +25,14 @@ struct ZelModuleState
 ZEL_HIDDEN inline ZelModuleState g_zelModule;
 
 // Counts an object of this library alive (ZelComObject does it).
-ZEL_HIDDEN inline void ZelModuleObjectCreated() { g_zelModule.objects.fetch_add(1); }
-ZEL_HIDDEN inline void ZelModuleObjectDestroyed() { g_zelModule.objects.fetch_sub(1); }
+ZEL_HIDDEN inline void ZelModuleObjectCreated()
+{
+    g_zelModule.objects.fetch_add(1);
+}
+ZEL_HIDDEN inline void ZelModuleObjectDestroyed()
+{
+    g_zelModule.objects.fetch_sub(1);
+}
 // IClassFactory::LockServer of this library.
 ZEL_HIDDEN inline void ZelModuleLockServer(bool lock)
 {
@@ -35,8 +41,14 @@ ZEL_HIDDEN inline void ZelModuleLockServer(bool lock)
     else
         g_zelModule.locks.fetch_sub(1);
 }
-ZEL_HIDDEN inline LONG ZelModuleObjectCount() { return g_zelModule.objects.load(); }
-ZEL_HIDDEN inline LONG ZelModuleLockCount() { return g_zelModule.locks.load(); }
+ZEL_HIDDEN inline LONG ZelModuleObjectCount()
+{
+    return g_zelModule.objects.load();
+}
+ZEL_HIDDEN inline LONG ZelModuleLockCount()
+{
+    return g_zelModule.locks.load();
+}
 // The answer of DllCanUnloadNow: S_OK when no object lives and no lock is
 // held, S_FALSE otherwise.
 ZEL_HIDDEN inline HRESULT ZelModuleCanUnloadNow()
@@ -48,4 +60,7 @@ ZEL_HIDDEN inline HRESULT ZelModuleCanUnloadNow()
 // cannot be found).
 std::string ZelModulePathOf(const void* address);
 // The absolute path of the library (or program) that calls this.
-ZEL_HIDDEN inline std::string ZelModulePath() { return ZelModulePathOf(&g_zelModule); }
+ZEL_HIDDEN inline std::string ZelModulePath()
+{
+    return ZelModulePathOf(&g_zelModule);
+}
