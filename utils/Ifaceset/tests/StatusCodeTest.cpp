@@ -33,13 +33,15 @@ TEST(StatusCodeTest, ThrowWritesTheExactTraceLine)
     LONG caught = 0;
     try
     {
-        ThrowStatusCode(SC_RECORD_VERSION_UNKNOWN, 1154, "EXWizardConfiguration.cpp");
+        // The code as callers write it: a positive literal in a 64-bit long.
+        ThrowStatusCode(0xA0000727, 1154, "EXWizardConfiguration.cpp");
     }
     catch (const CStatusException& code)
     {
         caught = code;
     }
-    EXPECT_EQ(caught, static_cast<LONG>(0xA0000727u));
+    EXPECT_EQ(caught, SC_RECORD_VERSION_UNKNOWN);
+    EXPECT_EQ(caught, -1610610905);
     ASSERT_EQ(capture.Lines().size(), 1u);
     EXPECT_EQ(capture.Lines()[0], "Throw!!!! STATUSCODE -1610610905 (0xa0000727) on LINE:1154 in "
                                   "FILE:EXWizardConfiguration.cpp\n");
