@@ -1,0 +1,5 @@
+// A shared library that is no COM server: it exports none of the entry points.
+extern "C" int ZelComTestNotAServer()
+{
+    return 1;
+}
