@@ -47,6 +47,7 @@ using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
 using LPDWORD = DWORD*;
 using LPLONG = LONG*;
+using PLONG = LONG*;
 using LPWORD = WORD*;
 using LPBOOL = BOOL*;
 using PBYTE = BYTE*;

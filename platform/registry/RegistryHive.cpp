@@ -1,0 +1,343 @@
+// One hive file: a cached tree for reads, and locked whole-file rewrites for changes.
+#include "RegistryHive.h"
+
+#include "win/DebugOutput.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zelreg {
+
+namespace {
+
+std::mutex g_hookMutex;
+std::function<void()> g_beforeRename;
+
+std::atomic<unsigned> g_tempCounter{0};
+
+LONG ErrorFromErrno(int error)
+{
+    switch (error)
+    {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+        return ERROR_WRITE_FAULT;
+    }
+}
+
+bool MayWrite(const std::filesystem::path& path)
+{
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool Exists(const std::filesystem::path& path)
+{
+    struct stat info{};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// Creates the folder and any missing parents; private to the user unless the
+// file mode says the hive is for everyone to read.
+int MakeFolders(const std::filesystem::path& folder, mode_t fileMode)
+{
+    if (folder.empty() || Exists(folder))
+        return 0;
+    if (int error = MakeFolders(folder.parent_path(), fileMode))
+        return error;
+    const mode_t mode = (fileMode & 0044) != 0 ? 0755 : 0700;
+    if (::mkdir(folder.c_str(), mode) != 0 && errno != EEXIST)
+        return errno;
+    return 0;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0)
+    {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Holds the exclusive lock on the hive's lock file for its lifetime.
+class FileLock final
+{
+public:
+    explicit FileLock(const std::filesystem::path& path, mode_t mode)
+    {
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+        if (m_fd < 0)
+        {
+            m_error = errno;
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX) != 0)
+        {
+            if (errno == EINTR)
+                continue;
+            m_error = errno;
+            return;
+        }
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    int Error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+} // namespace
+
+std::function<void()> SetBeforeRenameHook(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    std::function<void()> previous = std::move(g_beforeRename);
+    g_beforeRename = std::move(hook);
+    return previous;
+}
+
+bool RegistryHive::FileStamp::operator==(const FileStamp& other) const
+{
+    return exists == other.exists && device == other.device && inode == other.inode &&
+           size == other.size && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec;
+}
+
+RegistryHive::RegistryHive(std::filesystem::path file, mode_t fileMode)
+    : m_file(std::move(file)), m_lockFile(m_file.string() + ".lock"), m_fileMode(fileMode)
+{
+}
+
+LONG RegistryHive::Load(std::unique_ptr<RegistryKey>& tree, FileStamp& stamp) const
+{
+    tree = std::make_unique<RegistryKey>();
+    stamp = FileStamp{};
+    const int fd = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? ERROR_SUCCESS : ErrorFromErrno(errno);
+    struct stat info{};
+    std::string text;
+    bool ok = ::fstat(fd, &info) == 0;
+    if (ok)
+    {
+        text.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (ok && done < text.size())
+        {
+            const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                ok = false;
+            else
+                done += static_cast<size_t>(got);
+        }
+    }
+    ::close(fd);
+    if (!ok)
+        return ERROR_CANTREAD;
+    std::string reason;
+    if (!ParseHive(text, *tree, reason))
+    {
+        const std::string line = "Registry: the hive file " + m_file.string() +
+                                 " is damaged and is left as it is (" + reason + ")\n";
+        OutputDebugStringA(line.c_str());
+        tree.reset();
+        return ERROR_BADDB;
+    }
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = info.st_mtim;
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryHive::Read(const std::function<LONG(const RegistryKey&)>& fn)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    FileStamp current;
+    struct stat info{};
+    if (::stat(m_file.c_str(), &info) == 0)
+    {
+        current.exists = true;
+        current.device = info.st_dev;
+        current.inode = info.st_ino;
+        current.size = info.st_size;
+        current.modified = info.st_mtim;
+    }
+    if (!m_cache || !(current == m_cacheStamp))
+    {
+        std::unique_ptr<RegistryKey> tree;
+        FileStamp stamp;
+        if (LONG error = Load(tree, stamp))
+        {
+            m_cache.reset();
+            return error;
+        }
+        m_cache = std::move(tree);
+        m_cacheStamp = stamp;
+    }
+    return fn(*m_cache);
+}
+
+LONG RegistryHive::Modify(const std::function<LONG(RegistryKey&, bool& changed)>& fn)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (int error = MakeFolders(m_file.parent_path(), m_fileMode))
+        return ErrorFromErrno(error);
+    FileLock fileLock(m_lockFile, m_fileMode);
+    if (fileLock.Error() != 0)
+        return ErrorFromErrno(fileLock.Error());
+    if (Exists(m_file) && !MayWrite(m_file))
+        return ERROR_ACCESS_DENIED;
+    // Another process may have changed the file since it was cached: start
+    // from what is on disk now, under the lock.
+    std::unique_ptr<RegistryKey> tree;
+    FileStamp stamp;
+    if (LONG error = Load(tree, stamp))
+        return error;
+    RemoveStaleTemporaries();
+    bool changed = false;
+    const LONG result = fn(*tree, changed);
+    if (result == ERROR_SUCCESS && changed)
+    {
+        if (LONG error = WriteFile(*tree, stamp))
+        {
+            m_cache.reset();
+            return error;
+        }
+    }
+    m_cache = std::move(tree);
+    m_cacheStamp = stamp;
+    return result;
+}
+
+LONG RegistryHive::WriteFile(const RegistryKey& tree, FileStamp& stamp) const
+{
+    const std::string text = SerializeHive(tree);
+    const std::string temp = m_file.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(g_tempCounter.fetch_add(1));
+    mode_t mode = m_fileMode;
+    struct stat old{};
+    if (::stat(m_file.c_str(), &old) == 0)
+        mode = old.st_mode & 07777;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0)
+        return ErrorFromErrno(errno);
+    int error = 0;
+    if (!WriteAll(fd, text) || ::fchmod(fd, mode) != 0 || ::fdatasync(fd) != 0)
+        error = errno;
+    struct stat info{};
+    if (error == 0 && ::fstat(fd, &info) != 0)
+        error = errno;
+    ::close(fd);
+    if (error == 0)
+    {
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> lock(g_hookMutex);
+            hook = g_beforeRename;
+        }
+        if (hook)
+            hook();
+        if (::rename(temp.c_str(), m_file.c_str()) != 0)
+            error = errno;
+    }
+    if (error != 0)
+    {
+        ::unlink(temp.c_str());
+        return ErrorFromErrno(error);
+    }
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = info.st_mtim;
+    return ERROR_SUCCESS;
+}
+
+void RegistryHive::RemoveStaleTemporaries() const
+{
+    // Only writers make temporary files, and only under the lock that the
+    // caller holds: any that exist now were left by a writer that died.
+    const std::string prefix = m_file.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(m_file.parent_path(), ec))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            ::unlink(entry.path().c_str());
+    }
+}
+
+bool RegistryHive::CanWrite() const
+{
+    if (Exists(m_file))
+        return MayWrite(m_file) && MayWrite(m_file.parent_path());
+    // The file (and maybe its folder) will be created: the nearest existing
+    // folder on the way must be writable.
+    std::filesystem::path folder = m_file.parent_path();
+    while (!folder.empty() && !Exists(folder))
+    {
+        if (folder == folder.parent_path())
+            break;
+        folder = folder.parent_path();
+    }
+    return MayWrite(folder);
+}
+
+FILETIME RegistryHive::LastWriteTime() const
+{
+    FILETIME time{};
+    struct stat info{};
+    if (::stat(m_file.c_str(), &info) != 0)
+        return time;
+    // 100-nanosecond ticks since 1601-01-01.
+    const std::uint64_t ticks = (static_cast<std::uint64_t>(info.st_mtim.tv_sec) + 11644473600ull) *
+                                    10'000'000ull +
+                                static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100;
+    time.dwLowDateTime = static_cast<DWORD>(ticks);
+    time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    return time;
+}
+
+void RegistryHive::Forget()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_cache.reset();
+    m_cacheStamp = FileStamp{};
+}
+
+} // namespace zelreg

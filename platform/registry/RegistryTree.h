@@ -1,0 +1,64 @@
+// The in-memory form of one hive: keys with their values, and its text form.
+#pragma once
+
+#include "win/WinTypes.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zelreg {
+
+// ASCII case-insensitive comparison, and the folded form used as an index key.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+std::string FoldCase(std::string_view name);
+
+struct RegistryValue
+{
+    std::string m_name;
+    DWORD m_type = 0;
+    std::string m_data;
+};
+
+// A key with its sub-keys and values, both in creation order.
+class RegistryKey final
+{
+public:
+    explicit RegistryKey(std::string name = {}) : m_name(std::move(name)) {}
+
+    const std::string& Name() const { return m_name; }
+    const std::vector<std::unique_ptr<RegistryKey>>& Subkeys() const { return m_subkeys; }
+    const std::vector<RegistryValue>& Values() const { return m_values; }
+
+    RegistryKey* FindSubkey(std::string_view name) const;
+    // Adds a sub-key; the caller has checked that the name is new.
+    RegistryKey& AddSubkey(std::string name);
+    bool RemoveSubkey(std::string_view name);
+    void Clear();
+
+    const RegistryValue* FindValue(std::string_view name) const;
+    // Sets a value, adding it when new; returns false when it held the same
+    // type and data already.
+    bool SetValue(std::string_view name, DWORD type, std::string data);
+    bool RemoveValue(std::string_view name);
+
+private:
+    std::string m_name;
+    std::vector<std::unique_ptr<RegistryKey>> m_subkeys;
+    std::unordered_map<std::string, RegistryKey*> m_subkeyIndex; // by folded name
+    std::vector<RegistryValue> m_values;
+};
+
+// Walks a path of key names from a key; null when a key on it is missing.
+RegistryKey* FindPath(const RegistryKey& root, const std::vector<std::string>& path);
+
+// The hive file's text form (described in registry/Registry.h).
+std::string SerializeHive(const RegistryKey& root);
+// Parses a hive file into root (which must be empty; a file of no bytes is an
+// empty hive); false with a reason
+// ("line N: ...") when the text is damaged.
+bool ParseHive(std::string_view text, RegistryKey& root, std::string& error);
+
+} // namespace zelreg

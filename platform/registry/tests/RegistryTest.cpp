@@ -1,0 +1,516 @@
+// Tests of the registry store: typed values through re-reads, the Windows
+// buffer rules, enumeration, deletion, access rights, crash safety and two
+// writing processes.
+#include "registry/Registry.h"
+
+#include "testing/TempDir.h"
+#include "win/DebugOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class RegistryTest : public testing::Test
+{
+protected:
+    RegistryTest() { ZelRegistryResetForTests(); }
+    ~RegistryTest() override { ZelRegistryResetForTests(); }
+
+    // Opens (creating) a key with full access; the fixture closes it.
+    HKEY Create(HKEY root, const char* path)
+    {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegCreateKeyExA(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        m_keys.push_back(key);
+        return key;
+    }
+    HKEY Open(HKEY root, const char* path, REGSAM access)
+    {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyExA(root, path, 0, access, &key), ERROR_SUCCESS) << path;
+        m_keys.push_back(key);
+        return key;
+    }
+    void TearDown() override
+    {
+        for (HKEY key : m_keys)
+            RegCloseKey(key);
+    }
+
+    static std::string Query(HKEY key, const char* name, DWORD* type = nullptr)
+    {
+        DWORD size = 0;
+        if (RegQueryValueExA(key, name, nullptr, type, nullptr, &size) != ERROR_SUCCESS)
+            return "<missing>";
+        std::string data(size, '\0');
+        EXPECT_EQ(RegQueryValueExA(key, name, nullptr, type, reinterpret_cast<LPBYTE>(data.data()),
+                                   &size),
+                  ERROR_SUCCESS);
+        data.resize(size);
+        return data;
+    }
+    static LONG Set(HKEY key, const char* name, DWORD type, const std::string& data)
+    {
+        return RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                              static_cast<DWORD>(data.size()));
+    }
+
+    zeltest::ScopedRegistry m_registry;
+    std::vector<HKEY> m_keys;
+};
+
+std::string AllBytes()
+{
+    std::string bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.push_back(static_cast<char>(i));
+    return bytes;
+}
+
+TEST_F(RegistryTest, TypedValuesSurviveAReread)
+{
+    const std::string longName(300, 'n');
+    const std::string longKey(255, 'k');
+    const std::string oddName = std::string("odd \"%\\ name\n\xE9", 14);
+    struct Case
+    {
+        std::string name;
+        DWORD type;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"Text", REG_SZ, std::string("caf\xE9 \"quoted\" 100%\\\0", 20)},
+        {"", REG_SZ, std::string("default\0", 8)},
+        {"Number", REG_DWORD, std::string("\x2A\x00\x00\x80", 4)},
+        {"Bytes", REG_BINARY, std::string("\0\0\x01\0", 4)},
+        {"All", REG_BINARY, AllBytes()},
+        {"Empty", REG_BINARY, ""},
+        {"Multi", REG_MULTI_SZ, std::string("a\0b\0\0", 5)},
+        {"Nothing", REG_NONE, std::string("\xFF", 1)},
+        {longName, REG_EXPAND_SZ, std::string("%PATH%\0", 7)},
+        {oddName, 0x1234, AllBytes()},
+    };
+    const std::string path = "Software\\Zelkor\\" + longKey;
+    HKEY key = Create(HKEY_CURRENT_USER, path.c_str());
+    for (const Case& c : cases)
+        ASSERT_EQ(Set(key, c.name.c_str(), c.type, c.data), ERROR_SUCCESS) << c.name;
+
+    ZelRegistryResetForTests();
+    HKEY reread = Open(HKEY_CURRENT_USER, path.c_str(), KEY_READ);
+    for (const Case& c : cases)
+    {
+        DWORD type = 0;
+        EXPECT_EQ(Query(reread, c.name.c_str(), &type), c.data) << c.name;
+        EXPECT_EQ(type, c.type) << c.name;
+    }
+    // Other hives are other files.
+    HKEY machine = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &machine),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(std::filesystem::exists(m_registry.Path() / "user.reg"));
+    EXPECT_FALSE(std::filesystem::exists(m_registry.Path() / "machine.reg"));
+}
+
+TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirFirstSpelling)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\MixedCase");
+    ASSERT_EQ(Set(key, "ValueName", REG_DWORD, std::string(4, '\1')), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key, "VALUENAME", REG_DWORD, std::string(4, '\2')), ERROR_SUCCESS);
+    HKEY again = Open(HKEY_CURRENT_USER, "SOFTWARE\\mixedcase\\", KEY_READ);
+    EXPECT_EQ(Query(again, "valuename"), std::string(4, '\2'));
+
+    char name[32];
+    DWORD chars = sizeof(name);
+    ASSERT_EQ(RegEnumValueA(again, 0, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "ValueName");
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKeyA(again, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                               nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, 1u);
+    chars = sizeof(name);
+    ASSERT_EQ(RegEnumKeyExA(HKEY_CURRENT_USER, 0, name, &chars, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(name, "Software");
+}
+
+TEST_F(RegistryTest, QueryFollowsTheBufferRules)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Buffers");
+    const char text[] = "twelve chars";
+    ASSERT_EQ(RegSetValueExA(key, "Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof(text)),
+              ERROR_SUCCESS);
+    DWORD type = 0;
+    DWORD size = 0;
+    // Size only: includes the terminating zero.
+    ASSERT_EQ(RegQueryValueExA(key, "Text", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, 13u);
+    EXPECT_EQ(type, REG_SZ);
+    // Too small: ERROR_MORE_DATA with the size needed.
+    char buffer[32];
+    size = 5;
+    EXPECT_EQ(RegQueryValueExA(key, "Text", nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size),
+              ERROR_MORE_DATA);
+    EXPECT_EQ(size, 13u);
+    size = 13;
+    ASSERT_EQ(RegQueryValueExA(key, "Text", nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), &size),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(buffer, "twelve chars");
+    // Data without a size is refused; a missing value is not found.
+    EXPECT_EQ(RegQueryValueExA(key, "Text", nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    // A text stored without its terminator reads back terminated.
+    ASSERT_EQ(RegSetValueExA(key, "Bare", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3),
+              ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, "Bare"), std::string("abc\0", 4));
+
+    // Enumeration: a short name buffer and a short data buffer.
+    char name[8];
+    DWORD chars = 4; // "Text" needs 5 with its terminator
+    EXPECT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+    chars = sizeof(name);
+    size = 2;
+    EXPECT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size),
+              ERROR_MORE_DATA);
+    EXPECT_EQ(size, 13u);
+
+    // The default value through the short forms.
+    ASSERT_EQ(RegSetValueA(key, "Child", REG_SZ, "child text", 0), ERROR_SUCCESS);
+    LONG longSize = sizeof(buffer);
+    ASSERT_EQ(RegQueryValueA(key, "Child", buffer, &longSize), ERROR_SUCCESS);
+    EXPECT_STREQ(buffer, "child text");
+    EXPECT_EQ(longSize, 11);
+    longSize = sizeof(buffer);
+    ASSERT_EQ(RegQueryValueA(key, nullptr, buffer, &longSize), ERROR_SUCCESS);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(longSize, 1);
+}
+
+TEST_F(RegistryTest, EnumerationAndKeyInformation)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Enum");
+    for (const char* child : {"Zeta", "alpha", "Middle-Length-Name"})
+        Create(key, child);
+    ASSERT_EQ(Set(key, "one", REG_DWORD, std::string(4, '\0')), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key, "a-longer-value-name", REG_BINARY, std::string(40, 'x')), ERROR_SUCCESS);
+
+    std::vector<std::string> names;
+    char name[64];
+    for (DWORD i = 0;; ++i)
+    {
+        DWORD chars = sizeof(name);
+        const LONG result = RegEnumKeyExA(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr);
+        if (result == ERROR_NO_MORE_ITEMS)
+            break;
+        ASSERT_EQ(result, ERROR_SUCCESS);
+        EXPECT_EQ(chars, std::strlen(name));
+        names.emplace_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Zeta", "alpha", "Middle-Length-Name"}));
+    EXPECT_EQ(RegEnumKeyA(key, 1, name, sizeof(name)), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "alpha");
+
+    DWORD subKeys = 0, maxSubKey = 0, values = 0, maxValueName = 0, maxValue = 0;
+    FILETIME written{};
+    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &values,
+                               &maxValueName, &maxValue, nullptr, &written),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 3u);
+    EXPECT_EQ(maxSubKey, 18u);
+    EXPECT_EQ(values, 2u);
+    EXPECT_EQ(maxValueName, 19u);
+    EXPECT_EQ(maxValue, 40u);
+    EXPECT_NE(written.dwHighDateTime, 0u);
+
+    DWORD type = 0;
+    DWORD chars = sizeof(name);
+    ASSERT_EQ(RegEnumValueA(key, 1, name, &chars, nullptr, &type, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "a-longer-value-name");
+    EXPECT_EQ(type, REG_BINARY);
+    chars = sizeof(name);
+    EXPECT_EQ(RegEnumValueA(key, 2, name, &chars, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
+}
+
+TEST_F(RegistryTest, CreateReportsItsDispositionAndDeletionRules)
+{
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Del\\Child\\Grandchild", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    RegCloseKey(key);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "software\\del\\child\\grandchild", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+
+    HKEY parent = Open(HKEY_CURRENT_USER, "Software\\Del", KEY_ALL_ACCESS);
+    // A key with sub-keys is refused; the tree survives.
+    EXPECT_EQ(RegDeleteKeyA(parent, "Child"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Set(key, "v", REG_DWORD, std::string(4, '\7')), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(parent, "Child\\Grandchild"), ERROR_SUCCESS);
+    // The handle to the deleted key now fails.
+    EXPECT_EQ(Set(key, "v", REG_DWORD, std::string(4, '\7')), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegDeleteKeyA(parent, "Child\\Grandchild"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegDeleteKeyA(parent, "Child"), ERROR_SUCCESS);
+
+    // Values.
+    ASSERT_EQ(Set(parent, "gone", REG_SZ, "x"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueA(parent, "GONE"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueA(parent, "gone"), ERROR_FILE_NOT_FOUND);
+
+    // Trees: a whole branch, then the contents of a key.
+    Create(parent, "A\\B\\C");
+    ASSERT_EQ(Set(parent, "kept?", REG_SZ, "no"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteTreeA(parent, "A"), ERROR_SUCCESS);
+    HKEY gone = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(parent, "A", 0, KEY_READ, &gone), ERROR_FILE_NOT_FOUND);
+    Create(parent, "B");
+    EXPECT_EQ(RegDeleteTreeA(parent, nullptr), ERROR_SUCCESS);
+    DWORD subKeys = 1, values = 1;
+    ASSERT_EQ(RegQueryInfoKeyA(parent, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
+                               nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 0u);
+    EXPECT_EQ(values, 0u);
+    // A hive's root cannot go.
+    EXPECT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, ""), ERROR_ACCESS_DENIED);
+}
+
+TEST_F(RegistryTest, HandlesOnlyDoWhatTheyWereOpenedFor)
+{
+    HKEY full = Create(HKEY_CURRENT_USER, "Software\\Rights");
+    ASSERT_EQ(Set(full, "v", REG_SZ, "text"), ERROR_SUCCESS);
+
+    HKEY reader = Open(HKEY_CURRENT_USER, "Software\\Rights", KEY_READ);
+    EXPECT_EQ(Query(reader, "v"), std::string("text\0", 5));
+    EXPECT_EQ(Set(reader, "v", REG_SZ, "changed"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteValueA(reader, "v"), ERROR_ACCESS_DENIED);
+    HKEY child = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(reader, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(child, nullptr);
+    EXPECT_EQ(RegDeleteTreeA(reader, nullptr), ERROR_ACCESS_DENIED);
+
+    HKEY writer = Open(HKEY_CURRENT_USER, "Software\\Rights", KEY_SET_VALUE);
+    EXPECT_EQ(Set(writer, "v", REG_SZ, "changed"), ERROR_SUCCESS);
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExA(writer, "v", nullptr, nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(Query(reader, "v"), std::string("changed\0", 8));
+
+    EXPECT_EQ(Set(reinterpret_cast<HKEY>(0x1234), "v", REG_SZ, "x"), ERROR_INVALID_HANDLE);
+}
+
+// Runs fn in a child process and returns its exit status (fn's result), or -1.
+template <typename Fn>
+int InChild(Fn fn)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(fn());
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(RegistryTest, AHiveTheUserCannotWriteCanStillBeRead)
+{
+    HKEY key = Create(HKEY_LOCAL_MACHINE, "Software\\Zelkor");
+    ASSERT_EQ(Set(key, "Installed", REG_SZ, "yes"), ERROR_SUCCESS);
+    const auto hive = m_registry.Path() / "machine.reg";
+    ASSERT_EQ(chmod(hive.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(m_registry.Path().c_str(), 0555), 0);
+    const std::string before = zeltest::ReadFileBytes(hive);
+
+    // Root ignores file permissions, so a child drops to an ordinary user.
+    const int result = InChild([] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return 10;
+        ZelRegistryResetForTests();
+        HKEY reader = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, KEY_READ, &reader) != ERROR_SUCCESS)
+            return 11;
+        char text[8];
+        DWORD size = sizeof(text);
+        if (RegQueryValueExA(reader, "Installed", nullptr, nullptr, reinterpret_cast<LPBYTE>(text), &size) !=
+                ERROR_SUCCESS ||
+            std::strcmp(text, "yes") != 0)
+            return 12;
+        HKEY writer = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, KEY_ALL_ACCESS, &writer) !=
+            ERROR_ACCESS_DENIED)
+            return 13;
+        HKEY created = nullptr;
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Other", 0, nullptr, 0, KEY_READ, nullptr,
+                            &created, nullptr) != ERROR_ACCESS_DENIED)
+            return 14;
+        // The short form opens what it may: reading only.
+        HKEY most = nullptr;
+        if (RegOpenKeyA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", &most) != ERROR_SUCCESS)
+            return 15;
+        if (RegSetValueExA(most, "Installed", 0, REG_SZ, reinterpret_cast<const BYTE*>("no"), 3) !=
+            ERROR_ACCESS_DENIED)
+            return 16;
+        if (RegSetValueExA(HKEY_LOCAL_MACHINE, "x", 0, REG_SZ, reinterpret_cast<const BYTE*>("no"), 3) !=
+            ERROR_ACCESS_DENIED)
+            return 17;
+        return 0;
+    });
+    chmod(m_registry.Path().c_str(), 0700);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(zeltest::ReadFileBytes(hive), before);
+}
+
+TEST_F(RegistryTest, ACrashBeforeTheRenameKeepsTheOldFile)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Crash");
+    ASSERT_EQ(Set(key, "v", REG_SZ, "old"), ERROR_SUCCESS);
+    const auto hive = m_registry.Path() / "user.reg";
+    const std::string before = zeltest::ReadFileBytes(hive);
+
+    const int result = InChild([] {
+        ZelRegistrySetBeforeRenameHookForTests([] { _exit(42); });
+        HKEY child = nullptr;
+        RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Crash", 0, KEY_ALL_ACCESS, &child);
+        RegSetValueExA(child, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 4);
+        return 0;
+    });
+    ASSERT_EQ(result, 42);
+    EXPECT_EQ(zeltest::ReadFileBytes(hive), before);
+    bool leftTemp = false;
+    for (const auto& entry : std::filesystem::directory_iterator(m_registry.Path()))
+        leftTemp |= entry.path().filename().string().find(".tmp-") != std::string::npos;
+    EXPECT_TRUE(leftTemp);
+    // A garbage temporary file beside the hive is ignored too.
+    zeltest::WriteFileBytes(m_registry.Path() / "user.reg.tmp-1-1", "garbage");
+
+    ZelRegistryResetForTests();
+    HKEY reread = Open(HKEY_CURRENT_USER, "Software\\Crash", KEY_ALL_ACCESS);
+    EXPECT_EQ(Query(reread, "v"), std::string("old\0", 4));
+    // The next writer goes on from the old file and clears the leftovers.
+    ASSERT_EQ(Set(reread, "w", REG_SZ, "next"), ERROR_SUCCESS);
+    EXPECT_EQ(Query(reread, "v"), std::string("old\0", 4));
+    for (const auto& entry : std::filesystem::directory_iterator(m_registry.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos);
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingKeepEachOthersValues)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Shared");
+    ASSERT_EQ(Set(key, "start", REG_DWORD, std::string(4, '\0')), ERROR_SUCCESS);
+    constexpr int Rounds = 40;
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < 2; ++writer)
+    {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid != 0)
+        {
+            children.push_back(pid);
+            continue;
+        }
+        HKEY child = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Shared", 0, KEY_ALL_ACCESS, &child) != ERROR_SUCCESS)
+            _exit(1);
+        const std::string name = "writer" + std::to_string(writer);
+        for (DWORD round = 1; round <= Rounds; ++round)
+        {
+            const std::string own = name + "-" + std::to_string(round);
+            if (RegSetValueExA(child, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&round), 4) !=
+                    ERROR_SUCCESS ||
+                RegSetValueExA(child, own.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2) !=
+                    ERROR_SUCCESS)
+                _exit(2);
+        }
+        _exit(0);
+    }
+    for (pid_t pid : children)
+    {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    // This process's cache is out of date: it must notice the new file.
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                               nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, 1u + 2u + 2u * Rounds);
+    for (const char* name : {"writer0", "writer1"})
+    {
+        DWORD value = 0;
+        DWORD size = sizeof(value);
+        ASSERT_EQ(RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(value, static_cast<DWORD>(Rounds)) << name;
+    }
+}
+
+TEST_F(RegistryTest, ADamagedHiveFileIsReportedAndNeverOverwritten)
+{
+    const auto hive = m_registry.Path() / "user.reg";
+    const std::vector<std::string> damaged = {
+        "ZELKOR-REGISTRY 1\nkey \"Software\"\nvalue \"v\" sz \"text\"\n", // cut short: no end line
+        "ZELKOR-REGISTRY 1\nkey \"Software\nend\n",                       // unclosed quote
+        "ZELKOR-REGISTRY 1\nkey \"\"\nvalue \"v\" dword hex:2a0\nend\n",  // odd hex digits
+        "ZELKOR-REGISTRY 1\nkey \"\"\nvalue \"v\" sz \"%4\"\nend\n",      // cut escape
+        "not a hive\n",
+    };
+    for (const std::string& text : damaged)
+    {
+        zeltest::WriteFileBytes(hive, text);
+        ZelRegistryResetForTests();
+        std::vector<std::string> lines;
+        auto previous = ZelSetDebugOutputHook([&lines](const char* line) { lines.emplace_back(line); });
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_BADDB) << text;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
+                  ERROR_BADDB)
+            << text;
+        ZelSetDebugOutputHook(std::move(previous));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines[0].find("user.reg"), std::string::npos);
+        EXPECT_EQ(zeltest::ReadFileBytes(hive), text);
+    }
+    // An empty file is an empty hive, and a hand-written one with comments reads.
+    zeltest::WriteFileBytes(hive, "");
+    ZelRegistryResetForTests();
+    Create(HKEY_CURRENT_USER, "Fresh");
+    zeltest::WriteFileBytes(hive, "# settings\r\nZELKOR-REGISTRY 1\r\nkey \"A\\B\"\r\n"
+                                  "value \"n\" 4 hex:2A000000\r\n\r\nend\r\n");
+    HKEY key = Open(HKEY_CURRENT_USER, "a\\b", KEY_READ);
+    EXPECT_EQ(Query(key, "n"), std::string("\x2A\0\0\0", 4));
+}
+
+TEST_F(RegistryTest, TheFileFormatIsReadableText)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Fmt");
+    ASSERT_EQ(Set(key, "Name", REG_SZ, std::string("a \"b\"\0", 6)), ERROR_SUCCESS);
+    ASSERT_EQ(Set(key, "", REG_DWORD, std::string("\x01\x02\x03\x04", 4)), ERROR_SUCCESS);
+    EXPECT_EQ(zeltest::ReadFileBytes(m_registry.Path() / "user.reg"),
+              "ZELKOR-REGISTRY 1\n"
+              "key \"\"\n"
+              "key \"Software\"\n"
+              "key \"Software\\Fmt\"\n"
+              "value \"Name\" sz \"a %22b%22%00\"\n"
+              "value \"\" dword hex:01020304\n"
+              "end\n");
+}
+
+} // namespace
