@@ -1,0 +1,128 @@
+// Look-ups over the loaded signatures, and where the signature file lives.
+#include "SigTable.h"
+
+#include "SigFileReader.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <strings.h>
+
+namespace sigzel
+{
+
+SigTable::SigTable(std::vector<SigInstruction> sigs) : m_sigs(std::move(sigs))
+{
+    for (std::size_t i = 0; i < m_sigs.size(); ++i)
+    {
+        m_byId[m_sigs[i].id] = i;
+        if (m_sigs[i].opcode >= 0)
+            m_byOpcode[m_sigs[i].opcode] = i;
+    }
+}
+
+SigTable SigTable::Load(const std::string& path)
+{
+    return SigTable(SigFileReader::ReadFile(path));
+}
+
+std::string SigTable::ServerFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&SigTable::ServerFolder), &info) == 0 || info.dli_fname == nullptr)
+        return std::string();
+    std::string path = info.dli_fname;
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+std::string SigTable::DefaultPath()
+{
+    if (const char* dir = std::getenv("ZEL_SIGNATURE_DIR"); dir != nullptr && *dir != '\0')
+        return std::string(dir) + "/zelkor.sig";
+    return ServerFolder() + "zelkor.sig";
+}
+
+const SigInstruction* SigTable::ById(int id) const
+{
+    auto it = m_byId.find(id);
+    return it == m_byId.end() ? nullptr : &m_sigs[it->second];
+}
+
+const SigInstruction* SigTable::ByOpcode(int opcode) const
+{
+    auto it = m_byOpcode.find(opcode);
+    return it == m_byOpcode.end() ? nullptr : &m_sigs[it->second];
+}
+
+const SigInstruction* SigTable::ByName(const std::string& name, int mnemonicSet) const
+{
+    const int set = mnemonicSet == 0 ? 0 : 1;
+    // Native instructions first, so that an STL mnemonic names the STL instruction.
+    const SigInstruction* editorMatch = nullptr;
+    for (const auto& sig : m_sigs)
+    {
+        if (strcasecmp(sig.mnemonic[set].c_str(), name.c_str()) != 0)
+            continue;
+        if (sig.opcode >= 0)
+            return &sig;
+        if (editorMatch == nullptr)
+            editorMatch = &sig;
+    }
+    return editorMatch;
+}
+
+SigParamProfile ComputeParamProfile(const SigInstruction& sig, bool generateOnCall)
+{
+    SigParamProfile prof;
+    const auto& ps = sig.params;
+    std::size_t first = 0;
+    if (sig.instType == 3 && !ps.empty())
+    {
+        prof.topIndex = 0;
+        first = 1;
+    }
+    bool afterEno = false;
+    for (std::size_t i = first; i < ps.size(); ++i)
+    {
+        const auto& par = ps[i];
+        const int idx = static_cast<int>(i);
+        if (par.IsPowerFlow() && par.IsInputSide())
+        {
+            if (prof.powerFlowIndex < 0)
+                prof.powerFlowIndex = idx;
+            ++prof.powerFlowCount;
+        }
+        else if (par.IsPowerFlowOnly())
+        {
+            prof.enoIndex = idx;
+            afterEno = true;
+        }
+        else if (par.varType == 0 || (par.varType == 1 && !afterEno))
+        {
+            if (prof.inputIndex < 0)
+                prof.inputIndex = idx;
+            ++prof.inputCount;
+        }
+        else
+        {
+            if (prof.outputIndex < 0)
+                prof.outputIndex = idx;
+            ++prof.outputCount;
+        }
+    }
+    // A call box shows its first operand (the routine) on the enable input.
+    if (generateOnCall && prof.powerFlowIndex < 0 && !ps.empty())
+    {
+        prof.powerFlowIndex = 0;
+        prof.powerFlowCount = 1;
+        if (prof.inputIndex == 0)
+        {
+            prof.inputIndex = prof.inputCount > 1 ? 1 : -1;
+            --prof.inputCount;
+        }
+    }
+    return prof;
+}
+
+} // namespace sigzel
