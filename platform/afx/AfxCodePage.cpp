@@ -1,11 +1,13 @@
 // Code-page knowledge shared by the string code: lead bytes and case mapping.
 #include "AfxCodePage.h"
 
+#include "win/CodePage.h"
+
 namespace afxcp {
 
 UINT ActiveCodePage()
 {
-    return 1252;
+    return GetACP();
 }
 
 bool IsLeadByte(UINT codePage, unsigned char c)

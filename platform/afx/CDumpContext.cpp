@@ -2,7 +2,9 @@
 #include "afx/CDumpContext.h"
 
 #include "afx/CObject.h"
+#include "afx/CFile.h"
 #include "afx/CString.h"
+#include "win/DebugOutput.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,13 +24,20 @@ void CDumpContext::Write(LPCSTR text, std::size_t length)
         m_pStream->write(text, static_cast<std::streamsize>(length));
         return;
     }
-    std::fwrite(text, 1, length, stderr);
+    if (m_pFile != nullptr)
+    {
+        m_pFile->Write(text, static_cast<UINT>(length));
+        return;
+    }
+    OutputDebugStringA(std::string(text, length).c_str());
 }
 
 void CDumpContext::Flush()
 {
     if (m_pStream != nullptr)
         m_pStream->flush();
+    if (m_pFile != nullptr)
+        m_pFile->Flush();
 }
 
 CDumpContext& CDumpContext::operator<<(LPCSTR lpsz)

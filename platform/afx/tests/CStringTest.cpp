@@ -2,31 +2,13 @@
 // replacing, formatting, comparisons in code page 1252 and text loading.
 #include "afx/CString.h"
 
-#include "afx/CException.h"
+#include "AfxTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-// Runs f and reports whether it threw the framework's invalid-argument
-// exception (which is then deleted).
-template <class F>
-bool ThrowsInvalidArg(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (CException* e)
-    {
-        const bool isInvalidArg = e->IsKindOf(RUNTIME_CLASS(CInvalidArgException));
-        e->Delete();
-        return isInvalidArg;
-    }
-    return false;
-}
 
 TEST(CStringTest, ConstructionFromNullAndCounts)
 {

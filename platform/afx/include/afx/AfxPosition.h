@@ -1,0 +1,7 @@
+// The opaque position type with which maps and lists are walked.
+#pragma once
+
+struct __POSITION
+{
+};
+using POSITION = __POSITION*;
