@@ -169,7 +169,8 @@ REGSAM GrantedAccess(REGSAM desired, bool writable)
         access |= KEY_ALL_ACCESS;
     if (access & MAXIMUM_ALLOWED)
         access |= writable ? KEY_ALL_ACCESS : KEY_READ;
-    return access & ~(GENERIC_READ | GENERIC_EXECUTE | GENERIC_WRITE | GENERIC_ALL | MAXIMUM_ALLOWED);
+    return access &
+           ~(GENERIC_READ | GENERIC_EXECUTE | GENERIC_WRITE | GENERIC_ALL | MAXIMUM_ALLOWED);
 }
 
 bool NeedsWrite(REGSAM desired)
@@ -177,7 +178,8 @@ bool NeedsWrite(REGSAM desired)
     return (desired & (WriteRights | GENERIC_WRITE | GENERIC_ALL)) != 0;
 }
 
-std::vector<std::string> Join(const std::vector<std::string>& base, const std::vector<std::string>& more)
+std::vector<std::string> Join(const std::vector<std::string>& base,
+                              const std::vector<std::string>& more)
 {
     std::vector<std::string> path = base;
     path.insert(path.end(), more.begin(), more.end());
@@ -231,7 +233,8 @@ LONG OpenPath(const OpenKey& parent, const std::vector<std::string>& names, REGS
     const LONG error = parent.hive->Read([&](const RegistryKey& root) -> LONG {
         if (zelreg::FindPath(root, parent.path) == nullptr)
             return ERROR_KEY_DELETED;
-        return zelreg::FindPath(root, opened.path) != nullptr ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+        return zelreg::FindPath(root, opened.path) != nullptr ? ERROR_SUCCESS
+                                                              : ERROR_FILE_NOT_FOUND;
     });
     if (error != ERROR_SUCCESS)
         return error;
@@ -241,7 +244,8 @@ LONG OpenPath(const OpenKey& parent, const std::vector<std::string>& names, REGS
 }
 
 // Runs a read of the handle's key after checking that the handle may read.
-LONG ReadKey(HKEY hKey, REGSAM needed, const std::function<LONG(const RegistryKey&, const OpenKey&)>& fn)
+LONG ReadKey(HKEY hKey, REGSAM needed,
+             const std::function<LONG(const RegistryKey&, const OpenKey&)>& fn)
 {
     OpenKey open;
     if (LONG error = Resolve(hKey, open))
@@ -376,19 +380,21 @@ LONG RegEnumKeyExA(HKEY hKey, DWORD index, LPSTR name, LPDWORD nameChars, LPDWOR
 {
     if (name == nullptr || nameChars == nullptr)
         return ERROR_INVALID_PARAMETER;
-    return ReadKey(hKey, KEY_ENUMERATE_SUB_KEYS, [&](const RegistryKey& key, const OpenKey& open) -> LONG {
-        if (index >= key.Subkeys().size())
-            return ERROR_NO_MORE_ITEMS;
-        if (LONG error = CopyName(key.Subkeys()[index]->Name(), name, nameChars))
-            return error;
-        if (keyClass != nullptr && classChars != nullptr && *classChars > 0)
-            keyClass[0] = '\0';
-        if (classChars != nullptr)
-            *classChars = 0;
-        if (lastWriteTime != nullptr)
-            *lastWriteTime = open.hive->LastWriteTime();
-        return ERROR_SUCCESS;
-    });
+    return ReadKey(hKey, KEY_ENUMERATE_SUB_KEYS,
+                   [&](const RegistryKey& key, const OpenKey& open) -> LONG
+                   {
+                       if (index >= key.Subkeys().size())
+                           return ERROR_NO_MORE_ITEMS;
+                       if (LONG error = CopyName(key.Subkeys()[index]->Name(), name, nameChars))
+                           return error;
+                       if (keyClass != nullptr && classChars != nullptr && *classChars > 0)
+                           keyClass[0] = '\0';
+                       if (classChars != nullptr)
+                           *classChars = 0;
+                       if (lastWriteTime != nullptr)
+                           *lastWriteTime = open.hive->LastWriteTime();
+                       return ERROR_SUCCESS;
+                   });
 }
 
 LONG RegEnumKeyA(HKEY hKey, DWORD index, LPSTR name, DWORD nameChars)
@@ -521,8 +527,9 @@ LONG RegCloseKey(HKEY hKey)
         return ERROR_SUCCESS;
     Registry& registry = TheRegistry();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    return registry.handles.erase(reinterpret_cast<std::uintptr_t>(hKey)) == 1 ? ERROR_SUCCESS
-                                                                               : ERROR_INVALID_HANDLE;
+    return registry.handles.erase(reinterpret_cast<std::uintptr_t>(hKey)) == 1
+               ? ERROR_SUCCESS
+               : ERROR_INVALID_HANDLE;
 }
 
 LONG RegFlushKey(HKEY hKey)

@@ -288,7 +288,8 @@ bool RegistryKey::SetValue(std::string_view name, DWORD type, std::string data)
 bool RegistryKey::RemoveValue(std::string_view name)
 {
     auto found = std::find_if(m_values.begin(), m_values.end(),
-                              [name](const RegistryValue& value) { return EqualsNoCase(value.m_name, name); });
+                              [name](const RegistryValue& value)
+                              { return EqualsNoCase(value.m_name, name); });
     if (found == m_values.end())
         return false;
     m_values.erase(found);

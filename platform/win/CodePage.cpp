@@ -15,7 +15,8 @@ namespace {
 std::atomic<UINT> g_acp{1252};
 
 constexpr char16_t ReplacementChar = 0xFFFD;
-constexpr const char* WideName = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+constexpr const char* WideName =
+    std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
 UINT Resolve(UINT codePage)
 {
@@ -58,7 +59,8 @@ public:
             return found->second;
         }
         const std::string name = IconvName(codePage);
-        iconv_t handle = toWide ? iconv_open(WideName, name.c_str()) : iconv_open(name.c_str(), WideName);
+        iconv_t handle =
+            toWide ? iconv_open(WideName, name.c_str()) : iconv_open(name.c_str(), WideName);
         if (handle == reinterpret_cast<iconv_t>(-1))
             return handle;
         m_handles.emplace(key, handle);

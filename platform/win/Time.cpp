@@ -81,7 +81,8 @@ void GetSystemTime(LPSYSTEMTIME time)
 ULONGLONG GetTickCount64()
 {
     const auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<ULONGLONG>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    return static_cast<ULONGLONG>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
 DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
@@ -105,7 +106,8 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* time, LPFILETIME fileTime)
         time->wMinute > 59 || time->wSecond > 59 || time->wMilliseconds > 999)
         return FALSE;
     const std::int64_t days = DaysFromCivil(time->wYear, time->wMonth, time->wDay) + EpochDays1601;
-    const std::int64_t seconds = days * 86400 + time->wHour * 3600 + time->wMinute * 60 + time->wSecond;
+    const std::int64_t seconds =
+        days * 86400 + time->wHour * 3600 + time->wMinute * 60 + time->wSecond;
     const auto ticks = static_cast<std::uint64_t>(seconds * TicksPerSecond +
                                                   std::int64_t{time->wMilliseconds} * 10'000);
     fileTime->dwLowDateTime = static_cast<DWORD>(ticks);

@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -130,7 +131,8 @@ TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirFirstSpelling)
 
     char name[32];
     DWORD chars = sizeof(name);
-    ASSERT_EQ(RegEnumValueA(again, 0, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegEnumValueA(again, 0, name, &chars, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
     EXPECT_STREQ(name, "ValueName");
     DWORD values = 0;
     ASSERT_EQ(RegQueryInfoKeyA(again, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
@@ -147,8 +149,9 @@ TEST_F(RegistryTest, QueryFollowsTheBufferRules)
 {
     HKEY key = Create(HKEY_CURRENT_USER, "Software\\Buffers");
     const char text[] = "twelve chars";
-    ASSERT_EQ(RegSetValueExA(key, "Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof(text)),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueExA(key, "Text", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof(text)),
+        ERROR_SUCCESS);
     DWORD type = 0;
     DWORD size = 0;
     // Size only: includes the terminating zero.
@@ -158,17 +161,21 @@ TEST_F(RegistryTest, QueryFollowsTheBufferRules)
     // Too small: ERROR_MORE_DATA with the size needed.
     char buffer[32];
     size = 5;
-    EXPECT_EQ(RegQueryValueExA(key, "Text", nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size),
-              ERROR_MORE_DATA);
+    EXPECT_EQ(
+        RegQueryValueExA(key, "Text", nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size),
+        ERROR_MORE_DATA);
     EXPECT_EQ(size, 13u);
     size = 13;
-    ASSERT_EQ(RegQueryValueExA(key, "Text", nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), &size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegQueryValueExA(key, "Text", nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), &size),
+        ERROR_SUCCESS);
     EXPECT_STREQ(buffer, "twelve chars");
     // Data without a size is refused; a missing value is not found.
-    EXPECT_EQ(RegQueryValueExA(key, "Text", nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), nullptr),
-              ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(
+        RegQueryValueExA(key, "Text", nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), nullptr),
+        ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
     // A text stored without its terminator reads back terminated.
     ASSERT_EQ(RegSetValueExA(key, "Bare", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3),
               ERROR_SUCCESS);
@@ -177,10 +184,12 @@ TEST_F(RegistryTest, QueryFollowsTheBufferRules)
     // Enumeration: a short name buffer and a short data buffer.
     char name[8];
     DWORD chars = 4; // "Text" needs 5 with its terminator
-    EXPECT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+    EXPECT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr),
+              ERROR_MORE_DATA);
     chars = sizeof(name);
     size = 2;
-    EXPECT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size),
+    EXPECT_EQ(RegEnumValueA(key, 0, name, &chars, nullptr, &type, reinterpret_cast<LPBYTE>(buffer),
+                            &size),
               ERROR_MORE_DATA);
     EXPECT_EQ(size, 13u);
 
@@ -222,8 +231,8 @@ TEST_F(RegistryTest, EnumerationAndKeyInformation)
 
     DWORD subKeys = 0, maxSubKey = 0, values = 0, maxValueName = 0, maxValue = 0;
     FILETIME written{};
-    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &values,
-                               &maxValueName, &maxValue, nullptr, &written),
+    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr,
+                               &values, &maxValueName, &maxValue, nullptr, &written),
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys, 3u);
     EXPECT_EQ(maxSubKey, 18u);
@@ -282,8 +291,8 @@ TEST_F(RegistryTest, CreateReportsItsDispositionAndDeletionRules)
     Create(parent, "B");
     EXPECT_EQ(RegDeleteTreeA(parent, nullptr), ERROR_SUCCESS);
     DWORD subKeys = 1, values = 1;
-    ASSERT_EQ(RegQueryInfoKeyA(parent, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
-                               nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(RegQueryInfoKeyA(parent, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
+                               &values, nullptr, nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys, 0u);
     EXPECT_EQ(values, 0u);
@@ -301,8 +310,9 @@ TEST_F(RegistryTest, HandlesOnlyDoWhatTheyWereOpenedFor)
     EXPECT_EQ(Set(reader, "v", REG_SZ, "changed"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegDeleteValueA(reader, "v"), ERROR_ACCESS_DENIED);
     HKEY child = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(reader, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr),
-              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(
+        RegCreateKeyExA(reader, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &child, nullptr),
+        ERROR_ACCESS_DENIED);
     EXPECT_EQ(child, nullptr);
     EXPECT_EQ(RegDeleteTreeA(reader, nullptr), ERROR_ACCESS_DENIED);
 
@@ -343,12 +353,13 @@ TEST_F(RegistryTest, AHiveTheUserCannotWriteCanStillBeRead)
             return 10;
         ZelRegistryResetForTests();
         HKEY reader = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, KEY_READ, &reader) != ERROR_SUCCESS)
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Zelkor", 0, KEY_READ, &reader) !=
+            ERROR_SUCCESS)
             return 11;
         char text[8];
         DWORD size = sizeof(text);
-        if (RegQueryValueExA(reader, "Installed", nullptr, nullptr, reinterpret_cast<LPBYTE>(text), &size) !=
-                ERROR_SUCCESS ||
+        if (RegQueryValueExA(reader, "Installed", nullptr, nullptr, reinterpret_cast<LPBYTE>(text),
+                             &size) != ERROR_SUCCESS ||
             std::strcmp(text, "yes") != 0)
             return 12;
         HKEY writer = nullptr;
@@ -366,8 +377,8 @@ TEST_F(RegistryTest, AHiveTheUserCannotWriteCanStillBeRead)
         if (RegSetValueExA(most, "Installed", 0, REG_SZ, reinterpret_cast<const BYTE*>("no"), 3) !=
             ERROR_ACCESS_DENIED)
             return 16;
-        if (RegSetValueExA(HKEY_LOCAL_MACHINE, "x", 0, REG_SZ, reinterpret_cast<const BYTE*>("no"), 3) !=
-            ERROR_ACCESS_DENIED)
+        if (RegSetValueExA(HKEY_LOCAL_MACHINE, "x", 0, REG_SZ, reinterpret_cast<const BYTE*>("no"),
+                           3) != ERROR_ACCESS_DENIED)
             return 17;
         return 0;
     });
@@ -425,16 +436,17 @@ TEST_F(RegistryTest, TwoProcessesWritingKeepEachOthersValues)
             continue;
         }
         HKEY child = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Shared", 0, KEY_ALL_ACCESS, &child) != ERROR_SUCCESS)
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Shared", 0, KEY_ALL_ACCESS, &child) !=
+            ERROR_SUCCESS)
             _exit(1);
         const std::string name = "writer" + std::to_string(writer);
         for (DWORD round = 1; round <= Rounds; ++round)
         {
             const std::string own = name + "-" + std::to_string(round);
-            if (RegSetValueExA(child, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&round), 4) !=
-                    ERROR_SUCCESS ||
-                RegSetValueExA(child, own.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("x"), 2) !=
-                    ERROR_SUCCESS)
+            if (RegSetValueExA(child, name.c_str(), 0, REG_DWORD,
+                               reinterpret_cast<const BYTE*>(&round), 4) != ERROR_SUCCESS ||
+                RegSetValueExA(child, own.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>("x"),
+                               2) != ERROR_SUCCESS)
                 _exit(2);
         }
         _exit(0);
@@ -455,10 +467,55 @@ TEST_F(RegistryTest, TwoProcessesWritingKeepEachOthersValues)
     {
         DWORD value = 0;
         DWORD size = sizeof(value);
-        ASSERT_EQ(RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value), &size),
+            ERROR_SUCCESS);
         EXPECT_EQ(value, static_cast<DWORD>(Rounds)) << name;
     }
+}
+
+TEST_F(RegistryTest, ThreadsWritingAndReadingTogetherLoseNothing)
+{
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Threads");
+    constexpr int Threads = 4;
+    constexpr int Rounds = 20;
+    std::vector<std::thread> threads;
+    std::vector<int> failures(Threads, 0);
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] {
+            HKEY own = nullptr;
+            const std::string path = "Software\\Threads\\T" + std::to_string(t);
+            if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                nullptr, &own, nullptr) != ERROR_SUCCESS)
+            {
+                ++failures[t];
+                return;
+            }
+            for (int i = 0; i < Rounds; ++i)
+            {
+                const std::string name = "v" + std::to_string(t) + "-" + std::to_string(i);
+                if (Set(key, name.c_str(), REG_SZ, name) != ERROR_SUCCESS)
+                    ++failures[t];
+                if (Query(key, name.c_str()) != name + '\0')
+                    ++failures[t];
+                DWORD count = 0;
+                if (RegQueryInfoKeyA(own, nullptr, nullptr, nullptr, &count, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                    ++failures[t];
+            }
+            RegCloseKey(own);
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, std::vector<int>(Threads, 0));
+    ZelRegistryResetForTests();
+    DWORD subKeys = 0;
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
+                               nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, static_cast<DWORD>(Threads));
+    EXPECT_EQ(values, static_cast<DWORD>(Threads * Rounds));
 }
 
 TEST_F(RegistryTest, ADamagedHiveFileIsReportedAndNeverOverwritten)
@@ -476,11 +533,13 @@ TEST_F(RegistryTest, ADamagedHiveFileIsReportedAndNeverOverwritten)
         zeltest::WriteFileBytes(hive, text);
         ZelRegistryResetForTests();
         std::vector<std::string> lines;
-        auto previous = ZelSetDebugOutputHook([&lines](const char* line) { lines.emplace_back(line); });
+        auto previous =
+            ZelSetDebugOutputHook([&lines](const char* line) { lines.emplace_back(line); });
         HKEY key = nullptr;
-        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_BADDB) << text;
-        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                  nullptr),
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_BADDB)
+            << text;
+        EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
                   ERROR_BADDB)
             << text;
         ZelSetDebugOutputHook(std::move(previous));

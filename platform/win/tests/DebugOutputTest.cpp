@@ -16,7 +16,8 @@ TEST(DebugOutput, HookCapturesEachTextExactly)
     std::vector<std::string> lines;
     ZelDebugOutputHook previous =
         ZelSetDebugOutputHook([&lines](const char* text) { lines.emplace_back(text); });
-    OutputDebugStringA("Throw!!!! STATUSCODE -1610610905 (0xa0000727) on LINE:1154 in FILE:a.cpp\n");
+    OutputDebugStringA(
+        "Throw!!!! STATUSCODE -1610610905 (0xa0000727) on LINE:1154 in FILE:a.cpp\n");
     OutputDebugStringA("");
     OutputDebugStringA(nullptr);
     OutputDebugStringA("no line break");
@@ -24,7 +25,8 @@ TEST(DebugOutput, HookCapturesEachTextExactly)
 
     ASSERT_TRUE(static_cast<bool>(mine));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "Throw!!!! STATUSCODE -1610610905 (0xa0000727) on LINE:1154 in FILE:a.cpp\n");
+    EXPECT_EQ(lines[0],
+              "Throw!!!! STATUSCODE -1610610905 (0xa0000727) on LINE:1154 in FILE:a.cpp\n");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], "no line break");
 }
@@ -50,11 +52,14 @@ TEST(DebugOutput, AppendsWholeTextsToTheNamedFileFromManyThreads)
         zeltest::ScopedEnv sink("ZEL_DEBUG_OUTPUT", path.string());
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t)
-            threads.emplace_back([t] {
-                const std::string line = "thread " + std::to_string(t) + std::string(200, 'x') + "\n";
-                for (int i = 0; i < 50; ++i)
-                    OutputDebugStringA(line.c_str());
-            });
+            threads.emplace_back(
+                [t]
+                {
+                    const std::string line =
+                        "thread " + std::to_string(t) + std::string(200, 'x') + "\n";
+                    for (int i = 0; i < 50; ++i)
+                        OutputDebugStringA(line.c_str());
+                });
         for (auto& thread : threads)
             thread.join();
     }
