@@ -3,6 +3,7 @@
 #include "afx/CString.h"
 
 #include "AfxTestUtil.h"
+#include "win/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +291,54 @@ TEST(CStringTest, LoadStringGoesThroughTheHook)
     EXPECT_FALSE(s.LoadString(8));
     EXPECT_TRUE(s.IsEmpty());
     EXPECT_EQ(AfxSetLoadStringHook(before), &TestLoader);
+}
+
+} // namespace
+
+namespace {
+
+// Switches the process code page for one test.
+class ScopedCodePage final
+{
+public:
+    explicit ScopedCodePage(UINT codePage) : m_old(ZelSetACP(codePage)) {}
+    ~ScopedCodePage() { ZelSetACP(m_old); }
+
+private:
+    UINT m_old;
+};
+
+// In code page 936 the trail byte of "\x81\x41" is 'A' and that of
+// "\x81\x5C" is '\\': neither may be matched, changed or cut as a character.
+TEST(CStringTest, DoubleByteCharactersStayWholeInCodePage936)
+{
+    ScopedCodePage cp(936);
+    EXPECT_EQ(CString("\x81\x41" "B\xE4").MakeLower(), "\x81\x41" "b\xE4");
+    EXPECT_EQ(CString("\x81\x61" "b").MakeUpper(), "\x81\x61" "B");
+    EXPECT_EQ(CString("a\x81\x41" "b").MakeReverse(), "b\x81\x41" "a");
+    EXPECT_EQ(CString("\x81\x41" "A").Find('A'), 2);
+    EXPECT_EQ(CString("\x81\x41" "A").Find("A"), 2);
+    EXPECT_EQ(CString("A\x81\x41").ReverseFind('A'), 0);
+    EXPECT_EQ(CString("\x81\x5C").TrimRight('\\'), "\x81\x5C");
+    EXPECT_EQ(CString("\x81\x5C\\\\").TrimRight('\\'), "\x81\x5C");
+    EXPECT_EQ(CString("\x81\x5C").FindOneOf("\\"), -1);
+
+    CString s("\x81\x41" "A");
+    EXPECT_EQ(s.Replace("A", "x"), 1);
+    EXPECT_EQ(s, "\x81\x41" "x");
+    EXPECT_EQ(s.Replace('A', 'y'), 0);
+    EXPECT_EQ(s.Remove('A'), 0);
+
+    EXPECT_NE(ZelMbsICmp("\x81\x41", "\x81\x61"), 0);
+    EXPECT_EQ(ZelMbsICmp("\x81\x41" "A", "\x81\x41" "a"), 0);
+    EXPECT_NE(ZelMbsICmp("\xC4", "\xE4"), 0); // no 1252 folding here
+}
+
+TEST(CStringTest, SingleByteCodePageTreatsEveryByteAlone)
+{
+    ScopedCodePage cp(1252);
+    EXPECT_EQ(ZelMbsICmp("\x81\x41", "\x81\x61"), 0);
+    EXPECT_EQ(CString("\x81\x5C").TrimRight('\\'), "\x81");
 }
 
 } // namespace
