@@ -493,7 +493,9 @@ TEST_F(RegistryTest, ThreadsWritingAndReadingTogetherLoseNothing)
             }
             for (int i = 0; i < Rounds; ++i)
             {
-                const std::string name = "v" + std::to_string(t) + "-" + std::to_string(i);
+                std::string name = std::to_string(t);
+                name += '-';
+                name += std::to_string(i);
                 if (Set(key, name.c_str(), REG_SZ, name) != ERROR_SUCCESS)
                     ++failures[t];
                 if (Query(key, name.c_str()) != name + '\0')
