@@ -1,0 +1,25 @@
+// The pending events of the library: built when the library loads, emptied and destroyed
+// when it unloads.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <Eventkeep/CLogEvent.h>
+
+class CEventLog final
+{
+public:
+    // Appends an event; the log owns it.
+    void Add(std::unique_ptr<CLogEvent> event) { m_events.push_back(std::move(event)); }
+    int GetCount() const { return static_cast<int>(m_events.size()); }
+    // Null for an index out of range.
+    const CLogEvent* GetAt(int index) const;
+    void Clear() { m_events.clear(); }
+
+    // The library's one log.
+    static CEventLog& Instance();
+
+private:
+    std::vector<std::unique_ptr<CLogEvent>> m_events;
+};
