@@ -1,0 +1,126 @@
+// EXSymbolsVector: the column comparisons and the click-to-sort rule of symbol rows.
+#include "Ifaceset/EXSymbolsVector.h"
+
+#include <cstdlib>
+#include <cstring>
+
+bool SYM_ELEMENT::operator<(const SYM_ELEMENT& other) const
+{
+    const CString* own[] = {&strName, &strAddress, &strDataType, &strComment, &strTable};
+    const CString* theirs[] = {&other.strName, &other.strAddress, &other.strDataType,
+                               &other.strComment, &other.strTable};
+    for (int i = 0; i < 5; ++i)
+    {
+        const int nOrder = std::strcmp(own[i]->GetString(), theirs[i]->GetString());
+        if (nOrder != 0)
+            return nOrder < 0;
+    }
+    return false;
+}
+
+EXSymbolsVector::EXSymbolsVector()
+    : m_apfnCompare{CompareNameAscending,     CompareNameDescending,    CompareAddressAscending,
+                    CompareAddressDescending, CompareDataTypeAscending, CompareDataTypeDescending,
+                    CompareTableAscending,    CompareTableDescending,   CompareCommentAscending,
+                    CompareCommentDescending}
+{
+}
+
+EXSymbolsVector::EXSymbolsVector(const EXSymbolsVector& other)
+    : EXVector(other), m_eSortColumn(other.m_eSortColumn), m_bDescending(other.m_bDescending)
+{
+    for (int i = 0; i < 10; ++i)
+        m_apfnCompare[i] = other.m_apfnCompare[i];
+}
+
+EXSymbolsVector& EXSymbolsVector::operator=(const EXSymbolsVector& other)
+{
+    if (this == &other)
+        return *this;
+    EXVector::operator=(other);
+    for (int i = 0; i < 10; ++i)
+        m_apfnCompare[i] = other.m_apfnCompare[i];
+    m_eSortColumn = other.m_eSortColumn;
+    m_bDescending = other.m_bDescending;
+    return *this;
+}
+
+EXSymbolsVector::~EXSymbolsVector() = default;
+
+void EXSymbolsVector::SortColumn(SELECT_COLUMNS eColumn)
+{
+    m_bDescending = eColumn == m_eSortColumn ? !m_bDescending : 0;
+    SetCompare(m_apfnCompare[2 * eColumn + (m_bDescending ? 1 : 0)]);
+    m_eSortColumn = eColumn;
+    Sort(0);
+}
+
+LONG EXSymbolsVector::CompareNameAscending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    const int nOrder = ZelMbsICmp(a.strName, b.strName);
+    if (nOrder != 0)
+        return nOrder;
+    return ZelMbsCmp(a.strName, b.strName);
+}
+
+LONG EXSymbolsVector::CompareNameDescending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    return CompareNameAscending(b, a);
+}
+
+LONG EXSymbolsVector::CompareAddressAscending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    return CompareAddress(a.strAddress, b.strAddress);
+}
+
+LONG EXSymbolsVector::CompareAddressDescending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    return CompareAddress(b.strAddress, a.strAddress);
+}
+
+LONG EXSymbolsVector::CompareDataTypeAscending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    const int nOrder = ZelMbsICmp(a.strDataType, b.strDataType);
+    return nOrder != 0 ? nOrder : CompareNameAscending(a, b);
+}
+
+LONG EXSymbolsVector::CompareDataTypeDescending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    return CompareDataTypeAscending(b, a);
+}
+
+LONG EXSymbolsVector::CompareTableAscending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    const int nOrder = ZelMbsICmp(a.strTable, b.strTable);
+    return nOrder != 0 ? nOrder : CompareNameAscending(a, b);
+}
+
+LONG EXSymbolsVector::CompareTableDescending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    return CompareTableAscending(b, a);
+}
+
+LONG EXSymbolsVector::CompareCommentAscending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    return ZelMbsICmp(a.strComment, b.strComment);
+}
+
+LONG EXSymbolsVector::CompareCommentDescending(const SYM_ELEMENT& a, const SYM_ELEMENT& b)
+{
+    return CompareCommentAscending(b, a);
+}
+
+LONG EXSymbolsVector::CompareAddress(const CString& x, const CString& y)
+{
+    const int nX = x.FindOneOf("0123456789");
+    const int nY = y.FindOneOf("0123456789");
+    if (nX < 0 || nY < 0)
+        return 0;
+    const double dX = std::strtod(x.GetString() + nX, nullptr);
+    const double dY = std::strtod(y.GetString() + nY, nullptr);
+    if (dX < dY)
+        return -1;
+    if (dX > dY)
+        return 1;
+    return ZelMbsICmp(x.Left(nX), y.Left(nY));
+}

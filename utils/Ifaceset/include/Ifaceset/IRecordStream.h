@@ -1,0 +1,41 @@
+// IRecordStream: the byte stream that model records store themselves into and read back from.
+#pragma once
+
+#include <afx/CString.h>
+#include <win/WinTypes.h>
+
+// Read and Write have the signatures of the framework's file, so that the project's memory
+// stream (a CMemFile) implements this interface by deriving from both: one override serves
+// both bases. Numbers are little-endian, written byte by byte. Every typed read checks that
+// the stream gave all the bytes asked for: a short or cut-off record throws the file-format
+// status instead of leaving fields half read.
+class IRecordStream
+{
+public:
+    virtual ~IRecordStream() = default;
+
+    // Reads up to nCount bytes; returns the number read (fewer at the end of the data).
+    virtual UINT Read(void* lpBuf, UINT nCount) = 0;
+    virtual void Write(const void* lpBuf, UINT nCount) = 0;
+
+    void WriteByte(BYTE value);
+    void WriteWord(WORD value);
+    void WriteDWord(DWORD value);
+    void WriteLong(LONG value) { WriteDWord(static_cast<DWORD>(value)); }
+    // 16 bytes: 32-bit part, two 16-bit parts, then the eight bytes.
+    void WriteGuid(const GUID& guid);
+    // A 16-bit (8-bit) length, then that many bytes; the length is taken modulo 65536 (256)
+    // and exactly that many bytes are written.
+    void WriteWordString(const CString& text);
+    void WriteByteString(const CString& text);
+
+    // Each throws SC_FILE_FORMAT_ERROR when the stream ends before the value does.
+    void ReadExact(void* lpBuf, UINT nCount);
+    BYTE ReadByte();
+    WORD ReadWord();
+    DWORD ReadDWord();
+    LONG ReadLong() { return static_cast<LONG>(ReadDWord()); }
+    GUID ReadGuid();
+    void ReadWordString(CString& text);
+    void ReadByteString(CString& text);
+};
