@@ -3,8 +3,10 @@
 
 #include "Stashcheck/CVector.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 // The comparison gives a negative, zero or positive result. Without one, the element type's
 // own less-than decides (which leaves the elements in descending order).
@@ -33,8 +35,17 @@ public:
 
     // Stable insertion sort of the elements from nFirst on into the (already ordered) elements
     // before nFirst; 1 on success, 0 when a step failed.
+    //
+    // With a comparison function and an ordered head, the elements are sorted with a stable
+    // merge sort instead (n log n instead of n squared), which places every element exactly
+    // where the insertion would whenever the comparison is a consistent order.
     virtual int Sort(int nFirst)
     {
+        if (m_pfnCompare != nullptr && nFirst >= 0 && IsHeadInOrder(nFirst))
+        {
+            StableSortAll();
+            return 1;
+        }
         int nResult = 1;
         for (int a = nFirst; a < this->m_nSize && nResult == 1; ++a)
         {
@@ -78,5 +89,29 @@ public:
     }
 
 protected:
+    bool IsHeadInOrder(int nFirst) const
+    {
+        const int nHead = nFirst < this->m_nSize ? nFirst : this->m_nSize;
+        for (int i = 1; i < nHead; ++i)
+        {
+            if (m_pfnCompare(this->ElementAt(i), this->ElementAt(i - 1)) < 0)
+                return false;
+        }
+        return true;
+    }
+
+    void StableSortAll()
+    {
+        std::vector<T> items;
+        items.reserve(static_cast<std::size_t>(this->m_nSize));
+        for (int i = 0; i < this->m_nSize; ++i)
+            items.push_back(std::move(this->ElementAt(i)));
+        const PFNCOMPARE pfnCompare = m_pfnCompare;
+        std::stable_sort(items.begin(), items.end(),
+                         [pfnCompare](const T& a, const T& b) { return pfnCompare(a, b) < 0; });
+        for (int i = 0; i < this->m_nSize; ++i)
+            this->ElementAt(i) = std::move(items[static_cast<std::size_t>(i)]);
+    }
+
     PFNCOMPARE m_pfnCompare = nullptr;
 };
