@@ -49,11 +49,20 @@ function(zel_add_test name)
     zel_target_defaults(${name})
     set(env "ZEL_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}"
             "QT_QPA_PLATFORM=offscreen"
-            "ZEL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+            "ZEL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    # Every test (and the discovery of its cases) runs under `cmake -E env`, which hands
+    # the whole environment list to the test; the ENVIRONMENT property would lose all
+    # but the first entry in the discovery step.
+    set_target_properties(${name} PROPERTIES
+        CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
+    set(props "")
+    if(ARG_LABELS)
+        set(props PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${env}" LABELS "${ARG_LABELS}")
+        ${props})
 endfunction()
 
 # zel_add_benchmark(Name SOURCES ... DEPENDS ...): Google Benchmark programs,

@@ -1,6 +1,8 @@
 // Start-up and shutdown of the Ifaceset library and its library-wide registry roots.
 #include "Ifaceset/IfacesetModule.h"
 
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/Regcommon.h>
 #include <afx/CException.h>
 #include <win/DebugOutput.h>
 
@@ -10,8 +12,20 @@
 
 namespace {
 
-// Set by the registry libraries; read at attach and when it changes.
-IfacesetRootProvider g_rootProvider = nullptr;
+// The product's declared trees and the common trees, in the order start-up fetches them.
+// The registry libraries load before this one, so their roots exist by then.
+IfacesetRegistryRoots DeclaredRegistryRoots()
+{
+    IfacesetRegistryRoots roots;
+    roots.CurrentUser = GetCurrentUserRegistryObject();
+    roots.LocalMachine = GetLocalMachineRegistryObject();
+    roots.CommonCurrentUser = GetCmnCUser();
+    roots.CommonLocalMachine = GetCmnLMach();
+    return roots;
+}
+
+// Where the roots come from; tests may set another provider.
+IfacesetRootProvider g_rootProvider = &DeclaredRegistryRoots;
 
 BOOL InitExtensionModule(AFX_EXTENSION_MODULE& module, HMODULE instance)
 {

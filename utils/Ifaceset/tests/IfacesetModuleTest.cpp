@@ -1,6 +1,9 @@
 // Tests of the library start-up: extension module, CDynLinkLibrary and registry roots.
 #include "Ifaceset/IfacesetModule.h"
 
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/Regcommon.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,12 +150,17 @@ TEST_F(IfacesetModuleTest, DefaultStepsUseTheFramework)
     // The destructor detaches.
 }
 
-TEST_F(IfacesetModuleTest, LibraryIsLoadedWithoutRootsUntilAProviderIsSet)
+TEST_F(IfacesetModuleTest, LibraryFetchesTheDeclaredRootsAndTakesAnotherProvider)
 {
-    EXPECT_EQ(IfacesetGetCurrentUserRoot(), nullptr);
-    EXPECT_EQ(IfacesetGetLocalMachineRoot(), nullptr);
+    // Loaded for real, the library holds the declared trees of the registry libraries.
+    EXPECT_EQ(IfacesetGetCurrentUserRoot(), static_cast<void*>(GetCurrentUserRegistryObject()));
+    EXPECT_EQ(IfacesetGetLocalMachineRoot(), static_cast<void*>(GetLocalMachineRegistryObject()));
+    EXPECT_EQ(IfacesetGetCommonCurrentUserRoot(), static_cast<void*>(GetCmnCUser()));
+    EXPECT_EQ(IfacesetGetCommonLocalMachineRoot(), static_cast<void*>(GetCmnLMach()));
+    EXPECT_NE(IfacesetGetCurrentUserRoot(), nullptr);
 
-    EXPECT_EQ(IfacesetSetRootProvider(&Roots), nullptr);
+    const IfacesetRootProvider declared = IfacesetSetRootProvider(&Roots);
+    EXPECT_NE(declared, nullptr);
     EXPECT_EQ(g_log.rootFetches, 1);
     EXPECT_EQ(IfacesetGetCurrentUserRoot(), &g_currentUser);
     EXPECT_EQ(IfacesetGetLocalMachineRoot(), &g_localMachine);
@@ -161,6 +169,8 @@ TEST_F(IfacesetModuleTest, LibraryIsLoadedWithoutRootsUntilAProviderIsSet)
 
     EXPECT_EQ(IfacesetSetRootProvider(nullptr), &Roots);
     EXPECT_EQ(IfacesetGetCommonLocalMachineRoot(), nullptr);
+    IfacesetSetRootProvider(declared);
+    EXPECT_EQ(IfacesetGetCommonLocalMachineRoot(), static_cast<void*>(GetCmnLMach()));
 }
 
 } // namespace

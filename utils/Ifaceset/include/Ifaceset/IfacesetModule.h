@@ -21,10 +21,10 @@ struct IfacesetRegistryRoots
 // common local machine.
 using IfacesetRootProvider = IfacesetRegistryRoots (*)();
 
-// Sets where the library takes its registry roots from; null means no roots. The registry
-// libraries set it. Since they load after this library, a provider set while the library
-// is loaded is asked at once, and the roots it gives are kept from then on. Returns the
-// provider set before.
+// Sets where the library takes its registry roots from; null means no roots. By default
+// they are the product's declared trees (Regbroker) and the common trees (Regcommon). A
+// provider set while the library is loaded is asked at once, and the roots it gives are
+// kept from then on. Returns the provider set before.
 IfacesetRootProvider IfacesetSetRootProvider(IfacesetRootProvider provider);
 
 // The library-wide roots; null until a provider gave them.
