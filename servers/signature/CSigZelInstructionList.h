@@ -1,0 +1,51 @@
+// The loaded instruction signatures as a list object that servers share, with the run-mode
+// edit state that belongs to them.
+#pragma once
+
+#include "SigTable.h"
+#include "SigZelInternal.h"
+
+#include "com/ComPtr.h"
+#include "com/ZelComObject.h"
+
+#include <string>
+#include <vector>
+
+class CSigZelSignature;
+
+class CSigZelInstructionList final
+    : public ZelComObject<CSigZelInstructionList, ISigZelSignatureList, ISigZelInstructionListAccess>
+{
+public:
+    // Loads and checks the file; on a failure *error says why (file and line).
+    static HRESULT Load(const std::string& path, CComPtr<ISigZelSignatureList>& out,
+                        std::string* error);
+
+    // The loaded instruction signatures are not emptied: other servers may share them.
+    HRESULT RemoveAll() override { return E_ACCESSDENIED; }
+
+    CSigZelInstructionList* Self() override { return this; }
+
+    const std::string& Path() const { return m_path; }
+    int Count() const { return static_cast<int>(m_signatures.size()); }
+    CSigZelSignature* ById(int id) const { return Of(m_table.ById(id)); }
+    CSigZelSignature* ByOpcode(int opcode) const { return Of(m_table.ByOpcode(opcode)); }
+    CSigZelSignature* ByIndex(int index) const;
+    // Name look-up in one mnemonic set (bytes in the process code page).
+    CSigZelSignature* ByName(const std::string& name, int mnemonicSet) const
+    {
+        return Of(m_table.ByName(name, mnemonicSet));
+    }
+    bool RunModeEdit() const { return m_runModeEdit; }
+    void SetRunModeEdit(bool on) { m_runModeEdit = on; }
+
+private:
+    CSigZelSignature* Of(const sigzel::SigInstruction* record) const;
+
+    sigzel::SigTable m_table;
+    std::string m_path;
+    // One object per record of the table, in the table's order.
+    std::vector<CComPtr<ISigZelSignature>> m_signatures;
+    std::vector<CSigZelSignature*> m_impls;
+    bool m_runModeEdit = false;
+};
