@@ -1,0 +1,83 @@
+// PdProjectList: the open projects in numbered slots, the loaded libraries, the programming
+// editor that all projects share, and the exported globals of the current project.
+#pragma once
+
+#include <afx/CArray.h>
+#include <Ifaceset/PdFolder.h>
+#include <Ifaceset/StatusCode.h>
+#include <Sysbase/PdProject.h>
+
+extern const GUID g_pdProjectListID;
+
+// The open projects. A slot number is the 16-bit project handle of the whole system; an
+// empty slot holds null and the slot array only grows.
+class PdProjectList : public PdFolder
+{
+public:
+    PdProjectList();
+    PdProjectList(const PdProjectList&) = delete;
+    PdProjectList& operator=(const PdProjectList&) = delete;
+    ~PdProjectList() override;
+
+    PdObject& operator=(const PdObject* pSource) override;
+    const GUID& GetClsId() const override;
+    void* QueryBase(const GUID& clsid) const override;
+    PdObject* Clone() const override;
+    // Removes every library and every project.
+    void Empty() override;
+    static PdObject* Factory();
+
+    // Puts a new empty project into the slot (deleting a project already there); the slot
+    // array grows as needed. A negative slot or one past the 16-bit handle range throws the
+    // internal index code.
+    void InitAt(int nSlot);
+    // Empties and deletes the project of the slot; a slot outside the array is ignored.
+    void RemoveAt(int nSlot);
+    // The project of the slot, null for an empty slot or a slot outside the array.
+    PdProject* GetAt(int nSlot) const;
+    // The project of a filled slot; any other slot throws the internal index code.
+    PdProject& operator[](int nSlot) const;
+    int GetSize() const { return static_cast<int>(m_aProjects.GetSize()); }
+    // The lowest empty slot from 1 upward (the slot the object managers open into).
+    int GetFirstFreeSlot() const;
+    // Node handle of the current project, 0 when there is none.
+    DWORD GetPrjHandle() const;
+
+    int GetNumLibs() const { return static_cast<int>(m_aLibraries.GetSize()); }
+    // The library at the index, null outside the list.
+    PdProject* GetLibAt(int nIndex) const;
+    PdProject* GetLibAt(const GUID& guid) const;
+    int GetReloadLibsOnNextOpen() const { return m_bReloadLibsOnNextOpen; }
+    void SetReloadLibsOnNextOpen(int bReload) { m_bReloadLibsOnNextOpen = bReload; }
+
+    // The editor lives in the product settings (CurrentEditor, CurrentMode).
+    PROGRAMMING_EDITOR GetEditor() const;
+    void SetEditor(PROGRAMMING_EDITOR editor);
+    LANGUAGE GetLang() const { return PdEditorLanguage(GetEditor()); }
+    void SetLang(LANGUAGE lang);
+    PROGRAMMING_MODE GetMode() const { return PdEditorMode(GetEditor()); }
+    void SetMode(PROGRAMMING_MODE mode);
+
+    // Handle of the current language's instruction folder, 0 when the editor names none.
+    DWORD GetInstHandle() const { return GetLangFolder(); }
+    DWORD GetLangFolder() const;
+
+private:
+    PdFolder* LangFolder(LANGUAGE lang);
+
+    CPtrArray m_aProjects;
+    CPtrArray m_aLibraries;
+    PdFolder m_LadFolder;
+    PdFolder m_FbdFolder;
+    PdFolder m_StlFolder;
+    int m_bReloadLibsOnNextOpen = 0;
+    // Used while the product settings are not loaded (tests without the settings library).
+    PROGRAMMING_EDITOR m_nEditorFallback = 0;
+};
+
+// The project list, built when the library loads.
+extern PdProjectList g_Projects;
+// The current project and its slot (-1 when there is none); set and cleared together by the
+// object managers.
+extern PdProject* g_pProject;
+extern int g_Project;
