@@ -569,6 +569,34 @@ int ZelMbsCmp(LPCSTR lpsz1, LPCSTR lpsz2)
     return Sign(std::strcmp(lpsz1, lpsz2));
 }
 
+namespace {
+
+// Lower-case tables of the single-byte code pages, built once: comparisons sit in the hot
+// path of every sorted table.
+struct LowerTable
+{
+    unsigned char map[256];
+    explicit LowerTable(UINT codePage)
+    {
+        for (unsigned c = 0; c < 256; ++c)
+            map[c] = afxcp::ToLower(codePage, static_cast<unsigned char>(c));
+    }
+};
+
+const LowerTable& LowerTableFor(UINT codePage)
+{
+    static const LowerTable ansi(1252);
+    static const LowerTable ascii(0);
+    return codePage == 1252 ? ansi : ascii;
+}
+
+bool HasLeadBytes(UINT codePage)
+{
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950;
+}
+
+} // namespace
+
 int ZelMbsICmp(LPCSTR lpsz1, LPCSTR lpsz2)
 {
     if (lpsz1 == lpsz2)
@@ -578,7 +606,24 @@ int ZelMbsICmp(LPCSTR lpsz1, LPCSTR lpsz2)
     if (lpsz2 == nullptr)
         return 1;
     const UINT cp = afxcp::ActiveCodePage();
-    auto next = [cp](const unsigned char*& p) -> unsigned {
+    const unsigned char* lower = LowerTableFor(cp).map;
+    auto p1 = reinterpret_cast<const unsigned char*>(lpsz1);
+    auto p2 = reinterpret_cast<const unsigned char*>(lpsz2);
+    if (!HasLeadBytes(cp))
+    {
+        for (;; ++p1, ++p2)
+        {
+            const unsigned c1 = lower[*p1];
+            const unsigned c2 = lower[*p2];
+            if (c1 != c2)
+                return c1 < c2 ? -1 : 1;
+            if (c1 == 0)
+                return 0;
+        }
+    }
+    // Double-byte code pages: a lead byte and its trail byte form one character that is
+    // never case-folded.
+    auto next = [cp, lower](const unsigned char*& p) -> unsigned {
         unsigned c = *p;
         if (afxcp::IsLeadByte(cp, static_cast<unsigned char>(c)) && p[1] != 0)
         {
@@ -587,10 +632,8 @@ int ZelMbsICmp(LPCSTR lpsz1, LPCSTR lpsz2)
             return c;
         }
         ++p;
-        return afxcp::ToLower(cp, static_cast<unsigned char>(c));
+        return lower[c];
     };
-    auto p1 = reinterpret_cast<const unsigned char*>(lpsz1);
-    auto p2 = reinterpret_cast<const unsigned char*>(lpsz2);
     for (;;)
     {
         const unsigned c1 = next(p1);

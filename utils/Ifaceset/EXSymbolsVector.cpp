@@ -2,6 +2,7 @@
 #include "Ifaceset/EXSymbolsVector.h"
 
 #include <cstdlib>
+#include <string>
 #include <cstring>
 
 bool SYM_ELEMENT::operator<(const SYM_ELEMENT& other) const
@@ -110,17 +111,43 @@ LONG EXSymbolsVector::CompareCommentDescending(const SYM_ELEMENT& a, const SYM_E
     return CompareCommentAscending(b, a);
 }
 
+namespace {
+
+// The number at the start of an address text's digits, as strtod reads it: the plain
+// forms (digits, a point, digits) are read here without the locale-aware strtod, which
+// dominated sorting by address.
+double LeadingNumber(const char* text)
+{
+    double value = 0.0;
+    const char* p = text;
+    while (*p >= '0' && *p <= '9')
+        value = value * 10.0 + (*p++ - '0');
+    if (*p == '.')
+    {
+        double scale = 0.1;
+        for (++p; *p >= '0' && *p <= '9'; ++p, scale *= 0.1)
+            value += (*p - '0') * scale;
+    }
+    if (*p == 'e' || *p == 'E' || *p == 'x' || *p == 'X' || *p == 'p' || *p == 'P')
+        return std::strtod(text, nullptr);
+    return value;
+}
+
+} // namespace
+
 LONG EXSymbolsVector::CompareAddress(const CString& x, const CString& y)
 {
     const int nX = x.FindOneOf("0123456789");
     const int nY = y.FindOneOf("0123456789");
     if (nX < 0 || nY < 0)
         return 0;
-    const double dX = std::strtod(x.GetString() + nX, nullptr);
-    const double dY = std::strtod(y.GetString() + nY, nullptr);
+    const double dX = LeadingNumber(x.GetString() + nX);
+    const double dY = LeadingNumber(y.GetString() + nY);
     if (dX < dY)
         return -1;
     if (dX > dY)
         return 1;
-    return ZelMbsICmp(x.Left(nX), y.Left(nY));
+    const std::string prefixX(x.GetString(), static_cast<std::size_t>(nX));
+    const std::string prefixY(y.GetString(), static_cast<std::size_t>(nY));
+    return ZelMbsICmp(prefixX.c_str(), prefixY.c_str());
 }

@@ -67,6 +67,8 @@ TEST(EXSymbolsVectorTest, CompareAddressRules)
     const Case cases[] = {
         {"VB10", "I0.7", 1}, {"I0.7", "Q0.0", 1}, {"abc", "VB0", 0},  {"VB0", "", 0},
         {"i0.1", "Q0.1", -1}, {"I0.1", "i0.1", 0}, {"VW2", "VW10", -1},
+        // The number reads like strtod: a point and its digits, or an exponent.
+        {"V10.25", "V10.3", -1}, {"V1e2", "V99", 1}, {"V0.5x", "V0.5", 0},
     };
     for (const Case& c : cases)
     {
