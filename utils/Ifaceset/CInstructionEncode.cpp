@@ -1,0 +1,797 @@
+// Encoding one instruction into the controller's instruction bytes (compile formats A to J).
+//
+// Every writer either appends bytes that decode back to the same instruction or fails with
+// E_FAIL: an operand that a format cannot express is never left out silently.
+#include "Ifaceset/CInstruction.h"
+
+#include <Signserver/SigZelInterfaces.h>
+
+namespace {
+
+constexpr DWORD kNoCode = 0xFFFFFFFF;
+constexpr WORD kIdParameterCall = 810;
+
+void PutByte(CByteArray& bytes, DWORD value)
+{
+    bytes.Add(static_cast<BYTE>(value & 0xFF));
+}
+
+void PutBig16(CByteArray& bytes, DWORD value)
+{
+    PutByte(bytes, value >> 8);
+    PutByte(bytes, value);
+}
+
+void PutBig32(CByteArray& bytes, DWORD value)
+{
+    PutByte(bytes, value >> 24);
+    PutByte(bytes, value >> 16);
+    PutByte(bytes, value >> 8);
+    PutByte(bytes, value);
+}
+
+const CLiteralOperand* AsLiteral(const CBaseOperand* pOperand)
+{
+    return pOperand != nullptr && pOperand->GetOperandType() == OPERAND_LITERAL
+               ? static_cast<const CLiteralOperand*>(pOperand)
+               : nullptr;
+}
+
+const CAddressOperand* AsAddress(const CBaseOperand* pOperand)
+{
+    return pOperand != nullptr && pOperand->GetOperandType() == OPERAND_ADDRESS
+               ? static_cast<const CAddressOperand*>(pOperand)
+               : nullptr;
+}
+
+bool IsAccumulator(const CAddressOperand& address)
+{
+    return (address.GetMemoryArea() & AREA_AC) != 0;
+}
+
+// Opcodes written as one byte after which the decoder asks the server for the format.
+bool IsPlainOneByteOpcode(int opcode)
+{
+    return opcode >= 0x90 && opcode <= 0xFF && opcode != 0xFE;
+}
+
+// Opcodes written as 0xFE and a second byte.
+bool IsTwoByteOpcode(int opcode)
+{
+    return (opcode & 0xFF00) == 0xFE00;
+}
+
+// A literal whose bytes follow its size: byte, word or double word; reals always take four
+// bytes and strings their length.
+bool HasSizedBytes(const CLiteralOperand& literal)
+{
+    const OPERAND_SIZE size = literal.GetSize();
+    return size == OPSIZE_BYTE || size == OPSIZE_WORD || size == OPSIZE_DWORD;
+}
+
+DWORD SizeBits(LONG size)
+{
+    switch (size)
+    {
+    case OPSIZE_BYTE:
+        return 0x0080;
+    case OPSIZE_WORD:
+        return 0x0100;
+    case OPSIZE_DWORD:
+        return 0x0180;
+    default:
+        return 0;
+    }
+}
+
+// The number of the accumulator, or -1 for an offset beyond AC3.
+int AccumulatorNumber(const CAddressOperand& address)
+{
+    const DWORD number = address.GetOffset();
+    return number <= 3 ? static_cast<int>(number) : -1;
+}
+
+// The descriptor nibble of an operand in formats D and I; false when the format cannot
+// express the operand.
+bool DescriptorNibble(const CBaseOperand* pOperand, bool formatI, int& nibble)
+{
+    if (const CLiteralOperand* pLiteral = AsLiteral(pOperand))
+    {
+        const LITERAL_TYPE type = pLiteral->GetType();
+        if (type == LITERAL_STRING)
+            return false;
+        if (type == LITERAL_REAL && formatI)
+        {
+            nibble = 0x7;
+            return true;
+        }
+        if (type != LITERAL_REAL && !HasSizedBytes(*pLiteral))
+            return false;
+        nibble = type == LITERAL_HEX ? 0x5 : type == LITERAL_ASCII ? 0x6 : 0x4;
+        return true;
+    }
+    const CAddressOperand* pAddress = AsAddress(pOperand);
+    if (pAddress == nullptr)
+        return false;
+    switch (pAddress->GetAddressingMode())
+    {
+    case ADDR_ADDRESSOF:
+        if (formatI)
+            return false;
+        nibble = 0x7;
+        return true;
+    case ADDR_INDIRECT:
+        if (IsAccumulator(*pAddress))
+        {
+            const int number = AccumulatorNumber(*pAddress);
+            if (number < 1)
+                return false;
+            nibble = 0x8 + number;
+            return true;
+        }
+        nibble = 0x8;
+        return true;
+    case ADDR_DIRECT:
+        if (IsAccumulator(*pAddress))
+        {
+            const int number = AccumulatorNumber(*pAddress);
+            if (number < 0)
+                return false;
+            nibble = 0xC + number;
+            return true;
+        }
+        nibble = 0x0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The descriptor byte of an operand in format E; false when the format cannot express it.
+bool DescriptorByte(const CBaseOperand* pOperand, DWORD& descriptor)
+{
+    if (const CLiteralOperand* pLiteral = AsLiteral(pOperand))
+    {
+        const LITERAL_TYPE type = pLiteral->GetType();
+        if (type == LITERAL_STRING || (type != LITERAL_REAL && !HasSizedBytes(*pLiteral)))
+            return false;
+        descriptor = 0x40;
+        if (type == LITERAL_HEX)
+            descriptor += 0x10;
+        else if (type == LITERAL_ASCII)
+            descriptor += 0x20;
+        else if (type == LITERAL_REAL)
+            descriptor += 0x30;
+        const OPERAND_SIZE size = pLiteral->GetSize();
+        descriptor += size == OPSIZE_BYTE ? 0x00 : size == OPSIZE_WORD ? 0x04 : 0x08;
+        return true;
+    }
+    const CAddressOperand* pAddress = AsAddress(pOperand);
+    if (pAddress == nullptr)
+        return false;
+    if (pAddress->GetAddressingMode() == ADDR_DIRECT)
+    {
+        if (IsAccumulator(*pAddress))
+        {
+            const int number = AccumulatorNumber(*pAddress);
+            if (number < 0)
+                return false;
+            descriptor = 0xC0 + 0x10 * static_cast<DWORD>(number);
+            return true;
+        }
+        descriptor = pAddress->GetSize() == OPSIZE_BIT ? 0x01 : 0x00;
+        return true;
+    }
+    if (pAddress->GetAddressingMode() == ADDR_INDIRECT)
+    {
+        if (IsAccumulator(*pAddress))
+        {
+            const int number = AccumulatorNumber(*pAddress);
+            if (number < 1)
+                return false;
+            descriptor = 0x80 + 0x10 * static_cast<DWORD>(number);
+            return true;
+        }
+        descriptor = 0x80;
+        return true;
+    }
+    // An address-of operand has no descriptor in this format.
+    return false;
+}
+
+} // namespace
+
+DWORD CInstruction::FormatMemoryArea(const CAddressOperand& operand) const
+{
+    const bool bit = operand.GetSize() == OPSIZE_BIT;
+    DWORD code = kNoCode;
+    switch (static_cast<DWORD>(operand.GetMemoryArea()))
+    {
+    case AREA_I:
+        code = 0;
+        break;
+    case AREA_Q:
+        code = 1;
+        break;
+    case AREA_M:
+        code = 2;
+        break;
+    case AREA_S:
+        code = 3;
+        break;
+    case AREA_SM:
+        code = 4;
+        break;
+    case AREA_T:
+        code = bit ? 5 : 9;
+        break;
+    case AREA_C:
+        code = bit ? 6 : 10;
+        break;
+    case AREA_V:
+        code = 8;
+        break;
+    case AREA_HC:
+        code = 11;
+        break;
+    case AREA_AI:
+        code = 12;
+        break;
+    case AREA_AQ:
+        code = 13;
+        break;
+    case AREA_L:
+    case AREA_L | AREA_CONSTANT:
+        code = 14;
+        break;
+    default:
+        break;
+    }
+    const WORD id = GetID();
+    if ((id == 534 || id == 536 || id == 832) && (code == 9 || code == 10))
+        code -= 4;
+    return code;
+}
+
+void CInstruction::Format32BitOperand(CByteArray& bytes, DWORD code, DWORD offset,
+                                      DWORD bit) const
+{
+    PutByte(bytes, 0xF1 + (bit & 7) * 2);
+    PutByte(bytes, 0xC0);
+    PutByte(bytes, code & 0x1F);
+    PutBig32(bytes, offset);
+}
+
+LONG CInstruction::FormatOperand(const CBaseOperand* pOperand, CByteArray& bytes) const
+{
+    if (const CLiteralOperand* pLiteral = AsLiteral(pOperand))
+    {
+        const DWORD value = pLiteral->GetLiteral().m_Data.m_ulValue;
+        const OPERAND_SIZE size = pLiteral->GetSize();
+        switch (pLiteral->GetType())
+        {
+        case LITERAL_REAL:
+            PutBig32(bytes, value);
+            return 0;
+        case LITERAL_STRING:
+        {
+            const CString& text = pLiteral->GetLiteral().m_Data.m_strText;
+            if (text.GetLength() > 255)
+                return E_FAIL;
+            PutByte(bytes, static_cast<DWORD>(text.GetLength()));
+            for (int i = 0; i < text.GetLength(); ++i)
+                PutByte(bytes, static_cast<BYTE>(text.GetAt(i)));
+            return 0;
+        }
+        case LITERAL_ASCII:
+            // Characters in text order: the lowest byte first.
+            PutByte(bytes, value);
+            if (size == OPSIZE_BYTE)
+                return 0;
+            PutByte(bytes, value >> 8);
+            if (size == OPSIZE_WORD)
+                return 0;
+            PutByte(bytes, value >> 16);
+            PutByte(bytes, value >> 24);
+            return 0;
+        default:
+            if (size == OPSIZE_BYTE)
+                PutByte(bytes, value);
+            else if (size == OPSIZE_WORD)
+                PutBig16(bytes, value);
+            else
+                PutBig32(bytes, value);
+            return 0;
+        }
+    }
+
+    const CAddressOperand* pAddress = AsAddress(pOperand);
+    if (pAddress == nullptr)
+        return E_FAIL;
+    const ADDRESSING_MODE mode = pAddress->GetAddressingMode();
+    // Accumulators travel in the descriptors; the formats check that they can.
+    if (IsAccumulator(*pAddress) && (mode == ADDR_DIRECT || mode == ADDR_INDIRECT))
+        return 0;
+    const DWORD code = FormatMemoryArea(*pAddress);
+    if (code == kNoCode)
+        return E_FAIL;
+    const DWORD byteOffset = pAddress->GetByteOffset();
+    // Word timers and counters count two bytes per element, high-speed counters four.
+    DWORD scale = 1;
+    if (code == 9 || code == 10)
+        scale = 2;
+    else if (code == 11)
+        scale = 4;
+    if (byteOffset > 0xFFFFFFFF / scale)
+        return E_FAIL;
+    const DWORD offset = byteOffset * scale;
+
+    if (mode == ADDR_ADDRESSOF)
+    {
+        if (offset > 0xFFFFFF)
+            return E_FAIL;
+        PutByte(bytes, code & 0x1F);
+        PutByte(bytes, offset >> 16);
+        PutBig16(bytes, offset);
+        return 0;
+    }
+    if (mode == ADDR_INDIRECT)
+    {
+        if (code != 8 && code != 14)
+            return E_FAIL;
+        if (offset < 4096)
+        {
+            PutBig16(bytes, code * 4096 + offset);
+            return 0;
+        }
+        if (offset > 0xFFFFF)
+            return E_FAIL;
+        PutByte(bytes, 0xF0 + ((code >> 4) & 1));
+        PutByte(bytes, ((code & 0xF) << 4) | ((offset >> 16) & 0xF));
+        PutBig16(bytes, offset);
+        return 0;
+    }
+    if (mode != ADDR_DIRECT)
+        return E_FAIL;
+
+    if (pAddress->GetSize() == OPSIZE_BIT)
+    {
+        DWORD bit = 0;
+        DWORD field = 0;
+        if (code == 5 || code == 6)
+        {
+            // Bit timers and counters: the byte offset holds the number, which the decoder
+            // reads back as 16 bits.
+            if (offset > 0xFFFF)
+                return E_FAIL;
+            bit = offset & 7;
+            field = offset / 8;
+        }
+        else
+        {
+            bit = pAddress->GetBitOffset();
+            field = offset;
+        }
+        if (code < 16 && field < 512)
+        {
+            PutByte(bytes, code * 16 + bit * 2 + ((field >> 8) & 1));
+            PutByte(bytes, field);
+        }
+        else if (field <= 0xFFFFF)
+        {
+            PutByte(bytes, 0xF0 + bit * 2 + ((code >> 4) & 1));
+            PutByte(bytes, ((code & 0xF) << 4) | ((field >> 16) & 0xF));
+            PutBig16(bytes, field);
+        }
+        else
+        {
+            Format32BitOperand(bytes, code, field, bit);
+        }
+        return 0;
+    }
+    if (code <= 15 && offset <= 4095)
+    {
+        PutBig16(bytes, code * 4096 + offset);
+    }
+    else if (offset >= 0x100000)
+    {
+        Format32BitOperand(bytes, code, offset, 0);
+    }
+    else
+    {
+        PutByte(bytes, 0xF0 + ((code >> 4) & 1));
+        PutByte(bytes, ((code & 0xF) << 4) | ((offset >> 16) & 0xF));
+        PutBig16(bytes, offset);
+    }
+    return 0;
+}
+
+LONG CInstruction::GenerateOpCodes(CByteArray& bytes, CEdgeTable& edges) const
+{
+    ISigZelServer* pServer = GetSigServer().p;
+    if (pServer == nullptr || m_pOperands == nullptr)
+        return E_FAIL;
+    const int id = GetID();
+    const int subId = GetSubID();
+    int opcode = 0;
+    if (FAILED(pServer->GetOpCode(id, subId, GetNumOperands(), &opcode)))
+        return E_FAIL;
+    CComPtr<ISigZelSignature> signature;
+    eSIGZel_COMPILE_FORMAT format = eSIGZel_COMPILE_FORMAT_NONE;
+    if (FAILED(pServer->GetSignature(id, subId, &signature)) || signature == nullptr ||
+        FAILED(pServer->GetCompileFormat(opcode, &format)))
+        return E_FAIL;
+
+    // A failing writer leaves the bytes as they were.
+    const int oldSize = bytes.GetSize();
+    LONG status = E_FAIL;
+    switch (format)
+    {
+    case eSIGZel_COMPILE_FORMAT_A:
+        status = FormatA(bytes, edges, opcode, signature);
+        break;
+    case eSIGZel_COMPILE_FORMAT_B:
+        status = FormatB(bytes, edges, opcode, signature);
+        break;
+    case eSIGZel_COMPILE_FORMAT_C:
+        status = FormatC(bytes, edges, opcode, signature);
+        break;
+    case eSIGZel_COMPILE_FORMAT_D:
+        status = FormatD(bytes, edges, opcode, signature);
+        break;
+    case eSIGZel_COMPILE_FORMAT_E:
+        status = FormatE(bytes, edges, opcode, signature);
+        break;
+    case eSIGZel_COMPILE_FORMAT_F:
+        status = FormatF(bytes, edges, opcode, signature);
+        break;
+    case eSIGZel_COMPILE_FORMAT_G:
+        status = FormatG(bytes, edges, opcode, signature);
+        break;
+    case eSIGZel_COMPILE_FORMAT_H:
+        status = FormatH(bytes, edges, opcode, signature);
+        break;
+    case eSIGZel_COMPILE_FORMAT_I:
+        status = FormatI(bytes, edges, opcode, signature);
+        break;
+    case eSIGZel_COMPILE_FORMAT_J:
+        status = FormatJ(bytes, edges, opcode, signature);
+        break;
+    default:
+        // An instruction without a byte form would vanish from the program.
+        break;
+    }
+    if (status == 0)
+        return 0;
+    bytes.SetSize(oldSize);
+    return E_FAIL;
+}
+
+LONG CInstruction::FormatA(CByteArray& bytes, CEdgeTable& edges, int opcode,
+                           ISigZelSignature* pSignature) const
+{
+    COperandList operands(*m_pOperands);
+    AdjustOperandsForPLC(operands, pSignature);
+    const CAddressOperand* pAddress = AsAddress(operands.GetAt(0));
+    if (operands.GetSize() != 1 || pAddress == nullptr ||
+        pAddress->GetAddressingMode() != ADDR_DIRECT || pAddress->GetSize() != OPSIZE_BIT ||
+        opcode < 0 || opcode > 7)
+        return E_FAIL;
+    const DWORD code = FormatMemoryArea(*pAddress);
+    DWORD field = 0;
+    DWORD bit = 0;
+    if (code == 5 || code == 6)
+    {
+        const DWORD number = pAddress->GetByteOffset();
+        field = number / 8;
+        bit = number % 8;
+    }
+    else
+    {
+        field = pAddress->GetByteOffset();
+        bit = pAddress->GetBitOffset();
+    }
+    // Bytes from 64 on and areas without a code of 0 to 6 need the longer form.
+    if (field >= 64 || code > 7)
+        return FormatB(bytes, edges, opcode, pSignature);
+    PutBig16(bytes, (static_cast<DWORD>(opcode) % 8) * 4096 + (code % 8) * 512 + (bit % 8) * 64 +
+                        field % 64);
+    return 0;
+}
+
+LONG CInstruction::FormatB(CByteArray& bytes, CEdgeTable& edges, int opcode,
+                           ISigZelSignature* pSignature) const
+{
+    // Opcodes 0 to 6 take the bit 0x80; 0x87 to 0x8F have it already. Any other opcode would
+    // read back as a different instruction.
+    DWORD first = 0;
+    if (opcode >= 0 && opcode <= 6)
+        first = 0x80 + static_cast<DWORD>(opcode);
+    else if (opcode >= 0x87 && opcode <= 0x8F)
+        first = static_cast<DWORD>(opcode);
+    else
+        return E_FAIL;
+    COperandList operands(*m_pOperands);
+    AdjustOperandsForPLC(operands, pSignature);
+    const CAddressOperand* pAddress = AsAddress(operands.GetAt(0));
+    if (operands.GetSize() != 1 || pAddress == nullptr ||
+        pAddress->GetAddressingMode() != ADDR_DIRECT || pAddress->GetSize() != OPSIZE_BIT ||
+        IsAccumulator(*pAddress))
+        return E_FAIL;
+    PutByte(bytes, first);
+    return FormatOperand(pAddress, bytes);
+}
+
+LONG CInstruction::FormatC(CByteArray& bytes, CEdgeTable& edges, int opcode,
+                           ISigZelSignature* pSignature) const
+{
+    ISigZelServer* pServer = GetSigServer().p;
+    if (!IsPlainOneByteOpcode(opcode) || pServer == nullptr || pSignature == nullptr)
+        return E_FAIL;
+    int runModeEdit = 0;
+    if (FAILED(pServer->GetRunModeEditMode(&runModeEdit)))
+        return E_FAIL;
+    int edgeBit = 0;
+    if (runModeEdit != 0 && FAILED(pSignature->GetRunModeEdgeBit(&edgeBit)))
+        return E_FAIL;
+    COperandList operands(*m_pOperands);
+    AdjustOperandsForPLC(operands, pSignature);
+    PutByte(bytes, static_cast<DWORD>(opcode) | 0x80);
+    if (runModeEdit != 0 && edgeBit != 0 && operands.GetSize() == 1)
+    {
+        // In an edit in RUN mode the edge number goes to the edge table, not into the bytes.
+        const CBaseOperand* pOperand = operands.GetAt(0);
+        if (pOperand == nullptr)
+            return E_FAIL;
+        edges.PushUsage(static_cast<WORD>(pOperand->GetAsSubId() & 0xFF));
+    }
+    return 0;
+}
+
+LONG CInstruction::FormatD(CByteArray& bytes, CEdgeTable& edges, int opcode,
+                           ISigZelSignature* pSignature) const
+{
+    if (!IsPlainOneByteOpcode(opcode))
+        return E_FAIL;
+    return FormatDI(bytes, opcode, pSignature, false);
+}
+
+LONG CInstruction::FormatI(CByteArray& bytes, CEdgeTable& edges, int opcode,
+                           ISigZelSignature* pSignature) const
+{
+    if (!IsTwoByteOpcode(opcode))
+        return E_FAIL;
+    return FormatDI(bytes, opcode, pSignature, true);
+}
+
+LONG CInstruction::FormatDI(CByteArray& bytes, int opcode, ISigZelSignature* pSignature,
+                            bool formatI) const
+{
+    if (pSignature == nullptr)
+        return E_FAIL;
+    int parameters = 0;
+    if (FAILED(pSignature->GetParameterCount(&parameters)))
+        return E_FAIL;
+    COperandList operands(*m_pOperands);
+    AdjustOperandsForPLC(operands, pSignature);
+    // The decoder reads a second operand exactly when the signature has two parameters.
+    const int expected = parameters == 2 ? 2 : 1;
+    if (operands.GetSize() != expected)
+        return E_FAIL;
+    const CBaseOperand* pFirst = operands.GetAt(0);
+    const CBaseOperand* pSecond = expected == 2 ? operands.GetAt(1) : nullptr;
+    int high = 0;
+    int low = 0xC;
+    if (!DescriptorNibble(pFirst, formatI, high) ||
+        (expected == 2 && !DescriptorNibble(pSecond, formatI, low)))
+        return E_FAIL;
+    if (formatI)
+        PutByte(bytes, 0xFE);
+    PutByte(bytes, static_cast<DWORD>(opcode));
+    PutByte(bytes, static_cast<DWORD>(high << 4 | low));
+    if (FormatOperand(pFirst, bytes) != 0)
+        return E_FAIL;
+    if (pSecond != nullptr && FormatOperand(pSecond, bytes) != 0)
+        return E_FAIL;
+    return 0;
+}
+
+LONG CInstruction::FormatE(CByteArray& bytes, CEdgeTable& edges, int opcode,
+                           ISigZelSignature* pSignature) const
+{
+    if (!IsTwoByteOpcode(opcode) || pSignature == nullptr)
+        return E_FAIL;
+    int parameters = 0;
+    if (FAILED(pSignature->GetParameterCount(&parameters)))
+        return E_FAIL;
+    COperandList operands(*m_pOperands);
+    AdjustOperandsForPLC(operands, pSignature);
+    // The decoder reads one operand per parameter.
+    if (operands.GetSize() != parameters)
+        return E_FAIL;
+    PutByte(bytes, 0xFE);
+    PutByte(bytes, static_cast<DWORD>(opcode));
+    for (int i = 0; i < operands.GetSize(); ++i)
+    {
+        const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i));
+        DWORD descriptor = 0;
+        if (!DescriptorByte(pOperand, descriptor))
+            return E_FAIL;
+        PutByte(bytes, descriptor);
+        if (FormatOperand(pOperand, bytes) != 0)
+            return E_FAIL;
+    }
+    return 0;
+}
+
+LONG CInstruction::FormatF(CByteArray& bytes, CEdgeTable& edges, int opcode,
+                           ISigZelSignature* pSignature) const
+{
+    if (!IsPlainOneByteOpcode(opcode))
+        return E_FAIL;
+    COperandList operands(*m_pOperands);
+    AdjustOperandsForPLC(operands, pSignature);
+    const CLiteralOperand* pLiteral = AsLiteral(operands.GetAt(0));
+    if (operands.GetSize() != 1 || pLiteral == nullptr)
+        return E_FAIL;
+    PutByte(bytes, static_cast<DWORD>(opcode));
+    PutByte(bytes, pLiteral->GetLiteral().m_Data.m_ulValue);
+    return 0;
+}
+
+LONG CInstruction::FormatG(CByteArray& bytes, CEdgeTable& edges, int opcode,
+                           ISigZelSignature* pSignature) const
+{
+    if (!IsPlainOneByteOpcode(opcode))
+        return E_FAIL;
+    COperandList operands(*m_pOperands);
+    AdjustOperandsForPLC(operands, pSignature);
+    const CBaseOperand* pOperand = operands.GetAt(0);
+    if (operands.GetSize() != 1 || pOperand == nullptr)
+        return E_FAIL;
+    DWORD value = 0xFFFF;
+    if (const CLiteralOperand* pLiteral = AsLiteral(pOperand))
+        value = pLiteral->GetLiteral().m_Data.m_ulValue;
+    else if (const CAddressOperand* pAddress = AsAddress(pOperand))
+        value = pAddress->GetOffset();
+    PutByte(bytes, static_cast<DWORD>(opcode));
+    PutBig16(bytes, value);
+    return 0;
+}
+
+LONG CInstruction::FormatH(CByteArray& bytes, CEdgeTable& edges, int opcode,
+                           ISigZelSignature* pSignature) const
+{
+    if (!IsPlainOneByteOpcode(opcode))
+        return E_FAIL;
+    COperandList operands(*m_pOperands);
+    AdjustOperandsForPLC(operands, pSignature);
+    const CLiteralOperand* pLiteral = AsLiteral(operands.GetAt(0));
+    if (operands.GetSize() != 1 || pLiteral == nullptr)
+        return E_FAIL;
+    PutByte(bytes, static_cast<DWORD>(opcode));
+    PutBig32(bytes, pLiteral->GetLiteral().m_Data.m_ulValue);
+    return 0;
+}
+
+LONG CInstruction::FormatJ(CByteArray& bytes, CEdgeTable& edges, int opcode,
+                           ISigZelSignature* pSignature) const
+{
+    if (!IsTwoByteOpcode(opcode) || pSignature == nullptr)
+        return E_FAIL;
+    COperandList operands(*m_pOperands);
+    AdjustOperandsForPLC(operands, pSignature);
+    const int count = operands.GetSize();
+    if (count > 0xFF)
+        return E_FAIL;
+    const WORD id = GetID();
+    const bool call = id == ID_CALL || id == kIdParameterCall;
+    PutByte(bytes, 0xFE);
+    PutByte(bytes, static_cast<DWORD>(opcode));
+    PutByte(bytes, static_cast<DWORD>(count));
+    int first = 0;
+    if (call)
+    {
+        DWORD number = 0xFFFF;
+        if (const CAddressOperand* pAddress = AsAddress(operands.GetAt(0)))
+        {
+            if (pAddress->GetOffset() > 0xFFFF)
+                return E_FAIL;
+            number = pAddress->GetOffset();
+        }
+        PutByte(bytes, 0x03);
+        PutByte(bytes, 0x01);
+        PutBig16(bytes, number);
+        first = 1;
+    }
+    for (int i = first; i < count; ++i)
+    {
+        // A parameter that the signature cannot describe ends the encoding as a failure:
+        // a shortened instruction would not decode.
+        int parameterSize = 0;
+        if (FAILED(pSignature->GetParameterSize(i, &parameterSize)))
+            return E_FAIL;
+        DWORD word = 0;
+        if (call)
+        {
+            eSIGZel_VAR_TYPE direction = eSIGZel_VAR_VARIABLE;
+            if (FAILED(pSignature->GetParameterVarType(i, &direction)))
+                return E_FAIL;
+            if (direction == eSIGZel_VAR_INPUT)
+                word |= 0x4000;
+            else if (direction == eSIGZel_VAR_IN_OUT)
+                word |= 0x8000;
+            else if (direction == eSIGZel_VAR_OUTPUT)
+                word |= 0xC000;
+        }
+        const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i));
+        DWORD low = 1;
+        if (const CLiteralOperand* pLiteral = AsLiteral(pOperand))
+        {
+            const LITERAL_TYPE type = pLiteral->GetType();
+            if (type == LITERAL_STRING)
+            {
+                // The low seven bits hold the length plus one.
+                const int length = pLiteral->GetLiteral().m_Data.m_strText.GetLength();
+                if (length + 1 > 0x7F)
+                    return E_FAIL;
+                low = static_cast<DWORD>(length + 1);
+            }
+            else if (type != LITERAL_REAL && !HasSizedBytes(*pLiteral))
+            {
+                return E_FAIL;
+            }
+            word |= 0x0200 | SizeBits(pLiteral->GetSize());
+            if (type == LITERAL_HEX)
+                word |= 0x0800;
+            else if (type == LITERAL_ASCII)
+                word |= 0x1000;
+            else if (type == LITERAL_REAL)
+                word |= 0x2000;
+            else if (type == LITERAL_STRING)
+                word |= 0x2800;
+        }
+        else if (const CAddressOperand* pAddress = AsAddress(pOperand))
+        {
+            switch (pAddress->GetAddressingMode())
+            {
+            case ADDR_DIRECT:
+                if (pAddress->GetSize() != OPSIZE_BIT && SizeBits(pAddress->GetSize()) == 0)
+                    return E_FAIL;
+                word |= SizeBits(pAddress->GetSize());
+                if (IsAccumulator(*pAddress))
+                {
+                    const int number = AccumulatorNumber(*pAddress);
+                    if (number < 0)
+                        return E_FAIL;
+                    word |= 0x0600 | static_cast<DWORD>(number) << 11;
+                }
+                break;
+            case ADDR_ADDRESSOF:
+                word |= 0x1B80;
+                break;
+            case ADDR_INDIRECT:
+                word |= 0x0400 | SizeBits(parameterSize);
+                if (IsAccumulator(*pAddress))
+                {
+                    const int number = AccumulatorNumber(*pAddress);
+                    if (number < 1)
+                        return E_FAIL;
+                    word |= static_cast<DWORD>(number) << 11;
+                }
+                break;
+            default:
+                return E_FAIL;
+            }
+        }
+        else
+        {
+            return E_FAIL;
+        }
+        word |= low;
+        PutBig16(bytes, word);
+        if (FormatOperand(pOperand, bytes) != 0)
+            return E_FAIL;
+    }
+    return 0;
+}

@@ -1,0 +1,206 @@
+// The operand list: copies from its pools, and its stored form.
+#include "Ifaceset/COperandList.h"
+
+
+#include <Ifaceset/StatusCode.h>
+
+COperandList::COperandList(const COperandList& other)
+{
+    CopyFrom(other);
+}
+
+COperandList& COperandList::operator=(const COperandList& other)
+{
+    if (this != &other)
+    {
+        Empty();
+        CopyFrom(other);
+    }
+    return *this;
+}
+
+COperandList::~COperandList()
+{
+    // The pools destroy whatever they still hold.
+    m_Items.RemoveAll();
+}
+
+void COperandList::CopyFrom(const COperandList& other)
+{
+    const int size = other.m_Items.GetSize();
+    for (int i = 0; i < size; ++i)
+    {
+        CBaseOperand* pCopy = MakeCopy(other.m_Items.ElementAt(i));
+        m_Items.InsertAt(i, pCopy);
+    }
+}
+
+int COperandList::GetAt(WORD index, CBaseOperand*& pOperand)
+{
+    if (index >= m_Items.GetSize())
+        return 0;
+    pOperand = m_Items.ElementAt(index);
+    return 1;
+}
+
+int COperandList::GetAt(WORD index, const CBaseOperand*& pOperand) const
+{
+    if (index >= m_Items.GetSize())
+        return 0;
+    pOperand = m_Items.ElementAt(index);
+    return 1;
+}
+
+CBaseOperand* COperandList::GetAt(WORD index)
+{
+    return index < m_Items.GetSize() ? m_Items.ElementAt(index) : nullptr;
+}
+
+const CBaseOperand* COperandList::GetAt(WORD index) const
+{
+    return index < m_Items.GetSize() ? m_Items.ElementAt(index) : nullptr;
+}
+
+int COperandList::Add(const CBaseOperand* pOperand)
+{
+    return InsertAt(static_cast<WORD>(m_Items.GetSize()), pOperand);
+}
+
+int COperandList::InsertAt(WORD index, const CBaseOperand* pOperand)
+{
+    CBaseOperand* pCopy = MakeCopy(pOperand);
+    try
+    {
+        return m_Items.InsertAt(index, pCopy);
+    }
+    catch (...)
+    {
+        FreeCopy(pCopy);
+        throw;
+    }
+}
+
+int COperandList::ReplaceAt(WORD index, const CBaseOperand* pOperand)
+{
+    if (RemoveAt(index) == 0)
+        return 0;
+    return InsertAt(index, pOperand);
+}
+
+int COperandList::RemoveAt(WORD index)
+{
+    if (index >= m_Items.GetSize())
+        return 0;
+    FreeCopy(m_Items.ElementAt(index));
+    return m_Items.RemoveAt(index);
+}
+
+void COperandList::Empty()
+{
+    // Every entry goes back to its pool, then the pools drop their blocks; clearing the
+    // entries in one step, not one by one from the front, keeps emptying linear.
+    const int size = m_Items.GetSize();
+    for (int i = 0; i < size; ++i)
+        FreeCopy(m_Items.ElementAt(i));
+    m_Items.RemoveAll();
+    m_AddressPool.RemoveAll();
+    m_LiteralPool.RemoveAll();
+}
+
+CBaseOperand* COperandList::New(OPERAND_TYPE type)
+{
+    if (type == OPERAND_ADDRESS)
+        return m_AddressPool.Construct();
+    if (type == OPERAND_LITERAL)
+        return m_LiteralPool.Construct();
+    return nullptr;
+}
+
+CBaseOperand* COperandList::MakeCopy(const CBaseOperand* pOperand)
+{
+    if (pOperand == nullptr)
+        return nullptr;
+    switch (pOperand->GetOperandType())
+    {
+    case OPERAND_ADDRESS:
+        if (const auto* pAddress = dynamic_cast<const CAddressOperand*>(pOperand))
+        {
+            CAddressOperand* pCopy = m_AddressPool.Construct();
+            *pCopy = *pAddress;
+            return pCopy;
+        }
+        return nullptr;
+    case OPERAND_LITERAL:
+        if (const auto* pLiteral = dynamic_cast<const CLiteralOperand*>(pOperand))
+        {
+            CLiteralOperand* pCopy = m_LiteralPool.Construct(*pLiteral);
+            return pCopy;
+        }
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void COperandList::FreeCopy(CBaseOperand* pOperand)
+{
+    if (pOperand == nullptr)
+        return;
+    if (pOperand->GetOperandType() == OPERAND_ADDRESS)
+        m_AddressPool.Delete(static_cast<CAddressOperand*>(pOperand));
+    else if (pOperand->GetOperandType() == OPERAND_LITERAL)
+        m_LiteralPool.Delete(static_cast<CLiteralOperand*>(pOperand));
+}
+
+void COperandList::Store(IRecordStream& stream) const
+{
+    const int size = m_Items.GetSize();
+    if (size > 0xFFFF)
+        THROW_STATUS(E_FAIL);
+    stream.WriteByte(1);
+    stream.WriteWord(static_cast<WORD>(size));
+    for (int i = 0; i < size; ++i)
+    {
+        const CBaseOperand* pOperand = m_Items.ElementAt(i);
+        if (pOperand == nullptr)
+        {
+            stream.WriteWord(0xFFFF);
+            continue;
+        }
+        stream.WriteWord(static_cast<WORD>(i));
+        stream.WriteByte(static_cast<BYTE>(pOperand->GetOperandType()));
+        pOperand->Store(stream);
+    }
+}
+
+void COperandList::Retrieve(IRecordStream& stream)
+{
+    Retrieve(stream, false);
+}
+
+void COperandList::Retrieve(IRecordStream& stream, bool withoutVersion)
+{
+    Empty();
+    if (!withoutVersion)
+        stream.ReadByte();
+    const WORD count = stream.ReadWord();
+    for (int i = 0; i < count; ++i)
+    {
+        // The stored index does not place the entry: entry i goes to position i.
+        if (stream.ReadWord() == 0xFFFF)
+        {
+            m_Items.InsertAt(i, nullptr);
+            continue;
+        }
+        const auto type = static_cast<OPERAND_TYPE>(stream.ReadByte());
+        CBaseOperand* pOperand = New(type);
+        if (pOperand == nullptr)
+        {
+            // No layout is known for the kind, so nothing after it can be read.
+            Empty();
+            THROW_STATUS(E_FAIL);
+        }
+        m_Items.InsertAt(i, pOperand);
+        pOperand->Retrieve(stream);
+    }
+}

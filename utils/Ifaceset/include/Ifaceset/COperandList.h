@@ -1,0 +1,56 @@
+// The ordered operands of an instruction, each the list's own copy from one of its pools.
+#pragma once
+
+#include <Ifaceset/CAddressOperand.h>
+#include <Ifaceset/CLiteralOperand.h>
+
+#include <Stashcheck/CDataBlockPool.h>
+#include <Stashcheck/CVector.h>
+
+// An entry may be null: an empty operand slot. The list owns its operands; a pointer that
+// GetAt gives stays valid until the entry is removed or the list emptied or destroyed.
+class COperandList
+{
+public:
+    COperandList() = default;
+    COperandList(const COperandList& other);
+    COperandList& operator=(const COperandList& other);
+    virtual ~COperandList();
+
+    virtual int GetSize() const { return m_Items.GetSize(); }
+    virtual int GetLast() const { return m_Items.GetSize() - 1; }
+    // 0 when the index is not below the size; else the entry (perhaps null) and 1.
+    virtual int GetAt(WORD index, CBaseOperand*& pOperand);
+    virtual int GetAt(WORD index, const CBaseOperand*& pOperand) const;
+    // The entry, or null for an index outside the list.
+    virtual CBaseOperand* GetAt(WORD index);
+    virtual const CBaseOperand* GetAt(WORD index) const;
+    // Store a copy of the operand (null stores an empty slot); the caller keeps its own.
+    virtual int Add(const CBaseOperand* pOperand);
+    virtual int InsertAt(WORD index, const CBaseOperand* pOperand);
+    virtual int ReplaceAt(WORD index, const CBaseOperand* pOperand);
+    // 0 when the index is not below the size, else 1.
+    virtual int RemoveAt(WORD index);
+    virtual void Empty();
+    // Throws E_FAIL for a list of more than 65535 entries, which the stored form cannot hold.
+    virtual void Store(IRecordStream& stream) const;
+    // Throws E_FAIL for an entry whose kind is neither literal nor address; the list is then
+    // empty.
+    virtual void Retrieve(IRecordStream& stream);
+
+protected:
+    // A default operand of the kind from its pool; null for other kinds.
+    virtual CBaseOperand* New(OPERAND_TYPE type);
+    // A copy from the pools; null for null and for operands of other kinds.
+    virtual CBaseOperand* MakeCopy(const CBaseOperand* pOperand);
+    // Returns the operand to its pool; null is ignored.
+    virtual void FreeCopy(CBaseOperand* pOperand);
+    void Retrieve(IRecordStream& stream, bool withoutVersion);
+
+private:
+    void CopyFrom(const COperandList& other);
+
+    CVector<CBaseOperand*, CBaseOperand*> m_Items{8, 8};
+    CDataBlockPool<CAddressOperand> m_AddressPool{8};
+    CDataBlockPool<CLiteralOperand> m_LiteralPool{8};
+};

@@ -1,0 +1,296 @@
+// Tests of the operand text builder: addresses in both mnemonic sets and in programming mode,
+// literal forms, symbols, type names and symbol-name conversion.
+#include "Ifaceset/CBuildOperand.h"
+
+#include "Ifaceset/COperandTextSettings.h"
+#include "Ifaceset/Pd_ID.h"
+
+#include <afx/CArray.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+LONG g_nMnemonic = 1;
+LONG g_nMode = 0;
+LONG ReadMnemonic() { return g_nMnemonic; }
+LONG ReadMode() { return g_nMode; }
+
+// Installs readers for the two settings and restores the defaults afterwards.
+class CBuildOperandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_nMnemonic = 1;
+        g_nMode = 0;
+        COperandTextSettings::SetReaders(ReadMnemonic, ReadMode);
+    }
+    void TearDown() override { COperandTextSettings::SetReaders(nullptr, nullptr); }
+
+    static ADDRESS_STRUCT Address(DWORD area, LONG size, DWORD offset, LONG mode = ADDR_DIRECT)
+    {
+        ADDRESS_STRUCT address;
+        address.m_eArea = static_cast<MEMORY_AREA_MASK>(area);
+        address.m_eSize = static_cast<OPERAND_SIZE>(size);
+        address.m_ulOffset = offset;
+        address.m_eMode = static_cast<ADDRESSING_MODE>(mode);
+        return address;
+    }
+
+    static LITERAL_STRUCT Literal(LONG type, LONG size, DWORD value, const CString& text = "")
+    {
+        LITERAL_STRUCT literal;
+        literal.m_eType = static_cast<LITERAL_TYPE>(type);
+        literal.m_eSize = static_cast<OPERAND_SIZE>(size);
+        literal.m_Data.m_ulValue = value;
+        literal.m_Data.m_strText = text;
+        return literal;
+    }
+
+    static DWORD Bits(float value)
+    {
+        DWORD bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return bits;
+    }
+
+    CBuildOperand m_Builder;
+};
+
+TEST_F(CBuildOperandTest, DefaultSettingsAreInternationalWithoutPercent)
+{
+    COperandTextSettings::SetReaders(nullptr, nullptr);
+    EXPECT_EQ(COperandTextSettings::GetMnemonicSet(), 1);
+    EXPECT_EQ(COperandTextSettings::GetProgrammingMode(), 0);
+    EXPECT_EQ(m_Builder.BuildAddressString(Address(AREA_Q, OPSIZE_BIT, 3)), "Q0.3");
+}
+
+TEST_F(CBuildOperandTest, AddressesInBothMnemonicSetsAndProgrammingMode)
+{
+    struct Case
+    {
+        ADDRESS_STRUCT address;
+        const char* international;
+        const char* tessaly;
+        const char* percent; // international in programming mode 1
+    };
+    const Case cases[] = {
+        {Address(AREA_I, OPSIZE_BIT, 13), "I1.5", "E1.5", "%I1.5"},
+        {Address(AREA_Q, OPSIZE_BYTE, 2), "QB2", "AB2", "%QB2"},
+        {Address(AREA_AI, OPSIZE_WORD, 4), "AIW4", "AEW4", "%AIW4"},
+        {Address(AREA_AQ, OPSIZE_WORD, 8), "AQW8", "AAW8", "%AQW8"},
+        {Address(AREA_C, OPSIZE_BIT, 12), "C12", "Z12", "%C12"},
+        {Address(AREA_T, OPSIZE_BIT, 37), "T37", "T37", "%T37"},
+        {Address(AREA_V, OPSIZE_DWORD, 100, ADDR_INDIRECT), "*VD100", "*VD100", "%*VD100"},
+        {Address(AREA_V, OPSIZE_BYTE, 100, ADDR_ADDRESSOF), "&VB100", "&VB100", "%&VB100"},
+        {Address(AREA_V, OPSIZE_BIT, 0, ADDR_INDIRECT), "*V", "*V", "%*V"},
+        {Address(AREA_V, OPSIZE_UNDEFINED, 7), "V7", "V7", "%V7"},
+        {Address(AREA_M, OPSIZE_DWORD, 4), "MD4", "MD4", "%MD4"},
+        {Address(AREA_SM, OPSIZE_BIT, 1), "SM0.1", "SM0.1", "%SM0.1"},
+        {Address(AREA_S, OPSIZE_BIT, 9), "S1.1", "S1.1", "%S1.1"},
+        {Address(AREA_SD, OPSIZE_BYTE, 3), "SDB3", "SDB3", "%SDB3"},
+        {Address(AREA_HC, OPSIZE_DWORD, 2), "HC2", "HC2", "%HC2"},
+        {Address(AREA_AC, OPSIZE_DWORD, 1), "AC1", "AC1", "%AC1"},
+        {Address(AREA_AC, OPSIZE_DWORD, 1, ADDR_INDIRECT), "*AC1", "*AC1", "%*AC1"},
+        {Address(AREA_L, OPSIZE_BIT, 10), "L1.2", "L1.2", "%L1.2"},
+        {Address(AREA_L | AREA_CONSTANT, OPSIZE_WORD, 10), "LW10", "LW10", "%LW10"},
+        {Address(AREA_OB, OPSIZE_DWORD, 0), "OB1", "OB1", "%OB1"},
+        {Address(AREA_SBR, OPSIZE_WORD, 0), "SBR0", "SBR0", "%SBR0"},
+        {Address(AREA_INT, OPSIZE_BYTE, 3), "INT3", "INT3", "%INT3"},
+        {Address(AREA_NONE, OPSIZE_BYTE, 3), "", "", ""},
+        {Address(AREA_INDIRECT, OPSIZE_BYTE, 3), "", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        g_nMnemonic = 1;
+        g_nMode = 0;
+        EXPECT_EQ(m_Builder.BuildAddressString(c.address), c.international);
+        g_nMnemonic = 0;
+        EXPECT_EQ(m_Builder.BuildAddressString(c.address), c.tessaly);
+        g_nMnemonic = 1;
+        g_nMode = 1;
+        EXPECT_EQ(m_Builder.BuildAddressString(c.address), c.percent);
+    }
+}
+
+TEST_F(CBuildOperandTest, LiteralsInEditForm)
+{
+    struct Case
+    {
+        LITERAL_STRUCT literal;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Literal(LITERAL_BOOL, OPSIZE_BIT, 0), "OFF"},
+        {Literal(LITERAL_BOOL, OPSIZE_DWORD, 0x100), "ON"},
+        {Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 0xFF), "255"},
+        {Literal(LITERAL_UNSIGNED, OPSIZE_WORD, 0x12345), "9029"},
+        {Literal(LITERAL_UNSIGNED, OPSIZE_DWORD, 4000000000u), "4000000000"},
+        {Literal(LITERAL_UNSIGNED, OPSIZE_STRING, 5), ""},
+        {Literal(LITERAL_SIGNED, OPSIZE_BYTE, 0xFF), "-1"},
+        {Literal(LITERAL_SIGNED, OPSIZE_WORD, 25), "+25"},
+        {Literal(LITERAL_SIGNED, OPSIZE_DWORD, 0), "+0"},
+        {Literal(LITERAL_SIGNED, OPSIZE_DWORD, 0xFFFFFED4), "-300"},
+        {Literal(LITERAL_HEX, OPSIZE_BIT, 0xA), "16#A"},
+        {Literal(LITERAL_HEX, OPSIZE_BYTE, 0xA), "16#0A"},
+        {Literal(LITERAL_HEX, OPSIZE_WORD, 0x5ABCD), "16#ABCD"},
+        {Literal(LITERAL_HEX, OPSIZE_DWORD, 0x1F), "16#0000001F"},
+        {Literal(LITERAL_BINARY, OPSIZE_BYTE, 0x35), "2#110101"},
+        {Literal(LITERAL_BINARY, OPSIZE_BYTE, 0), "2#0"},
+        {Literal(LITERAL_BINARY, OPSIZE_BIT, 1), "2#1"},
+        {Literal(LITERAL_TIME, OPSIZE_DWORD, 86400000u + 3600000u + 60000u + 1000u + 1u),
+         "T#1D1H1M1S1MS"},
+        {Literal(LITERAL_TIME, OPSIZE_DWORD, 5400000u), "T#1H30M"},
+        {Literal(LITERAL_TIME, OPSIZE_WORD, 500), "T#500MS"},
+        {Literal(LITERAL_TIME, OPSIZE_DWORD, 0), "T#"},
+        {Literal(LITERAL_ASCII, OPSIZE_WORD, 0x4241), "'AB'"},
+        {Literal(LITERAL_ASCII, OPSIZE_BYTE, 0x4241), "'A'"},
+        {Literal(LITERAL_ASCII, OPSIZE_DWORD, 0x41), "'A$00$00$00'"},
+        {Literal(LITERAL_ASCII, OPSIZE_STRING, 0, "x\"y"), "'x$\"y'"},
+        {Literal(LITERAL_REAL, OPSIZE_DWORD, Bits(1.0F)), "1.0"},
+        {Literal(LITERAL_REAL, OPSIZE_DWORD, Bits(1.5F)), "1.5"},
+        {Literal(LITERAL_REAL, OPSIZE_DWORD, Bits(-0.25F)), "-0.25"},
+        {Literal(LITERAL_REAL, OPSIZE_DWORD, Bits(1.0e20F)), "1E+20"},
+        {Literal(LITERAL_REAL, OPSIZE_DWORD, 0x00000001), "NAN"},
+        {Literal(LITERAL_REAL, OPSIZE_DWORD, 0x7FC00000), "NAN"},
+        {Literal(LITERAL_REAL, OPSIZE_DWORD, 0x7F800000), "+INF"},
+        {Literal(LITERAL_REAL, OPSIZE_DWORD, 0xFF800000), "-INF"},
+        {Literal(LITERAL_STRING, OPSIZE_STRING, 0, "a'b$c"), "\"a$'b$$c\""},
+        {Literal(LITERAL_STRING, OPSIZE_STRING, 0, CString("t\tn\nf\fr\r\x1b\x7f\xe9", 11)),
+         "\"t$Tn$Nf$Pr$R$1b$7f\xe9\""},
+        {Literal(LITERAL_STRING, OPSIZE_STRING, 0, CString("a\0b", 3)), "\"a$00b\""},
+        {Literal(LITERAL_STRING, OPSIZE_DWORD, 0, "abc"), ""},
+        {Literal(LITERAL_NOFORMAT, OPSIZE_DWORD, 5), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_Builder.BuildLiteralString(c.literal), c.text) << c.text;
+}
+
+TEST_F(CBuildOperandTest, StatusFormCorrectsTheLiteral)
+{
+    LITERAL_STRUCT binary = Literal(LITERAL_BINARY, OPSIZE_BYTE, 0x135, "junk");
+    EXPECT_EQ(m_Builder.BuildLiteralStatusString(binary), "2#0011_0101");
+    EXPECT_EQ(binary.m_Data.m_ulValue, 0x35u);
+    EXPECT_TRUE(binary.m_Data.m_strText.IsEmpty());
+
+    LITERAL_STRUCT word = Literal(LITERAL_BINARY, OPSIZE_WORD, 0x8001);
+    EXPECT_EQ(m_Builder.BuildLiteralStatusString(word), "2#1000_0000_0000_0001");
+
+    LITERAL_STRUCT sbyte = Literal(LITERAL_SIGNED, OPSIZE_BYTE, 0xFF);
+    EXPECT_EQ(m_Builder.BuildLiteralStatusString(sbyte), "-1");
+    EXPECT_EQ(sbyte.m_Data.m_ulValue, 0xFFFFFFFFu);
+
+    LITERAL_STRUCT sword = Literal(LITERAL_SIGNED, OPSIZE_WORD, 0x18000);
+    m_Builder.BuildLiteralStatusString(sword);
+    EXPECT_EQ(sword.m_Data.m_ulValue, 0xFFFF8000u);
+
+    // Other types and sizes are left alone.
+    LITERAL_STRUCT real = Literal(LITERAL_REAL, OPSIZE_DWORD, Bits(2.5F), "keep");
+    EXPECT_EQ(m_Builder.BuildLiteralStatusString(real), "2.5");
+    EXPECT_EQ(real.m_Data.m_strText, "keep");
+    LITERAL_STRUCT udword = Literal(LITERAL_UNSIGNED, OPSIZE_DWORD, 0x12345, "keep");
+    m_Builder.BuildLiteralStatusString(udword);
+    EXPECT_EQ(udword.m_Data.m_ulValue, 0x12345u);
+    EXPECT_EQ(udword.m_Data.m_strText, "keep");
+}
+
+TEST_F(CBuildOperandTest, StringFromBytes)
+{
+    CByteArray bytes;
+    EXPECT_EQ(m_Builder.BuildLiteralString(bytes), "");
+    bytes.Add('O');
+    bytes.Add('K');
+    bytes.Add('$');
+    EXPECT_EQ(m_Builder.BuildLiteralString(bytes), "\"OK$$\"");
+}
+
+TEST_F(CBuildOperandTest, OperandsByKind)
+{
+    VARIABLE_STRUCT local;
+    local.m_eKind = ADDR_INDIRECT;
+    local.m_wFlags = VARIABLE_STRUCT::FLAG_LOCAL;
+    local.m_strName = "Speed";
+    EXPECT_EQ(m_Builder.BuildSymbolString(local), "*#Speed");
+    local.m_strName = "#Speed";
+    EXPECT_EQ(m_Builder.BuildSymbolString(local), "*#Speed");
+    local.m_eKind = ADDR_ADDRESSOF;
+    local.m_wFlags = 0;
+    local.m_strName = "Motor";
+    EXPECT_EQ(m_Builder.BuildSymbolString(local), "&Motor");
+
+    COperand empty;
+    empty.SetVariable(VARIABLE_STRUCT());
+    EXPECT_EQ(m_Builder.GetOperandString(empty), "");
+    EXPECT_EQ(m_Builder.GetOperand(Pd_ID(), empty), "????");
+
+    COperand address;
+    address.SetAddress(Address(AREA_V, OPSIZE_WORD, 100));
+    EXPECT_EQ(m_Builder.GetOperand(Pd_ID(), address), "VW100");
+    EXPECT_EQ(m_Builder.GetOperandString(address), "VW100");
+
+    COperand literal;
+    literal.m_nKind = OPERAND_LITERAL;
+    literal.m_Literal = Literal(LITERAL_SIGNED, OPSIZE_WORD, 25);
+    EXPECT_EQ(m_Builder.GetOperand(Pd_ID(), literal), "+25");
+
+    COperand none;
+    EXPECT_EQ(m_Builder.GetOperand(Pd_ID(), none), "");
+}
+
+TEST_F(CBuildOperandTest, TypeNames)
+{
+    EXPECT_EQ(m_Builder.BuildTypeString(DT_BYTE | DT_STRING), "STRING");
+    EXPECT_EQ(m_Builder.BuildTypeString(DT_INT_POU), "INT");
+    EXPECT_EQ(m_Builder.BuildTypeString(DT_BOOL2), "BOOL");
+    EXPECT_EQ(m_Builder.BuildTypeString(DT_REAL | DT_DINT), "DINT");
+    EXPECT_EQ(m_Builder.BuildTypeString(0), "");
+    EXPECT_EQ(m_Builder.BuildVarTypeString(VAR_IN_OUT), "IN_OUT");
+    EXPECT_EQ(m_Builder.BuildVarTypeString(VAR_EXTERNAL), "VAR_EXTERNAL");
+    EXPECT_EQ(m_Builder.BuildVarTypeString(5), "");
+
+    DWORD mask = 0xFFFF;
+    EXPECT_EQ(m_Builder.GetDataTypeMask("int", mask), 1);
+    EXPECT_EQ(mask, static_cast<DWORD>(DT_INT));
+    EXPECT_EQ(m_Builder.GetDataTypeMask("Bool", mask), 1);
+    EXPECT_EQ(mask, static_cast<DWORD>(DT_BOOL));
+    EXPECT_EQ(m_Builder.GetDataTypeMask("BOOLEAN", mask), 0);
+    EXPECT_EQ(mask, 0u);
+}
+
+TEST_F(CBuildOperandTest, RealClassification)
+{
+    EXPECT_EQ(CBuildOperand::IsNANFloat(0x00000001), 1);
+    EXPECT_EQ(CBuildOperand::IsNANFloat(0x7F800001), 1);
+    EXPECT_EQ(CBuildOperand::IsNANFloat(0x7F800000), 0);
+    EXPECT_EQ(CBuildOperand::IsNANFloat(0), 0);
+    EXPECT_EQ(CBuildOperand::InfiniteFloat(0xFF800000), 1);
+    EXPECT_EQ(CBuildOperand::PositiveInfiniteFloat(0xFF800000), 0);
+    EXPECT_EQ(CBuildOperand::NegativeInfiniteFloat(0xFF800000), 1);
+}
+
+TEST_F(CBuildOperandTest, SymbolNameHelpers)
+{
+    EXPECT_EQ(m_Builder.ConvertSymbolCharacters("2 fast-motor"), "_2_fast_motor");
+    EXPECT_EQ(m_Builder.ConvertSymbolCharacters("abcdefghijklmnopqrstuvwxyzABCD"),
+              "abcdefghijklmnopqrstuvw");
+    EXPECT_EQ(m_Builder.ConvertSymbolCharacters("Tank\"Level"), "Tank");
+    EXPECT_EQ(m_Builder.ConvertSymbolCharacters("M\xfc hle"), "M\xfc_hle");
+
+    int removed = -1;
+    EXPECT_EQ(m_Builder.RemoveExtraOperandInfo("VW100 (Speed)", removed), "VW100");
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(m_Builder.RemoveExtraOperandInfo("(x)", removed), "(x)");
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(m_Builder.RemoveExtraOperandInfo("VW100", removed), "VW100");
+    EXPECT_EQ(removed, 0);
+
+    EXPECT_EQ(m_Builder.RemoveLocalInfo("#Speed"), "Speed");
+    EXPECT_EQ(m_Builder.RemoveLocalInfo("Speed"), "Speed");
+    EXPECT_EQ(m_Builder.RemoveLocalInfo(""), "");
+    EXPECT_EQ(m_Builder.RemoveLocalInfo("*#Speed"), "#Speed");
+}
+
+} // namespace
