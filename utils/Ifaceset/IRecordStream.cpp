@@ -50,7 +50,7 @@ void IRecordStream::ReadExact(void* lpBuf, UINT nCount)
     if (nCount == 0)
         return;
     if (Read(lpBuf, nCount) != nCount)
-        THROW_STATUS(SC_FILE_FORMAT_ERROR);
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
 }
 
 BYTE IRecordStream::ReadByte()

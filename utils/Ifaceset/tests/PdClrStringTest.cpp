@@ -198,7 +198,7 @@ TEST(PdClrStringListTest, EveryCutOffRecordFailsWithStatus)
         }
         catch (const CStatusException& e)
         {
-            EXPECT_EQ(e.GetStatusCode(), SC_FILE_FORMAT_ERROR);
+            EXPECT_EQ(e.GetStatusCode(), SC_PRJ_FILE_CORRUPT);
         }
         EXPECT_EQ(list.GetSize(), 0);
     }

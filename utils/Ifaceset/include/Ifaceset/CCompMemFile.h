@@ -11,9 +11,6 @@
 #include <Ifaceset/IRecordStream.h>
 #include <Ifaceset/StatusCode.h>
 
-// A stream that is short or whose contents contradict themselves: the project file's
-// "corrupt file" code. Every bounded read throws it.
-inline constexpr STATUSCODE SC_PRJ_FILE_CORRUPT = ZelResult(0xA00003F6);
 // A text or byte array too long for the length field of its stored form.
 inline constexpr STATUSCODE SC_STREAM_TOO_LONG = E_INVALIDARG;
 

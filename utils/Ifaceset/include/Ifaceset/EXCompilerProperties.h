@@ -41,7 +41,7 @@ public:
 
     void Store(IRecordStream& stream) const;
     // Reads version 0; another version leaves the properties unchanged. A cut-off record
-    // throws SC_FILE_FORMAT_ERROR and leaves them unchanged as well.
+    // throws SC_PRJ_FILE_CORRUPT and leaves them unchanged as well.
     void Retrieve(IRecordStream& stream);
 
     DWORD m_nCompileAs = 0;

@@ -25,7 +25,7 @@ public:
 
     // Version 0, the 32-byte identity image, the name as a word string, the include type.
     void Store(IRecordStream& stream) const;
-    // Reads version 0; another version ends the reading. Throws SC_FILE_FORMAT_ERROR when
+    // Reads version 0; another version ends the reading. Throws SC_PRJ_FILE_CORRUPT when
     // the record is cut short.
     void Retrieve(IRecordStream& stream);
 

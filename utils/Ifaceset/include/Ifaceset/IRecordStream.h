@@ -29,7 +29,7 @@ public:
     void WriteWordString(const CString& text);
     void WriteByteString(const CString& text);
 
-    // Each throws SC_FILE_FORMAT_ERROR when the stream ends before the value does.
+    // Each throws SC_PRJ_FILE_CORRUPT when the stream ends before the value does.
     void ReadExact(void* lpBuf, UINT nCount);
     BYTE ReadByte();
     WORD ReadWord();

@@ -36,7 +36,7 @@ public:
     // Version 0, 16-bit count, per entry its 16-bit index and the line, or 0xFFFF for an
     // empty place. At most 65535 entries are stored.
     void Store(IRecordStream& stream) const;
-    // Throws SC_FILE_FORMAT_ERROR when the record is cut short; the list is then empty.
+    // Throws SC_PRJ_FILE_CORRUPT when the record is cut short; the list is then empty.
     void Retrieve(IRecordStream& stream);
 
 protected:

@@ -28,7 +28,7 @@ public:
     // Version byte 1 and the four address bytes, first number first.
     void Store(IRecordStream& stream) const;
     // Without the version byte when bWithoutVersion is set; a stored 0 reads back as no
-    // address. A cut-off record throws SC_FILE_FORMAT_ERROR and leaves no address.
+    // address. A cut-off record throws SC_PRJ_FILE_CORRUPT and leaves no address.
     void Retrieve(IRecordStream& stream, int bWithoutVersion = 0);
 
 protected:

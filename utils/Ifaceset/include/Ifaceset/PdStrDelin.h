@@ -36,6 +36,6 @@ public:
 
     // Version byte 0, 16-bit count, then 12 bytes per run.
     void Store(IRecordStream& stream) const;
-    // Throws SC_FILE_FORMAT_ERROR when the record is cut short.
+    // Throws SC_PRJ_FILE_CORRUPT when the record is cut short.
     void Retrieve(IRecordStream& stream);
 };

@@ -29,6 +29,9 @@ inline constexpr STATUSCODE SC_PROFILE_TOO_MANY_STEPS = ZelResult(0xA0000708);
 inline constexpr STATUSCODE SC_RECORD_NO_MEMORY = ZelResult(0xA0000048);
 inline constexpr STATUSCODE SC_INTERNAL_BAD_LITERAL_WIDTH = ZelResult(0xE0000AF2);
 inline constexpr STATUSCODE SC_INTERNAL_INDEX_OUT_OF_RANGE = ZelResult(0xE0000AFF);
+// A stored record that is short or whose contents contradict themselves: the project
+// file's "corrupt file" code. Every bounded read of a stored form throws it.
+inline constexpr STATUSCODE SC_PRJ_FILE_CORRUPT = ZelResult(0xA00003F6);
 // The standard COM results that the library also produces: E_POINTER (a required
 // pointer is null), E_FAIL (an instruction or operand cannot be encoded or decoded) and
 // E_OUTOFMEMORY (no memory for a buffer), from win/WinTypes.h.
