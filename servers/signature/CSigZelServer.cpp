@@ -8,10 +8,12 @@
 #include "CSigZelSubroutineList.h"
 #include "SigTable.h"
 
+#include "Featserver/IDeviceZelFeatures.h"
 #include "win/CodePage.h"
 #include "win/DebugOutput.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -195,13 +197,57 @@ HRESULT CSigZelServer::GetRunModeEditMode(int* pRunModeEdit)
     return S_OK;
 }
 
-// The device feature server's opcode interface has no methods this server can ask yet, so the
-// supported flags stay as they are (everything supported).
+// Every loaded instruction takes the support of its opcode; an editor instruction without an
+// opcode that of its STL version. The flags change only when every question was answered.
 HRESULT CSigZelServer::UpdateOpcodeSupport(IDeviceZelOpcode* pOpcodes)
 {
     if (pOpcodes == nullptr)
         return E_POINTER;
-    return E_NOTIMPL;
+    auto ask = [pOpcodes](int opcode, bool* supported)
+    {
+        BOOL answer = FALSE;
+        const HRESULT hr = pOpcodes->IsOpcodeSupported(opcode, &answer);
+        *supported = answer != FALSE;
+        return hr;
+    };
+    bool call = true;
+    bool parameterCall = true;
+    HRESULT hr = ask(SIGZEL_OPCODE_CALL, &call);
+    if (SUCCEEDED(hr))
+        hr = ask(SIGZEL_OPCODE_PARAMETER_CALL, &parameterCall);
+    BOOL eno = FALSE;
+    if (SUCCEEDED(hr))
+        hr = pOpcodes->IsENOSupported(&eno);
+    if (FAILED(hr))
+        return hr;
+
+    std::vector<bool> supported;
+    const int count = m_instructions != nullptr ? m_instructions->Count() : 0;
+    supported.reserve(static_cast<std::size_t>(count));
+    for (int index = 0; index < count; ++index)
+    {
+        const CSigZelSignature* signature = m_instructions->ByIndex(index);
+        int opcode = signature->Record().opcode;
+        if (opcode < 0)
+        {
+            const CSigZelSignature* stl = m_instructions->ById(signature->Record().stlVersion);
+            opcode = stl != nullptr ? stl->Record().opcode : -1;
+        }
+        bool flag = true;
+        if (opcode >= 0)
+        {
+            hr = ask(opcode, &flag);
+            if (FAILED(hr))
+                return hr;
+        }
+        supported.push_back(flag);
+    }
+    for (int index = 0; index < count; ++index)
+        m_instructions->ByIndex(index)->SetSupported(supported[static_cast<std::size_t>(index)]);
+    m_callSupported = call;
+    m_parameterCallSupported = parameterCall;
+    m_supportsEno = eno != FALSE;
+    return S_OK;
 }
 
 HRESULT CSigZelServer::GetCPUSupportsENO(int* pSupportsEno)

@@ -17,7 +17,8 @@
 #include <com/ComApi.h>
 #include <com/Unknown.h>
 
-// The device feature server's view of the opcodes a controller type executes.
+// The device feature server's view of the opcodes a controller type executes (declared in
+// Featserver/IDeviceZelFeatures.h).
 struct IDeviceZelOpcode;
 
 // No signature (or subroutine, library unit, parameter) for what was asked.
