@@ -1,6 +1,9 @@
 // PdFolder: child list, owned leaf and folder pools, deep copy and sorting by name.
 #include "Ifaceset/PdFolder.h"
 
+#include <algorithm>
+#include <vector>
+
 // {88605E86-B89F-414F-AA2C-B54FF8308277}
 const GUID g_pdFolderID = {0x88605E86, 0xB89F, 0x414F, {0xAA, 0x2C, 0xB5, 0x4F, 0xF8, 0x30, 0x82, 0x77}};
 
@@ -160,6 +163,25 @@ void PdFolder::Sort()
         sorted.InsertAt(nAt, nHandle);
     }
     m_aChildren = sorted;
+}
+
+int PdFolder::ReorderNodes(const CVector<DWORD, DWORD&>& order)
+{
+    if (order.GetSize() != m_aChildren.GetSize())
+        return 0;
+    std::vector<DWORD> present;
+    std::vector<DWORD> wanted;
+    for (int i = 0; i < m_aChildren.GetSize(); ++i)
+    {
+        present.push_back(m_aChildren.ElementAt(i));
+        wanted.push_back(order.ElementAt(i));
+    }
+    std::sort(present.begin(), present.end());
+    std::sort(wanted.begin(), wanted.end());
+    if (present != wanted)
+        return 0;
+    m_aChildren = order;
+    return 1;
 }
 
 int PdFolder::InsertNodeAt(int nIndex, DWORD nHandle)

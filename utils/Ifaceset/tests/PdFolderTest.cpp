@@ -19,6 +19,7 @@ public:
     using PdFolder::InsertNodeAt;
     using PdFolder::PdFolder;
     using PdFolder::RemoveNodeAt;
+    using PdFolder::ReorderNodes;
     using PdFolder::ReplaceNodeAt;
 };
 
@@ -143,6 +144,38 @@ TEST(PdFolderTest, SortByName)
     listing.Sort();
     EXPECT_EQ(listing.GetNodeCnt(), 1);
     EXPECT_EQ(listing.GetNodeAt(0), kept.GetHandle());
+}
+
+TEST(PdFolderTest, ReorderNodesTakesOnlyAPermutationOfTheChildren)
+{
+    TestFolder folder;
+    PdFolder other;
+    const DWORD a = folder.NewLeafNode();
+    const DWORD b = folder.NewFolderNode();
+    const DWORD listed = other.NewLeafNode();
+    folder.AddNode(listed);
+    auto order = [](std::vector<DWORD> handles) {
+        CVector<DWORD, DWORD&> v(8, 8);
+        for (DWORD& h : handles)
+            v.Add(h);
+        return v;
+    };
+    // Wrong length, a stranger, a duplicate in place of a child: refused, nothing changes.
+    EXPECT_EQ(folder.ReorderNodes(order({a, b})), 0);
+    EXPECT_EQ(folder.ReorderNodes(order({a, b, 999999})), 0);
+    EXPECT_EQ(folder.ReorderNodes(order({a, a, b})), 0);
+    EXPECT_EQ(folder.GetNodeAt(0), a);
+    EXPECT_EQ(folder.GetNodeAt(2), listed);
+
+    EXPECT_EQ(folder.ReorderNodes(order({listed, b, a})), 1);
+    EXPECT_EQ(folder.GetNodeAt(0), listed);
+    EXPECT_EQ(folder.GetNodeAt(1), b);
+    EXPECT_EQ(folder.GetNodeAt(2), a);
+    // Ownership is unchanged: removing the owned leaf destroys it, the listed one survives.
+    EXPECT_EQ(folder.DelNode(a), 1);
+    EXPECT_EQ(folder.GetNode(a), nullptr);
+    EXPECT_EQ(folder.DelNode(listed), 1);
+    EXPECT_NE(folder.GetNode(listed), nullptr);
 }
 
 TEST(PdFolderTest, CloneCopiesDeeplyWithNewHandles)

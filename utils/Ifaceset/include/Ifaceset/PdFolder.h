@@ -58,6 +58,10 @@ protected:
     virtual DWORD NewNode(const GUID& clsid);
     virtual DWORD MakeNodeCopy(DWORD nHandle);
     virtual void FreeNodeCopy(DWORD nHandle);
+    // Puts the children into the order given, for the sorts of derived folders. The order
+    // must hold exactly the present children (the same handles, each as often); otherwise
+    // nothing changes and 0 is returned, else 1. Ownership does not change.
+    int ReorderNodes(const CVector<DWORD, DWORD&>& order);
 
 private:
     CVector<DWORD, DWORD&> m_aChildren;
