@@ -13,13 +13,13 @@ CInstruction::CInstruction(CComPtr<ISigZelServer>& server, bool withOperandList)
     : m_rServer(server)
 {
     if (withOperandList)
-        m_pOperands = new COperandList();
+        m_pOperands = &m_OwnOperands.emplace();
 }
 
 CInstruction::CInstruction(const CInstruction& other)
     : m_rServer(other.m_rServer)
 {
-    m_pOperands = new COperandList();
+    m_pOperands = &m_OwnOperands.emplace();
     *this = other;
 }
 
@@ -36,18 +36,22 @@ CInstruction& CInstruction::operator=(const CInstruction& other)
 
 CInstruction::~CInstruction()
 {
-    // The scratch pools destroy their operands themselves.
+    // The scratch pools destroy their operands themselves. A list that a derived class
+    // installed is owned too.
     m_nBinarySize = 0;
-    delete m_pOperands;
+    if (m_pOperands != nullptr && (!m_OwnOperands || m_pOperands != &*m_OwnOperands))
+        delete m_pOperands;
 }
 
 CBaseOperand* CInstruction::NewOperand(OPERAND_TYPE type)
 {
+    if (type != OPERAND_LITERAL && type != OPERAND_ADDRESS)
+        return nullptr;
+    if (m_pScratch == nullptr)
+        m_pScratch = std::make_unique<SScratch>();
     if (type == OPERAND_LITERAL)
-        return m_LiteralScratch.Construct();
-    if (type == OPERAND_ADDRESS)
-        return m_AddressScratch.Construct();
-    return nullptr;
+        return m_pScratch->literals.Construct();
+    return m_pScratch->addresses.Construct();
 }
 
 int CInstruction::GetNumOperands() const
@@ -136,8 +140,7 @@ void CInstruction::Empty()
 {
     m_nBinarySize = 0;
     RemoveOperands();
-    m_LiteralScratch.RemoveAll();
-    m_AddressScratch.RemoveAll();
+    m_pScratch.reset();
 }
 
 void CInstruction::Store(IRecordStream& stream) const

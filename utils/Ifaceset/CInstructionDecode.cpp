@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr DWORD kNoCode = 0xFFFFFFFF;
-
 DWORD ReadBig16(const BYTE* p)
 {
     return (static_cast<DWORD>(p[0]) << 8) | p[1];

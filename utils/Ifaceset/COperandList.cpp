@@ -1,4 +1,4 @@
-// The operand list: copies from its pools, and its stored form.
+// The operand list: its own copies of the operands, and its stored form.
 #include "Ifaceset/COperandList.h"
 
 
@@ -21,7 +21,9 @@ COperandList& COperandList::operator=(const COperandList& other)
 
 COperandList::~COperandList()
 {
-    // The pools destroy whatever they still hold.
+    const int size = m_Items.GetSize();
+    for (int i = 0; i < size; ++i)
+        delete m_Items.ElementAt(i);
     m_Items.RemoveAll();
 }
 
@@ -97,22 +99,19 @@ int COperandList::RemoveAt(WORD index)
 
 void COperandList::Empty()
 {
-    // Every entry goes back to its pool, then the pools drop their blocks; clearing the
-    // entries in one step, not one by one from the front, keeps emptying linear.
+    // Clearing the entries in one step, not one by one from the front, keeps emptying linear.
     const int size = m_Items.GetSize();
     for (int i = 0; i < size; ++i)
         FreeCopy(m_Items.ElementAt(i));
     m_Items.RemoveAll();
-    m_AddressPool.RemoveAll();
-    m_LiteralPool.RemoveAll();
 }
 
 CBaseOperand* COperandList::New(OPERAND_TYPE type)
 {
     if (type == OPERAND_ADDRESS)
-        return m_AddressPool.Construct();
+        return new CAddressOperand();
     if (type == OPERAND_LITERAL)
-        return m_LiteralPool.Construct();
+        return new CLiteralOperand();
     return nullptr;
 }
 
@@ -124,18 +123,11 @@ CBaseOperand* COperandList::MakeCopy(const CBaseOperand* pOperand)
     {
     case OPERAND_ADDRESS:
         if (const auto* pAddress = dynamic_cast<const CAddressOperand*>(pOperand))
-        {
-            CAddressOperand* pCopy = m_AddressPool.Construct();
-            *pCopy = *pAddress;
-            return pCopy;
-        }
+            return new CAddressOperand(*pAddress);
         return nullptr;
     case OPERAND_LITERAL:
         if (const auto* pLiteral = dynamic_cast<const CLiteralOperand*>(pOperand))
-        {
-            CLiteralOperand* pCopy = m_LiteralPool.Construct(*pLiteral);
-            return pCopy;
-        }
+            return new CLiteralOperand(*pLiteral);
         return nullptr;
     default:
         return nullptr;
@@ -144,12 +136,7 @@ CBaseOperand* COperandList::MakeCopy(const CBaseOperand* pOperand)
 
 void COperandList::FreeCopy(CBaseOperand* pOperand)
 {
-    if (pOperand == nullptr)
-        return;
-    if (pOperand->GetOperandType() == OPERAND_ADDRESS)
-        m_AddressPool.Delete(static_cast<CAddressOperand*>(pOperand));
-    else if (pOperand->GetOperandType() == OPERAND_LITERAL)
-        m_LiteralPool.Delete(static_cast<CLiteralOperand*>(pOperand));
+    delete pOperand;
 }
 
 void COperandList::Store(IRecordStream& stream) const
@@ -200,7 +187,24 @@ void COperandList::Retrieve(IRecordStream& stream, bool withoutVersion)
             Empty();
             THROW_STATUS(E_FAIL);
         }
-        m_Items.InsertAt(i, pOperand);
-        pOperand->Retrieve(stream);
+        try
+        {
+            m_Items.InsertAt(i, pOperand);
+        }
+        catch (...)
+        {
+            FreeCopy(pOperand);
+            Empty();
+            throw;
+        }
+        try
+        {
+            pOperand->Retrieve(stream);
+        }
+        catch (...)
+        {
+            Empty();
+            throw;
+        }
     }
 }

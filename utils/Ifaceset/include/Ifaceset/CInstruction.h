@@ -14,6 +14,9 @@
 #include <com/ComPtr.h>
 #include <win/WinTypes.h>
 
+#include <memory>
+#include <optional>
+
 class CDumpContext;
 class CFile;
 struct ISigZelServer;
@@ -149,9 +152,18 @@ protected:
     LONG AdjustOperandsForPd(COperandList& operands, ISigZelSignature* pSignature) const;
 
     WORD m_wID = ID_NONE;
+    // The operand list: the instruction's own one, kept in place to save an allocation per
+    // instruction, or one that a derived class installed (owned as well).
     COperandList* m_pOperands = nullptr;
+    std::optional<COperandList> m_OwnOperands;
     CComPtr<ISigZelServer>& m_rServer;
     LONG m_nBinarySize = 0;
-    CDataBlockPool<CLiteralOperand> m_LiteralScratch{8};
-    CDataBlockPool<CAddressOperand> m_AddressScratch{8};
+    // The scratch operands of NewOperand, made on first use: most instructions never need
+    // them, and two pools for every instruction would double the cost of making one.
+    struct SScratch
+    {
+        CDataBlockPool<CLiteralOperand> literals{8};
+        CDataBlockPool<CAddressOperand> addresses{8};
+    };
+    std::unique_ptr<SScratch> m_pScratch;
 };

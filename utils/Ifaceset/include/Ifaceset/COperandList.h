@@ -1,14 +1,18 @@
-// The ordered operands of an instruction, each the list's own copy from one of its pools.
+// The ordered operands of an instruction, each the list's own copy.
 #pragma once
 
 #include <Ifaceset/CAddressOperand.h>
 #include <Ifaceset/CLiteralOperand.h>
 
-#include <Stashcheck/CDataBlockPool.h>
 #include <Stashcheck/CVector.h>
 
 // An entry may be null: an empty operand slot. The list owns its operands; a pointer that
 // GetAt gives stays valid until the entry is removed or the list emptied or destroyed.
+//
+// Each operand is an object of its own (New, MakeCopy, FreeCopy). An instruction holds one
+// to three operands, so two object pools per list would cost more allocations than they
+// save. A derived class whose New makes operands elsewhere empties the list in its own
+// destructor.
 class COperandList
 {
 public:
@@ -39,11 +43,11 @@ public:
     virtual void Retrieve(IRecordStream& stream);
 
 protected:
-    // A default operand of the kind from its pool; null for other kinds.
+    // A new default operand of the kind; null for other kinds.
     virtual CBaseOperand* New(OPERAND_TYPE type);
-    // A copy from the pools; null for null and for operands of other kinds.
+    // A new copy; null for null and for operands of other kinds.
     virtual CBaseOperand* MakeCopy(const CBaseOperand* pOperand);
-    // Returns the operand to its pool; null is ignored.
+    // Destroys an operand that New or MakeCopy made; null is ignored.
     virtual void FreeCopy(CBaseOperand* pOperand);
     void Retrieve(IRecordStream& stream, bool withoutVersion);
 
@@ -51,6 +55,4 @@ private:
     void CopyFrom(const COperandList& other);
 
     CVector<CBaseOperand*, CBaseOperand*> m_Items{8, 8};
-    CDataBlockPool<CAddressOperand> m_AddressPool{8};
-    CDataBlockPool<CLiteralOperand> m_LiteralPool{8};
 };
