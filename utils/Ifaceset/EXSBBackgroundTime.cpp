@@ -99,7 +99,7 @@ LONG EXSBBackgroundTime::SetBlockData(int, int nLength, unsigned char* pBytes)
 {
     if (pBytes == nullptr)
         return 0;
-    if (const LONG status = CheckLength(nLength, 1))
+    if (const LONG status = CheckLength(nLength, 2))
         return status;
     m_nPercent = pBytes[0];
     return 0;

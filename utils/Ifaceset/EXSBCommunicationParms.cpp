@@ -291,8 +291,8 @@ LONG EXSBCommunicationParms::SetBlockData(int nPort, int nLength, unsigned char*
         return 0;
     if (nPort != 0)
     {
-        // The port number and a zero byte, then the record from its byte 6 on.
-        if (const LONG status = CheckLength(nLength, 16))
+        // The port number and a zero byte, then the record.
+        if (const LONG status = CheckLength(nLength, PORT_RECORD_SIZE + 2))
             return status;
         m_nNodeAddress[1] = pBytes[9];
         m_nHighAddress[1] = pBytes[8];
@@ -306,7 +306,7 @@ LONG EXSBCommunicationParms::SetBlockData(int nPort, int nLength, unsigned char*
         m_nNodeAddress[0] = pBytes[1];
         return 0;
     }
-    if (const LONG status = CheckLength(nLength, 14))
+    if (const LONG status = CheckLength(nLength, PORT_RECORD_SIZE))
         return status;
     m_nNodeAddress[0] = pBytes[7];
     m_nHighAddress[0] = pBytes[6];
