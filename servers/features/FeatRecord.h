@@ -106,16 +106,16 @@ struct FeatRecord
     std::string version; // "0201"
     FeatModel model = FeatModel::M1;
     bool china = false;
-    std::map<int, std::set<int>> ports;              // port -> baud-rate codes
-    std::set<std::array<int, 4>> protocols;          // port, device type, protocol, protocol type
-    std::map<int, long> memory;                      // eDEVICEZel_MEM_TYPES -> limit
+    std::map<int, std::set<int>> ports;     // port -> baud-rate codes
+    std::set<std::array<int, 4>> protocols; // port, device type, protocol, protocol type
+    std::map<int, long> memory;             // eDEVICEZel_MEM_TYPES -> limit
     std::array<long, static_cast<int>(FeatCount::Count)> counts{};
     std::array<bool, static_cast<int>(FeatFlag::Count)> flags{};
-    std::map<int, std::set<int>> hsc;                // counter -> modes
-    std::map<int, bool> pto;                         // pulse output -> linear acceleration
+    std::map<int, std::set<int>> hsc; // counter -> modes
+    std::map<int, bool> pto;          // pulse output -> linear acceleration
     std::vector<FeatTimerRange> timers;
-    std::set<int> cartridgeSizes;                    // programmable cartridge size codes
-    std::set<long> missingOpcodes;                   // opcodes the controller does not execute
+    std::set<int> cartridgeSizes;  // programmable cartridge size codes
+    std::set<long> missingOpcodes; // opcodes the controller does not execute
 
     // The record's own lines ("device" to "end"), kept so that it can be
     // handed out and written back exactly as read.
@@ -131,8 +131,6 @@ struct FeatRecord
     }
     bool IsLx() const { return model >= FeatModel::L1 && model <= FeatModel::L4; }
     bool IsMx() const { return model >= FeatModel::M1; }
-    // The version as a number ("0201" is 201).
-    int VersionNumber() const { return std::stoi(version); }
 };
 
 } // namespace featzel

@@ -40,17 +40,22 @@ TEST(CDeviceZelFeatures, EmptyObjectAnswersNothing)
 TEST(CDeviceZelFeatures, LoadingABuffer)
 {
     auto f = Empty();
-    EXPECT_EQ(f->SerializeUsingBuffer(0, nullptr), ZelResult(0xA0060005)) << "nothing to load: ask the device";
+    EXPECT_EQ(f->SerializeUsingBuffer(0, nullptr), ZelResult(0xA0060005))
+        << "nothing to load: ask the device";
     EXPECT_EQ(f->SerializeUsingBuffer(5, nullptr), E_POINTER);
     EXPECT_EQ(f->SerializeUsingBuffer(-1, nullptr), E_INVALIDARG);
 
     std::string good = kValidFile;
-    ASSERT_EQ(f->SerializeUsingBuffer(static_cast<LONG>(good.size()), reinterpret_cast<BYTE*>(good.data())), S_OK);
+    ASSERT_EQ(f->SerializeUsingBuffer(static_cast<LONG>(good.size()),
+                                      reinterpret_cast<BYTE*>(good.data())),
+              S_OK);
 
     // A malformed list is refused and the record held so far stays.
     std::string bad = kValidFile;
     bad.replace(bad.find("model M2"), 8, "model M9");
-    EXPECT_EQ(f->SerializeUsingBuffer(static_cast<LONG>(bad.size()), reinterpret_cast<BYTE*>(bad.data())), E_INVALIDARG);
+    EXPECT_EQ(
+        f->SerializeUsingBuffer(static_cast<LONG>(bad.size()), reinterpret_cast<BYTE*>(bad.data())),
+        E_INVALIDARG);
     LPOLESTR text = nullptr;
     ASSERT_EQ(f->GetDeviceVersion(&text), S_OK);
     EXPECT_EQ(TakeText(text), "0120");
@@ -74,15 +79,23 @@ TEST(CDeviceZelFeatures, AnswersFromItsRecord)
     ASSERT_NE(f, nullptr);
     using BoolQuery = HRESULT (IDeviceZelFeatures2::*)(BOOL*);
     const std::pair<BoolQuery, BOOL> flags[] = {
-        {&IDeviceZelFeatures2::IsCPUM2, TRUE},           {&IDeviceZelFeatures2::IsCPUM3, FALSE},
-        {&IDeviceZelFeatures2::IsCPUMx, TRUE},           {&IDeviceZelFeatures2::IsCPULx, FALSE},
-        {&IDeviceZelFeatures2::IsCPUM3P, FALSE},         {&IDeviceZelFeatures2::IsChinaCPU, FALSE},
-        {&IDeviceZelFeatures2::IsRetentiveRangeSupported, TRUE}, {&IDeviceZelFeatures2::IsL4PWDSupported, TRUE},
-        {&IDeviceZelFeatures2::IsForceSupported, FALSE}, {&IDeviceZelFeatures2::IsReadTODSupported, TRUE},
-        {&IDeviceZelFeatures2::IsWriteTODSupported, FALSE}, {&IDeviceZelFeatures2::IsIMAddressingSupported, TRUE},
-        {&IDeviceZelFeatures2::IsGatherStatusSupported, TRUE}, {&IDeviceZelFeatures2::IsDefineStatusSupported, FALSE},
+        {&IDeviceZelFeatures2::IsCPUM2, TRUE},
+        {&IDeviceZelFeatures2::IsCPUM3, FALSE},
+        {&IDeviceZelFeatures2::IsCPUMx, TRUE},
+        {&IDeviceZelFeatures2::IsCPULx, FALSE},
+        {&IDeviceZelFeatures2::IsCPUM3P, FALSE},
+        {&IDeviceZelFeatures2::IsChinaCPU, FALSE},
+        {&IDeviceZelFeatures2::IsRetentiveRangeSupported, TRUE},
+        {&IDeviceZelFeatures2::IsL4PWDSupported, TRUE},
+        {&IDeviceZelFeatures2::IsForceSupported, FALSE},
+        {&IDeviceZelFeatures2::IsReadTODSupported, TRUE},
+        {&IDeviceZelFeatures2::IsWriteTODSupported, FALSE},
+        {&IDeviceZelFeatures2::IsIMAddressingSupported, TRUE},
+        {&IDeviceZelFeatures2::IsGatherStatusSupported, TRUE},
+        {&IDeviceZelFeatures2::IsDefineStatusSupported, FALSE},
         // Page support follows the page's count.
-        {&IDeviceZelFeatures2::IsOutputTableSupported, TRUE}, {&IDeviceZelFeatures2::IsAIFiltersSupported, TRUE},
+        {&IDeviceZelFeatures2::IsOutputTableSupported, TRUE},
+        {&IDeviceZelFeatures2::IsAIFiltersSupported, TRUE},
     };
     for (const auto& [query, expected] : flags)
     {
@@ -92,11 +105,16 @@ TEST(CDeviceZelFeatures, AnswersFromItsRecord)
     }
     using CountQuery = HRESULT (IDeviceZelFeatures2::*)(LONG*);
     const std::pair<CountQuery, LONG> counts[] = {
-        {&IDeviceZelFeatures2::GetTotalOutputTable, 2},   {&IDeviceZelFeatures2::GetTotalDIFilters, 20},
-        {&IDeviceZelFeatures2::GetTotalPulseCatch, 16},   {&IDeviceZelFeatures2::GetTotalIntelligentModules, 2},
-        {&IDeviceZelFeatures2::GetTotalModules, 7},       {&IDeviceZelFeatures2::GetTotalDataLogs, 2},
-        {&IDeviceZelFeatures2::GetTotalDataLogRecordSize, 512}, {&IDeviceZelFeatures2::GetSDBPulseStructVersion, 0},
-        {&IDeviceZelFeatures2::GetSDBDIFilterStructVersion, 1}, {&IDeviceZelFeatures2::GetPTOSpeed, 1},
+        {&IDeviceZelFeatures2::GetTotalOutputTable, 2},
+        {&IDeviceZelFeatures2::GetTotalDIFilters, 20},
+        {&IDeviceZelFeatures2::GetTotalPulseCatch, 16},
+        {&IDeviceZelFeatures2::GetTotalIntelligentModules, 2},
+        {&IDeviceZelFeatures2::GetTotalModules, 7},
+        {&IDeviceZelFeatures2::GetTotalDataLogs, 2},
+        {&IDeviceZelFeatures2::GetTotalDataLogRecordSize, 512},
+        {&IDeviceZelFeatures2::GetSDBPulseStructVersion, 0},
+        {&IDeviceZelFeatures2::GetSDBDIFilterStructVersion, 1},
+        {&IDeviceZelFeatures2::GetPTOSpeed, 1},
     };
     for (const auto& [query, expected] : counts)
     {
@@ -153,18 +171,18 @@ TEST(CDeviceZelFeatures, TimerResolutionByTimerAndInstruction)
         LONG ms;
     };
     const Case cases[] = {
-        {0, 501, S_OK, 1},          {2, 856, S_OK, 10},          {3, 500, S_OK, 1},   {4, 502, S_OK, 10},
-        {7, 505, S_OK, 100},        {7, 857, S_OK, 100},         {6, 507, S_OK, 100},
-        {0, 500, E_INVALIDARG, -1}, // a retentive timer in a TON
-        {3, 501, E_INVALIDARG, -1}, // a plain timer in a TONR
-        {8, 500, E_INVALIDARG, -1}, // beyond the controller's timers
-        {-1, 500, E_INVALIDARG, -1},
-        {3, 503, E_INVALIDARG, -1}, // not a timer instruction
+        {0, 501, S_OK, 1},           {2, 856, S_OK, 10},         {3, 500, S_OK, 1},
+        {4, 502, S_OK, 10},          {7, 505, S_OK, 100},        {7, 857, S_OK, 100},
+        {6, 507, S_OK, 100},         {0, 500, E_INVALIDARG, -1}, // a retentive timer in a TON
+        {3, 501, E_INVALIDARG, -1},                              // a plain timer in a TONR
+        {8, 500, E_INVALIDARG, -1},                              // beyond the controller's timers
+        {-1, 500, E_INVALIDARG, -1}, {3, 503, E_INVALIDARG, -1}, // not a timer instruction
     };
     for (const Case& c : cases)
     {
         LONG ms = -1;
-        EXPECT_EQ(f->GetTimerResolution(c.timer, c.instruction, &ms), c.result) << c.timer << " " << c.instruction;
+        EXPECT_EQ(f->GetTimerResolution(c.timer, c.instruction, &ms), c.result)
+            << c.timer << " " << c.instruction;
         EXPECT_EQ(ms, c.ms) << c.timer << " " << c.instruction;
     }
 }

@@ -23,11 +23,12 @@ struct Controller
 
 // Every controller type and version of the family, as the feature file must hold them.
 const Controller kControllers[] = {
-    {"CPU K0", "0100", "K0"},  {"CPU K1", "0100", "K1"},  {"CPU L1", "0110", "L1"},   {"CPU L2", "0111", "L2"},
-    {"CPU L3", "0102", "L3"},  {"CPU L4", "0102", "L4"},  {"CPU M1", "0110", "M1"},   {"CPU M2", "0100", "M2"},
-    {"CPU M2", "0101", "M2"},  {"CPU M2", "0120", "M2"},  {"CPU M3", "0100", "M3"},   {"CPU M3", "0101", "M3"},
-    {"CPU M3", "0120", "M3"},  {"CPU M3", "0201", "M3"},  {"CPU M4", "0120", "M4"},   {"CPU M4", "0201", "M4"},
-    {"CPU M4X", "0201", "M4X"}, {"CPU M3P", "0201", "M3P"},
+    {"CPU K0", "0100", "K0"}, {"CPU K1", "0100", "K1"},   {"CPU L1", "0110", "L1"},
+    {"CPU L2", "0111", "L2"}, {"CPU L3", "0102", "L3"},   {"CPU L4", "0102", "L4"},
+    {"CPU M1", "0110", "M1"}, {"CPU M2", "0100", "M2"},   {"CPU M2", "0101", "M2"},
+    {"CPU M2", "0120", "M2"}, {"CPU M3", "0100", "M3"},   {"CPU M3", "0101", "M3"},
+    {"CPU M3", "0120", "M3"}, {"CPU M3", "0201", "M3"},   {"CPU M4", "0120", "M4"},
+    {"CPU M4", "0201", "M4"}, {"CPU M4X", "0201", "M4X"}, {"CPU M3P", "0201", "M3P"},
 };
 
 using ModelTest = HRESULT (IDeviceZelFeatures2::*)(BOOL*);
@@ -37,11 +38,11 @@ struct ModelQuery
     ModelTest test;
 };
 const ModelQuery kModelTests[] = {
-    {"K0", &IDeviceZelFeatures2::IsCPUK0}, {"K1", &IDeviceZelFeatures2::IsCPUK1},
-    {"L1", &IDeviceZelFeatures2::IsCPUL1}, {"L2", &IDeviceZelFeatures2::IsCPUL2},
-    {"L3", &IDeviceZelFeatures2::IsCPUL3}, {"L4", &IDeviceZelFeatures2::IsCPUL4},
-    {"M1", &IDeviceZelFeatures2::IsCPUM1}, {"M2", &IDeviceZelFeatures2::IsCPUM2},
-    {"M3", &IDeviceZelFeatures2::IsCPUM3}, {"M4", &IDeviceZelFeatures2::IsCPUM4},
+    {"K0", &IDeviceZelFeatures2::IsCPUK0},   {"K1", &IDeviceZelFeatures2::IsCPUK1},
+    {"L1", &IDeviceZelFeatures2::IsCPUL1},   {"L2", &IDeviceZelFeatures2::IsCPUL2},
+    {"L3", &IDeviceZelFeatures2::IsCPUL3},   {"L4", &IDeviceZelFeatures2::IsCPUL4},
+    {"M1", &IDeviceZelFeatures2::IsCPUM1},   {"M2", &IDeviceZelFeatures2::IsCPUM2},
+    {"M3", &IDeviceZelFeatures2::IsCPUM3},   {"M4", &IDeviceZelFeatures2::IsCPUM4},
     {"M4X", &IDeviceZelFeatures2::IsCPUM4X}, {"M3P", &IDeviceZelFeatures2::IsCPUM3P},
 };
 
@@ -74,7 +75,8 @@ protected:
         ASSERT_EQ(hr, S_OK) << "the shipped feature file must load";
     }
 
-    CComPtr<IDeviceZelFeatures2> Get(const char16_t* type, const char16_t* version, HRESULT* hr = nullptr)
+    CComPtr<IDeviceZelFeatures2> Get(const char16_t* type, const char16_t* version,
+                                     HRESULT* hr = nullptr)
     {
         CComPtr<IDeviceZelFeatures> features;
         const HRESULT result = m_server->GetAtFromString(type, version, &features);
@@ -125,8 +127,22 @@ TEST_F(ShippedFeatures, ModelTestsAnswerExactlyTheirModel)
         ASSERT_EQ(f->IsCPUMx(&mx), S_OK);
         EXPECT_EQ(lx, c.model[0] == 'L' ? TRUE : FALSE);
         EXPECT_EQ(mx, c.model[0] == 'M' ? TRUE : FALSE);
-        EXPECT_EQ(TakeText([&] { LPOLESTR t = nullptr; f->GetDeviceType(&t); return t; }()), c.type);
-        EXPECT_EQ(TakeText([&] { LPOLESTR t = nullptr; f->GetDeviceVersion(&t); return t; }()), c.version);
+        EXPECT_EQ(TakeText(
+                      [&]
+                      {
+                          LPOLESTR t = nullptr;
+                          f->GetDeviceType(&t);
+                          return t;
+                      }()),
+                  c.type);
+        EXPECT_EQ(TakeText(
+                      [&]
+                      {
+                          LPOLESTR t = nullptr;
+                          f->GetDeviceVersion(&t);
+                          return t;
+                      }()),
+                  c.version);
     }
 }
 
@@ -145,7 +161,8 @@ TEST_F(ShippedFeatures, AnswersWhatCallersAskOfEveryController)
         }
         LONG v = 0;
         ASSERT_EQ(f->GetMemoryLimits(5, &v), S_OK);
-        EXPECT_GE(v, DefaultRetentiveBytes(c.model, std::stoi(c.version))) << "default retentive range exceeds V";
+        EXPECT_GE(v, DefaultRetentiveBytes(c.model, std::stoi(c.version)))
+            << "default retentive range exceeds V";
 
         BOOL port0 = FALSE;
         BOOL rate = FALSE;
@@ -164,7 +181,8 @@ TEST_F(ShippedFeatures, AnswersWhatCallersAskOfEveryController)
             const bool isPlain = f->GetTimerResolution(t, 500, &plain) == S_OK;
             const bool isRetentive = f->GetTimerResolution(t, 501, &retentive) == S_OK;
             EXPECT_NE(isPlain, isRetentive) << "timer " << t;
-            EXPECT_TRUE(std::set<LONG>({1, 10, 100}).count(isPlain ? plain : retentive)) << "timer " << t;
+            EXPECT_TRUE(std::set<LONG>({1, 10, 100}).count(isPlain ? plain : retentive))
+                << "timer " << t;
         }
 
         // The counter and port questions that callers loop over are answered.
@@ -188,7 +206,8 @@ TEST_F(ShippedFeatures, AnswersWhatCallersAskOfEveryController)
 TEST_F(ShippedFeatures, ModelQueriesInTheOrderOfTheTypeMaskFindEachModel)
 {
     // The type mask asks K1, L1 ... M4X in this order and takes the first yes.
-    const char* const order[] = {"K1", "L1", "L2", "L3", "L4", "M1", "M2", "M3", "M3P", "M4", "M4X"};
+    const char* const order[] = {"K1", "L1", "L2",  "L3", "L4", "M1",
+                                 "M2", "M3", "M3P", "M4", "M4X"};
     for (const Controller& c : kControllers)
     {
         auto f = Get(c);
@@ -196,8 +215,9 @@ TEST_F(ShippedFeatures, ModelQueriesInTheOrderOfTheTypeMaskFindEachModel)
         const char* first = "none";
         for (const char* model : order)
         {
-            const auto q = std::find_if(std::begin(kModelTests), std::end(kModelTests),
-                                        [&](const ModelQuery& m) { return std::strcmp(m.model, model) == 0; });
+            const auto q =
+                std::find_if(std::begin(kModelTests), std::end(kModelTests),
+                             [&](const ModelQuery& m) { return std::strcmp(m.model, model) == 0; });
             BOOL is = FALSE;
             (f.p->*q->test)(&is);
             if (is)
@@ -221,18 +241,18 @@ struct CallerIds
 // Types and versions that other parts of the system write into their code,
 // in the form they pass them.
 const CallerIds kCallerIds[] = {
-    {u"CPU L1", u"0110", "CPU L1", "0110"},                 // project converters
+    {u"CPU L1", u"0110", "CPU L1", "0110"}, // project converters
     {u"CPU L2", u"0111", "CPU L2", "0111"},
     {u"CPU L3", u"0102", "CPU L3", "0102"},
     {u"CPU L4", u"0102", "CPU L4", "0102"},
-    {u"CPU M1", u"0110", "CPU M1", "0110"},                 // converters' fall-back model
-    {u"CPU M1 REL 01.10", u"01.10", "CPU M1", "0110"},      // default device of new projects
-    {u"CPU M3 REL 02.01", u"02.01", "CPU M3", "0201"},      // identity read from a controller
-    {u"CPU M3", u"02.01", "CPU M3", "0201"},                // type list and dialogs
-    {u"CPU M2", u"01.00", "CPU M2", "0100"},                // module wizard's version check
+    {u"CPU M1", u"0110", "CPU M1", "0110"},            // converters' fall-back model
+    {u"CPU M1 REL 01.10", u"01.10", "CPU M1", "0110"}, // default device of new projects
+    {u"CPU M3 REL 02.01", u"02.01", "CPU M3", "0201"}, // identity read from a controller
+    {u"CPU M3", u"02.01", "CPU M3", "0201"},           // type list and dialogs
+    {u"CPU M2", u"01.00", "CPU M2", "0100"},           // module wizard's version check
     {u"CPU M2", u"01.01", "CPU M2", "0101"},
-    {u"PDS K9", u"0100", nullptr, nullptr},                 // the converters' old device: replaced by CPU M1
-    {u"CPU M3", u"0299", nullptr, nullptr},                 // a release the file does not know
+    {u"PDS K9", u"0100", nullptr, nullptr}, // the converters' old device: replaced by CPU M1
+    {u"CPU M3", u"0299", nullptr, nullptr}, // a release the file does not know
 };
 
 TEST_F(ShippedFeatures, TypesAndVersionsThatCallersHardCode)
@@ -270,7 +290,8 @@ TEST_F(ShippedFeatures, TypeListEntriesFitTheirRecord)
         EXPECT_LT(type.size(), 32u);
         ASSERT_EQ(version.size(), 5u);
         EXPECT_EQ(version[2], '.');
-        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(version[0])) && std::isdigit(static_cast<unsigned char>(version[4])));
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(version[0])) &&
+                    std::isdigit(static_cast<unsigned char>(version[4])));
     }
     CoTaskMemFree(list);
 }
