@@ -1,9 +1,15 @@
-// The project object: identity, protection, programming settings and time stamps.
+// The project object: identity, protection, programming settings, print settings, time
+// stamps, the owned maps and the signature server.
 #include "Sysbase/PdProject.h"
 
 #include "Sysbase/PdProjectList.h"
+#include "Sysbase/PdProjectTree.h"
+
+#include <Regbroker/Regbroker.h>
+#include <win/Time.h>
 
 #include <algorithm>
+#include <cstring>
 
 // {8D66DB2F-FB07-11D5-9CEC-00065B86EC20}
 const GUID g_pdProjectID = {0x8D66DB2F, 0xFB07, 0x11D5, {0x9C, 0xEC, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
@@ -12,6 +18,79 @@ PD_REGISTER_FACTORY(PdProject, g_pdProjectID)
 
 namespace {
 constexpr int MaxPasswordBytes = 16;
+
+// Class ids of the maps the project owns; the classes register their factories with them.
+// {4AF2EA6D-FBBB-11D5-9CED-00065B86EC20}
+constexpr GUID PouMapClsId = {0x4AF2EA6D, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+// {B15E865F-881B-4F29-8524-4672CF210564}
+constexpr GUID DBMapClsId = {0xB15E865F, 0x881B, 0x4F29, {0x85, 0x24, 0x46, 0x72, 0xCF, 0x21, 0x05, 0x64}};
+// {8809D067-6D29-4A72-9935-181D67B779EE}
+constexpr GUID ChartMapClsId = {0x8809D067, 0x6D29, 0x4A72, {0x99, 0x35, 0x18, 0x1D, 0x67, 0xB7, 0x79, 0xEE}};
+// {4AF2EA6E-FBBB-11D5-9CED-00065B86EC20}
+constexpr GUID SymTableMapClsId = {0x4AF2EA6E, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+// {E816969C-BDBD-4DD0-B822-3883F02BBC9A}
+constexpr GUID CrossRefClsId = {0xE816969C, 0xBDBD, 0x4DD0, {0xB8, 0x22, 0x38, 0x83, 0xF0, 0x2B, 0xBC, 0x9A}};
+// {57720758-523A-4479-B659-718AA1F104E9}
+constexpr GUID WizardListClsId = {0x57720758, 0x523A, 0x4479, {0xB6, 0x59, 0x71, 0x8A, 0xA1, 0xF1, 0x04, 0xE9}};
+
+void PutDword(PRINT_PROPERTIES& props, int offset, DWORD value)
+{
+    for (int i = 0; i < 4; ++i)
+        props.m_Bytes[offset + i] = static_cast<BYTE>(value >> (8 * i));
+}
+
+void PutWord(PRINT_PROPERTIES& props, int offset, WORD value)
+{
+    props.m_Bytes[offset] = static_cast<BYTE>(value);
+    props.m_Bytes[offset + 1] = static_cast<BYTE>(value >> 8);
+}
+
+// A zero-terminated text inside the record; `room` bytes include the terminator.
+void PutText(PRINT_PROPERTIES& props, int offset, int room, const char* text)
+{
+    const int n = std::min<int>(static_cast<int>(std::strlen(text)), room - 1);
+    std::memcpy(props.m_Bytes + offset, text, n);
+    props.m_Bytes[offset + n] = 0;
+}
+
+EDITOR_PRINT_PROPERTIES Options(WORD a, WORD b, WORD c, WORD d, WORD e, WORD f)
+{
+    return EDITOR_PRINT_PROPERTIES{{a, b, c, d, e, f}};
+}
+
+// Calendar time as whole seconds; 0 for a time that is not a valid date (all-zero).
+LONGLONG Seconds(const SYSTEMTIME& time)
+{
+    FILETIME ft{};
+    if (!SystemTimeToFileTime(&time, &ft))
+        return 0;
+    const ULONGLONG ticks = (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return static_cast<LONGLONG>(ticks / 10000000ULL);
+}
+
+// The time one second earlier; an invalid time stays as it is.
+SYSTEMTIME MinusOneSecond(const SYSTEMTIME& time)
+{
+    FILETIME ft{};
+    if (!SystemTimeToFileTime(&time, &ft))
+        return time;
+    ULONGLONG ticks = (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    if (ticks < 10000000ULL)
+        return time;
+    ticks -= 10000000ULL;
+    ft.dwLowDateTime = static_cast<DWORD>(ticks);
+    ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    SYSTEMTIME result{};
+    if (!FileTimeToSystemTime(&ft, &result))
+        return time;
+    return result;
+}
+
+CRDCLg_oRegLMach::CProduct::CVersion::CGeneral* MachineGeneral()
+{
+    CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
+    return pMachine != nullptr ? &pMachine->m_Product.m_Version.m_General : nullptr;
+}
 } // namespace
 
 LANGUAGE PdEditorLanguage(PROGRAMMING_EDITOR editor)
@@ -58,15 +137,17 @@ PROGRAMMING_EDITOR PdEditorFor(LANGUAGE lang, PROGRAMMING_MODE mode)
     }
 }
 
-PdProject::PdProject() : PdFolder(nullptr)
+PdProject::PdProject() : PdFolder(nullptr), m_SystemBlockData(this)
 {
     Register(g_pdProjectID, &PdProject::Factory);
+    CreateMaps();
     PdProject::Empty();
     InitProjectSettings();
 }
 
-PdProject::PdProject(const PdProject& other) : PdFolder(nullptr)
+PdProject::PdProject(const PdProject& other) : PdFolder(nullptr), m_SystemBlockData(this)
 {
+    CreateMaps();
     PdProject::Empty();
     InitProjectSettings();
     *this = other;
@@ -74,20 +155,78 @@ PdProject::PdProject(const PdProject& other) : PdFolder(nullptr)
 
 PdProject::~PdProject()
 {
-    PdProject::Empty();
+    // The tree is not rebuilt on the way out: only the children go.
+    PdFolder::Empty();
+    m_pSigServer.Release();
+}
+
+void PdProject::CreateMaps()
+{
+    auto make = [this](const GUID& clsid) {
+        std::unique_ptr<PdObject> pMap(PdObject::Create(clsid));
+        if (pMap != nullptr)
+            pMap->SetContainer(this);
+        return pMap;
+    };
+    m_pDBMap = make(DBMapClsId);
+    m_pSymTableMap = make(SymTableMapClsId);
+    m_pChartMap = make(ChartMapClsId);
+    m_pPouMap = make(PouMapClsId);
+    m_pCrossRef = make(CrossRefClsId);
+    m_pWizardList = make(WizardListClsId);
 }
 
 void PdProject::InitProjectSettings()
 {
+    std::memset(&m_DbCompileStamp, 0, sizeof m_DbCompileStamp);
+    std::memset(&m_PrgCompileStamp, 0, sizeof m_PrgCompileStamp);
+    std::memset(&m_ComparedCreated, 0, sizeof m_ComparedCreated);
+    std::memset(&m_ComparedModified, 0, sizeof m_ComparedModified);
+    m_SystemBlockData.GetEMConfiguration().Empty();
     m_bCompromised = FALSE;
     m_bDirty = FALSE;
     m_bInRunModeEdit = FALSE;
     m_bDefaultName = FALSE;
     m_bTimeStampLock = FALSE;
-    m_nProjectType = 0;
+    SetProjectType(0);
+    m_nAddressMode = 0;
+    m_nStatusMode = 0;
+    InitPrintSettings();
+    m_SystemBlockData.GetProtection().Empty();
     m_nStopRunCnt = 0xFFFF;
+    m_bComparedWithMx = TRUE;
+    m_SystemBlockData.GetBackgroundTime().SetBackgroundPercent(10);
+    m_nBaudRate = 0;
+    CRDCLg_oRegLMach::CProduct::CVersion::CGeneral* pGeneral = MachineGeneral();
+    if (pGeneral != nullptr)
+        SetDeviceIDs(pGeneral->m_CurrentDeviceType.GetValue(), pGeneral->m_CurrentDeviceVersion.GetValue());
+    m_FeatureList.RemoveAll();
     m_Guid = GUID_NULL;
+    if (pGeneral != nullptr)
+    {
+        SetMode(pGeneral->m_CurrentMode.GetValue());
+        SetEditor(pGeneral->m_CurrentEditor.GetValue());
+    }
+    m_nSDBBlockMode[0] = 1;
+    m_nSDBBlockMode[1] = 1;
     m_strVersion = "4.0.6.35";
+}
+
+void PdProject::InitPrintSettings()
+{
+    std::memset(&m_PrintProperties, 0, sizeof m_PrintProperties);
+    for (int offset : {148, 152, 156, 160})
+        PutDword(m_PrintProperties, offset, 720);
+    PutWord(m_PrintProperties, 174, 2);
+    PutWord(m_PrintProperties, 176, 2);
+    PutText(m_PrintProperties, 178, 434 - 178, "%[PROJECT]  /  %[OBJECT]");
+    PutText(m_PrintProperties, 434, PRINT_PROPERTIES::Size - 434, "%[PAGE]");
+    m_LadPrint = Options(8, 1, 1, 1, 1, 0);
+    m_FbdPrint = Options(8, 1, 1, 1, 1, 0);
+    m_StlPrint = Options(0, 1, 1, 0, 0, 1);
+    m_SymPrint = Options(0, 1, 0, 0, 0, 0);
+    m_ChtPrint = Options(0, 1, 0, 0, 0, 0);
+    m_DbPrint = Options(0, 1, 0, 0, 0, 0);
 }
 
 PdObject& PdProject::operator=(const PdObject* pSource)
@@ -102,16 +241,46 @@ PdProject& PdProject::operator=(const PdProject& other)
     if (this == &other)
         return *this;
     Empty();
-    PdFolder::operator=(other);
-    // Password, GUID, compromised and run-mode flags and the entry point stay the target's.
+    // The node part only: the children are this project's own tree, which Empty rebuilt
+    // over this project's maps (copies of the other's map nodes would belong to nothing).
+    PdNode::operator=(other);
+    SetSigServer(other.m_pSigServer);
+    // Password, GUID, compromised and run-mode flags, entry point, device ids, feature
+    // list, wizard configurations, cross reference, edge table and block mode stay.
     m_bDefaultName = other.m_bDefaultName;
     m_bDirty = other.m_bDirty;
     m_bTimeStampLock = other.m_bTimeStampLock;
     m_nStopRunCnt = other.m_nStopRunCnt;
+    m_ComparedCreated = other.m_ComparedCreated;
+    m_ComparedModified = other.m_ComparedModified;
+    m_DbCompileStamp = other.m_DbCompileStamp;
+    m_PrgCompileStamp = other.m_PrgCompileStamp;
+    m_bComparedWithMx = other.m_bComparedWithMx;
     m_strVersion = other.m_strVersion;
     m_strPath = other.m_strPath;
+    m_nAddressMode = other.m_nAddressMode;
     m_nEditor = other.m_nEditor;
+    m_nStatusMode = other.m_nStatusMode;
     SetProjectType(other.m_nProjectType);
+    m_PrintProperties = other.m_PrintProperties;
+    m_LadPrint = other.m_LadPrint;
+    m_FbdPrint = other.m_FbdPrint;
+    m_StlPrint = other.m_StlPrint;
+    m_SymPrint = other.m_SymPrint;
+    m_ChtPrint = other.m_ChtPrint;
+    m_DbPrint = other.m_DbPrint;
+    m_UnknownParms.Copy(other.m_UnknownParms);
+    m_SystemBlockData = other.m_SystemBlockData;
+    m_nBaudRate = other.m_nBaudRate;
+    auto assign = [](const std::unique_ptr<PdObject>& pTo, const std::unique_ptr<PdObject>& pFrom) {
+        if (pTo != nullptr && pFrom != nullptr)
+            *pTo = pFrom.get();
+    };
+    assign(m_pDBMap, other.m_pDBMap);
+    assign(m_pSymTableMap, other.m_pSymTableMap);
+    assign(m_pChartMap, other.m_pChartMap);
+    assign(m_pPouMap, other.m_pPouMap);
+    m_CompilerProperties = other.m_CompilerProperties;
     return *this;
 }
 
@@ -143,7 +312,80 @@ PdObject* PdProject::Clone() const
 void PdProject::Empty()
 {
     PdFolder::Empty();
-    SetNodeType(1);
+    m_nDeviceNode = 0;
+    InitTree();
+    for (PdObject* pMap : {m_pPouMap.get(), m_pSymTableMap.get(), m_pDBMap.get(), m_pChartMap.get()})
+    {
+        if (pMap != nullptr)
+            pMap->Empty();
+    }
+    m_strDeviceType = "";
+    m_strDeviceVersion = "";
+    m_SystemBlockData.Empty(1);
+}
+
+DWORD PdProject::NodeOf(const PdObject* pObject)
+{
+    if (pObject == nullptr)
+        return 0;
+    const auto* pNode = static_cast<const PdNode*>(pObject->QueryBase(g_pdNodeID));
+    return pNode != nullptr ? pNode->GetHandle() : 0;
+}
+
+void PdProject::InitTree()
+{
+    if (m_nProjectType != 0)
+    {
+        UpdateLibraryInfo(m_nProjectType);
+        return;
+    }
+    PdProjectTree::Parts parts;
+    parts.nPouMap = NodeOf(m_pPouMap.get());
+    parts.nSymTableMap = NodeOf(m_pSymTableMap.get());
+    parts.nChartMap = NodeOf(m_pChartMap.get());
+    parts.nDBMap = NodeOf(m_pDBMap.get());
+    parts.nSystemBlock = m_SystemBlockData.GetHandle();
+    parts.nCrossRef = NodeOf(m_pCrossRef.get());
+    parts.nWizardList = NodeOf(m_pWizardList.get());
+    m_nDeviceNode = PdProjectTree::Build(*this, m_strDeviceType.m_Text, parts);
+}
+
+void PdProject::UpdateLibraryInfo(PLIND_PROJECT_TYPE type)
+{
+    PdProjectTree::UpdateLibraryInfo(*this, type, m_Guid);
+}
+
+void PdProject::GetDeviceIDs(CString& type, CString& version) const
+{
+    type = m_strDeviceType.m_Text;
+    version = m_strDeviceVersion.m_Text;
+}
+
+void PdProject::SetDeviceIDs(const CString& type, const CString& version)
+{
+    m_strDeviceType = type;
+    m_strDeviceVersion = version;
+    if (PdNode* pNode = GetNode(m_nDeviceNode))
+        pNode->SetName(EXString(type));
+}
+
+void PdProject::SetSigServer(ISigZelServer* pServer)
+{
+    m_pSigServer = pServer;
+    if (pServer == nullptr)
+        return;
+    // Re-sharing the list makes the server take the instruction signatures as its own.
+    CComPtr<ISigZelSignatureList> pList;
+    if (SUCCEEDED(pServer->GetInstructionSignatureList(&pList)))
+        pServer->SetInstructionList(pList);
+}
+
+int PdProject::LoadSystemTable(Pd_ID& id)
+{
+    id.type = 3000;
+    id.offset = 0xFFFF;
+    // Loading a symbol file is the symbol table map's; without the map nothing loads.
+    return 0;
 }
 
 void PdProject::SetProtectionLevel(Pd_PROTECTION level, const CByteArray& password)
@@ -219,16 +461,12 @@ void PdProject::SetProjectType(PLIND_PROJECT_TYPE type)
         return;
     while (GetNodeCnt() > 0)
         RemoveNodeAt(0);
-    if (type == 1)
-    {
-        SetNodeType(113);
-        SetHelp(16012);
-    }
-    else if (type == 0)
-    {
-        SetNodeType(1);
-    }
+    m_nDeviceNode = 0;
     m_nProjectType = type;
+    if (type == 1)
+        UpdateLibraryInfo(type);
+    else if (type == 0)
+        InitTree();
 }
 
 SYSTEMTIME PdProject::GetTimeCreated() const
@@ -241,6 +479,18 @@ SYSTEMTIME PdProject::GetTimeModified() const
     return SYSTEMTIME{};
 }
 
+SYSTEMTIME PdProject::GetDbTimeCreated() const
+{
+    return SYSTEMTIME{};
+}
+
+SYSTEMTIME PdProject::GetDbTimeModified() const
+{
+    return SYSTEMTIME{};
+}
+
+// The main program and the data block carry the time stamps; while their maps are missing
+// there is nothing to stamp, but the compile stamps and the modified flag still follow.
 void PdProject::SetTimeCreated(const SYSTEMTIME&)
 {
     SetDirty(TRUE);
@@ -248,5 +498,62 @@ void PdProject::SetTimeCreated(const SYSTEMTIME&)
 
 void PdProject::SetTimeModified(const SYSTEMTIME&, BOOL)
 {
+    CleanComparedTimes();
     SetDirty(TRUE);
+}
+
+void PdProject::SetDbTimeCreated(const SYSTEMTIME&)
+{
+    SetDirty(TRUE);
+}
+
+void PdProject::SetDbTimeModified(const SYSTEMTIME&, BOOL)
+{
+    SetDirty(TRUE);
+}
+
+void PdProject::GetComparedTimes(SYSTEMTIME& created, SYSTEMTIME& modified) const
+{
+    created = m_ComparedCreated;
+    modified = m_ComparedModified;
+}
+
+void PdProject::SetComparedTimes(const SYSTEMTIME& created, const SYSTEMTIME& modified)
+{
+    m_ComparedCreated = created;
+    m_ComparedModified = modified;
+}
+
+void PdProject::CleanComparedTimes()
+{
+    m_ComparedCreated = MinusOneSecond(GetTimeCreated());
+    m_ComparedModified = GetTimeModified();
+}
+
+LONG PdProject::StampCompile(int nBlockType, int nFlag)
+{
+    if (nFlag != 1)
+        return 0;
+    if (nBlockType == PD_BLOCKTYPE_OB)
+        m_PrgCompileStamp = GetTimeModified();
+    else if (nBlockType == PD_BLOCKTYPE_DB)
+        m_DbCompileStamp = GetDbTimeModified();
+    return 0;
+}
+
+LONG PdProject::NeedsCompile(int nBlockType, int nFlag, int& needs) const
+{
+    needs = 1;
+    if (nFlag != 1)
+        return 0;
+    if (nBlockType == PD_BLOCKTYPE_OB)
+        needs = Seconds(m_PrgCompileStamp) < Seconds(GetTimeModified()) ? 1 : 0;
+    else if (nBlockType == PD_BLOCKTYPE_DB)
+        needs = Seconds(m_DbCompileStamp) < Seconds(GetDbTimeModified()) ? 1 : 0;
+    return 0;
+}
+
+SYSTEMTIME PdProject::GetCompileStamp(int nBlockType) const
+{
+    return nBlockType == PD_BLOCKTYPE_DB ? m_DbCompileStamp : m_PrgCompileStamp;
 }

@@ -91,7 +91,15 @@ void PdProjectList::InitAt(int nSlot)
     AddNode(pProject->GetHandle());
     CRDCLg_oRegLMach::CProduct::CVersion::CGeneral* pGeneral = ProductGeneral();
     pProject->SetEditor(pGeneral != nullptr ? pGeneral->m_DefaultEditor.GetValue() : 0);
-    m_aProjects[nSlot] = pProject.release();
+    PdProject* pNew = pProject.release();
+    m_aProjects[nSlot] = pNew;
+    CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
+    if (pUser != nullptr && pUser->m_Product.m_AddSymbolsToProject.GetValue() != 0)
+    {
+        // The system symbols are a convenience: a project without them is still opened.
+        Pd_ID id;
+        pNew->LoadSystemTable(id);
+    }
 }
 
 void PdProjectList::RemoveAt(int nSlot)

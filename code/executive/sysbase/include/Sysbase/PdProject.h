@@ -3,8 +3,15 @@
 #pragma once
 
 #include <afx/CArray.h>
+#include <com/ComPtr.h>
+#include <Ifaceset/CEdgeTable.h>
+#include <Ifaceset/EXCompilerProperties.h>
+#include <Ifaceset/EXSBData.h>
 #include <Ifaceset/PdFolder.h>
+#include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/PdString.h>
+
+#include <memory>
 
 extern const GUID g_pdProjectID;
 
@@ -15,6 +22,28 @@ using LANGUAGE = LONG;
 using PROGRAMMING_MODE = LONG;
 // 0 project, 1 instruction library.
 using PLIND_PROJECT_TYPE = LONG;
+// How operands and status values are shown; 0 by default.
+using OPRND_ADDRESS_MODE = LONG;
+using STATUS_OPERAND_MODE = LONG;
+using BAUD_RATE = LONG;
+
+// Page setup of printouts: a fixed 1204-byte record addressed by byte offsets (numbers
+// little-endian, texts zero-terminated in the project's code page).
+struct PRINT_PROPERTIES
+{
+    static constexpr int Size = 1204;
+    BYTE m_Bytes[Size];
+};
+
+// Print options of one document kind: six 16-bit values.
+struct EDITOR_PRINT_PROPERTIES
+{
+    WORD m_Values[6];
+};
+
+// Block types of StampCompile and NeedsCompile (the block builder's numbering).
+inline constexpr int PD_BLOCKTYPE_OB = 1;
+inline constexpr int PD_BLOCKTYPE_DB = 2;
 
 // The mapping between editor, language and mode shared by the project and the project list.
 LANGUAGE PdEditorLanguage(PROGRAMMING_EDITOR editor);
@@ -24,9 +53,11 @@ PROGRAMMING_EDITOR PdEditorFor(LANGUAGE lang, PROGRAMMING_MODE mode);
 
 class PdProjectList;
 
-// The maps of units, data blocks, charts and symbol tables, the system block, the cross
-// reference and the device link belong to their own classes and are not held yet: the
-// time stamps of the main program and data block therefore read as zero.
+// The maps of units, data blocks, charts and symbol tables, the cross reference and the
+// wizard configuration list are owned as model objects made by the object factory from
+// their class ids, so the project does not depend on their headers; a map whose class the
+// library does not hold stays null. The time stamps of the main program and data block
+// read as zero while their maps are missing.
 class PdProject : public PdFolder
 {
 public:
@@ -51,10 +82,87 @@ public:
     BOOL IsDirty() const { return m_bDirty; }
     void SetCompromised(BOOL b) { m_bCompromised = b; }
     BOOL IsCompromised() const { return m_bCompromised; }
+    void DefaultName(BOOL b) { m_bDefaultName = b; }
+    void SetInRunModeEdit(BOOL b) { m_bInRunModeEdit = b; }
+    BOOL IsInRunModeEdit() const { return m_bInRunModeEdit; }
+    OPRND_ADDRESS_MODE GetAddressMode() const { return m_nAddressMode; }
+    void SetAddressMode(OPRND_ADDRESS_MODE mode) { m_nAddressMode = mode; }
+    STATUS_OPERAND_MODE GetStatusMode() const { return m_nStatusMode; }
+    void SetStatusMode(STATUS_OPERAND_MODE mode) { m_nStatusMode = mode; }
     WORD GetStopRunCnt() const { return m_nStopRunCnt; }
     void SetStopRunCnt(WORD n) { m_nStopRunCnt = n; }
     CString GetCommEntryPoint() const { return m_strCommEntryPoint.m_Text; }
     void SetCommEntryPoint(const CString& s) { m_strCommEntryPoint = s; }
+    const BAUD_RATE& GetBaudRate() const { return m_nBaudRate; }
+    void SetBaudRate(BAUD_RATE rate) { m_nBaudRate = rate; }
+    CString GetVersionText() const { return m_strVersion.m_Text; }
+
+    // Print settings.
+    PRINT_PROPERTIES GetPrintProperties() const { return m_PrintProperties; }
+    void SetPrintProperties(const PRINT_PROPERTIES& props) { m_PrintProperties = props; }
+    EDITOR_PRINT_PROPERTIES GetLadPrintOptions() const { return m_LadPrint; }
+    void SetLadPrintOptions(const EDITOR_PRINT_PROPERTIES& o) { m_LadPrint = o; }
+    const EDITOR_PRINT_PROPERTIES& GetFBDPrintOptions() const { return m_FbdPrint; }
+    void SetFBDPrintOptions(const EDITOR_PRINT_PROPERTIES& o) { m_FbdPrint = o; }
+    const EDITOR_PRINT_PROPERTIES& GetSTLPrintOptions() const { return m_StlPrint; }
+    void SetSTLPrintOptions(const EDITOR_PRINT_PROPERTIES& o) { m_StlPrint = o; }
+    const EDITOR_PRINT_PROPERTIES& GetSYMPrintOptions() const { return m_SymPrint; }
+    void SetSYMPrintOptions(const EDITOR_PRINT_PROPERTIES& o) { m_SymPrint = o; }
+    const EDITOR_PRINT_PROPERTIES& GetCHTPrintOptions() const { return m_ChtPrint; }
+    void SetCHTPrintOptions(const EDITOR_PRINT_PROPERTIES& o) { m_ChtPrint = o; }
+    const EDITOR_PRINT_PROPERTIES& GetDBPrintOptions() const { return m_DbPrint; }
+    void SetDBPrintOptions(const EDITOR_PRINT_PROPERTIES& o) { m_DbPrint = o; }
+
+    // Data kept for the online services.
+    const CEdgeTable& GetEdgeTable() const { return m_EdgeTable; }
+    void GetEdgeTable(CByteArray& bytes) const { m_EdgeTable.GetByteArray(bytes); }
+    void SetEdgeTable(const CEdgeTable& table) { m_EdgeTable = table; }
+    // A byte form whose count runs past its bytes throws and keeps the table.
+    void SetEdgeTable(const CByteArray& bytes) { m_EdgeTable = bytes; }
+    const CByteArray& GetUnknownParms() const { return m_UnknownParms; }
+    void SetUnknownParms(const CByteArray& bytes) { m_UnknownParms.Copy(bytes); }
+    void GetFeatureList(CByteArray& bytes) const { bytes.Copy(m_FeatureList); }
+    void SetFeatureList(const CByteArray& bytes) { m_FeatureList.Copy(bytes); }
+    // The controller the project is for; renames the device node of the project tree.
+    void GetDeviceIDs(CString& type, CString& version) const;
+    void SetDeviceIDs(const CString& type, const CString& version);
+    DWORD GetDeviceNodeHandle() const { return m_nDeviceNode; }
+    void SetSDBBlockMode(int nMode1, int nMode2)
+    {
+        m_nSDBBlockMode[0] = nMode1;
+        m_nSDBBlockMode[1] = nMode2;
+    }
+    int GetSDBBlockMode(int nIndex) const { return nIndex == 0 ? m_nSDBBlockMode[0] : m_nSDBBlockMode[1]; }
+
+    // The system block and the compiler properties, copied out and in.
+    void GetSystemBlockData(EXSBData& data) const { data = m_SystemBlockData; }
+    void SetSystemBlockData(const EXSBData& data) { m_SystemBlockData = data; }
+    EXSBData& SystemBlockData() { return m_SystemBlockData; }
+    EXCompilerProperties GetCompilerProperties() const { return m_CompilerProperties; }
+    void SetCompilerProperties(const EXCompilerProperties& props) { m_CompilerProperties = props; }
+
+    // The maps, as the object factory made them (null when the library lacks the class).
+    PdObject* GetPouMapObject() const { return m_pPouMap.get(); }
+    PdObject* GetDBMapObject() const { return m_pDBMap.get(); }
+    PdObject* GetSymTableMapObject() const { return m_pSymTableMap.get(); }
+    PdObject* GetStatusChartMapObject() const { return m_pChartMap.get(); }
+    PdObject* GetElementListObject() const { return m_pCrossRef.get(); }
+    PdObject* GetWizardListObject() const { return m_pWizardList.get(); }
+
+    // The instruction signature server; SetSigServer takes a reference and shares the
+    // server's instruction signature list again.
+    ISigZelServer* GetSigServer() const { return m_pSigServer; }
+    void SetSigServer(ISigZelServer* pServer);
+
+    // Loads the system symbol table into the symbol table map; 1 when loaded. The id
+    // becomes type 3000, offset 0xFFFF. 0 while the symbol table map is missing.
+    int LoadSystemTable(Pd_ID& id);
+
+    // The project tree (the project's children); InitTree for a project, UpdateLibraryInfo
+    // for a library. Both leave what is there and add to it; SetProjectType and Empty
+    // remove the children first.
+    void InitTree();
+    void UpdateLibraryInfo(PLIND_PROJECT_TYPE type);
 
     // Protection follows the password: 0x800 with one, 0x001 without.
     void GetProtectionLevel(Pd_PROTECTION& level) const { level = GetProtection(); }
@@ -77,12 +185,37 @@ public:
     SYSTEMTIME GetTimeModified() const;
     void SetTimeCreated(const SYSTEMTIME& time);
     void SetTimeModified(const SYSTEMTIME& time, BOOL bFlag);
+    SYSTEMTIME GetDbTimeCreated() const;
+    SYSTEMTIME GetDbTimeModified() const;
+    void SetDbTimeCreated(const SYSTEMTIME& time);
+    void SetDbTimeModified(const SYSTEMTIME& time, BOOL bFlag);
     void LockTimeStamp(BOOL bLock) { m_bTimeStampLock = bLock; }
     BOOL IsTimeStampLocked() const { return m_bTimeStampLock; }
+
+    // Times of the last comparison with a controller.
+    void GetComparedTimes(SYSTEMTIME& created, SYSTEMTIME& modified) const;
+    void SetComparedTimes(const SYSTEMTIME& created, const SYSTEMTIME& modified);
+    // Compared creation = project creation minus one second; compared modification =
+    // project modification.
+    void CleanComparedTimes();
+    BOOL ComparedWithMx() const { return m_bComparedWithMx; }
+    void SetComparedWithMx(BOOL b) { m_bComparedWithMx = b; }
+    // With flag 1 records the compile time of the program (block type 1) or data block
+    // (2). Returns 0.
+    LONG StampCompile(int nBlockType, int nFlag);
+    // needs = 1, or with flag 1 for block types 1 and 2 whether the compile stamp lies
+    // before the modification time (whole seconds). Returns 0.
+    LONG NeedsCompile(int nBlockType, int nFlag, int& needs) const;
+    // The compile stamps (for the project body and tests).
+    SYSTEMTIME GetCompileStamp(int nBlockType) const;
 
 private:
     PdProjectList* GetList() const;
     void InitProjectSettings();
+    void InitPrintSettings();
+    void CreateMaps();
+    // The map's node handle as a child of the project tree, 0 without the map.
+    static DWORD NodeOf(const PdObject* pObject);
 
     BOOL m_bDefaultName = FALSE;
     BOOL m_bCompromised = FALSE;
@@ -97,4 +230,36 @@ private:
     GUID m_Guid = GUID_NULL;
     WORD m_nStopRunCnt = 0xFFFF;
     PdString m_strCommEntryPoint;
+
+    CComPtr<ISigZelServer> m_pSigServer;
+    OPRND_ADDRESS_MODE m_nAddressMode = 0;
+    STATUS_OPERAND_MODE m_nStatusMode = 0;
+    PRINT_PROPERTIES m_PrintProperties{};
+    EDITOR_PRINT_PROPERTIES m_LadPrint{};
+    EDITOR_PRINT_PROPERTIES m_FbdPrint{};
+    EDITOR_PRINT_PROPERTIES m_StlPrint{};
+    EDITOR_PRINT_PROPERTIES m_SymPrint{};
+    EDITOR_PRINT_PROPERTIES m_ChtPrint{};
+    EDITOR_PRINT_PROPERTIES m_DbPrint{};
+    CEdgeTable m_EdgeTable;
+    CByteArray m_UnknownParms;
+    SYSTEMTIME m_ComparedCreated{};
+    SYSTEMTIME m_ComparedModified{};
+    BOOL m_bComparedWithMx = TRUE;
+    SYSTEMTIME m_DbCompileStamp{};
+    SYSTEMTIME m_PrgCompileStamp{};
+    int m_nSDBBlockMode[2] = {1, 1};
+    EXSBData m_SystemBlockData;
+    BAUD_RATE m_nBaudRate = 0;
+    PdString m_strDeviceType;
+    PdString m_strDeviceVersion;
+    CByteArray m_FeatureList;
+    DWORD m_nDeviceNode = 0;
+    std::unique_ptr<PdObject> m_pDBMap;
+    std::unique_ptr<PdObject> m_pSymTableMap;
+    std::unique_ptr<PdObject> m_pChartMap;
+    std::unique_ptr<PdObject> m_pPouMap;
+    std::unique_ptr<PdObject> m_pCrossRef;
+    std::unique_ptr<PdObject> m_pWizardList;
+    EXCompilerProperties m_CompilerProperties;
 };

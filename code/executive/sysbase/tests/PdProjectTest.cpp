@@ -1,0 +1,229 @@
+// Tests of the project object: default settings, copies, compile stamps and the project tree.
+#include <Sysbase/PdProject.h>
+
+#include <Regbroker/Regbroker.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+CRDCLg_oRegLMach::CProduct::CVersion& Version()
+{
+    return GetLocalMachineRegistryObject()->m_Product.m_Version;
+}
+
+std::vector<PdNodeType> ChildTypes(const PdFolder& folder)
+{
+    std::vector<PdNodeType> types;
+    for (int i = 0; i < folder.GetNodeCnt(); ++i)
+    {
+        const PdNode* pNode = folder.GetNode(folder.GetNodeAt(i));
+        types.push_back(pNode != nullptr ? pNode->GetNodeType() : -1);
+    }
+    return types;
+}
+
+const PdFolder* ChildFolderOfType(const PdFolder& folder, PdNodeType type)
+{
+    for (int i = 0; i < folder.GetNodeCnt(); ++i)
+    {
+        const PdNode* pNode = folder.GetNode(folder.GetNodeAt(i));
+        if (pNode != nullptr && pNode->GetNodeType() == type)
+            return static_cast<const PdFolder*>(pNode->QueryBase(g_pdFolderID));
+    }
+    return nullptr;
+}
+
+TEST(PdProjectTest, NewProjectSettings)
+{
+    PdProject project;
+    EXPECT_FALSE(project.IsLIB());
+    EXPECT_FALSE(project.IsDirty());
+    EXPECT_EQ(project.GetStopRunCnt(), 0xFFFF);
+    EXPECT_TRUE(project.ComparedWithMx());
+    EXPECT_EQ(project.GetBaudRate(), 0);
+    EXPECT_EQ(project.GetSDBBlockMode(0), 1);
+    EXPECT_EQ(project.GetSDBBlockMode(1), 1);
+    EXPECT_EQ(project.GetVersionText(), "4.0.6.35");
+    CString type, version;
+    project.GetDeviceIDs(type, version);
+    EXPECT_EQ(type, Version().m_General.m_CurrentDeviceType.GetValue());
+
+    const PRINT_PROPERTIES props = project.GetPrintProperties();
+    EXPECT_EQ(props.m_Bytes[148] | props.m_Bytes[149] << 8, 720);
+    EXPECT_EQ(props.m_Bytes[160] | props.m_Bytes[161] << 8, 720);
+    EXPECT_EQ(props.m_Bytes[174], 2);
+    EXPECT_EQ(props.m_Bytes[176], 2);
+    EXPECT_STREQ(reinterpret_cast<const char*>(props.m_Bytes + 178), "%[PROJECT]  /  %[OBJECT]");
+    EXPECT_STREQ(reinterpret_cast<const char*>(props.m_Bytes + 434), "%[PAGE]");
+
+    struct Case
+    {
+        EDITOR_PRINT_PROPERTIES options;
+        std::vector<WORD> expected;
+    };
+    const Case cases[] = {
+        {project.GetLadPrintOptions(), {8, 1, 1, 1, 1, 0}}, {project.GetFBDPrintOptions(), {8, 1, 1, 1, 1, 0}},
+        {project.GetSTLPrintOptions(), {0, 1, 1, 0, 0, 1}}, {project.GetSYMPrintOptions(), {0, 1, 0, 0, 0, 0}},
+        {project.GetCHTPrintOptions(), {0, 1, 0, 0, 0, 0}}, {project.GetDBPrintOptions(), {0, 1, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::vector<WORD>(c.options.m_Values, c.options.m_Values + 6), c.expected);
+}
+
+TEST(PdProjectTest, CopyKeepsTheTargetsIdentity)
+{
+    PdProject source;
+    CByteArray password;
+    password.Add('x');
+    source.SetProtectionLevel(0x800, password);
+    source.SetGuid(GUID{1, 2, 3, {4}});
+    source.SetStopRunCnt(7);
+    source.SetPath("C:\\p");
+    source.SetAddressMode(1);
+    Pd_PROTECTION level = 0;
+    source.GetProtectionLevel(level);
+    EXPECT_EQ(level, 0x800u);
+
+    PdProject target;
+    const GUID own{9, 9, 9, {9}};
+    target.SetGuid(own);
+    target = source;
+    EXPECT_EQ(target.GetStopRunCnt(), 7);
+    EXPECT_EQ(target.GetPath(), "C:\\p");
+    EXPECT_EQ(target.GetAddressMode(), 1);
+    EXPECT_EQ(target.GetGuid(), own);
+    CByteArray back;
+    target.GetPassword(back);
+    EXPECT_EQ(back.GetSize(), 0);
+    // The target keeps a tree of its own.
+    EXPECT_EQ(target.GetNode(target.GetDeviceNodeHandle())->GetContainer(), &target);
+}
+
+TEST(PdProjectTest, FeatureListAndEdgeTableAreCopies)
+{
+    PdProject project;
+    CByteArray bytes;
+    bytes.Add(1);
+    bytes.Add(2);
+    project.SetFeatureList(bytes);
+    bytes[0] = 9;
+    CByteArray back;
+    project.GetFeatureList(back);
+    ASSERT_EQ(back.GetSize(), 2);
+    EXPECT_EQ(back[0], 1);
+
+    // An edge table whose count runs past its bytes is refused and the table kept.
+    CByteArray edge;
+    for (BYTE b : {1, 0, 0, 0, 2, 0, 7, 8})
+        edge.Add(b);
+    project.SetEdgeTable(edge);
+    EXPECT_EQ(project.GetEdgeTable().GetUsageCount(), 2);
+    edge[4] = 9;
+    EXPECT_ANY_THROW(project.SetEdgeTable(edge));
+    EXPECT_EQ(project.GetEdgeTable().GetUsageCount(), 2);
+}
+
+TEST(PdProjectTest, CompileStamps)
+{
+    PdProject project;
+    int needs = 0;
+    // Block type 3 and flag 0 need a compile without looking at any time.
+    EXPECT_EQ(project.NeedsCompile(3, 1, needs), 0);
+    EXPECT_EQ(needs, 1);
+    EXPECT_EQ(project.NeedsCompile(1, 0, needs), 0);
+    EXPECT_EQ(needs, 1);
+    EXPECT_EQ(project.StampCompile(1, 1), 0);
+    EXPECT_EQ(project.NeedsCompile(1, 1, needs), 0);
+    EXPECT_EQ(needs, 0);
+
+    project.LockTimeStamp(TRUE);
+    project.SetTimeCreated(SYSTEMTIME{});
+    EXPECT_TRUE(project.IsDirty());
+    EXPECT_EQ(project.GetTimeCreated().wYear, 0);
+}
+
+TEST(PdProjectTest, TreeWithoutNewsStartsWithTheDevice)
+{
+    CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
+    ASSERT_NE(pUser, nullptr);
+    pUser->m_Product.m_WhatsNew.SetValue(0);
+    PdProject project;
+    pUser->m_Product.m_WhatsNew.SetValue(1);
+    ASSERT_GT(project.GetNodeCnt(), 0);
+    EXPECT_EQ(project.GetNodeAt(0), project.GetDeviceNodeHandle());
+    EXPECT_EQ(project.GetNode(project.GetNodeAt(0))->GetNodeType(), 3);
+    project.SetDeviceIDs("CPU X9", "02.00");
+    EXPECT_EQ(project.GetNode(project.GetDeviceNodeHandle())->GetName(), "CPU X9");
+
+    PdProject withNews;
+    EXPECT_EQ(withNews.GetNode(withNews.GetNodeAt(0))->GetNodeType(), 2);
+
+    // The fixed entries: three leaves with system write protection.
+    const PdFolder* pFixed = ChildFolderOfType(withNews, 48);
+    ASSERT_NE(pFixed, nullptr);
+    EXPECT_EQ(ChildTypes(*pFixed), (std::vector<PdNodeType>{49, 50, 41}));
+    const PdNode* pLast = pFixed->GetNode(pFixed->GetNodeAt(2));
+    EXPECT_EQ(pLast->GetID().type, 6000);
+    EXPECT_EQ(pLast->GetProtection(), 0x80u);
+    EXPECT_EQ(pLast->GetHelp(), 131363u);
+}
+
+TEST(PdProjectTest, ToolsListOnlyComponentsTheTextServiceKnows)
+{
+    CRegDeclKey& components = Version().m_Components;
+    const CString path = components.GetFullPath();
+    for (const char* name : {"Aardvark", "Padwright", "Zebra"})
+        ASSERT_TRUE(components.WriteIntValue((path + "\\" + name).GetString(), "Installed", 1));
+
+    PdProject project;
+    const PdFolder* pTools = ChildFolderOfType(project, 87);
+    ASSERT_NE(pTools, nullptr);
+    ASSERT_EQ(ChildTypes(*pTools), (std::vector<PdNodeType>{88, 89, 90}));
+    const PdNode* pComponent = pTools->GetNode(pTools->GetNodeAt(2));
+    EXPECT_EQ(pComponent->GetID().type, 11000);
+    EXPECT_EQ(pComponent->GetID().offset, 2);
+    EXPECT_EQ(pComponent->GetHelp(), 5535u);
+    EXPECT_FALSE(pComponent->GetName().IsEmpty());
+    components.DeleteRegKey(&components);
+}
+
+TEST(PdProjectTest, LibraryTreeTakesItsHelpIdsFromTheRegistry)
+{
+    const GUID listed = {0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8}};
+    CRegDeclKey& libraries = Version().m_Libraries;
+    const CString key = libraries.GetFullPath() + "\\" + CString(EXString(listed).GetString()).MakeLower();
+    ASSERT_TRUE(libraries.WriteIntValue(key.GetString(), "HelpOffset", 500));
+
+    PdProject unlisted;
+    unlisted.SetProjectType(1);
+    unlisted.NewLeafNode();
+    unlisted.UpdateLibraryInfo(1);
+    EXPECT_EQ(unlisted.GetNodeType(), 113);
+    EXPECT_EQ(unlisted.GetHelp(), 16012u);
+    EXPECT_EQ(unlisted.GetNode(unlisted.GetNodeAt(0))->GetHelp(), 16012u);
+
+    PdProject library;
+    library.SetGuid(listed);
+    library.SetProjectType(1);
+    EXPECT_EQ(library.GetNodeCnt(), 0);
+    for (int i = 0; i < 3; ++i)
+        library.NewLeafNode();
+    library.UpdateLibraryInfo(1);
+    EXPECT_EQ(library.GetNodeType(), 112);
+    EXPECT_EQ(library.GetHelp(), 500u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(library.GetNode(library.GetNodeAt(i))->GetHelp(), 501u + i);
+
+    // Back to a project: the library entries go and the project tree returns.
+    library.SetProjectType(0);
+    EXPECT_EQ(library.GetNodeType(), 1);
+    EXPECT_NE(library.GetDeviceNodeHandle(), 0u);
+    libraries.DeleteRegKey(&libraries);
+}
+
+} // namespace
