@@ -2,7 +2,12 @@
 #include "Ifaceset/IfacesetModule.h"
 
 #include <Regbroker/Regbroker.h>
+#include <Regcommon/CRDCLg_oRegCmnCUser.h>
+#include <Regcommon/CRDCLg_oRegCmnLMach.h>
+#include <Regcommon/CRegDeclHive.h>
 #include <Regcommon/Regcommon.h>
+#include <Regbroker/CRDCLg_oRegCUser.h>
+#include <Regbroker/CRDCLg_oRegLMach.h>
 #include <afx/CException.h>
 #include <win/DebugOutput.h>
 
@@ -17,10 +22,11 @@ namespace {
 IfacesetRegistryRoots DeclaredRegistryRoots()
 {
     IfacesetRegistryRoots roots;
-    roots.CurrentUser = GetCurrentUserRegistryObject();
-    roots.LocalMachine = GetLocalMachineRegistryObject();
-    roots.CommonCurrentUser = GetCmnCUser();
-    roots.CommonLocalMachine = GetCmnLMach();
+    // Kept as their common base, which is what readers cast the opaque roots back to.
+    roots.CurrentUser = static_cast<CRegDeclHive*>(GetCurrentUserRegistryObject());
+    roots.LocalMachine = static_cast<CRegDeclHive*>(GetLocalMachineRegistryObject());
+    roots.CommonCurrentUser = static_cast<CRegDeclHive*>(GetCmnCUser());
+    roots.CommonLocalMachine = static_cast<CRegDeclHive*>(GetCmnLMach());
     return roots;
 }
 

@@ -1,7 +1,11 @@
 // Tests of the library start-up: extension module, CDynLinkLibrary and registry roots.
 #include "Ifaceset/IfacesetModule.h"
 
+#include <Regbroker/CRDCLg_oRegCUser.h>
+#include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
+#include <Regcommon/CRDCLg_oRegCmnCUser.h>
+#include <Regcommon/CRDCLg_oRegCmnLMach.h>
 #include <Regcommon/Regcommon.h>
 
 #include <gtest/gtest.h>
@@ -153,10 +157,10 @@ TEST_F(IfacesetModuleTest, DefaultStepsUseTheFramework)
 TEST_F(IfacesetModuleTest, LibraryFetchesTheDeclaredRootsAndTakesAnotherProvider)
 {
     // Loaded for real, the library holds the declared trees of the registry libraries.
-    EXPECT_EQ(IfacesetGetCurrentUserRoot(), static_cast<void*>(GetCurrentUserRegistryObject()));
-    EXPECT_EQ(IfacesetGetLocalMachineRoot(), static_cast<void*>(GetLocalMachineRegistryObject()));
-    EXPECT_EQ(IfacesetGetCommonCurrentUserRoot(), static_cast<void*>(GetCmnCUser()));
-    EXPECT_EQ(IfacesetGetCommonLocalMachineRoot(), static_cast<void*>(GetCmnLMach()));
+    EXPECT_EQ(IfacesetGetCurrentUserRoot(), static_cast<void*>(static_cast<CRegDeclHive*>(GetCurrentUserRegistryObject())));
+    EXPECT_EQ(IfacesetGetLocalMachineRoot(), static_cast<void*>(static_cast<CRegDeclHive*>(GetLocalMachineRegistryObject())));
+    EXPECT_EQ(IfacesetGetCommonCurrentUserRoot(), static_cast<void*>(static_cast<CRegDeclHive*>(GetCmnCUser())));
+    EXPECT_EQ(IfacesetGetCommonLocalMachineRoot(), static_cast<void*>(static_cast<CRegDeclHive*>(GetCmnLMach())));
     EXPECT_NE(IfacesetGetCurrentUserRoot(), nullptr);
 
     const IfacesetRootProvider declared = IfacesetSetRootProvider(&Roots);
@@ -170,7 +174,7 @@ TEST_F(IfacesetModuleTest, LibraryFetchesTheDeclaredRootsAndTakesAnotherProvider
     EXPECT_EQ(IfacesetSetRootProvider(nullptr), &Roots);
     EXPECT_EQ(IfacesetGetCommonLocalMachineRoot(), nullptr);
     IfacesetSetRootProvider(declared);
-    EXPECT_EQ(IfacesetGetCommonLocalMachineRoot(), static_cast<void*>(GetCmnLMach()));
+    EXPECT_EQ(IfacesetGetCommonLocalMachineRoot(), static_cast<void*>(static_cast<CRegDeclHive*>(GetCmnLMach())));
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 #include <memory>
 
 // The roots of the declared registry trees, opaque here: each points to a root object of
-// the registry-declaration classes and belongs to the library that made it.
+// the registry-declaration classes, as a CRegDeclHive*, and belongs to the library that
+// made it.
 struct IfacesetRegistryRoots
 {
     void* CurrentUser = nullptr;        // GetCurrentUserRegistryObject
