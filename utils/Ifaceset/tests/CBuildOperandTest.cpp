@@ -2,6 +2,11 @@
 // literal forms, symbols, type names and symbol-name conversion.
 #include "Ifaceset/CBuildOperand.h"
 
+#include <Regbroker/CRDCLg_oRegLMach.h>
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/CRDCLg_oRegCmnCUser.h>
+#include <Regcommon/Regcommon.h>
+
 #include "Ifaceset/COperandTextSettings.h"
 #include "Ifaceset/Pd_ID.h"
 
@@ -66,6 +71,24 @@ TEST_F(CBuildOperandTest, DefaultSettingsAreInternationalWithoutPercent)
     EXPECT_EQ(COperandTextSettings::GetMnemonicSet(), 1);
     EXPECT_EQ(COperandTextSettings::GetProgrammingMode(), 0);
     EXPECT_EQ(m_Builder.BuildAddressString(Address(AREA_Q, OPSIZE_BIT, 3)), "Q0.3");
+}
+
+TEST_F(CBuildOperandTest, SettingsComeFromTheDeclaredRegistryTrees)
+{
+    COperandTextSettings::SetReaders(nullptr, nullptr);
+    auto& mnemonic = GetCmnCUser()->m_Common.m_Settings.m_CurrentMnemonic;
+    auto& mode = GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_CurrentMode;
+    const int oldMnemonic = mnemonic.GetValue();
+    const int oldMode = mode.GetValue();
+
+    mnemonic.SetValue(0);
+    mode.SetValue(1);
+    EXPECT_EQ(COperandTextSettings::GetMnemonicSet(), 0);
+    EXPECT_EQ(COperandTextSettings::GetProgrammingMode(), 1);
+    EXPECT_EQ(m_Builder.BuildAddressString(Address(AREA_Q, OPSIZE_BIT, 3)), "%A0.3");
+
+    mnemonic.SetValue(oldMnemonic);
+    mode.SetValue(oldMode);
 }
 
 TEST_F(CBuildOperandTest, AddressesInBothMnemonicSetsAndProgrammingMode)

@@ -4,10 +4,10 @@
 
 #include <win/WinTypes.h>
 
-// Until the registry roots are wired in, each setting is read through a reader function;
-// without one it reads as its declared default (mnemonic set 1, programming mode 0). The
-// library's start-up installs readers that take the values from the registry declarations;
-// tests install their own.
+// Each setting is read through a reader function. By default the readers take the values
+// from the declared registry trees that the library keeps as its roots (`CurrentMnemonic`
+// of the common settings, the product's `CurrentMode`), or the declared defaults (mnemonic
+// set 1, programming mode 0) without them; tests install their own.
 class COperandTextSettings final
 {
 public:
@@ -21,6 +21,6 @@ public:
     // 1 puts "%" in front of every address.
     static LONG GetProgrammingMode();
 
-    // Installs the readers; a null reader restores the default of its setting.
+    // Installs the readers; a null reader restores the registry reader of its setting.
     static void SetReaders(Reader pfnMnemonicSet, Reader pfnProgrammingMode);
 };
