@@ -3,6 +3,9 @@
 
 #include <Regbroker/Regbroker.h>
 
+#include <Ifaceset/EXString.h>
+
+#include <cstdio>
 #include <memory>
 
 // {52CC28BC-077B-4256-8072-E756A79B6860}
@@ -18,6 +21,37 @@ namespace {
 
 // Slot numbers travel as 16-bit handles.
 constexpr int MaxSlot = 0xFFFF;
+// Instruction leaves are write protected by the system.
+constexpr Pd_PROTECTION InstProtection = 0x80;
+constexpr int NotVisible = 1048576;
+
+struct CategoryText
+{
+    int nCategory;
+    int nTextId;
+    PdNodeType nNodeType;
+};
+
+// Category values of the signature data with the folder's text and node type.
+constexpr CategoryText Categories[] = {
+    {1, 4830, 93},       {2, 4835, 94},        {4, 4831, 95},      {8, 4832, 96},
+    {16, 4833, 97},      {32, 4834, 98},       {64, 4836, 100},    {128, 4838, 101},
+    {256, 4858, 102},    {512, 4840, 103},     {1024, 4839, 99},   {2048, 4841, 104},
+    {4096, 4860, 99},    {8320, 4842, 105},    {16384, 4843, 106}, {32768, 4859, 107},
+    {65536, 4844, 108},  {131088, 4845, 109},  {262144, 4865, 0},  {524288, 4846, 111},
+};
+
+PdFolder* AsFolder(PdNode* pNode)
+{
+    return pNode != nullptr ? static_cast<PdFolder*>(pNode->QueryBase(g_pdFolderID)) : nullptr;
+}
+
+CString FavName(int nId)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "fav%d", nId);
+    return CString(name);
+}
 
 CRDCLg_oRegLMach::CProduct::CVersion::CGeneral* ProductGeneral()
 {
@@ -27,7 +61,9 @@ CRDCLg_oRegLMach::CProduct::CVersion::CGeneral* ProductGeneral()
 
 } // namespace
 
-PdProjectList::PdProjectList() : PdFolder(nullptr), m_LadFolder(this), m_FbdFolder(this), m_StlFolder(this)
+PdProjectList::PdProjectList()
+    : PdFolder(nullptr), m_LadFolder(this), m_FbdFolder(this), m_StlFolder(this), m_LibFolder(nullptr),
+      m_SbrFolder(nullptr)
 {
     Register(g_pdProjectListID, &PdProjectList::Factory);
 }
@@ -216,4 +252,252 @@ void PdProjectList::SetMode(PROGRAMMING_MODE mode)
     const PROGRAMMING_EDITOR editor = PdEditorFor(GetLang(), mode);
     if (editor >= 0)
         SetEditor(editor);
+}
+
+void PdProjectList::InitSignatures(ISigZelServer* pServer)
+{
+    if (pServer == nullptr)
+        return;
+    CategoryMap lad;
+    CategoryMap fbd;
+    CategoryMap stl;
+    const PROGRAMMING_MODE mode = GetMode();
+    int nCount = 0;
+    if (FAILED(pServer->GetInstructionSignatureCount(&nCount)))
+        return;
+    for (int i = 0; i < nCount; ++i)
+    {
+        CComPtr<ISigZelSignature> pSig;
+        int editors = 0;
+        int sets = 0;
+        int category = 0;
+        if (FAILED(pServer->GetInstructionSignatureByIndex(i, &pSig)) || pSig == nullptr ||
+            FAILED(pSig->GetEditors(&editors)) || FAILED(pSig->GetInstructionSets(&sets)))
+            break;
+        const HRESULT hr =
+            mode == 1 ? pSig->GetIECInstructionCategory(&category) : pSig->GetInstructionCategory(&category);
+        if (FAILED(hr))
+            break;
+        if (category == 0 || category == NotVisible)
+            continue;
+        if (editors & 4)
+            stl[category].push_back(pSig);
+        const bool inSet = mode == 0 ? (sets & 1) != 0 : mode == 1 && (sets & (2 | 4)) != 0;
+        if (!inSet)
+            continue;
+        if (editors & 1)
+            lad[category].push_back(pSig);
+        if (editors & 2)
+            fbd[category].push_back(pSig);
+    }
+    // Each language folder picks up the favourites of its own editor.
+    const PROGRAMMING_EDITOR editor = GetEditor();
+    SetLang(6);
+    InitLang(m_StlFolder.GetHandle(), stl);
+    SetLang(2);
+    InitLang(m_LadFolder.GetHandle(), lad);
+    SetLang(1);
+    InitLang(m_FbdFolder.GetHandle(), fbd);
+    SetEditor(editor);
+}
+
+DWORD PdProjectList::InitLang(DWORD nFolder, const CategoryMap& categories)
+{
+    PdFolder* pFolder = AsFolder(GetNode(nFolder));
+    if (pFolder == nullptr)
+        return nFolder;
+    pFolder->Empty();
+    pFolder->SetName(EXString(4829));
+    pFolder->SetNodeType(91);
+    InitFavs(pFolder->NewFolderNode());
+    for (const auto& [nCategory, list] : categories)
+        InitCat(pFolder->NewFolderNode(), nCategory, list);
+    pFolder->AddNode(InitLibs());
+    pFolder->AddNode(InitSbrs());
+    return nFolder;
+}
+
+CRegDeclKey* PdProjectList::FavsKey(PROGRAMMING_EDITOR editor)
+{
+    CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
+    if (pMachine == nullptr)
+        return nullptr;
+    auto& favs = pMachine->m_Common.m_General.m_Favorites;
+    switch (editor)
+    {
+    case 0:
+        return &favs.m_TessalyLAD;
+    case 2:
+        return &favs.m_TessalyFBD;
+    case 1:
+    case 7:
+        return &favs.m_TessalySTL;
+    case 3:
+        return &favs.m_IECLD;
+    case 4:
+        return &favs.m_IECFBD;
+    default:
+        return nullptr;
+    }
+}
+
+DWORD PdProjectList::InitFavs(DWORD nFolder)
+{
+    PdFolder* pFolder = AsFolder(GetNode(nFolder));
+    if (pFolder == nullptr)
+        return 0;
+    pFolder->SetName(EXString(4864));
+    pFolder->SetNodeType(92);
+    CRegDeclKey* pKey = FavsKey(GetEditor());
+    if (pKey == nullptr)
+        return 0;
+    pKey->ReadCache();
+    CStringArray names;
+    pKey->ReadKeyNames(nullptr, names, 0);
+    const CString path = pKey->GetFullPath();
+    for (int i = 0; i < names.GetSize(); ++i)
+    {
+        const CString subkey = path + "\\" + names[i];
+        if (!pKey->KeyExists(subkey.GetString()))
+            continue;
+        const int nId = pKey->ReadIntValue(subkey.GetString(), "ID", 0);
+        if (PdNode* pLeaf = GetNode(pFolder->NewLeafNode()))
+            pLeaf->SetID(Pd_ID(9000, static_cast<WORD>(nId), InstProtection, GUID_NULL));
+    }
+    return nFolder;
+}
+
+DWORD PdProjectList::InitCat(DWORD nFolder, int nCategory, const std::vector<CComPtr<ISigZelSignature>>& list)
+{
+    PdFolder* pFolder = AsFolder(GetNode(nFolder));
+    if (pFolder == nullptr)
+        return nFolder;
+    for (const CategoryText& entry : Categories)
+    {
+        if (entry.nCategory != nCategory)
+            continue;
+        pFolder->SetName(EXString(entry.nTextId));
+        pFolder->SetNodeType(entry.nNodeType);
+    }
+    for (const CComPtr<ISigZelSignature>& pSig : list)
+    {
+        PdNode* pLeaf = GetNode(pFolder->NewLeafNode());
+        int nId = 0;
+        if (pLeaf != nullptr && SUCCEEDED(pSig->GetInstId(&nId)))
+            pLeaf->SetID(Pd_ID(9000, static_cast<WORD>(nId), InstProtection, GUID_NULL));
+    }
+    return nFolder;
+}
+
+DWORD PdProjectList::InitLibs()
+{
+    m_LibFolder.Empty();
+    m_LibFolder.SetName(EXString(12355));
+    m_LibFolder.SetNodeType(110);
+    return m_LibFolder.GetHandle();
+}
+
+DWORD PdProjectList::InitSbrs()
+{
+    m_SbrFolder.Empty();
+    m_SbrFolder.SetName(EXString(4846));
+    m_SbrFolder.SetNodeType(111);
+    return m_SbrFolder.GetHandle();
+}
+
+PdFolder* PdProjectList::FavsFolder() const
+{
+    const PdFolder* pLang = AsFolder(const_cast<PdProjectList*>(this)->GetNode(GetLangFolder()));
+    if (pLang == nullptr)
+        return nullptr;
+    for (int i = 0; i < pLang->GetNodeCnt(); ++i)
+    {
+        PdNode* pNode = const_cast<PdProjectList*>(this)->GetNode(pLang->GetNodeAt(i));
+        if (pNode != nullptr && pNode->GetNodeType() == 92)
+            return AsFolder(pNode);
+    }
+    return nullptr;
+}
+
+DWORD PdProjectList::GetFavsFolder() const
+{
+    const PdFolder* pFavs = FavsFolder();
+    return pFavs != nullptr ? pFavs->GetHandle() : 0;
+}
+
+int PdProjectList::CanAddFav(DWORD nHandle)
+{
+    const PdNode* pNode = GetNode(nHandle);
+    if (pNode == nullptr || pNode->IsCMD() == 0)
+        return 0;
+    CRegDeclKey* pKey = FavsKey(GetEditor());
+    if (pKey == nullptr)
+        return 0;
+    const CString subkey = pKey->GetFullPath() + "\\" + FavName(pNode->GetIDOffset());
+    return pKey->KeyExists(subkey.GetString()) ? 0 : 1;
+}
+
+DWORD PdProjectList::AddFav(DWORD nHandle)
+{
+    if (CanAddFav(nHandle) == 0)
+        return nHandle;
+    const int nId = GetNode(nHandle)->GetIDOffset();
+    PdFolder* pFavs = FavsFolder();
+    if (pFavs == nullptr)
+        return nHandle;
+    PdNode* pLeaf = GetNode(pFavs->NewLeafNode());
+    if (pLeaf == nullptr)
+        return nHandle;
+    pLeaf->SetID(Pd_ID(9000, static_cast<WORD>(nId), InstProtection, GUID_NULL));
+    CRegDeclKey* pKey = FavsKey(GetEditor());
+    CRegDeclKey* pChild = pKey->GetChildKey(FavName(nId).GetString());
+    if (pChild == nullptr)
+    {
+        pFavs->DelNode(pLeaf->GetHandle());
+        return nHandle;
+    }
+    pChild->WriteIntValue("ID", nId);
+    pChild->WriteCache(1);
+    return pFavs->GetHandle();
+}
+
+DWORD PdProjectList::DelFav(DWORD nHandle)
+{
+    const PdNode* pNode = GetNode(nHandle);
+    if (pNode == nullptr || pNode->IsCMD() == 0)
+        return 0;
+    const WORD nId = pNode->GetIDOffset();
+    CRegDeclKey* pKey = FavsKey(GetEditor());
+    PdFolder* pFavs = FavsFolder();
+    if (pKey == nullptr || pFavs == nullptr)
+        return 0;
+    // The key may only be in the registry (read there by InitFavs): declare it to delete it.
+    if (CRegDeclKey* pChild = pKey->GetChildKey(FavName(nId).GetString()))
+        pKey->RemoveChild(pChild, 1);
+    for (int i = 0; i < pFavs->GetNodeCnt(); ++i)
+    {
+        const PdNode* pFav = GetNode(pFavs->GetNodeAt(i));
+        if (pFav != nullptr && pFav->IsCMD() != 0 && pFav->GetIDOffset() == nId)
+        {
+            pFavs->DelNode(pFav->GetHandle());
+            return pFavs->GetHandle();
+        }
+    }
+    return 0;
+}
+
+DWORD PdProjectList::AddSbr(DWORD nHandle)
+{
+    const PdNode* pNode = GetNode(nHandle);
+    if (pNode == nullptr || pNode->GetIDType() != PD_IDTYPE_SBR || pNode->IsLibProtected() != 0)
+        return nHandle;
+    return m_SbrFolder.AddNode(nHandle);
+}
+
+DWORD PdProjectList::DelSbr(DWORD nHandle)
+{
+    const PdNode* pNode = GetNode(nHandle);
+    if (pNode == nullptr || pNode->GetIDType() != PD_IDTYPE_SBR || pNode->IsLibProtected() != 0)
+        return 0;
+    return m_SbrFolder.DelNode(nHandle) != 0 ? m_SbrFolder.GetHandle() : 0;
 }

@@ -3,9 +3,14 @@
 #pragma once
 
 #include <afx/CArray.h>
+#include <map>
+#include <vector>
 #include <Ifaceset/PdFolder.h>
 #include <Ifaceset/StatusCode.h>
+#include <Sysbase/PdLibFolder.h>
 #include <Sysbase/PdProject.h>
+
+class CRegDeclKey;
 
 extern const GUID g_pdProjectListID;
 
@@ -62,14 +67,45 @@ public:
     DWORD GetInstHandle() const { return GetLangFolder(); }
     DWORD GetLangFolder() const;
 
+    // The instruction tree. InitSignatures builds the three language folders from the
+    // server's signatures (nothing without a server); the editor is restored afterwards.
+    void InitSignatures(ISigZelServer* pServer);
+    void ReleaseSignatures() {}
+    // Favourites of the current editor, kept in the registry: 1 when the instruction node
+    // can be added; AddFav and DelFav return the favourites folder when they changed it
+    // (AddFav otherwise the handle given, DelFav 0).
+    int CanAddFav(DWORD nHandle);
+    DWORD AddFav(DWORD nHandle);
+    DWORD DelFav(DWORD nHandle);
+    // Subroutine nodes in the subroutine folder that every language folder shows.
+    DWORD AddSbr(DWORD nHandle);
+    DWORD DelSbr(DWORD nHandle);
+    DWORD GetFavsFolder() const;
+    DWORD GetLibFolder() const { return m_LibFolder.GetHandle(); }
+    DWORD GetSbrFolder() const { return m_SbrFolder.GetHandle(); }
+
+protected:
+    // One category of signatures, in the server's order.
+    using CategoryMap = std::map<int, std::vector<CComPtr<ISigZelSignature>>>;
+    DWORD InitLang(DWORD nFolder, const CategoryMap& categories);
+    DWORD InitFavs(DWORD nFolder);
+    DWORD InitCat(DWORD nFolder, int nCategory, const std::vector<CComPtr<ISigZelSignature>>& list);
+    DWORD InitLibs();
+    DWORD InitSbrs();
+
 private:
     PdFolder* LangFolder(LANGUAGE lang);
+    // The favourites key of the current editor, null for an editor without one.
+    static CRegDeclKey* FavsKey(PROGRAMMING_EDITOR editor);
+    PdFolder* FavsFolder() const;
 
     CPtrArray m_aProjects;
     CPtrArray m_aLibraries;
     PdFolder m_LadFolder;
     PdFolder m_FbdFolder;
     PdFolder m_StlFolder;
+    PdLibFolder m_LibFolder;
+    PdFolder m_SbrFolder;
     int m_bReloadLibsOnNextOpen = 0;
     // Used while the product settings are not loaded (tests without the settings library).
     PROGRAMMING_EDITOR m_nEditorFallback = 0;
