@@ -1,0 +1,46 @@
+// PdSymBaseList and the name, address and overlap lists: the symbols listed under one key of
+// a symbol map. The lists do not own the symbols.
+#pragma once
+
+#include <Stashcheck/CVector.h>
+
+class PdSymbol;
+
+class PdSymBaseList
+{
+public:
+    PdSymBaseList() = default;
+    // The same symbol pointers; the symbols are shared, not copied.
+    PdSymBaseList(const PdSymBaseList& other) = default;
+    PdSymBaseList& operator=(const PdSymBaseList& other);
+    virtual ~PdSymBaseList();
+
+    virtual void Empty() { m_Symbols.RemoveAll(); }
+    // Lists the symbol at the end; gives the previous entry count.
+    virtual int Add(PdSymbol* pSymbol);
+    // Unlists the last entry that is the symbol: 1, or 0 when it is not listed.
+    virtual int Remove(PdSymbol* pSymbol);
+
+    int GetSize() const { return m_Symbols.GetSize(); }
+    int GetLast() const { return m_Symbols.GetSize() - 1; }
+    // For an index from 0 to the count - 1 the entry and 1; otherwise 0, pointer unchanged.
+    int GetAt(int nIndex, PdSymbol*& pSymbol) const;
+    // The first entry and 1; null and 0 for an empty list.
+    int Get(PdSymbol*& pSymbol) const;
+    int Contains(const PdSymbol* pSymbol) const;
+
+protected:
+    CVector<PdSymbol*, PdSymbol*> m_Symbols{8, 8};
+};
+
+class PdSymNameList final : public PdSymBaseList
+{
+};
+
+class PdSymAddrList final : public PdSymBaseList
+{
+};
+
+class PdSymOverList final : public PdSymBaseList
+{
+};
