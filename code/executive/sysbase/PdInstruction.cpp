@@ -1,0 +1,374 @@
+// PdInstruction: the model instruction's identity, code, stream form and power-flow rules.
+#include "Sysbase/PdInstruction.h"
+
+#include "Sysbase/PdProgramHost.h"
+
+#include <Ifaceset/CCompMemFile.h>
+
+// {4AF2EA71-FBBB-11D5-9CED-00065B86EC20}
+const GUID g_pdInstructionID = {
+    0x4AF2EA71, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+
+PD_REGISTER_FACTORY(PdInstruction, g_pdInstructionID)
+
+namespace
+{
+bool NamesUnit(WORD id)
+{
+    return id == 755 || id == 756 || id == CInstruction::ID_CALL;
+}
+
+bool InRange(WORD id, WORD first, WORD last)
+{
+    return id >= first && id <= last;
+}
+} // namespace
+
+PdInstruction::PdInstruction(PdObject* pContainer, bool withOperandList)
+    : CInstruction(g_pISigServer, withOperandList), PdObject(pContainer)
+{
+}
+
+PdInstruction::PdInstruction(const PdInstruction& other)
+    : CInstruction(g_pISigServer, true), PdObject(nullptr)
+{
+    *this = other;
+}
+
+PdInstruction::~PdInstruction() = default;
+
+PdInstruction& PdInstruction::operator=(const PdInstruction& other)
+{
+    if (this == &other)
+        return *this;
+    Empty();
+    PdObject::operator=(other);
+    CInstruction::operator=(other);
+    m_Status = other.m_Status;
+    return *this;
+}
+
+PdObject& PdInstruction::operator=(const PdObject* pSource)
+{
+    if (pSource == nullptr)
+        return *this;
+    if (const auto* pOther = static_cast<const PdInstruction*>(pSource->QueryBase(g_pdInstructionID)))
+        *this = *pOther;
+    return *this;
+}
+
+PdInstruction& PdInstruction::operator=(const PdINST_EXE_STATUS_DATA& status)
+{
+    m_Status = status;
+    return *this;
+}
+
+bool PdInstruction::operator==(const PdInstruction& other) const
+{
+    if (GetID() != other.GetID())
+        return false;
+    const int count = GetNumOperands();
+    if (count != other.GetNumOperands())
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        const CBaseOperand* pA = nullptr;
+        const CBaseOperand* pB = nullptr;
+        GetOperandAt(static_cast<WORD>(i), pA);
+        other.GetOperandAt(static_cast<WORD>(i), pB);
+        if (pA == nullptr || pB == nullptr)
+        {
+            if (pA != pB)
+                return false;
+            continue;
+        }
+        if (*pA != *pB)
+            return false;
+    }
+    return true;
+}
+
+const GUID& PdInstruction::GetClsId() const
+{
+    return g_pdInstructionID;
+}
+
+void* PdInstruction::QueryBase(const GUID& clsid) const
+{
+    if (clsid == g_pdInstructionID)
+        return const_cast<PdInstruction*>(this);
+    if (clsid == g_pdObjID)
+        return static_cast<PdObject*>(const_cast<PdInstruction*>(this));
+    return nullptr;
+}
+
+PdObject* PdInstruction::Clone() const
+{
+    PdObject* pNew = Factory();
+    if (pNew != nullptr)
+        *pNew = this;
+    return pNew;
+}
+
+void PdInstruction::Empty()
+{
+    CInstruction::Empty();
+}
+
+PdObject* PdInstruction::Factory()
+{
+    return PdMakeObject<PdInstruction>();
+}
+
+CComPtr<ISigZelServer>& PdInstruction::GetSigServer() const
+{
+    if (PdFindProgramHost(this) != nullptr)
+        return PdSigServerOf(this);
+    CComPtr<ISigZelServer>& held = CInstruction::GetSigServer();
+    return held ? held : g_pISigServer;
+}
+
+HRESULT PdInstruction::GetSig(CComPtr<ISigZelSignature>& signature) const
+{
+    CComPtr<ISigZelServer>& server = GetSigServer();
+    if (!server)
+        return E_POINTER;
+    signature.Release();
+    return server->GetSignature(GetID(), GetSubID(), &signature);
+}
+
+LONG PdInstruction::Assemble(CByteArray& bytes, CEdgeTable& edges, const Pd_ID& /*pou*/)
+{
+    // A copy is encoded so that switching symbols to values never touches this instruction.
+    PdInstruction copy(GetContainer(), true);
+    copy = *this;
+    copy.SetContainer(GetContainer());
+    return copy.CInstruction::Assemble(bytes, edges);
+}
+
+LONG PdInstruction::DisAssemble(CByteArray& bytes, CEdgeTable& edges, const Pd_ID& /*pou*/)
+{
+    return CInstruction::DisAssemble(bytes, edges) < 0 ? SC_INST_DISASSEMBLE_FAILED : 0;
+}
+
+int PdInstruction::GetBinarySize(const Pd_ID& pou)
+{
+    if (m_nBinarySize == 0)
+    {
+        CByteArray bytes;
+        CEdgeTable edges;
+        if (Assemble(bytes, edges, pou) == 0)
+            m_nBinarySize = bytes.GetSize();
+    }
+    return m_nBinarySize;
+}
+
+LONG PdInstruction::CheckSize(const Pd_ID& pou)
+{
+    return GetBinarySize(pou) > 255 ? SC_INST_TOO_LONG : 0;
+}
+
+void PdInstruction::RenameCall(const CString& /*oldName*/, const CString& /*newName*/)
+{
+    if (!NamesUnit(GetID()))
+        return;
+    // Calls name their unit by address until symbolic operands are in the operand list.
+}
+
+void PdInstruction::RenumberCall(const Pd_ID& oldId, const Pd_ID& newId)
+{
+    if (!NamesUnit(GetID()))
+        return;
+    const ADDRESS_STRUCT oldAddress = PdUnitAddress(oldId);
+    const ADDRESS_STRUCT newAddress = PdUnitAddress(newId);
+    for (int i = 0; i < GetNumOperands(); ++i)
+    {
+        CBaseOperand* pOperand = nullptr;
+        GetOperandAt(static_cast<WORD>(i), pOperand);
+        auto* pAddress = pOperand != nullptr
+                             ? static_cast<CAddressOperand*>(pOperand->QueryBase(CLSID_CAddressOperand))
+                             : nullptr;
+        if (pAddress != nullptr && pAddress->GetAddress() == oldAddress)
+            pAddress->SetAddress(newAddress);
+    }
+}
+
+void PdInstruction::ExitRunModeEdit()
+{
+    if (PdFindProgramHost(this) == nullptr)
+        return;
+    CComPtr<ISigZelServer>& server = GetSigServer();
+    int edgeBit = 0;
+    if (!server || FAILED(server->HasRunModeEdgeBit(GetID(), 0, &edgeBit)) || !edgeBit)
+        return;
+    RemoveOperandAt(0);
+}
+
+void PdInstruction::Store(IRecordStream& stream) const
+{
+    stream.WriteByte(0);
+    CInstruction::Store(stream);
+}
+
+void PdInstruction::Retrieve(IRecordStream& stream)
+{
+    Empty();
+    stream.ReadByte();
+    CInstruction::Retrieve(stream);
+}
+
+PdInstruction& PdInstruction::operator|=(const PdINST_EXE_STATUS_DATA& o)
+{
+    PdINST_EXE_STATUS_DATA& s = m_Status;
+    s.Stk0 |= o.Stk0;
+    s.Stk1 |= o.Stk1;
+    s.Stk2 |= o.Stk2;
+    s.Stk3 |= o.Stk3;
+    s.SCRR |= o.SCRR;
+    s.SCR |= o.SCR;
+    s.ENO |= o.ENO;
+    s.Valid |= o.Valid;
+    s.ZeroFlag |= o.ZeroFlag;
+    s.OverFlow |= o.OverFlow;
+    s.SignFlag |= o.SignFlag;
+    s.DivByZero |= o.DivByZero;
+    s.TableFull |= o.TableFull;
+    s.TableEmpty |= o.TableEmpty;
+    s.Illegal |= o.Illegal;
+    s.NHxAscii |= o.NHxAscii;
+    s.NoOperands |= o.NoOperands;
+    return *this;
+}
+
+PdInstruction& PdInstruction::operator&=(const PdINST_EXE_STATUS_DATA& o)
+{
+    PdINST_EXE_STATUS_DATA& s = m_Status;
+    s.Stk0 &= o.Stk0;
+    s.Stk1 &= o.Stk1;
+    s.Stk2 &= o.Stk2;
+    s.Stk3 &= o.Stk3;
+    s.SCRR &= o.SCRR;
+    s.SCR &= o.SCR;
+    s.ENO &= o.ENO;
+    s.Valid &= o.Valid;
+    s.ZeroFlag &= o.ZeroFlag;
+    s.OverFlow &= o.OverFlow;
+    s.SignFlag &= o.SignFlag;
+    s.DivByZero &= o.DivByZero;
+    s.TableFull &= o.TableFull;
+    s.TableEmpty &= o.TableEmpty;
+    s.Illegal &= o.Illegal;
+    s.NHxAscii &= o.NHxAscii;
+    s.NoOperands &= o.NoOperands;
+    return *this;
+}
+
+void PdInstruction::InitializeStack()
+{
+    const LONG noOperands = m_Status.NoOperands;
+    m_Status = PdINST_EXE_STATUS_DATA();
+    m_Status.NoOperands = noOperands;
+}
+
+void PdInstruction::CleanStatus()
+{
+    InitializeStack();
+}
+
+BOOL PdInstruction::WasScanned() const
+{
+    if (m_Status.Valid && (m_Status.SCRR == 0 || m_Status.SCR == 1))
+        return TRUE;
+    return LanguageIndWasScanned();
+}
+
+BOOL PdInstruction::LanguageIndWasScanned() const
+{
+    return GetID() == 433 || GetID() == 799 ? TRUE : FALSE;
+}
+
+int PdInstruction::ContactType() const
+{
+    const WORD id = GetID();
+    if (InRange(id, 510, 512) || InRange(id, 516, 518) || id == 523 || id == 524 || id == 527 ||
+        id == 528 || id == 539)
+        return 0;
+    if (InRange(id, 532, 535) || id == 538)
+        return 1;
+    if (InRange(id, 513, 515) || InRange(id, 519, 522) || id == 525 || id == 526 || id == 536 ||
+        id == 537)
+        return 4;
+    return 3;
+}
+
+BOOL PdInstruction::IsInstructionType(int category) const
+{
+    const WORD id = GetID();
+    // Each category includes all that follow it.
+    switch (category)
+    {
+    case 0:
+        if (InRange(id, 642, 647))
+            return TRUE;
+        [[fallthrough]];
+    case 1:
+        if (id == 795)
+            return TRUE;
+        [[fallthrough]];
+    case 2:
+        if (id == 715)
+            return TRUE;
+        [[fallthrough]];
+    case 3:
+        return InRange(id, 523, 526) ? TRUE : FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+int PdInstruction::ENO(int powerIn, int evaluate)
+{
+    if (evaluate == 0)
+        return 1;
+    const WORD id = GetID();
+    const bool power = powerIn != 0;
+    const bool eno = m_Status.ENO != 0;
+    const bool stk0 = m_Status.Stk0 != 0;
+    if (InRange(id, 20, 23) || InRange(id, 170, 195) || InRange(id, 200, 207))
+        return power && eno ? 1 : 0;
+    if (id == 24)
+        return power ? 0 : 1;
+    if (id == 25 || id == 27 || id == 28 || id == 35 || id == 120 || InRange(id, 365, 367))
+        return power && stk0 ? 1 : 0;
+    if (id == 26 || id == 121)
+        return m_Status.Stk0;
+    if (InRange(id, 29, 34))
+    {
+        if (!power)
+            return 0;
+        if (!eno)
+            return 3;
+        return stk0 ? 1 : 0;
+    }
+    if (id == 140 || id == 141)
+        return m_Status.ENO;
+    if (InRange(id, 300, 302) || InRange(id, 310, 312) || InRange(id, 500, 502) ||
+        InRange(id, 505, 507))
+        return 2;
+    if (id == 431 || id == 446)
+    {
+        const int result = power && stk0 ? 1 : 0;
+        m_Status.ENO = result;
+        return result;
+    }
+    if (id == 432 || id == 447)
+        return powerIn;
+    return !power ? 0 : (eno ? 1 : 3);
+}
+
+int PdInstruction::CalculatePowerFlow(int powerIn) const
+{
+    if (powerIn == 0)
+        return 0;
+    return m_Status.ENO ? 1 : 3;
+}

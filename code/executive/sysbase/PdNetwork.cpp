@@ -1,0 +1,181 @@
+// PdNetwork: the network part's copying, emptiness test and stored versions.
+#include "Sysbase/PdNetwork.h"
+
+#include "Sysbase/PdProgramHost.h"
+
+#include <Ifaceset/CCompMemFile.h>
+
+// {56E84163-DAD4-11D5-9CC7-00065B86EC20}
+const GUID g_pdNetworkID = {
+    0x56E84163, 0xDAD4, 0x11D5, {0x9C, 0xC7, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+
+namespace
+{
+constexpr BYTE NETWORK_VERSION = 4;
+
+// Comment kinds of older records: 0 or less and 6 or more become "behind code" kinds 6,
+// 5 becomes a line comment.
+PdCommentType ConvertOldCommentType(LONG type)
+{
+    if (type <= 0 || type >= 6)
+        return static_cast<PdCommentType>(6);
+    if (type == 5)
+        return PD_COMMENT_LINE;
+    return static_cast<PdCommentType>(type);
+}
+} // namespace
+
+PdNetwork::PdNetwork(PdObject* pContainer)
+    : PdObject(pContainer), m_Title(this), m_Comment(this), m_CodeLines(this),
+      m_CodeComments(this), m_CompInsts(this)
+{
+}
+
+PdNetwork::~PdNetwork() = default;
+
+const GUID& PdNetwork::GetClsId() const
+{
+    return g_pdNetworkID;
+}
+
+void* PdNetwork::QueryBase(const GUID& clsid) const
+{
+    if (clsid == g_pdNetworkID)
+        return const_cast<PdNetwork*>(this);
+    if (clsid == g_pdObjID)
+        return static_cast<PdObject*>(const_cast<PdNetwork*>(this));
+    return nullptr;
+}
+
+void PdNetwork::Empty()
+{
+    m_CodeLines.Empty();
+    m_CodeComments.Empty();
+    m_CompInsts.Empty();
+    m_SymUses.Empty();
+}
+
+void PdNetwork::AssignNetwork(const PdNetwork& other)
+{
+    m_Title = other.m_Title;
+    m_Comment = other.m_Comment;
+    SetLanguage(other.m_nLanguage);
+    m_CodeLines = other.m_CodeLines;
+    m_CodeComments = other.m_CodeComments;
+    m_CompInsts = other.m_CompInsts;
+    m_nBookmarked = other.m_nBookmarked;
+}
+
+int PdNetwork::GetBinarySize()
+{
+    return m_CompInsts.GetBinarySize(Pd_ID()) & 0xFFFF;
+}
+
+void PdNetwork::RenameCall(const CString& oldName, const CString& newName)
+{
+    m_CompInsts.RenameCall(oldName, newName);
+}
+
+void PdNetwork::RenumberCall(const Pd_ID& oldId, const Pd_ID& newId)
+{
+    m_CompInsts.RenumberCall(oldId, newId);
+}
+
+void PdNetwork::ExitRunModeEdit()
+{
+    m_CompInsts.ExitRunModeEdit();
+}
+
+void PdNetwork::ExitStatus(int first, int last)
+{
+    m_CompInsts.ExitStatus(first, last);
+}
+
+int PdNetwork::IsEmpty()
+{
+    return !HasSource() && m_Title.m_Text.GetLength() == 0 &&
+                   m_Comment.m_Text.GetLength() == 0 && m_CodeComments.GetSize() == 0 &&
+                   GetBinarySize() == 0 && !m_nBookmarked
+               ? 1
+               : 0;
+}
+
+void PdNetwork::StoreNetwork(CCompMemFile& file) const
+{
+    file.WriteByte(NETWORK_VERSION);
+    m_Title.Store(file);
+    m_Comment.Store(file);
+    m_CodeLines.Store(file);
+    m_CodeComments.Store(file);
+    file.WriteByte(static_cast<BYTE>(m_nLanguage));
+    file.WriteLong(m_nBookmarked);
+    m_CompInsts.Store(file);
+}
+
+void PdNetwork::RetrieveNetwork(CCompMemFile& file, bool noVersion)
+{
+    const BYTE version = noVersion ? 0 : file.ReadByte();
+    if (version > NETWORK_VERSION)
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+    if (version <= 2)
+    {
+        // One comment list: the title, then the lines of the comment.
+        PdCommentList comments(this);
+        comments.Retrieve(file);
+        m_Title = CString();
+        m_Comment = CString();
+        CString text;
+        for (int i = 0; i < comments.GetSize(); ++i)
+        {
+            PdComment* pComment = nullptr;
+            if (!comments.GetAt(i, pComment) || pComment == nullptr)
+                continue;
+            if (i == 0)
+            {
+                m_Title = pComment->m_Text;
+                continue;
+            }
+            text += pComment->m_Text.GetString();
+            text += "\r\n";
+        }
+        m_Comment = text;
+    }
+    else
+    {
+        m_Title.Retrieve(file);
+        m_Comment.Retrieve(file);
+        m_CodeLines.Retrieve(file);
+    }
+    m_CodeComments.Retrieve(file);
+    if (version <= 3)
+    {
+        for (int i = 0; i < m_CodeComments.GetSize(); ++i)
+        {
+            PdComment* pComment = nullptr;
+            if (m_CodeComments.GetAt(i, pComment) && pComment != nullptr)
+                pComment->SetType(ConvertOldCommentType(pComment->GetType()));
+        }
+    }
+    const BYTE language = file.ReadByte();
+    if (!PdIsCellLanguage(language) && !PdIsLineLanguage(language) && language != PD_LANG_NONE)
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+    m_nLanguage = language;
+    if (version >= 2)
+        m_nBookmarked = file.ReadLong();
+    if (version == 0)
+    {
+        const WORD length = file.ReadWord();
+        file.RequireBytes(length);
+        file.Seek(length, CFile::current);
+    }
+    else
+    {
+        m_CompInsts.Retrieve(file);
+    }
+    const IPdProgramHost* pHost = PdFindProgramHost(this);
+    if (pHost == nullptr)
+        return;
+    const auto* pProject = static_cast<const PdProject*>(QueryContainer(g_pdProjectID));
+    if (pHost->IsInRunModeEdit() || (pProject != nullptr && pProject->IsLSBR()))
+        m_CompInsts.Empty();
+}

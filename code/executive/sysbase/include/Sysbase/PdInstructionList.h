@@ -1,0 +1,120 @@
+// PdInstructionList: the compiled instructions of one network, with code and compile errors.
+#pragma once
+
+#include <Ifaceset/CInstructionList.h>
+#include <Ifaceset/PdObject.h>
+#include <Ifaceset/Pd_ID.h>
+#include <Stashcheck/CDataBlockPool.h>
+#include <Stashcheck/CVector.h>
+#include <Sysbase/PdInstruction.h>
+#include <Sysbase/PdProject.h>
+#include <afx/CArray.h>
+
+extern const GUID g_pdInstructionListID;
+
+using INSTRUCTION_VERSION = LONG;
+
+// One compile error that LogError recorded.
+struct PdInstErrorRecord
+{
+    LONG m_nCode = 0;
+    LONG m_nRow = 0;
+    LONG m_nColumn = 0;
+    LONG m_nExtra = 0;
+};
+
+// The list owns its instructions: each is a PdInstruction from the list's pool whose
+// container is the list. A slot may be empty.
+class PdInstructionList : public CInstructionList, public PdObject
+{
+public:
+    explicit PdInstructionList(PdObject* pContainer = nullptr);
+    PdInstructionList(const PdInstructionList& other);
+    ~PdInstructionList() override;
+
+    PdInstructionList& operator=(const PdInstructionList& other);
+    PdObject& operator=(const PdObject* pSource) override;
+    const GUID& GetClsId() const override;
+    void* QueryBase(const GUID& clsid) const override;
+    PdObject* Clone() const override;
+    void Empty() override;
+    static PdObject* Factory();
+
+    CComPtr<ISigZelServer>& GetSigServer() const override;
+
+    // The instruction in an occupied slot; a bad index throws the internal index code.
+    PdInstruction& operator[](int index);
+    const PdInstruction& operator[](int index) const;
+    // 1 and the slot's instruction assigned to the target (which must be a PdInstruction);
+    // 0 for an index outside the list or an empty slot.
+    int GetAt(int index, CInstruction& instruction) const override;
+    int Find(WORD id, int start) const override;
+
+    // The first index from start whose instructions differ (id or operands), -1 when none;
+    // different counts compare only the shorter and give at least that count.
+    int Compare(int start, const PdInstructionList& other) const;
+    int Compare(const PdInstructionList& other) const { return Compare(0, other); }
+
+    using CInstructionList::Assemble;
+    using CInstructionList::DisAssemble;
+    using CInstructionList::GetBinarySize;
+    LONG Assemble(CByteArray& bytes, CEdgeTable& edges, const Pd_ID& pou);
+    // 0, or SC_INST_DISASSEMBLE_FAILED with the list empty; the bytes stay unchanged.
+    LONG DisAssemble(CByteArray& bytes, CEdgeTable& edges, const Pd_ID& pou);
+    int GetBinarySize(const Pd_ID& pou);
+    LONG CheckSize(const Pd_ID& pou);
+
+    void RenameCall(const CString& oldName, const CString& newName);
+    void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId);
+    void ExitRunModeEdit();
+    void ExitStatus(int first, int last);
+
+    INSTRUCTION_VERSION GetInstVer() const { return m_nInstVer; }
+    LANGUAGE GetProgLang() const { return m_nLanguage; }
+    Pd_ID GetPouId() const { return m_PouId; }
+    int GetLast() const { return GetSize() - 1; }
+    LONG GetExeBaseOffset() const { return m_nExeBaseOffset; }
+    // Stores the offset; returns the number of instructions.
+    int SetExeBaseOffset(LONG offset);
+
+    // The compile context that the macro entries set before expanding.
+    void SetCompileContext(PROGRAMMING_MODE mode, LANGUAGE language, INSTRUCTION_VERSION version,
+                           const Pd_ID& pou, WORD network, WORD row, WORD column);
+    // Records a compile error and reports it to the event log (LAD and FBD); returns the
+    // code. Code 0 does nothing.
+    LONG LogError(LONG code, LONG row, LONG column, LONG extra);
+    int GetErrorCount() const { return m_aErrors.GetSize(); }
+    PdInstErrorRecord GetError(int index) const;
+    const CWordArray& GetErrorCodes() const { return m_aErrorCodes; }
+    const PdInstruction& GetAENO() const { return m_AENO; }
+
+    // Version 0, then the core record.
+    void Store(IRecordStream& stream) const override;
+    void Retrieve(IRecordStream& stream) override;
+
+protected:
+    CInstruction* New() override;
+    CInstruction* MakeCopy(const CInstruction& instruction) override;
+    CInstruction* MakeCopy(const CInstruction* pInstruction) override;
+    void FreeCopy(CInstruction* pInstruction) override;
+    CInstructionList* Copy(const CInstructionList& source) override;
+
+private:
+    // The instruction in the slot, or null for an index outside the list or an empty slot.
+    PdInstruction* InstructionAt(int index) const;
+
+    CVector<PdInstErrorRecord, const PdInstErrorRecord&> m_aErrors{8, 8};
+    PdInstruction m_AENO;
+    PROGRAMMING_MODE m_nMode = 2;
+    LANGUAGE m_nLanguage = 0;
+    INSTRUCTION_VERSION m_nInstVer = 0;
+    CWordArray m_aErrorCodes;
+    Pd_ID m_PouId;
+    WORD m_nNetwork = 0;
+    WORD m_nRow = 0;
+    WORD m_nColumn = 0;
+    CDataBlockPool<PdInstruction> m_Pool{8};
+    LONG m_nExeBaseOffset = 0;
+    // Empty slots in the core list; while there are none every slot can be read directly.
+    int m_nEmptySlots = 0;
+};

@@ -1,0 +1,91 @@
+// PdProgramHost: what the program code model asks of the project that contains it.
+#pragma once
+
+#include <Ifaceset/COperand.h>
+#include <Ifaceset/PdObject.h>
+#include <Ifaceset/Pd_ID.h>
+#include <Signserver/SigZelInterfaces.h>
+#include <Sysbase/PdProject.h>
+#include <afx/CString.h>
+#include <com/ComPtr.h>
+
+class PdPou;
+
+// The signature server of code-model objects that lie in no project. The program's start-up
+// sets it; it stays null in a process that has none.
+extern CComPtr<ISigZelServer> g_pISigServer;
+
+// The class id under which a project answers QueryBase with its IPdProgramHost.
+extern const GUID g_pdProgramHostID;
+
+// A unit's global symbol as the unit map keeps it in step: the name, the unit's address,
+// the comment, the flag word (bit 2 illegal name use, bit 4 illegal value use) and the
+// data-type mask.
+struct PdUnitSymbol
+{
+    CString m_strName;
+    ADDRESS_STRUCT m_Address;
+    CString m_strComment;
+    DWORD m_dwFlags = 0;
+    DWORD m_dwDataType = 0;
+
+    // Valid when none of flag bits 0 to 6 is set.
+    bool IsValid() const { return (m_dwFlags & 0x7F) == 0; }
+};
+
+// The unit symbols of the project's symbol tables. The table of a symbol is the unit symbol
+// table (id type 3001) when `pouTable` is set, else the table that carries `table`.
+class IPdUnitSymbols
+{
+public:
+    virtual ~IPdUnitSymbols() = default;
+
+    // The global symbol of that name in the table of that GUID (the null GUID searches
+    // every table); false when there is none.
+    virtual bool FindByName(const CString& name, const GUID& table, PdUnitSymbol* pSymbol) = 0;
+    // The symbol with exactly that address in the table of that GUID.
+    virtual bool FindByAddress(const ADDRESS_STRUCT& address, const GUID& table,
+                               PdUnitSymbol* pSymbol) = 0;
+    // The unit symbol table exists.
+    virtual bool HasPouTable() = 0;
+    // Inserts at position 0 and re-sorts by values (unit table) or appends (library table).
+    virtual bool Insert(bool pouTable, const GUID& table, const PdUnitSymbol& symbol) = 0;
+    // Finds the symbol with the old symbol's name and address and replaces it; the unit
+    // table is re-sorted by values afterwards.
+    virtual bool Replace(bool pouTable, const GUID& table, const PdUnitSymbol& oldSymbol,
+                         const PdUnitSymbol& newSymbol) = 0;
+    virtual bool Remove(bool pouTable, const GUID& table, const PdUnitSymbol& symbol) = 0;
+};
+
+// Implemented by the project; a model object finds it with
+// QueryContainer(g_pdProgramHostID). Every answer concerns that one project.
+class IPdProgramHost
+{
+public:
+    virtual ~IPdProgramHost() = default;
+
+    // The project's signature server holder (may hold null).
+    virtual CComPtr<ISigZelServer>& GetSigServer() = 0;
+    virtual LANGUAGE GetLang() const = 0;
+    // Program edit in RUN is on, or the project is an instruction library being read.
+    virtual BOOL IsInRunModeEdit() const = 0;
+    // A unit's tree node was filed or taken out.
+    virtual void AddSbr(DWORD nHandle) = 0;
+    virtual void DelSbr(DWORD nHandle) = 0;
+    // The unit symbols, or null when the project has no symbol table map.
+    virtual IPdUnitSymbols* GetUnitSymbols() = 0;
+    // The unit with that id, or null.
+    virtual PdPou* GetPou(const Pd_ID& id) = 0;
+};
+
+// The host of the project that contains the object, or null.
+IPdProgramHost* PdFindProgramHost(const PdObject* pObject);
+// The signature server holder that an object uses: its project's, else g_pISigServer.
+CComPtr<ISigZelServer>& PdSigServerOf(const PdObject* pObject);
+
+// The address of a unit's symbol from its id: 1000 double word OB, 1001 word SBR, 1002 byte
+// INT, direct addressing, the id offset as offset; other types give the undefined address
+// with the offset.
+ADDRESS_STRUCT PdUnitAddress(const Pd_ID& id);
+// The unit id of such an address; type 0, offset 0xFFFF for any other address.
+Pd_ID PdUnitIdFromAddress(const ADDRESS_STRUCT& address);

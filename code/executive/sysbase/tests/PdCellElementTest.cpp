@@ -1,0 +1,281 @@
+// Tests of the cell elements and their map: records of every version, refused widths,
+// terminated texts, matrix records and the walks of the map.
+#include <Sysbase/PdCellElementMap.h>
+
+#include <Ifaceset/CCompMemFile.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+GRID_REGION Region(const char* text1, const char* text2)
+{
+    GRID_REGION region;
+    PdCopyGridText(region.szText1, text1);
+    PdCopyGridText(region.szText2, text2);
+    region.eAlign1 = 2;
+    region.eTick2 = 3;
+    return region;
+}
+
+PdCellElement Cell(WORD id, GRID_GRAPHIC graphic)
+{
+    PdCellElement cell;
+    cell.SetInstId(id);
+    cell.SetGraphicType(graphic);
+    return cell;
+}
+
+TEST(PdCellElementTest, RoundTripThroughTheStream)
+{
+    PdCellElement cell = Cell(1001, BOX_POWER);
+    cell.SetSubId(200);
+    cell.SetVertType(3);
+    cell.SetBoxLines(1, 2);
+    cell.AddRegion(Region("SBR_200", "IN"));
+    CLiteralOperand literal;
+    literal.SetValue(DWORD{7});
+    cell.AddOperand(&literal);
+
+    CCompMemFile file;
+    cell.Store(file);
+    file.SeekToBegin();
+    PdCellElement read;
+    read.Retrieve(file);
+    EXPECT_EQ(file.GetRemaining(), 0u);
+    EXPECT_EQ(read.GetInstId(), 1001);
+    EXPECT_EQ(read.GetSubId(), 200);
+    EXPECT_EQ(read.GetGraphicType(), BOX_POWER);
+    EXPECT_EQ(read.GetVertType(), 3);
+    EXPECT_EQ(read.GetBoxTop(), 1);
+    EXPECT_EQ(read.GetBoxBottom(), 2);
+    ASSERT_EQ(read.GetSize(), 1);
+    EXPECT_STREQ(read.GetRegion(0).szText1, "SBR_200");
+    EXPECT_EQ(read.GetRegion(0).eAlign1, 2);
+    EXPECT_EQ(read.GetRegion(0).eTick2, 3);
+    EXPECT_EQ(read.GetOperandCnt(), 1);
+}
+
+TEST(PdCellElementTest, SubIdThatDoesNotFitItsByteIsRefused)
+{
+    PdCellElement cell = Cell(1001, BOX_POWER);
+    cell.SetSubId(300);
+    CCompMemFile file;
+    EXPECT_THROW(cell.Store(file), CStatusException);
+    EXPECT_EQ(file.GetLength(), 0u);
+    cell.SetSubId(0xFFFF);
+    EXPECT_EQ(cell.GetSubId(), 65535);
+}
+
+TEST(PdCellElementTest, OlderVersions)
+{
+    // Version 1: two graphic bytes a and b, then the operand list; no element byte.
+    struct Case
+    {
+        BYTE a;
+        BYTE b;
+        GRID_GRAPHIC expected;
+    };
+    for (const Case c : {Case{2, 3, HORIZONTAL}, Case{9, 0, NO_ELEMENT}, Case{3, 0, CONTACT},
+                         Case{0, 4, POWER_FLOW_REQUIRED}})
+    {
+        CCompMemFile file;
+        file.WriteByte(1);
+        file.WriteWord(510);
+        file.WriteByte(5);
+        file.WriteByte(c.a);
+        file.WriteByte(c.b);
+        file.WriteByte(0);
+        file.WriteByte(0);
+        file.WriteByte(0);
+        file.WriteByte(0); // regions
+        COperandList().Store(file);
+        file.SeekToBegin();
+        PdCellElement read;
+        read.Retrieve(file);
+        EXPECT_EQ(read.GetGraphicType(), c.expected) << int(c.a) << "," << int(c.b);
+        EXPECT_EQ(read.GetSubId(), 5);
+        EXPECT_EQ(file.GetRemaining(), 0u);
+    }
+
+    // Version 2: no element byte; version 0 also no operand list.
+    CCompMemFile v2;
+    const BYTE head[] = {2, 0x10, 0x02, 0, 4, 0, 0, 0, 0};
+    v2.Write(head, sizeof(head));
+    COperandList().Store(v2);
+    v2.SeekToBegin();
+    PdCellElement read;
+    read.Retrieve(v2);
+    EXPECT_EQ(read.GetInstId(), 0x210);
+    EXPECT_EQ(read.GetGraphicType(), COIL);
+    EXPECT_EQ(v2.GetRemaining(), 0u);
+}
+
+TEST(PdCellElementTest, RegionTextsAreAlwaysTerminated)
+{
+    // A stored text that fills all 24 bytes reads back cut to 23.
+    CCompMemFile file;
+    const BYTE head[] = {2, 1, 0, 0, 1, 0, 0, 0, 1};
+    file.Write(head, sizeof(head));
+    file.WriteByte(0);
+    const std::string full(24, 'A');
+    file.Write(full.data(), 24);
+    file.WriteByte(0);
+    file.WriteByte(0);
+    file.Write(full.data(), 24);
+    file.WriteByte(0);
+    file.WriteByte(0);
+    COperandList().Store(file);
+    file.SeekToBegin();
+    PdCellElement cell;
+    cell.Retrieve(file);
+    EXPECT_EQ(std::strlen(cell.GetRegion(0).szText1), 23u);
+
+    // SetBoxMnemonic and RenameCall keep the 24th byte a terminator.
+    cell.SetBoxMnemonic(PdString(std::string(40, 'M').c_str()));
+    EXPECT_EQ(std::strlen(cell.GetRegion(0).szText1), 23u);
+    cell.RenameCall(CString(std::string(23, 'A').c_str()), CString(std::string(30, 'N').c_str()));
+    EXPECT_EQ(std::strlen(cell.GetRegion(0).szText2), 23u);
+    EXPECT_EQ(cell.GetRegion(0).szText2[0], 'N');
+    PdString mnemonic;
+    cell.GetBoxMnemonic(mnemonic);
+    EXPECT_EQ(mnemonic.m_Text.GetLength(), 23);
+}
+
+TEST(PdCellElementTest, MatrixRecord)
+{
+    PdCellElement cell = Cell(30, BOX_POWER);
+    cell.AddRegion(Region("ADD_I", ""));
+    GRID_MATRIX_ELEMENT element = cell.GetMatrixElement();
+    EXPECT_STREQ(element.aRegions[0].szText1, "ADD_I");
+    EXPECT_EQ(element.aRegions[1].szText1[0], 0);
+    std::memset(element.aRegions[2].szText2, 'x', GRID_TEXT_SIZE);
+    EXPECT_EQ(cell.SetMatrixElement(element), 1);
+    EXPECT_EQ(cell.GetSize(), 3);
+    EXPECT_EQ(std::strlen(cell.GetRegion(2).szText2), 23u);
+    EXPECT_THROW(cell.GetRegion(3), CStatusException);
+}
+
+TEST(PdCellElementTest, TopElementsAndOperandAccess)
+{
+    struct Case
+    {
+        LANGUAGE language;
+        WORD id;
+        GRID_GRAPHIC graphic;
+        GRID_CELL_LINE top;
+        int expected;
+    };
+    for (const Case c : {Case{2, 1001, COIL, 0, 1}, Case{2, 1002, COIL, 0, 0},
+                         Case{2, 1, HORIZONTAL, 0, 1}, Case{2, 30, BOX_NO_POWER, 1, 0},
+                         Case{1, 30, BOX_NO_POWER, 1, 1}, Case{1, 30, BOX_POWER, 0, 0},
+                         Case{6, 30, BOX_POWER, 1, 0}})
+    {
+        PdCellElement cell = Cell(c.id, c.graphic);
+        cell.SetBoxLines(c.top, 0);
+        EXPECT_EQ(cell.IsTopElement(c.language), c.expected) << c.language << "/" << c.id;
+    }
+
+    PdCellElement cell;
+    EXPECT_EQ(cell.GetOperand(PD_LAST_OPERAND), nullptr);
+    for (DWORD v : {1u, 2u, 3u})
+    {
+        CLiteralOperand literal;
+        literal.SetValue(v);
+        cell.AddOperand(&literal);
+    }
+    const CBaseOperand* pLast = cell.GetOperand(PD_LAST_OPERAND);
+    ASSERT_NE(pLast, nullptr);
+    EXPECT_EQ(pLast, cell.GetOperand(2));
+    EXPECT_EQ(cell.GetOperand(3), nullptr);
+    EXPECT_EQ(cell.RemoveOperand(PD_LAST_OPERAND), 1);
+    EXPECT_EQ(cell.GetOperandCnt(), 2);
+}
+
+TEST(PdCellElementMapTest, InsertWalkAndOperandSearch)
+{
+    PdCellElementMap map;
+    PdCellElement box = Cell(30, BOX_POWER);
+    EXPECT_EQ(map.InsertAt(0, 1, &box), 1);
+    EXPECT_EQ(map.InsertAt(0, 1, &box), 0);
+    CLiteralOperand literal;
+    PdCellElement withOperands = Cell(30, BOX_POWER);
+    withOperands.AddOperand(&literal);
+    map.InsertAt(1, 1, &withOperands);
+    map.InsertAt(2, 0, nullptr);
+    EXPECT_EQ(map.GetCount(), 3);
+    PdCellElement* pCell = nullptr;
+    EXPECT_EQ(map.GetAt(2, 0, pCell), 1);
+    EXPECT_EQ(pCell, nullptr);
+    EXPECT_EQ(map.GetAt(5, 5, pCell), 0);
+    EXPECT_EQ(map.GetAt(0, 1)->Row(), 0);
+    EXPECT_EQ(map.GetAt(1, 1)->Row(), 1);
+
+    WORD row = 0;
+    EXPECT_EQ(map.GetElementWithOperands(0, 1, 1, row), map.GetAt(1, 1));
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(map.GetElementWithOperands(0, 1, 2, row), map.GetAt(0, 1));
+    EXPECT_EQ(map.GetElementOperandCnt(0, 1, 1), 1);
+
+    // Empty positions are not stored.
+    CCompMemFile file;
+    map.Store(file);
+    file.SeekToBegin();
+    PdCellElementMap read;
+    read.Retrieve(file);
+    EXPECT_EQ(read.GetCount(), 2);
+    EXPECT_EQ(read.GetAt(1, 1)->GetOperandCnt(), 1);
+    EXPECT_EQ(read.GetAt(1, 1)->GetContainer(), &read);
+}
+
+TEST(PdCellElementMapTest, RowsBeyondTheirByteAreRefused)
+{
+    PdCellElementMap map;
+    PdCellElement cell = Cell(510, CONTACT);
+    map.InsertAt(256, 0, &cell);
+    CCompMemFile file;
+    EXPECT_THROW(map.Store(file), CStatusException);
+    EXPECT_EQ(file.GetLength(), 0u);
+}
+
+TEST(PdCellElementMapTest, VersionZeroCarriesOperandListsBehindTheCells)
+{
+    CCompMemFile file;
+    file.WriteByte(0);
+    file.WriteWord(1);
+    const BYTE key[] = {0, 3, 4};
+    file.Write(key, sizeof(key));
+    const BYTE cell[] = {0, 0x0A, 0x02, 0, 1, 0, 0, 0, 0, 0}; // version 0: no operand list
+    file.Write(cell, sizeof(cell));
+    file.WriteByte(0);
+    file.WriteWord(1);
+    file.Write(key, sizeof(key));
+    COperandList operands;
+    CLiteralOperand literal;
+    operands.Add(&literal);
+    operands.Add(&literal);
+    operands.Store(file);
+    file.SeekToBegin();
+
+    PdCellElementMap map;
+    map.Retrieve(file);
+    ASSERT_NE(map.GetAt(3, 4), nullptr);
+    EXPECT_EQ(map.GetAt(3, 4)->GetInstId(), 0x20A);
+    EXPECT_EQ(map.GetAt(3, 4)->GetOperandCnt(), 2);
+    EXPECT_EQ(file.GetRemaining(), 0u);
+}
+
+TEST(PdCellElementMapTest, CountBeyondTheStreamFailsTheRecord)
+{
+    CCompMemFile file;
+    file.WriteByte(1);
+    file.WriteWord(5000);
+    file.SeekToBegin();
+    PdCellElementMap map;
+    EXPECT_THROW(map.Retrieve(file), CStatusException);
+    EXPECT_EQ(map.GetCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,231 @@
+// Tests of the model instruction and instruction list: stream records, status rules,
+// comparison, code entry points and compile errors.
+#include <Sysbase/PdInstructionList.h>
+
+#include <Ifaceset/CCompMemFile.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CAddressOperand Address(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
+{
+    CAddressOperand operand;
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eArea = area;
+    address.m_eSize = size;
+    address.m_ulOffset = offset;
+    operand.SetAddress(address);
+    return operand;
+}
+
+PdInstruction Instruction(WORD id, DWORD offset)
+{
+    PdInstruction instruction;
+    instruction.SetID(id);
+    const CAddressOperand operand = Address(AREA_V, OPSIZE_WORD, offset);
+    instruction.AddOperand(&operand);
+    return instruction;
+}
+
+TEST(PdInstructionTest, StoreRetrieveKeepsIdAndOperandsButNotStatus)
+{
+    PdInstruction source = Instruction(510, 12);
+    source.SetENO(1);
+    CCompMemFile file;
+    source.Store(file);
+    file.SeekToBegin();
+    EXPECT_EQ(file.ReadByte(), 0); // instruction version
+    EXPECT_EQ(file.ReadByte(), 0); // core version
+    EXPECT_EQ(file.ReadWord(), 510);
+    file.SeekToBegin();
+
+    PdInstruction read;
+    read.Retrieve(file);
+    EXPECT_EQ(read, source);
+    EXPECT_EQ(read.GetENO(), 0);
+    EXPECT_EQ(file.GetRemaining(), 0u);
+}
+
+TEST(PdInstructionTest, ShortRecordThrowsInsteadOfHalfReading)
+{
+    CCompMemFile cut;
+    BYTE header[3] = {0, 0, 0xFE};
+    cut.Write(header, sizeof(header));
+    cut.SeekToBegin();
+    PdInstruction read;
+    EXPECT_THROW(read.Retrieve(cut), CStatusException);
+}
+
+TEST(PdInstructionTest, EqualityIgnoresStatus)
+{
+    PdInstruction a = Instruction(20, 4);
+    PdInstruction b = Instruction(20, 4);
+    b.SetStk0(1);
+    EXPECT_TRUE(a == b);
+    b.SetID(21);
+    EXPECT_TRUE(a != b);
+}
+
+TEST(PdInstructionTest, StatusRules)
+{
+    PdInstruction instruction;
+    instruction.SetID(29);
+    EXPECT_EQ(instruction.ENO(0, 0), 1); // no evaluation: always power
+    EXPECT_EQ(instruction.ENO(0, 1), 0);
+    EXPECT_EQ(instruction.ENO(1, 1), 3); // power in, ENO off
+    instruction.SetENO(1);
+    instruction.SetStk0(1);
+    EXPECT_EQ(instruction.ENO(1, 1), 1);
+
+    instruction.SetID(433);
+    instruction.SetValid(0);
+    EXPECT_TRUE(instruction.WasScanned());
+    instruction.SetID(20);
+    EXPECT_FALSE(instruction.WasScanned());
+    instruction.SetValid(1);
+    EXPECT_TRUE(instruction.WasScanned());
+
+    struct Case
+    {
+        WORD id;
+        int type;
+    };
+    for (const Case c : {Case{510, 0}, Case{532, 1}, Case{513, 4}, Case{529, 3}, Case{600, 3}})
+    {
+        instruction.SetID(c.id);
+        EXPECT_EQ(instruction.ContactType(), c.type) << c.id;
+    }
+    instruction.SetID(715);
+    EXPECT_TRUE(instruction.IsInstructionType(0));
+    EXPECT_TRUE(instruction.IsInstructionType(2));
+    EXPECT_FALSE(instruction.IsInstructionType(3));
+
+    const BYTE status[3] = {2, 0x41, 0x80}; // Stk0 and ENO; NHxAscii
+    instruction.ReadTopOfStack(status);
+    instruction.ReadENO(status);
+    instruction.ReadNHxAscii(status);
+    instruction.ReadValid(status);
+    EXPECT_EQ(instruction.GetStk0(), 1);
+    EXPECT_EQ(instruction.GetENO(), 1);
+    EXPECT_EQ(instruction.GetNHxAscii(), 1);
+    EXPECT_EQ(instruction.GetValid(), 0);
+}
+
+TEST(PdInstructionTest, StatusRecordsCombineWordByWord)
+{
+    PdInstruction instruction;
+    PdINST_EXE_STATUS_DATA scr;
+    scr.SCR = 1;
+    instruction |= scr;
+    EXPECT_EQ(instruction.GetSCR(), 1);
+    EXPECT_EQ(instruction.GetSCRR(), 0);
+
+    PdINST_EXE_STATUS_DATA zero;
+    instruction &= zero;
+    EXPECT_EQ(instruction.GetSCR(), 0);
+}
+
+TEST(PdInstructionListTest, StoreKeepsEmptySlots)
+{
+    PdInstructionList list;
+    list.Add(Instruction(510, 1));
+    list.Add(Instruction(511, 2));
+    CCompMemFile file;
+    list.Store(file);
+    file.SeekToBegin();
+
+    // A stream with an empty slot in the middle and one at the end.
+    CCompMemFile fixture;
+    fixture.WriteByte(0);
+    fixture.WriteByte(0);
+    fixture.WriteWord(4);
+    fixture.WriteWord(0);
+    list[0].Store(fixture);
+    fixture.WriteWord(0xFFFF);
+    fixture.WriteWord(2);
+    list[1].Store(fixture);
+    fixture.WriteWord(0xFFFF);
+    fixture.SeekToBegin();
+
+    PdInstructionList read;
+    read.Retrieve(fixture);
+    ASSERT_EQ(read.GetSize(), 4);
+    EXPECT_EQ(read[0].GetID(), 510);
+    EXPECT_EQ(read[2].GetID(), 511);
+    PdInstruction out;
+    EXPECT_EQ(read.GetAt(1, out), 0);
+    EXPECT_EQ(read.GetAt(3, out), 0);
+    EXPECT_THROW(read[1], CStatusException);
+    EXPECT_THROW(read[4], CStatusException);
+    EXPECT_EQ(read.Find(511, 0), 2);
+
+    CCompMemFile again;
+    read.Store(again);
+    again.SeekToBegin();
+    PdInstructionList twice;
+    twice.Retrieve(again);
+    EXPECT_EQ(twice.GetSize(), 4);
+    EXPECT_EQ(twice.Compare(read), -1);
+}
+
+TEST(PdInstructionListTest, Compare)
+{
+    PdInstructionList a;
+    PdInstructionList b;
+    for (WORD id : {510, 511, 512})
+    {
+        a.Add(Instruction(id, id));
+        b.Add(Instruction(id, id));
+    }
+    EXPECT_EQ(a.Compare(b), -1);
+    EXPECT_EQ(a.Compare(5, b), -1);
+    b.ReplaceAt(1, Instruction(599, 0));
+    EXPECT_EQ(a.Compare(b), 1);
+    b.RemoveAt(1);
+    b.RemoveAt(1);
+    EXPECT_EQ(a.Compare(b), 1); // prefix: the shorter count
+    PdInstructionList prefix;
+    prefix.Add(Instruction(510, 510));
+    EXPECT_EQ(a.Compare(prefix), 1);
+}
+
+TEST(PdInstructionListTest, CodeEntryPoints)
+{
+    PdInstructionList list;
+    CByteArray bytes;
+    CEdgeTable edges;
+    EXPECT_EQ(list.DisAssemble(bytes, edges, Pd_ID()), 0);
+    EXPECT_EQ(list.GetSize(), 0);
+    bytes.Add(0x55);
+    EXPECT_EQ(list.Assemble(bytes, edges, Pd_ID()), 0);
+    EXPECT_EQ(bytes.GetSize(), 0);
+
+    list.Add(Instruction(510, 1));
+    list.Add(Instruction(510, 2));
+    list.Add(Instruction(510, 3));
+    EXPECT_EQ(list.SetExeBaseOffset(100), 3);
+    EXPECT_EQ(list.GetExeBaseOffset(), 100);
+    EXPECT_EQ(list.GetLast(), 2);
+}
+
+TEST(PdInstructionListTest, LogErrorRecordsTheCode)
+{
+    PdInstructionList list;
+    EXPECT_EQ(list.LogError(0, 1, 2, 3), 0);
+    EXPECT_EQ(list.GetErrorCount(), 0);
+    list.SetCompileContext(0, 6, 0, Pd_ID(), 1, 0, 0);
+    const LONG code = ZelResult(0xA0001234);
+    EXPECT_EQ(list.LogError(code, 300, 2, 3), code);
+    ASSERT_EQ(list.GetErrorCount(), 1);
+    EXPECT_EQ(list.GetError(0).m_nRow, 300);
+    EXPECT_EQ(list.GetErrorCodes()[0], 0x1234);
+    EXPECT_THROW(list.GetError(1), CStatusException);
+
+    PdInstructionList copy(list);
+    EXPECT_EQ(copy.GetErrorCount(), 1);
+    EXPECT_EQ(copy.GetAENO().GetID(), 865);
+}
+
+} // namespace

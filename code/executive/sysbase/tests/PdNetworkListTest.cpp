@@ -1,0 +1,215 @@
+// Tests of the networks and the network list: language classes and changes, the start
+// cell, instruction numbering and the stored forms, old and new.
+#include <Sysbase/PdNetworkList.h>
+
+#include <Ifaceset/CCompMemFile.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Text(const PdString& s)
+{
+    return std::string(s.m_Text.GetString(), static_cast<size_t>(s.m_Text.GetLength()));
+}
+
+void AddInstructions(PdNetwork& network, int count)
+{
+    PdInstructionList list;
+    PdInstruction instruction;
+    instruction.SetID(510);
+    for (int i = 0; i < count; ++i)
+        list.Add(instruction);
+    network.ReplaceCompInsts(list);
+}
+
+TEST(PdNetworkListTest, InsertByClass)
+{
+    PdNetworkList list;
+    EXPECT_EQ(list.InsertCellNetwork(0, PD_LANG_STL), 0);
+    EXPECT_EQ(list.InsertLineNetwork(0, PD_LANG_LAD), 0);
+    EXPECT_EQ(list.GetSize(), 0);
+    EXPECT_EQ(list.InsertCellNetwork(0, PD_LANG_LAD), 1);
+    PdNetwork* pNetwork = nullptr;
+    ASSERT_EQ(list.GetAt(0, pNetwork), 1);
+    auto* pCell = static_cast<PdCellNetwork*>(pNetwork->QueryBase(g_pdCellNetworkID));
+    ASSERT_NE(pCell, nullptr);
+    EXPECT_EQ(pCell->GetElements().GetCount(), 1);
+    EXPECT_EQ(pCell->GetElement(0, 0)->GetGraphicType(), POWER_FLOW_OPTIONAL);
+    EXPECT_FALSE(pCell->HasSource());
+    EXPECT_TRUE(pCell->IsEmpty());
+    EXPECT_EQ(pCell->GetContainer(), &list);
+    EXPECT_EQ(list.GetLanguage(7), PD_LANG_NONE);
+}
+
+TEST(PdNetworkListTest, LanguageChanges)
+{
+    PdNetworkList list;
+    list.InsertCellNetwork(0, PD_LANG_LAD);
+    PdNetwork* pNetwork = nullptr;
+    list.GetAt(0, pNetwork);
+    pNetwork->SetTitle(PdString("Start"));
+    AddInstructions(*pNetwork, 2);
+    PdCellElement contact;
+    contact.SetInstId(510);
+    contact.SetGraphicType(CONTACT);
+    static_cast<PdCellNetwork*>(pNetwork)->GetElements().InsertAt(0, 1, &contact);
+
+    list.SetLanguage(0, PD_LANG_FBD); // same class: same object, no cells
+    PdNetwork* pSame = nullptr;
+    list.GetAt(0, pSame);
+    EXPECT_EQ(pSame, pNetwork);
+    EXPECT_EQ(static_cast<PdCellNetwork*>(pSame)->GetElements().GetCount(), 0);
+    EXPECT_EQ(pSame->GetCompInsts().GetSize(), 2);
+
+    list.SetLanguage(0, PD_LANG_STL); // other class: a line network with the same texts
+    PdNetwork* pLine = nullptr;
+    list.GetAt(0, pLine);
+    ASSERT_NE(pLine->QueryBase(g_pdLineNetworkID), nullptr);
+    EXPECT_EQ(pLine->GetLanguage(), PD_LANG_STL);
+    PdString title;
+    pLine->GetTitle(title);
+    EXPECT_EQ(Text(title), "Start");
+    EXPECT_EQ(pLine->GetCompInsts().GetSize(), 2);
+    EXPECT_EQ(static_cast<PdLineNetwork*>(pLine)->GetNetElementCnt(), 0);
+}
+
+TEST(PdNetworkListTest, ExecutionBaseOffsets)
+{
+    PdNetworkList list;
+    for (int count : {3, 0, 5})
+    {
+        list.InsertLineNetwork(static_cast<WORD>(list.GetSize()), PD_LANG_STL);
+        PdNetwork* pNetwork = nullptr;
+        list.GetAt(static_cast<WORD>(list.GetSize() - 1), pNetwork);
+        AddInstructions(*pNetwork, count);
+    }
+    EXPECT_EQ(list.SetExeBaseOffset(100), 8);
+    LONG expected[] = {100, 103, 103};
+    for (WORD i = 0; i < 3; ++i)
+    {
+        PdNetwork* pNetwork = nullptr;
+        list.GetAt(i, pNetwork);
+        EXPECT_EQ(pNetwork->GetExeBaseOffset(), expected[i]);
+    }
+}
+
+TEST(PdNetworkListTest, RoundTripWithEmptyEntry)
+{
+    PdNetworkList list;
+    list.InsertCellNetwork(0, PD_LANG_LAD);
+    list.InsertAt(1, nullptr);
+    list.InsertLineNetwork(2, PD_LANG_STL);
+    PdNetwork* pNetwork = nullptr;
+    list.GetAt(2, pNetwork);
+    auto* pLines = static_cast<PdLineNetwork*>(pNetwork);
+    PdLineElement line;
+    line.SetInstId(510);
+    pLines->AddElement(&line);
+    pLines->GetCodeLines().Add(nullptr);
+    pLines->SetIsBookMarked(1);
+    pLines->SetComment(PdString("c"));
+    AddInstructions(*pLines, 1);
+
+    CCompMemFile file;
+    list.Store(file);
+    file.SeekToBegin();
+    PdNetworkList read;
+    read.Retrieve(file);
+    EXPECT_EQ(file.GetRemaining(), 0u);
+    ASSERT_EQ(read.GetSize(), 3);
+    PdNetwork* pEmpty = nullptr;
+    EXPECT_EQ(read.GetAt(1, pEmpty), 1);
+    EXPECT_EQ(pEmpty, nullptr);
+    EXPECT_EQ(read.GetLanguage(1), PD_LANG_NONE);
+    read.GetAt(2, pNetwork);
+    auto* pRead = static_cast<PdLineNetwork*>(pNetwork->QueryBase(g_pdLineNetworkID));
+    ASSERT_NE(pRead, nullptr);
+    EXPECT_EQ(pRead->GetNetElementCnt(), 1);
+    EXPECT_EQ(pRead->GetCodeLineCnt(), 1);
+    EXPECT_EQ(pRead->IsBookMarked(), 1);
+    EXPECT_EQ(pRead->GetCompInsts().GetSize(), 1);
+    EXPECT_TRUE(pRead->HasSource());
+    read.GetAt(0, pNetwork);
+    EXPECT_EQ(pNetwork->GetLanguage(), PD_LANG_LAD);
+}
+
+TEST(PdNetworkListTest, UnknownLanguageByteFailsTheRecord)
+{
+    CCompMemFile file;
+    file.WriteByte(0);
+    file.WriteWord(1);
+    file.WriteWord(0);
+    file.WriteByte(7);
+    file.WriteByte(1);
+    file.SeekToBegin();
+    PdNetworkList list;
+    EXPECT_THROW(list.Retrieve(file), CStatusException);
+    EXPECT_EQ(list.GetSize(), 0);
+}
+
+TEST(PdNetworkListTest, VersionTwoNetworkTakesTitleAndCommentFromOneList)
+{
+    PdCommentList comments;
+    for (const char* text : {"T", "a", "b"})
+    {
+        PdComment comment(text);
+        comments.Add(&comment);
+    }
+    PdCommentList codeComments;
+    for (LONG type : {5L, 0L, 4L})
+    {
+        PdComment comment("x");
+        comment.SetType(static_cast<PdCommentType>(type));
+        codeComments.Add(&comment);
+    }
+    CCompMemFile file;
+    file.WriteByte(1); // outer version
+    file.WriteByte(2); // network version
+    comments.Store(file);
+    codeComments.Store(file);
+    file.WriteByte(PD_LANG_STL);
+    file.WriteLong(1);
+    PdInstructionList().Store(file);
+    PdLineElementList().Store(file);
+    file.SeekToBegin();
+
+    PdLineNetwork network;
+    network.Retrieve(file);
+    EXPECT_EQ(file.GetRemaining(), 0u);
+    PdString text;
+    network.GetTitle(text);
+    EXPECT_EQ(Text(text), "T");
+    network.GetComment(text);
+    EXPECT_EQ(Text(text), "a\r\nb\r\n");
+    EXPECT_EQ(network.IsBookMarked(), 1);
+    PdComment* pComment = nullptr;
+    LONG expected[] = {1, 6, 4};
+    for (int i = 0; i < 3; ++i)
+    {
+        network.GetCodeComments().GetAt(i, pComment);
+        EXPECT_EQ(pComment->GetType(), expected[i]);
+    }
+}
+
+TEST(PdNetworkListTest, LineNetworkCounts)
+{
+    PdLineNetwork network;
+    network.SetLanguage(PD_LANG_STL);
+    PdLineElement line;
+    network.AddElement(&line);
+    network.AddElement(&line);
+    for (int i = 0; i < 5; ++i)
+        network.GetCodeLines().Add(nullptr);
+    PdComment none("");
+    none.SetType(PD_COMMENT_NONE);
+    for (int i = 0; i < 3; ++i)
+        network.GetCodeComments().Add(&none);
+    EXPECT_EQ(network.GetNetLineCnt(), 5);
+    EXPECT_EQ(network.IsLineEmpty(0), 1);
+    PdComment lineComment("x");
+    network.GetCodeComments().ReplaceAt(0, &lineComment);
+    EXPECT_EQ(network.IsLineEmpty(0), 0);
+}
+
+} // namespace
