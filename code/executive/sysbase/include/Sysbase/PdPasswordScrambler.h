@@ -1,0 +1,18 @@
+// PdPasswordScrambler: the project's password scrambler as charts and data blocks reach it.
+#pragma once
+
+#include <afx/CArray.h>
+#include <win/WinTypes.h>
+
+// Scrambles the bytes in place under the key. The project file's code installs the
+// scrambler; until one is installed no password can be set (it would be held in the clear).
+using PdPasswordScrambleFn = void (*)(CByteArray& bytes, WORD nKey);
+void PdSetPasswordScrambler(PdPasswordScrambleFn pfn);
+PdPasswordScrambleFn PdGetPasswordScrambler();
+
+// The fixed keys under which unit and data block passwords and chart passwords are held.
+inline constexpr WORD PdBlockPasswordKey = 0x5A3C;
+inline constexpr WORD PdChartPasswordKey = 0x3C5A;
+
+// No scrambler is installed, so a password cannot be held.
+inline constexpr LONG SC_NO_PASSWORD_SCRAMBLER = static_cast<LONG>(0xE0000AF3);

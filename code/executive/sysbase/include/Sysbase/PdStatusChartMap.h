@@ -1,0 +1,111 @@
+// PdStatusChartMap: the project's folder of status charts, the trend buffers of the watched
+// addresses and the trend thread that samples them.
+#pragma once
+
+#include <Sysbase/PdBlkFolder.h>
+#include <Sysbase/PdStatusChart.h>
+#include <Sysbase/PdStatusTypes.h>
+#include <Sysbase/PdTrendData.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+
+class CCompMemFile;
+class PdStatusChartMapThread;
+
+extern const GUID g_pdStatChartMapID;
+
+// The message that tells the chart view that new samples are ready (wParam 1, lParam 0).
+inline constexpr UINT PdTrendReadyMessage = 0xA011;
+
+// Owns its charts and the trend buffers. The trend thread only ever runs between StatusOn and
+// StatusOff (or Empty, or the destruction of the map): each of these stops it and waits for it
+// to end before anything it reads can change or go away.
+class PdStatusChartMap : public PdBlkFolder
+{
+public:
+    explicit PdStatusChartMap(PdObject* pContainer = nullptr);
+    PdStatusChartMap(const PdStatusChartMap& other);
+    ~PdStatusChartMap() override;
+
+    PdObject& operator=(const PdObject* pSource) override;
+    PdStatusChartMap& operator=(const PdStatusChartMap& other);
+    const GUID& GetClsId() const override;
+    void* QueryBase(const GUID& clsid) const override;
+    PdObject* Clone() const override;
+    void Empty() override;
+    static PdObject* Factory();
+
+    bool GetAt(const Pd_ID& id, PdStatusChart*& pChart) const;
+    BOOL InsertAt(const Pd_ID& id, const PdStatusChart* pChart);
+    BOOL ReplaceAt(const Pd_ID& id, const PdStatusChart* pChart);
+    BOOL RemoveAt(const Pd_ID& id);
+    Pd_ID Add(Pd_IDType type);
+    WORD GetCnt(Pd_IDType type) const;
+    Pd_ID GetId(Pd_IDType type, int nIndex) const;
+    WORD GetOffset(const Pd_ID& id, Pd_IDType type) const;
+    bool GetProtectionLevel(const Pd_ID& id, Pd_PROTECTION& level) const;
+    bool SetProtectionLevel(const Pd_ID& id, Pd_PROTECTION level, const CByteArray& password);
+    int GetCount() const { return static_cast<int>(m_Charts.size()); }
+    void SwitchToSymbol();
+    void SwitchToValue();
+
+    void StatusOn(PdStatusChart* pChart, HWND hWnd);
+    // Stops the trend thread and waits for it to end (at most one sampling step).
+    void StatusOff();
+    void SelectChart(PdStatusChart* pChart, HWND hWnd);
+    void SetTrendReady(BOOL bReady) { m_bTrendReady.store(bReady); }
+    BOOL GetViewReady() const { return m_bTrendReady.load(); }
+    void SetTrendPause(BOOL b) { m_bTrendPause = b; }
+    BOOL GetTrendPause() const { return m_bTrendPause; }
+    void SetWndHandle(HWND hWnd);
+    HWND GetViewWindow() const;
+    void SetTimeBase(DWORD nIntervalMs);
+    void ChangeTimeBase(DWORD nIntervalMs);
+    void SetTrendTimeBase(TRD_TIMEBASE timeBase);
+    TRD_TIMEBASE GetTrendTimeBase() const { return m_eTimeBase; }
+    DWORD GetTrendTimeBaseValue() const;
+    PdStatusChartMapThread* GetTrendThread() const { return m_pThread.get(); }
+    PdStatusChart* GetActiveChart() const { return m_pSelected; }
+    int GetTrendDataCount() const { return static_cast<int>(m_TrendData.size()); }
+
+    PdTrendData* AddTrendClient(const ADDRESS_STRUCT& address, PdStatusChart* pChart);
+    void RemoveTrendClient(PdTrendData* pData, PdStatusChart* pChart);
+    void RemoveTrendArray(PdTrendData* pData);
+    void TrendClearAll();
+    void TrendClear(PdTrendData* pData);
+    void NotifyInterval();
+    // One sampling step with a given sample limit.
+    void NotifyInterval(DWORD nLimit);
+    // The trend thread's step after sampling: the window to tell, or null when the view has
+    // not drawn the last notification yet.
+    HWND TakeTrendReady();
+
+    void Store(CCompMemFile& file) const;
+    void Retrieve(CCompMemFile& file);
+
+private:
+    struct IdLess
+    {
+        bool operator()(const Pd_ID& a, const Pd_ID& b) const { return Pd_ID::CompareKeys(a, b) < 0; }
+    };
+
+    void Insert(DWORD nHandle);
+    void Remove(DWORD nHandle);
+    PdBlkFolder* FolderFor(const PdNode& node);
+    void StartThread();
+    void StopThread();
+
+    std::map<Pd_ID, std::unique_ptr<PdStatusChart>, IdLess> m_Charts;
+    PdBlkFolder m_WizFolder;
+    PdBlkFolder m_LibFolder;
+    std::unique_ptr<PdStatusChartMapThread> m_pThread;
+    BOOL m_bTrendPause = 0;
+    HWND m_hViewWindow = nullptr;
+    std::map<std::string, std::unique_ptr<PdTrendData>> m_TrendData;
+    PdStatusChart* m_pSelected = nullptr;
+    std::atomic<BOOL> m_bTrendReady{1};
+    TRD_TIMEBASE m_eTimeBase = TRD_TIMEBASE_0_25_SECOND;
+};

@@ -1,0 +1,249 @@
+// Tests of the cross reference: placing uses, the reference index and the usage maps.
+#include <Sysbase/PdCrossRefElementList.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+ADDRESS_STRUCT Address(DWORD area, OPERAND_SIZE size, DWORD offset, ADDRESSING_MODE mode = ADDR_DIRECT)
+{
+    ADDRESS_STRUCT a;
+    a.m_eMode = mode;
+    a.m_eArea = static_cast<MEMORY_AREA_MASK>(area);
+    a.m_eSize = size;
+    a.m_ulOffset = offset;
+    return a;
+}
+
+PdReference LadUse(WORD inst, WORD network, WORD cell = 0)
+{
+    XR_LAD_PATH path;
+    path.m_Pou = Pd_ID(1000, 0, PD_PROT_DEFAULT, GUID_NULL);
+    path.m_nNetwork = network;
+    path.m_nCell = cell;
+    return PdReference(inst, 0, path);
+}
+
+PdReference DbUse(DWORD line)
+{
+    XR_DB_PATH path;
+    path.m_DataBlock = Pd_ID(5000, 0, PD_PROT_DEFAULT, GUID_NULL);
+    path.m_nLine = line;
+    return PdReference(0, path);
+}
+
+LITERAL_STRUCT Edge(DWORD number)
+{
+    LITERAL_STRUCT l;
+    l.m_eType = LITERAL_UNSIGNED;
+    l.m_eSize = OPSIZE_BYTE;
+    l.m_Data.m_ulValue = number;
+    return l;
+}
+
+TEST(PdCrossRefElementListTest, EmptyListBuildsTheFourViewNodes)
+{
+    PdCrossRefElementList list;
+    EXPECT_EQ(list.GetNodeType(), 43);
+    ASSERT_EQ(list.GetNodeCnt(), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        const PdNode* pNode = list.GetNode(list.GetNodeAt(i));
+        ASSERT_NE(pNode, nullptr);
+        EXPECT_EQ(pNode->GetIDType(), 8000);
+        EXPECT_EQ(pNode->GetIDOffset(), i);
+        EXPECT_EQ(pNode->GetNodeType(), 44 + i);
+    }
+    list.AddReference(Address(AREA_V, OPSIZE_BYTE, 1), LadUse(1, 0));
+    list.RemoveAllReferences();
+    EXPECT_EQ(list.GetNumElements(), 0);
+    EXPECT_EQ(list.GetNodeCnt(), 4);
+    EXPECT_EQ(list.GetNode(list.GetNodeAt(3))->GetNodeType(), 47);
+}
+
+TEST(PdCrossRefElementListTest, UsesOfOneAddressJoinOneElementInOrder)
+{
+    PdCrossRefElementList list;
+    list.AddReference(Address(AREA_V, OPSIZE_WORD, 4), LadUse(7, 1));
+    list.AddReference(Address(AREA_M, OPSIZE_BIT, 9), LadUse(8, 1));
+    // The addressing mode is not part of equality.
+    list.AddReference(Address(AREA_V, OPSIZE_WORD, 4, ADDR_ADDRESSOF), LadUse(9, 2));
+    ASSERT_EQ(list.GetNumElements(), 2);
+    PdCrossRefElement element;
+    list.GetElementAt(0, element);
+    EXPECT_EQ(element.GetAddress().m_eArea, AREA_V);
+    ASSERT_EQ(element.GetNumReferences(), 2);
+    PdReference r;
+    ASSERT_TRUE(element.GetReferenceAt(0, r));
+    EXPECT_EQ(r.GetPath().m_Lad.m_nNetwork, 1);
+    ASSERT_TRUE(element.GetReferenceAt(1, r));
+    EXPECT_EQ(r.GetPath().m_Lad.m_nNetwork, 2);
+    EXPECT_EQ(r.GetPd_IDPath().type, 1000);
+
+    // An index outside leaves the output unchanged.
+    PdCrossRefElement untouched(Address(AREA_Q, OPSIZE_BIT, 1));
+    EXPECT_EQ(list.GetElementAt(2, untouched), 0);
+    EXPECT_EQ(untouched.GetAddress().m_eArea, AREA_Q);
+}
+
+// The binary search places every address where a full sort would.
+TEST(PdCrossRefElementListTest, ElementsStaySortedWhateverTheInsertionOrder)
+{
+    const DWORD areas[] = {AREA_I, AREA_Q, AREA_V, AREA_AI, AREA_M, AREA_C, AREA_T, AREA_SM, AREA_L, AREA_SBR};
+    const OPERAND_SIZE sizes[] = {OPSIZE_BIT, OPSIZE_BYTE, OPSIZE_WORD, OPSIZE_DWORD};
+    std::mt19937 random(7);
+    std::vector<ADDRESS_STRUCT> addresses;
+    for (int i = 0; i < 3000; ++i)
+        addresses.push_back(Address(areas[random() % 10], sizes[random() % 4], random() % 200));
+
+    PdCrossRefElementList list;
+    for (const ADDRESS_STRUCT& a : addresses)
+        list.AddReference(a, LadUse(1, 0));
+
+    auto key = [](const ADDRESS_STRUCT& a)
+    { return std::make_tuple(PdCrossRefElement::SortOrder(a.m_eArea), a.m_eMode, a.m_eSize, a.m_ulOffset); };
+    std::vector<ADDRESS_STRUCT> expected = addresses;
+    std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    expected.erase(std::unique(expected.begin(), expected.end(),
+                               [&](const auto& a, const auto& b) { return key(a) == key(b); }),
+                   expected.end());
+    ASSERT_EQ(list.GetNumElements(), expected.size());
+    DWORD total = 0;
+    for (WORD i = 0; i < list.GetNumElements(); ++i)
+    {
+        PdCrossRefElement e;
+        list.GetElementAt(i, e);
+        ASSERT_TRUE(key(e.GetAddress()) == key(expected[i])) << i;
+        total += e.GetNumReferences();
+        int at = 0;
+        ASSERT_TRUE(list.ElementExists(expected[i], at));
+        EXPECT_EQ(at, i);
+    }
+    EXPECT_EQ(total, addresses.size());
+    int at = 0;
+    EXPECT_FALSE(list.ElementExists(Address(AREA_HC, OPSIZE_DWORD, 1), at));
+}
+
+TEST(PdCrossRefElementListTest, ReferenceIndexSkipsDataBlockUses)
+{
+    PdCrossRefElementList list;
+    list.AddReference(Address(AREA_V, OPSIZE_BYTE, 0), DbUse(3));
+    list.AddReference(Address(AREA_V, OPSIZE_BYTE, 2), LadUse(4, 0));
+    list.AddReference(Address(AREA_V, OPSIZE_BYTE, 2), DbUse(4));
+    list.AddReference(Address(AREA_V, OPSIZE_BYTE, 2), LadUse(5, 1));
+
+    ADDRESS_STRUCT a;
+    PdReference r;
+    EXPECT_EQ(list.GetReferenceAt(0, a, r), SC_XREF_INDEX_NOT_CURRENT);
+    EXPECT_EQ(list.GetTotalReferences(), 2u);
+    EXPECT_TRUE(list.OffsetsAreCurrent());
+    EXPECT_EQ(list.GetReferenceAt(1, a, r), 0);
+    EXPECT_EQ(a.m_ulOffset, 2u);
+    EXPECT_EQ(r.GetInstId(), 5);
+    EXPECT_EQ(list.GetReferenceAt(2, a, r), SC_XREF_NO_SUCH_REFERENCE);
+
+    // The DB-only element is not drawn in the byte map.
+    CString text;
+    EXPECT_EQ(list.GetByteUsageRow(0, a, text, 16), SC_XREF_MAP_NOT_BUILT);
+    EXPECT_EQ(list.GetByteUsageLines(16), 1);
+    ASSERT_EQ(list.GetByteUsageRow(0, a, text, 16), 0);
+    EXPECT_STREQ(text.GetString(), "  B             ");
+}
+
+TEST(PdCrossRefElementListTest, ByteMapDrawsAreasOnTheirOwnLines)
+{
+    PdCrossRefElementList list;
+    list.AddReference(Address(AREA_V, OPSIZE_BYTE, 10), LadUse(1, 0));
+    list.AddReference(Address(AREA_V, OPSIZE_WORD, 10), LadUse(1, 0));
+    list.AddReference(Address(AREA_V, OPSIZE_DWORD, 37), LadUse(1, 0));
+    list.AddReference(Address(AREA_V, OPSIZE_BIT, 8 * 20 + 3), LadUse(1, 0));
+    list.AddReference(Address(AREA_V, OPSIZE_BYTE, 24, ADDR_INDIRECT), LadUse(1, 0));
+    list.AddReference(Address(AREA_M, OPSIZE_BYTE, 0), LadUse(1, 0));
+    list.AddReference(Address(AREA_C, OPSIZE_WORD, 3), LadUse(1, 0));
+
+    ASSERT_EQ(list.GetByteUsageLines(16), 5);
+    // A second call only answers the count.
+    EXPECT_EQ(list.GetByteUsageLines(16), 5);
+    ADDRESS_STRUCT a;
+    CString text;
+    ASSERT_EQ(list.GetByteUsageRow(0, a, text, 16), 0);
+    EXPECT_STREQ(text.GetString(), "          WW    ");
+    EXPECT_EQ(a.m_eArea, AREA_V);
+    EXPECT_EQ(a.m_eSize, OPSIZE_BYTE);
+    EXPECT_EQ(a.m_ulOffset, 0u);
+    ASSERT_EQ(list.GetByteUsageRow(1, a, text, 16), 0);
+    EXPECT_STREQ(text.GetString(), "    b   DDDD    ");
+    EXPECT_EQ(a.m_ulOffset, 16u);
+    ASSERT_EQ(list.GetByteUsageRow(2, a, text, 16), 0);
+    EXPECT_STREQ(text.GetString(), "     DDDD       ");
+    EXPECT_EQ(a.m_eArea, AREA_V);
+    ASSERT_EQ(list.GetByteUsageRow(3, a, text, 16), 0);
+    EXPECT_STREQ(text.GetString(), "B               ");
+    EXPECT_EQ(a.m_eArea, AREA_M);
+    EXPECT_EQ(a.m_eSize, OPSIZE_BYTE);
+    EXPECT_EQ(a.m_ulOffset, 0u);
+    ASSERT_EQ(list.GetByteUsageRow(4, a, text, 16), 0);
+    EXPECT_STREQ(text.GetString(), "   X            ");
+    EXPECT_EQ(a.m_eArea, AREA_C);
+    EXPECT_EQ(a.m_eSize, OPSIZE_WORD);
+    EXPECT_EQ(a.m_ulOffset, 0u);
+    // Beyond the last area only the addressing mode is set.
+    a = Address(AREA_HC, OPSIZE_BIT, 77, ADDR_INDIRECT);
+    ASSERT_EQ(list.GetByteUsageRow(9, a, text, 16), 0);
+    EXPECT_EQ(a.m_eMode, ADDR_DIRECT);
+    EXPECT_EQ(a.m_ulOffset, 77u);
+}
+
+TEST(PdCrossRefElementListTest, BitMapCountsBits)
+{
+    PdCrossRefElementList list;
+    list.AddReference(Address(AREA_I, OPSIZE_BYTE, 1), LadUse(1, 0));
+    list.AddReference(Address(AREA_Q, OPSIZE_BIT, 3), LadUse(1, 0));
+    ASSERT_EQ(list.GetBitUsageLines(16), 2);
+    ADDRESS_STRUCT a;
+    CString text;
+    ASSERT_EQ(list.GetBitUsageRow(0, a, text, 16), 0);
+    EXPECT_STREQ(text.GetString(), "        BBBBBBBB");
+    EXPECT_EQ(a.m_eArea, AREA_I);
+    EXPECT_EQ(a.m_eSize, OPSIZE_BIT);
+    ASSERT_EQ(list.GetBitUsageRow(1, a, text, 16), 0);
+    EXPECT_STREQ(text.GetString(), "   b            ");
+    EXPECT_EQ(a.m_eArea, AREA_Q);
+    EXPECT_EQ(a.m_ulOffset, 0u);
+}
+
+TEST(PdCrossRefElementListTest, EdgeRowsMarkByEditor)
+{
+    PdCrossRefElementList list;
+    EXPECT_EQ(list.GetEdgeUsageLines(16), 17);
+    list.AddEdgeReference(Edge(32), LadUse(121, 0));
+    list.AddEdgeReference(Edge(20), LadUse(120, 0));
+    list.AddEdgeReference(Edge(21), DbUse(0));
+    list.AddEdgeReference(Edge(21), LadUse(526, 0));
+    list.AddEdgeReference(Edge(20), LadUse(120, 3));
+    ASSERT_EQ(list.GetNumEdgeElements(), 3);
+    PdCrossRefElement first;
+    list.GetEdgeElementAt(0, first);
+    EXPECT_EQ(first.GetLiteral().m_Data.m_ulValue, 20u);
+    EXPECT_EQ(first.GetNumReferences(), 2);
+
+    DWORD nFirst = 0;
+    CString text;
+    EXPECT_EQ(list.GetEdgeUsageRow(1, nFirst, text, 16, 1), 0);
+    EXPECT_EQ(nFirst, 16u);
+    EXPECT_STREQ(text.GetString(), "    UD          ");
+    EXPECT_EQ(list.GetEdgeUsageRow(1, nFirst, text, 16, 0), 0);
+    EXPECT_STREQ(text.GetString(), "    PN          ");
+    EXPECT_EQ(list.GetEdgeUsageRow(2, nFirst, text, 16, 0), 0);
+    EXPECT_STREQ(text.GetString(), "N               ");
+
+    list.AddEdgeReference(Edge(18), LadUse(1, 0));
+    EXPECT_EQ(list.GetEdgeUsageRow(1, nFirst, text, 16, 0), SC_XREF_NOT_AN_EDGE);
+}
+
+} // namespace
