@@ -5,7 +5,13 @@ include_guard(GLOBAL)
 # Warnings are errors. The few that are switched off stay off for a reason:
 #  - unused-parameter: COM-style interface methods keep the parameters of their
 #    interface even where an implementation ignores them.
+#  - overloaded-virtual (clang, fuzz tree only): model classes add overloads beside an
+#    inherited virtual of the same name (a folder's GetProtection beside the object's),
+#    as the class design has them; g++ does not warn on it in -Wall.
 set(ZEL_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND ZEL_WARNINGS -Wno-overloaded-virtual)
+endif()
 
 function(zel_target_defaults target)
     get_target_property(type ${target} TYPE)
