@@ -263,11 +263,8 @@ int PdOperandList::ReplaceAt(WORD index, const CBaseOperand* pOperand)
 
 void PdOperandList::Put(WORD index, const CBaseOperand& operand)
 {
-    CBaseOperand* pCopy = MakeCopy(&operand);
-    FreeCopy(GetAt(index));
     COperandList::RemoveAt(index);
-    COperandList::InsertAt(index, pCopy);
-    FreeCopy(pCopy);
+    COperandList::InsertAt(index, &operand);
 }
 
 void PdOperandList::Store(IRecordStream& stream) const

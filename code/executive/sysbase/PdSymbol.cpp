@@ -101,7 +101,12 @@ OPERAND_SIZE PdSymbol::GetSize() const
 
 bool PdSymbol::HasSameContent(const PdSymbol& other) const
 {
-    return m_strName.m_Text.Str() == other.m_strName.m_Text.Str() && m_Value == other.m_Value &&
+    // The record's own comparison finds two operands of no kind unequal; two symbols without
+    // a value are the same in that respect.
+    const bool sameValue = m_Value.m_nKind == OPERAND_NONE
+                               ? other.m_Value.m_nKind == OPERAND_NONE && m_Value.m_dwFlags == other.m_Value.m_dwFlags
+                               : m_Value == other.m_Value;
+    return m_strName.m_Text.Str() == other.m_strName.m_Text.Str() && sameValue &&
            m_dwDataType == other.m_dwDataType &&
            m_strComment.m_Text.Str() == other.m_strComment.m_Text.Str();
 }

@@ -1,0 +1,503 @@
+// Tests of the model operand list: stored form, symbol switching, calls, program status and the
+// checks and fixes against an instruction's signature.
+#include "Sysbase/PdOperandList.h"
+
+#include "Sysbase/PdGlbTableMap.h"
+#include "Sysbase/PdLocTable.h"
+
+#include <Ifaceset/CCompMemFile.h>
+#include <Signserver/SigZelInterfaces.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+ADDRESS_STRUCT Addr(DWORD area, OPERAND_SIZE size, DWORD offset, ADDRESSING_MODE mode = ADDR_DIRECT)
+{
+    ADDRESS_STRUCT a;
+    a.m_eArea = static_cast<MEMORY_AREA_MASK>(area);
+    a.m_eSize = size;
+    a.m_ulOffset = offset;
+    a.m_eMode = mode;
+    return a;
+}
+
+LITERAL_STRUCT Lit(DWORD value, LITERAL_TYPE type = LITERAL_UNSIGNED, OPERAND_SIZE size = OPSIZE_WORD)
+{
+    LITERAL_STRUCT l;
+    l.m_eType = type;
+    l.m_eSize = size;
+    l.m_Data.m_ulValue = value;
+    return l;
+}
+
+// A signature whose parameters are given as (memory areas, data types, size).
+struct Param
+{
+    DWORD areas;
+    DWORD types;
+    int size;
+};
+
+class FakeSignature final : public ISigZelSignature
+{
+public:
+    explicit FakeSignature(std::vector<Param> params) : m_Params(std::move(params)) {}
+
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT GetParameterCount(int* pCount) override
+    {
+        *pCount = static_cast<int>(m_Params.size());
+        return S_OK;
+    }
+    HRESULT GetParameterMemoryAreas(int index, DWORD* pAreas) override
+    {
+        if (index < 0 || index >= static_cast<int>(m_Params.size()))
+            return SIGZEL_E_NOT_FOUND;
+        *pAreas = m_Params[static_cast<size_t>(index)].areas;
+        return S_OK;
+    }
+    HRESULT GetParameterDataTypes(int index, DWORD* pTypes) override
+    {
+        if (index < 0 || index >= static_cast<int>(m_Params.size()))
+            return SIGZEL_E_NOT_FOUND;
+        *pTypes = m_Params[static_cast<size_t>(index)].types;
+        return S_OK;
+    }
+    HRESULT GetParameterSize(int index, int* pSize) override
+    {
+        if (index < 0 || index >= static_cast<int>(m_Params.size()))
+            return SIGZEL_E_NOT_FOUND;
+        *pSize = m_Params[static_cast<size_t>(index)].size;
+        return S_OK;
+    }
+    HRESULT GetInstId(int* pId) override { return E_NOTIMPL; }
+    HRESULT GetInstructionType(eSIGZel_INST_TYPE* pType) override { return E_NOTIMPL; }
+    HRESULT GetEditors(int* pEditors) override { return E_NOTIMPL; }
+    HRESULT GetInstructionSets(int* pSets) override { return E_NOTIMPL; }
+    HRESULT GetInstructionCategory(int* pCategory) override { return E_NOTIMPL; }
+    HRESULT GetIECInstructionCategory(int* pCategory) override { return E_NOTIMPL; }
+    HRESULT GetExecutionStatusScheme(int* pScheme) override { return E_NOTIMPL; }
+    HRESULT GetMacroExpansionFormat(int* pFormat) override { return E_NOTIMPL; }
+    HRESULT GetTessalyMnemonic(BSTR* pMnemonic) override { return E_NOTIMPL; }
+    HRESULT GetSTLVersion(int* pId) override { return E_NOTIMPL; }
+    HRESULT GetLADVersion(int* pId) override { return E_NOTIMPL; }
+    HRESULT GetFBDVersion(int* pId) override { return E_NOTIMPL; }
+    HRESULT GetReturnsStackInfo(int* pFlag) override { return E_NOTIMPL; }
+    HRESULT GetStackUsage(int* pUsage) override { return E_NOTIMPL; }
+    HRESULT GetSetsENO(int* pFlag) override { return E_NOTIMPL; }
+    HRESULT GetIsOverloaded(int* pFlag) override { return E_NOTIMPL; }
+    HRESULT GetRunModeEdgeBit(int* pEdgeBit) override { return E_NOTIMPL; }
+    HRESULT HasPowerFlowIn(int* pFlag) override { return E_NOTIMPL; }
+    HRESULT HasPowerFlowOut(int* pFlag) override { return E_NOTIMPL; }
+    HRESULT GetGuid(GUID** ppGuid) override { return E_NOTIMPL; }
+    HRESULT GetParameter(int index, ISigZelParameter** ppParameter) override { return E_NOTIMPL; }
+    HRESULT GetParameterName(int index, BSTR* pName) override { return E_NOTIMPL; }
+    HRESULT GetParameterDefStatusType(int index, eSIGZel_LITERAL_TYPE* pType) override { return E_NOTIMPL; }
+    HRESULT GetParameterVarType(int index, eSIGZel_VAR_TYPE* pType) override { return E_NOTIMPL; }
+    HRESULT GetParamProfileInfo(int* pTopIndex, int* pPowerFlowIndex, int* pInputIndex, int* pEnoIndex, int* pOutputIndex, int* pPowerFlowCount, int* pInputCount, int* pOutputCount, int generateOnCall) override { return E_NOTIMPL; }
+    HRESULT SetGuid(REFGUID guid) override { return E_NOTIMPL; }
+    HRESULT SetEditors(int editors) override { return E_NOTIMPL; }
+    HRESULT SetExecutionStatusScheme(int scheme) override { return E_NOTIMPL; }
+    HRESULT CopyTo(ISigZelSignature* pTarget) override { return E_NOTIMPL; }
+    HRESULT DeleteAllParameters() override { return E_NOTIMPL; }
+    HRESULT AddParameter(ISigZelParameter* pParameter, int* pIndex) override { return E_NOTIMPL; }
+    HRESULT InsertParameterAt(int index, ISigZelParameter* pParameter) override { return E_NOTIMPL; }
+
+private:
+    std::vector<Param> m_Params;
+};
+
+// A project's symbols: table 3003/0 with Start = I0.0, Speed = VW10, Limit = 100 (constant),
+// Sub = SBR3 (a unit symbol); the unit's locals: IN bit "en2" at L0.0 and TEMP word "tmp" at
+// LW1.
+struct SymbolFixture
+{
+    PdGlbTableMap globals;
+    PdLocTable locals;
+    PdSymbolContext context;
+
+    SymbolFixture()
+    {
+        PdGlbTable table;
+        table.SetName("Table 1");
+        auto add = [&](const char* name, const COperand& value) {
+            PdGlobal g;
+            g.SetName(PdString(name));
+            g.SetValue(value);
+            table.Add(g);
+        };
+        COperand v;
+        v.SetAddress(Addr(AREA_I, OPSIZE_BIT, 0));
+        add("Start", v);
+        v.SetAddress(Addr(AREA_V, OPSIZE_WORD, 10));
+        add("Speed", v);
+        COperand c;
+        c.m_nKind = OPERAND_LITERAL;
+        c.m_Literal = Lit(100, LITERAL_SIGNED, OPSIZE_WORD);
+        add("Limit", c);
+        v.SetAddress(Addr(AREA_SBR, OPSIZE_WORD, 3));
+        add("Sub", v);
+        globals.InsertAt(Pd_ID(3003, 0, PD_PROT_DEFAULT, GUID_NULL), table);
+
+        PdLocal in;
+        in.SetName(PdString("en2"));
+        in.SetVarType(VAR_IN);
+        in.SetEditable(1);
+        in.SetAddress(Addr(AREA_L, OPSIZE_BIT, 0));
+        locals.Add(&in);
+        PdLocal temp;
+        temp.SetName(PdString("tmp"));
+        temp.SetVarType(VAR_TEMP);
+        temp.SetEditable(1);
+        temp.SetAddress(Addr(AREA_L, OPSIZE_WORD, 1));
+        locals.Add(&temp);
+
+        context.m_pGlobals = &globals;
+        context.m_pLocals = &locals;
+    }
+};
+
+TEST(PdOperandListTest, StoredFormRoundTripsEveryKindAndEmptySlots)
+{
+    PdOperandList list;
+    PdAddressOperand address(Addr(AREA_V, OPSIZE_DWORD, 300, ADDR_INDIRECT));
+    address.SetLineOffset(7);
+    PdLiteralOperand literal(Lit(0xFFFF, LITERAL_SIGNED));
+    PdVariableOperand variable;
+    variable.SetName(PdString("Motor_On"));
+    variable.SetScope(PD_SCOPE_LOCAL);
+    variable.SetAddressingMode(ADDR_ADDRESSOF);
+    variable.SetLineOffset(12);
+    list.Add(&address);
+    list.Add(nullptr);
+    list.Add(&literal);
+    list.Add(&variable);
+
+    CCompMemFile file;
+    list.Store(file);
+    file.SeekToBegin();
+    PdOperandList back;
+    back.Retrieve(file);
+    EXPECT_EQ(file.GetRemaining(), 0u);
+
+    ASSERT_EQ(back.GetCount(), 4);
+    EXPECT_TRUE(back == list);
+    EXPECT_EQ(back.GetAt(1), nullptr);
+    EXPECT_EQ(back.GetModelAt(0)->GetLineOffset(), 7);
+    EXPECT_EQ(static_cast<PdAddressOperand*>(back.GetAt(0))->GetAddress().m_ulOffset, 300u);
+    const auto* pVar = dynamic_cast<const PdVariableOperand*>(back.GetAt(3));
+    ASSERT_NE(pVar, nullptr);
+    EXPECT_EQ(pVar->GetScope(), PD_SCOPE_LOCAL);
+    EXPECT_EQ(pVar->GetAddressingMode(), ADDR_ADDRESSOF);
+    EXPECT_EQ(pVar->GetLineOffset(), 12);
+}
+
+TEST(PdOperandListTest, ShortOrUnknownRecordsThrowAndLeaveTheListEmpty)
+{
+    PdOperandList list;
+    PdLiteralOperand literal(Lit(5));
+    list.Add(&literal);
+    CCompMemFile file;
+    list.Store(file);
+    const DWORD length = static_cast<DWORD>(file.GetLength());
+    for (DWORD cut : {1u, 4u, length - 1})
+    {
+        CCompMemFile shortFile;
+        file.SeekToBegin();
+        std::vector<BYTE> bytes(length);
+        file.ReadBytes(bytes.data(), length);
+        shortFile.Write(bytes.data(), cut);
+        shortFile.SeekToBegin();
+        PdOperandList back;
+        back.Add(&literal);
+        EXPECT_THROW(back.Retrieve(shortFile), CStatusException) << cut;
+        EXPECT_EQ(back.GetCount(), 0) << cut;
+    }
+    CCompMemFile wrong;
+    wrong.WriteByte(9);
+    wrong.SeekToBegin();
+    PdOperandList back;
+    EXPECT_THROW(back.Retrieve(wrong), CStatusException);
+}
+
+TEST(PdOperandListTest, CoreOperandsAreStoredAsModelOperandsAndCopiesAreDeep)
+{
+    PdOperandList list;
+    CAddressOperand core(Addr(AREA_M, OPSIZE_BYTE, 4));
+    list.Add(&core);
+    ASSERT_NE(list.GetModelAt(0), nullptr);
+    EXPECT_NE(dynamic_cast<PdAddressOperand*>(list.GetAt(0)), nullptr);
+
+    PdOperandList copy(list);
+    EXPECT_TRUE(copy == list);
+    static_cast<PdAddressOperand*>(copy.GetAt(0))->SetOffset(5);
+    EXPECT_FALSE(copy == list);
+    EXPECT_EQ(static_cast<PdAddressOperand*>(list.GetAt(0))->GetOffset(), 4u);
+}
+
+TEST(PdOperandListTest, SwitchToSymbolPrefersLocalsAndSkipsUnitSymbols)
+{
+    SymbolFixture f;
+    PdOperandList list;
+    PdAddressOperand speed(Addr(AREA_V, OPSIZE_WORD, 10));
+    PdAddressOperand local(Addr(AREA_L, OPSIZE_BIT, 0));
+    PdAddressOperand none(Addr(AREA_V, OPSIZE_WORD, 12));
+    PdAddressOperand sub(Addr(AREA_SBR, OPSIZE_WORD, 3));
+    PdAddressOperand pointer(Addr(AREA_V, OPSIZE_WORD, 10, ADDR_ADDRESSOF));
+    for (const CBaseOperand* p : std::initializer_list<const CBaseOperand*>{&speed, &local, &none, &sub, &pointer})
+        list.Add(p);
+
+    EXPECT_EQ(list.SwitchToSymbol(f.context, 1), 3);
+    const auto* p0 = dynamic_cast<const PdVariableOperand*>(list.GetAt(0));
+    const auto* p1 = dynamic_cast<const PdVariableOperand*>(list.GetAt(1));
+    const auto* p4 = dynamic_cast<const PdVariableOperand*>(list.GetAt(4));
+    ASSERT_TRUE(p0 && p1 && p4);
+    EXPECT_EQ(p0->GetName().m_Text.Str(), "Speed");
+    EXPECT_TRUE(p0->IsGlobal());
+    EXPECT_EQ(p1->GetName().m_Text.Str(), "en2");
+    EXPECT_TRUE(p1->IsLocal());
+    EXPECT_EQ(p4->GetAddressingMode(), ADDR_ADDRESSOF);
+    EXPECT_NE(p0->GetOperandPtr(0), nullptr); // mode 1 keeps the address attached
+    EXPECT_NE(dynamic_cast<const PdAddressOperand*>(list.GetAt(2)), nullptr);
+    EXPECT_NE(dynamic_cast<const PdAddressOperand*>(list.GetAt(3)), nullptr);
+
+    // And back: the same addresses, the address-of prefix kept.
+    EXPECT_EQ(list.SwitchToValue(f.context, 0), 3);
+    EXPECT_EQ(static_cast<PdAddressOperand*>(list.GetAt(0))->GetAddress(), speed.GetAddress());
+    EXPECT_EQ(static_cast<PdAddressOperand*>(list.GetAt(1))->GetAddress(), local.GetAddress());
+    EXPECT_EQ(static_cast<PdAddressOperand*>(list.GetAt(4))->GetAddressingMode(), ADDR_ADDRESSOF);
+}
+
+TEST(PdOperandListTest, SwitchToValueResolvesConstantsAndFallsBackToTheAttachedValue)
+{
+    SymbolFixture f;
+    PdOperandList list;
+    PdVariableOperand limit;
+    limit.SetName(PdString("Limit"));
+    limit.SetScope(PD_SCOPE_GLOBAL);
+    PdVariableOperand gone;
+    gone.SetName(PdString("Gone"));
+    gone.SetScope(PD_SCOPE_GLOBAL);
+    PdAddressOperand written(Addr(AREA_V, OPSIZE_BYTE, 7));
+    gone.AddOperandPtr(written);
+    list.Add(&limit);
+    list.Add(&gone);
+
+    EXPECT_EQ(list.SwitchToValue(f.context, 0), 1);
+    const auto* pLimit = dynamic_cast<const PdLiteralOperand*>(list.GetAt(0));
+    ASSERT_NE(pLimit, nullptr);
+    EXPECT_EQ(pLimit->GetLiteral().m_Data.m_ulValue, 100u);
+    EXPECT_NE(dynamic_cast<const PdVariableOperand*>(list.GetAt(1)), nullptr);
+
+    EXPECT_EQ(list.SwitchToValue(f.context, 1), 1);
+    const auto* pGone = dynamic_cast<const PdAddressOperand*>(list.GetAt(1));
+    ASSERT_NE(pGone, nullptr);
+    EXPECT_EQ(pGone->GetAddress().m_ulOffset, 7u);
+}
+
+TEST(PdOperandListTest, RenameAndRenumberCalls)
+{
+    PdOperandList list;
+    PdVariableOperand global;
+    global.SetName(PdString("Pump"));
+    global.SetScope(PD_SCOPE_GLOBAL);
+    PdVariableOperand local(global);
+    local.SetScope(PD_SCOPE_LOCAL);
+    PdAddressOperand call(Addr(AREA_SBR, OPSIZE_WORD, 3));
+    PdAddressOperand other(Addr(AREA_SBR, OPSIZE_WORD, 4));
+    list.Add(&global);
+    list.Add(&local);
+    list.Add(&call);
+    list.Add(&other);
+
+    EXPECT_EQ(list.RenameCall(PdString("Pump"), PdString("Pump_2")), 1);
+    EXPECT_EQ(static_cast<PdVariableOperand*>(list.GetAt(0))->GetName().m_Text.Str(), "Pump_2");
+    EXPECT_EQ(static_cast<PdVariableOperand*>(list.GetAt(1))->GetName().m_Text.Str(), "Pump");
+
+    EXPECT_EQ(list.RenumberCall(Pd_ID(1001, 3, PD_PROT_DEFAULT, GUID_NULL), Pd_ID(1001, 9, PD_PROT_DEFAULT, GUID_NULL)), 1);
+    EXPECT_EQ(static_cast<PdAddressOperand*>(list.GetAt(2))->GetOffset(), 9u);
+    EXPECT_EQ(static_cast<PdAddressOperand*>(list.GetAt(3))->GetOffset(), 4u);
+}
+
+TEST(PdOperandListTest, ProgramStatusMarksAndExit)
+{
+    PdOperandList list;
+    PdAddressOperand a(Addr(AREA_V, OPSIZE_BYTE, 1));
+    a.SetForceFlags(1, 0, 1);
+    a.SetValueOffset(8);
+    PdLiteralOperand value(Lit(3));
+    a.AddOperandPtr(value);
+    list.Add(&a);
+
+    struct Case
+    {
+        int flags;
+        BOOL unscanned;
+        BOOL boxError;
+    };
+    for (const Case& c : {Case{0, TRUE, FALSE}, Case{1, FALSE, FALSE}, Case{3, TRUE, TRUE}})
+    {
+        list.SetStatusFlags(c.flags);
+        EXPECT_EQ(list.GetModelAt(0)->IsUnScanned(), c.unscanned) << c.flags;
+        EXPECT_EQ(list.GetModelAt(0)->IsBoxError(), c.boxError) << c.flags;
+    }
+    list.SetStatusFlags(2); // changes nothing
+    EXPECT_TRUE(list.GetModelAt(0)->IsBoxError());
+
+    const PdBaseOperand* pModel = list.GetModelAt(0);
+    EXPECT_TRUE(pModel->IsActuallyForced());
+    EXPECT_TRUE(pModel->IsIndirectlyForced());
+    EXPECT_FALSE(pModel->IsPartiallyForced());
+    EXPECT_EQ(pModel->GetOperandPtrCnt(), 1);
+
+    list.ExitStatus();
+    EXPECT_FALSE(pModel->IsActuallyForced());
+    EXPECT_EQ(pModel->GetOperandPtr(0), nullptr);
+    EXPECT_EQ(pModel->GetValueOffset(), -1);
+    EXPECT_FALSE(pModel->IsBoxError());
+}
+
+TEST(PdOperandListTest, ExitRunModeEditRemovesOnlyTheEdgeBitOperand)
+{
+    PdOperandList list;
+    PdAddressOperand edge(static_cast<ISigZelParameter*>(nullptr));
+    EXPECT_TRUE(edge.IsEdgeBit());
+    EXPECT_TRUE(edge.IsInitial());
+    PdAddressOperand plain(Addr(AREA_V, OPSIZE_BIT, 0));
+    list.Add(&plain);
+    EXPECT_EQ(list.ExitRunModeEdit(), 0);
+    list.InsertAt(0, &edge);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.ExitRunModeEdit(), 1);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_FALSE(list.GetModelAt(0)->IsEdgeBit());
+}
+
+TEST(PdOperandListTest, ValidateChecksEachOperandAgainstItsParameter)
+{
+    // IN: V/M bytes or constants; OUT: V words, indirect allowed; a unit parameter.
+    FakeSignature signature({{AREA_V | AREA_M | AREA_CONSTANT, DT_BYTE, OPSIZE_BYTE},
+                             {AREA_V | AREA_INDIRECT, DT_WORD, OPSIZE_WORD},
+                             {0, DT_SBR, OPSIZE_WORD}});
+    struct Case
+    {
+        const char* what;
+        WORD index;
+        COperand operand;
+        DWORD flags;
+        STATUSCODE status;
+    };
+    auto address = [](ADDRESS_STRUCT a) {
+        COperand o;
+        o.SetAddress(a);
+        return o;
+    };
+    COperand literal;
+    literal.m_nKind = OPERAND_LITERAL;
+    literal.m_Literal = Lit(4, LITERAL_UNSIGNED, OPSIZE_BYTE);
+    COperand unparsed = address(Addr(AREA_V, OPSIZE_BYTE, 0));
+    unparsed.m_dwFlags = DF_ILLEGAL_SYNTAX;
+    COperand placeholder = address(Addr(AREA_V, OPSIZE_BYTE, 0));
+    placeholder.m_dwFlags = DF_INITIAL;
+    const std::vector<Case> cases = {
+        {"byte in V", 0, address(Addr(AREA_V, OPSIZE_BYTE, 1)), OPF_ADDRESS, 0},
+        {"byte in I", 0, address(Addr(AREA_I, OPSIZE_BYTE, 1)), OPF_ADDRESS | OPF_INVALID, SC_OPERAND_REFUSED},
+        {"word for a byte", 0, address(Addr(AREA_V, OPSIZE_WORD, 1)), OPF_ADDRESS | OPF_INVALID, SC_OPERAND_REFUSED},
+        {"constant", 0, literal, OPF_LITERAL, 0},
+        {"constant for an output", 1, literal, OPF_LITERAL | OPF_INVALID, SC_OPERAND_REFUSED},
+        {"indirect", 1, address(Addr(AREA_V, OPSIZE_DWORD, 4, ADDR_INDIRECT)), OPF_ADDRESS, 0},
+        {"address of", 1, address(Addr(AREA_V, OPSIZE_BYTE, 4, ADDR_ADDRESSOF)), OPF_ADDRESS | OPF_INVALID, SC_OPERAND_REFUSED},
+        {"unit number", 2, literal, OPF_LITERAL, 0},
+        {"no parameter", 3, literal, OPF_INVALID, SC_OPERAND_NO_PARAMETER},
+        {"unparsed", 0, unparsed, OPF_ADDRESS | OPF_SYNTAX, SC_OPERAND_REFUSED},
+        {"placeholder", 0, placeholder, OPF_ADDRESS | OPF_PLACEHOLDER, 0},
+    };
+    for (const Case& c : cases)
+    {
+        PdOperandList list;
+        for (WORD i = 0; i < c.index; ++i)
+            list.Add(nullptr);
+        std::unique_ptr<CBaseOperand> pOperand(PdBaseOperand::CreateOperand(c.operand));
+        list.Add(pOperand.get());
+        OPERAND_FLAGS flags;
+        flags.m_dwFlags = 0x40000000; // bits of the editors stay
+        EXPECT_EQ(list.Validate(&signature, c.index, flags, 0), c.status) << c.what;
+        EXPECT_EQ(flags.m_dwFlags, c.flags | 0x40000000) << c.what;
+    }
+}
+
+TEST(PdOperandListTest, FixesBringOperandsIntoTheFormTheSignatureAsks)
+{
+    FakeSignature signature({{AREA_CONSTANT, DT_INT_POU, OPSIZE_BYTE},
+                             {AREA_V | AREA_CONSTANT, DT_STRING, OPSIZE_STRING},
+                             {AREA_V | AREA_CONSTANT, DT_STRING, OPSIZE_STRING},
+                             {AREA_AC | AREA_V, DT_DWORD, OPSIZE_DWORD}});
+    PdOperandList list;
+    PdLiteralOperand interruptNumber(Lit(5, LITERAL_UNSIGNED, OPSIZE_BYTE));
+    interruptNumber.SetLineOffset(6);
+    LITERAL_STRUCT text = Lit(0, LITERAL_ASCII, OPSIZE_BYTE);
+    text.m_Data.m_strText = "ab";
+    PdLiteralOperand textLiteral(text);
+    PdAddressOperand stringAddress(Addr(AREA_V, OPSIZE_BYTE, 100));
+    PdAddressOperand accumulator(Addr(AREA_AC, OPSIZE_BYTE, 1));
+    for (const CBaseOperand* p :
+         std::initializer_list<const CBaseOperand*>{&interruptNumber, &textLiteral, &stringAddress, &accumulator})
+        list.Add(p);
+
+    EXPECT_EQ(list.FixLitPouOps(&signature), 0);
+    EXPECT_EQ(list.FixStrOps(&signature), 0);
+    EXPECT_EQ(list.FixAccumlators(&signature), 0);
+
+    const auto* pUnit = dynamic_cast<const PdAddressOperand*>(list.GetAt(0));
+    ASSERT_NE(pUnit, nullptr);
+    EXPECT_EQ(pUnit->GetMemoryArea(), AREA_INT);
+    EXPECT_EQ(pUnit->GetOffset(), 5u);
+    EXPECT_EQ(pUnit->GetSize(), OPSIZE_BYTE);
+    EXPECT_EQ(pUnit->GetLineOffset(), 6);
+    const auto* pText = dynamic_cast<const PdLiteralOperand*>(list.GetAt(1));
+    EXPECT_EQ(pText->GetType(), LITERAL_STRING);
+    EXPECT_EQ(pText->GetSize(), OPSIZE_STRING);
+    EXPECT_EQ(static_cast<const PdAddressOperand*>(list.GetAt(2))->GetSize(), OPSIZE_STRING);
+    EXPECT_EQ(static_cast<const PdAddressOperand*>(list.GetAt(3))->GetSize(), OPSIZE_DWORD);
+    EXPECT_EQ(list.FixStrOps(nullptr), E_POINTER);
+}
+
+// The symbol-use list of a network: the operand list reports what it gains and loses.
+class RecordingNetwork final : public PdObject, public IPdSymUseSink
+{
+public:
+    PdObject& operator=(const PdObject*) override { return *this; }
+    const GUID& GetClsId() const override { return g_pdSymUseSinkID; }
+    void* QueryBase(const GUID& clsid) const override
+    {
+        return clsid == g_pdSymUseSinkID ? static_cast<IPdSymUseSink*>(const_cast<RecordingNetwork*>(this)) : nullptr;
+    }
+    PdObject* Clone() const override { return nullptr; }
+    void Empty() override {}
+    void UpdateSymUse(const CBaseOperand& operand, int bRemove) override
+    {
+        m_Events.push_back({operand.GetOperandType(), bRemove});
+    }
+    std::vector<std::pair<OPERAND_TYPE, int>> m_Events;
+};
+
+TEST(PdOperandListTest, InsertRemoveAndReplaceReportSymbolUses)
+{
+    RecordingNetwork network;
+    PdOperandList list(&network);
+    PdVariableOperand name;
+    name.SetName(PdString("X"));
+    PdAddressOperand address(Addr(AREA_V, OPSIZE_BIT, 0));
+    list.InsertAt(0, &name);
+    list.ReplaceAt(0, &address);
+    list.RemoveAt(0);
+    const std::vector<std::pair<OPERAND_TYPE, int>> expected = {
+        {OPERAND_VARIABLE, 0}, {OPERAND_VARIABLE, 1}, {OPERAND_ADDRESS, 0}, {OPERAND_ADDRESS, 1}};
+    EXPECT_EQ(network.m_Events, expected);
+}
+} // namespace
