@@ -39,9 +39,9 @@ PdCrossRefElement& PdCrossRefElement::operator=(const PdCrossRefElement& other)
 WORD PdCrossRefElement::GetNumReferences() const
 {
     int n = 0;
-    for (int i = 0; i < m_aReferences.GetSize(); ++i)
+    for (size_t i = 0; i < m_aReferences.size(); ++i)
     {
-        if (!m_aReferences.ElementAt(i).IsDataBlockReference())
+        if (!m_aReferences[i].IsDataBlockReference())
             ++n;
     }
     return static_cast<WORD>(n);
@@ -51,9 +51,9 @@ bool PdCrossRefElement::GetReferenceAt(int nIndex, PdReference& reference) const
 {
     if (nIndex < 0)
         return false;
-    for (int i = 0; i < m_aReferences.GetSize(); ++i)
+    for (size_t i = 0; i < m_aReferences.size(); ++i)
     {
-        const PdReference& r = m_aReferences.ElementAt(i);
+        const PdReference& r = m_aReferences[i];
         if (r.IsDataBlockReference())
             continue;
         if (nIndex-- == 0)
@@ -67,9 +67,9 @@ bool PdCrossRefElement::GetReferenceAt(int nIndex, PdReference& reference) const
 
 bool PdCrossRefElement::HasDataBlockReferencesOnly() const
 {
-    for (int i = 0; i < m_aReferences.GetSize(); ++i)
+    for (size_t i = 0; i < m_aReferences.size(); ++i)
     {
-        if (!m_aReferences.ElementAt(i).IsDataBlockReference())
+        if (!m_aReferences[i].IsDataBlockReference())
             return false;
     }
     return true;

@@ -71,6 +71,10 @@ void PdCrossRefElementList::Empty()
 {
     PdFolder::Empty();
     m_aElements.clear();
+    m_Ordered.clear();
+    m_Lookup.clear();
+    m_Owned.clear();
+    m_bOrderCurrent = true;
     m_aEdgeElements.clear();
     m_TimeStamp = SYSTEMTIME{};
     m_aIndex.clear();
@@ -98,54 +102,40 @@ void PdCrossRefElementList::Empty()
     }
 }
 
+bool PdCrossRefElementList::OrderLess::operator()(const PdCrossRefElement* a, const PdCrossRefElement* b) const
+{
+    if (*a > b->GetAddress())
+        return false;
+    if (*b > a->GetAddress())
+        return true;
+    return a->GetAddress().m_eArea < b->GetAddress().m_eArea;
+}
+
+const std::vector<PdCrossRefElement*>& PdCrossRefElementList::Elements() const
+{
+    if (!m_bOrderCurrent)
+    {
+        m_aElements.assign(m_Ordered.begin(), m_Ordered.end());
+        m_bOrderCurrent = true;
+    }
+    return m_aElements;
+}
+
 void PdCrossRefElementList::AddReference(const ADDRESS_STRUCT& address, const PdReference& reference)
 {
-    const int n = static_cast<int>(m_aElements.size());
-    int lower = 0;
-    int upper = n;
-    int at = -1;
-    bool bInsert = false;
-    while (lower != upper)
+    const auto key = std::make_tuple(static_cast<DWORD>(address.m_eArea), static_cast<LONG>(address.m_eSize),
+                                     address.m_ulOffset);
+    auto it = m_Lookup.find(key);
+    if (it == m_Lookup.end())
     {
-        const int m = (lower + upper) / 2;
-        const PdCrossRefElement& e = *m_aElements[static_cast<size_t>(m)];
-        if (e == address)
-        {
-            at = m;
-            break;
-        }
-        if (e > address)
-            upper = m - 1;
-        else
-            lower = m + 1;
-        if (upper < lower)
-        {
-            at = lower;
-            bInsert = true;
-            break;
-        }
+        auto pNew = std::make_unique<PdCrossRefElement>(address);
+        PdCrossRefElement* pElement = pNew.get();
+        m_Owned.push_back(std::move(pNew));
+        it = m_Lookup.emplace(key, pElement).first;
+        m_Ordered.insert(pElement);
+        m_bOrderCurrent = false;
     }
-    if (at < 0)
-    {
-        const int i = lower;
-        if (i == n || *m_aElements[static_cast<size_t>(i)] > address)
-        {
-            at = i;
-            bInsert = true;
-        }
-        else if (*m_aElements[static_cast<size_t>(i)] == address)
-        {
-            at = i;
-        }
-        else
-        {
-            at = i + 1;
-            bInsert = true;
-        }
-    }
-    if (bInsert)
-        m_aElements.insert(m_aElements.begin() + at, std::make_unique<PdCrossRefElement>(address));
-    m_aElements[static_cast<size_t>(at)]->AddReference(reference);
+    it->second->AddReference(reference);
 }
 
 void PdCrossRefElementList::AddEdgeReference(const LITERAL_STRUCT& literal, const PdReference& reference)
@@ -169,8 +159,8 @@ void PdCrossRefElementList::AddEdgeReference(const LITERAL_STRUCT& literal, cons
 
 int PdCrossRefElementList::GetElementAt(WORD nIndex, PdCrossRefElement& element) const
 {
-    if (nIndex < m_aElements.size())
-        element = *m_aElements[nIndex];
+    if (nIndex < Elements().size())
+        element = *Elements()[nIndex];
     return 0;
 }
 
@@ -184,11 +174,12 @@ int PdCrossRefElementList::GetEdgeElementAt(WORD nIndex, PdCrossRefElement& elem
 bool PdCrossRefElementList::ElementExists(const ADDRESS_STRUCT& address, int& nFirst) const
 {
     int lower = std::max(nFirst, 0);
-    int upper = static_cast<int>(m_aElements.size()) - 1;
+    const std::vector<PdCrossRefElement*>& elements = Elements();
+    int upper = static_cast<int>(elements.size()) - 1;
     while (lower <= upper)
     {
         const int m = lower + (upper - lower) / 2;
-        const PdCrossRefElement& e = *m_aElements[static_cast<size_t>(m)];
+        const PdCrossRefElement& e = *elements[static_cast<size_t>(m)];
         if (e == address)
         {
             nFirst = m;
@@ -205,9 +196,10 @@ bool PdCrossRefElementList::ElementExists(const ADDRESS_STRUCT& address, int& nF
 DWORD PdCrossRefElementList::GetTotalReferences()
 {
     m_aIndex.clear();
-    for (size_t e = 0; e < m_aElements.size(); ++e)
+    const std::vector<PdCrossRefElement*>& elements = Elements();
+    for (size_t e = 0; e < elements.size(); ++e)
     {
-        const PdCrossRefElement& element = *m_aElements[e];
+        const PdCrossRefElement& element = *elements[e];
         DWORD j = 0;
         for (int r = 0; r < element.GetNumAllReferences(); ++r)
         {
@@ -228,7 +220,7 @@ STATUSCODE PdCrossRefElementList::GetReferenceAt(DWORD nIndex, ADDRESS_STRUCT& a
     if (nIndex >= m_aIndex.size())
         return SC_XREF_NO_SUCH_REFERENCE;
     const IndexEntry& entry = m_aIndex[nIndex];
-    const PdCrossRefElement& element = *m_aElements[entry.m_nElement];
+    const PdCrossRefElement& element = *Elements()[entry.m_nElement];
     address = element.GetAddress();
     element.GetReferenceAt(static_cast<int>(entry.m_nReference), reference);
     return 0;
@@ -273,7 +265,7 @@ int PdCrossRefElementList::GetByteUsageLines(WORD w)
         map.m_aAreaLast.assign(ByteAreaCount, -1);
         map.m_aAreaBase.assign(ByteAreaCount, 0);
         int nCurrent = -1;
-        for (const auto& pElement : m_aElements)
+        for (const PdCrossRefElement* pElement : Elements())
         {
             const ADDRESS_STRUCT& a = pElement->GetAddress();
             const int nArea = AreaIndex(g_ByteAreas, ByteAreaCount, a.m_eArea);
@@ -343,7 +335,7 @@ int PdCrossRefElementList::GetBitUsageLines(WORD w)
         static const std::string wordText(16, 'W');
         static const std::string dwordText(32, 'D');
         int nCurrent = -1;
-        for (const auto& pElement : m_aElements)
+        for (const PdCrossRefElement* pElement : Elements())
         {
             const ADDRESS_STRUCT& a = pElement->GetAddress();
             const int nArea = AreaIndex(g_BitAreas, BitAreaCount, a.m_eArea);

@@ -2,8 +2,9 @@
 #pragma once
 
 #include <Ifaceset/COperand.h>
-#include <Stashcheck/CVector.h>
 #include <Sysbase/PdReference.h>
+
+#include <vector>
 
 // An address element (kind 1) or an edge element (kind 0, the literal's value is the edge
 // number). The references stay in the order added.
@@ -17,13 +18,13 @@ public:
     ~PdCrossRefElement() override;
     PdCrossRefElement& operator=(const PdCrossRefElement& other);
 
-    void AddReference(const PdReference& reference) { m_aReferences.Add(reference); }
+    void AddReference(const PdReference& reference) { m_aReferences.push_back(reference); }
     // Uses that are not data-block uses, and the index-th of them (false outside).
     WORD GetNumReferences() const;
     bool GetReferenceAt(int nIndex, PdReference& reference) const;
     // All uses, data-block uses included.
-    int GetNumAllReferences() const { return m_aReferences.GetSize(); }
-    const PdReference& GetAnyReferenceAt(int nIndex) const { return m_aReferences.ElementAt(nIndex); }
+    int GetNumAllReferences() const { return static_cast<int>(m_aReferences.size()); }
+    const PdReference& GetAnyReferenceAt(int nIndex) const { return m_aReferences[static_cast<size_t>(nIndex)]; }
     // True when every use is a data-block use (also when there is none).
     bool HasDataBlockReferencesOnly() const;
 
@@ -42,5 +43,6 @@ public:
     bool operator==(const LITERAL_STRUCT& literal) const;
 
 private:
-    CVector<PdReference> m_aReferences{8, 8};
+    // Most addresses have a use or two: the array grows as uses arrive.
+    std::vector<PdReference> m_aReferences;
 };

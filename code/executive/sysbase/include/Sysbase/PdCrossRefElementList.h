@@ -9,7 +9,10 @@
 #include <com/ComPtr.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 struct IDeviceZelFeatures;
@@ -49,7 +52,7 @@ public:
     void AddReference(const ADDRESS_STRUCT& address, const PdReference& reference);
     void AddEdgeReference(const LITERAL_STRUCT& literal, const PdReference& reference);
 
-    WORD GetNumElements() const { return static_cast<WORD>(m_aElements.size()); }
+    WORD GetNumElements() const { return static_cast<WORD>(m_Owned.size()); }
     WORD GetNumEdgeElements() const { return static_cast<WORD>(m_aEdgeElements.size()); }
     // A copy of the element; 0 always, the output unchanged for an index outside.
     int GetElementAt(WORD nIndex, PdCrossRefElement& element) const;
@@ -110,8 +113,31 @@ private:
     STATUSCODE GetUsageRow(const UsageMap& map, const DWORD* areas, const OPERAND_SIZE* sizes,
                            int nLine, ADDRESS_STRUCT& address, CString& text, WORD w) const;
 
-    // Contiguous, so that the binary search of every added use touches one array.
-    std::vector<std::unique_ptr<PdCrossRefElement>> m_aElements;
+    // Element identity: area, size and offset (the addressing mode is not part of it).
+    struct KeyHash
+    {
+        size_t operator()(const std::tuple<DWORD, LONG, DWORD>& k) const
+        {
+            return std::hash<unsigned long long>()((static_cast<unsigned long long>(std::get<0>(k)) << 40) ^
+                                                   (static_cast<unsigned long long>(std::get<1>(k)) << 32) ^
+                                                   std::get<2>(k));
+        }
+    };
+    // Element order: area rank, mode, size, offset, and the area between areas of one rank.
+    struct OrderLess
+    {
+        bool operator()(const PdCrossRefElement* a, const PdCrossRefElement* b) const;
+    };
+    // The sorted array, made again from the ordered set after uses were added.
+    const std::vector<PdCrossRefElement*>& Elements() const;
+
+    // Each added use is found by hash and a new element placed in the ordered set, so that
+    // building stays O(n log n) for programs of any size; readers get the sorted array.
+    std::vector<std::unique_ptr<PdCrossRefElement>> m_Owned;
+    std::unordered_map<std::tuple<DWORD, LONG, DWORD>, PdCrossRefElement*, KeyHash> m_Lookup;
+    std::set<PdCrossRefElement*, OrderLess> m_Ordered;
+    mutable std::vector<PdCrossRefElement*> m_aElements;
+    mutable bool m_bOrderCurrent = true;
     std::vector<std::unique_ptr<PdCrossRefElement>> m_aEdgeElements;
     Pd_ID m_CurrentPou;
     WORD m_nCurrentNetwork = 0;
