@@ -77,6 +77,16 @@ public:
     // Stores the offset; returns the number of instructions.
     int SetExeBaseOffset(LONG offset);
 
+    // Appends the native form of a LAD or FBD instruction (PdMacroExpansion); the codes logged
+    // during the call go to errors. Never throws.
+    LONG MacroExpansion(PROGRAMMING_MODE mode, LANGUAGE language, int eno,
+                        PdInstruction& instruction, Pd_ID pou, WORD network, WORD row,
+                        WORD column, CWordArray& errors, INSTRUCTION_VERSION version);
+    // Recognises the LAD or FBD instruction at the front of the list and consumes its native
+    // instructions (PdMacroRecognition). Never throws.
+    LONG MacroRecognition(Pd_ID& pou, PROGRAMMING_MODE mode, LANGUAGE language,
+                          PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version);
+
     // The compile context that the macro entries set before expanding.
     void SetCompileContext(PROGRAMMING_MODE mode, LANGUAGE language, INSTRUCTION_VERSION version,
                            const Pd_ID& pou, WORD network, WORD row, WORD column);
