@@ -76,6 +76,8 @@ public:
     virtual IPdUnitSymbols* GetUnitSymbols() = 0;
     // The unit with that id, or null.
     virtual PdPou* GetPou(const Pd_ID& id) = 0;
+    // A new signature object of the signature server's class (COM class SigZelSignature).
+    virtual HRESULT CreateSignature(ISigZelSignature** ppSignature) = 0;
 };
 
 // The host of the project that contains the object, or null.

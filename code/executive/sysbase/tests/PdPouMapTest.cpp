@@ -1,0 +1,275 @@
+// Tests of the units and the unit map: unique names, subroutine signatures and symbols kept
+// in step, numbering, position queries, protection and password, and the stored forms.
+#include "FakeProgramHost.h"
+
+#include <Sysbase/PdPasswordScrambler.h>
+#include <Sysbase/PdPouMap.h>
+
+#include <Ifaceset/CCompMemFile.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::string Name(const PdPou& pou)
+{
+    return pou.GetName().GetString();
+}
+
+std::u16string U16(const char* text)
+{
+    std::u16string s;
+    while (*text)
+        s.push_back(static_cast<char16_t>(*text++));
+    return s;
+}
+
+// Inverts every byte: enough to see that bytes are scrambled exactly once.
+void InvertScrambler(CByteArray& bytes, WORD)
+{
+    for (int i = 0; i < bytes.GetSize(); ++i)
+        bytes[i] = static_cast<BYTE>(~bytes[i]);
+}
+
+struct PouMapTest : ::testing::Test
+{
+    zeltest::FakeProgramHost host;
+    std::unique_ptr<PdPouMap> map = std::make_unique<PdPouMap>(&host);
+
+    PdPou* Unit(const Pd_ID& id)
+    {
+        PdPou* pPou = nullptr;
+        return map->GetAt(id, pPou) ? pPou : nullptr;
+    }
+    static Pd_ID Sbr(WORD n) { return Pd_ID(PD_IDTYPE_SBR, n, PD_PROT_DEFAULT, GUID_NULL); }
+};
+
+TEST_F(PouMapTest, InsertRenameDeleteKeepNamesAndSignaturesInStep)
+{
+    PdPou named;
+    named.RecordName("SBR_1");
+    ASSERT_TRUE(map->InsertAt(Sbr(0), &named));
+    EXPECT_FALSE(map->InsertAt(Sbr(1), nullptr)); // null unit: nothing inserted
+    ASSERT_TRUE(map->AddAt(Sbr(1)));                      // default name SBR_1 is taken
+    EXPECT_EQ(Name(*Unit(Sbr(0))), "SBR_1");
+    EXPECT_EQ(Name(*Unit(Sbr(1))), "SBR_2");
+    EXPECT_FALSE(map->AddAt(Sbr(1)));
+
+    auto& subs = host.m_pServer->m_Subroutines;
+    ASSERT_EQ(subs.size(), 2u);
+    EXPECT_EQ(subs[0].name, U16("SBR_1"));
+    EXPECT_EQ(subs[1].name, U16("SBR_2"));
+    EXPECT_EQ(host.m_Symbols.size(), 2u);
+
+    EXPECT_TRUE(map->SetName(Sbr(1), "Motor"));
+    EXPECT_EQ(Name(*Unit(Sbr(1))), "Motor");
+    EXPECT_EQ(subs[1].name, U16("Motor"));
+    PdUnitSymbol symbol;
+    EXPECT_TRUE(host.FindByName("Motor", GUID_NULL, &symbol));
+    EXPECT_EQ(symbol.m_Address.m_ulOffset, 1u);
+
+    // A unit renamed through itself asks the map.
+    Unit(Sbr(0))->SetName("Pump");
+    EXPECT_EQ(subs[0].name, U16("Pump"));
+
+    EXPECT_TRUE(map->MoveTo(Sbr(1), Sbr(5)));
+    EXPECT_EQ(subs.count(1), 0u);
+    EXPECT_EQ(subs[5].name, U16("Motor"));
+    EXPECT_TRUE(host.FindByName("Motor", GUID_NULL, &symbol));
+    EXPECT_EQ(symbol.m_Address.m_ulOffset, 5u);
+    EXPECT_FALSE(map->MoveTo(Sbr(5), Sbr(0))); // taken: stays at 5
+    EXPECT_NE(Unit(Sbr(5)), nullptr);
+
+    EXPECT_TRUE(map->RemoveAt(Sbr(0)));
+    EXPECT_EQ(subs.count(0), 0u);
+    EXPECT_FALSE(host.FindByName("Pump", GUID_NULL, &symbol));
+    EXPECT_FALSE(map->RemoveAt(Sbr(0)));
+    EXPECT_EQ(map->GetCount(), 1);
+    EXPECT_EQ(host.m_nFiled, 1);
+
+    map.reset();
+    EXPECT_TRUE(subs.empty());
+    EXPECT_TRUE(host.m_Symbols.empty());
+}
+
+TEST_F(PouMapTest, MainProgramNamesCountFromOne)
+{
+    PdUnitSymbol taken;
+    taken.m_strName = "MAIN";
+    host.m_Symbols.push_back(taken);
+    taken.m_strName = "MAIN_1";
+    host.m_Symbols.push_back(taken);
+    ASSERT_TRUE(map->AddAt(Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL)));
+    EXPECT_EQ(Name(*Unit(Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL))), "MAIN_2");
+}
+
+TEST_F(PouMapTest, NumberingAndPositions)
+{
+    map->AddAt(Sbr(0));
+    map->AddAt(Sbr(2));
+    map->AddAt(Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL));
+    EXPECT_EQ(map->Add(PD_IDTYPE_SBR, nullptr).offset, 1);
+    EXPECT_EQ(map->Add(PD_IDTYPE_SBR, nullptr).offset, 3);
+    EXPECT_EQ(map->GetCnt(PD_IDTYPE_SBR), 4);
+    EXPECT_EQ(map->GetCnt(1004), 5);
+    EXPECT_EQ(map->GetId(1004, 0).type, PD_IDTYPE_OB);
+    EXPECT_EQ(map->GetId(PD_IDTYPE_SBR, 2).offset, 2);
+    const Pd_ID none = map->GetId(PD_IDTYPE_SBR, 5);
+    EXPECT_EQ(none.type, 0);
+    EXPECT_EQ(none.offset, 0xFFFF);
+    EXPECT_EQ(map->GetOffset(Sbr(2), PD_IDTYPE_SBR), 2);
+    EXPECT_EQ(map->GetOffset(Sbr(2), 1004), 3);
+    EXPECT_EQ(map->GetOffset(Sbr(9), PD_IDTYPE_SBR), 0xFFFF);
+    EXPECT_EQ(map->GetOffset(Sbr(9), 1004), 0xFFFF);
+}
+
+TEST_F(PouMapTest, RoundTripThroughTheStream)
+{
+    PdPou source;
+    source.RecordName("Fill");
+    source.SetAuthor(PdString("me"));
+    source.SetComment(PdString("note"));
+    source.SetVarHeight(42);
+    source.GetDependancies().SetAt("Other", Sbr(3));
+    source.InsertNetwork(0, PD_LANG_STL, 2);
+    map->InsertAt(Sbr(4), &source);
+    map->AddAt(Pd_ID(PD_IDTYPE_INT, 1, PD_PROT_DEFAULT, GUID_NULL));
+
+    CCompMemFile file;
+    map->Store(file);
+    file.SeekToBegin();
+
+    zeltest::FakeProgramHost other;
+    PdPouMap read(&other);
+    read.Retrieve(file);
+    EXPECT_EQ(file.GetRemaining(), 0u);
+    ASSERT_EQ(read.GetCount(), 2);
+    PdPou* pPou = nullptr;
+    ASSERT_TRUE(read.GetAt(Sbr(4), pPou));
+    EXPECT_EQ(Name(*pPou), "Fill");
+    PdString text;
+    pPou->GetAuthor(text);
+    EXPECT_EQ(std::string(text.m_Text.GetString()), "me");
+    pPou->GetComment(text);
+    EXPECT_EQ(std::string(text.m_Text.GetString()), "note");
+    EXPECT_EQ(pPou->GetVarHeight(), 42);
+    EXPECT_EQ(pPou->GetNumNetworks(), 2);
+    Pd_ID dependency;
+    EXPECT_TRUE(pPou->GetDependancies().Lookup("Other", dependency));
+    EXPECT_EQ(dependency.offset, 3);
+    EXPECT_EQ(other.m_pServer->m_Subroutines.size(), 1u);
+}
+
+TEST_F(PouMapTest, OldMapVersionReadsThirtyTwoBitIds)
+{
+    PdPou unit;
+    unit.RecordName("Old");
+    CCompMemFile file;
+    file.WriteByte(1);
+    file.WriteWord(1);
+    file.WriteDWord((1001u << 16) | 7u);
+    unit.Store(file);
+    file.SeekToBegin();
+    PdPouMap read;
+    read.Retrieve(file);
+    PdPou* pPou = nullptr;
+    ASSERT_TRUE(read.GetAt(Sbr(7), pPou));
+    EXPECT_EQ(Name(*pPou), "Old");
+}
+
+TEST(PdPouTest, PasswordIsScrambledOnce)
+{
+    PdPasswordScrambleFn previous = PdGetPasswordScrambler();
+    PdSetPasswordScrambler(&InvertScrambler);
+    PdPou pou;
+    CByteArray password;
+    password.Add('a');
+    pou.SetProtection(0x100, password);
+    ASSERT_EQ(pou.GetPassword().GetSize(), 1);
+    EXPECT_EQ(pou.GetPassword()[0], static_cast<BYTE>(~'a'));
+    // Setting the protection again with the held password keeps it as held.
+    pou.SetProtection(0x010, pou.GetPassword());
+    EXPECT_EQ(pou.GetPassword()[0], static_cast<BYTE>(~'a'));
+    EXPECT_EQ(pou.GetProtection(), 0x010u);
+    pou.SetProtection(0x001, password);
+    EXPECT_EQ(pou.GetPassword().GetSize(), 0);
+    PdSetPasswordScrambler(previous);
+}
+
+TEST(PdPouTest, OldRecordsWithClearPasswordAndCommentList)
+{
+    PdPasswordScrambleFn previous = PdGetPasswordScrambler();
+    PdSetPasswordScrambler(&InvertScrambler);
+    CCompMemFile file;
+    file.WriteByte(4);
+    file.WriteWord(3);
+    file.Write("Old", 3);         // name, form 2
+    file.WriteWord(0);            // author, form 2
+    file.WriteWord(1);
+    file.WriteByte('x');          // password in the clear
+    file.WriteByte(0);            // parameter id
+    file.WriteByte(1);            // protected
+    file.WriteByte(2);
+    file.WriteByte(3);            // version tag
+    SYSTEMTIME time{};
+    time.wYear = 2001;
+    file.WriteSystemTime(time);
+    file.WriteSystemTime(time);
+    PdNetworkList().Store(file);
+    PdCommentList comments;
+    PdComment a("a");
+    PdComment b("b");
+    comments.Add(&a);
+    comments.Add(&b);
+    comments.Store(file);
+    PdLocTable().Store(file);
+    file.SeekToBegin();
+
+    PdPou pou;
+    pou.Retrieve(file);
+    EXPECT_EQ(file.GetRemaining(), 0u);
+    EXPECT_EQ(Name(pou), "Old");
+    EXPECT_EQ(pou.GetProtection(), 0x400u); // library protected without a library GUID
+    ASSERT_EQ(pou.GetPassword().GetSize(), 1);
+    EXPECT_EQ(pou.GetPassword()[0], static_cast<BYTE>(~'x'));
+    PdString comment;
+    pou.GetComment(comment);
+    EXPECT_EQ(std::string(comment.m_Text.GetString()), "a\r\nb");
+    EXPECT_EQ(pou.GetVersion().m_byMinor, 3);
+    EXPECT_EQ(pou.GetTimeCreated().wYear, 2001);
+    PdSetPasswordScrambler(previous);
+}
+
+TEST(PdPouTest, TimeStampsAndBookmarks)
+{
+    PdPou pou;
+    SYSTEMTIME time{};
+    time.wYear = 1999;
+    pou.SetTimeModified(&time);
+    pou.LockTimeStamp(TRUE);
+    pou.SetTimeModified(nullptr);
+    EXPECT_EQ(pou.GetTimeModified().wYear, 1999);
+    pou.LockTimeStamp(FALSE);
+    pou.LockTimeStamp(FALSE);
+    EXPECT_FALSE(pou.IsTimeStampLocked());
+
+    EXPECT_EQ(pou.InsertNetwork(0, 7, 1), 0);
+    EXPECT_EQ(pou.InsertNetwork(0, PD_LANG_NONE, 1), 0); // no project
+    pou.InsertNetwork(0, PD_LANG_STL, 4);
+    pou.GetNetwork(0)->SetIsBookMarked(1);
+    WORD index = 0xFFFF;
+    int found = 0;
+    pou.FindBookmark(index, found, 1, 1);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(index, 0);
+    index = 0;
+    pou.FindBookmark(index, found, 0, 0);
+    EXPECT_EQ(found, 0);
+    pou.FindBookmark(index, found, 0, 1);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(index, 0);
+}
+
+} // namespace
