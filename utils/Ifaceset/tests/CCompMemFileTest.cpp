@@ -371,10 +371,10 @@ TEST(CCompMemFileTest, TooLongTextsAreRefusedNotTruncated)
     EXPECT_EQ(text.GetLength(), 255);
 }
 
-TEST(CCompMemFileTest, WorksThroughTheOperandStreamInterface)
+TEST(CCompMemFileTest, WorksThroughTheRecordStreamInterface)
 {
     CCompMemFile file;
-    IOperandStream& stream = file;
+    IRecordStream& stream = file;
     stream.WriteByteString("op");
     const BYTE two[2] = {1, 2};
     stream.Write(two, 2);

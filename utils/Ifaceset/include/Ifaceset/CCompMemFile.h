@@ -7,7 +7,6 @@
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
-#include <Ifaceset/IOperandStream.h>
 #include <Ifaceset/IRecordStream.h>
 #include <Ifaceset/StatusCode.h>
 
@@ -23,9 +22,9 @@ inline constexpr STATUSCODE SC_STREAM_TOO_LONG = E_INVALIDARG;
 // leaves the destination and the position unchanged. Retrieve code checks a count read
 // from the stream with `RequireBytes` before it allocates for it.
 //
-// It also serves the small stream interfaces through which the core classes store
-// themselves (IOperandStream, IRecordStream): its Read and Write override theirs.
-class CCompMemFile : public CMemFile, public IOperandStream, public IRecordStream
+// It also serves the record stream through which the core classes store themselves
+// (IRecordStream): its Read and Write override both bases'.
+class CCompMemFile : public CMemFile, public IRecordStream
 {
 public:
     static constexpr UINT GrowStep = 1024;
@@ -75,8 +74,8 @@ public:
     // Texts: an 8-bit (byte string) or 16-bit (word string) length, then the characters
     // in the project's code page, no terminator. A longer text throws SC_STREAM_TOO_LONG
     // and writes nothing.
-    void WriteByteString(const CString& text) override;
-    void ReadByteString(CString& text) override;
+    void WriteByteString(const CString& text);
+    void ReadByteString(CString& text);
     void WriteWordString(const CString& text);
     void ReadWordString(CString& text);
 
