@@ -668,9 +668,11 @@ TEST(EXSBProtectionTest, KeyAndDefaultPasswordAreSettings)
     unsigned char expected[9] = {'Z', 'E', 'L', 'K', 'O', 'R', ' ', ' ', 0};
     EXSBProtection::EnCrypt(expected, 0x1111);
     EXPECT_TRUE(std::equal(expected, expected + 9, held));
-    IfacesetSetRootProvider(old);
     s_pMachine.reset();
+    // Without a tree the built-in values hold.
+    IfacesetSetRootProvider([]() { return IfacesetRegistryRoots{}; });
     EXPECT_EQ(EXSBSettings::GetPasswordKey(), EXSBSettings::DEFAULT_PASSWORD_KEY);
+    IfacesetSetRootProvider(old);
 }
 
 TEST(EXSBBaseTest, TextsAndSupportCount)
