@@ -1,0 +1,407 @@
+// PdUndoMgr: undo transactions of snapshots per document, and the object-manager registry.
+#include <Objkeep/PdUndoMgr.h>
+
+#include <Ifaceset/CCompMemFile.h>
+#include <Sysbase/PdProjectList.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// {5C1F7B0E-2A61-4E0B-9B0C-7E4D2F3A9B10}
+constexpr GUID UndoMgrId = {0x5C1F7B0E, 0x2A61, 0x4E0B, {0x9B, 0x0C, 0x7E, 0x4D, 0x2F, 0x3A, 0x9B, 0x10}};
+
+// Length of the plain header that carries the body length of a compressed snapshot.
+constexpr LONG SnapshotHeader = 4;
+
+struct Snapshot
+{
+    PdUndoArea m_nArea = PD_UNDO_AREA_POU_MAP;
+    Pd_ID m_ID;
+    bool m_bPresent = false;
+    bool m_bCompressed = false;
+    std::vector<BYTE> m_Bytes;
+};
+
+struct Transaction
+{
+    EDT_PATH m_Path;
+    EDT_UNDO_EVENT m_Event = EDT_NONE;
+    PdUndoDetail m_Detail;
+    std::vector<Snapshot> m_Snapshots;
+
+    bool Holds(PdUndoArea area, const Pd_ID& id) const
+    {
+        return std::any_of(m_Snapshots.begin(), m_Snapshots.end(), [&](const Snapshot& s) {
+            return s.m_nArea == area && Pd_ID::CompareKeys(s.m_ID, id) == 0;
+        });
+    }
+};
+
+struct DocKey
+{
+    const PdProject* m_pProject = nullptr;
+    int m_nList = 0;
+    Pd_IDType m_nType = 0;
+    WORD m_nOffset = 0;
+
+    bool operator<(const DocKey& o) const
+    {
+        return std::tie(m_pProject, m_nList, m_nType, m_nOffset) <
+               std::tie(o.m_pProject, o.m_nList, o.m_nType, o.m_nOffset);
+    }
+};
+
+DocKey MakeKey(const PdProject* pProject, PdUndoList list, const Pd_ID& id)
+{
+    return DocKey{pProject, static_cast<int>(list), id.type, id.offset};
+}
+
+// The undo lists, the open transactions and the registry: one per library.
+struct UndoStore
+{
+    std::map<DocKey, std::deque<Transaction>> m_Lists;
+    std::map<DocKey, Transaction> m_Open;
+    std::map<const PdUndoMgr*, DocKey> m_OpenBy;
+    std::vector<std::pair<GUID, PdUndoMgr*>> m_Registry;
+    PdUndoAreaOps m_Ops[PD_UNDO_AREA_COUNT];
+};
+
+UndoStore& Store()
+{
+    static UndoStore s_Store;
+    return s_Store;
+}
+
+void CopyOut(CCompMemFile& file, std::vector<BYTE>& bytes)
+{
+    bytes.resize(file.GetLength());
+    file.SeekToBegin();
+    if (!bytes.empty())
+        file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+}
+
+Snapshot Take(PdProject& project, PdUndoArea area, const Pd_ID& id, bool bCompress)
+{
+    const PdUndoAreaOps& ops = Store().m_Ops[area];
+    Snapshot snap;
+    snap.m_nArea = area;
+    snap.m_ID = id;
+    if (ops.m_pfnStore == nullptr)
+        THROW_STATUS(E_NOTIMPL);
+    CCompMemFile file;
+    file.WriteDWord(0);
+    snap.m_bPresent = ops.m_pfnStore(project, id, file);
+    if (!snap.m_bPresent)
+        return snap;
+    if (bCompress && file.CompressFrom(SnapshotHeader) == 0)
+        THROW_STATUS(E_OUTOFMEMORY);
+    snap.m_bCompressed = bCompress;
+    CopyOut(file, snap.m_Bytes);
+    return snap;
+}
+
+void PutBack(PdProject& project, const Snapshot& snap)
+{
+    const PdUndoAreaOps& ops = Store().m_Ops[snap.m_nArea];
+    if (!snap.m_bPresent)
+    {
+        ops.m_pfnRestore(project, snap.m_ID, nullptr);
+        return;
+    }
+    CCompMemFile file;
+    file.Write(snap.m_Bytes.data(), static_cast<UINT>(snap.m_Bytes.size()));
+    file.Seek(SnapshotHeader, CFile::begin);
+    if (snap.m_bCompressed && file.UncompressFrom(SnapshotHeader) == 0)
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+    file.Seek(SnapshotHeader, CFile::begin);
+    ops.m_pfnRestore(project, snap.m_ID, &file);
+}
+
+void PutBackAll(PdProject& project, const std::vector<Snapshot>& snaps)
+{
+    for (auto it = snaps.rbegin(); it != snaps.rend(); ++it)
+        PutBack(project, *it);
+}
+
+} // namespace
+
+struct PdUndoEdit::Scratch
+{
+    std::vector<Snapshot> m_Snapshots;
+};
+
+namespace {
+
+// The snapshots of the operations that run now, innermost last.
+std::vector<PdUndoEdit::Scratch*>& OperationScratch()
+{
+    static std::vector<PdUndoEdit::Scratch*> s_Scratch;
+    return s_Scratch;
+}
+
+} // namespace
+
+PdUndoMgr::PdUndoMgr(int bRegister) : m_bRecords(bRegister ? 1 : 0)
+{
+    // Registration waits until the derived class is complete (its id is virtual): the
+    // derived constructors call Register through PdUndoRegister.
+    m_bRegistered = 0;
+}
+
+PdUndoMgr::PdUndoMgr(const PdUndoMgr& other) : m_bRecording(other.m_bRecording), m_bRecords(other.m_bRecords)
+{
+}
+
+PdUndoMgr& PdUndoMgr::operator=(const PdUndoMgr& other)
+{
+    m_bRecording = other.m_bRecording;
+    return *this;
+}
+
+PdUndoMgr::~PdUndoMgr()
+{
+    UndoStore& store = Store();
+    // A transaction left open is filed, so that what it recorded can still be undone.
+    if (store.m_OpenBy.count(this) != 0)
+        RecordOff();
+    Unregister();
+}
+
+const GUID& PdUndoMgr::GetObjectManagerId() const
+{
+    return UndoMgrId;
+}
+
+PdUndoMgr* PdUndoMgr::New() const
+{
+    return new (std::nothrow) PdUndoMgr(FALSE);
+}
+
+void PdUndoMgr::Register()
+{
+    if (m_bRegistered || !m_bRecords)
+        return;
+    Store().m_Registry.emplace_back(GetObjectManagerId(), this);
+    m_bRegistered = 1;
+}
+
+void PdUndoMgr::Unregister()
+{
+    if (!m_bRegistered)
+        return;
+    auto& reg = Store().m_Registry;
+    reg.erase(std::remove_if(reg.begin(), reg.end(), [this](const auto& e) { return e.second == this; }),
+              reg.end());
+    m_bRegistered = 0;
+}
+
+PdUndoMgr* PdUndoMgr::GetRegistered(const GUID& managerId)
+{
+    const auto& reg = Store().m_Registry;
+    for (auto it = reg.rbegin(); it != reg.rend(); ++it)
+    {
+        if (it->first == managerId)
+            return it->second;
+    }
+    return nullptr;
+}
+
+BOOL PdUndoMgr::IsRecording(const GUID& managerId)
+{
+    const PdUndoMgr* pMgr = GetRegistered(managerId);
+    return pMgr != nullptr && pMgr->IsRecording();
+}
+
+void PdUndoMgr::SetAreaOps(PdUndoArea area, const PdUndoAreaOps& ops)
+{
+    Store().m_Ops[area] = ops;
+}
+
+LONG PdUndoMgr::RecordOn(const EDT_PATH& path, const EDT_UNDO_EVENT& event)
+{
+    return OpenRecording(GetUndoList(), path.id, path, event, PdUndoDetail());
+}
+
+LONG PdUndoMgr::OpenRecording(PdUndoList list, const Pd_ID& document, const EDT_PATH& path,
+                              const EDT_UNDO_EVENT& event, const PdUndoDetail& detail)
+{
+    UndoStore& store = Store();
+    if (g_pProject == nullptr || !m_bRecords || store.m_OpenBy.count(this) != 0)
+        return SC_UNDO_RECORDING_OPEN;
+    const DocKey key = MakeKey(g_pProject, list, document);
+    if (store.m_Open.count(key) != 0)
+        return SC_UNDO_RECORDING_OPEN;
+    Transaction& t = store.m_Open[key];
+    t.m_Path = path;
+    t.m_Event = event;
+    t.m_Detail = detail;
+    store.m_OpenBy[this] = key;
+    m_bRecording = 1;
+    return 0;
+}
+
+LONG PdUndoMgr::RecordMod(const EDT_PATH& path, const EDT_UNDO_EVENT& event)
+{
+    UndoStore& store = Store();
+    auto by = store.m_OpenBy.find(this);
+    if (by == store.m_OpenBy.end())
+        return SC_UNDO_NOT_RECORDING;
+    Transaction& t = store.m_Open[by->second];
+    t.m_Path = path;
+    t.m_Event = event;
+    return 0;
+}
+
+LONG PdUndoMgr::RecordOff()
+{
+    UndoStore& store = Store();
+    auto by = store.m_OpenBy.find(this);
+    if (by == store.m_OpenBy.end())
+        return SC_UNDO_NOT_RECORDING;
+    const DocKey key = by->second;
+    store.m_OpenBy.erase(by);
+    m_bRecording = 0;
+    auto open = store.m_Open.find(key);
+    // An empty transaction is filed too: a caller that undoes after a failed edit must undo
+    // that edit, never the one before it.
+    std::deque<Transaction>& stack = store.m_Lists[key];
+    stack.push_back(std::move(open->second));
+    store.m_Open.erase(open);
+    while (static_cast<int>(stack.size()) > MaxDepth)
+        stack.pop_front();
+    return 0;
+}
+
+LONG PdUndoMgr::Undo(EDT_PATH& path, EDT_UNDO_EVENT& event)
+{
+    PdUndoDetail detail;
+    return UndoDocument(GetUndoList(), path.id, path, event, detail);
+}
+
+LONG PdUndoMgr::UndoDocument(PdUndoList list, const Pd_ID& document, EDT_PATH& path, EDT_UNDO_EVENT& event,
+                             PdUndoDetail& detail)
+{
+    return ZelCatchStatus([&]() -> LONG {
+        if (g_pProject == nullptr)
+            return SC_OBJ_NO_PROJECT;
+        UndoStore& store = Store();
+        auto it = store.m_Lists.find(MakeKey(g_pProject, list, document));
+        if (it == store.m_Lists.end() || it->second.empty())
+            return SC_UNDO_NOTHING;
+        Transaction t = std::move(it->second.back());
+        it->second.pop_back();
+        PutBackAll(*g_pProject, t.m_Snapshots);
+        path = t.m_Path;
+        event = t.m_Event;
+        detail = t.m_Detail;
+        return 0;
+    });
+}
+
+LONG PdUndoMgr::FlushUndo(const Pd_ID& id)
+{
+    return FlushDocument(GetUndoList(), id);
+}
+
+LONG PdUndoMgr::FlushDocument(PdUndoList list, const Pd_ID& document)
+{
+    if (g_pProject == nullptr)
+        return SC_OBJ_NO_PROJECT;
+    UndoStore& store = Store();
+    auto it = store.m_Lists.find(MakeKey(g_pProject, list, document));
+    if (it == store.m_Lists.end() || it->second.empty())
+        return SC_UNDO_NOTHING;
+    store.m_Lists.erase(it);
+    return 0;
+}
+
+LONG PdUndoMgr::IsUndoAvailable(const Pd_ID& id, int& bAvailable) const
+{
+    bAvailable = HasUndo(GetUndoList(), id) ? 1 : 0;
+    return 0;
+}
+
+bool PdUndoMgr::HasUndo(PdUndoList list, const Pd_ID& document) const
+{
+    if (g_pProject == nullptr)
+        return false;
+    const UndoStore& store = Store();
+    auto it = store.m_Lists.find(MakeKey(g_pProject, list, document));
+    return it != store.m_Lists.end() && !it->second.empty();
+}
+
+LONG PdUndoMgr::FlushAllUndo()
+{
+    Store().m_Lists.clear();
+    return 0;
+}
+
+void PdUndoMgr::FlushProjectUndo(const PdProject* pProject)
+{
+    UndoStore& store = Store();
+    for (auto it = store.m_Lists.begin(); it != store.m_Lists.end();)
+        it = it->first.m_pProject == pProject ? store.m_Lists.erase(it) : std::next(it);
+    for (auto it = store.m_Open.begin(); it != store.m_Open.end();)
+        it = it->first.m_pProject == pProject ? store.m_Open.erase(it) : std::next(it);
+    for (auto it = store.m_OpenBy.begin(); it != store.m_OpenBy.end();)
+    {
+        if (it->second.m_pProject != pProject)
+        {
+            ++it;
+            continue;
+        }
+        const_cast<PdUndoMgr*>(it->first)->m_bRecording = 0;
+        it = store.m_OpenBy.erase(it);
+    }
+}
+
+void PdUndoMgr::Touch(PdUndoArea area, const Pd_ID& id) const
+{
+    if (g_pProject == nullptr)
+        return;
+    UndoStore& store = Store();
+    for (PdUndoEdit::Scratch* pScratch : OperationScratch())
+    {
+        auto& snaps = pScratch->m_Snapshots;
+        const bool held = std::any_of(snaps.begin(), snaps.end(), [&](const Snapshot& s) {
+            return s.m_nArea == area && Pd_ID::CompareKeys(s.m_ID, id) == 0;
+        });
+        if (!held)
+            snaps.push_back(Take(*g_pProject, area, id, false));
+    }
+    if (!m_bRecords)
+        return;
+    for (auto& [key, t] : store.m_Open)
+    {
+        if (key.m_pProject != g_pProject || t.Holds(area, id))
+            continue;
+        t.m_Snapshots.push_back(Take(*g_pProject, area, id, true));
+    }
+}
+
+PdUndoEdit::PdUndoEdit() : m_pScratch(std::make_unique<Scratch>())
+{
+    OperationScratch().push_back(m_pScratch.get());
+}
+
+PdUndoEdit::~PdUndoEdit()
+{
+    auto& scratch = OperationScratch();
+    scratch.erase(std::find(scratch.begin(), scratch.end(), m_pScratch.get()));
+}
+
+LONG PdUndoEdit::Rollback()
+{
+    return ZelCatchStatus([&]() {
+        if (g_pProject != nullptr)
+            PutBackAll(*g_pProject, m_pScratch->m_Snapshots);
+        m_pScratch->m_Snapshots.clear();
+    });
+}

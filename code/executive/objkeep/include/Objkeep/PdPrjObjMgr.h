@@ -1,0 +1,66 @@
+// PdPrjObjMgr: the object manager of the open projects: slots, the current project and the
+// project's own settings.
+#pragma once
+
+#include <afx/CArray.h>
+#include <afx/CString.h>
+#include <Objkeep/ObjkeepTypes.h>
+#include <Sysbase/PdProject.h>
+
+class EXSBData;
+
+// Every operation on the current project returns SC_OBJ_NO_PROJECT while there is none.
+// Project settings are not part of any undo list.
+class PdPrjObjMgr
+{
+public:
+    PdPrjObjMgr() = default;
+
+    // Puts a new project into the lowest slot from 1 upward that is empty or past the end
+    // of the project list and gives its handle; the current project stays.
+    LONG Add(WORD& handle);
+    // The same, setting the device identification when both texts are given.
+    LONG Add(WORD& handle, const CString& model, const CString& version);
+    // The same, also naming the access point the project talks through.
+    LONG Add(WORD& handle, const CString& accessPoint, const CString& model, const CString& version);
+    // Removes the project of the slot (clearing the current project when it was that one)
+    // with its undo lists.
+    LONG Remove(WORD handle);
+    // SC_OBJ_NO_SUCH_SLOT for an empty slot.
+    LONG SetCurrentProject(WORD handle);
+    LONG GetCurrentProject(WORD& handle) const;
+
+    LONG GetName(CString& name) const;
+    LONG SetName(const CString& name);
+    LONG GetPath(CString& path) const;
+    LONG SetPath(const CString& path);
+    LONG GetEditor(PROGRAMMING_EDITOR& editor) const;
+    LONG SetEditor(const PROGRAMMING_EDITOR& editor);
+    LONG GetLang(LANGUAGE& lang) const;
+    LONG GetMode(PROGRAMMING_MODE& mode) const;
+    LONG GetAddressMode(OPRND_ADDRESS_MODE& mode) const;
+    LONG SetAddressMode(const OPRND_ADDRESS_MODE& mode);
+    LONG SetCompromised(BOOL bCompromised);
+    LONG GetTimeCreated(SYSTEMTIME& time) const;
+    LONG GetTimeModified(SYSTEMTIME& time) const;
+    LONG GetComparedTimes(SYSTEMTIME& created, SYSTEMTIME& modified) const;
+    LONG SetComparedTimes(const SYSTEMTIME& created, const SYSTEMTIME& modified);
+    LONG InitComparedTimes();
+    LONG SetComparedCpuMx(BOOL bMx);
+    LONG GetEdgeTable(CByteArray& bytes) const;
+    LONG SetEdgeTable(const CByteArray& bytes);
+    LONG SetSDBBlockMode(int bPortSettings, int bOtherSettings);
+    LONG GetSystemBlockData(EXSBData& data) const;
+    LONG SetSystemBlockData(const EXSBData& data);
+    LONG SetRunModeEdit(BOOL bOn);
+    LONG InRunModeEdit(BOOL& bOn) const;
+    LONG SetTimeStampLock(BOOL bLock);
+
+private:
+    // The current project, or SC_OBJ_NO_PROJECT thrown.
+    static PdProject& Current();
+    // Marks the current project modified.
+    static void Modified() { Current().SetDirty(TRUE); }
+
+    BYTE m_nReserved = 0;
+};

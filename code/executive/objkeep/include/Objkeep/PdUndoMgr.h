@@ -1,0 +1,169 @@
+// PdUndoMgr: the base of every object manager: undo transactions per document, the
+// snapshots they hold, and the registry of object managers by id.
+#pragma once
+
+#include <Objkeep/ObjkeepTypes.h>
+#include <win/WinTypes.h>
+
+#include <memory>
+#include <utility>
+
+class CCompMemFile;
+class PdProject;
+
+// The undo lists of a document: the unit's edits (units, networks, STL text), its local
+// variable table, a symbol table, a status chart, a data page.
+enum PdUndoList : int
+{
+    PD_UNDO_LIST_UNIT = 0,
+    PD_UNDO_LIST_VAR = 1,
+    PD_UNDO_LIST_SYM = 2,
+    PD_UNDO_LIST_CHT = 3,
+    PD_UNDO_LIST_DB = 4,
+};
+
+// The parts of the model a snapshot can hold. Each manager's source file supplies the
+// store and restore of the areas it changes (PdUndoMgr::SetAreaOps).
+enum PdUndoArea : int
+{
+    PD_UNDO_AREA_POU_MAP = 0,
+    PD_UNDO_AREA_SYM_MAP,
+    PD_UNDO_AREA_SYM_TABLE,
+    PD_UNDO_AREA_CHART_MAP,
+    PD_UNDO_AREA_CHART,
+    PD_UNDO_AREA_DB_MAP,
+    PD_UNDO_AREA_COUNT
+};
+
+// How one area is stored and put back. Store writes the area's stored form, or returns
+// false when the object (of that id) does not exist; Restore reads it back in place, or,
+// with a null file, removes the object that did not exist when the snapshot was taken.
+struct PdUndoAreaOps
+{
+    bool (*m_pfnStore)(PdProject& project, const Pd_ID& id, CCompMemFile& file) = nullptr;
+    void (*m_pfnRestore)(PdProject& project, const Pd_ID& id, CCompMemFile* pFile) = nullptr;
+};
+
+// What a table recording carries besides its path and event: the option and rectangle of
+// a symbol table, local variable table or status chart.
+struct PdUndoDetail
+{
+    LONG option = 0;
+    LONG startColumn = 0;
+    WORD startRow = 0;
+    LONG endColumn = 0;
+    WORD endRow = 0;
+    WORD extra = 0;
+};
+
+// A transaction opened by RecordOn collects a snapshot of every area of the current project
+// that any recording manager changes before the change, once per area; Undo puts the
+// snapshots back in reverse order, so that the stored form of the model is byte for byte
+// what it was at RecordOn. Snapshots are kept compressed and each list keeps at most
+// MaxDepth transactions. The lists belong to the project and go when it is removed.
+class PdUndoMgr
+{
+public:
+    static constexpr int MaxDepth = 100;
+
+    // With bRegister the manager enters the registry under its id and records its changes;
+    // without, it changes the model unrecorded.
+    explicit PdUndoMgr(int bRegister = TRUE);
+    // Copies are never registered; they carry the source's recording flag.
+    PdUndoMgr(const PdUndoMgr& other);
+    PdUndoMgr& operator=(const PdUndoMgr& other);
+    virtual ~PdUndoMgr();
+
+    virtual const GUID& GetObjectManagerId() const;
+    virtual LONG GetMaxX() const { return 0; }
+    virtual LONG GetMaxY() const { return 0; }
+    // A new unregistered manager of the same class; the caller owns it. Null on failure.
+    virtual PdUndoMgr* New() const;
+
+    // Opens the transaction of the path's unit; SC_UNDO_RECORDING_OPEN when this manager or
+    // another has one open on that document, or there is no current project.
+    LONG RecordOn(const EDT_PATH& path, const EDT_UNDO_EVENT& event);
+    // Changes the open transaction's path and event; SC_UNDO_NOT_RECORDING without one.
+    LONG RecordMod(const EDT_PATH& path, const EDT_UNDO_EVENT& event);
+    // Closes the open transaction and files it in its document's list; SC_UNDO_NOT_RECORDING
+    // without one.
+    LONG RecordOff();
+    // Undoes the last transaction of the unit that the path names (any document of this
+    // manager's list when the path names none) and fills in its path and event;
+    // SC_UNDO_NOTHING when the list is empty.
+    LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event);
+    // Drops the document's list; SC_UNDO_NOTHING when it held nothing.
+    LONG FlushUndo(const Pd_ID& id);
+    LONG IsUndoAvailable(const Pd_ID& id, int& bAvailable) const;
+    // Drops every list of every project (before an upload replaces the project contents).
+    static LONG FlushAllUndo();
+    // Drops every list of one project (when it is removed).
+    static void FlushProjectUndo(const PdProject* pProject);
+
+    BOOL IsRecording() const { return m_bRecording != 0 ? TRUE : FALSE; }
+    // The recording flag of the instance registered under the id; FALSE when none is.
+    static BOOL IsRecording(const GUID& managerId);
+    // The registered instance of the id, or null.
+    static PdUndoMgr* GetRegistered(const GUID& managerId);
+
+    static void SetAreaOps(PdUndoArea area, const PdUndoAreaOps& ops);
+
+protected:
+    // The list this manager's plain RecordOn and Undo work on.
+    virtual PdUndoList GetUndoList() const { return PD_UNDO_LIST_UNIT; }
+
+    LONG OpenRecording(PdUndoList list, const Pd_ID& document, const EDT_PATH& path,
+                       const EDT_UNDO_EVENT& event, const PdUndoDetail& detail);
+    LONG UndoDocument(PdUndoList list, const Pd_ID& document, EDT_PATH& path, EDT_UNDO_EVENT& event,
+                      PdUndoDetail& detail);
+    LONG FlushDocument(PdUndoList list, const Pd_ID& document);
+    bool HasUndo(PdUndoList list, const Pd_ID& document) const;
+    // Takes the snapshot of the area before a change, into every open transaction of the
+    // current project that lacks it; nothing when the manager does not record.
+    void Touch(PdUndoArea area, const Pd_ID& id = Pd_ID()) const;
+    int IsRegistered() const { return m_bRegistered; }
+    int Records() const { return m_bRecords; }
+    // Enters the registry; each derived constructor calls it once its id is known.
+    void Register();
+
+    // Runs one operation: a failure (a negative status or a thrown code) puts back every
+    // area the operation changed, so that a failed operation changes nothing.
+    template <class F>
+    LONG Edit(F&& body) const;
+
+private:
+    void Unregister();
+
+    // The 32-bit recording flag: non-zero while this manager has a transaction open.
+    LONG m_bRecording = 0;
+    int m_bRegistered = 0;
+    int m_bRecords = 1;
+};
+
+// The snapshots of one running operation (PdUndoMgr::Edit), taken uncompressed on the
+// operation's first change of each area.
+class PdUndoEdit final
+{
+public:
+    PdUndoEdit();
+    PdUndoEdit(const PdUndoEdit&) = delete;
+    PdUndoEdit& operator=(const PdUndoEdit&) = delete;
+    ~PdUndoEdit();
+    // Puts every area back as the operation found it.
+    LONG Rollback();
+
+    struct Scratch;
+
+private:
+    std::unique_ptr<Scratch> m_pScratch;
+};
+
+template <class F>
+LONG PdUndoMgr::Edit(F&& body) const
+{
+    PdUndoEdit edit;
+    const LONG status = ZelCatchStatus(std::forward<F>(body));
+    if (status < 0)
+        edit.Rollback();
+    return status;
+}

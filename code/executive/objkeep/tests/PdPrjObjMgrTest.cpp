@@ -1,0 +1,81 @@
+// Tests of the project object manager: slots, the current project and its settings.
+#include <Objkeep/PdPrjObjMgr.h>
+
+#include "ObjkeepFixture.h"
+
+namespace {
+
+using objkeeptest::ObjkeepTest;
+
+TEST(PdPrjObjMgrTest, SlotsAndTheCurrentProject)
+{
+    PdPrjObjMgr prj;
+    WORD current = 0;
+    EXPECT_EQ(prj.GetCurrentProject(current), SC_OBJ_NO_PROJECT);
+    WORD first = 0;
+    WORD second = 0;
+    ASSERT_EQ(prj.Add(first), 0);
+    ASSERT_EQ(prj.Add(second, "CPU 224", "02.01"), 0);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+    // Adding leaves the current project alone.
+    EXPECT_EQ(g_pProject, nullptr);
+    CString type;
+    CString version;
+    g_Projects[second].GetDeviceIDs(type, version);
+    EXPECT_EQ(type, "CPU 224");
+
+    EXPECT_EQ(prj.SetCurrentProject(7), SC_OBJ_NO_SUCH_SLOT);
+    ASSERT_EQ(prj.SetCurrentProject(second), 0);
+    ASSERT_EQ(prj.GetCurrentProject(current), 0);
+    EXPECT_EQ(current, second);
+
+    // Removing another slot keeps the current project; removing the current one clears it.
+    ASSERT_EQ(prj.Remove(first), 0);
+    EXPECT_EQ(g_Project, second);
+    WORD reused = 0;
+    ASSERT_EQ(prj.Add(reused), 0);
+    EXPECT_EQ(reused, 1);
+    ASSERT_EQ(prj.Remove(second), 0);
+    EXPECT_EQ(g_pProject, nullptr);
+    EXPECT_EQ(g_Project, -1);
+    EXPECT_EQ(prj.GetCurrentProject(current), SC_OBJ_NO_PROJECT);
+    ASSERT_EQ(prj.Remove(reused), 0);
+}
+
+TEST(PdPrjObjMgrTest, SettingsNeedACurrentProject)
+{
+    PdPrjObjMgr prj;
+    CString text;
+    LANGUAGE lang = 0;
+    OPRND_ADDRESS_MODE mode = 0;
+    PROGRAMMING_EDITOR editor = 0;
+    SYSTEMTIME time{};
+    EXPECT_EQ(prj.GetName(text), SC_OBJ_NO_PROJECT);
+    EXPECT_EQ(prj.SetName("x"), SC_OBJ_NO_PROJECT);
+    EXPECT_EQ(prj.SetPath("x"), SC_OBJ_NO_PROJECT);
+    EXPECT_EQ(prj.GetLang(lang), SC_OBJ_NO_PROJECT);
+    EXPECT_EQ(prj.SetAddressMode(1), SC_OBJ_NO_PROJECT);
+    EXPECT_EQ(prj.GetAddressMode(mode), SC_OBJ_NO_PROJECT);
+    EXPECT_EQ(prj.GetEditor(editor), SC_OBJ_NO_PROJECT);
+    EXPECT_EQ(prj.GetTimeCreated(time), SC_OBJ_NO_PROJECT);
+}
+
+TEST_F(ObjkeepTest, SettersMarkTheProjectModified)
+{
+    g_pProject->SetDirty(FALSE);
+    ASSERT_EQ(m_Prj.SetName("Mixer"), 0);
+    EXPECT_TRUE(g_pProject->IsDirty());
+    CString name;
+    ASSERT_EQ(m_Prj.GetName(name), 0);
+    EXPECT_EQ(name, "Mixer");
+
+    g_pProject->SetDirty(FALSE);
+    ASSERT_EQ(m_Prj.SetAddressMode(1), 0);
+    EXPECT_TRUE(g_pProject->IsDirty());
+    OPRND_ADDRESS_MODE mode = 0;
+    ASSERT_EQ(m_Prj.GetAddressMode(mode), 0);
+    EXPECT_EQ(mode, 1);
+}
+
+} // namespace
