@@ -94,7 +94,11 @@ CString CEventFrame::Fill(const CString& frame, std::initializer_list<CFrameArg>
         if (hasWidth)
             spec += std::to_string(width);
         if (hasPrecision)
-            spec += "." + std::to_string(precision);
+        {
+            // Appended in two steps: g++ 12 warns falsely on "." + std::string&& (-Wrestrict).
+            spec += '.';
+            spec += std::to_string(precision);
+        }
 
         if (conversion == 's' || arg.IsText())
         {
