@@ -1,0 +1,258 @@
+// PdComServers: creation and release of the system's shared COM servers and the
+// self-registration of server libraries.
+#include "Sysbase/PdComServers.h"
+
+#include <Regcommon/Regcommon.h>
+#include <Sysbase/ICommZelHost.h>
+#include <Sysbase/PdProjectList.h>
+
+#include <com/ClassRegistry.h>
+#include <com/ZelModule.h>
+#include <texts/Resbroker.h>
+#include <win/CodePage.h>
+#include <win/DebugOutput.h>
+#include <win/Time.h>
+
+#include <cstdio>
+#include <string>
+
+ICommZel* g_pIComm = nullptr;
+IDeviceZelFeatureServer* g_pIDeviceZelFeatureServer = nullptr;
+IBlockZel* g_pIBlockwright = nullptr;
+
+namespace
+{
+
+// Class names and the libraries that serve them, as the libraries are named in the build's
+// bin folder. Sysbase itself looks up only the signature server and the block builder.
+struct ServerRow
+{
+    const char* className;
+    const char* libraryFile;
+};
+
+const ServerRow kServerTable[] = {
+    {"CLSID_BlockZel", "libBlockwright.so"},
+    {"CLSID_CommZel", "libCommZel.so"},
+    {"CLSID_CommZelL7", "libLinkseven.so"},
+    {"CLSID_DeviceZelFeatureServer", "libFeatserver.so"},
+    {"CLSID_DeviceZelFeatures", "libFeatserver.so"},
+    {"CLSID_SigZelServer", "libSignserver.so"},
+    {"CLSID_SigZelParameter", "libSignserver.so"},
+    {"CLSID_SigZelSignature", "libSignserver.so"},
+    {"CLSID_SigZelSignatureList", "libSignserver.so"},
+    {"CLSID_SigZelSignatureListMap", "libSignserver.so"},
+    {"CLSID_SigZelEditor", "libSignserver.so"},
+    {"CLSID_api", "libApilink.so"},
+    {"CLSID_radio", "libRadiolink.so"},
+    {"CLSID_qndos", "libDoslink.so"},
+    {"CLSID_serial", "libSeriallink.so"},
+    {"CLSID_tapi", "libTapilink.so"},
+    {"CLSID_tcpip", "libTcplink.so"},
+    {"CLSID_brightcord", "libCordlink.so"},
+    {"CLSID_brightusb", "libUsblink.so"},
+    {"CLSID_brightmodem", "libSmodemlink.so"},
+    {"CLSID_brightradio", "libSradiolink.so"},
+};
+
+template <class T> void ReleaseGlobal(T*& global)
+{
+    T* held = global;
+    global = nullptr;
+    if (held != nullptr)
+        held->Release();
+}
+
+void TraceFailure(const char* server, HRESULT hr)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "COM server %s is not available: 0x%08X\n", server,
+                  static_cast<unsigned>(hr));
+    OutputDebugStringA(line);
+}
+
+HRESULT CreateSigServer()
+{
+    return g_pISigServer.CoCreateInstance(CLSID_SigZelServer, nullptr, CLSCTX_ALL);
+}
+
+HRESULT CreateBlockwright()
+{
+    return CoCreateInstance(CLSID_BlockZel, nullptr, CLSCTX_ALL, IBlockZel::iid,
+                            reinterpret_cast<void**>(&g_pIBlockwright));
+}
+
+// Loads the signatures, the mnemonic set and binds the server for instruction texts; the
+// first failure is returned.
+HRESULT SetUpSigServer()
+{
+    HRESULT hr = g_pISigServer->CreateInstructionSignatures(nullptr);
+    if (FAILED(hr))
+        return hr;
+    hr = g_pISigServer->CreateLibrarySignatureListMap();
+    if (FAILED(hr))
+        return hr;
+    int mnemonic = 0;
+    if (CRDCLg_oRegCmnCUser* pUser = GetCmnCUser())
+        mnemonic = pUser->m_Common.m_Settings.m_CurrentMnemonic.GetValue();
+    hr = g_pISigServer->SetMnemonic(static_cast<eSIGZel_MNEMONICS>(mnemonic));
+    if (FAILED(hr))
+        return hr;
+    const LONG bound = Resbroker_BindSignatureObject(static_cast<ISigZelServer*>(g_pISigServer));
+    return bound < 0 ? bound : S_OK;
+}
+
+// Gets the connection server of the access point from the host process, and the device
+// feature server from it. Failures leave the globals null.
+void CreateConnection(const CString& accessPoint, PdComServerStatus& status)
+{
+    CLSID hostClass{};
+    status.m_hrHost = ZelClsidFromProgId(COMMZELHOST_PROGID, &hostClass);
+    CComPtr<ICommZelHost> host;
+    if (SUCCEEDED(status.m_hrHost))
+        status.m_hrHost = host.CoCreateInstance(hostClass, nullptr, CLSCTX_LOCAL_SERVER);
+    if (FAILED(status.m_hrHost))
+        return;
+    const std::u16string wide = ZelToUtf16(std::string_view(accessPoint, accessPoint.GetLength()));
+    status.m_hrComm = host->QueryAccessInterface(wide.c_str(), GetCurrentProcessId(), ICommZel::iid,
+                                                 reinterpret_cast<void**>(&g_pIComm));
+    host.Release();
+    if (g_pIComm == nullptr)
+    {
+        if (SUCCEEDED(status.m_hrComm))
+            status.m_hrComm = E_NOINTERFACE;
+        return;
+    }
+    status.m_hrComm = S_OK;
+    status.m_hrFeatures = g_pIComm->GetServerObject(
+        IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(&g_pIDeviceZelFeatureServer));
+    if (SUCCEEDED(status.m_hrFeatures) && g_pIDeviceZelFeatureServer == nullptr)
+        status.m_hrFeatures = E_NOINTERFACE;
+}
+
+} // namespace
+
+const char* PdComServerStatus::FailedServer() const
+{
+    if (FAILED(m_hrSigServer))
+        return "SigZelServer";
+    if (FAILED(m_hrBlockwright))
+        return "BlockZel";
+    return nullptr;
+}
+
+CString PdServerLibraryOf(const char* className)
+{
+    if (className == nullptr)
+        return CString();
+    for (const ServerRow& row : kServerTable)
+    {
+        if (std::string_view(row.className) == className)
+            return CString(row.libraryFile);
+    }
+    return CString(className);
+}
+
+int GetModuleFolder(CString& folder)
+{
+    const std::string path = ZelModulePath();
+    const std::size_t slash = path.rfind('/');
+    if (path.empty() || slash == std::string::npos)
+        return 0;
+    folder = CString(path.substr(0, slash + 1).c_str());
+    return 1;
+}
+
+int AutoRegister(const char* className, const CString& folder)
+{
+    CString base = folder;
+    if (base.IsEmpty() && !GetModuleFolder(base))
+        return 0;
+    const CString path = base + PdServerLibraryOf(className);
+    return SUCCEEDED(ZelRegisterServerLibrary(path)) ? 1 : 0;
+}
+
+// A. COM for this thread. B, C: the connection host, its connection server and the feature
+// server; a missing host registers the signature server's library before its first attempt.
+// D to F: the signature server, registered and tried once more when creation fails, then set
+// up; a server whose set-up fails is released again. G, H: the block builder likewise, its
+// library registered first when the signature server did not come up.
+LONG PdCreateCOMServers(const CString& accessPoint, const CString& serverFolder,
+                        PdComServerStatus* pStatus)
+{
+    PdComServerStatus status;
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+    CreateConnection(accessPoint, status);
+
+    bool sigUp = false;
+    if (SUCCEEDED(status.m_hrHost))
+        status.m_hrSigServer = CreateSigServer();
+    if (FAILED(status.m_hrHost) || FAILED(status.m_hrSigServer))
+    {
+        AutoRegister("CLSID_SigZelServer", serverFolder);
+        status.m_hrSigServer = CreateSigServer();
+    }
+    if (SUCCEEDED(status.m_hrSigServer))
+    {
+        status.m_hrSigServer = SetUpSigServer();
+        sigUp = SUCCEEDED(status.m_hrSigServer);
+        if (!sigUp)
+        {
+            Resbroker_BindSignatureObject(nullptr);
+            g_pISigServer.Release();
+        }
+    }
+
+    if (sigUp)
+        status.m_hrBlockwright = CreateBlockwright();
+    if (!sigUp || FAILED(status.m_hrBlockwright))
+    {
+        AutoRegister("CLSID_BlockZel", serverFolder);
+        status.m_hrBlockwright = CreateBlockwright();
+    }
+    if (SUCCEEDED(status.m_hrBlockwright))
+        g_Projects.InitSignatures(g_pISigServer);
+
+    if (pStatus != nullptr)
+        *pStatus = status;
+    if (FAILED(status.m_hrBlockwright))
+        return status.m_hrBlockwright;
+    return FAILED(status.m_hrSigServer) ? status.m_hrSigServer : 0;
+}
+
+LONG PdReleaseCOMServers()
+{
+    g_Projects.Empty();
+    Resbroker_BindSignatureObject(nullptr);
+    g_Projects.ReleaseSignatures();
+    ReleaseGlobal(g_pIBlockwright);
+    g_pISigServer.Release();
+    ReleaseGlobal(g_pIComm);
+    if (g_pIDeviceZelFeatureServer != nullptr)
+    {
+        g_pIDeviceZelFeatureServer->SerializeFeaturesOnClose();
+        ReleaseGlobal(g_pIDeviceZelFeatureServer);
+    }
+    g_Projects.ReleaseSignatures();
+    CoUninitialize();
+    return 0;
+}
+
+LONG SYS_CreateCOMServers(CString& accessPoint)
+{
+    PdComServerStatus status;
+    const LONG result = PdCreateCOMServers(accessPoint, CString(), &status);
+    if (FAILED(status.m_hrHost))
+        TraceFailure("CommZelHost", status.m_hrHost);
+    if (FAILED(status.m_hrSigServer))
+        TraceFailure("SigZelServer", status.m_hrSigServer);
+    if (FAILED(status.m_hrBlockwright))
+        TraceFailure("BlockZel", status.m_hrBlockwright);
+    return result;
+}
+
+LONG SYS_ReleaseCOMServers()
+{
+    return PdReleaseCOMServers();
+}

@@ -1,0 +1,251 @@
+// The block builder's COM interfaces as the project model calls and serves them: the block
+// builder itself (IBlockZel) and the project's block interfaces (IBlockZelRetrieve,
+// IBlockZelStore), with their records, enumerations and error codes.
+//
+// Conventions: every method returns an HRESULT; texts cross as wide text (LPCOLESTR in,
+// BSTR out, freed by the caller with SysFreeString); buffers handed out are task memory
+// (CoTaskMemAlloc) that the caller frees.
+#pragma once
+
+#include <Signserver/SigZelInterfaces.h>
+#include <Sysbase/PdTypeConvert.h>
+
+#include <com/Bstr.h>
+#include <com/ComApi.h>
+#include <com/Unknown.h>
+#include <win/WinTypes.h>
+
+// Errors of block access.
+enum eBLOCKZel_ERRORS : LONG
+{
+    eBLOCKZel_ERROR_INVALID_BLOCK = static_cast<LONG>(0xA0040001),
+    eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE = static_cast<LONG>(0xA0040002),
+    eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE = static_cast<LONG>(0xA0040003),
+    eBLOCKZel_ERROR_ASSEMBLE_ERROR = static_cast<LONG>(0xA0040004),
+    eBLOCKZel_ERROR_INVALID_BLOCK_TYPE = static_cast<LONG>(0xA0040006),
+    eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER = static_cast<LONG>(0xA0040007),
+    eBLOCKZel_ERROR_CANNOT_DECODE = static_cast<LONG>(0xA0040011),
+    eBLOCKZel_ERROR_CORRUPTED_BLOCK = static_cast<LONG>(0xA0040018),
+};
+
+// Block kinds: 0 all, 1 program block, 2 data block, 3 system block (4 to 6 the same kinds of
+// an older controller line, not served).
+enum eBLOCKZel_BLOCKTYPES : LONG
+{
+    eBLOCKZel_BLOCKTYPE_ALL = 0,
+    eBLOCKZel_BLOCKTYPE_OB = 1,
+    eBLOCKZel_BLOCKTYPE_DB = 2,
+    eBLOCKZel_BLOCKTYPE_SDB = 3,
+};
+
+// Unit kinds; 1 counts all three.
+enum eBLOCKZel_POUTYPES : LONG
+{
+    eBLOCKZel_POUTYPES_POU_ALL = 1,
+    eBLOCKZel_POUTYPES_MAIN = 1000,
+    eBLOCKZel_POUTYPES_SBR = 1001,
+    eBLOCKZel_POUTYPES_INT = 1002,
+};
+
+// Unit attributes: 1 implicit (not an instruction unit), 2 made by a wizard, 4 from a library.
+enum eBLOCKZel_POUATTR : LONG
+{
+    eBLOCKZel_POUATTR_NONE = 0,
+    eBLOCKZel_POUATTR_IMPLICIT = 1,
+    eBLOCKZel_POUATTR_WIZARD = 2,
+    eBLOCKZel_POUATTR_LIBRARY = 4,
+};
+
+// Data block tab attributes: 1 read-write protected, 2 write protected, 4 wizard, 8 library.
+enum eBLOCKZel_DBATTR : LONG
+{
+    eBLOCKZel_DBATTR_NONE = 0,
+    eBLOCKZel_DBATTR_READ_WRITE = 1,
+    eBLOCKZel_DBATTR_WRITE = 2,
+    eBLOCKZel_DBATTR_WIZARD = 4,
+    eBLOCKZel_DBATTR_LIBRARY = 8,
+};
+
+// An operand address: addressing mode, size, memory area and offset (bit operands count bits).
+struct sBLOCKZel_ADDRESS_STRUCT
+{
+    LONG eAddrMode = 0;
+    LONG eSize = 0;
+    DWORD dwMemoryArea = 0;
+    DWORD dwOffset = 0;
+};
+
+// A literal: type, size, the value's byte count and the value (a text for string literals,
+// else four bytes little-endian). A value the project hands out is task memory.
+struct sBLOCKZel_LITERAL_STRUCT
+{
+    LONG eType = 0;
+    LONG eSize = 0;
+    LONG nBytes = 0;
+    BYTE* pValue = nullptr;
+};
+
+// Operand kinds: 0 literal, 1 address.
+enum eBLOCKZel_OPERAND_TYPE : LONG
+{
+    eBLOCKZel_OPERAND_LITERAL = 0,
+    eBLOCKZel_OPERAND_ADDRESS = 1,
+};
+
+// One operand of a compiled instruction.
+struct sBLOCKZel_OPERAND
+{
+    eBLOCKZel_OPERAND_TYPE eOperandType = eBLOCKZel_OPERAND_LITERAL;
+    sBLOCKZel_ADDRESS_STRUCT sAddress;
+    sBLOCKZel_LITERAL_STRUCT sLiteral;
+};
+
+// One data block line: its address and row type.
+struct sBLOCKZel_DBLINE_INFO
+{
+    sBLOCKZel_ADDRESS_STRUCT sAddress;
+    LONG nRowType = 0;
+};
+
+// One item (value) of a data block line. A string handed over one character at a time
+// comes as array items, the last one marked as the end of the array.
+struct sBLOCKZel_DBITEM_INFO
+{
+    sBLOCKZel_LITERAL_STRUCT sLiteral;
+    BOOL bArrayItem = FALSE;
+    BOOL bEndofArray = FALSE;
+};
+
+// One parameter of a subroutine: name, variable kind (0 IN, 1 IN_OUT, 2 OUT), data-type mask
+// and display format.
+struct sBLOCKZel_SUBPARAM_INFO
+{
+    char szName[24] = {};
+    LONG eVarType = 0;
+    DWORD dwDataType = 0;
+    eSIGZel_LITERAL_TYPE eDisplayFormat = eSIGZel_LITERAL_NO_FORMAT;
+};
+
+// How a project hands its contents to the block builder.
+struct IBlockZelRetrieve : IUnknown
+{
+    static constexpr IID iid = ZelGuidLiteral("{CA70F741-DE42-46B1-A43C-712107103DC4}");
+
+    virtual HRESULT GetTypedBlockCount(LONG eBlockType, LONG* pnBlocks) = 0;
+    virtual HRESULT GetTypedPOUCount(LONG nOB, LONG ePouType, LONG* pnPOUs) = 0;
+    virtual HRESULT GetPOUNetworkCount(LONG nOB, LONG ePouType, LONG nPou, LONG* pnNetworks) = 0;
+    virtual HRESULT GetNetworkInstCount(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,
+                                        LONG* pnInsts) = 0;
+    virtual HRESULT GetOperandCount(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
+                                    LONG* pnOperandCount) = 0;
+    virtual HRESULT GetSubParamCount(LONG nOB, LONG nPou, LONG* pnParameters) = 0;
+    virtual HRESULT GetLibraryCount(LONG nOB, LONG* pnLibraries) = 0;
+    virtual HRESULT GetSysParamCount(LONG nSDB, LONG* pnParameters) = 0;
+    virtual HRESULT GetDBBinaryData(LONG nDB, BYTE** ppbyaData, LONG* pnDataBytes) = 0;
+    virtual HRESULT GetDBTabCount(LONG nDB, LONG* pnTabs) = 0;
+    virtual HRESULT GetDBTabInfo(LONG nDB, LONG nTab, BSTR* pszName, BYTE* pbyaPassword,
+                                 LONG* pnDBAttrs, LONG* pnTabID) = 0;
+    virtual HRESULT GetDBLineCount(LONG nDB, LONG nTabID, LONG* pnLines) = 0;
+    virtual HRESULT GetDBLineInfo(LONG nDB, LONG nTabID, LONG nLine,
+                                  sBLOCKZel_DBLINE_INFO* psLineInfo, LONG* nItems) = 0;
+    virtual HRESULT GetDBLineItemInfo(LONG nDB, LONG nTabID, LONG nLine, LONG nItem,
+                                      sBLOCKZel_DBITEM_INFO* psItemInfo) = 0;
+    virtual HRESULT GetBlockInfo(LONG eBlockType, LONG nIndex, LONG* pnBlockNumber,
+                                 sBLOCKZel_TIMESTAMP* psCreateTime,
+                                 sBLOCKZel_TIMESTAMP* psModifyTime, LONG* peLanguage,
+                                 BOOL* pbTargetIsMx, LONG* pnClientInfo) = 0;
+    // The unit's 4-byte password in the clear, for the in-process block builder only.
+    virtual HRESULT GetClientPassword(LPCOLESTR pszPouName, BYTE* pbyaDecryptedPassword) = 0;
+    virtual HRESULT GetPOUInfo(LONG nOB, LONG ePouType, LONG nPouIndex, BSTR* pszName,
+                               LONG* pnNumber, BYTE* pbyMajorVersion, BYTE* pbyMinorVersion,
+                               LONG* pePouAttr, BYTE* pbyaPassword, BOOL* bPOUIsEncrypted,
+                               GUID** ppGuid) = 0;
+    virtual HRESULT GetPOUBinaryData(LONG nOB, LONG ePouType, LONG nPou, BYTE** ppbyaData,
+                                     LONG* pnDataBytes) = 0;
+    virtual HRESULT GetSubParamInfo(LONG nOB, LONG nPou, LONG nParam,
+                                    sBLOCKZel_SUBPARAM_INFO* pParamInfo) = 0;
+    virtual HRESULT GetInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
+                                     LONG* pnInstructionID) = 0;
+    virtual HRESULT GetOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
+                               LONG nOperand, sBLOCKZel_OPERAND* puOperand) = 0;
+    virtual HRESULT GetLibraryInfo(LONG nOB, LONG nLibrary, GUID** ppGuid,
+                                   LONG* pnMajorLibVersion, LONG* pnMinorLibVersion,
+                                   sBLOCKZel_ADDRESS_STRUCT* psAddr) = 0;
+    virtual HRESULT GetUnknownData(LONG nOB, LONG* pnDataBytes, BYTE** ppbyData) = 0;
+    virtual HRESULT GetSystemParameter(LONG nSDB, LONG nIndex, LONG* pnParamNumber,
+                                       LONG* pnParamBytes, BYTE** ppbyParamData) = 0;
+};
+ZEL_DECLARE_IID(IBlockZelRetrieve);
+
+// How the block builder fills a project from decoded blocks.
+struct IBlockZelStore : IUnknown
+{
+    static constexpr IID iid = ZelGuidLiteral("{1A8ADC26-2DA8-498B-AA52-CB34A43B565A}");
+
+    virtual HRESULT AddBlock(LONG eBlockType, LONG nNumber, const sBLOCKZel_TIMESTAMP& sCreate,
+                             const sBLOCKZel_TIMESTAMP& sModify, LONG eLanguage,
+                             LONG nClientInfo) = 0;
+    virtual HRESULT AddPOU(LONG nOB, LONG ePouType, LONG nPouId, LPCOLESTR pszName, BYTE byMajor,
+                           BYTE byMinor, LONG ePouAttr, const BYTE* pbyaPassword,
+                           BOOL bEncrypted) = 0;
+    virtual HRESULT SetPOUGuid(LONG nOB, LONG ePouType, LONG nPouId, const GUID* pGuid) = 0;
+    virtual HRESULT AddPOUBinaryData(LONG nOB, LONG ePouType, LONG nPouId, const BYTE* pData,
+                                     LONG nBytes) = 0;
+    virtual HRESULT AddSystemParameter(LONG nSDB, LONG nParamNumber, LONG nLength,
+                                       const BYTE* pData) = 0;
+    virtual HRESULT AddDBBinaryData(LONG nDB, const BYTE* pData, LONG nLength) = 0;
+    virtual HRESULT AddDBTab(LONG nDB, LONG nTabID, LPCOLESTR pszName, const BYTE* pbyaPassword,
+                             LONG nTabAttrs) = 0;
+    virtual HRESULT AddDBLine(LONG nDB, LONG nTabID, const sBLOCKZel_DBLINE_INFO* psLineInfo) = 0;
+    virtual HRESULT AddDBLineItem(LONG nDB, LONG nTabID, LONG nLine,
+                                  const sBLOCKZel_DBITEM_INFO* psItemInfo) = 0;
+    virtual HRESULT AddDBComment(LONG nDB, LONG nTabID, LPCOLESTR pszComment) = 0;
+    virtual HRESULT AddDBLineComment(LONG nDB, LONG nTabID, LONG nLine, LPCOLESTR pszComment) = 0;
+    virtual HRESULT InsertDBLineAt(LONG nDB, LONG nTabID, LONG nLine,
+                                   const sBLOCKZel_DBLINE_INFO* psLineInfo) = 0;
+    virtual HRESULT RemoveDBLineAt(LONG nDB, LONG nTabPos, LONG nLine) = 0;
+    virtual HRESULT AddOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
+                               const sBLOCKZel_OPERAND& sOperand) = 0;
+    virtual HRESULT AddUnknownData(LONG nOB, const BYTE* pData, LONG nLength) = 0;
+    virtual HRESULT AddLibrary(LONG nOB, const sBLOCKZel_ADDRESS_STRUCT& sStartAddr,
+                               const GUID* pGuid, LONG nMajor, LONG nMinor,
+                               BOOL* pbLibraryAccepted) = 0;
+    virtual HRESULT AddInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,
+                                     LONG nInstructionID) = 0;
+    virtual HRESULT AddNetworkComment(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,
+                                      LPCOLESTR pszComment) = 0;
+    virtual HRESULT AddLineComment(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nLine,
+                                   LPCOLESTR pszComment) = 0;
+    virtual HRESULT AddNetwork(LONG nOB, LONG ePouType, LONG nPou) = 0;
+    virtual HRESULT AddSubParameter(LONG nOB, LONG nPou, LONG nIndex,
+                                    const sBLOCKZel_SUBPARAM_INFO& sParam) = 0;
+    // Unscrambles a password for the in-process block builder only.
+    virtual HRESULT AuthorizePassword(LONG nOB, const BYTE* pbyaEncrypted, BYTE* pbyaDecrypted,
+                                      BOOL* pbDidDecrypt) = 0;
+};
+ZEL_DECLARE_IID(IBlockZelStore);
+
+// The block builder: assembles a project's blocks and decodes blocks into a project.
+struct IBlockZel : IUnknown
+{
+    static constexpr IID iid = ZelGuidLiteral("{64187036-1B6F-4973-8543-76954858AFF8}");
+
+    // Builds a block from the project; *ppBlock and *ppEdges are task memory.
+    virtual HRESULT AssembleBlock(IBlockZelRetrieve* pRetrieve, ISigZelServer* pSigServer,
+                                  LONG eBlockType, LONG nNumber, LONG nBlockVersion,
+                                  BOOL bForceExpandedFormat, BOOL bNoWizardInfo,
+                                  BOOL bChineseOpcodes, BYTE** ppBlock, LONG* pnLength,
+                                  BYTE** ppEdges, LONG* pnEdges) = 0;
+    // Fills the project from a block; eBLOCKZel_ERROR_CANNOT_DECODE for a block it cannot read.
+    virtual HRESULT DisassembleBlock(IBlockZelStore* pStore, ISigZelServer* pSigServer,
+                                     const BYTE* pBlock, LONG nLength, const BYTE* pEdges,
+                                     LONG nEdges, LONG eLanguage, BOOL bChineseUserMode,
+                                     LONG* pnBlockVersion, BOOL* pbUnitsOrdered) = 0;
+    // One section (1 or 2) of a block, in task memory.
+    virtual HRESULT ParseAndReturnSection(const BYTE* pBlock, LONG nLength, LONG nSection,
+                                          BYTE** ppBytes, LONG* pnLength) = 0;
+};
+ZEL_DECLARE_IID(IBlockZel);
+
+// The block builder's class.
+inline constexpr CLSID CLSID_BlockZel = ZelGuidLiteral("{B40CEE65-8898-4916-8E4F-D63D23ABD34D}");

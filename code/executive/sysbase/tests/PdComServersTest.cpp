@@ -1,0 +1,160 @@
+// Start-up and exit of the shared COM servers: self-registration from an empty class
+// registry, missing server libraries, a signature server whose set-up fails, and release.
+#include "Sysbase/PdComServers.h"
+
+#include <Sysbase/PdProjectList.h>
+
+#include <com/ClassRegistry.h>
+#include <texts/Resbroker.h>
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// The build's bin folder, where Sysbase and the server libraries lie.
+fs::path BinFolder()
+{
+    CString folder;
+    EXPECT_EQ(GetModuleFolder(folder), 1);
+    return fs::path(static_cast<const char*>(folder));
+}
+
+CString FolderText(const fs::path& folder)
+{
+    return CString((folder.string() + "/").c_str());
+}
+
+class PdComServersTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        EXPECT_EQ(PdReleaseCOMServers(), 0);
+        EXPECT_EQ(g_pIComm, nullptr);
+        EXPECT_EQ(g_pIDeviceZelFeatureServer, nullptr);
+        EXPECT_EQ(g_pISigServer, nullptr);
+        EXPECT_EQ(g_pIBlockwright, nullptr);
+        EXPECT_EQ(Resbroker_GetSignatureObject(), nullptr);
+    }
+
+    zeltest::ScopedRegistry m_registry;
+};
+
+TEST_F(PdComServersTest, ModuleFolderIsSysbasesOwn)
+{
+    CString folder;
+    ASSERT_EQ(GetModuleFolder(folder), 1);
+    EXPECT_EQ(folder.Right(1), CString("/"));
+    EXPECT_TRUE(fs::exists(fs::path(static_cast<const char*>(folder)) / "libSysbase.so"));
+}
+
+TEST_F(PdComServersTest, ServerTableMapsClassNamesToLibraries)
+{
+    EXPECT_EQ(PdServerLibraryOf("CLSID_SigZelServer"), CString("libSignserver.so"));
+    EXPECT_EQ(PdServerLibraryOf("CLSID_BlockZel"), CString("libBlockwright.so"));
+    EXPECT_EQ(PdServerLibraryOf("CLSID_DeviceZelFeatures"), CString("libFeatserver.so"));
+    // Exact, case-sensitive names; anything else is taken as a file name of its own.
+    EXPECT_EQ(PdServerLibraryOf("clsid_sigzelserver"), CString("clsid_sigzelserver"));
+    EXPECT_EQ(PdServerLibraryOf("libOther.so"), CString("libOther.so"));
+}
+
+TEST_F(PdComServersTest, AutoRegisterFailsForMissingLibraryAndLibraryWithoutExport)
+{
+    zeltest::TempDir empty;
+    EXPECT_EQ(AutoRegister("CLSID_SigZelServer", FolderText(empty.Path())), 0);
+    // Sysbase's folder holds no block builder yet.
+    EXPECT_EQ(AutoRegister("CLSID_BlockZel"), 0);
+    // A library without DllRegisterServer.
+    EXPECT_EQ(AutoRegister("libPlatformWin.so"), 0);
+    std::string path;
+    EXPECT_EQ(ZelGetInprocServerPath(CLSID_SigZelServer, &path), REGDB_E_CLASSNOTREG);
+}
+
+TEST_F(PdComServersTest, EmptyRegistrySelfRegistersSignatureServerAndGoesOnWithoutBlockBuilder)
+{
+    CString accessPoint("PC/PPI cable(PPI)");
+    PdComServerStatus status;
+    const LONG result = PdCreateCOMServers(accessPoint, CString(), &status);
+
+    // No connection host is registered: no connection or feature server.
+    EXPECT_EQ(status.m_hrHost, CO_E_CLASSSTRING);
+    EXPECT_EQ(g_pIComm, nullptr);
+    EXPECT_EQ(g_pIDeviceZelFeatureServer, nullptr);
+    // The signature server registered itself from Sysbase's folder and is set up.
+    EXPECT_EQ(status.m_hrSigServer, S_OK);
+    ASSERT_NE(g_pISigServer, nullptr);
+    std::string path;
+    ASSERT_EQ(ZelGetInprocServerPath(CLSID_SigZelServer, &path), S_OK);
+    EXPECT_EQ(fs::path(path), BinFolder() / "libSignserver.so");
+    int count = 0;
+    EXPECT_EQ(g_pISigServer->GetInstructionSignatureCount(&count), S_OK);
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(Resbroker_GetSignatureObject(), static_cast<ISigZelServer*>(g_pISigServer));
+    // The block builder does not exist: its failure is the result and names it.
+    EXPECT_EQ(result, REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(status.m_hrBlockwright, REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(g_pIBlockwright, nullptr);
+    EXPECT_STREQ(status.FailedServer(), "BlockZel");
+}
+
+TEST_F(PdComServersTest, MissingServerLibrariesLeaveEveryGlobalNull)
+{
+    zeltest::TempDir empty;
+    PdComServerStatus status;
+    const LONG result = PdCreateCOMServers(CString(), FolderText(empty.Path()), &status);
+    EXPECT_EQ(status.m_hrSigServer, REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(status.m_hrBlockwright, REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(result, REGDB_E_CLASSNOTREG);
+    EXPECT_STREQ(status.FailedServer(), "SigZelServer");
+    EXPECT_EQ(g_pISigServer, nullptr);
+    EXPECT_EQ(g_pIBlockwright, nullptr);
+}
+
+// A copy of the signature server without its signature file beside it: created, but its
+// set-up fails, so it is released again and the block builder still gets its chance.
+TEST_F(PdComServersTest, SignatureServerWhoseSetUpFailsIsNotKept)
+{
+    zeltest::TempDir folder;
+    fs::copy_file(BinFolder() / "libSignserver.so", folder / "libSignserver.so");
+    fs::copy_file(ZEL_FAKE_BLOCKWRIGHT, folder / "libBlockwright.so");
+    PdComServerStatus status;
+    const LONG result = PdCreateCOMServers(CString(), FolderText(folder.Path()), &status);
+    EXPECT_TRUE(FAILED(status.m_hrSigServer));
+    EXPECT_EQ(g_pISigServer, nullptr);
+    EXPECT_EQ(Resbroker_GetSignatureObject(), nullptr);
+    // The block builder came up, so the signature server's failure is the result.
+    EXPECT_EQ(status.m_hrBlockwright, S_OK);
+    EXPECT_NE(g_pIBlockwright, nullptr);
+    EXPECT_EQ(result, status.m_hrSigServer);
+    EXPECT_STREQ(status.FailedServer(), "SigZelServer");
+}
+
+TEST_F(PdComServersTest, AllLocalServersComeUpFromTheirFolder)
+{
+    zeltest::TempDir folder;
+    fs::copy_file(BinFolder() / "libSignserver.so", folder / "libSignserver.so");
+    fs::copy_file(BinFolder() / "zelkor.sig", folder / "zelkor.sig");
+    fs::copy_file(ZEL_FAKE_BLOCKWRIGHT, folder / "libBlockwright.so");
+    PdComServerStatus status;
+    EXPECT_EQ(PdCreateCOMServers(CString(), FolderText(folder.Path()), &status), 0);
+    EXPECT_EQ(status.FailedServer(), nullptr);
+    EXPECT_NE(g_pISigServer, nullptr);
+    ASSERT_NE(g_pIBlockwright, nullptr);
+    EXPECT_EQ(g_pIBlockwright->ParseAndReturnSection(nullptr, 0, 1, nullptr, nullptr), E_NOTIMPL);
+}
+
+TEST_F(PdComServersTest, ReleaseWithoutCreateOnlyEmptiesTheProjectList)
+{
+    g_Projects.InitAt(1);
+    ASSERT_NE(g_Projects.GetAt(1), nullptr);
+    EXPECT_EQ(PdReleaseCOMServers(), 0);
+    EXPECT_EQ(g_Projects.GetAt(1), nullptr);
+}
+
+} // namespace
