@@ -6,6 +6,7 @@
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdUndoMgr.h>
 #include <Sysbase/PdGlbTableMap.h>
+#include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProjectList.h>
 #include <Sysbase/PdStatusChartMap.h>
 
@@ -36,6 +37,9 @@ inline std::vector<BYTE> StoredProject(const PdProject& project)
             project.GetStatusChartMapObject() ? project.GetStatusChartMapObject()->QueryBase(g_pdStatChartMapID)
                                               : nullptr))
         pCharts->Store(file);
+    if (auto* pUnits = static_cast<PdPouMap*>(
+            project.GetPouMapObject() ? project.GetPouMapObject()->QueryBase(g_pdPouMapID) : nullptr))
+        pUnits->Store(file);
     for (auto* pStore : ExtraStores())
         pStore(project, file);
     std::vector<BYTE> bytes(file.GetLength());

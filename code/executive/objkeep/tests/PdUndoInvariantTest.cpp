@@ -1,6 +1,7 @@
 // The undo invariant over the table managers: every operation, recorded and undone, leaves
 // the stored project stream byte for byte as it was; failures change nothing.
 #include <Objkeep/PdChtObjMgr.h>
+#include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
 #include <Sysbase/PdGlbTable.h>
 #include <Sysbase/PdStatus.h>
@@ -26,6 +27,13 @@ PdGlobal Symbol(const char* name, const char* comment)
     return symbol;
 }
 
+PdString Text(const char* text)
+{
+    PdString s;
+    s = text;
+    return s;
+}
+
 PdStatus Row(int format)
 {
     PdStatus row;
@@ -48,7 +56,12 @@ public:
         ASSERT_EQ(m_Cht.Insert(PD_IDTYPE_CHT, m_ChartId), 0);
         ASSERT_EQ(m_Cht.InsertRow(m_ChartId, 0, 3), 0);
         ASSERT_EQ(m_Cht.SetRow(m_ChartId, 1, Row(2)), 0);
+        ASSERT_EQ(m_Pou.Insert(PD_IDTYPE_SBR, m_PouId), 0);
+        ASSERT_EQ(m_Pou.Insert(m_PouId, 0, 2, 6), 0);
+        ASSERT_EQ(m_Pou.Insert(m_PouId, 2, 1, 2), 0);
+        ASSERT_EQ(m_Pou.SetTitle(m_PouId, 0, Text("Start")), 0);
         // The set-up itself is no undo history.
+        m_Pou.FlushUndo(m_PouId);
         m_Sym.FlushUndo(m_TableId);
         m_Cht.FlushUndo(m_ChartId);
     }
@@ -57,6 +70,8 @@ public:
     PdChtObjMgr m_Cht;
 
 public:
+    PdPouObjMgr m_Pou;
+    Pd_ID m_PouId;
     Pd_ID m_TableId;
     Pd_ID m_ChartId;
 };
@@ -108,6 +123,29 @@ public:
              }},
             {"ChtInsertAt", [](auto&, auto&, auto& c) { return c.InsertAt(Pd_ID(PD_IDTYPE_CHT, 9, 1, GUID_NULL)); }},
             {"ChtDelete", [](auto& t, auto&, auto& c) { return c.Delete(t.m_ChartId); }},
+            {"PouInsert",
+             [](auto& t, auto&, auto&) {
+                 Pd_ID id;
+                 return t.m_Pou.Insert(PD_IDTYPE_INT, id);
+             }},
+            {"PouInsertAt", [](auto& t, auto&, auto&) { return t.m_Pou.InsertAt(Pd_ID(PD_IDTYPE_SBR, 7, 1, GUID_NULL)); }},
+            {"PouDelete", [](auto& t, auto&, auto&) { return t.m_Pou.Delete(t.m_PouId); }},
+            {"PouSetName", [](auto& t, auto&, auto&) { return t.m_Pou.SetName(t.m_PouId, Text("Filler")); }},
+            {"PouSetComment", [](auto& t, auto&, auto&) { return t.m_Pou.SetComment(t.m_PouId, Text("fills")); }},
+            {"PouSetAuthor", [](auto& t, auto&, auto&) { return t.m_Pou.SetAuthor(t.m_PouId, Text("me")); }},
+            {"PouSetProtection",
+             [](auto& t, auto&, auto&) {
+                 CByteArray password;
+                 for (BYTE b : {'a', 'b', 'c', 'd'})
+                     password.Add(b);
+                 return t.m_Pou.SetProtection(t.m_PouId, 0x100, password);
+             }},
+            {"NetInsert", [](auto& t, auto&, auto&) { return t.m_Pou.Insert(t.m_PouId, 1, 2, 6); }},
+            {"NetDelete", [](auto& t, auto&, auto&) { return t.m_Pou.Delete(t.m_PouId, 0, 2); }},
+            {"NetSetTitle", [](auto& t, auto&, auto&) { return t.m_Pou.SetTitle(t.m_PouId, 1, Text("Stop")); }},
+            {"NetSetComment", [](auto& t, auto&, auto&) { return t.m_Pou.SetComment(t.m_PouId, 2, Text("ladder")); }},
+            {"NetSetLanguage", [](auto& t, auto&, auto&) { return t.m_Pou.SetLanguage(t.m_PouId, 2, 1); }},
+            {"NetSetBookmark", [](auto& t, auto&, auto&) { return t.m_Pou.SetBookmark(t.m_PouId, 1, 1); }},
             {"Mixed",
              [](auto& t, auto& s, auto& c) {
                  LONG r = s.DeleteRow(t.m_TableId, 0);

@@ -1,0 +1,99 @@
+// PdPouObjMgr: the object manager of the program units: units, their texts and settings,
+// and their networks, with undo.
+#pragma once
+
+#include <afx/CArray.h>
+#include <afx/CString.h>
+#include <Objkeep/PdUndoMgr.h>
+#include <Sysbase/PdPou.h>
+
+class PdInstructionList;
+class PdNetwork;
+class PdPouMap;
+
+// Every operation returns SC_OBJ_NO_PROJECT without a current project, SC_OBJ_NO_POU for a
+// unit the project lacks and SC_OBJ_NO_NETWORK for a network the unit lacks; a failed
+// operation changes nothing. Changes are recorded in the unit's undo list while a
+// recording is open.
+class PdPouObjMgr final : public PdUndoMgr
+{
+public:
+    explicit PdPouObjMgr(int bRegister = TRUE);
+    PdPouObjMgr(const PdPouObjMgr& other);
+    PdPouObjMgr& operator=(const PdPouObjMgr& other);
+    ~PdPouObjMgr() override = default;
+
+    const GUID& GetObjectManagerId() const override;
+    LONG GetMaxX() const override { return 32767; }
+    LONG GetMaxY() const override { return 32767; }
+    PdUndoMgr* New() const override;
+
+    LONG ValidateId(const Pd_ID& id) const;
+    LONG GetPou(const Pd_ID& id, PdPou*& pPou) const;
+    // A new unit of the type under its first free number; SC_OBJ_NO_FREE_POU_NUMBER when
+    // there is none.
+    LONG Insert(Pd_IDType type, Pd_ID& id);
+    // A new unit with exactly that id; SC_OBJ_EXISTS when there is one.
+    LONG InsertAt(const Pd_ID& id);
+    LONG Delete(const Pd_ID& id);
+    // Type 1003 counts and enumerates every unit.
+    LONG GetCount(Pd_IDType type, WORD& count) const;
+    LONG GetId(Pd_IDType type, WORD index, Pd_ID& id) const;
+    LONG GetOffset(const Pd_ID& id, Pd_IDType type, WORD& offset) const;
+    LONG FindPouByName(const CString& name, Pd_ID& id) const;
+    // 1 for a unit other than the main program that is not write protected.
+    LONG CanDelete(const Pd_ID& id, int& bCan) const;
+    LONG CanCopy(const Pd_ID& id, int& bCan) const;
+
+    LONG GetName(const Pd_ID& id, PdString& name) const;
+    // SC_OBJ_NAME_IN_USE when another unit has the name.
+    LONG SetName(const Pd_ID& id, const PdString& name);
+    LONG CreateUniqueName(const Pd_ID& id, const CString& name, CString& unique) const;
+    LONG GetComment(const Pd_ID& id, PdString& comment) const;
+    LONG SetComment(const Pd_ID& id, const PdString& comment);
+    LONG GetAuthor(const Pd_ID& id, PdString& author) const;
+    LONG SetAuthor(const Pd_ID& id, const PdString& author);
+    LONG GetVersion(const Pd_ID& id, VERSION_TAG& version) const;
+    LONG SetVersion(const Pd_ID& id, const VERSION_TAG& version);
+    LONG GetGuid(const Pd_ID& id, GUID& guid) const;
+    LONG GetTimeCreated(const Pd_ID& id, SYSTEMTIME& time) const;
+    LONG GetTimeLastModified(const Pd_ID& id, SYSTEMTIME& time) const;
+    LONG GetProtection(const Pd_ID& id, Pd_PROTECTION& protection) const;
+    // The password is kept scrambled by the unit.
+    LONG SetProtection(const Pd_ID& id, Pd_PROTECTION protection, const CByteArray& password);
+    LONG GetPassword(const Pd_ID& id, CByteArray& password) const;
+    LONG GetVarHeight(const Pd_ID& id, LONG& height) const;
+    LONG SetVarHeight(const Pd_ID& id, LONG height);
+
+    // Networks.
+    LONG GetNetCnt(const Pd_ID& id, WORD& count) const;
+    LONG IsValidNet(const Pd_ID& id, WORD network, int& bValid, LANGUAGE language) const;
+    LONG GetNetwork(const Pd_ID& id, WORD network, PdNetwork*& pNetwork) const;
+    // Inserts count empty networks of the language (0: the project's) at the network.
+    LONG Insert(const Pd_ID& id, WORD network, WORD count, LANGUAGE language);
+    LONG Delete(const Pd_ID& id, WORD network, WORD count);
+    LONG GetLanguage(const Pd_ID& id, WORD network, LANGUAGE& language) const;
+    LONG SetLanguage(const Pd_ID& id, WORD network, LANGUAGE language);
+    LONG GetTitle(const Pd_ID& id, WORD network, PdString& title) const;
+    LONG SetTitle(const Pd_ID& id, WORD network, const PdString& title);
+    LONG GetComment(const Pd_ID& id, WORD network, PdString& comment) const;
+    LONG SetComment(const Pd_ID& id, WORD network, const PdString& comment);
+    LONG GetInstructions(const Pd_ID& id, WORD network, PdInstructionList& list) const;
+    LONG SetInstructions(const Pd_ID& id, WORD network, const PdInstructionList& list);
+    LONG DelInstructions(const Pd_ID& id, WORD network);
+    // Removes the network's elements (its picture).
+    LONG ClearView(const Pd_ID& id, WORD network);
+    LONG GetBookmark(const Pd_ID& id, WORD network, int& bMarked) const;
+    LONG SetBookmark(const Pd_ID& id, WORD network, int bMarked);
+    LONG DeleteAllBookmarks(const Pd_ID& id);
+
+    // The unit map of the current project, thrown codes as above.
+    static PdPouMap& Map();
+    static PdPou& Pou(const Pd_ID& id);
+    static PdNetwork& Network(const Pd_ID& id, WORD network);
+
+private:
+    // Snapshot of the units (and of the symbol tables the unit map keeps in step) before a
+    // change, then the change's time stamp.
+    void TouchUnits() const;
+};
