@@ -91,7 +91,7 @@ sig 34 -(RI) -(RI) coil
 
 sig 35 -(RET) -(RET) coil
   editors=LAD sets=TESSALY|IEC stl=803 and=803 or=803 lad=35 fbd=-1
-  opcode=- format=- cat=2048 ieccat=2048 exec=0 exp=0
+  opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
 
 sig 36 -(NOP) -(NOP) coil
   editors=LAD sets=TESSALY stl=538 and=538 or=538 lad=36 fbd=-1
@@ -2705,7 +2705,7 @@ sig 361 MOD_I MOD_I function
 
 sig 367 STOP STOP coil
   editors=LAD|FBD sets=TESSALY|IEC stl=752 and=752 or=752 lad=367 fbd=367
-  opcode=- format=- cat=2048 ieccat=2048 exec=0 exp=0
+  opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
 
 sig 375 ATCH ATCH function
   editors=LAD|FBD sets=TESSALY stl=755 and=755 or=755 lad=375 fbd=375
@@ -2871,7 +2871,7 @@ sig 403 XOR XOR function
 
 sig 410 MOVE MOVE function
   editors=LAD|FBD sets=IEC stl=-1 and=-1 or=-1 lad=410 fbd=410
-  opcode=- format=- cat=1048576 ieccat=1024 exec=1 exp=0 flags=eno|overloaded
+  opcode=- format=- cat=1048576 ieccat=2048 exec=1 exp=0 flags=eno|overloaded
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE|INT|DINT|REAL|WORD|DWORD|USINT|UINT|UDINT I|Q|M|SM|V|S|L|T|C|AI|HC|AC|CONST|IND    dword  SIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -2879,7 +2879,7 @@ sig 410 MOVE MOVE function
 
 sig 411 BLKMOV BLKMOV function
   editors=LAD|FBD sets=IEC stl=-1 and=-1 or=-1 lad=411 fbd=411
-  opcode=- format=- cat=1048576 ieccat=1024 exec=1 exp=0 flags=eno|overloaded
+  opcode=- format=- cat=1048576 ieccat=2048 exec=1 exp=0 flags=eno|overloaded
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE|INT|DINT|REAL|WORD|DWORD|USINT|UINT|UDINT I|Q|M|SM|V|S|L|T|C|AI|HC|AC|CONST|IND    dword  SIGNED
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -2888,7 +2888,7 @@ sig 411 BLKMOV BLKMOV function
 
 sig 415 MOVB MOVB function
   editors=LAD|FBD sets=TESSALY stl=780 and=780 or=780 lad=415 fbd=415
-  opcode=- format=- cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -2896,7 +2896,7 @@ sig 415 MOVB MOVB function
 
 sig 416 MOVW MOVW function
   editors=LAD|FBD sets=TESSALY stl=781 and=781 or=781 lad=416 fbd=416
-  opcode=- format=- cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD|INT               I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -2904,7 +2904,7 @@ sig 416 MOVW MOVW function
 
 sig 417 MOVD MOVD function
   editors=LAD|FBD sets=TESSALY stl=782 and=782 or=782 lad=417 fbd=417
-  opcode=- format=- cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DWORD|DINT             I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  SIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -2912,7 +2912,7 @@ sig 417 MOVD MOVD function
 
 sig 418 MOVR MOVR function
   editors=LAD|FBD sets=TESSALY stl=783 and=783 or=783 lad=418 fbd=418
-  opcode=- format=- cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    REAL                   I|Q|M|SM|V|S|L|AC|CONST|IND              dword  REAL
   par ENO    out   PF                     -                                        none   BOOL
@@ -2920,7 +2920,7 @@ sig 418 MOVR MOVR function
 
 sig 419 BMB BMB function
   editors=LAD|FBD sets=TESSALY stl=784 and=784 or=784 lad=419 fbd=419
-  opcode=- format=- cat=1024 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|IND                       byte   UNSIGNED
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -2929,7 +2929,7 @@ sig 419 BMB BMB function
 
 sig 420 BMW BMW function
   editors=LAD|FBD sets=TESSALY stl=785 and=785 or=785 lad=420 fbd=420
-  opcode=- format=- cat=1024 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|IND                word   SIGNED
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -2938,7 +2938,7 @@ sig 420 BMW BMW function
 
 sig 421 BMD BMD function
   editors=LAD|FBD sets=TESSALY stl=786 and=786 or=786 lad=421 fbd=421
-  opcode=- format=- cat=1024 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DWORD                  I|Q|M|SM|V|S|L|IND                       dword  SIGNED
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -2947,7 +2947,7 @@ sig 421 BMD BMD function
 
 sig 422 BIR BIR function
   editors=LAD|FBD sets=TESSALY stl=788 and=788 or=788 lad=422 fbd=422
-  opcode=- format=- cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I                                        byte   UNSIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -2955,7 +2955,7 @@ sig 422 BIR BIR function
 
 sig 423 BIW BIW function
   editors=LAD|FBD sets=TESSALY stl=789 and=789 or=789 lad=423 fbd=423
-  opcode=- format=- cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -2963,38 +2963,38 @@ sig 423 BIW BIW function
 
 sig 424 SWAP SWAP function
   editors=LAD|FBD sets=TESSALY stl=787 and=787 or=787 lad=424 fbd=424
-  opcode=- format=- cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     inout WORD                   I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   HEX
   par ENO    out   PF                     -                                        none   BOOL
 
 sig 430 NEXT NEXT coil
   editors=LAD|FBD sets=TESSALY|IEC stl=807 and=807 or=807 lad=430 fbd=430
-  opcode=- format=- cat=2048 ieccat=2048 exec=0 exp=0
+  opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
 
 sig 431 JMP JMP coil
   editors=LAD|FBD sets=TESSALY|IEC stl=797 and=797 or=797 lad=431 fbd=431
-  opcode=- format=- cat=2048 ieccat=2048 exec=0 exp=0
+  opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
   par N      in    WORD                   CONST                                    word   UNSIGNED
 
 sig 432 LBL LBL function
   editors=LAD|FBD sets=TESSALY stl=798 and=798 or=798 lad=432 fbd=432
-  opcode=- format=- cat=2048 ieccat=1048576 exec=0 exp=0
+  opcode=- format=- cat=8320 ieccat=1048576 exec=0 exp=0
   par N      in    WORD                   CONST                                    word   UNSIGNED
 
 sig 433 LSCR LSCR function
   editors=LAD|FBD sets=TESSALY stl=799 and=799 or=799 lad=433 fbd=433
-  opcode=- format=- cat=2048 ieccat=1048576 exec=0 exp=0
+  opcode=- format=- cat=8320 ieccat=1048576 exec=0 exp=0
   par S_bit  in    BOOL                   S                                        bit    BOOL
 
 sig 434 SCRT SCRT coil
   editors=LAD|FBD sets=TESSALY|IEC stl=800 and=800 or=800 lad=434 fbd=434
-  opcode=- format=- cat=2048 ieccat=2048 exec=0 exp=0
+  opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
   par S_bit  out   BOOL                   S                                        bit    BOOL
 
 sig 435 SCRE SCRE coil
   editors=LAD|FBD sets=TESSALY|IEC stl=801 and=801 or=801 lad=435 fbd=435
-  opcode=- format=- cat=2048 ieccat=2048 exec=0 exp=0
+  opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
 
 sig 436 CRETI CRETI coil
   editors=LAD|FBD sets=TESSALY|IEC stl=805 and=805 or=805 lad=436 fbd=436
@@ -3002,11 +3002,11 @@ sig 436 CRETI CRETI coil
 
 sig 437 CEND CEND coil
   editors=LAD|FBD sets=TESSALY|IEC stl=811 and=811 or=811 lad=437 fbd=437
-  opcode=- format=- cat=2048 ieccat=2048 exec=0 exp=0
+  opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
 
 sig 438 END END coil
   editors=LAD|FBD sets=TESSALY|IEC stl=796 and=796 or=796 lad=438 fbd=438
-  opcode=- format=- cat=2048 ieccat=2048 exec=0 exp=0
+  opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
 
 sig 439 ENI ENI coil
   editors=LAD|FBD sets=TESSALY|IEC stl=753 and=753 or=753 lad=439 fbd=439
@@ -3018,11 +3018,11 @@ sig 440 DISI DISI coil
 
 sig 441 WDR WDR coil
   editors=LAD|FBD sets=TESSALY|IEC stl=808 and=808 or=808 lad=441 fbd=441
-  opcode=- format=- cat=2048 ieccat=2048 exec=0 exp=0
+  opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
 
 sig 442 FOR FOR function
   editors=LAD|FBD sets=TESSALY stl=795 and=795 or=795 lad=442 fbd=442
-  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=8320 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par INDX   inout INT                    I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   SIGNED
   par INIT   in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -3031,7 +3031,7 @@ sig 442 FOR FOR function
 
 sig 446 DLED DLED function
   editors=LAD|FBD sets=TESSALY stl=812 and=812 or=812 lad=446 fbd=446
-  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=8320 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -3099,7 +3099,7 @@ sig 454 GPA GPA function
 
 sig 455 CSCRE CSCRE coil
   editors=LAD|FBD sets=TESSALY|IEC stl=809 and=809 or=809 lad=455 fbd=455
-  opcode=- format=- cat=2048 ieccat=2048 exec=0 exp=0
+  opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
 
 sig 456 SPA SPA function
   editors=LAD|FBD sets=TESSALY stl=565 and=565 or=565 lad=456 fbd=456
@@ -3118,7 +3118,7 @@ sig 457 TODWX TODWX function
 
 sig 460 SHL SHL function
   editors=LAD|FBD sets=IEC stl=-1 and=-1 or=-1 lad=460 fbd=460
-  opcode=- format=- cat=1048576 ieccat=4096 exec=1 exp=0 flags=eno|overloaded
+  opcode=- format=- cat=1048576 ieccat=16384 exec=1 exp=0 flags=eno|overloaded
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE|INT|DINT|REAL|WORD|DWORD|USINT|UINT|UDINT I|Q|M|SM|V|S|L|T|C|AI|HC|AC|CONST|IND    dword  SIGNED
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3127,7 +3127,7 @@ sig 460 SHL SHL function
 
 sig 461 SHR SHR function
   editors=LAD|FBD sets=IEC stl=-1 and=-1 or=-1 lad=461 fbd=461
-  opcode=- format=- cat=1048576 ieccat=4096 exec=1 exp=0 flags=eno|overloaded
+  opcode=- format=- cat=1048576 ieccat=16384 exec=1 exp=0 flags=eno|overloaded
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE|INT|DINT|REAL|WORD|DWORD|USINT|UINT|UDINT I|Q|M|SM|V|S|L|T|C|AI|HC|AC|CONST|IND    dword  SIGNED
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3136,7 +3136,7 @@ sig 461 SHR SHR function
 
 sig 462 ROL ROL function
   editors=LAD|FBD sets=IEC stl=-1 and=-1 or=-1 lad=462 fbd=462
-  opcode=- format=- cat=1048576 ieccat=4096 exec=1 exp=0 flags=eno|overloaded
+  opcode=- format=- cat=1048576 ieccat=16384 exec=1 exp=0 flags=eno|overloaded
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE|INT|DINT|REAL|WORD|DWORD|USINT|UINT|UDINT I|Q|M|SM|V|S|L|T|C|AI|HC|AC|CONST|IND    dword  SIGNED
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3145,7 +3145,7 @@ sig 462 ROL ROL function
 
 sig 463 ROR ROR function
   editors=LAD|FBD sets=IEC stl=-1 and=-1 or=-1 lad=463 fbd=463
-  opcode=- format=- cat=1048576 ieccat=4096 exec=1 exp=0 flags=eno|overloaded
+  opcode=- format=- cat=1048576 ieccat=16384 exec=1 exp=0 flags=eno|overloaded
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE|INT|DINT|REAL|WORD|DWORD|USINT|UINT|UDINT I|Q|M|SM|V|S|L|T|C|AI|HC|AC|CONST|IND    dword  SIGNED
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3154,7 +3154,7 @@ sig 463 ROR ROR function
 
 sig 470 SLB SHL_B function
   editors=LAD|FBD sets=TESSALY stl=820 and=820 or=820 lad=470 fbd=470
-  opcode=- format=- cat=4096 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3163,7 +3163,7 @@ sig 470 SLB SHL_B function
 
 sig 471 SLW SHL_W function
   editors=LAD|FBD sets=TESSALY stl=821 and=821 or=821 lad=471 fbd=471
-  opcode=- format=- cat=4096 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3172,7 +3172,7 @@ sig 471 SLW SHL_W function
 
 sig 472 SLD SHL_D function
   editors=LAD|FBD sets=TESSALY stl=822 and=822 or=822 lad=472 fbd=472
-  opcode=- format=- cat=4096 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3181,7 +3181,7 @@ sig 472 SLD SHL_D function
 
 sig 473 SRB SHR_B function
   editors=LAD|FBD sets=TESSALY stl=823 and=823 or=823 lad=473 fbd=473
-  opcode=- format=- cat=4096 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3190,7 +3190,7 @@ sig 473 SRB SHR_B function
 
 sig 474 SRW SHR_W function
   editors=LAD|FBD sets=TESSALY stl=824 and=824 or=824 lad=474 fbd=474
-  opcode=- format=- cat=4096 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3199,7 +3199,7 @@ sig 474 SRW SHR_W function
 
 sig 475 SRD SHR_D function
   editors=LAD|FBD sets=TESSALY stl=825 and=825 or=825 lad=475 fbd=475
-  opcode=- format=- cat=4096 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3208,7 +3208,7 @@ sig 475 SRD SHR_D function
 
 sig 476 RLB ROL_B function
   editors=LAD|FBD sets=TESSALY stl=826 and=826 or=826 lad=476 fbd=476
-  opcode=- format=- cat=4096 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3217,7 +3217,7 @@ sig 476 RLB ROL_B function
 
 sig 477 RLW ROL_W function
   editors=LAD|FBD sets=TESSALY stl=827 and=827 or=827 lad=477 fbd=477
-  opcode=- format=- cat=4096 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3226,7 +3226,7 @@ sig 477 RLW ROL_W function
 
 sig 478 RLD ROL_D function
   editors=LAD|FBD sets=TESSALY stl=828 and=828 or=828 lad=478 fbd=478
-  opcode=- format=- cat=4096 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3235,7 +3235,7 @@ sig 478 RLD ROL_D function
 
 sig 479 RRB ROR_B function
   editors=LAD|FBD sets=TESSALY stl=829 and=829 or=829 lad=479 fbd=479
-  opcode=- format=- cat=4096 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3244,7 +3244,7 @@ sig 479 RRB ROR_B function
 
 sig 480 RRW ROR_W function
   editors=LAD|FBD sets=TESSALY stl=830 and=830 or=830 lad=480 fbd=480
-  opcode=- format=- cat=4096 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3253,7 +3253,7 @@ sig 480 RRW ROR_W function
 
 sig 481 RRD ROR_D function
   editors=LAD|FBD sets=TESSALY stl=831 and=831 or=831 lad=481 fbd=481
-  opcode=- format=- cat=4096 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3262,7 +3262,7 @@ sig 481 RRD ROR_D function
 
 sig 482 SHRB SHRB function
   editors=LAD|FBD sets=TESSALY stl=832 and=832 or=832 lad=482 fbd=482
-  opcode=- format=- cat=4096 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par DATA   in    BOOL                   I|Q|M|SM|T|C|V|S|L                       bit    BOOL
   par S_BIT  in    BOOL                   I|Q|M|V|S|L|T|C                          bit    BOOL
@@ -3271,7 +3271,7 @@ sig 482 SHRB SHRB function
 
 sig 483 ATT ATT function
   editors=LAD|FBD sets=TESSALY stl=774 and=774 or=774 lad=483 fbd=483
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par DATA   in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par TBL    in    WORD                   V|IND                                    word   SIGNED
@@ -3279,7 +3279,7 @@ sig 483 ATT ATT function
 
 sig 484 FIFO FIFO function
   editors=LAD|FBD sets=TESSALY stl=846 and=846 or=846 lad=484 fbd=484
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par TBL    in    WORD                   V|IND                                    word   SIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -3287,7 +3287,7 @@ sig 484 FIFO FIFO function
 
 sig 485 LIFO LIFO function
   editors=LAD|FBD sets=TESSALY stl=847 and=847 or=847 lad=485 fbd=485
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par TBL    in    WORD                   V|IND                                    word   SIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -3295,7 +3295,7 @@ sig 485 LIFO LIFO function
 
 sig 490 TBLW TBLW function
   editors=LAD|FBD sets=TESSALY stl=773 and=773 or=773 lad=490 fbd=490
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par TBL    in    WORD                   V|IND                                    word   SIGNED
   par INDX   in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -3304,7 +3304,7 @@ sig 490 TBLW TBLW function
 
 sig 491 DLW DLW function
   editors=LAD|FBD sets=TESSALY stl=841 and=841 or=841 lad=491 fbd=491
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par TBL    in    BYTE                   V|IND                                    byte   UNSIGNED
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3312,7 +3312,7 @@ sig 491 DLW DLW function
 
 sig 493 FILL FILL function
   editors=LAD|FBD sets=TESSALY stl=840 and=840 or=840 lad=493 fbd=493
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=65536 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -3321,7 +3321,7 @@ sig 493 FILL FILL function
 
 sig 494 FND FND function
   editors=LAD|FBD sets=TESSALY|IEC stl=842 and=842 or=842 lad=494 fbd=494
-  opcode=- format=- cat=16384 ieccat=16384 exec=1 exp=15 flags=eno
+  opcode=- format=- cat=65536 ieccat=65536 exec=1 exp=15 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par TBL    in    WORD                   V|IND                                    word   SIGNED
   par PTN    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -3331,35 +3331,35 @@ sig 494 FND FND function
 
 sig 500 TON TON block
   editors=LAD|FBD sets=TESSALY stl=855 and=855 or=855 lad=500 fbd=500
-  opcode=- format=- cat=32768 ieccat=1048576 exec=4 exp=0
+  opcode=- format=- cat=131088 ieccat=1048576 exec=4 exp=0
   par Txxx   in    TON|TOF|TP|WORD        T                                        word   SIGNED
   par IN     in    PF                     -                                        none   BOOL
   par PT     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
 
 sig 501 TONR TONR block
   editors=LAD|FBD sets=TESSALY stl=856 and=856 or=856 lad=501 fbd=501
-  opcode=- format=- cat=32768 ieccat=1048576 exec=4 exp=0
+  opcode=- format=- cat=131088 ieccat=1048576 exec=4 exp=0
   par Txxx   in    TON|TOF|TP|WORD        T                                        word   SIGNED
   par IN     in    PF                     -                                        none   BOOL
   par PT     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
 
 sig 502 TOF TOF block
   editors=LAD|FBD sets=TESSALY stl=857 and=857 or=857 lad=502 fbd=502
-  opcode=- format=- cat=32768 ieccat=1048576 exec=4 exp=0
+  opcode=- format=- cat=131088 ieccat=1048576 exec=4 exp=0
   par Txxx   in    TON|TOF|TP|WORD        T                                        word   SIGNED
   par IN     in    PF                     -                                        none   BOOL
   par PT     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
 
 sig 503 BITIM BITIM function
   editors=LAD|FBD sets=TESSALY stl=858 and=858 or=858 lad=503 fbd=503
-  opcode=- format=- cat=32768 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=131088 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par ENO    out   PF                     -                                        none   BOOL
   par OUT    out   DWORD                  I|Q|M|SM|V|S|L|AC|IND                    dword  UNSIGNED
 
 sig 504 CITIM CITIM function
   editors=LAD|FBD sets=TESSALY stl=859 and=859 or=859 lad=504 fbd=504
-  opcode=- format=- cat=32768 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=- format=- cat=131088 ieccat=1048576 exec=1 exp=0 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DWORD                  V|M|SM|S|L|AC|IND                        dword  UNSIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -3367,7 +3367,7 @@ sig 504 CITIM CITIM function
 
 sig 505 TON TON block
   editors=LAD|FBD sets=IEC stl=855 and=855 or=855 lad=505 fbd=505
-  opcode=- format=- cat=1048576 ieccat=32768 exec=4 exp=10
+  opcode=- format=- cat=1048576 ieccat=131088 exec=4 exp=10
   par Txxx   in    TON                    T                                        word   SIGNED
   par IN     in    PF                     -                                        none   BOOL
   par PT     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -3376,7 +3376,7 @@ sig 505 TON TON block
 
 sig 506 TOF TOF block
   editors=LAD|FBD sets=IEC stl=857 and=857 or=857 lad=506 fbd=506
-  opcode=- format=- cat=1048576 ieccat=32768 exec=4 exp=10
+  opcode=- format=- cat=1048576 ieccat=131088 exec=4 exp=10
   par Txxx   in    TOF                    T                                        word   SIGNED
   par IN     in    PF                     -                                        none   BOOL
   par PT     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -3385,7 +3385,7 @@ sig 506 TOF TOF block
 
 sig 507 TP TP block
   editors=LAD|FBD sets=IEC stl=-1 and=-1 or=-1 lad=507 fbd=507
-  opcode=- format=- cat=1048576 ieccat=32768 exec=4 exp=10
+  opcode=- format=- cat=1048576 ieccat=131088 exec=4 exp=10
   par Txxx   in    TP                     T                                        word   SIGNED
   par IN     in    PF                     -                                        none   BOOL
   par PT     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -4420,7 +4420,7 @@ sig 751 LDENO LDENO contact
 
 sig 752 STOP STOP coil
   editors=STL sets=TESSALY stl=752 and=752 or=752 lad=367 fbd=367
-  opcode=0xC0 format=C cat=2048 ieccat=1048576 exec=0 exp=0
+  opcode=0xC0 format=C cat=8320 ieccat=1048576 exec=0 exp=0
 
 sig 753 ENI ENI coil
   editors=STL sets=TESSALY stl=753 and=753 or=753 lad=439 fbd=439
@@ -4524,113 +4524,113 @@ sig 772 MOD_I MOD_I function
 
 sig 773 TBLW TBLW function
   editors=STL sets=TESSALY stl=773 and=773 or=773 lad=490 fbd=490
-  opcode=0xFE79 format=E cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE79 format=E cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
   par TBL    in    WORD                   V|IND                                    word   SIGNED
   par INDX   in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par DATA   in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
 
 sig 774 ATT ATT function
   editors=STL sets=TESSALY stl=774 and=774 or=774 lad=483 fbd=483
-  opcode=0xFE7A format=E cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE7A format=E cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
   par DATA   in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par TBL    in    WORD                   V|IND                                    word   SIGNED
 
 sig 780 MOVB MOVB function
   editors=STL sets=TESSALY stl=780 and=780 or=780 lad=415 fbd=415
-  opcode=0xD2 format=D cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xD2 format=D cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
   par OUT    out   BYTE                   I|Q|M|SM|V|S|L|AC|IND                    byte   UNSIGNED
 
 sig 781 MOVW MOVW function
   editors=STL sets=TESSALY stl=781 and=781 or=781 lad=416 fbd=416
-  opcode=0xD3 format=D cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xD3 format=D cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    WORD|INT               I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par OUT    out   WORD|INT               I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   SIGNED
 
 sig 782 MOVD MOVD function
   editors=STL sets=TESSALY stl=782 and=782 or=782 lad=417 fbd=417
-  opcode=0xD4 format=D cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xD4 format=D cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    DWORD|DINT             I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  SIGNED
   par OUT    out   DWORD|DINT             I|Q|M|SM|V|S|L|AC|IND                    dword  SIGNED
 
 sig 783 MOVR MOVR function
   editors=STL sets=TESSALY stl=783 and=783 or=783 lad=418 fbd=418
-  opcode=0xFE7B format=I cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE7B format=I cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    REAL                   I|Q|M|SM|V|S|L|AC|CONST|IND              dword  REAL
   par OUT    out   REAL                   I|Q|M|SM|V|S|L|AC|IND                    dword  REAL
 
 sig 784 BMB BMB function
   editors=STL sets=TESSALY stl=784 and=784 or=784 lad=419 fbd=419
-  opcode=0xFE7C format=E cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE7C format=E cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|IND                       byte   UNSIGNED
   par OUT    out   BYTE                   I|Q|M|SM|V|S|L|IND                       byte   UNSIGNED
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
 
 sig 785 BMW BMW function
   editors=STL sets=TESSALY stl=785 and=785 or=785 lad=420 fbd=420
-  opcode=0xFE7D format=E cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE7D format=E cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|IND                word   SIGNED
   par OUT    out   WORD                   I|Q|M|SM|V|S|L|T|C|AQ|IND                word   SIGNED
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
 
 sig 786 BMD BMD function
   editors=STL sets=TESSALY stl=786 and=786 or=786 lad=421 fbd=421
-  opcode=0xFE7E format=E cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE7E format=E cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    DWORD                  I|Q|M|SM|V|S|L|IND                       dword  SIGNED
   par OUT    out   DWORD                  I|Q|M|SM|V|S|L|IND                       dword  SIGNED
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
 
 sig 787 SWAP SWAP function
   editors=STL sets=TESSALY stl=787 and=787 or=787 lad=424 fbd=424
-  opcode=0xD6 format=D cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xD6 format=D cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     inout WORD                   I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   HEX
 
 sig 788 BIR BIR function
   editors=STL sets=TESSALY stl=788 and=788 or=788 lad=422 fbd=422
-  opcode=0xD7 format=D cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xD7 format=D cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    BYTE                   I                                        byte   UNSIGNED
   par OUT    out   BYTE                   I|Q|M|SM|V|S|L|AC|IND                    byte   UNSIGNED
 
 sig 789 BIW BIW function
   editors=STL sets=TESSALY stl=789 and=789 or=789 lad=423 fbd=423
-  opcode=0xD8 format=D cat=1024 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xD8 format=D cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
   par OUT    out   BYTE                   Q                                        byte   UNSIGNED
 
 sig 795 FOR FOR function
   editors=STL sets=TESSALY stl=795 and=795 or=795 lad=442 fbd=442
-  opcode=0xFE7F format=E cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE7F format=E cat=8320 ieccat=1048576 exec=1 exp=0 flags=eno
   par INDX   inout INT                    I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   SIGNED
   par INIT   in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par FINAL  in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
 
 sig 796 END END coil
   editors=STL sets=TESSALY stl=796 and=796 or=796 lad=438 fbd=438
-  opcode=0xD9 format=C cat=2048 ieccat=1048576 exec=0 exp=0
+  opcode=0xD9 format=C cat=8320 ieccat=1048576 exec=0 exp=0
 
 sig 797 JMP JMP coil
   editors=STL sets=TESSALY stl=797 and=797 or=797 lad=431 fbd=431
-  opcode=0xDA format=G cat=2048 ieccat=1048576 exec=0 exp=0
+  opcode=0xDA format=G cat=8320 ieccat=1048576 exec=0 exp=0
   par N      in    WORD                   CONST                                    word   UNSIGNED
 
 sig 798 LBL LBL function
   editors=STL sets=TESSALY stl=798 and=798 or=798 lad=432 fbd=432
-  opcode=0xFE80 format=E cat=2048 ieccat=1048576 exec=0 exp=0
+  opcode=0xFE80 format=E cat=8320 ieccat=1048576 exec=0 exp=0
   par N      in    WORD                   CONST                                    word   UNSIGNED
 
 sig 799 LSCR LSCR function
   editors=STL sets=TESSALY stl=799 and=799 or=799 lad=433 fbd=433
-  opcode=0xDB format=B cat=2048 ieccat=1048576 exec=0 exp=0
+  opcode=0xDB format=B cat=8320 ieccat=1048576 exec=0 exp=0
   par S_bit  in    BOOL                   S                                        bit    BOOL
 
 sig 800 SCRT SCRT coil
   editors=STL sets=TESSALY stl=800 and=800 or=800 lad=434 fbd=434
-  opcode=0xDC format=B cat=2048 ieccat=1048576 exec=0 exp=0
+  opcode=0xDC format=B cat=8320 ieccat=1048576 exec=0 exp=0
   par S_bit  out   BOOL                   S                                        bit    BOOL
 
 sig 801 SCRE SCRE coil
   editors=STL sets=TESSALY stl=801 and=801 or=801 lad=435 fbd=435
-  opcode=0xDD format=C cat=2048 ieccat=1048576 exec=0 exp=0
+  opcode=0xDD format=C cat=8320 ieccat=1048576 exec=0 exp=0
 
 sig 802 MEND MEND coil
   editors=STL sets=TESSALY stl=802 and=802 or=802 lad=-1 fbd=-1
@@ -4638,7 +4638,7 @@ sig 802 MEND MEND coil
 
 sig 803 CRET CRET coil
   editors=STL sets=TESSALY stl=803 and=803 or=803 lad=35 fbd=35
-  opcode=0xDF format=C cat=2048 ieccat=1048576 exec=0 exp=0
+  opcode=0xDF format=C cat=8320 ieccat=1048576 exec=0 exp=0
 
 sig 804 RET RET coil
   editors=STL sets=TESSALY stl=804 and=804 or=804 lad=-1 fbd=-1
@@ -4654,15 +4654,15 @@ sig 806 RETI RETI coil
 
 sig 807 NEXT NEXT coil
   editors=STL sets=TESSALY stl=807 and=807 or=807 lad=430 fbd=430
-  opcode=0xE3 format=C cat=2048 ieccat=1048576 exec=0 exp=0
+  opcode=0xE3 format=C cat=8320 ieccat=1048576 exec=0 exp=0
 
 sig 808 WDR WDR coil
   editors=STL sets=TESSALY stl=808 and=808 or=808 lad=441 fbd=441
-  opcode=0xE4 format=C cat=2048 ieccat=1048576 exec=0 exp=0
+  opcode=0xE4 format=C cat=8320 ieccat=1048576 exec=0 exp=0
 
 sig 809 CSCRE CSCRE coil
   editors=STL sets=TESSALY stl=809 and=809 or=809 lad=455 fbd=455
-  opcode=0xE5 format=C cat=2048 ieccat=1048576 exec=0 exp=0
+  opcode=0xE5 format=C cat=8320 ieccat=1048576 exec=0 exp=0
 
 sig 810 CALL CALL function
   editors=STL sets=TESSALY stl=810 and=810 or=810 lad=-1 fbd=-1
@@ -4671,171 +4671,171 @@ sig 810 CALL CALL function
 
 sig 811 CEND CEND coil
   editors=STL sets=TESSALY stl=811 and=811 or=811 lad=437 fbd=437
-  opcode=0xE6 format=C cat=2048 ieccat=1048576 exec=0 exp=0
+  opcode=0xE6 format=C cat=8320 ieccat=1048576 exec=0 exp=0
 
 sig 812 DLED DLED function
   editors=STL sets=TESSALY stl=812 and=812 or=812 lad=446 fbd=446
-  opcode=0xFE81 format=E cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE81 format=E cat=8320 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
 
 sig 820 SLB SHL_B function
   editors=STL sets=TESSALY stl=820 and=820 or=820 lad=470 fbd=470
-  opcode=0xE7 format=D cat=4096 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xE7 format=D cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
   par OUT    inout BYTE                   I|Q|M|SM|V|S|L|AC|IND                    byte   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 821 SLW SHL_W function
   editors=STL sets=TESSALY stl=821 and=821 or=821 lad=471 fbd=471
-  opcode=0xE8 format=D cat=4096 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xE8 format=D cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
   par OUT    inout WORD                   I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 822 SLD SHL_D function
   editors=STL sets=TESSALY stl=822 and=822 or=822 lad=472 fbd=472
-  opcode=0xE9 format=D cat=4096 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xE9 format=D cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
   par OUT    inout DWORD                  I|Q|M|SM|V|S|L|AC|IND                    dword  HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 823 SRB SHR_B function
   editors=STL sets=TESSALY stl=823 and=823 or=823 lad=473 fbd=473
-  opcode=0xEA format=D cat=4096 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xEA format=D cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
   par OUT    inout BYTE                   I|Q|M|SM|V|S|L|AC|IND                    byte   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 824 SRW SHR_W function
   editors=STL sets=TESSALY stl=824 and=824 or=824 lad=474 fbd=474
-  opcode=0xEB format=D cat=4096 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xEB format=D cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
   par OUT    inout WORD                   I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 825 SRD SHR_D function
   editors=STL sets=TESSALY stl=825 and=825 or=825 lad=475 fbd=475
-  opcode=0xEC format=D cat=4096 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xEC format=D cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
   par OUT    inout DWORD                  I|Q|M|SM|V|S|L|AC|IND                    dword  HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 826 RLB ROL_B function
   editors=STL sets=TESSALY stl=826 and=826 or=826 lad=476 fbd=476
-  opcode=0xED format=D cat=4096 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xED format=D cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
   par OUT    inout BYTE                   I|Q|M|SM|V|S|L|AC|IND                    byte   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 827 RLW ROL_W function
   editors=STL sets=TESSALY stl=827 and=827 or=827 lad=477 fbd=477
-  opcode=0xEE format=D cat=4096 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xEE format=D cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
   par OUT    inout WORD                   I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 828 RLD ROL_D function
   editors=STL sets=TESSALY stl=828 and=828 or=828 lad=478 fbd=478
-  opcode=0xEF format=D cat=4096 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xEF format=D cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
   par OUT    inout DWORD                  I|Q|M|SM|V|S|L|AC|IND                    dword  HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 829 RRB ROR_B function
   editors=STL sets=TESSALY stl=829 and=829 or=829 lad=479 fbd=479
-  opcode=0xF0 format=D cat=4096 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xF0 format=D cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
   par OUT    inout BYTE                   I|Q|M|SM|V|S|L|AC|IND                    byte   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 830 RRW ROR_W function
   editors=STL sets=TESSALY stl=830 and=830 or=830 lad=480 fbd=480
-  opcode=0xF1 format=D cat=4096 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xF1 format=D cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
   par OUT    inout WORD                   I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 831 RRD ROR_D function
   editors=STL sets=TESSALY stl=831 and=831 or=831 lad=481 fbd=481
-  opcode=0xF2 format=D cat=4096 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xF2 format=D cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
   par OUT    inout DWORD                  I|Q|M|SM|V|S|L|AC|IND                    dword  HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 832 SHRB SHRB function
   editors=STL sets=TESSALY stl=832 and=832 or=832 lad=482 fbd=482
-  opcode=0xFE82 format=E cat=4096 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE82 format=E cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
   par DATA   in    BOOL                   I|Q|M|SM|T|C|V|S|L                       bit    BOOL
   par S_BIT  in    BOOL                   I|Q|M|V|S|L|T|C                          bit    BOOL
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   SIGNED
 
 sig 840 FILL FILL function
   editors=STL sets=TESSALY stl=840 and=840 or=840 lad=493 fbd=493
-  opcode=0xFE83 format=E cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE83 format=E cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par OUT    out   INT                    I|Q|M|SM|V|S|L|T|C|AQ|IND                word   SIGNED
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
 
 sig 841 DLW DLW function
   editors=STL sets=TESSALY stl=841 and=841 or=841 lad=491 fbd=491
-  opcode=0xFE84 format=E cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE84 format=E cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
   par TBL    in    BYTE                   V|IND                                    byte   UNSIGNED
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 842 FND= FND= function
   editors=STL sets=TESSALY stl=842 and=842 or=842 lad=494 fbd=494
-  opcode=0xFE85 format=E cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE85 format=E cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
   par TBL    in    WORD                   V|IND                                    word   SIGNED
   par PTN    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par INDX   inout WORD                   I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   SIGNED
 
 sig 843 FND<> FND<> function
   editors=STL sets=TESSALY stl=843 and=843 or=843 lad=494 fbd=494
-  opcode=0xFE86 format=E cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE86 format=E cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
   par TBL    in    WORD                   V|IND                                    word   SIGNED
   par PTN    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par INDX   inout WORD                   I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   SIGNED
 
 sig 844 FND< FND< function
   editors=STL sets=TESSALY stl=844 and=844 or=844 lad=494 fbd=494
-  opcode=0xFE87 format=E cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE87 format=E cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
   par TBL    in    WORD                   V|IND                                    word   SIGNED
   par PTN    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par INDX   inout WORD                   I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   SIGNED
 
 sig 845 FND> FND> function
   editors=STL sets=TESSALY stl=845 and=845 or=845 lad=494 fbd=494
-  opcode=0xFE88 format=E cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE88 format=E cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
   par TBL    in    WORD                   V|IND                                    word   SIGNED
   par PTN    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par INDX   inout WORD                   I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   SIGNED
 
 sig 846 FIFO FIFO function
   editors=STL sets=TESSALY stl=846 and=846 or=846 lad=484 fbd=484
-  opcode=0xFE89 format=E cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE89 format=E cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
   par TBL    in    WORD                   V|IND                                    word   SIGNED
   par DATA   out   INT                    I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   SIGNED
 
 sig 847 LIFO LIFO function
   editors=STL sets=TESSALY stl=847 and=847 or=847 lad=485 fbd=485
-  opcode=0xFE8A format=E cat=16384 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE8A format=E cat=65536 ieccat=1048576 exec=1 exp=0 flags=eno
   par TBL    in    WORD                   V|IND                                    word   SIGNED
   par DATA   out   INT                    I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   SIGNED
 
 sig 855 TON TON block
   editors=STL sets=TESSALY stl=855 and=855 or=855 lad=500 fbd=500
-  opcode=0xA6 format=D cat=32768 ieccat=1048576 exec=4 exp=0
+  opcode=0xA6 format=D cat=131088 ieccat=1048576 exec=4 exp=0
   par Txxx   in    TON|TOF|TP|WORD        T                                        word   SIGNED
   par PT     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
 
 sig 856 TONR TONR block
   editors=STL sets=TESSALY stl=856 and=856 or=856 lad=501 fbd=501
-  opcode=0xA7 format=D cat=32768 ieccat=1048576 exec=4 exp=0
+  opcode=0xA7 format=D cat=131088 ieccat=1048576 exec=4 exp=0
   par Txxx   in    TON|TOF|TP|WORD        T                                        word   SIGNED
   par PT     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
 
 sig 857 TOF TOF block
   editors=STL sets=TESSALY stl=857 and=857 or=857 lad=502 fbd=502
-  opcode=0xFE0F format=I cat=32768 ieccat=1048576 exec=4 exp=0
+  opcode=0xFE0F format=I cat=131088 ieccat=1048576 exec=4 exp=0
   par Txxx   in    TON|TOF|TP|WORD        T                                        word   SIGNED
   par PT     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
 
 sig 858 BITIM BITIM function
   editors=STL sets=TESSALY stl=858 and=858 or=858 lad=503 fbd=503
-  opcode=0xFE8B format=E cat=32768 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE8B format=E cat=131088 ieccat=1048576 exec=1 exp=0 flags=eno
   par OUT    out   DWORD                  I|Q|M|SM|V|S|L|AC|IND                    dword  UNSIGNED
 
 sig 859 CITIM CITIM function
   editors=STL sets=TESSALY stl=859 and=859 or=859 lad=504 fbd=504
-  opcode=0xFE8C format=E cat=32768 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE8C format=E cat=131088 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    DWORD                  V|M|SM|S|L|AC|IND                        dword  UNSIGNED
   par OUT    out   DWORD                  I|Q|M|SM|V|S|L|AC|IND                    dword  UNSIGNED
 
@@ -4888,7 +4888,7 @@ sig 874 CTUD CTUD block
 
 sig 900 SLEN STR_LEN function
   editors=LAD|FBD sets=TESSALY|IEC stl=915 and=915 or=915 lad=900 fbd=900
-  opcode=- format=- cat=8192 ieccat=8192 exec=1 exp=12 flags=eno
+  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=12 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par ENO    out   PF                     -                                        none   BOOL
@@ -4896,7 +4896,7 @@ sig 900 SLEN STR_LEN function
 
 sig 901 SCPY STR_CPY function
   editors=LAD|FBD sets=TESSALY|IEC stl=916 and=916 or=916 lad=901 fbd=901
-  opcode=- format=- cat=8192 ieccat=8192 exec=1 exp=12 flags=eno
+  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=12 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par ENO    out   PF                     -                                        none   BOOL
@@ -4904,7 +4904,7 @@ sig 901 SCPY STR_CPY function
 
 sig 902 SSCPY SSCPY function
   editors=LAD|FBD sets=TESSALY|IEC stl=917 and=917 or=917 lad=902 fbd=902
-  opcode=- format=- cat=8192 ieccat=8192 exec=1 exp=14 flags=eno
+  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=14 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par INDX   in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -4914,7 +4914,7 @@ sig 902 SSCPY SSCPY function
 
 sig 903 SCAT STR_CAT function
   editors=LAD|FBD sets=TESSALY|IEC stl=918 and=918 or=918 lad=903 fbd=903
-  opcode=- format=- cat=8192 ieccat=8192 exec=1 exp=12 flags=eno
+  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=12 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par ENO    out   PF                     -                                        none   BOOL
@@ -4922,7 +4922,7 @@ sig 903 SCAT STR_CAT function
 
 sig 904 SFND STR_FIND function
   editors=LAD|FBD sets=TESSALY|IEC stl=919 and=919 or=919 lad=904 fbd=904
-  opcode=- format=- cat=8192 ieccat=8192 exec=1 exp=13 flags=eno
+  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=13 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par IN2    in    STRING                 V|L|IND|CONST                            string STRING qual=-8
@@ -4931,7 +4931,7 @@ sig 904 SFND STR_FIND function
 
 sig 905 CFND CHR_FIND function
   editors=LAD|FBD sets=TESSALY|IEC stl=920 and=920 or=920 lad=905 fbd=905
-  opcode=- format=- cat=8192 ieccat=8192 exec=1 exp=13 flags=eno
+  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=13 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par IN2    in    STRING                 V|L|IND|CONST                            string STRING qual=-8
@@ -4940,19 +4940,19 @@ sig 905 CFND CHR_FIND function
 
 sig 915 SLEN STR_LEN function
   editors=STL sets=TESSALY stl=915 and=915 or=915 lad=900 fbd=900
-  opcode=0xFE92 format=J cat=8192 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE92 format=J cat=32768 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par OUT    out   BYTE                   I|Q|M|SM|V|S|L|AC|IND                    byte   UNSIGNED
 
 sig 916 SCPY STR_CPY function
   editors=STL sets=TESSALY stl=916 and=916 or=916 lad=901 fbd=901
-  opcode=0xFE93 format=J cat=8192 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE93 format=J cat=32768 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par OUT    out   STRING                 V|L|IND                                  string STRING qual=-9
 
 sig 917 SSCPY SSCPY function
   editors=STL sets=TESSALY stl=917 and=917 or=917 lad=902 fbd=902
-  opcode=0xFE94 format=J cat=8192 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE94 format=J cat=32768 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par INDX   in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -4960,20 +4960,20 @@ sig 917 SSCPY SSCPY function
 
 sig 918 SCAT STR_CAT function
   editors=STL sets=TESSALY stl=918 and=918 or=918 lad=903 fbd=903
-  opcode=0xFE95 format=J cat=8192 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE95 format=J cat=32768 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par OUT    inout STRING                 V|L|IND                                  string STRING qual=-9
 
 sig 919 SFND STR_FIND function
   editors=STL sets=TESSALY stl=919 and=919 or=919 lad=904 fbd=904
-  opcode=0xFE96 format=J cat=8192 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE96 format=J cat=32768 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN1    in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par IN2    in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par OUT    inout BYTE                   I|Q|M|SM|V|S|L|AC|IND                    byte   UNSIGNED
 
 sig 920 CFND CHR_FIND function
   editors=STL sets=TESSALY stl=920 and=920 or=920 lad=905 fbd=905
-  opcode=0xFE97 format=J cat=8192 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE97 format=J cat=32768 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN1    in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par IN2    in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par OUT    inout BYTE                   I|Q|M|SM|V|S|L|AC|IND                    byte   UNSIGNED
@@ -5000,5 +5000,5 @@ sig 963 DB_X DB_X function
 
 sig 1001 CALL CALL function
   editors=LAD|FBD|STL sets=TESSALY|IEC stl=1001 and=1001 or=1001 lad=1001 fbd=1001
-  opcode=0xD5 format=G cat=65536 ieccat=65536 exec=4 exp=16
+  opcode=0xD5 format=G cat=524288 ieccat=524288 exec=4 exp=16
   par SBR    in    SBR                    SBR                                      word   UNSIGNED

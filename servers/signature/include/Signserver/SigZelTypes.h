@@ -94,28 +94,33 @@ enum eSIGZel_EDITORS : int
     eSIGZel_EDITOR_STL = 4,
 };
 
-// Folder of the instruction tree (one bit each); NOT_VISIBLE hides it.
+// Folder of the instruction tree that an instruction is listed in. The values are fixed
+// numbers of their own, not single bits (program control and timer are not powers of two);
+// NOT_VISIBLE keeps an instruction out of the tree.
 enum eSIGZel_INSTR_CATEGORY : int
 {
-    eSIGZel_CAT_BIT_LOGIC = 0x1,
-    eSIGZel_CAT_CLOCK = 0x2,
-    eSIGZel_CAT_COMMUNICATION = 0x4,
-    eSIGZel_CAT_COMPARE = 0x8,
-    eSIGZel_CAT_CONVERT = 0x10,
-    eSIGZel_CAT_COUNTER = 0x20,
-    eSIGZel_CAT_FLOATING_MATH = 0x40,
-    eSIGZel_CAT_INTEGER_MATH = 0x80,
-    eSIGZel_CAT_INTERRUPT = 0x100,
-    eSIGZel_CAT_LOGICAL = 0x200,
-    eSIGZel_CAT_MOVE = 0x400,
-    eSIGZel_CAT_PROGRAM_CONTROL = 0x800,
-    eSIGZel_CAT_SHIFT_ROTATE = 0x1000,
-    eSIGZel_CAT_STRING = 0x2000,
-    eSIGZel_CAT_TABLE = 0x4000,
-    eSIGZel_CAT_TIMER = 0x8000,
-    eSIGZel_CAT_CALL = 0x10000,
-    eSIGZel_CAT_LIBRARY = 0x20000,
-    eSIGZel_CAT_NOT_VISIBLE = 0x100000,
+    eSIGZel_INSTR_CATEGORY_UNDEFINED = 0,
+    eSIGZel_INSTR_CATEGORY_BIT_LOGIC = 1,
+    eSIGZel_INSTR_CATEGORY_CLOCK = 2,
+    eSIGZel_INSTR_CATEGORY_COMMUNICATIONS = 4,
+    eSIGZel_INSTR_CATEGORY_COMPARE = 8,
+    eSIGZel_INSTR_CATEGORY_CONVERT = 16,
+    eSIGZel_INSTR_CATEGORY_COUNTER = 32,
+    eSIGZel_INSTR_CATEGORY_REAL_MATH = 64,
+    eSIGZel_INSTR_CATEGORY_INTEGER_MATH = 128,
+    eSIGZel_INSTR_CATEGORY_INTERRUPT = 256,
+    eSIGZel_INSTR_CATEGORY_LOGICAL_OPS = 512,
+    eSIGZel_INSTR_CATEGORY_MATH = 1024,
+    eSIGZel_INSTR_CATEGORY_MOVE = 2048,
+    eSIGZel_INSTR_CATEGORY_NUMERIC = 4096,
+    eSIGZel_INSTR_CATEGORY_PROGRAM_CONTROL = 8320,
+    eSIGZel_INSTR_CATEGORY_SHIFT_ROTATE = 16384,
+    eSIGZel_INSTR_CATEGORY_STRING = 32768,
+    eSIGZel_INSTR_CATEGORY_TABLE = 65536,
+    eSIGZel_INSTR_CATEGORY_TIMER = 131088,
+    eSIGZel_INSTR_CATEGORY_MEMORY_CARTRIDGE = 262144,
+    eSIGZel_INSTR_CATEGORY_SUBROUTINE = 524288,
+    eSIGZel_INSTR_CATEGORY_NOT_VISIBLE = 1048576,
 };
 
 // Which operands program status shows for an instruction.
