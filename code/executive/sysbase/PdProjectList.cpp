@@ -3,7 +3,12 @@
 
 #include <Regbroker/Regbroker.h>
 
+#include <Ifaceset/CBuildOperand.h>
 #include <Ifaceset/EXString.h>
+#include <Ifaceset/PdLeaf.h>
+#include <Sysbase/PdProgramHost.h>
+#include <com/Bstr.h>
+#include <texts/Resbroker.h>
 
 #include <cstdio>
 #include <memory>
@@ -500,4 +505,135 @@ DWORD PdProjectList::DelSbr(DWORD nHandle)
     if (pNode == nullptr || pNode->GetIDType() != PD_IDTYPE_SBR || pNode->IsLibProtected() != 0)
         return 0;
     return m_SbrFolder.DelNode(nHandle) != 0 ? m_SbrFolder.GetHandle() : 0;
+}
+
+namespace {
+
+constexpr int StlLanguage = 6;
+constexpr int IecMode = 1;
+// Instruction sets bit of the IEC instructions that the standard does not define.
+constexpr int NonStandardIec = 4;
+constexpr DWORD PowerFlowPin = 0x80000000;
+// Tooltip texts of instructions are numbered from the instruction id upward.
+constexpr int InstructionTipBase = 5000;
+
+// The instruction leaf of the tree under the handle, or null.
+PdNode* InstructionLeaf(DWORD nHandle)
+{
+    PdNode* pNode = g_Projects.GetNode(nHandle);
+    if (pNode == nullptr || pNode->QueryBase(g_pdLeafID) == nullptr)
+        return nullptr;
+    return pNode;
+}
+
+PdNodeType CommandNodeType(eSIGZel_INST_TYPE type, bool stl, bool nonStandard, bool supported)
+{
+    if (stl)
+        return supported ? 126 : 127;
+    switch (type)
+    {
+    case eSIGZel_INST_TYPE_CONTACT:
+        if (nonStandard)
+            return supported ? 116 : 117;
+        return supported ? 114 : 115;
+    case eSIGZel_INST_TYPE_COIL:
+        if (nonStandard)
+            return supported ? 120 : 125;
+        return supported ? 118 : 119;
+    default:
+        if (nonStandard)
+            return supported ? 124 : 125;
+        return supported ? 122 : 123;
+    }
+}
+
+CString CommandDisplayName(eSIGZel_INST_TYPE type, bool stl, const CString& name)
+{
+    CString text;
+    if (!stl && type == eSIGZel_INST_TYPE_CONTACT)
+        text.Format("-|%s|-", name.GetString());
+    else if (!stl && type == eSIGZel_INST_TYPE_COIL)
+        text.Format("-(%s)", name.GetString());
+    else
+        text = name;
+    return text;
+}
+
+} // namespace
+
+DWORD InitCmd(DWORD nHandle)
+{
+    ISigZelServer* pServer = g_pISigServer;
+    PdNode* pNode = InstructionLeaf(nHandle);
+    if (pServer == nullptr || pNode == nullptr)
+        return nHandle;
+    const int nInst = pNode->GetInstID();
+    const int nSub = pNode->GetSubID();
+    eSIGZel_INST_TYPE type = eSIGZel_INST_TYPE_FUNCTION;
+    int sets = 0;
+    CComBSTR name;
+    // The server leaves the flag alone when it knows nothing of the controller's support.
+    int supported = 1;
+    if (FAILED(pServer->GetInstructionType(nInst, nSub, &type)) ||
+        FAILED(pServer->GetInstructionSets(nInst, nSub, &sets)) ||
+        FAILED(pServer->GetSignatureName(nInst, nSub, &name)) ||
+        FAILED(pServer->GetSupported(nInst, nSub, &supported)))
+        return nHandle;
+    const bool stl = g_Projects.GetLang() == StlLanguage;
+    const bool nonStandard = g_Projects.GetMode() == IecMode && (sets & NonStandardIec) != 0;
+    pNode->SetNodeType(CommandNodeType(type, stl, nonStandard, supported != 0));
+    pNode->SetName(CommandDisplayName(type, stl, EXString(name.m_str)));
+    if (pNode->IsLSBR() == 0)
+        pNode->SetHelp(static_cast<DWORD>(Resbroker_GetInstructionHelpId(nInst)));
+    return nHandle;
+}
+
+DWORD InitTip(DWORD nHandle)
+{
+    ISigZelServer* pServer = g_pISigServer;
+    PdNode* pNode = InstructionLeaf(nHandle);
+    if (pServer == nullptr || pNode == nullptr)
+        return nHandle;
+    const int nInst = pNode->GetInstID();
+    const int nSub = pNode->GetSubID();
+    EXString tip;
+    if (pNode->IsSBR() != 0 || pNode->IsLSBR() != 0)
+    {
+        // Subroutines are named by the user, so their tip starts with the signature's name.
+        CComBSTR name;
+        if (SUCCEEDED(pServer->GetSignatureName(nInst, nSub, &name)))
+            tip = EXString(name.m_str);
+    }
+    else
+    {
+        tip = EXString(nInst + InstructionTipBase);
+    }
+    tip += "\r\n";
+    int nCount = 0;
+    if (FAILED(pServer->GetSignatureParameterCount(nInst, nSub, &nCount)))
+        nCount = 0;
+    const CBuildOperand build;
+    for (int i = 0; i < nCount; ++i)
+    {
+        CComPtr<ISigZelParameter> pParam;
+        CComBSTR paramName;
+        DWORD dataTypes = 0;
+        eSIGZel_VAR_TYPE varType = eSIGZel_VAR_INPUT;
+        if (FAILED(pServer->GetSignatureParameter(nInst, nSub, i, &pParam)) || pParam == nullptr ||
+            FAILED(pParam->GetName(&paramName)) || FAILED(pParam->GetDataTypes(&dataTypes)) ||
+            FAILED(pParam->GetVarType(&varType)))
+            continue;
+        tip += "  ";
+        tip += EXString(paramName.m_str);
+        tip += "(";
+        tip += build.BuildVarTypeString(varType);
+        tip += "):";
+        tip += build.BuildTypeString(dataTypes);
+        if ((dataTypes & PowerFlowPin) != 0)
+            tip += ",POWER";
+        if (i < nCount - 1)
+            tip += "\r\n";
+    }
+    pNode->SetTip(tip);
+    return nHandle;
 }

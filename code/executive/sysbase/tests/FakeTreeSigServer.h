@@ -1,13 +1,23 @@
 // A small signature server for the instruction tree tests: a table of signatures with their
-// ids, editors, instruction sets and categories; every other call answers E_NOTIMPL.
+// ids, editors, instruction sets, categories, kinds, names, support and parameters; every
+// other call answers E_NOTIMPL.
 #pragma once
 
 #include <Signserver/SigZelInterfaces.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zeltest {
+
+// A parameter without a name fails GetName, as an unreadable parameter would.
+struct TreeParam
+{
+    const char16_t* name = nullptr;
+    eSIGZel_VAR_TYPE varType = eSIGZel_VAR_INPUT;
+    DWORD dataTypes = 0;
+};
 
 struct TreeSig
 {
@@ -16,13 +26,65 @@ struct TreeSig
     int sets = 0;
     int category = 0;
     int iecCategory = 0;
+    // For the look-ups by instruction id and sub id of the tree's leaves.
+    int subId = 0;
+    eSIGZel_INST_TYPE type = eSIGZel_INST_TYPE_FUNCTION;
+    std::u16string name {};
+    int supported = 1;
+    // A failure here makes GetSupported fail.
+    HRESULT supportedResult = S_OK;
+    std::vector<TreeParam> params {};
+};
+
+class FakeTreeParameter final : public ISigZelParameter
+{
+public:
+    explicit FakeTreeParameter(const TreeParam& param) : m_Param(param) {}
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid != IUnknown::iid && riid != ISigZelParameter::iid)
+            return E_NOINTERFACE;
+        *ppv = this;
+        return S_OK;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT GetName(BSTR* p) override
+    {
+        if (m_Param.name == nullptr)
+            return E_FAIL;
+        *p = SysAllocString(m_Param.name);
+        return S_OK;
+    }
+    HRESULT GetVarType(eSIGZel_VAR_TYPE* p) override { return *p = m_Param.varType, S_OK; }
+    HRESULT GetDataTypes(DWORD* p) override { return *p = m_Param.dataTypes, S_OK; }
+    HRESULT SetName(LPCOLESTR) override { return E_NOTIMPL; }
+    HRESULT SetVarType(eSIGZel_VAR_TYPE) override { return E_NOTIMPL; }
+    HRESULT SetDataTypes(DWORD) override { return E_NOTIMPL; }
+    HRESULT SetMemoryAreas(DWORD) override { return E_NOTIMPL; }
+    HRESULT GetDefStatusFormat(eSIGZel_LITERAL_TYPE*) override { return E_NOTIMPL; }
+    HRESULT SetDefStatusFormat(eSIGZel_LITERAL_TYPE) override { return E_NOTIMPL; }
+    HRESULT GetSize(int*) override { return E_NOTIMPL; }
+    HRESULT GetAddrRangeQual(int*) override { return E_NOTIMPL; }
+
+private:
+    TreeParam m_Param;
 };
 
 // Objects live as long as the server; reference counts only serve the callers' holders.
 class FakeTreeSignature final : public ISigZelSignature
 {
 public:
-    explicit FakeTreeSignature(const TreeSig& sig) : m_Sig(sig) {}
+    explicit FakeTreeSignature(const TreeSig& sig) : m_Sig(sig)
+    {
+        for (const TreeParam& param : sig.params)
+            m_Params.push_back(std::make_unique<FakeTreeParameter>(param));
+    }
+    const TreeSig& Sig() const { return m_Sig; }
+    ISigZelParameter* Param(int i) const
+    {
+        return i >= 0 && i < static_cast<int>(m_Params.size()) ? m_Params[i].get() : nullptr;
+    }
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
         if (riid != IUnknown::iid && riid != ISigZelSignature::iid)
@@ -71,6 +133,7 @@ public:
 
 private:
     TreeSig m_Sig;
+    std::vector<std::unique_ptr<FakeTreeParameter>> m_Params;
 };
 
 class FakeTreeSigServer final : public ISigZelServer
@@ -118,16 +181,54 @@ public:
     HRESULT GetInstructionSignatureByID(int, ISigZelSignature**) override { return E_NOTIMPL; }
     HRESULT GetInstructionSignatureByOpcode(int, ISigZelSignature**) override { return E_NOTIMPL; }
     HRESULT HasASignature(int, int, int*) override { return E_NOTIMPL; }
-    HRESULT GetSignatureParameter(int, int, int, ISigZelParameter**) override { return E_NOTIMPL; }
-    HRESULT GetSignatureParameterCount(int, int, int*) override { return E_NOTIMPL; }
-    HRESULT GetSignatureName(int, int, BSTR*) override { return E_NOTIMPL; }
+    HRESULT GetSignatureParameter(int inst, int sub, int i, ISigZelParameter** pp) override
+    {
+        const FakeTreeSignature* pSig = Find(inst, sub);
+        if (pSig == nullptr || pSig->Param(i) == nullptr)
+            return SIGZEL_E_NOT_FOUND;
+        *pp = pSig->Param(i);
+        return S_OK;
+    }
+    HRESULT GetSignatureParameterCount(int inst, int sub, int* p) override
+    {
+        const FakeTreeSignature* pSig = Find(inst, sub);
+        if (pSig == nullptr)
+            return SIGZEL_E_NOT_FOUND;
+        *p = static_cast<int>(pSig->Sig().params.size());
+        return S_OK;
+    }
+    HRESULT GetSignatureName(int inst, int sub, BSTR* p) override
+    {
+        const FakeTreeSignature* pSig = Find(inst, sub);
+        if (pSig == nullptr)
+            return SIGZEL_E_NOT_FOUND;
+        *p = SysAllocString(pSig->Sig().name.c_str());
+        return S_OK;
+    }
     HRESULT GetIdsByName(int*, int*, LPCOLESTR) override { return E_NOTIMPL; }
-    HRESULT GetInstructionType(int, int, eSIGZel_INST_TYPE*) override { return E_NOTIMPL; }
-    HRESULT GetInstructionSets(int, int, int*) override { return E_NOTIMPL; }
+    HRESULT GetInstructionType(int inst, int sub, eSIGZel_INST_TYPE* p) override
+    {
+        const FakeTreeSignature* pSig = Find(inst, sub);
+        return pSig == nullptr ? SIGZEL_E_NOT_FOUND : (*p = pSig->Sig().type, S_OK);
+    }
+    HRESULT GetInstructionSets(int inst, int sub, int* p) override
+    {
+        const FakeTreeSignature* pSig = Find(inst, sub);
+        return pSig == nullptr ? SIGZEL_E_NOT_FOUND : (*p = pSig->Sig().sets, S_OK);
+    }
     HRESULT GetInstructionIsOverloaded(int, int, int*) override { return E_NOTIMPL; }
     HRESULT GetSignatureSetsENO(int, int, int, int*) override { return E_NOTIMPL; }
     HRESULT HasRunModeEdgeBit(int, int, int*) override { return E_NOTIMPL; }
-    HRESULT GetSupported(int, int, int*) override { return E_NOTIMPL; }
+    HRESULT GetSupported(int inst, int sub, int* p) override
+    {
+        const FakeTreeSignature* pSig = Find(inst, sub);
+        if (pSig == nullptr)
+            return SIGZEL_E_NOT_FOUND;
+        if (FAILED(pSig->Sig().supportedResult))
+            return pSig->Sig().supportedResult;
+        *p = pSig->Sig().supported;
+        return S_OK;
+    }
     HRESULT GetParamProfileInfo(int, int, int*, int*, int*, int*, int*, int*, int*, int*, int) override { return E_NOTIMPL; }
     HRESULT GetSTLVersion(int, int*) override { return E_NOTIMPL; }
     HRESULT GetSTLConversionVersion(int, int, int*) override { return E_NOTIMPL; }
@@ -141,6 +242,16 @@ public:
     HRESULT RemoveByInstId(int, int) override { return E_NOTIMPL; }
 
 private:
+    const FakeTreeSignature* Find(int inst, int sub) const
+    {
+        for (const auto& pSig : m_Sigs)
+        {
+            if (pSig->Sig().id == inst && pSig->Sig().subId == sub)
+                return pSig.get();
+        }
+        return nullptr;
+    }
+
     std::vector<std::unique_ptr<FakeTreeSignature>> m_Sigs;
 };
 

@@ -1,8 +1,13 @@
 // Tests of the instruction tree of the project list: language folders from the signatures,
-// categories, favourites in the registry and the subroutine folder.
+// categories, favourites in the registry, the subroutine folder, and the names, kinds and
+// tooltips of instruction leaves.
 #include <Sysbase/PdProjectList.h>
 
 #include "FakeTreeSigServer.h"
+
+#include <Ifaceset/CBuildOperand.h>
+#include <Sysbase/PdProgramHost.h>
+#include <texts/Resbroker.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +16,7 @@
 namespace {
 
 using zeltest::FakeTreeSigServer;
+using zeltest::TreeParam;
 using zeltest::TreeSig;
 
 const PdFolder* Folder(const PdNode& any, DWORD h)
@@ -135,6 +141,182 @@ TEST(PdInstructionTreeTest, SubroutineFolderTakesOnlyOwnSubroutines)
     EXPECT_EQ(list.DelSbr(sbr), 0u);
     // The unit still lives: the folder only listed it.
     EXPECT_NE(units.GetNode(sbr), nullptr);
+}
+
+// Makes the server the global one and the editor the current one for the leaf functions,
+// and puts both back afterwards.
+class GlobalServerScope
+{
+public:
+    explicit GlobalServerScope(ISigZelServer* pServer) { g_pISigServer = pServer; }
+    ~GlobalServerScope()
+    {
+        g_pISigServer = nullptr;
+        g_Projects.SetEditor(0);
+    }
+};
+
+DWORD NewLeaf(PdFolder& folder, const Pd_ID& id)
+{
+    const DWORD h = folder.NewLeafNode();
+    folder.GetNode(h)->SetID(id);
+    return h;
+}
+
+Pd_ID Command(int nId)
+{
+    return Pd_ID(9000, static_cast<WORD>(nId), 0x80, GUID_NULL);
+}
+
+TEST(PdInstructionTreeTest, InitCmdNamesAndKindsFollowEditorTypeSetsAndSupport)
+{
+    using T = eSIGZel_INST_TYPE;
+    struct Case
+    {
+        PROGRAMMING_EDITOR editor;
+        T type;
+        int sets;
+        int supported;
+        const char* name;
+        PdNodeType nodeType;
+    };
+    constexpr T Contact = eSIGZel_INST_TYPE_CONTACT;
+    constexpr T Coil = eSIGZel_INST_TYPE_COIL;
+    constexpr T Box = eSIGZel_INST_TYPE_FUNCTION;
+    const Case cases[] = {
+        {0, Contact, 1, 1, "-|NO|-", 114},
+        {0, Contact, 1, 0, "-|NO|-", 115},
+        {0, Coil, 1, 1, "-(NO)", 118},
+        {0, Coil, 1, 0, "-(NO)", 119},
+        {0, Box, 1, 1, "NO", 122},
+        {0, eSIGZel_INST_TYPE_FUNCTION_BLOCK_TYPE, 1, 0, "NO", 123},
+        // The non-standard IEC bit counts in the IEC mode only.
+        {0, Contact, 4, 1, "-|NO|-", 114},
+        {3, Contact, 2, 1, "-|NO|-", 114},
+        {3, Contact, 4, 1, "-|NO|-", 116},
+        {3, Contact, 4, 0, "-|NO|-", 117},
+        {3, Coil, 4, 1, "-(NO)", 120},
+        {3, Coil, 4, 0, "-(NO)", 125},
+        {4, Box, 4, 1, "NO", 124},
+        {4, Box, 4, 0, "NO", 125},
+        // Statement list shows the plain name whatever the kind.
+        {1, Contact, 1, 1, "NO", 126},
+        {7, Coil, 4, 0, "NO", 127},
+    };
+    int nId = 20;
+    std::vector<TreeSig> sigs;
+    for (const Case& c : cases)
+        sigs.push_back({.id = nId++, .sets = c.sets, .type = c.type, .name = u"NO", .supported = c.supported});
+    FakeTreeSigServer server(sigs);
+    GlobalServerScope scope(&server);
+    PdFolder units;
+    nId = 20;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(nId);
+        g_Projects.SetEditor(c.editor);
+        const DWORD h = NewLeaf(units, Command(nId));
+        EXPECT_EQ(InitCmd(h), h);
+        const PdNode* pLeaf = units.GetNode(h);
+        EXPECT_EQ(pLeaf->GetName(), c.name);
+        EXPECT_EQ(pLeaf->GetNodeType(), c.nodeType);
+        EXPECT_EQ(pLeaf->GetHelp(), static_cast<DWORD>(Resbroker_GetInstructionHelpId(nId)));
+        ++nId;
+    }
+}
+
+TEST(PdInstructionTreeTest, InitCmdLeavesNodesItCannotDescribe)
+{
+    FakeTreeSigServer server({
+        {.id = 30, .type = eSIGZel_INST_TYPE_CONTACT, .name = u"I"},
+        {.id = 31, .type = eSIGZel_INST_TYPE_CONTACT, .name = u"I", .supportedResult = E_FAIL},
+        {.id = 2005, .subId = 1, .type = eSIGZel_INST_TYPE_FUNCTION, .name = u"LibBox"},
+    });
+    PdFolder units;
+    auto blank = [&units](const Pd_ID& id) {
+        const DWORD h = NewLeaf(units, id);
+        units.GetNode(h)->SetName("old");
+        units.GetNode(h)->SetNodeType(7);
+        units.GetNode(h)->SetHelp(9);
+        return h;
+    };
+    auto unchanged = [&units](DWORD h) {
+        const PdNode* pNode = units.GetNode(h);
+        return pNode->GetName() == "old" && pNode->GetNodeType() == 7 && pNode->GetHelp() == 9u;
+    };
+
+    // Without a server nothing is known.
+    const DWORD known = blank(Command(30));
+    EXPECT_EQ(InitCmd(known), known);
+    EXPECT_TRUE(unchanged(known));
+
+    GlobalServerScope scope(&server);
+    g_Projects.SetEditor(0);
+    const DWORD unknown = blank(Command(99));
+    const DWORD failing = blank(Command(31));
+    EXPECT_EQ(InitCmd(unknown), unknown);
+    EXPECT_EQ(InitCmd(failing), failing);
+    EXPECT_TRUE(unchanged(unknown));
+    EXPECT_TRUE(unchanged(failing));
+    // A folder is no instruction leaf, and a stale handle is ignored.
+    const DWORD folder = units.NewFolderNode();
+    units.GetNode(folder)->SetID(Command(30));
+    units.GetNode(folder)->SetName("old");
+    EXPECT_EQ(InitCmd(folder), folder);
+    EXPECT_EQ(units.GetNode(folder)->GetName(), "old");
+    EXPECT_EQ(InitCmd(0xFFFFFFF0u), 0xFFFFFFF0u);
+
+    // A library subroutine keeps its help id.
+    const DWORD lib = blank(Pd_ID(2005, 1, 0x020, GUID_NULL));
+    EXPECT_EQ(InitCmd(lib), lib);
+    EXPECT_EQ(units.GetNode(lib)->GetName(), "LibBox");
+    EXPECT_EQ(units.GetNode(lib)->GetNodeType(), 122);
+    EXPECT_EQ(units.GetNode(lib)->GetHelp(), 9u);
+}
+
+TEST(PdInstructionTreeTest, InitTipListsTheReadableParameters)
+{
+    const DWORD Power = 0x80000000;
+    const std::vector<TreeParam> params = {
+        {u"EN", eSIGZel_VAR_INPUT, DT_BOOL | Power},
+        {nullptr, eSIGZel_VAR_INPUT, DT_INT}, // unreadable: left out
+        {u"IN1", eSIGZel_VAR_INPUT, DT_INT},
+        {u"OUT", eSIGZel_VAR_OUTPUT, DT_INT},
+    };
+    FakeTreeSigServer server({
+        {.id = 40, .name = u"ADD_I", .params = params},
+        {.id = 1001, .subId = 3, .name = u"Pump", .params = {{u"Speed", eSIGZel_VAR_IN_OUT, DT_WORD}}},
+        {.id = 2005, .subId = 1, .name = u"LibBox"},
+    });
+    GlobalServerScope scope(&server);
+    PdFolder units;
+    const CBuildOperand build;
+    auto line = [&build](const char* name, VAR_TYPE varType, DWORD types) {
+        return CString("  ") + name + "(" + build.BuildVarTypeString(varType) + "):" +
+               build.BuildTypeString(types);
+    };
+
+    // An instruction's tip starts with its text by id; the power-flow pin is marked.
+    const DWORD inst = NewLeaf(units, Command(40));
+    EXPECT_EQ(InitTip(inst), inst);
+    const CString expected = EXString(5040) + "\r\n" + line("EN", VAR_IN, DT_BOOL) + ",POWER\r\n" +
+                             line("IN1", VAR_IN, DT_INT) + "\r\n" + line("OUT", VAR_OUT, DT_INT);
+    EXPECT_EQ(units.GetNode(inst)->GetTip(), expected);
+
+    // Subroutines start with the signature's name.
+    const DWORD sbr = NewLeaf(units, Pd_ID(PD_IDTYPE_SBR, 3, PD_PROT_DEFAULT, GUID_NULL));
+    InitTip(sbr);
+    EXPECT_EQ(units.GetNode(sbr)->GetTip(), CString("Pump\r\n") + line("Speed", VAR_IN_OUT, DT_WORD));
+    const DWORD lib = NewLeaf(units, Pd_ID(2005, 1, 0x020, GUID_NULL));
+    InitTip(lib);
+    EXPECT_EQ(units.GetNode(lib)->GetTip(), "LibBox\r\n");
+
+    // A folder keeps its tip.
+    const DWORD folder = units.NewFolderNode();
+    units.GetNode(folder)->SetID(Command(40));
+    units.GetNode(folder)->SetTip("folder");
+    EXPECT_EQ(InitTip(folder), folder);
+    EXPECT_EQ(units.GetNode(folder)->GetTip(), "folder");
 }
 
 } // namespace

@@ -117,3 +117,11 @@ extern PdProjectList g_Projects;
 // object managers.
 extern PdProject* g_pProject;
 extern int g_Project;
+
+// Fill an instruction leaf of the tree (an instruction, subroutine or library subroutine
+// node) from the signature server g_pISigServer just before it is shown: InitCmd its display
+// name, node type and help id, InitTip its tooltip with one line per parameter. Without a
+// server, for a node that is no leaf, or when the server cannot describe the instruction,
+// the node stays as it was. Both return the handle they received.
+DWORD InitCmd(DWORD nHandle);
+DWORD InitTip(DWORD nHandle);
