@@ -7,10 +7,12 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 // {2D9C51A7-6B0E-4F3C-8E21-4C7A90B1D3E5}
-constexpr GUID ChtObjMgrId = {0x2D9C51A7, 0x6B0E, 0x4F3C, {0x8E, 0x21, 0x4C, 0x7A, 0x90, 0xB1, 0xD3, 0xE5}};
+constexpr GUID ChtObjMgrId = {
+    0x2D9C51A7, 0x6B0E, 0x4F3C, {0x8E, 0x21, 0x4C, 0x7A, 0x90, 0xB1, 0xD3, 0xE5}};
 
 // Charts are numbered 0 to 31.
 constexpr WORD MaxCharts = 32;
@@ -18,7 +20,9 @@ constexpr WORD MaxCharts = 32;
 PdStatusChartMap* MapOf(PdProject& project)
 {
     PdObject* pObject = project.GetStatusChartMapObject();
-    return pObject != nullptr ? static_cast<PdStatusChartMap*>(pObject->QueryBase(g_pdStatChartMapID)) : nullptr;
+    return pObject != nullptr
+               ? static_cast<PdStatusChartMap*>(pObject->QueryBase(g_pdStatChartMapID))
+               : nullptr;
 }
 
 bool StoreChartMap(PdProject& project, const Pd_ID&, CCompMemFile& file)
@@ -68,8 +72,9 @@ void RestoreChart(PdProject& project, const Pd_ID& id, CCompMemFile* pFile)
     pChart->Retrieve(*pFile);
 }
 
-const bool g_bChartAreas = (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_CHART_MAP, {&StoreChartMap, &RestoreChartMap}),
-                            PdUndoMgr::SetAreaOps(PD_UNDO_AREA_CHART, {&StoreChart, &RestoreChart}), true);
+const bool g_bChartAreas =
+    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_CHART_MAP, {&StoreChartMap, &RestoreChartMap}),
+     PdUndoMgr::SetAreaOps(PD_UNDO_AREA_CHART, {&StoreChart, &RestoreChart}), true);
 
 void Modified()
 {
@@ -83,9 +88,7 @@ PdChtObjMgr::PdChtObjMgr(int bRegister) : PdUndoMgr(bRegister)
     Register();
 }
 
-PdChtObjMgr::PdChtObjMgr(const PdChtObjMgr& other) : PdUndoMgr(other)
-{
-}
+PdChtObjMgr::PdChtObjMgr(const PdChtObjMgr& other) : PdUndoMgr(other) {}
 
 PdChtObjMgr& PdChtObjMgr::operator=(const PdChtObjMgr& other)
 {
@@ -146,60 +149,68 @@ LONG PdChtObjMgr::GetRow(const Pd_ID& id, WORD row, PdStatus& status) const
 
 LONG PdChtObjMgr::GetRow(const Pd_ID& id, WORD row, PdStatus& status, PdTrendData*& pTrend) const
 {
-    return ZelCatchStatus([&]() {
-        PdStatus* pRow = nullptr;
-        if (!Chart(id).GetAt(row, pRow) || pRow == nullptr)
-            THROW_STATUS(SC_OBJ_ROW_FAILED);
-        status = *pRow;
-        status.SetTrendDataPtr(pRow->GetTrendDataPtr());
-        pTrend = pRow->GetTrendDataPtr();
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdStatus* pRow = nullptr;
+            if (!Chart(id).GetAt(row, pRow) || pRow == nullptr)
+                THROW_STATUS(SC_OBJ_ROW_FAILED);
+            status = *pRow;
+            status.SetTrendDataPtr(pRow->GetTrendDataPtr());
+            pTrend = pRow->GetTrendDataPtr();
+        });
 }
 
 LONG PdChtObjMgr::SetRow(const Pd_ID& id, WORD row, const PdStatus& status)
 {
-    return Edit([&]() {
-        PdStatusChart& chart = Chart(id);
-        if (row >= chart.GetSize())
-            THROW_STATUS(SC_OBJ_ROW_FAILED);
-        Touch(PD_UNDO_AREA_CHART, id);
-        if (!chart.ReplaceAt(row, &status))
-            THROW_STATUS(SC_OBJ_ROW_FAILED);
-        Modified();
-    });
+    return Edit(
+        [&]()
+        {
+            PdStatusChart& chart = Chart(id);
+            if (row >= chart.GetSize())
+                THROW_STATUS(SC_OBJ_ROW_FAILED);
+            Touch(PD_UNDO_AREA_CHART, id);
+            if (!chart.ReplaceAt(row, &status))
+                THROW_STATUS(SC_OBJ_ROW_FAILED);
+            Modified();
+        });
 }
 
 LONG PdChtObjMgr::InsertRow(const Pd_ID& id, WORD row, WORD count)
 {
-    return Edit([&]() {
-        PdStatusChart& chart = Chart(id);
-        if (row > chart.GetSize())
-            THROW_STATUS(SC_OBJ_ROW_FAILED);
-        Touch(PD_UNDO_AREA_CHART, id);
-        for (WORD i = 0; i < count; ++i)
+    return Edit(
+        [&]()
         {
-            const PdStatus empty;
-            if (!chart.InsertAt(static_cast<WORD>(row + i), &empty))
+            PdStatusChart& chart = Chart(id);
+            if (row > chart.GetSize())
                 THROW_STATUS(SC_OBJ_ROW_FAILED);
-        }
-        Modified();
-    });
+            Touch(PD_UNDO_AREA_CHART, id);
+            for (WORD i = 0; i < count; ++i)
+            {
+                const PdStatus empty;
+                if (!chart.InsertAt(static_cast<WORD>(row + i), &empty))
+                    THROW_STATUS(SC_OBJ_ROW_FAILED);
+            }
+            Modified();
+        });
 }
 
 LONG PdChtObjMgr::DeleteRow(const Pd_ID& id, WORD row, WORD count)
 {
-    return Edit([&]() {
-        PdStatusChart& chart = Chart(id);
-        if (static_cast<int>(row) + count > chart.GetSize())
-            THROW_STATUS(SC_OBJ_ROW_FAILED);
-        Touch(PD_UNDO_AREA_CHART, id);
-        for (WORD i = 0; i < count; ++i)
+    return Edit(
+        [&]()
         {
-            if (!chart.RemoveAt(row))
+            PdStatusChart& chart = Chart(id);
+            if (static_cast<int>(row) + count > chart.GetSize())
                 THROW_STATUS(SC_OBJ_ROW_FAILED);
-        }
-        Modified();
-    });
+            Touch(PD_UNDO_AREA_CHART, id);
+            for (WORD i = 0; i < count; ++i)
+            {
+                if (!chart.RemoveAt(row))
+                    THROW_STATUS(SC_OBJ_ROW_FAILED);
+            }
+            Modified();
+        });
 }
 
 LONG PdChtObjMgr::GetName(const Pd_ID& id, CString& name) const
@@ -209,21 +220,23 @@ LONG PdChtObjMgr::GetName(const Pd_ID& id, CString& name) const
 
 LONG PdChtObjMgr::SetName(const Pd_ID& id, const CString& name)
 {
-    return Edit([&]() {
-        PdStatusChartMap& map = Map();
-        PdStatusChart& chart = Chart(id);
-        for (int i = 0; i < map.GetCount(); ++i)
+    return Edit(
+        [&]()
         {
-            const Pd_ID other = map.GetId(PD_IDTYPE_CHT_ALL, i);
-            PdStatusChart* pOther = nullptr;
-            if (Pd_ID::CompareKeys(other, id) != 0 && map.GetAt(other, pOther) &&
-                pOther->GetName().CompareNoCase(name) == 0)
-                THROW_STATUS(SC_OBJ_NAME_IN_USE);
-        }
-        Touch(PD_UNDO_AREA_CHART_MAP);
-        chart.SetName(EXString(name));
-        Modified();
-    });
+            PdStatusChartMap& map = Map();
+            PdStatusChart& chart = Chart(id);
+            for (int i = 0; i < map.GetCount(); ++i)
+            {
+                const Pd_ID other = map.GetId(PD_IDTYPE_CHT_ALL, i);
+                PdStatusChart* pOther = nullptr;
+                if (Pd_ID::CompareKeys(other, id) != 0 && map.GetAt(other, pOther) &&
+                    pOther->GetName().CompareNoCase(name) == 0)
+                    THROW_STATUS(SC_OBJ_NAME_IN_USE);
+            }
+            Touch(PD_UNDO_AREA_CHART_MAP);
+            chart.SetName(EXString(name));
+            Modified();
+        });
 }
 
 LONG PdChtObjMgr::GetViewType(const Pd_ID& id, LONG& viewType) const
@@ -233,47 +246,53 @@ LONG PdChtObjMgr::GetViewType(const Pd_ID& id, LONG& viewType) const
 
 LONG PdChtObjMgr::Insert(Pd_IDType type, Pd_ID& id)
 {
-    return Edit([&]() {
-        PdStatusChartMap& map = Map();
-        if (type != PD_IDTYPE_CHT)
-            THROW_STATUS(SC_OBJ_BAD_CHART_TYPE);
-        Touch(PD_UNDO_AREA_CHART_MAP);
-        const Pd_ID added = map.Add(type);
-        if (added.offset >= MaxCharts)
+    return Edit(
+        [&]()
         {
-            map.RemoveAt(added);
-            THROW_STATUS(SC_OBJ_TOO_MANY_CHARTS);
-        }
-        PdStatusChart* pChart = nullptr;
-        map.GetAt(added, pChart);
-        id = pChart->GetID();
-        Modified();
-    });
+            PdStatusChartMap& map = Map();
+            if (type != PD_IDTYPE_CHT)
+                THROW_STATUS(SC_OBJ_BAD_CHART_TYPE);
+            Touch(PD_UNDO_AREA_CHART_MAP);
+            const Pd_ID added = map.Add(type);
+            if (added.offset >= MaxCharts)
+            {
+                map.RemoveAt(added);
+                THROW_STATUS(SC_OBJ_TOO_MANY_CHARTS);
+            }
+            PdStatusChart* pChart = nullptr;
+            map.GetAt(added, pChart);
+            id = pChart->GetID();
+            Modified();
+        });
 }
 
 LONG PdChtObjMgr::InsertAt(const Pd_ID& id)
 {
-    return Edit([&]() {
-        PdStatusChartMap& map = Map();
-        PdStatusChart* pChart = nullptr;
-        if (map.GetAt(id, pChart))
-            THROW_STATUS(SC_OBJ_EXISTS);
-        Touch(PD_UNDO_AREA_CHART_MAP);
-        const PdStatusChart empty;
-        if (!map.InsertAt(id, &empty))
-            THROW_STATUS(SC_OBJ_EXISTS);
-        Modified();
-    });
+    return Edit(
+        [&]()
+        {
+            PdStatusChartMap& map = Map();
+            PdStatusChart* pChart = nullptr;
+            if (map.GetAt(id, pChart))
+                THROW_STATUS(SC_OBJ_EXISTS);
+            Touch(PD_UNDO_AREA_CHART_MAP);
+            const PdStatusChart empty;
+            if (!map.InsertAt(id, &empty))
+                THROW_STATUS(SC_OBJ_EXISTS);
+            Modified();
+        });
 }
 
 LONG PdChtObjMgr::Delete(const Pd_ID& id)
 {
-    return Edit([&]() {
-        Chart(id);
-        Touch(PD_UNDO_AREA_CHART_MAP);
-        Map().RemoveAt(id);
-        Modified();
-    });
+    return Edit(
+        [&]()
+        {
+            Chart(id);
+            Touch(PD_UNDO_AREA_CHART_MAP);
+            Map().RemoveAt(id);
+            Modified();
+        });
 }
 
 LONG PdChtObjMgr::GetCount(Pd_IDType type, WORD& count) const
@@ -283,35 +302,41 @@ LONG PdChtObjMgr::GetCount(Pd_IDType type, WORD& count) const
 
 LONG PdChtObjMgr::GetId(Pd_IDType type, WORD index, Pd_ID& id) const
 {
-    return ZelCatchStatus([&]() {
-        PdStatusChartMap& map = Map();
-        if (index >= map.GetCnt(type))
-            THROW_STATUS(SC_OBJ_NO_CHART);
-        id = map.GetId(type, index);
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdStatusChartMap& map = Map();
+            if (index >= map.GetCnt(type))
+                THROW_STATUS(SC_OBJ_NO_CHART);
+            id = map.GetId(type, index);
+        });
 }
 
 LONG PdChtObjMgr::GetOffset(const Pd_ID& id, Pd_IDType type, WORD& offset) const
 {
-    return ZelCatchStatus([&]() {
-        Chart(id);
-        offset = Map().GetOffset(id, type);
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            Chart(id);
+            offset = Map().GetOffset(id, type);
+        });
 }
 
 LONG PdChtObjMgr::CanDelete(const Pd_ID& id, int& bCan) const
 {
-    return ZelCatchStatus([&]() {
-        bCan = (Chart(id).GetProtection() & (PD_PROT_WRITE | PD_PROT_READWRITE)) == 0 ? 1 : 0;
-    });
+    return ZelCatchStatus(
+        [&]()
+        { bCan = (Chart(id).GetProtection() & (PD_PROT_WRITE | PD_PROT_READWRITE)) == 0 ? 1 : 0; });
 }
 
 LONG PdChtObjMgr::CanCopy(const Pd_ID& id, int& bCan) const
 {
-    return ZelCatchStatus([&]() { bCan = (Chart(id).GetProtection() & PD_PROT_READWRITE) == 0 ? 1 : 0; });
+    return ZelCatchStatus([&]()
+                          { bCan = (Chart(id).GetProtection() & PD_PROT_READWRITE) == 0 ? 1 : 0; });
 }
 
-LONG PdChtObjMgr::RecordOn(const Pd_ID& id, const CHT_RECTANGLE& rect, const CHT_UNDO_OPTION& option)
+LONG PdChtObjMgr::RecordOn(const Pd_ID& id, const CHT_RECTANGLE& rect,
+                           const CHT_UNDO_OPTION& option)
 {
     PdUndoDetail detail;
     detail.option = option;

@@ -7,10 +7,12 @@
 #include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProjectList.h>
 
-namespace {
+namespace
+{
 
 // {DB5608BB-D48C-11D5-9CC2-00065B86EC20}
-constexpr GUID PouObjMgrId = {0xDB5608BB, 0xD48C, 0x11D5, {0x9C, 0xC2, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+constexpr GUID PouObjMgrId = {
+    0xDB5608BB, 0xD48C, 0x11D5, {0x9C, 0xC2, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
 
 PdPouMap* MapOf(PdProject& project)
 {
@@ -34,7 +36,8 @@ void RestorePouMap(PdProject& project, const Pd_ID&, CCompMemFile* pFile)
         pMap->Retrieve(*pFile);
 }
 
-const bool g_bPouAreas = (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_POU_MAP, {&StorePouMap, &RestorePouMap}), true);
+const bool g_bPouAreas =
+    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_POU_MAP, {&StorePouMap, &RestorePouMap}), true);
 
 void Modified()
 {
@@ -55,9 +58,7 @@ PdPouObjMgr::PdPouObjMgr(int bRegister) : PdUndoMgr(bRegister)
     Register();
 }
 
-PdPouObjMgr::PdPouObjMgr(const PdPouObjMgr& other) : PdUndoMgr(other)
-{
-}
+PdPouObjMgr::PdPouObjMgr(const PdPouObjMgr& other) : PdUndoMgr(other) {}
 
 PdPouObjMgr& PdPouObjMgr::operator=(const PdPouObjMgr& other)
 {
@@ -122,117 +123,137 @@ LONG PdPouObjMgr::GetPou(const Pd_ID& id, PdPou*& pPou) const
 
 LONG PdPouObjMgr::Insert(Pd_IDType type, Pd_ID& id)
 {
-    return Edit([&]() {
-        PdPouMap& map = Map();
-        TouchUnits();
-        const Pd_ID added = map.Add(type, nullptr);
-        PdPou* pPou = nullptr;
-        if (!map.GetAt(added, pPou) || pPou == nullptr)
-            THROW_STATUS(SC_OBJ_NO_FREE_POU_NUMBER);
-        pPou->SetTimeCreated(nullptr);
-        id = pPou->GetID();
-        Stamp(*pPou);
-    });
+    return Edit(
+        [&]()
+        {
+            PdPouMap& map = Map();
+            TouchUnits();
+            const Pd_ID added = map.Add(type, nullptr);
+            PdPou* pPou = nullptr;
+            if (!map.GetAt(added, pPou) || pPou == nullptr)
+                THROW_STATUS(SC_OBJ_NO_FREE_POU_NUMBER);
+            pPou->SetTimeCreated(nullptr);
+            id = pPou->GetID();
+            Stamp(*pPou);
+        });
 }
 
 LONG PdPouObjMgr::InsertAt(const Pd_ID& id)
 {
-    return Edit([&]() {
-        PdPouMap& map = Map();
-        PdPou* pPou = nullptr;
-        if (map.GetAt(id, pPou))
-            THROW_STATUS(SC_OBJ_EXISTS);
-        TouchUnits();
-        if (!map.AddAt(id) || !map.GetAt(id, pPou))
-            THROW_STATUS(SC_OBJ_EXISTS);
-        pPou->SetTimeCreated(nullptr);
-        Stamp(*pPou);
-    });
+    return Edit(
+        [&]()
+        {
+            PdPouMap& map = Map();
+            PdPou* pPou = nullptr;
+            if (map.GetAt(id, pPou))
+                THROW_STATUS(SC_OBJ_EXISTS);
+            TouchUnits();
+            if (!map.AddAt(id) || !map.GetAt(id, pPou))
+                THROW_STATUS(SC_OBJ_EXISTS);
+            pPou->SetTimeCreated(nullptr);
+            Stamp(*pPou);
+        });
 }
 
 LONG PdPouObjMgr::Delete(const Pd_ID& id)
 {
-    return Edit([&]() {
-        Pou(id);
-        TouchUnits();
-        Map().RemoveAt(id);
-        Modified();
-    });
+    return Edit(
+        [&]()
+        {
+            Pou(id);
+            TouchUnits();
+            Map().RemoveAt(id);
+            Modified();
+        });
 }
 
 LONG PdPouObjMgr::GetCount(Pd_IDType type, WORD& count) const
 {
-    return ZelCatchStatus([&]() {
-        PdPouMap& map = Map();
-        count = type == PD_IDTYPE_POU_ALL ? static_cast<WORD>(map.GetCount()) : map.GetCnt(type);
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdPouMap& map = Map();
+            count =
+                type == PD_IDTYPE_POU_ALL ? static_cast<WORD>(map.GetCount()) : map.GetCnt(type);
+        });
 }
 
 LONG PdPouObjMgr::GetId(Pd_IDType type, WORD index, Pd_ID& id) const
 {
-    return ZelCatchStatus([&]() {
-        PdPouMap& map = Map();
-        if (type != PD_IDTYPE_POU_ALL)
+    return ZelCatchStatus(
+        [&]()
         {
-            if (index >= map.GetCnt(type))
-                THROW_STATUS(SC_OBJ_NO_POU);
-            id = Pou(map.GetId(type, index)).GetID();
-            return;
-        }
-        WORD i = 0;
-        for (PdPouMap::POSITION pos = map.GetStartPosition(); pos != nullptr; ++i)
-        {
-            Pd_ID key;
-            PdPou* pPou = nullptr;
-            PdPouMap::GetNextAssoc(pos, key, pPou);
-            if (i == index)
+            PdPouMap& map = Map();
+            if (type != PD_IDTYPE_POU_ALL)
             {
-                id = pPou->GetID();
+                if (index >= map.GetCnt(type))
+                    THROW_STATUS(SC_OBJ_NO_POU);
+                id = Pou(map.GetId(type, index)).GetID();
                 return;
             }
-        }
-        THROW_STATUS(SC_OBJ_NO_POU);
-    });
+            WORD i = 0;
+            for (PdPouMap::POSITION pos = map.GetStartPosition(); pos != nullptr; ++i)
+            {
+                Pd_ID key;
+                PdPou* pPou = nullptr;
+                PdPouMap::GetNextAssoc(pos, key, pPou);
+                if (i == index)
+                {
+                    id = pPou->GetID();
+                    return;
+                }
+            }
+            THROW_STATUS(SC_OBJ_NO_POU);
+        });
 }
 
 LONG PdPouObjMgr::GetOffset(const Pd_ID& id, Pd_IDType type, WORD& offset) const
 {
-    return ZelCatchStatus([&]() {
-        Pou(id);
-        offset = Map().GetOffset(id, type);
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            Pou(id);
+            offset = Map().GetOffset(id, type);
+        });
 }
 
 LONG PdPouObjMgr::FindPouByName(const CString& name, Pd_ID& id) const
 {
-    return ZelCatchStatus([&]() {
-        PdPouMap& map = Map();
-        for (PdPouMap::POSITION pos = map.GetStartPosition(); pos != nullptr;)
+    return ZelCatchStatus(
+        [&]()
         {
-            Pd_ID key;
-            PdPou* pPou = nullptr;
-            PdPouMap::GetNextAssoc(pos, key, pPou);
-            if (pPou->GetName().CompareNoCase(name) == 0)
+            PdPouMap& map = Map();
+            for (PdPouMap::POSITION pos = map.GetStartPosition(); pos != nullptr;)
             {
-                id = pPou->GetID();
-                return;
+                Pd_ID key;
+                PdPou* pPou = nullptr;
+                PdPouMap::GetNextAssoc(pos, key, pPou);
+                if (pPou->GetName().CompareNoCase(name) == 0)
+                {
+                    id = pPou->GetID();
+                    return;
+                }
             }
-        }
-        THROW_STATUS(SC_OBJ_NO_POU);
-    });
+            THROW_STATUS(SC_OBJ_NO_POU);
+        });
 }
 
 LONG PdPouObjMgr::CanDelete(const Pd_ID& id, int& bCan) const
 {
-    return ZelCatchStatus([&]() {
-        const PdPou& pou = Pou(id);
-        bCan = !pou.IsOB() && (pou.GetProtection() & (PD_PROT_WRITE | PD_PROT_READWRITE)) == 0 ? 1 : 0;
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            const PdPou& pou = Pou(id);
+            bCan = !pou.IsOB() && (pou.GetProtection() & (PD_PROT_WRITE | PD_PROT_READWRITE)) == 0
+                       ? 1
+                       : 0;
+        });
 }
 
 LONG PdPouObjMgr::CanCopy(const Pd_ID& id, int& bCan) const
 {
-    return ZelCatchStatus([&]() { bCan = (Pou(id).GetProtection() & PD_PROT_READWRITE) == 0 ? 1 : 0; });
+    return ZelCatchStatus([&]()
+                          { bCan = (Pou(id).GetProtection() & PD_PROT_READWRITE) == 0 ? 1 : 0; });
 }
 
 LONG PdPouObjMgr::GetName(const Pd_ID& id, PdString& name) const
@@ -242,22 +263,24 @@ LONG PdPouObjMgr::GetName(const Pd_ID& id, PdString& name) const
 
 LONG PdPouObjMgr::SetName(const Pd_ID& id, const PdString& name)
 {
-    return Edit([&]() {
-        PdPouMap& map = Map();
-        PdPou& pou = Pou(id);
-        for (PdPouMap::POSITION pos = map.GetStartPosition(); pos != nullptr;)
+    return Edit(
+        [&]()
         {
-            Pd_ID key;
-            PdPou* pOther = nullptr;
-            PdPouMap::GetNextAssoc(pos, key, pOther);
-            if (pOther != &pou && pOther->GetName().CompareNoCase(name.m_Text) == 0)
+            PdPouMap& map = Map();
+            PdPou& pou = Pou(id);
+            for (PdPouMap::POSITION pos = map.GetStartPosition(); pos != nullptr;)
+            {
+                Pd_ID key;
+                PdPou* pOther = nullptr;
+                PdPouMap::GetNextAssoc(pos, key, pOther);
+                if (pOther != &pou && pOther->GetName().CompareNoCase(name.m_Text) == 0)
+                    THROW_STATUS(SC_OBJ_NAME_IN_USE);
+            }
+            TouchUnits();
+            if (!map.SetName(id, EXString(name.m_Text)))
                 THROW_STATUS(SC_OBJ_NAME_IN_USE);
-        }
-        TouchUnits();
-        if (!map.SetName(id, EXString(name.m_Text)))
-            THROW_STATUS(SC_OBJ_NAME_IN_USE);
-        Stamp(pou);
-    });
+            Stamp(pou);
+        });
 }
 
 LONG PdPouObjMgr::CreateUniqueName(const Pd_ID& id, const CString& name, CString& unique) const
@@ -272,12 +295,14 @@ LONG PdPouObjMgr::GetComment(const Pd_ID& id, PdString& comment) const
 
 LONG PdPouObjMgr::SetComment(const Pd_ID& id, const PdString& comment)
 {
-    return Edit([&]() {
-        PdPou& pou = Pou(id);
-        TouchUnits();
-        pou.SetComment(comment);
-        Stamp(pou);
-    });
+    return Edit(
+        [&]()
+        {
+            PdPou& pou = Pou(id);
+            TouchUnits();
+            pou.SetComment(comment);
+            Stamp(pou);
+        });
 }
 
 LONG PdPouObjMgr::GetAuthor(const Pd_ID& id, PdString& author) const
@@ -287,12 +312,14 @@ LONG PdPouObjMgr::GetAuthor(const Pd_ID& id, PdString& author) const
 
 LONG PdPouObjMgr::SetAuthor(const Pd_ID& id, const PdString& author)
 {
-    return Edit([&]() {
-        PdPou& pou = Pou(id);
-        TouchUnits();
-        pou.SetAuthor(author);
-        Stamp(pou);
-    });
+    return Edit(
+        [&]()
+        {
+            PdPou& pou = Pou(id);
+            TouchUnits();
+            pou.SetAuthor(author);
+            Stamp(pou);
+        });
 }
 
 LONG PdPouObjMgr::GetVersion(const Pd_ID& id, VERSION_TAG& version) const
@@ -302,12 +329,14 @@ LONG PdPouObjMgr::GetVersion(const Pd_ID& id, VERSION_TAG& version) const
 
 LONG PdPouObjMgr::SetVersion(const Pd_ID& id, const VERSION_TAG& version)
 {
-    return Edit([&]() {
-        PdPou& pou = Pou(id);
-        TouchUnits();
-        pou.SetVersion(version);
-        Stamp(pou);
-    });
+    return Edit(
+        [&]()
+        {
+            PdPou& pou = Pou(id);
+            TouchUnits();
+            pou.SetVersion(version);
+            Stamp(pou);
+        });
 }
 
 LONG PdPouObjMgr::GetGuid(const Pd_ID& id, GUID& guid) const
@@ -330,15 +359,18 @@ LONG PdPouObjMgr::GetProtection(const Pd_ID& id, Pd_PROTECTION& protection) cons
     return ZelCatchStatus([&]() { protection = Pou(id).GetProtection(); });
 }
 
-LONG PdPouObjMgr::SetProtection(const Pd_ID& id, Pd_PROTECTION protection, const CByteArray& password)
+LONG PdPouObjMgr::SetProtection(const Pd_ID& id, Pd_PROTECTION protection,
+                                const CByteArray& password)
 {
-    return Edit([&]() {
-        Pou(id);
-        TouchUnits();
-        if (!Map().SetProtectionLevel(id, protection, password))
-            THROW_STATUS(SC_OBJ_NO_POU);
-        Modified();
-    });
+    return Edit(
+        [&]()
+        {
+            Pou(id);
+            TouchUnits();
+            if (!Map().SetProtectionLevel(id, protection, password))
+                THROW_STATUS(SC_OBJ_NO_POU);
+            Modified();
+        });
 }
 
 LONG PdPouObjMgr::GetPassword(const Pd_ID& id, CByteArray& password) const
@@ -354,10 +386,12 @@ LONG PdPouObjMgr::GetVarHeight(const Pd_ID& id, LONG& height) const
 LONG PdPouObjMgr::SetVarHeight(const Pd_ID& id, LONG height)
 {
     // A pane height is a view setting: stored, but no edit to undo.
-    return ZelCatchStatus([&]() {
-        Pou(id).SetVarHeight(height);
-        Modified();
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            Pou(id).SetVarHeight(height);
+            Modified();
+        });
 }
 
 LONG PdPouObjMgr::GetNetCnt(const Pd_ID& id, WORD& count) const
@@ -367,10 +401,14 @@ LONG PdPouObjMgr::GetNetCnt(const Pd_ID& id, WORD& count) const
 
 LONG PdPouObjMgr::IsValidNet(const Pd_ID& id, WORD network, int& bValid, LANGUAGE language) const
 {
-    return ZelCatchStatus([&]() {
-        const PdNetwork* pNetwork = Pou(id).GetNetwork(network);
-        bValid = pNetwork != nullptr && (language == 0 || pNetwork->GetLanguage() == language) ? 1 : 0;
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            const PdNetwork* pNetwork = Pou(id).GetNetwork(network);
+            bValid = pNetwork != nullptr && (language == 0 || pNetwork->GetLanguage() == language)
+                         ? 1
+                         : 0;
+        });
 }
 
 LONG PdPouObjMgr::GetNetwork(const Pd_ID& id, WORD network, PdNetwork*& pNetwork) const
@@ -381,27 +419,31 @@ LONG PdPouObjMgr::GetNetwork(const Pd_ID& id, WORD network, PdNetwork*& pNetwork
 
 LONG PdPouObjMgr::Insert(const Pd_ID& id, WORD network, WORD count, LANGUAGE language)
 {
-    return Edit([&]() {
-        PdPou& pou = Pou(id);
-        if (network > pou.GetNumNetworks())
-            THROW_STATUS(SC_OBJ_NO_NETWORK);
-        TouchUnits();
-        if (!pou.InsertNetwork(network, language, count))
-            THROW_STATUS(SC_OBJ_NO_NETWORK);
-        Stamp(pou);
-    });
+    return Edit(
+        [&]()
+        {
+            PdPou& pou = Pou(id);
+            if (network > pou.GetNumNetworks())
+                THROW_STATUS(SC_OBJ_NO_NETWORK);
+            TouchUnits();
+            if (!pou.InsertNetwork(network, language, count))
+                THROW_STATUS(SC_OBJ_NO_NETWORK);
+            Stamp(pou);
+        });
 }
 
 LONG PdPouObjMgr::Delete(const Pd_ID& id, WORD network, WORD count)
 {
-    return Edit([&]() {
-        PdPou& pou = Pou(id);
-        if (static_cast<int>(network) + count > pou.GetNumNetworks())
-            THROW_STATUS(SC_OBJ_NO_NETWORK);
-        TouchUnits();
-        pou.DeleteNetwork(network, count);
-        Stamp(pou);
-    });
+    return Edit(
+        [&]()
+        {
+            PdPou& pou = Pou(id);
+            if (static_cast<int>(network) + count > pou.GetNumNetworks())
+                THROW_STATUS(SC_OBJ_NO_NETWORK);
+            TouchUnits();
+            pou.DeleteNetwork(network, count);
+            Stamp(pou);
+        });
 }
 
 LONG PdPouObjMgr::GetLanguage(const Pd_ID& id, WORD network, LANGUAGE& language) const
@@ -411,13 +453,15 @@ LONG PdPouObjMgr::GetLanguage(const Pd_ID& id, WORD network, LANGUAGE& language)
 
 LONG PdPouObjMgr::SetLanguage(const Pd_ID& id, WORD network, LANGUAGE language)
 {
-    return Edit([&]() {
-        PdPou& pou = Pou(id);
-        Network(id, network);
-        TouchUnits();
-        pou.GetNetworks().SetLanguage(network, language);
-        Stamp(pou);
-    });
+    return Edit(
+        [&]()
+        {
+            PdPou& pou = Pou(id);
+            Network(id, network);
+            TouchUnits();
+            pou.GetNetworks().SetLanguage(network, language);
+            Stamp(pou);
+        });
 }
 
 LONG PdPouObjMgr::GetTitle(const Pd_ID& id, WORD network, PdString& title) const
@@ -427,12 +471,14 @@ LONG PdPouObjMgr::GetTitle(const Pd_ID& id, WORD network, PdString& title) const
 
 LONG PdPouObjMgr::SetTitle(const Pd_ID& id, WORD network, const PdString& title)
 {
-    return Edit([&]() {
-        PdNetwork& net = Network(id, network);
-        TouchUnits();
-        net.SetTitle(title);
-        Stamp(Pou(id));
-    });
+    return Edit(
+        [&]()
+        {
+            PdNetwork& net = Network(id, network);
+            TouchUnits();
+            net.SetTitle(title);
+            Stamp(Pou(id));
+        });
 }
 
 LONG PdPouObjMgr::GetComment(const Pd_ID& id, WORD network, PdString& comment) const
@@ -442,12 +488,14 @@ LONG PdPouObjMgr::GetComment(const Pd_ID& id, WORD network, PdString& comment) c
 
 LONG PdPouObjMgr::SetComment(const Pd_ID& id, WORD network, const PdString& comment)
 {
-    return Edit([&]() {
-        PdNetwork& net = Network(id, network);
-        TouchUnits();
-        net.SetComment(comment);
-        Stamp(Pou(id));
-    });
+    return Edit(
+        [&]()
+        {
+            PdNetwork& net = Network(id, network);
+            TouchUnits();
+            net.SetComment(comment);
+            Stamp(Pou(id));
+        });
 }
 
 LONG PdPouObjMgr::GetInstructions(const Pd_ID& id, WORD network, PdInstructionList& list) const
@@ -457,32 +505,38 @@ LONG PdPouObjMgr::GetInstructions(const Pd_ID& id, WORD network, PdInstructionLi
 
 LONG PdPouObjMgr::SetInstructions(const Pd_ID& id, WORD network, const PdInstructionList& list)
 {
-    return Edit([&]() {
-        PdNetwork& net = Network(id, network);
-        TouchUnits();
-        net.ReplaceCompInsts(list);
-        Modified();
-    });
+    return Edit(
+        [&]()
+        {
+            PdNetwork& net = Network(id, network);
+            TouchUnits();
+            net.ReplaceCompInsts(list);
+            Modified();
+        });
 }
 
 LONG PdPouObjMgr::DelInstructions(const Pd_ID& id, WORD network)
 {
-    return Edit([&]() {
-        PdNetwork& net = Network(id, network);
-        TouchUnits();
-        net.RemoveCompInsts();
-        Stamp(Pou(id));
-    });
+    return Edit(
+        [&]()
+        {
+            PdNetwork& net = Network(id, network);
+            TouchUnits();
+            net.RemoveCompInsts();
+            Stamp(Pou(id));
+        });
 }
 
 LONG PdPouObjMgr::ClearView(const Pd_ID& id, WORD network)
 {
-    return Edit([&]() {
-        PdNetwork& net = Network(id, network);
-        TouchUnits();
-        net.RemoveElements();
-        Stamp(Pou(id));
-    });
+    return Edit(
+        [&]()
+        {
+            PdNetwork& net = Network(id, network);
+            TouchUnits();
+            net.RemoveElements();
+            Stamp(Pou(id));
+        });
 }
 
 LONG PdPouObjMgr::GetBookmark(const Pd_ID& id, WORD network, int& bMarked) const
@@ -492,24 +546,28 @@ LONG PdPouObjMgr::GetBookmark(const Pd_ID& id, WORD network, int& bMarked) const
 
 LONG PdPouObjMgr::SetBookmark(const Pd_ID& id, WORD network, int bMarked)
 {
-    return Edit([&]() {
-        PdNetwork& net = Network(id, network);
-        TouchUnits();
-        net.SetIsBookMarked(bMarked);
-        Modified();
-    });
+    return Edit(
+        [&]()
+        {
+            PdNetwork& net = Network(id, network);
+            TouchUnits();
+            net.SetIsBookMarked(bMarked);
+            Modified();
+        });
 }
 
 LONG PdPouObjMgr::DeleteAllBookmarks(const Pd_ID& id)
 {
-    return Edit([&]() {
-        PdPou& pou = Pou(id);
-        TouchUnits();
-        for (WORD i = 0; i < pou.GetNumNetworks(); ++i)
+    return Edit(
+        [&]()
         {
-            if (PdNetwork* pNetwork = pou.GetNetwork(i))
-                pNetwork->SetIsBookMarked(0);
-        }
-        Modified();
-    });
+            PdPou& pou = Pou(id);
+            TouchUnits();
+            for (WORD i = 0; i < pou.GetNumNetworks(); ++i)
+            {
+                if (PdNetwork* pNetwork = pou.GetNetwork(i))
+                    pNetwork->SetIsBookMarked(0);
+            }
+            Modified();
+        });
 }

@@ -14,11 +14,13 @@ PdProject& PdPrjObjMgr::Current()
 
 LONG PdPrjObjMgr::Add(WORD& handle)
 {
-    return ZelCatchStatus([&]() {
-        const int slot = g_Projects.GetFirstFreeSlot();
-        g_Projects.InitAt(slot);
-        handle = static_cast<WORD>(slot);
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            const int slot = g_Projects.GetFirstFreeSlot();
+            g_Projects.InitAt(slot);
+            handle = static_cast<WORD>(slot);
+        });
 }
 
 LONG PdPrjObjMgr::Add(WORD& handle, const CString& model, const CString& version)
@@ -26,13 +28,16 @@ LONG PdPrjObjMgr::Add(WORD& handle, const CString& model, const CString& version
     const LONG status = Add(handle);
     if (status != 0)
         return status;
-    return ZelCatchStatus([&]() {
-        if (!model.IsEmpty() && !version.IsEmpty())
-            g_Projects[handle].SetDeviceIDs(model, version);
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            if (!model.IsEmpty() && !version.IsEmpty())
+                g_Projects[handle].SetDeviceIDs(model, version);
+        });
 }
 
-LONG PdPrjObjMgr::Add(WORD& handle, const CString& accessPoint, const CString& model, const CString& version)
+LONG PdPrjObjMgr::Add(WORD& handle, const CString& accessPoint, const CString& model,
+                      const CString& version)
 {
     const LONG status = Add(handle, model, version);
     if (status != 0)
@@ -42,16 +47,18 @@ LONG PdPrjObjMgr::Add(WORD& handle, const CString& accessPoint, const CString& m
 
 LONG PdPrjObjMgr::Remove(WORD handle)
 {
-    return ZelCatchStatus([&]() {
-        PdProject* pProject = g_Projects.GetAt(handle);
-        if (pProject != nullptr && pProject == g_pProject)
+    return ZelCatchStatus(
+        [&]()
         {
-            g_Project = -1;
-            g_pProject = nullptr;
-        }
-        PdUndoMgr::FlushProjectUndo(pProject);
-        g_Projects.RemoveAt(handle);
-    });
+            PdProject* pProject = g_Projects.GetAt(handle);
+            if (pProject != nullptr && pProject == g_pProject)
+            {
+                g_Project = -1;
+                g_pProject = nullptr;
+            }
+            PdUndoMgr::FlushProjectUndo(pProject);
+            g_Projects.RemoveAt(handle);
+        });
 }
 
 LONG PdPrjObjMgr::SetCurrentProject(WORD handle)
@@ -79,10 +86,12 @@ LONG PdPrjObjMgr::GetName(CString& name) const
 
 LONG PdPrjObjMgr::SetName(const CString& name)
 {
-    return ZelCatchStatus([&]() {
-        Current().SetName(EXString(name));
-        Modified();
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            Current().SetName(EXString(name));
+            Modified();
+        });
 }
 
 LONG PdPrjObjMgr::GetPath(CString& path) const
@@ -92,10 +101,12 @@ LONG PdPrjObjMgr::GetPath(CString& path) const
 
 LONG PdPrjObjMgr::SetPath(const CString& path)
 {
-    return ZelCatchStatus([&]() {
-        Current().SetPath(path);
-        Modified();
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            Current().SetPath(path);
+            Modified();
+        });
 }
 
 LONG PdPrjObjMgr::GetEditor(PROGRAMMING_EDITOR& editor) const
@@ -105,10 +116,12 @@ LONG PdPrjObjMgr::GetEditor(PROGRAMMING_EDITOR& editor) const
 
 LONG PdPrjObjMgr::SetEditor(const PROGRAMMING_EDITOR& editor)
 {
-    return ZelCatchStatus([&]() {
-        Current().SetEditor(editor);
-        Modified();
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            Current().SetEditor(editor);
+            Modified();
+        });
 }
 
 LONG PdPrjObjMgr::GetLang(LANGUAGE& lang) const
@@ -128,10 +141,12 @@ LONG PdPrjObjMgr::GetAddressMode(OPRND_ADDRESS_MODE& mode) const
 
 LONG PdPrjObjMgr::SetAddressMode(const OPRND_ADDRESS_MODE& mode)
 {
-    return ZelCatchStatus([&]() {
-        Current().SetAddressMode(mode);
-        Modified();
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            Current().SetAddressMode(mode);
+            Modified();
+        });
 }
 
 LONG PdPrjObjMgr::SetCompromised(BOOL bCompromised)
@@ -191,10 +206,12 @@ LONG PdPrjObjMgr::GetSystemBlockData(EXSBData& data) const
 
 LONG PdPrjObjMgr::SetSystemBlockData(const EXSBData& data)
 {
-    return ZelCatchStatus([&]() {
-        Current().SetSystemBlockData(data);
-        Modified();
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            Current().SetSystemBlockData(data);
+            Modified();
+        });
 }
 
 LONG PdPrjObjMgr::SetRunModeEdit(BOOL bOn)

@@ -12,10 +12,12 @@
 #include <tuple>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // {5C1F7B0E-2A61-4E0B-9B0C-7E4D2F3A9B10}
-constexpr GUID UndoMgrId = {0x5C1F7B0E, 0x2A61, 0x4E0B, {0x9B, 0x0C, 0x7E, 0x4D, 0x2F, 0x3A, 0x9B, 0x10}};
+constexpr GUID UndoMgrId = {
+    0x5C1F7B0E, 0x2A61, 0x4E0B, {0x9B, 0x0C, 0x7E, 0x4D, 0x2F, 0x3A, 0x9B, 0x10}};
 
 // Length of the plain header that carries the body length of a compressed snapshot.
 constexpr LONG SnapshotHeader = 4;
@@ -38,9 +40,9 @@ struct Transaction
 
     bool Holds(PdUndoArea area, const Pd_ID& id) const
     {
-        return std::any_of(m_Snapshots.begin(), m_Snapshots.end(), [&](const Snapshot& s) {
-            return s.m_nArea == area && Pd_ID::CompareKeys(s.m_ID, id) == 0;
-        });
+        return std::any_of(m_Snapshots.begin(), m_Snapshots.end(),
+                           [&](const Snapshot& s)
+                           { return s.m_nArea == area && Pd_ID::CompareKeys(s.m_ID, id) == 0; });
     }
 };
 
@@ -137,7 +139,8 @@ struct PdUndoEdit::Scratch
     std::vector<Snapshot> m_Snapshots;
 };
 
-namespace {
+namespace
+{
 
 // The snapshots of the operations that run now, innermost last.
 std::vector<PdUndoEdit::Scratch*>& OperationScratch()
@@ -155,7 +158,8 @@ PdUndoMgr::PdUndoMgr(int bRegister) : m_bRecords(bRegister ? 1 : 0)
     m_bRegistered = 0;
 }
 
-PdUndoMgr::PdUndoMgr(const PdUndoMgr& other) : m_bRecording(other.m_bRecording), m_bRecords(other.m_bRecords)
+PdUndoMgr::PdUndoMgr(const PdUndoMgr& other)
+    : m_bRecording(other.m_bRecording), m_bRecords(other.m_bRecords)
 {
 }
 
@@ -197,8 +201,9 @@ void PdUndoMgr::Unregister()
     if (!m_bRegistered)
         return;
     auto& reg = Store().m_Registry;
-    reg.erase(std::remove_if(reg.begin(), reg.end(), [this](const auto& e) { return e.second == this; }),
-              reg.end());
+    reg.erase(
+        std::remove_if(reg.begin(), reg.end(), [this](const auto& e) { return e.second == this; }),
+        reg.end());
     m_bRegistered = 0;
 }
 
@@ -285,24 +290,26 @@ LONG PdUndoMgr::Undo(EDT_PATH& path, EDT_UNDO_EVENT& event)
     return UndoDocument(GetUndoList(), path.id, path, event, detail);
 }
 
-LONG PdUndoMgr::UndoDocument(PdUndoList list, const Pd_ID& document, EDT_PATH& path, EDT_UNDO_EVENT& event,
-                             PdUndoDetail& detail)
+LONG PdUndoMgr::UndoDocument(PdUndoList list, const Pd_ID& document, EDT_PATH& path,
+                             EDT_UNDO_EVENT& event, PdUndoDetail& detail)
 {
-    return ZelCatchStatus([&]() -> LONG {
-        if (g_pProject == nullptr)
-            return SC_OBJ_NO_PROJECT;
-        UndoStore& store = Store();
-        auto it = store.m_Lists.find(MakeKey(g_pProject, list, document));
-        if (it == store.m_Lists.end() || it->second.empty())
-            return SC_UNDO_NOTHING;
-        Transaction t = std::move(it->second.back());
-        it->second.pop_back();
-        PutBackAll(*g_pProject, t.m_Snapshots);
-        path = t.m_Path;
-        event = t.m_Event;
-        detail = t.m_Detail;
-        return 0;
-    });
+    return ZelCatchStatus(
+        [&]() -> LONG
+        {
+            if (g_pProject == nullptr)
+                return SC_OBJ_NO_PROJECT;
+            UndoStore& store = Store();
+            auto it = store.m_Lists.find(MakeKey(g_pProject, list, document));
+            if (it == store.m_Lists.end() || it->second.empty())
+                return SC_UNDO_NOTHING;
+            Transaction t = std::move(it->second.back());
+            it->second.pop_back();
+            PutBackAll(*g_pProject, t.m_Snapshots);
+            path = t.m_Path;
+            event = t.m_Event;
+            detail = t.m_Detail;
+            return 0;
+        });
 }
 
 LONG PdUndoMgr::FlushUndo(const Pd_ID& id)
@@ -370,9 +377,10 @@ void PdUndoMgr::Touch(PdUndoArea area, const Pd_ID& id) const
     for (PdUndoEdit::Scratch* pScratch : OperationScratch())
     {
         auto& snaps = pScratch->m_Snapshots;
-        const bool held = std::any_of(snaps.begin(), snaps.end(), [&](const Snapshot& s) {
-            return s.m_nArea == area && Pd_ID::CompareKeys(s.m_ID, id) == 0;
-        });
+        const bool held =
+            std::any_of(snaps.begin(), snaps.end(),
+                        [&](const Snapshot& s)
+                        { return s.m_nArea == area && Pd_ID::CompareKeys(s.m_ID, id) == 0; });
         if (!held)
             snaps.push_back(Take(*g_pProject, area, id, false));
     }
@@ -399,9 +407,11 @@ PdUndoEdit::~PdUndoEdit()
 
 LONG PdUndoEdit::Rollback()
 {
-    return ZelCatchStatus([&]() {
-        if (g_pProject != nullptr)
-            PutBackAll(*g_pProject, m_pScratch->m_Snapshots);
-        m_pScratch->m_Snapshots.clear();
-    });
+    return ZelCatchStatus(
+        [&]()
+        {
+            if (g_pProject != nullptr)
+                PutBackAll(*g_pProject, m_pScratch->m_Snapshots);
+            m_pScratch->m_Snapshots.clear();
+        });
 }

@@ -14,7 +14,8 @@
 
 #include <vector>
 
-namespace objkeeptest {
+namespace objkeeptest
+{
 
 // Stores of the maps whose managers' tests add them (units, data pages).
 using StoreFn = void (*)(const PdProject&, CCompMemFile&);
@@ -30,15 +31,18 @@ inline std::vector<BYTE> StoredProject(const PdProject& project)
 {
     CCompMemFile file;
     if (auto* pSyms = static_cast<PdGlbTableMap*>(
-            project.GetSymTableMapObject() ? project.GetSymTableMapObject()->QueryBase(g_pdGlbTableMapID)
-                                           : nullptr))
+            project.GetSymTableMapObject()
+                ? project.GetSymTableMapObject()->QueryBase(g_pdGlbTableMapID)
+                : nullptr))
         pSyms->Store(file);
     if (auto* pCharts = static_cast<PdStatusChartMap*>(
-            project.GetStatusChartMapObject() ? project.GetStatusChartMapObject()->QueryBase(g_pdStatChartMapID)
-                                              : nullptr))
+            project.GetStatusChartMapObject()
+                ? project.GetStatusChartMapObject()->QueryBase(g_pdStatChartMapID)
+                : nullptr))
         pCharts->Store(file);
     if (auto* pUnits = static_cast<PdPouMap*>(
-            project.GetPouMapObject() ? project.GetPouMapObject()->QueryBase(g_pdPouMapID) : nullptr))
+            project.GetPouMapObject() ? project.GetPouMapObject()->QueryBase(g_pdPouMapID)
+                                      : nullptr))
         pUnits->Store(file);
     for (auto* pStore : ExtraStores())
         pStore(project, file);

@@ -3,7 +3,8 @@
 
 #include "ObjkeepFixture.h"
 
-namespace {
+namespace
+{
 
 using objkeeptest::ObjkeepTest;
 

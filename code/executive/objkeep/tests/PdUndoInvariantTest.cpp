@@ -4,6 +4,7 @@
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
 #include <Sysbase/PdGlbTable.h>
+#include <Sysbase/PdPasswordScrambler.h>
 #include <Sysbase/PdStatus.h>
 #include <Sysbase/PdStatusChart.h>
 
@@ -12,7 +13,8 @@
 #include <functional>
 #include <string>
 
-namespace {
+namespace
+{
 
 using objkeeptest::ObjkeepTest;
 
@@ -88,53 +90,77 @@ public:
     static std::vector<OperationCase> Cases()
     {
         return {
-            {"SymSetRow", [](auto& t, auto& s, auto&) { return s.SetRow(t.m_TableId, 1, Symbol("Fan", "x"), 1); }},
+            {"SymSetRow", [](auto& t, auto& s, auto&)
+             { return s.SetRow(t.m_TableId, 1, Symbol("Fan", "x"), 1); }},
             {"SymInsertRow", [](auto& t, auto& s, auto&) { return s.InsertRow(t.m_TableId, 0); }},
-            {"SymInsertRowAtEnd", [](auto& t, auto& s, auto&) { return s.InsertRow(t.m_TableId, 3, Symbol("Z", "")); }},
+            {"SymInsertRowAtEnd",
+             [](auto& t, auto& s, auto&) { return s.InsertRow(t.m_TableId, 3, Symbol("Z", "")); }},
             {"SymDeleteRow", [](auto& t, auto& s, auto&) { return s.DeleteRow(t.m_TableId, 1); }},
-            {"SymSetName", [](auto& t, auto& s, auto&) { return s.SetName(t.m_TableId, "Renamed"); }},
+            {"SymSetName",
+             [](auto& t, auto& s, auto&) { return s.SetName(t.m_TableId, "Renamed"); }},
             {"SymSetProtection",
-             [](auto& t, auto& s, auto&) {
+             [](auto& t, auto& s, auto&)
+             {
                  CByteArray password;
                  password.Add('k');
                  return s.SetProtection(t.m_TableId, 0x010, password);
              }},
             {"SymInsertTable",
-             [](auto&, auto& s, auto&) {
+             [](auto&, auto& s, auto&)
+             {
                  Pd_ID id;
                  return s.Insert(PD_IDTYPE_SYM_LIB, id);
              }},
-            {"SymInsertAt", [](auto&, auto& s, auto&) { return s.InsertAt(Pd_ID(PD_IDTYPE_SYM_LAST, 5, 1, GUID_NULL)); }},
+            {"SymInsertAt", [](auto&, auto& s, auto&)
+             { return s.InsertAt(Pd_ID(PD_IDTYPE_SYM_LAST, 5, 1, GUID_NULL)); }},
             {"SymDeleteTable", [](auto& t, auto& s, auto&) { return s.Delete(t.m_TableId); }},
             {"SymReplaceAt",
-             [](auto& t, auto& s, auto&) {
+             [](auto& t, auto& s, auto&)
+             {
                  PdGlbTable table;
                  table.Add(Symbol("Only", ""));
                  return s.ReplaceAt(t.m_TableId, table);
              }},
             {"ChtSetRow", [](auto& t, auto&, auto& c) { return c.SetRow(t.m_ChartId, 0, Row(3)); }},
-            {"ChtInsertRow", [](auto& t, auto&, auto& c) { return c.InsertRow(t.m_ChartId, 1, 2); }},
-            {"ChtDeleteRow", [](auto& t, auto&, auto& c) { return c.DeleteRow(t.m_ChartId, 0, 2); }},
+            {"ChtInsertRow",
+             [](auto& t, auto&, auto& c) { return c.InsertRow(t.m_ChartId, 1, 2); }},
+            {"ChtDeleteRow",
+             [](auto& t, auto&, auto& c) { return c.DeleteRow(t.m_ChartId, 0, 2); }},
             {"ChtSetName", [](auto& t, auto&, auto& c) { return c.SetName(t.m_ChartId, "Watch"); }},
             {"ChtInsert",
-             [](auto&, auto&, auto& c) {
+             [](auto&, auto&, auto& c)
+             {
                  Pd_ID id;
                  return c.Insert(PD_IDTYPE_CHT, id);
              }},
-            {"ChtInsertAt", [](auto&, auto&, auto& c) { return c.InsertAt(Pd_ID(PD_IDTYPE_CHT, 9, 1, GUID_NULL)); }},
+            {"ChtInsertAt", [](auto&, auto&, auto& c)
+             { return c.InsertAt(Pd_ID(PD_IDTYPE_CHT, 9, 1, GUID_NULL)); }},
             {"ChtDelete", [](auto& t, auto&, auto& c) { return c.Delete(t.m_ChartId); }},
             {"PouInsert",
-             [](auto& t, auto&, auto&) {
+             [](auto& t, auto&, auto&)
+             {
                  Pd_ID id;
                  return t.m_Pou.Insert(PD_IDTYPE_INT, id);
              }},
-            {"PouInsertAt", [](auto& t, auto&, auto&) { return t.m_Pou.InsertAt(Pd_ID(PD_IDTYPE_SBR, 7, 1, GUID_NULL)); }},
+            {"PouInsertAt", [](auto& t, auto&, auto&)
+             { return t.m_Pou.InsertAt(Pd_ID(PD_IDTYPE_SBR, 7, 1, GUID_NULL)); }},
             {"PouDelete", [](auto& t, auto&, auto&) { return t.m_Pou.Delete(t.m_PouId); }},
-            {"PouSetName", [](auto& t, auto&, auto&) { return t.m_Pou.SetName(t.m_PouId, Text("Filler")); }},
-            {"PouSetComment", [](auto& t, auto&, auto&) { return t.m_Pou.SetComment(t.m_PouId, Text("fills")); }},
-            {"PouSetAuthor", [](auto& t, auto&, auto&) { return t.m_Pou.SetAuthor(t.m_PouId, Text("me")); }},
+            {"PouSetName",
+             [](auto& t, auto&, auto&) { return t.m_Pou.SetName(t.m_PouId, Text("Filler")); }},
+            {"PouSetComment",
+             [](auto& t, auto&, auto&) { return t.m_Pou.SetComment(t.m_PouId, Text("fills")); }},
+            {"PouSetAuthor",
+             [](auto& t, auto&, auto&) { return t.m_Pou.SetAuthor(t.m_PouId, Text("me")); }},
             {"PouSetProtection",
-             [](auto& t, auto&, auto&) {
+             [](auto& t, auto&, auto&)
+             {
+                 // The project file installs the real scrambler; any reversible one does here.
+                 PdSetPasswordScrambler(
+                     [](CByteArray& bytes, WORD key)
+                     {
+                         for (INT_PTR i = 0; i < bytes.GetSize(); ++i)
+                             bytes[i] = static_cast<BYTE>(bytes[i] ^ key);
+                     });
                  CByteArray password;
                  for (BYTE b : {'a', 'b', 'c', 'd'})
                      password.Add(b);
@@ -142,12 +168,17 @@ public:
              }},
             {"NetInsert", [](auto& t, auto&, auto&) { return t.m_Pou.Insert(t.m_PouId, 1, 2, 6); }},
             {"NetDelete", [](auto& t, auto&, auto&) { return t.m_Pou.Delete(t.m_PouId, 0, 2); }},
-            {"NetSetTitle", [](auto& t, auto&, auto&) { return t.m_Pou.SetTitle(t.m_PouId, 1, Text("Stop")); }},
-            {"NetSetComment", [](auto& t, auto&, auto&) { return t.m_Pou.SetComment(t.m_PouId, 2, Text("ladder")); }},
-            {"NetSetLanguage", [](auto& t, auto&, auto&) { return t.m_Pou.SetLanguage(t.m_PouId, 2, 1); }},
-            {"NetSetBookmark", [](auto& t, auto&, auto&) { return t.m_Pou.SetBookmark(t.m_PouId, 1, 1); }},
+            {"NetSetTitle",
+             [](auto& t, auto&, auto&) { return t.m_Pou.SetTitle(t.m_PouId, 1, Text("Stop")); }},
+            {"NetSetComment", [](auto& t, auto&, auto&)
+             { return t.m_Pou.SetComment(t.m_PouId, 2, Text("ladder")); }},
+            {"NetSetLanguage",
+             [](auto& t, auto&, auto&) { return t.m_Pou.SetLanguage(t.m_PouId, 2, 1); }},
+            {"NetSetBookmark",
+             [](auto& t, auto&, auto&) { return t.m_Pou.SetBookmark(t.m_PouId, 1, 1); }},
             {"Mixed",
-             [](auto& t, auto& s, auto& c) {
+             [](auto& t, auto& s, auto& c)
+             {
                  LONG r = s.DeleteRow(t.m_TableId, 0);
                  r = r != 0 ? r : c.DeleteRow(t.m_ChartId, 2, 1);
                  r = r != 0 ? r : s.SetRow(t.m_TableId, 0, Symbol("Again", "y"), 0);
@@ -211,11 +242,13 @@ TEST_F(UndoInvariantCases, FailedOperationsChangeNothing)
     } cases[] = {
         {"chart type", m_Cht.Insert(4001, id), SC_OBJ_BAD_CHART_TYPE},
         {"chart exists", m_Cht.InsertAt(m_ChartId), SC_OBJ_EXISTS},
-        {"no chart", m_Cht.SetRow(Pd_ID(PD_IDTYPE_CHT, 7, 1, GUID_NULL), 0, Row(1)), SC_OBJ_NO_CHART},
+        {"no chart", m_Cht.SetRow(Pd_ID(PD_IDTYPE_CHT, 7, 1, GUID_NULL), 0, Row(1)),
+         SC_OBJ_NO_CHART},
         {"chart row", m_Cht.SetRow(m_ChartId, 3, Row(1)), SC_OBJ_ROW_FAILED},
         {"chart insert past end", m_Cht.InsertRow(m_ChartId, 4, 1), SC_OBJ_ROW_FAILED},
         {"table type", m_Sym.Insert(3003, id), SC_OBJ_BAD_SYM_TABLE_TYPE},
-        {"no table", m_Sym.DeleteRow(Pd_ID(PD_IDTYPE_SYM_LAST, 4, 1, GUID_NULL), 0), SC_OBJ_NO_SYM_TABLE},
+        {"no table", m_Sym.DeleteRow(Pd_ID(PD_IDTYPE_SYM_LAST, 4, 1, GUID_NULL), 0),
+         SC_OBJ_NO_SYM_TABLE},
         {"table row", m_Sym.DeleteRow(m_TableId, 3), SC_OBJ_ROW_FAILED},
         {"table exists", m_Sym.InsertAt(m_TableId), SC_OBJ_EXISTS},
     };

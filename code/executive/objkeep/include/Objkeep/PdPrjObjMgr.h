@@ -22,7 +22,8 @@ public:
     // The same, setting the device identification when both texts are given.
     LONG Add(WORD& handle, const CString& model, const CString& version);
     // The same, also naming the access point the project talks through.
-    LONG Add(WORD& handle, const CString& accessPoint, const CString& model, const CString& version);
+    LONG Add(WORD& handle, const CString& accessPoint, const CString& model,
+             const CString& version);
     // Removes the project of the slot (clearing the current project when it was that one)
     // with its undo lists.
     LONG Remove(WORD handle);

@@ -62,8 +62,10 @@ public:
     // The global symbol of the name or address in the tables of the GUID (the null GUID:
     // every table); SC_OBJ_SYMBOL_NOT_FOUND when there is none.
     LONG GetSymbol(const CString& name, PdGlobal& symbol, const GUID& table = GUID_NULL) const;
-    LONG GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol, const GUID& table = GUID_NULL) const;
-    LONG GetSymbol(const CBaseOperand& operand, PdGlobal& symbol, const GUID& table = GUID_NULL) const;
+    LONG GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol,
+                   const GUID& table = GUID_NULL) const;
+    LONG GetSymbol(const CBaseOperand& operand, PdGlobal& symbol,
+                   const GUID& table = GUID_NULL) const;
     // Whether another row of any table has the name (the address), the row itself apart.
     LONG IsNameDup(const Pd_ID& id, WORD row, const CString& name, int& bDup) const;
     LONG IsAddrDup(const Pd_ID& id, WORD row, const ADDRESS_STRUCT& address, int& bDup) const;

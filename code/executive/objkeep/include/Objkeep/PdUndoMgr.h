@@ -128,8 +128,7 @@ protected:
 
     // Runs one operation: a failure (a negative status or a thrown code) puts back every
     // area the operation changed, so that a failed operation changes nothing.
-    template <class F>
-    LONG Edit(F&& body) const;
+    template <class F> LONG Edit(F&& body) const;
 
 private:
     void Unregister();
@@ -158,8 +157,7 @@ private:
     std::unique_ptr<Scratch> m_pScratch;
 };
 
-template <class F>
-LONG PdUndoMgr::Edit(F&& body) const
+template <class F> LONG PdUndoMgr::Edit(F&& body) const
 {
     PdUndoEdit edit;
     const LONG status = ZelCatchStatus(std::forward<F>(body));
