@@ -9,6 +9,7 @@
 #include <Ifaceset/EXSBData.h>
 #include <Ifaceset/PdFolder.h>
 #include <Signserver/SigZelInterfaces.h>
+#include <Sysbase/ICommZel.h>
 #include <Sysbase/PdString.h>
 
 #include <memory>
@@ -51,7 +52,9 @@ PROGRAMMING_MODE PdEditorMode(PROGRAMMING_EDITOR editor);
 // The editor for a language in a mode, or -1 when the pair names none.
 PROGRAMMING_EDITOR PdEditorFor(LANGUAGE lang, PROGRAMMING_MODE mode);
 
+class CCompMemFile;
 class PdProjectList;
+class PdWizardConfigList;
 
 // The maps of units, data blocks, charts and symbol tables, the cross reference and the
 // wizard configuration list are owned as model objects made by the object factory from
@@ -209,7 +212,39 @@ public:
     // The compile stamps (for the project body and tests).
     SYSTEMTIME GetCompileStamp(int nBlockType) const;
 
+    // ---- Project body and project file (PdProjectBody.cpp, PdProjectFile.cpp) ----
+    static constexpr BYTE CurrentBodyVersion = 16;
+    // Writes the body (version 16) at the stream's position.
+    void Store(CCompMemFile& file) const;
+    // Empties the project and reads a body of version 0 to 16. A body that runs past the
+    // stream or holds a record that contradicts itself throws SC_PRJ_FILE_CORRUPT.
+    void Retrieve(CCompMemFile& file);
+    // Writes the project file through a temporary file in the same folder that replaces the
+    // old file only when complete; 0 or the status code. A failure leaves the old file and
+    // the modified flag as they were.
+    long SavePrj(const CString& path);
+    // Opens a project file into this (empty) project; 0 or the status code. A failure leaves
+    // the project empty.
+    long OpenPrj(const CString& path, const CString& password, const CString& commEntryPoint);
+    // The file version to write, by the first rule that matches.
+    PdString SelectFileVersion() const;
+    PdWizardConfigList* GetWizardListPointer() const;
+    // The controller addresses: the project's and the one communication uses. Setting a
+    // non-zero IP address makes the network type TCP/IP; the process id is stamped in.
+    const sCOMMZel_NETWORK_INFO& GetPrjRemoteAddress() const { return m_PrjRemoteAddress; }
+    void SetPrjRemoteAddress(const sCOMMZel_NETWORK_INFO& info);
+    const sCOMMZel_NETWORK_INFO& GetCommRemoteAddress() const { return m_CommRemoteAddress; }
+    void SetCommRemoteAddress(const sCOMMZel_NETWORK_INFO& info);
+    void SetPrjRemoteIPAddress(DWORD dwIPAddress);
+    // ---- end of project body and project file ----
+
 private:
+    // Body helpers (PdProjectBody.cpp).
+    void RetrieveRemoteAddress(CCompMemFile& file, int nVersion);
+    void RetrievePrintSettings(CCompMemFile& file, int nVersion);
+    void StoreMaps(CCompMemFile& file) const;
+    void RetrieveMaps(CCompMemFile& file);
+
     PdProjectList* GetList() const;
     void InitProjectSettings();
     void InitPrintSettings();
@@ -262,4 +297,6 @@ private:
     std::unique_ptr<PdObject> m_pCrossRef;
     std::unique_ptr<PdObject> m_pWizardList;
     EXCompilerProperties m_CompilerProperties;
+    sCOMMZel_NETWORK_INFO m_PrjRemoteAddress;
+    sCOMMZel_NETWORK_INFO m_CommRemoteAddress;
 };

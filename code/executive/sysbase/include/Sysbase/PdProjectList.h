@@ -10,6 +10,7 @@
 #include <Sysbase/PdLibFolder.h>
 #include <Sysbase/PdProject.h>
 
+class CCompMemFile;
 class CRegDeclKey;
 
 extern const GUID g_pdProjectListID;
@@ -52,6 +53,20 @@ public:
     // The library at the index, null outside the list.
     PdProject* GetLibAt(int nIndex) const;
     PdProject* GetLibAt(const GUID& guid) const;
+    // ---- Instruction libraries (PdProjectListLib.cpp) ----
+    // A new empty library with a signature server of its own; its index, or -1.
+    int AddLib();
+    int CreateLibProject(const GUID& guid);
+    // AddLib, then the library body from the stream.
+    void RetrieveLib(CCompMemFile& file);
+    long OpenLib(const CString& path, int bSkipChecks);
+    long SaveLib(int nIndex, const CString& path);
+    long VerifyLib(const CString& path, GUID& guid, int bSkipChecks, int bCheckCurrentProject);
+    long VerifyPrj(const CString& path, const CString& password);
+    void RemoveLibAt(int nIndex);
+    int RemoveLibAt(const GUID& guid);
+    void RemoveAllLibs();
+    // ---- end of instruction libraries ----
     int GetReloadLibsOnNextOpen() const { return m_bReloadLibsOnNextOpen; }
     void SetReloadLibsOnNextOpen(int bReload) { m_bReloadLibsOnNextOpen = bReload; }
 

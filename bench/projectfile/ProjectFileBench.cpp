@@ -1,0 +1,106 @@
+// Benchmarks of SavePrj and OpenPrj on a large project: 200 units with 2,000 networks and
+// 20,000 instructions, 3,000 symbols and 10 charts. The counter PeakRSS_MB is the process's
+// peak resident size after the benchmark; run each benchmark in a process of its own
+// (--benchmark_filter) to read its own peak.
+#include <Sysbase/PdGlbTable.h>
+#include <Sysbase/PdGlbTableMap.h>
+#include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdInstructionList.h>
+#include <Sysbase/PdNetwork.h>
+#include <Sysbase/PdPouMap.h>
+#include <Sysbase/PdProject.h>
+#include <Sysbase/PdStatusChartMap.h>
+
+#include <testing/TempDir.h>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int Units = 200;
+constexpr int NetworksPerUnit = 10;
+constexpr int InstructionsPerNetwork = 10;
+constexpr int Symbols = 3000;
+constexpr int Charts = 10;
+
+double PeakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void FillLargeProject(PdProject& project)
+{
+    auto* pPous = static_cast<PdPouMap*>(project.GetPouMapObject()->QueryBase(g_pdPouMapID));
+    PdInstructionList instructions;
+    PdInstruction instruction;
+    instruction.SetID(510);
+    for (int i = 0; i < InstructionsPerNetwork; ++i)
+        instructions.Add(instruction);
+    const LANGUAGE languages[] = {PD_LANG_LAD, PD_LANG_FBD, PD_LANG_STL};
+    for (int u = 0; u < Units; ++u)
+    {
+        PdPou unit;
+        unit.InsertNetwork(0, languages[u % 3], NetworksPerUnit);
+        for (WORD n = 0; n < NetworksPerUnit; ++n)
+            unit.GetNetwork(n)->ReplaceCompInsts(instructions);
+        pPous->InsertAt(Pd_ID(PD_IDTYPE_SBR, static_cast<WORD>(u), PD_PROT_DEFAULT, GUID_NULL), &unit);
+    }
+    auto* pTables = static_cast<PdGlbTableMap*>(project.GetSymTableMapObject()->QueryBase(g_pdGlbTableMapID));
+    PdGlbTable table;
+    for (int s = 0; s < Symbols; ++s)
+    {
+        PdGlobal symbol;
+        symbol.SetName(PdString(("Symbol_" + std::to_string(s)).c_str()));
+        symbol.SetAddress(ADDRESS_STRUCT{ADDR_DIRECT, OPSIZE_WORD, AREA_V, static_cast<DWORD>(2 * s)});
+        table.Add(symbol);
+    }
+    pTables->InsertAt(Pd_ID(3000, 0, PD_PROT_DEFAULT, GUID_NULL), table);
+    auto* pCharts = static_cast<PdStatusChartMap*>(project.GetStatusChartMapObject()->QueryBase(g_pdStatChartMapID));
+    for (int c = 0; c < Charts; ++c)
+        pCharts->Add(4000);
+}
+
+void BM_SavePrj(benchmark::State& state)
+{
+    zeltest::TempDir dir;
+    PdProject project;
+    FillLargeProject(project);
+    const CString path((dir / "large.pdp").c_str());
+    for (auto _ : state)
+    {
+        if (project.SavePrj(path) != 0)
+            state.SkipWithError("save failed");
+    }
+    state.counters["FileBytes"] = static_cast<double>(std::filesystem::file_size(dir / "large.pdp"));
+    state.counters["PeakRSS_MB"] = PeakRssMb();
+}
+BENCHMARK(BM_SavePrj)->Unit(benchmark::kMillisecond);
+
+void BM_OpenPrj(benchmark::State& state)
+{
+    zeltest::TempDir dir;
+    const CString path((dir / "large.pdp").c_str());
+    {
+        PdProject project;
+        FillLargeProject(project);
+        if (project.SavePrj(path) != 0)
+            state.SkipWithError("save failed");
+    }
+    for (auto _ : state)
+    {
+        PdProject project;
+        if (project.OpenPrj(path, "", "") != 0)
+            state.SkipWithError("open failed");
+    }
+    state.counters["PeakRSS_MB"] = PeakRssMb();
+}
+BENCHMARK(BM_OpenPrj)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,198 @@
+// PdWizardConfiguration: the common fields of a wizard configuration and its stored record.
+#include "Sysbase/PdWizardConfiguration.h"
+
+#include <Ifaceset/CCompMemFile.h>
+
+// {C3E026AC-6C19-4BD6-B5C9-5F62862AEE9D}
+const GUID g_pdWizardConfigurationID = {0xC3E026AC, 0x6C19, 0x4BD6, {0xB5, 0xC9, 0x5F, 0x62, 0x86, 0x2A, 0xEE, 0x9D}};
+
+PD_REGISTER_FACTORY(PdWizardConfiguration, g_pdWizardConfigurationID)
+
+namespace {
+constexpr BYTE RecordForm = 1;
+} // namespace
+
+PdWizardConfiguration::PdWizardConfiguration(WIZARD_CONFIG_TYPE type, PdObject* pContainer)
+    : PdFolder(pContainer), m_nType(type)
+{
+    Register(g_pdWizardConfigurationID, &PdWizardConfiguration::Factory);
+}
+
+PdWizardConfiguration::PdWizardConfiguration(const PdWizardConfiguration& other) : PdFolder(nullptr)
+{
+    *this = other;
+}
+
+PdWizardConfiguration::~PdWizardConfiguration() = default;
+
+PdObject& PdWizardConfiguration::operator=(const PdObject* pSource)
+{
+    if (pSource == nullptr)
+        return *this;
+    if (auto* pOther = static_cast<const PdWizardConfiguration*>(pSource->QueryBase(g_pdWizardConfigurationID)))
+        *this = *pOther;
+    return *this;
+}
+
+PdWizardConfiguration& PdWizardConfiguration::operator=(const PdWizardConfiguration& other)
+{
+    if (this == &other)
+        return *this;
+    PdFolder::operator=(other);
+    m_nType = other.m_nType;
+    m_strName = other.m_strName;
+    m_StartingAddress = other.m_StartingAddress;
+    m_strDataPageName = other.m_strDataPageName;
+    m_strSymTableName = other.m_strSymTableName;
+    m_TimeCreated = other.m_TimeCreated;
+    m_TimeModified = other.m_TimeModified;
+    m_nUpdateType = other.m_nUpdateType;
+    m_Version = other.m_Version;
+    m_bExisting = other.m_bExisting;
+    m_nSavedMemory = other.m_nSavedMemory;
+    m_strNewDataPageName = other.m_strNewDataPageName;
+    m_strNewSymTableName = other.m_strNewSymTableName;
+    m_nUniqueIdentifier = other.m_nUniqueIdentifier;
+    m_KindData.Copy(other.m_KindData);
+    m_bRaw = other.m_bRaw;
+    m_RawRecord.Copy(other.m_RawRecord);
+    return *this;
+}
+
+const GUID& PdWizardConfiguration::GetClsId() const
+{
+    return g_pdWizardConfigurationID;
+}
+
+void* PdWizardConfiguration::QueryBase(const GUID& clsid) const
+{
+    if (clsid == g_pdWizardConfigurationID)
+        return const_cast<PdWizardConfiguration*>(this);
+    return PdFolder::QueryBase(clsid);
+}
+
+PdObject* PdWizardConfiguration::Clone() const
+{
+    auto* pNew = new PdWizardConfiguration(*this);
+    return pNew;
+}
+
+PdObject* PdWizardConfiguration::Factory()
+{
+    return PdMakeObject<PdWizardConfiguration>();
+}
+
+void PdWizardConfiguration::Empty()
+{
+    PdFolder::Empty();
+    m_strName.Empty();
+    m_StartingAddress = ADDRESS_STRUCT{};
+    m_strDataPageName.Empty();
+    m_strSymTableName.Empty();
+    m_TimeCreated = SYSTEMTIME{};
+    m_TimeModified = SYSTEMTIME{};
+    m_nUpdateType = 0;
+    m_Version = VERSION_TAG{1, 0};
+    m_nSavedMemory = 0;
+    m_strNewDataPageName.Empty();
+    m_strNewSymTableName.Empty();
+    m_nUniqueIdentifier = 0;
+    m_KindData.RemoveAll();
+    m_bRaw = false;
+    m_RawRecord.RemoveAll();
+}
+
+void PdWizardConfiguration::SetTimes(const SYSTEMTIME& created, const SYSTEMTIME& modified)
+{
+    m_TimeCreated = created;
+    m_TimeModified = modified;
+}
+
+void PdWizardConfiguration::StoreRecord(CByteArray& record) const
+{
+    if (m_bRaw)
+    {
+        record.Copy(m_RawRecord);
+        return;
+    }
+    CCompMemFile file;
+    file.WriteByte(RecordForm);
+    file.WriteLong(m_nType);
+    file.WriteWordString(m_strName);
+    file.WriteLong(m_StartingAddress.m_eMode);
+    file.WriteLong(m_StartingAddress.m_eSize);
+    file.WriteDWord(m_StartingAddress.m_eArea);
+    file.WriteDWord(m_StartingAddress.m_ulOffset);
+    file.WriteWordString(m_strDataPageName);
+    file.WriteWordString(m_strSymTableName);
+    file.WriteSystemTime(m_TimeCreated);
+    file.WriteSystemTime(m_TimeModified);
+    file.WriteLong(m_nUpdateType);
+    file.WriteByte(m_Version.m_byMajor);
+    file.WriteByte(m_Version.m_byMinor);
+    file.WriteLong(m_nSavedMemory);
+    file.WriteWordString(m_strNewDataPageName);
+    file.WriteWordString(m_strNewSymTableName);
+    file.WriteLong(m_nUniqueIdentifier);
+    if (m_KindData.GetSize() > 0)
+        file.Write(m_KindData.GetData(), static_cast<UINT>(m_KindData.GetSize()));
+    const auto n = static_cast<UINT>(file.GetLength());
+    record.SetSize(n);
+    file.SeekToBegin();
+    if (n > 0)
+        file.ReadBytes(record.GetData(), n);
+}
+
+void PdWizardConfiguration::Parse(CCompMemFile& file)
+{
+    if (file.ReadByte() != RecordForm)
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+    m_nType = file.ReadLong();
+    file.ReadWordString(m_strName);
+    m_StartingAddress.m_eMode = static_cast<ADDRESSING_MODE>(file.ReadLong());
+    m_StartingAddress.m_eSize = static_cast<OPERAND_SIZE>(file.ReadLong());
+    m_StartingAddress.m_eArea = static_cast<MEMORY_AREA_MASK>(file.ReadDWord());
+    m_StartingAddress.m_ulOffset = file.ReadDWord();
+    file.ReadWordString(m_strDataPageName);
+    file.ReadWordString(m_strSymTableName);
+    m_TimeCreated = file.ReadSystemTime();
+    m_TimeModified = file.ReadSystemTime();
+    m_nUpdateType = file.ReadLong();
+    m_Version.m_byMajor = file.ReadByte();
+    m_Version.m_byMinor = file.ReadByte();
+    m_nSavedMemory = file.ReadLong();
+    file.ReadWordString(m_strNewDataPageName);
+    file.ReadWordString(m_strNewSymTableName);
+    m_nUniqueIdentifier = file.ReadLong();
+    const DWORD rest = file.GetRemaining();
+    m_KindData.SetSize(rest);
+    if (rest > 0)
+        file.ReadBytes(m_KindData.GetData(), rest);
+}
+
+void PdWizardConfiguration::RetrieveRecord(WIZARD_CONFIG_TYPE type, const CByteArray& record)
+{
+    const int bExisting = m_bExisting;
+    Empty();
+    m_bExisting = bExisting;
+    m_nType = type;
+    CCompMemFile file;
+    if (record.GetSize() > 0)
+        file.Write(record.GetData(), static_cast<UINT>(record.GetSize()));
+    file.SeekToBegin();
+    try
+    {
+        Parse(file);
+        // The type inside the record must be the one the list gave.
+        if (m_nType == type)
+            return;
+    }
+    catch (const CStatusException&)
+    {
+    }
+    Empty();
+    m_bExisting = bExisting;
+    m_nType = type;
+    m_bRaw = true;
+    m_RawRecord.Copy(record);
+}

@@ -1,0 +1,108 @@
+// PdWizardConfiguration: the common part of every wizard and module configuration as the
+// project file holds it, with the kind's own data carried along unread.
+#pragma once
+
+#include <afx/CArray.h>
+#include <afx/CString.h>
+#include <Ifaceset/COperand.h>
+#include <Ifaceset/PdFolder.h>
+#include <Sysbase/PdSymbolTypes.h>
+#include <win/WinTypes.h>
+
+class CCompMemFile;
+
+extern const GUID g_pdWizardConfigurationID;
+
+// WIZARD_CONFIG_TYPE: 1 text display, 2 PID, 8 network read/write, 16 motion module,
+// 32 modem module, 64 AS-Interface, 128 Ethernet, 129 Internet, 130 recipe, 131 data log,
+// 132 pulse train output; 255 a configuration of unknown kind.
+using WIZARD_CONFIG_TYPE = LONG;
+using WIZARD_CONFIG_ACTIONS = LONG;
+
+
+// Stored record (written by StoreRecord): form byte 1, type (32), name (word string),
+// starting address (mode, size, area, offset: 32 bits each), data page name, symbol table
+// name, time created, time modified, update type (32), version (major, minor), saved memory
+// requirement (32), new data page name, new symbol table name, unique identifier (32), then
+// the kind's own data up to the end of the record. A record of another form, or one that
+// does not parse, is kept whole as read and written back unchanged, so that no file loses
+// what a newer or other program put into it.
+class PdWizardConfiguration : public PdFolder
+{
+public:
+    explicit PdWizardConfiguration(WIZARD_CONFIG_TYPE type = 255, PdObject* pContainer = nullptr);
+    PdWizardConfiguration(const PdWizardConfiguration& other);
+    ~PdWizardConfiguration() override;
+
+    PdObject& operator=(const PdObject* pSource) override;
+    PdWizardConfiguration& operator=(const PdWizardConfiguration& other);
+    const GUID& GetClsId() const override;
+    void* QueryBase(const GUID& clsid) const override;
+    PdObject* Clone() const override;
+    void Empty() override;
+    static PdObject* Factory();
+
+    WIZARD_CONFIG_TYPE GetConfigType() const { return m_nType; }
+    void SetConfigType(const WIZARD_CONFIG_TYPE& type) { m_nType = type; }
+    void GetConfigurationName(CString& name) const { name = m_strName; }
+    void SetConfigurationName(const CString& name) { m_strName = name; }
+    ADDRESS_STRUCT GetStartingAddress() const { return m_StartingAddress; }
+    DWORD GetStartingAddressOffset() const { return m_StartingAddress.m_ulOffset; }
+    void SetStartingAddress(const ADDRESS_STRUCT& address) { m_StartingAddress = address; }
+    CString GetDataPageName() const { return m_strDataPageName; }
+    void SetDataPageName(const CString& name) { m_strDataPageName = name; }
+    CString GetSymTableName() const { return m_strSymTableName; }
+    void SetSymTableName(const CString& name) { m_strSymTableName = name; }
+    CString GetNewDataPageName() const { return m_strNewDataPageName; }
+    CString GetNewSymTableName() const { return m_strNewSymTableName; }
+    SYSTEMTIME GetTimeCreated() const { return m_TimeCreated; }
+    SYSTEMTIME GetTimeModified() const { return m_TimeModified; }
+    void SetTimes(const SYSTEMTIME& created, const SYSTEMTIME& modified);
+    void SetUpdateType(const WIZARD_CONFIG_ACTIONS& type) { m_nUpdateType = type; }
+    WIZARD_CONFIG_ACTIONS GetUpdateType() const { return m_nUpdateType; }
+    VERSION_TAG GetVersion() const { return m_Version; }
+    void SetVersion(BYTE nMajor, BYTE nMinor) { m_Version = VERSION_TAG{nMajor, nMinor}; }
+    void SetVersion(const VERSION_TAG& version) { m_Version = version; }
+    LONG GetUniqueIdentifier() const { return m_nUniqueIdentifier; }
+    void SetUniqueIdentifier(LONG id) { m_nUniqueIdentifier = id; }
+    int GetExistingConfiguration() const { return m_bExisting; }
+    void SetExistingConfiguration(int bExisting) { m_bExisting = bExisting; }
+    LONG GetSavedMemoryRequirement() const { return m_nSavedMemory; }
+    // The kind's own data as held (the configuration classes read and write it).
+    const CByteArray& GetKindData() const { return m_KindData; }
+    void SetKindData(const CByteArray& data) { m_KindData.Copy(data); }
+    // The record was kept whole as read (its form is not the one above).
+    bool IsRawRecord() const { return m_bRaw; }
+
+    // What the file version choice asks of a configuration: the text display code of a text
+    // display configuration (-1 when unknown), and whether a modem module configuration uses
+    // the program features of its version 1.1. The kinds' classes answer them.
+    virtual LONG GetTextDisplayCode() const { return -1; }
+    virtual BOOL UsesVersion11Features() const { return FALSE; }
+
+    // The record as described above (or the raw record as read).
+    void StoreRecord(CByteArray& record) const;
+    // Takes a record of the type; one that is not in the form above is kept raw.
+    void RetrieveRecord(WIZARD_CONFIG_TYPE type, const CByteArray& record);
+
+private:
+    void Parse(CCompMemFile& file);
+
+    WIZARD_CONFIG_TYPE m_nType = 255;
+    CString m_strName;
+    ADDRESS_STRUCT m_StartingAddress;
+    CString m_strDataPageName;
+    CString m_strSymTableName;
+    SYSTEMTIME m_TimeCreated{};
+    SYSTEMTIME m_TimeModified{};
+    WIZARD_CONFIG_ACTIONS m_nUpdateType = 0;
+    VERSION_TAG m_Version{1, 0};
+    int m_bExisting = 0;
+    LONG m_nSavedMemory = 0;
+    CString m_strNewDataPageName;
+    CString m_strNewSymTableName;
+    LONG m_nUniqueIdentifier = 0;
+    CByteArray m_KindData;
+    bool m_bRaw = false;
+    CByteArray m_RawRecord;
+};

@@ -1,0 +1,752 @@
+// Tests of the project file: round trips of whole projects, the written file read by an
+// independent Python reader, hand-built older headers and bodies, every refusal of opening,
+// saves that fail without harm, library files and the wizard configuration records.
+#include <Sysbase/PdGlbTableMap.h>
+#include <Sysbase/PdPouMap.h>
+#include <Sysbase/PdProject.h>
+#include <Sysbase/PdProjectFileHeader.h>
+#include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdStatusChartMap.h>
+#include <Sysbase/PdWizardConfigList.h>
+
+#include "ProjectFileTestBlocks.h"
+
+#include <Ifaceset/CCompMemFile.h>
+#include <registry/Registry.h>
+#include <testing/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using zeltest::ReadFileBytes;
+using zeltest::WriteFileBytes;
+
+constexpr GUID ProjectGuid = {0x1234ABCD, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+// The folder of these tests (the parent of the fixture folder).
+std::filesystem::path TestsFolder()
+{
+    return std::filesystem::path(std::getenv("ZEL_TEST_DATA")).parent_path();
+}
+
+std::string BodyOf(const PdProject& project)
+{
+    CCompMemFile file;
+    project.Store(file);
+    std::string bytes(file.GetLength(), '\0');
+    file.SeekToBegin();
+    file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+CByteArray Bytes(const char* text)
+{
+    CByteArray bytes;
+    for (; *text != 0; ++text)
+        bytes.Add(static_cast<BYTE>(*text));
+    return bytes;
+}
+
+std::string Text(const CByteArray& bytes)
+{
+    return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
+}
+
+// A text display configuration whose display code the file version choice reads.
+class TextDisplayConfig final : public PdWizardConfiguration
+{
+public:
+    explicit TextDisplayConfig(LONG nCode) : PdWizardConfiguration(1), m_nCode(nCode) {}
+    LONG GetTextDisplayCode() const override { return m_nCode; }
+    PdObject* Clone() const override { return new TextDisplayConfig(*this); }
+
+private:
+    LONG m_nCode;
+};
+
+class ModemConfig final : public PdWizardConfiguration
+{
+public:
+    ModemConfig() : PdWizardConfiguration(32) {}
+    BOOL UsesVersion11Features() const override { return TRUE; }
+    PdObject* Clone() const override { return new ModemConfig(*this); }
+};
+
+// A project with units in all three languages, symbol tables, a chart, system block
+// settings, wizard configurations (one of them a record of unknown form), a password and
+// every setting of the body changed from its default.
+void FillProject(PdProject& project)
+{
+    project.SetName(EXString("Plant"));
+    project.SetGuid(ProjectGuid);
+    project.SetAddressMode(1);
+    project.SetStatusMode(2);
+    project.SetBaudRate(9);
+    project.DefaultName(TRUE);
+    project.SetComparedWithMx(FALSE);
+    project.SetUnknownParms(Bytes("unknown"));
+    project.SetFeatureList(Bytes("features"));
+    project.SetDeviceIDs("CPU 226", "02.01");
+    EDITOR_PRINT_PROPERTIES options{{1, 2, 3, 4, 5, 6}};
+    project.SetSTLPrintOptions(options);
+    PRINT_PROPERTIES print = project.GetPrintProperties();
+    print.m_Bytes[1000] = 0x5A;
+    project.SetPrintProperties(print);
+    SYSTEMTIME t1{2024, 5, 0, 17, 10, 11, 12, 13};
+    SYSTEMTIME t2{2024, 6, 0, 18, 14, 15, 16, 17};
+    project.SetComparedTimes(t1, t2);
+    sCOMMZel_NETWORK_INFO address;
+    address.m_eNetworkType = eCOMMZel_NETWORK_TARVIC;
+    address.m_lStationAddress = 7;
+    project.SetPrjRemoteAddress(address);
+    project.SystemBlockData().GetProtection().SetRestrictionClass(3);
+    project.SystemBlockData().GetBackgroundTime().SetBackgroundPercent(15);
+
+    auto* pPous = static_cast<PdPouMap*>(project.GetPouMapObject()->QueryBase(g_pdPouMapID));
+    const std::map<WORD, LANGUAGE> units = {{0, PD_LANG_LAD}, {1, PD_LANG_FBD}, {2, PD_LANG_STL}};
+    for (const auto& [number, language] : units)
+    {
+        PdPou unit;
+        unit.SetAuthor(PdString("author"));
+        unit.InsertNetwork(0, language, 3);
+        pPous->InsertAt(Pd_ID(PD_IDTYPE_SBR, number, PD_PROT_DEFAULT, GUID_NULL), &unit);
+    }
+    pPous->AddAt(Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL));
+    auto* pTables = static_cast<PdGlbTableMap*>(project.GetSymTableMapObject()->QueryBase(g_pdGlbTableMapID));
+    pTables->Add(PD_IDTYPE_SYM_FIRST);
+    pTables->Add(PD_IDTYPE_SYM_FIRST);
+    auto* pCharts = static_cast<PdStatusChartMap*>(project.GetStatusChartMapObject()->QueryBase(g_pdStatChartMapID));
+    pCharts->Add(4000);
+    ProjectFileTestBlocks::AddDataBlocks(project, 3);
+
+    PdWizardConfigList* pWizards = project.GetWizardListPointer();
+    PdWizardConfiguration pid(2);
+    pid.SetConfigurationName("Loop 1");
+    pid.SetVersion(2, 1);
+    pid.SetUniqueIdentifier(7);
+    pid.SetKindData(Bytes("pid data"));
+    pWizards->StoreConfig(pid, 0);
+    // A record of a form this program does not know: kept as it stands.
+    CCompMemFile raw;
+    raw.WriteByte(9);
+    raw.WriteDWord(0xDEADBEEF);
+    CByteArray rawRecord;
+    rawRecord.SetSize(static_cast<INT_PTR>(raw.GetLength()));
+    raw.SeekToBegin();
+    raw.ReadBytes(rawRecord.GetData(), static_cast<UINT>(rawRecord.GetSize()));
+    PdWizardConfiguration unknown(200);
+    unknown.RetrieveRecord(200, rawRecord);
+    pWizards->StoreConfig(unknown, 0);
+
+    project.SetProtectionLevel(0x800, Bytes("secret"));
+}
+
+struct ProjectFileTest : ::testing::Test
+{
+    zeltest::ScopedRegistry registry;
+    zeltest::TempDir dir;
+
+    void SetUp() override { PdInstallPasswordScrambler(); }
+    CString PathOf(const std::string& name) const { return CString((dir / name).c_str()); }
+};
+
+TEST_F(ProjectFileTest, FullProjectSavesAndOpensBackEqual)
+{
+    PdProject source;
+    FillProject(source);
+    source.SetDirty(TRUE);
+    ASSERT_EQ(source.SavePrj(PathOf("Plant.pdp")), 0);
+    EXPECT_FALSE(source.IsDirty());
+
+    PdProject read;
+    ASSERT_EQ(read.OpenPrj(PathOf("Plant.pdp"), "secret", "entry"), 0);
+    EXPECT_EQ(BodyOf(read), BodyOf(source));
+
+    CByteArray password;
+    read.GetPassword(password);
+    EXPECT_EQ(Text(password), "secret");
+    EXPECT_EQ(read.GetProtection(), 0x800u);
+    EXPECT_EQ(read.GetGuid(), ProjectGuid);
+    EXPECT_EQ(std::string(read.GetName().GetString()), "Plant");
+    EXPECT_EQ(std::string(read.GetPath().GetString()), dir.Path().string());
+    EXPECT_EQ(std::string(read.GetCommEntryPoint().GetString()), "entry");
+    EXPECT_EQ(read.GetAddressMode(), 1);
+    EXPECT_EQ(read.GetStatusMode(), 2);
+    EXPECT_EQ(read.GetBaudRate(), 9);
+    EXPECT_EQ(Text(read.GetUnknownParms()), "unknown");
+    CByteArray features;
+    read.GetFeatureList(features);
+    EXPECT_EQ(Text(features), "features");
+    CString type, version;
+    read.GetDeviceIDs(type, version);
+    EXPECT_EQ(type, "CPU 226");
+    EXPECT_EQ(version, "02.01");
+    EXPECT_EQ(read.GetSTLPrintOptions().m_Values[5], 6);
+    EXPECT_EQ(read.GetPrintProperties().m_Bytes[1000], 0x5A);
+    EXPECT_EQ(read.GetPrjRemoteAddress().m_lStationAddress, 7);
+    EXPECT_EQ(read.GetCommRemoteAddress().m_lStationAddress, 7);
+    EXPECT_EQ(read.SystemBlockData().GetProtection().GetRestrictionClass(), 3);
+    EXPECT_EQ(read.SystemBlockData().GetBackgroundTime().GetBackgroundPercent(), 15);
+
+    auto* pPous = static_cast<PdPouMap*>(read.GetPouMapObject()->QueryBase(g_pdPouMapID));
+    EXPECT_EQ(pPous->GetCount(), 4);
+    for (WORD n = 0; n < 3; ++n)
+    {
+        PdPou* pPou = nullptr;
+        ASSERT_TRUE(pPous->GetAt(Pd_ID(PD_IDTYPE_SBR, n, PD_PROT_DEFAULT, GUID_NULL), pPou));
+        EXPECT_EQ(pPou->GetNumNetworks(), 3);
+    }
+    auto* pCharts = static_cast<PdStatusChartMap*>(read.GetStatusChartMapObject()->QueryBase(g_pdStatChartMapID));
+    EXPECT_EQ(pCharts->GetCnt(4000), 1);
+    EXPECT_EQ(ProjectFileTestBlocks::DataBlockCount(read), 3);
+
+    const PdWizardConfigList* pWizards = read.GetWizardListPointer();
+    ASSERT_EQ(pWizards->GetSize(), 2);
+    CString name;
+    pWizards->GetAt(0)->GetConfigurationName(name);
+    EXPECT_EQ(name, "Loop 1");
+    EXPECT_EQ(pWizards->GetAt(0)->GetVersion().m_byMinor, 1);
+    EXPECT_EQ(Text(pWizards->GetAt(0)->GetKindData()), "pid data");
+    EXPECT_TRUE(pWizards->GetAt(1)->IsRawRecord());
+    EXPECT_EQ(pWizards->GetAt(1)->GetConfigType(), 200);
+}
+
+TEST_F(ProjectFileTest, PythonReadsTheHeaderAndInflatesTheBody)
+{
+    PdProject project;
+    FillProject(project);
+    ASSERT_EQ(project.SavePrj(PathOf("oracle.pdp")), 0);
+    const std::string script = (TestsFolder() / "projectfile_oracle.py").string();
+    const std::string command = "python3 '" + script + "' '" + (dir / "oracle.pdp").string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::map<std::string, std::string> fields;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe) != nullptr)
+    {
+        std::string text(line);
+        text.erase(text.find_last_not_of("\r\n") + 1);
+        const size_t eq = text.find('=');
+        if (eq != std::string::npos)
+            fields[text.substr(0, eq)] = text.substr(eq + 1);
+    }
+    ASSERT_EQ(pclose(pipe), 0);
+
+    BYTE field[16] = {};
+    std::memcpy(field, "secret", 6);
+    Pd_GLOBAL_EnCrypt(field, DEFAULT_PROJECT_PASSWORD_KEY, 16);
+    char hex[33] = {};
+    for (int i = 0; i < 16; ++i)
+        std::snprintf(hex + 2 * i, 3, "%02x", field[i]);
+
+    EXPECT_EQ(fields["magic"], "56545100");
+    EXPECT_EQ(fields["version"], "R04.00");
+    EXPECT_EQ(fields["editor"], std::to_string(project.GetEditor()));
+    EXPECT_EQ(fields["type"], "0");
+    EXPECT_EQ(fields["guid"], "{1234ABCD-1111-2222-0102-030405060708}");
+    EXPECT_EQ(fields["password"], hex);
+    EXPECT_EQ(fields["length"], std::to_string(BodyOf(project).size()));
+    EXPECT_EQ(fields["inflated"], fields["length"]);
+    EXPECT_EQ(fields["bodyversion"], "16");
+}
+
+TEST_F(ProjectFileTest, FileVersionFollowsTheFirstMatchingRule)
+{
+    struct Case
+    {
+        std::vector<LONG> displayCodes;
+        bool modem;
+        int restriction;
+        const char* version;
+    };
+    const Case cases[] = {
+        {{}, false, 1, "R04.00"},       {{3}, false, 1, "R04.02"},    {{3}, false, 4, "R04.03"},
+        {{4, 3}, false, 4, "R04.05"},   {{4, 5}, false, 1, "R04.06"}, {{}, true, 4, "R04.06"},
+    };
+    for (const Case& c : cases)
+    {
+        PdProject project;
+        for (LONG code : c.displayCodes)
+            project.GetWizardListPointer()->StoreConfig(TextDisplayConfig(code), 0);
+        if (c.modem)
+            project.GetWizardListPointer()->StoreConfig(ModemConfig(), 0);
+        project.SystemBlockData().GetProtection().SetRestrictionClass(c.restriction);
+        EXPECT_EQ(std::string(project.SelectFileVersion().m_Text.GetString()), c.version);
+    }
+}
+
+TEST_F(ProjectFileTest, PasswordRulesOfOpening)
+{
+    PdProject withPassword;
+    withPassword.SetProtectionLevel(0x800, Bytes("abc"));
+    ASSERT_EQ(withPassword.SavePrj(PathOf("p.pdp")), 0);
+    PdProject none;
+    ASSERT_EQ(none.SavePrj(PathOf("n.pdp")), 0);
+
+    EXPECT_EQ(PdProject().OpenPrj(PathOf("p.pdp"), "", ""), SC_PRJ_WRONG_PASSWORD);
+    EXPECT_EQ(PdProject().OpenPrj(PathOf("p.pdp"), "abd", ""), SC_PRJ_WRONG_PASSWORD);
+    EXPECT_EQ(PdProject().OpenPrj(PathOf("p.pdp"), "abc", ""), 0);
+
+    // No password: the field is the scramble of zeros, not zeros, and opens with none.
+    const std::string bytes = ReadFileBytes(dir / "n.pdp");
+    EXPECT_NE(bytes.substr(36, 16), std::string(16, '\0'));
+    PdProject read;
+    ASSERT_EQ(read.OpenPrj(PathOf("n.pdp"), "", ""), 0);
+    CByteArray password;
+    read.GetPassword(password);
+    EXPECT_EQ(password.GetSize(), 0);
+    EXPECT_EQ(read.GetProtection(), 1u);
+}
+
+TEST_F(ProjectFileTest, NameKeepsEveryDotButTheLast)
+{
+    ASSERT_EQ(PdProject().SavePrj(PathOf("line.v2.pdp")), 0);
+    PdProject read;
+    ASSERT_EQ(read.OpenPrj(PathOf("line.v2.pdp"), "", ""), 0);
+    EXPECT_EQ(std::string(read.GetName().GetString()), "line.v2");
+}
+
+TEST_F(ProjectFileTest, ScrambleKeyIsASetting)
+{
+    BYTE field[16] = {'p', 'w'};
+    BYTE copy[16];
+    std::memcpy(copy, field, 16);
+    Pd_GLOBAL_EnCrypt(field, 0x1234, 16);
+    EXPECT_EQ(field[0], 'p' ^ 0x34);
+    EXPECT_EQ(field[1], 'w' ^ 0x12);
+    EXPECT_EQ(field[2], field[0] ^ 0x34); // next word: key and the scrambled word before it
+    Pd_GLOBAL_DeCrypt(field, 0x1234, 16);
+    EXPECT_EQ(std::memcmp(field, copy, 16), 0);
+    BYTE odd[3] = {1, 2, 3};
+    Pd_GLOBAL_EnCrypt(odd, 0x1234, 3);
+    Pd_GLOBAL_DeCrypt(odd, 0x1234, 3);
+    EXPECT_EQ(odd[2], 3);
+
+    EXPECT_EQ(PdGetProjectPasswordKey(), DEFAULT_PROJECT_PASSWORD_KEY);
+    PdProject project;
+    project.SetProtectionLevel(0x800, Bytes("abc"));
+    ASSERT_EQ(project.SavePrj(PathOf("k.pdp")), 0);
+    HKEY hKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\Brunnel\\Common\\ProjectFile", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &hKey, nullptr),
+              ERROR_SUCCESS);
+    const DWORD key = 0x4321;
+    RegSetValueExA(hKey, "PasswordKey", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&key), sizeof key);
+    RegCloseKey(hKey);
+    EXPECT_EQ(PdGetProjectPasswordKey(), 0x4321);
+    // A file scrambled under another key does not give its password back.
+    EXPECT_EQ(PdProject().OpenPrj(PathOf("k.pdp"), "abc", ""), SC_PRJ_WRONG_PASSWORD);
+}
+
+// Older headers: a body behind a header of the given layout.
+std::string FileWithHeader(const std::string& header, const std::string& body)
+{
+    CCompMemFile file;
+    file.Write(header.data(), static_cast<UINT>(header.size()));
+    file.Write(body.data(), static_cast<UINT>(body.size()));
+    EXPECT_NE(file.CompressFrom(static_cast<LONG>(header.size())), 0);
+    std::string bytes(file.GetLength(), '\0');
+    file.SeekToBegin();
+    file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+std::string Le32(DWORD v)
+{
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+}
+
+std::string Version(const char* text)
+{
+    std::string v(text);
+    v.resize(8, '\0');
+    return v;
+}
+
+TEST_F(ProjectFileTest, OlderHeadersOpen)
+{
+    PdProject source;
+    source.SetGuid(ProjectGuid);
+    const std::string body = BodyOf(source);
+    const std::string magic("VTQ\0", 4);
+    // R03.00: magic, version, editor, body length.
+    WriteFileBytes(dir / "old.pdp", FileWithHeader(magic + Version("R03.10") + Le32(0) + Le32(0), body));
+    // R03.20: an ignored word and the project type before the length.
+    WriteFileBytes(dir / "mid.pdp", FileWithHeader(magic + Version("R03.20") + Le32(0) + Le32(77) + Le32(0) + Le32(0), body));
+    for (const char* name : {"old.pdp", "mid.pdp"})
+    {
+        PdProject read;
+        EXPECT_EQ(read.OpenPrj(PathOf(name), "", ""), 0) << name;
+        EXPECT_EQ(read.GetGuid(), ProjectGuid) << name;
+    }
+    CFile file;
+    ASSERT_TRUE(file.Open(PathOf("old.pdp"), CFile::modeRead));
+    PdProjectFileHeader header;
+    header.Read(file, false);
+    EXPECT_EQ(header.m_nBodyLength, body.size());
+    EXPECT_EQ(header.m_nProjectType, 0);
+}
+
+// The system block as bodies before version 14 hold it: the older page layouts of the system
+// block's own format-5 fixture; from body version 7 on the expansion module addresses
+// (seven records of 16 bytes) stand behind the pulse catch bits.
+std::string OlderSystemBlock(int v)
+{
+    const std::string fixture = ReadFileBytes(TestsFolder().parent_path().parent_path().parent_path().parent_path() /
+                                              "utils/Ifaceset/tests/data/sysblock_format5.bin");
+    EXPECT_EQ(fixture.size(), 221u);
+    if (v <= 6)
+        return fixture;
+    CCompMemFile file;
+    file.Write(fixture.data(), static_cast<UINT>(fixture.size()));
+    file.SeekToBegin();
+    PdProject scratch;
+    EXSBData& data = scratch.SystemBlockData();
+    data.GetProtection().Retrieve(file, 1);
+    data.GetDigitalOutputTable().Retrieve(file, 1);
+    data.GetRetentiveRanges().Retrieve(file, 1);
+    data.GetCommunicationParms().Retrieve(file, 1);
+    data.GetDigitalInputFilters().Retrieve(file, 1);
+    data.GetAnalogInputFilters().Retrieve(file, 0);
+    data.GetPulseCatchBits().Retrieve(file, 1);
+    const auto at = static_cast<size_t>(file.GetPosition());
+    std::string modules;
+    for (int i = 0; i < 7; ++i)
+        modules += std::string("\x03\0\0\0\x40\0\0\0\0\0\0\0\0\0\0\0", 16);
+    return fixture.substr(0, at) + modules + fixture.substr(at);
+}
+
+// The fields of an older body as a writer of that version put them, up to the print settings.
+void WriteCommonHead(CCompMemFile& file, int v, BYTE editor)
+{
+    file.WriteByte(1); // default name
+    file.WriteByte(0); // the byte dropped in version 16
+    file.WriteByte(editor);
+    file.WriteByte(1); // address mode
+    file.WriteByte(2); // status mode
+    if (v >= 8)
+        file.WriteByte(0);
+}
+
+void WriteCommonMiddle(CCompMemFile& file, int v, WORD station)
+{
+    file.WriteByte(1);
+    BYTE print[PRINT_PROPERTIES::Size] = {};
+    print[3] = 0x33;
+    file.Write(print, sizeof print);
+    for (int i = 0; i < 6; ++i)
+    {
+        file.WriteByte(1);
+        for (WORD w = 0; w < 6; ++w)
+            file.WriteWord(static_cast<WORD>(10 * i + w));
+    }
+    file.WriteByteArray(Bytes("up"));
+    SYSTEMTIME t{2020, 1, 0, 2, 3, 4, 5, 6};
+    file.WriteSystemTime(t);
+    file.WriteSystemTime(t);
+    file.WriteByte(0);
+    const std::string sysblock = OlderSystemBlock(v);
+    file.Write(sysblock.data(), static_cast<UINT>(sysblock.size()));
+    file.WriteWord(station);
+    file.WriteByte(4); // baud rate
+    for (int i = 0; i < 4; ++i)
+        file.WriteSystemTime(t);
+    PdPouMap().Store(file);
+    PdGlbTableMap().Store(file);
+    PdStatusChartMap().Store(file);
+    ProjectFileTestBlocks::StoreEmptyMap(file);
+}
+
+TEST_F(ProjectFileTest, BodyVersionSixTakesTheDeviceRecord)
+{
+    CCompMemFile file;
+    file.WriteByte(6);
+    WriteCommonHead(file, 6, 1);
+    file.WriteByte(2); // device record selector: 368 bytes
+    BYTE record[368] = {};
+    std::memcpy(record + 4, "CPU 224", 8);
+    std::memcpy(record + 28, "01.22", 6);
+    file.Write(record, sizeof record);
+    WriteCommonMiddle(file, 6, 200);
+    PdWizardConfigList().Store(file);
+    file.SeekToBegin();
+
+    PdProject read;
+    read.Retrieve(file);
+    EXPECT_EQ(file.GetRemaining(), 0u);
+    CString type, version;
+    read.GetDeviceIDs(type, version);
+    EXPECT_EQ(type, "CPU 224");
+    EXPECT_EQ(version, "01.22");
+    EXPECT_EQ(read.GetEditor(), 1);
+    EXPECT_EQ(read.GetStatusMode(), 2);
+    EXPECT_EQ(read.GetBaudRate(), 4);
+    EXPECT_EQ(read.GetPrintProperties().m_Bytes[3], 0x33);
+    EXPECT_EQ(read.GetDBPrintOptions().m_Values[5], 55);
+    EXPECT_EQ(Text(read.GetUnknownParms()), "up");
+    // A station address above 126 becomes 2.
+    EXPECT_EQ(read.GetPrjRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TARVIC);
+    EXPECT_EQ(read.GetPrjRemoteAddress().m_lStationAddress, 2);
+    EXPECT_EQ(read.GetGuid(), GUID_NULL);
+    EXPECT_EQ(read.SystemBlockData().GetProtection().GetRestrictionClass(), 3);
+}
+
+TEST_F(ProjectFileTest, BodyVersionTwelveReadsABareIpAddress)
+{
+    CCompMemFile file;
+    file.WriteByte(12);
+    file.WriteDWord(0x0A00A8C0); // 192.168.0.10 as held
+    PdString("3.1.0.0").Store(file);
+    PdString("Twelve").Store(file);
+    WriteCommonHead(file, 12, 0);
+    WriteCommonMiddle(file, 12, 9);
+    PdString("CPU 222").Store(file);
+    PdString("01.10").Store(file);
+    file.WriteByteArray(Bytes("f"));
+    PdWizardConfigList().Store(file);
+    EXCompilerProperties().Store(file);
+    file.WriteGuid(ProjectGuid);
+    file.SeekToBegin();
+
+    PdProject read;
+    read.Retrieve(file);
+    EXPECT_EQ(file.GetRemaining(), 0u);
+    EXPECT_EQ(read.GetPrjRemoteAddress().m_dwIPAddress, 0x0A00A8C0u);
+    EXPECT_EQ(read.GetPrjRemoteAddress().m_lStationAddress, 9);
+    EXPECT_EQ(read.GetCommRemoteAddress().m_dwIPAddress, 0x0A00A8C0u);
+    EXPECT_EQ(std::string(read.GetVersionText().GetString()), "3.1.0.0");
+    EXPECT_EQ(std::string(read.GetName().GetString()), "Twelve");
+    EXPECT_EQ(read.GetGuid(), ProjectGuid);
+    CString type, version;
+    read.GetDeviceIDs(type, version);
+    EXPECT_EQ(type, "CPU 222");
+}
+
+TEST_F(ProjectFileTest, EveryRefusalOfOpening)
+{
+    PdProject source;
+    FillProject(source);
+    ASSERT_EQ(source.SavePrj(PathOf("good.pdp")), 0);
+    const std::string good = ReadFileBytes(dir / "good.pdp");
+    auto variant = [&](const std::string& name, std::string bytes) {
+        WriteFileBytes(dir / name, bytes);
+        return PathOf(name);
+    };
+    std::string badMagic = good;
+    badMagic[0] = 'X';
+    std::string newer = good;
+    newer.replace(4, 6, "R04.07");
+    std::string older = good;
+    older.replace(4, 6, "R02.99");
+    std::string badBody = good;
+    badBody[60] = static_cast<char>(badBody[60] ^ 0xFF);
+    std::string longer = good;
+    longer.replace(52, 4, Le32(static_cast<DWORD>(BodyOf(source).size() + 1)));
+    std::string badEditor = good;
+    badEditor.replace(12, 4, Le32(6));
+
+    struct Case
+    {
+        const char* what;
+        CString path;
+        const char* password;
+        LONG code;
+    };
+    const Case cases[] = {
+        {"missing file", PathOf("none.pdp"), "secret", SC_PRJ_FILE_NOT_FOUND},
+        {"missing folder", PathOf("no/where.pdp"), "secret", SC_PRJ_FILE_NOT_FOUND},
+        {"wrong magic", variant("m.pdp", badMagic), "secret", SC_PRJ_FILE_CORRUPT},
+        {"40 bytes", variant("s.pdp", good.substr(0, 40)), "secret", SC_PRJ_ACCESS_DENIED},
+        {"header only", variant("h.pdp", good.substr(0, 56)), "secret", SC_PRJ_FILE_CORRUPT},
+        {"truncated body", variant("t.pdp", good.substr(0, good.size() - 9)), "secret", SC_PRJ_FILE_CORRUPT},
+        {"corrupt body", variant("c.pdp", badBody), "secret", SC_PRJ_FILE_CORRUPT},
+        {"length past the body", variant("l.pdp", longer), "secret", SC_PRJ_FILE_CORRUPT},
+        {"newer version", variant("v.pdp", newer), "secret", SC_PRJ_VERSION_UNSUPPORTED},
+        {"older version", variant("o.pdp", older), "secret", SC_PRJ_VERSION_UNSUPPORTED},
+        {"wrong password", PathOf("good.pdp"), "Secret", SC_PRJ_WRONG_PASSWORD},
+    };
+    for (const Case& c : cases)
+    {
+        PdProject project;
+        const std::string before = BodyOf(project);
+        EXPECT_EQ(project.OpenPrj(c.path, c.password, ""), c.code) << c.what;
+        EXPECT_EQ(BodyOf(project), before) << c.what;
+    }
+    // The editor checks run only for a project in the project list.
+    PdProject loose;
+    EXPECT_EQ(loose.OpenPrj(variant("e.pdp", badEditor), "secret", ""), 0);
+    ASSERT_EQ(::chmod((dir / "good.pdp").c_str(), 0), 0);
+    if (::access((dir / "good.pdp").c_str(), R_OK) != 0)
+    {
+        EXPECT_EQ(PdProject().OpenPrj(PathOf("good.pdp"), "secret", ""), SC_PRJ_ACCESS_DENIED);
+    }
+}
+
+TEST_F(ProjectFileTest, EditorMustFitTheProgrammingMode)
+{
+    PdProject native;
+    native.SetEditor(0);
+    ASSERT_EQ(native.SavePrj(PathOf("native.pdp")), 0);
+    PdProject iec;
+    iec.SetEditor(3);
+    ASSERT_EQ(iec.SavePrj(PathOf("iec.pdp")), 0);
+    std::string odd = ReadFileBytes(dir / "native.pdp");
+    odd.replace(12, 4, Le32(static_cast<DWORD>(-1)));
+    WriteFileBytes(dir / "odd.pdp", odd);
+
+    const PROGRAMMING_EDITOR saved = g_Projects.GetEditor();
+    const int slot = g_Projects.GetFirstFreeSlot();
+    struct Case
+    {
+        PROGRAMMING_EDITOR listEditor;
+        const char* file;
+        LONG code;
+    };
+    const Case cases[] = {{0, "native.pdp", 0}, {3, "native.pdp", SC_PRJ_NEEDS_NATIVE_MODE},
+                          {0, "iec.pdp", SC_PRJ_NEEDS_IEC_MODE}, {3, "iec.pdp", 0},
+                          {0, "odd.pdp", SC_PRJ_BAD_EDITOR}};
+    for (const Case& c : cases)
+    {
+        g_Projects.InitAt(slot);
+        g_Projects.SetEditor(c.listEditor);
+        EXPECT_EQ(g_Projects.GetAt(slot)->OpenPrj(PathOf(c.file), "", ""), c.code) << c.file;
+        EXPECT_EQ(g_Projects.VerifyPrj(PathOf(c.file), ""), c.code) << c.file;
+        g_Projects.RemoveAt(slot);
+    }
+    g_Projects.SetEditor(saved);
+}
+
+TEST_F(ProjectFileTest, FailedSaveLeavesTheOldFileAndTheModifiedFlag)
+{
+    PdProject first;
+    ASSERT_EQ(first.SavePrj(PathOf("keep.pdp")), 0);
+    const std::string before = ReadFileBytes(dir / "keep.pdp");
+
+    PdProject changed;
+    FillProject(changed);
+    changed.SetDirty(TRUE);
+    EXPECT_EQ(changed.SavePrj(PathOf("missing/keep.pdp")), SC_PRJ_BAD_PATH);
+    EXPECT_TRUE(changed.IsDirty());
+
+    // A folder that refuses new files: the temporary file cannot be made.
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+    const bool bEnforced = ::access(dir.Path().c_str(), W_OK) != 0;
+    const LONG rc = changed.SavePrj(PathOf("keep.pdp"));
+    ::chmod(dir.Path().c_str(), 0755);
+    if (bEnforced)
+    {
+        EXPECT_EQ(rc, SC_PRJ_ACCESS_DENIED);
+        EXPECT_TRUE(changed.IsDirty());
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "keep.pdp"), bEnforced ? before : ReadFileBytes(dir / "keep.pdp"));
+    // Nothing but the file itself is left in the folder.
+    int nFiles = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        ++nFiles;
+    EXPECT_EQ(nFiles, 1);
+}
+
+TEST_F(ProjectFileTest, LibraryFileRules)
+{
+    PdProject lib;
+    lib.SetProjectType(1);
+    lib.SetGuid(ProjectGuid);
+    ASSERT_EQ(lib.SavePrj(PathOf("lib.pdl")), 0);
+    PdProject plain;
+    ASSERT_EQ(plain.SavePrj(PathOf("plain.pdl")), 0);
+    WriteFileBytes(dir / "LIB.PDL", ReadFileBytes(dir / "lib.pdl"));
+
+    GUID guid = GUID_NULL;
+    EXPECT_EQ(g_Projects.VerifyLib(PathOf("LIB.PDL"), guid, 0, 0), 0);
+    EXPECT_EQ(guid, ProjectGuid);
+    EXPECT_EQ(g_Projects.VerifyLib(PathOf("plain.pdl"), guid, 0, 0), SC_PRJ_FILE_CORRUPT);
+    EXPECT_EQ(g_Projects.VerifyLib(PathOf("none.pdl"), guid, 0, 0), static_cast<LONG>(0xA00008CA));
+    for (const char* name : {"lib.pdl.bak", "lib"})
+    {
+        EXPECT_EQ(g_Projects.OpenLib(PathOf(name), 0), static_cast<LONG>(0xA00008D9)) << name;
+        EXPECT_EQ(g_Projects.VerifyLib(PathOf(name), guid, 0, 0), static_cast<LONG>(0xA00008D9)) << name;
+    }
+    EXPECT_EQ(g_Projects.OpenLib(PathOf("plain.pdl"), 0), SC_PRJ_FILE_CORRUPT);
+    EXPECT_EQ(g_Projects.OpenLib(PathOf("gone.pdl"), 0), static_cast<LONG>(0xA00008DA));
+
+    // A library in the toolbox key is refused unless the checks are skipped.
+    HKEY hKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE,
+                              "Software\\Halvren\\Brunnel\\Common\\Toolbox\\{2D6D3911-EBE2-46E6-B737-FF1038523615}\\"
+                              "{1234abcd-1111-2222-0102-030405060708}",
+                              0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(hKey);
+    EXPECT_EQ(g_Projects.VerifyLib(PathOf("lib.pdl"), guid, 0, 0), static_cast<LONG>(0xA00008D9));
+    EXPECT_EQ(g_Projects.VerifyLib(PathOf("lib.pdl"), guid, 1, 0), 0);
+}
+
+TEST(WizardConfigListTest, UnknownRecordsRoundTripByteForByte)
+{
+    CCompMemFile file;
+    file.WriteByte(1);
+    file.WriteWord(2);
+    // A record in the known form with kind data, and one of another form.
+    PdWizardConfiguration known(131);
+    known.SetConfigurationName("Log");
+    known.SetKindData(Bytes("rows"));
+    CByteArray record;
+    known.StoreRecord(record);
+    file.WriteLong(131);
+    file.WriteDWord(static_cast<DWORD>(record.GetSize()));
+    file.Write(record.GetData(), static_cast<UINT>(record.GetSize()));
+    const BYTE raw[] = {7, 1, 2, 3};
+    file.WriteLong(64);
+    file.WriteDWord(sizeof raw);
+    file.Write(raw, sizeof raw);
+    const auto nLength = static_cast<UINT>(file.GetLength());
+    std::string original(nLength, '\0');
+    file.SeekToBegin();
+    file.ReadBytes(original.data(), nLength);
+    file.SeekToBegin();
+
+    PdWizardConfigList list;
+    list.Retrieve(file);
+    ASSERT_EQ(list.GetSize(), 2);
+    EXPECT_FALSE(list.GetAt(0)->IsRawRecord());
+    EXPECT_TRUE(list.GetAt(1)->IsRawRecord());
+    EXPECT_EQ(list.GetAt(0)->GetExistingConfiguration(), 1);
+    EXPECT_EQ(list.GetNumWizardConfigsOfType(64), 1);
+    EXPECT_EQ(list.GetWizardConfigOfTypeAtIndex(131, 0), list.GetAt(0));
+    EXPECT_EQ(list.GetWizardConfigOfTypeAtIndex(131, 1), nullptr);
+
+    CCompMemFile again;
+    list.Store(again);
+    std::string written(again.GetLength(), '\0');
+    again.SeekToBegin();
+    again.ReadBytes(written.data(), static_cast<UINT>(written.size()));
+    EXPECT_EQ(written, original);
+
+    // A record longer than the stream is refused.
+    CCompMemFile cut;
+    cut.Write(original.data(), nLength - 1);
+    cut.SeekToBegin();
+    try
+    {
+        list.Retrieve(cut);
+        FAIL() << "a cut record was read";
+    }
+    catch (const CStatusException& code)
+    {
+        EXPECT_EQ(code.GetStatusCode(), SC_PRJ_FILE_CORRUPT);
+    }
+}
+
+} // namespace
