@@ -2,6 +2,8 @@
 // queries through the connection server and the network address record.
 #include <Sysbase/PdDeviceProfile.h>
 #include <Sysbase/PdNetworkInfo.h>
+#include <Sysbase/PdComServers.h>
+#include <Sysbase/PdProject.h>
 
 #include "FakeCommZel.h"
 
@@ -160,6 +162,55 @@ TEST(PdNetworkInfoTest, AddressTextAndProcessStamp)
     info.StampProcessId();
     EXPECT_NE(info.GetInfo().m_dwProcessId, 0u);
     EXPECT_EQ(info.GetInfo().m_dwProcessId, PdNetworkInfo::CurrentProcessId());
+}
+
+} // namespace
+
+namespace {
+
+// Puts the connection server and the feature server in the globals for the test's duration.
+class ScopedServers
+{
+public:
+    ScopedServers(ICommZel* pComm, IDeviceZelFeatureServer* pServer)
+        : m_pComm(g_pIComm), m_pServer(g_pIDeviceZelFeatureServer)
+    {
+        g_pIComm = pComm;
+        g_pIDeviceZelFeatureServer = pServer;
+    }
+    ~ScopedServers()
+    {
+        g_pIComm = m_pComm;
+        g_pIDeviceZelFeatureServer = m_pServer;
+    }
+
+private:
+    ICommZel* m_pComm;
+    IDeviceZelFeatureServer* m_pServer;
+};
+
+TEST_F(PdDeviceProfileTest, ProjectAsksTheControllerAtItsCommunicationAddress)
+{
+    const ScopedServers servers(m_pComm, m_pServer);
+    PdProject project;
+    project.SetCommRemoteAddress(m_CommRemote);
+    m_pComm->m_ReadBytes.assign("\x00\x04", 2);
+    BOOL flag = FALSE;
+    ASSERT_EQ(project.IsPLCRestrictedUpload(flag), S_OK);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(m_pComm->m_LastDestination.m_lStationAddress, 5);
+    m_pComm->m_nProtocol = eCOMMZel_PROTOCOL_TCPIP;
+    EXPECT_EQ(project.GetActualNetworkType(), eCOMMZel_NETWORK_TCPIP);
+
+    ASSERT_EQ(project.CreateProfile(), S_OK);
+    EXPECT_NE(project.GetProjectProfile(), nullptr);
+    EXPECT_EQ(project.CacheActualDevObj(m_Destination), S_OK);
+    CString type, version;
+    ASSERT_EQ(project.GetActualDeviceType(m_Destination, type, version), S_OK);
+    EXPECT_EQ(type, "CPU M3P");
+    project.ReleaseActualDevObj();
+    EXPECT_EQ(project.ReleaseProfile(), 0);
+    EXPECT_EQ(project.GetProjectProfile(), nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <Ifaceset/PdFolder.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/ICommZel.h>
+#include <Sysbase/PdDeviceProfile.h>
 #include <Sysbase/PdString.h>
 
 #include <memory>
@@ -238,6 +239,27 @@ public:
     void SetPrjRemoteIPAddress(DWORD dwIPAddress);
     // ---- end of project body and project file ----
 
+    // ---- Device profile and controller link (PdProjectDevice.cpp) ----
+    // The profile: a device feature object (one retry after self-registration), handed to
+    // the cross reference for its memory sizes.
+    HRESULT CreateProfile();
+    LONG ReleaseProfile();
+    IDeviceZelFeatures2* GetProjectProfile() const { return m_DeviceProfile.GetProfile(); }
+    // Adds the feature list to the feature server when both are there. Returns 0.
+    LONG SetProfileInformation();
+    HRESULT UpdateOpcodeSupport(IDeviceZelOpcode* pOpcodes);
+    // The connected controller's features through g_pIComm and the feature server; a
+    // destination with a negative station address means the communication remote address.
+    HRESULT CacheActualDevObj(const sCOMMZel_NETWORK_INFO& destination);
+    void ReleaseActualDevObj() { m_DeviceProfile.ReleaseActualDevObj(); }
+    HRESULT GetActualDevice(const sCOMMZel_NETWORK_INFO& destination, IDeviceZelFeatures2** ppDevice);
+    HRESULT GetActualDeviceType(const sCOMMZel_NETWORK_INFO& destination, CString& type, CString& version);
+    eCOMMZel_NETWORK_TYPE GetActualNetworkType() const;
+    // The controller at the communication remote address.
+    HRESULT IsPLCPasswordProtected(BOOL& flag);
+    HRESULT IsPLCRestrictedUpload(BOOL& flag);
+    // ---- end of device profile and controller link ----
+
 private:
     // Body helpers (PdProjectBody.cpp).
     void RetrieveRemoteAddress(CCompMemFile& file, int nVersion);
@@ -299,4 +321,6 @@ private:
     EXCompilerProperties m_CompilerProperties;
     sCOMMZel_NETWORK_INFO m_PrjRemoteAddress;
     sCOMMZel_NETWORK_INFO m_CommRemoteAddress;
+    // The device profile and the held features of the connected controller.
+    PdDeviceProfile m_DeviceProfile;
 };
