@@ -1,0 +1,411 @@
+// The project's block interfaces and the comparison with a controller, against a fake
+// connection server and a fake block builder. The fake block builder "decodes" a block by
+// reading a controller project through IBlockZelRetrieve and storing it into the target
+// through IBlockZelStore, so a comparison runs both interfaces end to end.
+#include "Sysbase/PdProjectCompare.h"
+
+#include <Sysbase/PdAddressOperand.h>
+#include <Sysbase/PdComServers.h>
+#include <Sysbase/PdInstruction.h>
+#include <Sysbase/PdInstructionList.h>
+#include <Sysbase/PdNetwork.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdPouMap.h>
+#include <Sysbase/PdProject.h>
+#include <Sysbase/PdProjectDataZel.h>
+
+#include <com/ComPtr.h>
+#include <com/ZelComObject.h>
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+PdPouMap& PouMap(PdProject& project)
+{
+    auto* pMap = static_cast<PdPouMap*>(project.GetPouMapObject()->QueryBase(g_pdPouMapID));
+    EXPECT_NE(pMap, nullptr);
+    return *pMap;
+}
+
+PdPou& AddUnit(PdProject& project, Pd_IDType type, WORD number, const char* name, int networks)
+{
+    Pd_ID id;
+    id.type = type;
+    id.offset = number;
+    PdPouMap& map = PouMap(project);
+    EXPECT_TRUE(map.AddAt(id));
+    map.SetName(id, EXString(name));
+    PdPou* pPou = nullptr;
+    EXPECT_TRUE(map.GetAt(id, pPou));
+    pPou->InsertNetwork(0, 2, networks);
+    return *pPou;
+}
+
+// Appends an instruction with an address operand V<offset> (byte) to network k.
+void AddInstruction(PdPou& pou, WORD network, WORD instId, DWORD offset)
+{
+    PdInstruction instruction;
+    instruction.SetID(instId);
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eSize = OPSIZE_BYTE;
+    address.m_eArea = AREA_V;
+    address.m_ulOffset = offset;
+    PdAddressOperand operand(address);
+    instruction.AddOperand(&operand);
+    pou.GetNetwork(network)->GetCompInsts().Add(instruction);
+}
+
+// A controller program: main program with two networks, one subroutine.
+void FillProgram(PdProject& project)
+{
+    PdPou& main = AddUnit(project, PD_IDTYPE_OB, 0, "MAIN", 2);
+    AddInstruction(main, 0, 510, 0);
+    AddInstruction(main, 0, 520, 4);
+    AddInstruction(main, 1, 510, 8);
+    PdPou& sbr = AddUnit(project, PD_IDTYPE_SBR, 0, "SBR_0", 1);
+    AddInstruction(sbr, 0, 530, 12);
+}
+
+// Copies the controller project's units, networks and instructions through the two block
+// interfaces, as a block builder does with a real block.
+class CFakeBlockZel final : public ZelComObject<CFakeBlockZel, IBlockZel>
+{
+public:
+    PdProject* m_pController = nullptr;
+    HRESULT m_hrDecode = S_OK;
+
+    HRESULT AssembleBlock(IBlockZelRetrieve*, ISigZelServer*, LONG, LONG, LONG, BOOL, BOOL, BOOL,
+                          BYTE**, LONG*, BYTE**, LONG*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT ParseAndReturnSection(const BYTE*, LONG, LONG, BYTE**, LONG*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT DisassembleBlock(IBlockZelStore* pStore, ISigZelServer*, const BYTE*, LONG,
+                             const BYTE*, LONG, LONG, BOOL, LONG* pnBlockVersion,
+                             BOOL* pbUnitsOrdered) override
+    {
+        if (FAILED(m_hrDecode))
+            return m_hrDecode;
+        *pnBlockVersion = 2;
+        *pbUnitsOrdered = TRUE;
+        CComPtr<IUnknown> source;
+        HRESULT hr = PdProjectDataZel::Create(m_pController,
+                                              PdPasswordAccess::InProcessBlockBuilder, &source);
+        CComPtr<IBlockZelRetrieve> retrieve;
+        if (SUCCEEDED(hr))
+            hr = source.QueryInterface(&retrieve);
+        if (FAILED(hr))
+            return hr;
+        const sBLOCKZel_TIMESTAMP stamp{2024, 5, 1, 6, 12, 0, 0, 0};
+        if (FAILED(hr = pStore->AddBlock(eBLOCKZel_BLOCKTYPE_OB, 1, stamp, stamp, 2, 0)))
+            return hr;
+        for (LONG type : {1000, 1001, 1002})
+        {
+            LONG units = 0;
+            retrieve->GetTypedPOUCount(1, type, &units);
+            for (LONG u = 0; u < units; ++u)
+            {
+                BSTR name = nullptr;
+                LONG number = 0;
+                BYTE major = 0, minor = 0, password[4] = {};
+                LONG attr = 0;
+                BOOL encrypted = FALSE;
+                GUID* pGuid = nullptr;
+                hr = retrieve->GetPOUInfo(1, type, u, &name, &number, &major, &minor, &attr,
+                                          password, &encrypted, &pGuid);
+                if (SUCCEEDED(hr))
+                    hr = pStore->AddPOU(1, type, number, name, major, minor, attr, password,
+                                        encrypted);
+                SysFreeString(name);
+                CoTaskMemFree(pGuid);
+                if (FAILED(hr))
+                    return hr;
+                LONG networks = 0;
+                retrieve->GetPOUNetworkCount(1, type, number, &networks);
+                for (LONG n = 0; n < networks; ++n)
+                {
+                    pStore->AddNetwork(1, type, number);
+                    LONG insts = 0;
+                    retrieve->GetNetworkInstCount(1, type, number, n, &insts);
+                    for (LONG i = 0; i < insts; ++i)
+                    {
+                        LONG id = 0;
+                        retrieve->GetInstructionID(1, type, number, n, i, &id);
+                        pStore->AddInstructionID(1, type, number, n, id);
+                        LONG operands = 0;
+                        retrieve->GetOperandCount(1, type, number, n, i, &operands);
+                        for (LONG o = 0; o < operands; ++o)
+                        {
+                            sBLOCKZel_OPERAND operand;
+                            if (FAILED(hr = retrieve->GetOperand(1, type, number, n, i, o, &operand)))
+                                return hr;
+                            hr = pStore->AddOperand(1, type, number, n, i, operand);
+                            CoTaskMemFree(operand.sLiteral.pValue);
+                            if (FAILED(hr))
+                                return hr;
+                        }
+                    }
+                }
+            }
+        }
+        return S_OK;
+    }
+};
+
+// Hands out a placeholder program block.
+class CFakeCommZel final : public ZelComObject<CFakeCommZel, ICommZel>
+{
+public:
+    HRESULT m_hrUpload = S_OK;
+
+    HRESULT BuildAnyPointerFromAddrStruct(ADDRESS_STRUCT, int, BYTE**, int*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT DecodeAnyPointerFromAddrStruct(const BYTE*, int, ADDRESS_STRUCT*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT UploadBlock(const sCOMMZel_NETWORK_INFO&, LONG blockType, LONG, LONG, BYTE** ppBytes,
+                        LONG* pnLength) override
+    {
+        if (FAILED(m_hrUpload))
+            return m_hrUpload;
+        *ppBytes = static_cast<BYTE*>(CoTaskMemAlloc(4));
+        std::memset(*ppBytes, static_cast<int>(blockType), 4);
+        *pnLength = 4;
+        return S_OK;
+    }
+    HRESULT GetEdgeTable(const sCOMMZel_NETWORK_INFO&, LONG, BYTE**, LONG*) override { return E_NOTIMPL; }
+    HRESULT ReadOutputTable(const sCOMMZel_NETWORK_INFO&, BYTE**, LONG*, BOOL*, LONG*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT DataRead(const sCOMMZel_NETWORK_INFO&, sCOMMZel_MEM_STRUCT*, LONG) override { return E_NOTIMPL; }
+    HRESULT GetActualDevice(const sCOMMZel_NETWORK_INFO&, LPOLESTR*, LPOLESTR*) override { return E_NOTIMPL; }
+    HRESULT SendPoll(const sCOMMZel_NETWORK_INFO&) override { return E_NOTIMPL; }
+    HRESULT GetMCSize(const sCOMMZel_NETWORK_INFO&, sCOMMZel_MC_DATA*) override { return E_NOTIMPL; }
+    HRESULT GetAccessPointData(sCOMMZel_AP_DATA*) override { return E_NOTIMPL; }
+    HRESULT LockSemaphore(DWORD) override { return E_NOTIMPL; }
+    HRESULT UnlockSemaphore(DWORD) override { return E_NOTIMPL; }
+    HRESULT GetServerObject(REFIID, void**) override { return E_NOINTERFACE; }
+};
+
+class PdProjectCompareTest : public ::testing::Test
+{
+protected:
+    PdProjectCompareTest()
+    {
+        FillProgram(m_Project);
+        FillProgram(m_Controller);
+        m_pBlock = new CFakeBlockZel();
+        m_pBlock->AddRef();
+        m_pBlock->m_pController = &m_Controller;
+        m_pComm = new CFakeCommZel();
+        m_pComm->AddRef();
+    }
+    ~PdProjectCompareTest() override
+    {
+        m_pBlock->Release();
+        m_pComm->Release();
+    }
+
+    LONG RunCompare(PdProjectCompare& compare)
+    {
+        CStringArray db, sdb, recipes, logs;
+        return compare.Compare(m_Lines, db, sdb, recipes, logs, PD_COMPARE_PROGRAM, 0);
+    }
+
+    zeltest::ScopedRegistry m_Registry;
+    PdProject m_Project;
+    PdProject m_Controller;
+    CFakeBlockZel* m_pBlock = nullptr;
+    CFakeCommZel* m_pComm = nullptr;
+    CStringArray m_Lines;
+};
+
+TEST_F(PdProjectCompareTest, RetrieveServesUnitsNetworksAndInstructions)
+{
+    CComPtr<IUnknown> unknown;
+    ASSERT_EQ(PdProjectDataZel::Create(&m_Project, PdPasswordAccess::InProcessBlockBuilder, &unknown), S_OK);
+    CComPtr<IBlockZelRetrieve> retrieve;
+    ASSERT_EQ(unknown.QueryInterface(&retrieve), S_OK);
+    CComPtr<IBlockZelStore> store;
+    ASSERT_EQ(retrieve.QueryInterface(&store), S_OK);
+    EXPECT_TRUE(store.IsEqualObject(unknown));
+    CComPtr<IBlockZel> none;
+    EXPECT_EQ(unknown.QueryInterface(&none), E_NOINTERFACE);
+
+    LONG n = 0;
+    EXPECT_EQ(retrieve->GetTypedBlockCount(0, &n), S_OK);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(retrieve->GetTypedBlockCount(4, &n), eBLOCKZel_ERROR_INVALID_BLOCK);
+    EXPECT_EQ(retrieve->GetTypedPOUCount(1, eBLOCKZel_POUTYPES_POU_ALL, &n), S_OK);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(retrieve->GetTypedPOUCount(1, 1003, &n), eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER);
+    EXPECT_EQ(retrieve->GetTypedPOUCount(2, 1000, &n), eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER);
+    EXPECT_EQ(retrieve->GetPOUNetworkCount(1, 1000, 0, &n), S_OK);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(retrieve->GetPOUNetworkCount(1, 1002, 0, &n), eBLOCKZel_ERROR_ASSEMBLE_ERROR);
+    EXPECT_EQ(retrieve->GetNetworkInstCount(1, 1000, 0, 0, &n), S_OK);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(retrieve->GetInstructionID(1, 1000, 0, 0, 1, &n), S_OK);
+    EXPECT_EQ(n, 520);
+    sBLOCKZel_OPERAND operand;
+    ASSERT_EQ(retrieve->GetOperand(1, 1000, 0, 0, 1, 0, &operand), S_OK);
+    EXPECT_EQ(operand.eOperandType, eBLOCKZel_OPERAND_ADDRESS);
+    EXPECT_EQ(operand.sAddress.dwMemoryArea, static_cast<DWORD>(AREA_V));
+    EXPECT_EQ(operand.sAddress.dwOffset, 4u);
+    EXPECT_EQ(retrieve->GetOperand(1, 1000, 0, 0, 1, 1, &operand), eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE);
+
+    BSTR name = nullptr;
+    LONG number = 0, attr = 0;
+    BYTE major = 0, minor = 0, password[4] = {9, 9, 9, 9};
+    BOOL encrypted = TRUE;
+    GUID* pGuid = nullptr;
+    ASSERT_EQ(retrieve->GetPOUInfo(1, 1001, 0, &name, &number, &major, &minor, &attr, password,
+                                   &encrypted, &pGuid), S_OK);
+    EXPECT_EQ(std::u16string(name, SysStringLen(name)), u"SBR_0");
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(encrypted, FALSE);
+    EXPECT_EQ(password[0], 0);
+    ASSERT_NE(pGuid, nullptr);
+    EXPECT_EQ(*pGuid, GUID_NULL);
+    SysFreeString(name);
+    CoTaskMemFree(pGuid);
+}
+
+TEST_F(PdProjectCompareTest, PasswordsInTheClearOnlyForTheInProcessBlockBuilder)
+{
+    CComPtr<IUnknown> outside;
+    ASSERT_EQ(PdProjectDataZel::Create(&m_Project, PdPasswordAccess::Refused, &outside), S_OK);
+    CComPtr<IBlockZelRetrieve> retrieve;
+    ASSERT_EQ(outside.QueryInterface(&retrieve), S_OK);
+    CComPtr<IBlockZelStore> store;
+    ASSERT_EQ(outside.QueryInterface(&store), S_OK);
+    BYTE clear[4] = {1, 2, 3, 4};
+    BOOL did = FALSE;
+    const BYTE scrambled[4] = {5, 6, 7, 8};
+    EXPECT_EQ(retrieve->GetClientPassword(u"MAIN", clear), E_ACCESSDENIED);
+    EXPECT_EQ(store->AuthorizePassword(1, scrambled, clear, &did), E_ACCESSDENIED);
+    EXPECT_EQ(did, FALSE);
+    EXPECT_EQ(clear[0], 1);
+
+    CComPtr<IUnknown> builder;
+    ASSERT_EQ(PdProjectDataZel::Create(&m_Project, PdPasswordAccess::InProcessBlockBuilder, &builder), S_OK);
+    CComPtr<IBlockZelRetrieve> inside;
+    ASSERT_EQ(builder.QueryInterface(&inside), S_OK);
+    // An unprotected unit has no 4-byte password: the buffer stays; no such unit: zeros.
+    EXPECT_EQ(inside->GetClientPassword(u"MAIN", clear), S_OK);
+    EXPECT_EQ(clear[0], 1);
+    EXPECT_EQ(inside->GetClientPassword(u"NOPE", clear), S_OK);
+    EXPECT_EQ(clear[0], 0);
+}
+
+TEST_F(PdProjectCompareTest, UnchangedProjectComparesEqual)
+{
+    PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+    EXPECT_EQ(RunCompare(compare), 0);
+    EXPECT_EQ(compare.CompareFailed(), 0);
+    EXPECT_EQ(m_Lines.GetSize(), 0);
+}
+
+TEST_F(PdProjectCompareTest, FirstDifferenceIsNamed)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(PdProject&);
+        LONG error;
+        Pd_IDType type;
+        LONG network;
+        LONG instruction;
+    };
+    const Case cases[] = {
+        {"operand", [](PdProject& p) {
+             PdPou* pPou = nullptr;
+             PouMap(p).GetAt(Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), pPou);
+             PdInstructionList& list = pPou->GetNetwork(1)->GetCompInsts();
+             list.RemoveAt(0);
+             AddInstruction(*pPou, 1, 510, 9);
+         }, eCompNetworkDiffers, PD_IDTYPE_OB, 1, 0},
+        {"instruction count", [](PdProject& p) {
+             PdPou* pPou = nullptr;
+             PouMap(p).GetAt(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), pPou);
+             AddInstruction(*pPou, 0, 510, 1);
+         }, eCompInstructionCount, PD_IDTYPE_SBR, 0, -1},
+        {"unit only in project", [](PdProject& p) { AddUnit(p, PD_IDTYPE_INT, 0, "INT_0", 1); },
+         eCompPouOnlyInProject, PD_IDTYPE_INT, -1, -1},
+        {"name", [](PdProject& p) {
+             PouMap(p).SetName(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), EXString("RENAMED"));
+         }, eCompName, PD_IDTYPE_SBR, -1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PdProject project;
+        FillProgram(project);
+        c.change(project);
+        PdProjectCompare compare(project, m_pComm, m_pBlock);
+        m_Lines.RemoveAll();
+        EXPECT_EQ(RunCompare(compare), 0);
+        EXPECT_EQ(compare.CompareFailed(), 1);
+        ASSERT_GE(compare.GetResults().GetSize(), 1);
+        const OBCompareResultStruct& first = compare.GetResults()[0];
+        EXPECT_EQ(first.m_eError, c.error);
+        EXPECT_EQ(first.m_Id.type, c.type);
+        EXPECT_EQ(first.m_nNetwork, c.network);
+        EXPECT_EQ(first.m_nInstruction, c.instruction);
+        ASSERT_EQ(m_Lines.GetSize(), compare.GetResults().GetSize());
+    }
+}
+
+TEST_F(PdProjectCompareTest, UnitOnlyInControllerIsNamedFromTheControllersProgram)
+{
+    AddUnit(m_Controller, PD_IDTYPE_INT, 3, "INT_3", 1);
+    PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+    EXPECT_EQ(RunCompare(compare), 0);
+    ASSERT_EQ(compare.GetResults().GetSize(), 1);
+    EXPECT_EQ(compare.GetResults()[0].m_eError, eCompPouOnlyInPlc);
+    EXPECT_EQ(compare.GetResults()[0].m_Id.type, PD_IDTYPE_INT);
+    EXPECT_EQ(compare.GetResults()[0].m_Id.offset, 3);
+    EXPECT_EQ(m_Lines.GetSize(), 1);
+}
+
+TEST_F(PdProjectCompareTest, AtMostSixDifferencesAreRecorded)
+{
+    for (WORD i = 1; i <= 8; ++i)
+        AddUnit(m_Controller, PD_IDTYPE_SBR, i, "", 1);
+    PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+    EXPECT_EQ(RunCompare(compare), 0);
+    EXPECT_EQ(compare.GetResults().GetSize(), 6);
+    EXPECT_EQ(m_Lines.GetSize(), 6);
+}
+
+TEST_F(PdProjectCompareTest, UploadAndDecodeFailures)
+{
+    {
+        m_pComm->m_hrUpload = eCOMMZel_ERROR_BLOCK_NOT_FOUND;
+        PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+        EXPECT_EQ(RunCompare(compare), 0);
+        EXPECT_EQ(m_Lines.GetSize(), 1);
+        EXPECT_EQ(compare.CompareFailed(), 0);
+    }
+    {
+        m_pComm->m_hrUpload = S_OK;
+        m_pBlock->m_hrDecode = eBLOCKZel_ERROR_CANNOT_DECODE;
+        PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+        EXPECT_EQ(RunCompare(compare), SC_COMPARE_CANNOT_DECODE);
+    }
+}
+
+} // namespace

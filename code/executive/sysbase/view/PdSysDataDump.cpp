@@ -1,0 +1,381 @@
+// PdSysDataDump: the text lines of the system data view.
+#include "PdSysDataDump.h"
+
+#include <Sysbase/PdInstruction.h>
+#include <Sysbase/PdInstructionList.h>
+#include <Sysbase/PdLocTable.h>
+#include <Sysbase/PdLocal.h>
+#include <Sysbase/PdNetwork.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdPouMap.h>
+#include <Sysbase/PdProjectList.h>
+
+#include <Ifaceset/CAddressOperand.h>
+#include <Ifaceset/CBuildOperand.h>
+#include <Ifaceset/CLiteralOperand.h>
+#include <com/Bstr.h>
+#include <com/ComPtr.h>
+#include <win/CodePage.h>
+
+#include <QTreeWidget>
+
+#include <ctime>
+#include <initializer_list>
+#include <utility>
+
+namespace
+{
+
+using NameTable = std::initializer_list<std::pair<LONG, const char*>>;
+
+QString NameOf(NameTable table, LONG value)
+{
+    for (const auto& [v, name] : table)
+        if (v == value)
+            return QString::fromLatin1(name);
+    return QString();
+}
+
+const NameTable kIdTypes = {{1003, "POU_ALL"}, {1000, "POU_MAIN"}, {1001, "POU_SBR"},
+                            {1002, "POU_INT"}, {1004, "POU_VIEW"}};
+const NameTable kParamIds = {{0, "PARAM_USER"},        {1, "PARAM_PID_WIZARD"},
+                             {2, "PARAM_AIF_WIZARD"},  {3, "PARAM_NETRW_WIZARD"},
+                             {4, "PARAM_HSC_WIZARD"},  {5, "PARAM_TDQ3_WIZARD"}};
+const NameTable kModes = {{0, "DIRECT_ADDRESS"}, {1, "ADDRESS_OF"}, {2, "INDIRECT_ADDRESS"},
+                          {3, "INVALID_MODE"}};
+const NameTable kSizes = {{0, "NO_SIZE"},    {1, "BIT_SIZE"},     {2, "BYTE_SIZE"},
+                          {4, "WORD_SIZE"},  {8, "DWORD_SIZE"},   {16, "STRING_SIZE"},
+                          {32, "UNUSED"},    {64, "UNDEFINED"}};
+const NameTable kAreas = {
+    {0, "NO_MEM_ONLY"},       {1, "I_MEM_ONLY"},         {2, "Q_MEM_ONLY"},
+    {4, "AI_MEM_ONLY"},       {8, "AQ_MEM_ONLY"},        {16, "V_MEM_ONLY"},
+    {32, "M_MEM_ONLY"},       {64, "T_MEM_ONLY"},        {128, "C_MEM_ONLY"},
+    {256, "HC_MEM_ONLY"},     {512, "SM_MEM_ONLY"},      {1024, "SCR_MEM_ONLY"},
+    {2048, "SD_MEM_ONLY"},    {4096, "AC_MEM_ONLY"},     {8192, "L_MEM_ONLY"},
+    {16384, "INDIRECT_MOD"},  {32768, "ADDRESSOF_MOD"},  {65536, "LITERAL_ONLY"},
+    {131072, "SBR_MEM_ONLY"}, {262144, "INT_MEM_ONLY"},  {524288, "OB_MEM_ONLY"},
+    {917504, "POU_MEM_ONLY"}};
+const NameTable kLiteralTypes = {
+    {0, "BOOL_LITERAL"},   {1, "UNSIGNED_LITERAL"}, {2, "SIGNED_LITERAL"}, {3, "TIME_LITERAL"},
+    {4, "HEXADECIMAL_LITERAL"}, {5, "BINARY_LITERAL"}, {6, "ASCII_LITERAL"}, {7, "REAL_LITERAL"},
+    {8, "STRING_LITERAL"}, {9, "UNDEFINED_LITERAL"}};
+
+QString Labelled(const char* label, const QString& value)
+{
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(label), value);
+}
+
+QString TimeText(const SYSTEMTIME& time)
+{
+    std::tm tm{};
+    tm.tm_year = time.wYear - 1900;
+    tm.tm_mon = time.wMonth > 0 ? time.wMonth - 1 : 0;
+    tm.tm_mday = time.wDay;
+    tm.tm_hour = time.wHour;
+    tm.tm_min = time.wMinute;
+    tm.tm_sec = time.wSecond;
+    tm.tm_wday = time.wDayOfWeek;
+    char text[64];
+    std::strftime(text, sizeof text, "%a %b %d, %Y - %I:%M:%S %p", &tm);
+    return QString::fromLatin1(text);
+}
+
+QString Hex8(DWORD value)
+{
+    return QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0'));
+}
+
+QString Pointer(const void* p)
+{
+    return QStringLiteral("%1").arg(reinterpret_cast<quintptr>(p), 0, 16);
+}
+
+QString FromBstr(BSTR text)
+{
+    const QString result = QString::fromUtf16(text, text == nullptr ? 0 : SysStringLen(text));
+    SysFreeString(text);
+    return result;
+}
+
+} // namespace
+
+QString PdUiText(const CString& text)
+{
+    return QString::fromStdString(ZelToUtf8(std::string_view(text, text.GetLength())));
+}
+
+QString PdSysDataDump::SizeText(LONG size)
+{
+    const QString name = NameOf(kSizes, size);
+    if (!name.isEmpty())
+        return name;
+    switch (size)
+    {
+    case 10: return QStringLiteral("DWORD_SIZE | BYTE_SIZE (%1)").arg(Hex8(size));
+    case 18: return QStringLiteral("STRING_SIZE | BYTE_SIZE (%1)").arg(Hex8(size));
+    case 26: return QStringLiteral("STRING_SIZE | DWORD_SIZE | BYTE_SIZE (%1)").arg(Hex8(size));
+    default: return QStringLiteral("ERROR: Unknown Parameter Size: %1").arg(Hex8(size));
+    }
+}
+
+QString PdSysDataDump::VarKindName(LONG kind)
+{
+    return NameOf({{0, "VAR_IN"}, {1, "VAR_IN_OUT"}, {2, "VAR_OUT"}, {3, "VAR"}, {4, "VAR_EXTERN"}},
+                  kind);
+}
+
+QString PdSysDataDump::StatusFormatName(LONG format)
+{
+    return NameOf({{0, "SIGNED_STATUS"}, {1, "UNSIGNED_STATUS"}, {2, "HEXADECIMAL_STATUS"},
+                   {3, "BINARY_STATUS"}, {4, "FLOATING_POINT_STATUS"}, {5, "ASCII_STATUS"},
+                   {6, "STRING_STATUS"}, {7, "TIME_STATUS"}, {8, "BIT_STATUS"},
+                   {9, "NO_FORMAT_STATUS"}},
+                  format);
+}
+
+QString PdSysDataDump::MemoryAreasText(DWORD mask)
+{
+    static const char* const kTags[] = {"DI:", "DO:", "AI:", "AO:", "V:",   "M:",  "T:",
+                                        "C:",  "HSC:", "SM:", "SCR:", "SD:", "AC:", "L:",
+                                        "*:",  "&:",  "Lit:", "Sub:", "Int:", "OB:"};
+    QString text = QStringLiteral("Memory Areas: ");
+    for (int bit = 0; bit < 20; ++bit)
+        if (mask & (1u << bit))
+            text += QString::fromLatin1(kTags[bit]);
+    if (mask & 0xFFF00000u)
+        text += QStringLiteral("Unused:");
+    return text;
+}
+
+PdSysDataDump::PdSysDataDump(QTreeWidget* pTree, LANGUAGE language, const Pd_ID& unitId,
+                             WORD networkIndex)
+    : m_pTree(pTree), m_nLanguage(language), m_UnitId(unitId), m_nNetworkIndex(networkIndex)
+{
+}
+
+QTreeWidgetItem* PdSysDataDump::Add(QTreeWidgetItem* pParent, const QString& text, int image)
+{
+    auto* pItem = pParent == nullptr ? new QTreeWidgetItem(m_pTree) : new QTreeWidgetItem(pParent);
+    pItem->setText(0, text);
+    pItem->setData(0, Qt::UserRole, image);
+    return pItem;
+}
+
+PdPou* PdSysDataDump::FindPou(const Pd_ID& id) const
+{
+    if (g_pProject == nullptr || g_pProject->GetPouMapObject() == nullptr)
+        return nullptr;
+    auto* pMap = static_cast<PdPouMap*>(g_pProject->GetPouMapObject()->QueryBase(g_pdPouMapID));
+    PdPou* pPou = nullptr;
+    if (pMap == nullptr || !pMap->GetAt(id, pPou))
+        return nullptr;
+    return pPou;
+}
+
+QTreeWidgetItem* PdSysDataDump::DumpPou(const Pd_ID& id)
+{
+    PdPou* pPou = FindPou(id);
+    if (pPou == nullptr)
+        return nullptr;
+    const QString idText = QStringLiteral("%1:%2").arg(NameOf(kIdTypes, id.type)).arg(id.offset);
+    QTreeWidgetItem* pItem =
+        Add(nullptr, QStringLiteral("%1 (%2)").arg(PdUiText(pPou->GetName()), idText), PD_IMG_POU);
+    PdString comment;
+    pPou->GetComment(comment);
+    Add(pItem, Labelled("Comment", PdUiText(comment.m_Text)));
+    const VERSION_TAG version = pPou->GetVersion();
+    Add(pItem, Labelled("Version", QStringLiteral("%1.%2").arg(version.m_byMajor).arg(version.m_byMinor)));
+    if (id.type == PD_IDTYPE_OB)
+    {
+        Add(pItem, Labelled("Created ", TimeText(pPou->GetTimeCreated())));
+        Add(pItem, Labelled("Modified", TimeText(pPou->GetTimeModified())));
+    }
+    const bool isProtected = !pPou->IsUnProtected();
+    QTreeWidgetItem* pProtected = Add(pItem, Labelled("Protected", isProtected ? "Yes" : "No"));
+    if (isProtected)
+    {
+        QStringList list;
+        if (pPou->IsReadWriteProtected())
+            list << QStringLiteral("RW");
+        if (pPou->IsUserProtected())
+            list << QStringLiteral("U");
+        if (pPou->IsLibProtected())
+            list << QStringLiteral("L");
+        Add(pProtected, Labelled("Protections", list.join(QStringLiteral(", "))));
+        // The stored password bytes are never shown.
+        Add(pProtected, Labelled("Password", QStringLiteral("****")));
+    }
+    const LONG source = pPou->GetParamId();
+    Add(pItem, Labelled("Program Block Source",
+                        source == 0 ? QStringLiteral("User Generated")
+                                    : QStringLiteral("Wizard Generated = Wizard:") +
+                                          NameOf(kParamIds, source)));
+    if (pPou->IsSBR())
+    {
+        QTreeWidgetItem* pTable = Add(pItem, QStringLiteral("Local Variable Table"), PD_IMG_LOCAL_TABLE);
+        PdLocTable& table = pPou->GetLocTable();
+        for (int row = 0; row < table.GetSize(); ++row)
+        {
+            const PdLocal* pLocal = nullptr;
+            if (table.GetAt(static_cast<WORD>(row), pLocal) && pLocal != nullptr)
+                DumpLocal(pTable, *pLocal);
+        }
+    }
+    for (WORD n = 0; n < pPou->GetNumNetworks(); ++n)
+        if (PdNetwork* pNetwork = pPou->GetNetwork(n))
+            DumpNetwork(pItem, *pNetwork, n);
+    return pItem;
+}
+
+void PdSysDataDump::DumpLocal(QTreeWidgetItem* pParent, const PdLocal& local)
+{
+    const CString name = local.GetName().m_Text;
+    if (name.IsEmpty())
+        return;
+    QTreeWidgetItem* pItem = Add(pParent, QStringLiteral("Local Var Name: %1").arg(PdUiText(name)), PD_IMG_LOCAL);
+    const DWORD flags = local.GetFlags();
+    Add(pItem, Labelled("Local Flag", (flags & 0x01) ? "Editable" : "Not Editable"));
+    Add(pItem, Labelled("Local Flag", (flags & 0x40) ? "Used" : "Unused"));
+    static const char* const kErrors[] = {"ERROR:Illegal Data Type", "ERROR:Illegal Use Name",
+                                          "ERROR:Illegal Syntax Name", "ERROR:Illegal Use Value",
+                                          "ERROR:Illegal Syntax Value"};
+    for (int bit = 1; bit <= 5; ++bit)
+        if (flags & (1u << bit))
+            Add(pItem, Labelled("Local Flag", QString::fromLatin1(kErrors[bit - 1])));
+    Add(pItem, Labelled("Var Type", VarKindName(local.GetVarType())));
+    Add(pItem, Labelled("Status Format Name", StatusFormatName(local.GetStatFormat())));
+    Add(pItem, MemoryAreasText(local.GetMemArea()));
+}
+
+QTreeWidgetItem* PdSysDataDump::DumpNetwork(QTreeWidgetItem* pParent, PdNetwork& network, WORD index)
+{
+    QTreeWidgetItem* pItem = Add(pParent, QStringLiteral("Network %1").arg(index + 1), PD_IMG_NETWORK);
+    PdString title;
+    network.GetTitle(title);
+    Add(pItem, title.m_Text.IsEmpty() ? QStringLiteral("<No Network Title>")
+                                      : Labelled("Title", PdUiText(title.m_Text)));
+    PdString comment;
+    network.GetComment(comment);
+    Add(pItem, comment.m_Text.IsEmpty() ? QStringLiteral("<No Network Comment>")
+                                        : Labelled("Network Comment", PdUiText(comment.m_Text)));
+    return pItem;
+}
+
+QTreeWidgetItem* PdSysDataDump::DumpInstructions(const Pd_ID& id, WORD index)
+{
+    PdPou* pPou = FindPou(id);
+    PdNetwork* pNetwork = pPou == nullptr ? nullptr : pPou->GetNetwork(index);
+    if (pNetwork == nullptr)
+        return nullptr;
+    PdInstructionList list(pNetwork->GetCompInsts());
+    const QString header =
+        list.GetSize() == 0
+            ? QStringLiteral("0 STL Instructions - Perhaps Compiling the Program will Help")
+            : QStringLiteral("%1 STL Instructions - Network %2").arg(list.GetSize()).arg(index + 1);
+    QTreeWidgetItem* pItem = Add(nullptr, header, PD_IMG_INSTRUCTION);
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        PdInstruction scratch(g_pProject);
+        scratch = list[i];
+        DumpInstruction(pItem, scratch);
+    }
+    return pItem;
+}
+
+void PdSysDataDump::DumpInstruction(QTreeWidgetItem* pParent, PdInstruction& instruction)
+{
+    ISigZelServer* pServer = instruction.GetSigServer();
+    if (pServer == nullptr)
+        return;
+    CComPtr<ISigZelSignature> signature;
+    int ladVersion = 0;
+    BSTR name = nullptr;
+    if (FAILED(pServer->GetSignature(instruction.GetID(), instruction.GetSubID(), &signature)) ||
+        FAILED(signature->GetLADVersion(&ladVersion)) ||
+        FAILED(pServer->GetSignatureName(instruction.GetID(), instruction.GetSubID(), &name)))
+        return;
+    QTreeWidgetItem* pItem = Add(pParent, FromBstr(name), PD_IMG_INSTRUCTION);
+    DumpSignature(pItem, signature, PD_IMG_INST_SIGNATURE);
+    for (int i = 0; i < instruction.GetNumOperands(); ++i)
+    {
+        m_nOperandIndex = i;
+        const CBaseOperand* pOperand = nullptr;
+        instruction.GetOperandAt(static_cast<WORD>(i), pOperand);
+        DumpOperand(pItem, pOperand);
+    }
+}
+
+void PdSysDataDump::DumpSignature(QTreeWidgetItem* pParent, ISigZelSignature* pSignature, int image)
+{
+    int version = 0;
+    if (pSignature == nullptr || FAILED(pSignature->GetLADVersion(&version)))
+        return;
+    int count = 0;
+    pSignature->GetParameterCount(&count);
+    QTreeWidgetItem* pItem = Add(pParent, QStringLiteral("Parameters (%1)").arg(count), image);
+    BSTR mnemonic = nullptr;
+    pSignature->GetTessalyMnemonic(&mnemonic);
+    const QString text = FromBstr(mnemonic);
+    Add(pItem, QStringLiteral("Tessaly Mnemonic: %1").arg(text.isEmpty() ? QStringLiteral("NONE") : text));
+    BOOL overloaded = FALSE;
+    pSignature->GetIsOverloaded(&overloaded);
+    Add(pItem, Labelled("IsOverloaded", overloaded == 1 ? "True" : "False"));
+    for (int i = 0; i < count; ++i)
+    {
+        m_nOperandIndex = i;
+        CComPtr<ISigZelParameter> parameter;
+        if (FAILED(pSignature->GetParameter(i, &parameter)) || parameter == nullptr)
+            continue;
+        QTreeWidgetItem* pParam = Add(pItem, QStringLiteral("Parameter Index %1").arg(i), PD_IMG_SIG_PARAMETER);
+        BSTR name = nullptr;
+        if (FAILED(parameter->GetName(&name)))
+            continue;
+        Add(pParam, QStringLiteral("Sig Parameter Name(Index): %1(%2)").arg(FromBstr(name)).arg(i));
+        int size = 0;
+        parameter->GetSize(&size);
+        Add(pParam, Labelled("Parameter Size", SizeText(size)));
+        eSIGZel_LITERAL_TYPE format = eSIGZel_LITERAL_NO_FORMAT;
+        parameter->GetDefStatusFormat(&format);
+        Add(pParam, Labelled("Default Status Format", NameOf(kLiteralTypes, format)));
+        eSIGZel_VAR_TYPE kind = eSIGZel_VAR_INPUT;
+        parameter->GetVarType(&kind);
+        Add(pParam, Labelled("Var Type", VarKindName(kind)));
+    }
+}
+
+void PdSysDataDump::DumpOperand(QTreeWidgetItem* pParent, const CBaseOperand* pOperand)
+{
+    if (pOperand == nullptr)
+    {
+        Add(pParent, QStringLiteral("NULL OPERAND"), PD_IMG_OPERAND);
+        return;
+    }
+    CBuildOperand builder;
+    if (const auto* pAddress = dynamic_cast<const CAddressOperand*>(pOperand))
+    {
+        const ADDRESS_STRUCT& address = pAddress->GetAddress();
+        QTreeWidgetItem* pItem = Add(pParent, QStringLiteral("%1 (ptr = %2)")
+                                                  .arg(PdUiText(builder.BuildAddressString(address)),
+                                                       Pointer(pOperand)),
+                                     PD_IMG_OPERAND);
+        Add(pItem, QStringLiteral("%1 (address mode value: %2)")
+                       .arg(NameOf(kModes, address.m_eMode), Hex8(address.m_eMode)));
+        Add(pItem, SizeText(address.m_eSize));
+        Add(pItem, NameOf(kAreas, static_cast<LONG>(address.m_eArea)));
+        Add(pItem, QStringLiteral("Offset %1").arg(address.m_ulOffset));
+        return;
+    }
+    if (const auto* pLiteral = dynamic_cast<const CLiteralOperand*>(pOperand))
+    {
+        const LITERAL_STRUCT& literal = pLiteral->GetLiteral();
+        QTreeWidgetItem* pItem = Add(pParent, QStringLiteral("%1 (ptr = %2)")
+                                                  .arg(PdUiText(builder.BuildLiteralString(literal)),
+                                                       Pointer(pOperand)),
+                                     PD_IMG_OPERAND);
+        Add(pItem, NameOf(kLiteralTypes, literal.m_eType));
+        Add(pItem, SizeText(literal.m_eSize));
+        Add(pItem, literal.m_eType == LITERAL_STRING
+                       ? QStringLiteral("LITERAL DATA %1").arg(PdUiText(literal.m_Data.m_strText))
+                       : QStringLiteral("LITERAL DATA %1").arg(static_cast<LONG>(literal.m_Data.m_ulValue)));
+    }
+}

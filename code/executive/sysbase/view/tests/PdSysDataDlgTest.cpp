@@ -1,0 +1,184 @@
+// The system data view offscreen: the tree of a project's units, the views without a current
+// project, the enumeration texts, and the error search with its wrap-around question.
+#include "SysDataView/PdSysDataDlg.h"
+
+#include "PdSysDataDump.h"
+
+#include <Sysbase/PdLocTable.h>
+#include <Sysbase/PdLocal.h>
+#include <Sysbase/PdNetwork.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdPouMap.h>
+#include <Sysbase/PdProjectList.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+// Fontconfig keeps a cache for the process that the leak checker reports at exit.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+namespace
+{
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "SysDataViewTests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+QStringList Texts(QTreeWidget* pTree)
+{
+    QStringList texts;
+    for (QTreeWidgetItemIterator it(pTree); *it != nullptr; ++it)
+        texts << (*it)->text(0);
+    return texts;
+}
+
+class PdSysDataDlgTest : public ::testing::Test
+{
+protected:
+    PdSysDataDlgTest()
+    {
+        App();
+        m_pSaved = g_pProject;
+        auto* pMap = static_cast<PdPouMap*>(m_Project.GetPouMapObject()->QueryBase(g_pdPouMapID));
+        for (const auto& [type, name] : {std::pair{PD_IDTYPE_OB, "MAIN"}, std::pair{PD_IDTYPE_SBR, "SBR_0"},
+                                         std::pair{PD_IDTYPE_INT, "INT_0"}})
+        {
+            Pd_ID id(type, 0, 1, GUID_NULL);
+            pMap->AddAt(id);
+            pMap->SetName(id, EXString(name));
+            PdPou* pPou = nullptr;
+            pMap->GetAt(id, pPou);
+            pPou->InsertNetwork(0, 2, 2);
+        }
+        PdPou* pSbr = nullptr;
+        pMap->GetAt(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), pSbr);
+        PdLocal good;
+        good.SetName(PdString("IN1"));
+        good.SetFlags(0x41);
+        good.SetMemArea(0x10);
+        pSbr->GetLocTable().Add(&good);
+        PdLocal bad;
+        bad.SetName(PdString("BAD"));
+        bad.SetFlags(0x02);
+        pSbr->GetLocTable().Add(&bad);
+        g_pProject = &m_Project;
+    }
+    ~PdSysDataDlgTest() override { g_pProject = m_pSaved; }
+
+    PdProject m_Project;
+    PdProject* m_pSaved = nullptr;
+};
+
+TEST_F(PdSysDataDlgTest, ShowsTheUnitTreeOffscreen)
+{
+    PdSysDataDlg dialog(2, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), 0);
+    dialog.show();
+    ASSERT_EQ(dialog.Tree()->topLevelItemCount(), 1);
+    const QStringList texts = Texts(dialog.Tree());
+    EXPECT_EQ(texts.value(0), QStringLiteral("SBR_0 (POU_SBR:0)"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Protected: No")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Created : ") + QString()));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Local Variable Table")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Local Var Name: IN1")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Local Flag: Editable")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Local Flag: Used")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Memory Areas: V:")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Local Flag: ERROR:Illegal Data Type")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Network 2")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("<No Network Title>")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Program Block Source: User Generated")));
+
+    // The main program shows its time stamps, an interrupt routine neither those nor locals.
+    PdSysDataDlg main(2, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 0);
+    const QStringList mainTexts = Texts(main.Tree());
+    EXPECT_TRUE(mainTexts.filter(QStringLiteral("Created : ")).size() == 1);
+    PdSysDataDlg interrupt(2, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_INT, 0, 1, GUID_NULL), 0);
+    const QStringList intTexts = Texts(interrupt.Tree());
+    EXPECT_TRUE(intTexts.filter(QStringLiteral("Created")).isEmpty());
+    EXPECT_FALSE(intTexts.contains(QStringLiteral("Local Variable Table")));
+}
+
+TEST_F(PdSysDataDlgTest, NetworkAndInstructionViews)
+{
+    PdSysDataDlg dialog(2, PD_SYSDATA_VIEW_NETWORK, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 1);
+    ASSERT_EQ(dialog.Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog.Tree()->topLevelItem(0)->text(0), QStringLiteral("Network 2"));
+    dialog.Button(IDC_SYSDATA_VIEW_INSTRUCTION)->click();
+    ASSERT_EQ(dialog.Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog.Tree()->topLevelItem(0)->text(0),
+              QStringLiteral("0 STL Instructions - Perhaps Compiling the Program will Help"));
+}
+
+TEST_F(PdSysDataDlgTest, WithoutCurrentProjectViewsAreEmptyAndStatusClientsKeepsTheTree)
+{
+    PdSysDataDlg dialog(2, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 0);
+    ASSERT_EQ(dialog.Tree()->topLevelItemCount(), 1);
+    g_pProject = nullptr;
+    dialog.Button(IDC_SYSDATA_STATUS_CLIENTS)->click();
+    EXPECT_EQ(dialog.Tree()->topLevelItemCount(), 1);
+    for (PdSysDataControl id : {IDC_SYSDATA_VIEW_POU, IDC_SYSDATA_VIEW_NETWORK, IDC_SYSDATA_VIEW_INSTRUCTION})
+    {
+        dialog.Button(id)->click();
+        EXPECT_EQ(dialog.Tree()->topLevelItemCount(), 0) << id;
+    }
+}
+
+TEST_F(PdSysDataDlgTest, FindErrorsAndWrapAround)
+{
+    PdSysDataDlg dialog(2, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), 0);
+    int asked = 0;
+    dialog.SetAsker([&asked](const QString&) { ++asked; return true; });
+    // Next before any First does nothing.
+    dialog.Button(IDC_SYSDATA_FIND_NEXT_ERROR)->click();
+    EXPECT_EQ(dialog.Tree()->currentItem(), nullptr);
+    EXPECT_EQ(asked, 0);
+
+    dialog.Button(IDC_SYSDATA_FIND_FIRST_ERROR)->click();
+    QTreeWidgetItem* pFound = dialog.Tree()->currentItem();
+    ASSERT_NE(pFound, nullptr);
+    EXPECT_EQ(pFound->text(0), QStringLiteral("Local Flag: ERROR:Illegal Data Type"));
+    // The only error: Next asks, finds nothing after Yes and keeps the selection.
+    dialog.Button(IDC_SYSDATA_FIND_NEXT_ERROR)->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(dialog.Tree()->currentItem(), pFound);
+}
+
+TEST_F(PdSysDataDlgTest, ExpandAndCollapseAll)
+{
+    PdSysDataDlg dialog(2, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), 0);
+    dialog.Button(IDC_SYSDATA_EXPAND_ALL)->click();
+    for (QTreeWidgetItemIterator it(dialog.Tree()); *it != nullptr; ++it)
+    {
+        if ((*it)->childCount() > 0)
+        {
+            EXPECT_TRUE((*it)->isExpanded()) << (*it)->text(0).toStdString();
+        }
+    }
+    dialog.Button(IDC_SYSDATA_COLLAPSE_ALL)->click();
+    EXPECT_FALSE(dialog.Tree()->topLevelItem(0)->isExpanded());
+}
+
+TEST(PdSysDataDumpText, SizesAreasAndKinds)
+{
+    EXPECT_EQ(PdSysDataDump::SizeText(4), QStringLiteral("WORD_SIZE"));
+    EXPECT_EQ(PdSysDataDump::SizeText(10), QStringLiteral("DWORD_SIZE | BYTE_SIZE (0x0000000a)"));
+    EXPECT_EQ(PdSysDataDump::SizeText(3), QStringLiteral("ERROR: Unknown Parameter Size: 0x00000003"));
+    EXPECT_EQ(PdSysDataDump::MemoryAreasText(1u << 20), QStringLiteral("Memory Areas: Unused:"));
+    EXPECT_EQ(PdSysDataDump::MemoryAreasText(0x3), QStringLiteral("Memory Areas: DI:DO:"));
+    EXPECT_EQ(PdSysDataDump::VarKindName(1), QStringLiteral("VAR_IN_OUT"));
+    EXPECT_EQ(PdSysDataDump::VarKindName(7), QString());
+}
+
+} // namespace
