@@ -11,11 +11,13 @@
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdStatusChartMap.h>
 
-#include <testing/TempDir.h>
-
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <memory>
 #include <string>
@@ -27,6 +29,23 @@ constexpr int NetworksPerUnit = 10;
 constexpr int InstructionsPerNetwork = 10;
 constexpr int Symbols = 3000;
 constexpr int Charts = 10;
+
+// A fresh folder for the benchmark's file, removed with it.
+class BenchDir final
+{
+public:
+    BenchDir()
+    {
+        char name[] = "/tmp/ProjectFileBench.XXXXXX";
+        if (mkdtemp(name) != nullptr)
+            m_path = name;
+    }
+    ~BenchDir() { std::filesystem::remove_all(m_path); }
+    std::filesystem::path operator/(const char* file) const { return m_path / file; }
+
+private:
+    std::filesystem::path m_path;
+};
 
 double PeakRssMb()
 {
@@ -69,7 +88,7 @@ void FillLargeProject(PdProject& project)
 
 void BM_SavePrj(benchmark::State& state)
 {
-    zeltest::TempDir dir;
+    BenchDir dir;
     PdProject project;
     FillLargeProject(project);
     const CString path((dir / "large.pdp").c_str());
@@ -85,7 +104,7 @@ BENCHMARK(BM_SavePrj)->Unit(benchmark::kMillisecond);
 
 void BM_OpenPrj(benchmark::State& state)
 {
-    zeltest::TempDir dir;
+    BenchDir dir;
     const CString path((dir / "large.pdp").c_str());
     {
         PdProject project;
