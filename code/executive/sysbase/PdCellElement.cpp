@@ -2,6 +2,7 @@
 #include "Sysbase/PdCellElement.h"
 
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/CInstruction.h>
 
 #include <cstring>
 
@@ -222,9 +223,12 @@ int PdCellElement::ReplaceOperand(WORD index, const CBaseOperand* pOperand)
 
 void PdCellElement::FixOperands()
 {
-    // Literal unit operands (375, 376), string operands (IsStringInstruction) and
-    // accumulators take the signature's form in the model operand list; the core list
-    // keeps them as given.
+    const WORD id = GetInstId();
+    if (id == 375 || id == 376)
+        FixLitPouOps();
+    if ((id >= 287 && id <= 292) || (id >= 900 && id <= 905) || id == CInstruction::ID_CALL)
+        FixStrOps();
+    FixAccumlators();
 }
 
 void PdCellElement::RenameCall(const CString& oldName, const CString& newName)
@@ -239,6 +243,8 @@ void PdCellElement::RenameCall(const CString& oldName, const CString& newName)
         if (oldName == region.szText2)
             PdCopyGridText(region.szText2, newName);
     }
+    if (GetInstId() == 375 || GetInstId() == 376)
+        m_Operands.RenameCall(PdString(oldName), PdString(newName));
 }
 
 void PdCellElement::RenumberCall(const Pd_ID& oldId, const Pd_ID& newId)
@@ -248,10 +254,13 @@ void PdCellElement::RenumberCall(const Pd_ID& oldId, const Pd_ID& newId)
         SetInstId(static_cast<WORD>(newId.type));
         m_nSubId = newId.offset;
     }
+    if (GetInstId() == 375 || GetInstId() == 376)
+        m_Operands.RenumberCall(oldId, newId);
 }
 
 void PdCellElement::ExitStatus()
 {
+    m_Operands.ExitStatus();
     std::memset(m_aStatus, 0, sizeof(m_aStatus));
 }
 

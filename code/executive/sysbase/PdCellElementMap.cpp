@@ -217,6 +217,21 @@ int PdCellElementMap::GetElementOperandCnt(WORD row, WORD col, LANGUAGE language
     return pCell != nullptr ? pCell->GetOperandCnt() : 0;
 }
 
+void PdCellElementMap::SwitchToSymbol(const PdPou& pou, int mode)
+{
+    ForEachCell([&](PdCellElement& cell) { cell.SwitchToSymbol(pou, mode); });
+}
+
+void PdCellElementMap::SwitchToValue(const PdPou& pou, int mode)
+{
+    ForEachCell([&](PdCellElement& cell) { cell.SwitchToValue(pou, mode); });
+}
+
+void PdCellElementMap::FixLitPouOps()
+{
+    ForEachCell([](PdCellElement& cell) { cell.FixLitPouOps(); });
+}
+
 void PdCellElementMap::RenameCall(const CString& oldName, const CString& newName)
 {
     ForEachCell([&](PdCellElement& cell) { cell.RenameCall(oldName, newName); });
@@ -305,7 +320,7 @@ void PdCellElementMap::Retrieve(CCompMemFile& file)
         file.ReadByte();
         const int lists = file.ReadWord();
         file.RequireBytes(static_cast<ULONGLONG>(lists), 3);
-        COperandList operands;
+        PdOperandList operands;
         for (int i = 0; i < lists; ++i)
         {
             const PdCellPos key = RetrieveKey(file);

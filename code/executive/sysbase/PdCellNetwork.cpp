@@ -99,6 +99,35 @@ int PdCellNetwork::GetCellOperandCnt(WORD row, WORD col) const
     return pCell != nullptr ? pCell->GetOperandCnt() : 0;
 }
 
+void PdCellNetwork::UpdateSymUses(int bRemove)
+{
+    m_Cells.ForEachCell([&](PdCellElement& element) {
+        const PdOperandList& operands = element.GetOperands();
+        for (int i = 0; i < operands.GetSize(); ++i)
+        {
+            if (const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i)))
+                UpdateSymUse(*pOperand, bRemove);
+        }
+    });
+    if (bRemove)
+        m_SymUses.Empty();
+}
+
+void PdCellNetwork::SwitchToSymbol(const PdPou& pou, int mode)
+{
+    m_Cells.SwitchToSymbol(pou, mode);
+}
+
+void PdCellNetwork::SwitchToValue(const PdPou& pou, int mode)
+{
+    m_Cells.SwitchToValue(pou, mode);
+}
+
+void PdCellNetwork::FixLitPouOps()
+{
+    m_Cells.FixLitPouOps();
+}
+
 void PdCellNetwork::RenameCall(const CString& oldName, const CString& newName)
 {
     PdNetwork::RenameCall(oldName, newName);

@@ -1,6 +1,7 @@
 // PdElement: operand access, the edge-bit operand of program edit in RUN and the element record.
 #include "Sysbase/PdElement.h"
 
+#include "Sysbase/PdPou.h"
 #include "Sysbase/PdProgramHost.h"
 
 #include <Ifaceset/CCompMemFile.h>
@@ -9,11 +10,11 @@
 const GUID g_pdElementID = {
     0x3601B515, 0x7708, 0x4332, {0xAE, 0xEB, 0x9A, 0x62, 0x4E, 0x6F, 0x11, 0x6F}};
 
-PdElement::PdElement(PdObject* pContainer) : PdObject(pContainer)
+PdElement::PdElement(PdObject* pContainer) : PdObject(pContainer), m_Operands(this)
 {
 }
 
-PdElement::PdElement(const PdElement& other) : PdObject(nullptr)
+PdElement::PdElement(const PdElement& other) : PdObject(nullptr), m_Operands(this)
 {
     PdElement::operator=(other);
 }
@@ -64,7 +65,9 @@ int PdElement::ReplaceOperands(const COperandList* pOperands)
     if (pOperands == nullptr)
         m_Operands.Empty();
     else if (pOperands != &m_Operands)
-        m_Operands = *pOperands;
+        // The base assignment copies through this list's own MakeCopy: core operands
+        // become model operands.
+        m_Operands.COperandList::operator=(*pOperands);
     return 1;
 }
 
@@ -119,6 +122,44 @@ int PdElement::RemoveOperand(WORD index)
     return m_Operands.RemoveAt(index);
 }
 
+STATUSCODE PdElement::ValidateOperand(WORD index, OPERAND_FLAGS& flags, int mode)
+{
+    CComPtr<ISigZelSignature> signature;
+    GetSig(signature);
+    return m_Operands.Validate(signature, index, flags, mode);
+}
+
+void PdElement::SwitchToSymbol(const PdPou& pou, int mode)
+{
+    m_Operands.SwitchToSymbol(PdSymbolContext::For(&pou), mode);
+}
+
+void PdElement::SwitchToValue(const PdPou& pou, int mode)
+{
+    m_Operands.SwitchToValue(PdSymbolContext::For(&pou), mode);
+}
+
+void PdElement::FixLitPouOps()
+{
+    CComPtr<ISigZelSignature> signature;
+    if (SUCCEEDED(GetSig(signature)) && signature)
+        m_Operands.FixLitPouOps(signature);
+}
+
+void PdElement::FixStrOps()
+{
+    CComPtr<ISigZelSignature> signature;
+    if (SUCCEEDED(GetSig(signature)) && signature)
+        m_Operands.FixStrOps(signature);
+}
+
+void PdElement::FixAccumlators()
+{
+    CComPtr<ISigZelSignature> signature;
+    if (SUCCEEDED(GetSig(signature)) && signature)
+        m_Operands.FixAccumlators(signature);
+}
+
 bool PdElement::HasEdgeBit(int subId, bool askMode) const
 {
     if (PdFindProgramHost(this) == nullptr)
@@ -165,7 +206,7 @@ void PdElement::StoreOperands(CCompMemFile& file, int subId) const
 {
     if (m_Operands.GetSize() > 0 && HasEdgeBit(subId, true))
     {
-        COperandList stored(m_Operands);
+        PdOperandList stored(m_Operands);
         stored.RemoveAt(0);
         stored.Store(file);
         return;
@@ -180,11 +221,7 @@ void PdElement::AddEdgeBitOperand(int subId)
     CComPtr<ISigZelParameter> parameter;
     if (FAILED(PdSigServerOf(this)->GetSignatureParameter(m_nInstId, subId, 0, &parameter)))
         return;
-    // The edge bit is a bit address whose area and size the parameter gives.
-    CAddressOperand edgeBit;
-    int size = OPSIZE_BIT;
-    parameter->GetSize(&size);
-    edgeBit.SetAddressingMode(ADDR_DIRECT);
-    edgeBit.SetSize(static_cast<OPERAND_SIZE>(size));
+    // The edge-bit operand takes its address from the parameter and stays marked initial.
+    PdAddressOperand edgeBit(parameter);
     m_Operands.InsertAt(0, &edgeBit);
 }

@@ -1,6 +1,7 @@
 // PdInstruction: the model instruction's identity, code, stream form and power-flow rules.
 #include "Sysbase/PdInstruction.h"
 
+#include "Sysbase/PdPou.h"
 #include "Sysbase/PdProgramHost.h"
 
 #include <Ifaceset/CCompMemFile.h>
@@ -22,20 +23,50 @@ bool InRange(WORD id, WORD first, WORD last)
 {
     return id >= first && id <= last;
 }
+
+// Compiled instructions keep no symbol uses: the operand lists inside an instruction report
+// their changes here instead of to the network around the instruction list.
+class NoSymUseSink final : public IPdSymUseSink
+{
+public:
+    void UpdateSymUse(const CBaseOperand&, int) override {}
+};
+NoSymUseSink g_NoSymUseSink;
+
+// The symbol context of a unit id: the unit of the instruction's project, else the
+// instruction's own surroundings.
+PdSymbolContext ContextFor(const PdObject& instruction, const Pd_ID& pou)
+{
+    if (IPdProgramHost* pHost = PdFindProgramHost(&instruction))
+    {
+        if (const PdPou* pPou = pHost->GetPou(pou))
+            return PdSymbolContext::For(pPou);
+    }
+    return PdSymbolContext::For(&instruction);
+}
 } // namespace
 
 PdInstruction::PdInstruction(PdObject* pContainer, bool withOperandList)
-    : CInstruction(g_pISigServer, withOperandList), PdObject(pContainer)
+    : CInstruction(g_pISigServer, false), PdObject(pContainer)
 {
+    if (withOperandList)
+        m_pOperands = new PdOperandList(static_cast<PdObject*>(this));
 }
 
 PdInstruction::PdInstruction(const PdInstruction& other)
-    : CInstruction(g_pISigServer, true), PdObject(nullptr)
+    : CInstruction(g_pISigServer, false), PdObject(nullptr)
 {
+    m_pOperands = new PdOperandList(static_cast<PdObject*>(this));
     *this = other;
 }
 
-PdInstruction::~PdInstruction() = default;
+PdInstruction::~PdInstruction()
+{
+    // The list goes while the instruction it reports to still exists.
+    COperandList* pOperands = m_pOperands;
+    m_pOperands = nullptr;
+    delete pOperands;
+}
 
 PdInstruction& PdInstruction::operator=(const PdInstruction& other)
 {
@@ -97,6 +128,8 @@ void* PdInstruction::QueryBase(const GUID& clsid) const
 {
     if (clsid == g_pdInstructionID)
         return const_cast<PdInstruction*>(this);
+    if (clsid == g_pdSymUseSinkID)
+        return static_cast<IPdSymUseSink*>(&g_NoSymUseSink);
     if (clsid == g_pdObjID)
         return static_cast<PdObject*>(const_cast<PdInstruction*>(this));
     return nullptr;
@@ -137,12 +170,14 @@ HRESULT PdInstruction::GetSig(CComPtr<ISigZelSignature>& signature) const
     return server->GetSignature(GetID(), GetSubID(), &signature);
 }
 
-LONG PdInstruction::Assemble(CByteArray& bytes, CEdgeTable& edges, const Pd_ID& /*pou*/)
+LONG PdInstruction::Assemble(CByteArray& bytes, CEdgeTable& edges, const Pd_ID& pou)
 {
     // A copy is encoded so that switching symbols to values never touches this instruction.
     PdInstruction copy(GetContainer(), true);
     copy = *this;
     copy.SetContainer(GetContainer());
+    if (PdOperandList* pOperands = copy.GetModelOperands())
+        pOperands->SwitchToValue(ContextFor(*this, pou), 1);
     return copy.CInstruction::Assemble(bytes, edges);
 }
 
@@ -168,29 +203,42 @@ LONG PdInstruction::CheckSize(const Pd_ID& pou)
     return GetBinarySize(pou) > 255 ? SC_INST_TOO_LONG : 0;
 }
 
-void PdInstruction::RenameCall(const CString& /*oldName*/, const CString& /*newName*/)
+void PdInstruction::SwitchToSymbol(const PdPou& pou, int mode)
 {
-    if (!NamesUnit(GetID()))
-        return;
-    // Calls name their unit by address until symbolic operands are in the operand list.
+    if (PdOperandList* pOperands = GetModelOperands())
+        pOperands->SwitchToSymbol(PdSymbolContext::For(&pou), mode);
+}
+
+void PdInstruction::SwitchToValue(const PdPou& pou, int mode)
+{
+    if (PdOperandList* pOperands = GetModelOperands())
+        pOperands->SwitchToValue(PdSymbolContext::For(&pou), mode);
+}
+
+int PdInstruction::SwitchToSymbol(const Pd_ID& pou, int mode)
+{
+    PdOperandList* pOperands = GetModelOperands();
+    return pOperands != nullptr ? pOperands->SwitchToSymbol(ContextFor(*this, pou), mode) : 0;
+}
+
+int PdInstruction::SwitchToValue(const Pd_ID& pou, int mode)
+{
+    PdOperandList* pOperands = GetModelOperands();
+    return pOperands != nullptr ? pOperands->SwitchToValue(ContextFor(*this, pou), mode) : 0;
+}
+
+void PdInstruction::RenameCall(const CString& oldName, const CString& newName)
+{
+    PdOperandList* pOperands = GetModelOperands();
+    if (NamesUnit(GetID()) && pOperands != nullptr)
+        pOperands->RenameCall(PdString(oldName), PdString(newName));
 }
 
 void PdInstruction::RenumberCall(const Pd_ID& oldId, const Pd_ID& newId)
 {
-    if (!NamesUnit(GetID()))
-        return;
-    const ADDRESS_STRUCT oldAddress = PdUnitAddress(oldId);
-    const ADDRESS_STRUCT newAddress = PdUnitAddress(newId);
-    for (int i = 0; i < GetNumOperands(); ++i)
-    {
-        CBaseOperand* pOperand = nullptr;
-        GetOperandAt(static_cast<WORD>(i), pOperand);
-        auto* pAddress = pOperand != nullptr
-                             ? static_cast<CAddressOperand*>(pOperand->QueryBase(CLSID_CAddressOperand))
-                             : nullptr;
-        if (pAddress != nullptr && pAddress->GetAddress() == oldAddress)
-            pAddress->SetAddress(newAddress);
-    }
+    PdOperandList* pOperands = GetModelOperands();
+    if (NamesUnit(GetID()) && pOperands != nullptr)
+        pOperands->RenumberCall(oldId, newId);
 }
 
 void PdInstruction::ExitRunModeEdit()
@@ -272,6 +320,17 @@ void PdInstruction::InitializeStack()
 
 void PdInstruction::CleanStatus()
 {
+    // Operands lose their status values and forced marks.
+    for (int i = 0; i < GetNumOperands(); ++i)
+    {
+        CBaseOperand* pOperand = nullptr;
+        GetOperandAt(static_cast<WORD>(i), pOperand);
+        PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand);
+        if (pModel == nullptr)
+            continue;
+        pOperand->SetFlags(pOperand->GetFlags() & ~static_cast<DWORD>(DF_FORCE_1 | DF_FORCE_2 | DF_FORCE_3));
+        pModel->NullOperandPtr();
+    }
     InitializeStack();
 }
 

@@ -1,6 +1,8 @@
 // PdLineElement: copying, call handling and the stored versions of a textual line.
 #include "Sysbase/PdLineElement.h"
 
+#include "Sysbase/PdGlbTableMap.h"
+#include "Sysbase/PdPou.h"
 #include "Sysbase/PdProgramHost.h"
 
 #include <Ifaceset/CCompMemFile.h>
@@ -97,19 +99,41 @@ void PdLineElement::Empty()
 
 int PdLineElement::GetSubId() const
 {
-    // A call names its subroutine by a symbol; only the project's symbol tables know the
-    // number behind it.
+    // A call names its subroutine by a symbol; the symbol's unit address gives the number.
     if (GetInstId() != CInstruction::ID_CALL)
         return -1;
-    const CBaseOperand* pOperand = GetOperand(0);
-    if (pOperand == nullptr || pOperand->GetOperandType() != OPERAND_VARIABLE)
+    const auto* pVariable = dynamic_cast<const PdVariableOperand*>(GetOperand(0));
+    if (pVariable == nullptr)
         return -1;
-    return -1;
+    const PdSymbolContext context = PdSymbolContext::For(this);
+    if (context.m_pGlobals == nullptr || QueryContainer(g_pdPouID) == nullptr)
+        return -1;
+    PdGlobal symbol;
+    if (!context.m_pGlobals->GetAt(pVariable->GetName(), symbol, context.m_TableGuid))
+        return -1;
+    return PdUnitIdFromAddress(symbol.GetAddress()).offset;
 }
 
-void PdLineElement::SetSubId(WORD /*subId*/)
+void PdLineElement::SetSubId(WORD subId)
 {
-    // The call's operand 0 is the subroutine's symbol, which the symbol tables supply.
+    if (GetInstId() != CInstruction::ID_CALL)
+        return;
+    const PdSymbolContext context = PdSymbolContext::For(this);
+    if (context.m_pGlobals == nullptr)
+        return;
+    const Pd_ID id(PD_IDTYPE_SBR, subId, PD_PROT_DEFAULT, GUID_NULL);
+    PdGlobal symbol;
+    if (!context.m_pGlobals->GetAt(PdUnitAddress(id), symbol, context.m_TableGuid, 1))
+        return;
+    PdVariableOperand call;
+    call.SetName(symbol.GetName());
+    call.SetScope(PD_SCOPE_GLOBAL);
+    call.SetAddressingMode(ADDR_DIRECT);
+    call.SetInitial(0);
+    if (GetOperandCnt() > 0)
+        m_Operands.ReplaceAt(0, &call);
+    else
+        m_Operands.InsertAt(0, &call);
 }
 
 int PdLineElement::ReplaceOperand(WORD index, const CBaseOperand* pOperand)
@@ -123,35 +147,31 @@ int PdLineElement::ReplaceOperand(WORD index, const CBaseOperand* pOperand)
 
 void PdLineElement::FixOperands()
 {
-    // Literal unit operands (755, 756, 1001), string operands (687 to 692, 915 to 920, 1001)
-    // and accumulators take the signature's form in the model operand list.
+    const WORD id = GetInstId();
+    if (NamesUnit(id))
+        FixLitPouOps();
+    if ((id >= 687 && id <= 692) || (id >= 915 && id <= 920) || id == CInstruction::ID_CALL)
+        FixStrOps();
+    FixAccumlators();
 }
 
-void PdLineElement::RenameCall(const CString& /*oldName*/, const CString& /*newName*/)
+void PdLineElement::RenameCall(const CString& oldName, const CString& newName)
 {
-    // Calls name their unit by symbol; the model operand list renames them.
+    if (NamesUnit(GetInstId()))
+        m_Operands.RenameCall(PdString(oldName), PdString(newName));
 }
 
 void PdLineElement::RenumberCall(const Pd_ID& oldId, const Pd_ID& newId)
 {
-    if (!NamesUnit(GetInstId()))
-        return;
-    const ADDRESS_STRUCT oldAddress = PdUnitAddress(oldId);
-    for (int i = 0; i < m_Operands.GetSize(); ++i)
-    {
-        CBaseOperand* pOperand = m_Operands.GetAt(static_cast<WORD>(i));
-        auto* pAddress = pOperand != nullptr
-                             ? static_cast<CAddressOperand*>(pOperand->QueryBase(CLSID_CAddressOperand))
-                             : nullptr;
-        if (pAddress != nullptr && pAddress->GetAddress() == oldAddress)
-            pAddress->SetAddress(PdUnitAddress(newId));
-    }
+    if (NamesUnit(GetInstId()))
+        m_Operands.RenumberCall(oldId, newId);
 }
 
 void PdLineElement::ExitStatus()
 {
     m_nScanned = 0;
     m_ExeStatus = PdINST_EXE_STATUS_DATA();
+    m_Operands.ExitStatus();
 }
 
 void PdLineElement::Store(CCompMemFile& file) const

@@ -151,6 +151,21 @@ int PdLineElementList::RemoveAt(WORD index)
     return m_aLines.RemoveAt(index);
 }
 
+void PdLineElementList::SwitchToSymbol(const PdPou& pou, int mode)
+{
+    ForEachLine([&](PdLineElement& line) { line.SwitchToSymbol(pou, mode); });
+}
+
+void PdLineElementList::SwitchToValue(const PdPou& pou, int mode)
+{
+    ForEachLine([&](PdLineElement& line) { line.SwitchToValue(pou, mode); });
+}
+
+void PdLineElementList::FixLitPouOps()
+{
+    ForEachLine([](PdLineElement& line) { line.FixLitPouOps(); });
+}
+
 void PdLineElementList::RenameCall(const CString& oldName, const CString& newName)
 {
     ForEachLine([&](PdLineElement& line) { line.RenameCall(oldName, newName); });
@@ -242,7 +257,7 @@ void PdLineElementList::Retrieve(CCompMemFile& file)
         file.ReadByte();
         const int lists = file.ReadWord();
         file.RequireBytes(static_cast<ULONGLONG>(lists), 2);
-        COperandList operands;
+        PdOperandList operands;
         for (int i = 0; i < lists; ++i)
         {
             if (file.ReadWord() == EMPTY_ENTRY)

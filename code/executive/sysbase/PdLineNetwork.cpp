@@ -104,6 +104,35 @@ int PdLineNetwork::IsLineEmpty(int line) const
     return empty ? 1 : 0;
 }
 
+void PdLineNetwork::UpdateSymUses(int bRemove)
+{
+    m_Lines.ForEachLine([&](PdLineElement& element) {
+        const PdOperandList& operands = element.GetOperands();
+        for (int i = 0; i < operands.GetSize(); ++i)
+        {
+            if (const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i)))
+                UpdateSymUse(*pOperand, bRemove);
+        }
+    });
+    if (bRemove)
+        m_SymUses.Empty();
+}
+
+void PdLineNetwork::SwitchToSymbol(const PdPou& pou, int mode)
+{
+    m_Lines.SwitchToSymbol(pou, mode);
+}
+
+void PdLineNetwork::SwitchToValue(const PdPou& pou, int mode)
+{
+    m_Lines.SwitchToValue(pou, mode);
+}
+
+void PdLineNetwork::FixLitPouOps()
+{
+    m_Lines.FixLitPouOps();
+}
+
 void PdLineNetwork::RenameCall(const CString& oldName, const CString& newName)
 {
     PdNetwork::RenameCall(oldName, newName);

@@ -1,7 +1,10 @@
 // PdNetwork: the network part's copying, emptiness test and stored versions.
 #include "Sysbase/PdNetwork.h"
 
+#include "Sysbase/PdGlbTableMap.h"
+#include "Sysbase/PdPou.h"
 #include "Sysbase/PdProgramHost.h"
+#include "Sysbase/PdProjectList.h"
 
 #include <Ifaceset/CCompMemFile.h>
 
@@ -42,6 +45,8 @@ void* PdNetwork::QueryBase(const GUID& clsid) const
 {
     if (clsid == g_pdNetworkID)
         return const_cast<PdNetwork*>(this);
+    if (clsid == g_pdSymUseSinkID)
+        return static_cast<IPdSymUseSink*>(const_cast<PdNetwork*>(this));
     if (clsid == g_pdObjID)
         return static_cast<PdObject*>(const_cast<PdNetwork*>(this));
     return nullptr;
@@ -64,6 +69,63 @@ void PdNetwork::AssignNetwork(const PdNetwork& other)
     m_CodeComments = other.m_CodeComments;
     m_CompInsts = other.m_CompInsts;
     m_nBookmarked = other.m_nBookmarked;
+}
+
+void PdNetwork::UpdateSymUse(const CBaseOperand& operand, int bRemove)
+{
+    if (operand.IsInitial())
+        return;
+    const PdSymbolContext context = PdSymbolContext::For(this);
+    if (context.m_pGlobals != nullptr)
+    {
+        auto* pGlobals = const_cast<PdGlbTableMap*>(context.m_pGlobals);
+        PdGlobal symbol;
+        const bool valid = pGlobals->GetAt(operand, symbol, context.m_TableGuid, 1) && symbol.IsValid();
+        if (valid)
+        {
+            if (bRemove)
+                m_SymUses.RemoveUse(symbol.GetName());
+            else
+                m_SymUses.AddUse(symbol.GetName());
+        }
+        if (bRemove)
+            pGlobals->DelRef(operand, this, context.m_TableGuid);
+        else
+            pGlobals->AddRef(operand, this, context.m_TableGuid);
+        if (valid)
+            return;
+    }
+    const auto* pVariable = dynamic_cast<const PdVariableOperand*>(&operand);
+    if (pVariable == nullptr || !pVariable->IsValid() || !pVariable->IsGlobal())
+        return;
+    if (bRemove)
+        m_SymUses.RemoveUse(pVariable->GetName());
+    else
+        m_SymUses.AddUse(pVariable->GetName());
+}
+
+namespace
+{
+// The unit with that id in the project that contains the network, else in the current one.
+const PdPou* FindPou(const PdObject& network, const Pd_ID& pouId)
+{
+    IPdProgramHost* pHost = PdFindProgramHost(&network);
+    if (pHost == nullptr && g_pProject != nullptr)
+        pHost = PdFindProgramHost(g_pProject);
+    return pHost != nullptr ? pHost->GetPou(pouId) : nullptr;
+}
+} // namespace
+
+void PdNetwork::SwitchToSymbol(const Pd_ID& pouId, int mode)
+{
+    if (const PdPou* pPou = FindPou(*this, pouId))
+        SwitchToSymbol(*pPou, mode);
+}
+
+void PdNetwork::SwitchToValue(const Pd_ID& pouId, int mode)
+{
+    if (const PdPou* pPou = FindPou(*this, pouId))
+        SwitchToValue(*pPou, mode);
 }
 
 int PdNetwork::GetBinarySize()

@@ -195,6 +195,31 @@ void PdNetworkList::RemoveCompInsts()
     ForEachNetwork([](PdNetwork& network) { network.RemoveCompInsts(); });
 }
 
+void PdNetworkList::SwitchToSymbol(const PdPou& pou, int mode)
+{
+    ForEachNetwork([&](PdNetwork& network) { network.SwitchToSymbol(pou, mode); });
+}
+
+void PdNetworkList::SwitchToValue(const PdPou& pou, int mode)
+{
+    ForEachNetwork([&](PdNetwork& network) { network.SwitchToValue(pou, mode); });
+}
+
+void PdNetworkList::UpdateSymUses(int bRemove)
+{
+    ForEachNetwork([bRemove](PdNetwork& network) { network.UpdateSymUses(bRemove); });
+}
+
+void PdNetworkList::FixLitPouOps()
+{
+    ForEachNetwork([](PdNetwork& network) { network.FixLitPouOps(); });
+}
+
+void PdNetworkList::SetSigServer(const CComPtr<ISigZelServer>& server)
+{
+    ForEachNetwork([&server](PdNetwork& network) { network.SetSigServer(server); });
+}
+
 void PdNetworkList::RenameCall(const CString& oldName, const CString& newName)
 {
     ForEachNetwork([&](PdNetwork& network) { network.RenameCall(oldName, newName); });

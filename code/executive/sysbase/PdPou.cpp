@@ -316,6 +316,27 @@ void PdPou::DeleteNetwork(WORD index, int count)
         m_Networks.RemoveAt(index);
 }
 
+void PdPou::SwitchToSymbol(int mode, int force)
+{
+    if (IsLibProtected() && !force)
+        return;
+    m_Networks.SwitchToSymbol(*this, mode);
+}
+
+void PdPou::SwitchToValue(int mode, int force)
+{
+    if (IsLibProtected() && !force)
+        return;
+    m_Networks.SwitchToValue(*this, mode);
+}
+
+void PdPou::RefreshSymUses(int flag)
+{
+    if (flag)
+        m_Networks.UpdateSymUses(1);
+    m_Networks.UpdateSymUses(0);
+}
+
 int PdPou::HasBookMarks() const
 {
     bool found = false;

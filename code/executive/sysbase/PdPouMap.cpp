@@ -4,6 +4,7 @@
 
 #include <Ifaceset/CCompMemFile.h>
 #include <texts/Resbroker.h>
+#include <win/CodePage.h>
 
 #include <string>
 
@@ -40,14 +41,10 @@ CString Format(int id, const char* fallback, int number)
     return result;
 }
 
+// Names are bytes in the project's code page; the signature server takes UTF-16.
 std::u16string Wide(const CString& text)
 {
-    // Names are code-page bytes; the server takes UTF-16. Bytes below 0x80 map one to one,
-    // others through the code page.
-    std::u16string wide;
-    for (int i = 0; i < text.GetLength(); ++i)
-        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(text.GetString()[i])));
-    return wide;
+    return ZelToUtf16(std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
 }
 } // namespace
 
@@ -608,6 +605,63 @@ void PdPouMap::ExitStatus()
 {
     for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
         pos->value->ExitStatus();
+}
+
+void PdPouMap::SetSigServer(const CComPtr<ISigZelServer>& server)
+{
+    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
+        pos->value->SetSigServer(server);
+}
+
+void PdPouMap::RefreshSymUses(int flag)
+{
+    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
+        pos->value->RefreshSymUses(flag);
+}
+
+void PdPouMap::FixLitPouOps()
+{
+    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
+        pos->value->FixLitPouOps();
+}
+
+void PdPouMap::SwitchToSymbol(int mode)
+{
+    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
+        pos->value->SwitchToSymbol(mode, 0);
+}
+
+void PdPouMap::SwitchToValue(int mode)
+{
+    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
+        pos->value->SwitchToValue(mode, 0);
+}
+
+void PdPouMap::SwitchToSymbol(const GUID& guid, int mode)
+{
+    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
+    {
+        if (pos->value->GetGUID() == guid)
+            pos->value->SwitchToSymbol(mode, 1);
+    }
+}
+
+void PdPouMap::SwitchToValue(const GUID& guid, int mode)
+{
+    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
+    {
+        if (pos->value->GetGUID() == guid)
+            pos->value->SwitchToValue(mode, 1);
+    }
+}
+
+void PdPouMap::ShallowCopy(const PdPouMap& other)
+{
+    POSITION mine = GetStartPosition();
+    POSITION theirs = other.GetStartPosition();
+    for (; mine != nullptr && theirs != nullptr;
+         mine = Tree::NextNode(mine), theirs = Tree::NextNode(theirs))
+        mine->value->ShallowCopy(*theirs->value);
 }
 
 void PdPouMap::LockTimeStamps(BOOL lock)

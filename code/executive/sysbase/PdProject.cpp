@@ -2,8 +2,13 @@
 // stamps, the owned maps and the signature server.
 #include "Sysbase/PdProject.h"
 
+#include "Sysbase/PdCrossRefElementList.h"
+#include "Sysbase/PdGlbTableMap.h"
+#include "Sysbase/PdPouMap.h"
+#include "Sysbase/PdProgramHost.h"
 #include "Sysbase/PdProjectList.h"
 #include "Sysbase/PdProjectTree.h"
+#include "Sysbase/PdStatusChartMap.h"
 
 #include <Regbroker/Regbroker.h>
 #include <win/Time.h>
@@ -18,6 +23,8 @@ PD_REGISTER_FACTORY(PdProject, g_pdProjectID)
 
 namespace {
 constexpr int MaxPasswordBytes = 16;
+// The main program carries the project's time stamps.
+const Pd_ID MainProgramId(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL);
 
 // Class ids of the maps the project owns; the classes register their factories with them.
 // {4AF2EA6D-FBBB-11D5-9CED-00065B86EC20}
@@ -140,6 +147,7 @@ PROGRAMMING_EDITOR PdEditorFor(LANGUAGE lang, PROGRAMMING_MODE mode)
 PdProject::PdProject() : PdFolder(nullptr), m_SystemBlockData(this)
 {
     Register(g_pdProjectID, &PdProject::Factory);
+    m_pProgramHost = std::make_unique<PdProjectHost>(*this);
     CreateMaps();
     PdProject::Empty();
     InitProjectSettings();
@@ -147,6 +155,7 @@ PdProject::PdProject() : PdFolder(nullptr), m_SystemBlockData(this)
 
 PdProject::PdProject(const PdProject& other) : PdFolder(nullptr), m_SystemBlockData(this)
 {
+    m_pProgramHost = std::make_unique<PdProjectHost>(*this);
     CreateMaps();
     PdProject::Empty();
     InitProjectSettings();
@@ -157,6 +166,15 @@ PdProject::~PdProject()
 {
     // The tree is not rebuilt on the way out: only the children go.
     PdFolder::Empty();
+    // The units leave first, while the symbol tables, the signature server and the program
+    // host they report to still exist; the host goes after every map.
+    m_pPouMap.reset();
+    m_pCrossRef.reset();
+    m_pChartMap.reset();
+    m_pDBMap.reset();
+    m_pSymTableMap.reset();
+    m_pWizardList.reset();
+    m_pProgramHost.reset();
     m_pSigServer.Release();
 }
 
@@ -174,6 +192,11 @@ void PdProject::CreateMaps()
     m_pPouMap = make(PouMapClsId);
     m_pCrossRef = make(CrossRefClsId);
     m_pWizardList = make(WizardListClsId);
+    // The cross reference checks addresses against the project's device profile.
+    // Device profile call site: once the project holds its profile (GetProjectProfile),
+    // hand it over here and wherever the profile is replaced:
+    //     if (PdCrossRefElementList* pXRef = GetElementList())
+    //         pXRef->SetDeviceFeatures(GetProjectProfile());
 }
 
 void PdProject::InitProjectSettings()
@@ -293,6 +316,8 @@ void* PdProject::QueryBase(const GUID& clsid) const
 {
     if (clsid == g_pdProjectID)
         return const_cast<PdProject*>(this);
+    if (clsid == g_pdProgramHostID)
+        return static_cast<IPdProgramHost*>(m_pProgramHost.get());
     return PdFolder::QueryBase(clsid);
 }
 
@@ -372,6 +397,8 @@ void PdProject::SetDeviceIDs(const CString& type, const CString& version)
 void PdProject::SetSigServer(ISigZelServer* pServer)
 {
     m_pSigServer = pServer;
+    if (PdPouMap* pPous = GetPouMap())
+        pPous->SetSigServer(m_pSigServer);
     if (pServer == nullptr)
         return;
     // Re-sharing the list makes the server take the instruction signatures as its own.
@@ -471,12 +498,14 @@ void PdProject::SetProjectType(PLIND_PROJECT_TYPE type)
 
 SYSTEMTIME PdProject::GetTimeCreated() const
 {
-    return SYSTEMTIME{};
+    const PdPou* pMain = GetPou(MainProgramId);
+    return pMain != nullptr ? pMain->GetTimeCreated() : SYSTEMTIME{};
 }
 
 SYSTEMTIME PdProject::GetTimeModified() const
 {
-    return SYSTEMTIME{};
+    const PdPou* pMain = GetPou(MainProgramId);
+    return pMain != nullptr ? pMain->GetTimeModified() : SYSTEMTIME{};
 }
 
 SYSTEMTIME PdProject::GetDbTimeCreated() const
@@ -489,17 +518,34 @@ SYSTEMTIME PdProject::GetDbTimeModified() const
     return SYSTEMTIME{};
 }
 
-// The main program and the data block carry the time stamps; while their maps are missing
-// there is nothing to stamp, but the compile stamps and the modified flag still follow.
-void PdProject::SetTimeCreated(const SYSTEMTIME&)
+// The main program and the data block carry the time stamps; while they are missing there
+// is nothing to stamp, but the compare times and the modified flag still follow.
+void PdProject::SetTimeCreated(const SYSTEMTIME& time)
 {
+    PdPou* pMain = GetPou(MainProgramId);
+    if (!m_bTimeStampLock && pMain != nullptr)
+        pMain->SetTimeCreated(&time);
     SetDirty(TRUE);
 }
 
-void PdProject::SetTimeModified(const SYSTEMTIME&, BOOL)
+void PdProject::SetTimeModified(const SYSTEMTIME& time, BOOL bFlag)
 {
+    PdPou* pMain = GetPou(MainProgramId);
+    if (!m_bTimeStampLock && pMain != nullptr)
+    {
+        pMain->SetTimeModified(&time);
+        if (bFlag)
+            m_PrgCompileStamp = MinusOneSecond(pMain->GetTimeModified());
+    }
     CleanComparedTimes();
     SetDirty(TRUE);
+}
+
+void PdProject::LockTimeStamp(BOOL bLock)
+{
+    m_bTimeStampLock = bLock;
+    if (PdPouMap* pPous = GetPouMap())
+        pPous->LockTimeStamps(bLock);
 }
 
 void PdProject::SetDbTimeCreated(const SYSTEMTIME&)
@@ -556,4 +602,212 @@ LONG PdProject::NeedsCompile(int nBlockType, int nFlag, int& needs) const
 SYSTEMTIME PdProject::GetCompileStamp(int nBlockType) const
 {
     return nBlockType == PD_BLOCKTYPE_DB ? m_DbCompileStamp : m_PrgCompileStamp;
+}
+
+namespace
+{
+template <class T>
+T* Typed(const std::unique_ptr<PdObject>& pObject, const GUID& clsid)
+{
+    return pObject != nullptr ? static_cast<T*>(pObject->QueryBase(clsid)) : nullptr;
+}
+
+bool InRange(Pd_IDType type, Pd_IDType first, Pd_IDType last)
+{
+    return type >= first && type <= last;
+}
+} // namespace
+
+PdPouMap* PdProject::GetPouMap() const
+{
+    return Typed<PdPouMap>(m_pPouMap, g_pdPouMapID);
+}
+
+PdGlbTableMap* PdProject::GetSymTableMap() const
+{
+    return Typed<PdGlbTableMap>(m_pSymTableMap, g_pdGlbTableMapID);
+}
+
+PdStatusChartMap* PdProject::GetStatusChartMap() const
+{
+    return Typed<PdStatusChartMap>(m_pChartMap, g_pdStatChartMapID);
+}
+
+PdCrossRefElementList* PdProject::GetElementList() const
+{
+    return Typed<PdCrossRefElementList>(m_pCrossRef, g_pdXRefID);
+}
+
+PdPou* PdProject::GetPou(const Pd_ID& id) const
+{
+    PdPouMap* pPous = GetPouMap();
+    PdPou* pPou = nullptr;
+    return pPous != nullptr && pPous->GetAt(id, pPou) ? pPou : nullptr;
+}
+
+DWORD PdProject::AddSbr(DWORD nHandle)
+{
+    PdProjectList* pList = GetList();
+    if (pList == nullptr)
+        return 0;
+    if (m_nProjectType == 0)
+        return pList->AddSbr(nHandle);
+    // A library lists its instructions as nodes of its own, numbered by the library.
+    const PdNode* pNode = GetNode(nHandle);
+    const auto* pPou = pNode != nullptr ? static_cast<const PdPou*>(pNode->QueryBase(g_pdPouID)) : nullptr;
+    if (pPou == nullptr || !pPou->IsInst() || !m_pSigServer)
+        return 0;
+    int index = -1;
+    for (int i = 0; i < pList->GetNumLibs(); ++i)
+    {
+        if (pList->GetLibAt(i) == this)
+            index = i;
+    }
+    int library = 0;
+    if (index < 0 || FAILED(m_pSigServer->GetLibraryNumFromIndex(index, &library)))
+        return 0;
+    PdNode* pLeaf = GetNode(NewLeafNode());
+    if (pLeaf == nullptr)
+        return 0;
+    pLeaf->SetID(Pd_ID(library, pPou->GetIDOffset(), 0x080, GUID_NULL));
+    return GetHandle();
+}
+
+DWORD PdProject::DelSbr(DWORD nHandle)
+{
+    PdProjectList* pList = GetList();
+    if (pList == nullptr)
+        return 0;
+    if (m_nProjectType == 0)
+        return pList->DelSbr(nHandle);
+    return DelNode(nHandle) != 0 ? GetHandle() : 0;
+}
+
+int PdProject::GetProtectionLevel(const Pd_ID& id, Pd_PROTECTION& level) const
+{
+    if (InRange(id.type, 1000, 1004))
+    {
+        const PdPouMap* pPous = GetPouMap();
+        return pPous != nullptr && pPous->GetProtectionLevel(id, level) ? 1 : 0;
+    }
+    if (InRange(id.type, 3000, 3003))
+    {
+        const PdGlbTableMap* pTables = GetSymTableMap();
+        return pTables != nullptr && pTables->GetProtectionLevel(id, level) ? 1 : 0;
+    }
+    if (InRange(id.type, 4000, 4002))
+    {
+        const PdStatusChartMap* pCharts = GetStatusChartMap();
+        return pCharts != nullptr && pCharts->GetProtectionLevel(id, level) ? 1 : 0;
+    }
+    // Data blocks (5000 to 5002): call site for the data block map.
+    return 0;
+}
+
+int PdProject::SetProtectionLevel(const Pd_ID& id, Pd_PROTECTION level, const CByteArray& password)
+{
+    if (InRange(id.type, 1000, 1004))
+    {
+        PdPouMap* pPous = GetPouMap();
+        return pPous != nullptr && pPous->SetProtectionLevel(id, level, password) ? 1 : 0;
+    }
+    if (InRange(id.type, 3000, 3003))
+    {
+        PdGlbTableMap* pTables = GetSymTableMap();
+        return pTables != nullptr && pTables->SetProtectionLevel(id, level, password) ? 1 : 0;
+    }
+    if (InRange(id.type, 4000, 4002))
+    {
+        PdStatusChartMap* pCharts = GetStatusChartMap();
+        return pCharts != nullptr && pCharts->SetProtectionLevel(id, level, password) ? 1 : 0;
+    }
+    // Data blocks (5000 to 5002): call site for the data block map.
+    return 0;
+}
+
+int PdProject::GetPassword(const Pd_ID& id, CByteArray& password) const
+{
+    if (InRange(id.type, 1000, 1004))
+    {
+        const PdPouMap* pPous = GetPouMap();
+        return pPous != nullptr && pPous->GetPassword(id, password) ? 1 : 0;
+    }
+    if (InRange(id.type, 3000, 3003))
+    {
+        const PdGlbTableMap* pTables = GetSymTableMap();
+        return pTables != nullptr && pTables->GetPassword(id, password) ? 1 : 0;
+    }
+    // Charts keep their password scrambled inside the chart; data blocks (5000 to 5002):
+    // call site for the data block map.
+    return 0;
+}
+
+void PdProject::ShallowCopy(const PdProject& other)
+{
+    PdPouMap* pMine = GetPouMap();
+    const PdPouMap* pTheirs = other.GetPouMap();
+    if (pMine != nullptr && pTheirs != nullptr)
+        pMine->ShallowCopy(*pTheirs);
+}
+
+void PdProject::ExitStatus()
+{
+    if (PdPouMap* pPous = GetPouMap())
+        pPous->ExitStatus();
+}
+
+void PdProject::ExitRunModeEdit()
+{
+    if (PdPouMap* pPous = GetPouMap())
+        pPous->ExitRunModeEdit();
+}
+
+void PdProject::SwitchToSymbol(int mode, const GUID& library)
+{
+    PdPouMap* pPous = GetPouMap();
+    if (library == GUID_NULL)
+    {
+        if (pPous != nullptr)
+            pPous->SwitchToSymbol(mode);
+        if (PdStatusChartMap* pCharts = GetStatusChartMap())
+            pCharts->SwitchToSymbol();
+        // Data block map (with 1): call site for the data block map.
+        return;
+    }
+    if (library != m_Guid)
+        return;
+    if (pPous != nullptr)
+        pPous->SwitchToSymbol(library, mode);
+    if (PdGlbTableMap* pTables = GetSymTableMap())
+        pTables->PrepForLib(library);
+}
+
+void PdProject::SwitchToValue(int mode, const GUID& library)
+{
+    PdPouMap* pPous = GetPouMap();
+    if (library == GUID_NULL)
+    {
+        if (pPous != nullptr)
+            pPous->SwitchToValue(mode);
+        if (PdStatusChartMap* pCharts = GetStatusChartMap())
+            pCharts->SwitchToValue();
+        // Data block map (with 1): call site for the data block map.
+        return;
+    }
+    if (pPous != nullptr)
+        pPous->SwitchToValue(library, mode);
+    if (PdGlbTableMap* pTables = GetSymTableMap())
+        pTables->PrepForLib(library);
+}
+
+void PdProject::FixLitPouOps()
+{
+    if (PdPouMap* pPous = GetPouMap())
+        pPous->FixLitPouOps();
+}
+
+void PdProject::RefreshSymUses(int flag)
+{
+    if (PdPouMap* pPous = GetPouMap())
+        pPous->RefreshSymUses(flag);
 }

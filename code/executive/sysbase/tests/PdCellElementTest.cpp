@@ -91,7 +91,7 @@ TEST(PdCellElementTest, OlderVersions)
         file.WriteByte(0);
         file.WriteByte(0);
         file.WriteByte(0); // regions
-        COperandList().Store(file);
+        PdOperandList().Store(file);
         file.SeekToBegin();
         PdCellElement read;
         read.Retrieve(file);
@@ -104,7 +104,7 @@ TEST(PdCellElementTest, OlderVersions)
     CCompMemFile v2;
     const BYTE head[] = {2, 0x10, 0x02, 0, 4, 0, 0, 0, 0};
     v2.Write(head, sizeof(head));
-    COperandList().Store(v2);
+    PdOperandList().Store(v2);
     v2.SeekToBegin();
     PdCellElement read;
     read.Retrieve(v2);
@@ -127,7 +127,7 @@ TEST(PdCellElementTest, RegionTextsAreAlwaysTerminated)
     file.Write(full.data(), 24);
     file.WriteByte(0);
     file.WriteByte(0);
-    COperandList().Store(file);
+    PdOperandList().Store(file);
     file.SeekToBegin();
     PdCellElement cell;
     cell.Retrieve(file);
@@ -252,7 +252,7 @@ TEST(PdCellElementMapTest, VersionZeroCarriesOperandListsBehindTheCells)
     file.WriteByte(0);
     file.WriteWord(1);
     file.Write(key, sizeof(key));
-    COperandList operands;
+    PdOperandList operands;
     CLiteralOperand literal;
     operands.Add(&literal);
     operands.Add(&literal);

@@ -43,7 +43,7 @@ TEST(PdLineElementTest, StatusKeepsItsSignThroughTheStream)
 TEST(PdLineElementTest, OlderVersions)
 {
     CLiteralOperand literal;
-    COperandList operands;
+    PdOperandList operands;
     operands.Add(&literal);
 
     // Version 0: id, one skipped byte, status; no operands.
@@ -155,7 +155,7 @@ TEST(PdLineElementListTest, VersionZeroCarriesOperandListsBehindTheLines)
     file.WriteByte(0);
     file.WriteWord(2);
     file.WriteWord(0);
-    COperandList operands;
+    PdOperandList operands;
     CLiteralOperand literal;
     operands.Add(&literal);
     operands.Store(file);

@@ -66,6 +66,9 @@ public:
                                           WORD& rowOut) const;
     int GetElementOperandCnt(WORD row, WORD col, LANGUAGE language) const;
 
+    void SwitchToSymbol(const PdPou& pou, int mode);
+    void SwitchToValue(const PdPou& pou, int mode);
+    void FixLitPouOps();
     void RenameCall(const CString& oldName, const CString& newName);
     void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId);
     void ExitRunModeEdit();

@@ -39,6 +39,12 @@ public:
     int RemoveElement(WORD row, WORD col) { return m_Cells.RemoveAt(row, col); }
     int GetCellOperandCnt(WORD row, WORD col) const;
 
+    void UpdateSymUses(int bRemove) override;
+    using PdNetwork::SwitchToSymbol;
+    using PdNetwork::SwitchToValue;
+    void SwitchToSymbol(const PdPou& pou, int mode) override;
+    void SwitchToValue(const PdPou& pou, int mode) override;
+    void FixLitPouOps() override;
     void RenameCall(const CString& oldName, const CString& newName) override;
     void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId) override;
     void ShallowCopy(const PdNetwork& source) override;

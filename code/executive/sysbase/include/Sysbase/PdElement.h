@@ -1,13 +1,14 @@
 // PdElement: the instruction id and operands shared by the cell and line elements of networks.
 #pragma once
 
-#include <Ifaceset/COperandList.h>
 #include <Ifaceset/StatusCode.h>
 #include <Ifaceset/PdObject.h>
 #include <Ifaceset/Pd_ID.h>
+#include <Sysbase/PdOperandList.h>
 #include <com/ComPtr.h>
 
 class CCompMemFile;
+class PdPou;
 struct ISigZelSignature;
 
 extern const GUID g_pdElementID;
@@ -37,8 +38,8 @@ public:
     virtual int GetSubId() const = 0;
 
     virtual int GetOperandCnt() const { return m_Operands.GetSize(); }
-    COperandList& GetOperands() { return m_Operands; }
-    const COperandList& GetOperands() const { return m_Operands; }
+    PdOperandList& GetOperands() { return m_Operands; }
+    const PdOperandList& GetOperands() const { return m_Operands; }
     // Copies the list over the operands; null empties them. 1.
     virtual int ReplaceOperands(const COperandList* pOperands);
     virtual int RemoveOperands();
@@ -51,6 +52,17 @@ public:
     virtual int ReplaceOperand(WORD index, const CBaseOperand* pOperand) = 0;
     // PD_LAST_OPERAND removes the last operand.
     virtual int RemoveOperand(WORD index);
+    // The operand list's check of the operand against the instruction's signature.
+    virtual STATUSCODE ValidateOperand(WORD index, OPERAND_FLAGS& flags, int mode);
+    // Symbolic or absolute display, with the symbols of the unit (its local table) and of
+    // the project that contains it.
+    virtual void SwitchToSymbol(const PdPou& pou, int mode);
+    virtual void SwitchToValue(const PdPou& pou, int mode);
+    // The operand list's fixes against the instruction's signature; a missing signature
+    // leaves the operands alone.
+    virtual void FixLitPouOps();
+    virtual void FixStrOps();
+    virtual void FixAccumlators();
 
     virtual void RenameCall(const CString& oldName, const CString& newName) = 0;
     virtual void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId) = 0;
@@ -75,5 +87,5 @@ protected:
     int BaseReplaceOperand(WORD index, const CBaseOperand* pOperand);
 
     WORD m_nInstId = 0;
-    COperandList m_Operands;
+    PdOperandList m_Operands;
 };

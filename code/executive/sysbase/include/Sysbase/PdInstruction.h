@@ -5,8 +5,10 @@
 #include <Ifaceset/StatusCode.h>
 #include <Ifaceset/PdObject.h>
 #include <Ifaceset/Pd_ID.h>
+#include <Sysbase/PdOperandList.h>
 
 class CCompMemFile;
+class PdPou;
 
 extern const GUID g_pdInstructionID;
 
@@ -38,7 +40,9 @@ inline constexpr STATUSCODE SC_INST_DISASSEMBLE_FAILED = ZelResult(0xA0000032);
 inline constexpr STATUSCODE SC_INST_TOO_LONG = ZelResult(0xA0000046);
 
 // The core instruction joined with the model object part. The signature server is the one
-// of the project that contains the instruction, else g_pISigServer.
+// of the project that contains the instruction, else g_pISigServer. The operands are a model
+// operand list (owned; its container is the instruction), so that symbolic operands reach
+// the symbol tables of the unit and project around the instruction.
 class PdInstruction : public CInstruction, public PdObject
 {
 public:
@@ -60,6 +64,9 @@ public:
     static PdObject* Factory();
 
     CComPtr<ISigZelServer>& GetSigServer() const override;
+    // The model operand list, or null for an instruction made without one.
+    PdOperandList* GetModelOperands() { return static_cast<PdOperandList*>(m_pOperands); }
+    const PdOperandList* GetModelOperands() const { return static_cast<const PdOperandList*>(m_pOperands); }
     // The signature of the id and sub-id; the server's result.
     HRESULT GetSig(CComPtr<ISigZelSignature>& signature) const;
 
@@ -74,6 +81,12 @@ public:
     // SC_INST_TOO_LONG for an instruction of more than 255 bytes, else 0.
     LONG CheckSize(const Pd_ID& pou);
 
+    // Symbolic or absolute display with the symbols of the unit (and its project); the
+    // forms by id look the unit up in the project that contains the instruction.
+    void SwitchToSymbol(const PdPou& pou, int mode);
+    void SwitchToValue(const PdPou& pou, int mode);
+    int SwitchToSymbol(const Pd_ID& pou, int mode);
+    int SwitchToValue(const Pd_ID& pou, int mode);
     // Only the instructions that name a unit (755, 756 and the call) take part.
     void RenameCall(const CString& oldName, const CString& newName);
     void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId);

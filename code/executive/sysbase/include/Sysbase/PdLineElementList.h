@@ -37,6 +37,9 @@ public:
     int ReplaceAt(WORD index, const PdLineElement* pLine);
     int RemoveAt(WORD index);
 
+    void SwitchToSymbol(const PdPou& pou, int mode);
+    void SwitchToValue(const PdPou& pou, int mode);
+    void FixLitPouOps();
     void RenameCall(const CString& oldName, const CString& newName);
     void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId);
     void ExitRunModeEdit();

@@ -38,6 +38,12 @@ public:
     int GetNetLineCnt() const;
     int IsLineEmpty(int line) const;
 
+    void UpdateSymUses(int bRemove) override;
+    using PdNetwork::SwitchToSymbol;
+    using PdNetwork::SwitchToValue;
+    void SwitchToSymbol(const PdPou& pou, int mode) override;
+    void SwitchToValue(const PdPou& pou, int mode) override;
+    void FixLitPouOps() override;
     void RenameCall(const CString& oldName, const CString& newName) override;
     void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId) override;
     void ShallowCopy(const PdNetwork& source) override;

@@ -6,8 +6,11 @@
 #include <Sysbase/PdString.h>
 #include <Sysbase/PdStringList.h>
 #include <Sysbase/PdSymUseList.h>
+#include <Sysbase/PdSymbolTypes.h>
 
 extern const GUID g_pdNetworkID;
+
+class PdPou;
 
 // Languages of networks.
 inline constexpr LANGUAGE PD_LANG_NONE = 0;
@@ -27,8 +30,9 @@ inline bool PdIsLineLanguage(LANGUAGE language)
     return language == PD_LANG_ST || language == PD_LANG_IL || language == PD_LANG_STL;
 }
 
-// Abstract: the cell and line networks add their elements.
-class PdNetwork : public PdObject
+// Abstract: the cell and line networks add their elements. The network is the symbol-use
+// sink of the operand lists of its elements (QueryBase with g_pdSymUseSinkID).
+class PdNetwork : public PdObject, public IPdSymUseSink
 {
 public:
     explicit PdNetwork(PdObject* pContainer = nullptr);
@@ -63,6 +67,22 @@ public:
     int SetExeBaseOffset(LONG offset) { return m_CompInsts.SetExeBaseOffset(offset); }
     PdSymUseList& GetSymUses() { return m_SymUses; }
     int GetSymUseCnt() const { return m_SymUses.GetRowCount(); }
+    const EXString* GetSymUseRow(int nRow) const { return m_SymUses.GetRow(nRow); }
+    // Networks reach the signature server through their project.
+    void SetSigServer(const CComPtr<ISigZelServer>&) {}
+
+    // One operand entering (remove 0) or leaving (remove 1) the network: a use of the valid
+    // global symbol that it names, registered with the project's symbol tables.
+    void UpdateSymUse(const CBaseOperand& operand, int bRemove) override;
+    // Every operand of every element; removing empties the uses at the end.
+    virtual void UpdateSymUses(int bRemove) = 0;
+    // By unit id: the unit of the project that contains the network (else of the current
+    // project); nothing when there is none.
+    virtual void SwitchToSymbol(const Pd_ID& pouId, int mode);
+    virtual void SwitchToValue(const Pd_ID& pouId, int mode);
+    virtual void SwitchToSymbol(const PdPou& pou, int mode) = 0;
+    virtual void SwitchToValue(const PdPou& pou, int mode) = 0;
+    virtual void FixLitPouOps() = 0;
 
     virtual void RemoveElements() = 0;
     virtual void RenameCall(const CString& oldName, const CString& newName);

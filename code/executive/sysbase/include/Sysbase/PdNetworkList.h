@@ -39,6 +39,12 @@ public:
     int RemoveAt(WORD index);
 
     void RemoveCompInsts();
+    void SwitchToSymbol(const PdPou& pou, int mode);
+    void SwitchToValue(const PdPou& pou, int mode);
+    void UpdateSymUses(int bRemove);
+    void FixLitPouOps();
+    // Networks reach the signature server through their project.
+    void SetSigServer(const CComPtr<ISigZelServer>& server);
     void RenameCall(const CString& oldName, const CString& newName);
     void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId);
     void ShallowCopy(const PdNetworkList& source);

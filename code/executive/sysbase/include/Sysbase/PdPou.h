@@ -110,6 +110,17 @@ public:
     void RenumberCall(const Pd_ID& oldId, const Pd_ID& newId) { m_Networks.RenumberCall(oldId, newId); }
     void ExitRunModeEdit() { m_Networks.ExitRunModeEdit(); }
     void ExitStatus() { m_Networks.ExitStatus(); }
+    void RemoveCompInsts() { m_Networks.RemoveCompInsts(); }
+    void FixLitPouOps() { m_Networks.FixLitPouOps(); }
+    // Symbolic or absolute display of every operand; a library-protected unit switches only
+    // when forced.
+    void SwitchToSymbol(int mode, int force);
+    void SwitchToValue(int mode, int force);
+    // With the flag the uses are dropped first; then they are gathered again.
+    void RefreshSymUses(int flag);
+    // The edge-bit operands of program edit in RUN, from the other unit's networks.
+    void ShallowCopy(const PdPou& other) { m_Networks.ShallowCopy(other.m_Networks); }
+    void SetSigServer(const CComPtr<ISigZelServer>& server) { m_Networks.SetSigServer(server); }
     LONG GetExeBaseOffset() const { return m_Networks.GetExeBaseOffset(); }
     LONG SetExeBaseOffset(LONG offset) { return m_Networks.SetExeBaseOffset(offset); }
     int HasBookMarks() const;

@@ -71,6 +71,18 @@ public:
     void ExitRunModeEdit();
     void ExitStatus();
     void LockTimeStamps(BOOL lock);
+    void SetSigServer(const CComPtr<ISigZelServer>& server);
+    void RefreshSymUses(int flag);
+    void FixLitPouOps();
+    // Every unit, library-protected ones excepted.
+    void SwitchToSymbol(int mode);
+    void SwitchToValue(int mode);
+    // The units of one library (by GUID), forced.
+    void SwitchToSymbol(const GUID& guid, int mode);
+    void SwitchToValue(const GUID& guid, int mode);
+    // Walks both maps in key order side by side; each unit takes the edge-bit operands of
+    // its partner.
+    void ShallowCopy(const PdPouMap& other);
 
     // Version 2 (ids as full records); versions 0 and 1 (ids as 32 bits) are read.
     void Store(CCompMemFile& file) const;

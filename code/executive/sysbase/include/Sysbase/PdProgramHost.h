@@ -9,6 +9,8 @@
 #include <afx/CString.h>
 #include <com/ComPtr.h>
 
+class PdGlbTable;
+class PdGlbTableMap;
 class PdPou;
 
 // The signature server of code-model objects that lie in no project. The program's start-up
@@ -78,6 +80,38 @@ public:
     virtual PdPou* GetPou(const Pd_ID& id) = 0;
     // A new signature object of the signature server's class (COM class SigZelSignature).
     virtual HRESULT CreateSignature(ISigZelSignature** ppSignature) = 0;
+};
+
+// The program host of a project: the project answers QueryBase(g_pdProgramHostID) with it.
+// The unit symbols are those of the project's symbol table map: the unit table (id type
+// 3001, offset 0) or the table that carries a library's GUID.
+class PdProjectHost final : public IPdProgramHost, public IPdUnitSymbols
+{
+public:
+    explicit PdProjectHost(PdProject& project) : m_Project(project) {}
+
+    CComPtr<ISigZelServer>& GetSigServer() override;
+    LANGUAGE GetLang() const override;
+    BOOL IsInRunModeEdit() const override;
+    void AddSbr(DWORD nHandle) override;
+    void DelSbr(DWORD nHandle) override;
+    IPdUnitSymbols* GetUnitSymbols() override;
+    PdPou* GetPou(const Pd_ID& id) override;
+    HRESULT CreateSignature(ISigZelSignature** ppSignature) override;
+
+    bool FindByName(const CString& name, const GUID& table, PdUnitSymbol* pSymbol) override;
+    bool FindByAddress(const ADDRESS_STRUCT& address, const GUID& table, PdUnitSymbol* pSymbol) override;
+    bool HasPouTable() override;
+    bool Insert(bool pouTable, const GUID& table, const PdUnitSymbol& symbol) override;
+    bool Replace(bool pouTable, const GUID& table, const PdUnitSymbol& oldSymbol,
+                 const PdUnitSymbol& newSymbol) override;
+    bool Remove(bool pouTable, const GUID& table, const PdUnitSymbol& symbol) override;
+
+private:
+    PdGlbTableMap* Tables() const;
+    PdGlbTable* TableFor(bool pouTable, const GUID& table) const;
+
+    PdProject& m_Project;
 };
 
 // The host of the project that contains the object, or null.

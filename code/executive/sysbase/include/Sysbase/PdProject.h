@@ -55,6 +55,12 @@ PROGRAMMING_EDITOR PdEditorFor(LANGUAGE lang, PROGRAMMING_MODE mode);
 
 class CCompMemFile;
 class PdProjectList;
+class PdCrossRefElementList;
+class PdGlbTableMap;
+class PdPou;
+class PdPouMap;
+class PdProjectHost;
+class PdStatusChartMap;
 class PdWizardConfigList;
 
 // The maps of units, data blocks, charts and symbol tables, the cross reference and the
@@ -193,7 +199,8 @@ public:
     SYSTEMTIME GetDbTimeModified() const;
     void SetDbTimeCreated(const SYSTEMTIME& time);
     void SetDbTimeModified(const SYSTEMTIME& time, BOOL bFlag);
-    void LockTimeStamp(BOOL bLock) { m_bTimeStampLock = bLock; }
+    // Also locks or unlocks the units' own time stamps.
+    void LockTimeStamp(BOOL bLock);
     BOOL IsTimeStampLocked() const { return m_bTimeStampLock; }
 
     // Times of the last comparison with a controller.
@@ -260,7 +267,37 @@ public:
     HRESULT IsPLCRestrictedUpload(BOOL& flag);
     // ---- end of device profile and controller link ----
 
+    // ---- Program code model (PdProject.cpp) ----
+    // The owned maps, typed; null while the library lacks the class.
+    PdPouMap* GetPouMap() const;
+    PdGlbTableMap* GetSymTableMap() const;
+    PdStatusChartMap* GetStatusChartMap() const;
+    PdCrossRefElementList* GetElementList() const;
+    // The unit with that id, or null.
+    PdPou* GetPou(const Pd_ID& id) const;
+    // A unit's tree node was filed or taken out: the project list's subroutine folder, or a
+    // library's own instruction node. A node handle, 0 when nothing was done.
+    DWORD AddSbr(DWORD nHandle);
+    DWORD DelSbr(DWORD nHandle);
+    // Per object, by the id's type: units 1000 to 1004, symbol tables 3000 to 3003, charts
+    // 4000 to 4002, data blocks 5000 to 5002; other types answer 0 and do nothing.
+    int GetProtectionLevel(const Pd_ID& id, Pd_PROTECTION& level) const;
+    int SetProtectionLevel(const Pd_ID& id, Pd_PROTECTION level, const CByteArray& password);
+    int GetPassword(const Pd_ID& id, CByteArray& password) const;
+    // Model-wide operations, passed to the maps and on to every unit.
+    void ShallowCopy(const PdProject& other);
+    void ExitStatus();
+    void ExitRunModeEdit();
+    // With the null GUID every unit and the charts; with a library's GUID (the project's
+    // own, for SwitchToSymbol) only that library's units, and its symbol table is prepared.
+    void SwitchToSymbol(int mode, const GUID& library);
+    void SwitchToValue(int mode, const GUID& library);
+    void FixLitPouOps();
+    void RefreshSymUses(int flag);
+    // ---- end of program code model ----
+
 private:
+    friend class PdProjectHost;
     // Body helpers (PdProjectBody.cpp).
     void RetrieveRemoteAddress(CCompMemFile& file, int nVersion);
     void RetrievePrintSettings(CCompMemFile& file, int nVersion);
@@ -323,4 +360,6 @@ private:
     sCOMMZel_NETWORK_INFO m_CommRemoteAddress;
     // The device profile and the held features of the connected controller.
     PdDeviceProfile m_DeviceProfile;
+    // What the code model asks of the project (QueryBase with g_pdProgramHostID).
+    std::unique_ptr<PdProjectHost> m_pProgramHost;
 };

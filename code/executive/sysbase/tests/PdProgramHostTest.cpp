@@ -1,0 +1,391 @@
+// Tests of the code model inside a real project: the project's program host with the real
+// signature server, unit symbols in the project's symbol tables, symbol switching, symbol
+// uses and call renaming down the project -> units -> networks -> elements chain, the main
+// program's time stamps and protection by id.
+#include <Sysbase/PdCellNetwork.h>
+#include <Sysbase/PdGlbTableMap.h>
+#include <Sysbase/PdLineNetwork.h>
+#include <Sysbase/PdPasswordScrambler.h>
+#include <Sysbase/PdPouMap.h>
+#include <Sysbase/PdProgramHost.h>
+#include <Sysbase/PdProject.h>
+#include <Sysbase/PdProjectList.h>
+
+#include <com/ClassRegistry.h>
+#include <win/CodePage.h>
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+std::filesystem::path BinFolder()
+{
+    char exe[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    return std::filesystem::path(std::string(exe, n > 0 ? static_cast<size_t>(n) : 0)).parent_path();
+}
+
+Pd_ID Id(Pd_IDType type, WORD offset)
+{
+    return Pd_ID(type, offset, PD_PROT_DEFAULT, GUID_NULL);
+}
+
+ADDRESS_STRUCT Address(MEMORY_AREA_MASK area, OPERAND_SIZE size, ULONG offset)
+{
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eArea = area;
+    address.m_eSize = size;
+    address.m_ulOffset = offset;
+    return address;
+}
+
+PdAddressOperand AddressOperand(const ADDRESS_STRUCT& address)
+{
+    PdAddressOperand operand;
+    operand.SetAddress(address);
+    operand.SetInitial(0);
+    return operand;
+}
+
+PdVariableOperand Global(const char* name)
+{
+    PdVariableOperand operand;
+    operand.SetName(PdString(name));
+    operand.SetScope(PD_SCOPE_GLOBAL);
+    operand.SetAddressingMode(ADDR_DIRECT);
+    operand.SetInitial(0);
+    return operand;
+}
+
+PdGlobal Symbol(const char* name, const ADDRESS_STRUCT& address)
+{
+    PdGlobal symbol;
+    symbol.SetName(PdString(name));
+    symbol.SetAddress(address);
+    return symbol;
+}
+
+std::u16string SignatureName(ISigZelServer* pServer, int subId)
+{
+    BSTR name = nullptr;
+    if (FAILED(pServer->GetSignatureName(CInstruction::ID_CALL, subId, &name)))
+        return u"<none>";
+    std::u16string text(name, SysStringLen(name));
+    SysFreeString(name);
+    return text;
+}
+
+// A project in slot 1 of the project list with the real signature server (created through
+// the class registry), a unit symbol table (3001) and a user symbol table (3000).
+class ProgramHostTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(ZelRegisterServerLibrary((BinFolder() / "libSignserver.so").c_str()), S_OK);
+        ASSERT_EQ(m_Server.CoCreateInstance(CLSID_SigZelServer), S_OK);
+        ASSERT_EQ(m_Server->CreateInstructionSignatures(nullptr), S_OK);
+        g_Projects.InitAt(Slot);
+        m_pProject = g_Projects.GetAt(Slot);
+        ASSERT_NE(m_pProject, nullptr);
+        m_pProject->SetSigServer(m_Server);
+        PdGlbTableMap* pTables = m_pProject->GetSymTableMap();
+        ASSERT_NE(pTables, nullptr);
+        ASSERT_TRUE(pTables->InsertAt(Id(PD_IDTYPE_SYM_POU, 0), PdGlbTable()));
+        PdGlbTable user;
+        user.Add(Symbol("Motor", Address(AREA_Q, OPSIZE_BIT, 0)));
+        user.Add(Symbol("Speed", Address(AREA_V, OPSIZE_WORD, 8 * 100)));
+        ASSERT_TRUE(pTables->InsertAt(Id(PD_IDTYPE_SYM_FIRST, 0), user));
+        ASSERT_NE(Pous(), nullptr);
+    }
+
+    void TearDown() override { g_Projects.RemoveAt(Slot); }
+
+    PdPouMap* Pous() const { return m_pProject->GetPouMap(); }
+    PdGlbTable* PouTable() const
+    {
+        PdGlbTable* pTable = nullptr;
+        m_pProject->GetSymTableMap()->GetAt(Id(PD_IDTYPE_SYM_POU, 0), pTable);
+        return pTable;
+    }
+    const PdGlobal* UnitSymbol(const char* name) const
+    {
+        const PdGlbTable* pTable = PouTable();
+        return pTable != nullptr ? pTable->FindName(PdString(name)) : nullptr;
+    }
+    // A subroutine with one LAD network.
+    PdPou* AddUnitWithNetwork(Pd_IDType type, PdCellNetwork*& pNetwork)
+    {
+        const Pd_ID id = Pous()->Add(type, nullptr);
+        PdPou* pPou = m_pProject->GetPou(id);
+        EXPECT_NE(pPou, nullptr);
+        pPou->InsertNetwork(0, PD_LANG_LAD, 1);
+        pPou->GetNetworks().GetAt(0, reinterpret_cast<PdNetwork*&>(pNetwork));
+        return pPou;
+    }
+
+    static constexpr int Slot = 1;
+    zeltest::ScopedRegistry m_Registry;
+    CComPtr<ISigZelServer> m_Server;
+    PdProject* m_pProject = nullptr;
+};
+
+TEST_F(ProgramHostTest, ProjectIsTheHostOfItsUnits)
+{
+    auto* pHost = static_cast<IPdProgramHost*>(m_pProject->QueryBase(g_pdProgramHostID));
+    ASSERT_NE(pHost, nullptr);
+    EXPECT_EQ(pHost->GetSigServer(), m_Server);
+    EXPECT_EQ(pHost->GetLang(), m_pProject->GetLang());
+    ASSERT_NE(pHost->GetUnitSymbols(), nullptr);
+
+    const Pd_ID id = Pous()->Add(PD_IDTYPE_SBR, nullptr);
+    PdPou* pPou = pHost->GetPou(id);
+    ASSERT_NE(pPou, nullptr);
+    EXPECT_EQ(PdFindProgramHost(pPou), pHost);
+    // A new signature object comes from the server library's class.
+    CComPtr<ISigZelSignature> signature;
+    ASSERT_EQ(pHost->CreateSignature(&signature), S_OK);
+    EXPECT_NE(signature, nullptr);
+}
+
+TEST_F(ProgramHostTest, SubroutineKeepsSignatureSymbolAndTreeNodeInStep)
+{
+    const Pd_ID id = Pous()->Add(PD_IDTYPE_SBR, nullptr);
+    PdPou* pPou = m_pProject->GetPou(id);
+    ASSERT_NE(pPou, nullptr);
+    EXPECT_EQ(pPou->GetName().GetString(), std::string("SBR_0"));
+    EXPECT_EQ(SignatureName(m_Server, 0), u"SBR_0");
+    const PdGlobal* pSymbol = UnitSymbol("SBR_0");
+    ASSERT_NE(pSymbol, nullptr);
+    EXPECT_TRUE(pSymbol->GetAddress() == PdUnitAddress(id));
+    // The project list's subroutine folder shows the unit.
+    const PdNode* pFolder = g_Projects.GetNode(g_Projects.GetSbrFolder());
+    ASSERT_NE(pFolder, nullptr);
+    const auto* pSbrs = static_cast<const PdFolder*>(pFolder->QueryBase(g_pdFolderID));
+    EXPECT_GE(pSbrs->GetNodeIdx(pPou->GetHandle()), 0);
+
+    // A name with a byte above 0x7F reaches the server through the code page.
+    const char renamed[] = {'\xDC', 'b', 'e', 'r', 0};
+    ASSERT_TRUE(Pous()->SetName(id, EXString(renamed)));
+    EXPECT_EQ(SignatureName(m_Server, 0), u"\u00DCber");
+    EXPECT_NE(UnitSymbol(renamed), nullptr);
+    EXPECT_EQ(UnitSymbol("SBR_0"), nullptr);
+
+    const DWORD handle = pPou->GetHandle();
+    ASSERT_TRUE(Pous()->RemoveAt(id));
+    EXPECT_EQ(SignatureName(m_Server, 0), u"<none>");
+    EXPECT_EQ(UnitSymbol(renamed), nullptr);
+    EXPECT_LT(pSbrs->GetNodeIdx(handle), 0);
+}
+
+TEST_F(ProgramHostTest, UnitNameTakenByASymbolGetsTheNextFreeName)
+{
+    PdGlbTable* pUser = nullptr;
+    ASSERT_TRUE(m_pProject->GetSymTableMap()->GetAt(Id(PD_IDTYPE_SYM_FIRST, 0), pUser));
+    pUser->Add(Symbol("SBR_0", Address(AREA_V, OPSIZE_BYTE, 0)));
+    m_pProject->GetSymTableMap()->InvalidateNames();
+    const Pd_ID id = Pous()->Add(PD_IDTYPE_SBR, nullptr);
+    EXPECT_EQ(m_pProject->GetPou(id)->GetName().GetString(), std::string("SBR_1"));
+}
+
+TEST_F(ProgramHostTest, SymbolSwitchingAndUsesReachEveryOperand)
+{
+    PdCellNetwork* pNetwork = nullptr;
+    PdPou* pPou = AddUnitWithNetwork(PD_IDTYPE_SBR, pNetwork);
+    ASSERT_NE(pNetwork, nullptr);
+    PdCellElement contact;
+    contact.SetInstId(510);
+    contact.SetGraphicType(CONTACT);
+    const PdAddressOperand q00 = AddressOperand(Address(AREA_Q, OPSIZE_BIT, 0));
+    contact.AddOperand(&q00);
+    ASSERT_TRUE(pNetwork->GetElements().InsertAt(0, 1, &contact));
+    PdCellElement* pCell = pNetwork->GetElement(0, 1);
+    ASSERT_NE(pCell, nullptr);
+
+    m_pProject->SwitchToSymbol(0, GUID_NULL);
+    const auto* pSymbolic = dynamic_cast<const PdVariableOperand*>(pCell->GetOperand(0));
+    ASSERT_NE(pSymbolic, nullptr) << "the address became its global symbol";
+    EXPECT_EQ(pSymbolic->GetName().m_Text, CString("Motor"));
+
+    m_pProject->RefreshSymUses(0);
+    ASSERT_EQ(pNetwork->GetSymUseCnt(), 1);
+    EXPECT_EQ(std::string(pNetwork->GetSymUseRow(0)->GetString()), "Motor");
+    // The uses follow the operands that enter and leave the element.
+    pCell->RemoveOperand(0);
+    EXPECT_EQ(pNetwork->GetSymUseCnt(), 0);
+    // A replaced address in a unit with symbol tables is shown by its symbol at once.
+    pCell->AddOperand(&q00);
+    pCell->ReplaceOperand(0, &q00);
+    EXPECT_NE(dynamic_cast<const PdVariableOperand*>(pCell->GetOperand(0)), nullptr);
+
+    m_pProject->SwitchToValue(0, GUID_NULL);
+    const auto* pAbsolute = dynamic_cast<const PdAddressOperand*>(pCell->GetOperand(0));
+    ASSERT_NE(pAbsolute, nullptr);
+    EXPECT_TRUE(pAbsolute->GetAddress() == q00.GetAddress());
+    (void)pPou;
+}
+
+TEST_F(ProgramHostTest, CompiledInstructionsKeepNoSymbolUses)
+{
+    PdCellNetwork* pNetwork = nullptr;
+    AddUnitWithNetwork(PD_IDTYPE_SBR, pNetwork);
+    ASSERT_NE(pNetwork, nullptr);
+    PdInstruction instruction;
+    instruction.SetID(510);
+    const PdVariableOperand motor = Global("Motor");
+    instruction.AddOperand(&motor);
+    PdInstructionList compiled;
+    compiled.Add(instruction);
+    pNetwork->ReplaceCompInsts(compiled);
+    PdInstruction* pCompiled = &pNetwork->GetCompInsts()[0];
+    pCompiled->InsertOperandAt(0, &motor);
+    EXPECT_EQ(pNetwork->GetSymUseCnt(), 0);
+    // The instruction's operands are model operands that find the project's symbols.
+    EXPECT_EQ(pCompiled->SwitchToValue(Id(PD_IDTYPE_SBR, 0), 0), 2);
+    EXPECT_NE(dynamic_cast<const CAddressOperand*>(pCompiled->GetOperands()->GetAt(0)), nullptr);
+}
+
+TEST_F(ProgramHostTest, RenamingAndRenumberingReachTheCalls)
+{
+    const Pd_ID sbr = Pous()->Add(PD_IDTYPE_SBR, nullptr);
+    // The main program calls SBR_0 once in LAD (by number) and once in STL (by symbol).
+    PdCellNetwork* pLad = nullptr;
+    PdPou* pMain = AddUnitWithNetwork(PD_IDTYPE_OB, pLad);
+    ASSERT_NE(pLad, nullptr);
+    PdCellElement box;
+    box.SetInstructionId(CInstruction::ID_CALL, 0);
+    box.SetGraphicType(BOX_POWER);
+    ASSERT_TRUE(pLad->GetElements().InsertAt(0, 1, &box));
+    ASSERT_TRUE(pMain->InsertNetwork(1, PD_LANG_STL, 1));
+    PdNetwork* pNetwork = nullptr;
+    pMain->GetNetworks().GetAt(1, pNetwork);
+    auto* pStl = static_cast<PdLineNetwork*>(pNetwork->QueryBase(g_pdLineNetworkID));
+    ASSERT_NE(pStl, nullptr);
+    PdLineElement call;
+    call.SetInstId(CInstruction::ID_CALL);
+    const PdVariableOperand target = Global("SBR_0");
+    call.AddOperand(&target);
+    ASSERT_TRUE(pStl->AddElement(&call));
+    PdLineElement* pLine = nullptr;
+    ASSERT_TRUE(pStl->GetElement(0, pLine));
+    EXPECT_EQ(pLine->GetSubId(), 0) << "the call's symbol names subroutine 0";
+
+    Pous()->MoveTo(EXString("SBR_0"), EXString("Fill"));
+    const auto* pRenamed = dynamic_cast<const PdVariableOperand*>(pLine->GetOperand(0));
+    ASSERT_NE(pRenamed, nullptr);
+    EXPECT_EQ(pRenamed->GetName().m_Text, CString("Fill"));
+
+    ASSERT_TRUE(Pous()->MoveTo(sbr, Id(PD_IDTYPE_SBR, 3)));
+    EXPECT_EQ(pLad->GetElement(0, 1)->GetSubId(), 3);
+    EXPECT_EQ(pLine->GetSubId(), 3);
+
+    // SetSubId puts the subroutine's symbol in as operand 0.
+    PdLineElement other;
+    other.SetInstId(CInstruction::ID_CALL);
+    ASSERT_TRUE(pStl->AddElement(&other));
+    ASSERT_TRUE(pStl->GetElement(1, pLine));
+    pLine->SetSubId(3);
+    const auto* pSet = dynamic_cast<const PdVariableOperand*>(pLine->GetOperand(0));
+    ASSERT_NE(pSet, nullptr);
+    EXPECT_EQ(pSet->GetName().m_Text, CString("Fill"));
+}
+
+TEST_F(ProgramHostTest, ProjectTimesAreThoseOfTheMainProgram)
+{
+    EXPECT_EQ(m_pProject->GetTimeCreated().wYear, 0) << "no main program yet";
+    const Pd_ID main = Pous()->Add(PD_IDTYPE_OB, nullptr);
+    PdPou* pMain = m_pProject->GetPou(main);
+    ASSERT_NE(pMain, nullptr);
+
+    SYSTEMTIME time{};
+    time.wYear = 2020;
+    time.wMonth = 5;
+    time.wDay = 6;
+    time.wHour = 7;
+    m_pProject->SetTimeCreated(time);
+    EXPECT_EQ(pMain->GetTimeCreated().wYear, 2020);
+    EXPECT_EQ(m_pProject->GetTimeCreated().wHour, 7);
+
+    int needs = 0;
+    time.wYear = 2021;
+    m_pProject->SetTimeModified(time, TRUE);
+    EXPECT_EQ(pMain->GetTimeModified().wYear, 2021);
+    m_pProject->NeedsCompile(PD_BLOCKTYPE_OB, 1, needs);
+    EXPECT_EQ(needs, 1);
+    m_pProject->StampCompile(PD_BLOCKTYPE_OB, 1);
+    m_pProject->NeedsCompile(PD_BLOCKTYPE_OB, 1, needs);
+    EXPECT_EQ(needs, 0);
+
+    // The lock holds the project's and the units' own stamps; the project still turns dirty.
+    m_pProject->SetDirty(FALSE);
+    m_pProject->LockTimeStamp(TRUE);
+    EXPECT_TRUE(pMain->IsTimeStampLocked());
+    time.wYear = 2030;
+    m_pProject->SetTimeCreated(time);
+    pMain->SetTimeModified(nullptr);
+    EXPECT_EQ(pMain->GetTimeCreated().wYear, 2020);
+    EXPECT_EQ(pMain->GetTimeModified().wYear, 2021);
+    EXPECT_TRUE(m_pProject->IsDirty());
+    m_pProject->LockTimeStamp(FALSE);
+    EXPECT_FALSE(pMain->IsTimeStampLocked());
+}
+
+void NoScramble(CByteArray&, WORD) {}
+
+TEST_F(ProgramHostTest, ProtectionByIdGoesToTheMapOfItsType)
+{
+    const PdPasswordScrambleFn previous = PdGetPasswordScrambler();
+    PdSetPasswordScrambler(&NoScramble);
+    const Pd_ID sbr = Pous()->Add(PD_IDTYPE_SBR, nullptr);
+    CByteArray password;
+    password.Add('a');
+    password.Add('b');
+    ASSERT_EQ(m_pProject->SetProtectionLevel(sbr, 0x100, password), 1);
+    Pd_PROTECTION level = 0;
+    ASSERT_EQ(m_pProject->GetProtectionLevel(sbr, level), 1);
+    EXPECT_EQ(level, 0x100u);
+    CByteArray held;
+    ASSERT_EQ(m_pProject->GetPassword(sbr, held), 1);
+    EXPECT_EQ(held.GetSize(), 2);
+
+    const Pd_ID table = Id(PD_IDTYPE_SYM_FIRST, 0);
+    ASSERT_EQ(m_pProject->GetProtectionLevel(table, level), 1);
+    EXPECT_EQ(level, PD_PROT_DEFAULT);
+
+    EXPECT_EQ(m_pProject->GetProtectionLevel(Id(7000, 0), level), 0);
+    EXPECT_EQ(m_pProject->SetProtectionLevel(Id(7000, 0), 0x100, password), 0);
+    EXPECT_EQ(m_pProject->GetProtectionLevel(Id(PD_IDTYPE_SBR, 9), level), 0);
+    PdSetPasswordScrambler(previous);
+}
+
+TEST_F(ProgramHostTest, ExitStatusAndShallowCopyPassDownToTheCells)
+{
+    PdCellNetwork* pNetwork = nullptr;
+    AddUnitWithNetwork(PD_IDTYPE_OB, pNetwork);
+    ASSERT_NE(pNetwork, nullptr);
+    PdCellElement contact;
+    contact.SetInstId(510);
+    contact.SetGraphicType(CONTACT);
+    ASSERT_TRUE(pNetwork->GetElements().InsertAt(0, 1, &contact));
+    PdCellElement* pCell = pNetwork->GetElement(0, 1);
+    pCell->SetStatusWord(2, 7);
+    m_pProject->ExitStatus();
+    EXPECT_EQ(pCell->GetStatusWord(2), 0);
+
+    // Outside program edit in RUN a shallow copy changes no operand.
+    PdProject copy(*m_pProject);
+    ASSERT_NE(copy.GetPou(Id(PD_IDTYPE_OB, 0)), nullptr);
+    m_pProject->ShallowCopy(copy);
+    EXPECT_EQ(pCell->GetOperandCnt(), 0);
+}
+
+} // namespace
