@@ -192,11 +192,7 @@ void PdProject::CreateMaps()
     m_pPouMap = make(PouMapClsId);
     m_pCrossRef = make(CrossRefClsId);
     m_pWizardList = make(WizardListClsId);
-    // The cross reference checks addresses against the project's device profile.
-    // Device profile call site: once the project holds its profile (GetProjectProfile),
-    // hand it over here and wherever the profile is replaced:
-    //     if (PdCrossRefElementList* pXRef = GetElementList())
-    //         pXRef->SetDeviceFeatures(GetProjectProfile());
+    // The cross reference gets the device profile from CreateProfile and ReleaseProfile.
 }
 
 void PdProject::InitProjectSettings()
