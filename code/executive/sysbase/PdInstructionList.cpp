@@ -20,13 +20,13 @@ constexpr LANGUAGE LANG_LAD = 2;
 } // namespace
 
 PdInstructionList::PdInstructionList(PdObject* pContainer)
-    : CInstructionList(g_pISigServer), PdObject(pContainer), m_AENO(this, true)
+    : CInstructionList(g_pISigServer), PdEosStatBase(pContainer), m_AENO(this, true)
 {
     m_AENO.SetID(ID_AENO);
 }
 
 PdInstructionList::PdInstructionList(const PdInstructionList& other)
-    : CInstructionList(g_pISigServer), PdObject(nullptr), m_AENO(this, true)
+    : CInstructionList(g_pISigServer), PdEosStatBase(nullptr), m_AENO(this, true)
 {
     m_AENO.SetID(ID_AENO);
     Copy(other);
@@ -52,7 +52,7 @@ CInstructionList* PdInstructionList::Copy(const CInstructionList& source)
     CopyAt(0, source.GetSize(), source);
     if (pOther == nullptr)
         return this;
-    PdObject::operator=(*pOther);
+    PdEosStatBase::operator=(*pOther);
     m_aErrors = pOther->m_aErrors;
     m_AENO = pOther->m_AENO;
     m_AENO.SetContainer(this);
@@ -86,9 +86,7 @@ void* PdInstructionList::QueryBase(const GUID& clsid) const
 {
     if (clsid == g_pdInstructionListID)
         return const_cast<PdInstructionList*>(this);
-    if (clsid == g_pdObjID)
-        return static_cast<PdObject*>(const_cast<PdInstructionList*>(this));
-    return nullptr;
+    return PdEosStatBase::QueryBase(clsid);
 }
 
 PdObject* PdInstructionList::Clone() const

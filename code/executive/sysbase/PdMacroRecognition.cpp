@@ -103,6 +103,7 @@ LONG PdMacroRecognition::Run(PdInstructionList& list, const Pd_ID& pou, PROGRAMM
             instruction.GetID(), instruction.GetSubID(), &overloaded);
         if (FAILED(hr))
             return hr;
+        instruction.AdjustInstDisplayAttributes();
         return 0;
     });
 }

@@ -5,10 +5,17 @@
 #include <Ifaceset/StatusCode.h>
 #include <Ifaceset/PdObject.h>
 #include <Ifaceset/Pd_ID.h>
+#include <Sysbase/PdEosStatBase.h>
 #include <Sysbase/PdOperandList.h>
+
+#include <vector>
 
 class CCompMemFile;
 class PdPou;
+class CAddressOperand;
+class PdBaseOperand;
+class PdLiteralOperand;
+struct ISigZelParameter;
 
 extern const GUID g_pdInstructionID;
 
@@ -160,6 +167,68 @@ public:
     // ENO off.
     int ENO(int powerIn, int evaluate);
     int CalculatePowerFlow(int powerIn) const;
+
+    // Execution status (PdInstructionStatus.cpp). The record of one instruction comes from the
+    // controller: every read is checked against the record's length, and bytes that the
+    // record does not hold give no value. Failing signature calls throw their status code.
+
+    // Gives every operand its places in the instruction's status record; returns the record's
+    // size (3 for no operands, 0 for an unknown scheme).
+    int MapStatusDataToOperandValues();
+    int CompileOperands(ISigZelParameter* pParameter, PdBaseOperand* pOperand, LONG& valueOffset,
+                        LONG& pointerOffset);
+    int CompileDirectOperands(ISigZelParameter* pParameter, PdBaseOperand* pOperand,
+                              LONG& valueOffset);
+    int CompileIndirectOperands(ISigZelParameter* pParameter, PdBaseOperand* pOperand,
+                                LONG& valueOffset, BOOL withValue);
+    // 4 for an indirect address operand, else 0.
+    static int GetIndirectBytes(const PdBaseOperand* pOperand);
+    // The size code of the value an operand shows; sets timerCounter for a T or C address.
+    OPERAND_SIZE DetermineLiteralSize(ISigZelParameter* pParameter, const CBaseOperand* pOperand,
+                                      BOOL& timerCounter) const;
+    // Takes the instruction's record (count byte first): status bits, then operand values
+    // unless onlyStack is set and the instruction shows no operands.
+    void StoreStatusData(const PdForcedTree& forced, const BYTE* pRecord, DWORD recordLength,
+                         int onlyStack);
+    void ReadOperandStatus(const PdForcedTree& forced, const BYTE* pRecord, DWORD recordLength);
+    void FetchandStoreStatus(DWORD readValue, const BYTE* pRecord, DWORD recordLength,
+                             PdLiteralOperand& literal, LITERAL_TYPE type, PdBaseOperand& operand,
+                             int bit);
+    BOOL HandleContactSnCoils(PdLiteralOperand& literal, PdBaseOperand& operand, LITERAL_TYPE type,
+                              LONG power);
+    // The address a controller pointer names, as a direct address operand of the size.
+    static CAddressOperand DecodeIndirect(DWORD pointer, OPERAND_SIZE size);
+    // Shows the values in the format of the instruction's literals; gives the macro expansion
+    // format and the operand indexes of inputs (list 0) and outputs (list 2).
+    void ConvertStatusValuesBasedOnExistingLiterals(int& format, std::vector<int> (&lists)[3]);
+    // Drops the status value of an input that is the same memory as the output.
+    void AdjustInstDisplayAttributes();
+
+    // EOS status (PdInstructionEos.cpp): values read by address at the end of the scan.
+    void GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequests);
+    void StoreStatusData(const PdForcedTree& forced, const PdEosTree& data,
+                         const PdEosTree& stringData);
+    void ReadOperandStatus(int index, PdBaseOperand& operand, DWORD value,
+                           PdLiteralOperand& literal);
+    void FetchandStoreStatus(DWORD value, PdLiteralOperand& literal, LITERAL_TYPE type);
+    int CompareLiteralOperands(DWORD value1, DWORD value2, LITERAL_TYPE type1,
+                               LITERAL_TYPE type2) const;
+    // Each string holds its bytes; a length beyond them compares as unequal.
+    int CompareStringOperands(const std::vector<BYTE>& string1, const std::vector<BYTE>& string2,
+                              DWORD length1, DWORD length2) const;
+    static DWORD SwapValueBySize(DWORD value, OPERAND_SIZE size);
+    static int CompareEqual(LONG a, LONG b) { return a == b ? 1 : 0; }
+    static int CompareNotEqual(LONG a, LONG b) { return a != b ? 1 : 0; }
+    static int CompareGTEqual(LONG a, LONG b) { return a >= b ? 1 : 0; }
+    static int CompareLTEqual(LONG a, LONG b) { return a <= b ? 1 : 0; }
+    static int CompareGT(LONG a, LONG b) { return a > b ? 1 : 0; }
+    static int CompareLT(LONG a, LONG b) { return a < b ? 1 : 0; }
+    static int CompareEqual(float a, float b) { return a == b ? 1 : 0; }
+    static int CompareNotEqual(float a, float b) { return a != b ? 1 : 0; }
+    static int CompareGTEqual(float a, float b) { return a >= b ? 1 : 0; }
+    static int CompareLTEqual(float a, float b) { return a <= b ? 1 : 0; }
+    static int CompareGT(float a, float b) { return a > b ? 1 : 0; }
+    static int CompareLT(float a, float b) { return a < b ? 1 : 0; }
 
 private:
     static LONG Bit(const BYTE* pStatus, int byte, int bit)

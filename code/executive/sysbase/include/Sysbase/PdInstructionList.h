@@ -6,8 +6,10 @@
 #include <Ifaceset/Pd_ID.h>
 #include <Stashcheck/CDataBlockPool.h>
 #include <Stashcheck/CVector.h>
+#include <Sysbase/PdEosStatBase.h>
 #include <Sysbase/PdInstruction.h>
 #include <Sysbase/PdProject.h>
+#include <Sysbase/PdStatusBlock.h>
 #include <afx/CArray.h>
 
 extern const GUID g_pdInstructionListID;
@@ -24,8 +26,9 @@ struct PdInstErrorRecord
 };
 
 // The list owns its instructions: each is a PdInstruction from the list's pool whose
-// container is the list. A slot may be empty.
-class PdInstructionList : public CInstructionList, public PdObject
+// container is the list. A slot may be empty. Its object part is the EOS status base, so
+// that program status can ask it for addresses and hand it their values.
+class PdInstructionList : public CInstructionList, public PdEosStatBase
 {
 public:
     explicit PdInstructionList(PdObject* pContainer = nullptr);
@@ -101,6 +104,29 @@ public:
     // Version 0, then the core record.
     void Store(IRecordStream& stream) const override;
     void Retrieve(IRecordStream& stream) override;
+
+    // Execution status (PdInstructionListStatus.cpp). Failing signature calls throw their
+    // status code.
+
+    // Maps instructions first to last (all when last is not below the count: nothing) and
+    // returns the total record size; with a limit (not -1) the range stops before the
+    // instruction whose record would reach it, and last becomes the instruction before.
+    virtual LONG MapStatusDataOffsets(int first, int& last, LONG limit);
+    virtual LONG MapStatusDataOffsets();
+    // Stores count records (0: up to the end of the list) from the cursor into the
+    // instructions from first on and advances the cursor past them; returns the bytes
+    // consumed. A block that does not hold the records in full is refused with
+    // SC_STATUS_BLOCK_MALFORMED, nothing stored and the cursor unchanged.
+    virtual DWORD StoreStatusData(const PdForcedTree& forced, PdStatusCursor& cursor, int onlyStack,
+                                  int first, int count);
+    // Cleans count instructions (0: up to the end) from first on.
+    virtual void CleanStatus(int first, int count);
+
+    // EOS status of instructions first to last (0xFFFF: the last one).
+    void GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequests, WORD first,
+                           WORD last) override;
+    void StoreStatusData(const PdForcedTree& forced, const PdEosTree& data,
+                         const PdEosTree& stringData, WORD first, WORD last) override;
 
 protected:
     CInstruction* New() override;

@@ -3,9 +3,22 @@
 #pragma once
 
 #include <Ifaceset/COperand.h>
+#include <Ifaceset/StatusCode.h>
 #include <win/WinTypes.h>
 
 #include <vector>
+
+// The controller's answer to an execution-status request is refused with this code when its
+// records do not fit its length (the controller's "PDU length incorrect").
+inline constexpr STATUSCODE SC_STATUS_BLOCK_MALFORMED = ZelResult(0xA0080006);
+
+// A position in an execution-status block: the block, its length and the next record's start.
+struct PdStatusCursor
+{
+    const BYTE* m_pBlock = nullptr;
+    DWORD m_nLength = 0;
+    DWORD m_nPosition = 0;
+};
 
 // The block comes from the controller: every record and every value is checked against the
 // block's length before it is read.
