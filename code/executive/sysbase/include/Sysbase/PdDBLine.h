@@ -3,6 +3,7 @@
 #pragma once
 
 #include <Ifaceset/PdObject.h>
+#include <Sysbase/PdElement.h>
 #include <Sysbase/PdOperandList.h>
 
 class CCompMemFile;
@@ -18,9 +19,6 @@ inline constexpr WORD PD_DBLINE_BYTE = 960;
 inline constexpr WORD PD_DBLINE_WORD = 961;
 inline constexpr WORD PD_DBLINE_DWORD = 962;
 inline constexpr WORD PD_DBLINE_OTHER = 963;
-
-// The operand index that stands for the last operand.
-inline constexpr WORD PD_LAST_OPERAND = 0xFFFF;
 
 // Stored form (version 2): version byte, kind (1 byte), status (32), modified (1 byte), extra
 // word (32), bookmark (32), operand list. Version 1 lacks the bookmark; version 0 holds an
