@@ -76,14 +76,6 @@ PdUndoMgr* PdPouObjMgr::New() const
     return new (std::nothrow) PdPouObjMgr(FALSE);
 }
 
-void PdPouObjMgr::TouchUnits() const
-{
-    // The symbol tables first: the unit map changes them when units are put back, so they
-    // must be put back after it.
-    Touch(PD_UNDO_AREA_SYM_MAP);
-    Touch(PD_UNDO_AREA_POU_MAP);
-}
-
 PdPouMap& PdPouObjMgr::Map()
 {
     if (g_pProject == nullptr)
@@ -148,7 +140,11 @@ LONG PdPouObjMgr::InsertAt(const Pd_ID& id)
             if (map.GetAt(id, pPou))
                 THROW_STATUS(SC_OBJ_EXISTS);
             TouchUnits();
-            if (!map.AddAt(id) || !map.GetAt(id, pPou))
+            // AddAt also answers FALSE when the unit went in but its unit symbol could not
+            // be filed (a project without a unit table); the unit is what counts here, as
+            // for Insert.
+            map.AddAt(id);
+            if (!map.GetAt(id, pPou) || pPou == nullptr)
                 THROW_STATUS(SC_OBJ_EXISTS);
             pPou->SetTimeCreated(nullptr);
             Stamp(*pPou);

@@ -3,6 +3,7 @@
 
 #include <Ifaceset/EXSBData.h>
 #include <Objkeep/PdUndoMgr.h>
+#include <Sysbase/PdGlbTableMap.h>
 #include <Sysbase/PdProjectList.h>
 
 PdProject& PdPrjObjMgr::Current()
@@ -227,4 +228,110 @@ LONG PdPrjObjMgr::InRunModeEdit(BOOL& bOn) const
 LONG PdPrjObjMgr::SetTimeStampLock(BOOL bLock)
 {
     return ZelCatchStatus([&]() { Current().LockTimeStamp(bLock); });
+}
+
+LONG PdPrjObjMgr::OpenPrj(const CString& path, const CString& password,
+                          const CString& accessPoint, WORD& handle)
+{
+    const int previous = g_Project;
+    PdProject* pPrevious = g_pProject;
+    WORD slot = 0;
+    LONG status = Add(slot);
+    if (status != 0)
+        return status;
+    g_Project = slot;
+    g_pProject = &g_Projects[slot];
+    status = ZelCatchStatus([&]() { return g_pProject->OpenPrj(path, password, accessPoint); });
+    if (status < 0)
+    {
+        PdUndoMgr::FlushProjectUndo(g_pProject);
+        g_Projects.RemoveAt(slot);
+        g_Project = previous;
+        g_pProject = pPrevious;
+        return status;
+    }
+    handle = slot;
+    return status;
+}
+
+LONG PdPrjObjMgr::SavePrj(const CString& path)
+{
+    return ZelCatchStatus([&]() { return Current().SavePrj(path); });
+}
+
+LONG PdPrjObjMgr::VerifyPrj(const CString& path, const CString& password)
+{
+    return ZelCatchStatus([&]() { return g_Projects.VerifyPrj(path, password); });
+}
+
+LONG PdPrjObjMgr::SwitchToSymbols(DWORD tableId)
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdProject& project = Current();
+            PdGlbTableMap* pTables = project.GetSymTableMap();
+            const Pd_ID id(static_cast<Pd_IDType>(tableId >> 16), static_cast<WORD>(tableId & 0xFFFF),
+                           PD_PROT_DEFAULT, GUID_NULL);
+            PdGlbTable* pTable = nullptr;
+            if (pTables == nullptr || !pTables->GetAt(id, pTable) || pTable == nullptr)
+                THROW_STATUS(SC_OBJ_NO_SYM_TABLE);
+            project.SwitchToSymbol(1, pTable->GetGUID());
+            Modified();
+        });
+}
+
+LONG PdPrjObjMgr::OpenLib(const CString& path, int bStandard)
+{
+    return ZelCatchStatus([&]() { return g_Projects.OpenLib(path, bStandard); });
+}
+
+LONG PdPrjObjMgr::SaveLib(int index, const CString& path)
+{
+    return ZelCatchStatus([&]() { return g_Projects.SaveLib(index, path); });
+}
+
+LONG PdPrjObjMgr::VerifyLib(const CString& path, GUID& guid, int bSkipChecks,
+                            int bCheckCurrentProject)
+{
+    return ZelCatchStatus(
+        [&]() { return g_Projects.VerifyLib(path, guid, bSkipChecks, bCheckCurrentProject); });
+}
+
+LONG PdPrjObjMgr::CreateLibProject(const GUID& guid, int& index)
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            index = g_Projects.CreateLibProject(guid);
+            if (index < 0)
+                THROW_STATUS(E_OUTOFMEMORY);
+        });
+}
+
+LONG PdPrjObjMgr::RemoveLibAt(int index)
+{
+    return ZelCatchStatus([&]() { g_Projects.RemoveLibAt(index); });
+}
+
+LONG PdPrjObjMgr::RemoveLibAt(const GUID& guid)
+{
+    return ZelCatchStatus([&]() { g_Projects.RemoveLibAt(guid); });
+}
+
+LONG PdPrjObjMgr::RemoveAllLibs()
+{
+    return ZelCatchStatus([&]() { g_Projects.RemoveAllLibs(); });
+}
+
+LONG PdPrjObjMgr::GetReloadLibsOnNextOpen(int& bReload) const
+{
+    bReload = g_Projects.GetReloadLibsOnNextOpen();
+    return 0;
+}
+
+LONG PdPrjObjMgr::SetReloadLibsOnNextOpen(int bReload)
+{
+    g_Projects.SetReloadLibsOnNextOpen(bReload);
+    return 0;
 }

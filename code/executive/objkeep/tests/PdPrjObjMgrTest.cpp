@@ -3,6 +3,8 @@
 
 #include "ObjkeepFixture.h"
 
+#include <testing/TempDir.h>
+
 namespace
 {
 
@@ -77,6 +79,61 @@ TEST_F(ObjkeepTest, SettersMarkTheProjectModified)
     OPRND_ADDRESS_MODE mode = 0;
     ASSERT_EQ(m_Prj.GetAddressMode(mode), 0);
     EXPECT_EQ(mode, 1);
+}
+
+} // namespace
+
+namespace
+{
+
+class PdPrjFileTest : public ObjkeepTest
+{
+protected:
+    CString PathOf(const char* name) const { return CString((m_Dir.Path() / name).string().c_str()); }
+
+    zeltest::ScopedRegistry m_Registry;
+    zeltest::TempDir m_Dir;
+};
+
+TEST_F(PdPrjFileTest, SaveThenOpenGivesTheSameBody)
+{
+    // The opened project takes its name from the file name.
+    ASSERT_EQ(m_Prj.SetName("mixer"), 0);
+    const CString path = PathOf("mixer.pdp");
+    ASSERT_EQ(m_Prj.SavePrj(path), 0);
+    const std::vector<BYTE> saved = Stored();
+    EXPECT_EQ(m_Prj.VerifyPrj(path, ""), 0);
+
+    WORD opened = 0;
+    ASSERT_EQ(m_Prj.OpenPrj(path, "", "", opened), 0);
+    EXPECT_NE(opened, m_nHandle);
+    EXPECT_EQ(g_Project, opened);
+    CString name;
+    ASSERT_EQ(m_Prj.GetName(name), 0);
+    EXPECT_EQ(name, "mixer");
+    EXPECT_EQ(Stored(), saved);
+    ASSERT_EQ(m_Prj.Remove(opened), 0);
+    ASSERT_EQ(m_Prj.SetCurrentProject(m_nHandle), 0);
+}
+
+TEST_F(PdPrjFileTest, AFailedOpenKeepsTheCurrentProject)
+{
+    const int slots = g_Projects.GetSize();
+    WORD opened = 0xBEEF;
+    EXPECT_LT(m_Prj.OpenPrj(PathOf("missing.pdp"), "", "", opened), 0);
+    EXPECT_EQ(opened, 0xBEEF);
+    EXPECT_EQ(g_Project, m_nHandle);
+    EXPECT_EQ(g_pProject, g_Projects.GetAt(m_nHandle));
+    EXPECT_EQ(g_Projects.GetFirstFreeSlot(), m_nHandle + 1);
+    EXPECT_LE(g_Projects.GetSize(), slots + 1);
+    EXPECT_LT(m_Prj.VerifyPrj(PathOf("missing.pdp"), ""), 0);
+}
+
+TEST(PdPrjObjMgrTest, FileOperationsWithoutAProject)
+{
+    PdPrjObjMgr prj;
+    EXPECT_EQ(prj.SavePrj("x.pdp"), SC_OBJ_NO_PROJECT);
+    EXPECT_EQ(prj.SwitchToSymbols(0x0BB80000), SC_OBJ_NO_PROJECT);
 }
 
 } // namespace

@@ -1,8 +1,16 @@
-// The undo invariant over the table managers: every operation, recorded and undone, leaves
+// The undo invariant over every object manager: every operation, recorded and undone, leaves
 // the stored project stream byte for byte as it was; failures change nothing.
 #include <Objkeep/PdChtObjMgr.h>
+#include <Objkeep/PdDbObjMgr.h>
+#include <Objkeep/PdFbdObjMgr.h>
+#include <Objkeep/PdLadObjMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
+#include <Objkeep/PdTxtObjMgr.h>
+#include <Objkeep/PdVarObjMgr.h>
+#include <Sysbase/PdComment.h>
+#include <Sysbase/PdDataBlockMap.h>
+#include <Sysbase/PdLineElement.h>
 #include <Sysbase/PdGlbTable.h>
 #include <Sysbase/PdPasswordScrambler.h>
 #include <Sysbase/PdStatus.h>
@@ -36,6 +44,50 @@ PdString Text(const char* text)
     return s;
 }
 
+COperand Address(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
+{
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eArea = area;
+    address.m_eSize = size;
+    address.m_ulOffset = offset;
+    COperand operand;
+    operand.SetAddress(address);
+    return operand;
+}
+
+GRID_MATRIX_ELEMENT Contact(WORD instId)
+{
+    GRID_MATRIX_ELEMENT element;
+    element.wInstId = instId;
+    element.eGraphic = CONTACT;
+    return element;
+}
+
+PdLineElement Line(WORD instId)
+{
+    PdLineElement line;
+    line.SetInstId(instId);
+    return line;
+}
+
+PdLocal Local(const char* name)
+{
+    PdLocal local;
+    local.SetName(Text(name));
+    local.SetVarType(VAR_TEMP);
+    return local;
+}
+
+LITERAL_STRUCT Byte(DWORD value)
+{
+    LITERAL_STRUCT literal;
+    literal.m_eType = LITERAL_UNSIGNED;
+    literal.m_eSize = OPSIZE_BYTE;
+    literal.m_Data.m_ulValue = value;
+    return literal;
+}
+
 PdStatus Row(int format)
 {
     PdStatus row;
@@ -62,8 +114,35 @@ public:
         ASSERT_EQ(m_Pou.Insert(m_PouId, 0, 2, 6), 0);
         ASSERT_EQ(m_Pou.Insert(m_PouId, 2, 1, 2), 0);
         ASSERT_EQ(m_Pou.SetTitle(m_PouId, 0, Text("Start")), 0);
+        ASSERT_EQ(m_Pou.Insert(m_PouId, 3, 1, 1), 0);
+        // Network 2 (ladder): a contact with two operands; network 3 (block diagram): a cell.
+        ASSERT_EQ(m_Lad.StoreCell(m_PouId, 2, 0, 1, Contact(1), 0), 0);
+        ASSERT_EQ(m_Lad.StoreOperand(m_PouId, 2, 0, 1, 0, Address(AREA_I, OPSIZE_BIT, 3), 0), 0);
+        ASSERT_EQ(m_Lad.StoreOperand(m_PouId, 2, 0, 1, 1, Address(AREA_M, OPSIZE_BIT, 9), 0), 0);
+        ASSERT_EQ(m_Fbd.StoreCell(m_PouId, 3, 2, 2, Contact(3), 1), 0);
+        // Network 0 (statement list): two lines.
+        ASSERT_EQ(m_Txt.StoreLine(m_PouId, 0, 0, Line(5), 1), 0);
+        ASSERT_EQ(m_Txt.StoreLine(m_PouId, 0, 0, PdString("LD I0.0"), 1), 0);
+        ASSERT_EQ(m_Txt.StoreLine(m_PouId, 0, 1, PdComment("the pump")), 0);
+        ASSERT_EQ(m_Txt.StoreOperand(m_PouId, 0, 0, 0, Address(AREA_I, OPSIZE_BIT, 0), 1), 0);
+        // Two locals.
+        ASSERT_EQ(m_Var.InsertRow(m_PouId, 0, VAR_TEMP), 0);
+        ASSERT_EQ(m_Var.InsertRow(m_PouId, 1, VAR_TEMP), 0);
+        ASSERT_EQ(m_Var.SetRow(m_PouId, 0, Local("Temp1"), 1), 0);
+        // A data page of two lines, the second bookmarked.
+        ASSERT_EQ(m_Db.Insert(PD_IDTYPE_DB, m_DbId), 0);
+        PdDBLine data;
+        ASSERT_EQ(m_Db.StoreLine(m_DbId, 0, data), 0);
+        ASSERT_EQ(m_Db.StoreLine(m_DbId, 1, data), 0);
+        ASSERT_EQ(m_Db.SetAddress(m_DbId, 0, Address(AREA_V, OPSIZE_BYTE, 10).m_Address), 0);
+        ASSERT_EQ(m_Db.SetLiteral(m_DbId, 0, 1, Byte(7)), 0);
+        ASSERT_EQ(m_Db.StoreLine(m_DbId, 0, PdString("VB10 7")), 0);
+        ASSERT_EQ(m_Db.StoreLine(m_DbId, 1, PdComment("limits")), 0);
+        ASSERT_EQ(m_Db.SetBookmark(m_DbId, 1, 1), 0);
         // The set-up itself is no undo history.
         m_Pou.FlushUndo(m_PouId);
+        m_Var.FlushUndo(m_PouId);
+        m_Db.FlushUndo(m_DbId);
         m_Sym.FlushUndo(m_TableId);
         m_Cht.FlushUndo(m_ChartId);
     }
@@ -73,7 +152,13 @@ public:
 
 public:
     PdPouObjMgr m_Pou;
+    PdLadObjMgr m_Lad;
+    PdFbdObjMgr m_Fbd;
+    PdTxtObjMgr m_Txt;
+    PdVarObjMgr m_Var;
+    PdDbObjMgr m_Db;
     Pd_ID m_PouId;
+    Pd_ID m_DbId;
     Pd_ID m_TableId;
     Pd_ID m_ChartId;
 };
@@ -176,6 +261,96 @@ public:
              [](auto& t, auto&, auto&) { return t.m_Pou.SetLanguage(t.m_PouId, 2, 1); }},
             {"NetSetBookmark",
              [](auto& t, auto&, auto&) { return t.m_Pou.SetBookmark(t.m_PouId, 1, 1); }},
+            {"LadStoreNewCell", [](auto& t, auto&, auto&)
+             { return t.m_Lad.StoreCell(t.m_PouId, 2, 1, 1, Contact(2), 0); }},
+            {"LadStoreCell", [](auto& t, auto&, auto&)
+             { return t.m_Lad.StoreCell(t.m_PouId, 2, 0, 1, Contact(4), 1); }},
+            {"LadDeleteCell",
+             [](auto& t, auto&, auto&) { return t.m_Lad.DeleteCell(t.m_PouId, 2, 0, 1); }},
+            {"LadStoreOperand", [](auto& t, auto&, auto&)
+             { return t.m_Lad.StoreOperand(t.m_PouId, 2, 0, 1, 4, Address(AREA_Q, OPSIZE_BIT, 1), 1); }},
+            {"LadInsertOperand", [](auto& t, auto&, auto&)
+             { return t.m_Lad.InsertOperand(t.m_PouId, 2, 0, 1, 0, 0); }},
+            {"LadDeleteOperand", [](auto& t, auto&, auto&)
+             { return t.m_Lad.DeleteOperand(t.m_PouId, 2, 0, 1, 0); }},
+            {"LadRemoveOperand", [](auto& t, auto&, auto&)
+             { return t.m_Lad.RemoveOperand(t.m_PouId, 2, 0, 1, 0); }},
+            {"LadDeleteOperands",
+             [](auto& t, auto&, auto&) { return t.m_Lad.DeleteOperands(t.m_PouId, 2, 0, 1); }},
+            {"FbdStoreCell", [](auto& t, auto&, auto&)
+             { return t.m_Fbd.StoreCell(t.m_PouId, 3, 0, 0, Contact(7), 0); }},
+            {"FbdDeleteCell",
+             [](auto& t, auto&, auto&) { return t.m_Fbd.DeleteCell(t.m_PouId, 3, 2, 2); }},
+            {"TxtStoreText", [](auto& t, auto&, auto&)
+             { return t.m_Txt.StoreLine(t.m_PouId, 0, 3, PdString("= Q0.0"), 1); }},
+            {"TxtStoreElement",
+             [](auto& t, auto&, auto&) { return t.m_Txt.StoreLine(t.m_PouId, 0, 1, Line(6), 0); }},
+            {"TxtStoreComment", [](auto& t, auto&, auto&)
+             { return t.m_Txt.StoreLine(t.m_PouId, 1, 0, PdComment("new")); }},
+            {"TxtStoreOperand", [](auto& t, auto&, auto&)
+             { return t.m_Txt.StoreOperand(t.m_PouId, 0, 0, 2, Address(AREA_V, OPSIZE_WORD, 4), 1); }},
+            {"TxtInsertLine",
+             [](auto& t, auto&, auto&) { return t.m_Txt.InsertLine(t.m_PouId, 0, 1, 2, 0); }},
+            {"TxtInsertElementLine",
+             [](auto& t, auto&, auto&) { return t.m_Txt.InsertElementLine(t.m_PouId, 0, 0, 1); }},
+            {"TxtDeleteLine",
+             [](auto& t, auto&, auto&) { return t.m_Txt.DeleteLine(t.m_PouId, 0, 0, 1); }},
+            {"TxtDivNetwork",
+             [](auto& t, auto&, auto&) { return t.m_Txt.DivNetwork(t.m_PouId, 0, 1); }},
+            {"VarInsertRow",
+             [](auto& t, auto&, auto&) { return t.m_Var.InsertRow(t.m_PouId, 2, VAR_TEMP); }},
+            {"VarDeleteRow", [](auto& t, auto&, auto&) { return t.m_Var.DeleteRow(t.m_PouId, 0); }},
+            {"VarSetRow", [](auto& t, auto&, auto&)
+             { return t.m_Var.SetRow(t.m_PouId, 1, Local("Temp2"), 0); }},
+            {"DbInsert",
+             [](auto&, auto&, auto&)
+             {
+                 PdDbObjMgr db;
+                 Pd_ID id;
+                 return db.Insert(PD_IDTYPE_DB, id);
+             }},
+            {"DbInsertAt", [](auto& t, auto&, auto&)
+             { return t.m_Db.InsertAt(Pd_ID(PD_IDTYPE_DB, 9, 1, GUID_NULL)); }},
+            {"DbDelete", [](auto& t, auto&, auto&) { return t.m_Db.Delete(t.m_DbId); }},
+            {"DbMove", [](auto& t, auto&, auto&)
+             { return t.m_Db.Move(t.m_DbId, Pd_ID(PD_IDTYPE_DB, 6, 1, GUID_NULL)); }},
+            {"DbSetName", [](auto& t, auto&, auto&) { return t.m_Db.SetName(t.m_DbId, "Recipes"); }},
+            {"DbSetComment",
+             [](auto& t, auto&, auto&) { return t.m_Db.SetComment(t.m_DbId, "initial values"); }},
+            {"DbSetAuthor", [](auto& t, auto&, auto&) { return t.m_Db.SetAuthor(t.m_DbId, "me"); }},
+            {"DbSetProtection",
+             [](auto& t, auto&, auto&)
+             {
+                 CByteArray password;
+                 for (BYTE b : {'w', 'x', 'y', 'z'})
+                     password.Add(b);
+                 return t.m_Db.SetProtection(t.m_DbId, 0x100, password);
+             }},
+            {"DbSetTargetCode",
+             [](auto& t, auto&, auto&)
+             {
+                 CByteArray code;
+                 code.Add(0x12);
+                 return t.m_Db.SetTargetCode(t.m_DbId, code);
+             }},
+            {"DbInsertLine", [](auto& t, auto&, auto&) { return t.m_Db.InsertLine(t.m_DbId, 1, 2); }},
+            {"DbDeleteLine", [](auto& t, auto&, auto&) { return t.m_Db.DeleteLine(t.m_DbId, 0, 1); }},
+            {"DbDeleteAllLines",
+             [](auto& t, auto&, auto&) { return t.m_Db.DeleteAllLines(t.m_DbId); }},
+            {"DbPrepForImport",
+             [](auto& t, auto&, auto&) { return t.m_Db.PrepDBForImport(t.m_DbId); }},
+            {"DbStoreDataLine",
+             [](auto& t, auto&, auto&) { return t.m_Db.StoreLine(t.m_DbId, 4, PdDBLine()); }},
+            {"DbStoreComment", [](auto& t, auto&, auto&)
+             { return t.m_Db.StoreLine(t.m_DbId, 0, PdComment("first")); }},
+            {"DbSetAddress", [](auto& t, auto&, auto&)
+             { return t.m_Db.SetAddress(t.m_DbId, 1, Address(AREA_V, OPSIZE_WORD, 20).m_Address); }},
+            {"DbSetLiteral",
+             [](auto& t, auto&, auto&) { return t.m_Db.SetLiteral(t.m_DbId, 0, 2, Byte(9)); }},
+            {"DbSetBookmark",
+             [](auto& t, auto&, auto&) { return t.m_Db.SetBookmark(t.m_DbId, 0, 1); }},
+            {"DbDeleteAllBookmarks",
+             [](auto& t, auto&, auto&) { return t.m_Db.DeleteAllBookmarks(t.m_DbId); }},
             {"Mixed",
              [](auto& t, auto& s, auto& c)
              {

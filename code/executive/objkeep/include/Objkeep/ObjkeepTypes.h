@@ -1,15 +1,20 @@
 // ObjkeepTypes: the records and status codes that cross the object managers: edit paths,
-// undo events, the table rectangles with their undo options, and cross-reference paths.
+// undo events and the table rectangles with their undo options. Cross-reference paths are
+// the model's (XR_PATH_UNION of Sysbase/PdReference.h).
 #pragma once
 
 #include <Ifaceset/Pd_ID.h>
 #include <Ifaceset/StatusCode.h>
+#include <Sysbase/PdReference.h>
 #include <win/WinTypes.h>
 
 // Status codes of the object managers.
 inline constexpr STATUSCODE SC_OBJ_NO_PROJECT = ZelResult(0xA00007DE);
 inline constexpr STATUSCODE SC_OBJ_NO_POU = ZelResult(0xA00007D2);
 inline constexpr STATUSCODE SC_OBJ_NO_NETWORK = ZelResult(0xA00007D3);
+// No cell, line or operand slot at that place of the network (or the network is of the
+// other kind: a cell edit on a line network and the reverse).
+inline constexpr STATUSCODE SC_OBJ_NO_ELEMENT = ZelResult(0xA00007D4);
 inline constexpr STATUSCODE SC_OBJ_ROW_FAILED = ZelResult(0xA00007D5);
 inline constexpr STATUSCODE SC_OBJ_SYMBOL_NOT_FOUND = ZelResult(0xA00007D7);
 inline constexpr STATUSCODE SC_OBJ_NO_CHART = ZelResult(0xA00007DB);
@@ -40,8 +45,6 @@ inline constexpr STATUSCODE SC_UNDO_NOTHING = ZelResult(0xE0000B04);
 inline constexpr Pd_IDType PD_IDTYPE_POU_ALL = 1003;
 inline constexpr Pd_IDType PD_IDTYPE_CHT = 4000;
 inline constexpr Pd_IDType PD_IDTYPE_CHT_ALL = 4002;
-inline constexpr Pd_IDType PD_IDTYPE_DB = 5000;
-inline constexpr Pd_IDType PD_IDTYPE_DB_ALL = 5001;
 
 // Address of an edit: the unit, the network, the region (1 unit comment, 2 network title,
 // 3 network comment, 4 network, 5 network SIT), the element index or row (-1 for none), the
@@ -107,27 +110,3 @@ struct CHT_RECTANGLE
     WORD appended = 0;
 };
 using CHT_UNDO_OPTION = LONG;
-
-// Where a cross-reference use stands: the kind (0 ladder, 1 statement list, 2 block
-// diagram, 3 data block) selects the path that is filled.
-struct XR_PATH_UNION
-{
-    WORD kind = 0;
-    struct
-    {
-        Pd_ID id;
-        WORD network = 0;
-        WORD cell = 0;
-    } lad, fbd;
-    struct
-    {
-        Pd_ID id;
-        DWORD network = 0;
-        DWORD line = 0;
-    } stl;
-    struct
-    {
-        Pd_ID id;
-        DWORD line = 0;
-    } db;
-};

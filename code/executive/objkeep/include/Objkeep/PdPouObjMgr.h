@@ -91,9 +91,4 @@ public:
     static PdPouMap& Map();
     static PdPou& Pou(const Pd_ID& id);
     static PdNetwork& Network(const Pd_ID& id, WORD network);
-
-private:
-    // Snapshot of the units (and of the symbol tables the unit map keeps in step) before a
-    // change, then the change's time stamp.
-    void TouchUnits() const;
 };

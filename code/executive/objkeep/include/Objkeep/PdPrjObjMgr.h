@@ -57,6 +57,30 @@ public:
     LONG InRunModeEdit(BOOL& bOn) const;
     LONG SetTimeStampLock(BOOL bLock);
 
+    // Project files. OpenPrj adds a slot, makes it current and reads the file into it; a
+    // failure removes the slot again, keeps the current project as it was and gives the
+    // reader's code.
+    LONG OpenPrj(const CString& path, const CString& password, const CString& accessPoint,
+                 WORD& handle);
+    LONG SavePrj(const CString& path);
+    // Whether the file opens with the password (nothing is kept).
+    LONG VerifyPrj(const CString& path, const CString& password);
+    // Switches the operands of the program to the symbols of the table whose id has the type
+    // in its high 16 bits and the offset in its low 16 bits (every unit for the project's
+    // own tables, a library's units for its table); SC_OBJ_NO_SYM_TABLE for no such table.
+    LONG SwitchToSymbols(DWORD tableId);
+
+    // Instruction libraries of the project list.
+    LONG OpenLib(const CString& path, int bStandard);
+    LONG SaveLib(int index, const CString& path);
+    LONG VerifyLib(const CString& path, GUID& guid, int bSkipChecks, int bCheckCurrentProject);
+    LONG CreateLibProject(const GUID& guid, int& index);
+    LONG RemoveLibAt(int index);
+    LONG RemoveLibAt(const GUID& guid);
+    LONG RemoveAllLibs();
+    LONG GetReloadLibsOnNextOpen(int& bReload) const;
+    LONG SetReloadLibsOnNextOpen(int bReload);
+
 private:
     // The current project, or SC_OBJ_NO_PROJECT thrown.
     static PdProject& Current();

@@ -121,6 +121,14 @@ protected:
     // Takes the snapshot of the area before a change, into every open transaction of the
     // current project that lacks it; nothing when the manager does not record.
     void Touch(PdUndoArea area, const Pd_ID& id = Pd_ID()) const;
+    // Snapshot of the units and of the symbol tables before a change of a unit, its
+    // networks or its local table: the unit map and the networks' symbol uses change the
+    // symbol tables, so those are put back after the units.
+    void TouchUnits() const
+    {
+        Touch(PD_UNDO_AREA_SYM_MAP);
+        Touch(PD_UNDO_AREA_POU_MAP);
+    }
     int IsRegistered() const { return m_bRegistered; }
     int Records() const { return m_bRecords; }
     // Enters the registry; each derived constructor calls it once its id is known.

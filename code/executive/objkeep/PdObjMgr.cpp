@@ -1,0 +1,234 @@
+// PdObjMgr: cells and operands of cell networks, changed through snapshots for undo.
+#include <Objkeep/PdObjMgr.h>
+
+#include <Ifaceset/COperand.h>
+#include <Objkeep/PdPouObjMgr.h>
+#include <Sysbase/PdBaseOperand.h>
+#include <Sysbase/PdCellNetwork.h>
+#include <Sysbase/PdOperandList.h>
+#include <Sysbase/PdProjectList.h>
+
+#include <memory>
+
+namespace
+{
+
+// The unit changed now; without keep-code the compiled instructions no longer match.
+void Changed(const Pd_ID& id, PdCellNetwork& net, int bKeepCode)
+{
+    if (!bKeepCode)
+        net.RemoveCompInsts();
+    PdPouObjMgr::Pou(id).SetTimeModified(nullptr);
+    g_pProject->SetDirty(TRUE);
+}
+
+PdCellElement& Cell(PdCellNetwork& net, WORD row, WORD col)
+{
+    PdCellElement* pCell = net.GetElement(row, col);
+    if (pCell == nullptr)
+        THROW_STATUS(SC_OBJ_NO_ELEMENT);
+    return *pCell;
+}
+
+// Pads the list with empty slots up to (not including) the index.
+void PadTo(PdOperandList& list, WORD index)
+{
+    while (list.GetSize() < index)
+    {
+        if (!list.InsertAt(static_cast<WORD>(list.GetSize()), nullptr))
+            THROW_STATUS(SC_OBJ_NO_ELEMENT);
+    }
+}
+
+} // namespace
+
+PdObjMgr::PdObjMgr(int bRegister) : PdUndoMgr(bRegister) {}
+
+PdObjMgr::PdObjMgr(const PdObjMgr& other) : PdUndoMgr(other) {}
+
+PdObjMgr& PdObjMgr::operator=(const PdObjMgr& other)
+{
+    PdUndoMgr::operator=(other);
+    return *this;
+}
+
+PdCellNetwork& PdObjMgr::CellNetwork(const Pd_ID& id, WORD network)
+{
+    PdNetwork& net = PdPouObjMgr::Network(id, network);
+    auto* pCells = static_cast<PdCellNetwork*>(net.QueryBase(g_pdCellNetworkID));
+    if (pCells == nullptr)
+        THROW_STATUS(SC_OBJ_NO_ELEMENT);
+    return *pCells;
+}
+
+LONG PdObjMgr::RecordOn(const EDT_PATH& path, const EDT_UNDO_EVENT& event)
+{
+    EDT_PATH cellPath = path;
+    cellPath.region = 4;
+    return PdUndoMgr::RecordOn(cellPath, event);
+}
+
+LONG PdObjMgr::GetNetwork(const Pd_ID& id, WORD network, PdCellElementMap*& pCells) const
+{
+    pCells = nullptr;
+    return ZelCatchStatus([&]() { pCells = &CellNetwork(id, network).GetElements(); });
+}
+
+LONG PdObjMgr::GetCell(const Pd_ID& id, WORD network, WORD row, WORD col,
+                       PdCellElement*& pCell) const
+{
+    pCell = nullptr;
+    return ZelCatchStatus([&]() { pCell = &Cell(CellNetwork(id, network), row, col); });
+}
+
+LONG PdObjMgr::StoreCell(const Pd_ID& id, WORD network, WORD row, WORD col,
+                         const GRID_MATRIX_ELEMENT& element, int bKeepCode)
+{
+    return Edit(
+        [&]()
+        {
+            PdCellNetwork& net = CellNetwork(id, network);
+            TouchUnits();
+            if (PdCellElement* pCell = net.GetElement(row, col))
+            {
+                if (!pCell->SetMatrixElement(element))
+                    THROW_STATUS(SC_OBJ_NO_ELEMENT);
+            }
+            else
+            {
+                PdCellElement cell;
+                cell.SetRowCol(row, col);
+                if (!cell.SetMatrixElement(element))
+                    THROW_STATUS(SC_OBJ_NO_ELEMENT);
+                PdCellElement* pHeld = nullptr;
+                const int held = net.GetElements().GetAt(row, col, pHeld);
+                const int stored = held ? net.ReplaceElement(row, col, &cell)
+                                        : net.GetElements().InsertAt(row, col, &cell);
+                if (!stored)
+                    THROW_STATUS(SC_OBJ_NO_ELEMENT);
+            }
+            Changed(id, net, bKeepCode);
+        });
+}
+
+LONG PdObjMgr::DeleteCell(const Pd_ID& id, WORD network, WORD row, WORD col)
+{
+    return Edit(
+        [&]()
+        {
+            PdCellNetwork& net = CellNetwork(id, network);
+            Cell(net, row, col);
+            TouchUnits();
+            if (!net.RemoveElement(row, col))
+                THROW_STATUS(SC_OBJ_NO_ELEMENT);
+            Changed(id, net, 0);
+        });
+}
+
+LONG PdObjMgr::GetOperands(const Pd_ID& id, WORD network, WORD row, WORD col,
+                           PdOperandList*& pOperands) const
+{
+    pOperands = nullptr;
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdCellElement* pCell = CellNetwork(id, network).GetElement(row, col);
+            if (pCell != nullptr && pCell->GetOperands().GetSize() > 0)
+                pOperands = &pCell->GetOperands();
+        });
+}
+
+LONG PdObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index,
+                            const COperand& operand, int bKeepCode)
+{
+    std::unique_ptr<CBaseOperand> pModel(PdBaseOperand::CreateOperand(operand));
+    return StoreOperand(id, network, row, col, index, pModel.get(), bKeepCode);
+}
+
+LONG PdObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index,
+                            const CBaseOperand* pOperand, int bKeepCode)
+{
+    return Edit(
+        [&]()
+        {
+            PdCellNetwork& net = CellNetwork(id, network);
+            PdOperandList& list = Cell(net, row, col).GetOperands();
+            TouchUnits();
+            PadTo(list, index);
+            const int stored = index < list.GetSize() ? list.ReplaceAt(index, pOperand)
+                                                      : list.InsertAt(index, pOperand);
+            if (!stored)
+                THROW_STATUS(SC_OBJ_NO_ELEMENT);
+            Changed(id, net, bKeepCode);
+        });
+}
+
+LONG PdObjMgr::InsertOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index,
+                             int bKeepCode)
+{
+    return Edit(
+        [&]()
+        {
+            PdCellNetwork& net = CellNetwork(id, network);
+            PdOperandList& list = Cell(net, row, col).GetOperands();
+            TouchUnits();
+            PadTo(list, index);
+            if (!list.InsertAt(index, nullptr))
+                THROW_STATUS(SC_OBJ_NO_ELEMENT);
+            Changed(id, net, bKeepCode);
+        });
+}
+
+LONG PdObjMgr::DeleteOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index)
+{
+    return Edit(
+        [&]()
+        {
+            PdCellNetwork& net = CellNetwork(id, network);
+            PdCellElement* pCell = net.GetElement(row, col);
+            if (pCell == nullptr || index >= pCell->GetOperands().GetSize() ||
+                pCell->GetOperands().GetAt(index) == nullptr)
+                return;
+            TouchUnits();
+            if (!pCell->GetOperands().ReplaceAt(index, nullptr))
+                THROW_STATUS(SC_OBJ_NO_ELEMENT);
+            Changed(id, net, 0);
+        });
+}
+
+LONG PdObjMgr::RemoveOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index)
+{
+    return Edit(
+        [&]()
+        {
+            PdCellNetwork& net = CellNetwork(id, network);
+            PdCellElement* pCell = net.GetElement(row, col);
+            if (pCell == nullptr || index >= pCell->GetOperands().GetSize())
+                return;
+            TouchUnits();
+            if (!pCell->GetOperands().RemoveAt(index))
+                THROW_STATUS(SC_OBJ_NO_ELEMENT);
+            Changed(id, net, 0);
+        });
+}
+
+LONG PdObjMgr::DeleteOperands(const Pd_ID& id, WORD network, WORD row, WORD col)
+{
+    return Edit(
+        [&]()
+        {
+            PdCellNetwork& net = CellNetwork(id, network);
+            PdCellElement* pCell = net.GetElement(row, col);
+            if (pCell == nullptr || pCell->GetOperands().GetSize() == 0)
+                return;
+            TouchUnits();
+            PdOperandList& list = pCell->GetOperands();
+            // Last first, so that each removal reports its symbol use and no number moves.
+            for (int i = list.GetSize() - 1; i >= 0; --i)
+            {
+                if (!list.RemoveAt(static_cast<WORD>(i)))
+                    THROW_STATUS(SC_OBJ_NO_ELEMENT);
+            }
+            Changed(id, net, 0);
+        });
+}

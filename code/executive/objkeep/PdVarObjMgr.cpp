@@ -1,0 +1,186 @@
+// PdVarObjMgr: rows of the local variable tables, changed through snapshots for undo.
+#include <Objkeep/PdVarObjMgr.h>
+
+#include <Objkeep/PdPouObjMgr.h>
+#include <Sysbase/PdLocTable.h>
+#include <Sysbase/PdProjectList.h>
+
+#include <new>
+
+namespace
+{
+
+// {3B8E6F21-5C7D-4A19-9E42-B07A1C6D8F53}
+constexpr GUID VarObjMgrId = {
+    0x3B8E6F21, 0x5C7D, 0x4A19, {0x9E, 0x42, 0xB0, 0x7A, 0x1C, 0x6D, 0x8F, 0x53}};
+
+void Changed(const Pd_ID& id, int bStamp)
+{
+    if (bStamp)
+        PdPouObjMgr::Pou(id).SetTimeModified(nullptr);
+    g_pProject->SetDirty(TRUE);
+}
+
+} // namespace
+
+PdVarObjMgr::PdVarObjMgr(int bRegister) : PdUndoMgr(bRegister)
+{
+    Register();
+}
+
+PdVarObjMgr::PdVarObjMgr(const PdVarObjMgr& other) : PdUndoMgr(other) {}
+
+PdVarObjMgr& PdVarObjMgr::operator=(const PdVarObjMgr& other)
+{
+    PdUndoMgr::operator=(other);
+    return *this;
+}
+
+PdVarObjMgr::~PdVarObjMgr()
+{
+    m_Events.RemoveAll();
+}
+
+const GUID& PdVarObjMgr::GetObjectManagerId() const
+{
+    return VarObjMgrId;
+}
+
+PdUndoMgr* PdVarObjMgr::New() const
+{
+    return new (std::nothrow) PdVarObjMgr(FALSE);
+}
+
+PdLocTable& PdVarObjMgr::Table(const Pd_ID& id)
+{
+    return PdPouObjMgr::Pou(id).GetLocTable();
+}
+
+LONG PdVarObjMgr::GetNumRows(const Pd_ID& id, WORD& rows) const
+{
+    return ZelCatchStatus([&]() { rows = static_cast<WORD>(Table(id).GetSize()); });
+}
+
+LONG PdVarObjMgr::GetRow(const Pd_ID& id, WORD row, PdLocal& local) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            const PdLocal* pLocal = nullptr;
+            if (!static_cast<const PdLocTable&>(Table(id)).GetAt(row, pLocal))
+                THROW_STATUS(SC_OBJ_ROW_FAILED);
+            local = pLocal != nullptr ? *pLocal : PdLocal();
+        });
+}
+
+LONG PdVarObjMgr::SetRow(const Pd_ID& id, WORD row, const PdLocal& local, int bStamp)
+{
+    return Edit(
+        [&]()
+        {
+            PdLocTable& table = Table(id);
+            if (row >= table.GetSize())
+                THROW_STATUS(SC_OBJ_ROW_FAILED);
+            TouchUnits();
+            if (!table.ReplaceAt(row, &local))
+                THROW_STATUS(SC_OBJ_ROW_FAILED);
+            Changed(id, bStamp);
+        });
+}
+
+LONG PdVarObjMgr::InsertRow(const Pd_ID& id, WORD row, VAR_TYPE type)
+{
+    return Edit(
+        [&]()
+        {
+            PdLocTable& table = Table(id);
+            if (row > table.GetSize())
+                THROW_STATUS(SC_OBJ_ROW_FAILED);
+            PdLocal local;
+            local.SetVarType(type);
+            TouchUnits();
+            if (!table.InsertAt(row, &local))
+                THROW_STATUS(SC_OBJ_ROW_FAILED);
+            Changed(id, 1);
+        });
+}
+
+LONG PdVarObjMgr::DeleteRow(const Pd_ID& id, WORD row)
+{
+    return Edit(
+        [&]()
+        {
+            PdLocTable& table = Table(id);
+            if (row >= table.GetSize())
+                THROW_STATUS(SC_OBJ_ROW_FAILED);
+            TouchUnits();
+            if (!table.RemoveAt(row))
+                THROW_STATUS(SC_OBJ_ROW_FAILED);
+            Changed(id, 1);
+        });
+}
+
+LONG PdVarObjMgr::GetLocal(const Pd_ID& id, const CString& name, PdLocal& local) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdString text;
+            text = name;
+            if (!Table(id).GetAt(text, local))
+                THROW_STATUS(SC_OBJ_LOCAL_NOT_FOUND);
+        });
+}
+
+LONG PdVarObjMgr::GetLocal(const Pd_ID& id, const ADDRESS_STRUCT& address, PdLocal& local) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            if (!Table(id).GetAt(address, local))
+                THROW_STATUS(SC_OBJ_LOCAL_NOT_FOUND);
+        });
+}
+
+LONG PdVarObjMgr::Commit(const Pd_ID& id)
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            Table(id);
+            Changed(id, 1);
+        });
+}
+
+LONG PdVarObjMgr::RecordOn(const Pd_ID& id, const VAR_RECTANGLE& rect,
+                           const VAR_UNDO_OPTION& option)
+{
+    PdUndoDetail detail;
+    detail.option = option;
+    detail.startColumn = rect.startColumn;
+    detail.startRow = rect.startRow;
+    detail.endColumn = rect.endColumn;
+    detail.endRow = rect.endRow;
+    EDT_PATH path;
+    path.id = id;
+    const LONG status = OpenRecording(PD_UNDO_LIST_VAR, id, path, EDT_NONE, detail);
+    if (status == 0)
+        m_Events.SetAt(id, detail);
+    return status;
+}
+
+LONG PdVarObjMgr::Undo(const Pd_ID& id, VAR_RECTANGLE& rect, VAR_UNDO_OPTION& option, int)
+{
+    EDT_PATH path;
+    EDT_UNDO_EVENT event = EDT_NONE;
+    PdUndoDetail detail;
+    const LONG status = UndoDocument(PD_UNDO_LIST_VAR, id, path, event, detail);
+    if (status != 0)
+        return status;
+    option = detail.option;
+    rect.startColumn = detail.startColumn;
+    rect.startRow = detail.startRow;
+    rect.endColumn = detail.endColumn;
+    rect.endRow = detail.endRow;
+    return 0;
+}

@@ -1,0 +1,75 @@
+// PdObjMgr: the object manager of the cell networks (ladder and block diagram): cells and
+// their operands, with undo.
+#pragma once
+
+#include <Objkeep/PdUndoMgr.h>
+#include <Sysbase/PdCellElement.h>
+
+class CBaseOperand;
+class COperand;
+class PdCellElementMap;
+class PdCellNetwork;
+class PdOperandList;
+
+// Every operation names the unit, the network and, for a cell, its row and column. It
+// returns SC_OBJ_NO_PROJECT without a current project, SC_OBJ_NO_POU for a unit the project
+// lacks, SC_OBJ_NO_NETWORK for a network the unit lacks and SC_OBJ_NO_ELEMENT for a network
+// that holds lines, not cells; a failed operation changes nothing. Changes are recorded in
+// the unit's undo list while a recording is open, and stamp the unit modified.
+//
+// The keep-code flag: 1 keeps the network's compiled instructions, 0 drops them (the
+// picture no longer matches them).
+class PdObjMgr : public PdUndoMgr
+{
+public:
+    explicit PdObjMgr(int bRegister = TRUE);
+    PdObjMgr(const PdObjMgr& other);
+    PdObjMgr& operator=(const PdObjMgr& other);
+    ~PdObjMgr() override = default;
+
+    LONG GetMaxX() const override { return 32; }
+    LONG GetMaxY() const override { return 32; }
+    // The language of the networks this manager edits; 0: any cell network.
+    virtual LANGUAGE GetLanguage() const { return 0; }
+
+    // The transaction of a cell edit; the path's region becomes 4 (network).
+    LONG RecordOn(const EDT_PATH& path, const EDT_UNDO_EVENT& event);
+
+    // The network's cell map (the model's own).
+    LONG GetNetwork(const Pd_ID& id, WORD network, PdCellElementMap*& pCells) const;
+    // The stored cell; SC_OBJ_NO_ELEMENT when the network has none there.
+    LONG GetCell(const Pd_ID& id, WORD network, WORD row, WORD col, PdCellElement*& pCell) const;
+    // Inserts the cell when it is absent, then takes the record as its content (its
+    // operands stay).
+    LONG StoreCell(const Pd_ID& id, WORD network, WORD row, WORD col,
+                   const GRID_MATRIX_ELEMENT& element, int bKeepCode);
+    // Removes the cell with its operands; SC_OBJ_NO_ELEMENT when there is none.
+    LONG DeleteCell(const Pd_ID& id, WORD network, WORD row, WORD col);
+
+    // The cell's operand list (the model's own), or null when the cell is absent or has no
+    // operands (not a failure).
+    LONG GetOperands(const Pd_ID& id, WORD network, WORD row, WORD col,
+                     PdOperandList*& pOperands) const;
+    // Stores a model operand built from the record (or a copy of the operand) under the
+    // number, creating the slot (and empty slots before it) when it is missing.
+    // SC_OBJ_NO_ELEMENT without a cell; an operand of no kind empties the slot.
+    LONG StoreOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index,
+                      const COperand& operand, int bKeepCode);
+    LONG StoreOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index,
+                      const CBaseOperand* pOperand, int bKeepCode);
+    // Inserts an empty slot under the number; the operands from there move up one number.
+    // SC_OBJ_NO_ELEMENT without a cell.
+    LONG InsertOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index,
+                       int bKeepCode);
+    // Empties the slot; later operands keep their numbers. A slot or cell that is not there
+    // is empty already (0).
+    LONG DeleteOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index);
+    // Removes the slot; later operands move down one number. Nothing to remove: 0.
+    LONG RemoveOperand(const Pd_ID& id, WORD network, WORD row, WORD col, WORD index);
+    // Removes every operand of the cell, last first. A cell that is gone has none (0).
+    LONG DeleteOperands(const Pd_ID& id, WORD network, WORD row, WORD col);
+
+protected:
+    // The cell network, thrown codes as above.
+    static PdCellNetwork& CellNetwork(const Pd_ID& id, WORD network);
+};
