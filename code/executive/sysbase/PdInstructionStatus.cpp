@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr WORD ID_CALL = 1001;
 constexpr DWORD FORCED_MASK = DF_FORCE_1 | DF_FORCE_2 | DF_FORCE_3;
 // A record's scheme for an instruction whose two operands are added to the current value.
 constexpr STATUSCODE SC_STATUS_ADD_CURRENT_OPERANDS = ZelResult(0xA0000A78);
