@@ -6,6 +6,8 @@
 
 #include <Sysbase/PdAddressOperand.h>
 #include <Sysbase/PdComServers.h>
+#include <Sysbase/PdGlbTable.h>
+#include <Sysbase/PdGlbTableMap.h>
 #include <Sysbase/PdInstruction.h>
 #include <Sysbase/PdInstructionList.h>
 #include <Sysbase/PdNetwork.h>
@@ -61,9 +63,19 @@ void AddInstruction(PdPou& pou, WORD network, WORD instId, DWORD offset)
     pou.GetNetwork(network)->GetCompInsts().Add(instruction);
 }
 
+// A project made from the template has its unit symbol table; without it the unit map
+// refuses to file a unit's symbol.
+void AddUnitTable(PdProject& project)
+{
+    PdGlbTableMap* pTables = project.GetSymTableMap();
+    ASSERT_NE(pTables, nullptr);
+    ASSERT_TRUE(pTables->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL), PdGlbTable()));
+}
+
 // A controller program: main program with two networks, one subroutine.
 void FillProgram(PdProject& project)
 {
+    AddUnitTable(project);
     PdPou& main = AddUnit(project, PD_IDTYPE_OB, 0, "MAIN", 2);
     AddInstruction(main, 0, 510, 0);
     AddInstruction(main, 0, 520, 4);
