@@ -19,6 +19,9 @@
 ICommZel* g_pIComm = nullptr;
 IDeviceZelFeatureServer* g_pIDeviceZelFeatureServer = nullptr;
 IBlockZel* g_pIBlockwright = nullptr;
+// Also the signature server of code-model objects that lie in no project; it stays null in
+// a process that does not create the servers.
+CComPtr<ISigZelServer> g_pISigServer;
 
 namespace
 {

@@ -6,9 +6,6 @@
 #include "Sysbase/PdPouMap.h"
 #include "Sysbase/PdSymbolTypes.h"
 
-// The one definition of the process's signature server holder.
-CComPtr<ISigZelServer> g_pISigServer;
-
 // {6C1D4E2A-5B7F-4C3D-9E8A-2F4B6D8C0A13}
 const GUID g_pdProgramHostID = {
     0x6C1D4E2A, 0x5B7F, 0x4C3D, {0x9E, 0x8A, 0x2F, 0x4B, 0x6D, 0x8C, 0x0A, 0x13}};

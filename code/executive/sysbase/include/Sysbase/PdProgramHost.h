@@ -5,6 +5,7 @@
 #include <Ifaceset/PdObject.h>
 #include <Ifaceset/Pd_ID.h>
 #include <Signserver/SigZelInterfaces.h>
+#include <Sysbase/PdComServers.h>
 #include <Sysbase/PdProject.h>
 #include <afx/CString.h>
 #include <com/ComPtr.h>
@@ -12,10 +13,6 @@
 class PdGlbTable;
 class PdGlbTableMap;
 class PdPou;
-
-// The signature server of code-model objects that lie in no project. The program's start-up
-// sets it; it stays null in a process that has none.
-extern CComPtr<ISigZelServer> g_pISigServer;
 
 // The class id under which a project answers QueryBase with its IPdProgramHost.
 extern const GUID g_pdProgramHostID;
