@@ -2,6 +2,7 @@
 // addresses.
 #include "Sysbase/PdProject.h"
 
+#include "Sysbase/PdDataBlockMap.h"
 #include "Sysbase/PdGlbTableMap.h"
 #include "Sysbase/PdPouMap.h"
 #include "Sysbase/PdProjectList.h"
@@ -111,11 +112,6 @@ void RetrieveDeviceRecord(CCompMemFile& file, int nVersion, CString& type, CStri
 
 } // namespace
 
-// The data block map's part of the body, in a unit of its own (PdProjectBodyBlocks.cpp):
-// false when the object is not a data block map.
-bool PdStoreDataBlockMap(const PdObject* pMap, CCompMemFile& file);
-bool PdRetrieveDataBlockMap(PdObject* pMap, CCompMemFile& file);
-
 void PdProject::SetPrjRemoteAddress(const sCOMMZel_NETWORK_INFO& info)
 {
     m_PrjRemoteAddress = info;
@@ -155,7 +151,9 @@ void PdProject::StoreMaps(CCompMemFile& file) const
         pCharts->Store(file);
     else
         StoreEmptyMap(file);
-    if (!PdStoreDataBlockMap(m_pDBMap.get(), file))
+    if (auto* pBlocks = MapAs<PdDataBlockMap>(m_pDBMap.get(), g_pdDataBlockMapID))
+        pBlocks->Store(file);
+    else
         StoreEmptyMap(file);
 }
 
@@ -173,7 +171,9 @@ void PdProject::RetrieveMaps(CCompMemFile& file)
         pCharts->Retrieve(file);
     else
         RetrieveEmptyMap(file);
-    if (!PdRetrieveDataBlockMap(m_pDBMap.get(), file))
+    if (auto* pBlocks = MapAs<PdDataBlockMap>(m_pDBMap.get(), g_pdDataBlockMapID))
+        pBlocks->Retrieve(file);
+    else
         RetrieveEmptyMap(file);
 }
 

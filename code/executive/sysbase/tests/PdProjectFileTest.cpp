@@ -1,15 +1,16 @@
 // Tests of the project file: round trips of whole projects, the written file read by an
 // independent Python reader, hand-built older headers and bodies, every refusal of opening,
 // saves that fail without harm, library files and the wizard configuration records.
+#include <Sysbase/PdDataBlockMap.h>
 #include <Sysbase/PdGlbTableMap.h>
+#include <Sysbase/PdInstructionList.h>
+#include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdProjectFileHeader.h>
 #include <Sysbase/PdProjectList.h>
 #include <Sysbase/PdStatusChartMap.h>
 #include <Sysbase/PdWizardConfigList.h>
-
-#include "ProjectFileTestBlocks.h"
 
 #include <Ifaceset/CCompMemFile.h>
 #include <registry/Registry.h>
@@ -62,6 +63,11 @@ CByteArray Bytes(const char* text)
 std::string Text(const CByteArray& bytes)
 {
     return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
+}
+
+PdDataBlockMap& DataBlocks(PdProject& project)
+{
+    return *static_cast<PdDataBlockMap*>(project.GetDBMapObject()->QueryBase(g_pdDataBlockMapID));
 }
 
 // A text display configuration whose display code the file version choice reads.
@@ -123,13 +129,29 @@ void FillProject(PdProject& project)
         unit.InsertNetwork(0, language, 3);
         pPous->InsertAt(Pd_ID(PD_IDTYPE_SBR, number, PD_PROT_DEFAULT, GUID_NULL), &unit);
     }
-    pPous->AddAt(Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL));
+    // MAIN holds one network of each language, each with a title and compiled instructions
+    // (a unit read with no networks would come back with one).
+    PdPou main;
+    PdInstructionList instructions;
+    PdInstruction instruction;
+    instruction.SetID(510);
+    instructions.Add(instruction);
+    instructions.Add(instruction);
+    const LANGUAGE mainLanguages[] = {PD_LANG_LAD, PD_LANG_FBD, PD_LANG_STL};
+    for (WORD n = 0; n < 3; ++n)
+    {
+        main.InsertNetwork(n, mainLanguages[n], 1);
+        main.GetNetwork(n)->SetTitle(PdString(("Network " + std::to_string(n)).c_str()));
+        main.GetNetwork(n)->ReplaceCompInsts(instructions);
+    }
+    pPous->InsertAt(Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL), &main);
     auto* pTables = static_cast<PdGlbTableMap*>(project.GetSymTableMapObject()->QueryBase(g_pdGlbTableMapID));
     pTables->Add(PD_IDTYPE_SYM_FIRST);
     pTables->Add(PD_IDTYPE_SYM_FIRST);
     auto* pCharts = static_cast<PdStatusChartMap*>(project.GetStatusChartMapObject()->QueryBase(g_pdStatChartMapID));
     pCharts->Add(4000);
-    ProjectFileTestBlocks::AddDataBlocks(project, 3);
+    for (int i = 0; i < 3; ++i)
+        DataBlocks(project).Add(5000);
 
     PdWizardConfigList* pWizards = project.GetWizardListPointer();
     PdWizardConfiguration pid(2);
@@ -208,9 +230,22 @@ TEST_F(ProjectFileTest, FullProjectSavesAndOpensBackEqual)
         ASSERT_TRUE(pPous->GetAt(Pd_ID(PD_IDTYPE_SBR, n, PD_PROT_DEFAULT, GUID_NULL), pPou));
         EXPECT_EQ(pPou->GetNumNetworks(), 3);
     }
+    PdPou* pMain = nullptr;
+    ASSERT_TRUE(pPous->GetAt(Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL), pMain));
+    ASSERT_EQ(pMain->GetNumNetworks(), 3);
+    const LANGUAGE mainLanguages[] = {PD_LANG_LAD, PD_LANG_FBD, PD_LANG_STL};
+    for (WORD n = 0; n < 3; ++n)
+    {
+        const PdNetwork* pNetwork = pMain->GetNetwork(n);
+        EXPECT_EQ(pNetwork->GetLanguage(), mainLanguages[n]) << n;
+        PdString title;
+        pNetwork->GetTitle(title);
+        EXPECT_EQ(std::string(title.m_Text.GetString()), "Network " + std::to_string(n));
+        EXPECT_EQ(pNetwork->GetCompInsts().GetSize(), 2) << n;
+    }
     auto* pCharts = static_cast<PdStatusChartMap*>(read.GetStatusChartMapObject()->QueryBase(g_pdStatChartMapID));
     EXPECT_EQ(pCharts->GetCnt(4000), 1);
-    EXPECT_EQ(ProjectFileTestBlocks::DataBlockCount(read), 3);
+    EXPECT_EQ(DataBlocks(read).GetCnt(5000), 3);
 
     const PdWizardConfigList* pWizards = read.GetWizardListPointer();
     ASSERT_EQ(pWizards->GetSize(), 2);
@@ -466,7 +501,7 @@ void WriteCommonMiddle(CCompMemFile& file, int v, WORD station)
     PdPouMap().Store(file);
     PdGlbTableMap().Store(file);
     PdStatusChartMap().Store(file);
-    ProjectFileTestBlocks::StoreEmptyMap(file);
+    PdDataBlockMap().Store(file);
 }
 
 TEST_F(ProjectFileTest, BodyVersionSixTakesTheDeviceRecord)
