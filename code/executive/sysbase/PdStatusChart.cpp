@@ -1,12 +1,16 @@
-// PdStatusChart: rows, trend links, protection and the stored form of a status chart.
+// PdStatusChart: rows, trend links, chart status, protection and the stored form of a status
+// chart.
 #include "Sysbase/PdStatusChart.h"
 
 #include <Ifaceset/CCompMemFile.h>
 #include <Sysbase/PdPasswordScrambler.h>
+#include <Sysbase/PdProject.h>
 #include <Sysbase/PdStatusChartMap.h>
 #include <Sysbase/PdString.h>
 #include <Sysbase/PdTrendData.h>
 #include <win/Sync.h>
+
+#include <algorithm>
 
 // {6918E561-0132-43CB-A366-00B817430565}
 const GUID g_pdStatChartID = {0x6918E561, 0x0132, 0x43CB, {0xA3, 0x66, 0x00, 0xB8, 0x17, 0x43, 0x05, 0x65}};
@@ -15,9 +19,48 @@ PD_REGISTER_FACTORY(PdStatusChart, g_pdStatChartID)
 
 namespace {
 CRITICAL_SECTION g_CurrentDataLock;
+
+constexpr CHT_FLAGS StatusFlags = 0x003C;  // forcing marks (bits 2 to 4) and read valid (5)
+constexpr CHT_FLAGS ForcingFlags = 0x001C;
+
+// The trend sample of a value as the row's format reads it.
+DWORD TrendSample(DWORD value, STATUS_FORMAT format, OPERAND_SIZE size)
+{
+    switch (format)
+    {
+    case STATUS_FORMAT_SIGNED:
+        if (size == OPSIZE_BYTE)
+            return static_cast<DWORD>(static_cast<LONG>(static_cast<signed char>(value & 0xFF)));
+        if (size == OPSIZE_WORD)
+            return static_cast<DWORD>(static_cast<LONG>(static_cast<SHORT>(value & 0xFFFF)));
+        return value;
+    case STATUS_FORMAT_UNSIGNED:
+    case STATUS_FORMAT_HEX:
+    case STATUS_FORMAT_BINARY:
+    case STATUS_FORMAT_ASCII:
+    case STATUS_FORMAT_BIT:
+    case STATUS_FORMAT_FLOAT: // the 32 bits are the float
+        return value;
+    default:
+        return 0;
+    }
+}
+
+// The bytes of a string's data from where they start to the end of their buffer.
+const BYTE* StringBytes(const EOS_STATUS_DATA& data, DWORD& count)
+{
+    count = 0;
+    if (data.m_ppBuffer == nullptr || *data.m_ppBuffer == nullptr || data.m_pnLength == nullptr)
+        return nullptr;
+    const DWORD start = data.m_nOffset < 0 ? 0 : static_cast<DWORD>(data.m_nOffset);
+    if (start >= *data.m_pnLength)
+        return nullptr;
+    count = *data.m_pnLength - start;
+    return *data.m_ppBuffer + start;
+}
 } // namespace
 
-PdStatusChart::PdStatusChart(PdObject* pContainer) : PdLeaf(pContainer)
+PdStatusChart::PdStatusChart(PdObject* pContainer) : PdEosStatBase(pContainer)
 {
     PdStatusChart::Empty();
 }
@@ -57,7 +100,7 @@ PdStatusChart& PdStatusChart::operator=(const PdStatusChart& other)
     if (this == &other)
         return *this;
     Empty();
-    PdLeaf::operator=(other);
+    PdEosStatBase::operator=(other);
     m_nViewType = other.m_nViewType;
     m_aPassword.Copy(other.m_aPassword);
     for (size_t i = 0; i < other.m_aRows.size(); ++i)
@@ -74,7 +117,7 @@ void* PdStatusChart::QueryBase(const GUID& clsid) const
 {
     if (clsid == g_pdStatChartID)
         return const_cast<PdStatusChart*>(this);
-    return PdLeaf::QueryBase(clsid);
+    return PdEosStatBase::QueryBase(clsid);
 }
 
 PdObject* PdStatusChart::Clone() const
@@ -112,7 +155,7 @@ PdNodeType PdStatusChart::GetNodeType() const
 {
     if (IsUserProtected() || IsLibProtected() || IsWizProtected() || IsSysProtected())
         return PdNodeTypeChart;
-    return PdLeaf::GetNodeType();
+    return PdEosStatBase::GetNodeType();
 }
 
 PdStatusChartMap* PdStatusChart::GetChartMap() const
@@ -257,22 +300,147 @@ void PdStatusChart::SwitchToValue()
     }
 }
 
-void PdStatusChart::CleanStatus(WORD nFirst, WORD nLast)
+void PdStatusChart::StatusRange(WORD nFirst, WORD nLast, size_t& first, size_t& last) const
 {
-    size_t first = nFirst;
-    size_t last = nLast;
+    first = nFirst;
+    last = nLast;
     if (m_nViewType != 0)
     {
         first = 0;
         last = m_aRows.size();
     }
+}
+
+bool PdStatusChart::StatusAddress(const PdStatus& row, ADDRESS_STRUCT& address) const
+{
+    if (row.IsEmpty() || row.IsIllegalUse() || row.IsUndefined())
+        return false;
+    // Symbols are the project's: a chart outside a project cannot resolve them.
+    if (row.GetOperand().m_nKind == OPERAND_VARIABLE && QueryContainer(g_pdProjectID) == nullptr)
+        return false;
+    address = row.GetAddressStruct();
+    return true;
+}
+
+void PdStatusChart::GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequests, WORD nFirst, WORD nLast)
+{
+    GetStatusRequests(requests, stringRequests, nFirst, nLast, nullptr, TRUE);
+}
+
+void PdStatusChart::GetStatusRequests(PdEosTree& requests, PdEosTree& stringRequests, WORD nFirst, WORD nLast,
+                                      HWND hWnd, BOOL bIncludeAQ)
+{
+    size_t first = 0;
+    size_t last = 0;
+    StatusRange(nFirst, nLast, first, last);
+    if (PdStatusChartMap* pMap = GetChartMap())
+        pMap->SelectChart(this, hWnd);
+    for (size_t i = first; i <= last && i < m_aRows.size(); ++i)
+    {
+        const PdStatus* pRow = m_aRows[i].get();
+        ADDRESS_STRUCT address;
+        if (pRow == nullptr || !StatusAddress(*pRow, address))
+            continue;
+        if (!bIncludeAQ && pRow->GetOperand().m_Address.m_eArea == AREA_AQ)
+            continue;
+        // SetAt leaves an address that is already requested as it is.
+        requests.SetAt(address, EOS_STATUS_DATA());
+        if (pRow->GetStatusFormat() == STATUS_FORMAT_STRING)
+            stringRequests.SetAt(address, EOS_STATUS_DATA());
+    }
+}
+
+void PdStatusChart::StoreStatusData(const PdForcedTree& forced, const PdEosTree& data, const PdEosTree& stringData,
+                                    WORD nFirst, WORD nLast)
+{
+    if (GetChartMap() == nullptr)
+        return;
+    size_t first = 0;
+    size_t last = 0;
+    StatusRange(nFirst, nLast, first, last);
+    for (size_t i = first; i <= last && i < m_aRows.size(); ++i)
+    {
+        PdStatus* pRow = m_aRows[i].get();
+        ADDRESS_STRUCT address;
+        if (pRow == nullptr || !StatusAddress(*pRow, address))
+            continue;
+        const auto* pData = data.FindNode(address);
+        if (pData == nullptr)
+            continue;
+        BYTE extra = 0;
+        const DWORD value = UnpackStatusData(pData->value, address, extra);
+
+        PdTrendData* pTrend = pRow->GetTrendDataPtr();
+        if (pTrend != nullptr && pTrend->GetTrendArrayPtr(m_nViewType) != nullptr)
+        {
+            TREND_VALUE sample;
+            sample.m_dwValue = TrendSample(value, pRow->GetStatusFormat(), address.m_eSize);
+            pRow->SetCurrent(sample);
+            pRow->SetMaximum(address.m_eSize);
+            pRow->SetMinimum(address.m_eSize);
+            // The caller holds the current-data lock: the latest value is written in place.
+            const bool bTimerCounter = address.m_eArea == AREA_T || address.m_eArea == AREA_C;
+            PdTrendArray* pLatest = pTrend->GetLatestArrayPtr();
+            if (pLatest->GetSize() > 0)
+                (*pLatest)[0].m_dwValue = bTimerCounter ? PreserveTCData(pData->value) : value;
+        }
+
+        pRow->SetReadEmpty();
+        if (pRow->GetStatusFormat() == STATUS_FORMAT_STRING)
+        {
+            const auto* pString = stringData.FindNode(address);
+            DWORD count = 0;
+            const BYTE* pText = pString != nullptr ? StringBytes(pString->value, count) : nullptr;
+            // The length comes from the controller: only the bytes that are there are taken.
+            if (pText != nullptr)
+                pRow->SetStrRead(pText, static_cast<int>(std::min(count, value)));
+        }
+        else
+        {
+            pRow->SetRead(value);
+        }
+        pRow->SetTCRead(extra);
+        pRow->SetFlags(static_cast<CHT_FLAGS>((pRow->GetFlags() & ~ForcingFlags) | 0x0020));
+        switch (GetForcedEffect(forced, address))
+        {
+        case eACTUALLY_FORCED:
+            pRow->SetActuallyForced(1);
+            break;
+        case eINDIRECTLY_FORCED:
+            pRow->SetIndirectlyForced(1);
+            break;
+        case ePARTIALLY_FORCED:
+            pRow->SetPartiallyForce(1);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void PdStatusChart::UpdateChart(WORD nFirst, WORD nLast, const COperand& operand, WORD nSkip,
+                                const CByteArray& bytes)
+{
+    for (size_t i = nFirst; i <= nLast && i < m_aRows.size(); ++i)
+    {
+        PdStatus* pRow = m_aRows[i].get();
+        if (i != nSkip && pRow != nullptr && pRow->GetOperand() == operand)
+            pRow->SetStrRead(bytes);
+    }
+}
+
+void PdStatusChart::CleanStatus(WORD nFirst, WORD nLast)
+{
+    size_t first = 0;
+    size_t last = 0;
+    StatusRange(nFirst, nLast, first, last);
     for (size_t i = first; i <= last && i < m_aRows.size(); ++i)
     {
         PdStatus* pRow = m_aRows[i].get();
         if (pRow == nullptr)
             continue;
         pRow->SetReadEmpty();
-        pRow->SetFlags(static_cast<CHT_FLAGS>(pRow->GetFlags() & ~0x003Cu));
+        pRow->SetFlags(static_cast<CHT_FLAGS>(pRow->GetFlags() & ~StatusFlags));
     }
 }
 
@@ -283,7 +451,7 @@ void PdStatusChart::SetProtection(Pd_PROTECTION nProtection, const CByteArray& p
     if (!bOwn && (Pd_ID::ChangeProtection(GetProtection(), nProtection) & PD_PROT_UNPROTECTED) == 0 &&
         password.GetSize() > 0 && PdGetPasswordScrambler() == nullptr)
         THROW_STATUS(SC_NO_PASSWORD_SCRAMBLER);
-    PdLeaf::SetProtection(nProtection);
+    PdEosStatBase::SetProtection(nProtection);
     if (bOwn)
         return;
     m_aPassword.RemoveAll();
