@@ -382,12 +382,21 @@ void PdProject::GetDeviceIDs(CString& type, CString& version) const
     version = m_strDeviceVersion.m_Text;
 }
 
-void PdProject::SetDeviceIDs(const CString& type, const CString& version)
+LONG PdProject::SetDeviceIDs(const CString& type, const CString& version)
 {
-    m_strDeviceType = type;
-    m_strDeviceVersion = version;
+    if (type == m_strDeviceType.m_Text && version == m_strDeviceVersion.m_Text)
+        return 0;
+    const int defaults = SystemBlockAtDefaults();
+    CString newType = type;
+    CString newVersion = version;
+    const LONG result = LoadDeviceProfile(newType, newVersion);
+    m_strDeviceType = newType;
+    m_strDeviceVersion = newVersion;
     if (PdNode* pNode = GetNode(m_nDeviceNode))
-        pNode->SetName(EXString(type));
+        pNode->SetName(EXString(newType));
+    CleanComparedTimes();
+    ApplyDeviceFeatures(defaults);
+    return result;
 }
 
 void PdProject::SetSigServer(ISigZelServer* pServer)

@@ -12,6 +12,7 @@
 #include <Sysbase/ICommZel.h>
 #include <Sysbase/PdDeviceProfile.h>
 #include <Sysbase/PdString.h>
+#include <Sysbase/PdWizardConfiguration.h>
 
 #include <memory>
 
@@ -62,6 +63,10 @@ class PdPouMap;
 class PdProjectHost;
 class PdStatusChartMap;
 class PdWizardConfigList;
+class PdDataBlock;
+class PdDataBlockMap;
+class PdGlbTable;
+class PdStatusChart;
 
 // The maps of units, data blocks, charts and symbol tables, the cross reference and the
 // wizard configuration list are owned as model objects made by the object factory from
@@ -93,7 +98,10 @@ public:
     void SetCompromised(BOOL b) { m_bCompromised = b; }
     BOOL IsCompromised() const { return m_bCompromised; }
     void DefaultName(BOOL b) { m_bDefaultName = b; }
-    void SetInRunModeEdit(BOOL b) { m_bInRunModeEdit = b; }
+    // Switching on takes the controller's lock for this process (a refused lock throws its
+    // code and leaves the flag off); switching off leaves run-mode edit in every unit and
+    // gives the lock back. Nothing when unchanged.
+    void SetInRunModeEdit(BOOL bOn);
     BOOL IsInRunModeEdit() const { return m_bInRunModeEdit; }
     OPRND_ADDRESS_MODE GetAddressMode() const { return m_nAddressMode; }
     void SetAddressMode(OPRND_ADDRESS_MODE mode) { m_nAddressMode = mode; }
@@ -105,6 +113,8 @@ public:
     void SetCommEntryPoint(const CString& s) { m_strCommEntryPoint = s; }
     const BAUD_RATE& GetBaudRate() const { return m_nBaudRate; }
     void SetBaudRate(BAUD_RATE rate) { m_nBaudRate = rate; }
+    // Ports 0 and 1 also take the rate into the system block.
+    void SetBaudRate(BAUD_RATE rate, WORD nPort);
     CString GetVersionText() const { return m_strVersion.m_Text; }
 
     // Print settings.
@@ -133,9 +143,11 @@ public:
     void SetUnknownParms(const CByteArray& bytes) { m_UnknownParms.Copy(bytes); }
     void GetFeatureList(CByteArray& bytes) const { bytes.Copy(m_FeatureList); }
     void SetFeatureList(const CByteArray& bytes) { m_FeatureList.Copy(bytes); }
-    // The controller the project is for; renames the device node of the project tree.
+    // The controller the project is for; renames the device node of the project tree. New ids
+    // load the device profile and the feature list from the feature server (the result of
+    // that load is returned; the ids are stored even when it fails).
     void GetDeviceIDs(CString& type, CString& version) const;
-    void SetDeviceIDs(const CString& type, const CString& version);
+    LONG SetDeviceIDs(const CString& type, const CString& version);
     DWORD GetDeviceNodeHandle() const { return m_nDeviceNode; }
     void SetSDBBlockMode(int nMode1, int nMode2)
     {
@@ -265,6 +277,17 @@ public:
     // The controller at the communication remote address.
     HRESULT IsPLCPasswordProtected(BOOL& flag);
     HRESULT IsPLCRestrictedUpload(BOOL& flag);
+    // (PdProjectLink.cpp) The profile's ladder memory words (with or without program edit in
+    // RUN as the system block says).
+    HRESULT GetLadMemWords(LONG& count);
+    // Logs every setting of the system block that the profile does not support; count is the
+    // number of findings counted, first stays 0.
+    HRESULT ValidateSystemBlock(WORD& first, WORD& count);
+    // Network type from the access point, process id stamped; with bSetStation a Tarvic
+    // address gives its station to port 0 or 1 of the system block.
+    void SetPrjRemoteAddress(const sCOMMZel_NETWORK_INFO& info, WORD nPort, BOOL bSetStation);
+    // Both addresses take the access point's network type (nothing when it cannot be had).
+    void SetNetworkInfoType();
     // ---- end of device profile and controller link ----
 
     // ---- Program code model (PdProject.cpp) ----
@@ -296,8 +319,106 @@ public:
     void RefreshSymUses(int flag);
     // ---- end of program code model ----
 
+    // ---- Project contents (PdProjectContents.cpp) ----
+    // Passed to the map that owns the objects; 0, null or a null id while the map is missing.
+    WORD GetPouCnt(Pd_IDType type) const;
+    Pd_ID AddPou(Pd_IDType type, const PdPou* pPou);
+    BOOL AddPou(const Pd_ID& id);
+    BOOL SetPou(const Pd_ID& id, const PdPou* pPou);
+    BOOL DelPou(const Pd_ID& id);
+    BOOL ReplacePouAt(const Pd_ID& id, const PdPou* pPou);
+    EXString CreateUniqueName(const Pd_ID& id, const EXString& name) const;
+    BOOL SetName(const Pd_ID& id, const EXString& name);
+    using PdFolder::SetName;
+    BOOL SetGuid(const Pd_ID& id, const GUID& guid);
+    BOOL MovPou(const Pd_ID& oldId, const Pd_ID& newId);
+    BOOL MovPou(const EXString& oldName, const EXString& newName);
+    void RenameCall(const Pd_ID& id, const CString& oldName, const CString& newName);
+    // 1 and the id of the first unit of that name, else 0.
+    int FindPouByName(const EXString& name, Pd_ID& id) const;
+
+    int GetSymTableCnt(Pd_IDType type) const;
+    Pd_ID GetSymTableId(Pd_IDType type, int nIndex) const;
+    PdGlbTable* GetSymTable(const Pd_ID& id) const;
+    PdGlbTable* GetSymTable(const GUID& guid) const;
+    // The first table of that name, compared without case; null for none.
+    PdGlbTable* GetSymTable(const char* pName) const;
+    Pd_ID AddSymTable(Pd_IDType type);
+    BOOL AddSymTable(const Pd_ID& id);
+    BOOL SetSymTable(const Pd_ID& id, const PdGlbTable& table);
+    BOOL DelSymTable(const Pd_ID& id);
+    int LoadSymbolTable(const Pd_ID& id, const CString& path);
+    int SaveSymbolTable(const Pd_ID& id, const CString& path) const;
+    int GetNumLibsInUse() const;
+
+    WORD GetStatusChartCnt(Pd_IDType type) const;
+    Pd_ID GetStatusChartId(Pd_IDType type, int nIndex) const;
+    WORD GetStatusChartOffset(const Pd_ID& id, Pd_IDType type) const;
+    PdStatusChart* GetStatusChart(const Pd_ID& id) const;
+    PdStatusChart* GetStatusChart(const char* pName) const;
+    Pd_ID AddStatusChart(Pd_IDType type);
+    BOOL AddStatusChart(const Pd_ID& id);
+    BOOL SetStatusChart(const Pd_ID& id, const PdStatusChart* pChart);
+    BOOL DelStatusChart(const Pd_ID& id);
+
+    PdDataBlockMap* GetDBMap() const;
+    WORD GetDataBlockCnt(Pd_IDType type) const;
+    PdDataBlock* GetDataBlock(const Pd_ID& id) const;
+    PdDataBlock* GetDataBlock(Pd_IDType type, WORD nOffset) const;
+    PdDataBlock* GetDataBlock(const char* pName) const;
+    Pd_ID AddDataBlock(Pd_IDType type);
+    BOOL AddDataBlock(const Pd_ID& id);
+    BOOL SetDataBlock(const Pd_ID& id, const PdDataBlock* pBlock);
+    BOOL DelDataBlock(const Pd_ID& id);
+    BOOL ReplaceDBAt(const Pd_ID& id, const PdDataBlock* pBlock);
+    BOOL MovDB(const Pd_ID& oldId, const Pd_ID& newId);
+    EXString CreateDBName(BOOL flag) const;
+    LONG DeleteAllDBBookmarks();
+
+    // What the user may do with an object, by its id's type, offset and protection.
+    int CanDelete(const Pd_ID& id) const;
+    int CanCut(const Pd_ID& id) const;
+    int CanCopy(const Pd_ID& id) const;
+    int CanRename(const Pd_ID& id) const;
+    int CanShowProperties(const Pd_ID& id) const;
+    int CanExport(const Pd_ID& id) const;
+
+    // The wizard configurations.
+    int GetNumWizardConfigs() const;
+    PdWizardConfiguration* GetWizardConfigAt(int nIndex) const;
+    int RemoveWizardConfigAt(int nIndex);
+    int GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE type) const;
+    // Replaces the configuration of the same type and unique identifier, else adds a copy.
+    void StoreWizardConfig(const PdWizardConfiguration& config);
+    void GetTypeAndUIForConfigAtAbsoluteIndex(int nIndex, WIZARD_CONFIG_TYPE& type, LONG& uniqueId) const;
+    // -1 for flag 0; else the program block version the wizards in use need (6 to 9).
+    LONG SelectBlockVersion(int flag) const;
+    // A copy of the index-th configuration of the type (counted in list order; the caller
+    // owns it); an index outside the type's range throws 0xE0000AF0.
+    std::unique_ptr<PdWizardConfiguration> GetTDQ3WizardConfigAt(int nIndex) const;
+    std::unique_ptr<PdWizardConfiguration> GetPIDWizardConfigAt(int nIndex) const;
+    std::unique_ptr<PdWizardConfiguration> GetNETWizardConfigAt(int nIndex) const;
+    std::unique_ptr<PdWizardConfiguration> GetMotionModuleWizardConfigAt(int nIndex) const;
+    std::unique_ptr<PdWizardConfiguration> GetModemModuleWizardConfigAt(int nIndex) const;
+    std::unique_ptr<PdWizardConfiguration> GetASiWizardConfigAt(int nIndex) const;
+    std::unique_ptr<PdWizardConfiguration> GetEthernetWizardConfigAt(int nIndex) const;
+    std::unique_ptr<PdWizardConfiguration> GetInternetWizardConfigAt(int nIndex) const;
+    std::unique_ptr<PdWizardConfiguration> GetRecipeWizardConfigAt(int nIndex) const;
+    std::unique_ptr<PdWizardConfiguration> GetDataLogWizardConfigAt(int nIndex) const;
+    std::unique_ptr<PdWizardConfiguration> GetPTOWizardConfigAt(int nIndex) const;
+    // ---- end of project contents ----
+
 private:
     friend class PdProjectHost;
+    // Device change helpers (PdProjectLink.cpp): the profile loaded for new ids (which may
+    // take the feature server's own texts), which system block parts sit at the controller
+    // defaults (bit 0 retentive ranges, bit 1 analog filters), and the new features handed
+    // to the system block with those parts reset to the new defaults.
+    HRESULT LoadDeviceProfile(CString& type, CString& version);
+    int SystemBlockAtDefaults();
+    void ApplyDeviceFeatures(int defaults);
+    // The index-th configuration of the type, copied; throws 0xE0000AF0 when there is none.
+    std::unique_ptr<PdWizardConfiguration> WizardConfigOfType(WIZARD_CONFIG_TYPE type, int nIndex) const;
     // Body helpers (PdProjectBody.cpp).
     void RetrieveRemoteAddress(CCompMemFile& file, int nVersion);
     void RetrievePrintSettings(CCompMemFile& file, int nVersion);

@@ -1,0 +1,627 @@
+// PdProject: the units, symbol tables, status charts, data blocks and wizard configurations of
+// a project as its callers reach them, and what the user may do with each.
+#include "Sysbase/PdProject.h"
+
+#include "Sysbase/PdDataBlock.h"
+#include "Sysbase/PdDataBlockMap.h"
+#include "Sysbase/PdGlbTable.h"
+#include "Sysbase/PdGlbTableMap.h"
+#include "Sysbase/PdPou.h"
+#include "Sysbase/PdPouMap.h"
+#include "Sysbase/PdStatusChart.h"
+#include "Sysbase/PdStatusChartMap.h"
+#include "Sysbase/PdWizardConfigList.h"
+
+#include <Ifaceset/StatusCode.h>
+
+namespace
+{
+constexpr STATUSCODE SC_NO_SUCH_WIZARD_CONFIG = ZelResult(0xE0000AF0);
+
+// Wizard configuration types.
+constexpr WIZARD_CONFIG_TYPE WIZ_TDQ3 = 1;
+constexpr WIZARD_CONFIG_TYPE WIZ_PID = 2;
+constexpr WIZARD_CONFIG_TYPE WIZ_NET = 8;
+constexpr WIZARD_CONFIG_TYPE WIZ_MOTION_MODULE = 16;
+constexpr WIZARD_CONFIG_TYPE WIZ_MODEM_MODULE = 32;
+constexpr WIZARD_CONFIG_TYPE WIZ_ASI = 64;
+constexpr WIZARD_CONFIG_TYPE WIZ_ETHERNET = 128;
+constexpr WIZARD_CONFIG_TYPE WIZ_INTERNET = 129;
+constexpr WIZARD_CONFIG_TYPE WIZ_RECIPE = 130;
+constexpr WIZARD_CONFIG_TYPE WIZ_DATA_LOG = 131;
+constexpr WIZARD_CONFIG_TYPE WIZ_PTO = 132;
+
+// Protection nibbles and owners of an id's flags.
+constexpr Pd_PROTECTION PROT_UNPROTECTED = 0x00F;
+constexpr Pd_PROTECTION PROT_USER = 0x111;
+
+// Data block tables from this offset on are not the user's.
+constexpr WORD FIRST_SYSTEM_DB_OFFSET = 127;
+
+bool InRange(Pd_IDType type, Pd_IDType first, Pd_IDType last)
+{
+    return type >= first && type <= last;
+}
+
+bool Unprotected(const Pd_ID& id)
+{
+    return (id.protection & PROT_UNPROTECTED) != 0;
+}
+
+template <class T>
+T* As(PdObject* pObject, const GUID& clsid)
+{
+    return pObject != nullptr ? static_cast<T*>(pObject->QueryBase(clsid)) : nullptr;
+}
+
+PdPouMap* Pous(const PdProject& project)
+{
+    return As<PdPouMap>(project.GetPouMapObject(), g_pdPouMapID);
+}
+
+PdGlbTableMap* Tables(const PdProject& project)
+{
+    return As<PdGlbTableMap>(project.GetSymTableMapObject(), g_pdGlbTableMapID);
+}
+
+PdStatusChartMap* Charts(const PdProject& project)
+{
+    return As<PdStatusChartMap>(project.GetStatusChartMapObject(), g_pdStatChartMapID);
+}
+
+bool SameName(const PdNode& node, const char* pName)
+{
+    return node.GetName().CompareNoCase(pName) == 0;
+}
+} // namespace
+
+// ---- Units ----
+
+WORD PdProject::GetPouCnt(Pd_IDType type) const
+{
+    const PdPouMap* pMap = Pous(*this);
+    return pMap != nullptr ? pMap->GetCnt(type) : 0;
+}
+
+Pd_ID PdProject::AddPou(Pd_IDType type, const PdPou* pPou)
+{
+    PdPouMap* pMap = Pous(*this);
+    return pMap != nullptr ? pMap->Add(type, pPou) : Pd_ID();
+}
+
+BOOL PdProject::AddPou(const Pd_ID& id)
+{
+    PdPouMap* pMap = Pous(*this);
+    return pMap != nullptr ? pMap->AddAt(id) : FALSE;
+}
+
+BOOL PdProject::SetPou(const Pd_ID& id, const PdPou* pPou)
+{
+    PdPouMap* pMap = Pous(*this);
+    return pMap != nullptr ? pMap->ReplaceAt(id, pPou) : FALSE;
+}
+
+BOOL PdProject::DelPou(const Pd_ID& id)
+{
+    PdPouMap* pMap = Pous(*this);
+    return pMap != nullptr ? pMap->RemoveAt(id) : FALSE;
+}
+
+BOOL PdProject::ReplacePouAt(const Pd_ID& id, const PdPou* pPou)
+{
+    PdPouMap* pMap = Pous(*this);
+    return pMap != nullptr ? pMap->ReplaceAt(Pd_ID(id), pPou) : FALSE;
+}
+
+EXString PdProject::CreateUniqueName(const Pd_ID& id, const EXString& name) const
+{
+    const PdPouMap* pMap = Pous(*this);
+    return pMap != nullptr ? pMap->CreateUniqueName(id, name) : EXString();
+}
+
+BOOL PdProject::SetName(const Pd_ID& id, const EXString& name)
+{
+    PdPouMap* pMap = Pous(*this);
+    return pMap != nullptr ? pMap->SetName(id, name) : FALSE;
+}
+
+BOOL PdProject::SetGuid(const Pd_ID& id, const GUID& guid)
+{
+    PdPouMap* pMap = Pous(*this);
+    return pMap != nullptr ? pMap->SetGUID(id, guid) : FALSE;
+}
+
+BOOL PdProject::MovPou(const Pd_ID& oldId, const Pd_ID& newId)
+{
+    PdPouMap* pMap = Pous(*this);
+    return pMap != nullptr ? pMap->MoveTo(oldId, newId) : FALSE;
+}
+
+BOOL PdProject::MovPou(const EXString& oldName, const EXString& newName)
+{
+    PdPouMap* pMap = Pous(*this);
+    return pMap != nullptr ? pMap->MoveTo(oldName, newName) : FALSE;
+}
+
+void PdProject::RenameCall(const Pd_ID& id, const CString& oldName, const CString& newName)
+{
+    if (PdPouMap* pMap = Pous(*this))
+        pMap->RenameCall(id, oldName, newName);
+}
+
+int PdProject::FindPouByName(const EXString& name, Pd_ID& id) const
+{
+    const PdPouMap* pMap = Pous(*this);
+    if (pMap == nullptr)
+        return 0;
+    for (PdPouMap::POSITION pos = pMap->GetStartPosition(); pos != nullptr;)
+    {
+        Pd_ID found;
+        PdPou* pPou = nullptr;
+        PdPouMap::GetNextAssoc(pos, found, pPou);
+        if (pPou != nullptr && pPou->GetName().operator==(static_cast<const CString&>(name)))
+        {
+            id = found;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// ---- Symbol tables ----
+
+int PdProject::GetSymTableCnt(Pd_IDType type) const
+{
+    const PdGlbTableMap* pMap = Tables(*this);
+    return pMap != nullptr ? pMap->GetCnt(type) : 0;
+}
+
+Pd_ID PdProject::GetSymTableId(Pd_IDType type, int nIndex) const
+{
+    const PdGlbTableMap* pMap = Tables(*this);
+    return pMap != nullptr ? pMap->GetId(type, nIndex) : Pd_ID();
+}
+
+PdGlbTable* PdProject::GetSymTable(const Pd_ID& id) const
+{
+    const PdGlbTableMap* pMap = Tables(*this);
+    PdGlbTable* pTable = nullptr;
+    return pMap != nullptr && pMap->GetAt(id, pTable) ? pTable : nullptr;
+}
+
+PdGlbTable* PdProject::GetSymTable(const GUID& guid) const
+{
+    const PdGlbTableMap* pMap = Tables(*this);
+    PdGlbTable* pTable = nullptr;
+    return pMap != nullptr && pMap->GetAt(guid, pTable) ? pTable : nullptr;
+}
+
+PdGlbTable* PdProject::GetSymTable(const char* pName) const
+{
+    const PdGlbTableMap* pMap = Tables(*this);
+    if (pMap == nullptr || pName == nullptr)
+        return nullptr;
+    for (auto pos = pMap->GetStartPosition(); pos != nullptr;)
+    {
+        Pd_ID id;
+        PdGlbTable* pTable = nullptr;
+        pMap->GetNextAssoc(pos, id, pTable);
+        if (pTable != nullptr && SameName(*pTable, pName))
+            return pTable;
+    }
+    return nullptr;
+}
+
+Pd_ID PdProject::AddSymTable(Pd_IDType type)
+{
+    PdGlbTableMap* pMap = Tables(*this);
+    return pMap != nullptr ? pMap->Add(type) : Pd_ID();
+}
+
+BOOL PdProject::AddSymTable(const Pd_ID& id)
+{
+    PdGlbTableMap* pMap = Tables(*this);
+    return pMap != nullptr && pMap->InsertAt(id, PdGlbTable()) ? TRUE : FALSE;
+}
+
+BOOL PdProject::SetSymTable(const Pd_ID& id, const PdGlbTable& table)
+{
+    PdGlbTableMap* pMap = Tables(*this);
+    return pMap != nullptr && pMap->InsertAt(id, table) ? TRUE : FALSE;
+}
+
+BOOL PdProject::DelSymTable(const Pd_ID& id)
+{
+    PdGlbTableMap* pMap = Tables(*this);
+    return pMap != nullptr && pMap->RemoveAt(id) ? TRUE : FALSE;
+}
+
+int PdProject::LoadSymbolTable(const Pd_ID& id, const CString& path)
+{
+    PdGlbTableMap* pMap = Tables(*this);
+    return pMap != nullptr ? pMap->Retrieve(id, path) : 0;
+}
+
+int PdProject::SaveSymbolTable(const Pd_ID& id, const CString& path) const
+{
+    const PdGlbTableMap* pMap = Tables(*this);
+    return pMap != nullptr ? pMap->Store(id, path) : 0;
+}
+
+int PdProject::GetNumLibsInUse() const
+{
+    return GetSymTableCnt(3002);
+}
+
+// ---- Status charts ----
+
+WORD PdProject::GetStatusChartCnt(Pd_IDType type) const
+{
+    const PdStatusChartMap* pMap = Charts(*this);
+    return pMap != nullptr ? pMap->GetCnt(type) : 0;
+}
+
+Pd_ID PdProject::GetStatusChartId(Pd_IDType type, int nIndex) const
+{
+    const PdStatusChartMap* pMap = Charts(*this);
+    return pMap != nullptr ? pMap->GetId(type, nIndex) : Pd_ID();
+}
+
+WORD PdProject::GetStatusChartOffset(const Pd_ID& id, Pd_IDType type) const
+{
+    const PdStatusChartMap* pMap = Charts(*this);
+    return pMap != nullptr ? pMap->GetOffset(id, type) : 0xFFFF;
+}
+
+PdStatusChart* PdProject::GetStatusChart(const Pd_ID& id) const
+{
+    const PdStatusChartMap* pMap = Charts(*this);
+    PdStatusChart* pChart = nullptr;
+    return pMap != nullptr && pMap->GetAt(id, pChart) ? pChart : nullptr;
+}
+
+PdStatusChart* PdProject::GetStatusChart(const char* pName) const
+{
+    const PdStatusChartMap* pMap = Charts(*this);
+    if (pMap == nullptr || pName == nullptr)
+        return nullptr;
+    const int count = pMap->GetCnt(4002);
+    for (int i = 0; i < count; ++i)
+    {
+        PdStatusChart* pChart = nullptr;
+        if (pMap->GetAt(pMap->GetId(4002, i), pChart) && pChart != nullptr && SameName(*pChart, pName))
+            return pChart;
+    }
+    return nullptr;
+}
+
+Pd_ID PdProject::AddStatusChart(Pd_IDType type)
+{
+    PdStatusChartMap* pMap = Charts(*this);
+    return pMap != nullptr ? pMap->Add(type) : Pd_ID();
+}
+
+BOOL PdProject::AddStatusChart(const Pd_ID& id)
+{
+    PdStatusChartMap* pMap = Charts(*this);
+    const PdStatusChart empty;
+    return pMap != nullptr ? pMap->InsertAt(id, &empty) : FALSE;
+}
+
+BOOL PdProject::SetStatusChart(const Pd_ID& id, const PdStatusChart* pChart)
+{
+    PdStatusChartMap* pMap = Charts(*this);
+    return pMap != nullptr ? pMap->ReplaceAt(id, pChart) : FALSE;
+}
+
+BOOL PdProject::DelStatusChart(const Pd_ID& id)
+{
+    PdStatusChartMap* pMap = Charts(*this);
+    return pMap != nullptr ? pMap->RemoveAt(id) : FALSE;
+}
+
+// ---- Data blocks ----
+
+PdDataBlockMap* PdProject::GetDBMap() const
+{
+    return As<PdDataBlockMap>(GetDBMapObject(), g_pdDataBlockMapID);
+}
+
+WORD PdProject::GetDataBlockCnt(Pd_IDType type) const
+{
+    const PdDataBlockMap* pMap = GetDBMap();
+    return pMap != nullptr ? pMap->GetCnt(type) : 0;
+}
+
+PdDataBlock* PdProject::GetDataBlock(const Pd_ID& id) const
+{
+    const PdDataBlockMap* pMap = GetDBMap();
+    PdDataBlock* pBlock = nullptr;
+    return pMap != nullptr && pMap->GetAt(id, pBlock) ? pBlock : nullptr;
+}
+
+PdDataBlock* PdProject::GetDataBlock(Pd_IDType type, WORD nOffset) const
+{
+    return GetDataBlock(Pd_ID(type, nOffset, 1, GUID_NULL));
+}
+
+PdDataBlock* PdProject::GetDataBlock(const char* pName) const
+{
+    const PdDataBlockMap* pMap = GetDBMap();
+    if (pMap == nullptr || pName == nullptr)
+        return nullptr;
+    for (PdDataBlockMap::POSITION pos = pMap->GetStartPosition(); pos != nullptr;)
+    {
+        Pd_ID id;
+        PdDataBlock* pBlock = nullptr;
+        PdDataBlockMap::GetNextAssoc(pos, id, pBlock);
+        if (pBlock != nullptr && SameName(*pBlock, pName))
+            return pBlock;
+    }
+    return nullptr;
+}
+
+Pd_ID PdProject::AddDataBlock(Pd_IDType type)
+{
+    PdDataBlockMap* pMap = GetDBMap();
+    return pMap != nullptr ? pMap->Add(type) : Pd_ID();
+}
+
+BOOL PdProject::AddDataBlock(const Pd_ID& id)
+{
+    PdDataBlockMap* pMap = GetDBMap();
+    const PdDataBlock empty;
+    return pMap != nullptr ? pMap->InsertAt(id, &empty) : FALSE;
+}
+
+BOOL PdProject::SetDataBlock(const Pd_ID& id, const PdDataBlock* pBlock)
+{
+    PdDataBlockMap* pMap = GetDBMap();
+    return pMap != nullptr ? pMap->ReplaceAt(id, pBlock) : FALSE;
+}
+
+BOOL PdProject::DelDataBlock(const Pd_ID& id)
+{
+    PdDataBlockMap* pMap = GetDBMap();
+    return pMap != nullptr ? pMap->RemoveAt(id) : FALSE;
+}
+
+BOOL PdProject::ReplaceDBAt(const Pd_ID& id, const PdDataBlock* pBlock)
+{
+    PdDataBlockMap* pMap = GetDBMap();
+    return pMap != nullptr ? pMap->ReplaceAt(Pd_ID(id), pBlock) : FALSE;
+}
+
+BOOL PdProject::MovDB(const Pd_ID& oldId, const Pd_ID& newId)
+{
+    PdDataBlockMap* pMap = GetDBMap();
+    return pMap != nullptr ? pMap->MoveTo(oldId, newId) : FALSE;
+}
+
+EXString PdProject::CreateDBName(BOOL flag) const
+{
+    const PdDataBlockMap* pMap = GetDBMap();
+    return pMap != nullptr ? pMap->CreateUniqueName(flag) : EXString();
+}
+
+LONG PdProject::DeleteAllDBBookmarks()
+{
+    PdDataBlockMap* pMap = GetDBMap();
+    return pMap != nullptr ? pMap->DeleteAllBookmarks() : 0;
+}
+
+// ---- Permissions ----
+
+int PdProject::CanDelete(const Pd_ID& id) const
+{
+    const Pd_IDType t = id.type;
+    if (t == 1001 || t == 1002)
+        return 1;
+    if (t == 3000)
+        return GetSymTableCnt(3000) > 1 ? 1 : 0;
+    if (t == 3001)
+    {
+        const PdGlbTable* pTable = GetSymTable(id);
+        return pTable != nullptr && pTable->IsWizProtected() ? 1 : 0;
+    }
+    if (t == 4000)
+    {
+        // Every project keeps at least one chart of the user's own.
+        int userCharts = 0;
+        const int count = GetStatusChartCnt(4002);
+        for (int i = 0; i < count; ++i)
+        {
+            const PdStatusChart* pChart = GetStatusChart(GetStatusChartId(4002, i));
+            if (pChart != nullptr && pChart->IsUserProtected())
+                ++userCharts;
+        }
+        return userCharts > 1 ? 1 : 0;
+    }
+    if (t == 5000)
+    {
+        const PdDataBlock* pNamed = GetDataBlock(id);
+        if (pNamed != nullptr && pNamed->IsWizProtected())
+            return 1;
+        // Every project keeps at least one table that is not a wizard's.
+        int ownTables = 0;
+        if (const PdDataBlockMap* pMap = GetDBMap())
+        {
+            for (PdDataBlockMap::POSITION pos = pMap->GetStartPosition(); pos != nullptr;)
+            {
+                Pd_ID blockId;
+                PdDataBlock* pBlock = nullptr;
+                PdDataBlockMap::GetNextAssoc(pos, blockId, pBlock);
+                if (blockId.type == 5000 && pBlock != nullptr && !pBlock->IsWizProtected())
+                    ++ownTables;
+            }
+        }
+        return ownTables > 1 ? 1 : 0;
+    }
+    if (InRange(t, 7000, 7012))
+        return id.offset != 0xFFFF ? 1 : 0;
+    return 0;
+}
+
+int PdProject::CanCopy(const Pd_ID& id) const
+{
+    const Pd_IDType t = id.type;
+    const bool bKind = t == 1001 || t == 1002 || InRange(t, 5000, 5002) || InRange(t, 3000, 3003) ||
+                       InRange(t, 4000, 4002);
+    return bKind && Unprotected(id) && (id.protection & PROT_USER) != 0 ? 1 : 0;
+}
+
+int PdProject::CanCut(const Pd_ID& id) const
+{
+    return CanDelete(id) && CanCopy(id) && Unprotected(id) ? 1 : 0;
+}
+
+int PdProject::CanRename(const Pd_ID& id) const
+{
+    const Pd_IDType t = id.type;
+    const bool bKind = InRange(t, 1000, 1004) || InRange(t, 4000, 4002) || t == 3000 ||
+                       (InRange(t, 5000, 5002) && id.offset < FIRST_SYSTEM_DB_OFFSET);
+    return bKind && Unprotected(id) ? 1 : 0;
+}
+
+int PdProject::CanShowProperties(const Pd_ID& id) const
+{
+    return !InRange(id.type, 5000, 5002) || id.offset < FIRST_SYSTEM_DB_OFFSET ? 1 : 0;
+}
+
+int PdProject::CanExport(const Pd_ID& id) const
+{
+    if (InRange(id.type, 5000, 5002))
+        return 1;
+    return InRange(id.type, 1000, 1004) && Unprotected(id) ? 1 : 0;
+}
+
+// ---- Wizard configurations ----
+
+int PdProject::GetNumWizardConfigs() const
+{
+    const PdWizardConfigList* pList = GetWizardListPointer();
+    return pList != nullptr ? pList->GetSize() : 0;
+}
+
+PdWizardConfiguration* PdProject::GetWizardConfigAt(int nIndex) const
+{
+    const PdWizardConfigList* pList = GetWizardListPointer();
+    return pList != nullptr ? pList->GetAt(nIndex) : nullptr;
+}
+
+int PdProject::RemoveWizardConfigAt(int nIndex)
+{
+    if (PdWizardConfigList* pList = GetWizardListPointer())
+        pList->RemoveAt(nIndex, 1);
+    return 1;
+}
+
+int PdProject::GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE type) const
+{
+    const PdWizardConfigList* pList = GetWizardListPointer();
+    return pList != nullptr ? pList->GetNumWizardConfigsOfType(type) : 0;
+}
+
+void PdProject::StoreWizardConfig(const PdWizardConfiguration& config)
+{
+    if (PdWizardConfigList* pList = GetWizardListPointer())
+        pList->StoreConfig(config, 1);
+}
+
+void PdProject::GetTypeAndUIForConfigAtAbsoluteIndex(int nIndex, WIZARD_CONFIG_TYPE& type, LONG& uniqueId) const
+{
+    if (const PdWizardConfiguration* pConfig = GetWizardConfigAt(nIndex))
+    {
+        type = pConfig->GetConfigType();
+        uniqueId = pConfig->GetUniqueIdentifier();
+    }
+}
+
+LONG PdProject::SelectBlockVersion(int flag) const
+{
+    if (flag == 0)
+        return -1;
+    const PdWizardConfigList* pList = GetWizardListPointer();
+    if (pList == nullptr)
+        return 6;
+    if (pList->Is406WizardUsed() == 1)
+        return 9;
+    if (pList->Is404WizardUsed())
+        return 8;
+    if (pList->Is402WizardUsed())
+        return 7;
+    return 6;
+}
+
+std::unique_ptr<PdWizardConfiguration> PdProject::WizardConfigOfType(WIZARD_CONFIG_TYPE type, int nIndex) const
+{
+    const PdWizardConfigList* pList = GetWizardListPointer();
+    const PdWizardConfiguration* pConfig =
+        pList != nullptr && nIndex >= 0 ? pList->GetWizardConfigOfTypeAtIndex(type, nIndex) : nullptr;
+    if (pConfig == nullptr)
+        THROW_STATUS(SC_NO_SUCH_WIZARD_CONFIG);
+    // The copy keeps the configuration's own class.
+    std::unique_ptr<PdObject> pCopy(pConfig->Clone());
+    auto* pTyped = pCopy != nullptr ? static_cast<PdWizardConfiguration*>(pCopy->QueryBase(g_pdWizardConfigurationID))
+                                    : nullptr;
+    if (pTyped == nullptr)
+        THROW_STATUS(SC_NO_SUCH_WIZARD_CONFIG);
+    pCopy.release();
+    pTyped->SetContainer(nullptr);
+    return std::unique_ptr<PdWizardConfiguration>(pTyped);
+}
+
+std::unique_ptr<PdWizardConfiguration> PdProject::GetTDQ3WizardConfigAt(int nIndex) const
+{
+    return WizardConfigOfType(WIZ_TDQ3, nIndex);
+}
+
+std::unique_ptr<PdWizardConfiguration> PdProject::GetPIDWizardConfigAt(int nIndex) const
+{
+    return WizardConfigOfType(WIZ_PID, nIndex);
+}
+
+std::unique_ptr<PdWizardConfiguration> PdProject::GetNETWizardConfigAt(int nIndex) const
+{
+    return WizardConfigOfType(WIZ_NET, nIndex);
+}
+
+std::unique_ptr<PdWizardConfiguration> PdProject::GetMotionModuleWizardConfigAt(int nIndex) const
+{
+    return WizardConfigOfType(WIZ_MOTION_MODULE, nIndex);
+}
+
+std::unique_ptr<PdWizardConfiguration> PdProject::GetModemModuleWizardConfigAt(int nIndex) const
+{
+    return WizardConfigOfType(WIZ_MODEM_MODULE, nIndex);
+}
+
+std::unique_ptr<PdWizardConfiguration> PdProject::GetASiWizardConfigAt(int nIndex) const
+{
+    return WizardConfigOfType(WIZ_ASI, nIndex);
+}
+
+std::unique_ptr<PdWizardConfiguration> PdProject::GetEthernetWizardConfigAt(int nIndex) const
+{
+    return WizardConfigOfType(WIZ_ETHERNET, nIndex);
+}
+
+std::unique_ptr<PdWizardConfiguration> PdProject::GetInternetWizardConfigAt(int nIndex) const
+{
+    return WizardConfigOfType(WIZ_INTERNET, nIndex);
+}
+
+std::unique_ptr<PdWizardConfiguration> PdProject::GetRecipeWizardConfigAt(int nIndex) const
+{
+    return WizardConfigOfType(WIZ_RECIPE, nIndex);
+}
+
+std::unique_ptr<PdWizardConfiguration> PdProject::GetDataLogWizardConfigAt(int nIndex) const
+{
+    return WizardConfigOfType(WIZ_DATA_LOG, nIndex);
+}
+
+std::unique_ptr<PdWizardConfiguration> PdProject::GetPTOWizardConfigAt(int nIndex) const
+{
+    return WizardConfigOfType(WIZ_PTO, nIndex);
+}

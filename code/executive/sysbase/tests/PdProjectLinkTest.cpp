@@ -1,0 +1,285 @@
+// Tests of the project's device change, the system block against the device profile, the
+// controller addresses and baud rate, and program edit in RUN.
+#include <Sysbase/PdComServers.h>
+#include <Sysbase/PdNetworkInfo.h>
+#include <Sysbase/PdProject.h>
+
+#include "FakeCommZel.h"
+
+#include <Eventkeep/Eventkeep.h>
+#include <Ifaceset/StatusCode.h>
+#include <com/ClassRegistry.h>
+#include <testing/TempDir.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ADDRESS_STRUCT Address(DWORD area, OPERAND_SIZE size, DWORD offset)
+{
+    ADDRESS_STRUCT a;
+    a.m_eMode = ADDR_DIRECT;
+    a.m_eArea = static_cast<MEMORY_AREA_MASK>(area);
+    a.m_eSize = size;
+    a.m_ulOffset = offset;
+    return a;
+}
+
+int EventCount()
+{
+    int count = 0;
+    LOG_GetNumEvents(&count);
+    return count;
+}
+
+// The project with a device profile, the device feature server of the shipped features and a
+// fake connection server in the global server slots.
+class PdProjectLinkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(ZelRegisterServerLibrary(ZEL_FEATSERVER_LIBRARY), S_OK);
+        ASSERT_EQ(m_pServer.CoCreateInstance(CLSID_DeviceZelFeatureServer), S_OK);
+        m_pComm = new FakeCommZel;
+        m_pComm->AddRef();
+        m_pOldComm = g_pIComm;
+        m_pOldServer = g_pIDeviceZelFeatureServer;
+        g_pIComm = m_pComm;
+        g_pIDeviceZelFeatureServer = m_pServer;
+        m_pProject = std::make_unique<PdProject>();
+        ASSERT_EQ(m_pProject->CreateProfile(), S_OK);
+        LOG_ClearEvents();
+    }
+    void TearDown() override
+    {
+        m_pProject.reset();
+        g_pIComm = m_pOldComm;
+        g_pIDeviceZelFeatureServer = m_pOldServer;
+        m_pComm->Release();
+        LOG_ClearEvents();
+    }
+
+    zeltest::ScopedRegistry m_Registry;
+    CComPtr<IDeviceZelFeatureServer> m_pServer;
+    FakeCommZel* m_pComm = nullptr;
+    ICommZel* m_pOldComm = nullptr;
+    IDeviceZelFeatureServer* m_pOldServer = nullptr;
+    std::unique_ptr<PdProject> m_pProject;
+};
+
+TEST_F(PdProjectLinkTest, NewDeviceLoadsTheProfileAndTheFeatureList)
+{
+    PdProject& project = *m_pProject;
+    ASSERT_EQ(project.SetDeviceIDs("CPU M3P", "02.01"), S_OK);
+    CString type, version;
+    project.GetDeviceIDs(type, version);
+    EXPECT_EQ(type, "CPU M3P");
+    BOOL m3p = FALSE;
+    ASSERT_EQ(project.GetProjectProfile()->IsCPUM3P(&m3p), S_OK);
+    EXPECT_TRUE(m3p);
+    CByteArray features;
+    project.GetFeatureList(features);
+    EXPECT_GT(features.GetSize(), 0);
+    // The node of the project tree carries the device's name.
+    EXPECT_EQ(CString(project.GetNode(project.GetDeviceNodeHandle())->GetName()), type);
+
+    // The same ids again change nothing, not even the compared times.
+    const SYSTEMTIME stamp{2020, 1, 0, 2, 3, 4, 5, 6};
+    project.SetComparedTimes(stamp, stamp);
+    CByteArray changed;
+    changed.Add(0x42);
+    project.SetFeatureList(changed);
+    EXPECT_EQ(project.SetDeviceIDs(type, version), 0);
+    SYSTEMTIME created{}, modified{};
+    project.GetComparedTimes(created, modified);
+    EXPECT_EQ(created.wYear, 2020);
+    project.GetFeatureList(features);
+    EXPECT_EQ(features.GetSize(), 1);
+}
+
+TEST_F(PdProjectLinkTest, UnknownDeviceIsStoredAndItsFailureReturned)
+{
+    PdProject& project = *m_pProject;
+    CByteArray held;
+    held.Add(7);
+    project.SetFeatureList(held);
+    const LONG result = project.SetDeviceIDs("CPU Q9", "01.00");
+    EXPECT_LT(result, 0);
+    CString type, version;
+    project.GetDeviceIDs(type, version);
+    EXPECT_EQ(type, "CPU Q9");
+    EXPECT_EQ(CString(project.GetNode(project.GetDeviceNodeHandle())->GetName()), "CPU Q9");
+    CByteArray features;
+    project.GetFeatureList(features);
+    EXPECT_EQ(features.GetSize(), 1) << "the held feature list stays";
+
+    // Without a feature server the ids are stored and nothing fails.
+    g_pIDeviceZelFeatureServer = nullptr;
+    EXPECT_EQ(project.SetDeviceIDs("CPU X9", "02.00"), 0);
+    project.GetDeviceIDs(type, version);
+    EXPECT_EQ(type, "CPU X9");
+}
+
+TEST_F(PdProjectLinkTest, LadderMemoryFollowsProgramEditInRun)
+{
+    PdProject& project = *m_pProject;
+    ASSERT_EQ(project.SetDeviceIDs("CPU M3P", "02.01"), S_OK);
+    LONG words = 0;
+    ASSERT_EQ(project.GetLadMemWords(words), S_OK);
+    LONG expected = 0;
+    project.GetProjectProfile()->GetMemoryLimits(project.SystemBlockData().GetProgramEditInRun().IsEnabled() ? 16 : 13,
+                                                 &expected);
+    EXPECT_EQ(words, expected);
+    EXPECT_GT(words, 0);
+}
+
+TEST_F(PdProjectLinkTest, ValidateSystemBlockCountsAndLogsFindings)
+{
+    PdProject& project = *m_pProject;
+    ASSERT_EQ(project.SetDeviceIDs("CPU M3P", "02.01"), S_OK);
+    EXSBData& sdb = project.SystemBlockData();
+    WORD first = 9, count = 9;
+    ASSERT_EQ(project.ValidateSystemBlock(first, count), S_OK);
+    EXPECT_EQ(first, 0);
+    const WORD baseline = count;
+
+    // A timer range counts one byte per timer: 256 timers fit the 256 the controller has.
+    EXSBRetentiveRanges& ranges = sdb.GetRetentiveRanges();
+    ranges.SetAddress(0, Address(AREA_T, OPSIZE_WORD, 0));
+    ranges.SetNumberElements(0, 256);
+    ASSERT_EQ(project.ValidateSystemBlock(first, count), S_OK);
+    EXPECT_EQ(count, baseline);
+    const int before = EventCount();
+    ranges.SetNumberElements(0, 257);
+    ASSERT_EQ(project.ValidateSystemBlock(first, count), S_OK);
+    EXPECT_EQ(count, baseline + 1);
+    EXPECT_EQ(EventCount(), before + 1);
+
+    // An area that cannot be retentive is a finding too.
+    ranges.SetAddress(0, Address(AREA_I, OPSIZE_BYTE, 0));
+    ranges.SetNumberElements(0, 1);
+    ASSERT_EQ(project.ValidateSystemBlock(first, count), S_OK);
+    EXPECT_EQ(count, baseline + 1);
+
+    // A baud setting that names no rate stops the check.
+    sdb.GetCommunicationParms().SetBaudRate(0, 3);
+    EXPECT_EQ(project.ValidateSystemBlock(first, count), ZelResult(0xE0000AF2));
+}
+
+TEST_F(PdProjectLinkTest, ValidateSystemBlockAgainstASmallerController)
+{
+    PdProject& project = *m_pProject;
+    ASSERT_EQ(project.SetDeviceIDs("CPU L1", "01.10"), S_OK);
+    EXSBData& sdb = project.SystemBlockData();
+    WORD first = 0, count = 0;
+    ASSERT_EQ(project.ValidateSystemBlock(first, count), S_OK);
+    const WORD baseline = count;
+    const int events = EventCount();
+
+    // Port 0 of this controller has no setting 4; it has no port 1 to check.
+    sdb.GetCommunicationParms().SetBaudRate(0, 4);
+    sdb.GetCommunicationParms().SetBaudRate(1, 3);
+    ASSERT_EQ(project.ValidateSystemBlock(first, count), S_OK);
+    EXPECT_EQ(count, baseline + 1);
+
+    // Password level 4 is logged but not counted.
+    sdb.GetProtection().SetRestrictionClass(4);
+    const int withBaud = EventCount();
+    EXPECT_GT(withBaud, events);
+    ASSERT_EQ(project.ValidateSystemBlock(first, count), S_OK);
+    EXPECT_EQ(count, baseline + 1);
+    EXPECT_EQ(EventCount(), withBaud + (withBaud - events) + 1);
+}
+
+TEST_F(PdProjectLinkTest, AddressesTakeTheNetworkTypeAndTheStation)
+{
+    PdProject& project = *m_pProject;
+    sCOMMZel_NETWORK_INFO info{eCOMMZel_NETWORK_INVALID, 7, 0, 0, 0, 0, FALSE};
+    project.SetPrjRemoteAddress(info, 1, TRUE);
+    EXPECT_EQ(project.GetPrjRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TARVIC);
+    EXPECT_EQ(project.GetPrjRemoteAddress().m_dwProcessId, PdNetworkInfo::CurrentProcessId());
+    EXPECT_EQ(project.SystemBlockData().GetCommunicationParms().GetNodeAddress(1), 7);
+
+    // Without the flag, or over TCP/IP, the system block keeps its station.
+    info.m_lStationAddress = 9;
+    project.SetPrjRemoteAddress(info, 1, FALSE);
+    EXPECT_EQ(project.SystemBlockData().GetCommunicationParms().GetNodeAddress(1), 7);
+    m_pComm->m_nProtocol = eCOMMZel_PROTOCOL_TCPIP;
+    project.SetPrjRemoteAddress(info, 1, TRUE);
+    EXPECT_EQ(project.GetPrjRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TCPIP);
+    EXPECT_EQ(project.SystemBlockData().GetCommunicationParms().GetNodeAddress(1), 7);
+
+    project.SetNetworkInfoType();
+    EXPECT_EQ(project.GetCommRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TCPIP);
+    m_pComm->m_nProtocol = 0;
+    project.SetNetworkInfoType();
+    EXPECT_EQ(project.GetCommRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TARVIC);
+    EXPECT_EQ(project.GetPrjRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TARVIC);
+    // An access point that cannot be asked changes nothing.
+    m_pComm->m_nProtocol = eCOMMZel_PROTOCOL_TCPIP;
+    m_pComm->m_hrAccessPoint = E_FAIL;
+    project.SetNetworkInfoType();
+    EXPECT_EQ(project.GetCommRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TARVIC);
+
+    project.SetBaudRate(2, 0);
+    EXPECT_EQ(project.GetBaudRate(), 2);
+    EXPECT_EQ(project.SystemBlockData().GetCommunicationParms().GetBaudRate(0), 2);
+    project.SetBaudRate(4, 5);
+    EXPECT_EQ(project.GetBaudRate(), 4);
+    EXPECT_EQ(project.SystemBlockData().GetCommunicationParms().GetBaudRate(0), 2);
+}
+
+// A connection server whose lock is taken by another client.
+class BusyCommZel final : public ZelComObject<BusyCommZel, ICommZel>
+{
+public:
+    HRESULT BuildAnyPointerFromAddrStruct(ADDRESS_STRUCT, int, BYTE**, int*) override { return E_NOTIMPL; }
+    HRESULT DecodeAnyPointerFromAddrStruct(const BYTE*, int, ADDRESS_STRUCT*) override { return E_NOTIMPL; }
+    HRESULT UploadBlock(const sCOMMZel_NETWORK_INFO&, LONG, LONG, LONG, BYTE**, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetEdgeTable(const sCOMMZel_NETWORK_INFO&, LONG, BYTE**, LONG*) override { return E_NOTIMPL; }
+    HRESULT ReadOutputTable(const sCOMMZel_NETWORK_INFO&, BYTE**, LONG*, BOOL*, LONG*) override { return E_NOTIMPL; }
+    HRESULT DataRead(const sCOMMZel_NETWORK_INFO&, sCOMMZel_MEM_STRUCT*, LONG) override { return E_NOTIMPL; }
+    HRESULT GetActualDevice(const sCOMMZel_NETWORK_INFO&, LPOLESTR*, LPOLESTR*) override { return E_NOTIMPL; }
+    HRESULT SendPoll(const sCOMMZel_NETWORK_INFO&) override { return E_NOTIMPL; }
+    HRESULT GetMCSize(const sCOMMZel_NETWORK_INFO&, sCOMMZel_MC_DATA*) override { return E_NOTIMPL; }
+    HRESULT GetAccessPointData(sCOMMZel_AP_DATA*) override { return E_NOTIMPL; }
+    HRESULT LockSemaphore(DWORD) override { return ZelResult(0xA0080020); }
+    HRESULT UnlockSemaphore(DWORD) override { return S_OK; }
+    HRESULT GetServerObject(REFIID, void**) override { return E_NOINTERFACE; }
+};
+
+TEST_F(PdProjectLinkTest, RunModeEditHoldsTheControllersLock)
+{
+    PdProject& project = *m_pProject;
+    const DWORD me = PdNetworkInfo::CurrentProcessId();
+    project.SetInRunModeEdit(TRUE);
+    EXPECT_TRUE(project.IsInRunModeEdit());
+    EXPECT_EQ(m_pComm->m_dwLockedBy, me);
+    // Unchanged: nothing is asked of the connection server.
+    m_pComm->m_dwLockedBy = 12345;
+    project.SetInRunModeEdit(TRUE);
+    EXPECT_EQ(m_pComm->m_dwLockedBy, 12345u);
+    project.SetInRunModeEdit(FALSE);
+    EXPECT_FALSE(project.IsInRunModeEdit());
+    EXPECT_EQ(m_pComm->m_dwLockedBy, 0u);
+
+    // A refused lock keeps the project out of run-mode edit.
+    BusyCommZel* pBusy = new BusyCommZel;
+    pBusy->AddRef();
+    g_pIComm = pBusy;
+    try
+    {
+        project.SetInRunModeEdit(TRUE);
+        ADD_FAILURE() << "a refused lock must fail";
+    }
+    catch (const CStatusException& code)
+    {
+        EXPECT_EQ(code.GetStatusCode(), ZelResult(0xA0080020));
+    }
+    EXPECT_FALSE(project.IsInRunModeEdit());
+    g_pIComm = m_pComm;
+    pBusy->Release();
+}
+
+} // namespace
