@@ -1,7 +1,10 @@
 // Benchmarks of SavePrj and OpenPrj on a large project: 200 units with 2,000 networks and
-// 20,000 instructions, 3,000 symbols and 10 charts. The counter PeakRSS_MB is the process's
+// 20,000 instructions, 3,000 symbols, 128 data-block tabs and 10 charts. The counter PeakRSS_MB is the process's
 // peak resident size after the benchmark; run each benchmark in a process of its own
 // (--benchmark_filter) to read its own peak.
+#include <Sysbase/PdDBLine.h>
+#include <Sysbase/PdDataBlock.h>
+#include <Sysbase/PdDataBlockMap.h>
 #include <Sysbase/PdGlbTable.h>
 #include <Sysbase/PdGlbTableMap.h>
 #include <Sysbase/PdGlobal.h>
@@ -29,6 +32,8 @@ constexpr int NetworksPerUnit = 10;
 constexpr int InstructionsPerNetwork = 10;
 constexpr int Symbols = 3000;
 constexpr int Charts = 10;
+constexpr int DataBlockTabs = 128;
+constexpr WORD LinesPerDataBlock = 8;
 
 // A fresh folder for the benchmark's file, removed with it.
 class BenchDir final
@@ -84,6 +89,37 @@ void FillLargeProject(PdProject& project)
     auto* pCharts = static_cast<PdStatusChartMap*>(project.GetStatusChartMapObject()->QueryBase(g_pdStatChartMapID));
     for (int c = 0; c < Charts; ++c)
         pCharts->Add(4000);
+    auto* pBlocks = static_cast<PdDataBlockMap*>(project.GetDBMapObject()->QueryBase(g_pdDataBlockMapID));
+    PdDBLine line;
+    for (int b = 0; b < DataBlockTabs; ++b)
+    {
+        PdDataBlock* pBlock = nullptr;
+        if (!pBlocks->GetAt(pBlocks->Add(5000), pBlock) || pBlock == nullptr)
+            continue;
+        for (WORD n = 0; n < LinesPerDataBlock; ++n)
+        {
+            line.SetID(n);
+            pBlock->InsertAt(n, &line);
+        }
+    }
+}
+
+int CountNetworks(PdProject& project)
+{
+    auto* pPous = static_cast<PdPouMap*>(project.GetPouMapObject()->QueryBase(g_pdPouMapID));
+    int nNetworks = 0;
+    for (int u = 0; u < Units; ++u)
+    {
+        PdPou* pPou = nullptr;
+        if (pPous->GetAt(Pd_ID(PD_IDTYPE_SBR, static_cast<WORD>(u), PD_PROT_DEFAULT, GUID_NULL), pPou))
+            nNetworks += pPou->GetNumNetworks();
+    }
+    return nNetworks;
+}
+
+int CountDataBlocks(PdProject& project)
+{
+    return static_cast<PdDataBlockMap*>(project.GetDBMapObject()->QueryBase(g_pdDataBlockMapID))->GetCnt(5000);
 }
 
 void BM_SavePrj(benchmark::State& state)
@@ -111,6 +147,13 @@ void BM_OpenPrj(benchmark::State& state)
         FillLargeProject(project);
         if (project.SavePrj(path) != 0)
             state.SkipWithError("save failed");
+    }
+    {
+        // The file holds the whole project: every unit, network and data-block tab comes back.
+        PdProject project;
+        if (project.OpenPrj(path, "", "") != 0 || CountNetworks(project) != Units * NetworksPerUnit ||
+            CountDataBlocks(project) != DataBlockTabs)
+            state.SkipWithError("the project did not come back whole");
     }
     for (auto _ : state)
     {
