@@ -366,7 +366,7 @@ void PdDataBlock::SetProtection(Pd_PROTECTION protection, const CByteArray& pass
         return;
     CByteArray copy;
     copy.Copy(password);
-    PdGetPasswordScrambler()(copy, PdBlockPasswordKey);
+    PdGetPasswordScrambler()(copy, PdBlockPasswordKey());
     m_Password.Copy(copy);
 }
 

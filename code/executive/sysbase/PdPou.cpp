@@ -235,7 +235,7 @@ void PdPou::Scramble()
     PdPasswordScrambleFn pfn = PdGetPasswordScrambler();
     if (pfn == nullptr)
         THROW_STATUS(SC_NO_PASSWORD_SCRAMBLER);
-    pfn(m_Password, PdBlockPasswordKey);
+    pfn(m_Password, PdBlockPasswordKey());
 }
 
 void PdPou::SetProtection(Pd_PROTECTION protection, const CByteArray& password)

@@ -151,19 +151,34 @@ void PdReplaceFileWith(const CString& target, const BYTE* pData, size_t nSize)
     }
 }
 
-WORD PdGetProjectPasswordKey()
+namespace {
+
+// A 16-bit key word from a local-machine value of the project file's key, or the default.
+WORD ReadKeySetting(const char* pValueName, WORD nDefault)
 {
     HKEY hKey = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, ProjectFileKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
-        return DEFAULT_PROJECT_PASSWORD_KEY;
+        return nDefault;
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof value;
-    const LONG rc = RegQueryValueExA(hKey, "PasswordKey", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+    const LONG rc = RegQueryValueExA(hKey, pValueName, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
     RegCloseKey(hKey);
     if (rc != ERROR_SUCCESS || type != REG_DWORD || size != sizeof value)
-        return DEFAULT_PROJECT_PASSWORD_KEY;
+        return nDefault;
     return static_cast<WORD>(value);
+}
+
+} // namespace
+
+WORD PdGetProjectPasswordKey()
+{
+    return ReadKeySetting("PasswordKey", DEFAULT_PROJECT_PASSWORD_KEY);
+}
+
+WORD PdBlockPasswordKey()
+{
+    return ReadKeySetting("BlockPasswordKey", DEFAULT_BLOCK_PASSWORD_KEY);
 }
 
 long Pd_GLOBAL_EnCrypt(BYTE* pBytes, WORD nKey, int nLength)

@@ -1,8 +1,10 @@
 // Tests of the project file: round trips of whole projects, the written file read by an
 // independent Python reader, hand-built older headers and bodies, every refusal of opening,
 // saves that fail without harm, library files and the wizard configuration records.
+#include <Sysbase/PdDataBlock.h>
 #include <Sysbase/PdDataBlockMap.h>
 #include <Sysbase/PdGlbTableMap.h>
+#include <Sysbase/PdPasswordScrambler.h>
 #include <Sysbase/PdInstructionList.h>
 #include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPouMap.h>
@@ -28,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -383,6 +386,39 @@ TEST_F(ProjectFileTest, ScrambleKeyIsASetting)
     EXPECT_EQ(PdGetProjectPasswordKey(), 0x4321);
     // A file scrambled under another key does not give its password back.
     EXPECT_EQ(PdProject().OpenPrj(PathOf("k.pdp"), "abc", ""), SC_PRJ_WRONG_PASSWORD);
+}
+
+// Unit and data block passwords are held scrambled under the block key setting.
+TEST_F(ProjectFileTest, BlockPasswordKeyIsASetting)
+{
+    auto scrambled = [](const char* text, WORD nKey) {
+        CByteArray bytes = Bytes(text);
+        Pd_GLOBAL_EnCrypt(bytes.GetData(), nKey, static_cast<int>(bytes.GetSize()));
+        return Text(bytes);
+    };
+    auto held = [] {
+        PdPou unit;
+        unit.SetProtection(0x100, Bytes("unit"));
+        PdDataBlock block;
+        block.SetProtection(0x100, Bytes("block"));
+        return std::make_pair(Text(unit.GetPassword()), Text(block.GetPassword()));
+    };
+    EXPECT_EQ(PdBlockPasswordKey(), DEFAULT_BLOCK_PASSWORD_KEY);
+    EXPECT_EQ(held(), std::make_pair(scrambled("unit", DEFAULT_BLOCK_PASSWORD_KEY),
+                                      scrambled("block", DEFAULT_BLOCK_PASSWORD_KEY)));
+
+    HKEY hKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\Brunnel\\Common\\ProjectFile", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &hKey, nullptr),
+              ERROR_SUCCESS);
+    const DWORD key = 0x1357;
+    RegSetValueExA(hKey, "BlockPasswordKey", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&key), sizeof key);
+    // A value of another type is no key.
+    RegSetValueExA(hKey, "PasswordKey", 0, REG_SZ, reinterpret_cast<const BYTE*>("1"), 2);
+    RegCloseKey(hKey);
+    EXPECT_EQ(PdBlockPasswordKey(), 0x1357);
+    EXPECT_EQ(PdGetProjectPasswordKey(), DEFAULT_PROJECT_PASSWORD_KEY);
+    EXPECT_EQ(held(), std::make_pair(scrambled("unit", 0x1357), scrambled("block", 0x1357)));
 }
 
 // Older headers: a body behind a header of the given layout.

@@ -10,8 +10,13 @@ using PdPasswordScrambleFn = void (*)(CByteArray& bytes, WORD nKey);
 void PdSetPasswordScrambler(PdPasswordScrambleFn pfn);
 PdPasswordScrambleFn PdGetPasswordScrambler();
 
-// The fixed keys under which unit and data block passwords and chart passwords are held.
-inline constexpr WORD PdBlockPasswordKey = 0x5A3C;
+// The key under which unit and data block passwords are held: the local-machine value
+// "BlockPasswordKey" of the key "Software\Halvren\Brunnel\Common\ProjectFile", default
+// DEFAULT_BLOCK_PASSWORD_KEY. Files written under one key keep their passwords only for
+// readers under the same key.
+inline constexpr WORD DEFAULT_BLOCK_PASSWORD_KEY = 0x5A3C;
+WORD PdBlockPasswordKey();
+// The fixed key under which chart passwords are held.
 inline constexpr WORD PdChartPasswordKey = 0x3C5A;
 
 // No scrambler is installed, so a password cannot be held.
