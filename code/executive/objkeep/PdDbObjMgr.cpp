@@ -28,14 +28,38 @@ bool StoreDbMap(PdProject& project, const Pd_ID&, CCompMemFile& file)
     if (pMap == nullptr)
         return false;
     pMap->Store(file);
+    // The map's stream leaves out the pages' time stamps (the project body carries them):
+    // they follow it in key order, so that an undo puts them back too.
+    file.WriteDWord(static_cast<DWORD>(pMap->GetCount()));
+    Pd_ID id;
+    PdDataBlock* pBlock = nullptr;
+    for (PdDataBlockMap::POSITION pos = pMap->GetStartPosition(); pos != nullptr;)
+    {
+        PdDataBlockMap::GetNextAssoc(pos, id, pBlock);
+        file.WriteSystemTime(pBlock->GetTimeCreated());
+        file.WriteSystemTime(pBlock->GetTimeModified());
+    }
     return true;
 }
 
 void RestoreDbMap(PdProject& project, const Pd_ID&, CCompMemFile* pFile)
 {
     PdDataBlockMap* pMap = MapOf(project);
-    if (pMap != nullptr && pFile != nullptr)
-        pMap->Retrieve(*pFile);
+    if (pMap == nullptr || pFile == nullptr)
+        return;
+    pMap->Retrieve(*pFile);
+    if (pFile->ReadDWord() != static_cast<DWORD>(pMap->GetCount()))
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+    Pd_ID id;
+    PdDataBlock* pBlock = nullptr;
+    for (PdDataBlockMap::POSITION pos = pMap->GetStartPosition(); pos != nullptr;)
+    {
+        PdDataBlockMap::GetNextAssoc(pos, id, pBlock);
+        const SYSTEMTIME created = pFile->ReadSystemTime();
+        const SYSTEMTIME modified = pFile->ReadSystemTime();
+        pBlock->SetTimeCreated(&created);
+        pBlock->SetTimeModified(&modified);
+    }
 }
 
 const bool g_bDbAreas =
