@@ -1,10 +1,55 @@
 // PdPrjObjMgr: project slots, the current project and its settings.
 #include <Objkeep/PdPrjObjMgr.h>
 
+#include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/EXSBData.h>
 #include <Objkeep/PdUndoMgr.h>
 #include <Sysbase/PdGlbTableMap.h>
 #include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdWizardConfigList.h>
+
+namespace
+{
+
+bool StoreWizardList(PdProject& project, const Pd_ID&, CCompMemFile& file)
+{
+    const PdWizardConfigList* pList = project.GetWizardListPointer();
+    if (pList == nullptr)
+        return false;
+    pList->Store(file);
+    return true;
+}
+
+void RestoreWizardList(PdProject& project, const Pd_ID&, CCompMemFile* pFile)
+{
+    PdWizardConfigList* pList = project.GetWizardListPointer();
+    if (pList != nullptr && pFile != nullptr)
+        pList->Retrieve(*pFile);
+}
+
+const bool g_bWizardAreas =
+    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_WIZARD_LIST, {&StoreWizardList, &RestoreWizardList}),
+     true);
+
+// The project's settings belong to no document of their own: a change of the wizard list
+// is taken into whatever transactions are open on the project (an unregistered recorder).
+class PdWizardRecorder final : public PdUndoMgr
+{
+public:
+    PdWizardRecorder() : PdUndoMgr(TRUE) {}
+
+    template <class F> LONG Run(F&& body) const
+    {
+        return Edit(
+            [&]()
+            {
+                Touch(PD_UNDO_AREA_WIZARD_LIST);
+                body();
+            });
+    }
+};
+
+} // namespace
 
 PdProject& PdPrjObjMgr::Current()
 {
@@ -334,4 +379,111 @@ LONG PdPrjObjMgr::SetReloadLibsOnNextOpen(int bReload)
 {
     g_Projects.SetReloadLibsOnNextOpen(bReload);
     return 0;
+}
+
+LONG PdPrjObjMgr::SelectBlockVersion(int bMx) const
+{
+    return ZelCatchStatus([&]() { return Current().SelectBlockVersion(bMx); });
+}
+
+LONG PdPrjObjMgr::IsPLCPasswordProtected(BOOL& bFlag)
+{
+    bFlag = FALSE;
+    return ZelCatchStatus([&]() { return Current().IsPLCPasswordProtected(bFlag); });
+}
+
+LONG PdPrjObjMgr::IsPLCRestrictedUpload(BOOL& bFlag)
+{
+    bFlag = FALSE;
+    return ZelCatchStatus([&]() { return Current().IsPLCRestrictedUpload(bFlag); });
+}
+
+LONG PdPrjObjMgr::StoreWizardConfig(const PdWizardConfiguration& config)
+{
+    if (g_pProject == nullptr)
+        return SC_OBJ_NO_PROJECT;
+    const PdWizardRecorder recorder;
+    return recorder.Run(
+        [&]()
+        {
+            Current().StoreWizardConfig(config);
+            Modified();
+        });
+}
+
+LONG PdPrjObjMgr::GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE type, int& count) const
+{
+    return ZelCatchStatus([&]() { count = Current().GetNumWizardConfigsOfType(type); });
+}
+
+LONG PdPrjObjMgr::WizardConfigAt(WizardGetter getter, int index,
+                                 std::unique_ptr<PdWizardConfiguration>& config)
+{
+    return ZelCatchStatus([&]() { config = (Current().*getter)(index); });
+}
+
+LONG PdPrjObjMgr::GetTDQ3WizardConfigAt(int index,
+                                        std::unique_ptr<PdWizardConfiguration>& config) const
+{
+    return WizardConfigAt(&PdProject::GetTDQ3WizardConfigAt, index, config);
+}
+
+LONG PdPrjObjMgr::GetPIDWizardConfigAt(int index,
+                                       std::unique_ptr<PdWizardConfiguration>& config) const
+{
+    return WizardConfigAt(&PdProject::GetPIDWizardConfigAt, index, config);
+}
+
+LONG PdPrjObjMgr::GetNETWizardConfigAt(int index,
+                                       std::unique_ptr<PdWizardConfiguration>& config) const
+{
+    return WizardConfigAt(&PdProject::GetNETWizardConfigAt, index, config);
+}
+
+LONG PdPrjObjMgr::GetMotionModuleWizardConfigAt(
+    int index, std::unique_ptr<PdWizardConfiguration>& config) const
+{
+    return WizardConfigAt(&PdProject::GetMotionModuleWizardConfigAt, index, config);
+}
+
+LONG PdPrjObjMgr::GetModemModuleWizardConfigAt(
+    int index, std::unique_ptr<PdWizardConfiguration>& config) const
+{
+    return WizardConfigAt(&PdProject::GetModemModuleWizardConfigAt, index, config);
+}
+
+LONG PdPrjObjMgr::GetASiWizardConfigAt(int index,
+                                       std::unique_ptr<PdWizardConfiguration>& config) const
+{
+    return WizardConfigAt(&PdProject::GetASiWizardConfigAt, index, config);
+}
+
+LONG PdPrjObjMgr::GetEthernetWizardConfigAt(int index,
+                                            std::unique_ptr<PdWizardConfiguration>& config) const
+{
+    return WizardConfigAt(&PdProject::GetEthernetWizardConfigAt, index, config);
+}
+
+LONG PdPrjObjMgr::GetInternetWizardConfigAt(int index,
+                                            std::unique_ptr<PdWizardConfiguration>& config) const
+{
+    return WizardConfigAt(&PdProject::GetInternetWizardConfigAt, index, config);
+}
+
+LONG PdPrjObjMgr::GetRecipeWizardConfigAt(int index,
+                                          std::unique_ptr<PdWizardConfiguration>& config) const
+{
+    return WizardConfigAt(&PdProject::GetRecipeWizardConfigAt, index, config);
+}
+
+LONG PdPrjObjMgr::GetDataLogWizardConfigAt(int index,
+                                           std::unique_ptr<PdWizardConfiguration>& config) const
+{
+    return WizardConfigAt(&PdProject::GetDataLogWizardConfigAt, index, config);
+}
+
+LONG PdPrjObjMgr::GetPTOWizardConfigAt(int index,
+                                       std::unique_ptr<PdWizardConfiguration>& config) const
+{
+    return WizardConfigAt(&PdProject::GetPTOWizardConfigAt, index, config);
 }

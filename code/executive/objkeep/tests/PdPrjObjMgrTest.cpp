@@ -1,6 +1,10 @@
 // Tests of the project object manager: slots, the current project and its settings.
 #include <Objkeep/PdPrjObjMgr.h>
 
+#include <Sysbase/PdComServers.h>
+#include <Sysbase/PdWizardConfigList.h>
+
+#include "FakeCommZel.h"
 #include "ObjkeepFixture.h"
 
 #include <testing/TempDir.h>
@@ -134,6 +138,242 @@ TEST(PdPrjObjMgrTest, FileOperationsWithoutAProject)
     PdPrjObjMgr prj;
     EXPECT_EQ(prj.SavePrj("x.pdp"), SC_OBJ_NO_PROJECT);
     EXPECT_EQ(prj.SwitchToSymbols(0x0BB80000), SC_OBJ_NO_PROJECT);
+}
+
+} // namespace
+
+namespace
+{
+
+// A text display configuration whose display code the block version choice reads.
+class TextDisplayConfig final : public PdWizardConfiguration
+{
+public:
+    explicit TextDisplayConfig(LONG nCode) : PdWizardConfiguration(1), m_nCode(nCode) {}
+    LONG GetTextDisplayCode() const override { return m_nCode; }
+    PdObject* Clone() const override { return new TextDisplayConfig(*this); }
+
+private:
+    LONG m_nCode;
+};
+
+// A modem module configuration that uses the features of its version 1.1.
+class ModemConfig final : public PdWizardConfiguration
+{
+public:
+    ModemConfig() : PdWizardConfiguration(32) {}
+    BOOL UsesVersion11Features() const override { return TRUE; }
+    PdObject* Clone() const override { return new ModemConfig(*this); }
+};
+
+PdWizardConfiguration Wizard(WIZARD_CONFIG_TYPE type, LONG uniqueId, const char* name)
+{
+    PdWizardConfiguration config(type);
+    config.SetUniqueIdentifier(uniqueId);
+    config.SetConfigurationName(name);
+    return config;
+}
+
+TEST(PdPrjObjMgrTest, WizardAndControllerOperationsNeedACurrentProject)
+{
+    PdPrjObjMgr prj;
+    BOOL flag = TRUE;
+    EXPECT_EQ(prj.IsPLCPasswordProtected(flag), SC_OBJ_NO_PROJECT);
+    EXPECT_FALSE(flag);
+    flag = TRUE;
+    EXPECT_EQ(prj.IsPLCRestrictedUpload(flag), SC_OBJ_NO_PROJECT);
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(prj.SelectBlockVersion(1), SC_OBJ_NO_PROJECT);
+    EXPECT_EQ(prj.StoreWizardConfig(Wizard(2, 1, "Loop")), SC_OBJ_NO_PROJECT);
+    int count = 0;
+    EXPECT_EQ(prj.GetNumWizardConfigsOfType(2, count), SC_OBJ_NO_PROJECT);
+    std::unique_ptr<PdWizardConfiguration> config;
+    EXPECT_EQ(prj.GetPIDWizardConfigAt(0, config), SC_OBJ_NO_PROJECT);
+    EXPECT_EQ(config, nullptr);
+}
+
+TEST_F(ObjkeepTest, BlockVersionFollowsTheWizardsInUse)
+{
+    EXPECT_EQ(m_Prj.SelectBlockVersion(1), 6);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(2, 1, "Loop")), 0);
+    EXPECT_EQ(m_Prj.SelectBlockVersion(1), 6);
+    const struct
+    {
+        LONG m_nCode;
+        LONG m_nVersion;
+    } cases[] = {{0, 6}, {3, 7}, {4, 8}, {5, 9}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_nCode);
+        TextDisplayConfig display(c.m_nCode);
+        display.SetUniqueIdentifier(c.m_nCode);
+        ASSERT_EQ(m_Prj.StoreWizardConfig(display), 0);
+        EXPECT_EQ(m_Prj.SelectBlockVersion(1), c.m_nVersion);
+        // Flag 0 answers -1 whatever the wizards.
+        EXPECT_EQ(m_Prj.SelectBlockVersion(0), -1);
+    }
+    g_pProject->GetWizardListPointer()->Empty();
+    ASSERT_EQ(m_Prj.StoreWizardConfig(ModemConfig()), 0);
+    EXPECT_EQ(m_Prj.SelectBlockVersion(1), 9);
+    EXPECT_EQ(m_Prj.SelectBlockVersion(0), -1);
+}
+
+TEST_F(ObjkeepTest, WizardConfigurationsByKind)
+{
+    using Getter = LONG (PdPrjObjMgr::*)(int, std::unique_ptr<PdWizardConfiguration>&) const;
+    const struct
+    {
+        const char* m_Name;
+        WIZARD_CONFIG_TYPE m_nType;
+        Getter m_pGet;
+    } kinds[] = {
+        {"text display", 1, &PdPrjObjMgr::GetTDQ3WizardConfigAt},
+        {"PID", 2, &PdPrjObjMgr::GetPIDWizardConfigAt},
+        {"network read/write", 8, &PdPrjObjMgr::GetNETWizardConfigAt},
+        {"motion module", 16, &PdPrjObjMgr::GetMotionModuleWizardConfigAt},
+        {"modem module", 32, &PdPrjObjMgr::GetModemModuleWizardConfigAt},
+        {"AS-Interface", 64, &PdPrjObjMgr::GetASiWizardConfigAt},
+        {"Ethernet", 128, &PdPrjObjMgr::GetEthernetWizardConfigAt},
+        {"Internet", 129, &PdPrjObjMgr::GetInternetWizardConfigAt},
+        {"recipe", 130, &PdPrjObjMgr::GetRecipeWizardConfigAt},
+        {"data log", 131, &PdPrjObjMgr::GetDataLogWizardConfigAt},
+        {"pulse train", 132, &PdPrjObjMgr::GetPTOWizardConfigAt},
+    };
+    // Two of each kind, interleaved, so that every index counts only its own kind.
+    for (LONG round = 0; round < 2; ++round)
+    {
+        for (const auto& k : kinds)
+        {
+            const CString name = CString(k.m_Name) + (round == 0 ? " A" : " B");
+            ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(k.m_nType, round, name)), 0);
+        }
+    }
+    for (const auto& k : kinds)
+    {
+        SCOPED_TRACE(k.m_Name);
+        int count = 0;
+        ASSERT_EQ(m_Prj.GetNumWizardConfigsOfType(k.m_nType, count), 0);
+        EXPECT_EQ(count, 2);
+        std::unique_ptr<PdWizardConfiguration> config;
+        ASSERT_EQ((m_Prj.*k.m_pGet)(1, config), 0);
+        ASSERT_NE(config, nullptr);
+        EXPECT_EQ(config->GetConfigType(), k.m_nType);
+        EXPECT_EQ(config->GetUniqueIdentifier(), 1);
+        CString name;
+        config->GetConfigurationName(name);
+        EXPECT_EQ(name, CString(k.m_Name) + " B");
+        // The copy is the caller's: changing it leaves the stored one alone.
+        config->SetConfigurationName("changed");
+        std::unique_ptr<PdWizardConfiguration> again;
+        ASSERT_EQ((m_Prj.*k.m_pGet)(1, again), 0);
+        again->GetConfigurationName(name);
+        EXPECT_EQ(name, CString(k.m_Name) + " B");
+
+        // Past the kind's range, and a negative index: the copy stays as it was.
+        const PdWizardConfiguration* pKept = again.get();
+        EXPECT_EQ((m_Prj.*k.m_pGet)(2, again), SC_OBJ_NO_WIZARD_CONFIG);
+        EXPECT_EQ((m_Prj.*k.m_pGet)(-1, again), SC_OBJ_NO_WIZARD_CONFIG);
+        EXPECT_EQ(again.get(), pKept);
+    }
+}
+
+TEST_F(ObjkeepTest, StoringAWizardConfigurationReplacesTheSameOneAndMarksTheProject)
+{
+    g_pProject->SetDirty(FALSE);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(130, 7, "Recipe")), 0);
+    EXPECT_TRUE(g_pProject->IsDirty());
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(130, 7, "Recipe 2")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(131, 7, "Log")), 0);
+    int count = 0;
+    ASSERT_EQ(m_Prj.GetNumWizardConfigsOfType(130, count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(g_pProject->GetNumWizardConfigs(), 2);
+    std::unique_ptr<PdWizardConfiguration> config;
+    ASSERT_EQ(m_Prj.GetRecipeWizardConfigAt(0, config), 0);
+    CString name;
+    config->GetConfigurationName(name);
+    EXPECT_EQ(name, "Recipe 2");
+}
+
+} // namespace
+
+namespace
+{
+
+// The controller reads through a fake connection server in g_pIComm.
+class PdPrjControllerTest : public ObjkeepTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjkeepTest::SetUp();
+        m_pComm = new FakeCommZel;
+        m_pComm->AddRef();
+        m_pSaved = g_pIComm;
+        g_pIComm = m_pComm;
+        sCOMMZel_NETWORK_INFO remote;
+        remote.m_lStationAddress = 5;
+        g_pProject->SetCommRemoteAddress(remote);
+    }
+    void TearDown() override
+    {
+        g_pIComm = m_pSaved;
+        m_pComm->Release();
+        ObjkeepTest::TearDown();
+    }
+
+    FakeCommZel* m_pComm = nullptr;
+    ICommZel* m_pSaved = nullptr;
+};
+
+TEST_F(PdPrjControllerTest, ProtectionLevelOfTheController)
+{
+    const struct
+    {
+        const char* m_Bytes;
+        int m_nLength;
+        HRESULT m_hr;
+        BOOL m_bProtected;
+        BOOL m_bRestricted;
+    } cases[] = {
+        {"\x00\x01", 2, S_OK, FALSE, FALSE},
+        {"\x00\x02", 2, S_OK, TRUE, FALSE},
+        {"\x00\x04", 2, S_OK, TRUE, TRUE},
+        {"\x01\x04", 2, S_OK, TRUE, FALSE},
+        // A short reply gives no level.
+        {"\x04", 1, E_FAIL, FALSE, FALSE},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_nLength == 2 ? c.m_Bytes[1] : -1);
+        m_pComm->m_ReadBytes.assign(c.m_Bytes, static_cast<size_t>(c.m_nLength));
+        BOOL flag = TRUE;
+        EXPECT_EQ(m_Prj.IsPLCPasswordProtected(flag), c.m_hr);
+        EXPECT_EQ(flag, c.m_bProtected);
+        flag = TRUE;
+        EXPECT_EQ(m_Prj.IsPLCRestrictedUpload(flag), c.m_hr);
+        EXPECT_EQ(flag, c.m_bRestricted);
+    }
+    // The word read is the system data word at byte 186 of the communication address.
+    EXPECT_EQ(m_pComm->m_LastDestination.m_lStationAddress, 5);
+    EXPECT_EQ(m_pComm->m_LastRead.m_sAddress.m_dwMemoryArea, static_cast<DWORD>(eCOMMZel_MEM_AREA_SD));
+    EXPECT_EQ(m_pComm->m_LastRead.m_sAddress.m_nByteOffset, 186);
+
+    // A failed read gives its status and the flag 0.
+    m_pComm->m_ReadBytes.assign("\x00\x04", 2);
+    m_pComm->m_hrRead = ZelResult(0xA0080002);
+    BOOL flag = TRUE;
+    EXPECT_EQ(m_Prj.IsPLCRestrictedUpload(flag), ZelResult(0xA0080002));
+    EXPECT_FALSE(flag);
+    flag = TRUE;
+    EXPECT_EQ(m_Prj.IsPLCPasswordProtected(flag), ZelResult(0xA0080002));
+    EXPECT_FALSE(flag);
+
+    // Without a connection server there is nothing to read.
+    g_pIComm = nullptr;
+    flag = TRUE;
+    EXPECT_EQ(m_Prj.IsPLCPasswordProtected(flag), E_POINTER);
+    EXPECT_FALSE(flag);
 }
 
 } // namespace

@@ -35,6 +35,8 @@ inline constexpr STATUSCODE SC_OBJ_BAD_CHART_TYPE = ZelResult(0xA00009C5);
 // Internal: an object with that id exists already; no project in that slot.
 inline constexpr STATUSCODE SC_OBJ_EXISTS = ZelResult(0xE0000AFE);
 inline constexpr STATUSCODE SC_OBJ_NO_SUCH_SLOT = ZelResult(0xE0000AFF);
+// No wizard configuration of that kind at that index (the project model's code).
+inline constexpr STATUSCODE SC_OBJ_NO_WIZARD_CONFIG = ZelResult(0xE0000AF0);
 // Undo: a recording is open already (or the document has no undo list); none is open;
 // the document's undo list holds nothing (to flush or to undo).
 inline constexpr STATUSCODE SC_UNDO_RECORDING_OPEN = ZelResult(0xE0000B02);

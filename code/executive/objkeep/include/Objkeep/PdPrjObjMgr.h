@@ -6,11 +6,15 @@
 #include <afx/CString.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Sysbase/PdProject.h>
+#include <Sysbase/PdWizardConfiguration.h>
+
+#include <memory>
 
 class EXSBData;
 
 // Every operation on the current project returns SC_OBJ_NO_PROJECT while there is none.
-// Project settings are not part of any undo list.
+// Project settings are not part of any undo list; a stored wizard configuration is taken
+// into every undo transaction open on the project.
 class PdPrjObjMgr
 {
 public:
@@ -57,6 +61,37 @@ public:
     LONG InRunModeEdit(BOOL& bOn) const;
     LONG SetTimeStampLock(BOOL bLock);
 
+    // The program block version for the device group (flag: the device is of the Mx
+    // group): -1 for flag 0, else 6 to 9 as the wizards in use need.
+    LONG SelectBlockVersion(int bMx) const;
+    // The protection level of the controller at the communication address: protected when
+    // it is not 1, upload restricted when it is 4. The read's status is returned; a failed
+    // read (or no connection server) leaves the flag 0.
+    LONG IsPLCPasswordProtected(BOOL& bFlag);
+    LONG IsPLCRestrictedUpload(BOOL& bFlag);
+
+    // Wizard configurations. StoreWizardConfig replaces the configuration of the same type
+    // and unique identifier, else adds a copy, and marks the project modified.
+    LONG StoreWizardConfig(const PdWizardConfiguration& config);
+    LONG GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE type, int& count) const;
+    // A copy of the index-th configuration of the kind (counted in list order);
+    // SC_OBJ_NO_WIZARD_CONFIG outside the kind's range, the copy left as it was.
+    LONG GetTDQ3WizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
+    LONG GetPIDWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
+    LONG GetNETWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
+    LONG GetMotionModuleWizardConfigAt(int index,
+                                       std::unique_ptr<PdWizardConfiguration>& config) const;
+    LONG GetModemModuleWizardConfigAt(int index,
+                                      std::unique_ptr<PdWizardConfiguration>& config) const;
+    LONG GetASiWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
+    LONG GetEthernetWizardConfigAt(int index,
+                                   std::unique_ptr<PdWizardConfiguration>& config) const;
+    LONG GetInternetWizardConfigAt(int index,
+                                   std::unique_ptr<PdWizardConfiguration>& config) const;
+    LONG GetRecipeWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
+    LONG GetDataLogWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
+    LONG GetPTOWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
+
     // Project files. OpenPrj adds a slot, makes it current and reads the file into it; a
     // failure removes the slot again, keeps the current project as it was and gives the
     // reader's code.
@@ -86,6 +121,10 @@ private:
     static PdProject& Current();
     // Marks the current project modified.
     static void Modified() { Current().SetDirty(TRUE); }
+    // A copy through the project's typed getter into the out pointer.
+    using WizardGetter = std::unique_ptr<PdWizardConfiguration> (PdProject::*)(int) const;
+    static LONG WizardConfigAt(WizardGetter getter, int index,
+                               std::unique_ptr<PdWizardConfiguration>& config);
 
     BYTE m_nReserved = 0;
 };
