@@ -28,8 +28,7 @@ void RestoreWizardList(PdProject& project, const Pd_ID&, CCompMemFile* pFile)
 }
 
 const bool g_bWizardAreas =
-    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_WIZARD_LIST, {&StoreWizardList, &RestoreWizardList}),
-     true);
+    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_WIZARD_LIST, {&StoreWizardList, &RestoreWizardList}), true);
 
 // The project's settings belong to no document of their own: a change of the wizard list
 // is taken into whatever transactions are open on the project (an unregistered recorder).
@@ -275,8 +274,8 @@ LONG PdPrjObjMgr::SetTimeStampLock(BOOL bLock)
     return ZelCatchStatus([&]() { Current().LockTimeStamp(bLock); });
 }
 
-LONG PdPrjObjMgr::OpenPrj(const CString& path, const CString& password,
-                          const CString& accessPoint, WORD& handle)
+LONG PdPrjObjMgr::OpenPrj(const CString& path, const CString& password, const CString& accessPoint,
+                          WORD& handle)
 {
     const int previous = g_Project;
     PdProject* pPrevious = g_pProject;
@@ -316,8 +315,8 @@ LONG PdPrjObjMgr::SwitchToSymbols(DWORD tableId)
         {
             PdProject& project = Current();
             PdGlbTableMap* pTables = project.GetSymTableMap();
-            const Pd_ID id(static_cast<Pd_IDType>(tableId >> 16), static_cast<WORD>(tableId & 0xFFFF),
-                           PD_PROT_DEFAULT, GUID_NULL);
+            const Pd_ID id(static_cast<Pd_IDType>(tableId >> 16),
+                           static_cast<WORD>(tableId & 0xFFFF), PD_PROT_DEFAULT, GUID_NULL);
             PdGlbTable* pTable = nullptr;
             if (pTables == nullptr || !pTables->GetAt(id, pTable) || pTable == nullptr)
                 THROW_STATUS(SC_OBJ_NO_SYM_TABLE);
@@ -446,8 +445,8 @@ LONG PdPrjObjMgr::GetMotionModuleWizardConfigAt(
     return WizardConfigAt(&PdProject::GetMotionModuleWizardConfigAt, index, config);
 }
 
-LONG PdPrjObjMgr::GetModemModuleWizardConfigAt(
-    int index, std::unique_ptr<PdWizardConfiguration>& config) const
+LONG PdPrjObjMgr::GetModemModuleWizardConfigAt(int index,
+                                               std::unique_ptr<PdWizardConfiguration>& config) const
 {
     return WizardConfigAt(&PdProject::GetModemModuleWizardConfigAt, index, config);
 }

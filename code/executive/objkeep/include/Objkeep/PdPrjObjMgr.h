@@ -84,10 +84,8 @@ public:
     LONG GetModemModuleWizardConfigAt(int index,
                                       std::unique_ptr<PdWizardConfiguration>& config) const;
     LONG GetASiWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
-    LONG GetEthernetWizardConfigAt(int index,
-                                   std::unique_ptr<PdWizardConfiguration>& config) const;
-    LONG GetInternetWizardConfigAt(int index,
-                                   std::unique_ptr<PdWizardConfiguration>& config) const;
+    LONG GetEthernetWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
+    LONG GetInternetWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
     LONG GetRecipeWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
     LONG GetDataLogWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
     LONG GetPTOWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const;
