@@ -2,6 +2,9 @@
 #include "Sysbase/PdProjectDataZel.h"
 
 #include <Sysbase/PdAddressOperand.h>
+#include <Sysbase/PdDBLine.h>
+#include <Sysbase/PdDataBlock.h>
+#include <Sysbase/PdDataBlockMap.h>
 #include <Sysbase/PdGlbTable.h>
 #include <Sysbase/PdGlbTableMap.h>
 #include <Sysbase/PdInstruction.h>
@@ -11,7 +14,15 @@
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProject.h>
+#include <Sysbase/PdProjectFileHeader.h>
+#include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdLocTable.h>
+#include <Sysbase/PdLocal.h>
+#include <Sysbase/PdTypeConvert.h>
+#include <Sysbase/PdPasswordScrambler.h>
 
+#include <Eventkeep/Eventkeep.h>
+#include <Ifaceset/EXString.h>
 #include <Ifaceset/CAddressOperand.h>
 #include <Ifaceset/CLiteralOperand.h>
 #include <Ifaceset/StatusCode.h>
@@ -55,11 +66,50 @@ bool IsPouType(LONG ePouType)
     return ePouType == PD_IDTYPE_OB || ePouType == PD_IDTYPE_SBR || ePouType == PD_IDTYPE_INT;
 }
 
-// Unscrambles a 4-byte unit password in place. The project file's unscrambler is not part of
-// the library yet, so no password is handed out in the clear.
-HRESULT UnscramblePassword(BYTE*)
+// Unscrambles a 4-byte unit password in place: the key under which the model holds unit and
+// data block passwords. The clear bytes are handed to the caller only, never traced.
+HRESULT UnscramblePassword(BYTE* pBytes)
 {
-    return E_NOTIMPL;
+    Pd_GLOBAL_DeCrypt(pBytes, PdBlockPasswordKey(), kBlockPassword);
+    return S_OK;
+}
+
+Pd_ID TabId(LONG nTabID)
+{
+    return Pd_ID(PD_IDTYPE_DB, static_cast<WORD>(nTabID), PD_PROT_DEFAULT, GUID_NULL);
+}
+
+// The first operand of a data block line as the block builder's address record.
+sBLOCKZel_ADDRESS_STRUCT BlkAddress(const ADDRESS_STRUCT& address)
+{
+    sBLOCKZel_ADDRESS_STRUCT out;
+    out.eAddrMode = address.m_eMode;
+    out.eSize = address.m_eSize;
+    out.dwMemoryArea = address.m_eArea;
+    out.dwOffset = address.m_ulOffset;
+    return out;
+}
+
+// A tab's or unit's protection from the block builder's attributes: owner wizard (4), library
+// (8) or user; level read-write (1), write (2) or none.
+Pd_PROTECTION TabProtection(LONG attrs)
+{
+    Pd_PROTECTION owner = 0x001;
+    if (attrs & eBLOCKZel_DBATTR_WIZARD)
+        owner = 0x004;
+    else if (attrs & eBLOCKZel_DBATTR_LIBRARY)
+        owner = 0x002;
+    if (attrs & eBLOCKZel_DBATTR_READ_WRITE)
+        return static_cast<Pd_PROTECTION>(owner << 8);
+    if (attrs & eBLOCKZel_DBATTR_WRITE)
+        return static_cast<Pd_PROTECTION>(owner << 4);
+    return owner;
+}
+
+HRESULT LogInfo(int textId)
+{
+    const CString text = EXString(textId);
+    return static_cast<HRESULT>(LOG_SendInfo(text));
 }
 
 HRESULT AssignOperand(const CBaseOperand* pOperand, sBLOCKZel_OPERAND* pOut)
@@ -104,6 +154,9 @@ HRESULT AssignOperand(const CBaseOperand* pOperand, sBLOCKZel_OPERAND* pOut)
 }
 
 } // namespace
+
+CArray<Pd_ID> g_aDBsUploaded;
+CArray<Pd_ID> g_aPousUploaded;
 
 HRESULT PdProjectDataZel::Create(PdProject* pProject, PdPasswordAccess access,
                                  IUnknown** ppUnknown)
@@ -220,6 +273,44 @@ void PdProjectDataZel::MarkModified()
     m_pProject->SetDirty(TRUE);
 }
 
+PdDataBlockMap* PdProjectDataZel::DBMap() const
+{
+    PdObject* pMap = m_pProject->GetDBMapObject();
+    return pMap == nullptr ? nullptr : static_cast<PdDataBlockMap*>(pMap->QueryBase(g_pdDataBlockMapID));
+}
+
+PdDataBlock* PdProjectDataZel::FindTab(LONG nTabID) const
+{
+    PdDataBlockMap* pMap = DBMap();
+    PdDataBlock* pBlock = nullptr;
+    if (pMap == nullptr || nTabID < 0 || nTabID > 0xFFFF || !pMap->GetAt(TabId(nTabID), pBlock))
+        return nullptr;
+    return pBlock;
+}
+
+PdDBLine* PdProjectDataZel::FindLine(LONG nTabID, LONG nLine) const
+{
+    PdDataBlock* pTab = FindTab(nTabID);
+    PdDBLine* pLine = nullptr;
+    if (pTab == nullptr || nLine < 0 || nLine > 0xFFFF || !pTab->GetAt(static_cast<WORD>(nLine), pLine))
+        return nullptr;
+    return pLine;
+}
+
+PdDataBlock* PdProjectDataZel::AddTab(Pd_ID& id)
+{
+    PdDataBlockMap* pMap = DBMap();
+    if (pMap == nullptr)
+        return nullptr;
+    id = pMap->Add(PD_IDTYPE_DB);
+    return FindTab(id.offset);
+}
+
+void PdProjectDataZel::RecordUploadedTab(const Pd_ID& id)
+{
+    g_aDBsUploaded.Add(id);
+}
+
 // ---- IBlockZelRetrieve ----
 
 HRESULT PdProjectDataZel::GetTypedBlockCount(LONG eBlockType, LONG* pnBlocks)
@@ -293,53 +384,292 @@ HRESULT PdProjectDataZel::GetOperandCount(LONG nOB, LONG ePouType, LONG nPou, LO
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetSubParamCount(LONG, LONG, LONG*)
+namespace
 {
-    return E_NOTIMPL;
+// The valid parameters of a subroutine's local table (kind IN, IN_OUT or OUT), counted from
+// row `first` on.
+std::vector<const PdLocal*> SubParameters(const PdPou& pou, int first)
+{
+    std::vector<const PdLocal*> params;
+    const PdLocTable& table = const_cast<PdPou&>(pou).GetLocTable();
+    for (int row = first; row < table.GetSize(); ++row)
+    {
+        const PdLocal* pLocal = nullptr;
+        if (table.GetAt(static_cast<WORD>(row), pLocal) && pLocal != nullptr &&
+            pLocal->IsValidParm() && pLocal->GetVarType() < 3)
+            params.push_back(pLocal);
+    }
+    return params;
+}
+
+// The library symbol table of a GUID: its version and the start address (the first
+// symbol's address offset when it has a named first symbol; offset -1 otherwise).
+bool LibraryStart(PdProject& project, const GUID& guid, VERSION_TAG& version,
+                  sBLOCKZel_ADDRESS_STRUCT& address)
+{
+    address.eAddrMode = ADDR_DIRECT;
+    address.eSize = OPSIZE_BYTE;
+    address.dwMemoryArea = AREA_V;
+    address.dwOffset = 0xFFFFFFFF;
+    PdGlbTableMap* pTables = project.GetSymTableMap();
+    PdGlbTable* pTable = nullptr;
+    if (pTables == nullptr || !pTables->GetAt(guid, pTable) || pTable == nullptr)
+        return false;
+    version = pTable->GetVersion();
+    const PdGlobal* pFirst = pTable->GetSize() > 0 ? pTable->GetAt(0) : nullptr;
+    if (pFirst != nullptr && pFirst->GetName().m_Text.GetLength() > 0)
+        address.dwOffset = pFirst->GetAddress().m_ulOffset;
+    return true;
+}
+} // namespace
+
+HRESULT PdProjectDataZel::GetSubParamCount(LONG nOB, LONG nPou, LONG* pnParameters)
+{
+    if (pnParameters == nullptr)
+        return E_POINTER;
+    if (nOB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    PdPou* pPou = FindPou(PD_IDTYPE_SBR, nPou);
+    if (pPou == nullptr)
+        return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
+    // Row 0 of a subroutine's table is not a parameter row.
+    *pnParameters = static_cast<LONG>(SubParameters(*pPou, 1).size());
+    return S_OK;
 }
 
 HRESULT PdProjectDataZel::GetLibraryCount(LONG, LONG* pnLibraries)
 {
-    return pnLibraries == nullptr ? E_POINTER : E_NOTIMPL;
+    if (pnLibraries == nullptr)
+        return E_POINTER;
+    m_Libraries.clear();
+    PdPouMap* pMap = PouMap();
+    for (LONG type : {PD_IDTYPE_OB, PD_IDTYPE_SBR, PD_IDTYPE_INT})
+    {
+        const int count = pMap == nullptr ? 0 : pMap->GetCnt(type);
+        for (int i = 0; i < count; ++i)
+        {
+            PdPou* pPou = nullptr;
+            if (!pMap->GetAt(pMap->GetId(type, i), pPou) || pPou == nullptr)
+                continue;
+            const GUID guid = pPou->GetGUID();
+            if (guid == GUID_NULL || g_Projects.GetLibAt(guid) == nullptr)
+                continue;
+            bool known = false;
+            for (const GUID& held : m_Libraries)
+                known = known || held == guid;
+            if (!known)
+                m_Libraries.push_back(guid);
+        }
+    }
+    *pnLibraries = static_cast<LONG>(m_Libraries.size());
+    return S_OK;
 }
 
-// The list of system parameters depends on the project's device profile, which is asked
-// first; without one there is nothing to ask.
+// The parameters the controller's system block takes, by what the project's device profile
+// supports and what the system block download mode selects.
 HRESULT PdProjectDataZel::GetSysParamCount(LONG nSDB, LONG* pnParameters)
 {
     if (nSDB != 0)
         return eBLOCKZel_ERROR_INVALID_BLOCK;
-    return pnParameters == nullptr ? E_POINTER : E_NOTIMPL;
+    if (pnParameters == nullptr)
+        return E_POINTER;
+    IDeviceZelFeatures2* pProfile = m_pProject->GetProjectProfile();
+    if (pProfile == nullptr)
+        return E_NOTIMPL;
+    BOOL port0 = FALSE, port1 = FALSE, retentive = FALSE, diFilters = FALSE, password = FALSE;
+    BOOL background = FALSE, aiFilters = FALSE, pulseCatch = FALSE, modules = FALSE;
+    BOOL aqTable = FALSE, rmeSelection = FALSE, led = FALSE;
+    const HRESULT results[] = {
+        pProfile->IsPortSupported(0, &port0),
+        pProfile->IsPortSupported(1, &port1),
+        pProfile->IsRetentiveRangeSupported(&retentive),
+        pProfile->IsDIFiltersSupported(&diFilters),
+        pProfile->IsSDBPasswordSupported(&password),
+        pProfile->IsCommBackgroundSupported(&background),
+        pProfile->IsAIFiltersSupported(&aiFilters),
+        pProfile->IsPulseCatchSupported(&pulseCatch),
+        pProfile->IsIMAddressingSupported(&modules),
+        pProfile->IsAQOutputTableSupported(&aqTable),
+        pProfile->IsRMESelectionSupported(&rmeSelection),
+        pProfile->IsDiagnosticLEDSupported(&led),
+    };
+    for (HRESULT hr : results)
+        if (FAILED(hr))
+            return E_NOTIMPL;
+    const bool first = m_pProject->GetSDBBlockMode(0) != 0;
+    const bool second = m_pProject->GetSDBBlockMode(1) != 0;
+    m_SysParams.clear();
+    const auto add = [this](bool condition, LONG number) {
+        if (condition)
+            m_SysParams.push_back(number);
+    };
+    add(port0 && first, 3);
+    for (LONG instance = 0; instance < 6; ++instance)
+        add(retentive && second, instance * 0x10000 + 6);
+    add(diFilters && second, 14);
+    add(password && second, 15);
+    add(background && second, 2);
+    add(aiFilters && second, 142);
+    add(pulseCatch && second, 143);
+    add(port1 && first, 128);
+    add(modules && second, 144);
+    add(aqTable, 145);
+    add(rmeSelection, 146);
+    add(led, 147);
+    *pnParameters = static_cast<LONG>(m_SysParams.size());
+    return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetDBBinaryData(LONG, BYTE**, LONG*)
+HRESULT PdProjectDataZel::GetDBBinaryData(LONG nDB, BYTE** ppbyaData, LONG* pnDataBytes)
 {
-    return E_NOTIMPL;
+    if (ppbyaData == nullptr || pnDataBytes == nullptr)
+        return E_POINTER;
+    *ppbyaData = nullptr;
+    *pnDataBytes = 0;
+    if (nDB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    PdDataBlockMap* pMap = DBMap();
+    PdDataBlock* pBlock = nullptr;
+    if (pMap == nullptr || pMap->GetCount() == 0 || !pMap->GetAt(pMap->GetId(PD_IDTYPE_DB_ALL, 0), pBlock) ||
+        pBlock == nullptr)
+        return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
+    const CByteArray& image = pBlock->GetCompCode();
+    if (image.GetSize() == 0)
+        return S_OK;
+    *ppbyaData = TaskCopy(image.GetData(), image.GetSize());
+    if (*ppbyaData == nullptr)
+        return E_OUTOFMEMORY;
+    *pnDataBytes = image.GetSize();
+    return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetDBTabCount(LONG, LONG*)
+HRESULT PdProjectDataZel::GetDBTabCount(LONG nDB, LONG* pnTabs)
 {
-    return E_NOTIMPL;
+    if (pnTabs == nullptr)
+        return E_POINTER;
+    if (nDB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    PdDataBlockMap* pMap = DBMap();
+    *pnTabs = pMap == nullptr ? 0 : pMap->GetCnt(PD_IDTYPE_DB);
+    return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetDBTabInfo(LONG, LONG, BSTR*, BYTE*, LONG*, LONG*)
+HRESULT PdProjectDataZel::GetDBTabInfo(LONG nDB, LONG nTab, BSTR* pszName, BYTE* pbyaPassword,
+                                       LONG* pnDBAttrs, LONG* pnTabID)
 {
-    return E_NOTIMPL;
+    if (pszName == nullptr || pnDBAttrs == nullptr || pbyaPassword == nullptr || pnTabID == nullptr)
+        return E_POINTER;
+    if (nDB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    PdDataBlockMap* pMap = DBMap();
+    if (pMap == nullptr || nTab < 0 || nTab >= pMap->GetCnt(PD_IDTYPE_DB))
+        return eBLOCKZel_ERROR_INVALID_BLOCK;
+    // The tabs of type 5000 come first in key order.
+    const Pd_ID id = pMap->GetId(PD_IDTYPE_DB, nTab);
+    PdDataBlock* pTab = nullptr;
+    if (id.type != PD_IDTYPE_DB || !pMap->GetAt(id, pTab) || pTab == nullptr)
+        return eBLOCKZel_ERROR_INVALID_BLOCK;
+    *pszName = NewBstr(pTab->GetName());
+    *pnTabID = id.offset;
+    LONG attrs = eBLOCKZel_DBATTR_NONE;
+    if (pTab->IsReadWriteProtected())
+        attrs = eBLOCKZel_DBATTR_READ_WRITE;
+    else if (pTab->IsWriteProtected())
+        attrs = eBLOCKZel_DBATTR_WRITE;
+    // The password travels scrambled, as the project holds it.
+    std::memset(pbyaPassword, 0, kBlockPassword);
+    const CByteArray& password = pTab->GetPassword();
+    if (attrs != eBLOCKZel_DBATTR_NONE)
+        for (int i = 0; i < kBlockPassword && i < password.GetSize(); ++i)
+            pbyaPassword[i] = password[i];
+    if (pTab->GetProtection() & 0x444)
+        attrs |= eBLOCKZel_DBATTR_WIZARD;
+    else if (pTab->GetProtection() & 0x222)
+        attrs |= eBLOCKZel_DBATTR_LIBRARY;
+    *pnDBAttrs = attrs;
+    return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetDBLineCount(LONG, LONG, LONG*)
+HRESULT PdProjectDataZel::GetDBLineCount(LONG nDB, LONG nTabID, LONG* pnLines)
 {
-    return E_NOTIMPL;
+    if (pnLines == nullptr)
+        return E_POINTER;
+    if (nDB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    PdDataBlock* pTab = FindTab(nTabID);
+    if (pTab == nullptr)
+        return eBLOCKZel_ERROR_INVALID_BLOCK;
+    *pnLines = pTab->GetSize();
+    return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetDBLineInfo(LONG, LONG, LONG, sBLOCKZel_DBLINE_INFO*, LONG*)
+HRESULT PdProjectDataZel::GetDBLineInfo(LONG nDB, LONG nTabID, LONG nLine,
+                                        sBLOCKZel_DBLINE_INFO* psLineInfo, LONG* nItems)
 {
-    return E_NOTIMPL;
+    if (psLineInfo == nullptr || nItems == nullptr)
+        return E_POINTER;
+    if (nDB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    PdDataBlock* pTab = FindTab(nTabID);
+    PdDBLine* pLine = FindLine(nTabID, nLine);
+    if (pTab == nullptr || pLine == nullptr || pLine->GetOperandCnt() == 0)
+        return eBLOCKZel_ERROR_INVALID_BLOCK;
+    pLine->SwitchToValue(pTab->GetGUID(), 0);
+    const auto* pAddress = dynamic_cast<const CAddressOperand*>(pLine->GetOperand(0));
+    if (pAddress == nullptr)
+        return eBLOCKZel_ERROR_INVALID_BLOCK;
+    psLineInfo->sAddress = BlkAddress(pAddress->GetAddress());
+    psLineInfo->nRowType = pLine->GetType();
+    *nItems = pLine->GetOperandCnt() - 1;
+    return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetDBLineItemInfo(LONG, LONG, LONG, LONG, sBLOCKZel_DBITEM_INFO*)
+HRESULT PdProjectDataZel::GetDBLineItemInfo(LONG nDB, LONG nTabID, LONG nLine, LONG nItem,
+                                            sBLOCKZel_DBITEM_INFO* psItemInfo)
 {
-    return E_NOTIMPL;
+    if (psItemInfo == nullptr)
+        return E_POINTER;
+    if (nDB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    PdDataBlock* pTab = FindTab(nTabID);
+    PdDBLine* pLine = FindLine(nTabID, nLine);
+    if (pTab == nullptr || pLine == nullptr || nItem < 0 || nItem + 1 >= pLine->GetOperandCnt())
+        return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
+    pLine->SwitchToValue(pTab->GetGUID(), 0);
+    const auto* pLiteral = dynamic_cast<const CLiteralOperand*>(pLine->GetOperand(static_cast<WORD>(nItem + 1)));
+    if (pLiteral == nullptr)
+        return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
+    const auto* pAddress = dynamic_cast<const CAddressOperand*>(pLine->GetOperand(0));
+    const LITERAL_STRUCT& literal = pLiteral->GetLiteral();
+    *psItemInfo = sBLOCKZel_DBITEM_INFO();
+    sBLOCKZel_LITERAL_STRUCT& out = psItemInfo->sLiteral;
+    out.eType = literal.m_eType;
+    out.eSize = literal.m_eSize;
+    const bool text = literal.m_eType == LITERAL_ASCII || literal.m_eType == LITERAL_STRING;
+    if (text)
+    {
+        const CString& value = literal.m_Data.m_strText;
+        out.nBytes = value.GetLength();
+        out.pValue = TaskCopy(static_cast<const char*>(value), value.GetLength());
+    }
+    else
+    {
+        BYTE value[4];
+        for (int i = 0; i < 4; ++i)
+            value[i] = static_cast<BYTE>(literal.m_Data.m_ulValue >> (8 * i));
+        out.nBytes = 4;
+        out.pValue = TaskCopy(value, 4);
+    }
+    if (out.nBytes > 0 && out.pValue == nullptr)
+        return E_OUTOFMEMORY;
+    if (out.eSize == OPSIZE_BIT || out.eSize == OPSIZE_BYTE || text)
+        out.eSize = OPSIZE_BYTE;
+    const LONG lineSize = pAddress != nullptr ? pAddress->GetAddress().m_eSize : 0;
+    if (lineSize == OPSIZE_WORD || lineSize == OPSIZE_DWORD)
+        out.eSize = lineSize;
+    if (m_pProject->GetAddressMode() == 0 && nItem + 2 == pLine->GetOperandCnt())
+        pLine->SwitchToSymbol(pTab->GetGUID(), 0);
+    return S_OK;
 }
 
 HRESULT PdProjectDataZel::GetBlockInfo(LONG eBlockType, LONG nIndex, LONG* pnBlockNumber,
@@ -467,9 +797,28 @@ HRESULT PdProjectDataZel::GetPOUBinaryData(LONG, LONG, LONG, BYTE**, LONG*)
     return E_NOTIMPL;
 }
 
-HRESULT PdProjectDataZel::GetSubParamInfo(LONG, LONG, LONG, sBLOCKZel_SUBPARAM_INFO*)
+HRESULT PdProjectDataZel::GetSubParamInfo(LONG nOB, LONG nPou, LONG nParam,
+                                          sBLOCKZel_SUBPARAM_INFO* pParamInfo)
 {
-    return E_NOTIMPL;
+    if (pParamInfo == nullptr)
+        return E_POINTER;
+    if (nOB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    PdPou* pPou = FindPou(PD_IDTYPE_SBR, nPou);
+    if (pPou == nullptr)
+        return eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE;
+    const std::vector<const PdLocal*> params = SubParameters(*pPou, 0);
+    if (nParam < 0 || nParam >= static_cast<LONG>(params.size()))
+        return eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE;
+    const PdLocal& local = *params[static_cast<std::size_t>(nParam)];
+    std::memset(pParamInfo->szName, 0, sizeof pParamInfo->szName);
+    const CString& name = local.GetName().m_Text;
+    std::memcpy(pParamInfo->szName, static_cast<const char*>(name),
+                std::min<std::size_t>(static_cast<std::size_t>(name.GetLength()), sizeof pParamInfo->szName - 1));
+    pParamInfo->eVarType = local.GetVarType();
+    pParamInfo->dwDataType = local.GetDataType();
+    pParamInfo->eDisplayFormat = SigConvert(local.GetStatFormat());
+    return S_OK;
 }
 
 HRESULT PdProjectDataZel::GetInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,
@@ -496,14 +845,34 @@ HRESULT PdProjectDataZel::GetOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nN
     PdInstruction* pInst = FindInstruction(ePouType, nPou, nNetwork, nInst);
     if (pInst == nullptr || nOperand < 0 || nOperand >= pInst->GetNumOperands())
         return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
+    // Symbolic operands go to the block builder as their values.
+    PdInstruction copy(*pInst);
+    if (PdPou* pPou = FindPou(ePouType, nPou))
+        copy.SwitchToValue(*pPou, 0);
     const CBaseOperand* pOperand = nullptr;
-    pInst->GetOperandAt(static_cast<WORD>(nOperand), pOperand);
+    copy.GetOperandAt(static_cast<WORD>(nOperand), pOperand);
     return AssignOperand(pOperand, puOperand);
 }
 
-HRESULT PdProjectDataZel::GetLibraryInfo(LONG, LONG, GUID**, LONG*, LONG*, sBLOCKZel_ADDRESS_STRUCT*)
+HRESULT PdProjectDataZel::GetLibraryInfo(LONG, LONG nLibrary, GUID** ppGuid, LONG* pnMajorLibVersion,
+                                         LONG* pnMinorLibVersion, sBLOCKZel_ADDRESS_STRUCT* psAddr)
 {
-    return E_NOTIMPL;
+    if (ppGuid == nullptr || pnMajorLibVersion == nullptr || pnMinorLibVersion == nullptr ||
+        psAddr == nullptr)
+        return E_POINTER;
+    *ppGuid = nullptr;
+    if (nLibrary < 0 || nLibrary >= static_cast<LONG>(m_Libraries.size()))
+        return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
+    const GUID guid = m_Libraries[static_cast<std::size_t>(nLibrary)];
+    VERSION_TAG version{};
+    if (guid == GUID_NULL || !LibraryStart(*m_pProject, guid, version, *psAddr))
+        return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
+    *ppGuid = reinterpret_cast<GUID*>(TaskCopy(&guid, sizeof guid));
+    if (*ppGuid == nullptr)
+        return E_OUTOFMEMORY;
+    *pnMajorLibVersion = version.m_byMajor;
+    *pnMinorLibVersion = version.m_byMinor;
+    return S_OK;
 }
 
 HRESULT PdProjectDataZel::GetUnknownData(LONG nOB, LONG* pnDataBytes, BYTE** ppbyData)
@@ -522,9 +891,31 @@ HRESULT PdProjectDataZel::GetUnknownData(LONG nOB, LONG* pnDataBytes, BYTE** ppb
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetSystemParameter(LONG nSDB, LONG, LONG*, LONG*, BYTE**)
+HRESULT PdProjectDataZel::GetSystemParameter(LONG nSDB, LONG nIndex, LONG* pnParamNumber,
+                                             LONG* pnParamBytes, BYTE** ppbyParamData)
 {
-    return nSDB != 0 ? eBLOCKZel_ERROR_INVALID_BLOCK : E_NOTIMPL;
+    if (nSDB != 0)
+        return eBLOCKZel_ERROR_INVALID_BLOCK;
+    if (pnParamNumber == nullptr || pnParamBytes == nullptr || ppbyParamData == nullptr)
+        return E_POINTER;
+    *ppbyParamData = nullptr;
+    *pnParamBytes = 0;
+    if (nIndex < 0 || nIndex >= static_cast<LONG>(m_SysParams.size()))
+        return E_INVALIDARG;
+    const LONG entry = m_SysParams[static_cast<std::size_t>(nIndex)];
+    int parameter = entry & 0xFFFF;
+    int length = 0;
+    unsigned char* pBytes = nullptr;
+    const LONG result = m_pProject->SystemBlockData().GetBlockData((entry >> 16) & 0xFFFF, 0, 0,
+                                                                   &parameter, &length, &pBytes);
+    if (FAILED(result))
+        return result;
+    if (pBytes == nullptr && length > 0)
+        return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
+    *pnParamNumber = entry & 0xFFFF;
+    *pnParamBytes = length;
+    *ppbyParamData = pBytes;
+    return S_OK;
 }
 
 // ---- IBlockZelStore ----
@@ -533,6 +924,7 @@ HRESULT PdProjectDataZel::AddBlock(LONG eBlockType, LONG nNumber, const sBLOCKZe
                                    const sBLOCKZel_TIMESTAMP& sModify, LONG, LONG)
 {
     m_pProject->SetCompromised(TRUE);
+    m_strPendingArray.Empty();
     const SYSTEMTIME created = BlkConvert(sCreate);
     const SYSTEMTIME modified = BlkConvert(sModify);
     switch (eBlockType)
@@ -549,6 +941,8 @@ HRESULT PdProjectDataZel::AddBlock(LONG eBlockType, LONG nNumber, const sBLOCKZe
             return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
         m_pProject->SetDbTimeCreated(created);
         m_pProject->SetDbTimeModified(modified, TRUE);
+        m_UploadTab = Pd_ID(PD_IDTYPE_DB, 0xFFFF, PD_PROT_DEFAULT, GUID_NULL);
+        m_nUploadLine = -1;
         break;
     case eBLOCKZel_BLOCKTYPE_SDB:
         if (nNumber != 0 && nNumber != 2)
@@ -584,6 +978,7 @@ HRESULT PdProjectDataZel::AddPOU(LONG nOB, LONG ePouType, LONG nPouId, LPCOLESTR
     }
     if (pPou == nullptr)
         return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
+    g_aPousUploaded.Add(pPou->GetID());
     const CString name = Narrow(pszName);
     if (!name.IsEmpty())
     {
@@ -610,8 +1005,8 @@ HRESULT PdProjectDataZel::AddPOU(LONG nOB, LONG ePouType, LONG nPouId, LPCOLESTR
     {
         BYTE bytes[kBlockPassword];
         std::memcpy(bytes, pbyaPassword, kBlockPassword);
-        if (bEncrypted && FAILED(UnscramblePassword(bytes)))
-            return E_NOTIMPL;
+        if (bEncrypted)
+            UnscramblePassword(bytes);
         for (BYTE b : bytes)
             password.Add(b);
     }
@@ -671,24 +1066,237 @@ HRESULT PdProjectDataZel::AddSystemParameter(LONG nSDB, LONG nParamNumber, LONG 
     return result;
 }
 
-HRESULT PdProjectDataZel::AddDBBinaryData(LONG, const BYTE*, LONG)
+HRESULT PdProjectDataZel::AddDBBinaryData(LONG nDB, const BYTE* pData, LONG nLength)
 {
-    return E_NOTIMPL;
+    m_pProject->SetCompromised(TRUE);
+    if (nDB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    if (pData == nullptr && nLength > 0)
+        return E_POINTER;
+    PdDataBlockMap* pMap = DBMap();
+    if (pMap == nullptr || nLength < 0 || nLength > 0xFFFF)
+        return eBLOCKZel_ERROR_INVALID_BLOCK;
+    const Pd_ID id = TabId(0);
+    pMap->RemoveAt(id);
+    PdDataBlock empty;
+    pMap->InsertAt(id, &empty);
+    PdDataBlock* pTab = FindTab(0);
+    if (pTab == nullptr)
+        return eBLOCKZel_ERROR_INVALID_BLOCK;
+    RecordUploadedTab(pTab->GetID());
+    for (LONG i = 0; i < nLength; ++i)
+    {
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eSize = OPSIZE_BYTE;
+        address.m_eArea = AREA_V;
+        address.m_ulOffset = static_cast<DWORD>(i);
+        LITERAL_STRUCT value;
+        value.m_eType = LITERAL_HEX;
+        value.m_eSize = OPSIZE_BYTE;
+        value.m_Data.m_ulValue = pData[i];
+        PdDBLine line;
+        PdAddressOperand addressOperand(address);
+        PdLiteralOperand literalOperand(value);
+        line.AddOperand(&addressOperand);
+        line.AddOperand(&literalOperand);
+        line.SetType(1);
+        line.SetModify(1);
+        if (!pTab->InsertAt(static_cast<WORD>(i), &line))
+            return static_cast<HRESULT>(0xA00007D5);
+    }
+    MarkModified();
+    return S_OK;
 }
 
-HRESULT PdProjectDataZel::AddDBTab(LONG, LONG, LPCOLESTR, const BYTE*, LONG)
+HRESULT PdProjectDataZel::AddDBTab(LONG nDB, LONG nTabID, LPCOLESTR pszName, const BYTE* pbyaPassword,
+                                   LONG nTabAttrs)
 {
-    return E_NOTIMPL;
+    m_pProject->SetCompromised(TRUE);
+    if (nDB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    if (nTabID == -2)
+        nTabID = 0;
+    PdDataBlockMap* pMap = DBMap();
+    if (pMap == nullptr)
+        return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
+    PdDataBlock* pTab = nullptr;
+    Pd_ID id = TabId(nTabID < 0 ? 0 : nTabID);
+    if (nTabID == -1)
+    {
+        pTab = AddTab(id);
+        m_UploadTab = id;
+    }
+    else
+    {
+        if (nTabID < 0 || nTabID > 0xFFFF)
+            return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
+        pTab = FindTab(nTabID);
+        if (pTab != nullptr)
+        {
+            const EXString name = pTab->GetName();
+            pTab->Empty();
+            pTab->SetName(name);
+        }
+        else
+        {
+            PdDataBlock empty;
+            pMap->InsertAt(id, &empty);
+            pTab = FindTab(nTabID);
+        }
+    }
+    if (pTab == nullptr)
+        return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
+    RecordUploadedTab(pTab->GetID());
+    if (nTabID == -1)
+    {
+        const HRESULT hr = LogInfo(4758);
+        if (FAILED(hr))
+            return hr;
+        pTab->SetName(m_pProject->CreateDBName(TRUE));
+        pTab->SetComment(PdString(CString(EXString(4757))));
+    }
+    const CString name = Narrow(pszName);
+    if (!name.IsEmpty())
+        pTab->SetName(EXString(name));
+    CByteArray password;
+    if ((nTabAttrs & (eBLOCKZel_DBATTR_READ_WRITE | eBLOCKZel_DBATTR_WRITE)) != 0 && pbyaPassword != nullptr)
+    {
+        BYTE bytes[kBlockPassword];
+        std::memcpy(bytes, pbyaPassword, kBlockPassword);
+        UnscramblePassword(bytes);
+        for (BYTE b : bytes)
+            password.Add(b);
+    }
+    pMap->SetProtectionLevel(pTab->GetID(), TabProtection(nTabAttrs), password);
+    MarkModified();
+    return S_OK;
 }
 
-HRESULT PdProjectDataZel::AddDBLine(LONG, LONG, const sBLOCKZel_DBLINE_INFO*)
+HRESULT PdProjectDataZel::PrepareUploadTab()
 {
-    return E_NOTIMPL;
+    PdDataBlockMap* pMap = DBMap();
+    if (pMap == nullptr)
+        return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
+    PdDataBlock* pTab = nullptr;
+    Pd_ID id = TabId(127);
+    if (pMap->GetCnt(PD_IDTYPE_DB) < 128)
+    {
+        pTab = AddTab(id);
+    }
+    else
+    {
+        // The project's tabs are used up: the last one takes the rest, emptied.
+        pTab = FindTab(127);
+        if (pTab != nullptr)
+        {
+            const EXString name = pTab->GetName();
+            pTab->Empty();
+            pTab->SetName(name);
+        }
+    }
+    if (pTab == nullptr)
+        return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
+    m_UploadTab = pTab->GetID();
+    RecordUploadedTab(m_UploadTab);
+    if (g_aDBsUploaded.GetSize() < 128)
+    {
+        const HRESULT hr = LogInfo(4758);
+        if (FAILED(hr))
+            return hr;
+        pTab->SetName(m_pProject->CreateDBName(TRUE));
+        pTab->SetComment(PdString(CString(EXString(4757))));
+        return S_OK;
+    }
+    return LogInfo(4760);
 }
 
-HRESULT PdProjectDataZel::AddDBLineItem(LONG, LONG, LONG, const sBLOCKZel_DBITEM_INFO*)
+HRESULT PdProjectDataZel::AddDBLine(LONG nDB, LONG nTabID, const sBLOCKZel_DBLINE_INFO* psLineInfo)
 {
-    return E_NOTIMPL;
+    m_pProject->SetCompromised(TRUE);
+    if (nDB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    if (nTabID == -1)
+    {
+        ++m_nUploadLine;
+        if (m_UploadTab.offset == 0xFFFF)
+        {
+            const HRESULT hr = PrepareUploadTab();
+            if (FAILED(hr))
+                return hr;
+        }
+    }
+    else if (nTabID == 127)
+    {
+        ++m_nUploadLine;
+        if (m_UploadTab.offset == 0xFFFF)
+        {
+            const HRESULT hr = LogInfo(4760);
+            if (FAILED(hr))
+                return hr;
+        }
+    }
+    const LONG tab = nTabID == -1 ? m_UploadTab.offset : (nTabID == -2 ? 0 : nTabID);
+    PdDataBlock* pTab = FindTab(tab);
+    if (pTab == nullptr)
+        return eBLOCKZel_ERROR_INVALID_BLOCK;
+    return InsertDBLineAt(nDB, nTabID, pTab->GetSize(), psLineInfo);
+}
+
+HRESULT PdProjectDataZel::AddDBLineItem(LONG nDB, LONG nTabID, LONG nLine,
+                                        const sBLOCKZel_DBITEM_INFO* psItemInfo)
+{
+    m_pProject->SetCompromised(TRUE);
+    if (nDB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    if (psItemInfo == nullptr)
+        return E_POINTER;
+    if (nTabID == -1 || nTabID == 127)
+        nLine = m_nUploadLine;
+    const LONG tab = nTabID == -1 ? m_UploadTab.offset : (nTabID == -2 ? 0 : nTabID);
+    PdDBLine* pLine = FindLine(tab, nLine);
+    if (pLine == nullptr)
+        return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
+    const sBLOCKZel_LITERAL_STRUCT& in = psItemInfo->sLiteral;
+    LITERAL_STRUCT literal;
+    literal.m_eType = static_cast<LITERAL_TYPE>(in.eType);
+    literal.m_eSize = static_cast<OPERAND_SIZE>(in.eSize);
+    DWORD value = 0;
+    const int width = in.eSize == OPSIZE_BYTE ? 1 : (in.eSize == OPSIZE_WORD ? 2 : 4);
+    if (in.pValue != nullptr)
+        for (int i = 0; i < width && i < (in.nBytes > 0 ? in.nBytes : width); ++i)
+            value |= static_cast<DWORD>(in.pValue[i]) << (8 * i);
+    if (psItemInfo->bArrayItem)
+    {
+        const char character[2] = {static_cast<char>(value & 0xFF), 0};
+        m_strPendingArray += character;
+        if (!psItemInfo->bEndofArray)
+            return S_OK;
+        LITERAL_STRUCT text;
+        text.m_eType = LITERAL_ASCII;
+        text.m_eSize = OPSIZE_STRING;
+        text.m_Data.m_strText = m_strPendingArray;
+        m_strPendingArray.Empty();
+        PdLiteralOperand operand(text);
+        pLine->AddOperand(&operand);
+    }
+    else if (in.eType == LITERAL_ASCII || in.eType == LITERAL_STRING)
+    {
+        literal.m_eSize = OPSIZE_STRING;
+        if (in.pValue != nullptr && in.nBytes > 0)
+            literal.m_Data.m_strText = CString(std::string(reinterpret_cast<const char*>(in.pValue),
+                                                           static_cast<std::size_t>(in.nBytes)).c_str());
+        PdLiteralOperand operand(literal);
+        pLine->AddOperand(&operand);
+    }
+    else
+    {
+        literal.m_Data.m_ulValue = value;
+        PdLiteralOperand operand(literal);
+        pLine->AddOperand(&operand);
+    }
+    MarkModified();
+    return S_OK;
 }
 
 HRESULT PdProjectDataZel::AddDBComment(LONG, LONG, LPCOLESTR)
@@ -705,14 +1313,54 @@ HRESULT PdProjectDataZel::AddDBLineComment(LONG, LONG, LONG, LPCOLESTR)
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::InsertDBLineAt(LONG, LONG, LONG, const sBLOCKZel_DBLINE_INFO*)
+HRESULT PdProjectDataZel::InsertDBLineAt(LONG nDB, LONG nTabID, LONG nLine,
+                                         const sBLOCKZel_DBLINE_INFO* psLineInfo)
 {
-    return E_NOTIMPL;
+    m_pProject->SetCompromised(TRUE);
+    if (psLineInfo == nullptr)
+        return E_POINTER;
+    if (nDB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    const LONG tab = nTabID == -1 ? m_UploadTab.offset : (nTabID == -2 ? 0 : nTabID);
+    PdDataBlock* pTab = FindTab(tab);
+    if (pTab == nullptr)
+        return eBLOCKZel_ERROR_INVALID_BLOCK;
+    if (nLine < 0 || nLine > pTab->GetSize())
+        return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
+    // Data block lines always address the data block memory; a string line counts bytes.
+    ADDRESS_STRUCT address;
+    address.m_eMode = static_cast<ADDRESSING_MODE>(psLineInfo->sAddress.eAddrMode);
+    address.m_eSize = static_cast<OPERAND_SIZE>(psLineInfo->sAddress.eSize == OPSIZE_STRING
+                                                    ? OPSIZE_BYTE
+                                                    : psLineInfo->sAddress.eSize);
+    address.m_eArea = AREA_V;
+    address.m_ulOffset = psLineInfo->sAddress.dwOffset;
+    PdDBLine line;
+    PdAddressOperand operand(address);
+    line.AddOperand(&operand);
+    line.SetType(psLineInfo->nRowType);
+    line.SetModify(1);
+    if (!pTab->InsertAt(static_cast<WORD>(nLine), &line))
+        return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
+    MarkModified();
+    return S_OK;
 }
 
-HRESULT PdProjectDataZel::RemoveDBLineAt(LONG, LONG, LONG)
+HRESULT PdProjectDataZel::RemoveDBLineAt(LONG nDB, LONG nTabPos, LONG nLine)
 {
-    return E_NOTIMPL;
+    m_pProject->SetCompromised(TRUE);
+    if (nDB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    PdDataBlockMap* pMap = DBMap();
+    if (pMap == nullptr || nTabPos < 0 || nTabPos >= pMap->GetCount())
+        return eBLOCKZel_ERROR_INVALID_BLOCK;
+    PdDataBlock* pTab = nullptr;
+    if (!pMap->GetAt(pMap->GetId(PD_IDTYPE_DB_ALL, nTabPos), pTab) || pTab == nullptr)
+        return eBLOCKZel_ERROR_INVALID_BLOCK;
+    if (nLine < 0 || nLine >= pTab->GetSize() || !pTab->RemoveAt(static_cast<WORD>(nLine)))
+        return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
+    MarkModified();
+    return S_OK;
 }
 
 HRESULT PdProjectDataZel::AddOperand(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst,
@@ -827,9 +1475,27 @@ HRESULT PdProjectDataZel::AddNetwork(LONG nOB, LONG ePouType, LONG nPou)
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::AddSubParameter(LONG, LONG, LONG, const sBLOCKZel_SUBPARAM_INFO&)
+HRESULT PdProjectDataZel::AddSubParameter(LONG nOB, LONG nPou, LONG, const sBLOCKZel_SUBPARAM_INFO& sParam)
 {
-    return E_NOTIMPL;
+    m_pProject->SetCompromised(TRUE);
+    if (nOB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    PdPou* pPou = FindPou(PD_IDTYPE_SBR, nPou);
+    if (pPou == nullptr)
+        return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
+    PdLocal local;
+    local.SetDataType(sParam.dwDataType);
+    local.SetVarType(static_cast<VAR_TYPE>(sParam.eVarType));
+    const std::size_t length = strnlen(sParam.szName, sizeof sParam.szName);
+    local.SetName(PdString(CString(std::string(sParam.szName, length).c_str())));
+    // The signature server's literal kinds share the values of the model's literal types.
+    local.SetStatFormat(SigConvert(static_cast<LITERAL_TYPE>(sParam.eDisplayFormat)));
+    local.SetIllegalDataType(0);
+    local.SetIllegalUseName(0);
+    if (!pPou->GetLocTable().InsertAt(0, &local))
+        return eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE;
+    MarkModified();
+    return S_OK;
 }
 
 HRESULT PdProjectDataZel::AuthorizePassword(LONG, const BYTE* pbyaEncrypted, BYTE* pbyaDecrypted,
@@ -895,15 +1561,16 @@ HRESULT PdProjectDataZel::GetPrjTarvicAddr(LONG* pAddress)
 {
     if (pAddress == nullptr)
         return E_POINTER;
-    // The project's controller address comes with the project file's remote addresses.
-    return E_NOTIMPL;
+    *pAddress = m_pProject->GetPrjRemoteAddress().m_lStationAddress;
+    return S_OK;
 }
 
 HRESULT PdProjectDataZel::GetPrjIPAddr(DWORD* pAddress)
 {
     if (pAddress == nullptr)
         return E_POINTER;
-    return E_NOTIMPL;
+    *pAddress = m_pProject->GetPrjRemoteAddress().m_dwIPAddress;
+    return S_OK;
 }
 
 HRESULT PdProjectDataZel::GetPrjTblCnt(LONG* pCount)
@@ -1056,9 +1723,38 @@ HRESULT PdProjectDataZel::GetOBWizardConfigData(LONG, LONG, BYTE**, LONG*)
     return E_NOTIMPL;
 }
 
-HRESULT PdProjectDataZel::AddOBWizard(LONG, const BYTE*, LONG)
+// The configuration classes of the wizards live in the wizard model, which this library does
+// not hold: the data are kept as unknown wizard data, which goes back to the controller
+// unchanged.
+HRESULT PdProjectDataZel::AddOBWizard(LONG nOB, const BYTE* pData, LONG nDataBytes)
 {
-    return E_NOTIMPL;
+    m_pProject->SetCompromised(TRUE);
+    if (pData == nullptr)
+        return E_POINTER;
+    if (nOB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    if (nDataBytes <= 0)
+        return eBLOCKZel_ERROR_INVALID_BLOCK;
+    return AddUnknownWizardData(pData, nDataBytes);
+}
+
+HRESULT PdProjectDataZel::AddUnknownWizardData(const BYTE* pData, LONG nBytes)
+{
+    // Type 3, the length plus 3 in two bytes (low first), the data.
+    if (nBytes < 0 || nBytes > 0xFFFF - 3)
+        return E_INVALIDARG;
+    CByteArray bytes;
+    bytes.Copy(m_pProject->GetUnknownParms());
+    const LONG length = nBytes + 3;
+    bytes.Add(3);
+    bytes.Add(static_cast<BYTE>(length & 0xFF));
+    bytes.Add(static_cast<BYTE>((length >> 8) & 0xFF));
+    for (LONG i = 0; i < nBytes; ++i)
+        bytes.Add(pData[i]);
+    m_pProject->SetUnknownParms(bytes);
+    m_pProject->SetCompromised(TRUE);
+    MarkModified();
+    return S_OK;
 }
 
 HRESULT PdProjectDataZel::IsWizardDataBlock(LONG nDB, BOOL* pIsWizardBlock, LONG* peWizType)
@@ -1078,13 +1774,35 @@ HRESULT PdProjectDataZel::GetDBWizardConfigData(LONG, BYTE**, LONG*, BYTE**, LON
     return E_NOTIMPL;
 }
 
-HRESULT PdProjectDataZel::AddDBWizard(LONG, const BYTE*, LONG, const BYTE*, LONG,
-                                      const sIWIZZelDATA_INFO&)
+HRESULT PdProjectDataZel::AddDBWizard(LONG nDB, const BYTE* pDefinition, LONG nDefinitionBytes,
+                                      const BYTE*, LONG, const sIWIZZelDATA_INFO&)
 {
-    return E_NOTIMPL;
+    if (pDefinition == nullptr)
+        return E_POINTER;
+    LONG type = 0;
+    LONG index = 0;
+    if (!GetWizardIDFromDBNumber(nDB, type, index))
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    return AddUnknownWizardData(pDefinition, nDefinitionBytes);
 }
 
 HRESULT PdProjectDataZel::GenCSVFile(LPCOLESTR, LONG)
 {
     return S_OK;
+}
+
+// ---- PdProject as the block builder sees it ----
+
+HRESULT PdProject::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject == nullptr)
+        return E_POINTER;
+    *ppvObject = nullptr;
+    auto* pObject = new (std::nothrow) PdProjectDataZel(this, nullptr, PdPasswordAccess::InProcessBlockBuilder);
+    if (pObject == nullptr)
+        return E_OUTOFMEMORY;
+    pObject->AddRef();
+    const HRESULT hr = pObject->InnerQueryInterface(riid, ppvObject);
+    pObject->Release();
+    return hr;
 }

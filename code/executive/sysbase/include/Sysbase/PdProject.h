@@ -408,6 +408,13 @@ public:
     std::unique_ptr<PdWizardConfiguration> GetPTOWizardConfigAt(int nIndex) const;
     // ---- end of project contents ----
 
+    // ---- Data interfaces for the block builder (PdProjectDataZel.cpp) ----
+    // IUnknown, IBlockZelRetrieve, IBlockZelStore, ITagDataZel and IWizDataZel of a new data
+    // object over this project, with unit passwords readable by the in-process block
+    // builder; the caller owns the reference, and the project must outlive the object.
+    // Any other interface: E_NOINTERFACE and a null result.
+    HRESULT QueryInterface(REFIID riid, void** ppvObject);
+
 private:
     friend class PdProjectHost;
     // Device change helpers (PdProjectLink.cpp): the profile loaded for new ids (which may

@@ -6,16 +6,27 @@
 #include <Sysbase/BlockZelInterfaces.h>
 #include <Sysbase/TagWizZelInterfaces.h>
 
+#include <Ifaceset/Pd_ID.h>
 #include <afx/CArray.h>
 #include <afx/CString.h>
 
 #include <atomic>
+#include <vector>
 
+class PdDataBlock;
+class PdDataBlockMap;
+class PdDBLine;
 class PdProject;
 class PdPou;
 class PdPouMap;
 class PdNetwork;
 class PdInstruction;
+
+// What an upload touched, in order: every data block tab that a store call created or
+// refilled, and every unit that AddPOU touched. The object managers' upload reads and clears
+// them; the store calls only append.
+extern CArray<Pd_ID> g_aDBsUploaded;
+extern CArray<Pd_ID> g_aPousUploaded;
 
 // Who may read unit passwords in the clear through GetClientPassword and AuthorizePassword.
 enum class PdPasswordAccess
@@ -164,6 +175,17 @@ private:
     PdNetwork* FindNetwork(LONG ePouType, LONG nPou, LONG nNetwork) const;
     PdInstruction* FindInstruction(LONG ePouType, LONG nPou, LONG nNetwork, LONG nInst) const;
     void MarkModified();
+    PdDataBlockMap* DBMap() const;
+    // The tab of a tab id (the id offset of a data block of type 5000), or null.
+    PdDataBlock* FindTab(LONG nTabID) const;
+    PdDBLine* FindLine(LONG nTabID, LONG nLine) const;
+    // Makes the upload tab when there is none yet (AddDBLine with tab id -1).
+    HRESULT PrepareUploadTab();
+    // A new data block of type 5000 under the first free number; null when the map refuses.
+    PdDataBlock* AddTab(Pd_ID& id);
+    void RecordUploadedTab(const Pd_ID& id);
+    // Appends wizard data that no configuration takes to the project's unknown parameters.
+    HRESULT AddUnknownWizardData(const BYTE* pData, LONG nBytes);
 
     PdProject* m_pProject;
     IUnknown* m_pOuter;
@@ -172,4 +194,14 @@ private:
     // Counters of repeated system parameters of one upload.
     int m_nParam6Counter = 0;
     int m_nParam144Counter = 0;
+    // The tab that tab id -1 means (offset 0xFFFF while none was made) and the line index
+    // of tab ids -1 and 127.
+    Pd_ID m_UploadTab{5000, 0xFFFF, 0x001, GUID{}};
+    LONG m_nUploadLine = -1;
+    // Characters of a string item that arrives one array element at a time.
+    CString m_strPendingArray;
+    // Built by GetSysParamCount: parameter number plus instance times 0x10000.
+    std::vector<LONG> m_SysParams;
+    // Built by GetLibraryCount: the GUIDs of the loaded libraries the units come from.
+    std::vector<GUID> m_Libraries;
 };

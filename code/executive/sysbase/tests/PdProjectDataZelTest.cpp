@@ -1,0 +1,343 @@
+// The project's block builder interfaces over a saved and reopened project: units, data block
+// tabs and lines, the system block parameters, unit passwords and the project's own answers
+// to QueryInterface; and the data block store calls of an upload.
+#include "Sysbase/PdProjectDataZel.h"
+
+#include <Sysbase/PdAddressOperand.h>
+#include <Sysbase/PdComServers.h>
+#include <Sysbase/PdDBLine.h>
+#include <Sysbase/PdDataBlock.h>
+#include <Sysbase/PdDataBlockMap.h>
+#include <Sysbase/PdGlbTable.h>
+#include <Sysbase/PdGlbTableMap.h>
+#include <Sysbase/PdLiteralOperand.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdPouMap.h>
+#include <Sysbase/PdProject.h>
+
+#include <Eventkeep/Eventkeep.h>
+#include <com/ClassRegistry.h>
+#include <com/ComPtr.h>
+#include <testing/TempDir.h>
+#include <win/CodePage.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+PdPouMap& Pous(PdProject& project)
+{
+    return *static_cast<PdPouMap*>(project.GetPouMapObject()->QueryBase(g_pdPouMapID));
+}
+
+PdDataBlockMap& Tabs(PdProject& project)
+{
+    return *static_cast<PdDataBlockMap*>(project.GetDBMapObject()->QueryBase(g_pdDataBlockMapID));
+}
+
+Pd_ID Id(Pd_IDType type, WORD offset)
+{
+    return Pd_ID(type, offset, PD_PROT_DEFAULT, GUID_NULL);
+}
+
+PdDBLine Line(DWORD offset, OPERAND_SIZE size, std::initializer_list<DWORD> values)
+{
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eSize = size;
+    address.m_eArea = AREA_V;
+    address.m_ulOffset = offset;
+    PdDBLine line;
+    PdAddressOperand addressOperand(address);
+    line.AddOperand(&addressOperand);
+    for (DWORD value : values)
+    {
+        LITERAL_STRUCT literal;
+        literal.m_eType = LITERAL_UNSIGNED;
+        literal.m_eSize = size;
+        literal.m_Data.m_ulValue = value;
+        PdLiteralOperand operand(literal);
+        line.AddOperand(&operand);
+    }
+    line.SetType(1);
+    return line;
+}
+
+CByteArray Bytes(const char* text)
+{
+    CByteArray bytes;
+    for (; *text != 0; ++text)
+        bytes.Add(static_cast<BYTE>(*text));
+    return bytes;
+}
+
+std::u16string Text(BSTR text)
+{
+    std::u16string result = text != nullptr ? std::u16string(text, SysStringLen(text)) : std::u16string();
+    SysFreeString(text);
+    return result;
+}
+
+// The feature server of the shipped features in the global slot, for the device profile.
+class PdProjectDataZelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(ZelRegisterServerLibrary(ZEL_FEATSERVER_LIBRARY), S_OK);
+        ASSERT_EQ(m_pServer.CoCreateInstance(CLSID_DeviceZelFeatureServer), S_OK);
+        m_pOldServer = g_pIDeviceZelFeatureServer;
+        g_pIDeviceZelFeatureServer = m_pServer;
+        LOG_ClearEvents();
+    }
+    void TearDown() override
+    {
+        g_pIDeviceZelFeatureServer = m_pOldServer;
+        LOG_ClearEvents();
+    }
+
+    // Main program and a subroutine protected by "ab12", two data block tabs (the second
+    // write protected), system block downloads of both kinds; saved and opened again.
+    void SaveAndOpen(PdProject& read)
+    {
+        PdProject source;
+        ASSERT_TRUE(source.GetSymTableMap()->InsertAt(Id(PD_IDTYPE_SYM_POU, 0), PdGlbTable()));
+        ASSERT_EQ(source.SetDeviceIDs("CPU M3P", "02.01"), S_OK);
+        source.SetSDBBlockMode(1, 1);
+        sCOMMZel_NETWORK_INFO address;
+        address.m_eNetworkType = eCOMMZel_NETWORK_TCPIP;
+        address.m_lStationAddress = 7;
+        source.SetPrjRemoteAddress(address);
+        source.SetPrjRemoteIPAddress(0x0A00A8C0);
+        PdPouMap& pous = Pous(source);
+        pous.AddAt(Id(PD_IDTYPE_OB, 0));
+        pous.SetName(Id(PD_IDTYPE_OB, 0), EXString("MAIN"));
+        pous.AddAt(Id(PD_IDTYPE_SBR, 0));
+        pous.SetName(Id(PD_IDTYPE_SBR, 0), EXString("Pump"));
+        pous.SetProtectionLevel(Id(PD_IDTYPE_SBR, 0), 0x100, Bytes("ab12"));
+
+        PdDataBlockMap& tabs = Tabs(source);
+        PdDataBlock first;
+        first.SetName(EXString("Setpoints"));
+        PdDBLine line = Line(0, OPSIZE_WORD, {1000, 2000});
+        first.InsertAt(0, &line);
+        line = Line(10, OPSIZE_BYTE, {7});
+        first.InsertAt(1, &line);
+        ASSERT_TRUE(tabs.InsertAt(Id(PD_IDTYPE_DB, 0), &first));
+        PdDataBlock second;
+        second.SetName(EXString("Limits"));
+        line = Line(20, OPSIZE_DWORD, {123456});
+        second.InsertAt(0, &line);
+        ASSERT_TRUE(tabs.InsertAt(Id(PD_IDTYPE_DB, 1), &second));
+        ASSERT_TRUE(tabs.SetProtectionLevel(Id(PD_IDTYPE_DB, 1), 0x010, Bytes("wxyz")));
+
+        const CString path = CString((m_Folder.Path() / "Fixture.pdp").string().c_str());
+        ASSERT_EQ(source.SavePrj(path), 0);
+        ASSERT_EQ(read.OpenPrj(path, "", ""), 0);
+    }
+
+    zeltest::ScopedRegistry m_Registry;
+    zeltest::TempDir m_Folder;
+    CComPtr<IDeviceZelFeatureServer> m_pServer;
+    IDeviceZelFeatureServer* m_pOldServer = nullptr;
+};
+
+TEST_F(PdProjectDataZelTest, RetrieveServesTheSavedUnitsDataBlockAndSystemBlock)
+{
+    PdProject project;
+    SaveAndOpen(project);
+    CComPtr<IBlockZelRetrieve> retrieve;
+    ASSERT_EQ(project.QueryInterface(IBlockZelRetrieve::iid, reinterpret_cast<void**>(&retrieve)), S_OK);
+
+    LONG n = 0;
+    ASSERT_EQ(retrieve->GetTypedPOUCount(1, eBLOCKZel_POUTYPES_POU_ALL, &n), S_OK);
+    EXPECT_EQ(n, 2);
+    BSTR name = nullptr;
+    LONG number = 0, attr = 0;
+    BYTE major = 0, minor = 0, password[4] = {};
+    BOOL encrypted = TRUE;
+    GUID* pGuid = nullptr;
+    ASSERT_EQ(retrieve->GetPOUInfo(1, 1001, 0, &name, &number, &major, &minor, &attr, password,
+                                   &encrypted, &pGuid), S_OK);
+    EXPECT_EQ(Text(name), u"Pump");
+    CoTaskMemFree(pGuid);
+    // The unit's password travels scrambled; only the block builder's call unscrambles it.
+    EXPECT_NE(std::string(reinterpret_cast<char*>(password), 4), "ab12");
+    BYTE clear[4] = {};
+    ASSERT_EQ(retrieve->GetClientPassword(u"Pump", clear), S_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(clear), 4), "ab12");
+    CComPtr<IBlockZelStore> store;
+    ASSERT_EQ(retrieve.QueryInterface(&store), S_OK);
+    BOOL did = FALSE;
+    std::memset(clear, 0, sizeof clear);
+    ASSERT_EQ(store->AuthorizePassword(1, password, clear, &did), S_OK);
+    EXPECT_EQ(did, TRUE);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(clear), 4), "ab12");
+
+    // Data block tabs in id order, with their lines and values.
+    ASSERT_EQ(retrieve->GetDBTabCount(1, &n), S_OK);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(retrieve->GetDBTabCount(2, &n), eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER);
+    LONG attrs = -1, tabId = -1;
+    ASSERT_EQ(retrieve->GetDBTabInfo(1, 1, &name, password, &attrs, &tabId), S_OK);
+    EXPECT_EQ(Text(name), u"Limits");
+    EXPECT_EQ(tabId, 1);
+    EXPECT_EQ(attrs, eBLOCKZel_DBATTR_WRITE);
+    EXPECT_EQ(retrieve->GetDBTabInfo(1, 2, &name, password, &attrs, &tabId), eBLOCKZel_ERROR_INVALID_BLOCK);
+    ASSERT_EQ(retrieve->GetDBLineCount(1, 0, &n), S_OK);
+    EXPECT_EQ(n, 2);
+    sBLOCKZel_DBLINE_INFO lineInfo;
+    LONG items = 0;
+    ASSERT_EQ(retrieve->GetDBLineInfo(1, 0, 0, &lineInfo, &items), S_OK);
+    EXPECT_EQ(lineInfo.sAddress.eSize, OPSIZE_WORD);
+    EXPECT_EQ(lineInfo.sAddress.dwMemoryArea, static_cast<DWORD>(AREA_V));
+    EXPECT_EQ(lineInfo.nRowType, 1);
+    EXPECT_EQ(items, 2);
+    EXPECT_EQ(retrieve->GetDBLineInfo(1, 0, 2, &lineInfo, &items), eBLOCKZel_ERROR_INVALID_BLOCK);
+    EXPECT_EQ(retrieve->GetDBLineInfo(1, 5, 0, &lineInfo, &items), eBLOCKZel_ERROR_INVALID_BLOCK);
+    sBLOCKZel_DBITEM_INFO item;
+    ASSERT_EQ(retrieve->GetDBLineItemInfo(1, 0, 0, 1, &item), S_OK);
+    ASSERT_EQ(item.sLiteral.nBytes, 4);
+    EXPECT_EQ(item.sLiteral.pValue[0] | (item.sLiteral.pValue[1] << 8), 2000);
+    EXPECT_EQ(item.sLiteral.eSize, OPSIZE_WORD);
+    CoTaskMemFree(item.sLiteral.pValue);
+    ASSERT_EQ(retrieve->GetDBLineItemInfo(1, 0, 1, 0, &item), S_OK);
+    EXPECT_EQ(item.sLiteral.pValue[0], 7);
+    EXPECT_EQ(item.sLiteral.eSize, OPSIZE_BYTE);
+    CoTaskMemFree(item.sLiteral.pValue);
+    EXPECT_EQ(retrieve->GetDBLineItemInfo(1, 0, 1, 1, &item), eBLOCKZel_ERROR_ASSEMBLE_ERROR);
+
+    // The system block: the parameters the profile supports, in their fixed order, each
+    // handed out from the system block data. Without a profile there is nothing to ask.
+    EXPECT_EQ(retrieve->GetSysParamCount(0, &n), E_NOTIMPL);
+    ASSERT_EQ(project.CreateProfile(), S_OK);
+    CString type, version;
+    project.GetDeviceIDs(type, version);
+    EXPECT_EQ(type, "CPU M3P");
+    const std::u16string wideType = ZelToUtf16(std::string_view(type, type.GetLength()));
+    const std::u16string wideVersion = ZelToUtf16(std::string_view(version, version.GetLength()));
+    LONG recordLength = 0;
+    BYTE* pRecord = nullptr;
+    ASSERT_EQ(m_pServer->DeSerializeToBuffer(wideType.c_str(), wideVersion.c_str(), &recordLength, &pRecord), S_OK);
+    ASSERT_EQ(project.GetProjectProfile()->SerializeUsingBuffer(recordLength, pRecord), S_OK);
+    CoTaskMemFree(pRecord);
+    ASSERT_EQ(retrieve->GetSysParamCount(0, &n), S_OK);
+    EXPECT_EQ(retrieve->GetSysParamCount(1, &n), eBLOCKZel_ERROR_INVALID_BLOCK);
+    ASSERT_EQ(retrieve->GetSysParamCount(0, &n), S_OK);
+    ASSERT_GE(n, 7);
+    // Entries 1 to 6 (the six retentive ranges) and 13 (module addressing) need the
+    // controller connection's pointer builder: without one the system block's failure is
+    // passed on.
+    for (LONG i = 0; i < n; ++i)
+    {
+        LONG parameter = 0, length = 0;
+        BYTE* pData = nullptr;
+        const HRESULT hr = retrieve->GetSystemParameter(0, i, &parameter, &length, &pData);
+        if ((i >= 1 && i <= 6) || i == 13)
+        {
+            EXPECT_TRUE(FAILED(hr)) << i;
+            continue;
+        }
+        ASSERT_EQ(hr, S_OK) << i;
+        EXPECT_GT(length, 0);
+        CoTaskMemFree(pData);
+        const LONG expected = i == 0 ? 3 : (i == 7 ? 14 : parameter);
+        EXPECT_EQ(parameter, expected) << i;
+    }
+    LONG parameter = 0, length = 0;
+    BYTE* pData = nullptr;
+    EXPECT_EQ(retrieve->GetSystemParameter(0, n, &parameter, &length, &pData), E_INVALIDARG);
+
+    // The project's controller address.
+    CComPtr<ITagDataZel> tags;
+    ASSERT_EQ(project.QueryInterface(ITagDataZel::iid, reinterpret_cast<void**>(&tags)), S_OK);
+    LONG station = 0;
+    DWORD ip = 0;
+    ASSERT_EQ(tags->GetPrjTarvicAddr(&station), S_OK);
+    ASSERT_EQ(tags->GetPrjIPAddr(&ip), S_OK);
+    EXPECT_EQ(station, 7);
+    EXPECT_EQ(ip, 0x0A00A8C0u);
+}
+
+TEST_F(PdProjectDataZelTest, ProjectAnswersOnlyTheDataInterfaces)
+{
+    PdProject project;
+    const IID answered[] = {IUnknown::iid, IBlockZelRetrieve::iid, IBlockZelStore::iid,
+                            ITagDataZel::iid, IWizDataZel::iid};
+    for (const IID& iid : answered)
+    {
+        IUnknown* pUnknown = nullptr;
+        ASSERT_EQ(project.QueryInterface(iid, reinterpret_cast<void**>(&pUnknown)), S_OK);
+        ASSERT_NE(pUnknown, nullptr);
+        pUnknown->Release();
+    }
+    void* pNone = &project;
+    EXPECT_EQ(project.QueryInterface(IBlockZel::iid, &pNone), E_NOINTERFACE);
+    EXPECT_EQ(pNone, nullptr);
+}
+
+TEST_F(PdProjectDataZelTest, UploadFillsTabsLinesAndArrayText)
+{
+    PdProject project;
+    CComPtr<IBlockZelStore> store;
+    ASSERT_EQ(project.QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store)), S_OK);
+    g_aDBsUploaded.RemoveAll();
+    const sBLOCKZel_TIMESTAMP stamp{2024, 5, 1, 6, 12, 0, 0, 0};
+    EXPECT_EQ(store->AddBlock(eBLOCKZel_BLOCKTYPE_DB, 2, stamp, stamp, 0, 0), eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER);
+    EXPECT_EQ(project.IsCompromised(), TRUE);
+    ASSERT_EQ(store->AddBlock(eBLOCKZel_BLOCKTYPE_DB, 1, stamp, stamp, 0, 0), S_OK);
+
+    // A line on the upload tab, which the first line makes.
+    sBLOCKZel_DBLINE_INFO line;
+    line.sAddress.eSize = OPSIZE_STRING;
+    line.sAddress.dwMemoryArea = AREA_M;
+    line.sAddress.dwOffset = 4;
+    line.nRowType = 1;
+    ASSERT_EQ(store->AddDBLine(1, -1, &line), S_OK);
+    for (char c : {'A', 'B'})
+    {
+        sBLOCKZel_DBITEM_INFO item;
+        BYTE value[4] = {static_cast<BYTE>(c), 0, 0, 0};
+        item.sLiteral.eType = LITERAL_ASCII;
+        item.sLiteral.eSize = OPSIZE_BYTE;
+        item.sLiteral.nBytes = 1;
+        item.sLiteral.pValue = value;
+        item.bArrayItem = TRUE;
+        item.bEndofArray = c == 'B';
+        ASSERT_EQ(store->AddDBLineItem(1, -1, 0, &item), S_OK);
+    }
+    ASSERT_EQ(g_aDBsUploaded.GetSize(), 1);
+    PdDataBlock* pTab = nullptr;
+    ASSERT_TRUE(Tabs(project).GetAt(g_aDBsUploaded[0], pTab));
+    ASSERT_EQ(pTab->GetSize(), 1);
+    PdDBLine* pLine = pTab->GetElement(0);
+    ASSERT_EQ(pLine->GetOperandCnt(), 2);
+    const auto* pAddress = dynamic_cast<const CAddressOperand*>(pLine->GetOperand(0));
+    ASSERT_NE(pAddress, nullptr);
+    // Forced into the data block memory, a string line counting bytes.
+    EXPECT_EQ(pAddress->GetAddress().m_eArea, AREA_V);
+    EXPECT_EQ(pAddress->GetAddress().m_eSize, OPSIZE_BYTE);
+    const auto* pText = dynamic_cast<const CLiteralOperand*>(pLine->GetOperand(1));
+    ASSERT_NE(pText, nullptr);
+    EXPECT_EQ(pText->GetLiteral().m_eType, LITERAL_ASCII);
+    EXPECT_EQ(pText->GetLiteral().m_Data.m_strText, "AB");
+
+    // Binary data replace tab 0 by one hexadecimal byte per line.
+    const BYTE image[] = {0x12, 0x34, 0x56};
+    ASSERT_EQ(store->AddDBBinaryData(1, image, 3), S_OK);
+    ASSERT_TRUE(Tabs(project).GetAt(Id(PD_IDTYPE_DB, 0), pTab));
+    ASSERT_EQ(pTab->GetSize(), 3);
+    const auto* pByte = dynamic_cast<const CLiteralOperand*>(pTab->GetElement(2)->GetOperand(1));
+    ASSERT_NE(pByte, nullptr);
+    EXPECT_EQ(pByte->GetLiteral().m_Data.m_ulValue, 0x56u);
+    EXPECT_EQ(store->RemoveDBLineAt(1, 0, 3), eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE);
+    EXPECT_EQ(store->RemoveDBLineAt(1, 0, 0), S_OK);
+    EXPECT_EQ(pTab->GetSize(), 2);
+    g_aDBsUploaded.RemoveAll();
+}
+
+} // namespace
