@@ -63,7 +63,7 @@ sig 29 -(S) -(S) coil
 
 sig 30 -(S) -(S) coil
   editors=LAD sets=IEC stl=534 and=534 or=534 lad=30 fbd=-1
-  opcode=- format=- cat=1048576 ieccat=1 exec=1 exp=1
+  opcode=- format=- cat=1048576 ieccat=1 exec=1 exp=7
   par bit    out   BOOL                   I|Q|M|V|S|L                              bit    BOOL
 
 sig 31 -(SI) -(SI) coil
@@ -80,7 +80,7 @@ sig 32 -(R) -(R) coil
 
 sig 33 -(R) -(R) coil
   editors=LAD sets=IEC stl=536 and=536 or=536 lad=33 fbd=-1
-  opcode=- format=- cat=1048576 ieccat=1 exec=1 exp=1
+  opcode=- format=- cat=1048576 ieccat=1 exec=1 exp=7
   par bit    out   BOOL                   I|Q|M|V|S|L                              bit    BOOL
 
 sig 34 -(RI) -(RI) coil
@@ -1543,19 +1543,19 @@ sig 128 NOT NOT function
 
 sig 129 S S block
   editors=FBD sets=IEC stl=534 and=534 or=534 lad=-1 fbd=129
-  opcode=- format=- cat=1048576 ieccat=1 exec=1 exp=1
+  opcode=- format=- cat=1048576 ieccat=1 exec=1 exp=7
   par bit    out   BOOL                   I|Q|M|V|S|L                              bit    BOOL
   par EN     in    PF                     -                                        none   BOOL
 
 sig 130 R R block
   editors=FBD sets=IEC stl=536 and=536 or=536 lad=-1 fbd=130
-  opcode=- format=- cat=1048576 ieccat=1 exec=1 exp=1
+  opcode=- format=- cat=1048576 ieccat=1 exec=1 exp=7
   par bit    out   BOOL                   I|Q|M|V|S|L                              bit    BOOL
   par EN     in    PF                     -                                        none   BOOL
 
 sig 140 SR SR block
   editors=LAD|FBD sets=TESSALY|IEC stl=870 and=870 or=870 lad=140 fbd=140
-  opcode=- format=- cat=1 ieccat=1 exec=4 exp=2
+  opcode=- format=- cat=1 ieccat=1 exec=4 exp=8
   par bit    out   BOOL                   I|Q|M|V|S|L                              bit    BOOL
   par S1     in    PF                     -                                        none   BOOL
   par R      in    PF                     -                                        none   BOOL
@@ -1563,7 +1563,7 @@ sig 140 SR SR block
 
 sig 141 RS RS block
   editors=LAD|FBD sets=TESSALY|IEC stl=871 and=871 or=871 lad=141 fbd=141
-  opcode=- format=- cat=1 ieccat=1 exec=4 exp=2
+  opcode=- format=- cat=1 ieccat=1 exec=4 exp=8
   par bit    out   BOOL                   I|Q|M|V|S|L                              bit    BOOL
   par S      in    PF                     -                                        none   BOOL
   par R1     in    PF                     -                                        none   BOOL
@@ -2061,7 +2061,7 @@ sig 255 ROUND ROUND function
 
 sig 256 BCD_TO_I BCD_TO_I function
   editors=LAD|FBD sets=IEC stl=677 and=677 or=677 lad=256 fbd=256
-  opcode=- format=- cat=1048576 ieccat=16 exec=1 exp=4 flags=eno
+  opcode=- format=- cat=1048576 ieccat=16 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par ENO    out   PF                     -                                        none   BOOL
@@ -2069,7 +2069,7 @@ sig 256 BCD_TO_I BCD_TO_I function
 
 sig 257 I_TO_BCD I_TO_BCD function
   editors=LAD|FBD sets=IEC stl=678 and=678 or=678 lad=257 fbd=257
-  opcode=- format=- cat=1048576 ieccat=16 exec=1 exp=4 flags=eno
+  opcode=- format=- cat=1048576 ieccat=16 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par ENO    out   PF                     -                                        none   BOOL
@@ -2077,7 +2077,7 @@ sig 257 I_TO_BCD I_TO_BCD function
 
 sig 258 S_TO_R S_TO_R function
   editors=LAD|FBD sets=IEC stl=689 and=689 or=689 lad=258 fbd=258
-  opcode=- format=- cat=1048576 ieccat=16 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=1048576 ieccat=16 exec=1 exp=2 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par INDX   in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -2086,7 +2086,7 @@ sig 258 S_TO_R S_TO_R function
 
 sig 259 S_TO_DI S_TO_DI function
   editors=LAD|FBD sets=IEC stl=688 and=688 or=688 lad=259 fbd=259
-  opcode=- format=- cat=1048576 ieccat=16 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=1048576 ieccat=16 exec=1 exp=2 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par INDX   in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -2095,7 +2095,7 @@ sig 259 S_TO_DI S_TO_DI function
 
 sig 260 S_TO_I S_TO_I function
   editors=LAD|FBD sets=IEC stl=687 and=687 or=687 lad=260 fbd=260
-  opcode=- format=- cat=1048576 ieccat=16 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=1048576 ieccat=16 exec=1 exp=2 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par INDX   in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -2171,7 +2171,7 @@ sig 274 DTR DTR function
 
 sig 275 BCDI BCDI function
   editors=LAD|FBD sets=TESSALY stl=677 and=677 or=677 lad=275 fbd=275
-  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=4 flags=eno
+  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par ENO    out   PF                     -                                        none   BOOL
@@ -2179,7 +2179,7 @@ sig 275 BCDI BCDI function
 
 sig 276 IBCD IBCD function
   editors=LAD|FBD sets=TESSALY stl=678 and=678 or=678 lad=276 fbd=276
-  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=4 flags=eno
+  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par ENO    out   PF                     -                                        none   BOOL
@@ -2203,7 +2203,7 @@ sig 278 TRUNC TRUNC function
 
 sig 279 ITA ITA function
   editors=LAD|FBD sets=TESSALY stl=679 and=679 or=679 lad=279 fbd=279
-  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=2 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par FMT    in    BYTE                   CONST                                    byte   HEX
@@ -2212,7 +2212,7 @@ sig 279 ITA ITA function
 
 sig 280 DTA DTA function
   editors=LAD|FBD sets=TESSALY stl=680 and=680 or=680 lad=280 fbd=280
-  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=2 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DINT                   I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  SIGNED
   par FMT    in    BYTE                   CONST                                    byte   HEX
@@ -2221,7 +2221,7 @@ sig 280 DTA DTA function
 
 sig 281 RTA RTA function
   editors=LAD|FBD sets=TESSALY stl=681 and=681 or=681 lad=281 fbd=281
-  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=2 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    REAL                   I|Q|M|SM|V|S|L|AC|CONST|IND              dword  REAL
   par FMT    in    BYTE                   CONST                                    byte   HEX
@@ -2246,7 +2246,7 @@ sig 283 ENCO ENCO function
 
 sig 284 ATH ATH function
   editors=LAD|FBD sets=TESSALY stl=684 and=684 or=684 lad=284 fbd=284
-  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=2 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   V|M|SM|S|L|IND                           byte   ASCII
   par LEN    in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -2255,7 +2255,7 @@ sig 284 ATH ATH function
 
 sig 285 HTA HTA function
   editors=LAD|FBD sets=TESSALY stl=685 and=685 or=685 lad=285 fbd=285
-  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=2 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   V|M|SM|S|L|IND                           byte   HEX
   par LEN    in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -2272,7 +2272,7 @@ sig 286 SEG SEG function
 
 sig 287 STI STI function
   editors=LAD|FBD sets=TESSALY stl=687 and=687 or=687 lad=287 fbd=287
-  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=2 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par INDX   in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -2281,7 +2281,7 @@ sig 287 STI STI function
 
 sig 288 STD STD function
   editors=LAD|FBD sets=TESSALY stl=688 and=688 or=688 lad=288 fbd=288
-  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=2 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par INDX   in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -2290,7 +2290,7 @@ sig 288 STD STD function
 
 sig 289 STR STR function
   editors=LAD|FBD sets=TESSALY stl=689 and=689 or=689 lad=289 fbd=289
-  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=16 ieccat=1048576 exec=1 exp=2 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par INDX   in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -2326,7 +2326,7 @@ sig 292 RTS RTS function
 
 sig 300 CTU CTU block
   editors=LAD|FBD sets=IEC stl=872 and=872 or=-1 lad=300 fbd=300
-  opcode=- format=- cat=1048576 ieccat=32 exec=4 exp=11
+  opcode=- format=- cat=1048576 ieccat=32 exec=4 exp=10
   par Cxxx   in    CTU                    C                                        word   SIGNED
   par CU     in    PF                     -                                        none   BOOL
   par R      in    PF                     -                                        none   BOOL
@@ -2336,7 +2336,7 @@ sig 300 CTU CTU block
 
 sig 301 CTD CTD block
   editors=LAD|FBD sets=IEC stl=873 and=873 or=-1 lad=301 fbd=301
-  opcode=- format=- cat=1048576 ieccat=32 exec=4 exp=11
+  opcode=- format=- cat=1048576 ieccat=32 exec=4 exp=10
   par Cxxx   in    CTD                    C                                        word   SIGNED
   par CD     in    PF                     -                                        none   BOOL
   par LD     in    PF                     -                                        none   BOOL
@@ -2346,7 +2346,7 @@ sig 301 CTD CTD block
 
 sig 302 CTUD CTUD block
   editors=LAD|FBD sets=IEC stl=874 and=874 or=-1 lad=302 fbd=302
-  opcode=- format=- cat=1048576 ieccat=32 exec=4 exp=11
+  opcode=- format=- cat=1048576 ieccat=32 exec=4 exp=10
   par Cxxx   in    CTUD                   C                                        word   SIGNED
   par CU     in    PF                     -                                        none   BOOL
   par CD     in    PF                     -                                        none   BOOL
@@ -2466,7 +2466,7 @@ sig 325 DEC DEC function
 
 sig 330 +R +R function
   editors=LAD|FBD sets=TESSALY stl=710 and=710 or=710 lad=330 fbd=330
-  opcode=- format=- cat=64 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=64 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    REAL                   I|Q|M|SM|V|S|L|AC|CONST|IND              dword  REAL
   par IN2    in    REAL                   I|Q|M|SM|V|S|L|AC|CONST|IND              dword  REAL
@@ -2475,7 +2475,7 @@ sig 330 +R +R function
 
 sig 331 -R -R function
   editors=LAD|FBD sets=TESSALY stl=711 and=711 or=711 lad=331 fbd=331
-  opcode=- format=- cat=64 ieccat=1048576 exec=1 exp=9 flags=eno
+  opcode=- format=- cat=64 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    REAL                   I|Q|M|SM|V|S|L|AC|CONST|IND              dword  REAL
   par IN2    in    REAL                   I|Q|M|SM|V|S|L|AC|CONST|IND              dword  REAL
@@ -2484,7 +2484,7 @@ sig 331 -R -R function
 
 sig 332 *R *R function
   editors=LAD|FBD sets=TESSALY stl=712 and=712 or=712 lad=332 fbd=332
-  opcode=- format=- cat=64 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=64 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    REAL                   I|Q|M|SM|V|S|L|AC|CONST|IND              dword  REAL
   par IN2    in    REAL                   I|Q|M|SM|V|S|L|AC|CONST|IND              dword  REAL
@@ -2493,7 +2493,7 @@ sig 332 *R *R function
 
 sig 333 /R /R function
   editors=LAD|FBD sets=TESSALY stl=713 and=713 or=713 lad=333 fbd=333
-  opcode=- format=- cat=64 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=64 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    REAL                   I|Q|M|SM|V|S|L|AC|CONST|IND              dword  REAL
   par IN2    in    REAL                   I|Q|M|SM|V|S|L|AC|CONST|IND              dword  REAL
@@ -2558,7 +2558,7 @@ sig 340 PID PID function
 
 sig 345 +I +I function
   editors=LAD|FBD sets=TESSALY stl=725 and=725 or=725 lad=345 fbd=345
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par IN2    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -2567,7 +2567,7 @@ sig 345 +I +I function
 
 sig 346 +D +D function
   editors=LAD|FBD sets=TESSALY stl=726 and=726 or=726 lad=346 fbd=346
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    DINT                   I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  SIGNED
   par IN2    in    DINT                   I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  SIGNED
@@ -2576,7 +2576,7 @@ sig 346 +D +D function
 
 sig 347 -I -I function
   editors=LAD|FBD sets=TESSALY stl=727 and=727 or=727 lad=347 fbd=347
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=7 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par IN2    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -2585,7 +2585,7 @@ sig 347 -I -I function
 
 sig 348 -D -D function
   editors=LAD|FBD sets=TESSALY stl=728 and=728 or=728 lad=348 fbd=348
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=7 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    DINT                   I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  SIGNED
   par IN2    in    DINT                   I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  SIGNED
@@ -2594,7 +2594,7 @@ sig 348 -D -D function
 
 sig 349 MUL MUL function
   editors=LAD|FBD sets=TESSALY stl=729 and=729 or=729 lad=349 fbd=349
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=8 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=4 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par IN2    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -2603,7 +2603,7 @@ sig 349 MUL MUL function
 
 sig 350 *I *I function
   editors=LAD|FBD sets=TESSALY stl=730 and=730 or=730 lad=350 fbd=350
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par IN2    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -2612,7 +2612,7 @@ sig 350 *I *I function
 
 sig 351 *D *D function
   editors=LAD|FBD sets=TESSALY stl=731 and=731 or=731 lad=351 fbd=351
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    DINT                   I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  SIGNED
   par IN2    in    DINT                   I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  SIGNED
@@ -2621,7 +2621,7 @@ sig 351 *D *D function
 
 sig 352 DIV DIV function
   editors=LAD|FBD sets=TESSALY stl=732 and=732 or=732 lad=352 fbd=352
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=8 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=4 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par IN2    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -2630,7 +2630,7 @@ sig 352 DIV DIV function
 
 sig 353 /I /I function
   editors=LAD|FBD sets=TESSALY stl=733 and=733 or=733 lad=353 fbd=353
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par IN2    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -2639,7 +2639,7 @@ sig 353 /I /I function
 
 sig 354 /D /D function
   editors=LAD|FBD sets=TESSALY stl=734 and=734 or=734 lad=354 fbd=354
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    DINT                   I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  SIGNED
   par IN2    in    DINT                   I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  SIGNED
@@ -2648,7 +2648,7 @@ sig 354 /D /D function
 
 sig 355 INCB INCB function
   editors=LAD|FBD sets=TESSALY stl=735 and=735 or=735 lad=355 fbd=355
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=4 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -2656,7 +2656,7 @@ sig 355 INCB INCB function
 
 sig 356 INCW INCW function
   editors=LAD|FBD sets=TESSALY stl=736 and=736 or=736 lad=356 fbd=356
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=4 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -2664,7 +2664,7 @@ sig 356 INCW INCW function
 
 sig 357 INCD INCD function
   editors=LAD|FBD sets=TESSALY stl=737 and=737 or=737 lad=357 fbd=357
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=4 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DINT                   I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  SIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -2672,7 +2672,7 @@ sig 357 INCD INCD function
 
 sig 358 DECB DECB function
   editors=LAD|FBD sets=TESSALY stl=738 and=738 or=738 lad=358 fbd=358
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=4 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -2680,7 +2680,7 @@ sig 358 DECB DECB function
 
 sig 359 DECW DECW function
   editors=LAD|FBD sets=TESSALY stl=739 and=739 or=739 lad=359 fbd=359
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=4 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -2688,7 +2688,7 @@ sig 359 DECW DECW function
 
 sig 360 DECD DECD function
   editors=LAD|FBD sets=TESSALY stl=740 and=740 or=740 lad=360 fbd=360
-  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=4 flags=eno
+  opcode=- format=- cat=128 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DINT                   I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  SIGNED
   par ENO    out   PF                     -                                        none   BOOL
@@ -2731,7 +2731,7 @@ sig 377 CEVNT CEVNT function
 
 sig 380 INVB INVB function
   editors=LAD|FBD sets=TESSALY stl=760 and=760 or=760 lad=380 fbd=380
-  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=4 flags=eno
+  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   HEX
   par ENO    out   PF                     -                                        none   BOOL
@@ -2739,7 +2739,7 @@ sig 380 INVB INVB function
 
 sig 381 INVW INVW function
   editors=LAD|FBD sets=TESSALY stl=761 and=761 or=761 lad=381 fbd=381
-  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=4 flags=eno
+  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par ENO    out   PF                     -                                        none   BOOL
@@ -2747,7 +2747,7 @@ sig 381 INVW INVW function
 
 sig 382 INVD INVD function
   editors=LAD|FBD sets=TESSALY stl=762 and=762 or=762 lad=382 fbd=382
-  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=4 flags=eno
+  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=5 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
   par ENO    out   PF                     -                                        none   BOOL
@@ -2755,7 +2755,7 @@ sig 382 INVD INVD function
 
 sig 383 ANDB WANDB function
   editors=LAD|FBD sets=TESSALY stl=763 and=763 or=763 lad=383 fbd=383
-  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   HEX
   par IN2    in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   HEX
@@ -2764,7 +2764,7 @@ sig 383 ANDB WANDB function
 
 sig 384 ANDW WANDW function
   editors=LAD|FBD sets=TESSALY stl=764 and=764 or=764 lad=384 fbd=384
-  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par IN2    in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
@@ -2773,7 +2773,7 @@ sig 384 ANDW WANDW function
 
 sig 385 ANDD WANDD function
   editors=LAD|FBD sets=TESSALY stl=765 and=765 or=765 lad=385 fbd=385
-  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
   par IN2    in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
@@ -2782,7 +2782,7 @@ sig 385 ANDD WANDD function
 
 sig 386 ORB WORB function
   editors=LAD|FBD sets=TESSALY stl=766 and=766 or=766 lad=386 fbd=386
-  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   HEX
   par IN2    in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   HEX
@@ -2791,7 +2791,7 @@ sig 386 ORB WORB function
 
 sig 387 ORW WORW function
   editors=LAD|FBD sets=TESSALY stl=767 and=767 or=767 lad=387 fbd=387
-  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par IN2    in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
@@ -2800,7 +2800,7 @@ sig 387 ORW WORW function
 
 sig 388 ORD WORD function
   editors=LAD|FBD sets=TESSALY stl=768 and=768 or=768 lad=388 fbd=388
-  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
   par IN2    in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
@@ -2809,7 +2809,7 @@ sig 388 ORD WORD function
 
 sig 389 XORB WXORB function
   editors=LAD|FBD sets=TESSALY stl=769 and=769 or=769 lad=389 fbd=389
-  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   HEX
   par IN2    in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   HEX
@@ -2818,7 +2818,7 @@ sig 389 XORB WXORB function
 
 sig 390 XORW WXORW function
   editors=LAD|FBD sets=TESSALY stl=770 and=770 or=770 lad=390 fbd=390
-  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par IN2    in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
@@ -2827,7 +2827,7 @@ sig 390 XORW WXORW function
 
 sig 391 XORD WXORD function
   editors=LAD|FBD sets=TESSALY stl=771 and=771 or=771 lad=391 fbd=391
-  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=3 flags=eno
+  opcode=- format=- cat=512 ieccat=1048576 exec=1 exp=1 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
   par IN2    in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
@@ -2920,7 +2920,7 @@ sig 418 MOVR MOVR function
 
 sig 419 BMB BMB function
   editors=LAD|FBD sets=TESSALY stl=784 and=784 or=784 lad=419 fbd=419
-  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=2 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|IND                       byte   UNSIGNED
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -2929,7 +2929,7 @@ sig 419 BMB BMB function
 
 sig 420 BMW BMW function
   editors=LAD|FBD sets=TESSALY stl=785 and=785 or=785 lad=420 fbd=420
-  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=2 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|IND                word   SIGNED
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -2938,7 +2938,7 @@ sig 420 BMW BMW function
 
 sig 421 BMD BMD function
   editors=LAD|FBD sets=TESSALY stl=786 and=786 or=786 lad=421 fbd=421
-  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=2048 ieccat=1048576 exec=1 exp=2 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DWORD                  I|Q|M|SM|V|S|L|IND                       dword  SIGNED
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -3154,7 +3154,7 @@ sig 463 ROR ROR function
 
 sig 470 SLB SHL_B function
   editors=LAD|FBD sets=TESSALY stl=820 and=820 or=820 lad=470 fbd=470
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3163,7 +3163,7 @@ sig 470 SLB SHL_B function
 
 sig 471 SLW SHL_W function
   editors=LAD|FBD sets=TESSALY stl=821 and=821 or=821 lad=471 fbd=471
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3172,7 +3172,7 @@ sig 471 SLW SHL_W function
 
 sig 472 SLD SHL_D function
   editors=LAD|FBD sets=TESSALY stl=822 and=822 or=822 lad=472 fbd=472
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3181,7 +3181,7 @@ sig 472 SLD SHL_D function
 
 sig 473 SRB SHR_B function
   editors=LAD|FBD sets=TESSALY stl=823 and=823 or=823 lad=473 fbd=473
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3190,7 +3190,7 @@ sig 473 SRB SHR_B function
 
 sig 474 SRW SHR_W function
   editors=LAD|FBD sets=TESSALY stl=824 and=824 or=824 lad=474 fbd=474
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3199,7 +3199,7 @@ sig 474 SRW SHR_W function
 
 sig 475 SRD SHR_D function
   editors=LAD|FBD sets=TESSALY stl=825 and=825 or=825 lad=475 fbd=475
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3208,7 +3208,7 @@ sig 475 SRD SHR_D function
 
 sig 476 RLB ROL_B function
   editors=LAD|FBD sets=TESSALY stl=826 and=826 or=826 lad=476 fbd=476
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3217,7 +3217,7 @@ sig 476 RLB ROL_B function
 
 sig 477 RLW ROL_W function
   editors=LAD|FBD sets=TESSALY stl=827 and=827 or=827 lad=477 fbd=477
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3226,7 +3226,7 @@ sig 477 RLW ROL_W function
 
 sig 478 RLD ROL_D function
   editors=LAD|FBD sets=TESSALY stl=828 and=828 or=828 lad=478 fbd=478
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3235,7 +3235,7 @@ sig 478 RLD ROL_D function
 
 sig 479 RRB ROR_B function
   editors=LAD|FBD sets=TESSALY stl=829 and=829 or=829 lad=479 fbd=479
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3244,7 +3244,7 @@ sig 479 RRB ROR_B function
 
 sig 480 RRW ROR_W function
   editors=LAD|FBD sets=TESSALY stl=830 and=830 or=830 lad=480 fbd=480
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3253,7 +3253,7 @@ sig 480 RRW ROR_W function
 
 sig 481 RRD ROR_D function
   editors=LAD|FBD sets=TESSALY stl=831 and=831 or=831 lad=481 fbd=481
-  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=5 flags=eno
+  opcode=- format=- cat=16384 ieccat=1048576 exec=1 exp=6 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    DWORD                  I|Q|M|SM|V|S|L|HC|AC|CONST|IND|ADDR      dword  HEX
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
@@ -3312,7 +3312,7 @@ sig 491 DLW DLW function
 
 sig 493 FILL FILL function
   editors=LAD|FBD sets=TESSALY stl=840 and=840 or=840 lad=493 fbd=493
-  opcode=- format=- cat=65536 ieccat=1048576 exec=1 exp=6 flags=eno
+  opcode=- format=- cat=65536 ieccat=1048576 exec=1 exp=2 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par N      in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -3321,7 +3321,7 @@ sig 493 FILL FILL function
 
 sig 494 FND FND function
   editors=LAD|FBD sets=TESSALY|IEC stl=842 and=842 or=842 lad=494 fbd=494
-  opcode=- format=- cat=65536 ieccat=65536 exec=1 exp=15 flags=eno
+  opcode=- format=- cat=65536 ieccat=65536 exec=1 exp=14 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par TBL    in    WORD                   V|IND                                    word   SIGNED
   par PTN    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -3367,7 +3367,7 @@ sig 504 CITIM CITIM function
 
 sig 505 TON TON block
   editors=LAD|FBD sets=IEC stl=855 and=855 or=855 lad=505 fbd=505
-  opcode=- format=- cat=1048576 ieccat=131088 exec=4 exp=10
+  opcode=- format=- cat=1048576 ieccat=131088 exec=4 exp=9
   par Txxx   in    TON                    T                                        word   SIGNED
   par IN     in    PF                     -                                        none   BOOL
   par PT     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -3376,7 +3376,7 @@ sig 505 TON TON block
 
 sig 506 TOF TOF block
   editors=LAD|FBD sets=IEC stl=857 and=857 or=857 lad=506 fbd=506
-  opcode=- format=- cat=1048576 ieccat=131088 exec=4 exp=10
+  opcode=- format=- cat=1048576 ieccat=131088 exec=4 exp=9
   par Txxx   in    TOF                    T                                        word   SIGNED
   par IN     in    PF                     -                                        none   BOOL
   par PT     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -3385,7 +3385,7 @@ sig 506 TOF TOF block
 
 sig 507 TP TP block
   editors=LAD|FBD sets=IEC stl=-1 and=-1 or=-1 lad=507 fbd=507
-  opcode=- format=- cat=1048576 ieccat=131088 exec=4 exp=10
+  opcode=- format=- cat=1048576 ieccat=131088 exec=4 exp=9
   par Txxx   in    TP                     T                                        word   SIGNED
   par IN     in    PF                     -                                        none   BOOL
   par PT     in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
@@ -4888,7 +4888,7 @@ sig 874 CTUD CTUD block
 
 sig 900 SLEN STR_LEN function
   editors=LAD|FBD sets=TESSALY|IEC stl=915 and=915 or=915 lad=900 fbd=900
-  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=12 flags=eno
+  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=11 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par ENO    out   PF                     -                                        none   BOOL
@@ -4896,7 +4896,7 @@ sig 900 SLEN STR_LEN function
 
 sig 901 SCPY STR_CPY function
   editors=LAD|FBD sets=TESSALY|IEC stl=916 and=916 or=916 lad=901 fbd=901
-  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=12 flags=eno
+  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=11 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par ENO    out   PF                     -                                        none   BOOL
@@ -4904,7 +4904,7 @@ sig 901 SCPY STR_CPY function
 
 sig 902 SSCPY SSCPY function
   editors=LAD|FBD sets=TESSALY|IEC stl=917 and=917 or=917 lad=902 fbd=902
-  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=14 flags=eno
+  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=13 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par INDX   in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
@@ -4914,7 +4914,7 @@ sig 902 SSCPY SSCPY function
 
 sig 903 SCAT STR_CAT function
   editors=LAD|FBD sets=TESSALY|IEC stl=918 and=918 or=918 lad=903 fbd=903
-  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=12 flags=eno
+  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=11 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par ENO    out   PF                     -                                        none   BOOL
@@ -4922,7 +4922,7 @@ sig 903 SCAT STR_CAT function
 
 sig 904 SFND STR_FIND function
   editors=LAD|FBD sets=TESSALY|IEC stl=919 and=919 or=919 lad=904 fbd=904
-  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=13 flags=eno
+  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=12 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par IN2    in    STRING                 V|L|IND|CONST                            string STRING qual=-8
@@ -4931,7 +4931,7 @@ sig 904 SFND STR_FIND function
 
 sig 905 CFND CHR_FIND function
   editors=LAD|FBD sets=TESSALY|IEC stl=920 and=920 or=920 lad=905 fbd=905
-  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=13 flags=eno
+  opcode=- format=- cat=32768 ieccat=32768 exec=1 exp=12 flags=eno
   par EN     in    PF                     -                                        none   BOOL
   par IN1    in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par IN2    in    STRING                 V|L|IND|CONST                            string STRING qual=-8
@@ -5000,5 +5000,5 @@ sig 963 DB_X DB_X function
 
 sig 1001 CALL CALL function
   editors=LAD|FBD|STL sets=TESSALY|IEC stl=1001 and=1001 or=1001 lad=1001 fbd=1001
-  opcode=0xD5 format=G cat=524288 ieccat=524288 exec=4 exp=16
+  opcode=0xD5 format=G cat=524288 ieccat=524288 exec=4 exp=15
   par SBR    in    SBR                    SBR                                      word   UNSIGNED

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <string>
 #include <utility>
 
 namespace sigzel
@@ -402,8 +403,9 @@ void SigFileReader::Validate(const std::vector<SigInstruction>& sigs, const std:
             p.Fail("signature " + id + " belongs to no instruction set");
         if (sig.execScheme < 0 || sig.execScheme > 8)
             p.Fail("signature " + id + ": execution-status scheme outside 0 to 8");
-        if (sig.expFormat < 0 || sig.expFormat >= 17)
-            p.Fail("signature " + id + ": macro-expansion format outside 0 to 16");
+        if (sig.expFormat < 0 || sig.expFormat >= eSIGZel_EXP_FORMAT_COUNT)
+            p.Fail("signature " + id + ": macro-expansion format outside 0 to " +
+                   std::to_string(eSIGZel_EXP_FORMAT_COUNT - 1));
         if (sig.runModeEdgeBit)
             for (const auto& par : sig.params)
                 if (!par.IsPowerFlowOnly() && (par.memoryAreas != 0x10000u || par.size != 2))

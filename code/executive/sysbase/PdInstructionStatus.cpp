@@ -9,6 +9,7 @@
 #include "Sysbase/PdStatusBlock.h"
 
 #include <Signserver/SigZelInterfaces.h>
+#include <Signserver/SigZelTypes.h>
 
 namespace
 {
@@ -28,17 +29,6 @@ enum : int
     SCHEME_MIX1 = 6,
     SCHEME_MIX2 = 7,
     SCHEME_IGNORE_STACK = 8,
-};
-
-// Macro expansion formats that decide which input shares the output's memory.
-enum : int
-{
-    eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE1 = 1,
-    eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE2 = 2,
-    eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE3 = 3,
-    eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE4 = 4,
-    eSIGZel_EXP_FORMAT_ML_INOUT = 5,
-    eSIGZel_EXP_FORMAT_ML_INNOUT = 6,
 };
 
 void Check(HRESULT hr)

@@ -160,23 +160,28 @@ TEST(SigTableTest, MacroExpansionFormats)
         int first, last, format;
     };
     const Row rows[] = {
-        {30, 30, eSIGZel_EXP_SET_RESET_COIL},  {33, 33, eSIGZel_EXP_SET_RESET_COIL},
-        {129, 130, eSIGZel_EXP_SET_RESET_COIL}, {140, 141, eSIGZel_EXP_BISTABLE},
-        {256, 257, eSIGZel_EXP_FAMILY_B},      {275, 276, eSIGZel_EXP_FAMILY_B},
-        {355, 360, eSIGZel_EXP_FAMILY_B},      {380, 382, eSIGZel_EXP_FAMILY_B},
-        {258, 260, eSIGZel_EXP_FAMILY_D},      {279, 281, eSIGZel_EXP_FAMILY_D},
-        {284, 285, eSIGZel_EXP_FAMILY_D},      {287, 289, eSIGZel_EXP_FAMILY_D},
-        {419, 421, eSIGZel_EXP_FAMILY_D},      {493, 493, eSIGZel_EXP_FAMILY_D},
-        {300, 302, eSIGZel_EXP_IEC_COUNTER},   {330, 330, eSIGZel_EXP_FAMILY_A},
-        {332, 333, eSIGZel_EXP_FAMILY_A},      {345, 346, eSIGZel_EXP_FAMILY_A},
-        {350, 351, eSIGZel_EXP_FAMILY_A},      {353, 354, eSIGZel_EXP_FAMILY_A},
-        {383, 391, eSIGZel_EXP_FAMILY_A},      {331, 331, eSIGZel_EXP_REAL_SUBTRACT},
-        {347, 348, eSIGZel_EXP_FAMILY_E},      {349, 349, eSIGZel_EXP_FAMILY_F},
-        {352, 352, eSIGZel_EXP_FAMILY_F},      {470, 481, eSIGZel_EXP_FAMILY_C},
-        {494, 494, eSIGZel_EXP_SELECTOR},      {505, 507, eSIGZel_EXP_IEC_TIMER},
-        {900, 901, eSIGZel_EXP_STRING_TWO},    {903, 903, eSIGZel_EXP_STRING_TWO},
-        {904, 905, eSIGZel_EXP_STRING_THREE},  {902, 902, eSIGZel_EXP_STRING_FOUR},
-        {1001, 1001, eSIGZel_EXP_CALL},
+        {30, 30, eSIGZel_EXP_FORMAT_SET_RESET_COIL},   {33, 33, eSIGZel_EXP_FORMAT_SET_RESET_COIL},
+        {129, 130, eSIGZel_EXP_FORMAT_SET_RESET_COIL}, {140, 141, eSIGZel_EXP_FORMAT_BISTABLE},
+        // Family B: one input done in place.
+        {256, 257, eSIGZel_EXP_FORMAT_ML_INOUT},       {275, 276, eSIGZel_EXP_FORMAT_ML_INOUT},
+        {355, 360, eSIGZel_EXP_FORMAT_ML_INOUT},       {380, 382, eSIGZel_EXP_FORMAT_ML_INOUT},
+        // Family D: first input, a format, index or count, and a separate output.
+        {258, 260, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE2}, {279, 281, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE2},
+        {284, 285, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE2}, {287, 289, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE2},
+        {419, 421, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE2}, {493, 493, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE2},
+        {300, 302, eSIGZel_EXP_FORMAT_IEC_COUNTER},
+        // Families A and E and the real subtraction: either input may be the output.
+        {330, 333, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE1}, {345, 348, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE1},
+        {350, 351, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE1}, {353, 354, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE1},
+        {383, 391, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE1},
+        // Family F: the output's low word is an input.
+        {349, 349, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE4}, {352, 352, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE4},
+        // Family C: input shifted in place by N.
+        {470, 481, eSIGZel_EXP_FORMAT_ML_INNOUT},
+        {494, 494, eSIGZel_EXP_FORMAT_SELECTOR},       {505, 507, eSIGZel_EXP_FORMAT_IEC_TIMER},
+        {900, 901, eSIGZel_EXP_FORMAT_STRING_TWO},     {903, 903, eSIGZel_EXP_FORMAT_STRING_TWO},
+        {904, 905, eSIGZel_EXP_FORMAT_STRING_THREE},   {902, 902, eSIGZel_EXP_FORMAT_STRING_FOUR},
+        {1001, 1001, eSIGZel_EXP_FORMAT_CALL},
     };
     for (const Row& r : rows)
         for (int id = r.first; id <= r.last; ++id)

@@ -4,6 +4,7 @@
 #include "Sysbase/PdInstructionList.h"
 
 #include "FakeStatusSigServer.h"
+#include "SigServerLoader.h"
 #include "Sysbase/PdAddressOperand.h"
 #include "Sysbase/PdLiteralOperand.h"
 #include "Sysbase/PdProgramHost.h"
@@ -453,7 +454,7 @@ TEST_F(PdInstructionStatusTest, CompareHelpers)
 TEST_F(PdInstructionStatusTest, DisplayAttributesDropSharedInputsAndFollowLiteralFormats)
 {
     StatusSignatureDef add;
-    add.m_nExpansionFormat = 1;
+    add.m_nExpansionFormat = eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE1;
     add.m_Parameters = {Param(OPSIZE_WORD), Param(OPSIZE_WORD),
                         Param(OPSIZE_WORD, eSIGZel_LITERAL_SIGNED, eSIGZel_VAR_OUTPUT)};
     Define(300, add);
@@ -470,8 +471,8 @@ TEST_F(PdInstructionStatusTest, DisplayAttributesDropSharedInputsAndFollowLitera
     EXPECT_EQ(Operand(inst, 1).GetOperandPtrCnt(), 1);
     EXPECT_EQ(Operand(inst, 2).GetOperandPtrCnt(), 1);
 
-    // The output's low word (byte offset + 2) of format 4.
-    add.m_nExpansionFormat = 4;
+    // The output's low word (byte offset + 2).
+    add.m_nExpansionFormat = eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE4;
     add.m_Parameters[2].m_nSize = OPSIZE_DWORD;
     Define(301, add);
     PdInstruction wide(nullptr, true);
@@ -497,5 +498,82 @@ TEST_F(PdInstructionStatusTest, DisplayAttributesDropSharedInputsAndFollowLitera
     hex.AdjustInstDisplayAttributes();
     ASSERT_NE(Value(hex, 1), nullptr);
     EXPECT_EQ(Value(hex, 1)->GetType(), LITERAL_HEX);
+}
+// The shipped signatures give each expansion family the format whose shared-memory rule fits it.
+TEST(PdInstructionStatusRealSignatures, FamiliesHaveTheirSharedMemoryFormats)
+{
+    zeltest::ScopedSigServer server;
+    ASSERT_TRUE(server.Loaded()) << "libSignserver.so and zelkor.sig beside the tests";
+    const struct
+    {
+        const char* family;
+        int id;
+        int format;
+    } rows[] = {
+        {"A add", 345, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE1},
+        {"B increment", 356, eSIGZel_EXP_FORMAT_ML_INOUT},
+        {"C shift", 471, eSIGZel_EXP_FORMAT_ML_INNOUT},
+        {"D integer to ASCII", 279, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE2},
+        {"E subtract", 347, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE1},
+        {"F multiply", 349, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE4},
+        {"real subtract", 331, eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE1},
+        {"SR", 140, eSIGZel_EXP_FORMAT_BISTABLE},
+        {"TON", 505, eSIGZel_EXP_FORMAT_IEC_TIMER},
+    };
+    for (const auto& r : rows)
+    {
+        CComPtr<ISigZelSignature> signature;
+        ASSERT_EQ(g_pISigServer->GetSignature(r.id, 0, &signature), S_OK) << r.family;
+        int format = -1;
+        ASSERT_EQ(signature->GetMacroExpansionFormat(&format), S_OK) << r.family;
+        EXPECT_EQ(format, r.format) << r.family;
+    }
+}
+
+// A family-A add from the shipped signature: the input that is the output's memory loses its
+// value, whichever input it is; an input elsewhere keeps its value.
+TEST(PdInstructionStatusRealSignatures, AddDropsTheInputThatIsTheOutput)
+{
+    zeltest::ScopedSigServer server;
+    ASSERT_TRUE(server.Loaded()) << "libSignserver.so and zelkor.sig beside the tests";
+    auto word = [](DWORD offset) {
+        ADDRESS_STRUCT a;
+        a.m_eMode = ADDR_DIRECT;
+        a.m_eArea = AREA_V;
+        a.m_eSize = OPSIZE_WORD;
+        a.m_ulOffset = offset;
+        return PdAddressOperand(a);
+    };
+    LITERAL_STRUCT one;
+    one.m_eType = LITERAL_SIGNED;
+    one.m_eSize = OPSIZE_WORD;
+    one.m_Data.m_ulValue = 1;
+    const PdLiteralOperand value(one);
+    // EN, IN1, IN2, ENO, OUT; the shared input is IN1, then IN2.
+    for (int shared : {1, 2})
+    {
+        PdInstruction add(nullptr, true);
+        add.SetID(345);
+        PdAddressOperand in1 = word(shared == 1 ? 10 : 0);
+        PdAddressOperand in2 = word(shared == 2 ? 10 : 2);
+        PdAddressOperand out = word(10);
+        add.AddOperand(nullptr);
+        add.AddOperand(&in1);
+        add.AddOperand(&in2);
+        add.AddOperand(nullptr);
+        add.AddOperand(&out);
+        auto operand = [&add](int index) {
+            CBaseOperand* pOperand = nullptr;
+            add.GetOperandAt(static_cast<WORD>(index), pOperand);
+            return PdBaseOperand::FromCore(pOperand);
+        };
+        for (int i : {1, 2, 4})
+            operand(i)->AddOperandPtr(&value);
+        add.AdjustInstDisplayAttributes();
+        const int other = shared == 1 ? 2 : 1;
+        EXPECT_EQ(operand(shared)->GetOperandPtrCnt(), 0) << "IN" << shared << " is the output";
+        EXPECT_EQ(operand(other)->GetOperandPtrCnt(), 1) << "IN" << other;
+        EXPECT_EQ(operand(4)->GetOperandPtrCnt(), 1) << "OUT";
+    }
 }
 } // namespace

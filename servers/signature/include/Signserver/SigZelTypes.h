@@ -132,27 +132,33 @@ enum eSIGZel_EXEC_STAT_SCHEMES : int
     eSIGZel_EXEC_IGNORES_LOGIC_STACK = 8,
 };
 
-// How the macro expansion turns an editor instruction into native ones.
+// How the macro expansion turns an editor instruction into native ones. Values 1 to 6 also tell
+// program status which inputs share the output's memory (data/README-signatures.md lists the
+// format of every instruction family).
 enum eSIGZel_EXP_FORMAT : int
 {
-    eSIGZel_EXP_ONE_TO_ONE = 0,
-    eSIGZel_EXP_SET_RESET_COIL = 1,
-    eSIGZel_EXP_BISTABLE = 2,
-    eSIGZel_EXP_FAMILY_A = 3,
-    eSIGZel_EXP_FAMILY_B = 4,
-    eSIGZel_EXP_FAMILY_C = 5,
-    eSIGZel_EXP_FAMILY_D = 6,
-    eSIGZel_EXP_FAMILY_E = 7,
-    eSIGZel_EXP_FAMILY_F = 8,
-    eSIGZel_EXP_REAL_SUBTRACT = 9,
-    eSIGZel_EXP_IEC_TIMER = 10,
-    eSIGZel_EXP_IEC_COUNTER = 11,
-    eSIGZel_EXP_STRING_TWO = 12,
-    eSIGZel_EXP_STRING_THREE = 13,
-    eSIGZel_EXP_STRING_FOUR = 14,
-    eSIGZel_EXP_SELECTOR = 15,
-    eSIGZel_EXP_CALL = 16,
-    eSIGZel_EXP_COUNT = 17,
+    eSIGZel_EXP_FORMAT_ONE_TO_ONE = 0,
+    // Either input may be the output (commutative arithmetic and logic, subtractions).
+    eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE1 = 1,
+    // Only the first input may be the output; the second input is a format, index or count.
+    eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE2 = 2,
+    eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE3 = 3,
+    // 16-bit inputs and a 32-bit output whose low word (byte offset + 2) is an input.
+    eSIGZel_EXP_FORMAT_ML_IN1IN2OUT_TYPE4 = 4,
+    // One input done in place in the output.
+    eSIGZel_EXP_FORMAT_ML_INOUT = 5,
+    // Input done in place in the output, shifted or rotated by a count N.
+    eSIGZel_EXP_FORMAT_ML_INNOUT = 6,
+    eSIGZel_EXP_FORMAT_SET_RESET_COIL = 7,
+    eSIGZel_EXP_FORMAT_BISTABLE = 8,
+    eSIGZel_EXP_FORMAT_IEC_TIMER = 9,
+    eSIGZel_EXP_FORMAT_IEC_COUNTER = 10,
+    eSIGZel_EXP_FORMAT_STRING_TWO = 11,
+    eSIGZel_EXP_FORMAT_STRING_THREE = 12,
+    eSIGZel_EXP_FORMAT_STRING_FOUR = 13,
+    eSIGZel_EXP_FORMAT_SELECTOR = 14,
+    eSIGZel_EXP_FORMAT_CALL = 15,
+    eSIGZel_EXP_FORMAT_COUNT = 16,
 };
 
 // Fixed instruction ids.
