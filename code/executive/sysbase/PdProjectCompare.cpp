@@ -101,9 +101,8 @@ LONG PdProjectCompare::Compare(CStringArray& program, CStringArray& dataBlock,
 LONG PdProjectCompare::CompareProgram(PdProject& temp, ISigZelServer* pSigServer,
                                       CStringArray& lines, DWORD pouOrder)
 {
-    // The connection server's current destination until the project carries its
-    // communication remote address.
-    const sCOMMZel_NETWORK_INFO destination;
+    // The controller that communication talks to.
+    const sCOMMZel_NETWORK_INFO destination = m_Project.GetCommRemoteAddress();
     BYTE* pBlock = nullptr;
     LONG nBlock = 0;
     LONG result = m_pComm->UploadBlock(destination, kUploadProgram, 1, 0, &pBlock, &nBlock);
