@@ -15,6 +15,7 @@
 #include <Sysbase/PdWizardConfigList.h>
 
 #include <Ifaceset/CCompMemFile.h>
+#include <com/ClassRegistry.h>
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
 
@@ -762,6 +763,90 @@ TEST_F(ProjectFileTest, LibraryFileRules)
     RegCloseKey(hKey);
     EXPECT_EQ(g_Projects.VerifyLib(PathOf("lib.pdl"), guid, 0, 0), static_cast<LONG>(0xA00008D9));
     EXPECT_EQ(g_Projects.VerifyLib(PathOf("lib.pdl"), guid, 1, 0), 0);
+}
+
+std::filesystem::path BinFolder()
+{
+    char exe[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    return std::filesystem::path(std::string(exe, n > 0 ? static_cast<size_t>(n) : 0)).parent_path();
+}
+
+// Libraries saved and opened through the project list, with the real signature server
+// registered in the test's own class registry as the program's shared server.
+struct LibraryFileTest : ProjectFileTest
+{
+    CComPtr<ISigZelServer> m_pSaved;
+
+    void SetUp() override
+    {
+        ProjectFileTest::SetUp();
+        ASSERT_EQ(ZelRegisterServerLibrary((BinFolder() / "libSignserver.so").c_str()), S_OK);
+        m_pSaved = g_pISigServer;
+        g_pISigServer.Release();
+        ASSERT_EQ(g_pISigServer.CoCreateInstance(CLSID_SigZelServer), S_OK);
+        ASSERT_EQ(g_pISigServer->CreateInstructionSignatures(nullptr), S_OK);
+        ASSERT_EQ(g_pISigServer->CreateLibrarySignatureListMap(), S_OK);
+    }
+    void TearDown() override
+    {
+        g_Projects.RemoveAllLibs();
+        g_pISigServer = m_pSaved;
+    }
+};
+
+TEST_F(LibraryFileTest, SavedLibraryOpensBackWithItsUnits)
+{
+    const int nIndex = g_Projects.CreateLibProject(ProjectGuid);
+    ASSERT_GE(nIndex, 0);
+    PdProject* pLib = g_Projects.GetLibAt(nIndex);
+    ASSERT_NE(pLib, nullptr);
+    auto* pPous = static_cast<PdPouMap*>(pLib->GetPouMapObject()->QueryBase(g_pdPouMapID));
+    for (WORD n = 0; n < 2; ++n)
+    {
+        PdPou unit;
+        unit.SetAuthor(PdString("lib author"));
+        unit.InsertNetwork(0, PD_LANG_LAD, 2);
+        pPous->InsertAt(Pd_ID(PD_IDTYPE_SBR, n, PD_PROT_DEFAULT, GUID_NULL), &unit);
+    }
+    pLib->SetDirty(TRUE);
+    const std::string body = BodyOf(*pLib);
+    ASSERT_EQ(g_Projects.SaveLib(nIndex, PathOf("tools.pdl")), 0);
+    EXPECT_FALSE(pLib->IsDirty());
+    // An index that names no library saves nothing.
+    EXPECT_EQ(g_Projects.SaveLib(g_Projects.GetNumLibs(), PathOf("none.pdl")), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.pdl"));
+    // A library file carries sixteen zero bytes for no password, and the library type.
+    const std::string bytes = ReadFileBytes(dir / "tools.pdl");
+    EXPECT_EQ(bytes.substr(36, 16), std::string(16, '\0'));
+    EXPECT_EQ(bytes.substr(16, 4), Le32(1));
+
+    GUID guid = GUID_NULL;
+    EXPECT_EQ(g_Projects.VerifyLib(PathOf("tools.pdl"), guid, 0, 0), static_cast<LONG>(0xA00008D7)); // already loaded
+    EXPECT_EQ(g_Projects.OpenLib(PathOf("tools.pdl"), 0), static_cast<LONG>(0xA00008D7)); // already loaded
+    g_Projects.RemoveLibAt(ProjectGuid);
+    ASSERT_EQ(g_Projects.GetLibAt(ProjectGuid), nullptr);
+
+    const int nBefore = g_Projects.GetNumLibs();
+    ASSERT_EQ(g_Projects.OpenLib(PathOf("tools.pdl"), 0), 0);
+    EXPECT_EQ(g_Projects.GetNumLibs(), nBefore + 1);
+    PdProject* pRead = g_Projects.GetLibAt(ProjectGuid);
+    ASSERT_NE(pRead, nullptr);
+    EXPECT_EQ(pRead->GetProjectType(), 1);
+    EXPECT_EQ(BodyOf(*pRead), body);
+    auto* pReadPous = static_cast<PdPouMap*>(pRead->GetPouMapObject()->QueryBase(g_pdPouMapID));
+    PdPou* pUnit = nullptr;
+    ASSERT_TRUE(pReadPous->GetAt(Pd_ID(PD_IDTYPE_SBR, 1, PD_PROT_DEFAULT, GUID_NULL), pUnit));
+    EXPECT_EQ(pUnit->GetNumNetworks(), 2);
+
+    // A corrupt body leaves no library behind.
+    g_Projects.RemoveLibAt(ProjectGuid);
+    std::string cut = bytes;
+    cut.resize(cut.size() - 5);
+    WriteFileBytes(dir / "cut.pdl", cut);
+    EXPECT_NE(g_Projects.OpenLib(PathOf("cut.pdl"), 0), 0);
+    EXPECT_EQ(g_Projects.GetNumLibs(), nBefore);
+    EXPECT_EQ(g_Projects.GetLibAt(ProjectGuid), nullptr);
 }
 
 TEST(WizardConfigListTest, UnknownRecordsRoundTripByteForByte)
