@@ -3,6 +3,8 @@
 #include "Sysbase/PdProject.h"
 
 #include "Sysbase/PdCrossRefElementList.h"
+#include "Sysbase/PdDataBlock.h"
+#include "Sysbase/PdDataBlockMap.h"
 #include "Sysbase/PdGlbTableMap.h"
 #include "Sysbase/PdPouMap.h"
 #include "Sysbase/PdProgramHost.h"
@@ -25,6 +27,17 @@ namespace {
 constexpr int MaxPasswordBytes = 16;
 // The main program carries the project's time stamps.
 const Pd_ID MainProgramId(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL);
+// The first data block carries the data block's time stamps.
+const Pd_ID MainDataBlockId(PD_IDTYPE_DB, 0, PD_PROT_DEFAULT, GUID_NULL);
+
+PdDataBlock* MainDataBlock(PdObject* pMap)
+{
+    auto* pBlocks = pMap != nullptr ? static_cast<PdDataBlockMap*>(pMap->QueryBase(g_pdDataBlockMapID)) : nullptr;
+    PdDataBlock* pBlock = nullptr;
+    if (pBlocks == nullptr || !pBlocks->GetAt(MainDataBlockId, pBlock))
+        return nullptr;
+    return pBlock;
+}
 
 // Class ids of the maps the project owns; the classes register their factories with them.
 // {4AF2EA6D-FBBB-11D5-9CED-00065B86EC20}
@@ -515,12 +528,14 @@ SYSTEMTIME PdProject::GetTimeModified() const
 
 SYSTEMTIME PdProject::GetDbTimeCreated() const
 {
-    return SYSTEMTIME{};
+    const PdDataBlock* pBlock = MainDataBlock(m_pDBMap.get());
+    return pBlock != nullptr ? pBlock->GetTimeCreated() : SYSTEMTIME{};
 }
 
 SYSTEMTIME PdProject::GetDbTimeModified() const
 {
-    return SYSTEMTIME{};
+    const PdDataBlock* pBlock = MainDataBlock(m_pDBMap.get());
+    return pBlock != nullptr ? pBlock->GetTimeModified() : SYSTEMTIME{};
 }
 
 // The main program and the data block carry the time stamps; while they are missing there
@@ -553,13 +568,23 @@ void PdProject::LockTimeStamp(BOOL bLock)
         pPous->LockTimeStamps(bLock);
 }
 
-void PdProject::SetDbTimeCreated(const SYSTEMTIME&)
+void PdProject::SetDbTimeCreated(const SYSTEMTIME& time)
 {
+    PdDataBlock* pBlock = MainDataBlock(m_pDBMap.get());
+    if (!m_bTimeStampLock && pBlock != nullptr)
+        pBlock->SetTimeCreated(&time);
     SetDirty(TRUE);
 }
 
-void PdProject::SetDbTimeModified(const SYSTEMTIME&, BOOL)
+void PdProject::SetDbTimeModified(const SYSTEMTIME& time, BOOL bFlag)
 {
+    PdDataBlock* pBlock = MainDataBlock(m_pDBMap.get());
+    if (!m_bTimeStampLock && pBlock != nullptr)
+    {
+        pBlock->SetTimeModified(&time);
+        if (bFlag)
+            m_DbCompileStamp = MinusOneSecond(pBlock->GetTimeModified());
+    }
     SetDirty(TRUE);
 }
 

@@ -338,6 +338,7 @@ void PdProject::Retrieve(CCompMemFile& file)
         deviceType = type.m_Text;
         deviceVersion = version.m_Text;
         file.ReadByteArray(m_FeatureList);
+        SetProfileInformation();
     }
     SetDeviceIDs(deviceType, deviceVersion);
     if (v >= 6)
@@ -359,6 +360,8 @@ void PdProject::Retrieve(CCompMemFile& file)
     if (v >= 9)
         m_Guid = file.ReadGuid();
     UpdateLibraryInfo(m_nProjectType);
+    if (auto* pPous = MapAs<PdPouMap>(m_pPouMap.get(), g_pdPouMapID))
+        pPous->RefreshSymUses(0);
     SetTimeCreated(created);
     SetTimeModified(modified, 0);
     if (v >= 5)

@@ -176,7 +176,18 @@ void FillProject(PdProject& project)
     unknown.RetrieveRecord(200, rawRecord);
     pWizards->StoreConfig(unknown, 0);
 
+    // The project's times are the main program's, the data block's those of the first tab.
+    project.SetTimeCreated(SYSTEMTIME{2023, 1, 0, 2, 3, 4, 5, 6});
+    project.SetTimeModified(SYSTEMTIME{2023, 2, 0, 3, 4, 5, 6, 7}, FALSE);
+    project.SetDbTimeCreated(SYSTEMTIME{2023, 3, 0, 4, 5, 6, 7, 8});
+    project.SetDbTimeModified(SYSTEMTIME{2023, 4, 0, 5, 6, 7, 8, 9}, TRUE);
+
     project.SetProtectionLevel(0x800, Bytes("secret"));
+}
+
+bool SameTime(const SYSTEMTIME& a, const SYSTEMTIME& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 struct ProjectFileTest : ::testing::Test
@@ -250,6 +261,10 @@ TEST_F(ProjectFileTest, FullProjectSavesAndOpensBackEqual)
     auto* pCharts = static_cast<PdStatusChartMap*>(read.GetStatusChartMapObject()->QueryBase(g_pdStatChartMapID));
     EXPECT_EQ(pCharts->GetCnt(4000), 1);
     EXPECT_EQ(DataBlocks(read).GetCnt(5000), 3);
+    EXPECT_TRUE(SameTime(read.GetTimeCreated(), SYSTEMTIME{2023, 1, 0, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(SameTime(read.GetTimeModified(), SYSTEMTIME{2023, 2, 0, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE(SameTime(read.GetDbTimeCreated(), SYSTEMTIME{2023, 3, 0, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(SameTime(read.GetDbTimeModified(), SYSTEMTIME{2023, 4, 0, 5, 6, 7, 8, 9}));
 
     const PdWizardConfigList* pWizards = read.GetWizardListPointer();
     ASSERT_EQ(pWizards->GetSize(), 2);
