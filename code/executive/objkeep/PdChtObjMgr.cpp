@@ -338,34 +338,14 @@ LONG PdChtObjMgr::CanCopy(const Pd_ID& id, int& bCan) const
 LONG PdChtObjMgr::RecordOn(const Pd_ID& id, const CHT_RECTANGLE& rect,
                            const CHT_UNDO_OPTION& option)
 {
-    PdUndoDetail detail;
-    detail.option = option;
-    detail.startColumn = rect.startColumn;
-    detail.startRow = rect.startRow;
-    detail.endColumn = rect.endColumn;
-    detail.endRow = rect.endRow;
-    detail.extra = rect.appended;
-    EDT_PATH path;
-    path.id = id;
-    const LONG status = OpenRecording(PD_UNDO_LIST_CHT, id, path, EDT_NONE, detail);
-    if (status == 0)
-        m_Events.SetAt(id, detail);
-    return status;
+    return OpenTableRecording(id, PdUndoDetail::Of(rect, option, rect.appended), m_Events);
 }
 
 LONG PdChtObjMgr::Undo(const Pd_ID& id, CHT_RECTANGLE& rect, CHT_UNDO_OPTION& option, int)
 {
-    EDT_PATH path;
-    EDT_UNDO_EVENT event = EDT_NONE;
     PdUndoDetail detail;
-    const LONG status = UndoDocument(PD_UNDO_LIST_CHT, id, path, event, detail);
-    if (status != 0)
-        return status;
-    option = detail.option;
-    rect.startColumn = detail.startColumn;
-    rect.startRow = detail.startRow;
-    rect.endColumn = detail.endColumn;
-    rect.endRow = detail.endRow;
-    rect.appended = detail.extra;
-    return 0;
+    const LONG status = UndoTable(id, detail);
+    if (status == 0)
+        rect.appended = detail.Get(rect, option);
+    return status;
 }

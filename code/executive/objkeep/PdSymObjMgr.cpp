@@ -465,34 +465,14 @@ LONG PdSymObjMgr::LoadSymbolTable(const Pd_ID& id, const CString& path)
 LONG PdSymObjMgr::RecordOn(const Pd_ID& id, const SYM_RECTANGLE& rect,
                            const SYM_UNDO_OPTION& option)
 {
-    PdUndoDetail detail;
-    detail.option = option;
-    detail.startColumn = rect.startColumn;
-    detail.startRow = rect.startRow;
-    detail.endColumn = rect.endColumn;
-    detail.endRow = rect.endRow;
-    detail.extra = rect.flag;
-    EDT_PATH path;
-    path.id = id;
-    const LONG status = OpenRecording(PD_UNDO_LIST_SYM, id, path, EDT_NONE, detail);
-    if (status == 0)
-        m_Events.SetAt(id, detail);
-    return status;
+    return OpenTableRecording(id, PdUndoDetail::Of(rect, option, rect.flag), m_Events);
 }
 
 LONG PdSymObjMgr::Undo(const Pd_ID& id, SYM_RECTANGLE& rect, SYM_UNDO_OPTION& option, int)
 {
-    EDT_PATH path;
-    EDT_UNDO_EVENT event = EDT_NONE;
     PdUndoDetail detail;
-    const LONG status = UndoDocument(PD_UNDO_LIST_SYM, id, path, event, detail);
-    if (status != 0)
-        return status;
-    option = detail.option;
-    rect.startColumn = detail.startColumn;
-    rect.startRow = detail.startRow;
-    rect.endColumn = detail.endColumn;
-    rect.endRow = detail.endRow;
-    rect.flag = detail.extra;
-    return 0;
+    const LONG status = UndoTable(id, detail);
+    if (status == 0)
+        rect.flag = detail.Get(rect, option);
+    return status;
 }

@@ -2,6 +2,7 @@
 #include <Objkeep/PdUndoMgr.h>
 
 #include <Ifaceset/CCompMemFile.h>
+#include <Objkeep/PdEventMap.h>
 #include <Sysbase/PdProjectList.h>
 
 #include <algorithm>
@@ -250,6 +251,23 @@ LONG PdUndoMgr::OpenRecording(PdUndoList list, const Pd_ID& document, const EDT_
     store.m_OpenBy[this] = key;
     m_bRecording = 1;
     return 0;
+}
+
+LONG PdUndoMgr::OpenTableRecording(const Pd_ID& id, const PdUndoDetail& detail, PdEventMap& events)
+{
+    EDT_PATH path;
+    path.id = id;
+    const LONG status = OpenRecording(GetUndoList(), id, path, EDT_NONE, detail);
+    if (status == 0)
+        events.SetAt(id, detail);
+    return status;
+}
+
+LONG PdUndoMgr::UndoTable(const Pd_ID& id, PdUndoDetail& detail)
+{
+    EDT_PATH path;
+    EDT_UNDO_EVENT event = EDT_NONE;
+    return UndoDocument(GetUndoList(), id, path, event, detail);
 }
 
 LONG PdUndoMgr::RecordMod(const EDT_PATH& path, const EDT_UNDO_EVENT& event)

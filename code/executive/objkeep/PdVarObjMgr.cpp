@@ -155,32 +155,14 @@ LONG PdVarObjMgr::Commit(const Pd_ID& id)
 LONG PdVarObjMgr::RecordOn(const Pd_ID& id, const VAR_RECTANGLE& rect,
                            const VAR_UNDO_OPTION& option)
 {
-    PdUndoDetail detail;
-    detail.option = option;
-    detail.startColumn = rect.startColumn;
-    detail.startRow = rect.startRow;
-    detail.endColumn = rect.endColumn;
-    detail.endRow = rect.endRow;
-    EDT_PATH path;
-    path.id = id;
-    const LONG status = OpenRecording(PD_UNDO_LIST_VAR, id, path, EDT_NONE, detail);
-    if (status == 0)
-        m_Events.SetAt(id, detail);
-    return status;
+    return OpenTableRecording(id, PdUndoDetail::Of(rect, option), m_Events);
 }
 
 LONG PdVarObjMgr::Undo(const Pd_ID& id, VAR_RECTANGLE& rect, VAR_UNDO_OPTION& option, int)
 {
-    EDT_PATH path;
-    EDT_UNDO_EVENT event = EDT_NONE;
     PdUndoDetail detail;
-    const LONG status = UndoDocument(PD_UNDO_LIST_VAR, id, path, event, detail);
-    if (status != 0)
-        return status;
-    option = detail.option;
-    rect.startColumn = detail.startColumn;
-    rect.startRow = detail.startRow;
-    rect.endColumn = detail.endColumn;
-    rect.endRow = detail.endRow;
-    return 0;
+    const LONG status = UndoTable(id, detail);
+    if (status == 0)
+        detail.Get(rect, option);
+    return status;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 class CCompMemFile;
+class PdEventMap;
 class PdProject;
 
 // The undo lists of a document: the unit's edits (units, networks, STL text), its local
@@ -55,6 +56,30 @@ struct PdUndoDetail
     LONG endColumn = 0;
     WORD endRow = 0;
     WORD extra = 0;
+
+    // The detail of a table rectangle and option; extra is the rectangle's own last word
+    // (the symbol table's flag, the chart's appended rows; none for a local table).
+    template <class Rect> static PdUndoDetail Of(const Rect& rect, LONG option, WORD extra = 0)
+    {
+        PdUndoDetail detail;
+        detail.option = option;
+        detail.startColumn = rect.startColumn;
+        detail.startRow = rect.startRow;
+        detail.endColumn = rect.endColumn;
+        detail.endRow = rect.endRow;
+        detail.extra = extra;
+        return detail;
+    }
+    // Gives the rectangle and option back; returns extra for the rectangle's own last word.
+    template <class Rect> WORD Get(Rect& rect, LONG& tableOption) const
+    {
+        tableOption = option;
+        rect.startColumn = startColumn;
+        rect.startRow = startRow;
+        rect.endColumn = endColumn;
+        rect.endRow = endRow;
+        return extra;
+    }
 };
 
 // A transaction opened by RecordOn collects a snapshot of every area of the current project
@@ -119,6 +144,11 @@ protected:
                       PdUndoDetail& detail);
     LONG FlushDocument(PdUndoList list, const Pd_ID& document);
     bool HasUndo(PdUndoList list, const Pd_ID& document) const;
+    // The recording of a table document (symbol table, local table, status chart) in this
+    // manager's list: opened with no path but the table's id and no event, its detail kept
+    // in the manager's event map once it is open; undone giving back only the detail.
+    LONG OpenTableRecording(const Pd_ID& id, const PdUndoDetail& detail, PdEventMap& events);
+    LONG UndoTable(const Pd_ID& id, PdUndoDetail& detail);
     // Takes the snapshot of the area before a change, into every open transaction of the
     // current project that lacks it; nothing when the manager does not record.
     void Touch(PdUndoArea area, const Pd_ID& id = Pd_ID()) const;
