@@ -32,15 +32,16 @@ template <class List, class T> T* PartAt(const List& list, int line)
     return pPart;
 }
 
-template <class List, class T> void StorePart(List& list, int line, const T& part)
+// Also stores an element's operand slots (a null operand leaves the slot empty).
+template <class List, class T> void StorePart(List& list, int line, const T* pPart)
 {
     while (list.GetSize() < line)
     {
         if (!list.InsertAt(static_cast<WORD>(list.GetSize()), nullptr))
             THROW_STATUS(SC_OBJ_NO_ELEMENT);
     }
-    const int stored = line < list.GetSize() ? list.ReplaceAt(static_cast<WORD>(line), &part)
-                                             : list.InsertAt(static_cast<WORD>(line), &part);
+    const int stored = line < list.GetSize() ? list.ReplaceAt(static_cast<WORD>(line), pPart)
+                                             : list.InsertAt(static_cast<WORD>(line), pPart);
     if (!stored)
         THROW_STATUS(SC_OBJ_NO_ELEMENT);
 }
@@ -208,7 +209,7 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line, const PdSt
         {
             PdLineNetwork& net = LineNetwork(id, network);
             TouchUnits();
-            StorePart(net.GetCodeLines(), line, text);
+            StorePart(net.GetCodeLines(), line, &text);
             Changed(id);
         });
 }
@@ -221,7 +222,7 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line,
         {
             PdLineNetwork& net = LineNetwork(id, network);
             TouchUnits();
-            StorePart(net.GetElements(), line, element);
+            StorePart(net.GetElements(), line, &element);
             Changed(id);
         });
 }
@@ -233,7 +234,7 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line, const PdCo
         {
             PdLineNetwork& net = LineNetwork(id, network);
             TouchUnits();
-            StorePart(net.GetCodeComments(), line, comment);
+            StorePart(net.GetCodeComments(), line, &comment);
             Changed(id);
         });
 }
@@ -256,16 +257,7 @@ LONG PdTxtObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD line, WORD in
             if (pElement == nullptr)
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
             TouchUnits();
-            PdOperandList& list = pElement->GetOperands();
-            while (list.GetSize() < index)
-            {
-                if (!list.InsertAt(static_cast<WORD>(list.GetSize()), nullptr))
-                    THROW_STATUS(SC_OBJ_NO_ELEMENT);
-            }
-            const int stored = index < list.GetSize() ? list.ReplaceAt(index, pOperand)
-                                                      : list.InsertAt(index, pOperand);
-            if (!stored)
-                THROW_STATUS(SC_OBJ_NO_ELEMENT);
+            StorePart(pElement->GetOperands(), index, pOperand);
             Changed(id);
         });
 }
