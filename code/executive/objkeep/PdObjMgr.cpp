@@ -1,6 +1,8 @@
 // PdObjMgr: cells and operands of cell networks, changed through snapshots for undo.
 #include <Objkeep/PdObjMgr.h>
 
+#include "PdSlotHelper.h"
+
 #include <Ifaceset/COperand.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Sysbase/PdBaseOperand.h>
@@ -28,16 +30,6 @@ PdCellElement& Cell(PdCellNetwork& net, WORD row, WORD col)
     if (pCell == nullptr)
         THROW_STATUS(SC_OBJ_NO_ELEMENT);
     return *pCell;
-}
-
-// Pads the list with empty slots up to (not including) the index.
-void PadTo(PdOperandList& list, WORD index)
-{
-    while (list.GetSize() < index)
-    {
-        if (!list.InsertAt(static_cast<WORD>(list.GetSize()), nullptr))
-            THROW_STATUS(SC_OBJ_NO_ELEMENT);
-    }
 }
 
 } // namespace
@@ -154,11 +146,7 @@ LONG PdObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD row, WORD col, W
             PdCellNetwork& net = CellNetwork(id, network);
             PdOperandList& list = Cell(net, row, col).GetOperands();
             TouchUnits();
-            PadTo(list, index);
-            const int stored = index < list.GetSize() ? list.ReplaceAt(index, pOperand)
-                                                      : list.InsertAt(index, pOperand);
-            if (!stored)
-                THROW_STATUS(SC_OBJ_NO_ELEMENT);
+            PdSlotHelper::Store(list, index, pOperand);
             Changed(id, net, bKeepCode);
         });
 }
@@ -172,7 +160,7 @@ LONG PdObjMgr::InsertOperand(const Pd_ID& id, WORD network, WORD row, WORD col, 
             PdCellNetwork& net = CellNetwork(id, network);
             PdOperandList& list = Cell(net, row, col).GetOperands();
             TouchUnits();
-            PadTo(list, index);
+            PdSlotHelper::PadTo(list, index);
             if (!list.InsertAt(index, nullptr))
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
             Changed(id, net, bKeepCode);

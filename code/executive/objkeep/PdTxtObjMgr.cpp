@@ -1,6 +1,8 @@
 // PdTxtObjMgr: lines of statement-list networks, changed through snapshots for undo.
 #include <Objkeep/PdTxtObjMgr.h>
 
+#include "PdSlotHelper.h"
+
 #include <Ifaceset/COperand.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Sysbase/PdBaseOperand.h>
@@ -30,20 +32,6 @@ template <class List, class T> T* PartAt(const List& list, int line)
     if (line < 0 || line >= list.GetSize() || !list.GetAt(static_cast<WORD>(line), pPart))
         return nullptr;
     return pPart;
-}
-
-// Also stores an element's operand slots (a null operand leaves the slot empty).
-template <class List, class T> void StorePart(List& list, int line, const T* pPart)
-{
-    while (list.GetSize() < line)
-    {
-        if (!list.InsertAt(static_cast<WORD>(list.GetSize()), nullptr))
-            THROW_STATUS(SC_OBJ_NO_ELEMENT);
-    }
-    const int stored = line < list.GetSize() ? list.ReplaceAt(static_cast<WORD>(line), pPart)
-                                             : list.InsertAt(static_cast<WORD>(line), pPart);
-    if (!stored)
-        THROW_STATUS(SC_OBJ_NO_ELEMENT);
 }
 
 // Missing entries before a list's end; nothing for a list that ends before the line.
@@ -209,7 +197,7 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line, const PdSt
         {
             PdLineNetwork& net = LineNetwork(id, network);
             TouchUnits();
-            StorePart(net.GetCodeLines(), line, &text);
+            PdSlotHelper::Store(net.GetCodeLines(), line, &text);
             Changed(id);
         });
 }
@@ -222,7 +210,7 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line,
         {
             PdLineNetwork& net = LineNetwork(id, network);
             TouchUnits();
-            StorePart(net.GetElements(), line, &element);
+            PdSlotHelper::Store(net.GetElements(), line, &element);
             Changed(id);
         });
 }
@@ -234,7 +222,7 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line, const PdCo
         {
             PdLineNetwork& net = LineNetwork(id, network);
             TouchUnits();
-            StorePart(net.GetCodeComments(), line, &comment);
+            PdSlotHelper::Store(net.GetCodeComments(), line, &comment);
             Changed(id);
         });
 }
@@ -257,7 +245,7 @@ LONG PdTxtObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD line, WORD in
             if (pElement == nullptr)
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
             TouchUnits();
-            StorePart(pElement->GetOperands(), index, pOperand);
+            PdSlotHelper::Store(pElement->GetOperands(), index, pOperand);
             Changed(id);
         });
 }
