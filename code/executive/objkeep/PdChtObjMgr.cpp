@@ -25,22 +25,6 @@ PdStatusChartMap* MapOf(PdProject& project)
                : nullptr;
 }
 
-bool StoreChartMap(PdProject& project, const Pd_ID&, CCompMemFile& file)
-{
-    PdStatusChartMap* pMap = MapOf(project);
-    if (pMap == nullptr)
-        return false;
-    pMap->Store(file);
-    return true;
-}
-
-void RestoreChartMap(PdProject& project, const Pd_ID&, CCompMemFile* pFile)
-{
-    PdStatusChartMap* pMap = MapOf(project);
-    if (pMap != nullptr && pFile != nullptr)
-        pMap->Retrieve(*pFile);
-}
-
 // One chart, put back in place so that the map and its trend clients keep their pointers.
 bool StoreChart(PdProject& project, const Pd_ID& id, CCompMemFile& file)
 {
@@ -73,7 +57,7 @@ void RestoreChart(PdProject& project, const Pd_ID& id, CCompMemFile* pFile)
 }
 
 const bool g_bChartAreas =
-    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_CHART_MAP, {&StoreChartMap, &RestoreChartMap}),
+    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_CHART_MAP, PdWholeAreaOps<&MapOf>()),
      PdUndoMgr::SetAreaOps(PD_UNDO_AREA_CHART, {&StoreChart, &RestoreChart}), true);
 
 void Modified()

@@ -20,24 +20,8 @@ PdPouMap* MapOf(PdProject& project)
     return pObject != nullptr ? static_cast<PdPouMap*>(pObject->QueryBase(g_pdPouMapID)) : nullptr;
 }
 
-bool StorePouMap(PdProject& project, const Pd_ID&, CCompMemFile& file)
-{
-    PdPouMap* pMap = MapOf(project);
-    if (pMap == nullptr)
-        return false;
-    pMap->Store(file);
-    return true;
-}
-
-void RestorePouMap(PdProject& project, const Pd_ID&, CCompMemFile* pFile)
-{
-    PdPouMap* pMap = MapOf(project);
-    if (pMap != nullptr && pFile != nullptr)
-        pMap->Retrieve(*pFile);
-}
-
 const bool g_bPouAreas =
-    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_POU_MAP, {&StorePouMap, &RestorePouMap}), true);
+    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_POU_MAP, PdWholeAreaOps<&MapOf>()), true);
 
 void Modified()
 {

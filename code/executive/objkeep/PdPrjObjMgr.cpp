@@ -11,24 +11,13 @@
 namespace
 {
 
-bool StoreWizardList(PdProject& project, const Pd_ID&, CCompMemFile& file)
+PdWizardConfigList* WizardListOf(PdProject& project)
 {
-    const PdWizardConfigList* pList = project.GetWizardListPointer();
-    if (pList == nullptr)
-        return false;
-    pList->Store(file);
-    return true;
-}
-
-void RestoreWizardList(PdProject& project, const Pd_ID&, CCompMemFile* pFile)
-{
-    PdWizardConfigList* pList = project.GetWizardListPointer();
-    if (pList != nullptr && pFile != nullptr)
-        pList->Retrieve(*pFile);
+    return project.GetWizardListPointer();
 }
 
 const bool g_bWizardAreas =
-    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_WIZARD_LIST, {&StoreWizardList, &RestoreWizardList}), true);
+    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_WIZARD_LIST, PdWholeAreaOps<&WizardListOf>()), true);
 
 // The project's settings belong to no document of their own: a change of the wizard list
 // is taken into whatever transactions are open on the project (an unregistered recorder).

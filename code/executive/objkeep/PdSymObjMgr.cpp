@@ -23,22 +23,6 @@ PdGlbTableMap* MapOf(PdProject& project)
                               : nullptr;
 }
 
-bool StoreSymMap(PdProject& project, const Pd_ID&, CCompMemFile& file)
-{
-    PdGlbTableMap* pMap = MapOf(project);
-    if (pMap == nullptr)
-        return false;
-    pMap->Store(file);
-    return true;
-}
-
-void RestoreSymMap(PdProject& project, const Pd_ID&, CCompMemFile* pFile)
-{
-    PdGlbTableMap* pMap = MapOf(project);
-    if (pMap != nullptr && pFile != nullptr)
-        pMap->Retrieve(*pFile);
-}
-
 bool StoreSymTable(PdProject& project, const Pd_ID& id, CCompMemFile& file)
 {
     PdGlbTableMap* pMap = MapOf(project);
@@ -61,7 +45,7 @@ void RestoreSymTable(PdProject& project, const Pd_ID& id, CCompMemFile* pFile)
 }
 
 const bool g_bSymAreas =
-    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_SYM_MAP, {&StoreSymMap, &RestoreSymMap}),
+    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_SYM_MAP, PdWholeAreaOps<&MapOf>()),
      PdUndoMgr::SetAreaOps(PD_UNDO_AREA_SYM_TABLE, {&StoreSymTable, &RestoreSymTable}), true);
 
 void Modified()

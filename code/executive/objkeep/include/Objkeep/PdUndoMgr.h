@@ -46,6 +46,26 @@ struct PdUndoAreaOps
     void (*m_pfnRestore)(PdProject& project, const Pd_ID& id, CCompMemFile* pFile) = nullptr;
 };
 
+// The ops of an area that is one object stored whole and read back in place; find gives
+// the project's object, or null when it has none (nothing stored, nothing put back).
+template <auto Find> PdUndoAreaOps PdWholeAreaOps()
+{
+    return {[](PdProject& project, const Pd_ID&, CCompMemFile& file) -> bool
+            {
+                auto* pObject = Find(project);
+                if (pObject == nullptr)
+                    return false;
+                pObject->Store(file);
+                return true;
+            },
+            [](PdProject& project, const Pd_ID&, CCompMemFile* pFile)
+            {
+                auto* pObject = Find(project);
+                if (pObject != nullptr && pFile != nullptr)
+                    pObject->Retrieve(*pFile);
+            }};
+}
+
 // What a table recording carries besides its path and event: the option and rectangle of
 // a symbol table, local variable table or status chart.
 struct PdUndoDetail
