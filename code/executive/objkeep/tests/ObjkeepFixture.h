@@ -1,11 +1,15 @@
 // The fixture of the object-manager tests: a current project opened through the project
-// object manager, and the stored project stream to compare.
+// object manager, the stored project stream to compare, and the symbols, operands and
+// wizard configurations that several tests build.
 #pragma once
 
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/COperand.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdUndoMgr.h>
+#include <Sysbase/PdGlobal.h>
 #include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdWizardConfiguration.h>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +29,37 @@ inline std::vector<BYTE> StoredProject(const PdProject& project)
     if (!bytes.empty())
         file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
     return bytes;
+}
+
+inline PdGlobal Symbol(const char* name, const char* comment)
+{
+    PdGlobal symbol;
+    PdString text;
+    text = name;
+    symbol.SetName(text);
+    text = comment;
+    symbol.SetComment(text);
+    return symbol;
+}
+
+inline COperand Address(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
+{
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eArea = area;
+    address.m_eSize = size;
+    address.m_ulOffset = offset;
+    COperand operand;
+    operand.SetAddress(address);
+    return operand;
+}
+
+inline PdWizardConfiguration Wizard(WIZARD_CONFIG_TYPE type, LONG uniqueId, const char* name)
+{
+    PdWizardConfiguration config(type);
+    config.SetUniqueIdentifier(uniqueId);
+    config.SetConfigurationName(name);
+    return config;
 }
 
 class ObjkeepTest : public ::testing::Test

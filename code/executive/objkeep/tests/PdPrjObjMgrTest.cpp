@@ -13,6 +13,7 @@ namespace
 {
 
 using objkeeptest::ObjkeepTest;
+using objkeeptest::Wizard;
 
 TEST(PdPrjObjMgrTest, SlotsAndTheCurrentProject)
 {
@@ -168,14 +169,6 @@ public:
     BOOL UsesVersion11Features() const override { return TRUE; }
     PdObject* Clone() const override { return new ModemConfig(*this); }
 };
-
-PdWizardConfiguration Wizard(WIZARD_CONFIG_TYPE type, LONG uniqueId, const char* name)
-{
-    PdWizardConfiguration config(type);
-    config.SetUniqueIdentifier(uniqueId);
-    config.SetConfigurationName(name);
-    return config;
-}
 
 TEST(PdPrjObjMgrTest, WizardAndControllerOperationsNeedACurrentProject)
 {

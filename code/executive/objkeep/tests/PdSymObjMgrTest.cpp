@@ -13,17 +13,7 @@ namespace
 {
 
 using objkeeptest::ObjkeepTest;
-
-PdGlobal Symbol(const char* name, const char* comment)
-{
-    PdGlobal symbol;
-    PdString text;
-    text = name;
-    symbol.SetName(text);
-    text = comment;
-    symbol.SetComment(text);
-    return symbol;
-}
+using objkeeptest::Symbol;
 
 class PdSymObjMgrTest : public ObjkeepTest
 {

@@ -24,36 +24,16 @@
 namespace
 {
 
+using objkeeptest::Address;
 using objkeeptest::ObjkeepTest;
-
-PdGlobal Symbol(const char* name, const char* comment)
-{
-    PdGlobal symbol;
-    PdString text;
-    text = name;
-    symbol.SetName(text);
-    text = comment;
-    symbol.SetComment(text);
-    return symbol;
-}
+using objkeeptest::Symbol;
+using objkeeptest::Wizard;
 
 PdString Text(const char* text)
 {
     PdString s;
     s = text;
     return s;
-}
-
-COperand Address(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
-{
-    ADDRESS_STRUCT address;
-    address.m_eMode = ADDR_DIRECT;
-    address.m_eArea = area;
-    address.m_eSize = size;
-    address.m_ulOffset = offset;
-    COperand operand;
-    operand.SetAddress(address);
-    return operand;
 }
 
 GRID_MATRIX_ELEMENT Contact(WORD instId)
@@ -86,14 +66,6 @@ LITERAL_STRUCT Byte(DWORD value)
     literal.m_eSize = OPSIZE_BYTE;
     literal.m_Data.m_ulValue = value;
     return literal;
-}
-
-PdWizardConfiguration Wizard(WIZARD_CONFIG_TYPE type, LONG uniqueId, const char* name)
-{
-    PdWizardConfiguration config(type);
-    config.SetUniqueIdentifier(uniqueId);
-    config.SetConfigurationName(name);
-    return config;
 }
 
 PdStatus Row(int format)

@@ -8,19 +8,8 @@
 namespace
 {
 
+using objkeeptest::Address;
 using objkeeptest::ObjkeepTest;
-
-COperand Address(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
-{
-    ADDRESS_STRUCT address;
-    address.m_eMode = ADDR_DIRECT;
-    address.m_eArea = area;
-    address.m_eSize = size;
-    address.m_ulOffset = offset;
-    COperand operand;
-    operand.SetAddress(address);
-    return operand;
-}
 
 TEST_F(ObjkeepTest, EntriesJumpPathsAndConflicts)
 {
