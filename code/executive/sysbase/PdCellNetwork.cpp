@@ -34,11 +34,7 @@ PdCellNetwork& PdCellNetwork::operator=(const PdCellNetwork& other)
 
 PdCellNetwork& PdCellNetwork::operator=(const PdLineNetwork& other)
 {
-    m_Cells.Empty();
-    const LANGUAGE language = GetLanguage();
-    PdNetwork::Empty();
-    AssignNetwork(other);
-    m_nLanguage = language;
+    AssignConverted(other);
     return *this;
 }
 
@@ -101,14 +97,8 @@ int PdCellNetwork::GetCellOperandCnt(WORD row, WORD col) const
 
 void PdCellNetwork::UpdateSymUses(int bRemove)
 {
-    m_Cells.ForEachCell([&](PdCellElement& element) {
-        const PdOperandList& operands = element.GetOperands();
-        for (int i = 0; i < operands.GetSize(); ++i)
-        {
-            if (const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i)))
-                UpdateSymUse(*pOperand, bRemove);
-        }
-    });
+    m_Cells.ForEachCell([&](PdCellElement& element)
+                        { UpdateElementSymUses(element.GetOperands(), bRemove); });
     if (bRemove)
         m_SymUses.Empty();
 }
@@ -176,17 +166,12 @@ int PdCellNetwork::HasSource() const
 
 void PdCellNetwork::Store(CCompMemFile& file) const
 {
-    file.WriteByte(1);
     StoreNetwork(file);
     m_Cells.Store(file);
 }
 
 void PdCellNetwork::Retrieve(CCompMemFile& file)
 {
-    Empty();
-    const BYTE version = file.ReadByte();
-    if (version > 1)
-        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
-    RetrieveNetwork(file, version == 0);
+    RetrieveNetwork(file);
     m_Cells.Retrieve(file);
 }

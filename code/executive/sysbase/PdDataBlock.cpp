@@ -348,26 +348,11 @@ void PdDataBlock::SetTimeModified(const SYSTEMTIME* pTime)
 
 void PdDataBlock::SetProtection(Pd_PROTECTION protection, const CByteArray& password)
 {
-    // The held bytes are scrambled already: passing them (or a copy of them) back keeps
-    // them, since scrambling them again would lose the password.
-    const bool own = password.GetSize() == m_Password.GetSize() &&
-                     std::equal(password.GetData(), password.GetData() + password.GetSize(),
-                                m_Password.GetData());
-    const Pd_PROTECTION result = Pd_ID::ChangeProtection(GetProtection(), protection);
     // Refused before anything changes: a password is never held in the clear.
-    if (!own && (result & PD_PROT_UNPROTECTED) == 0 && password.GetSize() > 0 &&
-        PdGetPasswordScrambler() == nullptr)
-        THROW_STATUS(SC_NO_PASSWORD_SCRAMBLER);
+    const CByteArray held = PdHeldBlockPassword(
+        m_Password, password, Pd_ID::ChangeProtection(GetProtection(), protection));
     PdLeaf::SetProtection(protection);
-    if (own)
-        return;
-    m_Password.RemoveAll();
-    if ((GetProtection() & PD_PROT_UNPROTECTED) != 0 || password.GetSize() == 0)
-        return;
-    CByteArray copy;
-    copy.Copy(password);
-    PdGetPasswordScrambler()(copy, PdBlockPasswordKey());
-    m_Password.Copy(copy);
+    m_Password.Copy(held);
 }
 
 Pd_PROTECTION PdDataBlock::GetABSProtectionLevel() const

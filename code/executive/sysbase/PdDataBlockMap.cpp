@@ -2,6 +2,8 @@
 // nodes, position queries, bookmark search and the stored forms.
 #include "Sysbase/PdDataBlockMap.h"
 
+#include "PdIdMapHelper.h"
+
 #include "Sysbase/PdProject.h"
 
 #include <Ifaceset/CCompMemFile.h>
@@ -35,14 +37,6 @@ bool BookmarksSpanBlocks()
     return pUser == nullptr || pUser->m_Product.m_BookmarksSpanPou.GetValue() != 0;
 }
 
-void StoreId(CCompMemFile& file, const Pd_ID& id)
-{
-    file.WriteByte(7);
-    file.WriteLong(id.type);
-    file.WriteWord(id.offset);
-    file.WriteDWord(id.protection);
-    file.WriteGuid(id.guid);
-}
 } // namespace
 
 PdDataBlockMap::PdDataBlockMap(PdObject* pContainer)
@@ -435,7 +429,7 @@ void PdDataBlockMap::Store(CCompMemFile& file) const
     file.WriteWord(static_cast<WORD>(m_Blocks.GetCount()));
     for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
     {
-        StoreId(file, pos->value->GetID());
+        PdIdMapHelper::StoreId(file, pos->value->GetID());
         pos->value->Store(file);
     }
 }
@@ -452,24 +446,10 @@ void PdDataBlockMap::Retrieve(CCompMemFile& file)
     PdDataBlock block(this);
     for (int i = 0; i < count; ++i)
     {
-        Pd_ID id;
-        const BYTE idVersion = version > 1 ? file.ReadByte() : 0;
-        if (idVersion > 6)
-        {
-            id.type = file.ReadLong();
-            id.offset = file.ReadWord();
-            id.protection = file.ReadDWord();
-            id.guid = file.ReadGuid();
-        }
-        else
-        {
-            const DWORD value = file.ReadDWord();
-            id.type = static_cast<Pd_IDType>(value >> 16);
-            id.offset = static_cast<WORD>(value & 0xFFFF);
-            // The first form held only data blocks.
-            if (version == 0)
-                id.type = PD_IDTYPE_DB;
-        }
+        Pd_ID id = PdIdMapHelper::RetrieveId(file, version > 1);
+        // The first form held only data blocks.
+        if (version == 0)
+            id.type = PD_IDTYPE_DB;
         block.Retrieve(file);
         if (version < 2)
         {
@@ -480,50 +460,14 @@ void PdDataBlockMap::Retrieve(CCompMemFile& file)
     }
 }
 
-PdBlkFolder* PdDataBlockMap::FolderFor(const PdNode& node)
-{
-    if (node.IsWizProtected())
-        return &m_WizFolder;
-    if (node.IsLibProtected())
-        return &m_LibFolder;
-    return nullptr;
-}
-
 void PdDataBlockMap::Insert(DWORD handle)
 {
-    const PdNode* pNode = GetNode(handle);
-    if (pNode == nullptr)
-        return;
-    PdBlkFolder* pFolder = FolderFor(*pNode);
-    if (pFolder == nullptr)
-    {
-        AddNode(handle);
-        Sort();
-        return;
-    }
-    if (pFolder->GetNodeCnt() == 0)
-    {
-        AddNode(pFolder->GetHandle());
-        Sort();
-    }
-    pFolder->AddNode(handle);
-    pFolder->Sort();
+    PdIdMapHelper(*this, m_WizFolder, m_LibFolder).Insert(handle);
 }
 
 void PdDataBlockMap::Remove(DWORD handle)
 {
-    const PdNode* pNode = GetNode(handle);
-    if (pNode == nullptr)
-        return;
-    PdBlkFolder* pFolder = FolderFor(*pNode);
-    if (pFolder == nullptr)
-    {
-        DelNode(handle);
-        return;
-    }
-    pFolder->DelNode(handle);
-    if (pFolder->GetNodeCnt() == 0)
-        DelNode(pFolder->GetHandle());
+    PdIdMapHelper(*this, m_WizFolder, m_LibFolder).Remove(handle);
 }
 
 PdDataBlock* PdDataBlockMap::New()

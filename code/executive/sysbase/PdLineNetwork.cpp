@@ -36,11 +36,7 @@ PdLineNetwork& PdLineNetwork::operator=(const PdLineNetwork& other)
 
 PdLineNetwork& PdLineNetwork::operator=(const PdCellNetwork& other)
 {
-    m_Lines.Empty();
-    const LANGUAGE language = GetLanguage();
-    PdNetwork::Empty();
-    AssignNetwork(other);
-    m_nLanguage = language;
+    AssignConverted(other);
     return *this;
 }
 
@@ -106,14 +102,8 @@ int PdLineNetwork::IsLineEmpty(int line) const
 
 void PdLineNetwork::UpdateSymUses(int bRemove)
 {
-    m_Lines.ForEachLine([&](PdLineElement& element) {
-        const PdOperandList& operands = element.GetOperands();
-        for (int i = 0; i < operands.GetSize(); ++i)
-        {
-            if (const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i)))
-                UpdateSymUse(*pOperand, bRemove);
-        }
-    });
+    m_Lines.ForEachLine([&](PdLineElement& element)
+                        { UpdateElementSymUses(element.GetOperands(), bRemove); });
     if (bRemove)
         m_SymUses.Empty();
 }
@@ -172,17 +162,12 @@ int PdLineNetwork::HasSource() const
 
 void PdLineNetwork::Store(CCompMemFile& file) const
 {
-    file.WriteByte(1);
     StoreNetwork(file);
     m_Lines.Store(file);
 }
 
 void PdLineNetwork::Retrieve(CCompMemFile& file)
 {
-    Empty();
-    const BYTE version = file.ReadByte();
-    if (version > 1)
-        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
-    RetrieveNetwork(file, version == 0);
+    RetrieveNetwork(file);
     m_Lines.Retrieve(file);
 }

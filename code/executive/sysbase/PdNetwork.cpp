@@ -71,6 +71,24 @@ void PdNetwork::AssignNetwork(const PdNetwork& other)
     m_nBookmarked = other.m_nBookmarked;
 }
 
+void PdNetwork::AssignConverted(const PdNetwork& other)
+{
+    RemoveElements();
+    const LANGUAGE language = GetLanguage();
+    PdNetwork::Empty();
+    AssignNetwork(other);
+    m_nLanguage = language;
+}
+
+void PdNetwork::UpdateElementSymUses(const PdOperandList& operands, int bRemove)
+{
+    for (int i = 0; i < operands.GetSize(); ++i)
+    {
+        if (const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i)))
+            UpdateSymUse(*pOperand, bRemove);
+    }
+}
+
 void PdNetwork::UpdateSymUse(const CBaseOperand& operand, int bRemove)
 {
     if (operand.IsInitial())
@@ -164,6 +182,7 @@ int PdNetwork::IsEmpty()
 
 void PdNetwork::StoreNetwork(CCompMemFile& file) const
 {
+    file.WriteByte(1);
     file.WriteByte(NETWORK_VERSION);
     m_Title.Store(file);
     m_Comment.Store(file);
@@ -174,9 +193,13 @@ void PdNetwork::StoreNetwork(CCompMemFile& file) const
     m_CompInsts.Store(file);
 }
 
-void PdNetwork::RetrieveNetwork(CCompMemFile& file, bool noVersion)
+void PdNetwork::RetrieveNetwork(CCompMemFile& file)
 {
-    const BYTE version = noVersion ? 0 : file.ReadByte();
+    Empty();
+    const BYTE recordVersion = file.ReadByte();
+    if (recordVersion > 1)
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+    const BYTE version = recordVersion == 0 ? 0 : file.ReadByte();
     if (version > NETWORK_VERSION)
         THROW_STATUS(SC_PRJ_FILE_CORRUPT);
     if (version <= 2)

@@ -240,15 +240,12 @@ void PdPou::Scramble()
 
 void PdPou::SetProtection(Pd_PROTECTION protection, const CByteArray& password)
 {
+    // Refused before anything changes: a password is never held in the clear.
+    const CByteArray held = PdHeldBlockPassword(
+        m_Password, password, Pd_ID::ChangeProtection(GetProtection(), protection));
     PdLeaf::SetProtection(protection);
     m_Dependancies.SetProtection(protection);
-    // The held bytes are already scrambled: only newly given bytes are scrambled.
-    if (&password == &m_Password)
-        return;
-    m_Password.RemoveAll();
-    if ((protection & PD_PROT_UNPROTECTED) == 0)
-        m_Password.Copy(password);
-    Scramble();
+    m_Password.Copy(held);
 }
 
 void PdPou::SetTimeCreated(const SYSTEMTIME* pTime)

@@ -2,6 +2,8 @@
 // nodes, symbols and subroutine signatures; position queries and the stored form.
 #include "Sysbase/PdPouMap.h"
 
+#include "PdIdMapHelper.h"
+
 #include <Ifaceset/CCompMemFile.h>
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>
@@ -205,21 +207,12 @@ PdUnitSymbol PdPouMap::CreatePouSymbol(const Pd_ID& id, const PdPou& pou) const
     return symbol;
 }
 
-PdBlkFolder* PdPouMap::FolderFor(const PdPou& pou)
-{
-    if (pou.IsWizProtected())
-        return &m_WizFolder;
-    if (pou.IsLibProtected())
-        return &m_LibFolder;
-    return nullptr;
-}
-
 void PdPouMap::Insert(PdPou& pou)
 {
     const DWORD handle = pou.GetHandle();
     if (IPdProgramHost* pHost = Host())
         pHost->AddSbr(handle);
-    PdBlkFolder* pFolder = FolderFor(pou);
+    PdBlkFolder* pFolder = PdIdMapHelper(*this, m_WizFolder, m_LibFolder).FolderFor(pou);
     PdBlkFolder* pTarget = pFolder != nullptr ? pFolder : this;
     if (pFolder != nullptr && pFolder->GetNodeCnt() == 0)
     {
@@ -245,15 +238,7 @@ void PdPouMap::Remove(PdPou& pou)
     const DWORD handle = pou.GetHandle();
     if (IPdProgramHost* pHost = Host())
         pHost->DelSbr(handle);
-    PdBlkFolder* pFolder = FolderFor(pou);
-    if (pFolder == nullptr)
-    {
-        DelNode(handle);
-        return;
-    }
-    pFolder->DelNode(handle);
-    if (pFolder->GetNodeCnt() == 0)
-        DelNode(pFolder->GetHandle());
+    PdIdMapHelper(*this, m_WizFolder, m_LibFolder).Remove(pou, handle);
 }
 
 void PdPouMap::AddSignature(const Pd_ID& id, const PdPou& pou)
@@ -506,7 +491,16 @@ BOOL PdPouMap::SetProtectionLevel(const Pd_ID& id, Pd_PROTECTION protection,
         return FALSE;
     PdPou* pPou = pos->value;
     Remove(*pPou);
-    pPou->SetProtection(protection, password);
+    try
+    {
+        pPou->SetProtection(protection, password);
+    }
+    catch (...)
+    {
+        // The unit keeps its place when the password cannot be taken.
+        Insert(*pPou);
+        throw;
+    }
     Insert(*pPou);
     return TRUE;
 }
@@ -678,12 +672,7 @@ void PdPouMap::Store(CCompMemFile& file) const
     file.WriteWord(static_cast<WORD>(m_Units.GetCount()));
     for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
     {
-        const Pd_ID id = pos->value->GetID();
-        file.WriteByte(7);
-        file.WriteLong(id.type);
-        file.WriteWord(id.offset);
-        file.WriteDWord(id.protection);
-        file.WriteGuid(id.guid);
+        PdIdMapHelper::StoreId(file, pos->value->GetID());
         pos->value->Store(file);
     }
 }
@@ -699,30 +688,7 @@ void PdPouMap::Retrieve(CCompMemFile& file)
     PdPou unit(this);
     for (int i = 0; i < count; ++i)
     {
-        Pd_ID id;
-        if (version > 1)
-        {
-            const BYTE idVersion = file.ReadByte();
-            if (idVersion > 6)
-            {
-                id.type = file.ReadLong();
-                id.offset = file.ReadWord();
-                id.protection = file.ReadDWord();
-                id.guid = file.ReadGuid();
-            }
-            else
-            {
-                const DWORD value = file.ReadDWord();
-                id.type = static_cast<Pd_IDType>(value >> 16);
-                id.offset = static_cast<WORD>(value & 0xFFFF);
-            }
-        }
-        else
-        {
-            const DWORD value = file.ReadDWord();
-            id.type = static_cast<Pd_IDType>(value >> 16);
-            id.offset = static_cast<WORD>(value & 0xFFFF);
-        }
+        Pd_ID id = PdIdMapHelper::RetrieveId(file, version > 1);
         unit.Retrieve(file);
         if (version < 2)
         {

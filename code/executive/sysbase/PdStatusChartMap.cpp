@@ -2,6 +2,8 @@
 // trend thread, and the stored form of all charts.
 #include "Sysbase/PdStatusChartMap.h"
 
+#include "PdIdMapHelper.h"
+
 #include <Ifaceset/CBuildOperand.h>
 #include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/EXString.h>
@@ -123,50 +125,14 @@ bool PdStatusChartMap::GetAt(const Pd_ID& id, PdStatusChart*& pChart) const
     return true;
 }
 
-PdBlkFolder* PdStatusChartMap::FolderFor(const PdNode& node)
-{
-    if (node.IsWizProtected())
-        return &m_WizFolder;
-    if (node.IsLibProtected())
-        return &m_LibFolder;
-    return nullptr;
-}
-
 void PdStatusChartMap::Insert(DWORD nHandle)
 {
-    PdNode* pNode = GetNode(nHandle);
-    if (pNode == nullptr)
-        return;
-    PdBlkFolder* pSub = FolderFor(*pNode);
-    if (pSub == nullptr)
-    {
-        AddNode(nHandle);
-        Sort();
-        return;
-    }
-    if (pSub->GetNodeCnt() == 0)
-    {
-        AddNode(pSub->GetHandle());
-        Sort();
-    }
-    pSub->AddNode(nHandle);
-    pSub->Sort();
+    PdIdMapHelper(*this, m_WizFolder, m_LibFolder).Insert(nHandle);
 }
 
 void PdStatusChartMap::Remove(DWORD nHandle)
 {
-    PdNode* pNode = GetNode(nHandle);
-    if (pNode == nullptr)
-        return;
-    PdBlkFolder* pSub = FolderFor(*pNode);
-    if (pSub == nullptr)
-    {
-        DelNode(nHandle);
-        return;
-    }
-    pSub->DelNode(nHandle);
-    if (pSub->GetNodeCnt() == 0)
-        DelNode(pSub->GetHandle());
+    PdIdMapHelper(*this, m_WizFolder, m_LibFolder).Remove(nHandle);
 }
 
 BOOL PdStatusChartMap::InsertAt(const Pd_ID& id, const PdStatusChart* pChart)
@@ -469,12 +435,7 @@ void PdStatusChartMap::Store(CCompMemFile& file) const
     file.WriteWord(static_cast<WORD>(m_Charts.size()));
     for (const auto& [key, pChart] : m_Charts)
     {
-        const Pd_ID id = pChart->GetID();
-        file.WriteByte(7);
-        file.WriteLong(id.type);
-        file.WriteWord(id.offset);
-        file.WriteDWord(id.protection);
-        file.WriteGuid(id.guid);
+        PdIdMapHelper::StoreId(file, pChart->GetID());
         pChart->Store(file);
     }
 }
@@ -488,30 +449,10 @@ void PdStatusChartMap::Retrieve(CCompMemFile& file)
     const WORD count = file.ReadWord();
     for (WORD i = 0; i < count; ++i)
     {
-        Pd_ID id;
-        if (version > 1)
-        {
-            const BYTE idVersion = file.ReadByte();
-            if (idVersion > 6)
-            {
-                id.type = file.ReadLong();
-                id.offset = file.ReadWord();
-                id.protection = file.ReadDWord();
-                id.guid = file.ReadGuid();
-            }
-            else
-            {
-                const DWORD packed = file.ReadDWord();
-                id.type = static_cast<Pd_IDType>(packed >> 16);
-                id.offset = static_cast<WORD>(packed & 0xFFFF);
-            }
-        }
-        else
-        {
-            const DWORD packed = file.ReadDWord();
-            id.type = version == 0 ? IdTypeChart : static_cast<Pd_IDType>(packed >> 16);
-            id.offset = static_cast<WORD>(packed & 0xFFFF);
-        }
+        Pd_ID id = PdIdMapHelper::RetrieveId(file, version > 1);
+        // The first form held only status charts.
+        if (version == 0)
+            id.type = IdTypeChart;
         PdStatusChart scratch(this);
         scratch.Retrieve(file);
         scratch.SetID(id);

@@ -6,6 +6,7 @@
 #include <Sysbase/PdPouMap.h>
 
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/StatusCode.h>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,38 @@ TEST(PdPouTest, PasswordIsScrambledOnce)
     pou.SetProtection(0x001, password);
     EXPECT_EQ(pou.GetPassword().GetSize(), 0);
     PdSetPasswordScrambler(previous);
+}
+
+TEST_F(PouMapTest, PasswordCopiesAndAMissingScrambler)
+{
+    struct Restore
+    {
+        PdPasswordScrambleFn previous = PdGetPasswordScrambler();
+        ~Restore() { PdSetPasswordScrambler(previous); }
+    } restore;
+    ASSERT_TRUE(map->AddAt(Sbr(0)));
+    PdPou* pPou = Unit(Sbr(0));
+    ASSERT_NE(pPou, nullptr);
+    const int listed = map->GetNodeCnt();
+    CByteArray password;
+    password.Add('a');
+
+    // Without a scrambler the password is refused before anything changes, and the unit
+    // stays listed in the tree.
+    PdSetPasswordScrambler(nullptr);
+    EXPECT_THROW(map->SetProtectionLevel(Sbr(0), 0x100, password), CStatusException);
+    EXPECT_EQ(pPou->GetPassword().GetSize(), 0);
+    EXPECT_EQ(pPou->GetProtection(), PD_PROT_DEFAULT);
+    EXPECT_EQ(map->GetNodeCnt(), listed);
+
+    // A copy of the held bytes keeps them as held.
+    PdSetPasswordScrambler(&InvertScrambler);
+    ASSERT_TRUE(map->SetProtectionLevel(Sbr(0), 0x100, password));
+    CByteArray copy;
+    ASSERT_TRUE(map->GetPassword(Sbr(0), copy));
+    ASSERT_TRUE(map->SetProtectionLevel(Sbr(0), 0x010, copy));
+    ASSERT_EQ(Unit(Sbr(0))->GetPassword().GetSize(), 1);
+    EXPECT_EQ(Unit(Sbr(0))->GetPassword()[0], static_cast<BYTE>(~'a'));
 }
 
 TEST(PdPouTest, OldRecordsWithClearPasswordAndCommentList)

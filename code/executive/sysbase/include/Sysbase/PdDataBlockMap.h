@@ -104,7 +104,6 @@ protected:
     virtual void FreeCopy(PdDataBlock* pBlock);
 
 private:
-    PdBlkFolder* FolderFor(const PdNode& node);
     bool HasName(const CString& name) const;
 
     Tree m_Blocks;

@@ -10,6 +10,7 @@
 
 extern const GUID g_pdNetworkID;
 
+class PdOperandList;
 class PdPou;
 
 // Languages of networks.
@@ -102,10 +103,17 @@ protected:
     PdNetwork(const PdNetwork&) = delete;
     // Everything but the elements and the symbol uses (also across the two classes).
     void AssignNetwork(const PdNetwork& other);
-    // The network part, version 4; the language has one byte.
+    // Conversion from the other kind: the elements go, everything else but the language is
+    // taken from the other network.
+    void AssignConverted(const PdNetwork& other);
+    // The uses of the operands of one element (see UpdateSymUse).
+    void UpdateElementSymUses(const PdOperandList& operands, int bRemove);
+    // The record head of both kinds: its version byte (1), then the network part, version 4;
+    // the language has one byte. The elements follow.
     void StoreNetwork(CCompMemFile& file) const;
-    // Versions 0 to 4 (version 0 when the outer record has none of its own).
-    void RetrieveNetwork(CCompMemFile& file, bool noVersion);
+    // Empties the network, then reads the record head: record versions 0 and 1, network
+    // part versions 0 to 4 (version 0 when the record has none of its own).
+    void RetrieveNetwork(CCompMemFile& file);
 
     PdString m_Title;
     PdString m_Comment;

@@ -1,6 +1,7 @@
 // PdPasswordScrambler: the project's password scrambler as charts and data blocks reach it.
 #pragma once
 
+#include <Ifaceset/Pd_ID.h>
 #include <afx/CArray.h>
 #include <win/WinTypes.h>
 
@@ -21,3 +22,11 @@ inline constexpr WORD PdChartPasswordKey = 0x3C5A;
 
 // No scrambler is installed, so a password cannot be held.
 inline constexpr LONG SC_NO_PASSWORD_SCRAMBLER = static_cast<LONG>(0xE0000AF3);
+
+// The password bytes a unit or data block holds at its new protection level: the held bytes
+// when they (or a copy of them) are given back, since scrambling them again would lose the
+// password; none for an unprotected level or no bytes; else the given bytes scrambled under
+// the block key. Throws SC_NO_PASSWORD_SCRAMBLER when bytes need scrambling and no scrambler
+// is installed, so that the caller can refuse before anything changes.
+CByteArray PdHeldBlockPassword(const CByteArray& held, const CByteArray& given,
+                               Pd_PROTECTION newLevel);

@@ -94,7 +94,6 @@ private:
 
     void Insert(DWORD nHandle);
     void Remove(DWORD nHandle);
-    PdBlkFolder* FolderFor(const PdNode& node);
     void StartThread();
     void StopThread();
 
