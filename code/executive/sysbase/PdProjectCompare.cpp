@@ -3,6 +3,8 @@
 
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdInstructionList.h>
+#include <Sysbase/PdLineElement.h>
+#include <Sysbase/PdLineNetwork.h>
 #include <Sysbase/PdLocTable.h>
 #include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPou.h>
@@ -14,11 +16,47 @@
 #include <com/ComPtr.h>
 #include <win/TaskMem.h>
 
+#include <cstring>
+
 namespace
 {
 
 constexpr int kMaxRecords = 6;
+constexpr int kMaxSdbRecords = 5;
+constexpr int kMaxDataBlockLines = 6;
 constexpr LONG kUploadProgram = 8;
+constexpr LONG kUploadDataBlock = 10;
+constexpr LONG kUploadSystemBlock = 11;
+constexpr LONG kAssembleDataBlock = 2;
+constexpr LONG kDataBlockVersion = 2;
+
+// The line index of instruction k of an STL network: the k-th line that holds an
+// instruction, or the last line when there are not that many.
+int LineOfInstruction(const PdNetwork& network, int k)
+{
+    const auto* pLines = static_cast<const PdLineNetwork*>(network.QueryBase(g_pdLineNetworkID));
+    if (pLines == nullptr)
+        return k;
+    const PdLineElementList& list = pLines->GetElements();
+    int count = 0;
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        PdLineElement* pLine = nullptr;
+        if (!list.GetAt(static_cast<WORD>(i), pLine) || pLine == nullptr || !pLine->IsInstructionLine())
+            continue;
+        if (++count == k + 1)
+            return i;
+    }
+    return list.GetSize() - 1;
+}
+
+// One section of a block from the block builder, in task memory that this holder frees.
+struct TaskBytes
+{
+    BYTE* p = nullptr;
+    LONG n = 0;
+    ~TaskBytes() { CoTaskMemFree(p); }
+};
 
 PdPouMap* PouMapOf(const PdProject& project)
 {
@@ -88,10 +126,41 @@ LONG PdProjectCompare::Compare(CStringArray& program, CStringArray& dataBlock,
     LONG result = 0;
     if ((flags & PD_COMPARE_PROGRAM) != 0 && sigServer != nullptr)
         result = CompareProgram(temp, sigServer, program, pouOrder);
-    // The data block, system block and memory cartridge parts follow their models.
-    if (result == 0 && (flags & (PD_COMPARE_DATABLOCK | PD_COMPARE_SYSTEMBLOCK |
-                                 PD_COMPARE_RECIPES | PD_COMPARE_DATALOGS)) != 0)
-        result = E_NOTIMPL;
+    if (SUCCEEDED(result) && (flags & PD_COMPARE_DATABLOCK) != 0)
+    {
+        TaskBytes block;
+        result = m_pComm->UploadBlock(m_Project.GetCommRemoteAddress(), kUploadDataBlock, 1, 0,
+                                      &block.p, &block.n);
+        if (result == eCOMMZel_ERROR_BLOCK_NOT_FOUND)
+        {
+            dataBlock.Add(EXString(311));
+            result = 0;
+        }
+        else if (SUCCEEDED(result))
+        {
+            result = CompareDataBlock(block.p, block.n, dataBlock);
+        }
+    }
+    if (SUCCEEDED(result) && (flags & PD_COMPARE_SYSTEMBLOCK) != 0)
+        result = CompareSystemBlock(temp, sigServer, systemBlock);
+    if (SUCCEEDED(result) && (flags & (PD_COMPARE_RECIPES | PD_COMPARE_DATALOGS)) != 0)
+    {
+        const int usable = IsCartridgeUsable();
+        if ((flags & PD_COMPARE_RECIPES) != 0)
+        {
+            if (usable)
+                result = CompareRecipes(recipes);
+            else
+                recipes.Add(EXString(12129));
+        }
+        if (SUCCEEDED(result) && (flags & PD_COMPARE_DATALOGS) != 0)
+        {
+            if (usable)
+                result = CompareDataLogs(dataLogs);
+            else
+                dataLogs.Add(EXString(12129));
+        }
+    }
 
     if (sigServer != nullptr)
         sigServer->SetInstructionList(nullptr);
@@ -129,20 +198,9 @@ LONG PdProjectCompare::CompareProgram(PdProject& temp, ISigZelServer* pSigServer
         CoTaskMemFree(pEdges);
     }
 
-    CByteArray edges;
-    m_Project.GetEdgeTable(edges);
-    CComPtr<IUnknown> tempUnknown;
-    result = PdProjectDataZel::Create(&temp, PdPasswordAccess::InProcessBlockBuilder, &tempUnknown);
-    CComPtr<IBlockZelStore> store;
-    if (SUCCEEDED(result))
-        result = tempUnknown.QueryInterface(&store);
     LONG blockVersion = 0;
     BOOL unitsOrdered = TRUE;
-    if (SUCCEEDED(result))
-        result = m_pBlockwright->DisassembleBlock(store, pSigServer, pBlock, nBlock,
-                                                  edges.GetData(), edges.GetSize(),
-                                                  m_Project.GetEditor(), FALSE, &blockVersion,
-                                                  &unitsOrdered);
+    result = Decode(temp, pSigServer, pBlock, nBlock, &blockVersion, &unitsOrdered);
     CoTaskMemFree(pBlock);
     if (result == eBLOCKZel_ERROR_CANNOT_DECODE)
         return SC_COMPARE_CANNOT_DECODE;
@@ -155,6 +213,204 @@ LONG PdProjectCompare::CompareProgram(PdProject& temp, ISigZelServer* pSigServer
     for (int i = 0; i < m_aResults.GetSize() && i < kMaxRecords; ++i)
         lines.Add(FormatResult(m_aResults[i], temp));
     return 0;
+}
+
+LONG PdProjectCompare::Decode(PdProject& temp, ISigZelServer* pSigServer, const BYTE* pBlock,
+                              LONG nBlock, LONG* pnBlockVersion, BOOL* pbUnitsOrdered)
+{
+    CByteArray edges;
+    m_Project.GetEdgeTable(edges);
+    CComPtr<IUnknown> tempUnknown;
+    LONG result = PdProjectDataZel::Create(&temp, PdPasswordAccess::InProcessBlockBuilder, &tempUnknown);
+    CComPtr<IBlockZelStore> store;
+    if (SUCCEEDED(result))
+        result = tempUnknown.QueryInterface(&store);
+    if (SUCCEEDED(result))
+        result = m_pBlockwright->DisassembleBlock(store, pSigServer, pBlock, nBlock,
+                                                  edges.GetData(), edges.GetSize(),
+                                                  m_Project.GetEditor(), FALSE, pnBlockVersion,
+                                                  pbUnitsOrdered);
+    return result;
+}
+
+LONG PdProjectCompare::CompareDataBlock(const BYTE* pBlock, LONG nLength, CStringArray& lines)
+{
+    TaskBytes plcValues;
+    TaskBytes plcWizard;
+    LONG result = m_pBlockwright->ParseAndReturnSection(pBlock, nLength, 1, &plcValues.p, &plcValues.n);
+    if (SUCCEEDED(result))
+        result = m_pBlockwright->ParseAndReturnSection(pBlock, nLength, 2, &plcWizard.p, &plcWizard.n);
+    if (FAILED(result))
+        return result;
+
+    CComPtr<IUnknown> own;
+    if (FAILED(PdProjectDataZel::Create(&m_Project, PdPasswordAccess::InProcessBlockBuilder, &own)))
+        return E_NOINTERFACE;
+    CComPtr<IBlockZelRetrieve> retrieve;
+    if (FAILED(own.QueryInterface(&retrieve)))
+        return E_NOINTERFACE;
+    TaskBytes ownBlock;
+    TaskBytes ownEdges;
+    result = m_pBlockwright->AssembleBlock(retrieve, m_Project.GetSigServer(), kAssembleDataBlock, 1,
+                                           kDataBlockVersion, FALSE, FALSE, FALSE, &ownBlock.p,
+                                           &ownBlock.n, &ownEdges.p, &ownEdges.n);
+    TaskBytes ownValues;
+    TaskBytes ownWizard;
+    if (SUCCEEDED(result))
+        result = m_pBlockwright->ParseAndReturnSection(ownBlock.p, ownBlock.n, 1, &ownValues.p, &ownValues.n);
+    if (SUCCEEDED(result))
+        result = m_pBlockwright->ParseAndReturnSection(ownBlock.p, ownBlock.n, 2, &ownWizard.p, &ownWizard.n);
+    if (FAILED(result))
+        return result;
+
+    const auto same = [](const TaskBytes& a, const TaskBytes& b) {
+        return a.n == b.n && (a.n <= 0 || std::memcmp(a.p, b.p, static_cast<size_t>(a.n)) == 0);
+    };
+    if ((plcWizard.n > 0 || ownWizard.n > 0) && !same(plcWizard, ownWizard))
+        lines.Add(EXString(12113));
+
+    // Trailing zero bytes of the longer image are not a difference.
+    const LONG shorter = plcValues.n < ownValues.n ? plcValues.n : ownValues.n;
+    const TaskBytes& longer = plcValues.n < ownValues.n ? ownValues : plcValues;
+    for (LONG i = shorter; i < longer.n; ++i)
+    {
+        if (longer.p[i] != 0)
+        {
+            lines.Add(EXString(12110));
+            return 0;
+        }
+    }
+    int found = 0;
+    for (LONG i = 0; i < shorter && found < kMaxDataBlockLines; ++i)
+    {
+        if (plcValues.p[i] == ownValues.p[i])
+            continue;
+        ++found;
+        CString line;
+        line.Format(EXString(12107), static_cast<int>(i));
+        lines.Add(line);
+    }
+    return 0;
+}
+
+LONG PdProjectCompare::CompareSystemBlock(PdProject& temp, ISigZelServer* pSigServer,
+                                          CStringArray& lines)
+{
+    const sCOMMZel_NETWORK_INFO destination = m_Project.GetCommRemoteAddress();
+    TaskBytes block;
+    LONG result = m_pComm->UploadBlock(destination, kUploadSystemBlock, 0, 0, &block.p, &block.n);
+    LONG blockVersion = 0;
+    BOOL unitsOrdered = TRUE;
+    if (SUCCEEDED(result))
+        result = Decode(temp, pSigServer, block.p, block.n, &blockVersion, &unitsOrdered);
+    if (FAILED(result))
+        return result;
+    CompareSDB(temp);
+    for (int i = 0; i + 1 < m_aSdbResults.GetSize(); i += 2)
+        lines.Add(FormatSdbResult(m_aSdbResults[i], m_aSdbResults[i + 1]));
+
+    TaskBytes table;
+    LONG elements = 0;
+    BOOL freeze = FALSE;
+    result = m_pComm->ReadOutputTable(destination, &table.p, &elements, &freeze, &table.n);
+    if (FAILED(result))
+        return result;
+    EXSBDigitalOutputTable& own = m_Project.SystemBlockData().GetDigitalOutputTable();
+    bool differs = (freeze != 0) != (own.IsFreezeOutputsInLastState() != 0);
+    for (LONG i = 0; !differs && freeze == 0 && i < table.n; ++i)
+        differs = table.p[i] != own.GetOutputTableByte(static_cast<int>(i));
+    if (differs)
+        lines.Add(EXString(12115));
+    return 0;
+}
+
+LONG PdProjectCompare::CompareSDB(PdProject& other)
+{
+    EXSBData& own = m_Project.SystemBlockData();
+    EXSBData& plc = other.SystemBlockData();
+    const auto check = [this](const EXSBBase& part, int index, int equal) {
+        if (equal || m_aSdbResults.GetSize() / 2 >= kMaxSdbRecords)
+            return;
+        m_aSdbResults.Add(static_cast<DWORD>(part.GetBlockId(index)));
+        m_aSdbResults.Add(static_cast<DWORD>(index));
+    };
+    for (int i = 0; i <= 6; ++i)
+        check(own.GetEMConfiguration(), i, own.GetEMConfiguration().Compare(plc.GetEMConfiguration(), i));
+    check(own.GetPulseCatchBits(), 0, own.GetPulseCatchBits().Compare(plc.GetPulseCatchBits(), 0));
+    check(own.GetAnalogInputFilters(), 0,
+          own.GetAnalogInputFilters().Compare(plc.GetAnalogInputFilters(), 0));
+    check(own.GetBackgroundTime(), 0, own.GetBackgroundTime().Compare(plc.GetBackgroundTime(), 0));
+    check(own.GetProtection(), 0, own.GetProtection().Compare(plc.GetProtection(), 0));
+    check(own.GetDigitalInputFilters(), 0,
+          own.GetDigitalInputFilters().Compare(plc.GetDigitalInputFilters(), 0));
+    for (int port = 0; port <= 1; ++port)
+        check(own.GetCommunicationParms(), port,
+              own.GetCommunicationParms().Compare(plc.GetCommunicationParms(), port));
+    for (int i = 0; i <= 5; ++i)
+        check(own.GetRetentiveRanges(), i, own.GetRetentiveRanges().Compare(plc.GetRetentiveRanges(), i));
+    check(own.GetAnalogOutputTable(), 0,
+          own.GetAnalogOutputTable().Compare(plc.GetAnalogOutputTable(), 0));
+    check(own.GetConfigureLED(), 0, own.GetConfigureLED().Compare(plc.GetConfigureLED(), 0));
+    check(own.GetProgramEditInRun(), 0,
+          own.GetProgramEditInRun().Compare(plc.GetProgramEditInRun(), 0));
+    return 0;
+}
+
+CString PdProjectCompare::FormatSdbResult(DWORD blockId, DWORD index)
+{
+    CString line;
+    switch (blockId)
+    {
+    case 2: return EXString(12103);
+    case 3: return EXString(12097);
+    case 6: line.Format(EXString(12096), static_cast<int>(index)); return line;
+    case 14: return EXString(12099);
+    case 15:
+        line.Format(EXString(12102), static_cast<const char*>(EXString(5015)));
+        return line;
+    case 128: return EXString(12098);
+    case 142: return EXString(12100);
+    case 143: return EXString(12101);
+    case 144: line.Format(EXString(12117), static_cast<int>(index)); return line;
+    case 145: return EXString(12130);
+    case 146: return EXString(12131);
+    case 147: return EXString(12132);
+    default: return CString("???");
+    }
+}
+
+int PdProjectCompare::IsCartridgeUsable()
+{
+    sCOMMZel_MC_DATA data;
+    if (FAILED(m_pComm->GetMCSize(m_Project.GetCommRemoteAddress(), &data)))
+        return 0;
+    return data.m_lSize > PD_COMPARE_MIN_CARTRIDGE ? 1 : 0;
+}
+
+LONG PdProjectCompare::CompareWizardBlocks(CStringArray& lines)
+{
+    sCOMMZel_MC_DATA data;
+    const LONG result = m_pComm->GetMCSize(m_Project.GetCommRemoteAddress(), &data);
+    if (FAILED(result))
+        return result;
+    if (data.m_lSize <= PD_COMPARE_MIN_CARTRIDGE)
+    {
+        lines.Add(EXString(12129));
+        return 0;
+    }
+    // The project keeps its recipe and data log configurations only as stored records that
+    // cannot be read back into their parts, so there is nothing to compare them with.
+    return SC_COMPARE_WIZARD_DATA_UNREADABLE;
+}
+
+LONG PdProjectCompare::CompareRecipes(CStringArray& lines)
+{
+    return CompareWizardBlocks(lines);
+}
+
+LONG PdProjectCompare::CompareDataLogs(CStringArray& lines)
+{
+    return CompareWizardBlocks(lines);
 }
 
 LONG PdProjectCompare::ComparePous(PdProject& other)
@@ -269,7 +525,7 @@ int PdProjectCompare::ComparePou(PdPou& own, PdPou& other, OBCompareResultStruct
             const int first = ownList.Compare(otherList);
             if (first >= 0)
             {
-                record.m_nInstruction = first;
+                record.m_nInstruction = stl ? LineOfInstruction(*pOwnNet, first) : first;
                 stop = SetCompareError(eCompNetworkDiffers, bProtected, m_aResults.GetSize(), record);
             }
         }

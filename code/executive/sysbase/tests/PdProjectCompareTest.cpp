@@ -10,6 +10,8 @@
 #include <Sysbase/PdGlbTableMap.h>
 #include <Sysbase/PdInstruction.h>
 #include <Sysbase/PdInstructionList.h>
+#include <Sysbase/PdLineElement.h>
+#include <Sysbase/PdLineNetwork.h>
 #include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdPouMap.h>
@@ -23,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -86,22 +90,49 @@ void FillProgram(PdProject& project)
 
 // Copies the controller project's units, networks and instructions through the two block
 // interfaces, as a block builder does with a real block.
+// A data block in this fake's own form: one byte with the length w of the wizard data, w
+// bytes of wizard data (section 2), then the initial values (section 1).
+std::string DataBlock(const std::string& values, const std::string& wizard = std::string())
+{
+    return std::string(1, static_cast<char>(wizard.size())) + wizard + values;
+}
+
+BYTE* TaskCopy(const std::string& bytes)
+{
+    auto* p = static_cast<BYTE*>(CoTaskMemAlloc(bytes.size() + 1));
+    std::memcpy(p, bytes.data(), bytes.size());
+    return p;
+}
+
 class CFakeBlockZel final : public ZelComObject<CFakeBlockZel, IBlockZel>
 {
 public:
     PdProject* m_pController = nullptr;
     HRESULT m_hrDecode = S_OK;
+    // The data block the project "assembles".
+    std::string m_OwnDataBlock = DataBlock(std::string(8, '\0'));
 
-    HRESULT AssembleBlock(IBlockZelRetrieve*, ISigZelServer*, LONG, LONG, LONG, BOOL, BOOL, BOOL,
-                          BYTE**, LONG*, BYTE**, LONG*) override
+    HRESULT AssembleBlock(IBlockZelRetrieve*, ISigZelServer*, LONG eBlockType, LONG, LONG, BOOL,
+                          BOOL, BOOL, BYTE** ppBlock, LONG* pnLength, BYTE**, LONG*) override
     {
-        return E_NOTIMPL;
+        if (eBlockType != 2)
+            return E_NOTIMPL;
+        *ppBlock = TaskCopy(m_OwnDataBlock);
+        *pnLength = static_cast<LONG>(m_OwnDataBlock.size());
+        return S_OK;
     }
-    HRESULT ParseAndReturnSection(const BYTE*, LONG, LONG, BYTE**, LONG*) override
+    HRESULT ParseAndReturnSection(const BYTE* pBlock, LONG nLength, LONG nSection, BYTE** ppBytes,
+                                  LONG* pnLength) override
     {
-        return E_NOTIMPL;
+        if (nLength < 1 || pBlock[0] >= nLength)
+            return E_FAIL;
+        const std::string block(reinterpret_cast<const char*>(pBlock), static_cast<size_t>(nLength));
+        const std::string part = nSection == 2 ? block.substr(1, pBlock[0]) : block.substr(1u + pBlock[0]);
+        *ppBytes = TaskCopy(part);
+        *pnLength = static_cast<LONG>(part.size());
+        return S_OK;
     }
-    HRESULT DisassembleBlock(IBlockZelStore* pStore, ISigZelServer*, const BYTE*, LONG,
+    HRESULT DisassembleBlock(IBlockZelStore* pStore, ISigZelServer*, const BYTE* pBlock, LONG,
                              const BYTE*, LONG, LONG, BOOL, LONG* pnBlockVersion,
                              BOOL* pbUnitsOrdered) override
     {
@@ -117,6 +148,23 @@ public:
             hr = source.QueryInterface(&retrieve);
         if (FAILED(hr))
             return hr;
+        // The uploaded system block: copy the controller's system parameters.
+        if (pBlock[0] == 11)
+        {
+            LONG count = 0;
+            retrieve->GetSysParamCount(0, &count);
+            for (LONG i = 0; i < count && SUCCEEDED(hr); ++i)
+            {
+                LONG number = 0;
+                LONG length = 0;
+                BYTE* pData = nullptr;
+                hr = retrieve->GetSystemParameter(0, i, &number, &length, &pData);
+                if (SUCCEEDED(hr))
+                    hr = pStore->AddSystemParameter(0, number, length, pData);
+                CoTaskMemFree(pData);
+            }
+            return hr;
+        }
         const sBLOCKZel_TIMESTAMP stamp{2024, 5, 1, 6, 12, 0, 0, 0};
         if (FAILED(hr = pStore->AddBlock(eBLOCKZel_BLOCKTYPE_OB, 1, stamp, stamp, 2, 0)))
             return hr;
@@ -173,11 +221,18 @@ public:
     }
 };
 
-// Hands out a placeholder program block.
+// Hands out a placeholder program and system block, a data block, the output table and the
+// memory cartridge size.
 class CFakeCommZel final : public ZelComObject<CFakeCommZel, ICommZel>
 {
 public:
     HRESULT m_hrUpload = S_OK;
+    HRESULT m_hrDataBlock = S_OK;
+    std::string m_DataBlock = DataBlock(std::string(8, '\0'));
+    std::string m_Outputs = std::string(16, '\0');
+    BOOL m_bFreeze = FALSE;
+    HRESULT m_hrCartridge = S_OK;
+    LONG m_nCartridge = 0;
 
     HRESULT BuildAnyPointerFromAddrStruct(ADDRESS_STRUCT, int, BYTE**, int*) override
     {
@@ -192,20 +247,37 @@ public:
     {
         if (FAILED(m_hrUpload))
             return m_hrUpload;
+        if (blockType == 10)
+        {
+            if (FAILED(m_hrDataBlock))
+                return m_hrDataBlock;
+            *ppBytes = TaskCopy(m_DataBlock);
+            *pnLength = static_cast<LONG>(m_DataBlock.size());
+            return S_OK;
+        }
         *ppBytes = static_cast<BYTE*>(CoTaskMemAlloc(4));
         std::memset(*ppBytes, static_cast<int>(blockType), 4);
         *pnLength = 4;
         return S_OK;
     }
     HRESULT GetEdgeTable(const sCOMMZel_NETWORK_INFO&, LONG, BYTE**, LONG*) override { return E_NOTIMPL; }
-    HRESULT ReadOutputTable(const sCOMMZel_NETWORK_INFO&, BYTE**, LONG*, BOOL*, LONG*) override
+    HRESULT ReadOutputTable(const sCOMMZel_NETWORK_INFO&, BYTE** ppTable, LONG* pnElements,
+                            BOOL* pbFreeze, LONG* pnSize) override
     {
-        return E_NOTIMPL;
+        *ppTable = TaskCopy(m_Outputs);
+        *pnSize = static_cast<LONG>(m_Outputs.size());
+        *pnElements = *pnSize * 8;
+        *pbFreeze = m_bFreeze;
+        return S_OK;
     }
     HRESULT DataRead(const sCOMMZel_NETWORK_INFO&, sCOMMZel_MEM_STRUCT*, LONG) override { return E_NOTIMPL; }
     HRESULT GetActualDevice(const sCOMMZel_NETWORK_INFO&, LPOLESTR*, LPOLESTR*) override { return E_NOTIMPL; }
     HRESULT SendPoll(const sCOMMZel_NETWORK_INFO&) override { return E_NOTIMPL; }
-    HRESULT GetMCSize(const sCOMMZel_NETWORK_INFO&, sCOMMZel_MC_DATA*) override { return E_NOTIMPL; }
+    HRESULT GetMCSize(const sCOMMZel_NETWORK_INFO&, sCOMMZel_MC_DATA* pData) override
+    {
+        pData->m_lSize = m_nCartridge;
+        return m_hrCartridge;
+    }
     HRESULT GetAccessPointData(sCOMMZel_AP_DATA*) override { return E_NOTIMPL; }
     HRESULT LockSemaphore(DWORD) override { return E_NOTIMPL; }
     HRESULT UnlockSemaphore(DWORD) override { return E_NOTIMPL; }
@@ -237,7 +309,14 @@ protected:
         return compare.Compare(m_Lines, db, sdb, recipes, logs, PD_COMPARE_PROGRAM, 0);
     }
 
+    // Runs a comparison of the given contents and keeps the five lists.
+    LONG RunCompare(PdProjectCompare& compare, DWORD flags)
+    {
+        return compare.Compare(m_Lines, m_DataBlock, m_SystemBlock, m_Recipes, m_DataLogs, flags, 0);
+    }
+
     zeltest::ScopedRegistry m_Registry;
+    CStringArray m_DataBlock, m_SystemBlock, m_Recipes, m_DataLogs;
     PdProject m_Project;
     PdProject m_Controller;
     CFakeBlockZel* m_pBlock = nullptr;
@@ -418,6 +497,180 @@ TEST_F(PdProjectCompareTest, UploadAndDecodeFailures)
         PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
         EXPECT_EQ(RunCompare(compare), SC_COMPARE_CANNOT_DECODE);
     }
+}
+
+CString Formatted(int id, int value)
+{
+    CString line;
+    line.Format(EXString(id), value);
+    return line;
+}
+
+TEST_F(PdProjectCompareTest, UnchangedProjectComparesEqualInEveryPart)
+{
+    PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+    EXPECT_EQ(RunCompare(compare, PD_COMPARE_PROGRAM | PD_COMPARE_DATABLOCK | PD_COMPARE_SYSTEMBLOCK), 0);
+    EXPECT_EQ(compare.CompareFailed(), 0);
+    EXPECT_EQ(m_Lines.GetSize() + m_DataBlock.GetSize() + m_SystemBlock.GetSize(), 0);
+}
+
+TEST_F(PdProjectCompareTest, DataBlockDifferences)
+{
+    struct Case
+    {
+        const char* what;
+        std::string plc;
+        std::string own;
+        std::vector<CString> lines;
+    };
+    const std::string zeros(8, '\0');
+    const std::string twoOff = std::string("\0\0\0\7\0\0\0\0", 8);
+    const Case cases[] = {
+        {"equal", DataBlock(zeros), DataBlock(zeros), {}},
+        {"trailing zeros of the longer image", DataBlock(std::string(10, '\1')),
+         DataBlock(std::string(10, '\1') + std::string(2, '\0')), {}},
+        {"non-zero beyond the shorter image", DataBlock(std::string(10, '\0')),
+         DataBlock(std::string(11, '\0') + "\5"), {EXString(12110)}},
+        {"one byte", DataBlock(zeros), DataBlock(twoOff), {Formatted(12107, 3)}},
+        {"at most six bytes", DataBlock(zeros), DataBlock(std::string(8, '\1')),
+         {Formatted(12107, 0), Formatted(12107, 1), Formatted(12107, 2), Formatted(12107, 3),
+          Formatted(12107, 4), Formatted(12107, 5)}},
+        {"wizard data", DataBlock(zeros, "ab"), DataBlock(zeros, "ac"), {EXString(12113)}},
+        {"wizard data only in the controller", DataBlock(zeros, "a"), DataBlock(zeros), {EXString(12113)}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_pComm->m_DataBlock = c.plc;
+        m_pBlock->m_OwnDataBlock = c.own;
+        PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+        EXPECT_EQ(RunCompare(compare, PD_COMPARE_DATABLOCK), 0);
+        ASSERT_EQ(static_cast<size_t>(m_DataBlock.GetSize()), c.lines.size());
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(m_DataBlock[static_cast<int>(i)], c.lines[i]);
+    }
+
+    m_pComm->m_hrDataBlock = eCOMMZel_ERROR_BLOCK_NOT_FOUND;
+    PdProjectCompare missing(m_Project, m_pComm, m_pBlock);
+    EXPECT_EQ(RunCompare(missing, PD_COMPARE_DATABLOCK), 0);
+    ASSERT_EQ(m_DataBlock.GetSize(), 1);
+    EXPECT_EQ(m_DataBlock[0], EXString(311));
+    m_pComm->m_hrDataBlock = E_FAIL;
+    EXPECT_EQ(RunCompare(missing, PD_COMPARE_DATABLOCK), E_FAIL);
+}
+
+TEST_F(PdProjectCompareTest, SystemBlockDifferences)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(PdProject& own, CFakeCommZel& plc);
+        int records;
+        int lines;
+    };
+    const Case cases[] = {
+        {"output freeze flag", [](PdProject&, CFakeCommZel& plc) { plc.m_bFreeze = TRUE; }, 0, 1},
+        {"output byte", [](PdProject&, CFakeCommZel& plc) { plc.m_Outputs[2] = 4; }, 0, 1},
+        {"output bytes under freeze are not compared", [](PdProject& own, CFakeCommZel& plc) {
+             own.SystemBlockData().GetDigitalOutputTable().SetFreezeOutputsInLastState(1);
+             plc.m_bFreeze = TRUE;
+             plc.m_Outputs[2] = 4;
+         }, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PdProject project;
+        FillProgram(project);
+        CFakeCommZel* pComm = new CFakeCommZel();
+        pComm->AddRef();
+        c.change(project, *pComm);
+        PdProjectCompare compare(project, pComm, m_pBlock);
+        EXPECT_EQ(RunCompare(compare, PD_COMPARE_SYSTEMBLOCK), 0);
+        EXPECT_EQ(compare.GetSdbResults().GetSize(), 2 * c.records);
+        pComm->Release();
+        ASSERT_EQ(m_SystemBlock.GetSize(), c.lines);
+        if (c.lines == 1)
+        {
+            EXPECT_EQ(m_SystemBlock[0], EXString(12115));
+        }
+    }
+}
+
+TEST_F(PdProjectCompareTest, SystemBlockPartThatDiffersIsNamedByItsBlockId)
+{
+    for (PdProject* pProject : {&m_Project, &m_Controller})
+        pProject->SystemBlockData().GetBackgroundTime().SetSupported(1);
+    m_Project.SystemBlockData().GetBackgroundTime().SetBackgroundPercent(20);
+    PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+    compare.CompareSDB(m_Controller);
+    const CDWordArray& records = compare.GetSdbResults();
+    ASSERT_EQ(records.GetSize(), 2);
+    EXPECT_EQ(records[0], static_cast<DWORD>(eDEVICEZel_SDBPARAM_COM_BACKGROUND_ID));
+    EXPECT_EQ(records[1], 0u);
+    EXPECT_EQ(compare.CompareFailed(), 1);
+    EXPECT_NE(PdProjectCompare::FormatSdbResult(records[0], records[1]), CString("???"));
+    EXPECT_EQ(PdProjectCompare::FormatSdbResult(999, 0), CString("???"));
+    EXPECT_EQ(PdProjectCompare::FormatSdbResult(144, 3), Formatted(12117, 3));
+}
+
+TEST_F(PdProjectCompareTest, MemoryCartridge)
+{
+    struct Case
+    {
+        const char* what;
+        HRESULT hrSize;
+        LONG size;
+        LONG result;
+        int lines;
+    };
+    const Case cases[] = {
+        {"exactly 0x8000 bytes", S_OK, 0x8000, 0, 1},
+        {"size not readable", E_FAIL, 0, 0, 1},
+        {"large enough: contents cannot be compared", S_OK, 0x8001, SC_COMPARE_WIZARD_DATA_UNREADABLE, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_pComm->m_hrCartridge = c.hrSize;
+        m_pComm->m_nCartridge = c.size;
+        PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+        EXPECT_EQ(RunCompare(compare, PD_COMPARE_RECIPES | PD_COMPARE_DATALOGS), c.result);
+        ASSERT_EQ(m_Recipes.GetSize(), c.lines);
+        if (c.lines == 1)
+        {
+            EXPECT_EQ(m_Recipes[0], EXString(12129));
+            ASSERT_EQ(m_DataLogs.GetSize(), 1);
+            EXPECT_EQ(m_DataLogs[0], EXString(12129));
+        }
+    }
+}
+
+TEST_F(PdProjectCompareTest, StlDifferenceNamesTheLineOfTheInstruction)
+{
+    for (PdProject* pProject : {&m_Project, &m_Controller})
+    {
+        PdPou& pou = AddUnit(*pProject, PD_IDTYPE_SBR, 1, "SBR_1", 0);
+        ASSERT_TRUE(pou.InsertNetwork(0, PD_LANG_STL, 1));
+        AddInstruction(pou, 0, 510, 0);
+        AddInstruction(pou, 0, 520, pProject == &m_Project ? 4 : 5);
+    }
+    PdPou* pOwn = nullptr;
+    PouMap(m_Project).GetAt(Pd_ID(PD_IDTYPE_SBR, 1, 1, GUID_NULL), pOwn);
+    auto* pLines = static_cast<PdLineNetwork*>(pOwn->GetNetwork(0)->QueryBase(g_pdLineNetworkID));
+    ASSERT_NE(pLines, nullptr);
+    // A comment line, then the two instruction lines.
+    for (WORD id : {0, 510, 520})
+    {
+        PdLineElement line;
+        line.SetInstId(id);
+        pLines->GetElements().Add(&line);
+    }
+    PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+    EXPECT_EQ(RunCompare(compare, PD_COMPARE_PROGRAM), 0);
+    ASSERT_EQ(compare.GetResults().GetSize(), 1);
+    EXPECT_EQ(compare.GetResults()[0].m_eError, eCompNetworkDiffers);
+    EXPECT_EQ(compare.GetResults()[0].m_nInstruction, 2);
 }
 
 } // namespace

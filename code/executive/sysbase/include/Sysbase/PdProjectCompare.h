@@ -47,6 +47,13 @@ inline constexpr DWORD PD_COMPARE_DATALOGS = 0x20;
 inline constexpr LONG SC_COMPARE_CANNOT_DECODE = static_cast<LONG>(0xA00003FA);
 inline constexpr LONG SC_COMPARE_UNORDERED = static_cast<LONG>(0xA0000947);
 
+// Recipe and data log configurations are kept only as stored wizard records, which the model
+// cannot read back into their parts; their comparison answers this status.
+inline constexpr LONG SC_COMPARE_WIZARD_DATA_UNREADABLE = E_NOTIMPL;
+
+// Memory cartridges up to this size hold no recipes or data logs.
+inline constexpr LONG PD_COMPARE_MIN_CARTRIDGE = 0x8000;
+
 // The comparison of one project; the servers are borrowed, not owned.
 class PdProjectCompare
 {
@@ -62,16 +69,33 @@ public:
     int ComparePou(PdPou& own, PdPou& other, OBCompareResultStruct& record);
     int ComparePouProtection(int nProtected, const PdPou& own, const PdPou& other) const;
     int SetCompareError(LONG error, int bProtected, int count, OBCompareResultStruct& record);
+    // Compares the uploaded data block with the one the project builds.
+    LONG CompareDataBlock(const BYTE* pBlock, LONG nLength, CStringArray& lines);
+    // Records the system block parts that differ from the other project's (two values each:
+    // the part's block id and the index within the part).
+    LONG CompareSDB(PdProject& other);
+    LONG CompareRecipes(CStringArray& lines);
+    LONG CompareDataLogs(CStringArray& lines);
     // 1 when the last comparison found a difference.
     int CompareFailed() const;
 
     const CArray<OBCompareResultStruct>& GetResults() const { return m_aResults; }
+    const CDWordArray& GetSdbResults() const { return m_aSdbResults; }
+    // The text line of a system block difference.
+    static CString FormatSdbResult(DWORD blockId, DWORD index);
     // The text line of a program difference.
     CString FormatResult(const OBCompareResultStruct& record, PdProject& other) const;
 
 private:
     LONG CompareProgram(PdProject& temp, ISigZelServer* pSigServer, CStringArray& lines,
                         DWORD pouOrder);
+    LONG CompareSystemBlock(PdProject& temp, ISigZelServer* pSigServer, CStringArray& lines);
+    // Decodes a block into the temporary project.
+    LONG Decode(PdProject& temp, ISigZelServer* pSigServer, const BYTE* pBlock, LONG nBlock,
+                LONG* pnBlockVersion, BOOL* pbUnitsOrdered);
+    // 1 when the memory cartridge can hold recipes and data logs.
+    int IsCartridgeUsable();
+    LONG CompareWizardBlocks(CStringArray& lines);
 
     PdProject& m_Project;
     ICommZel* m_pComm;
