@@ -3,6 +3,8 @@
 
 #include "PdSysDataDump.h"
 
+#include <Sysbase/PdStatusChartMap.h>
+
 #include <Sysbase/PdProjectList.h>
 
 #include <QGridLayout>
@@ -158,14 +160,18 @@ void PdSysDataDlg::OnViewInstruction()
         pItem->setExpanded(true);
 }
 
-// The status chart map is shown once the chart map lands in the project; without a current
-// project the tree stays as it was.
+// Without a current project the tree stays as it was.
 void PdSysDataDlg::OnStatusClients()
 {
     if (g_pProject == nullptr)
         return;
     m_pTree->clear();
     m_pRemembered = nullptr;
+    PdStatusChartMap* pMap = g_pProject->GetStatusChartMap();
+    if (pMap == nullptr)
+        return;
+    if (QTreeWidgetItem* pItem = Dump().DumpChartMap(*pMap))
+        pItem->setExpanded(true);
 }
 
 void PdSysDataDlg::OnExpandAll()

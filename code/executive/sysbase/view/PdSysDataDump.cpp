@@ -1,6 +1,10 @@
 // PdSysDataDump: the text lines of the system data view.
 #include "PdSysDataDump.h"
 
+#include <Sysbase/PdCellElement.h>
+#include <Sysbase/PdCellElementMap.h>
+#include <Sysbase/PdCellNetwork.h>
+#include <Sysbase/PdComServers.h>
 #include <Sysbase/PdInstruction.h>
 #include <Sysbase/PdInstructionList.h>
 #include <Sysbase/PdLocTable.h>
@@ -9,6 +13,10 @@
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdStatus.h>
+#include <Sysbase/PdStatusChart.h>
+#include <Sysbase/PdStatusChartMap.h>
+#include <Sysbase/PdTrendData.h>
 
 #include <Ifaceset/CAddressOperand.h>
 #include <Ifaceset/CBuildOperand.h>
@@ -21,6 +29,7 @@
 
 #include <ctime>
 #include <initializer_list>
+#include <set>
 #include <utility>
 
 namespace
@@ -60,6 +69,28 @@ const NameTable kLiteralTypes = {
     {4, "HEXADECIMAL_LITERAL"}, {5, "BINARY_LITERAL"}, {6, "ASCII_LITERAL"}, {7, "REAL_LITERAL"},
     {8, "STRING_LITERAL"}, {9, "UNDEFINED_LITERAL"}};
 
+const NameTable kGraphics = {{0, "NO_ELEMENT"},      {1, "BOX_POWER"},
+                              {2, "BOX_NO_POWER"},    {3, "CONTACT"},
+                              {4, "COIL"},            {5, "HORIZONTAL"},
+                              {6, "POWER_FLOW_REQUIRED"}, {7, "POWER_FLOW_OPTIONAL"},
+                              {8, "PRINT_BRACKET"}};
+const NameTable kAligns = {{0, "LEFT_JUSTIFIED"}, {1, "CENTER_JUSTIFIED"}, {2, "RIGHT_JUSTIFIED"}};
+const NameTable kTicks = {{0, "NO_TICK"}, {1, "NEG_TICK"}, {2, "NORMAL_TICK"}, {3, "IMMEDIATE_TICK"},
+                          {4, "NEG_IMMEDIATE_TICK"}};
+const NameTable kTimeBases = {{0, "TRD_TIMEBASE_NONE"},         {1, "TRD_TIMEBASE_0_25_SECOND"},
+                              {2, "TRD_TIMEBASE_0_50_SECOND"},  {3, "TRD_TIMEBASE_1_SECOND"},
+                              {4, "TRD_TIMEBASE_5_SECONDS"},    {5, "TRD_TIMEBASE_1_MINUTE"},
+                              {6, "TRD_TIMEBASE_5_MINUTES"}};
+
+// A region text is zero-terminated within its field.
+QString GridText(const char (&field)[GRID_TEXT_SIZE])
+{
+    size_t n = 0;
+    while (n < sizeof field && field[n] != '\0')
+        ++n;
+    return PdUiText(CString(std::string(field, n).c_str()));
+}
+
 QString Labelled(const char* label, const QString& value)
 {
     return QStringLiteral("%1: %2").arg(QString::fromLatin1(label), value);
@@ -96,6 +127,9 @@ QString FromBstr(BSTR text)
     SysFreeString(text);
     return result;
 }
+
+// Every chart of the chart map, whatever its id type.
+constexpr Pd_IDType kAllCharts = 4002;
 
 } // namespace
 
@@ -145,6 +179,16 @@ QString PdSysDataDump::MemoryAreasText(DWORD mask)
     if (mask & 0xFFF00000u)
         text += QStringLiteral("Unused:");
     return text;
+}
+
+QString PdSysDataDump::GraphicName(LONG graphic)
+{
+    return NameOf(kGraphics, graphic);
+}
+
+QString PdSysDataDump::TimeBaseName(LONG timeBase)
+{
+    return NameOf(kTimeBases, timeBase);
 }
 
 PdSysDataDump::PdSysDataDump(QTreeWidget* pTree, LANGUAGE language, const Pd_ID& unitId,
@@ -258,6 +302,8 @@ QTreeWidgetItem* PdSysDataDump::DumpNetwork(QTreeWidgetItem* pParent, PdNetwork&
     network.GetComment(comment);
     Add(pItem, comment.m_Text.IsEmpty() ? QStringLiteral("<No Network Comment>")
                                         : Labelled("Network Comment", PdUiText(comment.m_Text)));
+    if (auto* pCells = static_cast<PdCellNetwork*>(network.QueryBase(g_pdCellNetworkID)))
+        DumpCells(pItem, *pCells);
     return pItem;
 }
 
@@ -378,4 +424,161 @@ void PdSysDataDump::DumpOperand(QTreeWidgetItem* pParent, const CBaseOperand* pO
                        ? QStringLiteral("LITERAL DATA %1").arg(PdUiText(literal.m_Data.m_strText))
                        : QStringLiteral("LITERAL DATA %1").arg(static_cast<LONG>(literal.m_Data.m_ulValue)));
     }
+}
+
+void PdSysDataDump::DumpCells(QTreeWidgetItem* pParent, PdCellNetwork& network)
+{
+    const PdCellElementMap& cells = network.GetElements();
+    for (PdCellElementMap::POSITION pos = cells.GetStartPosition(); pos != nullptr;)
+    {
+        PdCellPos key;
+        PdCellElement* pElement = nullptr;
+        PdCellElementMap::GetNextAssoc(pos, key, pElement);
+        if (pElement != nullptr)
+            DumpCell(pParent, network, key.m_nRow, key.m_nCol, *pElement);
+    }
+    PdInstructionList list(network.GetCompInsts());
+    const QString header =
+        list.GetSize() == 0 ? QStringLiteral("0 STL Instructions - Perhaps Compiling the Program will Help")
+                            : QStringLiteral("%1 STL Instructions").arg(list.GetSize());
+    QTreeWidgetItem* pCode = Add(pParent, header, PD_IMG_INSTRUCTION);
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        PdInstruction scratch(g_pProject);
+        scratch = list[i];
+        DumpInstruction(pCode, scratch);
+    }
+}
+
+void PdSysDataDump::DumpCell(QTreeWidgetItem* pParent, PdCellNetwork& network, WORD row, WORD col,
+                             PdCellElement& element)
+{
+    if (g_pISigServer == nullptr)
+        return;
+    BSTR name = nullptr;
+    if (FAILED(g_pISigServer->GetSignatureName(element.GetInstId(), element.GetSubId(), &name)))
+        return;
+    QString text = FromBstr(name);
+    if (text.isEmpty() || text == QStringLiteral(" "))
+        text = GraphicName(element.GetGraphicType());
+    QTreeWidgetItem* pItem =
+        Add(pParent, QStringLiteral("(R:%1 C:%2)  %3  InstId: 0x%4, SubId: 0x%5")
+                         .arg(row)
+                         .arg(col)
+                         .arg(text)
+                         .arg(element.GetInstId(), 4, 16, QLatin1Char('0'))
+                         .arg(element.GetSubId() & 0xFFFF, 4, 16, QLatin1Char('0')),
+        PD_IMG_CELL);
+
+    CComPtr<ISigZelSignature> signature;
+    const bool hasSig = SUCCEEDED(element.GetSig(signature));
+    if (hasSig)
+        DumpSignature(pItem, signature, PD_IMG_CELL_SIGNATURE);
+    WORD rowOut = 0;
+    if (hasSig && network.GetElements().GetElementWithOperands(row, col, m_nLanguage, rowOut) == &element)
+    {
+        for (int i = 0; i < element.GetOperandCnt(); ++i)
+        {
+            m_nOperandIndex = i;
+            DumpOperand(pItem, element.GetOperand(static_cast<WORD>(i)));
+        }
+    }
+    for (int r = 0; r < element.GetSize() && r < 3; ++r)
+    {
+        const GRID_REGION& region = element.GetRegion(r);
+        QTreeWidgetItem* pRegion = Add(pItem, QStringLiteral("Grid Region: %1").arg(r), PD_IMG_REGION);
+        Add(pRegion, Labelled("String 1", GridText(region.szText1)));
+        Add(pRegion, Labelled("Alignment 1", NameOf(kAligns, region.eAlign1)));
+        Add(pRegion, Labelled("Tick 1", NameOf(kTicks, region.eTick1)));
+        Add(pRegion, Labelled("Status Value 1", region.nStatus1 == 1 ? "TRUE" : "FALSE"));
+        Add(pRegion, Labelled("String 2", GridText(region.szText2)));
+        Add(pRegion, Labelled("Alignment 2", NameOf(kAligns, region.eAlign2)));
+        Add(pRegion, Labelled("Tick 2", NameOf(kTicks, region.eTick2)));
+        Add(pRegion, Labelled("Status Value 2", region.nStatus2 == 1 ? "TRUE" : "FALSE"));
+    }
+}
+
+QTreeWidgetItem* PdSysDataDump::DumpChartMap(PdStatusChartMap& map)
+{
+    QTreeWidgetItem* pItem =
+        Add(nullptr, QStringLiteral("PdStatusChartMap - %1 Charts").arg(map.GetCount()), PD_IMG_CHART_MAP);
+    Add(nullptr, Labelled("Timebase", TimeBaseName(map.GetTrendTimeBase())));
+    // The trend data are reached through the rows that use them, each once.
+    std::vector<PdTrendData*> trendData;
+    std::set<PdTrendData*> seen;
+    for (int i = 0; i < map.GetCount(); ++i)
+    {
+        PdStatusChart* pChart = nullptr;
+        if (!map.GetAt(map.GetId(kAllCharts, i), pChart) || pChart == nullptr)
+            continue;
+        DumpChart(pItem, *pChart, true);
+        for (int r = 0; r < pChart->GetSize(); ++r)
+        {
+            PdStatus* pRow = nullptr;
+            if (pChart->GetAt(static_cast<WORD>(r), pRow) && pRow != nullptr &&
+                pRow->GetTrendDataPtr() != nullptr && seen.insert(pRow->GetTrendDataPtr()).second)
+                trendData.push_back(pRow->GetTrendDataPtr());
+        }
+    }
+    QTreeWidgetItem* pArray = Add(
+        nullptr, QStringLiteral("TrendData Array - %1 Entries").arg(map.GetTrendDataCount()), PD_IMG_CHART_MAP);
+    for (PdTrendData* pData : trendData)
+        DumpTrendData(pArray, *pData);
+    return pItem;
+}
+
+void PdSysDataDump::DumpChart(QTreeWidgetItem* pParent, PdStatusChart& chart, bool bRows)
+{
+    QString name;
+    try
+    {
+        name = PdUiText(chart.GetName());
+    }
+    catch (...)
+    {
+        name = QStringLiteral("ERROR: Invalid Name");
+    }
+    QTreeWidgetItem* pItem = Add(pParent,
+                                 QStringLiteral("PdStatusChart %1 has %2 row(s)     Ptr = %3")
+                                     .arg(name)
+                                     .arg(chart.GetSize())
+                                     .arg(Pointer(&chart)),
+                                 PD_IMG_CHART);
+    if (!bRows)
+        return;
+    for (int r = 0; r < chart.GetSize(); ++r)
+    {
+        try
+        {
+            PdStatus* pRow = nullptr;
+            if (chart.GetAt(static_cast<WORD>(r), pRow) && pRow != nullptr)
+                DumpRow(pItem, *pRow);
+        }
+        catch (...)
+        {
+            // A row that cannot be read is marked beside its chart; the next row follows.
+            Add(pParent, QStringLiteral("ERROR: Adding PdStatus"));
+        }
+    }
+}
+
+void PdSysDataDump::DumpRow(QTreeWidgetItem* pParent, PdStatus& row)
+{
+    const ADDRESS_STRUCT address = row.GetAddressStruct();
+    if (address.m_eMode == ADDR_INVALID)
+        return;
+    CBuildOperand builder;
+    Add(pParent,
+        QStringLiteral("PdStatus(%1) Ptr = %2  Trend Data Ptr = %3")
+            .arg(PdUiText(builder.BuildAddressString(address)), Pointer(&row), Pointer(row.GetTrendDataPtr())),
+        PD_IMG_CHART_ROW);
+}
+
+void PdSysDataDump::DumpTrendData(QTreeWidgetItem* pParent, PdTrendData& data)
+{
+    Add(pParent, QStringLiteral("PdTrendData: Ptr:%1   Charts:%2").arg(Pointer(&data)).arg(data.GetChartCount()),
+        PD_IMG_TREND_DATA);
+    for (int i = 0; i < data.GetChartCount(); ++i)
+        if (PdStatusChart* pChart = data.GetChart(i))
+            DumpChart(pParent, *pChart, false);
 }

@@ -9,9 +9,15 @@
 
 class CBaseOperand;
 class PdInstruction;
+class PdCellElement;
+class PdCellNetwork;
 class PdLocal;
 class PdNetwork;
 class PdPou;
+class PdStatus;
+class PdStatusChart;
+class PdStatusChartMap;
+class PdTrendData;
 class QTreeWidget;
 class QTreeWidgetItem;
 struct ISigZelSignature;
@@ -32,6 +38,10 @@ enum PdSysDataImage : int
     PD_IMG_ADDRESS_PARAMETER = 12,
     PD_IMG_LOCAL_TABLE = 13,
     PD_IMG_LOCAL = 14,
+    PD_IMG_CHART_ROW = 15,
+    PD_IMG_CHART = 16,
+    PD_IMG_CHART_MAP = 17,
+    PD_IMG_TREND_DATA = 18,
 };
 
 class PdSysDataDump final
@@ -43,17 +53,27 @@ public:
     QTreeWidgetItem* DumpPou(const Pd_ID& id);
     QTreeWidgetItem* DumpNetwork(QTreeWidgetItem* pParent, PdNetwork& network, WORD index);
     QTreeWidgetItem* DumpInstructions(const Pd_ID& id, WORD index);
+    QTreeWidgetItem* DumpChartMap(PdStatusChartMap& map);
 
     // The text of an enumeration value (empty when the table lacks it) and the size text.
     static QString SizeText(LONG size);
     static QString VarKindName(LONG kind);
     static QString StatusFormatName(LONG format);
     static QString MemoryAreasText(DWORD mask);
+    static QString GraphicName(LONG graphic);
+    static QString TimeBaseName(LONG timeBase);
 
 private:
     QTreeWidgetItem* Add(QTreeWidgetItem* pParent, const QString& text, int image = PD_IMG_TEXT);
     void DumpLocal(QTreeWidgetItem* pParent, const PdLocal& local);
     void DumpInstruction(QTreeWidgetItem* pParent, PdInstruction& instruction);
+    void DumpCells(QTreeWidgetItem* pParent, PdCellNetwork& network);
+    void DumpCell(QTreeWidgetItem* pParent, PdCellNetwork& network, WORD row, WORD col,
+                  PdCellElement& element);
+    // The chart item goes under pParent; rows are shown when bRows is set.
+    void DumpChart(QTreeWidgetItem* pParent, PdStatusChart& chart, bool bRows);
+    void DumpRow(QTreeWidgetItem* pParent, PdStatus& row);
+    void DumpTrendData(QTreeWidgetItem* pParent, PdTrendData& data);
     void DumpSignature(QTreeWidgetItem* pParent, ISigZelSignature* pSignature, int image);
     void DumpOperand(QTreeWidgetItem* pParent, const CBaseOperand* pOperand);
     PdPou* FindPou(const Pd_ID& id) const;

@@ -10,6 +10,9 @@
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdStatus.h>
+#include <Sysbase/PdStatusChart.h>
+#include <Sysbase/PdStatusChartMap.h>
 
 #include <QApplication>
 #include <QPushButton>
@@ -179,6 +182,59 @@ TEST(PdSysDataDumpText, SizesAreasAndKinds)
     EXPECT_EQ(PdSysDataDump::MemoryAreasText(0x3), QStringLiteral("Memory Areas: DI:DO:"));
     EXPECT_EQ(PdSysDataDump::VarKindName(1), QStringLiteral("VAR_IN_OUT"));
     EXPECT_EQ(PdSysDataDump::VarKindName(7), QString());
+}
+
+TEST_F(PdSysDataDlgTest, StatusClientsShowTheChartMap)
+{
+    const Pd_ID id = m_Project.AddStatusChart(4000);
+    PdStatusChart* pChart = m_Project.GetStatusChart(id);
+    ASSERT_NE(pChart, nullptr);
+    COperand operand;
+    operand.m_nKind = OPERAND_ADDRESS;
+    operand.m_Address.m_eMode = ADDR_DIRECT;
+    operand.m_Address.m_eSize = OPSIZE_BYTE;
+    operand.m_Address.m_eArea = AREA_V;
+    operand.m_Address.m_ulOffset = 4;
+    PdStatus addressed;
+    addressed.SetOperand(operand);
+    ASSERT_TRUE(pChart->InsertAt(0, &addressed));
+    // A row without an address is not shown.
+    PdStatus empty;
+    ASSERT_TRUE(pChart->InsertAt(1, &empty));
+
+    PdSysDataDlg dialog(2, PD_SYSDATA_VIEW_STATUS_CLIENTS, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 0);
+    QTreeWidget* pTree = dialog.Tree();
+    ASSERT_EQ(pTree->topLevelItemCount(), 3);
+    EXPECT_EQ(pTree->topLevelItem(0)->text(0), QStringLiteral("PdStatusChartMap - 1 Charts"));
+    EXPECT_EQ(pTree->topLevelItem(1)->text(0),
+              QStringLiteral("Timebase: ") + PdSysDataDump::TimeBaseName(m_Project.GetStatusChartMap()->GetTrendTimeBase()));
+    EXPECT_FALSE(PdSysDataDump::TimeBaseName(m_Project.GetStatusChartMap()->GetTrendTimeBase()).isEmpty());
+    EXPECT_EQ(pTree->topLevelItem(2)->text(0),
+              QStringLiteral("TrendData Array - %1 Entries").arg(m_Project.GetStatusChartMap()->GetTrendDataCount()));
+    QTreeWidgetItem* pMapItem = pTree->topLevelItem(0);
+    ASSERT_EQ(pMapItem->childCount(), 1);
+    QTreeWidgetItem* pChartItem = pMapItem->child(0);
+    EXPECT_TRUE(pChartItem->text(0).startsWith(
+        QStringLiteral("PdStatusChart %1 has 2 row(s)     Ptr = ").arg(PdUiText(pChart->GetName()))))
+        << pChartItem->text(0).toStdString();
+    EXPECT_EQ(pChartItem->data(0, Qt::UserRole).toInt(), PD_IMG_CHART);
+    ASSERT_EQ(pChartItem->childCount(), 1);
+    EXPECT_TRUE(pChartItem->child(0)->text(0).startsWith(QStringLiteral("PdStatus(VB4) Ptr = ")))
+        << pChartItem->child(0)->text(0).toStdString();
+    EXPECT_EQ(pChartItem->child(0)->data(0, Qt::UserRole).toInt(), PD_IMG_CHART_ROW);
+}
+
+TEST_F(PdSysDataDlgTest, CellNetworkShowsItsCompiledCode)
+{
+    // Without a signature server the cells get no item; the compiled-code item is always there.
+    PdSysDataDlg dialog(2, PD_SYSDATA_VIEW_NETWORK, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 0);
+    ASSERT_EQ(dialog.Tree()->topLevelItemCount(), 1);
+    QTreeWidgetItem* pNetwork = dialog.Tree()->topLevelItem(0);
+    ASSERT_EQ(pNetwork->childCount(), 3);
+    EXPECT_EQ(pNetwork->child(2)->text(0),
+              QStringLiteral("0 STL Instructions - Perhaps Compiling the Program will Help"));
+    EXPECT_EQ(PdSysDataDump::GraphicName(3), QStringLiteral("CONTACT"));
+    EXPECT_EQ(PdSysDataDump::GraphicName(9), QString());
 }
 
 } // namespace
