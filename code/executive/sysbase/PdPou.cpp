@@ -5,7 +5,11 @@
 #include "Sysbase/PdPouMap.h"
 #include "Sysbase/PdProgramHost.h"
 
+#include "Sysbase/PdTypeConvert.h"
+
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/CInstruction.h>
+#include <win/CodePage.h>
 #include <win/Time.h>
 
 // {2B729BA5-E34B-11D5-9CCE-00065B86EC20}
@@ -266,6 +270,79 @@ void PdPou::LockTimeStamp(BOOL lock)
         ++m_nLockCount;
     else if (m_nLockCount > 0)
         --m_nLockCount;
+}
+
+bool PdPou::FindUnitSymbol(PdUnitSymbol& symbol) const
+{
+    IPdProgramHost* pHost = PdFindProgramHost(this);
+    IPdUnitSymbols* pSymbols = pHost != nullptr ? pHost->GetUnitSymbols() : nullptr;
+    return pSymbols != nullptr && pSymbols->FindByName(GetName().GetString(), GetGUID(), &symbol);
+}
+
+void PdPou::GetComment(PdString& comment) const
+{
+    CString text;
+    PdUnitSymbol symbol;
+    if (FindUnitSymbol(symbol))
+        text = symbol.m_strComment;
+    text += m_Comment.m_Text.GetString();
+    comment = text;
+}
+
+void PdPou::SetComment(const PdString& comment)
+{
+    PdUnitSymbol symbol;
+    if (!FindUnitSymbol(symbol))
+    {
+        m_Comment = comment;
+        return;
+    }
+    PdUnitSymbol changed = symbol;
+    changed.m_strComment = comment.m_Text.GetString();
+    // Plain units and instructions keep their symbol in the unit table, library units in
+    // their library's table.
+    const bool pouTable = GetGUID() == GUID_NULL || IsInst();
+    PdFindProgramHost(this)->GetUnitSymbols()->Replace(pouTable, GetGUID(), symbol, changed);
+    m_Comment = CString();
+}
+
+void PdPou::SetLocals(const PdLocTable& table)
+{
+    m_LocTable = table;
+    if (!IsSBR())
+        return;
+    IPdProgramHost* pHost = PdFindProgramHost(this);
+    if (pHost == nullptr)
+        return;
+    CComPtr<ISigZelServer>& server = pHost->GetSigServer();
+    CComPtr<ISigZelSignature> signature;
+    if (!server || FAILED(server->GetSignature(CInstruction::ID_CALL, GetID().offset, &signature)) ||
+        !signature || FAILED(signature->DeleteAllParameters()))
+        return;
+    int added = 0;
+    for (int row = 0; row < m_LocTable.GetSize(); ++row)
+    {
+        const PdLocal* pLocal = nullptr;
+        if (!m_LocTable.GetAt(static_cast<WORD>(row), pLocal) || pLocal == nullptr)
+            continue;
+        if (!pLocal->IsParameter() || !pLocal->IsValidParm())
+            continue;
+        CComPtr<ISigZelParameter> parameter;
+        if (FAILED(parameter.CoCreateInstance(CLSID_SigZelParameter)) || !parameter)
+            continue;
+        const CString& name = pLocal->GetName().m_Text;
+        const std::u16string wide =
+            ZelToUtf16(std::string_view(name.GetString(), static_cast<size_t>(name.GetLength())));
+        parameter->SetName(wide.c_str());
+        parameter->SetVarType(static_cast<eSIGZel_VAR_TYPE>(pLocal->GetVarType()));
+        parameter->SetDataTypes(pLocal->GetDataType());
+        parameter->SetDefStatusFormat(SigConvert(pLocal->GetStatFormat()));
+        parameter->SetMemoryAreas(pLocal->GetMemArea());
+        int index = 0;
+        if (SUCCEEDED(signature->AddParameter(parameter, &index)))
+            ++added;
+    }
+    signature->SetExecutionStatusScheme(added > 1 ? 4 : 0);
 }
 
 WORD PdPou::GetNumCodeNetworks() const

@@ -284,6 +284,9 @@ BOOL PdPouMap::InsertAt(const Pd_ID& id, const PdPou* pPou)
             const PdUnitSymbol symbol = CreatePouSymbol(id, *pCopy);
             const bool pouTable = InPouTable(*pCopy);
             result = symbol.IsValid() && pSymbols->Insert(pouTable, pCopy->GetGUID(), symbol);
+            // The comment now lives in the symbol; the unit keeps no copy of its own.
+            if (result)
+                pCopy->SetComment(PdString(symbol.m_strComment));
         }
     }
     Insert(*pCopy);

@@ -153,8 +153,13 @@ TEST_F(PouMapTest, RoundTripThroughTheStream)
     PdString text;
     pPou->GetAuthor(text);
     EXPECT_EQ(std::string(text.m_Text.GetString()), "me");
+    // The comment went to the unit's symbol when the unit was filed; the symbol tables, not
+    // the map's record, carry it.
+    PdUnitSymbol symbol;
+    ASSERT_TRUE(host.FindByName("Fill", GUID_NULL, &symbol));
+    EXPECT_EQ(std::string(symbol.m_strComment.GetString()), "note");
     pPou->GetComment(text);
-    EXPECT_EQ(std::string(text.m_Text.GetString()), "note");
+    EXPECT_EQ(std::string(text.m_Text.GetString()), "");
     EXPECT_EQ(pPou->GetVarHeight(), 42);
     EXPECT_EQ(pPou->GetNumNetworks(), 2);
     Pd_ID dependency;

@@ -10,6 +10,7 @@
 #include <Sysbase/PdProgramHost.h>
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdTypeConvert.h>
 
 #include <com/ClassRegistry.h>
 #include <win/CodePage.h>
@@ -386,6 +387,126 @@ TEST_F(ProgramHostTest, ExitStatusAndShallowCopyPassDownToTheCells)
     ASSERT_NE(copy.GetPou(Id(PD_IDTYPE_OB, 0)), nullptr);
     m_pProject->ShallowCopy(copy);
     EXPECT_EQ(pCell->GetOperandCnt(), 0);
+}
+
+
+TEST_F(ProgramHostTest, UnitCommentLivesInItsSymbol)
+{
+    const Pd_ID id = Pous()->Add(PD_IDTYPE_SBR, nullptr);
+    PdPou* pPou = m_pProject->GetPou(id);
+    ASSERT_NE(pPou, nullptr);
+    pPou->SetComment(PdString("fills the tank"));
+    const PdGlobal* pSymbol = UnitSymbol("SBR_0");
+    ASSERT_NE(pSymbol, nullptr);
+    EXPECT_EQ(std::string(pSymbol->GetComment().m_Text.GetString()), "fills the tank");
+    PdString text;
+    pPou->GetComment(text);
+    EXPECT_EQ(std::string(text.m_Text.GetString()), "fills the tank");
+
+    // A unit filed with a comment of its own hands it to its new symbol, shown once.
+    PdPou source;
+    source.RecordName("Drain");
+    source.SetComment(PdString("empties it"));
+    ASSERT_TRUE(Pous()->InsertAt(Id(PD_IDTYPE_SBR, 3), &source));
+    PdPou* pDrain = m_pProject->GetPou(Id(PD_IDTYPE_SBR, 3));
+    ASSERT_NE(pDrain, nullptr);
+    pDrain->GetComment(text);
+    EXPECT_EQ(std::string(text.m_Text.GetString()), "empties it");
+    ASSERT_NE(UnitSymbol("Drain"), nullptr);
+    EXPECT_EQ(std::string(UnitSymbol("Drain")->GetComment().m_Text.GetString()), "empties it");
+
+    // Without a symbol the unit keeps the text itself.
+    source.SetComment(PdString("loose"));
+    source.GetComment(text);
+    EXPECT_EQ(std::string(text.m_Text.GetString()), "loose");
+}
+
+PdLocal Local(const char* name, VAR_TYPE kind, WORD byte, LOC_FLAGS flags = 0)
+{
+    PdLocal local;
+    local.SetName(PdString(name));
+    local.SetVarType(kind);
+    local.SetDataType(DT_WORD);
+    local.SetAddress(Address(AREA_L, OPSIZE_WORD, 8u * byte));
+    local.SetMemArea(AREA_V | AREA_L);
+    local.SetStatFormat(STATUS_FORMAT_HEX);
+    local.SetFlags(static_cast<LOC_FLAGS>(flags | 1));
+    return local;
+}
+
+struct SignatureView
+{
+    int count = -1;
+    int scheme = -1;
+};
+
+SignatureView Signature(ISigZelServer* pServer, WORD subId)
+{
+    SignatureView view;
+    CComPtr<ISigZelSignature> signature;
+    if (FAILED(pServer->GetSignature(CInstruction::ID_CALL, subId, &signature)) || !signature)
+        return view;
+    pServer->GetSignatureParameterCount(CInstruction::ID_CALL, subId, &view.count);
+    signature->GetExecutionStatusScheme(&view.scheme);
+    return view;
+}
+
+TEST_F(ProgramHostTest, SubroutineLocalsBecomeItsSignatureParameters)
+{
+    const Pd_ID id = Pous()->Add(PD_IDTYPE_SBR, nullptr);
+    Pous()->Add(PD_IDTYPE_SBR, nullptr);
+    PdPou* pPou = m_pProject->GetPou(id);
+    ASSERT_NE(pPou, nullptr);
+
+    const char name[] = {'\xC4', 'n', 0};
+    PdLocTable table;
+    const PdLocal rows[] = {Local(name, VAR_IN, 0), Local("Temp", VAR_TEMP, 2),
+                            Local("Bad", VAR_IN, 4, 0x08), // illegal name syntax
+                            Local("Out", VAR_OUT, 6)};
+    table.Add(nullptr); // an empty row
+    for (const PdLocal& row : rows)
+        table.Add(&row);
+    pPou->SetLocals(table);
+    EXPECT_EQ(pPou->GetLocTable(), table);
+    SignatureView view = Signature(m_Server, id.offset);
+    EXPECT_EQ(view.count, 2);
+    EXPECT_EQ(view.scheme, 4);
+
+    CComPtr<ISigZelParameter> first;
+    ASSERT_EQ(m_Server->GetSignatureParameter(CInstruction::ID_CALL, id.offset, 0, &first), S_OK);
+    BSTR text = nullptr;
+    ASSERT_EQ(first->GetName(&text), S_OK);
+    EXPECT_EQ(std::u16string(text, SysStringLen(text)), u"\u00C4n");
+    SysFreeString(text);
+    eSIGZel_VAR_TYPE kind = eSIGZel_VAR_VARIABLE;
+    first->GetVarType(&kind);
+    EXPECT_EQ(kind, eSIGZel_VAR_INPUT);
+    DWORD types = 0;
+    first->GetDataTypes(&types);
+    EXPECT_EQ(types & ~SIGZEL_DATA_POWER_FLOW, static_cast<DWORD>(DT_WORD));
+    eSIGZel_LITERAL_TYPE format{};
+    first->GetDefStatusFormat(&format);
+    EXPECT_EQ(format, SigConvert(STATUS_FORMAT_HEX));
+    CComPtr<ISigZelParameter> second;
+    ASSERT_EQ(m_Server->GetSignatureParameter(CInstruction::ID_CALL, id.offset, 1, &second), S_OK);
+    second->GetVarType(&kind);
+    EXPECT_EQ(kind, eSIGZel_VAR_OUTPUT);
+
+    // One parameter: scheme 0; the other subroutine's signature is left alone.
+    const int otherCount = Signature(m_Server, 1).count;
+    PdLocTable one;
+    const PdLocal only = Local("Only", VAR_IN_OUT, 0);
+    one.Add(&only);
+    pPou->SetLocals(one);
+    view = Signature(m_Server, id.offset);
+    EXPECT_EQ(view.count, 1);
+    EXPECT_EQ(view.scheme, 0);
+    EXPECT_EQ(Signature(m_Server, 1).count, otherCount);
+
+    pPou->SetLocals(PdLocTable());
+    view = Signature(m_Server, id.offset);
+    EXPECT_EQ(view.count, 0);
+    EXPECT_EQ(view.scheme, 0);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <Sysbase/PdNetworkList.h>
 #include <afx/CArray.h>
 
+struct PdUnitSymbol;
+
 extern const GUID g_pdPouID;
 
 using PARAM_ID = LONG;
@@ -79,9 +81,12 @@ public:
 
     void GetAuthor(PdString& author) const { author = m_Author; }
     void SetAuthor(const PdString& author) { m_Author = author; }
-    // The unit's own comment (the symbol's part is the unit map's business).
-    void GetComment(PdString& comment) const { comment = m_Comment; }
-    void SetComment(const PdString& comment) { m_Comment = comment; }
+    // The comment lives in the unit's global symbol when the unit's project has one (found
+    // by the unit's name and GUID): GetComment gives the symbol's comment followed by the
+    // unit's own text; SetComment sets the symbol's comment and empties the own text, or
+    // sets the own text when there is no symbol.
+    void GetComment(PdString& comment) const;
+    void SetComment(const PdString& comment);
     VERSION_TAG GetVersion() const { return m_Version; }
     void SetVersion(const VERSION_TAG& version) { m_Version = version; }
     const PARAM_ID& GetParamId() const { return m_nParamId; }
@@ -96,7 +101,10 @@ public:
     BOOL IsTimeStampLocked() const { return m_nLockCount != 0; }
     PdPouDependancies& GetDependancies() { return m_Dependancies; }
     PdLocTable& GetLocTable() { return m_LocTable; }
-    void SetLocals(const PdLocTable& table) { m_LocTable = table; }
+    // Takes the table; a subroutine in a project also gets its call signature's parameters
+    // (inputs, in/outs and outputs that are valid parameters) from it. The signature
+    // server's failures leave the signature as far as it got.
+    void SetLocals(const PdLocTable& table);
 
     PdNetworkList& GetNetworks() { return m_Networks; }
     WORD GetNumNetworks() const { return static_cast<WORD>(m_Networks.GetSize()); }
@@ -137,6 +145,8 @@ public:
 
 private:
     void Scramble();
+    // The unit's global symbol in its project's symbol tables, by name and GUID.
+    bool FindUnitSymbol(PdUnitSymbol& symbol) const;
 
     LONG m_nLockCount = 0;
     PdString m_Comment;
