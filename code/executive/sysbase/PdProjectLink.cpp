@@ -5,6 +5,7 @@
 #include "Sysbase/PdComServers.h"
 #include "Sysbase/PdNetworkInfo.h"
 #include "Sysbase/PdPouMap.h"
+#include "Sysbase/ZelWindowPoster.h"
 
 #include <Eventkeep/Eventkeep.h>
 #include <Ifaceset/EXString.h>
@@ -295,4 +296,9 @@ void PdProject::SetInRunModeEdit(BOOL bOn)
             g_pIComm->UnlockSemaphore(processId);
     }
     m_bInRunModeEdit = bOn ? TRUE : FALSE;
+    // The main window shows whether program edit in RUN is on.
+    IZelWindowPoster* pPoster = ZelGetWindowPoster();
+    const HWND hMain = ZelGetMainWindow();
+    if (pPoster != nullptr && hMain != nullptr)
+        pPoster->Post(hMain, ZEL_WM_RUN_MODE_EDIT, static_cast<WPARAM>(m_bInRunModeEdit), 0);
 }

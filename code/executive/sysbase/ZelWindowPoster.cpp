@@ -5,6 +5,7 @@
 
 namespace {
 std::atomic<IZelWindowPoster*> g_pPoster{nullptr};
+std::atomic<HWND> g_hMainWindow{nullptr};
 } // namespace
 
 IZelWindowPoster* ZelGetWindowPoster()
@@ -15,4 +16,14 @@ IZelWindowPoster* ZelGetWindowPoster()
 void ZelSetWindowPoster(IZelWindowPoster* pPoster)
 {
     g_pPoster.store(pPoster, std::memory_order_release);
+}
+
+HWND ZelGetMainWindow()
+{
+    return g_hMainWindow.load(std::memory_order_acquire);
+}
+
+void ZelSetMainWindow(HWND hWnd)
+{
+    g_hMainWindow.store(hWnd, std::memory_order_release);
 }

@@ -5,6 +5,7 @@
 #include <Sysbase/PdProject.h>
 
 #include "FakeCommZel.h"
+#include "FakeWindowPoster.h"
 
 #include <Eventkeep/Eventkeep.h>
 #include <Ifaceset/StatusCode.h>
@@ -280,6 +281,34 @@ TEST_F(PdProjectLinkTest, RunModeEditHoldsTheControllersLock)
     EXPECT_FALSE(project.IsInRunModeEdit());
     g_pIComm = m_pComm;
     pBusy->Release();
+}
+
+TEST_F(PdProjectLinkTest, RunModeEditSwitchTellsTheMainWindow)
+{
+    PdProject& project = *m_pProject;
+    FakeWindowPoster poster;
+    ZelSetWindowPoster(&poster);
+    // No main window registered: nothing is posted.
+    project.SetInRunModeEdit(TRUE);
+    EXPECT_EQ(poster.Posted(), 0);
+    project.SetInRunModeEdit(FALSE);
+
+    const HWND hMain = reinterpret_cast<HWND>(&poster);
+    ZelSetMainWindow(hMain);
+    project.SetInRunModeEdit(TRUE);
+    project.SetInRunModeEdit(TRUE); // unchanged: no message
+    project.SetInRunModeEdit(FALSE);
+    const std::vector<FakeWindowPoster::Message> queue = poster.Drain();
+    ZelSetMainWindow(nullptr);
+    ZelSetWindowPoster(nullptr);
+    ASSERT_EQ(queue.size(), 2u);
+    for (size_t i = 0; i < queue.size(); ++i)
+    {
+        EXPECT_EQ(queue[i].hWnd, hMain);
+        EXPECT_EQ(queue[i].nMessage, 0xA00Fu);
+        EXPECT_EQ(queue[i].wParam, i == 0 ? 1u : 0u);
+        EXPECT_EQ(queue[i].lParam, 0);
+    }
 }
 
 } // namespace

@@ -22,3 +22,13 @@ public:
 // The program sets it before it starts any worker and clears it after the last has ended.
 IZelWindowPoster* ZelGetWindowPoster();
 void ZelSetWindowPoster(IZelWindowPoster* pPoster);
+
+// The program's main window, or null while the program has registered none (messages for it
+// then go nowhere). The program registers it once the window exists and clears it before
+// the window goes.
+HWND ZelGetMainWindow();
+void ZelSetMainWindow(HWND hWnd);
+
+// Messages that the model sends to the main window.
+// Program edit in RUN was switched: first parameter the new flag (0 or 1), second 0.
+inline constexpr UINT ZEL_WM_RUN_MODE_EDIT = 0xA00F;
