@@ -135,19 +135,55 @@ double LeadingNumber(const char* text)
 
 } // namespace
 
+namespace {
+
+// Index of the first digit, or -1.
+int FirstDigit(const char* text)
+{
+    for (int i = 0; text[i] != 0; ++i)
+        if (text[i] >= '0' && text[i] <= '9')
+            return i;
+    return -1;
+}
+
+// Compares the area prefixes (the text before the first digit) case-insensitively. Prefixes
+// are plain letters as a rule; one with other bytes goes through the code-page compare.
+int ComparePrefixes(const char* x, int nX, const char* y, int nY)
+{
+    const int n = nX < nY ? nX : nY;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto cx = static_cast<unsigned char>(x[i]);
+        const auto cy = static_cast<unsigned char>(y[i]);
+        if (cx >= 0x80 || cy >= 0x80)
+        {
+            const std::string prefixX(x, static_cast<std::size_t>(nX));
+            const std::string prefixY(y, static_cast<std::size_t>(nY));
+            return ZelMbsICmp(prefixX.c_str(), prefixY.c_str());
+        }
+        const int lx = (cx >= 'A' && cx <= 'Z') ? cx + 0x20 : cx;
+        const int ly = (cy >= 'A' && cy <= 'Z') ? cy + 0x20 : cy;
+        if (lx != ly)
+            return lx < ly ? -1 : 1;
+    }
+    return nX == nY ? 0 : (nX < nY ? -1 : 1);
+}
+
+} // namespace
+
 LONG EXSymbolsVector::CompareAddress(const CString& x, const CString& y)
 {
-    const int nX = x.FindOneOf("0123456789");
-    const int nY = y.FindOneOf("0123456789");
+    const char* textX = x.GetString();
+    const char* textY = y.GetString();
+    const int nX = FirstDigit(textX);
+    const int nY = FirstDigit(textY);
     if (nX < 0 || nY < 0)
         return 0;
-    const double dX = LeadingNumber(x.GetString() + nX);
-    const double dY = LeadingNumber(y.GetString() + nY);
+    const double dX = LeadingNumber(textX + nX);
+    const double dY = LeadingNumber(textY + nY);
     if (dX < dY)
         return -1;
     if (dX > dY)
         return 1;
-    const std::string prefixX(x.GetString(), static_cast<std::size_t>(nX));
-    const std::string prefixY(y.GetString(), static_cast<std::size_t>(nY));
-    return ZelMbsICmp(prefixX.c_str(), prefixY.c_str());
+    return ComparePrefixes(textX, nX, textY, nY);
 }
