@@ -13,6 +13,7 @@
 #include "win/DebugOutput.h"
 
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -32,11 +33,32 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-HRESULT Put(int value, int* out)
+// Hands out the server's shared list or map, which must be there.
+template <class I> HRESULT HandOutShared(I* object, I** out)
 {
-    if (out == nullptr)
+    if (SigZelBadOut(out))
         return E_POINTER;
-    *out = value;
+    if (object == nullptr)
+        return SIGZEL_E_NOT_FOUND;
+    return SigZelHandOut(object, out);
+}
+
+// Takes `object` as the server's shared list or map when it is one of ours; null drops the
+// current one.
+template <class Access, class I, class Impl>
+HRESULT Share(I* object, CComPtr<I>& held, Impl*& impl)
+{
+    if (object == nullptr)
+    {
+        held = nullptr;
+        impl = nullptr;
+        return S_OK;
+    }
+    Impl* found = SigZelImplOf<Access>(object);
+    if (found == nullptr)
+        return E_NOINTERFACE;
+    held = object;
+    impl = found;
     return S_OK;
 }
 
@@ -85,52 +107,22 @@ HRESULT CSigZelServer::CreateLibrarySignatureListMap()
 
 HRESULT CSigZelServer::GetInstructionSignatureList(ISigZelSignatureList** ppList)
 {
-    if (SigZelBadOut(ppList))
-        return E_POINTER;
-    if (m_instructionList == nullptr)
-        return SIGZEL_E_NOT_FOUND;
-    return SigZelHandOut(m_instructionList.p, ppList);
+    return HandOutShared(m_instructionList.p, ppList);
 }
 
 HRESULT CSigZelServer::SetInstructionList(ISigZelSignatureList* pList)
 {
-    if (pList == nullptr)
-    {
-        m_instructionList = nullptr;
-        m_instructions = nullptr;
-        return S_OK;
-    }
-    CSigZelInstructionList* impl = SigZelImplOf<ISigZelInstructionListAccess>(pList);
-    if (impl == nullptr)
-        return E_NOINTERFACE;
-    m_instructionList = pList;
-    m_instructions = impl;
-    return S_OK;
+    return Share<ISigZelInstructionListAccess>(pList, m_instructionList, m_instructions);
 }
 
 HRESULT CSigZelServer::GetLibrarySignatureListMap(ISigZelSignatureListMap** ppMap)
 {
-    if (SigZelBadOut(ppMap))
-        return E_POINTER;
-    if (m_libraryMap == nullptr)
-        return SIGZEL_E_NOT_FOUND;
-    return SigZelHandOut(m_libraryMap.p, ppMap);
+    return HandOutShared(m_libraryMap.p, ppMap);
 }
 
 HRESULT CSigZelServer::SetLibrarySignatureListMap(ISigZelSignatureListMap* pMap)
 {
-    if (pMap == nullptr)
-    {
-        m_libraryMap = nullptr;
-        m_libraries = nullptr;
-        return S_OK;
-    }
-    CSigZelSignatureListMap* impl = SigZelImplOf<ISigZelListMapAccess>(pMap);
-    if (impl == nullptr)
-        return E_NOINTERFACE;
-    m_libraryMap = pMap;
-    m_libraries = impl;
-    return S_OK;
+    return Share<ISigZelListMapAccess>(pMap, m_libraryMap, m_libraries);
 }
 
 HRESULT CSigZelServer::GetSubroutineSignatureList(ISigZelSignatureList** ppList)
@@ -252,7 +244,7 @@ HRESULT CSigZelServer::UpdateOpcodeSupport(IDeviceZelOpcode* pOpcodes)
 
 HRESULT CSigZelServer::GetCPUSupportsENO(int* pSupportsEno)
 {
-    return Put(m_supportsEno ? 1 : 0, pSupportsEno);
+    return SigZelPut(m_supportsEno ? 1 : 0, pSupportsEno);
 }
 
 // ---- signatures ----------------------------------------------------------------------------
@@ -286,15 +278,29 @@ HRESULT CSigZelServer::Find(int instId, int subId, CSigZelSignature** signature)
     return FindInstruction(instId, signature);
 }
 
-HRESULT CSigZelServer::GetSignature(int instId, int subId, ISigZelSignature** ppSignature)
+template <class T, class Answer>
+HRESULT CSigZelServer::AnswerFrom(int instId, int subId, T* out, Answer answer) const
 {
-    if (SigZelBadOut(ppSignature))
+    // An interface out-parameter must also be empty, so that no reference is lost.
+    if constexpr (std::is_base_of_v<IUnknown, std::remove_pointer_t<T>>)
+    {
+        if (SigZelBadOut(out))
+            return E_POINTER;
+    }
+    else if (out == nullptr)
         return E_POINTER;
     CSigZelSignature* signature = nullptr;
     const HRESULT hr = Find(instId, subId, &signature);
     if (FAILED(hr))
         return hr;
-    return SigZelHandOut<ISigZelSignature>(signature, ppSignature);
+    return answer(*signature, out);
+}
+
+HRESULT CSigZelServer::GetSignature(int instId, int subId, ISigZelSignature** ppSignature)
+{
+    return AnswerFrom(instId, subId, ppSignature,
+                      [](CSigZelSignature& signature, ISigZelSignature** out)
+                      { return SigZelHandOut<ISigZelSignature>(&signature, out); });
 }
 
 HRESULT CSigZelServer::GetSubroutineSignature(int subroutine, ISigZelSignature** ppSignature)
@@ -336,7 +342,7 @@ HRESULT CSigZelServer::GetInstructionSignatureByOpcode(int opcode, ISigZelSignat
 
 HRESULT CSigZelServer::GetInstructionSignatureCount(int* pCount)
 {
-    return Put(m_instructions != nullptr ? m_instructions->Count() : 0, pCount);
+    return SigZelPut(m_instructions != nullptr ? m_instructions->Count() : 0, pCount);
 }
 
 HRESULT CSigZelServer::GetInstructionSignatureByIndex(int index, ISigZelSignature** ppSignature)
@@ -354,44 +360,29 @@ HRESULT CSigZelServer::GetInstructionSignatureByIndex(int index, ISigZelSignatur
 HRESULT CSigZelServer::HasASignature(int instId, int subId, int* pHasSignature)
 {
     CSigZelSignature* signature = nullptr;
-    return Put(SUCCEEDED(Find(instId, subId, &signature)) ? 1 : 0, pHasSignature);
+    return SigZelPut(SUCCEEDED(Find(instId, subId, &signature)) ? 1 : 0, pHasSignature);
 }
 
 HRESULT CSigZelServer::GetSignatureParameter(int instId, int subId, int index,
                                              ISigZelParameter** ppParameter)
 {
-    if (SigZelBadOut(ppParameter))
-        return E_POINTER;
-    CSigZelSignature* signature = nullptr;
-    const HRESULT hr = Find(instId, subId, &signature);
-    if (FAILED(hr))
-        return hr;
-    return signature->GetParameter(index, ppParameter);
+    return AnswerFrom(instId, subId, ppParameter,
+                      [index](CSigZelSignature& signature, ISigZelParameter** out)
+                      { return signature.GetParameter(index, out); });
 }
 
 HRESULT CSigZelServer::GetSignatureParameterCount(int instId, int subId, int* pCount)
 {
-    if (pCount == nullptr)
-        return E_POINTER;
-    CSigZelSignature* signature = nullptr;
-    const HRESULT hr = Find(instId, subId, &signature);
-    if (FAILED(hr))
-        return hr;
-    *pCount = signature->ParamCount();
-    return S_OK;
+    return AnswerFrom(instId, subId, pCount, [](CSigZelSignature& signature, int* out)
+                      { return SigZelPut(signature.ParamCount(), out); });
 }
 
 // ---- queries by id and sub-id --------------------------------------------------------------
 
 HRESULT CSigZelServer::GetSignatureName(int instId, int subId, BSTR* pName)
 {
-    if (pName == nullptr)
-        return E_POINTER;
-    CSigZelSignature* signature = nullptr;
-    const HRESULT hr = Find(instId, subId, &signature);
-    if (FAILED(hr))
-        return hr;
-    return SigZelHandOutText(signature->Mnemonic(m_mnemonic), pName);
+    return AnswerFrom(instId, subId, pName, [this](CSigZelSignature& signature, BSTR* out)
+                      { return SigZelHandOutText(signature.Mnemonic(m_mnemonic), out); });
 }
 
 HRESULT CSigZelServer::GetIdsByName(int* pInstId, int* pSubId, LPCOLESTR name)
@@ -436,55 +427,37 @@ HRESULT CSigZelServer::GetIdsByName(int* pInstId, int* pSubId, LPCOLESTR name)
 
 HRESULT CSigZelServer::GetInstructionType(int instId, int subId, eSIGZel_INST_TYPE* pType)
 {
-    if (pType == nullptr)
-        return E_POINTER;
-    CSigZelSignature* signature = nullptr;
-    const HRESULT hr = Find(instId, subId, &signature);
-    if (FAILED(hr))
-        return hr;
-    return signature->GetInstructionType(pType);
+    return AnswerFrom(instId, subId, pType,
+                      [](CSigZelSignature& signature, eSIGZel_INST_TYPE* out)
+                      { return signature.GetInstructionType(out); });
 }
 
 HRESULT CSigZelServer::GetInstructionSets(int instId, int subId, int* pSets)
 {
-    if (pSets == nullptr)
-        return E_POINTER;
-    CSigZelSignature* signature = nullptr;
-    const HRESULT hr = Find(instId, subId, &signature);
-    if (FAILED(hr))
-        return hr;
-    *pSets = signature->Record().sets;
-    return S_OK;
+    return AnswerFrom(instId, subId, pSets, [](CSigZelSignature& signature, int* out)
+                      { return SigZelPut(signature.Record().sets, out); });
 }
 
 HRESULT CSigZelServer::GetInstructionIsOverloaded(int instId, int subId, int* pOverloaded)
 {
-    if (pOverloaded == nullptr)
-        return E_POINTER;
-    CSigZelSignature* signature = nullptr;
-    const HRESULT hr = Find(instId, subId, &signature);
-    if (FAILED(hr))
-        return hr;
-    *pOverloaded = signature->Record().overloaded ? 1 : 0;
-    return S_OK;
+    return AnswerFrom(instId, subId, pOverloaded, [](CSigZelSignature& signature, int* out)
+                      { return SigZelPut(signature.Record().overloaded ? 1 : 0, out); });
 }
 
 // With useStlVersion the flag of the instruction's STL version, where it has one.
 HRESULT CSigZelServer::GetSignatureSetsENO(int instId, int subId, int useStlVersion, int* pSetsEno)
 {
-    if (pSetsEno == nullptr)
-        return E_POINTER;
-    CSigZelSignature* signature = nullptr;
-    const HRESULT hr = Find(instId, subId, &signature);
-    if (FAILED(hr))
-        return hr;
-    if (useStlVersion != 0 && signature->Record().stlVersion >= 0 && m_instructions != nullptr)
+    auto answer = [this, useStlVersion](CSigZelSignature& found, int* out)
     {
-        if (CSigZelSignature* stl = m_instructions->ById(signature->Record().stlVersion))
-            signature = stl;
-    }
-    *pSetsEno = signature->Record().setsEno ? 1 : 0;
-    return S_OK;
+        const CSigZelSignature* signature = &found;
+        if (useStlVersion != 0 && signature->Record().stlVersion >= 0 && m_instructions != nullptr)
+        {
+            if (const CSigZelSignature* stl = m_instructions->ById(signature->Record().stlVersion))
+                signature = stl;
+        }
+        return SigZelPut(signature->Record().setsEno ? 1 : 0, out);
+    };
+    return AnswerFrom(instId, subId, pSetsEno, answer);
 }
 
 HRESULT CSigZelServer::HasRunModeEdgeBit(int instId, int subId, int* pEdgeBit)

@@ -88,6 +88,10 @@ private:
     // A loaded instruction signature by id (no subroutines or libraries).
     HRESULT FindInstruction(int instId, CSigZelSignature** signature) const;
     HRESULT VersionOf(int instId, int* out, int (*pick)(const CSigZelSignature&)) const;
+    // Checks the out-parameter, finds the signature of (id, sub-id) as Find does and lets
+    // `answer` fill the out-parameter from it.
+    template <class T, class Answer>
+    HRESULT AnswerFrom(int instId, int subId, T* out, Answer answer) const;
 
     CComPtr<ISigZelSignatureList> m_instructionList;
     CSigZelInstructionList* m_instructions = nullptr;

@@ -11,11 +11,15 @@
 namespace
 {
 
-HRESULT Put(int value, int* out)
+// Puts into *out the field that `pick` takes from a parameter, which must exist.
+template <class T, class Pick>
+HRESULT PutParamField(const CSigZelParameter* param, T* out, Pick pick)
 {
     if (out == nullptr)
         return E_POINTER;
-    *out = value;
+    if (param == nullptr)
+        return SIGZEL_E_NOT_FOUND;
+    *out = pick(param->Record());
     return S_OK;
 }
 
@@ -77,45 +81,42 @@ sigzel::SigParamProfile CSigZelSignature::Profile(bool generateOnCall) const
 
 HRESULT CSigZelSignature::GetInstId(int* pId)
 {
-    return Put(m_record.id, pId);
+    return SigZelPut(m_record.id, pId);
 }
 
 HRESULT CSigZelSignature::GetInstructionType(eSIGZel_INST_TYPE* pType)
 {
-    if (pType == nullptr)
-        return E_POINTER;
-    *pType = static_cast<eSIGZel_INST_TYPE>(m_record.instType);
-    return S_OK;
+    return SigZelPut(static_cast<eSIGZel_INST_TYPE>(m_record.instType), pType);
 }
 
 HRESULT CSigZelSignature::GetEditors(int* pEditors)
 {
-    return Put(m_record.editors, pEditors);
+    return SigZelPut(m_record.editors, pEditors);
 }
 
 HRESULT CSigZelSignature::GetInstructionSets(int* pSets)
 {
-    return Put(m_record.sets, pSets);
+    return SigZelPut(m_record.sets, pSets);
 }
 
 HRESULT CSigZelSignature::GetInstructionCategory(int* pCategory)
 {
-    return Put(m_record.category, pCategory);
+    return SigZelPut(m_record.category, pCategory);
 }
 
 HRESULT CSigZelSignature::GetIECInstructionCategory(int* pCategory)
 {
-    return Put(m_record.iecCategory, pCategory);
+    return SigZelPut(m_record.iecCategory, pCategory);
 }
 
 HRESULT CSigZelSignature::GetExecutionStatusScheme(int* pScheme)
 {
-    return Put(m_record.execScheme, pScheme);
+    return SigZelPut(m_record.execScheme, pScheme);
 }
 
 HRESULT CSigZelSignature::GetMacroExpansionFormat(int* pFormat)
 {
-    return Put(m_record.expFormat, pFormat);
+    return SigZelPut(m_record.expFormat, pFormat);
 }
 
 HRESULT CSigZelSignature::GetTessalyMnemonic(BSTR* pMnemonic)
@@ -125,43 +126,43 @@ HRESULT CSigZelSignature::GetTessalyMnemonic(BSTR* pMnemonic)
 
 HRESULT CSigZelSignature::GetSTLVersion(int* pId)
 {
-    return Put(m_record.stlVersion, pId);
+    return SigZelPut(m_record.stlVersion, pId);
 }
 
 HRESULT CSigZelSignature::GetLADVersion(int* pId)
 {
-    return Put(m_record.ladVersion, pId);
+    return SigZelPut(m_record.ladVersion, pId);
 }
 
 HRESULT CSigZelSignature::GetFBDVersion(int* pId)
 {
-    return Put(m_record.fbdVersion, pId);
+    return SigZelPut(m_record.fbdVersion, pId);
 }
 
 HRESULT CSigZelSignature::GetReturnsStackInfo(int* pFlag)
 {
-    return Put(m_record.returnsStackInfo ? 1 : 0, pFlag);
+    return SigZelPut(m_record.returnsStackInfo ? 1 : 0, pFlag);
 }
 
 // The instruction's use of the logic stack, which is what its stack information reports.
 HRESULT CSigZelSignature::GetStackUsage(int* pUsage)
 {
-    return Put(m_record.returnsStackInfo ? 1 : 0, pUsage);
+    return SigZelPut(m_record.returnsStackInfo ? 1 : 0, pUsage);
 }
 
 HRESULT CSigZelSignature::GetSetsENO(int* pFlag)
 {
-    return Put(m_record.setsEno ? 1 : 0, pFlag);
+    return SigZelPut(m_record.setsEno ? 1 : 0, pFlag);
 }
 
 HRESULT CSigZelSignature::GetIsOverloaded(int* pFlag)
 {
-    return Put(m_record.overloaded ? 1 : 0, pFlag);
+    return SigZelPut(m_record.overloaded ? 1 : 0, pFlag);
 }
 
 HRESULT CSigZelSignature::GetRunModeEdgeBit(int* pEdgeBit)
 {
-    return Put(m_record.runModeEdgeBit ? 1 : 0, pEdgeBit);
+    return SigZelPut(m_record.runModeEdgeBit ? 1 : 0, pEdgeBit);
 }
 
 HRESULT CSigZelSignature::HasPowerFlowIn(int* pFlag)
@@ -169,7 +170,7 @@ HRESULT CSigZelSignature::HasPowerFlowIn(int* pFlag)
     bool found = false;
     for (const ParamSlot& slot : m_params)
         found = found || (slot.impl->Record().IsPowerFlow() && slot.impl->Record().IsInputSide());
-    return Put(found ? 1 : 0, pFlag);
+    return SigZelPut(found ? 1 : 0, pFlag);
 }
 
 HRESULT CSigZelSignature::HasPowerFlowOut(int* pFlag)
@@ -177,7 +178,7 @@ HRESULT CSigZelSignature::HasPowerFlowOut(int* pFlag)
     bool found = false;
     for (const ParamSlot& slot : m_params)
         found = found || (slot.impl->Record().IsPowerFlow() && !slot.impl->Record().IsInputSide());
-    return Put(found ? 1 : 0, pFlag);
+    return SigZelPut(found ? 1 : 0, pFlag);
 }
 
 HRESULT CSigZelSignature::GetGuid(GUID** ppGuid)
@@ -197,7 +198,7 @@ HRESULT CSigZelSignature::GetGuid(GUID** ppGuid)
 
 HRESULT CSigZelSignature::GetParameterCount(int* pCount)
 {
-    return Put(ParamCount(), pCount);
+    return SigZelPut(ParamCount(), pCount);
 }
 
 HRESULT CSigZelSignature::GetParameter(int index, ISigZelParameter** ppParameter)
@@ -224,57 +225,34 @@ HRESULT CSigZelSignature::GetParameterName(int index, BSTR* pName)
 
 HRESULT CSigZelSignature::GetParameterSize(int index, int* pSize)
 {
-    if (pSize == nullptr)
-        return E_POINTER;
-    const CSigZelParameter* param = Param(index);
-    if (param == nullptr)
-        return SIGZEL_E_NOT_FOUND;
-    *pSize = param->Record().size;
-    return S_OK;
+    return PutParamField(Param(index), pSize,
+                         [](const sigzel::SigParameter& par) { return par.size; });
 }
 
 HRESULT CSigZelSignature::GetParameterDefStatusType(int index, eSIGZel_LITERAL_TYPE* pType)
 {
-    if (pType == nullptr)
-        return E_POINTER;
-    const CSigZelParameter* param = Param(index);
-    if (param == nullptr)
-        return SIGZEL_E_NOT_FOUND;
-    *pType = static_cast<eSIGZel_LITERAL_TYPE>(param->Record().defStatusFormat);
-    return S_OK;
+    return PutParamField(Param(index), pType,
+                         [](const sigzel::SigParameter& par)
+                         { return static_cast<eSIGZel_LITERAL_TYPE>(par.defStatusFormat); });
 }
 
 HRESULT CSigZelSignature::GetParameterVarType(int index, eSIGZel_VAR_TYPE* pType)
 {
-    if (pType == nullptr)
-        return E_POINTER;
-    const CSigZelParameter* param = Param(index);
-    if (param == nullptr)
-        return SIGZEL_E_NOT_FOUND;
-    *pType = static_cast<eSIGZel_VAR_TYPE>(param->Record().varType);
-    return S_OK;
+    return PutParamField(Param(index), pType,
+                         [](const sigzel::SigParameter& par)
+                         { return static_cast<eSIGZel_VAR_TYPE>(par.varType); });
 }
 
 HRESULT CSigZelSignature::GetParameterMemoryAreas(int index, DWORD* pAreas)
 {
-    if (pAreas == nullptr)
-        return E_POINTER;
-    const CSigZelParameter* param = Param(index);
-    if (param == nullptr)
-        return SIGZEL_E_NOT_FOUND;
-    *pAreas = param->Record().memoryAreas;
-    return S_OK;
+    return PutParamField(Param(index), pAreas,
+                         [](const sigzel::SigParameter& par) { return par.memoryAreas; });
 }
 
 HRESULT CSigZelSignature::GetParameterDataTypes(int index, DWORD* pTypes)
 {
-    if (pTypes == nullptr)
-        return E_POINTER;
-    const CSigZelParameter* param = Param(index);
-    if (param == nullptr)
-        return SIGZEL_E_NOT_FOUND;
-    *pTypes = param->Record().dataTypes;
-    return S_OK;
+    return PutParamField(Param(index), pTypes,
+                         [](const sigzel::SigParameter& par) { return par.dataTypes; });
 }
 
 HRESULT CSigZelSignature::GetParamProfileInfo(int* pTopIndex, int* pPowerFlowIndex,

@@ -5,6 +5,7 @@
 #include "Signserver/SigZelInterfaces.h"
 
 #include <string>
+#include <type_traits>
 #include <utility>
 
 class CSigZelParameter;
@@ -71,6 +72,15 @@ template <class I> HRESULT SigZelHandOut(I* object, I** out)
 {
     object->AddRef();
     *out = object;
+    return S_OK;
+}
+
+// Puts a plain value into a caller's out-parameter.
+template <class T> HRESULT SigZelPut(std::type_identity_t<T> value, T* out)
+{
+    if (out == nullptr)
+        return E_POINTER;
+    *out = value;
     return S_OK;
 }
 
