@@ -20,6 +20,14 @@ DWORD ReadBig32(const BYTE* p)
            (static_cast<DWORD>(p[2]) << 8) | p[3];
 }
 
+// The four-byte address form: the area code's fifth bit in the first byte, its low four bits
+// over the offset's bits 16 to 19 in the second, then the offset's low 16 bits.
+void ReadFourByteAddress(const BYTE* p, DWORD& code, DWORD& offset)
+{
+    code = (static_cast<DWORD>(p[0] & 1) << 4) | (p[1] >> 4);
+    offset = (static_cast<DWORD>(p[1] & 0x0F) << 16) | ReadBig16(p + 2);
+}
+
 // The address form of the program unit that a Pd_ID names.
 ADDRESS_STRUCT AddressOfUnit(const Pd_ID& id)
 {
@@ -89,6 +97,8 @@ struct SNibbleOperand
     bool hasBytes = true;
     CLiteralOperand lit;
     CAddressOperand addr;
+
+    CBaseOperand* Operand() { return literal ? static_cast<CBaseOperand*>(&lit) : &addr; }
 };
 
 void PrepareFromNibble(int nibble, OPERAND_SIZE size, bool signedDefault, bool realForSeven,
@@ -421,36 +431,25 @@ int CInstruction::DecodeOperand(const SDecodeInput& in, int start, CBaseOperand&
     {
         const bool isBit = address.GetSize() == OPSIZE_BIT;
         if ((b0 & 0xF1) == 0xF1 && in.Has(start, 2) && (in.At(start + 1) & 0xC0) == 0xC0)
-        {
             length = 7;
-            if (!in.Has(start, length))
-            {
-                status = E_FAIL;
-                return start;
-            }
+        else
+            length = b0 >= 0xF0 ? 4 : 2;
+        if (!in.Has(start, length))
+        {
+            status = E_FAIL;
+            return start;
+        }
+        if (length == 7)
+        {
             code = in.At(start + 2) & 0x1F;
             offset = ReadBig32(in.pData + start + 3);
         }
-        else if (b0 >= 0xF0)
+        else if (length == 4)
         {
-            length = 4;
-            if (!in.Has(start, length))
-            {
-                status = E_FAIL;
-                return start;
-            }
-            const BYTE b1 = in.At(start + 1);
-            code = (static_cast<DWORD>(b0 & 1) << 4) | (b1 >> 4);
-            offset = (static_cast<DWORD>(b1 & 0x0F) << 16) | ReadBig16(in.pData + start + 2);
+            ReadFourByteAddress(in.pData + start, code, offset);
         }
         else
         {
-            length = 2;
-            if (!in.Has(start, length))
-            {
-                status = E_FAIL;
-                return start;
-            }
             const BYTE b1 = in.At(start + 1);
             code = b0 >> 4;
             offset = isBit ? (static_cast<DWORD>(b0 & 1) << 8) | b1
@@ -507,28 +506,20 @@ int CInstruction::DecodeOperand(const SDecodeInput& in, int start, CBaseOperand&
     }
     if (mode == ADDR_INDIRECT)
     {
-        if (b0 < 0xF0)
+        length = b0 < 0xF0 ? 2 : 4;
+        if (!in.Has(start, length))
         {
-            length = 2;
-            if (!in.Has(start, length))
-            {
-                status = E_FAIL;
-                return start;
-            }
+            status = E_FAIL;
+            return start;
+        }
+        if (length == 2)
+        {
             code = b0 >> 4;
             offset = (static_cast<DWORD>(b0 & 0x0F) << 8) | in.At(start + 1);
         }
         else
         {
-            length = 4;
-            if (!in.Has(start, length))
-            {
-                status = E_FAIL;
-                return start;
-            }
-            const BYTE b1 = in.At(start + 1);
-            code = (static_cast<DWORD>(b0 & 1) << 4) | (b1 >> 4);
-            offset = (static_cast<DWORD>(b1 & 0x0F) << 16) | ReadBig16(in.pData + start + 2);
+            ReadFourByteAddress(in.pData + start, code, offset);
         }
         MEMORY_AREA_MASK area = AREA_AC;
         if (code == 8)
@@ -654,7 +645,7 @@ LONG CInstruction::DecodeDI(SDecodeInput& in, ISigZelSignature* pSignature, bool
                       default0 == eSIGZel_LITERAL_SIGNED, formatI, first);
     int position = in.nPos + 1;
     LONG status = 0;
-    CBaseOperand* pFirst = first.literal ? static_cast<CBaseOperand*>(&first.lit) : &first.addr;
+    CBaseOperand* pFirst = first.Operand();
     if (first.hasBytes)
         position = DecodeOperand(in, position, *pFirst, status);
     if (status != 0)
@@ -702,7 +693,7 @@ LONG CInstruction::DecodeDI(SDecodeInput& in, ISigZelSignature* pSignature, bool
                 first.addr = UnitOperand(PD_IDTYPE_INT, value);
             }
         }
-        pFirst = first.literal ? static_cast<CBaseOperand*>(&first.lit) : &first.addr;
+        pFirst = first.Operand();
     }
     AddOperand(pFirst);
 
@@ -715,18 +706,28 @@ LONG CInstruction::DecodeDI(SDecodeInput& in, ISigZelSignature* pSignature, bool
         if (FAILED(pSignature->GetParameterSize(1, &size1)) ||
             FAILED(pSignature->GetParameterDefStatusType(1, &default1)))
             return E_FAIL;
-        SNibbleOperand second;
-        PrepareFromNibble(descriptor & 0x0F, static_cast<OPERAND_SIZE>(size1),
-                          default1 == eSIGZel_LITERAL_SIGNED, formatI, second);
-        CBaseOperand* pSecond =
-            second.literal ? static_cast<CBaseOperand*>(&second.lit) : &second.addr;
-        if (second.hasBytes)
-            position = DecodeOperand(in, position, *pSecond, status);
+        status = DecodeNibbleOperand(in, position, descriptor & 0x0F,
+                                     static_cast<OPERAND_SIZE>(size1),
+                                     default1 == eSIGZel_LITERAL_SIGNED, formatI);
         if (status != 0)
             return status;
-        AddOperand(pSecond);
     }
     in.nPos = position;
+    return 0;
+}
+
+LONG CInstruction::DecodeNibbleOperand(const SDecodeInput& in, int& position, int nibble,
+                                       OPERAND_SIZE size, bool signedDefault, bool realForSeven)
+{
+    SNibbleOperand operand;
+    PrepareFromNibble(nibble, size, signedDefault, realForSeven, operand);
+    CBaseOperand* pOperand = operand.Operand();
+    LONG status = 0;
+    if (operand.hasBytes)
+        position = DecodeOperand(in, position, *pOperand, status);
+    if (status != 0)
+        return status;
+    AddOperand(pOperand);
     return 0;
 }
 
@@ -750,18 +751,12 @@ LONG CInstruction::DecodeE(SDecodeInput& in, ISigZelSignature* pSignature)
             return E_FAIL;
         // Kind and sub-kind in the high nibble, as in format D, except that sub-kind 3 of
         // the literal kind is a real.
-        SNibbleOperand operand;
-        PrepareFromNibble(descriptor >> 4, static_cast<OPERAND_SIZE>(size),
-                          defaultType == eSIGZel_LITERAL_SIGNED, true, operand);
-        CBaseOperand* pOperand =
-            operand.literal ? static_cast<CBaseOperand*>(&operand.lit) : &operand.addr;
         ++position;
-        LONG status = 0;
-        if (operand.hasBytes)
-            position = DecodeOperand(in, position, *pOperand, status);
+        const LONG status =
+            DecodeNibbleOperand(in, position, descriptor >> 4, static_cast<OPERAND_SIZE>(size),
+                                defaultType == eSIGZel_LITERAL_SIGNED, true);
         if (status != 0)
             return status;
-        AddOperand(pOperand);
     }
     in.nPos = position;
     return 0;
@@ -894,30 +889,23 @@ LONG CInstruction::DecodeJ(SDecodeInput& in, CComPtr<ISigZelSignature>& signatur
             nibble = 0xC + static_cast<int>(subKind);
         }
 
-        CLiteralOperand text;
-        SNibbleOperand operand;
-        CBaseOperand* pOperand = nullptr;
+        LONG status = 0;
         if (kind == 1 && subKind == 5)
         {
+            CLiteralOperand text;
             text.SetType(LITERAL_STRING);
             text.SetSize(OPSIZE_STRING);
-            pOperand = &text;
+            position = DecodeOperand(in, position, text, status);
+            if (status == 0)
+                AddOperand(&text);
         }
         else if (nibble >= 0)
         {
-            PrepareFromNibble(nibble, nibbleSize, defaultType == eSIGZel_LITERAL_SIGNED,
-                              realForSeven, operand);
-            pOperand = operand.literal ? static_cast<CBaseOperand*>(&operand.lit)
-                                       : &operand.addr;
+            status = DecodeNibbleOperand(in, position, nibble, nibbleSize,
+                                         defaultType == eSIGZel_LITERAL_SIGNED, realForSeven);
         }
-        if (pOperand == nullptr)
-            continue;
-        LONG status = 0;
-        if (pOperand == &text || operand.hasBytes)
-            position = DecodeOperand(in, position, *pOperand, status);
         if (status != 0)
             return status;
-        AddOperand(pOperand);
     }
     in.nPos = position;
     return 0;

@@ -30,6 +30,15 @@ void PutBig32(CByteArray& bytes, DWORD value)
     PutByte(bytes, value);
 }
 
+// The four-byte address form: 0xF0 with the bit number and the area code's fifth bit, the
+// code's low four bits over the offset's bits 16 to 19, then the offset's low 16 bits.
+void PutFourByteAddress(CByteArray& bytes, DWORD code, DWORD offset, DWORD bit)
+{
+    PutByte(bytes, 0xF0 + bit * 2 + ((code >> 4) & 1));
+    PutByte(bytes, ((code & 0xF) << 4) | ((offset >> 16) & 0xF));
+    PutBig16(bytes, offset);
+}
+
 const CLiteralOperand* AsLiteral(const CBaseOperand* pOperand)
 {
     return pOperand != nullptr && pOperand->GetOperandType() == OPERAND_LITERAL
@@ -346,9 +355,7 @@ LONG CInstruction::FormatOperand(const CBaseOperand* pOperand, CByteArray& bytes
         }
         if (offset > 0xFFFFF)
             return E_FAIL;
-        PutByte(bytes, 0xF0 + ((code >> 4) & 1));
-        PutByte(bytes, ((code & 0xF) << 4) | ((offset >> 16) & 0xF));
-        PutBig16(bytes, offset);
+        PutFourByteAddress(bytes, code, offset, 0);
         return 0;
     }
     if (mode != ADDR_DIRECT)
@@ -379,9 +386,7 @@ LONG CInstruction::FormatOperand(const CBaseOperand* pOperand, CByteArray& bytes
         }
         else if (field <= 0xFFFFF)
         {
-            PutByte(bytes, 0xF0 + bit * 2 + ((code >> 4) & 1));
-            PutByte(bytes, ((code & 0xF) << 4) | ((field >> 16) & 0xF));
-            PutBig16(bytes, field);
+            PutFourByteAddress(bytes, code, field, bit);
         }
         else
         {
@@ -399,9 +404,7 @@ LONG CInstruction::FormatOperand(const CBaseOperand* pOperand, CByteArray& bytes
     }
     else
     {
-        PutByte(bytes, 0xF0 + ((code >> 4) & 1));
-        PutByte(bytes, ((code & 0xF) << 4) | ((offset >> 16) & 0xF));
-        PutBig16(bytes, offset);
+        PutFourByteAddress(bytes, code, offset, 0);
     }
     return 0;
 }
@@ -627,6 +630,12 @@ LONG CInstruction::FormatE(CByteArray& bytes, CEdgeTable& edges, int opcode,
 LONG CInstruction::FormatF(CByteArray& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
+    return FormatOneLiteral(bytes, opcode, pSignature, 1);
+}
+
+LONG CInstruction::FormatOneLiteral(CByteArray& bytes, int opcode, ISigZelSignature* pSignature,
+                                    int width) const
+{
     if (!IsPlainOneByteOpcode(opcode))
         return E_FAIL;
     COperandList operands(*m_pOperands);
@@ -635,7 +644,11 @@ LONG CInstruction::FormatF(CByteArray& bytes, CEdgeTable& edges, int opcode,
     if (operands.GetSize() != 1 || pLiteral == nullptr)
         return E_FAIL;
     PutByte(bytes, static_cast<DWORD>(opcode));
-    PutByte(bytes, pLiteral->GetLiteral().m_Data.m_ulValue);
+    const DWORD value = pLiteral->GetLiteral().m_Data.m_ulValue;
+    if (width == 1)
+        PutByte(bytes, value);
+    else
+        PutBig32(bytes, value);
     return 0;
 }
 
@@ -662,16 +675,7 @@ LONG CInstruction::FormatG(CByteArray& bytes, CEdgeTable& edges, int opcode,
 LONG CInstruction::FormatH(CByteArray& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
-    if (!IsPlainOneByteOpcode(opcode))
-        return E_FAIL;
-    COperandList operands(*m_pOperands);
-    AdjustOperandsForPLC(operands, pSignature);
-    const CLiteralOperand* pLiteral = AsLiteral(operands.GetAt(0));
-    if (operands.GetSize() != 1 || pLiteral == nullptr)
-        return E_FAIL;
-    PutByte(bytes, static_cast<DWORD>(opcode));
-    PutBig32(bytes, pLiteral->GetLiteral().m_Data.m_ulValue);
-    return 0;
+    return FormatOneLiteral(bytes, opcode, pSignature, 4);
 }
 
 LONG CInstruction::FormatJ(CByteArray& bytes, CEdgeTable& edges, int opcode,

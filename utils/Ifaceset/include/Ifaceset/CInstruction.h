@@ -109,6 +109,10 @@ protected:
     LONG DecodeI(SDecodeInput& in, ISigZelSignature* pSignature);
     LONG DecodeJ(SDecodeInput& in, CComPtr<ISigZelSignature>& signature);
     LONG DecodeDI(SDecodeInput& in, ISigZelSignature* pSignature, bool formatI);
+    // Reads the operand that a descriptor nibble announces at position (moving it past the
+    // operand's bytes) and adds it; 0 or a failure status.
+    LONG DecodeNibbleOperand(const SDecodeInput& in, int& position, int nibble,
+                             OPERAND_SIZE size, bool signedDefault, bool realForSeven);
     // Reads the operand at start; returns the position after it. A failure sets status.
     int DecodeOperand(const SDecodeInput& in, int start, CBaseOperand& operand,
                       LONG& status) const;
@@ -140,6 +144,9 @@ protected:
                  ISigZelSignature* pSignature) const;
     LONG FormatDI(CByteArray& bytes, int opcode, ISigZelSignature* pSignature,
                   bool formatI) const;
+    // Formats F and H: the opcode byte and one literal of width 1 or 4 bytes.
+    LONG FormatOneLiteral(CByteArray& bytes, int opcode, ISigZelSignature* pSignature,
+                          int width) const;
     // Appends the operand's own bytes; E_FAIL for an operand that has no byte form here.
     LONG FormatOperand(const CBaseOperand* pOperand, CByteArray& bytes) const;
     void Format32BitOperand(CByteArray& bytes, DWORD code, DWORD offset, DWORD bit) const;
