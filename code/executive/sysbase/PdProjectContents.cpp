@@ -2,12 +2,14 @@
 // a project as its callers reach them, and what the user may do with each.
 #include "Sysbase/PdProject.h"
 
+#include "Sysbase/BlockZelInterfaces.h"
 #include "Sysbase/PdDataBlock.h"
 #include "Sysbase/PdDataBlockMap.h"
 #include "Sysbase/PdGlbTable.h"
 #include "Sysbase/PdGlbTableMap.h"
 #include "Sysbase/PdPou.h"
 #include "Sysbase/PdPouMap.h"
+#include "Sysbase/PdProjectList.h"
 #include "Sysbase/PdStatusChart.h"
 #include "Sysbase/PdStatusChartMap.h"
 #include "Sysbase/PdWizardConfigList.h"
@@ -72,6 +74,17 @@ PdStatusChartMap* Charts(const PdProject& project)
 bool SameName(const PdNode& node, const char* pName)
 {
     return node.GetName().CompareNoCase(pName) == 0;
+}
+
+// A library's version: that of its first subroutine, zero without one.
+VERSION_TAG LibraryVersion(const PdProject& library)
+{
+    const PdPouMap* pPous = Pous(library);
+    PdPou* pPou = nullptr;
+    if (pPous == nullptr || pPous->GetCnt(PD_IDTYPE_SBR) == 0 ||
+        !pPous->GetAt(pPous->GetId(PD_IDTYPE_SBR, 0), pPou) || pPou == nullptr)
+        return VERSION_TAG{};
+    return pPou->GetVersion();
 }
 } // namespace
 
@@ -251,6 +264,43 @@ int PdProject::SaveSymbolTable(const Pd_ID& id, const CString& path) const
 int PdProject::GetNumLibsInUse() const
 {
     return GetSymTableCnt(3002);
+}
+
+void PdProject::SetLibSymbolTableStartAddress(const GUID& guid, const VERSION_TAG& version,
+                                              const sBLOCKZel_ADDRESS_STRUCT& address)
+{
+    PdGlbTableMap* pMap = Tables(*this);
+    if (pMap == nullptr)
+        return;
+    const auto offset = static_cast<LONG>(address.dwOffset);
+    PdGlbTable* pOwn = GetSymTable(guid);
+    if (pOwn != nullptr && pOwn->GetVersion() == version)
+    {
+        pOwn->SetLibOffset(offset);
+        return;
+    }
+
+    // The loaded library counts only in the version asked for.
+    const PdProject* pLib = g_Projects.GetLibAt(guid);
+    const PdGlbTable* pLibTable =
+        pLib != nullptr && LibraryVersion(*pLib) == version ? pLib->GetSymTable(guid) : nullptr;
+
+    Pd_ID id = pOwn != nullptr ? pOwn->GetID() : pMap->Add(PD_IDTYPE_SYM_LIB);
+    id.guid = guid;
+    PdGlbTable table;
+    if (pLibTable != nullptr)
+    {
+        table = *pLibTable;
+    }
+    else
+    {
+        table.SetVersion(version);
+        EXString name;
+        name.Format("LIB%d", static_cast<int>(id.offset));
+        table.SetName(name);
+    }
+    table.SetLibOffset(offset);
+    pMap->InsertAt(id, table);
 }
 
 // ---- Status charts ----

@@ -1428,12 +1428,21 @@ HRESULT PdProjectDataZel::AddUnknownData(LONG, const BYTE* pData, LONG nLength)
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::AddLibrary(LONG, const sBLOCKZel_ADDRESS_STRUCT&, const GUID*, LONG, LONG,
+HRESULT PdProjectDataZel::AddLibrary(LONG nOB, const sBLOCKZel_ADDRESS_STRUCT& sStartAddr,
+                                     const GUID* pGuid, LONG nMajor, LONG nMinor,
                                      BOOL* pbLibraryAccepted)
 {
     if (pbLibraryAccepted != nullptr)
         *pbLibraryAccepted = FALSE;
-    return E_NOTIMPL;
+    // Only the program block uses libraries; others are ignored.
+    if (nOB != 1)
+        return S_OK;
+    if (pGuid == nullptr || pbLibraryAccepted == nullptr)
+        return E_POINTER;
+    const VERSION_TAG version{static_cast<BYTE>(nMajor), static_cast<BYTE>(nMinor)};
+    m_pProject->SetLibSymbolTableStartAddress(*pGuid, version, sStartAddr);
+    *pbLibraryAccepted = TRUE;
+    return S_OK;
 }
 
 HRESULT PdProjectDataZel::AddInstructionID(LONG nOB, LONG ePouType, LONG nPou, LONG nNetwork,

@@ -1,16 +1,28 @@
 // Tests of the project's contents: what the user may do with each object, look-ups by name,
 // the maps reached through the project and the typed wizard configurations.
+#include <Sysbase/BlockZelInterfaces.h>
+#include <Sysbase/PdComServers.h>
 #include <Sysbase/PdDataBlock.h>
 #include <Sysbase/PdDataBlockMap.h>
 #include <Sysbase/PdGlbTable.h>
+#include <Sysbase/PdGlbTableMap.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProject.h>
+#include <Sysbase/PdProjectList.h>
 #include <Sysbase/PdStatusChart.h>
 #include <Sysbase/PdWizardConfigList.h>
 
 #include <Ifaceset/StatusCode.h>
+#include <com/ClassRegistry.h>
 #include <testing/TempDir.h>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -183,6 +195,110 @@ TEST_F(PdProjectContentsTest, TypedWizardGettersCountOnlyTheirType)
 
     EXPECT_EQ(m_Project.SelectBlockVersion(0), -1);
     EXPECT_EQ(m_Project.SelectBlockVersion(1), 6);
+}
+
+std::filesystem::path BinFolder()
+{
+    char exe[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    return std::filesystem::path(std::string(exe, n > 0 ? static_cast<size_t>(n) : 0)).parent_path();
+}
+
+constexpr GUID LibGuid = {0x5A1B2C3D, 0x0102, 0x0304, {1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr VERSION_TAG LibVersion{2, 1};
+
+PdGlbTable Table(const VERSION_TAG& version, std::initializer_list<const char*> names)
+{
+    PdGlbTable table;
+    table.SetVersion(version);
+    table.SetName(EXString("Own"));
+    for (const char* name : names)
+    {
+        PdGlobal symbol;
+        symbol.SetName(PdString(name));
+        table.Add(symbol);
+    }
+    return table;
+}
+
+// A loaded library (version 2.1, from its first subroutine) whose symbol table "Tools"
+// holds two symbols, with the real signature server as the program's shared server.
+class LibStartAddressTest : public PdProjectContentsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(ZelRegisterServerLibrary((BinFolder() / "libSignserver.so").c_str()), S_OK);
+        m_pSaved = g_pISigServer;
+        g_pISigServer.Release();
+        ASSERT_EQ(g_pISigServer.CoCreateInstance(CLSID_SigZelServer), S_OK);
+        ASSERT_EQ(g_pISigServer->CreateInstructionSignatures(nullptr), S_OK);
+        ASSERT_EQ(g_pISigServer->CreateLibrarySignatureListMap(), S_OK);
+        ASSERT_GE(g_Projects.CreateLibProject(LibGuid), 0);
+        PdProject* pLib = g_Projects.GetLibAt(LibGuid);
+        ASSERT_NE(pLib, nullptr);
+        PdPou sbr;
+        sbr.SetVersion(LibVersion);
+        // The unit is stored even though the library has no unit symbol table to list it in.
+        pLib->GetPouMap()->InsertAt(Pd_ID(PD_IDTYPE_SBR, 0, 0x001, GUID_NULL), &sbr);
+        ASSERT_EQ(pLib->GetPouMap()->GetCnt(PD_IDTYPE_SBR), 1);
+        PdGlbTable tools = Table(LibVersion, {"Start", "Stop"});
+        tools.SetName(EXString("Tools"));
+        ASSERT_TRUE(pLib->GetSymTableMap()->InsertAt(Pd_ID(3000, 0, 0x002, LibGuid), tools));
+    }
+    void TearDown() override
+    {
+        g_Projects.RemoveLibAt(LibGuid);
+        g_pISigServer = m_pSaved;
+    }
+
+    CComPtr<ISigZelServer> m_pSaved;
+};
+
+TEST_F(LibStartAddressTest, KeepsCopiesOrCreatesTheLibraryTable)
+{
+    const GUID otherGuid = {0x11111111, 0, 0, {0, 0, 0, 0, 0, 0, 0, 9}};
+    struct Case
+    {
+        const char* what;
+        GUID guid;
+        int ownVersion; // -1: no table of the GUID yet, else its major version (minor 0)
+        VERSION_TAG asked;
+        const char* name;
+        int rows;
+    };
+    const Case cases[] = {
+        {"same version keeps the project's rows", LibGuid, 2, {2, 0}, "Own", 1},
+        {"other version takes the library's table", LibGuid, 1, LibVersion, "Tools", 2},
+        {"no table takes the library's table", LibGuid, -1, LibVersion, "Tools", 2},
+        {"library of another version: empty table", LibGuid, 1, {3, 0}, "LIB5", 0},
+        {"no table, library of another version", LibGuid, -1, {3, 0}, "LIB0", 0},
+        {"library not loaded", otherGuid, -1, {1, 0}, "LIB0", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PdProject project;
+        PdGlbTableMap* pTables = project.GetSymTableMap();
+        if (c.ownVersion >= 0)
+        {
+            ASSERT_TRUE(pTables->InsertAt(Pd_ID(PD_IDTYPE_SYM_LIB, 5, 0x001, c.guid),
+                                          Table({static_cast<BYTE>(c.ownVersion), 0}, {"Mine"})));
+        }
+        sBLOCKZel_ADDRESS_STRUCT address;
+        address.dwOffset = 40;
+        project.SetLibSymbolTableStartAddress(c.guid, c.asked, address);
+
+        ASSERT_EQ(project.GetNumLibsInUse(), 1);
+        const PdGlbTable* pTable = project.GetSymTable(c.guid);
+        ASSERT_NE(pTable, nullptr);
+        EXPECT_EQ(pTable->GetIDOffset(), c.ownVersion >= 0 ? 5 : 0);
+        EXPECT_EQ(pTable->GetIDType(), PD_IDTYPE_SYM_LIB);
+        EXPECT_STREQ(pTable->GetName().GetString(), c.name);
+        EXPECT_EQ(pTable->GetSize(), c.rows);
+        EXPECT_EQ(pTable->GetLibOffset(), 40);
+        EXPECT_EQ(pTable->GetVersion(), (c.ownVersion == 2 ? VERSION_TAG{2, 0} : c.asked));
+    }
 }
 
 } // namespace

@@ -340,4 +340,45 @@ TEST_F(PdProjectDataZelTest, UploadFillsTabsLinesAndArrayText)
     g_aDBsUploaded.RemoveAll();
 }
 
+TEST_F(PdProjectDataZelTest, AddLibraryRecordsTheStartAddressOfTheProgramBlock)
+{
+    PdProject project;
+    CComPtr<IBlockZelStore> store;
+    ASSERT_EQ(project.QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store)), S_OK);
+    const GUID guid = {0x0BADCAFE, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    sBLOCKZel_ADDRESS_STRUCT start;
+    start.dwOffset = 300;
+    BOOL accepted = TRUE;
+
+    EXPECT_EQ(store->AddLibrary(1, start, nullptr, 1, 2, &accepted), E_POINTER);
+    EXPECT_EQ(accepted, FALSE);
+    EXPECT_EQ(store->AddLibrary(1, start, &guid, 1, 2, nullptr), E_POINTER);
+    accepted = TRUE;
+    EXPECT_EQ(store->AddLibrary(2, start, &guid, 1, 2, &accepted), S_OK);
+    EXPECT_EQ(accepted, FALSE);
+    EXPECT_EQ(project.GetNumLibsInUse(), 0);
+
+    // A library that is not loaded gets an empty table of its own.
+    ASSERT_EQ(store->AddLibrary(1, start, &guid, 1, 2, &accepted), S_OK);
+    EXPECT_EQ(accepted, TRUE);
+    ASSERT_EQ(project.GetNumLibsInUse(), 1);
+    PdGlbTable* pTable = project.GetSymTable(guid);
+    ASSERT_NE(pTable, nullptr);
+    EXPECT_EQ(pTable->GetVersion(), (VERSION_TAG{1, 2}));
+    EXPECT_EQ(pTable->GetLibOffset(), 300);
+    EXPECT_STREQ(pTable->GetName().GetString(), "LIB0");
+
+    // The same version again moves only the start address.
+    PdGlobal symbol;
+    symbol.SetName(PdString("Start"));
+    ASSERT_TRUE(pTable->Add(symbol));
+    start.dwOffset = 512;
+    ASSERT_EQ(store->AddLibrary(1, start, &guid, 1, 2, &accepted), S_OK);
+    EXPECT_EQ(project.GetNumLibsInUse(), 1);
+    pTable = project.GetSymTable(guid);
+    ASSERT_NE(pTable, nullptr);
+    EXPECT_EQ(pTable->GetLibOffset(), 512);
+    EXPECT_EQ(pTable->GetSize(), 1);
+}
+
 } // namespace

@@ -64,6 +64,7 @@ class PdProjectHost;
 class PdStatusChartMap;
 class PdWizardConfigList;
 class PdDataBlock;
+struct sBLOCKZel_ADDRESS_STRUCT;
 class PdDataBlockMap;
 class PdGlbTable;
 class PdStatusChart;
@@ -350,6 +351,11 @@ public:
     int LoadSymbolTable(const Pd_ID& id, const CString& path);
     int SaveSymbolTable(const Pd_ID& id, const CString& path) const;
     int GetNumLibsInUse() const;
+    // Records where the symbols of the library with the GUID start and which version of it
+    // the project uses: keeps the project's table when the version matches, else takes a
+    // copy of the loaded library's table of that version, else an empty table "LIB<n>".
+    void SetLibSymbolTableStartAddress(const GUID& guid, const VERSION_TAG& version,
+                                       const sBLOCKZel_ADDRESS_STRUCT& address);
 
     WORD GetStatusChartCnt(Pd_IDType type) const;
     Pd_ID GetStatusChartId(Pd_IDType type, int nIndex) const;
