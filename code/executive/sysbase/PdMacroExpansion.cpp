@@ -109,6 +109,23 @@ const PdLiteralOperand& MinusOneReal()
         Literal(LITERAL_REAL, OPSIZE_DWORD, std::bit_cast<std::uint32_t>(-1.0f)));
     return operand;
 }
+
+// Appends id with the instruction's operands as they stand, built in the scratch instruction;
+// with skipNulls the unused positions are left out.
+void AppendWithOperandsOf(PdInstructionList& list, PdInstruction& scratch, WORD id,
+                          const PdInstruction& instruction, bool skipNulls)
+{
+    scratch.Empty();
+    scratch.SetID(id);
+    for (int i = 0; i < instruction.GetNumOperands(); ++i)
+    {
+        const CBaseOperand* pOperand = nullptr;
+        instruction.GetOperandAt(static_cast<WORD>(i), pOperand);
+        if (pOperand != nullptr || !skipNulls)
+            scratch.AddOperand(pOperand);
+    }
+    list.Add(scratch);
+}
 } // namespace
 
 LONG PdMacroExpansion::Run(PdInstructionList& list, PROGRAMMING_MODE mode, LANGUAGE language,
@@ -275,14 +292,7 @@ LONG PdMacroExpansion::ExpandOneToOne(const PdInstruction& instruction, int eno)
         m_pServer->GetSTLConversionVersion(instruction.GetID(), m_List.GetInstVer(), &native);
     if (FAILED(hr))
         return hr;
-    m_Scratch.Empty();
-    m_Scratch.SetID(static_cast<WORD>(native));
-    for (int i = 0; i < instruction.GetNumOperands(); ++i)
-    {
-        if (const CBaseOperand* pOperand = Operand(instruction, i))
-            m_Scratch.AddOperand(pOperand);
-    }
-    m_List.Add(m_Scratch);
+    AppendWithOperandsOf(m_List, m_Scratch, static_cast<WORD>(native), instruction, true);
     if (eno != 0)
         m_List.Add(m_List.GetAENO());
     return 0;
@@ -303,14 +313,7 @@ LONG PdMacroExpansion::ExpandSetResetCoil(const PdInstruction& instruction)
 
 LONG PdMacroExpansion::ExpandCall(const PdInstruction& instruction, int eno)
 {
-    m_Scratch.Empty();
-    m_Scratch.SetID(ID_CALL);
-    for (int i = 0; i < instruction.GetNumOperands(); ++i)
-    {
-        if (const CBaseOperand* pOperand = Operand(instruction, i))
-            m_Scratch.AddOperand(pOperand);
-    }
-    m_List.Add(m_Scratch);
+    AppendWithOperandsOf(m_List, m_Scratch, ID_CALL, instruction, true);
     if (eno != 0)
         return m_Log.LogAtElement(SC_MACRO_ENO_NOT_SUPPORTED);
     return 0;
@@ -421,11 +424,7 @@ void PdMacroExpansion::MacroExpIECCTU_CTD(const PdInstruction& instruction)
     const INSTRUCTION_VERSION version = m_List.GetInstVer();
     if (version == 0 || version == 1)
     {
-        m_Scratch.Empty();
-        m_Scratch.SetID(up ? ID_CTU_IEC : ID_CTD_IEC);
-        for (int i = 0; i < instruction.GetNumOperands(); ++i)
-            m_Scratch.AddOperand(Operand(instruction, i));
-        m_List.Add(m_Scratch);
+        AppendWithOperandsOf(m_List, m_Scratch, up ? ID_CTU_IEC : ID_CTD_IEC, instruction, false);
         return;
     }
     const CBaseOperand* pCounter = Operand(instruction, 0);
@@ -454,11 +453,7 @@ void PdMacroExpansion::MacroExpIECCTUD(const PdInstruction& instruction)
     const INSTRUCTION_VERSION version = m_List.GetInstVer();
     if (version == 0 || version == 1)
     {
-        m_Scratch.Empty();
-        m_Scratch.SetID(ID_CTUD_IEC);
-        for (int i = 0; i < instruction.GetNumOperands(); ++i)
-            m_Scratch.AddOperand(Operand(instruction, i));
-        m_List.Add(m_Scratch);
+        AppendWithOperandsOf(m_List, m_Scratch, ID_CTUD_IEC, instruction, false);
         return;
     }
     const CBaseOperand* pCounter = Operand(instruction, 0);

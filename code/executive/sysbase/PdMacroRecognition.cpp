@@ -84,6 +84,20 @@ std::unique_ptr<CBaseOperand> CopyOf(const CBaseOperand* pOperand)
 {
     return std::unique_ptr<CBaseOperand>(pOperand != nullptr ? pOperand->Copy() : nullptr);
 }
+
+// Whether the list starts with these instruction ids, in this order.
+bool StartsWith(const PdInstructionList& list, std::initializer_list<WORD> ids)
+{
+    if (list.GetSize() < static_cast<int>(ids.size()))
+        return false;
+    int index = 0;
+    for (const WORD id : ids)
+    {
+        if (list[index++].GetID() != id)
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 LONG PdMacroRecognition::Run(PdInstructionList& list, const Pd_ID& pou, PROGRAMMING_MODE mode,
@@ -515,8 +529,7 @@ LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno,
 
 int PdMacroRecognition::RecognizeIECCTU(PdInstruction& instruction)
 {
-    if (!IdAt(0, 700) || !IdAt(1, 597) || !IdAt(2, 781) || !IdAt(3, 531) || !IdAt(4, 510) ||
-        !IdAt(5, 532) || !IdAt(6, 531))
+    if (!StartsWith(m_List, {700, 597, 781, 531, 510, 532, 531}))
         return 0;
     const CBaseOperand* pCounter = Op(0, 0);
     if (!EqualOps(Op(0, 1), Op(1, 1)) || !Same(pCounter, Op(1, 0)) || !Same(pCounter, Op(2, 0)) ||
@@ -535,8 +548,7 @@ int PdMacroRecognition::RecognizeIECCTU(PdInstruction& instruction)
 
 int PdMacroRecognition::RecognizeIECCTD(PdInstruction& instruction)
 {
-    if (!IdAt(0, 701) || !IdAt(1, 510) || !IdAt(2, 781) || !IdAt(3, 531) || !IdAt(4, 510) ||
-        !IdAt(5, 532) || !IdAt(6, 531))
+    if (!StartsWith(m_List, {701, 510, 781, 531, 510, 532, 531}))
         return 0;
     const CBaseOperand* pCounter = Op(0, 0);
     if (!Same(pCounter, Op(2, 0)) || !SameNumber(Op(4, 0), pCounter))
@@ -554,13 +566,9 @@ int PdMacroRecognition::RecognizeIECCTD(PdInstruction& instruction)
 
 int PdMacroRecognition::RecognizeIECCTUD(PdInstruction& instruction)
 {
-    static constexpr WORD kIds[18] = {532, 531, 702, 597, 781, 532, 531, 522, 511,
-                                      596, 781, 532, 532, 510, 781, 531, 522, 510};
-    for (int i = 0; i < 18; ++i)
-    {
-        if (!IdAt(i, kIds[i]))
-            return 0;
-    }
+    if (!StartsWith(m_List, {532, 531, 702, 597, 781, 532, 531, 522, 511, 596, 781, 532, 532,
+                             510, 781, 531, 522, 510}))
+        return 0;
     const CBaseOperand* pCounter = Op(2, 0);
     const CBaseOperand* pPV = Op(2, 1);
     if (!EqualOps(pPV, Op(9, 1)) || !EqualOps(pPV, Op(10, 0)))
@@ -586,8 +594,7 @@ int PdMacroRecognition::RecognizeIECCTUD(PdInstruction& instruction)
 
 int PdMacroRecognition::RecognizeIECTON(PdInstruction& instruction)
 {
-    if (!IdAt(0, 855) || !IdAt(1, 510) || !IdAt(2, 532) || !IdAt(3, 781) || !IdAt(4, 522) ||
-        !IdAt(5, 781) || !IdAt(6, 531))
+    if (!StartsWith(m_List, {855, 510, 532, 781, 522, 781, 531}))
         return 0;
     const CBaseOperand* pTimer = Op(0, 0);
     if (!EqualOps(Op(0, 1), Op(3, 0)) || !Same(Op(3, 1), Op(5, 1)) ||
@@ -605,8 +612,7 @@ int PdMacroRecognition::RecognizeIECTON(PdInstruction& instruction)
 
 int PdMacroRecognition::RecognizeIECTOF(PdInstruction& instruction)
 {
-    if (!IdAt(0, 857) || !IdAt(1, 510) || !IdAt(2, 532) || !IdAt(3, 531) || !IdAt(4, 510) ||
-        !IdAt(5, 781) || !IdAt(6, 531))
+    if (!StartsWith(m_List, {857, 510, 532, 531, 510, 781, 531}))
         return 0;
     const CBaseOperand* pTimer = Op(0, 0);
     if (!EqualOps(pTimer, Op(5, 0)) || !SameNumber(Op(1, 0), pTimer))
@@ -623,12 +629,8 @@ int PdMacroRecognition::RecognizeIECTOF(PdInstruction& instruction)
 
 int PdMacroRecognition::RecognizeIECTP(PdInstruction& instruction)
 {
-    static constexpr WORD kIds[9] = {512, 855, 514, 532, 594, 781, 522, 781, 531};
-    for (int i = 0; i < 9; ++i)
-    {
-        if (!IdAt(i, kIds[i]))
-            return 0;
-    }
+    if (!StartsWith(m_List, {512, 855, 514, 532, 594, 781, 522, 781, 531}))
+        return 0;
     const CBaseOperand* pTimer = Op(1, 0);
     const CBaseOperand* pPT = Op(1, 1);
     if (!EqualOps(pPT, Op(4, 1)) || !EqualOps(pPT, Op(5, 0)) || !Same(Op(0, 0), Op(3, 0)) ||
@@ -649,7 +651,7 @@ int PdMacroRecognition::RecognizeIECTP(PdInstruction& instruction)
 
 int PdMacroRecognition::RecognizeIECSR(PdInstruction& instruction, int& eno)
 {
-    if (!IdAt(0, 522) || !IdAt(1, 511) || !IdAt(2, 528) || !IdAt(3, 532))
+    if (!StartsWith(m_List, {522, 511, 528, 532}))
         return 0;
     if (!EqualOps(Op(1, 0), Op(3, 0)))
         return 0;
@@ -672,12 +674,8 @@ int PdMacroRecognition::RecognizeIECSR(PdInstruction& instruction, int& eno)
 
 int PdMacroRecognition::RecognizeIECRS(PdInstruction& instruction, int& eno)
 {
-    static constexpr WORD kIds[8] = {522, 529, 511, 532, 531, 527, 512, 532};
-    for (int i = 0; i < 8; ++i)
-    {
-        if (!IdAt(i, kIds[i]))
-            return 0;
-    }
+    if (!StartsWith(m_List, {522, 529, 511, 532, 531, 527, 512, 532}))
+        return 0;
     const CBaseOperand* pBit = Op(2, 0);
     if (!Same(pBit, Op(3, 0)) || !Same(pBit, Op(6, 0)) || !Same(pBit, Op(7, 0)))
         return 0;
