@@ -5,8 +5,9 @@
 #include "Sysbase/PdGlbTableMap.h"
 #include "Sysbase/PdLocTable.h"
 
+#include "FakeSigServerBase.h"
+
 #include <Ifaceset/CCompMemFile.h>
-#include <Signserver/SigZelInterfaces.h>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ struct Param
     int size;
 };
 
-class FakeSignature final : public ISigZelSignature
+class FakeSignature final : public zeltest::FakeSignatureBase
 {
 public:
     explicit FakeSignature(std::vector<Param> params) : m_Params(std::move(params)) {}
@@ -75,38 +76,6 @@ public:
         *pSize = m_Params[static_cast<size_t>(index)].size;
         return S_OK;
     }
-    HRESULT GetInstId(int* pId) override { return E_NOTIMPL; }
-    HRESULT GetInstructionType(eSIGZel_INST_TYPE* pType) override { return E_NOTIMPL; }
-    HRESULT GetEditors(int* pEditors) override { return E_NOTIMPL; }
-    HRESULT GetInstructionSets(int* pSets) override { return E_NOTIMPL; }
-    HRESULT GetInstructionCategory(int* pCategory) override { return E_NOTIMPL; }
-    HRESULT GetIECInstructionCategory(int* pCategory) override { return E_NOTIMPL; }
-    HRESULT GetExecutionStatusScheme(int* pScheme) override { return E_NOTIMPL; }
-    HRESULT GetMacroExpansionFormat(int* pFormat) override { return E_NOTIMPL; }
-    HRESULT GetTessalyMnemonic(BSTR* pMnemonic) override { return E_NOTIMPL; }
-    HRESULT GetSTLVersion(int* pId) override { return E_NOTIMPL; }
-    HRESULT GetLADVersion(int* pId) override { return E_NOTIMPL; }
-    HRESULT GetFBDVersion(int* pId) override { return E_NOTIMPL; }
-    HRESULT GetReturnsStackInfo(int* pFlag) override { return E_NOTIMPL; }
-    HRESULT GetStackUsage(int* pUsage) override { return E_NOTIMPL; }
-    HRESULT GetSetsENO(int* pFlag) override { return E_NOTIMPL; }
-    HRESULT GetIsOverloaded(int* pFlag) override { return E_NOTIMPL; }
-    HRESULT GetRunModeEdgeBit(int* pEdgeBit) override { return E_NOTIMPL; }
-    HRESULT HasPowerFlowIn(int* pFlag) override { return E_NOTIMPL; }
-    HRESULT HasPowerFlowOut(int* pFlag) override { return E_NOTIMPL; }
-    HRESULT GetGuid(GUID** ppGuid) override { return E_NOTIMPL; }
-    HRESULT GetParameter(int index, ISigZelParameter** ppParameter) override { return E_NOTIMPL; }
-    HRESULT GetParameterName(int index, BSTR* pName) override { return E_NOTIMPL; }
-    HRESULT GetParameterDefStatusType(int index, eSIGZel_LITERAL_TYPE* pType) override { return E_NOTIMPL; }
-    HRESULT GetParameterVarType(int index, eSIGZel_VAR_TYPE* pType) override { return E_NOTIMPL; }
-    HRESULT GetParamProfileInfo(int* pTopIndex, int* pPowerFlowIndex, int* pInputIndex, int* pEnoIndex, int* pOutputIndex, int* pPowerFlowCount, int* pInputCount, int* pOutputCount, int generateOnCall) override { return E_NOTIMPL; }
-    HRESULT SetGuid(REFGUID guid) override { return E_NOTIMPL; }
-    HRESULT SetEditors(int editors) override { return E_NOTIMPL; }
-    HRESULT SetExecutionStatusScheme(int scheme) override { return E_NOTIMPL; }
-    HRESULT CopyTo(ISigZelSignature* pTarget) override { return E_NOTIMPL; }
-    HRESULT DeleteAllParameters() override { return E_NOTIMPL; }
-    HRESULT AddParameter(ISigZelParameter* pParameter, int* pIndex) override { return E_NOTIMPL; }
-    HRESULT InsertParameterAt(int index, ISigZelParameter* pParameter) override { return E_NOTIMPL; }
 
 private:
     std::vector<Param> m_Params;
