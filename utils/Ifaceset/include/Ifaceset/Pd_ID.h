@@ -27,12 +27,13 @@ inline constexpr Pd_PROTECTION PD_PROT_WIZ = 0x444;
 inline constexpr Pd_PROTECTION PD_PROT_SYS = 0x888;
 inline constexpr Pd_PROTECTION PD_PROT_DEFAULT = 0x001;
 
-// A polymorphic value without a virtual destructor: ids are copied, never deleted through a
-// base pointer.
+// A polymorphic value: ids are copied as values; the destructor is virtual so that a derived
+// id held by a base pointer is destroyed whole.
 class Pd_ID
 {
 public:
     Pd_ID() = default;
+    virtual ~Pd_ID() = default;
     Pd_ID(Pd_IDType nType, WORD nOffset, Pd_PROTECTION nProtection, GUID id)
         : type(nType), offset(nOffset), protection(nProtection), guid(id)
     {

@@ -123,6 +123,4 @@ private:
     using WizardGetter = std::unique_ptr<PdWizardConfiguration> (PdProject::*)(int) const;
     static LONG WizardConfigAt(WizardGetter getter, int index,
                                std::unique_ptr<PdWizardConfiguration>& config);
-
-    BYTE m_nReserved = 0;
 };
