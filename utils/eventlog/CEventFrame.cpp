@@ -90,34 +90,34 @@ CString CEventFrame::Fill(const CString& frame, std::initializer_list<CFrameArg>
         }
         ++p;
         const CFrameArg& arg = *next++;
-        std::string spec = "%" + flags;
+        std::string pattern = "%" + flags;
         if (hasWidth)
-            spec += std::to_string(width);
+            pattern += std::to_string(width);
         if (hasPrecision)
         {
             // Appended in two steps: g++ 12 warns falsely on "." + std::string&& (-Wrestrict).
-            spec += '.';
-            spec += std::to_string(precision);
+            pattern += '.';
+            pattern += std::to_string(precision);
         }
 
         if (conversion == 's' || arg.IsText())
         {
             std::string text = arg.IsText() ? arg.GetText() : std::to_string(arg.GetNumber());
-            out += Snprintf(spec + "s", text.c_str());
+            out += Snprintf(pattern + "s", text.c_str());
         }
         else if (conversion == 'c')
         {
-            out += Snprintf(spec + "c", static_cast<int>(static_cast<unsigned char>(arg.GetNumber())));
+            out += Snprintf(pattern + "c", static_cast<int>(static_cast<unsigned char>(arg.GetNumber())));
         }
         else if (conversion == 'd' || conversion == 'i')
         {
-            out += Snprintf(spec + "lld", arg.GetNumber());
+            out += Snprintf(pattern + "lld", arg.GetNumber());
         }
         else
         {
             // Unsigned conversions show the value as the 32-bit number it is.
             auto value = static_cast<unsigned long long>(static_cast<ULONG>(arg.GetNumber()));
-            out += Snprintf(spec + "ll" + conversion, value);
+            out += Snprintf(pattern + "ll" + conversion, value);
         }
     }
     return CString(out);
