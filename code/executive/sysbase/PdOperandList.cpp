@@ -182,19 +182,28 @@ CBaseOperand* PdOperandList::MakeCopy(const CBaseOperand* pOperand)
 {
     if (pOperand == nullptr)
         return nullptr;
+    // A model operand is copied whole; a core operand by its value. The three model
+    // operand classes are final, one per operand type, so the type names the class
+    // (this runs for every operand of every instruction: no dynamic_cast here).
+    const bool bModel = PdBaseOperand::FromCore(pOperand) != nullptr;
     CBaseOperand* pCopy = nullptr;
-    if (const auto* p = dynamic_cast<const PdLiteralOperand*>(pOperand))
-        pCopy = m_Literals.Construct(*p);
-    else if (const auto* p = dynamic_cast<const PdAddressOperand*>(pOperand))
-        pCopy = m_Addresses.Construct(*p);
-    else if (const auto* p = dynamic_cast<const PdVariableOperand*>(pOperand))
-        pCopy = m_Variables.Construct(*p);
-    else if (pOperand->GetOperandType() == OPERAND_LITERAL)
-        pCopy = m_Literals.Construct(static_cast<COperand>(*pOperand));
-    else if (pOperand->GetOperandType() == OPERAND_ADDRESS)
-        pCopy = m_Addresses.Construct(static_cast<COperand>(*pOperand));
-    else if (pOperand->GetOperandType() == OPERAND_VARIABLE)
-        pCopy = m_Variables.Construct(static_cast<COperand>(*pOperand));
+    switch (pOperand->GetOperandType())
+    {
+    case OPERAND_LITERAL:
+        pCopy = bModel ? m_Literals.Construct(*static_cast<const PdLiteralOperand*>(pOperand))
+                       : m_Literals.Construct(static_cast<COperand>(*pOperand));
+        break;
+    case OPERAND_ADDRESS:
+        pCopy = bModel ? m_Addresses.Construct(*static_cast<const PdAddressOperand*>(pOperand))
+                       : m_Addresses.Construct(static_cast<COperand>(*pOperand));
+        break;
+    case OPERAND_VARIABLE:
+        pCopy = bModel ? m_Variables.Construct(*static_cast<const PdVariableOperand*>(pOperand))
+                       : m_Variables.Construct(static_cast<COperand>(*pOperand));
+        break;
+    default:
+        break;
+    }
     if (PdBaseOperand* pModel = PdBaseOperand::FromCore(pCopy))
         pModel->SetContainer(this);
     return pCopy;
@@ -202,12 +211,23 @@ CBaseOperand* PdOperandList::MakeCopy(const CBaseOperand* pOperand)
 
 void PdOperandList::FreeCopy(CBaseOperand* pOperand)
 {
-    if (auto* p = dynamic_cast<PdLiteralOperand*>(pOperand))
-        m_Literals.Delete(p);
-    else if (auto* p = dynamic_cast<PdAddressOperand*>(pOperand))
-        m_Addresses.Delete(p);
-    else if (auto* p = dynamic_cast<PdVariableOperand*>(pOperand))
-        m_Variables.Delete(p);
+    // Every operand of the list comes from its own pools (New and MakeCopy).
+    if (pOperand == nullptr || PdBaseOperand::FromCore(pOperand) == nullptr)
+        return;
+    switch (pOperand->GetOperandType())
+    {
+    case OPERAND_LITERAL:
+        m_Literals.Delete(static_cast<PdLiteralOperand*>(pOperand));
+        break;
+    case OPERAND_ADDRESS:
+        m_Addresses.Delete(static_cast<PdAddressOperand*>(pOperand));
+        break;
+    case OPERAND_VARIABLE:
+        m_Variables.Delete(static_cast<PdVariableOperand*>(pOperand));
+        break;
+    default:
+        break;
+    }
 }
 
 void PdOperandList::ReportUse(const CBaseOperand* pOperand, int bRemove)
