@@ -143,9 +143,14 @@ PdObject* PdOperandList::Clone() const
 void PdOperandList::Empty()
 {
     COperandList::Empty();
-    m_Literals.RemoveAll();
-    m_Addresses.RemoveAll();
-    m_Variables.RemoveAll();
+    // Every entry went back to its pool above; a pool still holding objects is cleared, an
+    // empty one keeps its block for the next operands.
+    if (!m_Literals.IsEmpty())
+        m_Literals.RemoveAll();
+    if (!m_Addresses.IsEmpty())
+        m_Addresses.RemoveAll();
+    if (!m_Variables.IsEmpty())
+        m_Variables.RemoveAll();
 }
 
 PdObject* PdOperandList::Factory()

@@ -116,4 +116,18 @@ TEST(CDataBlockPoolTest, LastObjectOfSingleBlockDropsIt)
     EXPECT_EQ(pool.GetBlockCount(), 1);
 }
 
+TEST(CDataBlockPoolTest, KeepLastBlockReusesTheOnlyBlock)
+{
+    CDataBlockPool<Counted> pool(8, true);
+    Counted* p = pool.Construct(1);
+    EXPECT_FALSE(pool.IsEmpty());
+    pool.Delete(p);
+    EXPECT_EQ(pool.GetBlockCount(), 1);
+    EXPECT_TRUE(pool.IsEmpty());
+    EXPECT_EQ(pool.Construct(2), p);
+    EXPECT_EQ(pool.GetBlockCount(), 1);
+    pool.RemoveAll();
+    EXPECT_EQ(pool.GetBlockCount(), 0);
+}
+
 } // namespace

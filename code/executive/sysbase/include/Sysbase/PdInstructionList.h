@@ -149,7 +149,7 @@ private:
     WORD m_nNetwork = 0;
     WORD m_nRow = 0;
     WORD m_nColumn = 0;
-    CDataBlockPool<PdInstruction> m_Pool{8};
+    CDataBlockPool<PdInstruction> m_Pool{8, true};
     LONG m_nExeBaseOffset = 0;
     // Empty slots in the core list; while there are none every slot can be read directly.
     int m_nEmptySlots = 0;

@@ -133,7 +133,8 @@ private:
     // Replaces the slot's operand by a new model operand without reporting symbol uses twice.
     void Put(WORD index, const CBaseOperand& operand);
 
-    CDataBlockPool<PdLiteralOperand> m_Literals{8};
-    CDataBlockPool<PdAddressOperand> m_Addresses{8};
-    CDataBlockPool<PdVariableOperand> m_Variables{8};
+    // The pools keep their last block: instructions are emptied and refilled all the time.
+    CDataBlockPool<PdLiteralOperand> m_Literals{8, true};
+    CDataBlockPool<PdAddressOperand> m_Addresses{8, true};
+    CDataBlockPool<PdVariableOperand> m_Variables{8, true};
 };

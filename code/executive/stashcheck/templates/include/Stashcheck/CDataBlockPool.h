@@ -15,8 +15,10 @@ class CDataBlockPool
 public:
     using Block = CDataBlock<T>;
 
-    explicit CDataBlockPool(int nBlockSize = 8)
-        : m_nBlockSize(nBlockSize > 0 ? nBlockSize : 1)
+    // With bKeepLastBlock the pool keeps its only block when that block empties, so an owner
+    // that fills and empties it again and again does not allocate a block each time.
+    explicit CDataBlockPool(int nBlockSize = 8, bool bKeepLastBlock = false)
+        : m_nBlockSize(nBlockSize > 0 ? nBlockSize : 1), m_bKeepLastBlock(bKeepLastBlock)
     {
     }
 
@@ -85,7 +87,7 @@ public:
         m_Blocks.ElementAt(i)->ReleaseSlot(p);
         const int j = (i + 1) % n;
         Block* pNext = m_Blocks.ElementAt(j);
-        if (pNext->IsEmpty())
+        if (pNext->IsEmpty() && !(m_bKeepLastBlock && n == 1))
         {
             delete pNext;
             m_Blocks.RemoveAt(j);
@@ -104,6 +106,17 @@ public:
             delete m_Blocks.ElementAt(i);
         m_Blocks.RemoveAll();
         m_nFirstFree = 0;
+    }
+
+    // 1 when no block holds an object.
+    int IsEmpty() const
+    {
+        for (int i = 0; i < m_Blocks.GetSize(); ++i)
+        {
+            if (!m_Blocks.ElementAt(i)->IsEmpty())
+                return 0;
+        }
+        return 1;
     }
 
     int GetBlockCount() const { return m_Blocks.GetSize(); }
@@ -154,5 +167,6 @@ private:
 
     CVector<Block*, Block*&> m_Blocks;
     int m_nBlockSize;
+    bool m_bKeepLastBlock;
     int m_nFirstFree = 0;
 };
