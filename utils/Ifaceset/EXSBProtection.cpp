@@ -2,6 +2,8 @@
 // forms.
 #include "Ifaceset/EXSBProtection.h"
 
+#include "Ifaceset/PasswordScramble.h"
+
 #include "EXSBPageProtocol.h"
 #include "Ifaceset/CCompMemFile.h"
 #include "Ifaceset/EXSBSettings.h"
@@ -20,21 +22,6 @@ constexpr int NAME_ID = 8514;
 constexpr WORD ID_OFFSET = 2;
 constexpr DWORD HELP_ID = 131364;
 constexpr BYTE PAGE_VERSION = 1;
-
-void ToWords(const unsigned char* p, WORD (&w)[4])
-{
-    for (int i = 0; i < 4; ++i)
-        w[i] = static_cast<WORD>(p[2 * i] | (p[2 * i + 1] << 8));
-}
-
-void FromWords(const WORD (&w)[4], unsigned char* p)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        p[2 * i] = static_cast<unsigned char>(w[i]);
-        p[2 * i + 1] = static_cast<unsigned char>(w[i] >> 8);
-    }
-}
 
 } // namespace
 
@@ -108,22 +95,12 @@ int EXSBProtection::GetFeatures()
 
 void EXSBProtection::EnCrypt(unsigned char* pField, WORD nKey)
 {
-    WORD w[4];
-    ToWords(pField, w);
-    w[0] = static_cast<WORD>(w[0] ^ nKey);
-    for (int i = 1; i < 4; ++i)
-        w[i] = static_cast<WORD>(w[i] ^ nKey ^ w[i - 1]);
-    FromWords(w, pField);
+    Pd_GLOBAL_EnCrypt(pField, nKey, 8);
 }
 
 void EXSBProtection::DeCrypt(unsigned char* pField, WORD nKey)
 {
-    WORD w[4];
-    ToWords(pField, w);
-    for (int i = 3; i >= 1; --i)
-        w[i] = static_cast<WORD>(w[i] ^ nKey ^ w[i - 1]);
-    w[0] = static_cast<WORD>(w[0] ^ nKey);
-    FromWords(w, pField);
+    Pd_GLOBAL_DeCrypt(pField, nKey, 8);
 }
 
 void EXSBProtection::SetPassword(const CString& text, int bScramble)

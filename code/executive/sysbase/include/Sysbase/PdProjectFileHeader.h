@@ -3,6 +3,7 @@
 // codes of reading and writing those files.
 #pragma once
 
+#include <Ifaceset/PasswordScramble.h>
 #include <afx/CArray.h>
 #include <afx/CFile.h>
 #include <afx/CString.h>
@@ -43,12 +44,6 @@ void PdReplaceFileWith(const CString& path, const BYTE* pData, size_t nSize);
 inline constexpr WORD DEFAULT_PROJECT_PASSWORD_KEY = 0x5A3C;
 WORD PdGetProjectPasswordKey();
 
-// Chained scramble of nLength bytes taken as 16-bit little-endian words: the first word is
-// combined with the key, every later one with the key and the scrambled word before it. An
-// odd last byte is combined with the low byte of the same mix. Both return 0; a length of 0
-// or less leaves the bytes unchanged.
-long Pd_GLOBAL_EnCrypt(BYTE* pBytes, WORD nKey, int nLength);
-long Pd_GLOBAL_DeCrypt(BYTE* pBytes, WORD nKey, int nLength);
 // Installs Pd_GLOBAL_EnCrypt as the scrambler of unit, data block and chart passwords.
 void PdInstallPasswordScrambler();
 
