@@ -39,8 +39,11 @@ public:
     int MaxBlocks() const { return this->m_nMaxBlocks; }
 
     // The table holds one entry beyond the bound; every entry past the blocks in use is free.
+    // A vector that never held a block has no table yet.
     bool FreeEntriesClean() const
     {
+        if (this->m_pBlocks == nullptr)
+            return this->m_nBlocks == 0;
         for (int b = this->m_nBlocks; b <= this->m_nMaxBlocks; ++b)
         {
             if (this->m_pBlocks[b].nStart != -1 || this->m_pBlocks[b].pBlk != nullptr)
@@ -262,6 +265,55 @@ TEST(CVectorTest, SetSizeCompactsIntoOneBlock)
     EXPECT_EQ(w.MaxBlocks(), 3);
     EXPECT_EQ(w.GrowBy(), 2);
     EXPECT_TRUE(w.FreeEntriesClean());
+}
+
+// Emptying keeps one small block's storage for the next first block; the vector refilled
+// after it must look exactly like a new one, also where the kept storage is too small.
+TEST(CVectorTest, RefillAfterEmptyingLooksLikeNew)
+{
+    struct Case
+    {
+        const char* name;
+        int nFirstIndex; // the first insertion after emptying
+        std::vector<Layout> expected;
+    };
+    const Case cases[] = {
+        {"append", 0, {{0, 1, 8}}},
+        {"inside kept storage", 5, {{0, 6, 8}}},
+        {"beyond kept storage", 20, {{0, 21, 24}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PeekVector<std::string, const std::string&> v;
+        for (int round = 0; round < 3; ++round)
+        {
+            for (int i = 0; i < 6; ++i)
+                v.Add("old " + std::to_string(i));
+            v.RemoveAll();
+            EXPECT_EQ(v.GetSize(), 0);
+            v.InsertAt(c.nFirstIndex, "new");
+            std::vector<PeekVector<std::string, const std::string&>::Layout> blocks = v.Blocks();
+            ASSERT_EQ(blocks.size(), c.expected.size());
+            for (std::size_t b = 0; b < blocks.size(); ++b)
+            {
+                EXPECT_EQ(blocks[b].nStart, c.expected[b].nStart);
+                EXPECT_EQ(blocks[b].nSize, c.expected[b].nSize);
+                EXPECT_EQ(blocks[b].nCapacity, c.expected[b].nCapacity);
+            }
+            for (int i = 0; i < c.nFirstIndex; ++i)
+                EXPECT_EQ(v.ElementAt(i), "") << i; // default elements, no stale ones
+            EXPECT_EQ(v.ElementAt(c.nFirstIndex), "new");
+            v.RemoveAll();
+        }
+    }
+    // Removing the last element one by one empties the vector the same way.
+    IntVector w = Filled(3);
+    for (int i = 2; i >= 0; --i)
+        w.RemoveAt(i);
+    w.Add(7);
+    EXPECT_EQ(w.Blocks(), (std::vector<Layout>{{0, 1, 8}}));
+    EXPECT_EQ(Contents(w), (std::vector<int>{7}));
 }
 
 TEST(CVectorTest, CopyKeepsLayoutAndIsDeep)

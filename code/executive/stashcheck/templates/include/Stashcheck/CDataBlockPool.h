@@ -85,9 +85,15 @@ public:
             return;
         const int n = m_Blocks.GetSize();
         m_Blocks.ElementAt(i)->ReleaseSlot(p);
+        if (n == 1 && m_bKeepLastBlock)
+        {
+            // The only block stays, empty or not (the search starts there, as below).
+            m_nFirstFree = 0;
+            return;
+        }
         const int j = (i + 1) % n;
         Block* pNext = m_Blocks.ElementAt(j);
-        if (pNext->IsEmpty() && !(m_bKeepLastBlock && n == 1))
+        if (pNext->IsEmpty())
         {
             delete pNext;
             m_Blocks.RemoveAt(j);

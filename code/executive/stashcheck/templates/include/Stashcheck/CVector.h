@@ -105,7 +105,7 @@ public:
     explicit CVector(int nGrowBy = 8, int nMaxBlocks = 8)
         : m_nGrowBy(std::max(nGrowBy, 1)), m_nMaxBlocks(std::max(nMaxBlocks, 1))
     {
-        m_pBlocks = NewTable(m_nMaxBlocks);
+        // The block table is made with the first block: many vectors stay empty.
     }
 
     CVector(const CVector& other)
@@ -117,6 +117,7 @@ public:
     virtual ~CVector()
     {
         RemoveAll();
+        delete m_pSpare;
         delete[] m_pBlocks;
     }
 
@@ -141,6 +142,19 @@ public:
     {
         // The argument may refer to an element of this vector, which the insertion moves.
         T copy(newElement);
+        if (nIndex == m_nSize && m_nBlocks > 0)
+        {
+            // Appending to a last block with room: nothing moves, no block changes.
+            SBlk* pLast = m_pBlocks[m_nBlocks - 1].pBlk;
+            if (pLast->m_nSize < pLast->m_nMaxSize)
+            {
+                std::memset(Raw(pLast->m_pData + pLast->m_nSize), 0, sizeof(T));
+                new (Raw(pLast->m_pData + pLast->m_nSize)) T(std::move(copy));
+                ++pLast->m_nSize;
+                ++m_nSize;
+                return 1;
+            }
+        }
         InsertSlot(FindBlock(nIndex), nIndex);
         JoinIfOverBound();
         ElementAt(nIndex) = std::move(copy);
@@ -162,12 +176,13 @@ public:
         return 1;
     }
 
-    // Destroys every element and block; the table and the bounds stay.
+    // Destroys every element and block; the table and the bounds stay. The storage of one
+    // small block is kept for the next insertion into the empty vector.
     void RemoveAll()
     {
         for (int b = 0; b < m_nBlocks; ++b)
         {
-            delete m_pBlocks[b].pBlk;
+            Retire(m_pBlocks[b].pBlk);
             m_pBlocks[b] = {-1, nullptr};
         }
         m_nBlocks = 0;
@@ -206,15 +221,19 @@ public:
             for (; pNew->m_nSize < nNewSize; ++pNew->m_nSize)
                 ConstructDefault(pNew->m_pData + pNew->m_nSize);
             m_nSize = nNewSize;
+            EnsureTable();
             m_pBlocks[0] = {0, pNew};
             m_nBlocks = 1;
         }
         if (nMaxBlocks != m_nMaxBlocks)
         {
-            SBlkInfo* pTable = NewTable(nMaxBlocks);
-            pTable[0] = m_pBlocks[0];
-            delete[] m_pBlocks;
-            m_pBlocks = pTable;
+            if (m_pBlocks != nullptr)
+            {
+                SBlkInfo* pTable = NewTable(nMaxBlocks);
+                pTable[0] = m_pBlocks[0];
+                delete[] m_pBlocks;
+                m_pBlocks = pTable;
+            }
             m_nMaxBlocks = nMaxBlocks;
         }
     }
@@ -231,7 +250,8 @@ public:
         m_nSize = 0;
         m_nMaxBlocks = other.m_nMaxBlocks;
         m_nGrowBy = other.m_nGrowBy;
-        m_pBlocks = NewTable(m_nMaxBlocks);
+        if (other.m_nBlocks > 0)
+            EnsureTable();
         for (int b = 0; b < other.m_nBlocks; ++b)
         {
             m_pBlocks[b] = {other.m_pBlocks[b].nStart, new SBlk(*other.m_pBlocks[b].pBlk)};
@@ -298,6 +318,12 @@ protected:
         }
     }
 
+    void EnsureTable()
+    {
+        if (m_pBlocks == nullptr)
+            m_pBlocks = NewTable(m_nMaxBlocks);
+    }
+
     static SBlkInfo* NewTable(int nMaxBlocks)
     {
         SBlkInfo* pTable = new SBlkInfo[static_cast<std::size_t>(nMaxBlocks) + 1];
@@ -348,7 +374,13 @@ protected:
     {
         if (m_nBlocks == 0)
         {
-            m_pBlocks[0] = {0, new SBlk(i + 1, m_nGrowBy)};
+            EnsureTable();
+            SBlk* pFirst = nullptr;
+            if (m_pSpare != nullptr && m_pSpare->m_nMaxSize > i)
+                std::swap(pFirst, m_pSpare);
+            else
+                pFirst = new SBlk(i + 1, m_nGrowBy);
+            m_pBlocks[0] = {0, pFirst};
             m_nBlocks = 1;
             b = 0;
         }
@@ -442,7 +474,7 @@ protected:
             ShiftStarts(b + 1, -1);
             return;
         }
-        delete pBlk;
+        Retire(pBlk);
         for (int k = b; k + 1 < m_nBlocks; ++k)
         {
             m_pBlocks[k] = m_pBlocks[k + 1];
@@ -450,6 +482,21 @@ protected:
         }
         --m_nBlocks;
         m_pBlocks[m_nBlocks] = {-1, nullptr};
+    }
+
+    // Disposes of a block that leaves the table: the first one of at most nGrowBy elements
+    // is kept, without elements, as the spare storage of the next first block. Vectors that
+    // are emptied and refilled all the time (an instruction's operands) thus stop allocating.
+    void Retire(SBlk* pBlk)
+    {
+        if (m_pSpare == nullptr && pBlk->m_nMaxSize <= m_nGrowBy)
+        {
+            pBlk->DestroyRange(0, pBlk->m_nSize);
+            pBlk->m_nSize = 0;
+            m_pSpare = pBlk;
+            return;
+        }
+        delete pBlk;
     }
 
     void MergeWithNext(int b)
@@ -474,4 +521,6 @@ protected:
     int m_nBlocks = 0;
     int m_nMaxBlocks;
     SBlkInfo* m_pBlocks = nullptr;
+    // Storage without elements for the next first block, or null (see Retire).
+    SBlk* m_pSpare = nullptr;
 };
