@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <strings.h>
 
@@ -13,11 +14,20 @@ namespace sigzel
 
 SigTable::SigTable(std::vector<SigInstruction> sigs) : m_sigs(std::move(sigs))
 {
+    int denseSize = 0;
     for (std::size_t i = 0; i < m_sigs.size(); ++i)
     {
         m_byId[m_sigs[i].id] = i;
         if (m_sigs[i].opcode >= 0)
             m_byOpcode[m_sigs[i].opcode] = i;
+        if (m_sigs[i].id >= 0 && m_sigs[i].id < kDenseIds)
+            denseSize = std::max(denseSize, m_sigs[i].id + 1);
+    }
+    m_denseById.assign(static_cast<std::size_t>(denseSize), -1);
+    for (const auto& [id, index] : m_byId)
+    {
+        if (id >= 0 && id < denseSize)
+            m_denseById[static_cast<std::size_t>(id)] = static_cast<int>(index);
     }
 }
 
@@ -45,6 +55,11 @@ std::string SigTable::DefaultPath()
 
 const SigInstruction* SigTable::ById(int id) const
 {
+    if (id >= 0 && id < static_cast<int>(m_denseById.size()))
+    {
+        const int index = m_denseById[static_cast<std::size_t>(id)];
+        return index < 0 ? nullptr : &m_sigs[static_cast<std::size_t>(index)];
+    }
     auto it = m_byId.find(id);
     return it == m_byId.end() ? nullptr : &m_sigs[it->second];
 }

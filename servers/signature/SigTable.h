@@ -33,6 +33,10 @@ public:
 private:
     std::vector<SigInstruction> m_sigs;
     std::map<int, std::size_t> m_byId;
+    // Index into m_sigs by id for the ids below kDenseIds (-1: none): the editors and the
+    // macro engine look signatures up by id for every instruction they touch.
+    static constexpr int kDenseIds = 0x10000;
+    std::vector<int> m_denseById;
     std::map<int, std::size_t> m_byOpcode;
 };
 
