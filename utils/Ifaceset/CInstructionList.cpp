@@ -46,14 +46,24 @@ int CInstructionList::InsertAt(int index, const CInstruction& instruction)
 {
     if (index < 0)
         return 0;
-    CInstruction* pCopy = MakeCopy(instruction);
+    return InsertNew(index, MakeCopy(instruction));
+}
+
+int CInstructionList::InsertNew(int index, CInstruction* pInstruction)
+{
+    if (index < 0)
+    {
+        FreeCopy(pInstruction);
+        return 0;
+    }
+    m_nBinarySize = 0;
     try
     {
-        return m_Items.InsertAt(index, pCopy);
+        return m_Items.InsertAt(index, pInstruction);
     }
     catch (...)
     {
-        FreeCopy(pCopy);
+        FreeCopy(pInstruction);
         throw;
     }
 }
@@ -65,6 +75,7 @@ int CInstructionList::ReplaceAt(int index, const CInstruction& instruction)
     CInstruction* pCopy = MakeCopy(instruction);
     FreeCopy(m_Items.ElementAt(index));
     m_Items.ElementAt(index) = pCopy;
+    m_nBinarySize = 0;
     return 1;
 }
 
@@ -73,6 +84,7 @@ int CInstructionList::RemoveAt(int index)
     if (index < 0 || index >= m_Items.GetSize())
         return 0;
     FreeCopy(m_Items.ElementAt(index));
+    m_nBinarySize = 0;
     return m_Items.RemoveAt(index);
 }
 

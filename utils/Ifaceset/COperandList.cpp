@@ -89,6 +89,14 @@ int COperandList::ReplaceAt(WORD index, const CBaseOperand* pOperand)
     return InsertAt(index, pOperand);
 }
 
+void COperandList::PutCopyAt(WORD index, const CBaseOperand* pOperand)
+{
+    CBaseOperand* pCopy = MakeCopy(pOperand);
+    CBaseOperand*& entry = m_Items.ElementAt(index);
+    FreeCopy(entry);
+    entry = pCopy;
+}
+
 int COperandList::RemoveAt(WORD index)
 {
     if (index >= m_Items.GetSize())

@@ -132,7 +132,8 @@ void PdBaseOperand::RetrieveModelPart(IRecordStream& stream)
 void* PdBaseOperand::QueryModelBase(const GUID& clsid) const
 {
     auto* pThis = const_cast<PdBaseOperand*>(this);
-    if (clsid == g_pdBaseOperandID)
+    // FromCore asks with the id object itself, for every operand copied: no compare then.
+    if (&clsid == &g_pdBaseOperandID || clsid == g_pdBaseOperandID)
         return pThis;
     if (clsid == g_pdObjID)
         return static_cast<PdObject*>(pThis);

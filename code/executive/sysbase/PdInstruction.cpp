@@ -50,22 +50,28 @@ PdInstruction::PdInstruction(PdObject* pContainer, bool withOperandList)
     : CInstruction(g_pISigServer, false), PdObject(pContainer)
 {
     if (withOperandList)
-        m_pOperands = new PdOperandList(static_cast<PdObject*>(this));
+        m_pOperands = NewOperandList();
 }
 
 PdInstruction::PdInstruction(const PdInstruction& other)
     : CInstruction(g_pISigServer, false), PdObject(nullptr)
 {
-    m_pOperands = new PdOperandList(static_cast<PdObject*>(this));
+    m_pOperands = NewOperandList();
     *this = other;
+}
+
+PdOperandList* PdInstruction::NewOperandList()
+{
+    PdOperandList& operands = m_OwnModelOperands.emplace(static_cast<PdObject*>(this));
+    operands.StopUseReports();
+    return &operands;
 }
 
 PdInstruction::~PdInstruction()
 {
     // The list goes while the instruction it reports to still exists.
-    COperandList* pOperands = m_pOperands;
     m_pOperands = nullptr;
-    delete pOperands;
+    m_OwnModelOperands.reset();
 }
 
 PdInstruction& PdInstruction::operator=(const PdInstruction& other)

@@ -108,8 +108,9 @@ void PdInstructionList::Empty()
     for (int i = GetSize() - 1; i >= 0; --i)
         CInstructionList::RemoveAt(i);
     CInstructionList::Empty();
-    m_Pool.RemoveAll();
-    m_nEmptySlots = 0;
+    // The pool now holds only the spare instructions; an emptied list keeps them.
+    if (m_nSpare == 0)
+        m_Pool.RemoveAll();
 }
 
 CComPtr<ISigZelServer>& PdInstructionList::GetSigServer() const
@@ -124,14 +125,7 @@ PdInstruction* PdInstructionList::InstructionAt(int index) const
 {
     if (index < 0 || index >= GetSize())
         return nullptr;
-    if (m_nEmptySlots > 0)
-    {
-        PdInstruction probe(nullptr, true);
-        if (CInstructionList::GetAt(index, probe) == 0)
-            return nullptr;
-    }
-    const CInstruction& entry = CInstructionList::operator[](index);
-    return static_cast<PdInstruction*>(const_cast<CInstruction*>(&entry));
+    return static_cast<PdInstruction*>(EntryAt(index));
 }
 
 PdInstruction& PdInstructionList::operator[](int index)
@@ -354,10 +348,7 @@ void PdInstructionList::Retrieve(IRecordStream& stream)
         for (int i = 0; i < count; ++i)
         {
             if (stream.ReadWord() == 0xFFFF)
-            {
-                ++m_nEmptySlots;
                 continue;
-            }
             scratch.Retrieve(stream);
             // Inserting behind the end leaves the skipped slots empty.
             CInstructionList::InsertAt(i, scratch);
@@ -376,14 +367,26 @@ void PdInstructionList::Retrieve(IRecordStream& stream)
     }
 }
 
+PdInstruction* PdInstructionList::TakeInstruction()
+{
+    if (m_nSpare == 0)
+        return m_Pool.Construct(this, true);
+    // A spare was emptied when it left; it starts again as a new instruction would.
+    PdInstruction* pInstruction = m_aSpare[--m_nSpare];
+    pInstruction->SetID(CInstruction::ID_NONE);
+    *pInstruction = PdINST_EXE_STATUS_DATA{};
+    pInstruction->SetContainer(this);
+    return pInstruction;
+}
+
 CInstruction* PdInstructionList::New()
 {
-    return m_Pool.Construct(this, true);
+    return TakeInstruction();
 }
 
 CInstruction* PdInstructionList::MakeCopy(const CInstruction& instruction)
 {
-    PdInstruction* pCopy = m_Pool.Construct(this, true);
+    PdInstruction* pCopy = TakeInstruction();
     try
     {
         if (const auto* pModel = dynamic_cast<const PdInstruction*>(&instruction))
@@ -394,32 +397,36 @@ CInstruction* PdInstructionList::MakeCopy(const CInstruction& instruction)
     }
     catch (...)
     {
-        m_Pool.Delete(pCopy);
+        FreeCopy(pCopy);
         throw;
     }
     return pCopy;
 }
 
+PdInstruction& PdInstructionList::AddNew(WORD id)
+{
+    PdInstruction* pInstruction = TakeInstruction();
+    pInstruction->SetID(id);
+    InsertNew(GetSize(), pInstruction);
+    return *pInstruction;
+}
+
 CInstruction* PdInstructionList::MakeCopy(const CInstruction* pInstruction)
 {
     if (pInstruction == nullptr)
-    {
-        ++m_nEmptySlots;
         return nullptr;
-    }
     return MakeCopy(*pInstruction);
 }
 
 void PdInstructionList::FreeCopy(CInstruction* pInstruction)
 {
     if (pInstruction == nullptr)
-    {
-        if (m_nEmptySlots > 0)
-            --m_nEmptySlots;
         return;
-    }
     auto* pModel = static_cast<PdInstruction*>(pInstruction);
     pModel->Empty();
     pModel->SetContainer(nullptr);
-    m_Pool.Delete(pModel);
+    if (m_nSpare < kSpareInstructions)
+        m_aSpare[m_nSpare++] = pModel;
+    else
+        m_Pool.Delete(pModel);
 }

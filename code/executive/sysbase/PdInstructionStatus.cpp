@@ -603,7 +603,7 @@ CAddressOperand PdInstruction::DecodeIndirect(DWORD pointer, OPERAND_SIZE size)
 }
 
 void PdInstruction::ConvertStatusValuesBasedOnExistingLiterals(int& format,
-                                                               std::vector<int> (&lists)[3])
+                                                               PdOperandIndexes (&lists)[3])
 {
     if (GetID() == 0)
         return;
@@ -612,10 +612,11 @@ void PdInstruction::ConvertStatusValuesBasedOnExistingLiterals(int& format,
         return;
     int parameters = 0;
     Check(signature->GetParameterCount(&parameters));
-    std::vector<int> byType[10];
     LITERAL_TYPE firstType = LITERAL_NOFORMAT;
     LITERAL_TYPE lastDefault = LITERAL_NOFORMAT;
     bool differs = false;
+    if (parameters > 0)
+        Check(signature->GetMacroExpansionFormat(&format));
     for (int i = 0; i < parameters; ++i)
     {
         eSIGZel_LITERAL_TYPE defaultType = eSIGZel_LITERAL_NO_FORMAT;
@@ -624,7 +625,6 @@ void PdInstruction::ConvertStatusValuesBasedOnExistingLiterals(int& format,
         Check(signature->GetParameterDefStatusType(i, &defaultType));
         Check(signature->GetParameterVarType(i, &varType));
         Check(signature->GetParameterDataTypes(i, &dataTypes));
-        Check(signature->GetMacroExpansionFormat(&format));
         lastDefault = static_cast<LITERAL_TYPE>(defaultType);
         if ((dataTypes & SIGZEL_DATA_POWER_FLOW) == 0)
         {
@@ -638,17 +638,13 @@ void PdInstruction::ConvertStatusValuesBasedOnExistingLiterals(int& format,
             continue;
         LITERAL_STRUCT literal;
         if (!PdMacroOperand::ResolveLiteral(&pOperand->GetCore(), literal))
-        {
-            if (defaultType >= 0 && defaultType < 10)
-                byType[defaultType].push_back(i);
             continue;
-        }
         if (firstType == LITERAL_NOFORMAT)
             firstType = literal.m_eType;
         if (defaultType == eSIGZel_LITERAL_REAL && pOperand->GetOperandPtrCnt() > 0)
         {
             CBaseOperand* pLast = pOperand->GetOperandPtr(pOperand->GetOperandPtrCnt() - 1);
-            if (auto* pValue = dynamic_cast<CLiteralOperand*>(pLast))
+            if (CLiteralOperand* pValue = CLiteralOperand::From(pLast))
                 pValue->SetType(LITERAL_REAL);
         }
         if (static_cast<int>(literal.m_eType) != static_cast<int>(defaultType))
@@ -659,15 +655,22 @@ void PdInstruction::ConvertStatusValuesBasedOnExistingLiterals(int& format,
         return;
     if (lastDefault < 0 || lastDefault >= 10)
         return;
-    for (int i : byType[lastDefault])
+    // The operands that are not constants and whose parameter shows values in the last
+    // parameter's format take the constants' format (rare: looked up again here).
+    for (int i = 0; i < parameters; ++i)
     {
+        eSIGZel_LITERAL_TYPE defaultType = eSIGZel_LITERAL_NO_FORMAT;
+        Check(signature->GetParameterDefStatusType(i, &defaultType));
         PdBaseOperand* pOperand = PdInstructionModelOperand(*this, i);
+        LITERAL_STRUCT literal;
         ADDRESS_STRUCT address;
-        if (pOperand == nullptr || pOperand->GetOperandPtrCnt() == 0 ||
+        if (static_cast<int>(defaultType) != static_cast<int>(lastDefault) || pOperand == nullptr ||
+            PdMacroOperand::ResolveLiteral(&pOperand->GetCore(), literal) ||
+            pOperand->GetOperandPtrCnt() == 0 ||
             !PdMacroOperand::ResolveAddress(&pOperand->GetCore(), address))
             continue;
-        auto* pValue = dynamic_cast<CLiteralOperand*>(
-            pOperand->GetOperandPtr(pOperand->GetOperandPtrCnt() - 1));
+        CLiteralOperand* pValue =
+            CLiteralOperand::From(pOperand->GetOperandPtr(pOperand->GetOperandPtrCnt() - 1));
         if (pValue == nullptr)
             continue;
         if (firstType == LITERAL_ASCII)
@@ -688,7 +691,12 @@ void PdInstruction::AdjustInstDisplayAttributes()
     if (GetID() == 0)
         return;
     int format = 0;
-    std::vector<int> lists[3];
+    // The index lists live on the stack (an instruction has few operands): this runs for
+    // every instruction recognised and every status update.
+    std::byte buffer[3 * 32 * sizeof(int)];
+    std::pmr::monotonic_buffer_resource arena(buffer, sizeof(buffer));
+    PdOperandIndexes lists[3] = {PdOperandIndexes(&arena), PdOperandIndexes(&arena),
+                                 PdOperandIndexes(&arena)};
     ConvertStatusValuesBasedOnExistingLiterals(format, lists);
     if (lists[2].empty())
         return;

@@ -110,21 +110,19 @@ const PdLiteralOperand& MinusOneReal()
     return operand;
 }
 
-// Appends id with the instruction's operands as they stand, built in the scratch instruction;
-// with skipNulls the unused positions are left out.
-void AppendWithOperandsOf(PdInstructionList& list, PdInstruction& scratch, WORD id,
-                          const PdInstruction& instruction, bool skipNulls)
+// Appends id with the instruction's operands as they stand; with skipNulls the unused
+// positions are left out.
+void AppendWithOperandsOf(PdInstructionList& list, WORD id, const PdInstruction& instruction,
+                          bool skipNulls)
 {
-    scratch.Empty();
-    scratch.SetID(id);
+    PdInstruction& appended = list.AddNew(id);
     for (int i = 0; i < instruction.GetNumOperands(); ++i)
     {
         const CBaseOperand* pOperand = nullptr;
         instruction.GetOperandAt(static_cast<WORD>(i), pOperand);
         if (pOperand != nullptr || !skipNulls)
-            scratch.AddOperand(pOperand);
+            appended.AddOperand(pOperand);
     }
-    list.Add(scratch);
 }
 } // namespace
 
@@ -147,7 +145,7 @@ LONG PdMacroExpansion::Run(PdInstructionList& list, PROGRAMMING_MODE mode, LANGU
 }
 
 PdMacroExpansion::PdMacroExpansion(PdInstructionList& list, WORD row, WORD column)
-    : m_List(list), m_pServer(list.GetSigServer()), m_Scratch(nullptr, true)
+    : m_List(list), m_pServer(list.GetSigServer())
 {
     m_Log.m_pList = &list;
     m_Log.m_nRow = row;
@@ -165,11 +163,9 @@ const CBaseOperand* PdMacroExpansion::Operand(const PdInstruction& instruction, 
 
 void PdMacroExpansion::Emit(WORD id, std::initializer_list<const CBaseOperand*> operands)
 {
-    m_Scratch.Empty();
-    m_Scratch.SetID(id);
+    PdInstruction& emitted = m_List.AddNew(id);
     for (const CBaseOperand* pOperand : operands)
-        m_Scratch.AddOperand(pOperand);
-    m_List.Add(m_Scratch);
+        emitted.AddOperand(pOperand);
 }
 
 void PdMacroExpansion::EmitWithEno(WORD id, std::initializer_list<const CBaseOperand*> operands,
@@ -292,7 +288,7 @@ LONG PdMacroExpansion::ExpandOneToOne(const PdInstruction& instruction, int eno)
         m_pServer->GetSTLConversionVersion(instruction.GetID(), m_List.GetInstVer(), &native);
     if (FAILED(hr))
         return hr;
-    AppendWithOperandsOf(m_List, m_Scratch, static_cast<WORD>(native), instruction, true);
+    AppendWithOperandsOf(m_List, static_cast<WORD>(native), instruction, true);
     if (eno != 0)
         m_List.Add(m_List.GetAENO());
     return 0;
@@ -313,7 +309,7 @@ LONG PdMacroExpansion::ExpandSetResetCoil(const PdInstruction& instruction)
 
 LONG PdMacroExpansion::ExpandCall(const PdInstruction& instruction, int eno)
 {
-    AppendWithOperandsOf(m_List, m_Scratch, ID_CALL, instruction, true);
+    AppendWithOperandsOf(m_List, ID_CALL, instruction, true);
     if (eno != 0)
         return m_Log.LogAtElement(SC_MACRO_ENO_NOT_SUPPORTED);
     return 0;
@@ -424,7 +420,7 @@ void PdMacroExpansion::MacroExpIECCTU_CTD(const PdInstruction& instruction)
     const INSTRUCTION_VERSION version = m_List.GetInstVer();
     if (version == 0 || version == 1)
     {
-        AppendWithOperandsOf(m_List, m_Scratch, up ? ID_CTU_IEC : ID_CTD_IEC, instruction, false);
+        AppendWithOperandsOf(m_List, up ? ID_CTU_IEC : ID_CTD_IEC, instruction, false);
         return;
     }
     const CBaseOperand* pCounter = Operand(instruction, 0);
@@ -453,7 +449,7 @@ void PdMacroExpansion::MacroExpIECCTUD(const PdInstruction& instruction)
     const INSTRUCTION_VERSION version = m_List.GetInstVer();
     if (version == 0 || version == 1)
     {
-        AppendWithOperandsOf(m_List, m_Scratch, ID_CTUD_IEC, instruction, false);
+        AppendWithOperandsOf(m_List, ID_CTUD_IEC, instruction, false);
         return;
     }
     const CBaseOperand* pCounter = Operand(instruction, 0);

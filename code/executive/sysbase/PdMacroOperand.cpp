@@ -16,9 +16,10 @@ constexpr DWORD kNoOverlapAreas = AREA_AI | AREA_AQ | AREA_T | AREA_C | AREA_HC;
 
 const PdSymbol* ValidSymbol(const CBaseOperand* pOperand)
 {
-    const auto* pVariable = dynamic_cast<const PdVariableOperand*>(pOperand);
-    if (pVariable == nullptr)
+    if (pOperand == nullptr || pOperand->GetOperandType() != OPERAND_VARIABLE)
         return nullptr;
+    // Variable operands are of one (final) class.
+    const auto* pVariable = static_cast<const PdVariableOperand*>(pOperand);
     const PdSymbol* pSymbol = pVariable->GetSymbol();
     if (pSymbol == nullptr || pSymbol->IsValid() == 0)
         return nullptr;
@@ -58,7 +59,7 @@ bool PdMacroOperand::ResolveAddress(const CBaseOperand* pOperand, ADDRESS_STRUCT
 {
     if (pOperand == nullptr)
         return false;
-    if (const auto* pAddress = dynamic_cast<const CAddressOperand*>(pOperand))
+    if (const auto* pAddress = CAddressOperand::From(pOperand))
     {
         address = pAddress->GetAddress();
         return true;
@@ -75,7 +76,7 @@ bool PdMacroOperand::ResolveLiteral(const CBaseOperand* pOperand, LITERAL_STRUCT
 {
     if (pOperand == nullptr)
         return false;
-    if (const auto* pLiteral = dynamic_cast<const CLiteralOperand*>(pOperand))
+    if (const auto* pLiteral = CLiteralOperand::From(pOperand))
     {
         literal = pLiteral->GetLiteral();
         return true;

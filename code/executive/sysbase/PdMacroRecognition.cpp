@@ -148,9 +148,13 @@ const CBaseOperand* PdMacroRecognition::Op(int index, int operand) const
 void PdMacroRecognition::Place(PdInstruction& instruction, int position,
                                const CBaseOperand* pOperand)
 {
-    while (instruction.GetNumOperands() <= position)
+    // Operands are mostly placed in order: appended, not added empty and then replaced.
+    while (instruction.GetNumOperands() < position)
         instruction.AddOperand(nullptr);
-    instruction.ReplaceOperandAt(static_cast<WORD>(position), pOperand);
+    if (instruction.GetNumOperands() == position)
+        instruction.AddOperand(pOperand);
+    else
+        instruction.ReplaceOperandAt(static_cast<WORD>(position), pOperand);
 }
 
 void PdMacroRecognition::PlaceFbdFrame(PdInstruction& instruction, int enoPosition,
@@ -212,8 +216,8 @@ int PdMacroRecognition::CheckOperandTypes(WORD id, int parameter, CBaseOperand* 
     eSIGZel_LITERAL_TYPE format{};
     if (FAILED(signature->GetParameterDefStatusType(parameter, &format)))
         return 1;
-    auto* pLiteral = dynamic_cast<CLiteralOperand*>(pX);
-    if (pLiteral == nullptr || dynamic_cast<const CAddressOperand*>(pY) == nullptr)
+    CLiteralOperand* pLiteral = CLiteralOperand::From(pX);
+    if (pLiteral == nullptr || CAddressOperand::From(pY) == nullptr)
         return 0;
     // Show the constant the way the parameter shows its values.
     LITERAL_STRUCT literal = pLiteral->GetLiteral();
@@ -943,7 +947,7 @@ int PdMacroRecognition::RecognizeSub(PdInstruction& instruction, int eno, int lo
     if (first == 712)
     {
         LITERAL_STRUCT literal;
-        if (dynamic_cast<const CLiteralOperand*>(Op(at[0], 0)) == nullptr ||
+        if (CLiteralOperand::From(Op(at[0], 0)) == nullptr ||
             !PdMacroOperand::ResolveLiteral(Op(at[0], 0), literal) ||
             literal.m_Data.m_ulValue != std::bit_cast<std::uint32_t>(-1.0f))
             return 0;

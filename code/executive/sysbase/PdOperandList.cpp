@@ -143,14 +143,14 @@ PdObject* PdOperandList::Clone() const
 void PdOperandList::Empty()
 {
     COperandList::Empty();
-    // Every entry went back to its pool above; a pool still holding objects is cleared, an
-    // empty one keeps its block for the next operands.
-    if (!m_Literals.IsEmpty())
-        m_Literals.RemoveAll();
-    if (!m_Addresses.IsEmpty())
-        m_Addresses.RemoveAll();
-    if (!m_Variables.IsEmpty())
-        m_Variables.RemoveAll();
+    // Every entry went back to its pool above, and the pools keep their blocks for the next
+    // operands; operands made and never entered (none are) would be cleared here.
+    if (m_nLive == 0)
+        return;
+    m_Literals.RemoveAll();
+    m_Addresses.RemoveAll();
+    m_Variables.RemoveAll();
+    m_nLive = 0;
 }
 
 PdObject* PdOperandList::Factory()
@@ -173,11 +173,11 @@ CBaseOperand* PdOperandList::New(OPERAND_TYPE type)
     switch (type)
     {
     case OPERAND_LITERAL:
-        return m_Literals.Construct(this);
+        return Adopt(m_Literals.Construct(this));
     case OPERAND_ADDRESS:
-        return m_Addresses.Construct(this);
+        return Adopt(m_Addresses.Construct(this));
     case OPERAND_VARIABLE:
-        return m_Variables.Construct(this);
+        return Adopt(m_Variables.Construct(this));
     default:
         return nullptr;
     }
@@ -191,34 +191,29 @@ CBaseOperand* PdOperandList::MakeCopy(const CBaseOperand* pOperand)
     // operand classes are final, one per operand type, so the type names the class
     // (this runs for every operand of every instruction: no dynamic_cast here).
     const bool bModel = PdBaseOperand::FromCore(pOperand) != nullptr;
-    CBaseOperand* pCopy = nullptr;
     switch (pOperand->GetOperandType())
     {
     case OPERAND_LITERAL:
-        pCopy = bModel ? m_Literals.Construct(*static_cast<const PdLiteralOperand*>(pOperand))
-                       : m_Literals.Construct(static_cast<COperand>(*pOperand));
-        break;
+        return Adopt(bModel ? m_Literals.Construct(*static_cast<const PdLiteralOperand*>(pOperand))
+                            : m_Literals.Construct(static_cast<COperand>(*pOperand)));
     case OPERAND_ADDRESS:
-        pCopy = bModel ? m_Addresses.Construct(*static_cast<const PdAddressOperand*>(pOperand))
-                       : m_Addresses.Construct(static_cast<COperand>(*pOperand));
-        break;
+        return Adopt(bModel ? m_Addresses.Construct(*static_cast<const PdAddressOperand*>(pOperand))
+                            : m_Addresses.Construct(static_cast<COperand>(*pOperand)));
     case OPERAND_VARIABLE:
-        pCopy = bModel ? m_Variables.Construct(*static_cast<const PdVariableOperand*>(pOperand))
-                       : m_Variables.Construct(static_cast<COperand>(*pOperand));
-        break;
+        return Adopt(bModel ? m_Variables.Construct(*static_cast<const PdVariableOperand*>(pOperand))
+                            : m_Variables.Construct(static_cast<COperand>(*pOperand)));
     default:
-        break;
+        return nullptr;
     }
-    if (PdBaseOperand* pModel = PdBaseOperand::FromCore(pCopy))
-        pModel->SetContainer(this);
-    return pCopy;
 }
 
 void PdOperandList::FreeCopy(CBaseOperand* pOperand)
 {
-    // Every operand of the list comes from its own pools (New and MakeCopy).
-    if (pOperand == nullptr || PdBaseOperand::FromCore(pOperand) == nullptr)
+    // Every operand of the list is a model operand from its own pools (New and MakeCopy),
+    // and each model operand class stands for one operand type.
+    if (pOperand == nullptr)
         return;
+    --m_nLive;
     switch (pOperand->GetOperandType())
     {
     case OPERAND_LITERAL:
@@ -235,8 +230,11 @@ void PdOperandList::FreeCopy(CBaseOperand* pOperand)
     }
 }
 
-void PdOperandList::ReportUse(const CBaseOperand* pOperand, int bRemove)
+void PdOperandList::ReportUse(WORD index, int bRemove)
 {
+    if (!m_bReportUses)
+        return;
+    const CBaseOperand* pOperand = GetAt(index);
     if (pOperand == nullptr)
         return;
     void* pSink = QueryContainer(g_pdSymUseSinkID);
@@ -248,7 +246,7 @@ int PdOperandList::InsertAt(WORD index, const CBaseOperand* pOperand)
 {
     const int result = COperandList::InsertAt(index, pOperand);
     if (result != 0 || index == 0)
-        ReportUse(GetAt(index), 0);
+        ReportUse(index, 0);
     return result;
 }
 
@@ -256,7 +254,7 @@ int PdOperandList::RemoveAt(WORD index)
 {
     if (index >= GetSize())
         return 0;
-    ReportUse(GetAt(index), 1);
+    ReportUse(index, 1);
     return COperandList::RemoveAt(index);
 }
 
@@ -264,9 +262,8 @@ int PdOperandList::ReplaceAt(WORD index, const CBaseOperand* pOperand)
 {
     if (index >= GetSize())
         return 0;
-    ReportUse(GetAt(index), 1);
-    COperandList::RemoveAt(index);
-    COperandList::InsertAt(index, pOperand);
+    ReportUse(index, 1);
+    PutCopyAt(index, pOperand);
     CBaseOperand* pNew = GetAt(index);
     if (pNew != nullptr && pNew->GetOperandType() == OPERAND_ADDRESS)
     {
@@ -279,17 +276,11 @@ int PdOperandList::ReplaceAt(WORD index, const CBaseOperand* pOperand)
             PdOperandList single;
             single.Add(pNew);
             if (single.SwitchToSymbol(globalsOnly, 0) != 0)
-                Put(index, *single.GetAt(0));
+                PutCopyAt(index, single.GetAt(0));
         }
     }
-    ReportUse(GetAt(index), 0);
+    ReportUse(index, 0);
     return 1;
-}
-
-void PdOperandList::Put(WORD index, const CBaseOperand& operand)
-{
-    COperandList::RemoveAt(index);
-    COperandList::InsertAt(index, &operand);
 }
 
 void PdOperandList::Store(IRecordStream& stream) const
@@ -346,7 +337,7 @@ int PdOperandList::SwitchToSymbol(const PdSymbolContext& context, int mode)
         symbol.SetLineOffset(pAddress->GetLineOffset());
         if (mode != 0)
             symbol.AddOperandPtr(*pAddress);
-        Put(index, symbol);
+        PutCopyAt(index, &symbol);
         ++switched;
     }
     return switched;
@@ -369,7 +360,7 @@ int PdOperandList::SwitchToValue(const PdSymbolContext& context, int mode)
                 address.m_eMode = pVariable->GetAddressingMode();
             PdAddressOperand value(address);
             value.SetLineOffset(pVariable->GetLineOffset());
-            Put(index, value);
+            PutCopyAt(index, &value);
             ++switched;
             continue;
         }
@@ -377,7 +368,7 @@ int PdOperandList::SwitchToValue(const PdSymbolContext& context, int mode)
         {
             PdLiteralOperand value(pSymbol->GetLiteral());
             value.SetLineOffset(pVariable->GetLineOffset());
-            Put(index, value);
+            PutCopyAt(index, &value);
             ++switched;
             continue;
         }
@@ -388,7 +379,7 @@ int PdOperandList::SwitchToValue(const PdSymbolContext& context, int mode)
         std::unique_ptr<CBaseOperand> pValue(pAttached->Copy());
         if (PdBaseOperand* pModel = PdBaseOperand::FromCore(pValue.get()))
             pModel->SetLineOffset(pVariable->GetLineOffset());
-        Put(index, *pValue);
+        PutCopyAt(index, pValue.get());
         ++switched;
     }
     return switched;
@@ -529,7 +520,7 @@ STATUSCODE PdOperandList::FixLitPouOps(ISigZelSignature* pSignature)
         PdAddressOperand address(PdUnitAddress(unit));
         address.SetFlags(pLiteral->GetFlags() & (DF_ILLEGAL_SYNTAX | DF_INITIAL));
         address.SetLineOffset(pLiteral->GetLineOffset());
-        Put(index, address);
+        PutCopyAt(index, &address);
     }
     return 0;
 }

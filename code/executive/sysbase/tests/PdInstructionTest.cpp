@@ -170,6 +170,52 @@ TEST(PdInstructionListTest, StoreKeepsEmptySlots)
     EXPECT_EQ(twice.Compare(read), -1);
 }
 
+// Instructions that leave the list are kept for the next ones: whatever the list takes in next
+// must not carry anything over from them (id, operands, status, container).
+TEST(PdInstructionListTest, ReusedInstructionsStartClean)
+{
+    PdInstructionList list;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (WORD id = 510; id < 530; ++id)
+        {
+            PdInstruction used = Instruction(id, id);
+            used.AddOperand(nullptr);
+            used.SetENO(1);
+            used.SetStk2(1);
+            list.Add(used);
+        }
+        while (list.GetSize() > 0)
+            list.RemoveAt(0);
+
+        // A core instruction has no status: the copy's status is all zero.
+        CComPtr<ISigZelServer> none;
+        CInstruction core(none);
+        core.SetID(700);
+        const CAddressOperand operand = Address(AREA_M, OPSIZE_BYTE, 3);
+        core.AddOperand(&operand);
+        list.Add(core);
+        PdInstruction& added = list.AddNew(701);
+        ASSERT_EQ(list.GetSize(), 2);
+        EXPECT_EQ(&list[1], &added);
+        EXPECT_EQ(list[0].GetID(), 700);
+        EXPECT_EQ(list[0].GetNumOperands(), 1);
+        EXPECT_EQ(added.GetID(), 701);
+        EXPECT_EQ(added.GetNumOperands(), 0);
+        for (const PdInstruction* p : {&list[0], &added})
+        {
+            EXPECT_EQ(p->GetENO(), 0);
+            EXPECT_EQ(p->GetStk2(), 0);
+            EXPECT_EQ(p->GetContainer(), &list);
+        }
+        const CBaseOperand* pCopied = nullptr;
+        list[0].GetOperandAt(0, pCopied);
+        ASSERT_NE(pCopied, nullptr);
+        EXPECT_TRUE(*pCopied == operand);
+        list.Empty();
+    }
+}
+
 TEST(PdInstructionListTest, Compare)
 {
     PdInstructionList a;

@@ -28,7 +28,19 @@ public:
     bool operator==(const CBaseOperand& other) const override;
     bool operator!=(const CBaseOperand& other) const override;
     ADDRESSING_MODE GetAddressingMode() const override { return m_Address.m_eMode; }
-    OPERAND_TYPE GetOperandType() const override { return OPERAND_ADDRESS; }
+    // Final: every operand of this kind is of this class, so From needs no type query.
+    OPERAND_TYPE GetOperandType() const final { return OPERAND_ADDRESS; }
+    // The operand as a address operand, or null for null and operands of other kinds.
+    static const CAddressOperand* From(const CBaseOperand* pOperand)
+    {
+        return pOperand != nullptr && pOperand->GetOperandType() == OPERAND_ADDRESS
+                   ? static_cast<const CAddressOperand*>(pOperand)
+                   : nullptr;
+    }
+    static CAddressOperand* From(CBaseOperand* pOperand)
+    {
+        return const_cast<CAddressOperand*>(From(static_cast<const CBaseOperand*>(pOperand)));
+    }
     operator COperand() const override;
     void SetOperandUnion(const COperand& operand) override;
     void Dump(CFile& file) const override;

@@ -66,6 +66,11 @@ protected:
     virtual CInstruction* MakeCopy(const CInstruction* pInstruction);
     virtual void FreeCopy(CInstruction* pInstruction);
     virtual CInstructionList* Copy(const CInstructionList& source);
+    // Stores at the index an instruction that New made, which the list takes over (it is
+    // freed when the insertion fails); 0 for a negative index.
+    int InsertNew(int index, CInstruction* pInstruction);
+    // The entry at an index below the size, null for an empty slot.
+    CInstruction* EntryAt(int index) const { return m_Items.ElementAt(index); }
 
 private:
     CVector<CInstruction*, CInstruction*> m_Items{8, 8};

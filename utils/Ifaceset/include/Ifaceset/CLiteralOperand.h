@@ -29,7 +29,19 @@ public:
     void* QueryBase(REFGUID clsid) override;
     bool operator==(const CBaseOperand& other) const override;
     bool operator!=(const CBaseOperand& other) const override;
-    OPERAND_TYPE GetOperandType() const override { return OPERAND_LITERAL; }
+    // Final: every operand of this kind is of this class, so From needs no type query.
+    OPERAND_TYPE GetOperandType() const final { return OPERAND_LITERAL; }
+    // The operand as a literal operand, or null for null and operands of other kinds.
+    static const CLiteralOperand* From(const CBaseOperand* pOperand)
+    {
+        return pOperand != nullptr && pOperand->GetOperandType() == OPERAND_LITERAL
+                   ? static_cast<const CLiteralOperand*>(pOperand)
+                   : nullptr;
+    }
+    static CLiteralOperand* From(CBaseOperand* pOperand)
+    {
+        return const_cast<CLiteralOperand*>(From(static_cast<const CBaseOperand*>(pOperand)));
+    }
     operator COperand() const override;
     void SetOperandUnion(const COperand& operand) override;
     void Dump(CFile& file) const override;

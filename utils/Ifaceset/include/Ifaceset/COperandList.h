@@ -50,6 +50,10 @@ protected:
     // Destroys an operand that New or MakeCopy made; null is ignored.
     virtual void FreeCopy(CBaseOperand* pOperand);
     void Retrieve(IRecordStream& stream, bool withoutVersion);
+    // Replaces the entry at an index below the size by a copy of the operand, in place and
+    // without the insert and remove of a derived class; the old entry is freed. Nothing
+    // changes when the copy cannot be made.
+    void PutCopyAt(WORD index, const CBaseOperand* pOperand);
 
 private:
     void CopyFrom(const COperandList& other);

@@ -8,6 +8,8 @@
 #include <Sysbase/PdEosStatBase.h>
 #include <Sysbase/PdOperandList.h>
 
+#include <memory_resource>
+#include <optional>
 #include <vector>
 
 class CCompMemFile;
@@ -18,6 +20,9 @@ class PdLiteralOperand;
 struct ISigZelParameter;
 
 extern const GUID g_pdInstructionID;
+
+// Operand indexes of an instruction; callers usually give them a buffer on the stack.
+using PdOperandIndexes = std::pmr::vector<int>;
 
 // The execution status of one compiled instruction as program status reads it: seventeen
 // words, each 0 or 1.
@@ -200,7 +205,7 @@ public:
     static CAddressOperand DecodeIndirect(DWORD pointer, OPERAND_SIZE size);
     // Shows the values in the format of the instruction's literals; gives the macro expansion
     // format and the operand indexes of inputs (list 0) and outputs (list 2).
-    void ConvertStatusValuesBasedOnExistingLiterals(int& format, std::vector<int> (&lists)[3]);
+    void ConvertStatusValuesBasedOnExistingLiterals(int& format, PdOperandIndexes (&lists)[3]);
     // Drops the status value of an input that is the same memory as the output.
     void AdjustInstDisplayAttributes();
 
@@ -231,10 +236,15 @@ public:
     static int CompareLT(float a, float b) { return a < b ? 1 : 0; }
 
 private:
+    // The instruction's own operand list (see PdOperandList::StopUseReports).
+    PdOperandList* NewOperandList();
     static LONG Bit(const BYTE* pStatus, int byte, int bit)
     {
         return pStatus != nullptr && (pStatus[byte] & (1u << bit)) != 0 ? 1 : 0;
     }
 
     PdINST_EXE_STATUS_DATA m_Status;
+    // The operand list, held in the instruction itself: one allocation less for each of the
+    // many instructions of a program, and the operands are a step closer.
+    std::optional<PdOperandList> m_OwnModelOperands;
 };

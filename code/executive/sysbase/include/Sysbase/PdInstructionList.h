@@ -100,6 +100,9 @@ public:
     PdInstErrorRecord GetError(int index) const;
     const CWordArray& GetErrorCodes() const { return m_aErrorCodes; }
     const PdInstruction& GetAENO() const { return m_AENO; }
+    // Appends a new instruction of the id without operands and gives it to the caller to
+    // fill: the macro engine builds its instructions in place instead of copying them in.
+    PdInstruction& AddNew(WORD id);
 
     // Version 0, then the core record.
     void Store(IRecordStream& stream) const override;
@@ -138,6 +141,8 @@ protected:
 private:
     // The instruction in the slot, or null for an index outside the list or an empty slot.
     PdInstruction* InstructionAt(int index) const;
+    // An empty instruction of the list: a spare one, else a new one from the pool.
+    PdInstruction* TakeInstruction();
 
     CVector<PdInstErrorRecord, const PdInstErrorRecord&> m_aErrors{8, 8};
     PdInstruction m_AENO;
@@ -150,7 +155,11 @@ private:
     WORD m_nRow = 0;
     WORD m_nColumn = 0;
     CDataBlockPool<PdInstruction> m_Pool{8, true};
+    // Instructions that left the list, emptied, kept for the next ones (at most this many):
+    // expansion and recognition fill and drain the list all the time, and a new instruction
+    // costs its operand list and that list's operand pools.
+    static constexpr int kSpareInstructions = 16;
+    PdInstruction* m_aSpare[kSpareInstructions] = {};
+    int m_nSpare = 0;
     LONG m_nExeBaseOffset = 0;
-    // Empty slots in the core list; while there are none every slot can be read directly.
-    int m_nEmptySlots = 0;
 };

@@ -57,7 +57,7 @@ private:
 
     // The STL version of an id through the server; a failure is logged without position.
     bool StlVersion(WORD id, WORD& native);
-    // Appends id(operands...) built in the scratch instruction; nulls are kept as they are.
+    // Appends id(operands...), built in place in the list; nulls are kept as they are.
     void Emit(WORD id, std::initializer_list<const CBaseOperand*> operands);
     void EmitWithEno(WORD id, std::initializer_list<const CBaseOperand*> operands, int eno);
     static const CBaseOperand* Operand(const PdInstruction& instruction, int index);
@@ -65,5 +65,4 @@ private:
     PdInstructionList& m_List;
     ISigZelServer* m_pServer;
     PdMacroLogTarget m_Log;
-    PdInstruction m_Scratch;
 };

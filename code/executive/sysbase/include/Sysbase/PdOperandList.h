@@ -68,6 +68,9 @@ public:
     // Inside a network, InsertAt reports the new operand to the network's symbol-use list and
     // RemoveAt the operand that leaves; ReplaceAt does both, and switches a new address
     // operand to its global symbol when the list lies in a unit with symbol tables.
+    // The operands of an instruction report no symbol uses (compiled code keeps none): the
+    // instruction stops the reports of its own list, which then skips the look-up.
+    void StopUseReports() { m_bReportUses = false; }
     int InsertAt(WORD index, const CBaseOperand* pOperand) override;
     int RemoveAt(WORD index) override;
     int ReplaceAt(WORD index, const CBaseOperand* pOperand) override;
@@ -129,12 +132,24 @@ protected:
     void FreeCopy(CBaseOperand* pOperand) override;
 
 private:
-    void ReportUse(const CBaseOperand* pOperand, int bRemove);
-    // Replaces the slot's operand by a new model operand without reporting symbol uses twice.
-    void Put(WORD index, const CBaseOperand& operand);
+    // Reports the operand at the index (if any) to the symbol-use sink around the list.
+    void ReportUse(WORD index, int bRemove);
+    // A new model operand of the list: its container becomes the list, and it is counted.
+    template <class T>
+    T* Adopt(T* pOperand)
+    {
+        pOperand->SetContainer(this);
+        ++m_nLive;
+        return pOperand;
+    }
 
+    bool m_bReportUses = true;
+    // Operands made from the pools and not yet freed.
+    int m_nLive = 0;
     // The pools keep their last block: instructions are emptied and refilled all the time.
-    CDataBlockPool<PdLiteralOperand> m_Literals{8, true};
-    CDataBlockPool<PdAddressOperand> m_Addresses{8, true};
-    CDataBlockPool<PdVariableOperand> m_Variables{8, true};
+    // Their blocks are small: an instruction has a few operands, seldom more than two
+    // constants, and a program holds tens of thousands of instructions.
+    CDataBlockPool<PdLiteralOperand> m_Literals{2, true};
+    CDataBlockPool<PdAddressOperand> m_Addresses{4, true};
+    CDataBlockPool<PdVariableOperand> m_Variables{4, true};
 };
