@@ -700,6 +700,21 @@ int PdMacroRecognition::RecognizeIECRS(PdInstruction& instruction, int& eno)
     return 1;
 }
 
+bool PdMacroRecognition::TakeOperationAt(int k, int eno, PdInstruction& instruction) const
+{
+    int next = k;
+    if (next < Last())
+        ++next;
+    if (AENOForParallelandSerialCombination(next, eno, 0) != 0)
+        return false;
+    WORD id = 0;
+    int subId = 0;
+    if (GetTargetId(m_List[k], id, subId) != 0)
+        return false;
+    instruction.SetID(id);
+    return true;
+}
+
 int PdMacroRecognition::RecognizeIn1_In2_Out(PdInstruction& instruction, int eno, int k)
 {
     const CBaseOperand* pIn1 = Op(0, 0);
@@ -720,16 +735,8 @@ int PdMacroRecognition::RecognizeIn1_In2_Out(PdInstruction& instruction, int eno
     if (CheckOperandTypes(operation, 1, in1.get(), pO) != 0 ||
         CheckOperandTypes(operation, 1, in2.get(), pO) != 0)
         return 0;
-    int next = k;
-    if (next < Last())
-        ++next;
-    if (AENOForParallelandSerialCombination(next, eno, 0) != 0)
+    if (!TakeOperationAt(k, eno, instruction))
         return 0;
-    WORD id = 0;
-    int subId = 0;
-    if (GetTargetId(m_List[k], id, subId) != 0)
-        return 0;
-    instruction.SetID(id);
     Place(instruction, 1, in1.get());
     Place(instruction, 2, in2.get());
     Place(instruction, 4, pO);
@@ -758,16 +765,8 @@ int PdMacroRecognition::RecognizeIn_Out(PdInstruction& instruction, int eno, int
     std::unique_ptr<CBaseOperand> in = CopyOf(pIn);
     if (CheckOperandTypes(m_List[k].GetID(), 0, in.get(), pX) != 0)
         return 0;
-    int next = k;
-    if (next < Last())
-        ++next;
-    if (AENOForParallelandSerialCombination(next, eno, 0) != 0)
+    if (!TakeOperationAt(k, eno, instruction))
         return 0;
-    WORD id = 0;
-    int subId = 0;
-    if (GetTargetId(m_List[k], id, subId) != 0)
-        return 0;
-    instruction.SetID(id);
     Place(instruction, 1, in.get());
     Place(instruction, 3, pX);
     PlaceFbdFrame(instruction, 2, eno);
@@ -786,16 +785,8 @@ int PdMacroRecognition::RecognizeIn1_N_Out(PdInstruction& instruction, int eno, 
     std::unique_ptr<CBaseOperand> in = CopyOf(pIn);
     if (CheckOperandTypes(m_List[k].GetID(), 0, in.get(), pX) != 0)
         return 0;
-    int next = k;
-    if (next < Last())
-        ++next;
-    if (AENOForParallelandSerialCombination(next, eno, 0) != 0)
+    if (!TakeOperationAt(k, eno, instruction))
         return 0;
-    WORD id = 0;
-    int subId = 0;
-    if (GetTargetId(m_List[k], id, subId) != 0)
-        return 0;
-    instruction.SetID(id);
     Place(instruction, 1, in.get());
     Place(instruction, 2, pN);
     Place(instruction, 4, pX);
@@ -836,16 +827,8 @@ int PdMacroRecognition::Recognize_Mul_Div(PdInstruction& instruction, int eno, i
         if (!lowWord || (divide && PdMacroOperand::EqualAddress(pIn2, pT, 0, 0)))
             return 0;
     }
-    int next = k;
-    if (next < Last())
-        ++next;
-    if (AENOForParallelandSerialCombination(next, eno, 0) != 0)
+    if (!TakeOperationAt(k, eno, instruction))
         return 0;
-    WORD id = 0;
-    int subId = 0;
-    if (GetTargetId(m_List[k], id, subId) != 0)
-        return 0;
-    instruction.SetID(id);
     Place(instruction, 1, pIn1);
     Place(instruction, 2, pIn2);
     Place(instruction, 4, pO);

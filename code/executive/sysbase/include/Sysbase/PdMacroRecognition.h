@@ -60,6 +60,10 @@ private:
     int ProcessENO(PdInstruction& instruction, int count);
     int IsAENO(int index) const;
     int AENOForParallelandSerialCombination(int& index, int eno, int serial) const;
+    // The common end of the one-operation recognisers: the AENO pattern after the operation
+    // at k agrees with the ENO flag and the operation has an editor instruction, whose id
+    // the instruction takes; false when either check fails.
+    bool TakeOperationAt(int k, int eno, PdInstruction& instruction) const;
     int CheckIECOverloaded(int k, int j) const;
     static int VarTypesMatch(const CBaseOperand* pA, const CBaseOperand* pB);
     int CheckOperandTypes(WORD id, int parameter, CBaseOperand* pX, const CBaseOperand* pY) const;
