@@ -176,6 +176,61 @@ TEST_F(PdMacroTest, ExpansionThenRecognitionGivesBackTheInstruction)
     }
 }
 
+// The compilers keep one list and one target instruction for a whole program: instructions
+// and operands that left them are used again, and nothing of an earlier instruction may show.
+TEST_F(PdMacroTest, OneListServesAWholeProgram)
+{
+    PdInstructionList list;
+    PdInstruction recognised(nullptr, true);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (const RoundTrip& c : Cases())
+        {
+            SCOPED_TRACE(c.name);
+            CWordArray errors;
+            const PdInstruction source = Make(c.id, c.operands);
+            ASSERT_EQ(Expand(list, source, c, errors), 0);
+            EXPECT_EQ(Ids(list), c.natives);
+            recognised.Empty();
+            recognised.SetID(CInstruction::ID_NONE);
+            int eno = -1;
+            INSTRUCTION_VERSION version = -1;
+            Pd_ID pou;
+            ASSERT_EQ(list.MacroRecognition(pou, c.mode, c.language, recognised, eno, version), 0);
+            ASSERT_EQ(list.GetSize(), 0);
+            EXPECT_EQ(recognised.GetID(), c.recognisedId != 0 ? c.recognisedId : c.id);
+            for (int i = 0; i < source.GetNumOperands(); ++i)
+            {
+                const CBaseOperand* pExpected = nullptr;
+                const CBaseOperand* pActual = nullptr;
+                source.GetOperandAt(static_cast<WORD>(i), pExpected);
+                recognised.GetOperandAt(static_cast<WORD>(i), pActual);
+                if (pExpected == nullptr && pActual != nullptr && (pActual->GetFlags() & 0x4) != 0)
+                    continue;
+                EXPECT_EQ(PdMacroOperand::EqualOperands(pExpected, pActual), 1) << "operand " << i;
+            }
+        }
+    }
+}
+
+// The list's size in bytes is kept between edits: every insertion and removal renews it.
+TEST_F(PdMacroTest, BinarySizeFollowsTheListsEdits)
+{
+    PdInstructionList list;
+    CWordArray errors;
+    const RoundTrip add = Cases()[0]; // two native instructions
+    ASSERT_EQ(Expand(list, Make(add.id, add.operands), add, errors), 0);
+    const int two = list.GetBinarySize();
+    ASSERT_GT(two, 0);
+    ASSERT_EQ(Expand(list, Make(add.id, add.operands), add, errors), 0);
+    EXPECT_EQ(list.GetBinarySize(), 2 * two);
+    list.RemoveAt(0);
+    list.RemoveAt(0);
+    EXPECT_EQ(list.GetBinarySize(), two);
+    list.Empty();
+    EXPECT_EQ(list.GetBinarySize(), 0);
+}
+
 TEST_F(PdMacroTest, TimerSequenceInTessalyModeIsRecognisedInstructionByInstruction)
 {
     PdInstructionList list;
