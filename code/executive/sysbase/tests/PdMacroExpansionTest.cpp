@@ -78,7 +78,7 @@ struct RoundTrip
 
 class PdMacroTest : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         ASSERT_TRUE(m_server.Loaded()) << "libSignserver.so and zelkor.sig beside the tests";
@@ -93,6 +93,7 @@ protected:
                                      errors, c.version);
     }
 
+protected:
     zeltest::ScopedSigServer m_server;
 };
 
@@ -141,38 +142,46 @@ std::vector<RoundTrip> Cases()
     };
 }
 
+// Expands the case into the list, checks the natives, recognises them into the target and
+// checks that the source instruction came back and the list is consumed.
+void ExpectRoundTrip(PdMacroTest& test, PdInstructionList& list, PdInstruction& recognised,
+                     const RoundTrip& c)
+{
+    CWordArray errors;
+    const PdInstruction source = Make(c.id, c.operands);
+    ASSERT_EQ(test.Expand(list, source, c, errors), 0);
+    EXPECT_EQ(errors.GetSize(), 0);
+    EXPECT_EQ(Ids(list), c.natives);
+
+    int eno = -1;
+    INSTRUCTION_VERSION version = -1;
+    Pd_ID pou;
+    ASSERT_EQ(list.MacroRecognition(pou, c.mode, c.language, recognised, eno, version), 0);
+    EXPECT_EQ(list.GetSize(), 0) << "everything consumed";
+    EXPECT_EQ(recognised.GetID(), c.recognisedId != 0 ? c.recognisedId : c.id);
+    EXPECT_EQ(eno, c.eno);
+    // FBD boxes show the unused ENO with the placeholder; compare the positions the source
+    // holds.
+    for (int i = 0; i < source.GetNumOperands(); ++i)
+    {
+        const CBaseOperand* pExpected = nullptr;
+        const CBaseOperand* pActual = nullptr;
+        source.GetOperandAt(static_cast<WORD>(i), pExpected);
+        recognised.GetOperandAt(static_cast<WORD>(i), pActual);
+        if (pExpected == nullptr && pActual != nullptr && (pActual->GetFlags() & 0x4) != 0)
+            continue;
+        EXPECT_EQ(PdMacroOperand::EqualOperands(pExpected, pActual), 1) << "operand " << i;
+    }
+}
+
 TEST_F(PdMacroTest, ExpansionThenRecognitionGivesBackTheInstruction)
 {
     for (const RoundTrip& c : Cases())
     {
         SCOPED_TRACE(c.name);
         PdInstructionList list;
-        CWordArray errors;
-        const PdInstruction source = Make(c.id, c.operands);
-        ASSERT_EQ(Expand(list, source, c, errors), 0);
-        EXPECT_EQ(errors.GetSize(), 0);
-        EXPECT_EQ(Ids(list), c.natives);
-
         PdInstruction recognised(nullptr, true);
-        int eno = -1;
-        INSTRUCTION_VERSION version = -1;
-        Pd_ID pou;
-        ASSERT_EQ(list.MacroRecognition(pou, c.mode, c.language, recognised, eno, version), 0);
-        EXPECT_EQ(list.GetSize(), 0) << "everything consumed";
-        EXPECT_EQ(recognised.GetID(), c.recognisedId != 0 ? c.recognisedId : c.id);
-        EXPECT_EQ(eno, c.eno);
-        // FBD boxes show the unused ENO with the placeholder; compare the positions the
-        // source holds.
-        for (int i = 0; i < source.GetNumOperands(); ++i)
-        {
-            const CBaseOperand* pExpected = nullptr;
-            const CBaseOperand* pActual = nullptr;
-            source.GetOperandAt(static_cast<WORD>(i), pExpected);
-            recognised.GetOperandAt(static_cast<WORD>(i), pActual);
-            if (pExpected == nullptr && pActual != nullptr && (pActual->GetFlags() & 0x4) != 0)
-                continue;
-            EXPECT_EQ(PdMacroOperand::EqualOperands(pExpected, pActual), 1) << "operand " << i;
-        }
+        ExpectRoundTrip(*this, list, recognised, c);
     }
 }
 
@@ -187,28 +196,9 @@ TEST_F(PdMacroTest, OneListServesAWholeProgram)
         for (const RoundTrip& c : Cases())
         {
             SCOPED_TRACE(c.name);
-            CWordArray errors;
-            const PdInstruction source = Make(c.id, c.operands);
-            ASSERT_EQ(Expand(list, source, c, errors), 0);
-            EXPECT_EQ(Ids(list), c.natives);
             recognised.Empty();
             recognised.SetID(CInstruction::ID_NONE);
-            int eno = -1;
-            INSTRUCTION_VERSION version = -1;
-            Pd_ID pou;
-            ASSERT_EQ(list.MacroRecognition(pou, c.mode, c.language, recognised, eno, version), 0);
-            ASSERT_EQ(list.GetSize(), 0);
-            EXPECT_EQ(recognised.GetID(), c.recognisedId != 0 ? c.recognisedId : c.id);
-            for (int i = 0; i < source.GetNumOperands(); ++i)
-            {
-                const CBaseOperand* pExpected = nullptr;
-                const CBaseOperand* pActual = nullptr;
-                source.GetOperandAt(static_cast<WORD>(i), pExpected);
-                recognised.GetOperandAt(static_cast<WORD>(i), pActual);
-                if (pExpected == nullptr && pActual != nullptr && (pActual->GetFlags() & 0x4) != 0)
-                    continue;
-                EXPECT_EQ(PdMacroOperand::EqualOperands(pExpected, pActual), 1) << "operand " << i;
-            }
+            ExpectRoundTrip(*this, list, recognised, c);
         }
     }
 }
