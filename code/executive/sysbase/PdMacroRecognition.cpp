@@ -531,6 +531,37 @@ LONG PdMacroRecognition::Recognize(PdInstruction& instruction, int& eno,
     return RecognizeSingleSTLInstruction(eno, instruction, version);
 }
 
+int PdMacroRecognition::Build(PdInstruction& instruction, WORD id,
+                              std::initializer_list<const CBaseOperand*> operands, int count)
+{
+    instruction.SetID(id);
+    int position = 0;
+    for (const CBaseOperand* pOperand : operands)
+        Place(instruction, position++, pOperand);
+    ProcessENO(instruction, count);
+    return 1;
+}
+
+int PdMacroRecognition::BuildSetReset(PdInstruction& instruction, WORD id,
+                                      const CBaseOperand* pBit, int count, int& eno)
+{
+    instruction.SetID(id);
+    Place(instruction, 0, pBit);
+    if (Fbd())
+    {
+        Place(instruction, 1, nullptr);
+        Place(instruction, 2, nullptr);
+    }
+    ProcessENO(instruction, count);
+    const bool next = m_List.GetSize() > 0;
+    const bool stackNext = next && (IdAt(0, 530) || IdAt(0, 531));
+    if (next)
+        eno = stackNext ? 0 : 1;
+    if (Fbd())
+        Place(instruction, 3, next && !stackNext ? nullptr : &Placeholder());
+    return 1;
+}
+
 int PdMacroRecognition::RecognizeIECCTU(PdInstruction& instruction)
 {
     if (!StartsWith(m_List, {700, 597, 781, 531, 510, 532, 531}))
@@ -539,15 +570,7 @@ int PdMacroRecognition::RecognizeIECCTU(PdInstruction& instruction)
     if (!EqualOps(Op(0, 1), Op(1, 1)) || !Same(pCounter, Op(1, 0)) || !Same(pCounter, Op(2, 0)) ||
         !SameNumber(Op(4, 0), pCounter))
         return 0;
-    instruction.SetID(300);
-    Place(instruction, 0, pCounter);
-    Place(instruction, 1, nullptr);
-    Place(instruction, 2, nullptr);
-    Place(instruction, 3, Op(0, 1));
-    Place(instruction, 4, Op(5, 0));
-    Place(instruction, 5, Op(2, 1));
-    ProcessENO(instruction, 7);
-    return 1;
+    return Build(instruction, 300, {pCounter, nullptr, nullptr, Op(0, 1), Op(5, 0), Op(2, 1)}, 7);
 }
 
 int PdMacroRecognition::RecognizeIECCTD(PdInstruction& instruction)
@@ -557,15 +580,7 @@ int PdMacroRecognition::RecognizeIECCTD(PdInstruction& instruction)
     const CBaseOperand* pCounter = Op(0, 0);
     if (!Same(pCounter, Op(2, 0)) || !SameNumber(Op(4, 0), pCounter))
         return 0;
-    instruction.SetID(301);
-    Place(instruction, 0, pCounter);
-    Place(instruction, 1, nullptr);
-    Place(instruction, 2, nullptr);
-    Place(instruction, 3, Op(0, 1));
-    Place(instruction, 4, Op(5, 0));
-    Place(instruction, 5, Op(2, 1));
-    ProcessENO(instruction, 7);
-    return 1;
+    return Build(instruction, 301, {pCounter, nullptr, nullptr, Op(0, 1), Op(5, 0), Op(2, 1)}, 7);
 }
 
 int PdMacroRecognition::RecognizeIECCTUD(PdInstruction& instruction)
@@ -584,16 +599,9 @@ int PdMacroRecognition::RecognizeIECCTUD(PdInstruction& instruction)
         return 0;
     if (!SameNumber(Op(12, 0), pCounter))
         return 0;
-    instruction.SetID(302);
-    Place(instruction, 0, pCounter);
-    for (int i = 1; i <= 4; ++i)
-        Place(instruction, i, nullptr);
-    Place(instruction, 5, pPV);
-    Place(instruction, 6, Op(11, 0));
-    Place(instruction, 7, Op(5, 0));
-    Place(instruction, 8, Op(14, 1));
-    ProcessENO(instruction, 18);
-    return 1;
+    return Build(instruction, 302,
+                 {pCounter, nullptr, nullptr, nullptr, nullptr, pPV, Op(11, 0), Op(5, 0), Op(14, 1)},
+                 18);
 }
 
 int PdMacroRecognition::RecognizeIECTON(PdInstruction& instruction)
@@ -604,14 +612,7 @@ int PdMacroRecognition::RecognizeIECTON(PdInstruction& instruction)
     if (!EqualOps(Op(0, 1), Op(3, 0)) || !Same(Op(3, 1), Op(5, 1)) ||
         !SameNumber(Op(1, 0), pTimer) || !SameNumber(Op(5, 0), pTimer))
         return 0;
-    instruction.SetID(505);
-    Place(instruction, 0, pTimer);
-    Place(instruction, 1, nullptr);
-    Place(instruction, 2, Op(0, 1));
-    Place(instruction, 3, Op(2, 0));
-    Place(instruction, 4, Op(3, 1));
-    ProcessENO(instruction, 7);
-    return 1;
+    return Build(instruction, 505, {pTimer, nullptr, Op(0, 1), Op(2, 0), Op(3, 1)}, 7);
 }
 
 int PdMacroRecognition::RecognizeIECTOF(PdInstruction& instruction)
@@ -621,14 +622,7 @@ int PdMacroRecognition::RecognizeIECTOF(PdInstruction& instruction)
     const CBaseOperand* pTimer = Op(0, 0);
     if (!EqualOps(pTimer, Op(5, 0)) || !SameNumber(Op(1, 0), pTimer))
         return 0;
-    instruction.SetID(506);
-    Place(instruction, 0, pTimer);
-    Place(instruction, 1, nullptr);
-    Place(instruction, 2, Op(0, 1));
-    Place(instruction, 3, Op(2, 0));
-    Place(instruction, 4, Op(5, 1));
-    ProcessENO(instruction, 7);
-    return 1;
+    return Build(instruction, 506, {pTimer, nullptr, Op(0, 1), Op(2, 0), Op(5, 1)}, 7);
 }
 
 int PdMacroRecognition::RecognizeIECTP(PdInstruction& instruction)
@@ -643,14 +637,7 @@ int PdMacroRecognition::RecognizeIECTP(PdInstruction& instruction)
     if (!SameNumber(Op(2, 0), pTimer) || !SameNumber(Op(4, 0), pTimer) ||
         !SameNumber(Op(7, 0), pTimer))
         return 0;
-    instruction.SetID(507);
-    Place(instruction, 0, pTimer);
-    Place(instruction, 1, nullptr);
-    Place(instruction, 2, pPT);
-    Place(instruction, 3, Op(0, 0));
-    Place(instruction, 4, Op(5, 1));
-    ProcessENO(instruction, 9);
-    return 1;
+    return Build(instruction, 507, {pTimer, nullptr, pPT, Op(0, 0), Op(5, 1)}, 9);
 }
 
 int PdMacroRecognition::RecognizeIECSR(PdInstruction& instruction, int& eno)
@@ -659,21 +646,7 @@ int PdMacroRecognition::RecognizeIECSR(PdInstruction& instruction, int& eno)
         return 0;
     if (!EqualOps(Op(1, 0), Op(3, 0)))
         return 0;
-    instruction.SetID(140);
-    Place(instruction, 0, Op(1, 0));
-    if (Fbd())
-    {
-        Place(instruction, 1, nullptr);
-        Place(instruction, 2, nullptr);
-    }
-    ProcessENO(instruction, 4);
-    const bool next = m_List.GetSize() > 0;
-    const bool stackNext = next && (IdAt(0, 530) || IdAt(0, 531));
-    if (next)
-        eno = stackNext ? 0 : 1;
-    if (Fbd())
-        Place(instruction, 3, next && !stackNext ? nullptr : &Placeholder());
-    return 1;
+    return BuildSetReset(instruction, 140, Op(1, 0), 4, eno);
 }
 
 int PdMacroRecognition::RecognizeIECRS(PdInstruction& instruction, int& eno)
@@ -683,21 +656,7 @@ int PdMacroRecognition::RecognizeIECRS(PdInstruction& instruction, int& eno)
     const CBaseOperand* pBit = Op(2, 0);
     if (!Same(pBit, Op(3, 0)) || !Same(pBit, Op(6, 0)) || !Same(pBit, Op(7, 0)))
         return 0;
-    instruction.SetID(141);
-    Place(instruction, 0, pBit);
-    if (Fbd())
-    {
-        Place(instruction, 1, nullptr);
-        Place(instruction, 2, nullptr);
-    }
-    ProcessENO(instruction, 8);
-    const bool next = m_List.GetSize() > 0;
-    const bool stackNext = next && (IdAt(0, 530) || IdAt(0, 531));
-    if (next)
-        eno = stackNext ? 0 : 1;
-    if (Fbd())
-        Place(instruction, 3, next && !stackNext ? nullptr : &Placeholder());
-    return 1;
+    return BuildSetReset(instruction, 141, pBit, 8, eno);
 }
 
 bool PdMacroRecognition::TakeOperationAt(int k, int eno, PdInstruction& instruction) const

@@ -8,6 +8,7 @@
 
 #include <win/WinTypes.h>
 
+#include <initializer_list>
 #include <memory>
 
 struct ISigZelServer;
@@ -64,6 +65,14 @@ private:
     // at k agrees with the ENO flag and the operation has an editor instruction, whose id
     // the instruction takes; false when either check fails.
     bool TakeOperationAt(int k, int eno, PdInstruction& instruction) const;
+    // The end of the timer and counter recognisers: the id, the operands in positions 0, 1,
+    // ... (null for the power-flow positions), then count native instructions consumed.
+    int Build(PdInstruction& instruction, WORD id,
+              std::initializer_list<const CBaseOperand*> operands, int count);
+    // The end of SR and RS: the bit, the FBD frame, count natives consumed; the ENO flag
+    // follows from what comes next (a stack instruction means ENO is not used).
+    int BuildSetReset(PdInstruction& instruction, WORD id, const CBaseOperand* pBit, int count,
+                      int& eno);
     int CheckIECOverloaded(int k, int j) const;
     static int VarTypesMatch(const CBaseOperand* pA, const CBaseOperand* pB);
     int CheckOperandTypes(WORD id, int parameter, CBaseOperand* pX, const CBaseOperand* pY) const;
