@@ -6,6 +6,7 @@
 #include "SigTable.h"
 
 #include "Ifaceset/CInstruction.h"
+#include "Ifaceset/CInstructionList.h"
 #include "com/ComPtr.h"
 
 #include <gtest/gtest.h>
@@ -361,6 +362,59 @@ TEST(ShippedCodecSweepTest, CasesTheLaterSubsystemsRelyOn)
     ASSERT_EQ(server->GetIdsByName(&id, &sub, u"CALL"), S_OK);
     EXPECT_EQ(id, SIGZEL_ID_CALL);
     EXPECT_EQ(sub, -1);
+}
+
+// A program with a main program, a subroutine and an interrupt routine, each with its label
+// and end, as the block builder lays out area 1, goes to bytes and back as one list.
+TEST(ShippedCodecSweepTest, ProgramWithLabelsAndEndsReadsBack)
+{
+    CComPtr<ISigZelServer> server = LoadedServer();
+    AddSubroutine(server);
+    const CAddressOperand i00 = Address(AREA_I, OPSIZE_BIT, 0);
+    const CAddressOperand q01 = Address(AREA_Q, OPSIZE_BIT, 1);
+    const CAddressOperand sbr0 = Address(AREA_SBR, OPSIZE_WORD, 0);
+    const CLiteralOperand unit0 = Literal(LITERAL_UNSIGNED, OPSIZE_BIT, 0);
+    const CLiteralOperand unit3 = Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 3);
+    struct Step
+    {
+        int id;
+        std::vector<const CBaseOperand*> operands;
+    };
+    const std::vector<Step> program = {
+        {510, {&i00}}, {1001, {&sbr0}}, {532, {&q01}}, {806, {}},  // main program
+        {802, {&unit0}}, {510, {&i00}}, {532, {&q01}}, {804, {}}, // SBR 0
+        {750, {&unit3}}, {513, {&i00}}, {532, {&q01}}, {751, {}}, // INT 3
+    };
+    CInstructionList list(server);
+    for (const Step& step : program)
+    {
+        CInstruction instruction(server);
+        instruction.SetID(static_cast<WORD>(step.id));
+        for (const CBaseOperand* pOperand : step.operands)
+            instruction.AddOperand(pOperand);
+        list.Add(instruction);
+    }
+    CByteArray bytes;
+    CEdgeTable edges;
+    ASSERT_EQ(list.Assemble(bytes, edges), 0);
+    CInstructionList back(server);
+    ASSERT_EQ(back.DisAssemble(bytes, edges), 0);
+    ASSERT_EQ(back.GetSize(), static_cast<int>(program.size()));
+    for (int i = 0; i < back.GetSize(); ++i)
+    {
+        SCOPED_TRACE("instruction " + std::to_string(i));
+        EXPECT_EQ(back[i].GetID(), program[static_cast<std::size_t>(i)].id);
+        const auto& operands = program[static_cast<std::size_t>(i)].operands;
+        ASSERT_EQ(back[i].GetNumOperands(), static_cast<int>(operands.size()));
+        for (std::size_t k = 0; k < operands.size(); ++k)
+            EXPECT_EQ(Difference(operands[k], back[i].Operands().GetAt(static_cast<WORD>(k))), "");
+    }
+    // The label of the subroutine is the block builder's 0xD6 with the unit's number.
+    const int label = back[0].GetBinarySize() + back[1].GetBinarySize() + back[2].GetBinarySize() +
+                      back[3].GetBinarySize();
+    EXPECT_EQ(bytes[label], 0xD6);
+    EXPECT_EQ(bytes[label + 1], 0x00);
+    EXPECT_EQ(bytes[label + 2], 0x00);
 }
 
 // What cannot come back, and why.
