@@ -89,7 +89,8 @@ bool ValueFitsItsBytes(const CLiteralOperand& literal)
     switch (literal.GetSize())
     {
     case OPSIZE_BYTE:
-        if (signedValue >= -128 && signedValue <= 127 && (signedRange || eitherRange || value <= 0xFF))
+        if (signedValue >= -128 && signedValue <= 127 &&
+            (signedRange || eitherRange || value <= 0xFF))
             return true;
         return !signedRange && value <= 0xFF;
     case OPSIZE_WORD:

@@ -33,7 +33,9 @@ const SigTable& Shipped()
 CComPtr<ISigZelServer> LoadedServer()
 {
     CComPtr<ISigZelServer> server;
-    EXPECT_EQ(ZelCreateInstance<CSigZelServer>(ISigZelServer::iid, reinterpret_cast<void**>(&server)), S_OK);
+    EXPECT_EQ(
+        ZelCreateInstance<CSigZelServer>(ISigZelServer::iid, reinterpret_cast<void**>(&server)),
+        S_OK);
     EXPECT_EQ(server->CreateInstructionSignatures(nullptr), S_OK);
     return server;
 }
@@ -44,7 +46,9 @@ void AddSubroutine(ISigZelServer* server)
     CComPtr<ISigZelSignature> base;
     ASSERT_EQ(server->GetSignature(SIGZEL_ID_CALL, -1, &base), S_OK);
     CComPtr<ISigZelSignature> signature;
-    ASSERT_EQ(ZelCreateInstance<CSigZelSignature>(ISigZelSignature::iid, reinterpret_cast<void**>(&signature)), S_OK);
+    ASSERT_EQ(ZelCreateInstance<CSigZelSignature>(ISigZelSignature::iid,
+                                                  reinterpret_cast<void**>(&signature)),
+              S_OK);
     ASSERT_EQ(base->CopyTo(signature), S_OK);
     ASSERT_EQ(server->AddSignature(SIGZEL_ID_CALL, 0, u"SBR_0", signature), S_OK);
 }
@@ -229,7 +233,8 @@ SweepResult Sweep(CComPtr<ISigZelServer>& server, bool constants)
         }
         std::string what;
         if (bytes.GetSize() != 0)
-            what += " " + std::to_string(bytes.GetSize()) + " of " + std::to_string(length) + " bytes left";
+            what += " " + std::to_string(bytes.GetSize()) + " of " + std::to_string(length) +
+                    " bytes left";
         if (decoded.GetID() != sig.id)
             what += " read back as " + std::to_string(decoded.GetID());
         else if (decoded.GetNumOperands() != instruction.GetNumOperands())
@@ -239,8 +244,9 @@ SweepResult Sweep(CComPtr<ISigZelServer>& server, bool constants)
         {
             for (int i = 0; i < instruction.GetNumOperands(); ++i)
             {
-                const std::string diff = Difference(instruction.Operands().GetAt(static_cast<WORD>(i)),
-                                                   decoded.Operands().GetAt(static_cast<WORD>(i)));
+                const std::string diff =
+                    Difference(instruction.Operands().GetAt(static_cast<WORD>(i)),
+                               decoded.Operands().GetAt(static_cast<WORD>(i)));
                 if (!diff.empty())
                     what += " operand " + std::to_string(i) + ":" + diff;
             }
@@ -272,8 +278,7 @@ CLiteralOperand Text(const char* text)
 using Bytes = std::vector<BYTE>;
 using OperandPtr = std::shared_ptr<CBaseOperand>;
 
-template <class T>
-OperandPtr Shared(const T& operand)
+template <class T> OperandPtr Shared(const T& operand)
 {
     return std::make_shared<T>(operand);
 }
@@ -304,19 +309,53 @@ TEST(ShippedCodecSweepTest, CasesTheLaterSubsystemsRelyOn)
         {"end of a subroutine", 804, {}, 0, 0, {0xE0}, {}},
         {"end of an interrupt routine", 751, {}, 0, 0, {0xE2}, {}},
         {"an end does not drop an operand", 806, {unit5}, 0, E_FAIL, {}, {}},
-        {"short call", 1001, {Shared(Address(AREA_SBR, OPSIZE_WORD, 0))}, 0, 0, {0xD5, 0x00, 0x00}, {}},
-        {"LSCR S0.1: format B above 0x90", 799, {Shared(Address(AREA_S, OPSIZE_BIT, 1))}, 0, 0, {0xDB, 0x32, 0x00}, {}},
-        {"SCRT S1.2: format B above 0x90", 800, {Shared(Address(AREA_S, OPSIZE_BIT, 10))}, 0, 0, {0xDC, 0x34, 0x01}, {}},
+        {"short call",
+         1001,
+         {Shared(Address(AREA_SBR, OPSIZE_WORD, 0))},
+         0,
+         0,
+         {0xD5, 0x00, 0x00},
+         {}},
+        {"LSCR S0.1: format B above 0x90",
+         799,
+         {Shared(Address(AREA_S, OPSIZE_BIT, 1))},
+         0,
+         0,
+         {0xDB, 0x32, 0x00},
+         {}},
+        {"SCRT S1.2: format B above 0x90",
+         800,
+         {Shared(Address(AREA_S, OPSIZE_BIT, 10))},
+         0,
+         0,
+         {0xDC, 0x34, 0x01},
+         {}},
         {"EC in an edit in RUN mode", 525, {unit3, unit5}, 1, 0, {0x93}, {3, 5}},
         {"ENC in an edit in RUN mode", 526, {unit5, unit3}, 1, 0, {0x94}, {5, 3}},
         {"EU in an edit in RUN mode", 523, {unit3}, 1, 0, {0x91}, {3}},
         {"EC outside an edit in RUN mode", 525, {unit3, unit5}, 0, 0, {0x93}, {}},
-        {"a real in format I", 783, {real, vd0}, 0, 0, {0xFE, 0x7B, 0x70, 0x3F, 0xC0, 0x00, 0x00, 0x80, 0x00}, {}},
+        {"a real in format I",
+         783,
+         {real, vd0},
+         0,
+         0,
+         {0xFE, 0x7B, 0x70, 0x3F, 0xC0, 0x00, 0x00, 0x80, 0x00},
+         {}},
         {"a real in format D is refused", 782, {real, vd0}, 0, E_FAIL, {}, {}},
-        {"a string constant in a format I compare is refused", 642, {Shared(Text("ab")), vb10}, 0, E_FAIL, {}, {}},
-        {"a string compare of two addresses", 642,
-         {vb10, Shared(Address(AREA_V, OPSIZE_BYTE, 20))}, 0, 0,
-         {0xFE, 0x56, 0x00, 0x80, 0x0A, 0x80, 0x14}, {}},
+        {"a string constant in a format I compare is refused",
+         642,
+         {Shared(Text("ab")), vb10},
+         0,
+         E_FAIL,
+         {},
+         {}},
+        {"a string compare of two addresses",
+         642,
+         {vb10, Shared(Address(AREA_V, OPSIZE_BYTE, 20))},
+         0,
+         0,
+         {0xFE, 0x56, 0x00, 0x80, 0x0A, 0x80, 0x14},
+         {}},
     };
     CComPtr<ISigZelServer> server = LoadedServer();
     AddSubroutine(server);
@@ -347,12 +386,15 @@ TEST(ShippedCodecSweepTest, CasesTheLaterSubsystemsRelyOn)
         const std::size_t expected = row.operands.size();
         if (row.id == 525 && row.runModeEdit == 0)
         {
-            EXPECT_EQ(decoded.GetNumOperands(), 0) << "edge numbers are given anew at the next compile";
+            EXPECT_EQ(decoded.GetNumOperands(), 0)
+                << "edge numbers are given anew at the next compile";
             continue;
         }
         ASSERT_EQ(static_cast<std::size_t>(decoded.GetNumOperands()), expected);
         for (std::size_t i = 0; i < expected; ++i)
-            EXPECT_EQ(Difference(row.operands[i].get(), decoded.Operands().GetAt(static_cast<WORD>(i))), "")
+            EXPECT_EQ(
+                Difference(row.operands[i].get(), decoded.Operands().GetAt(static_cast<WORD>(i))),
+                "")
                 << "operand " << i;
     }
     ASSERT_EQ(server->SetRunModeEditMode(0), S_OK);
@@ -381,9 +423,9 @@ TEST(ShippedCodecSweepTest, ProgramWithLabelsAndEndsReadsBack)
         std::vector<const CBaseOperand*> operands;
     };
     const std::vector<Step> program = {
-        {510, {&i00}}, {1001, {&sbr0}}, {532, {&q01}}, {806, {}},  // main program
-        {802, {&unit0}}, {510, {&i00}}, {532, {&q01}}, {804, {}}, // SBR 0
-        {750, {&unit3}}, {513, {&i00}}, {532, {&q01}}, {751, {}}, // INT 3
+        {510, {&i00}},   {1001, {&sbr0}}, {532, {&q01}}, {806, {}}, // main program
+        {802, {&unit0}}, {510, {&i00}},   {532, {&q01}}, {804, {}}, // SBR 0
+        {750, {&unit3}}, {513, {&i00}},   {532, {&q01}}, {751, {}}, // INT 3
     };
     CInstructionList list(server);
     for (const Step& step : program)
@@ -438,15 +480,16 @@ TEST(ShippedCodecSweepTest, EveryInstructionRoundTripsButTheListedOnes)
     // Addresses wherever a parameter takes one: everything comes back.
     const SweepResult addresses = Sweep(server, false);
     EXPECT_GT(addresses.tried, 250);
-    EXPECT_TRUE(addresses.failures.empty()) << "instructions that do not round-trip:"
-                                            << Describe(addresses.failures);
+    EXPECT_TRUE(addresses.failures.empty())
+        << "instructions that do not round-trip:" << Describe(addresses.failures);
 
     // Constants wherever a parameter takes one: only the listed ones do not come back.
     const SweepResult constants = Sweep(server, true);
     std::map<int, std::string> unexpected = constants.failures;
     for (const auto& [id, reason] : KnownExceptions())
         unexpected.erase(id);
-    EXPECT_TRUE(unexpected.empty()) << "instructions that do not round-trip:" << Describe(unexpected);
+    EXPECT_TRUE(unexpected.empty())
+        << "instructions that do not round-trip:" << Describe(unexpected);
     for (const auto& [id, reason] : KnownExceptions())
         EXPECT_TRUE(constants.failures.count(id) != 0) << id << " round-trips now: " << reason;
 }
