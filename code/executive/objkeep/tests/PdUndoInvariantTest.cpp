@@ -18,6 +18,9 @@
 
 #include "ObjkeepFixture.h"
 
+#include <Ifaceset/EXCompilerProperties.h>
+#include <testing/TempDir.h>
+
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -87,7 +90,9 @@ public:
         m_TableId = Pd_ID(PD_IDTYPE_SYM_LAST, 0, PD_PROT_DEFAULT, GUID_NULL);
         ASSERT_EQ(m_Sym.InsertAt(m_TableId), 0);
         ASSERT_EQ(m_Sym.SetName(m_TableId, "Plant"), 0);
-        ASSERT_EQ(m_Sym.InsertRow(m_TableId, 0, Symbol("Motor", "main drive")), 0);
+        PdGlobal motor = Symbol("Motor", "main drive");
+        motor.SetAddress(Address(AREA_I, OPSIZE_BIT, 3).m_Address);
+        ASSERT_EQ(m_Sym.InsertRow(m_TableId, 0, motor), 0);
         ASSERT_EQ(m_Sym.InsertRow(m_TableId, 1, Symbol("Pump", "")), 0);
         ASSERT_EQ(m_Sym.InsertRow(m_TableId, 2, Symbol("Valve", "inlet")), 0);
         ASSERT_EQ(m_Cht.Insert(PD_IDTYPE_CHT, m_ChartId), 0);
@@ -208,6 +213,27 @@ public:
     PdChtObjMgr m_Cht;
 
 public:
+    // A compiled library's symbols: two V-memory symbols from VB100.
+    PdLibSymbolMap LibSymbols() const
+    {
+        PdLibSymbolMap map;
+        for (DWORD i = 0; i < 2; ++i)
+        {
+            PdGlobal symbol = Symbol(i == 0 ? "LibIn" : "LibOut", "");
+            symbol.SetAddress(Address(AREA_V, OPSIZE_BYTE, 100 + i).m_Address);
+            map.SetAt(symbol.GetName().m_Text.GetString(), symbol);
+        }
+        return map;
+    }
+    EXCompilerProperties LibProps() const
+    {
+        EXCompilerProperties props;
+        props.m_strName = "Tools";
+        props.m_guid = {0x1A2B3C4D, 0x0102, 0x0304, {1, 2, 3, 4, 5, 6, 7, 8}};
+        return props;
+    }
+
+    zeltest::TempDir m_Dir;
     PdPouObjMgr m_Pou;
     PdLadObjMgr m_Lad;
     PdFbdObjMgr m_Fbd;
@@ -425,6 +451,48 @@ public:
              {
                  const LONG r = s.SetRow(t.m_TableId, 0, Symbol("Loop0_Out", "PID"), 1);
                  return r != 0 ? r : PdPrjObjMgr().StoreWizardConfig(Wizard(2, 3, "Loop 2"));
+             }},
+            {"PouMoveById", [](auto& t, auto&, auto&)
+             { return t.m_Pou.Move(t.m_PouId, Pd_ID(PD_IDTYPE_SBR, 9, 1, GUID_NULL)); }},
+            {"PouMoveByName",
+             [](auto& t, auto&, auto&)
+             {
+                 PdString name;
+                 const LONG r = t.m_Pou.GetName(t.m_PouId, name);
+                 return r != 0 ? r : t.m_Pou.Move(name.m_Text.GetString(), "Mixer");
+             }},
+            {"PouPrepForEditor",
+             [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForEditor(t.m_PouId, 2); }},
+            {"PousPrepForEditor", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPousForEditor(1); }},
+            {"PouPrepForLoad",
+             [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForLoad(t.m_PouId); }},
+            {"PousPrepForLoad", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPousForLoad(); }},
+            {"PouPrepForImport",
+             [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForImport(t.m_PouId); }},
+            {"PousPrepForImport", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPousForImport(); }},
+            {"SymImportBinarySymTable",
+             [](auto& t, auto& s, auto&)
+             {
+                 const CString path = (t.m_Dir.Path() / "import.sym").string().c_str();
+                 const LONG r = s.SaveSymbolTable(t.m_TableId, path);
+                 return r != 0 ? r : s.ImportBinarySymTable(path, t.m_TableId);
+             }},
+            {"SymAddLibrarySymbolTable",
+             [](auto& t, auto& s, auto&) { return s.AddLibrarySymbolTable(t.LibSymbols(), t.LibProps(), 0); }},
+            {"SymAllocateLibraryAddresses",
+             [](auto& t, auto& s, auto&)
+             {
+                 const LONG r = s.AddLibrarySymbolTable(t.LibSymbols(), t.LibProps(), 0);
+                 return r != 0 ? r
+                               : s.AllocateLibraryAddresses(
+                                     t.LibProps().m_guid, Address(AREA_V, OPSIZE_BYTE, 500).m_Address);
+             }},
+            {"SymAddUndefinedSymbols",
+             [](auto& t, auto& s, auto&)
+             {
+                 // A symbol in use whose table goes: its name is then undefined.
+                 const LONG r = s.DeleteRow(t.m_TableId, 0);
+                 return r != 0 ? r : s.AddUndefinedSymbols(t.m_TableId);
              }},
             {"Mixed",
              [](auto& t, auto& s, auto& c)
