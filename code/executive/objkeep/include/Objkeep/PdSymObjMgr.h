@@ -76,7 +76,7 @@ public:
     LONG IsAddrDup(const Pd_ID& id, WORD row, const ADDRESS_STRUCT& address, int& bDup) const;
 
     // The symbol of the name or address as seen from the unit: a unit of a library looks
-    // in its library's table, any other unit in the project's own tables.
+    // in its library's table only, any other unit as the null GUID does.
     LONG GetSymbol(const CString& name, PdGlobal& symbol, const Pd_ID& pou) const;
     LONG GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol, const Pd_ID& pou) const;
     // The table's position among the tables of the type.
