@@ -7,6 +7,7 @@
 #include <Ifaceset/EXLibPOUIdentifier.h>
 #include <Sysbase/EX_IMWizardInfoArray.h>
 #include <Sysbase/PdGlbTableMap.h>
+#include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProgramHost.h>
 #include <Sysbase/PdProjectDataZel.h>
@@ -717,17 +718,19 @@ LONG PdPrjObjMgr::GenerateLibrarySymbolMap(const EXLibPOUIdentifier& pou,
             PdPou* pPou = nullptr;
             if (!PousOf(Current())->GetAt(pou, pPou) || pPou == nullptr)
                 THROW_STATUS(SC_OBJ_NO_POU);
-            const GUID library = pPou->GetGUID();
-            PdGlbTable* pTable = nullptr;
+            // The uses are gathered afresh: they are worked out, not stored.
+            pPou->RefreshSymUses(1);
             PdSymObjMgr sym(FALSE);
-            if (library == GUID_NULL || sym.GetSymTable(library, pTable) != 0 || pTable == nullptr)
-                return;
-            const PdGlbTable& table = *pTable;
-            for (int i = 0; i < table.GetSize(); ++i)
+            for (WORD n = 0; n < pPou->GetNumNetworks(); ++n)
             {
-                const PdGlobal* pRow = table.GetAt(i);
-                if (pRow->GetName().m_Text.GetLength() > 0)
-                    symbols.SetAt(pRow->GetName().m_Text.GetString(), *pRow);
+                const PdNetwork* pNetwork = pPou->GetNetwork(n);
+                for (int r = 0; pNetwork != nullptr && r < pNetwork->GetSymUseCnt(); ++r)
+                {
+                    const CString name = pNetwork->GetSymUseRow(r)->GetString();
+                    PdGlobal symbol;
+                    if (sym.GetSymbol(name, symbol, pPou->GetID()) == 0)
+                        symbols.SetAt(name, symbol);
+                }
             }
         });
 }

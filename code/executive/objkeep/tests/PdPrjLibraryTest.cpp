@@ -10,6 +10,7 @@
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/EX_IMWizardInfoArray.h>
 #include <Sysbase/PdCellElement.h>
+#include <Sysbase/PdGlbTable.h>
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProjectDataZel.h>
@@ -184,36 +185,57 @@ TEST_F(PdPrjLibraryTest, AFailedCopyLeavesTheProjectAsItWas)
     EXPECT_EQ(Stored(), before);
 }
 
-TEST_F(PdPrjLibraryTest, TheLibrarySymbolsOfAnIncludedUnit)
+TEST_F(PdPrjLibraryTest, TheSymbolsAUnitForALibraryUses)
 {
-    PdLibPouMap needed;
-    needed.SetAt("Lib2", LibId(2));
-    Pd_ID target = LibId(2);
-    ASSERT_EQ(m_Prj.CopyLibPous(LibGuid, needed, target), 0);
+    // The project's own unit uses VW200 ("Speed"); the copy of a library unit uses VW200
+    // too, which its library's table names "Tool_Speed".
+    PdSymObjMgr sym;
+    const Pd_ID table(PD_IDTYPE_SYM_FIRST, 0, PD_PROT_DEFAULT, GUID_NULL);
+    ASSERT_EQ(sym.InsertAt(table), 0);
+    PdGlobal speed = Symbol("Speed", "");
+    speed.SetAddress(Address(AREA_V, OPSIZE_WORD, 200).m_Address);
+    ASSERT_EQ(sym.InsertRow(table, 0, speed), 0);
+    ASSERT_EQ(sym.InsertRow(table, 1, Symbol("Unused", "")), 0);
     EXCompilerProperties props;
     props.m_strName = "Tools";
     props.m_guid = LibGuid;
-    PdLibSymbolMap table;
-    PdGlobal symbol = Symbol("Tool_Speed", "");
-    symbol.SetAddress(Address(AREA_V, OPSIZE_WORD, 200).m_Address);
-    table.SetAt("Tool_Speed", symbol);
-    ASSERT_EQ(PdSymObjMgr().AddLibrarySymbolTable(table, props, 0), 0);
+    PdLibSymbolMap libTable;
+    PdGlobal toolSpeed = Symbol("Tool_Speed", "");
+    toolSpeed.SetAddress(Address(AREA_V, OPSIZE_WORD, 200).m_Address);
+    libTable.SetAt("Tool_Speed", toolSpeed);
+    ASSERT_EQ(sym.AddLibrarySymbolTable(libTable, props, 0), 0);
 
-    PdLibSymbolMap symbols;
+    PdLibPouMap needed;
+    needed.SetAt("Lib2", LibId(2));
+    Pd_ID copy = LibId(2);
+    ASSERT_EQ(m_Prj.CopyLibPous(LibGuid, needed, copy), 0);
+    GRID_MATRIX_ELEMENT move;
+    move.wInstId = 100;
+    move.eGraphic = BOX_POWER;
+    PdLadObjMgr lad;
+    for (const Pd_ID& unit : {m_Own[0], copy})
+    {
+        ASSERT_EQ(m_Pou.Insert(unit, 0, 1, PD_LANG_LAD), 0);
+        ASSERT_EQ(lad.StoreCell(unit, 0, 0, 1, move, 1), 0);
+        ASSERT_EQ(lad.StoreOperand(unit, 0, 0, 1, 0, Address(AREA_V, OPSIZE_WORD, 200), 1), 0);
+    }
+
+    PdLibSymbolMap own;
     ASSERT_EQ(m_Prj.GenerateLibrarySymbolMap(
-                  EXLibPOUIdentifier(target, "Lib2", POU_INCLUDE_EXPLICIT), symbols),
+                  EXLibPOUIdentifier(m_Own[0], "SBR_0", POU_INCLUDE_EXPLICIT), own),
               0);
+    ASSERT_EQ(own.GetCount(), 1);
     PdGlobal found;
-    ASSERT_TRUE(symbols.Lookup("Tool_Speed", found));
+    ASSERT_TRUE(own.Lookup("Speed", found));
     EXPECT_EQ(found.GetAddress().m_ulOffset, 200U);
-    // A unit of the project itself brings no library symbols.
-    PdLibSymbolMap none;
+    PdLibSymbolMap fromLibrary;
     ASSERT_EQ(m_Prj.GenerateLibrarySymbolMap(
-                  EXLibPOUIdentifier(m_Own[0], "SBR", POU_INCLUDE_EXPLICIT), none),
+                  EXLibPOUIdentifier(copy, "Lib2", POU_INCLUDE_DEPENDENT), fromLibrary),
               0);
-    EXPECT_EQ(none.GetCount(), 0);
+    ASSERT_EQ(fromLibrary.GetCount(), 1);
+    EXPECT_TRUE(fromLibrary.Lookup("Tool_Speed", found));
     EXPECT_EQ(m_Prj.GenerateLibrarySymbolMap(
-                  EXLibPOUIdentifier(LibId(60), "X", POU_INCLUDE_DEPENDENT), none),
+                  EXLibPOUIdentifier(LibId(60), "X", POU_INCLUDE_DEPENDENT), own),
               SC_OBJ_NO_POU);
 }
 

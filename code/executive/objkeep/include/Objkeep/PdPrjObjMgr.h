@@ -139,9 +139,9 @@ public:
     // copies in the project (found by name and GUID): in the copies only with bCopiesOnly,
     // else in every unit of the project.
     LONG UpdateLibPouReferences(const GUID& library, const PdLibPouMap& pous, int bCopiesOnly);
-    // Adds the library symbols that the included unit uses to the map: the symbols of its
-    // library's table (the unit's GUID), by name. SC_OBJ_NO_POU when the project lacks the
-    // unit; a unit without a library table adds nothing.
+    // Adds to the map, by name, the global symbols that the unit to be included in a
+    // library uses (its networks' symbol information), as the unit sees them (a library
+    // unit in its library's table). SC_OBJ_NO_POU when the project lacks the unit.
     LONG GenerateLibrarySymbolMap(const EXLibPOUIdentifier& pou, PdLibSymbolMap& symbols) const;
     // One reference per intelligent-module configuration in list order (type, module
     // position, 0); the array's old references go, its duplicate marker stays.
