@@ -4,6 +4,7 @@
 #include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/EXSBData.h>
 #include <Objkeep/PdUndoMgr.h>
+#include <Ifaceset/EXInstuctionLibProperties.h>
 #include <Ifaceset/EXLibPOUIdentifier.h>
 #include <Sysbase/EX_IMWizardInfoArray.h>
 #include <Sysbase/PdGlbTableMap.h>
@@ -14,6 +15,11 @@
 #include <Sysbase/PdProjectFileHeader.h>
 #include <Sysbase/PdProjectList.h>
 #include <Sysbase/PdWizardConfigList.h>
+#include <com/ComApi.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -784,4 +790,168 @@ LONG PdPrjObjMgr::ClearUploadLists()
     g_aPousUploaded.RemoveAll();
     g_aDBsUploaded.RemoveAll();
     return 0;
+}
+
+namespace
+{
+
+PdGlbTableMap* TablesOf(const PdProject& project)
+{
+    PdObject* pObject = project.GetSymTableMapObject();
+    return pObject != nullptr ? static_cast<PdGlbTableMap*>(pObject->QueryBase(g_pdGlbTableMapID))
+                              : nullptr;
+}
+
+// Bytes an address of the size fills.
+LONG BytesOf(OPERAND_SIZE size)
+{
+    switch (size)
+    {
+    case OPSIZE_WORD: return 2;
+    case OPSIZE_DWORD: return 4;
+    default: return 1;
+    }
+}
+
+} // namespace
+
+LONG PdPrjObjMgr::GetNumLibsInUse(int& count) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            const PdGlbTableMap* pTables = TablesOf(Current());
+            count = pTables != nullptr ? pTables->GetCnt(PD_IDTYPE_SYM_LIB) : 0;
+        });
+}
+
+LONG PdPrjObjMgr::GetLibInUseAt(int index, GUID& guid) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            const PdGlbTableMap* pTables = TablesOf(Current());
+            PdGlbTable* pTable = nullptr;
+            if (pTables == nullptr || index < 0 || index >= pTables->GetCnt(PD_IDTYPE_SYM_LIB) ||
+                !pTables->GetAt(pTables->GetId(PD_IDTYPE_SYM_LIB, index), pTable) || pTable == nullptr)
+                THROW_STATUS(SC_OBJ_NO_SYM_TABLE);
+            guid = pTable->GetGUID();
+        });
+}
+
+LONG PdPrjObjMgr::GetInstLibraryProperties(const GUID& library,
+                                           EXInstuctionLibProperties& props) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            const PdGlbTableMap* pTables = TablesOf(Current());
+            props = EXInstuctionLibProperties();
+            props.m_guid = library;
+            PdGlbTable* pTable = nullptr;
+            if (library == GUID_NULL || pTables == nullptr || !pTables->GetAt(library, pTable) ||
+                pTable == nullptr)
+                return;
+            const PdGlbTable& table = *pTable;
+            props.m_bFound = 1;
+            props.m_strName = table.GetName();
+            if (props.m_strName.GetLength() == 0)
+                props.m_strName = ZelGuidToString(library).c_str();
+            props.m_version.m_nMajor = table.GetVersion().m_byMajor;
+            props.m_version.m_nMinor = table.GetVersion().m_byMinor;
+            props.m_bSymbolError = table.GetSize() > 0 && table.GetAt(0)->IsValid() ? 0 : 1;
+            // The V-memory block of the library's symbols: from its lowest byte to the end
+            // of its highest symbol.
+            LONG first = -1;
+            LONG end = -1;
+            for (int i = 0; i < table.GetSize(); ++i)
+            {
+                const PdGlobal* pRow = table.GetAt(i);
+                if (!pRow->IsAddress() || pRow->GetAddress().m_eArea != AREA_V)
+                    continue;
+                const ADDRESS_STRUCT address = pRow->GetAddress();
+                const LONG offset = static_cast<LONG>(address.m_ulOffset);
+                if (first < 0 || offset < first)
+                {
+                    first = offset;
+                    props.m_addrData = address;
+                }
+                end = std::max(end, offset + BytesOf(address.m_eSize));
+            }
+            props.m_nDataLength = first >= 0 ? end - first : 0;
+        });
+}
+
+LONG PdPrjObjMgr::ReloadLibsOnNextOpen(int& bReload) const
+{
+    return GetReloadLibsOnNextOpen(bReload);
+}
+
+LONG PdPrjObjMgr::AddUserLibrary(int& index)
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            Current();
+            index = g_Projects.AddLib();
+            if (index < 0)
+                THROW_STATUS(SC_OBJ_NO_LIBRARY);
+        });
+}
+
+LONG PdPrjObjMgr::CreateUserLibrary(int index)
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdProject& project = Current();
+            PdProject* pLib = g_Projects.GetLibAt(index);
+            if (pLib == nullptr || PousOf(*pLib) == nullptr)
+                THROW_STATUS(SC_OBJ_NO_LIBRARY);
+            const EXCompilerProperties props = project.GetCompilerProperties();
+            pLib->SetProjectType(1);
+            pLib->SetGuid(props.m_guid);
+            pLib->SetCompilerProperties(props);
+            PdPouMap& own = *PousOf(project);
+            PdPouMap& lib = *PousOf(*pLib);
+            for (int i = 0; i < props.GetNumIncludedPous(); ++i)
+            {
+                EXLibPOUIdentifier included;
+                if (props.GetIncludedPouAt(i, included) != 0)
+                    continue;
+                PdPou* pPou = nullptr;
+                if (!own.GetAt(included, pPou) || pPou == nullptr)
+                    THROW_STATUS(SC_OBJ_NO_POU);
+                Pd_ID id = pPou->GetID();
+                id.guid = props.m_guid;
+                // The unit goes in also when its symbol finds no table in the library yet.
+                lib.InsertAt(id, pPou);
+                PdPou* pIn = nullptr;
+                if (!lib.GetAt(id, pIn))
+                    THROW_STATUS(SC_OBJ_NO_POU);
+            }
+            const PdGlbTableMap* pTables = TablesOf(project);
+            PdGlbTableMap* pLibTables = TablesOf(*pLib);
+            PdGlbTable* pTable = nullptr;
+            if (pTables != nullptr && pLibTables != nullptr && props.m_guid != GUID_NULL &&
+                pTables->GetAt(props.m_guid, pTable) && pTable != nullptr)
+                pLibTables->InsertAt(pTable->GetID(), *pTable);
+            pLib->SetDirty(TRUE);
+        });
+}
+
+LONG PdPrjObjMgr::UnloadUserLibrary(int index)
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            if (g_Projects.GetLibAt(index) == nullptr)
+                THROW_STATUS(SC_OBJ_NO_LIBRARY);
+            g_Projects.RemoveLibAt(index);
+        });
+}
+
+LONG PdPrjObjMgr::UnloadAllLibraries()
+{
+    return ZelCatchStatus([&]() { g_Projects.RemoveAllLibs(); });
 }

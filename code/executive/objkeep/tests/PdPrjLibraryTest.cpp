@@ -6,6 +6,7 @@
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
 #include <Ifaceset/EXCompilerProperties.h>
+#include <Ifaceset/EXInstuctionLibProperties.h>
 #include <Ifaceset/EXLibPOUIdentifier.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/EX_IMWizardInfoArray.h>
@@ -237,6 +238,58 @@ TEST_F(PdPrjLibraryTest, TheSymbolsAUnitForALibraryUses)
     EXPECT_EQ(m_Prj.GenerateLibrarySymbolMap(
                   EXLibPOUIdentifier(LibId(60), "X", POU_INCLUDE_DEPENDENT), own),
               SC_OBJ_NO_POU);
+}
+
+TEST_F(PdPrjLibraryTest, TheLibrariesAProjectUsesAndAUserLibraryMadeFromIt)
+{
+    const GUID userGuid = {0x600DF00D, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    EXCompilerProperties props;
+    props.m_strName = "Mine";
+    props.m_guid = userGuid;
+    props.m_version.m_nMajor = 3;
+    PdString name;
+    ASSERT_EQ(m_Pou.GetName(m_Own[0], name), 0);
+    props.AddPouExplicit(name.m_Text.GetString(), m_Own[0]);
+    g_pProject->SetCompilerProperties(props);
+    PdLibSymbolMap symbols;
+    PdGlobal speed = Symbol("Speed", "");
+    speed.SetAddress(Address(AREA_V, OPSIZE_WORD, 200).m_Address);
+    PdGlobal flags = Symbol("Flags", "");
+    flags.SetAddress(Address(AREA_V, OPSIZE_DWORD, 204).m_Address);
+    symbols.SetAt("Speed", speed);
+    symbols.SetAt("Flags", flags);
+    ASSERT_EQ(PdSymObjMgr().AddLibrarySymbolTable(symbols, props, 0), 0);
+
+    int count = 0;
+    ASSERT_EQ(m_Prj.GetNumLibsInUse(count), 0);
+    ASSERT_EQ(count, 1);
+    GUID guid = GUID_NULL;
+    ASSERT_EQ(m_Prj.GetLibInUseAt(0, guid), 0);
+    EXPECT_EQ(guid, userGuid);
+    EXPECT_EQ(m_Prj.GetLibInUseAt(1, guid), SC_OBJ_NO_SYM_TABLE);
+    EXInstuctionLibProperties lib;
+    ASSERT_EQ(m_Prj.GetInstLibraryProperties(userGuid, lib), 0);
+    EXPECT_EQ(lib.m_bFound, 1);
+    EXPECT_EQ(lib.m_strName, CString("Mine"));
+    EXPECT_EQ(lib.m_addrData.m_ulOffset, 200U);
+    EXPECT_EQ(lib.m_nDataLength, 8); // VW200 to the end of VD204
+    EXPECT_EQ(lib.m_bSymbolError, 0);
+    ASSERT_EQ(m_Prj.GetInstLibraryProperties(GUID{7, 7, 7, {}}, lib), 0);
+    EXPECT_EQ(lib.m_bFound, 0);
+
+    int index = -1;
+    ASSERT_EQ(m_Prj.AddUserLibrary(index), 0);
+    ASSERT_EQ(m_Prj.CreateUserLibrary(index), 0);
+    PdProject* pUser = g_Projects.GetLibAt(userGuid);
+    ASSERT_NE(pUser, nullptr);
+    PdPou* pUnit = nullptr;
+    EXPECT_TRUE(PousOf(*pUser).GetAt(m_Own[0], pUnit));
+    ASSERT_EQ(m_Prj.UnloadUserLibrary(index), 0);
+    EXPECT_EQ(g_Projects.GetLibAt(userGuid), nullptr);
+    EXPECT_EQ(m_Prj.CreateUserLibrary(index + 5), SC_OBJ_NO_LIBRARY);
+    EXPECT_EQ(m_Prj.UnloadUserLibrary(index + 5), SC_OBJ_NO_LIBRARY);
+    ASSERT_EQ(m_Prj.UnloadAllLibraries(), 0);
+    EXPECT_EQ(g_Projects.GetNumLibs(), 0);
 }
 
 // The loading of the standard libraries opens the file of the user's language and, when

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class EXInstuctionLibProperties;
 class EXLibPOUIdentifier;
 class EXSBData;
 class EX_IMWizardInfoArray;
@@ -143,6 +144,25 @@ public:
     // library uses (its networks' symbol information), as the unit sees them (a library
     // unit in its library's table). SC_OBJ_NO_POU when the project lacks the unit.
     LONG GenerateLibrarySymbolMap(const EXLibPOUIdentifier& pou, PdLibSymbolMap& symbols) const;
+    // The project's use of libraries: the count of its library symbol tables and the GUID
+    // of the index-th (SC_OBJ_NO_SYM_TABLE outside them); what it knows of one library
+    // from its table (m_bFound 0 when it has none).
+    LONG GetNumLibsInUse(int& count) const;
+    LONG GetLibInUseAt(int index, GUID& guid) const;
+    LONG GetInstLibraryProperties(const GUID& library, EXInstuctionLibProperties& props) const;
+    // The reload-libraries flag (as GetReloadLibsOnNextOpen).
+    LONG ReloadLibsOnNextOpen(int& bReload) const;
+    // A user library made from the current project: AddUserLibrary adds an empty library
+    // to the project list and gives its index (SC_OBJ_NO_LIBRARY when none can be made);
+    // CreateUserLibrary fills it with the project's compiler properties (name, version,
+    // GUID), copies of the units they include (with the library's GUID) and the project's
+    // symbol table of that GUID; UnloadUserLibrary and UnloadAllLibraries take libraries
+    // out of the project list again.
+    LONG AddUserLibrary(int& index);
+    LONG CreateUserLibrary(int index);
+    LONG UnloadUserLibrary(int index);
+    LONG UnloadAllLibraries();
+
     // One reference per intelligent-module configuration in list order (type, module
     // position, 0); the array's old references go, its duplicate marker stays.
     LONG GetWizardToIntelligentModuleMapping(EX_IMWizardInfoArray& info) const;
