@@ -57,8 +57,7 @@ void RestoreChart(PdProject& project, const Pd_ID& id, CCompMemFile* pFile)
 }
 
 const bool g_bChartAreas =
-    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_CHART_MAP, PdWholeAreaOps<&MapOf>()),
-     PdUndoMgr::SetAreaOps(PD_UNDO_AREA_CHART, {&StoreChart, &RestoreChart}), true);
+    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_CHART, {&StoreChart, &RestoreChart}), true);
 
 void Modified()
 {
@@ -217,7 +216,7 @@ LONG PdChtObjMgr::SetName(const Pd_ID& id, const CString& name)
                     pOther->GetName().CompareNoCase(name) == 0)
                     THROW_STATUS(SC_OBJ_NAME_IN_USE);
             }
-            Touch(PD_UNDO_AREA_CHART_MAP);
+            Touch(PD_UNDO_AREA_CHART, id);
             chart.SetName(EXString(name));
             Modified();
         });
@@ -236,7 +235,6 @@ LONG PdChtObjMgr::Insert(Pd_IDType type, Pd_ID& id)
             PdStatusChartMap& map = Map();
             if (type != PD_IDTYPE_CHT)
                 THROW_STATUS(SC_OBJ_BAD_CHART_TYPE);
-            Touch(PD_UNDO_AREA_CHART_MAP);
             const Pd_ID added = map.Add(type);
             if (added.offset >= MaxCharts)
             {
@@ -244,7 +242,9 @@ LONG PdChtObjMgr::Insert(Pd_IDType type, Pd_ID& id)
                 THROW_STATUS(SC_OBJ_TOO_MANY_CHARTS);
             }
             PdStatusChart* pChart = nullptr;
-            map.GetAt(added, pChart);
+            if (!map.GetAt(added, pChart) || pChart == nullptr)
+                THROW_STATUS(SC_OBJ_NO_CHART);
+            TouchAdded(PD_UNDO_AREA_CHART, added);
             id = pChart->GetID();
             Modified();
         });
@@ -259,7 +259,7 @@ LONG PdChtObjMgr::InsertAt(const Pd_ID& id)
             PdStatusChart* pChart = nullptr;
             if (map.GetAt(id, pChart))
                 THROW_STATUS(SC_OBJ_EXISTS);
-            Touch(PD_UNDO_AREA_CHART_MAP);
+            Touch(PD_UNDO_AREA_CHART, id);
             const PdStatusChart empty;
             if (!map.InsertAt(id, &empty))
                 THROW_STATUS(SC_OBJ_EXISTS);
@@ -273,7 +273,7 @@ LONG PdChtObjMgr::Delete(const Pd_ID& id)
         [&]()
         {
             Chart(id);
-            Touch(PD_UNDO_AREA_CHART_MAP);
+            Touch(PD_UNDO_AREA_CHART, id);
             Map().RemoveAt(id);
             Modified();
         });

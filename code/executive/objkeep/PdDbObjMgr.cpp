@@ -1,6 +1,8 @@
 // PdDbObjMgr: data pages and their lines, changed through snapshots for undo.
 #include <Objkeep/PdDbObjMgr.h>
 
+#include "PdUndoAreaIo.h"
+
 #include <Ifaceset/CCompMemFile.h>
 #include <Sysbase/PdComment.h>
 #include <Sysbase/PdDataBlockMap.h>
@@ -22,48 +24,50 @@ PdDataBlockMap* MapOf(PdProject& project)
                               : nullptr;
 }
 
-bool StoreDbMap(PdProject& project, const Pd_ID&, CCompMemFile& file)
+PdDataBlock* FindBlock(PdProject& project, const Pd_ID& id)
 {
     PdDataBlockMap* pMap = MapOf(project);
-    if (pMap == nullptr)
-        return false;
-    pMap->Store(file);
-    // The map's stream leaves out the pages' time stamps (the project body carries them):
-    // they follow it in key order, so that an undo puts them back too.
-    file.WriteDWord(static_cast<DWORD>(pMap->GetCount()));
-    Pd_ID id;
     PdDataBlock* pBlock = nullptr;
-    for (PdDataBlockMap::POSITION pos = pMap->GetStartPosition(); pos != nullptr;)
-    {
-        PdDataBlockMap::GetNextAssoc(pos, id, pBlock);
-        file.WriteSystemTime(pBlock->GetTimeCreated());
-        file.WriteSystemTime(pBlock->GetTimeModified());
-    }
+    return pMap != nullptr && pMap->GetAt(id, pBlock) ? pBlock : nullptr;
+}
+
+// A page's snapshot: its full id, its stored form and its time stamps (which the page's
+// stream leaves to the project body).
+bool StorePage(PdProject& project, const Pd_ID& id, CCompMemFile& file)
+{
+    PdDataBlock* pBlock = FindBlock(project, id);
+    if (pBlock == nullptr)
+        return false;
+    PdStoreUndoId(file, pBlock->GetID());
+    pBlock->Store(file);
+    file.WriteSystemTime(pBlock->GetTimeCreated());
+    file.WriteSystemTime(pBlock->GetTimeModified());
     return true;
 }
 
-void RestoreDbMap(PdProject& project, const Pd_ID&, CCompMemFile* pFile)
+void RestorePage(PdProject& project, const Pd_ID& id, CCompMemFile* pFile)
 {
     PdDataBlockMap* pMap = MapOf(project);
-    if (pMap == nullptr || pFile == nullptr)
+    if (pMap == nullptr)
         return;
-    pMap->Retrieve(*pFile);
-    if (pFile->ReadDWord() != static_cast<DWORD>(pMap->GetCount()))
-        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
-    Pd_ID id;
+    if (FindBlock(project, id) != nullptr)
+        pMap->RemoveAt(id);
+    if (pFile == nullptr)
+        return;
+    const Pd_ID fullId = PdRetrieveUndoId(*pFile);
+    PdDataBlock page;
+    page.Retrieve(*pFile);
+    const SYSTEMTIME created = pFile->ReadSystemTime();
+    const SYSTEMTIME modified = pFile->ReadSystemTime();
     PdDataBlock* pBlock = nullptr;
-    for (PdDataBlockMap::POSITION pos = pMap->GetStartPosition(); pos != nullptr;)
-    {
-        PdDataBlockMap::GetNextAssoc(pos, id, pBlock);
-        const SYSTEMTIME created = pFile->ReadSystemTime();
-        const SYSTEMTIME modified = pFile->ReadSystemTime();
-        pBlock->SetTimeCreated(&created);
-        pBlock->SetTimeModified(&modified);
-    }
+    if (!pMap->InsertAt(fullId, &page) || !pMap->GetAt(fullId, pBlock))
+        THROW_STATUS(SC_OBJ_NO_DATA_BLOCK);
+    pBlock->SetTimeCreated(&created);
+    pBlock->SetTimeModified(&modified);
 }
 
 const bool g_bDbAreas =
-    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_DB_MAP, {&StoreDbMap, &RestoreDbMap}), true);
+    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_DB, {&StorePage, &RestorePage}), true);
 
 void Changed(PdDataBlock& block)
 {
@@ -144,9 +148,9 @@ PdDataBlock& PdDbObjMgr::Block(const Pd_ID& id)
     return *pBlock;
 }
 
-void PdDbObjMgr::TouchBlock(const Pd_ID&) const
+void PdDbObjMgr::TouchBlock(const Pd_ID& id) const
 {
-    Touch(PD_UNDO_AREA_DB_MAP);
+    Touch(PD_UNDO_AREA_DB, id);
 }
 
 LONG PdDbObjMgr::Insert(Pd_IDType type, Pd_ID& id)
@@ -155,9 +159,14 @@ LONG PdDbObjMgr::Insert(Pd_IDType type, Pd_ID& id)
         [&]()
         {
             PdDataBlockMap& map = Map();
-            TouchBlock(Pd_ID());
+            const LONG before = map.GetCount();
             const Pd_ID added = map.Add(type);
+            // With every number taken the map hands back the last one, a page that was
+            // there before.
+            if (map.GetCount() == before)
+                THROW_STATUS(SC_OBJ_NO_DATA_BLOCK);
             PdDataBlock& block = Block(added);
+            TouchAdded(PD_UNDO_AREA_DB, added);
             id = block.GetID();
             block.SetTimeCreated(nullptr);
             Changed(block);
@@ -205,6 +214,7 @@ LONG PdDbObjMgr::Move(const Pd_ID& id, const Pd_ID& newId)
             if (map.GetAt(newId, pTaken))
                 THROW_STATUS(SC_OBJ_EXISTS);
             TouchBlock(id);
+            TouchBlock(newId);
             if (!map.MoveTo(id, newId))
                 THROW_STATUS(SC_OBJ_EXISTS);
             g_pProject->SetDirty(TRUE);

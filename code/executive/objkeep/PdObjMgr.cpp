@@ -80,7 +80,7 @@ LONG PdObjMgr::StoreCell(const Pd_ID& id, WORD network, WORD row, WORD col,
         [&]()
         {
             PdCellNetwork& net = CellNetwork(id, network);
-            TouchUnits();
+            TouchPou(id);
             if (PdCellElement* pCell = net.GetElement(row, col))
             {
                 if (!pCell->SetMatrixElement(element))
@@ -110,7 +110,7 @@ LONG PdObjMgr::DeleteCell(const Pd_ID& id, WORD network, WORD row, WORD col)
         {
             PdCellNetwork& net = CellNetwork(id, network);
             Cell(net, row, col);
-            TouchUnits();
+            TouchPou(id);
             if (!net.RemoveElement(row, col))
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
             Changed(id, net, 0);
@@ -145,7 +145,7 @@ LONG PdObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD row, WORD col, W
         {
             PdCellNetwork& net = CellNetwork(id, network);
             PdOperandList& list = Cell(net, row, col).GetOperands();
-            TouchUnits();
+            TouchPou(id);
             PdSlotHelper::Store(list, index, pOperand);
             Changed(id, net, bKeepCode);
         });
@@ -159,7 +159,7 @@ LONG PdObjMgr::InsertOperand(const Pd_ID& id, WORD network, WORD row, WORD col, 
         {
             PdCellNetwork& net = CellNetwork(id, network);
             PdOperandList& list = Cell(net, row, col).GetOperands();
-            TouchUnits();
+            TouchPou(id);
             PdSlotHelper::PadTo(list, index);
             if (!list.InsertAt(index, nullptr))
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
@@ -177,7 +177,7 @@ LONG PdObjMgr::DeleteOperand(const Pd_ID& id, WORD network, WORD row, WORD col, 
             if (pCell == nullptr || index >= pCell->GetOperands().GetSize() ||
                 pCell->GetOperands().GetAt(index) == nullptr)
                 return;
-            TouchUnits();
+            TouchPou(id);
             if (!pCell->GetOperands().ReplaceAt(index, nullptr))
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
             Changed(id, net, 0);
@@ -193,7 +193,7 @@ LONG PdObjMgr::RemoveOperand(const Pd_ID& id, WORD network, WORD row, WORD col, 
             PdCellElement* pCell = net.GetElement(row, col);
             if (pCell == nullptr || index >= pCell->GetOperands().GetSize())
                 return;
-            TouchUnits();
+            TouchPou(id);
             if (!pCell->GetOperands().RemoveAt(index))
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
             Changed(id, net, 0);
@@ -209,7 +209,7 @@ LONG PdObjMgr::DeleteOperands(const Pd_ID& id, WORD network, WORD row, WORD col)
             PdCellElement* pCell = net.GetElement(row, col);
             if (pCell == nullptr || pCell->GetOperands().GetSize() == 0)
                 return;
-            TouchUnits();
+            TouchPou(id);
             PdOperandList& list = pCell->GetOperands();
             // Last first, so that each removal reports its symbol use and no number moves.
             for (int i = list.GetSize() - 1; i >= 0; --i)

@@ -1,11 +1,19 @@
 // PdPouObjMgr: program units and their networks, changed through snapshots for undo.
 #include <Objkeep/PdPouObjMgr.h>
 
+#include "PdUndoAreaIo.h"
+
 #include <Ifaceset/CCompMemFile.h>
+#include <Regbroker/Regbroker.h>
+#include <Sysbase/PdGlbTableMap.h>
 #include <Sysbase/PdInstructionList.h>
 #include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPouMap.h>
+#include <Sysbase/PdProgramHost.h>
 #include <Sysbase/PdProjectList.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -20,8 +28,104 @@ PdPouMap* MapOf(PdProject& project)
     return pObject != nullptr ? static_cast<PdPouMap*>(pObject->QueryBase(g_pdPouMapID)) : nullptr;
 }
 
+PdPou* FindPou(PdProject& project, const Pd_ID& id)
+{
+    PdPouMap* pMap = MapOf(project);
+    PdPou* pPou = nullptr;
+    return pMap != nullptr && pMap->GetAt(id, pPou) ? pPou : nullptr;
+}
+
+// The table that holds the unit's symbol (the unit table for plain units and instructions,
+// else its library's table) and the symbol's row there; null when it has none.
+PdGlbTable* UnitSymbolTable(PdProject& project, const PdPou& pou, int& row)
+{
+    PdObject* pObject = project.GetSymTableMapObject();
+    auto* pTables =
+        pObject != nullptr ? static_cast<PdGlbTableMap*>(pObject->QueryBase(g_pdGlbTableMapID))
+                           : nullptr;
+    if (pTables == nullptr)
+        return nullptr;
+    PdGlbTable* pTable = nullptr;
+    const bool pouTable = pou.GetGUID() == GUID_NULL || pou.IsInst();
+    const bool found = pouTable ? pTables->GetAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL), pTable)
+                                : pTables->GetAt(pou.GetGUID(), pTable);
+    if (!found || pTable == nullptr)
+        return nullptr;
+    const PdGlobal* pSymbol = pTable->FindAddress(PdUnitAddress(pou.GetID()), TRUE);
+    for (row = 0; pSymbol != nullptr && row < pTable->GetSize(); ++row)
+    {
+        if (static_cast<const PdGlbTable*>(pTable)->GetAt(row) == pSymbol)
+            return pTable;
+    }
+    return nullptr;
+}
+
+// A unit's snapshot: its full id, its stored form and its unit symbol with the symbol's row.
+bool StorePou(PdProject& project, const Pd_ID& id, CCompMemFile& file)
+{
+    PdPou* pPou = FindPou(project, id);
+    if (pPou == nullptr)
+        return false;
+    PdStoreUndoId(file, pPou->GetID());
+    pPou->Store(file);
+    int row = 0;
+    const PdGlbTable* pTable = UnitSymbolTable(project, *pPou, row);
+    file.WriteByte(pTable != nullptr ? 1 : 0);
+    if (pTable != nullptr)
+    {
+        file.WriteDWord(static_cast<DWORD>(row));
+        pTable->GetAt(row)->Store(file);
+    }
+    return true;
+}
+
+// Puts the unit back through the map (which keeps its name, tree node, signature and
+// symbol in step), then its symbol row as it stood; the local table is a document of its
+// own and stays as it is now.
+void RestorePou(PdProject& project, const Pd_ID& id, CCompMemFile* pFile)
+{
+    PdPouMap* pMap = MapOf(project);
+    if (pMap == nullptr)
+        return;
+    std::unique_ptr<PdLocTable> pLocals;
+    if (PdPou* pNow = FindPou(project, id))
+    {
+        pLocals = std::make_unique<PdLocTable>(pNow->GetLocTable());
+        pMap->RemoveAt(id);
+    }
+    if (pFile == nullptr)
+        return;
+    const Pd_ID fullId = PdRetrieveUndoId(*pFile);
+    PdPou unit(pMap);
+    unit.Retrieve(*pFile);
+    pMap->InsertAt(fullId, &unit);
+    PdPou* pPou = FindPou(project, fullId);
+    if (pPou == nullptr)
+        THROW_STATUS(SC_OBJ_NO_POU);
+    if (pLocals != nullptr)
+        pPou->SetLocals(*pLocals);
+    if (pFile->ReadByte() == 0)
+        return;
+    const int row = static_cast<int>(pFile->ReadDWord());
+    PdGlobal symbol;
+    symbol.Retrieve(*pFile);
+    int made = 0;
+    if (PdGlbTable* pTable = UnitSymbolTable(project, *pPou, made))
+    {
+        pTable->RemoveAt(made);
+        pTable->InsertAt(std::min(row, pTable->GetSize()), symbol);
+    }
+}
+
 const bool g_bPouAreas =
-    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_POU_MAP, PdWholeAreaOps<&MapOf>()), true);
+    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_POU, {&StorePou, &RestorePou}), true);
+
+// The user's choice whether a bookmark search runs across units (on when it cannot be read).
+bool BookmarksSpanPou()
+{
+    CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
+    return pUser == nullptr || pUser->m_Product.m_BookmarksSpanPou.GetValue() != 0;
+}
 
 void Modified()
 {
@@ -103,11 +207,14 @@ LONG PdPouObjMgr::Insert(Pd_IDType type, Pd_ID& id)
         [&]()
         {
             PdPouMap& map = Map();
-            TouchUnits();
+            const LONG before = map.GetCount();
             const Pd_ID added = map.Add(type, nullptr);
             PdPou* pPou = nullptr;
-            if (!map.GetAt(added, pPou) || pPou == nullptr)
+            // With every number taken the map hands back the last one, which names a unit
+            // that was there before.
+            if (map.GetCount() == before || !map.GetAt(added, pPou) || pPou == nullptr)
                 THROW_STATUS(SC_OBJ_NO_FREE_POU_NUMBER);
+            TouchAdded(PD_UNDO_AREA_POU, added);
             pPou->SetTimeCreated(nullptr);
             id = pPou->GetID();
             Stamp(*pPou);
@@ -123,7 +230,7 @@ LONG PdPouObjMgr::InsertAt(const Pd_ID& id)
             PdPou* pPou = nullptr;
             if (map.GetAt(id, pPou))
                 THROW_STATUS(SC_OBJ_EXISTS);
-            TouchUnits();
+            TouchPou(id);
             // AddAt also answers FALSE when the unit went in but its unit symbol could not
             // be filed (a project without a unit table); the unit is what counts here, as
             // for Insert.
@@ -141,7 +248,7 @@ LONG PdPouObjMgr::Delete(const Pd_ID& id)
         [&]()
         {
             Pou(id);
-            TouchUnits();
+            TouchPou(id);
             Map().RemoveAt(id);
             Modified();
         });
@@ -187,7 +294,7 @@ LONG PdPouObjMgr::GetId(Pd_IDType type, WORD index, Pd_ID& id) const
         });
 }
 
-LONG PdPouObjMgr::GetOffset(const Pd_ID& id, Pd_IDType type, WORD& offset) const
+LONG PdPouObjMgr::GetOffset(const Pd_ID& id, WORD& offset, Pd_IDType type) const
 {
     return ZelCatchStatus(
         [&]()
@@ -256,7 +363,7 @@ LONG PdPouObjMgr::SetName(const Pd_ID& id, const PdString& name)
                 if (pOther != &pou && pOther->GetName().CompareNoCase(name.m_Text) == 0)
                     THROW_STATUS(SC_OBJ_NAME_IN_USE);
             }
-            TouchUnits();
+            TouchPou(id);
             if (!map.SetName(id, EXString(name.m_Text)))
                 THROW_STATUS(SC_OBJ_NAME_IN_USE);
             Stamp(pou);
@@ -279,7 +386,7 @@ LONG PdPouObjMgr::SetComment(const Pd_ID& id, const PdString& comment)
         [&]()
         {
             PdPou& pou = Pou(id);
-            TouchUnits();
+            TouchPou(id);
             pou.SetComment(comment);
             Stamp(pou);
         });
@@ -296,7 +403,7 @@ LONG PdPouObjMgr::SetAuthor(const Pd_ID& id, const PdString& author)
         [&]()
         {
             PdPou& pou = Pou(id);
-            TouchUnits();
+            TouchPou(id);
             pou.SetAuthor(author);
             Stamp(pou);
         });
@@ -313,7 +420,7 @@ LONG PdPouObjMgr::SetVersion(const Pd_ID& id, const VERSION_TAG& version)
         [&]()
         {
             PdPou& pou = Pou(id);
-            TouchUnits();
+            TouchPou(id);
             pou.SetVersion(version);
             Stamp(pou);
         });
@@ -346,7 +453,7 @@ LONG PdPouObjMgr::SetProtection(const Pd_ID& id, Pd_PROTECTION protection,
         [&]()
         {
             Pou(id);
-            TouchUnits();
+            TouchPou(id);
             if (!Map().SetProtectionLevel(id, protection, password))
                 THROW_STATUS(SC_OBJ_NO_POU);
             Modified();
@@ -405,7 +512,7 @@ LONG PdPouObjMgr::Insert(const Pd_ID& id, WORD network, WORD count, LANGUAGE lan
             PdPou& pou = Pou(id);
             if (network > pou.GetNumNetworks())
                 THROW_STATUS(SC_OBJ_NO_NETWORK);
-            TouchUnits();
+            TouchPou(id);
             if (!pou.InsertNetwork(network, language, count))
                 THROW_STATUS(SC_OBJ_NO_NETWORK);
             Stamp(pou);
@@ -420,7 +527,7 @@ LONG PdPouObjMgr::Delete(const Pd_ID& id, WORD network, WORD count)
             PdPou& pou = Pou(id);
             if (static_cast<int>(network) + count > pou.GetNumNetworks())
                 THROW_STATUS(SC_OBJ_NO_NETWORK);
-            TouchUnits();
+            TouchPou(id);
             pou.DeleteNetwork(network, count);
             Stamp(pou);
         });
@@ -438,7 +545,7 @@ LONG PdPouObjMgr::SetLanguage(const Pd_ID& id, WORD network, LANGUAGE language)
         {
             PdPou& pou = Pou(id);
             Network(id, network);
-            TouchUnits();
+            TouchPou(id);
             pou.GetNetworks().SetLanguage(network, language);
             Stamp(pou);
         });
@@ -455,7 +562,7 @@ LONG PdPouObjMgr::SetTitle(const Pd_ID& id, WORD network, const PdString& title)
         [&]()
         {
             PdNetwork& net = Network(id, network);
-            TouchUnits();
+            TouchPou(id);
             net.SetTitle(title);
             Stamp(Pou(id));
         });
@@ -472,7 +579,7 @@ LONG PdPouObjMgr::SetComment(const Pd_ID& id, WORD network, const PdString& comm
         [&]()
         {
             PdNetwork& net = Network(id, network);
-            TouchUnits();
+            TouchPou(id);
             net.SetComment(comment);
             Stamp(Pou(id));
         });
@@ -489,7 +596,7 @@ LONG PdPouObjMgr::SetInstructions(const Pd_ID& id, WORD network, const PdInstruc
         [&]()
         {
             PdNetwork& net = Network(id, network);
-            TouchUnits();
+            TouchPou(id);
             net.ReplaceCompInsts(list);
             Modified();
         });
@@ -501,7 +608,7 @@ LONG PdPouObjMgr::DelInstructions(const Pd_ID& id, WORD network)
         [&]()
         {
             PdNetwork& net = Network(id, network);
-            TouchUnits();
+            TouchPou(id);
             net.RemoveCompInsts();
             Stamp(Pou(id));
         });
@@ -513,7 +620,7 @@ LONG PdPouObjMgr::ClearView(const Pd_ID& id, WORD network)
         [&]()
         {
             PdNetwork& net = Network(id, network);
-            TouchUnits();
+            TouchPou(id);
             net.RemoveElements();
             Stamp(Pou(id));
         });
@@ -530,7 +637,7 @@ LONG PdPouObjMgr::SetBookmark(const Pd_ID& id, WORD network, int bMarked)
         [&]()
         {
             PdNetwork& net = Network(id, network);
-            TouchUnits();
+            TouchPou(id);
             net.SetIsBookMarked(bMarked);
             Modified();
         });
@@ -542,12 +649,298 @@ LONG PdPouObjMgr::DeleteAllBookmarks(const Pd_ID& id)
         [&]()
         {
             PdPou& pou = Pou(id);
-            TouchUnits();
+            TouchPou(id);
             for (WORD i = 0; i < pou.GetNumNetworks(); ++i)
             {
                 if (PdNetwork* pNetwork = pou.GetNetwork(i))
                     pNetwork->SetIsBookMarked(0);
             }
             Modified();
+        });
+}
+
+LONG PdPouObjMgr::FindNextBookmark(Pd_ID& id, WORD& network, int& bFound) const
+{
+    return ZelCatchStatus([&]() { return FindBookmark(id, network, bFound, 1); });
+}
+
+LONG PdPouObjMgr::FindPrevBookmark(Pd_ID& id, WORD& network, int& bFound) const
+{
+    return ZelCatchStatus([&]() { return FindBookmark(id, network, bFound, 0); });
+}
+
+LONG PdPouObjMgr::FindBookmark(Pd_ID& id, WORD& network, int& bFound, int bForward)
+{
+    PdPouMap& map = Map();
+    if (!BookmarksSpanPou())
+        return Pou(id).FindBookmark(network, bFound, bForward, 1);
+    const int n = map.GetCnt(PD_IDTYPE_POU_TREE);
+    int k = 0;
+    while (k < n && Pd_ID::CompareKeys(map.GetId(PD_IDTYPE_POU_TREE, k), id) != 0)
+        ++k;
+    if (k == n)
+        THROW_STATUS(SC_OBJ_EXISTS);
+    if (bFound)
+        return 0;
+    LONG result = 0;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int position = k; position >= 0 && position < n; position += bForward ? 1 : -1)
+        {
+            const Pd_ID candidate = map.GetId(PD_IDTYPE_POU_TREE, position);
+            PdPou* pPou = nullptr;
+            if (!map.GetAt(candidate, pPou) || pPou == nullptr)
+                continue;
+            id = candidate;
+            result = pPou->FindBookmark(network, bFound, bForward, 0);
+            if (result < 0 || bFound)
+                return result;
+            network = 0xFFFF;
+        }
+        k = bForward ? 0 : n - 1;
+    }
+    return result;
+}
+
+LONG PdPouObjMgr::GetSITCount(const Pd_ID& id, WORD network, WORD& count) const
+{
+    return ZelCatchStatus(
+        [&]() { count = static_cast<WORD>(Network(id, network).GetSymUseCnt()); });
+}
+
+LONG PdPouObjMgr::GetSITRow(const Pd_ID& id, WORD network, WORD row, CString& name) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            const EXString* pName = Network(id, network).GetSymUseRow(row);
+            if (pName == nullptr)
+                THROW_STATUS(SC_OBJ_ROW_FAILED);
+            name = pName->GetString();
+        });
+}
+
+LONG PdPouObjMgr::RefreshSIT(const Pd_ID& id)
+{
+    // The uses are worked out from the operands and are not stored: nothing to undo.
+    return ZelCatchStatus([&]() { Pou(id).RefreshSymUses(1); });
+}
+
+void PdPouObjMgr::TouchAllPous() const
+{
+    PdPouMap& map = Map();
+    for (PdPouMap::POSITION pos = map.GetStartPosition(); pos != nullptr;)
+    {
+        Pd_ID key;
+        PdPou* pPou = nullptr;
+        PdPouMap::GetNextAssoc(pos, key, pPou);
+        TouchPou(key);
+    }
+}
+
+LONG PdPouObjMgr::Move(const Pd_ID& id, const Pd_ID& newId)
+{
+    return Edit(
+        [&]()
+        {
+            PdPouMap& map = Map();
+            Pou(id);
+            PdPou* pTaken = nullptr;
+            if (map.GetAt(newId, pTaken))
+                THROW_STATUS(SC_OBJ_EXISTS);
+            // The calls of the unit in every unit take the new number.
+            TouchAllPous();
+            TouchPou(newId);
+            if (!map.MoveTo(id, newId))
+                THROW_STATUS(SC_OBJ_EXISTS);
+            Stamp(Pou(newId));
+        });
+}
+
+LONG PdPouObjMgr::Move(const CString& oldName, const CString& newName)
+{
+    return Edit(
+        [&]()
+        {
+            Pd_ID id;
+            if (FindPouByName(oldName, id) != 0)
+                THROW_STATUS(SC_OBJ_NO_POU);
+            Pd_ID other;
+            if (FindPouByName(newName, other) == 0 && Pd_ID::CompareKeys(other, id) != 0)
+                THROW_STATUS(SC_OBJ_NAME_IN_USE);
+            PdPouMap& map = Map();
+            TouchAllPous();
+            if (!map.SetName(id, EXString(newName)))
+                THROW_STATUS(SC_OBJ_NAME_IN_USE);
+            map.RenameCall(id, oldName, newName);
+            Stamp(Pou(id));
+        });
+}
+
+namespace
+{
+
+bool HasContent(PdNetwork& network)
+{
+    return network.IsEmpty() == 0 || network.GetCodeLines().GetSize() > 0;
+}
+
+} // namespace
+
+LONG PdPouObjMgr::PrepOneForEditor(const Pd_ID& id, LANGUAGE language) const
+{
+    if (language != PD_LANG_FBD && language != PD_LANG_LAD && language != PD_LANG_STL)
+    {
+        Pou(id);
+        return 0;
+    }
+    PdPou& pou = Pou(id);
+    bool touched = false;
+    for (WORD i = 0; i < pou.GetNumNetworks(); ++i)
+    {
+        PdNetwork* pNetwork = pou.GetNetwork(i);
+        if (pNetwork == nullptr || pNetwork->GetLanguage() == language || HasContent(*pNetwork))
+            continue;
+        if (!touched)
+            TouchPou(id);
+        touched = true;
+        pou.GetNetworks().SetLanguage(i, language);
+    }
+    if (touched)
+        Modified();
+    return 0;
+}
+
+LONG PdPouObjMgr::PrepPouForEditor(const Pd_ID& id, LANGUAGE language)
+{
+    return Edit([&]() { return PrepOneForEditor(id, language); });
+}
+
+LONG PdPouObjMgr::PrepPousForEditor(LANGUAGE language)
+{
+    return Edit(
+        [&]()
+        {
+            PdPouMap& map = Map();
+            for (PdPouMap::POSITION pos = map.GetStartPosition(); pos != nullptr;)
+            {
+                Pd_ID key;
+                PdPou* pPou = nullptr;
+                PdPouMap::GetNextAssoc(pos, key, pPou);
+                PrepOneForEditor(key, language);
+            }
+        });
+}
+
+LONG PdPouObjMgr::PrepOneForLoad(const Pd_ID& id) const
+{
+    PdPouMap& map = Map();
+    PdPou* pPou = nullptr;
+    if (!map.GetAt(id, pPou) || pPou == nullptr)
+        return SC_OBJ_LOAD_NO_POU;
+    TouchPou(id);
+    // Level 1 is open: the unit keeps no password.
+    CByteArray filler;
+    for (BYTE b : {' ', ' ', ' ', ' '})
+        filler.Add(b);
+    map.SetProtectionLevel(id, 1, filler);
+    PdPou& pou = *pPou;
+    bool kept = false;
+    for (int i = pou.GetNumNetworks() - 1; i >= 0; --i)
+    {
+        PdNetwork& network = *pou.GetNetwork(static_cast<WORD>(i));
+        PdCommentList& comments = network.GetCodeComments();
+        for (int c = comments.GetLast(); c >= 0; --c)
+        {
+            PdComment* pComment = nullptr;
+            if (comments.GetAt(c, pComment) && pComment != nullptr &&
+                pComment->m_Text.GetLength() > 0)
+                break;
+            comments.RemoveAt(c);
+        }
+        if (network.IsEmpty() && !kept)
+        {
+            pou.DeleteNetwork(static_cast<WORD>(i), 1);
+            continue;
+        }
+        network.RemoveElements();
+        network.RemoveCompInsts();
+        network.GetCodeLines().Empty();
+        pou.GetNetworks().SetLanguage(static_cast<WORD>(i), PD_LANG_STL);
+        kept = true;
+    }
+    PdString comment;
+    pou.GetComment(comment);
+    if (!pou.IsOB() && comment.m_Text.GetLength() > 0 && pou.GetNumNetworks() == 0)
+    {
+        map.RemoveAt(id);
+        Modified();
+        return 0;
+    }
+    PdLocTable locals = pou.GetLocTable();
+    for (int row = locals.GetSize() - 1; row >= 0; --row)
+    {
+        const PdLocal* pLocal = nullptr;
+        if (static_cast<const PdLocTable&>(locals).GetAt(row, pLocal) &&
+            (pLocal == nullptr || pLocal->GetVarType() != VAR_TEMP))
+            locals.RemoveAt(row);
+    }
+    if (locals.GetSize() != pou.GetLocTable().GetSize())
+    {
+        Touch(PD_UNDO_AREA_LOC_TABLE, id);
+        pou.SetLocals(locals);
+    }
+    Stamp(pou);
+    return 0;
+}
+
+LONG PdPouObjMgr::PrepPouForLoad(const Pd_ID& id)
+{
+    return Edit([&]() { return PrepOneForLoad(id); });
+}
+
+LONG PdPouObjMgr::PrepPousForLoad()
+{
+    return Edit(
+        [&]() -> LONG
+        {
+            PdPouMap& map = Map();
+            for (int i = map.GetCnt(PD_IDTYPE_POU_ALL) - 1; i >= 0; --i)
+            {
+                const LONG result = PrepOneForLoad(map.GetId(PD_IDTYPE_POU_ALL, i));
+                if (result != 0)
+                    return result;
+            }
+            return 0;
+        });
+}
+
+LONG PdPouObjMgr::PrepOneForImport(const Pd_ID& id)
+{
+    PdPou& pou = Pou(id);
+    TouchPou(id);
+    Touch(PD_UNDO_AREA_LOC_TABLE, id);
+    pou.DeleteNetwork(0, pou.GetNumNetworks());
+    pou.SetLocals(PdLocTable());
+    Stamp(pou);
+    // What the import replaces cannot be undone piecewise.
+    FlushDocument(PD_UNDO_LIST_UNIT, id);
+    FlushDocument(PD_UNDO_LIST_VAR, id);
+    return 0;
+}
+
+LONG PdPouObjMgr::PrepPouForImport(const Pd_ID& id)
+{
+    return Edit([&]() { return PrepOneForImport(id); });
+}
+
+LONG PdPouObjMgr::PrepPousForImport()
+{
+    return Edit(
+        [&]()
+        {
+            PdPouMap& map = Map();
+            for (int i = map.GetCnt(PD_IDTYPE_POU_ALL) - 1; i >= 0; --i)
+                PrepOneForImport(map.GetId(PD_IDTYPE_POU_ALL, i));
         });
 }

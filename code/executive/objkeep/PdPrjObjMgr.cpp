@@ -4,12 +4,28 @@
 #include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/EXSBData.h>
 #include <Objkeep/PdUndoMgr.h>
+#include <Ifaceset/EXInstuctionLibProperties.h>
+#include <Ifaceset/EXLibPOUIdentifier.h>
+#include <Sysbase/EX_IMWizardInfoArray.h>
 #include <Sysbase/PdGlbTableMap.h>
+#include <Sysbase/PdNetwork.h>
+#include <Sysbase/PdPouMap.h>
+#include <Sysbase/PdProgramHost.h>
+#include <Sysbase/PdProjectDataZel.h>
+#include <Sysbase/PdProjectFileHeader.h>
 #include <Sysbase/PdProjectList.h>
 #include <Sysbase/PdWizardConfigList.h>
+#include <com/ComApi.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace
 {
+
+// The project list's code for a library file that does not exist.
+constexpr STATUSCODE SC_LIB_FILE_NOT_FOUND = ZelResult(0xA00008DA);
 
 PdWizardConfigList* WizardListOf(PdProject& project)
 {
@@ -19,12 +35,13 @@ PdWizardConfigList* WizardListOf(PdProject& project)
 const bool g_bWizardAreas =
     (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_WIZARD_LIST, PdWholeAreaOps<&WizardListOf>()), true);
 
-// The project's settings belong to no document of their own: a change of the wizard list
-// is taken into whatever transactions are open on the project (an unregistered recorder).
-class PdWizardRecorder final : public PdUndoMgr
+// The recorder of the project's own settings: its document is the project (the null id in
+// the project list); a change of the wizard list is taken into that document's open
+// transaction.
+class PdPrjUndoRecorder final : public PdUndoMgr
 {
 public:
-    PdWizardRecorder() : PdUndoMgr(TRUE) {}
+    PdPrjUndoRecorder() : PdUndoMgr(TRUE) {}
 
     template <class F> LONG Run(F&& body) const
     {
@@ -35,6 +52,9 @@ public:
                 body();
             });
     }
+
+protected:
+    PdUndoList GetUndoList() const override { return PD_UNDO_LIST_PRJ; }
 };
 
 } // namespace
@@ -89,6 +109,9 @@ LONG PdPrjObjMgr::Remove(WORD handle)
             {
                 g_Project = -1;
                 g_pProject = nullptr;
+                // The upload lists name units and pages of that project.
+                g_aPousUploaded.RemoveAll();
+                g_aDBsUploaded.RemoveAll();
             }
             PdUndoMgr::FlushProjectUndo(pProject);
             g_Projects.RemoveAt(handle);
@@ -316,7 +339,11 @@ LONG PdPrjObjMgr::SwitchToSymbols(DWORD tableId)
 
 LONG PdPrjObjMgr::OpenLib(const CString& path, int bStandard)
 {
-    return ZelCatchStatus([&]() { return g_Projects.OpenLib(path, bStandard); });
+    // The project list reports a missing library file with its own code; callers of the
+    // object manager (the loading of the standard libraries, which falls back to the
+    // language-neutral file) know a missing file by the file-open code.
+    const LONG status = ZelCatchStatus([&]() { return g_Projects.OpenLib(path, bStandard); });
+    return status == SC_LIB_FILE_NOT_FOUND ? static_cast<LONG>(SC_PRJ_FILE_NOT_FOUND) : status;
 }
 
 LONG PdPrjObjMgr::SaveLib(int index, const CString& path)
@@ -390,7 +417,7 @@ LONG PdPrjObjMgr::StoreWizardConfig(const PdWizardConfiguration& config)
 {
     if (g_pProject == nullptr)
         return SC_OBJ_NO_PROJECT;
-    const PdWizardRecorder recorder;
+    const PdPrjUndoRecorder recorder;
     return recorder.Run(
         [&]()
         {
@@ -474,4 +501,457 @@ LONG PdPrjObjMgr::GetPTOWizardConfigAt(int index,
                                        std::unique_ptr<PdWizardConfiguration>& config) const
 {
     return WizardConfigAt(&PdProject::GetPTOWizardConfigAt, index, config);
+}
+
+PdUndoMgr& PdPrjObjMgr::Recorder() const
+{
+    if (m_pUndo == nullptr)
+        m_pUndo = std::make_shared<PdPrjUndoRecorder>();
+    return *m_pUndo;
+}
+
+LONG PdPrjObjMgr::RecordOn(const EDT_PATH& path, const EDT_UNDO_EVENT& event)
+{
+    EDT_PATH own = path;
+    own.id = Pd_ID();
+    return Recorder().RecordOn(own, event);
+}
+
+LONG PdPrjObjMgr::RecordOff()
+{
+    return Recorder().RecordOff();
+}
+
+LONG PdPrjObjMgr::Undo(EDT_PATH& path, EDT_UNDO_EVENT& event)
+{
+    path.id = Pd_ID();
+    return Recorder().Undo(path, event);
+}
+
+LONG PdPrjObjMgr::FlushUndo()
+{
+    return Recorder().FlushUndo(Pd_ID());
+}
+
+LONG PdPrjObjMgr::IsUndoAvailable(int& bAvailable) const
+{
+    return Recorder().IsUndoAvailable(Pd_ID(), bAvailable);
+}
+
+namespace
+{
+
+PdPouMap* PousOf(const PdProject& project)
+{
+    PdObject* pObject = project.GetPouMapObject();
+    return pObject != nullptr ? static_cast<PdPouMap*>(pObject->QueryBase(g_pdPouMapID)) : nullptr;
+}
+
+// The unit of the project with the name and GUID, or null.
+PdPou* FindLibUnit(const PdPouMap& map, const CString& name, const GUID& library)
+{
+    for (PdPouMap::POSITION pos = map.GetStartPosition(); pos != nullptr;)
+    {
+        Pd_ID id;
+        PdPou* pPou = nullptr;
+        PdPouMap::GetNextAssoc(pos, id, pPou);
+        if (pPou->GetGUID() == library && pPou->GetName().CompareNoCase(name) == 0)
+            return pPou;
+    }
+    return nullptr;
+}
+
+// The loaded library of the GUID, or SC_OBJ_NO_LIBRARY thrown.
+PdProject& Library(const GUID& library)
+{
+    PdProject* pLib = g_Projects.GetLibAt(library);
+    if (pLib == nullptr || PousOf(*pLib) == nullptr)
+        THROW_STATUS(SC_OBJ_NO_LIBRARY);
+    return *pLib;
+}
+
+bool IsIntelligentModuleType(WIZARD_CONFIG_TYPE type)
+{
+    return type == 16 || type == 32 || type == 64 || type == 128 || type == 129;
+}
+
+// Runs a change of the project's units as one operation (a failure puts back every unit it
+// touched) recorded like any unit edit.
+class PdPrjUnitEdit final : public PdUndoMgr
+{
+public:
+    PdPrjUnitEdit() : PdUndoMgr(TRUE) {}
+
+    template <class F> LONG Run(F&& body) const { return Edit(std::forward<F>(body)); }
+    void Before(const Pd_ID& id) const { Touch(PD_UNDO_AREA_POU, id); }
+    void Added(const Pd_ID& id) const { TouchAdded(PD_UNDO_AREA_POU, id); }
+};
+
+} // namespace
+
+LONG PdPrjObjMgr::CheckLibPouDependencies(const GUID& library, const Pd_ID& target,
+                                          VERSION_TAG& version, PdLibPouMap& pous) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            const PdPouMap& own = *PousOf(Current());
+            const PdPouMap& lib = *PousOf(Library(library));
+            PdPou* pTarget = nullptr;
+            if (!lib.GetAt(target, pTarget) || pTarget == nullptr)
+                THROW_STATUS(SC_OBJ_NO_POU);
+            version = VERSION_TAG();
+            PdPou* pFirst = nullptr;
+            if (lib.GetCnt(PD_IDTYPE_SBR) > 0 && lib.GetAt(lib.GetId(PD_IDTYPE_SBR, 0), pFirst) &&
+                pFirst != nullptr)
+                version = pFirst->GetVersion();
+            // The called unit and, breadth first, what it depends on; each unit once.
+            std::vector<PdPou*> pending{pTarget};
+            PdLibPouMap seen;
+            while (!pending.empty())
+            {
+                PdPou* pPou = pending.back();
+                pending.pop_back();
+                const CString name = pPou->GetName().GetString();
+                Pd_ID known;
+                if (seen.Lookup(name, known))
+                    continue;
+                seen.SetAt(name, pPou->GetID());
+                if (FindLibUnit(own, name, library) == nullptr)
+                    pous.SetAt(name, pPou->GetID());
+                pPou->GetDependancies().ForEach(
+                    [&](const EXString&, const Pd_ID& id)
+                    {
+                        PdPou* pNeeded = nullptr;
+                        if (lib.GetAt(id, pNeeded) && pNeeded != nullptr)
+                            pending.push_back(pNeeded);
+                    });
+            }
+        });
+}
+
+LONG PdPrjObjMgr::CopyLibPous(const GUID& library, const PdLibPouMap& pous, Pd_ID& target)
+{
+    const PdPrjUnitEdit edit;
+    return edit.Run(
+        [&]()
+        {
+            PdProject& project = Current();
+            PdPouMap& own = *PousOf(project);
+            const PdPouMap& lib = *PousOf(Library(library));
+            Pd_ID newTarget = target;
+            CString name;
+            Pd_ID libId;
+            for (POSITION pos = pous.GetStartPosition(); pos != nullptr;)
+            {
+                pous.GetNextAssoc(pos, name, libId);
+                PdPou* pSource = nullptr;
+                if (!lib.GetAt(libId, pSource) || pSource == nullptr)
+                    THROW_STATUS(SC_OBJ_NO_POU);
+                const LONG before = own.GetCount();
+                const Pd_ID added = own.Add(PD_IDTYPE_SBR, pSource);
+                if (own.GetCount() == before)
+                    THROW_STATUS(SC_OBJ_NO_FREE_POU_NUMBER);
+                edit.Added(added);
+                if (Pd_ID::CompareKeys(libId, target) == 0)
+                    newTarget = added;
+            }
+            target = newTarget;
+            project.SetDirty(TRUE);
+        });
+}
+
+LONG PdPrjObjMgr::UpdateLibPouReferences(const GUID& library, const PdLibPouMap& pous,
+                                         int bCopiesOnly)
+{
+    const PdPrjUnitEdit edit;
+    return edit.Run(
+        [&]()
+        {
+            PdProject& project = Current();
+            PdPouMap& own = *PousOf(project);
+            // Old (library) id, copy's id.
+            std::vector<std::pair<Pd_ID, Pd_ID>> moves;
+            std::vector<PdPou*> copies;
+            CString name;
+            Pd_ID libId;
+            for (POSITION pos = pous.GetStartPosition(); pos != nullptr;)
+            {
+                pous.GetNextAssoc(pos, name, libId);
+                PdPou* pCopy = FindLibUnit(own, name, library);
+                if (pCopy == nullptr)
+                    THROW_STATUS(SC_OBJ_NO_POU);
+                copies.push_back(pCopy);
+                moves.emplace_back(libId, pCopy->GetID());
+            }
+            std::vector<PdPou*> units;
+            if (bCopiesOnly)
+                units = copies;
+            else
+            {
+                for (PdPouMap::POSITION pos = own.GetStartPosition(); pos != nullptr;)
+                {
+                    Pd_ID id;
+                    PdPou* pPou = nullptr;
+                    PdPouMap::GetNextAssoc(pos, id, pPou);
+                    units.push_back(pPou);
+                }
+            }
+            // Two steps through numbers no call uses, so that a copy's new number that is
+            // also another unit's old number is not moved twice.
+            for (PdPou* pPou : units)
+            {
+                edit.Before(pPou->GetID());
+                for (size_t i = 0; i < moves.size(); ++i)
+                    pPou->RenumberCall(moves[i].first,
+                                       Pd_ID(PD_IDTYPE_INT, static_cast<WORD>(0xFFFF - i),
+                                             PD_PROT_DEFAULT, GUID_NULL));
+                for (size_t i = 0; i < moves.size(); ++i)
+                    pPou->RenumberCall(Pd_ID(PD_IDTYPE_INT, static_cast<WORD>(0xFFFF - i),
+                                             PD_PROT_DEFAULT, GUID_NULL),
+                                       moves[i].second);
+            }
+            project.SetDirty(TRUE);
+        });
+}
+
+LONG PdPrjObjMgr::GenerateLibrarySymbolMap(const EXLibPOUIdentifier& pou,
+                                           PdLibSymbolMap& symbols) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdPou* pPou = nullptr;
+            if (!PousOf(Current())->GetAt(pou, pPou) || pPou == nullptr)
+                THROW_STATUS(SC_OBJ_NO_POU);
+            // The uses are gathered afresh: they are worked out, not stored.
+            pPou->RefreshSymUses(1);
+            PdSymObjMgr sym(FALSE);
+            for (WORD n = 0; n < pPou->GetNumNetworks(); ++n)
+            {
+                const PdNetwork* pNetwork = pPou->GetNetwork(n);
+                for (int r = 0; pNetwork != nullptr && r < pNetwork->GetSymUseCnt(); ++r)
+                {
+                    const CString name = pNetwork->GetSymUseRow(r)->GetString();
+                    PdGlobal symbol;
+                    if (sym.GetSymbol(name, symbol, pPou->GetID()) == 0)
+                        symbols.SetAt(name, symbol);
+                }
+            }
+        });
+}
+
+LONG PdPrjObjMgr::GetWizardToIntelligentModuleMapping(EX_IMWizardInfoArray& info) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            const PdWizardConfigList* pList = Current().GetWizardListPointer();
+            info.RemoveAll();
+            for (int i = 0; pList != nullptr && i < pList->GetSize(); ++i)
+            {
+                const PdWizardConfiguration* pConfig = pList->GetAt(i);
+                if (pConfig != nullptr && IsIntelligentModuleType(pConfig->GetConfigType()))
+                    info.CreateAndAddElement(pConfig->GetConfigType(),
+                                             static_cast<int>(pConfig->GetUniqueIdentifier()), 0);
+            }
+        });
+}
+
+LONG PdPrjObjMgr::GetWizardTypeForModuleIdString(const CString& text,
+                                                 WIZARD_CONFIG_TYPE& type) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            Current();
+            CString upper = text;
+            upper.MakeUpper();
+            const struct
+            {
+                const char* m_pText;
+                WIZARD_CONFIG_TYPE m_nType;
+            } modules[] = {{"CPQ09-1 INTERNET", 129}, {"CPQ09-1", 128}, {"EMQ6", 16},
+                           {"EMQ2", 32},              {"CPQ09-2 ASI", 64}};
+            type = 0;
+            for (const auto& module : modules)
+            {
+                if (upper.Find(module.m_pText) >= 0)
+                {
+                    type = module.m_nType;
+                    return;
+                }
+            }
+        });
+}
+
+LONG PdPrjObjMgr::ClearUploadLists()
+{
+    g_aPousUploaded.RemoveAll();
+    g_aDBsUploaded.RemoveAll();
+    return 0;
+}
+
+namespace
+{
+
+PdGlbTableMap* TablesOf(const PdProject& project)
+{
+    PdObject* pObject = project.GetSymTableMapObject();
+    return pObject != nullptr ? static_cast<PdGlbTableMap*>(pObject->QueryBase(g_pdGlbTableMapID))
+                              : nullptr;
+}
+
+// Bytes an address of the size fills.
+LONG BytesOf(OPERAND_SIZE size)
+{
+    switch (size)
+    {
+    case OPSIZE_WORD: return 2;
+    case OPSIZE_DWORD: return 4;
+    default: return 1;
+    }
+}
+
+} // namespace
+
+LONG PdPrjObjMgr::GetNumLibsInUse(int& count) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            const PdGlbTableMap* pTables = TablesOf(Current());
+            count = pTables != nullptr ? pTables->GetCnt(PD_IDTYPE_SYM_LIB) : 0;
+        });
+}
+
+LONG PdPrjObjMgr::GetLibInUseAt(int index, GUID& guid) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            const PdGlbTableMap* pTables = TablesOf(Current());
+            PdGlbTable* pTable = nullptr;
+            if (pTables == nullptr || index < 0 || index >= pTables->GetCnt(PD_IDTYPE_SYM_LIB) ||
+                !pTables->GetAt(pTables->GetId(PD_IDTYPE_SYM_LIB, index), pTable) || pTable == nullptr)
+                THROW_STATUS(SC_OBJ_NO_SYM_TABLE);
+            guid = pTable->GetGUID();
+        });
+}
+
+LONG PdPrjObjMgr::GetInstLibraryProperties(const GUID& library,
+                                           EXInstuctionLibProperties& props) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            const PdGlbTableMap* pTables = TablesOf(Current());
+            props = EXInstuctionLibProperties();
+            props.m_guid = library;
+            PdGlbTable* pTable = nullptr;
+            if (library == GUID_NULL || pTables == nullptr || !pTables->GetAt(library, pTable) ||
+                pTable == nullptr)
+                return;
+            const PdGlbTable& table = *pTable;
+            props.m_bFound = 1;
+            props.m_strName = table.GetName();
+            if (props.m_strName.GetLength() == 0)
+                props.m_strName = ZelGuidToString(library).c_str();
+            props.m_version.m_nMajor = table.GetVersion().m_byMajor;
+            props.m_version.m_nMinor = table.GetVersion().m_byMinor;
+            props.m_bSymbolError = table.GetSize() > 0 && table.GetAt(0)->IsValid() ? 0 : 1;
+            // The V-memory block of the library's symbols: from its lowest byte to the end
+            // of its highest symbol.
+            LONG first = -1;
+            LONG end = -1;
+            for (int i = 0; i < table.GetSize(); ++i)
+            {
+                const PdGlobal* pRow = table.GetAt(i);
+                if (!pRow->IsAddress() || pRow->GetAddress().m_eArea != AREA_V)
+                    continue;
+                const ADDRESS_STRUCT address = pRow->GetAddress();
+                const LONG offset = static_cast<LONG>(address.m_ulOffset);
+                if (first < 0 || offset < first)
+                {
+                    first = offset;
+                    props.m_addrData = address;
+                }
+                end = std::max(end, offset + BytesOf(address.m_eSize));
+            }
+            props.m_nDataLength = first >= 0 ? end - first : 0;
+        });
+}
+
+LONG PdPrjObjMgr::ReloadLibsOnNextOpen(int& bReload) const
+{
+    return GetReloadLibsOnNextOpen(bReload);
+}
+
+LONG PdPrjObjMgr::AddUserLibrary(int& index)
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            Current();
+            index = g_Projects.AddLib();
+            if (index < 0)
+                THROW_STATUS(SC_OBJ_NO_LIBRARY);
+        });
+}
+
+LONG PdPrjObjMgr::CreateUserLibrary(int index)
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdProject& project = Current();
+            PdProject* pLib = g_Projects.GetLibAt(index);
+            if (pLib == nullptr || PousOf(*pLib) == nullptr)
+                THROW_STATUS(SC_OBJ_NO_LIBRARY);
+            const EXCompilerProperties props = project.GetCompilerProperties();
+            pLib->SetProjectType(1);
+            pLib->SetGuid(props.m_guid);
+            pLib->SetCompilerProperties(props);
+            PdPouMap& own = *PousOf(project);
+            PdPouMap& lib = *PousOf(*pLib);
+            for (int i = 0; i < props.GetNumIncludedPous(); ++i)
+            {
+                EXLibPOUIdentifier included;
+                if (props.GetIncludedPouAt(i, included) != 0)
+                    continue;
+                PdPou* pPou = nullptr;
+                if (!own.GetAt(included, pPou) || pPou == nullptr)
+                    THROW_STATUS(SC_OBJ_NO_POU);
+                Pd_ID id = pPou->GetID();
+                id.guid = props.m_guid;
+                // The unit goes in also when its symbol finds no table in the library yet.
+                lib.InsertAt(id, pPou);
+                PdPou* pIn = nullptr;
+                if (!lib.GetAt(id, pIn))
+                    THROW_STATUS(SC_OBJ_NO_POU);
+            }
+            const PdGlbTableMap* pTables = TablesOf(project);
+            PdGlbTableMap* pLibTables = TablesOf(*pLib);
+            PdGlbTable* pTable = nullptr;
+            if (pTables != nullptr && pLibTables != nullptr && props.m_guid != GUID_NULL &&
+                pTables->GetAt(props.m_guid, pTable) && pTable != nullptr)
+                pLibTables->InsertAt(pTable->GetID(), *pTable);
+            pLib->SetDirty(TRUE);
+        });
+}
+
+LONG PdPrjObjMgr::UnloadUserLibrary(int index)
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            if (g_Projects.GetLibAt(index) == nullptr)
+                THROW_STATUS(SC_OBJ_NO_LIBRARY);
+            g_Projects.RemoveLibAt(index);
+        });
+}
+
+LONG PdPrjObjMgr::UnloadAllLibraries()
+{
+    return ZelCatchStatus([&]() { g_Projects.RemoveAllLibs(); });
 }

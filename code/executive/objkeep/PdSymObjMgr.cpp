@@ -2,9 +2,15 @@
 #include <Objkeep/PdSymObjMgr.h>
 
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/EXCompilerProperties.h>
 #include <Sysbase/PdGlbTableMap.h>
+#include <Sysbase/PdNetwork.h>
+#include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProjectList.h>
 #include <Sysbase/PdSymTableFile.h>
+
+#include <map>
+#include <string>
 
 namespace
 {
@@ -45,8 +51,7 @@ void RestoreSymTable(PdProject& project, const Pd_ID& id, CCompMemFile* pFile)
 }
 
 const bool g_bSymAreas =
-    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_SYM_MAP, PdWholeAreaOps<&MapOf>()),
-     PdUndoMgr::SetAreaOps(PD_UNDO_AREA_SYM_TABLE, {&StoreSymTable, &RestoreSymTable}), true);
+    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_SYM_TABLE, {&StoreSymTable, &RestoreSymTable}), true);
 
 void Modified()
 {
@@ -133,9 +138,9 @@ LONG PdSymObjMgr::Insert(Pd_IDType type, Pd_ID& id)
             }
             if (map.GetCnt(type) >= limit)
                 THROW_STATUS(SC_OBJ_TOO_MANY_SYM_TABLES);
-            Touch(PD_UNDO_AREA_SYM_MAP);
             const Pd_ID added = map.Add(type);
             PdGlbTable& table = Table(added);
+            TouchAdded(PD_UNDO_AREA_SYM_TABLE, added);
             table.SetProtection(protection, CByteArray());
             id = table.GetID();
             Modified();
@@ -153,7 +158,7 @@ LONG PdSymObjMgr::InsertAt(const Pd_ID& id)
                 THROW_STATUS(SC_OBJ_EXISTS);
             if (!IsTableType(id.type))
                 THROW_STATUS(SC_OBJ_BAD_SYM_TABLE_TYPE);
-            Touch(PD_UNDO_AREA_SYM_MAP);
+            Touch(PD_UNDO_AREA_SYM_TABLE, id);
             if (!map.InsertAt(id, PdGlbTable()))
                 THROW_STATUS(SC_OBJ_EXISTS);
             Modified();
@@ -166,7 +171,7 @@ LONG PdSymObjMgr::Delete(const Pd_ID& id)
         [&]()
         {
             Table(id);
-            Touch(PD_UNDO_AREA_SYM_MAP);
+            Touch(PD_UNDO_AREA_SYM_TABLE, id);
             Map().RemoveAt(id);
             Modified();
         });
@@ -180,7 +185,7 @@ LONG PdSymObjMgr::ReplaceAt(const Pd_ID& id, const PdGlbTable& table)
             PdGlbTableMap& map = Map();
             if (!IsTableType(id.type))
                 THROW_STATUS(SC_OBJ_BAD_SYM_TABLE_TYPE);
-            Touch(PD_UNDO_AREA_SYM_MAP);
+            Touch(PD_UNDO_AREA_SYM_TABLE, id);
             if (!map.InsertAt(id, table))
                 THROW_STATUS(SC_OBJ_SYM_ROW_NOT_REPLACED);
             Modified();
@@ -459,4 +464,328 @@ LONG PdSymObjMgr::Undo(const Pd_ID& id, SYM_RECTANGLE& rect, SYM_UNDO_OPTION& op
     if (status == 0)
         rect.flag = detail.Get(rect, option);
     return status;
+}
+
+namespace
+{
+
+// The table GUID a unit's symbols are looked up in: its library's, or the project's own.
+GUID ScopeOf(const Pd_ID& pou)
+{
+    PdPou* pPou = nullptr;
+    PdObject* pObject = g_pProject->GetPouMapObject();
+    auto* pMap = pObject != nullptr ? static_cast<PdPouMap*>(pObject->QueryBase(g_pdPouMapID))
+                                    : nullptr;
+    if (pMap == nullptr || !pMap->GetAt(pou, pPou) || pPou == nullptr)
+        THROW_STATUS(SC_OBJ_NO_POU);
+    return pPou->GetGUID();
+}
+
+bool SameAddress(const ADDRESS_STRUCT& a, const ADDRESS_STRUCT& b)
+{
+    return a.m_eMode == b.m_eMode && a.m_eArea == b.m_eArea && a.m_eSize == b.m_eSize &&
+           a.m_ulOffset == b.m_ulOffset;
+}
+
+// Calls the predicate on every row of every table in id order until it answers true; that
+// row's table and index are given back.
+template <class Pred> bool FindRow(PdGlbTableMap& map, Pred&& pred, Pd_ID& table, WORD& row)
+{
+    for (POSITION pos = map.GetStartPosition(); pos != nullptr;)
+    {
+        Pd_ID id;
+        PdGlbTable* pTable = nullptr;
+        map.GetNextAssoc(pos, id, pTable);
+        for (int i = 0; i < pTable->GetSize(); ++i)
+        {
+            if (!pred(*static_cast<const PdGlbTable*>(pTable)->GetAt(i)))
+                continue;
+            table = pTable->GetID();
+            row = static_cast<WORD>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+LONG PdSymObjMgr::GetSymbol(const CString& name, PdGlobal& symbol, const Pd_ID& pou) const
+{
+    return ZelCatchStatus([&]() { Map(); return GetSymbol(name, symbol, ScopeOf(pou)); });
+}
+
+LONG PdSymObjMgr::GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol,
+                            const Pd_ID& pou) const
+{
+    return ZelCatchStatus([&]() { Map(); return GetSymbol(address, symbol, ScopeOf(pou)); });
+}
+
+LONG PdSymObjMgr::GetOffset(const Pd_ID& id, WORD& offset, Pd_IDType type) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            PdGlbTableMap& map = Map();
+            Table(id);
+            const int count = map.GetCnt(type);
+            for (int i = 0; i < count; ++i)
+            {
+                if (Pd_ID::CompareKeys(map.GetId(type, i), id) == 0)
+                {
+                    offset = static_cast<WORD>(i);
+                    return;
+                }
+            }
+            THROW_STATUS(SC_OBJ_NO_SYM_TABLE);
+        });
+}
+
+LONG PdSymObjMgr::IsRowDupName(const Pd_ID& id, WORD row, int& bDup) const
+{
+    return ZelCatchStatus(
+        [&]() -> LONG
+        {
+            const PdGlobal* pRow = static_cast<const PdGlbTable&>(Table(id)).GetAt(row);
+            if (pRow == nullptr)
+                THROW_STATUS(SC_OBJ_ROW_FAILED);
+            bDup = 0;
+            if (pRow->GetName().m_Text.GetLength() == 0)
+                return 0;
+            return IsNameDup(id, row, pRow->GetName().m_Text.GetString(), bDup);
+        });
+}
+
+LONG PdSymObjMgr::IsRowDupAddr(const Pd_ID& id, WORD row, int& bDup) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            const PdGlobal* pRow = static_cast<const PdGlbTable&>(Table(id)).GetAt(row);
+            if (pRow == nullptr)
+                THROW_STATUS(SC_OBJ_ROW_FAILED);
+            bDup = 0;
+            if (!pRow->IsAddress())
+                return;
+            const ADDRESS_STRUCT address = pRow->GetAddress();
+            Pd_ID table;
+            WORD found = 0;
+            bDup = FindRow(
+                       Map(),
+                       [&](const PdGlobal& other) {
+                           return &other != pRow && other.IsAddress() &&
+                                  SameAddress(other.GetAddress(), address);
+                       },
+                       table, found)
+                       ? 1
+                       : 0;
+        });
+}
+
+LONG PdSymObjMgr::FindSymbol(const PdGlobal& symbol, Pd_ID& table, WORD& row) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            if (!FindRow(Map(), [&](const PdGlobal& other) { return &other == &symbol || other == symbol; },
+                         table, row))
+                THROW_STATUS(SC_OBJ_SYMBOL_NOT_FOUND);
+        });
+}
+
+LONG PdSymObjMgr::FindSymbol(const CString& name, Pd_ID& table, WORD& row) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            if (!FindRow(Map(),
+                         [&](const PdGlobal& other)
+                         { return other.GetName().m_Text.CompareNoCase(name) == 0; },
+                         table, row))
+                THROW_STATUS(SC_OBJ_SYMBOL_NOT_FOUND);
+        });
+}
+
+LONG PdSymObjMgr::FindSymbol(const ADDRESS_STRUCT& address, Pd_ID& table, WORD& row) const
+{
+    return ZelCatchStatus(
+        [&]()
+        {
+            if (!FindRow(Map(),
+                         [&](const PdGlobal& other)
+                         { return other.IsAddress() && SameAddress(other.GetAddress(), address); },
+                         table, row))
+                THROW_STATUS(SC_OBJ_SYMBOL_NOT_FOUND);
+        });
+}
+
+LONG PdSymObjMgr::ImportBinarySymTable(const CString& path, const Pd_ID& id)
+{
+    return Edit(
+        [&]()
+        {
+            PdGlbTable& table = Table(id);
+            PdGlbTable loaded;
+            const STATUSCODE status = PdSymTableFile::Read(loaded, path);
+            if (status == SC_FILE_OPEN_FAILED)
+                THROW_STATUS(SC_OBJ_SYMBOL_FILE_FAILED);
+            if (status != 0)
+                THROW_STATUS(status);
+            Touch(PD_UNDO_AREA_SYM_TABLE, id);
+            for (int i = 0; i < loaded.GetSize(); ++i)
+            {
+                if (!table.Add(*static_cast<const PdGlbTable&>(loaded).GetAt(i)))
+                    THROW_STATUS(SC_OBJ_ROW_FAILED);
+            }
+            Modified();
+        });
+}
+
+LONG PdSymObjMgr::AllocateLibraryAddresses(const GUID& library, const ADDRESS_STRUCT& start)
+{
+    return Edit(
+        [&]()
+        {
+            PdGlbTable* pTable = nullptr;
+            if (library == GUID_NULL || !Map().GetAt(library, pTable) || pTable == nullptr)
+                THROW_STATUS(SC_OBJ_NO_SYM_TABLE);
+            const PdGlbTable& table = *pTable;
+            // The block starts at the first address symbol of the start's memory area.
+            const PdGlobal* pFirst = nullptr;
+            for (int i = 0; i < table.GetSize() && pFirst == nullptr; ++i)
+            {
+                const PdGlobal* pRow = table.GetAt(i);
+                if (pRow->IsAddress() && pRow->GetAddress().m_eArea == start.m_eArea)
+                    pFirst = pRow;
+            }
+            Touch(PD_UNDO_AREA_SYM_TABLE, pTable->GetID());
+            const LONG delta =
+                pFirst != nullptr ? static_cast<LONG>(start.m_ulOffset) -
+                                        static_cast<LONG>(pFirst->GetAddress().m_ulOffset)
+                                  : 0;
+            for (int i = 0; i < table.GetSize() && delta != 0; ++i)
+            {
+                PdGlobal moved = *table.GetAt(i);
+                if (!moved.IsAddress() || moved.GetAddress().m_eArea != start.m_eArea)
+                    continue;
+                ADDRESS_STRUCT address = moved.GetAddress();
+                address.m_ulOffset = static_cast<DWORD>(static_cast<LONG>(address.m_ulOffset) + delta);
+                moved.SetAddress(address);
+                if (!pTable->ReplaceAt(i, moved))
+                    THROW_STATUS(SC_OBJ_SYM_ROW_NOT_REPLACED);
+            }
+            pTable->SetLibOffset(static_cast<LONG>(start.m_ulOffset));
+            Modified();
+        });
+}
+
+LONG PdSymObjMgr::AddUndefinedSymbols(const Pd_ID& id)
+{
+    return Edit(
+        [&]()
+        {
+            PdGlbTableMap& map = Map();
+            PdGlbTable& table = Table(id);
+            PdObject* pObject = g_pProject->GetPouMapObject();
+            auto* pPous = pObject != nullptr
+                              ? static_cast<PdPouMap*>(pObject->QueryBase(g_pdPouMapID))
+                              : nullptr;
+            if (pPous == nullptr)
+                return;
+            // Names in order, each once.
+            std::map<std::string, CString> undefined;
+            for (PdPouMap::POSITION pos = pPous->GetStartPosition(); pos != nullptr;)
+            {
+                Pd_ID unit;
+                PdPou* pPou = nullptr;
+                PdPouMap::GetNextAssoc(pos, unit, pPou);
+                for (WORD n = 0; n < pPou->GetNumNetworks(); ++n)
+                {
+                    const PdNetwork* pNetwork = pPou->GetNetwork(n);
+                    for (int r = 0; pNetwork != nullptr && r < pNetwork->GetSymUseCnt(); ++r)
+                    {
+                        const CString name = pNetwork->GetSymUseRow(r)->GetString();
+                        PdString text;
+                        text = name;
+                        PdGlobal found;
+                        if (name.GetLength() == 0 || map.GetAt(text, found, GUID_NULL))
+                            continue;
+                        CString key = name;
+                        key.MakeUpper();
+                        undefined.emplace(std::string(key.GetString()), name);
+                    }
+                }
+            }
+            if (undefined.empty())
+                return;
+            Touch(PD_UNDO_AREA_SYM_TABLE, id);
+            for (const auto& entry : undefined)
+            {
+                PdGlobal symbol;
+                PdString text;
+                text = entry.second;
+                symbol.SetName(text);
+                if (!table.Add(symbol))
+                    THROW_STATUS(SC_OBJ_ROW_FAILED);
+            }
+            Modified();
+        });
+}
+
+LONG PdSymObjMgr::AddLibrarySymbolTable(const PdLibSymbolMap& symbols,
+                                        const EXCompilerProperties& props, int bReplace)
+{
+    Pd_ID id;
+    return AddLibrarySymbolTable(symbols, props, bReplace, id);
+}
+
+LONG PdSymObjMgr::AddLibrarySymbolTable(const PdLibSymbolMap& symbols,
+                                        const EXCompilerProperties& props, int bReplace,
+                                        Pd_ID& id)
+{
+    return Edit(
+        [&]()
+        {
+            PdGlbTableMap& map = Map();
+            if (props.m_guid == GUID_NULL)
+                THROW_STATUS(SC_OBJ_BAD_SYM_TABLE_TYPE);
+            PdGlbTable* pOld = nullptr;
+            const bool exists = map.GetAt(props.m_guid, pOld) && pOld != nullptr;
+            if (exists && !bReplace)
+                THROW_STATUS(SC_OBJ_EXISTS);
+            if (!exists && map.GetCnt(PD_IDTYPE_SYM_LIB) >= MaxLibTables)
+                THROW_STATUS(SC_OBJ_TOO_MANY_SYM_TABLES);
+            PdGlbTable table;
+            std::map<std::string, PdGlobal> ordered;
+            CString name;
+            PdGlobal symbol;
+            for (POSITION pos = symbols.GetStartPosition(); pos != nullptr;)
+            {
+                symbols.GetNextAssoc(pos, name, symbol);
+                CString key = name;
+                key.MakeUpper();
+                ordered.emplace(std::string(key.GetString()), symbol);
+            }
+            for (const auto& entry : ordered)
+            {
+                if (!table.Add(entry.second))
+                    THROW_STATUS(SC_OBJ_ROW_FAILED);
+            }
+            table.SetName(EXString(props.m_strName));
+            VERSION_TAG version;
+            version.m_byMajor = props.m_version.m_nMajor;
+            version.m_byMinor = props.m_version.m_nMinor;
+            table.SetVersion(version);
+            table.SetProtection(0x002, CByteArray());
+            if (exists)
+                id = pOld->GetID();
+            else
+                id = Pd_ID(PD_IDTYPE_SYM_LIB, map.GetOffset(PD_IDTYPE_SYM_LIB), 0x002, props.m_guid);
+            id.guid = props.m_guid;
+            Touch(PD_UNDO_AREA_SYM_TABLE, id);
+            if (!map.InsertAt(id, table))
+                THROW_STATUS(SC_OBJ_EXISTS);
+            map.SetGUID(id, props.m_guid);
+            Modified();
+        });
 }

@@ -196,7 +196,7 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line, const PdSt
         [&]()
         {
             PdLineNetwork& net = LineNetwork(id, network);
-            TouchUnits();
+            TouchPou(id);
             PdSlotHelper::Store(net.GetCodeLines(), line, &text);
             Changed(id);
         });
@@ -209,7 +209,7 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line,
         [&]()
         {
             PdLineNetwork& net = LineNetwork(id, network);
-            TouchUnits();
+            TouchPou(id);
             PdSlotHelper::Store(net.GetElements(), line, &element);
             Changed(id);
         });
@@ -221,7 +221,7 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line, const PdCo
         [&]()
         {
             PdLineNetwork& net = LineNetwork(id, network);
-            TouchUnits();
+            TouchPou(id);
             PdSlotHelper::Store(net.GetCodeComments(), line, &comment);
             Changed(id);
         });
@@ -244,7 +244,7 @@ LONG PdTxtObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD line, WORD in
             PdLineElement* pElement = PartAt<PdLineElementList, PdLineElement>(net.GetElements(), line);
             if (pElement == nullptr)
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
-            TouchUnits();
+            TouchPou(id);
             PdSlotHelper::Store(pElement->GetOperands(), index, pOperand);
             Changed(id);
         });
@@ -258,7 +258,7 @@ LONG PdTxtObjMgr::InsertLine(const Pd_ID& id, WORD network, WORD line, int count
             PdLineNetwork& net = LineNetwork(id, network);
             if (line > net.GetNetLineCnt() || count < 0)
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
-            TouchUnits();
+            TouchPou(id);
             InsertParts(net.GetElements(), line, count);
             InsertParts(net.GetCodeLines(), line, count);
             InsertParts(net.GetCodeComments(), line, count);
@@ -278,7 +278,7 @@ LONG PdTxtObjMgr::DeleteLine(const Pd_ID& id, WORD network, WORD line, int count
         {
             PdLineNetwork& net = LineNetwork(id, network);
             CheckLine(net, line);
-            TouchUnits();
+            TouchPou(id);
             RemoveParts(net.GetElements(), line, count);
             RemoveParts(net.GetCodeLines(), line, count);
             RemoveParts(net.GetCodeComments(), line, count);
@@ -295,7 +295,7 @@ LONG PdTxtObjMgr::DivNetwork(const Pd_ID& id, WORD network, WORD line)
             if (line > net.GetNetLineCnt())
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
             PdPou& pou = PdPouObjMgr::Pou(id);
-            TouchUnits();
+            TouchPou(id);
             if (!pou.InsertNetwork(static_cast<WORD>(network + 1), GetLanguage(), 1))
                 THROW_STATUS(SC_OBJ_NO_NETWORK);
             // Inserting may move the networks: look both up again.

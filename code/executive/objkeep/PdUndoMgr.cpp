@@ -25,7 +25,7 @@ constexpr LONG SnapshotHeader = 4;
 
 struct Snapshot
 {
-    PdUndoArea m_nArea = PD_UNDO_AREA_POU_MAP;
+    PdUndoArea m_nArea = PD_UNDO_AREA_POU;
     Pd_ID m_ID;
     bool m_bPresent = false;
     bool m_bCompressed = false;
@@ -387,11 +387,42 @@ void PdUndoMgr::FlushProjectUndo(const PdProject* pProject)
     }
 }
 
+PdUndoList PdUndoListOf(PdUndoArea area)
+{
+    switch (area)
+    {
+    case PD_UNDO_AREA_POU: return PD_UNDO_LIST_UNIT;
+    case PD_UNDO_AREA_LOC_TABLE: return PD_UNDO_LIST_VAR;
+    case PD_UNDO_AREA_SYM_TABLE: return PD_UNDO_LIST_SYM;
+    case PD_UNDO_AREA_CHART: return PD_UNDO_LIST_CHT;
+    case PD_UNDO_AREA_DB: return PD_UNDO_LIST_DB;
+    default: return PD_UNDO_LIST_PRJ;
+    }
+}
+
 void PdUndoMgr::Touch(PdUndoArea area, const Pd_ID& id) const
+{
+    TouchSnapshot(area, id, false);
+}
+
+void PdUndoMgr::TouchAdded(PdUndoArea area, const Pd_ID& id) const
+{
+    TouchSnapshot(area, id, true);
+}
+
+void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) const
 {
     if (g_pProject == nullptr)
         return;
-    UndoStore& store = Store();
+    const auto take = [&](bool bCompress)
+    {
+        if (!bAdded)
+            return Take(*g_pProject, area, id, bCompress);
+        Snapshot absent;
+        absent.m_nArea = area;
+        absent.m_ID = id;
+        return absent;
+    };
     for (PdUndoEdit::Scratch* pScratch : OperationScratch())
     {
         auto& snaps = pScratch->m_Snapshots;
@@ -400,15 +431,23 @@ void PdUndoMgr::Touch(PdUndoArea area, const Pd_ID& id) const
                         [&](const Snapshot& s)
                         { return s.m_nArea == area && Pd_ID::CompareKeys(s.m_ID, id) == 0; });
         if (!held)
-            snaps.push_back(Take(*g_pProject, area, id, false));
+            snaps.push_back(take(false));
     }
     if (!m_bRecords)
         return;
-    for (auto& [key, t] : store.m_Open)
+    UndoStore& store = Store();
+    // The document's own transaction, then the one this manager has open elsewhere.
+    const DocKey keys[] = {
+        MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id),
+        store.m_OpenBy.count(this) != 0 ? store.m_OpenBy.at(this) : DocKey{}};
+    for (const DocKey& key : keys)
     {
-        if (key.m_pProject != g_pProject || t.Holds(area, id))
+        if (key.m_pProject != g_pProject)
             continue;
-        t.m_Snapshots.push_back(Take(*g_pProject, area, id, true));
+        auto open = store.m_Open.find(key);
+        if (open == store.m_Open.end() || open->second.Holds(area, id))
+            continue;
+        open->second.m_Snapshots.push_back(take(true));
     }
 }
 

@@ -2,6 +2,9 @@
 #include <Objkeep/PdVarObjMgr.h>
 
 #include <Objkeep/PdPouObjMgr.h>
+
+#include <Ifaceset/CCompMemFile.h>
+#include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdLocTable.h>
 #include <Sysbase/PdProjectList.h>
 
@@ -13,6 +16,43 @@ namespace
 // {3B8E6F21-5C7D-4A19-9E42-B07A1C6D8F53}
 constexpr GUID VarObjMgrId = {
     0x3B8E6F21, 0x5C7D, 0x4A19, {0x9E, 0x42, 0xB0, 0x7A, 0x1C, 0x6D, 0x8F, 0x53}};
+
+PdPou* FindPou(PdProject& project, const Pd_ID& id)
+{
+    PdObject* pObject = project.GetPouMapObject();
+    auto* pMap = pObject != nullptr ? static_cast<PdPouMap*>(pObject->QueryBase(g_pdPouMapID))
+                                    : nullptr;
+    PdPou* pPou = nullptr;
+    return pMap != nullptr && pMap->GetAt(id, pPou) ? pPou : nullptr;
+}
+
+// A local table's snapshot: the table and the modification time of its unit, which the
+// table's edits stamp.
+bool StoreLocals(PdProject& project, const Pd_ID& id, CCompMemFile& file)
+{
+    PdPou* pPou = FindPou(project, id);
+    if (pPou == nullptr)
+        return false;
+    file.WriteSystemTime(pPou->GetTimeModified());
+    pPou->GetLocTable().Store(file);
+    return true;
+}
+
+// A table whose unit has gone since goes with it; the unit's own snapshot brings it back.
+void RestoreLocals(PdProject& project, const Pd_ID& id, CCompMemFile* pFile)
+{
+    PdPou* pPou = FindPou(project, id);
+    if (pPou == nullptr || pFile == nullptr)
+        return;
+    const SYSTEMTIME modified = pFile->ReadSystemTime();
+    PdLocTable table;
+    table.Retrieve(*pFile);
+    pPou->SetLocals(table);
+    pPou->SetTimeModified(&modified);
+}
+
+const bool g_bVarAreas =
+    (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_LOC_TABLE, {&StoreLocals, &RestoreLocals}), true);
 
 void Changed(const Pd_ID& id, int bStamp)
 {
@@ -81,7 +121,7 @@ LONG PdVarObjMgr::SetRow(const Pd_ID& id, WORD row, const PdLocal& local, int bS
             PdLocTable& table = Table(id);
             if (row >= table.GetSize())
                 THROW_STATUS(SC_OBJ_ROW_FAILED);
-            TouchUnits();
+            Touch(PD_UNDO_AREA_LOC_TABLE, id);
             if (!table.ReplaceAt(row, &local))
                 THROW_STATUS(SC_OBJ_ROW_FAILED);
             Changed(id, bStamp);
@@ -98,7 +138,7 @@ LONG PdVarObjMgr::InsertRow(const Pd_ID& id, WORD row, VAR_TYPE type)
                 THROW_STATUS(SC_OBJ_ROW_FAILED);
             PdLocal local;
             local.SetVarType(type);
-            TouchUnits();
+            Touch(PD_UNDO_AREA_LOC_TABLE, id);
             if (!table.InsertAt(row, &local))
                 THROW_STATUS(SC_OBJ_ROW_FAILED);
             Changed(id, 1);
@@ -113,7 +153,7 @@ LONG PdVarObjMgr::DeleteRow(const Pd_ID& id, WORD row)
             PdLocTable& table = Table(id);
             if (row >= table.GetSize())
                 THROW_STATUS(SC_OBJ_ROW_FAILED);
-            TouchUnits();
+            Touch(PD_UNDO_AREA_LOC_TABLE, id);
             if (!table.RemoveAt(row))
                 THROW_STATUS(SC_OBJ_ROW_FAILED);
             Changed(id, 1);

@@ -1,5 +1,7 @@
 // Tests of the symbol table object manager: table limits, look-ups, and symbol table files.
+#include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
+#include <Ifaceset/EXCompilerProperties.h>
 #include <Sysbase/PdGlbTable.h>
 #include <Sysbase/PdSymTableFile.h>
 
@@ -8,6 +10,7 @@
 #include <testing/TempDir.h>
 
 #include <fstream>
+#include <functional>
 
 namespace
 {
@@ -143,6 +146,139 @@ TEST_F(PdSymObjMgrTest, LookUpsAndDuplicates)
     EXPECT_EQ(rows, 2);
     PdGlobal row;
     EXPECT_EQ(m_Sym.GetRow(m_Id, 2, row), SC_OBJ_ROW_FAILED);
+}
+
+PdGlobal At(const char* name, MEMORY_AREA_MASK area, DWORD offset)
+{
+    PdGlobal symbol = Symbol(name, "");
+    symbol.SetAddress(objkeeptest::Address(area, OPSIZE_BYTE, offset).m_Address);
+    return symbol;
+}
+
+TEST_F(PdSymObjMgrTest, FindingRowsAndDuplicates)
+{
+    const Pd_ID other(PD_IDTYPE_SYM_FIRST, 0, PD_PROT_DEFAULT, GUID_NULL);
+    ASSERT_EQ(m_Sym.InsertAt(other), 0);
+    ASSERT_EQ(m_Sym.InsertRow(other, 0, At("Level", AREA_V, 10)), 0);
+    ASSERT_EQ(m_Sym.InsertRow(other, 1, At("pump", AREA_V, 12)), 0);
+    ASSERT_EQ(m_Sym.InsertRow(m_Id, 2, At("Speed", AREA_V, 10)), 0);
+    WORD offset = 9;
+    ASSERT_EQ(m_Sym.GetOffset(m_Id, offset, PD_IDTYPE_SYM_LAST), 0);
+    EXPECT_EQ(offset, 0);
+
+    const struct
+    {
+        const char* m_Name;
+        std::function<LONG(Pd_ID&, WORD&)> m_Find;
+        LONG m_Status;
+        Pd_ID m_Table;
+        WORD m_Row;
+    } cases[] = {
+        // Tables in id order: 3000 before 3003.
+        {"name, any case", [&](Pd_ID& t, WORD& r) { return m_Sym.FindSymbol(CString("PUMP"), t, r); }, 0, other, 1},
+        {"address", [&](Pd_ID& t, WORD& r)
+         { return m_Sym.FindSymbol(objkeeptest::Address(AREA_V, OPSIZE_BYTE, 10).m_Address, t, r); }, 0, other, 0},
+        {"symbol", [&](Pd_ID& t, WORD& r) { return m_Sym.FindSymbol(At("Speed", AREA_V, 10), t, r); }, 0, m_Id, 2},
+        {"no name", [&](Pd_ID& t, WORD& r) { return m_Sym.FindSymbol(CString("Nothing"), t, r); },
+         SC_OBJ_SYMBOL_NOT_FOUND, Pd_ID(), 0},
+        {"no address", [&](Pd_ID& t, WORD& r)
+         { return m_Sym.FindSymbol(objkeeptest::Address(AREA_M, OPSIZE_BYTE, 1).m_Address, t, r); },
+         SC_OBJ_SYMBOL_NOT_FOUND, Pd_ID(), 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_Name);
+        Pd_ID table;
+        WORD row = 0;
+        ASSERT_EQ(c.m_Find(table, row), c.m_Status);
+        if (c.m_Status != 0)
+            continue;
+        EXPECT_EQ(Pd_ID::CompareKeys(table, c.m_Table), 0);
+        EXPECT_EQ(row, c.m_Row);
+    }
+
+    int dup = -1;
+    ASSERT_EQ(m_Sym.IsRowDupName(m_Id, 1, dup), 0); // "Pump" and "pump"
+    EXPECT_EQ(dup, 1);
+    ASSERT_EQ(m_Sym.IsRowDupName(m_Id, 0, dup), 0);
+    EXPECT_EQ(dup, 0);
+    ASSERT_EQ(m_Sym.IsRowDupAddr(m_Id, 2, dup), 0); // VB10 twice
+    EXPECT_EQ(dup, 1);
+    ASSERT_EQ(m_Sym.IsRowDupAddr(other, 1, dup), 0);
+    EXPECT_EQ(dup, 0);
+    ASSERT_EQ(m_Sym.IsRowDupAddr(m_Id, 0, dup), 0); // no address
+    EXPECT_EQ(dup, 0);
+    EXPECT_EQ(m_Sym.IsRowDupName(m_Id, 7, dup), SC_OBJ_ROW_FAILED);
+}
+
+TEST_F(PdSymObjMgrTest, ImportAppendsTheFilesRows)
+{
+    const CString path = (m_Dir.Path() / "plant.sym").string().c_str();
+    ASSERT_EQ(m_Sym.SaveSymbolTable(m_Id, path), 0);
+    const Pd_ID target(PD_IDTYPE_SYM_FIRST, 0, PD_PROT_DEFAULT, GUID_NULL);
+    ASSERT_EQ(m_Sym.InsertAt(target), 0);
+    ASSERT_EQ(m_Sym.InsertRow(target, 0, Symbol("First", "")), 0);
+    ASSERT_EQ(m_Sym.ImportBinarySymTable(path, target), 0);
+    WORD rows = 0;
+    ASSERT_EQ(m_Sym.GetNumRows(target, rows), 0);
+    ASSERT_EQ(rows, 3);
+    PdGlobal row;
+    ASSERT_EQ(m_Sym.GetRow(target, 2, row), 0);
+    EXPECT_EQ(row.GetName().m_Text, CString("Pump"));
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(m_Sym.ImportBinarySymTable((m_Dir.Path() / "none.sym").string().c_str(), target),
+              SC_OBJ_SYMBOL_FILE_FAILED);
+    EXPECT_EQ(m_Sym.ImportBinarySymTable(path, Pd_ID(PD_IDTYPE_SYM_FIRST, 5, 1, GUID_NULL)),
+              SC_OBJ_NO_SYM_TABLE);
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(PdSymObjMgrTest, LibraryTablesTheirAddressesAndTheUnitsThatSeeThem)
+{
+    EXCompilerProperties props;
+    props.m_strName = "Tools";
+    props.m_guid = {0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 8}};
+    PdLibSymbolMap symbols;
+    symbols.SetAt("Tool_B", At("Tool_B", AREA_V, 104));
+    symbols.SetAt("Tool_A", At("Tool_A", AREA_V, 100));
+    Pd_ID id;
+    ASSERT_EQ(m_Sym.AddLibrarySymbolTable(symbols, props, 0, id), 0);
+    EXPECT_EQ(id.type, PD_IDTYPE_SYM_LIB);
+    EXPECT_EQ(m_Sym.AddLibrarySymbolTable(symbols, props, 0), SC_OBJ_EXISTS);
+    ASSERT_EQ(m_Sym.AddLibrarySymbolTable(symbols, props, 1), 0);
+    PdGlbTable* pTable = nullptr;
+    ASSERT_EQ(m_Sym.GetSymTable(props.m_guid, pTable), 0);
+    ASSERT_EQ(pTable->GetSize(), 2);
+    EXPECT_EQ(pTable->GetName(), CString("Tools"));
+    // Name order.
+    EXPECT_EQ(static_cast<const PdGlbTable*>(pTable)->GetAt(0)->GetName().m_Text, CString("Tool_A"));
+
+    // The block moves to VB300: both symbols by the same distance.
+    ASSERT_EQ(m_Sym.AllocateLibraryAddresses(props.m_guid,
+                                             objkeeptest::Address(AREA_V, OPSIZE_BYTE, 300).m_Address),
+              0);
+    ASSERT_EQ(m_Sym.GetSymTable(props.m_guid, pTable), 0);
+    EXPECT_EQ(static_cast<const PdGlbTable*>(pTable)->GetAt(0)->GetAddress().m_ulOffset, 300U);
+    EXPECT_EQ(static_cast<const PdGlbTable*>(pTable)->GetAt(1)->GetAddress().m_ulOffset, 304U);
+    EXPECT_EQ(pTable->GetLibOffset(), 300);
+    EXPECT_EQ(m_Sym.AllocateLibraryAddresses(GUID{9, 9, 9, {}}, ADDRESS_STRUCT()),
+              SC_OBJ_NO_SYM_TABLE);
+
+    // A unit of the library sees only the library's table; a unit of the project looks in
+    // every table (the model's null scope).
+    PdPouObjMgr pou;
+    Pd_ID own;
+    ASSERT_EQ(pou.Insert(PD_IDTYPE_SBR, own), 0);
+    const Pd_ID libUnit(PD_IDTYPE_SBR, 40, PD_PROT_DEFAULT, props.m_guid);
+    ASSERT_EQ(pou.InsertAt(libUnit), 0);
+    PdGlobal found;
+    EXPECT_EQ(m_Sym.GetSymbol(CString("Tool_A"), found, libUnit), 0);
+    EXPECT_EQ(m_Sym.GetSymbol(CString("Pump"), found, libUnit), SC_OBJ_SYMBOL_NOT_FOUND);
+    EXPECT_EQ(m_Sym.GetSymbol(CString("Pump"), found, own), 0);
+    EXPECT_EQ(m_Sym.GetSymbol(objkeeptest::Address(AREA_V, OPSIZE_BYTE, 304).m_Address, found, libUnit), 0);
+    EXPECT_EQ(found.GetName().m_Text, CString("Tool_B"));
+    EXPECT_EQ(m_Sym.GetSymbol(CString("Pump"), found, Pd_ID(PD_IDTYPE_SBR, 77, 1, GUID_NULL)),
+              SC_OBJ_NO_POU);
 }
 
 } // namespace

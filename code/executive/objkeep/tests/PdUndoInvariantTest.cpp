@@ -18,7 +18,11 @@
 
 #include "ObjkeepFixture.h"
 
+#include <Ifaceset/EXCompilerProperties.h>
+#include <testing/TempDir.h>
+
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace
@@ -81,10 +85,14 @@ public:
     void SetUp() override
     {
         ObjkeepTest::SetUp();
+        // The unit table: the units' symbols (and comments) live there.
+        ASSERT_EQ(m_Sym.InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL)), 0);
         m_TableId = Pd_ID(PD_IDTYPE_SYM_LAST, 0, PD_PROT_DEFAULT, GUID_NULL);
         ASSERT_EQ(m_Sym.InsertAt(m_TableId), 0);
         ASSERT_EQ(m_Sym.SetName(m_TableId, "Plant"), 0);
-        ASSERT_EQ(m_Sym.InsertRow(m_TableId, 0, Symbol("Motor", "main drive")), 0);
+        PdGlobal motor = Symbol("Motor", "main drive");
+        motor.SetAddress(Address(AREA_I, OPSIZE_BIT, 3).m_Address);
+        ASSERT_EQ(m_Sym.InsertRow(m_TableId, 0, motor), 0);
         ASSERT_EQ(m_Sym.InsertRow(m_TableId, 1, Symbol("Pump", "")), 0);
         ASSERT_EQ(m_Sym.InsertRow(m_TableId, 2, Symbol("Valve", "inlet")), 0);
         ASSERT_EQ(m_Cht.Insert(PD_IDTYPE_CHT, m_ChartId), 0);
@@ -129,10 +137,103 @@ public:
         m_Cht.FlushUndo(m_ChartId);
     }
 
+    // Opens a transaction on every document of the fixture: the unit, its local table, the
+    // symbol table, the chart, the data page and the project's settings.
+    void OpenAll()
+    {
+        EDT_PATH path;
+        path.id = m_PouId;
+        ASSERT_EQ(m_Pou.RecordOn(path, EDT_SET_ELEM), 0);
+        ASSERT_EQ(m_Var.RecordOn(m_PouId, VAR_RECTANGLE(), 3), 0);
+        SYM_RECTANGLE rect;
+        rect.startColumn = 3;
+        rect.endRow = 2;
+        ASSERT_EQ(m_Sym.RecordOn(m_TableId, rect, 9), 0);
+        ASSERT_EQ(m_Cht.RecordOn(m_ChartId, CHT_RECTANGLE(), 5), 0);
+        path.id = m_DbId;
+        ASSERT_EQ(m_Db.RecordOn(path, EDT_INS_ROW), 0);
+        ASSERT_EQ(m_Prj.RecordOn(EDT_PATH(), EDT_BLOCK_CHANGE), 0);
+    }
+    void CloseAll()
+    {
+        for (PdUndoMgr* pMgr : std::initializer_list<PdUndoMgr*>{&m_Pou, &m_Var, &m_Sym, &m_Cht, &m_Db})
+            ASSERT_EQ(pMgr->RecordOff(), 0);
+        ASSERT_EQ(m_Prj.RecordOff(), 0);
+    }
+    // Undoes the last transaction of every document, in the given order of
+    // the six (0 unit, 1 local table, 2 symbol table, 3 chart, 4 data page, 5 project).
+    void UndoAll(const std::vector<int>& order)
+    {
+        for (int doc : order)
+        {
+            SCOPED_TRACE(doc);
+            EDT_PATH path;
+            EDT_UNDO_EVENT event = EDT_NONE;
+            SYM_RECTANGLE symRect;
+            SYM_UNDO_OPTION symOption = 0;
+            VAR_RECTANGLE varRect;
+            VAR_UNDO_OPTION varOption = 0;
+            CHT_RECTANGLE chtRect;
+            CHT_UNDO_OPTION chtOption = 0;
+            switch (doc)
+            {
+            case 0:
+                path.id = m_PouId;
+                ASSERT_EQ(m_Pou.Undo(path, event), 0);
+                EXPECT_EQ(event, EDT_SET_ELEM);
+                break;
+            case 1:
+                ASSERT_EQ(m_Var.Undo(m_PouId, varRect, varOption, 0), 0);
+                EXPECT_EQ(varOption, 3);
+                break;
+            case 2:
+                ASSERT_EQ(m_Sym.Undo(m_TableId, symRect, symOption, 0), 0);
+                EXPECT_EQ(symOption, 9);
+                EXPECT_EQ(symRect.startColumn, 3);
+                EXPECT_EQ(symRect.endRow, 2);
+                break;
+            case 3:
+                ASSERT_EQ(m_Cht.Undo(m_ChartId, chtRect, chtOption, 0), 0);
+                EXPECT_EQ(chtOption, 5);
+                break;
+            case 4:
+                path.id = m_DbId;
+                ASSERT_EQ(m_Db.Undo(path, event), 0);
+                EXPECT_EQ(event, EDT_INS_ROW);
+                break;
+            default:
+                ASSERT_EQ(m_Prj.Undo(path, event), 0);
+                EXPECT_EQ(event, EDT_BLOCK_CHANGE);
+                break;
+            }
+        }
+    }
+
     PdSymObjMgr m_Sym;
     PdChtObjMgr m_Cht;
 
 public:
+    // A compiled library's symbols: two V-memory symbols from VB100.
+    PdLibSymbolMap LibSymbols() const
+    {
+        PdLibSymbolMap map;
+        for (DWORD i = 0; i < 2; ++i)
+        {
+            PdGlobal symbol = Symbol(i == 0 ? "LibIn" : "LibOut", "");
+            symbol.SetAddress(Address(AREA_V, OPSIZE_BYTE, 100 + i).m_Address);
+            map.SetAt(symbol.GetName().m_Text.GetString(), symbol);
+        }
+        return map;
+    }
+    EXCompilerProperties LibProps() const
+    {
+        EXCompilerProperties props;
+        props.m_strName = "Tools";
+        props.m_guid = {0x1A2B3C4D, 0x0102, 0x0304, {1, 2, 3, 4, 5, 6, 7, 8}};
+        return props;
+    }
+
+    zeltest::TempDir m_Dir;
     PdPouObjMgr m_Pou;
     PdLadObjMgr m_Lad;
     PdFbdObjMgr m_Fbd;
@@ -285,11 +386,10 @@ public:
             {"VarSetRow", [](auto& t, auto&, auto&)
              { return t.m_Var.SetRow(t.m_PouId, 1, Local("Temp2"), 0); }},
             {"DbInsert",
-             [](auto&, auto&, auto&)
+             [](auto& t, auto&, auto&)
              {
-                 PdDbObjMgr db;
                  Pd_ID id;
-                 return db.Insert(PD_IDTYPE_DB, id);
+                 return t.m_Db.Insert(PD_IDTYPE_DB, id);
              }},
             {"DbInsertAt", [](auto& t, auto&, auto&)
              { return t.m_Db.InsertAt(Pd_ID(PD_IDTYPE_DB, 9, 1, GUID_NULL)); }},
@@ -352,6 +452,48 @@ public:
                  const LONG r = s.SetRow(t.m_TableId, 0, Symbol("Loop0_Out", "PID"), 1);
                  return r != 0 ? r : PdPrjObjMgr().StoreWizardConfig(Wizard(2, 3, "Loop 2"));
              }},
+            {"PouMoveById", [](auto& t, auto&, auto&)
+             { return t.m_Pou.Move(t.m_PouId, Pd_ID(PD_IDTYPE_SBR, 9, 1, GUID_NULL)); }},
+            {"PouMoveByName",
+             [](auto& t, auto&, auto&)
+             {
+                 PdString name;
+                 const LONG r = t.m_Pou.GetName(t.m_PouId, name);
+                 return r != 0 ? r : t.m_Pou.Move(name.m_Text.GetString(), "Mixer");
+             }},
+            {"PouPrepForEditor",
+             [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForEditor(t.m_PouId, 2); }},
+            {"PousPrepForEditor", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPousForEditor(1); }},
+            {"PouPrepForLoad",
+             [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForLoad(t.m_PouId); }},
+            {"PousPrepForLoad", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPousForLoad(); }},
+            {"PouPrepForImport",
+             [](auto& t, auto&, auto&) { return t.m_Pou.PrepPouForImport(t.m_PouId); }},
+            {"PousPrepForImport", [](auto& t, auto&, auto&) { return t.m_Pou.PrepPousForImport(); }},
+            {"SymImportBinarySymTable",
+             [](auto& t, auto& s, auto&)
+             {
+                 const CString path = (t.m_Dir.Path() / "import.sym").string().c_str();
+                 const LONG r = s.SaveSymbolTable(t.m_TableId, path);
+                 return r != 0 ? r : s.ImportBinarySymTable(path, t.m_TableId);
+             }},
+            {"SymAddLibrarySymbolTable",
+             [](auto& t, auto& s, auto&) { return s.AddLibrarySymbolTable(t.LibSymbols(), t.LibProps(), 0); }},
+            {"SymAllocateLibraryAddresses",
+             [](auto& t, auto& s, auto&)
+             {
+                 const LONG r = s.AddLibrarySymbolTable(t.LibSymbols(), t.LibProps(), 0);
+                 return r != 0 ? r
+                               : s.AllocateLibraryAddresses(
+                                     t.LibProps().m_guid, Address(AREA_V, OPSIZE_BYTE, 500).m_Address);
+             }},
+            {"SymAddUndefinedSymbols",
+             [](auto& t, auto& s, auto&)
+             {
+                 // A symbol in use whose table goes: its name is then undefined.
+                 const LONG r = s.DeleteRow(t.m_TableId, 0);
+                 return r != 0 ? r : s.AddUndefinedSymbols(t.m_TableId);
+             }},
             {"Mixed",
              [](auto& t, auto& s, auto& c)
              {
@@ -364,27 +506,23 @@ public:
     }
 };
 
+// Each operation runs while every document has a transaction open; undoing them all, in
+// either order, gives the stream back. Every change lands in the transaction of its own
+// document, or in that of the manager that made it (a created object).
 TEST_F(UndoInvariantCases, EveryOperationUndoesToTheSameStream)
 {
+    const std::vector<int> orders[] = {{0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}};
+    int n = 0;
     for (const OperationCase& c : Cases())
     {
         SCOPED_TRACE(c.m_Name);
         const std::vector<BYTE> before = Stored();
-        SYM_RECTANGLE rect;
-        rect.startColumn = 3;
-        rect.endRow = 2;
-        ASSERT_EQ(m_Sym.RecordOn(m_TableId, rect, 9), 0);
+        OpenAll();
         EXPECT_TRUE(m_Sym.IsRecording());
         ASSERT_EQ(c.m_Apply(*this, m_Sym, m_Cht), 0);
-        ASSERT_EQ(m_Sym.RecordOff(), 0);
+        CloseAll();
         EXPECT_NE(Stored(), before);
-
-        SYM_RECTANGLE undone;
-        SYM_UNDO_OPTION option = 0;
-        ASSERT_EQ(m_Sym.Undo(m_TableId, undone, option, 0), 0);
-        EXPECT_EQ(option, 9);
-        EXPECT_EQ(undone.startColumn, 3);
-        EXPECT_EQ(undone.endRow, 2);
+        UndoAll(orders[n++ % 2]);
         EXPECT_EQ(Stored(), before);
     }
 }
@@ -393,16 +531,22 @@ TEST_F(UndoInvariantCases, FailedEditsInsideATransactionRollBackCompletely)
 {
     const std::vector<BYTE> before = Stored();
     ASSERT_EQ(m_Cht.RecordOn(m_ChartId, CHT_RECTANGLE(), 5), 0);
+    ASSERT_EQ(m_Sym.RecordOn(m_TableId, SYM_RECTANGLE(), 1), 0);
     ASSERT_EQ(m_Cht.InsertRow(m_ChartId, 0, 1), 0);
     ASSERT_EQ(m_Sym.SetRow(m_TableId, 0, Symbol("Half", "done"), 1), 0);
     // The edit fails half way: the row beyond the table is refused and changes nothing.
     EXPECT_EQ(m_Cht.DeleteRow(m_ChartId, 2, 9), SC_OBJ_ROW_FAILED);
     EXPECT_EQ(m_Sym.SetRow(m_TableId, 40, Symbol("No", ""), 1), SC_OBJ_SYM_ROW_NOT_REPLACED);
     ASSERT_EQ(m_Cht.RecordOff(), 0);
+    ASSERT_EQ(m_Sym.RecordOff(), 0);
     CHT_RECTANGLE rect;
     CHT_UNDO_OPTION option = 0;
     ASSERT_EQ(m_Cht.Undo(m_ChartId, rect, option, 1), 0);
     EXPECT_EQ(option, 5);
+    SYM_RECTANGLE symRect;
+    SYM_UNDO_OPTION symOption = 0;
+    ASSERT_EQ(m_Sym.Undo(m_TableId, symRect, symOption, 1), 0);
+    EXPECT_EQ(symOption, 1);
     EXPECT_EQ(Stored(), before);
 }
 

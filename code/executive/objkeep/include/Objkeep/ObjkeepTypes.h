@@ -26,6 +26,8 @@ inline constexpr STATUSCODE SC_OBJ_NO_SYM_TABLE = ZelResult(0xA00007D9);
 // A symbol file could not be written or read.
 inline constexpr STATUSCODE SC_OBJ_SYMBOL_FILE_FAILED = ZelResult(0xA00007DA);
 inline constexpr STATUSCODE SC_OBJ_NAME_IN_USE = ZelResult(0xA0000190);
+// A unit to prepare for a load from the controller does not exist.
+inline constexpr STATUSCODE SC_OBJ_LOAD_NO_POU = ZelResult(0xA0040004);
 inline constexpr STATUSCODE SC_OBJ_NO_FREE_POU_NUMBER = ZelResult(0xA00008FC);
 inline constexpr STATUSCODE SC_OBJ_TOO_MANY_SYM_TABLES = ZelResult(0xA0000960);
 inline constexpr STATUSCODE SC_OBJ_BAD_SYM_TABLE_TYPE = ZelResult(0xA0000961);
@@ -35,8 +37,10 @@ inline constexpr STATUSCODE SC_OBJ_BAD_CHART_TYPE = ZelResult(0xA00009C5);
 // Internal: an object with that id exists already; no project in that slot.
 inline constexpr STATUSCODE SC_OBJ_EXISTS = ZelResult(0xE0000AFE);
 inline constexpr STATUSCODE SC_OBJ_NO_SUCH_SLOT = ZelResult(0xE0000AFF);
-// No wizard configuration of that kind at that index (the project model's code).
+// No wizard configuration of that kind at that index (the project model's code); the same
+// code for a library that is not loaded.
 inline constexpr STATUSCODE SC_OBJ_NO_WIZARD_CONFIG = ZelResult(0xE0000AF0);
+inline constexpr STATUSCODE SC_OBJ_NO_LIBRARY = ZelResult(0xE0000AF0);
 // Undo: a recording is open already (or the document has no undo list); none is open;
 // the document's undo list holds nothing (to flush or to undo).
 inline constexpr STATUSCODE SC_UNDO_RECORDING_OPEN = ZelResult(0xE0000B02);
@@ -45,6 +49,8 @@ inline constexpr STATUSCODE SC_UNDO_NOTHING = ZelResult(0xE0000B04);
 
 // Id types that count and enumerate every object of a kind.
 inline constexpr Pd_IDType PD_IDTYPE_POU_ALL = 1003;
+// Every unit in the order of the project tree (the bookmark search's order).
+inline constexpr Pd_IDType PD_IDTYPE_POU_TREE = 1004;
 inline constexpr Pd_IDType PD_IDTYPE_CHT = 4000;
 inline constexpr Pd_IDType PD_IDTYPE_CHT_ALL = 4002;
 

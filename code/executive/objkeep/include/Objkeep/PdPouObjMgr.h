@@ -39,7 +39,8 @@ public:
     // Type 1003 counts and enumerates every unit.
     LONG GetCount(Pd_IDType type, WORD& count) const;
     LONG GetId(Pd_IDType type, WORD index, Pd_ID& id) const;
-    LONG GetOffset(const Pd_ID& id, Pd_IDType type, WORD& offset) const;
+    // The unit's position among the units of the type (1003: among all units).
+    LONG GetOffset(const Pd_ID& id, WORD& offset, Pd_IDType type) const;
     LONG FindPouByName(const CString& name, Pd_ID& id) const;
     // 1 for a unit other than the main program that is not write protected.
     LONG CanDelete(const Pd_ID& id, int& bCan) const;
@@ -86,7 +87,56 @@ public:
     LONG GetBookmark(const Pd_ID& id, WORD network, int& bMarked) const;
     LONG SetBookmark(const Pd_ID& id, WORD network, int bMarked);
     LONG DeleteAllBookmarks(const Pd_ID& id);
+    // From the network (0xFFFF: from the start in the direction) to the next bookmarked
+    // network. With the user setting "BookmarksSpanPou" on (the default) the search goes on
+    // through the following units, once around, and the id and network name what it found
+    // (SC_OBJ_EXISTS when the id is no unit); with it off only the unit is searched, with
+    // wrap-around. Nothing is searched when bFound is set on entry.
+    LONG FindNextBookmark(Pd_ID& id, WORD& network, int& bFound) const;
+    LONG FindPrevBookmark(Pd_ID& id, WORD& network, int& bFound) const;
 
+    // The symbol information table of a network: the global symbol names its operands use,
+    // in name order. GetSITRow gives SC_OBJ_ROW_FAILED for a row the table lacks.
+    LONG GetSITCount(const Pd_ID& id, WORD network, WORD& count) const;
+    LONG GetSITRow(const Pd_ID& id, WORD network, WORD row, CString& name) const;
+    // Gathers the symbol uses of every network of the unit again (no edit of the unit).
+    LONG RefreshSIT(const Pd_ID& id);
+
+    // Gives the unit the other id (its calls in every unit follow); SC_OBJ_EXISTS when
+    // that id is taken.
+    LONG Move(const Pd_ID& id, const Pd_ID& newId);
+    // Renames the unit of the old name (its calls in every unit follow); SC_OBJ_NO_POU when
+    // no unit has the old name, SC_OBJ_NAME_IN_USE when another has the new one.
+    LONG Move(const CString& oldName, const CString& newName);
+
+    // Prepares the unit (every unit) for an editor of the language (1 FBD, 2 LAD, 6 STL):
+    // networks without content take that language, so that they open in the editor;
+    // networks with content keep theirs for the reverse compile. Language 0 changes
+    // nothing.
+    LONG PrepPouForEditor(const Pd_ID& id, LANGUAGE language);
+    LONG PrepPousForEditor(LANGUAGE language);
+    // Prepares a unit for a load from the controller: unprotected, trailing empty networks
+    // and comments gone, every other network emptied to a statement-list network that keeps
+    // its title and comments, only the temporary locals kept; a unit other than the main
+    // program that is left with a comment and no networks is deleted.
+    // SC_OBJ_LOAD_NO_POU when there is no such unit. The Pous form runs over every unit
+    // from the last to the first and stops at the first failure.
+    LONG PrepPouForLoad(const Pd_ID& id);
+    LONG PrepPousForLoad();
+    // Empties an existing unit for an import (networks and locals go, its name, id and
+    // texts stay) and drops its undo lists.
+    LONG PrepPouForImport(const Pd_ID& id);
+    LONG PrepPousForImport();
+
+private:
+    static LONG FindBookmark(Pd_ID& id, WORD& network, int& bFound, int bForward);
+    // Snapshots of every unit: for a change that follows a unit's calls into the others.
+    void TouchAllPous() const;
+    LONG PrepOneForEditor(const Pd_ID& id, LANGUAGE language) const;
+    LONG PrepOneForLoad(const Pd_ID& id) const;
+    LONG PrepOneForImport(const Pd_ID& id);
+
+public:
     // The unit map of the current project, thrown codes as above.
     static PdPouMap& Map();
     static PdPou& Pou(const Pd_ID& id);

@@ -3,18 +3,27 @@
 #pragma once
 
 #include <afx/CArray.h>
+#include <afx/CMap.h>
 #include <afx/CString.h>
 #include <Objkeep/ObjkeepTypes.h>
+#include <Objkeep/PdSymObjMgr.h>
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdWizardConfiguration.h>
 
 #include <memory>
 
+class EXInstuctionLibProperties;
+class EXLibPOUIdentifier;
 class EXSBData;
+class EX_IMWizardInfoArray;
+class PdUndoMgr;
+
+// Library units by name, with their ids.
+using PdLibPouMap = CMap<CString, const CString&, Pd_ID, const Pd_ID&>;
 
 // Every operation on the current project returns SC_OBJ_NO_PROJECT while there is none.
-// Project settings are not part of any undo list; a stored wizard configuration is taken
-// into every undo transaction open on the project.
+// Of the project settings the wizard configurations are undone, as the project's own
+// document (RecordOn below); the others are not part of any undo list.
 class PdPrjObjMgr
 {
 public:
@@ -114,7 +123,69 @@ public:
     LONG GetReloadLibsOnNextOpen(int& bReload) const;
     LONG SetReloadLibsOnNextOpen(int bReload);
 
+    // ---- Instruction libraries in the project, intelligent modules, upload lists ----
+    // The library units (by name, with their ids in the library) that a call of the library
+    // unit of the id needs and the project lacks: the unit and every unit it depends on,
+    // directly or not; a unit counts as present when a unit of the project has its name and
+    // the library's GUID. The version is the library's (that of its first subroutine).
+    // SC_OBJ_NO_LIBRARY when no library of the GUID is loaded, SC_OBJ_NO_POU when it has no
+    // unit of the id.
+    LONG CheckLibPouDependencies(const GUID& library, const Pd_ID& target, VERSION_TAG& version,
+                                 PdLibPouMap& pous) const;
+    // Copies the library units of the map into the current project as new subroutines (they
+    // keep the library's GUID and protection); the target becomes the id of the copy of the
+    // library unit it named. The map keeps the library ids. A failure removes the copies.
+    LONG CopyLibPous(const GUID& library, const PdLibPouMap& pous, Pd_ID& target);
+    // Turns the calls among library units (library ids, as in the map) into calls of their
+    // copies in the project (found by name and GUID): in the copies only with bCopiesOnly,
+    // else in every unit of the project.
+    LONG UpdateLibPouReferences(const GUID& library, const PdLibPouMap& pous, int bCopiesOnly);
+    // Adds to the map, by name, the global symbols that the unit to be included in a
+    // library uses (its networks' symbol information), as the unit sees them (a library
+    // unit in its library's table). SC_OBJ_NO_POU when the project lacks the unit.
+    LONG GenerateLibrarySymbolMap(const EXLibPOUIdentifier& pou, PdLibSymbolMap& symbols) const;
+    // The project's use of libraries: the count of its library symbol tables and the GUID
+    // of the index-th (SC_OBJ_NO_SYM_TABLE outside them); what it knows of one library
+    // from its table (m_bFound 0 when it has none).
+    LONG GetNumLibsInUse(int& count) const;
+    LONG GetLibInUseAt(int index, GUID& guid) const;
+    LONG GetInstLibraryProperties(const GUID& library, EXInstuctionLibProperties& props) const;
+    // The reload-libraries flag (as GetReloadLibsOnNextOpen).
+    LONG ReloadLibsOnNextOpen(int& bReload) const;
+    // A user library made from the current project: AddUserLibrary adds an empty library
+    // to the project list and gives its index (SC_OBJ_NO_LIBRARY when none can be made);
+    // CreateUserLibrary fills it with the project's compiler properties (name, version,
+    // GUID), copies of the units they include (with the library's GUID) and the project's
+    // symbol table of that GUID; UnloadUserLibrary and UnloadAllLibraries take libraries
+    // out of the project list again.
+    LONG AddUserLibrary(int& index);
+    LONG CreateUserLibrary(int index);
+    LONG UnloadUserLibrary(int index);
+    LONG UnloadAllLibraries();
+
+    // One reference per intelligent-module configuration in list order (type, module
+    // position, 0); the array's old references go, its duplicate marker stays.
+    LONG GetWizardToIntelligentModuleMapping(EX_IMWizardInfoArray& info) const;
+    // The wizard type of a module from the identification text the controller reports: 129
+    // Internet module, 128 Ethernet module, 16 motion, 32 modem, 64 AS-Interface, else 0.
+    LONG GetWizardTypeForModuleIdString(const CString& text, WIZARD_CONFIG_TYPE& type) const;
+    // Empties the lists of the units and data pages an upload created or refilled
+    // (g_aPousUploaded, g_aDBsUploaded); also done when the current project is removed.
+    LONG ClearUploadLists();
+
+    // Undo of the project's own settings (its wizard configurations), one document per
+    // project: the path's id is not used; codes as PdUndoMgr's.
+    LONG RecordOn(const EDT_PATH& path, const EDT_UNDO_EVENT& event);
+    LONG RecordOff();
+    LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event);
+    LONG FlushUndo();
+    LONG IsUndoAvailable(int& bAvailable) const;
+
 private:
+    // The recorder of the project document, made on first use; copies share it.
+    PdUndoMgr& Recorder() const;
+    mutable std::shared_ptr<PdUndoMgr> m_pUndo;
+
     // The current project, or SC_OBJ_NO_PROJECT thrown.
     static PdProject& Current();
     // Marks the current project modified.

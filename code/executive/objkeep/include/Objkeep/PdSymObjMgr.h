@@ -3,6 +3,7 @@
 #pragma once
 
 #include <afx/CArray.h>
+#include <afx/CMap.h>
 #include <afx/CString.h>
 #include <Objkeep/PdEventMap.h>
 #include <Objkeep/PdUndoMgr.h>
@@ -12,6 +13,10 @@ class PdGlbTable;
 class PdGlbTableMap;
 class PdSymNameMap;
 class CBaseOperand;
+class EXCompilerProperties;
+
+// Global symbols by name: what a compile knows of the libraries' symbols.
+using PdLibSymbolMap = CMap<CString, const CString&, PdGlobal, const PdGlobal&>;
 
 // Every operation returns SC_OBJ_NO_PROJECT without a current project and
 // SC_OBJ_NO_SYM_TABLE for an id the project has no table of; a failed operation changes
@@ -69,6 +74,38 @@ public:
     // Whether another row of any table has the name (the address), the row itself apart.
     LONG IsNameDup(const Pd_ID& id, WORD row, const CString& name, int& bDup) const;
     LONG IsAddrDup(const Pd_ID& id, WORD row, const ADDRESS_STRUCT& address, int& bDup) const;
+
+    // The symbol of the name or address as seen from the unit: a unit of a library looks
+    // in its library's table only, any other unit as the null GUID does.
+    LONG GetSymbol(const CString& name, PdGlobal& symbol, const Pd_ID& pou) const;
+    LONG GetSymbol(const ADDRESS_STRUCT& address, PdGlobal& symbol, const Pd_ID& pou) const;
+    // The table's position among the tables of the type.
+    LONG GetOffset(const Pd_ID& id, WORD& offset, Pd_IDType type) const;
+    // Whether the name (the address) of the row is also that of another row of any table.
+    LONG IsRowDupName(const Pd_ID& id, WORD row, int& bDup) const;
+    LONG IsRowDupAddr(const Pd_ID& id, WORD row, int& bDup) const;
+    // The table and row of the first symbol (tables in id order) that is the symbol, has the
+    // name (compared without case) or exactly the address; SC_OBJ_SYMBOL_NOT_FOUND when none.
+    LONG FindSymbol(const PdGlobal& symbol, Pd_ID& table, WORD& row) const;
+    LONG FindSymbol(const CString& name, Pd_ID& table, WORD& row) const;
+    LONG FindSymbol(const ADDRESS_STRUCT& address, Pd_ID& table, WORD& row) const;
+    // Appends the rows of a symbol table file to the table (recorded as one change); the
+    // file's codes as LoadSymbolTable, the table unchanged on failure.
+    LONG ImportBinarySymTable(const CString& path, const Pd_ID& id);
+    // Moves the address block of the library's table so that it starts at the address: every
+    // address symbol of the block's memory area moves by the same distance and the table's
+    // library offset becomes the start. SC_OBJ_NO_SYM_TABLE when no table has the GUID.
+    LONG AllocateLibraryAddresses(const GUID& library, const ADDRESS_STRUCT& start);
+    // Adds to the table one row (name only, no value) per global name that the program's
+    // networks use and that no symbol table defines, in name order.
+    LONG AddUndefinedSymbols(const Pd_ID& id);
+    // A library symbol table of the compiled library (its GUID, name and version) with the
+    // symbols of the map in name order; an existing table of that GUID is replaced when
+    // bReplace is set, else SC_OBJ_EXISTS. The new table's id is given back.
+    LONG AddLibrarySymbolTable(const PdLibSymbolMap& symbols, const EXCompilerProperties& props,
+                               int bReplace, Pd_ID& id);
+    LONG AddLibrarySymbolTable(const PdLibSymbolMap& symbols, const EXCompilerProperties& props,
+                               int bReplace);
 
     // Writes the table to a symbol table file; SC_OBJ_SYMBOL_FILE_FAILED when it cannot.
     LONG SaveSymbolTable(const Pd_ID& id, const CString& path) const;

@@ -12,8 +12,9 @@ class CCompMemFile;
 class PdEventMap;
 class PdProject;
 
-// The undo lists of a document: the unit's edits (units, networks, STL text), its local
-// variable table, a symbol table, a status chart, a data page.
+// The undo lists of a document: the unit's edits (the unit, its networks, STL text), its
+// local variable table, a symbol table, a status chart, a data page, the project's own
+// settings (one document per project, its id the null id).
 enum PdUndoList : int
 {
     PD_UNDO_LIST_UNIT = 0,
@@ -21,21 +22,29 @@ enum PdUndoList : int
     PD_UNDO_LIST_SYM = 2,
     PD_UNDO_LIST_CHT = 3,
     PD_UNDO_LIST_DB = 4,
+    PD_UNDO_LIST_PRJ = 5,
 };
 
-// The parts of the model a snapshot can hold. Each manager's source file supplies the
-// store and restore of the areas it changes (PdUndoMgr::SetAreaOps).
+// The parts of the model a snapshot can hold, each one document (or the part of a document
+// an edit changes) by id. Each manager's source file supplies the store and restore of the
+// areas it changes (PdUndoMgr::SetAreaOps).
 enum PdUndoArea : int
 {
-    PD_UNDO_AREA_POU_MAP = 0,
-    PD_UNDO_AREA_SYM_MAP,
+    // One unit with its networks and its unit symbol; its local table is not part of it.
+    PD_UNDO_AREA_POU = 0,
+    // The local variable table of one unit, with the unit's modification time.
+    PD_UNDO_AREA_LOC_TABLE,
     PD_UNDO_AREA_SYM_TABLE,
-    PD_UNDO_AREA_CHART_MAP,
     PD_UNDO_AREA_CHART,
-    PD_UNDO_AREA_DB_MAP,
+    // One data page with its time stamps.
+    PD_UNDO_AREA_DB,
+    // The project's wizard configurations.
     PD_UNDO_AREA_WIZARD_LIST,
     PD_UNDO_AREA_COUNT
 };
+
+// The undo list of the document an area belongs to.
+PdUndoList PdUndoListOf(PdUndoArea area);
 
 // How one area is stored and put back. Store writes the area's stored form, or returns
 // false when the object (of that id) does not exist; Restore reads it back in place, or,
@@ -102,11 +111,16 @@ struct PdUndoDetail
     }
 };
 
-// A transaction opened by RecordOn collects a snapshot of every area of the current project
-// that any recording manager changes before the change, once per area; Undo puts the
-// snapshots back in reverse order, so that the stored form of the model is byte for byte
-// what it was at RecordOn. Snapshots are kept compressed and each list keeps at most
-// MaxDepth transactions. The lists belong to the project and go when it is removed.
+// A transaction belongs to one document (one unit, one local table, one symbol table, one
+// status chart, one data page, the project's settings). While it is open it collects, once
+// per area and before the change, a snapshot of every change that a recording manager
+// makes to that document, and of every change that the manager that opened it makes
+// elsewhere (an object it creates, the other unit of a move). Undo puts the snapshots back
+// in reverse order, so that the document's stored form is byte for byte what it was at
+// RecordOn while every other document keeps its own state: transactions of different
+// documents can be undone in any order. Snapshots are kept compressed and each document's
+// list keeps at most MaxDepth transactions. The lists belong to the project and go when it
+// is removed.
 class PdUndoMgr
 {
 public:
@@ -169,17 +183,16 @@ protected:
     // in the manager's event map once it is open; undone giving back only the detail.
     LONG OpenTableRecording(const Pd_ID& id, const PdUndoDetail& detail, PdEventMap& events);
     LONG UndoTable(const Pd_ID& id, PdUndoDetail& detail);
-    // Takes the snapshot of the area before a change, into every open transaction of the
-    // current project that lacks it; nothing when the manager does not record.
+    // Takes the snapshot of the area before a change, into the open transaction of the
+    // document the area belongs to and into this manager's own open transaction, when they
+    // lack it; into no transaction when the manager does not record. A running operation
+    // (Edit) takes it too, so that its failure puts the area back.
     void Touch(PdUndoArea area, const Pd_ID& id = Pd_ID()) const;
-    // Snapshot of the units and of the symbol tables before a change of a unit, its
-    // networks or its local table: the unit map and the networks' symbol uses change the
-    // symbol tables, so those are put back after the units.
-    void TouchUnits() const
-    {
-        Touch(PD_UNDO_AREA_SYM_MAP);
-        Touch(PD_UNDO_AREA_POU_MAP);
-    }
+    // The same for an object the change has just created: its snapshot says it did not
+    // exist, so that putting it back removes the object.
+    void TouchAdded(PdUndoArea area, const Pd_ID& id) const;
+    // Snapshot of one unit before a change of the unit or its networks.
+    void TouchPou(const Pd_ID& id) const { Touch(PD_UNDO_AREA_POU, id); }
     int IsRegistered() const { return m_bRegistered; }
     int Records() const { return m_bRecords; }
     // Enters the registry; each derived constructor calls it once its id is known.
@@ -191,6 +204,7 @@ protected:
 
 private:
     void Unregister();
+    void TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) const;
 
     // The 32-bit recording flag: non-zero while this manager has a transaction open.
     LONG m_bRecording = 0;

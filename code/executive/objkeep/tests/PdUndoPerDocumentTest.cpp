@@ -1,0 +1,302 @@
+// Undo per document: transactions of two documents, open at the same time with their edits
+// interleaved, undone in every order that each document's own order allows; each document
+// comes back byte for byte to its own state after every step while the other keeps its own.
+#include <Objkeep/PdDbObjMgr.h>
+#include <Objkeep/PdPouObjMgr.h>
+#include <Objkeep/PdSymObjMgr.h>
+#include <Sysbase/PdComment.h>
+#include <Sysbase/PdDataBlockMap.h>
+#include <Sysbase/PdGlbTableMap.h>
+#include <Sysbase/PdPouMap.h>
+#include <Sysbase/PdProgramHost.h>
+
+#include "ObjkeepFixture.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+using objkeeptest::StoredProject;
+using objkeeptest::Symbol;
+
+PdString Text(const char* text)
+{
+    PdString s;
+    s = text;
+    return s;
+}
+
+std::vector<BYTE> Bytes(CCompMemFile& file)
+{
+    std::vector<BYTE> bytes(file.GetLength());
+    file.SeekToBegin();
+    if (!bytes.empty())
+        file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+Pd_ID UnitTableId()
+{
+    return Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL);
+}
+
+// A unit's own state: its stored form and its row in the unit table.
+std::vector<BYTE> UnitBytes(const Pd_ID& id)
+{
+    CCompMemFile file;
+    PdPou& pou = PdPouObjMgr::Pou(id);
+    pou.Store(file);
+    PdGlbTable* pTable = nullptr;
+    PdSymObjMgr sym(FALSE);
+    EXPECT_EQ(sym.GetSymTable(UnitTableId(), pTable), 0);
+    if (pTable == nullptr)
+        return {};
+    const PdGlobal* pRow = pTable->FindAddress(PdUnitAddress(pou.GetID()), TRUE);
+    EXPECT_NE(pRow, nullptr);
+    if (pRow == nullptr)
+        return {};
+    for (int i = 0; i < pTable->GetSize(); ++i)
+    {
+        if (static_cast<const PdGlbTable*>(pTable)->GetAt(i) == pRow)
+            file.WriteDWord(static_cast<DWORD>(i));
+    }
+    pRow->Store(file);
+    return Bytes(file);
+}
+
+std::vector<BYTE> TableBytes(const Pd_ID& id)
+{
+    CCompMemFile file;
+    PdGlbTable* pTable = nullptr;
+    EXPECT_EQ(PdSymObjMgr(FALSE).GetSymTable(id, pTable), 0);
+    pTable->Store(file);
+    return Bytes(file);
+}
+
+std::vector<BYTE> PageBytes(const Pd_ID& id)
+{
+    CCompMemFile file;
+    PdDataBlock& block = PdDbObjMgr::Block(id);
+    block.Store(file);
+    file.WriteSystemTime(block.GetTimeCreated());
+    file.WriteSystemTime(block.GetTimeModified());
+    return Bytes(file);
+}
+
+// One document of a case: how it is made, recorded, edited (edit n of 0 to 3, two per
+// transaction), undone and read.
+struct Document
+{
+    std::function<Pd_ID()> m_Make;
+    std::function<std::unique_ptr<PdUndoMgr>()> m_Manager;
+    std::function<LONG(PdUndoMgr&, const Pd_ID&, int)> m_Edit;
+    std::function<std::vector<BYTE>(const Pd_ID&)> m_Bytes;
+};
+
+Document Unit(const char* tag)
+{
+    const std::string name = tag;
+    return {[]()
+            {
+                Pd_ID id;
+                EXPECT_EQ(PdPouObjMgr().Insert(PD_IDTYPE_SBR, id), 0);
+                EXPECT_EQ(PdPouObjMgr().Insert(id, 0, 1, 2), 0);
+                return id;
+            },
+            []() { return std::make_unique<PdPouObjMgr>(); },
+            [name](PdUndoMgr& mgr, const Pd_ID& id, int n) -> LONG
+            {
+                auto& pou = static_cast<PdPouObjMgr&>(mgr);
+                const std::string text = name + std::to_string(n);
+                switch (n)
+                {
+                case 0: return pou.SetComment(id, Text(text.c_str()));
+                case 1: return pou.Insert(id, 1, 2, 6);
+                case 2: return pou.SetName(id, Text(text.c_str()));
+                default: return pou.SetTitle(id, 2, Text(text.c_str()));
+                }
+            },
+            &UnitBytes};
+}
+
+Document Table()
+{
+    return {[]()
+            {
+                Pd_ID id;
+                EXPECT_EQ(PdSymObjMgr().Insert(PD_IDTYPE_SYM_FIRST, id), 0);
+                EXPECT_EQ(PdSymObjMgr().InsertRow(id, 0, Symbol("Motor", "drive")), 0);
+                return id;
+            },
+            []() { return std::make_unique<PdSymObjMgr>(); },
+            [](PdUndoMgr& mgr, const Pd_ID& id, int n) -> LONG
+            {
+                auto& sym = static_cast<PdSymObjMgr&>(mgr);
+                switch (n)
+                {
+                case 0: return sym.InsertRow(id, 1, Symbol("Pump", "p"));
+                case 1: return sym.SetRow(id, 0, Symbol("Fan", "f"), 1);
+                case 2: return sym.DeleteRow(id, 1);
+                default: return sym.SetName(id, "Plant");
+                }
+            },
+            &TableBytes};
+}
+
+Document Page(const char* tag)
+{
+    const std::string name = tag;
+    return {[]()
+            {
+                Pd_ID id;
+                EXPECT_EQ(PdDbObjMgr().Insert(PD_IDTYPE_DB, id), 0);
+                EXPECT_EQ(PdDbObjMgr().StoreLine(id, 0, PdString("VB0 1")), 0);
+                return id;
+            },
+            []() { return std::make_unique<PdDbObjMgr>(); },
+            [name](PdUndoMgr& mgr, const Pd_ID& id, int n) -> LONG
+            {
+                auto& db = static_cast<PdDbObjMgr&>(mgr);
+                const std::string text = name + std::to_string(n);
+                switch (n)
+                {
+                case 0: return db.StoreLine(id, 1, PdString(text.c_str()));
+                case 1: return db.StoreLine(id, 0, PdComment(text.c_str()));
+                case 2: return db.InsertLine(id, 0, 2);
+                default: return db.SetComment(id, text.c_str());
+                }
+            },
+            &PageBytes};
+}
+
+// Opens the document's transaction in its manager's own form.
+LONG Open(PdUndoMgr& mgr, const Pd_ID& id)
+{
+    if (auto* pSym = dynamic_cast<PdSymObjMgr*>(&mgr))
+        return pSym->RecordOn(id, SYM_RECTANGLE(), 0);
+    EDT_PATH path;
+    path.id = id;
+    return mgr.RecordOn(path, EDT_SET_ELEM);
+}
+
+LONG UndoOne(PdUndoMgr& mgr, const Pd_ID& id)
+{
+    if (auto* pSym = dynamic_cast<PdSymObjMgr*>(&mgr))
+    {
+        SYM_RECTANGLE rect;
+        SYM_UNDO_OPTION option = 0;
+        return pSym->Undo(id, rect, option, 0);
+    }
+    EDT_PATH path;
+    path.id = id;
+    EDT_UNDO_EVENT event = EDT_NONE;
+    return mgr.Undo(path, event);
+}
+
+struct Case
+{
+    const char* m_Name;
+    Document m_A;
+    Document m_B;
+};
+
+// Every order of two undos of A and two of B: the steps name the document undone.
+const char* const Orders[] = {"AABB", "ABAB", "ABBA", "BAAB", "BABA", "BBAA"};
+
+TEST(UndoPerDocumentTest, InterleavedTransactionsUndoInEveryOrder)
+{
+    const Case cases[] = {
+        {"two units", Unit("a"), Unit("b")},
+        {"a unit and a symbol table", Unit("u"), Table()},
+        {"a symbol table and a unit", Table(), Unit("u")},
+        {"two data pages", Page("p"), Page("q")},
+    };
+    for (const Case& c : cases)
+    {
+        for (const char* order : Orders)
+        {
+            SCOPED_TRACE(std::string(c.m_Name) + " " + order);
+            PdPrjObjMgr prj;
+            WORD handle = 0;
+            ASSERT_EQ(prj.Add(handle), 0);
+            ASSERT_EQ(prj.SetCurrentProject(handle), 0);
+            // The unit table, which keeps each unit's symbol (and its comment).
+            ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+            const Pd_ID a = c.m_A.m_Make();
+            const Pd_ID b = c.m_B.m_Make();
+            const std::vector<BYTE> start = StoredProject(*g_pProject);
+            const std::unique_ptr<PdUndoMgr> mgrA = c.m_A.m_Manager();
+            const std::unique_ptr<PdUndoMgr> mgrB = c.m_B.m_Manager();
+            // States after 0, 1 and 2 transactions of each document.
+            std::vector<std::vector<BYTE>> statesA{c.m_A.m_Bytes(a)};
+            std::vector<std::vector<BYTE>> statesB{c.m_B.m_Bytes(b)};
+            for (int t = 0; t < 2; ++t)
+            {
+                ASSERT_EQ(Open(*mgrA, a), 0);
+                ASSERT_EQ(Open(*mgrB, b), 0);
+                ASSERT_EQ(c.m_A.m_Edit(*mgrA, a, 2 * t), 0);
+                ASSERT_EQ(c.m_B.m_Edit(*mgrB, b, 2 * t), 0);
+                ASSERT_EQ(c.m_A.m_Edit(*mgrA, a, 2 * t + 1), 0);
+                ASSERT_EQ(c.m_B.m_Edit(*mgrB, b, 2 * t + 1), 0);
+                ASSERT_EQ(mgrA->RecordOff(), 0);
+                ASSERT_EQ(mgrB->RecordOff(), 0);
+                statesA.push_back(c.m_A.m_Bytes(a));
+                statesB.push_back(c.m_B.m_Bytes(b));
+                ASSERT_NE(statesA[t + 1], statesA[t]);
+                ASSERT_NE(statesB[t + 1], statesB[t]);
+            }
+            size_t leftA = 2;
+            size_t leftB = 2;
+            for (const char* step = order; *step != '\0'; ++step)
+            {
+                SCOPED_TRACE(step - order);
+                if (*step == 'A')
+                    ASSERT_EQ(UndoOne(*mgrA, a), 0);
+                else
+                    ASSERT_EQ(UndoOne(*mgrB, b), 0);
+                (*step == 'A' ? leftA : leftB) -= 1;
+                EXPECT_EQ(c.m_A.m_Bytes(a), statesA[leftA]);
+                EXPECT_EQ(c.m_B.m_Bytes(b), statesB[leftB]);
+            }
+            EXPECT_EQ(StoredProject(*g_pProject), start);
+            EXPECT_EQ(UndoOne(*mgrA, a), SC_UNDO_NOTHING);
+            EXPECT_EQ(UndoOne(*mgrB, b), SC_UNDO_NOTHING);
+            ASSERT_EQ(prj.Remove(handle), 0);
+        }
+    }
+}
+
+// A transaction keeps to its document: a change of another document made while it is
+// open, by a manager that records, is not in it.
+TEST(UndoPerDocumentTest, ChangesOfOtherDocumentsStayOutOfATransaction)
+{
+    PdPrjObjMgr prj;
+    WORD handle = 0;
+    ASSERT_EQ(prj.Add(handle), 0);
+    ASSERT_EQ(prj.SetCurrentProject(handle), 0);
+    ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+    const Pd_ID unit = Unit("u").m_Make();
+    const Pd_ID table = Table().m_Make();
+    PdPouObjMgr pou;
+    PdSymObjMgr sym;
+    EDT_PATH path;
+    path.id = unit;
+    ASSERT_EQ(pou.RecordOn(path, EDT_SET_ELEM), 0);
+    ASSERT_EQ(pou.SetComment(unit, Text("mine")), 0);
+    // No transaction is open on the table: its edit is recorded nowhere.
+    ASSERT_EQ(sym.InsertRow(table, 0, Symbol("Later", "kept")), 0);
+    ASSERT_EQ(pou.RecordOff(), 0);
+    const std::vector<BYTE> tableAfter = TableBytes(table);
+    EDT_UNDO_EVENT event = EDT_NONE;
+    ASSERT_EQ(pou.Undo(path, event), 0);
+    EXPECT_EQ(TableBytes(table), tableAfter);
+    PdString comment;
+    ASSERT_EQ(pou.GetComment(unit, comment), 0);
+    EXPECT_EQ(comment.m_Text, CString(""));
+    ASSERT_EQ(prj.Remove(handle), 0);
+}
+
+} // namespace
