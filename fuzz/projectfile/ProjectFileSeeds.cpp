@@ -1,5 +1,5 @@
-// Seeds of the project-file target: saved files (first byte even: the whole file) and the
-// bodies inside them (first byte odd: the body behind a valid header).
+// Seeds of the project-file target: saved files (first byte even: the whole file) and bodies
+// of every version (first byte odd: the body behind a valid current header).
 #include "ProjectSeeds.h"
 
 #include <fuzz/SeedWriter.h>
@@ -14,5 +14,8 @@ int main(int argc, char** argv)
             seeds.Add("file_" + name, std::string(1, '\0') + file);
         seeds.Add("body_" + name, std::string(1, '\1') + zelfuzz::BodyOf(*pProject));
     }
-    return seeds.Finish();
+    bool bAllRead = false;
+    for (const auto& [name, body] : zelfuzz::OlderBodies(bAllRead))
+        seeds.Add("body_" + name, std::string(1, '\1') + body);
+    return bAllRead ? seeds.Finish() : 1;
 }
