@@ -58,15 +58,16 @@ bench: deps
 	cmake --build build -j $(JOBS)
 	@set -e; for b in build/bin/*Bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 
-# libFuzzer targets, built with clang in their own tree. FUZZ_SECONDS bounds each run.
+# libFuzzer targets, built with clang in their own tree, each starting from the seed corpus
+# that the build writes (build-fuzz/fuzz-seeds). FUZZ_SECONDS bounds each run.
 FUZZ_SECONDS ?= 60
 fuzz: fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DZEL_FUZZ=ON -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF
 	cmake --build build-fuzz -j $(JOBS)
-	@set -e; for f in build-fuzz/bin/*Fuzz; do [ -x "$$f" ] || continue; echo "== $$f"; \
-	    mkdir -p build-fuzz/corpus/$$(basename $$f); \
-	    "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$(basename $$f); done
+	@set -e; for f in build-fuzz/bin/*Fuzz; do [ -x "$$f" ] || continue; n=$$(basename $$f); echo "== $$n"; \
+	    mkdir -p build-fuzz/corpus/$$n; \
+	    "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$n build-fuzz/fuzz-seeds/$$n; done
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

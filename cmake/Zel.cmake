@@ -84,16 +84,63 @@ function(zel_add_benchmark name)
     set_property(GLOBAL APPEND PROPERTY ZEL_BENCHMARK_TARGETS ${name})
 endfunction()
 
-# zel_add_fuzzer(Name SOURCES ... DEPENDS ...): libFuzzer targets, built only
-# in the fuzz tree (clang, -DZEL_FUZZ=ON).
+# zel_add_fuzzer(Name SOURCES ... DEPENDS ... [INCLUDES dirs ...]
+#                [SEEDER sources ... [SEEDER_DEPENDS libs ...]] [SEED_FILES files ...])
+# A fuzz target and its seed corpus. In the fuzz tree (clang, -DZEL_FUZZ=ON) the target
+# links libFuzzer; in the test tree it links a driver that runs the seeds and a fixed set of
+# variants of each, registered as the test <Name>.Seeds, so that a crash on a seed fails
+# `make test`. The seed program (SEEDER) builds valid inputs with the model's own writers at
+# build time, into <build>/fuzz-seeds/<Name>, beside the SEED_FILES copied there.
 function(zel_add_fuzzer name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-    if(NOT ZEL_FUZZ)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;INCLUDES;SEEDER;SEEDER_DEPENDS;SEED_FILES" ${ARGN})
+    if(NOT ZEL_FUZZ AND NOT ZEL_TESTS)
         return()
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
     zel_target_defaults(${name})
+    if(ZEL_FUZZ)
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    else()
+        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/common/StandaloneFuzzMain.cpp)
+    endif()
+
+    set(seeds ${CMAKE_BINARY_DIR}/fuzz-seeds/${name})
+    set(env "ZEL_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}"
+            "ZEL_DATA_DIR=${ZEL_DATA_OUTPUT_DIR}")
+    # A seed program's leak would only stop the build; the seed test itself checks for leaks.
+    set(seeder_env ${env} "ASAN_OPTIONS=detect_leaks=0")
+    set(commands COMMAND ${CMAKE_COMMAND} -E rm -rf ${seeds}
+                 COMMAND ${CMAKE_COMMAND} -E make_directory ${seeds})
+    set(depends "")
+    foreach(file IN LISTS ARG_SEED_FILES)
+        list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy ${file} ${seeds}/)
+        list(APPEND depends ${file})
+    endforeach()
+    if(ARG_SEEDER)
+        add_executable(${name}Seeds ${ARG_SEEDER})
+        target_link_libraries(${name}Seeds PRIVATE ${ARG_DEPENDS} ${ARG_SEEDER_DEPENDS})
+        target_include_directories(${name}Seeds PRIVATE ${ARG_INCLUDES}
+                                   ${CMAKE_SOURCE_DIR}/fuzz/common/include)
+        zel_target_defaults(${name}Seeds)
+        list(APPEND commands COMMAND ${CMAKE_COMMAND} -E env ${seeder_env} $<TARGET_FILE:${name}Seeds> ${seeds})
+        list(APPEND depends ${name}Seeds)
+    endif()
+    add_custom_command(OUTPUT ${seeds}.stamp
+        ${commands}
+        COMMAND ${CMAKE_COMMAND} -E touch ${seeds}.stamp
+        DEPENDS ${depends}
+        COMMENT "Writing the seed corpus of ${name}"
+        VERBATIM)
+    add_custom_target(${name}SeedCorpus ALL DEPENDS ${seeds}.stamp)
+    # The seed programs may read the shipped data files.
+    add_dependencies(${name}SeedCorpus ZelData)
+
+    if(ZEL_TESTS AND NOT ZEL_FUZZ)
+        add_test(NAME ${name}.Seeds
+                 COMMAND ${CMAKE_COMMAND} -E env ${env} $<TARGET_FILE:${name}> ${seeds})
+        set_tests_properties(${name}.Seeds PROPERTIES LABELS fuzz)
+    endif()
 endfunction()

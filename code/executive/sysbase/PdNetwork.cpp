@@ -241,10 +241,17 @@ void PdNetwork::RetrieveNetwork(CCompMemFile& file)
                 pComment->SetType(ConvertOldCommentType(pComment->GetType()));
         }
     }
+    // The record's own language must be of the kind (cell or line) of the network that the
+    // list made for it; none keeps the list's. Otherwise the network would be stored under a
+    // language that no list could read back.
     const BYTE language = file.ReadByte();
     if (!PdIsCellLanguage(language) && !PdIsLineLanguage(language) && language != PD_LANG_NONE)
         THROW_STATUS(SC_PRJ_FILE_CORRUPT);
-    m_nLanguage = language;
+    if (language != PD_LANG_NONE && m_nLanguage != PD_LANG_NONE &&
+        PdIsCellLanguage(language) != PdIsCellLanguage(m_nLanguage))
+        THROW_STATUS(SC_PRJ_FILE_CORRUPT);
+    if (language != PD_LANG_NONE)
+        m_nLanguage = language;
     if (version >= 2)
         m_nBookmarked = file.ReadLong();
     if (version == 0)

@@ -48,8 +48,9 @@ Bytes SampleBody(size_t size)
 // Runs the Python oracle and returns what it wrote.
 Bytes Oracle(const std::string& verb, const std::string& argument, const zeltest::TempDir& dir)
 {
-    const std::filesystem::path script =
-        std::filesystem::path(__FILE__).parent_path() / "data" / "stream_oracle.py";
+    // The fixture folder comes from the test's environment: a compiler cache may hand the
+    // compiler a relative source path, and then __FILE__ names no folder from here.
+    const std::filesystem::path script = std::filesystem::path(std::getenv("ZEL_TEST_DATA")) / "stream_oracle.py";
     const std::filesystem::path out = dir / "oracle.out";
     const std::string command = "python3 '" + script.string() + "' " + verb + " '" + argument +
                                 "' '" + out.string() + "'";

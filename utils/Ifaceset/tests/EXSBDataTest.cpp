@@ -24,33 +24,11 @@
 
 #include "FakeAnyPointer.h"
 #include "FakeDeviceFeatures.h"
+#include "SystemBlockEdits.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-// A CPU M3, version 2.01, with both ports at 9.6 and 19.2 kbit/s (port 0 also 187.5) and
-// every page.
-CComPtr<FakeDeviceFeatures> MakeM3()
-{
-    CComPtr<FakeDeviceFeatures> f(new FakeDeviceFeatures);
-    f->SetVersion(u"0201");
-    f->Set("IsCPUM3", 1).Set("IsCPUMx", 1);
-    f->Set("Port0", 1).Set("Port1", 1);
-    f->Set("Baud0_0", 1).Set("Baud0_2", 1).Set("Baud0_4", 1).Set("Baud1_0", 1).Set("Baud1_2", 1);
-    f->Set("GetSDBCommStructVersion", 1).Set("GetSDBDIFilterStructVersion", 1);
-    f->Set("GetSDBPulseStructVersion", 1);
-    for (const char* page : {"IsRetentiveRangeSupported", "IsSDBPasswordSupported", "IsL4PWDSupported",
-                             "IsOutputTableSupported", "IsAQOutputTableSupported",
-                             "IsDIFiltersSupported", "IsAIFiltersSupported", "IsPulseCatchSupported",
-                             "IsCommBackgroundSupported", "IsDiagnosticLEDSupported",
-                             "IsRMESelectionSupported"})
-        f->Set(page, 1);
-    f->Set("GetTotalOutputTable", 2).Set("GetTotalAQOutputTable", 32).Set("GetTotalDIFilters", 24);
-    f->Set("GetTotalAIFilters", 32).Set("GetTotalPulseCatch", 24);
-    f->Set("GetTotalIntelligentModules", 7).Set("Mem20", 2).Set("Mem13", 8192).Set("Mem16", 12288);
-    return f;
-}
 
 // The same family's small model: CPU L1, version 1.00, port 0 at 9.6 kbit/s only, 14 inputs,
 // no password, LED, analog, module or edit-in-RUN pages.
@@ -103,33 +81,10 @@ Bytes Word(int v)
     return {static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
 }
 
-// Every page away from its defaults.
-void Edit(EXSBData& d)
-{
-    d.GetCommunicationParms().SetNodeAddress(0, 7);
-    d.GetCommunicationParms().SetBaudRate(0, 4);
-    d.GetCommunicationParms().SetGapUpdateFactor(1, 20);
-    d.GetRetentiveRanges().SetAddressSelection(1, 4, 30);
-    d.GetRetentiveRanges().SetNumberElements(1, 12);
-    d.GetProtection().SetRestrictionClass(3);
-    d.GetProtection().SetPassword(CString("secret"), 1);
-    d.GetDigitalOutputTable().SetOutputTableByte(1, 0xA5);
-    d.GetAnalogOutputTable().SetFreezeOutputsInLastState(0);
-    d.GetAnalogOutputTable().SetValue(3, -100);
-    d.GetDigitalInputFilters().SetFilter(2, 3);
-    d.GetAnalogInputFilters().SetFilter(5, 0);
-    d.GetAnalogInputFilters().SetSamples(16);
-    d.GetPulseCatchBits().SetPulseCatchBit(9, 1);
-    d.GetBackgroundTime().SetBackgroundPercent(15);
-    d.GetEMConfiguration().SetModuleAddress(2, ADDRESS_STRUCT{ADDR_DIRECT, OPSIZE_BYTE, AREA_V, 100});
-    d.GetConfigureLED().SetOnModuleError(1);
-    d.GetProgramEditInRun().SetEnabled(1);
-}
-
 class EXSBDataTest : public ::testing::Test
 {
 protected:
-    CComPtr<FakeDeviceFeatures> m_pM3 = MakeM3();
+    CComPtr<FakeDeviceFeatures> m_pM3 = MakeM3Features();
     CComPtr<FakeAnyPointer> m_pComm{new FakeAnyPointer};
 };
 
@@ -165,7 +120,7 @@ TEST_F(EXSBDataTest, CurrentFormatRoundTripsEveryPage)
 {
     EXSBData data;
     data.SetPLCFeaturesAccess(m_pM3, m_pComm);
-    Edit(data);
+    EditEveryPage(data);
     const Bytes bytes = Stored(data);
     // The format byte and the twelve pages at their current sizes.
     EXPECT_EQ(bytes.size(), 1u + 14 + 517 + 121 + 41 + 25 + 137 + 97 + 113 + 5 + 133 + 9 + 5);
@@ -305,7 +260,7 @@ TEST_F(EXSBDataTest, PortParameterCarriesTheTimingOfEachBaudCode)
     EXPECT_EQ(p1[2], 0x20);
 
     // The short form of port 0, and a port that does not exist.
-    auto pOld = MakeM3();
+    auto pOld = MakeM3Features();
     pOld->Set("GetSDBCommStructVersion", 0);
     data.SetPLCFeaturesAccess(pOld, m_pComm);
     Bytes p;
@@ -404,7 +359,7 @@ TEST_F(EXSBDataTest, ParameterBytesOfThePages)
     EXPECT_EQ(GetParam(data, 99, 0, p), SC_SDB_PARAM_UNKNOWN);
 
     // The short forms of parameters 14 and 143.
-    auto pOld = MakeM3();
+    auto pOld = MakeM3Features();
     pOld->Set("GetSDBDIFilterStructVersion", 0).Set("GetSDBPulseStructVersion", 0);
     data.SetPLCFeaturesAccess(pOld, m_pComm);
     data.GetPulseCatchBits().SetPulseCatchBit(16, 1); // I2.0 does not travel
@@ -422,7 +377,7 @@ TEST_F(EXSBDataTest, EveryParameterReadBackComparesEqual)
 {
     EXSBData data;
     data.SetPLCFeaturesAccess(m_pM3, m_pComm);
-    Edit(data);
+    EditEveryPage(data);
     EXSBData back;
     back.SetPLCFeaturesAccess(m_pM3, m_pComm);
     struct Param
@@ -460,7 +415,7 @@ TEST_F(EXSBDataTest, ShortParametersFailWithAStatusAndChangeNothing)
 {
     EXSBData data;
     data.SetPLCFeaturesAccess(m_pM3, m_pComm);
-    Edit(data);
+    EditEveryPage(data);
     struct Param
     {
         int number;
@@ -488,7 +443,7 @@ TEST_F(EXSBDataTest, ModuleAddressesGiveTheFirstFailingStatusAndKeepEveryPositio
 {
     EXSBData data;
     data.SetPLCFeaturesAccess(m_pM3, m_pComm);
-    Edit(data);
+    EditEveryPage(data);
     Bytes p;
     ASSERT_EQ(GetParam(data, 144, 0, p), 0);
 
@@ -580,7 +535,7 @@ TEST_F(EXSBDataTest, EmptyWithoutModulesKeepsTheModuleAddresses)
 {
     EXSBData data;
     data.SetPLCFeaturesAccess(m_pM3, m_pComm);
-    Edit(data);
+    EditEveryPage(data);
     data.Empty(0);
     EXPECT_EQ(data.GetNodeCnt(), 10);
     EXPECT_FALSE(data.GetEMConfiguration().IsPLCDefault());

@@ -143,3 +143,26 @@ private:
     std::map<std::string, LONG> m_answers;
     std::u16string m_version = u"0100";
 };
+
+// A CPU M3, version 2.01, with both ports at 9.6 and 19.2 kbit/s (port 0 also 187.5) and
+// every page.
+inline CComPtr<FakeDeviceFeatures> MakeM3Features()
+{
+    CComPtr<FakeDeviceFeatures> f(new FakeDeviceFeatures);
+    f->SetVersion(u"0201");
+    f->Set("IsCPUM3", 1).Set("IsCPUMx", 1);
+    f->Set("Port0", 1).Set("Port1", 1);
+    f->Set("Baud0_0", 1).Set("Baud0_2", 1).Set("Baud0_4", 1).Set("Baud1_0", 1).Set("Baud1_2", 1);
+    f->Set("GetSDBCommStructVersion", 1).Set("GetSDBDIFilterStructVersion", 1);
+    f->Set("GetSDBPulseStructVersion", 1);
+    for (const char* page : {"IsRetentiveRangeSupported", "IsSDBPasswordSupported", "IsL4PWDSupported",
+                             "IsOutputTableSupported", "IsAQOutputTableSupported",
+                             "IsDIFiltersSupported", "IsAIFiltersSupported", "IsPulseCatchSupported",
+                             "IsCommBackgroundSupported", "IsDiagnosticLEDSupported",
+                             "IsRMESelectionSupported"})
+        f->Set(page, 1);
+    f->Set("GetTotalOutputTable", 2).Set("GetTotalAQOutputTable", 32).Set("GetTotalDIFilters", 24);
+    f->Set("GetTotalAIFilters", 32).Set("GetTotalPulseCatch", 24);
+    f->Set("GetTotalIntelligentModules", 7).Set("Mem20", 2).Set("Mem13", 8192).Set("Mem16", 12288);
+    return f;
+}

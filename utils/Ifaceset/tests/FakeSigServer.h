@@ -206,6 +206,9 @@ public:
     }
     int m_nRunModeEdit = 0;
 
+    // The instructions of the table, in the order they were added.
+    const std::vector<std::unique_ptr<FakeSignature>>& Instructions() const { return m_Instructions; }
+
     HRESULT QueryInterface(REFIID riid, void** ppv) override
     {
         if (ppv == nullptr)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 std::string Text(const PdString& s)
@@ -146,6 +149,63 @@ TEST(PdNetworkListTest, UnknownLanguageByteFailsTheRecord)
     PdNetworkList list;
     EXPECT_THROW(list.Retrieve(file), CStatusException);
     EXPECT_EQ(list.GetSize(), 0);
+}
+
+// A network's own language byte may name only a language of its kind (line or cell), or
+// none, which keeps the list's: a network read under any other would be stored again under a
+// language that no list reads back.
+TEST(PdNetworkListTest, OwnLanguageByteMustFitTheNetworkKind)
+{
+    auto stored = [](LANGUAGE language) {
+        PdNetworkList list;
+        list.InsertLineNetwork(0, language);
+        CCompMemFile file;
+        list.Store(file);
+        std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
+        file.SeekToBegin();
+        file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+        return bytes;
+    };
+    const std::string stl = stored(PD_LANG_STL);
+    const std::string il = stored(PD_LANG_IL);
+    ASSERT_EQ(stl.size(), il.size());
+    std::vector<size_t> differ;
+    for (size_t i = 0; i < stl.size(); ++i)
+    {
+        if (stl[i] != il[i])
+            differ.push_back(i);
+    }
+    // The list's language byte, then the network's own.
+    ASSERT_EQ(differ.size(), 2u);
+    struct Case
+    {
+        LANGUAGE own;
+        bool read;
+        LANGUAGE expected;
+    };
+    const Case cases[] = {{PD_LANG_NONE, true, PD_LANG_STL}, {PD_LANG_IL, true, PD_LANG_IL}, {PD_LANG_LAD, false, 0}};
+    for (const Case& c : cases)
+    {
+        std::string bytes = stl;
+        bytes[differ[1]] = static_cast<char>(c.own);
+        CCompMemFile file;
+        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        file.SeekToBegin();
+        PdNetworkList read;
+        if (!c.read)
+        {
+            EXPECT_THROW(read.Retrieve(file), CStatusException) << int(c.own);
+            continue;
+        }
+        read.Retrieve(file);
+        EXPECT_EQ(read.GetLanguage(0), c.expected) << int(c.own);
+        CCompMemFile again;
+        read.Store(again);
+        again.SeekToBegin();
+        PdNetworkList back;
+        EXPECT_NO_THROW(back.Retrieve(again)) << int(c.own);
+        EXPECT_EQ(back.GetLanguage(0), c.expected) << int(c.own);
+    }
 }
 
 TEST(PdNetworkListTest, VersionTwoNetworkTakesTitleAndCommentFromOneList)

@@ -14,6 +14,9 @@
 #include <Sysbase/PdStatusChartMap.h>
 #include <Sysbase/PdWizardConfigList.h>
 
+#include "FullProject.h"
+#include "OlderProjectBodies.h"
+
 #include <Ifaceset/CCompMemFile.h>
 #include <com/ClassRegistry.h>
 #include <registry/Registry.h>
@@ -38,7 +41,7 @@ namespace {
 using zeltest::ReadFileBytes;
 using zeltest::WriteFileBytes;
 
-constexpr GUID ProjectGuid = {0x1234ABCD, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
+constexpr GUID ProjectGuid = zeltest::FullProjectGuid;
 
 // The folder of these tests (the parent of the fixture folder).
 std::filesystem::path TestsFolder()
@@ -94,97 +97,6 @@ public:
     PdObject* Clone() const override { return new ModemConfig(*this); }
 };
 
-// A project with units in all three languages, symbol tables, a chart, system block
-// settings, wizard configurations (one of them a record of unknown form), a password and
-// every setting of the body changed from its default.
-void FillProject(PdProject& project)
-{
-    project.SetName(EXString("Plant"));
-    project.SetGuid(ProjectGuid);
-    project.SetAddressMode(1);
-    project.SetStatusMode(2);
-    project.SetBaudRate(9);
-    project.DefaultName(TRUE);
-    project.SetComparedWithMx(FALSE);
-    project.SetUnknownParms(Bytes("unknown"));
-    project.SetFeatureList(Bytes("features"));
-    project.SetDeviceIDs("CPU 226", "02.01");
-    EDITOR_PRINT_PROPERTIES options{{1, 2, 3, 4, 5, 6}};
-    project.SetSTLPrintOptions(options);
-    PRINT_PROPERTIES print = project.GetPrintProperties();
-    print.m_Bytes[1000] = 0x5A;
-    project.SetPrintProperties(print);
-    SYSTEMTIME t1{2024, 5, 0, 17, 10, 11, 12, 13};
-    SYSTEMTIME t2{2024, 6, 0, 18, 14, 15, 16, 17};
-    project.SetComparedTimes(t1, t2);
-    sCOMMZel_NETWORK_INFO address;
-    address.m_eNetworkType = eCOMMZel_NETWORK_TARVIC;
-    address.m_lStationAddress = 7;
-    project.SetPrjRemoteAddress(address);
-    project.SystemBlockData().GetProtection().SetRestrictionClass(3);
-    project.SystemBlockData().GetBackgroundTime().SetBackgroundPercent(15);
-
-    auto* pPous = static_cast<PdPouMap*>(project.GetPouMapObject()->QueryBase(g_pdPouMapID));
-    const std::map<WORD, LANGUAGE> units = {{0, PD_LANG_LAD}, {1, PD_LANG_FBD}, {2, PD_LANG_STL}};
-    for (const auto& [number, language] : units)
-    {
-        PdPou unit;
-        unit.SetAuthor(PdString("author"));
-        unit.InsertNetwork(0, language, 3);
-        pPous->InsertAt(Pd_ID(PD_IDTYPE_SBR, number, PD_PROT_DEFAULT, GUID_NULL), &unit);
-    }
-    // MAIN holds one network of each language, each with a title and compiled instructions
-    // (a unit read with no networks would come back with one).
-    PdPou main;
-    PdInstructionList instructions;
-    PdInstruction instruction;
-    instruction.SetID(510);
-    instructions.Add(instruction);
-    instructions.Add(instruction);
-    const LANGUAGE mainLanguages[] = {PD_LANG_LAD, PD_LANG_FBD, PD_LANG_STL};
-    for (WORD n = 0; n < 3; ++n)
-    {
-        main.InsertNetwork(n, mainLanguages[n], 1);
-        main.GetNetwork(n)->SetTitle(PdString(("Network " + std::to_string(n)).c_str()));
-        main.GetNetwork(n)->ReplaceCompInsts(instructions);
-    }
-    pPous->InsertAt(Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL), &main);
-    auto* pTables = static_cast<PdGlbTableMap*>(project.GetSymTableMapObject()->QueryBase(g_pdGlbTableMapID));
-    pTables->Add(PD_IDTYPE_SYM_FIRST);
-    pTables->Add(PD_IDTYPE_SYM_FIRST);
-    auto* pCharts = static_cast<PdStatusChartMap*>(project.GetStatusChartMapObject()->QueryBase(g_pdStatChartMapID));
-    pCharts->Add(4000);
-    for (int i = 0; i < 3; ++i)
-        DataBlocks(project).Add(5000);
-
-    PdWizardConfigList* pWizards = project.GetWizardListPointer();
-    PdWizardConfiguration pid(2);
-    pid.SetConfigurationName("Loop 1");
-    pid.SetVersion(2, 1);
-    pid.SetUniqueIdentifier(7);
-    pid.SetKindData(Bytes("pid data"));
-    pWizards->StoreConfig(pid, 0);
-    // A record of a form this program does not know: kept as it stands.
-    CCompMemFile raw;
-    raw.WriteByte(9);
-    raw.WriteDWord(0xDEADBEEF);
-    CByteArray rawRecord;
-    rawRecord.SetSize(static_cast<INT_PTR>(raw.GetLength()));
-    raw.SeekToBegin();
-    raw.ReadBytes(rawRecord.GetData(), static_cast<UINT>(rawRecord.GetSize()));
-    PdWizardConfiguration unknown(200);
-    unknown.RetrieveRecord(200, rawRecord);
-    pWizards->StoreConfig(unknown, 0);
-
-    // The project's times are the main program's, the data block's those of the first tab.
-    project.SetTimeCreated(SYSTEMTIME{2023, 1, 0, 2, 3, 4, 5, 6});
-    project.SetTimeModified(SYSTEMTIME{2023, 2, 0, 3, 4, 5, 6, 7}, FALSE);
-    project.SetDbTimeCreated(SYSTEMTIME{2023, 3, 0, 4, 5, 6, 7, 8});
-    project.SetDbTimeModified(SYSTEMTIME{2023, 4, 0, 5, 6, 7, 8, 9}, TRUE);
-
-    project.SetProtectionLevel(0x800, Bytes("secret"));
-}
-
 bool SameTime(const SYSTEMTIME& a, const SYSTEMTIME& b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -202,7 +114,7 @@ struct ProjectFileTest : ::testing::Test
 TEST_F(ProjectFileTest, FullProjectSavesAndOpensBackEqual)
 {
     PdProject source;
-    FillProject(source);
+    zeltest::FillProject(source);
     source.SetDirty(TRUE);
     ASSERT_EQ(source.SavePrj(PathOf("Plant.pdp")), 0);
     EXPECT_FALSE(source.IsDirty());
@@ -280,7 +192,7 @@ TEST_F(ProjectFileTest, FullProjectSavesAndOpensBackEqual)
 TEST_F(ProjectFileTest, PythonReadsTheHeaderAndInflatesTheBody)
 {
     PdProject project;
-    FillProject(project);
+    zeltest::FillProject(project);
     ASSERT_EQ(project.SavePrj(PathOf("oracle.pdp")), 0);
     const std::string script = (TestsFolder() / "projectfile_oracle.py").string();
     const std::string command = "python3 '" + script + "' '" + (dir / "oracle.pdp").string() + "'";
@@ -486,33 +398,14 @@ TEST_F(ProjectFileTest, OlderHeadersOpen)
     EXPECT_EQ(header.m_nProjectType, 0);
 }
 
-// The system block as bodies before version 14 hold it: the older page layouts of the system
-// block's own format-5 fixture; from body version 7 on the expansion module addresses
-// (seven records of 16 bytes) stand behind the pulse catch bits.
+// The system block as bodies before version 14 hold it, from the system block's own format-5
+// fixture.
 std::string OlderSystemBlock(int v)
 {
     const std::string fixture = ReadFileBytes(TestsFolder().parent_path().parent_path().parent_path().parent_path() /
                                               "utils/Ifaceset/tests/data/sysblock_format5.bin");
     EXPECT_EQ(fixture.size(), 221u);
-    if (v <= 6)
-        return fixture;
-    CCompMemFile file;
-    file.Write(fixture.data(), static_cast<UINT>(fixture.size()));
-    file.SeekToBegin();
-    PdProject scratch;
-    EXSBData& data = scratch.SystemBlockData();
-    data.GetProtection().Retrieve(file, 1);
-    data.GetDigitalOutputTable().Retrieve(file, 1);
-    data.GetRetentiveRanges().Retrieve(file, 1);
-    data.GetCommunicationParms().Retrieve(file, 1);
-    data.GetDigitalInputFilters().Retrieve(file, 1);
-    data.GetAnalogInputFilters().Retrieve(file, 0);
-    data.GetPulseCatchBits().Retrieve(file, 1);
-    const auto at = static_cast<size_t>(file.GetPosition());
-    std::string modules;
-    for (int i = 0; i < 7; ++i)
-        modules += std::string("\x03\0\0\0\x40\0\0\0\0\0\0\0\0\0\0\0", 16);
-    return fixture.substr(0, at) + modules + fixture.substr(at);
+    return zeltest::OlderSystemBlock(v, fixture);
 }
 
 // The fields of an older body as a writer of that version put them, up to the print settings.
@@ -624,7 +517,7 @@ TEST_F(ProjectFileTest, BodyVersionTwelveReadsABareIpAddress)
 TEST_F(ProjectFileTest, EveryRefusalOfOpening)
 {
     PdProject source;
-    FillProject(source);
+    zeltest::FillProject(source);
     ASSERT_EQ(source.SavePrj(PathOf("good.pdp")), 0);
     const std::string good = ReadFileBytes(dir / "good.pdp");
     auto variant = [&](const std::string& name, std::string bytes) {
@@ -722,7 +615,7 @@ TEST_F(ProjectFileTest, FailedSaveLeavesTheOldFileAndTheModifiedFlag)
     const std::string before = ReadFileBytes(dir / "keep.pdp");
 
     PdProject changed;
-    FillProject(changed);
+    zeltest::FillProject(changed);
     changed.SetDirty(TRUE);
     EXPECT_EQ(changed.SavePrj(PathOf("missing/keep.pdp")), SC_PRJ_BAD_PATH);
     EXPECT_TRUE(changed.IsDirty());
