@@ -1,10 +1,13 @@
 // Arbitrary bytes opened as a project file. The first input byte picks how the rest is used:
 // as the whole file, or as a body behind a valid header (so that the fuzzer reaches the body
-// records without having to find a zlib stream first).
+// records without having to find a zlib stream first); and whether the file is opened as a
+// project or checked as an instruction library.
 #include "Sysbase/PdProject.h"
 #include "Sysbase/PdProjectFileHeader.h"
+#include "Sysbase/PdProjectList.h"
 
 #include <Ifaceset/CCompMemFile.h>
+#include <win/DebugOutput.h>
 
 #include <unistd.h>
 
@@ -15,15 +18,16 @@
 
 namespace {
 
-const std::string& FilePath()
+const std::string& FilePath(bool bLibrary)
 {
-    static const std::string path = "/tmp/ProjectFileFuzz." + std::to_string(getpid()) + ".pdp";
-    return path;
+    static const std::string project = "/tmp/ProjectFileFuzz." + std::to_string(getpid()) + ".pdp";
+    static const std::string library = "/tmp/ProjectFileFuzz." + std::to_string(getpid()) + ".pdl";
+    return bLibrary ? library : project;
 }
 
-void WriteFile(const BYTE* pData, size_t nSize)
+void WriteFile(bool bLibrary, const BYTE* pData, size_t nSize)
 {
-    FILE* pFile = std::fopen(FilePath().c_str(), "wb");
+    FILE* pFile = std::fopen(FilePath(bLibrary).c_str(), "wb");
     if (pFile == nullptr)
         return;
     if (nSize > 0)
@@ -33,11 +37,19 @@ void WriteFile(const BYTE* pData, size_t nSize)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The trace line of every refused file would drown the fuzzer's own output.
+    ZelSetDebugOutputHook([](const char*) {});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 1)
         return 0;
     const bool bAsBody = (data[0] & 1) != 0;
+    const bool bLibrary = (data[0] & 2) != 0;
     if (bAsBody)
     {
         // A current header in front of the fuzzer's body, compressed like a saved file.
@@ -53,13 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes.SetSize(static_cast<INT_PTR>(file.GetLength()));
         file.SeekToBegin();
         file.ReadBytes(bytes.GetData(), static_cast<UINT>(bytes.GetSize()));
-        WriteFile(bytes.GetData(), static_cast<size_t>(bytes.GetSize()));
+        WriteFile(bLibrary, bytes.GetData(), static_cast<size_t>(bytes.GetSize()));
     }
     else
     {
-        WriteFile(data + 1, size - 1);
+        WriteFile(bLibrary, data + 1, size - 1);
+    }
+    if (bLibrary)
+    {
+        GUID guid = GUID_NULL;
+        g_Projects.VerifyLib(CString(FilePath(true).c_str()), guid, 1, 0);
+        return 0;
     }
     PdProject project;
-    project.OpenPrj(CString(FilePath().c_str()), CString(""), CString(""));
+    project.OpenPrj(CString(FilePath(false).c_str()), CString(""), CString(""));
     return 0;
 }

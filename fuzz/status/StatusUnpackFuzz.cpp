@@ -12,6 +12,8 @@
 
 #include "FakeStatusSigServer.h"
 
+#include <win/DebugOutput.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -212,6 +214,13 @@ void RunBlock(const std::uint8_t* data, std::size_t size)
     PdEosStatBase::PreserveTCData(eos);
 }
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The trace line of every thrown code would drown the fuzzer's own output.
+    ZelSetDebugOutputHook([](const char*) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
