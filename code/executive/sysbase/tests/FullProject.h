@@ -41,7 +41,7 @@ inline void FillProject(PdProject& project)
     project.SetComparedWithMx(FALSE);
     project.SetUnknownParms(TextBytes("unknown"));
     project.SetFeatureList(TextBytes("features"));
-    project.SetDeviceIDs("CPU 226", "02.01");
+    project.SetDeviceIDs("CPU M4X", "02.01");
     EDITOR_PRINT_PROPERTIES options{{1, 2, 3, 4, 5, 6}};
     project.SetSTLPrintOptions(options);
     PRINT_PROPERTIES print = project.GetPrintProperties();

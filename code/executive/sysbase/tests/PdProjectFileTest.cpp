@@ -140,7 +140,7 @@ TEST_F(ProjectFileTest, FullProjectSavesAndOpensBackEqual)
     EXPECT_EQ(Text(features), "features");
     CString type, version;
     read.GetDeviceIDs(type, version);
-    EXPECT_EQ(type, "CPU 226");
+    EXPECT_EQ(type, "CPU M4X");
     EXPECT_EQ(version, "02.01");
     EXPECT_EQ(read.GetSTLPrintOptions().m_Values[5], 6);
     EXPECT_EQ(read.GetPrintProperties().m_Bytes[1000], 0x5A);
