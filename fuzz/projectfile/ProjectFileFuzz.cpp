@@ -7,7 +7,6 @@
 #include "Sysbase/PdProjectList.h"
 
 #include <Ifaceset/CCompMemFile.h>
-#include <win/DebugOutput.h>
 
 #include <unistd.h>
 
@@ -36,13 +35,6 @@ void WriteFile(bool bLibrary, const BYTE* pData, size_t nSize)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The trace line of every refused file would drown the fuzzer's own output.
-    ZelSetDebugOutputHook([](const char*) {});
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

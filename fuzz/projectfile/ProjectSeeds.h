@@ -7,6 +7,7 @@
 #include "OlderProjectBodies.h"
 
 #include <Ifaceset/CCompMemFile.h>
+#include <fuzz/RecordRoundTrip.h>
 
 #include <unistd.h>
 
@@ -23,12 +24,7 @@ namespace zelfuzz {
 
 inline std::string BodyOf(const PdProject& project)
 {
-    CCompMemFile file;
-    project.Store(file);
-    std::string bytes(static_cast<std::size_t>(file.GetLength()), '\0');
-    file.SeekToBegin();
-    file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
+    return StoredBytes(project);
 }
 
 // The file a project saves to, read back; empty when the save fails.

@@ -7,9 +7,6 @@
 #include "Sysbase/PdPou.h"
 #include "Sysbase/PdStatusChart.h"
 
-#include <Ifaceset/CCompMemFile.h>
-
-#include <string>
 
 namespace zelfuzz {
 
@@ -22,17 +19,5 @@ enum class DocumentKind : unsigned char
     DataPage,
     Count
 };
-
-template <typename Document>
-std::string StoredRecord(const Document& document)
-{
-    CCompMemFile file;
-    document.Store(file);
-    std::string bytes(static_cast<std::size_t>(file.GetLength()), '\0');
-    file.SeekToBegin();
-    if (!bytes.empty())
-        file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
-}
 
 } // namespace zelfuzz

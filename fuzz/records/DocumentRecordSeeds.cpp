@@ -6,6 +6,7 @@
 #include "Sysbase/PdNetwork.h"
 #include "Sysbase/PdStatus.h"
 
+#include <fuzz/RecordRoundTrip.h>
 #include <fuzz/SeedSymbols.h>
 #include <fuzz/SeedWriter.h>
 
@@ -16,7 +17,7 @@ namespace {
 template <typename Document>
 void Add(zelfuzz::SeedWriter& seeds, const std::string& name, zelfuzz::DocumentKind kind, const Document& document)
 {
-    seeds.Add(name, std::string(1, static_cast<char>(kind)) + zelfuzz::StoredRecord(document));
+    seeds.Add(name, std::string(1, static_cast<char>(kind)) + zelfuzz::StoredBytes(document));
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 
 #include "FakeStatusSigServer.h"
 
-#include <win/DebugOutput.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -214,13 +213,6 @@ void RunBlock(const std::uint8_t* data, std::size_t size)
     PdEosStatBase::PreserveTCData(eos);
 }
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The trace line of every thrown code would drown the fuzzer's own output.
-    ZelSetDebugOutputHook([](const char*) {});
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

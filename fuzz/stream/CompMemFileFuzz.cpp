@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <win/DebugOutput.h>
 
 namespace {
 
@@ -50,13 +49,6 @@ void ReadEverything(CCompMemFile& file)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The trace line of every thrown code would drown the fuzzer's own output.
-    ZelSetDebugOutputHook([](const char*) {});
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

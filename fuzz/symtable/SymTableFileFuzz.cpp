@@ -5,7 +5,6 @@
 #include "Sysbase/PdGlbTable.h"
 #include "Sysbase/PdSymTableFile.h"
 
-#include <win/DebugOutput.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -41,13 +40,6 @@ std::vector<BYTE> Exported(const PdGlbTable& table)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    // The trace line of every refused file would drown the fuzzer's own output.
-    ZelSetDebugOutputHook([](const char*) {});
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

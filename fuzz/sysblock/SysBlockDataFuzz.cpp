@@ -5,7 +5,6 @@
 
 #include <Ifaceset/EXSBData.h>
 
-#include <win/DebugOutput.h>
 #include <win/TaskMem.h>
 
 #include "FakeAnyPointer.h"
@@ -31,12 +30,6 @@ Access& Shared()
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    ZelSetDebugOutputHook([](const char*) {});
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
