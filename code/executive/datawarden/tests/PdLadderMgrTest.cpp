@@ -317,6 +317,77 @@ TEST_F(LadderTest, ClipboardWithoutElementOrDamagedIsRefused)
     EXPECT_EQ(Stored(), before);
 }
 
+TEST_F(LadderTest, CounterTakesTheRungThatEndsAtItsColumnAsItsSecondPowerFlowRow)
+{
+    for (int column = 0; column < 3; ++column)
+    {
+        ASSERT_EQ(Place(0, column, ID_CONTACT), 0);
+        ASSERT_EQ(Place(2, column, ID_CONTACT), 0);
+    }
+    ASSERT_EQ(GraphicAt(2, 3), POWER_FLOW_REQUIRED);
+    ASSERT_EQ(Place(0, 3, ID_COUNTER), 0);
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(0, 3)].eGraphic, BOX_POWER);
+    EXPECT_EQ(cells[P(0, 3)].eBoxTop, 5);
+    EXPECT_STREQ(cells[P(0, 3)].aRegions[1].szText1, "CU");
+    EXPECT_STREQ(cells[P(0, 3)].aRegions[1].szText2, "CTU");
+    EXPECT_EQ(cells[P(1, 3)].eGraphic, BOX_NO_POWER);
+    EXPECT_EQ(cells[P(2, 3)].eGraphic, BOX_POWER);
+    EXPECT_STREQ(cells[P(2, 3)].aRegions[1].szText1, "R");
+    EXPECT_EQ(cells[P(3, 3)].eGraphic, BOX_NO_POWER);
+    EXPECT_NE(cells[P(3, 3)].eBoxBottom, 0);
+    EXPECT_STREQ(cells[P(3, 3)].aRegions[0].szText1, "PV");
+    // Both rungs reach the box; the instance operand stands above it.
+    EXPECT_EQ(cells[P(2, 2)].eGraphic, CONTACT);
+    GRID_RECTANGLE rect;
+    ASSERT_EQ(g_LadderMgr.SizeCursor(m_PouId, 0, GridCell(2, 3), &rect, 1), 0);
+    EXPECT_EQ(rect.start.cell, GridCell(0, 3));
+    EXPECT_EQ(rect.start.region, 0);
+    EXPECT_EQ(rect.end.cell, GridCell(3, 3));
+    int bOperand = 0;
+    ASSERT_EQ(g_LadderMgr.IsOperand(m_PouId, 0, GridOperand(0, 3, 0), &bOperand), 0);
+    EXPECT_EQ(bOperand, 1);
+}
+
+TEST_F(LadderTest, DropQueriesAndElementSearch)
+{
+    int bCan = 0;
+    ASSERT_EQ(g_LadderMgr.CanDropInstruction(m_PouId, 0, GridCell(0, 31), ID_CONTACT, 0, PD_EDIT_INSERT, &bCan), 0);
+    EXPECT_EQ(bCan, 0);
+    ASSERT_EQ(g_LadderMgr.CanDropInstruction(m_PouId, 0, GridCell(0, 0), ID_ADD_INT, 0, PD_EDIT_INSERT, &bCan), 0);
+    EXPECT_EQ(bCan, 1);
+    ASSERT_EQ(Place(1, 0, ID_CONTACT), 0);
+    ASSERT_EQ(g_LadderMgr.CanDropInstruction(m_PouId, 0, GridCell(1, 0), ID_ADD_INT, 0, PD_EDIT_INSERT, &bCan), 0);
+    EXPECT_EQ(bCan, 0);
+    EXPECT_EQ(g_LadderMgr.CanDropInstruction(m_PouId, 0, GridCell(1, 0), 3, 0, PD_EDIT_INSERT, &bCan), SC_DW_RANGE);
+
+    GRID_RECTANGLE area;
+    area.start.cell = GridCell(0, 0);
+    area.end.area = GRID_AREA_CELLS;
+    area.end.cell = GridCell(5, 5);
+    WORD network = 9;
+    GRID_CELL_LOCATION found;
+    ASSERT_EQ(g_LadderMgr.GetClosestElement(m_PouId, area, &network, &found), 0);
+    EXPECT_EQ(network, 0);
+    EXPECT_EQ(found, GridCell(1, 0));
+    ASSERT_EQ(g_LadderMgr.GetNextElement(m_PouId, area, 0, found, &network, &found), 0);
+    EXPECT_EQ(found, GridCell(1, 1));
+    EXPECT_EQ(g_LadderMgr.GetNextElement(m_PouId, area, 0, found, &network, &found), SC_LAD_NO_ELEMENT);
+    BYTE columns = 0;
+    ASSERT_EQ(g_LadderMgr.GetPOUDimensions(m_PouId, &columns), 0);
+    EXPECT_EQ(columns, 2);
+    WORD instId = 0;
+    WORD subId = 0;
+    ASSERT_EQ(g_LadderMgr.GetElementInstID(m_PouId, 0, GridCell(1, 0), &instId, &subId), 0);
+    EXPECT_EQ(instId, ID_CONTACT);
+    EXPECT_EQ(g_LadderMgr.GetElementInstID(m_PouId, 0, GridCell(32, 0), &instId, &subId), SC_DW_RANGE);
+    DWORD helpId = 0;
+    ASSERT_EQ(g_LadderMgr.GetHelpId(m_PouId, 0, 1, 1, helpId), 0);
+    EXPECT_EQ(helpId, 5551u);
+    ASSERT_EQ(g_LadderMgr.GetHelpId(m_PouId, 0, 4, 4, helpId), 0);
+    EXPECT_EQ(helpId, 5575u);
+}
+
 // Random legal edits, then as many undos: the stored unit is back byte for byte. Edits the
 // manager refuses must change nothing and record nothing.
 TEST_F(LadderTest, RandomEditsUndoneRestoreTheStoredNetwork)

@@ -11,7 +11,7 @@
 class PdGridManager
 {
 public:
-    using Tree = CTree<WORD, WORD, PdGridMatrixElement*, PdGridMatrixElement*>;
+    using Tree = CTree<DWORD, DWORD, PdGridMatrixElement*, PdGridMatrixElement*>;
 
     PdGridManager() = default;
     // Copies duplicate the cells: a copy never shares an element with its source.
@@ -53,9 +53,9 @@ public:
     }
 
 private:
-    static WORD Key(int row, int column)
+    static DWORD Key(int row, int column)
     {
-        return static_cast<WORD>(((column & 0xFF) << 8) | (row & 0xFF));
+        return static_cast<DWORD>(((column & 0xFF) << 8) | (row & 0xFF));
     }
     bool Insert(PdGridMatrixElement* pElement, int row, int column);
 
