@@ -267,7 +267,7 @@ LONG PdCellDataManager::DeleteVertical(const Pd_ID& pou, WORD network, GRID_CELL
                 return SC_LAD_STATUS_ON;
             if (bTransaction)
             {
-                LONG status = OpenNetwork(pou, network);
+                LONG status = OpenEditable(pou, network);
                 if (status < 0)
                     return AbortFunction(status, 0);
             }
@@ -367,7 +367,7 @@ LONG PdCellDataManager::InsertColumn(const Pd_ID& pou, WORD network, BYTE row, B
                 return 0;
             if (column >= GRID_MAX_COLUMNS)
                 return AbortFunction(SC_DW_RANGE, 0);
-            LONG status = OpenNetwork(pou, network);
+            LONG status = OpenEditable(pou, network);
             BYTE rows = 0;
             BYTE columns = 0;
             if (status >= 0)

@@ -67,7 +67,7 @@ LONG PdLadderMgr::InsertColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE co
                 return 0;
             if (row >= GRID_MAX_ROWS || column >= GRID_MAX_COLUMNS)
                 return AbortFunction(SC_DW_RANGE, 0);
-            LONG status = OpenNetwork(pou, network);
+            LONG status = OpenEditable(pou, network);
             BYTE rows = 0;
             BYTE columns = 0;
             if (status >= 0)
@@ -136,7 +136,7 @@ LONG PdLadderMgr::DeleteColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE co
                 return 0;
             if (row >= GRID_MAX_ROWS || column >= GRID_MAX_COLUMNS || column + count > GRID_MAX_COLUMNS)
                 return AbortFunction(SC_DW_RANGE, 0);
-            LONG status = OpenNetwork(pou, network);
+            LONG status = OpenEditable(pou, network);
             if (status < 0)
                 return AbortFunction(status, 0);
             BYTE rows = 0;
@@ -308,7 +308,7 @@ LONG PdLadderMgr::InsertRow(const Pd_ID& pou, WORD network, BYTE row, BYTE colum
                 return 0;
             if (row >= GRID_MAX_ROWS || column >= GRID_MAX_COLUMNS)
                 return AbortFunction(SC_DW_RANGE, 0);
-            LONG status = OpenNetwork(pou, network);
+            LONG status = OpenEditable(pou, network);
             if (status < 0)
                 return AbortFunction(status, 0);
             BYTE rows = 0;
@@ -350,7 +350,7 @@ LONG PdLadderMgr::DeleteRow(const Pd_ID& pou, WORD network, BYTE row, BYTE colum
                 return 0;
             if (row >= GRID_MAX_ROWS || column >= GRID_MAX_COLUMNS || row + count > GRID_MAX_ROWS)
                 return AbortFunction(SC_DW_RANGE, 0);
-            LONG status = OpenNetwork(pou, network);
+            LONG status = OpenEditable(pou, network);
             if (status < 0)
                 return AbortFunction(status, 0);
             BYTE rows = 0;
@@ -528,7 +528,7 @@ LONG PdLadderMgr::DeleteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATI
         {
             if (m_bStatusOn)
                 return SC_LAD_STATUS_ON;
-            DW_CHECK(OpenNetwork(pou, network));
+            DW_CHECK(OpenEditable(pou, network));
             if (m_Grid(cell.row, cell.column) == nullptr)
                 return 0;
             LONG status = RecordOn(EditPath(cell.row, cell.column), EDT_DEL_ELEM);

@@ -348,7 +348,7 @@ LONG PdLadderMgr::SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATI
         {
             if (m_bStatusOn)
                 return AbortFunction(SC_LAD_STATUS_ON, 0);
-            LONG status = OpenNetwork(pou, network);
+            LONG status = OpenEditable(pou, network);
             if (status < 0)
                 return AbortFunction(status, 0);
             GRID_CELL_LOCATION mainCell;
@@ -396,7 +396,7 @@ LONG PdLadderMgr::StoreOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
     return Guarded(
         [&]() -> LONG
         {
-            LONG status = OpenNetwork(pou, network);
+            LONG status = OpenEditable(pou, network);
             if (status < 0)
                 return AbortFunction(status, 0);
             GRID_CELL_LOCATION found;

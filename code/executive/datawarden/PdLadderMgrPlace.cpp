@@ -1419,10 +1419,15 @@ LONG PdLadderMgr::EnsureLadder(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
     status = m_PouMgr.RecordOn(path, EDT_DEL_NET);
     if (status < 0)
         return AbortFunction(status, 0);
+    // The language change and the power-flow wires of the new ladder network are one undo
+    // step of their own, before the element's.
     status = m_PouMgr.SetLanguage(pou, network, 2);
+    if (status >= 0)
+        status = OpenEditable(pou, network);
+    if (status >= 0)
+        status = UpdatePowerFlow();
     if (status < 0)
     {
-        // The language change is the POU manager's transaction: undo it there.
         if (m_PouMgr.RecordOff() >= 0)
         {
             EDT_UNDO_EVENT event = EDT_NONE;
@@ -1431,21 +1436,6 @@ LONG PdLadderMgr::EnsureLadder(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
         return AbortFunction(status, 0);
     }
     status = m_PouMgr.RecordOff();
-    if (status < 0)
-        return AbortFunction(status, 0);
-    status = OpenNetwork(pou, network);
-    if (status >= 0)
-    {
-        // The power-flow wires of the new ladder network belong to the language change.
-        status = m_PouMgr.RecordOn(path, EDT_DEL_NET);
-        if (status >= 0)
-        {
-            status = UpdatePowerFlow();
-            const LONG off = m_PouMgr.RecordOff();
-            if (status >= 0)
-                status = off;
-        }
-    }
     return status < 0 ? AbortFunction(status, 0) : 0;
 }
 
@@ -1468,7 +1458,7 @@ LONG PdLadderMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCAT
             }
             else
             {
-                LONG status = OpenNetwork(pou, network);
+                LONG status = OpenEditable(pou, network);
                 if (status < 0)
                     return AbortFunction(status, 0);
             }

@@ -388,6 +388,52 @@ TEST_F(LadderTest, DropQueriesAndElementSearch)
     EXPECT_EQ(helpId, 5575u);
 }
 
+TEST_F(LadderTest, ColumnsUpTo32AreRefusedWhenTheLastColumnWouldPushAContactOut)
+{
+    StoreCell(0, 30, CONTACT, ID_CONTACT);
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(g_LadderMgr.InsertColumn(m_PouId, 0, 0, 2, 1), SC_LAD_LAST_COLUMN_CONTACT);
+    EXPECT_EQ(Stored(), before);
+    EXPECT_EQ(g_LadderMgr.InsertColumn(m_PouId, 0, 0, 2, 2), SC_LAD_TOO_MANY_COLUMNS);
+    EXPECT_EQ(g_LadderMgr.InsertColumn(m_PouId, 0, 0, 32, 1), SC_DW_RANGE);
+    EXPECT_EQ(g_LadderMgr.InsertColumn(m_PouId, 0, 0, 2, 0), 0);
+    GRID_CELL_LOCATION cell = GridCell(0, 30);
+    ASSERT_EQ(g_LadderMgr.DeleteElement(m_PouId, 0, cell), 0);
+    StoreCell(0, 30, COIL, ID_COIL);
+    g_LadderMgr.CloseCurrentNetwork();
+    EXPECT_EQ(g_LadderMgr.InsertColumn(m_PouId, 0, 0, 2, 1), 0);
+    EXPECT_EQ(GraphicAt(0, 31), COIL);
+}
+
+TEST_F(LadderTest, NetworksOfAnotherLanguageAreNotOpened)
+{
+    ASSERT_EQ(m_Pou.Insert(m_PouId, 2, 1, 6), 0);
+    PdGridMatrixElement element;
+    ASSERT_EQ(g_LadderMgr.GetElement(m_PouId, 2, GridCell(0, 0), &element), 0);
+    EXPECT_EQ(g_LadderMgr.IsNetworkOpenFlag(), 0);
+    // An edit that does not turn the network into ladder is refused; it does not reach the
+    // network opened before.
+    ASSERT_EQ(Place(0, 0, ID_CONTACT), 0);
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(g_LadderMgr.InsertColumn(m_PouId, 2, 0, 0, 1), SC_DW_LANGUAGE);
+    GRID_CELL_LOCATION target = GridCell(0, 0);
+    EXPECT_EQ(g_LadderMgr.SetElementInst(m_PouId, 2, target, ID_COIL, 0, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0, 0),
+              SC_DW_LANGUAGE);
+    EXPECT_EQ(Stored(), before);
+    ASSERT_EQ(Undo(), 0);
+    // Dropping onto it turns it into a ladder network in an undo step of its own.
+    ASSERT_EQ(Place(0, 0, ID_CONTACT, PD_EDIT_INSERT, 2), 0);
+    LANGUAGE language = 0;
+    ASSERT_EQ(m_Pou.GetLanguage(m_PouId, 2, language), 0);
+    EXPECT_EQ(language, 2);
+    EXPECT_EQ(GraphicAt(0, 0, 2), CONTACT);
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(GraphicAt(0, 0, 2), POWER_FLOW_OPTIONAL);
+    ASSERT_EQ(Undo(), 0);
+    ASSERT_EQ(m_Pou.GetLanguage(m_PouId, 2, language), 0);
+    EXPECT_EQ(language, 6);
+}
+
 // Random legal edits, then as many undos: the stored unit is back byte for byte. Edits the
 // manager refuses must change nothing and record nothing.
 TEST_F(LadderTest, RandomEditsUndoneRestoreTheStoredNetwork)

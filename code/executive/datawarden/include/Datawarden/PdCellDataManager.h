@@ -89,6 +89,18 @@ protected:
     // path, rolling back what an open transaction recorded.
     template <class F> LONG Guarded(F&& body);
 
+    // Opens the network for an edit: a network of another language is not opened, and an
+    // edit of it is refused (0xE0000AF2) instead of reaching the network opened before.
+    LONG OpenEditable(const Pd_ID& pou, WORD network)
+    {
+        const LONG status = OpenNetwork(pou, network);
+        if (status < 0)
+            return status;
+        return m_bNetworkOpen && m_CurrentPou.type == pou.type && m_CurrentPou.offset == pou.offset &&
+                       m_nCurrentNetwork == network
+                   ? 0
+                   : SC_DW_LANGUAGE;
+    }
     LONG IsNetworkEmpty(const Pd_ID& pou, WORD network, int* pEmpty);
     static int CellIsEmpty(const PdGridMatrixElement* pElement)
     {
