@@ -434,6 +434,40 @@ TEST_F(LadderTest, NetworksOfAnotherLanguageAreNotOpened)
     EXPECT_EQ(language, 6);
 }
 
+TEST_F(LadderTest, DeletingTheLowerRungOfABranchRemovesTheLooseVertical)
+{
+    ASSERT_EQ(Place(0, 0, ID_CONTACT), 0);
+    ASSERT_EQ(Place(1, 0, ID_CONTACT), 0);
+    GRID_CELL_LOCATION cursor;
+    GRID_RECTANGLE rect;
+    ASSERT_EQ(g_LadderMgr.SetVertical(m_PouId, 0, GridCell(0, 0), GRID_VERT_DOWN, &cursor, &rect), 0);
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(0, 0)].eVertical, GRID_VERT_DOWN);
+    EXPECT_EQ(cells[P(1, 0)].eVertical, GRID_VERT_UP);
+    // The lower rung ends at the branch: no wire of its own.
+    EXPECT_EQ(cells.count(P(1, 1)), 0u);
+    ASSERT_EQ(g_LadderMgr.DeleteRow(m_PouId, 0, 1, 0, 1, 1), 0);
+    cells = Cells();
+    EXPECT_EQ(cells[P(0, 0)].eVertical, 0);
+    EXPECT_EQ(cells.count(P(1, 0)), 0u);
+    EXPECT_EQ(cells[P(0, 1)].eGraphic, POWER_FLOW_REQUIRED);
+    // The vertical limits.
+    const struct
+    {
+        GRID_CELL_LOCATION m_Cell;
+        GRID_VERTICAL m_Direction;
+        LONG m_Expected;
+    } refusals[] = {
+        {GridCell(0, 31), GRID_VERT_DOWN, SC_LAD_LAST_COLUMN_VERTICAL},
+        {GridCell(31, 2), GRID_VERT_DOWN, SC_LAD_VERTICAL_DOWN_LAST},
+        {GridCell(2, 2), GRID_VERT_BOTH, SC_DW_RANGE},
+    };
+    for (const auto& refusal : refusals)
+        EXPECT_EQ(g_LadderMgr.SetVertical(m_PouId, 0, refusal.m_Cell, refusal.m_Direction, &cursor, &rect),
+                  refusal.m_Expected);
+    EXPECT_EQ(g_LadderMgr.SetVertical(m_PouId, 0, GridCell(0, 0), GRID_VERT_DOWN, nullptr, &rect), SC_DW_NULL);
+}
+
 // Random legal edits, then as many undos: the stored unit is back byte for byte. Edits the
 // manager refuses must change nothing and record nothing.
 TEST_F(LadderTest, RandomEditsUndoneRestoreTheStoredNetwork)
