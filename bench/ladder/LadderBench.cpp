@@ -1,7 +1,7 @@
 // LadderBench: a 2-in/1-out box dropped in insert mode onto a contact of a dense ladder
-// network (31 rows of 30 contacts each): the manager inserts a column for the box and a row
-// for its operand row, moving every cell and operand through the object manager inside one
-// undo transaction. The target is under 20 ms per drop.
+// network (31 rows of 30 contacts, each with its operand): the manager inserts a column for
+// the box (and, dropped on row 0, a row for its operand row), moving every cell and operand
+// through the object manager inside one undo transaction. The target is under 20 ms per drop.
 #include <Datawarden/PdLadderMgr.h>
 #include <Objkeep/PdLadObjMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
@@ -18,8 +18,11 @@
 namespace
 {
 
+// state.range(0): the row the box is dropped on. Row 30 leaves the box's operand row in the
+// free row 31, so only a column is inserted; row 0 also inserts a row for it.
 void BM_InsertBoxWithColumnInDenseNetwork(benchmark::State& state)
 {
+    const int targetRow = static_cast<int>(state.range(0));
     const std::filesystem::path registry = std::filesystem::temp_directory_path() / "zel-ladder-bench";
     setenv("ZEL_REGISTRY_DIR", registry.c_str(), 1);
     zeltest::ScopedSigServer sig;
@@ -60,7 +63,7 @@ void BM_InsertBoxWithColumnInDenseNetwork(benchmark::State& state)
     g_LadderMgr.CloseCurrentNetwork();
     for (auto _ : state)
     {
-        GRID_CELL_LOCATION target = GridCell(0, 5);
+        GRID_CELL_LOCATION target = GridCell(targetRow, 5);
         GRID_CELL_LOCATION cursor;
         GRID_RECTANGLE rect;
         const LONG status = g_LadderMgr.SetElementInst(id, 0, target, 345, 0, PD_EDIT_INSERT, &cursor, &rect, 0, 1);
@@ -80,6 +83,6 @@ void BM_InsertBoxWithColumnInDenseNetwork(benchmark::State& state)
     g_LadderMgr.CloseCurrentNetwork();
     project.Remove(handle);
 }
-BENCHMARK(BM_InsertBoxWithColumnInDenseNetwork)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsertBoxWithColumnInDenseNetwork)->Arg(30)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
