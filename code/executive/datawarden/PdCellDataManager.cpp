@@ -706,7 +706,8 @@ LONG PdCellDataManager::CanExpandBox(BYTE row, BYTE column, BYTE count, int& bCa
     while (top < GRID_MAX_ROWS && m_apInst[top][column] == nullptr)
         ++top;
     const int height = lowest - top + 1;
-    bCan = height + count <= GRID_MAX_ROWS ? 1 : 0;
+    // The stretched box must also end within the grid, wherever its top stands.
+    bCan = height + count <= GRID_MAX_ROWS && lowest + count < GRID_MAX_ROWS ? 1 : 0;
     return 0;
 }
 
@@ -716,6 +717,12 @@ LONG PdCellDataManager::ExpandBox(BYTE row, BYTE column, BYTE count)
         return SC_LAD_TOO_MANY_ROWS;
     if (count == 0)
         return 0;
+    // Cells pushed past the last row would be lost and leave the box without its bottom.
+    for (int r = GRID_MAX_ROWS - count; r < GRID_MAX_ROWS; ++r)
+    {
+        if (m_apInst[r][column] != nullptr)
+            return SC_LAD_TOO_MANY_ROWS;
+    }
     for (int target = GRID_MAX_ROWS - 1; target >= row + count; --target)
     {
         delete m_apInst[target][column];

@@ -1027,6 +1027,14 @@ LONG PdLadderMgr::InsertInstRow(BYTE row, BYTE count)
         return SC_LAD_TOO_MANY_ROWS;
     for (int column = 0; column < GRID_MAX_COLUMNS; ++column)
     {
+        for (int r = GRID_MAX_ROWS - count; r < GRID_MAX_ROWS; ++r)
+        {
+            if (m_apInst[r][column] != nullptr)
+                return SC_LAD_TOO_MANY_ROWS;
+        }
+    }
+    for (int column = 0; column < GRID_MAX_COLUMNS; ++column)
+    {
         for (int r = GRID_MAX_ROWS - 1; r >= row + count; --r)
         {
             delete m_apInst[r][column];

@@ -468,6 +468,31 @@ TEST_F(LadderTest, DeletingTheLowerRungOfABranchRemovesTheLooseVertical)
     EXPECT_EQ(g_LadderMgr.SetVertical(m_PouId, 0, GridCell(0, 0), GRID_VERT_DOWN, nullptr, &rect), SC_DW_NULL);
 }
 
+TEST_F(LadderTest, ABoxIsNeverStretchedPastTheLastRow)
+{
+    // The only rung that could feed the counter's second input lies in row 31: stretching
+    // the box down to it would push the box's bottom out of the grid.
+    for (int column = 0; column < 3; ++column)
+        ASSERT_EQ(Place(31, column, ID_CONTACT), 0);
+    ASSERT_EQ(Place(27, 3, ID_COUNTER), 0);
+    auto cells = Cells();
+    int bottoms = 0;
+    int row = 27;
+    for (; row < 32 && cells.count(P(row, 3)) != 0; ++row)
+    {
+        const GRID_MATRIX_ELEMENT& cell = cells[P(row, 3)];
+        if (cell.eGraphic != BOX_POWER && cell.eGraphic != BOX_NO_POWER)
+            break;
+        if (cell.eBoxBottom != 0)
+        {
+            ++bottoms;
+            break;
+        }
+    }
+    EXPECT_EQ(bottoms, 1);
+    EXPECT_LT(row, 31);
+}
+
 // Random legal edits, then as many undos: the stored unit is back byte for byte. Edits the
 // manager refuses must change nothing and record nothing.
 TEST_F(LadderTest, RandomEditsUndoneRestoreTheStoredNetwork)
