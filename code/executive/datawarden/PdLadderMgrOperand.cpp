@@ -2,6 +2,8 @@
 #include "LadderCommon.h"
 
 #include <Regbroker/Regbroker.h>
+#include <Sysbase/PdSymbol.h>
+#include <Sysbase/PdVariableOperand.h>
 #include <Sysbase/PdCellElement.h>
 #include <Sysbase/PdComServers.h>
 #include <texts/Resbroker.h>
@@ -427,6 +429,89 @@ LONG PdLadderMgr::GetDataType(GRID_OPERAND_LOCATION location, DWORD& dataTypes, 
     return signature->GetParameterDataTypes(number, &dataTypes);
 }
 
+namespace
+{
+
+// The machine-wide setting that gives symbols data types of their own.
+bool TypedSymbols()
+{
+    CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
+    return pMachine != nullptr && pMachine->m_Product.m_Version.m_General.ReadIntValue("TypedSymbols", 0) != 0;
+}
+
+DWORD Bit(int n)
+{
+    return 1u << n;
+}
+
+// The data types an operand's own value admits.
+void AddOperandTypes(const COperand& operand, DWORD& dataTypes)
+{
+    if (operand.m_nKind == OPERAND_ADDRESS)
+    {
+        switch (operand.m_Address.m_eSize)
+        {
+        case OPSIZE_BIT:
+            dataTypes |= Bit(1);
+            break;
+        case OPSIZE_BYTE:
+            dataTypes |= Bit(2);
+            if (operand.m_Address.m_eArea == AREA_V)
+                dataTypes |= Bit(20);
+            else
+                dataTypes &= ~Bit(20);
+            break;
+        case OPSIZE_WORD:
+            dataTypes |= Bit(3) | Bit(6);
+            break;
+        case OPSIZE_DWORD:
+            dataTypes |= Bit(4) | Bit(7) | Bit(12);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (operand.m_nKind != OPERAND_LITERAL)
+        return;
+    const LITERAL_STRUCT& literal = operand.m_Literal;
+    switch (literal.m_eType)
+    {
+    case LITERAL_BOOL:
+        dataTypes |= Bit(1);
+        break;
+    case LITERAL_UNSIGNED:
+    case LITERAL_HEX:
+    case LITERAL_BINARY:
+    case LITERAL_ASCII:
+        if (literal.m_eSize == OPSIZE_BIT)
+            dataTypes |= Bit(1) | Bit(2) | Bit(3) | Bit(4);
+        else if (literal.m_eSize == OPSIZE_BYTE)
+            dataTypes |= Bit(2) | Bit(3) | Bit(4);
+        else if (literal.m_eSize == OPSIZE_WORD)
+            dataTypes |= Bit(3) | Bit(4);
+        else if (literal.m_eSize == OPSIZE_DWORD)
+            dataTypes |= Bit(4);
+        break;
+    case LITERAL_SIGNED:
+        if (literal.m_eSize == OPSIZE_DWORD)
+            dataTypes |= Bit(7);
+        else if (literal.m_eSize == OPSIZE_BIT || literal.m_eSize == OPSIZE_BYTE || literal.m_eSize == OPSIZE_WORD)
+            dataTypes |= Bit(6) | Bit(7);
+        break;
+    case LITERAL_REAL:
+        dataTypes |= Bit(12);
+        break;
+    case LITERAL_STRING:
+        dataTypes |= Bit(20);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 LONG PdLadderMgr::GetOperandDataType(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
                                      DWORD& dataTypes)
 {
@@ -436,7 +521,38 @@ LONG PdLadderMgr::GetOperandDataType(const Pd_ID& pou, WORD network, GRID_OPERAN
             DW_CHECK(OpenNetwork(pou, network));
             WORD number = 0;
             GRID_ALIGN side = GRID_ALIGN_CENTER;
-            return GetDataType(location, dataTypes, number, side);
+            if (!TypedSymbols())
+                return GetDataType(location, dataTypes, number, side);
+            GRID_CELL_LOCATION mainCell;
+            DW_CHECK(GetInstCell(location.cell, mainCell));
+            DW_CHECK(GetOperandNumber(location, mainCell, number, side));
+            PdOperandList* pList = nullptr;
+            DW_CHECK(m_pLadObjMgr->GetOperands(pou, network, mainCell.row, mainCell.column, pList));
+            if (pList == nullptr || pList->GetAt(number) == nullptr)
+                return 0;
+            COperand operand = static_cast<COperand>(*pList->GetAt(number));
+            if (operand.m_nKind == OPERAND_VARIABLE)
+            {
+                const auto* pVariable = dynamic_cast<const PdVariableOperand*>(pList->GetModelAt(number));
+                const PdSymbol* pSymbol = pVariable != nullptr ? pVariable->GetSymbol() : nullptr;
+                if (pSymbol != nullptr && pSymbol->IsValid())
+                {
+                    const ADDRESSING_MODE mode = operand.m_Variable.m_eKind;
+                    if (pSymbol->IsLiteral())
+                    {
+                        operand.m_nKind = OPERAND_LITERAL;
+                        operand.m_Literal = pSymbol->GetLiteral();
+                    }
+                    else if (pSymbol->IsAddress())
+                    {
+                        ADDRESS_STRUCT address = pSymbol->GetAddress();
+                        address.m_eMode = mode;
+                        operand.SetAddress(address);
+                    }
+                }
+            }
+            AddOperandTypes(operand, dataTypes);
+            return 0;
         });
 }
 

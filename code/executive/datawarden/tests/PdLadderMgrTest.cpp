@@ -3,6 +3,8 @@
 #include "LadderFixture.h"
 
 #include <Datawarden/PdElementClipboard.h>
+#include <Regbroker/CRDCLg_oRegLMach.h>
+#include <Regbroker/Regbroker.h>
 
 #include <functional>
 #include <random>
@@ -491,6 +493,33 @@ TEST_F(LadderTest, ABoxIsNeverStretchedPastTheLastRow)
     }
     EXPECT_EQ(bottoms, 1);
     EXPECT_LT(row, 31);
+}
+
+TEST_F(LadderTest, OperandDataTypesFromTheSignatureOrFromTypedOperands)
+{
+    ASSERT_EQ(Place(0, 0, ID_ADD_INT), 0);
+    const GRID_OPERAND_LOCATION in1 = GridOperand(1, 0, 0);
+    DWORD types = 0;
+    ASSERT_EQ(g_LadderMgr.GetOperandDataType(m_PouId, 0, in1, types), 0);
+    EXPECT_EQ(types, 0x40u); // INT, as the signature has it
+
+    CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
+    ASSERT_NE(pMachine, nullptr);
+    auto& general = pMachine->m_Product.m_Version.m_General;
+    general.WriteIntValue("TypedSymbols", 1);
+    struct Case
+    {
+        MEMORY_AREA_MASK m_Area;
+        DWORD m_Expected;
+    };
+    for (const Case& c : {Case{AREA_V, 0x4u | 0x100000u}, Case{AREA_M, 0x4u}})
+    {
+        ASSERT_EQ(g_LadderMgr.SetOperand(m_PouId, 0, in1, Address(c.m_Area, OPSIZE_BYTE, 10)), 0);
+        types = 0x100000u;
+        ASSERT_EQ(g_LadderMgr.GetOperandDataType(m_PouId, 0, in1, types), 0);
+        EXPECT_EQ(types, c.m_Expected) << c.m_Area;
+    }
+    general.WriteIntValue("TypedSymbols", 0);
 }
 
 // Random legal edits, then as many undos: the stored unit is back byte for byte. Edits the
