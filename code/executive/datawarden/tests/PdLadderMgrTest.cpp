@@ -522,6 +522,30 @@ TEST_F(LadderTest, OperandDataTypesFromTheSignatureOrFromTypedOperands)
     general.WriteIntValue("TypedSymbols", 0);
 }
 
+TEST_F(LadderTest, EdgeContactsCopiedInRunModeEditGetANewEdgeBitOnPaste)
+{
+    const WORD ID_EDGE_CONTACT = 25;
+    g_pProject->SetInRunModeEdit(TRUE);
+    ASSERT_EQ(Place(0, 0, ID_EDGE_CONTACT), 0);
+    ASSERT_EQ(g_LadderMgr.SetOperand(m_PouId, 0, GridOperand(0, 0, 0), Address(AREA_V, OPSIZE_BYTE, 99)), 0);
+    ASSERT_EQ(g_LadderMgr.CopyElement(m_PouId, 0, GridCell(0, 0)), 0);
+    GRID_CELL_LOCATION cursor;
+    GRID_RECTANGLE rect;
+    ASSERT_EQ(g_LadderMgr.PasteElement(m_PouId, 0, GridCell(1, 0), PD_EDIT_INSERT, &cursor, &rect), 0);
+    PdOperandList* pOperands = nullptr;
+    ASSERT_EQ(m_Lad.GetOperands(m_PouId, 0, 1, 0, pOperands), 0);
+    ASSERT_NE(pOperands, nullptr);
+    ASSERT_NE(pOperands->GetAt(0), nullptr);
+    // The copied edge bit (V byte 99) is not carried over: the paste made a new one.
+    EXPECT_NE(static_cast<COperand>(*pOperands->GetAt(0)).m_Address.m_ulOffset, 99u);
+    // Outside run-mode edit the same stream pastes the contact without an operand.
+    g_pProject->SetInRunModeEdit(FALSE);
+    ASSERT_EQ(g_LadderMgr.PasteElement(m_PouId, 0, GridCell(2, 0), PD_EDIT_INSERT, &cursor, &rect), 0);
+    pOperands = nullptr;
+    ASSERT_EQ(m_Lad.GetOperands(m_PouId, 0, 2, 0, pOperands), 0);
+    EXPECT_TRUE(pOperands == nullptr || pOperands->GetAt(0) == nullptr);
+}
+
 // Random legal edits, then as many undos: the stored unit is back byte for byte. Edits the
 // manager refuses must change nothing and record nothing.
 TEST_F(LadderTest, RandomEditsUndoneRestoreTheStoredNetwork)
