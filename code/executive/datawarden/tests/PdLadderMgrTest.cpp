@@ -546,6 +546,34 @@ TEST_F(LadderTest, EdgeContactsCopiedInRunModeEditGetANewEdgeBitOnPaste)
     EXPECT_TRUE(pOperands == nullptr || pOperands->GetAt(0) == nullptr);
 }
 
+TEST_F(LadderTest, OverwritingABoxByOneOfTheSameShapeKeepsItsOperands)
+{
+    const WORD ID_SUB_INT = 347;
+    ASSERT_EQ(Place(0, 0, ID_ADD_INT), 0);
+    ASSERT_EQ(g_LadderMgr.SetOperand(m_PouId, 0, GridOperand(1, 0, 0), Address(AREA_V, OPSIZE_WORD, 40)), 0);
+    ASSERT_EQ(Place(1, 1, ID_SUB_INT, PD_EDIT_OVERWRITE), 0);
+    auto cells = Cells();
+    EXPECT_STREQ(cells[P(0, 1)].aRegions[0].szText1, "-I");
+    EXPECT_EQ(cells[P(1, 1)].eGraphic, BOX_NO_POWER);
+    PdOperandList* pOperands = nullptr;
+    ASSERT_EQ(m_Lad.GetOperands(m_PouId, 0, 0, 1, pOperands), 0);
+    ASSERT_NE(pOperands, nullptr);
+    ASSERT_NE(pOperands->GetAt(1), nullptr);
+    EXPECT_EQ(static_cast<COperand>(*pOperands->GetAt(1)).m_Address.m_ulOffset, 40u);
+    // A box of another shape gets initial operands.
+    ASSERT_EQ(Place(0, 1, ID_COUNTER, PD_EDIT_OVERWRITE), 0);
+    pOperands = nullptr;
+    ASSERT_EQ(m_Lad.GetOperands(m_PouId, 0, 0, 1, pOperands), 0);
+    ASSERT_NE(pOperands, nullptr);
+    for (int i = 0; i < pOperands->GetCount(); ++i)
+    {
+        const CBaseOperand* pOperand = pOperands->GetAt(static_cast<WORD>(i));
+        if (pOperand == nullptr)
+            continue;
+        EXPECT_NE(static_cast<COperand>(*pOperand).m_Address.m_ulOffset, 40u);
+    }
+}
+
 // Random legal edits, then as many undos: the stored unit is back byte for byte. Edits the
 // manager refuses must change nothing and record nothing.
 TEST_F(LadderTest, RandomEditsUndoneRestoreTheStoredNetwork)
