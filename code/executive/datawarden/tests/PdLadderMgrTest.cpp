@@ -574,6 +574,41 @@ TEST_F(LadderTest, OverwritingABoxByOneOfTheSameShapeKeepsItsOperands)
     }
 }
 
+TEST_F(LadderTest, OperandWalkThroughAVisibleRectangle)
+{
+    ASSERT_EQ(Place(0, 0, ID_CONTACT), 0);
+    ASSERT_EQ(Place(0, 3, ID_COIL), 0);
+    GRID_RECTANGLE view;
+    view.start.cell = GridCell(0, 0);
+    view.start.region = 0;
+    view.end.area = GRID_AREA_CELLS;
+    view.end.cell = GridCell(0, 5);
+    view.end.region = 2;
+    WORD network = 7;
+    GRID_OPERAND_LOCATION at;
+    ASSERT_EQ(g_LadderMgr.GetClosestOperand(m_PouId, view, &network, &at), 0);
+    EXPECT_EQ(network, 0);
+    EXPECT_EQ(at, GridOperand(0, 0, 0));
+    ASSERT_EQ(g_LadderMgr.GetNextOperandLoc(m_PouId, view, network, at, &network, &at), 0);
+    EXPECT_EQ(at, GridOperand(0, 3, 0));
+    EXPECT_EQ(g_LadderMgr.GetNextOperandLoc(m_PouId, view, network, at, &network, &at), SC_LAD_NO_MORE);
+    // A view whose first row shows only the bottom text rows skips the operands above.
+    view.start.region = 2;
+    EXPECT_EQ(g_LadderMgr.GetClosestOperand(m_PouId, view, &network, &at), SC_LAD_NO_MORE);
+    // The cursor frames: a contact spans its three text rows, the free row below only row 0.
+    GRID_RECTANGLE rect;
+    ASSERT_EQ(g_LadderMgr.SizeCursor(m_PouId, 0, GridCell(0, 0), &rect, 1), 0);
+    EXPECT_EQ(rect.end.region, 2);
+    ASSERT_EQ(g_LadderMgr.SizeCursor(m_PouId, 0, GridCell(1, 0), &rect, 1), 0);
+    EXPECT_EQ(rect.end.region, 0);
+    // The contact's next operand: none, the cursor rests one cell to its right.
+    GRID_OPERAND_LOCATION rest;
+    EXPECT_EQ(g_LadderMgr.GetNextInstOperandLoc(m_PouId, 0, GridOperand(0, 0, 0), &rest), SC_LAD_NO_MORE);
+    EXPECT_EQ(rest, GridOperand(0, 1, 1));
+    EXPECT_EQ(g_LadderMgr.GetNextInstOperandLoc(m_PouId, 0, GridOperand(0, 3, 0), &rest), SC_LAD_NO_MORE);
+    EXPECT_EQ(rest, GridOperand(0, 3, 1));
+}
+
 // Random legal edits, then as many undos: the stored unit is back byte for byte. Edits the
 // manager refuses must change nothing and record nothing.
 TEST_F(LadderTest, RandomEditsUndoneRestoreTheStoredNetwork)
