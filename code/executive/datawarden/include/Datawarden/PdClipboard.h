@@ -1,0 +1,25 @@
+// PdClipboard: the clipboard as the network managers see it: named formats holding bytes.
+// The program implements it over the desktop clipboard; tests install a fake.
+#pragma once
+
+#include <win/WinTypes.h>
+
+#include <vector>
+
+class PdClipboard
+{
+public:
+    virtual ~PdClipboard() = default;
+    virtual bool IsFormatAvailable(const char* format) const = 0;
+    // False when the format is not on the clipboard or cannot be fetched.
+    virtual bool GetData(const char* format, std::vector<BYTE>& data) const = 0;
+    // Replaces the clipboard's contents by the one format.
+    virtual bool SetData(const char* format, const std::vector<BYTE>& data) = 0;
+};
+
+// The clipboard the managers use (not owned); null until the program installs one.
+void PdSetClipboard(PdClipboard* pClipboard);
+PdClipboard* PdGetClipboard();
+
+inline constexpr const char* PD_CF_LAD_ELEMENT = "Pd LAD ELEMENT";
+inline constexpr const char* PD_CF_FBD_ELEMENT = "Pd FBD ELEMENT";
