@@ -94,7 +94,12 @@ EDT_PATH PdCellDataManager::EditPath(int row, int column) const
 
 LONG PdCellDataManager::RecordOn(const EDT_PATH& path, EDT_UNDO_EVENT event)
 {
-    return m_pObjMgr->RecordOn(path, event);
+    const LONG status = m_pObjMgr->RecordOn(path, event);
+    if (status < 0)
+        return status;
+    // Every failure after this point goes through AbortFunction, which puts the whole
+    // transaction back: the steps need no snapshots of their own.
+    return m_pObjMgr->SetRollbackWhole(TRUE);
 }
 
 LONG PdCellDataManager::RecordOff()

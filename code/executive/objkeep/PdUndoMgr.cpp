@@ -38,6 +38,8 @@ struct Transaction
     EDT_UNDO_EVENT m_Event = EDT_NONE;
     PdUndoDetail m_Detail;
     std::vector<Snapshot> m_Snapshots;
+    // The caller puts the transaction back whole when any of its steps fails.
+    bool m_bRollbackWhole = false;
 
     bool Holds(PdUndoArea area, const Pd_ID& id) const
     {
@@ -423,6 +425,32 @@ void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) con
         absent.m_ID = id;
         return absent;
     };
+    // Whether this manager's own open transaction, put back whole on any failure, holds the
+    // area: then a failing operation needs no snapshot of its own.
+    bool bRolledBackWhole = false;
+    if (m_bRecords)
+    {
+        UndoStore& store = Store();
+        // The document's own transaction, then the one this manager has open elsewhere.
+        const auto by = store.m_OpenBy.find(this);
+        const DocKey keys[] = {
+            MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id),
+            by != store.m_OpenBy.end() ? by->second : DocKey{}};
+        for (const DocKey& key : keys)
+        {
+            if (key.m_pProject != g_pProject)
+                continue;
+            auto open = store.m_Open.find(key);
+            if (open == store.m_Open.end())
+                continue;
+            if (!open->second.Holds(area, id))
+                open->second.m_Snapshots.push_back(take(true));
+            if (by != store.m_OpenBy.end() && !(key < by->second) && !(by->second < key))
+                bRolledBackWhole = open->second.m_bRollbackWhole;
+        }
+    }
+    if (bRolledBackWhole)
+        return;
     for (PdUndoEdit::Scratch* pScratch : OperationScratch())
     {
         auto& snaps = pScratch->m_Snapshots;
@@ -433,22 +461,16 @@ void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) con
         if (!held)
             snaps.push_back(take(false));
     }
-    if (!m_bRecords)
-        return;
+}
+
+LONG PdUndoMgr::SetRollbackWhole(BOOL bWhole)
+{
     UndoStore& store = Store();
-    // The document's own transaction, then the one this manager has open elsewhere.
-    const DocKey keys[] = {
-        MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id),
-        store.m_OpenBy.count(this) != 0 ? store.m_OpenBy.at(this) : DocKey{}};
-    for (const DocKey& key : keys)
-    {
-        if (key.m_pProject != g_pProject)
-            continue;
-        auto open = store.m_Open.find(key);
-        if (open == store.m_Open.end() || open->second.Holds(area, id))
-            continue;
-        open->second.m_Snapshots.push_back(take(true));
-    }
+    const auto by = store.m_OpenBy.find(this);
+    if (by == store.m_OpenBy.end())
+        return SC_UNDO_NOT_RECORDING;
+    store.m_Open.at(by->second).m_bRollbackWhole = bWhole != FALSE;
+    return 0;
 }
 
 PdUndoEdit::PdUndoEdit() : m_pScratch(std::make_unique<Scratch>())

@@ -299,4 +299,37 @@ TEST(UndoPerDocumentTest, ChangesOfOtherDocumentsStayOutOfATransaction)
     ASSERT_EQ(prj.Remove(handle), 0);
 }
 
+// A transaction that its caller puts back whole on failure: its steps keep no snapshots of
+// their own, and RecordOff with Undo after a failed step still brings the unit and the other
+// documents back byte for byte. Without an open transaction the mark is refused.
+TEST(UndoPerDocumentTest, ATransactionPutBackWholeRestoresEveryStep)
+{
+    PdPrjObjMgr prj;
+    WORD handle = 0;
+    ASSERT_EQ(prj.Add(handle), 0);
+    ASSERT_EQ(prj.SetCurrentProject(handle), 0);
+    ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+    const Pd_ID unit = Unit("u").m_Make();
+    const Pd_ID page = Page("p").m_Make();
+    const std::vector<BYTE> unitBefore = UnitBytes(unit);
+    const std::vector<BYTE> pageBefore = PageBytes(page);
+    PdPouObjMgr pou;
+    EXPECT_EQ(pou.SetRollbackWhole(TRUE), SC_UNDO_NOT_RECORDING);
+    EDT_PATH path;
+    path.id = unit;
+    ASSERT_EQ(pou.RecordOn(path, EDT_SET_ELEM), 0);
+    ASSERT_EQ(pou.SetRollbackWhole(TRUE), 0);
+    ASSERT_EQ(pou.SetComment(unit, Text("first")), 0);
+    ASSERT_EQ(pou.Insert(unit, 1, 2, 6), 0);
+    ASSERT_EQ(pou.SetTitle(unit, 2, Text("second")), 0);
+    // A step that fails: the caller's abort path puts the whole transaction back.
+    EXPECT_LT(pou.SetTitle(unit, 99, Text("none")), 0);
+    ASSERT_EQ(pou.RecordOff(), 0);
+    EDT_UNDO_EVENT event = EDT_NONE;
+    ASSERT_EQ(pou.Undo(path, event), 0);
+    EXPECT_EQ(UnitBytes(unit), unitBefore);
+    EXPECT_EQ(PageBytes(page), pageBefore);
+    ASSERT_EQ(prj.Remove(handle), 0);
+}
+
 } // namespace

@@ -148,6 +148,13 @@ public:
     // Closes the open transaction and files it in its document's list; SC_UNDO_NOT_RECORDING
     // without one.
     LONG RecordOff();
+    // Marks this manager's open transaction as one that its caller puts back whole when any
+    // step fails (RecordOff, then Undo: the data managers' abort path). The operations then
+    // take no snapshot of their own of what the transaction holds already, so that an edit of
+    // a thousand steps costs one snapshot of its document instead of one a step; a failing
+    // operation leaves its part-done change to that rollback. SC_UNDO_NOT_RECORDING without
+    // an open transaction.
+    LONG SetRollbackWhole(BOOL bWhole);
     // Undoes the last transaction of the unit that the path names (any document of this
     // manager's list when the path names none) and fills in its path and event;
     // SC_UNDO_NOTHING when the list is empty.
