@@ -584,37 +584,28 @@ LONG PdSymObjMgr::IsRowDupAddr(const Pd_ID& id, WORD row, int& bDup) const
 
 LONG PdSymObjMgr::FindSymbol(const PdGlobal& symbol, Pd_ID& table, WORD& row) const
 {
-    return ZelCatchStatus(
-        [&]()
-        {
-            if (!FindRow(Map(), [&](const PdGlobal& other) { return &other == &symbol || other == symbol; },
-                         table, row))
-                THROW_STATUS(SC_OBJ_SYMBOL_NOT_FOUND);
-        });
+    return FindSymbolWhere([&](const PdGlobal& other) { return &other == &symbol || other == symbol; }, table, row);
 }
 
 LONG PdSymObjMgr::FindSymbol(const CString& name, Pd_ID& table, WORD& row) const
 {
-    return ZelCatchStatus(
-        [&]()
-        {
-            if (!FindRow(Map(),
-                         [&](const PdGlobal& other)
-                         { return other.GetName().m_Text.CompareNoCase(name) == 0; },
-                         table, row))
-                THROW_STATUS(SC_OBJ_SYMBOL_NOT_FOUND);
-        });
+    return FindSymbolWhere([&](const PdGlobal& other) { return other.GetName().m_Text.CompareNoCase(name) == 0; },
+                           table, row);
 }
 
 LONG PdSymObjMgr::FindSymbol(const ADDRESS_STRUCT& address, Pd_ID& table, WORD& row) const
 {
+    return FindSymbolWhere([&](const PdGlobal& other)
+                           { return other.IsAddress() && SameAddress(other.GetAddress(), address); },
+                           table, row);
+}
+
+LONG PdSymObjMgr::FindSymbolWhere(const std::function<bool(const PdGlobal&)>& match, Pd_ID& table, WORD& row) const
+{
     return ZelCatchStatus(
         [&]()
         {
-            if (!FindRow(Map(),
-                         [&](const PdGlobal& other)
-                         { return other.IsAddress() && SameAddress(other.GetAddress(), address); },
-                         table, row))
+            if (!FindRow(Map(), match, table, row))
                 THROW_STATUS(SC_OBJ_SYMBOL_NOT_FOUND);
         });
 }

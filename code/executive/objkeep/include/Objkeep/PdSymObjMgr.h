@@ -9,6 +9,8 @@
 #include <Objkeep/PdUndoMgr.h>
 #include <Sysbase/PdGlobal.h>
 
+#include <functional>
+
 class PdGlbTable;
 class PdGlbTableMap;
 class PdSymNameMap;
@@ -125,6 +127,8 @@ protected:
 private:
     static PdGlbTableMap& Map();
     static PdGlbTable& Table(const Pd_ID& id);
+    // The first row of any table that matches; SC_OBJ_SYMBOL_NOT_FOUND when none does.
+    LONG FindSymbolWhere(const std::function<bool(const PdGlobal&)>& match, Pd_ID& table, WORD& row) const;
 
     PdSymEventMap m_Events;
 };
