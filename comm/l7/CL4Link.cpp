@@ -121,7 +121,7 @@ HRESULT ValidateBaud(LONG deviceType, LONG protocol, LONG busProfile, LONG baud)
     return deviceType == 1 && baud == 4 ? eCOMMZel_ERROR_187_INVALID_BAUD_RATE : eCOMMZel_ERROR_INVALID_BAUD_RATE;
 }
 
-extern "C" ZEL_COM_EXPORT int AutoRegister(const char* classIdName)
+ZEL_COM_EXPORT int AutoRegister(const char* classIdName)
 {
     if (classIdName == nullptr)
         return 0;
@@ -142,7 +142,7 @@ extern "C" ZEL_COM_EXPORT int AutoRegister(const char* classIdName)
     return SUCCEEDED(ZelRegisterServerLibrary(path.c_str())) ? 1 : 0;
 }
 
-extern "C" ZEL_COM_EXPORT int AutoRegisterAll()
+ZEL_COM_EXPORT int AutoRegisterAll()
 {
     int result = 0;
     for (const char* name : {"CLSID_BlockZel", "CLSID_DeviceZelFeatureServer", "CLSID_CommZelL7", "CLSID_SigZelServer"})

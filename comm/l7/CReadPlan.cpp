@@ -194,10 +194,16 @@ HRESULT CReadPlan::SetPDUSize(int pduSize)
             add(start, next - start);
         }
     };
-    for (const auto& [area, table] : m_byteTable)
-        makeRuns(table, [&](LONG start, LONG n) { AddByteRun(area, start, n); });
-    for (const auto& [area, table] : m_elementTable)
-        makeRuns(table, [&](LONG start, LONG n) { AddElementRun(area, start, n); });
+    for (const auto& entry : m_byteTable)
+    {
+        const DWORD area = entry.first;
+        makeRuns(entry.second, [&](LONG start, LONG n) { AddByteRun(area, start, n); });
+    }
+    for (const auto& entry : m_elementTable)
+    {
+        const DWORD area = entry.first;
+        makeRuns(entry.second, [&](LONG start, LONG n) { AddElementRun(area, start, n); });
+    }
     return S_OK;
 }
 

@@ -469,7 +469,7 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
         }
         const int n = std::min<int>(Word(request + at), length - from);
         m_load.bytes.insert(m_load.bytes.end(), request + from, request + from + n);
-        journal += ":" + std::to_string(n);
+        journal.append(":").append(std::to_string(n));
         if (m_load.bytes.size() > m_load.total)
             errorClass = 0xD2, errorCode = 0x30;
         return done({function}, {});
@@ -519,7 +519,7 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
         parameter.insert(parameter.end(), {0x00, 0xFB});
         parameter.insert(parameter.end(), m_upload.bytes.begin() + m_upload.sent, m_upload.bytes.begin() + m_upload.sent + n);
         m_upload.sent += n;
-        journal += ":" + std::to_string(n);
+        journal.append(":").append(std::to_string(n));
         return done(parameter, {});
     }
     case 0x1F:
@@ -534,7 +534,7 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
             const std::string service = Text(request + 31, 5);
             const std::string name = Text(request + 22, 8);
             const std::string key = Key(name[1], std::atoi(name.substr(2, 5).c_str()), name[7]);
-            journal += ":" + service;
+            journal.append(":").append(service);
             if (service == "_INSE" || service == "+INSE")
             {
                 auto it = m_blocks.find(key);
@@ -542,7 +542,7 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
                     errorClass = 0xD2, errorCode = 0x09;
                 else
                 {
-                    m_blocks[key.substr(0, 6) + "A"] = it->second;
+                    m_blocks[std::string(key, 0, 6).append("A")] = it->second;
                     if (key.back() != 'A' && key.back() != 'M')
                         m_blocks.erase(key);
                 }
@@ -563,7 +563,7 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
         }
         if (need(28) && request[20] == 'E' && request[21] == 'P')
         {
-            journal += ":" + Text(request + 23, 5);
+            journal.append(":").append(Text(request + 23, 5));
             return done({function}, {});
         }
         break;

@@ -64,6 +64,11 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         m_queuedReplies.push_back(bytes);
     }
+    void ClearQueuedReplies()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_queuedReplies.clear();
+    }
     // Each answer waits this long first.
     void SetDelayMs(int ms) { m_nDelayMs = ms; }
     int DelayMs() const { return m_nDelayMs; }
