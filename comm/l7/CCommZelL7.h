@@ -127,6 +127,8 @@ private:
     bool IsAbortRequested() const;
     HRESULT SearchOnce();
     void FireTransfer(bool total, int bytes);
+    // Repeats one event on every client connected to this object's connection point.
+    template <class F> void FireEvent(F&& call) { m_notify.ForEachSink(call); }
 
     HRESULT DownloadCore(const sCOMMZel_NETWORK_INFO& destination, LONG blockType, LONG blockNumber, const BYTE* block,
                          int nBytes, const BYTE* edgeTable, int edgeLength);

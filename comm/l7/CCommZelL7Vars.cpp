@@ -28,6 +28,20 @@ int WireElementSize(LONG type)
     }
 }
 
+// Whether an item may be forced or go into the output table.
+HRESULT CheckForceItem(const sCOMMZel_MEM_STRUCT& item)
+{
+    const LONG type = item.m_sAddress.m_eMemType;
+    const DWORD area = item.m_sAddress.m_dwMemoryArea;
+    if (type == eCOMMZel_MEM_TYPE_C || type == eCOMMZel_MEM_TYPE_T || type == eCOMMZel_MEM_TYPE_HC)
+        return eCOMMZel_ERROR_DATA_TYPE;
+    if (area == eCOMMZel_MEM_AREA_SD || area == eCOMMZel_MEM_AREA_S || area == eCOMMZel_MEM_AREA_SM || IsElementArea(area))
+        return eCOMMZel_ERROR_ADDRESS;
+    if (type == eCOMMZel_MEM_TYPE_BOOL && (area == eCOMMZel_MEM_AREA_M || area == eCOMMZel_MEM_AREA_V))
+        return eCOMMZel_ERROR_AREA_TYPE_MISMATCH;
+    return S_OK;
+}
+
 void SetAllItems(sCOMMZel_MEM_STRUCT* items, int count, HRESULT status)
 {
     for (int i = 0; i < count; ++i)
@@ -457,16 +471,7 @@ HRESULT CCommZelL7::ForceItems(const sCOMMZel_NETWORK_INFO& destination, sCOMMZe
     for (int i = 0; i < count; ++i)
     {
         sCOMMZel_MEM_STRUCT& item = items[i];
-        const LONG type = item.m_sAddress.m_eMemType;
-        const DWORD area = item.m_sAddress.m_dwMemoryArea;
-        HRESULT check = S_OK;
-        if (type == eCOMMZel_MEM_TYPE_C || type == eCOMMZel_MEM_TYPE_T || type == eCOMMZel_MEM_TYPE_HC)
-            check = eCOMMZel_ERROR_DATA_TYPE;
-        else if (area == eCOMMZel_MEM_AREA_SD || area == eCOMMZel_MEM_AREA_S || area == eCOMMZel_MEM_AREA_SM ||
-                 IsElementArea(area))
-            check = eCOMMZel_ERROR_ADDRESS;
-        else if (type == eCOMMZel_MEM_TYPE_BOOL && (area == eCOMMZel_MEM_AREA_M || area == eCOMMZel_MEM_AREA_V))
-            check = eCOMMZel_ERROR_AREA_TYPE_MISMATCH;
+        HRESULT check = CheckForceItem(item);
         if (SUCCEEDED(check))
         {
             std::vector<BYTE> bytes;

@@ -15,6 +15,14 @@
 inline constexpr const char* kLogNamesKey = "SOFTWARE\\HALVREN\\VARNE\\LogNames";
 inline constexpr const char* kLogDevicesKey = "SOFTWARE\\HALVREN\\VARNE\\LogDevices";
 
+// The interface-setting functions of the device operating system, over the keys above.
+// LogNameGetLogDevice: the driver entry of an access point (false when there is none or its
+// name is not a safe key name). The value functions refuse unsafe device names.
+bool LogNameGetLogDevice(const std::string& accessPoint, std::string* device);
+bool LogDeviceGetValue(const std::string& device, const char* name, std::string* value);
+bool LogDeviceSetValue(const std::string& device, const char* name, const std::string& value);
+void LogDeviceDelValue(const std::string& device, const char* name);
+
 class CDeviceConfig
 {
 public:

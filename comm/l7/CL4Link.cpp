@@ -397,10 +397,7 @@ HRESULT CL4Link::GetPDUSize(const sCOMMZel_NETWORK_INFO& destination, int* pSize
         return eCOMMZel_ERROR_NOTOPEN;
     auto settle = [&](int n)
     {
-        DWORD limit = 0;
-        if (CCommSettings::MaxPDUSize(&limit) && static_cast<int>(limit & 0xFFFF) < n)
-            n = static_cast<int>(limit & 0xFFFF);
-        n = std::clamp(n, kMinPDU, kMaxPDU);
+        n = std::clamp(ReadMaxPDUSize(n), kMinPDU, kMaxPDU);
         m_pduSize = static_cast<WORD>(n);
         m_cached = destination;
         m_cacheValid = true;
@@ -440,6 +437,14 @@ HRESULT CL4Link::GetPDUSize(const sCOMMZel_NETWORK_INFO& destination, int* pSize
     if (reply.Has(0, 20) && reply.Byte(0) == 0x32 && reply.Byte(10) == 0 && reply.Byte(11) == 0)
         n = reply.Word(18);
     return settle(n);
+}
+
+int CL4Link::ReadMaxPDUSize(int n)
+{
+    DWORD limit = 0;
+    if (CCommSettings::MaxPDUSize(&limit) && static_cast<int>(limit & 0xFFFF) < n)
+        return static_cast<int>(limit & 0xFFFF);
+    return n;
 }
 
 bool CL4Link::AccessPointChanged(const sCOMMZel_AP_DATA& record)

@@ -38,6 +38,8 @@ public:
     // The PDU size of the destination minus 4 (what services may fill).
     HRESULT GetPDUSize(const sCOMMZel_NETWORK_INFO& destination, int* pSize);
     void ForgetDestination();
+    // The smaller of n and the "MaxPDUSize" setting (n when the setting is missing).
+    static int ReadMaxPDUSize(int n);
     WORD PDUSize() const { return m_pduSize; }
 
     HRESULT SetAccessPoint(sCOMMZel_AP_DATA* record, bool force);

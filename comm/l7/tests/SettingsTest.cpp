@@ -26,20 +26,20 @@ TEST(CommSettings, ClientsRaiseButNeverLowerTimeoutsAndRetries)
     Forget(kRetries, "TarvicMaster");
     sCOMMZel_TIMEOUTS timeouts{};
     sCOMMZel_RETRIES retries{};
-    timeouts.m_alValues[0] = 20000;
-    retries.m_alValues[0] = 1;
+    timeouts.RECEIVE_MASTER_TIMEOUT = 20000;
+    retries.Tarvic_MASTER_RETRY = 1;
     CCommSettings::StoreTimeouts(timeouts);
     CCommSettings::StoreRetries(retries);
-    timeouts.m_alValues[0] = 10000;
+    timeouts.RECEIVE_MASTER_TIMEOUT = 10000;
     CCommSettings::StoreTimeouts(timeouts);
     sCOMMZel_TIMEOUTS read{};
     sCOMMZel_RETRIES readRetries{};
     CCommSettings::ReadTimeouts(&read);
     CCommSettings::ReadRetries(&readRetries);
-    EXPECT_EQ(read.m_alValues[0], 20000);
-    EXPECT_EQ(readRetries.m_alValues[0], 2);
-    EXPECT_EQ(read.m_alValues[25], 5);        // QnDOSLLAbort, a count
-    EXPECT_EQ(read.m_alValues[50], 3000);     // BCRADRCVShort, the last
+    EXPECT_EQ(read.RECEIVE_MASTER_TIMEOUT, 20000);
+    EXPECT_EQ(readRetries.Tarvic_MASTER_RETRY, 2);
+    EXPECT_EQ(read.LIFELIST_QnDOS_ABORT, 5);
+    EXPECT_EQ(read.RCV_BC_RADIO_SHORT_TIMEOUT, 3000);
     EXPECT_STREQ(CCommSettings::TimeoutName(16), "ModemConnect");
 }
 
