@@ -3,6 +3,7 @@
 #include "CCommSettings.h"
 #include "CDeviceConfig.h"
 #include "CommRegistry.h"
+#include "TestRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,14 @@
 namespace
 {
 
+class CommSettings : public RegistryFixture
+{
+};
+
+class DeviceConfig : public RegistryFixture
+{
+};
+
 const std::string kTimeouts = std::string(kCommunicationsKey) + "\\Timeouts";
 const std::string kRetries = std::string(kCommunicationsKey) + "\\Retries";
 
@@ -20,7 +29,7 @@ void Forget(const std::string& key, const char* name)
     commreg::DeleteValue(HKEY_LOCAL_MACHINE, key.c_str(), name);
 }
 
-TEST(CommSettings, ClientsRaiseButNeverLowerTimeoutsAndRetries)
+TEST_F(CommSettings, ClientsRaiseButNeverLowerTimeoutsAndRetries)
 {
     Forget(kTimeouts, "MasterRCV");
     Forget(kRetries, "TarvicMaster");
@@ -43,7 +52,7 @@ TEST(CommSettings, ClientsRaiseButNeverLowerTimeoutsAndRetries)
     EXPECT_STREQ(CCommSettings::TimeoutName(16), "ModemConnect");
 }
 
-TEST(CommSettings, BrightDataUsbSwitchAndPasswordMask)
+TEST_F(CommSettings, BrightDataUsbSwitchAndPasswordMask)
 {
     const std::string bright = std::string(kCommunicationsKey) + "\\Bright Data";
     commreg::WriteDword(HKEY_LOCAL_MACHINE, bright.c_str(), "GUF", 0);
@@ -66,7 +75,7 @@ TEST(CommSettings, BrightDataUsbSwitchAndPasswordMask)
     Forget(kCommunicationsKey, "PasswordMask");
 }
 
-TEST(DeviceConfig, NamesFromAConfigurationAreCheckedBeforeTheyBecomeKeys)
+TEST_F(DeviceConfig, NamesFromAConfigurationAreCheckedBeforeTheyBecomeKeys)
 {
     const struct
     {
@@ -89,7 +98,7 @@ TEST(DeviceConfig, NamesFromAConfigurationAreCheckedBeforeTheyBecomeKeys)
     EXPECT_FALSE(CDeviceConfig::SetValue("..", "SOFT_ENTRY", "x"));
 }
 
-TEST(DeviceConfig, CableFamilyIsDetectedFirstAsIntelligentThenAsPlainCable)
+TEST_F(DeviceConfig, CableFamilyIsDetectedFirstAsIntelligentThenAsPlainCable)
 {
     const std::string names = std::string(kLogNamesKey) + "\\Cable";
     commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "CABLE1");

@@ -6,6 +6,7 @@
 #include "CCommZelL7.h"
 #include "CDeviceConfig.h"
 #include "CommRegistry.h"
+#include "TestRegistry.h"
 
 #include <PlcSim/CSimController.h>
 #include <PlcSim/CSimTransport.h>
@@ -16,7 +17,7 @@
 
 #include <memory>
 
-class SimFixture : public ::testing::Test
+class SimFixture : public RegistryFixture
 {
 protected:
     void SetUp() override

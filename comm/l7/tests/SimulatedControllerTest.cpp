@@ -35,7 +35,7 @@ TEST_F(SimulatedController, AccessPointChoosesTheTransportByDeviceType)
     ASSERT_EQ(m_server->GetAccessPointData(&record), S_OK);
     EXPECT_EQ(record.m_eDeviceType, eCOMMZel_DEVICE_TYPE_TCPIP);
     EXPECT_STREQ(record.m_szDeviceName, "SIMTCP");
-    EXPECT_GE(record.m_sTimeouts.RECEIVE_MASTER_TIMEOUT, 15000);
+    EXPECT_EQ(record.m_sTimeouts.RECEIVE_MASTER_TIMEOUT, 15000);
     ASSERT_EQ(m_server->LockPort(), S_OK);
     EXPECT_EQ(m_created, CLSID_TCPIP);
     EXPECT_STREQ(m_transport->OpenedWith().m_szName, "SIM");
