@@ -16,7 +16,8 @@
 #include <vector>
 
 class CCommZelL7 final
-    : public ZelComObject<CCommZelL7, ICommZelL7, ICommZelL7NonPublic, INotifyZel, IConnectionPointContainer>
+    : public ZelComObject<CCommZelL7, ICommZelL7, ICommZelL7NonPublic, ICommZelL7Modem, INotifyZel,
+                          IConnectionPointContainer>
 {
 public:
     static constexpr CLSID clsid = CLSID_CommZelL7;
@@ -102,6 +103,14 @@ public:
     HRESULT GetFeatureList(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyBuffer, int* pnBytesReturned) override;
     HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs, int nEntries) override;
     HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData, int* pnBytesReturned) override;
+
+    // ICommZelL7Modem
+    HRESULT IsConfigured(LONG* pbIsConfigured) override;
+    HRESULT IsConnected(LONG* pbIsConnected) override;
+    HRESULT Connect(sCOMMZel_MODEM_CONNECTION* psMC) override;
+    HRESULT Disconnect() override;
+    HRESULT ProgramRemote(BOOL bBrightcord, BOOL b10bit, int nPINLength, BYTE* pbyPINBuffer, int nConfigLength,
+                          BYTE* pbyConfigBuffer, int nSuffixLength, BYTE* pbySuffixBuffer) override;
 
     // INotifyZel (the transport's events, relayed to this object's clients)
     HRESULT FoundStation(sCOMMZel_DEVICE* psDevInfo) override;

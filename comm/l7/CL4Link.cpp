@@ -242,6 +242,8 @@ HRESULT CL4Link::Open()
         hr = ValidateBaud(record.m_eDeviceType, record.m_eProtocol, record.m_eBusParam, record.m_eBaudRate);
         if (FAILED(hr))
             return hr;
+        if (m_bModemConnection)
+            record.m_sModemConnection = m_modemConnection;
         CLSID clsid{};
         const char* name = nullptr;
         LONG effectiveType = 0;
@@ -437,6 +439,12 @@ HRESULT CL4Link::GetPDUSize(const sCOMMZel_NETWORK_INFO& destination, int* pSize
     if (reply.Has(0, 20) && reply.Byte(0) == 0x32 && reply.Byte(10) == 0 && reply.Byte(11) == 0)
         n = reply.Word(18);
     return settle(n);
+}
+
+void CL4Link::SetModemConnection(const sCOMMZel_MODEM_CONNECTION* connection)
+{
+    m_bModemConnection = connection != nullptr;
+    m_modemConnection = connection != nullptr ? *connection : sCOMMZel_MODEM_CONNECTION{};
 }
 
 int CL4Link::ReadMaxPDUSize(int n)

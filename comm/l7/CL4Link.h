@@ -46,6 +46,8 @@ public:
     HRESULT GetAccessPointData(sCOMMZel_AP_DATA* record);
     bool IsModemAccessPoint() { return m_config.IsModemAccessPoint(m_overrideType != 0); }
     CDeviceConfig& Config() { return m_config; }
+    // The connection of a connected modem, put into the record of every open; null clears it.
+    void SetModemConnection(const sCOMMZel_MODEM_CONNECTION* connection);
 
     // The device type and class chosen for a record (for tests); false for an unknown type.
     static bool ClassForDeviceType(LONG deviceType, CLSID* clsid, const char** name, LONG* effectiveType);
@@ -70,6 +72,8 @@ private:
     int m_openRetries = 0;
     bool m_apUnset = true;
     LONG m_msgWnd = 0;
+    sCOMMZel_MODEM_CONNECTION m_modemConnection{};
+    bool m_bModemConnection = false;
 };
 
 // Self-registration of the system's server libraries by class-id name ("CLSID_TCPIP"):

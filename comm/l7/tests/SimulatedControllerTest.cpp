@@ -3,6 +3,7 @@
 
 #include <win/TaskMem.h>
 
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -438,6 +439,49 @@ TEST_F(SimulatedController, StationSearchReportsTheController)
     ASSERT_EQ(count, 1);
     EXPECT_EQ(list[0].m_nAddr, 2);
     CoTaskMemFree(list);
+}
+
+} // namespace
+
+namespace
+{
+
+class ModemAccessPoint : public SimFixture
+{
+};
+
+TEST_F(ModemAccessPoint, IsUsedOnlyWhileItsConnectionIsUp)
+{
+    sCOMMZel_AP_DATA record{};
+    std::strcpy(record.m_szName, "Phone");
+    record.m_eDeviceType = eCOMMZel_DEVICE_TYPE_CELL_PHONE;
+    record.m_eBaudRate = eCOMMZel_BAUDRATE_19_2K;
+    ASSERT_EQ(m_server->SetAccessPoint(&record), S_OK);
+    CComPtr<ICommZelL7Modem> modem;
+    ASSERT_EQ(m_server->QueryInterface(ICommZelL7Modem::iid, reinterpret_cast<void**>(&modem)), S_OK);
+    LONG flag = 0;
+    ASSERT_EQ(modem->IsConfigured(&flag), S_OK);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(m_server->SetOpMode(m_dest, eCOMMZel_OPMODE_RUN), eCOMMZel_ERROR_NOT_CONNECTED);
+    EXPECT_EQ(modem->Disconnect(), eCOMMZel_ERROR_NOT_CONNECTED);
+    sCOMMZel_MODEM_CONNECTION call{};
+    std::strcpy(call.m_szPhoneNumber, "555");
+    ASSERT_EQ(modem->Connect(&call), S_OK);
+    EXPECT_EQ(m_created, CLSID_TAPI);
+    EXPECT_STREQ(m_transport->OpenedWith().m_sModemConnection.m_szPhoneNumber, "555");
+    EXPECT_EQ(modem->Connect(&call), eCOMMZel_ERROR_ALREADY_CONNECTED);
+    ASSERT_EQ(modem->IsConnected(&flag), S_OK);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(m_server->SetOpMode(m_dest, eCOMMZel_OPMODE_RUN), S_OK);
+    EXPECT_EQ(m_plc->OpMode(), 1);
+    ASSERT_EQ(modem->Disconnect(), S_OK);
+    EXPECT_FALSE(m_transport->IsOpen());
+    EXPECT_EQ(m_server->SetOpMode(m_dest, eCOMMZel_OPMODE_STOP), eCOMMZel_ERROR_NOT_CONNECTED);
+    // A transport without the programming interface cannot program a remote modem; an
+    // access point that is no modem is refused first.
+    BYTE config[4] = {1, 2, 3, 4};
+    EXPECT_EQ(modem->ProgramRemote(FALSE, FALSE, 0, nullptr, 4, config, 0, nullptr), eCOMMZel_ERROR_NO_MODEM_SELECTED);
+    EXPECT_EQ(modem->ProgramRemote(FALSE, FALSE, 0, nullptr, 4, nullptr, 0, nullptr), E_POINTER);
 }
 
 } // namespace
