@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <cstring>
 
-HRESULT ValidateBaud(LONG deviceType, LONG protocol, LONG busProfile, LONG baud);
-
 CCommZelL7::CCommZelL7()
 {
     m_hAbortEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);

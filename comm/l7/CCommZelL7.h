@@ -145,6 +145,7 @@ private:
     HRESULT Directory3Core(const sCOMMZel_NETWORK_INFO& destination, LONG blockType, LONG blockNumber,
                            LONG blockStatus, sCOMMZel_DIR3_DATA* data);
     HRESULT ReadClock(const sCOMMZel_NETWORK_INFO& destination, sCOMMZel_SYSTEMTIME* time);
+    HRESULT ReadAnswers(sCOMMZel_MEM_STRUCT* asMemory, int items, LONG firstCount, int* pnBytesReturned);
     HRESULT WriteItems(const sCOMMZel_NETWORK_INFO& destination, sCOMMZel_MEM_STRUCT* items, int count, bool debug);
     HRESULT ForceItems(const sCOMMZel_NETWORK_INFO& destination, sCOMMZel_MEM_STRUCT* items, int count, BYTE sub,
                        BYTE mode);

@@ -17,8 +17,6 @@
 #include <cstring>
 #include <strings.h>
 
-HRESULT ValidateBaud(LONG deviceType, LONG protocol, LONG busProfile, LONG baud);
-
 namespace
 {
 

@@ -76,6 +76,9 @@ private:
     bool m_bModemConnection = false;
 };
 
+// Whether a baud rate is allowed for a device type, protocol and bus profile.
+HRESULT ValidateBaud(LONG deviceType, LONG protocol, LONG busProfile, LONG baud);
+
 // Self-registration of the system's server libraries by class-id name ("CLSID_TCPIP"):
 // loads the library beside this one and calls its DllRegisterServer. 1 on success.
 extern "C" int AutoRegister(const char* classIdName);

@@ -485,3 +485,80 @@ TEST_F(ModemAccessPoint, IsUsedOnlyWhileItsConnectionIsUp)
 }
 
 } // namespace
+
+namespace
+{
+
+class SingleRead : public SimFixture
+{
+};
+
+TEST_F(SingleRead, OneLongItemReturnsWhatFitsAndSaysMoreFollows)
+{
+    m_plc->SetPDUSize(240);
+    auto& v = m_plc->Area(132);
+    for (size_t i = 0; i < 400; ++i)
+        v[i] = static_cast<BYTE>(i);
+    sCOMMZel_MEM_STRUCT item{};
+    item.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
+    item.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_BYTE;
+    item.m_nNumberOfAddr = 400;
+    int elements = 0, bytes = 0;
+    EXPECT_EQ(m_server->SingleTransmitRead(m_dest, &item, 1, &elements, &bytes), eCOMMZel_WARNING_MORE_DATA_TO_READ);
+    EXPECT_EQ(elements, 1);
+    ASSERT_EQ(bytes, 218);
+    EXPECT_EQ(item.m_pData[217], 217);
+    CoTaskMemFree(item.m_pData);
+
+    // Several small items come back each in its own buffer, in the PC's order.
+    sCOMMZel_MEM_STRUCT items[2] = {};
+    items[0].m_sAddress = {0, eCOMMZel_MEM_TYPE_WORD, eCOMMZel_MEM_AREA_V, 10, 0};
+    items[0].m_nNumberOfAddr = 1;
+    items[1].m_sAddress = {0, eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_AREA_M, 100, 0};
+    items[1].m_nNumberOfAddr = 1;
+    EXPECT_EQ(m_server->SingleTransmitRead(m_dest, items, 2, &elements, &bytes), eCOMMZel_ERROR_ADDRESS);
+    EXPECT_EQ(elements, 2);
+    ASSERT_EQ(items[0].m_nDataLength, 2);
+    EXPECT_EQ(items[0].m_pData[0], 11);
+    EXPECT_EQ(items[0].m_pData[1], 10);
+    EXPECT_EQ(items[1].m_lErrorCode, eCOMMZel_ERROR_ADDRESS);
+    CoTaskMemFree(items[0].m_pData);
+}
+
+TEST(TransportChoice, DeviceTypesBaudRatesAndSelfRegistration)
+{
+    const struct
+    {
+        LONG type;
+        CLSID clsid;
+    } classes[] = {{1, CLSID_API},    {4, CLSID_API},   {2, CLSID_TAPI},        {10, CLSID_TAPI},
+                   {3, CLSID_QnDOS},  {6, CLSID_QnDOS}, {11, CLSID_Radio},      {12, CLSID_Serial},
+                   {13, CLSID_TCPIP}, {18, CLSID_TCPIP}, {14, CLSID_Brightcord}, {15, CLSID_BrightUSB}};
+    for (const auto& c : classes)
+    {
+        CLSID clsid{};
+        const char* name = nullptr;
+        LONG effective = 0;
+        ASSERT_TRUE(CL4Link::ClassForDeviceType(c.type, &clsid, &name, &effective)) << c.type;
+        EXPECT_EQ(clsid, c.clsid) << c.type;
+        EXPECT_EQ(effective, c.type);
+    }
+    CLSID clsid{};
+    const char* name = nullptr;
+    LONG effective = 0;
+    EXPECT_FALSE(CL4Link::ClassForDeviceType(7, &clsid, &name, &effective));
+
+    EXPECT_EQ(ValidateBaud(1, 1, 0, 4), eCOMMZel_ERROR_187_INVALID_BAUD_RATE);
+    EXPECT_EQ(ValidateBaud(4, 1, 0, 4), eCOMMZel_ERROR_INVALID_BAUD_RATE);
+    EXPECT_EQ(ValidateBaud(13, 3, 0, 11), S_OK);
+    EXPECT_EQ(ValidateBaud(3, 2, 3, 6), eCOMMZel_ERROR_INVALID_BAUD_RATE);
+    EXPECT_EQ(ValidateBaud(3, 2, 3, 8), S_OK); // the row for any bus profile allows it
+    EXPECT_EQ(ValidateBaud(3, 2, 1, 12), S_OK);
+    EXPECT_EQ(ValidateBaud(5, 2, 0, 7), S_OK);
+
+    // A name outside the registration table loads nothing.
+    EXPECT_EQ(AutoRegister("CLSID_Nothing"), 0);
+    EXPECT_EQ(AutoRegister(nullptr), 0);
+}
+
+} // namespace
