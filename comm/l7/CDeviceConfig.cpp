@@ -221,8 +221,48 @@ HRESULT CDeviceConfig::SetAccessPoint(const sCOMMZel_AP_DATA& record, bool modem
     }
     CCommSettings::StoreTimeouts(record.m_sTimeouts);
     CCommSettings::StoreRetries(record.m_sRetries);
+    if (!modemOverride)
+        RestoreSoftEntry();
     MarkForReload(true);
     return S_OK;
+}
+
+bool CDeviceConfig::PrepareSoftEntry()
+{
+    const std::string device = m_effective.m_szDeviceName;
+    std::string current;
+    if (!LogDeviceGetValue(device, "SOFT_ENTRY", &current) || current.empty() ||
+        !LogDeviceSetValue(device, "OLD_SOFT_ENTRY", current) || !LogDeviceSetValue(device, "SOFT_ENTRY", "search_baud"))
+    {
+        RestoreSoftEntry();
+        return false;
+    }
+    return true;
+}
+
+void CDeviceConfig::RestoreSoftEntry()
+{
+    const std::string device = m_effective.m_szDeviceName;
+    std::string old;
+    LogDeviceGetValue(device, "OLD_SOFT_ENTRY", &old);
+    LogDeviceDelValue(device, "OLD_SOFT_ENTRY");
+    std::string current;
+    if (LogDeviceGetValue(device, "SOFT_ENTRY", &current) && current == "search_baud")
+        LogDeviceSetValue(device, "SOFT_ENTRY", old.empty() ? "NO" : old);
+}
+
+bool CDeviceConfig::DeviceBaudRate(LONG* baud) const
+{
+    std::string text;
+    if (!LogDeviceGetValue(m_effective.m_szDeviceName, "Baudrate", &text))
+        return false;
+    for (const BaudText& entry : kBaudTexts)
+        if (text == entry.text)
+        {
+            *baud = entry.value;
+            return true;
+        }
+    return false;
 }
 
 HRESULT CDeviceConfig::GetRecord(sCOMMZel_AP_DATA* record, bool modemOverride)

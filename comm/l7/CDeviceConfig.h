@@ -38,6 +38,13 @@ public:
     // whether the fallback accepts masters.
     bool DecideRetry(bool* pMastersAllowed);
     void OpenSucceeded();
+    // Soft entry (joining a running network): Prepare saves "SOFT_ENTRY" as "OLD_SOFT_ENTRY"
+    // and sets it to "search_baud"; true only when all of that was done (else it restores
+    // at once). Restore puts the saved text back ("NO" when there was none).
+    bool PrepareSoftEntry();
+    void RestoreSoftEntry();
+    // The logical device's "Baudrate" as the enumeration value; false when it has none.
+    bool DeviceBaudRate(LONG* baud) const;
     void MarkForReload(bool detect)
     {
         m_bReload = true;

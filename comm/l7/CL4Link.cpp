@@ -252,6 +252,32 @@ HRESULT CL4Link::Open()
         hr = CreateTransport(clsid, name);
         if (FAILED(hr))
             return effectiveType == eCOMMZel_DEVICE_TYPE_BRIGHT_USB ? eCOMMZel_ERROR_USB_NOT_SUPPORTED : hr;
+        const bool dosDevice = effectiveType == 3 || effectiveType == 5 || effectiveType == 6;
+        if (dosDevice && record.m_nComPort != 255 && CCommSettings::SoftEntryMode() != 0 && m_config.PrepareSoftEntry())
+        {
+            // Join the running network first; a transport that cannot is opened as it is.
+            int found = 0;
+            const HRESULT entered = m_transport->SoftEntry(&found, &record);
+            m_config.RestoreSoftEntry();
+            if (SUCCEEDED(entered))
+            {
+                LONG expected = 0;
+                if (m_config.DeviceBaudRate(&expected) && expected != found)
+                {
+                    m_transport->SCP_Close();
+                    m_transport.Release();
+                    return eCOMMZel_ERROR_NETWORK_BAUD_INVALID;
+                }
+                m_config.MarkForReload(true);
+                hr = GetAccessPointData(&record);
+                if (FAILED(hr))
+                {
+                    m_transport->SCP_Close();
+                    m_transport.Release();
+                    return hr;
+                }
+            }
+        }
         hr = m_transport->SCP_Open(&record);
         if (SUCCEEDED(hr))
         {

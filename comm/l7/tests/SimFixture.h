@@ -51,4 +51,5 @@ protected:
     CSimTransport* m_transport = nullptr; // held by m_keepTransport
     CLSID m_created{};
     sCOMMZel_NETWORK_INFO m_dest{};
+    int m_softBaud = -1;
 };

@@ -562,3 +562,52 @@ TEST(TransportChoice, DeviceTypesBaudRatesAndSelfRegistration)
 }
 
 } // namespace
+
+namespace
+{
+
+class SoftEntry : public SimFixture
+{
+};
+
+TEST_F(SoftEntry, JoinsTheNetworkAndRefusesAnotherBaudRate)
+{
+    const std::string names = std::string(kLogNamesKey) + "\\Card";
+    commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "CARD1");
+    CDeviceConfig::SetValue("CARD1", "DeviceID", "*QNMA777");
+    CDeviceConfig::SetValue("CARD1", "Baudrate", "1");
+    CDeviceConfig::SetValue("CARD1", "SOFT_ENTRY", "YES");
+    ASSERT_EQ(m_server->SetAccessPointByName(u"Card"), S_OK);
+    sCOMMZel_AP_DATA record{};
+    ASSERT_EQ(m_server->GetAccessPointData(&record), S_OK);
+    ASSERT_EQ(record.m_eDeviceType, eCOMMZel_DEVICE_TYPE_SulvicCARD);
+    ASSERT_EQ(record.m_eBaudRate, eCOMMZel_BAUDRATE_19_2K);
+
+    // The first open creates the transport; the soft entry finds 19.2K: fine.
+    m_impl->SetTransportCreator(
+        [this](REFCLSID, ICommZelL4** pp)
+        {
+            CSimTransport::Create(m_plc, pp);
+            m_transport = static_cast<CSimTransport*>(*pp);
+            m_keepTransport = *pp;
+            m_transport->SetSoftEntryBaud(m_softBaud);
+            return S_OK;
+        });
+    m_softBaud = eCOMMZel_BAUDRATE_19_2K;
+    ASSERT_EQ(m_server->LockPort(), S_OK);
+    std::string value;
+    ASSERT_TRUE(CDeviceConfig::GetValue("CARD1", "SOFT_ENTRY", &value));
+    EXPECT_EQ(value, "YES");
+    EXPECT_FALSE(CDeviceConfig::GetValue("CARD1", "OLD_SOFT_ENTRY", &value));
+    m_server->CloseAllDevices();
+
+    // A network at another baud rate is refused, and nothing stays open.
+    m_softBaud = eCOMMZel_BAUDRATE_187_5K;
+    EXPECT_EQ(m_server->LockPort(), eCOMMZel_ERROR_NETWORK_BAUD_INVALID);
+    EXPECT_FALSE(m_transport->IsOpen());
+    EXPECT_EQ(m_impl->LockCount(), 0);
+    ASSERT_TRUE(CDeviceConfig::GetValue("CARD1", "SOFT_ENTRY", &value));
+    EXPECT_EQ(value, "YES");
+}
+
+} // namespace
