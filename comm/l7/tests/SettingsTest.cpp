@@ -1,0 +1,131 @@
+// Communication settings, the password mask setting, and the logical devices behind
+// access points.
+#include "CCommSettings.h"
+#include "CDeviceConfig.h"
+#include "CommRegistry.h"
+#include "TestRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+class CommSettings : public RegistryFixture
+{
+};
+
+class DeviceConfig : public RegistryFixture
+{
+};
+
+const std::string kTimeouts = std::string(kCommunicationsKey) + "\\Timeouts";
+const std::string kRetries = std::string(kCommunicationsKey) + "\\Retries";
+
+void Forget(const std::string& key, const char* name)
+{
+    commreg::DeleteValue(HKEY_LOCAL_MACHINE, key.c_str(), name);
+}
+
+TEST_F(CommSettings, ClientsRaiseButNeverLowerTimeoutsAndRetries)
+{
+    Forget(kTimeouts, "MasterRCV");
+    Forget(kRetries, "TarvicMaster");
+    sCOMMZel_TIMEOUTS timeouts{};
+    sCOMMZel_RETRIES retries{};
+    timeouts.RECEIVE_MASTER_TIMEOUT = 20000;
+    retries.Tarvic_MASTER_RETRY = 1;
+    CCommSettings::StoreTimeouts(timeouts);
+    CCommSettings::StoreRetries(retries);
+    timeouts.RECEIVE_MASTER_TIMEOUT = 10000;
+    CCommSettings::StoreTimeouts(timeouts);
+    sCOMMZel_TIMEOUTS read{};
+    sCOMMZel_RETRIES readRetries{};
+    CCommSettings::ReadTimeouts(&read);
+    CCommSettings::ReadRetries(&readRetries);
+    EXPECT_EQ(read.RECEIVE_MASTER_TIMEOUT, 20000);
+    EXPECT_EQ(readRetries.Tarvic_MASTER_RETRY, 2);
+    EXPECT_EQ(read.LIFELIST_QnDOS_ABORT, 5);
+    EXPECT_EQ(read.RCV_BC_RADIO_SHORT_TIMEOUT, 3000);
+    EXPECT_STREQ(CCommSettings::TimeoutName(16), "ModemConnect");
+}
+
+TEST_F(CommSettings, BrightDataUsbSwitchAndPasswordMask)
+{
+    const std::string bright = std::string(kCommunicationsKey) + "\\Bright Data";
+    commreg::WriteDword(HKEY_LOCAL_MACHINE, bright.c_str(), "GUF", 0);
+    sCOMMZel_BRIGHT_DATA data{};
+    CCommSettings::ReadBrightData(&data);
+    EXPECT_EQ(data.m_nGUF, 10);
+    EXPECT_EQ(data.m_nTSlot, 100);
+
+    CCommSettings::Write(kCommunicationsKey, "TryUSBFirst", 5, 0, 1);
+    DWORD stored = 0;
+    ASSERT_TRUE(commreg::ReadDword(HKEY_LOCAL_MACHINE, kCommunicationsKey, "TryUSBFirst", &stored));
+    EXPECT_EQ(stored, 1u);
+    EXPECT_EQ(CCommSettings::TakeTryUSBFirst(), 1u);
+    EXPECT_EQ(CCommSettings::TakeTryUSBFirst(), 0u);
+
+    Forget(kCommunicationsKey, "PasswordMask");
+    EXPECT_EQ(CCommSettings::PasswordMask(), kDefaultPasswordMask);
+    commreg::WriteDword(HKEY_LOCAL_MACHINE, kCommunicationsKey, "PasswordMask", 0x1234);
+    EXPECT_EQ(CCommSettings::PasswordMask(), 0x1234);
+    Forget(kCommunicationsKey, "PasswordMask");
+}
+
+TEST_F(DeviceConfig, NamesFromAConfigurationAreCheckedBeforeTheyBecomeKeys)
+{
+    const struct
+    {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"PC/PPI cable", false}, {"Cable\\..\\..\\Other", false}, {"..", false}, {"", false},
+        {"Tarvic cable(Tarvic)", true}, {"TCP/IP", false}, {"Sulvic.1", true},
+        {"a\x01" "b", false}, {"0123456789012345678901234567890123456789012345678901234567890123", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(commreg::IsSafeKeyName(c.name), c.safe) << c.name;
+
+    // A logical device whose driver entry would climb out of the devices' key is refused.
+    const std::string names = std::string(kLogNamesKey) + "\\Bad";
+    commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "..\\..\\Halvren");
+    std::string device;
+    EXPECT_EQ(CDeviceConfig::LogicalDevice("Bad", &device), eCOMMZel_ERROR_AP_INVALID);
+    EXPECT_EQ(CDeviceConfig::LogicalDevice("No\\Such", &device), eCOMMZel_ERROR_AP_INVALID);
+    EXPECT_FALSE(CDeviceConfig::SetValue("..", "SOFT_ENTRY", "x"));
+}
+
+TEST_F(DeviceConfig, CableFamilyIsDetectedFirstAsIntelligentThenAsPlainCable)
+{
+    const std::string names = std::string(kLogNamesKey) + "\\Cable";
+    commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "CABLE1");
+    CDeviceConfig::SetValue("CABLE1", "DeviceID", "*QNMA040");
+    CDeviceConfig::SetValue("CABLE1", "UseModem", "NO");
+    CDeviceConfig::SetValue("CABLE1", "ComPort", "3");
+    CDeviceConfig::SetValue("CABLE1", "Baudrate", "4");
+    CDeviceConfig::SetValue("CABLE1", "MultiMasterNetwork", "NO");
+    CCommSettings::Write(kCommunicationsKey, "TryUSBFirst", 0, 0, 1);
+    CDeviceConfig config;
+    sCOMMZel_AP_DATA record{};
+    std::strcpy(record.m_szName, "Cable");
+    record.m_eBaudRate = eCOMMZel_BAUDRATE_NONE;
+    ASSERT_EQ(config.SetAccessPoint(record, false), S_OK);
+    ASSERT_EQ(config.GetRecord(&record, false), S_OK);
+    EXPECT_EQ(record.m_eDeviceType, eCOMMZel_DEVICE_TYPE_BRIGHT_CABLE);
+    EXPECT_EQ(record.m_eBaudRate, eCOMMZel_BAUDRATE_500K);
+    EXPECT_EQ(record.m_nComPort, 3);
+    bool masters = false;
+    ASSERT_TRUE(config.DecideRetry(&masters));
+    ASSERT_EQ(config.GetRecord(&record, false), S_OK);
+    EXPECT_EQ(record.m_eDeviceType, eCOMMZel_DEVICE_TYPE_Tarvic_CABLE);
+
+    CDeviceConfig::SetValue("CABLE1", "MultiMasterNetwork", "YES");
+    config.MarkForReload(true);
+    ASSERT_TRUE(config.DecideRetry(&masters));
+    EXPECT_EQ(config.GetRecord(&record, false), eCOMMZel_ERROR_NON_MULTI_MASTER_CABLE);
+}
+
+} // namespace

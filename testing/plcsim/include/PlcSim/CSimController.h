@@ -1,0 +1,150 @@
+// CSimController: a simulated controller for tests, benchmarks and fuzzing. It holds one
+// controller's memory areas, blocks, operating mode, clock, password, force and output
+// tables, event log and execution-status buffer, and answers the protocol server's PDUs
+// in the controller's layouts. Faults can be injected: error class and code pairs, failed
+// exchanges, delays and short replies. Test equipment only: no product library links it.
+#pragma once
+
+#include <win/WinTypes.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CSimController
+{
+public:
+    CSimController();
+
+    // One exchange: the answer to a request PDU.
+    std::vector<BYTE> Handle(const BYTE* request, int length);
+
+    // The PDU size the controller offers in Establish Association.
+    void SetPDUSize(int size) { m_nPDUSize = size; }
+    int PDUSize() const { return m_nPDUSize; }
+
+    // Memory: the area byte (as on the wire) and its bytes; element areas (30, 31, 32) by
+    // element number, each element of its own size (3, 5, 5 bytes).
+    std::vector<BYTE>& Area(BYTE area) { return m_areas[area]; }
+    std::vector<BYTE> Element(BYTE area, int number) const;
+    void SetElement(BYTE area, int number, const std::vector<BYTE>& bytes);
+
+    // Blocks by type character ('8' OB, 'A' DB, 'B' SDB), number and place ('A' active,
+    // 'P' passive, 'M' cartridge).
+    void PutBlock(char type, int number, char place, const std::vector<BYTE>& bytes);
+    bool HasBlock(char type, int number, char place) const;
+    std::vector<BYTE> Block(char type, int number, char place) const;
+
+    int OpMode() const { return m_nOpMode; }
+    void SetOpMode(int mode);
+    void SetClockUnset() { m_bClockSet = false; }
+    bool IsClockSet() const { return m_bClockSet; }
+    // The controller's password (empty: none) and the mask it shares with the server.
+    void SetPassword(const std::string& password, WORD mask);
+    bool IsLegitimized() const { return m_bLegitimized; }
+    // The value forced at an area byte and bit address, or empty.
+    std::vector<BYTE> Forced(BYTE area, DWORD bitAddress) const;
+    size_t ForcedCount() const { return m_forced.size(); }
+    void AddEvent(BYTE code, int year, int month, int day, int hour, int minute, int second, WORD fatal);
+    void SetExecutionStatus(const std::vector<BYTE>& bytes) { m_executionStatus = bytes; }
+    void SetFeatureList(const std::vector<BYTE>& bytes) { m_featureList = bytes; }
+    // The history bit list as the controller holds it (its three leading words big-endian).
+    std::vector<BYTE> EdgeTable() const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_edgeTable;
+    }
+    void SetRoleSwap(bool masterMaster) { m_bRoleSwap = masterMaster; }
+    bool RoleSwap() const { return m_bRoleSwap; }
+
+    // Faults. The next answer to `function` (a job's function byte, or 0x100 + subfunction
+    // for user data; -1 any) carries this error class and code.
+    void InjectError(int function, BYTE errorClass, BYTE errorCode);
+    // The next answer is cut to `bytes` bytes.
+    void TruncateNextReply(int bytes) { m_nTruncate = bytes; }
+    // The next answers are these bytes in turn, whatever was asked (malformed or hostile
+    // replies).
+    void QueueReply(const std::vector<BYTE>& bytes)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_queuedReplies.push_back(bytes);
+    }
+    void ClearQueuedReplies()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_queuedReplies.clear();
+    }
+    // Each answer waits this long first.
+    void SetDelayMs(int ms) { m_nDelayMs = ms; }
+    int DelayMs() const { return m_nDelayMs; }
+
+    // What the controller saw: the functions of the jobs in order ("F0", "FA", "FB:204"...).
+    std::vector<std::string> Journal() const;
+    void ClearJournal();
+
+private:
+    struct Fault
+    {
+        int function;
+        BYTE errorClass;
+        BYTE errorCode;
+    };
+    struct Upload
+    {
+        std::vector<BYTE> bytes;
+        size_t sent = 0;
+        bool active = false;
+    };
+    struct Load
+    {
+        std::string key;
+        std::vector<BYTE> bytes;
+        DWORD total = 0;
+        bool active = false;
+    };
+
+    std::vector<BYTE> HandleJob(const BYTE* request, int length, WORD reference);
+    std::vector<BYTE> HandleUserData(const BYTE* request, int length, WORD reference);
+    std::vector<BYTE> JobReply(WORD reference, BYTE errorClass, BYTE errorCode, const std::vector<BYTE>& parameter,
+                               const std::vector<BYTE>& data);
+    std::vector<BYTE> UserReply(WORD reference, BYTE group, BYTE sub, BYTE errorClass, BYTE errorCode,
+                                const std::vector<BYTE>& data, BYTE lastUnit = 0, BYTE sequence = 0, BYTE unit = 0);
+    bool TakeFault(int function, BYTE* errorClass, BYTE* errorCode);
+    // Reads or writes `count` bytes of an area at byte `offset`; false when outside it.
+    bool Bytes(BYTE area, DWORD offset, DWORD count, std::vector<BYTE>* out);
+    bool WriteBytes(BYTE area, DWORD offset, const BYTE* data, DWORD count);
+    std::vector<BYTE> ReadItem(const BYTE* pointer, BYTE* result, BYTE* transport);
+    BYTE WriteItem(const BYTE* pointer, const BYTE* data, int dataLength);
+    static std::string Key(char type, int number, char place);
+    std::vector<BYTE> BlockHeader(const std::string& key) const;
+
+    mutable std::mutex m_lock;
+    int m_nPDUSize = 240;
+    std::map<BYTE, std::vector<BYTE>> m_areas;
+    std::map<std::string, std::vector<BYTE>> m_blocks;
+    int m_nOpMode = 0;
+    bool m_bClockSet = true;
+    BYTE m_clock[8] = {0x26, 0x12, 0x17, 0x10, 0x30, 0x00, 0x00, 0x05};
+    std::string m_password;
+    WORD m_wMask = 0;
+    bool m_bLegitimized = false;
+    std::map<std::pair<BYTE, DWORD>, std::vector<BYTE>> m_forced;
+    std::vector<std::vector<BYTE>> m_outputTable;
+    bool m_bFrozen = false;
+    std::vector<std::vector<BYTE>> m_events;
+    std::vector<BYTE> m_executionStatus;
+    std::vector<BYTE> m_featureList;
+    std::vector<BYTE> m_edgeTable;
+    std::vector<BYTE> m_edgeIncoming;
+    BYTE m_dst[11] = {};
+    size_t m_continuedSent = 0;
+    bool m_bRoleSwap = false;
+    std::vector<Fault> m_faults;
+    int m_nTruncate = -1;
+    std::vector<std::vector<BYTE>> m_queuedReplies;
+    int m_nDelayMs = 0;
+    Upload m_upload;
+    Load m_load;
+    std::vector<std::string> m_journal;
+};
