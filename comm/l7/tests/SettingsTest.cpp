@@ -82,7 +82,7 @@ TEST_F(DeviceConfig, NamesFromAConfigurationAreCheckedBeforeTheyBecomeKeys)
         const char* name;
         bool safe;
     } cases[] = {
-        {"PC/PPI cable", false}, {"Cable\\..\\..\\Other", false}, {"..", false}, {"", false},
+        {"PC/Tarvic cable", false}, {"Cable\\..\\..\\Other", false}, {"..", false}, {"", false},
         {"Tarvic cable(Tarvic)", true}, {"TCP/IP", false}, {"Sulvic.1", true},
         {"a\x01" "b", false}, {"0123456789012345678901234567890123456789012345678901234567890123", false},
     };
