@@ -1,0 +1,404 @@
+// BlockDump: the diagnosis file of the block builder.
+#include "BlockDump.h"
+
+#include "BlockZlib.h"
+
+#include <Ifaceset/CInstructionList.h>
+#include <afx/CDumpContext.h>
+#include <registry/Registry.h>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+bool ReadDumpSwitch()
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kBlockDumpKeyPath, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    const LONG rc = RegQueryValueExA(hKey, "Dump", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+    RegCloseKey(hKey);
+    return rc == ERROR_SUCCESS && type == REG_DWORD && value != 0;
+}
+
+std::string ReadDumpFile()
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kBlockDumpKeyPath, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return std::string();
+    char text[261] = {};
+    DWORD type = 0;
+    DWORD size = sizeof text - 1;
+    const LONG rc = RegQueryValueExA(hKey, "File", nullptr, &type, reinterpret_cast<LPBYTE>(text), &size);
+    RegCloseKey(hKey);
+    if (rc != ERROR_SUCCESS || type != REG_SZ)
+        return std::string();
+    return std::string(text, strnlen(text, sizeof text));
+}
+
+const char* VersionLabel(LONG blockType, LONG number, LONG version)
+{
+    if (blockType == 1)
+    {
+        switch (version)
+        {
+        case -1: return " eBLOCKZel_OB_VERSION_1ST_GEN (Gen 1 OB)";
+        case 0: return " eBLOCKZel_OB_VERSION_2ND_GEN_0 (Gen 2 - temporary release)";
+        case 1: return " eBLOCKZel_OB_VERSION_2ND_GEN_1 (Gen 2 - 3.01+ no POU protection)";
+        case 3: return " eBLOCKZel_OB_VERSION_2ND_GEN_2 (Gen 2 - 3.2+)";
+        case 4: return " eBLOCKZel_OB_VERSION_2ND_GEN_3 (Gen 2 - 3.2.1+)";
+        case 5: return " eBLOCKZel_OB_VERSION_2ND_GEN_4 (Gen 2 - 3.2.3+)";
+        case 6: return " eBLOCKZel_OB_VERSION_2ND_GEN_5 (Gen 2 - 4.0+)";
+        default: return "Unknown Version";
+        }
+    }
+    if (blockType == 2)
+    {
+        switch (version)
+        {
+        case 0: return " eBLOCKZel_DB_VERSION_0 (no Area3)";
+        case 1: return " eBLOCKZel_DB_VERSION_1 (has Area3)";
+        case 2: return " eBLOCKZel_DB_VERSION_2 (has Area3 + tab info)";
+        case -1: return " eBLOCKZel_DB_VERSION_WIZ_0(wizard generated block)";
+        default: return "Unknown Version";
+        }
+    }
+    return version == 0 ? " eDEVICEZel_SDB_VERSION_0 (Original SDB)" : "Unknown Version";
+}
+
+const char* SdbParameterName(LONG id)
+{
+    switch (id)
+    {
+    case 2: return "eDEVICEZel_SDBPARAM_COM_BACKGROUND_ID";
+    case 3: return "eDEVICEZel_SDBPARAM_COMMPORT0_ID";
+    case 6: return "eDEVICEZel_SDBPARAM_RETENTIVERANGE_ID";
+    case 14: return "eDEVICEZel_SDBPARAM_INPUT_DELAY_ID";
+    case 15: return "eDEVICEZel_SDBPARAM_PASSWORD_ID";
+    case 128: return "eDEVICEZel_SDBPARAM_COMMPORT1_ID";
+    case 142: return "eDEVICEZel_SDBPARAM_AI_FILTER_ID";
+    case 143: return "eDEVICEZel_SDBPARAM_PULSE_BITS_ID";
+    case 144: return "eDEVICEZel_SDBPARAM_INTELIGENTMOD_ID";
+    case 145: return "eDEVICEZel_SDBPARAM_AO_TABLE_ID";
+    case 146: return "eDEVICEZel_SDBPARAM_RME_SELECT_ID";
+    case 147: return "eDEVICEZel_SDBPARAM_LED_CONFIG_ID";
+    default: return "Unknown SDB parameter!";
+    }
+}
+
+constexpr LONG kSdbPasswordId = 15;
+
+} // namespace
+
+std::string BlockDump::DefaultPath()
+{
+    std::filesystem::path folder;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != 0)
+        folder = data;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0)
+        folder = std::filesystem::path(home) / ".local" / "share";
+    else
+        return std::string();
+    return (folder / "zelkor" / "BlockDump.txt").string();
+}
+
+BlockDump::BlockDump()
+{
+    if (!ReadDumpSwitch())
+        return;
+    m_strPath = ReadDumpFile();
+    if (m_strPath.empty())
+        m_strPath = DefaultPath();
+    if (m_strPath.empty())
+        return;
+    std::error_code ec;
+    const std::filesystem::path parent = std::filesystem::path(m_strPath).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, ec);
+    // Owner-only: the dump shows the program's code. A link in the file's place is refused.
+    const int fd = ::open(m_strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    m_pFile = ::fdopen(fd, "w");
+    if (m_pFile == nullptr)
+        ::close(fd);
+}
+
+BlockDump::~BlockDump()
+{
+    if (m_pFile != nullptr)
+        std::fclose(m_pFile);
+}
+
+void BlockDump::Flush()
+{
+    if (m_pFile != nullptr)
+        std::fflush(m_pFile);
+}
+
+void BlockDump::Text(const std::string& text)
+{
+    if (m_pFile != nullptr)
+        std::fwrite(text.data(), 1, text.size(), m_pFile);
+}
+
+void BlockDump::Printf(const char* format, ...)
+{
+    if (m_pFile == nullptr)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(m_pFile, format, args);
+    va_end(args);
+}
+
+void BlockDump::Hex(const char* prefix, const BYTE* pData, std::size_t nSize,
+                    const std::vector<bool>* pMasked)
+{
+    if (m_pFile == nullptr || pData == nullptr || nSize == 0)
+        return;
+    Printf("\n%s     :  0  1  2  3  4  5  6  7  8  9  A  B  C  D  E  F  - ASCII\n", prefix);
+    for (std::size_t row = 0; row < nSize; row += 16)
+    {
+        Printf("%s%05X: ", prefix, static_cast<unsigned>(row));
+        std::string ascii;
+        for (std::size_t i = row; i < row + 16; ++i)
+        {
+            if (i >= nSize)
+            {
+                Text("   ");
+                continue;
+            }
+            const bool masked = pMasked != nullptr && i < pMasked->size() && (*pMasked)[i];
+            if (masked)
+            {
+                Text(" **");
+                ascii += '*';
+                continue;
+            }
+            Printf(" %02X", pData[i]);
+            ascii += pData[i] >= 0x20 && pData[i] < 0x7F ? static_cast<char>(pData[i]) : '.';
+        }
+        Text(" - " + ascii + "\n");
+    }
+    Text("\n\n");
+}
+
+std::vector<bool> BlockDump::ProgramPasswords(const ByteVec& area1)
+{
+    // A protection record stands behind the 7-byte prefix or a 3-byte label; every such place
+    // in the code is masked (a false match only hides four bytes of a diagnosis).
+    std::vector<bool> masked(area1.size(), false);
+    for (std::size_t i = 0; i + 9 <= area1.size(); ++i)
+    {
+        if (area1[i] == 0xFE && area1[i + 1] == 0x1E)
+            for (std::size_t k = i + 5; k < i + 9; ++k)
+                masked[k] = true;
+    }
+    return masked;
+}
+
+std::vector<bool> BlockDump::SystemPasswords(const ByteVec& area1)
+{
+    std::vector<bool> masked(area1.size(), false);
+    std::size_t pos = 0;
+    while (pos + 2 <= area1.size())
+    {
+        const std::size_t length = area1[pos];
+        if (length < 2 || pos + length > area1.size())
+            break;
+        if (area1[pos + 1] == kSdbPasswordId)
+            for (std::size_t k = pos + 2; k < pos + length; ++k)
+                masked[k] = true;
+        pos += length;
+    }
+    return masked;
+}
+
+void BlockDump::Block(LONG blockType, LONG number, LONG version, const ByteVec& header,
+                      const ByteVec& area1, const ByteVec& area3)
+{
+    if (m_pFile == nullptr)
+        return;
+    Printf("\nBB Block Sizes H:%d, A1:%d,  A3:%d\n", static_cast<int>(header.size()),
+           static_cast<int>(area1.size()), static_cast<int>(area3.size()));
+    char name[32];
+    if (blockType == 1)
+        std::snprintf(name, sizeof name, "OB%d", static_cast<int>(number));
+    else if (blockType == 2 && number == 0xFFFF)
+        std::snprintf(name, sizeof name, "GPB DB 0xFFFF");
+    else if (blockType == 2)
+        std::snprintf(name, sizeof name, "DB%d", static_cast<int>(number));
+    else if (blockType == 3)
+        std::snprintf(name, sizeof name, "SDB%d", static_cast<int>(number));
+    else
+        return;
+    Text("\n>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>\n");
+    Printf(">>>>>>>>>>>>>>>> %s - Ver:%s - Total Len:%d\n", name, VersionLabel(blockType, number, version),
+           static_cast<int>(header.size() + area1.size() + area3.size()));
+    Text(">>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>\n");
+    if (header.empty())
+        Text("\n<No Header>\n");
+    else
+    {
+        Text("\nHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH\n");
+        Printf("HHHHHHHHHHHHHHHH Header Len:%d\n", static_cast<int>(header.size()));
+        Text("HHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH\n");
+        Hex("Headr: ", header.data(), header.size());
+    }
+    if (area1.empty())
+        Text("\n<No Area 1>\n");
+    else
+    {
+        Text("\n11111111111111111111111111111111111\n");
+        Printf("111111111111111  Area 1 Len:%d\n", static_cast<int>(area1.size()));
+        Text("1111111111111111111111111111111111111\n");
+        std::vector<bool> masked;
+        if (blockType == 1)
+            masked = ProgramPasswords(area1);
+        else if (blockType == 3)
+            masked = SystemPasswords(area1);
+        Hex("Area1: ", area1.data(), area1.size(), &masked);
+    }
+    if (area3.empty())
+    {
+        Text("\n<No Area 3>\n\n\n");
+        Flush();
+        return;
+    }
+    Text("\n33333333333333333333333333333333333\n");
+    if (blockType == 1)
+    {
+        ByteReader in(area3);
+        const WORD entries = area3.size() >= 2 ? in.WordLE() : 0;
+        Printf("333333333333333  Area 3 Len:%d (uncomp) Total Networks:%d\n",
+               static_cast<int>(area3.size()), static_cast<int>(entries));
+        Text("3333333333333333333333333333333333333\n");
+    }
+    else if (blockType == 2 && number == 0xFFFF)
+    {
+        Printf("333333333333333  Area 3 Len:%d (comp)\n", static_cast<int>(area3.size()));
+        Hex("Area3: ", area3.data(), area3.size());
+        Text("\n\n\n");
+    }
+    else
+    {
+        // Data block area 3 holds tab passwords inside the compressed content; only its
+        // length is written.
+        Printf("333333333333333  Area 3 Len:%d (uncomp) Version:%d\n", static_cast<int>(area3.size()),
+               static_cast<int>(version));
+        Text("3333333333333333333333333333333333333\n");
+    }
+    Text("\n\n\n");
+    Flush();
+}
+
+void BlockDump::PouHeader(LONG pouType, LONG index, LONG number, const std::string& name,
+                          bool isProtected, LONG blockVersion, const GUID& guid)
+{
+    if (m_pFile == nullptr)
+        return;
+    const std::string stars(60, '*');
+    Text(stars + "\n");
+    if (pouType == 1000)
+        Text("*******************      MAIN POU      **********************\n");
+    else if (pouType == 1001)
+        Printf("*******************      SUB(%d)      **********************\n", static_cast<int>(index));
+    else
+        Printf("*******************      INT(%d)      **********************\n", static_cast<int>(index));
+    Text(stars + "\n");
+    if (pouType == 1000)
+        Text("MAIN");
+    else if (pouType == 1001)
+        Printf("SBR_%d", static_cast<int>(number));
+    else if (pouType == 1002)
+        Printf("INT_%d", static_cast<int>(number));
+    else
+        Text("UNKNOWN!!!\n");
+    Printf(" Name: \"%s\"\n", name.c_str());
+    if (!isProtected)
+        Text("Pou is unprotected\n");
+    else
+    {
+        Text("PROTECTED POU - Encrypted Password: ********\n");
+        Printf("PSW Encrpyted in PLC:%s\n", blockVersion > 2 ? "Yes" : "No");
+        Text("Pou is unencrypted in Client (not a BLOB)\n");
+    }
+    Printf("GUID:{%08lX-%04X-%04x-%02X%02X-%02X%02X%02X%02X%02X%02X}\n",
+           static_cast<unsigned long>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0],
+           guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5],
+           guid.Data4[6], guid.Data4[7]);
+    Flush();
+}
+
+void BlockDump::SubParameters(const ByteVec& interfaceBytes)
+{
+    if (m_pFile == nullptr)
+        return;
+    Printf("Hex Signature Data: %d Bytes\n", static_cast<int>(interfaceBytes.size()));
+    Hex("   ", interfaceBytes.data(), interfaceBytes.size());
+    Flush();
+}
+
+void BlockDump::Network(LONG pouType, LONG number, LONG network, CInstructionList& list,
+                        const ByteVec& code)
+{
+    if (m_pFile == nullptr)
+        return;
+    if (network == 0)
+    {
+        Text("\nPOU:");
+        if (pouType == 1000)
+            Text("MAIN\n");
+        else
+            Printf(pouType == 1001 ? "SBR%d\n" : "INT%d\n", static_cast<int>(number));
+    }
+    Printf("Network #%d", static_cast<int>(network + 1));
+    if (list.GetSize() == 0)
+    {
+        Text(" >>>> Empty Network <<<<\n");
+        Flush();
+        return;
+    }
+    if (!code.empty())
+    {
+        Text("\n(((((((  Opcodes:  )))))))\n");
+        Hex(">> ", code.data(), code.size());
+        Text("\n");
+    }
+    Text("------- Instructions: -------\n");
+    std::ostringstream text;
+    CDumpContext dc(text);
+    list.Dump(dc);
+    dc.Flush();
+    Text(text.str());
+    Flush();
+}
+
+void BlockDump::Entries(const std::vector<DWORD>& entries)
+{
+    if (m_pFile == nullptr)
+        return;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        Printf("m_waNetworkDelinBytes[%d] = %d\n", static_cast<int>(i), static_cast<int>(entries[i]));
+}
+
+void BlockDump::SystemParameter(LONG index, LONG id, const ByteVec& data)
+{
+    if (m_pFile == nullptr)
+        return;
+    Printf("SDB Parameter #%d: Len=%d, ID = 0x%X = %s", static_cast<int>(index),
+           static_cast<int>(data.size() + 2), static_cast<unsigned>(id), SdbParameterName(id));
+    std::vector<bool> masked(data.size(), id == kSdbPasswordId);
+    Hex("@ ", data.data(), data.size(), &masked);
+}

@@ -1,0 +1,459 @@
+// The program block: layout of area 1 and area 3, unit protection, program offsets, and the
+// round trip of whole projects through assembly and decoding.
+#include "BlockTestSupport.h"
+
+#include "BlockScramble.h"
+#include "BlockZlib.h"
+
+#include <Ifaceset/PasswordScramble.h>
+#include <registry/Registry.h>
+#include <win/TaskMem.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace
+{
+
+FakeOperand Bit(DWORD area, DWORD byte, DWORD bit)
+{
+    FakeOperand o;
+    o.m_bAddress = true;
+    o.m_Address.eAddrMode = 0;
+    o.m_Address.eSize = 1;
+    o.m_Address.dwMemoryArea = area;
+    o.m_Address.dwOffset = byte * 8 + bit;
+    return o;
+}
+
+FakeOperand Word(DWORD area, DWORD offset)
+{
+    FakeOperand o;
+    o.m_bAddress = true;
+    o.m_Address.eAddrMode = 0;
+    o.m_Address.eSize = 4;
+    o.m_Address.dwMemoryArea = area;
+    o.m_Address.dwOffset = offset;
+    return o;
+}
+
+FakeInstruction Inst(LONG id, std::vector<FakeOperand> operands)
+{
+    FakeInstruction i;
+    i.m_nId = id;
+    i.m_Operands = std::move(operands);
+    return i;
+}
+
+// A network of LD I0.n, A M1.n, = Q0.n, MOVW VW(2n), VW(2n + 100).
+FakeNetwork Rung(DWORD n)
+{
+    FakeNetwork network;
+    network.m_Instructions.push_back(Inst(510, {Bit(0x1, n / 8, n % 8)}));
+    network.m_Instructions.push_back(Inst(511, {Bit(0x20, 1 + n / 8, n % 8)}));
+    network.m_Instructions.push_back(Inst(532, {Bit(0x2, n / 8, n % 8)}));
+    network.m_Instructions.push_back(Inst(781, {Word(0x10, 2 * n), Word(0x10, 2 * n + 100)}));
+    return network;
+}
+
+FakePou Pou(LONG type, LONG number, const std::string& name, int networks)
+{
+    FakePou pou;
+    pou.m_eType = type;
+    pou.m_nNumber = number;
+    pou.m_strName = name;
+    for (int n = 0; n < networks; ++n)
+        pou.m_Networks.push_back(Rung(static_cast<DWORD>(n + number)));
+    // The editor's empty network at the end: the end instruction's own entry comes back as it.
+    pou.m_Networks.emplace_back();
+    return pou;
+}
+
+void Protect(FakePou& pou, const char* password)
+{
+    std::memcpy(pou.m_Password, password, 4);
+    Pd_GLOBAL_EnCrypt(pou.m_Password, kDefaultBlockPasswordKey, 4);
+}
+
+sBLOCKZel_TIMESTAMP Time(LONG y, LONG mo, LONG d, LONG h, LONG mi, LONG s, LONG ms)
+{
+    sBLOCKZel_TIMESTAMP t;
+    t.nYear = y;
+    t.nMonth = mo;
+    t.nDay = d;
+    t.nHour = h;
+    t.nMin = mi;
+    t.nSec = s;
+    t.nMilliSec = ms;
+    return t;
+}
+
+struct Fixture
+{
+    const char* name;
+    LONG version;
+    LONG language;
+    void (*fill)(FakeBlockProject&);
+    bool expanded;
+};
+
+void Base(FakeBlockProject& p)
+{
+    p.m_Created = Time(2020, 6, 15, 14, 30, 5, 250);
+    p.m_Created.nDOW = 1;
+    p.m_Modified = Time(2026, 3, 9, 8, 0, 0, 0);
+    p.m_Modified.nDOW = 1;
+}
+
+void MainOnly(FakeBlockProject& p)
+{
+    Base(p);
+    p.m_Pous.push_back(Pou(1000, 0, "MAIN", 3));
+}
+
+void WithSubroutines(FakeBlockProject& p)
+{
+    Base(p);
+    p.m_Pous.push_back(Pou(1000, 0, "MAIN", 2));
+    FakePou sbr = Pou(1001, 0, "Pump", 2);
+    sbr.m_byMajor = 1;
+    sbr.m_byMinor = 2;
+    sbr.m_Params = {{"Speed", 0, 0x10, 1}, {"Level", 1, 0x8, 4}, {"Alarm", 2, 0x2, 8}};
+    p.m_Pous.push_back(sbr);
+    FakePou second = Pou(1001, 3, "Valve", 1);
+    second.m_Params = {{"Open", 0, 0x2, 6}};
+    p.m_Pous.push_back(second);
+    p.m_Pous.push_back(Pou(1002, 0, "Tick", 1));
+}
+
+void Protected(FakeBlockProject& p)
+{
+    WithSubroutines(p);
+    Protect(p.m_Pous[1], "ab12");
+    Protect(p.m_Pous[3], "zz99");
+}
+
+void WithRecords(FakeBlockProject& p)
+{
+    WithSubroutines(p);
+    p.m_ObWizards = {{2, 0, 1, 2, 3, 4}, {4, 0, 9, 9}};
+    FakeLibrary library;
+    library.m_Guid = GUID{0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8}};
+    library.m_nMajor = 1;
+    library.m_nMinor = 3;
+    library.m_Address.dwMemoryArea = 0x10;
+    library.m_Address.dwOffset = 400;
+    library.m_Address.eSize = 2;
+    p.m_Libraries.push_back(library);
+    p.m_Pous[2].m_Guid = library.m_Guid;
+    p.m_Pous[2].m_eAttributes = 4;
+    // A record of a kind the builder keeps without reading it.
+    p.m_Unknown = {0x07, 0x06, 0x00, 0xAA, 0xBB, 0xCC};
+}
+
+// Wizard data that does not compress makes area 3 longer than 64 KB.
+void Large(FakeBlockProject& p)
+{
+    WithSubroutines(p);
+    std::mt19937 random(7);
+    std::vector<BYTE> data(70000);
+    for (BYTE& b : data)
+        b = static_cast<BYTE>(random());
+    data[0] = 2;
+    data[1] = 0;
+    p.m_ObWizards = {data};
+}
+
+const Fixture kFixtures[] = {
+    {"main program, LAD, version 3", 3, 0, MainOnly, false},
+    {"main program, STL, version 9", 9, 1, MainOnly, false},
+    {"subroutines with parameters and an interrupt, FBD", 3, 2, WithSubroutines, false},
+    {"protected units, version 3 (scrambled passwords)", 3, 0, Protected, false},
+    {"protected units, version 1 (plain passwords)", 1, 1, Protected, false},
+    {"wizard, library and unknown records", 4, 0, WithRecords, false},
+    {"area 3 above 64 KB, version 8", 8, 1, Large, true},
+};
+
+class BlockProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_pSig = CallerSigServer();
+        m_pBuilder = NewBlockZel();
+    }
+
+    std::vector<BYTE> Assemble(FakeBlockProject& project, LONG version, HRESULT expected = S_OK)
+    {
+        BYTE* pBlock = nullptr;
+        LONG nBlock = 0;
+        EXPECT_EQ(m_pBuilder->AssembleBlock(&project, m_pSig, 1, 1, version, FALSE, FALSE, FALSE, &pBlock,
+                                            &nBlock, nullptr, nullptr),
+                  expected);
+        return TakeBlock(pBlock, nBlock);
+    }
+
+    HRESULT Disassemble(FakeBlockProject& project, const std::vector<BYTE>& block, LONG language,
+                        LONG* pVersion = nullptr)
+    {
+        LONG version = 0;
+        BOOL ordered = FALSE;
+        return m_pBuilder->DisassembleBlock(&project, m_pSig, block.data(), static_cast<LONG>(block.size()),
+                                            nullptr, 0, language, FALSE, pVersion ? pVersion : &version, &ordered);
+    }
+
+    CComPtr<ISigZelServer> m_pSig;
+    CComPtr<CBlockZel> m_pBuilder;
+};
+
+TEST_F(BlockProgramTest, ProjectsRoundTripThroughTheProgramBlock)
+{
+    for (const Fixture& fixture : kFixtures)
+    {
+        SCOPED_TRACE(fixture.name);
+        CComPtr<FakeBlockProject> source = NewProject();
+        fixture.fill(*source);
+        source->m_eLanguage = fixture.language;
+        const std::vector<BYTE> block = Assemble(*source, fixture.version);
+        ASSERT_GE(block.size(), 36u);
+        EXPECT_EQ((block[2] & 0x80) != 0, fixture.expanded);
+        CComPtr<FakeBlockProject> read = NewProject();
+        LONG version = -5;
+        ASSERT_EQ(Disassemble(*read, block, fixture.language, &version), S_OK);
+        EXPECT_EQ(version, fixture.version);
+        // Below version 3 the block carries no name of the main program.
+        if (fixture.version < 3)
+            source->m_Pous[0].m_strName.clear();
+        EXPECT_EQ(read->Serialize(), source->Serialize());
+        // The project read back gives the same block again.
+        EXPECT_EQ(Assemble(*read, fixture.version), block);
+    }
+}
+
+TEST_F(BlockProgramTest, EmptyMainProgramLayout)
+{
+    CComPtr<FakeBlockProject> project = NewProject();
+    FakePou main;
+    main.m_strName = "MAIN";
+    main.m_Networks.emplace_back();
+    project->m_Pous.push_back(main);
+    const std::vector<BYTE> block = Assemble(*project, 3);
+    ASSERT_GE(block.size(), 36u);
+    const std::size_t area1 = static_cast<std::size_t>((block[34] << 8) | block[35]);
+    ASSERT_EQ(area1, 8u);
+    const std::vector<BYTE> prefix(block.begin() + 36, block.begin() + 43);
+    EXPECT_EQ(prefix, (std::vector<BYTE>{0xFE, 0x24, 0x01, 0x4A, 0x82, 0x34, 0x06}));
+    EXPECT_EQ(block[43], 0xE2); // the end of the main program
+    // Area 3: two entries (7 and 1), then the main record 0x0A of length 10 + name length.
+    const std::size_t area3At = 36 + area1;
+    const std::vector<BYTE> area3(block.begin() + static_cast<long>(area3At), block.end());
+    ASSERT_GE(area3.size(), 4u);
+    EXPECT_EQ(area3[0], 2);
+    const std::size_t length = area3[2] | (area3[3] << 8);
+    std::vector<BYTE> content;
+    ASSERT_TRUE(ZlibInflate(area3.data() + 4, area3.size() - 4, length, content));
+    EXPECT_EQ(content, (std::vector<BYTE>{7, 0, 1, 0, 0x0A, 14, 0, 2, 0, 0, 0, 0, 0, 4, 'M', 'A', 'I', 'N'}));
+
+    // First generation: area 1 is only the end instruction; the entry packs into one byte.
+    const std::vector<BYTE> first = Assemble(*project, -1);
+    ASSERT_GE(first.size(), 36u);
+    EXPECT_EQ((first[34] << 8) | first[35], 1);
+    EXPECT_EQ(std::vector<BYTE>(first.begin() + 37, first.end()), (std::vector<BYTE>{1, 0, 1, 0, 0x01}));
+}
+
+TEST_F(BlockProgramTest, FirstGenerationEntriesPackByTheirSize)
+{
+    // 63 fits 6 bits, 64 needs 8, 1023 needs 10, 1024 needs 16 (plus the 2-bit prefix each).
+    CComPtr<FakeBlockProject> project = NewProject();
+    FakePou main;
+    for (int n = 0; n < 4; ++n)
+        main.m_Networks.push_back(Rung(static_cast<DWORD>(n)));
+    project->m_Pous.push_back(main);
+    const std::vector<BYTE> block = Assemble(*project, -1);
+    ASSERT_GE(block.size(), 36u);
+    CComPtr<FakeBlockProject> read = NewProject();
+    ASSERT_EQ(Disassemble(*read, block, 0), S_OK);
+    ASSERT_EQ(read->m_Pous.size(), 1u);
+    // Networks of a first-generation block end where their code ends; the end instruction
+    // leaves an empty last network.
+    EXPECT_EQ(read->m_Pous[0].m_Networks.size(), 5u);
+    EXPECT_EQ(Assemble(*read, -1), block);
+}
+
+TEST_F(BlockProgramTest, SubroutineInterfaceListsTheLastParameterFirst)
+{
+    CComPtr<FakeBlockProject> project = NewProject();
+    project->m_Pous.push_back(Pou(1000, 0, "MAIN", 0));
+    FakePou sbr = Pou(1001, 0, "S", 0);
+    sbr.m_Params = {{"A", 0, 0x2, 1}, {"B", 2, 0x4, 1}, {"", 0, 0x2, 1}, {"L", 3, 0x2, 1}};
+    project->m_Pous.push_back(sbr);
+    const std::vector<BYTE> block = Assemble(*project, 3);
+    ASSERT_GE(block.size(), 36u);
+    const std::size_t area1 = static_cast<std::size_t>((block[34] << 8) | block[35]);
+    const std::vector<BYTE> area3(block.begin() + 36 + static_cast<long>(area1), block.end());
+    std::vector<BYTE> content;
+    ASSERT_TRUE(ZlibInflate(area3.data() + 4, area3.size() - 4, area3[2] | (area3[3] << 8), content));
+    const std::vector<BYTE> expected = {0, 2, 0, 1, 'B', 4, 0, 0, 0, 0x21, 1, 'A', 2, 0, 0, 0, 0x01};
+    EXPECT_NE(std::search(content.begin(), content.end(), expected.begin(), expected.end()), content.end());
+}
+
+TEST_F(BlockProgramTest, ProtectionRecordCarriesPlainOrScrambledPassword)
+{
+    for (LONG version : {1, 3})
+    {
+        SCOPED_TRACE(version);
+        CComPtr<FakeBlockProject> project = NewProject();
+        project->m_Pous.push_back(Pou(1000, 0, "MAIN", 1));
+        Protect(project->m_Pous[0], "ab12");
+        const std::vector<BYTE> block = Assemble(*project, version);
+        ASSERT_GE(block.size(), 52u);
+        EXPECT_EQ(block[43], 0xFE);
+        EXPECT_EQ(block[44], 0x1E);
+        const std::vector<BYTE> password(block.begin() + 48, block.begin() + 52);
+        if (version == 1)
+            EXPECT_EQ(password, (std::vector<BYTE>{'a', 'b', '1', '2'}));
+        else
+            EXPECT_EQ(password, std::vector<BYTE>(project->m_Pous[0].m_Password, project->m_Pous[0].m_Password + 4));
+        // The protected region is scrambled: the first network's LD does not stand in the clear.
+        const std::size_t region = static_cast<std::size_t>((block[46] << 8) | block[47]);
+        EXPECT_EQ(52 + region, 36u + ((block[34] << 8) | block[35]));
+        const BYTE key = RegionKeyByte(block.data(), kDefaultFallbackKeyByte);
+        std::vector<BYTE> restored(block.begin() + 52, block.begin() + 52 + static_cast<long>(region));
+        ScrambleRegion(restored.data(), restored.size(), key, kDefaultRegionStep);
+        EXPECT_NE(std::vector<BYTE>(block.begin() + 52, block.begin() + 52 + static_cast<long>(region)), restored);
+        EXPECT_EQ(restored.back(), 0xE2);
+    }
+}
+
+TEST_F(BlockProgramTest, UnauthorisedProtectedUnitIsNotDecoded)
+{
+    CComPtr<FakeBlockProject> source = NewProject();
+    Protected(*source);
+    const std::vector<BYTE> block = Assemble(*source, 3);
+    CComPtr<FakeBlockProject> read = NewProject();
+    read->m_bRefusePasswords = true;
+    read->m_Pous.push_back(Pou(1000, 0, "Kept", 1));
+    const std::string before = read->Serialize();
+    EXPECT_EQ(Disassemble(*read, block, 0), eBLOCKZel_ERROR_INVALID_BLOCK);
+    EXPECT_EQ(read->Serialize(), before);
+}
+
+TEST_F(BlockProgramTest, FailedDecodingLeavesTheProjectAsItWas)
+{
+    CComPtr<FakeBlockProject> source = NewProject();
+    WithRecords(*source);
+    const std::vector<BYTE> block = Assemble(*source, 4);
+    ASSERT_GE(block.size(), 60u);
+    CComPtr<FakeBlockProject> read = NewProject();
+    read->m_Pous.push_back(Pou(1000, 0, "Kept", 2));
+    read->m_SysParams.emplace_back(3, std::vector<BYTE>{1, 2});
+    const std::string before = read->Serialize();
+    // The last unit's end instruction damaged: the first units decode, the last fails.
+    std::vector<BYTE> broken = block;
+    const std::size_t area1 = static_cast<std::size_t>((block[34] << 8) | block[35]);
+    broken[36 + area1 - 1] = 0xE2; // the end of the main program, in the interrupt routine
+    EXPECT_EQ(Disassemble(*read, broken, 0), eBLOCKZel_ERROR_INVALID_BLOCK);
+    EXPECT_EQ(read->Serialize(), before);
+    // Damaged area 3, and a cut image.
+    std::vector<BYTE> corrupt = block;
+    corrupt.back() ^= 0xFF;
+    EXPECT_EQ(Disassemble(*read, corrupt, 0), eBLOCKZel_UPLOAD_BINARY_CORRUPTION);
+    std::vector<BYTE> cut(block.begin(), block.end() - 1);
+    EXPECT_EQ(Disassemble(*read, cut, 0), eBLOCKZel_ERROR_INVALID_BLOCK);
+    EXPECT_EQ(read->Serialize(), before);
+}
+
+TEST_F(BlockProgramTest, ProgramOffsetsOfOneNetwork)
+{
+    CComPtr<FakeBlockProject> project = NewProject();
+    FakePou main;
+    FakeNetwork network;
+    network.m_Instructions.push_back(Inst(510, {Bit(0x1, 0, 0)}));
+    network.m_Instructions.push_back(Inst(532, {Bit(0x2, 0, 0)}));
+    main.m_Networks.push_back(network);
+    project->m_Pous.push_back(main);
+    sBLOCKZel_INST_INFO* pInfo = nullptr;
+    LONG count = 0;
+    ASSERT_EQ(m_pBuilder->GenProgramOffsets(project.p, m_pSig, 1, 3, &pInfo, &count), S_OK);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(pInfo[0].nByteOffset, 7);
+    EXPECT_EQ(pInfo[1].nByteOffset, 9);
+    EXPECT_EQ(pInfo[2].nByteOffset, 11);
+    EXPECT_EQ(pInfo[2].nPouInstOffset, 2);
+    EXPECT_EQ(pInfo[2].nNetworlInstOffset, 2);
+    EXPECT_EQ(pInfo[2].nProgramInstOffset, 2);
+    CoTaskMemFree(pInfo);
+}
+
+TEST_F(BlockProgramTest, BlockSizesAndWizardRecords)
+{
+    CComPtr<FakeBlockProject> project = NewProject();
+    WithRecords(*project);
+    project->m_Tabs.push_back(FakeTab{0, "T", {}, 0, {}});
+    LONG ob = 0, obNoWiz = 0, dbArea3 = -1;
+    EXPECT_EQ(m_pBuilder->CalcBlockSizes(project.p, m_pSig, 3, 1, nullptr, &obNoWiz, &dbArea3), E_POINTER);
+    ASSERT_EQ(m_pBuilder->CalcBlockSizes(project.p, m_pSig, 3, 1, &ob, &obNoWiz, &dbArea3), S_OK);
+    EXPECT_GT(ob, obNoWiz);
+    EXPECT_EQ(ob, static_cast<LONG>(Assemble(*project, 3).size()));
+    EXPECT_EQ(dbArea3, 0);
+}
+
+TEST_F(BlockProgramTest, DumpWatchesWithoutChangingTheBlockAndHidesPasswords)
+{
+    CComPtr<FakeBlockProject> project = NewProject();
+    Protected(*project);
+    project->m_SysParams.emplace_back(15, std::vector<BYTE>{'s', 'e', 'c', 'r', 'e', 't', '9', '9'});
+    const std::vector<BYTE> quiet = Assemble(*project, 3);
+
+    const std::string folder = ::testing::TempDir() + "blockdump-data";
+    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    HKEY hKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kBlockDumpKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
+                              nullptr),
+              ERROR_SUCCESS);
+    const DWORD on = 1;
+    RegSetValueExA(hKey, "Dump", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    RegCloseKey(hKey);
+    std::string dumped;
+    {
+        CComPtr<CBlockZel> watched = NewBlockZel();
+        BYTE* pBlock = nullptr;
+        LONG nBlock = 0;
+        ASSERT_EQ(watched->AssembleBlock(project.p, m_pSig, 1, 1, 3, FALSE, FALSE, FALSE, &pBlock, &nBlock, nullptr,
+                                         nullptr),
+                  S_OK);
+        EXPECT_EQ(TakeBlock(pBlock, nBlock), quiet);
+        ASSERT_EQ(watched->AssembleBlock(project.p, m_pSig, 3, 0, 0, FALSE, FALSE, FALSE, &pBlock, &nBlock, nullptr,
+                                         nullptr),
+                  S_OK);
+        const std::vector<BYTE> sdb = TakeBlock(pBlock, nBlock);
+        CComPtr<FakeBlockProject> read = NewProject();
+        LONG version = 0;
+        BOOL ordered = FALSE;
+        ASSERT_EQ(watched->DisassembleBlock(read.p, m_pSig, quiet.data(), static_cast<LONG>(quiet.size()), nullptr, 0,
+                                            0, FALSE, &version, &ordered),
+                  S_OK);
+        std::ifstream file(folder + "/zelkor/BlockDump.txt");
+        std::stringstream text;
+        text << file.rdbuf();
+        dumped = text.str();
+    }
+    ::unsetenv("XDG_DATA_HOME");
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kBlockDumpKeyPath);
+    ASSERT_FALSE(dumped.empty());
+    EXPECT_NE(dumped.find("OB1"), std::string::npos);
+    EXPECT_NE(dumped.find("SDB0"), std::string::npos);
+    // Neither the controller password parameter nor a unit password appears.
+    EXPECT_EQ(dumped.find("73 65 63 72"), std::string::npos);
+    EXPECT_EQ(dumped.find("secret"), std::string::npos);
+    char hex[16];
+    const BYTE* pw = project->m_Pous[1].m_Password;
+    std::snprintf(hex, sizeof hex, "%02X %02X %02X %02X", pw[0], pw[1], pw[2], pw[3]);
+    EXPECT_EQ(dumped.find(hex), std::string::npos);
+}
+
+} // namespace
