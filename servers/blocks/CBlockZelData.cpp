@@ -426,8 +426,10 @@ void CBlockZel::DecodeDataBlock(BlockJournal& journal)
         THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);
     ByteReader in(content);
     LONG defaultTab = -2;
+    std::vector<LONG> declared = {defaultTab};
     if (m_nVersion == 2)
     {
+        declared.clear();
         defaultTab = -1;
         const BYTE tabs = in.Byte();
         for (BYTE t = 0; t < tabs; ++t)
@@ -438,7 +440,9 @@ void CBlockZel::DecodeDataBlock(BlockJournal& journal)
             const WORD attributes = in.WordLE();
             const BYTE id = in.Byte();
             journal.AddDBTab(id, name, password, attributes);
+            declared.push_back(id);
         }
+        declared.push_back(defaultTab);
         in.DWordLE();
     }
     else
@@ -489,7 +493,10 @@ void CBlockZel::DecodeDataBlock(BlockJournal& journal)
             continue;
         }
         const BYTE mark = in.Byte();
-        const LONG tab = m_nVersion == 2 ? static_cast<LONG>(static_cast<signed char>(in.Byte())) : -2;
+        const LONG tab = m_nVersion == 2 ? static_cast<LONG>(in.Byte()) : -2;
+        // Items of a tab the block does not declare have no place in the project.
+        if (std::find(declared.begin(), declared.end(), tab) == declared.end())
+            THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);
         LONG type = LITERAL_HEX;
         LONG size = OPSIZE_BYTE;
         bool arrayItem = false;

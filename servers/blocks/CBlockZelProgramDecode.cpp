@@ -5,6 +5,7 @@
 
 #include <win/CodePage.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -563,9 +564,13 @@ void CBlockZel::DecodeProgram(IBlockZelStore* pStore, BlockJournal& journal)
     std::size_t pos = 0;
     for (std::size_t r = 0; r < m_Records.size(); ++r)
         DecodePou(r, pStore, journal, pos);
+    // A library names its units; only units the block holds get its GUID.
     for (const LibraryEntry& library : m_Libraries)
         for (const auto& [pouType, pouNumber] : library.m_Pous)
-            journal.SetPOUGuid(pouType, pouNumber, library.m_Guid);
+            if (std::any_of(m_Records.begin(), m_Records.end(), [&](const PouRecord& r) {
+                    return r.m_wType == pouType && r.m_byNumber == pouNumber;
+                }))
+                journal.SetPOUGuid(pouType, pouNumber, library.m_Guid);
     if (!m_Entries.empty() || pos != m_Area1.size())
         THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);
 }
