@@ -566,11 +566,11 @@ void CBlockZel::DecodeProgram(IBlockZelStore* pStore, BlockJournal& journal)
         DecodePou(r, pStore, journal, pos);
     // A library names its units; only units the block holds get its GUID.
     for (const LibraryEntry& library : m_Libraries)
-        for (const auto& [pouType, pouNumber] : library.m_Pous)
-            if (std::any_of(m_Records.begin(), m_Records.end(), [&](const PouRecord& r) {
-                    return r.m_wType == pouType && r.m_byNumber == pouNumber;
+        for (const std::pair<WORD, BYTE>& pou : library.m_Pous)
+            if (std::any_of(m_Records.begin(), m_Records.end(), [&pou](const PouRecord& r) {
+                    return r.m_wType == pou.first && r.m_byNumber == pou.second;
                 }))
-                journal.SetPOUGuid(pouType, pouNumber, library.m_Guid);
+                journal.SetPOUGuid(pou.first, pou.second, library.m_Guid);
     if (!m_Entries.empty() || pos != m_Area1.size())
         THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);
 }
