@@ -39,7 +39,7 @@ struct Program
 {
     Program()
     {
-        if (FAILED(UseBlockSignatures(ZEL_SOURCE_SIGNATURES, ZEL_SIGNSERVER_LIBRARY)) ||
+        if (FAILED(UseBlockSignatures(ZEL_SIGNSERVER_LIBRARY)) ||
             FAILED(sig.CoCreateInstance(CLSID_SigZelServer, nullptr, CLSCTX_ALL)) ||
             FAILED(sig->CreateInstructionSignatures(nullptr)))
             std::abort();

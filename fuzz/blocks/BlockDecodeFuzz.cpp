@@ -19,7 +19,7 @@ struct Servers
 {
     Servers()
     {
-        if (FAILED(UseBlockSignatures(ZEL_SOURCE_SIGNATURES, ZEL_SIGNSERVER_LIBRARY)))
+        if (FAILED(UseBlockSignatures(ZEL_SIGNSERVER_LIBRARY)))
             std::abort();
         if (FAILED(sig.CoCreateInstance(CLSID_SigZelServer, nullptr, CLSCTX_ALL)) ||
             FAILED(sig->CreateInstructionSignatures(nullptr)))

@@ -19,6 +19,9 @@
 namespace
 {
 
+// The byte form of the end of the main program (806) in the shipped signatures.
+constexpr BYTE kMainEnd = 0xDE;
+
 FakeOperand Bit(DWORD area, DWORD byte, DWORD bit)
 {
     FakeOperand o;
@@ -247,7 +250,7 @@ TEST_F(BlockProgramTest, EmptyMainProgramLayout)
     ASSERT_EQ(area1, 8u);
     const std::vector<BYTE> prefix(block.begin() + 36, block.begin() + 43);
     EXPECT_EQ(prefix, (std::vector<BYTE>{0xFE, 0x24, 0x01, 0x4A, 0x82, 0x34, 0x06}));
-    EXPECT_EQ(block[43], 0xE2); // the end of the main program
+    EXPECT_EQ(block[43], kMainEnd);
     // Area 3: two entries (7 and 1), then the main record 0x0A of length 10 + name length.
     const std::size_t area3At = 36 + area1;
     const std::vector<BYTE> area3(block.begin() + static_cast<long>(area3At), block.end());
@@ -325,7 +328,7 @@ TEST_F(BlockProgramTest, ProtectionRecordCarriesPlainOrScrambledPassword)
         std::vector<BYTE> restored(block.begin() + 52, block.begin() + 52 + static_cast<long>(region));
         ScrambleRegion(restored.data(), restored.size(), key, kDefaultRegionStep);
         EXPECT_NE(std::vector<BYTE>(block.begin() + 52, block.begin() + 52 + static_cast<long>(region)), restored);
-        EXPECT_EQ(restored.back(), 0xE2);
+        EXPECT_EQ(restored.back(), kMainEnd);
     }
 }
 
@@ -355,7 +358,7 @@ TEST_F(BlockProgramTest, FailedDecodingLeavesTheProjectAsItWas)
     // The last unit's end instruction damaged: the first units decode, the last fails.
     std::vector<BYTE> broken = block;
     const std::size_t area1 = static_cast<std::size_t>((block[34] << 8) | block[35]);
-    broken[36 + area1 - 1] = 0xE2; // the end of the main program, in the interrupt routine
+    broken[36 + area1 - 1] = kMainEnd; // in the interrupt routine
     EXPECT_EQ(Disassemble(*read, broken, 0), eBLOCKZel_ERROR_INVALID_BLOCK);
     EXPECT_EQ(read->Serialize(), before);
     // Damaged area 3, and a cut image.

@@ -15,7 +15,7 @@
 
 void SetUpBlockSignatures()
 {
-    ASSERT_EQ(UseBlockSignatures(ZEL_SOURCE_SIGNATURES, ZEL_SIGNSERVER_LIBRARY), S_OK);
+    ASSERT_EQ(UseBlockSignatures(ZEL_SIGNSERVER_LIBRARY), S_OK);
 }
 
 CComPtr<ISigZelServer> CallerSigServer()

@@ -1,7 +1,5 @@
-// Shared set-up of the block builder's tests: the signature server from a copy of the shipped
-// signatures in which the unit labels have the shape the block layout needs (subroutine label
-// 802 and interrupt label 750 as format G opcodes 0xD6 and 0xCD with the unit number), a
-// caller's signature server, and a builder object.
+// Shared set-up of the block builder's tests: the signature server with the shipped
+// signatures, a caller's signature server, and a builder object.
 #pragma once
 
 #include "CBlockZel.h"
@@ -12,7 +10,7 @@
 #include <string>
 #include <vector>
 
-// Registers the signature server over the patched signature file (once per process).
+// Registers the signature server library (once per process).
 void SetUpBlockSignatures();
 
 // A signature server of the caller, loaded with the signatures.
