@@ -108,7 +108,7 @@ void FillProject(PdProject& project)
     project.SetComparedWithMx(FALSE);
     project.SetUnknownParms(Bytes("unknown"));
     project.SetFeatureList(Bytes("features"));
-    project.SetDeviceIDs("CPU 226", "02.01");
+    project.SetDeviceIDs("CPU M4X", "02.01");
     EDITOR_PRINT_PROPERTIES options{{1, 2, 3, 4, 5, 6}};
     project.SetSTLPrintOptions(options);
     PRINT_PROPERTIES print = project.GetPrintProperties();
@@ -228,7 +228,7 @@ TEST_F(ProjectFileTest, FullProjectSavesAndOpensBackEqual)
     EXPECT_EQ(Text(features), "features");
     CString type, version;
     read.GetDeviceIDs(type, version);
-    EXPECT_EQ(type, "CPU 226");
+    EXPECT_EQ(type, "CPU M4X");
     EXPECT_EQ(version, "02.01");
     EXPECT_EQ(read.GetSTLPrintOptions().m_Values[5], 6);
     EXPECT_EQ(read.GetPrintProperties().m_Bytes[1000], 0x5A);
@@ -563,7 +563,7 @@ TEST_F(ProjectFileTest, BodyVersionSixTakesTheDeviceRecord)
     WriteCommonHead(file, 6, 1);
     file.WriteByte(2); // device record selector: 368 bytes
     BYTE record[368] = {};
-    std::memcpy(record + 4, "CPU 224", 8);
+    std::memcpy(record + 4, "CPU M3P", 8);
     std::memcpy(record + 28, "01.22", 6);
     file.Write(record, sizeof record);
     WriteCommonMiddle(file, 6, 200);
@@ -575,7 +575,7 @@ TEST_F(ProjectFileTest, BodyVersionSixTakesTheDeviceRecord)
     EXPECT_EQ(file.GetRemaining(), 0u);
     CString type, version;
     read.GetDeviceIDs(type, version);
-    EXPECT_EQ(type, "CPU 224");
+    EXPECT_EQ(type, "CPU M3P");
     EXPECT_EQ(version, "01.22");
     EXPECT_EQ(read.GetEditor(), 1);
     EXPECT_EQ(read.GetStatusMode(), 2);
@@ -599,7 +599,7 @@ TEST_F(ProjectFileTest, BodyVersionTwelveReadsABareIpAddress)
     PdString("Twelve").Store(file);
     WriteCommonHead(file, 12, 0);
     WriteCommonMiddle(file, 12, 9);
-    PdString("CPU 222").Store(file);
+    PdString("CPU M2").Store(file);
     PdString("01.10").Store(file);
     file.WriteByteArray(Bytes("f"));
     PdWizardConfigList().Store(file);
@@ -618,7 +618,7 @@ TEST_F(ProjectFileTest, BodyVersionTwelveReadsABareIpAddress)
     EXPECT_EQ(read.GetGuid(), ProjectGuid);
     CString type, version;
     read.GetDeviceIDs(type, version);
-    EXPECT_EQ(type, "CPU 222");
+    EXPECT_EQ(type, "CPU M2");
 }
 
 TEST_F(ProjectFileTest, EveryRefusalOfOpening)
