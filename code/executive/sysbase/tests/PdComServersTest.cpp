@@ -78,7 +78,7 @@ TEST_F(PdComServersTest, AutoRegisterFailsForMissingLibraryAndLibraryWithoutExpo
 
 TEST_F(PdComServersTest, EmptyRegistrySelfRegistersSignatureServerAndBlockBuilder)
 {
-    CString accessPoint("PC/PPI cable(PPI)");
+    CString accessPoint("PC/Tarvic cable(Tarvic)");
     PdComServerStatus status;
     const LONG result = PdCreateCOMServers(accessPoint, CString(), &status);
 
