@@ -345,6 +345,34 @@ void BlockDump::SubParameters(const ByteVec& interfaceBytes)
 {
     if (m_pFile == nullptr)
         return;
+    static const char* const kVarTypes[] = {"IN\n", "IN/OUT\n", "OUT\n", "VAR\n", "EXTERN\n"};
+    static const char* const kFormats[] = {"SIGNED", "UNSIGNED", "HEX", "BINARY", "REAL",
+                                           "ASCII", "STRING", "TIME", "BIT", "<none>"};
+    if (interfaceBytes.size() >= 3)
+    {
+        const int count = interfaceBytes[1] | (interfaceBytes[2] << 8);
+        Printf("~~~~~~~~ Sub Parameters - Version:%d Count:%d ~~~~~~~~\n", interfaceBytes[0], count);
+        std::size_t at = 3;
+        for (int p = 0; p < count && at < interfaceBytes.size(); ++p)
+        {
+            const std::size_t length = interfaceBytes[at];
+            if (at + 1 + length + 5 > interfaceBytes.size())
+                break;
+            const std::string name(reinterpret_cast<const char*>(&interfaceBytes[at + 1]), length);
+            at += 1 + length;
+            const DWORD dataType = static_cast<DWORD>(interfaceBytes[at]) | (interfaceBytes[at + 1] << 8) |
+                                   (interfaceBytes[at + 2] << 16) | (static_cast<DWORD>(interfaceBytes[at + 3]) << 24);
+            const BYTE type = interfaceBytes[at + 4];
+            at += 5;
+            Printf("Sub Parameter(%d) - Name:%s\n", p, name.empty() ? "<none>" : name.c_str());
+            Printf("Data Type: %08X\n", static_cast<unsigned>(dataType));
+            Text("Var Type:");
+            Text((type >> 4) < 5 ? kVarTypes[type >> 4] : "\n");
+            Text("Status Format:");
+            Text((type & 0x0F) <= 9 ? kFormats[type & 0x0F] : "INVALID TYPE!!!");
+            Text("\n\n");
+        }
+    }
     Printf("Hex Signature Data: %d Bytes\n", static_cast<int>(interfaceBytes.size()));
     Hex("   ", interfaceBytes.data(), interfaceBytes.size());
     Flush();
