@@ -98,6 +98,49 @@ const char* SdbParameterName(LONG id)
 
 constexpr LONG kSdbPasswordId = 15;
 
+std::string WizardTypeName(int type)
+{
+    switch (type)
+    {
+    case 0: return "eIWIZZelDATA_WIZARD_TYPE_NONE";
+    case 1: return "eIWIZZelDATA_WIZARD_TYPE_TDQ3";
+    case 2: return "eIWIZZelDATA_WIZARD_TYPE_PID";
+    case 4: return "eIWIZZelDATA_WIZARD_TYPE_HSC";
+    case 8: return "eIWIZZelDATA_WIZARD_TYPE_NETRW";
+    case 16: return "eIWIZZelDATA_WIZARD_TYPE_EMQ6";
+    case 32: return "eIWIZZelDATA_WIZARD_TYPE_EMQ2";
+    case 64: return "eIWIZZelDATA_WIZARD_TYPE_ASI";
+    case 128: return "eIWIZZelDATA_WIZARD_TYPE_ETHERNET";
+    case 129: return "eIWIZZelDATA_WIZARD_TYPE_INTERNET";
+    case 130: return "eIWIZZelDATA_WIZARD_TYPE_RECIPE";
+    case 131: return "eIWIZZelDATA_WIZARD_TYPE_DATA\t\t";
+    case 132: return "eIWIZZelDATA_WIZARD_TYPE_PTO";
+    case 255: return "eIWIZZelDATA_WIZARD_TYPE_UNKNOWN";
+    default:
+    {
+        char text[48];
+        std::snprintf(text, sizeof text, "Unknown Wizard Type (%d)!", type);
+        return text;
+    }
+    }
+}
+
+std::string SystemTimeText(ByteReader& in)
+{
+    WORD t[8];
+    for (WORD& w : t)
+        w = in.WordLE();
+    char text[64];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t[0], t[1], t[3], t[4], t[5], t[6]);
+    return text;
+}
+
+std::string FixedName(ByteReader& in, std::size_t size)
+{
+    const ByteVec bytes = in.Bytes(size);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), strnlen(reinterpret_cast<const char*>(bytes.data()), size));
+}
+
 } // namespace
 
 std::string BlockDump::DefaultPath()
@@ -290,6 +333,7 @@ void BlockDump::Block(LONG blockType, LONG number, LONG version, const ByteVec& 
         Printf("333333333333333  Area 3 Len:%d (comp)\n", static_cast<int>(area3.size()));
         Hex("Area3: ", area3.data(), area3.size());
         Text("\n\n\n");
+        Container(area1, area3);
     }
     else
     {
@@ -429,4 +473,130 @@ void BlockDump::SystemParameter(LONG index, LONG id, const ByteVec& data)
            static_cast<int>(data.size() + 2), static_cast<unsigned>(id), SdbParameterName(id));
     std::vector<bool> masked(data.size(), id == kSdbPasswordId);
     Hex("@ ", data.data(), data.size(), &masked);
+}
+
+void BlockDump::ObWizard(LONG index, const ByteVec& data)
+{
+    if (m_pFile == nullptr)
+        return;
+    char caption[32];
+    std::snprintf(caption, sizeof caption, "OB WIZARD(%d)", static_cast<int>(index));
+    const int type = data.size() >= 2 ? data[0] | (data[1] << 8) : 0;
+    Printf("\n\n******************\n%s: \t%s\n", caption, WizardTypeName(type).c_str());
+    Printf("TOTAL STORAGE: \t%d bytes    (includes param & len)\n", static_cast<int>(data.size() + 5));
+    if (data.size() > 2 && data[2] > 4)
+    {
+        try
+        {
+            ByteReader in(data.data() + 3, data.size() - 3);
+            for (const char* label : {"NAME: \t\t\t%s\n", "DATA PAGE: \t\t%s\n", "SYMBOL PAGE: \t%s\n"})
+            {
+                const DWORD length = in.DWordLE();
+                const ByteVec text = in.Bytes(length);
+                Printf(label, std::string(text.begin(), text.end()).c_str());
+            }
+        }
+        catch (const BlockError&)
+        {
+        }
+    }
+    Hex("wizobdata>", data.data(), data.size());
+}
+
+void BlockDump::Container(const ByteVec& area1, const ByteVec& area3)
+{
+    if (m_pFile == nullptr)
+        return;
+    Printf("%%%%%%%% Begin Dump of GPB %%%%%%%%\n");
+    try
+    {
+        ByteReader head(area1);
+        Printf("Version = %d\n", head.Byte());
+        const DWORD uncompressed = head.DWordLE();
+        const DWORD stored = head.DWordLE();
+        Printf("UnCompressed Size = %u\n", static_cast<unsigned>(uncompressed));
+        Printf("Compressed Size = %u\n", static_cast<unsigned>(stored));
+        ByteVec payload;
+        if (uncompressed < 9 || uncompressed > 64 * 1024 * 1024 ||
+            !ZlibInflate(head.Here(), head.Remaining(), uncompressed - 9, payload))
+            THROW_BLOCK(eBLOCKZel_UPLOAD_BINARY_CORRUPTION);
+        ByteReader in(payload);
+        for (const char* label : {"OB1\n", "DB1\n", "SDB0\n"})
+        {
+            Text(label);
+            const DWORD size = in.DWordLE();
+            Printf("Block Size = %u\n", static_cast<unsigned>(size));
+            const std::string created = SystemTimeText(in);
+            const std::string modified = SystemTimeText(in);
+            if (size != 0)
+                Printf("Created = %s\nModified = %s\n", created.c_str(), modified.c_str());
+            Text("\n");
+        }
+        for (int log = 0; log < 4; ++log)
+        {
+            const std::string name = FixedName(in, 24);
+            const DWORD size = in.DWordLE();
+            const DWORD recordSize = in.DWordLE();
+            const DWORD maxRecords = in.DWordLE();
+            const std::string created = SystemTimeText(in);
+            const std::string modified = SystemTimeText(in);
+            const DWORD clears = in.DWordLE();
+            const DWORD time = in.DWordLE();
+            const DWORD date = in.DWordLE();
+            Printf("Data Log #%d\nName = %s\nMaxRecords = %u\nRecord Size = %u\nSize = %u\n", log, name.c_str(),
+                   static_cast<unsigned>(maxRecords), static_cast<unsigned>(recordSize), static_cast<unsigned>(size));
+            Printf("Time Stamp Enabled = %s\nDate Stamp Enabled = %s\nClears On Upload = %s\n", time ? "Yes" : "No",
+                   date ? "Yes" : "No", clears ? "Yes" : "No");
+            Printf("Created = %s\nModified = %s\n\n", created.c_str(), modified.c_str());
+        }
+        for (int recipe = 0; recipe < 4; ++recipe)
+        {
+            const std::string name = FixedName(in, 24);
+            const DWORD size = in.DWordLE();
+            const DWORD setSize = in.DWordLE();
+            const DWORD sets = in.DWordLE();
+            const std::string created = SystemTimeText(in);
+            const std::string modified = SystemTimeText(in);
+            Printf("Recipe #%d\nName = %s\nData Set Count = %u\nData Set Size = %u\nSize = %u\n", recipe, name.c_str(),
+                   static_cast<unsigned>(sets), static_cast<unsigned>(setSize), static_cast<unsigned>(size));
+            Printf("Created = %s\nModified = %s\n\n", created.c_str(), modified.c_str());
+        }
+        const DWORD files = in.DWordLE();
+        in.Require(static_cast<std::size_t>(files) * 300);
+        std::size_t at = 0;
+        for (DWORD f = 0; f < files; ++f)
+        {
+            const std::string name = FixedName(in, 256);
+            const DWORD size = in.DWordLE();
+            const DWORD compressed = in.DWordLE();
+            in.DWordLE();
+            const std::string created = SystemTimeText(in);
+            const std::string modified = SystemTimeText(in);
+            Printf("User File #%u\nName = %s\nCompressed Size = %u\nUncompressed Size = %u\n", static_cast<unsigned>(f),
+                   name.c_str(), static_cast<unsigned>(compressed), static_cast<unsigned>(size));
+            Printf("Created = %s\nModified = %s\nUncomressed Data:", created.c_str(), modified.c_str());
+            if (size == 0 || compressed > area3.size() - at)
+            {
+                Text("\n");
+                continue;
+            }
+            ByteVec data(area3.begin() + static_cast<long>(at), area3.begin() + static_cast<long>(at + compressed));
+            at += compressed;
+            if (size != compressed)
+            {
+                ByteVec inflated;
+                if (!ZlibInflate(data.data(), data.size(), size, inflated))
+                    THROW_BLOCK(eBLOCKZel_UPLOAD_BINARY_CORRUPTION);
+                data = std::move(inflated);
+            }
+            Hex("uncomp", data.data(), data.size());
+            Text("\n");
+        }
+    }
+    catch (...)
+    {
+        Text("\n\nCorrupt GPB!!!\n\n");
+    }
+    Printf("%%%%%%%% End Dump of GPB %%%%%%%%\n");
+    Flush();
 }

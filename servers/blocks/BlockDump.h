@@ -44,6 +44,10 @@ public:
                  const ByteVec& code);
     void Entries(const std::vector<DWORD>& entries);
     void SystemParameter(LONG index, LONG id, const ByteVec& data);
+    // Program block wizard data: its header (wizard type, names) and bytes.
+    void ObWizard(LONG index, const ByteVec& data);
+    // The container's contents; a container that does not read writes "Corrupt GPB!!!".
+    void Container(const ByteVec& area1, const ByteVec& area3);
     void Flush();
 
     // Which bytes of area 1 of a program block are unit passwords (behind protection records

@@ -515,8 +515,7 @@ void CBlockZel::BuildArea3(IBlockZelRetrieve* pRetrieve, IWizDataZel* pWizard)
                 PutWordLE(content, static_cast<WORD>(data.size() + 3));
             }
             PutBytes(content, data);
-            m_pDump->Printf("OB WIZARD(%d)", static_cast<int>(w));
-            m_pDump->Hex("wizobdata>", data.data(), data.size());
+            m_pDump->ObWizard(w, data);
         }
     }
     LONG nUnknown = 0;

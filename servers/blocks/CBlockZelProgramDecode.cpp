@@ -69,6 +69,7 @@ void CBlockZel::ReadRecords(const ByteVec& content, std::size_t start, BlockJour
 {
     ByteReader in(content.data() + start, content.size() - start);
     DWORD lastAttributes = 0;
+    LONG wizards = 0;
     while (!in.AtEnd())
     {
         const std::size_t recordStart = in.Position();
@@ -122,7 +123,7 @@ void CBlockZel::ReadRecords(const ByteVec& content, std::size_t start, BlockJour
             break;
         }
         case 3:
-            m_pDump->Hex("wizobdata>", payload.data(), payload.size());
+            m_pDump->ObWizard(wizards++, payload);
             journal.AddOBWizard(payload);
             break;
         case 8:

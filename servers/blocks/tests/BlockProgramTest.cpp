@@ -440,6 +440,13 @@ TEST_F(BlockProgramTest, DumpWatchesWithoutChangingTheBlockAndHidesPasswords)
         ASSERT_EQ(watched->DisassembleBlock(read.p, m_pSig, quiet.data(), static_cast<LONG>(quiet.size()), nullptr, 0,
                                             0, FALSE, &version, &ordered),
                   S_OK);
+        // The container in detail; a damaged one is named so.
+        const BYTE note[] = "hello hello hello hello";
+        ASSERT_EQ(watched->AddUserFileData("note.txt", note, sizeof note), S_OK);
+        ASSERT_EQ(watched->GetGPB(&pBlock, &nBlock), S_OK);
+        std::vector<BYTE> gpb = TakeBlock(pBlock, nBlock);
+        gpb[36 + 12] ^= 0xFF;
+        EXPECT_EQ(watched->SetGPB(gpb.data(), static_cast<LONG>(gpb.size())), eBLOCKZel_UPLOAD_BINARY_CORRUPTION);
         std::ifstream file(folder + "/zelkor/BlockDump.txt");
         std::stringstream text;
         text << file.rdbuf();
@@ -450,6 +457,10 @@ TEST_F(BlockProgramTest, DumpWatchesWithoutChangingTheBlockAndHidesPasswords)
     ASSERT_FALSE(dumped.empty());
     EXPECT_NE(dumped.find("OB1"), std::string::npos);
     EXPECT_NE(dumped.find("SDB0"), std::string::npos);
+    EXPECT_NE(dumped.find("%%%% Begin Dump of GPB %%%%"), std::string::npos);
+    EXPECT_NE(dumped.find("Name = note.txt"), std::string::npos);
+    EXPECT_NE(dumped.find("Corrupt GPB!!!"), std::string::npos);
+    EXPECT_NE(dumped.find("Sub Parameter(0) - Name:Alarm"), std::string::npos);
     // Neither the controller password parameter nor a unit password appears.
     EXPECT_EQ(dumped.find("73 65 63 72"), std::string::npos);
     EXPECT_EQ(dumped.find("secret"), std::string::npos);
