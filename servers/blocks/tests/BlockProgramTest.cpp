@@ -133,9 +133,45 @@ void WithSubroutines(FakeBlockProject& p)
     p.m_Pous.push_back(Pou(1002, 0, "Tick", 1));
 }
 
+// Two data block tabs (the second write protected) and system block parameters.
+void WithDataAndSystemBlock(FakeBlockProject& p)
+{
+    FakeTab setpoints;
+    setpoints.m_nId = 0;
+    setpoints.m_strName = "Setpoints";
+    FakeLine words;
+    words.m_Info.nRowType = 1;
+    words.m_Info.sAddress.eSize = 4;
+    words.m_Info.sAddress.dwMemoryArea = 0x10;
+    words.m_Info.sAddress.dwOffset = 0;
+    words.m_Items = {FakeItem{1, 4, {0xE8, 0x03}, false, false}, FakeItem{2, 4, {0x18, 0xFC}, false, false}};
+    setpoints.m_Lines.push_back(words);
+    FakeLine text;
+    text.m_Info.nRowType = 2;
+    text.m_Info.sAddress.eSize = 64;
+    text.m_Info.sAddress.dwMemoryArea = 0x10;
+    text.m_Info.sAddress.dwOffset = 8;
+    text.m_Items = {FakeItem{8, 16, {'P', 'u', 'm', 'p'}, false, false}};
+    setpoints.m_Lines.push_back(text);
+    FakeTab limits;
+    limits.m_nId = 1;
+    limits.m_strName = "Limits";
+    limits.m_nAttributes = 2;
+    FakeLine real;
+    real.m_Info.nRowType = 1;
+    real.m_Info.sAddress.eSize = 8;
+    real.m_Info.sAddress.dwMemoryArea = 0x10;
+    real.m_Info.sAddress.dwOffset = 20;
+    real.m_Items = {FakeItem{7, 8, {0, 0, 0x48, 0x42}, false, false}};
+    limits.m_Lines.push_back(real);
+    p.m_Tabs = {setpoints, limits};
+    p.m_SysParams = {{3, {2, 0, 9, 0, 1}}, {15, {'p', 'l', 'c', 0, 0, 0, 0, 0}}, {6, {0, 0, 0x10, 0}}};
+}
+
 void Protected(FakeBlockProject& p)
 {
     WithSubroutines(p);
+    WithDataAndSystemBlock(p);
     Protect(p.m_Pous[1], "ab12");
     Protect(p.m_Pous[3], "zz99");
 }
@@ -143,6 +179,7 @@ void Protected(FakeBlockProject& p)
 void WithRecords(FakeBlockProject& p)
 {
     WithSubroutines(p);
+    WithDataAndSystemBlock(p);
     p.m_ObWizards = {{2, 0, 1, 2, 3, 4}, {4, 0, 9, 9}};
     FakeLibrary library;
     library.m_Guid = GUID{0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8}};
@@ -200,6 +237,16 @@ protected:
         return TakeBlock(pBlock, nBlock);
     }
 
+    std::vector<BYTE> AssembleOther(FakeBlockProject& project, LONG type, LONG number, LONG version)
+    {
+        BYTE* pBlock = nullptr;
+        LONG nBlock = 0;
+        EXPECT_EQ(m_pBuilder->AssembleBlock(&project, m_pSig, type, number, version, FALSE, FALSE, FALSE, &pBlock,
+                                            &nBlock, nullptr, nullptr),
+                  S_OK);
+        return TakeBlock(pBlock, nBlock);
+    }
+
     HRESULT Disassemble(FakeBlockProject& project, const std::vector<BYTE>& block, LONG language,
                         LONG* pVersion = nullptr)
     {
@@ -213,7 +260,10 @@ protected:
     CComPtr<CBlockZel> m_pBuilder;
 };
 
-TEST_F(BlockProgramTest, ProjectsRoundTripThroughTheProgramBlock)
+// Every fixture's program block (in the fixture's version and editor language), data block
+// (version 2) and system data block go into a new project, which stores what the source does
+// and gives the same blocks again.
+TEST_F(BlockProgramTest, ProjectsRoundTripThroughTheirBlocks)
 {
     for (const Fixture& fixture : kFixtures)
     {
@@ -221,19 +271,24 @@ TEST_F(BlockProgramTest, ProjectsRoundTripThroughTheProgramBlock)
         CComPtr<FakeBlockProject> source = NewProject();
         fixture.fill(*source);
         source->m_eLanguage = fixture.language;
-        const std::vector<BYTE> block = Assemble(*source, fixture.version);
-        ASSERT_GE(block.size(), 36u);
-        EXPECT_EQ((block[2] & 0x80) != 0, fixture.expanded);
+        const std::vector<BYTE> program = Assemble(*source, fixture.version);
+        ASSERT_GE(program.size(), 36u);
+        EXPECT_EQ((program[2] & 0x80) != 0, fixture.expanded);
+        const std::vector<BYTE> data = AssembleOther(*source, 2, 1, 2);
+        const std::vector<BYTE> system = AssembleOther(*source, 3, 0, 0);
         CComPtr<FakeBlockProject> read = NewProject();
         LONG version = -5;
-        ASSERT_EQ(Disassemble(*read, block, fixture.language, &version), S_OK);
+        ASSERT_EQ(Disassemble(*read, data, fixture.language), S_OK);
+        ASSERT_EQ(Disassemble(*read, system, fixture.language), S_OK);
+        ASSERT_EQ(Disassemble(*read, program, fixture.language, &version), S_OK);
         EXPECT_EQ(version, fixture.version);
         // Below version 3 the block carries no name of the main program.
         if (fixture.version < 3)
             source->m_Pous[0].m_strName.clear();
         EXPECT_EQ(read->Serialize(), source->Serialize());
-        // The project read back gives the same block again.
-        EXPECT_EQ(Assemble(*read, fixture.version), block);
+        EXPECT_EQ(Assemble(*read, fixture.version), program);
+        EXPECT_EQ(AssembleOther(*read, 2, 1, 2), data);
+        EXPECT_EQ(AssembleOther(*read, 3, 0, 0), system);
     }
 }
 
@@ -396,13 +451,15 @@ TEST_F(BlockProgramTest, BlockSizesAndWizardRecords)
 {
     CComPtr<FakeBlockProject> project = NewProject();
     WithRecords(*project);
-    project->m_Tabs.push_back(FakeTab{0, "T", {}, 0, {}});
     LONG ob = 0, obNoWiz = 0, dbArea3 = -1;
     EXPECT_EQ(m_pBuilder->CalcBlockSizes(project.p, m_pSig, 3, 1, nullptr, &obNoWiz, &dbArea3), E_POINTER);
     ASSERT_EQ(m_pBuilder->CalcBlockSizes(project.p, m_pSig, 3, 1, &ob, &obNoWiz, &dbArea3), S_OK);
     EXPECT_GT(ob, obNoWiz);
     EXPECT_EQ(ob, static_cast<LONG>(Assemble(*project, 3).size()));
-    EXPECT_EQ(dbArea3, 0);
+    const std::vector<BYTE> data = AssembleOther(*project, 2, 1, 1);
+    ASSERT_GE(data.size(), 36u);
+    EXPECT_EQ(dbArea3, (data[30] << 8) | data[31]);
+    EXPECT_GT(dbArea3, 0);
 }
 
 TEST_F(BlockProgramTest, DumpWatchesWithoutChangingTheBlockAndHidesPasswords)
