@@ -89,8 +89,8 @@ void BlockJournal::AddOperand(LONG pouType, LONG pouNumber, LONG network, LONG i
     op.d = instruction;
     op.e = operand.eOperandType;
     op.address = operand.sAddress;
-    op.line.sAddress.eAddrMode = operand.sLiteral.eType;
-    op.line.sAddress.eSize = operand.sLiteral.eSize;
+    op.literalType = operand.sLiteral.eType;
+    op.literalSize = operand.sLiteral.eSize;
     if (operand.sLiteral.pValue != nullptr && operand.sLiteral.nBytes > 0)
         op.bytes.assign(operand.sLiteral.pValue, operand.sLiteral.pValue + operand.sLiteral.nBytes);
 }
@@ -217,8 +217,8 @@ LONG BlockJournal::Replay(IBlockZelStore* pStore, IWizDataZel* pWizard, LONG num
             sBLOCKZel_OPERAND operand;
             operand.eOperandType = static_cast<eBLOCKZel_OPERAND_TYPE>(op.e);
             operand.sAddress = op.address;
-            operand.sLiteral.eType = op.line.sAddress.eAddrMode;
-            operand.sLiteral.eSize = op.line.sAddress.eSize;
+            operand.sLiteral.eType = op.literalType;
+            operand.sLiteral.eSize = op.literalSize;
             operand.sLiteral.nBytes = static_cast<LONG>(op.bytes.size());
             operand.sLiteral.pValue = op.bytes.empty() ? nullptr : const_cast<BYTE*>(op.bytes.data());
             hr = pStore->AddOperand(number, op.a, op.b, op.c, op.d, operand);

@@ -74,6 +74,8 @@ private:
     {
         Kind kind;
         LONG a = 0, b = 0, c = 0, d = 0, e = 0;
+        LONG literalType = 0;
+        LONG literalSize = 0;
         ByteVec bytes;
         ByteVec bytes2;
         std::string text;
