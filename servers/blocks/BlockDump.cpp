@@ -3,7 +3,9 @@
 
 #include "BlockZlib.h"
 
+#include <Ifaceset/CAddressOperand.h>
 #include <Ifaceset/CInstructionList.h>
+#include <Ifaceset/CLiteralOperand.h>
 #include <afx/CDumpContext.h>
 #include <registry/Registry.h>
 
@@ -599,4 +601,50 @@ void BlockDump::Container(const ByteVec& area1, const ByteVec& area3)
     }
     Printf("%%%%%%%% End Dump of GPB %%%%%%%%\n");
     Flush();
+}
+
+void BlockDump::DbTab(int index, int count, LONG id, const std::string& name, LONG attributes)
+{
+    if (m_pFile == nullptr)
+        return;
+    if (index == 0)
+        Printf("\n\n******************\nDB Tabs - Count:%d\n\n", count);
+    Printf("Tab(%d) ID:%d - Name:%s\n", index, static_cast<int>(id), name.c_str());
+    if (attributes == 0)
+        Text("Attrs: none");
+    else
+        Text("Attrs: eBLOCKZel_USER_READ_WRITE_PROTECTION eBLOCKZel_USER_WRITE_PROTECTION");
+    Text("\n\n");
+}
+
+void BlockDump::DbLineItem(LONG tab, LONG line, LONG item, BYTE mark, bool arrayItem, bool last,
+                           const sBLOCKZel_ADDRESS_STRUCT& address, LONG literalType, LONG literalSize,
+                           DWORD value, const std::string& text)
+{
+    if (m_pFile == nullptr)
+        return;
+    const char* entry = mark == 0 ? "New line (Fixed)" : mark == 1 ? "Existing line" : mark == 2 ? "Unsized line" : "Invalid";
+    const char* kind = !arrayItem ? "Non-Array-Item" : last ? "End-of-Array" : "Array-Item";
+    Printf("Tab(%d)Line(%d)Item(%d) Entry type:%s,  ItemType:%s\n", static_cast<int>(tab), static_cast<int>(line),
+           static_cast<int>(item), entry, kind);
+    Printf("eFormat = 0x%x : ", static_cast<unsigned>(literalType));
+    ADDRESS_STRUCT where;
+    where.m_eMode = static_cast<ADDRESSING_MODE>(address.eAddrMode);
+    where.m_eSize = static_cast<OPERAND_SIZE>(address.eSize);
+    where.m_eArea = static_cast<MEMORY_AREA_MASK>(address.dwMemoryArea);
+    where.m_ulOffset = address.dwOffset;
+    LITERAL_STRUCT literal;
+    literal.m_eType = static_cast<LITERAL_TYPE>(literalType);
+    literal.m_eSize = static_cast<OPERAND_SIZE>(literalSize);
+    literal.m_Data.m_ulValue = value;
+    literal.m_Data.m_strText = CString(text.c_str());
+    std::ostringstream out;
+    {
+        CDumpContext dc(out);
+        CAddressOperand(where).Dump(dc);
+        dc << " = ";
+        CLiteralOperand(literal).Dump(dc);
+        dc.Flush();
+    }
+    Text(out.str() + "\n");
 }

@@ -44,6 +44,11 @@ public:
                  const ByteVec& code);
     void Entries(const std::vector<DWORD>& entries);
     void SystemParameter(LONG index, LONG id, const ByteVec& data);
+    // Data block tabs (a banner before the first) and line items; tab passwords are not shown.
+    void DbTab(int index, int count, LONG id, const std::string& name, LONG attributes);
+    void DbLineItem(LONG tab, LONG line, LONG item, BYTE mark, bool arrayItem, bool last,
+                    const sBLOCKZel_ADDRESS_STRUCT& address, LONG literalType, LONG literalSize,
+                    DWORD value, const std::string& text);
     // Program block wizard data: its header (wizard type, names) and bytes.
     void ObWizard(LONG index, const ByteVec& data);
     // The container's contents; a container that does not read writes "Corrupt GPB!!!".

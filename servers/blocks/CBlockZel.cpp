@@ -153,34 +153,34 @@ void CBlockZel::FindBlock(IBlockZelRetrieve* pRetrieve)
     THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER);
 }
 
-HRESULT CBlockZel::ParseAndReturnSection(const BYTE* pBlock, LONG nLength, LONG nSection,
-                                         BYTE** ppBytes, LONG* pnLength)
+HRESULT CBlockZel::ParseAndReturnSection(const BYTE* pbySourceBlock, LONG nSourceBytes, LONG eSection,
+                                         BYTE** ppbySection, LONG* pnSectionBytes)
 {
     try
     {
         Clear();
-        ParseImage(pBlock, nLength, -1);
+        ParseImage(pbySourceBlock, nSourceBytes, -1);
         const ByteVec* pSection = nullptr;
-        switch (nSection)
+        switch (eSection)
         {
         case eBLOCKZel_SECTION_HEADER: pSection = &m_Header; break;
         case eBLOCKZel_SECTION_AREA1: pSection = &m_Area1; break;
         case eBLOCKZel_SECTION_AREA3: pSection = &m_Area3; break;
         default:
-            if (pnLength != nullptr)
-                *pnLength = 0;
+            if (pnSectionBytes != nullptr)
+                *pnSectionBytes = 0;
             return E_INVALIDARG;
         }
-        if (ppBytes == nullptr || pnLength == nullptr)
+        if (ppbySection == nullptr || pnSectionBytes == nullptr)
             return E_POINTER;
-        *pnLength = 0;
+        *pnSectionBytes = 0;
         if (pSection->empty())
             return S_OK;
         BYTE* pCopy = TaskCopy(pSection->data(), pSection->size());
         if (pCopy == nullptr)
             return E_OUTOFMEMORY;
-        *ppBytes = pCopy;
-        *pnLength = static_cast<LONG>(pSection->size());
+        *ppbySection = pCopy;
+        *pnSectionBytes = static_cast<LONG>(pSection->size());
         return S_OK;
     }
     catch (...)
@@ -189,17 +189,17 @@ HRESULT CBlockZel::ParseAndReturnSection(const BYTE* pBlock, LONG nLength, LONG 
     }
 }
 
-HRESULT CBlockZel::GetBlockTimestamps(const BYTE* pBlock, LONG nLength,
-                                      sBLOCKZel_TIMESTAMP* pCreated, sBLOCKZel_TIMESTAMP* pModified)
+HRESULT CBlockZel::GetBlockTimestamps(const BYTE* pbySourceBlock, LONG nSourceBytes,
+                                      sBLOCKZel_TIMESTAMP* pCreatedTime, sBLOCKZel_TIMESTAMP* pModifiedTime)
 {
     try
     {
         Clear();
-        ParseImage(pBlock, nLength, -1);
-        if (pCreated != nullptr)
-            *pCreated = m_Created;
-        if (pModified != nullptr)
-            *pModified = m_Modified;
+        ParseImage(pbySourceBlock, nSourceBytes, -1);
+        if (pCreatedTime != nullptr)
+            *pCreatedTime = m_Created;
+        if (pModifiedTime != nullptr)
+            *pModifiedTime = m_Modified;
         return S_OK;
     }
     catch (...)
@@ -208,33 +208,33 @@ HRESULT CBlockZel::GetBlockTimestamps(const BYTE* pBlock, LONG nLength,
     }
 }
 
-HRESULT CBlockZel::ComposeBlock(LONG eBlockType, LONG nBlockNumber, LONG nBlockVersion,
-                                LONG eLanguage, BOOL bForceExpandedFormat, const BYTE* pArea1,
-                                LONG nArea1Bytes, const BYTE* pArea3, LONG nArea3Bytes,
-                                BYTE** ppBlock, LONG* pnLength)
+HRESULT CBlockZel::ComposeBlock(LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion,
+                                LONG eLanguage, BOOL bForceExpandedFormat, const BYTE* pArea1Data,
+                                LONG nArea1Bytes, const BYTE* pArea3Data, LONG nArea3Bytes,
+                                BYTE** ppbyDestBlock, LONG* pnDestBytes)
 {
     try
     {
         Clear();
-        if (ppBlock == nullptr || pnLength == nullptr)
+        if (ppbyDestBlock == nullptr || pnDestBytes == nullptr)
             return E_POINTER;
-        if (nArea1Bytes < 0 || nArea3Bytes < 0 || (nArea1Bytes > 0 && pArea1 == nullptr) ||
-            (nArea3Bytes > 0 && pArea3 == nullptr))
+        if (nArea1Bytes < 0 || nArea3Bytes < 0 || (nArea1Bytes > 0 && pArea1Data == nullptr) ||
+            (nArea3Bytes > 0 && pArea3Data == nullptr))
             return E_INVALIDARG;
-        m_nBlockType = eBlockType;
+        m_nBlockType = nBlockType;
         m_nBlockNumber = nBlockNumber;
         m_nVersion = nBlockVersion;
-        if (eBlockType == eBLOCKZel_BLOCKTYPE_OB)
+        if (nBlockType == eBLOCKZel_BLOCKTYPE_OB)
             SetVersionFlags(nBlockVersion);
         m_nLanguage = eLanguage;
         m_bExpanded = bForceExpandedFormat != FALSE;
         m_Created = BlockNow();
         m_Modified = m_Created;
-        m_Area1.assign(pArea1, pArea1 + nArea1Bytes);
+        m_Area1.assign(pArea1Data, pArea1Data + nArea1Bytes);
         if (nArea3Bytes > 0)
-            m_Area3.assign(pArea3, pArea3 + nArea3Bytes);
+            m_Area3.assign(pArea3Data, pArea3Data + nArea3Bytes);
         ComposeHeader();
-        return OutputImage(ppBlock, pnLength);
+        return OutputImage(ppbyDestBlock, pnDestBytes);
     }
     catch (...)
     {
@@ -272,44 +272,44 @@ HRESULT CBlockZel::UpdateDB(BYTE** ppDB, LONG* pnDBSize, const BYTE* pEE, LONG n
     }
 }
 
-LONG CBlockZel::AssembleInto(IBlockZelRetrieve* pRetrieve, ISigZelServer* pSigServer,
-                             LONG eBlockType, LONG nNumber, LONG nBlockVersion,
-                             BOOL bForceExpandedFormat, BOOL bNoWizardInfo, BOOL bChineseOpcodes,
-                             BYTE** ppBlock, LONG* pnLength, BYTE** ppEdges, LONG* pnEdges)
+LONG CBlockZel::AssembleInto(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
+                             LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion,
+                             BOOL bForceExpandedFormat, BOOL bNoWizardInfo, BOOL bUseChineseOpcode,
+                             BYTE** ppbyDestBlock, LONG* pnDestBytes, BYTE** ppbyEdgeData, LONG* pnEdges)
 {
     Clear();
-    m_bChineseOpcodes = bChineseOpcodes != FALSE;
-    if (pRetrieve == nullptr)
+    m_bChineseOpcodes = bUseChineseOpcode != FALSE;
+    if (pIRetrieve == nullptr)
         return E_POINTER;
     CComPtr<IBlockZelRetrieve> retrieve;
     CComPtr<IWizDataZel> wizard;
-    if (FAILED(pRetrieve->QueryInterface(IBlockZelRetrieve::iid, reinterpret_cast<void**>(&retrieve))) ||
-        FAILED(pRetrieve->QueryInterface(IWizDataZel::iid, reinterpret_cast<void**>(&wizard))))
+    if (FAILED(pIRetrieve->QueryInterface(IBlockZelRetrieve::iid, reinterpret_cast<void**>(&retrieve))) ||
+        FAILED(pIRetrieve->QueryInterface(IWizDataZel::iid, reinterpret_cast<void**>(&wizard))))
         return E_NOINTERFACE;
-    m_nBlockType = eBlockType;
+    m_nBlockType = nBlockType;
     m_bExpanded = bForceExpandedFormat != FALSE;
     m_bNoWizardInfo = bNoWizardInfo != FALSE;
     m_nVersion = nBlockVersion;
-    m_nBlockNumber = nNumber;
+    m_nBlockNumber = nBlockNumber;
     BOOL isWizardBlock = FALSE;
     LONG wizardType = 0;
-    if (eBlockType == eBLOCKZel_BLOCKTYPE_DB)
-        CHECK_BLOCK(wizard->IsWizardDataBlock(nNumber, &isWizardBlock, &wizardType));
+    if (nBlockType == eBLOCKZel_BLOCKTYPE_DB)
+        CHECK_BLOCK(wizard->IsWizardDataBlock(nBlockNumber, &isWizardBlock, &wizardType));
     if (!isWizardBlock)
         FindBlock(retrieve);
-    switch (eBlockType)
+    switch (nBlockType)
     {
     case eBLOCKZel_BLOCKTYPE_OB:
-        AttachSigServer(pSigServer);
+        AttachSigServer(pISignatureServer);
         SetVersionFlags(nBlockVersion);
         AssembleProgram(retrieve, wizard, false);
-        if (ppEdges != nullptr && pnEdges != nullptr)
+        if (ppbyEdgeData != nullptr && pnEdges != nullptr)
         {
             *pnEdges = m_Edges.GetUsageCount();
             if (*pnEdges > 0)
             {
-                *ppEdges = TaskCopy(m_Edges.GetUsage(), static_cast<std::size_t>(*pnEdges));
-                if (*ppEdges == nullptr)
+                *ppbyEdgeData = TaskCopy(m_Edges.GetUsage(), static_cast<std::size_t>(*pnEdges));
+                if (*ppbyEdgeData == nullptr)
                     return E_OUTOFMEMORY;
             }
         }
@@ -326,28 +326,28 @@ LONG CBlockZel::AssembleInto(IBlockZelRetrieve* pRetrieve, ISigZelServer* pSigSe
     default:
         return eBLOCKZel_ERROR_INVALID_BLOCK_TYPE;
     }
-    if (ppBlock != nullptr && pnLength != nullptr)
+    if (ppbyDestBlock != nullptr && pnDestBytes != nullptr)
     {
-        const LONG hr = OutputImage(ppBlock, pnLength);
+        const LONG hr = OutputImage(ppbyDestBlock, pnDestBytes);
         if (SUCCEEDED(hr))
             DumpImage("raw_block_data: ");
         return hr;
     }
-    if (pnLength != nullptr)
-        *pnLength = static_cast<LONG>(ImageSize());
+    if (pnDestBytes != nullptr)
+        *pnDestBytes = static_cast<LONG>(ImageSize());
     return S_OK;
 }
 
-HRESULT CBlockZel::AssembleBlock(IBlockZelRetrieve* pRetrieve, ISigZelServer* pSigServer,
-                                 LONG eBlockType, LONG nNumber, LONG nBlockVersion,
-                                 BOOL bForceExpandedFormat, BOOL bNoWizardInfo, BOOL bChineseOpcodes,
-                                 BYTE** ppBlock, LONG* pnLength, BYTE** ppEdges, LONG* pnEdges)
+HRESULT CBlockZel::AssembleBlock(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
+                                 LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion,
+                                 BOOL bForceExpandedFormat, BOOL bNoWizardInfo, BOOL bUseChineseOpcode,
+                                 BYTE** ppbyDestBlock, LONG* pnDestBytes, BYTE** ppbyEdgeData, LONG* pnEdges)
 {
     try
     {
-        return AssembleInto(pRetrieve, pSigServer, eBlockType, nNumber, nBlockVersion,
-                            bForceExpandedFormat, bNoWizardInfo, bChineseOpcodes, ppBlock, pnLength,
-                            ppEdges, pnEdges);
+        return AssembleInto(pIRetrieve, pISignatureServer, nBlockType, nBlockNumber, nBlockVersion,
+                            bForceExpandedFormat, bNoWizardInfo, bUseChineseOpcode, ppbyDestBlock, pnDestBytes,
+                            ppbyEdgeData, pnEdges);
     }
     catch (...)
     {
@@ -355,7 +355,7 @@ HRESULT CBlockZel::AssembleBlock(IBlockZelRetrieve* pRetrieve, ISigZelServer* pS
     }
 }
 
-HRESULT CBlockZel::CalcBlockSizes(IBlockZelRetrieve* pRetrieve, ISigZelServer* pSigServer,
+HRESULT CBlockZel::CalcBlockSizes(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
                                   LONG nOBVersion, LONG nDBVersion, LONG* pnOBSize,
                                   LONG* pnOBSizeNoWiz, LONG* pnDBArea3Size)
 {
@@ -363,15 +363,15 @@ HRESULT CBlockZel::CalcBlockSizes(IBlockZelRetrieve* pRetrieve, ISigZelServer* p
         return E_POINTER;
     try
     {
-        LONG hr = AssembleInto(pRetrieve, pSigServer, eBLOCKZel_BLOCKTYPE_OB, 1, nOBVersion, FALSE,
+        LONG hr = AssembleInto(pIRetrieve, pISignatureServer, eBLOCKZel_BLOCKTYPE_OB, 1, nOBVersion, FALSE,
                                FALSE, FALSE, nullptr, pnOBSize, nullptr, nullptr);
         if (FAILED(hr))
             return hr;
-        hr = AssembleInto(pRetrieve, pSigServer, eBLOCKZel_BLOCKTYPE_OB, 1, nOBVersion, FALSE, TRUE,
+        hr = AssembleInto(pIRetrieve, pISignatureServer, eBLOCKZel_BLOCKTYPE_OB, 1, nOBVersion, FALSE, TRUE,
                           FALSE, nullptr, pnOBSizeNoWiz, nullptr, nullptr);
         if (FAILED(hr))
             return hr;
-        hr = AssembleInto(pRetrieve, pSigServer, eBLOCKZel_BLOCKTYPE_DB, 1, nDBVersion, FALSE, FALSE,
+        hr = AssembleInto(pIRetrieve, pISignatureServer, eBLOCKZel_BLOCKTYPE_DB, 1, nDBVersion, FALSE, FALSE,
                           FALSE, nullptr, nullptr, nullptr, nullptr);
         if (FAILED(hr))
             return hr;
@@ -384,23 +384,23 @@ HRESULT CBlockZel::CalcBlockSizes(IBlockZelRetrieve* pRetrieve, ISigZelServer* p
     }
 }
 
-HRESULT CBlockZel::DisassembleBlock(IBlockZelStore* pStore, ISigZelServer* pSigServer,
-                                    const BYTE* pBlock, LONG nLength, const BYTE* pEdges,
-                                    LONG nEdges, LONG eLanguage, BOOL bChineseUserMode,
-                                    LONG* pnBlockVersion, BOOL* pbUnitsOrdered)
+HRESULT CBlockZel::DisassembleBlock(IBlockZelStore* pIStore, ISigZelServer* pISignatureServer,
+                                    const BYTE* pbySourceBlock, LONG nSourceBytes, const BYTE* pbyEdges,
+                                    LONG nEdgeBytes, LONG nLanguage, BOOL InChineseUserMode,
+                                    LONG* pnBlockVersion, BOOL* pbPOUOrdered)
 {
     try
     {
         Clear();
-        m_bChineseUserMode = bChineseUserMode != FALSE;
-        if (pSigServer == nullptr || pStore == nullptr)
+        m_bChineseUserMode = InChineseUserMode != FALSE;
+        if (pISignatureServer == nullptr || pIStore == nullptr)
             return E_POINTER;
         CComPtr<IBlockZelStore> store;
         CComPtr<IWizDataZel> wizard;
-        if (FAILED(pStore->QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store))) ||
-            FAILED(pStore->QueryInterface(IWizDataZel::iid, reinterpret_cast<void**>(&wizard))))
+        if (FAILED(pIStore->QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store))) ||
+            FAILED(pIStore->QueryInterface(IWizDataZel::iid, reinterpret_cast<void**>(&wizard))))
             return E_NOINTERFACE;
-        ParseImage(pBlock, nLength, eLanguage);
+        ParseImage(pbySourceBlock, nSourceBytes, nLanguage);
         ReadVersion(wizard);
         if (pnBlockVersion != nullptr)
             *pnBlockVersion = m_nVersion;
@@ -412,13 +412,13 @@ HRESULT CBlockZel::DisassembleBlock(IBlockZelStore* pStore, ISigZelServer* pSigS
         {
         case eBLOCKZel_BLOCKTYPE_OB:
         {
-            if (nEdges > 65534)
-                nEdges = 65535;
-            if (nEdges > 0 && pEdges != nullptr)
+            if (nEdgeBytes > 65534)
+                nEdgeBytes = 65535;
+            if (nEdgeBytes > 0 && pbyEdges != nullptr)
             {
                 CByteArray bytes;
-                bytes.SetSize(nEdges);
-                std::memcpy(bytes.GetData(), pEdges, static_cast<std::size_t>(nEdges));
+                bytes.SetSize(nEdgeBytes);
+                std::memcpy(bytes.GetData(), pbyEdges, static_cast<std::size_t>(nEdgeBytes));
                 try
                 {
                     m_Edges = bytes;
@@ -428,10 +428,10 @@ HRESULT CBlockZel::DisassembleBlock(IBlockZelStore* pStore, ISigZelServer* pSigS
                     THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);
                 }
             }
-            AttachSigServer(pSigServer);
+            AttachSigServer(pISignatureServer);
             DecodeProgram(store, journal);
-            if (pbUnitsOrdered != nullptr)
-                *pbUnitsOrdered = m_bPouOrdered ? TRUE : FALSE;
+            if (pbPOUOrdered != nullptr)
+                *pbPOUOrdered = m_bPouOrdered ? TRUE : FALSE;
             break;
         }
         case eBLOCKZel_BLOCKTYPE_DB:
@@ -453,24 +453,24 @@ HRESULT CBlockZel::DisassembleBlock(IBlockZelStore* pStore, ISigZelServer* pSigS
     }
 }
 
-HRESULT CBlockZel::GenProgramOffsets(IBlockZelRetrieve* pRetrieve, ISigZelServer* pSigServer,
+HRESULT CBlockZel::GenProgramOffsets(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
                                      LONG nBlockNumber, LONG eOBVersion,
                                      sBLOCKZel_INST_INFO** ppaInstructions, LONG* pnInstructions)
 {
     try
     {
         Clear();
-        if (pRetrieve == nullptr)
+        if (pIRetrieve == nullptr)
             return E_POINTER;
         CComPtr<IBlockZelRetrieve> retrieve;
-        if (FAILED(pRetrieve->QueryInterface(IBlockZelRetrieve::iid, reinterpret_cast<void**>(&retrieve))))
+        if (FAILED(pIRetrieve->QueryInterface(IBlockZelRetrieve::iid, reinterpret_cast<void**>(&retrieve))))
             return E_NOINTERFACE;
         m_nBlockType = eBLOCKZel_BLOCKTYPE_OB;
         m_nVersion = eOBVersion;
         m_nBlockNumber = nBlockNumber;
         SetVersionFlags(eOBVersion);
         FindBlock(retrieve);
-        AttachSigServer(pSigServer);
+        AttachSigServer(pISignatureServer);
         AssembleProgram(retrieve, nullptr, true);
         if (pnInstructions != nullptr)
             *pnInstructions = static_cast<LONG>(m_InstInfo.size());
@@ -491,21 +491,21 @@ HRESULT CBlockZel::GenProgramOffsets(IBlockZelRetrieve* pRetrieve, ISigZelServer
     }
 }
 
-HRESULT CBlockZel::AuthorizePOU(IBlockZelRetrieve* pRetrieve, IBlockZelStore* pStore,
-                                ISigZelServer* pSigServer, LONG nBlockNumber, LONG ePouType,
-                                LONG nPouNumber, const BYTE* pbyaPassword)
+HRESULT CBlockZel::AuthorizePOU(IBlockZelRetrieve* pIRetrieve, IBlockZelStore* pIStore,
+                                ISigZelServer* pISignatureServer, LONG nBlockNumber, LONG nPOUType,
+                                LONG nPOUNumber, const BYTE* abyPassword)
 {
-    if (pRetrieve == nullptr || pStore == nullptr)
+    if (pIRetrieve == nullptr || pIStore == nullptr)
         return E_POINTER;
     try
     {
-        if (pSigServer == nullptr)
+        if (pISignatureServer == nullptr)
             return E_NOINTERFACE;
-        AttachSigServer(pSigServer);
+        AttachSigServer(pISignatureServer);
         CComPtr<IBlockZelRetrieve> retrieve;
         CComPtr<IBlockZelStore> store;
-        if (FAILED(pRetrieve->QueryInterface(IBlockZelRetrieve::iid, reinterpret_cast<void**>(&retrieve))) ||
-            FAILED(pStore->QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store))))
+        if (FAILED(pIRetrieve->QueryInterface(IBlockZelRetrieve::iid, reinterpret_cast<void**>(&retrieve))) ||
+            FAILED(pIStore->QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store))))
             return E_NOINTERFACE;
         if (m_bRunModeEdit)
             return eBLOCKZel_ERROR_AUTHORIZE_IN_RME;
@@ -517,7 +517,7 @@ HRESULT CBlockZel::AuthorizePOU(IBlockZelRetrieve* pRetrieve, IBlockZelStore* pS
         BYTE password[4] = {};
         BOOL encrypted = FALSE;
         GUID* pGuid = nullptr;
-        const HRESULT hr = retrieve->GetPOUInfo(nBlockNumber, ePouType, nPouNumber, &name, &number,
+        const HRESULT hr = retrieve->GetPOUInfo(nBlockNumber, nPOUType, nPOUNumber, &name, &number,
                                                 &major, &minor, &attributes, password, &encrypted, &pGuid);
         SysFreeString(name);
         CoTaskMemFree(pGuid);
@@ -525,11 +525,11 @@ HRESULT CBlockZel::AuthorizePOU(IBlockZelRetrieve* pRetrieve, IBlockZelStore* pS
         if (!encrypted)
             return eBLOCKZel_ERROR_AUTHORIZE_ERROR;
         DescrambleBlockPassword(password, m_Keys.m_wPasswordKey);
-        if (pbyaPassword == nullptr || std::memcmp(password, pbyaPassword, 4) != 0)
+        if (abyPassword == nullptr || std::memcmp(password, abyPassword, 4) != 0)
             return eBLOCKZel_ERROR_INVALID_PASSWORD;
         BYTE* pData = nullptr;
         LONG nData = 0;
-        const HRESULT hrData = retrieve->GetPOUBinaryData(nBlockNumber, ePouType, number, &pData, &nData);
+        const HRESULT hrData = retrieve->GetPOUBinaryData(nBlockNumber, nPOUType, number, &pData, &nData);
         CoTaskMemFree(pData);
         return hrData;
     }

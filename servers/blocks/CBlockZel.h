@@ -50,35 +50,35 @@ public:
     ~CBlockZel() override;
 
     // IBlockZel
-    HRESULT ParseAndReturnSection(const BYTE* pBlock, LONG nLength, LONG nSection, BYTE** ppBytes,
-                                  LONG* pnLength) override;
+    HRESULT ParseAndReturnSection(const BYTE* pbySourceBlock, LONG nSourceBytes, LONG eSection, BYTE** ppbySection,
+                                  LONG* pnSectionBytes) override;
     HRESULT ParseExtendedDBArea1(LONG nBlockNumber, const BYTE* pbyArea1, LONG nArea1Bytes,
                                  BYTE** ppbyCPUHeaderData, LONG* pnCPUHeaderBytes,
                                  BYTE** ppbyWizHeaderData, LONG* pnWizHeaderBytes,
                                  BYTE** ppbyRawData, LONG* pnRawDataBytes) override;
-    HRESULT DisassembleBlock(IBlockZelStore* pStore, ISigZelServer* pSigServer, const BYTE* pBlock,
-                             LONG nLength, const BYTE* pEdges, LONG nEdges, LONG eLanguage,
-                             BOOL bChineseUserMode, LONG* pnBlockVersion,
-                             BOOL* pbUnitsOrdered) override;
-    HRESULT AssembleBlock(IBlockZelRetrieve* pRetrieve, ISigZelServer* pSigServer, LONG eBlockType,
-                          LONG nNumber, LONG nBlockVersion, BOOL bForceExpandedFormat,
-                          BOOL bNoWizardInfo, BOOL bChineseOpcodes, BYTE** ppBlock, LONG* pnLength,
-                          BYTE** ppEdges, LONG* pnEdges) override;
-    HRESULT AuthorizePOU(IBlockZelRetrieve* pRetrieve, IBlockZelStore* pStore,
-                         ISigZelServer* pSigServer, LONG nBlockNumber, LONG ePouType,
-                         LONG nPouNumber, const BYTE* pbyaPassword) override;
-    HRESULT GetBlockTimestamps(const BYTE* pBlock, LONG nLength, sBLOCKZel_TIMESTAMP* pCreated,
-                               sBLOCKZel_TIMESTAMP* pModified) override;
+    HRESULT DisassembleBlock(IBlockZelStore* pIStore, ISigZelServer* pISignatureServer, const BYTE* pbySourceBlock,
+                             LONG nSourceBytes, const BYTE* pbyEdges, LONG nEdgeBytes, LONG nLanguage,
+                             BOOL InChineseUserMode, LONG* pnBlockVersion,
+                             BOOL* pbPOUOrdered) override;
+    HRESULT AssembleBlock(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer, LONG nBlockType,
+                          LONG nBlockNumber, LONG nBlockVersion, BOOL bForceExpandedFormat,
+                          BOOL bNoWizardInfo, BOOL bUseChineseOpcode, BYTE** ppbyDestBlock, LONG* pnDestBytes,
+                          BYTE** ppbyEdgeData, LONG* pnEdges) override;
+    HRESULT AuthorizePOU(IBlockZelRetrieve* pIRetrieve, IBlockZelStore* pIStore,
+                         ISigZelServer* pISignatureServer, LONG nBlockNumber, LONG nPOUType,
+                         LONG nPOUNumber, const BYTE* abyPassword) override;
+    HRESULT GetBlockTimestamps(const BYTE* pbySourceBlock, LONG nSourceBytes, sBLOCKZel_TIMESTAMP* pCreatedTime,
+                               sBLOCKZel_TIMESTAMP* pModifiedTime) override;
     HRESULT UpdateDB(BYTE** ppDB, LONG* pnDBSize, const BYTE* pEE, LONG nEESize,
                      BOOL bNoArea3) override;
-    HRESULT GenProgramOffsets(IBlockZelRetrieve* pRetrieve, ISigZelServer* pSigServer,
+    HRESULT GenProgramOffsets(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
                               LONG nBlockNumber, LONG eOBVersion,
                               sBLOCKZel_INST_INFO** ppaInstructions, LONG* pnInstructions) override;
-    HRESULT ComposeBlock(LONG eBlockType, LONG nBlockNumber, LONG nBlockVersion, LONG eLanguage,
-                         BOOL bForceExpandedFormat, const BYTE* pArea1, LONG nArea1Bytes,
-                         const BYTE* pArea3, LONG nArea3Bytes, BYTE** ppBlock,
-                         LONG* pnLength) override;
-    HRESULT CalcBlockSizes(IBlockZelRetrieve* pRetrieve, ISigZelServer* pSigServer, LONG nOBVersion,
+    HRESULT ComposeBlock(LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion, LONG eLanguage,
+                         BOOL bForceExpandedFormat, const BYTE* pArea1Data, LONG nArea1Bytes,
+                         const BYTE* pArea3Data, LONG nArea3Bytes, BYTE** ppbyDestBlock,
+                         LONG* pnDestBytes) override;
+    HRESULT CalcBlockSizes(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer, LONG nOBVersion,
                            LONG nDBVersion, LONG* pnOBSize, LONG* pnOBSizeNoWiz,
                            LONG* pnDBArea3Size) override;
 
@@ -144,6 +144,8 @@ private:
         std::size_t m_nExtent = 0;
         BYTE m_byTabId = 0;
         BYTE m_byMark = 0;
+        bool m_bArray = false;
+        bool m_bLast = false;
         std::size_t m_nOrder = 0;
     };
 
@@ -151,10 +153,10 @@ private:
     void Clear();
     void AttachSigServer(ISigZelServer* pCaller);
     void FindBlock(IBlockZelRetrieve* pRetrieve);
-    LONG AssembleInto(IBlockZelRetrieve* pRetrieve, ISigZelServer* pSigServer, LONG eBlockType,
-                      LONG nNumber, LONG nBlockVersion, BOOL bForceExpandedFormat,
-                      BOOL bNoWizardInfo, BOOL bChineseOpcodes, BYTE** ppBlock, LONG* pnLength,
-                      BYTE** ppEdges, LONG* pnEdges);
+    LONG AssembleInto(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer, LONG nBlockType,
+                      LONG nBlockNumber, LONG nBlockVersion, BOOL bForceExpandedFormat,
+                      BOOL bNoWizardInfo, BOOL bUseChineseOpcode, BYTE** ppbyDestBlock, LONG* pnDestBytes,
+                      BYTE** ppbyEdgeData, LONG* pnEdges);
     LONG Caught(const char* method);
 
     // The image (CBlockZelImage.cpp).

@@ -210,6 +210,8 @@ void CBlockZel::AssembleDataBlock(IBlockZelRetrieve* pRetrieve)
                     const bool last = itemInfo.bEndofArray != FALSE;
                     const BYTE base = item.m_eSize == OPSIZE_WORD ? 13 : item.m_eSize == OPSIZE_DWORD ? 24 : 5;
                     item.m_byCode = static_cast<BYTE>(base + (first && last ? 0 : first ? 1 : last ? 3 : 2));
+                    item.m_bArray = true;
+                    item.m_bLast = last;
                     arrayOpen = !last;
                 }
                 else
@@ -266,6 +268,13 @@ void CBlockZel::AssembleDataBlock(IBlockZelRetrieve* pRetrieve)
         }
         for (; cursor < item.m_nOffset; ++cursor)
             PutByte(content, 0);
+        sBLOCKZel_ADDRESS_STRUCT where;
+        where.eSize = item.m_eSize;
+        where.dwMemoryArea = AREA_V;
+        where.dwOffset = static_cast<DWORD>(item.m_nOffset);
+        m_pDump->DbLineItem(item.m_byTabId, 0, static_cast<LONG>(item.m_nOrder), item.m_byMark,
+                            item.m_bArray, item.m_bLast, where, item.m_eType,
+                            item.m_eSize, item.m_dwValue, item.m_strText);
         PutByte(content, item.m_byCode);
         PutByte(content, item.m_byMark);
         if (m_nVersion == 2)
@@ -440,6 +449,7 @@ void CBlockZel::DecodeDataBlock(BlockJournal& journal)
             const WORD attributes = in.WordLE();
             const BYTE id = in.Byte();
             journal.AddDBTab(id, name, password, attributes);
+            m_pDump->DbTab(t, tabs, id, name, attributes);
             declared.push_back(id);
         }
         declared.push_back(defaultTab);
@@ -568,6 +578,15 @@ void CBlockZel::DecodeDataBlock(BlockJournal& journal)
         item.bArrayItem = arrayItem ? TRUE : FALSE;
         item.bEndofArray = last ? TRUE : FALSE;
         journal.AddDBLineItem(tab, lineOf(tab), item);
+        sBLOCKZel_ADDRESS_STRUCT where;
+        where.eSize = size;
+        where.dwMemoryArea = AREA_V;
+        where.dwOffset = static_cast<DWORD>(offset);
+        DWORD number = 0;
+        for (std::size_t b = 0; b < value.size() && b < 4; ++b)
+            number |= static_cast<DWORD>(value[b]) << (8 * b);
+        m_pDump->DbLineItem(tab, lineOf(tab), 0, mark, arrayItem, last, where, type, size, number,
+                            std::string(value.begin(), value.end()));
     }
     while (!data.AtEnd())
         plainByte();

@@ -497,6 +497,14 @@ TEST_F(BlockProgramTest, DumpWatchesWithoutChangingTheBlockAndHidesPasswords)
         ASSERT_EQ(watched->DisassembleBlock(read.p, m_pSig, quiet.data(), static_cast<LONG>(quiet.size()), nullptr, 0,
                                             0, FALSE, &version, &ordered),
                   S_OK);
+        // The data block's tabs and items, assembled and decoded.
+        ASSERT_EQ(watched->AssembleBlock(project.p, m_pSig, 2, 1, 2, FALSE, FALSE, FALSE, &pBlock, &nBlock, nullptr,
+                                         nullptr),
+                  S_OK);
+        const std::vector<BYTE> db = TakeBlock(pBlock, nBlock);
+        ASSERT_EQ(watched->DisassembleBlock(read.p, m_pSig, db.data(), static_cast<LONG>(db.size()), nullptr, 0, 0,
+                                            FALSE, &version, &ordered),
+                  S_OK);
         // The container in detail; a damaged one is named so.
         const BYTE note[] = "hello hello hello hello";
         ASSERT_EQ(watched->AddUserFileData("note.txt", note, sizeof note), S_OK);
@@ -518,6 +526,9 @@ TEST_F(BlockProgramTest, DumpWatchesWithoutChangingTheBlockAndHidesPasswords)
     EXPECT_NE(dumped.find("Name = note.txt"), std::string::npos);
     EXPECT_NE(dumped.find("Corrupt GPB!!!"), std::string::npos);
     EXPECT_NE(dumped.find("Sub Parameter(0) - Name:Alarm"), std::string::npos);
+    EXPECT_NE(dumped.find("DB Tabs - Count:2"), std::string::npos);
+    EXPECT_NE(dumped.find("Tab(1) ID:1 - Name:Limits"), std::string::npos);
+    EXPECT_NE(dumped.find("Entry type:Unsized line"), std::string::npos);
     // Neither the controller password parameter nor a unit password appears.
     EXPECT_EQ(dumped.find("73 65 63 72"), std::string::npos);
     EXPECT_EQ(dumped.find("secret"), std::string::npos);

@@ -18,6 +18,7 @@
 // Errors of block access.
 enum eBLOCKZel_ERRORS : LONG
 {
+    eBLOCKZel_ERROR_NONE = 0,
     eBLOCKZel_ERROR_INVALID_BLOCK = static_cast<LONG>(0xA0040001),
     eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE = static_cast<LONG>(0xA0040002),
     eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE = static_cast<LONG>(0xA0040003),
@@ -142,6 +143,46 @@ struct sBLOCKZel_SUBPARAM_INFO
     LONG eVarType = 0;
     DWORD dwDataType = 0;
     eSIGZel_LITERAL_TYPE eDisplayFormat = eSIGZel_LITERAL_NO_FORMAT;
+};
+
+// The names the block layout uses for some of the records and enumerations above.
+using eBLOCKZel_POU_ATTRS = eBLOCKZel_POUATTR;
+using sBLOCKZel_SUBPARAM = sBLOCKZel_SUBPARAM_INFO;
+using uBLOCKZel_OPERAND = sBLOCKZel_OPERAND;
+using sBLOCKZel_DB_LINE_INFO = sBLOCKZel_DBLINE_INFO;
+using sBLOCKZel_DB_LINE_ITEM_INFO = sBLOCKZel_DBITEM_INFO;
+
+// Row types of data block lines: normal, normal without size, extended, extended without size.
+enum eBLOCKZel_DATAROW_TYPES : LONG
+{
+    eBLOCKZel_DATAROW_NORMAL = 1,
+    eBLOCKZel_DATAROW_NORMAL_NOSIZE = 2,
+    eBLOCKZel_DATAROW_EXTENDED = 3,
+    eBLOCKZel_DATAROW_EXTENDED_NOSIZE = 4,
+};
+
+// Literal types of data block values (the values of the model's literal types).
+enum eBLOCKZel_LITERAL_TYPES : LONG
+{
+    eBLOCKZel_LITERAL_BOOL = 0,
+    eBLOCKZel_LITERAL_UNSIGNED = 1,
+    eBLOCKZel_LITERAL_SIGNED = 2,
+    eBLOCKZel_LITERAL_TIME = 3,
+    eBLOCKZel_LITERAL_HEXADECIMAL = 4,
+    eBLOCKZel_LITERAL_BINARY = 5,
+    eBLOCKZel_LITERAL_ASCII = 6,
+    eBLOCKZel_LITERAL_REAL = 7,
+    eBLOCKZel_LITERAL_STRING = 8,
+};
+
+// Operand sizes of data block values.
+enum eBLOCKZel_OPERAND_SIZE : LONG
+{
+    eBLOCKZel_OPERAND_SIZE_BYTE = 2,
+    eBLOCKZel_OPERAND_SIZE_WORD = 4,
+    eBLOCKZel_OPERAND_SIZE_DWORD = 8,
+    eBLOCKZel_OPERAND_SIZE_STRING = 16,
+    eBLOCKZel_OPERAND_SIZE_UNDEFINED = 64,
 };
 
 // How a project hands its contents to the block builder.
@@ -299,42 +340,44 @@ struct IBlockZel : IUnknown
     static constexpr IID iid = ZelGuidLiteral("{64187036-1B6F-4973-8543-76954858AFF8}");
 
     // One section (eBLOCKZel_SECTIONS) of a block, in task memory.
-    virtual HRESULT ParseAndReturnSection(const BYTE* pBlock, LONG nLength, LONG nSection,
-                                          BYTE** ppBytes, LONG* pnLength) = 0;
+    virtual HRESULT ParseAndReturnSection(const BYTE* pbySourceBlock, LONG nSourceBytes,
+                                          LONG eSection, BYTE** ppbySection,
+                                          LONG* pnSectionBytes) = 0;
     // Splits area 1 of a wizard data block; the three outputs are task memory.
     virtual HRESULT ParseExtendedDBArea1(LONG nBlockNumber, const BYTE* pbyArea1, LONG nArea1Bytes,
                                          BYTE** ppbyCPUHeaderData, LONG* pnCPUHeaderBytes,
                                          BYTE** ppbyWizHeaderData, LONG* pnWizHeaderBytes,
                                          BYTE** ppbyRawData, LONG* pnRawDataBytes) = 0;
     // Fills the project from a block.
-    virtual HRESULT DisassembleBlock(IBlockZelStore* pStore, ISigZelServer* pSigServer,
-                                     const BYTE* pBlock, LONG nLength, const BYTE* pEdges,
-                                     LONG nEdges, LONG eLanguage, BOOL bChineseUserMode,
-                                     LONG* pnBlockVersion, BOOL* pbUnitsOrdered) = 0;
+    virtual HRESULT DisassembleBlock(IBlockZelStore* pIStore, ISigZelServer* pISignatureServer,
+                                     const BYTE* pbySourceBlock, LONG nSourceBytes,
+                                     const BYTE* pbyEdges, LONG nEdgeBytes, LONG nLanguage,
+                                     BOOL InChineseUserMode, LONG* pnBlockVersion,
+                                     BOOL* pbPOUOrdered) = 0;
     // Builds a block from the project; *ppBlock and *ppEdges are task memory.
-    virtual HRESULT AssembleBlock(IBlockZelRetrieve* pRetrieve, ISigZelServer* pSigServer,
-                                  LONG eBlockType, LONG nNumber, LONG nBlockVersion,
+    virtual HRESULT AssembleBlock(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
+                                  LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion,
                                   BOOL bForceExpandedFormat, BOOL bNoWizardInfo,
-                                  BOOL bChineseOpcodes, BYTE** ppBlock, LONG* pnLength,
-                                  BYTE** ppEdges, LONG* pnEdges) = 0;
-    virtual HRESULT AuthorizePOU(IBlockZelRetrieve* pRetrieve, IBlockZelStore* pStore,
-                                 ISigZelServer* pSigServer, LONG nBlockNumber, LONG ePouType,
-                                 LONG nPouNumber, const BYTE* pbyaPassword) = 0;
-    virtual HRESULT GetBlockTimestamps(const BYTE* pBlock, LONG nLength,
-                                       sBLOCKZel_TIMESTAMP* pCreated,
-                                       sBLOCKZel_TIMESTAMP* pModified) = 0;
+                                  BOOL bUseChineseOpcode, BYTE** ppbyDestBlock, LONG* pnDestBytes,
+                                  BYTE** ppbyEdgeData, LONG* pnEdges) = 0;
+    virtual HRESULT AuthorizePOU(IBlockZelRetrieve* pIRetrieve, IBlockZelStore* pIStore,
+                                 ISigZelServer* pISignatureServer, LONG nBlockNumber, LONG nPOUType,
+                                 LONG nPOUNumber, const BYTE* abyPassword) = 0;
+    virtual HRESULT GetBlockTimestamps(const BYTE* pbySourceBlock, LONG nSourceBytes,
+                                       sBLOCKZel_TIMESTAMP* pCreatedTime,
+                                       sBLOCKZel_TIMESTAMP* pModifiedTime) = 0;
     virtual HRESULT UpdateDB(BYTE** ppDB, LONG* pnDBSize, const BYTE* pEE, LONG nEESize,
                              BOOL bNoArea3) = 0;
     // The instruction records of the program block, in task memory.
-    virtual HRESULT GenProgramOffsets(IBlockZelRetrieve* pRetrieve, ISigZelServer* pSigServer,
+    virtual HRESULT GenProgramOffsets(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
                                       LONG nBlockNumber, LONG eOBVersion,
                                       sBLOCKZel_INST_INFO** ppaInstructions,
                                       LONG* pnInstructions) = 0;
-    virtual HRESULT ComposeBlock(LONG eBlockType, LONG nBlockNumber, LONG nBlockVersion,
-                                 LONG eLanguage, BOOL bForceExpandedFormat, const BYTE* pArea1,
-                                 LONG nArea1Bytes, const BYTE* pArea3, LONG nArea3Bytes,
-                                 BYTE** ppBlock, LONG* pnLength) = 0;
-    virtual HRESULT CalcBlockSizes(IBlockZelRetrieve* pRetrieve, ISigZelServer* pSigServer,
+    virtual HRESULT ComposeBlock(LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion,
+                                 LONG eLanguage, BOOL bForceExpandedFormat, const BYTE* pArea1Data,
+                                 LONG nArea1Bytes, const BYTE* pArea3Data, LONG nArea3Bytes,
+                                 BYTE** ppbyDestBlock, LONG* pnDestBytes) = 0;
+    virtual HRESULT CalcBlockSizes(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
                                    LONG nOBVersion, LONG nDBVersion, LONG* pnOBSize,
                                    LONG* pnOBSizeNoWiz, LONG* pnDBArea3Size) = 0;
 };
