@@ -648,3 +648,25 @@ void BlockDump::DbLineItem(LONG tab, LONG line, LONG item, BYTE mark, bool array
     }
     Text(out.str() + "\n");
 }
+
+void BlockDump::WizardDataBlock(LONG number, std::size_t size, const ByteVec& area1, const ByteVec& area3)
+{
+    if (m_pFile == nullptr)
+        return;
+    Printf("TOTAL BLOCK SIZE \t%d bytes    (includes param & len)\n", static_cast<int>(size));
+    if (number >= 0xFF00 && number <= 0xFF03)
+        Printf("\n\n******************\nDB%d: \tRecipe%d\n", static_cast<int>(number), static_cast<int>(number - 0xFF00));
+    else if (number >= 0xFF80 && number <= 0xFF83)
+        Printf("\n\n******************\nDB%d: \tData Log%d\n", static_cast<int>(number), static_cast<int>(number - 0xFF80));
+    else if (number == 0xFFFF)
+        Text("GPB\n");
+    else
+    {
+        Hex("unkBlock> ", area1.data(), area1.size());
+        return;
+    }
+    Hex("Area1> ", area1.data(), area1.size());
+    Hex("Area3> ", area3.data(), area3.size());
+    Text("\n\n");
+    Flush();
+}

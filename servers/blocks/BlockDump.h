@@ -49,6 +49,8 @@ public:
     void DbLineItem(LONG tab, LONG line, LONG item, BYTE mark, bool arrayItem, bool last,
                     const sBLOCKZel_ADDRESS_STRUCT& address, LONG literalType, LONG literalSize,
                     DWORD value, const std::string& text);
+    // A recipe or data log data block (or the container): its size and areas.
+    void WizardDataBlock(LONG number, std::size_t size, const ByteVec& area1, const ByteVec& area3);
     // Program block wizard data: its header (wizard type, names) and bytes.
     void ObWizard(LONG index, const ByteVec& data);
     // The container's contents; a container that does not read writes "Corrupt GPB!!!".

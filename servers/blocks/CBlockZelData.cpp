@@ -359,6 +359,7 @@ void CBlockZel::AssembleWizardDataBlock(IWizDataZel* pWizard, LONG wizardType)
     if (wizardType == eIWIZZelDATA_WIZARD_TYPE_DATALOG && m_Area1.size() > 32767)
         THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);
     ComposeHeader();
+    m_pDump->WizardDataBlock(m_nBlockNumber, ImageSize(), m_Area1, m_Area3);
 }
 
 void CBlockZel::AssembleSystemBlock(IBlockZelRetrieve* pRetrieve)
@@ -418,6 +419,7 @@ void CBlockZel::DecodeDataBlock(BlockJournal& journal)
             if (length > 16 * 1024 * 1024 || !ZlibInflate(in.Here(), in.Remaining(), length, definition))
                 THROW_BLOCK(eBLOCKZel_ERROR_INVALID_BLOCK);
         }
+        m_pDump->WizardDataBlock(m_nBlockNumber, ImageSize(), m_Area1, m_Area3);
         journal.AddDBWizard(definition, m_Area3, info);
         return;
     }

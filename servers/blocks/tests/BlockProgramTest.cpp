@@ -505,6 +505,17 @@ TEST_F(BlockProgramTest, DumpWatchesWithoutChangingTheBlockAndHidesPasswords)
         ASSERT_EQ(watched->DisassembleBlock(read.p, m_pSig, db.data(), static_cast<LONG>(db.size()), nullptr, 0, 0,
                                             FALSE, &version, &ordered),
                   S_OK);
+        // A recipe block with its areas.
+        FakeBlockProject::WizardBlock recipe;
+        recipe.m_nNumber = 0xFF02;
+        recipe.m_Definition = {1, 2, 3};
+        recipe.m_Info.nCount = 1;
+        recipe.m_Info.nSize = 1;
+        project->m_WizardBlocks.push_back(recipe);
+        ASSERT_EQ(watched->AssembleBlock(project.p, m_pSig, 2, 0xFF02, -1, FALSE, FALSE, FALSE, &pBlock, &nBlock,
+                                         nullptr, nullptr),
+                  S_OK);
+        CoTaskMemFree(pBlock);
         // The container in detail; a damaged one is named so.
         const BYTE note[] = "hello hello hello hello";
         ASSERT_EQ(watched->AddUserFileData("note.txt", note, sizeof note), S_OK);
@@ -527,6 +538,7 @@ TEST_F(BlockProgramTest, DumpWatchesWithoutChangingTheBlockAndHidesPasswords)
     EXPECT_NE(dumped.find("Corrupt GPB!!!"), std::string::npos);
     EXPECT_NE(dumped.find("Sub Parameter(0) - Name:Alarm"), std::string::npos);
     EXPECT_NE(dumped.find("DB Tabs - Count:2"), std::string::npos);
+    EXPECT_NE(dumped.find("\tRecipe2"), std::string::npos);
     EXPECT_NE(dumped.find("Tab(1) ID:1 - Name:Limits"), std::string::npos);
     EXPECT_NE(dumped.find("Entry type:Unsized line"), std::string::npos);
     // Neither the controller password parameter nor a unit password appears.
