@@ -618,13 +618,14 @@ BOOL CRegDeclKey::DeleteRegValue(CRegDeclValue* value)
 {
     if (value == nullptr)
         return FALSE;
+    // The value is gone on purpose: its destruction must not write it again, also when it
+    // was never written and so has no key to be deleted from.
+    value->m_bChanged = 0;
     CRegDeclHive* hive = GetHive();
     if (hive == nullptr || !hive->OpenKey(hive->GetRootKey(), value->m_strPath))
         return FALSE;
     LONG result = RegDeleteValueA(hive->GetOpenKey(), value->m_strName);
     hive->Close();
-    // The value is gone on purpose: its destruction must not write it again.
-    value->m_bChanged = 0;
     return result == ERROR_SUCCESS ? TRUE : FALSE;
 }
 

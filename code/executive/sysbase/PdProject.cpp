@@ -5,9 +5,12 @@
 #include "Sysbase/PdCrossRefElementList.h"
 #include "Sysbase/PdDataBlock.h"
 #include "Sysbase/PdDataBlockMap.h"
+#include "Sysbase/PdComServers.h"
 #include "Sysbase/PdGlbTableMap.h"
+#include "Sysbase/PdNetworkInfo.h"
 #include "Sysbase/PdPouMap.h"
 #include "Sysbase/PdProgramHost.h"
+#include "Sysbase/PdProjectDataZel.h"
 #include "Sysbase/PdProjectList.h"
 #include "Sysbase/PdProjectTree.h"
 #include "Sysbase/PdStatusChartMap.h"
@@ -177,6 +180,7 @@ PdProject::PdProject(const PdProject& other) : PdFolder(nullptr), m_SystemBlockD
 
 PdProject::~PdProject()
 {
+    m_pDataZel.reset();
     // The tree is not rebuilt on the way out: only the children go.
     PdFolder::Empty();
     // The units leave first, while the symbol tables, the signature server and the program
@@ -210,6 +214,9 @@ void PdProject::CreateMaps()
 
 void PdProject::InitProjectSettings()
 {
+    // A project without a profile cannot answer what its controller supports. A failure
+    // leaves the profile null and the project usable.
+    CreateProfile();
     std::memset(&m_DbCompileStamp, 0, sizeof m_DbCompileStamp);
     std::memset(&m_PrgCompileStamp, 0, sizeof m_PrgCompileStamp);
     std::memset(&m_ComparedCreated, 0, sizeof m_ComparedCreated);
@@ -225,6 +232,7 @@ void PdProject::InitProjectSettings()
     m_nStatusMode = 0;
     InitPrintSettings();
     m_SystemBlockData.GetProtection().Empty();
+    ResetRemoteAddresses();
     m_nStopRunCnt = 0xFFFF;
     m_bComparedWithMx = TRUE;
     m_SystemBlockData.GetBackgroundTime().SetBackgroundPercent(10);
@@ -232,6 +240,12 @@ void PdProject::InitProjectSettings()
     CRDCLg_oRegLMach::CProduct::CVersion::CGeneral* pGeneral = MachineGeneral();
     if (pGeneral != nullptr)
         SetDeviceIDs(pGeneral->m_CurrentDeviceType.GetValue(), pGeneral->m_CurrentDeviceVersion.GetValue());
+    // A new project's system block starts from what its controller gives.
+    if (IDeviceZelFeatures2* pProfile = GetProjectProfile())
+    {
+        m_SystemBlockData.SetPLCFeaturesAccess(pProfile, g_pIComm);
+        m_SystemBlockData.SetPLCDefault();
+    }
     m_FeatureList.RemoveAll();
     m_Guid = GUID_NULL;
     if (pGeneral != nullptr)
@@ -356,6 +370,17 @@ void PdProject::Empty()
     m_strDeviceType = "";
     m_strDeviceVersion = "";
     m_SystemBlockData.Empty(1);
+    ResetRemoteAddresses();
+}
+
+void PdProject::ResetRemoteAddresses()
+{
+    sCOMMZel_NETWORK_INFO address;
+    address.m_eNetworkType = eCOMMZel_NETWORK_TARVIC;
+    address.m_lStationAddress = DefaultStationAddress;
+    address.m_dwProcessId = PdNetworkInfo::CurrentProcessId();
+    m_PrjRemoteAddress = address;
+    m_CommRemoteAddress = address;
 }
 
 DWORD PdProject::NodeOf(const PdObject* pObject)
@@ -730,7 +755,11 @@ int PdProject::GetProtectionLevel(const Pd_ID& id, Pd_PROTECTION& level) const
         const PdStatusChartMap* pCharts = GetStatusChartMap();
         return pCharts != nullptr && pCharts->GetProtectionLevel(id, level) ? 1 : 0;
     }
-    // Data blocks (5000 to 5002): call site for the data block map.
+    if (InRange(id.type, 5000, 5002))
+    {
+        const PdDataBlockMap* pBlocks = GetDBMap();
+        return pBlocks != nullptr && pBlocks->GetProtectionLevel(id, level) ? 1 : 0;
+    }
     return 0;
 }
 
@@ -751,7 +780,11 @@ int PdProject::SetProtectionLevel(const Pd_ID& id, Pd_PROTECTION level, const CB
         PdStatusChartMap* pCharts = GetStatusChartMap();
         return pCharts != nullptr && pCharts->SetProtectionLevel(id, level, password) ? 1 : 0;
     }
-    // Data blocks (5000 to 5002): call site for the data block map.
+    if (InRange(id.type, 5000, 5002))
+    {
+        PdDataBlockMap* pBlocks = GetDBMap();
+        return pBlocks != nullptr && pBlocks->SetProtectionLevel(id, level, password) ? 1 : 0;
+    }
     return 0;
 }
 
@@ -767,8 +800,16 @@ int PdProject::GetPassword(const Pd_ID& id, CByteArray& password) const
         const PdGlbTableMap* pTables = GetSymTableMap();
         return pTables != nullptr && pTables->GetPassword(id, password) ? 1 : 0;
     }
-    // Charts keep their password scrambled inside the chart; data blocks (5000 to 5002):
-    // call site for the data block map.
+    if (InRange(id.type, 4000, 4002))
+    {
+        const PdStatusChartMap* pCharts = GetStatusChartMap();
+        return pCharts != nullptr && pCharts->GetPassword(id, password) ? 1 : 0;
+    }
+    if (InRange(id.type, 5000, 5002))
+    {
+        const PdDataBlockMap* pBlocks = GetDBMap();
+        return pBlocks != nullptr && pBlocks->GetPassword(id, password) ? 1 : 0;
+    }
     return 0;
 }
 
@@ -801,7 +842,8 @@ void PdProject::SwitchToSymbol(int mode, const GUID& library)
             pPous->SwitchToSymbol(mode);
         if (PdStatusChartMap* pCharts = GetStatusChartMap())
             pCharts->SwitchToSymbol();
-        // Data block map (with 1): call site for the data block map.
+        if (PdDataBlockMap* pBlocks = GetDBMap())
+            pBlocks->SwitchToSymbol(1);
         return;
     }
     if (library != m_Guid)
@@ -821,7 +863,8 @@ void PdProject::SwitchToValue(int mode, const GUID& library)
             pPous->SwitchToValue(mode);
         if (PdStatusChartMap* pCharts = GetStatusChartMap())
             pCharts->SwitchToValue();
-        // Data block map (with 1): call site for the data block map.
+        if (PdDataBlockMap* pBlocks = GetDBMap())
+            pBlocks->SwitchToValue(1);
         return;
     }
     if (pPous != nullptr)

@@ -121,6 +121,7 @@ void PdProject::SetPrjRemoteAddress(const sCOMMZel_NETWORK_INFO& info)
 void PdProject::SetCommRemoteAddress(const sCOMMZel_NETWORK_INFO& info)
 {
     m_CommRemoteAddress = info;
+    m_CommRemoteAddress.m_eNetworkType = GetActualNetworkType();
     m_CommRemoteAddress.m_dwProcessId = ProcessId();
 }
 

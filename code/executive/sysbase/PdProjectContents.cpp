@@ -3,10 +3,15 @@
 #include "Sysbase/PdProject.h"
 
 #include "Sysbase/BlockZelInterfaces.h"
+#include "Sysbase/PdComment.h"
+#include "Sysbase/PdCommentList.h"
 #include "Sysbase/PdDataBlock.h"
 #include "Sysbase/PdDataBlockMap.h"
 #include "Sysbase/PdGlbTable.h"
 #include "Sysbase/PdGlbTableMap.h"
+#include "Sysbase/PdLocTable.h"
+#include "Sysbase/PdLocal.h"
+#include "Sysbase/PdNetwork.h"
 #include "Sysbase/PdPou.h"
 #include "Sysbase/PdPouMap.h"
 #include "Sysbase/PdProjectList.h"
@@ -15,6 +20,8 @@
 #include "Sysbase/PdWizardConfigList.h"
 
 #include <Ifaceset/StatusCode.h>
+
+#include <vector>
 
 namespace
 {
@@ -36,6 +43,9 @@ constexpr WIZARD_CONFIG_TYPE WIZ_PTO = 132;
 // Protection nibbles and owners of an id's flags.
 constexpr Pd_PROTECTION PROT_UNPROTECTED = 0x00F;
 constexpr Pd_PROTECTION PROT_USER = 0x111;
+
+// All units, counted in key order.
+constexpr Pd_IDType PD_IDTYPE_ALL_UNITS = 1003;
 
 // Data block tables from this offset on are not the user's.
 constexpr WORD FIRST_SYSTEM_DB_OFFSET = 127;
@@ -674,4 +684,175 @@ std::unique_ptr<PdWizardConfiguration> PdProject::GetDataLogWizardConfigAt(int n
 std::unique_ptr<PdWizardConfiguration> PdProject::GetPTOWizardConfigAt(int nIndex) const
 {
     return WizardConfigOfType(WIZ_PTO, nIndex);
+}
+
+// ---- Tree order ----
+
+namespace
+{
+// The ids of a map's entries as the project tree shows them: the map's own entries, then
+// those of each sub-folder in the order the sub-folders stand in the map.
+std::vector<Pd_ID> TreeOrder(const PdFolder& map)
+{
+    std::vector<Pd_ID> ids;
+    std::vector<const PdFolder*> subFolders;
+    for (int i = 0; i < map.GetNodeCnt(); ++i)
+    {
+        const PdNode* pNode = map.GetNode(map.GetNodeAt(i));
+        if (pNode == nullptr)
+            continue;
+        if (const auto* pFolder = static_cast<const PdFolder*>(pNode->QueryBase(g_pdFolderID)))
+        {
+            subFolders.push_back(pFolder);
+            continue;
+        }
+        ids.push_back(pNode->GetID());
+    }
+    for (const PdFolder* pFolder : subFolders)
+    {
+        for (int i = 0; i < pFolder->GetNodeCnt(); ++i)
+        {
+            if (const PdNode* pNode = pFolder->GetNode(pFolder->GetNodeAt(i)))
+                ids.push_back(pNode->GetID());
+        }
+    }
+    return ids;
+}
+
+WORD TreeOffset(const std::vector<Pd_ID>& ids, const Pd_ID& id)
+{
+    for (std::size_t i = 0; i < ids.size(); ++i)
+    {
+        if (Pd_ID::CompareKeys(ids[i], id) == 0)
+            return static_cast<WORD>(i);
+    }
+    return 0;
+}
+} // namespace
+
+Pd_ID PdProject::GetPouId(Pd_IDType type, int nIndex) const
+{
+    const PdPouMap* pMap = Pous(*this);
+    if (pMap == nullptr)
+        return g_cStdPouID;
+    if (type != PD_IDTYPE_POU_FOLDER)
+        return pMap->GetId(type, nIndex);
+    const std::vector<Pd_ID> ids = TreeOrder(*pMap);
+    if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= ids.size())
+        return g_cStdPouID;
+    return ids[static_cast<std::size_t>(nIndex)];
+}
+
+WORD PdProject::GetPouOffset(const Pd_ID& id, Pd_IDType type) const
+{
+    const PdPouMap* pMap = Pous(*this);
+    if (pMap == nullptr)
+        return 0;
+    if (type != PD_IDTYPE_POU_FOLDER)
+        return pMap->GetOffset(id, type);
+    return TreeOffset(TreeOrder(*pMap), id);
+}
+
+Pd_ID PdProject::GetDataBlockId(Pd_IDType type, int nIndex) const
+{
+    const PdDataBlockMap* pMap = GetDBMap();
+    const Pd_ID none(PD_IDTYPE_NONE, 0xFFFF, PD_PROT_DEFAULT, GUID_NULL);
+    if (pMap == nullptr)
+        return none;
+    if (type != PD_IDTYPE_DB_FOLDER)
+        return pMap->GetId(type, nIndex);
+    const std::vector<Pd_ID> ids = TreeOrder(*pMap);
+    if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= ids.size())
+        return none;
+    return ids[static_cast<std::size_t>(nIndex)];
+}
+
+WORD PdProject::GetDataBlockOffset(const Pd_ID& id, Pd_IDType type) const
+{
+    const PdDataBlockMap* pMap = GetDBMap();
+    if (pMap == nullptr)
+        return 0;
+    if (type != PD_IDTYPE_DB_FOLDER)
+        return pMap->GetOffset(id, type);
+    return TreeOffset(TreeOrder(*pMap), id);
+}
+
+WORD PdProject::GetSymTableOffset(Pd_IDType type) const
+{
+    const PdGlbTableMap* pMap = Tables(*this);
+    return pMap != nullptr ? pMap->GetOffset(type) : 0;
+}
+
+// ---- Units taken from a library for loading ----
+
+LONG PdProject::PrepPouForLoad(const Pd_ID& id)
+{
+    PdPou* pPou = GetPou(id);
+    if (pPou == nullptr)
+        return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
+    // Level 1 is unprotected: the unit keeps no password.
+    CByteArray unlock;
+    for (const char ch : {'P', 'R', 'E', 'P'})
+        unlock.Add(static_cast<BYTE>(ch));
+    SetProtectionLevel(id, PD_PROT_DEFAULT, unlock);
+    pPou = GetPou(id);
+    if (pPou == nullptr)
+        return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
+
+    PdNetworkList& networks = pPou->GetNetworks();
+    bool bKept = false;
+    for (int n = networks.GetSize() - 1; n >= 0; --n)
+    {
+        const auto index = static_cast<WORD>(n);
+        PdNetwork* pNetwork = nullptr;
+        if (!networks.GetAt(index, pNetwork) || pNetwork == nullptr)
+            continue;
+        PdCommentList& comments = pNetwork->GetCodeComments();
+        for (int c = comments.GetLast(); c >= 0; --c)
+        {
+            PdComment* pComment = nullptr;
+            if (comments.GetAt(c, pComment) && pComment != nullptr && !pComment->m_Text.IsEmpty())
+                break;
+            comments.RemoveAt(c);
+        }
+        if (pNetwork->IsEmpty() && !bKept)
+        {
+            networks.RemoveAt(index);
+            continue;
+        }
+        pNetwork->RemoveElements();
+        pNetwork->RemoveCompInsts();
+        pNetwork->GetCodeLines().Empty();
+        networks.SetLanguage(index, PD_LANG_STL);
+        bKept = true;
+    }
+
+    PdString comment;
+    pPou->GetComment(comment);
+    if (id.type != PD_IDTYPE_OB && !comment.m_Text.IsEmpty() && networks.GetSize() == 0)
+    {
+        DelPou(id);
+        return 0;
+    }
+
+    PdLocTable& locals = pPou->GetLocTable();
+    for (int row = locals.GetLast(); row >= 0; --row)
+    {
+        PdLocal* pLocal = nullptr;
+        if (locals.GetAt(static_cast<WORD>(row), pLocal) && pLocal != nullptr && pLocal->GetVarType() == VAR_TEMP)
+            continue;
+        locals.RemoveAt(row);
+    }
+    return 0;
+}
+
+LONG PdProject::PrepPousForLoad()
+{
+    for (int i = GetPouCnt(PD_IDTYPE_ALL_UNITS) - 1; i >= 0; --i)
+    {
+        const LONG result = PrepPouForLoad(GetPouId(PD_IDTYPE_ALL_UNITS, i));
+        if (result != 0)
+            return result;
+    }
+    return 0;
 }

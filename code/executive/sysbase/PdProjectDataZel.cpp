@@ -223,7 +223,7 @@ ULONG PdProjectDataZel::Release()
     if (m_pOuter != nullptr)
         return m_pOuter->Release();
     const LONG count = m_nRefs.fetch_sub(1) - 1;
-    if (count == 0)
+    if (count == 0 && !m_bHeld)
         delete this;
     return static_cast<ULONG>(count);
 }
@@ -935,6 +935,8 @@ HRESULT PdProjectDataZel::AddBlock(LONG eBlockType, LONG nNumber, const sBLOCKZe
         m_pProject->SetTimeCreated(created);
         m_pProject->SetTimeModified(modified, TRUE);
         m_pProject->SetComparedTimes(created, modified);
+        if (const LONG result = m_pProject->PrepPousForLoad(); result != 0)
+            return result;
         break;
     case eBLOCKZel_BLOCKTYPE_DB:
         if (nNumber != 1)
@@ -1802,16 +1804,38 @@ HRESULT PdProjectDataZel::GenCSVFile(LPCOLESTR, LONG)
 
 // ---- PdProject as the block builder sees it ----
 
+PdProjectDataZel& PdProject::DataObject()
+{
+    if (!m_pDataZel)
+    {
+        m_pDataZel = std::make_unique<PdProjectDataZel>(this, nullptr, PdPasswordAccess::InProcessBlockBuilder);
+        m_pDataZel->SetHeldByProject(true);
+    }
+    return *m_pDataZel;
+}
+
+void PdProject::SetServerObject(IUnknown* pOuter)
+{
+    m_pDataZel = std::make_unique<PdProjectDataZel>(this, pOuter, PdPasswordAccess::Refused);
+    m_pDataZel->SetHeldByProject(true);
+}
+
 HRESULT PdProject::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    *ppvObject = nullptr;
-    auto* pObject = new (std::nothrow) PdProjectDataZel(this, nullptr, PdPasswordAccess::InProcessBlockBuilder);
-    if (pObject == nullptr)
-        return E_OUTOFMEMORY;
-    pObject->AddRef();
-    const HRESULT hr = pObject->InnerQueryInterface(riid, ppvObject);
-    pObject->Release();
-    return hr;
+    return DataObject().QueryInterface(riid, ppvObject);
+}
+
+HRESULT PdProject::InnerQueryInterface(REFIID riid, void** ppvObject)
+{
+    return DataObject().InnerQueryInterface(riid, ppvObject);
+}
+
+ULONG PdProject::AddRef()
+{
+    return DataObject().AddRef();
+}
+
+ULONG PdProject::Release()
+{
+    return DataObject().Release();
 }

@@ -1,6 +1,8 @@
 // PdStatus: values, formats, trend bookkeeping and the stored form of a status chart row.
 #include "Sysbase/PdStatus.h"
 
+#include <Sysbase/PdProject.h>
+
 #include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/EXString.h>
 #include <Regbroker/Regbroker.h>
@@ -138,6 +140,11 @@ PdObject* PdStatus::Factory()
 PdStatusChart* PdStatus::GetChart() const
 {
     return static_cast<PdStatusChart*>(QueryContainer(g_pdStatChartID));
+}
+
+PdProject* PdStatus::GetProject() const
+{
+    return static_cast<PdProject*>(QueryContainer(g_pdProjectID));
 }
 
 bool PdStatus::IsEmpty() const

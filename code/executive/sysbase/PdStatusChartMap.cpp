@@ -7,6 +7,7 @@
 #include <Ifaceset/CBuildOperand.h>
 #include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/EXString.h>
+#include <Sysbase/PdProject.h>
 #include <Sysbase/PdStatusChartMapThread.h>
 
 // {8809D067-6D29-4A72-9935-181D67B779EE}
@@ -49,7 +50,12 @@ PdStatusChartMap::PdStatusChartMap(const PdStatusChartMap& other) : PdStatusChar
 PdStatusChartMap::~PdStatusChartMap()
 {
     StopThread();
-    m_Charts.clear();
+    // One chart at a time, each out of the map before it goes: a chart that leaves unlinks
+    // its rows from their trend buffers, and the last row of a buffer has the map drop the
+    // buffer and walk the remaining charts.
+    m_pSelected = nullptr;
+    while (!m_Charts.empty())
+        RemoveAt(m_Charts.begin()->first);
     m_TrendData.clear();
 }
 
@@ -139,8 +145,7 @@ BOOL PdStatusChartMap::InsertAt(const Pd_ID& id, const PdStatusChart* pChart)
 {
     if (pChart == nullptr || m_Charts.count(id) != 0)
         return FALSE;
-    auto pCopy = std::make_unique<PdStatusChart>(this);
-    *pCopy = *pChart;
+    std::unique_ptr<PdStatusChart> pCopy = MakeCopy(pChart);
     Pd_ID key(id.type, id.offset, pCopy->GetProtection(), pCopy->GetGUID());
     pCopy->SetID(key);
     const DWORD handle = pCopy->GetHandle();
@@ -164,7 +169,7 @@ BOOL PdStatusChartMap::RemoveAt(const Pd_ID& id)
     if (m_pSelected == pChart.get())
         StatusOff();
     Remove(pChart->GetHandle());
-    pChart->Empty();
+    FreeCopy(std::move(pChart));
     return TRUE;
 }
 
@@ -224,6 +229,15 @@ bool PdStatusChartMap::GetProtectionLevel(const Pd_ID& id, Pd_PROTECTION& level)
     if (!GetAt(id, pChart))
         return false;
     level = pChart->GetProtection();
+    return true;
+}
+
+bool PdStatusChartMap::GetPassword(const Pd_ID& id, CByteArray& password) const
+{
+    PdStatusChart* pChart = nullptr;
+    if (!GetAt(id, pChart) || pChart == nullptr)
+        return false;
+    password.Copy(pChart->GetPassword());
     return true;
 }
 
@@ -335,6 +349,57 @@ void PdStatusChartMap::SetTimeBase(DWORD nIntervalMs)
         if (g_Intervals[i] == nIntervalMs)
             m_eTimeBase = static_cast<TRD_TIMEBASE>(i);
     }
+    // The time base is stored with the project.
+    if (auto* pProject = static_cast<PdProject*>(QueryContainer(g_pdProjectID)))
+        pProject->SetDirty(TRUE);
+}
+
+PdStatusChartMap::POSITION PdStatusChartMap::GetStartPosition() const
+{
+    return m_Charts.empty() ? nullptr : &m_Charts.begin()->first;
+}
+
+PdStatusChartMap::POSITION PdStatusChartMap::GetSuccessorPosition(const Pd_ID& id) const
+{
+    auto it = m_Charts.lower_bound(id);
+    return it == m_Charts.end() ? nullptr : &it->first;
+}
+
+void PdStatusChartMap::GetNextAssoc(POSITION& pos, Pd_ID& id, PdStatusChart*& pChart) const
+{
+    if (pos == nullptr)
+        return;
+    auto it = m_Charts.find(*pos);
+    if (it == m_Charts.end())
+    {
+        pos = nullptr;
+        return;
+    }
+    id = it->first;
+    pChart = it->second.get();
+    ++it;
+    pos = it == m_Charts.end() ? nullptr : &it->first;
+}
+
+std::unique_ptr<PdStatusChart> PdStatusChartMap::New()
+{
+    return std::make_unique<PdStatusChart>(this);
+}
+
+std::unique_ptr<PdStatusChart> PdStatusChartMap::MakeCopy(const PdStatusChart* pChart)
+{
+    std::unique_ptr<PdStatusChart> pCopy = New();
+    if (pChart != nullptr)
+        *pCopy = *pChart;
+    return pCopy;
+}
+
+void PdStatusChartMap::FreeCopy(std::unique_ptr<PdStatusChart> pChart)
+{
+    if (pChart == nullptr)
+        return;
+    pChart->Empty();
+    pChart->SetContainer(nullptr);
 }
 
 void PdStatusChartMap::ChangeTimeBase(DWORD nIntervalMs)
@@ -397,6 +462,24 @@ void PdStatusChartMap::RemoveTrendArray(PdTrendData* pData)
         return;
     for (auto& [id, pChart] : m_Charts)
         pChart->RemoveTrendPtr(pData);
+}
+
+void PdStatusChartMap::RemoveAll()
+{
+    // The rows are unlinked before their buffers go, so no row keeps a buffer that is gone.
+    StopThread();
+    std::map<std::string, std::unique_ptr<PdTrendData>> doomed;
+    {
+        CurrentDataLock lock;
+        for (auto& [key, pData] : m_TrendData)
+            pData->Clear();
+        doomed.swap(m_TrendData);
+    }
+    for (auto& [key, pData] : doomed)
+    {
+        for (auto& [id, pChart] : m_Charts)
+            pChart->RemoveTrendPtr(pData.get());
+    }
 }
 
 void PdStatusChartMap::TrendClearAll()

@@ -47,8 +47,7 @@ public:
     HRESULT FinalConstruct()
     {
         m_pProject = std::make_unique<PdProject>();
-        m_pData = std::make_unique<PdProjectDataZel>(m_pProject.get(), GetUnknown(),
-                                                     PdPasswordAccess::Refused);
+        m_pProject->SetServerObject(GetUnknown());
         if (FAILED(m_pSigServer.CoCreateInstance(CLSID_SigZelServer, nullptr, CLSCTX_ALL)))
         {
             AutoRegister("CLSID_SigZelServer");
@@ -64,7 +63,6 @@ public:
 
     ~CSysData() override
     {
-        m_pData.reset();
         m_pProject.reset();
         m_pSigServer.Release();
     }
@@ -72,9 +70,9 @@ public:
     // The project's data interfaces are answered by this object.
     HRESULT QueryInterfaceExtra(REFIID riid, void** ppvObject)
     {
-        if (!m_pData)
+        if (!m_pProject)
             return E_NOINTERFACE;
-        return m_pData->InnerQueryInterface(riid, ppvObject);
+        return m_pProject->InnerQueryInterface(riid, ppvObject);
     }
 
     HRESULT SaveProjectAs(LPCOLESTR pszFileName) override
@@ -112,7 +110,6 @@ public:
 
 private:
     std::unique_ptr<PdProject> m_pProject;
-    std::unique_ptr<PdProjectDataZel> m_pData;
     CComPtr<ISigZelServer> m_pSigServer;
 };
 

@@ -391,6 +391,20 @@ TEST_F(RegDeclTest, RemoveChildDeletesFromTheRegistry)
     EXPECT_FALSE(regtest::ValueExists(HKEY_CURRENT_USER, kKey, "Number"));
 }
 
+TEST_F(RegDeclTest, RemovingWhatWasNeverWrittenDoesNotWriteItAtUnload)
+{
+    // Nothing of the tree is in the registry: every value was read as its default.
+    {
+        CTestTree tree;
+        EXPECT_FALSE(tree.m_Top.m_Name.Delete());
+        tree.m_Top.RemoveChild(&tree.m_Top.m_Sub, TRUE);
+    }
+    EXPECT_FALSE(regtest::ValueExists(HKEY_CURRENT_USER, kKey, "Name"));
+    EXPECT_FALSE(regtest::KeyExists(HKEY_CURRENT_USER, kSubKey));
+    // The values kept are written as before.
+    EXPECT_EQ(regtest::ReadInt(HKEY_CURRENT_USER, kKey, "Number"), 5u);
+}
+
 TEST_F(RegDeclTest, ForcedWriteCacheWritesEveryValue)
 {
     CTestTree tree;

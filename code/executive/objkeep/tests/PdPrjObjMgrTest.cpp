@@ -23,7 +23,7 @@ TEST(PdPrjObjMgrTest, SlotsAndTheCurrentProject)
     WORD first = 0;
     WORD second = 0;
     ASSERT_EQ(prj.Add(first), 0);
-    ASSERT_EQ(prj.Add(second, "CPU 224", "02.01"), 0);
+    ASSERT_EQ(prj.Add(second, "CPU M3P", "02.01"), 0);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 2);
     // Adding leaves the current project alone.
@@ -31,7 +31,7 @@ TEST(PdPrjObjMgrTest, SlotsAndTheCurrentProject)
     CString type;
     CString version;
     g_Projects[second].GetDeviceIDs(type, version);
-    EXPECT_EQ(type, "CPU 224");
+    EXPECT_EQ(type, "CPU M3P");
 
     EXPECT_EQ(prj.SetCurrentProject(7), SC_OBJ_NO_SUCH_SLOT);
     ASSERT_EQ(prj.SetCurrentProject(second), 0);

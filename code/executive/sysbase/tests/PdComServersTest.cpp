@@ -68,17 +68,17 @@ TEST_F(PdComServersTest, AutoRegisterFailsForMissingLibraryAndLibraryWithoutExpo
 {
     zeltest::TempDir empty;
     EXPECT_EQ(AutoRegister("CLSID_SigZelServer", FolderText(empty.Path())), 0);
-    // Sysbase's folder holds no block builder yet.
-    EXPECT_EQ(AutoRegister("CLSID_BlockZel"), 0);
+    // A folder without the block builder's library.
+    EXPECT_EQ(AutoRegister("CLSID_BlockZel", FolderText(empty.Path())), 0);
     // A library without DllRegisterServer.
     EXPECT_EQ(AutoRegister("libPlatformWin.so"), 0);
     std::string path;
     EXPECT_EQ(ZelGetInprocServerPath(CLSID_SigZelServer, &path), REGDB_E_CLASSNOTREG);
 }
 
-TEST_F(PdComServersTest, EmptyRegistrySelfRegistersSignatureServerAndGoesOnWithoutBlockBuilder)
+TEST_F(PdComServersTest, EmptyRegistrySelfRegistersSignatureServerAndBlockBuilder)
 {
-    CString accessPoint("PC/PPI cable(PPI)");
+    CString accessPoint("PC/Tarvic cable(Tarvic)");
     PdComServerStatus status;
     const LONG result = PdCreateCOMServers(accessPoint, CString(), &status);
 
@@ -96,11 +96,13 @@ TEST_F(PdComServersTest, EmptyRegistrySelfRegistersSignatureServerAndGoesOnWitho
     EXPECT_EQ(g_pISigServer->GetInstructionSignatureCount(&count), S_OK);
     EXPECT_GT(count, 0);
     EXPECT_EQ(Resbroker_GetSignatureObject(), static_cast<ISigZelServer*>(g_pISigServer));
-    // The block builder does not exist: its failure is the result and names it.
-    EXPECT_EQ(result, REGDB_E_CLASSNOTREG);
-    EXPECT_EQ(status.m_hrBlockwright, REGDB_E_CLASSNOTREG);
-    EXPECT_EQ(g_pIBlockwright, nullptr);
-    EXPECT_STREQ(status.FailedServer(), "BlockZel");
+    // The block builder registered itself from the same folder.
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(status.m_hrBlockwright, S_OK);
+    EXPECT_NE(g_pIBlockwright, nullptr);
+    ASSERT_EQ(ZelGetInprocServerPath(CLSID_BlockZel, &path), S_OK);
+    EXPECT_EQ(fs::path(path), BinFolder() / "libBlockwright.so");
+    EXPECT_EQ(status.FailedServer(), nullptr);
 }
 
 TEST_F(PdComServersTest, MissingServerLibrariesLeaveEveryGlobalNull)

@@ -3,6 +3,10 @@
 // uses and call renaming down the project -> units -> networks -> elements chain, the main
 // program's time stamps and protection by id.
 #include <Sysbase/PdCellNetwork.h>
+#include <Sysbase/PdDBLine.h>
+#include <Sysbase/PdDataBlock.h>
+#include <Sysbase/PdLiteralOperand.h>
+#include <Sysbase/PdStatusChartMap.h>
 #include <Sysbase/PdGlbTableMap.h>
 #include <Sysbase/PdLineNetwork.h>
 #include <Sysbase/PdPasswordScrambler.h>
@@ -233,6 +237,60 @@ TEST_F(ProgramHostTest, SymbolSwitchingAndUsesReachEveryOperand)
     ASSERT_NE(pAbsolute, nullptr);
     EXPECT_TRUE(pAbsolute->GetAddress() == q00.GetAddress());
     (void)pPou;
+}
+
+TEST_F(ProgramHostTest, DataBlocksAndChartsTakeProtectionPasswordAndSymbols)
+{
+    // A data block line on the address of a symbol.
+    const Pd_ID tab = Id(5000, 0);
+    ASSERT_TRUE(m_pProject->AddDataBlock(tab));
+    PdDataBlock* pTab = m_pProject->GetDataBlock(tab);
+    ASSERT_NE(pTab, nullptr);
+    PdDBLine line;
+    const PdAddressOperand speed = AddressOperand(Address(AREA_V, OPSIZE_WORD, 8 * 100));
+    line.AddOperand(&speed);
+    LITERAL_STRUCT five;
+    five.m_eType = LITERAL_UNSIGNED;
+    five.m_eSize = OPSIZE_WORD;
+    five.m_Data.m_ulValue = 5;
+    const PdLiteralOperand value(five);
+    line.AddOperand(&value);
+    ASSERT_TRUE(pTab->InsertAt(0, &line));
+
+    m_pProject->SwitchToSymbol(0, GUID_NULL);
+    const auto* pSymbolic = dynamic_cast<const PdVariableOperand*>(pTab->GetOperand(0, 0));
+    ASSERT_NE(pSymbolic, nullptr) << "the data block line shows its symbol";
+    EXPECT_EQ(pSymbolic->GetName().m_Text, CString("Speed"));
+    m_pProject->SwitchToValue(0, GUID_NULL);
+    EXPECT_NE(dynamic_cast<const PdAddressOperand*>(pTab->GetOperand(0, 0)), nullptr);
+
+    CByteArray password;
+    for (BYTE b : {'a', 'b', '1', '2'})
+        password.Add(b);
+    const Pd_ID chart = m_pProject->AddStatusChart(4000);
+    for (const Pd_ID& id : {tab, chart})
+    {
+        SCOPED_TRACE(id.type);
+        ASSERT_EQ(m_pProject->SetProtectionLevel(id, 0xF00, password), 1);
+        Pd_PROTECTION level = 0;
+        ASSERT_EQ(m_pProject->GetProtectionLevel(id, level), 1);
+        EXPECT_NE(level & 0xF00, 0u);
+        EXPECT_EQ(level & 0x00F, 0u);
+        CByteArray held;
+        ASSERT_EQ(m_pProject->GetPassword(id, held), 1);
+        EXPECT_EQ(held.GetSize(), 4);
+    }
+    // Ids outside every map still answer 0.
+    Pd_PROTECTION level = 0;
+    EXPECT_EQ(m_pProject->GetProtectionLevel(Id(6000, 0), level), 0);
+}
+
+TEST_F(ProgramHostTest, ChartTimeBaseIsStoredWithTheProject)
+{
+    m_pProject->SetDirty(FALSE);
+    m_pProject->GetStatusChartMap()->SetTimeBase(1000);
+    EXPECT_TRUE(m_pProject->IsDirty());
+    EXPECT_EQ(m_pProject->GetStatusChartMap()->GetTrendTimeBase(), 3);
 }
 
 TEST_F(ProgramHostTest, CompiledInstructionsKeepNoSymbolUses)

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "fakes/BlockZelStubs.h"
+
 namespace
 {
 
@@ -111,6 +113,8 @@ public:
     HRESULT m_hrDecode = S_OK;
     // The data block the project "assembles".
     std::string m_OwnDataBlock = DataBlock(std::string(8, '\0'));
+
+    ZEL_FAKE_BLOCKZEL_UNSERVED_METHODS
 
     HRESULT AssembleBlock(IBlockZelRetrieve*, ISigZelServer*, LONG eBlockType, LONG, LONG, BOOL,
                           BOOL, BOOL, BYTE** ppBlock, LONG* pnLength, BYTE**, LONG*) override

@@ -6,6 +6,8 @@
 #include <Sysbase/PdDataBlockMap.h>
 #include <Sysbase/PdGlbTable.h>
 #include <Sysbase/PdGlbTableMap.h>
+#include <Sysbase/PdLocal.h>
+#include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProject.h>
@@ -299,6 +301,128 @@ TEST_F(LibStartAddressTest, KeepsCopiesOrCreatesTheLibraryTable)
         EXPECT_EQ(pTable->GetLibOffset(), 40);
         EXPECT_EQ(pTable->GetVersion(), (c.ownVersion == 2 ? VERSION_TAG{2, 0} : c.asked));
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(PdProjectContentsTest, TreeOrderListsTheMapsOwnEntriesThenItsSubFolders)
+{
+    const Pd_ID main = Id(1000, 0);
+    const Pd_ID sbr = Id(1001, 0);
+    const Pd_ID wizardSbr = Id(1001, 1);
+    const Pd_ID librarySbr = Id(1001, 2);
+    const Pd_ID intr = Id(1002, 0);
+    ASSERT_TRUE(m_Project.AddSymTable(Id(3001, 0)));
+    for (const Pd_ID& id : {main, sbr, wizardSbr, librarySbr, intr})
+        ASSERT_TRUE(m_Project.AddPou(id));
+    const CByteArray none;
+    ASSERT_EQ(m_Project.SetProtectionLevel(wizardSbr, 0x444, none), 1);
+    ASSERT_EQ(m_Project.SetProtectionLevel(librarySbr, 0x222, none), 1);
+
+    const Pd_ID expected[] = {main, sbr, intr, wizardSbr, librarySbr};
+    for (int i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Pd_ID::CompareKeys(m_Project.GetPouId(1004, i), expected[i]), 0);
+        EXPECT_EQ(m_Project.GetPouOffset(expected[i], 1004), i);
+    }
+    EXPECT_EQ(Pd_ID::CompareKeys(m_Project.GetPouId(1004, 5), g_cStdPouID), 0);
+    EXPECT_EQ(m_Project.GetPouOffset(Id(1001, 9), 1004), 0);
+    // Other types keep the map's own numbering.
+    EXPECT_EQ(Pd_ID::CompareKeys(m_Project.GetPouId(1001, 2), librarySbr), 0);
+
+    // Data block tables: the wizard's table follows the user's.
+    const Pd_ID wizardTab = Id(5000, 1);
+    ASSERT_TRUE(m_Project.AddDataBlock(Id(5000, 0)));
+    ASSERT_TRUE(m_Project.AddDataBlock(wizardTab));
+    ASSERT_TRUE(m_Project.AddDataBlock(Id(5000, 2)));
+    ASSERT_EQ(m_Project.SetProtectionLevel(wizardTab, 0x444, none), 1);
+    EXPECT_EQ(Pd_ID::CompareKeys(m_Project.GetDataBlockId(5002, 2), wizardTab), 0);
+    EXPECT_EQ(m_Project.GetDataBlockOffset(wizardTab, 5002), 2);
+    EXPECT_EQ(m_Project.GetDataBlockOffset(Id(5000, 2), 5002), 1);
+    EXPECT_EQ(m_Project.GetDataBlockId(5002, 3).offset, 0xFFFF);
+}
+
+// A unit with networks: each entry is a network's title and code line ("" for an empty
+// network).
+void AddNetworks(PdPou& pou, std::initializer_list<const char*> lines)
+{
+    WORD index = 0;
+    for (const char* pLine : lines)
+    {
+        ASSERT_TRUE(pou.InsertNetwork(index, 6, 1));
+        PdNetwork* pNetwork = pou.GetNetwork(index);
+        ASSERT_NE(pNetwork, nullptr);
+        if (*pLine != '\0')
+        {
+            PdString line;
+            line.m_Text = pLine;
+            pNetwork->SetTitle(line);
+            pNetwork->GetCodeLines().Add(&line);
+        }
+        ++index;
+    }
+}
+
+TEST_F(PdProjectContentsTest, PrepPouForLoadEmptiesKeepsOrDeletesUnits)
+{
+    EXPECT_EQ(m_Project.PrepPouForLoad(Id(1001, 7)), static_cast<LONG>(eBLOCKZel_ERROR_ASSEMBLE_ERROR));
+
+    // A subroutine with code, a trailing empty network, locals of every kind and a password.
+    ASSERT_TRUE(m_Project.AddSymTable(Id(3001, 0)));
+    const Pd_ID sbr = Id(1001, 0);
+    ASSERT_TRUE(m_Project.AddPou(sbr));
+    PdPou* pPou = m_Project.GetPou(sbr);
+    ASSERT_NE(pPou, nullptr);
+    AddNetworks(*pPou, {"LD I0.0", "", "= Q0.0", ""});
+    for (VAR_TYPE kind : {VAR_IN, VAR_TEMP, VAR_OUT})
+    {
+        PdLocal local;
+        local.SetVarType(kind);
+        pPou->GetLocTable().Add(&local);
+    }
+    CByteArray password;
+    for (BYTE b : {'a', 'b', '1', '2'})
+        password.Add(b);
+    ASSERT_EQ(m_Project.SetProtectionLevel(sbr, 0xF00, password), 1);
+
+    // A subroutine with a comment and nothing but empty networks, and such a main program.
+    const Pd_ID commented = Id(1001, 1);
+    ASSERT_TRUE(m_Project.AddPou(commented));
+    PdString comment;
+    comment.m_Text = "from the library";
+    m_Project.GetPou(commented)->SetComment(comment);
+    AddNetworks(*m_Project.GetPou(commented), {"", ""});
+    const Pd_ID main = Id(1000, 0);
+    ASSERT_TRUE(m_Project.AddPou(main));
+    m_Project.GetPou(main)->SetComment(comment);
+    AddNetworks(*m_Project.GetPou(main), {""});
+
+    ASSERT_EQ(m_Project.PrepPousForLoad(), 0);
+
+    pPou = m_Project.GetPou(sbr);
+    ASSERT_NE(pPou, nullptr);
+    Pd_PROTECTION level = 0;
+    ASSERT_EQ(m_Project.GetProtectionLevel(sbr, level), 1);
+    EXPECT_NE(level & 0x00F, 0u);
+    // The trailing empty network went; the empty one between code networks stays.
+    ASSERT_EQ(pPou->GetNumNetworks(), 3);
+    for (WORD n = 0; n < 3; ++n)
+    {
+        EXPECT_EQ(pPou->GetNetwork(n)->GetLanguage(), 6);
+        EXPECT_EQ(pPou->GetNetwork(n)->GetCodeLineCnt(), 0);
+    }
+    ASSERT_EQ(pPou->GetLocTable().GetSize(), 1);
+    const PdLocal* pLocal = nullptr;
+    ASSERT_TRUE(pPou->GetLocTable().GetAt(0, pLocal));
+    EXPECT_EQ(pLocal->GetVarType(), VAR_TEMP);
+
+    EXPECT_EQ(m_Project.GetPou(commented), nullptr);
+    ASSERT_NE(m_Project.GetPou(main), nullptr);
+    EXPECT_EQ(m_Project.GetPou(main)->GetNumNetworks(), 0);
 }
 
 } // namespace

@@ -212,8 +212,8 @@ TEST_F(PdProjectDataZelTest, RetrieveServesTheSavedUnitsDataBlockAndSystemBlock)
     EXPECT_EQ(retrieve->GetDBLineItemInfo(1, 0, 1, 1, &item), eBLOCKZel_ERROR_ASSEMBLE_ERROR);
 
     // The system block: the parameters the profile supports, in their fixed order, each
-    // handed out from the system block data. Without a profile there is nothing to ask.
-    EXPECT_EQ(retrieve->GetSysParamCount(0, &n), E_NOTIMPL);
+    // handed out from the system block data. A project has its profile from the start.
+    EXPECT_NE(project.GetProjectProfile(), nullptr);
     ASSERT_EQ(project.CreateProfile(), S_OK);
     CString type, version;
     project.GetDeviceIDs(type, version);
@@ -278,6 +278,50 @@ TEST_F(PdProjectDataZelTest, ProjectAnswersOnlyTheDataInterfaces)
     void* pNone = &project;
     EXPECT_EQ(project.QueryInterface(IBlockZel::iid, &pNone), E_NOINTERFACE);
     EXPECT_EQ(pNone, nullptr);
+}
+
+TEST_F(PdProjectDataZelTest, ProjectIsOneComObjectWithOneUploadState)
+{
+    PdProject project;
+    IUnknown* pFirst = nullptr;
+    IUnknown* pSecond = nullptr;
+    ASSERT_EQ(project.QueryInterface(IUnknown::iid, reinterpret_cast<void**>(&pFirst)), S_OK);
+    ASSERT_EQ(project.QueryInterface(IUnknown::iid, reinterpret_cast<void**>(&pSecond)), S_OK);
+    EXPECT_EQ(pFirst, pSecond);
+    CComPtr<IBlockZelStore> store;
+    CComPtr<IBlockZelStore> otherStore;
+    CComPtr<IBlockZelRetrieve> retrieve;
+    ASSERT_EQ(project.QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store)), S_OK);
+    ASSERT_EQ(project.QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&otherStore)), S_OK);
+    ASSERT_EQ(pFirst->QueryInterface(IBlockZelRetrieve::iid, reinterpret_cast<void**>(&retrieve)), S_OK);
+    EXPECT_EQ(store.p, otherStore.p);
+    // Every interface leads back to the same identity.
+    IUnknown* pBack = nullptr;
+    ASSERT_EQ(store->QueryInterface(IUnknown::iid, reinterpret_cast<void**>(&pBack)), S_OK);
+    EXPECT_EQ(pBack, pFirst);
+    pBack->Release();
+    pFirst->Release();
+    pSecond->Release();
+
+    // An upload that goes through two interface pointers fills one upload tab.
+    g_aDBsUploaded.RemoveAll();
+    const sBLOCKZel_TIMESTAMP stamp{2024, 5, 1, 6, 12, 0, 0, 0};
+    ASSERT_EQ(store->AddBlock(eBLOCKZel_BLOCKTYPE_DB, 1, stamp, stamp, 0, 0), S_OK);
+    sBLOCKZel_DBLINE_INFO line;
+    line.sAddress.eSize = OPSIZE_BYTE;
+    line.sAddress.dwMemoryArea = AREA_V;
+    line.nRowType = 1;
+    ASSERT_EQ(store->AddDBLine(1, -1, &line), S_OK);
+    line.sAddress.dwOffset = 1;
+    ASSERT_EQ(otherStore->AddDBLine(1, -1, &line), S_OK);
+    ASSERT_EQ(g_aDBsUploaded.GetSize(), 1);
+    LONG nTabs = 0;
+    ASSERT_EQ(retrieve->GetDBTabCount(1, &nTabs), S_OK);
+    EXPECT_EQ(nTabs, 1);
+    PdDataBlock* pTab = nullptr;
+    ASSERT_TRUE(Tabs(project).GetAt(g_aDBsUploaded[0], pTab));
+    EXPECT_EQ(pTab->GetSize(), 2);
+    g_aDBsUploaded.RemoveAll();
 }
 
 TEST_F(PdProjectDataZelTest, UploadFillsTabsLinesAndArrayText)

@@ -24,9 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -456,7 +458,7 @@ TEST_F(ProjectFileTest, BodyVersionSixTakesTheDeviceRecord)
     WriteCommonHead(file, 6, 1);
     file.WriteByte(2); // device record selector: 368 bytes
     BYTE record[368] = {};
-    std::memcpy(record + 4, "CPU 224", 8);
+    std::memcpy(record + 4, "CPU M3P", 8);
     std::memcpy(record + 28, "01.22", 6);
     file.Write(record, sizeof record);
     WriteCommonMiddle(file, 6, 200);
@@ -468,7 +470,7 @@ TEST_F(ProjectFileTest, BodyVersionSixTakesTheDeviceRecord)
     EXPECT_EQ(file.GetRemaining(), 0u);
     CString type, version;
     read.GetDeviceIDs(type, version);
-    EXPECT_EQ(type, "CPU 224");
+    EXPECT_EQ(type, "CPU M3P");
     EXPECT_EQ(version, "01.22");
     EXPECT_EQ(read.GetEditor(), 1);
     EXPECT_EQ(read.GetStatusMode(), 2);
@@ -492,7 +494,7 @@ TEST_F(ProjectFileTest, BodyVersionTwelveReadsABareIpAddress)
     PdString("Twelve").Store(file);
     WriteCommonHead(file, 12, 0);
     WriteCommonMiddle(file, 12, 9);
-    PdString("CPU 222").Store(file);
+    PdString("CPU M2").Store(file);
     PdString("01.10").Store(file);
     file.WriteByteArray(Bytes("f"));
     PdWizardConfigList().Store(file);
@@ -511,7 +513,7 @@ TEST_F(ProjectFileTest, BodyVersionTwelveReadsABareIpAddress)
     EXPECT_EQ(read.GetGuid(), ProjectGuid);
     CString type, version;
     read.GetDeviceIDs(type, version);
-    EXPECT_EQ(type, "CPU 222");
+    EXPECT_EQ(type, "CPU M2");
 }
 
 TEST_F(ProjectFileTest, EveryRefusalOfOpening)
@@ -567,11 +569,12 @@ TEST_F(ProjectFileTest, EveryRefusalOfOpening)
     // The editor checks run only for a project in the project list.
     PdProject loose;
     EXPECT_EQ(loose.OpenPrj(variant("e.pdp", badEditor), "secret", ""), 0);
-    ASSERT_EQ(::chmod((dir / "good.pdp").c_str(), 0), 0);
-    if (::access((dir / "good.pdp").c_str(), R_OK) != 0)
-    {
-        EXPECT_EQ(PdProject().OpenPrj(PathOf("good.pdp"), "secret", ""), SC_PRJ_ACCESS_DENIED);
-    }
+    // A folder where the file should be cannot be read as one, also by root.
+    ASSERT_TRUE(std::filesystem::create_directory(dir / "folder.pdp"));
+    PdProject denied;
+    const std::string before = BodyOf(denied);
+    EXPECT_EQ(denied.OpenPrj(PathOf("folder.pdp"), "secret", ""), SC_PRJ_ACCESS_DENIED);
+    EXPECT_EQ(BodyOf(denied), before);
 }
 
 TEST_F(ProjectFileTest, EditorMustFitTheProgrammingMode)
@@ -608,6 +611,34 @@ TEST_F(ProjectFileTest, EditorMustFitTheProgrammingMode)
     g_Projects.SetEditor(saved);
 }
 
+// Limits the size of files this process writes, as a full disk would; root is bound by it
+// too. The signal the limit raises is ignored so that the write fails with EFBIG.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(rlim_t nBytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_Old);
+        m_OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_Old;
+        limit.rlim_cur = nBytes;
+        m_bSet = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~ScopedFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_Old);
+        std::signal(SIGXFSZ, m_OldHandler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+    bool IsSet() const { return m_bSet; }
+
+private:
+    rlimit m_Old{};
+    void (*m_OldHandler)(int) = SIG_DFL;
+    bool m_bSet = false;
+};
+
 TEST_F(ProjectFileTest, FailedSaveLeavesTheOldFileAndTheModifiedFlag)
 {
     PdProject first;
@@ -620,22 +651,33 @@ TEST_F(ProjectFileTest, FailedSaveLeavesTheOldFileAndTheModifiedFlag)
     EXPECT_EQ(changed.SavePrj(PathOf("missing/keep.pdp")), SC_PRJ_BAD_PATH);
     EXPECT_TRUE(changed.IsDirty());
 
-    // A folder that refuses new files: the temporary file cannot be made.
-    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
-    const bool bEnforced = ::access(dir.Path().c_str(), W_OK) != 0;
-    const LONG rc = changed.SavePrj(PathOf("keep.pdp"));
-    ::chmod(dir.Path().c_str(), 0755);
-    if (bEnforced)
+    // The new file cannot be written whole: the old one stays as it was.
+    LONG rc = 0;
     {
-        EXPECT_EQ(rc, SC_PRJ_ACCESS_DENIED);
-        EXPECT_TRUE(changed.IsDirty());
+        ScopedFileSizeLimit limit(64);
+        ASSERT_TRUE(limit.IsSet());
+        rc = changed.SavePrj(PathOf("keep.pdp"));
     }
-    EXPECT_EQ(ReadFileBytes(dir / "keep.pdp"), bEnforced ? before : ReadFileBytes(dir / "keep.pdp"));
-    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(rc, SC_PRJ_DISK_FULL);
+    EXPECT_TRUE(changed.IsDirty());
+    EXPECT_EQ(ReadFileBytes(dir / "keep.pdp"), before);
+
+    // A folder in the file's place cannot be replaced by the new file.
+    ASSERT_TRUE(std::filesystem::create_directory(dir / "taken.pdp"));
+    EXPECT_EQ(changed.SavePrj(PathOf("taken.pdp")), SC_PRJ_ACCESS_DENIED);
+    EXPECT_TRUE(changed.IsDirty());
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.pdp"));
+
+    // No temporary file is left behind.
     int nFiles = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         ++nFiles;
-    EXPECT_EQ(nFiles, 1);
+    EXPECT_EQ(nFiles, 2);
+
+    // Once the way is clear the save goes through.
+    EXPECT_EQ(changed.SavePrj(PathOf("keep.pdp")), 0);
+    EXPECT_FALSE(changed.IsDirty());
+    EXPECT_NE(ReadFileBytes(dir / "keep.pdp"), before);
 }
 
 TEST_F(ProjectFileTest, LibraryFileRules)

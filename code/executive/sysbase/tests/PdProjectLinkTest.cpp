@@ -4,6 +4,8 @@
 #include <Sysbase/PdNetworkInfo.h>
 #include <Sysbase/PdProject.h>
 
+#include <Regbroker/Regbroker.h>
+
 #include "FakeCommZel.h"
 #include "FakeWindowPoster.h"
 
@@ -229,6 +231,50 @@ TEST_F(PdProjectLinkTest, AddressesTakeTheNetworkTypeAndTheStation)
     project.SetBaudRate(4, 5);
     EXPECT_EQ(project.GetBaudRate(), 4);
     EXPECT_EQ(project.SystemBlockData().GetCommunicationParms().GetBaudRate(0), 2);
+}
+
+TEST_F(PdProjectLinkTest, NewProjectHasItsProfileAndTheControllersDefaults)
+{
+    // A project made after the servers are up, as the project list makes one.
+    GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_CurrentDeviceType.SetValue("CPU M3P");
+    GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_CurrentDeviceVersion.SetValue("02.01");
+    PdProject project;
+    ASSERT_NE(project.GetProjectProfile(), nullptr);
+    LONG words = 0;
+    EXPECT_EQ(project.GetLadMemWords(words), S_OK);
+    EXPECT_GT(words, 0);
+    WORD first = 0;
+    WORD count = 0;
+    EXPECT_EQ(project.ValidateSystemBlock(first, count), S_OK);
+    EXPECT_EQ(count, 0);
+    // The system block took what the controller gives.
+    EXPECT_TRUE(project.SystemBlockData().GetRetentiveRanges().IsPLCDefault());
+    EXPECT_TRUE(project.SystemBlockData().GetAnalogInputFilters().IsPLCDefault());
+}
+
+TEST_F(PdProjectLinkTest, RemoteAddressesDefaultToStationTwoAlsoAfterEmpty)
+{
+    PdProject& project = *m_pProject;
+    const auto expectDefault = [](const sCOMMZel_NETWORK_INFO& address) {
+        EXPECT_EQ(address.m_eNetworkType, eCOMMZel_NETWORK_TARVIC);
+        EXPECT_EQ(address.m_lStationAddress, 2);
+        EXPECT_EQ(address.m_dwIPAddress, 0u);
+        EXPECT_EQ(address.m_dwProcessId, PdNetworkInfo::CurrentProcessId());
+    };
+    expectDefault(project.GetPrjRemoteAddress());
+    expectDefault(project.GetCommRemoteAddress());
+
+    sCOMMZel_NETWORK_INFO info{eCOMMZel_NETWORK_TARVIC, 5, 0, 0x0A000001, 0, 0, FALSE};
+    project.SetPrjRemoteAddress(info);
+    // The communication address takes the network type of the access point in use.
+    m_pComm->m_nProtocol = eCOMMZel_PROTOCOL_TCPIP;
+    project.SetCommRemoteAddress(info);
+    EXPECT_EQ(project.GetCommRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TCPIP);
+    EXPECT_EQ(project.GetCommRemoteAddress().m_lStationAddress, 5);
+
+    project.Empty();
+    expectDefault(project.GetPrjRemoteAddress());
+    expectDefault(project.GetCommRemoteAddress());
 }
 
 // A connection server whose lock is taken by another client.

@@ -137,14 +137,43 @@ TEST(PdProjectTest, CompileStamps)
     EXPECT_EQ(needs, 1);
     EXPECT_EQ(project.NeedsCompile(1, 0, needs), 0);
     EXPECT_EQ(needs, 1);
-    EXPECT_EQ(project.StampCompile(1, 1), 0);
-    EXPECT_EQ(project.NeedsCompile(1, 1, needs), 0);
-    EXPECT_EQ(needs, 0);
 
+    // The times are those of the main program and of data block 0.
+    ASSERT_TRUE(project.AddSymTable(Pd_ID(3001, 0, PD_PROT_DEFAULT, GUID_NULL)));
+    ASSERT_TRUE(project.AddPou(Pd_ID(1000, 0, PD_PROT_DEFAULT, GUID_NULL)));
+    ASSERT_TRUE(project.AddDataBlock(Pd_ID(5000, 0, PD_PROT_DEFAULT, GUID_NULL)));
+    const SYSTEMTIME edited{2024, 5, 5, 3, 12, 30, 15, 0};
+    const SYSTEMTIME later{2024, 5, 5, 3, 12, 31, 0, 0};
+    for (int block : {PD_BLOCKTYPE_OB, PD_BLOCKTYPE_DB})
+    {
+        SCOPED_TRACE(block);
+        if (block == PD_BLOCKTYPE_OB)
+            project.SetTimeModified(edited, TRUE);
+        else
+            project.SetDbTimeModified(edited, TRUE);
+        // The flag puts the compile stamp a second before the edit.
+        EXPECT_EQ(project.NeedsCompile(block, 1, needs), 0);
+        EXPECT_EQ(needs, 1);
+        EXPECT_EQ(project.StampCompile(block, 1), 0);
+        EXPECT_EQ(project.GetCompileStamp(block).wSecond, 15);
+        EXPECT_EQ(project.NeedsCompile(block, 1, needs), 0);
+        EXPECT_EQ(needs, 0);
+        // Flag 0 stamps nothing.
+        if (block == PD_BLOCKTYPE_OB)
+            project.SetTimeModified(later, FALSE);
+        else
+            project.SetDbTimeModified(later, FALSE);
+        EXPECT_EQ(project.StampCompile(block, 0), 0);
+        EXPECT_EQ(project.NeedsCompile(block, 1, needs), 0);
+        EXPECT_EQ(needs, 1);
+    }
+
+    project.SetTimeCreated(edited);
+    project.SetDirty(FALSE);
     project.LockTimeStamp(TRUE);
-    project.SetTimeCreated(SYSTEMTIME{});
+    project.SetTimeCreated(later);
     EXPECT_TRUE(project.IsDirty());
-    EXPECT_EQ(project.GetTimeCreated().wYear, 0);
+    EXPECT_EQ(project.GetTimeCreated().wMinute, 30);
 }
 
 TEST(PdProjectTest, TreeWithoutNewsStartsWithTheDevice)

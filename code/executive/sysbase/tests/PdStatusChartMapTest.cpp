@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -235,6 +237,81 @@ TEST(PdStatusChartMapTest, RowsOnOneAddressShareOneBuffer)
     ASSERT_TRUE(pChart->InsertAt(0, &symbolic));
     pChart->GetAt(0, pFirst);
     EXPECT_EQ(pFirst->GetTrendDataPtr(), nullptr);
+}
+
+// Fills a map with charts whose rows trend, on addresses of their own and shared ones.
+void AddTrendingCharts(PdStatusChartMap& map, int nCharts)
+{
+    for (int c = 0; c < nCharts; ++c)
+    {
+        PdStatusChart* pChart = nullptr;
+        ASSERT_TRUE(map.GetAt(map.Add(4000), pChart));
+        const PdStatus shared = Row(Address(AREA_V, OPSIZE_WORD, 0));
+        const PdStatus own = Row(Address(AREA_V, OPSIZE_WORD, static_cast<DWORD>(2 + 2 * c)));
+        ASSERT_TRUE(pChart->InsertAt(0, &shared));
+        ASSERT_TRUE(pChart->InsertAt(1, &own));
+    }
+}
+
+TEST(PdStatusChartMapTest, MapWithSeveralTrendingChartsIsDestroyedCleanly)
+{
+    for (int nCharts : {2, 3})
+    {
+        auto pMap = std::make_unique<PdStatusChartMap>();
+        AddTrendingCharts(*pMap, nCharts);
+        EXPECT_EQ(pMap->GetTrendDataCount(), nCharts + 1);
+        pMap.reset();
+    }
+    PdStatusChartMap emptied;
+    AddTrendingCharts(emptied, 2);
+    emptied.Empty();
+    EXPECT_EQ(emptied.GetCount(), 0);
+    EXPECT_EQ(emptied.GetTrendDataCount(), 0);
+}
+
+TEST(PdStatusChartMapTest, RemoveAllUnlinksEveryRowFromTheDroppedBuffers)
+{
+    PdStatusChartMap map;
+    AddTrendingCharts(map, 2);
+    map.RemoveAll();
+    EXPECT_TRUE(map.GetTrendDataMap().empty());
+    Pd_ID id;
+    PdStatusChart* pChart = nullptr;
+    for (PdStatusChartMap::POSITION pos = map.GetStartPosition(); pos != nullptr;)
+    {
+        map.GetNextAssoc(pos, id, pChart);
+        for (int r = 0; r < pChart->GetSize(); ++r)
+        {
+            PdStatus* pRow = nullptr;
+            pChart->GetAt(r, pRow);
+            EXPECT_EQ(pRow->GetTrendDataPtr(), nullptr);
+        }
+    }
+    // Removing a chart afterwards touches no dropped buffer.
+    EXPECT_TRUE(map.RemoveAt(id));
+}
+
+TEST(PdStatusChartMapTest, PositionsWalkTheChartsInIdOrder)
+{
+    PdStatusChartMap map;
+    const Pd_ID first = map.Add(4000);
+    const Pd_ID second = map.Add(4000);
+    const Pd_ID wizard = map.Add(4001);
+    EXPECT_EQ(map.GetSuccessorPosition(Pd_ID(4000, 1, PD_PROT_DEFAULT, GUID_NULL)), map.GetSuccessorPosition(second));
+    std::vector<Pd_ID> walked;
+    Pd_ID id;
+    PdStatusChart* pChart = nullptr;
+    for (PdStatusChartMap::POSITION pos = map.GetStartPosition(); pos != nullptr;)
+    {
+        map.GetNextAssoc(pos, id, pChart);
+        ASSERT_NE(pChart, nullptr);
+        walked.push_back(id);
+    }
+    ASSERT_EQ(walked.size(), 3u);
+    EXPECT_EQ(Pd_ID::CompareKeys(walked[0], first), 0);
+    EXPECT_EQ(Pd_ID::CompareKeys(walked[1], second), 0);
+    EXPECT_EQ(Pd_ID::CompareKeys(walked[2], wizard), 0);
+    EXPECT_EQ(map.GetSuccessorPosition(Pd_ID(4003, 0, PD_PROT_DEFAULT, GUID_NULL)), nullptr);
 }
 
 TEST(PdStatusChartMapTest, IdsCountsAndOffsets)

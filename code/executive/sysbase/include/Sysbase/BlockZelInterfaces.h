@@ -18,13 +18,32 @@
 // Errors of block access.
 enum eBLOCKZel_ERRORS : LONG
 {
+    eBLOCKZel_ERROR_NONE = 0,
     eBLOCKZel_ERROR_INVALID_BLOCK = static_cast<LONG>(0xA0040001),
     eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE = static_cast<LONG>(0xA0040002),
     eBLOCKZel_ERROR_INVALID_CLIENT_RETRIEVE = static_cast<LONG>(0xA0040003),
     eBLOCKZel_ERROR_ASSEMBLE_ERROR = static_cast<LONG>(0xA0040004),
+    eBLOCKZel_ERROR_INVALID_PASSWORD = static_cast<LONG>(0xA0040005),
     eBLOCKZel_ERROR_INVALID_BLOCK_TYPE = static_cast<LONG>(0xA0040006),
     eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER = static_cast<LONG>(0xA0040007),
+    eBLOCKZel_ERROR_CANT_UPLOAD_BLOCK = static_cast<LONG>(0xA0040008),
+    eBLOCKZel_ERROR_INVALID_SUBPARAM = static_cast<LONG>(0xA0040009),
+    eBLOCKZel_UPLOAD_BINARY_CORRUPTION = static_cast<LONG>(0xA004000A),
+    eBLOCKZel_UNKNOWN_PROGRAM_VERSION = static_cast<LONG>(0xA004000B),
+    eBLOCKZel_UPLOAD_RME_POU_ORDER_ERROR = static_cast<LONG>(0xA004000C),
+    eBLOCKZel_ERROR_DISASSEMBLE_ERROR = static_cast<LONG>(0xA004000D),
+    eBLOCKZel_ERROR_AUTHORIZE_ERROR = static_cast<LONG>(0xA004000E),
+    eBLOCKZel_ERROR_AUTHORIZE_IN_RME = static_cast<LONG>(0xA004000F),
+    eBLOCKZel_ERROR_INVALID_CLIENT_DATA = static_cast<LONG>(0xA0040010),
+    eBLOCKZel_ERROR_NOT_SUPPORTED = static_cast<LONG>(0xA0040011),
+    // The name the project model's comparison knows the code by: a block it cannot decode.
     eBLOCKZel_ERROR_CANNOT_DECODE = static_cast<LONG>(0xA0040011),
+    eBLOCKZel_CANNOT_OPEN_IEC1131_PRJ = static_cast<LONG>(0xA0040012),
+    eBLOCKZel_CANNOT_OPEN_TESSALY_PRJ = static_cast<LONG>(0xA0040013),
+    eBLOCKZel_ERROR_GPB_ALREADY_EXISTS = static_cast<LONG>(0xA0040014),
+    eBLOCKZel_ERROR_GPB_NOT_FOUND = static_cast<LONG>(0xA0040015),
+    eBLOCKZel_ERROR_GPB_INVALID_REQUEST = static_cast<LONG>(0xA0040016),
+    eBLOCKZel_ERROR_FILE_ACCESS = static_cast<LONG>(0xA0040017),
     eBLOCKZel_ERROR_CORRUPTED_BLOCK = static_cast<LONG>(0xA0040018),
 };
 
@@ -126,6 +145,46 @@ struct sBLOCKZel_SUBPARAM_INFO
     eSIGZel_LITERAL_TYPE eDisplayFormat = eSIGZel_LITERAL_NO_FORMAT;
 };
 
+// The names the block layout uses for some of the records and enumerations above.
+using eBLOCKZel_POU_ATTRS = eBLOCKZel_POUATTR;
+using sBLOCKZel_SUBPARAM = sBLOCKZel_SUBPARAM_INFO;
+using uBLOCKZel_OPERAND = sBLOCKZel_OPERAND;
+using sBLOCKZel_DB_LINE_INFO = sBLOCKZel_DBLINE_INFO;
+using sBLOCKZel_DB_LINE_ITEM_INFO = sBLOCKZel_DBITEM_INFO;
+
+// Row types of data block lines: normal, normal without size, extended, extended without size.
+enum eBLOCKZel_DATAROW_TYPES : LONG
+{
+    eBLOCKZel_DATAROW_NORMAL = 1,
+    eBLOCKZel_DATAROW_NORMAL_NOSIZE = 2,
+    eBLOCKZel_DATAROW_EXTENDED = 3,
+    eBLOCKZel_DATAROW_EXTENDED_NOSIZE = 4,
+};
+
+// Literal types of data block values (the values of the model's literal types).
+enum eBLOCKZel_LITERAL_TYPES : LONG
+{
+    eBLOCKZel_LITERAL_BOOL = 0,
+    eBLOCKZel_LITERAL_UNSIGNED = 1,
+    eBLOCKZel_LITERAL_SIGNED = 2,
+    eBLOCKZel_LITERAL_TIME = 3,
+    eBLOCKZel_LITERAL_HEXADECIMAL = 4,
+    eBLOCKZel_LITERAL_BINARY = 5,
+    eBLOCKZel_LITERAL_ASCII = 6,
+    eBLOCKZel_LITERAL_REAL = 7,
+    eBLOCKZel_LITERAL_STRING = 8,
+};
+
+// Operand sizes of data block values.
+enum eBLOCKZel_OPERAND_SIZE : LONG
+{
+    eBLOCKZel_OPERAND_SIZE_BYTE = 2,
+    eBLOCKZel_OPERAND_SIZE_WORD = 4,
+    eBLOCKZel_OPERAND_SIZE_DWORD = 8,
+    eBLOCKZel_OPERAND_SIZE_STRING = 16,
+    eBLOCKZel_OPERAND_SIZE_UNDEFINED = 64,
+};
+
 // How a project hands its contents to the block builder.
 struct IBlockZelRetrieve : IUnknown
 {
@@ -225,25 +284,102 @@ struct IBlockZelStore : IUnknown
 };
 ZEL_DECLARE_IID(IBlockZelStore);
 
-// The block builder: assembles a project's blocks and decodes blocks into a project.
+// Program block versions: -1 first generation, 0 to 9 second generation (the layout each
+// selects is the block builder's).
+enum eBLOCKZel_OB_VERSIONS : LONG
+{
+    eBLOCKZel_OB_VERSION_1ST_GEN = -1,
+    eBLOCKZel_OB_VERSION_2ND_GEN_0 = 0,
+    eBLOCKZel_OB_VERSION_2ND_GEN_1 = 1,
+    eBLOCKZel_OB_VERSION_I_CRASH_312 = 2,
+    eBLOCKZel_OB_VERSION_2ND_GEN_2 = 3,
+    eBLOCKZel_OB_VERSION_2ND_GEN_3 = 4,
+    eBLOCKZel_OB_VERSION_2ND_GEN_4 = 5,
+    eBLOCKZel_OB_VERSION_2ND_GEN_5 = 6,
+    eBLOCKZel_OB_VERSION_2ND_GEN_6 = 7,
+    eBLOCKZel_OB_VERSION_2ND_GEN_7 = 8,
+    eBLOCKZel_OB_VERSION_2ND_GEN_8 = 9,
+    eBLOCKZel_OB_VERSION_LATEST = 9,
+};
+
+// The parts of a block image.
+enum eBLOCKZel_SECTIONS : LONG
+{
+    eBLOCKZel_SECTION_HEADER = 0,
+    eBLOCKZel_SECTION_AREA1 = 1,
+    eBLOCKZel_SECTION_AREA3 = 2,
+};
+
+// Editor languages a program block records.
+enum eBLOCKZel_LANG_TYPES : LONG
+{
+    eBLOCKZel_LANG_TYPE_Qn_LAD = 0,
+    eBLOCKZel_LANG_TYPE_Qn_STL = 1,
+    eBLOCKZel_LANG_TYPE_Qn_FBD = 2,
+    eBLOCKZel_LANG_TYPE_IEC_LD = 3,
+    eBLOCKZel_LANG_TYPE_IEC_FBD = 4,
+};
+
+// Where one instruction of the program block lies (GenProgramOffsets).
+struct sBLOCKZel_INST_INFO
+{
+    LONG ePouType = 0;
+    LONG nPOUNumber = 0;
+    LONG nNetwork = 0;
+    LONG nNetworlInstOffset = 0;
+    LONG nPouInstOffset = 0;
+    LONG nProgramInstOffset = 0;
+    LONG nByteOffset = 0;
+};
+
+// The block builder: assembles a project's blocks and decodes blocks into a project. The
+// project pointers are any interface of the project's data object; the builder asks it for
+// the interfaces it needs. Methods in slot order.
 struct IBlockZel : IUnknown
 {
     static constexpr IID iid = ZelGuidLiteral("{64187036-1B6F-4973-8543-76954858AFF8}");
 
+    // One section (eBLOCKZel_SECTIONS) of a block, in task memory.
+    virtual HRESULT ParseAndReturnSection(const BYTE* pbySourceBlock, LONG nSourceBytes,
+                                          LONG eSection, BYTE** ppbySection,
+                                          LONG* pnSectionBytes) = 0;
+    // Splits area 1 of a wizard data block; the three outputs are task memory.
+    virtual HRESULT ParseExtendedDBArea1(LONG nBlockNumber, const BYTE* pbyArea1, LONG nArea1Bytes,
+                                         BYTE** ppbyCPUHeaderData, LONG* pnCPUHeaderBytes,
+                                         BYTE** ppbyWizHeaderData, LONG* pnWizHeaderBytes,
+                                         BYTE** ppbyRawData, LONG* pnRawDataBytes) = 0;
+    // Fills the project from a block.
+    virtual HRESULT DisassembleBlock(IBlockZelStore* pIStore, ISigZelServer* pISignatureServer,
+                                     const BYTE* pbySourceBlock, LONG nSourceBytes,
+                                     const BYTE* pbyEdges, LONG nEdgeBytes, LONG nLanguage,
+                                     BOOL InChineseUserMode, LONG* pnBlockVersion,
+                                     BOOL* pbPOUOrdered) = 0;
     // Builds a block from the project; *ppBlock and *ppEdges are task memory.
-    virtual HRESULT AssembleBlock(IBlockZelRetrieve* pRetrieve, ISigZelServer* pSigServer,
-                                  LONG eBlockType, LONG nNumber, LONG nBlockVersion,
+    virtual HRESULT AssembleBlock(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
+                                  LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion,
                                   BOOL bForceExpandedFormat, BOOL bNoWizardInfo,
-                                  BOOL bChineseOpcodes, BYTE** ppBlock, LONG* pnLength,
-                                  BYTE** ppEdges, LONG* pnEdges) = 0;
-    // Fills the project from a block; eBLOCKZel_ERROR_CANNOT_DECODE for a block it cannot read.
-    virtual HRESULT DisassembleBlock(IBlockZelStore* pStore, ISigZelServer* pSigServer,
-                                     const BYTE* pBlock, LONG nLength, const BYTE* pEdges,
-                                     LONG nEdges, LONG eLanguage, BOOL bChineseUserMode,
-                                     LONG* pnBlockVersion, BOOL* pbUnitsOrdered) = 0;
-    // One section (1 or 2) of a block, in task memory.
-    virtual HRESULT ParseAndReturnSection(const BYTE* pBlock, LONG nLength, LONG nSection,
-                                          BYTE** ppBytes, LONG* pnLength) = 0;
+                                  BOOL bUseChineseOpcode, BYTE** ppbyDestBlock, LONG* pnDestBytes,
+                                  BYTE** ppbyEdgeData, LONG* pnEdges) = 0;
+    virtual HRESULT AuthorizePOU(IBlockZelRetrieve* pIRetrieve, IBlockZelStore* pIStore,
+                                 ISigZelServer* pISignatureServer, LONG nBlockNumber, LONG nPOUType,
+                                 LONG nPOUNumber, const BYTE* abyPassword) = 0;
+    virtual HRESULT GetBlockTimestamps(const BYTE* pbySourceBlock, LONG nSourceBytes,
+                                       sBLOCKZel_TIMESTAMP* pCreatedTime,
+                                       sBLOCKZel_TIMESTAMP* pModifiedTime) = 0;
+    virtual HRESULT UpdateDB(BYTE** ppDB, LONG* pnDBSize, const BYTE* pEE, LONG nEESize,
+                             BOOL bNoArea3) = 0;
+    // The instruction records of the program block, in task memory.
+    virtual HRESULT GenProgramOffsets(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
+                                      LONG nBlockNumber, LONG eOBVersion,
+                                      sBLOCKZel_INST_INFO** ppaInstructions,
+                                      LONG* pnInstructions) = 0;
+    virtual HRESULT ComposeBlock(LONG nBlockType, LONG nBlockNumber, LONG nBlockVersion,
+                                 LONG eLanguage, BOOL bForceExpandedFormat, const BYTE* pArea1Data,
+                                 LONG nArea1Bytes, const BYTE* pArea3Data, LONG nArea3Bytes,
+                                 BYTE** ppbyDestBlock, LONG* pnDestBytes) = 0;
+    virtual HRESULT CalcBlockSizes(IBlockZelRetrieve* pIRetrieve, ISigZelServer* pISignatureServer,
+                                   LONG nOBVersion, LONG nDBVersion, LONG* pnOBSize,
+                                   LONG* pnOBSizeNoWiz, LONG* pnDBArea3Size) = 0;
 };
 ZEL_DECLARE_IID(IBlockZel);
 

@@ -68,6 +68,7 @@ struct sBLOCKZel_ADDRESS_STRUCT;
 class PdDataBlockMap;
 class PdGlbTable;
 class PdStatusChart;
+class PdProjectDataZel;
 
 // The maps of units, data blocks, charts and symbol tables, the cross reference and the
 // wizard configuration list are owned as model objects made by the object factory from
@@ -255,6 +256,7 @@ public:
     const sCOMMZel_NETWORK_INFO& GetPrjRemoteAddress() const { return m_PrjRemoteAddress; }
     void SetPrjRemoteAddress(const sCOMMZel_NETWORK_INFO& info);
     const sCOMMZel_NETWORK_INFO& GetCommRemoteAddress() const { return m_CommRemoteAddress; }
+    // Takes the network type of the access point in use (GetActualNetworkType).
     void SetCommRemoteAddress(const sCOMMZel_NETWORK_INFO& info);
     void SetPrjRemoteIPAddress(DWORD dwIPAddress);
     // ---- end of project body and project file ----
@@ -381,6 +383,24 @@ public:
     EXString CreateDBName(BOOL flag) const;
     LONG DeleteAllDBBookmarks();
 
+    // Ids and positions of units (type 1004) and data block tables (type 5002) in tree order:
+    // the map's own entries, then those of its sub-folders; other types are the map's own
+    // numbering. Past the end: the map's "no unit" id (type 0, offset 0xFFFF); an id not
+    // found: position 0.
+    Pd_ID GetPouId(Pd_IDType type, int nIndex) const;
+    WORD GetPouOffset(const Pd_ID& id, Pd_IDType type) const;
+    Pd_ID GetDataBlockId(Pd_IDType type, int nIndex) const;
+    WORD GetDataBlockOffset(const Pd_ID& id, Pd_IDType type) const;
+    // The lowest offset of the symbol table type that no table uses.
+    WORD GetSymTableOffset(Pd_IDType type) const;
+    // Prepares a unit taken from an instruction library for loading: unprotected, trailing
+    // empty networks and code comments dropped, the other networks emptied to STL, only
+    // temporary locals kept; a unit other than the main program that is left with a comment
+    // and no network is deleted. 0xA0040004 when there is no such unit.
+    LONG PrepPouForLoad(const Pd_ID& id);
+    // Every unit, last to first; the first failure.
+    LONG PrepPousForLoad();
+
     // What the user may do with an object, by its id's type, offset and protection.
     int CanDelete(const Pd_ID& id) const;
     int CanCut(const Pd_ID& id) const;
@@ -415,11 +435,20 @@ public:
     // ---- end of project contents ----
 
     // ---- Data interfaces for the block builder (PdProjectDataZel.cpp) ----
-    // IUnknown, IBlockZelRetrieve, IBlockZelStore, ITagDataZel and IWizDataZel of a new data
-    // object over this project, with unit passwords readable by the in-process block
-    // builder; the caller owns the reference, and the project must outlive the object.
-    // Any other interface: E_NOINTERFACE and a null result.
+    // IUnknown, IBlockZelRetrieve, IBlockZelStore, ITagDataZel and IWizDataZel of the
+    // project's one data object (made on first use, with unit passwords readable by the
+    // in-process block builder): every answer is the same object, which keeps the state of
+    // an upload once. The caller owns the reference; the project owns the object, so it must
+    // outlive every reference. Any other interface: E_NOINTERFACE and a null result.
     HRESULT QueryInterface(REFIID riid, void** ppvObject);
+    // As QueryInterface, ignoring a controlling server object.
+    HRESULT InnerQueryInterface(REFIID riid, void** ppvObject);
+    ULONG AddRef();
+    ULONG Release();
+    // A project of the project server class: AddRef, Release and IUnknown requests go to the
+    // server object, and unit passwords are not handed out in the clear.
+    void SetServerObject(IUnknown* pOuter);
+    PdProjectDataZel& DataObject();
 
 private:
     friend class PdProjectHost;
@@ -440,6 +469,9 @@ private:
 
     PdProjectList* GetList() const;
     void InitProjectSettings();
+    // Both remote addresses: a Tarvic link to station 2.
+    void ResetRemoteAddresses();
+    static constexpr LONG DefaultStationAddress = 2;
     void InitPrintSettings();
     void CreateMaps();
     // The map's node handle as a child of the project tree, 0 without the map.
@@ -496,4 +528,6 @@ private:
     PdDeviceProfile m_DeviceProfile;
     // What the code model asks of the project (QueryBase with g_pdProgramHostID).
     std::unique_ptr<PdProjectHost> m_pProgramHost;
+    // The project as a COM object: one for its life, made on first use.
+    std::unique_ptr<PdProjectDataZel> m_pDataZel;
 };

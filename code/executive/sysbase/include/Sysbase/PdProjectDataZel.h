@@ -36,9 +36,10 @@ enum class PdPasswordAccess
 };
 
 // The object does not own the project. Standalone (no outer object) it counts its own
-// references and deletes itself on the last Release; made with an outer object (the
-// project server class) it forwards AddRef, Release and QueryInterface to that object,
-// which owns it.
+// references and deletes itself on the last Release, unless the project holds it as its one
+// COM identity (SetHeldByProject), in which case the project deletes it; made with an outer
+// object (the project server class) it forwards AddRef, Release and QueryInterface to that
+// object.
 class PdProjectDataZel final : public IBlockZelRetrieve,
                                public IBlockZelStore,
                                public ITagDataZel,
@@ -55,6 +56,9 @@ public:
 
     // Answers IUnknown and the four data interfaces only (ignores the outer object).
     HRESULT InnerQueryInterface(REFIID riid, void** ppvObject);
+    // Held by its project: the last Release does not delete the object.
+    void SetHeldByProject(bool bHeld) { m_bHeld = bHeld; }
+    LONG GetRefCount() const { return m_nRefs.load(); }
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     ULONG AddRef() override;
@@ -191,6 +195,7 @@ private:
     IUnknown* m_pOuter;
     PdPasswordAccess m_Access;
     std::atomic<LONG> m_nRefs{0};
+    bool m_bHeld = false;
     // Counters of repeated system parameters of one upload.
     int m_nParam6Counter = 0;
     int m_nParam144Counter = 0;

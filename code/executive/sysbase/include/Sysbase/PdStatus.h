@@ -10,6 +10,7 @@
 
 class CCompMemFile;
 class PdStatusChart;
+class PdProject;
 class PdTrendData;
 
 extern const GUID g_pdStatusID;
@@ -35,6 +36,8 @@ public:
     static PdObject* Factory();
 
     PdStatusChart* GetChart() const;
+    // The project the row belongs to, or null.
+    PdProject* GetProject() const;
     // True only for a symbolic operand without a name.
     bool IsEmpty() const;
 

@@ -38,6 +38,14 @@ public:
     void Empty() override;
     static PdObject* Factory();
 
+    // A position is the key of a chart in the map; null past the last one. It stays valid
+    // while that chart is in the map.
+    using POSITION = const Pd_ID*;
+    POSITION GetStartPosition() const;
+    // The position of the first chart whose id is not below the id.
+    POSITION GetSuccessorPosition(const Pd_ID& id) const;
+    void GetNextAssoc(POSITION& pos, Pd_ID& id, PdStatusChart*& pChart) const;
+
     bool GetAt(const Pd_ID& id, PdStatusChart*& pChart) const;
     BOOL InsertAt(const Pd_ID& id, const PdStatusChart* pChart);
     BOOL ReplaceAt(const Pd_ID& id, const PdStatusChart* pChart);
@@ -48,6 +56,8 @@ public:
     WORD GetOffset(const Pd_ID& id, Pd_IDType type) const;
     bool GetProtectionLevel(const Pd_ID& id, Pd_PROTECTION& level) const;
     bool SetProtectionLevel(const Pd_ID& id, Pd_PROTECTION level, const CByteArray& password);
+    // A copy of the chart's password as the chart holds it.
+    bool GetPassword(const Pd_ID& id, CByteArray& password) const;
     int GetCount() const { return static_cast<int>(m_Charts.size()); }
     void SwitchToSymbol();
     void SwitchToValue();
@@ -57,11 +67,13 @@ public:
     void StatusOff();
     void SelectChart(PdStatusChart* pChart, HWND hWnd);
     void SetTrendReady(BOOL bReady) { m_bTrendReady.store(bReady); }
+    void SetViewReady(BOOL bReady) { m_bTrendReady.store(bReady); }
     BOOL GetViewReady() const { return m_bTrendReady.load(); }
     void SetTrendPause(BOOL b) { m_bTrendPause = b; }
     BOOL GetTrendPause() const { return m_bTrendPause; }
     void SetWndHandle(HWND hWnd);
     HWND GetViewWindow() const;
+    // Also marks the map's project modified.
     void SetTimeBase(DWORD nIntervalMs);
     void ChangeTimeBase(DWORD nIntervalMs);
     void SetTrendTimeBase(TRD_TIMEBASE timeBase);
@@ -74,6 +86,11 @@ public:
     PdTrendData* AddTrendClient(const ADDRESS_STRUCT& address, PdStatusChart* pChart);
     void RemoveTrendClient(PdTrendData* pData, PdStatusChart* pChart);
     void RemoveTrendArray(PdTrendData* pData);
+    // Clears every buffer, unlinks them from their rows and drops them.
+    void RemoveAll();
+    using TrendDataMap = std::map<std::string, std::unique_ptr<PdTrendData>>;
+    // The buffers by address text.
+    const TrendDataMap& GetTrendDataMap() const { return m_TrendData; }
     void TrendClearAll();
     void TrendClear(PdTrendData* pData);
     void NotifyInterval();
@@ -85,6 +102,12 @@ public:
 
     void Store(CCompMemFile& file) const;
     void Retrieve(CCompMemFile& file);
+
+protected:
+    // A chart with the map as container; a copy of a chart; a chart emptied and detached.
+    virtual std::unique_ptr<PdStatusChart> New();
+    virtual std::unique_ptr<PdStatusChart> MakeCopy(const PdStatusChart* pChart);
+    virtual void FreeCopy(std::unique_ptr<PdStatusChart> pChart);
 
 private:
     struct IdLess
@@ -103,7 +126,7 @@ private:
     std::unique_ptr<PdStatusChartMapThread> m_pThread;
     BOOL m_bTrendPause = 0;
     HWND m_hViewWindow = nullptr;
-    std::map<std::string, std::unique_ptr<PdTrendData>> m_TrendData;
+    TrendDataMap m_TrendData;
     PdStatusChart* m_pSelected = nullptr;
     std::atomic<BOOL> m_bTrendReady{1};
     TRD_TIMEBASE m_eTimeBase = TRD_TIMEBASE_0_25_SECOND;

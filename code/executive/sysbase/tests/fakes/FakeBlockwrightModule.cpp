@@ -2,6 +2,8 @@
 // builder's class and creates an object that builds and decodes nothing.
 #include <Sysbase/BlockZelInterfaces.h>
 
+#include "BlockZelStubs.h"
+
 #include <com/ZelServerModule.h>
 
 namespace
@@ -11,6 +13,8 @@ class CFakeBlockZel final : public ZelComObject<CFakeBlockZel, IBlockZel>
 {
 public:
     static constexpr CLSID clsid = CLSID_BlockZel;
+
+    ZEL_FAKE_BLOCKZEL_UNSERVED_METHODS
 
     HRESULT AssembleBlock(IBlockZelRetrieve*, ISigZelServer*, LONG, LONG, LONG, BOOL, BOOL, BOOL,
                           BYTE**, LONG*, BYTE**, LONG*) override

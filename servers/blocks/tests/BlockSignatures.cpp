@@ -1,0 +1,10 @@
+// BlockSignatures: the signature server of the block builder's tests.
+#include "BlockSignatures.h"
+
+#include <com/ClassRegistry.h>
+
+HRESULT UseBlockSignatures(const char* signserverLibrary)
+{
+    static const HRESULT result = ZelRegisterServerLibrary(signserverLibrary);
+    return result;
+}
