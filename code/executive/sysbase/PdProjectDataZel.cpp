@@ -402,25 +402,6 @@ std::vector<const PdLocal*> SubParameters(const PdPou& pou, int first)
     return params;
 }
 
-// The library symbol table of a GUID: its version and the start address (the first
-// symbol's address offset when it has a named first symbol; offset -1 otherwise).
-bool LibraryStart(PdProject& project, const GUID& guid, VERSION_TAG& version,
-                  sBLOCKZel_ADDRESS_STRUCT& address)
-{
-    address.eAddrMode = ADDR_DIRECT;
-    address.eSize = OPSIZE_BYTE;
-    address.dwMemoryArea = AREA_V;
-    address.dwOffset = 0xFFFFFFFF;
-    PdGlbTableMap* pTables = project.GetSymTableMap();
-    PdGlbTable* pTable = nullptr;
-    if (pTables == nullptr || !pTables->GetAt(guid, pTable) || pTable == nullptr)
-        return false;
-    version = pTable->GetVersion();
-    const PdGlobal* pFirst = pTable->GetSize() > 0 ? pTable->GetAt(0) : nullptr;
-    if (pFirst != nullptr && pFirst->GetName().m_Text.GetLength() > 0)
-        address.dwOffset = pFirst->GetAddress().m_ulOffset;
-    return true;
-}
 } // namespace
 
 HRESULT PdProjectDataZel::GetSubParamCount(LONG nOB, LONG nPou, LONG* pnParameters)
@@ -865,7 +846,7 @@ HRESULT PdProjectDataZel::GetLibraryInfo(LONG, LONG nLibrary, GUID** ppGuid, LON
         return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
     const GUID guid = m_Libraries[static_cast<std::size_t>(nLibrary)];
     VERSION_TAG version{};
-    if (guid == GUID_NULL || !LibraryStart(*m_pProject, guid, version, *psAddr))
+    if (guid == GUID_NULL || !m_pProject->GetLibSymbolTableStartAddress(guid, version, *psAddr))
         return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
     *ppGuid = reinterpret_cast<GUID*>(TaskCopy(&guid, sizeof guid));
     if (*ppGuid == nullptr)
