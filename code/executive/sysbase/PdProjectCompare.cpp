@@ -286,8 +286,16 @@ LONG PdProjectCompare::CompareDataBlock(const BYTE* pBlock, LONG nLength, CStrin
         if (plcValues.p[i] == ownValues.p[i])
             continue;
         ++found;
+        // Where the project defines the byte: the table and line, when a line holds it.
+        CString table;
+        int nLine = -1;
+        int bProtected = 0;
         CString line;
-        line.Format(EXString(12107), static_cast<int>(i));
+        if (m_Project.FindAddressOffset(i, table, nLine, bProtected) != 0 || nLine < 0)
+            line.Format(EXString(12107), static_cast<int>(i));
+        else
+            line.Format(EXString(bProtected ? 12112 : 12111), static_cast<int>(i),
+                        static_cast<const char*>(table), nLine + 1);
         lines.Add(line);
     }
     return 0;
