@@ -23,6 +23,7 @@
 #include <Ifaceset/CAddressOperand.h>
 #include <Ifaceset/StatusCode.h>
 
+#include <atomic>
 #include <vector>
 
 namespace
@@ -980,4 +981,24 @@ int PdProject::SetExeBaseOffsets()
     PdPouMap* pMap = Pous(*this);
     const int result = pMap != nullptr ? static_cast<int>(pMap->SetExeBaseOffsets(start)) : 0;
     return result + start;
+}
+
+// ---- System data view ----
+
+namespace
+{
+std::atomic<PdDebugPropertiesHandler> g_DebugPropertiesHandler{nullptr};
+} // namespace
+
+void PdSetDebugPropertiesHandler(PdDebugPropertiesHandler handler)
+{
+    g_DebugPropertiesHandler.store(handler);
+}
+
+int PdProject::DebugProperties(LANGUAGE language, LONG initialView, const Pd_ID& unitId, WORD networkIndex,
+                               const GRID_OPERAND_LOCATION& location)
+{
+    if (PdDebugPropertiesHandler handler = g_DebugPropertiesHandler.load())
+        handler(language, initialView, unitId, networkIndex, location);
+    return 0;
 }

@@ -620,5 +620,44 @@ TEST_F(PdProjectContentsTest, LoadSystemTableReadsTheInstalledSymbolFile)
     EXPECT_EQ(iec.LoadSystemTable(id), 0);
 }
 
+
+struct DebugCall
+{
+    int calls = 0;
+    LANGUAGE language = 0;
+    LONG view = 0;
+    Pd_ID unit;
+    WORD network = 0;
+    GRID_OPERAND_LOCATION location;
+};
+DebugCall g_DebugCall;
+
+TEST_F(PdProjectContentsTest, DebugPropertiesRunsTheInstalledView)
+{
+    const GRID_OPERAND_LOCATION location{3, 4};
+    // Without a view library nothing is shown.
+    PdSetDebugPropertiesHandler(nullptr);
+    EXPECT_EQ(m_Project.DebugProperties(2, 1, Id(1001, 0), 5, location), 0);
+
+    g_DebugCall = DebugCall();
+    PdSetDebugPropertiesHandler([](LANGUAGE language, LONG view, const Pd_ID& unit, WORD network,
+                                   const GRID_OPERAND_LOCATION& where) {
+        ++g_DebugCall.calls;
+        g_DebugCall.language = language;
+        g_DebugCall.view = view;
+        g_DebugCall.unit = unit;
+        g_DebugCall.network = network;
+        g_DebugCall.location = where;
+    });
+    EXPECT_EQ(m_Project.DebugProperties(2, 1, Id(1001, 7), 5, location), 0);
+    PdSetDebugPropertiesHandler(nullptr);
+    EXPECT_EQ(g_DebugCall.calls, 1);
+    EXPECT_EQ(g_DebugCall.language, 2);
+    EXPECT_EQ(g_DebugCall.view, 1);
+    EXPECT_EQ(g_DebugCall.unit.offset, 7);
+    EXPECT_EQ(g_DebugCall.network, 5);
+    EXPECT_EQ(g_DebugCall.location.m_nRow, 4);
+}
+
 } // namespace
 

@@ -202,6 +202,8 @@ QTreeWidgetItem* PdSysDataDump::Add(QTreeWidgetItem* pParent, const QString& tex
     auto* pItem = pParent == nullptr ? new QTreeWidgetItem(m_pTree) : new QTreeWidgetItem(pParent);
     pItem->setText(0, text);
     pItem->setData(0, Qt::UserRole, image);
+    // The item's image, as the view's tool tip tells it; items carry no state.
+    pItem->setToolTip(0, QStringLiteral("Image : %1").arg(image).left(80));
     return pItem;
 }
 

@@ -56,6 +56,20 @@ PROGRAMMING_EDITOR PdEditorFor(LANGUAGE lang, PROGRAMMING_MODE mode);
 
 class CCompMemFile;
 class PdProjectList;
+
+// Where an operand sits in a grid network: column and row.
+struct GRID_OPERAND_LOCATION
+{
+    LONG m_nColumn = 0;
+    LONG m_nRow = 0;
+};
+
+// Shows the system data view modally for the unit, network and operand given. The model
+// library cannot show a window itself: the library of the view installs its handler when it
+// is loaded (null removes it).
+using PdDebugPropertiesHandler = void (*)(LANGUAGE language, LONG initialView, const Pd_ID& unitId,
+                                          WORD networkIndex, const GRID_OPERAND_LOCATION& location);
+void PdSetDebugPropertiesHandler(PdDebugPropertiesHandler handler);
 class PdCrossRefElementList;
 class PdGlbTableMap;
 class PdPou;
@@ -428,6 +442,11 @@ public:
     int CanRename(const Pd_ID& id) const;
     int CanShowProperties(const Pd_ID& id) const;
     int CanExport(const Pd_ID& id) const;
+
+    // The system data view of the unit (initial view 1 network, 2 compiled instructions,
+    // 3 status charts, else the unit); nothing without a view library. Returns 0.
+    int DebugProperties(LANGUAGE language, LONG initialView, const Pd_ID& unitId, WORD networkIndex,
+                        const GRID_OPERAND_LOCATION& location);
 
     // The wizard configurations.
     int GetNumWizardConfigs() const;

@@ -102,6 +102,8 @@ TEST_F(PdSysDataDlgTest, ShowsTheUnitTreeOffscreen)
     EXPECT_TRUE(texts.contains(QStringLiteral("Network 2")));
     EXPECT_TRUE(texts.contains(QStringLiteral("<No Network Title>")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Program Block Source: User Generated")));
+    // Each item's tool tip names its image: the unit's is image 0.
+    EXPECT_EQ(dialog.Tree()->topLevelItem(0)->toolTip(0), QStringLiteral("Image : 0"));
 
     // The main program shows its time stamps, an interrupt routine neither those nor locals.
     PdSysDataDlg main(2, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 0);
