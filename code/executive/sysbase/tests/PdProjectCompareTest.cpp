@@ -21,6 +21,7 @@
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdProjectDataZel.h>
 
+#include <Regcommon/Regcommon.h>
 #include <com/ComPtr.h>
 #include <com/ZelComObject.h>
 #include "testing/TempDir.h"
@@ -135,10 +136,14 @@ public:
         *pnLength = static_cast<LONG>(part.size());
         return S_OK;
     }
+    // How the last decode was asked to read texts.
+    BOOL m_bChinese = -1;
+
     HRESULT DisassembleBlock(IBlockZelStore* pStore, ISigZelServer*, const BYTE* pBlock, LONG,
-                             const BYTE*, LONG, LONG, BOOL, LONG* pnBlockVersion,
+                             const BYTE*, LONG, LONG, BOOL bChinese, LONG* pnBlockVersion,
                              BOOL* pbUnitsOrdered) override
     {
+        m_bChinese = bChinese;
         if (FAILED(m_hrDecode))
             return m_hrDecode;
         *pnBlockVersion = 2;
@@ -515,6 +520,21 @@ TEST_F(PdProjectCompareTest, UnchangedProjectComparesEqualInEveryPart)
     EXPECT_EQ(RunCompare(compare, PD_COMPARE_PROGRAM | PD_COMPARE_DATABLOCK | PD_COMPARE_SYSTEMBLOCK), 0);
     EXPECT_EQ(compare.CompareFailed(), 0);
     EXPECT_EQ(m_Lines.GetSize() + m_DataBlock.GetSize() + m_SystemBlock.GetSize(), 0);
+}
+
+TEST_F(PdProjectCompareTest, DecodingTellsTheBlockBuilderWhenTheUserInterfaceIsChinese)
+{
+    auto& language = GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId;
+    const auto saved = language.GetValue();
+    for (const int id : {1033, 2052})
+    {
+        SCOPED_TRACE(id);
+        language.SetValue(id);
+        PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+        EXPECT_EQ(RunCompare(compare, PD_COMPARE_PROGRAM), 0);
+        EXPECT_EQ(m_pBlock->m_bChinese, id == 2052 ? TRUE : FALSE);
+    }
+    language.SetValue(saved);
 }
 
 TEST_F(PdProjectCompareTest, DataBlockDifferences)
