@@ -112,25 +112,18 @@ HRESULT LogInfo(int textId)
     return static_cast<HRESULT>(LOG_SendInfo(text));
 }
 
-HRESULT AssignOperand(const CBaseOperand* pOperand, sBLOCKZel_OPERAND* pOut)
+void AssignAddress(const ADDRESS_STRUCT& address, sBLOCKZel_OPERAND* pOut)
 {
-    *pOut = sBLOCKZel_OPERAND();
-    if (pOperand == nullptr)
-        return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
-    if (const auto* pAddress = dynamic_cast<const CAddressOperand*>(pOperand))
-    {
-        const ADDRESS_STRUCT& address = pAddress->GetAddress();
-        pOut->eOperandType = eBLOCKZel_OPERAND_ADDRESS;
-        pOut->sAddress.eAddrMode = address.m_eMode;
-        pOut->sAddress.eSize = address.m_eSize;
-        pOut->sAddress.dwMemoryArea = address.m_eArea;
-        pOut->sAddress.dwOffset = address.m_ulOffset;
-        return S_OK;
-    }
-    const auto* pLiteral = dynamic_cast<const CLiteralOperand*>(pOperand);
-    if (pLiteral == nullptr)
-        return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
-    const LITERAL_STRUCT& literal = pLiteral->GetLiteral();
+    pOut->eOperandType = eBLOCKZel_OPERAND_ADDRESS;
+    pOut->sAddress.eAddrMode = address.m_eMode;
+    pOut->sAddress.eSize = address.m_eSize;
+    pOut->sAddress.dwMemoryArea = address.m_eArea;
+    pOut->sAddress.dwOffset = address.m_ulOffset;
+}
+
+// The value goes into a new task buffer that the caller frees: a string's text, else 4 bytes.
+HRESULT AssignLiteral(const LITERAL_STRUCT& literal, sBLOCKZel_OPERAND* pOut)
+{
     pOut->eOperandType = eBLOCKZel_OPERAND_LITERAL;
     pOut->sLiteral.eType = literal.m_eType;
     pOut->sLiteral.eSize = literal.m_eSize;
@@ -151,6 +144,22 @@ HRESULT AssignOperand(const CBaseOperand* pOperand, sBLOCKZel_OPERAND* pOut)
     if (pOut->sLiteral.nBytes > 0 && pOut->sLiteral.pValue == nullptr)
         return E_OUTOFMEMORY;
     return S_OK;
+}
+
+HRESULT AssignOperand(const CBaseOperand* pOperand, sBLOCKZel_OPERAND* pOut)
+{
+    *pOut = sBLOCKZel_OPERAND();
+    if (pOperand == nullptr)
+        return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
+    if (const auto* pAddress = dynamic_cast<const CAddressOperand*>(pOperand))
+    {
+        AssignAddress(pAddress->GetAddress(), pOut);
+        return S_OK;
+    }
+    const auto* pLiteral = dynamic_cast<const CLiteralOperand*>(pOperand);
+    if (pLiteral == nullptr)
+        return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
+    return AssignLiteral(pLiteral->GetLiteral(), pOut);
 }
 
 } // namespace
