@@ -184,6 +184,11 @@ TEST(PdSysDataDumpText, SizesAreasAndKinds)
     EXPECT_EQ(PdSysDataDump::MemoryAreasText(0x3), QStringLiteral("Memory Areas: DI:DO:"));
     EXPECT_EQ(PdSysDataDump::VarKindName(1), QStringLiteral("VAR_IN_OUT"));
     EXPECT_EQ(PdSysDataDump::VarKindName(7), QString());
+    EXPECT_EQ(PdSysDataDump::ScopeName(2), QStringLiteral("LOCAL_SCOPE"));
+    EXPECT_EQ(PdSysDataDump::SchemeName(8), QStringLiteral("eSIGZel_EXEC_STAT_IGNORE_STACK"));
+    EXPECT_EQ(PdSysDataDump::CategoryName(131088), QStringLiteral("eSIGZel_INSTR_CATEGORY_TIMER"));
+    EXPECT_EQ(PdSysDataDump::CategoryName(3), QString());
+    EXPECT_EQ(PdSysDataDump::CompileFormatName(9), QStringLiteral("eSIGZel_COMPILE_FORMAT_J"));
 }
 
 TEST_F(PdSysDataDlgTest, StatusClientsShowTheChartMap)
