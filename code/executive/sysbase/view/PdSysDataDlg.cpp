@@ -93,7 +93,11 @@ PdSysDataDlg::PdSysDataDlg(LANGUAGE language, LONG initialView, const Pd_ID& uni
     {
         return QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes;
     };
+    OnInitDialog();
+}
 
+void PdSysDataDlg::OnInitDialog()
+{
     switch (m_nInitialView)
     {
     case PD_SYSDATA_VIEW_NETWORK: OnViewNetwork(); break;
