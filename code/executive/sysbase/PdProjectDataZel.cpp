@@ -1736,10 +1736,10 @@ HRESULT PdProjectDataZel::AddOBWizard(LONG nOB, const BYTE* pData, LONG nDataByt
         return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
     if (nDataBytes <= 0)
         return eBLOCKZel_ERROR_INVALID_BLOCK;
-    return AddUnknownWizardData(pData, nDataBytes);
+    return AddUnknownParamTypeToUnknownData(pData, nDataBytes);
 }
 
-HRESULT PdProjectDataZel::AddUnknownWizardData(const BYTE* pData, LONG nBytes)
+HRESULT PdProjectDataZel::AddUnknownParamTypeToUnknownData(const BYTE* pData, LONG nBytes)
 {
     // Type 3, the length plus 3 in two bytes (low first), the data.
     if (nBytes < 0 || nBytes > 0xFFFF - 3)
@@ -1784,7 +1784,7 @@ HRESULT PdProjectDataZel::AddDBWizard(LONG nDB, const BYTE* pDefinition, LONG nD
     LONG index = 0;
     if (!GetWizardIDFromDBNumber(nDB, type, index))
         return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
-    return AddUnknownWizardData(pDefinition, nDefinitionBytes);
+    return AddUnknownParamTypeToUnknownData(pDefinition, nDefinitionBytes);
 }
 
 HRESULT PdProjectDataZel::GenCSVFile(LPCOLESTR, LONG)
