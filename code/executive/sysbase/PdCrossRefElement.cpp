@@ -32,7 +32,8 @@ PdCrossRefElement& PdCrossRefElement::operator=(const PdCrossRefElement& other)
     if (this == &other)
         return *this;
     COperand::operator=(other);
-    m_aReferences = other.m_aReferences;
+    Clean();
+    m_aReferences.insert(m_aReferences.end(), other.m_aReferences.begin(), other.m_aReferences.end());
     return *this;
 }
 

@@ -5,6 +5,9 @@
 #include "PdIdMapHelper.h"
 
 #include <Ifaceset/CCompMemFile.h>
+#include <Regbroker/Regbroker.h>
+#include <Sysbase/PdGlbTable.h>
+#include <Sysbase/PdProject.h>
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>
 
@@ -14,6 +17,7 @@
 const GUID g_pdPouMapID = {
     0x4AF2EA6D, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
 const Pd_ID g_cStdPouID(PD_IDTYPE_NONE, 0xFFFF, PD_PROT_DEFAULT, GUID_NULL);
+const Pd_ID g_cMainPouID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL);
 
 PD_REGISTER_FACTORY(PdPouMap, g_pdPouMapID)
 
@@ -731,4 +735,157 @@ void PdPouMap::FreeCopy(PdPou* pPou)
     pPou->Empty();
     pPou->SetContainer(nullptr);
     m_Pool.Delete(pPou);
+}
+
+// ---- Bookmarks ----
+
+namespace
+{
+constexpr LONG SC_BOOKMARK_NO_UNIT = static_cast<LONG>(0xE0000AFE);
+
+// Whether bookmark searches run on into the next unit.
+bool BookmarksSpanPou()
+{
+    CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
+    return pUser == nullptr || pUser->m_Product.m_BookmarksSpanPou.GetValue() != 0;
+}
+} // namespace
+
+void PdPouMap::SetBookmark(const Pd_ID& id, WORD nNetwork, int flag)
+{
+    PdPou* pPou = nullptr;
+    if (!GetAt(id, pPou) || pPou == nullptr)
+        return;
+    if (PdNetwork* pNetwork = pPou->GetNetwork(nNetwork))
+        pNetwork->SetIsBookMarked(flag);
+}
+
+LONG PdPouMap::GetBookmark(const Pd_ID& id, WORD nNetwork, int& flag) const
+{
+    flag = 0;
+    PdPou* pPou = nullptr;
+    if (!GetAt(id, pPou) || pPou == nullptr)
+        return 0;
+    if (const PdNetwork* pNetwork = pPou->GetNetwork(nNetwork))
+        flag = pNetwork->IsBookMarked();
+    return 0;
+}
+
+LONG PdPouMap::FindBookmark(Pd_ID& id, WORD& nNetwork, int& found, int forward) const
+{
+    if (!BookmarksSpanPou())
+    {
+        PdPou* pPou = nullptr;
+        if (GetAt(id, pPou) && pPou != nullptr)
+            pPou->FindBookmark(nNetwork, found, forward, 1);
+        return 0;
+    }
+    const int n = GetCnt(ALL_UNITS);
+    int k = -1;
+    for (int i = 0; i < n && k < 0; ++i)
+    {
+        if (Pd_ID::CompareKeys(GetId(ALL_UNITS, i), id) == 0)
+            k = i;
+    }
+    if (k < 0)
+        return SC_BOOKMARK_NO_UNIT;
+    if (found)
+        return 0;
+    LONG result = 0;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (int position = k; position >= 0 && position < n; position += forward ? 1 : -1)
+        {
+            id = GetId(ALL_UNITS, position);
+            PdPou* pPou = nullptr;
+            if (!GetAt(id, pPou) || pPou == nullptr)
+                continue;
+            result = pPou->FindBookmark(nNetwork, found, forward, 0);
+            if (result < 0 || found)
+                return result;
+            nNetwork = 0xFFFF;
+        }
+        k = forward ? 0 : n - 1;
+    }
+    return result;
+}
+
+LONG PdPouMap::DeleteAllBookmarks()
+{
+    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
+    {
+        PdPou* pPou = pos->value;
+        if (pPou == nullptr)
+            continue;
+        for (WORD i = 0; i < pPou->GetNumNetworks(); ++i)
+        {
+            if (PdNetwork* pNetwork = pPou->GetNetwork(i))
+                pNetwork->SetIsBookMarked(0);
+        }
+    }
+    return 0;
+}
+
+// ---- Names of older projects ----
+
+bool PdPouMap::ConvertName(const Pd_ID& id, EXString& name) const
+{
+    CString older;
+    switch (id.type)
+    {
+    case PD_IDTYPE_OB:
+        older = Text(10926, "MAIN");
+        break;
+    case PD_IDTYPE_SBR:
+        older.Format("%s%d", static_cast<const char*>(Text(10928, "SBR")), static_cast<int>(id.offset));
+        break;
+    case PD_IDTYPE_INT:
+        older.Format("%s%d", static_cast<const char*>(Text(10927, "INT")), static_cast<int>(id.offset));
+        break;
+    default:
+        older = "***";
+        break;
+    }
+    if (std::string_view(name.GetString()) != std::string_view(older.GetString()))
+        return false;
+    name = CreateUniqueName(id, CreateName(id));
+    return true;
+}
+
+void PdPouMap::ConvertNames()
+{
+    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
+    {
+        if (pos->value == nullptr)
+            continue;
+        const EXString oldName = pos->value->GetName();
+        EXString newName = oldName;
+        if (ConvertName(pos->key.m_ID, newName))
+            MoveTo(oldName, newName);
+    }
+}
+
+void PdPouMap::CreatePouSymTable()
+{
+    IPdProgramHost* pHost = Host();
+    IPdUnitSymbols* pSymbols = pHost != nullptr ? pHost->GetUnitSymbols() : nullptr;
+    auto* pProject = static_cast<PdProject*>(QueryContainer(g_pdProjectID));
+    if (pSymbols == nullptr || pProject == nullptr || pSymbols->HasPouTable())
+        return;
+    const Pd_ID tableId(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL);
+    if (!pProject->AddSymTable(tableId))
+        return;
+    if (PdGlbTable* pTable = pProject->GetSymTable(tableId))
+        pTable->SetName(EXString(Text(12351, "POU Symbols")));
+    for (POSITION pos = GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
+    {
+        const PdPou* pPou = pos->value;
+        if (pPou == nullptr || !InPouTable(*pPou))
+            continue;
+        const PdUnitSymbol symbol = CreatePouSymbol(pos->key.m_ID, *pPou);
+        if (symbol.IsValid())
+            pSymbols->Insert(true, GUID_NULL, symbol);
+    }
+    ConvertNames();
+    FixLitPouOps();
 }

@@ -16,6 +16,8 @@
 #include "Sysbase/PdStatusChartMap.h"
 
 #include <Regbroker/Regbroker.h>
+#include <Regcommon/Regcommon.h>
+#include <Sysbase/PdGlbTable.h>
 #include <win/Time.h>
 
 #include <algorithm>
@@ -452,10 +454,34 @@ void PdProject::SetSigServer(ISigZelServer* pServer)
 
 int PdProject::LoadSystemTable(Pd_ID& id)
 {
-    id.type = 3000;
+    CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
+    if (pMachine == nullptr)
+        return 0;
+    CString folder = pMachine->m_Product.m_Version.m_General.m_Paths.m_InstallDir.GetValue();
+    if (folder.IsEmpty())
+        return 0;
+    id.type = PD_IDTYPE_SYM_FIRST;
     id.offset = 0xFFFF;
-    // Loading a symbol file is the symbol table map's; without the map nothing loads.
-    return 0;
+    const char last = folder[folder.GetLength() - 1];
+    if (last != '/' && last != '\\')
+        folder += "/";
+    DWORD language = 1033;
+    if (CRDCLg_oRegCmnCUser* pCommon = GetCmnCUser())
+        language = static_cast<DWORD>(pCommon->m_Common.m_Languages.m_CurrentLangId.GetValue());
+    CString file;
+    file.Format(GetMode() == 1 ? "Zelkor SymbolsIEC%x.sym" : "Zelkor Symbols%x.sym", static_cast<unsigned>(language));
+
+    // The table's name, unique among the project's tables.
+    const CString base = EXString(12357).GetString();
+    CString name = base;
+    for (int counter = 0; GetSymTable(static_cast<const char*>(name)) != nullptr; ++counter)
+        name.Format("%s_%d", static_cast<const char*>(base), counter);
+
+    if (!LoadSymbolTable(id, folder + file))
+        return 0;
+    if (PdGlbTable* pTable = GetSymTable(id))
+        pTable->SetName(EXString(name));
+    return 1;
 }
 
 void PdProject::SetProtectionLevel(Pd_PROTECTION level, const CByteArray& password)

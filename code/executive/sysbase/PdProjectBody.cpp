@@ -362,7 +362,12 @@ void PdProject::Retrieve(CCompMemFile& file)
         m_Guid = file.ReadGuid();
     UpdateLibraryInfo(m_nProjectType);
     if (auto* pPous = MapAs<PdPouMap>(m_pPouMap.get(), g_pdPouMapID))
+    {
+        // Bodies before version 4 had no symbol table of their units.
+        if (v < 4)
+            pPous->CreatePouSymTable();
         pPous->RefreshSymUses(0);
+    }
     SetTimeCreated(created);
     SetTimeModified(modified, 0);
     if (v >= 5)

@@ -13,6 +13,7 @@
 #include <Sysbase/PdProjectDataZel.h>
 
 #include <Ifaceset/EXString.h>
+#include <Regcommon/Regcommon.h>
 #include <com/ComPtr.h>
 #include <win/TaskMem.h>
 
@@ -90,6 +91,17 @@ CComPtr<ISigZelServer> CreateCompareSigServer(PdProject& project)
             server->SetInstructionList(list);
     }
     return server;
+}
+
+// The user interface speaks Chinese (language id 2052): the block builder reads texts of
+// the controller in that code page.
+BOOL InChineseUserMode()
+{
+    constexpr LONG ChineseLanguageId = 2052;
+    CRDCLg_oRegCmnCUser* pCommon = GetCmnCUser();
+    return pCommon != nullptr && pCommon->m_Common.m_Languages.m_CurrentLangId.GetValue() == ChineseLanguageId
+               ? TRUE
+               : FALSE;
 }
 
 } // namespace
@@ -228,7 +240,7 @@ LONG PdProjectCompare::Decode(PdProject& temp, ISigZelServer* pSigServer, const 
     if (SUCCEEDED(result))
         result = m_pBlockwright->DisassembleBlock(store, pSigServer, pBlock, nBlock,
                                                   edges.GetData(), edges.GetSize(),
-                                                  m_Project.GetEditor(), FALSE, pnBlockVersion,
+                                                  m_Project.GetEditor(), InChineseUserMode(), pnBlockVersion,
                                                   pbUnitsOrdered);
     return result;
 }
@@ -286,8 +298,16 @@ LONG PdProjectCompare::CompareDataBlock(const BYTE* pBlock, LONG nLength, CStrin
         if (plcValues.p[i] == ownValues.p[i])
             continue;
         ++found;
+        // Where the project defines the byte: the table and line, when a line holds it.
+        CString table;
+        int nLine = -1;
+        int bProtected = 0;
         CString line;
-        line.Format(EXString(12107), static_cast<int>(i));
+        if (m_Project.FindAddressOffset(i, table, nLine, bProtected) != 0 || nLine < 0)
+            line.Format(EXString(12107), static_cast<int>(i));
+        else
+            line.Format(EXString(bProtected ? 12112 : 12111), static_cast<int>(i),
+                        static_cast<const char*>(table), nLine + 1);
         lines.Add(line);
     }
     return 0;

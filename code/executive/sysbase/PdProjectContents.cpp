@@ -5,6 +5,7 @@
 #include "Sysbase/BlockZelInterfaces.h"
 #include "Sysbase/PdComment.h"
 #include "Sysbase/PdCommentList.h"
+#include "Sysbase/PdDBLine.h"
 #include "Sysbase/PdDataBlock.h"
 #include "Sysbase/PdDataBlockMap.h"
 #include "Sysbase/PdGlbTable.h"
@@ -19,8 +20,10 @@
 #include "Sysbase/PdStatusChartMap.h"
 #include "Sysbase/PdWizardConfigList.h"
 
+#include <Ifaceset/CAddressOperand.h>
 #include <Ifaceset/StatusCode.h>
 
+#include <atomic>
 #include <vector>
 
 namespace
@@ -854,5 +857,148 @@ LONG PdProject::PrepPousForLoad()
         if (result != 0)
             return result;
     }
+    return 0;
+}
+
+// ---- Libraries in use ----
+
+PdPou* PdProject::GetLibExplicitPou(int nIndex, int& number) const
+{
+    const PdPouMap* pMap = Pous(*this);
+    if (pMap == nullptr || nIndex < 0)
+        return nullptr;
+    int found = 0;
+    const int count = pMap->GetCnt(PD_IDTYPE_SBR);
+    for (int i = 0; i < count; ++i)
+    {
+        PdPou* pPou = nullptr;
+        if (!pMap->GetAt(pMap->GetId(PD_IDTYPE_SBR, i), pPou) || pPou == nullptr || !pPou->IsInst())
+            continue;
+        if (found++ == nIndex)
+        {
+            number = i;
+            return pPou;
+        }
+    }
+    return nullptr;
+}
+
+int PdProject::GetNumLibExplicitPous() const
+{
+    const PdPouMap* pMap = Pous(*this);
+    if (pMap == nullptr)
+        return 0;
+    int found = 0;
+    const int count = pMap->GetCnt(PD_IDTYPE_SBR);
+    for (int i = 0; i < count; ++i)
+    {
+        PdPou* pPou = nullptr;
+        if (pMap->GetAt(pMap->GetId(PD_IDTYPE_SBR, i), pPou) && pPou != nullptr && pPou->IsInst())
+            ++found;
+    }
+    return found;
+}
+
+int PdProject::GetLibInUseAt(int nIndex, GUID& guid) const
+{
+    if (nIndex < 0 || nIndex >= GetSymTableCnt(PD_IDTYPE_SYM_LIB))
+        return 0;
+    const PdGlbTable* pTable = GetSymTable(GetSymTableId(PD_IDTYPE_SYM_LIB, nIndex));
+    if (pTable == nullptr)
+        return 0;
+    guid = pTable->GetGUID();
+    return 1;
+}
+
+int PdProject::GetLibSymbolTableStartAddress(const GUID& guid, VERSION_TAG& version,
+                                             sBLOCKZel_ADDRESS_STRUCT& address) const
+{
+    address.eAddrMode = ADDR_DIRECT;
+    address.eSize = OPSIZE_BYTE;
+    address.dwMemoryArea = AREA_V;
+    address.dwOffset = 0xFFFFFFFF;
+    const PdGlbTable* pTable = GetSymTable(guid);
+    if (pTable == nullptr)
+        return 0;
+    version = pTable->GetVersion();
+    const PdGlobal* pFirst = pTable->GetSize() > 0 ? pTable->GetAt(0) : nullptr;
+    if (pFirst != nullptr && pFirst->GetName().m_Text.GetLength() > 0)
+        address.dwOffset = pFirst->GetAddress().m_ulOffset;
+    return 1;
+}
+
+// ---- Bookmarks, data block addresses, base offsets ----
+
+LONG PdProject::DeleteAllBookmarks()
+{
+    PdPouMap* pMap = Pous(*this);
+    return pMap != nullptr ? pMap->DeleteAllBookmarks() : 0;
+}
+
+int PdProject::FindAddressOffset(LONG nOffset, CString& name, int& nLine, int& bProtected) const
+{
+    name.Empty();
+    nLine = -1;
+    const PdDataBlockMap* pMap = GetDBMap();
+    if (pMap == nullptr)
+        return 0;
+    for (PdDataBlockMap::POSITION pos = pMap->GetStartPosition(); pos != nullptr;)
+    {
+        Pd_ID id;
+        PdDataBlock* pBlock = nullptr;
+        PdDataBlockMap::GetNextAssoc(pos, id, pBlock);
+        if (pBlock == nullptr || id.type != PD_IDTYPE_DB)
+            continue;
+        for (WORD i = 0; i < pBlock->GetSize(); ++i)
+        {
+            PdDBLine* pLine = nullptr;
+            if (!pBlock->GetAt(i, pLine) || pLine == nullptr)
+                continue;
+            const auto* pAddress = dynamic_cast<const CAddressOperand*>(pLine->GetOperand(0));
+            if (pAddress == nullptr)
+                continue;
+            const auto start = static_cast<LONG>(pAddress->GetByteOffset());
+            const LONG size = pLine->GetAddressOffset();
+            if (nOffset < start || nOffset >= start + size)
+                continue;
+            name = pBlock->GetName().GetString();
+            nLine = i;
+            bProtected = pBlock->IsUnProtected() ? 0 : 1;
+        }
+    }
+    return 0;
+}
+
+int PdProject::SetExeBaseOffsets()
+{
+    BOOL bMx = FALSE;
+    if (IDeviceZelFeatures2* pProfile = GetProjectProfile())
+    {
+        if (FAILED(pProfile->IsCPUMx(&bMx)))
+            bMx = FALSE;
+    }
+    const int start = bMx ? 1 : 0;
+    PdPouMap* pMap = Pous(*this);
+    const int result = pMap != nullptr ? static_cast<int>(pMap->SetExeBaseOffsets(start)) : 0;
+    return result + start;
+}
+
+// ---- System data view ----
+
+namespace
+{
+std::atomic<PdDebugPropertiesHandler> g_DebugPropertiesHandler{nullptr};
+} // namespace
+
+void PdSetDebugPropertiesHandler(PdDebugPropertiesHandler handler)
+{
+    g_DebugPropertiesHandler.store(handler);
+}
+
+int PdProject::DebugProperties(LANGUAGE language, LONG initialView, const Pd_ID& unitId, WORD networkIndex,
+                               const GRID_OPERAND_LOCATION& location)
+{
+    if (PdDebugPropertiesHandler handler = g_DebugPropertiesHandler.load())
+        handler(language, initialView, unitId, networkIndex, location);
     return 0;
 }

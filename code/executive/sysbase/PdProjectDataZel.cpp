@@ -112,25 +112,18 @@ HRESULT LogInfo(int textId)
     return static_cast<HRESULT>(LOG_SendInfo(text));
 }
 
-HRESULT AssignOperand(const CBaseOperand* pOperand, sBLOCKZel_OPERAND* pOut)
+void AssignAddress(const ADDRESS_STRUCT& address, sBLOCKZel_OPERAND* pOut)
 {
-    *pOut = sBLOCKZel_OPERAND();
-    if (pOperand == nullptr)
-        return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
-    if (const auto* pAddress = dynamic_cast<const CAddressOperand*>(pOperand))
-    {
-        const ADDRESS_STRUCT& address = pAddress->GetAddress();
-        pOut->eOperandType = eBLOCKZel_OPERAND_ADDRESS;
-        pOut->sAddress.eAddrMode = address.m_eMode;
-        pOut->sAddress.eSize = address.m_eSize;
-        pOut->sAddress.dwMemoryArea = address.m_eArea;
-        pOut->sAddress.dwOffset = address.m_ulOffset;
-        return S_OK;
-    }
-    const auto* pLiteral = dynamic_cast<const CLiteralOperand*>(pOperand);
-    if (pLiteral == nullptr)
-        return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
-    const LITERAL_STRUCT& literal = pLiteral->GetLiteral();
+    pOut->eOperandType = eBLOCKZel_OPERAND_ADDRESS;
+    pOut->sAddress.eAddrMode = address.m_eMode;
+    pOut->sAddress.eSize = address.m_eSize;
+    pOut->sAddress.dwMemoryArea = address.m_eArea;
+    pOut->sAddress.dwOffset = address.m_ulOffset;
+}
+
+// The value goes into a new task buffer that the caller frees: a string's text, else 4 bytes.
+HRESULT AssignLiteral(const LITERAL_STRUCT& literal, sBLOCKZel_OPERAND* pOut)
+{
     pOut->eOperandType = eBLOCKZel_OPERAND_LITERAL;
     pOut->sLiteral.eType = literal.m_eType;
     pOut->sLiteral.eSize = literal.m_eSize;
@@ -151,6 +144,22 @@ HRESULT AssignOperand(const CBaseOperand* pOperand, sBLOCKZel_OPERAND* pOut)
     if (pOut->sLiteral.nBytes > 0 && pOut->sLiteral.pValue == nullptr)
         return E_OUTOFMEMORY;
     return S_OK;
+}
+
+HRESULT AssignOperand(const CBaseOperand* pOperand, sBLOCKZel_OPERAND* pOut)
+{
+    *pOut = sBLOCKZel_OPERAND();
+    if (pOperand == nullptr)
+        return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
+    if (const auto* pAddress = dynamic_cast<const CAddressOperand*>(pOperand))
+    {
+        AssignAddress(pAddress->GetAddress(), pOut);
+        return S_OK;
+    }
+    const auto* pLiteral = dynamic_cast<const CLiteralOperand*>(pOperand);
+    if (pLiteral == nullptr)
+        return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
+    return AssignLiteral(pLiteral->GetLiteral(), pOut);
 }
 
 } // namespace
@@ -402,25 +411,6 @@ std::vector<const PdLocal*> SubParameters(const PdPou& pou, int first)
     return params;
 }
 
-// The library symbol table of a GUID: its version and the start address (the first
-// symbol's address offset when it has a named first symbol; offset -1 otherwise).
-bool LibraryStart(PdProject& project, const GUID& guid, VERSION_TAG& version,
-                  sBLOCKZel_ADDRESS_STRUCT& address)
-{
-    address.eAddrMode = ADDR_DIRECT;
-    address.eSize = OPSIZE_BYTE;
-    address.dwMemoryArea = AREA_V;
-    address.dwOffset = 0xFFFFFFFF;
-    PdGlbTableMap* pTables = project.GetSymTableMap();
-    PdGlbTable* pTable = nullptr;
-    if (pTables == nullptr || !pTables->GetAt(guid, pTable) || pTable == nullptr)
-        return false;
-    version = pTable->GetVersion();
-    const PdGlobal* pFirst = pTable->GetSize() > 0 ? pTable->GetAt(0) : nullptr;
-    if (pFirst != nullptr && pFirst->GetName().m_Text.GetLength() > 0)
-        address.dwOffset = pFirst->GetAddress().m_ulOffset;
-    return true;
-}
 } // namespace
 
 HRESULT PdProjectDataZel::GetSubParamCount(LONG nOB, LONG nPou, LONG* pnParameters)
@@ -865,7 +855,7 @@ HRESULT PdProjectDataZel::GetLibraryInfo(LONG, LONG nLibrary, GUID** ppGuid, LON
         return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
     const GUID guid = m_Libraries[static_cast<std::size_t>(nLibrary)];
     VERSION_TAG version{};
-    if (guid == GUID_NULL || !LibraryStart(*m_pProject, guid, version, *psAddr))
+    if (guid == GUID_NULL || !m_pProject->GetLibSymbolTableStartAddress(guid, version, *psAddr))
         return eBLOCKZel_ERROR_INVALID_CLIENT_STORAGE;
     *ppGuid = reinterpret_cast<GUID*>(TaskCopy(&guid, sizeof guid));
     if (*ppGuid == nullptr)
@@ -1746,10 +1736,10 @@ HRESULT PdProjectDataZel::AddOBWizard(LONG nOB, const BYTE* pData, LONG nDataByt
         return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
     if (nDataBytes <= 0)
         return eBLOCKZel_ERROR_INVALID_BLOCK;
-    return AddUnknownWizardData(pData, nDataBytes);
+    return AddUnknownParamTypeToUnknownData(pData, nDataBytes);
 }
 
-HRESULT PdProjectDataZel::AddUnknownWizardData(const BYTE* pData, LONG nBytes)
+HRESULT PdProjectDataZel::AddUnknownParamTypeToUnknownData(const BYTE* pData, LONG nBytes)
 {
     // Type 3, the length plus 3 in two bytes (low first), the data.
     if (nBytes < 0 || nBytes > 0xFFFF - 3)
@@ -1794,7 +1784,7 @@ HRESULT PdProjectDataZel::AddDBWizard(LONG nDB, const BYTE* pDefinition, LONG nD
     LONG index = 0;
     if (!GetWizardIDFromDBNumber(nDB, type, index))
         return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
-    return AddUnknownWizardData(pDefinition, nDefinitionBytes);
+    return AddUnknownParamTypeToUnknownData(pDefinition, nDefinitionBytes);
 }
 
 HRESULT PdProjectDataZel::GenCSVFile(LPCOLESTR, LONG)

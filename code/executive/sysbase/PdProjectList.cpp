@@ -203,6 +203,29 @@ PdProject* PdProjectList::GetLibAt(const GUID& guid) const
     return nullptr;
 }
 
+int PdProjectList::GetLibIndex(DWORD nHandle) const
+{
+    for (int i = 0; i < GetNumLibs(); ++i)
+    {
+        const PdProject* pLib = GetLibAt(i);
+        if (pLib != nullptr && pLib->GetHandle() == nHandle)
+            return i;
+    }
+    return -1;
+}
+
+PdPou* PdProjectList::GetLibExplicitPou(int nLibrary, int nIndex, int& number) const
+{
+    const PdProject* pLib = GetLibAt(nLibrary);
+    return pLib != nullptr ? pLib->GetLibExplicitPou(nIndex, number) : nullptr;
+}
+
+int PdProjectList::GetNumLibExplicitPous(int nLibrary) const
+{
+    const PdProject* pLib = GetLibAt(nLibrary);
+    return pLib != nullptr ? pLib->GetNumLibExplicitPous() : 0;
+}
+
 PROGRAMMING_EDITOR PdProjectList::GetEditor() const
 {
     CRDCLg_oRegLMach::CProduct::CVersion::CGeneral* pGeneral = ProductGeneral();
@@ -263,9 +286,9 @@ void PdProjectList::InitSignatures(ISigZelServer* pServer)
 {
     if (pServer == nullptr)
         return;
-    CategoryMap lad;
-    CategoryMap fbd;
-    CategoryMap stl;
+    PdCategoryMap lad;
+    PdCategoryMap fbd;
+    PdCategoryMap stl;
     const PROGRAMMING_MODE mode = GetMode();
     int nCount = 0;
     if (FAILED(pServer->GetInstructionSignatureCount(&nCount)))
@@ -286,14 +309,14 @@ void PdProjectList::InitSignatures(ISigZelServer* pServer)
         if (category == 0 || category == NotVisible)
             continue;
         if (editors & 4)
-            stl[category].push_back(pSig);
+            stl[category].Add(pSig);
         const bool inSet = mode == 0 ? (sets & 1) != 0 : mode == 1 && (sets & (2 | 4)) != 0;
         if (!inSet)
             continue;
         if (editors & 1)
-            lad[category].push_back(pSig);
+            lad[category].Add(pSig);
         if (editors & 2)
-            fbd[category].push_back(pSig);
+            fbd[category].Add(pSig);
     }
     // Each language folder picks up the favourites of its own editor.
     const PROGRAMMING_EDITOR editor = GetEditor();
@@ -306,7 +329,7 @@ void PdProjectList::InitSignatures(ISigZelServer* pServer)
     SetEditor(editor);
 }
 
-DWORD PdProjectList::InitLang(DWORD nFolder, const CategoryMap& categories)
+DWORD PdProjectList::InitLang(DWORD nFolder, const PdCategoryMap& categories)
 {
     PdFolder* pFolder = AsFolder(GetNode(nFolder));
     if (pFolder == nullptr)
@@ -372,7 +395,7 @@ DWORD PdProjectList::InitFavs(DWORD nFolder)
     return nFolder;
 }
 
-DWORD PdProjectList::InitCat(DWORD nFolder, int nCategory, const std::vector<CComPtr<ISigZelSignature>>& list)
+DWORD PdProjectList::InitCat(DWORD nFolder, int nCategory, const PdCategoryList& list)
 {
     PdFolder* pFolder = AsFolder(GetNode(nFolder));
     if (pFolder == nullptr)

@@ -2,6 +2,7 @@
 // libraries, and the check of a project file before it is opened.
 #include "Sysbase/PdProjectList.h"
 
+#include "Sysbase/PdComServers.h"
 #include "Sysbase/PdProgramHost.h"
 #include "Sysbase/PdProjectFileHeader.h"
 
@@ -94,9 +95,17 @@ STATUSCODE LibFileError(CFileException* e, bool bOpenLib)
 int PdProjectList::AddLib()
 {
     CComPtr<ISigZelServer> pServer;
-    if (FAILED(::CoCreateInstance(CLSID_SigZelServer, nullptr, CLSCTX_ALL, ISigZelServer::iid,
-                                  reinterpret_cast<void**>(&pServer))) ||
-        pServer == nullptr || g_pISigServer == nullptr)
+    const auto create = [&pServer]() {
+        return ::CoCreateInstance(CLSID_SigZelServer, nullptr, CLSCTX_ALL, ISigZelServer::iid,
+                                  reinterpret_cast<void**>(&pServer));
+    };
+    // A server whose library is not registered yet is registered from our own folder once.
+    if (FAILED(create()))
+    {
+        AutoRegister("CLSID_SigZelServer");
+        create();
+    }
+    if (pServer == nullptr || g_pISigServer == nullptr)
         return -1;
     CComPtr<ISigZelSignatureListMap> pMap;
     CComPtr<ISigZelSignatureList> pList;
@@ -123,11 +132,11 @@ int PdProjectList::CreateLibProject(const GUID& guid)
     return nIndex;
 }
 
-void PdProjectList::RetrieveLib(CCompMemFile& file)
+long PdProjectList::RetrieveLib(CCompMemFile& file)
 {
     const int nIndex = AddLib();
     if (nIndex < 0)
-        return;
+        return SC_LIB_CANNOT_OPEN;
     PdProject* pLib = GetLibAt(nIndex);
     CComPtr<ISigZelSignatureListMap> pMap;
     CComPtr<ISigZelSignatureList> pList;
@@ -148,6 +157,7 @@ void PdProjectList::RetrieveLib(CCompMemFile& file)
         throw;
     }
     m_LibFolder.Sort();
+    return 0;
 }
 
 long PdProjectList::OpenLib(const CString& path, int bSkipChecks)
@@ -167,7 +177,8 @@ long PdProjectList::OpenLib(const CString& path, int bSkipChecks)
                 body.GetLength() != header.m_nBodyLength)
                 return SC_LIB_CANNOT_OPEN;
             body.SeekToBegin();
-            RetrieveLib(body);
+            if (const long result = RetrieveLib(body); result != 0)
+                return result;
         }
         catch (CFileException* e)
         {

@@ -7,10 +7,13 @@
 #include <Sysbase/PdProjectDataZel.h>
 
 #include <Regbroker/Regbroker.h>
+#include <com/ComApi.h>
 #include <com/ZelServerModule.h>
+#include <registry/Registry.h>
 #include <win/CodePage.h>
 
 #include <memory>
+#include <string>
 #include <new>
 
 namespace
@@ -132,7 +135,17 @@ ZEL_COM_EXPORT HRESULT DllCanUnloadNow()
 
 ZEL_COM_EXPORT HRESULT DllRegisterServer()
 {
-    return ZelModuleRegisterServer(kClasses);
+    const HRESULT hr = ZelModuleRegisterServer(kClasses);
+    if (FAILED(hr))
+        return hr;
+    // The class names the type library that declares its interfaces; unregistering the class
+    // removes its key with this entry.
+    const std::string key = "CLSID\\" + ZelGuidToString(CLSID_SysDataZel) + "\\TypeLib";
+    const std::string library = ZelGuidToString(LIBID_SysDataZel);
+    if (RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, library.c_str(),
+                     static_cast<DWORD>(library.size() + 1)) != ERROR_SUCCESS)
+        return REGDB_E_WRITEREGDB;
+    return hr;
 }
 
 ZEL_COM_EXPORT HRESULT DllUnregisterServer()

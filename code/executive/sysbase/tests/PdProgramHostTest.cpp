@@ -285,6 +285,72 @@ TEST_F(ProgramHostTest, DataBlocksAndChartsTakeProtectionPasswordAndSymbols)
     EXPECT_EQ(m_pProject->GetProtectionLevel(Id(6000, 0), level), 0);
 }
 
+TEST_F(ProgramHostTest, BookmarksAcrossUnitsAndDeletedAtOnce)
+{
+    const Pd_ID main = Pous()->Add(PD_IDTYPE_OB, nullptr);
+    const Pd_ID sbr = Pous()->Add(PD_IDTYPE_SBR, nullptr);
+    for (const Pd_ID& id : {main, sbr})
+        ASSERT_TRUE(m_pProject->GetPou(id)->InsertNetwork(0, 6, 2));
+    Pous()->SetBookmark(sbr, 1, 1);
+    int flag = 0;
+    EXPECT_EQ(Pous()->GetBookmark(sbr, 1, flag), 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(Pous()->GetBookmark(sbr, 7, flag), 0);
+    EXPECT_EQ(flag, 0);
+
+    // Forward from the main program's first network runs on into the subroutine.
+    Pd_ID id = main;
+    WORD network = 0;
+    int found = 0;
+    EXPECT_EQ(Pous()->FindNextBookmark(id, network, found), 0);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(Pd_ID::CompareKeys(id, sbr), 0);
+    EXPECT_EQ(network, 1);
+    // Backward from the main program's start wraps round to it as well.
+    id = main;
+    network = 0;
+    found = 0;
+    EXPECT_EQ(Pous()->FindPrevBookmark(id, network, found), 0);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(Pd_ID::CompareKeys(id, sbr), 0);
+
+    id = Id(PD_IDTYPE_SBR, 9);
+    found = 0;
+    EXPECT_EQ(Pous()->FindNextBookmark(id, network, found), static_cast<LONG>(0xE0000AFE));
+
+    EXPECT_EQ(m_pProject->DeleteAllBookmarks(), 0);
+    EXPECT_EQ(Pous()->GetBookmark(sbr, 1, flag), 0);
+    EXPECT_EQ(flag, 0);
+}
+
+TEST_F(ProgramHostTest, OlderBodyGetsItsUnitSymbolTableAndPresentNames)
+{
+    ASSERT_TRUE(m_pProject->DelSymTable(Id(PD_IDTYPE_SYM_POU, 0)));
+    ASSERT_EQ(PouTable(), nullptr);
+    // Units as an old body brings them: the oldest default names, no unit symbols.
+    PdPou sbr;
+    sbr.SetName(EXString("SBR3"));
+    Pous()->InsertAt(Id(PD_IDTYPE_SBR, 3), &sbr);
+    PdPou own;
+    own.SetName(EXString("Mixer"));
+    Pous()->InsertAt(Id(PD_IDTYPE_INT, 0), &own);
+    ASSERT_EQ(UnitSymbol("SBR3"), nullptr);
+
+    Pous()->CreatePouSymTable();
+    const PdGlbTable* pTable = PouTable();
+    ASSERT_NE(pTable, nullptr);
+    EXPECT_EQ(std::string(pTable->GetName().GetString()), std::string(EXString(12351).GetString()));
+    EXPECT_EQ(pTable->GetSize(), 2);
+    EXPECT_EQ(std::string(m_pProject->GetPou(Id(PD_IDTYPE_SBR, 3))->GetName().GetString()), "SBR_3");
+    EXPECT_NE(UnitSymbol("SBR_3"), nullptr);
+    EXPECT_EQ(UnitSymbol("SBR3"), nullptr);
+    EXPECT_NE(UnitSymbol("Mixer"), nullptr);
+
+    // A project that has the table already is left as it is.
+    Pous()->CreatePouSymTable();
+    EXPECT_EQ(PouTable()->GetSize(), 2);
+}
+
 TEST_F(ProgramHostTest, ChartTimeBaseIsStoredWithTheProject)
 {
     m_pProject->SetDirty(FALSE);

@@ -6,6 +6,9 @@
 
 #include <Sysbase/PdAddressOperand.h>
 #include <Sysbase/PdComServers.h>
+#include <Sysbase/PdDBLine.h>
+#include <Sysbase/PdDataBlock.h>
+#include <Sysbase/PdLiteralOperand.h>
 #include <Sysbase/PdGlbTable.h>
 #include <Sysbase/PdGlbTableMap.h>
 #include <Sysbase/PdInstruction.h>
@@ -18,6 +21,7 @@
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdProjectDataZel.h>
 
+#include <Regcommon/Regcommon.h>
 #include <com/ComPtr.h>
 #include <com/ZelComObject.h>
 #include "testing/TempDir.h"
@@ -136,10 +140,14 @@ public:
         *pnLength = static_cast<LONG>(part.size());
         return S_OK;
     }
+    // How the last decode was asked to read texts.
+    BOOL m_bChinese = -1;
+
     HRESULT DisassembleBlock(IBlockZelStore* pStore, ISigZelServer*, const BYTE* pBlock, LONG,
-                             const BYTE*, LONG, LONG, BOOL, LONG* pnBlockVersion,
+                             const BYTE*, LONG, LONG, BOOL bChinese, LONG* pnBlockVersion,
                              BOOL* pbUnitsOrdered) override
     {
+        m_bChinese = bChinese;
         if (FAILED(m_hrDecode))
             return m_hrDecode;
         *pnBlockVersion = 2;
@@ -518,6 +526,21 @@ TEST_F(PdProjectCompareTest, UnchangedProjectComparesEqualInEveryPart)
     EXPECT_EQ(m_Lines.GetSize() + m_DataBlock.GetSize() + m_SystemBlock.GetSize(), 0);
 }
 
+TEST_F(PdProjectCompareTest, DecodingTellsTheBlockBuilderWhenTheUserInterfaceIsChinese)
+{
+    auto& language = GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId;
+    const auto saved = language.GetValue();
+    for (const int id : {1033, 2052})
+    {
+        SCOPED_TRACE(id);
+        language.SetValue(id);
+        PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+        EXPECT_EQ(RunCompare(compare, PD_COMPARE_PROGRAM), 0);
+        EXPECT_EQ(m_pBlock->m_bChinese, id == 2052 ? TRUE : FALSE);
+    }
+    language.SetValue(saved);
+}
+
 TEST_F(PdProjectCompareTest, DataBlockDifferences)
 {
     struct Case
@@ -553,6 +576,45 @@ TEST_F(PdProjectCompareTest, DataBlockDifferences)
         for (size_t i = 0; i < c.lines.size(); ++i)
             EXPECT_EQ(m_DataBlock[static_cast<int>(i)], c.lines[i]);
     }
+
+    // A byte that a data block line defines is named by its table and line.
+    const Pd_ID tabId(5000, 9, PD_PROT_DEFAULT, GUID_NULL);
+    ASSERT_TRUE(m_Project.AddDataBlock(tabId));
+    PdDataBlock* pTab = m_Project.GetDataBlock(tabId);
+    ASSERT_NE(pTab, nullptr);
+    ADDRESS_STRUCT vw2;
+    vw2.m_eMode = ADDR_DIRECT;
+    vw2.m_eSize = OPSIZE_WORD;
+    vw2.m_eArea = AREA_V;
+    vw2.m_ulOffset = 2;
+    PdDBLine line;
+    const PdAddressOperand address(vw2);
+    line.AddOperand(&address);
+    LITERAL_STRUCT seven;
+    seven.m_eType = LITERAL_UNSIGNED;
+    seven.m_eSize = OPSIZE_WORD;
+    seven.m_Data.m_ulValue = 7;
+    const PdLiteralOperand value(seven);
+    line.AddOperand(&value);
+    ASSERT_TRUE(pTab->InsertAt(0, &line));
+    const CString table = pTab->GetName().GetString();
+    for (const int bProtected : {0, 1})
+    {
+        SCOPED_TRACE(bProtected);
+        if (bProtected)
+        {
+            ASSERT_EQ(m_Project.SetProtectionLevel(tabId, 0x0F0, CByteArray()), 1);
+        }
+        m_pComm->m_DataBlock = DataBlock(zeros);
+        m_pBlock->m_OwnDataBlock = DataBlock(twoOff);
+        PdProjectCompare named(m_Project, m_pComm, m_pBlock);
+        EXPECT_EQ(RunCompare(named, PD_COMPARE_DATABLOCK), 0);
+        CString expected;
+        expected.Format(EXString(bProtected ? 12112 : 12111), 3, static_cast<const char*>(table), 1);
+        ASSERT_EQ(m_DataBlock.GetSize(), 1);
+        EXPECT_EQ(m_DataBlock[0], expected);
+    }
+    ASSERT_TRUE(m_Project.DelDataBlock(tabId));
 
     m_pComm->m_hrDataBlock = eCOMMZel_ERROR_BLOCK_NOT_FOUND;
     PdProjectCompare missing(m_Project, m_pComm, m_pBlock);

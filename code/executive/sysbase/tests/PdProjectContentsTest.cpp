@@ -6,7 +6,12 @@
 #include <Sysbase/PdDataBlockMap.h>
 #include <Sysbase/PdGlbTable.h>
 #include <Sysbase/PdGlbTableMap.h>
+#include <Sysbase/PdAddressOperand.h>
+#include <Sysbase/PdDBLine.h>
+#include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdLiteralOperand.h>
 #include <Sysbase/PdLocal.h>
+#include <Sysbase/PdSymTableFile.h>
 #include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdPouMap.h>
@@ -16,8 +21,11 @@
 #include <Sysbase/PdWizardConfigList.h>
 
 #include <Ifaceset/StatusCode.h>
+#include <Regbroker/Regbroker.h>
 #include <com/ClassRegistry.h>
 #include <testing/TempDir.h>
+
+#include <Sysbase/PdCellElement.h>
 
 #include <gtest/gtest.h>
 
@@ -425,4 +433,233 @@ TEST_F(PdProjectContentsTest, PrepPouForLoadEmptiesKeepsOrDeletesUnits)
     EXPECT_EQ(m_Project.GetPou(main)->GetNumNetworks(), 0);
 }
 
+
+TEST_F(LibStartAddressTest, LibrariesInUseAndTheirExplicitUnits)
+{
+    PdProject project;
+    PdGlbTable table = Table(LibVersion, {"First", "Second"});
+    PdGlobal* pFirst = table.GetAt(0);
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eSize = OPSIZE_BYTE;
+    address.m_eArea = AREA_V;
+    address.m_ulOffset = 40;
+    pFirst->SetAddress(address);
+    ASSERT_TRUE(project.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_LIB, 0, 0x001, LibGuid), table));
+
+    GUID guid = GUID_NULL;
+    EXPECT_EQ(project.GetLibInUseAt(0, guid), 1);
+    EXPECT_EQ(guid, LibGuid);
+    EXPECT_EQ(project.GetLibInUseAt(1, guid), 0);
+    EXPECT_EQ(project.GetLibInUseAt(-1, guid), 0);
+
+    VERSION_TAG version{};
+    sBLOCKZel_ADDRESS_STRUCT start;
+    EXPECT_EQ(project.GetLibSymbolTableStartAddress(LibGuid, version, start), 1);
+    EXPECT_EQ(version, LibVersion);
+    EXPECT_EQ(start.dwOffset, 40u);
+    EXPECT_EQ(start.dwMemoryArea, static_cast<DWORD>(AREA_V));
+    const GUID other = {0x22222222, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
+    EXPECT_EQ(project.GetLibSymbolTableStartAddress(other, version, start), 0);
+    EXPECT_EQ(start.dwOffset, 0xFFFFFFFFu);
+
+    // Library instructions among the subroutines: 0 and 2 are, 1 is not.
+    for (WORD n = 0; n < 3; ++n)
+    {
+        PdPou sbr;
+        sbr.SetInst(n == 1 ? 0 : 1);
+        project.GetPouMap()->InsertAt(Pd_ID(PD_IDTYPE_SBR, n, 0x001, GUID_NULL), &sbr);
+    }
+    EXPECT_EQ(project.GetNumLibExplicitPous(), 2);
+    int number = -1;
+    const PdPou* pSecond = project.GetLibExplicitPou(1, number);
+    ASSERT_NE(pSecond, nullptr);
+    EXPECT_EQ(number, 2);
+    EXPECT_EQ(pSecond->GetIDOffset(), 2);
+    EXPECT_EQ(project.GetLibExplicitPou(2, number), nullptr);
+
+    // Through the project list, by the library's index and by its node.
+    const PdProject* pLib = g_Projects.GetLibAt(LibGuid);
+    ASSERT_NE(pLib, nullptr);
+    const int index = g_Projects.GetLibIndex(pLib->GetHandle());
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(g_Projects.GetLibAt(index), pLib);
+    EXPECT_EQ(g_Projects.GetLibIndex(project.GetHandle()), -1);
+    EXPECT_EQ(g_Projects.GetNumLibExplicitPous(index), 1);
+    EXPECT_EQ(g_Projects.GetNumLibExplicitPous(99), 0);
+    EXPECT_EQ(g_Projects.GetLibExplicitPou(99, 0, number), nullptr);
+}
+
+TEST_F(LibStartAddressTest, OpeningALibraryWithoutASignatureServerFails)
+{
+    zeltest::TempDir folder;
+    PdProject lib;
+    lib.SetProjectType(1);
+    const GUID guid = {0x33333333, 0, 0, {0, 0, 0, 0, 0, 0, 0, 3}};
+    lib.SetGuid(guid);
+    const std::filesystem::path path = folder.Path() / "tools.pdl";
+    ASSERT_EQ(lib.SavePrj(CString(path.c_str())), 0);
+    const int before = g_Projects.GetNumLibs();
+    // Without the program's signature server no library project can be added.
+    CComPtr<ISigZelServer> saved = g_pISigServer;
+    g_pISigServer.Release();
+    EXPECT_EQ(g_Projects.OpenLib(CString(path.c_str()), 0), static_cast<LONG>(0xA00008CA));
+    g_pISigServer = saved;
+    EXPECT_EQ(g_Projects.GetNumLibs(), before);
+    EXPECT_EQ(g_Projects.GetLibAt(guid), nullptr);
+    // With it the same file loads.
+    EXPECT_EQ(g_Projects.OpenLib(CString(path.c_str()), 0), 0);
+    EXPECT_NE(g_Projects.GetLibAt(guid), nullptr);
+    g_Projects.RemoveLibAt(guid);
+}
+
 } // namespace
+
+namespace
+{
+
+PdDBLine DbLine(DWORD byteOffset, OPERAND_SIZE size, int nValues)
+{
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eSize = size;
+    address.m_eArea = AREA_V;
+    address.m_ulOffset = byteOffset;
+    PdDBLine line;
+    PdAddressOperand addressOperand(address);
+    line.AddOperand(&addressOperand);
+    for (int i = 0; i < nValues; ++i)
+    {
+        LITERAL_STRUCT literal;
+        literal.m_eType = LITERAL_UNSIGNED;
+        literal.m_eSize = size;
+        literal.m_Data.m_ulValue = 1;
+        PdLiteralOperand value(literal);
+        line.AddOperand(&value);
+    }
+    return line;
+}
+
+TEST_F(PdProjectContentsTest, FindAddressOffsetNamesTheLastEnclosingLine)
+{
+    // Table 0: VW10 (2 bytes), VD30 with two values (8 bytes). Table 1, write protected:
+    // VB11 (1 byte).
+    const Pd_ID first = Id(5000, 0);
+    const Pd_ID second = Id(5000, 1);
+    ASSERT_TRUE(m_Project.AddDataBlock(first));
+    ASSERT_TRUE(m_Project.AddDataBlock(second));
+    PdDataBlock* pFirst = m_Project.GetDataBlock(first);
+    PdDataBlock* pSecond = m_Project.GetDataBlock(second);
+    const PdDBLine vw10 = DbLine(10, OPSIZE_WORD, 1);
+    const PdDBLine vd30 = DbLine(30, OPSIZE_DWORD, 2);
+    const PdDBLine vb11 = DbLine(11, OPSIZE_BYTE, 1);
+    ASSERT_TRUE(pFirst->InsertAt(0, &vw10));
+    ASSERT_TRUE(pFirst->InsertAt(1, &vd30));
+    ASSERT_TRUE(pSecond->InsertAt(0, &vb11));
+    const std::string values = pFirst->GetName().GetString();
+    const std::string locked = pSecond->GetName().GetString();
+    ASSERT_NE(values, locked);
+    ASSERT_EQ(m_Project.SetProtectionLevel(second, 0x0F0, CByteArray()), 1);
+
+    struct Case
+    {
+        LONG offset;
+        std::string name;
+        int line;
+        int bProtected;
+    };
+    const Case cases[] = {
+        {10, values, 0, 0}, {11, locked, 0, 1}, {12, "", -1, 7}, {30, values, 1, 0},
+        {37, values, 1, 0}, {38, "", -1, 7}, {9, "", -1, 7},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.offset);
+        CString name("stale");
+        int line = 99;
+        int bProtected = 7;
+        EXPECT_EQ(m_Project.FindAddressOffset(c.offset, name, line, bProtected), 0);
+        EXPECT_EQ(std::string(name.GetString()), c.name);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(bProtected, c.bProtected);
+    }
+}
+
+TEST_F(PdProjectContentsTest, LoadSystemTableReadsTheInstalledSymbolFile)
+{
+    Pd_ID id;
+    // No installation folder: nothing to load.
+    GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_Paths.m_InstallDir.SetValue("");
+    EXPECT_EQ(m_Project.LoadSystemTable(id), 0);
+
+    zeltest::TempDir folder;
+    PdGlbTable symbols;
+    PdGlobal symbol;
+    symbol.SetName(PdString("FirstScan"));
+    symbols.Add(symbol);
+    CString file;
+    file.Format("%s/Zelkor Symbols%x.sym", folder.Path().c_str(), 1033u);
+    ASSERT_EQ(PdSymTableFile::Write(symbols, file), 0);
+    GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_Paths.m_InstallDir.SetValue(
+        CString(folder.Path().c_str()));
+
+    // A table of the name exists already: the new one takes the next free name.
+    const CString base = EXString(12357).GetString();
+    const Pd_ID mine = m_Project.AddSymTable(3000);
+    m_Project.GetSymTable(mine)->SetName(EXString(base));
+
+    ASSERT_EQ(m_Project.LoadSystemTable(id), 1);
+    EXPECT_EQ(id.type, 3000);
+    EXPECT_EQ(id.offset, 0xFFFF);
+    const PdGlbTable* pLoaded = m_Project.GetSymTable(id);
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_EQ(pLoaded->GetSize(), 1);
+    EXPECT_EQ(CString(pLoaded->GetName().GetString()), base + "_0");
+
+    // In the IEC mode the IEC file is asked for, and there is none.
+    PdProject iec;
+    iec.SetEditor(3);
+    EXPECT_EQ(iec.LoadSystemTable(id), 0);
+}
+
+
+struct DebugCall
+{
+    int calls = 0;
+    LANGUAGE language = 0;
+    LONG view = 0;
+    Pd_ID unit;
+    WORD network = 0;
+    GRID_OPERAND_LOCATION location;
+};
+DebugCall g_DebugCall;
+
+TEST_F(PdProjectContentsTest, DebugPropertiesRunsTheInstalledView)
+{
+    const GRID_OPERAND_LOCATION location = GridOperand(4, 3, 1);
+    // Without a view library nothing is shown.
+    PdSetDebugPropertiesHandler(nullptr);
+    EXPECT_EQ(m_Project.DebugProperties(2, 1, Id(1001, 0), 5, location), 0);
+
+    g_DebugCall = DebugCall();
+    PdSetDebugPropertiesHandler([](LANGUAGE language, LONG view, const Pd_ID& unit, WORD network,
+                                   const GRID_OPERAND_LOCATION& where) {
+        ++g_DebugCall.calls;
+        g_DebugCall.language = language;
+        g_DebugCall.view = view;
+        g_DebugCall.unit = unit;
+        g_DebugCall.network = network;
+        g_DebugCall.location = where;
+    });
+    EXPECT_EQ(m_Project.DebugProperties(2, 1, Id(1001, 7), 5, location), 0);
+    PdSetDebugPropertiesHandler(nullptr);
+    EXPECT_EQ(g_DebugCall.calls, 1);
+    EXPECT_EQ(g_DebugCall.language, 2);
+    EXPECT_EQ(g_DebugCall.view, 1);
+    EXPECT_EQ(g_DebugCall.unit.offset, 7);
+    EXPECT_EQ(g_DebugCall.network, 5);
+    EXPECT_EQ(g_DebugCall.location, location);
+}
+
+} // namespace
+

@@ -11,6 +11,7 @@
 #include <Sysbase/PdGlbTable.h>
 #include <Sysbase/PdGlbTableMap.h>
 #include <Sysbase/PdLiteralOperand.h>
+#include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProject.h>
@@ -322,6 +323,33 @@ TEST_F(PdProjectDataZelTest, ProjectIsOneComObjectWithOneUploadState)
     ASSERT_TRUE(Tabs(project).GetAt(g_aDBsUploaded[0], pTab));
     EXPECT_EQ(pTab->GetSize(), 2);
     g_aDBsUploaded.RemoveAll();
+}
+
+TEST_F(PdProjectDataZelTest, ProgramBlockUploadPreparesTheUnitsForLoading)
+{
+    PdProject project;
+    ASSERT_TRUE(project.GetSymTableMap()->InsertAt(Id(PD_IDTYPE_SYM_POU, 0), PdGlbTable()));
+    // A library unit with a comment and only empty networks, and a unit with code.
+    PdPou commented;
+    PdString comment;
+    comment.m_Text = "library help";
+    ASSERT_TRUE(Pous(project).InsertAt(Id(PD_IDTYPE_SBR, 0), &commented));
+    project.GetPou(Id(PD_IDTYPE_SBR, 0))->SetComment(comment);
+    ASSERT_TRUE(project.GetPou(Id(PD_IDTYPE_SBR, 0))->InsertNetwork(0, 6, 2));
+    ASSERT_TRUE(Pous(project).InsertAt(Id(PD_IDTYPE_SBR, 1), &commented));
+    PdPou* pKept = project.GetPou(Id(PD_IDTYPE_SBR, 1));
+    ASSERT_TRUE(pKept->InsertNetwork(0, 6, 1));
+    PdString title;
+    title.m_Text = "kept";
+    pKept->GetNetwork(0)->SetTitle(title);
+
+    CComPtr<IBlockZelStore> store;
+    ASSERT_EQ(project.QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store)), S_OK);
+    const sBLOCKZel_TIMESTAMP stamp{2024, 5, 1, 6, 12, 0, 0, 0};
+    ASSERT_EQ(store->AddBlock(eBLOCKZel_BLOCKTYPE_OB, 1, stamp, stamp, 0, 0), S_OK);
+    EXPECT_EQ(project.GetPou(Id(PD_IDTYPE_SBR, 0)), nullptr);
+    ASSERT_NE(project.GetPou(Id(PD_IDTYPE_SBR, 1)), nullptr);
+    EXPECT_EQ(project.GetPou(Id(PD_IDTYPE_SBR, 1))->GetNumNetworks(), 1);
 }
 
 TEST_F(PdProjectDataZelTest, UploadFillsTabsLinesAndArrayText)

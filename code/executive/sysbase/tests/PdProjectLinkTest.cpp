@@ -2,9 +2,12 @@
 // controller addresses and baud rate, and program edit in RUN.
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdNetworkInfo.h>
+#include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProject.h>
 
 #include <Regbroker/Regbroker.h>
+
+#include <cstring>
 
 #include "FakeCommZel.h"
 #include "FakeWindowPoster.h"
@@ -250,6 +253,29 @@ TEST_F(PdProjectLinkTest, NewProjectHasItsProfileAndTheControllersDefaults)
     // The system block took what the controller gives.
     EXPECT_TRUE(project.SystemBlockData().GetRetentiveRanges().IsPLCDefault());
     EXPECT_TRUE(project.SystemBlockData().GetAnalogInputFilters().IsPLCDefault());
+}
+
+TEST_F(PdProjectLinkTest, BaseOffsetsStartAfterTheMxGroupsFirstWord)
+{
+    PdProject& project = *m_pProject;
+    ASSERT_TRUE(project.AddSymTable(Pd_ID(3001, 0, PD_PROT_DEFAULT, GUID_NULL)));
+    ASSERT_TRUE(project.AddPou(Pd_ID(1000, 0, PD_PROT_DEFAULT, GUID_NULL)));
+    ASSERT_TRUE(project.AddPou(Pd_ID(1001, 0, PD_PROT_DEFAULT, GUID_NULL)));
+    int groups = 0;
+    for (const char* device : {"CPU M3P", "CPU M4X", "CPU L1"})
+    {
+        SCOPED_TRACE(device);
+        ASSERT_EQ(project.SetDeviceIDs(device, strcmp(device, "CPU L1") == 0 ? "01.10" : "02.01"), S_OK);
+        BOOL bMx = FALSE;
+        ASSERT_EQ(project.GetProjectProfile()->IsCPUMx(&bMx), S_OK);
+        groups |= bMx ? 1 : 2;
+        const int start = bMx ? 1 : 0;
+        const int result = project.SetExeBaseOffsets();
+        EXPECT_EQ(project.GetPou(Pd_ID(1000, 0, PD_PROT_DEFAULT, GUID_NULL))->GetExeBaseOffset(), start);
+        EXPECT_EQ(result, static_cast<int>(project.GetPouMap()->SetExeBaseOffsets(start)) + start);
+    }
+    // Both device groups were met.
+    EXPECT_EQ(groups, 3);
 }
 
 TEST_F(PdProjectLinkTest, RemoteAddressesDefaultToStationTwoAlsoAfterEmpty)

@@ -1,5 +1,6 @@
 // Tests of status chart rows, charts, the chart map, trend buffers and the trend thread.
 #include <Sysbase/PdPasswordScrambler.h>
+#include <Sysbase/PdProject.h>
 #include <Sysbase/PdStatusChartMap.h>
 #include <Sysbase/PdStatusChartMapThread.h>
 
@@ -267,6 +268,16 @@ TEST(PdStatusChartMapTest, MapWithSeveralTrendingChartsIsDestroyedCleanly)
     emptied.Empty();
     EXPECT_EQ(emptied.GetCount(), 0);
     EXPECT_EQ(emptied.GetTrendDataCount(), 0);
+}
+
+TEST(PdStatusChartMapTest, ProjectWithTrendingChartsIsDeletedWithoutEmptyingItFirst)
+{
+    auto pProject = std::make_unique<PdProject>();
+    PdStatusChartMap* pMap = pProject->GetStatusChartMap();
+    ASSERT_NE(pMap, nullptr);
+    AddTrendingCharts(*pMap, 2);
+    EXPECT_EQ(pMap->GetTrendDataCount(), 3);
+    pProject.reset();
 }
 
 TEST(PdStatusChartMapTest, RemoveAllUnlinksEveryRowFromTheDroppedBuffers)

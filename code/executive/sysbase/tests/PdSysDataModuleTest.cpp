@@ -10,6 +10,9 @@
 #include <win/CodePage.h>
 #include "testing/TempDir.h"
 
+#include <com/ComApi.h>
+#include <registry/Registry.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,6 +47,12 @@ TEST_F(PdSysDataModuleTest, RegistersAndCreatesByProgId)
     std::string path;
     ASSERT_EQ(ZelGetInprocServerPath(CLSID_SysDataZel, &path), S_OK);
     EXPECT_EQ(fs::path(path), fs::path(m_Library));
+    // The class names its type library.
+    char typeLib[64] = {};
+    LONG cb = sizeof typeLib;
+    const std::string key = "CLSID\\" + ZelGuidToString(CLSID_SysDataZel) + "\\TypeLib";
+    ASSERT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), typeLib, &cb), ERROR_SUCCESS);
+    EXPECT_EQ(std::string(typeLib), ZelGuidToString(LIBID_SysDataZel));
 
     CComPtr<ISysDataZel> server;
     ASSERT_EQ(server.CoCreateInstance(u"Zelkor.PdPrjFileServer"), S_OK);

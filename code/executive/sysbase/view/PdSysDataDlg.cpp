@@ -93,7 +93,11 @@ PdSysDataDlg::PdSysDataDlg(LANGUAGE language, LONG initialView, const Pd_ID& uni
     {
         return QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes;
     };
+    OnInitDialog();
+}
 
+void PdSysDataDlg::OnInitDialog()
+{
     switch (m_nInitialView)
     {
     case PD_SYSDATA_VIEW_NETWORK: OnViewNetwork(); break;
@@ -240,3 +244,22 @@ void PdSysDataDlg::ShowFound(QTreeWidgetItem* pItem)
     m_pTree->setCurrentItem(pItem);
     m_pTree->setFocus();
 }
+
+namespace
+{
+// PdProject::DebugProperties runs the view through this handler, installed while this library
+// is loaded.
+void RunSysDataView(LANGUAGE language, LONG initialView, const Pd_ID& unitId, WORD networkIndex,
+                    const GRID_OPERAND_LOCATION&)
+{
+    PdSysDataDlg dialog(language, initialView, unitId, networkIndex);
+    dialog.exec();
+}
+
+struct HandlerInstaller
+{
+    HandlerInstaller() { PdSetDebugPropertiesHandler(&RunSysDataView); }
+    ~HandlerInstaller() { PdSetDebugPropertiesHandler(nullptr); }
+};
+const HandlerInstaller g_HandlerInstaller;
+} // namespace

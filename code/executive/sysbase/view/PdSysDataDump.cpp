@@ -17,6 +17,7 @@
 #include <Sysbase/PdStatusChart.h>
 #include <Sysbase/PdStatusChartMap.h>
 #include <Sysbase/PdTrendData.h>
+#include <Sysbase/PdVariableOperand.h>
 
 #include <Ifaceset/CAddressOperand.h>
 #include <Ifaceset/CBuildOperand.h>
@@ -50,6 +51,43 @@ const NameTable kIdTypes = {{1003, "POU_ALL"}, {1000, "POU_MAIN"}, {1001, "POU_S
 const NameTable kParamIds = {{0, "PARAM_USER"},        {1, "PARAM_PID_WIZARD"},
                              {2, "PARAM_AIF_WIZARD"},  {3, "PARAM_NETRW_WIZARD"},
                              {4, "PARAM_HSC_WIZARD"},  {5, "PARAM_TDQ3_WIZARD"}};
+const NameTable kScopes = {{0, "NO_SCOPE"}, {1, "GLOBAL_SCOPE"}, {2, "LOCAL_SCOPE"}};
+const NameTable kSchemes = {{0, "eSIGZel_EXEC_STAT_SCHEME_NO_OPERANDS"},
+                            {1, "eSIGZel_EXEC_STAT_SCHEME_NORMAL"},
+                            {2, "eSIGZel_EXEC_STAT_SCHEME_INDIRECTS_FIRST"},
+                            {3, "eSIGZel_EXEC_STAT_SCHEME_ADD_CURRENT"},
+                            {4, "eSIGZel_EXEC_STAT_SCHEME_NOFIRST"},
+                            {5, "eSIGZel_EXEC_STAT_SCHEME_NOSECOND"},
+                            {6, "eSIGZel_EXEC_STAT_SCHEME_MIX1"},
+                            {7, "eSIGZel_EXEC_STAT_SCHEME_MIX2"},
+                            {8, "eSIGZel_EXEC_STAT_IGNORE_STACK"}};
+const NameTable kCompileFormats = {{0, "eSIGZel_COMPILE_FORMAT_A"}, {1, "eSIGZel_COMPILE_FORMAT_B"},
+                                   {2, "eSIGZel_COMPILE_FORMAT_C"}, {3, "eSIGZel_COMPILE_FORMAT_D"},
+                                   {4, "eSIGZel_COMPILE_FORMAT_E"}, {5, "eSIGZel_COMPILE_FORMAT_F"},
+                                   {6, "eSIGZel_COMPILE_FORMAT_G"}, {7, "eSIGZel_COMPILE_FORMAT_H"},
+                                   {8, "eSIGZel_COMPILE_FORMAT_I"}, {9, "eSIGZel_COMPILE_FORMAT_J"}};
+const NameTable kCategories = {{0, "eSIGZel_INSTR_CATEGORY_UNDEFINED"},
+                               {1, "eSIGZel_INSTR_CATEGORY_BIT_LOGIC"},
+                               {2, "eSIGZel_INSTR_CATEGORY_CLOCK"},
+                               {4, "eSIGZel_INSTR_CATEGORY_COMMUNICATIONS"},
+                               {8, "eSIGZel_INSTR_CATEGORY_COMPARE"},
+                               {16, "eSIGZel_INSTR_CATEGORY_CONVERT"},
+                               {32, "eSIGZel_INSTR_CATEGORY_COUNTER"},
+                               {64, "eSIGZel_INSTR_CATEGORY_REAL_MATH"},
+                               {128, "eSIGZel_INSTR_CATEGORY_INTEGER_MATH"},
+                               {256, "eSIGZel_INSTR_CATEGORY_INTERRUPT"},
+                               {512, "eSIGZel_INSTR_CATEGORY_LOGICAL_OPS"},
+                               {1024, "eSIGZel_INSTR_CATEGORY_MATH"},
+                               {2048, "eSIGZel_INSTR_CATEGORY_MOVE"},
+                               {4096, "eSIGZel_INSTR_CATEGORY_NUMERIC"},
+                               {8320, "eSIGZel_INSTR_CATEGORY_PROGRAM_CONTROL"},
+                               {16384, "eSIGZel_INSTR_CATEGORY_SHIFT_ROTATE"},
+                               {32768, "eSIGZel_INSTR_CATEGORY_STRING"},
+                               {65536, "eSIGZel_INSTR_CATEGORY_TABLE"},
+                               {131088, "eSIGZel_INSTR_CATEGORY_TIMER"},
+                               {262144, "eSIGZel_INSTR_CATEGORY_MEMORY_CARTRIDGE"},
+                               {524288, "eSIGZel_INSTR_CATEGORY_SUBROUTINE"},
+                               {1048576, "eSIGZel_INSTR_CATEGORY_NOT_VISIBLE"}};
 const NameTable kModes = {{0, "DIRECT_ADDRESS"}, {1, "ADDRESS_OF"}, {2, "INDIRECT_ADDRESS"},
                           {3, "INVALID_MODE"}};
 const NameTable kSizes = {{0, "NO_SIZE"},    {1, "BIT_SIZE"},     {2, "BYTE_SIZE"},
@@ -152,6 +190,26 @@ QString PdSysDataDump::SizeText(LONG size)
     }
 }
 
+QString PdSysDataDump::ScopeName(LONG scope)
+{
+    return NameOf(kScopes, scope);
+}
+
+QString PdSysDataDump::SchemeName(LONG scheme)
+{
+    return NameOf(kSchemes, scheme);
+}
+
+QString PdSysDataDump::CategoryName(LONG category)
+{
+    return NameOf(kCategories, category);
+}
+
+QString PdSysDataDump::CompileFormatName(LONG format)
+{
+    return NameOf(kCompileFormats, format);
+}
+
 QString PdSysDataDump::VarKindName(LONG kind)
 {
     return NameOf({{0, "VAR_IN"}, {1, "VAR_IN_OUT"}, {2, "VAR_OUT"}, {3, "VAR"}, {4, "VAR_EXTERN"}},
@@ -202,6 +260,8 @@ QTreeWidgetItem* PdSysDataDump::Add(QTreeWidgetItem* pParent, const QString& tex
     auto* pItem = pParent == nullptr ? new QTreeWidgetItem(m_pTree) : new QTreeWidgetItem(pParent);
     pItem->setText(0, text);
     pItem->setData(0, Qt::UserRole, image);
+    // The item's image, as the view's tool tip tells it; items carry no state.
+    pItem->setToolTip(0, QStringLiteral("Image : %1").arg(image).left(80));
     return pItem;
 }
 
@@ -363,6 +423,19 @@ void PdSysDataDump::DumpSignature(QTreeWidgetItem* pParent, ISigZelSignature* pS
     pSignature->GetTessalyMnemonic(&mnemonic);
     const QString text = FromBstr(mnemonic);
     Add(pItem, QStringLiteral("Tessaly Mnemonic: %1").arg(text.isEmpty() ? QStringLiteral("NONE") : text));
+    int category = 0;
+    pSignature->GetInstructionCategory(&category);
+    Add(pItem, CategoryName(category));
+    eSIGZel_COMPILE_FORMAT format = eSIGZel_COMPILE_FORMAT_NONE;
+    CComPtr<ISigZelSignatureServerOnlyAccess> serverOnly;
+    if (SUCCEEDED(pSignature->QueryInterface(ISigZelSignatureServerOnlyAccess::iid,
+                                             reinterpret_cast<void**>(&serverOnly))) &&
+        serverOnly != nullptr)
+        serverOnly->GetCompileFormat(&format);
+    Add(pItem, CompileFormatName(format));
+    int scheme = 0;
+    pSignature->GetExecutionStatusScheme(&scheme);
+    Add(pItem, SchemeName(scheme));
     BOOL overloaded = FALSE;
     pSignature->GetIsOverloaded(&overloaded);
     Add(pItem, Labelled("IsOverloaded", overloaded == 1 ? "True" : "False"));
@@ -423,6 +496,19 @@ void PdSysDataDump::DumpOperand(QTreeWidgetItem* pParent, const CBaseOperand* pO
         Add(pItem, literal.m_eType == LITERAL_STRING
                        ? QStringLiteral("LITERAL DATA %1").arg(PdUiText(literal.m_Data.m_strText))
                        : QStringLiteral("LITERAL DATA %1").arg(static_cast<LONG>(literal.m_Data.m_ulValue)));
+        return;
+    }
+    if (const auto* pVariable = dynamic_cast<const PdVariableOperand*>(pOperand))
+    {
+        const VARIABLE_STRUCT& variable = pVariable->GetVariable();
+        QTreeWidgetItem* pItem = Add(pParent, QStringLiteral("%1 (ptr = %2)")
+                                                  .arg(PdUiText(builder.BuildSymbolString(variable)),
+                                                       Pointer(pOperand)),
+                                     PD_IMG_OPERAND);
+        const LONG mode = pVariable->GetAddressingMode();
+        Add(pItem, QStringLiteral("%1 (address mode value: %2)").arg(NameOf(kModes, mode), Hex8(mode)));
+        Add(pItem, ScopeName(pVariable->GetScope()));
+        Add(pItem, QStringLiteral("Symbol Name: %1").arg(PdUiText(CString(pVariable->GetName().m_Text.GetString()))));
     }
 }
 

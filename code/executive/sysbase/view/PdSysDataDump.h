@@ -62,6 +62,10 @@ public:
     static QString MemoryAreasText(DWORD mask);
     static QString GraphicName(LONG graphic);
     static QString TimeBaseName(LONG timeBase);
+    static QString ScopeName(LONG scope);
+    static QString SchemeName(LONG scheme);
+    static QString CategoryName(LONG category);
+    static QString CompileFormatName(LONG format);
 
 private:
     QTreeWidgetItem* Add(QTreeWidgetItem* pParent, const QString& text, int image = PD_IMG_TEXT);

@@ -6,8 +6,6 @@
 #include <Sysbase/PdCellElement.h>
 #include <win/WinTypes.h>
 
-// A text row of a cell: 0 top, 1 middle, 2 bottom.
-using GRID_CELL_REGION = LONG;
 
 // The grid of a network: 32 rows and 32 columns, both counted from 0 at the top left.
 inline constexpr int GRID_MAX_ROWS = 32;
@@ -32,45 +30,7 @@ inline constexpr GRID_VERTICAL GRID_VERT_BOTH = 3;
 // The cell area of a network, the area code the grid operations write into rectangles.
 inline constexpr LONG GRID_AREA_CELLS = 4;
 
-struct GRID_CELL_LOCATION
-{
-    BYTE row = 0;
-    BYTE column = 0;
 
-    bool operator==(const GRID_CELL_LOCATION& other) const
-    {
-        return row == other.row && column == other.column;
-    }
-    bool operator!=(const GRID_CELL_LOCATION& other) const { return !(*this == other); }
-};
-
-inline GRID_CELL_LOCATION GridCell(int row, int column)
-{
-    GRID_CELL_LOCATION cell;
-    cell.row = static_cast<BYTE>(row);
-    cell.column = static_cast<BYTE>(column);
-    return cell;
-}
-
-struct GRID_OPERAND_LOCATION
-{
-    GRID_CELL_LOCATION cell;
-    GRID_CELL_REGION region = 0;
-
-    bool operator==(const GRID_OPERAND_LOCATION& other) const
-    {
-        return cell == other.cell && region == other.region;
-    }
-    bool operator!=(const GRID_OPERAND_LOCATION& other) const { return !(*this == other); }
-};
-
-inline GRID_OPERAND_LOCATION GridOperand(int row, int column, GRID_CELL_REGION region)
-{
-    GRID_OPERAND_LOCATION location;
-    location.cell = GridCell(row, column);
-    location.region = region;
-    return location;
-}
 
 // One corner of a rectangle: the network, the area (4 the cell area), the cell and the
 // text row.

@@ -7,6 +7,7 @@
 #include <afx/CString.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Objkeep/PdSymObjMgr.h>
+#include <Sysbase/PdNetworkInfo.h>
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdWizardConfiguration.h>
 
@@ -180,6 +181,55 @@ public:
     LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event);
     LONG FlushUndo();
     LONG IsUndoAvailable(int& bAvailable) const;
+
+    // Project settings forwarded to the current project (PdPrjObjMgrSettings.cpp).
+    LONG GetProtection(Pd_PROTECTION& level) const;
+    LONG SetProtection(Pd_PROTECTION level, const CByteArray& password);
+    LONG StampCompile(int nBlockType, int nFlag);
+    LONG NeedsCompile(int nBlockType, int nFlag, int& needs) const;
+    LONG SetLang(const LANGUAGE& lang);
+    LONG GetPrintProperties(PRINT_PROPERTIES& props) const;
+    LONG SetPrintProperties(const PRINT_PROPERTIES& props);
+    LONG GetLadPrintOptions(EDITOR_PRINT_PROPERTIES& options) const;
+    LONG SetLadPrintOptions(const EDITOR_PRINT_PROPERTIES& options);
+    LONG GetFBDPrintOptions(EDITOR_PRINT_PROPERTIES& options) const;
+    LONG SetFBDPrintOptions(const EDITOR_PRINT_PROPERTIES& options);
+    LONG GetSTLPrintOptions(EDITOR_PRINT_PROPERTIES& options) const;
+    LONG SetSTLPrintOptions(const EDITOR_PRINT_PROPERTIES& options);
+    LONG GetSymPrintOptions(EDITOR_PRINT_PROPERTIES& options) const;
+    LONG SetSymPrintOptions(const EDITOR_PRINT_PROPERTIES& options);
+    LONG GetChtPrintOptions(EDITOR_PRINT_PROPERTIES& options) const;
+    LONG SetChtPrintOptions(const EDITOR_PRINT_PROPERTIES& options);
+    LONG GetDBPrintOptions(EDITOR_PRINT_PROPERTIES& options) const;
+    LONG SetDBPrintOptions(const EDITOR_PRINT_PROPERTIES& options);
+    LONG GetCommRemoteAddress(PdNetworkInfo& address) const;
+    LONG SetCommRemoteAddress(const PdNetworkInfo& address);
+    LONG GetPrjRemoteAddress(PdNetworkInfo& address) const;
+    LONG SetPrjRemoteAddress(const PdNetworkInfo& address, WORD nPort, int bSetStation);
+    LONG SetNetworkInfoType();
+    LONG GetDeviceIDs(PdString& type, PdString& version) const;
+    LONG SetDeviceIDs(const PdString& type, const PdString& version);
+    LONG GetBaudRate(BAUD_RATE& rate) const;
+    LONG SetBaudRate(const BAUD_RATE& rate, WORD nPort);
+    LONG GetCommEntryPoint(PdString& entryPoint) const;
+    LONG SetCommEntryPoint(const PdString& entryPoint);
+    LONG SetDefaultName(int bDefault);
+    LONG IsDefaultName(int& bDefault) const;
+    LONG SetDirty(int bDirty);
+    LONG IsDirty(int& bDirty) const;
+    LONG GetStatusOperandMode(STATUS_OPERAND_MODE& mode) const;
+    LONG SetStatusOperandMode(const STATUS_OPERAND_MODE& mode);
+    LONG GetRunModeEdit(int& bOn) const;
+    LONG ExitStatus();
+    LONG GetStopRunCnt(WORD& count) const;
+    LONG SetStopRunCnt(WORD count);
+    LONG GetTimeStampLock(int& bLock) const;
+    // The table id as SwitchToSymbols takes it; the units go back to absolute operands.
+    LONG SwitchToValues(DWORD tableId);
+    LONG ValidateSystemBlock(WORD& first, WORD& count);
+    LONG SetExeBaseOffsets();
+    LONG GetCompilerProperties(EXCompilerProperties& props) const;
+    LONG SetCompilerProperties(const EXCompilerProperties& props);
 
 private:
     // The recorder of the project document, made on first use; copies share it.

@@ -45,6 +45,51 @@ struct GRID_REGION
     GRID_BRACKET eBracket = 0;
 };
 
+// A text row of a cell: 0 top, 1 middle, 2 bottom.
+using GRID_CELL_REGION = LONG;
+
+// A cell of a grid network: row and column, both counted from 0 at the top left.
+struct GRID_CELL_LOCATION
+{
+    BYTE row = 0;
+    BYTE column = 0;
+
+    bool operator==(const GRID_CELL_LOCATION& other) const
+    {
+        return row == other.row && column == other.column;
+    }
+    bool operator!=(const GRID_CELL_LOCATION& other) const { return !(*this == other); }
+};
+
+inline GRID_CELL_LOCATION GridCell(int row, int column)
+{
+    GRID_CELL_LOCATION cell;
+    cell.row = static_cast<BYTE>(row);
+    cell.column = static_cast<BYTE>(column);
+    return cell;
+}
+
+// An operand of a grid network: its cell and the text row it stands in.
+struct GRID_OPERAND_LOCATION
+{
+    GRID_CELL_LOCATION cell;
+    GRID_CELL_REGION region = 0;
+
+    bool operator==(const GRID_OPERAND_LOCATION& other) const
+    {
+        return cell == other.cell && region == other.region;
+    }
+    bool operator!=(const GRID_OPERAND_LOCATION& other) const { return !(*this == other); }
+};
+
+inline GRID_OPERAND_LOCATION GridOperand(int row, int column, GRID_CELL_REGION region)
+{
+    GRID_OPERAND_LOCATION location;
+    location.cell = GridCell(row, column);
+    location.region = region;
+    return location;
+}
+
 // The flat copy of a cell that the editors and compilers exchange; row and column are the
 // cell's key.
 struct GRID_MATRIX_ELEMENT

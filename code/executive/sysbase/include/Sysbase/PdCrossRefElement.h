@@ -43,6 +43,9 @@ public:
     bool operator==(const LITERAL_STRUCT& literal) const;
 
 private:
+    // Drops every reference; the element keeps its operand.
+    void Clean() { m_aReferences.clear(); }
+
     // Most addresses have a use or two: the array grows as uses arrive.
     std::vector<PdReference> m_aReferences;
 };

@@ -11,6 +11,8 @@
 extern const GUID g_pdPouMapID;
 // Type 0, offset 0xFFFF, protection 0x001, null GUID: no unit.
 extern const Pd_ID g_cStdPouID;
+// Type 1000, offset 0, protection 0x001, null GUID: the main program.
+extern const Pd_ID g_cMainPouID;
 
 // A unit id as a key: type (signed), then offset (unsigned).
 struct PdPouKey
@@ -88,11 +90,29 @@ public:
     void Store(CCompMemFile& file) const;
     void Retrieve(CCompMemFile& file);
 
+    // Bookmarks of the units' networks. FindBookmark searches across the units in key order
+    // (twice round at most) unless the user setting "BookmarksSpanPou" is 0; 0xE0000AFE for
+    // an id that is not in the map.
+    void SetBookmark(const Pd_ID& id, WORD nNetwork, int flag);
+    LONG GetBookmark(const Pd_ID& id, WORD nNetwork, int& flag) const;
+    LONG FindBookmark(Pd_ID& id, WORD& nNetwork, int& found, int forward) const;
+    LONG FindNextBookmark(Pd_ID& id, WORD& nNetwork, int& found) const { return FindBookmark(id, nNetwork, found, 1); }
+    LONG FindPrevBookmark(Pd_ID& id, WORD& nNetwork, int& found) const { return FindBookmark(id, nNetwork, found, 0); }
+    LONG DeleteAllBookmarks();
+
+    // For a project read from a body that had no unit symbol table: makes the table with the
+    // symbol of every unit, then gives the units named in the oldest way their present names.
+    void CreatePouSymTable();
+
     // Names of the units (the texts of the resource ids, with defaults when they are missing).
     EXString CreateName(const Pd_ID& id) const;
     EXString CreateUniqueName(const Pd_ID& id, const EXString& name) const;
 
 protected:
+    // A unit named in the oldest way ("SBR3", "INT0", the main program's text) gets its
+    // present default name, made unique; true when the name was replaced.
+    bool ConvertName(const Pd_ID& id, EXString& name) const;
+    void ConvertNames();
     PdUnitSymbol CreatePouSymbol(const Pd_ID& id, const PdPou& pou) const;
     void Insert(PdPou& pou);
     void Remove(PdPou& pou);

@@ -56,6 +56,15 @@ PROGRAMMING_EDITOR PdEditorFor(LANGUAGE lang, PROGRAMMING_MODE mode);
 
 class CCompMemFile;
 class PdProjectList;
+
+struct GRID_OPERAND_LOCATION;
+
+// Shows the system data view modally for the unit, network and operand given. The model
+// library cannot show a window itself: the library of the view installs its handler when it
+// is loaded (null removes it).
+using PdDebugPropertiesHandler = void (*)(LANGUAGE language, LONG initialView, const Pd_ID& unitId,
+                                          WORD networkIndex, const GRID_OPERAND_LOCATION& location);
+void PdSetDebugPropertiesHandler(PdDebugPropertiesHandler handler);
 class PdCrossRefElementList;
 class PdGlbTableMap;
 class PdPou;
@@ -178,8 +187,9 @@ public:
     ISigZelServer* GetSigServer() const { return m_pSigServer; }
     void SetSigServer(ISigZelServer* pServer);
 
-    // Loads the system symbol table into the symbol table map; 1 when loaded. The id
-    // becomes type 3000, offset 0xFFFF. 0 while the symbol table map is missing.
+    // Loads the system symbol table of the installation ("Zelkor Symbols<language>.sym", or
+    // "Zelkor SymbolsIEC<language>.sym" in the IEC mode, the language id in hexadecimal)
+    // under type 3000, offset 0xFFFF, named uniquely after text 12357; 1 when loaded.
     int LoadSystemTable(Pd_ID& id);
 
     // The project tree (the project's children); InitTree for a project, UpdateLibraryInfo
@@ -353,6 +363,16 @@ public:
     int LoadSymbolTable(const Pd_ID& id, const CString& path);
     int SaveSymbolTable(const Pd_ID& id, const CString& path) const;
     int GetNumLibsInUse() const;
+    // The index-th subroutine that is a library instruction (its position among the
+    // subroutines in `number`), or null; and how many there are.
+    PdPou* GetLibExplicitPou(int nIndex, int& number) const;
+    int GetNumLibExplicitPous() const;
+    // 1 and the GUID of the index-th library symbol table (type 3002); 0 when there is none.
+    int GetLibInUseAt(int nIndex, GUID& guid) const;
+    // 1 when the project has a symbol table with the GUID: its version, and in the address
+    // (preset to direct V byte, offset -1) the first symbol's offset when that has a name.
+    int GetLibSymbolTableStartAddress(const GUID& guid, VERSION_TAG& version,
+                                      sBLOCKZel_ADDRESS_STRUCT& address) const;
     // Records where the symbols of the library with the GUID start and which version of it
     // the project uses: keeps the project's table when the version matches, else takes a
     // copy of the loaded library's table of that version, else an empty table "LIB<n>".
@@ -382,6 +402,15 @@ public:
     BOOL MovDB(const Pd_ID& oldId, const Pd_ID& newId);
     EXString CreateDBName(BOOL flag) const;
     LONG DeleteAllDBBookmarks();
+    // The bookmarks of every unit's networks go.
+    LONG DeleteAllBookmarks();
+    // The data block line whose values fill the byte offset of the data block memory: the
+    // table's name, the line (-1 for none) and whether the table is protected; the last
+    // enclosing line wins. Returns 0.
+    int FindAddressOffset(LONG nOffset, CString& name, int& nLine, int& bProtected) const;
+    // The units' base offsets in the compiled program, from 1 on a controller of the Mx
+    // group (else 0); the sum of the map's result and that start.
+    int SetExeBaseOffsets();
 
     // Ids and positions of units (type 1004) and data block tables (type 5002) in tree order:
     // the map's own entries, then those of its sub-folders; other types are the map's own
@@ -408,6 +437,11 @@ public:
     int CanRename(const Pd_ID& id) const;
     int CanShowProperties(const Pd_ID& id) const;
     int CanExport(const Pd_ID& id) const;
+
+    // The system data view of the unit (initial view 1 network, 2 compiled instructions,
+    // 3 status charts, else the unit); nothing without a view library. Returns 0.
+    int DebugProperties(LANGUAGE language, LONG initialView, const Pd_ID& unitId, WORD networkIndex,
+                        const GRID_OPERAND_LOCATION& location);
 
     // The wizard configurations.
     int GetNumWizardConfigs() const;

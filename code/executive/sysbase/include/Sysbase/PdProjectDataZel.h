@@ -189,7 +189,7 @@ private:
     PdDataBlock* AddTab(Pd_ID& id);
     void RecordUploadedTab(const Pd_ID& id);
     // Appends wizard data that no configuration takes to the project's unknown parameters.
-    HRESULT AddUnknownWizardData(const BYTE* pData, LONG nBytes);
+    HRESULT AddUnknownParamTypeToUnknownData(const BYTE* pData, LONG nBytes);
 
     PdProject* m_pProject;
     IUnknown* m_pOuter;

@@ -8,10 +8,12 @@
 #include <Ifaceset/PdFolder.h>
 #include <Ifaceset/StatusCode.h>
 #include <Sysbase/PdLibFolder.h>
+#include <Sysbase/PdCategoryList.h>
 #include <Sysbase/PdProject.h>
 
 class CCompMemFile;
 class CRegDeclKey;
+class PdPou;
 
 extern const GUID g_pdProjectListID;
 
@@ -53,12 +55,18 @@ public:
     // The library at the index, null outside the list.
     PdProject* GetLibAt(int nIndex) const;
     PdProject* GetLibAt(const GUID& guid) const;
+    // The index of the library whose project node has the handle, else -1.
+    int GetLibIndex(DWORD nHandle) const;
+    // The library's operations of the same names; null or 0 for no such library.
+    PdPou* GetLibExplicitPou(int nLibrary, int nIndex, int& number) const;
+    int GetNumLibExplicitPous(int nLibrary) const;
     // ---- Instruction libraries (PdProjectListLib.cpp) ----
     // A new empty library with a signature server of its own; its index, or -1.
     int AddLib();
     int CreateLibProject(const GUID& guid);
     // AddLib, then the library body from the stream.
-    void RetrieveLib(CCompMemFile& file);
+    // 0, or 0xA00008CA when no library project could be added (no signature server).
+    long RetrieveLib(CCompMemFile& file);
     long OpenLib(const CString& path, int bSkipChecks);
     long SaveLib(int nIndex, const CString& path);
     long VerifyLib(const CString& path, GUID& guid, int bSkipChecks, int bCheckCurrentProject);
@@ -100,11 +108,9 @@ public:
     DWORD GetSbrFolder() const { return m_SbrFolder.GetHandle(); }
 
 protected:
-    // One category of signatures, in the server's order.
-    using CategoryMap = std::map<int, std::vector<CComPtr<ISigZelSignature>>>;
-    DWORD InitLang(DWORD nFolder, const CategoryMap& categories);
+    DWORD InitLang(DWORD nFolder, const PdCategoryMap& categories);
     DWORD InitFavs(DWORD nFolder);
-    DWORD InitCat(DWORD nFolder, int nCategory, const std::vector<CComPtr<ISigZelSignature>>& list);
+    DWORD InitCat(DWORD nFolder, int nCategory, const PdCategoryList& list);
     DWORD InitLibs();
     DWORD InitSbrs();
 

@@ -102,6 +102,8 @@ TEST_F(PdSysDataDlgTest, ShowsTheUnitTreeOffscreen)
     EXPECT_TRUE(texts.contains(QStringLiteral("Network 2")));
     EXPECT_TRUE(texts.contains(QStringLiteral("<No Network Title>")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Program Block Source: User Generated")));
+    // Each item's tool tip names its image: the unit's is image 0.
+    EXPECT_EQ(dialog.Tree()->topLevelItem(0)->toolTip(0), QStringLiteral("Image : 0"));
 
     // The main program shows its time stamps, an interrupt routine neither those nor locals.
     PdSysDataDlg main(2, PD_SYSDATA_VIEW_POU, Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), 0);
@@ -182,6 +184,11 @@ TEST(PdSysDataDumpText, SizesAreasAndKinds)
     EXPECT_EQ(PdSysDataDump::MemoryAreasText(0x3), QStringLiteral("Memory Areas: DI:DO:"));
     EXPECT_EQ(PdSysDataDump::VarKindName(1), QStringLiteral("VAR_IN_OUT"));
     EXPECT_EQ(PdSysDataDump::VarKindName(7), QString());
+    EXPECT_EQ(PdSysDataDump::ScopeName(2), QStringLiteral("LOCAL_SCOPE"));
+    EXPECT_EQ(PdSysDataDump::SchemeName(8), QStringLiteral("eSIGZel_EXEC_STAT_IGNORE_STACK"));
+    EXPECT_EQ(PdSysDataDump::CategoryName(131088), QStringLiteral("eSIGZel_INSTR_CATEGORY_TIMER"));
+    EXPECT_EQ(PdSysDataDump::CategoryName(3), QString());
+    EXPECT_EQ(PdSysDataDump::CompileFormatName(9), QStringLiteral("eSIGZel_COMPILE_FORMAT_J"));
 }
 
 TEST_F(PdSysDataDlgTest, StatusClientsShowTheChartMap)

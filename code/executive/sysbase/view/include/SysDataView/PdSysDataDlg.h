@@ -64,6 +64,8 @@ public:
     void OnFindNextError();
 
 private:
+    // Runs the initial view.
+    void OnInitDialog();
     PdSysDataDump& Dump();
     void ShowFound(QTreeWidgetItem* pItem);
     // The first item from `pFrom` on (in tree order) whose text holds "ERROR:" and that is
