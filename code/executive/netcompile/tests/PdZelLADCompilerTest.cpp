@@ -1,0 +1,186 @@
+// The LAD compiler's errors: drawing mistakes are events with their unit, network, row and
+// column, never internal codes; a network with errors keeps no instructions; the reverse
+// compiler refuses what it cannot draw and leaves the network as it was.
+#include "NetcompileFixture.h"
+
+#include <Netcompile/Netcompile.h>
+#include <Objkeep/PdObjMgr.h>
+
+namespace
+{
+using namespace nctest;
+
+class PdZelLADCompilerTest : public NetcompileTest
+{
+protected:
+    // Compiles a drawing in a new network; the network number.
+    WORD CompileDrawing(const std::vector<LadCell>& cells, int& errors, LONG& result)
+    {
+        const WORD network = NewNetwork(PD_LANG_LAD);
+        Draw(network, cells);
+        // Old instructions that an erroneous compile must remove.
+        PdInstructionList old(g_pProject);
+        old.AddNew(NC_ID_LD);
+        EXPECT_EQ(m_PouMgr.SetInstructions(m_Pou, network, old), 0);
+        LOG_ClearEvents();
+        int size = 0;
+        result = g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0);
+        return network;
+    }
+};
+
+struct ErrorCase
+{
+    const char* name;
+    std::vector<LadCell> cells;
+    LONG code;
+    int row;
+    int col;
+};
+
+TEST_F(PdZelLADCompilerTest, DrawingMistakesAreUserErrorsAtTheirCells)
+{
+    const std::vector<ErrorCase> cases = {
+        {"contact not reached from the rail", {Contact(0, 0, 0), Coil(0, 1, 0), Contact(1, 1, 1)},
+         SC_NC_NOT_CONNECTED, 1, 1},
+        {"vertical line into an empty cell", {Contact(0, 0, 0, 2), Coil(0, 1, 0)}, SC_NC_OPEN_CIRCUIT, 0, 0},
+        {"dangling wire from a junction",
+         {Contact(0, 0, 0, 2), Coil(0, 1, 0), Contact(1, 0, 1, 1), Wire(1, 1)}, SC_NC_OPEN_CIRCUIT, 1, 2},
+        {"contact with nothing after it", {Contact(0, 0, 0), Contact(0, 1, 1)}, SC_NC_OPEN_CIRCUIT, 0, 2},
+        {"coil at the rail", {Coil(0, 0, 0)}, SC_NC_OUTPUT_AT_RAIL, 0, 0},
+        {"short circuit", {Contact(0, 0, 0, 2), Contact(0, 1, 1, 2), Coil(0, 2, 0), Empty(1, 0, 1),
+                           Wire(1, 1, 1)},
+         SC_NC_SHORT_CIRCUIT, 0, 1},
+    };
+    for (const ErrorCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int errors = 0;
+        LONG result = -1;
+        const WORD network = CompileDrawing(c.cells, errors, result);
+        EXPECT_EQ(result, 0);
+        EXPECT_GE(errors, 1);
+        EXPECT_EQ(Instructions(network).GetSize(), 0);
+        const auto events = Events();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events[0].code, c.code) << events[0].text;
+        EXPECT_EQ(events[0].row, c.row);
+        EXPECT_EQ(events[0].col, c.col);
+        EXPECT_EQ(events[0].network, network);
+        EXPECT_GT(PdZelCompileUtils::GetErrorClass(events[0].code), 1);
+        EXPECT_NE(events[0].text.find(std::to_string(network + 1)), std::string::npos) << events[0].text;
+    }
+}
+
+TEST_F(PdZelLADCompilerTest, TwoUnfinishedElementsGiveTwoEventsAndRemoveTheInstructions)
+{
+    int errors = 0;
+    LONG result = -1;
+    LadCell unfinished = Contact(0, 1, 1);
+    unfinished.id = 2;
+    LadCell unfinished2 = Contact(1, 0, 2);
+    unfinished2.id = 3;
+    const WORD network = CompileDrawing({Contact(0, 0, 0), unfinished, Coil(0, 2, 0), unfinished2}, errors, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(Instructions(network).GetSize(), 0);
+    const auto events = Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].code, SC_NC_UNFINISHED_ELEMENT);
+    EXPECT_EQ(events[0].row, 0);
+    EXPECT_EQ(events[0].col, 1);
+    EXPECT_EQ(events[1].row, 1);
+    EXPECT_EQ(events[1].col, 0);
+}
+
+TEST_F(PdZelLADCompilerTest, AnEmptyNetworkCompilesToAnEmptyList)
+{
+    int errors = -1;
+    LONG result = -1;
+    const WORD network = CompileDrawing({}, errors, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(Instructions(network).GetSize(), 0);
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(PdZelLADCompilerTest, CommitRedrawsTheNetworkFromItsInstructions)
+{
+    // A wire between a contact and a coil leaves no code; the committed picture is the
+    // one drawn from the instructions.
+    const WORD network = NewNetwork(PD_LANG_LAD);
+    Draw(network, {Contact(0, 0, 0), Wire(0, 1), Coil(0, 2, 0)});
+    int errors = -1;
+    int size = 0;
+    ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 1, 0), 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 532}));
+    EXPECT_EQ(Picture(network), (std::vector<LadCell>{Contact(0, 0, 0), Coil(0, 1, 0)}));
+}
+
+TEST_F(PdZelLADCompilerTest, AConversionThatCannotBeDrawnFailsAndChangesNothing)
+{
+    struct Refused
+    {
+        const char* name;
+        std::vector<WORD> ids;
+    };
+    const std::vector<Refused> cases = {
+        {"LRD without LPS", {510, 530, 532}},
+        {"ALD with one layer", {510, 527, 532}},
+        {"no output", {510, 511}},
+    };
+    for (const Refused& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const WORD network = NewNetwork(PD_LANG_STL);
+        std::vector<LadCell> lines;
+        for (WORD id : c.ids)
+        {
+            LadCell line{0, 0, id, NO_ELEMENT, 0};
+            if (id == 510 || id == 511)
+                line.area = AREA_I;
+            if (id == 532)
+                line.area = AREA_Q;
+            lines.push_back(line);
+        }
+        WriteStl(network, lines);
+        const PdInstructionList before = Instructions(network);
+        PdInstructionList given(g_pProject);
+        for (WORD id : c.ids)
+        {
+            PdInstruction& instruction = given.AddNew(id);
+            if (id == 510 || id == 511 || id == 532)
+            {
+                const PdAddressOperand bit = BitOf(id == 532 ? AREA_Q : AREA_I, 0, 0);
+                instruction.AddOperand(&bit);
+            }
+        }
+        ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, given), 0);
+        EXPECT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), SC_NC_BAD_STRUCTURE);
+        LANGUAGE language = 0;
+        ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
+        EXPECT_EQ(language, PD_LANG_STL);
+        EXPECT_EQ(Instructions(network).Compare(given), -1);
+        // The status loop (colouring) is not told.
+        EXPECT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 1, 0, 1), 0);
+    }
+}
+
+TEST_F(PdZelLADCompilerTest, NoInstructionsAndNoSourceGiveAnEmptyLadNetwork)
+{
+    const WORD network = NewNetwork(PD_LANG_STL);
+    EXPECT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), 0);
+    LANGUAGE language = 0;
+    ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
+    EXPECT_EQ(language, PD_LANG_LAD);
+
+    // With source left (lines but no instructions) nothing changes.
+    const WORD written = NewNetwork(PD_LANG_STL);
+    WriteStl(written, {{0, 0, 510, NO_ELEMENT, 0, AREA_I, 0, 0}});
+    EXPECT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, written, 1, 0, 0, 0, 1), 0);
+    ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, written, language), 0);
+    EXPECT_EQ(language, PD_LANG_STL);
+}
+
+} // namespace
