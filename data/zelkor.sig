@@ -2703,8 +2703,12 @@ sig 361 MOD_I MOD_I function
   par ENO    out   PF                     -                                        none   BOOL
   par OUT    out   INT                    I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   SIGNED
 
-sig 367 STOP STOP coil
+sig 367 STOP STOP function
   editors=LAD|FBD sets=TESSALY|IEC stl=752 and=752 or=752 lad=367 fbd=367
+  opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
+
+sig 372 RET RET function
+  editors=FBD sets=TESSALY|IEC stl=803 and=803 or=803 lad=35 fbd=372
   opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
 
 sig 375 ATCH ATCH function
@@ -2968,11 +2972,11 @@ sig 424 SWAP SWAP function
   par IN     inout WORD                   I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   HEX
   par ENO    out   PF                     -                                        none   BOOL
 
-sig 430 NEXT NEXT coil
+sig 430 NEXT NEXT function
   editors=LAD|FBD sets=TESSALY|IEC stl=807 and=807 or=807 lad=430 fbd=430
   opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
 
-sig 431 JMP JMP coil
+sig 431 JMP JMP function
   editors=LAD|FBD sets=TESSALY|IEC stl=797 and=797 or=797 lad=431 fbd=431
   opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
   par N      in    WORD                   CONST                                    word   UNSIGNED
@@ -2987,36 +2991,36 @@ sig 433 LSCR LSCR function
   opcode=- format=- cat=8320 ieccat=1048576 exec=0 exp=0
   par S_bit  in    BOOL                   S                                        bit    BOOL
 
-sig 434 SCRT SCRT coil
+sig 434 SCRT SCRT function
   editors=LAD|FBD sets=TESSALY|IEC stl=800 and=800 or=800 lad=434 fbd=434
   opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
   par S_bit  out   BOOL                   S                                        bit    BOOL
 
-sig 435 SCRE SCRE coil
+sig 435 SCRE SCRE function
   editors=LAD|FBD sets=TESSALY|IEC stl=801 and=801 or=801 lad=435 fbd=435
   opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
 
-sig 436 CRETI CRETI coil
+sig 436 CRETI CRETI function
   editors=LAD|FBD sets=TESSALY|IEC stl=805 and=805 or=805 lad=436 fbd=436
   opcode=- format=- cat=256 ieccat=256 exec=0 exp=0
 
-sig 437 CEND CEND coil
+sig 437 CEND CEND function
   editors=LAD|FBD sets=TESSALY|IEC stl=811 and=811 or=811 lad=437 fbd=437
   opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
 
-sig 438 END END coil
+sig 438 END END function
   editors=LAD|FBD sets=TESSALY|IEC stl=796 and=796 or=796 lad=438 fbd=438
   opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
 
-sig 439 ENI ENI coil
+sig 439 ENI ENI function
   editors=LAD|FBD sets=TESSALY|IEC stl=753 and=753 or=753 lad=439 fbd=439
   opcode=- format=- cat=256 ieccat=256 exec=0 exp=0
 
-sig 440 DISI DISI coil
+sig 440 DISI DISI function
   editors=LAD|FBD sets=TESSALY|IEC stl=754 and=754 or=754 lad=440 fbd=440
   opcode=- format=- cat=256 ieccat=256 exec=0 exp=0
 
-sig 441 WDR WDR coil
+sig 441 WDR WDR function
   editors=LAD|FBD sets=TESSALY|IEC stl=808 and=808 or=808 lad=441 fbd=441
   opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
 
@@ -3028,6 +3032,11 @@ sig 442 FOR FOR function
   par INIT   in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par FINAL  in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par ENO    out   PF                     -                                        none   BOOL
+
+sig 445 NOP NOP function
+  editors=FBD sets=TESSALY stl=538 and=538 or=538 lad=36 fbd=445
+  opcode=- format=- cat=1 ieccat=1048576 exec=0 exp=0
+  par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 446 DLED DLED function
   editors=LAD|FBD sets=TESSALY stl=812 and=812 or=812 lad=446 fbd=446
@@ -3097,7 +3106,7 @@ sig 454 GPA GPA function
   par PORT   in    BYTE                   CONST                                    byte   UNSIGNED
   par ENO    out   PF                     -                                        none   BOOL
 
-sig 455 CSCRE CSCRE coil
+sig 455 CSCRE CSCRE function
   editors=LAD|FBD sets=TESSALY|IEC stl=809 and=809 or=809 lad=455 fbd=455
   opcode=- format=- cat=8320 ieccat=8320 exec=0 exp=0
 
@@ -3533,7 +3542,7 @@ sig 537 RI RI coil
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 538 NOP NOP coil
-  editors=STL sets=TESSALY stl=538 and=538 or=538 lad=36 fbd=-1
+  editors=STL sets=TESSALY stl=538 and=538 or=538 lad=36 fbd=445
   opcode=0x9E format=F cat=1 ieccat=1048576 exec=1 exp=0
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
@@ -3702,7 +3711,7 @@ sig 586 UB< AB< contact
 
 sig 587 OB< OB< contact
   editors=STL sets=TESSALY stl=585 and=586 or=587 lad=175 fbd=215
-  opcode=0xFE1E format=I cat=8 ieccat=1048576 exec=1 exp=0 flags=stack
+  opcode=0xFE98 format=I cat=8 ieccat=1048576 exec=1 exp=0 flags=stack
   par IN1    in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
   par IN2    in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
 
@@ -3732,7 +3741,7 @@ sig 591 LDW<> LDW<> contact
 
 sig 592 UW<> AW<> contact
   editors=STL sets=TESSALY stl=591 and=592 or=593 lad=177 fbd=217
-  opcode=0xFE24 format=I cat=8 ieccat=1048576 exec=1 exp=0 flags=stack
+  opcode=0xFE99 format=I cat=8 ieccat=1048576 exec=1 exp=0 flags=stack
   par IN1    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
   par IN2    in    INT                    I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   SIGNED
 
@@ -4409,14 +4418,14 @@ sig 740 DECD DECD function
   opcode=0xBD format=D cat=128 ieccat=1048576 exec=1 exp=0 flags=eno
   par OUT    inout DINT                   I|Q|M|SM|V|S|L|AC|IND                    dword  SIGNED
 
-sig 750 LDS LDS contact
+sig 750 INT INT coil
   editors=STL sets=TESSALY stl=750 and=750 or=750 lad=-1 fbd=-1
-  opcode=0xBE format=F cat=1048576 ieccat=1048576 exec=8 exp=0 flags=stack
-  par N      in    BYTE                   CONST                                    byte   UNSIGNED
+  opcode=0xCD format=G cat=1048576 ieccat=1048576 exec=0 exp=0
+  par N      in    WORD                   CONST                                    word   UNSIGNED
 
-sig 751 LDENO LDENO contact
+sig 751 RETI RETI coil
   editors=STL sets=TESSALY stl=751 and=751 or=751 lad=-1 fbd=-1
-  opcode=0xBF format=C cat=1048576 ieccat=1048576 exec=8 exp=0 flags=stack
+  opcode=0xE2 format=C cat=1048576 ieccat=1048576 exec=0 exp=0
 
 sig 752 STOP STOP coil
   editors=STL sets=TESSALY stl=752 and=752 or=752 lad=367 fbd=367
@@ -4487,7 +4496,7 @@ sig 766 ORB WORB function
 
 sig 767 ORW WORW function
   editors=STL sets=TESSALY stl=767 and=767 or=767 lad=387 fbd=387
-  opcode=0xCD format=D cat=512 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xF5 format=D cat=512 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN1    in    WORD                   I|Q|M|SM|V|S|L|T|C|AI|AC|CONST|IND       word   HEX
   par OUT    inout WORD                   I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   HEX
 
@@ -4582,7 +4591,7 @@ sig 786 BMD BMD function
 
 sig 787 SWAP SWAP function
   editors=STL sets=TESSALY stl=787 and=787 or=787 lad=424 fbd=424
-  opcode=0xD6 format=D cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xF4 format=D cat=2048 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     inout WORD                   I|Q|M|SM|V|S|L|T|C|AQ|AC|IND             word   HEX
 
 sig 788 BIR BIR function
@@ -4632,12 +4641,13 @@ sig 801 SCRE SCRE coil
   editors=STL sets=TESSALY stl=801 and=801 or=801 lad=435 fbd=435
   opcode=0xDD format=C cat=8320 ieccat=1048576 exec=0 exp=0
 
-sig 802 MEND MEND coil
+sig 802 SBR SBR coil
   editors=STL sets=TESSALY stl=802 and=802 or=802 lad=-1 fbd=-1
-  opcode=0xDE format=C cat=1048576 ieccat=1048576 exec=0 exp=0
+  opcode=0xD6 format=G cat=1048576 ieccat=1048576 exec=0 exp=0
+  par N      in    WORD                   CONST                                    word   UNSIGNED
 
 sig 803 CRET CRET coil
-  editors=STL sets=TESSALY stl=803 and=803 or=803 lad=35 fbd=35
+  editors=STL sets=TESSALY stl=803 and=803 or=803 lad=35 fbd=372
   opcode=0xDF format=C cat=8320 ieccat=1048576 exec=0 exp=0
 
 sig 804 RET RET coil
@@ -4648,9 +4658,9 @@ sig 805 CRETI CRETI coil
   editors=STL sets=TESSALY stl=805 and=805 or=805 lad=436 fbd=436
   opcode=0xE1 format=C cat=256 ieccat=1048576 exec=0 exp=0
 
-sig 806 RETI RETI coil
+sig 806 MEND MEND coil
   editors=STL sets=TESSALY stl=806 and=806 or=806 lad=-1 fbd=-1
-  opcode=0xE2 format=C cat=1048576 ieccat=1048576 exec=0 exp=0
+  opcode=0xDE format=C cat=1048576 ieccat=1048576 exec=0 exp=0
 
 sig 807 NEXT NEXT coil
   editors=STL sets=TESSALY stl=807 and=807 or=807 lad=430 fbd=430
@@ -4677,6 +4687,15 @@ sig 812 DLED DLED function
   editors=STL sets=TESSALY stl=812 and=812 or=812 lad=446 fbd=446
   opcode=0xFE81 format=E cat=8320 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    BYTE                   I|Q|M|SM|V|S|L|AC|CONST|IND              byte   UNSIGNED
+
+sig 813 LDS LDS contact
+  editors=STL sets=TESSALY stl=813 and=813 or=813 lad=-1 fbd=-1
+  opcode=0xBE format=F cat=1048576 ieccat=1048576 exec=8 exp=0 flags=stack
+  par N      in    BYTE                   CONST                                    byte   UNSIGNED
+
+sig 814 LDENO LDENO contact
+  editors=STL sets=TESSALY stl=814 and=814 or=814 lad=-1 fbd=-1
+  opcode=0xBF format=C cat=1048576 ieccat=1048576 exec=8 exp=0 flags=stack
 
 sig 820 SLB SHL_B function
   editors=STL sets=TESSALY stl=820 and=820 or=820 lad=470 fbd=470
@@ -4960,7 +4979,7 @@ sig 917 SSCPY SSCPY function
 
 sig 918 SCAT STR_CAT function
   editors=STL sets=TESSALY stl=918 and=918 or=918 lad=903 fbd=903
-  opcode=0xFE95 format=J cat=32768 ieccat=1048576 exec=1 exp=0 flags=eno
+  opcode=0xFE9A format=J cat=32768 ieccat=1048576 exec=1 exp=0 flags=eno
   par IN     in    STRING                 V|L|IND|CONST                            string STRING qual=-8
   par OUT    inout STRING                 V|L|IND                                  string STRING qual=-9
 

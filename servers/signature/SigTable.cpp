@@ -3,6 +3,8 @@
 
 #include "SigFileReader.h"
 
+#include "Signserver/SigZelTypes.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -73,13 +75,14 @@ const SigInstruction* SigTable::ByOpcode(int opcode) const
 const SigInstruction* SigTable::ByName(const std::string& name, int mnemonicSet) const
 {
     const int set = mnemonicSet == 0 ? 0 : 1;
-    // Native instructions first, so that an STL mnemonic names the STL instruction.
+    // Native instructions first, so that an STL mnemonic names the STL instruction. The
+    // parameterised call is only the byte form of the call (1001): "CALL" names the call.
     const SigInstruction* editorMatch = nullptr;
     for (const auto& sig : m_sigs)
     {
         if (strcasecmp(sig.mnemonic[set].c_str(), name.c_str()) != 0)
             continue;
-        if (sig.opcode >= 0)
+        if (sig.opcode >= 0 && sig.id != SIGZEL_ID_PARAMETER_CALL)
             return &sig;
         if (editorMatch == nullptr)
             editorMatch = &sig;

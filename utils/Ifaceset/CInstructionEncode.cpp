@@ -64,6 +64,44 @@ bool IsPlainOneByteOpcode(int opcode)
     return opcode >= 0x90 && opcode <= 0xFF && opcode != 0xFE;
 }
 
+// A literal that formats F, G and H carry as its value: neither a real nor a string. (The
+// decoder gives every value back as an unsigned literal.)
+bool IsPlainInteger(const CLiteralOperand& literal)
+{
+    const LITERAL_TYPE type = literal.GetType();
+    return type != LITERAL_REAL && type != LITERAL_STRING;
+}
+
+// An integer literal whose value its bytes hold: a signed value in the signed range of its
+// size, any other in the unsigned range. The parameter's size, which the literal takes before
+// encoding, may be smaller than the value needs; the bytes would then read back as another
+// number.
+bool ValueFitsItsBytes(const CLiteralOperand& literal)
+{
+    const LITERAL_TYPE type = literal.GetType();
+    if (type == LITERAL_REAL || type == LITERAL_STRING)
+        return true;
+    const DWORD value = literal.GetLiteral().m_Data.m_ulValue;
+    const LONG signedValue = static_cast<LONG>(value);
+    // Hexadecimal values may stand sign-extended from their size, as the display keeps them.
+    const bool signedRange = type == LITERAL_SIGNED;
+    const bool eitherRange = type == LITERAL_HEX;
+    switch (literal.GetSize())
+    {
+    case OPSIZE_BYTE:
+        if (signedValue >= -128 && signedValue <= 127 && (signedRange || eitherRange || value <= 0xFF))
+            return true;
+        return !signedRange && value <= 0xFF;
+    case OPSIZE_WORD:
+        if (signedValue >= -32768 && signedValue <= 32767 &&
+            (signedRange || eitherRange || value <= 0xFFFF))
+            return true;
+        return !signedRange && value <= 0xFFFF;
+    default:
+        return true;
+    }
+}
+
 // Opcodes written as 0xFE and a second byte.
 bool IsTwoByteOpcode(int opcode)
 {
@@ -109,12 +147,16 @@ bool DescriptorNibble(const CBaseOperand* pOperand, bool formatI, int& nibble)
         const LITERAL_TYPE type = pLiteral->GetType();
         if (type == LITERAL_STRING)
             return false;
-        if (type == LITERAL_REAL && formatI)
+        if (type == LITERAL_REAL)
         {
+            // Only format I has a nibble for a real; format D would write its bits as an
+            // integer that reads back as another value.
+            if (!formatI)
+                return false;
             nibble = 0x7;
             return true;
         }
-        if (type != LITERAL_REAL && !HasSizedBytes(*pLiteral))
+        if (!HasSizedBytes(*pLiteral))
             return false;
         nibble = type == LITERAL_HEX ? 0x5 : type == LITERAL_ASCII ? 0x6 : 0x4;
         return true;
@@ -275,6 +317,8 @@ LONG CInstruction::FormatOperand(const CBaseOperand* pOperand, CByteArray& bytes
 {
     if (const CLiteralOperand* pLiteral = AsLiteral(pOperand))
     {
+        if (!ValueFitsItsBytes(*pLiteral))
+            return E_FAIL;
         const DWORD value = pLiteral->GetLiteral().m_Data.m_ulValue;
         const OPERAND_SIZE size = pLiteral->GetSize();
         switch (pLiteral->GetType())
@@ -505,12 +549,13 @@ LONG CInstruction::FormatA(CByteArray& bytes, CEdgeTable& edges, int opcode,
 LONG CInstruction::FormatB(CByteArray& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
-    // Opcodes 0 to 6 take the bit 0x80; 0x87 to 0x8F have it already. Any other opcode would
+    // Opcodes 0 to 6 take the bit 0x80; 0x87 to 0x8F and the one-byte opcodes from 0x90 on
+    // (whose format the decoder asks the server for) have it already. Any other opcode would
     // read back as a different instruction.
     DWORD first = 0;
     if (opcode >= 0 && opcode <= 6)
         first = 0x80 + static_cast<DWORD>(opcode);
-    else if (opcode >= 0x87 && opcode <= 0x8F)
+    else if ((opcode >= 0x87 && opcode <= 0x8F) || IsPlainOneByteOpcode(opcode))
         first = static_cast<DWORD>(opcode);
     else
         return E_FAIL;
@@ -532,21 +577,33 @@ LONG CInstruction::FormatC(CByteArray& bytes, CEdgeTable& edges, int opcode,
     if (!IsPlainOneByteOpcode(opcode) || pServer == nullptr || pSignature == nullptr)
         return E_FAIL;
     int runModeEdit = 0;
-    if (FAILED(pServer->GetRunModeEditMode(&runModeEdit)))
-        return E_FAIL;
     int edgeBit = 0;
-    if (runModeEdit != 0 && FAILED(pSignature->GetRunModeEdgeBit(&edgeBit)))
+    int parameters = 0;
+    if (FAILED(pServer->GetRunModeEditMode(&runModeEdit)) ||
+        FAILED(pSignature->GetRunModeEdgeBit(&edgeBit)) ||
+        FAILED(pSignature->GetParameterCount(&parameters)))
         return E_FAIL;
     COperandList operands(*m_pOperands);
     AdjustOperandsForPLC(operands, pSignature);
+    const int count = operands.GetSize();
+    // The bytes carry no operand. Only the edge numbers of an edge instruction may be left out:
+    // they are given anew at every compile, and in an edit in RUN mode they travel in the
+    // edge table. Any other operand would be lost.
+    if (count != 0 && (edgeBit == 0 || count != parameters))
+        return E_FAIL;
+    const bool pushEdges = runModeEdit != 0 && edgeBit != 0;
+    // The decoder takes one edge number per parameter from the table.
+    if (pushEdges && count != parameters)
+        return E_FAIL;
     PutByte(bytes, static_cast<DWORD>(opcode) | 0x80);
-    if (runModeEdit != 0 && edgeBit != 0 && operands.GetSize() == 1)
+    if (!pushEdges)
+        return 0;
+    for (int i = 0; i < count; ++i)
     {
-        // In an edit in RUN mode the edge number goes to the edge table, not into the bytes.
-        const CBaseOperand* pOperand = operands.GetAt(0);
-        if (pOperand == nullptr)
+        const CLiteralOperand* pEdge = AsLiteral(operands.GetAt(static_cast<WORD>(i)));
+        if (pEdge == nullptr || pEdge->GetLiteral().m_Data.m_ulValue > 0xFF)
             return E_FAIL;
-        edges.PushUsage(static_cast<WORD>(pOperand->GetAsSubId() & 0xFF));
+        edges.PushUsage(static_cast<WORD>(pEdge->GetLiteral().m_Data.m_ulValue));
     }
     return 0;
 }
@@ -641,10 +698,14 @@ LONG CInstruction::FormatOneLiteral(CByteArray& bytes, int opcode, ISigZelSignat
     COperandList operands(*m_pOperands);
     AdjustOperandsForPLC(operands, pSignature);
     const CLiteralOperand* pLiteral = AsLiteral(operands.GetAt(0));
-    if (operands.GetSize() != 1 || pLiteral == nullptr)
+    if (operands.GetSize() != 1 || pLiteral == nullptr || !IsPlainInteger(*pLiteral))
+        return E_FAIL;
+    const DWORD value = pLiteral->GetLiteral().m_Data.m_ulValue;
+    // The decoder reads an unsigned value of the width: a larger one would come back as
+    // another number.
+    if (width == 1 && value > 0xFF)
         return E_FAIL;
     PutByte(bytes, static_cast<DWORD>(opcode));
-    const DWORD value = pLiteral->GetLiteral().m_Data.m_ulValue;
     if (width == 1)
         PutByte(bytes, value);
     else
@@ -662,11 +723,21 @@ LONG CInstruction::FormatG(CByteArray& bytes, CEdgeTable& edges, int opcode,
     const CBaseOperand* pOperand = operands.GetAt(0);
     if (operands.GetSize() != 1 || pOperand == nullptr)
         return E_FAIL;
-    DWORD value = 0xFFFF;
+    // The decoder reads an unsigned word: a literal for every instruction but the call,
+    // whose number becomes the subroutine's address. Anything else would read back changed.
+    DWORD value = 0x10000;
     if (const CLiteralOperand* pLiteral = AsLiteral(pOperand))
-        value = pLiteral->GetLiteral().m_Data.m_ulValue;
+    {
+        if (IsPlainInteger(*pLiteral))
+            value = pLiteral->GetLiteral().m_Data.m_ulValue;
+    }
     else if (const CAddressOperand* pAddress = AsAddress(pOperand))
-        value = pAddress->GetOffset();
+    {
+        if (GetID() == ID_CALL && pAddress->GetAddressingMode() == ADDR_DIRECT)
+            value = pAddress->GetOffset();
+    }
+    if (value > 0xFFFF)
+        return E_FAIL;
     PutByte(bytes, static_cast<DWORD>(opcode));
     PutBig16(bytes, value);
     return 0;

@@ -271,6 +271,12 @@ void PdInstruction::Retrieve(IRecordStream& stream)
     CInstruction::Retrieve(stream);
 }
 
+// Both operators combine word by word, SCR and SCRR included. The status display reads
+// "scanned" from Valid, SCRR and SCR (WasScanned); the records it combines belong to the
+// instructions of one element, which share their sequence control segment, and combining a
+// record with its like must leave that answer as it was. Folding the other record's SCR into
+// SCRR and leaving SCR alone would not: an instruction of a segment that did not run (SCRR 1,
+// SCR 0) AND-ed with its like would read as scanned.
 PdInstruction& PdInstruction::operator|=(const PdINST_EXE_STATUS_DATA& o)
 {
     PdINST_EXE_STATUS_DATA& s = m_Status;

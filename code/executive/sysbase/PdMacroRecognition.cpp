@@ -110,7 +110,9 @@ LONG PdMacroRecognition::Run(PdInstructionList& list, const Pd_ID& pou, PROGRAMM
         const LONG status = recognition.Recognize(instruction, eno, version);
         if (status != 0)
             return status;
-        if (instruction.GetID() == 0 || recognition.m_pServer == nullptr)
+        // Id 0 (a refused multiply or divide) and a fresh instruction's id: nothing was built.
+        if (instruction.GetID() == 0 || instruction.GetID() == CInstruction::ID_NONE ||
+            recognition.m_pServer == nullptr)
             return 0;
         int overloaded = 0;
         const HRESULT hr = recognition.m_pServer->GetInstructionIsOverloaded(
@@ -926,6 +928,28 @@ int PdMacroRecognition::SetOperands(int count, PdInstruction& instruction,
     return ProcessENO(instruction, count);
 }
 
+// The one-instruction forms that the expansion gives the IEC bistables and counters at a load
+// or and position: SR and RS (870, 871) carry the bit, the counters (872 to 874) every
+// operand of the box at its own position. They come back as the box, at a load position.
+LONG PdMacroRecognition::RecognizeSingleIEC(PdInstruction& instruction, int& eno,
+                                            INSTRUCTION_VERSION& version)
+{
+    const PdInstruction& native = m_List[0];
+    const WORD n = native.GetID();
+    version = 0;
+    instruction.CopyExeStatus(native);
+    if (n == 870 || n == 871)
+    {
+        BuildSetReset(instruction, n == 870 ? 140 : 141, Op(0, 0), 1, eno);
+        return 0;
+    }
+    instruction.SetID(static_cast<WORD>(300 + (n - 872)));
+    for (int i = 0; i < native.GetNumOperands(); ++i)
+        Place(instruction, i, Op(0, i));
+    ProcessENO(instruction, 1);
+    return 0;
+}
+
 LONG PdMacroRecognition::RecognizeCall(PdInstruction& instruction)
 {
     const PdInstruction& native = m_List[0];
@@ -968,9 +992,13 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
     HRESULT hr = m_pServer->GetSignature(n, native.GetSubID(), &signature);
     if (FAILED(hr))
         return hr;
-    instruction.CopyExeStatus(native);
     if (n == ID_CALL)
+    {
+        instruction.CopyExeStatus(native);
         return RecognizeCall(instruction);
+    }
+    if (In(n, 870, 874))
+        return RecognizeSingleIEC(instruction, eno, version);
 
     const bool fbd = Fbd();
     const bool tessaly = !Iec();
@@ -1177,6 +1205,7 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
         hr = m_pServer->GetLADVersion(n, &lad);
         if (FAILED(hr))
             return hr;
+        instruction.CopyExeStatus(native);
         // The second input is the accumulator itself or the low word of OUT in memory.
         std::unique_ptr<PdAddressOperand> low;
         if (Resolve(x1, out))
@@ -1280,6 +1309,7 @@ LONG PdMacroRecognition::RecognizeSingleSTLInstruction(int& eno, PdInstruction& 
     if (!handled)
         return 0;
 
+    instruction.CopyExeStatus(native);
     WORD id = 0;
     int subId = 0;
     const LONG status = GetTargetId(native, id, subId);

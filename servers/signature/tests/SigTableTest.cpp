@@ -60,13 +60,14 @@ TEST(SigTableTest, HardCodedIdsHaveTheirShape)
         {250, 263, 2, -1}, {270, 292, 2, -1}, {300, 301, 3, 6}, {302, 302, 3, 9}, {310, 311, 3, 4},
         {312, 312, 3, 5}, {320, 323, 2, 5}, {330, 333, 2, 5}, {345, 354, 2, 5}, {355, 360, 2, 4},
         {375, 375, 2, 4}, {380, 382, 2, 4}, {383, 391, 2, 5}, {400, 400, 2, 4}, {401, 403, 2, 5},
-        {410, 410, 2, 4}, {411, 411, 2, 5}, {415, 418, 2, 4}, {419, 421, 2, 5}, {430, 431, 1, -1},
-        {432, 433, 2, 1}, {434, 437, 1, -1}, {455, 455, 1, 0}, {460, 463, 2, 5}, {470, 481, 2, 5},
+        {410, 410, 2, 4}, {411, 411, 2, 5}, {415, 418, 2, 4}, {419, 421, 2, 5}, {430, 430, 2, 0},
+        {431, 431, 2, 1}, {432, 433, 2, 1}, {434, 434, 2, 1}, {435, 441, 2, 0}, {455, 455, 2, 0},
+        {367, 367, 2, 0}, {372, 372, 2, 0}, {445, 445, 2, 1}, {460, 463, 2, 5}, {470, 481, 2, 5},
         {493, 493, 2, 5}, {494, 494, 2, 6}, {500, 502, 3, 3}, {505, 507, 3, 5}, {510, 521, 0, 1},
         {522, 522, 0, 0}, {523, 524, 0, 1}, {527, 531, 0, 0}, {532, 533, 1, 1}, {534, 537, 1, 2},
         {562, 563, 2, 2}, {570, 647, 0, 2}, {700, 702, 3, 2}, {715, 715, 2, 2}, {755, 755, 2, 2},
-        {780, 783, 2, 2}, {784, 786, 2, 3}, {797, 797, 1, 1}, {798, 799, 2, 1}, {800, 800, 1, 1},
-        {801, 801, 1, 0}, {803, 803, 1, 0}, {855, 857, 3, 2}, {865, 865, 0, 0}, {870, 871, 2, 1},
+        {750, 750, 1, 1}, {751, 751, 1, 0}, {780, 783, 2, 2}, {784, 786, 2, 3}, {797, 797, 1, 1}, {798, 799, 2, 1}, {800, 800, 1, 1},
+        {801, 801, 1, 0}, {802, 802, 1, 1}, {803, 804, 1, 0}, {806, 806, 1, 0}, {855, 857, 3, 2}, {865, 865, 0, 0}, {870, 871, 2, 1},
         {872, 873, 3, 6}, {874, 874, 3, 9}, {900, 901, 2, 4}, {902, 902, 2, 6}, {903, 903, 2, 4},
         {904, 905, 2, 5}, {915, 920, 2, -1}, {960, 963, 2, 1}, {1001, 1001, 2, 1},
     };
@@ -81,6 +82,79 @@ TEST(SigTableTest, HardCodedIdsHaveTheirShape)
                 EXPECT_EQ(static_cast<int>(sig->params.size()), s.params) << id;
             }
         }
+}
+
+// The ids that the block builder, the compilers, the STL scanner and the FBD editor name
+// themselves, each with the byte form or the shape they rely on.
+TEST(SigTableTest, IdsOfTheLaterSubsystems)
+{
+    struct Row
+    {
+        int id;
+        const char* mnemonic; // international
+        int opcode;           // -1: none
+        int format;           // eSIGZel_COMPILE_FORMAT, -1 none
+        int params;
+        const char* why;
+    };
+    const Row rows[] = {
+        {802, "SBR", 0xD6, eSIGZel_COMPILE_FORMAT_G, 1, "subroutine label: 0xD6 and the unit's number"},
+        {750, "INT", 0xCD, eSIGZel_COMPILE_FORMAT_G, 1, "interrupt label: 0xCD and the routine's number"},
+        {806, "MEND", 0xDE, eSIGZel_COMPILE_FORMAT_C, 0, "end of the main program"},
+        {804, "RET", 0xE0, eSIGZel_COMPILE_FORMAT_C, 0, "end of a subroutine"},
+        {751, "RETI", 0xE2, eSIGZel_COMPILE_FORMAT_C, 0, "end of an interrupt routine"},
+        {1001, "CALL", 0xD5, eSIGZel_COMPILE_FORMAT_G, 1, "the call and its template signature"},
+        {799, "LSCR", 0xDB, eSIGZel_COMPILE_FORMAT_B, 1, "format B above 0x90"},
+        {800, "SCRT", 0xDC, eSIGZel_COMPILE_FORMAT_B, 1, "format B above 0x90"},
+        {525, "EC", 0x93, eSIGZel_COMPILE_FORMAT_C, 2, "edge instruction with two edge numbers"},
+        {526, "ENC", 0x94, eSIGZel_COMPILE_FORMAT_C, 2, "edge instruction with two edge numbers"},
+        {372, "RET", -1, -1, 0, "FBD conditional return: its power passes through"},
+        {445, "NOP", -1, -1, 1, "FBD box that stands alone in a network"},
+    };
+    for (const Row& r : rows)
+    {
+        const SigInstruction& sig = Sig(r.id);
+        EXPECT_EQ(sig.mnemonic[1], r.mnemonic) << r.id << " " << r.why;
+        EXPECT_EQ(sig.opcode, r.opcode) << r.id << " " << r.why;
+        EXPECT_EQ(sig.compileFormat, r.format) << r.id << " " << r.why;
+        EXPECT_EQ(static_cast<int>(sig.params.size()), r.params) << r.id << " " << r.why;
+        if (r.opcode >= 0)
+        {
+            EXPECT_EQ(Shipped().ByOpcode(r.opcode), &sig) << r.id << " " << r.why;
+        }
+    }
+    // The labels carry the unit's number as a constant.
+    for (int id : {750, 802})
+    {
+        EXPECT_EQ(Sig(id).params[0].memoryAreas, 0x10000u) << id;
+        EXPECT_EQ(Sig(id).params[0].defStatusFormat, eSIGZel_LITERAL_UNSIGNED) << id;
+    }
+    for (int id : {525, 526})
+        EXPECT_TRUE(Sig(id).runModeEdgeBit) << id;
+    // The instructions that held the label and end ids live on under ids of their own.
+    EXPECT_EQ(Sig(813).mnemonic[1], "LDS");
+    EXPECT_EQ(Sig(814).mnemonic[1], "LDENO");
+    // The main program's prefix (0xFE 0x24, 0xFE 0x95) and the protection record (0xFE 0x1E)
+    // open area 1 and a unit: no instruction may start with those bytes.
+    for (int opcode : {0xFE1E, 0xFE24, 0xFE95})
+        EXPECT_EQ(Shipped().ByOpcode(opcode), nullptr) << std::hex << opcode;
+    // The STL scanner's "CALL" is the call, sub-id -1; the parameterised call is its byte form.
+    EXPECT_EQ(Shipped().ByName("CALL", eSIGZel_MNEMONICS_INTERNATIONAL)->id, SIGZEL_ID_CALL);
+    EXPECT_EQ(Shipped().ByName("call", eSIGZel_MNEMONICS_TESSALY)->id, SIGZEL_ID_CALL);
+    // The FBD editor drops only functions and function blocks.
+    for (const auto& sig : Shipped().All())
+        if (sig.editors & eSIGZel_EDITOR_FBD)
+        {
+            EXPECT_TRUE(sig.instType == 2 || sig.instType == 3) << sig.id;
+        }
+    // Program-control boxes of FBD and their native instructions.
+    for (int id : {367, 430, 431, 434, 435, 436, 437, 438, 439, 440, 441, 455, 372, 445})
+    {
+        const SigInstruction& box = Sig(id);
+        EXPECT_TRUE(box.editors & eSIGZel_EDITOR_FBD) << id;
+        EXPECT_EQ(box.fbdVersion, id);
+        EXPECT_EQ(Sig(box.stlVersion).fbdVersion, id) << id;
+    }
 }
 
 TEST(SigTableTest, AndOrBoxFamiliesCountTheirInputs)

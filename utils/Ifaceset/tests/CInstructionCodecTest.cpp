@@ -124,6 +124,29 @@ protected:
         EXPECT_EQ(record.m_Address.m_eMode, mode) << "operand " << index;
     }
 
+    // Every field of a decoded operand against the one encoded: kind, literal type, size,
+    // value and text, or area, size, offset and addressing mode.
+    static void ExpectSame(const CInstruction& instruction, WORD index, const CBaseOperand& expected)
+    {
+        const COperand actual = Record(instruction, index);
+        const COperand wanted = expected;
+        ASSERT_EQ(actual.m_nKind, wanted.m_nKind) << "operand " << index;
+        if (wanted.m_nKind == OPERAND_LITERAL)
+        {
+            EXPECT_EQ(actual.m_Literal.m_eType, wanted.m_Literal.m_eType) << "operand " << index;
+            EXPECT_EQ(actual.m_Literal.m_eSize, wanted.m_Literal.m_eSize) << "operand " << index;
+            EXPECT_EQ(actual.m_Literal.m_Data.m_ulValue, wanted.m_Literal.m_Data.m_ulValue)
+                << "operand " << index;
+            EXPECT_EQ(actual.m_Literal.m_Data.m_strText.Str(), wanted.m_Literal.m_Data.m_strText.Str())
+                << "operand " << index;
+            return;
+        }
+        EXPECT_EQ(actual.m_Address.m_eArea, wanted.m_Address.m_eArea) << "operand " << index;
+        EXPECT_EQ(actual.m_Address.m_eSize, wanted.m_Address.m_eSize) << "operand " << index;
+        EXPECT_EQ(actual.m_Address.m_ulOffset, wanted.m_Address.m_ulOffset) << "operand " << index;
+        EXPECT_EQ(actual.m_Address.m_eMode, wanted.m_Address.m_eMode) << "operand " << index;
+    }
+
     zeltest::FakeSigServer m_Table;
     CComPtr<ISigZelServer> m_Server;
     CEdgeTable m_Edges;
@@ -452,6 +475,55 @@ TEST_F(CInstructionCodecTest, EdgeInstructionsInRunModeEdit)
     EXPECT_EQ(target.GetNumOperands(), 0);
 }
 
+TEST_F(CInstructionCodecTest, FormatBOpcodeAbove0x90)
+{
+    // LSCR S0.1: the opcode byte as it stands, then the short bit address (S is code 3).
+    const CAddressOperand s01 = Bit(AREA_S, 0, 1);
+    CInstruction lscr = Make(21, {&s01});
+    const Bytes bytes = Encoded(lscr);
+    EXPECT_EQ(bytes, (Bytes{0xDB, 0x32, 0x00}));
+    CInstruction target(m_Server);
+    Bytes rest;
+    ASSERT_EQ(Decode(bytes, target, &rest), 0);
+    EXPECT_TRUE(rest.empty());
+    EXPECT_EQ(target.GetID(), 21);
+    ASSERT_EQ(target.GetNumOperands(), 1);
+    ExpectSame(target, 0, s01);
+}
+
+// An edge instruction with two edge parameters pushes one number per parameter, in order,
+// and the decoder reads both back.
+TEST_F(CInstructionCodecTest, TwoEdgeNumbersInRunModeEdit)
+{
+    const CLiteralOperand first = Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 3);
+    const CLiteralOperand second = Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 9);
+    CInstruction ec = Make(31, {&first, &second});
+    EXPECT_EQ(Encoded(ec), (Bytes{0x93}));
+    EXPECT_EQ(m_Edges.GetUsageCount(), 0) << "edge numbers travel only in an edit in RUN mode";
+
+    m_Table.m_nRunModeEdit = 1;
+    EXPECT_EQ(Encoded(ec), (Bytes{0x93}));
+    ASSERT_EQ(m_Edges.GetUsageCount(), 2);
+    EXPECT_EQ(m_Edges.GetUsage()[0], 3);
+    EXPECT_EQ(m_Edges.GetUsage()[1], 9);
+
+    m_Edges.SetUsage(m_Edges.GetUsage(), m_Edges.GetUsageCount());
+    CInstruction target(m_Server);
+    ASSERT_EQ(Decode({0x93}, target), 0);
+    ASSERT_EQ(target.GetNumOperands(), 2);
+    ExpectSame(target, 0, first);
+    ExpectSame(target, 1, second);
+
+    // One edge number short: the decoder would take another instruction's number.
+    CInstruction half = Make(31, {&first});
+    Bytes out;
+    EXPECT_EQ(Encode(half, out), E_FAIL);
+    // An edge number beyond a byte has no place in the table.
+    const CLiteralOperand wide = Literal(LITERAL_UNSIGNED, OPSIZE_WORD, 0x100);
+    CInstruction far = Make(31, {&first, &wide});
+    EXPECT_EQ(Encode(far, out), E_FAIL);
+}
+
 TEST_F(CInstructionCodecTest, TruncatedOrUnknownInputFails)
 {
     const std::vector<Bytes> bad = {
@@ -532,6 +604,22 @@ TEST_F(CInstructionCodecTest, InexpressibleOperandsFailTheEncoding)
     cases.push_back(Make(70, {&in, &noSize, &vb}));   // literal without byte form
     cases.push_back(Make(70, {&in, &text, &vb, &vb})); // no parameter 3: truncated J
     cases.push_back(Make(71, {}));               // no compile format
+    const CLiteralOperand realLiteral = Literal(LITERAL_REAL, OPSIZE_DWORD, RealBits(1.5f));
+    const CLiteralOperand wide = Literal(LITERAL_SIGNED, OPSIZE_DWORD, static_cast<DWORD>(-70000));
+    const CLiteralOperand byteTooBig = Literal(LITERAL_UNSIGNED, OPSIZE_WORD, 300);
+    const CLiteralOperand wordTooBig = Literal(LITERAL_UNSIGNED, OPSIZE_DWORD, 0x10000);
+    const CAddressOperand sbr5 = Address(AREA_SBR, OPSIZE_WORD, 5);
+    cases.push_back(Make(40, {&realLiteral, &vw0})); // no real nibble in format D
+    cases.push_back(Make(40, {&wide, &vw0}));    // a word parameter cannot hold -70000
+    cases.push_back(Make(41, {&byteTooBig, &vb})); // nor a byte parameter 300
+    cases.push_back(Make(60, {&byteTooBig}));    // format F: one byte
+    cases.push_back(Make(60, {&realLiteral}));   // format F: no real
+    cases.push_back(Make(61, {&wordTooBig}));    // format G: one word
+    cases.push_back(Make(61, {&text}));          // format G: no string
+    cases.push_back(Make(61, {&sbr5}));          // format G: an address only for the call
+    cases.push_back(Make(62, {&realLiteral}));   // format H: no real
+    cases.push_back(Make(32, {&sbr5}));          // format C drops a label's operand
+    cases.push_back(Make(30, {&in, &in}));       // format C: one edge per parameter
     cases.push_back(Make(999, {}));              // no signature
     for (std::size_t i = 0; i < cases.size(); ++i)
     {
@@ -560,8 +648,8 @@ TEST_F(CInstructionCodecTest, RoundTripOverEveryFormatAndAddressingForm)
             ASSERT_EQ(Encode(instruction, bytes), 0);
             CInstruction target(m_Server);
             ASSERT_EQ(Decode(bytes, target), 0);
-            EXPECT_TRUE(Record(target, 0).m_Address == static_cast<COperand>(bit).m_Address)
-                << "bit offset " << bit.GetOffset();
+            SCOPED_TRACE("bit offset " + std::to_string(bit.GetOffset()));
+            ExpectSame(target, 0, bit);
         }
     }
 
@@ -590,16 +678,18 @@ TEST_F(CInstructionCodecTest, RoundTripOverEveryFormatAndAddressingForm)
         ASSERT_EQ(Encode(instruction, bytes), 0) << word.GetOffset();
         CInstruction target(m_Server);
         ASSERT_EQ(Decode(bytes, target), 0);
-        EXPECT_TRUE(Record(target, 0).m_Address == static_cast<COperand>(word).m_Address)
-            << "area " << word.GetMemoryArea() << " offset " << word.GetOffset();
+        SCOPED_TRACE("area " + std::to_string(word.GetMemoryArea()) + " offset " +
+                     std::to_string(word.GetOffset()));
+        ExpectSame(target, 0, word);
     }
 
     std::vector<CLiteralOperand> literals = {
         Literal(LITERAL_SIGNED, OPSIZE_BYTE, static_cast<DWORD>(-5)),
         Literal(LITERAL_SIGNED, OPSIZE_WORD, 30000),
-        Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 200),
         Literal(LITERAL_HEX, OPSIZE_WORD, 0xBEEF),
         Literal(LITERAL_ASCII, OPSIZE_WORD, 0x4241),
+        Literal(LITERAL_SIGNED, OPSIZE_WORD, static_cast<DWORD>(-32768)),
+        Literal(LITERAL_HEX, OPSIZE_BYTE, 0x7F),
     };
     for (const CLiteralOperand& literal : literals)
     {
@@ -608,8 +698,27 @@ TEST_F(CInstructionCodecTest, RoundTripOverEveryFormatAndAddressingForm)
         ASSERT_EQ(Encode(instruction, bytes), 0);
         CInstruction target(m_Server);
         ASSERT_EQ(Decode(bytes, target), 0);
-        EXPECT_TRUE(Record(target, 0).m_Literal == static_cast<COperand>(literal).m_Literal)
-            << literal.GetLiteral().m_Data.m_ulValue;
+        SCOPED_TRACE("value " + std::to_string(literal.GetLiteral().m_Data.m_ulValue));
+        ExpectSame(target, 0, literal);
+    }
+
+    // An integer literal carries no sign in the bytes: the parameter's default type decides,
+    // so unsigned values go to an unsigned parameter (MOVD), and reals to format I.
+    const CAddressOperand vd0 = Address(AREA_V, OPSIZE_DWORD, 0);
+    const CLiteralOperand small = Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 200);
+    const CLiteralOperand dword = Literal(LITERAL_UNSIGNED, OPSIZE_DWORD, 70000);
+    const CLiteralOperand real = Literal(LITERAL_REAL, OPSIZE_DWORD, RealBits(-2.5f));
+    for (const auto& [id, pLiteral] : {std::pair<WORD, const CLiteralOperand*>{42, &small},
+                                       std::pair<WORD, const CLiteralOperand*>{42, &dword},
+                                       std::pair<WORD, const CLiteralOperand*>{43, &real}})
+    {
+        CInstruction instruction = Make(id, {pLiteral, &vd0});
+        Bytes bytes;
+        ASSERT_EQ(Encode(instruction, bytes), 0) << id;
+        CInstruction target(m_Server);
+        ASSERT_EQ(Decode(bytes, target), 0) << id;
+        ExpectSame(target, 0, *pLiteral);
+        ExpectSame(target, 1, vd0);
     }
 }
 

@@ -394,7 +394,10 @@ inline void FillTable(FakeSigServer& server)
     add(3, 3, eSIGZel_COMPILE_FORMAT_A, "O", {bit});
     add(8, 7, eSIGZel_COMPILE_FORMAT_A, "LDN", {bit});
     add(20, 0x87, eSIGZel_COMPILE_FORMAT_B, "LDI", {bit});
+    add(21, 0xDB, eSIGZel_COMPILE_FORMAT_B, "LSCR", {Param(1, eSIGZel_LITERAL_BOOL, 0x400)});
     add(30, 0x90, eSIGZel_COMPILE_FORMAT_C, "EU", {Param(2)}, 1);
+    add(31, 0x93, eSIGZel_COMPILE_FORMAT_C, "EC", {Param(2), Param(2)}, 1);
+    add(32, 0xDE, eSIGZel_COMPILE_FORMAT_C, "MEND", {});
     add(40, 0xA0, eSIGZel_COMPILE_FORMAT_D, "MOVW",
         {Param(4, eSIGZel_LITERAL_SIGNED), Param(4, eSIGZel_LITERAL_SIGNED)});
     add(41, 0xA1, eSIGZel_COMPILE_FORMAT_D, "MOVB", {Param(2, eSIGZel_LITERAL_HEX), Param(2)});

@@ -127,6 +127,51 @@ TEST(PdInstructionTest, StatusRecordsCombineWordByWord)
     EXPECT_EQ(instruction.GetSCR(), 0);
 }
 
+// The status display reads an instruction as scanned when it is valid and either lies in no
+// sequence control segment (SCRR 0) or its segment ran (SCR 1). Records of the instructions of
+// one element share their segment; combining such records must not change that answer, and an
+// OR keeps what either record says was scanned.
+TEST(PdInstructionTest, CombinedStatusKeepsTheScannedAnswer)
+{
+    struct Case
+    {
+        LONG scrr, scr;
+        bool scanned;
+    };
+    const Case cases[] = {{0, 0, true}, {1, 1, true}, {1, 0, false}, {0, 1, true}};
+    for (const Case& c : cases)
+    {
+        PdINST_EXE_STATUS_DATA record;
+        record.Valid = 1;
+        record.SCRR = c.scrr;
+        record.SCR = c.scr;
+        for (int op = 0; op < 2; ++op)
+        {
+            PdInstruction instruction;
+            instruction.SetValid(1);
+            instruction.SetSCRR(c.scrr);
+            instruction.SetSCR(c.scr);
+            if (op == 0)
+                instruction |= record;
+            else
+                instruction &= record;
+            EXPECT_EQ(instruction.WasScanned() != 0, c.scanned)
+                << (op == 0 ? "|=" : "&=") << " SCRR " << c.scrr << " SCR " << c.scr;
+            EXPECT_EQ(instruction.GetSCRR(), c.scrr);
+            EXPECT_EQ(instruction.GetSCR(), c.scr);
+        }
+    }
+    // Outside any segment OR-ed with a segment that ran: still scanned.
+    PdInstruction outside;
+    outside.SetValid(1);
+    PdINST_EXE_STATUS_DATA ran;
+    ran.Valid = 1;
+    ran.SCRR = 1;
+    ran.SCR = 1;
+    outside |= ran;
+    EXPECT_TRUE(outside.WasScanned());
+}
+
 TEST(PdInstructionListTest, StoreKeepsEmptySlots)
 {
     PdInstructionList list;

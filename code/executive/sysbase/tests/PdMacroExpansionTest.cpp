@@ -133,6 +133,13 @@ std::vector<RoundTrip> Cases()
         {"IEC CTD", 1, 1, 2, 0, 301, {counter, none, none, pt, q, VW(20)}, {701, 510, 781, 531, 510, 532, 531}, 0},
         {"IEC CTUD", 1, 2, 2, 0, 302, {counter, none, none, none, none, pt, q, qd, VW(20)},
          {532, 531, 702, 597, 781, 532, 531, 522, 511, 596, 781, 532, 532, 510, 781, 531, 522, 510}, 0},
+        // At a load or and position the bistables and counters become one instruction each.
+        {"IEC CTU at a load position", 1, 2, 0, 0, 300, {counter, none, none, pt, q, VW(20)}, {872}, 0},
+        {"IEC CTD in series, FBD", 1, 1, 1, 0, 301, {counter, none, none, pt, q, VW(20)}, {873}, 0},
+        {"IEC CTUD at a load position", 1, 2, 0, 0, 302, {counter, none, none, none, none, pt, q, qd, VW(20)},
+         {874}, 0},
+        {"SR at a load position", 0, 2, 0, 0, 140, {Bit(AREA_M, 1, 0)}, {870}, 0},
+        {"RS in series, FBD", 0, 1, 1, 0, 141, {Bit(AREA_M, 1, 0)}, {871}, 0},
         {"SR in parallel", 0, 2, 2, 0, 140, {Bit(AREA_M, 1, 0)}, {522, 511, 528, 532}, 0},
         {"RS in parallel", 0, 2, 2, 0, 141, {Bit(AREA_M, 1, 0)}, {522, 529, 511, 532, 531, 527, 512, 532}, 0},
         {"IEC set coil", 1, 2, 0, 0, 30, {Bit(AREA_Q, 0, 1)}, {534}, 0},
@@ -308,6 +315,63 @@ TEST_F(PdMacroTest, RecognitionRefusesABusyInstructionAndAnEmptyList)
     int eno = 0;
     INSTRUCTION_VERSION version = 0;
     EXPECT_EQ(PdMacroRecognition::Run(list, Pd_ID(), 0, 2, target, eno, version), ZelResult(0xE0000AF0));
+}
+
+// One native instruction at the front of the list, recognised into a fresh instruction.
+TEST_F(PdMacroTest, SingleNativesWithoutAGroupOrRefused)
+{
+    struct Row
+    {
+        const char* name;
+        PROGRAMMING_MODE mode;
+        LANGUAGE language;
+        WORD native;
+        std::vector<Op> operands;
+        LONG status;
+        WORD id;   // ID_NONE: nothing set
+        int left;  // instructions left in the list
+    };
+    const Op n = Lit(LITERAL_UNSIGNED, OPSIZE_BYTE, 2);
+    const Op unit = Lit(LITERAL_UNSIGNED, OPSIZE_BYTE, 3);
+    const std::vector<Row> rows = {
+        {"no group: the second stack load", 0, 2, 813, {n}, 0, CInstruction::ID_NONE, 1},
+        {"no group: LDS", 1, 1, 539, {n}, 0, CInstruction::ID_NONE, 1},
+        {"bit logic is the FBD compiler's own", 0, 1, 510, {Bit(AREA_I, 0, 0)}, 0, CInstruction::ID_NONE, 1},
+        {"interrupt label", 0, 2, 750, {unit}, ZelResult(0xE0000AF0), CInstruction::ID_NONE, 1},
+        {"end of an interrupt routine", 0, 2, 751, {}, ZelResult(0xE0000AF0), CInstruction::ID_NONE, 1},
+        {"subroutine label", 0, 1, 802, {unit}, ZelResult(0xE0000AF0), CInstruction::ID_NONE, 1},
+        {"end of a subroutine", 0, 2, 804, {}, ZelResult(0xE0000AF0), CInstruction::ID_NONE, 1},
+        {"end of the main program", 1, 2, 806, {}, ZelResult(0xE0000AF0), CInstruction::ID_NONE, 1},
+        {"single SR", 0, 2, 870, {Bit(AREA_M, 0, 1)}, 0, 140, 0},
+        {"single CTUD", 1, 2, 874, {Addr(AREA_C, OPSIZE_WORD, 5)}, 0, 302, 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        PdInstructionList list;
+        PdInstruction native = Make(row.native, row.operands);
+        native.SetValid(1);
+        native.SetENO(1);
+        list.Add(native);
+        PdInstruction target(nullptr, true);
+        int eno = -1;
+        INSTRUCTION_VERSION version = -1;
+        EXPECT_EQ(PdMacroRecognition::Run(list, Pd_ID(), row.mode, row.language, target, eno, version), row.status);
+        EXPECT_EQ(list.GetSize(), row.left);
+        EXPECT_EQ(target.GetID(), row.id);
+        if (row.id == CInstruction::ID_NONE)
+        {
+            EXPECT_EQ(target.GetNumOperands(), 0);
+            EXPECT_EQ(target.GetValid(), 0) << "no status copied";
+            EXPECT_EQ(target.GetENO(), 0);
+            continue;
+        }
+        EXPECT_EQ(version, 0);
+        EXPECT_EQ(target.GetValid(), 1) << "the status comes along";
+        const CBaseOperand* pFirst = nullptr;
+        target.GetOperandAt(0, pFirst);
+        EXPECT_EQ(PdMacroOperand::EqualOperands(pFirst, row.operands[0].get()), 1);
+    }
 }
 
 TEST_F(PdMacroTest, IecConversionTables)

@@ -56,6 +56,7 @@ private:
     LONG RecognizeSingleSTLInstruction(int& eno, PdInstruction& instruction,
                                        INSTRUCTION_VERSION& version);
     LONG RecognizeCall(PdInstruction& instruction);
+    LONG RecognizeSingleIEC(PdInstruction& instruction, int& eno, INSTRUCTION_VERSION& version);
 
     // Consumes count recognised instructions, each with the AENO instructions behind it.
     int ProcessENO(PdInstruction& instruction, int count);
