@@ -18,9 +18,28 @@ struct Case
     std::vector<WORD> ids; // the expected list, ids only
 };
 
+// 32 branches of 30 contacts and a coil behind one contact at the rail: the whole grid.
+std::vector<LadCell> Dense()
+{
+    std::vector<LadCell> cells;
+    for (int row = 0; row < 32; ++row)
+    {
+        const GRID_VERTICAL links = row == 0 ? 2 : row == 31 ? 1 : 3;
+        cells.push_back(row == 0 ? Contact(0, 0, 0, links) : Empty(row, 0, links));
+        for (int col = 1; col < 31; ++col)
+        {
+            const int input = (row * 31 + col) % 64;
+            cells.push_back((row + col) % 3 == 0 ? NotContact(row, col, input) : Contact(row, col, input));
+        }
+        cells.push_back(Coil(row, 31, row));
+    }
+    return cells;
+}
+
 std::vector<Case> Corpus()
 {
     return {
+        {"dense 32 x 32", Dense(), {}},
         {"series", {Contact(0, 0, 0), Contact(0, 1, 1), Coil(0, 2, 0)}, {510, 511, 532}},
         {"normally closed in series", {NotContact(0, 0, 0), NotContact(0, 1, 1), Coil(0, 2, 0)}, {513, 514, 532}},
         {"parallel at the rail", {Contact(0, 0, 0, 2), Coil(0, 1, 0), Contact(1, 0, 1, 1)}, {510, 512, 532}},
@@ -61,7 +80,7 @@ struct Outputs
     std::map<int, bool> coils; // by Q bit number
 };
 
-Outputs EvaluatePicture(const std::vector<LadCell>& cells, unsigned inputs)
+Outputs EvaluatePicture(const std::vector<LadCell>& cells, unsigned long long inputs)
 {
     std::map<std::pair<int, int>, LadCell> at;
     int columns = 0;
@@ -116,7 +135,7 @@ Outputs EvaluatePicture(const std::vector<LadCell>& cells, unsigned inputs)
 
 // The small logic-stack machine: LD/A/O and their negations, NOT, ALD, OLD, LPS, LRD,
 // LPP and the assignment, on bit memory keyed by area and bit address.
-Outputs RunList(const PdInstructionList& list, unsigned inputs)
+Outputs RunList(const PdInstructionList& list, unsigned long long inputs)
 {
     std::map<std::pair<DWORD, DWORD>, bool> memory;
     auto read = [&](const CAddressOperand* p) -> bool {
@@ -198,9 +217,20 @@ TEST_F(RoundTripTest, LadThroughStlGivesThePictureBackAndTheListRunsLikeThePictu
         EXPECT_GT(size, 0);
 
         // The semantic check over every input combination.
+        // (Pictures with many inputs take a sample of combinations.)
         const int inputs = InputCount(c.picture);
-        for (unsigned values = 0; values < (1u << inputs); ++values)
+        const unsigned combinations = inputs <= 12 ? 1u << inputs : 4096u;
+        for (unsigned n = 0; n < combinations; ++n)
         {
+            unsigned long long values = n;
+            if (inputs > 12)
+            {
+                // splitmix64 of the sample number: every input bit takes both values.
+                values = (n + 1) * 0x9E3779B97F4A7C15ULL;
+                values = (values ^ (values >> 30)) * 0xBF58476D1CE4E5B9ULL;
+                values = (values ^ (values >> 27)) * 0x94D049BB133111EBULL;
+                values ^= values >> 31;
+            }
             const Outputs expected = EvaluatePicture(c.picture, values);
             const Outputs actual = RunList(compiled, values);
             EXPECT_EQ(actual.coils, expected.coils) << "inputs " << values;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <Ifaceset/StatusCode.h>
+#include <Signserver/SigZelTypes.h>
 
 #include <win/WinTypes.h>
 
@@ -57,12 +58,12 @@ inline constexpr WORD NC_ID_INT_LABEL = 750;
 inline constexpr WORD NC_ID_END_MAIN = 806;
 inline constexpr WORD NC_ID_END_SBR = 804;
 inline constexpr WORD NC_ID_END_INT = 751;
-inline constexpr WORD NC_ID_CALL = 1001;
+inline constexpr WORD NC_ID_CALL = SIGZEL_ID_CALL;
 // The sub-id of the call instruction itself (the template of every subroutine signature).
 inline constexpr int NC_CALL_TEMPLATE_SUBID = -1;
 
 // LAD cell instructions.
-inline constexpr WORD NC_ID_WIRE = 1;
+inline constexpr WORD NC_ID_WIRE = SIGZEL_ID_WIRE;
 inline constexpr WORD NC_ID_CONTACT = 20;
 inline constexpr WORD NC_ID_COIL = 27;
 inline constexpr WORD NC_ID_SR = 140;
