@@ -132,6 +132,49 @@ protected:
         }
     }
 
+    // Draws straight into the model, without the object managers' per-edit snapshots: for
+    // the large drawings.
+    void DrawDirect(WORD network, const std::vector<LadCell>& cells)
+    {
+        auto* pNetwork = dynamic_cast<PdCellNetwork*>(&PdPouObjMgr::Network(m_Pou, network));
+        ASSERT_NE(pNetwork, nullptr);
+        for (const LadCell& c : cells)
+        {
+            PdCellElement cell;
+            GRID_MATRIX_ELEMENT e;
+            e.wInstId = c.id;
+            e.eGraphic = c.kind;
+            e.eVertical = c.links;
+            cell.SetMatrixElement(e);
+            if (c.area != AREA_NONE)
+            {
+                const PdAddressOperand operand = BitOf(c.area, c.byte, c.bit);
+                cell.AddOperand(&operand);
+            }
+            const WORD row = static_cast<WORD>(c.row);
+            const WORD col = static_cast<WORD>(c.col);
+            if (!pNetwork->GetElements().InsertAt(row, col, &cell))
+                pNetwork->GetElements().ReplaceAt(row, col, &cell);
+        }
+    }
+
+    // A drawing of the reverse compiler (its last picture), in row-then-column order.
+    static std::vector<LadCell> PictureOf(const std::vector<MATRIX_ELEMENT*>& picture)
+    {
+        std::vector<LadCell> cells;
+        for (const MATRIX_ELEMENT* pCell : picture)
+        {
+            LadCell c;
+            c.row = pCell->m_nRow;
+            c.col = pCell->m_nCol;
+            c.id = pCell->m_Element.wInstId;
+            c.kind = pCell->m_Element.eGraphic;
+            c.links = pCell->m_Element.eVertical;
+            cells.push_back(c);
+        }
+        return cells;
+    }
+
     // The network's drawing, in row-then-column order.
     std::vector<LadCell> Picture(WORD network)
     {

@@ -18,20 +18,20 @@ struct Case
     std::vector<WORD> ids; // the expected list, ids only
 };
 
-// 32 branches of 30 contacts and a coil behind one contact at the rail: the whole grid.
-std::vector<LadCell> Dense()
+// Branches of contacts and a coil each behind one contact at the rail, size by size.
+std::vector<LadCell> Dense(int size)
 {
     std::vector<LadCell> cells;
-    for (int row = 0; row < 32; ++row)
+    for (int row = 0; row < size; ++row)
     {
-        const GRID_VERTICAL links = row == 0 ? 2 : row == 31 ? 1 : 3;
+        const GRID_VERTICAL links = row == 0 ? 2 : row == size - 1 ? 1 : 3;
         cells.push_back(row == 0 ? Contact(0, 0, 0, links) : Empty(row, 0, links));
-        for (int col = 1; col < 31; ++col)
+        for (int col = 1; col < size - 1; ++col)
         {
             const int input = (row * 31 + col) % 64;
             cells.push_back((row + col) % 3 == 0 ? NotContact(row, col, input) : Contact(row, col, input));
         }
-        cells.push_back(Coil(row, 31, row));
+        cells.push_back(Coil(row, size - 1, row));
     }
     return cells;
 }
@@ -39,7 +39,7 @@ std::vector<LadCell> Dense()
 std::vector<Case> Corpus()
 {
     return {
-        {"dense 32 x 32", Dense(), {}},
+        {"dense 8 x 8", Dense(8), {}},
         {"series", {Contact(0, 0, 0), Contact(0, 1, 1), Coil(0, 2, 0)}, {510, 511, 532}},
         {"normally closed in series", {NotContact(0, 0, 0), NotContact(0, 1, 1), Coil(0, 2, 0)}, {513, 514, 532}},
         {"parallel at the rail", {Contact(0, 0, 0, 2), Coil(0, 1, 0), Contact(1, 0, 1, 1)}, {510, 512, 532}},
@@ -254,6 +254,32 @@ TEST_F(RoundTripTest, LadThroughStlGivesThePictureBackAndTheListRunsLikeThePictu
         EXPECT_EQ(Instructions(stl).Compare(compiled), -1);
         EXPECT_TRUE(Events().empty());
     }
+}
+
+TEST_F(RoundTripTest, TheWholeGridCompilesDrawsBackAndRunsLikeThePicture)
+{
+    const std::vector<LadCell> picture = Dense(32);
+    const WORD lad = NewNetwork(PD_LANG_LAD);
+    DrawDirect(lad, picture);
+    PdZelLADCompiler compiler;
+    int errors = -1;
+    int size = 0;
+    ASSERT_EQ(compiler.CompileNetwork(m_Pou, lad, errors, size, 0, 0), 0);
+    ASSERT_EQ(errors, 0);
+    const PdInstructionList compiled = Instructions(lad);
+    EXPECT_EQ(compiled.GetSize(), 1 + 32 * 31 + 32);
+    for (unsigned long long n = 0; n < 512; ++n)
+    {
+        unsigned long long values = (n + 1) * 0x9E3779B97F4A7C15ULL;
+        values ^= values >> 29;
+        EXPECT_EQ(RunList(compiled, values).coils, EvaluatePicture(picture, values).coils);
+    }
+    PdZelLADCompiler reverse(compiled);
+    ASSERT_EQ(reverse.ReverseCompileNetwork(m_Pou, lad, 0, 1, 0, 0, 1), 0);
+    std::vector<LadCell> shape = picture;
+    for (LadCell& c : shape)
+        c.area = AREA_NONE, c.byte = 0, c.bit = 0;
+    EXPECT_EQ(PictureOf(reverse.GetLastPicture()), shape);
 }
 
 TEST_F(RoundTripTest, StlThroughLadGivesTheSameInstructions)
