@@ -10,7 +10,10 @@
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdTxtObjMgr.h>
 #include <Sysbase/PdAddressOperand.h>
+#include <Sysbase/PdCellNetwork.h>
 #include <Sysbase/PdLineElement.h>
+#include <Sysbase/PdLineNetwork.h>
+#include <Sysbase/PdPou.h>
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdProjectList.h>
 
@@ -37,63 +40,72 @@ PdAddressOperand Bit(MEMORY_AREA_MASK area, DWORD bit)
     return PdAddressOperand(a);
 }
 
-void Cell(PdLadObjMgr& lad, const Pd_ID& pou, WORD network, int row, int col, WORD id, GRID_GRAPHIC kind,
-          GRID_VERTICAL links, MEMORY_AREA_MASK area, DWORD bit)
+// The program is built straight in the model: the object managers' per-edit snapshots
+// would make building it the slow part.
+void Cell(PdCellNetwork& network, int row, int col, WORD id, GRID_GRAPHIC kind, GRID_VERTICAL links,
+          MEMORY_AREA_MASK area, DWORD bit)
 {
+    PdCellElement cell;
     GRID_MATRIX_ELEMENT e;
     e.wInstId = id;
     e.eGraphic = kind;
     e.eVertical = links;
-    lad.StoreCell(pou, network, static_cast<WORD>(row), static_cast<WORD>(col), e, 0);
-    if (area == AREA_NONE)
-        return;
-    const PdAddressOperand operand = Bit(area, bit);
-    lad.StoreOperand(pou, network, static_cast<WORD>(row), static_cast<WORD>(col), 0, &operand, 0);
+    cell.SetMatrixElement(e);
+    if (area != AREA_NONE)
+    {
+        const PdAddressOperand operand = Bit(area, bit);
+        cell.AddOperand(&operand);
+    }
+    // A new ladder network already holds its start cell at (0, 0).
+    if (!network.GetElements().InsertAt(static_cast<WORD>(row), static_cast<WORD>(col), &cell))
+        network.GetElements().ReplaceAt(static_cast<WORD>(row), static_cast<WORD>(col), &cell);
 }
 
 // 32 rows by 32 columns: one contact at the rail feeding 32 branches of 30 contacts and a
 // coil each (LD, LPS, then A ... = per branch with LRD and LPP).
-void DenseLad(PdLadObjMgr& lad, const Pd_ID& pou, WORD network)
+void DenseLad(PdCellNetwork& network)
 {
     for (int row = 0; row < 32; ++row)
     {
         const GRID_VERTICAL links = row == 0 ? 2 : row == 31 ? 1 : 3;
         if (row == 0)
-            Cell(lad, pou, network, 0, 0, 20, CONTACT, links, AREA_I, 0);
+            Cell(network, 0, 0, 20, CONTACT, links, AREA_I, 0);
         else
-            Cell(lad, pou, network, row, 0, 0, NO_ELEMENT, links, AREA_NONE, 0);
+            Cell(network, row, 0, 0, NO_ELEMENT, links, AREA_NONE, 0);
         for (int col = 1; col < 31; ++col)
-            Cell(lad, pou, network, row, col, (row + col) % 3 == 0 ? 21 : 20, CONTACT, 0, AREA_I,
+            Cell(network, row, col, (row + col) % 3 == 0 ? 21 : 20, CONTACT, 0, AREA_I,
                  static_cast<DWORD>((row * 31 + col) % 128));
-        Cell(lad, pou, network, row, 31, 27, COIL, 0, AREA_Q, static_cast<DWORD>(row));
+        Cell(network, row, 31, 27, COIL, 0, AREA_Q, static_cast<DWORD>(row));
     }
 }
 
-// A contact, a parallel pair and two branches to coils.
-void SmallLad(PdLadObjMgr& lad, const Pd_ID& pou, WORD network, int n)
+// A parallel pair at the rail feeding three branches of a contact and a coil each.
+void SmallLad(PdCellNetwork& network, int n)
 {
-    Cell(lad, pou, network, 0, 0, 20, CONTACT, 2, AREA_I, static_cast<DWORD>(n % 64));
-    Cell(lad, pou, network, 0, 1, 20, CONTACT, 2, AREA_I, 1);
-    Cell(lad, pou, network, 0, 2, 20, CONTACT, 2, AREA_I, 2);
-    Cell(lad, pou, network, 0, 3, 27, COIL, 0, AREA_Q, static_cast<DWORD>(n % 32));
-    Cell(lad, pou, network, 1, 0, 21, CONTACT, 1, AREA_I, 3);
-    Cell(lad, pou, network, 1, 1, 20, CONTACT, 1, AREA_I, 4);
-    Cell(lad, pou, network, 1, 2, 21, CONTACT, 0, AREA_I, 5);
-    Cell(lad, pou, network, 1, 3, 27, COIL, 0, AREA_Q, 33);
+    Cell(network, 0, 0, 20, CONTACT, 2, AREA_I, static_cast<DWORD>(n % 64));
+    Cell(network, 0, 1, 20, CONTACT, 0, AREA_I, 2);
+    Cell(network, 0, 2, 27, COIL, 0, AREA_Q, static_cast<DWORD>(n % 32));
+    Cell(network, 1, 0, 21, CONTACT, 3, AREA_I, 1);
+    Cell(network, 1, 1, 20, CONTACT, 0, AREA_I, 3);
+    Cell(network, 1, 2, 27, COIL, 0, AREA_Q, 33);
+    Cell(network, 2, 0, 0, NO_ELEMENT, 1, AREA_NONE, 0);
+    Cell(network, 2, 1, 21, CONTACT, 0, AREA_I, 4);
+    Cell(network, 2, 2, 27, COIL, 0, AREA_Q, 34);
 }
 
-void Stl(PdTxtObjMgr& txt, const Pd_ID& pou, WORD network)
+void Stl(PdLineNetwork& network)
 {
     const WORD ids[] = {510, 511, 512, 514, 529, 511, 532, 531, 514, 532};
     for (WORD line = 0; line < 10; ++line)
     {
         PdLineElement element;
         element.SetInstId(ids[line]);
-        txt.StoreLine(pou, network, line, element, 0);
-        if (ids[line] == 529 || ids[line] == 531)
-            continue;
-        const PdAddressOperand operand = Bit(ids[line] == 532 ? AREA_Q : AREA_I, line);
-        txt.StoreOperand(pou, network, line, 0, &operand, 0);
+        if (ids[line] != 529 && ids[line] != 531)
+        {
+            const PdAddressOperand operand = Bit(ids[line] == 532 ? AREA_Q : AREA_I, line);
+            element.AddOperand(&operand);
+        }
+        network.AddElement(&element);
     }
 }
 
@@ -110,8 +122,6 @@ struct Program
         prj.SetCurrentProject(handle);
         g_pProject->SetSigServer(g_pISigServer);
         PdPouObjMgr pous;
-        PdLadObjMgr lad;
-        PdTxtObjMgr txt;
         for (int u = 0; u < kUnits; ++u)
         {
             Pd_ID unit;
@@ -125,13 +135,14 @@ struct Program
             for (int n = 0; n < kNetworks; ++n)
             {
                 const LANGUAGE language = n < kDenseLad + kSmallLad ? PD_LANG_LAD : PD_LANG_STL;
-                pous.Insert(unit, static_cast<WORD>(n), 1, language);
+                PdPouObjMgr::Pou(unit).InsertNetwork(static_cast<WORD>(n), language, 1);
+                PdNetwork& network = PdPouObjMgr::Network(unit, static_cast<WORD>(n));
                 if (n < kDenseLad)
-                    DenseLad(lad, unit, static_cast<WORD>(n));
+                    DenseLad(dynamic_cast<PdCellNetwork&>(network));
                 else if (n < kDenseLad + kSmallLad)
-                    SmallLad(lad, unit, static_cast<WORD>(n), n);
+                    SmallLad(dynamic_cast<PdCellNetwork&>(network), n);
                 else
-                    Stl(txt, unit, static_cast<WORD>(n));
+                    Stl(dynamic_cast<PdLineNetwork&>(network));
             }
         }
     }
@@ -168,6 +179,8 @@ void BM_CompileAll(benchmark::State& state)
         }
         LOG_ClearEvents();
     }
+    if (errors != 0)
+        state.SkipWithError("the program does not compile cleanly");
     state.counters["units"] = static_cast<double>(program.units.size());
     state.counters["errors"] = static_cast<double>(errors);
     state.counters["code_bytes"] = static_cast<double>(bytes);

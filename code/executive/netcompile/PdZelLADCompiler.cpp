@@ -2,6 +2,8 @@
 // logic-stack code.
 #include "Netcompile/PdZelLADCompiler.h"
 
+#include "NcCompiledCode.h"
+
 #include <Eventkeep/Eventkeep.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Signserver/SigZelInterfaces.h>
@@ -77,7 +79,7 @@ PdZelLADCompiler::PdZelLADCompiler(const PdInstructionList& list)
     : m_LadMgr(TRUE), m_PouMgr(TRUE), m_Output(const_cast<PdObject*>(list.GetContainer())),
       m_Expansion(const_cast<PdObject*>(list.GetContainer())), m_Input(const_cast<PdObject*>(list.GetContainer()))
 {
-    m_Output = list;
+    // Only the reverse compiler's input is needed: the output list stays empty.
     m_Input = list;
 }
 
@@ -371,9 +373,9 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         }
         LogError(m_Output.CheckSize(pou), 255, 255, -1);
         if (m_nErrorCount != 0)
-            LogError(m_PouMgr.DelInstructions(pou, network), 255, 255, -1);
+            LogError(NcDelInstructions(m_PouMgr, pou, network), 255, 255, -1);
         else
-            LogError(m_PouMgr.SetInstructions(pou, network, m_Output), 255, 255, -1);
+            LogError(NcSetInstructions(m_PouMgr, pou, network, m_Output), 255, 255, -1);
         codeSize = m_Output.GetBinarySize(pou);
         errorCount += m_nErrorCount;
         ClearNodeList();
@@ -388,7 +390,7 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
     {
         const LONG code = thrown.GetStatusCode();
         if (!m_bInternalStore)
-            m_PouMgr.DelInstructions(pou, network);
+            NcDelInstructions(m_PouMgr, pou, network);
         errorCount += m_nErrorCount;
         if (PdZelCompileUtils::GetErrorClass(code) == 1 || m_bInternalStore)
             return AbortCompile(m_bInternalStore && code == 0 && m_nErrorCount > 0 ? SC_NC_BAD_STRUCTURE : code);

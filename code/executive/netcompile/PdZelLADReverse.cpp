@@ -2,6 +2,8 @@
 // stack of partial pictures that mirrors the logic stack, and stores it into the network.
 #include "Netcompile/PdZelLADCompiler.h"
 
+#include "NcCompiledCode.h"
+
 #include <Ifaceset/EXString.h>
 #include <Objkeep/PdXrefObjMgr.h>
 #include <Signserver/SigZelInterfaces.h>
@@ -514,7 +516,7 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
             }
         }
         else if (status != 0 && changes)
-            m_PouMgr.SetInstructions(pou, network, saved);
+            NcSetInstructions(m_PouMgr, pou, network, saved);
         if (status != 0)
         {
             FreeMemory();

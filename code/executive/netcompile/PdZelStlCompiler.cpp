@@ -1,6 +1,8 @@
 // PdZelStlCompiler: statement-list lines to instructions and back.
 #include "Netcompile/PdZelStlCompiler.h"
 
+#include "NcCompiledCode.h"
+
 #include <Eventkeep/Eventkeep.h>
 #include <Ifaceset/COperand.h>
 #include <Objkeep/PdPrjObjMgr.h>
@@ -85,14 +87,14 @@ LONG PdZelStlCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         }
         if (store)
         {
-            LogError(m_PouMgr.SetInstructions(pou, network, m_Instructions), 0, -1);
+            LogError(NcSetInstructions(m_PouMgr, pou, network, m_Instructions), 0, -1);
             if (reverseAfterCompile)
                 LogError(ReverseCompileNetwork(pou, network, 0, 0, 0), 0, -1);
         }
         else
         {
             m_Instructions.Empty();
-            LogError(m_PouMgr.DelInstructions(pou, network), 0, -1);
+            LogError(NcDelInstructions(m_PouMgr, pou, network), 0, -1);
         }
         binarySize = m_Instructions.GetBinarySize(pou);
         errorCount = m_nErrorCount;
