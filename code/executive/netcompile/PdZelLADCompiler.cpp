@@ -155,7 +155,7 @@ PdCellElement* PdZelLADCompiler::Cell(int row, int col) const
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return nullptr;
-    return m_Grid[row][col].get();
+    return m_Grid[row][col];
 }
 
 void PdZelLADCompiler::CloseNetwork()
@@ -165,28 +165,45 @@ void PdZelLADCompiler::CloseNetwork()
     {
         for (int c = 0; c < m_nColsUsed; ++c)
         {
-            m_Grid[r][c].reset();
+            m_Grid[r][c] = nullptr;
             m_Walk[r][c] = WALK_CELL();
         }
     }
+    m_aOwnCells.clear();
 }
 
-LONG PdZelLADCompiler::PlaceCell(int row, int col, const PdCellElement* pSource, const GRID_MATRIX_ELEMENT* pRecord)
+PdCellElement* PdZelLADCompiler::OwnCell(int row, int col)
+{
+    PdCellElement* pCell = m_Grid[row][col];
+    for (const auto& pOwn : m_aOwnCells)
+    {
+        if (pOwn.get() == pCell)
+            return pCell;
+    }
+    m_aOwnCells.push_back(std::make_unique<PdCellElement>(*pCell));
+    m_aOwnCells.back()->SetRowCol(static_cast<WORD>(row), static_cast<WORD>(col));
+    m_Grid[row][col] = m_aOwnCells.back().get();
+    return m_Grid[row][col];
+}
+
+LONG PdZelLADCompiler::PlaceCell(int row, int col, PdCellElement* pSource, const GRID_MATRIX_ELEMENT* pRecord)
 {
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return LogError(SC_NC_INTERNAL, 255, 255, -1);
-    auto pCell = std::make_unique<PdCellElement>(m_Output.GetContainer());
-    if (pSource != nullptr)
-        *pCell = *pSource;
-    else
+    PdCellElement* pCell = pSource;
+    if (pCell == nullptr)
+    {
+        m_aOwnCells.push_back(std::make_unique<PdCellElement>(m_Output.GetContainer()));
+        pCell = m_aOwnCells.back().get();
         pCell->SetMatrixElement(*pRecord);
-    pCell->SetRowCol(static_cast<WORD>(row), static_cast<WORD>(col));
+        pCell->SetRowCol(static_cast<WORD>(row), static_cast<WORD>(col));
+    }
     WALK_CELL& walk = m_Walk[row][col];
     walk.m_bPresent = true;
     walk.m_nId = pCell->GetInstId();
     walk.m_eKind = pCell->GetGraphicType();
     walk.m_eLinks = pCell->GetVertType();
-    m_Grid[row][col] = std::move(pCell);
+    m_Grid[row][col] = pCell;
     m_nRowsUsed = std::max(m_nRowsUsed, row + 1);
     m_nColsUsed = std::max(m_nColsUsed, col + 1);
     return 0;
@@ -270,7 +287,7 @@ LONG PdZelLADCompiler::OpenNetwork()
             {
                 // The rows of a set/reset box end at one junction on its right edge.
                 auto mark = [&](int row, GRID_VERTICAL links) {
-                    m_Grid[row][c]->SetVertType(links);
+                    OwnCell(row, c)->SetVertType(links);
                     m_Walk[row][c].m_eLinks = links;
                 };
                 mark(r, LINK_DOWN);
@@ -382,8 +399,14 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         ClearElementList();
         // The output list stays readable until the next compile.
         for (int r = 0; r < m_nRowsUsed; ++r)
+        {
             for (int c = 0; c < m_nColsUsed; ++c)
-                m_Grid[r][c].reset(), m_Walk[r][c] = WALK_CELL();
+            {
+                m_Grid[r][c] = nullptr;
+                m_Walk[r][c] = WALK_CELL();
+            }
+        }
+        m_aOwnCells.clear();
         return 0;
     }
     catch (const CStatusException& thrown)

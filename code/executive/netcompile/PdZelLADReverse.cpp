@@ -100,13 +100,12 @@ int PdZelLADCompiler::GetLastCol(const NETWORK_LAYER& layer)
 
 int PdZelLADCompiler::GetRowWidth(int row, const NETWORK_LAYER& layer)
 {
-    int width = 0;
-    for (const auto& pCell : layer.m_aCells)
-    {
-        if (pCell->m_nRow == row)
-            width = std::max(width, pCell->m_nCol + 1);
-    }
-    return width;
+    // The cells are sorted by row, then column: the row's last cell gives its width.
+    const int end = GetIndex(row, LAD_GRID_SIZE, layer);
+    if (end == 0)
+        return 0;
+    const MATRIX_ELEMENT* pLast = layer.m_aCells[static_cast<size_t>(end - 1)].get();
+    return pLast->m_nRow == row ? pLast->m_nCol + 1 : 0;
 }
 
 int PdZelLADCompiler::GetLayerWidth(const NETWORK_LAYER& layer)
@@ -222,7 +221,13 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
     pCell->m_Element.wInstId = instruction.GetID();
     pCell->m_Element.eGraphic = kind;
     GRID_REGION& middle = pCell->m_Element.aRegions[1];
-    SetText(middle.szText1, SignatureName(PdSigServerOf(m_Input.GetContainer()), instruction.GetID(), 0));
+    auto title = m_Titles.find(instruction.GetID());
+    if (title == m_Titles.end())
+        title = m_Titles
+                    .emplace(instruction.GetID(),
+                             SignatureName(PdSigServerOf(m_Input.GetContainer()), instruction.GetID(), 0))
+                    .first;
+    SetText(middle.szText1, title->second);
     middle.eAlign1 = 1;
     pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
     pCell->m_pOperands = std::make_unique<PdOperandList>(m_Input.GetContainer());
@@ -427,6 +432,7 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
     m_bStatusCurrent = statusCurrent;
     m_bSpecialBit = 0;
     m_bMultiPower = 0;
+    m_Titles.clear();
     m_aLayers.clear();
     m_aBranches.clear();
     try

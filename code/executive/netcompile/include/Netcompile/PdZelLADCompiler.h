@@ -17,6 +17,7 @@
 #include <Sysbase/PdInstructionList.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct ISigZelSignature;
@@ -106,7 +107,8 @@ private:
     LONG OpenNetwork();
     LONG OpenNetworkViaObjMgr();
     LONG OpenNetworkViaInternalStore();
-    LONG PlaceCell(int row, int col, const PdCellElement* pSource, const GRID_MATRIX_ELEMENT* pRecord);
+    LONG PlaceCell(int row, int col, PdCellElement* pSource, const GRID_MATRIX_ELEMENT* pRecord);
+    PdCellElement* OwnCell(int row, int col);
     void CloseNetwork();
     LONG GetOperands(PdOperandList& operands);
     LONG LogError(LONG code, int row, int column, int extra);
@@ -200,7 +202,11 @@ private:
                         int enoContinues, int& width);
 
     // Forward state.
-    std::unique_ptr<PdCellElement> m_Grid[LAD_GRID_SIZE][LAD_GRID_SIZE];
+    // The cells of the network being compiled. The compiler only reads them, so a cell of
+    // the model is used where it stands; the cells it builds (internal store) or changes
+    // (the junction of a set/reset box) are its own, held in m_aOwnCells.
+    PdCellElement* m_Grid[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
+    std::vector<std::unique_ptr<PdCellElement>> m_aOwnCells;
     WALK_CELL m_Walk[LAD_GRID_SIZE][LAD_GRID_SIZE];
     ELEMENT* m_ElementAt[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
     NODE* m_LeftNodeOf[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
@@ -246,6 +252,8 @@ private:
     int m_bStatusCurrent = 0;
     int m_bSpecialBit = 0;
     int m_bMultiPower = 0;
+    // Contact and coil titles by instruction id, for one reverse compile.
+    std::unordered_map<int, CString> m_Titles;
     std::vector<MATRIX_ELEMENT*> m_aLastPicture;
     std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aKeptPicture;
 };
