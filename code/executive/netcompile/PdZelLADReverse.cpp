@@ -509,6 +509,8 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
             if (status == 0 && errors != 0)
                 status = SC_NC_BAD_STRUCTURE;
         }
+        if (status == 0 && commit && colouring)
+            status = ColorMatrixForStatus();
         if (status == 0 && commit)
             status = CommitMatrix();
         if (ownRecording)

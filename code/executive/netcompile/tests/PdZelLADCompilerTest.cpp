@@ -184,3 +184,69 @@ TEST_F(PdZelLADCompilerTest, NoInstructionsAndNoSourceGiveAnEmptyLadNetwork)
 }
 
 } // namespace
+
+namespace
+{
+using namespace nctest;
+
+class PdZelLADStatusTest : public NetcompileTest
+{
+protected:
+    // LD I0.0, O I0.1, = Q0.0 with the status of each instruction: whether the contact
+    // passes power (ENO) and the top of the stack.
+    WORD Network(bool aPasses, bool bPasses, bool scanned)
+    {
+        const WORD network = NewNetwork(PD_LANG_LAD);
+        PdInstructionList list(g_pProject);
+        const struct
+        {
+            WORD id;
+            MEMORY_AREA_MASK area;
+            DWORD bit;
+            bool eno;
+        } rows[] = {{510, AREA_I, 0, aPasses}, {512, AREA_I, 1, bPasses}, {532, AREA_Q, 0, aPasses || bPasses}};
+        for (const auto& r : rows)
+        {
+            PdInstruction& instruction = list.AddNew(r.id);
+            const PdAddressOperand bit = BitOf(r.area, 0, r.bit);
+            instruction.AddOperand(&bit);
+            instruction.SetValid(scanned ? 1 : 0);
+            instruction.SetENO(r.eno ? 1 : 0);
+            instruction.SetStk0(r.eno ? 1 : 0);
+        }
+        EXPECT_EQ(m_PouMgr.SetInstructions(m_Pou, network, list), 0);
+        return network;
+    }
+    LONG Word(WORD network, WORD row, WORD col, int index)
+    {
+        PdLadObjMgr lad;
+        PdCellElement* pCell = nullptr;
+        EXPECT_EQ(lad.GetCell(m_Pou, network, row, col, pCell), 0);
+        return pCell != nullptr ? pCell->GetStatusWord(index) : -1;
+    }
+};
+
+TEST_F(PdZelLADStatusTest, PowerFromTheLowerBranchRunsUpTheLineToTheCoil)
+{
+    const WORD network = Network(false, true, true);
+    ASSERT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 1, 1, 1), 0);
+    // A at (0, 0) and B at (1, 0) in parallel, the coil at (0, 1).
+    EXPECT_EQ(Word(network, 0, 0, 1) & 4, 0);          // A passes nothing
+    EXPECT_EQ(Word(network, 1, 0, 1) & 4, 4);          // B does
+    EXPECT_EQ(Word(network, 1, 0, 3) & 0x10000, 0x10000); // B's line up
+    EXPECT_EQ(Word(network, 0, 0, 3) & 0x20000, 0x20000); // A's line down
+    EXPECT_EQ(Word(network, 0, 1, 1) & 2, 2);          // power arrives at the coil
+    EXPECT_EQ(Word(network, 0, 1, 1) & 4, 4);          // and leaves it
+    EXPECT_EQ(Word(network, 0, 0, 0) & 3, 3);          // requested and visited
+}
+
+TEST_F(PdZelLADStatusTest, WithoutCurrentStatusOnlyTheRailFeedsColumnZero)
+{
+    const WORD network = Network(true, true, true);
+    ASSERT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 1, 1, 0), 0);
+    EXPECT_EQ(Word(network, 0, 0, 1), 2); // power arrives, nothing passes
+    EXPECT_EQ(Word(network, 1, 0, 1), 2);
+    EXPECT_EQ(Word(network, 0, 1, 1), 0); // nothing reaches the coil
+}
+
+} // namespace

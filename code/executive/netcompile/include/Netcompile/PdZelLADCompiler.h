@@ -180,6 +180,13 @@ private:
     LONG ConnectENOCombinations();
     LONG ProcessMultiPowerBox(const PdInstruction& instruction, int moreFollows);
 
+    // Program status: the power flow through the picture.
+    LONG ColorMatrixForStatus();
+    static int DetermineInFlow(int row, int col, const NETWORK_LAYER& layer);
+    LONG ContactCoilStatus(MATRIX_ELEMENT& cell, int powerIn, int mark);
+    LONG BoxStatus(int row, int col, NETWORK_LAYER& layer, int powerIn, int mark);
+    static LONG VerticalStatus(int row, int col, NETWORK_LAYER& layer, int powered);
+
     // Grid operations and builders of the reverse compiler.
     static MATRIX_ELEMENT* GetElement(int row, int col, const NETWORK_LAYER& layer);
     static int GetIndex(int row, int col, const NETWORK_LAYER& layer);
