@@ -250,3 +250,96 @@ TEST_F(PdZelLADStatusTest, WithoutCurrentStatusOnlyTheRailFeedsColumnZero)
 }
 
 } // namespace
+
+namespace
+{
+using namespace nctest;
+
+class PdZelLADScratchTest : public NetcompileTest
+{
+};
+
+// Three groups of 16 adding boxes in parallel, one behind the other: every pair of boxes
+// that passes power on between two junctions keeps its result in a scratch bit, 45 in all,
+// more than L63.7 down to L60.1 hold.
+TEST_F(PdZelLADScratchTest, TheScratchBitsStayInTheirBytesOrTheCompileFails)
+{
+    const WORD network = NewNetwork(PD_LANG_LAD);
+    auto* pNetwork = dynamic_cast<PdCellNetwork*>(&PdPouObjMgr::Network(m_Pou, network));
+    ASSERT_NE(pNetwork, nullptr);
+    auto put = [&](int row, int col, WORD id, GRID_GRAPHIC kind, GRID_VERTICAL links, LONG top, LONG bottom,
+                   bool operands) {
+        PdCellElement cell;
+        GRID_MATRIX_ELEMENT e;
+        e.wInstId = id;
+        e.eGraphic = kind;
+        e.eVertical = links;
+        e.eBoxTop = top;
+        e.eBoxBottom = bottom;
+        cell.SetMatrixElement(e);
+        if (operands)
+        {
+            cell.AddOperand(nullptr);
+            for (DWORD byte : {0u, 2u})
+            {
+                ADDRESS_STRUCT a;
+                a.m_eMode = ADDR_DIRECT;
+                a.m_eArea = AREA_V;
+                a.m_eSize = OPSIZE_WORD;
+                a.m_ulOffset = byte;
+                const PdAddressOperand word(a);
+                cell.AddOperand(&word);
+            }
+            cell.AddOperand(nullptr);
+            ADDRESS_STRUCT out;
+            out.m_eMode = ADDR_DIRECT;
+            out.m_eArea = AREA_V;
+            out.m_eSize = OPSIZE_WORD;
+            out.m_ulOffset = static_cast<DWORD>(100 + row * 2 + col * 64);
+            const PdAddressOperand result(out);
+            cell.AddOperand(&result);
+        }
+        if (!pNetwork->GetElements().InsertAt(static_cast<WORD>(row), static_cast<WORD>(col), &cell))
+            pNetwork->GetElements().ReplaceAt(static_cast<WORD>(row), static_cast<WORD>(col), &cell);
+    };
+    auto linksAt = [](int row) -> GRID_VERTICAL { return row == 0 ? 2 : row == 30 ? 1 : 3; };
+    put(0, 0, 20, CONTACT, 2, 0, 0, false);
+    for (int row = 1; row <= 30; ++row)
+        put(row, 0, 0, NO_ELEMENT, linksAt(row), 0, 0, false);
+    for (int group = 0; group < 3; ++group)
+    {
+        const int boxCol = 1 + 2 * group;
+        for (int row = 0; row < 32; ++row)
+        {
+            if (row % 2 == 0)
+            {
+                put(row, boxCol, 345, BOX_POWER, 0, 2, 0, true);
+                if (row <= 30)
+                    put(row, boxCol + 1, 1, HORIZONTAL, linksAt(row), 0, 0, false);
+            }
+            else
+            {
+                put(row, boxCol, 345, BOX_NO_POWER, 0, 0, 6, false);
+                if (row < 30)
+                    put(row, boxCol + 1, 0, NO_ELEMENT, 3, 0, 0, false);
+            }
+        }
+    }
+    put(0, 7, 27, COIL, 0, 0, 0, false);
+    const PdAddressOperand q = BitOf(AREA_Q, 0, 0);
+    pNetwork->GetElement(0, 7)->AddOperand(&q);
+    const PdAddressOperand i = BitOf(AREA_I, 0, 0);
+    pNetwork->GetElement(0, 0)->AddOperand(&i);
+
+    int errors = 0;
+    int size = 0;
+    LOG_ClearEvents();
+    EXPECT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+    EXPECT_GE(errors, 1);
+    const auto events = Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().code, SC_NC_SCRATCH_EXHAUSTED) << events.back().text;
+    EXPECT_EQ(Instructions(network).GetSize(), 0);
+}
+
+} // namespace
