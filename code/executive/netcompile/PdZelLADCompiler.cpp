@@ -30,13 +30,12 @@ constexpr DWORD EF_SET_RESET = 0x00000100;
 constexpr DWORD EF_GENERATED = 0x80000000;
 
 // Walker headings and moves.
-constexpr int HEAD_UP = 0;
-constexpr int HEAD_RIGHT = 1;
-constexpr int HEAD_DOWN = 2;
-constexpr int HEAD_LEFT = 3;
-constexpr int MOVE_LEFT = 0;
-constexpr int MOVE_STRAIGHT = 1;
-constexpr int MOVE_RIGHT = 2;
+constexpr PACMAN_ORIENTATION HEAD_UP = PACMAN_UP;
+constexpr PACMAN_ORIENTATION HEAD_RIGHT = PACMAN_RIGHT;
+constexpr PACMAN_ORIENTATION HEAD_DOWN = PACMAN_DOWN;
+constexpr PACMAN_DIRECTION MOVE_LEFT = PACMAN_TURN_LEFT;
+constexpr PACMAN_DIRECTION MOVE_STRAIGHT = PACMAN_STRAIGHT;
+constexpr PACMAN_DIRECTION MOVE_RIGHT = PACMAN_TURN_RIGHT;
 
 constexpr GRID_VERTICAL LINK_UP = 1;
 constexpr GRID_VERTICAL LINK_DOWN = 2;
@@ -553,9 +552,9 @@ LONG PdZelLADCompiler::CreateElementList()
     return 0;
 }
 
-LONG PdZelLADCompiler::Walk(int heading, int row, int col)
+LONG PdZelLADCompiler::Walk(PACMAN_ORIENTATION heading, int row, int col)
 {
-    for (int direction : {MOVE_LEFT, MOVE_STRAIGHT, MOVE_RIGHT})
+    for (PACMAN_DIRECTION direction : {MOVE_LEFT, MOVE_STRAIGHT, MOVE_RIGHT})
     {
         const LONG status = MovePACMAN(heading, row, col, direction);
         if (status != 0)
@@ -564,7 +563,7 @@ LONG PdZelLADCompiler::Walk(int heading, int row, int col)
     return 0;
 }
 
-LONG PdZelLADCompiler::MovePACMAN(int heading, int row, int col, int direction)
+LONG PdZelLADCompiler::MovePACMAN(PACMAN_ORIENTATION heading, int row, int col, PACMAN_DIRECTION direction)
 {
     m_nRow = 0;
     m_nCol = 0;
@@ -668,15 +667,24 @@ PdZelLADCompiler::ELEMENT* PdZelLADCompiler::GetElement(const PdCellElement* pCe
     return m_ElementAt[pCell->Row()][pCell->Col()];
 }
 
+int PdZelLADCompiler::GetElementIndex(const ELEMENT* pElement) const
+{
+    for (size_t i = 0; i < m_aElements.size(); ++i)
+    {
+        if (m_aElements[i].get() == pElement)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void PdZelLADCompiler::RemoveElement(ELEMENT* pElement)
 {
     if (pElement->m_pCell != nullptr &&
         m_ElementAt[pElement->m_pCell->Row()][pElement->m_pCell->Col()] == pElement)
         m_ElementAt[pElement->m_pCell->Row()][pElement->m_pCell->Col()] = nullptr;
-    auto it = std::find_if(m_aElements.begin(), m_aElements.end(),
-                           [pElement](const auto& p) { return p.get() == pElement; });
-    if (it != m_aElements.end())
-        m_aElements.erase(it);
+    const int index = GetElementIndex(pElement);
+    if (index >= 0)
+        m_aElements.erase(m_aElements.begin() + index);
 }
 
 void PdZelLADCompiler::RemoveNode(NODE* pNode)
@@ -1164,6 +1172,45 @@ void PdZelLADCompiler::GenerateLocalInstruction(ELEMENT* pElement, WORD id, cons
     pElement->m_Code.push_back(std::move(pInstruction));
 }
 
+LONG PdZelLADCompiler::GenerateALDInstruction(ELEMENT* pElement)
+{
+    GenerateStackInstruction(pElement, NC_ID_ALD, true);
+    return 0;
+}
+
+LONG PdZelLADCompiler::GenerateOLDInstruction(ELEMENT* pElement)
+{
+    GenerateStackInstruction(pElement, NC_ID_OLD, true);
+    return 0;
+}
+
+LONG PdZelLADCompiler::GenerateLocalOutputInstruction(ELEMENT* pElement, const PdAddressOperand& bit)
+{
+    GenerateLocalInstruction(pElement, NC_ID_ASSIGN, bit);
+    return 0;
+}
+
+LONG PdZelLADCompiler::GenerateLocalORInstruction(ELEMENT* pElement, const PdAddressOperand& bit)
+{
+    GenerateLocalInstruction(pElement, NC_ID_O, bit);
+    return 0;
+}
+
+void PdZelLADCompiler::DecrementMemoryBit(PdAddressOperand& bit)
+{
+    ADDRESS_STRUCT address = bit.GetAddress();
+    if (address.m_ulOffset > 0)
+        --address.m_ulOffset;
+    bit.SetAddress(address);
+}
+
+void PdZelLADCompiler::IncrementMemoryBit(PdAddressOperand& bit)
+{
+    ADDRESS_STRUCT address = bit.GetAddress();
+    ++address.m_ulOffset;
+    bit.SetAddress(address);
+}
+
 LONG PdZelLADCompiler::GenerateLPSInstruction(ELEMENT* pElement)
 {
     m_nRow = pElement->m_pCell->Row();
@@ -1213,9 +1260,7 @@ LONG PdZelLADCompiler::DecrementScratchBit()
     const DWORD offset = m_Scratch.GetOffset();
     if (offset <= 60 * 8 + 1)
         return LogError(SC_NC_SCRATCH_EXHAUSTED, m_nRow, m_nCol, -1);
-    ADDRESS_STRUCT address = m_Scratch.GetAddress();
-    address.m_ulOffset = offset - 1;
-    m_Scratch.SetAddress(address);
+    DecrementMemoryBit(m_Scratch);
     return 0;
 }
 
@@ -1236,7 +1281,7 @@ LONG PdZelLADCompiler::SerialMerge(ELEMENT* pL, ELEMENT* pE)
             {
                 if (((pL->m_dwFlags | pE->m_dwFlags) & EF_AND_ONLY) != 0)
                     return refuse();
-                GenerateStackInstruction(pL, NC_ID_ALD, true);
+                GenerateALDInstruction(pL);
             }
             appendCode();
             pL->m_dwFlags |= pE->m_dwFlags & ~(EF_LOAD | EF_GENERATED);
@@ -1245,7 +1290,7 @@ LONG PdZelLADCompiler::SerialMerge(ELEMENT* pL, ELEMENT* pE)
         if ((pE->m_dwFlags & EF_AND_ONLY) != 0 || ((pL->m_dwFlags & EF_AND_ONLY) != 0 && anchored))
             return refuse();
         appendCode();
-        GenerateStackInstruction(pL, NC_ID_ALD, true);
+        GenerateALDInstruction(pL);
         return 0;
     }
     if ((pE->m_dwFlags & EF_GENERATED) == 0)
@@ -1265,7 +1310,7 @@ LONG PdZelLADCompiler::SerialMerge(ELEMENT* pL, ELEMENT* pE)
     {
         if ((pL->m_dwFlags & EF_AND_ONLY) != 0)
             return refuse();
-        GenerateStackInstruction(pL, NC_ID_ALD, true);
+        GenerateALDInstruction(pL);
     }
     appendCode();
     pL->m_dwFlags &= ~EF_SET_RESET;
@@ -1361,18 +1406,16 @@ LONG PdZelLADCompiler::ParallelMerge(ELEMENT* pE, ELEMENT* pF, NODE* n1, NODE* n
         if (atRail)
         {
             appendF();
-            GenerateStackInstruction(pE, NC_ID_OLD, true);
+            GenerateOLDInstruction(pE);
         }
         else if (n2Output)
             appendF();
         else
         {
             PdAddressOperand bit(m_Scratch.GetAddress());
-            ADDRESS_STRUCT above = bit.GetAddress();
-            above.m_ulOffset += 1;
-            bit.SetAddress(above);
-            GenerateLocalInstruction(pE, NC_ID_ASSIGN, bit);
-            GenerateLocalInstruction(pF, NC_ID_O, bit);
+            IncrementMemoryBit(bit);
+            GenerateLocalOutputInstruction(pE, bit);
+            GenerateLocalORInstruction(pF, bit);
             appendF();
         }
     }
@@ -1381,7 +1424,7 @@ LONG PdZelLADCompiler::ParallelMerge(ELEMENT* pE, ELEMENT* pF, NODE* n1, NODE* n
     else
     {
         appendF();
-        GenerateStackInstruction(pE, NC_ID_OLD, true);
+        GenerateOLDInstruction(pE);
     }
     pF->m_dwFlags &= ~EF_LOAD;
     pE->m_dwFlags |= pF->m_dwFlags & ~(EF_LOAD | EF_GENERATED);

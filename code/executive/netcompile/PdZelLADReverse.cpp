@@ -399,8 +399,18 @@ LONG PdZelLADCompiler::BuildOutputBox(int row, int col, NETWORK_LAYER& layer, co
 // ---------------------------------------------------------------------------------------
 // The reverse compiler.
 
+void PdZelLADCompiler::FreeNetworkMemory(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells)
+{
+    cells.clear();
+}
+
 void PdZelLADCompiler::FreeMemory()
 {
+    for (auto& pLayer : m_aLayers)
+    {
+        if (pLayer != nullptr)
+            FreeNetworkMemory(pLayer->m_aCells);
+    }
     m_aLayers.clear();
     m_aBranches.clear();
     m_Input.Empty();
@@ -651,7 +661,7 @@ LONG PdZelLADCompiler::GenerateMatrix()
         if (IsCoilId(id))
         {
             NewLayer(pLayer);
-            if ((status = BuildContact(0, 0, *pLayer, element, COIL, 0)) != 0)
+            if ((status = BuildCoil(0, 0, *pLayer, element, 0)) != 0)
                 return status;
             pLayer->m_bHasOutput = 1;
             m_aLayers.push_back(std::move(pLayer));
@@ -668,7 +678,7 @@ LONG PdZelLADCompiler::GenerateMatrix()
             if (version != 0 && version != 1)
                 return SC_NC_INTERNAL;
             NewLayer(pLayer);
-            if ((status = BuildContact(0, 0, *pLayer, element, COIL, version)) != 0)
+            if ((status = BuildCoil(0, 0, *pLayer, element, version)) != 0)
                 return status;
             pLayer->m_bHasOutput = 1;
             m_aLayers.push_back(std::move(pLayer));

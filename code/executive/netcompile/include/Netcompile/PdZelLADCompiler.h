@@ -24,6 +24,21 @@ struct ISigZelSignature;
 
 inline constexpr int LAD_GRID_SIZE = 32;
 
+// The heading of the reachability walk, and the move it tries.
+enum PACMAN_ORIENTATION : int
+{
+    PACMAN_UP = 0,
+    PACMAN_RIGHT = 1,
+    PACMAN_DOWN = 2,
+    PACMAN_LEFT = 3,
+};
+enum PACMAN_DIRECTION : int
+{
+    PACMAN_TURN_LEFT = 0,
+    PACMAN_STRAIGHT = 1,
+    PACMAN_TURN_RIGHT = 2,
+};
+
 // One cell of a picture under construction: its place, its drawing record, its operands
 // and, for contacts, coils and the first cell of a box, a copy of its instruction.
 struct MATRIX_ELEMENT
@@ -121,8 +136,8 @@ private:
     // Graph.
     LONG CreateNodeList();
     LONG CreateElementList();
-    LONG Walk(int heading, int row, int col);
-    LONG MovePACMAN(int heading, int row, int col, int direction);
+    LONG Walk(PACMAN_ORIENTATION heading, int row, int col);
+    LONG MovePACMAN(PACMAN_ORIENTATION heading, int row, int col, PACMAN_DIRECTION direction);
     LONG EatElement(int row, int col);
     void ClearWalkLink(int row, int col, GRID_VERTICAL bit);
     void EliminateExtraneousNodes();
@@ -133,6 +148,7 @@ private:
                                    ELEMENT* pRemoved);
     LONG CheckForOpenCircuit(ELEMENT* pElement);
     ELEMENT* GetElement(const PdCellElement* pCell) const;
+    int GetElementIndex(const ELEMENT* pElement) const;
     void RemoveElement(ELEMENT* pElement);
     void RemoveNode(NODE* pNode);
     void ClearNodeList();
@@ -153,11 +169,20 @@ private:
     LONG GenerateLPPInstruction(ELEMENT* pElement);
     void GenerateStackInstruction(ELEMENT* pElement, WORD id, bool atEnd);
     void GenerateLocalInstruction(ELEMENT* pElement, WORD id, const PdAddressOperand& bit);
+    LONG GenerateALDInstruction(ELEMENT* pElement);
+    LONG GenerateOLDInstruction(ELEMENT* pElement);
+    LONG GenerateLocalOutputInstruction(ELEMENT* pElement, const PdAddressOperand& bit);
+    LONG GenerateLocalORInstruction(ELEMENT* pElement, const PdAddressOperand& bit);
     LONG BuildInstruction(WORD id, WORD subId, PdInstruction& instruction);
     LONG Expand(PdInstruction& instruction, int form, INSTRUCTION_VERSION version);
     LONG SerialMerge(ELEMENT* pLeft, ELEMENT* pRight);
     LONG ParallelMerge(ELEMENT* pUpper, ELEMENT* pLower, NODE* pN1, NODE* pN2);
     LONG FinalElement(ELEMENT* pElement, int& generated);
+    // One bit down and one bit up in memory (bit 0 goes to bit 7 of the byte below, bit 7
+    // to bit 0 of the byte above).
+    static void DecrementMemoryBit(PdAddressOperand& bit);
+    static void IncrementMemoryBit(PdAddressOperand& bit);
+    // The scratch bit one down; refused below L60.1.
     LONG DecrementScratchBit();
     LONG SpecialIECRS_IECSRProcessing();
     LONG SpecialCTU_CTD_CTUDProcessing();
@@ -170,6 +195,7 @@ private:
     LONG GenerateMatrix();
     LONG CommitMatrix();
     void FreeMemory();
+    static void FreeNetworkMemory(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells);
     LONG NewLayer(std::unique_ptr<NETWORK_LAYER>& pLayer);
     LONG ByVersion(INSTRUCTION_VERSION version);
     LONG ReverseCombineSerial();
@@ -205,6 +231,11 @@ private:
     static LONG BuildOptionalPowerFlow(int row, int col, NETWORK_LAYER& layer);
     LONG BuildContact(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
                       GRID_GRAPHIC kind, INSTRUCTION_VERSION version);
+    LONG BuildCoil(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
+                   INSTRUCTION_VERSION version)
+    {
+        return BuildContact(row, col, layer, instruction, COIL, version);
+    }
     LONG BuildOutputBox(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
                         int enoContinues, int& width);
 
