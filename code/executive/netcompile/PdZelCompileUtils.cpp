@@ -7,6 +7,7 @@
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/PdCellElementMap.h>
 #include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdLocal.h>
 #include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdProgramHost.h>
@@ -314,6 +315,67 @@ LONG PdZelCompileUtils::DetermineOverloadedInstType(Pd_ID pou, WORD id, PdOperan
             return status;
     }
     return CheckInstTypeAgainstInst(id, type);
+}
+
+LONG PdZelCompileUtils::ConvertOperand(int toSymbol, const CBaseOperand* pOperand, COperand& out, Pd_ID pou)
+{
+    if (pOperand == nullptr)
+        return SC_NC_INTERNAL;
+    out = static_cast<COperand>(*pOperand);
+    constexpr WORD GLOBAL_SCOPE = 1;
+    constexpr WORD LOCAL_SCOPE = 2;
+    auto named = [&](const CString& name, WORD scope, ADDRESSING_MODE mode) {
+        VARIABLE_STRUCT variable;
+        variable.m_eKind = mode;
+        variable.m_wFlags = scope;
+        variable.m_strName = name;
+        out.SetVariable(variable);
+    };
+    if (const CAddressOperand* pAddress = CAddressOperand::From(pOperand); pAddress != nullptr && toSymbol)
+    {
+        PdLocal local;
+        if (m_VarMgr.GetLocal(pou, pAddress->GetAddress(), local) == 0 && (local.GetFlags() & 1) != 0 &&
+            local.IsValidParm())
+        {
+            named(local.GetName().m_Text, LOCAL_SCOPE, pAddress->GetAddressingMode());
+            return 0;
+        }
+        PdGlobal symbol;
+        if (m_SymMgr.GetSymbol(pAddress->GetAddress(), symbol) == 0 && (symbol.GetFlags() & 0x7E) == 0)
+            named(symbol.GetName().m_Text, GLOBAL_SCOPE, pAddress->GetAddressingMode());
+        return 0;
+    }
+    if (pOperand->IsVariable() && !toSymbol)
+    {
+        const COperand symbolic = static_cast<COperand>(*pOperand);
+        const VARIABLE_STRUCT& variable = symbolic.m_Variable;
+        ADDRESS_STRUCT address;
+        if (variable.m_wFlags == GLOBAL_SCOPE)
+        {
+            PdGlobal symbol;
+            const LONG status = m_SymMgr.GetSymbol(variable.m_strName, symbol);
+            if (status != 0)
+                return status;
+            if ((symbol.GetFlags() & 0x7E) != 0)
+                return SC_NC_SYMBOL_NOT_ADDRESS;
+            address = symbol.GetAddress();
+        }
+        else if (variable.m_wFlags == LOCAL_SCOPE)
+        {
+            PdLocal local;
+            const LONG status = m_VarMgr.GetLocal(pou, variable.m_strName, local);
+            if (status != 0)
+                return status;
+            if ((local.GetFlags() & 1) == 0 || !local.IsValidParm())
+                return SC_NC_LOCAL_NOT_ADDRESS;
+            address = local.GetAddress();
+        }
+        else
+            return SC_NC_INTERNAL;
+        address.m_eMode = variable.m_eKind;
+        out.SetAddress(address);
+    }
+    return 0;
 }
 
 int PdZelCompileUtils::IsReservedLocalMemoryBit(const CBaseOperand* pOperand)

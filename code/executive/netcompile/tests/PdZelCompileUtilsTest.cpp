@@ -149,3 +149,49 @@ TEST_F(PdZelCompileUtilsTypeTest, TheOperandsDecideTheType)
 }
 
 } // namespace
+
+namespace
+{
+using namespace nctest;
+
+class PdZelConvertOperandTest : public NetcompileTest
+{
+};
+
+TEST_F(PdZelConvertOperandTest, AnAddressBecomesItsSymbolAndBack)
+{
+    PdSymObjMgr symbols;
+    Pd_ID table;
+    ASSERT_EQ(symbols.Insert(3000, table), 0);
+    PdGlobal motor;
+    PdString name;
+    name = "Motor";
+    motor.SetName(name);
+    const PdAddressOperand q = BitOf(AREA_Q, 0, 3);
+    motor.SetAddress(q.GetAddress());
+    ASSERT_EQ(symbols.InsertRow(table, 0, motor), 0);
+
+    PdZelCompileUtils utils;
+    COperand symbolic;
+    ASSERT_EQ(utils.ConvertOperand(1, &q, symbolic, m_Pou), 0);
+    ASSERT_EQ(symbolic.m_nKind, OPERAND_VARIABLE);
+    EXPECT_EQ(std::string(symbolic.m_Variable.m_strName), "Motor");
+    EXPECT_EQ(symbolic.m_Variable.m_wFlags, 1);
+
+    const PdVariableOperand named(symbolic);
+    COperand address;
+    ASSERT_EQ(utils.ConvertOperand(0, &named, address, m_Pou), 0);
+    ASSERT_EQ(address.m_nKind, OPERAND_ADDRESS);
+    EXPECT_EQ(address.m_Address.m_ulOffset, q.GetOffset());
+
+    // An address without a symbol stays as it is; a symbol of no scope is refused.
+    const PdAddressOperand free = BitOf(AREA_Q, 1, 0);
+    COperand copy;
+    ASSERT_EQ(utils.ConvertOperand(1, &free, copy, m_Pou), 0);
+    EXPECT_EQ(copy.m_nKind, OPERAND_ADDRESS);
+    symbolic.m_Variable.m_wFlags = 0;
+    const PdVariableOperand noScope(symbolic);
+    EXPECT_EQ(utils.ConvertOperand(0, &noScope, copy, m_Pou), SC_NC_INTERNAL);
+}
+
+} // namespace

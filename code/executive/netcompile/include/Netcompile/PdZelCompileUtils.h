@@ -29,6 +29,10 @@ class PdZelCompileUtils final
 public:
     PdZelCompileUtils();
 
+    // The operand in its symbolic form (toSymbol set: a valid local parameter, else a global
+    // symbol, at its address) or its address form (a symbol's address); other operands are
+    // copied.
+    LONG ConvertOperand(int toSymbol, const CBaseOperand* pOperand, COperand& out, Pd_ID pou);
     // The type an overloaded instruction takes from its deciding operands; symbols are
     // looked at through their values in the unit.
     LONG DetermineOverloadedInstType(Pd_ID pou, WORD id, PdOperandList& operands,
