@@ -15,6 +15,7 @@
 #include <Sysbase/PdProjectList.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -274,13 +275,26 @@ LONG PdZelLADCompiler::OpenNetwork()
             {
                 m_nRow = r;
                 m_nCol = c;
-                status = GetOperands(operands);
-                if (status != 0)
-                    return LogError(status, 255, 255, -1);
-                status = VerifyInstructionOperands(id, subId, &operands);
-                if (status != 0)
-                    return status;
-                operands.Empty();
+                if (!m_bInternalStore)
+                {
+                    // The grid cell is the network's own: its operands are checked where
+                    // they stand.
+                    m_pCheckedCell = pCell;
+                    status = VerifyInstructionOperands(id, subId, &pCell->GetOperands());
+                    m_pCheckedCell = nullptr;
+                    if (status != 0)
+                        return status;
+                }
+                else
+                {
+                    status = GetOperands(operands);
+                    if (status != 0)
+                        return LogError(status, 255, 255, -1);
+                    status = VerifyInstructionOperands(id, subId, &operands);
+                    if (status != 0)
+                        return status;
+                    operands.Empty();
+                }
             }
             if ((id == NC_ID_SR || id == NC_ID_RS) && pCell->GetBoxTop() != 0)
             {
@@ -1622,13 +1636,20 @@ LONG PdZelLADCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
     }
     if (pOperands == nullptr || pOperands->GetSize() == 0)
         return 0;
-    PdNetwork* pNetwork = nullptr;
-    if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0 || pNetwork == nullptr)
-        return 0;
-    PdCellElement element(pNetwork);
-    element.GetOperands().StopUseReports();
-    element.SetInstructionId(id, subId);
-    element.ReplaceOperands(pOperands);
+    std::optional<PdCellElement> temporary;
+    PdElement* pElement = m_pCheckedCell;
+    if (pElement == nullptr)
+    {
+        PdNetwork* pNetwork = nullptr;
+        if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0 || pNetwork == nullptr)
+            return 0;
+        temporary.emplace(pNetwork);
+        temporary->GetOperands().StopUseReports();
+        temporary->SetInstructionId(id, subId);
+        temporary->ReplaceOperands(pOperands);
+        pElement = &*temporary;
+    }
+    PdElement& element = *pElement;
     for (int i = 0; i < pOperands->GetSize(); ++i)
     {
         if (pOperands->GetAt(static_cast<WORD>(i)) == nullptr)

@@ -245,6 +245,8 @@ private:
     // (the junction of a set/reset box) are its own, held in m_aOwnCells.
     PdCellElement* m_Grid[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
     std::vector<std::unique_ptr<PdCellElement>> m_aOwnCells;
+    // The network's cell whose operands are being checked, when the check reads them there.
+    PdCellElement* m_pCheckedCell = nullptr;
     WALK_CELL m_Walk[LAD_GRID_SIZE][LAD_GRID_SIZE];
     ELEMENT* m_ElementAt[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
     NODE* m_LeftNodeOf[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
