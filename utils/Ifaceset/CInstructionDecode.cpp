@@ -111,7 +111,8 @@ void PrepareFromNibble(int nibble, OPERAND_SIZE size, bool signedDefault, bool r
     case 0x2:
     case 0x3:
         out.addr.SetAddressingMode(ADDR_DIRECT);
-        out.addr.SetSize(size);
+        // A string is addressed by its first byte, as the editors and format J write it.
+        out.addr.SetSize(size == OPSIZE_STRING ? OPSIZE_BYTE : size);
         return;
     case 0x4:
         out.literal = true;
@@ -741,14 +742,20 @@ LONG CInstruction::DecodeE(SDecodeInput& in, ISigZelSignature* pSignature)
     int position = in.nPos;
     for (int i = 0; i < count; ++i)
     {
-        if (!in.Has(position, 1))
-            return E_FAIL;
-        const BYTE descriptor = in.At(position);
         int size = 0;
         eSIGZel_LITERAL_TYPE defaultType = eSIGZel_LITERAL_NO_FORMAT;
         if (FAILED(pSignature->GetParameterSize(i, &size)) ||
             FAILED(pSignature->GetParameterDefStatusType(i, &defaultType)))
             return E_FAIL;
+        // A power-flow pin (the single-instruction IEC counters) has no bytes: an empty slot.
+        if (size == OPSIZE_RESERVED)
+        {
+            AddOperand(nullptr);
+            continue;
+        }
+        if (!in.Has(position, 1))
+            return E_FAIL;
+        const BYTE descriptor = in.At(position);
         // Kind and sub-kind in the high nibble, as in format D, except that sub-kind 3 of
         // the literal kind is a real.
         ++position;

@@ -89,7 +89,8 @@ bool ValueFitsItsBytes(const CLiteralOperand& literal)
     switch (literal.GetSize())
     {
     case OPSIZE_BYTE:
-        if (signedValue >= -128 && signedValue <= 127 && (signedRange || eitherRange || value <= 0xFF))
+        if (signedValue >= -128 && signedValue <= 127 &&
+            (signedRange || eitherRange || value <= 0xFF))
             return true;
         return !signedRange && value <= 0xFF;
     case OPSIZE_WORD:
@@ -674,6 +675,16 @@ LONG CInstruction::FormatE(CByteArray& bytes, CEdgeTable& edges, int opcode,
     for (int i = 0; i < operands.GetSize(); ++i)
     {
         const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i));
+        // A power-flow pin has no byte form: its slot stays empty.
+        int size = 0;
+        if (FAILED(pSignature->GetParameterSize(i, &size)))
+            return E_FAIL;
+        if (size == OPSIZE_RESERVED)
+        {
+            if (pOperand != nullptr)
+                return E_FAIL;
+            continue;
+        }
         DWORD descriptor = 0;
         if (!DescriptorByte(pOperand, descriptor))
             return E_FAIL;

@@ -524,6 +524,48 @@ TEST_F(CInstructionCodecTest, TwoEdgeNumbersInRunModeEdit)
     EXPECT_EQ(Encode(far, out), E_FAIL);
 }
 
+// A power-flow pin in format E keeps an empty slot and writes no byte.
+TEST_F(CInstructionCodecTest, FormatEPowerFlowPinHasNoBytes)
+{
+    const CAddressOperand c5 = Address(AREA_C, OPSIZE_BIT, 5);
+    const CLiteralOperand pv = Literal(LITERAL_SIGNED, OPSIZE_BYTE, 10);
+    CInstruction ctu = Make(72, {&c5, nullptr, &pv});
+    const Bytes bytes = Encoded(ctu);
+    // C5 as a word counter (code 10, offset 10), then the literal as a word.
+    EXPECT_EQ(bytes, (Bytes{0xFE, 0x42, 0x00, 0xA0, 0x0A, 0x44, 0x00, 0x0A}));
+    CInstruction target(m_Server);
+    ASSERT_EQ(Decode(bytes, target), 0);
+    ASSERT_EQ(target.GetNumOperands(), 3);
+    ExpectSame(target, 0, c5);
+    EXPECT_EQ(target.Operands().GetAt(1), nullptr);
+    ExpectSame(target, 2, pv);
+
+    // An operand in the pin's slot would be lost.
+    const CAddressOperand m0 = Bit(AREA_M, 0, 0);
+    CInstruction wrong = Make(72, {&c5, &m0, &pv});
+    Bytes out;
+    EXPECT_EQ(Encode(wrong, out), E_FAIL);
+}
+
+// A string is addressed by its first byte; format I has no nibble for a string constant.
+TEST_F(CInstructionCodecTest, StringCompareOperands)
+{
+    const CAddressOperand vb10 = Address(AREA_V, OPSIZE_BYTE, 10);
+    const CAddressOperand pointer = Address(AREA_V, OPSIZE_DWORD, 20, ADDR_INDIRECT);
+    CInstruction compare = Make(73, {&vb10, &pointer});
+    const Bytes bytes = Encoded(compare);
+    EXPECT_EQ(bytes, (Bytes{0xFE, 0x43, 0x08, 0x80, 0x0A, 0x80, 0x14}));
+    CInstruction target(m_Server);
+    ASSERT_EQ(Decode(bytes, target), 0);
+    ExpectSame(target, 0, vb10);
+    ExpectSame(target, 1, pointer);
+
+    const CLiteralOperand text = Literal(LITERAL_STRING, OPSIZE_STRING, 0, "ab");
+    CInstruction constant = Make(73, {&text, &vb10});
+    Bytes out = {0xAA};
+    EXPECT_EQ(Encode(constant, out), E_FAIL);
+}
+
 TEST_F(CInstructionCodecTest, TruncatedOrUnknownInputFails)
 {
     const std::vector<Bytes> bad = {

@@ -423,6 +423,11 @@ inline void FillTable(FakeSigServer& server)
     add(70, 0xFE40, eSIGZel_COMPILE_FORMAT_J, "SCPY",
         {Param(4, eSIGZel_LITERAL_SIGNED), Param(16, eSIGZel_LITERAL_STRING), Param(8)});
     add(71, 0xFE41, eSIGZel_COMPILE_FORMAT_NONE, "NOFMT", {});
+    // A single-instruction counter with a power-flow pin, and a string compare.
+    add(72, 0xFE42, eSIGZel_COMPILE_FORMAT_E, "CTUS",
+        {Param(4, eSIGZel_LITERAL_SIGNED, 0x80), Param(32, eSIGZel_LITERAL_BOOL, 0), Param(4, eSIGZel_LITERAL_SIGNED)});
+    add(73, 0xFE43, eSIGZel_COMPILE_FORMAT_I, "LDS==",
+        {Param(16, eSIGZel_LITERAL_STRING), Param(16, eSIGZel_LITERAL_STRING)});
 
     FakeSig sub;
     sub.id = 5;

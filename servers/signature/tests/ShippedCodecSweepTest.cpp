@@ -1,0 +1,497 @@
+// The instruction codec over the shipped signature file: one instance of every instruction
+// with a byte form is assembled and disassembled back, and every operand field must come
+// back unchanged; the few that cannot are listed with the reason.
+#include "CSigZelServer.h"
+#include "CSigZelSignature.h"
+#include "SigTable.h"
+
+#include "Ifaceset/CInstruction.h"
+#include "Ifaceset/CInstructionList.h"
+#include "com/ComPtr.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using sigzel::SigInstruction;
+using sigzel::SigParameter;
+using sigzel::SigTable;
+
+const SigTable& Shipped()
+{
+    static const SigTable table = SigTable::Load(SigTable::DefaultPath());
+    return table;
+}
+
+CComPtr<ISigZelServer> LoadedServer()
+{
+    CComPtr<ISigZelServer> server;
+    EXPECT_EQ(
+        ZelCreateInstance<CSigZelServer>(ISigZelServer::iid, reinterpret_cast<void**>(&server)),
+        S_OK);
+    EXPECT_EQ(server->CreateInstructionSignatures(nullptr), S_OK);
+    return server;
+}
+
+// Subroutine 0 with one input, registered as the model registers a unit's call signature.
+void AddSubroutine(ISigZelServer* server)
+{
+    CComPtr<ISigZelSignature> base;
+    ASSERT_EQ(server->GetSignature(SIGZEL_ID_CALL, -1, &base), S_OK);
+    CComPtr<ISigZelSignature> signature;
+    ASSERT_EQ(ZelCreateInstance<CSigZelSignature>(ISigZelSignature::iid,
+                                                  reinterpret_cast<void**>(&signature)),
+              S_OK);
+    ASSERT_EQ(base->CopyTo(signature), S_OK);
+    ASSERT_EQ(server->AddSignature(SIGZEL_ID_CALL, 0, u"SBR_0", signature), S_OK);
+}
+
+CAddressOperand Address(DWORD area, LONG size, DWORD offset, LONG mode = ADDR_DIRECT)
+{
+    ADDRESS_STRUCT address;
+    address.m_eArea = static_cast<MEMORY_AREA_MASK>(area);
+    address.m_eSize = static_cast<OPERAND_SIZE>(size);
+    address.m_ulOffset = offset;
+    address.m_eMode = static_cast<ADDRESSING_MODE>(mode);
+    return CAddressOperand(address);
+}
+
+CLiteralOperand Literal(LONG type, LONG size, DWORD value)
+{
+    LITERAL_STRUCT literal;
+    literal.m_eType = static_cast<LITERAL_TYPE>(type);
+    literal.m_eSize = static_cast<OPERAND_SIZE>(size);
+    literal.m_Data.m_ulValue = value;
+    return CLiteralOperand(literal);
+}
+
+// Every field of two operands, as text: kind, literal type, size, value and text, or area,
+// size, offset and addressing mode. An empty result means equal.
+std::string Difference(const CBaseOperand* pExpected, const CBaseOperand* pActual)
+{
+    if (pExpected == nullptr || pActual == nullptr)
+        return pExpected == pActual ? std::string() : std::string("missing operand");
+    const COperand a = *pExpected;
+    const COperand b = *pActual;
+    std::ostringstream out;
+    if (a.m_nKind != b.m_nKind)
+    {
+        out << "kind " << a.m_nKind << " became " << b.m_nKind;
+        return out.str();
+    }
+    if (a.m_nKind == OPERAND_LITERAL)
+    {
+        const LITERAL_STRUCT& x = a.m_Literal;
+        const LITERAL_STRUCT& y = b.m_Literal;
+        if (x.m_eType != y.m_eType)
+            out << " type " << x.m_eType << "->" << y.m_eType;
+        if (x.m_eSize != y.m_eSize)
+            out << " size " << x.m_eSize << "->" << y.m_eSize;
+        if (x.m_Data.m_ulValue != y.m_Data.m_ulValue)
+            out << " value " << x.m_Data.m_ulValue << "->" << y.m_Data.m_ulValue;
+        if (x.m_Data.m_strText.Str() != y.m_Data.m_strText.Str())
+            out << " text";
+        return out.str();
+    }
+    const ADDRESS_STRUCT& x = a.m_Address;
+    const ADDRESS_STRUCT& y = b.m_Address;
+    if (x.m_eArea != y.m_eArea)
+        out << " area " << x.m_eArea << "->" << y.m_eArea;
+    if (x.m_eSize != y.m_eSize)
+        out << " size " << x.m_eSize << "->" << y.m_eSize;
+    if (x.m_ulOffset != y.m_ulOffset)
+        out << " offset " << x.m_ulOffset << "->" << y.m_ulOffset;
+    if (x.m_eMode != y.m_eMode)
+        out << " mode " << x.m_eMode << "->" << y.m_eMode;
+    return out.str();
+}
+
+// The constant a parameter gets, of its default literal type, in the editor's form (the size
+// the decoder gives back for its value).
+CLiteralOperand LiteralFor(const SigParameter& par)
+{
+    switch (par.defStatusFormat)
+    {
+    case eSIGZel_LITERAL_SIGNED:
+        return Literal(LITERAL_SIGNED, OPSIZE_BYTE, 100);
+    case eSIGZel_LITERAL_REAL:
+        return Literal(LITERAL_REAL, OPSIZE_DWORD, 0x40490FDB);
+    case eSIGZel_LITERAL_HEX:
+        return Literal(LITERAL_HEX, OPSIZE_BYTE, 0x64);
+    case eSIGZel_LITERAL_ASCII:
+        return Literal(LITERAL_ASCII, OPSIZE_BYTE, 'A');
+    case eSIGZel_LITERAL_STRING:
+    {
+        LITERAL_STRUCT literal;
+        literal.m_eType = LITERAL_STRING;
+        literal.m_eSize = OPSIZE_STRING;
+        literal.m_Data.m_strText = "ab";
+        return CLiteralOperand(literal);
+    }
+    default:
+        return Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 100);
+    }
+}
+
+// One operand that the parameter accepts: an address where the parameter takes one (bits
+// preferably in I, so that format A is used), else a constant.
+std::unique_ptr<CBaseOperand> OperandFor(const SigParameter& par, int index, bool constants)
+{
+    const DWORD areas = par.memoryAreas;
+    if (constants && (areas & AREA_CONSTANT) && !(areas & (AREA_SBR | AREA_INT)))
+        return std::make_unique<CLiteralOperand>(LiteralFor(par));
+    // A string operand is the address of its first byte.
+    const LONG size = par.size == OPSIZE_STRING ? OPSIZE_BYTE : par.size;
+    const DWORD offset = 10 + 4 * static_cast<DWORD>(index);
+    if (areas & AREA_SBR)
+        return std::make_unique<CAddressOperand>(Address(AREA_SBR, OPSIZE_WORD, 0));
+    if (areas & AREA_INT)
+        return std::make_unique<CAddressOperand>(Address(AREA_INT, OPSIZE_BYTE, 2));
+    if (size == OPSIZE_BIT)
+    {
+        for (DWORD area : {AREA_I, AREA_Q, AREA_M, AREA_S, AREA_V, AREA_T, AREA_C})
+            if (areas & area)
+                return std::make_unique<CAddressOperand>(Address(area, OPSIZE_BIT, offset * 8 + 3));
+    }
+    if ((areas & AREA_T) && !(areas & AREA_V))
+        return std::make_unique<CAddressOperand>(Address(AREA_T, OPSIZE_BIT, 37));
+    if ((areas & AREA_C) && !(areas & AREA_V))
+        return std::make_unique<CAddressOperand>(Address(AREA_C, OPSIZE_BIT, 5));
+    if (areas & AREA_HC)
+        return std::make_unique<CAddressOperand>(Address(AREA_HC, OPSIZE_DWORD, 1));
+    for (DWORD area : {AREA_V, AREA_M, AREA_L, AREA_I, AREA_Q, AREA_SM, AREA_S, AREA_AI, AREA_AQ})
+        if ((areas & area) && size >= OPSIZE_BYTE && size <= OPSIZE_STRING)
+            return std::make_unique<CAddressOperand>(Address(area, size, offset));
+    if (areas & AREA_CONSTANT)
+        return std::make_unique<CLiteralOperand>(LiteralFor(par));
+    return nullptr;
+}
+
+struct SweepResult
+{
+    int tried = 0;
+    std::map<int, std::string> failures; // id: what went wrong
+};
+
+// With constants set, every parameter that takes a constant gets one.
+SweepResult Sweep(CComPtr<ISigZelServer>& server, bool constants)
+{
+    SweepResult result;
+    for (const SigInstruction& sig : Shipped().All())
+    {
+        if (sig.opcode < 0 || sig.id == SIGZEL_ID_PARAMETER_CALL)
+            continue;
+        ++result.tried;
+        CInstruction instruction(server);
+        instruction.SetID(static_cast<WORD>(sig.id));
+        std::vector<std::unique_ptr<CBaseOperand>> operands;
+        bool built = true;
+        for (std::size_t i = 0; i < sig.params.size(); ++i)
+        {
+            // A power-flow pin (the single-instruction IEC counters) keeps an empty slot.
+            if (sig.params[i].IsPowerFlowOnly())
+            {
+                operands.push_back(nullptr);
+                instruction.AddOperand(nullptr);
+                continue;
+            }
+            operands.push_back(OperandFor(sig.params[i], static_cast<int>(i), constants));
+            if (operands.back() == nullptr)
+                built = false;
+            else
+                instruction.AddOperand(operands.back().get());
+        }
+        if (!built)
+        {
+            result.failures[sig.id] = "no operand fits a parameter";
+            continue;
+        }
+        // Edge numbers travel only in an edit in RUN mode (outside it they are given anew at
+        // every compile and the decoder gives none).
+        EXPECT_EQ(server->SetRunModeEditMode(sig.runModeEdgeBit ? 1 : 0), S_OK);
+        CByteArray bytes;
+        CEdgeTable edges;
+        if (instruction.Assemble(bytes, edges) != 0)
+        {
+            result.failures[sig.id] = "refused by the encoder";
+            continue;
+        }
+        const int length = bytes.GetSize();
+        edges.SetUsage(edges.GetUsage(), edges.GetUsageCount());
+        CInstruction decoded(server);
+        if (decoded.DisAssemble(bytes, edges) != 0)
+        {
+            result.failures[sig.id] = "refused by the decoder";
+            continue;
+        }
+        std::string what;
+        if (bytes.GetSize() != 0)
+            what += " " + std::to_string(bytes.GetSize()) + " of " + std::to_string(length) +
+                    " bytes left";
+        if (decoded.GetID() != sig.id)
+            what += " read back as " + std::to_string(decoded.GetID());
+        else if (decoded.GetNumOperands() != instruction.GetNumOperands())
+            what += " operands " + std::to_string(instruction.GetNumOperands()) + "->" +
+                    std::to_string(decoded.GetNumOperands());
+        else
+        {
+            for (int i = 0; i < instruction.GetNumOperands(); ++i)
+            {
+                const std::string diff =
+                    Difference(instruction.Operands().GetAt(static_cast<WORD>(i)),
+                               decoded.Operands().GetAt(static_cast<WORD>(i)));
+                if (!diff.empty())
+                    what += " operand " + std::to_string(i) + ":" + diff;
+            }
+        }
+        if (!what.empty())
+            result.failures[sig.id] = what;
+    }
+    EXPECT_EQ(server->SetRunModeEditMode(0), S_OK);
+    return result;
+}
+
+std::string Describe(const std::map<int, std::string>& failures)
+{
+    std::ostringstream out;
+    for (const auto& [id, what] : failures)
+        out << "\n  " << id << " " << Shipped().ById(id)->mnemonic[1] << ": " << what;
+    return out.str();
+}
+
+CLiteralOperand Text(const char* text)
+{
+    LITERAL_STRUCT literal;
+    literal.m_eType = LITERAL_STRING;
+    literal.m_eSize = OPSIZE_STRING;
+    literal.m_Data.m_strText = text;
+    return CLiteralOperand(literal);
+}
+
+using Bytes = std::vector<BYTE>;
+using OperandPtr = std::shared_ptr<CBaseOperand>;
+
+template <class T> OperandPtr Shared(const T& operand)
+{
+    return std::make_shared<T>(operand);
+}
+
+// The byte forms and ids that the block builder and the compilers rely on, over the shipped
+// file: each row is encoded, compared with its bytes and edge numbers, and decoded back.
+TEST(ShippedCodecSweepTest, CasesTheLaterSubsystemsRelyOn)
+{
+    struct Row
+    {
+        const char* name;
+        int id;
+        std::vector<OperandPtr> operands;
+        int runModeEdit;
+        LONG status;
+        Bytes bytes;
+        Bytes edges;
+    };
+    const OperandPtr unit5 = Shared(Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 5));
+    const OperandPtr unit3 = Shared(Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 3));
+    const OperandPtr vd0 = Shared(Address(AREA_V, OPSIZE_DWORD, 0));
+    const OperandPtr vb10 = Shared(Address(AREA_V, OPSIZE_BYTE, 10));
+    const OperandPtr real = Shared(Literal(LITERAL_REAL, OPSIZE_DWORD, 0x3FC00000));
+    const std::vector<Row> rows = {
+        {"subroutine label SBR 5", 802, {unit5}, 0, 0, {0xD6, 0x00, 0x05}, {}},
+        {"interrupt label INT 3", 750, {unit3}, 0, 0, {0xCD, 0x00, 0x03}, {}},
+        {"end of the main program", 806, {}, 0, 0, {0xDE}, {}},
+        {"end of a subroutine", 804, {}, 0, 0, {0xE0}, {}},
+        {"end of an interrupt routine", 751, {}, 0, 0, {0xE2}, {}},
+        {"an end does not drop an operand", 806, {unit5}, 0, E_FAIL, {}, {}},
+        {"short call",
+         1001,
+         {Shared(Address(AREA_SBR, OPSIZE_WORD, 0))},
+         0,
+         0,
+         {0xD5, 0x00, 0x00},
+         {}},
+        {"LSCR S0.1: format B above 0x90",
+         799,
+         {Shared(Address(AREA_S, OPSIZE_BIT, 1))},
+         0,
+         0,
+         {0xDB, 0x32, 0x00},
+         {}},
+        {"SCRT S1.2: format B above 0x90",
+         800,
+         {Shared(Address(AREA_S, OPSIZE_BIT, 10))},
+         0,
+         0,
+         {0xDC, 0x34, 0x01},
+         {}},
+        {"EC in an edit in RUN mode", 525, {unit3, unit5}, 1, 0, {0x93}, {3, 5}},
+        {"ENC in an edit in RUN mode", 526, {unit5, unit3}, 1, 0, {0x94}, {5, 3}},
+        {"EU in an edit in RUN mode", 523, {unit3}, 1, 0, {0x91}, {3}},
+        {"EC outside an edit in RUN mode", 525, {unit3, unit5}, 0, 0, {0x93}, {}},
+        {"a real in format I",
+         783,
+         {real, vd0},
+         0,
+         0,
+         {0xFE, 0x7B, 0x70, 0x3F, 0xC0, 0x00, 0x00, 0x80, 0x00},
+         {}},
+        {"a real in format D is refused", 782, {real, vd0}, 0, E_FAIL, {}, {}},
+        {"a string constant in a format I compare is refused",
+         642,
+         {Shared(Text("ab")), vb10},
+         0,
+         E_FAIL,
+         {},
+         {}},
+        {"a string compare of two addresses",
+         642,
+         {vb10, Shared(Address(AREA_V, OPSIZE_BYTE, 20))},
+         0,
+         0,
+         {0xFE, 0x56, 0x00, 0x80, 0x0A, 0x80, 0x14},
+         {}},
+    };
+    CComPtr<ISigZelServer> server = LoadedServer();
+    AddSubroutine(server);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(server->SetRunModeEditMode(row.runModeEdit), S_OK);
+        CInstruction instruction(server);
+        instruction.SetID(static_cast<WORD>(row.id));
+        for (const OperandPtr& operand : row.operands)
+            instruction.AddOperand(operand.get());
+        CByteArray bytes;
+        CEdgeTable edges;
+        ASSERT_EQ(instruction.Assemble(bytes, edges), row.status);
+        if (row.status != 0)
+        {
+            EXPECT_EQ(bytes.GetSize(), 0);
+            continue;
+        }
+        EXPECT_EQ(Bytes(bytes.GetData(), bytes.GetData() + bytes.GetSize()), row.bytes);
+        EXPECT_EQ(Bytes(edges.GetUsage(), edges.GetUsage() + edges.GetUsageCount()), row.edges);
+
+        edges.SetUsage(edges.GetUsage(), edges.GetUsageCount());
+        CInstruction decoded(server);
+        ASSERT_EQ(decoded.DisAssemble(bytes, edges), 0);
+        EXPECT_EQ(bytes.GetSize(), 0);
+        EXPECT_EQ(decoded.GetID(), row.id);
+        const std::size_t expected = row.operands.size();
+        if (row.id == 525 && row.runModeEdit == 0)
+        {
+            EXPECT_EQ(decoded.GetNumOperands(), 0)
+                << "edge numbers are given anew at the next compile";
+            continue;
+        }
+        ASSERT_EQ(static_cast<std::size_t>(decoded.GetNumOperands()), expected);
+        for (std::size_t i = 0; i < expected; ++i)
+            EXPECT_EQ(
+                Difference(row.operands[i].get(), decoded.Operands().GetAt(static_cast<WORD>(i))),
+                "")
+                << "operand " << i;
+    }
+    ASSERT_EQ(server->SetRunModeEditMode(0), S_OK);
+
+    // The STL scanner's look-up of "CALL".
+    int id = 0, sub = 0;
+    ASSERT_EQ(server->GetIdsByName(&id, &sub, u"CALL"), S_OK);
+    EXPECT_EQ(id, SIGZEL_ID_CALL);
+    EXPECT_EQ(sub, -1);
+}
+
+// A program with a main program, a subroutine and an interrupt routine, each with its label
+// and end, as the block builder lays out area 1, goes to bytes and back as one list.
+TEST(ShippedCodecSweepTest, ProgramWithLabelsAndEndsReadsBack)
+{
+    CComPtr<ISigZelServer> server = LoadedServer();
+    AddSubroutine(server);
+    const CAddressOperand i00 = Address(AREA_I, OPSIZE_BIT, 0);
+    const CAddressOperand q01 = Address(AREA_Q, OPSIZE_BIT, 1);
+    const CAddressOperand sbr0 = Address(AREA_SBR, OPSIZE_WORD, 0);
+    const CLiteralOperand unit0 = Literal(LITERAL_UNSIGNED, OPSIZE_BIT, 0);
+    const CLiteralOperand unit3 = Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 3);
+    struct Step
+    {
+        int id;
+        std::vector<const CBaseOperand*> operands;
+    };
+    const std::vector<Step> program = {
+        {510, {&i00}},   {1001, {&sbr0}}, {532, {&q01}}, {806, {}}, // main program
+        {802, {&unit0}}, {510, {&i00}},   {532, {&q01}}, {804, {}}, // SBR 0
+        {750, {&unit3}}, {513, {&i00}},   {532, {&q01}}, {751, {}}, // INT 3
+    };
+    CInstructionList list(server);
+    for (const Step& step : program)
+    {
+        CInstruction instruction(server);
+        instruction.SetID(static_cast<WORD>(step.id));
+        for (const CBaseOperand* pOperand : step.operands)
+            instruction.AddOperand(pOperand);
+        list.Add(instruction);
+    }
+    CByteArray bytes;
+    CEdgeTable edges;
+    ASSERT_EQ(list.Assemble(bytes, edges), 0);
+    CInstructionList back(server);
+    ASSERT_EQ(back.DisAssemble(bytes, edges), 0);
+    ASSERT_EQ(back.GetSize(), static_cast<int>(program.size()));
+    for (int i = 0; i < back.GetSize(); ++i)
+    {
+        SCOPED_TRACE("instruction " + std::to_string(i));
+        EXPECT_EQ(back[i].GetID(), program[static_cast<std::size_t>(i)].id);
+        const auto& operands = program[static_cast<std::size_t>(i)].operands;
+        ASSERT_EQ(back[i].GetNumOperands(), static_cast<int>(operands.size()));
+        for (std::size_t k = 0; k < operands.size(); ++k)
+            EXPECT_EQ(Difference(operands[k], back[i].Operands().GetAt(static_cast<WORD>(k))), "");
+    }
+    // The label of the subroutine is the block builder's 0xD6 with the unit's number.
+    const int label = back[0].GetBinarySize() + back[1].GetBinarySize() + back[2].GetBinarySize() +
+                      back[3].GetBinarySize();
+    EXPECT_EQ(bytes[label], 0xD6);
+    EXPECT_EQ(bytes[label + 1], 0x00);
+    EXPECT_EQ(bytes[label + 2], 0x00);
+}
+
+// What cannot come back, and why.
+const std::map<int, std::string>& KnownExceptions()
+{
+    // Format I describes an operand by a nibble, which has no string kind: a string constant
+    // in a string compare is refused by the encoder (the compilers get E_FAIL), never written
+    // as something else. Addresses of strings compare fine.
+    const std::string noStringNibble = "a string constant has no descriptor nibble in format I";
+    static const std::map<int, std::string> known = {
+        {642, noStringNibble}, {643, noStringNibble}, {644, noStringNibble},
+        {645, noStringNibble}, {646, noStringNibble}, {647, noStringNibble},
+    };
+    return known;
+}
+
+TEST(ShippedCodecSweepTest, EveryInstructionRoundTripsButTheListedOnes)
+{
+    CComPtr<ISigZelServer> server = LoadedServer();
+    AddSubroutine(server);
+    // Addresses wherever a parameter takes one: everything comes back.
+    const SweepResult addresses = Sweep(server, false);
+    EXPECT_GT(addresses.tried, 250);
+    EXPECT_TRUE(addresses.failures.empty())
+        << "instructions that do not round-trip:" << Describe(addresses.failures);
+
+    // Constants wherever a parameter takes one: only the listed ones do not come back.
+    const SweepResult constants = Sweep(server, true);
+    std::map<int, std::string> unexpected = constants.failures;
+    for (const auto& [id, reason] : KnownExceptions())
+        unexpected.erase(id);
+    EXPECT_TRUE(unexpected.empty())
+        << "instructions that do not round-trip:" << Describe(unexpected);
+    for (const auto& [id, reason] : KnownExceptions())
+        EXPECT_TRUE(constants.failures.count(id) != 0) << id << " round-trips now: " << reason;
+}
+
+} // namespace
