@@ -117,7 +117,8 @@ LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element)
     CComPtr<ISigZelServer>& server = PdSigServerOf(&element);
     if (!server)
         return SC_NC_INTERNAL;
-    int supported = 0;
+    // The server leaves the flag alone when it knows nothing of the controller's support.
+    int supported = 1;
     HRESULT hr = server->GetSupported(id, subId, &supported);
     if (FAILED(hr))
         return hr;
