@@ -1,0 +1,36 @@
+// NcCompiledCode: a network's compiled instructions replaced or removed.
+#include "NcCompiledCode.h"
+
+#include <Sysbase/PdNetwork.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdProject.h>
+#include <Sysbase/PdProjectList.h>
+
+namespace
+{
+bool Recording(const PdPouObjMgr& manager)
+{
+    return PdUndoMgr::IsRecording(manager.GetObjectManagerId()) != FALSE;
+}
+} // namespace
+
+LONG NcSetInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network, const PdInstructionList& list)
+{
+    if (Recording(manager))
+        return manager.SetInstructions(pou, network, list);
+    return ZelCatchStatus([&]() {
+        PdPouObjMgr::Network(pou, network).ReplaceCompInsts(list);
+        g_pProject->SetDirty(TRUE);
+    });
+}
+
+LONG NcDelInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network)
+{
+    if (Recording(manager))
+        return manager.DelInstructions(pou, network);
+    return ZelCatchStatus([&]() {
+        PdPouObjMgr::Network(pou, network).RemoveCompInsts();
+        PdPouObjMgr::Pou(pou).SetTimeModified(nullptr);
+        g_pProject->SetDirty(TRUE);
+    });
+}

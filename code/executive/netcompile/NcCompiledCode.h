@@ -1,0 +1,15 @@
+// NcCompiledCode: how a compiler replaces or removes a network's compiled instructions.
+#pragma once
+
+#include <Objkeep/PdPouObjMgr.h>
+#include <Sysbase/PdInstructionList.h>
+
+// Compiled instructions are derived from the network's source, and the POU data manager
+// flushes the unit's undo list before it compiles. So, while no undo recording of the units
+// is open, they are written straight into the network (marking the project changed, and
+// stamping the unit when they are removed) instead of through the object manager, whose
+// every edit takes a snapshot of all units for its rollback: that made Compile All grow
+// with the square of the program. Inside a recording the object manager does it, so that
+// the recording can undo it.
+LONG NcSetInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network, const PdInstructionList& list);
+LONG NcDelInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network);

@@ -1,0 +1,532 @@
+// PdZelCompileUtils: error classes, overloaded instruction types, reserved local bits and
+// the call-box check shared by the compilers.
+#include "Netcompile/PdZelCompileUtils.h"
+
+#include <Objkeep/PdFbdObjMgr.h>
+#include <Objkeep/PdLadObjMgr.h>
+#include <Signserver/SigZelInterfaces.h>
+#include <Sysbase/PdCellElementMap.h>
+#include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdLocal.h>
+#include <Sysbase/PdNetwork.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdProgramHost.h>
+
+#include <algorithm>
+
+namespace
+{
+
+inline bool InRange(DWORD code, DWORD first, DWORD last) { return code >= first && code <= last; }
+
+const CAddressOperand* DirectLocal(const CBaseOperand* pOperand)
+{
+    const CAddressOperand* pAddress = CAddressOperand::From(pOperand);
+    if (pAddress == nullptr || (pAddress->GetMemoryArea() & AREA_L) == 0)
+        return nullptr;
+    return pAddress;
+}
+
+// The size in bytes of a literal's value at its smallest signed or unsigned width.
+OPERAND_SIZE LiteralSize(const LITERAL_STRUCT& literal)
+{
+    if (literal.m_eType == LITERAL_REAL)
+        return OPSIZE_DWORD;
+    if (literal.m_eSize == OPSIZE_BYTE || literal.m_eSize == OPSIZE_WORD || literal.m_eSize == OPSIZE_DWORD)
+        return literal.m_eSize;
+    return OPSIZE_WORD;
+}
+
+LONG SignedValue(const LITERAL_STRUCT& literal)
+{
+    const DWORD v = literal.m_Data.m_ulValue;
+    switch (literal.m_eSize)
+    {
+    case OPSIZE_BYTE:
+        return static_cast<signed char>(v & 0xFF);
+    case OPSIZE_WORD:
+        return static_cast<SHORT>(v & 0xFFFF);
+    default:
+        return static_cast<LONG>(v);
+    }
+}
+
+int SizeRank(OPERAND_SIZE size)
+{
+    switch (size)
+    {
+    case OPSIZE_BYTE:
+        return 1;
+    case OPSIZE_WORD:
+        return 2;
+    case OPSIZE_DWORD:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+PdZelCompileUtils::PdZelCompileUtils() : m_SymMgr(TRUE), m_VarMgr(TRUE), m_PouMgr(TRUE) {}
+
+WORD PdZelCompileUtils::GetErrorClass(LONG code)
+{
+    if (code == 0)
+        return 0;
+    const DWORD c = static_cast<DWORD>(code);
+    if (InRange(c, 0xA0000001, 0xA0000010))
+        return 8;
+    if (InRange(c, 0xA0000020, 0xA0000027) || InRange(c, 0xA000002A, 0xA000003D) || c == 0xA0000044 ||
+        c == 0xA0000045 || c == 0xA0000274 || c == 0xA00007D7 || c == 0xA00007D8)
+        return 4;
+    if (InRange(c, 0xA0000040, 0xA0000043) || c == 0xA0000046)
+        return 2;
+    return 1;
+}
+
+LONG PdZelCompileUtils::ChangeOverloadedInstID(PdInstruction& instruction, OVERLOADED_INST_TYPE type)
+{
+    const WORD id = instruction.GetID();
+    const int t = static_cast<int>(type);
+    if (t < 0 || t > 3)
+        return SC_NC_INTERNAL;
+    auto set = [&](int typed) -> LONG {
+        if (typed == 0)
+            return SC_NC_INTERNAL;
+        instruction.SetID(static_cast<WORD>(typed));
+        return 0;
+    };
+    if (id >= 200 && id <= 205)
+        return set(170 + 6 * t + (id - 200));
+    if (id >= 240 && id <= 245)
+        return set(210 + 6 * t + (id - 240));
+    struct Row
+    {
+        WORD generic;
+        int typed[4];
+    };
+    static constexpr Row rows[] = {
+        {320, {0, 345, 346, 330}}, {321, {0, 347, 348, 331}}, {322, {0, 350, 351, 332}},
+        {323, {0, 353, 354, 333}}, {324, {355, 356, 357, 0}}, {325, {358, 359, 360, 0}},
+        {400, {380, 381, 382, 0}}, {401, {383, 384, 385, 0}}, {402, {386, 387, 388, 0}},
+        {403, {389, 390, 391, 0}}, {410, {415, 416, 417, 418}}, {411, {419, 420, 421, 0}},
+        {460, {470, 471, 472, 0}}, {461, {473, 474, 475, 0}}, {462, {476, 477, 478, 0}},
+        {463, {479, 480, 481, 0}},
+    };
+    for (const Row& row : rows)
+    {
+        if (row.generic == id)
+            return set(row.typed[t]);
+    }
+    return 0;
+}
+
+LONG PdZelCompileUtils::DetermineOverloadedOperands(WORD id, const PdOperandList& operands,
+                                                    std::vector<const CBaseOperand*>& deciding,
+                                                    LITERAL_TYPE& literalType,
+                                                    int& isSigned) const
+{
+    std::vector<int> indexes;
+    if (id >= 200 && id <= 205)
+        indexes = {1, 2}, literalType = LITERAL_SIGNED, isSigned = 1;
+    else if (id >= 240 && id <= 245)
+        indexes = {0, 1}, literalType = LITERAL_SIGNED, isSigned = 1;
+    else if (id >= 320 && id <= 323)
+        indexes = {1, 2, 4}, literalType = LITERAL_SIGNED, isSigned = 1;
+    else if (id == 324 || id == 325 || id == 410)
+        indexes = {1, 3}, literalType = LITERAL_SIGNED, isSigned = 0;
+    else if (id == 400)
+        indexes = {1, 3}, literalType = LITERAL_HEX, isSigned = 0;
+    else if (id >= 401 && id <= 403)
+        indexes = {1, 2, 4}, literalType = LITERAL_HEX, isSigned = 0;
+    else if (id == 411)
+        indexes = {1, 4}, literalType = LITERAL_UNSIGNED, isSigned = 0;
+    else if (id >= 460 && id <= 463)
+        indexes = {1, 4}, literalType = LITERAL_HEX, isSigned = 0;
+    else
+        return SC_NC_INTERNAL;
+    deciding.clear();
+    for (int index : indexes)
+        deciding.push_back(index < operands.GetSize() ? operands.GetAt(static_cast<WORD>(index)) : nullptr);
+    return 0;
+}
+
+LONG PdZelCompileUtils::CheckLiteralOperand(const CBaseOperand* pOperand, OPERAND_SIZE size,
+                                            LITERAL_TYPE literalType, int move)
+{
+    const CLiteralOperand* pLiteral = CLiteralOperand::From(pOperand);
+    if (pLiteral == nullptr)
+        return 0;
+    const LITERAL_STRUCT& literal = pLiteral->GetLiteral();
+    if (SizeRank(LiteralSize(literal)) > SizeRank(size))
+        return SC_NC_OVERLOAD_TYPE;
+    if (literalType == LITERAL_REAL && literal.m_eType != LITERAL_REAL)
+        return SC_NC_OVERLOAD_TYPE;
+    if (move)
+        return 0;
+    const bool isSignedLiteral = literal.m_eType == LITERAL_SIGNED;
+    const LONG value = SignedValue(literal);
+    if (size == OPSIZE_BYTE && isSignedLiteral && value < 0)
+        return SC_NC_OVERLOAD_TYPE;
+    if (size == OPSIZE_WORD && literalType == LITERAL_UNSIGNED && isSignedLiteral && value < 0)
+        return SC_NC_OVERLOAD_TYPE;
+    if (size == OPSIZE_WORD && literalType == LITERAL_SIGNED)
+    {
+        const long long v = isSignedLiteral ? value : static_cast<long long>(literal.m_Data.m_ulValue);
+        if (v < -32768 || v > 32767)
+            return SC_NC_OVERLOAD_TYPE;
+    }
+    if (size == OPSIZE_DWORD && literalType == LITERAL_UNSIGNED && isSignedLiteral && value < 0)
+        return SC_NC_OVERLOAD_TYPE;
+    // A signed double word refuses unsigned literals beyond its range, as the word does.
+    if (size == OPSIZE_DWORD && literalType == LITERAL_SIGNED && !isSignedLiteral &&
+        literal.m_eType != LITERAL_REAL && literal.m_Data.m_ulValue > 2147483647UL)
+        return SC_NC_OVERLOAD_TYPE;
+    return 0;
+}
+
+LONG PdZelCompileUtils::CheckInstTypeAgainstInst(WORD id, OVERLOADED_INST_TYPE type)
+{
+    int first = 1;
+    int last = 0;
+    if ((id >= 200 && id <= 205) || (id >= 240 && id <= 245) || id == 410)
+        first = 0, last = 3;
+    else if (id >= 320 && id <= 323)
+        first = 1, last = 3;
+    else if (id == 324 || id == 325 || (id >= 400 && id <= 403) || id == 411 || (id >= 460 && id <= 463))
+        first = 0, last = 2;
+    return type >= first && type <= last ? 0 : SC_NC_OVERLOAD_TYPE;
+}
+
+LONG PdZelCompileUtils::DetermineOverloadedInstType(Pd_ID pou, WORD id, PdOperandList& operands,
+                                                    OVERLOADED_INST_TYPE& type,
+                                                    eSIGZel_LITERAL_TYPE& sigLiteralType)
+{
+    LITERAL_TYPE literalType = LITERAL_NOFORMAT;
+    struct Out
+    {
+        eSIGZel_LITERAL_TYPE& target;
+        LITERAL_TYPE& source;
+        ~Out() { target = static_cast<eSIGZel_LITERAL_TYPE>(source); }
+    } out{sigLiteralType, literalType};
+    PdPou* pPou = nullptr;
+    LONG status = m_PouMgr.GetPou(pou, pPou);
+    if (status != 0 || pPou == nullptr)
+        return status != 0 ? status : SC_NC_INTERNAL;
+    // The deciding operands are judged by their values: symbols become the addresses or
+    // constants they stand for in this unit.
+    PdOperandList working(pPou);
+    working = operands;
+    working.StopUseReports();
+    working.SwitchToValue(PdSymbolContext::For(pPou), 0);
+    std::vector<const CBaseOperand*> deciding;
+    int isSigned = 0;
+    status = DetermineOverloadedOperands(id, working, deciding, literalType, isSigned);
+    if (status != 0)
+        return status;
+
+    type = OVERLOADED_WORD;
+    OPERAND_SIZE size = OPSIZE_UNDEFINED;
+    bool real = false;
+    auto fix = [&](OPERAND_SIZE s) -> bool {
+        if (size != OPSIZE_UNDEFINED && size != s)
+            return false;
+        size = s;
+        return true;
+    };
+    for (const CBaseOperand* pOperand : deciding)
+    {
+        if (pOperand == nullptr)
+            return SC_NC_INTERNAL;
+        if (const CLiteralOperand* pLiteral = CLiteralOperand::From(pOperand))
+        {
+            if (pLiteral->GetType() == LITERAL_REAL)
+            {
+                if (!fix(OPSIZE_DWORD))
+                    return SC_NC_OVERLOAD_TYPE;
+                real = true;
+            }
+            continue;
+        }
+        const CAddressOperand* pAddress = CAddressOperand::From(pOperand);
+        if (pAddress == nullptr)
+            return SC_NC_OVERLOAD_TYPE; // a symbol that names nothing
+        const ADDRESSING_MODE mode = pAddress->GetAddressingMode();
+        if (mode == ADDR_ADDRESSOF)
+        {
+            if (!fix(OPSIZE_DWORD))
+                return SC_NC_OVERLOAD_TYPE;
+            continue;
+        }
+        if (mode == ADDR_INDIRECT || (pAddress->GetMemoryArea() & AREA_AC) != 0)
+            continue;
+        const bool timerOrCounter = (pAddress->GetMemoryArea() & 0xFF) > 63;
+        if (!fix(timerOrCounter ? OPSIZE_WORD : pAddress->GetSize()))
+            return SC_NC_OVERLOAD_TYPE;
+    }
+
+    if (size == OPSIZE_UNDEFINED)
+    {
+        if (!((id >= 200 && id <= 205) || (id >= 240 && id <= 245)))
+            return SC_NC_OVERLOAD_TYPE;
+        int rank = 0;
+        bool anySigned = false;
+        for (const CBaseOperand* pOperand : deciding)
+        {
+            const CLiteralOperand* pLiteral = CLiteralOperand::From(pOperand);
+            if (pLiteral == nullptr)
+                return SC_NC_OVERLOAD_TYPE;
+            rank = std::max(rank, SizeRank(LiteralSize(pLiteral->GetLiteral())));
+            anySigned = anySigned || pLiteral->GetType() == LITERAL_SIGNED;
+        }
+        if (anySigned)
+            rank = std::max(rank, 2);
+        if (rank <= 1)
+            type = OVERLOADED_BYTE;
+        else if (rank == 2)
+            type = OVERLOADED_WORD;
+        else if (isSigned)
+            return SC_NC_OVERLOAD_TYPE;
+        else
+            type = OVERLOADED_DWORD;
+        return CheckInstTypeAgainstInst(id, type);
+    }
+
+    if (real)
+    {
+        literalType = LITERAL_REAL;
+        type = OVERLOADED_REAL;
+    }
+    else if (size == OPSIZE_BYTE)
+    {
+        type = OVERLOADED_BYTE;
+        if (literalType != LITERAL_HEX)
+            literalType = LITERAL_UNSIGNED;
+    }
+    else if (size == OPSIZE_DWORD)
+        type = OVERLOADED_DWORD;
+    else
+        type = OVERLOADED_WORD;
+    for (const CBaseOperand* pOperand : deciding)
+    {
+        status = CheckLiteralOperand(pOperand, size, literalType, id == 410);
+        if (status != 0)
+            return status;
+    }
+    return CheckInstTypeAgainstInst(id, type);
+}
+
+LONG PdZelCompileUtils::ConvertOperand(int toSymbol, const CBaseOperand* pOperand, COperand& out, Pd_ID pou)
+{
+    if (pOperand == nullptr)
+        return SC_NC_INTERNAL;
+    out = static_cast<COperand>(*pOperand);
+    constexpr WORD GLOBAL_SCOPE = 1;
+    constexpr WORD LOCAL_SCOPE = 2;
+    auto named = [&](const CString& name, WORD scope, ADDRESSING_MODE mode) {
+        VARIABLE_STRUCT variable;
+        variable.m_eKind = mode;
+        variable.m_wFlags = scope;
+        variable.m_strName = name;
+        out.SetVariable(variable);
+    };
+    if (const CAddressOperand* pAddress = CAddressOperand::From(pOperand); pAddress != nullptr && toSymbol)
+    {
+        PdLocal local;
+        if (m_VarMgr.GetLocal(pou, pAddress->GetAddress(), local) == 0 && (local.GetFlags() & 1) != 0 &&
+            local.IsValidParm())
+        {
+            named(local.GetName().m_Text, LOCAL_SCOPE, pAddress->GetAddressingMode());
+            return 0;
+        }
+        PdGlobal symbol;
+        if (m_SymMgr.GetSymbol(pAddress->GetAddress(), symbol) == 0 && (symbol.GetFlags() & 0x7E) == 0)
+            named(symbol.GetName().m_Text, GLOBAL_SCOPE, pAddress->GetAddressingMode());
+        return 0;
+    }
+    if (pOperand->IsVariable() && !toSymbol)
+    {
+        const COperand symbolic = static_cast<COperand>(*pOperand);
+        const VARIABLE_STRUCT& variable = symbolic.m_Variable;
+        ADDRESS_STRUCT address;
+        if (variable.m_wFlags == GLOBAL_SCOPE)
+        {
+            PdGlobal symbol;
+            const LONG status = m_SymMgr.GetSymbol(variable.m_strName, symbol);
+            if (status != 0)
+                return status;
+            if ((symbol.GetFlags() & 0x7E) != 0)
+                return SC_NC_SYMBOL_NOT_ADDRESS;
+            address = symbol.GetAddress();
+        }
+        else if (variable.m_wFlags == LOCAL_SCOPE)
+        {
+            PdLocal local;
+            const LONG status = m_VarMgr.GetLocal(pou, variable.m_strName, local);
+            if (status != 0)
+                return status;
+            if ((local.GetFlags() & 1) == 0 || !local.IsValidParm())
+                return SC_NC_LOCAL_NOT_ADDRESS;
+            address = local.GetAddress();
+        }
+        else
+            return SC_NC_INTERNAL;
+        address.m_eMode = variable.m_eKind;
+        out.SetAddress(address);
+    }
+    return 0;
+}
+
+int PdZelCompileUtils::IsReservedLocalMemoryBit(const CBaseOperand* pOperand)
+{
+    const CAddressOperand* pAddress = DirectLocal(pOperand);
+    return pAddress != nullptr && pAddress->GetAddressingMode() == ADDR_DIRECT &&
+                   pAddress->GetSize() == OPSIZE_BIT && pAddress->GetByteOffset() >= 60
+               ? 1
+               : 0;
+}
+
+int PdZelCompileUtils::IsSpecialReservedLocalMemoryBit(const CBaseOperand* pOperand)
+{
+    const CAddressOperand* pAddress = DirectLocal(pOperand);
+    return pAddress != nullptr && pAddress->GetAddressingMode() == ADDR_DIRECT &&
+                   pAddress->GetSize() == OPSIZE_BIT && pAddress->GetByteOffset() == 60 &&
+                   pAddress->GetBitOffset() == 0
+               ? 1
+               : 0;
+}
+
+int PdZelCompileUtils::HasReservedLocalMemory(const PdOperandList* pOperands)
+{
+    if (pOperands == nullptr)
+        return 0;
+    for (int i = 0; i < pOperands->GetSize(); ++i)
+    {
+        const CAddressOperand* pAddress = DirectLocal(pOperands->GetAt(static_cast<WORD>(i)));
+        if (pAddress == nullptr)
+            continue;
+        const DWORD byte = pAddress->GetByteOffset();
+        switch (pAddress->GetSize())
+        {
+        case OPSIZE_BIT:
+        case OPSIZE_BYTE:
+            if (byte >= 60)
+                return 1;
+            break;
+        case OPSIZE_WORD:
+            if (byte >= 59)
+                return 1;
+            break;
+        case OPSIZE_DWORD:
+            if (byte >= 57)
+                return 1;
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+int PdZelCompileUtils::IsMultiPowerBox(const PdInstruction& instruction)
+{
+    CComPtr<ISigZelServer>& server = instruction.GetSigServer();
+    if (!server)
+        return 0;
+    int top = 0, power = 0, input = 0, eno = 0, output = 0, powerCount = 0, inputs = 0, outputs = 0;
+    const HRESULT hr = server->GetParamProfileInfo(instruction.GetID(), instruction.GetSubID(), &top, &power,
+                                                   &input, &eno, &output, &powerCount, &inputs, &outputs,
+                                                   instruction.GetID() == NC_ID_CALL ? 1 : 0);
+    return SUCCEEDED(hr) && powerCount > 1 ? 1 : 0;
+}
+
+LONG PdZelCompileUtils::ValidatePOUCall(Pd_ID pou, WORD network, BYTE row, BYTE column, int checkSymbol)
+{
+    PdNetwork* pNetwork = nullptr;
+    LONG status = m_PouMgr.GetNetwork(pou, network, pNetwork);
+    if (status != 0)
+        return status;
+    LANGUAGE language = 0;
+    status = m_PouMgr.GetLanguage(pou, network, language);
+    if (status != 0)
+        return status;
+    PdCellElementMap* pCells = nullptr;
+    if (language == 1)
+        status = PdFbdObjMgr(TRUE).GetNetwork(pou, network, pCells);
+    else if (language == 2)
+        status = PdLadObjMgr(TRUE).GetNetwork(pou, network, pCells);
+    if (status != 0)
+        return status;
+    if (pCells == nullptr)
+        return SC_NC_INTERNAL;
+    PdCellElement* pCell = pCells->GetAt(row, column);
+    if (pCell == nullptr || pCell->GetInstId() != NC_ID_CALL)
+        return 0;
+    // Up the column to the box's first row.
+    int top = row;
+    while (top > 0 && pCell != nullptr && pCell->GetBoxTop() == 0)
+        pCell = pCells->GetAt(static_cast<WORD>(--top), column);
+    if (pCell == nullptr)
+        return SC_NC_INTERNAL;
+    PdString mnemonic;
+    pCell->GetBoxMnemonic(mnemonic);
+    if (mnemonic.m_Text.IsEmpty())
+        return SC_NC_INTERNAL;
+    PdGlobal symbol;
+    if (m_SymMgr.GetSymbol(mnemonic.m_Text, symbol) != 0)
+        return SC_NC_NO_POU_SYMBOL;
+    if (!symbol.IsPouSymbol() || (checkSymbol && (symbol.GetFlags() & 0x7E) != 0))
+        return SC_NC_CALL_MISMATCH;
+    int number = 0xFFFF;
+    const ADDRESS_STRUCT address = symbol.GetAddress();
+    if (symbol.IsAddress() && address.m_eMode == ADDR_DIRECT &&
+        ((address.m_eArea == AREA_SBR && address.m_eSize == OPSIZE_WORD) ||
+         (address.m_eArea == AREA_INT && address.m_eSize == OPSIZE_BYTE) ||
+         (address.m_eArea == AREA_OB && address.m_eSize == OPSIZE_DWORD)))
+        number = static_cast<int>(address.m_ulOffset);
+    CComPtr<ISigZelServer>& server = PdSigServerOf(pNetwork);
+    if (!server)
+        return SC_NC_INTERNAL;
+    CComPtr<ISigZelSignature> signature;
+    HRESULT hr = server->GetSignature(NC_ID_CALL, number, &signature);
+    if (FAILED(hr))
+        return hr;
+    if (!signature)
+        return SC_NC_INTERNAL;
+    int topIndex = 0, power = 0, input = 0, eno = 0, output = 0, powers = 0, inputs = 0, outputs = 0;
+    hr = server->GetParamProfileInfo(NC_ID_CALL, number, &topIndex, &power, &input, &eno, &output, &powers,
+                                     &inputs, &outputs, 1);
+    if (FAILED(hr))
+        return hr;
+    for (int r = top; r < 32; ++r)
+    {
+        PdCellElement* pBoxCell = pCells->GetAt(static_cast<WORD>(r), column);
+        if (pBoxCell == nullptr)
+            break;
+        if (pBoxCell->GetGraphicType() == BOX_POWER)
+            --powers;
+        else if (pBoxCell->GetGraphicType() == BOX_NO_POWER)
+        {
+            for (int region = 0; region < pBoxCell->GetSize(); ++region)
+            {
+                const GRID_REGION& pins = pBoxCell->GetRegion(region);
+                if (language == 1)
+                {
+                    if (pins.eTick1 != 0)
+                        --inputs;
+                    if (pins.eTick2 != 0)
+                        --outputs;
+                    continue;
+                }
+                if (pins.eTick1 == 2 || pins.eTick2 != 0)
+                    --outputs;
+                else if (pins.eTick1 != 0)
+                    --inputs;
+            }
+        }
+        if (pBoxCell->GetBoxBottom() != 0)
+            break;
+    }
+    return powers != 0 || inputs != 0 || outputs != 0 ? SC_NC_CALL_MISMATCH : 0;
+}

@@ -1,0 +1,1670 @@
+// PdZelLADCompiler: the compile frame, the node graph of a rung and its reduction into
+// logic-stack code.
+#include "Netcompile/PdZelLADCompiler.h"
+
+#include "NcCompiledCode.h"
+
+#include <Eventkeep/Eventkeep.h>
+#include <Objkeep/ObjkeepTypes.h>
+#include <Signserver/SigZelInterfaces.h>
+#include <Sysbase/PdCellElementMap.h>
+#include <Sysbase/PdCellNetwork.h>
+#include <Sysbase/PdNetwork.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdProgramHost.h>
+#include <Sysbase/PdProjectList.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace
+{
+
+// Element flags.
+constexpr DWORD EF_OWN = 0x00000001;
+constexpr DWORD EF_LOAD = 0x00000002;
+constexpr DWORD EF_RUNG_END = 0x00000004;
+constexpr DWORD EF_MID_OUTPUT = 0x00000008;
+constexpr DWORD EF_LPS = 0x00000010;
+constexpr DWORD EF_AND_ONLY = 0x00000080;
+constexpr DWORD EF_SET_RESET = 0x00000100;
+constexpr DWORD EF_GENERATED = 0x80000000;
+
+// Walker headings and moves.
+constexpr PACMAN_ORIENTATION HEAD_UP = PACMAN_UP;
+constexpr PACMAN_ORIENTATION HEAD_RIGHT = PACMAN_RIGHT;
+constexpr PACMAN_ORIENTATION HEAD_DOWN = PACMAN_DOWN;
+constexpr PACMAN_DIRECTION MOVE_LEFT = PACMAN_TURN_LEFT;
+constexpr PACMAN_DIRECTION MOVE_STRAIGHT = PACMAN_STRAIGHT;
+constexpr PACMAN_DIRECTION MOVE_RIGHT = PACMAN_TURN_RIGHT;
+
+constexpr GRID_VERTICAL LINK_UP = 1;
+constexpr GRID_VERTICAL LINK_DOWN = 2;
+
+bool IsAndOnlyId(WORD id) { return id >= 24 && id <= 26; }
+bool IsStandAloneId(WORD id) { return id == 538 || id == 796 || id == 798 || id == 799 || id == 801; }
+
+// A compile step failed: the trace line, then the code travels as an exception.
+[[noreturn]] void Fail(LONG code, int line) { ThrowStatusCode(code, line, __FILE__); }
+
+} // namespace
+
+struct PdZelLADCompiler::NODE
+{
+    WORD m_nNumber = 0;
+    std::vector<PdCellElement*> m_aLeft;
+    std::vector<PdCellElement*> m_aRight;
+};
+
+struct PdZelLADCompiler::ELEMENT
+{
+    DWORD m_dwFlags = 0;
+    NODE* m_pLeft = nullptr;
+    NODE* m_pRight = nullptr;
+    PdCellElement* m_pCell = nullptr;
+    PdCellElement* m_pLeftCell = nullptr;
+    PdCellElement* m_pRightCell = nullptr;
+    std::vector<std::unique_ptr<PdInstruction>> m_Code;
+};
+
+MATRIX_ELEMENT::MATRIX_ELEMENT() = default;
+MATRIX_ELEMENT::~MATRIX_ELEMENT() = default;
+
+PdZelLADCompiler::PdZelLADCompiler()
+    : m_LadMgr(TRUE), m_PouMgr(TRUE), m_Output(g_pProject), m_Expansion(g_pProject), m_Input(g_pProject)
+{
+}
+
+PdZelLADCompiler::PdZelLADCompiler(const PdInstructionList& list)
+    : m_LadMgr(TRUE), m_PouMgr(TRUE), m_Output(const_cast<PdObject*>(list.GetContainer())),
+      m_Expansion(const_cast<PdObject*>(list.GetContainer())), m_Input(const_cast<PdObject*>(list.GetContainer()))
+{
+    // Only the reverse compiler's input is needed: the output list stays empty.
+    m_Input = list;
+}
+
+PdZelLADCompiler::~PdZelLADCompiler()
+{
+    ClearNodeList();
+    ClearElementList();
+    FreeMemory();
+}
+
+// ---------------------------------------------------------------------------------------
+// The frame.
+
+LONG PdZelLADCompiler::InitializePrivateData(const Pd_ID& pou, WORD network)
+{
+    m_Pou = pou;
+    m_nNetwork = network;
+    m_nRowsUsed = 0;
+    m_nColsUsed = 0;
+    m_nRow = 0;
+    m_nCol = 0;
+    m_nErrorCount = 0;
+    ADDRESS_STRUCT scratch;
+    scratch.m_eMode = ADDR_DIRECT;
+    scratch.m_eArea = AREA_L;
+    scratch.m_eSize = OPSIZE_BIT;
+    scratch.m_ulOffset = 63 * 8 + 7;
+    m_Scratch.SetAddress(scratch);
+    m_ScratchInstruction.Empty();
+    m_ScratchInstruction.SetID(1);
+    return 0;
+}
+
+LONG PdZelLADCompiler::LogError(LONG code, int row, int column, int extra)
+{
+    if (code == 0)
+        return 0;
+    if (!m_bInternalStore)
+        LOG_SendLADEvent(code, m_Pou, m_nNetwork, static_cast<BYTE>(row), static_cast<BYTE>(column), extra);
+    ++m_nErrorCount;
+    return code;
+}
+
+LONG PdZelLADCompiler::AbortCompile(LONG code)
+{
+    ClearNodeList();
+    ClearElementList();
+    CloseNetwork();
+    return code;
+}
+
+int PdZelLADCompiler::IsElement(WORD id, GRID_GRAPHIC kind)
+{
+    if ((kind == BOX_POWER || kind == CONTACT || kind == COIL) && id >= 20 && id <= 1001)
+        return 1;
+    return kind == HORIZONTAL && id == NC_ID_WIRE ? 1 : 0;
+}
+
+int PdZelLADCompiler::IsElement(const PdCellElement* pCell)
+{
+    return pCell != nullptr && IsElement(pCell->GetInstId(), pCell->GetGraphicType()) ? 1 : 0;
+}
+
+int PdZelLADCompiler::IsOutput(WORD id)
+{
+    if (id <= 4 || (id >= 20 && id <= 26) || id == NC_ID_SR || id == NC_ID_RS || (id >= 170 && id <= 195) ||
+        (id >= 200 && id <= 207))
+        return 0;
+    return 1;
+}
+
+PdCellElement* PdZelLADCompiler::Cell(int row, int col) const
+{
+    if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
+        return nullptr;
+    return m_Grid[row][col];
+}
+
+void PdZelLADCompiler::CloseNetwork()
+{
+    m_Output.Empty();
+    for (int r = 0; r < m_nRowsUsed; ++r)
+    {
+        for (int c = 0; c < m_nColsUsed; ++c)
+        {
+            m_Grid[r][c] = nullptr;
+            m_Walk[r][c] = WALK_CELL();
+        }
+    }
+    m_aOwnCells.clear();
+}
+
+PdCellElement* PdZelLADCompiler::OwnCell(int row, int col)
+{
+    PdCellElement* pCell = m_Grid[row][col];
+    for (const auto& pOwn : m_aOwnCells)
+    {
+        if (pOwn.get() == pCell)
+            return pCell;
+    }
+    m_aOwnCells.push_back(std::make_unique<PdCellElement>(*pCell));
+    m_aOwnCells.back()->SetRowCol(static_cast<WORD>(row), static_cast<WORD>(col));
+    m_Grid[row][col] = m_aOwnCells.back().get();
+    return m_Grid[row][col];
+}
+
+LONG PdZelLADCompiler::PlaceCell(int row, int col, PdCellElement* pSource, const GRID_MATRIX_ELEMENT* pRecord)
+{
+    if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
+        return LogError(SC_NC_INTERNAL, 255, 255, -1);
+    PdCellElement* pCell = pSource;
+    if (pCell == nullptr)
+    {
+        m_aOwnCells.push_back(std::make_unique<PdCellElement>(m_Output.GetContainer()));
+        pCell = m_aOwnCells.back().get();
+        pCell->SetMatrixElement(*pRecord);
+        pCell->SetRowCol(static_cast<WORD>(row), static_cast<WORD>(col));
+    }
+    WALK_CELL& walk = m_Walk[row][col];
+    walk.m_bPresent = true;
+    walk.m_nId = pCell->GetInstId();
+    walk.m_eKind = pCell->GetGraphicType();
+    walk.m_eLinks = pCell->GetVertType();
+    m_Grid[row][col] = pCell;
+    m_nRowsUsed = std::max(m_nRowsUsed, row + 1);
+    m_nColsUsed = std::max(m_nColsUsed, col + 1);
+    return 0;
+}
+
+LONG PdZelLADCompiler::OpenNetworkViaObjMgr()
+{
+    m_nRowsUsed = 0;
+    m_nColsUsed = 0;
+    PdCellElementMap* pMap = nullptr;
+    LONG status = m_LadMgr.GetNetwork(m_Pou, m_nNetwork, pMap);
+    if (status != 0)
+        return LogError(status, 255, 255, -1);
+    if (pMap == nullptr)
+        return LogError(SC_NC_INTERNAL, 255, 255, -1);
+    for (auto pos = pMap->GetStartPosition(); pos != nullptr;)
+    {
+        PdCellPos key;
+        PdCellElement* pCell = nullptr;
+        PdCellElementMap::GetNextAssoc(pos, key, pCell);
+        if (pCell == nullptr || key.m_nRow >= LAD_GRID_SIZE || key.m_nCol >= LAD_GRID_SIZE)
+            return LogError(SC_NC_INTERNAL, 255, 255, -1);
+        status = PlaceCell(key.m_nRow, key.m_nCol, pCell, nullptr);
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
+LONG PdZelLADCompiler::OpenNetworkViaInternalStore()
+{
+    m_nRowsUsed = 0;
+    m_nColsUsed = 0;
+    if (m_aLayers.size() != 1 || m_aLayers[0] == nullptr)
+        return LogError(SC_NC_INTERNAL, 255, 255, -1);
+    for (const auto& pRecord : m_aLayers[0]->m_aCells)
+    {
+        if (pRecord == nullptr)
+            return LogError(SC_NC_INTERNAL, 255, 255, -1);
+        const LONG status = PlaceCell(pRecord->m_nRow, pRecord->m_nCol, nullptr, &pRecord->m_Element);
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
+LONG PdZelLADCompiler::OpenNetwork()
+{
+    LONG status = m_bInternalStore ? OpenNetworkViaInternalStore() : OpenNetworkViaObjMgr();
+    if (status != 0)
+        return status;
+    LONG kept = 0;
+    PdOperandList operands(m_Output.GetContainer());
+    operands.StopUseReports();
+    for (int r = 0; r < m_nRowsUsed; ++r)
+    {
+        for (int c = 0; c < m_nColsUsed; ++c)
+        {
+            PdCellElement* pCell = Cell(r, c);
+            if (pCell == nullptr)
+                continue;
+            WORD id = 0;
+            WORD subId = 0;
+            pCell->GetInstructionId(id, subId);
+            if (id >= 2 && id <= 4)
+                kept = LogError(SC_NC_UNFINISHED_ELEMENT, r, c, -1);
+            else if (id != NC_ID_WIRE && IsElement(pCell) && pCell->GetGraphicType() != BOX_NO_POWER &&
+                     !(pCell->GetGraphicType() == BOX_POWER && pCell->GetBoxTop() == 0))
+            {
+                m_nRow = r;
+                m_nCol = c;
+                if (!m_bInternalStore)
+                {
+                    // The grid cell is the network's own: its operands are checked where
+                    // they stand.
+                    m_pCheckedCell = pCell;
+                    status = VerifyInstructionOperands(id, subId, &pCell->GetOperands());
+                    m_pCheckedCell = nullptr;
+                    if (status != 0)
+                        return status;
+                }
+                else
+                {
+                    status = GetOperands(operands);
+                    if (status != 0)
+                        return LogError(status, 255, 255, -1);
+                    status = VerifyInstructionOperands(id, subId, &operands);
+                    if (status != 0)
+                        return status;
+                    operands.Empty();
+                }
+            }
+            if ((id == NC_ID_SR || id == NC_ID_RS) && pCell->GetBoxTop() != 0)
+            {
+                // The rows of a set/reset box end at one junction on its right edge.
+                auto mark = [&](int row, GRID_VERTICAL links) {
+                    OwnCell(row, c)->SetVertType(links);
+                    m_Walk[row][c].m_eLinks = links;
+                };
+                mark(r, LINK_DOWN);
+                for (int below = r + 1; below < m_nRowsUsed && Cell(below, c) != nullptr; ++below)
+                {
+                    if (Cell(below, c)->GetBoxBottom() != 0)
+                    {
+                        mark(below, LINK_UP);
+                        break;
+                    }
+                    mark(below, LINK_UP | LINK_DOWN);
+                }
+            }
+        }
+    }
+    return kept;
+}
+
+LONG PdZelLADCompiler::GetOperands(PdOperandList& operands)
+{
+    if (m_bInternalStore)
+    {
+        if (m_aLayers.empty() || m_aLayers[0] == nullptr)
+            return SC_NC_INTERNAL;
+        const MATRIX_ELEMENT* pCell = GetElement(m_nRow, m_nCol, *m_aLayers[0]);
+        if (pCell == nullptr)
+            return SC_NC_INTERNAL;
+        if (pCell->m_pOperands != nullptr)
+            operands = *pCell->m_pOperands;
+        else
+            operands.Empty();
+        if (m_nMode == 1)
+            operands.SwitchToSymbol(1);
+        return 0;
+    }
+    PdOperandList* pList = nullptr;
+    const LONG status = m_LadMgr.GetOperands(m_Pou, m_nNetwork, static_cast<WORD>(m_nRow),
+                                             static_cast<WORD>(m_nCol), pList);
+    if (pList != nullptr)
+        operands = *pList;
+    else
+        operands.Empty();
+    return status;
+}
+
+LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize,
+                                      int commit, int internalStore)
+{
+    errorCount = 0;
+    codeSize = 0;
+    m_Output.Empty();
+    m_bInternalStore = internalStore;
+    try
+    {
+        InitializePrivateData(pou, network);
+        LONG status = m_PrjMgr.GetMode(m_nMode);
+        if (status != 0)
+            Fail(status, __LINE__);
+        if (!m_bInternalStore)
+        {
+            PdNetwork* pNetwork = nullptr;
+            status = m_PouMgr.GetNetwork(pou, network, pNetwork);
+            if (status != 0)
+                Fail(status, __LINE__);
+            OPRND_ADDRESS_MODE addressMode{};
+            status = m_PrjMgr.GetAddressMode(addressMode);
+            if (status != 0)
+                Fail(status, __LINE__);
+            m_Output.SetContainer(pNetwork);
+            if (addressMode == 0)
+                pNetwork->SwitchToSymbol(pou, 1);
+            else if (addressMode == 1)
+                pNetwork->SwitchToValue(pou, 0);
+        }
+        status = OpenNetwork();
+        if (status != 0)
+            Fail(status, __LINE__);
+        if (m_nErrorCount > 0)
+            throw CStatusException(0);
+        status = CreateNodeList();
+        if (status != 0)
+            Fail(status, __LINE__);
+        status = CreateElementList();
+        if (status != 0)
+            Fail(status, __LINE__);
+        status = GenerateCode();
+        if (status != 0)
+            Fail(status, __LINE__);
+        if (m_nErrorCount == 0)
+        {
+            LONG check = 0;
+            {
+                PdZelLADCompiler checker(m_Output);
+                check = checker.ReverseCompileNetwork(pou, network, m_bInternalStore ? 0 : commit, 1, 0, 0, 1);
+            }
+            if (!m_bInternalStore)
+                LogError(check, 255, 255, -1);
+            if (check != 0)
+                Fail(check, __LINE__);
+        }
+        LogError(m_Output.CheckSize(pou), 255, 255, -1);
+        if (m_nErrorCount != 0)
+            LogError(NcDelInstructions(m_PouMgr, pou, network), 255, 255, -1);
+        else
+            LogError(NcSetInstructions(m_PouMgr, pou, network, m_Output), 255, 255, -1);
+        codeSize = m_Output.GetBinarySize(pou);
+        errorCount += m_nErrorCount;
+        ClearNodeList();
+        ClearElementList();
+        // The output list stays readable until the next compile.
+        for (int r = 0; r < m_nRowsUsed; ++r)
+        {
+            for (int c = 0; c < m_nColsUsed; ++c)
+            {
+                m_Grid[r][c] = nullptr;
+                m_Walk[r][c] = WALK_CELL();
+            }
+        }
+        m_aOwnCells.clear();
+        return 0;
+    }
+    catch (const CStatusException& thrown)
+    {
+        const LONG code = thrown.GetStatusCode();
+        if (!m_bInternalStore)
+            NcDelInstructions(m_PouMgr, pou, network);
+        errorCount += m_nErrorCount;
+        if (PdZelCompileUtils::GetErrorClass(code) == 1 || m_bInternalStore)
+            return AbortCompile(m_bInternalStore && code == 0 && m_nErrorCount > 0 ? SC_NC_BAD_STRUCTURE : code);
+        return AbortCompile(0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The node graph.
+
+bool PdZelLADCompiler::IsRail(const NODE* pNode) const
+{
+    return pNode != nullptr && !m_aNodes.empty() && pNode == m_aNodes.front().get();
+}
+
+bool PdZelLADCompiler::IsOutputNode(const NODE* pNode) const
+{
+    return pNode != nullptr && pNode == m_pOutputNode;
+}
+
+LONG PdZelLADCompiler::CreateNodeList()
+{
+    m_nRow = 0;
+    m_nCol = 0;
+    m_pOutputNode = nullptr;
+    std::fill(&m_LeftNodeOf[0][0], &m_LeftNodeOf[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
+    std::fill(&m_RightNodeOf[0][0], &m_RightNodeOf[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
+    auto newNode = [this]() {
+        m_aNodes.push_back(std::make_unique<NODE>());
+        m_aNodes.back()->m_nNumber = static_cast<WORD>(m_aNodes.size() - 1);
+        return m_aNodes.back().get();
+    };
+    NODE* pRail = newNode();
+    for (int r = 0; r < m_nRowsUsed; ++r)
+    {
+        if (IsElement(Cell(r, 0)))
+        {
+            pRail->m_aRight.push_back(Cell(r, 0));
+            m_RightNodeOf[r][0] = pRail;
+        }
+    }
+    bool open = false;
+    NODE* pCurrent = nullptr;
+    for (int c = 0; c + 1 < m_nColsUsed; ++c)
+    {
+        for (int r = 0; r < m_nRowsUsed; ++r)
+        {
+            PdCellElement* pCell = Cell(r, c);
+            const GRID_VERTICAL links = pCell != nullptr ? pCell->GetVertType() & 3 : 0;
+            if (links == 0)
+            {
+                open = false;
+                continue;
+            }
+            if ((links & LINK_DOWN) != 0 && !open)
+            {
+                pCurrent = newNode();
+                open = true;
+            }
+            if (!open)
+                continue; // a line up from a cell with nothing above: the walk reports it
+            if (IsElement(pCell))
+            {
+                pCurrent->m_aLeft.push_back(pCell);
+                m_LeftNodeOf[r][c] = pCurrent;
+            }
+            if (IsElement(Cell(r, c + 1)))
+            {
+                pCurrent->m_aRight.push_back(Cell(r, c + 1));
+                m_RightNodeOf[r][c + 1] = pCurrent;
+            }
+            if (links == LINK_UP)
+                open = false;
+        }
+    }
+    // The outputs that end the rung: nothing but plain wires follow them to the right.
+    for (int c = 0; c < m_nColsUsed; ++c)
+    {
+        for (int r = 0; r < m_nRowsUsed; ++r)
+        {
+            PdCellElement* pCell = Cell(r, c);
+            if (!IsElement(pCell) || !IsOutput(pCell->GetInstId()) || pCell->GetInstId() == NC_ID_WIRE)
+                continue;
+            if (pCell->GetGraphicType() == BOX_POWER && pCell->GetBoxTop() == 0 && pCell->GetInstId() != NC_ID_CALL)
+                continue;
+            bool endsRung = true;
+            for (int next = c + 1; next < m_nColsUsed; ++next)
+            {
+                PdCellElement* pNext = Cell(r, next);
+                if (!IsElement(pNext))
+                    break;
+                if (pNext->GetGraphicType() != HORIZONTAL || (pNext->GetVertType() & 3) != 0)
+                {
+                    endsRung = false;
+                    break;
+                }
+            }
+            if (!endsRung || m_LeftNodeOf[r][c] != nullptr)
+                continue;
+            if (m_pOutputNode == nullptr)
+                m_pOutputNode = newNode();
+            m_pOutputNode->m_aLeft.push_back(pCell);
+            m_LeftNodeOf[r][c] = m_pOutputNode;
+        }
+    }
+    return 0;
+}
+
+void PdZelLADCompiler::ClearWalkLink(int row, int col, GRID_VERTICAL bit)
+{
+    WALK_CELL& walk = m_Walk[row][col];
+    walk.m_eLinks &= ~bit;
+    if (walk.m_eLinks == 0 && walk.m_eKind == NO_ELEMENT)
+        walk = WALK_CELL();
+}
+
+LONG PdZelLADCompiler::CreateElementList()
+{
+    for (int r = 0; r < m_nRowsUsed; ++r)
+    {
+        const WALK_CELL& first = m_Walk[r][0];
+        if (!first.m_bPresent || !IsElement(first.m_nId, first.m_eKind))
+            continue;
+        const LONG status = MovePACMAN(HEAD_RIGHT, r, -1, MOVE_STRAIGHT);
+        if (status != 0)
+            return status;
+    }
+    for (int r = 0; r < m_nRowsUsed; ++r)
+    {
+        for (int c = 0; c < m_nColsUsed; ++c)
+        {
+            const WALK_CELL& walk = m_Walk[r][c];
+            if (walk.m_bPresent && (IsElement(walk.m_nId, walk.m_eKind) || (walk.m_eLinks & 3) != 0))
+                return LogError(SC_NC_NOT_CONNECTED, r, c, -1);
+        }
+    }
+    return 0;
+}
+
+LONG PdZelLADCompiler::Walk(PACMAN_ORIENTATION heading, int row, int col)
+{
+    for (PACMAN_DIRECTION direction : {MOVE_LEFT, MOVE_STRAIGHT, MOVE_RIGHT})
+    {
+        const LONG status = MovePACMAN(heading, row, col, direction);
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
+LONG PdZelLADCompiler::MovePACMAN(PACMAN_ORIENTATION heading, int row, int col, PACMAN_DIRECTION direction)
+{
+    m_nRow = 0;
+    m_nCol = 0;
+    auto links = [this](int r, int c) -> GRID_VERTICAL {
+        if (r < 0 || c < 0 || r >= LAD_GRID_SIZE || c >= LAD_GRID_SIZE || !m_Walk[r][c].m_bPresent)
+            return 0;
+        return m_Walk[r][c].m_eLinks & 3;
+    };
+    auto elementAt = [this](int r, int c) {
+        if (r < 0 || c < 0 || r >= LAD_GRID_SIZE || c >= LAD_GRID_SIZE)
+            return false;
+        const WALK_CELL& walk = m_Walk[r][c];
+        return walk.m_bPresent && IsElement(walk.m_nId, walk.m_eKind) != 0;
+    };
+    switch (heading)
+    {
+    case HEAD_RIGHT:
+        if (direction == MOVE_LEFT)
+            return (links(row, col) & LINK_UP) != 0 ? Walk(HEAD_UP, row, col) : 0;
+        if (direction == MOVE_RIGHT)
+            return (links(row, col) & LINK_DOWN) != 0 ? Walk(HEAD_DOWN, row, col) : 0;
+        if (col + 1 >= LAD_GRID_SIZE || !elementAt(row, col + 1))
+            return 0;
+        {
+            const LONG status = EatElement(row, col + 1);
+            if (status != 0)
+                return status;
+            WALK_CELL& eaten = m_Walk[row][col + 1];
+            if ((eaten.m_eLinks & 3) != 0)
+            {
+                eaten.m_nId = 0;
+                eaten.m_eKind = NO_ELEMENT;
+            }
+            else
+                eaten = WALK_CELL();
+        }
+        return Walk(HEAD_RIGHT, row, col + 1);
+    case HEAD_UP:
+        if (direction == MOVE_LEFT)
+            return 0; // only in the no-eat mode, which the compiler never asks for
+        if (direction == MOVE_RIGHT)
+            return col + 1 < LAD_GRID_SIZE && elementAt(row, col + 1) ? Walk(HEAD_RIGHT, row, col) : 0;
+        if ((links(row, col) & LINK_UP) == 0)
+            return 0;
+        ClearWalkLink(row, col, LINK_UP);
+        if (row - 1 >= 0)
+        {
+            // A line up into an empty cell, or into one that does not reach down: the
+            // drawing is open at the line's end.
+            if ((links(row - 1, col) & LINK_DOWN) == 0)
+                return LogError(SC_NC_OPEN_CIRCUIT, row, col, -1);
+            ClearWalkLink(row - 1, col, LINK_DOWN);
+        }
+        return Walk(HEAD_UP, row - 1, col);
+    case HEAD_DOWN:
+        if (direction == MOVE_LEFT)
+            return col + 1 < LAD_GRID_SIZE && elementAt(row, col + 1) ? Walk(HEAD_RIGHT, row, col) : 0;
+        if (direction == MOVE_RIGHT)
+            return 0;
+        if ((links(row, col) & LINK_DOWN) == 0)
+            return 0;
+        ClearWalkLink(row, col, LINK_DOWN);
+        if (row + 1 < LAD_GRID_SIZE)
+        {
+            if (!m_Walk[row + 1][col].m_bPresent)
+                return LogError(SC_NC_OPEN_CIRCUIT, row, col, -1);
+            ClearWalkLink(row + 1, col, LINK_UP);
+        }
+        return Walk(HEAD_DOWN, row + 1, col);
+    default:
+        return 0;
+    }
+}
+
+LONG PdZelLADCompiler::EatElement(int row, int col)
+{
+    m_nRow = 0;
+    m_nCol = 0;
+    PdCellElement* pCell = Cell(row, col);
+    if (!IsElement(pCell))
+        return LogError(SC_NC_INTERNAL, 255, 255, -1);
+    m_aElements.push_back(std::make_unique<ELEMENT>());
+    ELEMENT* pElement = m_aElements.back().get();
+    pElement->m_pCell = pCell;
+    m_ElementAt[row][col] = pElement;
+    if (m_RightNodeOf[row][col] != nullptr)
+        pElement->m_pLeft = m_RightNodeOf[row][col];
+    else if (col > 0 && IsElement(Cell(row, col - 1)))
+        pElement->m_pLeftCell = Cell(row, col - 1);
+    if (m_LeftNodeOf[row][col] != nullptr)
+        pElement->m_pRight = m_LeftNodeOf[row][col];
+    else if (col <= 30 && IsElement(Cell(row, col + 1)))
+        pElement->m_pRightCell = Cell(row, col + 1);
+    return 0;
+}
+
+PdZelLADCompiler::ELEMENT* PdZelLADCompiler::GetElement(const PdCellElement* pCell) const
+{
+    if (pCell == nullptr)
+        return nullptr;
+    return m_ElementAt[pCell->Row()][pCell->Col()];
+}
+
+int PdZelLADCompiler::GetElementIndex(const ELEMENT* pElement) const
+{
+    for (size_t i = 0; i < m_aElements.size(); ++i)
+    {
+        if (m_aElements[i].get() == pElement)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void PdZelLADCompiler::RemoveElement(ELEMENT* pElement)
+{
+    if (pElement->m_pCell != nullptr &&
+        m_ElementAt[pElement->m_pCell->Row()][pElement->m_pCell->Col()] == pElement)
+        m_ElementAt[pElement->m_pCell->Row()][pElement->m_pCell->Col()] = nullptr;
+    const int index = GetElementIndex(pElement);
+    if (index >= 0)
+        m_aElements.erase(m_aElements.begin() + index);
+}
+
+void PdZelLADCompiler::RemoveNode(NODE* pNode)
+{
+    if (pNode == m_pOutputNode)
+        m_pOutputNode = nullptr;
+    auto it = std::find_if(m_aNodes.begin(), m_aNodes.end(), [pNode](const auto& p) { return p.get() == pNode; });
+    if (it != m_aNodes.end())
+        m_aNodes.erase(it);
+}
+
+void PdZelLADCompiler::ClearNodeList()
+{
+    m_aNodes.clear();
+    m_pOutputNode = nullptr;
+}
+
+void PdZelLADCompiler::ClearElementList()
+{
+    m_aElements.clear();
+    std::fill(&m_ElementAt[0][0], &m_ElementAt[0][0] + LAD_GRID_SIZE * LAD_GRID_SIZE, nullptr);
+}
+
+void PdZelLADCompiler::EliminateExtraneousNodes()
+{
+    for (size_t i = 0; i < m_aNodes.size();)
+    {
+        NODE* pNode = m_aNodes[i].get();
+        // The rail and the output node stay whatever they hold: they mark the ends of the
+        // rung for the code rules.
+        if (IsRail(pNode) || IsOutputNode(pNode))
+        {
+            ++i;
+            continue;
+        }
+        if (pNode->m_aLeft.empty() && pNode->m_aRight.empty())
+        {
+            RemoveNode(pNode);
+            continue;
+        }
+        if (pNode->m_aLeft.size() == 1 && pNode->m_aRight.size() == 1)
+        {
+            ELEMENT* pLeft = GetElement(pNode->m_aLeft[0]);
+            ELEMENT* pRight = GetElement(pNode->m_aRight[0]);
+            if (pLeft != nullptr && pRight != nullptr)
+            {
+                pLeft->m_pRight = nullptr;
+                pLeft->m_pRightCell = pRight->m_pCell;
+                pRight->m_pLeft = nullptr;
+                pRight->m_pLeftCell = pLeft->m_pCell;
+                RemoveNode(pNode);
+                continue;
+            }
+        }
+        ++i;
+    }
+}
+
+LONG PdZelLADCompiler::EliminateHorizontalWires()
+{
+    auto replaceEntry = [](std::vector<PdCellElement*>& list, PdCellElement* from, PdCellElement* to) {
+        std::replace(list.begin(), list.end(), from, to);
+    };
+    auto removeEntry = [](std::vector<PdCellElement*>& list, PdCellElement* cell) {
+        list.erase(std::remove(list.begin(), list.end(), cell), list.end());
+    };
+    for (size_t i = 0; i < m_aElements.size();)
+    {
+        ELEMENT* pWire = m_aElements[i].get();
+        if (pWire->m_pCell->GetGraphicType() != HORIZONTAL)
+        {
+            ++i;
+            continue;
+        }
+        NODE* nl = pWire->m_pLeft;
+        NODE* nr = pWire->m_pRight;
+        ELEMENT* pL = GetElement(pWire->m_pLeftCell);
+        ELEMENT* pR = GetElement(pWire->m_pRightCell);
+        PdCellElement* w = pWire->m_pCell;
+        if (nl != nullptr && pR != nullptr && nr == nullptr)
+        {
+            replaceEntry(nl->m_aRight, w, pR->m_pCell);
+            pR->m_pLeftCell = nullptr;
+            pR->m_pLeft = nl;
+        }
+        else if (nl != nullptr && nr == nullptr && pL == nullptr && pR == nullptr)
+        {
+            // A wire from a junction that leads nowhere: the drawing is open at its end.
+            return LogError(SC_NC_OPEN_CIRCUIT, w->Row(), std::min(w->Col() + 1, LAD_GRID_SIZE - 1), -1);
+        }
+        else if (nl != nullptr && (nr != nullptr || pL != nullptr))
+        {
+            ++i;
+            continue;
+        }
+        else if (pL != nullptr && pR != nullptr && nl == nullptr && nr == nullptr)
+        {
+            pL->m_pRightCell = pR->m_pCell;
+            pR->m_pLeftCell = pL->m_pCell;
+        }
+        else if (pL != nullptr && nl == nullptr && nr == nullptr && pR == nullptr)
+            pL->m_pRightCell = nullptr;
+        else if (pL != nullptr && nr != nullptr && pR == nullptr && nl == nullptr)
+        {
+            replaceEntry(nr->m_aLeft, w, pL->m_pCell);
+            pL->m_pRightCell = nullptr;
+            pL->m_pRight = nr;
+        }
+        else if (nr != nullptr && pL == nullptr && pR == nullptr && nl == nullptr)
+            removeEntry(nr->m_aLeft, w);
+        else if (pR != nullptr && pL == nullptr && nl == nullptr && nr == nullptr)
+            pR->m_pLeftCell = nullptr;
+        else if (pL == nullptr && pR == nullptr && nl == nullptr && nr == nullptr)
+        {
+        }
+        else
+        {
+            ++i;
+            continue;
+        }
+        RemoveElement(pWire);
+    }
+    if (m_aElements.empty())
+        return 0;
+    for (size_t i = 0; i < m_aElements.size();)
+    {
+        ELEMENT* pWire = m_aElements[i].get();
+        NODE* nl = pWire->m_pLeft;
+        NODE* nr = pWire->m_pRight;
+        if (pWire->m_pCell->GetGraphicType() != HORIZONTAL || nl == nullptr || nr == nullptr ||
+            pWire->m_pLeftCell != nullptr || pWire->m_pRightCell != nullptr)
+        {
+            ++i;
+            continue;
+        }
+        PdCellElement* w = pWire->m_pCell;
+        nr->m_aLeft.erase(std::remove(nr->m_aLeft.begin(), nr->m_aLeft.end(), w), nr->m_aLeft.end());
+        auto at = std::find(nl->m_aRight.begin(), nl->m_aRight.end(), w);
+        size_t position = static_cast<size_t>(at - nl->m_aRight.begin());
+        if (at != nl->m_aRight.end())
+            nl->m_aRight.erase(at);
+        RemoveElement(pWire);
+        if (nr == nl)
+            continue;
+        for (PdCellElement* pCell : nr->m_aLeft)
+        {
+            nl->m_aLeft.push_back(pCell);
+            if (ELEMENT* pE = GetElement(pCell))
+                pE->m_pRight = nl;
+        }
+        position = std::min(position, nl->m_aRight.size());
+        nl->m_aRight.insert(nl->m_aRight.begin() + static_cast<long>(position), nr->m_aRight.begin(),
+                            nr->m_aRight.end());
+        for (PdCellElement* pCell : nr->m_aRight)
+        {
+            if (ELEMENT* pE = GetElement(pCell))
+                pE->m_pLeft = nl;
+        }
+        if (nr == m_pOutputNode)
+            m_pOutputNode = nl;
+        RemoveNode(nr);
+    }
+    return 0;
+}
+
+LONG PdZelLADCompiler::CheckForOpenCircuit(ELEMENT* pElement)
+{
+    if ((pElement->m_pLeft != nullptr || pElement->m_pLeftCell != nullptr) &&
+        (pElement->m_pRight != nullptr || pElement->m_pRightCell != nullptr))
+        return 0;
+    return LogError(SC_NC_OPEN_CIRCUIT, m_nRow, m_nCol, -1);
+}
+
+void PdZelLADCompiler::UpdateNodeAndElementLists(ELEMENT* pKept, NODE* pRightNode, PdCellElement* pRightCell,
+                                                 ELEMENT* pRemoved)
+{
+    pKept->m_pRightCell = pRightCell;
+    pKept->m_pRight = pRightNode;
+    if (ELEMENT* pR = GetElement(pRightCell))
+        pR->m_pLeftCell = pKept->m_pCell;
+    else if (pRightNode != nullptr)
+        std::replace(pRightNode->m_aLeft.begin(), pRightNode->m_aLeft.end(), pRemoved->m_pCell, pKept->m_pCell);
+}
+
+int PdZelLADCompiler::CombineSerial(LONG* pStatus)
+{
+    int merged = 0;
+    for (size_t i = 0; i < m_aElements.size();)
+    {
+        ELEMENT* pE = m_aElements[i].get();
+        if (pE->m_pLeft != nullptr && pE->m_pRight != nullptr)
+        {
+            ++i;
+            continue;
+        }
+        m_nRow = pE->m_pCell->Row();
+        m_nCol = std::min(pE->m_pCell->Col() + 1, LAD_GRID_SIZE - 1);
+        if (const LONG status = CheckForOpenCircuit(pE))
+        {
+            *pStatus = status;
+            return merged;
+        }
+        ELEMENT* pL = pE->m_pLeft != nullptr ? nullptr : GetElement(pE->m_pLeftCell);
+        if (pL == nullptr || pL->m_pLeft == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        if ((pL->m_dwFlags & EF_RUNG_END) != 0)
+        {
+            *pStatus = LogError(SC_NC_BAD_STRUCTURE, 255, 255, -1);
+            return merged;
+        }
+        if (const LONG status = SerialMerge(pL, pE))
+        {
+            *pStatus = status;
+            return merged;
+        }
+        UpdateNodeAndElementLists(pL, pE->m_pRight, pE->m_pRightCell, pE);
+        RemoveElement(pE);
+        merged = 1;
+    }
+    return merged;
+}
+
+int PdZelLADCompiler::CombineParallel(LONG* pStatus)
+{
+    int merged = 0;
+    for (size_t i = 0; i < m_aElements.size();)
+    {
+        ELEMENT* pE = m_aElements[i].get();
+        NODE* n1 = pE->m_pLeft;
+        NODE* n2 = pE->m_pRight;
+        if (n1 == nullptr || n2 == nullptr)
+        {
+            ++i;
+            continue;
+        }
+        if (n1 == n2)
+        {
+            *pStatus = LogError(SC_NC_SHORT_CIRCUIT, pE->m_pCell->Row(), pE->m_pCell->Col(), -1);
+            return merged;
+        }
+        if (n1->m_aRight.size() == 1)
+        {
+            if (m_aElements.size() == 1)
+            {
+                int generated = 0;
+                if (const LONG status = FinalElement(pE, generated))
+                {
+                    *pStatus = status;
+                    return merged;
+                }
+                merged = merged || generated;
+            }
+            ++i;
+            continue;
+        }
+        auto at = std::find(n1->m_aRight.begin(), n1->m_aRight.end(), pE->m_pCell);
+        if (at == n1->m_aRight.end() || at + 1 == n1->m_aRight.end())
+        {
+            ++i;
+            continue;
+        }
+        ELEMENT* pF = GetElement(*(at + 1));
+        if (pF == nullptr || pF->m_pRight != n2 || pF->m_pLeft != n1)
+        {
+            ++i;
+            continue;
+        }
+        if (const LONG status = ParallelMerge(pE, pF, n1, n2))
+        {
+            *pStatus = status;
+            return merged;
+        }
+        n1->m_aRight.erase(std::find(n1->m_aRight.begin(), n1->m_aRight.end(), pF->m_pCell));
+        auto left = std::find(n2->m_aLeft.begin(), n2->m_aLeft.end(), pF->m_pCell);
+        if (left != n2->m_aLeft.end())
+            n2->m_aLeft.erase(left);
+        RemoveElement(pF);
+        merged = 1;
+        // pE stays at its index: it may have more partners.
+    }
+    return merged;
+}
+
+// ---------------------------------------------------------------------------------------
+// Code generation.
+
+LONG PdZelLADCompiler::GenerateCode()
+{
+    m_Output.Empty();
+    EliminateExtraneousNodes();
+    if (const LONG status = EliminateHorizontalWires())
+        return status;
+    EliminateExtraneousNodes();
+    if (m_aElements.empty())
+        return 0;
+    for (;;)
+    {
+        LONG status = 0;
+        const int serial = CombineSerial(&status);
+        if (status != 0)
+            return status;
+        const int parallel = CombineParallel(&status);
+        if (status != 0)
+            return status;
+        EliminateExtraneousNodes();
+        if (!serial && !parallel)
+            break;
+    }
+    LONG status = GetCode();
+    if (status == 0)
+        status = SpecialIECRS_IECSRProcessing();
+    if (status == 0)
+        status = LogError(SpecialCTU_CTD_CTUDProcessing(), 255, 255, -1);
+    if (status == 0)
+        status = SpecialSubroutineProcessing();
+    if (status == 0)
+        status = LogError(SpecialIECCTU_IECCTDProcessing(), 255, 255, -1);
+    return status;
+}
+
+LONG PdZelLADCompiler::GetCode()
+{
+    m_Output.Empty();
+    if (m_aElements.size() != 1)
+        return LogError(SC_NC_NOT_CONNECTED, 255, 255, -1);
+    ELEMENT* pElement = m_aElements.front().get();
+    const bool standAlone = pElement->m_Code.size() == 1 && IsStandAloneId(pElement->m_Code[0]->GetID());
+    if ((pElement->m_dwFlags & EF_OWN) == 0 && !standAlone)
+        return LogError(SC_NC_OUTPUT_AT_RAIL, pElement->m_pCell->Row(), pElement->m_pCell->Col(), -1);
+    for (const auto& pInstruction : pElement->m_Code)
+        m_Output.Add(*pInstruction);
+    pElement->m_Code.clear();
+    return 0;
+}
+
+LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& instruction)
+{
+    instruction.Empty();
+    instruction.SetID(id);
+    PdOperandList operands(m_Output.GetContainer());
+    operands.StopUseReports();
+    LONG status = GetOperands(operands);
+    if (status != 0)
+        return LogError(status, 255, 255, -1);
+    if (id == NC_ID_CALL)
+    {
+        // Operand 0 of a call names the subroutine it calls.
+        ADDRESS_STRUCT target;
+        target.m_eMode = ADDR_DIRECT;
+        target.m_eArea = AREA_SBR;
+        target.m_eSize = OPSIZE_WORD;
+        target.m_ulOffset = subId;
+        PdAddressOperand called(target);
+        operands.InsertAt(0, &called);
+    }
+    if (operands.GetSize() > 0)
+    {
+        CComPtr<ISigZelServer>& server = PdSigServerOf(m_Output.GetContainer());
+        int overloaded = 0;
+        if (server)
+        {
+            const HRESULT hr = server->GetInstructionIsOverloaded(id, subId, &overloaded);
+            if (FAILED(hr))
+                return LogError(hr, 255, 255, -1);
+        }
+        if (overloaded)
+        {
+            OVERLOADED_INST_TYPE type = OVERLOADED_WORD;
+            eSIGZel_LITERAL_TYPE literalType = eSIGZel_LITERAL_BOOL;
+            status = m_Utils.DetermineOverloadedInstType(m_Pou, id, operands, type, literalType);
+            if (status != 0)
+                return LogError(status, m_nRow, m_nCol, -1);
+            status = PdZelCompileUtils::ChangeOverloadedInstID(instruction, type);
+            if (status != 0)
+                return LogError(status, 255, 255, -1);
+        }
+        operands.SwitchToValue(0);
+        instruction.SetOperands(operands);
+    }
+    return 0;
+}
+
+LONG PdZelLADCompiler::Expand(PdInstruction& instruction, int form, INSTRUCTION_VERSION version)
+{
+    m_Expansion.Empty();
+    m_Expansion.SetContainer(m_Output.GetContainer());
+    CWordArray errors;
+    const LONG status = m_Expansion.MacroExpansion(m_nMode, PD_LANG_LAD, form, instruction, m_Pou, m_nNetwork,
+                                                   static_cast<WORD>(m_nRow), static_cast<WORD>(m_nCol), errors,
+                                                   version);
+    m_nErrorCount += errors.GetSize();
+    if (status != 0 && PdZelCompileUtils::GetErrorClass(status) != 8)
+        return status;
+    return 0;
+}
+
+LONG PdZelLADCompiler::GenerateOwnInstruction(ELEMENT* pElement, int form)
+{
+    m_nRow = pElement->m_pCell->Row();
+    m_nCol = pElement->m_pCell->Col();
+    WORD id = 0;
+    WORD subId = 0;
+    pElement->m_pCell->GetInstructionId(id, subId);
+    if (form != 1 && IsAndOnlyId(id))
+        return LogError(SC_NC_CANNOT_START_LEVEL, m_nRow, m_nCol, -1);
+    PdInstruction instruction(m_Output.GetContainer());
+    LONG status = BuildInstruction(id, subId, instruction);
+    if (status != 0)
+        return status;
+    INSTRUCTION_VERSION version = form == 0 ? 0 : form == 2 ? 2 : (IsAndOnlyId(id) ? 0 : 1);
+    status = Expand(instruction, 0, version);
+    if (status != 0)
+        return status;
+    if (m_Expansion.GetSize() > 0)
+        pElement->m_Code.insert(pElement->m_Code.begin(), std::make_unique<PdInstruction>(m_Expansion[0]));
+    pElement->m_dwFlags |= EF_OWN | EF_GENERATED;
+    if (form == 0)
+        pElement->m_dwFlags |= EF_LOAD;
+    if (form == 1 && IsAndOnlyId(id))
+        pElement->m_dwFlags |= EF_AND_ONLY;
+    if (form == 1 && (id == NC_ID_SR || id == NC_ID_RS))
+        pElement->m_dwFlags |= EF_SET_RESET;
+    return 0;
+}
+
+LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
+{
+    m_nRow = pElement->m_pCell->Row();
+    m_nCol = pElement->m_pCell->Col();
+    WORD id = 0;
+    WORD subId = 0;
+    pElement->m_pCell->GetInstructionId(id, subId);
+    PdInstruction instruction(m_Output.GetContainer());
+    LONG status = BuildInstruction(id, subId, instruction);
+    if (status != 0)
+        return status;
+    INSTRUCTION_VERSION version = 0;
+    if (id == NC_ID_CALL && pElement->m_pCell->GetBoxTop() == 0)
+        version = 2;
+    if (id == 435)
+        version = IsRail(pElement->m_pLeft) && pElement->m_pLeftCell == nullptr ? 0 : 1;
+    if (IsOutputNode(pElement->m_pRight) && (pElement->m_dwFlags & EF_RUNG_END) == 0)
+    {
+        pElement->m_dwFlags |= EF_RUNG_END;
+        status = Expand(instruction, 0, version);
+        if (status != 0)
+            return status;
+        for (int i = 0; i < m_Expansion.GetSize(); ++i)
+            pElement->m_Code.push_back(std::make_unique<PdInstruction>(m_Expansion[i]));
+    }
+    else
+    {
+        pElement->m_dwFlags |= EF_MID_OUTPUT;
+        status = Expand(instruction, 1, version);
+        if (status != 0)
+            return status;
+        std::vector<std::unique_ptr<PdInstruction>> front;
+        for (int i = 0; i < m_Expansion.GetSize(); ++i)
+            front.push_back(std::make_unique<PdInstruction>(m_Expansion[i]));
+        pElement->m_Code.insert(pElement->m_Code.begin(), std::make_move_iterator(front.begin()),
+                                std::make_move_iterator(front.end()));
+    }
+    pElement->m_dwFlags |= EF_GENERATED;
+    return 0;
+}
+
+void PdZelLADCompiler::GenerateStackInstruction(ELEMENT* pElement, WORD id, bool atEnd)
+{
+    auto pInstruction = std::make_unique<PdInstruction>(m_Output.GetContainer());
+    pInstruction->SetID(id);
+    if (atEnd)
+        pElement->m_Code.push_back(std::move(pInstruction));
+    else
+        pElement->m_Code.insert(pElement->m_Code.begin(), std::move(pInstruction));
+}
+
+void PdZelLADCompiler::GenerateLocalInstruction(ELEMENT* pElement, WORD id, const PdAddressOperand& bit)
+{
+    auto pInstruction = std::make_unique<PdInstruction>(m_Output.GetContainer());
+    pInstruction->SetID(id);
+    pInstruction->AddOperand(&bit);
+    pElement->m_Code.push_back(std::move(pInstruction));
+}
+
+LONG PdZelLADCompiler::GenerateALDInstruction(ELEMENT* pElement)
+{
+    GenerateStackInstruction(pElement, NC_ID_ALD, true);
+    return 0;
+}
+
+LONG PdZelLADCompiler::GenerateOLDInstruction(ELEMENT* pElement)
+{
+    GenerateStackInstruction(pElement, NC_ID_OLD, true);
+    return 0;
+}
+
+LONG PdZelLADCompiler::GenerateLocalOutputInstruction(ELEMENT* pElement, const PdAddressOperand& bit)
+{
+    GenerateLocalInstruction(pElement, NC_ID_ASSIGN, bit);
+    return 0;
+}
+
+LONG PdZelLADCompiler::GenerateLocalORInstruction(ELEMENT* pElement, const PdAddressOperand& bit)
+{
+    GenerateLocalInstruction(pElement, NC_ID_O, bit);
+    return 0;
+}
+
+void PdZelLADCompiler::DecrementMemoryBit(PdAddressOperand& bit)
+{
+    ADDRESS_STRUCT address = bit.GetAddress();
+    if (address.m_ulOffset > 0)
+        --address.m_ulOffset;
+    bit.SetAddress(address);
+}
+
+void PdZelLADCompiler::IncrementMemoryBit(PdAddressOperand& bit)
+{
+    ADDRESS_STRUCT address = bit.GetAddress();
+    ++address.m_ulOffset;
+    bit.SetAddress(address);
+}
+
+LONG PdZelLADCompiler::GenerateLPSInstruction(ELEMENT* pElement)
+{
+    m_nRow = pElement->m_pCell->Row();
+    m_nCol = pElement->m_pCell->Col();
+    if (pElement->m_pLeft == nullptr || IsRail(pElement->m_pLeft))
+        return LogError(SC_NC_BAD_STRUCTURE, m_nRow, m_nCol, -1);
+    GenerateStackInstruction(pElement, NC_ID_LPS, false);
+    pElement->m_dwFlags = (pElement->m_dwFlags & ~EF_LOAD) | EF_LPS;
+    return 0;
+}
+
+LONG PdZelLADCompiler::GenerateLRDInstruction(ELEMENT* pElement)
+{
+    int depth = 0;
+    for (auto& pInstruction : pElement->m_Code)
+    {
+        const WORD id = pInstruction->GetID();
+        if (id == NC_ID_LPS || (m_nMode == 1 && (id == 855 || id == 857)))
+            ++depth;
+        else if (id == NC_ID_LPP)
+        {
+            if (depth == 0)
+                return LogError(SC_NC_LPP_WITHOUT_LPS, 255, 255, -1);
+            if (depth == 1)
+            {
+                pInstruction->SetID(NC_ID_LRD);
+                return 0;
+            }
+            --depth;
+        }
+    }
+    return 0;
+}
+
+LONG PdZelLADCompiler::GenerateLPPInstruction(ELEMENT* pElement)
+{
+    GenerateStackInstruction(pElement, NC_ID_LPP, false);
+    pElement->m_dwFlags &= ~EF_LOAD;
+    return 0;
+}
+
+LONG PdZelLADCompiler::DecrementScratchBit()
+{
+    // The scratch bits run from L63.7 down to L60.1; L60.0 is the call boxes' enable bit
+    // and L59 belongs to the user. A network that needs more fails instead of overwriting
+    // them.
+    const DWORD offset = m_Scratch.GetOffset();
+    if (offset <= 60 * 8 + 1)
+        return LogError(SC_NC_SCRATCH_EXHAUSTED, m_nRow, m_nCol, -1);
+    DecrementMemoryBit(m_Scratch);
+    return 0;
+}
+
+LONG PdZelLADCompiler::SerialMerge(ELEMENT* pL, ELEMENT* pE)
+{
+    const bool anchored = !IsRail(pL->m_pLeft);
+    auto appendCode = [&]() {
+        for (auto& pInstruction : pE->m_Code)
+            pL->m_Code.push_back(std::move(pInstruction));
+        pE->m_Code.clear();
+    };
+    auto refuse = [&]() { return LogError(SC_NC_CANNOT_START_LEVEL, pE->m_pCell->Row(), pE->m_pCell->Col(), -1); };
+    if ((pE->m_dwFlags & EF_LOAD) != 0)
+    {
+        if ((pE->m_dwFlags & EF_RUNG_END) != 0)
+        {
+            if (anchored)
+            {
+                if (((pL->m_dwFlags | pE->m_dwFlags) & EF_AND_ONLY) != 0)
+                    return refuse();
+                GenerateALDInstruction(pL);
+            }
+            appendCode();
+            pL->m_dwFlags |= pE->m_dwFlags & ~(EF_LOAD | EF_GENERATED);
+            return 0;
+        }
+        if ((pE->m_dwFlags & EF_AND_ONLY) != 0 || ((pL->m_dwFlags & EF_AND_ONLY) != 0 && anchored))
+            return refuse();
+        appendCode();
+        GenerateALDInstruction(pL);
+        return 0;
+    }
+    if ((pE->m_dwFlags & EF_GENERATED) == 0)
+    {
+        const WORD id = pE->m_pCell->GetInstId();
+        if (id == 430 || id == 432 || id == 433)
+            return LogError(SC_NC_NOT_IN_SERIES, pE->m_pCell->Row(), pE->m_pCell->Col(), -1);
+        const LONG status = IsOutput(id) ? GenerateOutputInstruction(pE) : GenerateANDInstruction(pE);
+        if (status != 0)
+            return status;
+    }
+    else if ((pE->m_dwFlags & EF_LPS) != 0)
+        pE->m_dwFlags &= ~EF_LPS;
+    if (anchored && (pL->m_dwFlags & EF_LOAD) != 0 &&
+        ((pE->m_dwFlags & EF_RUNG_END) != 0 ||
+         ((pE->m_dwFlags & EF_MID_OUTPUT) != 0 && (pL->m_dwFlags & EF_MID_OUTPUT) == 0)))
+    {
+        if ((pL->m_dwFlags & EF_AND_ONLY) != 0)
+            return refuse();
+        GenerateALDInstruction(pL);
+    }
+    appendCode();
+    pL->m_dwFlags &= ~EF_SET_RESET;
+    pL->m_dwFlags |= pE->m_dwFlags & ~EF_GENERATED;
+    return 0;
+}
+
+LONG PdZelLADCompiler::ParallelMerge(ELEMENT* pE, ELEMENT* pF, NODE* n1, NODE* n2)
+{
+    const bool atRail = IsRail(n1);
+    auto refuseAtRail = [&](ELEMENT* pX, WORD id) -> LONG {
+        const int r = pX->m_pCell->Row();
+        const int c = pX->m_pCell->Col();
+        if (id == 430 || id == 432 || id == 433 || id == 435)
+            return LogError(SC_NC_NOT_IN_SERIES, r, c, -1);
+        if (atRail && id == 35)
+            return LogError(SC_NC_OUTPUT_AT_RAIL, r, c, -1);
+        if (atRail && (id == 367 || id == 436 || id == 437))
+            return LogError(SC_NC_CONTROL_AT_RAIL, r, c, -1);
+        if (atRail && IsOutput(id))
+            return LogError(SC_NC_OUTPUT_AT_RAIL, r, c, -1);
+        return 0;
+    };
+    const DWORD F_MID_OR_END = EF_RUNG_END | EF_MID_OUTPUT;
+    if ((pE->m_dwFlags & EF_GENERATED) == 0)
+    {
+        const WORD id = pE->m_pCell->GetInstId();
+        if (const LONG status = refuseAtRail(pE, id))
+            return status;
+        LONG status = 0;
+        if (IsOutput(id))
+            status = GenerateOutputInstruction(pE);
+        else if (!atRail && ((pE->m_dwFlags & F_MID_OR_END) != 0 || (pF->m_dwFlags & F_MID_OR_END) != 0 ||
+                             ((pF->m_dwFlags & EF_GENERATED) == 0 && IsOutput(pF->m_pCell->GetInstId()))))
+            status = GenerateANDInstruction(pE);
+        else
+            status = GenerateLOADInstruction(pE);
+        if (status != 0)
+            return status;
+    }
+    if ((pF->m_dwFlags & EF_GENERATED) == 0)
+    {
+        const WORD id = pF->m_pCell->GetInstId();
+        if (const LONG status = refuseAtRail(pF, id))
+            return status;
+        LONG status = 0;
+        if (IsOutput(id))
+            status = GenerateOutputInstruction(pF);
+        else if ((pF->m_dwFlags & F_MID_OR_END) != 0 || (pE->m_dwFlags & EF_MID_OUTPUT) != 0 ||
+                 ((pE->m_dwFlags & EF_OWN) != 0 && (pE->m_dwFlags & EF_RUNG_END) != 0))
+            status = atRail ? GenerateLOADInstruction(pF) : GenerateANDInstruction(pF);
+        else
+            status = pF->m_Code.empty() ? GenerateORInstruction(pF) : GenerateLOADInstruction(pF);
+        if (status != 0)
+            return status;
+    }
+    const bool eMid = (pE->m_dwFlags & EF_MID_OUTPUT) != 0;
+    const bool fMid = (pF->m_dwFlags & EF_MID_OUTPUT) != 0;
+    const bool n2Output = IsOutputNode(n2);
+    bool stepped = false;
+    if ((pE->m_dwFlags & EF_LPS) != 0)
+    {
+        if (LONG status = GenerateLRDInstruction(pE))
+            return status;
+        if (LONG status = GenerateLPPInstruction(pF))
+            return status;
+        stepped = true;
+    }
+    else if (eMid || (fMid && !n2Output) ||
+             ((pE->m_dwFlags & EF_OWN) != 0 && (pE->m_dwFlags & EF_RUNG_END) != 0))
+    {
+        if (!atRail)
+        {
+            if (LONG status = GenerateLPSInstruction(pE))
+                return status;
+            if (LONG status = GenerateLPPInstruction(pF))
+                return status;
+        }
+        stepped = true;
+    }
+    if (stepped && (eMid || fMid) && !n2Output && !atRail)
+    {
+        if (LONG status = DecrementScratchBit())
+            return status;
+    }
+    auto appendF = [&]() {
+        for (auto& pInstruction : pF->m_Code)
+            pE->m_Code.push_back(std::move(pInstruction));
+        pF->m_Code.clear();
+    };
+    if (eMid || fMid)
+    {
+        if (atRail)
+        {
+            appendF();
+            GenerateOLDInstruction(pE);
+        }
+        else if (n2Output)
+            appendF();
+        else
+        {
+            PdAddressOperand bit(m_Scratch.GetAddress());
+            IncrementMemoryBit(bit);
+            GenerateLocalOutputInstruction(pE, bit);
+            GenerateLocalORInstruction(pF, bit);
+            appendF();
+        }
+    }
+    else if ((pF->m_dwFlags & EF_LOAD) == 0 || ((pE->m_dwFlags | pF->m_dwFlags) & EF_RUNG_END) != 0)
+        appendF();
+    else
+    {
+        appendF();
+        GenerateOLDInstruction(pE);
+    }
+    pF->m_dwFlags &= ~EF_LOAD;
+    pE->m_dwFlags |= pF->m_dwFlags & ~(EF_LOAD | EF_GENERATED);
+    return 0;
+}
+
+LONG PdZelLADCompiler::FinalElement(ELEMENT* pElement, int& generated)
+{
+    generated = 0;
+    const int r = pElement->m_pCell->Row();
+    const int c = pElement->m_pCell->Col();
+    if ((pElement->m_dwFlags & EF_GENERATED) != 0)
+    {
+        if ((pElement->m_dwFlags & (EF_RUNG_END | EF_SET_RESET)) == 0)
+            return LogError(SC_NC_NO_RUNG_END, 255, 255, -1);
+        return 0;
+    }
+    const WORD id = pElement->m_pCell->GetInstId();
+    const bool atRail = IsRail(pElement->m_pLeft);
+    if (atRail && id == 35)
+        return LogError(SC_NC_OUTPUT_AT_RAIL, r, c, -1);
+    if (atRail && (id == 367 || id == 436 || id == 437))
+        return LogError(SC_NC_CONTROL_AT_RAIL, r, c, -1);
+    generated = 1;
+    if (IsOutput(id))
+        return GenerateOutputInstruction(pElement);
+    if ((pElement->m_dwFlags & (EF_RUNG_END | EF_SET_RESET)) != 0)
+        return GenerateLOADInstruction(pElement);
+    return LogError(SC_NC_NO_RUNG_END, 255, 255, -1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Post-processing of boxes with several power inputs.
+
+LONG PdZelLADCompiler::SpecialIECRS_IECSRProcessing()
+{
+    const int first870 = m_Output.Find(870, 0);
+    const int first871 = m_Output.Find(871, 0);
+    if (first870 < 0 && first871 < 0)
+        return 0;
+    if (first870 >= 0 && first871 >= 0)
+        return LogError(SC_NC_BAD_STRUCTURE, 255, 255, -1);
+    const WORD marker = first870 >= 0 ? 870 : 871;
+    const int first = first870 >= 0 ? first870 : first871;
+    PdInstruction copy(m_Output[first]);
+    m_Output.RemoveAt(first);
+    const int next = m_Output.Find(marker, first);
+    if (next < 0)
+        return LogError(SC_NC_INTERNAL, 255, 255, -1);
+    m_Output.RemoveAt(next);
+    if (next < m_Output.GetSize())
+        m_Output.RemoveAt(next);
+    copy.SetID(marker == 870 ? NC_ID_SR : NC_ID_RS);
+    LONG status = Expand(copy, 0, 2);
+    if (status != 0)
+        return status;
+    for (int i = 0; i < m_Expansion.GetSize(); ++i)
+        m_Output.InsertAt(next + i, m_Expansion[i]);
+    if (m_Output.Find(870, next) >= 0 || m_Output.Find(871, next) >= 0)
+        return LogError(SC_NC_BAD_STRUCTURE, 255, 255, -1);
+    return 0;
+}
+
+LONG PdZelLADCompiler::SpecialCTU_CTD_CTUDProcessing()
+{
+    const WORD ids[3] = {700, 701, 702};
+    const int counts[3] = {2, 2, 3};
+    int kind = -1;
+    for (int k = 0; k < 3; ++k)
+    {
+        if (m_Output.Find(ids[k], 0) < 0)
+            continue;
+        if (kind >= 0)
+            return SC_NC_COUNTER_MARKERS;
+        kind = k;
+    }
+    if (kind < 0)
+        return 0;
+    if (m_Output.Find(NC_ID_LPS, 0) >= 0)
+        return SC_NC_COUNTER_WITH_LPS;
+    PdInstruction copy(m_Output[m_Output.Find(ids[kind], 0)]);
+    for (int n = 0; n < counts[kind]; ++n)
+    {
+        const int at = m_Output.Find(ids[kind], 0);
+        if (at >= 0)
+            m_Output.RemoveAt(at);
+    }
+    if (m_Output.Find(ids[kind], 0) >= 0)
+        return SC_NC_COUNTER_MARKERS;
+    m_Output.Add(copy);
+    return 0;
+}
+
+LONG PdZelLADCompiler::SpecialIECCTU_IECCTDProcessing()
+{
+    const WORD markers[3] = {872, 873, 874};
+    const WORD boxes[3] = {300, 301, 302};
+    const int counts[3] = {2, 2, 4};
+    int kind = -1;
+    for (int k = 0; k < 3; ++k)
+    {
+        if (m_Output.Find(markers[k], 0) < 0)
+            continue;
+        if (kind >= 0)
+            return SC_NC_COUNTER_MARKERS;
+        kind = k;
+    }
+    if (kind < 0)
+        return 0;
+    if (m_Output.Find(NC_ID_LPS, 0) >= 0)
+        return SC_NC_COUNTER_WITH_LPS;
+    PdInstruction copy(m_Output[m_Output.Find(markers[kind], 0)]);
+    for (int n = 0; n < counts[kind]; ++n)
+    {
+        const int at = m_Output.Find(markers[kind], 0);
+        if (at >= 0)
+            m_Output.RemoveAt(at);
+    }
+    if (m_Output.Find(markers[kind], 0) >= 0)
+        return SC_NC_COUNTER_MARKERS;
+    copy.SetID(boxes[kind]);
+    const LONG status = Expand(copy, 0, 2);
+    if (status != 0)
+        return status;
+    for (int i = 0; i < m_Expansion.GetSize(); ++i)
+        m_Output.Add(m_Expansion[i]);
+    return 0;
+}
+
+LONG PdZelLADCompiler::SpecialSubroutineProcessing()
+{
+    CComPtr<ISigZelServer>& server = PdSigServerOf(m_Output.GetContainer());
+    for (int i = m_Output.Find(NC_ID_CALL, 0); i >= 0 && i < m_Output.GetSize(); i = m_Output.Find(NC_ID_CALL, i))
+    {
+        const int subId = m_Output[i].GetSubID();
+        int top = 0, power = 0, input = 0, eno = 0, output = 0, powers = 0, inputs = 0, outputs = 0;
+        if (!server || FAILED(server->GetParamProfileInfo(NC_ID_CALL, subId, &top, &power, &input, &eno,
+                                                          &output, &powers, &inputs, &outputs, 1)) ||
+            powers <= 1)
+        {
+            ++i;
+            continue;
+        }
+        PdInstruction kept(m_Output[i]);
+        auto assignOf = [&](const PdAddressOperand& bit) {
+            PdInstruction assign(m_Output.GetContainer());
+            assign.SetID(NC_ID_ASSIGN);
+            assign.AddOperand(&bit);
+            return assign;
+        };
+        PdAddressOperand enable(m_Scratch.GetAddress());
+        ADDRESS_STRUCT enableAddress = enable.GetAddress();
+        enableAddress.m_ulOffset = 60 * 8;
+        enable.SetAddress(enableAddress);
+        m_Output.ReplaceAt(i, assignOf(enable));
+        int position = i;
+        for (int n = 1; n < powers; ++n)
+        {
+            int next = position + 1;
+            for (; next < m_Output.GetSize(); ++next)
+            {
+                if (m_Output[next].GetID() == NC_ID_CALL && m_Output[next].GetSubID() == subId)
+                    break;
+            }
+            if (next >= m_Output.GetSize())
+                return LogError(SC_NC_INTERNAL, 255, 255, -1);
+            m_Output.ReplaceAt(next, assignOf(m_Scratch));
+            kept.InsertOperandAt(static_cast<WORD>(n), &m_Scratch);
+            if (LONG status = DecrementScratchBit())
+                return status;
+            position = next;
+        }
+        PdInstruction load(m_Output.GetContainer());
+        load.SetID(NC_ID_LD);
+        load.AddOperand(&enable);
+        m_Output.InsertAt(position + 1, load);
+        m_Output.InsertAt(position + 2, kept);
+        i = position + 3;
+    }
+    return 0;
+}
+
+LONG PdZelLADCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandList* pOperands)
+{
+    if (id == NC_ID_CALL && !m_bInternalStore)
+    {
+        const LONG status = m_Utils.ValidatePOUCall(m_Pou, m_nNetwork, static_cast<BYTE>(m_nRow),
+                                                    static_cast<BYTE>(m_nCol), 1);
+        if (status == SC_NC_NO_POU_SYMBOL)
+            return LogError(SC_NC_CALL_UNDEFINED, m_nRow, m_nCol, -1);
+        if (status == SC_NC_CALL_MISMATCH)
+            return LogError(SC_NC_SYMBOL_NOT_ADDRESS, m_nRow, m_nCol, -1);
+        if (status != 0)
+            return LogError(status, 255, 255, -1);
+    }
+    if (pOperands == nullptr || pOperands->GetSize() == 0)
+        return 0;
+    std::optional<PdCellElement> temporary;
+    PdElement* pElement = m_pCheckedCell;
+    if (pElement == nullptr)
+    {
+        PdNetwork* pNetwork = nullptr;
+        if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0 || pNetwork == nullptr)
+            return 0;
+        temporary.emplace(pNetwork);
+        temporary->GetOperands().StopUseReports();
+        temporary->SetInstructionId(id, subId);
+        temporary->ReplaceOperands(pOperands);
+        pElement = &*temporary;
+    }
+    PdElement& element = *pElement;
+    for (int i = 0; i < pOperands->GetSize(); ++i)
+    {
+        if (pOperands->GetAt(static_cast<WORD>(i)) == nullptr)
+            continue;
+        OPERAND_FLAGS flags;
+        const LONG status = element.ValidateOperand(static_cast<WORD>(i), flags, 1);
+        LONG logged = 0;
+        if (status == SC_OPERAND_REFUSED && id == NC_ID_CALL)
+            LogError(SC_NC_CALL_UNDEFINED, m_nRow, m_nCol, -1);
+        else if (status != 0)
+            logged = LogError(status, m_nRow, m_nCol, i);
+        else if ((flags.m_dwFlags & (OPF_PLACEHOLDER | OPF_SYNTAX)) != 0)
+            logged = LogError(SC_NC_OPERAND_INVALID, m_nRow, m_nCol, i);
+        if (logged != 0 && PdZelCompileUtils::GetErrorClass(logged) == 1)
+            return logged;
+    }
+    return 0;
+}

@@ -1,0 +1,1167 @@
+// PdZelLADCompiler, reverse direction: draws an instruction list as a ladder picture with a
+// stack of partial pictures that mirrors the logic stack, and stores it into the network.
+#include "Netcompile/PdZelLADCompiler.h"
+
+#include "NcCompiledCode.h"
+
+#include <Ifaceset/EXString.h>
+#include <Objkeep/PdXrefObjMgr.h>
+#include <Signserver/SigZelInterfaces.h>
+#include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdNetwork.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdProgramHost.h>
+#include <com/Bstr.h>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr GRID_VERTICAL LINK_UP = 1;
+constexpr GRID_VERTICAL LINK_DOWN = 2;
+
+bool InRange(WORD id, WORD first, WORD last) { return id >= first && id <= last; }
+
+bool IsContactId(WORD id) { return InRange(id, 20, 23) || InRange(id, 170, 195); }
+bool IsAndOnlyContactId(WORD id) { return InRange(id, 24, 26); }
+bool IsCoilId(WORD id)
+{
+    return InRange(id, 27, 34) || id == 365 || id == 366 || id == 431 || id == 434 || id == 438 || id == 439;
+}
+bool IsVersionCoilId(WORD id) { return id == 367 || id == 430 || InRange(id, 435, 437); }
+
+void SetText(char (&field)[GRID_TEXT_SIZE], const CString& text) { PdCopyGridText(field, text); }
+
+CString SignatureName(ISigZelServer* pServer, int id, int subId)
+{
+    CComBSTR name;
+    if (pServer == nullptr || FAILED(pServer->GetSignatureName(id, subId, &name)) || name.m_str == nullptr)
+        return CString();
+    return EXString(name.m_str);
+}
+
+CString ParameterName(ISigZelSignature* pSignature, int index)
+{
+    CComBSTR name;
+    if (pSignature == nullptr || index < 0 || FAILED(pSignature->GetParameterName(index, &name)) ||
+        name.m_str == nullptr)
+        return CString();
+    return EXString(name.m_str);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Grid operations.
+
+MATRIX_ELEMENT* PdZelLADCompiler::GetElement(int row, int col, const NETWORK_LAYER& layer)
+{
+    const int index = GetIndex(row, col, layer);
+    if (index == 0)
+        return nullptr;
+    MATRIX_ELEMENT* pCell = layer.m_aCells[static_cast<size_t>(index - 1)].get();
+    return pCell->m_nRow == row && pCell->m_nCol == col ? pCell : nullptr;
+}
+
+int PdZelLADCompiler::GetIndex(int row, int col, const NETWORK_LAYER& layer)
+{
+    auto at = std::upper_bound(layer.m_aCells.begin(), layer.m_aCells.end(), std::make_pair(row, col),
+                               [](const std::pair<int, int>& key, const std::unique_ptr<MATRIX_ELEMENT>& cell) {
+                                   return key.first != cell->m_nRow ? key.first < cell->m_nRow
+                                                                    : key.second < cell->m_nCol;
+                               });
+    return static_cast<int>(at - layer.m_aCells.begin());
+}
+
+LONG PdZelLADCompiler::StoreElement(int row, int col, std::unique_ptr<MATRIX_ELEMENT> pCell, NETWORK_LAYER& layer)
+{
+    if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
+        return SC_NC_BAD_STRUCTURE;
+    pCell->m_nRow = row;
+    pCell->m_nCol = col;
+    const int index = GetIndex(row, col, layer);
+    layer.m_aCells.insert(layer.m_aCells.begin() + index, std::move(pCell));
+    return 0;
+}
+
+int PdZelLADCompiler::GetLastRow(const NETWORK_LAYER& layer)
+{
+    return layer.m_aCells.empty() ? -1 : layer.m_aCells.back()->m_nRow;
+}
+
+int PdZelLADCompiler::GetLastCol(const NETWORK_LAYER& layer)
+{
+    int last = -1;
+    for (const auto& pCell : layer.m_aCells)
+        last = std::max(last, pCell->m_nCol);
+    return last;
+}
+
+int PdZelLADCompiler::GetRowWidth(int row, const NETWORK_LAYER& layer)
+{
+    // The cells are sorted by row, then column: the row's last cell gives its width.
+    const int end = GetIndex(row, LAD_GRID_SIZE, layer);
+    if (end == 0)
+        return 0;
+    const MATRIX_ELEMENT* pLast = layer.m_aCells[static_cast<size_t>(end - 1)].get();
+    return pLast->m_nRow == row ? pLast->m_nCol + 1 : 0;
+}
+
+int PdZelLADCompiler::GetLayerWidth(const NETWORK_LAYER& layer)
+{
+    int width = 0;
+    for (const auto& pCell : layer.m_aCells)
+        width = std::max(width, pCell->m_nCol + 1);
+    return width;
+}
+
+bool PdZelLADCompiler::CheckFit(const NETWORK_LAYER& layer)
+{
+    return layer.m_nCurCol >= GetRowWidth(layer.m_nCurRow, layer);
+}
+
+MATRIX_ELEMENT* PdZelLADCompiler::CellOrEmpty(int row, int col, NETWORK_LAYER& layer, LONG& status)
+{
+    status = 0;
+    if (MATRIX_ELEMENT* pCell = GetElement(row, col, layer))
+        return pCell;
+    status = BuildEmptyElement(row, col, layer);
+    return status == 0 ? GetElement(row, col, layer) : nullptr;
+}
+
+LONG PdZelLADCompiler::MoveRCDown(NETWORK_LAYER& layer, int follow)
+{
+    if (layer.m_nCurCol > 0)
+    {
+        const int c = layer.m_nCurCol - 1;
+        if (!follow)
+        {
+            const MATRIX_ELEMENT* pBelow = GetElement(layer.m_nCurRow + 1, layer.m_nCurCol, layer);
+            if (pBelow != nullptr && pBelow->m_Element.eGraphic != NO_ELEMENT)
+                return SC_NC_BAD_STRUCTURE;
+        }
+        if (LONG status = BuildVertical(layer.m_nCurRow, c, layer))
+            return status;
+    }
+    ++layer.m_nCurRow;
+    return 0;
+}
+
+LONG PdZelLADCompiler::DropVertical(NETWORK_LAYER& layer)
+{
+    int follow = 1;
+    while (!CheckFit(layer))
+    {
+        if (layer.m_nCurCol > 0)
+        {
+            const MATRIX_ELEMENT* pLeft = GetElement(layer.m_nCurRow, layer.m_nCurCol - 1, layer);
+            if (pLeft == nullptr || (pLeft->m_Element.eVertical & LINK_DOWN) == 0)
+                follow = 0;
+        }
+        if (LONG status = MoveRCDown(layer, follow))
+            return status;
+        if (layer.m_nCurRow >= LAD_GRID_SIZE)
+            return SC_NC_BAD_STRUCTURE;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Builders.
+
+LONG PdZelLADCompiler::BuildEmptyElement(int row, int col, NETWORK_LAYER& layer)
+{
+    if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
+        return SC_NC_BAD_STRUCTURE;
+    return StoreElement(row, col, std::make_unique<MATRIX_ELEMENT>(), layer);
+}
+
+LONG PdZelLADCompiler::BuildVertical(int row, int col, NETWORK_LAYER& layer)
+{
+    if (row < 0 || row > 30 || col < 0 || col >= LAD_GRID_SIZE)
+        return SC_NC_BAD_STRUCTURE;
+    LONG status = 0;
+    MATRIX_ELEMENT* pTop = CellOrEmpty(row, col, layer, status);
+    if (pTop == nullptr)
+        return status;
+    pTop->m_Element.eVertical |= LINK_DOWN;
+    MATRIX_ELEMENT* pBottom = CellOrEmpty(row + 1, col, layer, status);
+    if (pBottom == nullptr)
+        return status;
+    pBottom->m_Element.eVertical |= LINK_UP;
+    return 0;
+}
+
+LONG PdZelLADCompiler::BuildHorizontal(int row, int col, NETWORK_LAYER& layer)
+{
+    if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
+        return SC_NC_BAD_STRUCTURE;
+    auto pCell = std::make_unique<MATRIX_ELEMENT>();
+    pCell->m_Element.wInstId = NC_ID_WIRE;
+    pCell->m_Element.eGraphic = HORIZONTAL;
+    return StoreElement(row, col, std::move(pCell), layer);
+}
+
+LONG PdZelLADCompiler::BuildOptionalPowerFlow(int row, int col, NETWORK_LAYER& layer)
+{
+    if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
+        return SC_NC_BAD_STRUCTURE;
+    auto pCell = std::make_unique<MATRIX_ELEMENT>();
+    pCell->m_Element.eGraphic = POWER_FLOW_OPTIONAL;
+    return StoreElement(row, col, std::move(pCell), layer);
+}
+
+LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
+                                    GRID_GRAPHIC kind, INSTRUCTION_VERSION version)
+{
+    if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
+        return SC_NC_BAD_STRUCTURE;
+    auto pCell = std::make_unique<MATRIX_ELEMENT>();
+    pCell->m_Element.wInstId = instruction.GetID();
+    pCell->m_Element.eGraphic = kind;
+    GRID_REGION& middle = pCell->m_Element.aRegions[1];
+    auto title = m_Titles.find(instruction.GetID());
+    if (title == m_Titles.end())
+        title = m_Titles
+                    .emplace(instruction.GetID(),
+                             SignatureName(PdSigServerOf(m_Input.GetContainer()), instruction.GetID(), 0))
+                    .first;
+    SetText(middle.szText1, title->second);
+    middle.eAlign1 = 1;
+    pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+    pCell->m_pOperands = std::make_unique<PdOperandList>(m_Input.GetContainer());
+    pCell->m_pOperands->StopUseReports();
+    if (instruction.GetModelOperands() != nullptr)
+        *pCell->m_pOperands = *instruction.GetModelOperands();
+    if (kind == COIL)
+        pCell->m_nVersion = version;
+    return StoreElement(row, col, std::move(pCell), layer);
+}
+
+LONG PdZelLADCompiler::BuildOutputBox(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
+                                      int enoContinues, int& width)
+{
+    CComPtr<ISigZelServer>& server = PdSigServerOf(m_Input.GetContainer());
+    if (!server)
+        return SC_NC_BAD_STRUCTURE;
+    const WORD id = instruction.GetID();
+    const int subId = instruction.GetSubID();
+    CComPtr<ISigZelSignature> signature;
+    if (FAILED(server->GetSignature(id, subId, &signature)) || !signature)
+        return SC_NC_BAD_STRUCTURE;
+    int top = 0, power = 0, input = 0, eno = 0, output = 0, powers = 0, inputs = 0, outputs = 0;
+    if (FAILED(signature->GetParamProfileInfo(&top, &power, &input, &eno, &output, &powers, &inputs, &outputs,
+                                              id == NC_ID_CALL ? 1 : 0)) ||
+        powers != 1)
+        return SC_NC_BAD_STRUCTURE;
+    int sigId = id;
+    signature->GetInstId(&sigId);
+    width = 0;
+    const bool shifted = !(input < 0 && id != 35 && id != 503 && id != NC_ID_CALL);
+    const int boxCol = shifted ? col + 1 : col;
+    if (boxCol >= LAD_GRID_SIZE)
+        return SC_NC_BAD_STRUCTURE;
+    int r = row;
+    bool first = true;
+    while (powers > 0 || inputs > 0 || outputs > 0)
+    {
+        if (r >= LAD_GRID_SIZE)
+            return SC_NC_BAD_STRUCTURE;
+        if (shifted)
+        {
+            width = 1;
+            if (first)
+            {
+                if (LONG status = BuildHorizontal(r, col, layer))
+                    return status;
+            }
+        }
+        auto pCell = std::make_unique<MATRIX_ELEMENT>();
+        GRID_MATRIX_ELEMENT& e = pCell->m_Element;
+        e.wInstId = id;
+        if (powers > 0)
+        {
+            e.eGraphic = BOX_POWER;
+            e.wSubId = static_cast<WORD>(sigId);
+            GRID_REGION& middle = e.aRegions[1];
+            const CString powerName = ParameterName(signature, power);
+            if (first)
+            {
+                const CString title = id == NC_ID_CALL ? SignatureName(server, id, subId) : SignatureName(server, id, subId);
+                if (top < 0)
+                {
+                    e.eBoxTop = 2;
+                    SetText(e.aRegions[0].szText1, title);
+                    e.aRegions[0].eAlign1 = 1;
+                    if (!powerName.IsEmpty())
+                    {
+                        SetText(middle.szText1, powerName);
+                        middle.eTick1 = 2;
+                    }
+                    if (eno > 0)
+                    {
+                        SetText(middle.szText2, ParameterName(signature, eno));
+                        middle.eAlign2 = 2;
+                        middle.eTick2 = 2;
+                    }
+                }
+                else
+                {
+                    e.eBoxTop = 5;
+                    middle.eTick1 = 2;
+                    if (!powerName.IsEmpty())
+                        SetText(middle.szText1, powerName);
+                    const CString enoName = ParameterName(signature, eno);
+                    if (eno >= 0)
+                    {
+                        middle.eAlign2 = 2;
+                        middle.eTick2 = 2;
+                        if (eno > 0)
+                            SetText(middle.szText2, enoName);
+                    }
+                    if (!enoName.IsEmpty())
+                    {
+                        SetText(e.aRegions[2].szText2, title);
+                        e.aRegions[2].eAlign2 = 1;
+                    }
+                    else if (!powerName.IsEmpty())
+                    {
+                        SetText(middle.szText2, title);
+                        middle.eAlign2 = 2;
+                    }
+                    else
+                    {
+                        SetText(middle.szText1, title);
+                        middle.eAlign1 = 1;
+                    }
+                }
+                pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+                pCell->m_pOperands = std::make_unique<PdOperandList>(m_Input.GetContainer());
+                pCell->m_pOperands->StopUseReports();
+                if (instruction.GetModelOperands() != nullptr)
+                    *pCell->m_pOperands = *instruction.GetModelOperands();
+            }
+            else
+            {
+                if (!powerName.IsEmpty())
+                    SetText(middle.szText1, powerName);
+                middle.eTick1 = powerName.IsEmpty() ? 0 : 2;
+            }
+            if (inputs == 0 && outputs == 0 && powers == 1)
+                e.eBoxBottom = 9;
+            ++power;
+            --powers;
+            if (LONG status = StoreElement(r, boxCol, std::move(pCell), layer))
+                return status;
+            if (first && eno >= 0)
+            {
+                const LONG status = enoContinues ? BuildHorizontal(r, boxCol + 1, layer)
+                                                 : BuildOptionalPowerFlow(r, boxCol + 1, layer);
+                if (status != 0)
+                    return status;
+            }
+        }
+        else
+        {
+            e.eGraphic = BOX_NO_POWER;
+            for (int line = 0; line < 3 && (inputs > 0 || outputs > 0); ++line)
+            {
+                GRID_REGION& region = e.aRegions[line];
+                if (inputs > 0)
+                {
+                    SetText(region.szText1, ParameterName(signature, input));
+                    region.eTick1 = 2;
+                    ++input;
+                    --inputs;
+                }
+                if (outputs > 0)
+                {
+                    SetText(region.szText2, ParameterName(signature, output));
+                    region.eAlign2 = 2;
+                    region.eTick2 = 2;
+                    ++output;
+                    --outputs;
+                }
+                if (inputs == 0 && outputs == 0)
+                    e.eBoxBottom = 3 * (line + 1);
+            }
+            if (LONG status = StoreElement(r, boxCol, std::move(pCell), layer))
+                return status;
+        }
+        first = false;
+        ++r;
+    }
+    width += 2;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The reverse compiler.
+
+void PdZelLADCompiler::FreeNetworkMemory(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells)
+{
+    cells.clear();
+}
+
+void PdZelLADCompiler::FreeMemory()
+{
+    for (auto& pLayer : m_aLayers)
+    {
+        if (pLayer != nullptr)
+            FreeNetworkMemory(pLayer->m_aCells);
+    }
+    m_aLayers.clear();
+    m_aBranches.clear();
+    m_Input.Empty();
+}
+
+LONG PdZelLADCompiler::AbortReverseCompile(LONG status)
+{
+    FreeMemory();
+    // A conversion (commit without colouring) that fails says so; the status loop does not
+    // stop at a network it cannot draw.
+    return m_bUseGivenList || (m_bCommit && !m_bColouring) ? status : 0;
+}
+
+LONG PdZelLADCompiler::NewLayer(std::unique_ptr<NETWORK_LAYER>& pLayer)
+{
+    pLayer = std::make_unique<NETWORK_LAYER>();
+    return 0;
+}
+
+LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int useGivenList,
+                                             int colouring, int statusRequested, int statusCurrent)
+{
+    m_Pou = pou;
+    m_nNetwork = network;
+    m_bCommit = commit;
+    m_bUseGivenList = useGivenList;
+    m_bColouring = colouring;
+    m_bStatusRequested = statusRequested;
+    m_bStatusCurrent = statusCurrent;
+    m_bSpecialBit = 0;
+    m_bMultiPower = 0;
+    m_Titles.clear();
+    m_aLayers.clear();
+    m_aBranches.clear();
+    try
+    {
+        LONG status = m_PrjMgr.GetMode(m_nMode);
+        if (status != 0)
+            return AbortReverseCompile(status);
+        if (!useGivenList)
+        {
+            PdPou* pPou = nullptr;
+            status = m_PouMgr.GetPou(pou, pPou);
+            if (status != 0)
+                return AbortReverseCompile(status);
+            m_Input.SetContainer(pPou);
+            m_Input.Empty();
+            status = m_PouMgr.GetInstructions(pou, network, m_Input);
+            if (status != 0)
+                return AbortReverseCompile(status);
+        }
+        if (m_Input.GetSize() == 0)
+        {
+            if (!commit)
+            {
+                FreeMemory();
+                return 0;
+            }
+            PdNetwork* pNetwork = nullptr;
+            status = m_PouMgr.GetNetwork(pou, network, pNetwork);
+            if (status != 0)
+                return AbortReverseCompile(status);
+            if (!pNetwork->HasSource())
+            {
+                status = m_PouMgr.ClearView(pou, network);
+                if (status == 0)
+                    status = m_PouMgr.SetLanguage(pou, network, PD_LANG_LAD);
+                return AbortReverseCompile(status);
+            }
+            FreeMemory();
+            return 0;
+        }
+        status = GenerateMatrix();
+        if (status != 0)
+            return AbortReverseCompile(status);
+        // Keep a copy of the picture for the callers that look at it.
+        m_aKeptPicture.clear();
+        m_aLastPicture.clear();
+        for (const auto& pCell : m_aLayers.front()->m_aCells)
+        {
+            auto pCopy = std::make_unique<MATRIX_ELEMENT>();
+            pCopy->m_nRow = pCell->m_nRow;
+            pCopy->m_nCol = pCell->m_nCol;
+            pCopy->m_Element = pCell->m_Element;
+            pCopy->m_nVersion = pCell->m_nVersion;
+            m_aLastPicture.push_back(pCopy.get());
+            m_aKeptPicture.push_back(std::move(pCopy));
+        }
+        // Everything that changes the network happens inside one recording of our own when
+        // no caller holds one open, so that a failure undoes all of it: the network keeps
+        // its instructions, language and picture, and the caller learns the failure.
+        EDT_PATH path;
+        path.id = pou;
+        path.network = network;
+        path.region = 4;
+        const bool changes = (!useGivenList && !colouring) || commit;
+        const bool ownRecording = changes && m_PouMgr.RecordOn(path, EDT_INS_NET) == 0;
+        PdInstructionList saved(m_Input.GetContainer());
+        if (changes && !ownRecording)
+            m_PouMgr.GetInstructions(pou, network, saved);
+        if (!useGivenList && !colouring)
+        {
+            int errors = 0;
+            int size = 0;
+            status = CompileNetwork(pou, network, errors, size, 0, 1);
+            if (status == 0 && errors != 0)
+                status = SC_NC_BAD_STRUCTURE;
+        }
+        if (status == 0 && commit && colouring)
+            status = ColorMatrixForStatus();
+        if (status == 0 && commit)
+            status = CommitMatrix();
+        if (ownRecording)
+        {
+            m_PouMgr.RecordOff();
+            if (status != 0)
+            {
+                EDT_PATH undone = path;
+                EDT_UNDO_EVENT event = EDT_INS_NET;
+                m_PouMgr.Undo(undone, event);
+            }
+        }
+        else if (status != 0 && changes)
+            NcSetInstructions(m_PouMgr, pou, network, saved);
+        if (status != 0)
+        {
+            FreeMemory();
+            return status;
+        }
+        FreeMemory();
+        return 0;
+    }
+    catch (const CStatusException& code)
+    {
+        return AbortReverseCompile(code.GetStatusCode());
+    }
+}
+
+LONG PdZelLADCompiler::ByVersion(INSTRUCTION_VERSION version)
+{
+    if (version == 0)
+        return 0;
+    if (version == 1)
+        return ReverseCombineSerial();
+    if (version == 2)
+        return ReverseCombineParallel();
+    return SC_NC_INTERNAL;
+}
+
+LONG PdZelLADCompiler::GenerateMatrix()
+{
+    while (m_Input.GetSize() > 0)
+    {
+        m_ScratchInstruction.Empty();
+        m_ScratchInstruction.SetID(0);
+        int eno = 0;
+        INSTRUCTION_VERSION version = 0;
+        LONG status = m_Input.MacroRecognition(m_Pou, m_nMode, PD_LANG_LAD, m_ScratchInstruction, eno, version);
+        if (status != 0)
+            return status;
+        PdInstruction& element = m_ScratchInstruction;
+        const WORD id = element.GetID();
+        const PdOperandList* pOperands = element.GetModelOperands();
+        if (PdZelCompileUtils::HasReservedLocalMemory(pOperands) && id != NC_ID_CONTACT && id != NC_ID_COIL)
+            return SC_NC_BAD_STRUCTURE;
+        const CBaseOperand* pFirst = pOperands != nullptr && pOperands->GetSize() > 0 ? pOperands->GetAt(0) : nullptr;
+        std::unique_ptr<NETWORK_LAYER> pLayer;
+
+        if (id == 0)
+        {
+            const WORD stack = m_Input[0].GetID();
+            if (stack == NC_ID_ALD || stack == NC_ID_OLD)
+            {
+                if (m_aLayers.size() < 2)
+                    return SC_NC_BAD_STRUCTURE;
+                if (stack == NC_ID_ALD && (m_aLayers.back()->m_bHasOutput || m_aLayers.back()->m_bENOBox))
+                    return SC_NC_BAD_STRUCTURE;
+                if (LONG s = ConnectENOCombinations())
+                    return s;
+                status = stack == NC_ID_ALD ? ReverseCombineSerial() : ReverseCombineParallel();
+            }
+            else if (stack == NC_ID_LPS)
+                status = ProcessLPS();
+            else if (stack == NC_ID_LRD || stack == NC_ID_LPP)
+            {
+                if (m_aBranches.empty() || m_aLayers.empty() ||
+                    m_aBranches.back().m_nLayer != static_cast<int>(m_aLayers.size()) - 1)
+                    return SC_NC_BAD_STRUCTURE;
+                m_aLayers.back()->m_nCurRow = m_aBranches.back().m_nRow;
+                m_aLayers.back()->m_nCurCol = m_aBranches.back().m_nCol;
+                if (stack == NC_ID_LPP)
+                    m_aBranches.pop_back();
+            }
+            else
+                return SC_NC_BAD_STRUCTURE;
+            if (status != 0)
+                return status;
+            m_Input.RemoveAt(0);
+            continue;
+        }
+
+        if (id == NC_ID_CONTACT && PdZelCompileUtils::IsReservedLocalMemoryBit(pFirst))
+        {
+            const bool special = PdZelCompileUtils::IsSpecialReservedLocalMemoryBit(pFirst) != 0;
+            if (version == 2 && !special)
+                status = ProcessENO(pFirst);
+            else if (version == 0 && special)
+                m_bSpecialBit = 1;
+            else
+                return SC_NC_BAD_STRUCTURE;
+            if (status != 0)
+                return status;
+            continue;
+        }
+        if (IsContactId(id))
+        {
+            NewLayer(pLayer);
+            if ((status = BuildContact(0, 0, *pLayer, element, CONTACT, 0)) != 0)
+                return status;
+            pLayer->m_nCurCol = 1;
+            m_aLayers.push_back(std::move(pLayer));
+            if ((status = ByVersion(version)) != 0)
+                return status;
+            continue;
+        }
+        if (IsAndOnlyContactId(id))
+        {
+            if (version != 1)
+                return SC_NC_INTERNAL;
+            NewLayer(pLayer);
+            if ((status = BuildContact(0, 0, *pLayer, element, CONTACT, 0)) != 0)
+                return status;
+            pLayer->m_nCurCol = 1;
+            m_aLayers.push_back(std::move(pLayer));
+            if ((status = ReverseCombineSerial()) != 0)
+                return status;
+            m_aLayers.back()->m_bAndOnly = 1;
+            continue;
+        }
+        if (id == NC_ID_COIL && PdZelCompileUtils::IsReservedLocalMemoryBit(pFirst))
+        {
+            if (PdZelCompileUtils::IsSpecialReservedLocalMemoryBit(pFirst))
+                m_bSpecialBit = 1;
+            else if ((status = CreateENO(pFirst)) != 0)
+                return status;
+            continue;
+        }
+        if (IsCoilId(id))
+        {
+            NewLayer(pLayer);
+            if ((status = BuildCoil(0, 0, *pLayer, element, 0)) != 0)
+                return status;
+            pLayer->m_bHasOutput = 1;
+            m_aLayers.push_back(std::move(pLayer));
+            if (m_aLayers.size() > 1 && (status = ReverseCombineSerial()) != 0)
+                return status;
+            continue;
+        }
+        if (IsVersionCoilId(id))
+        {
+            if (version == 0 && !(m_aLayers.empty() && m_Input.GetSize() == 0))
+                return SC_NC_BAD_STRUCTURE;
+            if (version == 1 && m_aLayers.empty())
+                return SC_NC_BAD_STRUCTURE;
+            if (version != 0 && version != 1)
+                return SC_NC_INTERNAL;
+            NewLayer(pLayer);
+            if ((status = BuildCoil(0, 0, *pLayer, element, version)) != 0)
+                return status;
+            pLayer->m_bHasOutput = 1;
+            m_aLayers.push_back(std::move(pLayer));
+            if (version == 1 && (status = ReverseCombineSerial()) != 0)
+                return status;
+            continue;
+        }
+        if (InRange(id, 200, 207))
+        {
+            NewLayer(pLayer);
+            int width = 0;
+            if ((status = BuildOutputBox(0, 0, *pLayer, element, 1, width)) != 0)
+                return status;
+            pLayer->m_nCurCol = width;
+            m_aLayers.push_back(std::move(pLayer));
+            if ((status = ByVersion(version)) != 0)
+                return status;
+            continue;
+        }
+        if (id == 432 || id == 433)
+        {
+            if (!m_aLayers.empty() && m_Input.GetSize() > 0)
+                return SC_NC_BAD_STRUCTURE;
+            NewLayer(pLayer);
+            int width = 0;
+            if ((status = BuildOutputBox(0, 0, *pLayer, element, eno, width)) != 0)
+                return status;
+            pLayer->m_bHasOutput = 1;
+            m_aLayers.push_back(std::move(pLayer));
+            continue;
+        }
+        const bool multiCall = id == NC_ID_CALL && PdZelCompileUtils::IsMultiPowerBox(element);
+        if (id == NC_ID_SR || id == NC_ID_RS || InRange(id, 300, 302) || InRange(id, 310, 312) || multiCall)
+        {
+            if (id != NC_ID_SR && id != NC_ID_RS)
+            {
+                if (m_Input.GetSize() > 0 || (multiCall && !m_bSpecialBit))
+                    return SC_NC_BAD_STRUCTURE;
+                m_bSpecialBit = 0;
+                m_bMultiPower = 1;
+            }
+            if ((status = ProcessMultiPowerBox(element, m_Input.GetSize() > 0 ? 1 : 0)) != 0)
+                return status;
+            continue;
+        }
+        // Any other box.
+        NewLayer(pLayer);
+        int width = 0;
+        if ((status = BuildOutputBox(0, 0, *pLayer, element, eno, width)) != 0)
+            return status;
+        if (eno)
+        {
+            pLayer->m_nCurCol = width;
+            pLayer->m_bENOBox = 1;
+        }
+        else
+            pLayer->m_bHasOutput = 1;
+        m_aLayers.push_back(std::move(pLayer));
+        if (m_aLayers.size() > 1 && (status = ReverseCombineSerial()) != 0)
+            return status;
+    }
+    if (!m_aBranches.empty() || m_aLayers.size() != 1 || !m_aLayers.front()->m_bHasOutput || m_bSpecialBit)
+        return SC_NC_BAD_STRUCTURE;
+    return ConnectENOCombinations();
+}
+
+LONG PdZelLADCompiler::ReverseCombineSerial()
+{
+    if (m_aLayers.size() < 2)
+        return SC_NC_BAD_STRUCTURE;
+    const int top = static_cast<int>(m_aLayers.size()) - 1;
+    if ((!m_aBranches.empty() && m_aBranches.back().m_nLayer == top) || m_aLayers[top]->m_bAndOnly)
+        return SC_NC_BAD_STRUCTURE;
+    NETWORK_LAYER& r = *m_aLayers[top];
+    NETWORK_LAYER& l = *m_aLayers[top - 1];
+    if (LONG status = DropVertical(l))
+        return status;
+    const int r0 = l.m_nCurRow;
+    const int c0 = l.m_nCurCol;
+    const int last = GetLastRow(r);
+    for (auto& pCell : r.m_aCells)
+    {
+        const int row = pCell->m_nRow + r0;
+        const int col = pCell->m_nCol + c0;
+        if (LONG status = StoreElement(row, col, std::move(pCell), l))
+            return status;
+    }
+    r.m_aCells.clear();
+    int bottom = -1;
+    for (int row = r0; row <= r0 + last + 1 && row < LAD_GRID_SIZE; ++row)
+    {
+        const MATRIX_ELEMENT* pCell = GetElement(row, c0, l);
+        if (pCell == nullptr)
+            continue;
+        const GRID_GRAPHIC kind = pCell->m_Element.eGraphic;
+        if (kind == CONTACT || kind == COIL || kind == HORIZONTAL ||
+            (kind == BOX_POWER && pCell->m_Element.eBoxTop != 0))
+            bottom = row;
+    }
+    if (bottom < 0 || (bottom > r0 && c0 == 0))
+        return SC_NC_BAD_STRUCTURE;
+    for (int row = r0; row < bottom; ++row)
+    {
+        if (LONG status = BuildVertical(row, c0 - 1, l))
+            return status;
+    }
+    l.m_nCurRow += r.m_nCurRow;
+    l.m_nCurCol += r.m_nCurCol;
+    l.m_bHasOutput = r.m_bHasOutput;
+    l.m_bAndOnly = r.m_bAndOnly;
+    l.m_bENOBox = r.m_bENOBox;
+    for (ENO_RECORD& record : r.m_aENOs)
+    {
+        for (size_t k = 0; k < record.m_aRows.size(); ++k)
+        {
+            record.m_aRows[k] = static_cast<WORD>(record.m_aRows[k] + r0);
+            record.m_aCols[k] = static_cast<WORD>(record.m_aCols[k] + c0);
+        }
+        record.m_nIndex = ++l.m_nENOCount;
+        l.m_aENOs.push_back(std::move(record));
+    }
+    m_aLayers.pop_back();
+    return 0;
+}
+
+LONG PdZelLADCompiler::ReverseCombineParallel()
+{
+    if (m_aLayers.size() < 2)
+        return SC_NC_BAD_STRUCTURE;
+    const int top = static_cast<int>(m_aLayers.size()) - 1;
+    if (!m_aBranches.empty() && (m_aBranches.back().m_nLayer == top || m_aBranches.back().m_nLayer == top - 1))
+        return SC_NC_BAD_STRUCTURE;
+    NETWORK_LAYER& b = *m_aLayers[top];
+    NETWORK_LAYER& a = *m_aLayers[top - 1];
+    if (a.m_bHasOutput || b.m_bHasOutput)
+        return SC_NC_BAD_STRUCTURE;
+    const int wa = GetLayerWidth(a);
+    const int wb = GetLayerWidth(b);
+    if (a.m_nCurCol < wa || b.m_nCurCol < wb)
+        return SC_NC_BAD_STRUCTURE;
+    while (a.m_nCurCol < b.m_nCurCol)
+    {
+        if (LONG status = BuildHorizontal(a.m_nCurRow, a.m_nCurCol++, a))
+            return status;
+    }
+    while (b.m_nCurCol < a.m_nCurCol)
+    {
+        if (LONG status = BuildHorizontal(b.m_nCurRow, b.m_nCurCol++, b))
+            return status;
+    }
+    const int shift = GetLastRow(a) + 1;
+    for (auto& pCell : b.m_aCells)
+    {
+        const int row = pCell->m_nRow + shift;
+        const int col = pCell->m_nCol;
+        if (LONG status = StoreElement(row, col, std::move(pCell), a))
+            return status;
+    }
+    b.m_aCells.clear();
+    const int col = a.m_nCurCol - 1;
+    for (int row = a.m_nCurRow; row < b.m_nCurRow + shift; ++row)
+    {
+        if (LONG status = BuildVertical(row, col, a))
+            return status;
+    }
+    for (ENO_RECORD& record : b.m_aENOs)
+    {
+        for (WORD& row : record.m_aRows)
+            row = static_cast<WORD>(row + shift);
+        record.m_nIndex = ++a.m_nENOCount;
+        a.m_aENOs.push_back(std::move(record));
+    }
+    a.m_nCurRow = 0;
+    a.m_bAndOnly = a.m_bAndOnly || b.m_bAndOnly;
+    a.m_bENOBox = a.m_bENOBox || b.m_bENOBox;
+    m_aLayers.pop_back();
+    return 0;
+}
+
+LONG PdZelLADCompiler::ProcessLPS()
+{
+    if (m_aLayers.empty())
+        return SC_NC_BAD_STRUCTURE;
+    const NETWORK_LAYER& layer = *m_aLayers.back();
+    m_aBranches.push_back({static_cast<int>(m_aLayers.size()) - 1, layer.m_nCurRow, layer.m_nCurCol});
+    return 0;
+}
+
+LONG PdZelLADCompiler::CreateENO(const CBaseOperand* pBit)
+{
+    if (m_aLayers.empty())
+        return SC_NC_BAD_STRUCTURE;
+    const CAddressOperand* pAddress = CAddressOperand::From(pBit);
+    if (pAddress == nullptr)
+        return SC_NC_INTERNAL;
+    NETWORK_LAYER& layer = *m_aLayers.back();
+    for (const ENO_RECORD& record : layer.m_aENOs)
+    {
+        if (record.m_Bit.GetOffset() == pAddress->GetOffset())
+            return 0;
+    }
+    ENO_RECORD record;
+    record.m_nIndex = ++layer.m_nENOCount;
+    record.m_Bit.SetAddress(pAddress->GetAddress());
+    record.m_aRows.push_back(static_cast<WORD>(layer.m_nCurRow));
+    record.m_aCols.push_back(static_cast<WORD>(layer.m_nCurCol));
+    layer.m_aENOs.push_back(std::move(record));
+    return 0;
+}
+
+LONG PdZelLADCompiler::ProcessENO(const CBaseOperand* pBit)
+{
+    if (m_aLayers.empty() || m_aLayers.back()->m_aENOs.empty())
+        return SC_NC_BAD_STRUCTURE;
+    const CAddressOperand* pAddress = CAddressOperand::From(pBit);
+    if (pAddress == nullptr)
+        return SC_NC_BAD_STRUCTURE;
+    NETWORK_LAYER& layer = *m_aLayers.back();
+    auto it = std::find_if(layer.m_aENOs.begin(), layer.m_aENOs.end(), [&](const ENO_RECORD& record) {
+        return record.m_Bit.GetOffset() == pAddress->GetOffset();
+    });
+    if (it == layer.m_aENOs.end())
+        return SC_NC_BAD_STRUCTURE;
+    it->m_aRows.push_back(static_cast<WORD>(layer.m_nCurRow));
+    it->m_aCols.push_back(static_cast<WORD>(layer.m_nCurCol));
+    const WORD widest = *std::max_element(it->m_aCols.begin(), it->m_aCols.end());
+    for (size_t k = 0; k < it->m_aRows.size(); ++k)
+    {
+        for (WORD c = it->m_aCols[k]; c < widest; ++c)
+        {
+            if (LONG status = BuildHorizontal(it->m_aRows[k], c, layer))
+                return status;
+        }
+        it->m_aCols[k] = widest;
+    }
+    layer.m_nCurRow = it->m_aRows.front();
+    layer.m_nCurCol = it->m_aCols.front();
+    return 0;
+}
+
+LONG PdZelLADCompiler::ConnectENOCombinations()
+{
+    if (m_aLayers.empty())
+        return 0;
+    NETWORK_LAYER& layer = *m_aLayers.back();
+    for (ENO_RECORD& record : layer.m_aENOs)
+    {
+        if (!m_bMultiPower && record.m_aRows.size() < 2)
+            return SC_NC_BAD_STRUCTURE;
+        if (record.m_aRows.empty())
+            continue;
+        const int col = record.m_aCols.front() - 1;
+        for (int row = record.m_aRows.front(); row < record.m_aRows.back(); ++row)
+        {
+            if (LONG status = BuildVertical(row, col, layer))
+                return status;
+        }
+    }
+    layer.m_aENOs.clear();
+    return 0;
+}
+
+LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, int moreFollows)
+{
+    CComPtr<ISigZelServer>& server = PdSigServerOf(m_Input.GetContainer());
+    if (!server)
+        return SC_NC_INTERNAL;
+    const WORD id = instruction.GetID();
+    const int subId = instruction.GetSubID();
+    CComPtr<ISigZelSignature> signature;
+    HRESULT hr = server->GetSignature(id, subId, &signature);
+    if (FAILED(hr))
+        return hr;
+    if (!signature)
+        return SC_NC_INTERNAL;
+    int top = 0, power = 0, input = 0, eno = 0, output = 0, powers = 0, inputs = 0, outputs = 0;
+    hr = signature->GetParamProfileInfo(&top, &power, &input, &eno, &output, &powers, &inputs, &outputs,
+                                        id == NC_ID_CALL ? 1 : 0);
+    if (FAILED(hr))
+        return hr;
+    if (powers == 0)
+        return 0;
+    if (powers != static_cast<int>(m_aLayers.size()))
+        return SC_NC_BAD_STRUCTURE;
+    for (const auto& pLayer : m_aLayers)
+    {
+        if (pLayer == nullptr)
+            return SC_NC_INTERNAL;
+        if (pLayer->m_bHasOutput)
+            return SC_NC_COUNTER_MARKERS;
+    }
+    // The box column: right of the widest row of every feeding layer.
+    int boxCol = 0;
+    for (const auto& pLayer : m_aLayers)
+    {
+        int running = -1;
+        for (int row = 0; row <= GetLastRow(*pLayer); ++row)
+        {
+            const int width = GetRowWidth(row, *pLayer);
+            if (width > running)
+                running = width + 1;
+        }
+        boxCol = std::max(boxCol, running);
+    }
+    for (const auto& pLayer : m_aLayers)
+    {
+        while (pLayer->m_nCurCol < boxCol)
+        {
+            if (LONG status = BuildHorizontal(pLayer->m_nCurRow, pLayer->m_nCurCol++, *pLayer))
+                return status;
+        }
+    }
+    int sigId = id;
+    signature->GetInstId(&sigId);
+    NETWORK_LAYER& picture = *m_aLayers.front();
+    const int firstRow = picture.m_nCurRow;
+    auto powerCell = [&](int row, bool first) -> LONG {
+        auto pCell = std::make_unique<MATRIX_ELEMENT>();
+        GRID_MATRIX_ELEMENT& e = pCell->m_Element;
+        e.wInstId = id;
+        e.wSubId = static_cast<WORD>(sigId);
+        e.eGraphic = BOX_POWER;
+        const CString name = ParameterName(signature, power);
+        SetText(e.aRegions[1].szText1, name);
+        e.aRegions[1].eTick1 = name.IsEmpty() ? 0 : 2;
+        if (first)
+        {
+            e.eBoxTop = 2;
+            SetText(e.aRegions[0].szText1, SignatureName(server, id, subId));
+            e.aRegions[0].eAlign1 = 1;
+            if (eno > 0)
+            {
+                SetText(e.aRegions[1].szText2, ParameterName(signature, eno));
+                e.aRegions[1].eAlign2 = 2;
+                e.aRegions[1].eTick2 = 2;
+            }
+            pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+            pCell->m_pOperands = std::make_unique<PdOperandList>(m_Input.GetContainer());
+            pCell->m_pOperands->StopUseReports();
+            if (instruction.GetModelOperands() != nullptr)
+                *pCell->m_pOperands = *instruction.GetModelOperands();
+        }
+        if (inputs == 0 && outputs == 0 && powers == 1)
+            e.eBoxBottom = 9;
+        ++power;
+        --powers;
+        return StoreElement(row, boxCol, std::move(pCell), picture);
+    };
+    auto noPowerCell = [&](int row) -> LONG {
+        auto pCell = std::make_unique<MATRIX_ELEMENT>();
+        GRID_MATRIX_ELEMENT& e = pCell->m_Element;
+        e.wInstId = id;
+        e.eGraphic = BOX_NO_POWER;
+        if (powers == 0)
+        {
+            for (int line = 0; line < 3 && (inputs > 0 || outputs > 0); ++line)
+            {
+                GRID_REGION& region = e.aRegions[line];
+                if (inputs > 0)
+                {
+                    SetText(region.szText1, ParameterName(signature, input++));
+                    region.eTick1 = 2;
+                    --inputs;
+                }
+                if (outputs > 0)
+                {
+                    SetText(region.szText2, ParameterName(signature, output++));
+                    region.eAlign2 = 2;
+                    region.eTick2 = 2;
+                    --outputs;
+                }
+                if (inputs == 0 && outputs == 0)
+                    e.eBoxBottom = 3 * (line + 1);
+            }
+        }
+        return StoreElement(row, boxCol, std::move(pCell), picture);
+    };
+    if (LONG status = powerCell(picture.m_nCurRow, true))
+        return status;
+    if (eno >= 0)
+    {
+        const LONG status = moreFollows ? BuildHorizontal(picture.m_nCurRow, boxCol + 1, picture)
+                                        : BuildOptionalPowerFlow(picture.m_nCurRow, boxCol + 1, picture);
+        if (status != 0)
+            return status;
+    }
+    int lastRow = picture.m_nCurRow;
+    while (m_aLayers.size() > 1)
+    {
+        NETWORK_LAYER& next = *m_aLayers[1];
+        const int shift = GetLastRow(picture) + 1;
+        for (auto& pCell : next.m_aCells)
+        {
+            const int row = pCell->m_nRow + shift;
+            const int col = pCell->m_nCol;
+            if (LONG status = StoreElement(row, col, std::move(pCell), picture))
+                return status;
+        }
+        const int powerRow = next.m_nCurRow + shift;
+        for (int row = lastRow + 1; row < powerRow; ++row)
+        {
+            if (GetElement(row, boxCol, picture) == nullptr)
+            {
+                if (LONG status = noPowerCell(row))
+                    return status;
+            }
+        }
+        if (LONG status = powerCell(powerRow, false))
+            return status;
+        lastRow = powerRow;
+        m_aLayers.erase(m_aLayers.begin() + 1);
+    }
+    for (int row = lastRow + 1; inputs > 0 || outputs > 0; ++row)
+    {
+        if (row >= LAD_GRID_SIZE)
+            return SC_NC_BAD_STRUCTURE;
+        if (LONG status = noPowerCell(row))
+            return status;
+    }
+    if (moreFollows)
+    {
+        picture.m_nCurCol = boxCol + 2;
+        if (id != NC_ID_SR && id != NC_ID_RS)
+            picture.m_bHasOutput = 1;
+    }
+    else
+    {
+        picture.m_bHasOutput = 1;
+        picture.m_nCurRow = firstRow + (lastRow - firstRow) + 1;
+    }
+    return 0;
+}
+
+LONG PdZelLADCompiler::CommitMatrix()
+{
+    if (m_aLayers.empty())
+        return 0;
+    LONG status = m_PouMgr.SetLanguage(m_Pou, m_nNetwork, PD_LANG_LAD);
+    if (status != 0)
+        return status;
+    status = m_PouMgr.ClearView(m_Pou, m_nNetwork);
+    if (status != 0)
+        return status;
+    PdXrefObjMgr xref;
+    for (const auto& pCell : m_aLayers.front()->m_aCells)
+    {
+        const WORD row = static_cast<WORD>(pCell->m_nRow);
+        const WORD col = static_cast<WORD>(pCell->m_nCol);
+        status = m_LadMgr.StoreCell(m_Pou, m_nNetwork, row, col, pCell->m_Element, 1);
+        if (status != 0)
+            return status;
+        if (pCell->m_pOperands == nullptr)
+            continue;
+        for (int i = 0; i < pCell->m_pOperands->GetSize(); ++i)
+        {
+            const CBaseOperand* pOperand = pCell->m_pOperands->GetAt(static_cast<WORD>(i));
+            if (pOperand == nullptr)
+                continue;
+            status = m_LadMgr.StoreOperand(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), pOperand, 1);
+            if (status != 0)
+                return status;
+            if (m_bColouring)
+                continue;
+            COperand reference;
+            reference.m_nKind = 3;
+            if (pOperand->IsAddress() || pOperand->IsLiteral())
+                reference = static_cast<COperand>(*pOperand);
+            status = xref.AddLADReference(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), reference,
+                                          pCell->m_Element.wInstId, pCell->m_Element.wSubId);
+            if (status != 0)
+                return status;
+        }
+    }
+    OPRND_ADDRESS_MODE mode{};
+    status = m_PrjMgr.GetAddressMode(mode);
+    if (status != 0)
+        return status;
+    PdNetwork* pNetwork = nullptr;
+    status = m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
+    if (status != 0)
+        return status;
+    pNetwork->SwitchToSymbol(m_Pou, 1);
+    if (mode != 0 && m_Pou.guid == GUID_NULL)
+        pNetwork->SwitchToValue(m_Pou, 0);
+    return 0;
+}

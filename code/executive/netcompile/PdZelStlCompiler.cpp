@@ -1,0 +1,305 @@
+// PdZelStlCompiler: statement-list lines to instructions and back.
+#include "Netcompile/PdZelStlCompiler.h"
+
+#include "NcCompiledCode.h"
+
+#include <Eventkeep/Eventkeep.h>
+#include <Ifaceset/COperand.h>
+#include <Objkeep/PdPrjObjMgr.h>
+#include <Objkeep/PdXrefObjMgr.h>
+#include <Signserver/SigZelInterfaces.h>
+#include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdLineElement.h>
+#include <Sysbase/PdLineNetwork.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdProgramHost.h>
+
+PdZelStlCompiler::PdZelStlCompiler() : m_TxtMgr(TRUE), m_SymMgr(TRUE), m_PouMgr(TRUE)
+{
+    m_Pou = Pd_ID(0, 0xFFFF, 1, GUID_NULL);
+}
+
+PdZelStlCompiler::~PdZelStlCompiler() = default;
+
+LONG PdZelStlCompiler::LogError(const LONG& status, WORD line, int operandIndex)
+{
+    if (status == 0)
+        return 0;
+    PdNetwork* pNetwork = nullptr;
+    const LONG lookup = m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
+    if (lookup == 0)
+        LOG_SendSTLEvent(status, m_Pou, m_nNetwork, line, operandIndex);
+    else
+        LOG_SendSTLEvent(lookup, m_Pou, m_nNetwork, line, -1);
+    ++m_nErrorCount;
+    return 0;
+}
+
+LONG PdZelStlCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& binarySize,
+                                      int reverseAfterCompile)
+{
+    errorCount = 0;
+    binarySize = 0;
+    m_nErrorCount = 0;
+    m_Pou = pou;
+    m_nNetwork = network;
+    try
+    {
+        PdPou* pPou = nullptr;
+        LONG status = m_PouMgr.GetPou(pou, pPou);
+        LogError(status, 0, -1);
+        if (status != 0)
+        {
+            errorCount = m_nErrorCount;
+            return status;
+        }
+        PdLineNetwork* pNetwork = nullptr;
+        status = m_TxtMgr.GetNetwork(pou, network, pNetwork);
+        LogError(status, 0, -1);
+        if (status != 0 || pNetwork == nullptr)
+        {
+            errorCount = m_nErrorCount;
+            return status != 0 ? status : SC_NC_INTERNAL;
+        }
+
+        m_Instructions.SetContainer(pPou);
+        m_Instructions.Empty();
+        const int lines = pNetwork->GetNetElementCnt();
+        for (int line = 0; line < lines; ++line)
+        {
+            PdLineElement* pLine = nullptr;
+            if (!pNetwork->GetElement(static_cast<WORD>(line), pLine) || pLine == nullptr)
+                continue;
+            if (pLine->GetStatus() != 0)
+                LogError(pLine->GetStatus(), static_cast<WORD>(line), -1);
+            else
+                LogError(CompileCall(static_cast<WORD>(line), *pLine), static_cast<WORD>(line), -1);
+        }
+
+        bool store = m_nErrorCount == 0;
+        if (store)
+        {
+            // A list whose instructions the controller cannot hold is not stored: the
+            // network keeps no instructions instead of ones that cannot be loaded.
+            const LONG size = m_Instructions.CheckSize(pou);
+            LogError(size, 0, -1);
+            store = size == 0;
+        }
+        if (store)
+        {
+            LogError(NcSetInstructions(m_PouMgr, pou, network, m_Instructions), 0, -1);
+            if (reverseAfterCompile)
+                LogError(ReverseCompileNetwork(pou, network, 0, 0, 0), 0, -1);
+        }
+        else
+        {
+            m_Instructions.Empty();
+            LogError(NcDelInstructions(m_PouMgr, pou, network), 0, -1);
+        }
+        binarySize = m_Instructions.GetBinarySize(pou);
+        errorCount = m_nErrorCount;
+        return 0;
+    }
+    catch (const CStatusException& code)
+    {
+        errorCount = m_nErrorCount;
+        binarySize = 0;
+        return code.GetStatusCode();
+    }
+}
+
+LONG PdZelStlCompiler::CompileCall(WORD line, PdLineElement& element)
+{
+    const WORD id = element.GetInstId();
+    if (id == 0)
+        return 0;
+    const int subId = id == NC_ID_CALL ? element.GetSubId() : NC_CALL_TEMPLATE_SUBID;
+    CComPtr<ISigZelServer>& server = PdSigServerOf(&element);
+    if (!server)
+        return SC_NC_INTERNAL;
+    // The server leaves the flag alone when it knows nothing of the controller's support.
+    int supported = 1;
+    HRESULT hr = server->GetSupported(id, subId, &supported);
+    if (FAILED(hr))
+        return hr;
+    if (!supported)
+        return SC_NC_NOT_SUPPORTED;
+    int parameters = 0;
+    hr = server->GetSignatureParameterCount(id, subId, &parameters);
+    if (FAILED(hr))
+        return hr;
+
+    const PdOperandList& operands = element.GetOperands();
+    if (operands.GetSize() > 0 || parameters > 0)
+    {
+        if (operands.GetSize() != parameters)
+            return SC_NC_OPERAND_COUNT;
+        for (int i = 0; i < operands.GetSize(); ++i)
+        {
+            const CBaseOperand* pOperand = operands.GetAt(static_cast<WORD>(i));
+            LONG status = SC_NC_OPERAND_INVALID;
+            if (pOperand != nullptr && pOperand->IsValid())
+            {
+                OPERAND_FLAGS flags;
+                status = element.ValidateOperand(static_cast<WORD>(i), flags, 1);
+            }
+            LogError(status, line, i);
+        }
+    }
+
+    PdInstruction& instruction = m_Instructions.AddNew(id);
+    instruction.SetOperands(operands);
+    instruction.SwitchToValue(m_Pou, 0);
+    return 0;
+}
+
+LONG PdZelStlCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int skipCrossReference,
+                                             int statusRequested, int statusCurrent)
+{
+    m_Instructions.Empty();
+    m_Pou = pou;
+    m_nNetwork = network;
+    try
+    {
+        PdNetwork* pNetwork = nullptr;
+        LONG status = m_PouMgr.GetNetwork(pou, network, pNetwork);
+        LogError(status, 0, -1);
+        if (status != 0 || pNetwork == nullptr)
+            return status;
+        PdPou* pPou = nullptr;
+        if (m_PouMgr.GetPou(pou, pPou) == 0)
+            m_Instructions.SetContainer(pPou);
+        status = m_PouMgr.GetInstructions(pou, network, m_Instructions);
+        LogError(status, 0, -1);
+        if (m_Instructions.GetSize() == 0 && pNetwork->HasSource())
+            return 0;
+
+        LogError(m_PouMgr.ClearView(pou, network), 0, -1);
+        LogError(m_PouMgr.SetLanguage(pou, network, PD_LANG_STL), 0, -1);
+        for (int i = 0; i < m_Instructions.GetSize(); ++i)
+        {
+            PdInstruction& instruction = m_Instructions[i];
+            const WORD line = static_cast<WORD>(i);
+            PdLineElement element(pPou);
+            element.SetStatus(0);
+            element.SetInstId(instruction.GetID());
+            if (instruction.GetID() == NC_ID_CALL)
+                element.SetSubId(static_cast<WORD>(instruction.GetSubID()));
+            element.SetScanned(instruction.WasScanned() && (statusCurrent || !statusRequested) ? 1 : 0);
+            element = instruction.GetExeStatus();
+            instruction.AdjustInstDisplayAttributes();
+            const int count = instruction.GetNumOperands();
+            if (count > 0 && instruction.GetID() == NC_ID_CALL)
+            {
+                const CBaseOperand* pFirst = nullptr;
+                instruction.GetOperandAt(0, pFirst);
+                if (pFirst == nullptr || !(pFirst->IsAddress() || pFirst->IsVariable()))
+                    LogError(SC_NC_CALL_UNDEFINED, line, 0);
+            }
+            LogError(m_TxtMgr.StoreLine(pou, network, line, element, 1), line, -1);
+            for (int k = 0; k < count; ++k)
+            {
+                const CBaseOperand* pOperand = nullptr;
+                if (instruction.GetOperandAt(static_cast<WORD>(k), pOperand) && pOperand != nullptr)
+                    LogError(m_TxtMgr.StoreOperand(pou, network, line, static_cast<WORD>(k), pOperand, 1), line, k);
+            }
+        }
+        LogError(AdjustRows(), 0, -1);
+        if (!skipCrossReference)
+            LogError(AddXrefEntries(), 0, -1);
+        LogError(SwitchToSymbols(), 0, -1);
+        return 0;
+    }
+    catch (const CStatusException& code)
+    {
+        return code.GetStatusCode();
+    }
+}
+
+LONG PdZelStlCompiler::AdjustRows()
+{
+    PdNetwork* pNetwork = nullptr;
+    const LONG status = m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
+    if (status < 0 || pNetwork == nullptr)
+        return status;
+    const PdCommentList& comments = pNetwork->GetCodeComments();
+    for (int i = 0; i < comments.GetSize(); ++i)
+    {
+        PdComment* pComment = nullptr;
+        if (!comments.GetAt(i, pComment) || pComment == nullptr)
+            continue;
+        const LONG kind = pComment->GetType() & 0xFF;
+        if (kind == 3 || kind == 6)
+            continue;
+        const LONG inserted = m_TxtMgr.InsertElementLine(m_Pou, m_nNetwork, static_cast<WORD>(i), 1);
+        if (inserted != 0)
+            return inserted;
+    }
+    return status;
+}
+
+LONG PdZelStlCompiler::AddXrefEntries()
+{
+    PdXrefObjMgr xref;
+    PdLineNetwork* pNetwork = nullptr;
+    LONG status = m_TxtMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
+    if (status != 0 || pNetwork == nullptr)
+        return status;
+    for (int line = 0; line < pNetwork->GetNetElementCnt(); ++line)
+    {
+        PdLineElement* pLine = nullptr;
+        if (!pNetwork->GetElement(static_cast<WORD>(line), pLine) || pLine == nullptr)
+            continue;
+        for (int k = 0; k < pLine->GetOperandCnt(); ++k)
+        {
+            const CBaseOperand* pOperand = pLine->GetOperand(static_cast<WORD>(k));
+            if (pOperand == nullptr)
+                continue;
+            COperand reference;
+            reference.m_nKind = 3;
+            if (pOperand->IsAddress() || pOperand->IsLiteral())
+                reference = static_cast<COperand>(*pOperand);
+            else if (pOperand->IsVariable())
+            {
+                const COperand named = static_cast<COperand>(*pOperand);
+                PdGlobal symbol;
+                if (m_SymMgr.GetSymbol(named.m_Variable.m_strName, symbol) == 0 && symbol.IsValid())
+                {
+                    if (symbol.IsAddress())
+                        reference.SetAddress(symbol.GetAddress());
+                    else
+                        {
+                        reference.m_nKind = OPERAND_LITERAL;
+                        reference.m_Literal = symbol.GetLiteral();
+                    }
+                }
+            }
+            status = xref.AddSTLReference(m_Pou, m_nNetwork, static_cast<WORD>(line), static_cast<WORD>(k),
+                                          reference, pLine->GetInstId(), 0);
+            if (status != 0)
+                return status;
+        }
+    }
+    return 0;
+}
+
+LONG PdZelStlCompiler::SwitchToSymbols()
+{
+    OPRND_ADDRESS_MODE mode{};
+    PdPrjObjMgr project;
+    LONG status = project.GetAddressMode(mode);
+    if (status != 0)
+        return status;
+    PdPou* pPou = nullptr;
+    status = m_PouMgr.GetPou(m_Pou, pPou);
+    if (status != 0)
+        return status;
+    PdNetwork* pNetwork = nullptr;
+    status = m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
+    if (status != 0)
+        return status;
+    pNetwork->SwitchToSymbol(m_Pou, 1);
+    if (mode != 0 && m_Pou.guid == GUID_NULL)
+        pNetwork->SwitchToValue(m_Pou, 0);
+    return 0;
+}

@@ -1,0 +1,68 @@
+// PdZelCompileUtils: the questions every compiler asks: the error class of a code, the
+// typed id of an overloaded instruction, and the compilers' reserved local bits.
+#pragma once
+
+#include <Netcompile/NetcompileTypes.h>
+
+#include <Ifaceset/Pd_ID.h>
+#include <Objkeep/PdPouObjMgr.h>
+#include <Objkeep/PdSymObjMgr.h>
+#include <Objkeep/PdVarObjMgr.h>
+#include <Sysbase/PdInstruction.h>
+#include <Sysbase/PdOperandList.h>
+#include <Signserver/SigZelTypes.h>
+
+#include <vector>
+
+// The data type chosen for an overloaded instruction.
+enum OVERLOADED_INST_TYPE : LONG
+{
+    OVERLOADED_BYTE = 0,
+    OVERLOADED_WORD = 1,
+    OVERLOADED_DWORD = 2,
+    OVERLOADED_REAL = 3,
+};
+
+
+class PdZelCompileUtils final
+{
+public:
+    PdZelCompileUtils();
+
+    // The operand in its symbolic form (toSymbol set: a valid local parameter, else a global
+    // symbol, at its address) or its address form (a symbol's address); other operands are
+    // copied.
+    LONG ConvertOperand(int toSymbol, const CBaseOperand* pOperand, COperand& out, Pd_ID pou);
+    // The type an overloaded instruction takes from its deciding operands; symbols are
+    // looked at through their values in the unit.
+    LONG DetermineOverloadedInstType(Pd_ID pou, WORD id, PdOperandList& operands,
+                                     OVERLOADED_INST_TYPE& type, eSIGZel_LITERAL_TYPE& literalType);
+    // Replaces the generic id by the typed one; ids without typed forms stay.
+    static LONG ChangeOverloadedInstID(PdInstruction& instruction, OVERLOADED_INST_TYPE type);
+    // 0 success; 8, 4, 2: errors in the user's network; 1: everything else (internal errors
+    // and failures of the project model), which ends a compile.
+    static WORD GetErrorClass(LONG code);
+    // Whether the call box at the place matches the interface of the unit it calls.
+    LONG ValidatePOUCall(Pd_ID pou, WORD network, BYTE row, BYTE column, int checkSymbol);
+
+    // L60.0 to L63.7, direct bit addresses.
+    static int IsReservedLocalMemoryBit(const CBaseOperand* pOperand);
+    // Some operand of the list reaches into L60 to L63.
+    static int HasReservedLocalMemory(const PdOperandList* pOperands);
+    // Exactly L60.0, the enable bit of call boxes with several power inputs.
+    static int IsSpecialReservedLocalMemoryBit(const CBaseOperand* pOperand);
+    // The instruction's box has more than one power-flow input.
+    static int IsMultiPowerBox(const PdInstruction& instruction);
+
+private:
+    LONG DetermineOverloadedOperands(WORD id, const PdOperandList& operands,
+                                     std::vector<const CBaseOperand*>& deciding,
+                                     LITERAL_TYPE& literalType, int& isSigned) const;
+    static LONG CheckLiteralOperand(const CBaseOperand* pOperand, OPERAND_SIZE size,
+                                    LITERAL_TYPE literalType, int move);
+    static LONG CheckInstTypeAgainstInst(WORD id, OVERLOADED_INST_TYPE type);
+
+    PdSymObjMgr m_SymMgr;
+    PdVarObjMgr m_VarMgr;
+    PdPouObjMgr m_PouMgr;
+};

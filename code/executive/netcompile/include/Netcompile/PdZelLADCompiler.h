@@ -1,0 +1,299 @@
+// PdZelLADCompiler: compiles a ladder network into the controller's instruction list (node
+// graph, series and parallel reduction, logic-stack code) and draws an instruction list
+// back as a ladder picture.
+#pragma once
+
+#include <Netcompile/NetcompileTypes.h>
+#include <Netcompile/PdZelCompileUtils.h>
+
+#include <Ifaceset/Pd_ID.h>
+#include <Objkeep/PdLadObjMgr.h>
+#include <Objkeep/PdPouObjMgr.h>
+#include <Objkeep/PdPrjObjMgr.h>
+#include <Objkeep/PdSymObjMgr.h>
+#include <Objkeep/PdVarObjMgr.h>
+#include <Sysbase/PdAddressOperand.h>
+#include <Sysbase/PdCellElement.h>
+#include <Sysbase/PdInstructionList.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct ISigZelSignature;
+
+inline constexpr int LAD_GRID_SIZE = 32;
+
+// The heading of the reachability walk, and the move it tries.
+enum PACMAN_ORIENTATION : int
+{
+    PACMAN_UP = 0,
+    PACMAN_RIGHT = 1,
+    PACMAN_DOWN = 2,
+    PACMAN_LEFT = 3,
+};
+enum PACMAN_DIRECTION : int
+{
+    PACMAN_TURN_LEFT = 0,
+    PACMAN_STRAIGHT = 1,
+    PACMAN_TURN_RIGHT = 2,
+};
+
+// One cell of a picture under construction: its place, its drawing record, its operands
+// and, for contacts, coils and the first cell of a box, a copy of its instruction.
+struct MATRIX_ELEMENT
+{
+    MATRIX_ELEMENT();
+    ~MATRIX_ELEMENT();
+    int m_nRow = -1;
+    int m_nCol = -1;
+    GRID_MATRIX_ELEMENT m_Element;
+    std::unique_ptr<PdOperandList> m_pOperands;
+    std::unique_ptr<PdInstruction> m_pInstruction;
+    int m_nWord = 1;
+    INSTRUCTION_VERSION m_nVersion = 0;
+};
+
+// A box output saved to a reserved local bit and later ORed with other branches.
+struct ENO_RECORD
+{
+    int m_nIndex = 0;
+    std::vector<WORD> m_aRows;
+    std::vector<WORD> m_aCols;
+    PdAddressOperand m_Bit;
+};
+
+// One partial picture of the reverse compiler; the layer stack mirrors the logic stack.
+struct NETWORK_LAYER
+{
+    int m_nCurRow = 0;
+    int m_nCurCol = 0;
+    int m_nENOCount = 0;
+    int m_bHasOutput = 0;
+    int m_bAndOnly = 0;
+    int m_bENOBox = 0;
+    // Sorted by row, then column.
+    std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aCells;
+    std::vector<ENO_RECORD> m_aENOs;
+};
+
+class PdZelLADCompiler
+{
+public:
+    PdZelLADCompiler();
+    // A compiler that only reverse compiles a copy of the list (the forward compiler's
+    // check of its own output).
+    explicit PdZelLADCompiler(const PdInstructionList& list);
+    PdZelLADCompiler(const PdZelLADCompiler&) = delete;
+    PdZelLADCompiler& operator=(const PdZelLADCompiler&) = delete;
+    ~PdZelLADCompiler();
+
+    // Compiles one network and replaces its instructions. Errors in the drawing become
+    // events (unless internalStore) and count in errorCount; only internal errors and
+    // failures of the model are returned.
+    LONG CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize, int commit,
+                        int internalStore);
+    // Draws the network's instructions (or the given list) as a ladder picture and, with
+    // commit, stores it; the stored instructions are then those compiled from the picture.
+    // A picture that cannot be drawn leaves the network as it was. Only with useGivenList
+    // does the caller learn a failure.
+    LONG ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int useGivenList,
+                               int colouring, int statusRequested, int statusCurrent);
+
+    // The instructions of the last forward compile (tests and the round trip).
+    const PdInstructionList& GetOutputList() const { return m_Output; }
+    // The picture drawn by the last reverse compile, before it was freed: copies of the cells
+    // (tests).
+    const std::vector<MATRIX_ELEMENT*>& GetLastPicture() const { return m_aLastPicture; }
+
+private:
+    struct NODE;
+    struct ELEMENT;
+    struct WALK_CELL
+    {
+        bool m_bPresent = false;
+        WORD m_nId = 0;
+        GRID_GRAPHIC m_eKind = NO_ELEMENT;
+        GRID_VERTICAL m_eLinks = 0;
+    };
+
+    // Frame.
+    LONG InitializePrivateData(const Pd_ID& pou, WORD network);
+    LONG OpenNetwork();
+    LONG OpenNetworkViaObjMgr();
+    LONG OpenNetworkViaInternalStore();
+    LONG PlaceCell(int row, int col, PdCellElement* pSource, const GRID_MATRIX_ELEMENT* pRecord);
+    PdCellElement* OwnCell(int row, int col);
+    void CloseNetwork();
+    LONG GetOperands(PdOperandList& operands);
+    LONG LogError(LONG code, int row, int column, int extra);
+    LONG AbortCompile(LONG code);
+    static int IsElement(WORD id, GRID_GRAPHIC kind);
+    static int IsElement(const PdCellElement* pCell);
+    static int IsOutput(WORD id);
+    PdCellElement* Cell(int row, int col) const;
+
+    // Graph.
+    LONG CreateNodeList();
+    LONG CreateElementList();
+    LONG Walk(PACMAN_ORIENTATION heading, int row, int col);
+    LONG MovePACMAN(PACMAN_ORIENTATION heading, int row, int col, PACMAN_DIRECTION direction);
+    LONG EatElement(int row, int col);
+    void ClearWalkLink(int row, int col, GRID_VERTICAL bit);
+    void EliminateExtraneousNodes();
+    LONG EliminateHorizontalWires();
+    int CombineSerial(LONG* pStatus);
+    int CombineParallel(LONG* pStatus);
+    void UpdateNodeAndElementLists(ELEMENT* pKept, NODE* pRightNode, PdCellElement* pRightCell,
+                                   ELEMENT* pRemoved);
+    LONG CheckForOpenCircuit(ELEMENT* pElement);
+    ELEMENT* GetElement(const PdCellElement* pCell) const;
+    int GetElementIndex(const ELEMENT* pElement) const;
+    void RemoveElement(ELEMENT* pElement);
+    void RemoveNode(NODE* pNode);
+    void ClearNodeList();
+    void ClearElementList();
+    bool IsRail(const NODE* pNode) const;
+    bool IsOutputNode(const NODE* pNode) const;
+
+    // Code.
+    LONG GenerateCode();
+    LONG GetCode();
+    LONG GenerateOwnInstruction(ELEMENT* pElement, int form);
+    LONG GenerateLOADInstruction(ELEMENT* pElement) { return GenerateOwnInstruction(pElement, 0); }
+    LONG GenerateANDInstruction(ELEMENT* pElement) { return GenerateOwnInstruction(pElement, 1); }
+    LONG GenerateORInstruction(ELEMENT* pElement) { return GenerateOwnInstruction(pElement, 2); }
+    LONG GenerateOutputInstruction(ELEMENT* pElement);
+    LONG GenerateLPSInstruction(ELEMENT* pElement);
+    LONG GenerateLRDInstruction(ELEMENT* pElement);
+    LONG GenerateLPPInstruction(ELEMENT* pElement);
+    void GenerateStackInstruction(ELEMENT* pElement, WORD id, bool atEnd);
+    void GenerateLocalInstruction(ELEMENT* pElement, WORD id, const PdAddressOperand& bit);
+    LONG GenerateALDInstruction(ELEMENT* pElement);
+    LONG GenerateOLDInstruction(ELEMENT* pElement);
+    LONG GenerateLocalOutputInstruction(ELEMENT* pElement, const PdAddressOperand& bit);
+    LONG GenerateLocalORInstruction(ELEMENT* pElement, const PdAddressOperand& bit);
+    LONG BuildInstruction(WORD id, WORD subId, PdInstruction& instruction);
+    LONG Expand(PdInstruction& instruction, int form, INSTRUCTION_VERSION version);
+    LONG SerialMerge(ELEMENT* pLeft, ELEMENT* pRight);
+    LONG ParallelMerge(ELEMENT* pUpper, ELEMENT* pLower, NODE* pN1, NODE* pN2);
+    LONG FinalElement(ELEMENT* pElement, int& generated);
+    // One bit down and one bit up in memory (bit 0 goes to bit 7 of the byte below, bit 7
+    // to bit 0 of the byte above).
+    static void DecrementMemoryBit(PdAddressOperand& bit);
+    static void IncrementMemoryBit(PdAddressOperand& bit);
+    // The scratch bit one down; refused below L60.1.
+    LONG DecrementScratchBit();
+    LONG SpecialIECRS_IECSRProcessing();
+    LONG SpecialCTU_CTD_CTUDProcessing();
+    LONG SpecialIECCTU_IECCTDProcessing();
+    LONG SpecialSubroutineProcessing();
+    LONG VerifyInstructionOperands(WORD id, WORD subId, PdOperandList* pOperands);
+
+    // Reverse compiler.
+    LONG AbortReverseCompile(LONG status);
+    LONG GenerateMatrix();
+    LONG CommitMatrix();
+    void FreeMemory();
+    static void FreeNetworkMemory(std::vector<std::unique_ptr<MATRIX_ELEMENT>>& cells);
+    LONG NewLayer(std::unique_ptr<NETWORK_LAYER>& pLayer);
+    LONG ByVersion(INSTRUCTION_VERSION version);
+    LONG ReverseCombineSerial();
+    LONG ReverseCombineParallel();
+    LONG ProcessLPS();
+    LONG CreateENO(const CBaseOperand* pBit);
+    LONG ProcessENO(const CBaseOperand* pBit);
+    LONG ConnectENOCombinations();
+    LONG ProcessMultiPowerBox(const PdInstruction& instruction, int moreFollows);
+
+    // Program status: the power flow through the picture.
+    LONG ColorMatrixForStatus();
+    static int DetermineInFlow(int row, int col, const NETWORK_LAYER& layer);
+    LONG ContactCoilStatus(MATRIX_ELEMENT& cell, int powerIn, int mark);
+    LONG BoxStatus(int row, int col, NETWORK_LAYER& layer, int powerIn, int mark);
+    static LONG VerticalStatus(int row, int col, NETWORK_LAYER& layer, int powered);
+
+    // Grid operations and builders of the reverse compiler.
+    static MATRIX_ELEMENT* GetElement(int row, int col, const NETWORK_LAYER& layer);
+    static int GetIndex(int row, int col, const NETWORK_LAYER& layer);
+    static LONG StoreElement(int row, int col, std::unique_ptr<MATRIX_ELEMENT> pCell, NETWORK_LAYER& layer);
+    static int GetLastRow(const NETWORK_LAYER& layer);
+    static int GetLastCol(const NETWORK_LAYER& layer);
+    static int GetRowWidth(int row, const NETWORK_LAYER& layer);
+    static int GetLayerWidth(const NETWORK_LAYER& layer);
+    static bool CheckFit(const NETWORK_LAYER& layer);
+    static LONG DropVertical(NETWORK_LAYER& layer);
+    static LONG MoveRCDown(NETWORK_LAYER& layer, int follow);
+    static MATRIX_ELEMENT* CellOrEmpty(int row, int col, NETWORK_LAYER& layer, LONG& status);
+    static LONG BuildEmptyElement(int row, int col, NETWORK_LAYER& layer);
+    static LONG BuildVertical(int row, int col, NETWORK_LAYER& layer);
+    static LONG BuildHorizontal(int row, int col, NETWORK_LAYER& layer);
+    static LONG BuildOptionalPowerFlow(int row, int col, NETWORK_LAYER& layer);
+    LONG BuildContact(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
+                      GRID_GRAPHIC kind, INSTRUCTION_VERSION version);
+    LONG BuildCoil(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
+                   INSTRUCTION_VERSION version)
+    {
+        return BuildContact(row, col, layer, instruction, COIL, version);
+    }
+    LONG BuildOutputBox(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
+                        int enoContinues, int& width);
+
+    // Forward state.
+    // The cells of the network being compiled. The compiler only reads them, so a cell of
+    // the model is used where it stands; the cells it builds (internal store) or changes
+    // (the junction of a set/reset box) are its own, held in m_aOwnCells.
+    PdCellElement* m_Grid[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
+    std::vector<std::unique_ptr<PdCellElement>> m_aOwnCells;
+    // The network's cell whose operands are being checked, when the check reads them there.
+    PdCellElement* m_pCheckedCell = nullptr;
+    WALK_CELL m_Walk[LAD_GRID_SIZE][LAD_GRID_SIZE];
+    ELEMENT* m_ElementAt[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
+    NODE* m_LeftNodeOf[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
+    NODE* m_RightNodeOf[LAD_GRID_SIZE][LAD_GRID_SIZE] = {};
+    PdZelCompileUtils m_Utils;
+    PdLadObjMgr m_LadMgr;
+    PdPouObjMgr m_PouMgr;
+    PdPrjObjMgr m_PrjMgr;
+    PdSymObjMgr m_SymMgr;
+    PdVarObjMgr m_VarMgr;
+    PdInstructionList m_Output;
+    PdInstructionList m_Expansion;
+    PdAddressOperand m_Scratch;
+    PdInstruction m_ScratchInstruction;
+    std::vector<std::unique_ptr<NODE>> m_aNodes;
+    std::vector<std::unique_ptr<ELEMENT>> m_aElements;
+    NODE* m_pOutputNode = nullptr;
+    std::vector<std::unique_ptr<NETWORK_LAYER>> m_aLayers;
+    struct BRANCH
+    {
+        int m_nLayer = 0;
+        int m_nRow = 0;
+        int m_nCol = 0;
+    };
+    std::vector<BRANCH> m_aBranches;
+
+    PROGRAMMING_MODE m_nMode = 0;
+    Pd_ID m_Pou;
+    WORD m_nNetwork = 0;
+    int m_nRow = 0;
+    int m_nCol = 0;
+    int m_bInternalStore = 0;
+    int m_nErrorCount = 0;
+    int m_nRowsUsed = 0;
+    int m_nColsUsed = 0;
+
+    // Reverse state.
+    PdInstructionList m_Input;
+    int m_bCommit = 0;
+    int m_bUseGivenList = 0;
+    int m_bColouring = 0;
+    int m_bStatusRequested = 0;
+    int m_bStatusCurrent = 0;
+    int m_bSpecialBit = 0;
+    int m_bMultiPower = 0;
+    // Contact and coil titles by instruction id, for one reverse compile.
+    std::unordered_map<int, CString> m_Titles;
+    std::vector<MATRIX_ELEMENT*> m_aLastPicture;
+    std::vector<std::unique_ptr<MATRIX_ELEMENT>> m_aKeptPicture;
+};

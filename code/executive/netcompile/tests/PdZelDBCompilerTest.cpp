@@ -1,0 +1,149 @@
+// The data block compiler: values written high byte first into the V memory image, overlaps
+// across pages reported at both rows, addresses beyond V memory, and its codes negative.
+#include "NetcompileFixture.h"
+
+#include "FakeCommZel.h"
+
+#include <Netcompile/Netcompile.h>
+#include <Objkeep/PdDbObjMgr.h>
+#include <Sysbase/PdComServers.h>
+#include <Sysbase/PdDBLine.h>
+#include <Sysbase/PdDataBlock.h>
+#include <Sysbase/PdLiteralOperand.h>
+#include <com/ClassRegistry.h>
+#include <testing/TempDir.h>
+
+namespace
+{
+using namespace nctest;
+
+class PdZelDBCompilerTest : public NetcompileTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(ZelRegisterServerLibrary(ZEL_FEATSERVER_LIBRARY), S_OK);
+        ASSERT_EQ(m_pFeatures.CoCreateInstance(CLSID_DeviceZelFeatureServer), S_OK);
+        m_pComm = new FakeCommZel;
+        m_pComm->AddRef();
+        m_pOldComm = g_pIComm;
+        m_pOldFeatures = g_pIDeviceZelFeatureServer;
+        g_pIComm = m_pComm;
+        g_pIDeviceZelFeatureServer = m_pFeatures;
+        NetcompileTest::SetUp();
+        ASSERT_EQ(g_pProject->CreateProfile(), S_OK);
+        ASSERT_EQ(g_pProject->SetDeviceIDs("CPU M3P", "02.01"), S_OK);
+        LONG size = 0;
+        ASSERT_EQ(g_pProject->GetProjectProfile()->GetMemoryLimits(5, &size), S_OK);
+        m_nVSize = static_cast<DWORD>(size);
+        ASSERT_GT(m_nVSize, 8u);
+        WORD pages = 0;
+        ASSERT_EQ(m_Db.GetCount(5001, pages), 0);
+        if (pages == 0)
+            ASSERT_EQ(m_Db.Insert(5001, m_Page), 0);
+        else
+            ASSERT_EQ(m_Db.GetId(5001, 0, m_Page), 0);
+        LOG_ClearEvents();
+    }
+    void TearDown() override
+    {
+        NetcompileTest::TearDown();
+        g_pIComm = m_pOldComm;
+        g_pIDeviceZelFeatureServer = m_pOldFeatures;
+        m_pComm->Release();
+    }
+
+    // A line of one word address and its values.
+    void Row(const Pd_ID& page, WORD line, OPERAND_SIZE size, DWORD byte, std::vector<DWORD> values)
+    {
+        PdDBLine row;
+        row.SetID(size == OPSIZE_BYTE ? PD_DBLINE_BYTE : size == OPSIZE_WORD ? PD_DBLINE_WORD : PD_DBLINE_DWORD);
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eArea = AREA_V;
+        address.m_eSize = size;
+        address.m_ulOffset = byte;
+        const PdAddressOperand at(address);
+        row.AddOperand(&at);
+        for (DWORD value : values)
+        {
+            LITERAL_STRUCT literal;
+            literal.m_eType = LITERAL_UNSIGNED;
+            literal.m_eSize = size;
+            literal.m_Data.m_ulValue = value;
+            const PdLiteralOperand operand(literal);
+            row.AddOperand(&operand);
+        }
+        ASSERT_EQ(m_Db.StoreLine(page, line, row), 0);
+    }
+
+    std::vector<BYTE> Image()
+    {
+        PdDataBlock* pBlock = nullptr;
+        EXPECT_EQ(m_Db.GetBlock(m_Page, pBlock), 0);
+        std::vector<BYTE> bytes;
+        if (pBlock == nullptr)
+            return bytes;
+        const CByteArray& code = pBlock->GetCompCode();
+        for (int i = 0; i < code.GetSize(); ++i)
+            bytes.push_back(code[i]);
+        return bytes;
+    }
+
+    zeltest::ScopedRegistry m_Registry;
+    CComPtr<IDeviceZelFeatureServer> m_pFeatures;
+    FakeCommZel* m_pComm = nullptr;
+    ICommZel* m_pOldComm = nullptr;
+    IDeviceZelFeatureServer* m_pOldFeatures = nullptr;
+    PdDbObjMgr m_Db;
+    Pd_ID m_Page;
+    DWORD m_nVSize = 0;
+};
+
+TEST_F(PdZelDBCompilerTest, ValuesAreWrittenMostSignificantByteFirst)
+{
+    Row(m_Page, 0, OPSIZE_WORD, 0, {0x1234, 0xABCD});
+    Row(m_Page, 1, OPSIZE_DWORD, 4, {0x01020304});
+    Row(m_Page, 2, OPSIZE_BYTE, 9, {0x7F});
+    WORD errors = 9;
+    WORD size = 0;
+    CFile none;
+    ASSERT_EQ(g_DbCompiler.CompileDB(m_Page, errors, size, none), 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(size, 10);
+    EXPECT_EQ(Image(), (std::vector<BYTE>{0x12, 0x34, 0xAB, 0xCD, 0x01, 0x02, 0x03, 0x04, 0x00, 0x7F}));
+}
+
+TEST_F(PdZelDBCompilerTest, OverlapsAndRangeErrorsLeaveNoTargetCode)
+{
+    Row(m_Page, 0, OPSIZE_WORD, 0, {1});
+    Row(m_Page, 1, OPSIZE_BYTE, 1, {2});
+    Row(m_Page, 2, OPSIZE_BYTE, 1, {3});
+    Row(m_Page, 3, OPSIZE_DWORD, m_nVSize - 3, {4});
+    WORD errors = 0;
+    WORD size = 0;
+    CFile none;
+    ASSERT_EQ(g_DbCompiler.CompileDB(m_Page, errors, size, none), 0);
+    const auto events = Events();
+    // The first definition once, each later overlapping row at its own line, the range once.
+    std::string all;
+    for (const auto& event : events)
+        all += event.text + " | ";
+    ASSERT_EQ(events.size(), 4u) << all;
+    EXPECT_EQ(errors, 4);
+    EXPECT_EQ(size, 0);
+    EXPECT_TRUE(Image().empty());
+    for (const auto& event : events)
+        EXPECT_LT(event.code, 0) << "a data-block code must be negative";
+    EXPECT_EQ(events[0].code, SC_DB_OVERLAP);
+    EXPECT_EQ(events[3].code, SC_DB_RANGE);
+}
+
+TEST_F(PdZelDBCompilerTest, ItsCodesAreErrorCodes)
+{
+    for (LONG code : {SC_DB_OVERLAP, SC_DB_RANGE, SC_DB_NOT_PARSED, SC_DB_TOO_LARGE, SC_DB_SYMBOL})
+        EXPECT_LT(code, 0);
+    EXPECT_EQ(static_cast<DWORD>(SC_DB_SYMBOL), 0xA0000ADBu);
+}
+
+} // namespace

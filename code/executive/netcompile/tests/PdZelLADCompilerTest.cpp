@@ -1,0 +1,345 @@
+// The LAD compiler's errors: drawing mistakes are events with their unit, network, row and
+// column, never internal codes; a network with errors keeps no instructions; the reverse
+// compiler refuses what it cannot draw and leaves the network as it was.
+#include "NetcompileFixture.h"
+
+#include <Netcompile/Netcompile.h>
+#include <Objkeep/PdObjMgr.h>
+
+namespace
+{
+using namespace nctest;
+
+class PdZelLADCompilerTest : public NetcompileTest
+{
+protected:
+    // Compiles a drawing in a new network; the network number.
+    WORD CompileDrawing(const std::vector<LadCell>& cells, int& errors, LONG& result)
+    {
+        const WORD network = NewNetwork(PD_LANG_LAD);
+        Draw(network, cells);
+        // Old instructions that an erroneous compile must remove.
+        PdInstructionList old(g_pProject);
+        old.AddNew(NC_ID_LD);
+        EXPECT_EQ(m_PouMgr.SetInstructions(m_Pou, network, old), 0);
+        LOG_ClearEvents();
+        int size = 0;
+        result = g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0);
+        return network;
+    }
+};
+
+struct ErrorCase
+{
+    const char* name;
+    std::vector<LadCell> cells;
+    LONG code;
+    int row;
+    int col;
+};
+
+TEST_F(PdZelLADCompilerTest, DrawingMistakesAreUserErrorsAtTheirCells)
+{
+    const std::vector<ErrorCase> cases = {
+        {"contact not reached from the rail", {Contact(0, 0, 0), Coil(0, 1, 0), Contact(1, 1, 1)},
+         SC_NC_NOT_CONNECTED, 1, 1},
+        {"vertical line into an empty cell", {Contact(0, 0, 0, 2), Coil(0, 1, 0)}, SC_NC_OPEN_CIRCUIT, 0, 0},
+        {"dangling wire from a junction",
+         {Contact(0, 0, 0, 2), Coil(0, 1, 0), Contact(1, 0, 1, 1), Wire(1, 1)}, SC_NC_OPEN_CIRCUIT, 1, 2},
+        {"contact with nothing after it", {Contact(0, 0, 0), Contact(0, 1, 1)}, SC_NC_OPEN_CIRCUIT, 0, 2},
+        {"coil at the rail", {Coil(0, 0, 0)}, SC_NC_OUTPUT_AT_RAIL, 0, 0},
+        {"short circuit", {Contact(0, 0, 0, 2), Contact(0, 1, 1, 2), Coil(0, 2, 0), Empty(1, 0, 1),
+                           Wire(1, 1, 1)},
+         SC_NC_SHORT_CIRCUIT, 0, 1},
+    };
+    for (const ErrorCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int errors = 0;
+        LONG result = -1;
+        const WORD network = CompileDrawing(c.cells, errors, result);
+        EXPECT_EQ(result, 0);
+        EXPECT_GE(errors, 1);
+        EXPECT_EQ(Instructions(network).GetSize(), 0);
+        const auto events = Events();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events[0].code, c.code) << events[0].text;
+        EXPECT_EQ(events[0].row, c.row);
+        EXPECT_EQ(events[0].col, c.col);
+        EXPECT_EQ(events[0].network, network);
+        EXPECT_GT(PdZelCompileUtils::GetErrorClass(events[0].code), 1);
+        EXPECT_NE(events[0].text.find(std::to_string(network + 1)), std::string::npos) << events[0].text;
+    }
+}
+
+TEST_F(PdZelLADCompilerTest, TwoUnfinishedElementsGiveTwoEventsAndRemoveTheInstructions)
+{
+    int errors = 0;
+    LONG result = -1;
+    LadCell unfinished = Contact(0, 1, 1);
+    unfinished.id = 2;
+    LadCell unfinished2 = Contact(1, 0, 2);
+    unfinished2.id = 3;
+    const WORD network = CompileDrawing({Contact(0, 0, 0), unfinished, Coil(0, 2, 0), unfinished2}, errors, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(Instructions(network).GetSize(), 0);
+    const auto events = Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].code, SC_NC_UNFINISHED_ELEMENT);
+    EXPECT_EQ(events[0].row, 0);
+    EXPECT_EQ(events[0].col, 1);
+    EXPECT_EQ(events[1].row, 1);
+    EXPECT_EQ(events[1].col, 0);
+}
+
+TEST_F(PdZelLADCompilerTest, AnEmptyNetworkCompilesToAnEmptyList)
+{
+    int errors = -1;
+    LONG result = -1;
+    const WORD network = CompileDrawing({}, errors, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(Instructions(network).GetSize(), 0);
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(PdZelLADCompilerTest, CommitRedrawsTheNetworkFromItsInstructions)
+{
+    // A wire between a contact and a coil leaves no code; the committed picture is the
+    // one drawn from the instructions.
+    const WORD network = NewNetwork(PD_LANG_LAD);
+    Draw(network, {Contact(0, 0, 0), Wire(0, 1), Coil(0, 2, 0)});
+    int errors = -1;
+    int size = 0;
+    ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 1, 0), 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 532}));
+    EXPECT_EQ(Picture(network), (std::vector<LadCell>{Contact(0, 0, 0), Coil(0, 1, 0)}));
+}
+
+TEST_F(PdZelLADCompilerTest, AConversionThatCannotBeDrawnFailsAndChangesNothing)
+{
+    struct Refused
+    {
+        const char* name;
+        std::vector<WORD> ids;
+    };
+    const std::vector<Refused> cases = {
+        {"LRD without LPS", {510, 530, 532}},
+        {"ALD with one layer", {510, 527, 532}},
+        {"no output", {510, 511}},
+    };
+    for (const Refused& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const WORD network = NewNetwork(PD_LANG_STL);
+        std::vector<LadCell> lines;
+        for (WORD id : c.ids)
+        {
+            LadCell line{0, 0, id, NO_ELEMENT, 0};
+            if (id == 510 || id == 511)
+                line.area = AREA_I;
+            if (id == 532)
+                line.area = AREA_Q;
+            lines.push_back(line);
+        }
+        WriteStl(network, lines);
+        const PdInstructionList before = Instructions(network);
+        PdInstructionList given(g_pProject);
+        for (WORD id : c.ids)
+        {
+            PdInstruction& instruction = given.AddNew(id);
+            if (id == 510 || id == 511 || id == 532)
+            {
+                const PdAddressOperand bit = BitOf(id == 532 ? AREA_Q : AREA_I, 0, 0);
+                instruction.AddOperand(&bit);
+            }
+        }
+        ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, given), 0);
+        EXPECT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), SC_NC_BAD_STRUCTURE);
+        LANGUAGE language = 0;
+        ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
+        EXPECT_EQ(language, PD_LANG_STL);
+        EXPECT_EQ(Instructions(network).Compare(given), -1);
+        // The status loop (colouring) is not told.
+        EXPECT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 1, 0, 1), 0);
+    }
+}
+
+TEST_F(PdZelLADCompilerTest, NoInstructionsAndNoSourceGiveAnEmptyLadNetwork)
+{
+    const WORD network = NewNetwork(PD_LANG_STL);
+    EXPECT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), 0);
+    LANGUAGE language = 0;
+    ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
+    EXPECT_EQ(language, PD_LANG_LAD);
+
+    // With source left (lines but no instructions) nothing changes.
+    const WORD written = NewNetwork(PD_LANG_STL);
+    WriteStl(written, {{0, 0, 510, NO_ELEMENT, 0, AREA_I, 0, 0}});
+    EXPECT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, written, 1, 0, 0, 0, 1), 0);
+    ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, written, language), 0);
+    EXPECT_EQ(language, PD_LANG_STL);
+}
+
+} // namespace
+
+namespace
+{
+using namespace nctest;
+
+class PdZelLADStatusTest : public NetcompileTest
+{
+protected:
+    // LD I0.0, O I0.1, = Q0.0 with the status of each instruction: whether the contact
+    // passes power (ENO) and the top of the stack.
+    WORD Network(bool aPasses, bool bPasses, bool scanned)
+    {
+        const WORD network = NewNetwork(PD_LANG_LAD);
+        PdInstructionList list(g_pProject);
+        const struct
+        {
+            WORD id;
+            MEMORY_AREA_MASK area;
+            DWORD bit;
+            bool eno;
+        } rows[] = {{510, AREA_I, 0, aPasses}, {512, AREA_I, 1, bPasses}, {532, AREA_Q, 0, aPasses || bPasses}};
+        for (const auto& r : rows)
+        {
+            PdInstruction& instruction = list.AddNew(r.id);
+            const PdAddressOperand bit = BitOf(r.area, 0, r.bit);
+            instruction.AddOperand(&bit);
+            instruction.SetValid(scanned ? 1 : 0);
+            instruction.SetENO(r.eno ? 1 : 0);
+            instruction.SetStk0(r.eno ? 1 : 0);
+        }
+        EXPECT_EQ(m_PouMgr.SetInstructions(m_Pou, network, list), 0);
+        return network;
+    }
+    LONG Word(WORD network, WORD row, WORD col, int index)
+    {
+        PdLadObjMgr lad;
+        PdCellElement* pCell = nullptr;
+        EXPECT_EQ(lad.GetCell(m_Pou, network, row, col, pCell), 0);
+        return pCell != nullptr ? pCell->GetStatusWord(index) : -1;
+    }
+};
+
+TEST_F(PdZelLADStatusTest, PowerFromTheLowerBranchRunsUpTheLineToTheCoil)
+{
+    const WORD network = Network(false, true, true);
+    ASSERT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 1, 1, 1), 0);
+    // A at (0, 0) and B at (1, 0) in parallel, the coil at (0, 1).
+    EXPECT_EQ(Word(network, 0, 0, 1) & 4, 0);          // A passes nothing
+    EXPECT_EQ(Word(network, 1, 0, 1) & 4, 4);          // B does
+    EXPECT_EQ(Word(network, 1, 0, 3) & 0x10000, 0x10000); // B's line up
+    EXPECT_EQ(Word(network, 0, 0, 3) & 0x20000, 0x20000); // A's line down
+    EXPECT_EQ(Word(network, 0, 1, 1) & 2, 2);          // power arrives at the coil
+    EXPECT_EQ(Word(network, 0, 1, 1) & 4, 4);          // and leaves it
+    EXPECT_EQ(Word(network, 0, 0, 0) & 3, 3);          // requested and visited
+}
+
+TEST_F(PdZelLADStatusTest, WithoutCurrentStatusOnlyTheRailFeedsColumnZero)
+{
+    const WORD network = Network(true, true, true);
+    ASSERT_EQ(g_LadCompiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 1, 1, 0), 0);
+    EXPECT_EQ(Word(network, 0, 0, 1), 2); // power arrives, nothing passes
+    EXPECT_EQ(Word(network, 1, 0, 1), 2);
+    EXPECT_EQ(Word(network, 0, 1, 1), 0); // nothing reaches the coil
+}
+
+} // namespace
+
+namespace
+{
+using namespace nctest;
+
+class PdZelLADScratchTest : public NetcompileTest
+{
+};
+
+// Three groups of 16 adding boxes in parallel, one behind the other: every pair of boxes
+// that passes power on between two junctions keeps its result in a scratch bit, 45 in all,
+// more than L63.7 down to L60.1 hold.
+TEST_F(PdZelLADScratchTest, TheScratchBitsStayInTheirBytesOrTheCompileFails)
+{
+    const WORD network = NewNetwork(PD_LANG_LAD);
+    auto* pNetwork = dynamic_cast<PdCellNetwork*>(&PdPouObjMgr::Network(m_Pou, network));
+    ASSERT_NE(pNetwork, nullptr);
+    auto put = [&](int row, int col, WORD id, GRID_GRAPHIC kind, GRID_VERTICAL links, LONG top, LONG bottom,
+                   bool operands) {
+        PdCellElement cell;
+        GRID_MATRIX_ELEMENT e;
+        e.wInstId = id;
+        e.eGraphic = kind;
+        e.eVertical = links;
+        e.eBoxTop = top;
+        e.eBoxBottom = bottom;
+        cell.SetMatrixElement(e);
+        if (operands)
+        {
+            cell.AddOperand(nullptr);
+            for (DWORD byte : {0u, 2u})
+            {
+                ADDRESS_STRUCT a;
+                a.m_eMode = ADDR_DIRECT;
+                a.m_eArea = AREA_V;
+                a.m_eSize = OPSIZE_WORD;
+                a.m_ulOffset = byte;
+                const PdAddressOperand word(a);
+                cell.AddOperand(&word);
+            }
+            cell.AddOperand(nullptr);
+            ADDRESS_STRUCT out;
+            out.m_eMode = ADDR_DIRECT;
+            out.m_eArea = AREA_V;
+            out.m_eSize = OPSIZE_WORD;
+            out.m_ulOffset = static_cast<DWORD>(100 + row * 2 + col * 64);
+            const PdAddressOperand result(out);
+            cell.AddOperand(&result);
+        }
+        if (!pNetwork->GetElements().InsertAt(static_cast<WORD>(row), static_cast<WORD>(col), &cell))
+            pNetwork->GetElements().ReplaceAt(static_cast<WORD>(row), static_cast<WORD>(col), &cell);
+    };
+    auto linksAt = [](int row) -> GRID_VERTICAL { return row == 0 ? 2 : row == 30 ? 1 : 3; };
+    put(0, 0, 20, CONTACT, 2, 0, 0, false);
+    for (int row = 1; row <= 30; ++row)
+        put(row, 0, 0, NO_ELEMENT, linksAt(row), 0, 0, false);
+    for (int group = 0; group < 3; ++group)
+    {
+        const int boxCol = 1 + 2 * group;
+        for (int row = 0; row < 32; ++row)
+        {
+            if (row % 2 == 0)
+            {
+                put(row, boxCol, 345, BOX_POWER, 0, 2, 0, true);
+                if (row <= 30)
+                    put(row, boxCol + 1, 1, HORIZONTAL, linksAt(row), 0, 0, false);
+            }
+            else
+            {
+                put(row, boxCol, 345, BOX_NO_POWER, 0, 0, 6, false);
+                if (row < 30)
+                    put(row, boxCol + 1, 0, NO_ELEMENT, 3, 0, 0, false);
+            }
+        }
+    }
+    put(0, 7, 27, COIL, 0, 0, 0, false);
+    const PdAddressOperand q = BitOf(AREA_Q, 0, 0);
+    pNetwork->GetElement(0, 7)->AddOperand(&q);
+    const PdAddressOperand i = BitOf(AREA_I, 0, 0);
+    pNetwork->GetElement(0, 0)->AddOperand(&i);
+
+    int errors = 0;
+    int size = 0;
+    LOG_ClearEvents();
+    EXPECT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+    EXPECT_GE(errors, 1);
+    const auto events = Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().code, SC_NC_SCRATCH_EXHAUSTED) << events.back().text;
+    EXPECT_EQ(Instructions(network).GetSize(), 0);
+}
+
+} // namespace
