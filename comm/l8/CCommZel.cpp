@@ -389,18 +389,40 @@ HRESULT CCommZel::GetAccessPointData(sCOMMZel_AP_DATA* psData)
     return Frame([&] { return m_l7->GetAccessPointData(psData); });
 }
 
+HRESULT CCommZel::ModemAllowsAccessPointChange()
+{
+    CComPtr<ICommZelL7Modem> modem;
+    if (FAILED(m_l7->QueryInterface(ICommZelL7Modem::iid, reinterpret_cast<void**>(&modem))))
+        return E_NOINTERFACE;
+    LONG connected = 0;
+    const HRESULT hr = modem->IsConnected(&connected);
+    if (FAILED(hr))
+        return hr;
+    return connected ? eCOMMZel_ERROR_NO_SET_ACCESS_POINT : S_OK;
+}
+
 HRESULT CCommZel::SetAccessPoint(sCOMMZel_AP_DATA* psData)
 {
     if (psData == nullptr)
         return E_POINTER;
-    return Frame([&] { return m_l7->SetAccessPoint(psData); });
+    return Frame(
+        [&]
+        {
+            const HRESULT hr = ModemAllowsAccessPointChange();
+            return FAILED(hr) ? hr : m_l7->SetAccessPoint(psData);
+        });
 }
 
 HRESULT CCommZel::SetAccessPointByName(const WCHAR* pszName)
 {
     if (pszName == nullptr)
         return E_POINTER;
-    return Frame([&] { return m_l7->SetAccessPointByName(pszName); });
+    return Frame(
+        [&]
+        {
+            const HRESULT hr = ModemAllowsAccessPointChange();
+            return FAILED(hr) ? hr : m_l7->SetAccessPointByName(pszName);
+        });
 }
 
 HRESULT CCommZel::Authorize(sCOMMZel_NETWORK_INFO d, const char* szPassword)

@@ -117,6 +117,8 @@ private:
     template <class Work> HRESULT Frame(Work&& work);
     template <class Work> HRESULT PortFrame(Work&& work);
     HRESULT CheckDestination(const sCOMMZel_NETWORK_INFO& dest);
+    // Refuses a change of access point while a modem connection is up.
+    HRESULT ModemAllowsAccessPointChange();
     static void MapTypes(sCOMMZel_MEM_STRUCT* items, int count);
 
     CComPtr<ICommZelL7> m_l7;
