@@ -58,7 +58,8 @@ TEST_F(SecretStore, AlteredValuesAndOpenKeyFilesAreRefused)
     std::string stored;
     ASSERT_EQ(secretstore::Protect("secret", &stored), S_OK);
     std::string altered = stored;
-    altered[altered.size() - 3] = altered[altered.size() - 3] == 'A' ? 'B' : 'A';
+    // A character of the nonce, far from the end's padding bits.
+    altered[8] = altered[8] == 'A' ? 'B' : 'A';
     std::string clear;
     bool legacy = false;
     EXPECT_EQ(secretstore::Unprotect(altered, &clear, &legacy), E_ACCESSDENIED);
