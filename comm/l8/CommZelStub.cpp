@@ -244,7 +244,8 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
             std::memcpy(password, secret.data(), secret.size());
         hr = FAILED(refusal) ? refusal : target->Authorize(dest, password);
         std::memset(password, 0, sizeof password);
-        std::memset(secret.data(), 0, secret.size());
+        if (!secret.empty())
+            std::memset(secret.data(), 0, secret.size());
         return finish(hr);
     }
     case kCommRemoteGetClockData:
