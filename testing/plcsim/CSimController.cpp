@@ -803,11 +803,49 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
         return reply({});
     case 16:
         return reply({});
+    case 20:
+    {
+        // The history bit list in pieces: piece 0 starts it, byte 19 0 ends it.
+        if (request[17] == 0)
+            m_edgeIncoming.clear();
+        m_edgeIncoming.insert(m_edgeIncoming.end(), data, data + dataLength);
+        if (request[19] == 0)
+            m_edgeTable = m_edgeIncoming;
+        return reply({});
+    }
+    case 23:
+    {
+        std::vector<BYTE> out(36, 0);
+        out[0] = 2; // a 64 KB cartridge
+        out[1] = 7;
+        std::memcpy(out.data() + 2, "CPU 224", 7);
+        out[19] = 4;
+        std::memcpy(out.data() + 20, "2.01", 4);
+        out[24] = 1, out[25] = 2, out[26] = 3, out[27] = 4;
+        out[28] = 0, out[29] = 0, out[30] = 0x80, out[31] = 0x00; // 32768 bytes left
+        out[35] = 0x40;                                            // 64 bytes of blocks
+        return reply(out);
+    }
+    case 25:
+    {
+        std::vector<BYTE> out = {0x00, static_cast<BYTE>(m_bClockSet ? 0x00 : 0x20)};
+        out.insert(out.end(), m_clock, m_clock + 8);
+        out.insert(out.end(), m_dst, m_dst + 11);
+        return reply(out);
+    }
+    case 26:
+        if (dataLength < 21)
+            return refuse(0x85, 0x00);
+        std::memcpy(m_clock, data + 2, 8);
+        m_bClockSet = true;
+        std::memcpy(m_dst, data + 10, 11);
+        return reply({});
     case 17:
     case 18:
+    case 19:
     {
         // Continued answers: at most 64 bytes each; byte 19 tells whether more follow.
-        const std::vector<BYTE>& source = sub == 17 ? m_executionStatus : m_featureList;
+        const std::vector<BYTE>& source = sub == 17 ? m_executionStatus : sub == 18 ? m_featureList : m_edgeTable;
         if (request[19] == 0 && request[18] == 0)
             m_continuedSent = 0;
         const size_t n = std::min<size_t>(64, source.size() - std::min(m_continuedSent, source.size()));

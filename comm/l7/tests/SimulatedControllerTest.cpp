@@ -611,3 +611,131 @@ TEST_F(SoftEntry, JoinsTheNetworkAndRefusesAnotherBaudRate)
 }
 
 } // namespace
+
+namespace
+{
+
+class ControllerRecords : public SimFixture
+{
+};
+
+TEST_F(ControllerRecords, EdgeTableDaylightSavingAndCartridge)
+{
+    // A program edit in RUN: OB 1 with its history bit list of 250 bytes (two pieces).
+    std::vector<BYTE> table(250);
+    std::iota(table.begin(), table.end(), static_cast<BYTE>(1));
+    const std::vector<BYTE> block = Block(120);
+    CComPtr<ICommZelL7NonPublic> nonPublic;
+    ASSERT_EQ(m_server->QueryInterface(ICommZelL7NonPublic::iid, reinterpret_cast<void**>(&nonPublic)), S_OK);
+    m_plc->ClearJournal();
+    ASSERT_EQ(nonPublic->SetEdgeTable(m_dest, const_cast<BYTE*>(block.data()), 120, table.data(), 250), S_OK);
+    EXPECT_EQ(Only(m_plc->Journal(), "U8.20").size(), 2u);
+    EXPECT_EQ(Only(m_plc->Journal(), "28"), std::vector<std::string>{"28:+INSE"});
+    EXPECT_EQ(m_plc->Block('8', 1, 'A'), block);
+    // The three leading words travel big-endian and come back little-endian.
+    const std::vector<BYTE> held = m_plc->EdgeTable();
+    ASSERT_EQ(held.size(), 250u);
+    EXPECT_EQ(held[0], 2);
+    EXPECT_EQ(held[1], 1);
+    BYTE* bytes = nullptr;
+    int count = 0;
+    ASSERT_EQ(nonPublic->GetEdgeTable(m_dest, &bytes, &count), S_OK);
+    EXPECT_EQ(std::vector<BYTE>(bytes, bytes + count), table);
+    CoTaskMemFree(bytes);
+
+    sCOMMZel_DST_STATUS dst{};
+    dst.m_sCurrentTime = {26, 3, 0, 29, 1, 59, 30, 0};
+    dst.m_eSelection = eCOMMZel_DST_USER;
+    dst.m_nDeltaHour = 1;
+    dst.m_nDeltaMinute = 30;
+    dst.m_sConvertFromTime.wMonth = 3, dst.m_sConvertFromTime.wDay = 29, dst.m_sConvertFromTime.wHour = 2;
+    dst.m_sConvertToTime.wMonth = 10, dst.m_sConvertToTime.wDay = 25, dst.m_sConvertToTime.wHour = 3;
+    ASSERT_EQ(m_server->SetDSTStatus(m_dest, &dst), S_OK);
+    sCOMMZel_DST_STATUS read{};
+    ASSERT_EQ(m_server->GetDSTStatus(m_dest, &read), S_OK);
+    EXPECT_EQ(read.m_eSelection, eCOMMZel_DST_USER);
+    EXPECT_EQ(read.m_nDeltaMinute, 30);
+    EXPECT_EQ(read.m_sConvertToTime.wMonth, 10);
+    EXPECT_EQ(read.m_sConvertToTime.wDay, 25);
+    EXPECT_EQ(read.m_sCurrentTime.wDay, 29);
+    // Another selection sends no rule: bytes 37..46 are zero whatever the record holds.
+    dst.m_eSelection = eCOMMZel_DST_EU00;
+    ASSERT_EQ(m_server->SetDSTStatus(m_dest, &dst), S_OK);
+    ASSERT_EQ(m_server->GetDSTStatus(m_dest, &read), S_OK);
+    EXPECT_EQ(read.m_nDeltaMinute, 0);
+    EXPECT_EQ(read.m_sConvertToTime.wMonth, 0);
+
+    sCOMMZel_MC_DATA mc{};
+    ASSERT_EQ(m_server->GetMCSize(m_dest, &mc), S_OK);
+    EXPECT_EQ(mc.m_nMCSize, 65536);
+    EXPECT_STREQ(mc.m_aszDeviceType, "CPU 224");
+    EXPECT_STREQ(mc.m_aszDeviceVersion, "2.01");
+    EXPECT_EQ(mc.m_lBytesRemaining, 32768);
+    EXPECT_EQ(mc.m_lBlockBytesUsed, 64);
+    const sCOMMZel_PROGRAM_MC_DATA program{TRUE, TRUE, FALSE, TRUE};
+    m_plc->ClearJournal();
+    ASSERT_EQ(m_server->ProgramMC(m_dest, program), S_OK);
+    EXPECT_EQ(Only(m_plc->Journal(), "28"), std::vector<std::string>{"28:_P_S_"});
+}
+
+} // namespace
+
+namespace
+{
+
+// A client of the protocol server's events.
+class EventSink final : public ZelComObject<EventSink, INotifyZel>
+{
+public:
+    HRESULT FoundStation(sCOMMZel_DEVICE* psDevInfo) override
+    {
+        found.push_back(psDevInfo->m_nAddr);
+        return S_OK;
+    }
+    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST*) override { return S_OK; }
+    HRESULT UpdateAddress(sCOMMZel_DEVICE*) override { return S_OK; }
+    HRESULT TransferTotal(int* pnBytes) override
+    {
+        total = *pnBytes;
+        return S_OK;
+    }
+    HRESULT Transferred(int* pnBytes) override
+    {
+        progress.push_back(*pnBytes);
+        return S_OK;
+    }
+
+    int total = 0;
+    std::vector<int> progress;
+    std::vector<LONG> found;
+};
+
+class Events : public SimFixture
+{
+};
+
+TEST_F(Events, TransferProgressAndFoundStationsReachTheClients)
+{
+    CComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(m_server->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container)), S_OK);
+    CComPtr<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(INotifyZel::iid, &point), S_OK);
+    CComPtr<INotifyZel> sink;
+    ASSERT_EQ(ZelCreateInstance<EventSink>(INotifyZel::iid, reinterpret_cast<void**>(&sink)), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(sink, &cookie), S_OK);
+    m_plc->SetPDUSize(240);
+    const std::vector<BYTE> block = Block(500);
+    ASSERT_EQ(m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_DB, 2, const_cast<BYTE*>(block.data()), 500), S_OK);
+    auto* events = static_cast<EventSink*>(sink.p);
+    EXPECT_EQ(events->total, 500);
+    EXPECT_EQ(events->progress, (std::vector<int>{204, 408, 500}));
+    sCOMMZel_DEVICE* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(m_server->GetAllDevices(FALSE, &list, &count), S_OK);
+    CoTaskMemFree(list);
+    EXPECT_EQ(events->found, std::vector<LONG>{2});
+    EXPECT_EQ(point->Unadvise(cookie), S_OK);
+}
+
+} // namespace
