@@ -102,10 +102,29 @@ HRESULT CCommZel::FinalConstruct()
 
 // ---- call frame -------------------------------------------------------------------------
 
-template <class Work> HRESULT CCommZel::Frame(Work&& work)
+HRESULT CCommZel::EnterCall(bool singleAccess)
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     ++m_nNesting;
-    HRESULT hr = S_OK;
+    // Some requests need the access point to themselves: no second client process.
+    if (singleAccess && m_clients.size() >= 2)
+        return eCOMMZel_ERROR_SINGLE_ACCESS_VIOLATION;
+    return S_OK;
+}
+
+HRESULT CCommZel::LeaveCall(HRESULT status)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (m_nNesting > 0)
+        --m_nNesting;
+    return status;
+}
+
+template <class Work> HRESULT CCommZel::Frame(Work&& work, bool singleAccess)
+{
+    HRESULT hr = EnterCall(singleAccess);
+    if (FAILED(hr))
+        return LeaveCall(hr);
     try
     {
         hr = work();
@@ -114,8 +133,7 @@ template <class Work> HRESULT CCommZel::Frame(Work&& work)
     {
         hr = eCOMMZel_ERROR_SERIOUS_ERROR_CAUGHT;
     }
-    --m_nNesting;
-    return hr;
+    return LeaveCall(hr);
 }
 
 template <class Work> HRESULT CCommZel::PortFrame(Work&& work)

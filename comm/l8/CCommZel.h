@@ -10,6 +10,7 @@
 #include <com/ComPtr.h>
 #include <com/ZelComObject.h>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -114,7 +115,11 @@ public:
     HRESULT SetIdleEvent(LONG_PTR hIdleEvent) override;
 
 private:
-    template <class Work> HRESULT Frame(Work&& work);
+    // Every request runs between these: the nesting count, and the single-access test for
+    // the requests that need the access point to themselves.
+    HRESULT EnterCall(bool singleAccess);
+    HRESULT LeaveCall(HRESULT status);
+    template <class Work> HRESULT Frame(Work&& work, bool singleAccess = false);
     template <class Work> HRESULT PortFrame(Work&& work);
     HRESULT CheckDestination(const sCOMMZel_NETWORK_INFO& dest);
     // Refuses a change of access point while a modem connection is up.
@@ -129,7 +134,7 @@ private:
     mutable std::recursive_mutex m_lock;
     std::vector<SemaphoreEntry> m_semaphores;
     std::vector<LONG> m_clients;
-    int m_nNesting = 0;
+    std::atomic<int> m_nNesting{0};
     bool m_bClosePending = false;
     LONG_PTR m_hIdleEvent = 0;
 };

@@ -8,7 +8,7 @@
 
 #include "CModemPort.h"
 
-#include <CommZel/ICommZelL7.h>
+#include <CommZel/ICommZel.h>
 
 #include <functional>
 #include <memory>
@@ -22,9 +22,6 @@ inline constexpr UINT WM_MODEM_PASSWORD = 0x504;
 inline constexpr UINT WM_MODEM_CALLBACK = 0x505;
 inline constexpr UINT WM_MODEM_PIN = 0x506;
 
-inline constexpr HRESULT eCOMMZel_ERROR_TRANSMIT_ERROR = ZelResult(0xA008800A);
-inline constexpr HRESULT eCOMMZel_ERROR_NO_MODEM_CONNECT = ZelResult(0xA008800B);
-inline constexpr HRESULT eCOMMZel_ERROR_MODEM_BUSY = ZelResult(0xA0088067);
 
 class CModemLine
 {

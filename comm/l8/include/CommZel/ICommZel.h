@@ -17,6 +17,77 @@ inline constexpr HRESULT eCOMMZel_ERROR_SEMAPHORE_NOT_SET = ZelResult(0xA0080024
 // The controller's "block not found": also the answer for an edge table of a block other than 1.
 inline constexpr HRESULT eCOMMZel_ERROR_BLOCK_NOT_FOUND = eCOMMZel_ERROR_BLOCK_NOT_FOUND_EXT;
 
+// The rest of the status codes of this layer (eCOMMZel_ERRORS) and of the controller
+// (eCOMMZel_ERRORS_EXT) that the lower layers do not declare.
+inline constexpr HRESULT eCOMMZel_ERROR_NONE = 0;
+inline constexpr HRESULT eCOMMZel_ERROR_NOTCLOSED = ZelResult(0xA0088009);
+inline constexpr HRESULT eCOMMZel_ERROR_TRANSMIT_ERROR = ZelResult(0xA008800A);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_MODEM_CONNECT = ZelResult(0xA008800B);
+inline constexpr HRESULT eCOMMZel_ERROR_NOT_DISCONNECTED = ZelResult(0xA008800C);
+inline constexpr HRESULT eCOMMZel_ERROR_VERIFY_CHECKSUM = ZelResult(0xA008800D);
+inline constexpr HRESULT eCOMMZel_ERROR_VERIFY_CRC = ZelResult(0xA008800E);
+inline constexpr HRESULT eCOMMZel_ERROR_MODULE_TYPE_UNKNOWN = ZelResult(0xA008800F);
+inline constexpr HRESULT eCOMMZel_ERROR_MODULE_INVALID_INDEX = ZelResult(0xA0088010);
+inline constexpr HRESULT eCOMMZel_ERROR_INCONSISTENT_CTREE_INFO = ZelResult(0xA0088011);
+inline constexpr HRESULT eCOMMZel_ERROR_IM_PLACEMENT = ZelResult(0xA0088014);
+inline constexpr HRESULT eCOMMZel_ERROR_IM_PLACEMENT_DOWNLOAD = ZelResult(0xA0088015);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_OPEN_INCOMING_LINE = ZelResult(0xA0088016);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_DEVICE_CONFIG = ZelResult(0xA0088017);
+inline constexpr HRESULT eCOMMZel_ERROR_MODEM_CONFIG = ZelResult(0xA0088018);
+inline constexpr HRESULT eCOMMZel_ERROR_MODEM_VERIFY = ZelResult(0xA0088019);
+inline constexpr HRESULT eCOMMZel_ERROR_MODEM_INVALID_PIN = ZelResult(0xA0088020);
+inline constexpr HRESULT eCOMMZel_ERROR_MODEM_BAD_SAVE_SETTING = ZelResult(0xA0088021);
+inline constexpr HRESULT eCOMMZel_ERROR_CE_RXOVER = ZelResult(0xA0088023);
+inline constexpr HRESULT eCOMMZel_ERROR_CE_OVERRUN = ZelResult(0xA0088024);
+inline constexpr HRESULT eCOMMZel_ERROR_CE_RXPARITY = ZelResult(0xA0088025);
+inline constexpr HRESULT eCOMMZel_ERROR_CE_FRAME = ZelResult(0xA0088026);
+inline constexpr HRESULT eCOMMZel_ERROR_CE_BREAK = ZelResult(0xA0088027);
+inline constexpr HRESULT eCOMMZel_ERROR_CE_TXFULL = ZelResult(0xA0088028);
+inline constexpr HRESULT eCOMMZel_ERROR_CE_MODE = ZelResult(0xA0088029);
+inline constexpr HRESULT eCOMMZel_ERROR_SOFT_ENTRY_FAILED = ZelResult(0xA008802B);
+inline constexpr HRESULT eCOMMZel_ERROR_SOFT_ENTRY_NO_MASTERS = ZelResult(0xA008802C);
+inline constexpr HRESULT eCOMMZel_ERROR_INVALID_IP_ADDRESS = ZelResult(0xA008802D);
+inline constexpr HRESULT eCOMMZel_ERROR_GET_STRING = ZelResult(0xA008802E);
+inline constexpr HRESULT eCOMMZel_ERROR_STRING_LANGUAGE = ZelResult(0xA0088034);
+inline constexpr HRESULT eCOMMZel_ERROR_LOAD_RESOURCE = ZelResult(0xA0088035);
+inline constexpr HRESULT eCOMMZel_ERROR_EEPROM = ZelResult(0xA0088039);
+inline constexpr HRESULT eCOMMZel_ERROR_INCORRECT_ADDR = ZelResult(0xA0088040);
+inline constexpr HRESULT eCOMMZel_ERROR_NOT_LAS = ZelResult(0xA0088041);
+inline constexpr HRESULT eCOMMZel_ERROR_INTERFACE = ZelResult(0xA0088042);
+inline constexpr HRESULT eCOMMZel_ERROR_CMND_NOT_ALLOWED = ZelResult(0xA0088043);
+inline constexpr HRESULT eCOMMZel_ERROR_ZERO_ADDRESS = ZelResult(0xA0088044);
+inline constexpr HRESULT eCOMMZel_ERROR_BAD_CONFIG_DATA = ZelResult(0xA0088045);
+inline constexpr HRESULT eCOMMZel_ERROR_ADDR_NOT_FOUND = ZelResult(0xA0088046);
+inline constexpr HRESULT eCOMMZel_ERROR_NEW_ADDR_EXIST = ZelResult(0xA0088047);
+inline constexpr HRESULT eCOMMZel_ERROR_CANNOT_DELETE_ADDR = ZelResult(0xA0088048);
+inline constexpr HRESULT eCOMMZel_ERROR_CANNOT_SET_ADDR = ZelResult(0xA0088049);
+inline constexpr HRESULT eCOMMZel_ERROR_CANNOT_STORE_ADDR = ZelResult(0xA0088050);
+inline constexpr HRESULT eCOMMZel_ERROR_READ_EX_ID1 = ZelResult(0xA0088051);
+inline constexpr HRESULT eCOMMZel_ERROR_ADDR_CONFLICT = ZelResult(0xA0088052);
+inline constexpr HRESULT eCOMMZel_ERROR_LENGTH = ZelResult(0xA0088053);
+inline constexpr HRESULT eCOMMZel_ERROR_PROTOCOL = ZelResult(0xA0088054);
+inline constexpr HRESULT eCOMMZel_ERROR_UNKNOWN_NUMBER = ZelResult(0xA0088055);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_DISCONNECTION = ZelResult(0xA0088057);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_MORE_CONNECTIONS = ZelResult(0xA0088058);
+inline constexpr HRESULT eCOMMZel_ERROR_SET_NET_PARAMS = ZelResult(0xA0088059);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_USB_DEVICE_FOUND = ZelResult(0xA008805A);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_CREATE_USB_DEVICE = ZelResult(0xA008805B);
+inline constexpr HRESULT eCOMMZel_ERROR_LOST_CONNECTION = ZelResult(0xA008805C);
+inline constexpr HRESULT eCOMMZel_ERROR_LOST_ALL_CONNECTIONS = ZelResult(0xA008805D);
+inline constexpr HRESULT eCOMMZel_ERROR_FAIL_BRIGHT_CONFIG = ZelResult(0xA008805E);
+inline constexpr HRESULT eCOMMZel_ERROR_NW_STATUS_RSP = ZelResult(0xA0088060);
+inline constexpr HRESULT eCOMMZel_ERROR_PRE_ACCESS_VIOLATION = ZelResult(0xA0088065);
+inline constexpr HRESULT eCOMMZel_ERROR_FAIL_BC_CONFIG_UNKNOWN = ZelResult(0xA0088066);
+inline constexpr HRESULT eCOMMZel_ERROR_MODEM_BUSY = ZelResult(0xA0088067);
+inline constexpr HRESULT eCOMMZel_ERROR_TAPI_NOT_INITIALIZED = ZelResult(0xA0088068);
+inline constexpr HRESULT eCOMMZel_ERROR_LOCALE_NOT_SET = ZelResult(0xA0088069);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_LANGUAGES_FOUND = ZelResult(0xA008806A);
+inline constexpr HRESULT eCOMMZel_ERROR_MODEM_SET_NOT_ALLOWED = ZelResult(0xA008806B);
+inline constexpr HRESULT eCOMMZel_ERROR_AP_NOT_PREVIOUSLY_SET = ZelResult(0xA008806C);
+inline constexpr HRESULT eCOMMZel_ERROR_MODEM_DISCONNECT_FIRST = ZelResult(0xA008806E);
+inline constexpr HRESULT eCOMMZel_ERROR_MULTI_Dv_PC_ACCESS = ZelResult(0xA0088070);
+inline constexpr HRESULT eCOMMZel_ERROR_LENGTH_FIELD = ZelResult(0xA008000E);
+
 // One block of GetAllBlocks (64 bytes).
 struct sCOMMZel_BLOCK_INFORMATION
 {
