@@ -275,6 +275,36 @@ TEST_F(Host, AClientKilledInTheMiddleOfACallFreesItsSemaphore)
     EXPECT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 10), S_OK);
 }
 
+TEST_F(Host, AHostThatEndsDuringACallGivesDisconnectedAndANewOneStarts)
+{
+    zeltest::ScopedEnv slow("ZEL_SIM_DELAY_MS", "30");
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    const int probe = ZelConnectUnixSocket(m_socket);
+    ASSERT_GE(probe, 0);
+    const pid_t host = ZelPeerProcessId(probe);
+    ::close(probe);
+    ASSERT_GT(host, 0);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    HRESULT during = S_OK;
+    std::thread call(
+        [&]
+        {
+            auto data = Bytes(3000);
+            during = comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, data.data(), 3000);
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    ::kill(host, SIGKILL);
+    call.join();
+    EXPECT_EQ(during, RPC_E_DISCONNECTED);
+    EXPECT_EQ(comm->SendPoll(Station(m_pid)), RPC_E_DISCONNECTED);
+    comm.Release();
+    // The next client starts a new host on the same socket.
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    LONG mode = -1;
+    EXPECT_EQ(comm->GetOpMode(Station(m_pid), &mode), S_OK);
+}
+
 TEST_F(Host, WithoutARegisteredProgramNothingStarts)
 {
     const ZelClassRegistration entry{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID,
