@@ -8,6 +8,7 @@
 #include <com/ZelComObject.h>
 #include <win/TaskMem.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
@@ -465,9 +466,19 @@ HRESULT CommZelConnectHost(const char16_t* accessPoint, const std::string& socke
         if (FAILED(hr))
             return hr;
     }
-    int fd = -1;
-    const HRESULT hr = ZelConnectLocalServer(CLSID_CommZelHost, path, 5000, &fd);
-    if (FAILED(hr))
-        return hr;
-    return CommZelCreateProxy(fd, accessPoint, ppComm);
+    // A host that is just ending may still take a connection and then drop it: the next
+    // attempt starts a new host.
+    HRESULT hr = S_OK;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        int fd = -1;
+        hr = ZelConnectLocalServer(CLSID_CommZelHost, path, 5000, &fd);
+        if (FAILED(hr))
+            return hr;
+        hr = CommZelCreateProxy(fd, accessPoint, ppComm);
+        if (hr != RPC_E_DISCONNECTED)
+            return hr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return hr;
 }
