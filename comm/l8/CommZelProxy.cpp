@@ -134,10 +134,21 @@ public:
         std::vector<BYTE> reply;
         return Call(kCommRemoteDeleteBlock, w, &reply);
     }
-    HRESULT GetBlockTimeStamps(sCOMMZel_NETWORK_INFO, LONG, LONG, LONG, sCOMMZel_SYSTEMTIME*,
-                               sCOMMZel_SYSTEMTIME*) override
+    HRESULT GetBlockTimeStamps(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status,
+                               sCOMMZel_SYSTEMTIME* psCreate, sCOMMZel_SYSTEMTIME* psModify) override
     {
-        return E_NOTIMPL;
+        if (psCreate == nullptr || psModify == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(type), w.Long(number), w.Long(status);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetBlockTimeStamps, w, &reply);
+        ZelWireReader r(reply);
+        sCOMMZel_SYSTEMTIME created{}, modified{};
+        if (r.Fixed(&created, sizeof created) && r.Fixed(&modified, sizeof modified))
+            *psCreate = created, *psModify = modified;
+        return hr;
     }
     HRESULT Directory1(sCOMMZel_NETWORK_INFO d, int* pnOBs, int* pnDBs, int* pnSDBs) override
     {
@@ -178,8 +189,8 @@ public:
         }
         return hr;
     }
-    HRESULT StatusOn(sCOMMZel_NETWORK_INFO) override { return E_NOTIMPL; }
-    HRESULT StatusOff(sCOMMZel_NETWORK_INFO) override { return E_NOTIMPL; }
+    HRESULT StatusOn(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteStatusOn, d); }
+    HRESULT StatusOff(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteStatusOff, d); }
     HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE**, int*) override { return E_NOTIMPL; }
     HRESULT GetClockData(sCOMMZel_NETWORK_INFO d, sCOMMZel_SYSTEMTIME* psTime) override
     {
@@ -195,7 +206,16 @@ public:
             *psTime = time;
         return hr;
     }
-    HRESULT SetClockData(sCOMMZel_NETWORK_INFO, sCOMMZel_SYSTEMTIME*) override { return E_NOTIMPL; }
+    HRESULT SetClockData(sCOMMZel_NETWORK_INFO d, sCOMMZel_SYSTEMTIME* psTime) override
+    {
+        if (psTime == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Bytes(psTime, sizeof *psTime);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteSetClockData, w, &reply);
+    }
     HRESULT GetAccessPointData(sCOMMZel_AP_DATA* psData) override
     {
         if (psData == nullptr)
@@ -223,8 +243,19 @@ public:
         const HRESULT hr = Call(kCommRemoteAuthorize, w, &reply);
         return hr;
     }
-    HRESULT ReleaseAuthorization(sCOMMZel_NETWORK_INFO) override { return E_NOTIMPL; }
-    HRESULT IsAuthorized(sCOMMZel_NETWORK_INFO, LONG*) override { return E_NOTIMPL; }
+    HRESULT ReleaseAuthorization(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteReleaseAuthorization, d); }
+    HRESULT IsAuthorized(sCOMMZel_NETWORK_INFO d, LONG* pbIsAuthorized) override
+    {
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteIsAuthorized, w, &reply);
+        ZelWireReader r(reply);
+        const LONG authorized = r.Long();
+        if (pbIsAuthorized != nullptr && r.Ok())
+            *pbIsAuthorized = authorized;
+        return hr;
+    }
     HRESULT GetOpMode(sCOMMZel_NETWORK_INFO d, LONG* peOpMode) override
     {
         if (peOpMode == nullptr)
@@ -247,7 +278,20 @@ public:
         std::vector<BYTE> reply;
         return Call(kCommRemoteSetOpMode, w, &reply);
     }
-    HRESULT GetMCSize(sCOMMZel_NETWORK_INFO, sCOMMZel_MC_DATA*) override { return E_NOTIMPL; }
+    HRESULT GetMCSize(sCOMMZel_NETWORK_INFO d, sCOMMZel_MC_DATA* psData) override
+    {
+        if (psData == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetMCSize, w, &reply);
+        ZelWireReader r(reply);
+        sCOMMZel_MC_DATA data{};
+        if (r.Fixed(&data, sizeof data))
+            *psData = data;
+        return hr;
+    }
     HRESULT DataRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override
     {
         return Items(kCommRemoteDataRead, d, items, count);
@@ -256,11 +300,11 @@ public:
     {
         return Items(kCommRemoteDataWrite, d, items, count);
     }
-    HRESULT DebugWrite(sCOMMZel_NETWORK_INFO, sCOMMZel_MEM_STRUCT*, int) override { return E_NOTIMPL; }
-    HRESULT Force(sCOMMZel_NETWORK_INFO, sCOMMZel_MEM_STRUCT*, int) override { return E_NOTIMPL; }
-    HRESULT UnForce(sCOMMZel_NETWORK_INFO, sCOMMZel_MEM_STRUCT*, int) override { return E_NOTIMPL; }
-    HRESULT UnForceAll(sCOMMZel_NETWORK_INFO) override { return E_NOTIMPL; }
-    HRESULT FreezeOutputTable(sCOMMZel_NETWORK_INFO) override { return E_NOTIMPL; }
+    HRESULT DebugWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override { return Items(kCommRemoteDebugWrite, d, items, count); }
+    HRESULT Force(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override { return Items(kCommRemoteForce, d, items, count); }
+    HRESULT UnForce(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override { return Items(kCommRemoteUnForce, d, items, count); }
+    HRESULT UnForceAll(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteUnForceAll, d); }
+    HRESULT FreezeOutputTable(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteFreezeOutputTable, d); }
     // Server objects of the host do not cross the process boundary.
     HRESULT GetServerObject(REFIID, void**) override { return E_NOINTERFACE; }
     HRESULT BuildAnyPointer(sCOMMZel_MEM_STRUCT*, BYTE**, int*) override { return E_NOTIMPL; }
@@ -305,7 +349,7 @@ private:
             return E_POINTER;
         if (count < 0)
             return E_INVALIDARG;
-        const bool write = method == kCommRemoteDataWrite;
+        const bool write = method != kCommRemoteDataRead;
         ZelWireWriter w;
         Dest(w, d);
         w.Dword(static_cast<DWORD>(count));

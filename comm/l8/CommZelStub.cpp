@@ -168,8 +168,11 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
     }
     case kCommRemoteDataRead:
     case kCommRemoteDataWrite:
+    case kCommRemoteDebugWrite:
+    case kCommRemoteForce:
+    case kCommRemoteUnForce:
     {
-        const bool write = method == kCommRemoteDataWrite;
+        const bool write = method != kCommRemoteDataRead;
         if (!ReadDestination(in, peerPid, &dest, &refusal))
             return bad();
         std::vector<sCOMMZel_MEM_STRUCT> items;
@@ -182,7 +185,14 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         if (FAILED(refusal))
             hr = refusal;
         else
-            hr = write ? target->DataWrite(dest, array, count) : target->DataRead(dest, array, count);
+            switch (method)
+            {
+            case kCommRemoteDataRead: hr = target->DataRead(dest, array, count); break;
+            case kCommRemoteDataWrite: hr = target->DataWrite(dest, array, count); break;
+            case kCommRemoteDebugWrite: hr = target->DebugWrite(dest, array, count); break;
+            case kCommRemoteForce: hr = target->Force(dest, array, count); break;
+            default: hr = target->UnForce(dest, array, count); break;
+            }
         out.Dword(static_cast<DWORD>(count));
         for (sCOMMZel_MEM_STRUCT& item : items)
         {
@@ -198,16 +208,67 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
     case kCommRemoteSendPoll:
     case kCommRemoteConnectAddress:
     case kCommRemoteDisconnectAddress:
+    case kCommRemoteStatusOn:
+    case kCommRemoteStatusOff:
+    case kCommRemoteReleaseAuthorization:
+    case kCommRemoteUnForceAll:
+    case kCommRemoteFreezeOutputTable:
     {
         if (!ReadDestination(in, peerPid, &dest, &refusal))
             return bad();
         if (FAILED(refusal))
             return finish(refusal);
-        if (method == kCommRemoteSendPoll)
-            return finish(target->SendPoll(dest));
-        if (method == kCommRemoteConnectAddress)
-            return finish(target->ConnectAddress(dest));
-        return finish(target->DisconnectAddress(dest));
+        switch (method)
+        {
+        case kCommRemoteSendPoll: return finish(target->SendPoll(dest));
+        case kCommRemoteConnectAddress: return finish(target->ConnectAddress(dest));
+        case kCommRemoteDisconnectAddress: return finish(target->DisconnectAddress(dest));
+        case kCommRemoteStatusOn: return finish(target->StatusOn(dest));
+        case kCommRemoteStatusOff: return finish(target->StatusOff(dest));
+        case kCommRemoteReleaseAuthorization: return finish(target->ReleaseAuthorization(dest));
+        case kCommRemoteUnForceAll: return finish(target->UnForceAll(dest));
+        default: return finish(target->FreezeOutputTable(dest));
+        }
+    }
+    case kCommRemoteSetClockData:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_SYSTEMTIME time{};
+        if (!in.Fixed(&time, sizeof time))
+            return bad();
+        return finish(FAILED(refusal) ? refusal : target->SetClockData(dest, &time));
+    }
+    case kCommRemoteIsAuthorized:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        LONG authorized = 0;
+        hr = FAILED(refusal) ? refusal : target->IsAuthorized(dest, &authorized);
+        out.Long(authorized);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteGetMCSize:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_MC_DATA data{};
+        hr = FAILED(refusal) ? refusal : target->GetMCSize(dest, &data);
+        out.Bytes(&data, sizeof data);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteGetBlockTimeStamps:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG type = in.Long(), number = in.Long(), status = in.Long();
+        if (!in.Ok())
+            return bad();
+        sCOMMZel_SYSTEMTIME created{}, modified{};
+        hr = FAILED(refusal) ? refusal : target->GetBlockTimeStamps(dest, type, number, status, &created, &modified);
+        out.Bytes(&created, sizeof created);
+        out.Bytes(&modified, sizeof modified);
+        return finish(hr, out.Data());
     }
     case kCommRemoteGetAccessPointData:
     {

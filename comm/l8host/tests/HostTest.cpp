@@ -195,6 +195,45 @@ TEST_F(Host, StartsOnDemandServesDownloadAndUploadWithProgressAndEndsWhenIdle)
     comm.Release();
 }
 
+TEST_F(Host, ForcesClockStatusAndTimeStampsCrossToo)
+{
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    const auto dest = Station(0);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    // The status mode starts with a connection of the destination: the same answer.
+    const HRESULT connect = comm->ConnectAddress(dest);
+    EXPECT_EQ(comm->StatusOn(dest), connect);
+
+    BYTE on = 1;
+    sCOMMZel_MEM_STRUCT item{};
+    item.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_BOOL;
+    item.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_Q;
+    item.m_sAddress.m_nBitOffset = 3;
+    item.m_nNumberOfAddr = 1;
+    item.m_nDataLength = 1;
+    item.m_pData = &on;
+    EXPECT_EQ(comm->Force(dest, &item, 1), S_OK);
+    EXPECT_EQ(comm->UnForceAll(dest), S_OK);
+
+    sCOMMZel_SYSTEMTIME set{2026, 12, 4, 17, 10, 30, 5, 0};
+    ASSERT_EQ(comm->SetClockData(dest, &set), S_OK);
+    sCOMMZel_SYSTEMTIME read{};
+    ASSERT_EQ(comm->GetClockData(dest, &read), S_OK);
+    EXPECT_EQ(read.wYear % 100, 26);
+    EXPECT_EQ(read.wMinute, 30);
+
+    const auto block = Bytes(60);
+    ASSERT_EQ(comm->DownloadBlock(dest, eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 60), S_OK);
+    sCOMMZel_SYSTEMTIME created{}, modified{};
+    EXPECT_EQ(comm->GetBlockTimeStamps(dest, eCOMMZel_BLOCK_TYPE_DB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &created,
+                                       &modified),
+              S_OK);
+    LONG authorized = -1;
+    EXPECT_EQ(comm->IsAuthorized(dest, &authorized), S_OK);
+    EXPECT_NE(authorized, -1);
+}
+
 TEST_F(Host, TwoProcessesShareOneServerWhateverTheCaseOfTheName)
 {
     CComPtr<ICommZel> comm;
