@@ -2,7 +2,7 @@
 // exchange, the pure cost of the call) and an operating-mode read (one exchange with the
 // in-process simulated controller). The host runs on a thread of this process and is
 // reached over its Unix socket exactly as a client process reaches it.
-#include "CHostServer.h"
+#include "CCommZelHostThrd.h"
 #include "CommZelFixture.h"
 
 #include <com/LocalServer.h>
@@ -21,7 +21,7 @@ namespace
 struct Setup
 {
     std::filesystem::path dir;
-    std::unique_ptr<CHostServer> host;
+    std::unique_ptr<CCommZelHostThrd> host;
     std::thread hostThread;
     CComPtr<ICommZel> local;
     CComPtr<ICommZel> remote;
@@ -34,12 +34,12 @@ struct Setup
         UseSimulatedController(std::make_shared<CSimController>());
         ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(&local));
         local->SetAccessPointByName(u"SIM");
-        CHostServer::Options options;
+        CCommZelHostThrd::Options options;
         options.socketPath = (dir / "host.sock").string();
         options.idleMs = 60000;
         options.creator = [](ICommZel** pp)
         { return ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(pp)); };
-        host = std::make_unique<CHostServer>(options);
+        host = std::make_unique<CCommZelHostThrd>(options);
         hostThread = std::thread([this] { host->Run(); });
         for (int i = 0; i < 500 && remote == nullptr; ++i)
         {

@@ -4,7 +4,7 @@
 //
 //     Linkeighthost [--socket PATH] [--idle-ms N]
 //     Linkeighthost --register      enters this program as the host's local server
-#include "CHostServer.h"
+#include "CCommZelHostThrd.h"
 
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>
@@ -20,7 +20,7 @@
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    CHostServer::Options options;
+    CCommZelHostThrd::Options options;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
             if (n <= 0)
                 return 1;
             const ZelClassRegistration entry{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID,
-                                             COMMZELHOST_REMOTE_PROGID_INDEPENDENT, "Zelkor Connection Host", nullptr};
+                                             COMMZELHOST_REMOTE_PROGID_INDEPENDENT, "Zelkor L8 Communications Host Class", nullptr};
             return FAILED(ZelRegisterLocalServer(entry, path)) ? 1 : 0;
         }
         else
@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HRESULT hr = S_OK;
     {
-        CHostServer server(options);
+        CCommZelHostThrd server(options);
         hr = server.Run();
     }
     CoUninitialize();

@@ -85,7 +85,7 @@ protected:
     void SetUp() override
     {
         const ZelClassRegistration entry{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID,
-                                         COMMZELHOST_REMOTE_PROGID_INDEPENDENT, "Zelkor Connection Host", nullptr};
+                                         COMMZELHOST_REMOTE_PROGID_INDEPENDENT, "Zelkor L8 Communications Host Class", nullptr};
         ASSERT_EQ(ZelRegisterLocalServer(entry, ZEL_SIM_HOST), S_OK);
         m_socket = (m_dir / "host.sock").string();
     }

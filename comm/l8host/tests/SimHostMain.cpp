@@ -2,7 +2,7 @@
 // host and its clients. Every access point's connection server talks to one simulated
 // controller held in this process. ZEL_SIM_DELAY_MS slows each of its answers;
 // ZEL_HOST_IDLE_MS sets how long the host stays without clients.
-#include "CHostServer.h"
+#include "CCommZelHostThrd.h"
 #include "CommZelFixture.h"
 
 #include <csignal>
@@ -12,7 +12,7 @@
 int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    CHostServer::Options options;
+    CCommZelHostThrd::Options options;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--socket")
             options.socketPath = argv[++i];
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     { return ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(pp)); };
     HRESULT hr = S_OK;
     {
-        CHostServer server(options);
+        CCommZelHostThrd server(options);
         hr = server.Run();
     }
     CCommZel::SetProtocolServerFactory(nullptr);

@@ -12,7 +12,7 @@
 #include <vector>
 
 // The host process's class: registered as a local server, one host per user.
-inline constexpr CLSID CLSID_CommZelHost = ZelGuidLiteral("{8E0C5A34-61D2-4B7F-9C38-2A45F1E07B96}");
+inline constexpr CLSID CLSID_CommZelHost = ZelGuidLiteral("{AB5B39E8-1091-493F-B70E-7CD4B198CBE1}");
 inline constexpr const char* COMMZELHOST_REMOTE_PROGID = "CommZelHost.CommZelHost.1";
 inline constexpr const char* COMMZELHOST_REMOTE_PROGID_INDEPENDENT = "CommZelHost.CommZelHost";
 

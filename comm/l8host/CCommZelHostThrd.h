@@ -1,4 +1,4 @@
-// CHostServer: the body of the host process. It listens on the user's socket, opens one
+// CCommZelHostThrd: the body of the host process. It listens on the user's socket, opens one
 // connection server per access point (names compared without case) with its own worker
 // thread and call queue, runs every client's calls there in arrival order, sends the
 // server's events to the client whose call is running, and ends when no client has been
@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-class CHostServer
+class CCommZelHostThrd
 {
 public:
     // Creates the connection server of an access point (before SetAccessPointByName).
@@ -35,8 +35,8 @@ public:
         ServerCreator creator; // empty: the registered connection server class
     };
 
-    explicit CHostServer(Options options);
-    ~CHostServer();
+    explicit CCommZelHostThrd(Options options);
+    ~CCommZelHostThrd();
 
     // Listens and serves until idle or Stop. S_FALSE when another host already serves the
     // socket.
@@ -45,15 +45,15 @@ public:
     // Access points open now, for tests.
     size_t OpenAccessPoints() const;
 
-    struct AccessPoint;
+    struct CCommZelAptThrd;
     struct Connection;
 
 private:
 
     void Serve(std::shared_ptr<Connection> connection);
-    std::shared_ptr<AccessPoint> OpenAccessPoint(const std::u16string& name, HRESULT* status);
-    void Post(const std::shared_ptr<AccessPoint>& point, std::function<void()> job);
-    static void Work(std::shared_ptr<AccessPoint> point);
+    std::shared_ptr<CCommZelAptThrd> OpenAccessPoint(const std::u16string& name, HRESULT* status);
+    void Post(const std::shared_ptr<CCommZelAptThrd>& point, std::function<void()> job);
+    static void Work(std::shared_ptr<CCommZelAptThrd> point);
     void Leave(const std::shared_ptr<Connection>& connection);
 
     Options m_options;
@@ -62,7 +62,7 @@ private:
     int m_wakeFd[2] = {-1, -1};
     std::atomic<bool> m_bStop{false};
     mutable std::mutex m_lock;
-    std::map<std::string, std::shared_ptr<AccessPoint>> m_points;
+    std::map<std::string, std::shared_ptr<CCommZelAptThrd>> m_points;
     int m_nConnections = 0;
     std::set<int> m_open;
     std::vector<std::thread> m_threads;

@@ -1,5 +1,5 @@
 // The host process's server: socket, access points, workers and events.
-#include "CHostServer.h"
+#include "CCommZelHostThrd.h"
 
 #include <com/LocalServer.h>
 #include <com/ZelComObject.h>
@@ -15,12 +15,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-struct CHostServer::Connection
+struct CCommZelHostThrd::Connection
 {
     int fd = -1;
     LONG pid = 0;
     std::mutex writeLock;
-    std::shared_ptr<AccessPoint> point;
+    std::shared_ptr<CCommZelAptThrd> point;
 
     bool Send(const ZelFrame& frame)
     {
@@ -30,10 +30,10 @@ struct CHostServer::Connection
 };
 
 // Passes the connection server's events to the client whose call runs now.
-class CHostEventSink final : public ZelComObject<CHostEventSink, INotifyZel>
+class CCommZelHostEventSink final : public ZelComObject<CCommZelHostEventSink, INotifyZel>
 {
 public:
-    std::shared_ptr<CHostServer::Connection>* m_current = nullptr;
+    std::shared_ptr<CCommZelHostThrd::Connection>* m_current = nullptr;
 
     HRESULT FoundStation(sCOMMZel_DEVICE* p) override { return Device(kCommRemoteEventFoundStation, p); }
     HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST*) override { return S_OK; }
@@ -69,12 +69,12 @@ private:
     }
 };
 
-struct CHostServer::AccessPoint
+struct CCommZelHostThrd::CCommZelAptThrd
 {
     std::string key;
     std::u16string name;
     CComPtr<ICommZel> server;
-    CHostEventSink* sink = nullptr;
+    CCommZelHostEventSink* sink = nullptr;
     DWORD cookie = 0;
     std::shared_ptr<Connection> current;
     std::mutex lock;
@@ -112,13 +112,13 @@ HRESULT CreateRegistered(ICommZel** pp)
 
 } // namespace
 
-CHostServer::CHostServer(Options options) : m_options(std::move(options))
+CCommZelHostThrd::CCommZelHostThrd(Options options) : m_options(std::move(options))
 {
     if (!m_options.creator)
         m_options.creator = CreateRegistered;
 }
 
-CHostServer::~CHostServer()
+CCommZelHostThrd::~CCommZelHostThrd()
 {
     Stop();
     {
@@ -129,7 +129,7 @@ CHostServer::~CHostServer()
     for (std::thread& t : m_threads)
         if (t.joinable())
             t.join();
-    std::map<std::string, std::shared_ptr<AccessPoint>> points;
+    std::map<std::string, std::shared_ptr<CCommZelAptThrd>> points;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         points.swap(m_points);
@@ -157,7 +157,7 @@ CHostServer::~CHostServer()
             ::close(fd);
 }
 
-void CHostServer::Stop()
+void CCommZelHostThrd::Stop()
 {
     m_bStop = true;
     if (m_wakeFd[1] >= 0)
@@ -167,13 +167,13 @@ void CHostServer::Stop()
     }
 }
 
-size_t CHostServer::OpenAccessPoints() const
+size_t CCommZelHostThrd::OpenAccessPoints() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_points.size();
 }
 
-HRESULT CHostServer::Run()
+HRESULT CCommZelHostThrd::Run()
 {
     const HRESULT hr = ZelListenLocalServer(m_options.socketPath, &m_listenFd, &m_lockFd);
     if (hr != S_OK)
@@ -223,17 +223,17 @@ HRESULT CHostServer::Run()
     return S_OK;
 }
 
-std::shared_ptr<CHostServer::AccessPoint> CHostServer::OpenAccessPoint(const std::u16string& name, HRESULT* status)
+std::shared_ptr<CCommZelHostThrd::CCommZelAptThrd> CCommZelHostThrd::OpenAccessPoint(const std::u16string& name, HRESULT* status)
 {
     const std::string key = KeyOf(name);
-    std::shared_ptr<AccessPoint> point;
+    std::shared_ptr<CCommZelAptThrd> point;
     bool created = false;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         auto it = m_points.find(key);
         if (it == m_points.end())
         {
-            point = std::make_shared<AccessPoint>();
+            point = std::make_shared<CCommZelAptThrd>();
             point->key = key;
             point->name = name;
             m_points[key] = point;
@@ -260,7 +260,7 @@ std::shared_ptr<CHostServer::AccessPoint> CHostServer::OpenAccessPoint(const std
                  hr = point->server->SetAccessPointByName(point->name.c_str());
              if (SUCCEEDED(hr))
              {
-                 point->sink = new CHostEventSink;
+                 point->sink = new CCommZelHostEventSink;
                  point->sink->AddRef();
                  point->sink->m_current = &point->current;
                  CComPtr<IConnectionPointContainer> container;
@@ -276,7 +276,7 @@ std::shared_ptr<CHostServer::AccessPoint> CHostServer::OpenAccessPoint(const std
     return point;
 }
 
-void CHostServer::Post(const std::shared_ptr<AccessPoint>& point, std::function<void()> job)
+void CCommZelHostThrd::Post(const std::shared_ptr<CCommZelAptThrd>& point, std::function<void()> job)
 {
     {
         std::lock_guard<std::mutex> hold(point->lock);
@@ -285,7 +285,7 @@ void CHostServer::Post(const std::shared_ptr<AccessPoint>& point, std::function<
     point->wake.notify_all();
 }
 
-void CHostServer::Work(std::shared_ptr<AccessPoint> point)
+void CCommZelHostThrd::Work(std::shared_ptr<CCommZelAptThrd> point)
 {
     for (;;)
     {
@@ -316,7 +316,7 @@ void CHostServer::Work(std::shared_ptr<AccessPoint> point)
         point->sink->Release();
 }
 
-void CHostServer::Serve(std::shared_ptr<Connection> connection)
+void CCommZelHostThrd::Serve(std::shared_ptr<Connection> connection)
 {
     ZelFrameDecoder decoder;
     ZelFrame frame;
@@ -381,7 +381,7 @@ void CHostServer::Serve(std::shared_ptr<Connection> connection)
     Leave(connection);
 }
 
-void CHostServer::Leave(const std::shared_ptr<Connection>& connection)
+void CCommZelHostThrd::Leave(const std::shared_ptr<Connection>& connection)
 {
     ::shutdown(connection->fd, SHUT_RDWR);
     if (auto point = connection->point)
