@@ -135,16 +135,7 @@ CCommZelHostThrd::~CCommZelHostThrd()
         points.swap(m_points);
     }
     for (auto& [key, point] : points)
-    {
-        Post(point, [] {});
-        {
-            std::lock_guard<std::mutex> hold(point->lock);
-            point->stop = true;
-        }
-        point->wake.notify_all();
-        if (point->worker.joinable())
-            point->worker.join();
-    }
+        RemoveApartment(point);
     if (m_listenFd >= 0)
     {
         ::unlink(m_options.socketPath.c_str());
@@ -223,7 +214,7 @@ HRESULT CCommZelHostThrd::Run()
     return S_OK;
 }
 
-std::shared_ptr<CCommZelHostThrd::CCommZelAptThrd> CCommZelHostThrd::OpenAccessPoint(const std::u16string& name, HRESULT* status)
+std::shared_ptr<CCommZelHostThrd::CCommZelAptThrd> CCommZelHostThrd::GetAccessInterface(const std::u16string& name, HRESULT* status)
 {
     const std::string key = KeyOf(name);
     std::shared_ptr<CCommZelAptThrd> point;
@@ -274,6 +265,18 @@ std::shared_ptr<CCommZelHostThrd::CCommZelAptThrd> CCommZelHostThrd::OpenAccessP
          });
     *status = result.get();
     return point;
+}
+
+void CCommZelHostThrd::RemoveApartment(const std::shared_ptr<CCommZelAptThrd>& point)
+{
+    // The worker runs what is queued, then releases the server on its own thread and ends.
+    {
+        std::lock_guard<std::mutex> hold(point->lock);
+        point->stop = true;
+    }
+    point->wake.notify_all();
+    if (point->worker.joinable())
+        point->worker.join();
 }
 
 void CCommZelHostThrd::Post(const std::shared_ptr<CCommZelAptThrd>& point, std::function<void()> job)
@@ -336,7 +339,7 @@ void CCommZelHostThrd::Serve(std::shared_ptr<Connection> connection)
             std::u16string name;
             if (frame.method == kCommRemoteOpen && r.Text16(&name) && !name.empty())
             {
-                connection->point = OpenAccessPoint(name, &hr);
+                connection->point = GetAccessInterface(name, &hr);
                 if (SUCCEEDED(hr))
                 {
                     std::promise<void> added;
@@ -408,15 +411,7 @@ void CCommZelHostThrd::Leave(const std::shared_ptr<Connection>& connection)
                 m_points.erase(point->key);
         }
         if (last)
-        {
-            {
-                std::lock_guard<std::mutex> hold(point->lock);
-                point->stop = true;
-            }
-            point->wake.notify_all();
-            if (point->worker.joinable())
-                point->worker.join();
-        }
+            RemoveApartment(point);
     }
     std::lock_guard<std::mutex> hold(m_lock);
     m_open.erase(connection->fd);

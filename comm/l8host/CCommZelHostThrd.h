@@ -51,7 +51,10 @@ public:
 private:
 
     void Serve(std::shared_ptr<Connection> connection);
-    std::shared_ptr<CCommZelAptThrd> OpenAccessPoint(const std::u16string& name, HRESULT* status);
+    // The apartment of an access point, made (with its connection server) for the first client.
+    std::shared_ptr<CCommZelAptThrd> GetAccessInterface(const std::u16string& name, HRESULT* status);
+    // Ends an apartment whose last client left, or every apartment at the end.
+    static void RemoveApartment(const std::shared_ptr<CCommZelAptThrd>& point);
     void Post(const std::shared_ptr<CCommZelAptThrd>& point, std::function<void()> job);
     static void Work(std::shared_ptr<CCommZelAptThrd> point);
     void Leave(const std::shared_ptr<Connection>& connection);

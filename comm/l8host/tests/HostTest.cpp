@@ -346,12 +346,13 @@ TEST_F(Host, AHostThatEndsDuringACallGivesDisconnectedAndANewOneStarts)
 
 TEST_F(Host, WithoutARegisteredProgramNothingStarts)
 {
-    const ZelClassRegistration entry{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID,
-                                     COMMZELHOST_REMOTE_PROGID_INDEPENDENT, nullptr, nullptr};
-    ASSERT_EQ(ZelUnregisterClass(entry), S_OK);
-    CComPtr<ICommZel> comm;
-    EXPECT_EQ(Connect(u"SIM", &comm), REGDB_E_CLASSNOTREG);
-    EXPECT_EQ(comm, nullptr);
+    // A class without a local server entry (the tests of this program share one registry,
+    // so the host's own entry stays).
+    constexpr CLSID unregistered = ZelGuidLiteral("{3B0F1C52-9A7E-4D61-8E25-6C14A0B7F9D3}");
+    int fd = -1;
+    EXPECT_EQ(ZelConnectLocalServer(unregistered, m_socket, 200, &fd), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(fd, -1);
+    EXPECT_TRUE(HostGone());
 }
 
 } // namespace
