@@ -30,6 +30,10 @@ inline constexpr DWORD COINIT_MULTITHREADED = 0x0;
 inline constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
 
 inline constexpr HRESULT RPC_E_CHANGED_MODE = ZelResult(0x80010106);
+// A local server program could not be started or did not answer.
+inline constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = ZelResult(0x80080005);
+// The connection to a local server broke during a call.
+inline constexpr HRESULT RPC_E_DISCONNECTED = ZelResult(0x80010108);
 
 // Apartments. An apartment is a thread: these keep a per-thread count and the
 // threading model chosen first. In-process objects are called directly on the

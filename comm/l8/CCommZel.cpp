@@ -1,0 +1,862 @@
+// The connection server object: call frame, semaphores, client processes and the services.
+#include "CCommZel.h"
+
+#include <win/TaskMem.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace
+{
+
+CCommZel::ProtocolServerFactory& Factory()
+{
+    static CCommZel::ProtocolServerFactory factory;
+    return factory;
+}
+
+} // namespace
+
+// Receives the protocol server's events for the server object without holding it: the
+// protocol server keeps the relay, the relay only points back.
+class CCommZelEventRelay final : public ZelComObject<CCommZelEventRelay, INotifyZel>
+{
+public:
+    explicit CCommZelEventRelay(CCommZel* owner) : m_owner(owner) {}
+    void Detach()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_owner = nullptr;
+    }
+
+    HRESULT FoundStation(sCOMMZel_DEVICE* p) override { return Pass([&](CCommZel* o) { return o->FoundStation(p); }); }
+    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST* p) override
+    {
+        return Pass([&](CCommZel* o) { return o->StationData(p); });
+    }
+    HRESULT UpdateAddress(sCOMMZel_DEVICE* p) override { return Pass([&](CCommZel* o) { return o->UpdateAddress(p); }); }
+    HRESULT TransferTotal(int* p) override { return Pass([&](CCommZel* o) { return o->TransferTotal(p); }); }
+    HRESULT Transferred(int* p) override { return Pass([&](CCommZel* o) { return o->Transferred(p); }); }
+
+private:
+    template <class F> HRESULT Pass(F&& f)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_owner != nullptr ? f(m_owner) : S_OK;
+    }
+    std::mutex m_lock;
+    CCommZel* m_owner;
+};
+
+void CCommZel::SetProtocolServerFactory(ProtocolServerFactory factory)
+{
+    Factory() = std::move(factory);
+}
+
+CCommZel::CCommZel() = default;
+
+CCommZel::~CCommZel()
+{
+    if (m_l7 != nullptr)
+    {
+        m_l7->CloseAllDevices();
+        CComPtr<IConnectionPointContainer> container;
+        CComPtr<IConnectionPoint> point;
+        if (m_dwRelayCookie != 0 &&
+            SUCCEEDED(m_l7->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container))) &&
+            SUCCEEDED(container->FindConnectionPoint(INotifyZel::iid, &point)))
+            point->Unadvise(m_dwRelayCookie);
+    }
+    if (m_relay != nullptr)
+    {
+        m_relay->Detach();
+        m_relay->Release();
+    }
+}
+
+HRESULT CCommZel::FinalConstruct()
+{
+    HRESULT hr = S_OK;
+    if (Factory())
+        hr = Factory()(&m_l7);
+    else
+        hr = CoCreateInstance(CLSID_CommZelL7, nullptr, CLSCTX_INPROC_SERVER, ICommZelL7::iid,
+                              reinterpret_cast<void**>(&m_l7));
+    if (FAILED(hr))
+        return hr;
+    if (m_l7 == nullptr)
+        return E_NOINTERFACE;
+    if (FAILED(m_l7->QueryInterface(ICommZelL7NonPublic::iid, reinterpret_cast<void**>(&m_l7Private))))
+        return E_NOINTERFACE;
+    // Events of the protocol server come in through the relay.
+    m_relay = new CCommZelEventRelay(this);
+    m_relay->AddRef();
+    CComPtr<IConnectionPointContainer> container;
+    CComPtr<IConnectionPoint> point;
+    if (SUCCEEDED(m_l7->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container))) &&
+        SUCCEEDED(container->FindConnectionPoint(INotifyZel::iid, &point)))
+        point->Advise(m_relay->GetUnknown(), &m_dwRelayCookie);
+    return S_OK;
+}
+
+// ---- call frame -------------------------------------------------------------------------
+
+HRESULT CCommZel::EnterCall(bool singleAccess)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    ++m_nNesting;
+    // Some requests need the access point to themselves: no second client process.
+    if (singleAccess && m_clients.size() >= 2)
+        return eCOMMZel_ERROR_SINGLE_ACCESS_VIOLATION;
+    return S_OK;
+}
+
+HRESULT CCommZel::LeaveCall(HRESULT status)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (m_nNesting > 0)
+        --m_nNesting;
+    return status;
+}
+
+template <class Work> HRESULT CCommZel::Frame(Work&& work, bool singleAccess)
+{
+    HRESULT hr = EnterCall(singleAccess);
+    if (FAILED(hr))
+        return LeaveCall(hr);
+    try
+    {
+        hr = work();
+    }
+    catch (...)
+    {
+        hr = eCOMMZel_ERROR_SERIOUS_ERROR_CAUGHT;
+    }
+    return LeaveCall(hr);
+}
+
+template <class Work> HRESULT CCommZel::PortFrame(Work&& work)
+{
+    return Frame(
+        [&]() -> HRESULT
+        {
+            const HRESULT locked = m_l7->LockPort();
+            if (FAILED(locked))
+                return locked;
+            struct Unlock
+            {
+                ICommZelL7* server;
+                ~Unlock() { server->UnlockPort(); }
+            } unlock{m_l7};
+            return work();
+        });
+}
+
+bool CCommZel::SameDestination(const sCOMMZel_NETWORK_INFO& a, const sCOMMZel_NETWORK_INFO& b)
+{
+    if (a.m_eNetworkType != b.m_eNetworkType)
+        return false;
+    if (a.m_eNetworkType == eCOMMZel_NETWORK_TYPE_Tarvic)
+        return a.m_nPROFIBUSAddress == b.m_nPROFIBUSAddress;
+    return a.m_sTCPIPInfo.m_lIPAddress == b.m_sTCPIPInfo.m_lIPAddress &&
+           std::memcmp(a.m_sTCPIPInfo.m_byLocTSAP, b.m_sTCPIPInfo.m_byLocTSAP, 2) == 0 &&
+           std::memcmp(a.m_sTCPIPInfo.m_byRemTSAP, b.m_sTCPIPInfo.m_byRemTSAP, 2) == 0;
+}
+
+HRESULT CCommZel::CheckDestination(const sCOMMZel_NETWORK_INFO& dest)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    const LONG pid = dest.m_lProcessID;
+    auto own = std::find_if(m_semaphores.begin(), m_semaphores.end(),
+                            [&](const SemaphoreEntry& e) { return e.owner == pid; });
+    if (own == m_semaphores.end())
+        return eCOMMZel_ERROR_SEMAPHORE_NOT_SET;
+    if (SameDestination(own->dest, dest))
+        return S_OK;
+    const LONG count = own->count;
+    m_semaphores.erase(own);
+    for (const SemaphoreEntry& e : m_semaphores)
+        if (SameDestination(e.dest, dest))
+            return eCOMMZel_ERROR_SEMAPHORE_LOCKED;
+    m_semaphores.push_back({pid, count, dest});
+    return S_OK;
+}
+
+void CCommZel::MapTypes(sCOMMZel_MEM_STRUCT* items, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        LONG& type = items[i].m_sAddress.m_eMemType;
+        if (type == eCOMMZel_MEM_TYPE_CHAR)
+            type = eCOMMZel_MEM_TYPE_BYTE;
+        else if (type == eCOMMZel_MEM_TYPE_INT)
+            type = eCOMMZel_MEM_TYPE_WORD;
+        else if (type == eCOMMZel_MEM_TYPE_DINT || type == eCOMMZel_MEM_TYPE_REAL)
+            type = eCOMMZel_MEM_TYPE_DWORD;
+    }
+}
+
+std::vector<CCommZel::SemaphoreEntry> CCommZel::Semaphores() const
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return m_semaphores;
+}
+
+std::vector<LONG> CCommZel::ClientProcesses() const
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return m_clients;
+}
+
+// ---- blocks -----------------------------------------------------------------------------
+
+HRESULT CCommZel::BlockExists(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status, LONG* pbExists)
+{
+    if (pbExists == nullptr)
+        return E_POINTER;
+    return PortFrame(
+        [&]
+        {
+            BOOL exists = FALSE;
+            const HRESULT hr = m_l7->BlockExists(d, type, number, status, &exists);
+            *pbExists = exists;
+            return hr;
+        });
+}
+
+HRESULT CCommZel::UploadBlock(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status, BYTE** ppBuffer,
+                              int* pnBytes)
+{
+    if (ppBuffer == nullptr || pnBytes == nullptr)
+        return E_POINTER;
+    return PortFrame(
+        [&]
+        {
+            HRESULT hr = m_l7->UploadBlock(d, type, number, status, ppBuffer, pnBytes);
+            // A controller without system block 0 keeps its system data in block 2.
+            if (hr == eCOMMZel_ERROR_BLOCK_NOT_FOUND && type == eCOMMZel_BLOCK_TYPE_SDB && number == 0)
+                hr = m_l7->UploadBlock(d, type, 2, status, ppBuffer, pnBytes);
+            return hr;
+        });
+}
+
+HRESULT CCommZel::DownloadBlock(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, BYTE* pBuffer, int nBytes)
+{
+    if (pBuffer == nullptr)
+        return E_POINTER;
+    const HRESULT hr = CheckDestination(d);
+    if (FAILED(hr))
+        return hr;
+    return PortFrame([&] { return m_l7->DownloadBlock(d, type, number, pBuffer, nBytes); });
+}
+
+HRESULT CCommZel::DeleteBlock(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status)
+{
+    const HRESULT hr = CheckDestination(d);
+    if (FAILED(hr))
+        return hr;
+    return PortFrame([&] { return m_l7->DeleteBlock(d, type, number, status); });
+}
+
+HRESULT CCommZel::GetBlockTimeStamps(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status,
+                                     sCOMMZel_SYSTEMTIME* psCreate, sCOMMZel_SYSTEMTIME* psModify)
+{
+    if (psCreate == nullptr || psModify == nullptr)
+        return E_POINTER;
+    return PortFrame([&] { return m_l7->GetBlockTimeStamps(d, type, number, status, psCreate, psModify); });
+}
+
+HRESULT CCommZel::Directory1(sCOMMZel_NETWORK_INFO d, int* pnOBs, int* pnDBs, int* pnSDBs)
+{
+    return PortFrame([&] { return m_l7->Directory1(d, pnOBs, pnDBs, pnSDBs); });
+}
+
+HRESULT CCommZel::Directory2(sCOMMZel_NETWORK_INFO d, LONG type, sCOMMZel_DIR2_DATA** paData, int* pnBlocks)
+{
+    return PortFrame([&] { return m_l7->Directory2(d, type, paData, pnBlocks); });
+}
+
+HRESULT CCommZel::Directory3(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status, sCOMMZel_DIR3_DATA* psData)
+{
+    return PortFrame([&] { return m_l7->Directory3(d, type, number, status, psData); });
+}
+
+HRESULT CCommZel::GetAllBlocks(sCOMMZel_NETWORK_INFO d, sCOMMZel_BLOCK_INFORMATION** ppInfo, int* pnCount)
+{
+    if (ppInfo == nullptr || pnCount == nullptr)
+        return E_POINTER;
+    return Frame(
+        [&]() -> HRESULT
+        {
+            int counts[3] = {};
+            HRESULT hr = Directory1(d, &counts[0], &counts[1], &counts[2]);
+            if (FAILED(hr))
+                return hr;
+            const int total = std::max(0, counts[0]) + std::max(0, counts[1]) + std::max(0, counts[2]);
+            *ppInfo = static_cast<sCOMMZel_BLOCK_INFORMATION*>(
+                CoTaskMemAlloc(sizeof(sCOMMZel_BLOCK_INFORMATION) * static_cast<size_t>(std::max(total, 1))));
+            if (*ppInfo == nullptr)
+                return eCOMMZel_ERROR_OUT_MEMORY;
+            std::memset(*ppInfo, 0, sizeof(sCOMMZel_BLOCK_INFORMATION) * static_cast<size_t>(std::max(total, 1)));
+            *pnCount = total;
+            const LONG types[3] = {eCOMMZel_BLOCK_TYPE_OB, eCOMMZel_BLOCK_TYPE_DB, eCOMMZel_BLOCK_TYPE_SDB};
+            int next = 0;
+            // Every block is walked; the first block that cannot be read is what the caller hears
+            // about, not only how the last one went.
+            HRESULT first = S_OK;
+            for (int t = 0; t < 3; ++t)
+            {
+                if (counts[t] == 0)
+                    continue;
+                sCOMMZel_DIR2_DATA* entries = nullptr;
+                int found = 0;
+                hr = Directory2(d, types[t], &entries, &found);
+                if (FAILED(hr))
+                {
+                    CoTaskMemFree(entries);
+                    return hr;
+                }
+                for (int i = 0; i < found && next < total; ++i)
+                {
+                    sCOMMZel_DIR3_DATA info{};
+                    hr = Directory3(d, types[t], entries[i].m_nBlockNumber, entries[i].m_eBlockStatus, &info);
+                    if (FAILED(hr) && SUCCEEDED(first))
+                        first = hr;
+                    sCOMMZel_BLOCK_INFORMATION& out = (*ppInfo)[next++];
+                    out.m_eBlockLocation = entries[i].m_eBlockLocation;
+                    out.m_eBlockStatus = entries[i].m_eBlockStatus;
+                    out.m_eBlockType = types[t];
+                    out.m_nBlockNumber = entries[i].m_nBlockNumber;
+                    out.m_sModifyTime = info.m_sModifyTime;
+                    out.m_sCreateTime = info.m_sCreateTime;
+                    out.m_lBlockLength = info.m_lBlockLength;
+                    out.m_lSection1Length = info.m_lSection1Length;
+                    out.m_lSection2Length = info.m_lSection2Length;
+                    out.m_lSection3Length = info.m_lSection3Length;
+                }
+                CoTaskMemFree(entries);
+            }
+            return FAILED(first) ? first : hr;
+        });
+}
+
+HRESULT CCommZel::StatusOn(sCOMMZel_NETWORK_INFO d)
+{
+    return Frame(
+        [&]() -> HRESULT
+        {
+            HRESULT hr = CheckDestination(d);
+            if (FAILED(hr))
+                return hr;
+            hr = ConnectAddress(d);
+            if (FAILED(hr))
+                return hr;
+            // The port stays taken until StatusOff.
+            return m_l7->LockPort();
+        });
+}
+
+HRESULT CCommZel::StatusOff(sCOMMZel_NETWORK_INFO d)
+{
+    return Frame(
+        [&]() -> HRESULT
+        {
+            HRESULT hr = CheckDestination(d);
+            if (FAILED(hr))
+                return hr;
+            hr = m_l7->UnlockPort();
+            if (FAILED(hr))
+                return hr;
+            return DisconnectAddress(d);
+        });
+}
+
+HRESULT CCommZel::GetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG nBlockNumber, BYTE** ppTable, int* pnBytes)
+{
+    if (ppTable == nullptr || pnBytes == nullptr)
+        return E_POINTER;
+    const HRESULT hr = CheckDestination(d);
+    if (FAILED(hr))
+        return hr;
+    if (nBlockNumber != 1)
+        return eCOMMZel_ERROR_BLOCK_NOT_FOUND;
+    return PortFrame([&] { return m_l7Private->GetEdgeTable(d, ppTable, pnBytes); });
+}
+
+// ---- controller state ---------------------------------------------------------------------
+
+HRESULT CCommZel::GetClockData(sCOMMZel_NETWORK_INFO d, sCOMMZel_SYSTEMTIME* psTime)
+{
+    if (psTime == nullptr)
+        return E_POINTER;
+    return PortFrame([&] { return m_l7->GetClockData(d, psTime); });
+}
+
+HRESULT CCommZel::SetClockData(sCOMMZel_NETWORK_INFO d, sCOMMZel_SYSTEMTIME* psTime)
+{
+    if (psTime == nullptr)
+        return E_POINTER;
+    return PortFrame([&] { return m_l7->SetClockData(d, psTime); });
+}
+
+HRESULT CCommZel::GetAccessPointData(sCOMMZel_AP_DATA* psData)
+{
+    if (psData == nullptr)
+        return E_POINTER;
+    return Frame([&] { return m_l7->GetAccessPointData(psData); });
+}
+
+HRESULT CCommZel::ModemAllowsAccessPointChange()
+{
+    CComPtr<ICommZelL7Modem> modem;
+    if (FAILED(m_l7->QueryInterface(ICommZelL7Modem::iid, reinterpret_cast<void**>(&modem))))
+        return E_NOINTERFACE;
+    LONG connected = 0;
+    const HRESULT hr = modem->IsConnected(&connected);
+    if (FAILED(hr))
+        return hr;
+    return connected ? eCOMMZel_ERROR_NO_SET_ACCESS_POINT : S_OK;
+}
+
+HRESULT CCommZel::SetAccessPoint(sCOMMZel_AP_DATA* psData)
+{
+    if (psData == nullptr)
+        return E_POINTER;
+    return Frame(
+        [&]
+        {
+            const HRESULT hr = ModemAllowsAccessPointChange();
+            return FAILED(hr) ? hr : m_l7->SetAccessPoint(psData);
+        });
+}
+
+HRESULT CCommZel::SetAccessPointByName(const WCHAR* pszName)
+{
+    if (pszName == nullptr)
+        return E_POINTER;
+    return Frame(
+        [&]
+        {
+            const HRESULT hr = ModemAllowsAccessPointChange();
+            return FAILED(hr) ? hr : m_l7->SetAccessPointByName(pszName);
+        });
+}
+
+HRESULT CCommZel::Authorize(sCOMMZel_NETWORK_INFO d, const char* szPassword)
+{
+    // The password goes to the protocol server only; nothing here traces it.
+    return PortFrame([&] { return m_l7->Legitimize(d, szPassword); });
+}
+
+HRESULT CCommZel::ReleaseAuthorization(sCOMMZel_NETWORK_INFO d)
+{
+    return PortFrame(
+        [&]
+        {
+            const HRESULT hr = m_l7->ReleaseLegitimization(d);
+            // A controller without a password has nothing to release.
+            return hr == eCOMMZel_ERROR_PROTECTION ? S_OK : hr;
+        });
+}
+
+HRESULT CCommZel::IsAuthorized(sCOMMZel_NETWORK_INFO d, LONG* pbIsAuthorized)
+{
+    return Frame(
+        [&]
+        {
+            BOOL authorized = FALSE;
+            const HRESULT hr = m_l7->IsAuthorized(d, &authorized);
+            if (pbIsAuthorized != nullptr)
+                *pbIsAuthorized = authorized;
+            return hr;
+        });
+}
+
+HRESULT CCommZel::GetOpMode(sCOMMZel_NETWORK_INFO d, LONG* peOpMode)
+{
+    if (peOpMode == nullptr)
+        return E_POINTER;
+    return PortFrame([&] { return m_l7->GetOpMode(d, peOpMode); });
+}
+
+HRESULT CCommZel::SetOpMode(sCOMMZel_NETWORK_INFO d, LONG eOpMode)
+{
+    return PortFrame([&] { return m_l7->SetOpMode(d, eOpMode); });
+}
+
+HRESULT CCommZel::GetMCSize(sCOMMZel_NETWORK_INFO d, sCOMMZel_MC_DATA* psData)
+{
+    return PortFrame([&] { return m_l7->GetMCSize(d, psData); });
+}
+
+// ---- variables and forces ------------------------------------------------------------------
+
+HRESULT CCommZel::DataRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count)
+{
+    if (items == nullptr)
+        return E_POINTER;
+    if (count == 0)
+        return S_OK;
+    MapTypes(items, count);
+    return PortFrame([&] { return m_l7->DataRead(d, items, count); });
+}
+
+HRESULT CCommZel::DataWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count)
+{
+    if (items == nullptr)
+        return E_POINTER;
+    MapTypes(items, count);
+    return PortFrame([&] { return m_l7->DataWrite(d, items, count); });
+}
+
+HRESULT CCommZel::DebugWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count)
+{
+    if (items == nullptr)
+        return E_POINTER;
+    MapTypes(items, count);
+    return PortFrame([&] { return m_l7->DebugWrite(d, items, count); });
+}
+
+HRESULT CCommZel::Force(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count)
+{
+    if (items == nullptr)
+        return E_POINTER;
+    MapTypes(items, count);
+    return PortFrame([&] { return m_l7->Force(d, items, count); });
+}
+
+HRESULT CCommZel::UnForce(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count)
+{
+    if (items == nullptr)
+        return E_POINTER;
+    MapTypes(items, count);
+    return PortFrame([&] { return m_l7->UnForce(d, items, count); });
+}
+
+HRESULT CCommZel::UnForceAll(sCOMMZel_NETWORK_INFO d)
+{
+    return PortFrame([&] { return m_l7->UnForceAll(d); });
+}
+
+HRESULT CCommZel::FreezeOutputTable(sCOMMZel_NETWORK_INFO d)
+{
+    const HRESULT hr = CheckDestination(d);
+    if (FAILED(hr))
+        return hr;
+    return Frame([&] { return m_l7->FreezeOutputTable(d); });
+}
+
+// ---- server objects and pointer records -------------------------------------------------------
+
+HRESULT CCommZel::GetServerObject(REFIID riid, void** ppObject)
+{
+    if (ppObject == nullptr || *ppObject != nullptr)
+        return E_POINTER;
+    return Frame(
+        [&]() -> HRESULT
+        {
+            if (riid == ICommZelL7::iid || riid == ICommZelL7NonPublic::iid)
+                return m_l7->QueryInterface(riid, ppObject);
+            return E_NOINTERFACE;
+        });
+}
+
+HRESULT CCommZel::BuildAnyPointer(sCOMMZel_MEM_STRUCT* psMemArea, BYTE** ppbyData, int* pnDataSize)
+{
+    if (psMemArea == nullptr || ppbyData == nullptr || pnDataSize == nullptr)
+        return E_POINTER;
+    return Frame(
+        [&]
+        {
+            MapTypes(psMemArea, std::max(*pnDataSize, 0));
+            return m_l7Private->BuildAnyPointer(psMemArea, ppbyData, pnDataSize);
+        });
+}
+
+HRESULT CCommZel::DecodeAnyPointer(BYTE* pbyData, int nSize, sCOMMZel_MEM_STRUCT* psMemArea)
+{
+    if (pbyData == nullptr || psMemArea == nullptr)
+        return E_POINTER;
+    // The record is always read as ten bytes: a shorter one would be read past its end.
+    if (nSize < kCommAnyPointerSize)
+        return E_INVALIDARG;
+    return Frame([&] { return m_l7Private->DecodeAnyPointer(pbyData, psMemArea); });
+}
+
+HRESULT CCommZel::BuildAnyPointerFromAddrStruct(sCOMMZel_ADDRESS_STRUCT* psAddr, int nElements, BYTE** ppbyData,
+                                                int* pnDataSize)
+{
+    if (psAddr == nullptr || ppbyData == nullptr || pnDataSize == nullptr)
+        return E_POINTER;
+    struct Row
+    {
+        DWORD bit;
+        DWORD area;
+        LONG types[4]; // BIT, BYTE, WORD, DWORD; 0 not converted
+    };
+    static const Row kRows[] = {
+        {eCOMMZel_I_MEM_ONLY, eCOMMZel_MEM_AREA_I, {1, 2, 4, 6}},
+        {eCOMMZel_Q_MEM_ONLY, eCOMMZel_MEM_AREA_Q, {1, 2, 4, 6}},
+        {eCOMMZel_M_MEM_ONLY, eCOMMZel_MEM_AREA_M, {1, 2, 4, 6}},
+        {eCOMMZel_SM_MEM_ONLY, eCOMMZel_MEM_AREA_SM, {1, 2, 4, 6}},
+        {eCOMMZel_SCR_MEM_ONLY, eCOMMZel_MEM_AREA_S, {1, 2, 4, 6}},
+        {eCOMMZel_AI_MEM_ONLY, eCOMMZel_MEM_AREA_AI, {0, 0, 4, 0}},
+        {eCOMMZel_AQ_MEM_ONLY, eCOMMZel_MEM_AREA_AQ, {0, 0, 4, 0}},
+        {eCOMMZel_HC_MEM_ONLY, eCOMMZel_MEM_AREA_HC, {0, 0, 0, 32}},
+        {eCOMMZel_T_MEM_ONLY, eCOMMZel_MEM_AREA_T, {31, 0, 31, 0}},
+        {eCOMMZel_C_MEM_ONLY, eCOMMZel_MEM_AREA_C, {30, 0, 30, 0}},
+        {eCOMMZel_V_MEM_ONLY, eCOMMZel_MEM_AREA_V, {1, 2, 4, 6}},
+        {eCOMMZel_SD_MEM_ONLY, eCOMMZel_MEM_AREA_SD, {1, 2, 4, 6}},
+    };
+    sCOMMZel_MEM_STRUCT item{};
+    item.m_nNumberOfAddr = nElements;
+    int column = -1;
+    switch (psAddr->size)
+    {
+    case eCOMMZel_OPERAND_SIZE_BIT: column = 0; break;
+    case eCOMMZel_OPERAND_SIZE_BYTE: column = 1; break;
+    case eCOMMZel_OPERAND_SIZE_WORD: column = 2; break;
+    case eCOMMZel_OPERAND_SIZE_DWORD: column = 3; break;
+    default: break;
+    }
+    for (const Row& row : kRows)
+    {
+        if ((psAddr->memoryArea & row.bit) == 0)
+            continue;
+        if (column >= 0 && row.types[column] != 0)
+        {
+            item.m_sAddress.m_eMemType = row.types[column];
+            item.m_sAddress.m_dwMemoryArea = row.area;
+            if (item.m_sAddress.m_eMemType == eCOMMZel_MEM_TYPE_BOOL)
+            {
+                item.m_sAddress.m_nByteOffset = static_cast<LONG>(psAddr->offset >> 3);
+                item.m_sAddress.m_nBitOffset = static_cast<LONG>(psAddr->offset & 7);
+            }
+            else
+                item.m_sAddress.m_nByteOffset = static_cast<LONG>(psAddr->offset);
+        }
+        break;
+    }
+    return Frame([&] { return m_l7Private->BuildAnyPointer(&item, ppbyData, pnDataSize); });
+}
+
+HRESULT CCommZel::DecodeAnyPointerFromAddrStruct(BYTE* pbyData, int nSize, sCOMMZel_ADDRESS_STRUCT* psAddr)
+{
+    if (pbyData == nullptr || psAddr == nullptr)
+        return E_POINTER;
+    if (nSize < kCommAnyPointerSize)
+        return E_INVALIDARG;
+    return Frame(
+        [&]() -> HRESULT
+        {
+            sCOMMZel_MEM_STRUCT item{};
+            const HRESULT hr = m_l7Private->DecodeAnyPointer(pbyData, &item);
+            if (FAILED(hr))
+                return hr;
+            std::memset(psAddr, 0, sizeof *psAddr);
+            const LONG type = item.m_sAddress.m_eMemType;
+            psAddr->offset = static_cast<DWORD>(item.m_sAddress.m_nByteOffset);
+            if (type == eCOMMZel_MEM_TYPE_BOOL)
+                psAddr->offset = static_cast<DWORD>(item.m_sAddress.m_nByteOffset) * 8 +
+                                 static_cast<DWORD>(item.m_sAddress.m_nBitOffset & 7);
+            LONG byType = 0;
+            switch (type)
+            {
+            case eCOMMZel_MEM_TYPE_BOOL: byType = eCOMMZel_OPERAND_SIZE_BIT; break;
+            case eCOMMZel_MEM_TYPE_BYTE: byType = eCOMMZel_OPERAND_SIZE_BYTE; break;
+            case eCOMMZel_MEM_TYPE_WORD: byType = eCOMMZel_OPERAND_SIZE_WORD; break;
+            case eCOMMZel_MEM_TYPE_DWORD: byType = eCOMMZel_OPERAND_SIZE_DWORD; break;
+            default: break;
+            }
+            switch (item.m_sAddress.m_dwMemoryArea)
+            {
+            case eCOMMZel_MEM_AREA_SD: psAddr->memoryArea = eCOMMZel_SD_MEM_ONLY; psAddr->size = byType; break;
+            case eCOMMZel_MEM_AREA_S: psAddr->memoryArea = eCOMMZel_SCR_MEM_ONLY; psAddr->size = byType; break;
+            case eCOMMZel_MEM_AREA_SM: psAddr->memoryArea = eCOMMZel_SM_MEM_ONLY; psAddr->size = byType; break;
+            case eCOMMZel_MEM_AREA_AI: psAddr->memoryArea = eCOMMZel_AI_MEM_ONLY; psAddr->size = 4; break;
+            case eCOMMZel_MEM_AREA_AQ: psAddr->memoryArea = eCOMMZel_AQ_MEM_ONLY; psAddr->size = 4; break;
+            case eCOMMZel_MEM_AREA_C: psAddr->memoryArea = eCOMMZel_C_MEM_ONLY; psAddr->size = 4; break;
+            case eCOMMZel_MEM_AREA_T: psAddr->memoryArea = eCOMMZel_T_MEM_ONLY; psAddr->size = 4; break;
+            case eCOMMZel_MEM_AREA_HC: psAddr->memoryArea = eCOMMZel_HC_MEM_ONLY; psAddr->size = 8; break;
+            case eCOMMZel_MEM_AREA_I: psAddr->memoryArea = eCOMMZel_I_MEM_ONLY; psAddr->size = byType; break;
+            case eCOMMZel_MEM_AREA_Q: psAddr->memoryArea = eCOMMZel_Q_MEM_ONLY; psAddr->size = byType; break;
+            case eCOMMZel_MEM_AREA_M: psAddr->memoryArea = eCOMMZel_M_MEM_ONLY; psAddr->size = byType; break;
+            case eCOMMZel_MEM_AREA_V: psAddr->memoryArea = eCOMMZel_V_MEM_ONLY; psAddr->size = byType; break;
+            default: break;
+            }
+            return S_OK;
+        });
+}
+
+// ---- connections and clients ----------------------------------------------------------------
+
+HRESULT CCommZel::CloseAllDevices(LONG pid)
+{
+    try
+    {
+        if (pid == -1)
+            return m_l7->CloseAllDevices();
+        bool closeNow = false;
+        {
+            std::lock_guard<std::recursive_mutex> hold(m_lock);
+            closeNow = m_bClosePending;
+            const bool listed = std::find(m_clients.begin(), m_clients.end(), pid) != m_clients.end();
+            if (listed || m_bClosePending)
+            {
+                if (pid > 0)
+                {
+                    closeNow = closeNow || m_clients.size() < 2;
+                    DelProcessID(pid);
+                }
+            }
+        }
+        if (!closeNow)
+            return S_OK;
+        const HRESULT hr = m_l7->CloseAllDevices();
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        m_bClosePending = false;
+        return hr;
+    }
+    catch (...)
+    {
+        m_l7->CloseAllDevices();
+        return eCOMMZel_ERROR_SERIOUS_ERROR_CAUGHT;
+    }
+}
+
+HRESULT CCommZel::ConnectAddress(sCOMMZel_NETWORK_INFO d)
+{
+    return Frame(
+        [&]
+        {
+            HRESULT hr = m_l7->ConnectAddress(d);
+            if (FAILED(hr) && d.m_eNetworkType == eCOMMZel_NETWORK_TYPE_TCPIP)
+                hr = m_l7->ConnectAddress(d);
+            return hr;
+        });
+}
+
+HRESULT CCommZel::DisconnectAddress(sCOMMZel_NETWORK_INFO d)
+{
+    return Frame([&] { return m_l7->DisconnectAddress(d); });
+}
+
+HRESULT CCommZel::SendPoll(sCOMMZel_NETWORK_INFO d)
+{
+    return Frame([&] { return m_l7->SendPoll(d); });
+}
+
+HRESULT CCommZel::GetAllConnections(sCOMMZel_CONNECTION_INFO** paList, int* pnCount)
+{
+    if (paList == nullptr || pnCount == nullptr || *paList != nullptr)
+        return E_POINTER;
+    return m_l7->GetAllConnections(paList, pnCount);
+}
+
+HRESULT CCommZel::LockSemaphore(LONG pid)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    auto it = std::find_if(m_semaphores.begin(), m_semaphores.end(),
+                           [&](const SemaphoreEntry& e) { return e.owner == pid; });
+    SemaphoreEntry entry = it != m_semaphores.end() ? *it : SemaphoreEntry{pid, 0, {}};
+    if (it != m_semaphores.end())
+        m_semaphores.erase(it);
+    ++entry.count;
+    m_semaphores.push_back(entry);
+    return S_OK;
+}
+
+HRESULT CCommZel::UnlockSemaphore(LONG pid)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    auto it = std::find_if(m_semaphores.begin(), m_semaphores.end(),
+                           [&](const SemaphoreEntry& e) { return e.owner == pid; });
+    if (it == m_semaphores.end())
+        return S_OK;
+    SemaphoreEntry entry = *it;
+    m_semaphores.erase(it);
+    entry.count = std::max<LONG>(0, entry.count - 1);
+    if (entry.count > 0)
+        m_semaphores.push_back(entry);
+    return S_OK;
+}
+
+HRESULT CCommZel::GetAbortHandle(LONG pid, LONG_PTR* plAbortHandle)
+{
+    if (plAbortHandle == nullptr)
+        return E_POINTER;
+    return m_l7->GetAbortHandle(pid, plAbortHandle);
+}
+
+HRESULT CCommZel::AddProcessID(LONG pid)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    if (std::find(m_clients.begin(), m_clients.end(), pid) == m_clients.end())
+        m_clients.push_back(pid);
+    return S_OK;
+}
+
+HRESULT CCommZel::DelProcessID(LONG pid)
+{
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        m_clients.erase(std::remove(m_clients.begin(), m_clients.end(), pid), m_clients.end());
+        // What a process held goes with it, so a client that ended in the middle of its work
+        // does not keep the controller from the others.
+        m_semaphores.erase(std::remove_if(m_semaphores.begin(), m_semaphores.end(),
+                                          [&](const SemaphoreEntry& e) { return e.owner == pid; }),
+                           m_semaphores.end());
+        if (m_clients.empty())
+            m_bClosePending = true;
+    }
+    return m_l7->DelProcessID(pid);
+}
+
+// ---- events ---------------------------------------------------------------------------------
+
+HRESULT CCommZel::EnumConnectionPoints(IEnumConnectionPoints**)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CCommZel::FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP)
+{
+    return m_notify.Find(riid, ppCP);
+}
+
+HRESULT CCommZel::FoundStation(sCOMMZel_DEVICE* p)
+{
+    m_notify.ForEachSink([&](INotifyZel* sink) { sink->FoundStation(p); });
+    return S_OK;
+}
+
+HRESULT CCommZel::StationData(sCOMMZel_DEVICE_LIFE_LIST* p)
+{
+    m_notify.ForEachSink([&](INotifyZel* sink) { sink->StationData(p); });
+    return S_OK;
+}
+
+HRESULT CCommZel::UpdateAddress(sCOMMZel_DEVICE* p)
+{
+    m_notify.ForEachSink([&](INotifyZel* sink) { sink->UpdateAddress(p); });
+    return S_OK;
+}
+
+HRESULT CCommZel::TransferTotal(int* p)
+{
+    m_notify.ForEachSink([&](INotifyZel* sink) { sink->TransferTotal(p); });
+    return S_OK;
+}
+
+HRESULT CCommZel::Transferred(int* p)
+{
+    m_notify.ForEachSink([&](INotifyZel* sink) { sink->Transferred(p); });
+    return S_OK;
+}
+
+HRESULT CCommZel::SetIdleEvent(LONG_PTR hIdleEvent)
+{
+    m_hIdleEvent = hIdleEvent;
+    return S_OK;
+}

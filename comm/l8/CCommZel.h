@@ -1,0 +1,140 @@
+// CCommZel: the connection server object. Every request runs in the call frame (nesting
+// count, port taken and given back on every path, a catch-all that turns an escaping
+// exception into a status), requests that change a controller check the caller's
+// semaphore entry for the destination first, and the protocol server's events are passed
+// on to the clients' sinks.
+#pragma once
+
+#include <CommZel/ICommZel.h>
+
+#include <com/ComPtr.h>
+#include <com/ZelComObject.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class CCommZelEventRelay;
+
+class CCommZel final
+    : public ZelComObject<CCommZel, ICommZel, IConnectionPointContainer, INotifyZel, ICommZelHostLink>
+{
+public:
+    static constexpr CLSID clsid = CLSID_CommZel;
+
+    // How the protocol server is created; the default creates it by its class id. Tests and
+    // the simulated host hand in one over a simulated controller.
+    using ProtocolServerFactory = std::function<HRESULT(ICommZelL7** ppServer)>;
+    static void SetProtocolServerFactory(ProtocolServerFactory factory);
+
+    CCommZel();
+    ~CCommZel() override;
+    HRESULT FinalConstruct();
+
+    // One semaphore entry: the owner's process id, its lock count and the destination it holds.
+    struct SemaphoreEntry
+    {
+        LONG owner;
+        LONG count;
+        sCOMMZel_NETWORK_INFO dest;
+    };
+    std::vector<SemaphoreEntry> Semaphores() const;
+    std::vector<LONG> ClientProcesses() const;
+    int CallNesting() const { return m_nNesting; }
+    static bool SameDestination(const sCOMMZel_NETWORK_INFO& a, const sCOMMZel_NETWORK_INFO& b);
+
+    // ICommZel
+    HRESULT BlockExists(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
+                        LONG* pbExists) override;
+    HRESULT UploadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
+                        BYTE** ppbyBlockBuffer, int* pnBytesReturned) override;
+    HRESULT DownloadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, BYTE* pbyBlockBuffer,
+                          int nBytes) override;
+    HRESULT DeleteBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus) override;
+    HRESULT GetBlockTimeStamps(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
+                               sCOMMZel_SYSTEMTIME* psCreateTime, sCOMMZel_SYSTEMTIME* psModifyTime) override;
+    HRESULT Directory1(sCOMMZel_NETWORK_INFO sDestInfo, int* pnNumofOBs, int* pnNumofDBs, int* pnNumofSDBs) override;
+    HRESULT Directory2(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, sCOMMZel_DIR2_DATA** paData,
+                       int* pnNumberOfBlocks) override;
+    HRESULT Directory3(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
+                       sCOMMZel_DIR3_DATA* psData) override;
+    HRESULT GetAllBlocks(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_BLOCK_INFORMATION** ppsaBlockInfo,
+                         int* pnNumBlockElements) override;
+    HRESULT StatusOn(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT StatusOff(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, LONG nBlockNumber, BYTE** ppbyEdgeTable,
+                         int* pnBytesReturned) override;
+    HRESULT GetClockData(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_SYSTEMTIME* psTimeDate) override;
+    HRESULT SetClockData(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_SYSTEMTIME* psTimeDate) override;
+    HRESULT GetAccessPointData(sCOMMZel_AP_DATA* psData) override;
+    HRESULT SetAccessPoint(sCOMMZel_AP_DATA* psData) override;
+    HRESULT SetAccessPointByName(const WCHAR* pszAccessPointName) override;
+    HRESULT Authorize(sCOMMZel_NETWORK_INFO sDestInfo, const char* szPassword) override;
+    HRESULT ReleaseAuthorization(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT IsAuthorized(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbIsAuthorized) override;
+    HRESULT GetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG* peOpMode) override;
+    HRESULT SetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG eOpMode) override;
+    HRESULT GetMCSize(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MC_DATA* psData) override;
+    HRESULT DataRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* pasMemory, int nElements) override;
+    HRESULT DataWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) override;
+    HRESULT DebugWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) override;
+    HRESULT Force(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) override;
+    HRESULT UnForce(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) override;
+    HRESULT UnForceAll(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT FreezeOutputTable(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT GetServerObject(REFIID rServerIID, void** pIServerObject) override;
+    HRESULT BuildAnyPointer(sCOMMZel_MEM_STRUCT* psMemArea, BYTE** ppbyData, int* pnDataSize) override;
+    HRESULT DecodeAnyPointer(BYTE* pbyData, int nSize, sCOMMZel_MEM_STRUCT* psMemArea) override;
+    HRESULT BuildAnyPointerFromAddrStruct(sCOMMZel_ADDRESS_STRUCT* psAddrStruct, int nElements, BYTE** ppbyData,
+                                          int* pnDataSize) override;
+    HRESULT DecodeAnyPointerFromAddrStruct(BYTE* pbyData, int nSize, sCOMMZel_ADDRESS_STRUCT* psAddrStruct) override;
+    HRESULT CloseAllDevices(LONG lProcessID) override;
+    HRESULT ConnectAddress(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT DisconnectAddress(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT SendPoll(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT GetAllConnections(sCOMMZel_CONNECTION_INFO** paList, int* pnNumConnections) override;
+    HRESULT LockSemaphore(LONG lProcessID) override;
+    HRESULT UnlockSemaphore(LONG lProcessID) override;
+    HRESULT GetAbortHandle(LONG lProcessID, LONG_PTR* plAbortHandle) override;
+    HRESULT AddProcessID(LONG lProcessID) override;
+    HRESULT DelProcessID(LONG lProcessID) override;
+
+    // IConnectionPointContainer
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
+    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
+
+    // INotifyZel: the protocol server's events, passed on to this object's sinks.
+    HRESULT FoundStation(sCOMMZel_DEVICE* psDevInfo) override;
+    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST* psDevInfo) override;
+    HRESULT UpdateAddress(sCOMMZel_DEVICE* psDevInfo) override;
+    HRESULT TransferTotal(int* pnBytes) override;
+    HRESULT Transferred(int* pnBytes) override;
+
+    // ICommZelHostLink
+    HRESULT SetIdleEvent(LONG_PTR hIdleEvent) override;
+
+private:
+    // Every request runs between these: the nesting count, and the single-access test for
+    // the requests that need the access point to themselves.
+    HRESULT EnterCall(bool singleAccess);
+    HRESULT LeaveCall(HRESULT status);
+    template <class Work> HRESULT Frame(Work&& work, bool singleAccess = false);
+    template <class Work> HRESULT PortFrame(Work&& work);
+    HRESULT CheckDestination(const sCOMMZel_NETWORK_INFO& dest);
+    // Refuses a change of access point while a modem connection is up.
+    HRESULT ModemAllowsAccessPointChange();
+    static void MapTypes(sCOMMZel_MEM_STRUCT* items, int count);
+
+    CComPtr<ICommZelL7> m_l7;
+    CComPtr<ICommZelL7NonPublic> m_l7Private;
+    CCommZelEventRelay* m_relay = nullptr;
+    DWORD m_dwRelayCookie = 0;
+    ZelConnectionPoint<INotifyZel> m_notify{GetUnknown()};
+    mutable std::recursive_mutex m_lock;
+    std::vector<SemaphoreEntry> m_semaphores;
+    std::vector<LONG> m_clients;
+    std::atomic<int> m_nNesting{0};
+    bool m_bClosePending = false;
+    LONG_PTR m_hIdleEvent = 0;
+};

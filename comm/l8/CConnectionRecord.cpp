@@ -1,0 +1,168 @@
+// Phone-book entries with sealed secrets.
+#include "CConnectionRecord.h"
+
+#include "CSecretStore.h"
+
+#include <registry/Registry.h>
+
+#include <cstring>
+
+namespace
+{
+
+std::string EntryPath(const std::string& key)
+{
+    return std::string(kPhoneBookKey) + "\\" + key;
+}
+
+bool ReadString(HKEY key, const char* name, std::string* value)
+{
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_SZ)
+        return false;
+    std::string buffer(size, '\0');
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) != ERROR_SUCCESS)
+        return false;
+    buffer.resize(std::strlen(buffer.c_str()));
+    *value = buffer;
+    return true;
+}
+
+DWORD ReadDword(HKEY key, const char* name, DWORD fallback)
+{
+    DWORD type = 0, value = 0, size = sizeof value;
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+        type != REG_DWORD)
+        return fallback;
+    return value;
+}
+
+LONG WriteString(HKEY key, const char* name, const std::string& value)
+{
+    return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>(value.size() + 1));
+}
+
+LONG WriteDword(HKEY key, const char* name, DWORD value)
+{
+    return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+} // namespace
+
+CConnectionRecord::~CConnectionRecord()
+{
+    secretstore::Wipe(m_password);
+    secretstore::Wipe(m_pin);
+}
+
+HRESULT CConnectionRecord::Load(const std::string& key)
+{
+    *this = CConnectionRecord();
+    HKEY entry = nullptr;
+    if (key.empty() || key.find('\\') != std::string::npos ||
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, EntryPath(key).c_str(), 0, KEY_READ, &entry) != ERROR_SUCCESS)
+        return S_FALSE;
+    m_key = key;
+    ReadString(entry, "Name", &m_name);
+    ReadString(entry, "PhoneNumber", &m_phoneNumber);
+    ReadString(entry, "Dialable", &m_dialable);
+    m_lineId = static_cast<LONG>(ReadDword(entry, "LineID", static_cast<DWORD>(-1)));
+    m_10bitTimeout = ReadDword(entry, "10bitTimeout", 7000);
+    m_11bitTimeout = ReadDword(entry, "11bitTimeout", 4000);
+    if (m_10bitTimeout == 0)
+        m_10bitTimeout = 7000;
+    if (m_11bitTimeout == 0)
+        m_11bitTimeout = 4000;
+    m_connectionType = ReadDword(entry, "ConnectionType", 0);
+    m_savePassword = ReadDword(entry, "SavePassword", 0);
+    std::string sealedPassword, sealedPin;
+    ReadString(entry, "CRCMask", &sealedPassword);
+    if (m_connectionType == 4)
+    {
+        m_useCell = ReadDword(entry, "UseCell", 0);
+        ReadString(entry, "PINCommand", &m_pinCommand);
+        ReadString(entry, "CheckSum", &sealedPin);
+        m_cellTimeout = ReadDword(entry, "CellTimeout", 60);
+        m_cellPostAuthTimeout = ReadDword(entry, "CellPostAuthTimeout", 0);
+    }
+    RegCloseKey(entry);
+    bool legacyPassword = false, legacyPin = false;
+    HRESULT hr = secretstore::Unprotect(sealedPassword, &m_password, &legacyPassword);
+    if (SUCCEEDED(hr))
+        hr = secretstore::Unprotect(sealedPin, &m_pin, &legacyPin);
+    if (FAILED(hr))
+        return hr;
+    // Secrets in the earlier form are stored again, sealed, at once.
+    if (legacyPassword || legacyPin)
+        return Save();
+    return S_OK;
+}
+
+HRESULT CConnectionRecord::Save()
+{
+    if (m_key.empty())
+    {
+        for (int n = 0;; ++n)
+        {
+            const std::string candidate = "Listing" + std::to_string(n);
+            HKEY probe = nullptr;
+            if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, EntryPath(candidate).c_str(), 0, KEY_READ, &probe) != ERROR_SUCCESS)
+            {
+                m_key = candidate;
+                break;
+            }
+            RegCloseKey(probe);
+        }
+    }
+    std::string sealedPassword, sealedPin;
+    HRESULT hr = secretstore::Protect(m_savePassword != 0 ? m_password : std::string(), &sealedPassword);
+    if (SUCCEEDED(hr))
+        hr = secretstore::Protect(m_pin, &sealedPin);
+    if (FAILED(hr))
+        return hr;
+    HKEY entry = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, EntryPath(m_key).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &entry,
+                        nullptr) != ERROR_SUCCESS)
+        return REGDB_E_WRITEREGDB;
+    LONG status = WriteString(entry, "Name", m_name);
+    status |= WriteString(entry, "PhoneNumber", m_phoneNumber);
+    status |= WriteString(entry, "Dialable", m_dialable);
+    status |= WriteDword(entry, "10bitTimeout", m_10bitTimeout);
+    status |= WriteDword(entry, "11bitTimeout", m_11bitTimeout);
+    status |= WriteDword(entry, "LineID", static_cast<DWORD>(m_lineId));
+    status |= WriteDword(entry, "ConnectionType", m_connectionType);
+    status |= WriteDword(entry, "Category", 1);
+    status |= WriteDword(entry, "SavePassword", m_savePassword);
+    status |= WriteString(entry, "CRCMask", sealedPassword);
+    if (m_connectionType == 4)
+    {
+        status |= WriteDword(entry, "UseCell", m_useCell);
+        status |= WriteString(entry, "PINCommand", m_pinCommand);
+        status |= WriteString(entry, "CheckSum", sealedPin);
+        status |= WriteDword(entry, "CellTimeout", m_cellTimeout);
+        status |= WriteDword(entry, "CellPostAuthTimeout", m_cellPostAuthTimeout);
+    }
+    RegCloseKey(entry);
+    return status == ERROR_SUCCESS ? S_OK : REGDB_E_WRITEREGDB;
+}
+
+std::vector<std::string> CConnectionRecord::Keys()
+{
+    std::vector<std::string> keys;
+    HKEY book = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPhoneBookKey, 0, KEY_READ, &book) != ERROR_SUCCESS)
+        return keys;
+    char name[256];
+    for (DWORD i = 0; RegEnumKeyA(book, i, name, sizeof name) == ERROR_SUCCESS; ++i)
+    {
+        HKEY entry = nullptr;
+        if (RegOpenKeyExA(book, name, 0, KEY_READ, &entry) != ERROR_SUCCESS)
+            continue;
+        if (ReadDword(entry, "Category", 0) == 1)
+            keys.push_back(name);
+        RegCloseKey(entry);
+    }
+    RegCloseKey(book);
+    return keys;
+}

@@ -1,0 +1,528 @@
+// The client side of ICommZel across processes: every call goes to the host as a frame and
+// waits for its reply; a reader thread takes the frames from the socket, hands replies to
+// the waiting caller and fires events at the sinks advised on the proxy, also while a
+// call waits.
+#include <CommZel/CommZelRemote.h>
+
+#include <com/LocalServer.h>
+#include <com/ZelComObject.h>
+#include <win/TaskMem.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr size_t kItemHead = offsetof(sCOMMZel_MEM_STRUCT, m_pData);
+
+class CCommZelProxy final : public ZelComObject<CCommZelProxy, ICommZel, IConnectionPointContainer>
+{
+public:
+    explicit CCommZelProxy(int fd) : m_fd(fd)
+    {
+        m_reader = std::thread([this] { ReadLoop(); });
+    }
+    ~CCommZelProxy() override
+    {
+        ::shutdown(m_fd, SHUT_RDWR);
+        if (m_reader.joinable())
+            m_reader.join();
+        ::close(m_fd);
+    }
+
+    // Sends one call and waits for its reply; the reply's status is returned and `in` reads
+    // the rest. RPC_E_DISCONNECTED when the host is gone.
+    HRESULT Call(WORD method, ZelWireWriter& request, std::vector<BYTE>* reply)
+    {
+        std::lock_guard<std::mutex> one(m_callLock);
+        ZelFrame frame;
+        frame.kind = kZelFrameCall;
+        frame.method = method;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_bBroken)
+                return RPC_E_DISCONNECTED;
+            frame.callId = ++m_nextCall;
+            m_bHasReply = false;
+        }
+        frame.payload = std::move(request.Data());
+        if (!ZelSendFrame(m_fd, frame))
+            return RPC_E_DISCONNECTED;
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_ready.wait(hold, [&] { return m_bBroken || (m_bHasReply && m_reply.callId == frame.callId); });
+        if (!m_bHasReply || m_reply.callId != frame.callId)
+            return RPC_E_DISCONNECTED;
+        *reply = std::move(m_reply.payload);
+        m_bHasReply = false;
+        if (reply->size() < 4)
+            return RPC_E_DISCONNECTED;
+        LONG status = 0;
+        std::memcpy(&status, reply->data(), 4);
+        reply->erase(reply->begin(), reply->begin() + 4);
+        return status;
+    }
+
+    HRESULT Open(const char16_t* accessPoint)
+    {
+        ZelWireWriter w;
+        w.Text16(accessPoint);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteOpen, w, &reply);
+    }
+
+    // ICommZel
+    HRESULT BlockExists(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status, LONG* pbExists) override
+    {
+        if (pbExists == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(type), w.Long(number), w.Long(status);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteBlockExists, w, &reply);
+        ZelWireReader r(reply);
+        *pbExists = r.Long();
+        return hr;
+    }
+    HRESULT UploadBlock(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status, BYTE** ppBuffer,
+                        int* pnBytes) override
+    {
+        if (ppBuffer == nullptr || pnBytes == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(type), w.Long(number), w.Long(status);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteUploadBlock, w, &reply);
+        ZelWireReader r(reply);
+        std::vector<BYTE> bytes;
+        if (SUCCEEDED(hr) && r.Bytes(&bytes))
+        {
+            *ppBuffer = static_cast<BYTE*>(CoTaskMemAlloc(bytes.empty() ? 1 : bytes.size()));
+            if (*ppBuffer == nullptr)
+                return eCOMMZel_ERROR_OUT_MEMORY;
+            if (!bytes.empty())
+                std::memcpy(*ppBuffer, bytes.data(), bytes.size());
+            *pnBytes = static_cast<int>(bytes.size());
+        }
+        return hr;
+    }
+    HRESULT DownloadBlock(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, BYTE* pBuffer, int nBytes) override
+    {
+        if (pBuffer == nullptr || nBytes < 0)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(type), w.Long(number);
+        w.Bytes(pBuffer, static_cast<size_t>(nBytes));
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteDownloadBlock, w, &reply);
+    }
+    HRESULT DeleteBlock(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status) override
+    {
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(type), w.Long(number), w.Long(status);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteDeleteBlock, w, &reply);
+    }
+    HRESULT GetBlockTimeStamps(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status,
+                               sCOMMZel_SYSTEMTIME* psCreate, sCOMMZel_SYSTEMTIME* psModify) override
+    {
+        if (psCreate == nullptr || psModify == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(type), w.Long(number), w.Long(status);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetBlockTimeStamps, w, &reply);
+        ZelWireReader r(reply);
+        sCOMMZel_SYSTEMTIME created{}, modified{};
+        if (r.Fixed(&created, sizeof created) && r.Fixed(&modified, sizeof modified))
+            *psCreate = created, *psModify = modified;
+        return hr;
+    }
+    HRESULT Directory1(sCOMMZel_NETWORK_INFO d, int* pnOBs, int* pnDBs, int* pnSDBs) override
+    {
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteDirectory1, w, &reply);
+        ZelWireReader r(reply);
+        int* outs[3] = {pnOBs, pnDBs, pnSDBs};
+        for (int* p : outs)
+        {
+            const LONG value = r.Long();
+            if (p != nullptr && SUCCEEDED(hr))
+                *p = value;
+        }
+        return hr;
+    }
+    HRESULT Directory2(sCOMMZel_NETWORK_INFO, LONG, sCOMMZel_DIR2_DATA**, int*) override { return E_NOTIMPL; }
+    HRESULT Directory3(sCOMMZel_NETWORK_INFO, LONG, LONG, LONG, sCOMMZel_DIR3_DATA*) override { return E_NOTIMPL; }
+    HRESULT GetAllBlocks(sCOMMZel_NETWORK_INFO d, sCOMMZel_BLOCK_INFORMATION** ppInfo, int* pnCount) override
+    {
+        if (ppInfo == nullptr || pnCount == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetAllBlocks, w, &reply);
+        ZelWireReader r(reply);
+        const LONG count = r.Long();
+        std::vector<BYTE> bytes;
+        if (r.Bytes(&bytes) && count > 0 && bytes.size() == sizeof(sCOMMZel_BLOCK_INFORMATION) * size_t(count))
+        {
+            *ppInfo = static_cast<sCOMMZel_BLOCK_INFORMATION*>(CoTaskMemAlloc(bytes.size()));
+            if (*ppInfo == nullptr)
+                return eCOMMZel_ERROR_OUT_MEMORY;
+            std::memcpy(*ppInfo, bytes.data(), bytes.size());
+            *pnCount = count;
+        }
+        return hr;
+    }
+    HRESULT StatusOn(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteStatusOn, d); }
+    HRESULT StatusOff(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteStatusOff, d); }
+    HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE**, int*) override { return E_NOTIMPL; }
+    HRESULT GetClockData(sCOMMZel_NETWORK_INFO d, sCOMMZel_SYSTEMTIME* psTime) override
+    {
+        if (psTime == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetClockData, w, &reply);
+        ZelWireReader r(reply);
+        sCOMMZel_SYSTEMTIME time{};
+        if (r.Fixed(&time, sizeof time))
+            *psTime = time;
+        return hr;
+    }
+    HRESULT SetClockData(sCOMMZel_NETWORK_INFO d, sCOMMZel_SYSTEMTIME* psTime) override
+    {
+        if (psTime == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Bytes(psTime, sizeof *psTime);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteSetClockData, w, &reply);
+    }
+    HRESULT GetAccessPointData(sCOMMZel_AP_DATA* psData) override
+    {
+        if (psData == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetAccessPointData, w, &reply);
+        ZelWireReader r(reply);
+        sCOMMZel_AP_DATA record{};
+        if (r.Fixed(&record, sizeof record))
+            *psData = record;
+        return hr;
+    }
+    // The access point of a proxy is the one it was opened on.
+    HRESULT SetAccessPoint(sCOMMZel_AP_DATA*) override { return E_NOTIMPL; }
+    HRESULT SetAccessPointByName(const WCHAR*) override { return E_NOTIMPL; }
+    HRESULT Authorize(sCOMMZel_NETWORK_INFO d, const char* szPassword) override
+    {
+        if (szPassword == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Bytes(szPassword, strnlen(szPassword, 8));
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteAuthorize, w, &reply);
+        return hr;
+    }
+    HRESULT ReleaseAuthorization(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteReleaseAuthorization, d); }
+    HRESULT IsAuthorized(sCOMMZel_NETWORK_INFO d, LONG* pbIsAuthorized) override
+    {
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteIsAuthorized, w, &reply);
+        ZelWireReader r(reply);
+        const LONG authorized = r.Long();
+        if (pbIsAuthorized != nullptr && r.Ok())
+            *pbIsAuthorized = authorized;
+        return hr;
+    }
+    HRESULT GetOpMode(sCOMMZel_NETWORK_INFO d, LONG* peOpMode) override
+    {
+        if (peOpMode == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetOpMode, w, &reply);
+        ZelWireReader r(reply);
+        const LONG mode = r.Long();
+        if (SUCCEEDED(hr))
+            *peOpMode = mode;
+        return hr;
+    }
+    HRESULT SetOpMode(sCOMMZel_NETWORK_INFO d, LONG eOpMode) override
+    {
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(eOpMode);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteSetOpMode, w, &reply);
+    }
+    HRESULT GetMCSize(sCOMMZel_NETWORK_INFO d, sCOMMZel_MC_DATA* psData) override
+    {
+        if (psData == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetMCSize, w, &reply);
+        ZelWireReader r(reply);
+        sCOMMZel_MC_DATA data{};
+        if (r.Fixed(&data, sizeof data))
+            *psData = data;
+        return hr;
+    }
+    HRESULT DataRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override
+    {
+        return Items(kCommRemoteDataRead, d, items, count);
+    }
+    HRESULT DataWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override
+    {
+        return Items(kCommRemoteDataWrite, d, items, count);
+    }
+    HRESULT DebugWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override { return Items(kCommRemoteDebugWrite, d, items, count); }
+    HRESULT Force(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override { return Items(kCommRemoteForce, d, items, count); }
+    HRESULT UnForce(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override { return Items(kCommRemoteUnForce, d, items, count); }
+    HRESULT UnForceAll(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteUnForceAll, d); }
+    HRESULT FreezeOutputTable(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteFreezeOutputTable, d); }
+    // Server objects of the host do not cross the process boundary.
+    HRESULT GetServerObject(REFIID, void**) override { return E_NOINTERFACE; }
+    HRESULT BuildAnyPointer(sCOMMZel_MEM_STRUCT*, BYTE**, int*) override { return E_NOTIMPL; }
+    HRESULT DecodeAnyPointer(BYTE*, int, sCOMMZel_MEM_STRUCT*) override { return E_NOTIMPL; }
+    HRESULT BuildAnyPointerFromAddrStruct(sCOMMZel_ADDRESS_STRUCT*, int, BYTE**, int*) override { return E_NOTIMPL; }
+    HRESULT DecodeAnyPointerFromAddrStruct(BYTE*, int, sCOMMZel_ADDRESS_STRUCT*) override { return E_NOTIMPL; }
+    HRESULT CloseAllDevices(LONG pid) override { return PidCall(kCommRemoteCloseAllDevices, pid); }
+    HRESULT ConnectAddress(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteConnectAddress, d); }
+    HRESULT DisconnectAddress(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteDisconnectAddress, d); }
+    HRESULT SendPoll(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteSendPoll, d); }
+    HRESULT GetAllConnections(sCOMMZel_CONNECTION_INFO**, int*) override { return E_NOTIMPL; }
+    HRESULT LockSemaphore(LONG pid) override { return PidCall(kCommRemoteLockSemaphore, pid); }
+    HRESULT UnlockSemaphore(LONG pid) override { return PidCall(kCommRemoteUnlockSemaphore, pid); }
+    // Abort events and the client list belong to the host.
+    HRESULT GetAbortHandle(LONG, LONG_PTR*) override { return E_NOTIMPL; }
+    HRESULT AddProcessID(LONG) override { return E_ACCESSDENIED; }
+    HRESULT DelProcessID(LONG) override { return E_ACCESSDENIED; }
+
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints**) override { return E_NOTIMPL; }
+    HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override { return m_notify.Find(riid, ppCP); }
+
+private:
+    static void Dest(ZelWireWriter& w, const sCOMMZel_NETWORK_INFO& d) { w.Bytes(&d, sizeof d); }
+
+    HRESULT DestCall(WORD method, const sCOMMZel_NETWORK_INFO& d)
+    {
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        return Call(method, w, &reply);
+    }
+    HRESULT PidCall(WORD method, LONG pid)
+    {
+        ZelWireWriter w;
+        w.Long(pid);
+        std::vector<BYTE> reply;
+        return Call(method, w, &reply);
+    }
+    HRESULT Items(WORD method, const sCOMMZel_NETWORK_INFO& d, sCOMMZel_MEM_STRUCT* items, int count)
+    {
+        if (items == nullptr)
+            return E_POINTER;
+        if (count < 0)
+            return E_INVALIDARG;
+        const bool write = method != kCommRemoteDataRead;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Dword(static_cast<DWORD>(count));
+        for (int i = 0; i < count; ++i)
+        {
+            w.Bytes(&items[i], kItemHead);
+            if (write)
+                w.Bytes(items[i].m_pData,
+                        items[i].m_pData != nullptr && items[i].m_nDataLength > 0 ? size_t(items[i].m_nDataLength) : 0);
+        }
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(method, w, &reply);
+        ZelWireReader r(reply);
+        const DWORD returned = r.Dword();
+        if (!r.Ok() || returned != static_cast<DWORD>(count))
+            return hr;
+        for (int i = 0; i < count; ++i)
+        {
+            sCOMMZel_MEM_STRUCT head{};
+            if (!r.Fixed(&head, kItemHead))
+                return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
+            BYTE* data = items[i].m_pData;
+            std::memcpy(&items[i], &head, kItemHead);
+            items[i].m_pData = data;
+            if (!write)
+            {
+                std::vector<BYTE> bytes;
+                if (!r.Bytes(&bytes))
+                    return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
+                items[i].m_pData = nullptr;
+                if (!bytes.empty())
+                {
+                    items[i].m_pData = static_cast<BYTE*>(CoTaskMemAlloc(bytes.size()));
+                    if (items[i].m_pData != nullptr)
+                        std::memcpy(items[i].m_pData, bytes.data(), bytes.size());
+                }
+                items[i].m_nDataLength = static_cast<LONG>(bytes.size());
+            }
+        }
+        return hr;
+    }
+
+    void ReadLoop()
+    {
+        ZelFrameDecoder decoder;
+        ZelFrame frame;
+        while (ZelReceiveFrame(m_fd, decoder, &frame))
+        {
+            if (frame.kind == kZelFrameEvent)
+            {
+                FireEvent(frame);
+                continue;
+            }
+            if (frame.kind != kZelFrameReply)
+                break;
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_reply = std::move(frame);
+            m_bHasReply = true;
+            m_ready.notify_all();
+        }
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_bBroken = true;
+        m_ready.notify_all();
+    }
+
+    void FireEvent(const ZelFrame& frame)
+    {
+        ZelWireReader r(frame.payload);
+        switch (frame.method)
+        {
+        case kCommRemoteEventTransferTotal:
+        case kCommRemoteEventTransferred:
+        {
+            int bytes = static_cast<int>(r.Long());
+            if (!r.Ok())
+                return;
+            m_notify.ForEachSink(
+                [&](INotifyZel* sink)
+                {
+                    if (frame.method == kCommRemoteEventTransferTotal)
+                        sink->TransferTotal(&bytes);
+                    else
+                        sink->Transferred(&bytes);
+                });
+            return;
+        }
+        case kCommRemoteEventFoundStation:
+        case kCommRemoteEventUpdateAddress:
+        {
+            sCOMMZel_DEVICE device{};
+            if (!r.Fixed(&device, sizeof device))
+                return;
+            m_notify.ForEachSink(
+                [&](INotifyZel* sink)
+                {
+                    if (frame.method == kCommRemoteEventFoundStation)
+                        sink->FoundStation(&device);
+                    else
+                        sink->UpdateAddress(&device);
+                });
+            return;
+        }
+        default:
+            return;
+        }
+    }
+
+    int m_fd;
+    std::thread m_reader;
+    std::mutex m_callLock;
+    std::mutex m_lock;
+    std::condition_variable m_ready;
+    DWORD m_nextCall = 0;
+    ZelFrame m_reply;
+    bool m_bHasReply = false;
+    bool m_bBroken = false;
+    ZelConnectionPoint<INotifyZel> m_notify{GetUnknown()};
+};
+
+} // namespace
+
+HRESULT CommZelCreateProxy(int fd, const char16_t* accessPoint, ICommZel** ppComm)
+{
+    if (ppComm == nullptr || accessPoint == nullptr)
+        return E_POINTER;
+    *ppComm = nullptr;
+    auto* proxy = new CCommZelProxy(fd);
+    proxy->AddRef();
+    const HRESULT hr = proxy->Open(accessPoint);
+    if (FAILED(hr))
+    {
+        proxy->Release();
+        return hr;
+    }
+    *ppComm = proxy;
+    return S_OK;
+}
+
+HRESULT CommZelHostSocketPath(std::string* path)
+{
+    std::string folder;
+    const HRESULT hr = ZelLocalServerFolder(&folder);
+    if (FAILED(hr))
+        return hr;
+    *path = folder + "/Linkeighthost.sock";
+    return S_OK;
+}
+
+HRESULT CommZelConnectHost(const char16_t* accessPoint, const std::string& socketPath, ICommZel** ppComm)
+{
+    if (ppComm == nullptr)
+        return E_POINTER;
+    *ppComm = nullptr;
+    std::string path = socketPath;
+    if (path.empty())
+    {
+        const HRESULT hr = CommZelHostSocketPath(&path);
+        if (FAILED(hr))
+            return hr;
+    }
+    // A host that is just ending may still take a connection and then drop it: the next
+    // attempt starts a new host.
+    HRESULT hr = S_OK;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        int fd = -1;
+        hr = ZelConnectLocalServer(CLSID_CommZelHost, path, 5000, &fd);
+        if (FAILED(hr))
+            return hr;
+        hr = CommZelCreateProxy(fd, accessPoint, ppComm);
+        if (hr != RPC_E_DISCONNECTED)
+            return hr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return hr;
+}

@@ -1,0 +1,324 @@
+// The host side of ICommZel across processes: decodes a call, runs it on the connection
+// server and encodes the reply. The caller's process id comes from the socket, never from
+// the call.
+#include <CommZel/CommZelRemote.h>
+
+#include <win/TaskMem.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace
+{
+
+constexpr size_t kItemHead = offsetof(sCOMMZel_MEM_STRUCT, m_pData);
+
+// Reads a destination and puts the caller's own process id into it. A destination that
+// names another process is refused.
+bool ReadDestination(ZelWireReader& in, LONG peerPid, sCOMMZel_NETWORK_INFO* dest, HRESULT* refusal)
+{
+    if (!in.Fixed(dest, sizeof *dest))
+        return false;
+    if (dest->m_lProcessID != 0 && dest->m_lProcessID != peerPid)
+        *refusal = E_ACCESSDENIED;
+    dest->m_lProcessID = peerPid;
+    return true;
+}
+
+// Items of a read or write: each item's fixed part and, when `withData`, its bytes. The
+// data of every item lives in `buffers`.
+bool ReadItems(ZelWireReader& in, bool withData, std::vector<sCOMMZel_MEM_STRUCT>* items,
+               std::vector<std::vector<BYTE>>* buffers)
+{
+    const DWORD count = in.Dword();
+    if (!in.Ok() || count > 4096)
+        return false;
+    items->assign(count, sCOMMZel_MEM_STRUCT{});
+    buffers->assign(count, {});
+    for (DWORD i = 0; i < count; ++i)
+    {
+        if (!in.Fixed(&(*items)[i], kItemHead))
+            return false;
+        (*items)[i].m_pData = nullptr;
+        if (withData)
+        {
+            if (!in.Bytes(&(*buffers)[i]))
+                return false;
+            (*items)[i].m_nDataLength = static_cast<LONG>((*buffers)[i].size());
+            (*items)[i].m_pData = (*buffers)[i].empty() ? nullptr : (*buffers)[i].data();
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYTE>& payload, LONG peerPid,
+                            std::vector<BYTE>* reply)
+{
+    ZelWireReader in(payload);
+    ZelWireWriter out;
+    HRESULT hr = S_OK;
+    HRESULT refusal = S_OK;
+    sCOMMZel_NETWORK_INFO dest{};
+    auto finish = [&](HRESULT status, const std::vector<BYTE>& rest = {})
+    {
+        ZelWireWriter head;
+        head.Long(status);
+        head.Data().insert(head.Data().end(), rest.begin(), rest.end());
+        *reply = std::move(head.Data());
+        return status;
+    };
+    auto bad = [&] { return finish(E_INVALIDARG); };
+    // A process-id argument must be the caller's own.
+    auto ownPid = [&](LONG pid) { return pid == peerPid; };
+
+    switch (method)
+    {
+    case kCommRemoteBlockExists:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG type = in.Long(), number = in.Long(), status = in.Long();
+        if (!in.Ok())
+            return bad();
+        LONG exists = 0;
+        hr = FAILED(refusal) ? refusal : target->BlockExists(dest, type, number, status, &exists);
+        out.Long(exists);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteUploadBlock:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG type = in.Long(), number = in.Long(), status = in.Long();
+        if (!in.Ok())
+            return bad();
+        BYTE* bytes = nullptr;
+        int count = 0;
+        hr = FAILED(refusal) ? refusal : target->UploadBlock(dest, type, number, status, &bytes, &count);
+        out.Bytes(bytes, SUCCEEDED(hr) && bytes != nullptr ? static_cast<size_t>(count) : 0);
+        CoTaskMemFree(bytes);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteDownloadBlock:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG type = in.Long(), number = in.Long();
+        std::vector<BYTE> block;
+        if (!in.Bytes(&block) || !in.Ok())
+            return bad();
+        BYTE empty = 0;
+        hr = FAILED(refusal) ? refusal
+                             : target->DownloadBlock(dest, type, number, block.empty() ? &empty : block.data(),
+                                                     static_cast<int>(block.size()));
+        return finish(hr);
+    }
+    case kCommRemoteDeleteBlock:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG type = in.Long(), number = in.Long(), status = in.Long();
+        if (!in.Ok())
+            return bad();
+        return finish(FAILED(refusal) ? refusal : target->DeleteBlock(dest, type, number, status));
+    }
+    case kCommRemoteDirectory1:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        int counts[3] = {};
+        hr = FAILED(refusal) ? refusal : target->Directory1(dest, &counts[0], &counts[1], &counts[2]);
+        for (int c : counts)
+            out.Long(c);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteGetAllBlocks:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_BLOCK_INFORMATION* info = nullptr;
+        int count = 0;
+        hr = FAILED(refusal) ? refusal : target->GetAllBlocks(dest, &info, &count);
+        if (info == nullptr)
+            count = 0;
+        out.Long(count);
+        out.Bytes(info, sizeof(sCOMMZel_BLOCK_INFORMATION) * static_cast<size_t>(count < 0 ? 0 : count));
+        CoTaskMemFree(info);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteGetOpMode:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        LONG mode = 0;
+        hr = FAILED(refusal) ? refusal : target->GetOpMode(dest, &mode);
+        out.Long(mode);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteSetOpMode:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG mode = in.Long();
+        if (!in.Ok())
+            return bad();
+        return finish(FAILED(refusal) ? refusal : target->SetOpMode(dest, mode));
+    }
+    case kCommRemoteDataRead:
+    case kCommRemoteDataWrite:
+    case kCommRemoteDebugWrite:
+    case kCommRemoteForce:
+    case kCommRemoteUnForce:
+    {
+        const bool write = method != kCommRemoteDataRead;
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        std::vector<sCOMMZel_MEM_STRUCT> items;
+        std::vector<std::vector<BYTE>> buffers;
+        if (!ReadItems(in, write, &items, &buffers))
+            return bad();
+        const int count = static_cast<int>(items.size());
+        sCOMMZel_MEM_STRUCT none{};
+        sCOMMZel_MEM_STRUCT* array = items.empty() ? &none : items.data();
+        if (FAILED(refusal))
+            hr = refusal;
+        else
+            switch (method)
+            {
+            case kCommRemoteDataRead: hr = target->DataRead(dest, array, count); break;
+            case kCommRemoteDataWrite: hr = target->DataWrite(dest, array, count); break;
+            case kCommRemoteDebugWrite: hr = target->DebugWrite(dest, array, count); break;
+            case kCommRemoteForce: hr = target->Force(dest, array, count); break;
+            default: hr = target->UnForce(dest, array, count); break;
+            }
+        out.Dword(static_cast<DWORD>(count));
+        for (sCOMMZel_MEM_STRUCT& item : items)
+        {
+            out.Bytes(&item, kItemHead);
+            if (!write)
+            {
+                out.Bytes(item.m_pData, item.m_pData != nullptr ? static_cast<size_t>(item.m_nDataLength) : 0);
+                CoTaskMemFree(item.m_pData);
+            }
+        }
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteSendPoll:
+    case kCommRemoteConnectAddress:
+    case kCommRemoteDisconnectAddress:
+    case kCommRemoteStatusOn:
+    case kCommRemoteStatusOff:
+    case kCommRemoteReleaseAuthorization:
+    case kCommRemoteUnForceAll:
+    case kCommRemoteFreezeOutputTable:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        if (FAILED(refusal))
+            return finish(refusal);
+        switch (method)
+        {
+        case kCommRemoteSendPoll: return finish(target->SendPoll(dest));
+        case kCommRemoteConnectAddress: return finish(target->ConnectAddress(dest));
+        case kCommRemoteDisconnectAddress: return finish(target->DisconnectAddress(dest));
+        case kCommRemoteStatusOn: return finish(target->StatusOn(dest));
+        case kCommRemoteStatusOff: return finish(target->StatusOff(dest));
+        case kCommRemoteReleaseAuthorization: return finish(target->ReleaseAuthorization(dest));
+        case kCommRemoteUnForceAll: return finish(target->UnForceAll(dest));
+        default: return finish(target->FreezeOutputTable(dest));
+        }
+    }
+    case kCommRemoteSetClockData:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_SYSTEMTIME time{};
+        if (!in.Fixed(&time, sizeof time))
+            return bad();
+        return finish(FAILED(refusal) ? refusal : target->SetClockData(dest, &time));
+    }
+    case kCommRemoteIsAuthorized:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        LONG authorized = 0;
+        hr = FAILED(refusal) ? refusal : target->IsAuthorized(dest, &authorized);
+        out.Long(authorized);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteGetMCSize:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_MC_DATA data{};
+        hr = FAILED(refusal) ? refusal : target->GetMCSize(dest, &data);
+        out.Bytes(&data, sizeof data);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteGetBlockTimeStamps:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG type = in.Long(), number = in.Long(), status = in.Long();
+        if (!in.Ok())
+            return bad();
+        sCOMMZel_SYSTEMTIME created{}, modified{};
+        hr = FAILED(refusal) ? refusal : target->GetBlockTimeStamps(dest, type, number, status, &created, &modified);
+        out.Bytes(&created, sizeof created);
+        out.Bytes(&modified, sizeof modified);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteGetAccessPointData:
+    {
+        sCOMMZel_AP_DATA record{};
+        hr = target->GetAccessPointData(&record);
+        out.Bytes(&record, sizeof record);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteLockSemaphore:
+    case kCommRemoteUnlockSemaphore:
+    case kCommRemoteCloseAllDevices:
+    {
+        const LONG pid = in.Long();
+        if (!in.Ok())
+            return bad();
+        // Only for the caller itself: a client cannot lock, unlock or close for another.
+        if (!ownPid(pid))
+            return finish(E_ACCESSDENIED);
+        if (method == kCommRemoteLockSemaphore)
+            return finish(target->LockSemaphore(pid));
+        if (method == kCommRemoteUnlockSemaphore)
+            return finish(target->UnlockSemaphore(pid));
+        return finish(target->CloseAllDevices(pid));
+    }
+    case kCommRemoteAuthorize:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        std::vector<BYTE> secret;
+        if (!in.Bytes(&secret) || secret.size() > 8)
+            return bad();
+        char password[9] = {};
+        if (!secret.empty())
+            std::memcpy(password, secret.data(), secret.size());
+        hr = FAILED(refusal) ? refusal : target->Authorize(dest, password);
+        std::memset(password, 0, sizeof password);
+        if (!secret.empty())
+            std::memset(secret.data(), 0, secret.size());
+        return finish(hr);
+    }
+    case kCommRemoteGetClockData:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_SYSTEMTIME time{};
+        hr = FAILED(refusal) ? refusal : target->GetClockData(dest, &time);
+        out.Bytes(&time, sizeof time);
+        return finish(hr, out.Data());
+    }
+    default:
+        return finish(E_NOTIMPL);
+    }
+}

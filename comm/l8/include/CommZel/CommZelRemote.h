@@ -1,0 +1,80 @@
+// ICommZel across processes: the host process (Linkeighthost) serves the connection server
+// of each access point over a Unix socket, and a client holds a proxy that speaks ICommZel.
+// Calls, replies and events travel as frames (com/ZelFrame.h); events such as transfer
+// progress reach the client's sinks also while it waits for a reply.
+#pragma once
+
+#include <CommZel/ICommZel.h>
+
+#include <com/ZelFrame.h>
+
+#include <string>
+#include <vector>
+
+// The host process's class: registered as a local server, one host per user.
+inline constexpr CLSID CLSID_CommZelHost = ZelGuidLiteral("{AB5B39E8-1091-493F-B70E-7CD4B198CBE1}");
+inline constexpr const char* COMMZELHOST_REMOTE_PROGID = "CommZelHost.CommZelHost.1";
+inline constexpr const char* COMMZELHOST_REMOTE_PROGID_INDEPENDENT = "CommZelHost.CommZelHost";
+
+// Method numbers of the frames. kCommRemoteOpen is the first call of every connection: it
+// names the access point (names that differ only in case share one server).
+enum eCommRemoteMethod : WORD
+{
+    kCommRemoteOpen = 1,
+    kCommRemoteBlockExists,
+    kCommRemoteUploadBlock,
+    kCommRemoteDownloadBlock,
+    kCommRemoteDeleteBlock,
+    kCommRemoteDirectory1,
+    kCommRemoteGetAllBlocks,
+    kCommRemoteGetOpMode,
+    kCommRemoteSetOpMode,
+    kCommRemoteDataRead,
+    kCommRemoteDataWrite,
+    kCommRemoteSendPoll,
+    kCommRemoteGetAccessPointData,
+    kCommRemoteLockSemaphore,
+    kCommRemoteUnlockSemaphore,
+    kCommRemoteCloseAllDevices,
+    kCommRemoteAuthorize,
+    kCommRemoteConnectAddress,
+    kCommRemoteDisconnectAddress,
+    kCommRemoteGetClockData,
+    kCommRemoteStatusOn,
+    kCommRemoteStatusOff,
+    kCommRemoteReleaseAuthorization,
+    kCommRemoteUnForceAll,
+    kCommRemoteFreezeOutputTable,
+    kCommRemoteDebugWrite,
+    kCommRemoteForce,
+    kCommRemoteUnForce,
+    kCommRemoteSetClockData,
+    kCommRemoteIsAuthorized,
+    kCommRemoteGetMCSize,
+    kCommRemoteGetBlockTimeStamps,
+    kCommRemoteMethodEnd,
+    // Events from the host.
+    kCommRemoteEventTransferTotal = 100,
+    kCommRemoteEventTransferred,
+    kCommRemoteEventFoundStation,
+    kCommRemoteEventUpdateAddress,
+};
+
+// The host side: runs one call frame's payload on `target` and writes the reply payload
+// (the status first). `peerPid` is the caller's process id from the socket's credentials:
+// it replaces the process id of every destination, and a process-id argument that names
+// another process is refused with E_ACCESSDENIED. A payload that does not decode gives
+// E_INVALIDARG.
+HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYTE>& payload, LONG peerPid,
+                            std::vector<BYTE>* reply);
+
+// The client side: a proxy over a connected socket (which it then owns), opened on the
+// access point. One reference for the caller.
+HRESULT CommZelCreateProxy(int fd, const char16_t* accessPoint, ICommZel** ppComm);
+
+// Connects to the host of this user (started on demand through the class registry) and
+// opens the access point. `socketPath` empty: the default socket in the runtime folder.
+HRESULT CommZelConnectHost(const char16_t* accessPoint, const std::string& socketPath, ICommZel** ppComm);
+
+// The default socket of the host in this user's runtime folder.
+HRESULT CommZelHostSocketPath(std::string* path);

@@ -1,0 +1,244 @@
+// ICommZel: the connection server's interface, through which every online request of the
+// system reaches a controller, with the records and status codes that only this layer adds.
+// Header only: clients (the project model, the host process, the proxy) include it without
+// linking the connection server.
+#pragma once
+
+#include <CommZel/ICommZelL7.h>
+
+#include <com/ConnectionPoint.h>
+
+// Codes the connection server produces itself.
+inline constexpr HRESULT eCOMMZel_ERROR_NO_SET_ACCESS_POINT = ZelResult(0xA0088012);
+inline constexpr HRESULT eCOMMZel_ERROR_SINGLE_ACCESS_VIOLATION = ZelResult(0xA008806F);
+inline constexpr HRESULT eCOMMZel_ERROR_SERIOUS_ERROR_CAUGHT = ZelResult(0xA0088072);
+inline constexpr HRESULT eCOMMZel_ERROR_SEMAPHORE_LOCKED = ZelResult(0xA0080023);
+inline constexpr HRESULT eCOMMZel_ERROR_SEMAPHORE_NOT_SET = ZelResult(0xA0080024);
+// The controller's "block not found": also the answer for an edge table of a block other than 1.
+inline constexpr HRESULT eCOMMZel_ERROR_BLOCK_NOT_FOUND = eCOMMZel_ERROR_BLOCK_NOT_FOUND_EXT;
+
+// The rest of the status codes of this layer (eCOMMZel_ERRORS) and of the controller
+// (eCOMMZel_ERRORS_EXT) that the lower layers do not declare.
+inline constexpr HRESULT eCOMMZel_ERROR_NONE = 0;
+inline constexpr HRESULT eCOMMZel_ERROR_NOTCLOSED = ZelResult(0xA0088009);
+inline constexpr HRESULT eCOMMZel_ERROR_TRANSMIT_ERROR = ZelResult(0xA008800A);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_MODEM_CONNECT = ZelResult(0xA008800B);
+inline constexpr HRESULT eCOMMZel_ERROR_NOT_DISCONNECTED = ZelResult(0xA008800C);
+inline constexpr HRESULT eCOMMZel_ERROR_VERIFY_CHECKSUM = ZelResult(0xA008800D);
+inline constexpr HRESULT eCOMMZel_ERROR_VERIFY_CRC = ZelResult(0xA008800E);
+inline constexpr HRESULT eCOMMZel_ERROR_MODULE_TYPE_UNKNOWN = ZelResult(0xA008800F);
+inline constexpr HRESULT eCOMMZel_ERROR_MODULE_INVALID_INDEX = ZelResult(0xA0088010);
+inline constexpr HRESULT eCOMMZel_ERROR_INCONSISTENT_CTREE_INFO = ZelResult(0xA0088011);
+inline constexpr HRESULT eCOMMZel_ERROR_IM_PLACEMENT = ZelResult(0xA0088014);
+inline constexpr HRESULT eCOMMZel_ERROR_IM_PLACEMENT_DOWNLOAD = ZelResult(0xA0088015);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_OPEN_INCOMING_LINE = ZelResult(0xA0088016);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_DEVICE_CONFIG = ZelResult(0xA0088017);
+inline constexpr HRESULT eCOMMZel_ERROR_MODEM_CONFIG = ZelResult(0xA0088018);
+inline constexpr HRESULT eCOMMZel_ERROR_MODEM_VERIFY = ZelResult(0xA0088019);
+inline constexpr HRESULT eCOMMZel_ERROR_MODEM_INVALID_PIN = ZelResult(0xA0088020);
+inline constexpr HRESULT eCOMMZel_ERROR_MODEM_BAD_SAVE_SETTING = ZelResult(0xA0088021);
+inline constexpr HRESULT eCOMMZel_ERROR_CE_RXOVER = ZelResult(0xA0088023);
+inline constexpr HRESULT eCOMMZel_ERROR_CE_OVERRUN = ZelResult(0xA0088024);
+inline constexpr HRESULT eCOMMZel_ERROR_CE_RXPARITY = ZelResult(0xA0088025);
+inline constexpr HRESULT eCOMMZel_ERROR_CE_FRAME = ZelResult(0xA0088026);
+inline constexpr HRESULT eCOMMZel_ERROR_CE_BREAK = ZelResult(0xA0088027);
+inline constexpr HRESULT eCOMMZel_ERROR_CE_TXFULL = ZelResult(0xA0088028);
+inline constexpr HRESULT eCOMMZel_ERROR_CE_MODE = ZelResult(0xA0088029);
+inline constexpr HRESULT eCOMMZel_ERROR_SOFT_ENTRY_FAILED = ZelResult(0xA008802B);
+inline constexpr HRESULT eCOMMZel_ERROR_SOFT_ENTRY_NO_MASTERS = ZelResult(0xA008802C);
+inline constexpr HRESULT eCOMMZel_ERROR_INVALID_IP_ADDRESS = ZelResult(0xA008802D);
+inline constexpr HRESULT eCOMMZel_ERROR_GET_STRING = ZelResult(0xA008802E);
+inline constexpr HRESULT eCOMMZel_ERROR_STRING_LANGUAGE = ZelResult(0xA0088034);
+inline constexpr HRESULT eCOMMZel_ERROR_LOAD_RESOURCE = ZelResult(0xA0088035);
+inline constexpr HRESULT eCOMMZel_ERROR_EEPROM = ZelResult(0xA0088039);
+inline constexpr HRESULT eCOMMZel_ERROR_INCORRECT_ADDR = ZelResult(0xA0088040);
+inline constexpr HRESULT eCOMMZel_ERROR_NOT_LAS = ZelResult(0xA0088041);
+inline constexpr HRESULT eCOMMZel_ERROR_INTERFACE = ZelResult(0xA0088042);
+inline constexpr HRESULT eCOMMZel_ERROR_CMND_NOT_ALLOWED = ZelResult(0xA0088043);
+inline constexpr HRESULT eCOMMZel_ERROR_ZERO_ADDRESS = ZelResult(0xA0088044);
+inline constexpr HRESULT eCOMMZel_ERROR_BAD_CONFIG_DATA = ZelResult(0xA0088045);
+inline constexpr HRESULT eCOMMZel_ERROR_ADDR_NOT_FOUND = ZelResult(0xA0088046);
+inline constexpr HRESULT eCOMMZel_ERROR_NEW_ADDR_EXIST = ZelResult(0xA0088047);
+inline constexpr HRESULT eCOMMZel_ERROR_CANNOT_DELETE_ADDR = ZelResult(0xA0088048);
+inline constexpr HRESULT eCOMMZel_ERROR_CANNOT_SET_ADDR = ZelResult(0xA0088049);
+inline constexpr HRESULT eCOMMZel_ERROR_CANNOT_STORE_ADDR = ZelResult(0xA0088050);
+inline constexpr HRESULT eCOMMZel_ERROR_READ_EX_ID1 = ZelResult(0xA0088051);
+inline constexpr HRESULT eCOMMZel_ERROR_ADDR_CONFLICT = ZelResult(0xA0088052);
+inline constexpr HRESULT eCOMMZel_ERROR_LENGTH = ZelResult(0xA0088053);
+inline constexpr HRESULT eCOMMZel_ERROR_PROTOCOL = ZelResult(0xA0088054);
+inline constexpr HRESULT eCOMMZel_ERROR_UNKNOWN_NUMBER = ZelResult(0xA0088055);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_DISCONNECTION = ZelResult(0xA0088057);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_MORE_CONNECTIONS = ZelResult(0xA0088058);
+inline constexpr HRESULT eCOMMZel_ERROR_SET_NET_PARAMS = ZelResult(0xA0088059);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_USB_DEVICE_FOUND = ZelResult(0xA008805A);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_CREATE_USB_DEVICE = ZelResult(0xA008805B);
+inline constexpr HRESULT eCOMMZel_ERROR_LOST_CONNECTION = ZelResult(0xA008805C);
+inline constexpr HRESULT eCOMMZel_ERROR_LOST_ALL_CONNECTIONS = ZelResult(0xA008805D);
+inline constexpr HRESULT eCOMMZel_ERROR_FAIL_BRIGHT_CONFIG = ZelResult(0xA008805E);
+inline constexpr HRESULT eCOMMZel_ERROR_NW_STATUS_RSP = ZelResult(0xA0088060);
+inline constexpr HRESULT eCOMMZel_ERROR_PRE_ACCESS_VIOLATION = ZelResult(0xA0088065);
+inline constexpr HRESULT eCOMMZel_ERROR_FAIL_BC_CONFIG_UNKNOWN = ZelResult(0xA0088066);
+inline constexpr HRESULT eCOMMZel_ERROR_MODEM_BUSY = ZelResult(0xA0088067);
+inline constexpr HRESULT eCOMMZel_ERROR_TAPI_NOT_INITIALIZED = ZelResult(0xA0088068);
+inline constexpr HRESULT eCOMMZel_ERROR_LOCALE_NOT_SET = ZelResult(0xA0088069);
+inline constexpr HRESULT eCOMMZel_ERROR_NO_LANGUAGES_FOUND = ZelResult(0xA008806A);
+inline constexpr HRESULT eCOMMZel_ERROR_MODEM_SET_NOT_ALLOWED = ZelResult(0xA008806B);
+inline constexpr HRESULT eCOMMZel_ERROR_AP_NOT_PREVIOUSLY_SET = ZelResult(0xA008806C);
+inline constexpr HRESULT eCOMMZel_ERROR_MODEM_DISCONNECT_FIRST = ZelResult(0xA008806E);
+inline constexpr HRESULT eCOMMZel_ERROR_MULTI_Dv_PC_ACCESS = ZelResult(0xA0088070);
+inline constexpr HRESULT eCOMMZel_ERROR_LENGTH_FIELD = ZelResult(0xA008000E);
+
+// One block of GetAllBlocks (64 bytes).
+struct sCOMMZel_BLOCK_INFORMATION
+{
+    LONG m_eBlockLocation;
+    LONG m_eBlockType;
+    LONG m_eBlockStatus;
+    sCOMMZel_SYSTEMTIME m_sModifyTime;
+    sCOMMZel_SYSTEMTIME m_sCreateTime;
+    LONG m_nBlockNumber;
+    LONG m_lBlockLength;
+    LONG m_lSection1Length;
+    LONG m_lSection2Length;
+    LONG m_lSection3Length;
+};
+static_assert(sizeof(sCOMMZel_BLOCK_INFORMATION) == 64);
+
+enum eCOMMZel_OPERAND_SIZE : LONG
+{
+    eCOMMZel_OPERAND_SIZE_BIT = 1,
+    eCOMMZel_OPERAND_SIZE_BYTE = 2,
+    eCOMMZel_OPERAND_SIZE_WORD = 4,
+    eCOMMZel_OPERAND_SIZE_DWORD = 8,
+};
+
+enum eCOMMZel_MEMORY_AREA_MASK : DWORD
+{
+    eCOMMZel_I_MEM_ONLY = 1,
+    eCOMMZel_Q_MEM_ONLY = 2,
+    eCOMMZel_AI_MEM_ONLY = 4,
+    eCOMMZel_AQ_MEM_ONLY = 8,
+    eCOMMZel_V_MEM_ONLY = 16,
+    eCOMMZel_M_MEM_ONLY = 32,
+    eCOMMZel_T_MEM_ONLY = 64,
+    eCOMMZel_C_MEM_ONLY = 128,
+    eCOMMZel_HC_MEM_ONLY = 256,
+    eCOMMZel_SM_MEM_ONLY = 512,
+    eCOMMZel_SCR_MEM_ONLY = 1024,
+    eCOMMZel_SD_MEM_ONLY = 2048,
+    eCOMMZel_AC_MEM_ONLY = 4096,
+    eCOMMZel_L_MEM_ONLY = 8192,
+    eCOMMZel_INDIRECT_MOD = 16384,
+    eCOMMZel_ADDRESSOF_MOD = 32768,
+    eCOMMZel_LITERAL_ONLY = 65536,
+    eCOMMZel_SBR_MEM_ONLY = 131072,
+    eCOMMZel_INT_MEM_ONLY = 262144,
+    eCOMMZel_OB_MEM_ONLY = 524288,
+};
+
+// The compact address record of the editors and tables (16 bytes).
+struct sCOMMZel_ADDRESS_STRUCT
+{
+    LONG mode;
+    LONG size;
+    DWORD memoryArea;
+    DWORD offset;
+};
+static_assert(sizeof(sCOMMZel_ADDRESS_STRUCT) == 16);
+
+// The pointer form of an address is always this long; a shorter record is refused.
+inline constexpr int kCommAnyPointerSize = 10;
+
+inline constexpr CLSID CLSID_CommZel = ZelGuidLiteral("{CF6B99B3-CB57-4A1A-91F1-753BA9C8FA26}");
+inline constexpr const char* COMMZEL_PROGID = "CommZel.CommZel.10";
+inline constexpr const char* COMMZEL_PROGID_INDEPENDENT = "CommZel.CommZel";
+
+// Every method returns a status code; destinations are passed by value. Buffers and arrays
+// handed out are task memory that the caller frees.
+struct ICommZel : IUnknown
+{
+    static constexpr IID iid = ZelGuidLiteral("{5D2A7C10-3B84-4E6F-9A21-C7E0B4D19F38}");
+
+    // Blocks.
+    virtual HRESULT BlockExists(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
+                                LONG eBlockStatus, LONG* pbExists) = 0;
+    virtual HRESULT UploadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
+                                LONG eBlockStatus, BYTE** ppbyBlockBuffer, int* pnBytesReturned) = 0;
+    virtual HRESULT DownloadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
+                                  BYTE* pbyBlockBuffer, int nBytes) = 0;
+    virtual HRESULT DeleteBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
+                                LONG eBlockStatus) = 0;
+    virtual HRESULT GetBlockTimeStamps(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
+                                       LONG eBlockStatus, sCOMMZel_SYSTEMTIME* psCreateTime,
+                                       sCOMMZel_SYSTEMTIME* psModifyTime) = 0;
+    virtual HRESULT Directory1(sCOMMZel_NETWORK_INFO sDestInfo, int* pnNumofOBs, int* pnNumofDBs,
+                               int* pnNumofSDBs) = 0;
+    virtual HRESULT Directory2(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, sCOMMZel_DIR2_DATA** paData,
+                               int* pnNumberOfBlocks) = 0;
+    virtual HRESULT Directory3(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
+                               LONG eBlockStatus, sCOMMZel_DIR3_DATA* psData) = 0;
+    virtual HRESULT GetAllBlocks(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_BLOCK_INFORMATION** ppsaBlockInfo,
+                                 int* pnNumBlockElements) = 0;
+    virtual HRESULT StatusOn(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
+    virtual HRESULT StatusOff(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
+    virtual HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, LONG nBlockNumber, BYTE** ppbyEdgeTable,
+                                 int* pnBytesReturned) = 0;
+
+    // Controller state.
+    virtual HRESULT GetClockData(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_SYSTEMTIME* psTimeDate) = 0;
+    virtual HRESULT SetClockData(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_SYSTEMTIME* psTimeDate) = 0;
+    virtual HRESULT GetAccessPointData(sCOMMZel_AP_DATA* psData) = 0;
+    virtual HRESULT SetAccessPoint(sCOMMZel_AP_DATA* psData) = 0;
+    virtual HRESULT SetAccessPointByName(const WCHAR* pszAccessPointName) = 0;
+    // szPassword: up to 8 characters and the terminating zero.
+    virtual HRESULT Authorize(sCOMMZel_NETWORK_INFO sDestInfo, const char* szPassword) = 0;
+    virtual HRESULT ReleaseAuthorization(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
+    virtual HRESULT IsAuthorized(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbIsAuthorized) = 0;
+    virtual HRESULT GetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG* peOpMode) = 0;
+    virtual HRESULT SetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG eOpMode) = 0;
+    virtual HRESULT GetMCSize(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MC_DATA* psData) = 0;
+
+    // Variables and forces. The memory types of the items are mapped in place first (CHAR
+    // to BYTE, INT to WORD, DINT and REAL to DWORD).
+    virtual HRESULT DataRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* pasMemory, int nElements) = 0;
+    virtual HRESULT DataWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
+    virtual HRESULT DebugWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
+    virtual HRESULT Force(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
+    virtual HRESULT UnForce(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
+    virtual HRESULT UnForceAll(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
+    virtual HRESULT FreezeOutputTable(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
+
+    // Server objects and pointer records.
+    virtual HRESULT GetServerObject(REFIID rServerIID, void** pIServerObject) = 0;
+    virtual HRESULT BuildAnyPointer(sCOMMZel_MEM_STRUCT* psMemArea, BYTE** ppbyData, int* pnDataSize) = 0;
+    virtual HRESULT DecodeAnyPointer(BYTE* pbyData, int nSize, sCOMMZel_MEM_STRUCT* psMemArea) = 0;
+    virtual HRESULT BuildAnyPointerFromAddrStruct(sCOMMZel_ADDRESS_STRUCT* psAddrStruct, int nElements,
+                                                  BYTE** ppbyData, int* pnDataSize) = 0;
+    virtual HRESULT DecodeAnyPointerFromAddrStruct(BYTE* pbyData, int nSize,
+                                                   sCOMMZel_ADDRESS_STRUCT* psAddrStruct) = 0;
+
+    // Connections and clients.
+    virtual HRESULT CloseAllDevices(LONG lProcessID) = 0;
+    virtual HRESULT ConnectAddress(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
+    virtual HRESULT DisconnectAddress(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
+    virtual HRESULT SendPoll(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
+    virtual HRESULT GetAllConnections(sCOMMZel_CONNECTION_INFO** paList, int* pnNumConnections) = 0;
+    // Keep other client processes off the controller while this one changes it.
+    virtual HRESULT LockSemaphore(LONG lProcessID) = 0;
+    virtual HRESULT UnlockSemaphore(LONG lProcessID) = 0;
+    virtual HRESULT GetAbortHandle(LONG lProcessID, LONG_PTR* plAbortHandle) = 0;
+    virtual HRESULT AddProcessID(LONG lProcessID) = 0;
+    // Drops the process from the client list and frees every semaphore entry it held.
+    virtual HRESULT DelProcessID(LONG lProcessID) = 0;
+};
+ZEL_DECLARE_IID(ICommZel);
+
+// One method for the host process.
+struct ICommZelHostLink : IUnknown
+{
+    static constexpr IID iid = ZelGuidLiteral("{294B2E37-6BEE-487D-967B-DC32F2D3CB1E}");
+
+    // The host's event for the moment when no client process is left.
+    virtual HRESULT SetIdleEvent(LONG_PTR hIdleEvent) = 0;
+};
+ZEL_DECLARE_IID(ICommZelHostLink);

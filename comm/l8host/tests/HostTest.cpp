@@ -1,0 +1,358 @@
+// The host process and its clients: activation through the class registry, two client
+// processes on one access point, a client killed in the middle of a call, progress events
+// while a client waits, and the host's end when idle.
+#include <CommZel/CommZelRemote.h>
+
+#include <com/ClassRegistry.h>
+#include <com/ComPtr.h>
+#include <com/LocalServer.h>
+#include <com/ZelComObject.h>
+#include <testing/TempDir.h>
+#include <win/TaskMem.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <numeric>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+
+class ProgressSink final : public ZelComObject<ProgressSink, INotifyZel>
+{
+public:
+    HRESULT FoundStation(sCOMMZel_DEVICE*) override { return S_OK; }
+    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST*) override { return S_OK; }
+    HRESULT UpdateAddress(sCOMMZel_DEVICE*) override { return S_OK; }
+    HRESULT TransferTotal(int* p) override
+    {
+        m_total = *p;
+        m_whileWaiting = m_whileWaiting && !m_returned->load();
+        return S_OK;
+    }
+    HRESULT Transferred(int* p) override
+    {
+        m_last = *p;
+        ++m_steps;
+        m_whileWaiting = m_whileWaiting && !m_returned->load();
+        return S_OK;
+    }
+    std::atomic<bool>* m_returned = nullptr;
+    std::atomic<int> m_total{0};
+    std::atomic<int> m_last{0};
+    std::atomic<int> m_steps{0};
+    std::atomic<bool> m_whileWaiting{true};
+};
+
+sCOMMZel_NETWORK_INFO Station(LONG pid, LONG address = 2)
+{
+    sCOMMZel_NETWORK_INFO dest{};
+    dest.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
+    dest.m_nPROFIBUSAddress = address;
+    dest.m_lProcessID = pid;
+    return dest;
+}
+
+std::vector<BYTE> Bytes(int size)
+{
+    std::vector<BYTE> block(static_cast<size_t>(size));
+    std::iota(block.begin(), block.end(), static_cast<BYTE>(11));
+    return block;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+class Host : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const ZelClassRegistration entry{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID,
+                                         COMMZELHOST_REMOTE_PROGID_INDEPENDENT, "Zelkor L8 Communications Host Class", nullptr};
+        ASSERT_EQ(ZelRegisterLocalServer(entry, ZEL_SIM_HOST), S_OK);
+        m_socket = (m_dir / "host.sock").string();
+    }
+    void TearDown() override
+    {
+        // Every test leaves a host that ends by itself once idle.
+        EXPECT_TRUE(WaitUntil([&] { return HostGone(); }, 5000));
+    }
+
+    bool HostGone() const
+    {
+        const int fd = ZelConnectUnixSocket(m_socket);
+        if (fd < 0)
+            return true;
+        ::close(fd);
+        return false;
+    }
+
+    HRESULT Connect(const char16_t* name, ICommZel** pp) { return CommZelConnectHost(name, m_socket, pp); }
+
+    // Runs `body` in a child process and returns what it wrote (one status per line).
+    std::vector<LONG> InChild(const std::function<std::vector<LONG>()>& body)
+    {
+        int pipeFd[2];
+        EXPECT_EQ(::pipe(pipeFd), 0);
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            ::close(pipeFd[0]);
+            const std::vector<LONG> results = body();
+            [[maybe_unused]] ssize_t n = ::write(pipeFd[1], results.data(), results.size() * sizeof(LONG));
+            ::_exit(0);
+        }
+        ::close(pipeFd[1]);
+        std::vector<LONG> results;
+        LONG value = 0;
+        while (::read(pipeFd[0], &value, sizeof value) == sizeof value)
+            results.push_back(value);
+        ::close(pipeFd[0]);
+        ::waitpid(child, nullptr, 0);
+        return results;
+    }
+
+    zeltest::TempDir m_dir;
+    zeltest::ScopedEnv m_idle{"ZEL_HOST_IDLE_MS", "200"};
+    std::string m_socket;
+    const LONG m_pid = static_cast<LONG>(::getpid());
+};
+
+TEST_F(Host, StartsOnDemandServesDownloadAndUploadWithProgressAndEndsWhenIdle)
+{
+    ASSERT_TRUE(HostGone());
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    EXPECT_FALSE(HostGone());
+
+    std::atomic<bool> returned{false};
+    auto* sink = new ProgressSink;
+    sink->m_returned = &returned;
+    CComPtr<INotifyZel> held(sink);
+    CComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(comm->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container)), S_OK);
+    CComPtr<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(INotifyZel::iid, &point), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(sink, &cookie), S_OK);
+
+    const auto block = Bytes(900);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    ASSERT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 900),
+              S_OK);
+    returned = true;
+    EXPECT_EQ(sink->m_total.load(), 900);
+    EXPECT_EQ(sink->m_last.load(), 900);
+    EXPECT_GE(sink->m_steps.load(), 3);
+    EXPECT_TRUE(sink->m_whileWaiting.load()) << "progress arrived while the call waited";
+
+    BYTE* uploaded = nullptr;
+    int count = 0;
+    ASSERT_EQ(comm->UploadBlock(Station(0), eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count),
+              S_OK);
+    EXPECT_EQ(std::vector<BYTE>(uploaded, uploaded + count), block);
+    CoTaskMemFree(uploaded);
+
+    // Variables cross with their data both ways.
+    DWORD value = 0xA1B2C3D4;
+    sCOMMZel_MEM_STRUCT item{};
+    item.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_REAL;
+    item.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
+    item.m_sAddress.m_nByteOffset = 40;
+    item.m_nNumberOfAddr = 1;
+    item.m_nDataLength = 4;
+    item.m_pData = reinterpret_cast<BYTE*>(&value);
+    ASSERT_EQ(comm->DataWrite(Station(0), &item, 1), S_OK);
+    EXPECT_EQ(item.m_sAddress.m_eMemType, eCOMMZel_MEM_TYPE_DWORD);
+    sCOMMZel_MEM_STRUCT read = item;
+    read.m_pData = nullptr;
+    read.m_nDataLength = 0;
+    ASSERT_EQ(comm->DataRead(Station(0), &read, 1), S_OK);
+    ASSERT_EQ(read.m_nDataLength, 4);
+    EXPECT_EQ(std::memcmp(read.m_pData, &value, 4), 0);
+    CoTaskMemFree(read.m_pData);
+
+    point->Unadvise(cookie);
+    point.Release();
+    container.Release();
+    comm.Release();
+}
+
+TEST_F(Host, ForcesClockStatusAndTimeStampsCrossToo)
+{
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    const auto dest = Station(0);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    // The status mode starts with a connection of the destination: the same answer.
+    const HRESULT connect = comm->ConnectAddress(dest);
+    EXPECT_EQ(comm->StatusOn(dest), connect);
+
+    BYTE on = 1;
+    sCOMMZel_MEM_STRUCT item{};
+    item.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_BOOL;
+    item.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_Q;
+    item.m_sAddress.m_nBitOffset = 3;
+    item.m_nNumberOfAddr = 1;
+    item.m_nDataLength = 1;
+    item.m_pData = &on;
+    EXPECT_EQ(comm->Force(dest, &item, 1), S_OK);
+    EXPECT_EQ(comm->UnForceAll(dest), S_OK);
+
+    sCOMMZel_SYSTEMTIME set{2026, 12, 4, 17, 10, 30, 5, 0};
+    ASSERT_EQ(comm->SetClockData(dest, &set), S_OK);
+    sCOMMZel_SYSTEMTIME read{};
+    ASSERT_EQ(comm->GetClockData(dest, &read), S_OK);
+    EXPECT_EQ(read.wYear % 100, 26);
+    EXPECT_EQ(read.wMinute, 30);
+
+    const auto block = Bytes(60);
+    ASSERT_EQ(comm->DownloadBlock(dest, eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 60), S_OK);
+    sCOMMZel_SYSTEMTIME created{}, modified{};
+    EXPECT_EQ(comm->GetBlockTimeStamps(dest, eCOMMZel_BLOCK_TYPE_DB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &created,
+                                       &modified),
+              S_OK);
+    LONG authorized = -1;
+    EXPECT_EQ(comm->IsAuthorized(dest, &authorized), S_OK);
+    EXPECT_NE(authorized, -1);
+}
+
+TEST_F(Host, TwoProcessesShareOneServerWhateverTheCaseOfTheName)
+{
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    const auto block = Bytes(30);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    ASSERT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 30), S_OK);
+    const LONG parent = m_pid;
+    const auto results = InChild(
+        [&]
+        {
+            std::vector<LONG> out;
+            CComPtr<ICommZel> other;
+            out.push_back(CommZelConnectHost(u"sim", m_socket, &other));
+            if (other == nullptr)
+                return out;
+            const LONG self = static_cast<LONG>(::getpid());
+            auto data = Bytes(30);
+            out.push_back(other->LockSemaphore(self));
+            out.push_back(other->DownloadBlock(Station(self), eCOMMZel_BLOCK_TYPE_DB, 1, data.data(), 30));
+            out.push_back(other->DownloadBlock(Station(self), eCOMMZel_BLOCK_TYPE_DB, 1, data.data(), 30));
+            // Another process's id is not this client's to use.
+            out.push_back(other->LockSemaphore(parent));
+            out.push_back(other->UnlockSemaphore(parent));
+            out.push_back(other->DownloadBlock(Station(parent), eCOMMZel_BLOCK_TYPE_DB, 1, data.data(), 30));
+            // Reading needs no semaphore.
+            LONG mode = -1;
+            out.push_back(other->GetOpMode(Station(self), &mode));
+            return out;
+        });
+    ASSERT_EQ(results.size(), 8u);
+    EXPECT_EQ(results[0], S_OK);
+    EXPECT_EQ(results[1], S_OK);
+    EXPECT_EQ(results[2], eCOMMZel_ERROR_SEMAPHORE_LOCKED);
+    EXPECT_EQ(results[3], eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
+    EXPECT_EQ(results[4], E_ACCESSDENIED);
+    EXPECT_EQ(results[5], E_ACCESSDENIED);
+    EXPECT_EQ(results[6], E_ACCESSDENIED);
+    EXPECT_EQ(results[7], S_OK);
+    // The first client still holds its station.
+    EXPECT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 30), S_OK);
+}
+
+TEST_F(Host, AClientKilledInTheMiddleOfACallFreesItsSemaphore)
+{
+    zeltest::ScopedEnv slow("ZEL_SIM_DELAY_MS", "40");
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        ::close(started[0]);
+        CComPtr<ICommZel> comm;
+        if (FAILED(CommZelConnectHost(u"SIM", m_socket, &comm)))
+            ::_exit(1);
+        const LONG self = static_cast<LONG>(::getpid());
+        comm->LockSemaphore(self);
+        auto first = Bytes(10);
+        comm->DownloadBlock(Station(self), eCOMMZel_BLOCK_TYPE_DB, 1, first.data(), 10);
+        const char go = 1;
+        [[maybe_unused]] ssize_t n = ::write(started[1], &go, 1);
+        auto data = Bytes(2000);
+        comm->DownloadBlock(Station(self), eCOMMZel_BLOCK_TYPE_DB, 1, data.data(), 2000);
+        ::_exit(0);
+    }
+    ::close(started[1]);
+    char go = 0;
+    ASSERT_EQ(::read(started[0], &go, 1), 1);
+    ::close(started[0]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    const auto block = Bytes(10);
+    EXPECT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 10), S_OK);
+}
+
+TEST_F(Host, AHostThatEndsDuringACallGivesDisconnectedAndANewOneStarts)
+{
+    zeltest::ScopedEnv slow("ZEL_SIM_DELAY_MS", "30");
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    const int probe = ZelConnectUnixSocket(m_socket);
+    ASSERT_GE(probe, 0);
+    const pid_t host = ZelPeerProcessId(probe);
+    ::close(probe);
+    ASSERT_GT(host, 0);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    HRESULT during = S_OK;
+    std::thread call(
+        [&]
+        {
+            auto data = Bytes(3000);
+            during = comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, data.data(), 3000);
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    ::kill(host, SIGKILL);
+    call.join();
+    EXPECT_EQ(during, RPC_E_DISCONNECTED);
+    EXPECT_EQ(comm->SendPoll(Station(m_pid)), RPC_E_DISCONNECTED);
+    comm.Release();
+    // The next client starts a new host on the same socket.
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    LONG mode = -1;
+    EXPECT_EQ(comm->GetOpMode(Station(m_pid), &mode), S_OK);
+}
+
+TEST_F(Host, WithoutARegisteredProgramNothingStarts)
+{
+    // A class without a local server entry (the tests of this program share one registry,
+    // so the host's own entry stays).
+    constexpr CLSID unregistered = ZelGuidLiteral("{3B0F1C52-9A7E-4D61-8E25-6C14A0B7F9D3}");
+    int fd = -1;
+    EXPECT_EQ(ZelConnectLocalServer(unregistered, m_socket, 200, &fd), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(fd, -1);
+    EXPECT_TRUE(HostGone());
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+// LinkeighthostSim: the host process over the simulated controller, for the tests of the
+// host and its clients. Every access point's connection server talks to one simulated
+// controller held in this process. ZEL_SIM_DELAY_MS slows each of its answers;
+// ZEL_HOST_IDLE_MS sets how long the host stays without clients.
+#include "CCommZelHostThrd.h"
+#include "CommZelFixture.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    CCommZelHostThrd::Options options;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--socket")
+            options.socketPath = argv[++i];
+    if (options.socketPath.empty())
+        return 2;
+    const char* idle = std::getenv("ZEL_HOST_IDLE_MS");
+    options.idleMs = idle != nullptr ? std::atoi(idle) : 300;
+    auto plc = std::make_shared<CSimController>();
+    if (const char* delay = std::getenv("ZEL_SIM_DELAY_MS"))
+        plc->SetDelayMs(std::atoi(delay));
+    UseSimulatedController(plc);
+    options.creator = [](ICommZel** pp)
+    { return ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(pp)); };
+    HRESULT hr = S_OK;
+    {
+        CCommZelHostThrd server(options);
+        hr = server.Run();
+    }
+    CCommZel::SetProtocolServerFactory(nullptr);
+    return FAILED(hr) ? 1 : 0;
+}

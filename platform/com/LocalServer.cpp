@@ -1,0 +1,158 @@
+// Local servers over Unix sockets: the user's runtime folder, activation and the server's
+// listening socket.
+#include "com/LocalServer.h"
+
+#include "com/ClassRegistry.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+
+bool FillAddress(const std::string& path, sockaddr_un* address)
+{
+    std::memset(address, 0, sizeof *address);
+    address->sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address->sun_path)
+        return false;
+    std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// A private folder of this user: created 0700, else it must be ours and closed to others.
+bool PrivateFolder(const std::string& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info{};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+        (info.st_mode & 077) != 0)
+        return false;
+    return true;
+}
+
+} // namespace
+
+HRESULT ZelLocalServerFolder(std::string* folder)
+{
+    if (folder == nullptr)
+        return E_POINTER;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string path = runtime != nullptr && *runtime != 0 ? std::string(runtime) + "/zelkor"
+                                                           : "/tmp/zelkor-" + std::to_string(::getuid());
+    if (!PrivateFolder(path))
+        return E_ACCESSDENIED;
+    *folder = path;
+    return S_OK;
+}
+
+int ZelConnectUnixSocket(const std::string& socketPath)
+{
+    sockaddr_un address{};
+    if (!FillAddress(socketPath, &address))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+HRESULT ZelConnectLocalServer(REFCLSID clsid, const std::string& socketPath, int waitMs, int* pFd)
+{
+    if (pFd == nullptr)
+        return E_POINTER;
+    *pFd = ZelConnectUnixSocket(socketPath);
+    if (*pFd >= 0)
+        return S_OK;
+    std::string program;
+    HRESULT hr = ZelGetLocalServerPath(clsid, &program);
+    if (FAILED(hr))
+        return hr;
+    // The program is started detached from us: a child that we reap at once, and the
+    // server it starts lives on by itself.
+    const char* argv[] = {program.c_str(), "--socket", socketPath.c_str(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        return CO_E_SERVER_EXEC_FAILURE;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    bool reaped = false;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        *pFd = ZelConnectUnixSocket(socketPath);
+        if (*pFd >= 0)
+            break;
+        int status = 0;
+        if (!reaped && ::waitpid(child, &status, WNOHANG) == child)
+            reaped = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // The server keeps running; it is reaped when it ends (or by init once we are gone).
+    if (!reaped)
+        std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
+    return *pFd >= 0 ? S_OK : CO_E_SERVER_EXEC_FAILURE;
+}
+
+HRESULT ZelListenLocalServer(const std::string& socketPath, int* pListenFd, int* pLockFd)
+{
+    if (pListenFd == nullptr || pLockFd == nullptr)
+        return E_POINTER;
+    *pListenFd = -1;
+    *pLockFd = -1;
+    sockaddr_un address{};
+    if (!FillAddress(socketPath, &address))
+        return E_INVALIDARG;
+    const std::string lockPath = socketPath + ".lock";
+    const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0)
+        return E_ACCESSDENIED;
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0)
+    {
+        ::close(lockFd);
+        return S_FALSE;
+    }
+    // We own the name now: a socket file left by a server that died goes.
+    ::unlink(socketPath.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const mode_t old = ::umask(077);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::umask(old);
+    if (!bound || ::listen(fd, 16) != 0)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        ::close(lockFd);
+        return E_FAIL;
+    }
+    *pListenFd = fd;
+    *pLockFd = lockFd;
+    return S_OK;
+}
+
+pid_t ZelPeerProcessId(int fd)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return 0;
+    return credentials.pid;
+}

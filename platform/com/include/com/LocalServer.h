@@ -1,0 +1,35 @@
+// Local servers: programs that serve classes out of process, one per user, reached over a
+// Unix socket in the user's runtime folder. A client connects to the socket; when nobody
+// listens it starts the program that the class registry names for the class
+// (LocalServer32) and waits until the socket answers.
+#pragma once
+
+#include "com/ComApi.h"
+
+#include <sys/types.h>
+
+#include <string>
+
+// The user's runtime folder for local servers: $XDG_RUNTIME_DIR/zelkor, else
+// /tmp/zelkor-<uid>; created with mode 0700 and refused when another user owns it or
+// others may enter it.
+HRESULT ZelLocalServerFolder(std::string* folder);
+
+// A connected socket to the server of `clsid` listening at `socketPath`. When nothing
+// listens and `clsid` has a local server program, that program is started with
+// "--socket <socketPath>" and the connection is retried for up to `waitMs`.
+// REGDB_E_CLASSNOTREG when no program is registered, CO_E_SERVER_EXEC_FAILURE when it
+// cannot be started or does not answer in time.
+HRESULT ZelConnectLocalServer(REFCLSID clsid, const std::string& socketPath, int waitMs, int* pFd);
+
+// Plain connect to a Unix socket; -1 when nobody listens.
+int ZelConnectUnixSocket(const std::string& socketPath);
+
+// A listening socket at `socketPath` for the server side, owned by one server at a time:
+// a lock file beside it decides. *pLockFd keeps the lock (close it at exit). S_FALSE
+// when another server already holds the lock (the caller ends quietly).
+HRESULT ZelListenLocalServer(const std::string& socketPath, int* pListenFd, int* pLockFd);
+
+// The process id of the peer of a connected Unix socket, from the kernel's credentials
+// (never from what the peer says); 0 when unknown.
+pid_t ZelPeerProcessId(int fd);
