@@ -14,6 +14,71 @@ struct Setting
     DWORD defaultValue;
 };
 
+// The record field each setting fills, in record order.
+constexpr LONG sCOMMZel_TIMEOUTS::* kTimeoutFields[kCommTimeoutCount] = {
+    &sCOMMZel_TIMEOUTS::RECEIVE_MASTER_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::MASTER_SLIDER_SLEEP,
+    &sCOMMZel_TIMEOUTS::RCV_Tarvic_SERIAL_CHAR_DELAY,
+    &sCOMMZel_TIMEOUTS::SND_Tarvic_SERIAL_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::Tarvic_SERIAL_QUIET,
+    &sCOMMZel_TIMEOUTS::RCV_Tarvic_MODEM_CHAR_DELAY,
+    &sCOMMZel_TIMEOUTS::SND_Tarvic_MODEM_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_Tarvic_RADIO_CHAR_DELAY,
+    &sCOMMZel_TIMEOUTS::SND_Tarvic_RADIO_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::LIFELIST_RADIO_10_BIT_CHAR_DELAY,
+    &sCOMMZel_TIMEOUTS::LIFELIST_RADIO_11_BIT_CHAR_DELAY,
+    &sCOMMZel_TIMEOUTS::LIFELIST_Tarvic_SERIAL_CHAR_DELAY,
+    &sCOMMZel_TIMEOUTS::LIFELIST_Tarvic_MODEM_CHAR_DELAY,
+    &sCOMMZel_TIMEOUTS::LIFELIST_10BIT_MODEM_CHAR_DELAY,
+    &sCOMMZel_TIMEOUTS::MODEM_10_BIT_QUIET,
+    &sCOMMZel_TIMEOUTS::MODEM_10_BIT_SLOT,
+    &sCOMMZel_TIMEOUTS::MODEM_CONNECT_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::MODEM_CALLBACK_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::MODEM_DISCONNECT_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::MODEM_INITIAL_INFO_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::MODEM_INFORMATION_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_QnDOS_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_QnDOS_SHORT_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::SND_QnDOS_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::LIFELIST_QnDOS_VXD_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::LIFELIST_QnDOS_ABORT,
+    &sCOMMZel_TIMEOUTS::LIFELIST_QnDOS_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_SERIAL_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_SERIAL_FIND_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_SERIAL_SAVE_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_SERIAL_PIN_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_SERIAL_DELAY,
+    &sCOMMZel_TIMEOUTS::RCV_TCPIP_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::LIFELIST_TCPIP_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::UP_DOWN_TCPIP_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_BC_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::SND_BC_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::SNP_BC_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_BC_SHORT_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::BC_KA_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_BC_USB_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_BC_USB_SHORT_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::SND_BC_USB_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_BC_MODEM_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::SND_BC_MODEM_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::SNP_BC_MODEM_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_BC_MODEM_SHORT_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_BC_RADIO_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::SND_BC_RADIO_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::SNP_BC_RADIO_TIMEOUT,
+    &sCOMMZel_TIMEOUTS::RCV_BC_RADIO_SHORT_TIMEOUT,
+};
+constexpr LONG sCOMMZel_RETRIES::* kRetryFields[kCommRetryCount] = {
+    &sCOMMZel_RETRIES::Tarvic_MASTER_RETRY,
+    &sCOMMZel_RETRIES::QnDOS_MASTER_RETRY,
+    &sCOMMZel_RETRIES::MM_ADVTarvic_MASTER_RETRY,
+    &sCOMMZel_RETRIES::BRIGHT_MASTER_RETRY,
+    &sCOMMZel_RETRIES::ETHERNET_MASTER_RETRY,
+    &sCOMMZel_RETRIES::Tarvic_SERIAL_OVERRUN_RETRY,
+    &sCOMMZel_RETRIES::BC_SNP_RETRIES,
+    &sCOMMZel_RETRIES::BC_AUTOBAUD_RETRIES,
+};
+
 // In the order of the fields of sCOMMZel_TIMEOUTS.
 const Setting kTimeouts[kCommTimeoutCount] = {
     {"MasterRCV", 15000},         {"SliderSleep", 0},            {"TarvicRCVCharDelay", 200},
@@ -89,13 +154,13 @@ void CCommSettings::Write(const char* path, const char* name, DWORD value, DWORD
 void CCommSettings::ReadTimeouts(sCOMMZel_TIMEOUTS* timeouts)
 {
     for (int i = 0; i < kCommTimeoutCount; ++i)
-        timeouts->m_alValues[i] = static_cast<LONG>(Read(kTimeoutsKey.c_str(), kTimeouts[i].name, kTimeouts[i].defaultValue));
+        timeouts->*kTimeoutFields[i] = static_cast<LONG>(Read(kTimeoutsKey.c_str(), kTimeouts[i].name, kTimeouts[i].defaultValue));
 }
 
 void CCommSettings::ReadRetries(sCOMMZel_RETRIES* retries)
 {
     for (int i = 0; i < kCommRetryCount; ++i)
-        retries->m_alValues[i] = static_cast<LONG>(Read(kRetriesKey.c_str(), kRetries[i].name, kRetries[i].defaultValue));
+        retries->*kRetryFields[i] = static_cast<LONG>(Read(kRetriesKey.c_str(), kRetries[i].name, kRetries[i].defaultValue));
 }
 
 void CCommSettings::ReadBrightData(sCOMMZel_BRIGHT_DATA* data)
@@ -109,13 +174,13 @@ void CCommSettings::ReadBrightData(sCOMMZel_BRIGHT_DATA* data)
 void CCommSettings::StoreTimeouts(const sCOMMZel_TIMEOUTS& timeouts)
 {
     for (int i = 0; i < kCommTimeoutCount; ++i)
-        Store(kTimeoutsKey, kTimeouts[i], timeouts.m_alValues[i]);
+        Store(kTimeoutsKey, kTimeouts[i], timeouts.*kTimeoutFields[i]);
 }
 
 void CCommSettings::StoreRetries(const sCOMMZel_RETRIES& retries)
 {
     for (int i = 0; i < kCommRetryCount; ++i)
-        Store(kRetriesKey, kRetries[i], retries.m_alValues[i]);
+        Store(kRetriesKey, kRetries[i], retries.*kRetryFields[i]);
 }
 
 DWORD CCommSettings::TakeTryUSBFirst()

@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <cstring>
 
-HRESULT ValidateBaud(LONG deviceType, LONG protocol, LONG busProfile, LONG baud);
-
 CCommZelL7::CCommZelL7()
 {
     m_hAbortEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -360,8 +358,8 @@ HRESULT CCommZelL7::GetAllDevices(BOOL bAutoBaud, sCOMMZel_DEVICE** ppsDeviceLis
             m_foundStations.push_back(device);
             if (!IsAbortRequested())
             {
-                m_notify.ForEachSink([&](INotifyZel* sink) { sink->UpdateAddress(&device); });
-                m_notify.ForEachSink([&](INotifyZel* sink) { sink->FoundStation(&device); });
+                FireEvent([&](INotifyZel* sink) { sink->UpdateAddress(&device); });
+                FireEvent([&](INotifyZel* sink) { sink->FoundStation(&device); });
             }
         }
     }
@@ -426,31 +424,31 @@ HRESULT CCommZelL7::FoundStation(sCOMMZel_DEVICE* psDevInfo)
             psDevInfo->m_eStationType == eCOMMZel_STATION_TYPE_MASTER_WAITING)
             m_bMastersSeen = true;
     }
-    m_notify.ForEachSink([&](INotifyZel* sink) { sink->FoundStation(psDevInfo); });
+    FireEvent([&](INotifyZel* sink) { sink->FoundStation(psDevInfo); });
     return S_OK;
 }
 
 HRESULT CCommZelL7::StationData(sCOMMZel_DEVICE_LIFE_LIST* psDevInfo)
 {
-    m_notify.ForEachSink([&](INotifyZel* sink) { sink->StationData(psDevInfo); });
+    FireEvent([&](INotifyZel* sink) { sink->StationData(psDevInfo); });
     return S_OK;
 }
 
 HRESULT CCommZelL7::UpdateAddress(sCOMMZel_DEVICE* psDevInfo)
 {
-    m_notify.ForEachSink([&](INotifyZel* sink) { sink->UpdateAddress(psDevInfo); });
+    FireEvent([&](INotifyZel* sink) { sink->UpdateAddress(psDevInfo); });
     return S_OK;
 }
 
 HRESULT CCommZelL7::TransferTotal(int* pnBytes)
 {
-    m_notify.ForEachSink([&](INotifyZel* sink) { sink->TransferTotal(pnBytes); });
+    FireEvent([&](INotifyZel* sink) { sink->TransferTotal(pnBytes); });
     return S_OK;
 }
 
 HRESULT CCommZelL7::Transferred(int* pnBytes)
 {
-    m_notify.ForEachSink([&](INotifyZel* sink) { sink->Transferred(pnBytes); });
+    FireEvent([&](INotifyZel* sink) { sink->Transferred(pnBytes); });
     return S_OK;
 }
 

@@ -16,7 +16,8 @@
 #include <vector>
 
 class CCommZelL7 final
-    : public ZelComObject<CCommZelL7, ICommZelL7, ICommZelL7NonPublic, INotifyZel, IConnectionPointContainer>
+    : public ZelComObject<CCommZelL7, ICommZelL7, ICommZelL7NonPublic, ICommZelL7Modem, INotifyZel,
+                          IConnectionPointContainer>
 {
 public:
     static constexpr CLSID clsid = CLSID_CommZelL7;
@@ -103,6 +104,14 @@ public:
     HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs, int nEntries) override;
     HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData, int* pnBytesReturned) override;
 
+    // ICommZelL7Modem
+    HRESULT IsConfigured(LONG* pbIsConfigured) override;
+    HRESULT IsConnected(LONG* pbIsConnected) override;
+    HRESULT Connect(sCOMMZel_MODEM_CONNECTION* psMC) override;
+    HRESULT Disconnect() override;
+    HRESULT ProgramRemote(BOOL bBrightcord, BOOL b10bit, int nPINLength, BYTE* pbyPINBuffer, int nConfigLength,
+                          BYTE* pbyConfigBuffer, int nSuffixLength, BYTE* pbySuffixBuffer) override;
+
     // INotifyZel (the transport's events, relayed to this object's clients)
     HRESULT FoundStation(sCOMMZel_DEVICE* psDevInfo) override;
     HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST* psDevInfo) override;
@@ -127,6 +136,8 @@ private:
     bool IsAbortRequested() const;
     HRESULT SearchOnce();
     void FireTransfer(bool total, int bytes);
+    // Repeats one event on every client connected to this object's connection point.
+    template <class F> void FireEvent(F&& call) { m_notify.ForEachSink(call); }
 
     HRESULT DownloadCore(const sCOMMZel_NETWORK_INFO& destination, LONG blockType, LONG blockNumber, const BYTE* block,
                          int nBytes, const BYTE* edgeTable, int edgeLength);
@@ -134,6 +145,7 @@ private:
     HRESULT Directory3Core(const sCOMMZel_NETWORK_INFO& destination, LONG blockType, LONG blockNumber,
                            LONG blockStatus, sCOMMZel_DIR3_DATA* data);
     HRESULT ReadClock(const sCOMMZel_NETWORK_INFO& destination, sCOMMZel_SYSTEMTIME* time);
+    HRESULT ReadAnswers(sCOMMZel_MEM_STRUCT* asMemory, int items, LONG firstCount, int* pnBytesReturned);
     HRESULT WriteItems(const sCOMMZel_NETWORK_INFO& destination, sCOMMZel_MEM_STRUCT* items, int count, bool debug);
     HRESULT ForceItems(const sCOMMZel_NETWORK_INFO& destination, sCOMMZel_MEM_STRUCT* items, int count, BYTE sub,
                        BYTE mode);

@@ -124,7 +124,8 @@ HRESULT CCommZelL7::DownloadCore(const sCOMMZel_NETWORK_INFO& destination, LONG 
     const bool dosLink = record.m_eDeviceType == 3 || record.m_eDeviceType == 5 || record.m_eDeviceType == 6;
     const char letter = BlockLetter(blockNumber, eCOMMZel_BLOCK_STATUS_PASSIVE, true, false);
     const std::string shortName = ShortBlockName(blockType, blockNumber, letter);
-    const std::string fileName = "_" + shortName;
+    std::string fileName(1, '_');
+    fileName.append(shortName);
     hr = LockPort();
     if (FAILED(hr))
         return hr;
@@ -237,7 +238,8 @@ HRESULT CCommZelL7::UploadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType
         expected = section1 + 36;
         FireTransfer(true, expected);
     }
-    const std::string fileName = "_" + ShortBlockName(nameType, nBlockNumber, BlockLetter(nBlockNumber, eBlockStatus, true, false));
+    std::string fileName(1, '_');
+    fileName.append(ShortBlockName(nameType, nBlockNumber, BlockLetter(nBlockNumber, eBlockStatus, true, false)));
     hr = LockPort();
     if (FAILED(hr))
         return hr;
@@ -456,7 +458,8 @@ HRESULT CCommZelL7::Directory3Core(const sCOMMZel_NETWORK_INFO& destination, LON
     if (hr != eCOMMZel_ERROR_PDU_STRUCTURE)
         return hr;
     // The controller does not know the directory service: read the header by upload.
-    std::string fileName = "$" + name;
+    std::string fileName(1, '$');
+    fileName.append(name);
     m_nJobLength = BuildUploadBegin(m_job, NextPDUReference(), fileName);
     hr = ExchangePDU(destination, 10, 11);
     if (hr == eCOMMZel_ERROR_BLOCK_NOT_FOUND_EXT)

@@ -28,6 +28,20 @@ int WireElementSize(LONG type)
     }
 }
 
+// Whether an item may be forced or go into the output table.
+HRESULT CheckForceItem(const sCOMMZel_MEM_STRUCT& item)
+{
+    const LONG type = item.m_sAddress.m_eMemType;
+    const DWORD area = item.m_sAddress.m_dwMemoryArea;
+    if (type == eCOMMZel_MEM_TYPE_C || type == eCOMMZel_MEM_TYPE_T || type == eCOMMZel_MEM_TYPE_HC)
+        return eCOMMZel_ERROR_DATA_TYPE;
+    if (area == eCOMMZel_MEM_AREA_SD || area == eCOMMZel_MEM_AREA_S || area == eCOMMZel_MEM_AREA_SM || IsElementArea(area))
+        return eCOMMZel_ERROR_ADDRESS;
+    if (type == eCOMMZel_MEM_TYPE_BOOL && (area == eCOMMZel_MEM_AREA_M || area == eCOMMZel_MEM_AREA_V))
+        return eCOMMZel_ERROR_AREA_TYPE_MISMATCH;
+    return S_OK;
+}
+
 void SetAllItems(sCOMMZel_MEM_STRUCT* items, int count, HRESULT status)
 {
     for (int i = 0; i < count; ++i)
@@ -59,7 +73,87 @@ void AppendAnswer(LONG type, DWORD area, const BYTE* p, std::vector<BYTE>& out)
     }
 }
 
+// Which items go into one PDU: the running response size starts at 14 and grows by each
+// item's data item; the PDU ends after an item when it is the last, when the next would
+// make the response reach pdu, or when one more variable specification would make the
+// job reach pdu. *pMark is the response size at the end.
+int PlanSingleRead(const sCOMMZel_MEM_STRUCT* items, int count, int pdu, int* pMark)
+{
+    auto itemBytes = [&](int i, bool last)
+    {
+        const int size = ElementSize(items[i].m_sAddress.m_eMemType) * std::max<LONG>(items[i].m_nNumberOfAddr, 0);
+        return 4 + size + (size % 2 != 0 && !last ? 1 : 0);
+    };
+    int running = 14;
+    for (int i = 0; i < count; ++i)
+    {
+        running += itemBytes(i, i == count - 1);
+        if (i == count - 1)
+            break;
+        if (running + itemBytes(i + 1, i + 1 == count - 1) >= pdu || 12 + 12 * (i + 2) >= pdu)
+        {
+            *pMark = running;
+            return i + 1;
+        }
+    }
+    *pMark = running;
+    return count;
+}
+
 } // namespace
+
+// The answers of a single read from byte 14 of the response, in the PC's order; the first
+// item asked for `firstCount` elements. Only what the reply holds is converted.
+HRESULT CCommZelL7::ReadAnswers(sCOMMZel_MEM_STRUCT* asMemory, int items, LONG firstCount, int* pnBytesReturned)
+{
+    const PduReader reply = Response();
+    int offset = 14;
+    HRESULT first = S_OK;
+    for (int i = 0; i < items; ++i)
+    {
+        sCOMMZel_MEM_STRUCT& item = asMemory[i];
+        const LONG type = item.m_sAddress.m_eMemType;
+        const int size = ElementSize(type);
+        const LONG count = i == 0 ? firstCount : item.m_nNumberOfAddr;
+        if (!reply.Has(offset, 4))
+        {
+            item.m_lErrorCode = eCOMMZel_ERROR_RECEIVE_ERROR;
+            first = SUCCEEDED(first) ? item.m_lErrorCode : first;
+            continue;
+        }
+        const HRESULT status = ItemAccessStatus(reply.Byte(offset));
+        const int d = ResponseDataBytes(reply.Byte(offset + 1), reply.Word(offset + 2));
+        offset += 4;
+        if (FAILED(status))
+        {
+            item.m_lErrorCode = status;
+            first = SUCCEEDED(first) ? status : first;
+            continue;
+        }
+        // Only elements wholly inside the answer and the reply are converted.
+        const int available = reply.Has(offset, d) ? d : std::max(0, reply.Length() - offset);
+        const LONG elements = size > 0 ? std::min<LONG>(count, available / size) : 0;
+        std::vector<BYTE> values;
+        for (LONG e = 0; e < elements; ++e)
+            AppendAnswer(type, item.m_sAddress.m_dwMemoryArea, m_response + offset + e * size, values);
+        offset += d + (d % 2);
+        BYTE* block = static_cast<BYTE*>(CoTaskMemAlloc(values.empty() ? 1 : values.size()));
+        if (block == nullptr)
+        {
+            item.m_lErrorCode = eCOMMZel_ERROR_OUT_MEMORY;
+            first = SUCCEEDED(first) ? item.m_lErrorCode : first;
+            continue;
+        }
+        if (!values.empty())
+            std::memcpy(block, values.data(), values.size());
+        item.m_pData = block;
+        item.m_nDataLength = static_cast<LONG>(values.size());
+        item.m_lErrorCode = S_OK;
+        if (items == 1)
+            *pnBytesReturned = static_cast<int>(values.size());
+    }
+    return first;
+}
 
 HRESULT CCommZelL7::DataRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements)
 {
@@ -132,30 +226,8 @@ HRESULT CCommZelL7::SingleTransmitRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel
     if (FAILED(hr))
         return FinishCall(UnlockPortWith(hr));
 
-    // Which items go into this one PDU.
-    auto itemBytes = [&](int i, bool last)
-    {
-        const int size = ElementSize(asMemory[i].m_sAddress.m_eMemType) * std::max<LONG>(asMemory[i].m_nNumberOfAddr, 0);
-        return 4 + size + (size % 2 != 0 && !last ? 1 : 0);
-    };
-    int running = 14;
-    int items = nElements;
     int mark = 0;
-    for (int i = 0; i < nElements; ++i)
-    {
-        running += itemBytes(i, i == nElements - 1);
-        if (i == nElements - 1)
-        {
-            mark = running;
-            break;
-        }
-        if (running + itemBytes(i + 1, i + 1 == nElements - 1) >= pdu || 12 + 12 * (i + 2) >= pdu)
-        {
-            items = i + 1;
-            mark = running;
-            break;
-        }
-    }
+    const int items = PlanSingleRead(asMemory, nElements, pdu, &mark);
     std::memset(m_job, 0, sizeof(m_job));
     BuildHeader(m_job, kPduJob, 0, 0, 0);
     m_job[10] = 0x04;
@@ -195,52 +267,7 @@ HRESULT CCommZelL7::SingleTransmitRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel
             asMemory[i].m_lErrorCode = hr;
         return FinishCall(UnlockPortWith(hr));
     }
-    const PduReader reply = Response();
-    int offset = 14;
-    HRESULT first = S_OK;
-    for (int i = 0; i < items; ++i)
-    {
-        sCOMMZel_MEM_STRUCT& item = asMemory[i];
-        const LONG type = item.m_sAddress.m_eMemType;
-        const int size = ElementSize(type);
-        const LONG count = i == 0 ? asked : item.m_nNumberOfAddr;
-        if (!reply.Has(offset, 4))
-        {
-            item.m_lErrorCode = eCOMMZel_ERROR_RECEIVE_ERROR;
-            first = SUCCEEDED(first) ? item.m_lErrorCode : first;
-            continue;
-        }
-        const HRESULT status = ItemAccessStatus(reply.Byte(offset));
-        const int d = ResponseDataBytes(reply.Byte(offset + 1), reply.Word(offset + 2));
-        offset += 4;
-        if (FAILED(status))
-        {
-            item.m_lErrorCode = status;
-            first = SUCCEEDED(first) ? status : first;
-            continue;
-        }
-        // Only elements wholly inside the answer and the reply are converted.
-        const int available = reply.Has(offset, d) ? d : std::max(0, reply.Length() - offset);
-        const LONG elements = size > 0 ? std::min<LONG>(count, available / size) : 0;
-        std::vector<BYTE> values;
-        for (LONG e = 0; e < elements; ++e)
-            AppendAnswer(type, item.m_sAddress.m_dwMemoryArea, m_response + offset + e * size, values);
-        offset += d + (d % 2);
-        BYTE* block = static_cast<BYTE*>(CoTaskMemAlloc(values.empty() ? 1 : values.size()));
-        if (block == nullptr)
-        {
-            item.m_lErrorCode = eCOMMZel_ERROR_OUT_MEMORY;
-            first = SUCCEEDED(first) ? item.m_lErrorCode : first;
-            continue;
-        }
-        if (!values.empty())
-            std::memcpy(block, values.data(), values.size());
-        item.m_pData = block;
-        item.m_nDataLength = static_cast<LONG>(values.size());
-        item.m_lErrorCode = S_OK;
-        if (items == 1)
-            *pnBytesReturned = static_cast<int>(values.size());
-    }
+    const HRESULT first = ReadAnswers(asMemory, items, asked, pnBytesReturned);
     *pnElementsReturned = items;
     hr = FAILED(first) ? first : remaining ? eCOMMZel_WARNING_MORE_DATA_TO_READ : S_OK;
     return FinishCall(UnlockPortWith(hr));
@@ -457,16 +484,7 @@ HRESULT CCommZelL7::ForceItems(const sCOMMZel_NETWORK_INFO& destination, sCOMMZe
     for (int i = 0; i < count; ++i)
     {
         sCOMMZel_MEM_STRUCT& item = items[i];
-        const LONG type = item.m_sAddress.m_eMemType;
-        const DWORD area = item.m_sAddress.m_dwMemoryArea;
-        HRESULT check = S_OK;
-        if (type == eCOMMZel_MEM_TYPE_C || type == eCOMMZel_MEM_TYPE_T || type == eCOMMZel_MEM_TYPE_HC)
-            check = eCOMMZel_ERROR_DATA_TYPE;
-        else if (area == eCOMMZel_MEM_AREA_SD || area == eCOMMZel_MEM_AREA_S || area == eCOMMZel_MEM_AREA_SM ||
-                 IsElementArea(area))
-            check = eCOMMZel_ERROR_ADDRESS;
-        else if (type == eCOMMZel_MEM_TYPE_BOOL && (area == eCOMMZel_MEM_AREA_M || area == eCOMMZel_MEM_AREA_V))
-            check = eCOMMZel_ERROR_AREA_TYPE_MISMATCH;
+        HRESULT check = CheckForceItem(item);
         if (SUCCEEDED(check))
         {
             std::vector<BYTE> bytes;

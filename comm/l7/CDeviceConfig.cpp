@@ -46,19 +46,19 @@ const BaudText kBaudTexts[] = {{"0", 0},   {"1", 2},   {"2", 3},    {"3", 4},   
 
 CDeviceConfig::CDeviceConfig() = default;
 
-HRESULT CDeviceConfig::LogicalDevice(const std::string& accessPoint, std::string* device)
+bool LogNameGetLogDevice(const std::string& accessPoint, std::string* device)
 {
     if (!commreg::IsSafeKeyName(accessPoint))
-        return eCOMMZel_ERROR_AP_INVALID;
+        return false;
     const std::string path = std::string(kLogNamesKey) + "\\" + accessPoint;
     std::string name;
     if (!commreg::ReadString(HKEY_LOCAL_MACHINE, path.c_str(), "LogDevice", &name) || !commreg::IsSafeKeyName(name))
-        return eCOMMZel_ERROR_AP_INVALID;
+        return false;
     *device = name;
-    return S_OK;
+    return true;
 }
 
-bool CDeviceConfig::GetValue(const std::string& device, const char* name, std::string* value)
+bool LogDeviceGetValue(const std::string& device, const char* name, std::string* value)
 {
     if (!commreg::IsSafeKeyName(device))
         return false;
@@ -66,12 +66,35 @@ bool CDeviceConfig::GetValue(const std::string& device, const char* name, std::s
     return commreg::ReadString(HKEY_LOCAL_MACHINE, path.c_str(), name, value);
 }
 
-bool CDeviceConfig::SetValue(const std::string& device, const char* name, const std::string& value)
+bool LogDeviceSetValue(const std::string& device, const char* name, const std::string& value)
 {
     if (!commreg::IsSafeKeyName(device))
         return false;
     const std::string path = std::string(kLogDevicesKey) + "\\" + device;
     return commreg::WriteString(HKEY_LOCAL_MACHINE, path.c_str(), name, value);
+}
+
+void LogDeviceDelValue(const std::string& device, const char* name)
+{
+    if (!commreg::IsSafeKeyName(device))
+        return;
+    const std::string path = std::string(kLogDevicesKey) + "\\" + device;
+    commreg::DeleteValue(HKEY_LOCAL_MACHINE, path.c_str(), name);
+}
+
+HRESULT CDeviceConfig::LogicalDevice(const std::string& accessPoint, std::string* device)
+{
+    return LogNameGetLogDevice(accessPoint, device) ? S_OK : eCOMMZel_ERROR_AP_INVALID;
+}
+
+bool CDeviceConfig::GetValue(const std::string& device, const char* name, std::string* value)
+{
+    return LogDeviceGetValue(device, name, value);
+}
+
+bool CDeviceConfig::SetValue(const std::string& device, const char* name, const std::string& value)
+{
+    return LogDeviceSetValue(device, name, value);
 }
 
 HRESULT CDeviceConfig::DetectDevice()
@@ -198,8 +221,48 @@ HRESULT CDeviceConfig::SetAccessPoint(const sCOMMZel_AP_DATA& record, bool modem
     }
     CCommSettings::StoreTimeouts(record.m_sTimeouts);
     CCommSettings::StoreRetries(record.m_sRetries);
+    if (!modemOverride)
+        RestoreSoftEntry();
     MarkForReload(true);
     return S_OK;
+}
+
+bool CDeviceConfig::PrepareSoftEntry()
+{
+    const std::string device = m_effective.m_szDeviceName;
+    std::string current;
+    if (!LogDeviceGetValue(device, "SOFT_ENTRY", &current) || current.empty() ||
+        !LogDeviceSetValue(device, "OLD_SOFT_ENTRY", current) || !LogDeviceSetValue(device, "SOFT_ENTRY", "search_baud"))
+    {
+        RestoreSoftEntry();
+        return false;
+    }
+    return true;
+}
+
+void CDeviceConfig::RestoreSoftEntry()
+{
+    const std::string device = m_effective.m_szDeviceName;
+    std::string old;
+    LogDeviceGetValue(device, "OLD_SOFT_ENTRY", &old);
+    LogDeviceDelValue(device, "OLD_SOFT_ENTRY");
+    std::string current;
+    if (LogDeviceGetValue(device, "SOFT_ENTRY", &current) && current == "search_baud")
+        LogDeviceSetValue(device, "SOFT_ENTRY", old.empty() ? "NO" : old);
+}
+
+bool CDeviceConfig::DeviceBaudRate(LONG* baud) const
+{
+    std::string text;
+    if (!LogDeviceGetValue(m_effective.m_szDeviceName, "Baudrate", &text))
+        return false;
+    for (const BaudText& entry : kBaudTexts)
+        if (text == entry.text)
+        {
+            *baud = entry.value;
+            return true;
+        }
+    return false;
 }
 
 HRESULT CDeviceConfig::GetRecord(sCOMMZel_AP_DATA* record, bool modemOverride)

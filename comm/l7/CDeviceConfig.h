@@ -15,6 +15,14 @@
 inline constexpr const char* kLogNamesKey = "SOFTWARE\\HALVREN\\VARNE\\LogNames";
 inline constexpr const char* kLogDevicesKey = "SOFTWARE\\HALVREN\\VARNE\\LogDevices";
 
+// The interface-setting functions of the device operating system, over the keys above.
+// LogNameGetLogDevice: the driver entry of an access point (false when there is none or its
+// name is not a safe key name). The value functions refuse unsafe device names.
+bool LogNameGetLogDevice(const std::string& accessPoint, std::string* device);
+bool LogDeviceGetValue(const std::string& device, const char* name, std::string* value);
+bool LogDeviceSetValue(const std::string& device, const char* name, const std::string& value);
+void LogDeviceDelValue(const std::string& device, const char* name);
+
 class CDeviceConfig
 {
 public:
@@ -30,6 +38,13 @@ public:
     // whether the fallback accepts masters.
     bool DecideRetry(bool* pMastersAllowed);
     void OpenSucceeded();
+    // Soft entry (joining a running network): Prepare saves "SOFT_ENTRY" as "OLD_SOFT_ENTRY"
+    // and sets it to "search_baud"; true only when all of that was done (else it restores
+    // at once). Restore puts the saved text back ("NO" when there was none).
+    bool PrepareSoftEntry();
+    void RestoreSoftEntry();
+    // The logical device's "Baudrate" as the enumeration value; false when it has none.
+    bool DeviceBaudRate(LONG* baud) const;
     void MarkForReload(bool detect)
     {
         m_bReload = true;

@@ -17,8 +17,6 @@
 #include <cstring>
 #include <strings.h>
 
-HRESULT ValidateBaud(LONG deviceType, LONG protocol, LONG busProfile, LONG baud);
-
 namespace
 {
 
@@ -121,7 +119,7 @@ HRESULT ValidateBaud(LONG deviceType, LONG protocol, LONG busProfile, LONG baud)
     return deviceType == 1 && baud == 4 ? eCOMMZel_ERROR_187_INVALID_BAUD_RATE : eCOMMZel_ERROR_INVALID_BAUD_RATE;
 }
 
-extern "C" ZEL_COM_EXPORT int AutoRegister(const char* classIdName)
+ZEL_COM_EXPORT int AutoRegister(const char* classIdName)
 {
     if (classIdName == nullptr)
         return 0;
@@ -142,7 +140,7 @@ extern "C" ZEL_COM_EXPORT int AutoRegister(const char* classIdName)
     return SUCCEEDED(ZelRegisterServerLibrary(path.c_str())) ? 1 : 0;
 }
 
-extern "C" ZEL_COM_EXPORT int AutoRegisterAll()
+ZEL_COM_EXPORT int AutoRegisterAll()
 {
     int result = 0;
     for (const char* name : {"CLSID_BlockZel", "CLSID_DeviceZelFeatureServer", "CLSID_CommZelL7", "CLSID_SigZelServer"})
@@ -242,6 +240,8 @@ HRESULT CL4Link::Open()
         hr = ValidateBaud(record.m_eDeviceType, record.m_eProtocol, record.m_eBusParam, record.m_eBaudRate);
         if (FAILED(hr))
             return hr;
+        if (m_bModemConnection)
+            record.m_sModemConnection = m_modemConnection;
         CLSID clsid{};
         const char* name = nullptr;
         LONG effectiveType = 0;
@@ -252,6 +252,32 @@ HRESULT CL4Link::Open()
         hr = CreateTransport(clsid, name);
         if (FAILED(hr))
             return effectiveType == eCOMMZel_DEVICE_TYPE_BRIGHT_USB ? eCOMMZel_ERROR_USB_NOT_SUPPORTED : hr;
+        const bool dosDevice = effectiveType == 3 || effectiveType == 5 || effectiveType == 6;
+        if (dosDevice && record.m_nComPort != 255 && CCommSettings::SoftEntryMode() != 0 && m_config.PrepareSoftEntry())
+        {
+            // Join the running network first; a transport that cannot is opened as it is.
+            int found = 0;
+            const HRESULT entered = m_transport->SoftEntry(&found, &record);
+            m_config.RestoreSoftEntry();
+            if (SUCCEEDED(entered))
+            {
+                LONG expected = 0;
+                if (m_config.DeviceBaudRate(&expected) && expected != found)
+                {
+                    m_transport->SCP_Close();
+                    m_transport.Release();
+                    return eCOMMZel_ERROR_NETWORK_BAUD_INVALID;
+                }
+                m_config.MarkForReload(true);
+                hr = GetAccessPointData(&record);
+                if (FAILED(hr))
+                {
+                    m_transport->SCP_Close();
+                    m_transport.Release();
+                    return hr;
+                }
+            }
+        }
         hr = m_transport->SCP_Open(&record);
         if (SUCCEEDED(hr))
         {
@@ -397,10 +423,7 @@ HRESULT CL4Link::GetPDUSize(const sCOMMZel_NETWORK_INFO& destination, int* pSize
         return eCOMMZel_ERROR_NOTOPEN;
     auto settle = [&](int n)
     {
-        DWORD limit = 0;
-        if (CCommSettings::MaxPDUSize(&limit) && static_cast<int>(limit & 0xFFFF) < n)
-            n = static_cast<int>(limit & 0xFFFF);
-        n = std::clamp(n, kMinPDU, kMaxPDU);
+        n = std::clamp(ReadMaxPDUSize(n), kMinPDU, kMaxPDU);
         m_pduSize = static_cast<WORD>(n);
         m_cached = destination;
         m_cacheValid = true;
@@ -440,6 +463,20 @@ HRESULT CL4Link::GetPDUSize(const sCOMMZel_NETWORK_INFO& destination, int* pSize
     if (reply.Has(0, 20) && reply.Byte(0) == 0x32 && reply.Byte(10) == 0 && reply.Byte(11) == 0)
         n = reply.Word(18);
     return settle(n);
+}
+
+void CL4Link::SetModemConnection(const sCOMMZel_MODEM_CONNECTION* connection)
+{
+    m_bModemConnection = connection != nullptr;
+    m_modemConnection = connection != nullptr ? *connection : sCOMMZel_MODEM_CONNECTION{};
+}
+
+int CL4Link::ReadMaxPDUSize(int n)
+{
+    DWORD limit = 0;
+    if (CCommSettings::MaxPDUSize(&limit) && static_cast<int>(limit & 0xFFFF) < n)
+        return static_cast<int>(limit & 0xFFFF);
+    return n;
 }
 
 bool CL4Link::AccessPointChanged(const sCOMMZel_AP_DATA& record)

@@ -38,12 +38,16 @@ public:
     // The PDU size of the destination minus 4 (what services may fill).
     HRESULT GetPDUSize(const sCOMMZel_NETWORK_INFO& destination, int* pSize);
     void ForgetDestination();
+    // The smaller of n and the "MaxPDUSize" setting (n when the setting is missing).
+    static int ReadMaxPDUSize(int n);
     WORD PDUSize() const { return m_pduSize; }
 
     HRESULT SetAccessPoint(sCOMMZel_AP_DATA* record, bool force);
     HRESULT GetAccessPointData(sCOMMZel_AP_DATA* record);
     bool IsModemAccessPoint() { return m_config.IsModemAccessPoint(m_overrideType != 0); }
     CDeviceConfig& Config() { return m_config; }
+    // The connection of a connected modem, put into the record of every open; null clears it.
+    void SetModemConnection(const sCOMMZel_MODEM_CONNECTION* connection);
 
     // The device type and class chosen for a record (for tests); false for an unknown type.
     static bool ClassForDeviceType(LONG deviceType, CLSID* clsid, const char** name, LONG* effectiveType);
@@ -68,7 +72,12 @@ private:
     int m_openRetries = 0;
     bool m_apUnset = true;
     LONG m_msgWnd = 0;
+    sCOMMZel_MODEM_CONNECTION m_modemConnection{};
+    bool m_bModemConnection = false;
 };
+
+// Whether a baud rate is allowed for a device type, protocol and bus profile.
+HRESULT ValidateBaud(LONG deviceType, LONG protocol, LONG busProfile, LONG baud);
 
 // Self-registration of the system's server libraries by class-id name ("CLSID_TCPIP"):
 // loads the library beside this one and calls its DllRegisterServer. 1 on success.

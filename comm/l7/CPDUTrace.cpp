@@ -114,7 +114,10 @@ int DataItem(const PduReader& pdu, int offset, BYTE type, std::string& text)
         return 4;
     const BYTE result = pdu.Byte(offset);
     if (result != 0 && result != 0xFF)
-        text += "\n" + CPDUTrace::AccessResultText(result);
+    {
+        text += '\n';
+        text += CPDUTrace::AccessResultText(result);
+    }
     int n = pdu.Word(offset + 2) / 8;
     const int start = offset + 4;
     if (type == 1)
@@ -204,7 +207,10 @@ std::string AccessResults(const PduReader& pdu, int countOffset, int from)
     std::string text;
     const int count = pdu.Byte(countOffset);
     for (int i = 0; i < count && pdu.Has(from + i, 1); ++i)
-        text += "\n" + CPDUTrace::AccessResultText(pdu.Byte(from + i));
+    {
+        text += '\n';
+        text += CPDUTrace::AccessResultText(pdu.Byte(from + i));
+    }
     return text;
 }
 
@@ -302,7 +308,13 @@ std::string CPDUTrace::Decode(const BYTE* data, int length, bool isResponse)
         errorCode = pdu.Byte(21);
     }
     const bool error = isResponse && (errorClass != 0 || errorCode != 0);
-    const std::string errorText = error ? "\n" + ErrorText(errorClass * 256 + errorCode) : "";
+    // Built in steps: g++ 12 warns falsely on "literal" + std::string at -O3 (-Wrestrict).
+    std::string errorText;
+    if (error)
+    {
+        errorText = '\n';
+        errorText += ErrorText(errorClass * 256 + errorCode);
+    }
     int cls = -1;
     int sub = -1;
     if (function == 0)
@@ -310,7 +322,7 @@ std::string CPDUTrace::Decode(const BYTE* data, int length, bool isResponse)
         cls = pdu.Byte(15) & 0x3F;
         sub = pdu.Byte(16);
     }
-    auto undefined = [&](int service) { return "Undefined" + Format("\n  service = %d,  class = %d,  id1 = %d", service, cls, sub); };
+    auto undefined = [&](int service) { return Format("Undefined\n  service = %d,  class = %d,  id1 = %d", service, cls, sub); };
     auto named = [&](const char* name) { return Format("%s %s", name, word); };
     auto errorOr = [&](const std::string& name, const std::string& rest) { return error ? name + errorText : name + rest; };
 
@@ -393,11 +405,11 @@ std::string CPDUTrace::Decode(const BYTE* data, int length, bool isResponse)
         const BYTE* service = pdu.At(31, 5);
         auto is = [&](const BYTE* at, const char* text, int n) { return at != nullptr && std::string(reinterpret_cast<const char*>(at), n) == text; };
         if (is(service, "_INSE", 5))
-            return "Insert Block request" + BlockName(pdu, 20);
+            return std::string("Insert Block request").append(BlockName(pdu, 20));
         if (is(service, "+INSE", 5))
-            return "RTE Insert Block request" + BlockName(pdu, 20);
+            return std::string("RTE Insert Block request").append(BlockName(pdu, 20));
         if (is(service, "_DELE", 5))
-            return "Delete Block request" + BlockName(pdu, 20);
+            return std::string("Delete Block request").append(BlockName(pdu, 20));
         if (is(pdu.At(21, 9), "P_PROGRAM", 9))
             return Format("Go To Run %s", word);
         if (is(pdu.At(23, 5), "_MODU", 5))

@@ -24,6 +24,16 @@ int RoundEven(int n)
 
 CReadPlan::CReadPlan() = default;
 
+int CReadPlan::CMemItem::DataBytes() const
+{
+    return ElementSize(memType) * count;
+}
+
+bool CReadPlan::CMemItem::IsElementArea() const
+{
+    return ::IsElementArea(area);
+}
+
 void CReadPlan::Clear()
 {
     m_byteTable.clear();
@@ -127,11 +137,8 @@ void CReadPlan::AddRequest(LONG memType, DWORD area, LONG start, LONG count)
     item.m_nNumberOfAddr = count;
     if (FAILED(EncodeVarSpec(item, request.spec)))
         return;
-    request.memType = memType;
-    request.area = area;
-    request.start = start;
-    request.count = count;
-    request.responseBytes = RoundEven(ElementSize(memType) * count) + 4;
+    request.run = CMemItem{memType, area, start, count};
+    request.responseBytes = RoundEven(request.run.DataBytes()) + 4;
     request.inFlight = false;
     m_requests.push_back(request);
     m_totalResponse += request.responseBytes;
@@ -194,10 +201,16 @@ HRESULT CReadPlan::SetPDUSize(int pduSize)
             add(start, next - start);
         }
     };
-    for (const auto& [area, table] : m_byteTable)
-        makeRuns(table, [&](LONG start, LONG n) { AddByteRun(area, start, n); });
-    for (const auto& [area, table] : m_elementTable)
-        makeRuns(table, [&](LONG start, LONG n) { AddElementRun(area, start, n); });
+    for (const auto& entry : m_byteTable)
+    {
+        const DWORD area = entry.first;
+        makeRuns(entry.second, [&](LONG start, LONG n) { AddByteRun(area, start, n); });
+    }
+    for (const auto& entry : m_elementTable)
+    {
+        const DWORD area = entry.first;
+        makeRuns(entry.second, [&](LONG start, LONG n) { AddElementRun(area, start, n); });
+    }
     return S_OK;
 }
 
@@ -249,7 +262,8 @@ HRESULT CReadPlan::TakeResponse(const BYTE* response, int length)
     for (size_t i = m_firstPending; i < m_requests.size() && m_requests[i].inFlight; ++i, ++taken)
     {
         const CReadRequest& r = m_requests[i];
-        const int size = ElementSize(r.memType);
+        const CMemItem& run = r.run;
+        const int size = ElementSize(run.memType);
         HRESULT status = S_OK;
         int d = 0;
         if (!reply.Has(offset, 4))
@@ -261,17 +275,17 @@ HRESULT CReadPlan::TakeResponse(const BYTE* response, int length)
             offset += 4;
         }
         if (FAILED(status) && d == 0)
-            d = size * r.count;
+            d = run.DataBytes();
         // A data item that announces more than the reply holds is short: nothing of it is used.
         if (SUCCEEDED(status) && !reply.Has(offset, d))
             status = eCOMMZel_ERROR_RECEIVE_ERROR;
-        if (r.area != 0 && !IsElementArea(r.area))
+        if (!run.IsElementArea())
         {
-            auto& table = m_byteTable[r.area];
-            const LONG runBytes = size * r.count;
+            auto& table = m_byteTable[run.area];
+            const LONG runBytes = run.DataBytes();
             for (LONG a = 0; a < runBytes; ++a)
             {
-                auto& entry = table[r.start + a];
+                auto& entry = table[run.StartAddress() + a];
                 if (FAILED(status))
                     entry.status = status;
                 else
@@ -280,10 +294,10 @@ HRESULT CReadPlan::TakeResponse(const BYTE* response, int length)
         }
         else
         {
-            auto& table = m_elementTable[r.area];
-            for (LONG e = 0; e < r.count; ++e)
+            auto& table = m_elementTable[run.area];
+            for (LONG e = 0; e < run.count; ++e)
             {
-                auto& entry = table[r.start + e];
+                auto& entry = table[run.StartAddress() + e];
                 if (FAILED(status))
                 {
                     entry.status = status;
@@ -296,7 +310,7 @@ HRESULT CReadPlan::TakeResponse(const BYTE* response, int length)
         }
         // A refused byte run carries no data (only a fill byte when its length is odd); a
         // refused element run carries element-size bytes per element.
-        if (SUCCEEDED(status) || IsElementArea(r.area))
+        if (SUCCEEDED(status) || run.IsElementArea())
             offset += d + (d % 2);
         else
             offset += d % 2;

@@ -35,13 +35,25 @@ private:
         HRESULT status = S_OK;
         std::vector<BYTE> bytes;
     };
-    struct CReadRequest
+    // Per byte area: byte address -> {status, value}.
+    using CByteTable = std::map<DWORD, std::map<LONG, ByteEntry>>;
+    // Per element area: element number -> {status, element bytes}.
+    using CElementTable = std::map<DWORD, std::map<LONG, ElementEntry>>;
+    // One run to read: memory type, area, start address or element, count.
+    struct CMemItem
     {
-        BYTE spec[12];
         LONG memType;
         DWORD area;
         LONG start;
         LONG count;
+        int DataBytes() const;
+        LONG StartAddress() const { return start; }
+        bool IsElementArea() const;
+    };
+    struct CReadRequest
+    {
+        BYTE spec[12];
+        CMemItem run;
         int responseBytes;
         bool inFlight;
     };
@@ -53,8 +65,8 @@ private:
     void AddRequest(LONG memType, DWORD area, LONG start, LONG count);
     HRESULT CollectItem(sCOMMZel_MEM_STRUCT& item);
 
-    std::map<DWORD, std::map<LONG, ByteEntry>> m_byteTable;
-    std::map<DWORD, std::map<LONG, ElementEntry>> m_elementTable;
+    CByteTable m_byteTable;
+    CElementTable m_elementTable;
     std::vector<CReadRequest> m_requests;
     size_t m_firstPending = 0;
     int m_totalResponse = 14;

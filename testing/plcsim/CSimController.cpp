@@ -469,7 +469,7 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
         }
         const int n = std::min<int>(Word(request + at), length - from);
         m_load.bytes.insert(m_load.bytes.end(), request + from, request + from + n);
-        journal += ":" + std::to_string(n);
+        journal.append(":").append(std::to_string(n));
         if (m_load.bytes.size() > m_load.total)
             errorClass = 0xD2, errorCode = 0x30;
         return done({function}, {});
@@ -519,7 +519,7 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
         parameter.insert(parameter.end(), {0x00, 0xFB});
         parameter.insert(parameter.end(), m_upload.bytes.begin() + m_upload.sent, m_upload.bytes.begin() + m_upload.sent + n);
         m_upload.sent += n;
-        journal += ":" + std::to_string(n);
+        journal.append(":").append(std::to_string(n));
         return done(parameter, {});
     }
     case 0x1F:
@@ -534,7 +534,7 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
             const std::string service = Text(request + 31, 5);
             const std::string name = Text(request + 22, 8);
             const std::string key = Key(name[1], std::atoi(name.substr(2, 5).c_str()), name[7]);
-            journal += ":" + service;
+            journal.append(":").append(service);
             if (service == "_INSE" || service == "+INSE")
             {
                 auto it = m_blocks.find(key);
@@ -542,7 +542,7 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
                     errorClass = 0xD2, errorCode = 0x09;
                 else
                 {
-                    m_blocks[key.substr(0, 6) + "A"] = it->second;
+                    m_blocks[std::string(key, 0, 6).append("A")] = it->second;
                     if (key.back() != 'A' && key.back() != 'M')
                         m_blocks.erase(key);
                 }
@@ -563,7 +563,7 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
         }
         if (need(28) && request[20] == 'E' && request[21] == 'P')
         {
-            journal += ":" + Text(request + 23, 5);
+            journal.append(":").append(Text(request + 23, 5));
             return done({function}, {});
         }
         break;
@@ -803,11 +803,49 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
         return reply({});
     case 16:
         return reply({});
+    case 20:
+    {
+        // The history bit list in pieces: piece 0 starts it, byte 19 0 ends it.
+        if (request[17] == 0)
+            m_edgeIncoming.clear();
+        m_edgeIncoming.insert(m_edgeIncoming.end(), data, data + dataLength);
+        if (request[19] == 0)
+            m_edgeTable = m_edgeIncoming;
+        return reply({});
+    }
+    case 23:
+    {
+        std::vector<BYTE> out(36, 0);
+        out[0] = 2; // a 64 KB cartridge
+        out[1] = 7;
+        std::memcpy(out.data() + 2, "CPU 224", 7);
+        out[19] = 4;
+        std::memcpy(out.data() + 20, "2.01", 4);
+        out[24] = 1, out[25] = 2, out[26] = 3, out[27] = 4;
+        out[28] = 0, out[29] = 0, out[30] = 0x80, out[31] = 0x00; // 32768 bytes left
+        out[35] = 0x40;                                            // 64 bytes of blocks
+        return reply(out);
+    }
+    case 25:
+    {
+        std::vector<BYTE> out = {0x00, static_cast<BYTE>(m_bClockSet ? 0x00 : 0x20)};
+        out.insert(out.end(), m_clock, m_clock + 8);
+        out.insert(out.end(), m_dst, m_dst + 11);
+        return reply(out);
+    }
+    case 26:
+        if (dataLength < 21)
+            return refuse(0x85, 0x00);
+        std::memcpy(m_clock, data + 2, 8);
+        m_bClockSet = true;
+        std::memcpy(m_dst, data + 10, 11);
+        return reply({});
     case 17:
     case 18:
+    case 19:
     {
         // Continued answers: at most 64 bytes each; byte 19 tells whether more follow.
-        const std::vector<BYTE>& source = sub == 17 ? m_executionStatus : m_featureList;
+        const std::vector<BYTE>& source = sub == 17 ? m_executionStatus : sub == 18 ? m_featureList : m_edgeTable;
         if (request[19] == 0 && request[18] == 0)
             m_continuedSent = 0;
         const size_t n = std::min<size_t>(64, source.size() - std::min(m_continuedSent, source.size()));

@@ -110,7 +110,12 @@ HRESULT CSimTransport::Is11bit(LONG* pb11bit)
 
 HRESULT CSimTransport::SoftEntry(int* pnBaudRate, sCOMMZel_AP_DATA* pAPData)
 {
-    return E_NOTIMPL;
+    if (pnBaudRate == nullptr || pAPData == nullptr)
+        return E_POINTER;
+    if (m_nSoftEntryBaud < 0)
+        return E_NOTIMPL;
+    *pnBaudRate = m_nSoftEntryBaud;
+    return S_OK;
 }
 
 HRESULT CSimTransport::ConnectAddress(sCOMMZel_NETWORK_INFO sDestInfo)

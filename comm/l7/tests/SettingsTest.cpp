@@ -3,6 +3,7 @@
 #include "CCommSettings.h"
 #include "CDeviceConfig.h"
 #include "CommRegistry.h"
+#include "TestRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,14 @@
 namespace
 {
 
+class CommSettings : public RegistryFixture
+{
+};
+
+class DeviceConfig : public RegistryFixture
+{
+};
+
 const std::string kTimeouts = std::string(kCommunicationsKey) + "\\Timeouts";
 const std::string kRetries = std::string(kCommunicationsKey) + "\\Retries";
 
@@ -20,30 +29,30 @@ void Forget(const std::string& key, const char* name)
     commreg::DeleteValue(HKEY_LOCAL_MACHINE, key.c_str(), name);
 }
 
-TEST(CommSettings, ClientsRaiseButNeverLowerTimeoutsAndRetries)
+TEST_F(CommSettings, ClientsRaiseButNeverLowerTimeoutsAndRetries)
 {
     Forget(kTimeouts, "MasterRCV");
     Forget(kRetries, "TarvicMaster");
     sCOMMZel_TIMEOUTS timeouts{};
     sCOMMZel_RETRIES retries{};
-    timeouts.m_alValues[0] = 20000;
-    retries.m_alValues[0] = 1;
+    timeouts.RECEIVE_MASTER_TIMEOUT = 20000;
+    retries.Tarvic_MASTER_RETRY = 1;
     CCommSettings::StoreTimeouts(timeouts);
     CCommSettings::StoreRetries(retries);
-    timeouts.m_alValues[0] = 10000;
+    timeouts.RECEIVE_MASTER_TIMEOUT = 10000;
     CCommSettings::StoreTimeouts(timeouts);
     sCOMMZel_TIMEOUTS read{};
     sCOMMZel_RETRIES readRetries{};
     CCommSettings::ReadTimeouts(&read);
     CCommSettings::ReadRetries(&readRetries);
-    EXPECT_EQ(read.m_alValues[0], 20000);
-    EXPECT_EQ(readRetries.m_alValues[0], 2);
-    EXPECT_EQ(read.m_alValues[25], 5);        // QnDOSLLAbort, a count
-    EXPECT_EQ(read.m_alValues[50], 3000);     // BCRADRCVShort, the last
+    EXPECT_EQ(read.RECEIVE_MASTER_TIMEOUT, 20000);
+    EXPECT_EQ(readRetries.Tarvic_MASTER_RETRY, 2);
+    EXPECT_EQ(read.LIFELIST_QnDOS_ABORT, 5);
+    EXPECT_EQ(read.RCV_BC_RADIO_SHORT_TIMEOUT, 3000);
     EXPECT_STREQ(CCommSettings::TimeoutName(16), "ModemConnect");
 }
 
-TEST(CommSettings, BrightDataUsbSwitchAndPasswordMask)
+TEST_F(CommSettings, BrightDataUsbSwitchAndPasswordMask)
 {
     const std::string bright = std::string(kCommunicationsKey) + "\\Bright Data";
     commreg::WriteDword(HKEY_LOCAL_MACHINE, bright.c_str(), "GUF", 0);
@@ -66,7 +75,7 @@ TEST(CommSettings, BrightDataUsbSwitchAndPasswordMask)
     Forget(kCommunicationsKey, "PasswordMask");
 }
 
-TEST(DeviceConfig, NamesFromAConfigurationAreCheckedBeforeTheyBecomeKeys)
+TEST_F(DeviceConfig, NamesFromAConfigurationAreCheckedBeforeTheyBecomeKeys)
 {
     const struct
     {
@@ -89,7 +98,7 @@ TEST(DeviceConfig, NamesFromAConfigurationAreCheckedBeforeTheyBecomeKeys)
     EXPECT_FALSE(CDeviceConfig::SetValue("..", "SOFT_ENTRY", "x"));
 }
 
-TEST(DeviceConfig, CableFamilyIsDetectedFirstAsIntelligentThenAsPlainCable)
+TEST_F(DeviceConfig, CableFamilyIsDetectedFirstAsIntelligentThenAsPlainCable)
 {
     const std::string names = std::string(kLogNamesKey) + "\\Cable";
     commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "CABLE1");

@@ -6,6 +6,7 @@
 #include "CCommZelL7.h"
 #include "CDeviceConfig.h"
 #include "CommRegistry.h"
+#include "TestRegistry.h"
 
 #include <PlcSim/CSimController.h>
 #include <PlcSim/CSimTransport.h>
@@ -16,7 +17,7 @@
 
 #include <memory>
 
-class SimFixture : public ::testing::Test
+class SimFixture : public RegistryFixture
 {
 protected:
     void SetUp() override
@@ -34,6 +35,7 @@ protected:
                 m_created = clsid;
                 const HRESULT hr = CSimTransport::Create(m_plc, pp);
                 m_transport = static_cast<CSimTransport*>(*pp);
+                m_keepTransport = *pp;
                 return hr;
             });
         ASSERT_EQ(m_server->SetAccessPointByName(u"SIM"), S_OK);
@@ -42,9 +44,12 @@ protected:
     }
 
     std::shared_ptr<CSimController> m_plc = std::make_shared<CSimController>();
+    // The last transport created, kept alive for inspection after the server closed it.
+    CComPtr<ICommZelL4> m_keepTransport;
     CComPtr<ICommZelL7> m_server;
     CCommZelL7* m_impl = nullptr;
-    CSimTransport* m_transport = nullptr; // owned by the server's link
+    CSimTransport* m_transport = nullptr; // held by m_keepTransport
     CLSID m_created{};
     sCOMMZel_NETWORK_INFO m_dest{};
+    int m_softBaud = -1;
 };

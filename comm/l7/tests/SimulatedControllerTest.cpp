@@ -3,6 +3,7 @@
 
 #include <win/TaskMem.h>
 
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -35,7 +36,7 @@ TEST_F(SimulatedController, AccessPointChoosesTheTransportByDeviceType)
     ASSERT_EQ(m_server->GetAccessPointData(&record), S_OK);
     EXPECT_EQ(record.m_eDeviceType, eCOMMZel_DEVICE_TYPE_TCPIP);
     EXPECT_STREQ(record.m_szDeviceName, "SIMTCP");
-    EXPECT_GE(record.m_sTimeouts.m_alValues[0], 15000);
+    EXPECT_EQ(record.m_sTimeouts.RECEIVE_MASTER_TIMEOUT, 15000);
     ASSERT_EQ(m_server->LockPort(), S_OK);
     EXPECT_EQ(m_created, CLSID_TCPIP);
     EXPECT_STREQ(m_transport->OpenedWith().m_szName, "SIM");
@@ -438,6 +439,243 @@ TEST_F(SimulatedController, StationSearchReportsTheController)
     ASSERT_EQ(count, 1);
     EXPECT_EQ(list[0].m_nAddr, 2);
     CoTaskMemFree(list);
+}
+
+} // namespace
+
+namespace
+{
+
+class ModemAccessPoint : public SimFixture
+{
+};
+
+TEST_F(ModemAccessPoint, IsUsedOnlyWhileItsConnectionIsUp)
+{
+    sCOMMZel_AP_DATA record{};
+    std::strcpy(record.m_szName, "Phone");
+    record.m_eDeviceType = eCOMMZel_DEVICE_TYPE_CELL_PHONE;
+    record.m_eBaudRate = eCOMMZel_BAUDRATE_19_2K;
+    ASSERT_EQ(m_server->SetAccessPoint(&record), S_OK);
+    CComPtr<ICommZelL7Modem> modem;
+    ASSERT_EQ(m_server->QueryInterface(ICommZelL7Modem::iid, reinterpret_cast<void**>(&modem)), S_OK);
+    LONG flag = 0;
+    ASSERT_EQ(modem->IsConfigured(&flag), S_OK);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(m_server->SetOpMode(m_dest, eCOMMZel_OPMODE_RUN), eCOMMZel_ERROR_NOT_CONNECTED);
+    EXPECT_EQ(modem->Disconnect(), eCOMMZel_ERROR_NOT_CONNECTED);
+    sCOMMZel_MODEM_CONNECTION call{};
+    std::strcpy(call.m_szPhoneNumber, "555");
+    ASSERT_EQ(modem->Connect(&call), S_OK);
+    EXPECT_EQ(m_created, CLSID_TAPI);
+    EXPECT_STREQ(m_transport->OpenedWith().m_sModemConnection.m_szPhoneNumber, "555");
+    EXPECT_EQ(modem->Connect(&call), eCOMMZel_ERROR_ALREADY_CONNECTED);
+    ASSERT_EQ(modem->IsConnected(&flag), S_OK);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(m_server->SetOpMode(m_dest, eCOMMZel_OPMODE_RUN), S_OK);
+    EXPECT_EQ(m_plc->OpMode(), 1);
+    ASSERT_EQ(modem->Disconnect(), S_OK);
+    EXPECT_FALSE(m_transport->IsOpen());
+    EXPECT_EQ(m_server->SetOpMode(m_dest, eCOMMZel_OPMODE_STOP), eCOMMZel_ERROR_NOT_CONNECTED);
+    // A transport without the programming interface cannot program a remote modem; an
+    // access point that is no modem is refused first.
+    BYTE config[4] = {1, 2, 3, 4};
+    EXPECT_EQ(modem->ProgramRemote(FALSE, FALSE, 0, nullptr, 4, config, 0, nullptr), eCOMMZel_ERROR_NO_MODEM_SELECTED);
+    EXPECT_EQ(modem->ProgramRemote(FALSE, FALSE, 0, nullptr, 4, nullptr, 0, nullptr), E_POINTER);
+}
+
+} // namespace
+
+namespace
+{
+
+class SingleRead : public SimFixture
+{
+};
+
+TEST_F(SingleRead, OneLongItemReturnsWhatFitsAndSaysMoreFollows)
+{
+    m_plc->SetPDUSize(240);
+    auto& v = m_plc->Area(132);
+    for (size_t i = 0; i < 400; ++i)
+        v[i] = static_cast<BYTE>(i);
+    sCOMMZel_MEM_STRUCT item{};
+    item.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
+    item.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_BYTE;
+    item.m_nNumberOfAddr = 400;
+    int elements = 0, bytes = 0;
+    EXPECT_EQ(m_server->SingleTransmitRead(m_dest, &item, 1, &elements, &bytes), eCOMMZel_WARNING_MORE_DATA_TO_READ);
+    EXPECT_EQ(elements, 1);
+    ASSERT_EQ(bytes, 218);
+    EXPECT_EQ(item.m_pData[217], 217);
+    CoTaskMemFree(item.m_pData);
+
+    // Several small items come back each in its own buffer, in the PC's order.
+    sCOMMZel_MEM_STRUCT items[2] = {};
+    items[0].m_sAddress = {0, eCOMMZel_MEM_TYPE_WORD, eCOMMZel_MEM_AREA_V, 10, 0};
+    items[0].m_nNumberOfAddr = 1;
+    items[1].m_sAddress = {0, eCOMMZel_MEM_TYPE_BYTE, eCOMMZel_MEM_AREA_M, 100, 0};
+    items[1].m_nNumberOfAddr = 1;
+    EXPECT_EQ(m_server->SingleTransmitRead(m_dest, items, 2, &elements, &bytes), eCOMMZel_ERROR_ADDRESS);
+    EXPECT_EQ(elements, 2);
+    ASSERT_EQ(items[0].m_nDataLength, 2);
+    EXPECT_EQ(items[0].m_pData[0], 11);
+    EXPECT_EQ(items[0].m_pData[1], 10);
+    EXPECT_EQ(items[1].m_lErrorCode, eCOMMZel_ERROR_ADDRESS);
+    CoTaskMemFree(items[0].m_pData);
+}
+
+TEST(TransportChoice, DeviceTypesBaudRatesAndSelfRegistration)
+{
+    const struct
+    {
+        LONG type;
+        CLSID clsid;
+    } classes[] = {{1, CLSID_API},    {4, CLSID_API},   {2, CLSID_TAPI},        {10, CLSID_TAPI},
+                   {3, CLSID_QnDOS},  {6, CLSID_QnDOS}, {11, CLSID_Radio},      {12, CLSID_Serial},
+                   {13, CLSID_TCPIP}, {18, CLSID_TCPIP}, {14, CLSID_Brightcord}, {15, CLSID_BrightUSB}};
+    for (const auto& c : classes)
+    {
+        CLSID clsid{};
+        const char* name = nullptr;
+        LONG effective = 0;
+        ASSERT_TRUE(CL4Link::ClassForDeviceType(c.type, &clsid, &name, &effective)) << c.type;
+        EXPECT_EQ(clsid, c.clsid) << c.type;
+        EXPECT_EQ(effective, c.type);
+    }
+    CLSID clsid{};
+    const char* name = nullptr;
+    LONG effective = 0;
+    EXPECT_FALSE(CL4Link::ClassForDeviceType(7, &clsid, &name, &effective));
+
+    EXPECT_EQ(ValidateBaud(1, 1, 0, 4), eCOMMZel_ERROR_187_INVALID_BAUD_RATE);
+    EXPECT_EQ(ValidateBaud(4, 1, 0, 4), eCOMMZel_ERROR_INVALID_BAUD_RATE);
+    EXPECT_EQ(ValidateBaud(13, 3, 0, 11), S_OK);
+    EXPECT_EQ(ValidateBaud(3, 2, 3, 6), eCOMMZel_ERROR_INVALID_BAUD_RATE);
+    EXPECT_EQ(ValidateBaud(3, 2, 3, 8), S_OK); // the row for any bus profile allows it
+    EXPECT_EQ(ValidateBaud(3, 2, 1, 12), S_OK);
+    EXPECT_EQ(ValidateBaud(5, 2, 0, 7), S_OK);
+
+    // A name outside the registration table loads nothing.
+    EXPECT_EQ(AutoRegister("CLSID_Nothing"), 0);
+    EXPECT_EQ(AutoRegister(nullptr), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+class SoftEntry : public SimFixture
+{
+};
+
+TEST_F(SoftEntry, JoinsTheNetworkAndRefusesAnotherBaudRate)
+{
+    const std::string names = std::string(kLogNamesKey) + "\\Card";
+    commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "CARD1");
+    CDeviceConfig::SetValue("CARD1", "DeviceID", "*QNMA777");
+    CDeviceConfig::SetValue("CARD1", "Baudrate", "1");
+    CDeviceConfig::SetValue("CARD1", "SOFT_ENTRY", "YES");
+    ASSERT_EQ(m_server->SetAccessPointByName(u"Card"), S_OK);
+    sCOMMZel_AP_DATA record{};
+    ASSERT_EQ(m_server->GetAccessPointData(&record), S_OK);
+    ASSERT_EQ(record.m_eDeviceType, eCOMMZel_DEVICE_TYPE_SulvicCARD);
+    ASSERT_EQ(record.m_eBaudRate, eCOMMZel_BAUDRATE_19_2K);
+
+    // The first open creates the transport; the soft entry finds 19.2K: fine.
+    m_impl->SetTransportCreator(
+        [this](REFCLSID, ICommZelL4** pp)
+        {
+            CSimTransport::Create(m_plc, pp);
+            m_transport = static_cast<CSimTransport*>(*pp);
+            m_keepTransport = *pp;
+            m_transport->SetSoftEntryBaud(m_softBaud);
+            return S_OK;
+        });
+    m_softBaud = eCOMMZel_BAUDRATE_19_2K;
+    ASSERT_EQ(m_server->LockPort(), S_OK);
+    std::string value;
+    ASSERT_TRUE(CDeviceConfig::GetValue("CARD1", "SOFT_ENTRY", &value));
+    EXPECT_EQ(value, "YES");
+    EXPECT_FALSE(CDeviceConfig::GetValue("CARD1", "OLD_SOFT_ENTRY", &value));
+    m_server->CloseAllDevices();
+
+    // A network at another baud rate is refused, and nothing stays open.
+    m_softBaud = eCOMMZel_BAUDRATE_187_5K;
+    EXPECT_EQ(m_server->LockPort(), eCOMMZel_ERROR_NETWORK_BAUD_INVALID);
+    EXPECT_FALSE(m_transport->IsOpen());
+    EXPECT_EQ(m_impl->LockCount(), 0);
+    ASSERT_TRUE(CDeviceConfig::GetValue("CARD1", "SOFT_ENTRY", &value));
+    EXPECT_EQ(value, "YES");
+}
+
+} // namespace
+
+namespace
+{
+
+class ControllerRecords : public SimFixture
+{
+};
+
+TEST_F(ControllerRecords, EdgeTableDaylightSavingAndCartridge)
+{
+    // A program edit in RUN: OB 1 with its history bit list of 250 bytes (two pieces).
+    std::vector<BYTE> table(250);
+    std::iota(table.begin(), table.end(), static_cast<BYTE>(1));
+    const std::vector<BYTE> block = Block(120);
+    CComPtr<ICommZelL7NonPublic> nonPublic;
+    ASSERT_EQ(m_server->QueryInterface(ICommZelL7NonPublic::iid, reinterpret_cast<void**>(&nonPublic)), S_OK);
+    m_plc->ClearJournal();
+    ASSERT_EQ(nonPublic->SetEdgeTable(m_dest, const_cast<BYTE*>(block.data()), 120, table.data(), 250), S_OK);
+    EXPECT_EQ(Only(m_plc->Journal(), "U8.20").size(), 2u);
+    EXPECT_EQ(Only(m_plc->Journal(), "28"), std::vector<std::string>{"28:+INSE"});
+    EXPECT_EQ(m_plc->Block('8', 1, 'A'), block);
+    // The three leading words travel big-endian and come back little-endian.
+    const std::vector<BYTE> held = m_plc->EdgeTable();
+    ASSERT_EQ(held.size(), 250u);
+    EXPECT_EQ(held[0], 2);
+    EXPECT_EQ(held[1], 1);
+    BYTE* bytes = nullptr;
+    int count = 0;
+    ASSERT_EQ(nonPublic->GetEdgeTable(m_dest, &bytes, &count), S_OK);
+    EXPECT_EQ(std::vector<BYTE>(bytes, bytes + count), table);
+    CoTaskMemFree(bytes);
+
+    sCOMMZel_DST_STATUS dst{};
+    dst.m_sCurrentTime = {26, 3, 0, 29, 1, 59, 30, 0};
+    dst.m_eSelection = eCOMMZel_DST_USER;
+    dst.m_nDeltaHour = 1;
+    dst.m_nDeltaMinute = 30;
+    dst.m_sConvertFromTime.wMonth = 3, dst.m_sConvertFromTime.wDay = 29, dst.m_sConvertFromTime.wHour = 2;
+    dst.m_sConvertToTime.wMonth = 10, dst.m_sConvertToTime.wDay = 25, dst.m_sConvertToTime.wHour = 3;
+    ASSERT_EQ(m_server->SetDSTStatus(m_dest, &dst), S_OK);
+    sCOMMZel_DST_STATUS read{};
+    ASSERT_EQ(m_server->GetDSTStatus(m_dest, &read), S_OK);
+    EXPECT_EQ(read.m_eSelection, eCOMMZel_DST_USER);
+    EXPECT_EQ(read.m_nDeltaMinute, 30);
+    EXPECT_EQ(read.m_sConvertToTime.wMonth, 10);
+    EXPECT_EQ(read.m_sConvertToTime.wDay, 25);
+    EXPECT_EQ(read.m_sCurrentTime.wDay, 29);
+    // Another selection sends no rule: bytes 37..46 are zero whatever the record holds.
+    dst.m_eSelection = eCOMMZel_DST_EU00;
+    ASSERT_EQ(m_server->SetDSTStatus(m_dest, &dst), S_OK);
+    ASSERT_EQ(m_server->GetDSTStatus(m_dest, &read), S_OK);
+    EXPECT_EQ(read.m_nDeltaMinute, 0);
+    EXPECT_EQ(read.m_sConvertToTime.wMonth, 0);
+
+    sCOMMZel_MC_DATA mc{};
+    ASSERT_EQ(m_server->GetMCSize(m_dest, &mc), S_OK);
+    EXPECT_EQ(mc.m_nMCSize, 65536);
+    EXPECT_STREQ(mc.m_aszDeviceType, "CPU 224");
+    EXPECT_STREQ(mc.m_aszDeviceVersion, "2.01");
+    EXPECT_EQ(mc.m_lBytesRemaining, 32768);
+    EXPECT_EQ(mc.m_lBlockBytesUsed, 64);
+    const sCOMMZel_PROGRAM_MC_DATA program{TRUE, TRUE, FALSE, TRUE};
+    m_plc->ClearJournal();
+    ASSERT_EQ(m_server->ProgramMC(m_dest, program), S_OK);
+    EXPECT_EQ(Only(m_plc->Journal(), "28"), std::vector<std::string>{"28:_P_S_"});
 }
 
 } // namespace

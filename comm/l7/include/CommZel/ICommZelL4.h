@@ -53,6 +53,22 @@ struct ICommZelL4 : IUnknown
 };
 ZEL_DECLARE_IID(ICommZelL4);
 
+// The private interface of the intelligent-modem transports, with which the protocol server
+// programs a remote modem or the intelligent cable over a serial line.
+struct ICommZelL4ModemProgram : IUnknown
+{
+    static constexpr IID iid = ZelGuidLiteral("{B2B8E460-BCD3-4E55-8AD2-FED2A3B367E4}");
+
+    virtual HRESULT OpenPort(LONG nComPort, sCOMMZel_SERIAL_CONNECTION sSettings) = 0;
+    virtual HRESULT SendPINAndConfig(int nPINLength, BYTE* pbyPINBuffer, int nConfigLength,
+                                     BYTE* pbyConfigBuffer) = 0;
+    virtual HRESULT ProgramWithSuffix(LONG nComPort, sCOMMZel_SERIAL_CONNECTION sSettings, int nConfigLength,
+                                      BYTE* pbyConfigBuffer, int nSuffixLength, BYTE* pbySuffixBuffer) = 0;
+    virtual HRESULT ProgramCable(LONG nComPort, sCOMMZel_SERIAL_CONNECTION sSettings, int nConfigLength,
+                                 BYTE* pbyConfigBuffer) = 0;
+};
+ZEL_DECLARE_IID(ICommZelL4ModemProgram);
+
 // The transport classes the protocol server creates by device type.
 inline constexpr CLSID CLSID_API = ZelGuidLiteral("{B9733D5B-E8B6-431D-9263-D345B3D0382E}");
 inline constexpr CLSID CLSID_TAPI = ZelGuidLiteral("{DC4B1B54-6A6C-4548-8ACB-0180AE2DA847}");

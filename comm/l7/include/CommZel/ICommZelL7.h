@@ -105,3 +105,19 @@ struct ICommZelL7NonPublic : IUnknown
                                           int* pnBytesReturned) = 0;
 };
 ZEL_DECLARE_IID(ICommZelL7NonPublic);
+
+// The modem side of the protocol server: a modem access point is used only while its
+// connection is up.
+struct ICommZelL7Modem : IUnknown
+{
+    static constexpr IID iid = ZelGuidLiteral("{1D7C5A93-6B2E-4F08-9E41-C3A85B7D2E60}");
+
+    virtual HRESULT IsConfigured(LONG* pbIsConfigured) = 0;
+    virtual HRESULT IsConnected(LONG* pbIsConnected) = 0;
+    virtual HRESULT Connect(sCOMMZel_MODEM_CONNECTION* psMC) = 0;
+    virtual HRESULT Disconnect() = 0;
+    // The PIN is the caller's and is not kept.
+    virtual HRESULT ProgramRemote(BOOL bBrightcord, BOOL b10bit, int nPINLength, BYTE* pbyPINBuffer, int nConfigLength,
+                                  BYTE* pbyConfigBuffer, int nSuffixLength, BYTE* pbySuffixBuffer) = 0;
+};
+ZEL_DECLARE_IID(ICommZelL7Modem);

@@ -49,6 +49,12 @@ public:
     void AddEvent(BYTE code, int year, int month, int day, int hour, int minute, int second, WORD fatal);
     void SetExecutionStatus(const std::vector<BYTE>& bytes) { m_executionStatus = bytes; }
     void SetFeatureList(const std::vector<BYTE>& bytes) { m_featureList = bytes; }
+    // The history bit list as the controller holds it (its three leading words big-endian).
+    std::vector<BYTE> EdgeTable() const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_edgeTable;
+    }
     void SetRoleSwap(bool masterMaster) { m_bRoleSwap = masterMaster; }
     bool RoleSwap() const { return m_bRoleSwap; }
 
@@ -63,6 +69,11 @@ public:
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_queuedReplies.push_back(bytes);
+    }
+    void ClearQueuedReplies()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_queuedReplies.clear();
     }
     // Each answer waits this long first.
     void SetDelayMs(int ms) { m_nDelayMs = ms; }
@@ -124,6 +135,9 @@ private:
     std::vector<std::vector<BYTE>> m_events;
     std::vector<BYTE> m_executionStatus;
     std::vector<BYTE> m_featureList;
+    std::vector<BYTE> m_edgeTable;
+    std::vector<BYTE> m_edgeIncoming;
+    BYTE m_dst[11] = {};
     size_t m_continuedSent = 0;
     bool m_bRoleSwap = false;
     std::vector<Fault> m_faults;

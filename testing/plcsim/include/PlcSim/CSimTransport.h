@@ -25,6 +25,8 @@ public:
     void FailNextReceive(HRESULT status) { m_failReceive = status; }
     // GetPDUSize answers this size (0: E_NOTIMPL, so the server negotiates with the controller).
     void SetTransportPDUSize(int size) { m_nTransportPDU = size; }
+    // SoftEntry finds the network at this baud rate (-1: not offered, E_NOTIMPL).
+    void SetSoftEntryBaud(int baud) { m_nSoftEntryBaud = baud; }
     int OpenCount() const { return m_nOpens; }
     int CloseCount() const { return m_nCloses; }
     bool IsOpen() const { return m_bOpen; }
@@ -60,6 +62,7 @@ private:
     int m_nOpens = 0;
     int m_nCloses = 0;
     int m_nTransportPDU = 0;
+    int m_nSoftEntryBaud = -1;
     HRESULT m_failSend = S_OK;
     HRESULT m_failReceive = S_OK;
     sCOMMZel_AP_DATA m_record{};
