@@ -27,13 +27,13 @@ protected:
     {
         return m_b10bit ? m_sAPData.m_sModemConnection.m_l10bitTimeout : m_sAPData.m_sModemConnection.m_l11bitTimeout;
     }
-    LONG GetSendTimeout() override { return m_sAPData.m_sTimeouts.m_alValues[SND_Tarvic_MODEM_TIMEOUT]; }
+    LONG GetSendTimeout() override { return m_sAPData.m_sTimeouts.SND_Tarvic_MODEM_TIMEOUT; }
     LONG GetLifeListCharDelay() override
     {
-        return m_sAPData.m_sTimeouts.m_alValues[m_b10bit ? LIFELIST_10BIT_MODEM_CHAR_DELAY : LIFELIST_Tarvic_MODEM_CHAR_DELAY];
+        return (m_b10bit ? m_sAPData.m_sTimeouts.LIFELIST_10BIT_MODEM_CHAR_DELAY : m_sAPData.m_sTimeouts.LIFELIST_Tarvic_MODEM_CHAR_DELAY);
     }
-    LONG GetQuietTime() override { return m_sAPData.m_sTimeouts.m_alValues[m_b10bit ? MODEM_10_BIT_QUIET : Tarvic_SERIAL_QUIET]; }
-    LONG GetMinimumSlotTime() override { return m_b10bit ? m_sAPData.m_sTimeouts.m_alValues[MODEM_10_BIT_SLOT] : 0; }
+    LONG GetQuietTime() override { return (m_b10bit ? m_sAPData.m_sTimeouts.MODEM_10_BIT_QUIET : m_sAPData.m_sTimeouts.Tarvic_SERIAL_QUIET); }
+    LONG GetMinimumSlotTime() override { return m_b10bit ? m_sAPData.m_sTimeouts.MODEM_10_BIT_SLOT : 0; }
     void BeforeTransmit() override {}
     void AfterTransmit() override {}
     int GetBitsPerCharacter() override { return m_b10bit ? 10 : 11; }

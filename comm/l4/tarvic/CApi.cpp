@@ -253,8 +253,8 @@ HRESULT CApi::ReceiveFrame(tarvic::Frame* frame)
 // unchanged, frame-count bit included, so that the station recognises the repeat.
 HRESULT CApi::ExchangeFrame(tarvic::Frame* reply)
 {
-    const int attempts = std::max<LONG>(0, m_sAPData.m_sRetries.m_alValues[Tarvic_MASTER_RETRY]) + 1;
-    int overruns = std::max<LONG>(0, m_sAPData.m_sRetries.m_alValues[Tarvic_SERIAL_OVERRUN_RETRY]);
+    const int attempts = std::max<LONG>(0, m_sAPData.m_sRetries.Tarvic_MASTER_RETRY) + 1;
+    int overruns = std::max<LONG>(0, m_sAPData.m_sRetries.Tarvic_SERIAL_OVERRUN_RETRY);
     BYTE frame[kL4BufferSize];
     const int frameLength = m_nFrameLength;
     std::memcpy(frame, m_abySendBuffer, static_cast<size_t>(frameLength));

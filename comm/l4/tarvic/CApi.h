@@ -58,10 +58,10 @@ protected:
     virtual void UnframeResponse();
     virtual HRESULT BuildPollFrame();
     virtual int GetFrameTrailerLength() { return 0; }
-    virtual LONG GetReceiveCharDelay() { return m_sAPData.m_sTimeouts.m_alValues[RCV_Tarvic_SERIAL_CHAR_DELAY]; }
-    virtual LONG GetSendTimeout() { return m_sAPData.m_sTimeouts.m_alValues[SND_Tarvic_SERIAL_TIMEOUT]; }
-    virtual LONG GetLifeListCharDelay() { return m_sAPData.m_sTimeouts.m_alValues[LIFELIST_Tarvic_SERIAL_CHAR_DELAY]; }
-    virtual LONG GetQuietTime() { return m_sAPData.m_sTimeouts.m_alValues[Tarvic_SERIAL_QUIET]; }
+    virtual LONG GetReceiveCharDelay() { return m_sAPData.m_sTimeouts.RCV_Tarvic_SERIAL_CHAR_DELAY; }
+    virtual LONG GetSendTimeout() { return m_sAPData.m_sTimeouts.SND_Tarvic_SERIAL_TIMEOUT; }
+    virtual LONG GetLifeListCharDelay() { return m_sAPData.m_sTimeouts.LIFELIST_Tarvic_SERIAL_CHAR_DELAY; }
+    virtual LONG GetQuietTime() { return m_sAPData.m_sTimeouts.Tarvic_SERIAL_QUIET; }
     virtual LONG GetMinimumSlotTime() { return 0; }
     virtual void BeforeTransmit();
     virtual void AfterTransmit();

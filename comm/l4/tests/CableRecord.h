@@ -16,11 +16,9 @@ inline sCOMMZel_AP_DATA CableRecord(LONG comPort = 7)
     record.m_eBaudRate = eCOMMZel_BAUDRATE_38_4K;
     record.m_nLocalAddr = 0;
     record.m_nComPort = comPort;
-    for (int i = 0; i < kCommTimeoutCount; ++i)
-        record.m_sTimeouts.m_alValues[i] = static_cast<LONG>(CCommSettings::TimeoutDefault(i));
-    for (int i = 0; i < kCommRetryCount; ++i)
-        record.m_sRetries.m_alValues[i] = static_cast<LONG>(CCommSettings::RetryDefault(i));
-    record.m_sTimeouts.m_alValues[Tarvic_SERIAL_QUIET] = 1;
-    record.m_sTimeouts.m_alValues[RCV_Tarvic_SERIAL_CHAR_DELAY] = 600;
+    CCommSettings::ReadTimeouts(&record.m_sTimeouts);
+    CCommSettings::ReadRetries(&record.m_sRetries);
+    record.m_sTimeouts.Tarvic_SERIAL_QUIET = 1;
+    record.m_sTimeouts.RCV_Tarvic_SERIAL_CHAR_DELAY = 600;
     return record;
 }

@@ -53,7 +53,7 @@ protected:
         m_holder = static_cast<ICommZelL4*>(m_link);
         auto port = std::make_unique<serial::FakeSerialPort>();
         m_port = port.get();
-        m_record.m_sRetries.m_alValues[Tarvic_SERIAL_OVERRUN_RETRY] = 1;
+        m_record.m_sRetries.Tarvic_SERIAL_OVERRUN_RETRY = 1;
         ASSERT_EQ(m_link->OpenOnPort(std::move(port), m_record), S_OK);
     }
 
