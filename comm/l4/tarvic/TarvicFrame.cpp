@@ -103,10 +103,10 @@ Frame Parse(const BYTE* data, size_t length, bool crc)
             return Bad(Fault::Length);
         if (data[5] != kEnd)
             return Bad(Fault::EndDelimiter);
-        if (data[4] != Checksum(data + 1, 3))
-            return Bad(Fault::Checksum);
         if (crc && Crc16(data, total) != 0)
             return Bad(Fault::Crc);
+        if (data[4] != Checksum(data + 1, 3))
+            return Bad(Fault::Checksum);
         frame.kind = Kind::Sd1;
         frame.da = data[1];
         frame.sa = data[2];
@@ -130,10 +130,11 @@ Frame Parse(const BYTE* data, size_t length, bool crc)
             return Bad(Fault::Length);
         if (data[le + 5] != kEnd)
             return Bad(Fault::EndDelimiter);
-        if (data[le + 4] != Checksum(data + 4, le))
-            return Bad(Fault::Checksum);
+        // The CRC guards the whole frame: it is checked before the frame check inside it.
         if (crc && Crc16(data, total) != 0)
             return Bad(Fault::Crc);
+        if (data[le + 4] != Checksum(data + 4, le))
+            return Bad(Fault::Checksum);
         frame.kind = Kind::Sd2;
         frame.da = data[4];
         frame.sa = data[5];
