@@ -21,17 +21,6 @@
 namespace
 {
 
-bool IsLoadFunction(BYTE function)
-{
-    switch (function)
-    {
-    case 0x1A: case 0x1B: case 0x1C: case 0xFA: case 0xFB: case 0xFC: case 0x1D: case 0x1E: case 0x1F: case 0x28:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int MsLeft(DWORD deadline)
 {
     const LONG left = static_cast<LONG>(deadline - GetTickCount());

@@ -63,20 +63,20 @@ HRESULT CBrightcord::OpenPortAtRate(LONG rate)
     port->SetRts(true);
     port->PurgeInput();
     port->PurgeOutput();
-    m_port = std::move(port);
+    m_hPort = std::move(port);
     return S_OK;
 }
 
 void CBrightcord::ClosePort()
 {
-    if (m_port != nullptr)
-        m_port->SetDtr(false);
-    m_port.reset();
+    if (m_hPort != nullptr)
+        m_hPort->SetDtr(false);
+    m_hPort.reset();
 }
 
 HRESULT CBrightcord::Transmit(BYTE da, BYTE sa, const std::vector<BYTE>& message)
 {
-    if (m_port == nullptr)
+    if (m_hPort == nullptr)
         return eCOMMZel_ERROR_NOTOPEN;
     if ((da & 0x7F) == m_sAPData.m_nLocalAddr && da != bright::kCable)
     {
@@ -86,14 +86,14 @@ HRESULT CBrightcord::Transmit(BYTE da, BYTE sa, const std::vector<BYTE>& message
     const std::vector<BYTE> frame = bright::Frame(da, sa, NextFc(), message);
     if (frame.empty() || !FitsInBuffer(static_cast<int>(frame.size()), kL4BufferSize))
         return eCOMMZel_ERROR_PRE_ACCESS_VIOLATION;
-    m_port->PurgeInput();
-    m_port->PurgeOutput();
+    m_hPort->PurgeInput();
+    m_hPort->PurgeOutput();
     std::memcpy(m_abySendBuffer, frame.data(), frame.size());
     m_nFrameLength = static_cast<int>(frame.size());
     HexDumpBuffer("CBrightcord::Transmit\n", m_abySendBuffer, m_nFrameLength);
-    if (m_port->Write(frame.data(), frame.size(), std::max<LONG>(1, SendTimeout())) != serial::IoResult::Ok)
+    if (m_hPort->Write(frame.data(), frame.size(), std::max<LONG>(1, SendTimeout())) != serial::IoResult::Ok)
     {
-        m_port->PurgeOutput();
+        m_hPort->PurgeOutput();
         return eCOMMZel_ERROR_TRANSMIT_ERROR;
     }
     return S_OK;
@@ -101,7 +101,7 @@ HRESULT CBrightcord::Transmit(BYTE da, BYTE sa, const std::vector<BYTE>& message
 
 HRESULT CBrightcord::Receive(LONG timeoutMs, std::vector<BYTE>* message)
 {
-    if (m_port == nullptr)
+    if (m_hPort == nullptr)
         return eCOMMZel_ERROR_NOTOPEN;
     m_nFrameLength = 0;
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max<LONG>(1, timeoutMs));
@@ -109,9 +109,9 @@ HRESULT CBrightcord::Receive(LONG timeoutMs, std::vector<BYTE>* message)
     {
         const ULONGLONG now = GetTickCount64();
         const int left = now >= deadline ? 0 : static_cast<int>(deadline - now);
-        const serial::IoResult waited = m_port->WaitReadable(left);
+        const serial::IoResult waited = m_hPort->WaitReadable(left);
         DWORD errors = 0;
-        if (m_port->TakeLineErrors(&errors) && (errors & serial::kLineBreak) != 0)
+        if (m_hPort->TakeLineErrors(&errors) && (errors & serial::kLineBreak) != 0)
             return LoseAllConnections();
         if (waited == serial::IoResult::TimedOut)
         {
@@ -122,7 +122,7 @@ HRESULT CBrightcord::Receive(LONG timeoutMs, std::vector<BYTE>* message)
             return eCOMMZel_ERROR_RECEIVE_ERROR;
         size_t got = 0;
         const size_t room = kL4BufferSize - static_cast<size_t>(m_nFrameLength);
-        if (room == 0 || m_port->Read(m_abyReceiveBuffer + m_nFrameLength, room, &got) != serial::IoResult::Ok)
+        if (room == 0 || m_hPort->Read(m_abyReceiveBuffer + m_nFrameLength, room, &got) != serial::IoResult::Ok)
             return eCOMMZel_ERROR_RECEIVE_ERROR;
         m_nFrameLength += static_cast<int>(got);
         if (m_nFrameLength == 0)
@@ -160,6 +160,29 @@ HRESULT CBrightcord::LoseAllConnections()
     m_currentDest.Clear();
     m_bCableLost = true;
     return eCOMMZel_ERROR_LOST_ALL_CONNECTIONS;
+}
+
+HRESULT CBrightcord::CheckCablePresent()
+{
+    if (m_bCableLost)
+        return S_OK;
+    if (m_hPort == nullptr)
+    {
+        m_bCableLost = true;
+        return S_OK;
+    }
+    bool dsr = true;
+    if (m_hPort->GetDsr(&dsr) && !dsr)
+    {
+        m_hPort->SetDtr(false);
+        return LoseAllConnections();
+    }
+    return S_OK;
+}
+
+bool CBrightcord::CheckLineTraffic()
+{
+    return m_hPort->WaitReadable(std::max<LONG>(1, ShortReceiveTimeout())) == serial::IoResult::Ok;
 }
 
 HRESULT CBrightcord::CheckRCVBuffer(const std::vector<BYTE>& message)
@@ -233,7 +256,7 @@ HRESULT CBrightcord::SetNetworkParams()
 
 HRESULT CBrightcord::ReinitCable()
 {
-    if (m_port == nullptr && FAILED(OpenPortAtRate(m_lRate)))
+    if (m_hPort == nullptr && FAILED(OpenPortAtRate(m_lRate)))
         return eCOMMZel_ERROR_NOTOPEN;
     if (FAILED(SendCloseRequest()))
         return eCOMMZel_ERROR_TIMEOUT;
@@ -241,7 +264,7 @@ HRESULT CBrightcord::ReinitCable()
     if (SUCCEEDED(hr))
     {
         m_bCableLost = false;
-        m_port->SetDtr(true);
+        m_hPort->SetDtr(true);
     }
     return hr;
 }
@@ -268,9 +291,7 @@ HRESULT CBrightcord::SCP_Open(sCOMMZel_AP_DATA* pAPData)
         {
             checkedTraffic = true;
             // Another master already talking on the line: this cable cannot join.
-            std::vector<BYTE> ignored;
-            const serial::IoResult traffic = m_port->WaitReadable(std::max<LONG>(1, ShortReceiveTimeout()));
-            if (traffic == serial::IoResult::Ok)
+            if (CheckLineTraffic())
             {
                 TraceString("\n\n\nFOUND CHARACTERS on the port.  CANNOT USE THIS DEVICE!!\n");
                 ClosePort();
@@ -303,7 +324,7 @@ HRESULT CBrightcord::SCP_Open(sCOMMZel_AP_DATA* pAPData)
     if (SUCCEEDED(hr))
     {
         ReadNetworkStatus(false);
-        m_port->SetDtr(true);
+        m_hPort->SetDtr(true);
         hr = CBaseComm::SCP_Open(pAPData);
     }
     UnlockGIT();
@@ -314,7 +335,7 @@ HRESULT CBrightcord::SCP_Close()
 {
     LockGIT();
     HRESULT hr = S_OK;
-    if (m_port != nullptr)
+    if (m_hPort != nullptr)
     {
         hr = SendCloseRequest();
         StopAll();
@@ -344,7 +365,7 @@ HRESULT CBrightcord::ConnectStation(const CDestInfo& destination, bool permanent
     m_currentDest.Clear();
     if (GetConnectionCount() >= bright::kMaxConnections)
         return eCOMMZel_ERROR_NO_MORE_CONNECTIONS;
-    if (m_port == nullptr && FAILED(ReinitCable()))
+    if (m_hPort == nullptr && FAILED(ReinitCable()))
         return eCOMMZel_ERROR_NOTOPEN;
     std::string name(m_sAPData.m_szName, strnlen(m_sAPData.m_szName, sizeof(m_sAPData.m_szName)));
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -374,7 +395,7 @@ HRESULT CBrightcord::ConnectStation(const CDestInfo& destination, bool permanent
 HRESULT CBrightcord::DisconnectCurrentStation()
 {
     const CConnection* entry = ConnectionEntry(m_currentDest);
-    if (!m_currentDest.IsValid() || entry == nullptr || m_port == nullptr)
+    if (!m_currentDest.IsValid() || entry == nullptr || m_hPort == nullptr)
         return S_OK;
     const BYTE address = static_cast<BYTE>(m_currentDest.m_sInfo.m_nPROFIBUSAddress);
     HRESULT hr = Transmit(address, address, bright::DisconnectRequest(entry->m_abyConnection[0], entry->m_abyConnection[1]));
@@ -399,7 +420,9 @@ HRESULT CBrightcord::SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLengt
         hr = E_POINTER;
     else if (nRequestLength < 1 || nRequestLength > 246)
         hr = eCOMMZel_ERROR_PDU_LENGTH;
-    else if (m_bCableLost)
+    else
+        hr = CheckCablePresent();
+    if (SUCCEEDED(hr) && m_bCableLost)
         hr = ReinitCable();
     const int attempts = std::max<LONG>(0, m_sAPData.m_sRetries.Tarvic_MASTER_RETRY) + 1;
     for (int attempt = 0; SUCCEEDED(hr) && attempt < attempts; ++attempt)
@@ -411,7 +434,7 @@ HRESULT CBrightcord::SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLengt
             const CConnection entry = GetConnection(m_currentDest);
             const BYTE address = static_cast<BYTE>(m_currentDest.m_sInfo.m_nPROFIBUSAddress);
             m_wPDURef = static_cast<WORD>(nRequestLength >= 6 ? (pbyRequestBuffer[4] << 8) | pbyRequestBuffer[5] : 0);
-            hr = Transmit(address, static_cast<BYTE>(m_sAPData.m_nLocalAddr | 0x80),
+            hr = Transmit(address, MakeSourceAddress(),
                           bright::DataMessage(entry.m_abyConnection[0], entry.m_abyConnection[1], pbyRequestBuffer,
                                               static_cast<size_t>(nRequestLength)));
             std::vector<BYTE> answer;
@@ -557,7 +580,7 @@ HRESULT CBrightcord::IsAuthorized(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbIsAut
 HRESULT CBrightcord::SendKeepAlive(CDestInfo destination)
 {
     const CConnection* entry = ConnectionEntry(destination);
-    if (entry == nullptr || m_port == nullptr)
+    if (entry == nullptr || m_hPort == nullptr)
         return eCOMMZel_ERROR_NOT_CONNECTED;
     m_bInKeepAlive = true;
     HRESULT hr = Transmit(bright::kCable, bright::kCable, bright::KeepAlive(entry->m_abyConnection[0], entry->m_abyConnection[1]));

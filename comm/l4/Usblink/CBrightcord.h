@@ -56,13 +56,19 @@ private:
     HRESULT SetNetworkParams();
     HRESULT CheckRCVBuffer(const std::vector<BYTE>& message);
     HRESULT LoseAllConnections();
+    // The cable still on the line: a serial cable shows DSR (a port without modem lines,
+    // such as a pseudo-terminal, cannot tell and counts as present).
+    HRESULT CheckCablePresent();
+    // Characters on a line where nobody was asked: another master is talking.
+    bool CheckLineTraffic();
+    BYTE MakeSourceAddress() const { return static_cast<BYTE>(m_sAPData.m_nLocalAddr | 0x80); }
     HRESULT ReinitCable();
     HRESULT ConnectStation(const CDestInfo& destination, bool permanent);
     HRESULT DisconnectCurrentStation();
     static CDestInfo MakeStationKey(const CDestInfo& destination);
     BYTE NextFc();
 
-    std::unique_ptr<serial::ISerialPort> m_port;
+    std::unique_ptr<serial::ISerialPort> m_hPort;
     PortOpener m_opener;
     LONG m_lRate = -1;
     bool m_bCableLost = false;

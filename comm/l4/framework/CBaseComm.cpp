@@ -314,6 +314,22 @@ bool CBaseComm::IsAborted() const
     return WaitForSingleObject(reinterpret_cast<HANDLE>(m_lAbortHandle), 0) == WAIT_OBJECT_0;
 }
 
+void CBaseComm::Delay(DWORD milliseconds)
+{
+    Sleep(milliseconds == 0 ? 1 : milliseconds);
+}
+
+bool CBaseComm::IsLoadFunction(BYTE function)
+{
+    switch (function)
+    {
+    case 0x1A: case 0x1B: case 0x1C: case 0xFA: case 0xFB: case 0xFC: case 0x1D: case 0x1E: case 0x1F: case 0x28:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CBaseComm::FireFoundStation(sCOMMZel_DEVICE* device)
 {
     if (device != nullptr)
@@ -437,7 +453,7 @@ void CBaseComm::AddProcess(const sCOMMZel_NETWORK_INFO& info)
     const int at = StationProcessIndex(info);
     if (at < 0)
     {
-        m_processes.push_back({info, {{info.m_lProcessID, 1}}});
+        m_processes.push_back({info, {CProcessRef{info.m_lProcessID, 1}}});
         return;
     }
     CStationProcesses entry = m_processes[static_cast<size_t>(at)];
@@ -446,7 +462,7 @@ void CBaseComm::AddProcess(const sCOMMZel_NETWORK_INFO& info)
     if (it != entry.m_processes.end())
         ++it->second;
     else
-        entry.m_processes.push_back({info.m_lProcessID, 1});
+        entry.m_processes.push_back(CProcessRef{info.m_lProcessID, 1});
     m_processes.erase(m_processes.begin() + at);
     m_processes.push_back(entry);
 }

@@ -31,11 +31,18 @@ struct CConnection
     BOOL m_bAuthorized = FALSE;
 };
 
+// A process that uses a station, and how often it connected.
+struct CProcessRef
+{
+    LONG first = 0;  // process id
+    LONG second = 0; // use count
+};
+
 // One process-table entry: a station and every process that uses it, with its count.
 struct CStationProcesses
 {
     sCOMMZel_NETWORK_INFO m_sInfo{};
-    std::vector<std::pair<LONG, LONG>> m_processes; // process id, use count
+    std::vector<CProcessRef> m_processes;
 };
 
 inline constexpr int kL4BufferSize = 1024;
@@ -93,6 +100,13 @@ public:
     bool IsTracing() const { return m_sAPData.m_nDebugLevel != 0; }
     bool IsAborted() const;
     static bool FitsInBuffer(int length, int capacity) { return length >= 0 && length <= capacity; }
+    // Waits that long (at least 1 ms).
+    static void Delay(DWORD milliseconds);
+    // Classifiers of a request's function byte: load, upload and program invocation; program
+    // invocation alone; the cable's opening-sequence characters W, X and H.
+    static bool IsLoadFunction(BYTE function);
+    static bool IsProgramInvocation(BYTE function) { return function == 0x28; }
+    static bool IsOpeningSequence(BYTE function) { return function == 0x57 || function == 0x58 || function == 0x48; }
     void FireFoundStation(sCOMMZel_DEVICE* device);
     void FireUpdateAddress(sCOMMZel_DEVICE* device);
     static void BuildKeepAliveRequest(int* length, BYTE* buffer);

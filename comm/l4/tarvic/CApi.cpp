@@ -108,12 +108,12 @@ void CApi::UnframeResponse()
 
 void CApi::BeforeTransmit()
 {
-    m_port->SetRts(false);
+    m_hPort->SetRts(false);
 }
 
 void CApi::AfterTransmit()
 {
-    m_port->SetRts(false);
+    m_hPort->SetRts(false);
 }
 
 HRESULT CApi::LineErrorCode(DWORD flags) const
@@ -133,7 +133,7 @@ HRESULT CApi::LineErrorCode(DWORD flags) const
 
 HRESULT CApi::Transmit()
 {
-    if (m_port == nullptr)
+    if (m_hPort == nullptr)
         return eCOMMZel_ERROR_NOTOPEN;
     if (m_currentDest.m_sInfo.m_nPROFIBUSAddress == m_sAPData.m_nLocalAddr)
     {
@@ -143,9 +143,9 @@ HRESULT CApi::Transmit()
     bool quiet = false;
     for (int round = 0; round < 85 && !quiet; ++round)
     {
-        m_port->PurgeInput();
+        m_hPort->PurgeInput();
         Sleep(static_cast<DWORD>(std::max<LONG>(1, GetQuietTime())));
-        quiet = m_port->QueuedInput() <= 0;
+        quiet = m_hPort->QueuedInput() <= 0;
     }
     if (!quiet)
     {
@@ -153,16 +153,16 @@ HRESULT CApi::Transmit()
         return eCOMMZel_ERROR_TRANSMIT_ERROR;
     }
     BeforeTransmit();
-    m_port->PurgeInput();
-    m_port->PurgeOutput();
+    m_hPort->PurgeInput();
+    m_hPort->PurgeOutput();
     CBaseComm::SCP_Send(m_currentDest.m_sInfo, m_nFrameLength, m_abySendBuffer);
-    const serial::IoResult result = m_port->Write(m_abySendBuffer, static_cast<size_t>(m_nFrameLength), std::max<LONG>(1, GetSendTimeout()));
+    const serial::IoResult result = m_hPort->Write(m_abySendBuffer, static_cast<size_t>(m_nFrameLength), std::max<LONG>(1, GetSendTimeout()));
     AfterTransmit();
     if (result != serial::IoResult::Ok)
     {
         // A write the line did not take in time is a failure, never a frame sent.
         TraceString(result == serial::IoResult::TimedOut ? "The write timed out in transmit.\n\n" : "The write failed in transmit.\n\n");
-        m_port->PurgeOutput();
+        m_hPort->PurgeOutput();
         return eCOMMZel_ERROR_TRANSMIT_ERROR;
     }
     ++m_counters.framesSent;
@@ -181,6 +181,56 @@ DWORD CApi::AnswerDeadlineMs()
     return static_cast<DWORD>(character * (GetReceiveCharDelay() + 255) + slot);
 }
 
+HRESULT CApi::ReadLineErrors()
+{
+    DWORD errors = 0;
+    return m_hPort->TakeLineErrors(&errors) && errors != 0 ? LineErrorCode(errors) : S_OK;
+}
+
+HRESULT CApi::WaitForInput(ULONGLONG deadline, serial::IoResult* waited)
+{
+    const ULONGLONG now = GetTickCount64();
+    const int left = now >= deadline ? 0 : static_cast<int>(deadline - now);
+    *waited = m_hPort->WaitReadable(left);
+    const HRESULT line = ReadLineErrors();
+    if (FAILED(line))
+        return line;
+    if (*waited == serial::IoResult::Failed)
+        return eCOMMZel_ERROR_RECEIVE_ERROR;
+    if (*waited == serial::IoResult::TimedOut)
+    {
+        VerifyTimeoutPause();
+        if (m_hPort->QueuedInput() <= 0)
+        {
+            TraceString("While waiting for the receive buffer to fill, we timed out!!\n\n");
+            return eCOMMZel_ERROR_TIMEOUT;
+        }
+        TraceString("We timed out, but found some new chars and returned successfully!!\n\n");
+    }
+    return S_OK;
+}
+
+HRESULT CApi::VerifyFrameChecksum(const tarvic::Frame& frame)
+{
+    switch (frame.fault)
+    {
+    case tarvic::Fault::None:
+        return S_OK;
+    case tarvic::Fault::Checksum:
+        TraceString("Check sum is invalid!!\n\n");
+        return eCOMMZel_ERROR_VERIFY_CHECKSUM;
+    case tarvic::Fault::Crc:
+        TraceString("CRC is invalid!!\n\n");
+        return eCOMMZel_ERROR_VERIFY_CRC;
+    case tarvic::Fault::StartDelimiter:
+        TraceString("Invalid start delimiter!!\n\n");
+        return eCOMMZel_ERROR_RECEIVE_ERROR;
+    default:
+        TraceString("Got a frame, but its length, length repeat or end_delim is bad!!\n\n");
+        return eCOMMZel_ERROR_RECEIVE_ERROR;
+    }
+}
+
 HRESULT CApi::ReceiveFrame(tarvic::Frame* frame)
 {
     std::memset(m_abyReceiveBuffer, 0, sizeof(m_abyReceiveBuffer));
@@ -189,29 +239,15 @@ HRESULT CApi::ReceiveFrame(tarvic::Frame* frame)
     const bool crc = GetFrameTrailerLength() == 2;
     for (;;)
     {
-        const ULONGLONG now = GetTickCount64();
-        const int left = now >= deadline ? 0 : static_cast<int>(deadline - now);
-        serial::IoResult waited = m_port->WaitReadable(left);
-        DWORD errors = 0;
-        if (m_port->TakeLineErrors(&errors) && errors != 0)
-            return LineErrorCode(errors);
-        if (waited == serial::IoResult::Failed)
-            return eCOMMZel_ERROR_RECEIVE_ERROR;
-        if (waited == serial::IoResult::TimedOut)
-        {
-            Sleep(30);
-            if (m_port->QueuedInput() <= 0)
-            {
-                TraceString("While waiting for the receive buffer to fill, we timed out!!\n\n");
-                return eCOMMZel_ERROR_TIMEOUT;
-            }
-            TraceString("We timed out, but found some new chars and returned successfully!!\n\n");
-        }
+        serial::IoResult waited = serial::IoResult::Ok;
+        const HRESULT hr = WaitForInput(deadline, &waited);
+        if (FAILED(hr))
+            return hr;
         size_t got = 0;
         const size_t room = sizeof(m_abyReceiveBuffer) - static_cast<size_t>(m_nFrameLength);
         if (room == 0)
             return eCOMMZel_ERROR_RECEIVE_ERROR;
-        if (m_port->Read(m_abyReceiveBuffer + m_nFrameLength, room, &got) != serial::IoResult::Ok)
+        if (m_hPort->Read(m_abyReceiveBuffer + m_nFrameLength, room, &got) != serial::IoResult::Ok)
         {
             TraceString("ReadFile failed\n\n");
             return eCOMMZel_ERROR_RECEIVE_ERROR;
@@ -228,24 +264,15 @@ HRESULT CApi::ReceiveFrame(tarvic::Frame* frame)
         if (frame->kind == tarvic::Kind::Incomplete)
             continue;
         TraceReceivedFrame();
-        switch (frame->fault)
-        {
-        case tarvic::Fault::None:
-            return S_OK;
-        case tarvic::Fault::Checksum:
-            TraceString("Check sum is invalid!!\n\n");
-            return eCOMMZel_ERROR_VERIFY_CHECKSUM;
-        case tarvic::Fault::Crc:
-            TraceString("CRC is invalid!!\n\n");
-            return eCOMMZel_ERROR_VERIFY_CRC;
-        case tarvic::Fault::StartDelimiter:
-            TraceString("Invalid start delimiter!!\n\n");
-            return eCOMMZel_ERROR_RECEIVE_ERROR;
-        default:
-            TraceString("Got a frame, but its length, length repeat or end_delim is bad!!\n\n");
-            return eCOMMZel_ERROR_RECEIVE_ERROR;
-        }
+        return VerifyFrameChecksum(*frame);
     }
+}
+
+void CApi::SendResyncPoll()
+{
+    BuildPollFrame();
+    Transmit();
+    Delay(20);
 }
 
 // One frame out and its answer in. A frame that is not answered, or answered with a
@@ -457,10 +484,10 @@ HRESULT CApi::OpenOnPort(std::unique_ptr<serial::ISerialPort> port, const sCOMMZ
 {
     if (port == nullptr)
         return eCOMMZel_ERROR_NOTOPEN;
-    m_port = std::move(port);
-    m_port->SetRts(true);
-    m_port->PurgeInput();
-    m_port->PurgeOutput();
+    m_hPort = std::move(port);
+    m_hPort->SetRts(true);
+    m_hPort->PurgeInput();
+    m_hPort->PurgeOutput();
     m_byFunctionCode = tarvic::kFcFirst;
     ResetStations();
     m_sAPData = record;
@@ -475,12 +502,12 @@ HRESULT CApi::SCP_Open(sCOMMZel_AP_DATA* pAPData)
 
 HRESULT CApi::SCP_Close()
 {
-    if (m_port == nullptr)
+    if (m_hPort == nullptr)
         return TraceHResult(eCOMMZel_ERROR_NOTOPEN);
     ReleaseCurrentDestination();
     StopAll();
-    m_port->SetRts(false);
-    m_port.reset();
+    m_hPort->SetRts(false);
+    m_hPort.reset();
     ResetStations();
     return TraceHResult(CBaseComm::SCP_Close());
 }
@@ -495,7 +522,7 @@ HRESULT CApi::SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLength, BYTE
         hr = E_POINTER;
     else if (nRequestLength < 1)
         hr = eCOMMZel_ERROR_PDU_LENGTH;
-    else if (m_port == nullptr)
+    else if (m_hPort == nullptr)
         hr = eCOMMZel_ERROR_NOTOPEN;
     if (SUCCEEDED(hr))
     {
@@ -508,12 +535,10 @@ HRESULT CApi::SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLength, BYTE
             hr = AnswerStation(pbyRequestBuffer, nRequestLength);
         else
             hr = eCOMMZel_ERROR_INVALID_REQUEST;
-        if (FAILED(hr) && hr != eCOMMZel_ERROR_INVALID_REQUEST && !m_bPollTiming && m_port != nullptr)
+        if (FAILED(hr) && hr != eCOMMZel_ERROR_INVALID_REQUEST && !m_bPollTiming && m_hPort != nullptr)
         {
             // Resynchronise the station: a first frame (FCV 0) restarts its count.
-            BuildPollFrame();
-            Transmit();
-            Sleep(20);
+            SendResyncPoll();
         }
     }
     m_hrLastSend = hr;
@@ -556,7 +581,7 @@ HRESULT CApi::LifeList(LONG_PTR lAbortHandle)
     m_bPollTiming = true;
     m_bStatusRequest = true;
     const CDestInfo previous = m_currentDest;
-    for (LONG address = 0; address <= 126 && m_port != nullptr; ++address)
+    for (LONG address = 0; address <= 126 && m_hPort != nullptr; ++address)
     {
         m_currentDest.Clear();
         m_currentDest.m_sInfo.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
@@ -653,7 +678,7 @@ HRESULT CApi::SendPoll(sCOMMZel_NETWORK_INFO sDestInfo)
     m_currentDest = CDestInfo(sDestInfo);
     m_bPollTiming = true;
     m_bStatusRequest = true;
-    HRESULT hr = m_port == nullptr ? eCOMMZel_ERROR_NOTOPEN : S_OK;
+    HRESULT hr = m_hPort == nullptr ? eCOMMZel_ERROR_NOTOPEN : S_OK;
     if (SUCCEEDED(hr))
     {
         BuildPollFrame();
@@ -671,7 +696,7 @@ HRESULT CApi::SendPoll(sCOMMZel_NETWORK_INFO sDestInfo)
 
 HRESULT CApi::SendKeepAlive(CDestInfo destination)
 {
-    if (m_port == nullptr)
+    if (m_hPort == nullptr)
         return eCOMMZel_ERROR_NOTOPEN;
     const CDestInfo previous = m_currentDest;
     m_currentDest = destination;

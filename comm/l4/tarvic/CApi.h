@@ -33,7 +33,7 @@ public:
     // Opens the link on a port that is already open (tests hand in a fake port; the modem
     // transport a borrowed line). Takes the access point as SCP_Open does.
     HRESULT OpenOnPort(std::unique_ptr<serial::ISerialPort> port, const sCOMMZel_AP_DATA& record);
-    bool IsOpen() const { return m_port != nullptr; }
+    bool IsOpen() const { return m_hPort != nullptr; }
     // What the link has done, for tests and the benchmark.
     struct Counters
     {
@@ -69,6 +69,16 @@ protected:
     virtual HRESULT Transmit();
 
     HRESULT ReceiveFrame(tarvic::Frame* frame);
+    // Waits until characters are queued or the deadline (a tick count) passes.
+    HRESULT WaitForInput(ULONGLONG deadline, serial::IoResult* waited);
+    // The line errors since the last look, as a status code (S_OK for none).
+    HRESULT ReadLineErrors();
+    // After a time-out: a short pause, then one more look at the queue.
+    void VerifyTimeoutPause() { Delay(30); }
+    // Maps the parser's verdict on a complete frame to a status code.
+    HRESULT VerifyFrameChecksum(const tarvic::Frame& frame);
+    // A poll that restarts the station's frame count; no answer is awaited.
+    void SendResyncPoll();
     DWORD AnswerDeadlineMs();
     HRESULT ExchangeFrame(tarvic::Frame* reply);
     HRESULT ExchangeAsMaster(const BYTE* pdu, int length);
@@ -79,7 +89,7 @@ protected:
     BYTE LocalAddress() const { return static_cast<BYTE>(m_sAPData.m_nLocalAddr); }
     void ResetStations() { m_stations.clear(); }
 
-    std::unique_ptr<serial::ISerialPort> m_port;
+    std::unique_ptr<serial::ISerialPort> m_hPort;
     bool m_bStatusRequest = false;
     bool m_bPollTiming = false;
     bool m_bRepeatFrame = false; // the frame being built repeats the last one
