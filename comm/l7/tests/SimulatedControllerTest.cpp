@@ -679,3 +679,63 @@ TEST_F(ControllerRecords, EdgeTableDaylightSavingAndCartridge)
 }
 
 } // namespace
+
+namespace
+{
+
+// A client of the protocol server's events.
+class EventSink final : public ZelComObject<EventSink, INotifyZel>
+{
+public:
+    HRESULT FoundStation(sCOMMZel_DEVICE* psDevInfo) override
+    {
+        found.push_back(psDevInfo->m_nAddr);
+        return S_OK;
+    }
+    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST*) override { return S_OK; }
+    HRESULT UpdateAddress(sCOMMZel_DEVICE*) override { return S_OK; }
+    HRESULT TransferTotal(int* pnBytes) override
+    {
+        total = *pnBytes;
+        return S_OK;
+    }
+    HRESULT Transferred(int* pnBytes) override
+    {
+        progress.push_back(*pnBytes);
+        return S_OK;
+    }
+
+    int total = 0;
+    std::vector<int> progress;
+    std::vector<LONG> found;
+};
+
+class Events : public SimFixture
+{
+};
+
+TEST_F(Events, TransferProgressAndFoundStationsReachTheClients)
+{
+    CComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(m_server->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container)), S_OK);
+    CComPtr<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(INotifyZel::iid, &point), S_OK);
+    CComPtr<INotifyZel> sink;
+    ASSERT_EQ(ZelCreateInstance<EventSink>(INotifyZel::iid, reinterpret_cast<void**>(&sink)), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(sink, &cookie), S_OK);
+    m_plc->SetPDUSize(240);
+    const std::vector<BYTE> block = Block(500);
+    ASSERT_EQ(m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_DB, 2, const_cast<BYTE*>(block.data()), 500), S_OK);
+    auto* events = static_cast<EventSink*>(sink.p);
+    EXPECT_EQ(events->total, 500);
+    EXPECT_EQ(events->progress, (std::vector<int>{204, 408, 500}));
+    sCOMMZel_DEVICE* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(m_server->GetAllDevices(FALSE, &list, &count), S_OK);
+    CoTaskMemFree(list);
+    EXPECT_EQ(events->found, std::vector<LONG>{2});
+    EXPECT_EQ(point->Unadvise(cookie), S_OK);
+}
+
+} // namespace
