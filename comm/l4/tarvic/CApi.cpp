@@ -260,7 +260,7 @@ HRESULT CApi::ReceiveFrame(tarvic::Frame* frame)
                 return eCOMMZel_ERROR_TIMEOUT;
             continue;
         }
-        *frame = tarvic::Parse(m_abyReceiveBuffer, static_cast<size_t>(m_nFrameLength), crc);
+        *frame = tarvic::Parse(m_abyReceiveBuffer, static_cast<size_t>(m_nFrameLength), crc, false);
         if (frame->kind == tarvic::Kind::Incomplete)
             continue;
         TraceReceivedFrame();
@@ -390,7 +390,7 @@ HRESULT CApi::AnswerStation(const BYTE* pdu, int length)
             fromPending = false;
             std::memcpy(m_abyReceiveBuffer, state.pendingRequest.data(), state.pendingRequest.size());
             m_nFrameLength = static_cast<int>(state.pendingRequest.size());
-            reply = tarvic::Parse(m_abyReceiveBuffer, state.pendingRequest.size(), GetFrameTrailerLength() == 2);
+            reply = tarvic::Parse(m_abyReceiveBuffer, state.pendingRequest.size(), GetFrameTrailerLength() == 2, false);
             state.pendingRequest.clear();
         }
         else

@@ -80,7 +80,7 @@ Frame Bad(Fault fault)
 
 } // namespace
 
-Frame Parse(const BYTE* data, size_t length, bool crc)
+Frame Parse(const BYTE* data, size_t length, bool crc, bool crcOnSd1)
 {
     Frame frame;
     if (length == 0)
@@ -96,14 +96,15 @@ Frame Parse(const BYTE* data, size_t length, bool crc)
         return frame;
     case kSD1:
     {
-        const size_t total = 6 + trailer;
+        const bool sd1Crc = crc && crcOnSd1;
+        const size_t total = 6 + (sd1Crc ? 2 : 0);
         if (length < total)
             return frame;
         if (length > total)
             return Bad(Fault::Length);
         if (data[5] != kEnd)
             return Bad(Fault::EndDelimiter);
-        if (crc && Crc16(data, total) != 0)
+        if (sd1Crc && Crc16(data, total) != 0)
             return Bad(Fault::Crc);
         if (data[4] != Checksum(data + 1, 3))
             return Bad(Fault::Checksum);

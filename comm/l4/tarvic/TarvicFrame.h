@@ -69,9 +69,10 @@ struct Frame
     size_t frameLength = 0;    // bytes the frame takes, CRC included
 };
 
-// Parses the bytes received so far. With `crc` each SD1 and SD2 frame carries the two CRC
-// bytes after its end delimiter. Every frame check is verified: the SD1 and SD2 frame
-// check, the length repeat and the CRC.
-Frame Parse(const BYTE* data, size_t length, bool crc);
+// Parses the bytes received so far. With `crc` each SD2 frame, and each SD1 frame unless
+// `crcOnSd1` is false, carries the two CRC bytes after its end delimiter (a station on a
+// 10-bit line answers SD1 frames without one). Every frame check is verified: the SD1 and
+// SD2 frame check, the length repeat and the CRC.
+Frame Parse(const BYTE* data, size_t length, bool crc, bool crcOnSd1 = true);
 
 } // namespace tarvic

@@ -22,6 +22,7 @@ TEST(TransportModules, RegisterAndCreateByProgId)
     } modules[] = {
         {ZEL_TAPILINK_LIBRARY, u"CommZelL4.TAPI", CLSID_TAPI},
         {ZEL_TCPLINK_LIBRARY, u"CommZelL4.TCPIP", CLSID_TCPIP},
+        {ZEL_RADIOLINK_LIBRARY, u"CommZelL4.Radio", CLSID_Radio},
     };
     for (const auto& m : modules)
     {
