@@ -25,7 +25,7 @@ void Download64KOnPty(benchmark::State& state)
 {
     CLinkStation station({2});
     station.SetMasterMaster(true);
-    station.Controller(2)->SetPDUSize(240);
+    station.Configure(2, [](CSimController& plc) { plc.SetPDUSize(240); });
     serial::SetPortPath(7, station.DevicePath());
     const std::string names = std::string(kLogNamesKey) + "\\CABLE";
     commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "PTYCABLE");

@@ -131,7 +131,11 @@ bool CIsoTcpServer::Serve(int client)
         }
         if (m_bDrop.exchange(false))
             return false;
-        const std::vector<BYTE> reply = m_plc->Handle(unit.data, static_cast<int>(unit.dataLength));
+        std::vector<BYTE> reply;
+        {
+            std::lock_guard<std::mutex> hold(m_plcLock);
+            reply = m_plc->Handle(unit.data, static_cast<int>(unit.dataLength));
+        }
         answer = isotcp::Data(reply.data(), reply.size());
         std::lock_guard<std::mutex> hold(m_lock);
         m_out.push_back(reply.size());

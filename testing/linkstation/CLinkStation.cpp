@@ -74,6 +74,12 @@ std::shared_ptr<CSimController> CLinkStation::Controller(BYTE address)
     return m_stations[address].plc;
 }
 
+void CLinkStation::Configure(BYTE address, const std::function<void(CSimController&)>& setup)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    setup(*m_stations[address].plc);
+}
+
 int CLinkStation::Processed(BYTE address)
 {
     std::lock_guard<std::mutex> hold(m_lock);

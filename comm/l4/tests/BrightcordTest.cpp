@@ -71,7 +71,7 @@ TEST_F(CableOnPty, AutobaudFallsBackToTheCablesRate)
     EXPECT_EQ(m_peer.FramesAt(115200), 2);
     EXPECT_GE(m_peer.FramesAt(57600), 3);
     EXPECT_EQ(m_peer.NetworkParameterRequests(), 1);
-    m_peer.Controller()->Area(0x84) = Bytes(600, 0x5A);
+    m_peer.Configure([](CSimController& plc) { plc.Area(0x84) = Bytes(600, 0x5A); });
     BYTE value = 0;
     EXPECT_EQ(Read(2, &value), S_OK);
     EXPECT_EQ(value, 0x5A);
@@ -97,7 +97,7 @@ TEST_F(CableOnPty, ANinthConnectionIsRefused)
 TEST_F(CableOnPty, ALostConnectionIsReportedAndRecovered)
 {
     ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);
-    m_peer.Controller()->Area(0x84) = Bytes(600, 0x33);
+    m_peer.Configure([](CSimController& plc) { plc.Area(0x84) = Bytes(600, 0x33); });
     BYTE value = 0;
     ASSERT_EQ(Read(2, &value), S_OK);
     m_peer.LoseConnectionsOnNextRequest();

@@ -76,7 +76,7 @@ protected:
         m_dest.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
         m_dest.m_nPROFIBUSAddress = 2;
         m_station.SetMasterMaster(true);
-        m_station.Controller(2)->SetPDUSize(240);
+        m_station.Configure(2, [](CSimController& plc) { plc.SetPDUSize(240); });
         // Open the transport first: the link layer swaps the roles (the station is client
         // in a download), which the server learns from the open transport.
         ASSERT_EQ(m_server->LockPort(), S_OK);
@@ -137,7 +137,7 @@ TEST_F(PtyLink, DownloadThenUploadOf500BytesAtPduSize240)
 TEST_F(PtyLink, ALostReplyIsFetchedAgainNotRequestedAgain)
 {
     const Bytes block = Block(500);
-    m_station.Controller(2)->PutBlock('B', 1, 'A', block);
+    m_station.Configure(2, [&](CSimController& plc) { plc.PutBlock('B', 1, 'A', block); });
     std::string trace;
     m_station.DropNextReply();
     BYTE* uploaded = nullptr;
@@ -173,8 +173,8 @@ TEST(PtyStations, AJobToAnotherStationBetweenTwoJobsChangesNothing)
     std::string trace;
     auto previous = ZelSetDebugOutputHook([&](const char* text) { trace += text; });
     ASSERT_EQ(link->SCP_Open(&record), S_OK);
-    stations.Controller(2)->Area(0x84) = Bytes(1000, 0x22);
-    stations.Controller(5)->Area(0x84) = Bytes(1000, 0x55);
+    stations.Configure(2, [](CSimController& plc) { plc.Area(0x84) = Bytes(1000, 0x22); });
+    stations.Configure(5, [](CSimController& plc) { plc.Area(0x84) = Bytes(1000, 0x55); });
     auto job = [&](LONG station, WORD reference, BYTE* value)
     {
         sCOMMZel_NETWORK_INFO destination{};

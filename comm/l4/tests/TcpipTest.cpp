@@ -95,7 +95,7 @@ protected:
         std::memcpy(&m_dest.m_sTCPIPInfo.m_lIPAddress, &loopback.s_addr, 4);
         std::memcpy(m_dest.m_sTCPIPInfo.m_byLocTSAP, kLocalTsap, 2);
         std::memcpy(m_dest.m_sTCPIPInfo.m_byRemTSAP, kRemoteTsap, 2);
-        m_server.Controller()->SetPDUSize(240);
+        m_server.Configure([](CSimController& plc) { plc.SetPDUSize(240); });
     }
     void TearDown() override
     {

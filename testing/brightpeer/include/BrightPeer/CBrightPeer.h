@@ -7,6 +7,7 @@
 #include <PlcSim/CSimController.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,12 @@ public:
 
     const std::string& DevicePath() const { return m_slavePath; }
     std::shared_ptr<CSimController> Controller() { return m_plc; }
+    // Sets the controller up in step with the peer's thread.
+    void Configure(const std::function<void(CSimController&)>& setup)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        setup(*m_plc);
+    }
     // The next data request is answered with the cable's error 13 (the cable left the
     // network) and every connection is dropped.
     void LoseConnectionsOnNextRequest() { m_bLose = true; }

@@ -7,6 +7,7 @@
 #include <PlcSim/CSimController.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,12 @@ public:
 
     WORD Port() const { return m_port; }
     std::shared_ptr<CSimController> Controller() { return m_plc; }
+    // Sets the controller up in step with the server's thread.
+    void Configure(const std::function<void(CSimController&)>& setup)
+    {
+        std::lock_guard<std::mutex> hold(m_plcLock);
+        setup(*m_plc);
+    }
     // The next data unit is taken and the connection closed without an answer.
     void DropConnectionOnNextRequest() { m_bDrop = true; }
     // The TSAPs of every confirmed connection ("calling/called" as hex), and the data
@@ -41,6 +48,7 @@ private:
     int m_idleSeconds;
     std::shared_ptr<CSimController> m_plc = std::make_shared<CSimController>();
     std::mutex m_lock;
+    std::mutex m_plcLock; // held while the controller answers or is set up
     std::vector<std::string> m_connections;
     std::vector<size_t> m_in;
     std::vector<size_t> m_out;

@@ -11,6 +11,7 @@
 #include <win/WinTypes.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,8 @@ public:
     // The device path that the master opens.
     const std::string& DevicePath() const { return m_slavePath; }
     std::shared_ptr<CSimController> Controller(BYTE address);
+    // Sets a station's controller up (memory, PDU size) in step with the peer's thread.
+    void Configure(BYTE address, const std::function<void(CSimController&)>& setup);
     // Makes a station client in a download in master-master mode: after Load Begin it asks
     // the master for the segments (the master answers its requests).
     void SetMasterMaster(bool on) { m_bMasterMaster = on; }
