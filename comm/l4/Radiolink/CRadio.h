@@ -10,6 +10,8 @@ class CRadio final : public CApi
 public:
     static constexpr CLSID clsid = CLSID_Radio;
     CRadio() : CApi("CRadio") {}
+    // Keep-alive threads are joined before any part of the object goes.
+    ~CRadio() override { StopAll(); }
 
     HRESULT SCP_Open(sCOMMZel_AP_DATA* pAPData) override;
     HRESULT SCP_Close() override;

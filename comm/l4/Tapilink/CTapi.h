@@ -10,6 +10,8 @@ class CTapi final : public CApi
 public:
     static constexpr CLSID clsid = CLSID_TAPI;
     CTapi() : CApi("CTapi") { m_b10bit = TRUE; }
+    // Keep-alive threads are joined before any part of the object goes.
+    ~CTapi() override { StopAll(); }
 
     HRESULT SCP_Open(sCOMMZel_AP_DATA* pAPData) override;
     HRESULT SCP_Close() override;

@@ -58,6 +58,9 @@ void Tsap(const BYTE in[2], BYTE out[2])
 
 CTcpip::~CTcpip()
 {
+    // The keep-alive threads call into this object: stopped and joined while it stands,
+    // before the connections they use are closed.
+    StopAllKeepAlive();
     for (const CConnection& entry : m_connections)
         if (entry.m_lLink > 0)
             ::close(static_cast<int>(entry.m_lLink));

@@ -14,11 +14,13 @@
 #include <memory>
 #include <string>
 
-class CBrightcord : public CBaseComm
+class CBrightcord final : public CBaseComm
 {
 public:
     static constexpr CLSID clsid = CLSID_Brightcord;
     CBrightcord() : CBaseComm("CBrightcord") {}
+    // The keep-alive threads call into the cable's link: stopped and joined while it stands.
+    ~CBrightcord() override { StopAll(); }
 
     HRESULT SCP_Open(sCOMMZel_AP_DATA* pAPData) override;
     HRESULT SCP_Close() override;

@@ -551,8 +551,13 @@ void CBaseComm::StopKeepAlive(const CDestInfo& destination)
 
 void CBaseComm::StopAll()
 {
+    StopAllKeepAlive();
     m_connections.clear();
     m_processes.clear();
+}
+
+void CBaseComm::StopAllKeepAlive()
+{
     auto threads = std::move(m_keepAlive);
     m_keepAlive.clear();
     for (auto& entry : threads)

@@ -136,6 +136,8 @@ public:
     void RearmKeepAlive(const CDestInfo& destination, DWORD period);
     void StopKeepAlive(const CDestInfo& destination);
     void StopAll();
+    // Stops and joins every keep-alive thread; the tables stay.
+    void StopAllKeepAlive();
     bool HasKeepAlive(const CDestInfo& destination) const { return m_keepAlive.count(destination.StationKey()) != 0; }
 
 protected:

@@ -119,5 +119,8 @@ class CApiCable final : public CApi
 public:
     static constexpr CLSID clsid = CLSID_API;
     CApiCable() : CApi("CApi") {}
+    // The keep-alive threads call into the link: they are stopped and joined before any
+    // part of the object goes (in the final class, so no virtual call sees a part gone).
+    ~CApiCable() override { StopAll(); }
     HRESULT SCP_Open(sCOMMZel_AP_DATA* pAPData) override;
 };

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -250,6 +252,39 @@ TEST_F(FakeLink, RequestsTheLinkRefuses)
     BYTE* busy = pdu;
     EXPECT_EQ(m_link->SCP_Receive(&length, &busy, 0), E_POINTER);
     EXPECT_FALSE(m_link->HoldsLinkLock());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(KeepAliveOwner, GoesOnlyAfterItsThreadsHaveEnded)
+{
+    for (int round = 0; round < 5; ++round)
+    {
+        CManualClock clock;
+        auto* link = new CApiCable();
+        CComPtr<ICommZelL4> holder(static_cast<ICommZelL4*>(link));
+        auto port = std::make_unique<serial::FakeSerialPort>();
+        // The answer takes a while: the keep-alive is still on the line when the owner goes.
+        port->SetResponder(
+            [](serial::FakeSerialPort& p, const Bytes&)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(15));
+                p.Feed({0x10, 0x00, 0x02, 0x00, 0x02, 0x16});
+            });
+        ASSERT_EQ(link->OpenOnPort(std::move(port), CableRecord()), S_OK);
+        link->SetClock(&clock);
+        sCOMMZel_NETWORK_INFO station{};
+        station.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
+        station.m_nPROFIBUSAddress = 2;
+        ASSERT_EQ(link->SetLegitimized(station, TRUE), S_OK);
+        // The keep-alive comes due while the last reference goes: the object waits for it.
+        clock.Advance(kLegitimizedKeepAliveMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        holder.Release();
+    }
 }
 
 } // namespace
