@@ -138,7 +138,7 @@ std::vector<BYTE> CBrightPeer::Answer(const BYTE* message, size_t length, BYTE d
                 reply.push_back(0x0A), reply.push_back(0), reply.push_back(0), reply.push_back(0), reply.push_back(0);
                 reply.push_back(2); // 19.2 kbit/s on the network
                 for (int address = 0; address <= 126; ++address)
-                    reply.push_back(address == 2 ? 0x00 : 0xFF);
+                    reply.push_back(address == 2 || address == 5 ? 0x00 : address == 0 ? 0x30 : 0xFF);
             }
             if (n > 22 && pdu[22] == 0xFF)
                 ++m_netParams;

@@ -501,6 +501,70 @@ HRESULT CBrightcord::SCP_Receive(int* pnResponsePDULength, BYTE** ppbyResponsePD
     return TraceHResult(hr);
 }
 
+// The stations the cable sees on the network, from its status answers: one status byte per
+// address, 0xFE where the list continues in the next answer.
+HRESULT CBrightcord::LifeList(LONG_PTR lAbortHandle)
+{
+    LockGIT();
+    m_lAbortHandle = lAbortHandle;
+    HRESULT hr = CheckCablePresent();
+    if (SUCCEEDED(hr))
+        hr = ReinitCable();
+    m_bCableLost = false;
+    m_currentDest.Clear();
+    StopAll();
+    int resume = 0;
+    bool forgiven = false;
+    while (SUCCEEDED(hr))
+    {
+        std::vector<BYTE> answer;
+        hr = Command(bright::StatusRequest(), ReceiveTimeout(), &answer);
+        if (hr == eCOMMZel_ERROR_TIMEOUT)
+            m_bCableLost = true;
+        if (SUCCEEDED(hr) && answer.size() > 25 && (answer[20] != 0 || answer[21] != 0))
+            hr = eCOMMZel_ERROR_NW_STATUS_RSP;
+        if (FAILED(hr) && hr != eCOMMZel_ERROR_TIMEOUT && !forgiven)
+        {
+            forgiven = true;
+            hr = S_OK;
+            continue;
+        }
+        if (FAILED(hr) || answer.size() < 28)
+            break;
+        const BYTE code = answer[27];
+        const LONG rate = code <= 1 ? 0 : code == 2 ? 2 : code == 4 ? 4 : m_sAPData.m_eBaudRate;
+        bool more = false;
+        for (int address = resume; address <= 126; ++address)
+        {
+            const size_t at = 28 + static_cast<size_t>(address);
+            const BYTE status = at < answer.size() ? answer[at] : 0xFF;
+            if (status == 0xFE)
+            {
+                resume = address;
+                more = true;
+                break;
+            }
+            sCOMMZel_DEVICE device{};
+            device.m_nAddr = address;
+            device.m_eBaudRate = static_cast<eCOMMZel_BAUDRATES>(rate);
+            FireUpdateAddress(&device);
+            if ((status == 0x00 || status == 0x20 || status == 0x30) && address != m_sAPData.m_nLocalAddr)
+            {
+                device.m_eStationType = static_cast<eCOMMZel_STATION_TYPES>(status);
+                device.m_eLifeListType = eCOMMZel_DEVICE_TYPE_BRIGHT_CABLE;
+                FireFoundStation(&device);
+            }
+            if (IsAborted())
+                break;
+        }
+        if (!more || IsAborted())
+            break;
+    }
+    m_lAbortHandle = 0;
+    UnlockGIT();
+    return TraceHResult(hr);
+}
+
 HRESULT CBrightcord::DoRoleSwap(LONG* pbRoleSwap)
 {
     if (pbRoleSwap == nullptr)

@@ -26,6 +26,7 @@ public:
     HRESULT SCP_Close() override;
     HRESULT SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLength, BYTE* pbyRequestBuffer) override;
     HRESULT SCP_Receive(int* pnResponsePDULength, BYTE** ppbyResponsePDUBuffer, LONG lMaxPDUSize) override;
+    HRESULT LifeList(LONG_PTR lAbortHandle) override;
     HRESULT DoRoleSwap(LONG* pbRoleSwap) override;
     HRESULT Is11bit(LONG* pb11bit) override;
     HRESULT ConnectAddress(sCOMMZel_NETWORK_INFO sDestInfo) override;
