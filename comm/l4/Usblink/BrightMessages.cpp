@@ -1,0 +1,77 @@
+// Intelligent-cable messages.
+#include "BrightMessages.h"
+
+#include "TarvicFrame.h"
+
+namespace bright
+{
+namespace
+{
+
+std::vector<BYTE> Command(BYTE subfunction, const std::vector<BYTE>& data)
+{
+    std::vector<BYTE> pdu = {0x32, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C,
+                             static_cast<BYTE>(data.size() >> 8), static_cast<BYTE>(data.size() & 0xFF),
+                             0x00, 0x01, 0x12, 0x08, 0x12, 0x48, subfunction, 0, 0, 0, 0, 0};
+    pdu.insert(pdu.end(), data.begin(), data.end());
+    return DataMessage(0x31, 0x31, pdu.data(), pdu.size());
+}
+
+} // namespace
+
+std::vector<BYTE> DataMessage(BYTE c1, BYTE c2, const BYTE* pdu, size_t length)
+{
+    std::vector<BYTE> message = {c1, c2, kData, 0x00, 0x00, static_cast<BYTE>(length)};
+    message.insert(message.end(), pdu, pdu + length);
+    return message;
+}
+
+std::vector<BYTE> ConnectRequest(bool plindora)
+{
+    return {0x31, 0x31, kConnect, 0x00, 0x00, 0x00, 0x04, 0x4C, 0, 0, 0, 0, 0, 0, 0,
+            0x02, 0x00, 0x02, 0x00, 0x00, static_cast<BYTE>(plindora ? 1 : 2), 0x00};
+}
+
+std::vector<BYTE> DisconnectRequest(BYTE c1, BYTE c2)
+{
+    return {c1, c2, kDisconnect, 0x00, 0x00, 0x00};
+}
+
+std::vector<BYTE> KeepAlive(BYTE c1, BYTE c2)
+{
+    return {c1, c2, kKeepAlive};
+}
+
+std::vector<BYTE> CloseRequest()
+{
+    return Command(0x15, {0x0A, 0x00, 0x00, 0x00});
+}
+
+std::vector<BYTE> StatusRequest()
+{
+    return Command(0x16, {0x0A, 0x00, 0x00, 0x00});
+}
+
+std::vector<BYTE> NetworkParameters(const NetworkParams& p)
+{
+    std::vector<BYTE> data = {0xFF, 0x09, 0x00, 0x1A, 0, 0, 0, 0, 0, 0,
+                              static_cast<BYTE>(p.highestAddress), static_cast<BYTE>(p.localAddress),
+                              static_cast<BYTE>(p.retries), static_cast<BYTE>(p.baudRate == 0 ? 1 : p.baudRate),
+                              0, 0, 0, static_cast<BYTE>(p.gapFactor), 0, 0, 0, 0,
+                              static_cast<BYTE>(p.slotTime >> 8), static_cast<BYTE>(p.slotTime & 0xFF), 0, 0, 0, 0,
+                              static_cast<BYTE>(p.targetRotation >> 8), static_cast<BYTE>(p.targetRotation & 0xFF)};
+    return Command(0x15, data);
+}
+
+std::vector<BYTE> Frame(BYTE da, BYTE sa, BYTE fc, const std::vector<BYTE>& message)
+{
+    std::vector<BYTE> frame(message.size() + 11);
+    size_t n = tarvic::BuildSd2(frame.data(), frame.size(), da, sa, fc, message.data(), message.size());
+    if (n == 0)
+        return {};
+    n = tarvic::AppendCrc(frame.data(), n, frame.size());
+    frame.resize(n);
+    return frame;
+}
+
+} // namespace bright

@@ -1,0 +1,656 @@
+// The intelligent cable on a serial port.
+#include "CBrightcord.h"
+
+#include <win/TaskMem.h>
+#include <win/Time.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+
+DWORD RateOf(LONG code)
+{
+    switch (code)
+    {
+    case 0:
+    case 1: return 9600;
+    case 2: return 19200;
+    case 101: return 57600;
+    case 102: return 115200;
+    default: return 0;
+    }
+}
+
+const char* RateText(LONG code)
+{
+    return code == 102 ? "115.2 kbps" : code == 101 ? "57.6 kbps" : code == 2 ? "19.2 kbps" : "9.6 kbps";
+}
+
+} // namespace
+
+BYTE CBrightcord::NextFc()
+{
+    const BYTE fc = m_byFunctionCode;
+    m_byFunctionCode = fc == tarvic::kFcFirst || fc == tarvic::kFcOdd ? tarvic::kFcEven : fc == tarvic::kFcEven ? tarvic::kFcOdd : tarvic::kFcFirst;
+    return fc;
+}
+
+CDestInfo CBrightcord::MakeStationKey(const CDestInfo& destination)
+{
+    CDestInfo key = destination;
+    key.m_sInfo.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
+    key.m_sInfo.m_nPROFIBUSAddress |= 0x80;
+    return key;
+}
+
+HRESULT CBrightcord::OpenPortAtRate(LONG rate)
+{
+    ClosePort();
+    const DWORD bits = RateOf(rate);
+    if (bits == 0)
+        return eCOMMZel_ERROR_NOTOPEN;
+    std::unique_ptr<serial::ISerialPort> port;
+    if (m_opener)
+        port = m_opener(m_sAPData.m_nComPort, bits);
+    else
+        port = serial::OpenPort(serial::PortPath(m_sAPData.m_nComPort));
+    if (port == nullptr || !port->Configure({bits, serial::Parity::None, 8, 1}))
+        return eCOMMZel_ERROR_NOTOPEN;
+    port->SetRts(true);
+    port->PurgeInput();
+    port->PurgeOutput();
+    m_hPort = std::move(port);
+    return S_OK;
+}
+
+void CBrightcord::ClosePort()
+{
+    if (m_hPort != nullptr)
+        m_hPort->SetDtr(false);
+    m_hPort.reset();
+}
+
+HRESULT CBrightcord::Transmit(BYTE da, BYTE sa, const std::vector<BYTE>& message)
+{
+    if (m_hPort == nullptr)
+        return eCOMMZel_ERROR_NOTOPEN;
+    if ((da & 0x7F) == m_sAPData.m_nLocalAddr && da != bright::kCable)
+    {
+        TraceString("Station address equals local address!!\n\n");
+        return eCOMMZel_ERROR_INVALID_REQUEST;
+    }
+    const std::vector<BYTE> frame = bright::Frame(da, sa, NextFc(), message);
+    if (frame.empty() || !FitsInBuffer(static_cast<int>(frame.size()), kL4BufferSize))
+        return eCOMMZel_ERROR_PRE_ACCESS_VIOLATION;
+    m_hPort->PurgeInput();
+    m_hPort->PurgeOutput();
+    std::memcpy(m_abySendBuffer, frame.data(), frame.size());
+    m_nFrameLength = static_cast<int>(frame.size());
+    HexDumpBuffer("CBrightcord::Transmit\n", m_abySendBuffer, m_nFrameLength);
+    if (m_hPort->Write(frame.data(), frame.size(), std::max<LONG>(1, SendTimeout())) != serial::IoResult::Ok)
+    {
+        m_hPort->PurgeOutput();
+        return eCOMMZel_ERROR_TRANSMIT_ERROR;
+    }
+    return S_OK;
+}
+
+HRESULT CBrightcord::Receive(LONG timeoutMs, std::vector<BYTE>* message)
+{
+    if (m_hPort == nullptr)
+        return eCOMMZel_ERROR_NOTOPEN;
+    m_nFrameLength = 0;
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(std::max<LONG>(1, timeoutMs));
+    for (;;)
+    {
+        const ULONGLONG now = GetTickCount64();
+        const int left = now >= deadline ? 0 : static_cast<int>(deadline - now);
+        const serial::IoResult waited = m_hPort->WaitReadable(left);
+        DWORD errors = 0;
+        if (m_hPort->TakeLineErrors(&errors) && (errors & serial::kLineBreak) != 0)
+            return LoseAllConnections();
+        if (waited == serial::IoResult::TimedOut)
+        {
+            TraceString("While waiting for the receive buffer to fill, we timed out!!\n\n");
+            return eCOMMZel_ERROR_TIMEOUT;
+        }
+        if (waited == serial::IoResult::Failed)
+            return eCOMMZel_ERROR_RECEIVE_ERROR;
+        size_t got = 0;
+        const size_t room = kL4BufferSize - static_cast<size_t>(m_nFrameLength);
+        if (room == 0 || m_hPort->Read(m_abyReceiveBuffer + m_nFrameLength, room, &got) != serial::IoResult::Ok)
+            return eCOMMZel_ERROR_RECEIVE_ERROR;
+        m_nFrameLength += static_cast<int>(got);
+        if (m_nFrameLength == 0)
+            continue;
+        if (m_abyReceiveBuffer[0] != tarvic::kSD2)
+        {
+            TraceString("Invalid start delimiter!!\n\n");
+            return eCOMMZel_ERROR_SERIOUS_ERROR_CAUGHT;
+        }
+        const tarvic::Frame frame = tarvic::Parse(m_abyReceiveBuffer, static_cast<size_t>(m_nFrameLength), true);
+        if (frame.kind == tarvic::Kind::Incomplete)
+            continue;
+        TraceReceivedFrame();
+        if (frame.fault == tarvic::Fault::Crc)
+            return eCOMMZel_ERROR_VERIFY_CRC;
+        if (frame.fault == tarvic::Fault::Checksum)
+        {
+            TraceString("Check sum is invalid!!\n\n");
+            return eCOMMZel_ERROR_VERIFY_CHECKSUM;
+        }
+        if (frame.kind != tarvic::Kind::Sd2)
+        {
+            TraceString("Got SD2 frame, but length or end_delim is bad!!\n\n");
+            return eCOMMZel_ERROR_RECEIVE_ERROR;
+        }
+        message->assign(frame.pdu, frame.pdu + frame.pduLength);
+        return S_OK;
+    }
+}
+
+HRESULT CBrightcord::LoseAllConnections()
+{
+    if (!m_bInKeepAlive)
+        StopAll();
+    m_currentDest.Clear();
+    m_bCableLost = true;
+    return eCOMMZel_ERROR_LOST_ALL_CONNECTIONS;
+}
+
+HRESULT CBrightcord::CheckCablePresent()
+{
+    if (m_bCableLost)
+        return S_OK;
+    if (m_hPort == nullptr)
+    {
+        m_bCableLost = true;
+        return S_OK;
+    }
+    bool dsr = true;
+    if (m_hPort->GetDsr(&dsr) && !dsr)
+    {
+        m_hPort->SetDtr(false);
+        return LoseAllConnections();
+    }
+    return S_OK;
+}
+
+bool CBrightcord::CheckLineTraffic()
+{
+    return m_hPort->WaitReadable(std::max<LONG>(1, ShortReceiveTimeout())) == serial::IoResult::Ok;
+}
+
+HRESULT CBrightcord::CheckRCVBuffer(const std::vector<BYTE>& message)
+{
+    if (message.size() != 6 || message[2] != bright::kDisconnect)
+        return S_OK;
+    const int code = message[4] & 0x0F;
+    if (code == 0)
+        return S_OK;
+    char line[64];
+    std::snprintf(line, sizeof(line), "Error code returned in CheckRCVBuffer : 0x%x\n\n", code);
+    TraceString(line);
+    if (code == 3)
+        return eCOMMZel_ERROR_NO_CONNECTION;
+    if (code == 9)
+        return FAILED(ReadNetworkStatus(true)) ? LoseAllConnections() : eCOMMZel_ERROR_NO_CONNECTION;
+    if (code == 13)
+        return LoseAllConnections();
+    return eCOMMZel_ERROR_NO_CONNECTION;
+}
+
+HRESULT CBrightcord::Command(const std::vector<BYTE>& message, LONG timeoutMs, std::vector<BYTE>* answer)
+{
+    HRESULT hr = Transmit(bright::kCable, bright::kCable, message);
+    std::vector<BYTE> received;
+    if (SUCCEEDED(hr))
+        hr = Receive(timeoutMs, &received);
+    // The PDU inside a data message; a short answer stays as it is.
+    if (SUCCEEDED(hr) && answer != nullptr)
+        *answer = received.size() >= 6 && received[2] == bright::kData ? std::vector<BYTE>(received.begin() + 6, received.end())
+                                                                      : received;
+    if (SUCCEEDED(hr) && answer != nullptr)
+        hr = CheckRCVBuffer(received);
+    return hr;
+}
+
+HRESULT CBrightcord::ReadNetworkStatus(bool shortTimeout)
+{
+    std::vector<BYTE> answer;
+    const HRESULT hr = Command(bright::StatusRequest(), shortTimeout ? ShortReceiveTimeout() : ReceiveTimeout(), &answer);
+    if (FAILED(hr))
+        return hr;
+    if (answer.size() >= 26 && (answer[20] != 0 || answer[21] != 0))
+        return eCOMMZel_ERROR_NW_STATUS_RSP;
+    return S_OK;
+}
+
+HRESULT CBrightcord::SetNetworkParams()
+{
+    bright::NetworkParams params;
+    params.highestAddress = m_sAPData.m_nHSA;
+    params.localAddress = m_sAPData.m_nLocalAddr;
+    params.retries = m_sAPData.m_sRetries.BRIGHT_MASTER_RETRY;
+    params.baudRate = m_sAPData.m_eBaudRate;
+    params.gapFactor = m_sAPData.m_sBrightData.m_nGUF;
+    params.slotTime = m_sAPData.m_sBrightData.m_nTSlot;
+    params.targetRotation = m_sAPData.m_sBrightData.m_nTttr;
+    std::vector<BYTE> answer;
+    HRESULT hr = Command(bright::NetworkParameters(params), ReceiveTimeout(), &answer);
+    if (SUCCEEDED(hr) && answer.size() == 26 && (answer[20] != 0 || answer[21] != 0))
+        hr = eCOMMZel_ERROR_SET_NET_PARAMS;
+    if (FAILED(hr))
+    {
+        StopAll();
+        ClosePort();
+        m_currentDest.Clear();
+        return eCOMMZel_ERROR_SET_NET_PARAMS;
+    }
+    return S_OK;
+}
+
+HRESULT CBrightcord::ReinitCable()
+{
+    if (m_hPort == nullptr && FAILED(OpenPortAtRate(m_lRate)))
+        return eCOMMZel_ERROR_NOTOPEN;
+    if (FAILED(SendCloseRequest()))
+        return eCOMMZel_ERROR_TIMEOUT;
+    const HRESULT hr = SetNetworkParams();
+    if (SUCCEEDED(hr))
+    {
+        m_bCableLost = false;
+        m_hPort->SetDtr(true);
+    }
+    return hr;
+}
+
+HRESULT CBrightcord::SCP_Open(sCOMMZel_AP_DATA* pAPData)
+{
+    if (pAPData == nullptr)
+        return E_POINTER;
+    LockGIT();
+    m_sAPData = *pAPData;
+    m_byFunctionCode = tarvic::kFcFirst;
+    m_lRate = -1;
+    m_bCableLost = false;
+    TraceString("\n\n\nPerforming Baudrate Fallback for Bright Cable...\n");
+    HRESULT hr = eCOMMZel_ERROR_NOTOPEN;
+    bool checkedTraffic = false;
+    for (LONG rate : {102L, 101L, 2L})
+    {
+        m_byFunctionCode = tarvic::kFcFirst;
+        hr = OpenPortAtRate(rate);
+        if (FAILED(hr))
+            continue;
+        if (!checkedTraffic)
+        {
+            checkedTraffic = true;
+            // Another master already talking on the line: this cable cannot join.
+            if (CheckLineTraffic())
+            {
+                TraceString("\n\n\nFOUND CHARACTERS on the port.  CANNOT USE THIS DEVICE!!\n");
+                ClosePort();
+                hr = eCOMMZel_ERROR_MASTERS_DETECTED;
+                break;
+            }
+        }
+        for (LONG i = 0; i < std::max<LONG>(1, m_sAPData.m_sRetries.BC_AUTOBAUD_RETRIES); ++i)
+            hr = SendCloseRequest();
+        if (FAILED(hr))
+        {
+            ClosePort();
+            continue;
+        }
+        for (LONG i = 0; i < m_sAPData.m_sRetries.BC_SNP_RETRIES && SUCCEEDED(hr); ++i)
+            hr = SendCloseRequest();
+        if (FAILED(hr))
+        {
+            TraceString("\n\n\nFAILED sending close requests!  Abort!!\n");
+            ClosePort();
+            continue;
+        }
+        m_lRate = rate;
+        char line[64];
+        std::snprintf(line, sizeof(line), "\n\n\nCOM%d opened/tested at %s\n", static_cast<int>(m_sAPData.m_nComPort), RateText(rate));
+        TraceString(line);
+        hr = SetNetworkParams();
+        break;
+    }
+    if (SUCCEEDED(hr))
+    {
+        ReadNetworkStatus(false);
+        m_hPort->SetDtr(true);
+        hr = CBaseComm::SCP_Open(pAPData);
+    }
+    UnlockGIT();
+    return TraceHResult(hr);
+}
+
+HRESULT CBrightcord::SCP_Close()
+{
+    LockGIT();
+    HRESULT hr = S_OK;
+    if (m_hPort != nullptr)
+    {
+        hr = SendCloseRequest();
+        StopAll();
+        ClosePort();
+    }
+    m_currentDest.Clear();
+    UnlockGIT();
+    return TraceHResult(hr);
+}
+
+HRESULT CBrightcord::ConnectStation(const CDestInfo& destination, bool permanent)
+{
+    const CDestInfo key = MakeStationKey(destination);
+    if (m_currentDest.IsValid() && !(m_currentDest == key) && !IsConnectionPermanent(m_currentDest))
+    {
+        const HRESULT hr = DisconnectCurrentStation();
+        if (FAILED(hr))
+            return hr;
+    }
+    if (CConnection* entry = ConnectionEntry(key))
+    {
+        if (permanent)
+            entry->m_bPermanent = TRUE;
+        m_currentDest = key;
+        return S_OK;
+    }
+    m_currentDest.Clear();
+    if (GetConnectionCount() >= bright::kMaxConnections)
+        return eCOMMZel_ERROR_NO_MORE_CONNECTIONS;
+    if (m_hPort == nullptr && FAILED(ReinitCable()))
+        return eCOMMZel_ERROR_NOTOPEN;
+    std::string name(m_sAPData.m_szName, strnlen(m_sAPData.m_szName, sizeof(m_sAPData.m_szName)));
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const BYTE address = static_cast<BYTE>(key.m_sInfo.m_nPROFIBUSAddress);
+    HRESULT hr = Transmit(address, address, bright::ConnectRequest(name == "PLINDORA"));
+    std::vector<BYTE> answer;
+    if (SUCCEEDED(hr))
+        hr = Receive(ReceiveTimeout(), &answer);
+    if (SUCCEEDED(hr))
+        hr = CheckRCVBuffer(answer);
+    if (FAILED(hr))
+        return hr;
+    if (answer.size() != 18 || answer[2] != bright::kConnect)
+        return eCOMMZel_ERROR_NO_CONNECTION;
+    CConnection entry;
+    entry.m_dest = key;
+    entry.m_abyConnection[0] = answer[0];
+    entry.m_abyConnection[1] = answer[1];
+    entry.m_wPDUSize = answer[3];
+    entry.m_bPermanent = permanent ? TRUE : FALSE;
+    AddConnection(entry);
+    m_currentDest = key;
+    StartKeepAlive(key, static_cast<DWORD>(std::max<LONG>(0, m_sAPData.m_sTimeouts.BC_KA_TIMEOUT)));
+    return S_OK;
+}
+
+HRESULT CBrightcord::DisconnectCurrentStation()
+{
+    const CConnection* entry = ConnectionEntry(m_currentDest);
+    if (!m_currentDest.IsValid() || entry == nullptr || m_hPort == nullptr)
+        return S_OK;
+    const BYTE address = static_cast<BYTE>(m_currentDest.m_sInfo.m_nPROFIBUSAddress);
+    HRESULT hr = Transmit(address, address, bright::DisconnectRequest(entry->m_abyConnection[0], entry->m_abyConnection[1]));
+    std::vector<BYTE> answer;
+    if (SUCCEEDED(hr))
+        hr = Receive(ReceiveTimeout(), &answer);
+    if (SUCCEEDED(hr))
+    {
+        RemoveConnection(m_currentDest);
+        StopKeepAlive(m_currentDest);
+        m_currentDest.Clear();
+    }
+    return hr;
+}
+
+HRESULT CBrightcord::SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLength, BYTE* pbyRequestBuffer)
+{
+    LockGIT();
+    m_hrLastSend = S_OK;
+    HRESULT hr = S_OK;
+    if (pbyRequestBuffer == nullptr)
+        hr = E_POINTER;
+    else if (nRequestLength < 1 || nRequestLength > 246)
+        hr = eCOMMZel_ERROR_PDU_LENGTH;
+    else
+        hr = CheckCablePresent();
+    if (SUCCEEDED(hr) && m_bCableLost)
+        hr = ReinitCable();
+    const int attempts = std::max<LONG>(0, m_sAPData.m_sRetries.Tarvic_MASTER_RETRY) + 1;
+    for (int attempt = 0; SUCCEEDED(hr) && attempt < attempts; ++attempt)
+    {
+        hr = ConnectStation(CDestInfo(sDestInfo), false);
+        TouchKeepAlive(m_currentDest);
+        if (SUCCEEDED(hr))
+        {
+            const CConnection entry = GetConnection(m_currentDest);
+            const BYTE address = static_cast<BYTE>(m_currentDest.m_sInfo.m_nPROFIBUSAddress);
+            m_wPDURef = static_cast<WORD>(nRequestLength >= 6 ? (pbyRequestBuffer[4] << 8) | pbyRequestBuffer[5] : 0);
+            hr = Transmit(address, MakeSourceAddress(),
+                          bright::DataMessage(entry.m_abyConnection[0], entry.m_abyConnection[1], pbyRequestBuffer,
+                                              static_cast<size_t>(nRequestLength)));
+            std::vector<BYTE> answer;
+            if (SUCCEEDED(hr))
+                hr = Receive(ReceiveTimeout(), &answer);
+            if (SUCCEEDED(hr))
+                hr = CheckRCVBuffer(answer);
+            if (SUCCEEDED(hr) && (answer.size() < 6 || answer[2] != bright::kData || answer.size() - 6 != answer[5]))
+                hr = eCOMMZel_ERROR_RECEIVE_ERROR;
+            if (SUCCEEDED(hr))
+            {
+                m_nFrameLength = static_cast<int>(answer.size() - 6);
+                std::memcpy(m_abyReceiveBuffer, answer.data() + 6, answer.size() - 6);
+                break;
+            }
+        }
+        if (hr == eCOMMZel_ERROR_TIMEOUT || hr == eCOMMZel_ERROR_PRE_ACCESS_VIOLATION)
+        {
+            if (ReadNetworkStatus(true) != eCOMMZel_ERROR_NW_STATUS_RSP)
+                hr = LoseAllConnections();
+        }
+        if (hr == eCOMMZel_ERROR_LOST_ALL_CONNECTIONS)
+            break;
+        const bool permanent = IsConnectionPermanent(m_currentDest);
+        DisconnectCurrentStation();
+        if (permanent || hr == eCOMMZel_ERROR_NO_MORE_CONNECTIONS)
+            break;
+        // A request that reached the station is not sent again: only a refused connection
+        // is retried.
+        if (hr != eCOMMZel_ERROR_NO_CONNECTION)
+            break;
+        if (attempt + 1 < attempts)
+            hr = S_OK;
+    }
+    m_hrLastSend = hr;
+    if (hr != S_OK)
+        UnlockGIT();
+    return TraceHResult(hr);
+}
+
+HRESULT CBrightcord::SCP_Receive(int* pnResponsePDULength, BYTE** ppbyResponsePDUBuffer, LONG lMaxPDUSize)
+{
+    LockGIT();
+    HRESULT hr = m_hrLastSend;
+    if (SUCCEEDED(hr))
+    {
+        if (pnResponsePDULength == nullptr || ppbyResponsePDUBuffer == nullptr || *ppbyResponsePDUBuffer != nullptr)
+            hr = E_POINTER;
+        else
+        {
+            BYTE* block = static_cast<BYTE*>(CoTaskMemAlloc(static_cast<size_t>(std::max(m_nFrameLength, 1))));
+            if (block == nullptr)
+                hr = E_OUTOFMEMORY;
+            else
+            {
+                std::memcpy(block, m_abyReceiveBuffer, static_cast<size_t>(m_nFrameLength));
+                *ppbyResponsePDUBuffer = block;
+                *pnResponsePDULength = m_nFrameLength;
+            }
+        }
+    }
+    m_hrLastSend = eCOMMZel_ERROR_RECEIVE_ERROR;
+    UnlockGIT();
+    return TraceHResult(hr);
+}
+
+// The stations the cable sees on the network, from its status answers: one status byte per
+// address, 0xFE where the list continues in the next answer.
+HRESULT CBrightcord::LifeList(LONG_PTR lAbortHandle)
+{
+    LockGIT();
+    m_lAbortHandle = lAbortHandle;
+    HRESULT hr = CheckCablePresent();
+    if (SUCCEEDED(hr))
+        hr = ReinitCable();
+    m_bCableLost = false;
+    m_currentDest.Clear();
+    StopAll();
+    int resume = 0;
+    bool forgiven = false;
+    while (SUCCEEDED(hr))
+    {
+        std::vector<BYTE> answer;
+        hr = Command(bright::StatusRequest(), ReceiveTimeout(), &answer);
+        if (hr == eCOMMZel_ERROR_TIMEOUT)
+            m_bCableLost = true;
+        if (SUCCEEDED(hr) && answer.size() > 25 && (answer[20] != 0 || answer[21] != 0))
+            hr = eCOMMZel_ERROR_NW_STATUS_RSP;
+        if (FAILED(hr) && hr != eCOMMZel_ERROR_TIMEOUT && !forgiven)
+        {
+            forgiven = true;
+            hr = S_OK;
+            continue;
+        }
+        if (FAILED(hr) || answer.size() < 28)
+            break;
+        const BYTE code = answer[27];
+        const LONG rate = code <= 1 ? 0 : code == 2 ? 2 : code == 4 ? 4 : m_sAPData.m_eBaudRate;
+        bool more = false;
+        for (int address = resume; address <= 126; ++address)
+        {
+            const size_t at = 28 + static_cast<size_t>(address);
+            const BYTE status = at < answer.size() ? answer[at] : 0xFF;
+            if (status == 0xFE)
+            {
+                resume = address;
+                more = true;
+                break;
+            }
+            sCOMMZel_DEVICE device{};
+            device.m_nAddr = address;
+            device.m_eBaudRate = static_cast<eCOMMZel_BAUDRATES>(rate);
+            FireUpdateAddress(&device);
+            if ((status == 0x00 || status == 0x20 || status == 0x30) && address != m_sAPData.m_nLocalAddr)
+            {
+                device.m_eStationType = static_cast<eCOMMZel_STATION_TYPES>(status);
+                device.m_eLifeListType = eCOMMZel_DEVICE_TYPE_BRIGHT_CABLE;
+                FireFoundStation(&device);
+            }
+            if (IsAborted())
+                break;
+        }
+        if (!more || IsAborted())
+            break;
+    }
+    m_lAbortHandle = 0;
+    UnlockGIT();
+    return TraceHResult(hr);
+}
+
+HRESULT CBrightcord::DoRoleSwap(LONG* pbRoleSwap)
+{
+    if (pbRoleSwap == nullptr)
+        return E_POINTER;
+    *pbRoleSwap = FALSE;
+    return S_OK;
+}
+
+HRESULT CBrightcord::Is11bit(LONG* pb11bit)
+{
+    if (pb11bit == nullptr)
+        return E_POINTER;
+    *pb11bit = FALSE;
+    return S_OK;
+}
+
+HRESULT CBrightcord::ConnectAddress(sCOMMZel_NETWORK_INFO sDestInfo)
+{
+    LockGIT();
+    const HRESULT hr = ConnectStation(CDestInfo(sDestInfo), true);
+    if (SUCCEEDED(hr))
+    {
+        sCOMMZel_NETWORK_INFO key = MakeStationKey(CDestInfo(sDestInfo)).m_sInfo;
+        AddProcess(key);
+    }
+    UnlockGIT();
+    return TraceHResult(hr);
+}
+
+HRESULT CBrightcord::DisconnectAddress(sCOMMZel_NETWORK_INFO sDestInfo)
+{
+    LockGIT();
+    sCOMMZel_NETWORK_INFO key = MakeStationKey(CDestInfo(sDestInfo)).m_sInfo;
+    HRESULT hr = S_OK;
+    if (ReleaseProcess(key) || sDestInfo.m_lProcessID == -1)
+    {
+        m_currentDest = CDestInfo(key);
+        hr = DisconnectCurrentStation();
+        if (sDestInfo.m_lProcessID == -1)
+            RemoveStation(key);
+    }
+    UnlockGIT();
+    return TraceHResult(hr);
+}
+
+HRESULT CBrightcord::GetPDUSize(sCOMMZel_NETWORK_INFO sDestInfo, int* pnPDUSize)
+{
+    if (pnPDUSize == nullptr)
+        return E_POINTER;
+    LockGIT();
+    const HRESULT hr = ConnectStation(CDestInfo(sDestInfo), false);
+    if (SUCCEEDED(hr))
+    {
+        *pnPDUSize = GetConnection(m_currentDest).m_wPDUSize;
+        TouchKeepAlive(m_currentDest);
+    }
+    UnlockGIT();
+    return TraceHResult(hr);
+}
+
+HRESULT CBrightcord::SetLegitimized(sCOMMZel_NETWORK_INFO sDestInfo, LONG bLegitimized)
+{
+    const CDestInfo key = MakeStationKey(CDestInfo(sDestInfo));
+    SetConnectionAuthorized(key, bLegitimized ? TRUE : FALSE);
+    RearmKeepAlive(key, bLegitimized ? kLegitimizedKeepAliveMs : static_cast<DWORD>(std::max<LONG>(0, m_sAPData.m_sTimeouts.BC_KA_TIMEOUT)));
+    return S_OK;
+}
+
+HRESULT CBrightcord::IsAuthorized(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbIsAuthorized)
+{
+    if (pbIsAuthorized == nullptr)
+        return E_POINTER;
+    *pbIsAuthorized = GetConnection(MakeStationKey(CDestInfo(sDestInfo))).m_bAuthorized;
+    return S_OK;
+}
+
+HRESULT CBrightcord::SendKeepAlive(CDestInfo destination)
+{
+    const CConnection* entry = ConnectionEntry(destination);
+    if (entry == nullptr || m_hPort == nullptr)
+        return eCOMMZel_ERROR_NOT_CONNECTED;
+    m_bInKeepAlive = true;
+    HRESULT hr = Transmit(bright::kCable, bright::kCable, bright::KeepAlive(entry->m_abyConnection[0], entry->m_abyConnection[1]));
+    std::vector<BYTE> answer;
+    if (SUCCEEDED(hr))
+        hr = Receive(ShortReceiveTimeout(), &answer);
+    m_bInKeepAlive = false;
+    return hr;
+}

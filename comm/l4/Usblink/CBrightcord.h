@@ -1,0 +1,79 @@
+// CBrightcord: the intelligent cable on a serial port. The cable joins the network as a
+// master and holds up to eight station connections for the PC; every message to it goes in
+// an SD2 frame with a CRC. The open finds the cable's rate by falling back from 115.2 to
+// 57.6 and 19.2 kbit/s.
+#pragma once
+
+#include "BrightMessages.h"
+#include "CBaseComm.h"
+#include "TarvicFrame.h"
+
+#include <serial/SerialPort.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CBrightcord final : public CBaseComm
+{
+public:
+    static constexpr CLSID clsid = CLSID_Brightcord;
+    CBrightcord() : CBaseComm("CBrightcord") {}
+    // The keep-alive threads call into the cable's link: stopped and joined while it stands.
+    ~CBrightcord() override { StopAll(); }
+
+    HRESULT SCP_Open(sCOMMZel_AP_DATA* pAPData) override;
+    HRESULT SCP_Close() override;
+    HRESULT SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLength, BYTE* pbyRequestBuffer) override;
+    HRESULT SCP_Receive(int* pnResponsePDULength, BYTE** ppbyResponsePDUBuffer, LONG lMaxPDUSize) override;
+    HRESULT LifeList(LONG_PTR lAbortHandle) override;
+    HRESULT DoRoleSwap(LONG* pbRoleSwap) override;
+    HRESULT Is11bit(LONG* pb11bit) override;
+    HRESULT ConnectAddress(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT DisconnectAddress(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT GetPDUSize(sCOMMZel_NETWORK_INFO sDestInfo, int* pnPDUSize) override;
+    HRESULT SetLegitimized(sCOMMZel_NETWORK_INFO sDestInfo, LONG bLegitimized) override;
+    HRESULT IsAuthorized(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbIsAuthorized) override;
+    HRESULT SendKeepAlive(CDestInfo destination) override;
+
+    // The rate code the cable answered at (102, 101, 2), or -1.
+    LONG RateCode() const { return m_lRate; }
+    // How a port is opened at a rate (tests open pseudo-terminals or fakes).
+    using PortOpener = std::function<std::unique_ptr<serial::ISerialPort>(LONG comPort, DWORD rate)>;
+    void SetPortOpener(PortOpener opener) { m_opener = std::move(opener); }
+
+protected:
+    virtual LONG SendTimeout() { return m_sAPData.m_sTimeouts.SND_BC_TIMEOUT; }
+    virtual LONG ReceiveTimeout() { return m_sAPData.m_sTimeouts.RCV_BC_TIMEOUT; }
+    virtual LONG ShortReceiveTimeout() { return m_sAPData.m_sTimeouts.RCV_BC_SHORT_TIMEOUT; }
+
+private:
+    HRESULT OpenPortAtRate(LONG rate);
+    void ClosePort();
+    HRESULT Transmit(BYTE da, BYTE sa, const std::vector<BYTE>& message);
+    // Receives one cable frame; *message the cable message inside it.
+    HRESULT Receive(LONG timeoutMs, std::vector<BYTE>* message);
+    HRESULT Command(const std::vector<BYTE>& message, LONG timeoutMs, std::vector<BYTE>* answer);
+    HRESULT SendCloseRequest() { return Command(bright::CloseRequest(), ShortReceiveTimeout(), nullptr); }
+    HRESULT ReadNetworkStatus(bool shortTimeout);
+    HRESULT SetNetworkParams();
+    HRESULT CheckRCVBuffer(const std::vector<BYTE>& message);
+    HRESULT LoseAllConnections();
+    // The cable still on the line: a serial cable shows DSR (a port without modem lines,
+    // such as a pseudo-terminal, cannot tell and counts as present).
+    HRESULT CheckCablePresent();
+    // Characters on a line where nobody was asked: another master is talking.
+    bool CheckLineTraffic();
+    BYTE MakeSourceAddress() const { return static_cast<BYTE>(m_sAPData.m_nLocalAddr | 0x80); }
+    HRESULT ReinitCable();
+    HRESULT ConnectStation(const CDestInfo& destination, bool permanent);
+    HRESULT DisconnectCurrentStation();
+    static CDestInfo MakeStationKey(const CDestInfo& destination);
+    BYTE NextFc();
+
+    std::unique_ptr<serial::ISerialPort> m_hPort;
+    PortOpener m_opener;
+    LONG m_lRate = -1;
+    bool m_bCableLost = false;
+    bool m_bInKeepAlive = false; // a keep-alive thread is exchanging: it never stops threads
+};

@@ -1,0 +1,175 @@
+// The intelligent cable on a pseudo-terminal: autobaud falls back a rate, a ninth connection
+// is refused, a lost connection is reported and recovered; and the cable's messages.
+#include "CBrightcord.h"
+#include "CableRecord.h"
+
+#include <BrightPeer/CBrightPeer.h>
+
+#include <win/TaskMem.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Bytes = std::vector<BYTE>;
+
+sCOMMZel_NETWORK_INFO Station(LONG address)
+{
+    sCOMMZel_NETWORK_INFO info{};
+    info.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
+    info.m_nPROFIBUSAddress = address;
+    info.m_lProcessID = 77;
+    return info;
+}
+
+class CableOnPty : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_cable = new CBrightcord();
+        m_holder = static_cast<ICommZelL4*>(m_cable);
+        m_record = CableRecord(9);
+        m_record.m_eDeviceType = eCOMMZel_DEVICE_TYPE_BRIGHT_CABLE;
+        m_record.m_sTimeouts.RCV_BC_SHORT_TIMEOUT = 60;
+        m_record.m_sTimeouts.RCV_BC_TIMEOUT = 500;
+        m_record.m_sRetries.BC_AUTOBAUD_RETRIES = 2;
+        m_record.m_sRetries.BC_SNP_RETRIES = 2;
+        serial::SetPortPath(9, m_peer.DevicePath());
+    }
+    void TearDown() override { serial::SetPortPath(9, ""); }
+
+    HRESULT Read(LONG station, BYTE* value)
+    {
+        BYTE pdu[24];
+        int length = 0;
+        CBaseComm::BuildKeepAliveRequest(&length, pdu);
+        pdu[20] = 0x84; // V memory
+        HRESULT hr = m_cable->SCP_Send(Station(station), length, pdu);
+        BYTE* answer = nullptr;
+        int answerLength = 0;
+        if (SUCCEEDED(hr))
+            hr = m_cable->SCP_Receive(&answerLength, &answer, 240);
+        if (SUCCEEDED(hr) && answerLength > 0)
+            *value = answer[answerLength - 1];
+        CoTaskMemFree(answer);
+        return hr;
+    }
+
+    CBrightPeer m_peer{57600};
+    CBrightcord* m_cable = nullptr;
+    CComPtr<ICommZelL4> m_holder;
+    sCOMMZel_AP_DATA m_record{};
+};
+
+TEST_F(CableOnPty, AutobaudFallsBackToTheCablesRate)
+{
+    ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);
+    EXPECT_EQ(m_cable->RateCode(), 101);
+    // Two close requests went unanswered at 115.2 kbit/s, then 57.6 kbit/s answered.
+    EXPECT_EQ(m_peer.FramesAt(115200), 2);
+    EXPECT_GE(m_peer.FramesAt(57600), 3);
+    EXPECT_EQ(m_peer.NetworkParameterRequests(), 1);
+    m_peer.Configure([](CSimController& plc) { plc.Area(0x84) = Bytes(600, 0x5A); });
+    BYTE value = 0;
+    EXPECT_EQ(Read(2, &value), S_OK);
+    EXPECT_EQ(value, 0x5A);
+    int pdu = 0;
+    EXPECT_EQ(m_cable->GetPDUSize(Station(2), &pdu), S_OK);
+    EXPECT_EQ(pdu, 240);
+    EXPECT_EQ(m_cable->SCP_Close(), S_OK);
+}
+
+TEST_F(CableOnPty, ANinthConnectionIsRefused)
+{
+    ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);
+    for (LONG station = 1; station <= 8; ++station)
+        ASSERT_EQ(m_cable->ConnectAddress(Station(station)), S_OK) << station;
+    EXPECT_EQ(m_cable->ConnectAddress(Station(9)), eCOMMZel_ERROR_NO_MORE_CONNECTIONS);
+    EXPECT_EQ(m_peer.Connections(), 8);
+    // Releasing one makes room again.
+    ASSERT_EQ(m_cable->DisconnectAddress(Station(8)), S_OK);
+    EXPECT_EQ(m_cable->ConnectAddress(Station(9)), S_OK);
+    EXPECT_EQ(m_peer.Connections(), 8);
+}
+
+TEST_F(CableOnPty, ALostConnectionIsReportedAndRecovered)
+{
+    ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);
+    m_peer.Configure([](CSimController& plc) { plc.Area(0x84) = Bytes(600, 0x33); });
+    BYTE value = 0;
+    ASSERT_EQ(Read(2, &value), S_OK);
+    m_peer.LoseConnectionsOnNextRequest();
+    EXPECT_EQ(Read(2, &value), eCOMMZel_ERROR_LOST_ALL_CONNECTIONS);
+    EXPECT_FALSE(m_cable->HoldsLinkLock());
+    // The next request brings the cable back onto the network and connects again.
+    value = 0;
+    ASSERT_EQ(Read(2, &value), S_OK);
+    EXPECT_EQ(value, 0x33);
+    EXPECT_EQ(m_peer.NetworkParameterRequests(), 2);
+}
+
+// A sink that counts the stations a life list reports.
+class CountingSink final : public ZelComObject<CountingSink, INotifyZel>
+{
+public:
+    HRESULT FoundStation(sCOMMZel_DEVICE* device) override
+    {
+        found.push_back(device->m_nAddr);
+        return S_OK;
+    }
+    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST*) override { return S_OK; }
+    HRESULT UpdateAddress(sCOMMZel_DEVICE*) override
+    {
+        ++updates;
+        return S_OK;
+    }
+    HRESULT TransferTotal(int*) override { return S_OK; }
+    HRESULT Transferred(int*) override { return S_OK; }
+    std::vector<LONG> found;
+    int updates = 0;
+};
+
+TEST_F(CableOnPty, TheLifeListReportsTheStationsTheCableSees)
+{
+    ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);
+    CComPtr<CountingSink> sink(new CountingSink());
+    CComPtr<IConnectionPoint> point;
+    ASSERT_EQ(m_cable->FindConnectionPoint(INotifyZel::iid, &point), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(static_cast<INotifyZel*>(sink.p), &cookie), S_OK);
+    // Stations 2 and 5 are slaves, the cable's own address 0 is a master in the ring.
+    EXPECT_EQ(m_cable->LifeList(0), S_OK);
+    EXPECT_EQ(sink->updates, 127);
+    EXPECT_EQ(sink->found, (std::vector<LONG>{2, 5}));
+    point->Unadvise(cookie);
+}
+
+TEST(BrightMessages, NetworkParametersAndFrames)
+{
+    bright::NetworkParams params;
+    params.highestAddress = 31, params.localAddress = 0, params.retries = 1, params.baudRate = 0;
+    params.gapFactor = 10, params.slotTime = 0x1234, params.targetRotation = 0x5678;
+    const Bytes message = bright::NetworkParameters(params);
+    ASSERT_EQ(message.size(), 6u + 52u);
+    const Bytes pdu(message.begin() + 6, message.end());
+    EXPECT_EQ(Bytes(pdu.begin() + 32, pdu.begin() + 36), (Bytes{0x1F, 0x00, 0x01, 0x01}));
+    EXPECT_EQ(pdu[39], 0x0A);
+    EXPECT_EQ(Bytes(pdu.begin() + 44, pdu.begin() + 46), (Bytes{0x12, 0x34}));
+    EXPECT_EQ(Bytes(pdu.begin() + 50, pdu.begin() + 52), (Bytes{0x56, 0x78}));
+    EXPECT_EQ(bright::CloseRequest().size(), 6u + 26u);
+    // A cable frame: SD2 with the CRC; CRC checked before the frame check.
+    Bytes frame = bright::Frame(0x82, 0x80, 0x6C, bright::KeepAlive(0, 1));
+    ASSERT_EQ(frame.size(), 3u + 11u);
+    EXPECT_EQ(tarvic::Parse(frame.data(), frame.size(), true).fault, tarvic::Fault::None);
+    Bytes badSum = frame;
+    badSum[frame.size() - 4] ^= 1; // frame check wrong, CRC recomputed
+    tarvic::AppendCrc(badSum.data(), badSum.size() - 2, badSum.size());
+    EXPECT_EQ(tarvic::Parse(badSum.data(), badSum.size(), true).fault, tarvic::Fault::Checksum);
+    Bytes badCrc = badSum;
+    badCrc.back() ^= 1;
+    EXPECT_EQ(tarvic::Parse(badCrc.data(), badCrc.size(), true).fault, tarvic::Fault::Crc);
+}
+
+} // namespace

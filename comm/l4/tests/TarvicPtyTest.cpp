@@ -1,0 +1,224 @@
+// The Tarvic link end to end on a pseudo-terminal: the protocol server downloads and
+// uploads a block through the link layer to a station peer answering with the simulated
+// controller; lost answers and acknowledgements and a second station on the line change
+// nothing in the blocks, and no request is processed twice.
+#include "CApi.h"
+#include "CCommSettings.h"
+#include "CCommZelL7.h"
+#include "CDeviceConfig.h"
+#include "CableRecord.h"
+#include "CommRegistry.h"
+
+#include <LinkStation/CLinkStation.h>
+
+#include <serial/SerialPort.h>
+
+#include <win/DebugOutput.h>
+#include <win/TaskMem.h>
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace
+{
+
+using Bytes = std::vector<BYTE>;
+
+Bytes Block(int size)
+{
+    Bytes block(static_cast<size_t>(size));
+    std::iota(block.begin(), block.end(), static_cast<BYTE>(3));
+    return block;
+}
+
+std::vector<std::string> Only(const std::vector<std::string>& journal, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : journal)
+        if (entry.rfind(prefix, 0) == 0)
+            found.push_back(entry);
+    return found;
+}
+
+int Matching(const std::vector<std::string>& lines, const std::string& part)
+{
+    int n = 0;
+    for (const auto& line : lines)
+        n += line.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// The protocol server on an access point whose transport is the cable's link layer, on
+// the pseudo-terminal of a station peer.
+class PtyLink : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_station.DevicePath().empty());
+        serial::SetPortPath(7, m_station.DevicePath());
+        const std::string names = std::string(kLogNamesKey) + "\\CABLE";
+        commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "PTYCABLE");
+        CDeviceConfig::SetValue("PTYCABLE", "DeviceID", "MSTCP");
+        CDeviceConfig::SetValue("PTYCABLE", "Baudrate", "100");
+        CDeviceConfig::SetValue("PTYCABLE", "ComPort", "7");
+        sCOMMZel_AP_DATA timeouts = CableRecord();
+        CCommSettings::StoreTimeouts(timeouts.m_sTimeouts);
+        ASSERT_EQ(ZelCreateInstance<CCommZelL7>(ICommZelL7::iid, reinterpret_cast<void**>(&m_server)), S_OK);
+        static_cast<CCommZelL7*>(m_server.p)->SetTransportCreator(
+            [this](REFCLSID, ICommZelL4** pp)
+            {
+                m_cable = new CApiCable();
+                return m_cable->QueryInterface(ICommZelL4::iid, reinterpret_cast<void**>(pp));
+            });
+        ASSERT_EQ(m_server->SetAccessPointByName(u"CABLE"), S_OK);
+        m_dest.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
+        m_dest.m_nPROFIBUSAddress = 2;
+        m_station.SetMasterMaster(true);
+        m_station.Configure(2, [](CSimController& plc) { plc.SetPDUSize(240); });
+        // Open the transport first: the link layer swaps the roles (the station is client
+        // in a download), which the server learns from the open transport.
+        ASSERT_EQ(m_server->LockPort(), S_OK);
+        ASSERT_EQ(m_server->UnlockPort(), S_OK);
+        ASSERT_NE(m_cable, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_server != nullptr)
+            m_server->CloseAllDevices();
+        m_server.Release();
+        serial::SetPortPath(7, "");
+    }
+
+    void DownloadAndUpload(int size)
+    {
+        const Bytes block = Block(size);
+        ASSERT_EQ(m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), size), S_OK);
+        EXPECT_EQ(m_station.Controller(2)->Block('B', 1, 'A'), block);
+        BYTE* uploaded = nullptr;
+        int count = 0;
+        ASSERT_EQ(m_server->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count), S_OK);
+        EXPECT_EQ(Bytes(uploaded, uploaded + count), block);
+        CoTaskMemFree(uploaded);
+    }
+
+    // Each job the controller saw was processed once by the station, and the other way round.
+    void ExpectEachRequestOnce()
+    {
+        const auto journal = m_station.Controller(2)->Journal();
+        EXPECT_EQ(static_cast<int>(journal.size()), m_station.Processed(2));
+    }
+
+    CLinkStation m_station{{2}};
+    CComPtr<ICommZelL7> m_server;
+    CApiCable* m_cable = nullptr; // owned by the server's link
+    sCOMMZel_NETWORK_INFO m_dest{};
+};
+
+TEST_F(PtyLink, DownloadThenUploadOf500BytesAtPduSize240)
+{
+    DownloadAndUpload(500);
+    const auto journal = m_station.Controller(2)->Journal();
+    // The station asked for each segment (master-master), and took each once.
+    EXPECT_EQ(Only(journal, "1B"), (std::vector<std::string>{"1B:218", "1B:218", "1B:64"}));
+    EXPECT_EQ(Only(journal, "1E").size(), 3u);
+    ExpectEachRequestOnce();
+    EXPECT_EQ(m_station.Repeats(2), 0);
+    // The poll sequence: the first frame carries 6C, then the count alternates.
+    const auto log = m_station.Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], "2: SD2 FC 6C new");
+    EXPECT_EQ(log[1], "2: poll FC 5C new");
+    EXPECT_GT(Matching(log, "poll FC 7C"), 0);
+    EXPECT_GT(Matching(log, "asks for 1B"), 2);
+}
+
+TEST_F(PtyLink, ALostReplyIsFetchedAgainNotRequestedAgain)
+{
+    const Bytes block = Block(500);
+    m_station.Configure(2, [&](CSimController& plc) { plc.PutBlock('B', 1, 'A', block); });
+    std::string trace;
+    m_station.DropNextReply();
+    BYTE* uploaded = nullptr;
+    int count = 0;
+    ASSERT_EQ(m_server->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count), S_OK);
+    EXPECT_EQ(Bytes(uploaded, uploaded + count), block);
+    CoTaskMemFree(uploaded);
+    EXPECT_EQ(m_station.Repeats(2), 1);
+    EXPECT_EQ(m_cable->Statistics().retries, 1);
+    ExpectEachRequestOnce();
+}
+
+TEST_F(PtyLink, ALostFinalAcknowledgementDoesNotGrowTheBlock)
+{
+    m_station.DropNextFinalAck();
+    DownloadAndUpload(700);
+    const auto journal = m_station.Controller(2)->Journal();
+    EXPECT_EQ(Only(journal, "1B"), (std::vector<std::string>{"1B:218", "1B:218", "1B:218", "1B:46"}));
+    EXPECT_EQ(m_station.Repeats(2), 1);
+    ExpectEachRequestOnce();
+}
+
+// Jobs straight to the link layer, with a second station on the line and tracing on.
+TEST(PtyStations, AJobToAnotherStationBetweenTwoJobsChangesNothing)
+{
+    CLinkStation stations({2, 5});
+    serial::SetPortPath(8, stations.DevicePath());
+    CComPtr<ICommZelL4> link;
+    auto* cable = new CApiCable();
+    link = static_cast<ICommZelL4*>(cable);
+    sCOMMZel_AP_DATA record = CableRecord(8);
+    record.m_nDebugLevel = 1;
+    std::string trace;
+    auto previous = ZelSetDebugOutputHook([&](const char* text) { trace += text; });
+    ASSERT_EQ(link->SCP_Open(&record), S_OK);
+    stations.Configure(2, [](CSimController& plc) { plc.Area(0x84) = Bytes(1000, 0x22); });
+    stations.Configure(5, [](CSimController& plc) { plc.Area(0x84) = Bytes(1000, 0x55); });
+    auto job = [&](LONG station, WORD reference, BYTE* value)
+    {
+        sCOMMZel_NETWORK_INFO destination{};
+        destination.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
+        destination.m_nPROFIBUSAddress = station;
+        // Read one byte of V memory.
+        BYTE pdu[24];
+        int length = 0;
+        CBaseComm::BuildKeepAliveRequest(&length, pdu);
+        pdu[4] = static_cast<BYTE>(reference >> 8), pdu[5] = static_cast<BYTE>(reference & 0xFF);
+        pdu[20] = 0x84;
+        HRESULT hr = link->SCP_Send(destination, length, pdu);
+        BYTE* answer = nullptr;
+        int answerLength = 0;
+        if (SUCCEEDED(hr))
+            hr = link->SCP_Receive(&answerLength, &answer, 240);
+        if (SUCCEEDED(hr))
+        {
+            EXPECT_GE(answerLength, 6);
+            EXPECT_EQ(answer[4], pdu[4]);
+            EXPECT_EQ(answer[5], pdu[5]);
+            *value = answer[answerLength - 1];
+        }
+        CoTaskMemFree(answer);
+        return hr;
+    };
+    BYTE value = 0;
+    ASSERT_EQ(job(2, 0x0011, &value), S_OK);
+    EXPECT_EQ(value, 0x22);
+    ASSERT_EQ(job(5, 0x0012, &value), S_OK);
+    EXPECT_EQ(value, 0x55);
+    stations.DropNextReply();
+    ASSERT_EQ(job(2, 0x0013, &value), S_OK);
+    EXPECT_EQ(value, 0x22);
+    EXPECT_EQ(stations.Processed(2), 2);
+    EXPECT_EQ(stations.Processed(5), 1);
+    EXPECT_EQ(stations.Repeats(2), 1);
+    EXPECT_EQ(stations.Controller(2)->Journal().size(), 2u);
+    // The retry is in the master's trace and the repeat in the station's log.
+    EXPECT_NE(trace.find("Send failed!!  Retrying....  (repeat 1"), std::string::npos);
+    EXPECT_EQ(Matching(stations.Log(), "2: repeat FC"), 1);
+    link->SCP_Close();
+    ZelSetDebugOutputHook(previous);
+    serial::SetPortPath(8, "");
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// The TCP/IP link: the RFC 1006 units, and the protocol server end to end over the loopback
+// address through the simulated controller.
+#include "CCommZelL7.h"
+#include "CDeviceConfig.h"
+#include "CTcpip.h"
+#include "CableRecord.h"
+#include "CommRegistry.h"
+
+#include <IsoTcpServer/CIsoTcpServer.h>
+
+#include <win/TaskMem.h>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <numeric>
+
+namespace
+{
+
+using Bytes = std::vector<BYTE>;
+
+const BYTE kLocalTsap[2] = {0x01, 0x00};
+const BYTE kRemoteTsap[2] = {0x02, 0x01};
+
+TEST(IsoOnTcp, GoldenUnitsBuildAndParse)
+{
+    const Bytes request = isotcp::ConnectRequest(0x0001, kLocalTsap, kRemoteTsap);
+    EXPECT_EQ(request, (Bytes{0x03, 0x00, 0x00, 0x16, 0x11, 0xE0, 0x00, 0x00, 0x00, 0x01, 0x00, 0xC1, 0x02, 0x01, 0x00,
+                              0xC2, 0x02, 0x02, 0x01, 0xC0, 0x01, 0x0A}));
+    const isotcp::Unit cr = isotcp::Parse(request.data(), request.size());
+    ASSERT_EQ(cr.status, isotcp::Status::Complete);
+    EXPECT_EQ(cr.code, isotcp::kConnectRequest);
+    EXPECT_EQ(cr.sourceRef, 1);
+    EXPECT_TRUE(cr.hasCalling && cr.hasCalled);
+    EXPECT_EQ(cr.calledTsap[1], 0x01);
+    const Bytes confirm = isotcp::ConnectConfirm(0x0001, 0x4242, kLocalTsap, kRemoteTsap);
+    EXPECT_EQ(Bytes(confirm.begin(), confirm.begin() + 11), (Bytes{0x03, 0x00, 0x00, 0x16, 0x11, 0xD0, 0x00, 0x01, 0x42, 0x42, 0x00}));
+    const BYTE pdu[] = {0x32, 0x01, 0x00, 0x00};
+    const Bytes data = isotcp::Data(pdu, sizeof(pdu));
+    EXPECT_EQ(data, (Bytes{0x03, 0x00, 0x00, 0x0B, 0x02, 0xF0, 0x80, 0x32, 0x01, 0x00, 0x00}));
+    const isotcp::Unit dt = isotcp::Parse(data.data(), data.size());
+    EXPECT_EQ(dt.status, isotcp::Status::Complete);
+    EXPECT_TRUE(dt.last);
+    EXPECT_EQ(dt.dataLength, 4u);
+    for (size_t n = 0; n < data.size(); ++n)
+    {
+        EXPECT_EQ(isotcp::Parse(data.data(), n).status, isotcp::Status::Incomplete) << n;
+    }
+    const struct
+    {
+        const char* name;
+        Bytes unit;
+    } refused[] = {
+        {"version 2", {0x02, 0x00, 0x00, 0x07, 0x02, 0xF0, 0x80}},
+        {"length below a unit", {0x03, 0x00, 0x00, 0x05, 0x02, 0xF0}},
+        {"length above the largest unit", {0x03, 0x00, 0x10, 0x00}},
+        {"head longer than the unit", {0x03, 0x00, 0x00, 0x07, 0x09, 0xF0, 0x80}},
+        {"data head of the wrong size", {0x03, 0x00, 0x00, 0x08, 0x03, 0xF0, 0x80, 0x00}},
+        {"class 4 connection", {0x03, 0x00, 0x00, 0x0B, 0x06, 0xE0, 0x00, 0x00, 0x00, 0x01, 0x40}},
+        {"parameter past the head", {0x03, 0x00, 0x00, 0x0F, 0x0A, 0xE0, 0x00, 0x00, 0x00, 0x01, 0x00, 0xC1, 0x09, 0x01, 0x00}},
+        {"unknown unit", {0x03, 0x00, 0x00, 0x07, 0x02, 0x70, 0x80}},
+    };
+    for (const auto& r : refused)
+    {
+        EXPECT_EQ(isotcp::Parse(r.unit.data(), r.unit.size()).status, isotcp::Status::Bad) << r.name;
+    }
+}
+
+class TcpLink : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(m_server.Port(), 0);
+        ::setenv("ZEL_TCPIP_PORT", std::to_string(m_server.Port()).c_str(), 1);
+        const std::string names = std::string(kLogNamesKey) + "\\ETH";
+        commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "LOOPTCP");
+        CDeviceConfig::SetValue("LOOPTCP", "DeviceID", "MSTCP");
+        CDeviceConfig::SetValue("LOOPTCP", "CP_TYPE", "H1");
+        ASSERT_EQ(ZelCreateInstance<CCommZelL7>(ICommZelL7::iid, reinterpret_cast<void**>(&m_l7)), S_OK);
+        static_cast<CCommZelL7*>(m_l7.p)->SetTransportCreator(
+            [this](REFCLSID clsid, ICommZelL4** pp)
+            {
+                EXPECT_EQ(clsid, CLSID_TCPIP);
+                m_link = new CTcpip();
+                return m_link->QueryInterface(ICommZelL4::iid, reinterpret_cast<void**>(pp));
+            });
+        ASSERT_EQ(m_l7->SetAccessPointByName(u"ETH"), S_OK);
+        m_dest.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
+        in_addr loopback{};
+        ::inet_pton(AF_INET, "127.0.0.1", &loopback);
+        std::memcpy(&m_dest.m_sTCPIPInfo.m_lIPAddress, &loopback.s_addr, 4);
+        std::memcpy(m_dest.m_sTCPIPInfo.m_byLocTSAP, kLocalTsap, 2);
+        std::memcpy(m_dest.m_sTCPIPInfo.m_byRemTSAP, kRemoteTsap, 2);
+        m_server.Configure([](CSimController& plc) { plc.SetPDUSize(240); });
+    }
+    void TearDown() override
+    {
+        if (m_l7 != nullptr)
+            m_l7->CloseAllDevices();
+        m_l7.Release();
+        ::unsetenv("ZEL_TCPIP_PORT");
+    }
+
+    CIsoTcpServer m_server;
+    CComPtr<ICommZelL7> m_l7;
+    CTcpip* m_link = nullptr; // owned by the server's link
+    sCOMMZel_NETWORK_INFO m_dest{};
+};
+
+TEST_F(TcpLink, DownloadAndUploadThroughTheSimulatedController)
+{
+    Bytes block(500);
+    std::iota(block.begin(), block.end(), static_cast<BYTE>(9));
+    ASSERT_EQ(m_l7->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, block.data(), 500), S_OK);
+    EXPECT_EQ(m_server.Controller()->Block('B', 1, 'A'), block);
+    BYTE* uploaded = nullptr;
+    int count = 0;
+    ASSERT_EQ(m_l7->UploadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count), S_OK);
+    EXPECT_EQ(Bytes(uploaded, uploaded + count), block);
+    CoTaskMemFree(uploaded);
+    // One transport connection with our TSAPs; no data unit larger than the PDU size.
+    EXPECT_EQ(m_server.Connections(), (std::vector<std::string>{"0100/0201"}));
+    for (size_t length : m_server.DataLengthsIn())
+        EXPECT_LE(length, 240u);
+    for (size_t length : m_server.DataLengthsOut())
+        EXPECT_LE(length, 240u);
+    int pdu = 0;
+    EXPECT_EQ(m_link->GetPDUSize(m_dest, &pdu), S_OK);
+    sCOMMZel_NETWORK_INFO other = m_dest;
+    other.m_sTCPIPInfo.m_byRemTSAP[1] = 9;
+    EXPECT_EQ(m_link->GetPDUSize(other, &pdu), eCOMMZel_ERROR_NOTOPEN);
+}
+
+TEST_F(TcpLink, ALostConnectionIsReportedAndTheNextRequestConnectsAgain)
+{
+    LONG mode = 0;
+    ASSERT_EQ(m_l7->GetOpMode(m_dest, &mode), S_OK);
+    m_server.DropConnectionOnNextRequest();
+    // The request went out and the station went away: the request is not sent again.
+    const HRESULT lost = m_l7->GetOpMode(m_dest, &mode);
+    EXPECT_TRUE(FAILED(lost));
+    ASSERT_EQ(m_l7->GetOpMode(m_dest, &mode), S_OK);
+    EXPECT_EQ(m_server.Accepted(), 2);
+}
+
+TEST(TcpLinkAlone, AnUnreachableStationAndTheLostConnectionCode)
+{
+    CIsoTcpServer server;
+    ::setenv("ZEL_TCPIP_PORT", std::to_string(server.Port()).c_str(), 1);
+    CComPtr<ICommZelL4> holder;
+    auto* link = new CTcpip();
+    holder = static_cast<ICommZelL4*>(link);
+    sCOMMZel_AP_DATA record = CableRecord();
+    record.m_eProtocol = eCOMMZel_PROTOCOL_H1;
+    ASSERT_EQ(link->SCP_Open(&record), S_OK);
+    sCOMMZel_NETWORK_INFO dest{};
+    dest.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
+    in_addr loopback{};
+    ::inet_pton(AF_INET, "127.0.0.1", &loopback);
+    std::memcpy(&dest.m_sTCPIPInfo.m_lIPAddress, &loopback.s_addr, 4);
+    std::memcpy(dest.m_sTCPIPInfo.m_byRemTSAP, kRemoteTsap, 2);
+    BYTE job[24];
+    int length = 0;
+    CBaseComm::BuildKeepAliveRequest(&length, job);
+    server.DropConnectionOnNextRequest();
+    EXPECT_EQ(link->SCP_Send(dest, length, job), eCOMMZel_ERROR_LOST_CONNECTION);
+    EXPECT_FALSE(link->HoldsLinkLock());
+    ASSERT_EQ(link->SCP_Send(dest, length, job), S_OK);
+    BYTE* answer = nullptr;
+    int answerLength = 0;
+    ASSERT_EQ(link->SCP_Receive(&answerLength, &answer, 240), S_OK);
+    EXPECT_GE(answerLength, 12);
+    CoTaskMemFree(answer);
+    int pdu = 0;
+    EXPECT_EQ(link->GetPDUSize(dest, &pdu), S_OK);
+    EXPECT_EQ(pdu, 240);
+    // Nobody listens on the port any more: unreachable, or invalid address for a probe.
+    link->SCP_Close();
+    ::setenv("ZEL_TCPIP_PORT", "1", 1);
+    link->SCP_Open(&record);
+    EXPECT_EQ(link->SCP_Send(dest, length, job), eCOMMZel_ERROR_NO_CONNECTION);
+    dest.m_sTCPIPInfo.m_bUseLifeListTimeout = TRUE;
+    EXPECT_EQ(link->SCP_Send(dest, length, job), eCOMMZel_ERROR_INVALID_IP_ADDRESS);
+    ::unsetenv("ZEL_TCPIP_PORT");
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// Serial ports: a real port on a pseudo-terminal, the port map, and the fake port.
+#include "serial/FakeSerialPort.h"
+#include "serial/SerialPort.h"
+
+#include <asm/termbits.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+struct Pty
+{
+    Pty()
+    {
+        // Opened without the C library's termios, which clashes with the termios2 calls.
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        EXPECT_GE(master, 0);
+        EXPECT_EQ(::grantpt(master), 0);
+        EXPECT_EQ(::unlockpt(master), 0);
+        std::snprintf(name, sizeof(name), "%s", ::ptsname(master));
+        slave = ::open(name, O_RDWR | O_NOCTTY);
+        // Raw, so the bytes cross unchanged.
+        struct termios2 tio{};
+        ::ioctl(slave, TCGETS2, &tio);
+        tio.c_iflag = 0;
+        tio.c_oflag = 0;
+        tio.c_lflag = 0;
+        ::ioctl(slave, TCSETS2, &tio);
+    }
+    ~Pty()
+    {
+        ::close(master);
+        ::close(slave);
+    }
+    int master = -1;
+    int slave = -1;
+    char name[128] = {};
+};
+
+TEST(SerialPort, RatesOutsideTheStandardTableAreSetExactly)
+{
+    Pty pty;
+    auto port = serial::OpenPort(pty.name);
+    ASSERT_NE(port, nullptr);
+    for (DWORD rate : {9600u, 14400u, 19200u, 187500u})
+    {
+        ASSERT_TRUE(port->Configure({rate, serial::Parity::Even, 8, 1})) << rate;
+        struct termios2 tio{};
+        ASSERT_EQ(::ioctl(pty.slave, TCGETS2, &tio), 0);
+        EXPECT_EQ(tio.c_ospeed, rate);
+        // A pseudo-terminal keeps the rate but not the parity; real ports keep both.
+    }
+}
+
+TEST(SerialPort, BytesCrossThePseudoTerminalAndDeadlinesHold)
+{
+    Pty pty;
+    auto port = serial::OpenPort(pty.name);
+    ASSERT_NE(port, nullptr);
+    ASSERT_TRUE(port->Configure({38400, serial::Parity::Even, 8, 1}));
+    EXPECT_EQ(port->WaitReadable(10), serial::IoResult::TimedOut);
+    const BYTE out[] = {0x10, 0x02, 0x00, 0x49, 0x4B, 0x16};
+    ASSERT_EQ(port->Write(out, sizeof(out), 100), serial::IoResult::Ok);
+    BYTE seen[16] = {};
+    ASSERT_EQ(::read(pty.master, seen, sizeof(seen)), 6);
+    EXPECT_EQ(std::vector<BYTE>(seen, seen + 6), std::vector<BYTE>(out, out + 6));
+    ASSERT_EQ(::write(pty.master, "\xE5", 1), 1);
+    ASSERT_EQ(port->WaitReadable(1000), serial::IoResult::Ok);
+    EXPECT_EQ(port->QueuedInput(), 1);
+    size_t got = 0;
+    ASSERT_EQ(port->Read(seen, sizeof(seen), &got), serial::IoResult::Ok);
+    EXPECT_EQ(got, 1u);
+    EXPECT_EQ(seen[0], 0xE5);
+    // A pseudo-terminal has no modem lines and no error counters: the port says so.
+    bool dsr = false;
+    EXPECT_FALSE(port->GetDsr(&dsr));
+}
+
+TEST(SerialPort, PortNumbersMapToPaths)
+{
+    EXPECT_EQ(serial::PortPath(1), "/dev/ttyS0");
+    ::setenv("ZEL_SERIAL_PORT_3", "/dev/ttyUSB7", 1);
+    EXPECT_EQ(serial::PortPath(3), "/dev/ttyUSB7");
+    serial::SetPortPath(3, "/tmp/pts");
+    EXPECT_EQ(serial::PortPath(3), "/tmp/pts");
+    serial::SetPortPath(3, "");
+    ::unsetenv("ZEL_SERIAL_PORT_3");
+    EXPECT_EQ(serial::PortPath(3), "/dev/ttyS2");
+    int error = 0;
+    EXPECT_EQ(serial::OpenPort("/nonexistent/tty", &error), nullptr);
+    EXPECT_EQ(error, ENOENT);
+}
+
+TEST(SerialPort, FakePortReportsInjectedLineErrorsOnce)
+{
+    serial::FakeSerialPort port;
+    port.InjectLineErrors(serial::kLineParity | serial::kLineFrame);
+    DWORD flags = 0;
+    ASSERT_TRUE(port.TakeLineErrors(&flags));
+    EXPECT_EQ(flags, static_cast<DWORD>(serial::kLineParity | serial::kLineFrame));
+    ASSERT_TRUE(port.TakeLineErrors(&flags));
+    EXPECT_EQ(flags, 0u);
+    port.SetResponder([](serial::FakeSerialPort& p, const std::vector<BYTE>&) { p.Feed({0xE5}); });
+    const BYTE poll[] = {0x10};
+    EXPECT_EQ(port.Write(poll, 1, 10), serial::IoResult::Ok);
+    EXPECT_EQ(port.QueuedInput(), 1);
+    port.TimeOutWrites(true);
+    EXPECT_EQ(port.Write(poll, 1, 10), serial::IoResult::TimedOut);
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// The intelligent-cable peer of the tests.
+#include "BrightPeer/CBrightPeer.h"
+
+#include "BrightMessages.h"
+#include "TarvicFrame.h"
+
+#include <asm/termbits.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+CBrightPeer::CBrightPeer(DWORD rate, int idleSeconds) : m_rate(rate), m_idleSeconds(idleSeconds)
+{
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+        return;
+    m_slavePath = ::ptsname(m_master);
+    m_slave = ::open(m_slavePath.c_str(), O_RDWR | O_NOCTTY);
+    struct termios2 tio{};
+    ::ioctl(m_slave, TCGETS2, &tio);
+    tio.c_iflag = 0;
+    tio.c_oflag = 0;
+    tio.c_lflag = 0;
+    ::ioctl(m_slave, TCSETS2, &tio);
+    m_thread = std::thread([this] { Run(); });
+}
+
+CBrightPeer::~CBrightPeer()
+{
+    m_bStop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_master >= 0)
+        ::close(m_master);
+    if (m_slave >= 0)
+        ::close(m_slave);
+}
+
+int CBrightPeer::FramesAt(DWORD rate)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_framesAt[rate];
+}
+
+int CBrightPeer::Connections()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return static_cast<int>(m_connections.size());
+}
+
+// The rate the master set on its end of the line (a pseudo-terminal shares one setting).
+DWORD CBrightPeer::LineRate()
+{
+    struct termios2 tio{};
+    return ::ioctl(m_master, TCGETS2, &tio) == 0 ? tio.c_ospeed : 0;
+}
+
+void CBrightPeer::Run()
+{
+    std::vector<BYTE> buffer;
+    auto last = std::chrono::steady_clock::now();
+    while (!m_bStop && std::chrono::steady_clock::now() - last < std::chrono::seconds(m_idleSeconds))
+    {
+        pollfd p{m_master, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0 || (p.revents & POLLIN) == 0)
+        {
+            buffer.clear();
+            continue;
+        }
+        BYTE chunk[1024];
+        const ssize_t n = ::read(m_master, chunk, sizeof(chunk));
+        if (n <= 0)
+            continue;
+        last = std::chrono::steady_clock::now();
+        buffer.insert(buffer.end(), chunk, chunk + n);
+        const tarvic::Frame frame = tarvic::Parse(buffer.data(), buffer.size(), true);
+        if (frame.kind == tarvic::Kind::Incomplete)
+            continue;
+        std::vector<BYTE> answer;
+        if (frame.kind == tarvic::Kind::Sd2)
+        {
+            const DWORD rate = LineRate();
+            std::lock_guard<std::mutex> hold(m_lock);
+            ++m_framesAt[rate];
+            // Characters at another rate are noise to the cable: no answer.
+            if (rate == m_rate)
+                answer = Answer(frame.pdu, frame.pduLength, frame.da, frame.sa);
+        }
+        buffer.clear();
+        if (!answer.empty())
+            (void)!::write(m_master, answer.data(), answer.size());
+    }
+}
+
+std::vector<BYTE> CBrightPeer::Answer(const BYTE* message, size_t length, BYTE da, BYTE sa)
+{
+    if (length < 3)
+        return {};
+    m_fc = m_fc == 0x08 ? 0x28 : 0x08;
+    auto frame = [&](const std::vector<BYTE>& reply) { return bright::Frame(sa, da, m_fc, reply); };
+    const BYTE c1 = message[0], c2 = message[1];
+    switch (message[2])
+    {
+    case bright::kConnect:
+    {
+        if (m_connections.size() >= 8)
+            return frame({0x00, 0x00, bright::kDisconnect, 0x00, 0x03, 0x00});
+        const int id = m_nextConnection++;
+        m_connections[id] = static_cast<BYTE>(da & 0x7F);
+        std::vector<BYTE> reply(18, 0);
+        reply[0] = static_cast<BYTE>(id >> 8), reply[1] = static_cast<BYTE>(id & 0xFF), reply[2] = bright::kConnect;
+        reply[3] = 240;
+        return frame(reply);
+    }
+    case bright::kDisconnect:
+        m_connections.erase((c1 << 8) | c2);
+        return frame({c1, c2, bright::kDisconnect, 0x00, 0x00, 0x00});
+    case bright::kKeepAlive:
+        return frame({c1, c2, bright::kDisconnect, 0x00, 0x00, 0x00});
+    case bright::kData:
+    {
+        if (length < 6 || length - 6 != message[5])
+            return {};
+        const BYTE* pdu = message + 6;
+        const size_t n = message[5];
+        if (c1 == 0x31 && c2 == 0x31)
+        {
+            // A command to the cable: the answer is a user-data PDU with error code 0.
+            std::vector<BYTE> reply = {0x32, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x00,
+                                       0x00, 0x01, 0x12, 0x08, 0x12, 0x88, n > 16 ? pdu[16] : BYTE(0), 0, 0, 0, 0x00, 0x00};
+            if (n > 16 && pdu[16] == 0x16)
+            {
+                reply.push_back(0x0A), reply.push_back(0), reply.push_back(0), reply.push_back(0), reply.push_back(0);
+                reply.push_back(2); // 19.2 kbit/s on the network
+                for (int address = 0; address <= 126; ++address)
+                    reply.push_back(address == 2 || address == 5 ? 0x00 : address == 0 ? 0x30 : 0xFF);
+            }
+            if (n > 22 && pdu[22] == 0xFF)
+                ++m_netParams;
+            return frame(bright::DataMessage(0x31, 0x31, reply.data(), reply.size()));
+        }
+        if (m_connections.count((c1 << 8) | c2) == 0)
+            return frame({c1, c2, bright::kDisconnect, 0x00, 0x03, 0x00});
+        if (m_bLose.exchange(false))
+        {
+            m_connections.clear();
+            return frame({c1, c2, bright::kDisconnect, 0x00, 0x0D, 0x00});
+        }
+        const std::vector<BYTE> reply = m_plc->Handle(pdu, static_cast<int>(n));
+        return frame(bright::DataMessage(c1, c2, reply.data(), reply.size()));
+    }
+    default:
+        return {};
+    }
+}

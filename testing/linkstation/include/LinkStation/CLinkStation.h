@@ -1,0 +1,97 @@
+// CLinkStation: test equipment. One or more Tarvic link stations on the far end of a
+// pseudo-terminal, each answering through its own simulated controller. The stations keep
+// the frame-count bit per station as the fieldbus data link layer does: a frame with the
+// bit unchanged is a repeat and gets the last answer again without being processed. Faults
+// can be injected: a dropped reply, a dropped final acknowledgement, replies delayed by
+// polls. The peer stops by itself when it is destroyed or has been idle for a while.
+#pragma once
+
+#include <PlcSim/CSimController.h>
+
+#include <win/WinTypes.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CLinkStation
+{
+public:
+    // Stations at the given addresses, each with its own controller.
+    explicit CLinkStation(const std::vector<BYTE>& addresses = {2}, int idleSeconds = 60);
+    ~CLinkStation();
+    CLinkStation(const CLinkStation&) = delete;
+    CLinkStation& operator=(const CLinkStation&) = delete;
+
+    // The device path that the master opens.
+    const std::string& DevicePath() const { return m_slavePath; }
+    std::shared_ptr<CSimController> Controller(BYTE address);
+    // Sets a station's controller up (memory, PDU size) in step with the peer's thread.
+    void Configure(BYTE address, const std::function<void(CSimController&)>& setup);
+    // Makes a station client in a download in master-master mode: after Load Begin it asks
+    // the master for the segments (the master answers its requests).
+    void SetMasterMaster(bool on) { m_bMasterMaster = on; }
+    // Answers each request with a short acknowledgement this many times before the
+    // response is ready (the master polls for it).
+    void SetBusyPolls(int polls) { m_nBusyPolls = polls; }
+
+    // Faults, each taken once.
+    void DropNextReply() { m_bDropReply = true; }      // the next SD2 answer is not sent
+    void DropNextFinalAck() { m_bDropAck = true; }     // the next acknowledgement of a master's answer is lost
+    void DropNextRequestAck() { m_bDropRequestAck = true; } // the next acknowledgement of a job is lost
+
+    // Requests each station processed (not repeats), and the repeats it answered again.
+    int Processed(BYTE address);
+    int Repeats(BYTE address);
+    // What the peer saw and did, one line each ("2: SD2 FC 6C new", "2: repeat FC 5C"...).
+    std::vector<std::string> Log();
+    // Bytes the peer received and sent.
+    long BytesIn() const { return m_bytesIn; }
+    long BytesOut() const { return m_bytesOut; }
+
+private:
+    struct Station
+    {
+        std::shared_ptr<CSimController> plc;
+        bool haveFcb = false;
+        bool lastFcb = false;
+        std::vector<BYTE> lastAnswer;   // the last frame sent (for repeats)
+        std::vector<BYTE> response;     // a job's response waiting for a poll
+        int busy = 0;
+        bool loading = false;           // master-master download: asks for segments
+        bool loadEnding = false;        // asks for the end of the load
+        WORD ownReference = 0x7000;
+        std::vector<BYTE> ownRequest;   // the request it has sent and waits to be answered
+        int processed = 0;
+        int repeats = 0;
+    };
+
+    void Run();
+    void HandleFrame(const BYTE* data, size_t length);
+    void Send(const std::vector<BYTE>& frame);
+    std::vector<BYTE> Answer(BYTE address, Station& station, bool poll, BYTE master, const BYTE* pdu, size_t length);
+    std::vector<BYTE> OwnRequest(Station& station, BYTE address, BYTE master);
+    void Note(const std::string& line);
+
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_slavePath;
+    int m_idleSeconds;
+    std::map<BYTE, Station> m_stations;
+    std::mutex m_lock;
+    std::vector<std::string> m_log;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bMasterMaster{false};
+    std::atomic<int> m_nBusyPolls{1};
+    std::atomic<bool> m_bDropReply{false};
+    std::atomic<bool> m_bDropAck{false};
+    std::atomic<bool> m_bDropRequestAck{false};
+    std::atomic<long> m_bytesIn{0};
+    std::atomic<long> m_bytesOut{0};
+    std::thread m_thread;
+};
