@@ -23,12 +23,13 @@ void Write(const std::string& path, const std::vector<BYTE>& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
+    // One folder takes the frames of both kinds: each parser is fed the other's too.
+    if (argc < 2)
     {
-        std::fprintf(stderr, "usage: FrameSeeder <tarvic-seed-folder> <isotcp-seed-folder>\n");
+        std::fprintf(stderr, "usage: FrameSeeder <tarvic-seed-folder> [<isotcp-seed-folder>]\n");
         return 2;
     }
-    const std::string tarvicFolder = argv[1], isoFolder = argv[2];
+    const std::string tarvicFolder = argv[1], isoFolder = argc > 2 ? argv[2] : argv[1];
     std::vector<BYTE> pdu(40);
     for (size_t i = 0; i < pdu.size(); ++i)
         pdu[i] = static_cast<BYTE>(0x32 + i);
