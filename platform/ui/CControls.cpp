@@ -1,0 +1,454 @@
+// The standard controls over their Qt widgets, and the owner-drawing delegate of combo and
+// list boxes.
+#include <ui/CControls.h>
+
+#include <ui/CWinApp.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Hands each item of a list or combo box to its owner's DrawItem and MeasureItem.
+class OwnerDrawDelegate final : public QStyledItemDelegate
+{
+public:
+    OwnerDrawDelegate(CWnd* pOwner, QObject* parent) : QStyledItemDelegate(parent), m_pOwner(pOwner) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        CDC dc(painter);
+        DRAWITEMSTRUCT dis;
+        dis.CtlID = static_cast<UINT>(m_pOwner->GetDlgCtrlID());
+        dis.itemID = static_cast<UINT>(index.row());
+        dis.itemAction = ODA_DRAWENTIRE;
+        if (option.state & QStyle::State_Selected)
+            dis.itemState |= ODS_SELECTED;
+        if (!(option.state & QStyle::State_Enabled))
+            dis.itemState |= ODS_DISABLED;
+        if (option.state & QStyle::State_HasFocus) {
+            dis.itemState |= ODS_FOCUS;
+            dis.itemAction |= ODA_FOCUS;
+        }
+        dis.hwndItem = m_pOwner->GetSafeHwnd();
+        dis.pDC = &dc;
+        dis.rcItem = CRect(option.rect);
+        dis.itemData = static_cast<DWORD_PTR>(index.data(Qt::UserRole).toULongLong());
+        ZelGuard([&] { m_pOwner->DrawItem(&dis); });
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        MEASUREITEMSTRUCT mis;
+        mis.CtlID = static_cast<UINT>(m_pOwner->GetDlgCtrlID());
+        mis.itemID = static_cast<UINT>(index.row());
+        mis.itemHeight = static_cast<UINT>(option.fontMetrics.height() + 4);
+        mis.itemData = static_cast<DWORD_PTR>(index.data(Qt::UserRole).toULongLong());
+        ZelGuard([&] { m_pOwner->MeasureItem(&mis); });
+        return QSize(std::max(1, option.rect.width()), static_cast<int>(mis.itemHeight));
+    }
+
+private:
+    CWnd* m_pOwner;
+};
+
+}  // namespace
+
+// --- CEdit
+
+QWidget* CEdit::CreateWidget(QWidget* pParent) { return new QLineEdit(pParent); }
+
+QLineEdit* CEdit::GetEdit() const { return qobject_cast<QLineEdit*>(GetWidget()); }
+
+void CEdit::PreSubclassWindow()
+{
+    QLineEdit* edit = GetEdit();
+    if (!edit)
+        return;
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
+        m_bModified = TRUE;
+        if (m_bInUpdate)
+            return;
+        m_bInUpdate = TRUE;
+        ZelGuard([this] { OnUpdate(); });
+        m_bInUpdate = FALSE;
+    });
+}
+
+void CEdit::GetSel(int& nStart, int& nEnd) const
+{
+    nStart = nEnd = 0;
+    QLineEdit* edit = GetEdit();
+    if (!edit)
+        return;
+    if (edit->hasSelectedText()) {
+        nStart = edit->selectionStart();
+        nEnd = edit->selectionEnd();
+    } else {
+        nStart = nEnd = edit->cursorPosition();
+    }
+}
+
+void CEdit::SetSel(int nStart, int nEnd, BOOL bNoScroll)
+{
+    QLineEdit* edit = GetEdit();
+    if (!edit)
+        return;
+    int length = static_cast<int>(edit->text().size());
+    if (nEnd < 0 || nEnd > length)
+        nEnd = length;
+    nStart = std::clamp(nStart, 0, length);
+    if (nStart == nEnd)
+        edit->setCursorPosition(nStart);
+    else
+        edit->setSelection(nStart, nEnd - nStart);
+}
+
+void CEdit::ReplaceSel(const CString& text)
+{
+    if (QLineEdit* edit = GetEdit())
+        edit->insert(ZelQString(text));
+}
+
+void CEdit::Clear()
+{
+    if (QLineEdit* edit = GetEdit())
+        edit->del();
+}
+
+void CEdit::SetWindowText(const CString& text)
+{
+    if (QLineEdit* edit = GetEdit())
+        edit->setText(ZelQString(text));
+}
+
+CString CEdit::GetWindowText() const
+{
+    QLineEdit* edit = GetEdit();
+    return edit ? ZelCString(edit->text()) : CString();
+}
+
+// --- CComboBox
+
+QWidget* CComboBox::CreateWidget(QWidget* pParent) { return new QComboBox(pParent); }
+
+QComboBox* CComboBox::GetCombo() const { return qobject_cast<QComboBox*>(GetWidget()); }
+
+void CComboBox::PreSubclassWindow()
+{
+    QComboBox* combo = GetCombo();
+    if (!combo)
+        return;
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this] { ZelGuard([this] { OnSelChange(); }); });
+    if (QLineEdit* edit = combo->lineEdit())
+        QObject::connect(edit, &QLineEdit::textEdited, combo, [this] {
+            if (m_bInUpdate)
+                return;
+            m_bInUpdate = TRUE;
+            ZelGuard([this] { OnEditUpdate(); });
+            m_bInUpdate = FALSE;
+        });
+}
+
+int CComboBox::AddString(const CString& text)
+{
+    QComboBox* combo = GetCombo();
+    if (!combo)
+        return -1;
+    combo->addItem(ZelQString(text));
+    return combo->count() - 1;
+}
+
+int CComboBox::InsertString(int nIndex, const CString& text)
+{
+    QComboBox* combo = GetCombo();
+    if (!combo)
+        return -1;
+    if (nIndex < 0 || nIndex > combo->count())
+        nIndex = combo->count();
+    combo->insertItem(nIndex, ZelQString(text));
+    return nIndex;
+}
+
+int CComboBox::DeleteString(int nIndex)
+{
+    QComboBox* combo = GetCombo();
+    if (!combo || nIndex < 0 || nIndex >= combo->count())
+        return -1;
+    combo->removeItem(nIndex);
+    return combo->count();
+}
+
+void CComboBox::ResetContent()
+{
+    if (QComboBox* combo = GetCombo())
+        combo->clear();
+}
+
+int CComboBox::GetCount() const { return GetCombo() ? GetCombo()->count() : 0; }
+
+int CComboBox::GetCurSel() const { return GetCombo() ? GetCombo()->currentIndex() : -1; }
+
+int CComboBox::SetCurSel(int nIndex)
+{
+    QComboBox* combo = GetCombo();
+    if (!combo)
+        return -1;
+    if (nIndex < -1 || nIndex >= combo->count())
+        return -1;
+    combo->setCurrentIndex(nIndex);
+    return nIndex;
+}
+
+CString CComboBox::GetLBText(int nIndex) const
+{
+    QComboBox* combo = GetCombo();
+    if (!combo || nIndex < 0 || nIndex >= combo->count())
+        return CString();
+    return ZelCString(combo->itemText(nIndex));
+}
+
+int CComboBox::FindString(int nStartAfter, const CString& prefix) const
+{
+    QComboBox* combo = GetCombo();
+    if (!combo)
+        return -1;
+    QString p = ZelQString(prefix);
+    for (int i = std::max(0, nStartAfter + 1); i < combo->count(); ++i)
+        if (combo->itemText(i).startsWith(p, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+void CComboBox::SetItemData(int nIndex, DWORD_PTR data)
+{
+    if (QComboBox* combo = GetCombo())
+        combo->setItemData(nIndex, QVariant::fromValue<qulonglong>(data), Qt::UserRole);
+}
+
+DWORD_PTR CComboBox::GetItemData(int nIndex) const
+{
+    QComboBox* combo = GetCombo();
+    return combo ? static_cast<DWORD_PTR>(combo->itemData(nIndex, Qt::UserRole).toULongLong()) : 0;
+}
+
+void CComboBox::ShowDropDown(BOOL bShow)
+{
+    if (QComboBox* combo = GetCombo())
+        bShow ? combo->showPopup() : combo->hidePopup();
+}
+
+void CComboBox::SetEditSel(int nStart, int nEnd)
+{
+    QComboBox* combo = GetCombo();
+    QLineEdit* edit = combo ? combo->lineEdit() : nullptr;
+    if (!edit)
+        return;
+    int length = static_cast<int>(edit->text().size());
+    if (nEnd < 0 || nEnd > length)
+        nEnd = length;
+    nStart = std::clamp(nStart, 0, length);
+    if (nStart == nEnd)
+        edit->setCursorPosition(nStart);
+    else
+        edit->setSelection(nStart, nEnd - nStart);
+}
+
+void CComboBox::SetWindowText(const CString& text)
+{
+    QComboBox* combo = GetCombo();
+    if (combo && combo->lineEdit())
+        combo->lineEdit()->setText(ZelQString(text));
+}
+
+CString CComboBox::GetWindowText() const
+{
+    QComboBox* combo = GetCombo();
+    return combo ? ZelCString(combo->currentText()) : CString();
+}
+
+void CComboBox::SetOwnerDraw(BOOL bOwnerDraw)
+{
+    QComboBox* combo = GetCombo();
+    if (!combo)
+        return;
+    combo->setItemDelegate(bOwnerDraw ? static_cast<QAbstractItemDelegate*>(new OwnerDrawDelegate(this, combo))
+                                      : new QStyledItemDelegate(combo));
+}
+
+// --- CButton
+
+QWidget* CButton::CreateWidget(QWidget* pParent) { return new QPushButton(pParent); }
+
+QAbstractButton* CButton::GetButton() const { return qobject_cast<QAbstractButton*>(GetWidget()); }
+
+void CButton::PreSubclassWindow()
+{
+    if (QAbstractButton* button = GetButton())
+        QObject::connect(button, &QAbstractButton::clicked, button, [this] { ZelGuard([this] { OnClicked(); }); });
+}
+
+int CButton::GetCheck() const { return GetButton() && GetButton()->isChecked() ? 1 : 0; }
+
+void CButton::SetCheck(int nCheck)
+{
+    if (QAbstractButton* button = GetButton()) {
+        button->setCheckable(true);
+        button->setChecked(nCheck != 0);
+    }
+}
+
+void CButton::OnClicked()
+{
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(WM_COMMAND, MAKELONG(GetDlgCtrlID(), BN_CLICKED), 0);
+}
+
+void CButton::OnPaint()
+{
+    if (!m_bOwnerDraw) {
+        Default();
+        return;
+    }
+    QAbstractButton* button = GetButton();
+    QPainter painter(button);
+    CDC dc(&painter);
+    DRAWITEMSTRUCT dis;
+    dis.CtlID = static_cast<UINT>(GetDlgCtrlID());
+    dis.itemAction = ODA_DRAWENTIRE;
+    if (button->isDown())
+        dis.itemState |= ODS_SELECTED;
+    if (!button->isEnabled())
+        dis.itemState |= ODS_DISABLED;
+    if (button->hasFocus())
+        dis.itemState |= ODS_FOCUS;
+    dis.hwndItem = GetSafeHwnd();
+    dis.pDC = &dc;
+    GetClientRect(&dis.rcItem);
+    DrawItem(&dis);
+}
+
+// --- CStatic
+
+QWidget* CStatic::CreateWidget(QWidget* pParent) { return new QLabel(pParent); }
+
+QLabel* CStatic::GetLabel() const { return qobject_cast<QLabel*>(GetWidget()); }
+
+void CStatic::SetBitmap(const QPixmap& pixmap)
+{
+    if (QLabel* label = GetLabel())
+        label->setPixmap(pixmap);
+}
+
+// --- CListBox
+
+QWidget* CListBox::CreateWidget(QWidget* pParent) { return new QListWidget(pParent); }
+
+QListWidget* CListBox::GetList() const { return qobject_cast<QListWidget*>(GetWidget()); }
+
+void CListBox::PreSubclassWindow()
+{
+    if (QListWidget* list = GetList())
+        QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this] { ZelGuard([this] { OnDblClk(); }); });
+}
+
+int CListBox::AddString(const CString& text)
+{
+    QListWidget* list = GetList();
+    if (!list)
+        return -1;
+    list->addItem(ZelQString(text));
+    return list->count() - 1;
+}
+
+int CListBox::InsertString(int nIndex, const CString& text)
+{
+    QListWidget* list = GetList();
+    if (!list)
+        return -1;
+    if (nIndex < 0 || nIndex > list->count())
+        nIndex = list->count();
+    list->insertItem(nIndex, ZelQString(text));
+    return nIndex;
+}
+
+int CListBox::DeleteString(int nIndex)
+{
+    QListWidget* list = GetList();
+    if (!list || nIndex < 0 || nIndex >= list->count())
+        return -1;
+    delete list->takeItem(nIndex);
+    return list->count();
+}
+
+void CListBox::ResetContent()
+{
+    if (QListWidget* list = GetList())
+        list->clear();
+}
+
+int CListBox::GetCount() const { return GetList() ? GetList()->count() : 0; }
+
+int CListBox::GetCurSel() const
+{
+    QListWidget* list = GetList();
+    if (!list || !list->currentItem() || !list->currentItem()->isSelected())
+        return -1;
+    return list->currentRow();
+}
+
+int CListBox::SetCurSel(int nIndex)
+{
+    QListWidget* list = GetList();
+    if (!list)
+        return -1;
+    if (nIndex < 0 || nIndex >= list->count()) {
+        list->clearSelection();
+        list->setCurrentRow(-1);
+        return nIndex == -1 ? 0 : -1;
+    }
+    list->setCurrentRow(nIndex);
+    return nIndex;
+}
+
+CString CListBox::GetText(int nIndex) const
+{
+    QListWidget* list = GetList();
+    if (!list || nIndex < 0 || nIndex >= list->count())
+        return CString();
+    return ZelCString(list->item(nIndex)->text());
+}
+
+void CListBox::SetItemData(int nIndex, DWORD_PTR data)
+{
+    QListWidget* list = GetList();
+    if (list && nIndex >= 0 && nIndex < list->count())
+        list->item(nIndex)->setData(Qt::UserRole, QVariant::fromValue<qulonglong>(data));
+}
+
+DWORD_PTR CListBox::GetItemData(int nIndex) const
+{
+    QListWidget* list = GetList();
+    if (!list || nIndex < 0 || nIndex >= list->count())
+        return 0;
+    return static_cast<DWORD_PTR>(list->item(nIndex)->data(Qt::UserRole).toULongLong());
+}
+
+void CListBox::SetOwnerDraw(BOOL bOwnerDraw)
+{
+    QListWidget* list = GetList();
+    if (!list)
+        return;
+    list->setUniformItemSizes(bOwnerDraw != 0);
+    list->setItemDelegate(bOwnerDraw ? static_cast<QAbstractItemDelegate*>(new OwnerDrawDelegate(this, list))
+                                     : new QStyledItemDelegate(list));
+}
