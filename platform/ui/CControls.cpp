@@ -149,14 +149,14 @@ void CComboBox::PreSubclassWindow()
     if (!combo)
         return;
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this] { ZelGuard([this] { OnSelChange(); }); });
-    if (QLineEdit* edit = combo->lineEdit())
-        QObject::connect(edit, &QLineEdit::textEdited, combo, [this] {
-            if (m_bInUpdate)
-                return;
-            m_bInUpdate = TRUE;
-            ZelGuard([this] { OnEditUpdate(); });
-            m_bInUpdate = FALSE;
-        });
+    // The edit field's changes, also of an edit field made after the control attached.
+    QObject::connect(combo, &QComboBox::editTextChanged, combo, [this] {
+        if (m_bInUpdate)
+            return;
+        m_bInUpdate = TRUE;
+        ZelGuard([this] { OnEditUpdate(); });
+        m_bInUpdate = FALSE;
+    });
 }
 
 int CComboBox::AddString(const CString& text)
@@ -297,6 +297,14 @@ void CButton::PreSubclassWindow()
         QObject::connect(button, &QAbstractButton::clicked, button, [this] { ZelGuard([this] { OnClicked(); }); });
 }
 
+void CButton::SetWindowText(const CString& text)
+{
+    if (QAbstractButton* button = GetButton())
+        button->setText(ZelQString(text));
+}
+
+CString CButton::GetWindowText() const { return GetButton() ? ZelCString(GetButton()->text()) : CString(); }
+
 int CButton::GetCheck() const { return GetButton() && GetButton()->isChecked() ? 1 : 0; }
 
 void CButton::SetCheck(int nCheck)
@@ -342,6 +350,14 @@ void CButton::OnPaint()
 QWidget* CStatic::CreateWidget(QWidget* pParent) { return new QLabel(pParent); }
 
 QLabel* CStatic::GetLabel() const { return qobject_cast<QLabel*>(GetWidget()); }
+
+void CStatic::SetWindowText(const CString& text)
+{
+    if (QLabel* label = GetLabel())
+        label->setText(ZelQString(text));
+}
+
+CString CStatic::GetWindowText() const { return GetLabel() ? ZelCString(GetLabel()->text()) : CString(); }
 
 void CStatic::SetBitmap(const QPixmap& pixmap)
 {

@@ -73,6 +73,8 @@ class CButton : public CWnd
 {
 public:
     QAbstractButton* GetButton() const;
+    void SetWindowText(const CString& text) override;
+    CString GetWindowText() const override;
     int GetCheck() const;
     void SetCheck(int nCheck);
     // An owner-drawn button paints through DrawItem with the button's state.
@@ -96,6 +98,8 @@ class CStatic : public CWnd
 public:
     QLabel* GetLabel() const;
     void SetBitmap(const QPixmap& pixmap);
+    void SetWindowText(const CString& text) override;
+    CString GetWindowText() const override;
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override;
