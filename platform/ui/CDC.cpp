@@ -257,14 +257,23 @@ int CDC::DrawText(const QString& text, CRect* pRect, UINT nFormat)
 {
     if (!pRect)
         return 0;
-    QFontMetrics fm = Metrics();
+    // With a painter, its font's metrics come from the font engine it already holds.
+    if (m_pPainter)
+        m_pPainter->setFont(m_pFont && m_pFont->IsCreated() ? m_pFont->GetQFont() : m_pPainter->font());
+    QFont font = m_pPainter ? m_pPainter->font() : GetQFont();
+    QFontMetrics fm = m_pPainter ? m_pPainter->fontMetrics() : QFontMetrics(font);
     int flags = QtTextFlags(nFormat);
     QRect area = pRect->ToQt();
-    if (nFormat & DT_WORDBREAK && !(nFormat & DT_SINGLELINE) && area.width() <= 0)
-        area.setWidth(1);
-    QRect bounds = fm.boundingRect(area.isEmpty() ? QRect(area.topLeft(), QSize(1 << 20, 1 << 20)) : area,
-                                   flags & ~Qt::TextDontClip, text);
-    int height = (nFormat & DT_SINGLELINE) ? fm.height() : std::max(bounds.height(), fm.height());
+    bool singleLine = (nFormat & DT_SINGLELINE) != 0;
+    // A single line is one line high; only a text that may break is measured whole.
+    QRect bounds;
+    if (!singleLine || (nFormat & DT_CALCRECT) || m_bkMode == OPAQUE) {
+        if ((nFormat & DT_WORDBREAK) && !singleLine && area.width() <= 0)
+            area.setWidth(1);
+        bounds = fm.boundingRect(area.isEmpty() ? QRect(area.topLeft(), QSize(1 << 20, 1 << 20)) : area,
+                                 flags & ~Qt::TextDontClip, text);
+    }
+    int height = singleLine ? fm.height() : std::max(bounds.height(), fm.height());
     if (nFormat & DT_CALCRECT) {
         pRect->right = pRect->left + bounds.width();
         pRect->bottom = pRect->top + height;
@@ -272,13 +281,29 @@ int CDC::DrawText(const QString& text, CRect* pRect, UINT nFormat)
     }
     if (!m_pPainter)
         return height;
-    m_pPainter->save();
-    m_pPainter->setFont(GetQFont());
     if (m_bkMode == OPAQUE)
         m_pPainter->fillRect(bounds.intersected(area), ZelQColor(m_bkColor));
     m_pPainter->setPen(ZelQColor(m_textColor));
+    if (singleLine) {
+        // One line that fits: placed by hand and drawn without a text layout. A line wider
+        // than the rectangle takes the clipping layout below.
+        int width = fm.horizontalAdvance(text);
+        if (width <= area.width() || (nFormat & DT_NOCLIP)) {
+            int x = area.left();
+            if (nFormat & DT_CENTER)
+                x = area.left() + (area.width() - width) / 2;
+            else if (nFormat & DT_RIGHT)
+                x = area.right() + 1 - width;
+            int y = area.top() + fm.ascent();
+            if (nFormat & DT_VCENTER)
+                y = area.top() + (area.height() - fm.height()) / 2 + fm.ascent();
+            else if (nFormat & DT_BOTTOM)
+                y = area.bottom() + 1 - fm.descent();
+            m_pPainter->drawText(x, y, text);
+            return height;
+        }
+    }
     m_pPainter->drawText(area, flags, text);
-    m_pPainter->restore();
     return height;
 }
 

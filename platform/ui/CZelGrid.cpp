@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyleFactory>
 
 void CZelGridStyle::Merge(const CZelGridStyle& o)
 {
@@ -194,32 +195,42 @@ public:
     {
         ++m_nPainted;
         int row = index.row() + 1, col = index.column() + 1;
-        CZelGridStyle style = m_pGrid->ComposeStyle(row, col);
-        painter->save();
+        CZelGridStyle style = m_pGrid->ComposeStyle(row, col, FALSE);
+        // The view sets its own pen and brush for what it draws next; only a cell font needs
+        // putting back.
+        QFont viewFont = painter->font();
         CDC dc(painter);
         CRect rect(option.rect);
-        BOOL selected = (option.state & QStyle::State_Selected) && !m_pGrid->IsCurrentCell(row, col);
-        COLORREF interior = selected ? GetSysColor(COLOR_HIGHLIGHT) : style.interiorColor.value_or(GetSysColor(COLOR_WINDOW));
-        dc.FillSolidRect(rect, interior);
+        BOOL current = m_pGrid->IsCurrentCell(row, col);
+        BOOL selected = (option.state & QStyle::State_Selected) && !current;
+        const QPalette& pal = option.palette;
+        QColor interior = selected ? pal.color(QPalette::Highlight)
+                          : style.interiorColor ? ZelQColor(*style.interiorColor)
+                                                : pal.color(QPalette::Base);
+        painter->fillRect(option.rect, interior);
         CFont font;
         if (style.font) {
             font.CreateFontIndirect(&*style.font);
             dc.SelectObject(&font);
         }
         dc.SetBkMode(TRANSPARENT);
-        dc.SetTextColor(selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : style.textColor.value_or(GetSysColor(COLOR_WINDOWTEXT)));
+        dc.SetTextColor(selected ? ZelColorRef(pal.color(QPalette::HighlightedText))
+                        : style.textColor ? *style.textColor
+                                          : ZelColorRef(pal.color(QPalette::Text)));
         CRect textRect = rect;
         textRect.DeflateRect(2, 1);
         UINT format = style.horzAlign.value_or(DT_LEFT) | DT_NOPREFIX;
         format |= style.wrapText.value_or(FALSE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
-        dc.DrawText(style.GetValue(), &textRect, format);
-        ZelGuard([&] { m_pGrid->OnDrawCellText(&dc, row, col, textRect, style); });
-        if (m_pGrid->IsCurrentCell(row, col)) {
+        if (style.value && !style.value->IsEmpty())
+            dc.DrawText(*style.value, &textRect, format);
+        if (style.userFlags)
+            ZelGuard([&] { m_pGrid->OnDrawCellText(&dc, row, col, textRect, style); });
+        if (current) {
             CRect frame = rect;
             frame.DeflateRect(1, 1);
             dc.DrawFocusRect(frame);
         }
-        painter->restore();
+        painter->setFont(viewFont);
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -349,6 +360,12 @@ QWidget* CZelGrid::CreateWidget(QWidget* pParent)
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
     view->setWordWrap(false);
+    // The plain item-view style: the cells are painted here, and the fancier styles spend most
+    // of a repaint on row panels that the cells cover anyway.
+    if (QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"))) {
+        plain->setParent(view);
+        view->setStyle(plain);
+    }
     return view;
 }
 
@@ -511,7 +528,7 @@ CString CZelGrid::GetValueRowCol(int nRow, int nCol) const
     return cell ? cell->GetValue() : CString();
 }
 
-CZelGridStyle CZelGrid::ComposeStyle(int nRow, int nCol) const
+CZelGridStyle CZelGrid::ComposeStyle(int nRow, int nCol, BOOL bWithChoices) const
 {
     const CZelGridStyle* cell = m_pModel->CellStyle(nRow, nCol);
     if (!cell)
@@ -519,6 +536,8 @@ CZelGridStyle CZelGrid::ComposeStyle(int nRow, int nCol) const
     CZelGridStyle style = m_standard;
     style.Merge(m_pModel->ColStyles()[static_cast<std::size_t>(nCol)]);
     style.Merge(*cell);
+    if (!bWithChoices)
+        style.choices.reset();
     return style;
 }
 

@@ -107,7 +107,8 @@ public:
     BOOL SetValueRange(const CZelGridRange& range, const CString& value, BOOL bNotify = FALSE);
     CString GetValueRowCol(int nRow, int nCol) const;
     // The cell's composed style (standard, column, cell); an empty style outside the grid.
-    CZelGridStyle ComposeStyle(int nRow, int nCol) const;
+    // Painting leaves the choice lists out.
+    CZelGridStyle ComposeStyle(int nRow, int nCol, BOOL bWithChoices = TRUE) const;
     void SetColStyle(int nCol, const CZelGridStyle& style);
     CZelGridStyle& StandardStyle() { return m_standard; }
 
@@ -150,7 +151,8 @@ public:
 
     // Keys reach OnGridKeyDown first; answer TRUE to consume the key.
     virtual BOOL OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { return FALSE; }
-    // The cell's text was drawn in rect; derived grids add marks.
+    // The cell's text was drawn in rect; derived grids add marks (called for cells whose style
+    // carries the owner's flag word).
     virtual void OnDrawCellText(CDC* pDC, int nRow, int nCol, const CRect& textRect,
                                 const CZelGridStyle& style) {}
     // A value changed (after the sink heard of it).
