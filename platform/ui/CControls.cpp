@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTreeWidget>
 
 namespace {
 
@@ -467,4 +468,164 @@ void CListBox::SetOwnerDraw(BOOL bOwnerDraw)
     list->setUniformItemSizes(bOwnerDraw != 0);
     list->setItemDelegate(bOwnerDraw ? static_cast<QAbstractItemDelegate*>(new OwnerDrawDelegate(this, list))
                                      : new QStyledItemDelegate(list));
+}
+
+// --- CTreeCtrl
+
+namespace {
+
+QTreeWidgetItem* ItemOf(HTREEITEM h) { return reinterpret_cast<QTreeWidgetItem*>(h); }
+HTREEITEM HandleOf(QTreeWidgetItem* item) { return reinterpret_cast<HTREEITEM>(item); }
+bool IsSpecial(HTREEITEM h) { return h == TVI_ROOT || h == TVI_FIRST || h == TVI_LAST; }
+
+}  // namespace
+
+QWidget* CTreeCtrl::CreateWidget(QWidget* pParent)
+{
+    auto* tree = new QTreeWidget(pParent);
+    tree->setHeaderHidden(true);
+    return tree;
+}
+
+QTreeWidget* CTreeCtrl::GetTree() const { return qobject_cast<QTreeWidget*>(GetWidget()); }
+
+void CTreeCtrl::PreSubclassWindow()
+{
+    QTreeWidget* tree = GetTree();
+    if (!tree)
+        return;
+    QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [this] { ZelGuard([this] { OnSelChanged(); }); });
+    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, tree, [this] { ZelGuard([this] { OnDblClk(); }); });
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const CString& text, HTREEITEM hParent, HTREEITEM hAfter)
+{
+    QTreeWidget* tree = GetTree();
+    if (!tree)
+        return nullptr;
+    QTreeWidgetItem* parent = IsSpecial(hParent) || !hParent ? tree->invisibleRootItem() : ItemOf(hParent);
+    auto* item = new QTreeWidgetItem(QStringList(ZelQString(text)));
+    int index = parent->childCount();
+    if (hAfter == TVI_FIRST)
+        index = 0;
+    else if (!IsSpecial(hAfter) && hAfter && ItemOf(hAfter)->parent() == (parent == tree->invisibleRootItem() ? nullptr : parent))
+        index = parent->indexOfChild(ItemOf(hAfter)) + 1;
+    parent->insertChild(index, item);
+    return HandleOf(item);
+}
+
+BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem)
+{
+    if (!hItem || IsSpecial(hItem))
+        return FALSE;
+    delete ItemOf(hItem);
+    return TRUE;
+}
+
+BOOL CTreeCtrl::DeleteAllItems()
+{
+    if (QTreeWidget* tree = GetTree())
+        tree->clear();
+    return TRUE;
+}
+
+CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
+{
+    return hItem && !IsSpecial(hItem) ? ZelCString(ItemOf(hItem)->text(0)) : CString();
+}
+
+BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, const CString& text)
+{
+    if (!hItem || IsSpecial(hItem))
+        return FALSE;
+    ItemOf(hItem)->setText(0, ZelQString(text));
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR data)
+{
+    if (!hItem || IsSpecial(hItem))
+        return FALSE;
+    ItemOf(hItem)->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(data));
+    return TRUE;
+}
+
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const
+{
+    if (!hItem || IsSpecial(hItem))
+        return 0;
+    return static_cast<DWORD_PTR>(ItemOf(hItem)->data(0, Qt::UserRole).toULongLong());
+}
+
+HTREEITEM CTreeCtrl::GetRootItem() const
+{
+    QTreeWidget* tree = GetTree();
+    return tree && tree->topLevelItemCount() > 0 ? HandleOf(tree->topLevelItem(0)) : nullptr;
+}
+
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM hItem) const
+{
+    return hItem && !IsSpecial(hItem) ? HandleOf(ItemOf(hItem)->parent()) : nullptr;
+}
+
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM hItem) const
+{
+    if (!hItem || IsSpecial(hItem))
+        return hItem == TVI_ROOT ? GetRootItem() : nullptr;
+    QTreeWidgetItem* item = ItemOf(hItem);
+    return item->childCount() > 0 ? HandleOf(item->child(0)) : nullptr;
+}
+
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM hItem) const
+{
+    QTreeWidget* tree = GetTree();
+    if (!tree || !hItem || IsSpecial(hItem))
+        return nullptr;
+    QTreeWidgetItem* item = ItemOf(hItem);
+    QTreeWidgetItem* parent = item->parent() ? item->parent() : tree->invisibleRootItem();
+    int index = parent->indexOfChild(item) + 1;
+    return index < parent->childCount() ? HandleOf(parent->child(index)) : nullptr;
+}
+
+HTREEITEM CTreeCtrl::GetSelectedItem() const
+{
+    QTreeWidget* tree = GetTree();
+    return tree ? HandleOf(tree->currentItem()) : nullptr;
+}
+
+BOOL CTreeCtrl::SelectItem(HTREEITEM hItem)
+{
+    QTreeWidget* tree = GetTree();
+    if (!tree || IsSpecial(hItem))
+        return FALSE;
+    tree->setCurrentItem(ItemOf(hItem));
+    return TRUE;
+}
+
+BOOL CTreeCtrl::Expand(HTREEITEM hItem, BOOL bExpand)
+{
+    if (!hItem || IsSpecial(hItem))
+        return FALSE;
+    ItemOf(hItem)->setExpanded(bExpand != 0);
+    return TRUE;
+}
+
+int CTreeCtrl::GetCount() const
+{
+    QTreeWidget* tree = GetTree();
+    if (!tree)
+        return 0;
+    int n = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        ++n;
+    return n;
+}
+
+void CTreeCtrl::SetOwnerDraw(BOOL bOwnerDraw)
+{
+    QTreeWidget* tree = GetTree();
+    if (!tree)
+        return;
+    tree->setItemDelegate(bOwnerDraw ? static_cast<QAbstractItemDelegate*>(new OwnerDrawDelegate(this, tree))
+                                     : new QStyledItemDelegate(tree));
 }

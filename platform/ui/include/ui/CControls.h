@@ -9,6 +9,8 @@ class QComboBox;
 class QAbstractButton;
 class QLabel;
 class QListWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 class CEdit : public CWnd
 {
@@ -121,6 +123,42 @@ public:
     DWORD_PTR GetItemData(int nIndex) const;
     // Owner drawing: rows have the height MeasureItem gives, DrawItem paints them.
     void SetOwnerDraw(BOOL bOwnerDraw = TRUE);
+    virtual void OnDblClk() {}
+
+protected:
+    QWidget* CreateWidget(QWidget* pParent) override;
+    void PreSubclassWindow() override;
+};
+
+// A tree item by handle; null is no item. TVI_ROOT and TVI_LAST as the tree control takes them.
+ZEL_DECLARE_HANDLE(HTREEITEM);
+#define TVI_ROOT (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x10000)))
+#define TVI_FIRST (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFF)))
+#define TVI_LAST (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFE)))
+
+class CTreeCtrl : public CWnd
+{
+public:
+    QTreeWidget* GetTree() const;
+    HTREEITEM InsertItem(const CString& text, HTREEITEM hParent = TVI_ROOT, HTREEITEM hAfter = TVI_LAST);
+    BOOL DeleteItem(HTREEITEM hItem);
+    BOOL DeleteAllItems();
+    CString GetItemText(HTREEITEM hItem) const;
+    BOOL SetItemText(HTREEITEM hItem, const CString& text);
+    BOOL SetItemData(HTREEITEM hItem, DWORD_PTR data);
+    DWORD_PTR GetItemData(HTREEITEM hItem) const;
+    HTREEITEM GetRootItem() const;
+    HTREEITEM GetParentItem(HTREEITEM hItem) const;
+    HTREEITEM GetChildItem(HTREEITEM hItem) const;
+    HTREEITEM GetNextSiblingItem(HTREEITEM hItem) const;
+    HTREEITEM GetSelectedItem() const;
+    BOOL SelectItem(HTREEITEM hItem);
+    BOOL Expand(HTREEITEM hItem, BOOL bExpand = TRUE);
+    int GetCount() const;
+    // Owner drawing: every item goes to DrawItem (its item data in itemData).
+    void SetOwnerDraw(BOOL bOwnerDraw = TRUE);
+    // The selection changed; an item was double-clicked.
+    virtual void OnSelChanged() {}
     virtual void OnDblClk() {}
 
 protected:
