@@ -65,11 +65,20 @@ Qt::ItemFlags CZelGridModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    CZelGridStyle style = m_pGrid->ComposeStyle(index.row() + 1, index.column() + 1);
+    // Asked for every painted cell: read the three style layers in place, the cell's first.
+    const CZelGridStyle* layers[3] = {CellStyle(index.row() + 1, index.column() + 1),
+                                      &m_colStyles[static_cast<std::size_t>(index.column() + 1)],
+                                      &m_pGrid->m_standard};
+    auto pick = [&](auto member, auto fallback) {
+        for (const CZelGridStyle* layer : layers)
+            if (layer && (layer->*member))
+                return *(layer->*member);
+        return fallback;
+    };
     Qt::ItemFlags f = Qt::ItemIsSelectable;
-    if (style.enabled.value_or(TRUE))
+    if (pick(&CZelGridStyle::enabled, BOOL(TRUE)))
         f |= Qt::ItemIsEnabled;
-    if (!style.readOnly.value_or(FALSE) && style.control.value_or(GX_IDS_CTRL_EDIT) != GX_IDS_CTRL_STATIC)
+    if (!pick(&CZelGridStyle::readOnly, BOOL(FALSE)) && pick(&CZelGridStyle::control, GX_IDS_CTRL_EDIT) != GX_IDS_CTRL_STATIC)
         f |= Qt::ItemIsEditable;
     return f;
 }
