@@ -1,0 +1,400 @@
+// The wizard grid window and the multi-line cell text.
+#include <Controls/PdGridControl.h>
+
+#include <ui/CWinApp.h>
+
+#include <QComboBox>
+#include <QTableView>
+
+namespace {
+constexpr UINT kCutIds[] = {57635, 40194, 40197};
+constexpr UINT kCopyIds[] = {57634, 40195, 40199};
+constexpr UINT kPasteIds[] = {57637, 40196, 40198};
+}  // namespace
+
+PdGridControl::PdGridControl() { BindCommands(); }
+
+void PdGridControl::BindCommands()
+{
+    for (UINT id : kCutIds) {
+        OnCommand(id, [this] { CutDataSet(); });
+        OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(CanCut()); });
+    }
+    for (UINT id : kCopyIds) {
+        OnCommand(id, [this] { CopyDataSet(); });
+        OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(CanCopy()); });
+    }
+    for (UINT id : kPasteIds) {
+        OnCommand(id, [this] { PasteDataSet(); });
+        OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(CanPaste()); });
+    }
+    OnCommand(33196, [this] { InsertRowAtCurrent(); });
+    OnCommand(33299, [this] { InsertRowAfterCurrent(); });
+    for (UINT id : {40200u, 40190u})
+        OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(CurrentFlags().bInsert); });
+    for (UINT id : {40192u, 40191u})
+        OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(CurrentFlags().bDelete); });
+    for (UINT id : {33381u, 33382u})
+        OnCommand(id, [] { MessageBeep(0); });
+}
+
+BOOL PdGridControl::Create(CWnd* pParent, UINT nPlaceholderID, int nContextMenuId, int bAppendAllowed)
+{
+    if (!pParent)
+        return FALSE;
+    QWidget* placeholder = pParent->GetDlgItemWidget(static_cast<int>(nPlaceholderID));
+    if (!placeholder)
+        return FALSE;
+    CRect rect(placeholder->geometry());
+    QWidget* parentWidget = placeholder->parentWidget();
+    placeholder->hide();
+    if (!CWnd::Create(parentWidget, rect, nPlaceholderID))
+        return FALSE;
+    placeholder->setProperty("zelId", QVariant());
+    SetDlgCtrlID(static_cast<int>(nPlaceholderID));
+    m_nContextMenuId = nContextMenuId;
+    m_bAppendAllowed = bAppendAllowed;
+    GetWidget()->setFocusPolicy(Qt::StrongFocus);
+    return TRUE;
+}
+
+int PdGridControl::FirstVisibleColumn() const
+{
+    for (int c = 1; c <= GetColCount(); ++c)
+        if (!IsColHidden(c))
+            return c;
+    return 1;
+}
+
+int PdGridControl::LastVisibleColumn() const
+{
+    for (int c = GetColCount(); c >= 1; --c)
+        if (!IsColHidden(c))
+            return c;
+    return 1;
+}
+
+void PdGridControl::EditCell(int nRow, int nCol)
+{
+    ClearSelection();
+    if (nRow >= 1 && nRow <= GetRowCount() && nCol >= 1 && nCol <= GetColCount())
+        SetCurrentCell(nRow, nCol);
+    OnGridKeyDown(VK_F2, 1, 0);
+}
+
+void PdGridControl::CancelCell(int nRow, int nCol)
+{
+    ClearSelection();
+    if (nRow >= 1 && nRow <= GetRowCount() && nCol >= 1 && nCol <= GetColCount())
+        SetCurrentCell(nRow, nCol);
+    EndEditing(FALSE);
+}
+
+BOOL PdGridControl::StartEditing()
+{
+    if (!CZelGrid::StartEditing())
+        return FALSE;
+    if (auto* combo = qobject_cast<QComboBox*>(GetActiveEditor()))
+        combo->showPopup();
+    return TRUE;
+}
+
+PdGridCellFlags PdGridControl::CurrentFlags() const
+{
+    int r = 0, c = 0;
+    if (!GetCurrentCell(r, c))
+        return PdGridCellFlags();
+    CZelGridStyle style = ComposeStyle(r, c);
+    if (!style.itemData || *style.itemData == 0)
+        return PdGridCellFlags();
+    return *reinterpret_cast<const PdGridCellFlags*>(*style.itemData);
+}
+
+BOOL PdGridControl::CanCut() const
+{
+    if (!HasFocus())
+        return FALSE;
+    if (m_nClipboardMode == 0)
+        return GetSelection().IsValid();
+    PdGridCellFlags f = CurrentFlags();
+    return f.bEnabled && f.bCut;
+}
+
+BOOL PdGridControl::CanCopy() const
+{
+    if (!HasFocus())
+        return FALSE;
+    if (m_nClipboardMode == 0)
+        return GetSelection().IsValid();
+    PdGridCellFlags f = CurrentFlags();
+    return f.bEnabled && f.bCopyPaste;
+}
+
+BOOL PdGridControl::CanPaste() const
+{
+    if (!HasFocus())
+        return FALSE;
+    if (m_nClipboardMode == 0)
+        return CZelGrid::CanPaste();
+    PdGridCellFlags f = CurrentFlags();
+    return f.bEnabled && f.bCopyPaste && m_dataSet.GetSize() > 0;
+}
+
+BOOL PdGridControl::CopyDataSet()
+{
+    if (m_nClipboardMode == 0)
+        return Copy();
+    int row = 0, col = 0;
+    if (!GetCurrentCell(row, col))
+        return FALSE;
+    m_dataSet.RemoveAll();
+    if (m_nClipboardMode == 1)
+        for (int r = 0; r <= GetRowCount(); ++r)
+            m_dataSet.Add(GetValueRowCol(r, col));
+    else
+        for (int c = 1; c <= GetColCount(); ++c)
+            m_dataSet.Add(GetValueRowCol(row, c));
+    return TRUE;
+}
+
+BOOL PdGridControl::CutDataSet()
+{
+    if (m_nClipboardMode == 0)
+        return Cut();
+    int row = 0, col = 0;
+    if (!GetCurrentCell(row, col) || !CopyDataSet())
+        return FALSE;
+    LockUpdate(TRUE);
+    if (m_nClipboardMode == 1) {
+        RemoveCols(col, col);
+        int target = std::min(std::max(col, 1), GetColCount());
+        if (target >= 1)
+            SetCurrentCell(row, target);
+    } else {
+        RemoveRows(row, row);
+        int target = std::min(std::max(row, 1), GetRowCount());
+        if (target >= 1)
+            SetCurrentCell(target, 1);
+    }
+    LockUpdate(FALSE);
+    return TRUE;
+}
+
+BOOL PdGridControl::PasteDataSet()
+{
+    if (m_nClipboardMode == 0)
+        return Paste();
+    int row = 0, col = 0;
+    if (!GetCurrentCell(row, col) || m_dataSet.GetSize() == 0)
+        return FALSE;
+    LockUpdate(TRUE);
+    if (m_nClipboardMode == 1) {
+        InsertCols(col, 1);
+        for (int i = 0; i < m_dataSet.GetSize() && i <= GetRowCount(); ++i)
+            SetValueRange(CZelGridRange::Cell(i, col), m_dataSet[i], TRUE);
+        SetCurrentCell(1, col);
+    } else {
+        InsertRows(row, 1);
+        for (int i = 0; i < m_dataSet.GetSize() && i + 1 <= GetColCount(); ++i)
+            SetValueRange(CZelGridRange::Cell(row, i + 1), m_dataSet[i], TRUE);
+        SetCurrentCell(row, 1);
+    }
+    LockUpdate(FALSE);
+    return TRUE;
+}
+
+void PdGridControl::InsertRowAtCurrent()
+{
+    int row = 0, col = 0;
+    if (!m_bAppendAllowed || !GetCurrentCell(row, col))
+        return;
+    InsertRows(row, 1);
+    SetCurrentCell(row, 1);
+}
+
+void PdGridControl::InsertRowAfterCurrent()
+{
+    int row = 0, col = 0;
+    if (!m_bAppendAllowed || !GetCurrentCell(row, col) || row >= GetRowCount())
+        return;
+    InsertRows(row + 1, 1);
+    SetCurrentCell(row + 1, 1);
+}
+
+void PdGridControl::MoveTab(BOOL bBack)
+{
+    int row = 0, col = 0;
+    if (!GetCurrentCell(row, col))
+        return;
+    if (bBack) {
+        if (col > 1)
+            --col;
+        else if (row > 1)
+            --row, col = GetColCount();
+    } else if (col < GetColCount()) {
+        ++col;
+    } else {
+        ++row, col = 1;
+        if (row > GetRowCount() && m_bAppendAllowed)
+            InsertRows(GetRowCount() + 1, 1);
+    }
+    SetCurrentCell(row, col);
+}
+
+BOOL PdGridControl::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    BOOL shift = IsKeyDown(VK_SHIFT), ctrl = IsKeyDown(VK_CONTROL);
+    BOOL plain = !shift && !ctrl;
+    int row = 0, col = 0;
+    GetCurrentCell(row, col);
+    switch (nChar) {
+    case VK_END:
+        if (plain && row > 0)
+            return SetCurrentCell(row, LastVisibleColumn()), TRUE;
+        return FALSE;
+    case VK_HOME:
+        if (plain && row > 0)
+            return SetCurrentCell(row, FirstVisibleColumn()), TRUE;
+        return FALSE;
+    case VK_INSERT:
+        return TRUE;
+    case VK_DELETE:
+        return !plain;
+    case VK_F2:
+        if (plain) {
+            StartEditing();
+            return TRUE;
+        }
+        return FALSE;
+    case VK_RETURN:
+        if (row > 0 && !IsActiveEditing()) {
+            MoveTab(FALSE);
+            return TRUE;
+        }
+        return FALSE;
+    case VK_TAB:
+        if (IsActiveEditing())
+            EndEditing(TRUE);
+        MoveTab(shift);
+        return TRUE;
+    case VK_DOWN:
+        if (plain) {
+            ClearSelection();
+            if (row == GetRowCount() && m_bAppendAllowed)
+                InsertRows(GetRowCount() + 1, 1);
+            if (row > 0 && row < GetRowCount())
+                return SetCurrentCell(row + 1, col), TRUE;
+        }
+        return FALSE;
+    case VK_UP:
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (plain)
+            ClearSelection();
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+void PdGridControl::OnModifyCell(int nRow, int nCol)
+{
+    if (CWnd* parent = GetParent())
+        parent->PostMessage(WM_PD_GRID_CELL_CHANGED, static_cast<WPARAM>(nRow), static_cast<LPARAM>(nCol));
+}
+
+// --- multi-line cell text
+
+std::vector<PdDrawingAndFormatting::Line> PdDrawingAndFormatting::LayoutLines(CDC* pDC, const CString& text,
+                                                                             const CRect& rect, UINT nFormat,
+                                                                             const CRect* pClip)
+{
+    std::vector<Line> lines;
+    TEXTMETRIC tm;
+    pDC->GetTextMetrics(&tm);
+    int lineHeight = tm.tmHeight + tm.tmExternalLeading;
+    // Break at line ends, and at blanks where a line is wider than the rectangle.
+    std::vector<CString> parts;
+    CString rest = text;
+    for (;;) {
+        int nl = rest.Find('\n');
+        CString line = nl < 0 ? rest : rest.Left(nl);
+        if (!line.IsEmpty() && line[line.GetLength() - 1] == '\r')
+            line = line.Left(line.GetLength() - 1);
+        if ((nFormat & DT_WORDBREAK) && rect.Width() > 0) {
+            while (pDC->GetTextExtent(line).cx > rect.Width()) {
+                int cut = -1;
+                for (int i = line.GetLength() - 1; i > 0; --i)
+                    if (line[i] == ' ' && pDC->GetTextExtent(line.Left(i)).cx <= rect.Width()) {
+                        cut = i;
+                        break;
+                    }
+                if (cut < 0)
+                    break;
+                parts.push_back(line.Left(cut));
+                line = line.Mid(cut + 1);
+            }
+        }
+        parts.push_back(line);
+        if (nl < 0)
+            break;
+        rest = rest.Mid(nl + 1);
+    }
+    if (parts.size() > 32)
+        parts.resize(32);
+    CRect clip = pClip ? *pClip : rect;
+    int top = rect.top;
+    for (const CString& part : parts) {
+        Line l;
+        l.text = part;
+        l.top = top;
+        l.width = pDC->GetTextExtent(part).cx;
+        if (part.GetLength() == 1 && l.width > clip.Width()) {
+            l.x = clip.left;
+            l.clipped = TRUE;
+        } else if (part.GetLength() == 1 && l.width > rect.Width()) {
+            l.x = std::min(rect.left, clip.right - l.width);
+        } else if (nFormat & DT_RIGHT) {
+            l.x = std::max(rect.left, rect.right - l.width);
+        } else if (nFormat & DT_CENTER) {
+            l.x = std::max(rect.left, rect.left + (rect.Width() - l.width) / 2);
+        } else {
+            l.x = rect.left;
+        }
+        if (l.width > clip.Width())
+            l.clipped = TRUE;
+        lines.push_back(l);
+        top += lineHeight;
+    }
+    return lines;
+}
+
+int PdDrawingAndFormatting::DrawMultiLineText(CDC* pDC, const CString& text, int nLength, CRect rect, UINT nFormat,
+                                              const CRect* pClip, BOOL bMark, COLORREF markColor)
+{
+    if (!pDC)
+        return 1;
+    CString part = nLength >= 0 && nLength < text.GetLength() ? text.Left(nLength) : text;
+    std::vector<Line> lines = LayoutLines(pDC, part, rect, nFormat, pClip);
+    TEXTMETRIC tm;
+    pDC->GetTextMetrics(&tm);
+    int lineHeight = tm.tmHeight + tm.tmExternalLeading;
+    for (const Line& l : lines) {
+        if (l.clipped && pClip) {
+            pDC->SaveDC();
+            pDC->IntersectClipRect(*pClip);
+            pDC->TextOut(l.x, l.top, l.text);
+            pDC->RestoreDC(-1);
+        } else {
+            pDC->TextOut(l.x, l.top, l.text);
+        }
+        if (bMark) {
+            CPen pen(PS_SOLID, 1, markColor);
+            CPen* old = pDC->SelectObject(&pen);
+            pDC->MoveTo(l.x, l.top + lineHeight - 2);
+            pDC->LineTo(l.x + std::max(0, l.width - 2), l.top + lineHeight - 2);
+            pDC->SelectObject(old);
+        }
+    }
+    return std::max<int>(1, static_cast<int>(lines.size()));
+}

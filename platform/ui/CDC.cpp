@@ -1,0 +1,370 @@
+// The drawing context over QPainter.
+#include <ui/CDC.h>
+
+#include <QApplication>
+#include <QPainter>
+
+namespace {
+
+Qt::PenStyle QtPenStyle(int nStyle)
+{
+    switch (nStyle) {
+    case PS_DASH:
+        return Qt::DashLine;
+    case PS_DOT:
+        return Qt::DotLine;
+    case PS_NULL:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+int QtTextFlags(UINT nFormat)
+{
+    int flags = 0;
+    if (nFormat & DT_CENTER)
+        flags |= Qt::AlignHCenter;
+    else if (nFormat & DT_RIGHT)
+        flags |= Qt::AlignRight;
+    else
+        flags |= Qt::AlignLeft;
+    if ((nFormat & DT_SINGLELINE) && (nFormat & DT_VCENTER))
+        flags |= Qt::AlignVCenter;
+    else if ((nFormat & DT_SINGLELINE) && (nFormat & DT_BOTTOM))
+        flags |= Qt::AlignBottom;
+    else
+        flags |= Qt::AlignTop;
+    if (nFormat & DT_SINGLELINE)
+        flags |= Qt::TextSingleLine;
+    else if (nFormat & DT_WORDBREAK)
+        flags |= Qt::TextWordWrap;
+    if (nFormat & DT_NOCLIP)
+        flags |= Qt::TextDontClip;
+    return flags;
+}
+
+}  // namespace
+
+CDC::CDC() = default;
+
+CDC::CDC(QPainter* pPainter) : m_pPainter(pPainter)
+{
+    if (m_pPainter)
+        m_pPainter->setPen(QPen(Qt::black));
+}
+
+CDC::~CDC() = default;
+
+QFont CDC::GetQFont() const
+{
+    if (m_pFont && m_pFont->IsCreated())
+        return m_pFont->GetQFont();
+    return QApplication::font();
+}
+
+QFontMetrics CDC::Metrics() const { return QFontMetrics(GetQFont()); }
+
+CFont* CDC::SelectObject(CFont* pFont)
+{
+    CFont* old = m_pFont;
+    m_pFont = pFont;
+    if (m_pPainter)
+        m_pPainter->setFont(GetQFont());
+    return old;
+}
+
+CPen* CDC::SelectObject(CPen* pPen)
+{
+    CPen* old = m_pPen;
+    m_pPen = pPen;
+    m_bNullPen = FALSE;
+    ApplyPen();
+    return old;
+}
+
+CBrush* CDC::SelectObject(CBrush* pBrush)
+{
+    CBrush* old = m_pBrush;
+    m_pBrush = pBrush;
+    return old;
+}
+
+void CDC::SelectNullPen()
+{
+    m_bNullPen = TRUE;
+    ApplyPen();
+}
+
+void CDC::ApplyPen()
+{
+    if (!m_pPainter)
+        return;
+    if (m_bNullPen) {
+        m_pPainter->setPen(Qt::NoPen);
+        return;
+    }
+    if (!m_pPen) {
+        m_pPainter->setPen(QPen(Qt::black));
+        return;
+    }
+    QPen pen(ZelQColor(m_pPen->m_color));
+    pen.setStyle(QtPenStyle(m_pPen->m_nStyle));
+    pen.setWidth(std::max(1, m_pPen->m_nWidth));
+    m_pPainter->setPen(pen);
+}
+
+COLORREF CDC::SetTextColor(COLORREF color)
+{
+    COLORREF old = m_textColor;
+    m_textColor = color;
+    return old;
+}
+
+COLORREF CDC::SetBkColor(COLORREF color)
+{
+    COLORREF old = m_bkColor;
+    m_bkColor = color;
+    return old;
+}
+
+int CDC::SetBkMode(int nMode)
+{
+    int old = m_bkMode;
+    m_bkMode = nMode;
+    return old;
+}
+
+UINT CDC::SetTextAlign(UINT nFlags)
+{
+    UINT old = m_textAlign;
+    m_textAlign = nFlags;
+    return old;
+}
+
+void CDC::LineTo(int x, int y)
+{
+    if (m_pPainter) {
+        ApplyPen();
+        // The end point is not part of the line.
+        int ex = x - (x > m_pos.x ? 1 : x < m_pos.x ? -1 : 0);
+        int ey = y - (y > m_pos.y ? 1 : y < m_pos.y ? -1 : 0);
+        if (ex == m_pos.x && ey == m_pos.y && (x != m_pos.x || y != m_pos.y))
+            m_pPainter->drawPoint(ex, ey);
+        else if (x != m_pos.x || y != m_pos.y)
+            m_pPainter->drawLine(m_pos.x, m_pos.y, ex, ey);
+    }
+    m_pos = CPoint(x, y);
+}
+
+void CDC::SetPixel(int x, int y, COLORREF color)
+{
+    if (!m_pPainter)
+        return;
+    m_pPainter->save();
+    m_pPainter->setPen(ZelQColor(color));
+    m_pPainter->drawPoint(x, y);
+    m_pPainter->restore();
+}
+
+void CDC::FillSolidRect(const CRect& rect, COLORREF color)
+{
+    if (m_pPainter && !rect.IsRectEmpty())
+        m_pPainter->fillRect(rect.ToQt(), ZelQColor(color));
+    m_bkColor = color;
+}
+
+void CDC::FillRect(const CRect& rect, CBrush* pBrush)
+{
+    if (!m_pPainter || !pBrush || pBrush->m_bNull || rect.IsRectEmpty())
+        return;
+    m_pPainter->fillRect(rect.ToQt(), ZelQColor(pBrush->m_color));
+}
+
+void CDC::Rectangle(const CRect& rect)
+{
+    if (!m_pPainter || rect.IsRectEmpty())
+        return;
+    ApplyPen();
+    if (m_pBrush && !m_pBrush->m_bNull)
+        m_pPainter->setBrush(ZelQColor(m_pBrush->m_color));
+    else if (m_pBrush)
+        m_pPainter->setBrush(Qt::NoBrush);
+    else
+        m_pPainter->setBrush(Qt::white);
+    m_pPainter->drawRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
+    m_pPainter->setBrush(Qt::NoBrush);
+}
+
+void CDC::Draw3dRect(const CRect& rect, COLORREF topLeft, COLORREF bottomRight)
+{
+    FillSolidRect(CRect(rect.left, rect.top, rect.right - 1, rect.top + 1), topLeft);
+    FillSolidRect(CRect(rect.left, rect.top, rect.left + 1, rect.bottom - 1), topLeft);
+    FillSolidRect(CRect(rect.right - 1, rect.top, rect.right, rect.bottom), bottomRight);
+    FillSolidRect(CRect(rect.left, rect.bottom - 1, rect.right, rect.bottom), bottomRight);
+}
+
+void CDC::DrawFocusRect(const CRect& rect)
+{
+    if (!m_pPainter || rect.IsRectEmpty())
+        return;
+    m_pPainter->save();
+    QPen pen(Qt::black);
+    pen.setStyle(Qt::DotLine);
+    m_pPainter->setPen(pen);
+    m_pPainter->setBrush(Qt::NoBrush);
+    m_pPainter->drawRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
+    m_pPainter->restore();
+}
+
+void CDC::DrawPixmap(int x, int y, const QPixmap& pixmap)
+{
+    if (m_pPainter && !pixmap.isNull())
+        m_pPainter->drawPixmap(x, y, pixmap);
+}
+
+BOOL CDC::TextOut(int x, int y, const CString& text) { return ExtTextOut(x, y, 0, nullptr, text); }
+
+BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, const CRect* pRect, const CString& text)
+{
+    if (!m_pPainter)
+        return TRUE;
+    QString qtext = ZelQString(text);
+    QFontMetrics fm = Metrics();
+    int width = fm.horizontalAdvance(qtext);
+    if (m_textAlign == TA_CENTER)
+        x -= width / 2;
+    m_pPainter->save();
+    m_pPainter->setFont(GetQFont());
+    if (pRect && (nOptions & ETO_CLIPPED))
+        m_pPainter->setClipRect(pRect->ToQt(), Qt::IntersectClip);
+    if (pRect && (nOptions & ETO_OPAQUE))
+        m_pPainter->fillRect(pRect->ToQt(), ZelQColor(m_bkColor));
+    else if (m_bkMode == OPAQUE)
+        m_pPainter->fillRect(QRect(x, y, width, fm.height()), ZelQColor(m_bkColor));
+    m_pPainter->setPen(ZelQColor(m_textColor));
+    m_pPainter->drawText(x, y + fm.ascent(), qtext);
+    m_pPainter->restore();
+    return TRUE;
+}
+
+int CDC::DrawText(const CString& text, CRect* pRect, UINT nFormat)
+{
+    return DrawText(ZelQString(text), pRect, nFormat);
+}
+
+int CDC::DrawText(const QString& text, CRect* pRect, UINT nFormat)
+{
+    if (!pRect)
+        return 0;
+    // With a painter, its font's metrics come from the font engine it already holds.
+    if (m_pPainter)
+        m_pPainter->setFont(m_pFont && m_pFont->IsCreated() ? m_pFont->GetQFont() : m_pPainter->font());
+    QFont font = m_pPainter ? m_pPainter->font() : GetQFont();
+    QFontMetrics fm = m_pPainter ? m_pPainter->fontMetrics() : QFontMetrics(font);
+    int flags = QtTextFlags(nFormat);
+    QRect area = pRect->ToQt();
+    bool singleLine = (nFormat & DT_SINGLELINE) != 0;
+    // A single line is one line high; only a text that may break is measured whole.
+    QRect bounds;
+    if (!singleLine || (nFormat & DT_CALCRECT) || m_bkMode == OPAQUE) {
+        if ((nFormat & DT_WORDBREAK) && !singleLine && area.width() <= 0)
+            area.setWidth(1);
+        bounds = fm.boundingRect(area.isEmpty() ? QRect(area.topLeft(), QSize(1 << 20, 1 << 20)) : area,
+                                 flags & ~Qt::TextDontClip, text);
+    }
+    int height = singleLine ? fm.height() : std::max(bounds.height(), fm.height());
+    if (nFormat & DT_CALCRECT) {
+        pRect->right = pRect->left + bounds.width();
+        pRect->bottom = pRect->top + height;
+        return height;
+    }
+    if (!m_pPainter)
+        return height;
+    if (m_bkMode == OPAQUE)
+        m_pPainter->fillRect(bounds.intersected(area), ZelQColor(m_bkColor));
+    m_pPainter->setPen(ZelQColor(m_textColor));
+    if (singleLine) {
+        // One line that fits: placed by hand and drawn without a text layout. A line wider
+        // than the rectangle takes the clipping layout below.
+        int width = fm.horizontalAdvance(text);
+        if (width <= area.width() || (nFormat & DT_NOCLIP)) {
+            int x = area.left();
+            if (nFormat & DT_CENTER)
+                x = area.left() + (area.width() - width) / 2;
+            else if (nFormat & DT_RIGHT)
+                x = area.right() + 1 - width;
+            int y = area.top() + fm.ascent();
+            if (nFormat & DT_VCENTER)
+                y = area.top() + (area.height() - fm.height()) / 2 + fm.ascent();
+            else if (nFormat & DT_BOTTOM)
+                y = area.bottom() + 1 - fm.descent();
+            m_pPainter->drawText(x, y, text);
+            return height;
+        }
+    }
+    m_pPainter->drawText(area, flags, text);
+    return height;
+}
+
+CSize CDC::GetTextExtent(const CString& text) const { return GetTextExtent(ZelQString(text)); }
+
+CSize CDC::GetTextExtent(const QString& text) const
+{
+    QFontMetrics fm = Metrics();
+    return CSize(fm.horizontalAdvance(text), fm.height());
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRIC* pMetrics) const
+{
+    if (!pMetrics)
+        return FALSE;
+    QFontMetrics fm = Metrics();
+    pMetrics->tmHeight = fm.height();
+    pMetrics->tmAscent = fm.ascent();
+    pMetrics->tmDescent = fm.descent();
+    pMetrics->tmExternalLeading = std::max(0, fm.leading());
+    pMetrics->tmAveCharWidth = fm.averageCharWidth();
+    return TRUE;
+}
+
+int CDC::SaveDC()
+{
+    if (m_pPainter)
+        m_pPainter->save();
+    return ++m_nSaved;
+}
+
+BOOL CDC::RestoreDC(int nSavedDC)
+{
+    if (m_nSaved <= 0)
+        return FALSE;
+    if (m_pPainter)
+        m_pPainter->restore();
+    --m_nSaved;
+    return TRUE;
+}
+
+void CDC::IntersectClipRect(const CRect& rect)
+{
+    if (m_pPainter)
+        m_pPainter->setClipRect(rect.ToQt(), m_pPainter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+CMemDC::CMemDC(int width, int height)
+    : m_pImage(std::make_unique<QImage>(std::max(1, width), std::max(1, height), QImage::Format_RGB32))
+{
+    m_pImage->fill(Qt::white);
+    m_pOwnPainter = std::make_unique<QPainter>(m_pImage.get());
+    m_pPainter = m_pOwnPainter.get();
+    m_pPainter->setPen(QPen(Qt::black));
+}
+
+CMemDC::~CMemDC()
+{
+    while (m_nSaved > 0)
+        RestoreDC(m_nSaved);
+    m_pOwnPainter->end();
+}
+
+QImage CMemDC::ToImage() const { return m_pImage->copy(); }

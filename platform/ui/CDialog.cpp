@@ -1,0 +1,410 @@
+// Dialogs, data exchange and property sheets.
+#include <ui/CDialog.h>
+
+#include <ui/CWinApp.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstdlib>
+
+void ZelSetCtrlId(QWidget* pWidget, int nID)
+{
+    if (pWidget)
+        pWidget->setProperty("zelId", nID);
+}
+
+int ZelGetCtrlId(const QWidget* pWidget) { return pWidget ? pWidget->property("zelId").toInt() : 0; }
+
+// --- data exchange
+
+namespace {
+
+QWidget* ItemOf(CDataExchange* pDX, int nIDC)
+{
+    QWidget* w = pDX && pDX->m_pDlgWnd ? pDX->m_pDlgWnd->GetDlgItemWidget(nIDC) : nullptr;
+    if (!w && pDX)
+        pDX->Fail();
+    return w;
+}
+
+void SetText(QWidget* w, const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+        combo->lineEdit()->setText(text);
+    else if (w)
+        w->setWindowTitle(text);
+}
+
+QString GetText(QWidget* w)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    return w ? w->windowTitle() : QString();
+}
+
+}  // namespace
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control)
+{
+    if (control.GetWidget())
+        return;
+    if (QWidget* w = ItemOf(pDX, nIDC))
+        control.SubclassWindow(w);
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
+{
+    QWidget* w = ItemOf(pDX, nIDC);
+    if (!w)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        value = ZelCString(GetText(w));
+    else
+        SetText(w, ZelQString(value));
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
+{
+    QWidget* w = ItemOf(pDX, nIDC);
+    if (!w)
+        return;
+    if (!pDX->m_bSaveAndValidate) {
+        SetText(w, QString::number(value));
+        return;
+    }
+    QByteArray text = GetText(w).trimmed().toLatin1();
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text.constData(), &end, 10);
+    if (text.isEmpty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
+        // The text is no whole number: the exchange fails and nothing is stored.
+        CString message;
+        if (!message.LoadString(61704))
+            message = "Enter an integer.";
+        AfxMessageBox(message, MB_ICONEXCLAMATION);
+        pDX->m_nFailedID = nIDC;
+        pDX->Fail();
+        return;
+    }
+    value = static_cast<int>(v);
+}
+
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
+{
+    auto* button = qobject_cast<QAbstractButton*>(ItemOf(pDX, nIDC));
+    if (!button)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        value = button->isChecked() ? 1 : 0;
+    else {
+        button->setCheckable(true);
+        button->setChecked(value != 0);
+    }
+}
+
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
+{
+    auto* combo = qobject_cast<QComboBox*>(ItemOf(pDX, nIDC));
+    if (!combo)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        index = combo->currentIndex();
+    else
+        combo->setCurrentIndex(index);
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
+{
+    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal))
+        return;
+    CString message;
+    message.Format("Enter an integer between %d and %d.", minVal, maxVal);
+    AfxMessageBox(message, MB_ICONEXCLAMATION);
+    pDX->Fail();
+}
+
+// --- CDialog
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParent) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParent) {}
+
+CDialog::~CDialog() = default;
+
+QWidget* CDialog::CreateWidget(QWidget* pParent) { return new QDialog(pParent); }
+
+QDialog* CDialog::GetDialog() const { return qobject_cast<QDialog*>(GetWidget()); }
+
+void CDialog::EnsureCreated()
+{
+    if (GetWidget())
+        return;
+    QWidget* parent = m_pParentWnd ? m_pParentWnd->GetWidget() : nullptr;
+    QWidget* w = CreateWidget(parent);
+    AttachWidget(w, TRUE);
+    if (auto* dialog = qobject_cast<QDialog*>(w))
+        ZelGuard([&] { CreateControls(dialog); });
+    WireStandardButtons();
+}
+
+void CDialog::WireStandardButtons()
+{
+    // Buttons with the ids of OK and Cancel end the dialog through OnOK and OnCancel.
+    const auto buttons = GetWidget()->findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : buttons) {
+        int id = ZelGetCtrlId(b);
+        if (id == IDOK)
+            QObject::connect(b, &QAbstractButton::clicked, b, [this] { ZelGuard([this] { OnOK(); }); });
+        else if (id == IDCANCEL)
+            QObject::connect(b, &QAbstractButton::clicked, b, [this] { ZelGuard([this] { OnCancel(); }); });
+    }
+    if (auto* dialog = GetDialog())
+        QObject::connect(dialog, &QDialog::rejected, dialog, [] {});
+}
+
+INT_PTR CDialog::DoModal()
+{
+    EnsureCreated();
+    m_bInitDone = FALSE;
+    BOOL ok = FALSE;
+    ZelGuard([&] { ok = OnInitDialog(); });
+    m_bInitDone = TRUE;
+    if (!ok)
+        return IDCANCEL;
+    int result = ZelRunModal(GetWidget());
+    return result == QDialog::Accepted ? IDOK : result == QDialog::Rejected ? IDCANCEL : result;
+}
+
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParent)
+{
+    if (nIDTemplate)
+        m_nIDTemplate = nIDTemplate;
+    if (pParent)
+        m_pParentWnd = pParent;
+    EnsureCreated();
+    BOOL ok = FALSE;
+    ZelGuard([&] { ok = OnInitDialog(); });
+    m_bInitDone = TRUE;
+    return ok;
+}
+
+void CDialog::EndDialog(int nResult)
+{
+    if (QDialog* dialog = GetDialog())
+        dialog->done(nResult == IDOK ? QDialog::Accepted : nResult == IDCANCEL ? QDialog::Rejected : nResult);
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::UpdateData(BOOL bSaveAndValidate)
+{
+    CDataExchange dx(this, bSaveAndValidate);
+    DoDataExchange(&dx);
+    if (dx.m_bFailed && dx.m_nFailedID)
+        if (QWidget* w = GetDlgItemWidget(dx.m_nFailedID))
+            w->setFocus();
+    return !dx.m_bFailed;
+}
+
+// --- property sheets
+
+CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTemplate)
+{
+    if (nIDCaption)
+        m_strCaption.LoadString(nIDCaption);
+}
+
+CPropertySheet::CPropertySheet(const CString& caption, CWnd* pParent) : CDialog(0, pParent), m_strCaption(caption) {}
+
+void CPropertySheet::AddPage(CPropertyPage* pPage)
+{
+    if (!pPage)
+        return;
+    pPage->m_pSheet = this;
+    m_pages.push_back(pPage);
+}
+
+CPropertyPage* CPropertySheet::GetPage(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetPageCount() ? m_pages[nIndex] : nullptr;
+}
+
+CPropertyPage* CPropertySheet::GetActivePage() const { return GetPage(m_nActive); }
+
+void CPropertySheet::CreateControls(QDialog* pDialog)
+{
+    pDialog->setWindowTitle(ZelQString(m_strCaption));
+    auto* layout = new QVBoxLayout(pDialog);
+    if (!m_bWizard) {
+        m_pTabs = new QTabBar(pDialog);
+        layout->addWidget(m_pTabs);
+    }
+    m_pStack = new QStackedWidget(pDialog);
+    layout->addWidget(m_pStack);
+    for (CPropertyPage* page : m_pages) {
+        QWidget* w = page->CreateWidget(m_pStack);
+        page->AttachWidget(w, FALSE);
+        if (auto* d = qobject_cast<QDialog*>(w)) {
+            d->setWindowFlags(Qt::Widget);
+            ZelGuard([&] { page->CreateControls(d); });
+        }
+        m_pStack->addWidget(w);
+        if (m_pTabs)
+            m_pTabs->addTab(ZelQString(page->m_strCaption));
+    }
+    auto* row = new QHBoxLayout;
+    layout->addLayout(row);
+    row->addStretch();
+    auto add = [&](const char* text, auto fn) {
+        auto* b = new QPushButton(QString::fromLatin1(text), pDialog);
+        row->addWidget(b);
+        QObject::connect(b, &QPushButton::clicked, b, [this, fn] { ZelGuard([this, fn] { (this->*fn)(); }); });
+        return b;
+    };
+    if (m_bWizard) {
+        m_pBack = add("< Back", &CPropertySheet::PressBack);
+        m_pNext = add("Next >", &CPropertySheet::PressNext);
+        m_pFinish = add("Finish", &CPropertySheet::PressFinish);
+    } else {
+        m_pOk = add("OK", &CPropertySheet::OnOK);
+        m_pApply = add("Apply", &CPropertySheet::PressApply);
+        QObject::connect(m_pTabs, &QTabBar::currentChanged, m_pTabs,
+                         [this](int i) { ZelGuard([this, i] { SetActivePage(i); }); });
+    }
+    add("Cancel", &CPropertySheet::OnCancel);
+}
+
+BOOL CPropertySheet::OnInitDialog()
+{
+    if (!m_pages.empty() && m_nActive < 0)
+        SetActivePage(0);
+    return TRUE;
+}
+
+BOOL CPropertySheet::SetActivePage(int nIndex)
+{
+    CPropertyPage* next = GetPage(nIndex);
+    if (!next)
+        return FALSE;
+    if (nIndex == m_nActive)
+        return TRUE;
+    if (CPropertyPage* current = GetActivePage(); current && !current->OnKillActive()) {
+        if (m_pTabs)
+            m_pTabs->setCurrentIndex(m_nActive);
+        return FALSE;
+    }
+    m_nActive = nIndex;
+    if (!next->m_bInitDone) {
+        next->m_bInitDone = TRUE;
+        next->OnInitDialog();
+    }
+    if (m_pStack)
+        m_pStack->setCurrentIndex(nIndex);
+    if (m_pTabs && m_pTabs->currentIndex() != nIndex)
+        m_pTabs->setCurrentIndex(nIndex);
+    next->OnSetActive();
+    return TRUE;
+}
+
+void CPropertySheet::SetWizardButtons(DWORD dwFlags)
+{
+    m_dwWizButtons = dwFlags;
+    if (m_pBack)
+        m_pBack->setEnabled(dwFlags & PSWIZB_BACK);
+    if (m_pNext)
+        m_pNext->setEnabled(dwFlags & PSWIZB_NEXT);
+    if (m_pFinish)
+        m_pFinish->setEnabled((dwFlags & PSWIZB_FINISH) && !(dwFlags & PSWIZB_DISABLEDFINISH));
+}
+
+void CPropertySheet::PressNext()
+{
+    CPropertyPage* page = GetActivePage();
+    if (!page || !(m_dwWizButtons & PSWIZB_NEXT))
+        return;
+    LRESULT r = page->OnWizardNext();
+    if (r == -1)
+        return;
+    SetActivePage(r > 0 ? static_cast<int>(r) : m_nActive + 1);
+}
+
+void CPropertySheet::PressBack()
+{
+    CPropertyPage* page = GetActivePage();
+    if (!page || !(m_dwWizButtons & PSWIZB_BACK))
+        return;
+    LRESULT r = page->OnWizardBack();
+    if (r == -1)
+        return;
+    m_nActive = -1 == m_nActive ? 0 : m_nActive;
+    int target = r > 0 ? static_cast<int>(r) : m_nActive - 1;
+    // Going back does not validate the page being left.
+    CPropertyPage* prev = GetPage(target);
+    if (!prev)
+        return;
+    m_nActive = target;
+    if (m_pStack)
+        m_pStack->setCurrentIndex(target);
+    prev->OnSetActive();
+}
+
+void CPropertySheet::PressFinish()
+{
+    CPropertyPage* page = GetActivePage();
+    if (!page || !page->OnWizardFinish())
+        return;
+    EndDialog(ID_WIZFINISH);
+}
+
+void CPropertySheet::PressApply()
+{
+    CPropertyPage* page = GetActivePage();
+    if (page && page->OnKillActive())
+        for (CPropertyPage* p : m_pages)
+            if (p->m_bInitDone)
+                p->OnApply();
+}
+
+void CPropertySheet::OnOK()
+{
+    CPropertyPage* page = GetActivePage();
+    if (page && !page->OnKillActive())
+        return;
+    for (CPropertyPage* p : m_pages)
+        if (p->m_bInitDone && !p->OnApply())
+            return;
+    EndDialog(IDOK);
+}
+
+void CPropertySheet::OnCancel()
+{
+    CPropertyPage* page = GetActivePage();
+    if (page && !page->OnQueryCancel())
+        return;
+    EndDialog(IDCANCEL);
+}

@@ -1,0 +1,152 @@
+// Fonts, pens, brushes, bitmaps and the picture table by resource id.
+#include <ui/CGdiObject.h>
+
+#include <QFontInfo>
+#include <QHash>
+#include <QMutex>
+
+#include <cstring>
+
+namespace {
+
+QFont FontFromLog(const LOGFONT& lf, double pointSize, int pixelSize)
+{
+    QFont font(QString::fromLatin1(lf.lfFaceName));
+    if (pointSize > 0)
+        font.setPointSizeF(pointSize);
+    else if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp<int>(lf.lfWeight / 1, 100, 900)));
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    return font;
+}
+
+struct PictureTable
+{
+    QMutex mutex;
+    QHash<UINT, QPixmap> bitmaps;
+    QHash<UINT, QPixmap> icons;
+};
+
+PictureTable& Pictures()
+{
+    static PictureTable table;
+    return table;
+}
+
+}  // namespace
+
+BOOL CFont::CreateFontIndirect(const LOGFONT* pLogFont)
+{
+    if (!pLogFont)
+        return FALSE;
+    m_log = *pLogFont;
+    int pixels = std::abs(static_cast<int>(pLogFont->lfHeight));
+    m_font = FontFromLog(*pLogFont, 0, pixels > 0 ? pixels : 13);
+    m_bCreated = TRUE;
+    return TRUE;
+}
+
+BOOL CFont::CreatePointFontIndirect(const LOGFONT* pLogFont)
+{
+    if (!pLogFont || pLogFont->lfHeight <= 0)
+        return FALSE;
+    m_log = *pLogFont;
+    m_font = FontFromLog(*pLogFont, pLogFont->lfHeight / 10.0, 0);
+    m_bCreated = TRUE;
+    return TRUE;
+}
+
+BOOL CFont::CreatePointFont(int nPointSize, LPCSTR face)
+{
+    LOGFONT lf;
+    lf.lfHeight = nPointSize;
+    if (face)
+        std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    return CreatePointFontIndirect(&lf);
+}
+
+int CFont::GetLogFont(LOGFONT* pLogFont) const
+{
+    if (!pLogFont || !m_bCreated)
+        return 0;
+    *pLogFont = m_log;
+    return static_cast<int>(sizeof(LOGFONT));
+}
+
+void CFont::SetQFont(const QFont& font)
+{
+    m_font = font;
+    m_log = LOGFONT();
+    QByteArray face = font.family().toLatin1();
+    std::strncpy(m_log.lfFaceName, face.constData(), LF_FACESIZE - 1);
+    m_log.lfHeight = -QFontInfo(font).pixelSize();
+    m_log.lfWeight = font.weight();
+    m_log.lfItalic = font.italic();
+    m_log.lfUnderline = font.underline();
+    m_bCreated = TRUE;
+}
+
+BOOL CPen::CreatePen(int nStyle, int nWidth, COLORREF color)
+{
+    m_nStyle = nStyle, m_nWidth = nWidth, m_color = color;
+    m_bCreated = TRUE;
+    return TRUE;
+}
+
+BOOL CBrush::CreateSolidBrush(COLORREF color)
+{
+    m_color = color;
+    m_bNull = FALSE;
+    m_bCreated = TRUE;
+    return TRUE;
+}
+
+CBrush* CBrush::NullBrush()
+{
+    static CBrush brush = [] {
+        CBrush b;
+        b.m_bNull = TRUE;
+        return b;
+    }();
+    return &brush;
+}
+
+BOOL CBitmap::LoadBitmap(UINT nIDResource)
+{
+    m_pixmap = ZelLoadBitmap(nIDResource);
+    m_bCreated = !m_pixmap.isNull();
+    return m_bCreated;
+}
+
+void CBitmap::SetPixmap(const QPixmap& pixmap)
+{
+    m_pixmap = pixmap;
+    m_bCreated = !pixmap.isNull();
+}
+
+void ZelRegisterBitmap(UINT nID, const QPixmap& pixmap)
+{
+    QMutexLocker lock(&Pictures().mutex);
+    Pictures().bitmaps.insert(nID, pixmap);
+}
+
+QPixmap ZelLoadBitmap(UINT nID)
+{
+    QMutexLocker lock(&Pictures().mutex);
+    return Pictures().bitmaps.value(nID);
+}
+
+void ZelRegisterIcon(UINT nID, const QPixmap& pixmap)
+{
+    QMutexLocker lock(&Pictures().mutex);
+    Pictures().icons.insert(nID, pixmap);
+}
+
+QPixmap ZelLoadIcon(UINT nID)
+{
+    QMutexLocker lock(&Pictures().mutex);
+    return Pictures().icons.value(nID);
+}

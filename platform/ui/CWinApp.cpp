@@ -1,0 +1,203 @@
+// The application object, the guard at every dispatch point and the modal runner.
+#include <ui/CWinApp.h>
+
+#include <ui/CDocView.h>
+#include <win/DebugOutput.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <atomic>
+
+CWinApp* CWinApp::s_pApp = nullptr;
+
+namespace {
+
+// QApplication whose notify is the last dispatch point: whatever a handler throws past our
+// own guards stops here.
+class ZelQApplication final : public QApplication
+{
+public:
+    ZelQApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        bool result = false;
+        ZelGuard([&] { result = QApplication::notify(receiver, event); });
+        return result;
+    }
+};
+
+ZelModalRunner& Runner()
+{
+    static ZelModalRunner runner;
+    return runner;
+}
+
+std::atomic<int> g_nBeeps{0};
+
+}  // namespace
+
+CWinApp::CWinApp(int& argc, char** argv)
+{
+    if (!QApplication::instance())
+        m_pOwnApp = std::make_unique<ZelQApplication>(argc, argv);
+    s_pApp = this;
+}
+
+CWinApp::~CWinApp()
+{
+    m_templates.clear();
+    if (s_pApp == this)
+        s_pApp = nullptr;
+}
+
+int CWinApp::Run()
+{
+    BOOL started = FALSE;
+    ZelGuard([&] { started = InitInstance(); });
+    if (!started)
+        return ExitInstance();
+    QTimer idle;
+    idle.setInterval(200);
+    QObject::connect(&idle, &QTimer::timeout, [this] { ZelGuard([this] { OnIdle(0); }); });
+    idle.start();
+    QApplication::exec();
+    return ExitInstance();
+}
+
+BOOL CWinApp::OnIdle(LONG lCount)
+{
+    if (m_pMainWnd)
+        m_pMainWnd->UpdateCommandUI();
+    return FALSE;
+}
+
+void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate) { m_templates.push_back(std::move(pTemplate)); }
+
+CDocTemplate* CWinApp::GetDocTemplate(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_templates.size()))
+        return nullptr;
+    return m_templates[nIndex].get();
+}
+
+BOOL CWinApp::OnCmdMsg(UINT nID, CCmdUI* pCmdUI) { return DispatchOwn(nID, pCmdUI); }
+
+void CWinApp::ReportException(std::exception_ptr e)
+{
+    ++m_nReported;
+    if (m_reporter) {
+        try {
+            m_reporter(e);
+        } catch (...) {
+            OutputDebugStringA("The exception reporter failed itself\n");
+        }
+        return;
+    }
+    CString line;
+    line.Format("Exception caught at a dispatch point: %s\n", ZelDescribeException(e).GetString());
+    OutputDebugStringA(line);
+}
+
+CWnd* AfxGetMainWnd()
+{
+    CWinApp* app = CWinApp::Get();
+    return app ? app->m_pMainWnd : nullptr;
+}
+
+CString ZelDescribeException(std::exception_ptr e)
+{
+    CString text;
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        text = ex.what();
+    } catch (LONG code) {
+        text.Format("0x%08X", static_cast<unsigned>(code));
+    } catch (...) {
+        text = "unknown exception";
+    }
+    return text;
+}
+
+BOOL ZelGuard(const std::function<void()>& fn)
+{
+    try {
+        fn();
+        return TRUE;
+    } catch (...) {
+        std::exception_ptr e = std::current_exception();
+        if (CWinApp* app = CWinApp::Get()) {
+            app->ReportException(e);
+        } else {
+            CString line;
+            line.Format("Exception caught at a dispatch point: %s\n", ZelDescribeException(e).GetString());
+            OutputDebugStringA(line);
+        }
+        return FALSE;
+    }
+}
+
+ZelModalRunner ZelSetModalRunner(ZelModalRunner runner)
+{
+    ZelModalRunner old = Runner();
+    Runner() = std::move(runner);
+    return old;
+}
+
+int ZelRunModal(QWidget* pDialog)
+{
+    if (Runner().runDialog)
+        return Runner().runDialog(pDialog);
+    auto* dialog = qobject_cast<QDialog*>(pDialog);
+    return dialog ? dialog->exec() : IDCANCEL;
+}
+
+int AfxMessageBox(const CString& text, UINT nType, const CString& caption)
+{
+    if (Runner().messageBox)
+        return Runner().messageBox(text, caption, nType);
+    QMessageBox box;
+    box.setText(ZelQString(text));
+    box.setWindowTitle(ZelQString(caption));
+    UINT icon = nType & 0xF0;
+    box.setIcon(icon == MB_ICONSTOP ? QMessageBox::Critical
+                : icon == MB_ICONQUESTION ? QMessageBox::Question
+                : icon == MB_ICONEXCLAMATION ? QMessageBox::Warning
+                : icon == MB_ICONINFORMATION ? QMessageBox::Information
+                                             : QMessageBox::NoIcon);
+    UINT buttons = nType & 0x0F;
+    if (buttons == MB_OKCANCEL)
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+    else if (buttons == MB_YESNO)
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    int result = box.exec();
+    switch (result) {
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
+
+int AfxMessageBox(UINT nTextID, UINT nType)
+{
+    CString text;
+    if (!text.LoadString(nTextID))
+        text.Format("%u", nTextID);
+    return AfxMessageBox(text, nType);
+}
+
+void MessageBeep(UINT nType)
+{
+    ++g_nBeeps;
+    QApplication::beep();
+}
+
+int ZelGetBeepCount() { return g_nBeeps.load(); }

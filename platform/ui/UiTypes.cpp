@@ -1,0 +1,68 @@
+// System colours, screen metrics and the code-page edge of the user interface.
+#include <ui/UiTypes.h>
+
+#include <win/CodePage.h>
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+
+COLORREF GetSysColor(int nIndex)
+{
+    QPalette pal = QGuiApplication::palette();
+    switch (nIndex) {
+    case COLOR_SCROLLBAR:
+        return ZelColorRef(pal.color(QPalette::Mid));
+    case COLOR_BACKGROUND:
+        return ZelColorRef(pal.color(QPalette::Dark));
+    case COLOR_WINDOW:
+        return ZelColorRef(pal.color(QPalette::Base));
+    case COLOR_WINDOWTEXT:
+        return ZelColorRef(pal.color(QPalette::Text));
+    case COLOR_HIGHLIGHT:
+        return ZelColorRef(pal.color(QPalette::Highlight));
+    case COLOR_HIGHLIGHTTEXT:
+        return ZelColorRef(pal.color(QPalette::HighlightedText));
+    case COLOR_BTNFACE:
+        return ZelColorRef(pal.color(QPalette::Button));
+    case COLOR_BTNSHADOW:
+        return ZelColorRef(pal.color(QPalette::Dark));
+    case COLOR_GRAYTEXT:
+        return ZelColorRef(pal.color(QPalette::Disabled, QPalette::Text));
+    case COLOR_BTNTEXT:
+        return ZelColorRef(pal.color(QPalette::ButtonText));
+    case COLOR_INACTIVECAPTIONTEXT:
+        return ZelColorRef(pal.color(QPalette::Inactive, QPalette::WindowText));
+    case COLOR_BTNHIGHLIGHT:
+        return ZelColorRef(pal.color(QPalette::Light));
+    case COLOR_3DLIGHT:
+        return ZelColorRef(pal.color(QPalette::Midlight));
+    default:
+        return RGB(0, 0, 0);
+    }
+}
+
+int GetSystemMetrics(int nIndex)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 0;
+    QRect geo = screen->geometry();
+    return nIndex == SM_CXSCREEN ? geo.width() : nIndex == SM_CYSCREEN ? geo.height() : 0;
+}
+
+QString ZelQString(LPCSTR text)
+{
+    if (!text || !*text)
+        return QString();
+    return QString::fromStdString(ZelToUtf8(text));
+}
+
+QString ZelQString(const CString& text) { return ZelQString(text.GetString()); }
+
+CString ZelCString(const QString& text)
+{
+    if (text.isEmpty())
+        return CString();
+    return CString(ZelFromUtf8(text.toStdString()));
+}

@@ -1,0 +1,144 @@
+// Dialogs addressed by control id, data exchange, and property sheets (tabbed or wizard).
+#pragma once
+
+#include <ui/CControls.h>
+
+#include <QDialog>
+
+class CDialog;
+class QStackedWidget;
+class QTabBar;
+class QPushButton;
+
+// The exchange between a dialog's controls and its members, in either direction.
+class CDataExchange
+{
+public:
+    CDataExchange(CDialog* pDlg, BOOL bSaveAndValidate) : m_pDlgWnd(pDlg), m_bSaveAndValidate(bSaveAndValidate) {}
+    // Marks the exchange failed: UpdateData answers FALSE and the control keeps the focus.
+    void Fail() { m_bFailed = TRUE; }
+    CDialog* m_pDlgWnd;
+    BOOL m_bSaveAndValidate;
+    BOOL m_bFailed = FALSE;
+    int m_nFailedID = 0;
+};
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control);
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+// Refuses a text that is no whole number (the exchange fails with a message).
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
+
+// A dialog. Its layout comes from a Qt Designer form (set up in CreateControls) or is built
+// there by code; controls carry their id in the dynamic property "zelId" (see ZelSetCtrlId).
+class CDialog : public CWnd
+{
+public:
+    explicit CDialog(UINT nIDTemplate = 0, CWnd* pParent = nullptr);
+    ~CDialog() override;
+
+    UINT GetTemplateId() const { return m_nIDTemplate; }
+    QDialog* GetDialog() const;
+
+    // Runs modally through the modal runner; answers IDOK, IDCANCEL or EndDialog's value.
+    virtual INT_PTR DoModal();
+    // Creates the dialog modeless.
+    virtual BOOL Create(UINT nIDTemplate = 0, CWnd* pParent = nullptr);
+    void EndDialog(int nResult);
+
+    virtual BOOL OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    virtual void DoDataExchange(CDataExchange* pDX) {}
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+
+    // Builds the widgets: a form's setupUi, or code. Called once, before OnInitDialog.
+    virtual void CreateControls(QDialog* pDialog) {}
+
+protected:
+    friend class CPropertySheet;
+    QWidget* CreateWidget(QWidget* pParent) override;
+    void EnsureCreated();
+    void WireStandardButtons();
+
+    UINT m_nIDTemplate;
+    CWnd* m_pParentWnd;
+    BOOL m_bInitDone = FALSE;
+};
+
+// Gives a widget its control id.
+void ZelSetCtrlId(QWidget* pWidget, int nID);
+int ZelGetCtrlId(const QWidget* pWidget);
+
+class CPropertySheet;
+
+class CPropertyPage : public CDialog
+{
+public:
+    explicit CPropertyPage(UINT nIDTemplate = 0, UINT nIDCaption = 0);
+    virtual BOOL OnSetActive() { return TRUE; }
+    virtual BOOL OnKillActive() { return UpdateData(TRUE); }
+    // Wizard steps: answer 0 to go on, -1 to stay, or the page index to go to.
+    virtual LRESULT OnWizardNext() { return 0; }
+    virtual LRESULT OnWizardBack() { return 0; }
+    virtual BOOL OnWizardFinish() { return TRUE; }
+    virtual BOOL OnApply() { return TRUE; }
+    virtual BOOL OnQueryCancel() { return TRUE; }
+    CPropertySheet* GetSheet() const { return m_pSheet; }
+    CString m_strCaption;
+
+private:
+    friend class CPropertySheet;
+    CPropertySheet* m_pSheet = nullptr;
+};
+
+// Wizard buttons.
+inline constexpr DWORD PSWIZB_BACK = 0x1;
+inline constexpr DWORD PSWIZB_NEXT = 0x2;
+inline constexpr DWORD PSWIZB_FINISH = 0x4;
+inline constexpr DWORD PSWIZB_DISABLEDFINISH = 0x8;
+inline constexpr int ID_WIZFINISH = 0x3025;
+
+// A sheet of pages (not owned): tabs with OK, Cancel and Apply, or wizard mode with Back,
+// Next, Finish and Cancel.
+class CPropertySheet : public CDialog
+{
+public:
+    explicit CPropertySheet(const CString& caption = CString(), CWnd* pParent = nullptr);
+    void AddPage(CPropertyPage* pPage);
+    int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+    CPropertyPage* GetPage(int nIndex) const;
+    CPropertyPage* GetActivePage() const;
+    int GetActiveIndex() const { return m_nActive; }
+    BOOL SetActivePage(int nIndex);
+    void SetWizardMode() { m_bWizard = TRUE; }
+    BOOL IsWizardMode() const { return m_bWizard; }
+    void SetWizardButtons(DWORD dwFlags);
+    DWORD GetWizardButtons() const { return m_dwWizButtons; }
+    // The buttons as the user presses them.
+    void PressNext();
+    void PressBack();
+    void PressFinish();
+    void PressApply();
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void CreateControls(QDialog* pDialog) override;
+
+private:
+    std::vector<CPropertyPage*> m_pages;
+    int m_nActive = -1;
+    BOOL m_bWizard = FALSE;
+    DWORD m_dwWizButtons = PSWIZB_NEXT;
+    QStackedWidget* m_pStack = nullptr;
+    QTabBar* m_pTabs = nullptr;
+    QPushButton* m_pBack = nullptr;
+    QPushButton* m_pNext = nullptr;
+    QPushButton* m_pFinish = nullptr;
+    QPushButton* m_pOk = nullptr;
+    QPushButton* m_pApply = nullptr;
+    CString m_strCaption;
+};

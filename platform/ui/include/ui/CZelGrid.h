@@ -1,0 +1,209 @@
+// CZelGrid: the grid core over QTableView that the program's grids stand on: cells with
+// styles (value, colours, font, alignment, read-only, cell control by id, choices, item
+// data), a current cell, in-place editing, inserting, removing and hiding rows and columns, a
+// redraw lock, and cut, copy and paste of blocks of cells. Row 0 and column 0 are the headers,
+// as the grid kits count them; the data cells start at (1, 1).
+//
+// Only the visible cells are painted, each by the item delegate; no widget is made per cell.
+// Every change of a cell's value goes through the edit sink, so that the owner can check it,
+// record it for undo, and learn that it happened.
+#pragma once
+
+#include <ui/CWnd.h>
+
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <memory>
+#include <optional>
+
+// Cell controls by id.
+inline constexpr UINT GX_IDS_CTRL_STATIC = 0;    // text, never edited
+inline constexpr UINT GX_IDS_CTRL_EDIT = 1;      // in-place line edit
+inline constexpr UINT GX_IDS_CTRL_COMBOBOX = 2;  // drop-down list of the choices
+inline constexpr UINT GX_IDS_CTRL_CHECKBOX = 3;  // value "1" or "0"
+
+// What a cell looks like and how it is edited. Unset members come from the column's style,
+// then from the grid's standard style.
+struct CZelGridStyle
+{
+    std::optional<CString> value;
+    std::optional<COLORREF> textColor;
+    std::optional<COLORREF> interiorColor;
+    std::optional<LOGFONT> font;
+    std::optional<UINT> horzAlign;  // DT_LEFT, DT_CENTER or DT_RIGHT
+    std::optional<BOOL> wrapText;
+    std::optional<BOOL> readOnly;
+    std::optional<BOOL> enabled;
+    std::optional<UINT> control;  // GX_IDS_CTRL_...
+    std::optional<std::vector<CString>> choices;
+    std::optional<DWORD_PTR> itemData;
+    std::optional<DWORD> userFlags;  // a word of the owner's flags (error marks and the like)
+
+    // Takes every member that `other` sets.
+    void Merge(const CZelGridStyle& other);
+    CString GetValue() const { return value.value_or(CString()); }
+};
+
+// A block of cells, inclusive.
+struct CZelGridRange
+{
+    int top = 0;
+    int left = 0;
+    int bottom = -1;
+    int right = -1;
+    static CZelGridRange Cell(int row, int col) { return {row, col, row, col}; }
+    BOOL IsValid() const { return top <= bottom && left <= right; }
+};
+
+// The owner's say in value changes.
+class IZelGridEditSink
+{
+public:
+    virtual ~IZelGridEditSink() = default;
+    // A value is about to change; answer FALSE to refuse (the cell keeps its value).
+    virtual BOOL OnCellChanging(int row, int col, const CString& oldValue, const CString& newValue) { return TRUE; }
+    // The value changed.
+    virtual void OnCellChanged(int row, int col, const CString& oldValue) {}
+    // Rows or columns were inserted (count > 0) or removed (count < 0).
+    virtual void OnRowsChanged(int row, int count) {}
+    virtual void OnColsChanged(int col, int count) {}
+};
+
+class CZelGridModel;
+
+class CZelGrid : public CWnd
+{
+public:
+    CZelGrid();
+    ~CZelGrid() override;
+
+    QTableView* GetView() const;
+    CZelGridModel* GetModel() const { return m_pModel.get(); }
+    void SetEditSink(IZelGridEditSink* pSink) { m_pSink = pSink; }
+    IZelGridEditSink* GetEditSink() const { return m_pSink; }
+
+    // Sizes, counted without the header row and column.
+    BOOL SetRowCount(int nRows);
+    BOOL SetColCount(int nCols);
+    int GetRowCount() const;
+    int GetColCount() const;
+    BOOL InsertRows(int nRow, int nCount);
+    BOOL RemoveRows(int nFrom, int nTo);
+    BOOL InsertCols(int nCol, int nCount);
+    BOOL RemoveCols(int nFrom, int nTo);
+    BOOL HideRows(int nFrom, int nTo, BOOL bHide = TRUE);
+    BOOL HideCols(int nFrom, int nTo, BOOL bHide = TRUE);
+    BOOL IsRowHidden(int nRow) const;
+    BOOL IsColHidden(int nCol) const;
+    void SetColWidth(int nCol, int nWidth);
+    int GetColWidth(int nCol) const;
+    void SetDefaultRowHeight(int nHeight);
+
+    // Styles. Setting a value through these goes through the edit sink like typing does
+    // (unless bNotify is FALSE, which the owner uses while it fills or undoes).
+    BOOL SetStyleRange(const CZelGridRange& range, const CZelGridStyle& style);
+    BOOL SetValueRange(const CZelGridRange& range, const CString& value, BOOL bNotify = FALSE);
+    CString GetValueRowCol(int nRow, int nCol) const;
+    // The cell's composed style (standard, column, cell); an empty style outside the grid.
+    // Painting leaves the choice lists out.
+    CZelGridStyle ComposeStyle(int nRow, int nCol, BOOL bWithChoices = TRUE) const;
+    void SetColStyle(int nCol, const CZelGridStyle& style);
+    CZelGridStyle& StandardStyle() { return m_standard; }
+
+    // The current cell (the one with the focus frame, where editing starts).
+    BOOL SetCurrentCell(int nRow, int nCol);
+    BOOL GetCurrentCell(int& nRow, int& nCol) const;
+    BOOL IsCurrentCell(int nRow, int nCol) const;
+    // Selection: a block of cells; cleared to the current cell.
+    void SelectRange(const CZelGridRange& range);
+    CZelGridRange GetSelection() const;
+    void ClearSelection();
+
+    // In-place editing of the current cell by its cell control.
+    BOOL StartEditing();
+    BOOL IsActiveEditing() const;
+    // Ends editing: with bStore the edited text becomes the value (through the sink).
+    BOOL EndEditing(BOOL bStore = TRUE);
+    QWidget* GetActiveEditor() const;
+
+    // The redraw lock: while locked, changes are kept and painting waits until unlocked.
+    BOOL LockUpdate(BOOL bLock = TRUE);
+    BOOL IsLockUpdate() const { return m_nLock > 0; }
+    void Redraw();
+    void RedrawRowCol(int nRow, int nCol);
+
+    // Clipboard: the selected block as tab-separated lines, on the system clipboard and kept
+    // here. Cut empties the block's cells; Paste writes the block at the current cell (growing
+    // nothing: what falls outside the grid is dropped). Read-only cells are skipped.
+    BOOL Copy();
+    BOOL Cut();
+    BOOL Paste();
+    BOOL CanPaste() const;
+
+    // The cell under a point of the view's viewport; FALSE outside the cells.
+    BOOL HitTest(CPoint point, int& nRow, int& nCol) const;
+    CRect CalcRectFromRowCol(int nRow, int nCol) const;
+    // How many cells the last paint pass drew (the visible ones).
+    int GetPaintedCellCount() const;
+    void ResetPaintedCellCount();
+
+    // Keys reach OnGridKeyDown first; answer TRUE to consume the key.
+    virtual BOOL OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { return FALSE; }
+    // The cell's text was drawn in rect; derived grids add marks (called for cells whose style
+    // carries the owner's flag word).
+    virtual void OnDrawCellText(CDC* pDC, int nRow, int nCol, const CRect& textRect,
+                                const CZelGridStyle& style) {}
+    // A value changed (after the sink heard of it).
+    virtual void OnModifyCell(int nRow, int nCol) {}
+    // The editor for a cell was created.
+    virtual void OnEditorCreated(int nRow, int nCol, QWidget* pEditor) {}
+
+protected:
+    QWidget* CreateWidget(QWidget* pParent) override;
+
+private:
+    friend class CZelGridModel;
+    friend class CZelGridDelegate;
+    friend class CZelGridViewWidget;
+    BOOL StoreValue(int nRow, int nCol, const CString& value, BOOL bNotify);
+
+    std::unique_ptr<CZelGridModel> m_pModel;
+    IZelGridEditSink* m_pSink = nullptr;
+    CZelGridStyle m_standard;
+    int m_nLock = 0;
+    std::vector<std::vector<CString>> m_clip;
+};
+
+// The table model behind the view: values and styles by row, the header row and column
+// included.
+class CZelGridModel final : public QAbstractTableModel
+{
+public:
+    explicit CZelGridModel(CZelGrid* pGrid);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void Resize(int nRows, int nCols);
+    void InsertRows(int nRow, int nCount);
+    void RemoveRows(int nFrom, int nTo);
+    void InsertCols(int nCol, int nCount);
+    void RemoveCols(int nFrom, int nTo);
+    // The cell's own style, created on first write; null outside the grid.
+    CZelGridStyle* CellStyle(int nRow, int nCol);
+    const CZelGridStyle* CellStyle(int nRow, int nCol) const;
+    std::vector<CZelGridStyle>& ColStyles() { return m_colStyles; }
+    const std::vector<CZelGridStyle>& ColStyles() const { return m_colStyles; }
+    void CellChanged(int nRow, int nCol);
+    void ResetAll();
+
+private:
+    CZelGrid* m_pGrid;
+    int m_nCols = 1;
+    std::vector<std::vector<CZelGridStyle>> m_rows;
+    std::vector<CZelGridStyle> m_colStyles;
+};

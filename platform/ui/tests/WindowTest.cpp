@@ -1,0 +1,112 @@
+// Numbered messages: sent, posted, posted once, posted from a worker thread, and posted to a
+// window that is gone; the drawing context's basic output.
+#include <ui/CWinApp.h>
+#include <ui/CWnd.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <thread>
+
+namespace {
+
+constexpr UINT WM_TICK = 0xA006;
+constexpr UINT WM_ERROR = 0xA007;
+
+struct Receiver final : CWnd
+{
+    Receiver()
+    {
+        Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 10, 10), 100);
+        OnMessage(WM_TICK, [this](WPARAM w, LPARAM l) {
+            ticks.push_back(static_cast<int>(w));
+            return LRESULT(1);
+        });
+        OnMessage(WM_ERROR, [](WPARAM, LPARAM) -> LRESULT { throw static_cast<LONG>(0xA0080010); });
+    }
+    std::vector<int> ticks;
+};
+
+TEST(Messages, SendRunsAtOncePostWaitsForTheLoop)
+{
+    Receiver r;
+    EXPECT_EQ(r.SendMessage(WM_TICK, 1, 0), 1);
+    EXPECT_EQ(r.ticks.size(), 1u);
+    EXPECT_TRUE(r.PostMessage(WM_TICK, 2, 0));
+    EXPECT_EQ(r.ticks.size(), 1u);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.ticks, (std::vector<int>{1, 2}));
+}
+
+TEST(Messages, PostSingleKeepsOnlyTheLatestCopyQueued)
+{
+    Receiver r;
+    for (int i = 0; i < 5; ++i)
+        ZelWindowTable::PostSingle(r.GetSafeHwnd(), WM_TICK, static_cast<WPARAM>(i), 0);
+    ZelWindowTable::Post(r.GetSafeHwnd(), WM_TICK, 10, 0);
+    ZelWindowTable::Post(r.GetSafeHwnd(), WM_TICK, 11, 0);
+    EXPECT_EQ(ZelWindowTable::PendingCount(), 3);
+    ZelWindowTable::DeliverPending();
+    EXPECT_EQ(r.ticks, (std::vector<int>{4, 10, 11}));
+}
+
+TEST(Messages, PostToAWindowThatIsGoneIsRefusedAndQueuedCopiesGoWithIt)
+{
+    HWND gone = nullptr;
+    {
+        Receiver r;
+        gone = r.GetSafeHwnd();
+        EXPECT_TRUE(r.PostMessage(WM_TICK, 1, 0));
+    }
+    EXPECT_EQ(ZelWindowTable::PendingCount(), 0);
+    EXPECT_FALSE(ZelWindowTable::Post(gone, WM_TICK, 1, 0));
+    EXPECT_EQ(CWnd::FromHandle(gone), nullptr);
+    QCoreApplication::processEvents();
+}
+
+TEST(Messages, WorkerThreadsPostAndTheUserInterfaceThreadDelivers)
+{
+    Receiver r;
+    HWND h = r.GetSafeHwnd();
+    std::thread worker([h] {
+        for (int i = 0; i < 100; ++i)
+            ZelWindowTable::Post(h, WM_TICK, static_cast<WPARAM>(i), 0);
+    });
+    worker.join();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(r.ticks.size(), 100u);
+    EXPECT_EQ(r.ticks.back(), 99);
+}
+
+TEST(Messages, AHandlerThatThrowsIsReportedAndDeliveryGoesOn)
+{
+    Receiver r;
+    int before = AfxGetApp()->GetReportedExceptionCount();
+    r.PostMessage(WM_ERROR);
+    r.PostMessage(WM_TICK, 7, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(AfxGetApp()->GetReportedExceptionCount(), before + 1);
+    EXPECT_EQ(r.ticks, (std::vector<int>{7}));
+}
+
+TEST(DrawingContext, FillsLinesAndMeasuresText)
+{
+    CMemDC dc(40, 20);
+    dc.FillSolidRect(CRect(0, 0, 40, 20), RGB(255, 255, 255));
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    dc.SelectObject(&red);
+    dc.MoveTo(0, 5);
+    dc.LineTo(10, 5);
+    QImage img = dc.ToImage();
+    EXPECT_EQ(img.pixelColor(9, 5), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(10, 5), QColor(255, 255, 255)) << "the end point is not drawn";
+    CRect calc(0, 0, 0, 0);
+    int h = dc.DrawText(CString("A\nB\nC"), &calc, DT_CALCRECT);
+    TEXTMETRIC tm;
+    dc.GetTextMetrics(&tm);
+    EXPECT_GE(h, 3 * tm.tmHeight - 3);
+    EXPECT_GT(dc.GetTextExtent(CString("Motor")).cx, dc.GetTextExtent(CString("M")).cx);
+}
+
+}  // namespace
