@@ -1,0 +1,702 @@
+// PdFbdDataMgr: box creation and the set-element operation, the extent of an element, the
+// network self-check, and the inputs of the AND and OR boxes.
+#include "FbdCommon.h"
+
+#include <Ifaceset/CBaseOperand.h>
+#include <Sysbase/PdComServers.h>
+#include <Sysbase/PdOperandList.h>
+#include <com/Bstr.h>
+
+#include <algorithm>
+
+using namespace fbd;
+
+namespace
+{
+inline constexpr STATUSCODE SC_FBD_MOST_INPUTS = ZelResult(0xA00001FC);
+inline constexpr STATUSCODE SC_FBD_FEWEST_INPUTS = ZelResult(0xA00001FD);
+inline constexpr STATUSCODE SC_FBD_NO_ROOM_FOR_INPUT = ZelResult(0xA0000278);
+inline constexpr STATUSCODE SC_FBD_RANGE = ZelResult(0xE0000AF5);
+} // namespace
+
+LONG PdFbdDataMgr::PutCell(const PdGridMatrixElement& element, BYTE row, BYTE column)
+{
+    if (row >= GRID_MAX_ROWS || column >= GRID_MAX_COLUMNS)
+        return SC_LAD_TOO_MANY_ROWS;
+    PdGridMatrixElement* pCell = m_Grid(row, column);
+    if (pCell == nullptr)
+    {
+        if (!m_Grid.AddElement(element, row, column))
+            return SC_DW_NO_MEMORY;
+    }
+    else
+        *pCell = element;
+    return StoreGridCell(row, column);
+}
+
+LONG PdFbdDataMgr::CreateHorizontal(GRID_CELL_LOCATION target)
+{
+    int operandIndex = -1;
+    GRID_CELL_LOCATION instCell;
+    DW_CHECK(CanPlaceHorizontal(target.row, target.column, operandIndex, instCell));
+    const PdGridMatrixElement* pCell = m_Grid(target.row, target.column);
+    if (IsBox(GraphicOf(pCell)))
+    {
+        FBD_PROVIDER_TYPE provider = 2;
+        FBD_CONSUMER_TYPE consumer = 1;
+        DW_CHECK(GetCellPowerInfo(target.row, target.column, provider, consumer));
+        if (consumer != 0)
+            return SC_FBD_NO_ROOM_FOR_INPUT;
+        // The wire takes the box's place: the box moves one column right.
+        BYTE rows = 0;
+        BYTE columns = 0;
+        GetNetworkDimensions(rows, columns);
+        DW_CHECK(CanInsertColumns(target.column, 1, rows, columns));
+        DW_CHECK(InsertColumn(target.column, 1, rows, columns));
+    }
+    PdGridMatrixElement wire(*m_pHorizontal);
+    wire.SetVerticalType(VerticalOf(m_Grid(target.row, target.column)));
+    DW_CHECK(PutCell(wire, target.row, target.column));
+    // The operand of a pin that the wire now feeds or takes is no longer shown.
+    for (int c : {target.column - 1, target.column + 1})
+    {
+        if (c < 0 || c >= GRID_MAX_COLUMNS || !IsBox(GraphicOf(m_Grid(target.row, c))))
+            continue;
+        GRID_CELL_LOCATION mainCell;
+        if (GetInstCell(GridCell(target.row, c), mainCell) >= 0)
+            DW_CHECK(DeleteCoveredOperands(mainCell));
+    }
+    return 0;
+}
+
+LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bPasted)
+{
+    if (instId == 1)
+        return CreateHorizontal(target);
+    CComPtr<ISigZelSignature> signature;
+    CString title = "???";
+    int vi = 0, pi = 1, vo = 0, po = 1;
+    int bFunctionBlock = 0;
+    int bPowerIn = 1;
+    int bPowerOut = 1;
+    if (instId != 4)
+    {
+        DW_CHECK(GetSignature(instId, subId, signature));
+        CComBSTR name;
+        DW_CHECK(g_pISigServer->GetSignatureName(instId, subId, &name));
+        title = TextOf(name);
+        eSIGZel_INST_TYPE type = eSIGZel_INST_TYPE_CONTACT;
+        DW_CHECK(signature->GetInstructionType(&type));
+        if (type != eSIGZel_INST_TYPE_FUNCTION && type != eSIGZel_INST_TYPE_FUNCTION_BLOCK_TYPE)
+            return SC_FBD_RANGE;
+        bFunctionBlock = type == eSIGZel_INST_TYPE_FUNCTION_BLOCK_TYPE ? 1 : 0;
+        bPowerIn = bPowerOut = 0;
+        if (SUCCEEDED(signature->HasPowerFlowOut(&bPowerOut)))
+            signature->HasPowerFlowIn(&bPowerIn);
+        DW_CHECK(GetSigProfile(signature, vi, pi, vo, po));
+    }
+    BYTE row = target.row;
+    BYTE column = target.column;
+    DW_CHECK(CanPlaceBox(row, column, instId, subId, bPowerIn, bPowerOut));
+    const int m = std::max(pi, po);
+    int height = pi == 0 ? std::max(vi, vo + po) : std::max(vi, vo) + m;
+    // The rows the box takes: a title row above a function whose first pin row has an
+    // input, the instance operand's row above a function block.
+    const bool titleRow = instId == 4 || (!bFunctionBlock && vi + pi > 0 && height > 0);
+    const int above = titleRow || bFunctionBlock ? 1 : 0;
+    if (row < above)
+        return ZelResult(0xA0000206);
+    // The box replaces the box it was dropped on in overwrite mode; otherwise what stands
+    // in its column moves one column right.
+    if (IsBox(GraphicOf(m_Grid(row, column))) && m_eEditMode == PD_EDIT_OVERWRITE)
+    {
+        GRID_CELL_LOCATION old = GridCell(row, column);
+        DW_CHECK(DeleteElementPrivate(old));
+    }
+    if (row + std::max(height, 1) > GRID_MAX_ROWS)
+        return SC_LAD_TOO_MANY_ROWS;
+    bool occupied = false;
+    for (int r = row - above; r < row + std::max(height, 1); ++r)
+        occupied = occupied || (!CellIsEmpty(m_Grid(r, column)) &&
+                                GraphicOf(m_Grid(r, column)) != POWER_FLOW_REQUIRED);
+    if (occupied)
+    {
+        BYTE rows = 0;
+        BYTE columns = 0;
+        GetNetworkDimensions(rows, columns);
+        DW_CHECK(CanInsertColumns(column, 1, rows, columns));
+        DW_CHECK(InsertColumn(column, 1, rows, columns));
+    }
+    target = GridCell(row, column);
+    // The cells of the box.
+    std::vector<std::pair<int, PdGridMatrixElement>> cells;
+    if (instId == 4)
+    {
+        cells.emplace_back(row - 1, *m_pEmptyTitle);
+        cells.emplace_back(row, *m_pEnEno);
+    }
+    else if (height == 0)
+    {
+        PdGridMatrixElement body(*m_pBoxBody);
+        body.SetBoxTopPoint(2);
+        body.SetBoxBottomPoint(3);
+        body.SetTextString_1(0, title, GRID_ALIGN_CENTER);
+        cells.emplace_back(row, body);
+    }
+    else
+    {
+        int count = 0;
+        DW_CHECK(signature->GetParameterCount(&count));
+        for (int i = 0; i < height; ++i)
+        {
+            PdGridMatrixElement cell(i < m ? *m_pBoxPin : *m_pBoxBody);
+            if (i == height - 1)
+                cell.SetBoxBottomPoint(3);
+            cells.emplace_back(row + i, cell);
+        }
+        if (bFunctionBlock)
+            cells.front().second.SetBoxTopPoint(2);
+        int inputRow = 0;
+        int valueOutRow = m;
+        for (int p = bFunctionBlock; p < count; ++p)
+        {
+            CComBSTR name;
+            eSIGZel_VAR_TYPE varType = eSIGZel_VAR_TYPE(0);
+            DWORD types = 0;
+            DW_CHECK(signature->GetParameterName(p, &name));
+            DW_CHECK(signature->GetParameterVarType(p, &varType));
+            DW_CHECK(signature->GetParameterDataTypes(p, &types));
+            const CString text = TextOf(name);
+            if (static_cast<int>(varType) <= 1)
+            {
+                PdGridMatrixElement& cell = cells[static_cast<size_t>(inputRow++)].second;
+                cell.SetTextString_1(0, text, GRID_ALIGN_LEFT);
+                cell.SetTick_1(0, GRID_TICK_PIN);
+            }
+            else
+            {
+                const int r = IsPowerFlowMask(types) ? 0 : valueOutRow++;
+                PdGridMatrixElement& cell = cells[static_cast<size_t>(r)].second;
+                cell.SetTextString_2(0, text, GRID_ALIGN_RIGHT);
+                cell.SetTick_2(0, GRID_TICK_PIN);
+            }
+        }
+        PdGridMatrixElement& first = cells.front().second;
+        if (bFunctionBlock)
+        {
+            if (first.IsTextEmpty_1(0))
+                first.SetTextString_1(0, title, GRID_ALIGN_CENTER);
+            else if (first.IsTextEmpty_2(0))
+                first.SetTextString_2(0, title, GRID_ALIGN_RIGHT);
+            else if (cells.size() > 1)
+                cells[1].second.SetTextString_2(0, title, GRID_ALIGN_RIGHT);
+        }
+        else if (first.IsTextEmpty_1(0))
+        {
+            first.SetTextString_1(0, title, GRID_ALIGN_CENTER);
+            first.SetBoxTopPoint(2);
+        }
+        else
+        {
+            PdGridMatrixElement top(*m_pBoxBody);
+            top.SetBoxTopPoint(2);
+            top.SetTextString_1(0, title, GRID_ALIGN_CENTER);
+            cells.insert(cells.begin(), {row - 1, top});
+        }
+    }
+    for (auto& [r, cell] : cells)
+    {
+        cell.SetInstID(instId);
+        cell.SetSubID(subId);
+        if (bPasted && r == row)
+        {
+            if (m_nPastedTick1 != 0 && cell.GetTick_1(0) != 0)
+                cell.SetTick_1(0, m_nPastedTick1);
+        }
+        DW_CHECK(PutCell(cell, B(r), column));
+    }
+    if (instId != 4)
+    {
+        DW_CHECK(CreateAndStoreAllOperands(row, column, signature));
+        // Pins that a wire or a box output feeds, or that a wire or box takes, carry no operand.
+        PdOperandList* pList = nullptr;
+        DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, row, column, pList));
+        const int operands = pList != nullptr ? pList->GetCount() : 0;
+        for (int n = 0; n < operands; ++n)
+        {
+            CBaseOperand* pOperand = pList->GetAt(static_cast<WORD>(n));
+            if (pOperand == nullptr)
+                continue;
+            DW_CHECK(StoreOperand(row, column, static_cast<WORD>(n), static_cast<COperand>(*pOperand)));
+        }
+        DW_CHECK(DeleteCoveredOperands(target));
+    }
+    BYTE tracked = column;
+    DW_CHECK(ResolveBlocking(B(column > 0 ? column - 1 : 0), B(column + 3), tracked));
+    target = GridCell(row, tracked);
+    return UpdatePowerFlow();
+}
+
+LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& target, WORD instId,
+                                  WORD subId, Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor,
+                                  GRID_RECTANGLE* pRectangle)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            if (pCursor == nullptr || pRectangle == nullptr)
+                return SC_DW_NULL;
+            if (m_bStatusOn)
+                return AbortFunction(SC_FBD_STATUS_ON, 0);
+            if (target.row >= GRID_MAX_ROWS || target.column >= GRID_MAX_COLUMNS)
+                return AbortFunction(SC_FBD_RANGE, 0);
+            LONG status = OpenEditable(pou, network);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            if (m_pEmptyCell == nullptr || m_pBoxPin == nullptr || m_pEnEno == nullptr)
+                return AbortFunction(SC_DW_NO_MEMORY, 0);
+            m_eEditMode = mode;
+            status = RecordOn(EditPath(target.row, target.column), EDT_SET_ELEM);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            status = CreateInstruction(target, instId, subId, 0);
+            if (status >= 0)
+                status = RecordOff();
+            if (status < 0)
+                return AbortFunction(status, 1);
+            *pCursor = target;
+            return SizeCursor(pou, network, target, pRectangle, 0);
+        });
+}
+
+LONG PdFbdDataMgr::SizeCursor(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_RECTANGLE* pRectangle,
+                              int bOpen)
+{
+    if (pRectangle == nullptr)
+        return AbortFunction(SC_DW_NULL, 0);
+    if (bOpen)
+        DW_CHECK(OpenNetwork(pou, network));
+    pRectangle->start.network = pRectangle->end.network = m_nCurrentNetwork;
+    pRectangle->start.area = pRectangle->end.area = GRID_AREA_CELLS;
+    pRectangle->start.cell = pRectangle->end.cell = cell;
+    const PdGridMatrixElement* pCell = m_Grid(cell.row, cell.column);
+    if (pCell == nullptr || !IsBox(pCell->GetElementType()))
+        return 0;
+    GRID_CELL_LOCATION mainCell;
+    LONG status = GetInstCell(cell, mainCell);
+    if (status < 0)
+        return AbortFunction(status, 0);
+    const PdGridMatrixElement* pMain = m_Grid(mainCell.row, mainCell.column);
+    if (pMain == nullptr)
+        return SC_FBD_RANGE;
+    GRID_CELL_LOCATION top;
+    status = GetSpineTop(mainCell, top);
+    GRID_CELL_LOCATION bottom;
+    if (status >= 0)
+        status = GetSpineBottom(mainCell, bottom);
+    if (status < 0)
+        return AbortFunction(SC_DW_GRID, 0);
+    pRectangle->start.cell = top;
+    pRectangle->end.cell = bottom;
+    return 0;
+}
+
+LONG PdFbdDataMgr::ValidateNetwork(const Pd_ID& pou, WORD network, int* pConfirmedOperands)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            if (pConfirmedOperands == nullptr)
+                return SC_DW_NULL;
+            *pConfirmedOperands = 0;
+            DW_CHECK(OpenNetwork(pou, network));
+            BYTE rows = 0;
+            BYTE columns = 0;
+            GetNetworkDimensions(rows, columns);
+            for (int r = 0; r < rows; ++r)
+            {
+                for (int c = 0; c < columns; ++c)
+                {
+                    GRID_CELL_LOCATION mainCell;
+                    if (!IsBox(GraphicOf(m_Grid(r, c))) || GetInstCell(GridCell(r, c), mainCell) < 0 ||
+                        mainCell != GridCell(r, c))
+                        continue;
+                    if (m_Grid(r, c)->GetInstID() == 1001 && ValidateCallAt(B(r), B(c)) < 0)
+                        return 0;
+                    DW_CHECK(OpenOperands(pou, network, B(r), B(c), 0));
+                    LONG status = 0;
+                    for (size_t n = 0; n < m_apOperands.size() && status >= 0; ++n)
+                    {
+                        GRID_CELL_LOCATION location;
+                        status = GetOperandLocation(B(r), B(c), static_cast<WORD>(n), location);
+                        if (status >= 0 && m_apOperands[n] != nullptr)
+                            ++*pConfirmedOperands;
+                    }
+                    CloseOperands(0);
+                    DW_CHECK(status);
+                    BYTE lowest = 0;
+                    GRID_CELL_LOCATION bottom;
+                    DW_CHECK(GetLowestInsertRow(mainCell, lowest));
+                    DW_CHECK(GetSpineBottom(mainCell, bottom));
+                }
+            }
+            for (int r = 0; r < rows; ++r)
+            {
+                for (int c = 0; c < columns; ++c)
+                {
+                    const PdGridMatrixElement* pCell = m_Grid(r, c);
+                    if (pCell == nullptr || !IsBox(pCell->GetElementType()) ||
+                        (pCell->GetElementType() == BOX_POWER && pCell->GetInstID() == 4))
+                        continue;
+                    DWORD types = 0;
+                    WORD number = 0;
+                    GRID_ALIGN side = 0;
+                    if (pCell->GetTick_1(0) != 0 && (c == 0 || GetDataType(B(r), B(c - 1), B(c), types, number, side) < 0))
+                        return SC_DW_GRID;
+                    if (pCell->GetTick_2(0) != 0 &&
+                        (c + 1 >= GRID_MAX_COLUMNS || GetDataType(B(r), B(c + 1), B(c), types, number, side) < 0))
+                        return SC_DW_GRID;
+                }
+            }
+            return 0;
+        });
+}
+
+// ---- Inputs of the AND and OR boxes ----------------------------------------------------------
+
+LONG PdFbdDataMgr::InstructionCanExpand(WORD instId, int bGrow, int& bCan, WORD& newId)
+{
+    bCan = 0;
+    if (!IsAndFamily(instId) && !IsOrFamily(instId))
+        return 0;
+    if (bGrow)
+    {
+        if (instId == 80 || instId == 115)
+            return SC_FBD_MOST_INPUTS;
+        newId = static_cast<WORD>(instId + 1);
+    }
+    else
+    {
+        if (instId == 49 || instId == 85)
+            return SC_FBD_FEWEST_INPUTS;
+        newId = static_cast<WORD>(instId - 1);
+    }
+    bCan = 1;
+    return 0;
+}
+
+LONG PdFbdDataMgr::CanAddRemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
+                                              int& bCanAdd, int& bCanRemove)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            bCanAdd = bCanRemove = 0;
+            DW_CHECK(OpenNetwork(pou, network));
+            if (cell.row >= GRID_MAX_ROWS || cell.column >= GRID_MAX_COLUMNS)
+                return 0;
+            const PdGridMatrixElement* pCell = m_Grid(cell.row, cell.column);
+            if (pCell == nullptr)
+                return 0;
+            GRID_CELL_LOCATION bottom;
+            DW_CHECK(GetSpineBottom(cell, bottom));
+            const WORD id = pCell->GetInstID();
+            if (!IsAndFamily(id) && !IsOrFamily(id))
+                return 0;
+            bCanAdd = id != 80 && id != 115 ? 1 : 0;
+            bCanRemove = id != 49 && id != 85 && bottom == cell ? 1 : 0;
+            return 0;
+        });
+}
+
+LONG PdFbdDataMgr::ChangeInstructionId(GRID_CELL_LOCATION cell, WORD newId)
+{
+    GRID_CELL_LOCATION mainCell;
+    GRID_CELL_LOCATION top;
+    DW_CHECK(GetInstCell(cell, mainCell));
+    DW_CHECK(GetSpineTop(mainCell, top));
+    CComBSTR name;
+    DW_CHECK(g_pISigServer->GetSignatureName(newId, 0, &name));
+    m_Grid(top.row, top.column)->SetTextString_1(0, TextOf(name), GRID_ALIGN_CENTER);
+    for (int r = top.row; r < GRID_MAX_ROWS; ++r)
+    {
+        PdGridMatrixElement* pCell = m_Grid(r, top.column);
+        if (pCell == nullptr || !IsBox(pCell->GetElementType()))
+            return SC_DW_GRID;
+        pCell->SetInstID(newId);
+        DW_CHECK(StoreGridCell(B(r), top.column));
+        if (pCell->GetBoxBottomPoint() != 0)
+            return 0;
+    }
+    return SC_DW_GRID;
+}
+
+LONG PdFbdDataMgr::MoveOperand(GRID_CELL_LOCATION mainCell, WORD instId, WORD source, WORD target)
+{
+    if (m_bOperandsOpen)
+        CloseOperands(0);
+    if (OpenOperands(m_CurrentPou, m_nCurrentNetwork, mainCell.row, mainCell.column, 0) < 0)
+        return SC_FBD_RANGE;
+    if (source >= m_apOperands.size())
+        return CloseOperands(0);
+    COperand operand;
+    if (m_apOperands[source] != nullptr)
+        operand = *m_apOperands[source];
+    else
+    {
+        CComPtr<ISigZelParameter> parameter;
+        LONG status = GetFormalParameterOfInstruction(instId, 0, target, &parameter);
+        int bPowerFlow = 0;
+        if (status >= 0)
+            status = CreateInitialOperand(parameter, operand, bPowerFlow);
+        if (status < 0)
+        {
+            CloseOperands(0);
+            return status;
+        }
+        operand.m_dwFlags |= 2;
+    }
+    CloseOperands(0);
+    DW_CHECK(StoreOperand(mainCell.row, mainCell.column, target, operand));
+    return m_pObjMgr->DeleteOperand(m_CurrentPou, m_nCurrentNetwork, mainCell.row, mainCell.column, source);
+}
+
+LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
+                                     GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            if (pCursor == nullptr || pRectangle == nullptr)
+                return SC_DW_NULL;
+            if (m_bStatusOn)
+                return AbortFunction(SC_FBD_STATUS_ON, 0);
+            int bCanAdd = 0;
+            int bCanRemove = 0;
+            if (CanAddRemoveInputParameter(pou, network, cell, bCanAdd, bCanRemove) < 0 || !bCanAdd)
+            {
+                *pCursor = cell;
+                SizeCursor(pou, network, cell, pRectangle, 1);
+                return 0;
+            }
+            LONG status = OpenEditable(pou, network);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            GRID_CELL_LOCATION inst;
+            if (GetInstCell(cell, inst) < 0)
+                return AbortFunction(SC_FBD_RANGE, 0);
+            const PdGridMatrixElement* pInst = m_Grid(inst.row, inst.column);
+            if (pInst == nullptr)
+                return AbortFunction(SC_DW_GRID, 0);
+            int bCan = 0;
+            WORD newId = 0;
+            status = InstructionCanExpand(pInst->GetInstID(), 1, bCan, newId);
+            if (status < 0 || !bCan)
+                return AbortFunction(status < 0 ? status : SC_FBD_RANGE, 0);
+            GRID_CELL_LOCATION bottom;
+            status = GetSpineBottom(inst, bottom);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            if (bottom.row >= GRID_MAX_ROWS - 1)
+                return AbortFunction(SC_LAD_TOO_MANY_ROWS, 0);
+            status = RecordOn(EditPath(inst.row, inst.column), EDT_SET_ELEM);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            auto body = [&]() -> LONG
+            {
+                BYTE rows = 0;
+                BYTE columns = 0;
+                // Spacing from a box on the left whose outputs reach below this box.
+                if (inst.column > 0 && GraphicOf(m_Grid(bottom.row, inst.column - 1)) == BOX_POWER)
+                {
+                    GRID_CELL_LOCATION leftMain;
+                    GRID_CELL_LOCATION leftBottom;
+                    if (GetInstCell(GridCell(bottom.row, inst.column - 1), leftMain) < 0 ||
+                        GetSpineBottom(leftMain, leftBottom) < 0)
+                        return SC_DW_GRID;
+                    bool outputBelow = false;
+                    for (int r = bottom.row + 1; r <= leftBottom.row; ++r)
+                        outputBelow = outputBelow || m_Grid(r, inst.column - 1)->GetTick_2(0) != 0;
+                    if (outputBelow)
+                    {
+                        GetNetworkDimensions(rows, columns);
+                        if (CanInsertColumns(inst.column, 1, rows, columns) < 0 ||
+                            InsertColumn(inst.column, 1, rows, columns) < 0)
+                            return SC_FBD_NO_ROOM_FOR_INPUT;
+                        ++inst.column;
+                        ++bottom.column;
+                    }
+                }
+                const BYTE target = B(bottom.row + 1);
+                // The new input row: a row is made when the cell below the box is taken.
+                if (!CellIsEmpty(m_Grid(target, inst.column)))
+                {
+                    if (InsertRowAt(target, 1) < 0)
+                        return SC_FBD_NO_ROOM_FOR_INPUT;
+                }
+                PdGridMatrixElement* pBottom = m_Grid(bottom.row, bottom.column);
+                pBottom->SetBoxBottomPoint(0);
+                DW_CHECK(StoreGridCell(bottom.row, bottom.column));
+                if (inst.column > 0 && GraphicOf(m_Grid(target, inst.column - 1)) == BOX_POWER)
+                {
+                    GRID_CELL_LOCATION otherMain;
+                    WORD number = 0;
+                    GRID_ALIGN side = 0;
+                    if (GetInstCell(GridCell(target, inst.column - 1), otherMain) >= 0 &&
+                        GetOperandNumber(GridOperand(target, inst.column, 0), otherMain, number, side) >= 0)
+                        DW_CHECK(m_pObjMgr->DeleteOperand(m_CurrentPou, m_nCurrentNetwork, otherMain.row,
+                                                          otherMain.column, number));
+                }
+                const WORD inputNumber = static_cast<WORD>(OutputNumber(newId) - 1);
+                PdGridMatrixElement pin(*m_pBoxPin);
+                pin.SetInstID(newId);
+                pin.SetSubID(0);
+                pin.SetBoxBottomPoint(3);
+                CComBSTR name;
+                CComPtr<ISigZelSignature> signature;
+                DW_CHECK(GetSignature(newId, 0, signature));
+                DW_CHECK(signature->GetParameterName(inputNumber, &name));
+                pin.SetTextString_1(0, TextOf(name), GRID_ALIGN_LEFT);
+                pin.SetTick_1(0, GRID_TICK_PIN);
+                DW_CHECK(PutCell(pin, target, inst.column));
+                DW_CHECK(ChangeInstructionId(inst, newId));
+                DW_CHECK(MoveOperand(inst, newId, inputNumber, OutputNumber(newId)));
+                FBD_PROVIDER_TYPE provider = 2;
+                FBD_CONSUMER_TYPE consumer = 1;
+                if (inst.column > 0)
+                    DW_CHECK(GetCellPowerInfo(target, B(inst.column - 1), provider, consumer));
+                if (provider != 0 && provider != 1)
+                {
+                    CComPtr<ISigZelParameter> parameter;
+                    DW_CHECK(GetFormalParameterOfInstruction(newId, 0, inputNumber, &parameter));
+                    COperand operand;
+                    int bPowerFlow = 0;
+                    DW_CHECK(CreateInitialOperand(parameter, operand, bPowerFlow));
+                    operand.m_dwFlags |= 2;
+                    DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, inst.row, inst.column,
+                                                     inputNumber, operand, 0));
+                }
+                if (inst.column > 0 && VerticalOf(m_Grid(target, inst.column - 1)) != 0)
+                {
+                    GetNetworkDimensions(rows, columns);
+                    if (CanInsertColumns(inst.column, 1, rows, columns) < 0 ||
+                        InsertColumn(inst.column, 1, rows, columns) < 0)
+                        return SC_FBD_NO_ROOM_FOR_INPUT;
+                    ++inst.column;
+                }
+                BYTE tracked = inst.column;
+                if (ResolveBlocking(B(inst.column > 0 ? inst.column - 1 : 0), B(inst.column + 1), tracked) < 0)
+                    return SC_LAD_TOO_MANY_COLUMNS;
+                inst.column = tracked;
+                if (inst.column + 1 < GRID_MAX_COLUMNS && GraphicOf(m_Grid(target, inst.column + 1)) == HORIZONTAL)
+                {
+                    GetNetworkDimensions(rows, columns);
+                    if (CanInsertColumns(inst.column + 1, 1, rows, columns) < 0 ||
+                        InsertColumn(inst.column + 1, 1, rows, columns) < 0)
+                        return SC_FBD_NO_ROOM_FOR_INPUT;
+                }
+                DW_CHECK(SizeCursor(pou, network, inst, pRectangle, 0));
+                *pCursor = inst;
+                DW_CHECK(UpdatePowerFlow());
+                return RecordOff();
+            };
+            status = body();
+            return status < 0 ? AbortFunction(status, 1) : 0;
+        });
+}
+
+LONG PdFbdDataMgr::RemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
+                                        GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            if (pCursor == nullptr || pRectangle == nullptr)
+                return SC_DW_NULL;
+            if (m_bStatusOn)
+                return AbortFunction(SC_FBD_STATUS_ON, 0);
+            int bCanAdd = 0;
+            int bCanRemove = 0;
+            if (CanAddRemoveInputParameter(pou, network, cell, bCanAdd, bCanRemove) < 0 || !bCanRemove)
+            {
+                *pCursor = cell;
+                SizeCursor(pou, network, cell, pRectangle, 1);
+                return 0;
+            }
+            LONG status = OpenEditable(pou, network);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            GRID_CELL_LOCATION inst;
+            if (GetInstCell(cell, inst) < 0)
+                return AbortFunction(SC_FBD_RANGE, 0);
+            const PdGridMatrixElement* pInst = m_Grid(inst.row, inst.column);
+            if (pInst == nullptr)
+                return AbortFunction(SC_DW_GRID, 0);
+            int bCan = 0;
+            WORD newId = 0;
+            status = InstructionCanExpand(pInst->GetInstID(), 0, bCan, newId);
+            if (status < 0 || !bCan)
+                return AbortFunction(status < 0 ? status : SC_FBD_RANGE, 0);
+            GRID_CELL_LOCATION bottom;
+            status = GetSpineBottom(inst, bottom);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            status = RecordOn(EditPath(inst.row, inst.column), EDT_SET_ELEM);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            auto body = [&]() -> LONG
+            {
+                int bBelow = 0, bLeft = 0, bRight = 0;
+                GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+                GetAllBlocks(bottom.row, bottom.column, bBelow, bLeft, bRight, tick2, tick1);
+                for (int r = bottom.row; r >= inst.row; --r)
+                {
+                    PdGridMatrixElement* pCell = m_Grid(r, inst.column);
+                    if (pCell == nullptr)
+                        return SC_DW_GRID;
+                    if (r == bottom.row || pCell->GetElementType() == BOX_NO_POWER)
+                    {
+                        DW_CHECK(DeleteElementAndOperands(B(r), inst.column));
+                        continue;
+                    }
+                    if (pCell->GetElementType() != BOX_POWER)
+                        return SC_DW_GRID;
+                    pCell->SetBoxBottomPoint(3);
+                    DW_CHECK(StoreGridCell(B(r), inst.column));
+                    break;
+                }
+                DW_CHECK(ChangeInstructionId(inst, newId));
+                DW_CHECK(m_pObjMgr->RemoveOperand(m_CurrentPou, m_nCurrentNetwork, inst.row, inst.column,
+                                                  OutputNumber(newId)));
+                DW_CHECK(DeleteCoveredOperands(inst));
+                // The output of a box on the left that faced the removed row gets its operand
+                // back.
+                if (bLeft && tick2 != 0 && bottom.column > 0)
+                {
+                    GRID_CELL_LOCATION leftMain;
+                    WORD number = 0;
+                    GRID_ALIGN side = 0;
+                    if (GetInstCell(GridCell(bottom.row, bottom.column - 1), leftMain) >= 0 &&
+                        GetOperandNumber(GridOperand(bottom.row, bottom.column, 0), leftMain, number, side) >= 0)
+                    {
+                        const PdGridMatrixElement* pLeft = m_Grid(leftMain.row, leftMain.column);
+                        CComPtr<ISigZelParameter> parameter;
+                        DW_CHECK(GetFormalParameterOfInstruction(pLeft->GetInstID(), pLeft->GetSubID(), number,
+                                                                 &parameter));
+                        COperand operand;
+                        int bPowerFlow = 0;
+                        DW_CHECK(CreateInitialOperand(parameter, operand, bPowerFlow));
+                        operand.m_dwFlags |= 2;
+                        DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, leftMain.row,
+                                                         leftMain.column, number, operand, 0));
+                    }
+                }
+                DW_CHECK(SizeCursor(pou, network, inst, pRectangle, 0));
+                *pCursor = inst;
+                DW_CHECK(UpdatePowerFlow());
+                return RecordOff();
+            };
+            status = body();
+            return status < 0 ? AbortFunction(status, 1) : 0;
+        });
+}
