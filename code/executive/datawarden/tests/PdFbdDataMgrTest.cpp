@@ -155,4 +155,275 @@ TEST_F(FbdTest, GrownAndBoxCopiedWithNegationAndOperandsThenShrunk)
     EXPECT_EQ(Cells()[P(box.row, box.column)].wInstId, ID_AND3);
 }
 
+TEST_F(FbdTest, EditsAreRefusedWhileProgramStatusIsShownAndNullAnswersAreErrors)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    const std::vector<BYTE> before = Stored();
+    g_FbdDataMgr.StatusOn();
+    EXPECT_EQ(Place(5, 5, ID_OR2), SC_FBD_STATUS_ON);
+    EXPECT_EQ(g_FbdDataMgr.InsertColumn(m_PouId, 0, 0, 1, 1), SC_FBD_STATUS_ON);
+    EXPECT_EQ(g_FbdDataMgr.DeleteColumn(m_PouId, 0, 0, 1, 1, 1), SC_FBD_STATUS_ON);
+    EXPECT_EQ(g_FbdDataMgr.AddInputParameter(m_PouId, 0, m_Placed, &m_Cursor, &m_Rect), SC_FBD_STATUS_ON);
+    EXPECT_EQ(g_FbdDataMgr.SetOperand(m_PouId, 0, GridCell(m_Placed.row, m_Placed.column - 1), Symbol("X")),
+              SC_FBD_STATUS_ON);
+    EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, m_Placed, GRID_TICK_NEGATION, GRID_ALIGN_LEFT), SC_FBD_STATUS_ON);
+    g_FbdDataMgr.StatusOff();
+    EXPECT_EQ(Stored(), before);
+    // The vertical query writes both answers: without a place for one it is an error, not
+    // a write through a null pointer.
+    int bCanSet = 0;
+    int bHasVertical = 0;
+    EXPECT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, GridCell(1, 1), nullptr, &bHasVertical), SC_DW_NULL);
+    EXPECT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, GridCell(1, 1), &bCanSet, nullptr), SC_DW_NULL);
+    ASSERT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, GridCell(8, 0), &bCanSet, &bHasVertical), 0);
+    EXPECT_EQ(bCanSet, 0);
+    ASSERT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, GridCell(8, 4), &bCanSet, &bHasVertical), 0);
+    EXPECT_EQ(bCanSet, 1);
+    EXPECT_EQ(bHasVertical, 0);
+    ASSERT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, box, &bCanSet, &bHasVertical), 0);
+    EXPECT_EQ(bCanSet, 0);
+    GRID_CELL_LOCATION target = box;
+    EXPECT_EQ(g_FbdDataMgr.SetElementInst(m_PouId, 0, target, ID_AND2, 0, 0, nullptr, &m_Rect), SC_DW_NULL);
+}
+
+TEST_F(FbdTest, PlacementRefusalsLeaveTheNetworkUnchanged)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const std::vector<BYTE> before = Stored();
+    struct Case
+    {
+        int row;
+        int column;
+        WORD instId;
+        LONG expected;
+    };
+    const Case cases[] = {
+        {0, 5, ID_AND2, ZelResult(0xA0000206)},     // row 0 of a network that is not empty
+        {4, 0, ID_AND2, SC_LAD_BOX_IN_COLUMN0},     // a box with inputs needs a column on its left
+        {4, 31, ID_AND2, SC_LAD_LAST_COLUMN_BOX},   // no room for the output operand
+        {31, 5, ID_AND2, SC_LAD_BOX_LAST_ROW},      // no room below
+        {30, 5, ID_COUNTER, SC_LAD_TOO_MANY_ROWS},  // three pin rows from row 30
+        {5, 1, 1, ZelResult(0xA00001F4)},           // handled below: a wire at column 0
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.row * 100 + c.column);
+        const int column = c.instId == 1 ? 0 : c.column;
+        EXPECT_EQ(Place(c.row, column, c.instId), c.expected);
+        EXPECT_EQ(Stored(), before);
+    }
+    EXPECT_EQ(Place(5, 31, 1), ZelResult(0xA00001F5));
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(FbdTest, CounterBlockTakesItsInstanceRowAboveAndItsTitleInTheTopRow)
+{
+    ASSERT_EQ(Place(3, 2, ID_COUNTER), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    auto cells = Cells();
+    // CU and R (power flow), PV in; Q and CV (values) out: two power-flow rows, then the
+    // value rows, four in all.
+    EXPECT_EQ(cells[P(box.row, box.column)].eGraphic, BOX_POWER);
+    EXPECT_EQ(cells[P(box.row + 1, box.column)].eGraphic, BOX_POWER);
+    EXPECT_EQ(cells[P(box.row + 2, box.column)].eGraphic, BOX_NO_POWER);
+    EXPECT_EQ(cells[P(box.row, box.column)].eBoxTop, 2);
+    EXPECT_EQ(cells[P(box.row + 3, box.column)].eBoxBottom, 3);
+    EXPECT_STREQ(cells[P(box.row + 2, box.column)].aRegions[0].szText2, "Q");
+    EXPECT_STREQ(cells[P(box.row, box.column)].aRegions[0].szText2, "CTU");
+    EXPECT_STREQ(cells[P(box.row, box.column)].aRegions[0].szText1, "CU");
+    EXPECT_STREQ(cells[P(box.row + 2, box.column)].aRegions[0].szText1, "PV");
+    EXPECT_EQ(cells.count(P(box.row - 1, box.column)), 0u);
+    // The free cell above holds the instance operand (number 0).
+    GRID_CELL_LOCATION main;
+    ASSERT_EQ(g_FbdDataMgr.GetInstCell(GridCell(box.row - 1, box.column), main), 0);
+    EXPECT_EQ(main, box);
+    WORD number = 9;
+    GRID_ALIGN side = 0;
+    ASSERT_EQ(g_FbdDataMgr.GetOperandNumber(GridOperand(box.row - 1, box.column, 0), box, number, side), 0);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(side, GRID_ALIGN_CENTER);
+    ASSERT_EQ(g_FbdDataMgr.GetOperandNumber(GridOperand(box.row + 3, box.column + 1, 0), box, number, side), 0);
+    EXPECT_EQ(number, 5);
+    EXPECT_EQ(side, GRID_ALIGN_RIGHT);
+    EXPECT_EQ(g_FbdDataMgr.GetOperandNumber(GridOperand(box.row + 1, box.column + 1, 0), box, number, side),
+              SC_LAD_NO_MORE);
+    EXPECT_EQ(Operands(box.row, box.column).size(), 6u);
+    // A value pin takes no negation.
+    EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 2, box.column), GRID_TICK_NEGATION,
+                                      GRID_ALIGN_LEFT),
+              ZelResult(0xA00001FB));
+    int confirmed = 0;
+    ASSERT_EQ(g_FbdDataMgr.ValidateNetwork(m_PouId, 0, &confirmed), 0);
+    EXPECT_EQ(confirmed, 6);
+}
+
+TEST_F(FbdTest, ACellBetweenAnOutputAndAnInputIsMovedApart)
+{
+    ASSERT_EQ(Place(1, 1, ID_AND2), 0);
+    ASSERT_EQ(m_Placed, GridCell(1, 1));
+    // The second box's first input would share the first box's output cell.
+    ASSERT_EQ(Place(1, 3, ID_OR2), 0);
+    EXPECT_EQ(m_Placed, GridCell(1, 4));
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(1, 4)].wInstId, ID_OR2);
+    EXPECT_EQ(cells.count(P(1, 2)), 0u);
+    EXPECT_EQ(cells.count(P(1, 3)), 0u);
+    EXPECT_EQ(g_FbdDataMgr.LastBlockingPasses(), 2);
+    // A band with nothing blocked: one pass, nothing stored.
+    const std::vector<BYTE> before = Stored();
+    BYTE tracked = 3;
+    ASSERT_EQ(g_FbdDataMgr.ResolveBlocking(0, 40, tracked), 0);
+    EXPECT_EQ(g_FbdDataMgr.LastBlockingPasses(), 1);
+    EXPECT_EQ(tracked, 3);
+    EXPECT_EQ(Stored(), before);
+    EXPECT_EQ(g_FbdDataMgr.ResolveBlocking(32, 40, tracked), SC_LAD_TOO_MANY_COLUMNS);
+}
+
+TEST_F(FbdTest, DeleteColumnDeletesEveryColumnAskedFor)
+{
+    ASSERT_EQ(Place(1, 1, ID_AND2), 0);
+    ASSERT_EQ(Place(5, 3, ID_OR2), 0);
+    ASSERT_EQ(Place(9, 4, ID_ADD_INT), 0);
+    ASSERT_EQ(Place(14, 6, ID_AND2), 0);
+    auto cells = Cells();
+    ASSERT_EQ(cells[P(5, 3)].wInstId, ID_OR2);
+    ASSERT_EQ(cells[P(9, 4)].wInstId, ID_ADD_INT);
+    ASSERT_EQ(cells[P(14, 6)].wInstId, ID_AND2);
+    ASSERT_EQ(g_FbdDataMgr.DeleteColumn(m_PouId, 0, 0, 3, 2, 1), 0);
+    cells = Cells();
+    for (const auto& [at, cell] : cells)
+    {
+        EXPECT_NE(cell.wInstId, ID_OR2) << at.first << "," << at.second;
+        EXPECT_NE(cell.wInstId, ID_ADD_INT) << at.first << "," << at.second;
+    }
+    // What stood right of the two columns moved two columns left, with its operands.
+    EXPECT_EQ(cells[P(14, 4)].wInstId, ID_AND2);
+    EXPECT_EQ(Operands(14, 4).size(), 3u);
+    EXPECT_EQ(cells[P(1, 1)].wInstId, ID_AND2);
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(Cells()[P(9, 4)].wInstId, ID_ADD_INT);
+}
+
+// A pasted stream from outside: the element record of a box, its operand slots and the
+// saved marks.
+std::vector<BYTE> BoxStream(WORD instId, WORD ticks)
+{
+    GRID_MATRIX_ELEMENT record;
+    record.eGraphic = BOX_POWER;
+    record.wInstId = instId;
+    PdElementWriter writer;
+    PdElementClipboard::WriteRecord(writer, record);
+    writer.Byte(2);
+    writer.Word(0);
+    writer.Word(ticks);
+    for (WORD i = 0; i < ticks; ++i)
+    {
+        writer.DWord(i == 1 ? 1 : 2);
+        writer.DWord(0);
+    }
+    return PdElementClipboard::Wrap(writer.Data(), 0);
+}
+
+TEST_F(FbdTest, PastedTickSetsOfMoreThan32EntriesAreRefused)
+{
+    const std::vector<BYTE> before = Stored();
+    m_Clipboard.SetData(PD_CF_FBD_ELEMENT, BoxStream(ID_AND2, 33));
+    EXPECT_EQ(g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(2, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect),
+              SC_DW_CLIPBOARD_EMPTY);
+    EXPECT_EQ(Stored(), before);
+    m_Clipboard.SetData(PD_CF_FBD_ELEMENT, BoxStream(ID_AND2, 32));
+    ASSERT_EQ(g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(2, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect), 0);
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(m_Cursor.row, m_Cursor.column)].wInstId, ID_AND2);
+    EXPECT_EQ(cells[P(m_Cursor.row + 1, m_Cursor.column)].aRegions[0].eTick1, GRID_TICK_NEGATION);
+    // A damaged envelope changes nothing either.
+    const std::vector<BYTE> whole = BoxStream(ID_AND2, 2);
+    const std::vector<BYTE> damaged(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+    m_Clipboard.SetData(PD_CF_FBD_ELEMENT, damaged);
+    const std::vector<BYTE> now = Stored();
+    EXPECT_EQ(g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(8, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect),
+              SC_DW_CLIPBOARD_EMPTY);
+    EXPECT_EQ(Stored(), now);
+}
+
+// Random edits, then as many undos: the stored unit is back byte for byte. Edits the manager
+// refuses must change nothing.
+TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)
+{
+    const WORD instructions[] = {1, 4, ID_AND2, ID_AND3, ID_OR2, ID_ADD_INT, ID_COUNTER};
+    int changes = 0;
+    int refusals = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::vector<std::vector<BYTE>> states{Stored()};
+        for (int step = 0; step < 16; ++step)
+        {
+            const int row = static_cast<int>(random() % 8);
+            const int column = static_cast<int>(random() % 8);
+            const std::vector<BYTE> beforeStep = Stored();
+            LONG status = 0;
+            GRID_CELL_LOCATION cell = GridCell(row, column);
+            GRID_CELL_LOCATION cursor;
+            GRID_RECTANGLE rect;
+            switch (random() % 9)
+            {
+            case 0:
+            case 1:
+            case 2:
+                status = Place(row, column, instructions[random() % std::size(instructions)],
+                               random() % 2 ? PD_EDIT_INSERT : PD_EDIT_OVERWRITE);
+                break;
+            case 3:
+                status = g_FbdDataMgr.InsertColumn(m_PouId, 0, static_cast<BYTE>(row), static_cast<BYTE>(column), 1);
+                break;
+            case 4:
+                status = g_FbdDataMgr.InsertRow(m_PouId, 0, static_cast<BYTE>(row), static_cast<BYTE>(column), 1);
+                break;
+            case 5:
+                status = g_FbdDataMgr.DeleteElement(m_PouId, 0, cell);
+                break;
+            case 6:
+                status = g_FbdDataMgr.DeleteColumn(m_PouId, 0, static_cast<BYTE>(row), static_cast<BYTE>(column),
+                                                   static_cast<WORD>(1 + random() % 2), 1);
+                break;
+            case 7:
+                status = random() % 2 ? g_FbdDataMgr.AddInputParameter(m_PouId, 0, cell, &cursor, &rect)
+                                      : g_FbdDataMgr.RemoveInputParameter(m_PouId, 0, cell, &cursor, &rect);
+                break;
+            default:
+                status = g_FbdDataMgr.ToggleTick(m_PouId, 0, cell, random() % 2 ? 1 : 3,
+                                                 random() % 2 ? GRID_ALIGN_LEFT : GRID_ALIGN_RIGHT);
+                break;
+            }
+            const bool changed = Stored() != beforeStep;
+            refusals += status < 0 ? 1 : 0;
+            if (status < 0)
+                EXPECT_FALSE(changed) << "refused edit changed the unit, status " << std::hex << status;
+            else if (changed)
+                states.push_back(Stored());
+        }
+        changes += static_cast<int>(states.size()) - 1;
+        while (states.size() > 1)
+        {
+            ASSERT_EQ(Undo(), 0) << states.size() - 1 << " states left";
+            const std::vector<BYTE> now = Stored();
+            if (now == states.back())
+                continue;
+            states.pop_back();
+            ASSERT_EQ(now, states.back()) << "undo did not restore the state before the edit";
+        }
+        while (Undo() == 0)
+            EXPECT_EQ(Stored(), states.front());
+        EXPECT_EQ(Stored(), states.front());
+        m_Pou.FlushUndo(m_PouId);
+    }
+    // The walk exercised both: edits that changed the unit and edits that were refused.
+    std::printf("random edits: %d changes, %d refusals\n", changes, refusals);
+    EXPECT_GT(changes, 60);
+    EXPECT_GT(refusals, 0);
+}
+
 } // namespace
