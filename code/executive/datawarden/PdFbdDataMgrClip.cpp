@@ -4,6 +4,7 @@
 
 #include <Datawarden/PdClipboard.h>
 #include <Datawarden/PdElementClipboard.h>
+#include <Datawarden/PdFbdElementStream.h>
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdProjectList.h>
@@ -107,34 +108,26 @@ LONG PdFbdDataMgr::CopyElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
             LONG status = OpenOperands(pou, network, mainCell.row, mainCell.column, 0);
             if (status < 0)
                 return AbortFunction(status, 0);
-            PdElementWriter writer;
-            GRID_MATRIX_ELEMENT record;
-            pMain->GetGridMatrixElement(record);
-            PdElementClipboard::WriteRecord(writer, record);
-            writer.Byte(powerFlowRows);
-            const size_t slots = m_apOperands.size();
-            writer.Word(static_cast<WORD>(slots > skip ? slots - skip : 0));
-            for (size_t slot = skip; slot < slots; ++slot)
+            PdFbdElementStream element;
+            pMain->GetGridMatrixElement(element.record);
+            element.powerFlowRows = powerFlowRows;
+            for (size_t slot = skip; slot < m_apOperands.size(); ++slot)
             {
                 const COperand& operand = m_apOperands[slot] != nullptr ? *m_apOperands[slot] : *m_pDefaultOperand;
-                PdElementClipboard::WriteOperand(writer, operand, static_cast<WORD>(slot - skip));
+                element.operands.emplace_back(static_cast<WORD>(slot - skip), operand);
             }
             CloseOperands(0);
             if (IsBox(graphic))
-                DW_CHECK(OpenTicks(mainCell, 0));
-            else
-                m_aTickSets[0].count = 0;
-            const TickSet ticks = m_aTickSets[0];
-            CloseTicks(0);
-            writer.Word(static_cast<WORD>(ticks.count));
-            for (int i = 0; i < ticks.count; ++i)
             {
-                writer.DWord(static_cast<DWORD>(ticks.ticks[i]));
-                writer.DWord(static_cast<DWORD>(ticks.sides[i]));
+                DW_CHECK(OpenTicks(mainCell, 0));
+                const TickSet& ticks = m_aTickSets[0];
+                for (int i = 0; i < ticks.count; ++i)
+                    element.ticks.emplace_back(ticks.ticks[i], ticks.sides[i]);
+                CloseTicks(0);
             }
             PdClipboard* pClipboard = PdGetClipboard();
             if (pClipboard == nullptr ||
-                !pClipboard->SetData(PD_CF_FBD_ELEMENT, PdElementClipboard::Wrap(writer.Data(), ProjectMode())))
+                !pClipboard->SetData(PD_CF_FBD_ELEMENT, PdElementClipboard::Wrap(element.Write(), ProjectMode())))
                 return SC_DW_CLIPBOARD_EMPTY;
             return 0;
         });
@@ -162,31 +155,17 @@ LONG PdFbdDataMgr::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATI
             DW_CHECK(PdElementClipboard::Unwrap(envelope, stream, envelopeMode));
             // The whole stream is read and checked before anything is placed, so that a
             // damaged stream changes nothing.
-            PdElementReader reader(stream.data(), stream.size());
-            const GRID_MATRIX_ELEMENT record = PdElementClipboard::ReadRecord(reader);
-            reader.Byte(); // power-flow rows: the layout comes from the signature
-            const WORD count = reader.Word();
-            if (count > PdElementClipboard::MaxOperandRecords)
-                return SC_DW_CLIPBOARD_EMPTY;
-            std::vector<std::pair<WORD, COperand>> entries;
-            for (WORD i = 0; i < count; ++i)
-            {
-                WORD number = 0;
-                COperand operand = PdElementClipboard::ReadOperand(reader, number);
-                entries.emplace_back(number, operand);
-            }
-            const WORD tickCount = reader.Word();
-            // A box has at most 32 marked pins: a larger set is no copy of ours.
-            if (tickCount > MaxTicks)
-                return SC_DW_CLIPBOARD_EMPTY;
+            PdFbdElementStream element;
+            DW_CHECK(element.Read(stream));
+            const GRID_MATRIX_ELEMENT& record = element.record;
+            const auto& entries = element.operands;
+            const WORD tickCount = static_cast<WORD>(element.ticks.size());
             GRID_TICK_TYPE ticks[MaxTicks] = {};
             GRID_ALIGN sides[MaxTicks] = {};
             for (WORD i = 0; i < tickCount; ++i)
             {
-                ticks[i] = static_cast<GRID_TICK_TYPE>(reader.DWord());
-                sides[i] = static_cast<GRID_ALIGN>(reader.DWord());
-                if (ticks[i] < 0 || ticks[i] > 4 || (sides[i] != GRID_ALIGN_LEFT && sides[i] != GRID_ALIGN_RIGHT))
-                    return SC_DW_CLIPBOARD_EMPTY;
+                ticks[i] = element.ticks[i].first;
+                sides[i] = element.ticks[i].second;
             }
             const WORD instId = record.wInstId;
             const bool wire = record.eGraphic == HORIZONTAL && instId == 1;
