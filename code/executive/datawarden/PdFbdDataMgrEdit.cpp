@@ -257,28 +257,52 @@ LONG PdFbdDataMgr::MoveCell(BYTE fromRow, BYTE fromColumn, BYTE toRow, BYTE toCo
 {
     if (fromRow == toRow && fromColumn == toColumn)
         return 0;
-    DW_CHECK(DeleteElementAndOperands(toRow, toColumn));
+    // Every call of the object manager costs a copy of the unit for its own rollback: a
+    // deleted cell takes its operands with it, and only a cell with operands reads them.
+    if (m_Grid(toRow, toColumn) != nullptr)
+    {
+        m_Grid.DeleteCell(toRow, toColumn);
+        const LONG status = m_pObjMgr->DeleteCell(m_CurrentPou, m_nCurrentNetwork, toRow, toColumn);
+        if (status < 0 && status != SC_OBJ_NO_ELEMENT)
+            return status;
+    }
     const PdGridMatrixElement* pSource = m_Grid(fromRow, fromColumn);
     if (pSource == nullptr)
         return 0;
+    PdOperandList* pList = nullptr;
+    DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, fromRow, fromColumn, pList));
+    const bool operands = pList != nullptr && pList->GetCount() > 0;
+    if (operands)
+    {
+        if (m_bOperandsOpen)
+            CloseOperands(0);
+        DW_CHECK(OpenOperands(m_CurrentPou, m_nCurrentNetwork, fromRow, fromColumn, 0));
+    }
     if (!m_Grid.AddElement(pSource, toRow, toColumn))
         return SC_DW_NO_MEMORY;
-    DW_CHECK(StoreGridCell(toRow, toColumn));
-    if (m_bOperandsOpen)
-        CloseOperands(0);
-    DW_CHECK(OpenOperands(m_CurrentPou, m_nCurrentNetwork, fromRow, fromColumn, 0));
-    LONG status = 0;
-    for (size_t i = 0; i < m_apOperands.size() && status >= 0; ++i)
+    LONG status = StoreGridCell(toRow, toColumn);
+    if (operands)
     {
-        status = m_apOperands[i] != nullptr
-                     ? m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, toRow, toColumn, static_cast<WORD>(i),
-                                               *m_apOperands[i], 0)
-                     : m_pObjMgr->InsertOperand(m_CurrentPou, m_nCurrentNetwork, toRow, toColumn,
-                                                static_cast<WORD>(i), 0);
+        // Empty slots before a present operand are made by the store itself; only trailing
+        // ones need their own slot.
+        size_t last = 0;
+        for (size_t i = 0; i < m_apOperands.size(); ++i)
+            last = m_apOperands[i] != nullptr ? i + 1 : last;
+        for (size_t i = 0; i < m_apOperands.size() && status >= 0; ++i)
+        {
+            if (m_apOperands[i] != nullptr)
+                status = m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, toRow, toColumn,
+                                                 static_cast<WORD>(i), *m_apOperands[i], 0);
+            else if (i >= last)
+                status = m_pObjMgr->InsertOperand(m_CurrentPou, m_nCurrentNetwork, toRow, toColumn,
+                                                  static_cast<WORD>(i), 0);
+        }
+        CloseOperands(0);
     }
-    CloseOperands(0);
     DW_CHECK(status);
-    return DeleteElementAndOperands(fromRow, fromColumn);
+    m_Grid.DeleteCell(fromRow, fromColumn);
+    status = m_pObjMgr->DeleteCell(m_CurrentPou, m_nCurrentNetwork, fromRow, fromColumn);
+    return status == SC_OBJ_NO_ELEMENT ? 0 : status;
 }
 
 LONG PdFbdDataMgr::InsertRowAt(int row, int count)
