@@ -902,7 +902,7 @@ LONG PdFbdDataMgr::ReplaceTicks(GRID_CELL_LOCATION mainCell, const GRID_TICK_TYP
                 pRow->SetTick_2(0, tick);
             DW_CHECK(StoreGridCell(B(r), mainCell.column));
             if (IsImmediate(tick) && GraphicOf(m_Grid(r, column)) == HORIZONTAL)
-                DW_CHECK(DeleteAndRetainVertical(B(r), B(column)));
+                DW_CHECK(DeleteHorizontal(GridCell(r, column)));
         }
     }
     return 0;

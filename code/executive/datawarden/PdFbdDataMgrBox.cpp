@@ -58,14 +58,7 @@ LONG PdFbdDataMgr::CreateHorizontal(GRID_CELL_LOCATION target)
     wire.SetVerticalType(VerticalOf(m_Grid(target.row, target.column)));
     DW_CHECK(PutCell(wire, target.row, target.column));
     // The operand of a pin that the wire now feeds or takes is no longer shown.
-    for (int c : {target.column - 1, target.column + 1})
-    {
-        if (c < 0 || c >= GRID_MAX_COLUMNS || !IsBox(GraphicOf(m_Grid(target.row, c))))
-            continue;
-        GRID_CELL_LOCATION mainCell;
-        if (GetInstCell(GridCell(target.row, c), mainCell) >= 0)
-            DW_CHECK(DeleteCoveredOperands(mainCell));
-    }
+    DW_CHECK(DeleteCoveredOperandsForHorizontal(GridOperand(target.row, target.column, 0)));
     return 0;
 }
 
@@ -90,14 +83,15 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
         if (type != eSIGZel_INST_TYPE_FUNCTION && type != eSIGZel_INST_TYPE_FUNCTION_BLOCK_TYPE)
             return SC_FBD_RANGE;
         bFunctionBlock = type == eSIGZel_INST_TYPE_FUNCTION_BLOCK_TYPE ? 1 : 0;
-        bPowerIn = bPowerOut = 0;
-        if (SUCCEEDED(signature->HasPowerFlowOut(&bPowerOut)))
-            signature->HasPowerFlowIn(&bPowerIn);
+        GetInstructionPowerFlows(signature, instId, bPowerIn, bPowerOut);
         DW_CHECK(GetSigProfile(signature, vi, pi, vo, po));
     }
     BYTE row = target.row;
     BYTE column = target.column;
-    DW_CHECK(CanPlaceBox(row, column, instId, subId, bPowerIn, bPowerOut));
+    if (bPasted)
+        DW_CHECK(CanPlaceBoxFromClipboard(row, column, instId, subId, bPowerIn, bPowerOut));
+    else
+        DW_CHECK(CanPlaceBox(row, column, instId, subId, bPowerIn, bPowerOut));
     const int m = std::max(pi, po);
     int height = pi == 0 ? std::max(vi, vo + po) : std::max(vi, vo) + m;
     // The rows the box takes: a title row above a function whose first pin row has an

@@ -696,12 +696,16 @@ LONG PdFbdDataMgr::DeleteElementPrivate(GRID_CELL_LOCATION& cell)
         DW_CHECK(GetInstCell(cell, mainCell));
         DW_CHECK(GetSpineTop(mainCell, top));
         DW_CHECK(GetSpineBottom(mainCell, bottom));
+        // The pins beside the box get their operands back in the cells it frees.
+        DW_CHECK(CreateUncoveredOperands(mainCell));
         DW_CHECK(m_pObjMgr->DeleteOperands(m_CurrentPou, m_nCurrentNetwork, mainCell.row, mainCell.column));
         for (int r = top.row; r <= bottom.row; ++r)
             DW_CHECK(DeleteElementAndOperands(B(r), cell.column));
         cell = mainCell;
         return 0;
     }
+    if (graphic == HORIZONTAL)
+        return DeleteHorizontal(cell);
     return DeleteAndRetainVertical(cell.row, cell.column);
 }
 
@@ -831,7 +835,8 @@ LONG PdFbdDataMgr::SecondaryExpansion(BYTE row, BYTE& column, BYTE leftColumn, i
             DW_CHECK(PutCell(body, B(r), column));
         }
         bChanged = 1;
-        return DeleteCoveredOperands(mainCell);
+        DW_CHECK(DeleteCoveredOperands(mainCell));
+        return CreateUncoveredOperandsOfThisBox(mainCell);
     }
     return 0;
 }

@@ -347,6 +347,97 @@ TEST_F(FbdTest, PastedTickSetsOfMoreThan32EntriesAreRefused)
     EXPECT_EQ(Stored(), now);
 }
 
+TEST_F(FbdTest, AWireOnAnOperandCellTakesThePinsOperandAndGivesItBackWhenDeleted)
+{
+    ASSERT_EQ(Place(2, 3, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    ASSERT_EQ(Operands(box.row, box.column).count(0), 1u);
+    // A wire in the first input's operand cell feeds the input: the operand goes.
+    ASSERT_EQ(Place(box.row, box.column - 1, 1), 0);
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(box.row, box.column - 1)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(Operands(box.row, box.column).count(0), 0u);
+    EXPECT_EQ(Operands(box.row, box.column).count(1), 1u);
+    // An immediate mark needs a free operand cell.
+    EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, box, 3, GRID_ALIGN_LEFT), ZelResult(0xA00001F9));
+    GRID_CELL_LOCATION wire = GridCell(box.row, box.column - 1);
+    ASSERT_EQ(g_FbdDataMgr.DeleteElement(m_PouId, 0, wire), 0);
+    EXPECT_EQ(Cells().count(P(box.row, box.column - 1)), 0u);
+    ASSERT_EQ(Operands(box.row, box.column).count(0), 1u);
+    EXPECT_EQ(Operands(box.row, box.column)[0].m_Address.m_eSize, OPSIZE_RESERVED);
+    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, box, 3, GRID_ALIGN_LEFT), 0);
+    EXPECT_EQ(Cells()[P(box.row, box.column)].aRegions[0].eTick1, 3);
+    // Deleting a box by any of its cells deletes all of them with its operands.
+    GRID_CELL_LOCATION title = GridCell(box.row - 1, box.column);
+    ASSERT_EQ(g_FbdDataMgr.DeleteElement(m_PouId, 0, title), 0);
+    EXPECT_EQ(title, box);
+    EXPECT_TRUE(Cells().empty());
+    EXPECT_TRUE(Operands(box.row, box.column).empty());
+}
+
+TEST_F(FbdTest, TheBooleanPinsOfABoxAreWalkedInOrderAndWrap)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND3), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    GRID_CELL_LOCATION pin;
+    GRID_ALIGN side = 9;
+    ASSERT_EQ(g_FbdDataMgr.GetClosestInstTick(m_PouId, 0, GridCell(box.row + 1, box.column), &pin, &side, 1), 0);
+    EXPECT_EQ(pin, box);
+    EXPECT_EQ(side, GRID_ALIGN_LEFT);
+    std::vector<std::pair<GRID_CELL_LOCATION, GRID_ALIGN>> walk;
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ(g_FbdDataMgr.GetNextInstTick(m_PouId, 0, pin, side, &pin, &side), 0);
+        walk.emplace_back(pin, side);
+    }
+    EXPECT_EQ(walk[0], std::make_pair(GridCell(box.row + 1, box.column), GRID_ALIGN_LEFT));
+    EXPECT_EQ(walk[1], std::make_pair(GridCell(box.row + 2, box.column), GRID_ALIGN_LEFT));
+    EXPECT_EQ(walk[2], std::make_pair(box, GRID_ALIGN_RIGHT));
+    EXPECT_EQ(walk[3], std::make_pair(box, GRID_ALIGN_LEFT)); // back to the first
+    int bModifiable = 0;
+    ASSERT_EQ(g_FbdDataMgr.IsModifiableTick(m_PouId, 0, box, GRID_ALIGN_RIGHT, &bModifiable), 0);
+    EXPECT_EQ(bModifiable, 1);
+    g_FbdDataMgr.StatusOn();
+    ASSERT_EQ(g_FbdDataMgr.IsModifiableTick(m_PouId, 0, box, GRID_ALIGN_RIGHT, &bModifiable), 0);
+    EXPECT_EQ(bModifiable, 0);
+    g_FbdDataMgr.StatusOff();
+    // The value pins of an addition box are no tick pins: its first Boolean pin is EN.
+    ASSERT_EQ(Place(10, 2, ID_ADD_INT), 0);
+    ASSERT_EQ(g_FbdDataMgr.GetClosestInstTick(m_PouId, 0, m_Placed, &pin, &side, 1), 0);
+    EXPECT_EQ(pin, m_Placed);
+    ASSERT_EQ(g_FbdDataMgr.GetNextInstTick(m_PouId, 0, pin, side, &pin, &side), 0);
+    EXPECT_EQ(side, GRID_ALIGN_RIGHT); // ENO, past IN1 and IN2
+    ASSERT_EQ(g_FbdDataMgr.IsModifiableTick(m_PouId, 0, GridCell(m_Placed.row + 1, m_Placed.column), GRID_ALIGN_LEFT,
+                                            &bModifiable),
+              0);
+    EXPECT_EQ(bModifiable, 0);
+}
+
+TEST_F(FbdTest, RowsInsertedMoveBoxesAsAWholeAndDeletedRowsTakeTheirBoxes)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    ASSERT_EQ(Place(6, 2, ID_OR2), 0);
+    ASSERT_EQ(g_FbdDataMgr.InsertRow(m_PouId, 0, 4, 0, 1), 0);
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(7, 2)].wInstId, ID_OR2);
+    EXPECT_EQ(cells[P(2, 2)].wInstId, ID_AND2);
+    EXPECT_EQ(Operands(7, 2).size(), 3u);
+    // A row in the middle of a box moves the box down whole.
+    ASSERT_EQ(g_FbdDataMgr.InsertRow(m_PouId, 0, 2, 2, 1), 0);
+    cells = Cells();
+    EXPECT_EQ(cells[P(3, 2)].wInstId, ID_AND2);
+    EXPECT_EQ(cells[P(2, 2)].eBoxTop, 2);
+    EXPECT_EQ(cells.count(P(1, 2)), 0u);
+    ASSERT_EQ(g_FbdDataMgr.DeleteRow(m_PouId, 0, 4, 2, 1, 1), 0);
+    cells = Cells();
+    for (const auto& [at, cell] : cells)
+        EXPECT_NE(cell.wInstId, ID_AND2) << at.first << "," << at.second;
+    EXPECT_TRUE(Operands(3, 2).empty());
+    EXPECT_EQ(cells[P(7, 2)].wInstId, ID_OR2);
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(Cells()[P(3, 2)].wInstId, ID_AND2);
+}
+
 // Random edits, then as many undos: the stored unit is back byte for byte. Edits the manager
 // refuses must change nothing.
 TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)
@@ -383,7 +474,9 @@ TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)
                 status = g_FbdDataMgr.InsertRow(m_PouId, 0, static_cast<BYTE>(row), static_cast<BYTE>(column), 1);
                 break;
             case 5:
-                status = g_FbdDataMgr.DeleteElement(m_PouId, 0, cell);
+                status = random() % 2 ? g_FbdDataMgr.DeleteElement(m_PouId, 0, cell)
+                                      : g_FbdDataMgr.DeleteRow(m_PouId, 0, static_cast<BYTE>(row),
+                                                               static_cast<BYTE>(column), 1, 1);
                 break;
             case 6:
                 status = g_FbdDataMgr.DeleteColumn(m_PouId, 0, static_cast<BYTE>(row), static_cast<BYTE>(column),

@@ -8,6 +8,9 @@
 #include <Objkeep/PdFbdObjMgr.h>
 #include <Signserver/SigZelTypes.h>
 
+#include <utility>
+#include <vector>
+
 // What a cell offers on its right side: 0 a wire or vertical end, 1 a Boolean box output,
 // 2 nothing, 3 a vertical line passing down its right edge.
 using FBD_PROVIDER_TYPE = LONG;
@@ -42,6 +45,7 @@ public:
     LONG InsertColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count);
     LONG DeleteColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count, int bRecord);
     LONG InsertRow(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count);
+    LONG DeleteRow(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count, int bRecord);
     LONG CanChangeVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int* pCanSet,
                            int* pHasVertical);
     LONG DeleteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& cell) override;
@@ -59,6 +63,13 @@ public:
     LONG CanToggleTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_ALIGN side, int* pCanNegate,
                        int* pCanImmediate);
     LONG ToggleTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_TICK_TYPE mark, GRID_ALIGN side);
+    // The Boolean pins of a box in walking order (inputs from the top, then outputs): the
+    // first one, the one after a pin (wrapping to the first), and whether a pin takes marks.
+    LONG GetClosestInstTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_CELL_LOCATION* pCell,
+                            GRID_ALIGN* pSide, int bSearch);
+    LONG GetNextInstTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_ALIGN side,
+                         GRID_CELL_LOCATION* pCell, GRID_ALIGN* pSide);
+    LONG IsModifiableTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_ALIGN side, int* pModifiable);
 
     // Operands.
     LONG SetOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION location, COperand operand);
@@ -122,6 +133,11 @@ private:
     static LONG InstructionHasExtendedTop(WORD instId);
     LONG CanPlaceHorizontal(BYTE row, BYTE column, int& operandIndex, GRID_CELL_LOCATION& instCell);
     LONG CanPlaceBox(BYTE& row, BYTE& column, WORD instId, WORD subId, int bPowerIn, int bPowerOut);
+    LONG CanPlaceBoxFromClipboard(BYTE& row, BYTE& column, WORD instId, WORD subId, int bPowerIn, int bPowerOut);
+    static void GetInstructionPowerFlows(ISigZelSignature* pSignature, WORD instId, int& bPowerIn, int& bPowerOut);
+    int IsExtendedTop(BYTE row, BYTE column);
+    // The Boolean pins of a box: the box row of each and its side.
+    LONG BooleanPins(GRID_CELL_LOCATION mainCell, std::vector<std::pair<GRID_CELL_LOCATION, GRID_ALIGN>>& pins);
 
     // Creation and layout.
     LONG CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bPasted);
@@ -135,6 +151,13 @@ private:
     LONG MoveCell(BYTE fromRow, BYTE fromColumn, BYTE toRow, BYTE toColumn);
     LONG DeleteElementPrivate(GRID_CELL_LOCATION& cell);
     LONG DeleteCoveredOperands(GRID_CELL_LOCATION mainCell);
+    LONG DeleteCoveredOperandsForHorizontal(GRID_OPERAND_LOCATION location);
+    LONG CreateUncoveredOperands(GRID_CELL_LOCATION mainCell);
+    LONG CreateUncoveredOperandsOfThisBox(GRID_CELL_LOCATION mainCell);
+    LONG CreateInitialOperandAtLocation(GRID_CELL_LOCATION operandCell, GRID_CELL_LOCATION boxCell, int unused);
+    LONG DeleteHorizontal(GRID_CELL_LOCATION cell);
+    LONG CleanImmediateTicks(GRID_CELL_LOCATION mainCell);
+    LONG CanDeleteRows(int row, int count, int columns);
     LONG CanDeleteColumns(int column, int count, int rows);
     LONG GetLowestInsertRow(GRID_CELL_LOCATION mainCell, BYTE& row);
 
