@@ -62,7 +62,87 @@ LONG PdFbdDataMgr::CreateHorizontal(GRID_CELL_LOCATION target)
     return 0;
 }
 
-LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bPasted)
+LONG PdFbdDataMgr::PlaceJoiningWire(BYTE row, BYTE column)
+{
+    DW_CHECK(PutCell(*m_pHorizontal, row, column));
+    return DeleteCoveredOperandsForHorizontal(GridOperand(row, column, 0));
+}
+
+LONG PdFbdDataMgr::JoinBoxes(GRID_CELL_LOCATION location)
+{
+    // A new box one free cell right of a box's Boolean output is wired to it, as long as the
+    // output still has its placeholder operand.
+    if (location.column < 2 || !CellIsEmpty(m_Grid(location.row, location.column)) ||
+        !CellIsEmpty(m_Grid(location.row, location.column - 1)) ||
+        GraphicOf(m_Grid(location.row, location.column - 2)) != BOX_POWER)
+        return 0;
+    const BYTE gap = B(location.column - 1);
+    int bBelow = 0, bLeft = 0, bRight = 0;
+    GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+    GetAllBlocks(location.row, gap, bBelow, bLeft, bRight, tick2, tick1);
+    if (!bLeft || tick2 == 0)
+        return 0;
+    int operandIndex = -1;
+    GRID_CELL_LOCATION instCell;
+    const LONG status = CanPlaceHorizontal(location.row, gap, operandIndex, instCell);
+    if (status == ZelResult(0xA00001F8))
+        return 0;
+    DW_CHECK(status);
+    GRID_CELL_LOCATION leftMain;
+    DW_CHECK(GetInstCell(GridCell(location.row, gap - 1), leftMain));
+    const PdGridMatrixElement* pLeft = m_Grid(leftMain.row, leftMain.column);
+    bool place = pLeft->GetInstID() == 4;
+    if (!place && operandIndex >= 0)
+    {
+        PdOperandList* pList = nullptr;
+        DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, leftMain.row, leftMain.column, pList));
+        const CBaseOperand* pOperand =
+            pList != nullptr && operandIndex < pList->GetCount() ? pList->GetAt(static_cast<WORD>(operandIndex)) : nullptr;
+        place = pOperand != nullptr && IsInitialOperand(static_cast<COperand>(*pOperand));
+    }
+    return place ? PlaceJoiningWire(location.row, gap) : 0;
+}
+
+LONG PdFbdDataMgr::JoinBoxesForward(GRID_CELL_LOCATION location)
+{
+    if (location.column >= GRID_MAX_COLUMNS - 2 || !CellIsEmpty(m_Grid(location.row, location.column + 1)))
+        return 0;
+    const BYTE gap = B(location.column + 1);
+    int bBelow = 0, bLeft = 0, bRight = 0;
+    GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+    GetAllBlocks(location.row, gap, bBelow, bLeft, bRight, tick2, tick1);
+    FBD_PROVIDER_TYPE provider = 2;
+    FBD_CONSUMER_TYPE consumer = 1;
+    GetCellPowerInfo(location.row, B(gap + 1), provider, consumer);
+    if (!bRight || tick1 == 0 || consumer != 0)
+        return 0;
+    int operandIndex = -1;
+    GRID_CELL_LOCATION instCell;
+    const LONG status = CanPlaceHorizontal(location.row, gap, operandIndex, instCell);
+    if (status == ZelResult(0xA00001F8))
+        return 0;
+    DW_CHECK(status);
+    GRID_CELL_LOCATION rightMain;
+    if (GetInstCell(GridCell(location.row, gap + 1), rightMain) < 0)
+        return SC_DW_GRID;
+    const PdGridMatrixElement* pRight = m_Grid(rightMain.row, rightMain.column);
+    bool place = pRight->GetInstID() == 4;
+    if (!place)
+    {
+        WORD number = 0;
+        GRID_ALIGN side = 0;
+        if (GetOperandNumber(GridOperand(location.row, gap, 0), rightMain, number, side) < 0)
+            return SC_DW_GRID;
+        PdOperandList* pList = nullptr;
+        DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, rightMain.row, rightMain.column, pList));
+        if (pList == nullptr || number >= pList->GetCount() || pList->GetAt(number) == nullptr)
+            return SC_DW_GRID;
+        place = IsInitialOperand(static_cast<COperand>(*pList->GetAt(number)));
+    }
+    return place ? PlaceJoiningWire(location.row, gap) : 0;
+}
+
+LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bJoin, int bPasted)
 {
     if (instId == 1)
         return CreateHorizontal(target);
@@ -122,6 +202,8 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
         DW_CHECK(InsertColumn(column, 1, rows, columns));
     }
     target = GridCell(row, column);
+    if (bJoin && bPowerIn)
+        DW_CHECK(JoinBoxes(target));
     // The cells of the box.
     std::vector<std::pair<int, PdGridMatrixElement>> cells;
     if (instId == 4)
@@ -225,6 +307,8 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
         }
         DW_CHECK(DeleteCoveredOperands(target));
     }
+    if (bJoin && bPowerOut)
+        DW_CHECK(JoinBoxesForward(target));
     BYTE tracked = column;
     DW_CHECK(ResolveBlocking(B(column > 0 ? column - 1 : 0), B(column + 3), tracked));
     target = GridCell(row, tracked);
@@ -253,7 +337,7 @@ LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCA
             status = RecordOn(EditPath(target.row, target.column), EDT_SET_ELEM);
             if (status < 0)
                 return AbortFunction(status, 0);
-            status = CreateInstruction(target, instId, subId, 0);
+            status = CreateInstruction(target, instId, subId, 1, 0);
             if (status >= 0)
                 status = RecordOff();
             if (status < 0)

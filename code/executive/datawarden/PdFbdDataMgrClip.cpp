@@ -199,7 +199,7 @@ LONG PdFbdDataMgr::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATI
             auto body = [&]() -> LONG
             {
                 GRID_CELL_LOCATION placed = target;
-                DW_CHECK(CreateInstruction(placed, wire ? 1 : instId, subId, 1));
+                DW_CHECK(CreateInstruction(placed, wire ? 1 : instId, subId, 0, 1));
                 if (!wire && instId != 4)
                 {
                     DW_CHECK(m_pObjMgr->DeleteOperands(m_CurrentPou, m_nCurrentNetwork, placed.row, placed.column));

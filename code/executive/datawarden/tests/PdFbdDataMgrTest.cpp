@@ -258,17 +258,30 @@ TEST_F(FbdTest, CounterBlockTakesItsInstanceRowAboveAndItsTitleInTheTopRow)
     EXPECT_EQ(confirmed, 6);
 }
 
-TEST_F(FbdTest, ACellBetweenAnOutputAndAnInputIsMovedApart)
+TEST_F(FbdTest, ABoxOneCellRightOfAnOutputIsWiredToItOrMovedApart)
 {
     ASSERT_EQ(Place(1, 1, ID_AND2), 0);
     ASSERT_EQ(m_Placed, GridCell(1, 1));
-    // The second box's first input would share the first box's output cell.
+    // The output still has its placeholder: a wire joins the new box to it, and neither
+    // pin keeps an operand.
+    ASSERT_EQ(Place(1, 3, ID_OR2), 0);
+    EXPECT_EQ(m_Placed, GridCell(1, 3));
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(1, 2)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(Operands(1, 1).count(2), 0u);
+    EXPECT_EQ(Operands(1, 3).count(0), 0u);
+    EXPECT_EQ(Operands(1, 3).count(1), 1u);
+    ASSERT_EQ(Undo(), 0);
+    // A typed output operand is kept: the second box's first input would share its cell,
+    // so the cells are moved apart by a column.
+    ASSERT_EQ(g_FbdDataMgr.SetOperand(m_PouId, 0, GridCell(1, 2), Symbol("Lamp")), 0);
     ASSERT_EQ(Place(1, 3, ID_OR2), 0);
     EXPECT_EQ(m_Placed, GridCell(1, 4));
-    auto cells = Cells();
+    cells = Cells();
     EXPECT_EQ(cells[P(1, 4)].wInstId, ID_OR2);
     EXPECT_EQ(cells.count(P(1, 2)), 0u);
     EXPECT_EQ(cells.count(P(1, 3)), 0u);
+    EXPECT_EQ(Operands(1, 1)[2], Symbol("Lamp"));
     EXPECT_EQ(g_FbdDataMgr.LastBlockingPasses(), 2);
     // A band with nothing blocked: one pass, nothing stored.
     const std::vector<BYTE> before = Stored();

@@ -140,7 +140,10 @@ private:
     LONG BooleanPins(GRID_CELL_LOCATION mainCell, std::vector<std::pair<GRID_CELL_LOCATION, GRID_ALIGN>>& pins);
 
     // Creation and layout.
-    LONG CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bPasted);
+    LONG CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bJoin, int bPasted);
+    LONG JoinBoxes(GRID_CELL_LOCATION location);
+    LONG JoinBoxesForward(GRID_CELL_LOCATION location);
+    LONG PlaceJoiningWire(BYTE row, BYTE column);
     LONG CreateHorizontal(GRID_CELL_LOCATION target);
     LONG MakeRoom(BYTE row, BYTE column, int height);
     LONG PutCell(const PdGridMatrixElement& element, BYTE row, BYTE column);
