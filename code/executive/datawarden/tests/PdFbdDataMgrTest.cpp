@@ -451,6 +451,59 @@ TEST_F(FbdTest, RowsInsertedMoveBoxesAsAWholeAndDeletedRowsTakeTheirBoxes)
     EXPECT_EQ(Cells()[P(3, 2)].wInstId, ID_AND2);
 }
 
+TEST_F(FbdTest, TheOperandCellsOfABoxAreFoundReadAndWalked)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    const int left = box.column - 1;
+    const int right = box.column + 1;
+    struct Case
+    {
+        GRID_CELL_LOCATION cell;
+        int expected;
+    };
+    const Case cases[] = {{GridCell(box.row, left), 1},      {GridCell(box.row + 1, left), 1},
+                          {GridCell(box.row, right), 1},     {GridCell(box.row + 1, right), 0},
+                          {box, 0},                          {GridCell(box.row + 5, left), 0}};
+    for (const Case& c : cases)
+    {
+        int bOperand = 7;
+        ASSERT_EQ(g_FbdDataMgr.IsOperand(m_PouId, 0, c.cell, &bOperand), 0);
+        EXPECT_EQ(bOperand, c.expected) << int(c.cell.row) << "," << int(c.cell.column);
+    }
+    GRID_CELL_LOCATION at;
+    ASSERT_EQ(g_FbdDataMgr.GetClosestInstOperand(m_PouId, 0, box, &at, 1), 0);
+    EXPECT_EQ(at, GridCell(box.row, left));
+    ASSERT_EQ(g_FbdDataMgr.GetNextInstOperandLoc(m_PouId, 0, at, &at), 0);
+    EXPECT_EQ(at, GridCell(box.row + 1, left));
+    ASSERT_EQ(g_FbdDataMgr.GetNextInstOperandLoc(m_PouId, 0, at, &at), 0);
+    EXPECT_EQ(at, GridCell(box.row, right));
+    EXPECT_EQ(g_FbdDataMgr.GetNextInstOperandLoc(m_PouId, 0, at, &at), SC_LAD_NO_MORE);
+    EXPECT_EQ(at, box);
+    // The second input negated and given an operand: read back for drawing.
+    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION,
+                                      GRID_ALIGN_LEFT),
+              0);
+    ASSERT_EQ(g_FbdDataMgr.SetOperand(m_PouId, 0, GridCell(box.row + 1, left), Symbol("Door")), 0);
+    COperand operand;
+    CBaseOperand* pBase = nullptr;
+    OPERAND_FLAGS flags;
+    GRID_TICK_TYPE tick = 0;
+    eSIGZel_LITERAL_TYPE literal{};
+    ASSERT_EQ(g_FbdDataMgr.GetOperand(m_PouId, 0, GridCell(box.row + 1, left), operand, pBase, &flags, tick, literal), 0);
+    EXPECT_EQ(operand, Symbol("Door"));
+    EXPECT_NE(pBase, nullptr);
+    EXPECT_EQ(tick, GRID_TICK_NEGATION);
+    EXPECT_EQ(flags.m_dwFlags & 0x3000u, 0x2000u);
+    DWORD types = 0;
+    ASSERT_EQ(g_FbdDataMgr.GetOperandDataType(m_PouId, 0, GridCell(box.row + 1, left), types), 0);
+    EXPECT_EQ(types, 0x80000002u);
+    // A wire on the first input's cell: the walk passes over it.
+    ASSERT_EQ(Place(box.row, left, 1), 0);
+    ASSERT_EQ(g_FbdDataMgr.GetClosestInstOperand(m_PouId, 0, box, &at, 1), 0);
+    EXPECT_EQ(at, GridCell(box.row + 1, left));
+}
+
 // Random edits, then as many undos: the stored unit is back byte for byte. Edits the manager
 // refuses must change nothing.
 TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)

@@ -7,6 +7,7 @@
 #include <Datawarden/PdCellDataManager.h>
 #include <Objkeep/PdFbdObjMgr.h>
 #include <Signserver/SigZelTypes.h>
+#include <Sysbase/PdOperandList.h>
 
 #include <utility>
 #include <vector>
@@ -71,7 +72,15 @@ public:
                          GRID_CELL_LOCATION* pCell, GRID_ALIGN* pSide);
     LONG IsModifiableTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_ALIGN side, int* pModifiable);
 
-    // Operands.
+    // Operands and their cells.
+    LONG IsOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int* pIsOperand);
+    LONG GetOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, COperand& operand,
+                    CBaseOperand*& pBaseOperand, OPERAND_FLAGS* pFlags, GRID_TICK_TYPE& tick,
+                    eSIGZel_LITERAL_TYPE& literalType);
+    LONG GetOperandDataType(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, DWORD& dataTypes);
+    LONG GetClosestInstOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_CELL_LOCATION* pCell,
+                               int bValidateCalls);
+    LONG GetNextInstOperandLoc(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION current, GRID_CELL_LOCATION* pCell);
     LONG SetOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION location, COperand operand);
 
     // Extent of an element.
@@ -161,6 +170,9 @@ private:
     LONG DeleteHorizontal(GRID_CELL_LOCATION cell);
     LONG CleanImmediateTicks(GRID_CELL_LOCATION mainCell);
     LONG CanDeleteRows(int row, int count, int columns);
+    // The operand cells of a box in walking order (instance, inputs, outputs), with whether a
+    // wire or a box covers each.
+    LONG OperandCells(GRID_CELL_LOCATION mainCell, std::vector<std::pair<GRID_CELL_LOCATION, int>>& cells);
     LONG CanDeleteColumns(int column, int count, int rows);
     LONG GetLowestInsertRow(GRID_CELL_LOCATION mainCell, BYTE& row);
 
