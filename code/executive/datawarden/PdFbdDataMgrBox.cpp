@@ -334,16 +334,206 @@ LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCA
             if (m_pEmptyCell == nullptr || m_pBoxPin == nullptr || m_pEnEno == nullptr)
                 return AbortFunction(SC_DW_NO_MEMORY, 0);
             m_eEditMode = mode;
+            if (IsBox(GraphicOf(m_Grid(target.row, target.column))) && GetInstCell(target, target) < 0)
+                return AbortFunction(SC_DW_GRID, 0);
+            WORD newId = instId;
+            const PdGridMatrixElement* pOld = m_Grid(target.row, target.column);
+            const WORD oldId = pOld != nullptr ? pOld->GetInstID() : 0;
+            // Overwriting an AND or OR box by the other family keeps its number of inputs, and
+            // so do its operands; dropping the family's first box on one of its own keeps the box.
+            WORD switchTo = 0;
+            if (mode == PD_EDIT_OVERWRITE && pOld != nullptr)
+            {
+                if (instId == 50 && IsOrFamily(oldId))
+                    switchTo = static_cast<WORD>(oldId - 35);
+                else if (instId == 85 && IsAndFamily(oldId) && oldId >= 50)
+                    switchTo = static_cast<WORD>(oldId + 35);
+                else if ((instId == 120 && oldId == 121) || (instId == 121 && oldId == 120))
+                    switchTo = instId;
+                else if ((instId == 50 && IsAndFamily(oldId)) || (instId == 85 && IsOrFamily(oldId)))
+                    newId = oldId;
+            }
             status = RecordOn(EditPath(target.row, target.column), EDT_SET_ELEM);
             if (status < 0)
                 return AbortFunction(status, 0);
-            status = CreateInstruction(target, instId, subId, 1, 0);
+            if (switchTo != 0)
+            {
+                status = ChangeInstructionId(target, switchTo);
+                if (status >= 0)
+                    status = RecordOff();
+                if (status < 0)
+                    return AbortFunction(status, 1);
+                *pCursor = target;
+                return SizeCursor(pou, network, target, pRectangle, 0);
+            }
+            status = CreateInstruction(target, newId, subId, 1, 0);
             if (status >= 0)
                 status = RecordOff();
             if (status < 0)
                 return AbortFunction(status, 1);
             *pCursor = target;
             return SizeCursor(pou, network, target, pRectangle, 0);
+        });
+}
+
+LONG PdFbdDataMgr::CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD instId,
+                                      WORD subId, Pd_EDIT_MODE mode, int* pCanDrop)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            if (pCanDrop == nullptr)
+                return SC_DW_NULL;
+            *pCanDrop = 0;
+            m_eEditMode = mode;
+            LONG status = OpenEditable(pou, network);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            if (cell.row >= GRID_MAX_ROWS || cell.column >= GRID_MAX_COLUMNS)
+                return AbortFunction(SC_FBD_RANGE, 0);
+            if (IsBox(GraphicOf(m_Grid(cell.row, cell.column))) && GetInstCell(cell, cell) < 0)
+                return AbortFunction(SC_DW_GRID, 0);
+            if (instId == 0 || instId == 1 || instId == 4)
+                return AbortFunction(SC_FBD_RANGE, 0);
+            BYTE row = cell.row;
+            BYTE column = cell.column;
+            if (instId > 1001)
+            {
+                *pCanDrop = CanPlaceBox(row, column, 1001, 0, 0, 0) == 0 ? 1 : 0;
+                return 0;
+            }
+            CComPtr<ISigZelSignature> signature;
+            eSIGZel_INST_TYPE type = eSIGZel_INST_TYPE_CONTACT;
+            status = GetSignature(instId, subId, signature);
+            if (status >= 0)
+                status = signature->GetInstructionType(&type);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            if (type != eSIGZel_INST_TYPE_FUNCTION && type != eSIGZel_INST_TYPE_FUNCTION_BLOCK_TYPE)
+                return AbortFunction(SC_DW_LANGUAGE, 0);
+            int bPowerIn = 0;
+            int bPowerOut = 0;
+            GetInstructionPowerFlows(signature, instId, bPowerIn, bPowerOut);
+            if (row == 0)
+                row = 1;
+            *pCanDrop = CanPlaceBox(row, column, instId, subId, bPowerIn, bPowerOut) == 0 ? 1 : 0;
+            return 0;
+        });
+}
+
+LONG PdFbdDataMgr::SetVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_VERTICAL direction,
+                               GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            if (pCursor == nullptr || pRectangle == nullptr)
+                return SC_DW_NULL;
+            if (m_bStatusOn)
+                return SC_FBD_STATUS_ON;
+            const BYTE r = cell.row;
+            const BYTE c = cell.column;
+            if (direction == 0 || direction == 3 || r > 31 || c > 31)
+                return SC_FBD_RANGE;
+            if (c == 0)
+                return ZelResult(0xA0000204);
+            if (c == 31)
+                return SC_LAD_LAST_COLUMN_VERTICAL;
+            if (r == 0 && direction == GRID_VERT_UP)
+                return SC_LAD_VERTICAL_UP_ROW0;
+            if (r == 31 && direction == GRID_VERT_DOWN)
+                return SC_LAD_VERTICAL_DOWN_LAST;
+            LONG status = OpenEditable(pou, network);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            const BYTE o = B(direction == GRID_VERT_UP ? r - 1 : r + 1);
+            for (BYTE row : {r, o})
+            {
+                const GRID_GRAPHIC graphic = GraphicOf(m_Grid(row, c));
+                if (IsBox(graphic))
+                    return AbortFunction(SC_LAD_VERTICAL_ON_BOX, 0);
+                if (graphic != NO_ELEMENT && graphic != HORIZONTAL && graphic != POWER_FLOW_REQUIRED)
+                    return AbortFunction(SC_DW_LANGUAGE, 0);
+                int bBelow = 0, bLeft = 0, bRight = 0;
+                GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+                GetAllBlocks(row, c, bBelow, bLeft, bRight, tick2, tick1);
+                if (bBelow)
+                    return AbortFunction(ZelResult(0xA0000201), 0);
+            }
+            status = RecordOn(EditPath(r, c), EDT_SET_VERTICAL);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            auto body = [&]() -> LONG
+            {
+                if (IsBox(GraphicOf(m_Grid(r, c + 1))) || IsBox(GraphicOf(m_Grid(o, c + 1))))
+                {
+                    BYTE rows = 0;
+                    BYTE columns = 0;
+                    GetNetworkDimensions(rows, columns);
+                    DW_CHECK(CanInsertColumns(c + 1, 1, rows, columns));
+                    DW_CHECK(InsertColumn(c + 1, 1, rows, columns));
+                }
+                for (BYTE row : {r, o})
+                {
+                    if (m_Grid(row, c) == nullptr && !m_Grid.AddElement(m_pEmptyCell, row, c))
+                        return SC_DW_NO_MEMORY;
+                }
+                PdGridMatrixElement* pHere = m_Grid(r, c);
+                PdGridMatrixElement* pOther = m_Grid(o, c);
+                const GRID_VERTICAL here = pHere->GetVerticalType();
+                const GRID_VERTICAL other = pOther->GetVerticalType();
+                const GRID_VERTICAL newHere = direction == GRID_VERT_UP ? (here == 2 || here == 3 ? 3 : 1)
+                                                                        : (here == 1 || here == 3 ? 3 : 2);
+                const GRID_VERTICAL newOther = direction == GRID_VERT_UP ? (other == 1 || other == 3 ? 3 : 2)
+                                                                         : (other == 2 || other == 3 ? 3 : 1);
+                if (newHere != here && pHere->GetElementType() == POWER_FLOW_REQUIRED)
+                    *pHere = *m_pHorizontal;
+                pHere->SetVerticalType(newHere);
+                pOther->SetVerticalType(newOther);
+                pRectangle->start.network = pRectangle->end.network = m_nCurrentNetwork;
+                pRectangle->start.area = pRectangle->end.area = GRID_AREA_CELLS;
+                pRectangle->start.cell = GridCell(std::min(r, o), c);
+                pRectangle->end.cell = GridCell(std::max(r, o), c);
+                *pCursor = GridCell(o, c);
+                DW_CHECK(StoreGridCell(r, c));
+                DW_CHECK(StoreGridCell(o, c));
+                // A signal source on the left of the row is joined by a wire.
+                for (int k = c - 1; k >= 1; --k)
+                {
+                    const PdGridMatrixElement* pLeft = m_Grid(r, k);
+                    if (pLeft == nullptr)
+                        continue;
+                    DWORD types = 0;
+                    WORD number = 0;
+                    GRID_ALIGN side = 0;
+                    bool join = false;
+                    if (IsBox(pLeft->GetElementType()) && GetDataType(r, B(k + 1), B(k), types, number, side) >= 0)
+                    {
+                        if (k == c - 1)
+                            join = true;
+                        else if (IsPowerFlowMask(types))
+                        {
+                            GRID_CELL_LOCATION leftMain;
+                            DW_CHECK(GetInstCell(GridCell(r, k), leftMain));
+                            PdOperandList* pList = nullptr;
+                            DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, leftMain.row,
+                                                            leftMain.column, pList));
+                            const CBaseOperand* pOperand =
+                                pList != nullptr && number < pList->GetCount() ? pList->GetAt(number) : nullptr;
+                            join = pOperand != nullptr && IsInitialOperand(static_cast<COperand>(*pOperand));
+                        }
+                    }
+                    else if (pLeft->GetElementType() == POWER_FLOW_REQUIRED)
+                        join = true;
+                    if (join && GraphicOf(m_Grid(r, c)) != HORIZONTAL)
+                        DW_CHECK(CreateHorizontal(GridCell(r, c)));
+                    break;
+                }
+                DW_CHECK(UpdatePowerFlow());
+                return RecordOff();
+            };
+            status = body();
+            return status < 0 ? AbortFunction(status, 1) : 0;
         });
 }
 

@@ -504,6 +504,57 @@ TEST_F(FbdTest, TheOperandCellsOfABoxAreFoundReadAndWalked)
     EXPECT_EQ(at, GridCell(box.row + 1, left));
 }
 
+TEST_F(FbdTest, AnAndBoxOverwrittenByTheOrFamilyKeepsItsInputsAndOperands)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND3), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    ASSERT_EQ(g_FbdDataMgr.SetOperand(m_PouId, 0, GridCell(box.row + 2, box.column - 1), Symbol("Third")), 0);
+    int bCanDrop = 0;
+    ASSERT_EQ(g_FbdDataMgr.CanDropInstruction(m_PouId, 0, GridCell(box.row + 1, box.column), ID_OR2, 0,
+                                              PD_EDIT_OVERWRITE, &bCanDrop),
+              0);
+    EXPECT_EQ(bCanDrop, 1);
+    ASSERT_EQ(Place(box.row + 1, box.column, ID_OR2, PD_EDIT_OVERWRITE), 0);
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(box.row, box.column)].wInstId, ID_OR2 + 1); // the OR box with three inputs
+    EXPECT_STREQ(cells[P(box.row - 1, box.column)].aRegions[0].szText1, "OR");
+    EXPECT_EQ(Operands(box.row, box.column)[2], Symbol("Third"));
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(Cells()[P(box.row, box.column)].wInstId, ID_AND3);
+    // The empty box and wires are no drop of an instruction.
+    EXPECT_EQ(g_FbdDataMgr.CanDropInstruction(m_PouId, 0, GridCell(8, 8), 4, 0, PD_EDIT_INSERT, &bCanDrop),
+              ZelResult(0xE0000AF5));
+}
+
+TEST_F(FbdTest, AVerticalJoinsRowsAndTakesTheSignalOfABoxOnItsLeft)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    GRID_CELL_LOCATION cursor;
+    GRID_RECTANGLE rect;
+    // Refusals first: column 0, a box cell, up from row 0.
+    EXPECT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(5, 0), GRID_VERT_DOWN, &cursor, &rect),
+              ZelResult(0xA0000204));
+    EXPECT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, box, GRID_VERT_DOWN, &cursor, &rect), SC_LAD_VERTICAL_ON_BOX);
+    EXPECT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(0, 5), GRID_VERT_UP, &cursor, &rect),
+              SC_LAD_VERTICAL_UP_ROW0);
+    // Down from the box's output cell: the output feeds a wire that branches down.
+    ASSERT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(box.row, box.column + 1), GRID_VERT_DOWN, &cursor, &rect),
+              0);
+    EXPECT_EQ(cursor, GridCell(box.row + 1, box.column + 1));
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(box.row, box.column + 1)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(cells[P(box.row, box.column + 1)].eVertical, GRID_VERT_DOWN);
+    EXPECT_EQ(cells[P(box.row + 1, box.column + 1)].eVertical, GRID_VERT_UP);
+    EXPECT_EQ(Operands(box.row, box.column).count(2), 0u);
+    int bCanSet = 0;
+    int bHasVertical = 0;
+    ASSERT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, GridCell(box.row + 1, box.column + 1), &bCanSet,
+                                             &bHasVertical),
+              0);
+    EXPECT_EQ(bHasVertical, 1);
+}
+
 // Random edits, then as many undos: the stored unit is back byte for byte. Edits the manager
 // refuses must change nothing.
 TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)
@@ -525,7 +576,7 @@ TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)
             GRID_CELL_LOCATION cell = GridCell(row, column);
             GRID_CELL_LOCATION cursor;
             GRID_RECTANGLE rect;
-            switch (random() % 9)
+            switch (random() % 10)
             {
             case 0:
             case 1:
@@ -552,9 +603,13 @@ TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)
                 status = random() % 2 ? g_FbdDataMgr.AddInputParameter(m_PouId, 0, cell, &cursor, &rect)
                                       : g_FbdDataMgr.RemoveInputParameter(m_PouId, 0, cell, &cursor, &rect);
                 break;
-            default:
+            case 8:
                 status = g_FbdDataMgr.ToggleTick(m_PouId, 0, cell, random() % 2 ? 1 : 3,
                                                  random() % 2 ? GRID_ALIGN_LEFT : GRID_ALIGN_RIGHT);
+                break;
+            default:
+                status = g_FbdDataMgr.SetVertical(m_PouId, 0, cell, random() % 2 ? GRID_VERT_UP : GRID_VERT_DOWN,
+                                                  &cursor, &rect);
                 break;
             }
             const bool changed = Stored() != beforeStep;

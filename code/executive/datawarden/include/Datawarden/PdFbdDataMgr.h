@@ -42,7 +42,12 @@ public:
                         WORD subId, Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor,
                         GRID_RECTANGLE* pRectangle);
 
+    LONG CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD instId, WORD subId,
+                            Pd_EDIT_MODE mode, int* pCanDrop);
+
     // Rows, columns, verticals and deletion.
+    LONG SetVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_VERTICAL direction,
+                     GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle);
     LONG InsertColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count);
     LONG DeleteColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count, int bRecord);
     LONG InsertRow(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count);
