@@ -6,6 +6,7 @@
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdOperandList.h>
 #include <com/Bstr.h>
+#include <texts/Resbroker.h>
 
 #include <algorithm>
 
@@ -966,5 +967,132 @@ LONG PdFbdDataMgr::RemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CEL
             };
             status = body();
             return status < 0 ? AbortFunction(status, 1) : 0;
+        });
+}
+
+// ---- Subroutine calls and help ---------------------------------------------------------------------
+
+LONG PdFbdDataMgr::OpenPOU(const Pd_ID& pou, WORD network)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            WORD count = 0;
+            LONG status = m_PouMgr.GetNetCnt(pou, count);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            bool illegal = false;
+            bool rewrite = false;
+            for (WORD n = 0; n < count; ++n)
+            {
+                int bValid = 0;
+                status = m_PouMgr.IsValidNet(pou, n, bValid, PD_LANG_FBD);
+                if (status < 0)
+                    return AbortFunction(status, 0);
+                if (!bValid)
+                    continue;
+                status = OpenNetwork(pou, n);
+                if (status < 0)
+                    return AbortFunction(status, 0);
+                BYTE rows = 0;
+                BYTE columns = 0;
+                GetNetworkDimensions(rows, columns);
+                for (int r = 0; r < rows; ++r)
+                {
+                    for (int c = 0; c < columns; ++c)
+                    {
+                        const PdGridMatrixElement* pCell = m_Grid(r, c);
+                        GRID_CELL_LOCATION mainCell;
+                        if (pCell == nullptr || !IsBox(pCell->GetElementType()) || pCell->GetInstID() != 1001)
+                            continue;
+                        status = GetInstCell(GridCell(r, c), mainCell);
+                        if (status < 0)
+                            return AbortFunction(status, 0);
+                        if (mainCell != GridCell(r, c))
+                            continue;
+                        status = ValidateCallAt(B(r), B(c));
+                        if (status == SC_DW_NO_POU_NAME || status == SC_LAD_CALL_MISMATCH)
+                        {
+                            illegal = true;
+                            continue;
+                        }
+                        if (status < 0)
+                            return AbortFunction(status, 0);
+                        GRID_CELL_LOCATION bottom;
+                        CComPtr<ISigZelSignature> signature;
+                        status = GetSpineBottom(mainCell, bottom);
+                        if (status >= 0)
+                            status = GetSignature(1001, pCell->GetSubID(), signature);
+                        if (status < 0)
+                            return AbortFunction(status, 0);
+                        int parameter = 0;
+                        for (GRID_ALIGN side : {GRID_ALIGN_LEFT, GRID_ALIGN_RIGHT})
+                        {
+                            for (int row = r; row <= bottom.row; ++row)
+                            {
+                                PdGridMatrixElement* pRow = m_Grid(row, c);
+                                const bool pin = side == GRID_ALIGN_LEFT
+                                                     ? pRow->GetTick_1(0) != 0 && pRow->GetAlignment1(0) == 0
+                                                     : pRow->GetTick_2(0) != 0 && pRow->GetAlignment2(0) == 2;
+                                if (!pin)
+                                    continue;
+                                CComBSTR name;
+                                status = signature->GetParameterName(parameter++, &name);
+                                if (status < 0)
+                                    return AbortFunction(status, 0);
+                                const CString text = TextOf(name);
+                                const CString shown = side == GRID_ALIGN_LEFT ? pRow->GetTextString_1(0)
+                                                                              : pRow->GetTextString_2(0);
+                                // From the first name that differs on, every name is written.
+                                if (!rewrite && text.Left(23) == shown)
+                                    continue;
+                                rewrite = true;
+                                if (side == GRID_ALIGN_LEFT)
+                                    pRow->SetTextString_1(0, text, pRow->GetAlignment1(0));
+                                else
+                                    pRow->SetTextString_2(0, text, pRow->GetAlignment2(0));
+                                status = StoreGridCell(B(row), B(c));
+                                if (status < 0)
+                                    return AbortFunction(status, 0);
+                            }
+                        }
+                    }
+                }
+                DW_CHECK(CloseNetwork());
+            }
+            DW_CHECK(OpenNetwork(pou, network));
+            return illegal ? SC_LAD_CALL_MISMATCH : 0;
+        });
+}
+
+LONG PdFbdDataMgr::GetHelpId(const Pd_ID& pou, WORD network, BYTE row, BYTE column, DWORD& helpId)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            helpId = 5577;
+            DW_CHECK(OpenNetwork(pou, network));
+            GRID_CELL_LOCATION mainCell;
+            const GRID_CELL_LOCATION cell = GridCell(row, column);
+            if (GetInstCell(cell, mainCell) >= 0)
+            {
+                bool take = mainCell.column == column;
+                int bOperand = 0;
+                if (!take && IsOperand(pou, network, cell, &bOperand) >= 0 && bOperand)
+                    take = true;
+                DW_CHECK(OpenNetwork(pou, network));
+                if (take)
+                {
+                    if (const PdGridMatrixElement* pMain = m_Grid(mainCell.row, mainCell.column))
+                        helpId = static_cast<DWORD>(Resbroker_GetInstructionHelpId(pMain->GetInstID()));
+                    return 0;
+                }
+            }
+            const PdGridMatrixElement* pCell = m_Grid(row, column);
+            const GRID_GRAPHIC graphic = GraphicOf(pCell);
+            if (graphic == POWER_FLOW_REQUIRED || graphic == HORIZONTAL ||
+                (pCell != nullptr && graphic == NO_ELEMENT && pCell->GetVerticalType() != 0))
+                helpId = 5551;
+            return 0;
         });
 }

@@ -287,3 +287,108 @@ LONG PdFbdDataMgr::GetNextInstOperandLoc(const Pd_ID& pou, WORD network, GRID_CE
             return AbortFunction(SC_LAD_NO_MORE, 0);
         });
 }
+
+// ---- Operand cells of a rectangle ---------------------------------------------------------------
+
+LONG PdFbdDataMgr::GetOperandAtOrNearest(const Pd_ID& pou, const GRID_RECTANGLE& rectangle, WORD network,
+                                         GRID_CELL_LOCATION start, WORD* pNetwork, GRID_CELL_LOCATION* pCell)
+{
+    if (pNetwork == nullptr || pCell == nullptr)
+        return SC_DW_NULL;
+    *pNetwork = network;
+    if (network > rectangle.end.network)
+        return SC_LAD_NO_MORE;
+    for (WORD n = network; n <= rectangle.end.network; ++n)
+    {
+        LONG status = OpenNetwork(pou, n);
+        if (status < 0)
+            return AbortFunction(status, 0);
+        if (!m_bNetworkOpen)
+            continue;
+        BYTE rows = 0;
+        BYTE columns = 0;
+        GetNetworkDimensions(rows, columns);
+        const int firstRow = n == network ? start.row : 0;
+        int lastRow = rows - 1;
+        if (n == rectangle.end.network)
+            lastRow = std::min<int>(lastRow, rectangle.end.cell.row);
+        for (int r = firstRow; r <= lastRow; ++r)
+        {
+            const int firstColumn = n == network && r == firstRow ? start.column : rectangle.start.cell.column;
+            for (int c = firstColumn; c <= rectangle.end.cell.column && c < GRID_MAX_COLUMNS; ++c)
+            {
+                const GRID_GRAPHIC graphic = GraphicOf(m_Grid(r, c));
+                GRID_CELL_LOCATION mainCell;
+                if (IsBox(graphic) || graphic == HORIZONTAL || GetInstCell(GridCell(r, c), mainCell) < 0)
+                    continue;
+                const PdGridMatrixElement* pMain = m_Grid(mainCell.row, mainCell.column);
+                if (pMain == nullptr)
+                    return SC_DW_GRID;
+                if (pMain->GetInstID() == 4)
+                    continue;
+                *pNetwork = n;
+                *pCell = GridCell(r, c);
+                return 0;
+            }
+        }
+    }
+    return SC_LAD_NO_MORE;
+}
+
+LONG PdFbdDataMgr::GetClosestOperand(const Pd_ID& pou, GRID_RECTANGLE rectangle, WORD* pNetwork,
+                                     GRID_CELL_LOCATION* pCell)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            if (pNetwork == nullptr || pCell == nullptr)
+                return SC_DW_NULL;
+            return GetOperandAtOrNearest(pou, rectangle, rectangle.start.network, rectangle.start.cell, pNetwork,
+                                         pCell);
+        });
+}
+
+LONG PdFbdDataMgr::GetNextOperandLoc(const Pd_ID& pou, GRID_RECTANGLE rectangle, WORD network,
+                                     GRID_CELL_LOCATION current, WORD* pNetwork, GRID_CELL_LOCATION* pCell)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            if (pNetwork == nullptr || pCell == nullptr)
+                return SC_DW_NULL;
+            WORD n = network;
+            GRID_CELL_LOCATION from = current;
+            for (;;)
+            {
+                if (from.column < GRID_MAX_COLUMNS - 1)
+                    from.column = B(from.column + 1);
+                else
+                {
+                    BYTE rows = 0;
+                    BYTE columns = 0;
+                    BYTE display = 0;
+                    DW_CHECK(GetNetworkDimensions(pou, n, &rows, &columns, &display, 1));
+                    if (from.row + 1 < rows && from.row < GRID_MAX_ROWS - 1)
+                        from = GridCell(from.row + 1, rectangle.start.cell.column);
+                    else if (n >= rectangle.end.network)
+                        return SC_LAD_NO_MORE;
+                    else
+                    {
+                        ++n;
+                        from = GridCell(0, rectangle.start.cell.column);
+                    }
+                }
+                DW_CHECK(GetOperandAtOrNearest(pou, rectangle, n, from, pNetwork, pCell));
+                if (*pNetwork < rectangle.end.network && pCell->column > rectangle.end.cell.column)
+                {
+                    n = *pNetwork;
+                    from = *pCell;
+                    continue;
+                }
+                if (*pNetwork > rectangle.end.network ||
+                    (*pNetwork == rectangle.end.network && pCell->row > rectangle.end.cell.row))
+                    return SC_LAD_NO_MORE;
+                return 0;
+            }
+        });
+}

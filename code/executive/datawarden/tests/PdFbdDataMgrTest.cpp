@@ -5,6 +5,7 @@
 
 #include <Datawarden/PdElementClipboard.h>
 #include <com/Bstr.h>
+#include <texts/Resbroker.h>
 #include <win/CodePage.h>
 
 #include <cstdio>
@@ -553,6 +554,45 @@ TEST_F(FbdTest, AVerticalJoinsRowsAndTakesTheSignalOfABoxOnItsLeft)
                                              &bHasVertical),
               0);
     EXPECT_EQ(bHasVertical, 1);
+}
+
+TEST_F(FbdTest, OperandCellsOfARectangleAcrossNetworksAndHelpIds)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    ASSERT_EQ(Place(3, 2, ID_OR2, PD_EDIT_INSERT, 1), 0);
+    const GRID_CELL_LOCATION second = m_Placed;
+    GRID_RECTANGLE rect;
+    rect.start.network = 0;
+    rect.start.cell = GridCell(0, 0);
+    rect.end.network = 1;
+    rect.end.cell = GridCell(31, 31);
+    WORD network = 9;
+    GRID_CELL_LOCATION at;
+    ASSERT_EQ(g_FbdDataMgr.GetClosestOperand(m_PouId, rect, &network, &at), 0);
+    EXPECT_EQ(network, 0);
+    EXPECT_EQ(at, GridCell(2, 1));
+    std::vector<std::pair<WORD, GRID_CELL_LOCATION>> walk{{network, at}};
+    while (g_FbdDataMgr.GetNextOperandLoc(m_PouId, rect, network, at, &network, &at) == 0 && walk.size() < 20)
+        walk.emplace_back(network, at);
+    const std::vector<std::pair<WORD, GRID_CELL_LOCATION>> expected = {
+        {0, GridCell(2, 1)}, {0, GridCell(2, 3)}, {0, GridCell(3, 1)},
+        {1, GridCell(second.row, second.column - 1)}, {1, GridCell(second.row, second.column + 1)},
+        {1, GridCell(second.row + 1, second.column - 1)}};
+    EXPECT_EQ(walk, expected);
+
+    DWORD helpId = 0;
+    ASSERT_EQ(g_FbdDataMgr.GetHelpId(m_PouId, 0, 2, 1, helpId), 0);
+    EXPECT_EQ(helpId, static_cast<DWORD>(Resbroker_GetInstructionHelpId(ID_AND2)));
+    ASSERT_EQ(g_FbdDataMgr.GetHelpId(m_PouId, 0, 1, 2, helpId), 0); // the title row
+    EXPECT_EQ(helpId, static_cast<DWORD>(Resbroker_GetInstructionHelpId(ID_AND2)));
+    ASSERT_EQ(g_FbdDataMgr.GetHelpId(m_PouId, 0, 9, 9, helpId), 0);
+    EXPECT_EQ(helpId, 5577u);
+    ASSERT_EQ(Place(6, 3, 1), 0);
+    ASSERT_EQ(g_FbdDataMgr.GetHelpId(m_PouId, 0, 6, 3, helpId), 0);
+    EXPECT_EQ(helpId, 5551u);
+    // No subroutine calls: nothing to refresh, and the named network is left open.
+    EXPECT_EQ(g_FbdDataMgr.OpenPOU(m_PouId, 1), 0);
+    EXPECT_EQ(g_FbdDataMgr.GetGrid().GetNetNumber(), 1);
 }
 
 // Random edits, then as many undos: the stored unit is back byte for byte. Edits the manager

@@ -34,6 +34,10 @@ public:
                               BYTE* pDisplayColumns, int bOpen) override;
     LONG GetElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_MATRIX_ELEMENT* pRecord);
     LONG ValidateNetwork(const Pd_ID& pou, WORD network, int* pConfirmedOperands);
+    // Brings the pin names of every subroutine call box of the unit's FBD networks up to date;
+    // 0xA0000274 when a call names no program unit (the other boxes are refreshed).
+    LONG OpenPOU(const Pd_ID& pou, WORD network);
+    LONG GetHelpId(const Pd_ID& pou, WORD network, BYTE row, BYTE column, DWORD& helpId);
     // Reloads the network named by the path after the undo manager undid a transaction.
     LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event);
 
@@ -83,6 +87,9 @@ public:
                     CBaseOperand*& pBaseOperand, OPERAND_FLAGS* pFlags, GRID_TICK_TYPE& tick,
                     eSIGZel_LITERAL_TYPE& literalType);
     LONG GetOperandDataType(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, DWORD& dataTypes);
+    LONG GetClosestOperand(const Pd_ID& pou, GRID_RECTANGLE rectangle, WORD* pNetwork, GRID_CELL_LOCATION* pCell);
+    LONG GetNextOperandLoc(const Pd_ID& pou, GRID_RECTANGLE rectangle, WORD network, GRID_CELL_LOCATION current,
+                           WORD* pNetwork, GRID_CELL_LOCATION* pCell);
     LONG GetClosestInstOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_CELL_LOCATION* pCell,
                                int bValidateCalls);
     LONG GetNextInstOperandLoc(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION current, GRID_CELL_LOCATION* pCell);
@@ -177,6 +184,8 @@ private:
     LONG CanDeleteRows(int row, int count, int columns);
     // The operand cells of a box in walking order (instance, inputs, outputs), with whether a
     // wire or a box covers each.
+    LONG GetOperandAtOrNearest(const Pd_ID& pou, const GRID_RECTANGLE& rectangle, WORD network,
+                               GRID_CELL_LOCATION start, WORD* pNetwork, GRID_CELL_LOCATION* pCell);
     LONG OperandCells(GRID_CELL_LOCATION mainCell, std::vector<std::pair<GRID_CELL_LOCATION, int>>& cells);
     LONG CanDeleteColumns(int column, int count, int rows);
     LONG GetLowestInsertRow(GRID_CELL_LOCATION mainCell, BYTE& row);
