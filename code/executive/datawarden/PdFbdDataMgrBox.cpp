@@ -14,6 +14,17 @@ using namespace fbd;
 
 namespace
 {
+// A box's rectangle takes in the operand cells on both sides.
+void WidenRectangle(GRID_RECTANGLE& rectangle)
+{
+    if (rectangle.start.cell.row == rectangle.end.cell.row)
+        return;
+    if (rectangle.start.cell.column > 0)
+        --rectangle.start.cell.column;
+    if (rectangle.end.cell.column < GRID_MAX_COLUMNS - 1)
+        ++rectangle.end.cell.column;
+}
+
 inline constexpr STATUSCODE SC_FBD_MOST_INPUTS = ZelResult(0xA00001FC);
 inline constexpr STATUSCODE SC_FBD_FEWEST_INPUTS = ZelResult(0xA00001FD);
 inline constexpr STATUSCODE SC_FBD_NO_ROOM_FOR_INPUT = ZelResult(0xA0000278);
@@ -373,7 +384,9 @@ LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCA
             if (status < 0)
                 return AbortFunction(status, 1);
             *pCursor = target;
-            return SizeCursor(pou, network, target, pRectangle, 0);
+            DW_CHECK(SizeCursor(pou, network, target, pRectangle, 0));
+            WidenRectangle(*pRectangle);
+            return 0;
         });
 }
 
@@ -796,23 +809,99 @@ LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_L
                         ++bottom.column;
                     }
                 }
-                const BYTE target = B(bottom.row + 1);
-                // The new input row: a row is made when the cell below the box is taken.
-                if (!CellIsEmpty(m_Grid(target, inst.column)))
+                // The row of the new input: the first row below the box where a signal ends
+                // on the left, else a free row, else a row made for it.
+                const int next = bottom.row + 1;
+                GetNetworkDimensions(rows, columns);
+                int leftLimit = -1;
+                for (int r = bottom.row; r < rows && leftLimit < 0; ++r)
                 {
-                    if (InsertRowAt(target, 1) < 0)
+                    for (int c = inst.column - 1; c >= 0; --c)
+                    {
+                        if (!IsBox(GraphicOf(m_Grid(r, c))))
+                            continue;
+                        GRID_CELL_LOCATION otherMain;
+                        GRID_CELL_LOCATION otherBottom;
+                        if (GetInstCell(GridCell(r, c), otherMain) < 0 || GetSpineBottom(otherMain, otherBottom) < 0)
+                            return SC_DW_GRID;
+                        leftLimit = otherBottom.row + 1;
+                        break;
+                    }
+                }
+                int target = -1;
+                int remembered = -1;
+                auto insertRow = [&](int at) -> LONG
+                {
+                    GetNetworkDimensions(rows, columns);
+                    if (InsertRowAt(at, 1) < 0)
+                        return SC_FBD_NO_ROOM_FOR_INPUT;
+                    return 0;
+                };
+                for (int r = next; r < rows && target < 0; ++r)
+                {
+                    const LAD_ROW_STATUS rowStatus = GetRowStatus(B(r), inst.column);
+                    if (rowStatus == LAD_ROW_FEEDS)
+                        target = r;
+                    else if (rowStatus == LAD_ROW_FREE)
+                        remembered = remembered < 0 ? r : remembered;
+                    else if (rowStatus == LAD_ROW_BLOCKED)
+                    {
+                        int bBelow = 0, bLeft = 0, bRight = 0;
+                        GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+                        GetAllBlocks(B(r), B(inst.column - 1), bBelow, bLeft, bRight, tick2, tick1);
+                        if (remembered < 0 && bBelow)
+                            target = r;
+                    }
+                    else
+                    {
+                        if (remembered >= 0)
+                            target = remembered;
+                        else if (leftLimit >= 1 && leftLimit <= r)
+                        {
+                            DW_CHECK(insertRow(leftLimit));
+                            target = leftLimit;
+                        }
+                        else if (r == next)
+                        {
+                            DW_CHECK(insertRow(next));
+                            target = next;
+                        }
+                        else
+                            target = next;
+                        break;
+                    }
+                    GetNetworkDimensions(rows, columns);
+                    if (target < 0 && r == rows - 1)
+                        remembered = r == GRID_MAX_ROWS - 1 ? next : (remembered < 0 ? r + 1 : remembered);
+                }
+                if (target < 0)
+                    target = remembered >= 0 ? remembered : next;
+                if (target >= GRID_MAX_ROWS)
+                    return SC_LAD_TOO_MANY_ROWS;
+                // A cell that the new rows would overwrite is no place for them.
+                for (int r = next; r <= target; ++r)
+                {
+                    const GRID_GRAPHIC there = GraphicOf(m_Grid(r, inst.column));
+                    if (IsBox(there) || there == HORIZONTAL || VerticalOf(m_Grid(r, inst.column)) != 0)
                         return SC_FBD_NO_ROOM_FOR_INPUT;
                 }
                 PdGridMatrixElement* pBottom = m_Grid(bottom.row, bottom.column);
                 pBottom->SetBoxBottomPoint(0);
                 DW_CHECK(StoreGridCell(bottom.row, bottom.column));
+                for (int r = next; r < target; ++r)
+                {
+                    PdGridMatrixElement filler(*m_pBoxBody);
+                    filler.SetInstID(newId);
+                    filler.SetSubID(0);
+                    DW_CHECK(PutCell(filler, B(r), inst.column));
+                }
                 if (inst.column > 0 && GraphicOf(m_Grid(target, inst.column - 1)) == BOX_POWER)
                 {
                     GRID_CELL_LOCATION otherMain;
                     WORD number = 0;
                     GRID_ALIGN side = 0;
                     if (GetInstCell(GridCell(target, inst.column - 1), otherMain) >= 0 &&
-                        GetOperandNumber(GridOperand(target, inst.column, 0), otherMain, number, side) >= 0)
+                        GetOperandNumber(GridOperand(B(target), inst.column, 0), otherMain, number, side) >= 0)
                         DW_CHECK(m_pObjMgr->DeleteOperand(m_CurrentPou, m_nCurrentNetwork, otherMain.row,
                                                           otherMain.column, number));
                 }
@@ -827,13 +916,13 @@ LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_L
                 DW_CHECK(signature->GetParameterName(inputNumber, &name));
                 pin.SetTextString_1(0, TextOf(name), GRID_ALIGN_LEFT);
                 pin.SetTick_1(0, GRID_TICK_PIN);
-                DW_CHECK(PutCell(pin, target, inst.column));
+                DW_CHECK(PutCell(pin, B(target), inst.column));
                 DW_CHECK(ChangeInstructionId(inst, newId));
                 DW_CHECK(MoveOperand(inst, newId, inputNumber, OutputNumber(newId)));
                 FBD_PROVIDER_TYPE provider = 2;
                 FBD_CONSUMER_TYPE consumer = 1;
                 if (inst.column > 0)
-                    DW_CHECK(GetCellPowerInfo(target, B(inst.column - 1), provider, consumer));
+                    DW_CHECK(GetCellPowerInfo(B(target), B(inst.column - 1), provider, consumer));
                 if (provider != 0 && provider != 1)
                 {
                     CComPtr<ISigZelParameter> parameter;
@@ -857,7 +946,10 @@ LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_L
                 if (ResolveBlocking(B(inst.column > 0 ? inst.column - 1 : 0), B(inst.column + 1), tracked) < 0)
                     return SC_LAD_TOO_MANY_COLUMNS;
                 inst.column = tracked;
-                if (inst.column + 1 < GRID_MAX_COLUMNS && GraphicOf(m_Grid(target, inst.column + 1)) == HORIZONTAL)
+                bool wireRight = false;
+                for (int r = next; r <= target && inst.column + 1 < GRID_MAX_COLUMNS; ++r)
+                    wireRight = wireRight || GraphicOf(m_Grid(r, inst.column + 1)) == HORIZONTAL;
+                if (wireRight)
                 {
                     GetNetworkDimensions(rows, columns);
                     if (CanInsertColumns(inst.column + 1, 1, rows, columns) < 0 ||
@@ -865,6 +957,7 @@ LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_L
                         return SC_FBD_NO_ROOM_FOR_INPUT;
                 }
                 DW_CHECK(SizeCursor(pou, network, inst, pRectangle, 0));
+                WidenRectangle(*pRectangle);
                 *pCursor = inst;
                 DW_CHECK(UpdatePowerFlow());
                 return RecordOff();
@@ -961,6 +1054,7 @@ LONG PdFbdDataMgr::RemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CEL
                     }
                 }
                 DW_CHECK(SizeCursor(pou, network, inst, pRectangle, 0));
+                WidenRectangle(*pRectangle);
                 *pCursor = inst;
                 DW_CHECK(UpdatePowerFlow());
                 return RecordOff();

@@ -455,3 +455,80 @@ LONG PdFbdDataMgr::CanPlaceBoxFromClipboard(BYTE& row, BYTE& column, WORD instId
     }
     return 0;
 }
+
+// ---- Row status and the cell diagnostic ------------------------------------------------------------
+
+LAD_ROW_STATUS PdFbdDataMgr::GetRowStatus(BYTE row, BYTE column)
+{
+    const PdGridMatrixElement* pCell = m_Grid(row, column);
+    int bBelow = 0, bLeft = 0, bRight = 0;
+    GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+    GetAllBlocks(row, column, bBelow, bLeft, bRight, tick2, tick1);
+    if ((pCell != nullptr && (pCell->GetElementType() == HORIZONTAL || pCell->GetVerticalType() != 0 ||
+                              (IsBox(pCell->GetElementType()) && pCell->GetBoxTopPoint() != 0))) ||
+        bBelow)
+        return LAD_ROW_OCCUPIED;
+    if (column > 0 && bLeft && tick2 != 0)
+    {
+        FBD_PROVIDER_TYPE provider = 2;
+        FBD_CONSUMER_TYPE consumer = 1;
+        if (GetCellPowerInfo(row, B(column - 1), provider, consumer) >= 0 && provider == 2)
+            return LAD_ROW_OCCUPIED;
+    }
+    for (int c = column - 1; c >= 0; --c)
+    {
+        const PdGridMatrixElement* pLeft = m_Grid(row, c);
+        GetAllBlocks(row, B(c), bBelow, bLeft, bRight, tick2, tick1);
+        if (bBelow)
+            return LAD_ROW_BLOCKED;
+        if (pLeft == nullptr)
+            continue;
+        FBD_PROVIDER_TYPE provider = 2;
+        FBD_CONSUMER_TYPE consumer = 1;
+        GetCellPowerInfo(row, B(c), provider, consumer);
+        if (provider == 0 || provider == 1 ||
+            (pLeft->GetElementType() == POWER_FLOW_REQUIRED && pLeft->GetVerticalType() != 3))
+            return LAD_ROW_FEEDS;
+        return LAD_ROW_BLOCKED;
+    }
+    return LAD_ROW_FREE;
+}
+
+LONG PdFbdDataMgr::TestCell(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int* const apFlags[14])
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            for (int i = 0; i < 14; ++i)
+            {
+                if (apFlags[i] == nullptr)
+                    return SC_DW_NULL;
+                *apFlags[i] = 0;
+            }
+            DW_CHECK(OpenNetwork(pou, network));
+            int confirmed = 0;
+            DW_CHECK(ValidateNetwork(pou, network, &confirmed));
+            if (IsBox(GraphicOf(m_Grid(cell.row, cell.column))))
+            {
+                GRID_CELL_LOCATION mainCell;
+                if (GetInstCell(cell, mainCell) >= 0)
+                    cell = mainCell;
+            }
+            // Flags 1 to 14 (index 0 to 13): box on the right, box on the left, blocked from
+            // below; row status 2, 1, 0, other; provider 0, 1, 3, other; consumer 0, 1, other.
+            FBD_PROVIDER_TYPE provider = 2;
+            FBD_CONSUMER_TYPE consumer = 1;
+            DW_CHECK(GetCellPowerInfo(cell.row, cell.column, provider, consumer));
+            *apFlags[provider == 0 ? 7 : provider == 1 ? 8 : provider == 3 ? 9 : 10] = 1;
+            *apFlags[consumer == 0 ? 11 : consumer == 1 ? 12 : 13] = 1;
+            int bBelow = 0, bLeft = 0, bRight = 0;
+            GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+            GetAllBlocks(cell.row, cell.column, bBelow, bLeft, bRight, tick2, tick1);
+            *apFlags[0] = bRight;
+            *apFlags[1] = bLeft;
+            *apFlags[2] = bBelow;
+            const LAD_ROW_STATUS status = GetRowStatus(cell.row, cell.column);
+            *apFlags[status == 2 ? 3 : status == 1 ? 4 : status == 0 ? 5 : 6] = 1;
+            return 0;
+        });
+}

@@ -595,6 +595,31 @@ TEST_F(FbdTest, OperandCellsOfARectangleAcrossNetworksAndHelpIds)
     EXPECT_EQ(g_FbdDataMgr.GetGrid().GetNetNumber(), 1);
 }
 
+TEST_F(FbdTest, ANewInputTakesTheRowWhereASignalEndsOnTheLeft)
+{
+    ASSERT_EQ(Place(2, 3, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    ASSERT_EQ(Place(box.row + 3, box.column - 1, 1), 0); // a wire ending two rows below the box
+    ASSERT_EQ(g_FbdDataMgr.AddInputParameter(m_PouId, 0, box, &m_Cursor, &m_Rect), 0);
+    auto cells = Cells();
+    // The free row between becomes part of the box; the new input lines up with the wire.
+    EXPECT_EQ(cells[P(box.row + 2, box.column)].eGraphic, BOX_NO_POWER);
+    EXPECT_EQ(cells[P(box.row + 2, box.column)].eBoxBottom, 0);
+    EXPECT_EQ(cells[P(box.row + 3, box.column)].eGraphic, BOX_POWER);
+    EXPECT_EQ(cells[P(box.row + 3, box.column)].eBoxBottom, 3);
+    EXPECT_EQ(cells[P(box.row + 3, box.column)].wInstId, ID_AND3);
+    // The wire feeds the new input: no operand for it; the output moved behind it.
+    auto operands = Operands(box.row, box.column);
+    EXPECT_EQ(operands.count(2), 0u);
+    EXPECT_EQ(operands.count(3), 1u);
+    int bOperand = 1;
+    ASSERT_EQ(g_FbdDataMgr.IsOperand(m_PouId, 0, GridCell(box.row + 2, box.column - 1), &bOperand), 0);
+    EXPECT_EQ(bOperand, 0);
+    // The area to redraw: the box with the operand cells on both sides.
+    EXPECT_EQ(m_Rect.start.cell, GridCell(box.row - 1, box.column - 1));
+    EXPECT_EQ(m_Rect.end.cell, GridCell(box.row + 3, box.column + 1));
+}
+
 // Random edits, then as many undos: the stored unit is back byte for byte. Edits the manager
 // refuses must change nothing.
 TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)

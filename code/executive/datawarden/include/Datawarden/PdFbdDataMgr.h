@@ -38,6 +38,8 @@ public:
     // 0xA0000274 when a call names no program unit (the other boxes are refreshed).
     LONG OpenPOU(const Pd_ID& pou, WORD network);
     LONG GetHelpId(const Pd_ID& pou, WORD network, BYTE row, BYTE column, DWORD& helpId);
+    // The editor's diagnostic of a cell: 14 flags (see the definition).
+    LONG TestCell(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int* const apFlags[14]);
     // Reloads the network named by the path after the undo manager undid a transaction.
     LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event);
 
@@ -189,6 +191,7 @@ private:
     LONG OperandCells(GRID_CELL_LOCATION mainCell, std::vector<std::pair<GRID_CELL_LOCATION, int>>& cells);
     LONG CanDeleteColumns(int column, int count, int rows);
     LONG GetLowestInsertRow(GRID_CELL_LOCATION mainCell, BYTE& row);
+    LAD_ROW_STATUS GetRowStatus(BYTE row, BYTE column);
 
     // Inputs, ticks and operands.
     LONG ChangeInstructionId(GRID_CELL_LOCATION cell, WORD newId);
