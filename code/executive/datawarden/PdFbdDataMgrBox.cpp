@@ -31,6 +31,35 @@ inline constexpr STATUSCODE SC_FBD_NO_ROOM_FOR_INPUT = ZelResult(0xA0000278);
 inline constexpr STATUSCODE SC_FBD_RANGE = ZelResult(0xE0000AF5);
 } // namespace
 
+LONG PdFbdDataMgr::EnsureFbd(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell)
+{
+    LANGUAGE language = 0;
+    DW_CHECK(m_PouMgr.GetLanguage(pou, network, language));
+    if (language == PD_LANG_FBD)
+        return OpenEditable(pou, network);
+    EDT_PATH path;
+    path.id = pou;
+    path.network = network;
+    path.region = 4;
+    path.row = cell.row;
+    path.column = cell.column;
+    DW_CHECK(m_PouMgr.RecordOn(path, EDT_DEL_NET));
+    // The language change is an undo step of its own, before the element's.
+    LONG status = m_PouMgr.SetLanguage(pou, network, PD_LANG_FBD);
+    if (status >= 0)
+        status = OpenEditable(pou, network);
+    if (status < 0)
+    {
+        if (m_PouMgr.RecordOff() >= 0)
+        {
+            EDT_UNDO_EVENT event = EDT_NONE;
+            m_PouMgr.Undo(path, event);
+        }
+        return status;
+    }
+    return m_PouMgr.RecordOff();
+}
+
 LONG PdFbdDataMgr::PutCell(const PdGridMatrixElement& element, BYTE row, BYTE column)
 {
     if (row >= GRID_MAX_ROWS || column >= GRID_MAX_COLUMNS)
@@ -329,7 +358,7 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
 
 LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& target, WORD instId,
                                   WORD subId, Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor,
-                                  GRID_RECTANGLE* pRectangle)
+                                  GRID_RECTANGLE* pRectangle, int bLanguage)
 {
     return Guarded(
         [&]() -> LONG
@@ -340,7 +369,7 @@ LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCA
                 return AbortFunction(SC_FBD_STATUS_ON, 0);
             if (target.row >= GRID_MAX_ROWS || target.column >= GRID_MAX_COLUMNS)
                 return AbortFunction(SC_FBD_RANGE, 0);
-            LONG status = OpenEditable(pou, network);
+            LONG status = bLanguage ? EnsureFbd(pou, network, target) : OpenEditable(pou, network);
             if (status < 0)
                 return AbortFunction(status, 0);
             if (m_pEmptyCell == nullptr || m_pBoxPin == nullptr || m_pEnEno == nullptr)
@@ -457,7 +486,7 @@ LONG PdFbdDataMgr::SetVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
                 return SC_LAD_VERTICAL_UP_ROW0;
             if (r == 31 && direction == GRID_VERT_DOWN)
                 return SC_LAD_VERTICAL_DOWN_LAST;
-            LONG status = OpenEditable(pou, network);
+            LONG status = EnsureFbd(pou, network, cell);
             if (status < 0)
                 return AbortFunction(status, 0);
             const BYTE o = B(direction == GRID_VERT_UP ? r - 1 : r + 1);

@@ -620,6 +620,36 @@ TEST_F(FbdTest, ANewInputTakesTheRowWhereASignalEndsOnTheLeft)
     EXPECT_EQ(m_Rect.end.cell, GridCell(box.row + 3, box.column + 1));
 }
 
+TEST_F(FbdTest, NetworksOfAnotherLanguageAreRefusedOrTurnedIntoFbdByADrop)
+{
+    ASSERT_EQ(m_Pou.Insert(m_PouId, 2, 1, PD_LANG_STL), 0);
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    m_Pou.FlushUndo(m_PouId);
+    const std::vector<BYTE> before = Stored();
+    GRID_MATRIX_ELEMENT record;
+    ASSERT_EQ(g_FbdDataMgr.GetElement(m_PouId, 2, GridCell(0, 0), &record), 0);
+    EXPECT_EQ(g_FbdDataMgr.IsNetworkOpenFlag(), 0);
+    // An edit that does not turn the network into FBD does not reach the network opened before.
+    EXPECT_EQ(g_FbdDataMgr.InsertColumn(m_PouId, 2, 0, 0, 1), SC_DW_LANGUAGE);
+    EXPECT_EQ(g_FbdDataMgr.DeleteColumn(m_PouId, 2, 0, 0, 1, 1), SC_DW_LANGUAGE);
+    GRID_CELL_LOCATION target = GridCell(2, 2);
+    EXPECT_EQ(g_FbdDataMgr.SetElementInst(m_PouId, 2, target, ID_OR2, 0, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0),
+              SC_DW_LANGUAGE);
+    EXPECT_EQ(Stored(), before);
+    // A drop turns it into an FBD network in an undo step of its own.
+    ASSERT_EQ(Place(2, 2, ID_OR2, PD_EDIT_INSERT, 2), 0);
+    LANGUAGE language = 0;
+    ASSERT_EQ(m_Pou.GetLanguage(m_PouId, 2, language), 0);
+    EXPECT_EQ(language, PD_LANG_FBD);
+    EXPECT_EQ(Cells(2)[P(2, 2)].wInstId, ID_OR2);
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_TRUE(Cells(2).empty());
+    ASSERT_EQ(Undo(), 0);
+    ASSERT_EQ(m_Pou.GetLanguage(m_PouId, 2, language), 0);
+    EXPECT_EQ(language, PD_LANG_STL);
+    EXPECT_EQ(Stored(), before);
+}
+
 // Random edits, then as many undos: the stored unit is back byte for byte. Edits the manager
 // refuses must change nothing.
 TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)

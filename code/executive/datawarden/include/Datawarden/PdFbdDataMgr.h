@@ -43,10 +43,12 @@ public:
     // Reloads the network named by the path after the undo manager undid a transaction.
     LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event);
 
-    // Creation: a horizontal wire (id 1), the empty box (id 4) or a box of a signature.
+    // Creation: a horizontal wire (id 1), the empty box (id 4) or a box of a signature. With
+    // bLanguage a network of another language becomes an FBD network first (an undo step of
+    // its own).
     LONG SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& target, WORD instId,
                         WORD subId, Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor,
-                        GRID_RECTANGLE* pRectangle);
+                        GRID_RECTANGLE* pRectangle, int bLanguage = 1);
 
     LONG CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD instId, WORD subId,
                             Pd_EDIT_MODE mode, int* pCanDrop);
@@ -142,6 +144,7 @@ private:
     LONG OpenNetwork(const Pd_ID& pou, WORD network) override;
 
     LONG Init();
+    LONG EnsureFbd(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell);
     LONG OpenOperands(const Pd_ID& pou, WORD network, BYTE row, BYTE column, int cache);
     int IsNetworkOpen(const Pd_ID& pou, WORD network) const;
 
