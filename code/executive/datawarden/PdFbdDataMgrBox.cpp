@@ -99,6 +99,8 @@ LONG PdFbdDataMgr::CreateHorizontal(GRID_CELL_LOCATION target)
     wire.SetVerticalType(VerticalOf(m_Grid(target.row, target.column)));
     DW_CHECK(PutCell(wire, target.row, target.column));
     // The operand of a pin that the wire now feeds or takes is no longer shown.
+    DW_CHECK(ExtendPowerFlow(target, 0));
+    DW_CHECK(UpdatePowerFlow());
     DW_CHECK(DeleteCoveredOperandsForHorizontal(GridOperand(target.row, target.column, 0)));
     return 0;
 }
@@ -353,6 +355,8 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
     BYTE tracked = column;
     DW_CHECK(ResolveBlocking(B(column > 0 ? column - 1 : 0), B(column + 3), tracked));
     target = GridCell(row, tracked);
+    if (bJoin)
+        DW_CHECK(ExtendPowerFlow(target, 0));
     return UpdatePowerFlow();
 }
 
@@ -985,6 +989,7 @@ LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_L
                         InsertColumn(inst.column + 1, 1, rows, columns) < 0)
                         return SC_FBD_NO_ROOM_FOR_INPUT;
                 }
+                DW_CHECK(ExtendPowerFlow(GridCell(target, inst.column), 0));
                 DW_CHECK(SizeCursor(pou, network, inst, pRectangle, 0));
                 WidenRectangle(*pRectangle);
                 *pCursor = inst;

@@ -532,3 +532,115 @@ LONG PdFbdDataMgr::TestCell(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION c
             return 0;
         });
 }
+
+// ---- Power flow from a placed element -----------------------------------------------------------
+
+LONG PdFbdDataMgr::PlaceWireOverPlaceholder(BYTE row, BYTE column, bool& bPlaced)
+{
+    bPlaced = false;
+    int operandIndex = -1;
+    GRID_CELL_LOCATION instCell;
+    if (CanPlaceHorizontal(row, column, operandIndex, instCell) < 0)
+        return 0;
+    if (operandIndex >= 0)
+    {
+        // A wire replaces only an operand that is still the placeholder.
+        PdOperandList* pList = nullptr;
+        DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, instCell.row, instCell.column, pList));
+        const CBaseOperand* pOperand =
+            pList != nullptr && operandIndex < pList->GetCount() ? pList->GetAt(static_cast<WORD>(operandIndex)) : nullptr;
+        if (pOperand != nullptr && !IsInitialOperand(static_cast<COperand>(*pOperand)))
+            return 0;
+    }
+    if (GraphicOf(m_Grid(row, column)) != HORIZONTAL)
+    {
+        PdGridMatrixElement wire(*m_pHorizontal);
+        wire.SetVerticalType(VerticalOf(m_Grid(row, column)));
+        DW_CHECK(PutCell(wire, row, column));
+        DW_CHECK(DeleteCoveredOperandsForHorizontal(GridOperand(row, column, 0)));
+    }
+    bPlaced = true;
+    return 0;
+}
+
+LONG PdFbdDataMgr::ExtendPowerFlow(GRID_CELL_LOCATION location, int bNested)
+{
+    const BYTE col = location.column;
+    if (col == 0)
+        return 0;
+    const PdGridMatrixElement* pCell = m_Grid(location.row, col);
+    if (!bNested && GraphicOf(pCell) == BOX_POWER)
+    {
+        for (int c = col + 1; c <= col + 3 && c < GRID_MAX_COLUMNS; ++c)
+        {
+            const GRID_GRAPHIC graphic = GraphicOf(m_Grid(location.row, c));
+            if (graphic == BOX_POWER || graphic == HORIZONTAL)
+            {
+                DW_CHECK(ExtendPowerFlow(GridCell(location.row, c), 1));
+                break;
+            }
+        }
+    }
+    int lastRow = location.row;
+    if (IsBox(GraphicOf(pCell)))
+    {
+        GRID_CELL_LOCATION bottom;
+        DW_CHECK(GetSpineBottom(location, bottom));
+        lastRow = bottom.row;
+    }
+    for (int r = location.row; r <= lastRow; ++r)
+    {
+        if (m_Grid(r, col) == nullptr)
+            return 0;
+        FBD_PROVIDER_TYPE provider = 2;
+        FBD_CONSUMER_TYPE consumer = 1;
+        DW_CHECK(GetCellPowerInfo(B(r), col, provider, consumer));
+        if (consumer != 0)
+            continue;
+        int operandIndex = -1;
+        GRID_CELL_LOCATION instCell;
+        if (CanPlaceHorizontal(B(r), B(col - 1), operandIndex, instCell) < 0)
+            continue;
+        // The nearest source on the left: a signal (filled up to the element), or a power-flow
+        // element without a line, which becomes the wire's start.
+        int source = -1;
+        bool convert = false;
+        for (int c = col - 1; c >= 0 && source < 0; --c)
+        {
+            DW_CHECK(GetCellPowerInfo(B(r), B(c), provider, consumer));
+            if (provider == 0 || provider == 1 || provider == 3)
+                source = c;
+            else if (provider == 2)
+            {
+                const PdGridMatrixElement* pLeft = m_Grid(r, c);
+                if (pLeft != nullptr && pLeft->GetElementType() == POWER_FLOW_REQUIRED && pLeft->GetVerticalType() == 0)
+                {
+                    source = c;
+                    convert = true;
+                    break;
+                }
+                int bBelow = 0, bLeft = 0, bRight = 0;
+                GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+                GetAllBlocks(B(r), B(c), bBelow, bLeft, bRight, tick2, tick1);
+                if (bBelow || !CellIsEmpty(pLeft))
+                    break;
+            }
+            else
+                return SC_DW_LANGUAGE;
+        }
+        if (source < 0)
+            continue;
+        for (int i = convert ? source : source + 1; i < col; ++i)
+        {
+            bool placed = false;
+            DW_CHECK(PlaceWireOverPlaceholder(B(r), B(i), placed));
+            if (!placed)
+            {
+                if (convert)
+                    return SC_DW_GRID;
+                break;
+            }
+        }
+    }
+    return 0;
+}

@@ -650,6 +650,23 @@ TEST_F(FbdTest, NetworksOfAnotherLanguageAreRefusedOrTurnedIntoFbdByADrop)
     EXPECT_EQ(Stored(), before);
 }
 
+TEST_F(FbdTest, ABoxPlacedRightOfAWireIsFedThroughTheFreeCellsBetween)
+{
+    ASSERT_EQ(Place(2, 1, 1), 0);
+    // A lone wire ends in a power-flow element.
+    EXPECT_EQ(Cells()[P(2, 2)].eGraphic, POWER_FLOW_REQUIRED);
+    ASSERT_EQ(Place(2, 4, ID_AND2), 0);
+    ASSERT_EQ(m_Placed, GridCell(2, 4));
+    auto cells = Cells();
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_EQ(cells[P(2, c)].eGraphic, HORIZONTAL) << c;
+    EXPECT_EQ(cells.count(P(3, 3)), 0u);
+    auto operands = Operands(2, 4);
+    EXPECT_EQ(operands.count(0), 0u); // fed by the wire
+    EXPECT_EQ(operands.count(1), 1u);
+    EXPECT_EQ(operands.count(2), 1u);
+}
+
 // Random edits, then as many undos: the stored unit is back byte for byte. Edits the manager
 // refuses must change nothing.
 TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)

@@ -168,6 +168,10 @@ private:
     // Creation and layout.
     LONG CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bJoin, int bPasted);
     LONG JoinBoxes(GRID_CELL_LOCATION location);
+    // Draws wires from the nearest signal source on the left to the Boolean inputs of a
+    // placed element.
+    LONG ExtendPowerFlow(GRID_CELL_LOCATION location, int bNested);
+    LONG PlaceWireOverPlaceholder(BYTE row, BYTE column, bool& bPlaced);
     LONG JoinBoxesForward(GRID_CELL_LOCATION location);
     LONG PlaceJoiningWire(BYTE row, BYTE column);
     LONG CreateHorizontal(GRID_CELL_LOCATION target);
