@@ -1,5 +1,6 @@
-// FbdBench: a dense block-diagram network (ten columns of ten AND boxes, each with its
-// operands): a blocking repair over every column, and an input added to a box in the middle,
+// FbdBench: a dense block-diagram network (ten columns of ten AND boxes, each box's first input
+// wired to the output of the box on its left, the other pins with their operands): a blocking
+// repair over every column, and an input added to a box in the middle,
 // which inserts a row through all columns and moves every cell and operand below it through
 // the object manager inside one undo transaction. The target is under 20 ms per operation.
 #include <Datawarden/PdFbdDataMgr.h>
