@@ -616,6 +616,36 @@ LONG PdFbdDataMgr::SizeCursor(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION
     return 0;
 }
 
+LONG PdFbdDataMgr::SizeVisibleRectangle(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
+                                        GRID_RECTANGLE* pRectangle, int bOpen)
+{
+    if (pRectangle == nullptr)
+        return AbortFunction(SC_DW_NULL, 0);
+    if (bOpen)
+        DW_CHECK(OpenNetwork(pou, network));
+    GRID_CELL_LOCATION mainCell;
+    if (GetInstCell(cell, mainCell) < 0 || m_Grid(mainCell.row, mainCell.column) == nullptr)
+        mainCell = cell;
+    const PdGridMatrixElement* pMain = m_Grid(mainCell.row, mainCell.column);
+    if (pMain == nullptr || !IsBox(pMain->GetElementType()))
+        return SizeCursor(pou, network, cell, pRectangle, 0);
+    DW_CHECK(SizeCursor(pou, network, mainCell, pRectangle, 0));
+    if (pRectangle->start.cell.column > 0)
+        --pRectangle->start.cell.column;
+    if (pRectangle->end.cell.column < GRID_MAX_COLUMNS - 1)
+        ++pRectangle->end.cell.column;
+    if (pMain->GetInstID() == 1001 || pMain->GetInstID() == 4)
+        return 0;
+    eSIGZel_INST_TYPE type = eSIGZel_INST_TYPE_FUNCTION;
+    const HRESULT hr = g_pISigServer ? g_pISigServer->GetInstructionType(pMain->GetInstID(), pMain->GetSubID(), &type)
+                                     : SC_DW_GRID;
+    if (FAILED(hr))
+        return AbortFunction(hr, 0);
+    if (type == eSIGZel_INST_TYPE_FUNCTION_BLOCK_TYPE && pRectangle->start.cell.row > 0)
+        --pRectangle->start.cell.row;
+    return 0;
+}
+
 LONG PdFbdDataMgr::ValidateNetwork(const Pd_ID& pou, WORD network, int* pConfirmedOperands)
 {
     return Guarded(

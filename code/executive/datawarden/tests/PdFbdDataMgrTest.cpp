@@ -257,6 +257,14 @@ TEST_F(FbdTest, CounterBlockTakesItsInstanceRowAboveAndItsTitleInTheTopRow)
     int confirmed = 0;
     ASSERT_EQ(g_FbdDataMgr.ValidateNetwork(m_PouId, 0, &confirmed), 0);
     EXPECT_EQ(confirmed, 6);
+    // The block with its operands: the instance row above and a column on each side.
+    GRID_RECTANGLE rect;
+    ASSERT_EQ(g_FbdDataMgr.SizeVisibleRectangle(m_PouId, 0, GridCell(box.row + 2, box.column), &rect, 1), 0);
+    EXPECT_EQ(rect.start.cell, GridCell(box.row - 1, box.column - 1));
+    EXPECT_EQ(rect.end.cell, GridCell(box.row + 3, box.column + 1));
+    ASSERT_EQ(g_FbdDataMgr.SizeCursor(m_PouId, 0, GridCell(box.row + 2, box.column), &rect, 1), 0);
+    EXPECT_EQ(rect.start.cell, box);
+    EXPECT_EQ(rect.end.cell, GridCell(box.row + 3, box.column));
 }
 
 TEST_F(FbdTest, ABoxOneCellRightOfAnOutputIsWiredToItOrMovedApart)

@@ -99,9 +99,11 @@ public:
     LONG GetNextInstOperandLoc(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION current, GRID_CELL_LOCATION* pCell);
     LONG SetOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION location, COperand operand);
 
-    // Extent of an element.
+    // Extent of an element, and of an element with its operand cells.
     LONG SizeCursor(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_RECTANGLE* pRectangle,
                     int bOpen);
+    LONG SizeVisibleRectangle(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_RECTANGLE* pRectangle,
+                              int bOpen);
 
     // Element clipboard ("Pd FBD ELEMENT").
     LONG CopyElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell) override;
