@@ -60,6 +60,21 @@ LONG PdFbdDataMgr::EnsureFbd(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION 
     return m_PouMgr.RecordOff();
 }
 
+LONG PdFbdDataMgr::CompareBoxSignatures(ISigZelSignature* pFirst, ISigZelSignature* pSecond, int& bSame)
+{
+    bSame = 0;
+    int a[4] = {};
+    int b[4] = {};
+    DW_CHECK(GetSigProfile(pFirst, a[0], a[1], a[2], a[3]));
+    DW_CHECK(GetSigProfile(pSecond, b[0], b[1], b[2], b[3]));
+    eSIGZel_INST_TYPE typeA = eSIGZel_INST_TYPE_CONTACT;
+    eSIGZel_INST_TYPE typeB = eSIGZel_INST_TYPE_CONTACT;
+    DW_CHECK(pFirst->GetInstructionType(&typeA));
+    DW_CHECK(pSecond->GetInstructionType(&typeB));
+    bSame = typeA == typeB && std::equal(a, a + 4, b) ? 1 : 0;
+    return 0;
+}
+
 LONG PdFbdDataMgr::PutCell(const PdGridMatrixElement& element, BYTE row, BYTE column)
 {
     if (row >= GRID_MAX_ROWS || column >= GRID_MAX_COLUMNS)
@@ -225,8 +240,32 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
         return ZelResult(0xA0000206);
     // The box replaces the box it was dropped on in overwrite mode; otherwise what stands
     // in its column moves one column right.
+    // A box of the same shape takes over the operands and marks of the box it replaces.
+    bool carry = false;
+    std::vector<std::unique_ptr<COperand>> keptOperands;
+    TickSet keptTicks;
     if (IsBox(GraphicOf(m_Grid(row, column))) && m_eEditMode == PD_EDIT_OVERWRITE)
     {
+        const PdGridMatrixElement* pOld = m_Grid(row, column);
+        CComPtr<ISigZelSignature> oldSignature;
+        if (!bPasted && signature && pOld->GetInstID() > 4 &&
+            GetSignature(pOld->GetInstID(), pOld->GetSubID(), oldSignature) >= 0)
+        {
+            int bSame = 0;
+            DW_CHECK(CompareBoxSignatures(oldSignature, signature, bSame));
+            carry = bSame != 0;
+        }
+        if (carry)
+        {
+            if (m_bOperandsOpen)
+                CloseOperands(0);
+            DW_CHECK(OpenOperands(m_CurrentPou, m_nCurrentNetwork, row, column, 0));
+            keptOperands = std::move(m_apOperands);
+            CloseOperands(0);
+            DW_CHECK(OpenTicks(GridCell(row, column), 0));
+            keptTicks = m_aTickSets[0];
+            CloseTicks(0);
+        }
         GRID_CELL_LOCATION old = GridCell(row, column);
         DW_CHECK(DeleteElementPrivate(old));
     }
@@ -349,6 +388,17 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
             DW_CHECK(StoreOperand(row, column, static_cast<WORD>(n), static_cast<COperand>(*pOperand)));
         }
         DW_CHECK(DeleteCoveredOperands(target));
+        if (carry)
+        {
+            DW_CHECK(m_pObjMgr->DeleteOperands(m_CurrentPou, m_nCurrentNetwork, row, column));
+            for (size_t i = 0; i < keptOperands.size(); ++i)
+            {
+                const COperand& kept = keptOperands[i] != nullptr ? *keptOperands[i] : *m_pDefaultOperand;
+                DW_CHECK(StoreOperand(row, column, static_cast<WORD>(i), kept));
+            }
+            if (keptTicks.count > 0)
+                DW_CHECK(ReplaceTicks(target, keptTicks.ticks, keptTicks.sides, keptTicks.count));
+        }
     }
     if (bJoin && bPowerOut)
         DW_CHECK(JoinBoxesForward(target));

@@ -675,6 +675,26 @@ TEST_F(FbdTest, ABoxPlacedRightOfAWireIsFedThroughTheFreeCellsBetween)
     EXPECT_EQ(operands.count(2), 1u);
 }
 
+TEST_F(FbdTest, ABoxOverwrittenByOneOfTheSameShapeKeepsItsOperandsAndMarks)
+{
+    const WORD ID_SUB_INT = 347;
+    ASSERT_EQ(Place(2, 2, ID_ADD_INT), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    // EN, IN1, IN2 in; ENO, OUT out: IN1 sits on the second row.
+    ASSERT_EQ(g_FbdDataMgr.SetOperand(m_PouId, 0, GridCell(box.row + 1, box.column - 1), Symbol("Count")), 0);
+    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, box, GRID_TICK_NEGATION, GRID_ALIGN_LEFT), 0);
+    ASSERT_EQ(Place(box.row + 1, box.column, ID_SUB_INT, PD_EDIT_OVERWRITE), 0);
+    auto cells = Cells();
+    EXPECT_STREQ(cells[P(box.row - 1, box.column)].aRegions[0].szText1, "-I");
+    EXPECT_EQ(cells[P(box.row, box.column)].wInstId, ID_SUB_INT);
+    EXPECT_EQ(cells[P(box.row, box.column)].aRegions[0].eTick1, GRID_TICK_NEGATION);
+    EXPECT_EQ(Operands(box.row, box.column)[1], Symbol("Count"));
+    // A box of another shape starts afresh.
+    ASSERT_EQ(Place(box.row, box.column, ID_COUNTER, PD_EDIT_OVERWRITE), 0);
+    for (const auto& [number, operand] : Operands(m_Placed.row, m_Placed.column))
+        EXPECT_NE(operand, Symbol("Count")) << number;
+}
+
 // Random edits, then as many undos: the stored unit is back byte for byte. Edits the manager
 // refuses must change nothing.
 TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)

@@ -215,6 +215,7 @@ private:
     LONG ReplaceTicks(GRID_CELL_LOCATION mainCell, const GRID_TICK_TYPE* pTicks, const GRID_ALIGN* pSides,
                       int count);
     LONG CanCopyBox(GRID_CELL_LOCATION mainCell);
+    static LONG CompareBoxSignatures(ISigZelSignature* pFirst, ISigZelSignature* pSecond, int& bSame);
 
     PdFbdObjMgr* m_pFbdObjMgr = nullptr;
     PdGridMatrixElement* m_pBoxPin = nullptr;
