@@ -1,0 +1,1306 @@
+// PdFbdDataMgr: box creation and the set-element operation, the extent of an element, the
+// network self-check, and the inputs of the AND and OR boxes.
+#include "FbdCommon.h"
+
+#include <Ifaceset/CBaseOperand.h>
+#include <Sysbase/PdComServers.h>
+#include <Sysbase/PdOperandList.h>
+#include <com/Bstr.h>
+#include <texts/Resbroker.h>
+
+#include <algorithm>
+
+using namespace fbd;
+
+namespace
+{
+// A box's rectangle takes in the operand cells on both sides.
+void WidenRectangle(GRID_RECTANGLE& rectangle)
+{
+    if (rectangle.start.cell.row == rectangle.end.cell.row)
+        return;
+    if (rectangle.start.cell.column > 0)
+        --rectangle.start.cell.column;
+    if (rectangle.end.cell.column < GRID_MAX_COLUMNS - 1)
+        ++rectangle.end.cell.column;
+}
+
+inline constexpr STATUSCODE SC_FBD_MOST_INPUTS = ZelResult(0xA00001FC);
+inline constexpr STATUSCODE SC_FBD_FEWEST_INPUTS = ZelResult(0xA00001FD);
+inline constexpr STATUSCODE SC_FBD_NO_ROOM_FOR_INPUT = ZelResult(0xA0000278);
+inline constexpr STATUSCODE SC_FBD_RANGE = ZelResult(0xE0000AF5);
+} // namespace
+
+LONG PdFbdDataMgr::EnsureFbd(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell)
+{
+    LANGUAGE language = 0;
+    DW_CHECK(m_PouMgr.GetLanguage(pou, network, language));
+    if (language == PD_LANG_FBD)
+        return OpenEditable(pou, network);
+    EDT_PATH path;
+    path.id = pou;
+    path.network = network;
+    path.region = 4;
+    path.row = cell.row;
+    path.column = cell.column;
+    DW_CHECK(m_PouMgr.RecordOn(path, EDT_DEL_NET));
+    // The language change is an undo step of its own, before the element's.
+    LONG status = m_PouMgr.SetLanguage(pou, network, PD_LANG_FBD);
+    if (status >= 0)
+        status = OpenEditable(pou, network);
+    if (status < 0)
+    {
+        if (m_PouMgr.RecordOff() >= 0)
+        {
+            EDT_UNDO_EVENT event = EDT_NONE;
+            m_PouMgr.Undo(path, event);
+        }
+        return status;
+    }
+    return m_PouMgr.RecordOff();
+}
+
+LONG PdFbdDataMgr::CompareBoxSignatures(ISigZelSignature* pFirst, ISigZelSignature* pSecond, int& bSame)
+{
+    bSame = 0;
+    int a[4] = {};
+    int b[4] = {};
+    DW_CHECK(GetSigProfile(pFirst, a[0], a[1], a[2], a[3]));
+    DW_CHECK(GetSigProfile(pSecond, b[0], b[1], b[2], b[3]));
+    eSIGZel_INST_TYPE typeA = eSIGZel_INST_TYPE_CONTACT;
+    eSIGZel_INST_TYPE typeB = eSIGZel_INST_TYPE_CONTACT;
+    DW_CHECK(pFirst->GetInstructionType(&typeA));
+    DW_CHECK(pSecond->GetInstructionType(&typeB));
+    bSame = typeA == typeB && std::equal(a, a + 4, b) ? 1 : 0;
+    return 0;
+}
+
+LONG PdFbdDataMgr::PutCell(const PdGridMatrixElement& element, BYTE row, BYTE column)
+{
+    if (row >= GRID_MAX_ROWS || column >= GRID_MAX_COLUMNS)
+        return SC_LAD_TOO_MANY_ROWS;
+    PdGridMatrixElement* pCell = m_Grid(row, column);
+    if (pCell == nullptr)
+    {
+        if (!m_Grid.AddElement(element, row, column))
+            return SC_DW_NO_MEMORY;
+    }
+    else
+        *pCell = element;
+    return StoreGridCell(row, column);
+}
+
+LONG PdFbdDataMgr::CreateHorizontal(GRID_CELL_LOCATION target)
+{
+    int operandIndex = -1;
+    GRID_CELL_LOCATION instCell;
+    DW_CHECK(CanPlaceHorizontal(target.row, target.column, operandIndex, instCell));
+    const PdGridMatrixElement* pCell = m_Grid(target.row, target.column);
+    if (IsBox(GraphicOf(pCell)))
+    {
+        FBD_PROVIDER_TYPE provider = 2;
+        FBD_CONSUMER_TYPE consumer = 1;
+        DW_CHECK(GetCellPowerInfo(target.row, target.column, provider, consumer));
+        if (consumer != 0)
+            return SC_FBD_NO_ROOM_FOR_INPUT;
+        // The wire takes the box's place: the box moves one column right.
+        BYTE rows = 0;
+        BYTE columns = 0;
+        GetNetworkDimensions(rows, columns);
+        DW_CHECK(CanInsertColumns(target.column, 1, rows, columns));
+        DW_CHECK(InsertColumn(target.column, 1, rows, columns));
+    }
+    PdGridMatrixElement wire(*m_pHorizontal);
+    wire.SetVerticalType(VerticalOf(m_Grid(target.row, target.column)));
+    DW_CHECK(PutCell(wire, target.row, target.column));
+    // The operand of a pin that the wire now feeds or takes is no longer shown.
+    DW_CHECK(ExtendPowerFlow(target, 0));
+    DW_CHECK(UpdatePowerFlow());
+    DW_CHECK(DeleteCoveredOperandsForHorizontal(GridOperand(target.row, target.column, 0)));
+    return 0;
+}
+
+LONG PdFbdDataMgr::PlaceJoiningWire(BYTE row, BYTE column)
+{
+    DW_CHECK(PutCell(*m_pHorizontal, row, column));
+    return DeleteCoveredOperandsForHorizontal(GridOperand(row, column, 0));
+}
+
+LONG PdFbdDataMgr::JoinBoxes(GRID_CELL_LOCATION location)
+{
+    // A new box one free cell right of a box's Boolean output is wired to it, as long as the
+    // output still has its placeholder operand.
+    if (location.column < 2 || !CellIsEmpty(m_Grid(location.row, location.column)) ||
+        !CellIsEmpty(m_Grid(location.row, location.column - 1)) ||
+        GraphicOf(m_Grid(location.row, location.column - 2)) != BOX_POWER)
+        return 0;
+    const BYTE gap = B(location.column - 1);
+    int bBelow = 0, bLeft = 0, bRight = 0;
+    GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+    GetAllBlocks(location.row, gap, bBelow, bLeft, bRight, tick2, tick1);
+    if (!bLeft || tick2 == 0)
+        return 0;
+    int operandIndex = -1;
+    GRID_CELL_LOCATION instCell;
+    const LONG status = CanPlaceHorizontal(location.row, gap, operandIndex, instCell);
+    if (status == ZelResult(0xA00001F8))
+        return 0;
+    DW_CHECK(status);
+    GRID_CELL_LOCATION leftMain;
+    DW_CHECK(GetInstCell(GridCell(location.row, gap - 1), leftMain));
+    const PdGridMatrixElement* pLeft = m_Grid(leftMain.row, leftMain.column);
+    bool place = pLeft->GetInstID() == 4;
+    if (!place && operandIndex >= 0)
+    {
+        PdOperandList* pList = nullptr;
+        DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, leftMain.row, leftMain.column, pList));
+        const CBaseOperand* pOperand =
+            pList != nullptr && operandIndex < pList->GetCount() ? pList->GetAt(static_cast<WORD>(operandIndex)) : nullptr;
+        place = pOperand != nullptr && IsInitialOperand(static_cast<COperand>(*pOperand));
+    }
+    return place ? PlaceJoiningWire(location.row, gap) : 0;
+}
+
+LONG PdFbdDataMgr::JoinBoxesForward(GRID_CELL_LOCATION location)
+{
+    if (location.column >= GRID_MAX_COLUMNS - 2 || !CellIsEmpty(m_Grid(location.row, location.column + 1)))
+        return 0;
+    const BYTE gap = B(location.column + 1);
+    int bBelow = 0, bLeft = 0, bRight = 0;
+    GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+    GetAllBlocks(location.row, gap, bBelow, bLeft, bRight, tick2, tick1);
+    FBD_PROVIDER_TYPE provider = 2;
+    FBD_CONSUMER_TYPE consumer = 1;
+    GetCellPowerInfo(location.row, B(gap + 1), provider, consumer);
+    if (!bRight || tick1 == 0 || consumer != 0)
+        return 0;
+    int operandIndex = -1;
+    GRID_CELL_LOCATION instCell;
+    const LONG status = CanPlaceHorizontal(location.row, gap, operandIndex, instCell);
+    if (status == ZelResult(0xA00001F8))
+        return 0;
+    DW_CHECK(status);
+    GRID_CELL_LOCATION rightMain;
+    if (GetInstCell(GridCell(location.row, gap + 1), rightMain) < 0)
+        return SC_DW_GRID;
+    const PdGridMatrixElement* pRight = m_Grid(rightMain.row, rightMain.column);
+    bool place = pRight->GetInstID() == 4;
+    if (!place)
+    {
+        WORD number = 0;
+        GRID_ALIGN side = 0;
+        if (GetOperandNumber(GridOperand(location.row, gap, 0), rightMain, number, side) < 0)
+            return SC_DW_GRID;
+        PdOperandList* pList = nullptr;
+        DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, rightMain.row, rightMain.column, pList));
+        if (pList == nullptr || number >= pList->GetCount() || pList->GetAt(number) == nullptr)
+            return SC_DW_GRID;
+        place = IsInitialOperand(static_cast<COperand>(*pList->GetAt(number)));
+    }
+    return place ? PlaceJoiningWire(location.row, gap) : 0;
+}
+
+LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bJoin, int bPasted)
+{
+    if (instId == 1)
+        return CreateHorizontal(target);
+    CComPtr<ISigZelSignature> signature;
+    CString title = "???";
+    int vi = 0, pi = 1, vo = 0, po = 1;
+    int bFunctionBlock = 0;
+    int bPowerIn = 1;
+    int bPowerOut = 1;
+    if (instId != 4)
+    {
+        DW_CHECK(GetSignature(instId, subId, signature));
+        CComBSTR name;
+        DW_CHECK(g_pISigServer->GetSignatureName(instId, subId, &name));
+        title = TextOf(name);
+        eSIGZel_INST_TYPE type = eSIGZel_INST_TYPE_CONTACT;
+        DW_CHECK(signature->GetInstructionType(&type));
+        if (type != eSIGZel_INST_TYPE_FUNCTION && type != eSIGZel_INST_TYPE_FUNCTION_BLOCK_TYPE)
+            return SC_FBD_RANGE;
+        bFunctionBlock = type == eSIGZel_INST_TYPE_FUNCTION_BLOCK_TYPE ? 1 : 0;
+        GetInstructionPowerFlows(signature, instId, bPowerIn, bPowerOut);
+        DW_CHECK(GetSigProfile(signature, vi, pi, vo, po));
+    }
+    BYTE row = target.row;
+    BYTE column = target.column;
+    if (bPasted)
+        DW_CHECK(CanPlaceBoxFromClipboard(row, column, instId, subId, bPowerIn, bPowerOut));
+    else
+        DW_CHECK(CanPlaceBox(row, column, instId, subId, bPowerIn, bPowerOut));
+    const int m = std::max(pi, po);
+    int height = pi == 0 ? std::max(vi, vo + po) : std::max(vi, vo) + m;
+    // The rows the box takes: a title row above a function whose first pin row has an
+    // input, the instance operand's row above a function block.
+    const bool titleRow = instId == 4 || (!bFunctionBlock && vi + pi > 0 && height > 0);
+    const int above = titleRow || bFunctionBlock ? 1 : 0;
+    if (row < above)
+        return ZelResult(0xA0000206);
+    // The box replaces the box it was dropped on in overwrite mode; otherwise what stands
+    // in its column moves one column right.
+    // A box of the same shape takes over the operands and marks of the box it replaces.
+    bool carry = false;
+    std::vector<std::unique_ptr<COperand>> keptOperands;
+    TickSet keptTicks;
+    if (IsBox(GraphicOf(m_Grid(row, column))) && m_eEditMode == PD_EDIT_OVERWRITE)
+    {
+        const PdGridMatrixElement* pOld = m_Grid(row, column);
+        CComPtr<ISigZelSignature> oldSignature;
+        if (!bPasted && signature && pOld->GetInstID() > 4 &&
+            GetSignature(pOld->GetInstID(), pOld->GetSubID(), oldSignature) >= 0)
+        {
+            int bSame = 0;
+            DW_CHECK(CompareBoxSignatures(oldSignature, signature, bSame));
+            carry = bSame != 0;
+        }
+        if (carry)
+        {
+            if (m_bOperandsOpen)
+                CloseOperands(0);
+            DW_CHECK(OpenOperands(m_CurrentPou, m_nCurrentNetwork, row, column, 0));
+            keptOperands = std::move(m_apOperands);
+            CloseOperands(0);
+            DW_CHECK(OpenTicks(GridCell(row, column), 0));
+            keptTicks = m_aTickSets[0];
+            CloseTicks(0);
+        }
+        GRID_CELL_LOCATION old = GridCell(row, column);
+        DW_CHECK(DeleteElementPrivate(old));
+    }
+    if (row + std::max(height, 1) > GRID_MAX_ROWS)
+        return SC_LAD_TOO_MANY_ROWS;
+    bool occupied = false;
+    for (int r = row - above; r < row + std::max(height, 1); ++r)
+        occupied = occupied || (!CellIsEmpty(m_Grid(r, column)) &&
+                                GraphicOf(m_Grid(r, column)) != POWER_FLOW_REQUIRED);
+    if (occupied)
+    {
+        BYTE rows = 0;
+        BYTE columns = 0;
+        GetNetworkDimensions(rows, columns);
+        DW_CHECK(CanInsertColumns(column, 1, rows, columns));
+        DW_CHECK(InsertColumn(column, 1, rows, columns));
+    }
+    target = GridCell(row, column);
+    if (bJoin && bPowerIn)
+        DW_CHECK(JoinBoxes(target));
+    // The cells of the box.
+    std::vector<std::pair<int, PdGridMatrixElement>> cells;
+    if (instId == 4)
+    {
+        cells.emplace_back(row - 1, *m_pEmptyTitle);
+        cells.emplace_back(row, *m_pEnEno);
+    }
+    else if (height == 0)
+    {
+        PdGridMatrixElement body(*m_pBoxBody);
+        body.SetBoxTopPoint(2);
+        body.SetBoxBottomPoint(3);
+        body.SetTextString_1(0, title, GRID_ALIGN_CENTER);
+        cells.emplace_back(row, body);
+    }
+    else
+    {
+        int count = 0;
+        DW_CHECK(signature->GetParameterCount(&count));
+        for (int i = 0; i < height; ++i)
+        {
+            PdGridMatrixElement cell(i < m ? *m_pBoxPin : *m_pBoxBody);
+            if (i == height - 1)
+                cell.SetBoxBottomPoint(3);
+            cells.emplace_back(row + i, cell);
+        }
+        if (bFunctionBlock)
+            cells.front().second.SetBoxTopPoint(2);
+        int inputRow = 0;
+        int valueOutRow = m;
+        for (int p = bFunctionBlock; p < count; ++p)
+        {
+            CComBSTR name;
+            eSIGZel_VAR_TYPE varType = eSIGZel_VAR_TYPE(0);
+            DWORD types = 0;
+            DW_CHECK(signature->GetParameterName(p, &name));
+            DW_CHECK(signature->GetParameterVarType(p, &varType));
+            DW_CHECK(signature->GetParameterDataTypes(p, &types));
+            const CString text = TextOf(name);
+            if (static_cast<int>(varType) <= 1)
+            {
+                PdGridMatrixElement& cell = cells[static_cast<size_t>(inputRow++)].second;
+                cell.SetTextString_1(0, text, GRID_ALIGN_LEFT);
+                cell.SetTick_1(0, GRID_TICK_PIN);
+            }
+            else
+            {
+                const int r = IsPowerFlowMask(types) ? 0 : valueOutRow++;
+                PdGridMatrixElement& cell = cells[static_cast<size_t>(r)].second;
+                cell.SetTextString_2(0, text, GRID_ALIGN_RIGHT);
+                cell.SetTick_2(0, GRID_TICK_PIN);
+            }
+        }
+        PdGridMatrixElement& first = cells.front().second;
+        if (bFunctionBlock)
+        {
+            if (first.IsTextEmpty_1(0))
+                first.SetTextString_1(0, title, GRID_ALIGN_CENTER);
+            else if (first.IsTextEmpty_2(0))
+                first.SetTextString_2(0, title, GRID_ALIGN_RIGHT);
+            else if (cells.size() > 1)
+                cells[1].second.SetTextString_2(0, title, GRID_ALIGN_RIGHT);
+        }
+        else if (first.IsTextEmpty_1(0))
+        {
+            first.SetTextString_1(0, title, GRID_ALIGN_CENTER);
+            first.SetBoxTopPoint(2);
+        }
+        else
+        {
+            PdGridMatrixElement top(*m_pBoxBody);
+            top.SetBoxTopPoint(2);
+            top.SetTextString_1(0, title, GRID_ALIGN_CENTER);
+            cells.insert(cells.begin(), {row - 1, top});
+        }
+    }
+    for (auto& [r, cell] : cells)
+    {
+        cell.SetInstID(instId);
+        cell.SetSubID(subId);
+        if (bPasted && r == row)
+        {
+            if (m_nPastedTick1 != 0 && cell.GetTick_1(0) != 0)
+                cell.SetTick_1(0, m_nPastedTick1);
+        }
+        DW_CHECK(PutCell(cell, B(r), column));
+    }
+    if (instId != 4)
+    {
+        DW_CHECK(CreateAndStoreAllOperands(row, column, signature));
+        // Pins that a wire or a box output feeds, or that a wire or box takes, carry no operand.
+        PdOperandList* pList = nullptr;
+        DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, row, column, pList));
+        const int operands = pList != nullptr ? pList->GetCount() : 0;
+        for (int n = 0; n < operands; ++n)
+        {
+            CBaseOperand* pOperand = pList->GetAt(static_cast<WORD>(n));
+            if (pOperand == nullptr)
+                continue;
+            DW_CHECK(StoreOperand(row, column, static_cast<WORD>(n), static_cast<COperand>(*pOperand)));
+        }
+        DW_CHECK(DeleteCoveredOperands(target));
+        if (carry)
+        {
+            DW_CHECK(m_pObjMgr->DeleteOperands(m_CurrentPou, m_nCurrentNetwork, row, column));
+            for (size_t i = 0; i < keptOperands.size(); ++i)
+            {
+                const COperand& kept = keptOperands[i] != nullptr ? *keptOperands[i] : *m_pDefaultOperand;
+                DW_CHECK(StoreOperand(row, column, static_cast<WORD>(i), kept));
+            }
+            if (keptTicks.count > 0)
+                DW_CHECK(ReplaceTicks(target, keptTicks.ticks, keptTicks.sides, keptTicks.count));
+        }
+    }
+    if (bJoin && bPowerOut)
+        DW_CHECK(JoinBoxesForward(target));
+    BYTE tracked = column;
+    DW_CHECK(ResolveBlocking(B(column > 0 ? column - 1 : 0), B(column + 3), tracked));
+    target = GridCell(row, tracked);
+    if (bJoin)
+        DW_CHECK(ExtendPowerFlow(target, 0));
+    return UpdatePowerFlow();
+}
+
+LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& target, WORD instId,
+                                  WORD subId, Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor,
+                                  GRID_RECTANGLE* pRectangle, int bLanguage)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            if (pCursor == nullptr || pRectangle == nullptr)
+                return SC_DW_NULL;
+            if (m_bStatusOn)
+                return AbortFunction(SC_FBD_STATUS_ON, 0);
+            if (target.row >= GRID_MAX_ROWS || target.column >= GRID_MAX_COLUMNS)
+                return AbortFunction(SC_FBD_RANGE, 0);
+            LONG status = bLanguage ? EnsureFbd(pou, network, target) : OpenEditable(pou, network);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            if (m_pEmptyCell == nullptr || m_pBoxPin == nullptr || m_pEnEno == nullptr)
+                return AbortFunction(SC_DW_NO_MEMORY, 0);
+            m_eEditMode = mode;
+            if (IsBox(GraphicOf(m_Grid(target.row, target.column))) && GetInstCell(target, target) < 0)
+                return AbortFunction(SC_DW_GRID, 0);
+            WORD newId = instId;
+            const PdGridMatrixElement* pOld = m_Grid(target.row, target.column);
+            const WORD oldId = pOld != nullptr ? pOld->GetInstID() : 0;
+            // Overwriting an AND or OR box by the other family keeps its number of inputs, and
+            // so do its operands; dropping the family's first box on one of its own keeps the box.
+            WORD switchTo = 0;
+            if (mode == PD_EDIT_OVERWRITE && pOld != nullptr)
+            {
+                if (instId == 50 && IsOrFamily(oldId))
+                    switchTo = static_cast<WORD>(oldId - 35);
+                else if (instId == 85 && IsAndFamily(oldId) && oldId >= 50)
+                    switchTo = static_cast<WORD>(oldId + 35);
+                else if ((instId == 120 && oldId == 121) || (instId == 121 && oldId == 120))
+                    switchTo = instId;
+                else if ((instId == 50 && IsAndFamily(oldId)) || (instId == 85 && IsOrFamily(oldId)))
+                    newId = oldId;
+            }
+            status = RecordOn(EditPath(target.row, target.column), EDT_SET_ELEM);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            if (switchTo != 0)
+            {
+                status = ChangeInstructionId(target, switchTo);
+                if (status >= 0)
+                    status = RecordOff();
+                if (status < 0)
+                    return AbortFunction(status, 1);
+                *pCursor = target;
+                return SizeCursor(pou, network, target, pRectangle, 0);
+            }
+            status = CreateInstruction(target, newId, subId, 1, 0);
+            if (status >= 0)
+                status = RecordOff();
+            if (status < 0)
+                return AbortFunction(status, 1);
+            *pCursor = target;
+            DW_CHECK(SizeCursor(pou, network, target, pRectangle, 0));
+            WidenRectangle(*pRectangle);
+            return 0;
+        });
+}
+
+LONG PdFbdDataMgr::CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD instId,
+                                      WORD subId, Pd_EDIT_MODE mode, int* pCanDrop)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            if (pCanDrop == nullptr)
+                return SC_DW_NULL;
+            *pCanDrop = 0;
+            m_eEditMode = mode;
+            LONG status = OpenEditable(pou, network);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            if (cell.row >= GRID_MAX_ROWS || cell.column >= GRID_MAX_COLUMNS)
+                return AbortFunction(SC_FBD_RANGE, 0);
+            if (IsBox(GraphicOf(m_Grid(cell.row, cell.column))) && GetInstCell(cell, cell) < 0)
+                return AbortFunction(SC_DW_GRID, 0);
+            if (instId == 0 || instId == 1 || instId == 4)
+                return AbortFunction(SC_FBD_RANGE, 0);
+            BYTE row = cell.row;
+            BYTE column = cell.column;
+            if (instId > 1001)
+            {
+                *pCanDrop = CanPlaceBox(row, column, 1001, 0, 0, 0) == 0 ? 1 : 0;
+                return 0;
+            }
+            CComPtr<ISigZelSignature> signature;
+            eSIGZel_INST_TYPE type = eSIGZel_INST_TYPE_CONTACT;
+            status = GetSignature(instId, subId, signature);
+            if (status >= 0)
+                status = signature->GetInstructionType(&type);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            if (type != eSIGZel_INST_TYPE_FUNCTION && type != eSIGZel_INST_TYPE_FUNCTION_BLOCK_TYPE)
+                return AbortFunction(SC_DW_LANGUAGE, 0);
+            int bPowerIn = 0;
+            int bPowerOut = 0;
+            GetInstructionPowerFlows(signature, instId, bPowerIn, bPowerOut);
+            if (row == 0)
+                row = 1;
+            *pCanDrop = CanPlaceBox(row, column, instId, subId, bPowerIn, bPowerOut) == 0 ? 1 : 0;
+            return 0;
+        });
+}
+
+LONG PdFbdDataMgr::SetVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_VERTICAL direction,
+                               GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            if (pCursor == nullptr || pRectangle == nullptr)
+                return SC_DW_NULL;
+            if (m_bStatusOn)
+                return SC_FBD_STATUS_ON;
+            const BYTE r = cell.row;
+            const BYTE c = cell.column;
+            if (direction == 0 || direction == 3 || r > 31 || c > 31)
+                return SC_FBD_RANGE;
+            if (c == 0)
+                return ZelResult(0xA0000204);
+            if (c == 31)
+                return SC_LAD_LAST_COLUMN_VERTICAL;
+            if (r == 0 && direction == GRID_VERT_UP)
+                return SC_LAD_VERTICAL_UP_ROW0;
+            if (r == 31 && direction == GRID_VERT_DOWN)
+                return SC_LAD_VERTICAL_DOWN_LAST;
+            LONG status = EnsureFbd(pou, network, cell);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            const BYTE o = B(direction == GRID_VERT_UP ? r - 1 : r + 1);
+            for (BYTE row : {r, o})
+            {
+                const GRID_GRAPHIC graphic = GraphicOf(m_Grid(row, c));
+                if (IsBox(graphic))
+                    return AbortFunction(SC_LAD_VERTICAL_ON_BOX, 0);
+                if (graphic != NO_ELEMENT && graphic != HORIZONTAL && graphic != POWER_FLOW_REQUIRED)
+                    return AbortFunction(SC_DW_LANGUAGE, 0);
+                int bBelow = 0, bLeft = 0, bRight = 0;
+                GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+                GetAllBlocks(row, c, bBelow, bLeft, bRight, tick2, tick1);
+                if (bBelow)
+                    return AbortFunction(ZelResult(0xA0000201), 0);
+            }
+            status = RecordOn(EditPath(r, c), EDT_SET_VERTICAL);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            auto body = [&]() -> LONG
+            {
+                if (IsBox(GraphicOf(m_Grid(r, c + 1))) || IsBox(GraphicOf(m_Grid(o, c + 1))))
+                {
+                    BYTE rows = 0;
+                    BYTE columns = 0;
+                    GetNetworkDimensions(rows, columns);
+                    DW_CHECK(CanInsertColumns(c + 1, 1, rows, columns));
+                    DW_CHECK(InsertColumn(c + 1, 1, rows, columns));
+                }
+                for (BYTE row : {r, o})
+                {
+                    if (m_Grid(row, c) == nullptr && !m_Grid.AddElement(m_pEmptyCell, row, c))
+                        return SC_DW_NO_MEMORY;
+                }
+                PdGridMatrixElement* pHere = m_Grid(r, c);
+                PdGridMatrixElement* pOther = m_Grid(o, c);
+                const GRID_VERTICAL here = pHere->GetVerticalType();
+                const GRID_VERTICAL other = pOther->GetVerticalType();
+                const GRID_VERTICAL newHere = direction == GRID_VERT_UP ? (here == 2 || here == 3 ? 3 : 1)
+                                                                        : (here == 1 || here == 3 ? 3 : 2);
+                const GRID_VERTICAL newOther = direction == GRID_VERT_UP ? (other == 1 || other == 3 ? 3 : 2)
+                                                                         : (other == 2 || other == 3 ? 3 : 1);
+                if (newHere != here && pHere->GetElementType() == POWER_FLOW_REQUIRED)
+                    *pHere = *m_pHorizontal;
+                pHere->SetVerticalType(newHere);
+                pOther->SetVerticalType(newOther);
+                pRectangle->start.network = pRectangle->end.network = m_nCurrentNetwork;
+                pRectangle->start.area = pRectangle->end.area = GRID_AREA_CELLS;
+                pRectangle->start.cell = GridCell(std::min(r, o), c);
+                pRectangle->end.cell = GridCell(std::max(r, o), c);
+                *pCursor = GridCell(o, c);
+                DW_CHECK(StoreGridCell(r, c));
+                DW_CHECK(StoreGridCell(o, c));
+                // A signal source on the left of the row is joined by a wire.
+                for (int k = c - 1; k >= 1; --k)
+                {
+                    const PdGridMatrixElement* pLeft = m_Grid(r, k);
+                    if (pLeft == nullptr)
+                        continue;
+                    DWORD types = 0;
+                    WORD number = 0;
+                    GRID_ALIGN side = 0;
+                    bool join = false;
+                    if (IsBox(pLeft->GetElementType()) && GetDataType(r, B(k + 1), B(k), types, number, side) >= 0)
+                    {
+                        if (k == c - 1)
+                            join = true;
+                        else if (IsPowerFlowMask(types))
+                        {
+                            GRID_CELL_LOCATION leftMain;
+                            DW_CHECK(GetInstCell(GridCell(r, k), leftMain));
+                            PdOperandList* pList = nullptr;
+                            DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, leftMain.row,
+                                                            leftMain.column, pList));
+                            const CBaseOperand* pOperand =
+                                pList != nullptr && number < pList->GetCount() ? pList->GetAt(number) : nullptr;
+                            join = pOperand != nullptr && IsInitialOperand(static_cast<COperand>(*pOperand));
+                        }
+                    }
+                    else if (pLeft->GetElementType() == POWER_FLOW_REQUIRED)
+                        join = true;
+                    if (join && GraphicOf(m_Grid(r, c)) != HORIZONTAL)
+                        DW_CHECK(CreateHorizontal(GridCell(r, c)));
+                    break;
+                }
+                DW_CHECK(UpdatePowerFlow());
+                return RecordOff();
+            };
+            status = body();
+            return status < 0 ? AbortFunction(status, 1) : 0;
+        });
+}
+
+LONG PdFbdDataMgr::SizeCursor(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_RECTANGLE* pRectangle,
+                              int bOpen)
+{
+    if (pRectangle == nullptr)
+        return AbortFunction(SC_DW_NULL, 0);
+    if (bOpen)
+        DW_CHECK(OpenNetwork(pou, network));
+    pRectangle->start.network = pRectangle->end.network = m_nCurrentNetwork;
+    pRectangle->start.area = pRectangle->end.area = GRID_AREA_CELLS;
+    pRectangle->start.cell = pRectangle->end.cell = cell;
+    const PdGridMatrixElement* pCell = m_Grid(cell.row, cell.column);
+    if (pCell == nullptr || !IsBox(pCell->GetElementType()))
+        return 0;
+    GRID_CELL_LOCATION mainCell;
+    LONG status = GetInstCell(cell, mainCell);
+    if (status < 0)
+        return AbortFunction(status, 0);
+    const PdGridMatrixElement* pMain = m_Grid(mainCell.row, mainCell.column);
+    if (pMain == nullptr)
+        return SC_FBD_RANGE;
+    GRID_CELL_LOCATION top;
+    status = GetSpineTop(mainCell, top);
+    GRID_CELL_LOCATION bottom;
+    if (status >= 0)
+        status = GetSpineBottom(mainCell, bottom);
+    if (status < 0)
+        return AbortFunction(SC_DW_GRID, 0);
+    pRectangle->start.cell = top;
+    pRectangle->end.cell = bottom;
+    return 0;
+}
+
+LONG PdFbdDataMgr::SizeVisibleRectangle(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
+                                        GRID_RECTANGLE* pRectangle, int bOpen)
+{
+    if (pRectangle == nullptr)
+        return AbortFunction(SC_DW_NULL, 0);
+    if (bOpen)
+        DW_CHECK(OpenNetwork(pou, network));
+    GRID_CELL_LOCATION mainCell;
+    if (GetInstCell(cell, mainCell) < 0 || m_Grid(mainCell.row, mainCell.column) == nullptr)
+        mainCell = cell;
+    const PdGridMatrixElement* pMain = m_Grid(mainCell.row, mainCell.column);
+    if (pMain == nullptr || !IsBox(pMain->GetElementType()))
+        return SizeCursor(pou, network, cell, pRectangle, 0);
+    DW_CHECK(SizeCursor(pou, network, mainCell, pRectangle, 0));
+    if (pRectangle->start.cell.column > 0)
+        --pRectangle->start.cell.column;
+    if (pRectangle->end.cell.column < GRID_MAX_COLUMNS - 1)
+        ++pRectangle->end.cell.column;
+    if (pMain->GetInstID() == 1001 || pMain->GetInstID() == 4)
+        return 0;
+    eSIGZel_INST_TYPE type = eSIGZel_INST_TYPE_FUNCTION;
+    const HRESULT hr = g_pISigServer ? g_pISigServer->GetInstructionType(pMain->GetInstID(), pMain->GetSubID(), &type)
+                                     : SC_DW_GRID;
+    if (FAILED(hr))
+        return AbortFunction(hr, 0);
+    if (type == eSIGZel_INST_TYPE_FUNCTION_BLOCK_TYPE && pRectangle->start.cell.row > 0)
+        --pRectangle->start.cell.row;
+    return 0;
+}
+
+LONG PdFbdDataMgr::ValidateNetwork(const Pd_ID& pou, WORD network, int* pConfirmedOperands)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            if (pConfirmedOperands == nullptr)
+                return SC_DW_NULL;
+            *pConfirmedOperands = 0;
+            DW_CHECK(OpenNetwork(pou, network));
+            BYTE rows = 0;
+            BYTE columns = 0;
+            GetNetworkDimensions(rows, columns);
+            for (int r = 0; r < rows; ++r)
+            {
+                for (int c = 0; c < columns; ++c)
+                {
+                    GRID_CELL_LOCATION mainCell;
+                    if (!IsBox(GraphicOf(m_Grid(r, c))) || GetInstCell(GridCell(r, c), mainCell) < 0 ||
+                        mainCell != GridCell(r, c))
+                        continue;
+                    if (m_Grid(r, c)->GetInstID() == 1001 && ValidateCallAt(B(r), B(c)) < 0)
+                        return 0;
+                    DW_CHECK(OpenOperands(pou, network, B(r), B(c), 0));
+                    LONG status = 0;
+                    for (size_t n = 0; n < m_apOperands.size() && status >= 0; ++n)
+                    {
+                        GRID_CELL_LOCATION location;
+                        status = GetOperandLocation(B(r), B(c), static_cast<WORD>(n), location);
+                        if (status >= 0 && m_apOperands[n] != nullptr)
+                            ++*pConfirmedOperands;
+                    }
+                    CloseOperands(0);
+                    DW_CHECK(status);
+                    BYTE lowest = 0;
+                    GRID_CELL_LOCATION bottom;
+                    DW_CHECK(GetLowestInsertRow(mainCell, lowest));
+                    DW_CHECK(GetSpineBottom(mainCell, bottom));
+                }
+            }
+            for (int r = 0; r < rows; ++r)
+            {
+                for (int c = 0; c < columns; ++c)
+                {
+                    const PdGridMatrixElement* pCell = m_Grid(r, c);
+                    if (pCell == nullptr || !IsBox(pCell->GetElementType()) ||
+                        (pCell->GetElementType() == BOX_POWER && pCell->GetInstID() == 4))
+                        continue;
+                    DWORD types = 0;
+                    WORD number = 0;
+                    GRID_ALIGN side = 0;
+                    if (pCell->GetTick_1(0) != 0 && (c == 0 || GetDataType(B(r), B(c - 1), B(c), types, number, side) < 0))
+                        return SC_DW_GRID;
+                    if (pCell->GetTick_2(0) != 0 &&
+                        (c + 1 >= GRID_MAX_COLUMNS || GetDataType(B(r), B(c + 1), B(c), types, number, side) < 0))
+                        return SC_DW_GRID;
+                }
+            }
+            return 0;
+        });
+}
+
+// ---- Inputs of the AND and OR boxes ----------------------------------------------------------
+
+LONG PdFbdDataMgr::InstructionCanExpand(WORD instId, int bGrow, int& bCan, WORD& newId)
+{
+    bCan = 0;
+    if (!IsAndFamily(instId) && !IsOrFamily(instId))
+        return 0;
+    if (bGrow)
+    {
+        if (instId == 80 || instId == 115)
+            return SC_FBD_MOST_INPUTS;
+        newId = static_cast<WORD>(instId + 1);
+    }
+    else
+    {
+        if (instId == 49 || instId == 85)
+            return SC_FBD_FEWEST_INPUTS;
+        newId = static_cast<WORD>(instId - 1);
+    }
+    bCan = 1;
+    return 0;
+}
+
+LONG PdFbdDataMgr::CanAddRemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
+                                              int& bCanAdd, int& bCanRemove)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            bCanAdd = bCanRemove = 0;
+            DW_CHECK(OpenNetwork(pou, network));
+            if (cell.row >= GRID_MAX_ROWS || cell.column >= GRID_MAX_COLUMNS)
+                return 0;
+            const PdGridMatrixElement* pCell = m_Grid(cell.row, cell.column);
+            if (pCell == nullptr)
+                return 0;
+            GRID_CELL_LOCATION bottom;
+            DW_CHECK(GetSpineBottom(cell, bottom));
+            const WORD id = pCell->GetInstID();
+            if (!IsAndFamily(id) && !IsOrFamily(id))
+                return 0;
+            bCanAdd = id != 80 && id != 115 ? 1 : 0;
+            bCanRemove = id != 49 && id != 85 && bottom == cell ? 1 : 0;
+            return 0;
+        });
+}
+
+LONG PdFbdDataMgr::ChangeInstructionId(GRID_CELL_LOCATION cell, WORD newId)
+{
+    GRID_CELL_LOCATION mainCell;
+    GRID_CELL_LOCATION top;
+    DW_CHECK(GetInstCell(cell, mainCell));
+    DW_CHECK(GetSpineTop(mainCell, top));
+    CComBSTR name;
+    DW_CHECK(g_pISigServer->GetSignatureName(newId, 0, &name));
+    m_Grid(top.row, top.column)->SetTextString_1(0, TextOf(name), GRID_ALIGN_CENTER);
+    for (int r = top.row; r < GRID_MAX_ROWS; ++r)
+    {
+        PdGridMatrixElement* pCell = m_Grid(r, top.column);
+        if (pCell == nullptr || !IsBox(pCell->GetElementType()))
+            return SC_DW_GRID;
+        pCell->SetInstID(newId);
+        DW_CHECK(StoreGridCell(B(r), top.column));
+        if (pCell->GetBoxBottomPoint() != 0)
+            return 0;
+    }
+    return SC_DW_GRID;
+}
+
+LONG PdFbdDataMgr::MoveOperand(GRID_CELL_LOCATION mainCell, WORD instId, WORD source, WORD target)
+{
+    if (m_bOperandsOpen)
+        CloseOperands(0);
+    if (OpenOperands(m_CurrentPou, m_nCurrentNetwork, mainCell.row, mainCell.column, 0) < 0)
+        return SC_FBD_RANGE;
+    if (source >= m_apOperands.size())
+        return CloseOperands(0);
+    COperand operand;
+    if (m_apOperands[source] != nullptr)
+        operand = *m_apOperands[source];
+    else
+    {
+        CComPtr<ISigZelParameter> parameter;
+        LONG status = GetFormalParameterOfInstruction(instId, 0, target, &parameter);
+        int bPowerFlow = 0;
+        if (status >= 0)
+            status = CreateInitialOperand(parameter, operand, bPowerFlow);
+        if (status < 0)
+        {
+            CloseOperands(0);
+            return status;
+        }
+        operand.m_dwFlags |= 2;
+    }
+    CloseOperands(0);
+    DW_CHECK(StoreOperand(mainCell.row, mainCell.column, target, operand));
+    return m_pObjMgr->DeleteOperand(m_CurrentPou, m_nCurrentNetwork, mainCell.row, mainCell.column, source);
+}
+
+LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
+                                     GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            if (pCursor == nullptr || pRectangle == nullptr)
+                return SC_DW_NULL;
+            if (m_bStatusOn)
+                return AbortFunction(SC_FBD_STATUS_ON, 0);
+            int bCanAdd = 0;
+            int bCanRemove = 0;
+            if (CanAddRemoveInputParameter(pou, network, cell, bCanAdd, bCanRemove) < 0 || !bCanAdd)
+            {
+                *pCursor = cell;
+                SizeCursor(pou, network, cell, pRectangle, 1);
+                return 0;
+            }
+            LONG status = OpenEditable(pou, network);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            GRID_CELL_LOCATION inst;
+            if (GetInstCell(cell, inst) < 0)
+                return AbortFunction(SC_FBD_RANGE, 0);
+            const PdGridMatrixElement* pInst = m_Grid(inst.row, inst.column);
+            if (pInst == nullptr)
+                return AbortFunction(SC_DW_GRID, 0);
+            int bCan = 0;
+            WORD newId = 0;
+            status = InstructionCanExpand(pInst->GetInstID(), 1, bCan, newId);
+            if (status < 0 || !bCan)
+                return AbortFunction(status < 0 ? status : SC_FBD_RANGE, 0);
+            GRID_CELL_LOCATION bottom;
+            status = GetSpineBottom(inst, bottom);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            if (bottom.row >= GRID_MAX_ROWS - 1)
+                return AbortFunction(SC_LAD_TOO_MANY_ROWS, 0);
+            status = RecordOn(EditPath(inst.row, inst.column), EDT_SET_ELEM);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            auto body = [&]() -> LONG
+            {
+                BYTE rows = 0;
+                BYTE columns = 0;
+                // Spacing from a box on the left whose outputs reach below this box.
+                if (inst.column > 0 && GraphicOf(m_Grid(bottom.row, inst.column - 1)) == BOX_POWER)
+                {
+                    GRID_CELL_LOCATION leftMain;
+                    GRID_CELL_LOCATION leftBottom;
+                    if (GetInstCell(GridCell(bottom.row, inst.column - 1), leftMain) < 0 ||
+                        GetSpineBottom(leftMain, leftBottom) < 0)
+                        return SC_DW_GRID;
+                    bool outputBelow = false;
+                    for (int r = bottom.row + 1; r <= leftBottom.row; ++r)
+                        outputBelow = outputBelow || m_Grid(r, inst.column - 1)->GetTick_2(0) != 0;
+                    if (outputBelow)
+                    {
+                        GetNetworkDimensions(rows, columns);
+                        if (CanInsertColumns(inst.column, 1, rows, columns) < 0 ||
+                            InsertColumn(inst.column, 1, rows, columns) < 0)
+                            return SC_FBD_NO_ROOM_FOR_INPUT;
+                        ++inst.column;
+                        ++bottom.column;
+                    }
+                }
+                // The row of the new input: the first row below the box where a signal ends
+                // on the left, else a free row, else a row made for it.
+                const int next = bottom.row + 1;
+                GetNetworkDimensions(rows, columns);
+                int leftLimit = -1;
+                for (int r = bottom.row; r < rows && leftLimit < 0; ++r)
+                {
+                    for (int c = inst.column - 1; c >= 0; --c)
+                    {
+                        if (!IsBox(GraphicOf(m_Grid(r, c))))
+                            continue;
+                        GRID_CELL_LOCATION otherMain;
+                        GRID_CELL_LOCATION otherBottom;
+                        if (GetInstCell(GridCell(r, c), otherMain) < 0 || GetSpineBottom(otherMain, otherBottom) < 0)
+                            return SC_DW_GRID;
+                        leftLimit = otherBottom.row + 1;
+                        break;
+                    }
+                }
+                int target = -1;
+                int remembered = -1;
+                auto insertRow = [&](int at) -> LONG
+                {
+                    GetNetworkDimensions(rows, columns);
+                    if (InsertRowAt(at, 1) < 0)
+                        return SC_FBD_NO_ROOM_FOR_INPUT;
+                    return 0;
+                };
+                for (int r = next; r < rows && target < 0; ++r)
+                {
+                    const LAD_ROW_STATUS rowStatus = GetRowStatus(B(r), inst.column);
+                    if (rowStatus == LAD_ROW_FEEDS)
+                        target = r;
+                    else if (rowStatus == LAD_ROW_FREE)
+                        remembered = remembered < 0 ? r : remembered;
+                    else if (rowStatus == LAD_ROW_BLOCKED)
+                    {
+                        int bBelow = 0, bLeft = 0, bRight = 0;
+                        GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+                        GetAllBlocks(B(r), B(inst.column - 1), bBelow, bLeft, bRight, tick2, tick1);
+                        if (remembered < 0 && bBelow)
+                            target = r;
+                    }
+                    else
+                    {
+                        if (remembered >= 0)
+                            target = remembered;
+                        else if (leftLimit >= 1 && leftLimit <= r)
+                        {
+                            DW_CHECK(insertRow(leftLimit));
+                            target = leftLimit;
+                        }
+                        else if (r == next)
+                        {
+                            DW_CHECK(insertRow(next));
+                            target = next;
+                        }
+                        else
+                            target = next;
+                        break;
+                    }
+                    GetNetworkDimensions(rows, columns);
+                    if (target < 0 && r == rows - 1)
+                        remembered = r == GRID_MAX_ROWS - 1 ? next : (remembered < 0 ? r + 1 : remembered);
+                }
+                if (target < 0)
+                    target = remembered >= 0 ? remembered : next;
+                if (target >= GRID_MAX_ROWS)
+                    return SC_LAD_TOO_MANY_ROWS;
+                // A cell that the new rows would overwrite is no place for them.
+                for (int r = next; r <= target; ++r)
+                {
+                    const GRID_GRAPHIC there = GraphicOf(m_Grid(r, inst.column));
+                    if (IsBox(there) || there == HORIZONTAL || VerticalOf(m_Grid(r, inst.column)) != 0)
+                        return SC_FBD_NO_ROOM_FOR_INPUT;
+                }
+                PdGridMatrixElement* pBottom = m_Grid(bottom.row, bottom.column);
+                pBottom->SetBoxBottomPoint(0);
+                DW_CHECK(StoreGridCell(bottom.row, bottom.column));
+                for (int r = next; r < target; ++r)
+                {
+                    PdGridMatrixElement filler(*m_pBoxBody);
+                    filler.SetInstID(newId);
+                    filler.SetSubID(0);
+                    DW_CHECK(PutCell(filler, B(r), inst.column));
+                }
+                if (inst.column > 0 && GraphicOf(m_Grid(target, inst.column - 1)) == BOX_POWER)
+                {
+                    GRID_CELL_LOCATION otherMain;
+                    WORD number = 0;
+                    GRID_ALIGN side = 0;
+                    if (GetInstCell(GridCell(target, inst.column - 1), otherMain) >= 0 &&
+                        GetOperandNumber(GridOperand(B(target), inst.column, 0), otherMain, number, side) >= 0)
+                        DW_CHECK(m_pObjMgr->DeleteOperand(m_CurrentPou, m_nCurrentNetwork, otherMain.row,
+                                                          otherMain.column, number));
+                }
+                const WORD inputNumber = static_cast<WORD>(OutputNumber(newId) - 1);
+                PdGridMatrixElement pin(*m_pBoxPin);
+                pin.SetInstID(newId);
+                pin.SetSubID(0);
+                pin.SetBoxBottomPoint(3);
+                CComBSTR name;
+                CComPtr<ISigZelSignature> signature;
+                DW_CHECK(GetSignature(newId, 0, signature));
+                DW_CHECK(signature->GetParameterName(inputNumber, &name));
+                pin.SetTextString_1(0, TextOf(name), GRID_ALIGN_LEFT);
+                pin.SetTick_1(0, GRID_TICK_PIN);
+                DW_CHECK(PutCell(pin, B(target), inst.column));
+                DW_CHECK(ChangeInstructionId(inst, newId));
+                DW_CHECK(MoveOperand(inst, newId, inputNumber, OutputNumber(newId)));
+                FBD_PROVIDER_TYPE provider = 2;
+                FBD_CONSUMER_TYPE consumer = 1;
+                if (inst.column > 0)
+                    DW_CHECK(GetCellPowerInfo(B(target), B(inst.column - 1), provider, consumer));
+                if (provider != 0 && provider != 1)
+                {
+                    CComPtr<ISigZelParameter> parameter;
+                    DW_CHECK(GetFormalParameterOfInstruction(newId, 0, inputNumber, &parameter));
+                    COperand operand;
+                    int bPowerFlow = 0;
+                    DW_CHECK(CreateInitialOperand(parameter, operand, bPowerFlow));
+                    operand.m_dwFlags |= 2;
+                    DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, inst.row, inst.column,
+                                                     inputNumber, operand, 0));
+                }
+                if (inst.column > 0 && VerticalOf(m_Grid(target, inst.column - 1)) != 0)
+                {
+                    GetNetworkDimensions(rows, columns);
+                    if (CanInsertColumns(inst.column, 1, rows, columns) < 0 ||
+                        InsertColumn(inst.column, 1, rows, columns) < 0)
+                        return SC_FBD_NO_ROOM_FOR_INPUT;
+                    ++inst.column;
+                }
+                BYTE tracked = inst.column;
+                if (ResolveBlocking(B(inst.column > 0 ? inst.column - 1 : 0), B(inst.column + 1), tracked) < 0)
+                    return SC_LAD_TOO_MANY_COLUMNS;
+                inst.column = tracked;
+                bool wireRight = false;
+                for (int r = next; r <= target && inst.column + 1 < GRID_MAX_COLUMNS; ++r)
+                    wireRight = wireRight || GraphicOf(m_Grid(r, inst.column + 1)) == HORIZONTAL;
+                if (wireRight)
+                {
+                    GetNetworkDimensions(rows, columns);
+                    if (CanInsertColumns(inst.column + 1, 1, rows, columns) < 0 ||
+                        InsertColumn(inst.column + 1, 1, rows, columns) < 0)
+                        return SC_FBD_NO_ROOM_FOR_INPUT;
+                }
+                DW_CHECK(ExtendPowerFlow(GridCell(target, inst.column), 0));
+                DW_CHECK(SizeCursor(pou, network, inst, pRectangle, 0));
+                WidenRectangle(*pRectangle);
+                *pCursor = inst;
+                DW_CHECK(UpdatePowerFlow());
+                return RecordOff();
+            };
+            status = body();
+            return status < 0 ? AbortFunction(status, 1) : 0;
+        });
+}
+
+LONG PdFbdDataMgr::RemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
+                                        GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            if (pCursor == nullptr || pRectangle == nullptr)
+                return SC_DW_NULL;
+            if (m_bStatusOn)
+                return AbortFunction(SC_FBD_STATUS_ON, 0);
+            int bCanAdd = 0;
+            int bCanRemove = 0;
+            if (CanAddRemoveInputParameter(pou, network, cell, bCanAdd, bCanRemove) < 0 || !bCanRemove)
+            {
+                *pCursor = cell;
+                SizeCursor(pou, network, cell, pRectangle, 1);
+                return 0;
+            }
+            LONG status = OpenEditable(pou, network);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            GRID_CELL_LOCATION inst;
+            if (GetInstCell(cell, inst) < 0)
+                return AbortFunction(SC_FBD_RANGE, 0);
+            const PdGridMatrixElement* pInst = m_Grid(inst.row, inst.column);
+            if (pInst == nullptr)
+                return AbortFunction(SC_DW_GRID, 0);
+            int bCan = 0;
+            WORD newId = 0;
+            status = InstructionCanExpand(pInst->GetInstID(), 0, bCan, newId);
+            if (status < 0 || !bCan)
+                return AbortFunction(status < 0 ? status : SC_FBD_RANGE, 0);
+            GRID_CELL_LOCATION bottom;
+            status = GetSpineBottom(inst, bottom);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            status = RecordOn(EditPath(inst.row, inst.column), EDT_SET_ELEM);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            auto body = [&]() -> LONG
+            {
+                int bBelow = 0, bLeft = 0, bRight = 0;
+                GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+                GetAllBlocks(bottom.row, bottom.column, bBelow, bLeft, bRight, tick2, tick1);
+                for (int r = bottom.row; r >= inst.row; --r)
+                {
+                    PdGridMatrixElement* pCell = m_Grid(r, inst.column);
+                    if (pCell == nullptr)
+                        return SC_DW_GRID;
+                    if (r == bottom.row || pCell->GetElementType() == BOX_NO_POWER)
+                    {
+                        DW_CHECK(DeleteElementAndOperands(B(r), inst.column));
+                        continue;
+                    }
+                    if (pCell->GetElementType() != BOX_POWER)
+                        return SC_DW_GRID;
+                    pCell->SetBoxBottomPoint(3);
+                    DW_CHECK(StoreGridCell(B(r), inst.column));
+                    break;
+                }
+                DW_CHECK(ChangeInstructionId(inst, newId));
+                DW_CHECK(m_pObjMgr->RemoveOperand(m_CurrentPou, m_nCurrentNetwork, inst.row, inst.column,
+                                                  OutputNumber(newId)));
+                DW_CHECK(DeleteCoveredOperands(inst));
+                // The output of a box on the left that faced the removed row gets its operand
+                // back.
+                if (bLeft && tick2 != 0 && bottom.column > 0)
+                {
+                    GRID_CELL_LOCATION leftMain;
+                    WORD number = 0;
+                    GRID_ALIGN side = 0;
+                    if (GetInstCell(GridCell(bottom.row, bottom.column - 1), leftMain) >= 0 &&
+                        GetOperandNumber(GridOperand(bottom.row, bottom.column, 0), leftMain, number, side) >= 0)
+                    {
+                        const PdGridMatrixElement* pLeft = m_Grid(leftMain.row, leftMain.column);
+                        CComPtr<ISigZelParameter> parameter;
+                        DW_CHECK(GetFormalParameterOfInstruction(pLeft->GetInstID(), pLeft->GetSubID(), number,
+                                                                 &parameter));
+                        COperand operand;
+                        int bPowerFlow = 0;
+                        DW_CHECK(CreateInitialOperand(parameter, operand, bPowerFlow));
+                        operand.m_dwFlags |= 2;
+                        DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, leftMain.row,
+                                                         leftMain.column, number, operand, 0));
+                    }
+                }
+                DW_CHECK(SizeCursor(pou, network, inst, pRectangle, 0));
+                WidenRectangle(*pRectangle);
+                *pCursor = inst;
+                DW_CHECK(UpdatePowerFlow());
+                return RecordOff();
+            };
+            status = body();
+            return status < 0 ? AbortFunction(status, 1) : 0;
+        });
+}
+
+// ---- Subroutine calls and help ---------------------------------------------------------------------
+
+LONG PdFbdDataMgr::OpenPOU(const Pd_ID& pou, WORD network)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            WORD count = 0;
+            LONG status = m_PouMgr.GetNetCnt(pou, count);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            bool illegal = false;
+            bool rewrite = false;
+            for (WORD n = 0; n < count; ++n)
+            {
+                int bValid = 0;
+                status = m_PouMgr.IsValidNet(pou, n, bValid, PD_LANG_FBD);
+                if (status < 0)
+                    return AbortFunction(status, 0);
+                if (!bValid)
+                    continue;
+                status = OpenNetwork(pou, n);
+                if (status < 0)
+                    return AbortFunction(status, 0);
+                BYTE rows = 0;
+                BYTE columns = 0;
+                GetNetworkDimensions(rows, columns);
+                for (int r = 0; r < rows; ++r)
+                {
+                    for (int c = 0; c < columns; ++c)
+                    {
+                        const PdGridMatrixElement* pCell = m_Grid(r, c);
+                        GRID_CELL_LOCATION mainCell;
+                        if (pCell == nullptr || !IsBox(pCell->GetElementType()) || pCell->GetInstID() != 1001)
+                            continue;
+                        status = GetInstCell(GridCell(r, c), mainCell);
+                        if (status < 0)
+                            return AbortFunction(status, 0);
+                        if (mainCell != GridCell(r, c))
+                            continue;
+                        status = ValidateCallAt(B(r), B(c));
+                        if (status == SC_DW_NO_POU_NAME || status == SC_LAD_CALL_MISMATCH)
+                        {
+                            illegal = true;
+                            continue;
+                        }
+                        if (status < 0)
+                            return AbortFunction(status, 0);
+                        GRID_CELL_LOCATION bottom;
+                        CComPtr<ISigZelSignature> signature;
+                        status = GetSpineBottom(mainCell, bottom);
+                        if (status >= 0)
+                            status = GetSignature(1001, pCell->GetSubID(), signature);
+                        if (status < 0)
+                            return AbortFunction(status, 0);
+                        int parameter = 0;
+                        for (GRID_ALIGN side : {GRID_ALIGN_LEFT, GRID_ALIGN_RIGHT})
+                        {
+                            for (int row = r; row <= bottom.row; ++row)
+                            {
+                                PdGridMatrixElement* pRow = m_Grid(row, c);
+                                const bool pin = side == GRID_ALIGN_LEFT
+                                                     ? pRow->GetTick_1(0) != 0 && pRow->GetAlignment1(0) == 0
+                                                     : pRow->GetTick_2(0) != 0 && pRow->GetAlignment2(0) == 2;
+                                if (!pin)
+                                    continue;
+                                CComBSTR name;
+                                status = signature->GetParameterName(parameter++, &name);
+                                if (status < 0)
+                                    return AbortFunction(status, 0);
+                                const CString text = TextOf(name);
+                                const CString shown = side == GRID_ALIGN_LEFT ? pRow->GetTextString_1(0)
+                                                                              : pRow->GetTextString_2(0);
+                                // From the first name that differs on, every name is written.
+                                if (!rewrite && text.Left(23) == shown)
+                                    continue;
+                                rewrite = true;
+                                if (side == GRID_ALIGN_LEFT)
+                                    pRow->SetTextString_1(0, text, pRow->GetAlignment1(0));
+                                else
+                                    pRow->SetTextString_2(0, text, pRow->GetAlignment2(0));
+                                status = StoreGridCell(B(row), B(c));
+                                if (status < 0)
+                                    return AbortFunction(status, 0);
+                            }
+                        }
+                    }
+                }
+                DW_CHECK(CloseNetwork());
+            }
+            DW_CHECK(OpenNetwork(pou, network));
+            return illegal ? SC_LAD_CALL_MISMATCH : 0;
+        });
+}
+
+LONG PdFbdDataMgr::GetHelpId(const Pd_ID& pou, WORD network, BYTE row, BYTE column, DWORD& helpId)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            helpId = 5577;
+            DW_CHECK(OpenNetwork(pou, network));
+            GRID_CELL_LOCATION mainCell;
+            const GRID_CELL_LOCATION cell = GridCell(row, column);
+            if (GetInstCell(cell, mainCell) >= 0)
+            {
+                bool take = mainCell.column == column;
+                int bOperand = 0;
+                if (!take && IsOperand(pou, network, cell, &bOperand) >= 0 && bOperand)
+                    take = true;
+                DW_CHECK(OpenNetwork(pou, network));
+                if (take)
+                {
+                    if (const PdGridMatrixElement* pMain = m_Grid(mainCell.row, mainCell.column))
+                        helpId = static_cast<DWORD>(Resbroker_GetInstructionHelpId(pMain->GetInstID()));
+                    return 0;
+                }
+            }
+            const PdGridMatrixElement* pCell = m_Grid(row, column);
+            const GRID_GRAPHIC graphic = GraphicOf(pCell);
+            if (graphic == POWER_FLOW_REQUIRED || graphic == HORIZONTAL ||
+                (pCell != nullptr && graphic == NO_ELEMENT && pCell->GetVerticalType() != 0))
+                helpId = 5551;
+            return 0;
+        });
+}

@@ -1,0 +1,234 @@
+// PdFbdDataMgr: the block-diagram network manager (g_FbdDataMgr): opening an FBD network into
+// the grid, cell queries, box creation and placement, rows and columns, deletion, operand
+// numbering, blocking resolution, box inputs, negation ticks, power flow and the element
+// clipboard ("Pd FBD ELEMENT").
+#pragma once
+
+#include <Datawarden/PdCellDataManager.h>
+#include <Objkeep/PdFbdObjMgr.h>
+#include <Signserver/SigZelTypes.h>
+#include <Sysbase/PdOperandList.h>
+
+#include <utility>
+#include <vector>
+
+// What a cell offers on its right side: 0 a wire or vertical end, 1 a Boolean box output,
+// 2 nothing, 3 a vertical line passing down its right edge.
+using FBD_PROVIDER_TYPE = LONG;
+// What a cell takes on its left side: 0 a Boolean signal, 1 nothing, 2 it is a power-flow
+// element.
+using FBD_CONSUMER_TYPE = LONG;
+
+class PdFbdDataMgr final : public PdCellDataManager
+{
+public:
+    PdFbdDataMgr();
+    ~PdFbdDataMgr();
+
+    using PdCellDataManager::GetElement;
+    using PdCellDataManager::GetNetworkDimensions;
+    using PdCellDataManager::InsertColumn;
+
+    // Network.
+    LONG GetNetworkDimensions(const Pd_ID& pou, WORD network, BYTE* pRows, BYTE* pColumns,
+                              BYTE* pDisplayColumns, int bOpen) override;
+    LONG GetElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_MATRIX_ELEMENT* pRecord);
+    LONG ValidateNetwork(const Pd_ID& pou, WORD network, int* pConfirmedOperands);
+    // Brings the pin names of every subroutine call box of the unit's FBD networks up to date;
+    // 0xA0000274 when a call names no program unit (the other boxes are refreshed).
+    LONG OpenPOU(const Pd_ID& pou, WORD network);
+    LONG GetHelpId(const Pd_ID& pou, WORD network, BYTE row, BYTE column, DWORD& helpId);
+    // The editor's diagnostic of a cell: 14 flags (see the definition).
+    LONG TestCell(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int* const apFlags[14]);
+    // Reloads the network named by the path after the undo manager undid a transaction.
+    LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event);
+
+    // Creation: a horizontal wire (id 1), the empty box (id 4) or a box of a signature. With
+    // bLanguage a network of another language becomes an FBD network first (an undo step of
+    // its own).
+    LONG SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& target, WORD instId,
+                        WORD subId, Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor,
+                        GRID_RECTANGLE* pRectangle, int bLanguage = 1);
+
+    LONG CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD instId, WORD subId,
+                            Pd_EDIT_MODE mode, int* pCanDrop);
+
+    // Rows, columns, verticals and deletion.
+    LONG SetVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_VERTICAL direction,
+                     GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle);
+    LONG InsertColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count);
+    LONG DeleteColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count, int bRecord);
+    LONG InsertRow(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count);
+    LONG DeleteRow(const Pd_ID& pou, WORD network, BYTE row, BYTE column, WORD count, int bRecord);
+    LONG CanChangeVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int* pCanSet,
+                           int* pHasVertical);
+    LONG DeleteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& cell) override;
+
+    // Box inputs of the AND and OR families.
+    LONG CanAddRemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int& bCanAdd,
+                                    int& bCanRemove);
+    LONG AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_CELL_LOCATION* pCursor,
+                           GRID_RECTANGLE* pRectangle);
+    LONG RemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
+                              GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle);
+    static LONG InstructionCanExpand(WORD instId, int bGrow, int& bCan, WORD& newId);
+
+    // Negation and immediate marks of Boolean pins.
+    LONG CanToggleTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_ALIGN side, int* pCanNegate,
+                       int* pCanImmediate);
+    LONG ToggleTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_TICK_TYPE mark, GRID_ALIGN side);
+    // The Boolean pins of a box in walking order (inputs from the top, then outputs): the
+    // first one, the one after a pin (wrapping to the first), and whether a pin takes marks.
+    LONG GetClosestInstTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_CELL_LOCATION* pCell,
+                            GRID_ALIGN* pSide, int bSearch);
+    LONG GetNextInstTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_ALIGN side,
+                         GRID_CELL_LOCATION* pCell, GRID_ALIGN* pSide);
+    LONG IsModifiableTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_ALIGN side, int* pModifiable);
+
+    // Operands and their cells.
+    LONG IsOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int* pIsOperand);
+    LONG GetOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, COperand& operand,
+                    CBaseOperand*& pBaseOperand, OPERAND_FLAGS* pFlags, GRID_TICK_TYPE& tick,
+                    eSIGZel_LITERAL_TYPE& literalType);
+    LONG GetOperandDataType(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, DWORD& dataTypes);
+    LONG GetClosestOperand(const Pd_ID& pou, GRID_RECTANGLE rectangle, WORD* pNetwork, GRID_CELL_LOCATION* pCell);
+    LONG GetNextOperandLoc(const Pd_ID& pou, GRID_RECTANGLE rectangle, WORD network, GRID_CELL_LOCATION current,
+                           WORD* pNetwork, GRID_CELL_LOCATION* pCell);
+    LONG GetClosestInstOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_CELL_LOCATION* pCell,
+                               int bValidateCalls);
+    LONG GetNextInstOperandLoc(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION current, GRID_CELL_LOCATION* pCell);
+    LONG SetOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION location, COperand operand);
+
+    // Extent of an element, and of an element with its operand cells.
+    LONG SizeCursor(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_RECTANGLE* pRectangle,
+                    int bOpen);
+    LONG SizeVisibleRectangle(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_RECTANGLE* pRectangle,
+                              int bOpen);
+
+    // Element clipboard ("Pd FBD ELEMENT").
+    LONG CopyElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell) override;
+    LONG PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION target, Pd_EDIT_MODE mode,
+                      GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle);
+
+    // Cell queries (also used by the tests and the benchmark).
+    LONG GetInstCell(GRID_CELL_LOCATION cell, GRID_CELL_LOCATION& mainCell) override;
+    void GetAllBlocks(BYTE row, BYTE column, int& bBelow, int& bBoxLeft, int& bBoxRight,
+                      GRID_TICK_TYPE& leftTick2, GRID_TICK_TYPE& rightTick1);
+    LONG GetCellPowerInfo(BYTE row, BYTE column, FBD_PROVIDER_TYPE& provider, FBD_CONSUMER_TYPE& consumer);
+    LONG GetOperandLocation(BYTE row, BYTE column, WORD number, GRID_CELL_LOCATION& location);
+    LONG GetOperandNumber(GRID_OPERAND_LOCATION location, GRID_CELL_LOCATION mainCell, WORD& number,
+                          GRID_ALIGN& side) override;
+    // Repairs cells squeezed between facing pins in the columns first to last of the open
+    // network; the tracked column follows every column inserted at or left of it.
+    LONG ResolveBlocking(BYTE first, BYTE last, BYTE& tracked);
+    // Passes of the last ResolveBlocking (for the tests).
+    int LastBlockingPasses() const { return m_nLastPasses; }
+
+    // The most passes a blocking resolution makes: every pass that changes something inserts
+    // a column, rows or moves a box, and a grid of 32 columns has room for fewer changes.
+    static constexpr int MaxBlockingPasses = 64;
+    // The saved marks of a box: at most 32 pins.
+    static constexpr int MaxTicks = 32;
+
+private:
+    struct TickSet
+    {
+        int count = -1;
+        GRID_TICK_TYPE ticks[MaxTicks] = {};
+        GRID_ALIGN sides[MaxTicks] = {};
+    };
+
+    // Slots of the base.
+    LONG InsertColumn(int column, int count, BYTE rows, BYTE columns) override;
+    LONG GetNetworkDimensions(BYTE& rows, BYTE& columns) override;
+    LONG CloseOperands(int cache) override;
+    LONG UpdatePowerFlow() override;
+    LONG OpenNetwork(const Pd_ID& pou, WORD network) override;
+
+    LONG Init();
+    LONG EnsureFbd(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell);
+    LONG OpenOperands(const Pd_ID& pou, WORD network, BYTE row, BYTE column, int cache);
+    int IsNetworkOpen(const Pd_ID& pou, WORD network) const;
+
+    // Queries.
+    LONG GetMainCell(GRID_CELL_LOCATION cell, GRID_CELL_LOCATION& mainCell);
+    LONG GetDataType(BYTE row, BYTE column, BYTE boxColumn, DWORD& dataTypes, WORD& number, GRID_ALIGN& side);
+    int IsFunctionBlock(WORD instId, WORD subId) const;
+    int CellHasTick(BYTE row, BYTE column, GRID_ALIGN side) const;
+    LONG InstructionHasInputs(WORD instId, WORD subId, int& bHasInputs);
+    static LONG GetSigProfile(ISigZelSignature* pSignature, int& valueIn, int& powerIn, int& valueOut,
+                              int& powerOut);
+    static LONG InstructionHasExtendedTop(WORD instId);
+    LONG CanPlaceHorizontal(BYTE row, BYTE column, int& operandIndex, GRID_CELL_LOCATION& instCell);
+    LONG CanPlaceBox(BYTE& row, BYTE& column, WORD instId, WORD subId, int bPowerIn, int bPowerOut);
+    LONG CanPlaceBoxFromClipboard(BYTE& row, BYTE& column, WORD instId, WORD subId, int bPowerIn, int bPowerOut);
+    static void GetInstructionPowerFlows(ISigZelSignature* pSignature, WORD instId, int& bPowerIn, int& bPowerOut);
+    int IsExtendedTop(BYTE row, BYTE column);
+    // The Boolean pins of a box: the box row of each and its side.
+    LONG BooleanPins(GRID_CELL_LOCATION mainCell, std::vector<std::pair<GRID_CELL_LOCATION, GRID_ALIGN>>& pins);
+
+    // Creation and layout.
+    LONG CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bJoin, int bPasted);
+    LONG JoinBoxes(GRID_CELL_LOCATION location);
+    // Draws wires from the nearest signal source on the left to the Boolean inputs of a
+    // placed element.
+    LONG ExtendPowerFlow(GRID_CELL_LOCATION location, int bNested);
+    LONG PlaceWireOverPlaceholder(BYTE row, BYTE column, bool& bPlaced);
+    LONG JoinBoxesForward(GRID_CELL_LOCATION location);
+    LONG PlaceJoiningWire(BYTE row, BYTE column);
+    LONG CreateHorizontal(GRID_CELL_LOCATION target);
+    LONG MakeRoom(BYTE row, BYTE column, int height);
+    LONG PutCell(const PdGridMatrixElement& element, BYTE row, BYTE column);
+    LONG CreateAndStoreAllOperands(BYTE row, BYTE column, ISigZelSignature* pSignature);
+    LONG SecondaryExpansion(BYTE row, BYTE& column, BYTE leftColumn, int& bChanged);
+    LONG InsertColumnAt(int column, BYTE& tracked);
+    LONG InsertRowAt(int row, int count);
+    LONG MoveCell(BYTE fromRow, BYTE fromColumn, BYTE toRow, BYTE toColumn);
+    LONG DeleteElementPrivate(GRID_CELL_LOCATION& cell);
+    LONG DeleteCoveredOperands(GRID_CELL_LOCATION mainCell);
+    LONG DeleteCoveredOperandsForHorizontal(GRID_OPERAND_LOCATION location);
+    LONG CreateUncoveredOperands(GRID_CELL_LOCATION mainCell);
+    LONG CreateUncoveredOperandsOfThisBox(GRID_CELL_LOCATION mainCell);
+    LONG CreateInitialOperandAtLocation(GRID_CELL_LOCATION operandCell, GRID_CELL_LOCATION boxCell, int unused);
+    LONG DeleteHorizontal(GRID_CELL_LOCATION cell);
+    LONG CleanImmediateTicks(GRID_CELL_LOCATION mainCell);
+    LONG CanDeleteRows(int row, int count, int columns);
+    // The operand cells of a box in walking order (instance, inputs, outputs), with whether a
+    // wire or a box covers each.
+    LONG GetOperandAtOrNearest(const Pd_ID& pou, const GRID_RECTANGLE& rectangle, WORD network,
+                               GRID_CELL_LOCATION start, WORD* pNetwork, GRID_CELL_LOCATION* pCell);
+    LONG OperandCells(GRID_CELL_LOCATION mainCell, std::vector<std::pair<GRID_CELL_LOCATION, int>>& cells);
+    LONG CanDeleteColumns(int column, int count, int rows);
+    LONG GetLowestInsertRow(GRID_CELL_LOCATION mainCell, BYTE& row);
+    LAD_ROW_STATUS GetRowStatus(BYTE row, BYTE column);
+
+    // Inputs, ticks and operands.
+    LONG ChangeInstructionId(GRID_CELL_LOCATION cell, WORD newId);
+    LONG MoveOperand(GRID_CELL_LOCATION mainCell, WORD instId, WORD source, WORD target);
+    LONG StoreOperand(BYTE row, BYTE column, WORD number, const COperand& operand);
+    LONG RefreshOperand(GRID_CELL_LOCATION mainCell, WORD number, COperand operand);
+    LONG ToggleTickAt(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION operandCell, GRID_TICK_TYPE mark,
+                      int bInside);
+    LONG PinIsBoolean(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION operandCell, int& bBoolean);
+    LONG OpenTicks(GRID_CELL_LOCATION cell, int set);
+    void CloseTicks(int set);
+    LONG ReplaceTicks(GRID_CELL_LOCATION mainCell, const GRID_TICK_TYPE* pTicks, const GRID_ALIGN* pSides,
+                      int count);
+    LONG CanCopyBox(GRID_CELL_LOCATION mainCell);
+    static LONG CompareBoxSignatures(ISigZelSignature* pFirst, ISigZelSignature* pSecond, int& bSame);
+
+    PdFbdObjMgr* m_pFbdObjMgr = nullptr;
+    PdGridMatrixElement* m_pBoxPin = nullptr;
+    PdGridMatrixElement* m_pPowerFlow = nullptr;
+    PdGridMatrixElement* m_pEmptyTitle = nullptr;
+    PdGridMatrixElement* m_pEnEno = nullptr;
+    COperand* m_pDefaultOperand = nullptr;
+    Pd_EDIT_MODE m_eEditMode = PD_EDIT_INSERT;
+    TickSet m_aTickSets[2];
+    GRID_TICK_TYPE m_nPastedTick1 = 0;
+    GRID_TICK_TYPE m_nPastedTick2 = 0;
+    int m_nLastPasses = 0;
+};
+
+// The block-diagram network manager of the library.
+extern PdFbdDataMgr g_FbdDataMgr;

@@ -1,0 +1,783 @@
+// Tests of the block-diagram network manager: box creation and layout, box inputs, ticks,
+// columns, blocking resolution, the element clipboard and undo, against the real signature
+// server and object managers.
+#include "FbdFixture.h"
+
+#include <Datawarden/PdElementClipboard.h>
+#include <com/Bstr.h>
+#include <texts/Resbroker.h>
+#include <win/CodePage.h>
+
+#include <cstdio>
+#include <random>
+
+namespace
+{
+
+using namespace fbdtest;
+
+[[maybe_unused]] std::pair<int, int> P(int row, int column)
+{
+    return {row, column};
+}
+
+COperand Symbol(const char* name)
+{
+    VARIABLE_STRUCT variable;
+    variable.m_eKind = ADDR_DIRECT;
+    variable.m_strName = name;
+    COperand operand;
+    operand.SetVariable(variable);
+    return operand;
+}
+
+TEST_F(FbdTest, AndBoxInAnEmptyNetworkGetsATitleRowAndAnOperandPerPin)
+{
+    const std::vector<BYTE> before = Stored();
+    ASSERT_EQ(Place(0, 0, ID_AND2), 0);
+    // Row 0 and column 0 of an empty network move to (1, 1): the title row and the input
+    // operands need room.
+    EXPECT_EQ(m_Placed, GridCell(1, 1));
+    auto cells = Cells();
+    ASSERT_EQ(cells.count(P(0, 1)), 1u);
+    EXPECT_EQ(cells[P(0, 1)].eGraphic, BOX_NO_POWER);
+    EXPECT_EQ(cells[P(0, 1)].eBoxTop, 2);
+    EXPECT_STREQ(cells[P(0, 1)].aRegions[0].szText1, "AND");
+    EXPECT_EQ(cells[P(1, 1)].eGraphic, BOX_POWER);
+    EXPECT_EQ(cells[P(2, 1)].eGraphic, BOX_POWER);
+    EXPECT_EQ(cells[P(2, 1)].eBoxBottom, 3);
+    EXPECT_STREQ(cells[P(1, 1)].aRegions[0].szText1, "IN1");
+    EXPECT_STREQ(cells[P(1, 1)].aRegions[0].szText2, "OUT");
+    EXPECT_STREQ(cells[P(2, 1)].aRegions[0].szText1, "IN2");
+    EXPECT_EQ(cells[P(2, 1)].aRegions[0].eTick2, 0);
+    for (const auto& [at, cell] : cells)
+        EXPECT_EQ(cell.wInstId, ID_AND2) << at.first << "," << at.second;
+    // Every pin has its operand, the Boolean ones too.
+    EXPECT_EQ(Operands(1, 1).size(), 3u);
+    // Cell queries on the new box.
+    GRID_CELL_LOCATION main;
+    ASSERT_EQ(g_FbdDataMgr.GetInstCell(GridCell(0, 1), main), 0);
+    EXPECT_EQ(main, GridCell(1, 1));
+    ASSERT_EQ(g_FbdDataMgr.GetInstCell(GridCell(2, 0), main), 0);
+    EXPECT_EQ(main, GridCell(1, 1));
+    ASSERT_EQ(g_FbdDataMgr.GetInstCell(GridCell(1, 2), main), 0);
+    EXPECT_EQ(main, GridCell(1, 1));
+    EXPECT_EQ(g_FbdDataMgr.GetInstCell(GridCell(2, 2), main), SC_LAD_NO_SPINE);
+    FBD_PROVIDER_TYPE provider = 0;
+    FBD_CONSUMER_TYPE consumer = 0;
+    ASSERT_EQ(g_FbdDataMgr.GetCellPowerInfo(1, 1, provider, consumer), 0);
+    EXPECT_EQ(provider, 1);
+    EXPECT_EQ(consumer, 0);
+    ASSERT_EQ(g_FbdDataMgr.GetCellPowerInfo(5, 5, provider, consumer), 0);
+    EXPECT_EQ(provider, 2);
+    EXPECT_EQ(consumer, 1);
+    GRID_CELL_LOCATION location;
+    ASSERT_EQ(g_FbdDataMgr.GetOperandLocation(1, 1, 2, location), 0);
+    EXPECT_EQ(location, GridCell(1, 2));
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(Stored(), before);
+}
+
+// The figure of the issue: an AND box grown to three inputs, its second input negated,
+// copied and pasted into another network with the marks and operands, then shrunk again.
+TEST_F(FbdTest, GrownAndBoxCopiedWithNegationAndOperandsThenShrunk)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    int bCanAdd = 0;
+    int bCanRemove = 0;
+    ASSERT_EQ(g_FbdDataMgr.CanAddRemoveInputParameter(m_PouId, 0, box, bCanAdd, bCanRemove), 0);
+    EXPECT_EQ(bCanAdd, 1);
+    EXPECT_EQ(bCanRemove, 0); // only at the bottom row
+    ASSERT_EQ(g_FbdDataMgr.AddInputParameter(m_PouId, 0, box, &m_Cursor, &m_Rect), 0);
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(box.row, box.column)].wInstId, ID_AND3);
+    EXPECT_STREQ(cells[P(box.row - 1, box.column)].aRegions[0].szText1, "AND");
+    EXPECT_EQ(cells[P(box.row + 2, box.column)].eBoxBottom, 3);
+    EXPECT_EQ(cells[P(box.row + 1, box.column)].eBoxBottom, 0);
+    EXPECT_STREQ(cells[P(box.row + 2, box.column)].aRegions[0].szText1, "IN3");
+    ASSERT_EQ(Operands(box.row, box.column).size(), 4u);
+
+    // Operands typed by the user, and the second input negated.
+    const char* names[] = {"Start", "Enable", "Spare", "Motor"};
+    const GRID_CELL_LOCATION operandCells[] = {GridCell(box.row, box.column - 1), GridCell(box.row + 1, box.column - 1),
+                                               GridCell(box.row + 2, box.column - 1), GridCell(box.row, box.column + 1)};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(g_FbdDataMgr.SetOperand(m_PouId, 0, operandCells[i], Symbol(names[i])), 0) << i;
+    int bNegate = 0;
+    int bImmediate = 0;
+    ASSERT_EQ(g_FbdDataMgr.CanToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_ALIGN_LEFT, &bNegate,
+                                         &bImmediate),
+              0);
+    EXPECT_EQ(bNegate, 1);
+    EXPECT_EQ(bImmediate, 1);
+    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION, GRID_ALIGN_LEFT),
+              0);
+    EXPECT_EQ(Cells()[P(box.row + 1, box.column)].aRegions[0].eTick1, GRID_TICK_NEGATION);
+    // Outputs are not negated.
+    EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, box, GRID_TICK_NEGATION, GRID_ALIGN_RIGHT), ZelResult(0xA00001FA));
+
+    ASSERT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, GridCell(box.row + 2, box.column)), 0);
+    ASSERT_EQ(g_FbdDataMgr.PasteElement(m_PouId, 1, GridCell(3, 3), PD_EDIT_INSERT, &m_Cursor, &m_Rect), 0);
+    const GRID_CELL_LOCATION pasted = m_Cursor;
+    auto copy = Cells(1);
+    ASSERT_EQ(copy.count(P(pasted.row, pasted.column)), 1u);
+    EXPECT_EQ(copy[P(pasted.row, pasted.column)].wInstId, ID_AND3);
+    EXPECT_STREQ(copy[P(pasted.row - 1, pasted.column)].aRegions[0].szText1, "AND");
+    EXPECT_EQ(copy[P(pasted.row, pasted.column)].aRegions[0].eTick1, GRID_TICK_PIN);
+    EXPECT_EQ(copy[P(pasted.row + 1, pasted.column)].aRegions[0].eTick1, GRID_TICK_NEGATION);
+    EXPECT_EQ(copy[P(pasted.row + 2, pasted.column)].aRegions[0].eTick1, GRID_TICK_PIN);
+    auto operands = Operands(pasted.row, pasted.column, 1);
+    ASSERT_EQ(operands.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(operands[i], Symbol(names[i])) << i;
+
+    // One input fewer: the id, the title and the operands of the two-input box.
+    ASSERT_EQ(g_FbdDataMgr.CanAddRemoveInputParameter(m_PouId, 1, GridCell(pasted.row + 2, pasted.column), bCanAdd,
+                                                      bCanRemove),
+              0);
+    EXPECT_EQ(bCanRemove, 1);
+    ASSERT_EQ(g_FbdDataMgr.RemoveInputParameter(m_PouId, 1, GridCell(pasted.row + 2, pasted.column), &m_Cursor,
+                                                &m_Rect),
+              0);
+    copy = Cells(1);
+    EXPECT_EQ(copy[P(pasted.row, pasted.column)].wInstId, ID_AND2);
+    EXPECT_EQ(copy[P(pasted.row + 1, pasted.column)].wInstId, ID_AND2);
+    EXPECT_EQ(copy[P(pasted.row + 1, pasted.column)].eBoxBottom, 3);
+    EXPECT_EQ(copy.count(P(pasted.row + 2, pasted.column)), 0u);
+    EXPECT_STREQ(copy[P(pasted.row - 1, pasted.column)].aRegions[0].szText1, "AND");
+    EXPECT_EQ(copy[P(pasted.row + 1, pasted.column)].aRegions[0].eTick1, GRID_TICK_NEGATION);
+    operands = Operands(pasted.row, pasted.column, 1);
+    ASSERT_EQ(operands.size(), 3u);
+    EXPECT_EQ(operands[0], Symbol("Start"));
+    EXPECT_EQ(operands[1], Symbol("Enable"));
+    EXPECT_EQ(operands[2], Symbol("Motor"));
+    // The original box is untouched by all this.
+    EXPECT_EQ(Cells()[P(box.row, box.column)].wInstId, ID_AND3);
+}
+
+TEST_F(FbdTest, EditsAreRefusedWhileProgramStatusIsShownAndNullAnswersAreErrors)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    const std::vector<BYTE> before = Stored();
+    g_FbdDataMgr.StatusOn();
+    EXPECT_EQ(Place(5, 5, ID_OR2), SC_FBD_STATUS_ON);
+    EXPECT_EQ(g_FbdDataMgr.InsertColumn(m_PouId, 0, 0, 1, 1), SC_FBD_STATUS_ON);
+    EXPECT_EQ(g_FbdDataMgr.DeleteColumn(m_PouId, 0, 0, 1, 1, 1), SC_FBD_STATUS_ON);
+    EXPECT_EQ(g_FbdDataMgr.AddInputParameter(m_PouId, 0, m_Placed, &m_Cursor, &m_Rect), SC_FBD_STATUS_ON);
+    EXPECT_EQ(g_FbdDataMgr.SetOperand(m_PouId, 0, GridCell(m_Placed.row, m_Placed.column - 1), Symbol("X")),
+              SC_FBD_STATUS_ON);
+    EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, m_Placed, GRID_TICK_NEGATION, GRID_ALIGN_LEFT), SC_FBD_STATUS_ON);
+    g_FbdDataMgr.StatusOff();
+    EXPECT_EQ(Stored(), before);
+    // The vertical query writes both answers: without a place for one it is an error, not
+    // a write through a null pointer.
+    int bCanSet = 0;
+    int bHasVertical = 0;
+    EXPECT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, GridCell(1, 1), nullptr, &bHasVertical), SC_DW_NULL);
+    EXPECT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, GridCell(1, 1), &bCanSet, nullptr), SC_DW_NULL);
+    ASSERT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, GridCell(8, 0), &bCanSet, &bHasVertical), 0);
+    EXPECT_EQ(bCanSet, 0);
+    ASSERT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, GridCell(8, 4), &bCanSet, &bHasVertical), 0);
+    EXPECT_EQ(bCanSet, 1);
+    EXPECT_EQ(bHasVertical, 0);
+    ASSERT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, box, &bCanSet, &bHasVertical), 0);
+    EXPECT_EQ(bCanSet, 0);
+    GRID_CELL_LOCATION target = box;
+    EXPECT_EQ(g_FbdDataMgr.SetElementInst(m_PouId, 0, target, ID_AND2, 0, 0, nullptr, &m_Rect), SC_DW_NULL);
+}
+
+TEST_F(FbdTest, PlacementRefusalsLeaveTheNetworkUnchanged)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const std::vector<BYTE> before = Stored();
+    struct Case
+    {
+        int row;
+        int column;
+        WORD instId;
+        LONG expected;
+    };
+    const Case cases[] = {
+        {0, 5, ID_AND2, ZelResult(0xA0000206)},     // row 0 of a network that is not empty
+        {4, 0, ID_AND2, SC_LAD_BOX_IN_COLUMN0},     // a box with inputs needs a column on its left
+        {4, 31, ID_AND2, SC_LAD_LAST_COLUMN_BOX},   // no room for the output operand
+        {31, 5, ID_AND2, SC_LAD_BOX_LAST_ROW},      // no room below
+        {30, 5, ID_COUNTER, SC_LAD_TOO_MANY_ROWS},  // three pin rows from row 30
+        {5, 1, 1, ZelResult(0xA00001F4)},           // handled below: a wire at column 0
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.row * 100 + c.column);
+        const int column = c.instId == 1 ? 0 : c.column;
+        EXPECT_EQ(Place(c.row, column, c.instId), c.expected);
+        EXPECT_EQ(Stored(), before);
+    }
+    EXPECT_EQ(Place(5, 31, 1), ZelResult(0xA00001F5));
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(FbdTest, CounterBlockTakesItsInstanceRowAboveAndItsTitleInTheTopRow)
+{
+    ASSERT_EQ(Place(3, 2, ID_COUNTER), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    auto cells = Cells();
+    // CU and R (power flow), PV in; Q and CV (values) out: two power-flow rows, then the
+    // value rows, four in all.
+    EXPECT_EQ(cells[P(box.row, box.column)].eGraphic, BOX_POWER);
+    EXPECT_EQ(cells[P(box.row + 1, box.column)].eGraphic, BOX_POWER);
+    EXPECT_EQ(cells[P(box.row + 2, box.column)].eGraphic, BOX_NO_POWER);
+    EXPECT_EQ(cells[P(box.row, box.column)].eBoxTop, 2);
+    EXPECT_EQ(cells[P(box.row + 3, box.column)].eBoxBottom, 3);
+    EXPECT_STREQ(cells[P(box.row + 2, box.column)].aRegions[0].szText2, "Q");
+    EXPECT_STREQ(cells[P(box.row, box.column)].aRegions[0].szText2, "CTU");
+    EXPECT_STREQ(cells[P(box.row, box.column)].aRegions[0].szText1, "CU");
+    EXPECT_STREQ(cells[P(box.row + 2, box.column)].aRegions[0].szText1, "PV");
+    EXPECT_EQ(cells.count(P(box.row - 1, box.column)), 0u);
+    // The free cell above holds the instance operand (number 0).
+    GRID_CELL_LOCATION main;
+    ASSERT_EQ(g_FbdDataMgr.GetInstCell(GridCell(box.row - 1, box.column), main), 0);
+    EXPECT_EQ(main, box);
+    WORD number = 9;
+    GRID_ALIGN side = 0;
+    ASSERT_EQ(g_FbdDataMgr.GetOperandNumber(GridOperand(box.row - 1, box.column, 0), box, number, side), 0);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(side, GRID_ALIGN_CENTER);
+    ASSERT_EQ(g_FbdDataMgr.GetOperandNumber(GridOperand(box.row + 3, box.column + 1, 0), box, number, side), 0);
+    EXPECT_EQ(number, 5);
+    EXPECT_EQ(side, GRID_ALIGN_RIGHT);
+    EXPECT_EQ(g_FbdDataMgr.GetOperandNumber(GridOperand(box.row + 1, box.column + 1, 0), box, number, side),
+              SC_LAD_NO_MORE);
+    EXPECT_EQ(Operands(box.row, box.column).size(), 6u);
+    // A value pin takes no negation.
+    EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 2, box.column), GRID_TICK_NEGATION,
+                                      GRID_ALIGN_LEFT),
+              ZelResult(0xA00001FB));
+    int confirmed = 0;
+    ASSERT_EQ(g_FbdDataMgr.ValidateNetwork(m_PouId, 0, &confirmed), 0);
+    EXPECT_EQ(confirmed, 6);
+    // The block with its operands: the instance row above and a column on each side.
+    GRID_RECTANGLE rect;
+    ASSERT_EQ(g_FbdDataMgr.SizeVisibleRectangle(m_PouId, 0, GridCell(box.row + 2, box.column), &rect, 1), 0);
+    EXPECT_EQ(rect.start.cell, GridCell(box.row - 1, box.column - 1));
+    EXPECT_EQ(rect.end.cell, GridCell(box.row + 3, box.column + 1));
+    ASSERT_EQ(g_FbdDataMgr.SizeCursor(m_PouId, 0, GridCell(box.row + 2, box.column), &rect, 1), 0);
+    EXPECT_EQ(rect.start.cell, box);
+    EXPECT_EQ(rect.end.cell, GridCell(box.row + 3, box.column));
+}
+
+TEST_F(FbdTest, ABoxOneCellRightOfAnOutputIsWiredToItOrMovedApart)
+{
+    ASSERT_EQ(Place(1, 1, ID_AND2), 0);
+    ASSERT_EQ(m_Placed, GridCell(1, 1));
+    // The output still has its placeholder: a wire joins the new box to it, and neither
+    // pin keeps an operand.
+    ASSERT_EQ(Place(1, 3, ID_OR2), 0);
+    EXPECT_EQ(m_Placed, GridCell(1, 3));
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(1, 2)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(Operands(1, 1).count(2), 0u);
+    EXPECT_EQ(Operands(1, 3).count(0), 0u);
+    EXPECT_EQ(Operands(1, 3).count(1), 1u);
+    ASSERT_EQ(Undo(), 0);
+    // A typed output operand is kept: the second box's first input would share its cell,
+    // so the cells are moved apart by a column.
+    ASSERT_EQ(g_FbdDataMgr.SetOperand(m_PouId, 0, GridCell(1, 2), Symbol("Lamp")), 0);
+    ASSERT_EQ(Place(1, 3, ID_OR2), 0);
+    EXPECT_EQ(m_Placed, GridCell(1, 4));
+    cells = Cells();
+    EXPECT_EQ(cells[P(1, 4)].wInstId, ID_OR2);
+    EXPECT_EQ(cells.count(P(1, 2)), 0u);
+    EXPECT_EQ(cells.count(P(1, 3)), 0u);
+    EXPECT_EQ(Operands(1, 1)[2], Symbol("Lamp"));
+    EXPECT_EQ(g_FbdDataMgr.LastBlockingPasses(), 2);
+    // A band with nothing blocked: one pass, nothing stored.
+    const std::vector<BYTE> before = Stored();
+    BYTE tracked = 3;
+    ASSERT_EQ(g_FbdDataMgr.ResolveBlocking(0, 40, tracked), 0);
+    EXPECT_EQ(g_FbdDataMgr.LastBlockingPasses(), 1);
+    EXPECT_EQ(tracked, 3);
+    EXPECT_EQ(Stored(), before);
+    EXPECT_EQ(g_FbdDataMgr.ResolveBlocking(32, 40, tracked), SC_LAD_TOO_MANY_COLUMNS);
+}
+
+TEST_F(FbdTest, DeleteColumnDeletesEveryColumnAskedFor)
+{
+    ASSERT_EQ(Place(1, 1, ID_AND2), 0);
+    ASSERT_EQ(Place(5, 3, ID_OR2), 0);
+    ASSERT_EQ(Place(9, 4, ID_ADD_INT), 0);
+    ASSERT_EQ(Place(14, 6, ID_AND2), 0);
+    auto cells = Cells();
+    ASSERT_EQ(cells[P(5, 3)].wInstId, ID_OR2);
+    ASSERT_EQ(cells[P(9, 4)].wInstId, ID_ADD_INT);
+    ASSERT_EQ(cells[P(14, 6)].wInstId, ID_AND2);
+    ASSERT_EQ(g_FbdDataMgr.DeleteColumn(m_PouId, 0, 0, 3, 2, 1), 0);
+    cells = Cells();
+    for (const auto& [at, cell] : cells)
+    {
+        EXPECT_NE(cell.wInstId, ID_OR2) << at.first << "," << at.second;
+        EXPECT_NE(cell.wInstId, ID_ADD_INT) << at.first << "," << at.second;
+    }
+    // What stood right of the two columns moved two columns left, with its operands.
+    EXPECT_EQ(cells[P(14, 4)].wInstId, ID_AND2);
+    EXPECT_EQ(Operands(14, 4).size(), 3u);
+    EXPECT_EQ(cells[P(1, 1)].wInstId, ID_AND2);
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(Cells()[P(9, 4)].wInstId, ID_ADD_INT);
+}
+
+// A pasted stream from outside: the element record of a box, its operand slots and the
+// saved marks.
+std::vector<BYTE> BoxStream(WORD instId, WORD ticks)
+{
+    GRID_MATRIX_ELEMENT record;
+    record.eGraphic = BOX_POWER;
+    record.wInstId = instId;
+    PdElementWriter writer;
+    PdElementClipboard::WriteRecord(writer, record);
+    writer.Byte(2);
+    writer.Word(0);
+    writer.Word(ticks);
+    for (WORD i = 0; i < ticks; ++i)
+    {
+        writer.DWord(i == 1 ? 1 : 2);
+        writer.DWord(0);
+    }
+    return PdElementClipboard::Wrap(writer.Data(), 0);
+}
+
+TEST_F(FbdTest, PastedTickSetsOfMoreThan32EntriesAreRefused)
+{
+    const std::vector<BYTE> before = Stored();
+    m_Clipboard.SetData(PD_CF_FBD_ELEMENT, BoxStream(ID_AND2, 33));
+    EXPECT_EQ(g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(2, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect),
+              SC_DW_CLIPBOARD_EMPTY);
+    EXPECT_EQ(Stored(), before);
+    m_Clipboard.SetData(PD_CF_FBD_ELEMENT, BoxStream(ID_AND2, 32));
+    ASSERT_EQ(g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(2, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect), 0);
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(m_Cursor.row, m_Cursor.column)].wInstId, ID_AND2);
+    EXPECT_EQ(cells[P(m_Cursor.row + 1, m_Cursor.column)].aRegions[0].eTick1, GRID_TICK_NEGATION);
+    // A damaged envelope changes nothing either.
+    const std::vector<BYTE> whole = BoxStream(ID_AND2, 2);
+    const std::vector<BYTE> damaged(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+    m_Clipboard.SetData(PD_CF_FBD_ELEMENT, damaged);
+    const std::vector<BYTE> now = Stored();
+    EXPECT_EQ(g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(8, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect),
+              SC_DW_CLIPBOARD_EMPTY);
+    EXPECT_EQ(Stored(), now);
+}
+
+TEST_F(FbdTest, AWireOnAnOperandCellTakesThePinsOperandAndGivesItBackWhenDeleted)
+{
+    ASSERT_EQ(Place(2, 3, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    ASSERT_EQ(Operands(box.row, box.column).count(0), 1u);
+    // A wire in the first input's operand cell feeds the input: the operand goes.
+    ASSERT_EQ(Place(box.row, box.column - 1, 1), 0);
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(box.row, box.column - 1)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(Operands(box.row, box.column).count(0), 0u);
+    EXPECT_EQ(Operands(box.row, box.column).count(1), 1u);
+    // An immediate mark needs a free operand cell.
+    EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, box, 3, GRID_ALIGN_LEFT), ZelResult(0xA00001F9));
+    GRID_CELL_LOCATION wire = GridCell(box.row, box.column - 1);
+    ASSERT_EQ(g_FbdDataMgr.DeleteElement(m_PouId, 0, wire), 0);
+    EXPECT_EQ(Cells().count(P(box.row, box.column - 1)), 0u);
+    ASSERT_EQ(Operands(box.row, box.column).count(0), 1u);
+    EXPECT_EQ(Operands(box.row, box.column)[0].m_Address.m_eSize, OPSIZE_RESERVED);
+    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, box, 3, GRID_ALIGN_LEFT), 0);
+    EXPECT_EQ(Cells()[P(box.row, box.column)].aRegions[0].eTick1, 3);
+    // Deleting a box by any of its cells deletes all of them with its operands.
+    GRID_CELL_LOCATION title = GridCell(box.row - 1, box.column);
+    ASSERT_EQ(g_FbdDataMgr.DeleteElement(m_PouId, 0, title), 0);
+    EXPECT_EQ(title, box);
+    EXPECT_TRUE(Cells().empty());
+    EXPECT_TRUE(Operands(box.row, box.column).empty());
+}
+
+TEST_F(FbdTest, TheBooleanPinsOfABoxAreWalkedInOrderAndWrap)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND3), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    GRID_CELL_LOCATION pin;
+    GRID_ALIGN side = 9;
+    ASSERT_EQ(g_FbdDataMgr.GetClosestInstTick(m_PouId, 0, GridCell(box.row + 1, box.column), &pin, &side, 1), 0);
+    EXPECT_EQ(pin, box);
+    EXPECT_EQ(side, GRID_ALIGN_LEFT);
+    std::vector<std::pair<GRID_CELL_LOCATION, GRID_ALIGN>> walk;
+    for (int i = 0; i < 4; ++i)
+    {
+        ASSERT_EQ(g_FbdDataMgr.GetNextInstTick(m_PouId, 0, pin, side, &pin, &side), 0);
+        walk.emplace_back(pin, side);
+    }
+    EXPECT_EQ(walk[0], std::make_pair(GridCell(box.row + 1, box.column), GRID_ALIGN_LEFT));
+    EXPECT_EQ(walk[1], std::make_pair(GridCell(box.row + 2, box.column), GRID_ALIGN_LEFT));
+    EXPECT_EQ(walk[2], std::make_pair(box, GRID_ALIGN_RIGHT));
+    EXPECT_EQ(walk[3], std::make_pair(box, GRID_ALIGN_LEFT)); // back to the first
+    int bModifiable = 0;
+    ASSERT_EQ(g_FbdDataMgr.IsModifiableTick(m_PouId, 0, box, GRID_ALIGN_RIGHT, &bModifiable), 0);
+    EXPECT_EQ(bModifiable, 1);
+    g_FbdDataMgr.StatusOn();
+    ASSERT_EQ(g_FbdDataMgr.IsModifiableTick(m_PouId, 0, box, GRID_ALIGN_RIGHT, &bModifiable), 0);
+    EXPECT_EQ(bModifiable, 0);
+    g_FbdDataMgr.StatusOff();
+    // The value pins of an addition box are no tick pins: its first Boolean pin is EN.
+    ASSERT_EQ(Place(10, 2, ID_ADD_INT), 0);
+    ASSERT_EQ(g_FbdDataMgr.GetClosestInstTick(m_PouId, 0, m_Placed, &pin, &side, 1), 0);
+    EXPECT_EQ(pin, m_Placed);
+    ASSERT_EQ(g_FbdDataMgr.GetNextInstTick(m_PouId, 0, pin, side, &pin, &side), 0);
+    EXPECT_EQ(side, GRID_ALIGN_RIGHT); // ENO, past IN1 and IN2
+    ASSERT_EQ(g_FbdDataMgr.IsModifiableTick(m_PouId, 0, GridCell(m_Placed.row + 1, m_Placed.column), GRID_ALIGN_LEFT,
+                                            &bModifiable),
+              0);
+    EXPECT_EQ(bModifiable, 0);
+}
+
+TEST_F(FbdTest, RowsInsertedMoveBoxesAsAWholeAndDeletedRowsTakeTheirBoxes)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    ASSERT_EQ(Place(6, 2, ID_OR2), 0);
+    ASSERT_EQ(g_FbdDataMgr.InsertRow(m_PouId, 0, 4, 0, 1), 0);
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(7, 2)].wInstId, ID_OR2);
+    EXPECT_EQ(cells[P(2, 2)].wInstId, ID_AND2);
+    EXPECT_EQ(Operands(7, 2).size(), 3u);
+    // A row in the middle of a box moves the box down whole.
+    ASSERT_EQ(g_FbdDataMgr.InsertRow(m_PouId, 0, 2, 2, 1), 0);
+    cells = Cells();
+    EXPECT_EQ(cells[P(3, 2)].wInstId, ID_AND2);
+    EXPECT_EQ(cells[P(2, 2)].eBoxTop, 2);
+    EXPECT_EQ(cells.count(P(1, 2)), 0u);
+    ASSERT_EQ(g_FbdDataMgr.DeleteRow(m_PouId, 0, 4, 2, 1, 1), 0);
+    cells = Cells();
+    for (const auto& [at, cell] : cells)
+        EXPECT_NE(cell.wInstId, ID_AND2) << at.first << "," << at.second;
+    EXPECT_TRUE(Operands(3, 2).empty());
+    EXPECT_EQ(cells[P(7, 2)].wInstId, ID_OR2);
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(Cells()[P(3, 2)].wInstId, ID_AND2);
+}
+
+TEST_F(FbdTest, TheOperandCellsOfABoxAreFoundReadAndWalked)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    const int left = box.column - 1;
+    const int right = box.column + 1;
+    struct Case
+    {
+        GRID_CELL_LOCATION cell;
+        int expected;
+    };
+    const Case cases[] = {{GridCell(box.row, left), 1},      {GridCell(box.row + 1, left), 1},
+                          {GridCell(box.row, right), 1},     {GridCell(box.row + 1, right), 0},
+                          {box, 0},                          {GridCell(box.row + 5, left), 0}};
+    for (const Case& c : cases)
+    {
+        int bOperand = 7;
+        ASSERT_EQ(g_FbdDataMgr.IsOperand(m_PouId, 0, c.cell, &bOperand), 0);
+        EXPECT_EQ(bOperand, c.expected) << int(c.cell.row) << "," << int(c.cell.column);
+    }
+    GRID_CELL_LOCATION at;
+    ASSERT_EQ(g_FbdDataMgr.GetClosestInstOperand(m_PouId, 0, box, &at, 1), 0);
+    EXPECT_EQ(at, GridCell(box.row, left));
+    ASSERT_EQ(g_FbdDataMgr.GetNextInstOperandLoc(m_PouId, 0, at, &at), 0);
+    EXPECT_EQ(at, GridCell(box.row + 1, left));
+    ASSERT_EQ(g_FbdDataMgr.GetNextInstOperandLoc(m_PouId, 0, at, &at), 0);
+    EXPECT_EQ(at, GridCell(box.row, right));
+    EXPECT_EQ(g_FbdDataMgr.GetNextInstOperandLoc(m_PouId, 0, at, &at), SC_LAD_NO_MORE);
+    EXPECT_EQ(at, box);
+    // The second input negated and given an operand: read back for drawing.
+    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION,
+                                      GRID_ALIGN_LEFT),
+              0);
+    ASSERT_EQ(g_FbdDataMgr.SetOperand(m_PouId, 0, GridCell(box.row + 1, left), Symbol("Door")), 0);
+    COperand operand;
+    CBaseOperand* pBase = nullptr;
+    OPERAND_FLAGS flags;
+    GRID_TICK_TYPE tick = 0;
+    eSIGZel_LITERAL_TYPE literal{};
+    ASSERT_EQ(g_FbdDataMgr.GetOperand(m_PouId, 0, GridCell(box.row + 1, left), operand, pBase, &flags, tick, literal), 0);
+    EXPECT_EQ(operand, Symbol("Door"));
+    EXPECT_NE(pBase, nullptr);
+    EXPECT_EQ(tick, GRID_TICK_NEGATION);
+    EXPECT_EQ(flags.m_dwFlags & 0x3000u, 0x2000u);
+    DWORD types = 0;
+    ASSERT_EQ(g_FbdDataMgr.GetOperandDataType(m_PouId, 0, GridCell(box.row + 1, left), types), 0);
+    EXPECT_EQ(types, 0x80000002u);
+    // A wire on the first input's cell: the walk passes over it.
+    ASSERT_EQ(Place(box.row, left, 1), 0);
+    ASSERT_EQ(g_FbdDataMgr.GetClosestInstOperand(m_PouId, 0, box, &at, 1), 0);
+    EXPECT_EQ(at, GridCell(box.row + 1, left));
+}
+
+TEST_F(FbdTest, AnAndBoxOverwrittenByTheOrFamilyKeepsItsInputsAndOperands)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND3), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    ASSERT_EQ(g_FbdDataMgr.SetOperand(m_PouId, 0, GridCell(box.row + 2, box.column - 1), Symbol("Third")), 0);
+    int bCanDrop = 0;
+    ASSERT_EQ(g_FbdDataMgr.CanDropInstruction(m_PouId, 0, GridCell(box.row + 1, box.column), ID_OR2, 0,
+                                              PD_EDIT_OVERWRITE, &bCanDrop),
+              0);
+    EXPECT_EQ(bCanDrop, 1);
+    ASSERT_EQ(Place(box.row + 1, box.column, ID_OR2, PD_EDIT_OVERWRITE), 0);
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(box.row, box.column)].wInstId, ID_OR2 + 1); // the OR box with three inputs
+    EXPECT_STREQ(cells[P(box.row - 1, box.column)].aRegions[0].szText1, "OR");
+    EXPECT_EQ(Operands(box.row, box.column)[2], Symbol("Third"));
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(Cells()[P(box.row, box.column)].wInstId, ID_AND3);
+    // The empty box and wires are no drop of an instruction.
+    EXPECT_EQ(g_FbdDataMgr.CanDropInstruction(m_PouId, 0, GridCell(8, 8), 4, 0, PD_EDIT_INSERT, &bCanDrop),
+              ZelResult(0xE0000AF5));
+}
+
+TEST_F(FbdTest, AVerticalJoinsRowsAndTakesTheSignalOfABoxOnItsLeft)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    GRID_CELL_LOCATION cursor;
+    GRID_RECTANGLE rect;
+    // Refusals first: column 0, a box cell, up from row 0.
+    EXPECT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(5, 0), GRID_VERT_DOWN, &cursor, &rect),
+              ZelResult(0xA0000204));
+    EXPECT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, box, GRID_VERT_DOWN, &cursor, &rect), SC_LAD_VERTICAL_ON_BOX);
+    EXPECT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(0, 5), GRID_VERT_UP, &cursor, &rect),
+              SC_LAD_VERTICAL_UP_ROW0);
+    // Down from the box's output cell: the output feeds a wire that branches down.
+    ASSERT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(box.row, box.column + 1), GRID_VERT_DOWN, &cursor, &rect),
+              0);
+    EXPECT_EQ(cursor, GridCell(box.row + 1, box.column + 1));
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(box.row, box.column + 1)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(cells[P(box.row, box.column + 1)].eVertical, GRID_VERT_DOWN);
+    EXPECT_EQ(cells[P(box.row + 1, box.column + 1)].eVertical, GRID_VERT_UP);
+    EXPECT_EQ(Operands(box.row, box.column).count(2), 0u);
+    int bCanSet = 0;
+    int bHasVertical = 0;
+    ASSERT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, GridCell(box.row + 1, box.column + 1), &bCanSet,
+                                             &bHasVertical),
+              0);
+    EXPECT_EQ(bHasVertical, 1);
+}
+
+TEST_F(FbdTest, OperandCellsOfARectangleAcrossNetworksAndHelpIds)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    ASSERT_EQ(Place(3, 2, ID_OR2, PD_EDIT_INSERT, 1), 0);
+    const GRID_CELL_LOCATION second = m_Placed;
+    GRID_RECTANGLE rect;
+    rect.start.network = 0;
+    rect.start.cell = GridCell(0, 0);
+    rect.end.network = 1;
+    rect.end.cell = GridCell(31, 31);
+    WORD network = 9;
+    GRID_CELL_LOCATION at;
+    ASSERT_EQ(g_FbdDataMgr.GetClosestOperand(m_PouId, rect, &network, &at), 0);
+    EXPECT_EQ(network, 0);
+    EXPECT_EQ(at, GridCell(2, 1));
+    std::vector<std::pair<WORD, GRID_CELL_LOCATION>> walk{{network, at}};
+    while (g_FbdDataMgr.GetNextOperandLoc(m_PouId, rect, network, at, &network, &at) == 0 && walk.size() < 20)
+        walk.emplace_back(network, at);
+    const std::vector<std::pair<WORD, GRID_CELL_LOCATION>> expected = {
+        {0, GridCell(2, 1)}, {0, GridCell(2, 3)}, {0, GridCell(3, 1)},
+        {1, GridCell(second.row, second.column - 1)}, {1, GridCell(second.row, second.column + 1)},
+        {1, GridCell(second.row + 1, second.column - 1)}};
+    EXPECT_EQ(walk, expected);
+
+    DWORD helpId = 0;
+    ASSERT_EQ(g_FbdDataMgr.GetHelpId(m_PouId, 0, 2, 1, helpId), 0);
+    EXPECT_EQ(helpId, static_cast<DWORD>(Resbroker_GetInstructionHelpId(ID_AND2)));
+    ASSERT_EQ(g_FbdDataMgr.GetHelpId(m_PouId, 0, 1, 2, helpId), 0); // the title row
+    EXPECT_EQ(helpId, static_cast<DWORD>(Resbroker_GetInstructionHelpId(ID_AND2)));
+    ASSERT_EQ(g_FbdDataMgr.GetHelpId(m_PouId, 0, 9, 9, helpId), 0);
+    EXPECT_EQ(helpId, 5577u);
+    ASSERT_EQ(Place(6, 3, 1), 0);
+    ASSERT_EQ(g_FbdDataMgr.GetHelpId(m_PouId, 0, 6, 3, helpId), 0);
+    EXPECT_EQ(helpId, 5551u);
+    // No subroutine calls: nothing to refresh, and the named network is left open.
+    EXPECT_EQ(g_FbdDataMgr.OpenPOU(m_PouId, 1), 0);
+    EXPECT_EQ(g_FbdDataMgr.GetGrid().GetNetNumber(), 1);
+}
+
+TEST_F(FbdTest, ANewInputTakesTheRowWhereASignalEndsOnTheLeft)
+{
+    ASSERT_EQ(Place(2, 3, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    ASSERT_EQ(Place(box.row + 3, box.column - 1, 1), 0); // a wire ending two rows below the box
+    ASSERT_EQ(g_FbdDataMgr.AddInputParameter(m_PouId, 0, box, &m_Cursor, &m_Rect), 0);
+    auto cells = Cells();
+    // The free row between becomes part of the box; the new input lines up with the wire.
+    EXPECT_EQ(cells[P(box.row + 2, box.column)].eGraphic, BOX_NO_POWER);
+    EXPECT_EQ(cells[P(box.row + 2, box.column)].eBoxBottom, 0);
+    EXPECT_EQ(cells[P(box.row + 3, box.column)].eGraphic, BOX_POWER);
+    EXPECT_EQ(cells[P(box.row + 3, box.column)].eBoxBottom, 3);
+    EXPECT_EQ(cells[P(box.row + 3, box.column)].wInstId, ID_AND3);
+    // The wire feeds the new input: no operand for it; the output moved behind it.
+    auto operands = Operands(box.row, box.column);
+    EXPECT_EQ(operands.count(2), 0u);
+    EXPECT_EQ(operands.count(3), 1u);
+    int bOperand = 1;
+    ASSERT_EQ(g_FbdDataMgr.IsOperand(m_PouId, 0, GridCell(box.row + 2, box.column - 1), &bOperand), 0);
+    EXPECT_EQ(bOperand, 0);
+    // The area to redraw: the box with the operand cells on both sides.
+    EXPECT_EQ(m_Rect.start.cell, GridCell(box.row - 1, box.column - 1));
+    EXPECT_EQ(m_Rect.end.cell, GridCell(box.row + 3, box.column + 1));
+}
+
+TEST_F(FbdTest, NetworksOfAnotherLanguageAreRefusedOrTurnedIntoFbdByADrop)
+{
+    ASSERT_EQ(m_Pou.Insert(m_PouId, 2, 1, PD_LANG_STL), 0);
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    m_Pou.FlushUndo(m_PouId);
+    const std::vector<BYTE> before = Stored();
+    GRID_MATRIX_ELEMENT record;
+    ASSERT_EQ(g_FbdDataMgr.GetElement(m_PouId, 2, GridCell(0, 0), &record), 0);
+    EXPECT_EQ(g_FbdDataMgr.IsNetworkOpenFlag(), 0);
+    // An edit that does not turn the network into FBD does not reach the network opened before.
+    EXPECT_EQ(g_FbdDataMgr.InsertColumn(m_PouId, 2, 0, 0, 1), SC_DW_LANGUAGE);
+    EXPECT_EQ(g_FbdDataMgr.DeleteColumn(m_PouId, 2, 0, 0, 1, 1), SC_DW_LANGUAGE);
+    GRID_CELL_LOCATION target = GridCell(2, 2);
+    EXPECT_EQ(g_FbdDataMgr.SetElementInst(m_PouId, 2, target, ID_OR2, 0, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0),
+              SC_DW_LANGUAGE);
+    EXPECT_EQ(Stored(), before);
+    // A drop turns it into an FBD network in an undo step of its own.
+    ASSERT_EQ(Place(2, 2, ID_OR2, PD_EDIT_INSERT, 2), 0);
+    LANGUAGE language = 0;
+    ASSERT_EQ(m_Pou.GetLanguage(m_PouId, 2, language), 0);
+    EXPECT_EQ(language, PD_LANG_FBD);
+    EXPECT_EQ(Cells(2)[P(2, 2)].wInstId, ID_OR2);
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_TRUE(Cells(2).empty());
+    ASSERT_EQ(Undo(), 0);
+    ASSERT_EQ(m_Pou.GetLanguage(m_PouId, 2, language), 0);
+    EXPECT_EQ(language, PD_LANG_STL);
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(FbdTest, ABoxPlacedRightOfAWireIsFedThroughTheFreeCellsBetween)
+{
+    ASSERT_EQ(Place(2, 1, 1), 0);
+    // A lone wire ends in a power-flow element.
+    EXPECT_EQ(Cells()[P(2, 2)].eGraphic, POWER_FLOW_REQUIRED);
+    ASSERT_EQ(Place(2, 4, ID_AND2), 0);
+    ASSERT_EQ(m_Placed, GridCell(2, 4));
+    auto cells = Cells();
+    for (int c = 1; c <= 3; ++c)
+        EXPECT_EQ(cells[P(2, c)].eGraphic, HORIZONTAL) << c;
+    EXPECT_EQ(cells.count(P(3, 3)), 0u);
+    auto operands = Operands(2, 4);
+    EXPECT_EQ(operands.count(0), 0u); // fed by the wire
+    EXPECT_EQ(operands.count(1), 1u);
+    EXPECT_EQ(operands.count(2), 1u);
+}
+
+TEST_F(FbdTest, ABoxOverwrittenByOneOfTheSameShapeKeepsItsOperandsAndMarks)
+{
+    const WORD ID_SUB_INT = 347;
+    ASSERT_EQ(Place(2, 2, ID_ADD_INT), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    // EN, IN1, IN2 in; ENO, OUT out: IN1 sits on the second row.
+    ASSERT_EQ(g_FbdDataMgr.SetOperand(m_PouId, 0, GridCell(box.row + 1, box.column - 1), Symbol("Count")), 0);
+    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, box, GRID_TICK_NEGATION, GRID_ALIGN_LEFT), 0);
+    ASSERT_EQ(Place(box.row + 1, box.column, ID_SUB_INT, PD_EDIT_OVERWRITE), 0);
+    auto cells = Cells();
+    EXPECT_STREQ(cells[P(box.row - 1, box.column)].aRegions[0].szText1, "-I");
+    EXPECT_EQ(cells[P(box.row, box.column)].wInstId, ID_SUB_INT);
+    EXPECT_EQ(cells[P(box.row, box.column)].aRegions[0].eTick1, GRID_TICK_NEGATION);
+    EXPECT_EQ(Operands(box.row, box.column)[1], Symbol("Count"));
+    // A box of another shape starts afresh.
+    ASSERT_EQ(Place(box.row, box.column, ID_COUNTER, PD_EDIT_OVERWRITE), 0);
+    for (const auto& [number, operand] : Operands(m_Placed.row, m_Placed.column))
+        EXPECT_NE(operand, Symbol("Count")) << number;
+}
+
+// Random edits, then as many undos: the stored unit is back byte for byte. Edits the manager
+// refuses must change nothing.
+TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)
+{
+    const WORD instructions[] = {1, 4, ID_AND2, ID_AND3, ID_OR2, ID_ADD_INT, ID_COUNTER};
+    int changes = 0;
+    int refusals = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::vector<std::vector<BYTE>> states{Stored()};
+        for (int step = 0; step < 16; ++step)
+        {
+            const int row = static_cast<int>(random() % 8);
+            const int column = static_cast<int>(random() % 8);
+            const std::vector<BYTE> beforeStep = Stored();
+            LONG status = 0;
+            GRID_CELL_LOCATION cell = GridCell(row, column);
+            GRID_CELL_LOCATION cursor;
+            GRID_RECTANGLE rect;
+            switch (random() % 10)
+            {
+            case 0:
+            case 1:
+            case 2:
+                status = Place(row, column, instructions[random() % std::size(instructions)],
+                               random() % 2 ? PD_EDIT_INSERT : PD_EDIT_OVERWRITE);
+                break;
+            case 3:
+                status = g_FbdDataMgr.InsertColumn(m_PouId, 0, static_cast<BYTE>(row), static_cast<BYTE>(column), 1);
+                break;
+            case 4:
+                status = g_FbdDataMgr.InsertRow(m_PouId, 0, static_cast<BYTE>(row), static_cast<BYTE>(column), 1);
+                break;
+            case 5:
+                status = random() % 2 ? g_FbdDataMgr.DeleteElement(m_PouId, 0, cell)
+                                      : g_FbdDataMgr.DeleteRow(m_PouId, 0, static_cast<BYTE>(row),
+                                                               static_cast<BYTE>(column), 1, 1);
+                break;
+            case 6:
+                status = g_FbdDataMgr.DeleteColumn(m_PouId, 0, static_cast<BYTE>(row), static_cast<BYTE>(column),
+                                                   static_cast<WORD>(1 + random() % 2), 1);
+                break;
+            case 7:
+                status = random() % 2 ? g_FbdDataMgr.AddInputParameter(m_PouId, 0, cell, &cursor, &rect)
+                                      : g_FbdDataMgr.RemoveInputParameter(m_PouId, 0, cell, &cursor, &rect);
+                break;
+            case 8:
+                status = g_FbdDataMgr.ToggleTick(m_PouId, 0, cell, random() % 2 ? 1 : 3,
+                                                 random() % 2 ? GRID_ALIGN_LEFT : GRID_ALIGN_RIGHT);
+                break;
+            default:
+                status = g_FbdDataMgr.SetVertical(m_PouId, 0, cell, random() % 2 ? GRID_VERT_UP : GRID_VERT_DOWN,
+                                                  &cursor, &rect);
+                break;
+            }
+            const bool changed = Stored() != beforeStep;
+            refusals += status < 0 ? 1 : 0;
+            if (status < 0)
+                EXPECT_FALSE(changed) << "refused edit changed the unit, status " << std::hex << status;
+            else if (changed)
+                states.push_back(Stored());
+        }
+        changes += static_cast<int>(states.size()) - 1;
+        while (states.size() > 1)
+        {
+            ASSERT_EQ(Undo(), 0) << states.size() - 1 << " states left";
+            const std::vector<BYTE> now = Stored();
+            if (now == states.back())
+                continue;
+            states.pop_back();
+            ASSERT_EQ(now, states.back()) << "undo did not restore the state before the edit";
+        }
+        while (Undo() == 0)
+            EXPECT_EQ(Stored(), states.front());
+        EXPECT_EQ(Stored(), states.front());
+        m_Pou.FlushUndo(m_PouId);
+    }
+    // The walk exercised both: edits that changed the unit and edits that were refused.
+    std::printf("random edits: %d changes, %d refusals\n", changes, refusals);
+    EXPECT_GT(changes, 60);
+    EXPECT_GT(refusals, 0);
+}
+
+} // namespace
