@@ -8,6 +8,7 @@
 #include <Datawarden/PdPouDataMgr.h>
 #include <Datawarden/PdPrjDataMgr.h>
 #include <Datawarden/PdSymDataMgr.h>
+#include <Objkeep/PdPrjObjMgr.h>
 
 #include <fuzz/SeedWriter.h>
 
@@ -51,5 +52,8 @@ int main(int argc, char** argv)
     if (g_DBDataMgr.GetId(5001, 0, id) == 0 && g_DBDataMgr.Copy(id) == 0)
         Add(seeds, "page", 5);
     PdSetClipboard(nullptr);
+    // Projects still open at exit would outlive the texts they name their folders with.
+    PdPrjObjMgr projects;
+    projects.Remove(handle);
     return 0;
 }

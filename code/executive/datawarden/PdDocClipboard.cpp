@@ -3,6 +3,7 @@
 
 #include <Datawarden/DatawardenStatus.h>
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/COleDataSource.h>
 
 #include <zlib.h>
 
@@ -64,6 +65,47 @@ LONG Inflate(const std::vector<BYTE>& envelope, size_t h, std::vector<BYTE>& bod
     body = std::move(out);
     return 0;
 }
+
+// The memory file's clipboard members reach the installed clipboard through this bridge:
+// format ids are the ids registered here.
+class ClipboardBridge final : public IZelClipboardAccess
+{
+public:
+    ClipboardBridge()
+    {
+        if (ZelGetClipboardAccess() == nullptr)
+            ZelSetClipboardAccess(this);
+    }
+    ~ClipboardBridge() override
+    {
+        if (ZelGetClipboardAccess() == this)
+            ZelSetClipboardAccess(nullptr);
+    }
+    bool IsFormatAvailable(UINT format) const override
+    {
+        const char* name = PdGetClipFormatName(static_cast<WORD>(format));
+        return name != nullptr && format <= 0xFFFF && PdDocClipboard::IsOnClipboard(name);
+    }
+    bool GetData(UINT format, std::vector<BYTE>& data) const override
+    {
+        const char* name = PdGetClipFormatName(static_cast<WORD>(format));
+        return name != nullptr && format <= 0xFFFF && PdDocClipboard::ReadClipboard(name, data);
+    }
+    bool SetSource(const COleDataSource& source) override
+    {
+        PdClipDataSource named;
+        for (const auto& [format, bytes] : source.Items())
+        {
+            const char* name = PdGetClipFormatName(static_cast<WORD>(format));
+            if (name == nullptr || format > 0xFFFF)
+                return false;
+            named.CacheData(name, bytes);
+        }
+        return named.SetClipboard();
+    }
+};
+
+ClipboardBridge s_Bridge;
 
 } // namespace
 

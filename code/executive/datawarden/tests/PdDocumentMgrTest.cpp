@@ -4,6 +4,7 @@
 
 #include <Datawarden/DatawardenStatus.h>
 #include <Datawarden/PdDocClipboard.h>
+#include <Ifaceset/CCompMemFile.h>
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdStatusChart.h>
 
@@ -561,6 +562,24 @@ TEST_F(DocumentTest, PasswordsNeverReachTheClipboard)
     ASSERT_EQ(g_PouDataMgr.GetProtection(Sbr(), level), 0);
     EXPECT_EQ(level, 1u);
     EXPECT_EQ(g_PouDataMgr.Copy(Sbr()), 0);
+}
+
+TEST_F(DocumentTest, MemoryFilesReachTheSameClipboardByFormatId)
+{
+    const WORD format = PdRegisterClipFormat("Pd DB");
+    CCompMemFile out;
+    out.WriteWord(0x1234);
+    out.SeekToBegin();
+    ASSERT_EQ(out.WriteToClipboard(format), 1);
+    EXPECT_EQ(m_Clipboard.m_Formats["Pd DB"], (std::vector<BYTE>{0x34, 0x12}));
+    CCompMemFile in;
+    ASSERT_EQ(in.ReadFromClipboard(format), 1);
+    EXPECT_EQ(in.ReadWord(), 0x1234);
+    // An id never registered is no format.
+    EXPECT_EQ(in.ReadFromClipboard(0xBFFF), 0);
+    m_Clipboard.m_bRefuse = true;
+    out.SeekToBegin();
+    EXPECT_EQ(out.WriteToClipboard(format), 0);
 }
 
 TEST(DocClipboardEnvelope, RoundTripsAndRejectsWhatDoesNotMatch)
