@@ -3,6 +3,7 @@
 #include "DocumentFixture.h"
 
 #include <Datawarden/DatawardenStatus.h>
+#include <Datawarden/PdDataMgrGlobal.h>
 #include <Datawarden/PdDocClipboard.h>
 #include <Ifaceset/CCompMemFile.h>
 #include <Sysbase/PdPou.h>
@@ -281,6 +282,74 @@ TEST_F(DocumentTest, LocalOffsetsStopAtTheEndOfLocalMemory)
         EXPECT_EQ(PdVarDataMgr::GetOffset(c.previous, c.size, offset), c.fits) << c.offset;
         EXPECT_EQ(offset, c.expected) << c.offset;
     }
+}
+
+COperand Symbolic(const char* name, WORD flags)
+{
+    VARIABLE_STRUCT variable;
+    variable.m_strName = name;
+    variable.m_wFlags = flags;
+    COperand operand;
+    operand.SetVariable(variable);
+    return operand;
+}
+
+TEST_F(DocumentTest, OperandsGiveTheAddressTheyStandFor)
+{
+    Define(Sbr(), 1, VAR_IN, "speed", PdVarTypes::Word);
+    Define(Sbr(), 2, VAR_IN, "limit", PdVarTypes::Word);
+    // A local whose value is a constant names no address.
+    PdLocal constant;
+    ASSERT_EQ(g_VarDataMgr.GetLocal(Sbr(), CString("limit"), constant), 0);
+    WORD row = 0;
+    for (; row < 8; ++row)
+    {
+        PdLocal local;
+        ASSERT_EQ(g_VarDataMgr.PdVarObjMgr::GetRow(Sbr(), row, local), 0);
+        if (local.GetName().m_Text == "limit")
+            break;
+    }
+    LITERAL_STRUCT literal;
+    literal.m_eType = LITERAL_SIGNED;
+    literal.m_eSize = OPSIZE_WORD;
+    literal.m_Data.m_ulValue = 5;
+    constant.SetLiteral(literal);
+    ASSERT_EQ(g_VarDataMgr.SetRow(Sbr(), row, constant, 1), 0);
+
+    Pd_ID table;
+    ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, table), 0);
+    PdGlobal pump;
+    pump.SetName(PdString("Pump"));
+    ADDRESS_STRUCT q;
+    q.m_eMode = ADDR_DIRECT;
+    q.m_eArea = AREA_Q;
+    q.m_eSize = OPSIZE_BIT;
+    q.m_ulOffset = 3;
+    pump.SetAddress(q);
+    pump.SetDataType(PdVarTypes::Bool);
+    ASSERT_EQ(g_SymDataMgr.GetSymbol(CString("Pump"), pump, Sbr()) < 0, true);
+    PdSymObjMgr symbols;
+    ASSERT_EQ(symbols.SetRow(table, 0, pump, 1), 0);
+
+    ADDRESS_STRUCT address;
+    address.m_ulOffset = 77;
+    COperand literalOperand;
+    literalOperand.m_nKind = OPERAND_LITERAL;
+    EXPECT_EQ(DM_GLOBAL_GetAddrStructFromOperand(literalOperand, Sbr(), address), 0);
+    EXPECT_EQ(address.m_ulOffset, 77u);
+
+    ASSERT_EQ(DM_GLOBAL_GetAddrStructFromOperand(Symbolic("speed", 2), Sbr(), address), 0);
+    EXPECT_EQ(address.m_eArea, AREA_L);
+    EXPECT_EQ(address.m_eSize, OPSIZE_WORD);
+    EXPECT_EQ(DM_GLOBAL_GetAddrStructFromOperand(Symbolic("limit", 2), Sbr(), address), SC_DW_LOCAL_NOT_ADDRESS);
+    EXPECT_LT(DM_GLOBAL_GetAddrStructFromOperand(Symbolic("nothing", 2), Sbr(), address), 0);
+
+    ASSERT_EQ(DM_GLOBAL_GetAddrStructFromOperand(Symbolic("Pump", 0), Sbr(), address), 0);
+    EXPECT_EQ(address.m_eArea, AREA_Q);
+    EXPECT_EQ(address.m_ulOffset, 3u);
+    pump.SetIllegalRangeAddress(1);
+    ASSERT_EQ(symbols.SetRow(table, 0, pump, 1), 0);
+    EXPECT_EQ(DM_GLOBAL_GetAddrStructFromOperand(Symbolic("Pump", 0), Sbr(), address), SC_DW_GLOBAL_NOT_ADDRESS);
 }
 
 TEST_F(DocumentTest, RenamingAnOpenRowIsRefused)
