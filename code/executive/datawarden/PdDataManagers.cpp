@@ -6,10 +6,12 @@
 #include <Datawarden/PdPrjDataMgr.h>
 #include <Datawarden/PdSymDataMgr.h>
 #include <Datawarden/PdVarDataMgr.h>
+#include <Datawarden/PdXrefDataMgr.h>
 
 PdChtDataMgr g_ChtDataMgr;
 PdDbDataMgr g_DBDataMgr;
 PdPouDataMgr g_PouDataMgr;
 PdSymDataMgr g_SymDataMgr;
 PdVarDataMgr g_VarDataMgr;
+PdXrefDataMgr g_XrefDataMgr;
 PdPrjDataMgr g_PrjDataMgr;

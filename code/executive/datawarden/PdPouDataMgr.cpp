@@ -5,10 +5,15 @@
 #include <Datawarden/PdLadderMgr.h>
 #include <Datawarden/PdNetCompiler.h>
 #include <Datawarden/PdPrjDataMgr.h>
+#include <Datawarden/PdSymDataMgr.h>
 #include <Datawarden/PdVarDataMgr.h>
 #include <Eventkeep/Eventkeep.h>
 #include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/PasswordScramble.h>
+#include <Sysbase/PdCellNetwork.h>
+#include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdLineElement.h>
+#include <Sysbase/PdLineNetwork.h>
 #include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPasswordScrambler.h>
 #include <Sysbase/PdPou.h>
@@ -733,6 +738,163 @@ LONG PdPouDataMgr::Move(const Pd_ID& id, const Pd_ID& target)
 LONG PdPouDataMgr::Move(const Pd_ID&, const CString& oldName, const CString& newName)
 {
     return m_Pou.Move(oldName, newName);
+}
+
+// ---- Dependencies ----
+
+namespace
+{
+
+// The id a called or attached routine has, from its global symbol; false when the name is no
+// valid address of the project.
+LONG RoutineOf(const CString& name, const GUID& table, Pd_IDType type, bool interruptOnly, Pd_ID& routine,
+               bool& found)
+{
+    found = false;
+    PdGlobal symbol;
+    const LONG status = g_SymDataMgr.GetSymbol(name, symbol, table);
+    if (status == SC_OBJ_SYMBOL_NOT_FOUND)
+        return 0;
+    if (status < 0)
+        return status;
+    const ADDRESS_STRUCT address = symbol.GetAddress();
+    if (interruptOnly && (static_cast<DWORD>(address.m_eArea) & 0x40000) == 0)
+        return 0;
+    routine = Pd_ID(type, static_cast<WORD>(address.m_ulOffset), 1, GUID_NULL);
+    found = true;
+    return 0;
+}
+
+// The name of a symbolic operand; empty for any other operand.
+CString SymbolicName(const PdElement& element, WORD index)
+{
+    const CBaseOperand* pOperand = element.GetOperand(index);
+    if (pOperand == nullptr || !pOperand->IsVariable())
+        return CString();
+    return static_cast<COperand>(*pOperand).m_Variable.m_strName;
+}
+
+} // namespace
+
+LONG PdPouDataMgr::GenerateDependencyList(const Pd_ID& id)
+{
+    return ZelCatchStatus(
+        [&]() -> LONG
+        {
+            PdPou* pPou = nullptr;
+            LONG status = m_Pou.GetPou(id, pPou);
+            if (status < 0)
+                return status;
+            if (pPou == nullptr)
+                return SC_OBJ_NO_POU;
+            PdPouDependancies& map = pPou->GetDependancies();
+            map.RemoveAll();
+            const GUID table = pPou->GetGUID();
+            WORD count = 0;
+            status = m_Pou.GetNetCnt(id, count);
+            if (status < 0)
+                return status;
+            const auto enter = [&](const CString& name, Pd_IDType type, bool interruptOnly)
+            {
+                if (name.GetLength() == 0)
+                    return;
+                Pd_ID routine;
+                bool found = false;
+                const LONG result = RoutineOf(name, table, type, interruptOnly, routine, found);
+                if (result < 0)
+                    THROW_STATUS(result);
+                if (found)
+                    map.SetAt(EXString(name), routine);
+            };
+            for (WORD n = 0; n < count; ++n)
+            {
+                PdNetwork* pNetwork = nullptr;
+                if (m_Pou.GetNetwork(id, n, pNetwork) < 0 || pNetwork == nullptr)
+                    return SC_DW_GRID;
+                const LANGUAGE language = pNetwork->GetLanguage();
+                if (language == 1 || language == 2)
+                {
+                    auto* pCells = dynamic_cast<PdCellNetwork*>(pNetwork);
+                    if (pCells == nullptr)
+                        return SC_DW_GRID;
+                    pCells->GetElements().ForEachCell(
+                        [&](const PdCellElement& cell)
+                        {
+                            if (cell.GetBoxTop() == 0)
+                                return;
+                            if (cell.GetInstId() == 1001)
+                            {
+                                PdString mnemonic;
+                                cell.GetBoxMnemonic(mnemonic);
+                                enter(mnemonic.m_Text, PD_IDTYPE_SBR, false);
+                            }
+                            else if (cell.GetInstId() == 375)
+                            {
+                                for (int i = 0; i < cell.GetOperandCnt(); ++i)
+                                {
+                                    const CString name = SymbolicName(cell, static_cast<WORD>(i));
+                                    if (name.GetLength() > 0)
+                                        enter(name, PD_IDTYPE_INT, true);
+                                }
+                            }
+                        });
+                }
+                else if (language == 6)
+                {
+                    auto* pLines = dynamic_cast<PdLineNetwork*>(pNetwork);
+                    if (pLines == nullptr)
+                        return SC_DW_GRID;
+                    for (int i = 0; i < pLines->GetNetElementCnt(); ++i)
+                    {
+                        PdLineElement* pLine = nullptr;
+                        if (!pLines->GetElement(static_cast<WORD>(i), pLine) || pLine == nullptr)
+                            return SC_DW_GRID;
+                        const WORD inst = pLine->GetInstId();
+                        if (inst != 755 && inst != 1001)
+                            continue;
+                        const CString name = SymbolicName(*pLine, 0);
+                        if (name.GetLength() > 0)
+                            enter(name, inst == 1001 ? PD_IDTYPE_SBR : PD_IDTYPE_INT, false);
+                    }
+                }
+                else
+                {
+                    return SC_DW_LANGUAGE;
+                }
+            }
+            return 0;
+        });
+}
+
+LONG PdPouDataMgr::GetNumDependencies(const Pd_ID& id, int& count) const
+{
+    count = 0;
+    PdPou* pPou = nullptr;
+    const LONG status = m_Pou.GetPou(id, pPou);
+    if (status < 0 || pPou == nullptr)
+        return status < 0 ? status : SC_OBJ_NO_POU;
+    count = pPou->GetDependancies().GetCount();
+    return 0;
+}
+
+LONG PdPouDataMgr::GetDependencyAt(const Pd_ID& id, int index, Pd_ID& dependency, PdString& name) const
+{
+    PdPou* pPou = nullptr;
+    const LONG status = m_Pou.GetPou(id, pPou);
+    if (status < 0 || pPou == nullptr)
+        return status < 0 ? status : SC_OBJ_NO_POU;
+    int position = 0;
+    bool found = false;
+    pPou->GetDependancies().ForEach(
+        [&](const EXString& key, const Pd_ID& value)
+        {
+            if (position++ != index || found)
+                return;
+            name.m_Text = key;
+            dependency = value;
+            found = true;
+        });
+    return found ? 0 : SC_DW_NO_DEPENDENCY;
 }
 
 // ---- Clipboard ----

@@ -6,6 +6,7 @@
 #include <Datawarden/PdDataMgrGlobal.h>
 #include <Datawarden/PdDocClipboard.h>
 #include <Ifaceset/CCompMemFile.h>
+#include <Sysbase/PdCellNetwork.h>
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdStatusChart.h>
 
@@ -350,6 +351,43 @@ TEST_F(DocumentTest, OperandsGiveTheAddressTheyStandFor)
     pump.SetIllegalRangeAddress(1);
     ASSERT_EQ(symbols.SetRow(table, 0, pump, 1), 0);
     EXPECT_EQ(DM_GLOBAL_GetAddrStructFromOperand(Symbolic("Pump", 0), Sbr(), address), SC_DW_GLOBAL_NOT_ADDRESS);
+}
+
+void PlaceCall(const Pd_ID& unit, WORD network, WORD row, const char* name)
+{
+    PdNetwork* pNetwork = nullptr;
+    ASSERT_EQ(g_PouDataMgr.GetNetwork(unit, network, pNetwork), 0);
+    auto* pCells = dynamic_cast<PdCellNetwork*>(pNetwork);
+    ASSERT_NE(pCells, nullptr);
+    PdCellElement cell;
+    cell.SetMatrixElement(GRID_MATRIX_ELEMENT{});
+    cell.SetInstId(1001);
+    cell.SetBoxLines(1, 1);
+    cell.SetBoxMnemonic(PdString(name));
+    ASSERT_NE(pCells->GetElements().InsertAt(row, 1, &cell), 0);
+}
+
+TEST_F(DocumentTest, DependenciesListEachCalledSubroutineOnceInNameOrder)
+{
+    // Calls of the subroutine in two networks, and of a name that is no symbol.
+    const CString sbr = UnitName(Sbr());
+    PlaceCall(Main(), 0, 0, sbr.GetString());
+    PlaceCall(Main(), 3, 2, sbr.GetString());
+    PlaceCall(Main(), 4, 0, "Nowhere");
+    ASSERT_EQ(g_PouDataMgr.GenerateDependencyList(Main()), 0);
+    int count = 0;
+    ASSERT_EQ(g_PouDataMgr.GetNumDependencies(Main(), count), 0);
+    ASSERT_EQ(count, 1);
+    Pd_ID dependency;
+    PdString name;
+    ASSERT_EQ(g_PouDataMgr.GetDependencyAt(Main(), 0, dependency, name), 0);
+    EXPECT_EQ(name.m_Text, sbr);
+    EXPECT_EQ(dependency.type, PD_IDTYPE_SBR);
+    EXPECT_EQ(dependency.offset, 0);
+    EXPECT_EQ(g_PouDataMgr.GetDependencyAt(Main(), 1, dependency, name), SC_DW_NO_DEPENDENCY);
+    ASSERT_EQ(g_PouDataMgr.GenerateDependencyList(Sbr()), 0);
+    ASSERT_EQ(g_PouDataMgr.GetNumDependencies(Sbr(), count), 0);
+    EXPECT_EQ(count, 0);
 }
 
 TEST_F(DocumentTest, RenamingAnOpenRowIsRefused)

@@ -129,6 +129,14 @@ public:
     LONG Move(const Pd_ID& id, const Pd_ID& target);
     LONG Move(const Pd_ID& id, const CString& oldName, const CString& newName);
 
+    // ---- Dependencies ----
+    // Rebuilds the unit's list of the subroutines it calls and the interrupt routines it
+    // attaches, by name, with their numbers.
+    LONG GenerateDependencyList(const Pd_ID& id);
+    LONG GetNumDependencies(const Pd_ID& id, int& count) const;
+    // In name order; SC_DW_NO_DEPENDENCY past the end.
+    LONG GetDependencyAt(const Pd_ID& id, int index, Pd_ID& dependency, PdString& name) const;
+
     // ---- Clipboard ----
     static void RegisterClipboardFormats();
     static WORD GetClipFormat(const Pd_ID& id);

@@ -28,6 +28,11 @@ public:
     {
         return m_Sym.GetSymbol(name, symbol, pou);
     }
+    // By the GUID of the table the symbol is sought in (the null GUID: the project's own).
+    LONG GetSymbol(const CString& name, PdGlobal& symbol, const GUID& table) const
+    {
+        return m_Sym.GetSymbol(name, symbol, table);
+    }
     LONG FlushUndo(const Pd_ID& id) { return m_Sym.FlushUndo(id); }
     LONG IsUndoAvailable(const Pd_ID& id, int& bAvailable) const { return m_Sym.IsUndoAvailable(id, bAvailable); }
     // Types 3000 and 3001 take 32 tables, 3002 65534.
