@@ -724,10 +724,77 @@ LONG PdPouDataMgr::PrepPousForEditor(PROGRAMMING_EDITOR editor)
 
 LONG PdPouDataMgr::UpdatePouRefs(const Pd_ID& id, const CString& oldName, const CString& newName)
 {
-    // A new unit's name is entered by its insertion; its calls follow every rename.
-    if (oldName.GetLength() == 0)
+    // A new unit's name is entered by its insertion already.
+    if (oldName.GetLength() != 0)
+    {
+        const LONG status = m_Pou.Move(oldName, newName);
+        if (status < 0)
+            return status;
+    }
+    if (id.type != PD_IDTYPE_SBR)
         return 0;
-    return m_Pou.Move(oldName, newName);
+    return UpdatePrjWithSbrId(newName, id.offset);
+}
+
+LONG PdPouDataMgr::UpdatePrjWithSbrId(const CString& name, WORD number)
+{
+    WORD count = 0;
+    LONG status = m_Pou.GetCount(1003, count);
+    for (WORD i = 0; status >= 0 && i < count; ++i)
+    {
+        Pd_ID unit;
+        status = m_Pou.GetId(1003, i, unit);
+        if (status >= 0)
+            status = UpdatePouWithSbrId(unit, name, number);
+    }
+    return status < 0 ? status : 0;
+}
+
+LONG PdPouDataMgr::UpdatePouWithSbrId(const Pd_ID& id, const CString& name, WORD number)
+{
+    WORD count = 0;
+    LONG status = m_Pou.GetNetCnt(id, count);
+    for (WORD n = 0; status >= 0 && n < count; ++n)
+        status = UpdateNetWithSbrId(id, n, name, number);
+    return status < 0 ? status : 0;
+}
+
+LONG PdPouDataMgr::UpdateNetWithSbrId(const Pd_ID& id, WORD network, const CString& name, WORD number)
+{
+    PdNetwork* pNetwork = nullptr;
+    const LONG status = m_Pou.GetNetwork(id, network, pNetwork);
+    if (status < 0 || pNetwork == nullptr)
+        return status;
+    // STL calls name their subroutine by operand and are left alone.
+    auto* pCells = dynamic_cast<PdCellNetwork*>(pNetwork);
+    if (pCells == nullptr || (pNetwork->GetLanguage() != 1 && pNetwork->GetLanguage() != 2))
+        return status;
+    PdCellElementMap& cells = pCells->GetElements();
+    std::vector<std::pair<WORD, WORD>> tops;
+    cells.ForEachCell(
+        [&](const PdCellElement& cell)
+        {
+            if (cell.GetInstId() != 1001 || cell.GetBoxTop() == 0)
+                return;
+            PdString mnemonic;
+            cell.GetBoxMnemonic(mnemonic);
+            if (mnemonic.m_Text == name)
+                tops.emplace_back(cell.Row(), cell.Col());
+        });
+    for (const auto& [row, column] : tops)
+    {
+        // The box's cells down to its last one.
+        for (WORD r = row; r < 0xFFFF; ++r)
+        {
+            PdCellElement* pCell = cells.GetAt(r, column);
+            if (pCell == nullptr)
+                break;
+            pCell->SetInstructionId(1001, number);
+            if (pCell->GetBoxBottom() != 0)
+                break;
+        }
+    }
+    return status;
 }
 
 LONG PdPouDataMgr::Move(const Pd_ID& id, const Pd_ID& target)
@@ -1124,9 +1191,6 @@ LONG PdPouDataMgr::Paste(Pd_ID& id)
             const bool sbr = format == PD_CF_POU_SBR;
             if (sbr ? id.type != PD_IDTYPE_SBR : id.type != PD_IDTYPE_INT && id.type != PD_IDTYPE_OB)
                 return SC_DW_CLIPBOARD_EMPTY;
-            // The main program exists once: a pasted one becomes an interrupt routine.
-            if (id.type == PD_IDTYPE_OB)
-                id = Pd_ID(PD_IDTYPE_INT, 0, 1, GUID_NULL);
             CCompMemFile file;
             PdDocClipboard::Fill(file, body);
             PdPou pasted(g_pProject->GetPouMap());

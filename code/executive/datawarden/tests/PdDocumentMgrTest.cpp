@@ -390,6 +390,31 @@ TEST_F(DocumentTest, DependenciesListEachCalledSubroutineOnceInNameOrder)
     EXPECT_EQ(count, 0);
 }
 
+TEST_F(DocumentTest, ANewSubroutineNumberReachesEveryCellOfItsCallBoxes)
+{
+    PdNetwork* pNetwork = nullptr;
+    ASSERT_EQ(g_PouDataMgr.GetNetwork(Main(), 2, pNetwork), 0);
+    PdCellElementMap& cells = dynamic_cast<PdCellNetwork&>(*pNetwork).GetElements();
+    // A box of three cells from row 1, and another call box below it.
+    for (WORD row = 1; row <= 4; ++row)
+    {
+        PdCellElement cell;
+        cell.SetMatrixElement(GRID_MATRIX_ELEMENT{});
+        cell.SetInstructionId(1001, 9);
+        cell.SetBoxLines(row == 1 || row == 4 ? 1 : 0, row == 3 || row == 4 ? 1 : 0);
+        cell.SetBoxMnemonic(PdString(row == 4 ? "Other" : "Pump"));
+        ASSERT_NE(cells.InsertAt(row, 2, &cell), 0);
+    }
+    ASSERT_EQ(g_PouDataMgr.UpdatePrjWithSbrId(CString("Pump"), 7), 0);
+    for (WORD row = 1; row <= 4; ++row)
+    {
+        WORD id = 0;
+        WORD sub = 0;
+        cells.GetAt(row, 2)->GetInstructionId(id, sub);
+        EXPECT_EQ(sub, row == 4 ? 9 : 7) << row;
+    }
+}
+
 TEST_F(DocumentTest, RenamingAnOpenRowIsRefused)
 {
     EXPECT_EQ(g_VarDataMgr.SetName(Sbr(), 1, CString("x"), 0, TRUE), SC_VAR_NOT_DEFINED);

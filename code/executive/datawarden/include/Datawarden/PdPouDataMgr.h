@@ -126,6 +126,8 @@ public:
     // ---- Names and references ----
     // Renames the unit (an empty old name: the unit's name is already entered).
     LONG UpdatePouRefs(const Pd_ID& id, const CString& oldName, const CString& newName);
+    // Gives every LAD and FBD call of the subroutine in the project its number.
+    LONG UpdatePrjWithSbrId(const CString& name, WORD number);
     LONG Move(const Pd_ID& id, const Pd_ID& target);
     LONG Move(const Pd_ID& id, const CString& oldName, const CString& newName);
 
@@ -161,6 +163,8 @@ private:
     LONG ReverseCompileQuiet(const Pd_ID& id, WORD network);
     LONG SetText(const Pd_ID& id, WORD network, LONG region, const PdString& text);
     LONG PasteNetworks(const Pd_ID& id, WORD first);
+    LONG UpdatePouWithSbrId(const Pd_ID& id, const CString& name, WORD number);
+    LONG UpdateNetWithSbrId(const Pd_ID& id, WORD network, const CString& name, WORD number);
     LONG ProjectLanguage(LANGUAGE& language) const;
 
     PdPouObjMgr m_Pou{TRUE};
