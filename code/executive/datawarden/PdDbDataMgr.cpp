@@ -3,6 +3,8 @@
 
 #include <Datawarden/DatawardenStatus.h>
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/PasswordScramble.h>
+#include <Sysbase/PdPasswordScrambler.h>
 #include <Sysbase/PdComment.h>
 #include <Sysbase/PdDBLine.h>
 #include <Sysbase/PdDataBlock.h>
@@ -83,6 +85,42 @@ LONG PdDbDataMgr::Insert(Pd_IDType type, Pd_ID& id)
     if (status >= 0)
         m_Db.FlushUndo(id);
     return status;
+}
+
+LONG PdDbDataMgr::SetProtection(const Pd_ID& id, Pd_PROTECTION level, const CString& password)
+{
+    CByteArray bytes;
+    bytes.SetSize(4);
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<BYTE>(i < password.GetLength() ? password[i] : 0);
+    const LONG status = m_Db.SetProtection(id, level, bytes);
+    if (status < 0)
+        return status;
+    m_Db.FlushUndo(id);
+    return status;
+}
+
+LONG PdDbDataMgr::Authorize(const Pd_ID& id, const CString& password)
+{
+    CByteArray held;
+    LONG status = m_Db.GetPassword(id, held);
+    if (status < 0)
+        return status;
+    const int length = static_cast<int>(held.GetSize());
+    status = Pd_GLOBAL_DeCrypt(length != 0 ? held.GetData() : nullptr, PdBlockPasswordKey(), length);
+    if (status < 0)
+        return status;
+    for (int i = 0; i < length; ++i)
+    {
+        if (held[i] != static_cast<BYTE>(i < password.GetLength() ? password[i] : 0))
+            return SC_DW_BAD_PASSWORD;
+    }
+    Pd_PROTECTION level = 0;
+    status = m_Db.GetProtection(id, level);
+    if (status < 0)
+        return status;
+    const Pd_PROTECTION open = level == 1024 ? 4 : level > 512 ? 1 : level == 32 || level == 512 ? 2 : level == 64 ? 4 : 1;
+    return SetProtection(id, open, password);
 }
 
 void PdDbDataMgr::RegisterClipboardFormatA()

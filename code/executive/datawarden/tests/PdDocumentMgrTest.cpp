@@ -694,6 +694,19 @@ TEST_F(DocumentTest, PasswordsNeverReachTheClipboard)
     ASSERT_EQ(g_PouDataMgr.GetProtection(Sbr(), level), 0);
     EXPECT_EQ(level, 1u);
     EXPECT_EQ(g_PouDataMgr.Copy(Sbr()), 0);
+
+    // A data page alike; a two-character password is padded and accepted again.
+    Pd_ID page;
+    ASSERT_EQ(g_DBDataMgr.GetId(5001, 0, page), 0);
+    ASSERT_EQ(g_DBDataMgr.SetProtection(page, 512, CString("ab")), 0);
+    m_Clipboard.m_Formats.clear();
+    EXPECT_EQ(g_DBDataMgr.Copy(page), SC_DW_BAD_PASSWORD);
+    EXPECT_TRUE(m_Clipboard.m_Formats.empty());
+    EXPECT_EQ(g_DBDataMgr.Authorize(page, CString("abc")), SC_DW_BAD_PASSWORD);
+    ASSERT_EQ(g_DBDataMgr.Authorize(page, CString("ab")), 0);
+    ASSERT_EQ(g_DBDataMgr.GetProtection(page, level), 0);
+    EXPECT_EQ(level, 2u);
+    EXPECT_EQ(g_DBDataMgr.Copy(page), 0);
 }
 
 TEST_F(DocumentTest, MemoryFilesReachTheSameClipboardByFormatId)

@@ -25,6 +25,11 @@ public:
     LONG GetTimeCreated(const Pd_ID& id, SYSTEMTIME& time) const { return m_Db.GetTimeCreated(id, time); }
     LONG GetTimeLastModified(const Pd_ID& id, SYSTEMTIME& time) const { return m_Db.GetTimeLastModified(id, time); }
     LONG FlushUndo(const Pd_ID& id) { return m_Db.FlushUndo(id); }
+    LONG GetProtection(const Pd_ID& id, Pd_PROTECTION& level) const { return m_Db.GetProtection(id, level); }
+    // The password is the first four characters, zero-padded; a locked level keeps them.
+    LONG SetProtection(const Pd_ID& id, Pd_PROTECTION level, const CString& password);
+    // SC_DW_BAD_PASSWORD when the text does not start with the page's password.
+    LONG Authorize(const Pd_ID& id, const CString& password);
 
     static void RegisterClipboardFormatA();
     // A page that holds a password is not copied (SC_DW_BAD_PASSWORD): it must be
