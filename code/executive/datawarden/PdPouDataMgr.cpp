@@ -10,7 +10,9 @@
 #include <Eventkeep/Eventkeep.h>
 #include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/PasswordScramble.h>
+#include <Objkeep/PdXrefObjMgr.h>
 #include <Sysbase/PdCellNetwork.h>
+#include <Sysbase/PdCrossRefElement.h>
 #include <Sysbase/PdGlobal.h>
 #include <Sysbase/PdLineElement.h>
 #include <Sysbase/PdLineNetwork.h>
@@ -597,6 +599,58 @@ LONG PdPouDataMgr::CompilePous(WORD& errors, WORD& size, int stamp)
         size = static_cast<WORD>(size + s);
     }
     return 0;
+}
+
+LONG PdPouDataMgr::PostCompile(WORD& count)
+{
+    count = 0;
+    BOOL bRunModeEdit = FALSE;
+    if (g_PrjDataMgr.InRunModeEdit(bRunModeEdit) < 0 || !bRunModeEdit)
+        return 0;
+    return ZelCatchStatus(
+        [&]() -> LONG
+        {
+            PdXrefObjMgr xref;
+            WORD usages = 0;
+            LONG status = xref.GetEdgeUsageCnt(usages);
+            if (status < 0)
+                return status;
+            constexpr LONG SC_EDGE_SHARED = ZelResult(0xA0000028);
+            for (WORD i = 0; i < usages; ++i)
+            {
+                PdCrossRefElement element;
+                status = xref.GetEdgeUsage(i, element);
+                if (status < 0 || element.GetNumReferences() < 2)
+                    continue;
+                const WORD edge = static_cast<WORD>(element.GetAddress().m_ulOffset);
+                for (int r = 0; r < element.GetNumReferences(); ++r)
+                {
+                    PdReference reference;
+                    if (!element.GetReferenceAt(r, reference))
+                        continue;
+                    ++count;
+                    const XR_PATH_UNION& path = reference.GetPath();
+                    const Pd_ID unit = path.m_eKind == XR_PATH_STL   ? path.m_Stl.m_Pou
+                                       : path.m_eKind == XR_PATH_FBD ? path.m_Fbd.m_Pou
+                                                                     : path.m_Lad.m_Pou;
+                    PdString name;
+                    m_Pou.GetName(unit, name);
+                    const char* text = name.m_Text.GetString();
+                    if (path.m_eKind == XR_PATH_STL)
+                        LOG_SendSTLRMEEvent(SC_EDGE_SHARED, unit, text, static_cast<WORD>(path.m_Stl.m_nNetwork),
+                                            path.m_Stl.m_nLine, edge);
+                    else if (path.m_eKind == XR_PATH_FBD)
+                        LOG_SendFBDRMEEvent(SC_EDGE_SHARED, unit, text, path.m_Fbd.m_nNetwork,
+                                            static_cast<BYTE>(path.m_Fbd.m_nCell & 0xFF),
+                                            static_cast<BYTE>(path.m_Fbd.m_nCell >> 8), edge);
+                    else
+                        LOG_SendLADRMEEvent(SC_EDGE_SHARED, unit, text, path.m_Lad.m_nNetwork,
+                                            static_cast<BYTE>(path.m_Lad.m_nCell & 0xFF),
+                                            static_cast<BYTE>(path.m_Lad.m_nCell >> 8), edge);
+                }
+            }
+            return status;
+        });
 }
 
 LONG PdPouDataMgr::CompileQuiet(const Pd_ID& id, WORD network)

@@ -455,6 +455,14 @@ TEST_F(DocumentTest, CompileCountsUserErrorsAndTheQuietCompileDropsOnlyItsOwnEve
     EXPECT_EQ(g_PouDataMgr.CompilePous(errors, size, 0), E_FAIL);
 }
 
+TEST_F(DocumentTest, OutsideRunModeEditThePostCompileCheckDoesNothing)
+{
+    WORD count = 9;
+    EXPECT_EQ(g_PouDataMgr.PostCompile(count), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(Events(), 0);
+}
+
 TEST_F(DocumentTest, WithoutCompilersACompileFailsPlainly)
 {
     PdSetNetCompiler(nullptr);

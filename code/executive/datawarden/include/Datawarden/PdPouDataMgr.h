@@ -116,6 +116,9 @@ public:
                         LANGUAGE* pLanguage);
     LONG CompilePou(const Pd_ID& id, WORD& errors, WORD& size, int stamp);
     LONG CompilePous(WORD& errors, WORD& size, int stamp);
+    // In RUN-mode edit: one event per instruction whose edge number another instruction
+    // uses too; count is the number of events.
+    LONG PostCompile(WORD& count);
     LONG ReverseCompileNetwork(const Pd_ID& id, WORD network, LANGUAGE language);
     LONG ReverseCompilePou(const Pd_ID& id, LANGUAGE language);
     LONG ReverseCompilePous(LANGUAGE language);
