@@ -2,6 +2,8 @@
 // and the bounded typed reads and writes of the model's stored forms.
 #include "Ifaceset/CCompMemFile.h"
 
+#include <Ifaceset/COleDataSource.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -471,4 +473,35 @@ void CCompMemFile::ReadByteArray(CByteArray& data)
     data.SetSize(n);
     if (n > 0)
         CMemFile::Read(data.GetData(), n);
+}
+
+int CCompMemFile::ReadFromClipboard(UINT format, LPCSTR)
+{
+    const IZelClipboardAccess* pAccess = ZelGetClipboardAccess();
+    if (pAccess == nullptr || !pAccess->IsFormatAvailable(format))
+        return 0;
+    std::vector<BYTE> data;
+    if (!pAccess->GetData(format, data))
+        return 0;
+    if (!data.empty())
+        CMemFile::Write(data.data(), static_cast<UINT>(data.size()));
+    SeekToBegin();
+    return 1;
+}
+
+int CCompMemFile::WriteToClipboard(UINT format, LPCSTR, COleDataSource* pSource)
+{
+    COleDataSource own;
+    COleDataSource& source = pSource != nullptr ? *pSource : own;
+    const DWORD length = GetLength();
+    if (length != 0)
+    {
+        std::vector<BYTE> data(length - std::min(length, GetPosition()));
+        if (!data.empty())
+            CMemFile::Read(data.data(), static_cast<UINT>(data.size()));
+        source.CacheGlobalData(format, std::move(data));
+    }
+    if (pSource == nullptr && !own.SetClipboard())
+        return 0;
+    return 1;
 }

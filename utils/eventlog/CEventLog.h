@@ -16,6 +16,12 @@ public:
     // Null for an index out of range.
     const CLogEvent* GetAt(int index) const;
     void Clear() { m_events.clear(); }
+    // Keeps the first count events and drops the later ones.
+    void Truncate(int count)
+    {
+        if (count >= 0 && count < GetCount())
+            m_events.resize(static_cast<size_t>(count));
+    }
 
     // The library's one log.
     static CEventLog& Instance();

@@ -284,4 +284,10 @@ ULONG LOG_ClearEvents()
     return 0;
 }
 
+ULONG LOG_TruncateEvents(int count)
+{
+    CEventLog::Instance().Truncate(count);
+    return 0;
+}
+
 ULONG LOG_DumpEvents() { return 0; }

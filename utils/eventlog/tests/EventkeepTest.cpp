@@ -205,4 +205,27 @@ TEST_F(EventkeepTest, ReadingIsBoundedAndOutOfRangeCopiesNothing)
     EXPECT_EQ(LOG_DumpEvents(), 0u);
 }
 
+int Count()
+{
+    int count = 0;
+    LOG_GetNumEvents(&count);
+    return count;
+}
+
+TEST_F(EventkeepTest, TruncateKeepsOnlyTheEarlierEvents)
+{
+    LOG_SendInfo("first");
+    LOG_SendInfo("second");
+    LOG_SendInfo("third");
+    EXPECT_EQ(LOG_TruncateEvents(5), 0u);
+    EXPECT_EQ(Count(), 3);
+    EXPECT_EQ(LOG_TruncateEvents(-1), 0u);
+    EXPECT_EQ(Count(), 3);
+    EXPECT_EQ(LOG_TruncateEvents(1), 0u);
+    EXPECT_EQ(Count(), 1);
+    char text[EVENT_TEXT_BUFFER_SIZE] = {};
+    LOG_GetEventAt(0, text, nullptr);
+    EXPECT_STREQ(text, "first");
+}
+
 } // namespace

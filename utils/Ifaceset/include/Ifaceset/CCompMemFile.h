@@ -24,6 +24,8 @@ inline constexpr STATUSCODE SC_STREAM_TOO_LONG = E_INVALIDARG;
 //
 // It also serves the record stream through which the core classes store themselves
 // (IRecordStream): its Read and Write override both bases'.
+class COleDataSource;
+
 class CCompMemFile : public CMemFile, public IRecordStream
 {
 public:
@@ -54,6 +56,15 @@ public:
     // produce is refused. Returns the stored length, 0 on failure (the stream is then
     // empty). The position is restored afterwards.
     LONG UncompressFrom(LONG nHeaderLength, LONG nUncompressedLength = 0, CFile* pFile = nullptr);
+
+    // The clipboard data of the format (the description is not used) written into the file
+    // at its position, then the position set to the start. 0 when the format is not on the
+    // installed clipboard or cannot be fetched (the file is then unchanged).
+    int ReadFromClipboard(UINT format, LPCSTR description = nullptr);
+    // Caches the file's bytes from its position under the format in the data source (an
+    // empty file caches nothing). Without a data source one is made and handed to the
+    // clipboard; 0 when that fails, so that a cut deletes nothing the clipboard lacks.
+    int WriteToClipboard(UINT format, LPCSTR description = nullptr, COleDataSource* pSource = nullptr);
 
     // Length produced by the last load, compression or decompression; 0 after a failure.
     LONG GetStoredLength() const { return m_nStoredLength; }

@@ -112,4 +112,6 @@ ULONG LOG_GetNumEvents(int* count);
 // locations into `path`; an index out of range copies nothing. Either may be null.
 ULONG LOG_GetEventAt(int index, LPSTR text, EVENT_PATH_UNION* path);
 ULONG LOG_ClearEvents();
+// Drops the events logged after the first count (a quiet compile removes only its own).
+ULONG LOG_TruncateEvents(int count);
 ULONG LOG_DumpEvents();

@@ -4,7 +4,12 @@
 
 #include <win/WinTypes.h>
 
+#include <string>
+#include <utility>
 #include <vector>
+
+// The formats of one clipboard change, in the order they are offered.
+using PdClipFormats = std::vector<std::pair<std::string, std::vector<BYTE>>>;
 
 class PdClipboard
 {
@@ -15,6 +20,12 @@ public:
     virtual bool GetData(const char* format, std::vector<BYTE>& data) const = 0;
     // Replaces the clipboard's contents by the one format.
     virtual bool SetData(const char* format, const std::vector<BYTE>& data) = 0;
+    // Replaces the clipboard's contents by all the formats (none empties it). A clipboard
+    // that holds only one format at a time takes a single format and refuses the rest.
+    virtual bool SetFormats(const PdClipFormats& formats)
+    {
+        return formats.size() == 1 && SetData(formats.front().first.c_str(), formats.front().second);
+    }
 };
 
 // The clipboard the managers use (not owned); null until the program installs one.

@@ -1,0 +1,17 @@
+// The global document managers, built in this order when the library loads and destroyed
+// in the reverse order.
+#include <Datawarden/PdChtDataMgr.h>
+#include <Datawarden/PdDbDataMgr.h>
+#include <Datawarden/PdPouDataMgr.h>
+#include <Datawarden/PdPrjDataMgr.h>
+#include <Datawarden/PdSymDataMgr.h>
+#include <Datawarden/PdVarDataMgr.h>
+#include <Datawarden/PdXrefDataMgr.h>
+
+PdChtDataMgr g_ChtDataMgr;
+PdDbDataMgr g_DBDataMgr;
+PdPouDataMgr g_PouDataMgr;
+PdSymDataMgr g_SymDataMgr;
+PdVarDataMgr g_VarDataMgr;
+PdXrefDataMgr g_XrefDataMgr;
+PdPrjDataMgr g_PrjDataMgr;
