@@ -2,9 +2,65 @@
 #include <ui/CDC.h>
 
 #include <QApplication>
+#include <QHash>
 #include <QPainter>
+#include <QStaticText>
+#include <QtMath>
+
+#include <utility>
+#include <vector>
 
 namespace {
+
+// The laid-out lines of the single-line texts drawn last, by font and text: a grid repaints
+// the same cell texts over and over, and laying a text out costs far more than drawing it.
+// The cache belongs to the user-interface thread, which alone paints.
+class StaticTextCache
+{
+public:
+    const QStaticText& Get(const QString& text, const QFont& font)
+    {
+        QHash<QString, QStaticText>& texts = TextsOf(font);
+        auto it = texts.find(text);
+        if (it != texts.end())
+            return *it;
+        if (texts.size() >= MaxTexts)
+            texts.clear();
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.prepare(QTransform(), font);
+        return *texts.insert(text, laid);
+    }
+
+private:
+    static constexpr qsizetype MaxTexts = 8192;
+    static constexpr std::size_t MaxFonts = 16;
+
+    // A handful of fonts are in use at a time: found by comparing, which is cheaper than
+    // building a font's key.
+    QHash<QString, QStaticText>& TextsOf(const QFont& font)
+    {
+        for (auto& [known, texts] : m_Fonts)
+        {
+            if (known == font)
+                return texts;
+        }
+        if (m_Fonts.size() >= MaxFonts)
+            m_Fonts.erase(m_Fonts.begin());
+        m_Fonts.emplace_back(font, QHash<QString, QStaticText>());
+        return m_Fonts.back().second;
+    }
+
+    std::vector<std::pair<QFont, QHash<QString, QStaticText>>> m_Fonts;
+};
+
+StaticTextCache& LaidOutTexts()
+{
+    static StaticTextCache s_Cache;
+    return s_Cache;
+}
+
 
 Qt::PenStyle QtPenStyle(int nStyle)
 {
@@ -287,7 +343,8 @@ int CDC::DrawText(const QString& text, CRect* pRect, UINT nFormat)
     if (singleLine) {
         // One line that fits: placed by hand and drawn without a text layout. A line wider
         // than the rectangle takes the clipping layout below.
-        int width = fm.horizontalAdvance(text);
+        const QStaticText& laid = LaidOutTexts().Get(text, m_pPainter->font());
+        int width = qCeil(laid.size().width());
         if (width <= area.width() || (nFormat & DT_NOCLIP)) {
             int x = area.left();
             if (nFormat & DT_CENTER)
@@ -299,7 +356,7 @@ int CDC::DrawText(const QString& text, CRect* pRect, UINT nFormat)
                 y = area.top() + (area.height() - fm.height()) / 2 + fm.ascent();
             else if (nFormat & DT_BOTTOM)
                 y = area.bottom() + 1 - fm.descent();
-            m_pPainter->drawText(x, y, text);
+            m_pPainter->drawStaticText(QPointF(x, y - fm.ascent()), laid);
             return height;
         }
     }
