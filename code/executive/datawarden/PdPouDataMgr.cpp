@@ -31,7 +31,7 @@
 namespace
 {
 
-PdNetCompiler* s_pCompiler = nullptr;
+PdNetCompiler* s_pCompiler = &PdNetcompileCompilers();
 
 constexpr LONG REGION_UNIT_COMMENT = 1;
 constexpr LONG REGION_TITLE = 2;

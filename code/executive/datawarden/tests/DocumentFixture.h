@@ -99,7 +99,7 @@ protected:
             m_Prj.SetCurrentProject(handle);
             EXPECT_EQ(m_Prj.Remove(handle), 0);
         }
-        PdSetNetCompiler(nullptr);
+        PdSetNetCompiler(&PdNetcompileCompilers());
         PdSetClipboard(nullptr);
         LOG_ClearEvents();
     }

@@ -472,6 +472,28 @@ TEST_F(DocumentTest, WithoutCompilersACompileFailsPlainly)
     EXPECT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, 2), SC_DW_NO_COMPILER);
 }
 
+// The program's own compilers are installed when the library loads: a new project's main
+// program compiles as ladder, converts to statement list and compiles there.
+TEST(NetCompilerTest, NetcompileIsInstalledWhenTheLibraryLoads)
+{
+    EXPECT_EQ(PdGetNetCompiler(), &PdNetcompileCompilers());
+}
+
+TEST_F(DocumentTest, TheInstalledCompilersCompileAndConvert)
+{
+    PdSetNetCompiler(&PdNetcompileCompilers());
+    WORD errors = 9;
+    WORD size = 0;
+    LANGUAGE language = 0;
+    EXPECT_EQ(g_PouDataMgr.CompileNetwork(Main(), 0, errors, size, 0, &language), 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(language, PD_LANG_LAD);
+    EXPECT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, PD_LANG_STL), 0);
+    EXPECT_EQ(g_PouDataMgr.CompileNetwork(Main(), 0, errors, size, 0, &language), 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(language, PD_LANG_STL);
+}
+
 TEST_F(DocumentTest, EditorsMapToTheirLanguages)
 {
     const std::pair<PROGRAMMING_EDITOR, LANGUAGE> table[] = {{0, 2}, {3, 2}, {1, 6}, {7, 6}, {2, 1}, {4, 1}, {5, 0}};

@@ -1,6 +1,7 @@
-// PdNetCompiler: the program compilers as the document managers call them. The compilers
-// live in a library above this one; the program installs an adapter over them and tests
-// install a fake. Without one, every call gives SC_DW_NO_COMPILER.
+// PdNetCompiler: the program compilers as the document managers call them. The compilers of
+// Netcompile are installed when the library loads (PdNetcompileCompilers); tests may install
+// a fake. Without any, every call gives SC_DW_NO_COMPILER, and so does a language whose
+// compiler is not there.
 #pragma once
 
 #include <Datawarden/DatawardenStatus.h>
@@ -26,6 +27,8 @@ public:
     virtual LONG ReverseCompile(LANGUAGE language, const Pd_ID& unit, WORD network) = 0;
 };
 
-// The installed compilers (not owned); null until the program installs them.
+// The installed compilers (not owned): Netcompile's, until another is installed.
 void PdSetNetCompiler(PdNetCompiler* pCompiler);
 PdNetCompiler* PdGetNetCompiler();
+// The compilers of Netcompile.
+PdNetCompiler& PdNetcompileCompilers();
