@@ -880,3 +880,34 @@ LONG PdCellDataManager::ValidateCallAt(BYTE row, BYTE column)
     const LONG status = ValidatePOUCall(signature, pOperands, 2, pins);
     return status == SC_LAD_CALL_MISMATCH ? SC_LAD_CALL_MISMATCH : (status < 0 ? status : 0);
 }
+
+LONG PdCellDataManager::GetNetworkDimensions(BYTE& rows, BYTE& columns)
+{
+    MeasureGrid(rows, columns);
+    return 0;
+}
+
+LONG PdCellDataManager::CloseOperands(int)
+{
+    m_bOperandsOpen = 0;
+    m_apOperands.clear();
+    m_apBaseOperands.clear();
+    return 0;
+}
+
+void PdCellDataManager::TakeOperands(PdOperandList* pList)
+{
+    for (int i = 0; pList != nullptr && i < pList->GetCount(); ++i)
+    {
+        CBaseOperand* pOperand = pList->GetAt(static_cast<WORD>(i));
+        if (pOperand == nullptr)
+        {
+            m_apOperands.emplace_back();
+            m_apBaseOperands.push_back(nullptr);
+            continue;
+        }
+        m_apOperands.push_back(std::make_unique<COperand>(static_cast<COperand>(*pOperand)));
+        m_apBaseOperands.push_back(pOperand);
+    }
+    m_bOperandsOpen = 1;
+}

@@ -149,36 +149,7 @@ LONG PdFbdDataMgr::OpenOperands(const Pd_ID& pou, WORD network, BYTE row, BYTE c
         return ZelResult(0xE0000AF5);
     PdOperandList* pList = nullptr;
     DW_CHECK(m_pFbdObjMgr->GetOperands(pou, network, row, column, pList));
-    if (pList != nullptr)
-    {
-        for (int i = 0; i < pList->GetCount(); ++i)
-        {
-            CBaseOperand* pOperand = pList->GetAt(static_cast<WORD>(i));
-            if (pOperand == nullptr)
-            {
-                m_apOperands.emplace_back();
-                m_apBaseOperands.push_back(nullptr);
-                continue;
-            }
-            m_apOperands.push_back(std::make_unique<COperand>(static_cast<COperand>(*pOperand)));
-            m_apBaseOperands.push_back(pOperand);
-        }
-    }
-    m_bOperandsOpen = 1;
-    return 0;
-}
-
-LONG PdFbdDataMgr::CloseOperands(int)
-{
-    m_bOperandsOpen = 0;
-    m_apOperands.clear();
-    m_apBaseOperands.clear();
-    return 0;
-}
-
-LONG PdFbdDataMgr::GetNetworkDimensions(BYTE& rows, BYTE& columns)
-{
-    MeasureGrid(rows, columns);
+    TakeOperands(pList);
     return 0;
 }
 

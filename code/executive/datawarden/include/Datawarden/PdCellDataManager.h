@@ -74,8 +74,10 @@ public:
 protected:
     // The derived manager's private operations, reached through these slots.
     virtual LONG InsertColumn(int column, int count, BYTE rows, BYTE columns) = 0;
-    virtual LONG GetNetworkDimensions(BYTE& rows, BYTE& columns) = 0;
-    virtual LONG CloseOperands(int unused) = 0;
+    // Rows and columns in use (MeasureGrid).
+    virtual LONG GetNetworkDimensions(BYTE& rows, BYTE& columns);
+    // Drops the open operand set.
+    virtual LONG CloseOperands(int unused);
     virtual LONG UpdatePowerFlow() = 0;
     virtual LONG OpenNetwork(const Pd_ID& pou, WORD network) = 0;
     virtual LONG GetInstCell(GRID_CELL_LOCATION cell, GRID_CELL_LOCATION& mainCell) = 0;
@@ -130,6 +132,9 @@ protected:
     // Shared helpers of both managers.
     // Rows and columns in use: one more than the largest row and column holding a cell.
     void MeasureGrid(BYTE& rows, BYTE& columns) const;
+    // Opens the operand set as a copy of a cell's operand list (null: an empty set); an empty
+    // slot of the list stays empty.
+    void TakeOperands(PdOperandList* pList);
     // The edit path of the current unit and network, with a cell when given.
     EDT_PATH EditPath(int row = 0, int column = 0) const;
     LONG RecordOn(const EDT_PATH& path, EDT_UNDO_EVENT event);

@@ -140,8 +140,6 @@ private:
 
     // Slots of the base.
     LONG InsertColumn(int column, int count, BYTE rows, BYTE columns) override;
-    LONG GetNetworkDimensions(BYTE& rows, BYTE& columns) override;
-    LONG CloseOperands(int cache) override;
     LONG UpdatePowerFlow() override;
     LONG OpenNetwork(const Pd_ID& pou, WORD network) override;
 

@@ -77,8 +77,6 @@ public:
 private:
     // Slots of the base.
     LONG InsertColumn(int column, int count, BYTE rows, BYTE columns) override;
-    LONG GetNetworkDimensions(BYTE& rows, BYTE& columns) override;
-    LONG CloseOperands(int unused) override;
     LONG UpdatePowerFlow() override;
     LONG OpenNetwork(const Pd_ID& pou, WORD network) override;
     LONG GetInstCell(GRID_CELL_LOCATION cell, GRID_CELL_LOCATION& mainCell) override;
