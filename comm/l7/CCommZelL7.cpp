@@ -74,6 +74,24 @@ HRESULT CCommZelL7::FinishCall(HRESULT status, bool force)
     return status;
 }
 
+HRESULT CCommZelL7::BeginService(const sCOMMZel_NETWORK_INFO& destination)
+{
+    const HRESULT hr = CheckDestination(destination);
+    if (FAILED(hr))
+        return FinishCall(hr);
+    return LockPort();
+}
+
+HRESULT CCommZelL7::BeginService(const sCOMMZel_NETWORK_INFO& destination, int nItems)
+{
+    const HRESULT hr = CheckDestination(destination);
+    if (FAILED(hr))
+        return FinishCall(hr);
+    if (nItems <= 0)
+        return FinishCall(eCOMMZel_ERROR_NO_ADDRESS);
+    return LockPort();
+}
+
 HRESULT CCommZelL7::CheckDestination(const sCOMMZel_NETWORK_INFO& destination)
 {
     if (destination.m_eNetworkType == eCOMMZel_NETWORK_TYPE_Tarvic &&

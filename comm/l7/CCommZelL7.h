@@ -127,6 +127,10 @@ private:
     HRESULT FinishCall(HRESULT status, bool force = false);
     HRESULT UnlockPortWith(HRESULT status);
     static HRESULT CheckDestination(const sCOMMZel_NETWORK_INFO& destination);
+    // The opening every service shares: the destination checked (and, with items, their
+    // count), then the port taken. S_OK, or what the service returns as it stands.
+    HRESULT BeginService(const sCOMMZel_NETWORK_INFO& destination);
+    HRESULT BeginService(const sCOMMZel_NETWORK_INFO& destination, int nItems);
     HRESULT SendThenReceive(const sCOMMZel_NETWORK_INFO& destination);
     HRESULT ReceiveThenSend(const sCOMMZel_NETWORK_INFO& destination);
     // The exchange of nearly every service: maps the error bytes at the two positions. A

@@ -360,10 +360,7 @@ HRESULT CCommZelL7::Directory1(sCOMMZel_NETWORK_INFO sDestInfo, int* pnNumofOBs,
 {
     if (pnNumofOBs == nullptr || pnNumofDBs == nullptr || pnNumofSDBs == nullptr)
         return E_POINTER;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     m_nJobLength = BuildUserDataShort(m_job, NextPDUReference(), 3, 1, nullptr, 0, false);
@@ -389,10 +386,7 @@ HRESULT CCommZelL7::Directory2(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType,
     if (paData == nullptr || *paData != nullptr || pnNumberOfBlocks == nullptr)
         return E_POINTER;
     *pnNumberOfBlocks = 0;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     const char* code = BlockTypeCode(eBlockType);
@@ -536,10 +530,7 @@ HRESULT CCommZelL7::GetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyEdg
     if (ppbyEdgeTable == nullptr || *ppbyEdgeTable != nullptr || pnBytesReturned == nullptr)
         return E_POINTER;
     *pnBytesReturned = 0;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     m_nJobLength = BuildUserDataLong(m_job, NextPDUReference(), 19, 0, nullptr, 0, false);

@@ -93,10 +93,7 @@ HRESULT CCommZelL7::GetClockData(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_SYSTE
 {
     if (psTimeDate == nullptr)
         return E_POINTER;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     hr = ReadClock(sDestInfo, psTimeDate);
@@ -107,10 +104,7 @@ HRESULT CCommZelL7::SetClockData(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_SYSTE
 {
     if (psTimeDate == nullptr)
         return E_POINTER;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     const BYTE data[10] = {0,
@@ -133,10 +127,7 @@ HRESULT CCommZelL7::GetDSTStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DST_S
     if (psDSTStatus == nullptr)
         return E_POINTER;
     *psDSTStatus = sCOMMZel_DST_STATUS{};
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     m_nJobLength = BuildUserDataLong(m_job, NextPDUReference(), 25, 0, nullptr, 0, false);
@@ -172,10 +163,7 @@ HRESULT CCommZelL7::SetDSTStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DST_S
 {
     if (psDSTStatus == nullptr)
         return E_POINTER;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     BYTE data[22] = {};
@@ -263,10 +251,7 @@ HRESULT CCommZelL7::GetMCSize(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MC_DATA*
     if (psData == nullptr)
         return E_POINTER;
     *psData = sCOMMZel_MC_DATA{};
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     m_nJobLength = BuildUserDataLong(m_job, NextPDUReference(), 23, 0, nullptr, 0, false);
@@ -307,10 +292,7 @@ HRESULT CCommZelL7::GetMCSize(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MC_DATA*
 
 HRESULT CCommZelL7::ProgramMC(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_PROGRAM_MC_DATA sMCData)
 {
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     m_nJobLength = BuildProgramMC(m_job, NextPDUReference(), sMCData);
@@ -323,10 +305,7 @@ HRESULT CCommZelL7::GetEventLog(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_EVENT_
     if (ppEventLog == nullptr || *ppEventLog != nullptr || pnNumLogs == nullptr)
         return E_POINTER;
     *pnNumLogs = 0;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     sCOMMZel_SYSTEMTIME clock{};
@@ -390,10 +369,7 @@ HRESULT CCommZelL7::ExecuteScans(sCOMMZel_NETWORK_INFO sDestInfo, LONG nCount)
 
 HRESULT CCommZelL7::ResetScanTimes(sCOMMZel_NETWORK_INFO sDestInfo)
 {
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     m_nJobLength = BuildUserDataLong(m_job, NextPDUReference(), 15, 0, nullptr, 0, false);
@@ -405,10 +381,7 @@ HRESULT CCommZelL7::GetPortInfo(sCOMMZel_NETWORK_INFO sDestInfo, int* pnCurPortN
 {
     if (pnCurPortNum == nullptr || pnPortsAvailable == nullptr)
         return E_POINTER;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     m_nJobLength = BuildUserDataLong(m_job, NextPDUReference(), 13, 0, nullptr, 0, false);
@@ -479,10 +452,7 @@ HRESULT CCommZelL7::GetFeatureList(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyB
     if (ppbyBuffer == nullptr || *ppbyBuffer != nullptr || pnBytesReturned == nullptr)
         return E_POINTER;
     *pnBytesReturned = 0;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     int pdu = 0;
@@ -502,10 +472,7 @@ HRESULT CCommZelL7::DefineExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMM
 {
     if (asStatusDefs == nullptr && nEntries > 0)
         return E_POINTER;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     BYTE data[4] = {};
@@ -530,10 +497,7 @@ HRESULT CCommZelL7::GatherExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE*
     if (ppbyData == nullptr || *ppbyData != nullptr || pnBytesReturned == nullptr)
         return E_POINTER;
     *pnBytesReturned = 0;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     std::vector<BYTE> collected;

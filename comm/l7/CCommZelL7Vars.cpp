@@ -213,12 +213,7 @@ HRESULT CCommZelL7::SingleTransmitRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel
         return E_POINTER;
     *pnElementsReturned = 0;
     *pnBytesReturned = 0;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    if (nElements <= 0)
-        return FinishCall(eCOMMZel_ERROR_NO_ADDRESS);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo, nElements);
     if (FAILED(hr))
         return hr;
     int pdu = 0;
@@ -414,12 +409,7 @@ HRESULT CCommZelL7::DataWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRU
 {
     if (asMemory == nullptr)
         return E_POINTER;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    if (nElements <= 0)
-        return FinishCall(eCOMMZel_ERROR_NO_ADDRESS);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo, nElements);
     if (FAILED(hr))
         return hr;
     hr = WriteItems(sDestInfo, asMemory, nElements, false);
@@ -430,12 +420,7 @@ HRESULT CCommZelL7::DebugWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STR
 {
     if (asMemory == nullptr)
         return E_POINTER;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    if (nElements <= 0)
-        return FinishCall(eCOMMZel_ERROR_NO_ADDRESS);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo, nElements);
     if (FAILED(hr))
         return hr;
     hr = WriteItems(sDestInfo, asMemory, nElements, true);
@@ -541,12 +526,7 @@ HRESULT CCommZelL7::Force(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* 
 {
     if (asMemory == nullptr)
         return E_POINTER;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    if (nElements <= 0)
-        return FinishCall(eCOMMZel_ERROR_NO_ADDRESS);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo, nElements);
     if (FAILED(hr))
         return hr;
     hr = ForceItems(sDestInfo, asMemory, nElements, 11, 0);
@@ -557,12 +537,7 @@ HRESULT CCommZelL7::UnForce(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT
 {
     if (asMemory == nullptr)
         return E_POINTER;
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    if (nElements <= 0)
-        return FinishCall(eCOMMZel_ERROR_NO_ADDRESS);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo, nElements);
     if (FAILED(hr))
         return hr;
     hr = ForceItems(sDestInfo, asMemory, nElements, 11, 1);
@@ -571,10 +546,7 @@ HRESULT CCommZelL7::UnForce(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT
 
 HRESULT CCommZelL7::UnForceAll(sCOMMZel_NETWORK_INFO sDestInfo)
 {
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     hr = ForceItems(sDestInfo, nullptr, 0, 11, 2);
@@ -607,10 +579,7 @@ HRESULT CCommZelL7::WriteOutputTable(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_M
 
 HRESULT CCommZelL7::FreezeOutputTable(sCOMMZel_NETWORK_INFO sDestInfo)
 {
-    HRESULT hr = CheckDestination(sDestInfo);
-    if (FAILED(hr))
-        return FinishCall(hr);
-    hr = LockPort();
+    HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
     hr = ForceItems(sDestInfo, nullptr, 0, 12, 1);
