@@ -152,20 +152,13 @@ LONG PdChtDataMgr::Paste(Pd_ID& id)
         {
             if (g_pProject == nullptr)
                 return SC_OBJ_NO_PROJECT;
-            std::vector<BYTE> envelope;
-            if (!PdDocClipboard::ReadClipboard(PD_CF_CHT_TABLE, envelope))
-                return SC_DW_CLIPBOARD_EMPTY;
-            DWORD packed = 0;
-            std::vector<BYTE> body;
-            LONG result = PdDocClipboard::UnwrapDocument(envelope, packed, body);
+            CCompMemFile file;
+            LONG result = PdDocClipboard::ReadDocument(PD_CF_CHT_TABLE, id, file);
             if (result < 0)
                 return result;
-            id = PdDocClipboard::UnpackId(packed);
             if (!IsChartType(id.type))
                 return SC_DW_CLIPBOARD_EMPTY;
             PdStatusChartMap& map = *g_pProject->GetStatusChartMap();
-            CCompMemFile file;
-            PdDocClipboard::Fill(file, body);
             PdStatusChart pasted(&map);
             pasted.Retrieve(file);
             if (pasted.GetSize() > MaxRows)

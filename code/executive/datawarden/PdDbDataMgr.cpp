@@ -194,20 +194,13 @@ LONG PdDbDataMgr::Paste(Pd_ID& id)
         {
             if (g_pProject == nullptr)
                 return SC_OBJ_NO_PROJECT;
-            std::vector<BYTE> envelope;
-            if (!PdDocClipboard::ReadClipboard(PD_CF_DB, envelope))
-                return SC_DW_CLIPBOARD_EMPTY;
-            DWORD packed = 0;
-            std::vector<BYTE> body;
-            LONG result = PdDocClipboard::UnwrapDocument(envelope, packed, body);
+            CCompMemFile file;
+            LONG result = PdDocClipboard::ReadDocument(PD_CF_DB, id, file);
             if (result < 0)
                 return result;
-            id = PdDocClipboard::UnpackId(packed);
             if (id.type != 5000)
                 return SC_DW_CLIPBOARD_EMPTY;
             PdDataBlockMap& map = *g_pProject->GetDBMap();
-            CCompMemFile file;
-            PdDocClipboard::Fill(file, body);
             PdDataBlock pasted(&map);
             pasted.Retrieve(file);
             pasted.SetGUID(GUID_NULL);

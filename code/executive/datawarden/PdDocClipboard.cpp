@@ -187,6 +187,21 @@ std::vector<BYTE> WrapNetworks(WORD count, const std::vector<BYTE>& body)
     return Wrap(std::move(header), body);
 }
 
+LONG ReadDocument(const char* format, Pd_ID& id, CCompMemFile& body)
+{
+    std::vector<BYTE> envelope;
+    if (!ReadClipboard(format, envelope))
+        return SC_DW_CLIPBOARD_EMPTY;
+    DWORD packed = 0;
+    std::vector<BYTE> bytes;
+    const LONG status = UnwrapDocument(envelope, packed, bytes);
+    if (status < 0)
+        return status;
+    id = UnpackId(packed);
+    Fill(body, bytes);
+    return 0;
+}
+
 LONG UnwrapDocument(const std::vector<BYTE>& envelope, DWORD& packedId, std::vector<BYTE>& body)
 {
     packedId = 0;

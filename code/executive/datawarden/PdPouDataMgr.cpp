@@ -1232,21 +1232,14 @@ LONG PdPouDataMgr::Paste(Pd_ID& id)
         {
             if (g_pProject == nullptr)
                 return SC_OBJ_NO_PROJECT;
-            std::vector<BYTE> envelope;
-            if (!PdDocClipboard::ReadClipboard(format, envelope))
-                return SC_DW_CLIPBOARD_EMPTY;
-            DWORD packed = 0;
-            std::vector<BYTE> body;
-            LONG status = PdDocClipboard::UnwrapDocument(envelope, packed, body);
+            CCompMemFile file;
+            LONG status = PdDocClipboard::ReadDocument(format, id, file);
             if (status < 0)
                 return status;
-            id = PdDocClipboard::UnpackId(packed);
             // Only the unit kinds of the format may come in.
             const bool sbr = format == PD_CF_POU_SBR;
             if (sbr ? id.type != PD_IDTYPE_SBR : id.type != PD_IDTYPE_INT && id.type != PD_IDTYPE_OB)
                 return SC_DW_CLIPBOARD_EMPTY;
-            CCompMemFile file;
-            PdDocClipboard::Fill(file, body);
             PdPou pasted(g_pProject->GetPouMap());
             pasted.Retrieve(file);
             pasted.RecordGUID(GUID_NULL);

@@ -181,20 +181,13 @@ LONG PdSymDataMgr::Paste(Pd_ID& id)
         {
             if (g_pProject == nullptr)
                 return SC_OBJ_NO_PROJECT;
-            std::vector<BYTE> envelope;
-            if (!PdDocClipboard::ReadClipboard(PD_CF_SYM_TABLE, envelope))
-                return SC_DW_CLIPBOARD_EMPTY;
-            DWORD packed = 0;
-            std::vector<BYTE> body;
-            LONG result = PdDocClipboard::UnwrapDocument(envelope, packed, body);
+            CCompMemFile file;
+            LONG result = PdDocClipboard::ReadDocument(PD_CF_SYM_TABLE, id, file);
             if (result < 0)
                 return result;
-            id = PdDocClipboard::UnpackId(packed);
-            if (!IsTableType(id.type) || body.empty())
+            if (!IsTableType(id.type) || file.GetLength() == 0)
                 return SC_DW_CLIPBOARD_EMPTY;
             PdGlbTableMap& map = *g_pProject->GetSymTableMap();
-            CCompMemFile file;
-            PdDocClipboard::Fill(file, body);
             PdGlbTable* pExisting = nullptr;
             if (!map.GetAt(id, pExisting))
             {

@@ -62,6 +62,11 @@ LONG UnwrapDocument(const std::vector<BYTE>& envelope, DWORD& packedId, std::vec
 LONG UnwrapNetworks(const std::vector<BYTE>& envelope, BYTE& kind, WORD& count,
                     std::vector<BYTE>& body);
 
+// The document envelope of the format on the clipboard: its object id, and its body in a
+// memory file positioned at the start. SC_DW_CLIPBOARD_EMPTY when the clipboard holds none,
+// or UnwrapDocument's refusal.
+LONG ReadDocument(const char* format, Pd_ID& id, CCompMemFile& body);
+
 // The whole contents of a memory file (its position is left at the end).
 std::vector<BYTE> Contents(CCompMemFile& file);
 // A memory file holding the bytes, positioned at the start.
