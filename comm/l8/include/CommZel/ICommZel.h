@@ -146,6 +146,37 @@ struct sCOMMZel_ADDRESS_STRUCT
 };
 static_assert(sizeof(sCOMMZel_ADDRESS_STRUCT) == 16);
 
+// The forced state of the controller's I/O points (1024 bytes): one entry per point
+// n = byte number * 8 + bit number.
+struct sCOMMZel_FORCE_LOCATIONS
+{
+    LONG bForceLocation[128];
+    LONG bForceValue[128];
+};
+static_assert(sizeof(sCOMMZel_FORCE_LOCATIONS) == 1024);
+
+// The run-mode-edit state of the controller (12 bytes).
+struct sCOMMZel_RME_INFORMATION
+{
+    LONG bFeatureDisabled;
+    WORD wCompileState;
+    WORD wErrorState;
+    WORD wCompileProgress;
+    WORD wStopRunCount;
+};
+static_assert(sizeof(sCOMMZel_RME_INFORMATION) == 12);
+
+// The controller's operating mode and error words (20 bytes).
+struct sCOMMZel_DEVICE_ERROR_INFORMATION
+{
+    int nOperatingMode;
+    int nFatalError;
+    int nNonFatalError;
+    int nNonFatalCounts;
+    int nAddressOfError;
+};
+static_assert(sizeof(sCOMMZel_DEVICE_ERROR_INFORMATION) == 20);
+
 // The pointer form of an address is always this long; a shorter record is refused.
 inline constexpr int kCommAnyPointerSize = 10;
 
@@ -230,6 +261,27 @@ struct ICommZel : IUnknown
     virtual HRESULT AddProcessID(LONG lProcessID) = 0;
     // Drops the process from the client list and frees every semaphore entry it held.
     virtual HRESULT DelProcessID(LONG lProcessID) = 0;
+
+    // Controller information, output table, forces and clearing.
+    // eBlockType 0 clears every block, 8 the program block, 10 the data block, 11 rebuilds
+    // the system block from the controller's default one and clears the output table.
+    virtual HRESULT ClearBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber) = 0;
+    virtual HRESULT GatherForceInfo(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_FORCE_LOCATIONS** ppInputForceInfo,
+                                    int* nNumInElements, sCOMMZel_FORCE_LOCATIONS** ppOutputForceInfo,
+                                    int* nNumOutElements, sCOMMZel_MEM_STRUCT** ppMemoryForceInfo,
+                                    int* nNumMemoryElements) = 0;
+    virtual HRESULT ReadOutputTable(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** paOutputTable, int* pnElements,
+                                    BYTE* pbyFreezeFlag, int* pnTableSize) = 0;
+    virtual HRESULT WriteOutputTable(sCOMMZel_NETWORK_INFO sDestInfo, BYTE* pbyOutputTable, int nSize) = 0;
+    virtual HRESULT PowerUpReset(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
+    virtual HRESULT GetRMEInformation(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_RME_INFORMATION* psData) = 0;
+    // The controller's type text ("<type> REL <release>") and release, task memory.
+    virtual HRESULT GetActualDevice(sCOMMZel_NETWORK_INFO sDestInfo, WCHAR** ppszDeviceType,
+                                    WCHAR** ppszDeviceVersion) = 0;
+    virtual HRESULT GetDeviceErrorInfo(sCOMMZel_NETWORK_INFO sDestInfo,
+                                       sCOMMZel_DEVICE_ERROR_INFORMATION* psData) = 0;
+    // eCOMMZel_ERROR_IM_PLACEMENT when an intelligent module follows a plain one.
+    virtual HRESULT AreIMsAdjacent(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
 };
 ZEL_DECLARE_IID(ICommZel);
 
