@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -129,6 +130,14 @@ public:
                             WCHAR** ppszDeviceVersion) override;
     HRESULT GetDeviceErrorInfo(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DEVICE_ERROR_INFORMATION* psData) override;
     HRESULT AreIMsAdjacent(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT GetDeviceIdentities(LONG bAutoBaud, LONG bNewDeviceList, sCOMMZel_DEVICE_LIFE_LIST** paData,
+                                int* pnNumberOfDevices) override;
+    HRESULT ClearDeviceIdentitiesCache() override;
+
+    // Reads one station's identity, keeps it in the identity cache and returns it.
+    sCOMMZel_DEVICE_LIFE_LIST IdentifyStation(const sCOMMZel_DEVICE& device);
+    // The controller generation named by a device type text.
+    static LONG BasePlcType(const char* deviceType);
 
     // IConnectionPointContainer
     HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
@@ -170,6 +179,8 @@ private:
     CComPtr<IDeviceZelFeatureServer> m_features;
     // The feature record of the controller identified last.
     CComPtr<IDeviceZelFeatures> m_actualDevice;
+    // The identities of the stations found, by address (the IP value for TCP/IP stations).
+    std::map<DWORD, sCOMMZel_DEVICE_LIFE_LIST> m_identities;
     CCommZelEventRelay* m_relay = nullptr;
     DWORD m_dwRelayCookie = 0;
     ZelConnectionPoint<INotifyZel> m_notify{GetUnknown()};

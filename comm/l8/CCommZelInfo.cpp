@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -774,4 +775,153 @@ HRESULT CCommZel::PowerUpReset(sCOMMZel_NETWORK_INFO d)
                 return hr;
             return m_l7->Legitimize(d, kResetCommand);
         });
+}
+
+// ---- station identities ------------------------------------------------------------------------
+
+LONG CCommZel::BasePlcType(const char* deviceType)
+{
+    static const struct
+    {
+        const char* text;
+        LONG type;
+    } kTable[] = {
+        {"PDS K9", 0}, {"CPU L1", 1}, {"CPU L2", 2}, {"CPU L3", 3}, {"CPU L4", 4}, {"CPU M1", 5}, {"CPU M2", 6},
+        {"CPU M3", 7}, {"CPU M4", 8}, {"K8", 9},     {"TD", 10},    {"CPU ", 8},
+    };
+    const std::string text(deviceType);
+    for (const auto& row : kTable)
+        if (text.find(row.text) != std::string::npos)
+            return row.type;
+    return eCOMMZel_BASE_PLC_TYPE_UNKNOWN;
+}
+
+sCOMMZel_DEVICE_LIFE_LIST CCommZel::IdentifyStation(const sCOMMZel_DEVICE& device)
+{
+    sCOMMZel_NETWORK_INFO dest{};
+    const bool tcp = device.m_eLifeListType == eCOMMZel_DEVICE_TYPE_TCPIP;
+    if (tcp)
+    {
+        if (device.m_sEthernetInfo.m_lIPAddress != 0)
+            dest.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
+        dest.m_sTCPIPInfo.m_lIPAddress = device.m_sEthernetInfo.m_lIPAddress;
+        dest.m_sTCPIPInfo.m_byLocTSAP[0] = dest.m_sTCPIPInfo.m_byRemTSAP[0] = 0x50;
+        dest.m_sTCPIPInfo.m_byLocTSAP[1] = dest.m_sTCPIPInfo.m_byRemTSAP[1] = 0x64;
+    }
+    else
+    {
+        dest.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
+        dest.m_nPROFIBUSAddress = device.m_nAddr;
+    }
+    m_l7->ConnectAddress(dest);
+    dest.m_sTCPIPInfo.m_bUseLifeListTimeout = 1;
+    std::string type, release;
+    HRESULT hr = S_OK;
+    {
+        auto read = std::make_unique<CSysRead>();
+        read->Add(eCOMMZel_MEM_AREA_SD, eCOMMZel_MEM_TYPE_BYTE, kSdIdentity, 20);
+        hr = read->Read(m_l7, dest);
+        bool shortRead = false;
+        if (hr == eCOMMZel_ERROR_PDU_STRUCTURE)
+        {
+            // Older controllers hold no release field.
+            read = std::make_unique<CSysRead>();
+            read->Add(eCOMMZel_MEM_AREA_SD, eCOMMZel_MEM_TYPE_BYTE, kSdIdentity, 16);
+            hr = read->Read(m_l7, dest);
+            shortRead = true;
+        }
+        if (SUCCEEDED(hr))
+        {
+            const char* data = reinterpret_cast<const char*>(read->Data(0));
+            type = RightTrimmed(std::string(data, strnlen(data, 16)));
+            if (!shortRead)
+                release = RightTrimmed(std::string(data + 16, strnlen(data + 16, 4)));
+        }
+    }
+    dest.m_sTCPIPInfo.m_bUseLifeListTimeout = 0;
+    m_l7->DisconnectAddress(dest);
+    if (FAILED(hr))
+        type = "UNKNOWN";
+    else
+        FormatDeviceType(type, release);
+
+    sCOMMZel_DEVICE_LIFE_LIST entry{};
+    std::memcpy(entry.m_aszDeviceType, type.c_str(), std::min<size_t>(type.size(), sizeof entry.m_aszDeviceType - 1));
+    std::memcpy(entry.m_aszVersion, release.c_str(), std::min<size_t>(release.size(), 6));
+    entry.m_aszVersion[sizeof entry.m_aszVersion - 1] = 0;
+    entry.m_nDeviceAddr = device.m_nAddr;
+    entry.m_nDeviceBaudRate = device.m_eBaudRate;
+    entry.m_eStationType = device.m_eStationType;
+    entry.m_sEthernetInfo = device.m_sEthernetInfo;
+    entry.m_eLifeListType = device.m_eLifeListType;
+    entry.m_hrResult = hr;
+    entry.m_eBasePLCType = BasePlcType(entry.m_aszDeviceType);
+    if (tcp && hr == eCOMMZel_ERROR_INVALID_IP_ADDRESS)
+        entry.m_eBasePLCType = eCOMMZel_BASE_PLC_TYPE_NOT_PRESENT;
+    const DWORD key = tcp ? static_cast<DWORD>(device.m_sEthernetInfo.m_lIPAddress) : static_cast<DWORD>(device.m_nAddr);
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_identities.emplace(key, entry); // the first identity of a key stays
+    return entry;
+}
+
+HRESULT CCommZel::ClearDeviceIdentitiesCache()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_identities.clear();
+    return S_OK;
+}
+
+HRESULT CCommZel::GetDeviceIdentities(LONG bAutoBaud, LONG bNewDeviceList, sCOMMZel_DEVICE_LIFE_LIST** paData,
+                                      int* pnCount)
+{
+    HRESULT hr = EnterCall(bAutoBaud != 0);
+    const bool refused = FAILED(hr);
+    try
+    {
+        if (paData == nullptr || pnCount == nullptr)
+            return LeaveCall(E_POINTER);
+        if (bNewDeviceList != 0 && !refused)
+        {
+            ClearDeviceIdentitiesCache();
+            sCOMMZel_AP_DATA ap{};
+            hr = m_l7->GetAccessPointData(&ap);
+            if (FAILED(hr))
+                return LeaveCall(hr);
+            sCOMMZel_DEVICE* list = nullptr;
+            int found = 0;
+            hr = m_l7->GetAllDevices(bAutoBaud, &list, &found);
+            if (FAILED(hr))
+            {
+                CoTaskMemFree(list);
+                return LeaveCall(hr);
+            }
+            bool empty = false;
+            {
+                std::lock_guard<std::recursive_mutex> hold(m_lock);
+                empty = m_identities.empty();
+            }
+            if (empty)
+                for (int i = 0; i < found && list != nullptr; ++i)
+                    IdentifyStation(list[i]);
+            CoTaskMemFree(list);
+        }
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        if (!FAILED(hr) && !m_identities.empty())
+        {
+            auto* out = static_cast<sCOMMZel_DEVICE_LIFE_LIST*>(
+                CoTaskMemAlloc(sizeof(sCOMMZel_DEVICE_LIFE_LIST) * m_identities.size()));
+            if (out == nullptr)
+                return LeaveCall(E_OUTOFMEMORY);
+            size_t i = 0;
+            for (const auto& [key, entry] : m_identities)
+                out[i++] = entry;
+            *paData = out;
+            *pnCount = static_cast<int>(m_identities.size());
+        }
+        return LeaveCall(hr);
+    }
+    catch (...)
+    {
+        return LeaveCall(eCOMMZel_ERROR_SERIOUS_ERROR_CAUGHT);
+    }
 }

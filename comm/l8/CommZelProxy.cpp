@@ -383,6 +383,37 @@ public:
     {
         return RecordCall(kCommRemoteGetDeviceErrorInfo, d, psData, sizeof *psData);
     }
+    HRESULT GetDeviceIdentities(LONG bAutoBaud, LONG bNewDeviceList, sCOMMZel_DEVICE_LIFE_LIST** paData,
+                                int* pnCount) override
+    {
+        if (paData == nullptr || pnCount == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Long(bAutoBaud), w.Long(bNewDeviceList);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetDeviceIdentities, w, &reply);
+        if (FAILED(hr))
+            return hr;
+        ZelWireReader r(reply);
+        std::vector<BYTE> entries;
+        if (!r.Bytes(&entries) || entries.size() % sizeof(sCOMMZel_DEVICE_LIFE_LIST) != 0)
+            return RPC_E_DISCONNECTED;
+        // An empty list leaves the caller's outputs as they were.
+        if (entries.empty())
+            return hr;
+        *paData = static_cast<sCOMMZel_DEVICE_LIFE_LIST*>(CoTaskMemAlloc(entries.size()));
+        if (*paData == nullptr)
+            return E_OUTOFMEMORY;
+        std::memcpy(*paData, entries.data(), entries.size());
+        *pnCount = static_cast<int>(entries.size() / sizeof(sCOMMZel_DEVICE_LIFE_LIST));
+        return hr;
+    }
+    HRESULT ClearDeviceIdentitiesCache() override
+    {
+        ZelWireWriter w;
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteClearDeviceIdentitiesCache, w, &reply);
+    }
     HRESULT GetActualDevice(sCOMMZel_NETWORK_INFO d, WCHAR** ppType, WCHAR** ppVersion) override
     {
         if (ppType == nullptr || ppVersion == nullptr)

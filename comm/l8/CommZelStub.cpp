@@ -377,6 +377,22 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         }
         return finish(hr, out.Data());
     }
+    case kCommRemoteGetDeviceIdentities:
+    {
+        const LONG autoBaud = in.Long(), newList = in.Long();
+        if (!in.Ok())
+            return bad();
+        sCOMMZel_DEVICE_LIFE_LIST* entries = nullptr;
+        int count = 0;
+        hr = target->GetDeviceIdentities(autoBaud, newList, &entries, &count);
+        out.Bytes(entries, SUCCEEDED(hr) && entries != nullptr
+                               ? static_cast<size_t>(std::max(count, 0)) * sizeof(sCOMMZel_DEVICE_LIFE_LIST)
+                               : 0);
+        CoTaskMemFree(entries);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteClearDeviceIdentitiesCache:
+        return finish(target->ClearDeviceIdentitiesCache());
     case kCommRemoteGetActualDevice:
     {
         if (!ReadDestination(in, peerPid, &dest, &refusal))

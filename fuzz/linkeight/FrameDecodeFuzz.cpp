@@ -124,6 +124,13 @@ public:
         return std::memset(p, 1, sizeof *p), S_OK;
     }
     HRESULT AreIMsAdjacent(sCOMMZel_NETWORK_INFO) override { return S_OK; }
+    HRESULT GetDeviceIdentities(LONG, LONG, sCOMMZel_DEVICE_LIFE_LIST** pp, int* pn) override
+    {
+        *pp = static_cast<sCOMMZel_DEVICE_LIFE_LIST*>(CoTaskMemAlloc(sizeof(sCOMMZel_DEVICE_LIFE_LIST)));
+        std::memset(*pp, 0, sizeof(sCOMMZel_DEVICE_LIFE_LIST));
+        return *pn = 1, S_OK;
+    }
+    HRESULT ClearDeviceIdentitiesCache() override { return S_OK; }
 };
 
 } // namespace

@@ -399,3 +399,91 @@ TEST_F(CommZelInfo, ClearingAndReset)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(CommZelStations, BaseTypeFromTheDeviceText)
+{
+    const struct
+    {
+        const char* text;
+        LONG want;
+    } cases[] = {
+        {"PDS K9 REL 01.00", 0}, {"CPU L1 REL 01.10", 1}, {"CPU L1 TD", 1},        {"CPU M3 REL 02.01", 7},
+        {"K8 REL 01.00", 9},     {"TD Q3 REL 01.00", 10}, {"CPU 224 REL 02.01", 8}, {"UNKNOWN", 11},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CCommZel::BasePlcType(c.text), c.want) << c.text;
+}
+
+TEST_F(CommZelInfo, StationIdentitiesAreCachedByAddress)
+{
+    // Nothing asked for yet: nothing sent, outputs untouched.
+    sCOMMZel_DEVICE_LIFE_LIST* list = reinterpret_cast<sCOMMZel_DEVICE_LIFE_LIST*>(0x1);
+    int count = -7;
+    m_plc->ClearJournal();
+    EXPECT_EQ(m_comm->GetDeviceIdentities(0, 0, &list, &count), S_OK);
+    EXPECT_EQ(count, -7);
+    EXPECT_EQ(list, reinterpret_cast<sCOMMZel_DEVICE_LIFE_LIST*>(0x1));
+    EXPECT_TRUE(m_plc->Journal().empty());
+    EXPECT_EQ(m_comm->GetDeviceIdentities(0, 1, nullptr, &count), E_POINTER);
+
+    // A new search identifies the simulated controller.
+    list = nullptr;
+    ASSERT_EQ(m_comm->GetDeviceIdentities(0, 1, &list, &count), S_OK);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(list[0].m_aszDeviceType, "CPU 224 REL 02.01");
+    EXPECT_STREQ(list[0].m_aszVersion, "02.01");
+    EXPECT_EQ(list[0].m_nDeviceAddr, 2);
+    EXPECT_EQ(list[0].m_eBasePLCType, 8);
+    EXPECT_EQ(list[0].m_hrResult, S_OK);
+    CoTaskMemFree(list);
+
+    // Further stations: the first identity of an address stays, a TCP/IP station whose
+    // address value equals a bus address shares its entry, and the list comes sorted.
+    EXPECT_EQ(m_comm->ClearDeviceIdentitiesCache(), S_OK);
+    sCOMMZel_DEVICE station{};
+    station.m_nAddr = 9;
+    m_impl->IdentifyStation(station);
+    station.m_nAddr = 2;
+    m_impl->IdentifyStation(station);
+    SetIdentity("CPU M3          ", "0300");
+    EXPECT_STREQ(m_impl->IdentifyStation(station).m_aszDeviceType, "CPU M3 REL 03.00");
+    sCOMMZel_DEVICE tcp{};
+    tcp.m_eLifeListType = eCOMMZel_DEVICE_TYPE_TCPIP;
+    tcp.m_sEthernetInfo.m_lIPAddress = 2;
+    m_impl->IdentifyStation(tcp);
+    station.m_nAddr = 4;
+    m_impl->IdentifyStation(station);
+    list = nullptr;
+    ASSERT_EQ(m_comm->GetDeviceIdentities(0, 0, &list, &count), S_OK);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(list[0].m_nDeviceAddr, 2);
+    EXPECT_STREQ(list[0].m_aszDeviceType, "CPU 224 REL 02.01");
+    EXPECT_EQ(list[0].m_eLifeListType, 0);
+    EXPECT_EQ(list[1].m_nDeviceAddr, 4);
+    EXPECT_EQ(list[2].m_nDeviceAddr, 9);
+    // A station that does not answer is still listed, as unknown.
+    for (int i = 1; i < 3; ++i)
+        if (FAILED(list[i].m_hrResult))
+        {
+            EXPECT_STREQ(list[i].m_aszDeviceType, "UNKNOWN");
+            EXPECT_EQ(list[i].m_eBasePLCType, eCOMMZel_BASE_PLC_TYPE_UNKNOWN);
+        }
+    CoTaskMemFree(list);
+
+    EXPECT_EQ(m_comm->ClearDeviceIdentitiesCache(), S_OK);
+    list = nullptr;
+    count = 0;
+    EXPECT_EQ(m_comm->GetDeviceIdentities(0, 0, &list, &count), S_OK);
+    EXPECT_EQ(list, nullptr);
+
+    // A search with other baud rates needs the access point to itself.
+    ASSERT_EQ(m_comm->AddProcessID(100), S_OK);
+    ASSERT_EQ(m_comm->AddProcessID(200), S_OK);
+    EXPECT_EQ(m_comm->GetDeviceIdentities(1, 1, &list, &count), eCOMMZel_ERROR_SINGLE_ACCESS_VIOLATION);
+    EXPECT_EQ(m_impl->CallNesting(), 0);
+}
+
+} // namespace

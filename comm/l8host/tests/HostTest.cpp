@@ -286,6 +286,23 @@ TEST_F(Host, ControllerInformationOutputTableAndClearingCross)
     EXPECT_EQ(comm->WriteOutputTable(dest, outputs, 16), E_NOINTERFACE);
     EXPECT_EQ(comm->AreIMsAdjacent(dest), E_NOINTERFACE);
     ASSERT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
+
+    // The station list: a search, then the cached list, then none once cleared.
+    sCOMMZel_DEVICE_LIFE_LIST* stations = nullptr;
+    int stationCount = 0;
+    ASSERT_EQ(comm->GetDeviceIdentities(0, 1, &stations, &stationCount), S_OK);
+    ASSERT_EQ(stationCount, 1);
+    EXPECT_EQ(stations[0].m_nDeviceAddr, 2);
+    EXPECT_EQ(stations[0].m_hrResult, S_OK);
+    CoTaskMemFree(stations);
+    stations = nullptr;
+    ASSERT_EQ(comm->GetDeviceIdentities(0, 0, &stations, &stationCount), S_OK);
+    EXPECT_EQ(stationCount, 1);
+    CoTaskMemFree(stations);
+    stations = nullptr;
+    EXPECT_EQ(comm->ClearDeviceIdentitiesCache(), S_OK);
+    EXPECT_EQ(comm->GetDeviceIdentities(0, 0, &stations, &stationCount), S_OK);
+    EXPECT_EQ(stations, nullptr);
 }
 
 TEST_F(Host, TwoProcessesShareOneServerWhateverTheCaseOfTheName)

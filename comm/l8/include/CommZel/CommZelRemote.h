@@ -60,6 +60,8 @@ enum eCommRemoteMethod : WORD
     kCommRemoteGetActualDevice,
     kCommRemoteGetDeviceErrorInfo,
     kCommRemoteAreIMsAdjacent,
+    kCommRemoteGetDeviceIdentities,
+    kCommRemoteClearDeviceIdentitiesCache,
     kCommRemoteMethodEnd,
     // Events from the host.
     kCommRemoteEventTransferTotal = 100,

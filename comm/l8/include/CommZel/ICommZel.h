@@ -8,6 +8,8 @@
 
 #include <com/ConnectionPoint.h>
 
+#include <cstddef>
+
 // Codes the connection server produces itself.
 inline constexpr HRESULT eCOMMZel_ERROR_NO_SET_ACCESS_POINT = ZelResult(0xA0088012);
 inline constexpr HRESULT eCOMMZel_ERROR_SINGLE_ACCESS_VIOLATION = ZelResult(0xA008806F);
@@ -177,6 +179,31 @@ struct sCOMMZel_DEVICE_ERROR_INFORMATION
 };
 static_assert(sizeof(sCOMMZel_DEVICE_ERROR_INFORMATION) == 20);
 
+// The controller generation that a device type text names; the values between are the
+// generations of the station table.
+enum eCOMMZel_BASE_PLC_TYPES : LONG
+{
+    eCOMMZel_BASE_PLC_TYPE_UNKNOWN = 11,
+    eCOMMZel_BASE_PLC_TYPE_NOT_PRESENT = 12,
+    eCOMMZel_BASE_PLC_TYPE_TDQ1 = 13,
+};
+
+// One station's identity as the station list shows it (136 bytes).
+struct sCOMMZel_DEVICE_LIFE_LIST
+{
+    char m_aszDeviceType[32];
+    char m_aszVersion[8];
+    LONG m_nDeviceAddr;
+    LONG m_nDeviceBaudRate;
+    LONG m_eStationType;
+    LONG m_eBasePLCType;
+    sCOMMZel_ETHERNET_INFO m_sEthernetInfo;
+    LONG m_eLifeListType;
+    HRESULT m_hrResult;
+};
+static_assert(sizeof(sCOMMZel_DEVICE_LIFE_LIST) == 136);
+static_assert(offsetof(sCOMMZel_DEVICE_LIFE_LIST, m_sEthernetInfo) == 56);
+
 // The pointer form of an address is always this long; a shorter record is refused.
 inline constexpr int kCommAnyPointerSize = 10;
 
@@ -282,6 +309,12 @@ struct ICommZel : IUnknown
                                        sCOMMZel_DEVICE_ERROR_INFORMATION* psData) = 0;
     // eCOMMZel_ERROR_IM_PLACEMENT when an intelligent module follows a plain one.
     virtual HRESULT AreIMsAdjacent(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
+
+    // Station identities: the cached list, or (bNewDeviceList) a new search of the access
+    // point whose stations are identified one by one. Sorted by address; task memory.
+    virtual HRESULT GetDeviceIdentities(LONG bAutoBaud, LONG bNewDeviceList, sCOMMZel_DEVICE_LIFE_LIST** paData,
+                                        int* pnNumberOfDevices) = 0;
+    virtual HRESULT ClearDeviceIdentitiesCache() = 0;
 };
 ZEL_DECLARE_IID(ICommZel);
 
