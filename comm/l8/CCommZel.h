@@ -133,6 +133,9 @@ public:
     HRESULT GetDeviceIdentities(LONG bAutoBaud, LONG bNewDeviceList, sCOMMZel_DEVICE_LIFE_LIST** paData,
                                 int* pnNumberOfDevices) override;
     HRESULT ClearDeviceIdentitiesCache() override;
+    HRESULT GetScanTimes(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_PLC_SCAN_TIMES* psData) override;
+    HRESULT GetL3Info(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_L3_INFO** ppsData) override;
+    HRESULT GetEventLog(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_EVENT_LOG** ppEventLog, int* pnNumLogs) override;
 
     // Reads one station's identity, keeps it in the identity cache and returns it.
     sCOMMZel_DEVICE_LIFE_LIST IdentifyStation(const sCOMMZel_DEVICE& device);

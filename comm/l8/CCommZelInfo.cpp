@@ -925,3 +925,59 @@ HRESULT CCommZel::GetDeviceIdentities(LONG bAutoBaud, LONG bNewDeviceList, sCOMM
         return LeaveCall(eCOMMZel_ERROR_SERIOUS_ERROR_CAUGHT);
     }
 }
+
+// ---- controller information -------------------------------------------------------------------
+
+HRESULT CCommZel::GetScanTimes(sCOMMZel_NETWORK_INFO d, sCOMMZel_PLC_SCAN_TIMES* psData)
+{
+    if (psData == nullptr)
+        return E_POINTER;
+    return PortFrame(
+        [&]() -> HRESULT
+        {
+            CSysRead read;
+            read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_WORD, 22, 3);
+            const HRESULT hr = read.Read(m_l7, d);
+            if (FAILED(hr))
+                return hr;
+            psData->wLast = read.Word(0, 0);
+            psData->wMin = read.Word(0, 1);
+            psData->wMax = read.Word(0, 2);
+            return hr;
+        });
+}
+
+HRESULT CCommZel::GetL3Info(sCOMMZel_NETWORK_INFO d, sCOMMZel_L3_INFO** ppsData)
+{
+    if (ppsData == nullptr)
+        return E_POINTER;
+    return PortFrame(
+        [&]() -> HRESULT
+        {
+            CSysRead read;
+            read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_BYTE, 110, 2);
+            read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_WORD, 112, 1);
+            read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_BYTE, 114, 2);
+            read.Add(eCOMMZel_MEM_AREA_SD, eCOMMZel_MEM_TYPE_BYTE, 124, 2);
+            const HRESULT hr = read.Read(m_l7, d);
+            if (FAILED(hr))
+                return hr;
+            auto* info = static_cast<sCOMMZel_L3_INFO*>(CoTaskMemAlloc(sizeof(sCOMMZel_L3_INFO)));
+            if (info == nullptr)
+                return E_OUTOFMEMORY;
+            info->nProtocolStatus = read.Byte(0, 0);
+            info->nMasterAddress = read.Byte(0, 1);
+            info->nOutputAddress = read.Word(1, 0);
+            info->nOutputBytes = read.Byte(2, 0);
+            info->nInputBytes = read.Byte(2, 1);
+            info->nPort1Address = read.Byte(3, 0);
+            info->nPort0Address = read.Byte(3, 1);
+            *ppsData = info;
+            return hr;
+        });
+}
+
+HRESULT CCommZel::GetEventLog(sCOMMZel_NETWORK_INFO d, sCOMMZel_EVENT_LOG** ppEventLog, int* pnNumLogs)
+{
+    return PortFrame([&] { return m_l7->GetEventLog(d, ppEventLog, pnNumLogs); });
+}

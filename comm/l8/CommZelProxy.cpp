@@ -408,6 +408,26 @@ public:
         *pnCount = static_cast<int>(entries.size() / sizeof(sCOMMZel_DEVICE_LIFE_LIST));
         return hr;
     }
+    HRESULT GetScanTimes(sCOMMZel_NETWORK_INFO d, sCOMMZel_PLC_SCAN_TIMES* psData) override
+    {
+        return RecordCall(kCommRemoteGetScanTimes, d, psData, sizeof *psData);
+    }
+    HRESULT GetL3Info(sCOMMZel_NETWORK_INFO d, sCOMMZel_L3_INFO** ppsData) override
+    {
+        if (ppsData == nullptr)
+            return E_POINTER;
+        sCOMMZel_L3_INFO record{};
+        const HRESULT hr = RecordCall(kCommRemoteGetL3Info, d, &record, sizeof record);
+        if (FAILED(hr))
+            return hr;
+        *ppsData = static_cast<sCOMMZel_L3_INFO*>(CoTaskMemAlloc(sizeof record));
+        if (*ppsData == nullptr)
+            return E_OUTOFMEMORY;
+        **ppsData = record;
+        return hr;
+    }
+    // The event log stays with the host's clients in process.
+    HRESULT GetEventLog(sCOMMZel_NETWORK_INFO, sCOMMZel_EVENT_LOG**, int*) override { return E_NOTIMPL; }
     HRESULT ClearDeviceIdentitiesCache() override
     {
         ZelWireWriter w;

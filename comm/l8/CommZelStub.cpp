@@ -391,6 +391,28 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         CoTaskMemFree(entries);
         return finish(hr, out.Data());
     }
+    case kCommRemoteGetScanTimes:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_PLC_SCAN_TIMES record{};
+        hr = FAILED(refusal) ? refusal : target->GetScanTimes(dest, &record);
+        out.Bytes(&record, sizeof record);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteGetL3Info:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_L3_INFO* record = nullptr;
+        hr = FAILED(refusal) ? refusal : target->GetL3Info(dest, &record);
+        sCOMMZel_L3_INFO copy{};
+        if (SUCCEEDED(hr) && record != nullptr)
+            copy = *record;
+        CoTaskMemFree(record);
+        out.Bytes(&copy, sizeof copy);
+        return finish(hr, out.Data());
+    }
     case kCommRemoteClearDeviceIdentitiesCache:
         return finish(target->ClearDeviceIdentitiesCache());
     case kCommRemoteGetActualDevice:

@@ -131,6 +131,12 @@ public:
         return *pn = 1, S_OK;
     }
     HRESULT ClearDeviceIdentitiesCache() override { return S_OK; }
+    HRESULT GetScanTimes(sCOMMZel_NETWORK_INFO, sCOMMZel_PLC_SCAN_TIMES* p) override
+    {
+        return std::memset(p, 1, sizeof *p), S_OK;
+    }
+    HRESULT GetL3Info(sCOMMZel_NETWORK_INFO, sCOMMZel_L3_INFO**) override { return E_NOTIMPL; }
+    HRESULT GetEventLog(sCOMMZel_NETWORK_INFO, sCOMMZel_EVENT_LOG**, int*) override { return E_NOTIMPL; }
 };
 
 } // namespace

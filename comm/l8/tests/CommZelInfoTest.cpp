@@ -487,3 +487,42 @@ TEST_F(CommZelInfo, StationIdentitiesAreCachedByAddress)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(CommZelInfo, ScanTimesAndTheFieldbusPort)
+{
+    // Words as the controller holds them; the protocol server hands them over in host order.
+    SetBytes(5, 22, {0x00, 0x07, 0x00, 0x02, 0x01, 0x00});
+    sCOMMZel_PLC_SCAN_TIMES times{};
+    ASSERT_EQ(m_comm->GetScanTimes(m_a, &times), S_OK);
+    EXPECT_EQ(times.wLast, 7);
+    EXPECT_EQ(times.wMin, 2);
+    EXPECT_EQ(times.wMax, 256);
+    EXPECT_EQ(m_comm->GetScanTimes(m_a, nullptr), E_POINTER);
+
+    SetBytes(5, 110, {0x11, 0x22, 0x01, 0x02, 0x33, 0x44});
+    SetBytes(3, 124, {5, 6});
+    sCOMMZel_L3_INFO* info = nullptr;
+    ASSERT_EQ(m_comm->GetL3Info(m_a, &info), S_OK);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->nProtocolStatus, 0x11);
+    EXPECT_EQ(info->nMasterAddress, 0x22);
+    EXPECT_EQ(info->nOutputAddress, 0x102);
+    EXPECT_EQ(info->nOutputBytes, 0x33);
+    EXPECT_EQ(info->nInputBytes, 0x44);
+    EXPECT_EQ(info->nPort1Address, 5);
+    EXPECT_EQ(info->nPort0Address, 6);
+    CoTaskMemFree(info);
+
+    m_plc->AddEvent(1, 2026, 12, 17, 1, 2, 3, 0);
+    sCOMMZel_EVENT_LOG* log = nullptr;
+    int logs = 0;
+    ASSERT_EQ(m_comm->GetEventLog(m_a, &log, &logs), S_OK);
+    EXPECT_EQ(logs, 1);
+    CoTaskMemFree(log);
+    EXPECT_EQ(m_impl->CallNesting(), 0);
+}
+
+} // namespace

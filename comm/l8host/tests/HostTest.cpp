@@ -256,6 +256,14 @@ TEST_F(Host, ControllerInformationOutputTableAndClearingCross)
     ASSERT_EQ(comm->GetRMEInformation(dest, &rme), S_OK);
     EXPECT_EQ(rme.bFeatureDisabled, 0);
     EXPECT_EQ(comm->GetDeviceErrorInfo(dest, nullptr), E_POINTER);
+    sCOMMZel_PLC_SCAN_TIMES times{1, 1, 1};
+    ASSERT_EQ(comm->GetScanTimes(dest, &times), S_OK);
+    EXPECT_EQ(times.wLast, 0);
+    sCOMMZel_L3_INFO* port = nullptr;
+    ASSERT_EQ(comm->GetL3Info(dest, &port), S_OK);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->nProtocolStatus, 0);
+    CoTaskMemFree(port);
 
     // Without a feature record the 16-byte table is read.
     BYTE* table = nullptr;

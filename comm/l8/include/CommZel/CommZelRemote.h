@@ -62,6 +62,8 @@ enum eCommRemoteMethod : WORD
     kCommRemoteAreIMsAdjacent,
     kCommRemoteGetDeviceIdentities,
     kCommRemoteClearDeviceIdentitiesCache,
+    kCommRemoteGetScanTimes,
+    kCommRemoteGetL3Info,
     kCommRemoteMethodEnd,
     // Events from the host.
     kCommRemoteEventTransferTotal = 100,

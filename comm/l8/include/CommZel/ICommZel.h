@@ -204,6 +204,28 @@ struct sCOMMZel_DEVICE_LIFE_LIST
 static_assert(sizeof(sCOMMZel_DEVICE_LIFE_LIST) == 136);
 static_assert(offsetof(sCOMMZel_DEVICE_LIFE_LIST, m_sEthernetInfo) == 56);
 
+// The controller's scan times in milliseconds (6 bytes).
+struct sCOMMZel_PLC_SCAN_TIMES
+{
+    WORD wLast;
+    WORD wMin;
+    WORD wMax;
+};
+static_assert(sizeof(sCOMMZel_PLC_SCAN_TIMES) == 6);
+
+// The built-in fieldbus port of the controller that has one (28 bytes).
+struct sCOMMZel_L3_INFO
+{
+    int nProtocolStatus;
+    int nMasterAddress;
+    int nOutputAddress;
+    int nOutputBytes;
+    int nInputBytes;
+    int nPort0Address;
+    int nPort1Address;
+};
+static_assert(sizeof(sCOMMZel_L3_INFO) == 28);
+
 // The pointer form of an address is always this long; a shorter record is refused.
 inline constexpr int kCommAnyPointerSize = 10;
 
@@ -315,6 +337,13 @@ struct ICommZel : IUnknown
     virtual HRESULT GetDeviceIdentities(LONG bAutoBaud, LONG bNewDeviceList, sCOMMZel_DEVICE_LIFE_LIST** paData,
                                         int* pnNumberOfDevices) = 0;
     virtual HRESULT ClearDeviceIdentitiesCache() = 0;
+
+    // Controller information.
+    virtual HRESULT GetScanTimes(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_PLC_SCAN_TIMES* psData) = 0;
+    // *ppsData: a new record in task memory.
+    virtual HRESULT GetL3Info(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_L3_INFO** ppsData) = 0;
+    virtual HRESULT GetEventLog(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_EVENT_LOG** ppEventLog,
+                                int* pnNumLogs) = 0;
 };
 ZEL_DECLARE_IID(ICommZel);
 
