@@ -526,3 +526,63 @@ TEST_F(CommZelInfo, ScanTimesAndTheFieldbusPort)
 }
 
 } // namespace
+
+namespace
+{
+
+// A system-block image: the 36-byte header and the given parameters.
+std::vector<BYTE> SystemBlock(BYTE marker, const std::vector<std::vector<BYTE>>& parameters)
+{
+    std::vector<BYTE> image(36, 0);
+    image[5] = marker;
+    image[6] = image[7] = marker;
+    for (const auto& p : parameters)
+        image.insert(image.end(), p.begin(), p.end());
+    return image;
+}
+
+std::vector<BYTE> Parameter(BYTE length, BYTE id, std::initializer_list<std::pair<size_t, BYTE>> bytes)
+{
+    std::vector<BYTE> p(length, 0);
+    p[0] = length;
+    p[1] = id;
+    for (const auto& [at, value] : bytes)
+        p[at] = value;
+    return p;
+}
+
+TEST_F(CommZelInfo, SystemBlockIsRebuiltFromTheDefaultOneKeepingThePortSettings)
+{
+    ASSERT_EQ(m_comm->LockSemaphore(100), S_OK);
+    Record().Set("GetTotalOutputTable", 16);
+    // The running block: port 0 in a short parameter, port 1 in a 28-byte one, behind an
+    // unrelated parameter and a port parameter of a length that is passed over.
+    const auto running = SystemBlock(0x0B, {Parameter(6, 9, {}), Parameter(4, 3, {{3, 0x55}}),
+                                            Parameter(8, 128, {{3, 0x99}}), Parameter(28, 128, {{9, 0x66}, {11, 0x77}})});
+    m_plc->PutBlock('B', 0, 'A', running);
+    // The controller's default block: port parameters of other lengths.
+    const auto defaults = SystemBlock(0x0C, {Parameter(4, 3, {{3, 0x11}}), Parameter(30, 128, {{11, 1}, {13, 2}})});
+    m_plc->PutBlock('B', 2, 'P', defaults);
+
+    ASSERT_EQ(m_comm->ClearBlock(m_a, eCOMMZel_BLOCK_TYPE_SDB, 0), S_OK);
+    const auto rebuilt = m_plc->Block('B', 0, 'A');
+    ASSERT_EQ(rebuilt.size(), defaults.size());
+    EXPECT_EQ(rebuilt[5], 0x0B);
+    EXPECT_EQ(rebuilt[6], 0);
+    EXPECT_EQ(rebuilt[7], 0);
+    EXPECT_EQ(rebuilt[36 + 3], 0x55);
+    EXPECT_EQ(rebuilt[40 + 11], 0x66);
+    EXPECT_EQ(rebuilt[40 + 13], 0x77);
+
+    // A default block without a port-1 parameter: nothing is downloaded, and that is no failure.
+    m_plc->PutBlock('B', 0, 'A', running);
+    m_plc->PutBlock('B', 2, 'P', SystemBlock(0x0C, {Parameter(4, 3, {{3, 0x11}})}));
+    EXPECT_EQ(m_comm->ClearBlock(m_a, eCOMMZel_BLOCK_TYPE_SDB, 0), S_OK);
+    EXPECT_EQ(m_plc->Block('B', 0, 'A'), running);
+    // A running block without a port-0 parameter cannot be carried over.
+    m_plc->PutBlock('B', 0, 'A', SystemBlock(0x0B, {Parameter(6, 9, {})}));
+    EXPECT_EQ(m_comm->ClearBlock(m_a, eCOMMZel_BLOCK_TYPE_SDB, 0), E_FAIL);
+    EXPECT_EQ(m_impl->CallNesting(), 0);
+}
+
+} // namespace
