@@ -120,39 +120,6 @@ HRESULT CCommZel::LeaveCall(HRESULT status)
     return status;
 }
 
-template <class Work> HRESULT CCommZel::Frame(Work&& work, bool singleAccess)
-{
-    HRESULT hr = EnterCall(singleAccess);
-    if (FAILED(hr))
-        return LeaveCall(hr);
-    try
-    {
-        hr = work();
-    }
-    catch (...)
-    {
-        hr = eCOMMZel_ERROR_SERIOUS_ERROR_CAUGHT;
-    }
-    return LeaveCall(hr);
-}
-
-template <class Work> HRESULT CCommZel::PortFrame(Work&& work)
-{
-    return Frame(
-        [&]() -> HRESULT
-        {
-            const HRESULT locked = m_l7->LockPort();
-            if (FAILED(locked))
-                return locked;
-            struct Unlock
-            {
-                ICommZelL7* server;
-                ~Unlock() { server->UnlockPort(); }
-            } unlock{m_l7};
-            return work();
-        });
-}
-
 bool CCommZel::SameDestination(const sCOMMZel_NETWORK_INFO& a, const sCOMMZel_NETWORK_INFO& b)
 {
     if (a.m_eNetworkType != b.m_eNetworkType)

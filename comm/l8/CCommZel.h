@@ -6,13 +6,16 @@
 #pragma once
 
 #include <CommZel/ICommZel.h>
+#include <Featserver/IDeviceZelFeatures.h>
 
 #include <com/ComPtr.h>
 #include <com/ZelComObject.h>
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CCommZelEventRelay;
@@ -27,6 +30,21 @@ public:
     // the simulated host hand in one over a simulated controller.
     using ProtocolServerFactory = std::function<HRESULT(ICommZelL7** ppServer)>;
     static void SetProtocolServerFactory(ProtocolServerFactory factory);
+    // How the device feature server is found; the default creates it by its class id. A
+    // factory that fails (or gives none) means no feature server: the services then take
+    // the answers meant for a controller without a feature record.
+    using FeatureServerFactory = std::function<HRESULT(IDeviceZelFeatureServer** ppServer)>;
+    static void SetFeatureServerFactory(FeatureServerFactory factory);
+
+    // "<type> REL <release>" from the 16 type and 4 release characters of the controller's
+    // identification; both texts are changed in place.
+    static HRESULT FormatDeviceType(std::string& type, std::string& release);
+    // S_OK, or eCOMMZel_ERROR_IM_PLACEMENT when among the first four module positions of
+    // the 14 module bytes an intelligent module follows a plain one.
+    static HRESULT CheckIntelligentModulePlacement(const BYTE* moduleBytes, bool imAddressingSupported);
+    // Whether the force tables are worth reading: *pbMustRead, and *pbFirstGeneration for
+    // the layout of the tables (left as the caller set it without a feature record).
+    HRESULT MustReadForceInfo(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbMustRead, LONG* pbFirstGeneration);
 
     CCommZel();
     ~CCommZel() override;
@@ -99,6 +117,30 @@ public:
     HRESULT GetAbortHandle(LONG lProcessID, LONG_PTR* plAbortHandle) override;
     HRESULT AddProcessID(LONG lProcessID) override;
     HRESULT DelProcessID(LONG lProcessID) override;
+    HRESULT ClearBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber) override;
+    HRESULT GatherForceInfo(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_FORCE_LOCATIONS** ppInputForceInfo,
+                            int* nNumInElements, sCOMMZel_FORCE_LOCATIONS** ppOutputForceInfo, int* nNumOutElements,
+                            sCOMMZel_MEM_STRUCT** ppMemoryForceInfo, int* nNumMemoryElements) override;
+    HRESULT ReadOutputTable(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** paOutputTable, int* pnElements,
+                            BYTE* pbyFreezeFlag, int* pnTableSize) override;
+    HRESULT WriteOutputTable(sCOMMZel_NETWORK_INFO sDestInfo, BYTE* pbyOutputTable, int nSize) override;
+    HRESULT PowerUpReset(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT GetRMEInformation(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_RME_INFORMATION* psData) override;
+    HRESULT GetActualDevice(sCOMMZel_NETWORK_INFO sDestInfo, WCHAR** ppszDeviceType,
+                            WCHAR** ppszDeviceVersion) override;
+    HRESULT GetDeviceErrorInfo(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DEVICE_ERROR_INFORMATION* psData) override;
+    HRESULT AreIMsAdjacent(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT GetDeviceIdentities(LONG bAutoBaud, LONG bNewDeviceList, sCOMMZel_DEVICE_LIFE_LIST** paData,
+                                int* pnNumberOfDevices) override;
+    HRESULT ClearDeviceIdentitiesCache() override;
+    HRESULT GetScanTimes(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_PLC_SCAN_TIMES* psData) override;
+    HRESULT GetL3Info(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_L3_INFO** ppsData) override;
+    HRESULT GetEventLog(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_EVENT_LOG** ppEventLog, int* pnNumLogs) override;
+
+    // Reads one station's identity, keeps it in the identity cache and returns it.
+    sCOMMZel_DEVICE_LIFE_LIST IdentifyStation(const sCOMMZel_DEVICE& device);
+    // The controller generation named by a device type text.
+    static LONG BasePlcType(const char* deviceType);
 
     // IConnectionPointContainer
     HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
@@ -126,8 +168,22 @@ private:
     HRESULT ModemAllowsAccessPointChange();
     static void MapTypes(sCOMMZel_MEM_STRUCT* items, int count);
 
+    // Controller identification and its feature record.
+    HRESULT ReadDeviceIdentity(const sCOMMZel_NETWORK_INFO& dest, std::string* type, std::string* release);
+    HRESULT SelectActualDevice(const sCOMMZel_NETWORK_INFO& dest, const std::string& type,
+                               const std::string& release);
+    HRESULT IdentifyAndSelect(const sCOMMZel_NETWORK_INFO& dest);
+    CComPtr<IDeviceZelFeatures> ActualDevice() const;
+    HRESULT RebuildSystemBlock(const sCOMMZel_NETWORK_INFO& dest);
+    HRESULT ClearOutputTable(const sCOMMZel_NETWORK_INFO& dest);
+
     CComPtr<ICommZelL7> m_l7;
     CComPtr<ICommZelL7NonPublic> m_l7Private;
+    CComPtr<IDeviceZelFeatureServer> m_features;
+    // The feature record of the controller identified last.
+    CComPtr<IDeviceZelFeatures> m_actualDevice;
+    // The identities of the stations found, by address (the IP value for TCP/IP stations).
+    std::map<DWORD, sCOMMZel_DEVICE_LIFE_LIST> m_identities;
     CCommZelEventRelay* m_relay = nullptr;
     DWORD m_dwRelayCookie = 0;
     ZelConnectionPoint<INotifyZel> m_notify{GetUnknown()};
@@ -138,3 +194,36 @@ private:
     bool m_bClosePending = false;
     LONG_PTR m_hIdleEvent = 0;
 };
+
+template <class Work> inline HRESULT CCommZel::Frame(Work&& work, bool singleAccess)
+{
+    HRESULT hr = EnterCall(singleAccess);
+    if (FAILED(hr))
+        return LeaveCall(hr);
+    try
+    {
+        hr = work();
+    }
+    catch (...)
+    {
+        hr = eCOMMZel_ERROR_SERIOUS_ERROR_CAUGHT;
+    }
+    return LeaveCall(hr);
+}
+
+template <class Work> inline HRESULT CCommZel::PortFrame(Work&& work)
+{
+    return Frame(
+        [&]() -> HRESULT
+        {
+            const HRESULT locked = m_l7->LockPort();
+            if (FAILED(locked))
+                return locked;
+            struct Unlock
+            {
+                ICommZelL7* server;
+                ~Unlock() { server->UnlockPort(); }
+            } unlock{m_l7};
+            return work();
+        });
+}

@@ -1,6 +1,8 @@
 // Modem connections over AT commands.
 #include "CModemLine.h"
 
+#include "CUndermineRAS.h"
+
 #include <chrono>
 #include <cctype>
 #include <cstring>
@@ -252,7 +254,7 @@ void CModemLine::SendPin(const std::string& pinCommand, const std::string& pin, 
     }
 }
 
-HRESULT CModemLine::PlaceCall(const std::string& dialable, int baud)
+HRESULT CModemLine::PlaceCall(const std::string& dialable, int baud, bool elevenBit)
 {
     m_bReplied = false;
     m_bCallConnected = false;
@@ -270,6 +272,7 @@ HRESULT CModemLine::PlaceCall(const std::string& dialable, int baud)
         Post(WM_MODEM_PASSWORD, 7);
         return eCOMMZel_ERROR_NOTOPEN;
     }
+    CUndermineRAS().Apply(m_port.get(), -1, elevenBit ? TRUE : FALSE);
     Status(284); // dialling
     if (FAILED(Send("ATD" + dialable + "\r")))
     {

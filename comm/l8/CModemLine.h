@@ -50,7 +50,8 @@ public:
     // first answer decides (security prompts, or WM_MODEM_CONNECTED 3). A number with
     // anything but dial characters is refused (WM_MODEM_PASSWORD 7) and never reaches the
     // modem.
-    HRESULT PlaceCall(const std::string& dialable, int baud);
+    // The line's frame is set first: 11-bit (even parity) or 10-bit (no parity).
+    HRESULT PlaceCall(const std::string& dialable, int baud, bool elevenBit = false);
     void SendPassword(const std::string& password);
     void SendCallbackNumber(const std::string& number);
 

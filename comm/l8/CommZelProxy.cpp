@@ -323,11 +323,177 @@ public:
     HRESULT AddProcessID(LONG) override { return E_ACCESSDENIED; }
     HRESULT DelProcessID(LONG) override { return E_ACCESSDENIED; }
 
+    HRESULT ClearBlock(sCOMMZel_NETWORK_INFO d, LONG type, LONG number) override
+    {
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(type), w.Long(number);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteClearBlock, w, &reply);
+    }
+    // The memory force items carry buffers of their own; they are read in the host's process.
+    HRESULT GatherForceInfo(sCOMMZel_NETWORK_INFO, sCOMMZel_FORCE_LOCATIONS**, int*, sCOMMZel_FORCE_LOCATIONS**, int*,
+                            sCOMMZel_MEM_STRUCT**, int*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT ReadOutputTable(sCOMMZel_NETWORK_INFO d, BYTE** ppTable, int* pnElements, BYTE* pbyFreeze,
+                            int* pnTableSize) override
+    {
+        if (ppTable == nullptr || pnElements == nullptr || pbyFreeze == nullptr || pnTableSize == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteReadOutputTable, w, &reply);
+        if (FAILED(hr))
+            return hr;
+        ZelWireReader r(reply);
+        std::vector<BYTE> table;
+        const LONG freeze = r.Long(), size = r.Long();
+        if (!r.Bytes(&table) || !r.Ok())
+            return RPC_E_DISCONNECTED;
+        *ppTable = static_cast<BYTE*>(CoTaskMemAlloc(table.empty() ? 1 : table.size()));
+        if (*ppTable == nullptr)
+            return E_OUTOFMEMORY;
+        if (!table.empty())
+            std::memcpy(*ppTable, table.data(), table.size());
+        *pnElements = static_cast<int>(table.size());
+        *pbyFreeze = static_cast<BYTE>(freeze);
+        *pnTableSize = size;
+        return hr;
+    }
+    HRESULT WriteOutputTable(sCOMMZel_NETWORK_INFO d, BYTE* pbyTable, int nSize) override
+    {
+        if (pbyTable == nullptr || nSize < 0)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Bytes(pbyTable, static_cast<size_t>(nSize));
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteWriteOutputTable, w, &reply);
+    }
+    HRESULT PowerUpReset(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemotePowerUpReset, d); }
+    HRESULT AreIMsAdjacent(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteAreIMsAdjacent, d); }
+    HRESULT GetRMEInformation(sCOMMZel_NETWORK_INFO d, sCOMMZel_RME_INFORMATION* psData) override
+    {
+        return RecordCall(kCommRemoteGetRMEInformation, d, psData, sizeof *psData);
+    }
+    HRESULT GetDeviceErrorInfo(sCOMMZel_NETWORK_INFO d, sCOMMZel_DEVICE_ERROR_INFORMATION* psData) override
+    {
+        return RecordCall(kCommRemoteGetDeviceErrorInfo, d, psData, sizeof *psData);
+    }
+    HRESULT GetDeviceIdentities(LONG bAutoBaud, LONG bNewDeviceList, sCOMMZel_DEVICE_LIFE_LIST** paData,
+                                int* pnCount) override
+    {
+        if (paData == nullptr || pnCount == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Long(bAutoBaud), w.Long(bNewDeviceList);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetDeviceIdentities, w, &reply);
+        if (FAILED(hr))
+            return hr;
+        ZelWireReader r(reply);
+        std::vector<BYTE> entries;
+        if (!r.Bytes(&entries) || entries.size() % sizeof(sCOMMZel_DEVICE_LIFE_LIST) != 0)
+            return RPC_E_DISCONNECTED;
+        // An empty list leaves the caller's outputs as they were.
+        if (entries.empty())
+            return hr;
+        *paData = static_cast<sCOMMZel_DEVICE_LIFE_LIST*>(CoTaskMemAlloc(entries.size()));
+        if (*paData == nullptr)
+            return E_OUTOFMEMORY;
+        std::memcpy(*paData, entries.data(), entries.size());
+        *pnCount = static_cast<int>(entries.size() / sizeof(sCOMMZel_DEVICE_LIFE_LIST));
+        return hr;
+    }
+    HRESULT GetScanTimes(sCOMMZel_NETWORK_INFO d, sCOMMZel_PLC_SCAN_TIMES* psData) override
+    {
+        return RecordCall(kCommRemoteGetScanTimes, d, psData, sizeof *psData);
+    }
+    HRESULT GetL3Info(sCOMMZel_NETWORK_INFO d, sCOMMZel_L3_INFO** ppsData) override
+    {
+        if (ppsData == nullptr)
+            return E_POINTER;
+        sCOMMZel_L3_INFO record{};
+        const HRESULT hr = RecordCall(kCommRemoteGetL3Info, d, &record, sizeof record);
+        if (FAILED(hr))
+            return hr;
+        *ppsData = static_cast<sCOMMZel_L3_INFO*>(CoTaskMemAlloc(sizeof record));
+        if (*ppsData == nullptr)
+            return E_OUTOFMEMORY;
+        **ppsData = record;
+        return hr;
+    }
+    // The event log stays with the host's clients in process.
+    HRESULT GetEventLog(sCOMMZel_NETWORK_INFO, sCOMMZel_EVENT_LOG**, int*) override { return E_NOTIMPL; }
+    HRESULT ClearDeviceIdentitiesCache() override
+    {
+        ZelWireWriter w;
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteClearDeviceIdentitiesCache, w, &reply);
+    }
+    HRESULT GetActualDevice(sCOMMZel_NETWORK_INFO d, WCHAR** ppType, WCHAR** ppVersion) override
+    {
+        if (ppType == nullptr || ppVersion == nullptr)
+            return E_POINTER;
+        *ppType = nullptr;
+        *ppVersion = nullptr;
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetActualDevice, w, &reply);
+        if (FAILED(hr))
+            return hr;
+        ZelWireReader r(reply);
+        std::u16string type, version;
+        if (!r.Text16(&type) || !r.Text16(&version))
+            return RPC_E_DISCONNECTED;
+        *ppType = TaskText(type);
+        *ppVersion = TaskText(version);
+        if (*ppType == nullptr || *ppVersion == nullptr)
+        {
+            CoTaskMemFree(*ppType);
+            CoTaskMemFree(*ppVersion);
+            *ppType = nullptr;
+            *ppVersion = nullptr;
+            return E_OUTOFMEMORY;
+        }
+        return hr;
+    }
+
     HRESULT EnumConnectionPoints(IEnumConnectionPoints**) override { return E_NOTIMPL; }
     HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override { return m_notify.Find(riid, ppCP); }
 
 private:
     static void Dest(ZelWireWriter& w, const sCOMMZel_NETWORK_INFO& d) { w.Bytes(&d, sizeof d); }
+    static WCHAR* TaskText(const std::u16string& text)
+    {
+        auto* out = static_cast<WCHAR*>(CoTaskMemAlloc((text.size() + 1) * sizeof(WCHAR)));
+        if (out == nullptr)
+            return nullptr;
+        std::memcpy(out, text.data(), text.size() * sizeof(WCHAR));
+        out[text.size()] = 0;
+        return out;
+    }
+    // A call on a destination that answers one fixed-size record.
+    HRESULT RecordCall(WORD method, const sCOMMZel_NETWORK_INFO& d, void* record, size_t size)
+    {
+        if (record == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(method, w, &reply);
+        ZelWireReader r(reply);
+        std::vector<BYTE> bytes;
+        if (SUCCEEDED(hr) && r.Bytes(&bytes) && bytes.size() == size)
+            std::memcpy(record, bytes.data(), size);
+        else if (SUCCEEDED(hr))
+            return RPC_E_DISCONNECTED;
+        return hr;
+    }
 
     HRESULT DestCall(WORD method, const sCOMMZel_NETWORK_INFO& d)
     {

@@ -5,6 +5,7 @@
 
 #include <win/TaskMem.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -213,6 +214,8 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
     case kCommRemoteReleaseAuthorization:
     case kCommRemoteUnForceAll:
     case kCommRemoteFreezeOutputTable:
+    case kCommRemotePowerUpReset:
+    case kCommRemoteAreIMsAdjacent:
     {
         if (!ReadDestination(in, peerPid, &dest, &refusal))
             return bad();
@@ -227,6 +230,8 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         case kCommRemoteStatusOff: return finish(target->StatusOff(dest));
         case kCommRemoteReleaseAuthorization: return finish(target->ReleaseAuthorization(dest));
         case kCommRemoteUnForceAll: return finish(target->UnForceAll(dest));
+        case kCommRemotePowerUpReset: return finish(target->PowerUpReset(dest));
+        case kCommRemoteAreIMsAdjacent: return finish(target->AreIMsAdjacent(dest));
         default: return finish(target->FreezeOutputTable(dest));
         }
     }
@@ -316,6 +321,111 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         sCOMMZel_SYSTEMTIME time{};
         hr = FAILED(refusal) ? refusal : target->GetClockData(dest, &time);
         out.Bytes(&time, sizeof time);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteClearBlock:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG type = in.Long(), number = in.Long();
+        if (!in.Ok())
+            return bad();
+        return finish(FAILED(refusal) ? refusal : target->ClearBlock(dest, type, number));
+    }
+    case kCommRemoteReadOutputTable:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        BYTE* table = nullptr;
+        int elements = 0, size = 0;
+        BYTE freeze = 0;
+        hr = FAILED(refusal) ? refusal : target->ReadOutputTable(dest, &table, &elements, &freeze, &size);
+        out.Long(freeze);
+        out.Long(size);
+        out.Bytes(table, SUCCEEDED(hr) && table != nullptr ? static_cast<size_t>(std::max(elements, 0)) : 0);
+        CoTaskMemFree(table);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteWriteOutputTable:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        std::vector<BYTE> table;
+        if (!in.Bytes(&table) || !in.Ok())
+            return bad();
+        // The server never reads more than the size it is told; an empty table still has a place.
+        table.push_back(0);
+        return finish(FAILED(refusal) ? refusal
+                                      : target->WriteOutputTable(dest, table.data(), static_cast<int>(table.size() - 1)));
+    }
+    case kCommRemoteGetRMEInformation:
+    case kCommRemoteGetDeviceErrorInfo:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        if (method == kCommRemoteGetRMEInformation)
+        {
+            sCOMMZel_RME_INFORMATION record{};
+            hr = FAILED(refusal) ? refusal : target->GetRMEInformation(dest, &record);
+            out.Bytes(&record, sizeof record);
+        }
+        else
+        {
+            sCOMMZel_DEVICE_ERROR_INFORMATION record{};
+            hr = FAILED(refusal) ? refusal : target->GetDeviceErrorInfo(dest, &record);
+            out.Bytes(&record, sizeof record);
+        }
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteGetDeviceIdentities:
+    {
+        const LONG autoBaud = in.Long(), newList = in.Long();
+        if (!in.Ok())
+            return bad();
+        sCOMMZel_DEVICE_LIFE_LIST* entries = nullptr;
+        int count = 0;
+        hr = target->GetDeviceIdentities(autoBaud, newList, &entries, &count);
+        out.Bytes(entries, SUCCEEDED(hr) && entries != nullptr
+                               ? static_cast<size_t>(std::max(count, 0)) * sizeof(sCOMMZel_DEVICE_LIFE_LIST)
+                               : 0);
+        CoTaskMemFree(entries);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteGetScanTimes:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_PLC_SCAN_TIMES record{};
+        hr = FAILED(refusal) ? refusal : target->GetScanTimes(dest, &record);
+        out.Bytes(&record, sizeof record);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteGetL3Info:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_L3_INFO* record = nullptr;
+        hr = FAILED(refusal) ? refusal : target->GetL3Info(dest, &record);
+        sCOMMZel_L3_INFO copy{};
+        if (SUCCEEDED(hr) && record != nullptr)
+            copy = *record;
+        CoTaskMemFree(record);
+        out.Bytes(&copy, sizeof copy);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteClearDeviceIdentitiesCache:
+        return finish(target->ClearDeviceIdentitiesCache());
+    case kCommRemoteGetActualDevice:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        WCHAR* type = nullptr;
+        WCHAR* version = nullptr;
+        hr = FAILED(refusal) ? refusal : target->GetActualDevice(dest, &type, &version);
+        out.Text16(type != nullptr ? type : u"");
+        out.Text16(version != nullptr ? version : u"");
+        CoTaskMemFree(type);
+        CoTaskMemFree(version);
         return finish(hr, out.Data());
     }
     default:

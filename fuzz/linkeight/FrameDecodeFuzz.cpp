@@ -100,6 +100,43 @@ public:
     HRESULT GetAbortHandle(LONG, LONG_PTR*) override { return E_NOTIMPL; }
     HRESULT AddProcessID(LONG) override { return S_OK; }
     HRESULT DelProcessID(LONG) override { return S_OK; }
+    HRESULT ClearBlock(sCOMMZel_NETWORK_INFO, LONG, LONG) override { return S_OK; }
+    HRESULT GatherForceInfo(sCOMMZel_NETWORK_INFO, sCOMMZel_FORCE_LOCATIONS**, int*, sCOMMZel_FORCE_LOCATIONS**, int*,
+                            sCOMMZel_MEM_STRUCT**, int*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT ReadOutputTable(sCOMMZel_NETWORK_INFO, BYTE** pp, int* pn, BYTE* pf, int* ps) override
+    {
+        *pp = static_cast<BYTE*>(CoTaskMemAlloc(16));
+        std::memset(*pp, 2, 16);
+        return *pn = 16, *pf = 1, *ps = 16, S_OK;
+    }
+    HRESULT WriteOutputTable(sCOMMZel_NETWORK_INFO, BYTE* p, int n) override { return n >= 0 && p ? S_OK : E_FAIL; }
+    HRESULT PowerUpReset(sCOMMZel_NETWORK_INFO) override { return S_OK; }
+    HRESULT GetRMEInformation(sCOMMZel_NETWORK_INFO, sCOMMZel_RME_INFORMATION* p) override
+    {
+        return std::memset(p, 1, sizeof *p), S_OK;
+    }
+    HRESULT GetActualDevice(sCOMMZel_NETWORK_INFO, WCHAR**, WCHAR**) override { return E_NOTIMPL; }
+    HRESULT GetDeviceErrorInfo(sCOMMZel_NETWORK_INFO, sCOMMZel_DEVICE_ERROR_INFORMATION* p) override
+    {
+        return std::memset(p, 1, sizeof *p), S_OK;
+    }
+    HRESULT AreIMsAdjacent(sCOMMZel_NETWORK_INFO) override { return S_OK; }
+    HRESULT GetDeviceIdentities(LONG, LONG, sCOMMZel_DEVICE_LIFE_LIST** pp, int* pn) override
+    {
+        *pp = static_cast<sCOMMZel_DEVICE_LIFE_LIST*>(CoTaskMemAlloc(sizeof(sCOMMZel_DEVICE_LIFE_LIST)));
+        std::memset(*pp, 0, sizeof(sCOMMZel_DEVICE_LIFE_LIST));
+        return *pn = 1, S_OK;
+    }
+    HRESULT ClearDeviceIdentitiesCache() override { return S_OK; }
+    HRESULT GetScanTimes(sCOMMZel_NETWORK_INFO, sCOMMZel_PLC_SCAN_TIMES* p) override
+    {
+        return std::memset(p, 1, sizeof *p), S_OK;
+    }
+    HRESULT GetL3Info(sCOMMZel_NETWORK_INFO, sCOMMZel_L3_INFO**) override { return E_NOTIMPL; }
+    HRESULT GetEventLog(sCOMMZel_NETWORK_INFO, sCOMMZel_EVENT_LOG**, int*) override { return E_NOTIMPL; }
 };
 
 } // namespace

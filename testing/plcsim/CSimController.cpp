@@ -660,22 +660,43 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
         {
             if (dataLength < 8)
                 return refuse(0xD6, 0x01);
+            // The controller's own scramble of a password, compared with what came.
+            auto matches = [&](const std::string& password)
+            {
+                char text[8];
+                std::memset(text, ' ', 8);
+                for (size_t i = 0; i < 8 && i < password.size(); ++i)
+                    text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(password[i])));
+                WORD previous = 0;
+                for (int w = 0; w < 4; ++w)
+                {
+                    const WORD plain = static_cast<WORD>(static_cast<BYTE>(text[2 * w]) | (static_cast<BYTE>(text[2 * w + 1]) << 8));
+                    const WORD expected = static_cast<WORD>(plain ^ previous ^ m_wMask);
+                    if (data[2 * w] != static_cast<BYTE>(expected) || data[2 * w + 1] != static_cast<BYTE>(expected >> 8))
+                        return false;
+                    previous = expected;
+                }
+                return true;
+            };
+            // The two command codes that travel in place of a password: clear everything
+            // (program and data blocks go) and the power-up reset.
+            if (matches("VOXTIBUN"))
+            {
+                for (auto it = m_blocks.begin(); it != m_blocks.end();)
+                    it = (it->first[0] == '8' || it->first[0] == 'A') && it->first.back() == 'A' ? m_blocks.erase(it)
+                                                                                                : std::next(it);
+                m_commands.push_back("clear");
+                return reply({});
+            }
+            if (matches("KELDOPAF"))
+            {
+                m_commands.push_back("reset");
+                return reply({});
+            }
             if (m_password.empty())
                 return refuse(0xD6, 0x05);
-            // The controller's own scramble of its password, compared with what came.
-            char text[8];
-            std::memset(text, ' ', 8);
-            for (size_t i = 0; i < 8 && i < m_password.size(); ++i)
-                text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(m_password[i])));
-            WORD previous = 0;
-            for (int w = 0; w < 4; ++w)
-            {
-                const WORD plain = static_cast<WORD>(static_cast<BYTE>(text[2 * w]) | (static_cast<BYTE>(text[2 * w + 1]) << 8));
-                const WORD expected = static_cast<WORD>(plain ^ previous ^ m_wMask);
-                if (data[2 * w] != static_cast<BYTE>(expected) || data[2 * w + 1] != static_cast<BYTE>(expected >> 8))
-                    return refuse(0xD6, 0x02);
-                previous = expected;
-            }
+            if (!matches(m_password))
+                return refuse(0xD6, 0x02);
             m_bLegitimized = true;
             return reply({});
         }

@@ -234,6 +234,85 @@ TEST_F(Host, ForcesClockStatusAndTimeStampsCrossToo)
     EXPECT_NE(authorized, -1);
 }
 
+TEST_F(Host, ControllerInformationOutputTableAndClearingCross)
+{
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    const auto dest = Station(0);
+    WCHAR* type = nullptr;
+    WCHAR* version = nullptr;
+    ASSERT_EQ(comm->GetActualDevice(dest, &type, &version), S_OK);
+    EXPECT_NE(type, nullptr);
+    EXPECT_NE(version, nullptr);
+    CoTaskMemFree(type);
+    CoTaskMemFree(version);
+
+    ASSERT_EQ(comm->SetOpMode(dest, eCOMMZel_OPMODE_RUN), S_OK);
+    sCOMMZel_DEVICE_ERROR_INFORMATION errors{-1, -1, -1, -1, -1};
+    ASSERT_EQ(comm->GetDeviceErrorInfo(dest, &errors), S_OK);
+    EXPECT_EQ(errors.nOperatingMode, eCOMMZel_OPMODE_RUN);
+    EXPECT_EQ(errors.nFatalError, 0);
+    sCOMMZel_RME_INFORMATION rme{-1, 1, 1, 1, 1};
+    ASSERT_EQ(comm->GetRMEInformation(dest, &rme), S_OK);
+    EXPECT_EQ(rme.bFeatureDisabled, 0);
+    EXPECT_EQ(comm->GetDeviceErrorInfo(dest, nullptr), E_POINTER);
+    sCOMMZel_PLC_SCAN_TIMES times{1, 1, 1};
+    ASSERT_EQ(comm->GetScanTimes(dest, &times), S_OK);
+    EXPECT_EQ(times.wLast, 0);
+    sCOMMZel_L3_INFO* port = nullptr;
+    ASSERT_EQ(comm->GetL3Info(dest, &port), S_OK);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->nProtocolStatus, 0);
+    CoTaskMemFree(port);
+
+    // Without a feature record the 16-byte table is read.
+    BYTE* table = nullptr;
+    int elements = 0, size = 0;
+    BYTE freeze = 9;
+    ASSERT_EQ(comm->ReadOutputTable(dest, &table, &elements, &freeze, &size), S_OK);
+    EXPECT_EQ(elements, 16);
+    EXPECT_EQ(size, 16);
+    EXPECT_EQ(freeze, 0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(std::vector<BYTE>(table, table + elements), std::vector<BYTE>(16, 0));
+    CoTaskMemFree(table);
+
+    // Changes need the caller's semaphore entry, checked against its own process.
+    BYTE outputs[16] = {};
+    EXPECT_EQ(comm->WriteOutputTable(dest, outputs, 16), eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
+    EXPECT_EQ(comm->ClearBlock(dest, eCOMMZel_BLOCK_TYPE_DB, 1), eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    const auto block = Bytes(60);
+    ASSERT_EQ(comm->DownloadBlock(dest, eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 60), S_OK);
+    EXPECT_EQ(comm->ClearBlock(dest, eCOMMZel_BLOCK_TYPE_DB, 1), S_OK);
+    BYTE* gone = nullptr;
+    int count = 0;
+    EXPECT_EQ(comm->UploadBlock(dest, eCOMMZel_BLOCK_TYPE_DB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &gone, &count),
+              eCOMMZel_ERROR_BLOCK_NOT_FOUND);
+    CoTaskMemFree(gone);
+    // Writing the table needs the controller's size, which only a feature record knows.
+    EXPECT_EQ(comm->WriteOutputTable(dest, outputs, 16), E_NOINTERFACE);
+    EXPECT_EQ(comm->AreIMsAdjacent(dest), E_NOINTERFACE);
+    ASSERT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
+
+    // The station list: a search, then the cached list, then none once cleared.
+    sCOMMZel_DEVICE_LIFE_LIST* stations = nullptr;
+    int stationCount = 0;
+    ASSERT_EQ(comm->GetDeviceIdentities(0, 1, &stations, &stationCount), S_OK);
+    ASSERT_EQ(stationCount, 1);
+    EXPECT_EQ(stations[0].m_nDeviceAddr, 2);
+    EXPECT_EQ(stations[0].m_hrResult, S_OK);
+    CoTaskMemFree(stations);
+    stations = nullptr;
+    ASSERT_EQ(comm->GetDeviceIdentities(0, 0, &stations, &stationCount), S_OK);
+    EXPECT_EQ(stationCount, 1);
+    CoTaskMemFree(stations);
+    stations = nullptr;
+    EXPECT_EQ(comm->ClearDeviceIdentitiesCache(), S_OK);
+    EXPECT_EQ(comm->GetDeviceIdentities(0, 0, &stations, &stationCount), S_OK);
+    EXPECT_EQ(stations, nullptr);
+}
+
 TEST_F(Host, TwoProcessesShareOneServerWhateverTheCaseOfTheName)
 {
     CComPtr<ICommZel> comm;

@@ -24,6 +24,9 @@ int main(int argc, char** argv)
     if (const char* delay = std::getenv("ZEL_SIM_DELAY_MS"))
         plc->SetDelayMs(std::atoi(delay));
     UseSimulatedController(plc);
+    // No device feature server here: the services take the answers for a controller
+    // without a feature record, whatever the machine has registered.
+    CCommZel::SetFeatureServerFactory([](IDeviceZelFeatureServer**) { return E_NOINTERFACE; });
     options.creator = [](ICommZel** pp)
     { return ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(pp)); };
     HRESULT hr = S_OK;
@@ -32,5 +35,6 @@ int main(int argc, char** argv)
         hr = server.Run();
     }
     CCommZel::SetProtocolServerFactory(nullptr);
+    CCommZel::SetFeatureServerFactory(nullptr);
     return FAILED(hr) ? 1 : 0;
 }

@@ -8,6 +8,8 @@
 
 #include <com/ConnectionPoint.h>
 
+#include <cstddef>
+
 // Codes the connection server produces itself.
 inline constexpr HRESULT eCOMMZel_ERROR_NO_SET_ACCESS_POINT = ZelResult(0xA0088012);
 inline constexpr HRESULT eCOMMZel_ERROR_SINGLE_ACCESS_VIOLATION = ZelResult(0xA008806F);
@@ -146,6 +148,84 @@ struct sCOMMZel_ADDRESS_STRUCT
 };
 static_assert(sizeof(sCOMMZel_ADDRESS_STRUCT) == 16);
 
+// The forced state of the controller's I/O points (1024 bytes): one entry per point
+// n = byte number * 8 + bit number.
+struct sCOMMZel_FORCE_LOCATIONS
+{
+    LONG bForceLocation[128];
+    LONG bForceValue[128];
+};
+static_assert(sizeof(sCOMMZel_FORCE_LOCATIONS) == 1024);
+
+// The run-mode-edit state of the controller (12 bytes).
+struct sCOMMZel_RME_INFORMATION
+{
+    LONG bFeatureDisabled;
+    WORD wCompileState;
+    WORD wErrorState;
+    WORD wCompileProgress;
+    WORD wStopRunCount;
+};
+static_assert(sizeof(sCOMMZel_RME_INFORMATION) == 12);
+
+// The controller's operating mode and error words (20 bytes).
+struct sCOMMZel_DEVICE_ERROR_INFORMATION
+{
+    int nOperatingMode;
+    int nFatalError;
+    int nNonFatalError;
+    int nNonFatalCounts;
+    int nAddressOfError;
+};
+static_assert(sizeof(sCOMMZel_DEVICE_ERROR_INFORMATION) == 20);
+
+// The controller generation that a device type text names; the values between are the
+// generations of the station table.
+enum eCOMMZel_BASE_PLC_TYPES : LONG
+{
+    eCOMMZel_BASE_PLC_TYPE_UNKNOWN = 11,
+    eCOMMZel_BASE_PLC_TYPE_NOT_PRESENT = 12,
+    eCOMMZel_BASE_PLC_TYPE_TDQ1 = 13,
+};
+
+// One station's identity as the station list shows it (136 bytes).
+struct sCOMMZel_DEVICE_LIFE_LIST
+{
+    char m_aszDeviceType[32];
+    char m_aszVersion[8];
+    LONG m_nDeviceAddr;
+    LONG m_nDeviceBaudRate;
+    LONG m_eStationType;
+    LONG m_eBasePLCType;
+    sCOMMZel_ETHERNET_INFO m_sEthernetInfo;
+    LONG m_eLifeListType;
+    HRESULT m_hrResult;
+};
+static_assert(sizeof(sCOMMZel_DEVICE_LIFE_LIST) == 136);
+static_assert(offsetof(sCOMMZel_DEVICE_LIFE_LIST, m_sEthernetInfo) == 56);
+
+// The controller's scan times in milliseconds (6 bytes).
+struct sCOMMZel_PLC_SCAN_TIMES
+{
+    WORD wLast;
+    WORD wMin;
+    WORD wMax;
+};
+static_assert(sizeof(sCOMMZel_PLC_SCAN_TIMES) == 6);
+
+// The built-in fieldbus port of the controller that has one (28 bytes).
+struct sCOMMZel_L3_INFO
+{
+    int nProtocolStatus;
+    int nMasterAddress;
+    int nOutputAddress;
+    int nOutputBytes;
+    int nInputBytes;
+    int nPort0Address;
+    int nPort1Address;
+};
+static_assert(sizeof(sCOMMZel_L3_INFO) == 28);
+
 // The pointer form of an address is always this long; a shorter record is refused.
 inline constexpr int kCommAnyPointerSize = 10;
 
@@ -230,6 +310,40 @@ struct ICommZel : IUnknown
     virtual HRESULT AddProcessID(LONG lProcessID) = 0;
     // Drops the process from the client list and frees every semaphore entry it held.
     virtual HRESULT DelProcessID(LONG lProcessID) = 0;
+
+    // Controller information, output table, forces and clearing.
+    // eBlockType 0 clears every block, 8 the program block, 10 the data block, 11 rebuilds
+    // the system block from the controller's default one and clears the output table.
+    virtual HRESULT ClearBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber) = 0;
+    virtual HRESULT GatherForceInfo(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_FORCE_LOCATIONS** ppInputForceInfo,
+                                    int* nNumInElements, sCOMMZel_FORCE_LOCATIONS** ppOutputForceInfo,
+                                    int* nNumOutElements, sCOMMZel_MEM_STRUCT** ppMemoryForceInfo,
+                                    int* nNumMemoryElements) = 0;
+    virtual HRESULT ReadOutputTable(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** paOutputTable, int* pnElements,
+                                    BYTE* pbyFreezeFlag, int* pnTableSize) = 0;
+    virtual HRESULT WriteOutputTable(sCOMMZel_NETWORK_INFO sDestInfo, BYTE* pbyOutputTable, int nSize) = 0;
+    virtual HRESULT PowerUpReset(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
+    virtual HRESULT GetRMEInformation(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_RME_INFORMATION* psData) = 0;
+    // The controller's type text ("<type> REL <release>") and release, task memory.
+    virtual HRESULT GetActualDevice(sCOMMZel_NETWORK_INFO sDestInfo, WCHAR** ppszDeviceType,
+                                    WCHAR** ppszDeviceVersion) = 0;
+    virtual HRESULT GetDeviceErrorInfo(sCOMMZel_NETWORK_INFO sDestInfo,
+                                       sCOMMZel_DEVICE_ERROR_INFORMATION* psData) = 0;
+    // eCOMMZel_ERROR_IM_PLACEMENT when an intelligent module follows a plain one.
+    virtual HRESULT AreIMsAdjacent(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
+
+    // Station identities: the cached list, or (bNewDeviceList) a new search of the access
+    // point whose stations are identified one by one. Sorted by address; task memory.
+    virtual HRESULT GetDeviceIdentities(LONG bAutoBaud, LONG bNewDeviceList, sCOMMZel_DEVICE_LIFE_LIST** paData,
+                                        int* pnNumberOfDevices) = 0;
+    virtual HRESULT ClearDeviceIdentitiesCache() = 0;
+
+    // Controller information.
+    virtual HRESULT GetScanTimes(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_PLC_SCAN_TIMES* psData) = 0;
+    // *ppsData: a new record in task memory.
+    virtual HRESULT GetL3Info(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_L3_INFO** ppsData) = 0;
+    virtual HRESULT GetEventLog(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_EVENT_LOG** ppEventLog,
+                                int* pnNumLogs) = 0;
 };
 ZEL_DECLARE_IID(ICommZel);
 

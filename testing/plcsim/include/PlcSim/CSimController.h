@@ -55,6 +55,12 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         return m_edgeTable;
     }
+    // The command codes the controller took in place of a password ("clear", "reset").
+    std::vector<std::string> Commands() const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_commands;
+    }
     void SetRoleSwap(bool masterMaster) { m_bRoleSwap = masterMaster; }
     bool RoleSwap() const { return m_bRoleSwap; }
 
@@ -127,6 +133,7 @@ private:
     bool m_bClockSet = true;
     BYTE m_clock[8] = {0x26, 0x12, 0x17, 0x10, 0x30, 0x00, 0x00, 0x05};
     std::string m_password;
+    std::vector<std::string> m_commands;
     WORD m_wMask = 0;
     bool m_bLegitimized = false;
     std::map<std::pair<BYTE, DWORD>, std::vector<BYTE>> m_forced;
