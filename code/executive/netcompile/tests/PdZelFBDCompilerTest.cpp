@@ -1,0 +1,115 @@
+// The block-diagram compiler: drawing mistakes become events at their cell, and the
+// network keeps no instructions; the exported compiler object.
+#include "FbdPictures.h"
+#include "NetcompileFixture.h"
+
+#include <Netcompile/Netcompile.h>
+
+namespace
+{
+using namespace nctest;
+
+class PdZelFBDCompilerTest : public NetcompileTest
+{
+protected:
+    // Compiles a drawing; the error count.
+    int Compile(WORD network)
+    {
+        int errors = -1;
+        int size = -1;
+        EXPECT_EQ(g_FbdCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+        return errors;
+    }
+};
+
+TEST_F(PdZelFBDCompilerTest, DrawingMistakesAreEventsAtTheirCellAndLeaveNoInstructions)
+{
+    struct Mistake
+    {
+        const char* name;
+        std::vector<FbdCell> picture;
+        std::vector<std::pair<LONG, std::pair<int, int>>> events; // code, row and column
+    };
+    FbdCell unfinished{1, 3, 2, BOX_POWER, 0, 1, 1, 2, 2, {}};
+    FbdCell unfinishedToo{4, 0, 3, BOX_POWER, 0, 1, 1, 2, 2, {}};
+    const std::vector<Mistake> mistakes = {
+        {"two unfinished elements",
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, Out(0)), {unfinished, unfinishedToo}}),
+         {{SC_NC_UNFINISHED_ELEMENT, {1, 3}}, {SC_NC_UNFINISHED_ELEMENT, {4, 0}}}},
+        {"an output wire that leads nowhere",
+         Join({LogicBox(2, 1, true, {{In(0)}, {In(1)}}, std::nullopt), {FbdWire(2, 2)}}),
+         {{SC_NC_OPEN_CIRCUIT, {2, 2}}}},
+        {"a box output left open", LogicBox(3, 0, false, {{In(0)}, {In(1)}}, std::nullopt),
+         {{SC_NC_OPEN_CIRCUIT, {3, 0}}}},
+        {"a wire in column 0", Join({{FbdWire(0, 0)}, LogicBox(0, 1, true, {{}, {In(1)}}, Out(0))}),
+         {{SC_NC_OPEN_CIRCUIT, {0, 0}}}},
+        {"a second source on a vertical",
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt), LogicBox(2, 0, true, {{In(2)}, {In(3)}}, std::nullopt),
+               {FbdWire(0, 1, 2), Connector(1, 1, 3), FbdWire(2, 1, 1)}, LogicBox(0, 2, true, {{}, {In(4)}}, Out(0))}),
+         {{SC_NC_SHORT_CIRCUIT, {2, 1}}}},
+        {"two separate circuits",
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, Out(0)), LogicBox(2, 0, true, {{In(2)}, {In(3)}}, Out(1))}),
+         {{SC_NC_BAD_STRUCTURE, {255, 255}}}},
+    };
+    for (const Mistake& m : mistakes)
+    {
+        SCOPED_TRACE(m.name);
+        LOG_ClearEvents();
+        const WORD network = NewNetwork(PD_LANG_FBD);
+        // An earlier compile's instructions must go.
+        PdInstructionList old(g_pProject);
+        PdInstruction load(g_pProject);
+        load.SetID(NC_ID_LD);
+        const PdAddressOperand bit = BitOf(AREA_I, 0, 0);
+        load.AddOperand(&bit);
+        old.Add(load);
+        ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, old), 0);
+        DrawFbd(m_Pou, network, m.picture);
+
+        EXPECT_EQ(Compile(network), static_cast<int>(m.events.size()));
+        const auto events = Events();
+        ASSERT_EQ(events.size(), m.events.size());
+        for (size_t i = 0; i < events.size(); ++i)
+        {
+            EXPECT_EQ(events[i].code, m.events[i].first);
+            EXPECT_EQ(events[i].row, m.events[i].second.first);
+            EXPECT_EQ(events[i].col, m.events[i].second.second);
+            EXPECT_EQ(events[i].network, network);
+            EXPECT_FALSE(events[i].text.empty());
+        }
+        EXPECT_EQ(Instructions(network).GetSize(), 0);
+    }
+}
+
+TEST_F(PdZelFBDCompilerTest, AnEmptyNetworkCompilesToNoInstructions)
+{
+    const WORD network = NewNetwork(PD_LANG_FBD);
+    EXPECT_EQ(Compile(network), 0);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(Instructions(network).GetSize(), 0);
+}
+
+TEST_F(PdZelFBDCompilerTest, AnImmediateInputOutsideTheInputsIsRefusedAtTheBox)
+{
+    auto box = LogicBox(1, 0, true, {{Out(4)}, {In(1)}}, Out(0));
+    box[0].inPin = 3;
+    const WORD network = NewNetwork(PD_LANG_FBD);
+    DrawFbd(m_Pou, network, box);
+    EXPECT_EQ(Compile(network), 1);
+    const auto events = Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, SC_NC_IMMEDIATE_AREA);
+    EXPECT_EQ(events[0].row, 1);
+    EXPECT_EQ(events[0].col, 0);
+    EXPECT_EQ(Instructions(network).GetSize(), 0);
+
+    // The same pin on an input compiles to the immediate load.
+    box[0].operands[0] = In(4);
+    const WORD good = NewNetwork(PD_LANG_FBD);
+    DrawFbd(m_Pou, good, box);
+    LOG_ClearEvents();
+    EXPECT_EQ(Compile(good), 0);
+    EXPECT_EQ(Ids(Instructions(good)), (std::vector<WORD>{516, 511, 532}));
+}
+
+} // namespace
