@@ -160,22 +160,18 @@ int CircuitNodeList::FindNode(const CircuitNode* pNode) const
 
 CircuitNode* CircuitNodeList::FindNode(int row, int col) const
 {
-    for (const auto& pNode : m_aNodes)
-    {
-        const PdCellElement* pCell = pNode ? pNode->Element() : nullptr;
-        if (pCell != nullptr && pCell->Row() == row && pCell->Col() == col)
-            return pNode.get();
-    }
-    return nullptr;
+    if (row < 0 || col < 0 || row >= FBD_GRID_SIZE || col >= FBD_GRID_SIZE)
+        return nullptr;
+    return m_At[row][col];
 }
 
 CircuitNode* CircuitNodeList::FindColNode(int row, int col) const
 {
-    if (col < 0)
+    if (col < 0 || col >= FBD_GRID_SIZE)
         return nullptr;
-    for (int r = row; r >= 0; --r)
+    for (int r = std::min(row, FBD_GRID_SIZE - 1); r >= 0; --r)
     {
-        if (CircuitNode* pNode = FindNode(r, col))
+        if (CircuitNode* pNode = m_At[r][col])
             return pNode;
     }
     return nullptr;
@@ -183,6 +179,10 @@ CircuitNode* CircuitNodeList::FindColNode(int row, int col) const
 
 int CircuitNodeList::AddNode(std::unique_ptr<CircuitNode> pNode)
 {
+    const PdCellElement* pCell = pNode ? pNode->Element() : nullptr;
+    if (pCell != nullptr && pCell->Row() < FBD_GRID_SIZE && pCell->Col() < FBD_GRID_SIZE &&
+        m_At[pCell->Row()][pCell->Col()] == nullptr)
+        m_At[pCell->Row()][pCell->Col()] = pNode.get();
     m_aNodes.push_back(std::move(pNode));
     return GetSize() - 1;
 }
@@ -190,8 +190,36 @@ int CircuitNodeList::AddNode(std::unique_ptr<CircuitNode> pNode)
 void CircuitNodeList::RemoveNode(const CircuitNode* pNode)
 {
     const int index = FindNode(pNode);
-    if (index >= 0)
-        m_aNodes.erase(m_aNodes.begin() + index);
+    if (index < 0)
+        return;
+    const PdCellElement* pCell = pNode->Element();
+    if (pCell != nullptr && pCell->Row() < FBD_GRID_SIZE && pCell->Col() < FBD_GRID_SIZE)
+    {
+        if (m_At[pCell->Row()][pCell->Col()] == pNode)
+            m_At[pCell->Row()][pCell->Col()] = nullptr;
+    }
+    else
+    {
+        for (auto& row : m_At)
+        {
+            for (CircuitNode*& pAt : row)
+            {
+                if (pAt == pNode)
+                    pAt = nullptr;
+            }
+        }
+    }
+    m_aNodes.erase(m_aNodes.begin() + index);
+}
+
+void CircuitNodeList::Clean()
+{
+    m_aNodes.clear();
+    for (auto& row : m_At)
+    {
+        for (CircuitNode*& pAt : row)
+            pAt = nullptr;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -388,13 +416,22 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
     }
     if (pOperands == nullptr || pOperands->GetSize() == 0)
         return 0;
-    PdNetwork* pNetwork = nullptr;
-    if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0 || pNetwork == nullptr)
-        return 0;
-    PdCellElement element(pNetwork);
-    element.GetOperands().StopUseReports();
-    element.SetInstructionId(id, subId);
-    element.ReplaceOperands(pOperands);
+    // The grid's cell is the compiler's own copy of the network's cell: its operands are
+    // checked where they stand, in the network's container.
+    std::optional<PdCellElement> temporary;
+    PdCellElement* pChecked = Cell(m_nRow, m_nCol);
+    if (pChecked == nullptr || &pChecked->GetOperands() != pOperands || pChecked->GetContainer() == nullptr)
+    {
+        PdNetwork* pNetwork = nullptr;
+        if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0 || pNetwork == nullptr)
+            return 0;
+        temporary.emplace(pNetwork);
+        temporary->GetOperands().StopUseReports();
+        temporary->SetInstructionId(id, subId);
+        temporary->ReplaceOperands(pOperands);
+        pChecked = &*temporary;
+    }
+    PdCellElement& element = *pChecked;
     CComPtr<ISigZelServer>& server = PdSigServerOf(m_Output.GetContainer());
     int n = -1;
     for (int i = 0; i < pOperands->GetSize(); ++i)

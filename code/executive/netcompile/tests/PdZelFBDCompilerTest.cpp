@@ -112,4 +112,43 @@ TEST_F(PdZelFBDCompilerTest, AnImmediateInputOutsideTheInputsIsRefusedAtTheBox)
     EXPECT_EQ(Ids(Instructions(good)), (std::vector<WORD>{516, 511, 532}));
 }
 
+TEST_F(PdZelFBDCompilerTest, ACompareIntoASecondInputTakesItsOrForm)
+{
+    auto byteOf = [](DWORD byte) {
+        ADDRESS_STRUCT a;
+        a.m_eMode = ADDR_DIRECT;
+        a.m_eArea = AREA_I;
+        a.m_eSize = OPSIZE_BYTE;
+        a.m_ulOffset = byte;
+        return PdAddressOperand(a);
+    };
+    const WORD network = NewNetwork(PD_LANG_FBD);
+    DrawFbd(m_Pou, network, Join({LogicBox(0, 1, false, {{In(0)}, {}}, Out(0), 1)}));
+    // The compare box (byte equal) on rows 2 and 3 of column 0.
+    auto* pNetwork = dynamic_cast<PdCellNetwork*>(&PdPouObjMgr::Network(m_Pou, network));
+    ASSERT_NE(pNetwork, nullptr);
+    for (int row = 2; row <= 3; ++row)
+    {
+        PdCellElement cell;
+        GRID_MATRIX_ELEMENT e;
+        e.wInstId = 210;
+        e.eGraphic = row == 2 ? BOX_POWER : BOX_NO_POWER;
+        e.eBoxTop = row == 2 ? 1 : 0;
+        e.eBoxBottom = row == 3 ? 1 : 0;
+        e.aRegions[0].eTick2 = row == 2 ? 2 : 0;
+        cell.SetMatrixElement(e);
+        if (row == 2)
+        {
+            const PdAddressOperand first = byteOf(1);
+            const PdAddressOperand second = byteOf(2);
+            cell.AddOperand(&first);
+            cell.AddOperand(&second);
+            cell.AddOperand(nullptr);
+        }
+        ASSERT_TRUE(pNetwork->GetElements().InsertAt(static_cast<WORD>(row), 0, &cell));
+    }
+    EXPECT_EQ(Compile(network), 0) << (Events().empty() ? "" : Events()[0].text);
+    EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 572, 532}));
+}
+
 } // namespace

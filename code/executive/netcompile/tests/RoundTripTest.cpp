@@ -399,6 +399,10 @@ std::vector<FbdCase> FbdCorpus()
                LogicBox(0, 2, true, {{}, {In(2)}}, Out(0)), LogicBox(2, 2, false, {{}, {In(3)}}, Out(1)),
                LogicBox(4, 2, true, {{std::nullopt, true}, {In(4)}}, Out(2))}),
          {}},
+        {"branch into two assignments",
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1), true}}, std::nullopt),
+               {FbdWire(0, 1, 2), Connector(1, 1, 1), Assign(0, 2, Out(0)), Assign(1, 2, Out(1))}}),
+         {510, 514, 532, 532}},
         {"dense 8 x 8", DenseFbd(8), {}},
     };
 }

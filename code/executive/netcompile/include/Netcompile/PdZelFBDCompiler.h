@@ -113,10 +113,13 @@ public:
     CircuitNode* FindColNode(int row, int col) const;
     int AddNode(std::unique_ptr<CircuitNode> pNode);
     void RemoveNode(const CircuitNode* pNode);
-    void Clean() { m_aNodes.clear(); }
+    void Clean();
 
 private:
     std::vector<std::unique_ptr<CircuitNode>> m_aNodes;
+    // The first node of the list at each cell of the grid: the lookups by place are
+    // answered here instead of by a walk over the list.
+    CircuitNode* m_At[32][32] = {};
 };
 
 class PdZelFBDCompiler
