@@ -745,7 +745,6 @@ LONG PdZelFBDCompiler::AddVerticalsAsNodes()
                 pTop->SetGraphicType(HORIZONTAL);
             }
             int last = m_nRowsUsed - 1;
-            CircuitNode* pP = pV;
             int inPosition = 0;
             int outPosition = 0;
             for (int r = i;; ++r)
@@ -812,9 +811,7 @@ LONG PdZelFBDCompiler::AddVerticalsAsNodes()
                     break;
                 if (Cell(r + 1, j)->GetVertType() == LINK_UP)
                     last = r + 1;
-                pP = m_Nodes.FindNode(r + 1, j);
             }
-            (void)pP;
         }
     }
     return 0;

@@ -403,6 +403,11 @@ std::vector<FbdCase> FbdCorpus()
          Join({LogicBox(0, 0, true, {{In(0)}, {In(1), true}}, std::nullopt),
                {FbdWire(0, 1, 2), Connector(1, 1, 1), Assign(0, 2, Out(0)), Assign(1, 2, Out(1))}}),
          {510, 514, 532, 532}},
+        {"branch of three where only the first leaf changes the stack",
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt),
+               {FbdWire(0, 1, 2), Connector(1, 1, 3), Connector(2, 1, 3), Connector(3, 1, 1)},
+               LogicBox(0, 2, true, {{}, {In(2)}}, Out(0)), {Assign(2, 2, Out(1)), Assign(3, 2, Out(2))}}),
+         {510, 511, 529, 511, 532, 530, 532, 531, 532}},
         {"dense 8 x 8", DenseFbd(8), {}},
     };
 }
