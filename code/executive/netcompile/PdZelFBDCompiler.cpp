@@ -187,6 +187,36 @@ int CircuitNodeList::AddNode(std::unique_ptr<CircuitNode> pNode)
     return GetSize() - 1;
 }
 
+int CircuitNodeList::AddNodeAt(int position, std::unique_ptr<CircuitNode> pNode)
+{
+    // The place index of the grid is kept by AddNode; the node then moves to its position.
+    // A position past the end appends: the list holds no empty slots.
+    AddNode(std::move(pNode));
+    const int index = position + 1;
+    if (position == GetSize() - 1 || index < 0 || index >= GetSize() - 1)
+        return GetSize() - 1;
+    std::unique_ptr<CircuitNode> pMoved = std::move(m_aNodes.back());
+    m_aNodes.pop_back();
+    m_aNodes.insert(m_aNodes.begin() + index, std::move(pMoved));
+    return index;
+}
+
+LONG CircuitNode::AddInstruction(WORD id, const CBaseOperand* pFirst, const CBaseOperand* pSecond,
+                                 const CBaseOperand* pThird)
+{
+    FBD_CODE_ITEM item;
+    item.m_pInstruction = std::make_unique<PdInstruction>(g_pProject);
+    item.m_pInstruction->SetID(id);
+    for (const CBaseOperand* pOperand : {pFirst, pSecond, pThird})
+    {
+        if (pOperand == nullptr)
+            break;
+        item.m_pInstruction->AddOperand(pOperand);
+    }
+    m_Code.push_back(std::move(item));
+    return 0;
+}
+
 void CircuitNodeList::RemoveNode(const CircuitNode* pNode)
 {
     const int index = FindNode(pNode);
@@ -1140,7 +1170,7 @@ LONG PdZelFBDCompiler::BuildAndOrBox(int& i, bool isAnd)
             const WORD id = PinInstruction(pIn->m_nPinKind, k == 0 ? 0 : isAnd ? 1 : 2);
             if (id == 0)
                 return LogError(SC_NC_INTERNAL, 255, 255, -1);
-            Append(pNode->m_Code, id, pIn->m_pOperand);
+            pNode->AddInstruction(id, pIn->m_pOperand);
             continue;
         }
         if (pIn->m_nPinKind != 1 && pIn->m_nPinKind != 2)

@@ -151,4 +151,32 @@ TEST_F(PdZelFBDCompilerTest, ACompareIntoASecondInputTakesItsOrForm)
     EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 572, 532}));
 }
 
+TEST(FbdFlowListTest, FlowsArePlacedByTheirPositionRules)
+{
+    CircuitNode a(nullptr), b(nullptr), c(nullptr), d(nullptr);
+    FlowList flows;
+    EXPECT_EQ(flows.AddFlowAt(0, &a), 0);  // at the count: appended
+    EXPECT_EQ(flows.AddFlowAt(-1, &b), 0); // -1: in front
+    EXPECT_EQ(flows.AddFlowAt(0, &c), 1);  // directly after position 0
+    EXPECT_EQ(flows.AddFlowAt(5, &d), 6);  // past the end: empty slots, then the flow
+    ASSERT_EQ(flows.GetSize(), 7);
+    EXPECT_EQ(flows.GetAt(0)->GetNode(), &b);
+    EXPECT_EQ(flows.GetAt(1)->GetNode(), &c);
+    EXPECT_EQ(flows.GetAt(2)->GetNode(), &a);
+    EXPECT_EQ(flows.GetAt(3), nullptr);
+    EXPECT_EQ(flows.FindFlow(&d), 6);
+    flows.UpdateFlow(&a, &d);
+    EXPECT_EQ(flows.FindFlow(&d), 6); // the last one
+    flows.RemoveFlow(&d);
+    EXPECT_EQ(flows.FindFlow(&d), 2);
+    FlowList other;
+    other.AddFlow(&a);
+    other.AddFlow(&b);
+    flows.MoveTo(1, other);
+    EXPECT_EQ(other.GetSize(), 0);
+    EXPECT_EQ(flows.GetAt(1)->GetNode(), &a);
+    EXPECT_EQ(flows.GetAt(2)->GetNode(), &b);
+    EXPECT_EQ(flows.GetAt(3)->GetNode(), &c);
+}
+
 } // namespace

@@ -84,6 +84,9 @@ public:
     explicit CircuitNode(PdCellElement* pElement) : m_pElement(pElement) {}
     virtual ~CircuitNode() { Clean(); }
     PdCellElement* Element() const { return m_pElement; }
+    // Appends one instruction with the given operands (copied; null ends the list).
+    LONG AddInstruction(WORD id, const CBaseOperand* pFirst = nullptr, const CBaseOperand* pSecond = nullptr,
+                        const CBaseOperand* pThird = nullptr);
     void Clean()
     {
         m_In.Clean();
@@ -112,6 +115,8 @@ public:
     CircuitNode* FindNode(int row, int col) const;
     CircuitNode* FindColNode(int row, int col) const;
     int AddNode(std::unique_ptr<CircuitNode> pNode);
+    // Places the node directly after the position; a position at or past the end appends.
+    int AddNodeAt(int position, std::unique_ptr<CircuitNode> pNode);
     void RemoveNode(const CircuitNode* pNode);
     void Clean();
 
