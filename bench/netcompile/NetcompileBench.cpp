@@ -1,6 +1,7 @@
-// Compile All: 64 units of 100 networks (a dense 32 x 32 ladder network, 59 small ladder
-// networks and 40 statement-list networks in each unit), compiled one network at a time
-// as the POU data manager does. The time of one whole pass.
+// Compile All: 64 units of 100 networks (a dense 32 x 32 ladder network, a dense 32 x 32
+// block-diagram network, 39 small ladder networks, 20 small block-diagram networks and 39
+// statement-list networks in each unit), compiled one network at a time as the POU data
+// manager does. The time of one whole pass.
 #include "SigServerLoader.h"
 
 #include <Eventkeep/Eventkeep.h>
@@ -28,7 +29,11 @@ namespace
 constexpr int kUnits = 64;
 constexpr int kNetworks = 100;
 constexpr int kDenseLad = 1;
-constexpr int kSmallLad = 59;
+constexpr int kSmallLad = 39;
+constexpr int kDenseFbd = 1;
+constexpr int kSmallFbd = 20;
+constexpr int kLad = kDenseLad + kSmallLad;
+constexpr int kFbd = kLad + kDenseFbd + kSmallFbd;
 
 PdAddressOperand Bit(MEMORY_AREA_MASK area, DWORD bit)
 {
@@ -93,6 +98,86 @@ void SmallLad(PdCellNetwork& network, int n)
     Cell(network, 2, 2, 27, COIL, 0, AREA_Q, 34);
 }
 
+// One cell of a block diagram; the operands (area AREA_NONE: a wire pin) go to the box's
+// first cell.
+void FbdCell(PdCellNetwork& network, int row, int col, WORD id, GRID_GRAPHIC kind, GRID_VERTICAL links,
+             GRID_CELL_LINE top, GRID_CELL_LINE bottom, int inPin, int outPin,
+             const std::vector<std::pair<MEMORY_AREA_MASK, DWORD>>& operands)
+{
+    PdCellElement cell;
+    GRID_MATRIX_ELEMENT e;
+    e.wInstId = id;
+    e.eGraphic = kind;
+    e.eVertical = links;
+    e.eBoxTop = top;
+    e.eBoxBottom = bottom;
+    e.aRegions[0].eTick1 = inPin;
+    e.aRegions[0].eTick2 = outPin;
+    cell.SetMatrixElement(e);
+    for (const auto& [area, bit] : operands)
+    {
+        if (area == AREA_NONE)
+        {
+            cell.AddOperand(nullptr);
+            continue;
+        }
+        const PdAddressOperand operand = Bit(area, bit);
+        cell.AddOperand(&operand);
+    }
+    if (!network.GetElements().InsertAt(static_cast<WORD>(row), static_cast<WORD>(col), &cell))
+        network.GetElements().ReplaceAt(static_cast<WORD>(row), static_cast<WORD>(col), &cell);
+}
+
+// A two-input AND or OR box on rows row and row + 1: input 0 an operand (bit >= 0) or a wire
+// from the left, input 1 an operand; its output a wire to the right.
+void LogicBox(PdCellNetwork& network, int row, int col, bool isAnd, int first, int second, bool negated)
+{
+    const WORD id = isAnd ? 50 : 85;
+    const auto in = [](int bit) {
+        return bit < 0 ? std::make_pair(AREA_NONE, DWORD{0}) : std::make_pair(AREA_I, static_cast<DWORD>(bit));
+    };
+    FbdCell(network, row, col, id, BOX_POWER, 0, 1, 0, negated ? 1 : 2, 2,
+            {in(first), in(second), {AREA_NONE, 0}});
+    FbdCell(network, row + 1, col, id, BOX_POWER, 0, 0, 1, 2, 0, {});
+}
+
+// 32 rows by 32 columns: 16 chains of 30 two-input boxes, each fed by the box on its left
+// and an input, joined by one 16-input OR box and an assignment.
+void DenseFbd(PdCellNetwork& network)
+{
+    for (int chain = 0; chain < 16; ++chain)
+    {
+        for (int col = 0; col < 30; ++col)
+            LogicBox(network, chain * 2, col, (chain + col) % 3 != 0, col == 0 ? (chain + 1) % 64 : -1,
+                     (chain * 7 + col * 3) % 64, col % 4 == 0 && col > 0);
+    }
+    const WORD orBox = 83 + 16;
+    for (int row = 0; row < 32; ++row)
+    {
+        std::vector<std::pair<MEMORY_AREA_MASK, DWORD>> operands;
+        if (row == 0)
+            operands.assign(17, {AREA_NONE, 0});
+        FbdCell(network, row, 30, orBox, row % 2 == 0 ? BOX_POWER : BOX_NO_POWER, 0, row == 0 ? 1 : 0,
+                row == 30 ? 1 : 0, row % 2 == 0 ? 2 : 0, row == 0 ? 2 : 0, operands);
+        if (row == 30)
+            break;
+    }
+    FbdCell(network, 0, 31, 122, BOX_POWER, 0, 1, 1, 2, 0, {{AREA_Q, 0}, {AREA_NONE, 0}});
+}
+
+// An AND box whose output branches into two AND boxes, each assigned to an output.
+void SmallFbd(PdCellNetwork& network, int n)
+{
+    LogicBox(network, 0, 0, true, n % 64, 1, false);
+    FbdCell(network, 0, 1, 1, HORIZONTAL, 2, 0, 0, 0, 0, {});
+    FbdCell(network, 1, 1, 0, NO_ELEMENT, 3, 0, 0, 0, 0, {});
+    FbdCell(network, 2, 1, 0, NO_ELEMENT, 1, 0, 0, 0, 0, {});
+    LogicBox(network, 0, 2, true, -1, 2, false);
+    LogicBox(network, 2, 2, false, -1, 3, true);
+    FbdCell(network, 0, 3, 122, BOX_POWER, 0, 1, 1, 2, 0, {{AREA_Q, static_cast<DWORD>(n % 32)}, {AREA_NONE, 0}});
+    FbdCell(network, 2, 3, 122, BOX_POWER, 0, 1, 1, 2, 0, {{AREA_Q, 33}, {AREA_NONE, 0}});
+}
+
 void Stl(PdLineNetwork& network)
 {
     const WORD ids[] = {510, 511, 512, 514, 529, 511, 532, 531, 514, 532};
@@ -134,13 +219,17 @@ struct Program
                 pous.Delete(unit, 0, count);
             for (int n = 0; n < kNetworks; ++n)
             {
-                const LANGUAGE language = n < kDenseLad + kSmallLad ? PD_LANG_LAD : PD_LANG_STL;
+                const LANGUAGE language = n < kLad ? PD_LANG_LAD : n < kFbd ? PD_LANG_FBD : PD_LANG_STL;
                 PdPouObjMgr::Pou(unit).InsertNetwork(static_cast<WORD>(n), language, 1);
                 PdNetwork& network = PdPouObjMgr::Network(unit, static_cast<WORD>(n));
                 if (n < kDenseLad)
                     DenseLad(dynamic_cast<PdCellNetwork&>(network));
-                else if (n < kDenseLad + kSmallLad)
+                else if (n < kLad)
                     SmallLad(dynamic_cast<PdCellNetwork&>(network), n);
+                else if (n < kLad + kDenseFbd)
+                    DenseFbd(dynamic_cast<PdCellNetwork&>(network));
+                else if (n < kFbd)
+                    SmallFbd(dynamic_cast<PdCellNetwork&>(network), n);
                 else
                     Stl(dynamic_cast<PdLineNetwork&>(network));
             }
@@ -169,8 +258,10 @@ void BM_CompileAll(benchmark::State& state)
             {
                 int networkErrors = 0;
                 int size = 0;
-                if (n < kDenseLad + kSmallLad)
+                if (n < kLad)
                     g_LadCompiler.CompileNetwork(unit, n, networkErrors, size, 0, 0);
+                else if (n < kFbd)
+                    g_FbdCompiler.CompileNetwork(unit, n, networkErrors, size, 0, 0);
                 else
                     g_StlCompiler.CompileNetwork(unit, n, networkErrors, size, 0);
                 errors += networkErrors;

@@ -18,6 +18,8 @@ public:
         LONG status = SC_DW_NO_COMPILER;
         if (language == PD_LANG_LAD)
             status = g_LadCompiler.CompileNetwork(unit, network, errorCount, codeSize, stamp, last);
+        else if (language == PD_LANG_FBD)
+            status = g_FbdCompiler.CompileNetwork(unit, network, errorCount, codeSize, stamp, last);
         else if (language == PD_LANG_STL)
             status = g_StlCompiler.CompileNetwork(unit, network, errorCount, codeSize, stamp);
         errors = static_cast<WORD>(errorCount);
@@ -25,6 +27,8 @@ public:
         return status;
     }
 
+    // The block-diagram compiler compiles but does not draw back yet: converting to FBD gives
+    // the no-compiler code.
     LONG ReverseCompile(LANGUAGE language, const Pd_ID& unit, WORD network) override
     {
         if (language == PD_LANG_LAD)

@@ -1,8 +1,12 @@
 // Round trips over one corpus of ladder networks (LAD -> STL -> LAD gives the same picture,
-// the instructions survive STL), and a semantic check that no one tuned: every picture is
+// the instructions survive STL) and one of block-diagram networks (FBD -> STL gives the
+// same instructions), and a semantic check that no one tuned: every picture is
 // evaluated as a Boolean function of its contacts and compared, over all input
 // combinations, with its generated list run on a small logic-stack machine.
+#include "FbdPictures.h"
 #include "NetcompileFixture.h"
+
+#include <Netcompile/PdZelFBDCompiler.h>
 
 #include <map>
 #include <set>
@@ -331,6 +335,147 @@ TEST_F(RoundTripTest, StlThroughLadGivesTheSameInstructions)
         LANGUAGE language = 0;
         ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, net, language), 0);
         EXPECT_EQ(language, PD_LANG_STL);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Block diagrams.
+
+struct FbdCase
+{
+    const char* name;
+    std::vector<FbdCell> picture;
+    std::vector<WORD> ids; // the expected list, ids only
+};
+
+// Chains of two-input AND and OR boxes, one chain on every second row, each box fed by the
+// one on its left and by an input; an OR box of all chains and an assignment box fill the
+// last two columns.
+std::vector<FbdCell> DenseFbd(int size)
+{
+    std::vector<FbdCell> cells;
+    std::vector<Input> ends;
+    for (int chain = 0; chain < size / 2; ++chain)
+    {
+        for (int col = 0; col < size - 2; ++col)
+        {
+            const int input = (chain * 7 + col * 3) % 64;
+            const Input first = col == 0 ? Input{In((input + 1) % 64), false} : Input{std::nullopt, col % 4 == 0};
+            const auto box = LogicBox(chain * 2, col, (chain + col) % 3 != 0, {first, {In(input), (col % 5) == 0}},
+                                      std::nullopt);
+            cells.insert(cells.end(), box.begin(), box.end());
+        }
+        ends.push_back({std::nullopt, chain % 2 == 1});
+    }
+    const auto all = LogicBox(0, size - 2, false, ends, Out(0), 1);
+    cells.insert(cells.end(), all.begin(), all.end());
+    return cells;
+}
+
+std::vector<FbdCase> FbdCorpus()
+{
+    return {
+        {"and box", LogicBox(0, 0, true, {{In(0)}, {In(1), true}}, Out(0)), {510, 514, 532}},
+        {"or box of three", LogicBox(0, 0, false, {{In(0), true}, {In(1)}, {In(2)}}, Out(0)), {513, 512, 512, 532}},
+        {"or of two and boxes",
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt), LogicBox(2, 0, true, {{In(2)}, {In(3)}}, std::nullopt),
+               LogicBox(0, 1, false, {{}, {}}, Out(0), 1)}),
+         {510, 511, 510, 511, 528, 532}},
+        {"negated wire into an or box",
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt), LogicBox(0, 1, false, {{std::nullopt, true}, {In(2)}}, Out(0))}),
+         {510, 511, 522, 512, 532}},
+        {"wire between boxes",
+         Join({LogicBox(0, 0, false, {{In(0)}, {In(1)}}, std::nullopt), {FbdWire(0, 1)},
+               LogicBox(0, 2, true, {{}, {In(2)}}, Out(1))}),
+         {510, 512, 511, 532}},
+        {"branch into two boxes",
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt),
+               {FbdWire(0, 1, 2), Connector(1, 1, 3), Connector(2, 1, 1)},
+               LogicBox(0, 2, true, {{}, {In(2)}}, Out(0)), LogicBox(2, 2, true, {{}, {In(3), true}}, Out(1))}),
+         {510, 511, 529, 511, 532, 531, 514, 532}},
+        {"branch into three boxes",
+         Join({LogicBox(0, 0, false, {{In(0)}, {In(1)}}, std::nullopt),
+               {FbdWire(0, 1, 2), Connector(1, 1, 3), Connector(2, 1, 3), Connector(3, 1, 3), Connector(4, 1, 1)},
+               LogicBox(0, 2, true, {{}, {In(2)}}, Out(0)), LogicBox(2, 2, false, {{}, {In(3)}}, Out(1)),
+               LogicBox(4, 2, true, {{std::nullopt, true}, {In(4)}}, Out(2))}),
+         {}},
+        {"branch into two assignments",
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1), true}}, std::nullopt),
+               {FbdWire(0, 1, 2), Connector(1, 1, 1), Assign(0, 2, Out(0)), Assign(1, 2, Out(1))}}),
+         {510, 514, 532, 532}},
+        {"branch of three where only the first leaf changes the stack",
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt),
+               {FbdWire(0, 1, 2), Connector(1, 1, 3), Connector(2, 1, 3), Connector(3, 1, 1)},
+               LogicBox(0, 2, true, {{}, {In(2)}}, Out(0)), {Assign(2, 2, Out(1)), Assign(3, 2, Out(2))}}),
+         {510, 511, 529, 511, 532, 530, 532, 531, 532}},
+        {"dense 8 x 8", DenseFbd(8), {}},
+    };
+}
+
+TEST_F(RoundTripTest, FbdThroughStlKeepsTheInstructionsAndTheListRunsLikeThePicture)
+{
+    for (const FbdCase& c : FbdCorpus())
+    {
+        SCOPED_TRACE(c.name);
+        LOG_ClearEvents();
+        const WORD fbd = NewNetwork(PD_LANG_FBD);
+        DrawFbd(m_Pou, fbd, c.picture);
+        PdZelFBDCompiler compiler;
+        int errors = -1;
+        int size = -1;
+        ASSERT_EQ(compiler.CompileNetwork(m_Pou, fbd, errors, size, 0, 0), 0);
+        ASSERT_EQ(errors, 0) << (Events().empty() ? "" : Events()[0].text);
+        const PdInstructionList compiled = Instructions(fbd);
+        ASSERT_GT(compiled.GetSize(), 0);
+        if (!c.ids.empty())
+        {
+            EXPECT_EQ(Ids(compiled), c.ids);
+        }
+        EXPECT_GT(size, 0);
+
+        const int inputs = FbdInputCount(c.picture);
+        const unsigned combinations = inputs <= 12 ? 1u << inputs : 4096u;
+        for (unsigned n = 0; n < combinations; ++n)
+        {
+            unsigned long long values = n;
+            if (inputs > 12)
+            {
+                values = (n + 1) * 0x9E3779B97F4A7C15ULL;
+                values = (values ^ (values >> 30)) * 0xBF58476D1CE4E5B9ULL;
+                values = (values ^ (values >> 27)) * 0x94D049BB133111EBULL;
+                values ^= values >> 31;
+            }
+            EXPECT_EQ(RunList(compiled, values).coils, EvaluateFbd(c.picture, values)) << "inputs " << values;
+        }
+
+        // FBD -> STL: the list written as lines compiles back to the same list.
+        const WORD stl = NewNetwork(PD_LANG_STL);
+        ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, stl, compiled), 0);
+        PdZelStlCompiler text;
+        ASSERT_EQ(text.ReverseCompileNetwork(m_Pou, stl, 0, 0, 0), 0);
+        ASSERT_EQ(text.CompileNetwork(m_Pou, stl, errors, size, 0), 0);
+        ASSERT_EQ(errors, 0);
+        EXPECT_EQ(Instructions(stl).Compare(compiled), -1);
+        EXPECT_TRUE(Events().empty());
+    }
+}
+
+TEST_F(RoundTripTest, TheWholeFbdGridCompilesAndRunsLikeThePicture)
+{
+    const std::vector<FbdCell> picture = DenseFbd(32);
+    const WORD fbd = NewNetwork(PD_LANG_FBD);
+    DrawFbd(m_Pou, fbd, picture);
+    PdZelFBDCompiler compiler;
+    int errors = -1;
+    int size = 0;
+    ASSERT_EQ(compiler.CompileNetwork(m_Pou, fbd, errors, size, 0, 0), 0);
+    ASSERT_EQ(errors, 0) << (Events().empty() ? "" : Events()[0].text);
+    const PdInstructionList compiled = Instructions(fbd);
+    for (unsigned long long n = 0; n < 512; ++n)
+    {
+        unsigned long long values = (n + 1) * 0x9E3779B97F4A7C15ULL;
+        values ^= values >> 29;
+        EXPECT_EQ(RunList(compiled, values).coils, EvaluateFbd(picture, values));
     }
 }
 

@@ -1,0 +1,219 @@
+// PdZelFBDCompiler: compiles a function block diagram network into the controller's
+// instruction list. The cell grid becomes a circuit graph (one node per box, wire and
+// junction, flows between them that carry the pins' operands), and the graph is reduced
+// node by node until one node holds the network's whole list.
+#pragma once
+
+#include <Netcompile/NetcompileTypes.h>
+#include <Netcompile/PdZelCompileUtils.h>
+
+#include <Ifaceset/Pd_ID.h>
+#include <Objkeep/PdFbdObjMgr.h>
+#include <Objkeep/PdPouObjMgr.h>
+#include <Objkeep/PdPrjObjMgr.h>
+#include <Sysbase/PdAddressOperand.h>
+#include <Sysbase/PdCellElement.h>
+#include <Sysbase/PdInstructionList.h>
+
+#include <memory>
+#include <vector>
+
+inline constexpr int FBD_GRID_SIZE = 32;
+// Two leaves of one T-branch end in the same box.
+inline constexpr STATUSCODE SC_NC_BRANCH_REJOINS = ZelResult(0xA000003D);
+// An immediate input outside I, or an immediate output outside Q.
+inline constexpr STATUSCODE SC_NC_IMMEDIATE_AREA = ZelResult(0xA0000023);
+
+class CircuitNode;
+
+// One instruction of a node's or a flow's code. A T-branch marker (id 5) carries its
+// branch and leaf numbers; markers never leave a compile.
+struct FBD_CODE_ITEM
+{
+    std::unique_ptr<PdInstruction> m_pInstruction;
+    int m_nBranch = -1;
+    int m_nLeaf = -1;
+};
+using FbdCode = std::vector<FBD_CODE_ITEM>;
+
+// One end of a connection, or a pin that carries an operand instead of a connection.
+struct Flow
+{
+    CircuitNode* GetNode() const { return m_pNode; }
+    void SetNode(CircuitNode* pNode) { m_pNode = pNode; }
+
+    CircuitNode* m_pNode = nullptr;
+    FbdCode m_Code;
+    const CBaseOperand* m_pOperand = nullptr;
+    int m_nPinKind = 0;
+    // The grid row of the pin the flow belongs to (-1: none).
+    int m_nRow = -1;
+};
+
+// An ordered list that owns its flows; slots may be empty.
+class FlowList
+{
+public:
+    virtual ~FlowList() = default;
+    int GetSize() const { return static_cast<int>(m_aFlows.size()); }
+    Flow* GetAt(int index) const
+    {
+        return index >= 0 && index < GetSize() ? m_aFlows[static_cast<size_t>(index)].get() : nullptr;
+    }
+    int FindFlow(const CircuitNode* pNode) const;
+    int AddFlow(CircuitNode* pNode);
+    int AddFlowAt(int position, CircuitNode* pNode);
+    void InsertFlowAt(int position, CircuitNode* pNode);
+    // Places a flow at the index, growing the list with empty slots.
+    Flow* PutAt(int index, std::unique_ptr<Flow> pFlow);
+    void RemoveFlow(const CircuitNode* pNode);
+    void RemoveAt(int index);
+    void UpdateFlow(const CircuitNode* pOld, CircuitNode* pNew);
+    void MoveTo(int position, FlowList& other);
+    void Move(FlowList& other) { MoveTo(GetSize(), other); }
+    void Clean() { m_aFlows.clear(); }
+
+private:
+    std::vector<std::unique_ptr<Flow>> m_aFlows;
+};
+
+// One node of the circuit graph: a box (its operand cell), a wire or a junction.
+class CircuitNode
+{
+public:
+    explicit CircuitNode(PdCellElement* pElement) : m_pElement(pElement) {}
+    virtual ~CircuitNode() { Clean(); }
+    PdCellElement* Element() const { return m_pElement; }
+    // Appends one instruction with the given operands (copied; null ends the list).
+    LONG AddInstruction(WORD id, const CBaseOperand* pFirst = nullptr, const CBaseOperand* pSecond = nullptr,
+                        const CBaseOperand* pThird = nullptr);
+    void Clean()
+    {
+        m_In.Clean();
+        m_Out.Clean();
+        m_Code.clear();
+        m_pElement = nullptr;
+    }
+
+    PdCellElement* m_pElement = nullptr;
+    FbdCode m_Code;
+    FlowList m_In;
+    FlowList m_Out;
+};
+
+// The nodes of a network in the order they were made; owns them.
+class CircuitNodeList
+{
+public:
+    virtual ~CircuitNodeList() = default;
+    int GetSize() const { return static_cast<int>(m_aNodes.size()); }
+    CircuitNode* GetAt(int index) const
+    {
+        return index >= 0 && index < GetSize() ? m_aNodes[static_cast<size_t>(index)].get() : nullptr;
+    }
+    int FindNode(const CircuitNode* pNode) const;
+    CircuitNode* FindNode(int row, int col) const;
+    CircuitNode* FindColNode(int row, int col) const;
+    int AddNode(std::unique_ptr<CircuitNode> pNode);
+    // Places the node directly after the position; a position at or past the end appends.
+    int AddNodeAt(int position, std::unique_ptr<CircuitNode> pNode);
+    void RemoveNode(const CircuitNode* pNode);
+    void Clean();
+
+private:
+    std::vector<std::unique_ptr<CircuitNode>> m_aNodes;
+    // The first node of the list at each cell of the grid: the lookups by place are
+    // answered here instead of by a walk over the list.
+    CircuitNode* m_At[32][32] = {};
+};
+
+class PdZelFBDCompiler
+{
+public:
+    PdZelFBDCompiler();
+    PdZelFBDCompiler(const PdZelFBDCompiler&) = delete;
+    PdZelFBDCompiler& operator=(const PdZelFBDCompiler&) = delete;
+    ~PdZelFBDCompiler();
+
+    // Compiles one network and replaces its instructions. Errors in the drawing become
+    // events with their row and column and count in errorCount; only internal errors and
+    // failures of the model are returned.
+    LONG CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize, int commit,
+                        int internalStore);
+
+    // The instructions of the last compile (tests).
+    const PdInstructionList& GetOutputList() const { return m_Output; }
+
+private:
+    // Frame.
+    LONG InitializePrivateData(const Pd_ID& pou, WORD network);
+    LONG LogError(LONG code, int row, int column, int extra);
+    LONG AbortCompile(LONG code);
+    void CloseNetwork();
+    LONG OpenNetwork();
+    LONG OpenNetworkViaObjMgr();
+    LONG OpenNetworkViaInternalStore();
+    LONG GetOperands(PdOperandList*& pOperands);
+    int IsElement(PdCellElement* pCell);
+    LONG VerifyInstructionOperands(WORD id, WORD subId, PdOperandList* pOperands);
+    PdCellElement* Cell(int row, int col) const;
+
+    // Graph.
+    LONG CreateNodeList();
+    LONG AddElementsAsNodes();
+    LONG IdentifyFlows();
+    LONG IdentifyFlowsHorizontal(int row, int col);
+    LONG IdentifyFlowsInstruction(int row, int col);
+    LONG AddInstructionFlow(int row, int col, int side, int index);
+    LONG AddOperandFlow(int row, int col, int side, int index, const CBaseOperand* pOperand, int operandIndex);
+    LONG AddVerticalsAsNodes();
+    Flow* FindFlow(CircuitNode* pNode, int side, int index) const;
+    LONG EliminateExtraneousNodes();
+    LONG EliminateHorizontalWires();
+    LONG EliminateDuplicateVerts();
+    void DeleteNode(CircuitNode* pNode);
+
+    // Code.
+    LONG GenerateCode();
+    int CombineCircuits(LONG& status);
+    int ResolveNode(LONG& status, int& i);
+    int MoveTargetCode(LONG& status, int& i);
+    LONG BuildAndOrBox(int& i, bool isAnd);
+    LONG BuildAndBox(int& i) { return BuildAndOrBox(i, true); }
+    LONG BuildOrBox(int& i) { return BuildAndOrBox(i, false); }
+    LONG BuildRelationalBox(int& i);
+    LONG BuildBoxWithInFlow(int& i);
+    LONG BuildTBranch(int& i);
+    int LeavesAffectStack(CircuitNode* pNode, int first);
+    static int ConvertRelational(PdInstruction& instruction, INSTRUCTION_VERSION version);
+    int CombineTBranches(LONG& status);
+    CircuitNode* FindLeafNode(int branch, int leaf, int& position);
+    LONG GetCode();
+    LONG PrepareInstruction(CircuitNode* pNode, PdInstruction& instruction);
+    LONG Expand(PdInstruction& instruction, int setsEno, INSTRUCTION_VERSION version, FbdCode& code);
+    LONG AssignOutput(CircuitNode* pNode);
+    static void Append(FbdCode& code, WORD id, const CBaseOperand* pOperand = nullptr);
+    static void MoveCode(FbdCode& to, FbdCode& from);
+    static int IsOutput(WORD id);
+
+    std::unique_ptr<PdCellElement> m_Grid[FBD_GRID_SIZE][FBD_GRID_SIZE];
+    PdFbdObjMgr m_FbdMgr;
+    PdPouObjMgr m_PouMgr;
+    PdPrjObjMgr m_PrjMgr;
+    PdInstructionList m_Output;
+    PdInstructionList m_Expansion;
+    PdZelCompileUtils m_Utils;
+    PdAddressOperand m_ReservedBit;
+    CircuitNodeList m_Nodes;
+
+    PROGRAMMING_MODE m_nMode = 0;
+    Pd_ID m_Pou;
+    WORD m_nNetwork = 0;
+    WORD m_nRow = 0;
+    WORD m_nCol = 0;
+    int m_bInternalStore = 0;
+    int m_nErrorCount = 0;
+    int m_nRowsUsed = 0;
+    int m_nColsUsed = 0;
+    int m_nTBranch = -1;
+};

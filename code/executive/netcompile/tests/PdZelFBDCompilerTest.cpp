@@ -1,0 +1,182 @@
+// The block-diagram compiler: drawing mistakes become events at their cell, and the
+// network keeps no instructions; the exported compiler object.
+#include "FbdPictures.h"
+#include "NetcompileFixture.h"
+
+#include <Netcompile/Netcompile.h>
+
+namespace
+{
+using namespace nctest;
+
+class PdZelFBDCompilerTest : public NetcompileTest
+{
+protected:
+    // Compiles a drawing; the error count.
+    int Compile(WORD network)
+    {
+        int errors = -1;
+        int size = -1;
+        EXPECT_EQ(g_FbdCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+        return errors;
+    }
+};
+
+TEST_F(PdZelFBDCompilerTest, DrawingMistakesAreEventsAtTheirCellAndLeaveNoInstructions)
+{
+    struct Mistake
+    {
+        const char* name;
+        std::vector<FbdCell> picture;
+        std::vector<std::pair<LONG, std::pair<int, int>>> events; // code, row and column
+    };
+    FbdCell unfinished{1, 3, 2, BOX_POWER, 0, 1, 1, 2, 2, {}};
+    FbdCell unfinishedToo{4, 0, 3, BOX_POWER, 0, 1, 1, 2, 2, {}};
+    const std::vector<Mistake> mistakes = {
+        {"two unfinished elements",
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, Out(0)), {unfinished, unfinishedToo}}),
+         {{SC_NC_UNFINISHED_ELEMENT, {1, 3}}, {SC_NC_UNFINISHED_ELEMENT, {4, 0}}}},
+        {"an output wire that leads nowhere",
+         Join({LogicBox(2, 1, true, {{In(0)}, {In(1)}}, std::nullopt), {FbdWire(2, 2)}}),
+         {{SC_NC_OPEN_CIRCUIT, {2, 2}}}},
+        {"a box output left open", LogicBox(3, 0, false, {{In(0)}, {In(1)}}, std::nullopt),
+         {{SC_NC_OPEN_CIRCUIT, {3, 0}}}},
+        {"a wire in column 0", Join({{FbdWire(0, 0)}, LogicBox(0, 1, true, {{}, {In(1)}}, Out(0))}),
+         {{SC_NC_OPEN_CIRCUIT, {0, 0}}}},
+        {"a second source on a vertical",
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, std::nullopt), LogicBox(2, 0, true, {{In(2)}, {In(3)}}, std::nullopt),
+               {FbdWire(0, 1, 2), Connector(1, 1, 3), FbdWire(2, 1, 1)}, LogicBox(0, 2, true, {{}, {In(4)}}, Out(0))}),
+         {{SC_NC_SHORT_CIRCUIT, {2, 1}}}},
+        {"two separate circuits",
+         Join({LogicBox(0, 0, true, {{In(0)}, {In(1)}}, Out(0)), LogicBox(2, 0, true, {{In(2)}, {In(3)}}, Out(1))}),
+         {{SC_NC_BAD_STRUCTURE, {255, 255}}}},
+    };
+    for (const Mistake& m : mistakes)
+    {
+        SCOPED_TRACE(m.name);
+        LOG_ClearEvents();
+        const WORD network = NewNetwork(PD_LANG_FBD);
+        // An earlier compile's instructions must go.
+        PdInstructionList old(g_pProject);
+        PdInstruction load(g_pProject);
+        load.SetID(NC_ID_LD);
+        const PdAddressOperand bit = BitOf(AREA_I, 0, 0);
+        load.AddOperand(&bit);
+        old.Add(load);
+        ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, old), 0);
+        DrawFbd(m_Pou, network, m.picture);
+
+        EXPECT_EQ(Compile(network), static_cast<int>(m.events.size()));
+        const auto events = Events();
+        ASSERT_EQ(events.size(), m.events.size());
+        for (size_t i = 0; i < events.size(); ++i)
+        {
+            EXPECT_EQ(events[i].code, m.events[i].first);
+            EXPECT_EQ(events[i].row, m.events[i].second.first);
+            EXPECT_EQ(events[i].col, m.events[i].second.second);
+            EXPECT_EQ(events[i].network, network);
+            EXPECT_FALSE(events[i].text.empty());
+        }
+        EXPECT_EQ(Instructions(network).GetSize(), 0);
+    }
+}
+
+TEST_F(PdZelFBDCompilerTest, AnEmptyNetworkCompilesToNoInstructions)
+{
+    const WORD network = NewNetwork(PD_LANG_FBD);
+    EXPECT_EQ(Compile(network), 0);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(Instructions(network).GetSize(), 0);
+}
+
+TEST_F(PdZelFBDCompilerTest, AnImmediateInputOutsideTheInputsIsRefusedAtTheBox)
+{
+    auto box = LogicBox(1, 0, true, {{Out(4)}, {In(1)}}, Out(0));
+    box[0].inPin = 3;
+    const WORD network = NewNetwork(PD_LANG_FBD);
+    DrawFbd(m_Pou, network, box);
+    EXPECT_EQ(Compile(network), 1);
+    const auto events = Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].code, SC_NC_IMMEDIATE_AREA);
+    EXPECT_EQ(events[0].row, 1);
+    EXPECT_EQ(events[0].col, 0);
+    EXPECT_EQ(Instructions(network).GetSize(), 0);
+
+    // The same pin on an input compiles to the immediate load.
+    box[0].operands[0] = In(4);
+    const WORD good = NewNetwork(PD_LANG_FBD);
+    DrawFbd(m_Pou, good, box);
+    LOG_ClearEvents();
+    EXPECT_EQ(Compile(good), 0);
+    EXPECT_EQ(Ids(Instructions(good)), (std::vector<WORD>{516, 511, 532}));
+}
+
+TEST_F(PdZelFBDCompilerTest, ACompareIntoASecondInputTakesItsOrForm)
+{
+    auto byteOf = [](DWORD byte) {
+        ADDRESS_STRUCT a;
+        a.m_eMode = ADDR_DIRECT;
+        a.m_eArea = AREA_I;
+        a.m_eSize = OPSIZE_BYTE;
+        a.m_ulOffset = byte;
+        return PdAddressOperand(a);
+    };
+    const WORD network = NewNetwork(PD_LANG_FBD);
+    DrawFbd(m_Pou, network, Join({LogicBox(0, 1, false, {{In(0)}, {}}, Out(0), 1)}));
+    // The compare box (byte equal) on rows 2 and 3 of column 0.
+    auto* pNetwork = dynamic_cast<PdCellNetwork*>(&PdPouObjMgr::Network(m_Pou, network));
+    ASSERT_NE(pNetwork, nullptr);
+    for (int row = 2; row <= 3; ++row)
+    {
+        PdCellElement cell;
+        GRID_MATRIX_ELEMENT e;
+        e.wInstId = 210;
+        e.eGraphic = row == 2 ? BOX_POWER : BOX_NO_POWER;
+        e.eBoxTop = row == 2 ? 1 : 0;
+        e.eBoxBottom = row == 3 ? 1 : 0;
+        e.aRegions[0].eTick2 = row == 2 ? 2 : 0;
+        cell.SetMatrixElement(e);
+        if (row == 2)
+        {
+            const PdAddressOperand first = byteOf(1);
+            const PdAddressOperand second = byteOf(2);
+            cell.AddOperand(&first);
+            cell.AddOperand(&second);
+            cell.AddOperand(nullptr);
+        }
+        ASSERT_TRUE(pNetwork->GetElements().InsertAt(static_cast<WORD>(row), 0, &cell));
+    }
+    EXPECT_EQ(Compile(network), 0) << (Events().empty() ? "" : Events()[0].text);
+    EXPECT_EQ(Ids(Instructions(network)), (std::vector<WORD>{510, 572, 532}));
+}
+
+TEST(FbdFlowListTest, FlowsArePlacedByTheirPositionRules)
+{
+    CircuitNode a(nullptr), b(nullptr), c(nullptr), d(nullptr);
+    FlowList flows;
+    EXPECT_EQ(flows.AddFlowAt(0, &a), 0);  // at the count: appended
+    EXPECT_EQ(flows.AddFlowAt(-1, &b), 0); // -1: in front
+    EXPECT_EQ(flows.AddFlowAt(0, &c), 1);  // directly after position 0
+    EXPECT_EQ(flows.AddFlowAt(5, &d), 6);  // past the end: empty slots, then the flow
+    ASSERT_EQ(flows.GetSize(), 7);
+    EXPECT_EQ(flows.GetAt(0)->GetNode(), &b);
+    EXPECT_EQ(flows.GetAt(1)->GetNode(), &c);
+    EXPECT_EQ(flows.GetAt(2)->GetNode(), &a);
+    EXPECT_EQ(flows.GetAt(3), nullptr);
+    EXPECT_EQ(flows.FindFlow(&d), 6);
+    flows.UpdateFlow(&a, &d);
+    EXPECT_EQ(flows.FindFlow(&d), 6); // the last one
+    flows.RemoveFlow(&d);
+    EXPECT_EQ(flows.FindFlow(&d), 2);
+    FlowList other;
+    other.AddFlow(&a);
+    other.AddFlow(&b);
+    flows.MoveTo(1, other);
+    EXPECT_EQ(other.GetSize(), 0);
+    EXPECT_EQ(flows.GetAt(1)->GetNode(), &a);
+    EXPECT_EQ(flows.GetAt(2)->GetNode(), &b);
+    EXPECT_EQ(flows.GetAt(3)->GetNode(), &c);
+}
+
+} // namespace
