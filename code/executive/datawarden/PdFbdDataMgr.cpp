@@ -6,6 +6,7 @@
 #include <Sysbase/PdCellElementMap.h>
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdOperandList.h>
+#include <Sysbase/PdProjectList.h>
 #include <com/Bstr.h>
 
 #include <algorithm>
@@ -877,4 +878,12 @@ LONG PdFbdDataMgr::ReplaceTicks(GRID_CELL_LOCATION mainCell, const GRID_TICK_TYP
         }
     }
     return 0;
+}
+
+LONG PdFbdDataMgr::DebugProperties(LONG initialView, const Pd_ID& pou, WORD network,
+                               const GRID_OPERAND_LOCATION& location) const
+{
+    if (g_pProject == nullptr)
+        return SC_OBJ_NO_PROJECT;
+    return g_pProject->DebugProperties(1, initialView, pou, network, location);
 }

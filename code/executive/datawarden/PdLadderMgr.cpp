@@ -5,6 +5,7 @@
 #include <Ifaceset/CBaseOperand.h>
 #include <Sysbase/PdCellElementMap.h>
 #include <Sysbase/PdComServers.h>
+#include <Sysbase/PdProjectList.h>
 #include <com/Bstr.h>
 #include <win/CodePage.h>
 
@@ -546,4 +547,12 @@ LONG PdLadderMgr::ExtendPowerFlow(GRID_CELL_LOCATION cell, int bSingle)
         }
     }
     return 0;
+}
+
+LONG PdLadderMgr::DebugProperties(LONG initialView, const Pd_ID& pou, WORD network,
+                               const GRID_OPERAND_LOCATION& location) const
+{
+    if (g_pProject == nullptr)
+        return SC_OBJ_NO_PROJECT;
+    return g_pProject->DebugProperties(2, initialView, pou, network, location);
 }

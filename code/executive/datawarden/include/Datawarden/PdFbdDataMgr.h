@@ -38,6 +38,8 @@ public:
     // 0xA0000274 when a call names no program unit (the other boxes are refreshed).
     LONG OpenPOU(const Pd_ID& pou, WORD network);
     LONG GetHelpId(const Pd_ID& pou, WORD network, BYTE row, BYTE column, DWORD& helpId);
+    // The current project's diagnostic view of the operand (FBD); the project's answer.
+    LONG DebugProperties(LONG initialView, const Pd_ID& pou, WORD network, const GRID_OPERAND_LOCATION& location) const;
     // The editor's diagnostic of a cell: 14 flags (see the definition).
     LONG TestCell(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int* const apFlags[14]);
     // Reloads the network named by the path after the undo manager undid a transaction.

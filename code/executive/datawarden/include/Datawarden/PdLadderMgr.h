@@ -52,6 +52,8 @@ public:
     LONG GetOperandDataType(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
                             DWORD& dataTypes);
     LONG GetHelpId(const Pd_ID& pou, WORD network, BYTE row, BYTE column, DWORD& helpId);
+    // The current project's diagnostic view of the operand (LAD); the project's answer.
+    LONG DebugProperties(LONG initialView, const Pd_ID& pou, WORD network, const GRID_OPERAND_LOCATION& location) const;
 
     // Cursor and operand navigation.
     LONG GetElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, PdGridMatrixElement* pElement);
