@@ -1,0 +1,25 @@
+// Applying decoded legacy records to a new project through the project object manager:
+// the project itself (name, folder, editor, address mode, device ids) and its system block.
+// Program units, symbols, data block and chart go through the service verbs and are not
+// applied here.
+#pragma once
+
+#include "LegacyImport/PlinDOSDecode.h"
+#include "LegacyImport/Pre30Decode.h"
+
+class EXSBData;
+class PdPrjObjMgr;
+
+// Write the settings that the file holds into the system block; the others keep their values.
+void ApplyPre30Config(const Pre30Config& config, EXSBData& data);
+void ApplyPlinDOSSystemBlock(const PlinDOSSystemBlock& block, EXSBData& data);
+
+// Creates the project of a decoded set, makes it current and applies the records. The
+// handle receives the new project's handle. When a step fails the project is removed again,
+// so that no half-built project stays current; the handle is then 0.
+LONG ApplyPre30Project(PdPrjObjMgr& prj, const CString& path, const Pre30Project& project, WORD& handle);
+LONG ApplyPlinDOSProject(PdPrjObjMgr& prj, const CString& path, const PlinDOSProject& project, WORD& handle);
+
+// Reads, decodes and applies a whole set; a set that cannot be decoded creates no project.
+LONG ConvertPre30Project(PdPrjObjMgr& prj, const CString& path, WORD& handle);
+LONG ConvertPlinDOSProject(PdPrjObjMgr& prj, const CString& path, WORD& handle);
