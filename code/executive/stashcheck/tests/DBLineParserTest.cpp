@@ -346,3 +346,23 @@ TEST(DBLineParser, ImportErrorsGoToTheLogNotTheLines)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DBLineParser, StackOverflowIsReportedAsAFailure)
+{
+    // Tabs and blank lines in turn nest the grammar's text rule: past the parser's depth
+    // the parse fails with its own result and message instead of dropping the rest.
+    std::string file;
+    for (int i = 0; i < 400; ++i)
+        file += "data_block_tab t\r\nBEGIN\r\nVB0 1\r\nend_data_block_tab\r\n\r\n";
+    PdDBParser parser;
+    std::string log;
+    parser.SetImportFile(file);
+    parser.SetErrorLog(&log);
+    EXPECT_EQ(parser.Parse(), 2);
+    EXPECT_NE(log.find(">>>>>>>>Parser stack overflow"), std::string::npos);
+    EXPECT_GE(parser.GetErrorCount(), 1);
+}
+
+} // namespace
