@@ -366,3 +366,24 @@ TEST(DBLineParser, StackOverflowIsReportedAsAFailure)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DBLineParser, InputEndingInsideALongerTokenKeepsTheShorterMatch)
+{
+    // "1.5e" at the very end: the real 1.5 is the token and the e is scanned again, as a
+    // name (the grammar takes a name after a value as the start of the next line's data).
+    PdDBParser parser;
+    const Parsed p = ParseText(parser, "VD0 1.5e");
+    EXPECT_EQ(p.result, 0);
+    EXPECT_EQ(p.errors, 0);
+    ASSERT_GE(parser.GetLine(0).operands.size(), 3u);
+    EXPECT_EQ(Op(parser, 0, 1).value, 0x3fc00000u);
+    EXPECT_EQ(Op(parser, 0, 2).name, "e");
+    // With the exponent's digits the whole text is one real.
+    const Parsed whole = ParseText(parser, "VD0 1.5e1");
+    EXPECT_EQ(whole.errors, 0);
+    EXPECT_EQ(Op(parser, 0, 1).value, 0x41700000u);
+}
+
+} // namespace
