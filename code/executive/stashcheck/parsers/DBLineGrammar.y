@@ -2,7 +2,7 @@
 // Grammar of data-block text: tabs of an import file, and lines of addresses, values and
 // comments. Between two reductions the production listed first wins; a shift wins over a
 // reduction. The expected conflict counts are pinned in the build.
-#include "DBScanContext.h"
+#include "PdDBScanner.h"
 
 #include <cstring>
 
@@ -13,36 +13,36 @@ extern int pddb_lex(void* scanner);
 %}
 
 %pure-parser
-%parse-param { DBScanContext* ctx }
-%lex-param { DBScanContext* ctx }
+%parse-param { PdDBScanner* ctx }
+%lex-param { PdDBScanner* ctx }
 
 %union { DBOperandRecord* op; }
 
-%token <op> TK_IDENTIFIER 257
-%token <op> TK_BOOL_LIT 258
-%token <op> TK_CHAR_LIT 260
-%token <op> TK_NEG_INF 261
-%token <op> TK_POS_INF 262
-%token <op> TK_SIGNED_LIT 263
-%token <op> TK_UNSIGNED_LIT 264
-%token <op> TK_HEX_LIT 265
-%token <op> TK_REAL_LIT 266
-%token <op> TK_STRING_LIT 267
-%token <op> TK_COMMENT_LINE 268
-%token <op> TK_COMMENT 269
-%token <op> TK_V_BYTES 270
-%token <op> TK_V_NOSIZE 271
-%token <op> TK_V_BIT 272
-%token <op> TK_PERCENT 273
-%token <op> TK_LEADING_BLANKS 274
-%token <op> TK_SEPARATOR 275
-%token <op> TK_NEWLINE 276
-%token <op> TK_BYTE_PREFIX 281
-%token <op> TK_WORD_PREFIX 282
-%token <op> TK_DWORD_PREFIX 283
+%token <op> IDENTIFIER 257
+%token <op> BOOL_LIT 258
+%token <op> CHAR_LIT 260
+%token <op> NEG_INF 261
+%token <op> POS_INF 262
+%token <op> SIGNED_LIT 263
+%token <op> UNSIGNED_LIT 264
+%token <op> HEX_LIT 265
+%token <op> REAL_LIT 266
+%token <op> STRING_LIT 267
+%token <op> COMMENT_LINE 268
+%token <op> COMMENT 269
+%token <op> V_BYTES 270
+%token <op> V_NOSIZE 271
+%token <op> V_BIT 272
+%token <op> PERCENT 273
+%token <op> LEADING_BLANKS 274
+%token <op> SEPARATOR 275
+%token <op> NEWLINE 276
+%token <op> BYTE_PREFIX 281
+%token <op> WORD_PREFIX 282
+%token <op> DWORD_PREFIX 283
 %token <op> TK_BEGIN 284
-%token <op> TK_DATA_BLOCK_TAB 285
-%token <op> TK_END_DATA_BLOCK_TAB 286
+%token <op> DATA_BLOCK_TAB 285
+%token <op> END_DATA_BLOCK_TAB 286
 %token <op> TK_NAN 287
 %token <op> ':' 58
 
@@ -68,16 +68,16 @@ tabList
     ;
 
 tab
-    : tabHeader headerComments TK_BEGIN tabBody TK_END_DATA_BLOCK_TAB
+    : tabHeader headerComments TK_BEGIN tabBody END_DATA_BLOCK_TAB
     ;
 
 tabHeader
-    : TK_DATA_BLOCK_TAB TK_SEPARATOR TK_IDENTIFIER TK_NEWLINE { ctx->NameTab($3); $$ = $1; }
+    : DATA_BLOCK_TAB SEPARATOR IDENTIFIER NEWLINE { ctx->NameTab($3); $$ = $1; }
     ;
 
 headerComments
-    : headerComments TK_COMMENT_LINE TK_NEWLINE
-    | TK_COMMENT_LINE TK_NEWLINE
+    : headerComments COMMENT_LINE NEWLINE
+    | COMMENT_LINE NEWLINE
     | /* empty */ { $$ = nullptr; }
     ;
 
@@ -93,101 +93,101 @@ textLines
     ;
 
 textLine
-    : TK_NEWLINE
+    : NEWLINE
     | commentLine
     | dataLine
     | textLine error
     ;
 
 commentLine
-    : TK_COMMENT
-    | TK_COMMENT_LINE
+    : COMMENT
+    | COMMENT_LINE
     ;
 
 dataLine
-    : lineData TK_COMMENT
+    : lineData COMMENT
     | lineData
     ;
 
 lineData
-    : TK_LEADING_BLANKS valueList { ctx->InsertPlaceholder(); $$ = $1; }
+    : LEADING_BLANKS valueList { ctx->InsertPlaceholder(); $$ = $1; }
     | addressPart valuePart
     | addressPart
     ;
 
 addressPart
     : lineAddress
-    | TK_PERCENT lineAddress
+    | PERCENT lineAddress
     ;
 
 lineAddress
-    : TK_V_NOSIZE { ctx->SetRowType(PD_DB_ROW_NOSIZE); $$ = $1; }
+    : V_NOSIZE { ctx->SetRowType(PD_DB_ROW_NOSIZE); $$ = $1; }
     | fixedAddress { ctx->SetRowType(PD_DB_ROW_ADDRESS); $$ = $1; }
     ;
 
 fixedAddress
-    : TK_IDENTIFIER ':' TK_V_BYTES { $$ = ctx->Bind($1, $3); }
-    | TK_IDENTIFIER ':' TK_PERCENT TK_V_BYTES { $$ = ctx->Bind($1, $4); }
-    | TK_V_BYTES
-    | TK_V_BIT
-    | TK_IDENTIFIER
+    : IDENTIFIER ':' V_BYTES { $$ = ctx->Bind($1, $3); }
+    | IDENTIFIER ':' PERCENT V_BYTES { $$ = ctx->Bind($1, $4); }
+    | V_BYTES
+    | V_BIT
+    | IDENTIFIER
     | error { ctx->SyntaxErrorAtToken(); $$ = nullptr; }
     ;
 
 valuePart
-    : TK_SEPARATOR valueList { $$ = $2; }
+    : SEPARATOR valueList { $$ = $2; }
     ;
 
 /* Left-recursive, so that a line may hold any number of values. */
 valueList
-    : valueList TK_SEPARATOR valueItem
+    : valueList SEPARATOR valueItem
     | valueItem
     ;
 
 valueItem
-    : TK_IDENTIFIER ':' value { $$ = ctx->Bind($1, $3); }
+    : IDENTIFIER ':' value { $$ = ctx->Bind($1, $3); }
     | prefixedValue
     | value
-    | TK_IDENTIFIER
+    | IDENTIFIER
     ;
 
 prefixedValue
-    : TK_BYTE_PREFIX value { $$ = ctx->CheckPrefix($2, PD_DB_SIZE_BYTE, 1, PD_DB_SIZE_BYTE); }
-    | TK_WORD_PREFIX value { $$ = ctx->CheckPrefix($2, PD_DB_SIZE_WORD, 2, PD_DB_SIZE_WORD); }
-    | TK_DWORD_PREFIX value { $$ = ctx->CheckPrefix($2, PD_DB_SIZE_DWORD, 4, PD_DB_SIZE_DWORD); }
+    : BYTE_PREFIX value { $$ = ctx->CheckPrefix($2, PD_DB_SIZE_BYTE, 1, PD_DB_SIZE_BYTE); }
+    | WORD_PREFIX value { $$ = ctx->CheckPrefix($2, PD_DB_SIZE_WORD, 2, PD_DB_SIZE_WORD); }
+    | DWORD_PREFIX value { $$ = ctx->CheckPrefix($2, PD_DB_SIZE_DWORD, 4, PD_DB_SIZE_DWORD); }
     ;
 
 value
-    : TK_CHAR_LIT
-    | TK_HEX_LIT
-    | TK_BOOL_LIT
-    | TK_UNSIGNED_LIT
-    | TK_SIGNED_LIT
+    : CHAR_LIT
+    | HEX_LIT
+    | BOOL_LIT
+    | UNSIGNED_LIT
+    | SIGNED_LIT
     | realValue
-    | TK_STRING_LIT
+    | STRING_LIT
     ;
 
 realValue
     : realNumber
-    | TK_DWORD_PREFIX realNumber { $$ = $2; }
+    | DWORD_PREFIX realNumber { $$ = $2; }
     ;
 
 realNumber
-    : TK_REAL_LIT
-    | TK_POS_INF
-    | TK_NEG_INF
+    : REAL_LIT
+    | POS_INF
+    | NEG_INF
     ;
 
 %%
 
-int pddbyy_lex(YYSTYPE* lval, DBScanContext* ctx)
+int pddbyy_lex(YYSTYPE* lval, PdDBScanner* ctx)
 {
     const int token = pddb_lex(ctx->m_pScanner);
     lval->op = ctx->m_pTokenValue;
     return token;
 }
 
-void pddbyy_error(DBScanContext* ctx, const char* message)
+void pddbyy_error(PdDBScanner* ctx, const char* message)
 {
     if (ctx->m_bTokenOverflow)
         return;

@@ -1,12 +1,12 @@
 #include "Stashcheck/DBLineParser.h"
 
-#include "DBScanContext.h"
+#include "PdDBScanner.h"
 
-extern int pddbyy_parse(DBScanContext* ctx);
-extern int pddb_lex_init_extra(DBScanContext* extra, void** scanner);
+extern int pddbyy_parse(PdDBScanner* ctx);
+extern int pddb_lex_init_extra(PdDBScanner* extra, void** scanner);
 extern int pddb_lex_destroy(void* scanner);
 
-PdDBParser::PdDBParser() : m_pContext(std::make_unique<DBScanContext>())
+PdDBParser::PdDBParser() : m_pContext(std::make_unique<PdDBScanner>())
 {
 }
 
@@ -76,7 +76,7 @@ const DBCommentRecord& PdDBParser::GetLineComment(size_t n)
     return m_pContext->CurrentBlock().Comment(n);
 }
 
-const DBBlockMap& PdDBParser::GetBlocks() const
+const PdDBBlks& PdDBParser::GetBlocks() const
 {
     return m_pContext->m_blocks;
 }

@@ -320,10 +320,10 @@ TEST(DBLineParser, ImportWithTwoTabs)
     parser.SetImportFile(file);
     EXPECT_EQ(parser.Parse(), 0);
     EXPECT_EQ(parser.GetErrorCount(), 0);
-    const DBBlockMap& blocks = parser.GetBlocks();
+    const PdDBBlks& blocks = parser.GetBlocks();
     ASSERT_EQ(blocks.size(), 2u);
-    const DBBlockRecord& first = blocks.at({5000, 0});
-    const DBBlockRecord& second = blocks.at({5000, 1});
+    const PdDBBlk& first = blocks.at({5000, 0});
+    const PdDBBlk& second = blocks.at({5000, 1});
     EXPECT_EQ(first.name, "first");
     EXPECT_EQ(first.comment, " about the first\r\n");
     ASSERT_GE(first.lines.size(), 2u);

@@ -101,7 +101,7 @@ struct DBLineRecord
 };
 
 // One tab of an import (or the one block of a typed text).
-struct DBBlockRecord
+struct PdDBBlk
 {
     std::string name;
     std::string comment;
@@ -117,9 +117,9 @@ struct DBBlockRecord
 
 // Block ids: kind 5000 (data block) and the tab's 16-bit number, ordered by kind then number.
 using DBBlockId = std::pair<WORD, WORD>;
-using DBBlockMap = std::map<DBBlockId, DBBlockRecord>;
+using PdDBBlks = std::map<DBBlockId, PdDBBlk>;
 
-class DBScanContext;
+class PdDBScanner;
 
 class PdDBParser final
 {
@@ -148,11 +148,11 @@ public:
     DBLineRecord& GetLine(size_t n);
     const std::string& GetLineText(size_t n);
     const DBCommentRecord& GetLineComment(size_t n);
-    const DBBlockMap& GetBlocks() const;
+    const PdDBBlks& GetBlocks() const;
 
     static constexpr size_t TokenCapacity = 0xfffe;
     static constexpr int StackDepth = 350;
 
 private:
-    std::unique_ptr<DBScanContext> m_pContext;
+    std::unique_ptr<PdDBScanner> m_pContext;
 };

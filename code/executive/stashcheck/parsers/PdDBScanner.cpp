@@ -1,4 +1,4 @@
-#include "DBScanContext.h"
+#include "PdDBScanner.h"
 
 #include "DBLineGrammar.h"
 
@@ -45,31 +45,31 @@ std::string DefaultTabName(WORD number)
 
 } // namespace
 
-DBLineRecord& DBBlockRecord::Line(size_t n)
+DBLineRecord& PdDBBlk::Line(size_t n)
 {
     if (n >= lines.size())
         lines.resize(n + 1);
     return lines[n];
 }
 
-std::string& DBBlockRecord::Text(size_t n)
+std::string& PdDBBlk::Text(size_t n)
 {
     if (n >= texts.size())
         texts.resize(n + 1);
     return texts[n];
 }
 
-DBCommentRecord& DBBlockRecord::Comment(size_t n)
+DBCommentRecord& PdDBBlk::Comment(size_t n)
 {
     if (n >= comments.size())
         comments.resize(n + 1);
     return comments[n];
 }
 
-DBScanContext::DBScanContext() = default;
-DBScanContext::~DBScanContext() = default;
+PdDBScanner::PdDBScanner() = default;
+PdDBScanner::~PdDBScanner() = default;
 
-void DBScanContext::SetInput(const std::string& input, bool bImport)
+void PdDBScanner::SetInput(const std::string& input, bool bImport)
 {
     m_input = input;
     m_nPos = 0;
@@ -89,14 +89,14 @@ void DBScanContext::SetInput(const std::string& input, bool bImport)
     Clear();
 }
 
-void DBScanContext::Clear()
+void PdDBScanner::Clear()
 {
     m_ids.clear();
     m_blocks.clear();
     m_pool.clear();
 }
 
-size_t DBScanContext::Read(char* buffer, size_t size)
+size_t PdDBScanner::Read(char* buffer, size_t size)
 {
     const size_t count = std::min(size, m_input.size() - m_nPos);
     std::memcpy(buffer, m_input.data() + m_nPos, count);
@@ -104,7 +104,7 @@ size_t DBScanContext::Read(char* buffer, size_t size)
     return count;
 }
 
-void DBScanContext::Echo(const char* text, size_t length)
+void PdDBScanner::Echo(const char* text, size_t length)
 {
     if (m_pLog == nullptr)
         return;
@@ -117,7 +117,7 @@ void DBScanContext::Echo(const char* text, size_t length)
     }
 }
 
-void DBScanContext::Error(const char* format, ...)
+void PdDBScanner::Error(const char* format, ...)
 {
     ++m_nErrors;
     if (m_nRecordMode == 0 && !m_bNoStatus)
@@ -139,14 +139,14 @@ void DBScanContext::Error(const char* format, ...)
     *m_pLog += "\r\n\r\n\r\n";
 }
 
-void DBScanContext::SyntaxErrorAtToken()
+void PdDBScanner::SyntaxErrorAtToken()
 {
     if (m_bTokenOverflow)
         return;
     Error("Syntax error at token: %s", m_tokenText.c_str());
 }
 
-void DBScanContext::BeginToken(const char* text, size_t length)
+void PdDBScanner::BeginToken(const char* text, size_t length)
 {
     if (length >= PdDBParser::TokenCapacity)
     {
@@ -164,19 +164,19 @@ void DBScanContext::BeginToken(const char* text, size_t length)
     m_tokenText.assign(text, length);
 }
 
-DBBlockRecord& DBScanContext::CurrentBlock()
+PdDBBlk& PdDBScanner::CurrentBlock()
 {
     const DBBlockId id = m_ids.empty() ? DBBlockId{DataBlockKind, 0} : m_ids.back();
     auto it = m_blocks.find(id);
     if (it == m_blocks.end())
     {
-        it = m_blocks.emplace(id, DBBlockRecord{}).first;
+        it = m_blocks.emplace(id, PdDBBlk{}).first;
         it->second.name = DefaultTabName(id.second);
     }
     return it->second;
 }
 
-DBOperandRecord* DBScanContext::PlaceOperand(const char* text, DBOperandRecord operand)
+DBOperandRecord* PdDBScanner::PlaceOperand(const char* text, DBOperandRecord operand)
 {
     std::string& lineText = CurrentText();
     operand.lineOffset = static_cast<DWORD>(lineText.size());
@@ -186,7 +186,7 @@ DBOperandRecord* DBScanContext::PlaceOperand(const char* text, DBOperandRecord o
     return line.operands.back().get();
 }
 
-DBOperandRecord* DBScanContext::MakeAddress(const char* text, BYTE size, bool bBit, bool bNoSize)
+DBOperandRecord* PdDBScanner::MakeAddress(const char* text, BYTE size, bool bBit, bool bNoSize)
 {
     DBOperandRecord address;
     address.kind = DBOperandKind::Address;
@@ -216,7 +216,7 @@ DBOperandRecord* DBScanContext::MakeAddress(const char* text, BYTE size, bool bB
     return PlaceOperand(text, std::move(address));
 }
 
-DBOperandRecord* DBScanContext::MakeLiteral(const char* text, DBOperandRecord literal)
+DBOperandRecord* PdDBScanner::MakeLiteral(const char* text, DBOperandRecord literal)
 {
     if (m_nRecordMode == 1)
     {
@@ -228,7 +228,7 @@ DBOperandRecord* DBScanContext::MakeLiteral(const char* text, DBOperandRecord li
     return PlaceOperand(text, std::move(literal));
 }
 
-DBOperandRecord* DBScanContext::MakeName(const char* text, bool bIllegal)
+DBOperandRecord* PdDBScanner::MakeName(const char* text, bool bIllegal)
 {
     DBOperandRecord name;
     name.kind = DBOperandKind::Name;
@@ -251,7 +251,7 @@ DBOperandRecord* DBScanContext::MakeName(const char* text, bool bIllegal)
     return pName;
 }
 
-void DBScanContext::CommentLine(const char* text)
+void PdDBScanner::CommentLine(const char* text)
 {
     if (m_nRecordMode == 0)
     {
@@ -265,12 +265,12 @@ void DBScanContext::CommentLine(const char* text)
         Record(text);
         return;
     }
-    DBBlockRecord& block = CurrentBlock();
+    PdDBBlk& block = CurrentBlock();
     block.comment += text + 2;
     block.comment += "\r\n";
 }
 
-void DBScanContext::CommentAfterData(const char* text)
+void PdDBScanner::CommentAfterData(const char* text)
 {
     size_t blanks = 0;
     while (IsBlank(text[blanks]))
@@ -285,13 +285,13 @@ void DBScanContext::CommentAfterData(const char* text)
     Record(text);
 }
 
-void DBScanContext::NewLine(const char* text)
+void PdDBScanner::NewLine(const char* text)
 {
     if (m_nRecordMode != 0)
         return;
     // Each line end (a line feed, with the carriage returns and blanks before it) closes
     // one line; carriage returns alone stay on the current line.
-    DBBlockRecord& block = CurrentBlock();
+    PdDBBlk& block = CurrentBlock();
     size_t line = CurrentLineIndex();
     const char* start = text;
     for (const char* p = text; *p; ++p)
@@ -310,7 +310,7 @@ void DBScanContext::NewLine(const char* text)
     }
 }
 
-int DBScanContext::Begin(const char* text)
+int PdDBScanner::Begin(const char* text)
 {
     m_nRecordMode = 0;
     if (m_bImport)
@@ -319,10 +319,10 @@ int DBScanContext::Begin(const char* text)
         return TK_BEGIN;
     }
     m_pTokenValue = MakeName(text, true);
-    return TK_IDENTIFIER;
+    return IDENTIFIER;
 }
 
-int DBScanContext::Keyword(const char* text)
+int PdDBScanner::Keyword(const char* text)
 {
     if (strcasecmp(text, "nan") == 0)
         return TK_NAN;
@@ -331,13 +331,13 @@ int DBScanContext::Keyword(const char* text)
     if (!bOpen && !bClose)
     {
         m_pTokenValue = MakeName(text, false);
-        return TK_IDENTIFIER;
+        return IDENTIFIER;
     }
     if (!m_bImport)
     {
         SyntaxErrorAtToken();
         Record(text);
-        return bOpen ? TK_DATA_BLOCK_TAB : TK_END_DATA_BLOCK_TAB;
+        return bOpen ? DATA_BLOCK_TAB : END_DATA_BLOCK_TAB;
     }
     if (bOpen)
     {
@@ -346,7 +346,7 @@ int DBScanContext::Keyword(const char* text)
         CurrentBlock();
         if (m_nRecordMode == 1)
             m_bNoStatus = true;
-        return TK_DATA_BLOCK_TAB;
+        return DATA_BLOCK_TAB;
     }
     if (!m_ids.empty())
         m_ids.pop_back();
@@ -355,10 +355,10 @@ int DBScanContext::Keyword(const char* text)
         m_nRecordMode = 1;
         m_bNoStatus = true;
     }
-    return TK_END_DATA_BLOCK_TAB;
+    return END_DATA_BLOCK_TAB;
 }
 
-void DBScanContext::InsertPlaceholder()
+void PdDBScanner::InsertPlaceholder()
 {
     DBOperandRecord placeholder;
     placeholder.kind = DBOperandKind::Address;
@@ -371,7 +371,7 @@ void DBScanContext::InsertPlaceholder()
     line.rowType = PD_DB_ROW_CONTINUED;
 }
 
-DBOperandRecord* DBScanContext::Bind(DBOperandRecord* pName, DBOperandRecord* pValue)
+DBOperandRecord* PdDBScanner::Bind(DBOperandRecord* pName, DBOperandRecord* pValue)
 {
     if (pName == nullptr || pValue == nullptr)
         return pName;
@@ -401,7 +401,7 @@ DBOperandRecord* DBScanContext::Bind(DBOperandRecord* pName, DBOperandRecord* pV
     return pName;
 }
 
-DBOperandRecord* DBScanContext::CheckPrefix(DBOperandRecord* pValue, BYTE limit, size_t characters, BYTE newSize)
+DBOperandRecord* PdDBScanner::CheckPrefix(DBOperandRecord* pValue, BYTE limit, size_t characters, BYTE newSize)
 {
     if (pValue == nullptr)
         return pValue;
@@ -417,7 +417,7 @@ DBOperandRecord* DBScanContext::CheckPrefix(DBOperandRecord* pValue, BYTE limit,
     return pValue;
 }
 
-void DBScanContext::NameTab(DBOperandRecord* pName)
+void PdDBScanner::NameTab(DBOperandRecord* pName)
 {
     if (pName != nullptr)
         CurrentBlock().name = pName->name;

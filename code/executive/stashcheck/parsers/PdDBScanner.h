@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-class DBScanContext
+class PdDBScanner
 {
 public:
-    DBScanContext();
-    ~DBScanContext();
+    PdDBScanner();
+    ~PdDBScanner();
 
     void SetInput(const std::string& input, bool bImport);
     void Clear();
@@ -28,7 +28,7 @@ public:
     // Called by the scanner before each rule's action with the matched text.
     void BeginToken(const char* text, size_t length);
 
-    DBBlockRecord& CurrentBlock();
+    PdDBBlk& CurrentBlock();
     DBLineRecord& CurrentLine() { return CurrentBlock().Line(CurrentLineIndex()); }
     std::string& CurrentText() { return CurrentBlock().Text(CurrentLineIndex()); }
     DBCommentRecord& CurrentComment() { return CurrentBlock().Comment(CurrentLineIndex()); }
@@ -76,7 +76,7 @@ public:
     int m_nPendingLineFeeds = 0;
 
     std::vector<DBBlockId> m_ids;
-    DBBlockMap m_blocks;
+    PdDBBlks m_blocks;
     WORD m_nTabCounter = 0;
     bool m_bNoStatus = false;
     bool m_bImport = false;
