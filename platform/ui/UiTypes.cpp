@@ -55,6 +55,12 @@ QString ZelQString(LPCSTR text)
 {
     if (!text || !*text)
         return QString();
+    // Plain ASCII reads the same in every code page: no conversion needed.
+    const char* p = text;
+    while (*p != 0 && static_cast<unsigned char>(*p) < 0x80)
+        ++p;
+    if (*p == 0)
+        return QString::fromLatin1(text, static_cast<qsizetype>(p - text));
     return QString::fromStdString(ZelToUtf8(text));
 }
 
