@@ -23,6 +23,7 @@ TEST(TransportModules, RegisterAndCreateByProgId)
         {ZEL_TAPILINK_LIBRARY, u"CommZelL4.TAPI", CLSID_TAPI},
         {ZEL_TCPLINK_LIBRARY, u"CommZelL4.TCPIP", CLSID_TCPIP},
         {ZEL_RADIOLINK_LIBRARY, u"CommZelL4.Radio", CLSID_Radio},
+        {ZEL_DOSLINK_LIBRARY, u"CommZelL4.QnDOS", CLSID_QnDOS},
     };
     for (const auto& m : modules)
     {
