@@ -256,7 +256,7 @@ HRESULT CBrightcord::SetNetworkParams()
 
 HRESULT CBrightcord::ReinitCable()
 {
-    if (m_hPort == nullptr && FAILED(OpenPortAtRate(m_lRate)))
+    if (m_hPort == nullptr && FAILED(ReopenPort()))
         return eCOMMZel_ERROR_NOTOPEN;
     if (FAILED(SendCloseRequest()))
         return eCOMMZel_ERROR_TIMEOUT;

@@ -24,6 +24,7 @@ TEST(TransportModules, RegisterAndCreateByProgId)
         {ZEL_TCPLINK_LIBRARY, u"CommZelL4.TCPIP", CLSID_TCPIP},
         {ZEL_RADIOLINK_LIBRARY, u"CommZelL4.Radio", CLSID_Radio},
         {ZEL_DOSLINK_LIBRARY, u"CommZelL4.QnDOS", CLSID_QnDOS},
+        {ZEL_SRADIOLINK_LIBRARY, u"CommZelL4.BrightRadio", CLSID_BrightRadio},
     };
     for (const auto& m : modules)
     {
