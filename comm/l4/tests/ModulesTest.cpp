@@ -25,6 +25,7 @@ TEST(TransportModules, RegisterAndCreateByProgId)
         {ZEL_RADIOLINK_LIBRARY, u"CommZelL4.Radio", CLSID_Radio},
         {ZEL_DOSLINK_LIBRARY, u"CommZelL4.QnDOS", CLSID_QnDOS},
         {ZEL_SRADIOLINK_LIBRARY, u"CommZelL4.BrightRadio", CLSID_BrightRadio},
+        {ZEL_USBLINK_LIBRARY, u"CommZelL4.BrightUSB", CLSID_BrightUSB},
     };
     for (const auto& m : modules)
     {

@@ -1,0 +1,87 @@
+// The intelligent cable on USB.
+#include "CBrightUSB.h"
+
+#include <registry/Registry.h>
+
+CBrightUSB::~CBrightUSB()
+{
+    if (m_hPort != nullptr)
+        SCP_Close();
+}
+
+WORD CBrightUSB::VendorId()
+{
+    DWORD value = 0x1A1A;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvren\\Brunnel\\Common\\Communications", 0, KEY_READ, &key) ==
+        ERROR_SUCCESS)
+    {
+        DWORD type = 0, data = 0, size = sizeof(data);
+        if (RegQueryValueExA(key, "USBVendorID", nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) == ERROR_SUCCESS &&
+            type == REG_DWORD && data <= 0xFFFF)
+            value = data;
+        RegCloseKey(key);
+    }
+    return static_cast<WORD>(value);
+}
+
+HRESULT CBrightUSB::FindUsbDevice()
+{
+    ClosePort();
+    const WORD vendor = VendorId();
+    for (const std::string& path : m_bus->List())
+    {
+        std::unique_ptr<usbhid::IHidDevice> device = m_bus->Open(path);
+        if (device == nullptr)
+            continue;
+        if (device->VendorId() != vendor || device->ProductId() != usbhid::kCableProduct)
+            continue; // a foreign device: closed as it goes
+        if (device->InputReportLength() < 3 || device->OutputReportLength() < 2)
+            return eCOMMZel_ERROR_NO_CREATE_USB_DEVICE;
+        m_hPort = std::make_unique<usbhid::CHidPort>(std::move(device));
+        return S_OK;
+    }
+    TraceString("Error in SetupDiEnumDeviceInterfaces\n");
+    return eCOMMZel_ERROR_NO_USB_DEVICE_FOUND;
+}
+
+HRESULT CBrightUSB::OpenUsbCable()
+{
+    if (m_bOpenInProgress)
+        return S_OK;
+    m_bOpenInProgress = true;
+    HRESULT hr = FindUsbDevice();
+    if (SUCCEEDED(hr))
+    {
+        hr = SendCloseRequest();
+        if (hr == eCOMMZel_ERROR_TIMEOUT)
+        {
+            // Once more on a freshly opened device.
+            hr = FindUsbDevice();
+            if (SUCCEEDED(hr))
+                hr = SendCloseRequest();
+        }
+        if (SUCCEEDED(hr))
+            hr = SetNetworkParams();
+    }
+    if (FAILED(hr))
+        ClosePort();
+    m_bOpenInProgress = false;
+    return hr;
+}
+
+HRESULT CBrightUSB::SCP_Open(sCOMMZel_AP_DATA* pAPData)
+{
+    if (pAPData == nullptr)
+        return E_POINTER;
+    m_sAPData = *pAPData;
+    m_byFunctionCode = tarvic::kFcFirst;
+    m_bCableLost = false;
+    HRESULT hr = OpenUsbCable();
+    if (SUCCEEDED(hr))
+    {
+        ReadNetworkStatus(false);
+        hr = CBaseComm::SCP_Open(pAPData);
+    }
+    return TraceHResult(hr);
+}

@@ -1,0 +1,37 @@
+// CBrightUSB: the intelligent cable with a USB connector. The PC sees it as a HID device and
+// exchanges the cable's frames inside HID reports; the whole cable protocol is that of
+// the serial cable, over a port that wraps the HID device.
+#pragma once
+
+#include "CBrightcord.h"
+#include "UsbHid.h"
+
+class CBrightUSB final : public CBrightcord
+{
+public:
+    static constexpr CLSID clsid = CLSID_BrightUSB;
+    CBrightUSB() : CBrightUSB(&usbhid::SystemBus()) {}
+    explicit CBrightUSB(usbhid::IHidBus* bus) : CBrightcord("CBrightUSB"), m_bus(bus) {}
+    ~CBrightUSB() override;
+
+    HRESULT SCP_Open(sCOMMZel_AP_DATA* pAPData) override;
+
+    // The cable maker's USB vendor id: the setting "USBVendorID" (DWORD under the
+    // communication settings), 0x1A1A when missing.
+    static WORD VendorId();
+
+protected:
+    LONG SendTimeout() override { return m_sAPData.m_sTimeouts.SND_BC_USB_TIMEOUT; }
+    LONG ReceiveTimeout() override { return m_sAPData.m_sTimeouts.RCV_BC_USB_TIMEOUT; }
+    LONG ShortReceiveTimeout() override { return m_sAPData.m_sTimeouts.RCV_BC_USB_SHORT_TIMEOUT; }
+    // There is no DSR line on USB.
+    HRESULT CheckCablePresent() override { return S_OK; }
+    HRESULT ReopenPort() override { return FindUsbDevice(); }
+
+private:
+    HRESULT FindUsbDevice();
+    HRESULT OpenUsbCable();
+
+    usbhid::IHidBus* m_bus;
+    bool m_bOpenInProgress = false;
+};
