@@ -93,7 +93,7 @@ bool CQndos::SendBlock(const std::vector<BYTE>& block)
     char title[96];
     std::snprintf(title, sizeof(title), "CBaseComm::SCP_Send -- Device is %s\n", m_strDeviceName.c_str());
     HexDumpBuffer(title, block.data(), static_cast<int>(block.size()));
-    return m_gate->Send(m_hOnline, static_cast<WORD>(block.size()), block.data()) == 0;
+    return m_gate->SCP_send(m_hOnline, static_cast<WORD>(block.size()), block.data()) == 0;
 }
 
 void CQndos::StopStationKeepAlive(const CDestInfo& station)
@@ -111,7 +111,7 @@ HRESULT CQndos::GetResponseFromSulvicDevice(int maxLength, BYTE* buffer, int* re
     for (;;)
     {
         WORD got = 0;
-        const LONG rc = m_gate->Receive(m_hOnline, 0, &got, static_cast<WORD>(maxLength), buffer);
+        const LONG rc = m_gate->SCP_receive(m_hOnline, 0, &got, static_cast<WORD>(maxLength), buffer);
         if (rc == 0)
             *received = std::min<int>(got, maxLength);
         if (rc == 0 && *received >= dosrb::kHeaderSize)
@@ -270,7 +270,7 @@ void CQndos::CloseTransport()
     m_processes.clear();
     if (!m_bInKeepAlive)
         StopAllKeepAlive();
-    m_gate->Close(m_hOnline);
+    m_gate->SCP_close(m_hOnline);
     m_hOnline = -1;
     m_currentConnection = DefaultConnection();
 }
@@ -281,7 +281,7 @@ void CQndos::ReopenTransport()
     CBaseComm::SCP_Close();
     char name[sizeof(m_sAPData.m_szName) + 1] = {};
     std::memcpy(name, m_sAPData.m_szName, sizeof(m_sAPData.m_szName));
-    const LONG handle = m_gate->Open(name);
+    const LONG handle = m_gate->SCP_open(name);
     m_hOnline = handle < 0 ? -1 : handle;
     if (m_hOnline >= 0)
         CBaseComm::SCP_Open(&m_sAPData);
@@ -298,7 +298,7 @@ HRESULT CQndos::SCP_Open(sCOMMZel_AP_DATA* pAPData)
     if (m_hOnline >= 0)
         CloseTransport();
     HRESULT hr = S_OK;
-    const LONG handle = m_gate->Open(name);
+    const LONG handle = m_gate->SCP_open(name);
     if (handle < 0)
         hr = eCOMMZel_ERROR_NOTOPEN;
     else
@@ -591,13 +591,13 @@ HRESULT CQndos::SoftEntry(int* pnBaudRate, sCOMMZel_AP_DATA* pAPData)
     CBaseComm::SCP_Close();
     char name[sizeof(m_sAPData.m_szName) + 1] = {};
     std::memcpy(name, m_sAPData.m_szName, sizeof(m_sAPData.m_szName));
-    const LONG handle = m_gate->Open(name);
+    const LONG handle = m_gate->SCP_open(name);
     char line[96];
     std::snprintf(line, sizeof(line), "hSulvicDriver = %d\n", static_cast<int>(handle));
     TraceString(line);
     if (handle < 0)
     {
-        const LONG error = m_gate->LastError();
+        const LONG error = m_gate->SCP_get_errno();
         std::snprintf(line, sizeof(line), "SCP_open failed.  SCP_get_errno() = 0x%x\n", static_cast<unsigned>(error));
         TraceString(line);
         if (error == kOnlineGateNoMasters)
@@ -608,12 +608,12 @@ HRESULT CQndos::SoftEntry(int* pnBaudRate, sCOMMZel_AP_DATA* pAPData)
         const std::vector<BYTE> block = dosrb::Build(dosrb::Kind::BusReport, dosrb::Fields{});
         BYTE answer[kL4BufferSize] = {};
         WORD received = 0;
-        if (m_gate->Send(handle, static_cast<WORD>(block.size()), block.data()) != 0)
+        if (m_gate->SCP_send(handle, static_cast<WORD>(block.size()), block.data()) != 0)
             TraceString("SCP_send(FDL_REPORT) failed.\n");
-        else if (m_gate->Receive(handle, -1, &received, sizeof(answer), answer) != 0)
+        else if (m_gate->SCP_receive(handle, -1, &received, sizeof(answer), answer) != 0)
         {
             TraceString("Error in SCP_receive()..\n");
-            std::snprintf(line, sizeof(line), "SCP_get_errno() = 0x%x\n", static_cast<unsigned>(m_gate->LastError()));
+            std::snprintf(line, sizeof(line), "SCP_get_errno() = 0x%x\n", static_cast<unsigned>(m_gate->SCP_get_errno()));
             TraceString(line);
         }
         else
@@ -632,7 +632,7 @@ HRESULT CQndos::SoftEntry(int* pnBaudRate, sCOMMZel_AP_DATA* pAPData)
                 hr = S_OK;
             }
         }
-        m_gate->Close(handle);
+        m_gate->SCP_close(handle);
     }
     UnlockGIT();
     return TraceHResult(hr);

@@ -10,11 +10,11 @@ namespace
 class CNoOnlineGate final : public IOnlineGate
 {
 public:
-    LONG Open(const char*) override { return -1; }
-    LONG Send(LONG, WORD, const BYTE*) override { return -1; }
-    LONG Receive(LONG, LONG, WORD*, WORD, BYTE*) override { return -1; }
-    LONG Close(LONG) override { return 0; }
-    LONG LastError() override { return 0; }
+    LONG SCP_open(const char*) override { return -1; }
+    LONG SCP_send(LONG, WORD, const BYTE*) override { return -1; }
+    LONG SCP_receive(LONG, LONG, WORD*, WORD, BYTE*) override { return -1; }
+    LONG SCP_close(LONG) override { return 0; }
+    LONG SCP_get_errno() override { return 0; }
 };
 
 CNoOnlineGate g_noGate;

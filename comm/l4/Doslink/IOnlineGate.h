@@ -11,15 +11,15 @@ public:
     virtual ~IOnlineGate() = default;
 
     // A handle for the access point, negative on failure.
-    virtual LONG Open(const char* accessPoint) = 0;
+    virtual LONG SCP_open(const char* accessPoint) = 0;
     // 0 when the block went out; any other value is a send failure.
-    virtual LONG Send(LONG handle, WORD length, const BYTE* block) = 0;
+    virtual LONG SCP_send(LONG handle, WORD length, const BYTE* block) = 0;
     // Timeout 0 polls and returns at once, -1 waits without limit. 0 with *received set
     // when an answer came; when nothing came the buffer keeps what it held.
-    virtual LONG Receive(LONG handle, LONG timeout, WORD* received, WORD size, BYTE* buffer) = 0;
-    virtual LONG Close(LONG handle) = 0;
+    virtual LONG SCP_receive(LONG handle, LONG timeout, WORD* received, WORD size, BYTE* buffer) = 0;
+    virtual LONG SCP_close(LONG handle) = 0;
     // The error number of the last failed call.
-    virtual LONG LastError() = 0;
+    virtual LONG SCP_get_errno() = 0;
 };
 
 inline constexpr LONG kOnlineGateNoMasters = 0x31A;

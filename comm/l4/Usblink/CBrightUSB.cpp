@@ -3,6 +3,8 @@
 
 #include <registry/Registry.h>
 
+#include <cstdio>
+
 CBrightUSB::~CBrightUSB()
 {
     if (m_hPort != nullptr)
@@ -25,6 +27,20 @@ WORD CBrightUSB::VendorId()
     return static_cast<WORD>(value);
 }
 
+bool CBrightUSB::ReadUsbCaps(usbhid::IHidDevice& device)
+{
+    // An input report holds at least the report id and the frame's start and length bytes.
+    return device.InputReportLength() >= 3 && device.OutputReportLength() >= 2;
+}
+
+void CBrightUSB::ReportUsbError(const char* text)
+{
+    char line[160];
+    std::snprintf(line, sizeof(line), "%s : %s\n", text, "the device could not be used");
+    TraceString(line);
+    ClosePort();
+}
+
 HRESULT CBrightUSB::FindUsbDevice()
 {
     ClosePort();
@@ -36,12 +52,12 @@ HRESULT CBrightUSB::FindUsbDevice()
             continue;
         if (device->VendorId() != vendor || device->ProductId() != usbhid::kCableProduct)
             continue; // a foreign device: closed as it goes
-        if (device->InputReportLength() < 3 || device->OutputReportLength() < 2)
+        if (!ReadUsbCaps(*device))
             return eCOMMZel_ERROR_NO_CREATE_USB_DEVICE;
         m_hPort = std::make_unique<usbhid::CHidPort>(std::move(device));
         return S_OK;
     }
-    TraceString("Error in SetupDiEnumDeviceInterfaces\n");
+    ReportUsbError("Error in SetupDiEnumDeviceInterfaces");
     return eCOMMZel_ERROR_NO_USB_DEVICE_FOUND;
 }
 

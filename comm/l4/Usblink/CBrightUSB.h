@@ -31,6 +31,10 @@ protected:
 private:
     HRESULT FindUsbDevice();
     HRESULT OpenUsbCable();
+    // The device's input and output report lengths; false when they cannot be had.
+    static bool ReadUsbCaps(usbhid::IHidDevice& device);
+    // Traces a USB failure and closes the device.
+    void ReportUsbError(const char* text);
 
     usbhid::IHidBus* m_bus;
     bool m_bOpenInProgress = false;

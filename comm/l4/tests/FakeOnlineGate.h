@@ -21,7 +21,7 @@ public:
     using Bytes = std::vector<BYTE>;
     static constexpr LONG kHandle = 7;
 
-    LONG Open(const char* accessPoint) override
+    LONG SCP_open(const char* accessPoint) override
     {
         std::lock_guard<std::mutex> hold(m_lock);
         ++opens;
@@ -33,7 +33,7 @@ public:
         }
         return kHandle;
     }
-    LONG Send(LONG handle, WORD length, const BYTE* block) override
+    LONG SCP_send(LONG handle, WORD length, const BYTE* block) override
     {
         std::lock_guard<std::mutex> hold(m_lock);
         const Bytes sent(block, block + length);
@@ -80,7 +80,7 @@ public:
         m_pending.push_back(reply);
         return 0;
     }
-    LONG Receive(LONG handle, LONG, WORD* received, WORD size, BYTE* buffer) override
+    LONG SCP_receive(LONG handle, LONG, WORD* received, WORD size, BYTE* buffer) override
     {
         std::lock_guard<std::mutex> hold(m_lock);
         if (handle != kHandle || m_pending.empty())
@@ -92,14 +92,14 @@ public:
         *received = static_cast<WORD>(n);
         return 0;
     }
-    LONG Close(LONG) override
+    LONG SCP_close(LONG) override
     {
         std::lock_guard<std::mutex> hold(m_lock);
         ++closes;
         m_pending.clear();
         return 0;
     }
-    LONG LastError() override { return m_error; }
+    LONG SCP_get_errno() override { return m_error; }
 
     // The opcodes (byte 13) of the blocks sent so far, with 0x22 blocks as 100 + their size code.
     std::vector<int> Opcodes()
