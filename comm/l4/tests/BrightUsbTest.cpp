@@ -210,6 +210,22 @@ TEST_F(CableOnUsb, AnAnswerWithAWrongCrcIsRefusedOnUsbToo)
     EXPECT_NE(value, 0x3D);
 }
 
+TEST(CableOnUsbBus, AnUnansweredCloseRequestReopensTheDeviceOnce)
+{
+    // A cable whose line runs at another rate: it hears nothing the PC sends.
+    CBrightPeer deaf{19200};
+    CFakeHidBus bus;
+    bus.devices["/hid/0"] = {CBrightUSB::VendorId(), usbhid::kCableProduct, deaf.DevicePath()};
+    CComPtr<ICommZelL4> holder(new CBrightUSB(&bus));
+    sCOMMZel_AP_DATA record = CableRecord(0);
+    record.m_sTimeouts.RCV_BC_USB_SHORT_TIMEOUT = 60;
+    record.m_sTimeouts.SND_BC_USB_TIMEOUT = 200;
+    EXPECT_EQ(holder->SCP_Open(&record), eCOMMZel_ERROR_TIMEOUT);
+    EXPECT_EQ(bus.journal.opened, (std::vector<std::string>{"/hid/0", "/hid/0"}));
+    EXPECT_EQ(bus.journal.reports, 2);
+    EXPECT_EQ(deaf.NetworkParameterRequests(), 0);
+}
+
 TEST(CableOnUsbBus, NoCableNoDevice)
 {
     CFakeHidBus bus;
