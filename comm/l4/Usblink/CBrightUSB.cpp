@@ -27,6 +27,46 @@ WORD CBrightUSB::VendorId()
     return static_cast<WORD>(value);
 }
 
+LONG CBrightUSB::DataReceiveTimeout(const BYTE* pdu, int length)
+{
+    char line[96];
+    if (length > 10 && IsProgramInvocation(pdu[10]))
+    {
+        const LONG timeout = ReceiveTimeout();
+        std::snprintf(line, sizeof(line), "################## Insert/Delete type request, dwTimeout = %d", static_cast<int>(timeout));
+        TraceString(line);
+        return timeout;
+    }
+    DWORD value = 13000;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Halvren\\Brunnel\\Common\\Communications\\Timeouts", 0, KEY_READ,
+                      &key) == ERROR_SUCCESS)
+    {
+        DWORD type = 0, data = 0, size = sizeof(data);
+        if (RegQueryValueExA(key, "USBCommonReadTimeout", nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_DWORD && data > 0 && data <= 0x7FFFFFFF)
+            value = data;
+        RegCloseKey(key);
+    }
+    std::snprintf(line, sizeof(line), "################## Common request, dwTimeout = %d", static_cast<int>(value));
+    TraceString(line);
+    return static_cast<LONG>(value);
+}
+
+HRESULT CBrightUSB::CheckDataAnswer(const std::vector<BYTE>& message)
+{
+    if (message.size() < 12 || IsOpeningSequence(message[2]))
+        return S_OK;
+    const WORD reference = static_cast<WORD>((message[10] << 8) | message[11]);
+    if (reference == m_wPDURef)
+        return S_OK;
+    char line[96];
+    std::snprintf(line, sizeof(line), "The PDU Refs did not match!!  wPDURef = %d; m_wPDURef = %d", reference, m_wPDURef);
+    TraceString(line);
+    return eCOMMZel_ERROR_TIMEOUT;
+}
+
 bool CBrightUSB::ReadUsbCaps(usbhid::IHidDevice& device)
 {
     // An input report holds at least the report id and the frame's start and length bytes.

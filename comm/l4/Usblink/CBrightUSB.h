@@ -27,6 +27,11 @@ protected:
     // There is no DSR line on USB.
     HRESULT CheckCablePresent() override { return S_OK; }
     HRESULT ReopenPort() override { return FindUsbDevice(); }
+    // A program invocation waits the USB receive time-out, every other request the setting
+    // "USBCommonReadTimeout" (13000 ms when missing).
+    LONG DataReceiveTimeout(const BYTE* pdu, int length) override;
+    // An answer with another PDU reference than the request's counts as lost.
+    HRESULT CheckDataAnswer(const std::vector<BYTE>& message) override;
 
 private:
     HRESULT FindUsbDevice();

@@ -52,6 +52,10 @@ protected:
     // The cable still on the line: a serial cable shows DSR (a port without modem lines,
     // such as a pseudo-terminal, cannot tell and counts as present).
     virtual HRESULT CheckCablePresent();
+    // How long the answer to a data request may take, and whether an answer belongs to it
+    // (the cable's variants on other lines decide these by the request and the answer).
+    virtual LONG DataReceiveTimeout(const BYTE* pdu, int length) { return ReceiveTimeout(); }
+    virtual HRESULT CheckDataAnswer(const std::vector<BYTE>& message) { return S_OK; }
     // Opens the port again after it was closed, at the rate it last worked at.
     virtual HRESULT ReopenPort() { return OpenPortAtRate(m_lRate); }
 

@@ -46,6 +46,7 @@ struct HidJournal
     std::vector<std::string> closed;
     int reports = 0;
     bool corruptNextAnswer = false;
+    bool foreignReference = false; // the next data answer carries another PDU reference
 };
 
 // A HID device; the cable among them passes each frame to the peer's line and reads its
@@ -91,6 +92,18 @@ public:
             if (m_line->Read(chunk, std::min(want, sizeof(chunk)), &n) != serial::IoResult::Ok)
                 return serial::IoResult::Failed;
             frame.insert(frame.end(), chunk, chunk + n);
+        }
+        // A data answer (message type at frame byte 9) with another PDU reference, its frame
+        // check and CRC made anew.
+        if (m_journal->foreignReference && frame.size() > 20 && frame[9] == bright::kData)
+        {
+            m_journal->foreignReference = false;
+            frame[17] ^= 0x01;
+            BYTE sum = 0;
+            for (size_t i = 4; i < frame.size() - 4; ++i)
+                sum = static_cast<BYTE>(sum + frame[i]);
+            frame[frame.size() - 4] = sum;
+            tarvic::AppendCrc(frame.data(), frame.size() - 2, frame.size());
         }
         if (m_journal->corruptNextAnswer)
         {
@@ -208,6 +221,21 @@ TEST_F(CableOnUsb, AnAnswerWithAWrongCrcIsRefusedOnUsbToo)
     EXPECT_FALSE(m_bus.journal.corruptNextAnswer);
     EXPECT_TRUE(FAILED(hr) || value == 0x3C) << std::hex << hr << " " << int(value);
     EXPECT_NE(value, 0x3D);
+}
+
+TEST_F(CableOnUsb, AnAnswerWithAForeignPduReferenceIsTakenAsLost)
+{
+    ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);
+    m_peer.Configure([](CSimController& plc) { plc.Area(0x84) = Bytes(600, 0x3C); });
+    BYTE value = 0;
+    m_bus.journal.foreignReference = true;
+    EXPECT_TRUE(FAILED(Read(2, &value)));
+    EXPECT_FALSE(m_bus.journal.foreignReference);
+    EXPECT_FALSE(m_cable->HoldsLinkLock());
+    // The next request goes through again.
+    value = 0;
+    EXPECT_EQ(Read(2, &value), S_OK);
+    EXPECT_EQ(value, 0x3C);
 }
 
 TEST(CableOnUsbBus, AnUnansweredCloseRequestReopensTheDeviceOnce)
