@@ -1,6 +1,7 @@
 // The device-operating-system transport.
 #include "CQndos.h"
 
+#include <CommZel/PduSecrets.h>
 #include <registry/Registry.h>
 #include <win/DebugOutput.h>
 #include <win/TaskMem.h>
@@ -92,7 +93,14 @@ bool CQndos::SendBlock(const std::vector<BYTE>& block)
 {
     char title[96];
     std::snprintf(title, sizeof(title), "CBaseComm::SCP_Send -- Device is %s\n", m_strDeviceName.c_str());
-    HexDumpBuffer(title, block.data(), static_cast<int>(block.size()));
+    if (IsTracing())
+    {
+        // The request follows the block's header: its password never reaches the trace.
+        std::vector<BYTE> shown = block;
+        if (shown.size() > static_cast<size_t>(dosrb::kHeaderSize))
+            ZelMaskPduSecrets(shown.data() + dosrb::kHeaderSize, static_cast<int>(shown.size()) - dosrb::kHeaderSize);
+        HexDumpBuffer(title, shown.data(), static_cast<int>(shown.size()));
+    }
     return m_gate->SCP_send(m_hOnline, static_cast<WORD>(block.size()), block.data()) == 0;
 }
 

@@ -5,6 +5,7 @@
 #include "TestLinks.h"
 
 #include <registry/Registry.h>
+#include <win/DebugOutput.h>
 #include <testing/TempDir.h>
 #include <win/Sync.h>
 #include <win/TaskMem.h>
@@ -511,6 +512,32 @@ TEST_F(QndosLink, RoleSwapAndAuthorityFollowTheProtocol)
     EXPECT_EQ(m_gate.Opcodes(), (std::vector<int>{kData, kReceive}));
     ASSERT_EQ(m_link->SetLegitimized(TarvicStation(5), FALSE), S_OK);
     EXPECT_FALSE(m_link->HasKeepAlive(CDestInfo(TarvicStation(5))));
+}
+
+TEST_F(QndosLink, TheTraceMasksThePasswordInsideARequestBlock)
+{
+    m_record.m_nDebugLevel = 1;
+    Open();
+    // A legitimize job: user data, security class, its password in bytes 22 to 29.
+    Bytes job = {0x32, 0x07, 0x00, 0x00, 0x00, 0x01, 0x00, 0x08, 0x00, 0x0C, 0x00, 0x01, 0x12, 0x04, 0x11,
+                 0x45, 0x01, 0x00, 0xFF, 0x09, 0x00, 0x08, 'S', 'E', 'C', 'R', 'E', 'T', '4', '2'};
+    std::string trace;
+    auto previous = ZelSetDebugOutputHook([&](const char* text) { trace += text; });
+    m_link->SCP_Send(TarvicStation(5), static_cast<int>(job.size()), job.data());
+    int count = 0;
+    BYTE* buffer = nullptr;
+    m_link->SCP_Receive(&count, &buffer, 240);
+    ZelSetDebugOutputHook(previous);
+    CoTaskMemFree(buffer);
+    ASSERT_NE(m_gate.blocks.size(), 0u);
+    EXPECT_EQ(trace.find("SECRET42"), std::string::npos);
+    EXPECT_EQ(trace.find("53 45 43 52"), std::string::npos); // "SECR" as hex
+    EXPECT_NE(trace.find("2A 2A 2A 2A"), std::string::npos);
+    // The device layer itself gets the request as it is.
+    bool sent = false;
+    for (const Bytes& block : m_gate.blocks)
+        sent = sent || (block.size() == 80 + job.size() && std::equal(job.begin(), job.end(), block.begin() + 80));
+    EXPECT_TRUE(sent);
 }
 
 TEST(QndosModule, WithoutADeviceLayerNothingOpens)
