@@ -256,7 +256,7 @@ HRESULT CBrightcord::SetNetworkParams()
 
 HRESULT CBrightcord::ReinitCable()
 {
-    if (m_hPort == nullptr && FAILED(OpenPortAtRate(m_lRate)))
+    if (m_hPort == nullptr && FAILED(ReopenPort()))
         return eCOMMZel_ERROR_NOTOPEN;
     if (FAILED(SendCloseRequest()))
         return eCOMMZel_ERROR_TIMEOUT;
@@ -439,9 +439,11 @@ HRESULT CBrightcord::SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLengt
                                               static_cast<size_t>(nRequestLength)));
             std::vector<BYTE> answer;
             if (SUCCEEDED(hr))
-                hr = Receive(ReceiveTimeout(), &answer);
+                hr = Receive(DataReceiveTimeout(pbyRequestBuffer, nRequestLength), &answer);
             if (SUCCEEDED(hr))
                 hr = CheckRCVBuffer(answer);
+            if (SUCCEEDED(hr))
+                hr = CheckDataAnswer(answer);
             if (SUCCEEDED(hr) && (answer.size() < 6 || answer[2] != bright::kData || answer.size() - 6 != answer[5]))
                 hr = eCOMMZel_ERROR_RECEIVE_ERROR;
             if (SUCCEEDED(hr))

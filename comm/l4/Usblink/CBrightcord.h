@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-class CBrightcord final : public CBaseComm
+class CBrightcord : public CBaseComm
 {
 public:
     static constexpr CLSID clsid = CLSID_Brightcord;
@@ -43,27 +43,41 @@ public:
     void SetPortOpener(PortOpener opener) { m_opener = std::move(opener); }
 
 protected:
+    // For the cable's variants on other lines: their name in the traces.
+    explicit CBrightcord(const char* deviceName) : CBaseComm(deviceName) {}
+
     virtual LONG SendTimeout() { return m_sAPData.m_sTimeouts.SND_BC_TIMEOUT; }
     virtual LONG ReceiveTimeout() { return m_sAPData.m_sTimeouts.RCV_BC_TIMEOUT; }
     virtual LONG ShortReceiveTimeout() { return m_sAPData.m_sTimeouts.RCV_BC_SHORT_TIMEOUT; }
+    // The cable still on the line: a serial cable shows DSR (a port without modem lines,
+    // such as a pseudo-terminal, cannot tell and counts as present).
+    virtual HRESULT CheckCablePresent();
+    // How long the answer to a data request may take, and whether an answer belongs to it
+    // (the cable's variants on other lines decide these by the request and the answer).
+    virtual LONG DataReceiveTimeout(const BYTE* pdu, int length) { return ReceiveTimeout(); }
+    virtual HRESULT CheckDataAnswer(const std::vector<BYTE>& message) { return S_OK; }
+    // Opens the port again after it was closed, at the rate it last worked at.
+    virtual HRESULT ReopenPort() { return OpenPortAtRate(m_lRate); }
 
-private:
-    HRESULT OpenPortAtRate(LONG rate);
     void ClosePort();
-    HRESULT Transmit(BYTE da, BYTE sa, const std::vector<BYTE>& message);
-    // Receives one cable frame; *message the cable message inside it.
-    HRESULT Receive(LONG timeoutMs, std::vector<BYTE>* message);
     HRESULT Command(const std::vector<BYTE>& message, LONG timeoutMs, std::vector<BYTE>* answer);
     HRESULT SendCloseRequest() { return Command(bright::CloseRequest(), ShortReceiveTimeout(), nullptr); }
     HRESULT ReadNetworkStatus(bool shortTimeout);
     HRESULT SetNetworkParams();
-    HRESULT CheckRCVBuffer(const std::vector<BYTE>& message);
-    HRESULT LoseAllConnections();
-    // The cable still on the line: a serial cable shows DSR (a port without modem lines,
-    // such as a pseudo-terminal, cannot tell and counts as present).
-    HRESULT CheckCablePresent();
     // Characters on a line where nobody was asked: another master is talking.
     bool CheckLineTraffic();
+
+    std::unique_ptr<serial::ISerialPort> m_hPort;
+    PortOpener m_opener;
+    bool m_bCableLost = false;
+
+private:
+    HRESULT OpenPortAtRate(LONG rate);
+    HRESULT Transmit(BYTE da, BYTE sa, const std::vector<BYTE>& message);
+    // Receives one cable frame; *message the cable message inside it.
+    HRESULT Receive(LONG timeoutMs, std::vector<BYTE>* message);
+    HRESULT CheckRCVBuffer(const std::vector<BYTE>& message);
+    HRESULT LoseAllConnections();
     BYTE MakeSourceAddress() const { return static_cast<BYTE>(m_sAPData.m_nLocalAddr | 0x80); }
     HRESULT ReinitCable();
     HRESULT ConnectStation(const CDestInfo& destination, bool permanent);
@@ -71,9 +85,6 @@ private:
     static CDestInfo MakeStationKey(const CDestInfo& destination);
     BYTE NextFc();
 
-    std::unique_ptr<serial::ISerialPort> m_hPort;
-    PortOpener m_opener;
     LONG m_lRate = -1;
-    bool m_bCableLost = false;
     bool m_bInKeepAlive = false; // a keep-alive thread is exchanging: it never stops threads
 };

@@ -23,6 +23,9 @@ TEST(TransportModules, RegisterAndCreateByProgId)
         {ZEL_TAPILINK_LIBRARY, u"CommZelL4.TAPI", CLSID_TAPI},
         {ZEL_TCPLINK_LIBRARY, u"CommZelL4.TCPIP", CLSID_TCPIP},
         {ZEL_RADIOLINK_LIBRARY, u"CommZelL4.Radio", CLSID_Radio},
+        {ZEL_DOSLINK_LIBRARY, u"CommZelL4.QnDOS", CLSID_QnDOS},
+        {ZEL_SRADIOLINK_LIBRARY, u"CommZelL4.BrightRadio", CLSID_BrightRadio},
+        {ZEL_USBLINK_LIBRARY, u"CommZelL4.BrightUSB", CLSID_BrightUSB},
     };
     for (const auto& m : modules)
     {

@@ -1,0 +1,46 @@
+// CBrightUSB: the intelligent cable with a USB connector. The PC sees it as a HID device and
+// exchanges the cable's frames inside HID reports; the whole cable protocol is that of
+// the serial cable, over a port that wraps the HID device.
+#pragma once
+
+#include "CBrightcord.h"
+#include "UsbHid.h"
+
+class CBrightUSB final : public CBrightcord
+{
+public:
+    static constexpr CLSID clsid = CLSID_BrightUSB;
+    CBrightUSB() : CBrightUSB(&usbhid::SystemBus()) {}
+    explicit CBrightUSB(usbhid::IHidBus* bus) : CBrightcord("CBrightUSB"), m_bus(bus) {}
+    ~CBrightUSB() override;
+
+    HRESULT SCP_Open(sCOMMZel_AP_DATA* pAPData) override;
+
+    // The cable maker's USB vendor id: the setting "USBVendorID" (DWORD under the
+    // communication settings), 0x1A1A when missing.
+    static WORD VendorId();
+
+protected:
+    LONG SendTimeout() override { return m_sAPData.m_sTimeouts.SND_BC_USB_TIMEOUT; }
+    LONG ReceiveTimeout() override { return m_sAPData.m_sTimeouts.RCV_BC_USB_TIMEOUT; }
+    LONG ShortReceiveTimeout() override { return m_sAPData.m_sTimeouts.RCV_BC_USB_SHORT_TIMEOUT; }
+    // There is no DSR line on USB.
+    HRESULT CheckCablePresent() override { return S_OK; }
+    HRESULT ReopenPort() override { return FindUsbDevice(); }
+    // A program invocation waits the USB receive time-out, every other request the setting
+    // "USBCommonReadTimeout" (13000 ms when missing).
+    LONG DataReceiveTimeout(const BYTE* pdu, int length) override;
+    // An answer with another PDU reference than the request's counts as lost.
+    HRESULT CheckDataAnswer(const std::vector<BYTE>& message) override;
+
+private:
+    HRESULT FindUsbDevice();
+    HRESULT OpenUsbCable();
+    // The device's input and output report lengths; false when they cannot be had.
+    static bool ReadUsbCaps(usbhid::IHidDevice& device);
+    // Traces a USB failure and closes the device.
+    void ReportUsbError(const char* text);
+
+    usbhid::IHidBus* m_bus;
+    bool m_bOpenInProgress = false;
+};
