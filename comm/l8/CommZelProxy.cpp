@@ -428,28 +428,57 @@ public:
     }
     // The event log stays with the host's clients in process.
     HRESULT GetEventLog(sCOMMZel_NETWORK_INFO, sCOMMZel_EVENT_LOG**, int*) override { return E_NOTIMPL; }
-    // The rack and module information are not carried over the host's socket yet.
-    HRESULT GetDeviceInformation(sCOMMZel_NETWORK_INFO, sCOMMZel_DEVICE_INFORMATION**,
-                                 sCOMMZel_DEVICE_MODULE_INFORMATION**, int*) override
+    HRESULT GetDeviceInformation(sCOMMZel_NETWORK_INFO d, sCOMMZel_DEVICE_INFORMATION** ppDeviceInfo,
+                                 sCOMMZel_DEVICE_MODULE_INFORMATION** paDeviceModInfo, int* pnNumModElements) override
     {
-        return E_NOTIMPL;
+        if (ppDeviceInfo == nullptr || paDeviceModInfo == nullptr || pnNumModElements == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetDeviceInformation, w, &reply);
+        if (FAILED(hr))
+            return hr;
+        ZelWireReader r(reply);
+        std::vector<BYTE> device, modules;
+        if (!r.Bytes(&device) || !r.Bytes(&modules) || device.size() != sizeof(sCOMMZel_DEVICE_INFORMATION) ||
+            modules.empty() || modules.size() % sizeof(sCOMMZel_DEVICE_MODULE_INFORMATION) != 0)
+            return RPC_E_DISCONNECTED;
+        auto* outDevice = static_cast<sCOMMZel_DEVICE_INFORMATION*>(CoTaskMemAlloc(device.size()));
+        auto* outModules = static_cast<sCOMMZel_DEVICE_MODULE_INFORMATION*>(CoTaskMemAlloc(modules.size()));
+        if (outDevice == nullptr || outModules == nullptr)
+        {
+            CoTaskMemFree(outDevice);
+            CoTaskMemFree(outModules);
+            return E_OUTOFMEMORY;
+        }
+        std::memcpy(outDevice, device.data(), device.size());
+        std::memcpy(outModules, modules.data(), modules.size());
+        *ppDeviceInfo = outDevice;
+        *paDeviceModInfo = outModules;
+        *pnNumModElements = static_cast<int>(modules.size() / sizeof(sCOMMZel_DEVICE_MODULE_INFORMATION));
+        return hr;
     }
-    HRESULT GetDPModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_DP_MODULE_INFO**) override { return E_NOTIMPL; }
-    HRESULT GetMotionModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_MOTION_MODULE_INFO**) override
+    HRESULT GetDPModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_DP_MODULE_INFO** ppsData) override
     {
-        return E_NOTIMPL;
+        return ModuleCall(kCommRemoteGetDPModuleInfo, d, off, ppsData, false);
     }
-    HRESULT GetModemModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_MODEM_MODULE_INFO**) override
+    HRESULT GetMotionModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_MOTION_MODULE_INFO** ppsData) override
     {
-        return E_NOTIMPL;
+        return ModuleCall(kCommRemoteGetMotionModuleInfo, d, off, ppsData, false);
     }
-    HRESULT GetUnknownIntModule(sCOMMZel_NETWORK_INFO, int, sCOMMZel_INTELLIGENT_MODULE_HEADER**) override
+    HRESULT GetModemModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_MODEM_MODULE_INFO** ppsData) override
     {
-        return E_NOTIMPL;
+        return ModuleCall(kCommRemoteGetModemModuleInfo, d, off, ppsData, false);
     }
-    HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_ETHERNET_MODULE_INFO**) override
+    HRESULT GetUnknownIntModule(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_INTELLIGENT_MODULE_HEADER** ppsData) override
     {
-        return E_NOTIMPL;
+        return ModuleCall(kCommRemoteGetUnknownIntModule, d, off, ppsData, false);
+    }
+    // The record is the caller's also when the call fails, as in process.
+    HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_ETHERNET_MODULE_INFO** ppsData) override
+    {
+        return ModuleCall(kCommRemoteGetEthernetModuleInfo, d, off, ppsData, true);
     }
     HRESULT ClearDeviceIdentitiesCache() override
     {
@@ -515,6 +544,34 @@ private:
             std::memcpy(record, bytes.data(), size);
         else if (SUCCEEDED(hr))
             return RPC_E_DISCONNECTED;
+        return hr;
+    }
+
+    // A module record by its block offset: a new record in task memory on success (and,
+    // with evenOnFailure, also on a failure that brought a record back).
+    template <class Record>
+    HRESULT ModuleCall(WORD method, const sCOMMZel_NETWORK_INFO& d, int offset, Record** ppsData, bool evenOnFailure)
+    {
+        if (ppsData == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(offset);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(method, w, &reply);
+        if (FAILED(hr) && !evenOnFailure)
+            return hr;
+        ZelWireReader r(reply);
+        std::vector<BYTE> bytes;
+        if (!r.Bytes(&bytes) || (bytes.size() != sizeof(Record) && !bytes.empty()))
+            return SUCCEEDED(hr) ? RPC_E_DISCONNECTED : hr;
+        if (bytes.empty())
+            return SUCCEEDED(hr) ? RPC_E_DISCONNECTED : hr;
+        auto* record = static_cast<Record*>(CoTaskMemAlloc(sizeof(Record)));
+        if (record == nullptr)
+            return E_OUTOFMEMORY;
+        std::memcpy(record, bytes.data(), sizeof(Record));
+        *ppsData = record;
         return hr;
     }
 

@@ -64,6 +64,12 @@ enum eCommRemoteMethod : WORD
     kCommRemoteClearDeviceIdentitiesCache,
     kCommRemoteGetScanTimes,
     kCommRemoteGetL3Info,
+    kCommRemoteGetDeviceInformation,
+    kCommRemoteGetDPModuleInfo,
+    kCommRemoteGetMotionModuleInfo,
+    kCommRemoteGetModemModuleInfo,
+    kCommRemoteGetUnknownIntModule,
+    kCommRemoteGetEthernetModuleInfo,
     kCommRemoteMethodEnd,
     // Events from the host.
     kCommRemoteEventTransferTotal = 100,
