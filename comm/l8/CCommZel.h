@@ -134,7 +134,7 @@ public:
     HRESULT GetScanTimes(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_PLC_SCAN_TIMES* psData) override;
     HRESULT GetL3Info(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_L3_INFO** ppsData) override;
     HRESULT GetDeviceInformation(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DEVICE_INFORMATION** ppDeviceInfo,
-                                 sCOMMZel_DEVICE_MODULE_INFORMATION** paDeviceModInfo, int* pnNumModElements) override;
+                                 sCOMMZel_DEVICE_MODULE_INFORMATION** paDeviceModInfo, int* nNumModElements) override;
     HRESULT GetDPModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset, sCOMMZel_DP_MODULE_INFO** ppsData) override;
     HRESULT GetMotionModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
                                 sCOMMZel_MOTION_MODULE_INFO** ppsData) override;

@@ -134,9 +134,9 @@ HRESULT CheckOffset(int offset)
 // ---- the controller and its rack ---------------------------------------------------------------
 
 HRESULT CCommZel::GetDeviceInformation(sCOMMZel_NETWORK_INFO d, sCOMMZel_DEVICE_INFORMATION** ppDeviceInfo,
-                                       sCOMMZel_DEVICE_MODULE_INFORMATION** paDeviceModInfo, int* pnNumModElements)
+                                       sCOMMZel_DEVICE_MODULE_INFORMATION** paDeviceModInfo, int* nNumModElements)
 {
-    if (ppDeviceInfo == nullptr || paDeviceModInfo == nullptr || pnNumModElements == nullptr)
+    if (ppDeviceInfo == nullptr || paDeviceModInfo == nullptr || nNumModElements == nullptr)
         return E_POINTER;
     return PortFrame(
         [&]() -> HRESULT
@@ -178,7 +178,7 @@ HRESULT CCommZel::GetDeviceInformation(sCOMMZel_NETWORK_INFO d, sCOMMZel_DEVICE_
             std::memset(modules, 0, sizeof(sCOMMZel_DEVICE_MODULE_INFORMATION) * kSlots);
             *ppDeviceInfo = device;
             *paDeviceModInfo = modules;
-            *pnNumModElements = kSlots;
+            *nNumModElements = kSlots;
 
             const char* identity = reinterpret_cast<const char*>(read.Data(1));
             std::string type = Trimmed(identity, 16);

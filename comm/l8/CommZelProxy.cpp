@@ -429,9 +429,9 @@ public:
     // The event log stays with the host's clients in process.
     HRESULT GetEventLog(sCOMMZel_NETWORK_INFO, sCOMMZel_EVENT_LOG**, int*) override { return E_NOTIMPL; }
     HRESULT GetDeviceInformation(sCOMMZel_NETWORK_INFO d, sCOMMZel_DEVICE_INFORMATION** ppDeviceInfo,
-                                 sCOMMZel_DEVICE_MODULE_INFORMATION** paDeviceModInfo, int* pnNumModElements) override
+                                 sCOMMZel_DEVICE_MODULE_INFORMATION** paDeviceModInfo, int* nNumModElements) override
     {
-        if (ppDeviceInfo == nullptr || paDeviceModInfo == nullptr || pnNumModElements == nullptr)
+        if (ppDeviceInfo == nullptr || paDeviceModInfo == nullptr || nNumModElements == nullptr)
             return E_POINTER;
         ZelWireWriter w;
         Dest(w, d);
@@ -456,7 +456,7 @@ public:
         std::memcpy(outModules, modules.data(), modules.size());
         *ppDeviceInfo = outDevice;
         *paDeviceModInfo = outModules;
-        *pnNumModElements = static_cast<int>(modules.size() / sizeof(sCOMMZel_DEVICE_MODULE_INFORMATION));
+        *nNumModElements = static_cast<int>(modules.size() / sizeof(sCOMMZel_DEVICE_MODULE_INFORMATION));
         return hr;
     }
     HRESULT GetDPModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_DP_MODULE_INFO** ppsData) override
@@ -563,9 +563,7 @@ private:
             return hr;
         ZelWireReader r(reply);
         std::vector<BYTE> bytes;
-        if (!r.Bytes(&bytes) || (bytes.size() != sizeof(Record) && !bytes.empty()))
-            return SUCCEEDED(hr) ? RPC_E_DISCONNECTED : hr;
-        if (bytes.empty())
+        if (!r.Bytes(&bytes) || bytes.size() != sizeof(Record))
             return SUCCEEDED(hr) ? RPC_E_DISCONNECTED : hr;
         auto* record = static_cast<Record*>(CoTaskMemAlloc(sizeof(Record)));
         if (record == nullptr)

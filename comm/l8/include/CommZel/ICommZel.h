@@ -512,10 +512,10 @@ struct ICommZel : IUnknown
                                 int* pnNumLogs) = 0;
 
     // The controller and its rack: a new device record and a new array of
-    // *pnNumModElements (8) slot records, the controller first; task memory.
+    // *nNumModElements (8) slot records, the controller first; task memory.
     virtual HRESULT GetDeviceInformation(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DEVICE_INFORMATION** ppDeviceInfo,
                                          sCOMMZel_DEVICE_MODULE_INFORMATION** paDeviceModInfo,
-                                         int* pnNumModElements) = 0;
+                                         int* nNumModElements) = 0;
     // An intelligent module's own status, by the SM block offset of its slot record; a new
     // record in task memory.
     virtual HRESULT GetDPModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
