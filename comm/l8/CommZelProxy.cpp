@@ -23,7 +23,7 @@ namespace
 
 constexpr size_t kItemHead = offsetof(sCOMMZel_MEM_STRUCT, m_pData);
 
-class CCommZelProxy final : public ZelComObject<CCommZelProxy, ICommZel, IConnectionPointContainer>
+class CCommZelProxy final : public ZelComObject<CCommZelProxy, ICommZel, ICommZelUDM, IConnectionPointContainer>
 {
 public:
     explicit CCommZelProxy(int fd) : m_fd(fd)
@@ -474,6 +474,43 @@ public:
     HRESULT GetUnknownIntModule(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_INTELLIGENT_MODULE_HEADER** ppsData) override
     {
         return ModuleCall(kCommRemoteGetUnknownIntModule, d, off, ppsData, false);
+    }
+    // ICommZelUDM (GetAllBlocks is the one of ICommZel)
+    HRESULT MustReadForceInfo(sCOMMZel_NETWORK_INFO d, LONG* pbReadForceFromPLC, LONG* pbIsFirstGen) override
+    {
+        if (pbReadForceFromPLC == nullptr || pbIsFirstGen == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(*pbIsFirstGen);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteMustReadForceInfo, w, &reply);
+        ZelWireReader r(reply);
+        const LONG mustRead = r.Long();
+        const LONG firstGeneration = r.Long();
+        if (!r.Ok())
+            return SUCCEEDED(hr) ? RPC_E_DISCONNECTED : hr;
+        *pbReadForceFromPLC = mustRead;
+        *pbIsFirstGen = firstGeneration;
+        return hr;
+    }
+    HRESULT GetUDMInformation(sCOMMZel_NETWORK_INFO d, LONG eBlockType, LONG nBlockNumber,
+                              sCOMMZel_UDM_INFORMATION* pUDMInfo) override
+    {
+        if (pUDMInfo == nullptr)
+            return E_POINTER;
+        *pUDMInfo = sCOMMZel_UDM_INFORMATION{};
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(eBlockType), w.Long(nBlockNumber);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetUDMInformation, w, &reply);
+        ZelWireReader r(reply);
+        std::vector<BYTE> bytes;
+        if (!r.Bytes(&bytes) || bytes.size() != sizeof *pUDMInfo)
+            return SUCCEEDED(hr) ? RPC_E_DISCONNECTED : hr;
+        std::memcpy(pUDMInfo, bytes.data(), sizeof *pUDMInfo);
+        return hr;
     }
     // The record is the caller's also when the call fails, as in process.
     HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_ETHERNET_MODULE_INFO** ppsData) override

@@ -3,6 +3,7 @@
 // the call.
 #include <CommZel/CommZelRemote.h>
 
+#include <com/ComPtr.h>
 #include <win/TaskMem.h>
 
 #include <algorithm>
@@ -463,6 +464,31 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         return ModuleReply<sCOMMZel_ETHERNET_MODULE_INFO>(
             in, peerPid, out, finish, bad,
             [&](auto d, int o, auto pp) { return target->GetEthernetModuleInfo(d, o, pp); });
+    case kCommRemoteMustReadForceInfo:
+    case kCommRemoteGetUDMInformation:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG first = in.Long();
+        const LONG second = method == kCommRemoteGetUDMInformation ? in.Long() : 0;
+        if (!in.Ok())
+            return bad();
+        CComPtr<ICommZelUDM> udm;
+        if (SUCCEEDED(refusal))
+            refusal = target->QueryInterface(ICommZelUDM::iid, reinterpret_cast<void**>(&udm));
+        if (method == kCommRemoteMustReadForceInfo)
+        {
+            LONG mustRead = 0, firstGeneration = first;
+            hr = FAILED(refusal) ? refusal : udm->MustReadForceInfo(dest, &mustRead, &firstGeneration);
+            out.Long(mustRead);
+            out.Long(firstGeneration);
+            return finish(hr, out.Data());
+        }
+        sCOMMZel_UDM_INFORMATION record{};
+        hr = FAILED(refusal) ? refusal : udm->GetUDMInformation(dest, first, second, &record);
+        out.Bytes(&record, sizeof record);
+        return finish(hr, out.Data());
+    }
     case kCommRemoteClearDeviceIdentitiesCache:
         return finish(target->ClearDeviceIdentitiesCache());
     case kCommRemoteGetActualDevice:

@@ -292,6 +292,18 @@ TEST_F(Host, ControllerInformationOutputTableAndClearingCross)
     EXPECT_EQ(ethernet->nChannelType[0], 0);
     CoTaskMemFree(ethernet);
 
+    // The upload/download services through their own interface.
+    CComPtr<ICommZelUDM> udm;
+    ASSERT_EQ(comm->QueryInterface(ICommZelUDM::iid, reinterpret_cast<void**>(&udm)), S_OK);
+    LONG mustRead = 0, firstGeneration = 7;
+    ASSERT_EQ(udm->MustReadForceInfo(dest, &mustRead, &firstGeneration), S_OK);
+    EXPECT_EQ(mustRead, 1);
+    EXPECT_EQ(firstGeneration, 7);
+    sCOMMZel_UDM_INFORMATION udmInfo{};
+    EXPECT_FALSE(SUCCEEDED(udm->GetUDMInformation(dest, eCOMMZel_BLOCK_TYPE_DB, 9, &udmInfo)));
+    EXPECT_EQ(udmInfo.nOperatingMode, eCOMMZel_OPMODE_RUN); // filled before the block was asked for
+    EXPECT_EQ(udm->GetUDMInformation(dest, eCOMMZel_BLOCK_TYPE_DB, 1, nullptr), E_POINTER);
+
     // Without a feature record the 16-byte table is read.
     BYTE* table = nullptr;
     int elements = 0, size = 0;

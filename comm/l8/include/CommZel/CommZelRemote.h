@@ -70,6 +70,8 @@ enum eCommRemoteMethod : WORD
     kCommRemoteGetModemModuleInfo,
     kCommRemoteGetUnknownIntModule,
     kCommRemoteGetEthernetModuleInfo,
+    kCommRemoteMustReadForceInfo,
+    kCommRemoteGetUDMInformation,
     kCommRemoteMethodEnd,
     // Events from the host.
     kCommRemoteEventTransferTotal = 100,
