@@ -19,9 +19,10 @@
 #include <vector>
 
 class CCommZelEventRelay;
+class CSysRead;
 
 class CCommZel final
-    : public ZelComObject<CCommZel, ICommZel, IConnectionPointContainer, INotifyZel, ICommZelHostLink>
+    : public ZelComObject<CCommZel, ICommZel, ICommZelUDM, IConnectionPointContainer, INotifyZel, ICommZelHostLink>
 {
 public:
     static constexpr CLSID clsid = CLSID_CommZel;
@@ -42,9 +43,6 @@ public:
     // S_OK, or eCOMMZel_ERROR_IM_PLACEMENT when among the first four module positions of
     // the 14 module bytes an intelligent module follows a plain one.
     static HRESULT CheckIntelligentModulePlacement(const BYTE* moduleBytes, bool imAddressingSupported);
-    // Whether the force tables are worth reading: *pbMustRead, and *pbFirstGeneration for
-    // the layout of the tables (left as the caller set it without a feature record).
-    HRESULT MustReadForceInfo(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbMustRead, LONG* pbFirstGeneration);
 
     CCommZel();
     ~CCommZel() override;
@@ -135,6 +133,22 @@ public:
     HRESULT ClearDeviceIdentitiesCache() override;
     HRESULT GetScanTimes(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_PLC_SCAN_TIMES* psData) override;
     HRESULT GetL3Info(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_L3_INFO** ppsData) override;
+    HRESULT GetDeviceInformation(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DEVICE_INFORMATION** ppDeviceInfo,
+                                 sCOMMZel_DEVICE_MODULE_INFORMATION** paDeviceModInfo, int* nNumModElements) override;
+    HRESULT GetDPModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset, sCOMMZel_DP_MODULE_INFO** ppsData) override;
+    HRESULT GetMotionModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
+                                sCOMMZel_MOTION_MODULE_INFO** ppsData) override;
+    HRESULT GetModemModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
+                               sCOMMZel_MODEM_MODULE_INFO** ppsData) override;
+    HRESULT GetUnknownIntModule(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
+                                sCOMMZel_INTELLIGENT_MODULE_HEADER** ppsData) override;
+    HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
+                                  sCOMMZel_ETHERNET_MODULE_INFO** ppsData) override;
+
+    // ICommZelUDM (GetAllBlocks is the one of ICommZel)
+    HRESULT MustReadForceInfo(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbReadForceFromPLC, LONG* pbIsFirstGen) override;
+    HRESULT GetUDMInformation(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
+                              sCOMMZel_UDM_INFORMATION* pUDMInfo) override;
     HRESULT GetEventLog(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_EVENT_LOG** ppEventLog, int* pnNumLogs) override;
 
     // Reads one station's identity, keeps it in the identity cache and returns it.
@@ -175,6 +189,12 @@ private:
     HRESULT IdentifyAndSelect(const sCOMMZel_NETWORK_INFO& dest);
     CComPtr<IDeviceZelFeatures> ActualDevice() const;
     HRESULT RebuildSystemBlock(const sCOMMZel_NETWORK_INFO& dest);
+    // The expansion slots of the rack from the identification bytes (SMB 6 onwards) and the
+    // I/O table words of the device read; the slots not reached keep zero.
+    void DecodeModules(const sCOMMZel_NETWORK_INFO& dest, const std::string& type, const std::string& release,
+                       const BYTE* identities, const CSysRead& read, sCOMMZel_DEVICE_MODULE_INFORMATION* modules,
+                       sCOMMZel_DEVICE_INFORMATION* device);
+    static void PostProcessModules(sCOMMZel_DEVICE_MODULE_INFORMATION* modules);
     HRESULT ClearOutputTable(const sCOMMZel_NETWORK_INFO& dest);
 
     CComPtr<ICommZelL7> m_l7;

@@ -3,6 +3,7 @@
 // table, the force information, the placement of intelligent modules, clearing and the
 // power-up reset.
 #include "CCommZel.h"
+#include "CSysRead.h"
 
 #include <win/CodePage.h>
 #include <win/TaskMem.h>
@@ -50,71 +51,6 @@ constexpr int kMemoryForceEntrySize = 14;
 constexpr BYTE kSdbParamCommPort0 = 3;
 constexpr BYTE kSdbParamCommPort1 = 128;
 constexpr size_t kBlockHeaderSize = 36;
-
-// Items of one DataRead of the protocol server; their data buffers are freed with them.
-class CSysRead
-{
-public:
-    CSysRead() = default;
-    CSysRead(const CSysRead&) = delete;
-    CSysRead& operator=(const CSysRead&) = delete;
-    ~CSysRead()
-    {
-        for (sCOMMZel_MEM_STRUCT& item : m_items)
-            CoTaskMemFree(item.m_pData);
-    }
-
-    void Add(DWORD area, LONG type, LONG offset, LONG count)
-    {
-        sCOMMZel_MEM_STRUCT item{};
-        item.m_sAddress.m_eMemMode = eCOMMZel_DIRECT_ADDRESS;
-        item.m_sAddress.m_eMemType = type;
-        item.m_sAddress.m_dwMemoryArea = area;
-        item.m_sAddress.m_nByteOffset = offset;
-        item.m_nNumberOfAddr = count;
-        item.m_nDataLength = count * (type == eCOMMZel_MEM_TYPE_WORD ? 2 : 1);
-        m_items.push_back(item);
-        m_sizes.push_back(item.m_nDataLength);
-    }
-
-    // The read's status; an item that failed or came back shorter than asked fails it too,
-    // so that nothing is taken from past the end of a buffer.
-    HRESULT Read(ICommZelL7* l7, const sCOMMZel_NETWORK_INFO& dest)
-    {
-        HRESULT hr = l7->DataRead(dest, m_items.data(), static_cast<int>(m_items.size()));
-        if (FAILED(hr))
-            return hr;
-        for (size_t i = 0; i < m_items.size(); ++i)
-        {
-            if (FAILED(m_items[i].m_lErrorCode))
-                return m_items[i].m_lErrorCode;
-            if (m_items[i].m_pData == nullptr || m_items[i].m_nDataLength < m_sizes[i])
-                return eCOMMZel_ERROR_LENGTH_FIELD;
-        }
-        return hr;
-    }
-
-    const BYTE* Data(size_t item) const { return m_items[item].m_pData; }
-    BYTE Byte(size_t item, size_t index) const { return m_items[item].m_pData[index]; }
-    // The protocol server hands words over in host order.
-    WORD Word(size_t item, size_t index) const
-    {
-        WORD value = 0;
-        std::memcpy(&value, m_items[item].m_pData + 2 * index, 2);
-        return value;
-    }
-    // Hands an item's buffer to the caller.
-    BYTE* Take(size_t item)
-    {
-        BYTE* data = m_items[item].m_pData;
-        m_items[item].m_pData = nullptr;
-        return data;
-    }
-
-private:
-    std::vector<sCOMMZel_MEM_STRUCT> m_items;
-    std::vector<LONG> m_sizes;
-};
 
 std::string RightTrimmed(std::string text)
 {

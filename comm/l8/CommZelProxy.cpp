@@ -23,7 +23,7 @@ namespace
 
 constexpr size_t kItemHead = offsetof(sCOMMZel_MEM_STRUCT, m_pData);
 
-class CCommZelProxy final : public ZelComObject<CCommZelProxy, ICommZel, IConnectionPointContainer>
+class CCommZelProxy final : public ZelComObject<CCommZelProxy, ICommZel, ICommZelUDM, IConnectionPointContainer>
 {
 public:
     explicit CCommZelProxy(int fd) : m_fd(fd)
@@ -428,6 +428,95 @@ public:
     }
     // The event log stays with the host's clients in process.
     HRESULT GetEventLog(sCOMMZel_NETWORK_INFO, sCOMMZel_EVENT_LOG**, int*) override { return E_NOTIMPL; }
+    HRESULT GetDeviceInformation(sCOMMZel_NETWORK_INFO d, sCOMMZel_DEVICE_INFORMATION** ppDeviceInfo,
+                                 sCOMMZel_DEVICE_MODULE_INFORMATION** paDeviceModInfo, int* nNumModElements) override
+    {
+        if (ppDeviceInfo == nullptr || paDeviceModInfo == nullptr || nNumModElements == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetDeviceInformation, w, &reply);
+        if (FAILED(hr))
+            return hr;
+        ZelWireReader r(reply);
+        std::vector<BYTE> device, modules;
+        if (!r.Bytes(&device) || !r.Bytes(&modules) || device.size() != sizeof(sCOMMZel_DEVICE_INFORMATION) ||
+            modules.empty() || modules.size() % sizeof(sCOMMZel_DEVICE_MODULE_INFORMATION) != 0)
+            return RPC_E_DISCONNECTED;
+        auto* outDevice = static_cast<sCOMMZel_DEVICE_INFORMATION*>(CoTaskMemAlloc(device.size()));
+        auto* outModules = static_cast<sCOMMZel_DEVICE_MODULE_INFORMATION*>(CoTaskMemAlloc(modules.size()));
+        if (outDevice == nullptr || outModules == nullptr)
+        {
+            CoTaskMemFree(outDevice);
+            CoTaskMemFree(outModules);
+            return E_OUTOFMEMORY;
+        }
+        std::memcpy(outDevice, device.data(), device.size());
+        std::memcpy(outModules, modules.data(), modules.size());
+        *ppDeviceInfo = outDevice;
+        *paDeviceModInfo = outModules;
+        *nNumModElements = static_cast<int>(modules.size() / sizeof(sCOMMZel_DEVICE_MODULE_INFORMATION));
+        return hr;
+    }
+    HRESULT GetDPModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_DP_MODULE_INFO** ppsData) override
+    {
+        return ModuleCall(kCommRemoteGetDPModuleInfo, d, off, ppsData, false);
+    }
+    HRESULT GetMotionModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_MOTION_MODULE_INFO** ppsData) override
+    {
+        return ModuleCall(kCommRemoteGetMotionModuleInfo, d, off, ppsData, false);
+    }
+    HRESULT GetModemModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_MODEM_MODULE_INFO** ppsData) override
+    {
+        return ModuleCall(kCommRemoteGetModemModuleInfo, d, off, ppsData, false);
+    }
+    HRESULT GetUnknownIntModule(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_INTELLIGENT_MODULE_HEADER** ppsData) override
+    {
+        return ModuleCall(kCommRemoteGetUnknownIntModule, d, off, ppsData, false);
+    }
+    // ICommZelUDM (GetAllBlocks is the one of ICommZel)
+    HRESULT MustReadForceInfo(sCOMMZel_NETWORK_INFO d, LONG* pbReadForceFromPLC, LONG* pbIsFirstGen) override
+    {
+        if (pbReadForceFromPLC == nullptr || pbIsFirstGen == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(*pbIsFirstGen);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteMustReadForceInfo, w, &reply);
+        ZelWireReader r(reply);
+        const LONG mustRead = r.Long();
+        const LONG firstGeneration = r.Long();
+        if (!r.Ok())
+            return SUCCEEDED(hr) ? RPC_E_DISCONNECTED : hr;
+        *pbReadForceFromPLC = mustRead;
+        *pbIsFirstGen = firstGeneration;
+        return hr;
+    }
+    HRESULT GetUDMInformation(sCOMMZel_NETWORK_INFO d, LONG eBlockType, LONG nBlockNumber,
+                              sCOMMZel_UDM_INFORMATION* pUDMInfo) override
+    {
+        if (pUDMInfo == nullptr)
+            return E_POINTER;
+        *pUDMInfo = sCOMMZel_UDM_INFORMATION{};
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(eBlockType), w.Long(nBlockNumber);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetUDMInformation, w, &reply);
+        ZelWireReader r(reply);
+        std::vector<BYTE> bytes;
+        if (!r.Bytes(&bytes) || bytes.size() != sizeof *pUDMInfo)
+            return SUCCEEDED(hr) ? RPC_E_DISCONNECTED : hr;
+        std::memcpy(pUDMInfo, bytes.data(), sizeof *pUDMInfo);
+        return hr;
+    }
+    // The record is the caller's also when the call fails, as in process.
+    HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_ETHERNET_MODULE_INFO** ppsData) override
+    {
+        return ModuleCall(kCommRemoteGetEthernetModuleInfo, d, off, ppsData, true);
+    }
     HRESULT ClearDeviceIdentitiesCache() override
     {
         ZelWireWriter w;
@@ -492,6 +581,32 @@ private:
             std::memcpy(record, bytes.data(), size);
         else if (SUCCEEDED(hr))
             return RPC_E_DISCONNECTED;
+        return hr;
+    }
+
+    // A module record by its block offset: a new record in task memory on success (and,
+    // with evenOnFailure, also on a failure that brought a record back).
+    template <class Record>
+    HRESULT ModuleCall(WORD method, const sCOMMZel_NETWORK_INFO& d, int offset, Record** ppsData, bool evenOnFailure)
+    {
+        if (ppsData == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(offset);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(method, w, &reply);
+        if (FAILED(hr) && !evenOnFailure)
+            return hr;
+        ZelWireReader r(reply);
+        std::vector<BYTE> bytes;
+        if (!r.Bytes(&bytes) || bytes.size() != sizeof(Record))
+            return SUCCEEDED(hr) ? RPC_E_DISCONNECTED : hr;
+        auto* record = static_cast<Record*>(CoTaskMemAlloc(sizeof(Record)));
+        if (record == nullptr)
+            return E_OUTOFMEMORY;
+        std::memcpy(record, bytes.data(), sizeof(Record));
+        *ppsData = record;
         return hr;
     }
 

@@ -3,6 +3,7 @@
 // the call.
 #include <CommZel/CommZelRemote.h>
 
+#include <com/ComPtr.h>
 #include <win/TaskMem.h>
 
 #include <algorithm>
@@ -50,6 +51,25 @@ bool ReadItems(ZelWireReader& in, bool withData, std::vector<sCOMMZel_MEM_STRUCT
         }
     }
     return true;
+}
+
+// A module record by its block offset: the destination, the offset, and back the record
+// (when the server handed one out, also with a failure) after the status.
+template <class Record, class Finish, class Bad, class Work>
+HRESULT ModuleReply(ZelWireReader& in, LONG peerPid, ZelWireWriter& out, Finish& finish, Bad& bad, Work work)
+{
+    sCOMMZel_NETWORK_INFO dest{};
+    HRESULT refusal = S_OK;
+    if (!ReadDestination(in, peerPid, &dest, &refusal))
+        return bad();
+    const LONG offset = in.Long();
+    if (!in.Ok())
+        return bad();
+    Record* record = nullptr;
+    const HRESULT hr = FAILED(refusal) ? refusal : work(dest, static_cast<int>(offset), &record);
+    out.Bytes(record, record != nullptr ? sizeof(Record) : 0);
+    CoTaskMemFree(record);
+    return finish(hr, out.Data());
 }
 
 } // namespace
@@ -411,6 +431,62 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
             copy = *record;
         CoTaskMemFree(record);
         out.Bytes(&copy, sizeof copy);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteGetDeviceInformation:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_DEVICE_INFORMATION* device = nullptr;
+        sCOMMZel_DEVICE_MODULE_INFORMATION* modules = nullptr;
+        int count = 0;
+        hr = FAILED(refusal) ? refusal : target->GetDeviceInformation(dest, &device, &modules, &count);
+        const bool ok = SUCCEEDED(hr) && device != nullptr && modules != nullptr;
+        out.Bytes(device, ok ? sizeof *device : 0);
+        out.Bytes(modules, ok ? static_cast<size_t>(std::max(count, 0)) * sizeof *modules : 0);
+        CoTaskMemFree(device);
+        CoTaskMemFree(modules);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteGetDPModuleInfo:
+        return ModuleReply<sCOMMZel_DP_MODULE_INFO>(in, peerPid, out, finish, bad,
+                                                    [&](auto d, int o, auto pp) { return target->GetDPModuleInfo(d, o, pp); });
+    case kCommRemoteGetMotionModuleInfo:
+        return ModuleReply<sCOMMZel_MOTION_MODULE_INFO>(
+            in, peerPid, out, finish, bad, [&](auto d, int o, auto pp) { return target->GetMotionModuleInfo(d, o, pp); });
+    case kCommRemoteGetModemModuleInfo:
+        return ModuleReply<sCOMMZel_MODEM_MODULE_INFO>(
+            in, peerPid, out, finish, bad, [&](auto d, int o, auto pp) { return target->GetModemModuleInfo(d, o, pp); });
+    case kCommRemoteGetUnknownIntModule:
+        return ModuleReply<sCOMMZel_INTELLIGENT_MODULE_HEADER>(
+            in, peerPid, out, finish, bad, [&](auto d, int o, auto pp) { return target->GetUnknownIntModule(d, o, pp); });
+    case kCommRemoteGetEthernetModuleInfo:
+        return ModuleReply<sCOMMZel_ETHERNET_MODULE_INFO>(
+            in, peerPid, out, finish, bad,
+            [&](auto d, int o, auto pp) { return target->GetEthernetModuleInfo(d, o, pp); });
+    case kCommRemoteMustReadForceInfo:
+    case kCommRemoteGetUDMInformation:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG first = in.Long();
+        const LONG second = method == kCommRemoteGetUDMInformation ? in.Long() : 0;
+        if (!in.Ok())
+            return bad();
+        CComPtr<ICommZelUDM> udm;
+        if (SUCCEEDED(refusal))
+            refusal = target->QueryInterface(ICommZelUDM::iid, reinterpret_cast<void**>(&udm));
+        if (method == kCommRemoteMustReadForceInfo)
+        {
+            LONG mustRead = 0, firstGeneration = first;
+            hr = FAILED(refusal) ? refusal : udm->MustReadForceInfo(dest, &mustRead, &firstGeneration);
+            out.Long(mustRead);
+            out.Long(firstGeneration);
+            return finish(hr, out.Data());
+        }
+        sCOMMZel_UDM_INFORMATION record{};
+        hr = FAILED(refusal) ? refusal : udm->GetUDMInformation(dest, first, second, &record);
+        out.Bytes(&record, sizeof record);
         return finish(hr, out.Data());
     }
     case kCommRemoteClearDeviceIdentitiesCache:

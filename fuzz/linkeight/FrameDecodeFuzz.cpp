@@ -137,6 +137,28 @@ public:
     }
     HRESULT GetL3Info(sCOMMZel_NETWORK_INFO, sCOMMZel_L3_INFO**) override { return E_NOTIMPL; }
     HRESULT GetEventLog(sCOMMZel_NETWORK_INFO, sCOMMZel_EVENT_LOG**, int*) override { return E_NOTIMPL; }
+    HRESULT GetDeviceInformation(sCOMMZel_NETWORK_INFO, sCOMMZel_DEVICE_INFORMATION**,
+                                 sCOMMZel_DEVICE_MODULE_INFORMATION**, int*) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT GetDPModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_DP_MODULE_INFO**) override { return E_NOTIMPL; }
+    HRESULT GetMotionModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_MOTION_MODULE_INFO**) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT GetModemModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_MODEM_MODULE_INFO**) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT GetUnknownIntModule(sCOMMZel_NETWORK_INFO, int, sCOMMZel_INTELLIGENT_MODULE_HEADER**) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_ETHERNET_MODULE_INFO**) override
+    {
+        return E_NOTIMPL;
+    }
 };
 
 } // namespace

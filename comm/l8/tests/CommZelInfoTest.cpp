@@ -586,3 +586,424 @@ TEST_F(CommZelInfo, SystemBlockIsRebuiltFromTheDefaultOneKeepingThePortSettings)
 }
 
 } // namespace
+
+namespace
+{
+
+// A rack: a big-brick controller, an AS-Interface master pair, an intelligent module, an
+// older digital module, an intelligent module with an unreadable type text and two empty slots.
+class CommZelRack : public CommZelInfo
+{
+protected:
+    void SetUp() override
+    {
+        CommZelInfo::SetUp();
+        std::memcpy(m_plc->Area(3).data() + 20, "0A1 ", 4);
+        m_plc->SetOpMode(1);
+        SetBytes(3, 470, {0x00, 0x05, 0x01, 0x02, 0x00, 0x03, 0x12, 0x34});
+        SetBytes(3, 512, {0x00, 0x07, 0x00, 0x03});
+        SetBytes(3, 78, {0x04, 0xD2});
+        SetBytes(3, 26, {0x00, 0x00, 0x00, 0x00});
+        SetBytes(3, 32, {0x00, 0x08, 0x00, 0x10});
+        SetBytes(5, 22, {0x00, 0x07, 0x00, 0x02, 0x01, 0x00});
+        m_plc->Area(5)[5] = 0x12;
+        SetBytes(5, 6,
+                 {0x83, 0x24,  // controller: big brick, 16 inputs, 32 outputs, status 3
+                  0x05, 0x00,  // slot 1: discrete 8/8
+                  0x1F, 0x00,  // slot 2: analog 8/8 (with slot 1 the AS-Interface master)
+                  0x25, 0x09,  // slot 3: intelligent discrete 8/8, error byte 9
+                  0x63, 0x21,  // slot 4: older digital module, 16 inputs, 8 outputs
+                  0x30, 0x00,  // slot 5: intelligent analog
+                  0x80, 0x00,  // slot 6: empty
+                  0x40, 0x00}); // slot 7: reserved kind, taken as empty
+        SetBytes(5, 200, std::vector<BYTE>{'E', 'M', ' ', '2', '7', '7', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '});
+        SetBytes(5, 220, {0x01, 0x02});
+        SetBytes(5, 250, std::vector<BYTE>{'B', 'A', 'D', 0x07, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    }
+
+    HRESULT Get(sCOMMZel_DEVICE_INFORMATION** device, sCOMMZel_DEVICE_MODULE_INFORMATION** modules, int* count)
+    {
+        return m_comm->GetDeviceInformation(m_a, device, modules, count);
+    }
+};
+
+TEST_F(CommZelRack, DeviceInformationDecodesTheControllerAndEverySlot)
+{
+    sCOMMZel_DEVICE_INFORMATION* device = nullptr;
+    sCOMMZel_DEVICE_MODULE_INFORMATION* m = nullptr;
+    int count = 0;
+    ASSERT_EQ(Get(&device, &m, &count), S_OK);
+    ASSERT_EQ(count, 8);
+    EXPECT_EQ(device->nOperatingMode, 1);
+    EXPECT_STREQ(device->aszDeviceType, "CPU 224 REL 02.01");
+    EXPECT_STREQ(device->aszDeviceFirmware, "02.01");
+    EXPECT_STREQ(device->aszDeviceASIC, "0A.1");
+    EXPECT_EQ(device->nFatalError, 5);
+    EXPECT_EQ(device->nNonFatalError, 0x102);
+    EXPECT_EQ(device->nNonFatalCounts, 3);
+    EXPECT_EQ(device->nAddressOfError, 0x1234);
+    EXPECT_EQ(device->nLastFatalError, 7);
+    EXPECT_EQ(device->nTotalFatalError, 3);
+    EXPECT_EQ(device->nLastScanRate, 7);
+    EXPECT_EQ(device->nMinScanRate, 2);
+    EXPECT_EQ(device->nMaxScanRate, 256);
+    EXPECT_EQ(device->nIOStatus, 0x12);
+    EXPECT_EQ(device->nBuildNumber, 1234);
+    // Without a feature server the placement rule applies: slot 3 follows plain modules.
+    EXPECT_EQ(device->bIMsAreNotAdjacent, 1);
+
+    EXPECT_EQ(m[0].eModuleType, eCOMMZel_MODULE_IS_CPU);
+    EXPECT_EQ(m[0].eModuleFormat, eCOMMZel_CPU_IS_BIG_BRICK);
+    EXPECT_EQ(m[0].nModulePosition, -1);
+    EXPECT_EQ(m[0].nInputPoints, 16);
+    EXPECT_EQ(m[0].nOutputPoints, 32);
+    EXPECT_EQ(m[0].nModuleStatus, 3);
+
+    struct Want
+    {
+        LONG type, format;
+        int offset, in, out, status, inStart, outStart, imError;
+        const char* text;
+    };
+    const Want want[7] = {
+        {eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE, eCOMMZel_MODULE_IS_SMALL_BRICK, 0, 8, 8, 0, 8, 16, 0, "CPQ9-2 ASi"},
+        {eCOMMZel_MODULE_IS_ASI_CPQ9_ANALOG, eCOMMZel_MODULE_IS_SMALL_BRICK, 0, 8, 8, 0, 0, 0, 0, ""},
+        {eCOMMZel_MODULE_IS_INTELLIGENT_DISCRETE, eCOMMZel_MODULE_IS_SMALL_BRICK, 200, 8, 8, 9, 0, 0, 0x102, "EM 277"},
+        {eCOMMZel_MODULE_IS_DISCRETE, eCOMMZel_MODULE_IS_BIG_BRICK, 0, 16, 8, 3, 0, 0, 0, ""},
+        // The second intelligent module takes the next block whatever its slot; its type
+        // text holds a control character and is dropped.
+        {eCOMMZel_MODULE_IS_INTELLIGENT_ANALOG, eCOMMZel_MODULE_IS_SMALL_BRICK, 250, 0, 0, 0, 0, 0, 0, ""},
+        {eCOMMZel_MODULE_IS_ABSENT, 0, 0, 0, 0, 0, 0, 0, 0, ""},
+        {eCOMMZel_MODULE_IS_ABSENT, 0, 0, 0, 0, 0, 0, 0, 0, ""},
+    };
+    for (int i = 1; i < 8; ++i)
+    {
+        const Want& w = want[i - 1];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m[i].eModuleType, w.type);
+        EXPECT_EQ(m[i].eModuleFormat, w.format);
+        EXPECT_EQ(m[i].nModulePosition, i - 1);
+        EXPECT_EQ(m[i].nModuleOffset, w.offset);
+        EXPECT_EQ(m[i].nInputPoints, w.in);
+        EXPECT_EQ(m[i].nOutputPoints, w.out);
+        EXPECT_EQ(m[i].nModuleStatus, w.status);
+        EXPECT_EQ(m[i].nInputStart, w.inStart);
+        EXPECT_EQ(m[i].nOutputStart, w.outStart);
+        EXPECT_EQ(m[i].nIntelligentModuleErrorStatus, w.imError);
+        EXPECT_STREQ(m[i].aszIntelligentModuleType, w.text);
+    }
+    CoTaskMemFree(device);
+    CoTaskMemFree(m);
+    EXPECT_EQ(Get(&device, nullptr, &count), E_POINTER);
+    EXPECT_EQ(m_impl->CallNesting(), 0);
+}
+
+TEST_F(CommZelRack, ModuleAddressingAndTheSmallBrickController)
+{
+    // With intelligent-module addressing the block follows the slot, and the placement
+    // rule does not apply.
+    Record().Set("IsIMAddressingSupported", 1);
+    SetBytes(5, 6, {0x05, 0x44, 0x80, 0, 0x80, 0, 0x24, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0});
+    SetBytes(5, 300, std::vector<BYTE>{'E', 'M', ' ', '2', '4', '1', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '});
+    sCOMMZel_DEVICE_INFORMATION* device = nullptr;
+    sCOMMZel_DEVICE_MODULE_INFORMATION* m = nullptr;
+    int count = 0;
+    ASSERT_EQ(Get(&device, &m, &count), S_OK);
+    EXPECT_EQ(device->bIMsAreNotAdjacent, 0);
+    EXPECT_EQ(m[0].eModuleFormat, eCOMMZel_CPU_IS_SMALL_BRICK);
+    EXPECT_EQ(m[0].nInputPoints, 8);
+    EXPECT_EQ(m[0].nOutputPoints, 8);
+    EXPECT_EQ(m[0].nModuleStatus, 0x44);
+    EXPECT_EQ(m[1].eModuleType, eCOMMZel_MODULE_IS_ABSENT);
+    EXPECT_EQ(m[3].eModuleType, eCOMMZel_MODULE_IS_INTELLIGENT_DISCRETE);
+    EXPECT_EQ(m[3].nModuleOffset, 300);
+    EXPECT_STREQ(m[3].aszIntelligentModuleType, "EM 241");
+    EXPECT_EQ(m[3].nInputPoints, 8);
+    EXPECT_EQ(m[3].nOutputPoints, 0);
+    CoTaskMemFree(device);
+    CoTaskMemFree(m);
+
+    // A module block the controller cannot give ends the decoding; the rest stays zero and
+    // the call still succeeds.
+    Record().Set("IsIMAddressingSupported", 0);
+    SetBytes(5, 6, {0x05, 0x44, 0x80, 0, 0x20, 0, 0x20, 0, 0x20, 0, 0x20, 0, 0x20, 0, 0x20, 0});
+    m_plc->Area(5).resize(340); // blocks at 200, 250 and 300 only
+    ASSERT_EQ(Get(&device, &m, &count), S_OK);
+    EXPECT_EQ(count, 8);
+    // Without addressing the blocks are counted from the first intelligent module (slot 2).
+    EXPECT_EQ(m[2].nModuleOffset, 200);
+    EXPECT_STREQ(m[2].aszIntelligentModuleType, "EM 277");
+    EXPECT_EQ(m[4].nModuleOffset, 300);
+    EXPECT_STREQ(m[4].aszIntelligentModuleType, "EM 241");
+    EXPECT_EQ(m[5].nModuleOffset, 350);
+    EXPECT_EQ(m[5].nModulePosition, 4);
+    EXPECT_EQ(m[6].nModulePosition, 0);
+    EXPECT_EQ(m[6].eModuleType, 0);
+    CoTaskMemFree(device);
+    CoTaskMemFree(m);
+}
+
+TEST_F(CommZelRack, ControllerWithoutFatalErrorHistory)
+{
+    m_plc->Area(3).resize(500); // no SD 512
+    for (const WORD fatal : {WORD(5), WORD(0)})
+    {
+        SetBytes(3, 470, {static_cast<BYTE>(fatal >> 8), static_cast<BYTE>(fatal)});
+        sCOMMZel_DEVICE_INFORMATION* device = nullptr;
+        sCOMMZel_DEVICE_MODULE_INFORMATION* m = nullptr;
+        int count = 0;
+        ASSERT_EQ(Get(&device, &m, &count), S_OK);
+        EXPECT_EQ(device->nLastFatalError, fatal);
+        EXPECT_EQ(device->nTotalFatalError, fatal != 0 ? 1 : 0);
+        CoTaskMemFree(device);
+        CoTaskMemFree(m);
+    }
+    // Any other item that fails fails the call, and nothing is handed out.
+    m_plc->Area(3).resize(480);
+    sCOMMZel_DEVICE_INFORMATION* device = nullptr;
+    sCOMMZel_DEVICE_MODULE_INFORMATION* m = nullptr;
+    int count = 0;
+    EXPECT_EQ(Get(&device, &m, &count), eCOMMZel_ERROR_ADDRESS);
+    EXPECT_EQ(device, nullptr);
+    EXPECT_EQ(m, nullptr);
+    EXPECT_EQ(m_impl->CallNesting(), 0);
+}
+
+// Words and double words as the controller holds them, first byte most significant.
+std::vector<BYTE> Be(std::initializer_list<DWORD> values, int width)
+{
+    std::vector<BYTE> out;
+    for (DWORD v : values)
+        for (int b = width - 1; b >= 0; --b)
+            out.push_back(static_cast<BYTE>(v >> (8 * b)));
+    return out;
+}
+
+TEST_F(CommZelRack, IntelligentModuleRecords)
+{
+    const int off = 250;
+    std::vector<BYTE> header = {'E', 'M', ' ', '2', '5', '3', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '0', '1', '0', '3'};
+    SetBytes(5, off, header);
+    SetBytes(5, off + 20, {0x00, 0x2A});
+    SetBytes(5, off + 22, {1, 2, 3, 4});
+    SetBytes(5, off + 26, Be({0x11223344, 0xFFFFFFFE}, 4));
+    SetBytes(5, off + 34, {0x55});
+    SetBytes(5, off + 46, Be({0x08000064}, 4));
+    SetBytes(3, 38, Be({0x0010, 0x0020}, 2)); // the I/O table entry of the block at 250
+
+    sCOMMZel_MOTION_MODULE_INFO* motion = nullptr;
+    ASSERT_EQ(m_comm->GetMotionModuleInfo(m_a, off, &motion), S_OK);
+    EXPECT_STREQ(motion->header.aszModuleType, "EM 253");
+    EXPECT_STREQ(motion->header.aszModuleFirmware, "01.03");
+    EXPECT_EQ(motion->header.nErrorStatus, 42);
+    EXPECT_EQ(motion->nInputStatus, 1);
+    EXPECT_EQ(motion->nModuleStatus, 2);
+    EXPECT_EQ(motion->nCurrentProfile, 3);
+    EXPECT_EQ(motion->nCurrentStep, 4);
+    EXPECT_EQ(motion->nCurrentPosition, 0x11223344);
+    EXPECT_EQ(motion->nCurrentSpeed, -2);
+    EXPECT_EQ(motion->nCommandResult, 0x55);
+    EXPECT_EQ(motion->nInputBytes, 2);
+    EXPECT_EQ(motion->nCommandByte, 4);
+    EXPECT_EQ(motion->nConfigPointer, 0x08000064);
+    EXPECT_EQ(motion->nOperatingMode, 1);
+    CoTaskMemFree(motion);
+
+    SetBytes(5, off + 22, {7, 8, 0x12, 0xC0, 9, 10, 11, 12, 13, 14});
+    SetBytes(5, off + 32, Be({100, 200}, 4));
+    sCOMMZel_MODEM_MODULE_INFO* modem = nullptr;
+    ASSERT_EQ(m_comm->GetModemModuleInfo(m_a, off, &modem), S_OK);
+    EXPECT_EQ(modem->nModemStatus, 7);
+    EXPECT_EQ(modem->nCountryCode, 8);
+    EXPECT_EQ(modem->nBaudRate, 0x12C0);
+    EXPECT_EQ(modem->nCommandResult, 9);
+    EXPECT_EQ(modem->nPhoneNumber, 10);
+    EXPECT_EQ(modem->nPageMessage, 11);
+    EXPECT_EQ(modem->nNoiseLevel, 13); // SMB off+29 is passed over
+    EXPECT_EQ(modem->nCarrierLossCount, 14);
+    EXPECT_EQ(modem->nXmissionRatio, 100);
+    EXPECT_EQ(modem->nReceiveRatio, 200);
+    EXPECT_EQ(modem->nInputBytes, 2);
+    EXPECT_EQ(modem->nCommandByte, 4);
+    CoTaskMemFree(modem);
+
+    SetBytes(5, off + 22, {21, 0, 22, 23, 0x01, 0x02, 24, 25});
+    sCOMMZel_DP_MODULE_INFO* dp = nullptr;
+    ASSERT_EQ(m_comm->GetDPModuleInfo(m_a, off, &dp), S_OK);
+    EXPECT_EQ(dp->nSlaveAddress, 21);
+    EXPECT_EQ(dp->nProtocolStatus, 22);
+    EXPECT_EQ(dp->nMasterAddress, 23);
+    EXPECT_EQ(dp->nOutputAddress, 0x102);
+    EXPECT_EQ(dp->nOutputBytes, 24);
+    EXPECT_EQ(dp->nInputBytes, 25);
+    EXPECT_EQ(dp->header.nErrorStatus, 42);
+    CoTaskMemFree(dp);
+
+    // An unknown module: texts with unprintable characters are dropped.
+    sCOMMZel_INTELLIGENT_MODULE_HEADER* unknown = nullptr;
+    ASSERT_EQ(m_comm->GetUnknownIntModule(m_a, off, &unknown), S_OK);
+    EXPECT_STREQ(unknown->aszModuleType, "EM 253");
+    CoTaskMemFree(unknown);
+    SetBytes(5, off, {'E', 0x01});
+    SetBytes(5, off + 16, {'0', 0x02, '0', '0'});
+    unknown = nullptr;
+    ASSERT_EQ(m_comm->GetUnknownIntModule(m_a, off, &unknown), S_OK);
+    EXPECT_STREQ(unknown->aszModuleType, "");
+    EXPECT_STREQ(unknown->aszModuleFirmware, "");
+    EXPECT_EQ(unknown->nErrorStatus, 42);
+    CoTaskMemFree(unknown);
+
+    // Null outputs, offsets that are no block, and a block past the controller's memory.
+    EXPECT_EQ(m_comm->GetDPModuleInfo(m_a, off, nullptr), E_POINTER);
+    dp = nullptr;
+    EXPECT_EQ(m_comm->GetDPModuleInfo(m_a, -50, &dp), E_INVALIDARG);
+    EXPECT_EQ(m_comm->GetModemModuleInfo(m_a, 0x7FFFFFFF, &modem), E_INVALIDARG);
+    EXPECT_EQ(m_comm->GetDPModuleInfo(m_a, 600, &dp), eCOMMZel_ERROR_ADDRESS);
+    EXPECT_EQ(dp, nullptr);
+    EXPECT_EQ(m_impl->CallNesting(), 0);
+}
+
+TEST_F(CommZelRack, EthernetModuleAndItsConfigurationBlock)
+{
+    const int off = 200;
+    SetBytes(5, off + 22, {1, 2, 3, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 23, 24});
+    SetBytes(3, 32, Be({0x0008, 0x0018}, 2));
+    const size_t o = 100, w0 = 110, w1 = 20;
+    std::vector<BYTE> block(w0 + w1, 0);
+    std::memcpy(block.data(), "xCPQ9", 5);
+    block[5] = 0, block[6] = static_cast<BYTE>(w0), block[7] = 0, block[8] = static_cast<BYTE>(w1);
+    const BYTE channel0[9] = {0x83, 0xC0, 0xA8, 0x00, 0x05, 0x10, 0x00, 0x20, 0x01};
+    std::memcpy(block.data() + 29, channel0, 9);
+    block[29 + 9] = 0x80;             // channel 1: in use, client, no keep-alive
+    block[29 + 18] = 0x03;            // channel 2: not in use
+    block[29 + 19] = 0xFF;            // ... whatever follows
+    const BYTE addresses[20] = {0, 0, 10, 0, 0, 7, 255, 255, 255, 0, 10, 0, 0, 1, 0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F};
+    std::memcpy(block.data() + w0, addresses, sizeof addresses);
+    SetBytes(132, o, block);
+
+    struct Case
+    {
+        DWORD pointer;
+        const char* id;
+        HRESULT want;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {0x08000000 | o, "xCPQ9", S_OK, true},
+        {0x01000000 | o, "xCPQ9", S_OK, false}, // not a V-memory pointer
+        {0x08000000 | o, "xCPQ8", S_OK, false}, // no identifier
+        {0x08000000 | 10238, "xCPQ9", eCOMMZel_ERROR_ADDRESS, false}, // past the end of V memory
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pointer);
+        SetBytes(5, off + 46, Be({c.pointer}, 4));
+        std::memcpy(m_plc->Area(132).data() + o, c.id, 5);
+        sCOMMZel_ETHERNET_MODULE_INFO* info = nullptr;
+        EXPECT_EQ(m_comm->GetEthernetModuleInfo(m_a, off, &info), c.want);
+        // The record is the caller's also when the call fails.
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->nModuleStatus, 1);
+        EXPECT_EQ(info->nCDBProjectVersion, 2);
+        EXPECT_EQ(info->nModuleHWVersion, 3);
+        EXPECT_EQ(info->nCmdStatusChannel[0], 10);
+        EXPECT_EQ(info->nCmdStatusChannel[7], 17);
+        EXPECT_EQ(info->nCmdRequest, 20);
+        EXPECT_EQ(info->nCmdHTTPServer, 24);
+        EXPECT_EQ(info->nCommandByte, 3);
+        EXPECT_EQ(static_cast<DWORD>(info->nConfigPointer), c.pointer);
+        if (c.decoded)
+        {
+            EXPECT_EQ(info->nChannelType[0], 2);
+            EXPECT_EQ(info->bKeepAlive[0], 1);
+            EXPECT_EQ(static_cast<DWORD>(info->nRemoteModuleIPAddr[0]), 0xC0A80005u);
+            EXPECT_EQ(info->nLocalTSAP[0], 0x1000);
+            EXPECT_EQ(info->nRemoteTSAP[0], 0x2001);
+            EXPECT_EQ(info->nChannelType[1], 1);
+            EXPECT_EQ(info->bKeepAlive[1], 0);
+            EXPECT_EQ(info->nChannelType[2], 0);
+            EXPECT_EQ(info->nRemoteModuleIPAddr[2], 0);
+            EXPECT_EQ(info->nLocalModuleIPAddr, 0x0A000007);
+            EXPECT_EQ(static_cast<DWORD>(info->nNetmask), 0xFFFFFF00u);
+            EXPECT_EQ(info->nGatewayAddr, 0x0A000001);
+            EXPECT_EQ(std::vector<BYTE>(info->byMACAddr, info->byMACAddr + 8),
+                      (std::vector<BYTE>{0x00, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0, 0}));
+        }
+        else
+        {
+            EXPECT_EQ(info->nChannelType[0], 0);
+            EXPECT_EQ(info->nRemoteModuleIPAddr[0], 0);
+            EXPECT_EQ(info->nLocalModuleIPAddr, 0);
+            EXPECT_EQ(info->byMACAddr[1], 0);
+        }
+        CoTaskMemFree(info);
+    }
+
+    // A block whose own sizes leave no room for the tables is refused, not read past.
+    SetBytes(5, off + 46, Be({0x08000000 | o}, 4));
+    SetBytes(132, o + 5, Be({60, 20}, 2));
+    sCOMMZel_ETHERNET_MODULE_INFO* info = nullptr;
+    EXPECT_EQ(m_comm->GetEthernetModuleInfo(m_a, off, &info), eCOMMZel_ERROR_LENGTH_FIELD);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->nChannelType[0], 0);
+    CoTaskMemFree(info);
+    EXPECT_EQ(m_comm->GetEthernetModuleInfo(m_a, off, nullptr), E_POINTER);
+    EXPECT_EQ(m_impl->CallNesting(), 0);
+}
+
+TEST_F(CommZelInfo, UploadDownloadInformation)
+{
+    CComPtr<ICommZelUDM> udm;
+    ASSERT_EQ(m_comm->QueryInterface(ICommZelUDM::iid, reinterpret_cast<void**>(&udm)), S_OK);
+    // The force question is asked through the same interface.
+    LONG mustRead = 0, firstGeneration = 7;
+    EXPECT_EQ(udm->MustReadForceInfo(m_a, &mustRead, &firstGeneration), S_OK);
+    EXPECT_EQ(mustRead, 1);
+    EXPECT_EQ(firstGeneration, 7);
+
+    m_plc->SetOpMode(1);
+    std::vector<BYTE> image(60, 0);
+    for (size_t i = 0; i < 36; ++i)
+        image[i] = static_cast<BYTE>(i + 1);
+    m_plc->PutBlock('8', 1, 'A', image);
+    sCOMMZel_SYSTEMTIME created{}, modified{};
+    ASSERT_EQ(m_comm->GetBlockTimeStamps(m_a, eCOMMZel_BLOCK_TYPE_OB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &created,
+                                         &modified),
+              S_OK);
+
+    sCOMMZel_UDM_INFORMATION info;
+    std::memset(&info, 0x5A, sizeof info);
+    // Without a feature server the cartridge fields stay zero.
+    ASSERT_EQ(udm->GetUDMInformation(m_a, eCOMMZel_BLOCK_TYPE_OB, 1, &info), S_OK);
+    EXPECT_EQ(std::string(info.aszDeviceType), "CPU 224         ");
+    EXPECT_EQ(std::string(info.aszDeviceFirmware), "0201");
+    EXPECT_EQ(info.nOperatingMode, 1);
+    EXPECT_EQ(std::memcmp(&info.sCreateTime, &created, sizeof created), 0);
+    EXPECT_EQ(std::memcmp(&info.sModifyTime, &modified, sizeof modified), 0);
+    EXPECT_EQ(info.nMCSize, 0);
+    EXPECT_EQ(info.aszMCDeviceType[0], 0);
+
+    // A controller whose record says it reports the cartridge.
+    Record().Set("IsReadMCSizeSupported", 1);
+    ASSERT_EQ(udm->GetUDMInformation(m_a, eCOMMZel_BLOCK_TYPE_OB, 1, &info), S_OK);
+    EXPECT_EQ(info.nMCSize, 65536);
+    EXPECT_EQ(info.nMCAvailableSize, 32768);
+    EXPECT_STREQ(info.aszMCDeviceType, "CPU 224");
+    EXPECT_STREQ(info.aszMCDeviceFirmware, "2.01");
+    EXPECT_EQ(info.nMCVersion, 1);
+    EXPECT_EQ(info.nPLCVersion, 2);
+    EXPECT_EQ(info.nMCFormatCode, 3);
+    EXPECT_EQ(info.nPLCFormatCode, 4);
+    Record().Set("IsReadMCSizeSupported", 0);
+    ASSERT_EQ(udm->GetUDMInformation(m_a, eCOMMZel_BLOCK_TYPE_OB, 1, &info), S_OK);
+    EXPECT_EQ(info.nMCSize, 0);
+
+    // A block that is not there fails the call; the record is left zeroed.
+    EXPECT_FALSE(SUCCEEDED(udm->GetUDMInformation(m_a, eCOMMZel_BLOCK_TYPE_OB, 5, &info)));
+    EXPECT_EQ(info.nMCSize, 0);
+    EXPECT_EQ(udm->GetUDMInformation(m_a, eCOMMZel_BLOCK_TYPE_OB, 1, nullptr), E_POINTER);
+
+    EXPECT_EQ(m_impl->CallNesting(), 0);
+}
+
+} // namespace

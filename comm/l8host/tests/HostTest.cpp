@@ -265,6 +265,45 @@ TEST_F(Host, ControllerInformationOutputTableAndClearingCross)
     EXPECT_EQ(port->nProtocolStatus, 0);
     CoTaskMemFree(port);
 
+    // The rack and the module records cross the socket whole.
+    sCOMMZel_DEVICE_INFORMATION* device = nullptr;
+    sCOMMZel_DEVICE_MODULE_INFORMATION* modules = nullptr;
+    int slots = 0;
+    ASSERT_EQ(comm->GetDeviceInformation(dest, &device, &modules, &slots), S_OK);
+    ASSERT_EQ(slots, 8);
+    EXPECT_EQ(device->nOperatingMode, eCOMMZel_OPMODE_RUN);
+    EXPECT_EQ(modules[0].eModuleType, eCOMMZel_MODULE_IS_CPU);
+    EXPECT_EQ(modules[0].nModulePosition, -1);
+    EXPECT_EQ(modules[7].nModulePosition, 6);
+    CoTaskMemFree(device);
+    CoTaskMemFree(modules);
+    EXPECT_EQ(comm->GetDeviceInformation(dest, &device, nullptr, &slots), E_POINTER);
+    sCOMMZel_DP_MODULE_INFO* dp = nullptr;
+    ASSERT_EQ(comm->GetDPModuleInfo(dest, 200, &dp), S_OK);
+    ASSERT_NE(dp, nullptr);
+    EXPECT_EQ(dp->header.nErrorStatus, 0);
+    CoTaskMemFree(dp);
+    dp = nullptr;
+    EXPECT_EQ(comm->GetDPModuleInfo(dest, -1, &dp), E_INVALIDARG);
+    EXPECT_EQ(dp, nullptr);
+    sCOMMZel_ETHERNET_MODULE_INFO* ethernet = nullptr;
+    ASSERT_EQ(comm->GetEthernetModuleInfo(dest, 200, &ethernet), S_OK);
+    ASSERT_NE(ethernet, nullptr);
+    EXPECT_EQ(ethernet->nChannelType[0], 0);
+    CoTaskMemFree(ethernet);
+
+    // The upload/download services through their own interface.
+    CComPtr<ICommZelUDM> udm;
+    ASSERT_EQ(comm->QueryInterface(ICommZelUDM::iid, reinterpret_cast<void**>(&udm)), S_OK);
+    LONG mustRead = 0, firstGeneration = 7;
+    ASSERT_EQ(udm->MustReadForceInfo(dest, &mustRead, &firstGeneration), S_OK);
+    EXPECT_EQ(mustRead, 1);
+    EXPECT_EQ(firstGeneration, 7);
+    sCOMMZel_UDM_INFORMATION udmInfo{};
+    EXPECT_FALSE(SUCCEEDED(udm->GetUDMInformation(dest, eCOMMZel_BLOCK_TYPE_DB, 9, &udmInfo)));
+    EXPECT_EQ(udmInfo.nOperatingMode, eCOMMZel_OPMODE_RUN); // filled before the block was asked for
+    EXPECT_EQ(udm->GetUDMInformation(dest, eCOMMZel_BLOCK_TYPE_DB, 1, nullptr), E_POINTER);
+
     // Without a feature record the 16-byte table is read.
     BYTE* table = nullptr;
     int elements = 0, size = 0;

@@ -226,6 +226,172 @@ struct sCOMMZel_L3_INFO
 };
 static_assert(sizeof(sCOMMZel_L3_INFO) == 28);
 
+// What sits in a slot of the controller's rack.
+enum eCOMMZel_MODULE_TYPES : LONG
+{
+    eCOMMZel_MODULE_IS_CPU = 0,
+    eCOMMZel_MODULE_IS_DISCRETE = 1,
+    eCOMMZel_MODULE_IS_ANALOG = 2,
+    eCOMMZel_MODULE_IS_INTELLIGENT_DISCRETE = 3,
+    eCOMMZel_MODULE_IS_INTELLIGENT_ANALOG = 4,
+    eCOMMZel_MODULE_IS_ABSENT = 5,
+    eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE = 6,
+    eCOMMZel_MODULE_IS_ASI_CPQ9_ANALOG = 7,
+};
+
+enum eCOMMZel_MODULE_FORMATS : LONG
+{
+    eCOMMZel_CPU_IS_BIG_BRICK = 0,
+    eCOMMZel_CPU_IS_SMALL_BRICK = 1,
+    eCOMMZel_MODULE_IS_BIG_BRICK = 2,
+    eCOMMZel_MODULE_IS_SMALL_BRICK = 3,
+};
+
+// What the controller reports about itself (96 bytes).
+struct sCOMMZel_DEVICE_INFORMATION
+{
+    int nOperatingMode;
+    char aszDeviceType[32];
+    char aszDeviceFirmware[6];
+    char aszDeviceASIC[6];
+    int nFatalError;
+    int nNonFatalError;
+    int nNonFatalCounts;
+    int nAddressOfError;
+    int nLastFatalError;
+    int nTotalFatalError;
+    int nLastScanRate;
+    int nMinScanRate;
+    int nMaxScanRate;
+    int nIOStatus;
+    int nBuildNumber;
+    LONG bIMsAreNotAdjacent;
+};
+static_assert(sizeof(sCOMMZel_DEVICE_INFORMATION) == 96);
+static_assert(offsetof(sCOMMZel_DEVICE_INFORMATION, nFatalError) == 48);
+
+// One slot of the rack, the controller first (72 bytes).
+struct sCOMMZel_DEVICE_MODULE_INFORMATION
+{
+    LONG eModuleType;
+    LONG eModuleFormat;
+    int nModulePosition;
+    int nModuleOffset;
+    char aszIntelligentModuleType[32];
+    int nInputPoints;
+    int nOutputPoints;
+    int nInputStart;
+    int nOutputStart;
+    int nModuleStatus;
+    int nIntelligentModuleErrorStatus;
+};
+static_assert(sizeof(sCOMMZel_DEVICE_MODULE_INFORMATION) == 72);
+
+// The part every intelligent module reports alike (44 bytes).
+struct sCOMMZel_INTELLIGENT_MODULE_HEADER
+{
+    char aszModuleType[32];
+    char aszModuleFirmware[8];
+    int nErrorStatus;
+};
+static_assert(sizeof(sCOMMZel_INTELLIGENT_MODULE_HEADER) == 44);
+
+struct sCOMMZel_DP_MODULE_INFO
+{
+    sCOMMZel_INTELLIGENT_MODULE_HEADER header;
+    int nSlaveAddress;
+    int nProtocolStatus;
+    int nMasterAddress;
+    int nOutputAddress;
+    int nOutputBytes;
+    int nInputBytes;
+};
+static_assert(sizeof(sCOMMZel_DP_MODULE_INFO) == 68);
+
+struct sCOMMZel_MOTION_MODULE_INFO
+{
+    sCOMMZel_INTELLIGENT_MODULE_HEADER header;
+    int nInputStatus;
+    int nModuleStatus;
+    int nCurrentProfile;
+    int nCurrentStep;
+    int nCurrentPosition;
+    int nCurrentSpeed;
+    int nCommandResult;
+    int nInputBytes;
+    int nCommandByte;
+    int nConfigPointer;
+    int nOperatingMode;
+};
+static_assert(sizeof(sCOMMZel_MOTION_MODULE_INFO) == 88);
+
+struct sCOMMZel_MODEM_MODULE_INFO
+{
+    sCOMMZel_INTELLIGENT_MODULE_HEADER header;
+    int nModemStatus;
+    int nCountryCode;
+    int nBaudRate;
+    int nCommandResult;
+    int nPhoneNumber;
+    int nPageMessage;
+    int nNoiseLevel;
+    int nCarrierLossCount;
+    int nXmissionRatio;
+    int nReceiveRatio;
+    int nInputBytes;
+    int nCommandByte;
+    int nConfigPointer;
+};
+static_assert(sizeof(sCOMMZel_MODEM_MODULE_INFO) == 96);
+
+struct sCOMMZel_ETHERNET_MODULE_INFO
+{
+    sCOMMZel_INTELLIGENT_MODULE_HEADER header;
+    int nModuleStatus;
+    int nCDBProjectVersion;
+    int nModuleHWVersion;
+    int nCommandByte;
+    int nConfigPointer;
+    int nCmdStatusChannel[8];
+    int nCmdRequest;
+    int nCmdEmail;
+    int nCmdFTPClient;
+    int nCmdFTPServer;
+    int nCmdHTTPServer;
+    int nChannelType[8];
+    int nRemoteModuleIPAddr[8];
+    int nLocalTSAP[8];
+    int nRemoteTSAP[8];
+    int bKeepAlive[8];
+    BYTE byMACAddr[8];
+    int nLocalModuleIPAddr;
+    int nGatewayAddr;
+    int nNetmask;
+};
+static_assert(sizeof(sCOMMZel_ETHERNET_MODULE_INFO) == 296);
+static_assert(offsetof(sCOMMZel_ETHERNET_MODULE_INFO, byMACAddr) == 276);
+
+// The controller, a block's time stamps and the memory cartridge, for the upload/download
+// run (140 bytes).
+struct sCOMMZel_UDM_INFORMATION
+{
+    char aszDeviceType[32];
+    char aszDeviceFirmware[8];
+    int nOperatingMode;
+    sCOMMZel_SYSTEMTIME sCreateTime;
+    sCOMMZel_SYSTEMTIME sModifyTime;
+    int nMCSize;
+    int nMCAvailableSize;
+    char aszMCDeviceType[32];
+    char aszMCDeviceFirmware[8];
+    int nMCVersion;
+    int nMCFormatCode;
+    int nPLCVersion;
+    int nPLCFormatCode;
+};
+static_assert(sizeof(sCOMMZel_UDM_INFORMATION) == 140);
+static_assert(offsetof(sCOMMZel_UDM_INFORMATION, nMCSize) == 76);
+
 // The pointer form of an address is always this long; a shorter record is refused.
 inline constexpr int kCommAnyPointerSize = 10;
 
@@ -344,8 +510,43 @@ struct ICommZel : IUnknown
     virtual HRESULT GetL3Info(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_L3_INFO** ppsData) = 0;
     virtual HRESULT GetEventLog(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_EVENT_LOG** ppEventLog,
                                 int* pnNumLogs) = 0;
+
+    // The controller and its rack: a new device record and a new array of
+    // *nNumModElements (8) slot records, the controller first; task memory.
+    virtual HRESULT GetDeviceInformation(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DEVICE_INFORMATION** ppDeviceInfo,
+                                         sCOMMZel_DEVICE_MODULE_INFORMATION** paDeviceModInfo,
+                                         int* nNumModElements) = 0;
+    // An intelligent module's own status, by the SM block offset of its slot record; a new
+    // record in task memory.
+    virtual HRESULT GetDPModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
+                                    sCOMMZel_DP_MODULE_INFO** ppsData) = 0;
+    virtual HRESULT GetMotionModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
+                                        sCOMMZel_MOTION_MODULE_INFO** ppsData) = 0;
+    virtual HRESULT GetModemModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
+                                       sCOMMZel_MODEM_MODULE_INFO** ppsData) = 0;
+    virtual HRESULT GetUnknownIntModule(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
+                                        sCOMMZel_INTELLIGENT_MODULE_HEADER** ppsData) = 0;
+    // *ppsData is handed out before the first request and stays the caller's on failure.
+    virtual HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
+                                          sCOMMZel_ETHERNET_MODULE_INFO** ppsData) = 0;
 };
 ZEL_DECLARE_IID(ICommZel);
+
+// The services of the upload/download run.
+struct ICommZelUDM : IUnknown
+{
+    static constexpr IID iid = ZelGuidLiteral("{8E3F5A21-6C47-4B9D-A0E2-51D7C3F84B16}");
+
+    // Whether the force tables are worth reading: *pbReadForceFromPLC, and *pbIsFirstGen
+    // for the layout of the tables (left as the caller set it without a feature record).
+    virtual HRESULT MustReadForceInfo(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbReadForceFromPLC,
+                                      LONG* pbIsFirstGen) = 0;
+    virtual HRESULT GetUDMInformation(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
+                                      sCOMMZel_UDM_INFORMATION* pUDMInfo) = 0;
+    virtual HRESULT GetAllBlocks(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_BLOCK_INFORMATION** ppsaBlockInfo,
+                                 int* pnNumBlockElements) = 0;
+};
+ZEL_DECLARE_IID(ICommZelUDM);
 
 // One method for the host process.
 struct ICommZelHostLink : IUnknown
