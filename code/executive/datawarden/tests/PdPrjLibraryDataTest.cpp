@@ -16,6 +16,7 @@
 #include <com/ClassRegistry.h>
 #include <registry/Registry.h>
 
+#include "FbdFixture.h"
 #include "LadderFixture.h"
 
 #include <testing/TempDir.h>
@@ -72,12 +73,15 @@ bool WriteInt(const char* path, const char* name, DWORD value)
 
 // A loaded library "Tools" with one unit "LibAdd" (its subroutine 0) and a symbol table of
 // its GUID, known to the signature server as library number 2000 (unit 0).
-class PdPrjLibraryDataTest : public LadderTest
+template <class Base>
+class LibraryFixture : public Base
 {
 protected:
+    using Base::m_Pou;
+    using Base::m_PouId;
     void SetUp() override
     {
-        LadderTest::SetUp();
+        Base::SetUp();
         ASSERT_EQ(ZelRegisterServerLibrary((BinFolder() / "libSignserver.so").c_str()), S_OK);
         ASSERT_EQ(g_pISigServer->CreateLibrarySignatureListMap(), S_OK);
         int index = -1;
@@ -117,7 +121,7 @@ protected:
     void TearDown() override
     {
         g_Projects.RemoveAllLibs();
-        LadderTest::TearDown();
+        Base::TearDown();
     }
     static Pd_ID LibUnit() { return Pd_ID(PD_IDTYPE_SBR, 0, PD_PROT_DEFAULT, LibGuid); }
 
@@ -137,11 +141,14 @@ protected:
         }
         return copies;
     }
-    LONG Drop(int row, int column, WORD instId, WORD subId)
+    // Subroutine boxes here take their enable input as power flow.
+    void PowerFlowEnable()
     {
-        GRID_CELL_LOCATION target = GridCell(row, column);
-        return g_LadderMgr.SetElementInst(m_PouId, 0, target, instId, subId, PD_EDIT_INSERT, &m_Cursor, &m_Rect,
-                                          0, 1);
+        CComPtr<ISigZelSignature> callTemplate;
+        ASSERT_EQ(g_pISigServer->GetSignature(1001, -1, &callTemplate), S_OK);
+        CComPtr<ISigZelParameter> en;
+        ASSERT_EQ(callTemplate->GetParameter(0, &en), S_OK);
+        ASSERT_EQ(en->SetDataTypes(0x80000000u), S_OK);
     }
 
     PdPrjObjMgr m_Prj;
@@ -151,17 +158,51 @@ protected:
     int m_nLibNum = 0;
 };
 
+class PdPrjLibraryDataTest : public LibraryFixture<LadderTest>
+{
+protected:
+    LONG Drop(int row, int column, WORD instId, WORD subId)
+    {
+        GRID_CELL_LOCATION target = GridCell(row, column);
+        return g_LadderMgr.SetElementInst(m_PouId, 0, target, instId, subId, PD_EDIT_INSERT, &m_Cursor, &m_Rect,
+                                          0, 1);
+    }
+};
+
+class PdFbdLibraryDropTest : public LibraryFixture<fbdtest::FbdTest>
+{
+protected:
+    LONG Drop(int row, int column, WORD instId, WORD subId)
+    {
+        GRID_CELL_LOCATION target = GridCell(row, column);
+        return g_FbdDataMgr.SetElementInst(m_PouId, 0, target, instId, subId, PD_EDIT_INSERT, &m_Cursor, &m_Rect);
+    }
+};
+
+TEST_F(PdFbdLibraryDropTest, ADroppedLibraryBoxBecomesACallOfTheProjectsCopy)
+{
+    PowerFlowEnable();
+    EXPECT_EQ(Drop(0, 1, static_cast<WORD>(m_nLibNum), 0), SC_LAD_LIB_SYMBOLS_ADDED);
+    const auto copies = Copies();
+    ASSERT_EQ(copies.size(), 1u);
+    bool found = false;
+    for (const auto& [at, cell] : Cells())
+    {
+        if (cell.wInstId == 1001 && cell.wSubId == copies[0].offset)
+            found = true;
+        EXPECT_LT(cell.wInstId, 1002) << "no library id is stored";
+    }
+    EXPECT_TRUE(found);
+    // A library that is not loaded places nothing.
+    const size_t before = Cells().size();
+    EXPECT_LT(Drop(3, 1, static_cast<WORD>(m_nLibNum + 5), 0), 0);
+    EXPECT_EQ(Cells().size(), before);
+}
+
 TEST_F(PdPrjLibraryDataTest, ADroppedLibraryCallBecomesACallOfTheProjectsCopy)
 {
     ASSERT_EQ(m_nLibNum, 2000);
-    // Subroutine boxes here take their enable input as power flow.
-    {
-        CComPtr<ISigZelSignature> callTemplate;
-        ASSERT_EQ(g_pISigServer->GetSignature(1001, -1, &callTemplate), S_OK);
-        CComPtr<ISigZelParameter> en;
-        ASSERT_EQ(callTemplate->GetParameter(0, &en), S_OK);
-        ASSERT_EQ(en->SetDataTypes(0x80000000u), S_OK);
-    }
+    PowerFlowEnable();
     // The first drop copies the unit and the library's symbol table into the project.
     EXPECT_EQ(Drop(0, 1, static_cast<WORD>(m_nLibNum), 0), SC_LAD_LIB_SYMBOLS_ADDED);
     auto copies = Copies();
