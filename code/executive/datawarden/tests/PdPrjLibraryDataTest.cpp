@@ -4,6 +4,8 @@
 #include <Datawarden/DatawardenStatus.h>
 #include <Datawarden/PdPrjDataMgr.h>
 #include <Datawarden/PdVarDataMgr.h>
+#include <Ifaceset/EXCompilerProperties.h>
+#include <Objkeep/ObjkeepTypes.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
@@ -257,6 +259,25 @@ TEST_F(PdPrjLibraryDataTest, TheSymbolTableOfAnotherVersionIsRefused)
     instId = static_cast<WORD>(m_nLibNum);
     subId = 0;
     EXPECT_EQ(g_PrjDataMgr.CreateLibraryDependencies(instId, subId, bAdded), static_cast<LONG>(0xA00008CD));
+}
+
+TEST_F(PdPrjLibraryDataTest, LibrarySymbolsOfTheIncludedUnitsStopAtTheFirstFailure)
+{
+    EXCompilerProperties props;
+    ASSERT_EQ(m_Prj.SetCompilerProperties(props), 0);
+    PdLibSymbolMap symbols;
+    EXPECT_EQ(g_PrjDataMgr.GenerateLibrarySymbolMap(symbols), 0);
+    EXPECT_EQ(symbols.GetCount(), 0);
+
+    PdString name;
+    ASSERT_EQ(m_Pou.GetName(m_PouId, name), 0);
+    props.AddPouExplicit(name.m_Text, m_PouId);
+    ASSERT_EQ(m_Prj.SetCompilerProperties(props), 0);
+    EXPECT_EQ(g_PrjDataMgr.GenerateLibrarySymbolMap(symbols), 0);
+    // A unit the project lacks is the result.
+    props.AddPouExplicit("Ghost", Pd_ID(PD_IDTYPE_SBR, 99, PD_PROT_DEFAULT, GUID_NULL));
+    ASSERT_EQ(m_Prj.SetCompilerProperties(props), 0);
+    EXPECT_EQ(g_PrjDataMgr.GenerateLibrarySymbolMap(symbols), SC_OBJ_NO_POU);
 }
 
 TEST_F(PdPrjLibraryDataTest, LibraryInfoWithAndWithoutItsRegistryKey)
