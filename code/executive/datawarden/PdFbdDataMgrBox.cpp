@@ -1,6 +1,7 @@
 // PdFbdDataMgr: box creation and the set-element operation, the extent of an element, the
 // network self-check, and the inputs of the AND and OR boxes.
 #include "FbdCommon.h"
+#include <Datawarden/PdPrjDataMgr.h>
 
 #include <Ifaceset/CBaseOperand.h>
 #include <Sysbase/PdComServers.h>
@@ -431,6 +432,15 @@ LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCA
             m_eEditMode = mode;
             if (IsBox(GraphicOf(m_Grid(target.row, target.column))) && GetInstCell(target, target) < 0)
                 return AbortFunction(SC_DW_GRID, 0);
+            // A library instruction becomes a call of the project's copy of the library unit.
+            const bool bLibrary = instId > 1001;
+            int bSymbolsAdded = 0;
+            if (bLibrary)
+            {
+                status = g_PrjDataMgr.CreateLibraryDependencies(instId, subId, bSymbolsAdded);
+                if (status != 0)
+                    return AbortFunction(status, 0);
+            }
             WORD newId = instId;
             const PdGridMatrixElement* pOld = m_Grid(target.row, target.column);
             const WORD oldId = pOld != nullptr ? pOld->GetInstID() : 0;
@@ -469,7 +479,9 @@ LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCA
             *pCursor = target;
             DW_CHECK(SizeCursor(pou, network, target, pRectangle, 0));
             WidenRectangle(*pRectangle);
-            return 0;
+            if (!bLibrary)
+                return 0;
+            return bSymbolsAdded ? SC_LAD_LIB_SYMBOLS_ADDED : SC_LAD_LIB_PLACED;
         });
 }
 

@@ -1,6 +1,7 @@
 // PdLadderMgr: placement checks, instruction creation, grid expansion and element
 // replacement of the ladder network manager.
 #include "LadderCommon.h"
+#include <Datawarden/PdPrjDataMgr.h>
 
 #include <Regbroker/Regbroker.h>
 #include <Sysbase/PdComServers.h>
@@ -1477,11 +1478,16 @@ LONG PdLadderMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCAT
                 if (status < 0)
                     return AbortFunction(status, 0);
             }
-            if (instId > 1001)
+            // A library instruction enters the project as a call of the project's copy of
+            // the library unit, which the project data manager makes.
+            const bool bLibrary = instId > 1001;
+            LONG libStatus = 0;
+            int bSymbolsAdded = 0;
+            if (bLibrary)
             {
-                // Library instructions enter the project as subroutine calls of its copy of
-                // the library unit, which the instruction-library manager makes.
-                return AbortFunction(SC_DW_RANGE, 0);
+                libStatus = g_PrjDataMgr.CreateLibraryDependencies(instId, subId, bSymbolsAdded);
+                if (libStatus != 0 && libStatus != SC_LAD_LIB_NOTICE)
+                    return AbortFunction(libStatus, 0);
             }
             LONG status = CreateInstruction(pou, target, instId, subId, pCursor);
             if (status < 0)
@@ -1502,7 +1508,11 @@ LONG PdLadderMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCAT
                 if (status < 0)
                     return AbortFunction(status, 1);
             }
-            return 0;
+            if (!bLibrary)
+                return 0;
+            if (libStatus == SC_LAD_LIB_NOTICE)
+                return SC_LAD_LIB_NOTICE;
+            return bSymbolsAdded ? SC_LAD_LIB_SYMBOLS_ADDED : SC_LAD_LIB_PLACED;
         });
 }
 

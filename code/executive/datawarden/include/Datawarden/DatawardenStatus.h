@@ -7,6 +7,11 @@ inline constexpr STATUSCODE SC_DW_NO_MEMORY = ZelResult(0xA0000048);
 // Program status is shown: ladder edits (and vertical deletion in both languages) are
 // refused with the first, block-diagram edits with the second.
 inline constexpr STATUSCODE SC_LAD_STATUS_ON = ZelResult(0xA000026A);
+// Notices (not failures) of a library instruction placed as a call of the project's copy:
+// the library step's own notice, symbols added with it, or none added.
+inline constexpr STATUSCODE SC_LAD_LIB_NOTICE = ZelResult(0xA00008DB);
+inline constexpr STATUSCODE SC_LAD_LIB_SYMBOLS_ADDED = ZelResult(0xA00008D6);
+inline constexpr STATUSCODE SC_LAD_LIB_PLACED = ZelResult(0xA00008D0);
 inline constexpr STATUSCODE SC_FBD_STATUS_ON = ZelResult(0xA00001F7);
 inline constexpr STATUSCODE SC_LAD_BOX_IN_COLUMN0 = ZelResult(0xA0000200);
 inline constexpr STATUSCODE SC_LAD_VERTICAL_ON_COIL = ZelResult(0xA0000258);

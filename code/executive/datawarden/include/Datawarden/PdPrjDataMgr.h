@@ -3,9 +3,21 @@
 #pragma once
 
 #include <Objkeep/PdPrjObjMgr.h>
+#include <Objkeep/PdSymObjMgr.h>
 #include <afx/CString.h>
 
 inline constexpr STATUSCODE SC_DW_DEFAULT_NAME = ZelResult(0xE0000AFD);
+
+// What the editor shows of a loaded instruction library.
+struct LIB_CATEGORY_INFO
+{
+    char szName[33] = {};
+    char szHelpFile[260] = {};
+    int nHelpOffset = 0;
+    int nHelpContext = 0;
+    GUID guid = GUID_NULL;
+    int bHasSymbolTable = 0;
+};
 
 class PdPrjDataMgr
 {
@@ -36,6 +48,24 @@ public:
     LONG SetDefaultName(int bDefault);
     LONG IsDefaultName(int& bDefault) const;
 
+    // Instruction libraries.
+    LONG GetInstLibraryProperties(const GUID& library, EXInstuctionLibProperties& props) const
+    {
+        return m_Prj.GetInstLibraryProperties(library, props);
+    }
+    LONG ReloadLibsOnNextOpen(int& bReload) const { return m_Prj.ReloadLibsOnNextOpen(bReload); }
+    LONG GetNumLibsInUse(int& count) const { return m_Prj.GetNumLibsInUse(count); }
+    LONG GetLibInUseAt(int index, GUID& guid) const { return m_Prj.GetLibInUseAt(index, guid); }
+    LONG VerifyLib(const CString& path, GUID& guid, int bSkipChecks)
+    {
+        return m_Prj.VerifyLib(path, guid, bSkipChecks, 0);
+    }
+    LONG AddUserLibrary(int& index) { return m_Prj.AddUserLibrary(index); }
+    LONG SaveUserLibrary(int index, const CString& path) { return m_Prj.SaveLib(index, path); }
+    LONG CreateUserLibrary(int index) { return m_Prj.CreateUserLibrary(index); }
+    LONG UnloadUserLibrary(int index) { return m_Prj.UnloadUserLibrary(index); }
+    LONG UnloadAllLibraries() { return m_Prj.UnloadAllLibraries(); }
+
     // ---- Own operations ----
     LONG SetAccessPoint(const CString& name);
     LONG GetAccessPoint(CString& name) const;
@@ -51,6 +81,24 @@ public:
     // Drops every undo list of the project; the first failure stops.
     LONG FlushUndo();
     LONG GetTimes(SYSTEMTIME& created, SYSTEMTIME& modified) const;
+
+    // Name, help file and offsets, GUID and symbol-table flag of the loaded library of the
+    // GUID; 0 and nothing filled in when no such library is loaded.
+    LONG GetLibInfo(const GUID& guid, LIB_CATEGORY_INFO& info) const;
+    // Opens the standard libraries (when "EN" of the library key is above 0; the file of
+    // the user's language, else the language-neutral "B" file) and the user libraries the
+    // local-machine settings name. A key that cannot be opened stops with 0xE0000AF0; a
+    // file that cannot be opened is skipped, its code being the result.
+    LONG LoadInstructionLibs();
+    // Unloads every library and loads them again.
+    LONG ReloadInstructionLibs();
+    // Adds the library symbols of every unit the compiler properties include from a
+    // library.
+    LONG GenerateLibrarySymbolMap(PdLibSymbolMap& symbols) const;
+    // Completes a call of a library unit: copies the units it needs (and the library's
+    // symbol table) into the project and rewrites the instruction into a call (1001) of
+    // the project's subroutine. bSymbolsAdded tells whether the symbol table came in.
+    LONG CreateLibraryDependencies(WORD& instId, WORD& subId, int& bSymbolsAdded);
 
 private:
     PdPrjObjMgr m_Prj;

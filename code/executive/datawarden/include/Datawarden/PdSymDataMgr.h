@@ -3,6 +3,7 @@
 #pragma once
 
 #include <Objkeep/PdSymObjMgr.h>
+#include <Sysbase/PdSymbolTypes.h>
 #include <afx/CString.h>
 
 inline constexpr STATUSCODE SC_SYM_TOO_MANY_ROWS = ZelResult(0xA0000966);
@@ -46,6 +47,13 @@ public:
     LONG IsPasteAvailable(int& bAvailable) const;
     // The pasted table's id; a taken id gives a new table with a new name.
     LONG Paste(Pd_ID& id);
+
+    // Brings the symbol table of a library into the project: none is needed when the project
+    // has the table of that version already (0xA00008CD for another version); otherwise a
+    // new library table (type 3002) receives a copy of the loaded library's table
+    // (0xE0000AF0 when the library or its table is missing). bInserted tells which.
+    LONG CheckLibSymbolTableDependencies(const GUID& library, const VERSION_TAG& version,
+                                         int& bInserted);
 
 private:
     PdSymObjMgr m_Sym;
