@@ -77,7 +77,7 @@ CSimController::CSimController()
     m_areas[32].assign(6 * 5, 0);
     // Identity: the protection level byte and the controller type, as the identity reads find them.
     m_areas[3][0] = 0x02;
-    std::memcpy(m_areas[3].data() + 2, "CPU 224", 7);
+    std::memcpy(m_areas[3].data() + 2, "CPU M4X", 7);
     m_areas[3][483] = 0;
 }
 
@@ -839,7 +839,7 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
         std::vector<BYTE> out(36, 0);
         out[0] = 2; // a 64 KB cartridge
         out[1] = 7;
-        std::memcpy(out.data() + 2, "CPU 224", 7);
+        std::memcpy(out.data() + 2, "CPU M4X", 7);
         out[19] = 4;
         std::memcpy(out.data() + 20, "2.01", 4);
         out[24] = 1, out[25] = 2, out[26] = 3, out[27] = 4;

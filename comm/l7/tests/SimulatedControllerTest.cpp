@@ -668,7 +668,7 @@ TEST_F(ControllerRecords, EdgeTableDaylightSavingAndCartridge)
     sCOMMZel_MC_DATA mc{};
     ASSERT_EQ(m_server->GetMCSize(m_dest, &mc), S_OK);
     EXPECT_EQ(mc.m_nMCSize, 65536);
-    EXPECT_STREQ(mc.m_aszDeviceType, "CPU 224");
+    EXPECT_STREQ(mc.m_aszDeviceType, "CPU M4X");
     EXPECT_STREQ(mc.m_aszDeviceVersion, "2.01");
     EXPECT_EQ(mc.m_lBytesRemaining, 32768);
     EXPECT_EQ(mc.m_lBlockBytesUsed, 64);

@@ -61,7 +61,7 @@ protected:
         ASSERT_EQ(ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(&m_comm)), S_OK);
         ASSERT_EQ(m_comm->SetAccessPointByName(u"SIM"), S_OK);
         m_impl = static_cast<CCommZel*>(m_comm.p);
-        SetIdentity("CPU 224         ", "0201");
+        SetIdentity("CPU M4X         ", "0201");
     }
     void TearDown() override
     {
@@ -103,13 +103,13 @@ TEST(CommZelDeviceType, FormatsTypeAndRelease)
         std::string type, release, wantType, wantRelease;
     };
     const Case cases[] = {
-        {"CPU 224         ", "0201", "CPU 224 REL 02.01", "02.01"},
-        {"CPU 226         ", "0120", "CPU 226 REL 01.20", "01.20"},
+        {"CPU M3P         ", "0201", "CPU M3P REL 02.01", "02.01"},
+        {"CPU M4X         ", "0120", "CPU M4X REL 01.20", "01.20"},
         // A type that already carries a release loses it before the new one goes on.
-        {"CPU 224 REL 01.10", "0201", "CPU 224 REL 02.01", "02.01"},
+        {"CPU M3P REL 01.10", "0201", "CPU M3P REL 02.01", "02.01"},
         // No release: it is taken from the type text.
-        {"CPU 222 REL 01.30  ", "", "CPU 222 REL 01.30", "01.30"},
-        {"CPU 222   ", "", "CPU 222 REL CPU 222", "CPU 222"},
+        {"CPU M2 REL 01.30   ", "", "CPU M2 REL 01.30", "01.30"},
+        {"CPU M2    ", "", "CPU M2 REL CPU M2", "CPU M2"},
         // " REL" at the very start is not a release marker.
         {" REL 9", "0102", " REL 9 REL 01.02", "01.02"},
     };
@@ -155,7 +155,7 @@ TEST_F(CommZelInfo, ActualDeviceIdentifiesAndSelects)
     WCHAR* version = nullptr;
     // Without a feature server the identity still comes back.
     ASSERT_EQ(m_comm->GetActualDevice(m_a, &type, &version), S_OK);
-    EXPECT_EQ(std::u16string(type), u"CPU 224 REL 02.01");
+    EXPECT_EQ(std::u16string(type), u"CPU M4X REL 02.01");
     EXPECT_EQ(std::u16string(version), u"02.01");
     CoTaskMemFree(type);
     CoTaskMemFree(version);
@@ -173,7 +173,7 @@ TEST_F(CommZelInfo, UnknownControllerBringsItsFeatureList)
     EXPECT_EQ(type, nullptr);
     EXPECT_EQ(version, nullptr);
     EXPECT_EQ(m_server->m_nAdded, 1);
-    EXPECT_EQ(m_server->m_type, u"CPU 224 REL 02.01");
+    EXPECT_EQ(m_server->m_type, u"CPU M4X REL 02.01");
     EXPECT_EQ(m_server->m_version, u"02.01");
 }
 
@@ -411,7 +411,7 @@ TEST(CommZelStations, BaseTypeFromTheDeviceText)
         LONG want;
     } cases[] = {
         {"PDS K9 REL 01.00", 0}, {"CPU L1 REL 01.10", 1}, {"CPU L1 TD", 1},        {"CPU M3 REL 02.01", 7},
-        {"K8 REL 01.00", 9},     {"TD Q3 REL 01.00", 10}, {"CPU 224 REL 02.01", 8}, {"UNKNOWN", 11},
+        {"K8 REL 01.00", 9},     {"TD Q3 REL 01.00", 10}, {"CPU X9 REL 02.01", 8}, {"UNKNOWN", 11},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CCommZel::BasePlcType(c.text), c.want) << c.text;
@@ -433,7 +433,7 @@ TEST_F(CommZelInfo, StationIdentitiesAreCachedByAddress)
     list = nullptr;
     ASSERT_EQ(m_comm->GetDeviceIdentities(0, 1, &list, &count), S_OK);
     ASSERT_EQ(count, 1);
-    EXPECT_STREQ(list[0].m_aszDeviceType, "CPU 224 REL 02.01");
+    EXPECT_STREQ(list[0].m_aszDeviceType, "CPU M4X REL 02.01");
     EXPECT_STREQ(list[0].m_aszVersion, "02.01");
     EXPECT_EQ(list[0].m_nDeviceAddr, 2);
     EXPECT_EQ(list[0].m_eBasePLCType, 8);
@@ -460,7 +460,7 @@ TEST_F(CommZelInfo, StationIdentitiesAreCachedByAddress)
     ASSERT_EQ(m_comm->GetDeviceIdentities(0, 0, &list, &count), S_OK);
     ASSERT_EQ(count, 3);
     EXPECT_EQ(list[0].m_nDeviceAddr, 2);
-    EXPECT_STREQ(list[0].m_aszDeviceType, "CPU 224 REL 02.01");
+    EXPECT_STREQ(list[0].m_aszDeviceType, "CPU M4X REL 02.01");
     EXPECT_EQ(list[0].m_eLifeListType, 0);
     EXPECT_EQ(list[1].m_nDeviceAddr, 4);
     EXPECT_EQ(list[2].m_nDeviceAddr, 9);
@@ -616,7 +616,7 @@ protected:
                   0x30, 0x00,  // slot 5: intelligent analog
                   0x80, 0x00,  // slot 6: empty
                   0x40, 0x00}); // slot 7: reserved kind, taken as empty
-        SetBytes(5, 200, std::vector<BYTE>{'E', 'M', ' ', '2', '7', '7', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '});
+        SetBytes(5, 200, std::vector<BYTE>{'I', 'M', ' ', 'D', 'P', '1', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '});
         SetBytes(5, 220, {0x01, 0x02});
         SetBytes(5, 250, std::vector<BYTE>{'B', 'A', 'D', 0x07, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     }
@@ -635,7 +635,7 @@ TEST_F(CommZelRack, DeviceInformationDecodesTheControllerAndEverySlot)
     ASSERT_EQ(Get(&device, &m, &count), S_OK);
     ASSERT_EQ(count, 8);
     EXPECT_EQ(device->nOperatingMode, 1);
-    EXPECT_STREQ(device->aszDeviceType, "CPU 224 REL 02.01");
+    EXPECT_STREQ(device->aszDeviceType, "CPU M4X REL 02.01");
     EXPECT_STREQ(device->aszDeviceFirmware, "02.01");
     EXPECT_STREQ(device->aszDeviceASIC, "0A.1");
     EXPECT_EQ(device->nFatalError, 5);
@@ -668,7 +668,7 @@ TEST_F(CommZelRack, DeviceInformationDecodesTheControllerAndEverySlot)
     const Want want[7] = {
         {eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE, eCOMMZel_MODULE_IS_SMALL_BRICK, 0, 8, 8, 0, 8, 16, 0, "CPQ9-2 ASi"},
         {eCOMMZel_MODULE_IS_ASI_CPQ9_ANALOG, eCOMMZel_MODULE_IS_SMALL_BRICK, 0, 8, 8, 0, 0, 0, 0, ""},
-        {eCOMMZel_MODULE_IS_INTELLIGENT_DISCRETE, eCOMMZel_MODULE_IS_SMALL_BRICK, 200, 8, 8, 9, 0, 0, 0x102, "EM 277"},
+        {eCOMMZel_MODULE_IS_INTELLIGENT_DISCRETE, eCOMMZel_MODULE_IS_SMALL_BRICK, 200, 8, 8, 9, 0, 0, 0x102, "IM DP1"},
         {eCOMMZel_MODULE_IS_DISCRETE, eCOMMZel_MODULE_IS_BIG_BRICK, 0, 16, 8, 3, 0, 0, 0, ""},
         // The second intelligent module takes the next block whatever its slot; its type
         // text holds a control character and is dropped.
@@ -704,7 +704,7 @@ TEST_F(CommZelRack, ModuleAddressingAndTheSmallBrickController)
     // rule does not apply.
     Record().Set("IsIMAddressingSupported", 1);
     SetBytes(5, 6, {0x05, 0x44, 0x80, 0, 0x80, 0, 0x24, 0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0});
-    SetBytes(5, 300, std::vector<BYTE>{'E', 'M', ' ', '2', '4', '1', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '});
+    SetBytes(5, 300, std::vector<BYTE>{'I', 'M', ' ', 'M', 'D', 'M', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '});
     sCOMMZel_DEVICE_INFORMATION* device = nullptr;
     sCOMMZel_DEVICE_MODULE_INFORMATION* m = nullptr;
     int count = 0;
@@ -717,7 +717,7 @@ TEST_F(CommZelRack, ModuleAddressingAndTheSmallBrickController)
     EXPECT_EQ(m[1].eModuleType, eCOMMZel_MODULE_IS_ABSENT);
     EXPECT_EQ(m[3].eModuleType, eCOMMZel_MODULE_IS_INTELLIGENT_DISCRETE);
     EXPECT_EQ(m[3].nModuleOffset, 300);
-    EXPECT_STREQ(m[3].aszIntelligentModuleType, "EM 241");
+    EXPECT_STREQ(m[3].aszIntelligentModuleType, "IM MDM");
     EXPECT_EQ(m[3].nInputPoints, 8);
     EXPECT_EQ(m[3].nOutputPoints, 0);
     CoTaskMemFree(device);
@@ -732,9 +732,9 @@ TEST_F(CommZelRack, ModuleAddressingAndTheSmallBrickController)
     EXPECT_EQ(count, 8);
     // Without addressing the blocks are counted from the first intelligent module (slot 2).
     EXPECT_EQ(m[2].nModuleOffset, 200);
-    EXPECT_STREQ(m[2].aszIntelligentModuleType, "EM 277");
+    EXPECT_STREQ(m[2].aszIntelligentModuleType, "IM DP1");
     EXPECT_EQ(m[4].nModuleOffset, 300);
-    EXPECT_STREQ(m[4].aszIntelligentModuleType, "EM 241");
+    EXPECT_STREQ(m[4].aszIntelligentModuleType, "IM MDM");
     EXPECT_EQ(m[5].nModuleOffset, 350);
     EXPECT_EQ(m[5].nModulePosition, 4);
     EXPECT_EQ(m[6].nModulePosition, 0);
@@ -782,7 +782,7 @@ std::vector<BYTE> Be(std::initializer_list<DWORD> values, int width)
 TEST_F(CommZelRack, IntelligentModuleRecords)
 {
     const int off = 250;
-    std::vector<BYTE> header = {'E', 'M', ' ', '2', '5', '3', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '0', '1', '0', '3'};
+    std::vector<BYTE> header = {'I', 'M', ' ', 'P', 'O', 'S', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', '0', '1', '0', '3'};
     SetBytes(5, off, header);
     SetBytes(5, off + 20, {0x00, 0x2A});
     SetBytes(5, off + 22, {1, 2, 3, 4});
@@ -793,7 +793,7 @@ TEST_F(CommZelRack, IntelligentModuleRecords)
 
     sCOMMZel_MOTION_MODULE_INFO* motion = nullptr;
     ASSERT_EQ(m_comm->GetMotionModuleInfo(m_a, off, &motion), S_OK);
-    EXPECT_STREQ(motion->header.aszModuleType, "EM 253");
+    EXPECT_STREQ(motion->header.aszModuleType, "IM POS");
     EXPECT_STREQ(motion->header.aszModuleFirmware, "01.03");
     EXPECT_EQ(motion->header.nErrorStatus, 42);
     EXPECT_EQ(motion->nInputStatus, 1);
@@ -842,7 +842,7 @@ TEST_F(CommZelRack, IntelligentModuleRecords)
     // An unknown module: texts with unprintable characters are dropped.
     sCOMMZel_INTELLIGENT_MODULE_HEADER* unknown = nullptr;
     ASSERT_EQ(m_comm->GetUnknownIntModule(m_a, off, &unknown), S_OK);
-    EXPECT_STREQ(unknown->aszModuleType, "EM 253");
+    EXPECT_STREQ(unknown->aszModuleType, "IM POS");
     CoTaskMemFree(unknown);
     SetBytes(5, off, {'E', 0x01});
     SetBytes(5, off + 16, {'0', 0x02, '0', '0'});
@@ -975,7 +975,7 @@ TEST_F(CommZelInfo, UploadDownloadInformation)
     std::memset(&info, 0x5A, sizeof info);
     // Without a feature server the cartridge fields stay zero.
     ASSERT_EQ(udm->GetUDMInformation(m_a, eCOMMZel_BLOCK_TYPE_OB, 1, &info), S_OK);
-    EXPECT_EQ(std::string(info.aszDeviceType), "CPU 224         ");
+    EXPECT_EQ(std::string(info.aszDeviceType), "CPU M4X         ");
     EXPECT_EQ(std::string(info.aszDeviceFirmware), "0201");
     EXPECT_EQ(info.nOperatingMode, 1);
     EXPECT_EQ(std::memcmp(&info.sCreateTime, &created, sizeof created), 0);
@@ -988,7 +988,7 @@ TEST_F(CommZelInfo, UploadDownloadInformation)
     ASSERT_EQ(udm->GetUDMInformation(m_a, eCOMMZel_BLOCK_TYPE_OB, 1, &info), S_OK);
     EXPECT_EQ(info.nMCSize, 65536);
     EXPECT_EQ(info.nMCAvailableSize, 32768);
-    EXPECT_STREQ(info.aszMCDeviceType, "CPU 224");
+    EXPECT_STREQ(info.aszMCDeviceType, "CPU M4X");
     EXPECT_STREQ(info.aszMCDeviceFirmware, "2.01");
     EXPECT_EQ(info.nMCVersion, 1);
     EXPECT_EQ(info.nPLCVersion, 2);
