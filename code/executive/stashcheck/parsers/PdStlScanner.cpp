@@ -336,7 +336,7 @@ int PdStlScanner::BlockName(const char* text, DWORD area)
         return token;
     }
     const BYTE size = area == PD_STL_AREA_OB ? PD_DB_SIZE_DWORD : area == PD_STL_AREA_SBR ? PD_DB_SIZE_WORD : PD_DB_SIZE_BYTE;
-    return Address(text, area, size, false, token);
+    return MakeAddress(text, area, size, false, token);
 }
 
 StlOperandRecord* PdStlScanner::Place(const char* text, StlOperandRecord operand)
@@ -357,7 +357,7 @@ StlOperandRecord* PdStlScanner::Place(const char* text, StlOperandRecord operand
     return element.operands.back().get();
 }
 
-int PdStlScanner::Address(const char* text, DWORD area, BYTE size, bool bBit, int token)
+int PdStlScanner::MakeAddress(const char* text, DWORD area, BYTE size, bool bBit, int token)
 {
     StlOperandRecord address;
     address.kind = StlOperandKind::Address;
@@ -391,14 +391,14 @@ int PdStlScanner::Address(const char* text, DWORD area, BYTE size, bool bBit, in
     return token;
 }
 
-int PdStlScanner::Literal(const char* text, StlOperandRecord literal, int token)
+int PdStlScanner::MakeLiteral(const char* text, StlOperandRecord literal, int token)
 {
     literal.kind = StlOperandKind::Literal;
     m_pTokenOperand = Place(text, std::move(literal));
     return token;
 }
 
-int PdStlScanner::Symbol(const char* text, const char* name, BYTE scope, bool bIllegal)
+int PdStlScanner::MakeSymbol(const char* text, const char* name, BYTE scope, bool bIllegal)
 {
     StlOperandRecord symbol;
     symbol.kind = StlOperandKind::Symbol;
@@ -540,7 +540,7 @@ int PdStlScanner::Word(const char* text)
         }
         return MNEMONIC;
     }
-    return Symbol(text, text, 0, false);
+    return MakeSymbol(text, text, 0, false);
 }
 
 int PdStlScanner::OperatorWord(const char* text, size_t length, bool& bAsterisk)
@@ -594,7 +594,7 @@ int PdStlScanner::StrayCharacter(const char* text)
 {
     if (m_bHeader)
         return -1;
-    return Symbol(text, text, 0, true);
+    return MakeSymbol(text, text, 0, true);
 }
 
 StlOperandRecord* PdStlScanner::Indirect(StlOperandRecord* pOperand, bool bAddress)

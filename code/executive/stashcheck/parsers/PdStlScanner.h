@@ -49,9 +49,9 @@ public:
     int OldBlock(const char* text, WORD type);
     int OldBlockEnd(const char* text);
     int BlockName(const char* text, DWORD area);
-    int Address(const char* text, DWORD area, BYTE size, bool bBit, int token);
-    int Literal(const char* text, StlOperandRecord literal, int token);
-    int Symbol(const char* text, const char* name, BYTE scope, bool bIllegal);
+    int MakeAddress(const char* text, DWORD area, BYTE size, bool bBit, int token);
+    int MakeLiteral(const char* text, StlOperandRecord literal, int token);
+    int MakeSymbol(const char* text, const char* name, BYTE scope, bool bIllegal);
     int CommentLine(const char* text);
     int Comment(const char* text);
     int Title(const char* text);

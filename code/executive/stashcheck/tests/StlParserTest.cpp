@@ -1,3 +1,4 @@
+#include <Stashcheck/PdParser.h>
 #include <Stashcheck/StlParser.h>
 
 #include <SigServerLoader.h>
@@ -347,6 +348,49 @@ TEST_F(StlParserTest, ErrorLogEchoesInputWithMessages)
     EXPECT_EQ(2, errors);
     EXPECT_NE(std::string::npos, log.find("LD I0.0\r\n"));
     EXPECT_NE(std::string::npos, log.find("Syntax error at token: "));
+}
+
+TEST_F(StlParserTest, ParserObjectSharesStatusAndModeBetweenBothParsers)
+{
+    EXPECT_EQ(3, g_Parser.GetStatus());
+    g_Parser.SetInputText("W#16#1234");
+    EXPECT_EQ(0, g_Parser.ParseOperand());
+    EXPECT_EQ(0, g_Parser.GetStatus());
+    std::vector<BYTE> bytes;
+    ASSERT_TRUE(g_Parser.GetOperandBytes(bytes));
+    EXPECT_EQ((std::vector<BYTE>{0x34, 0x12}), bytes);
+    bytes.clear();
+    g_Parser.SetInputText("\"ab\"");
+    g_Parser.ParseOperand();
+    ASSERT_TRUE(g_Parser.GetOperandBytes(bytes));
+    EXPECT_EQ((std::vector<BYTE>{'a', 'b'}), bytes);
+
+    // Any data-block call ends the operand's availability.
+    g_Parser.SetDataBlockText("VB0 1\r\n");
+    const StlOperandRecord* p = nullptr;
+    EXPECT_FALSE(g_Parser.GetOperand(p));
+    int errors = -1;
+    EXPECT_EQ(0, g_Parser.ParseDataBlockText(errors));
+    EXPECT_EQ(1, g_Parser.GetStatus());
+
+    const std::string file = "Network 1\r\nLD I0.0\r\n";
+    g_Parser.SetImportFile(&file);
+    std::string log;
+    g_Parser.SetErrorLogFile(&log);
+    EXPECT_EQ(0, g_Parser.ParseProgramText(errors));
+    EXPECT_EQ(2, g_Parser.GetStatus());
+    EXPECT_EQ(1, g_Parser.GetBlockCount());
+    g_Parser.PrepareImport();
+    EXPECT_EQ(0, g_Parser.GetBlockCount());
+    EXPECT_EQ(2, g_Parser.GetStatus());
+    EXPECT_EQ(1, g_Parser.GetMode());
+
+    // An accepted import without blocks: status 2, no block.
+    const std::string empty;
+    g_Parser.SetImportFile(&empty);
+    EXPECT_EQ(0, g_Parser.ParseProgramText(errors));
+    EXPECT_EQ(2, g_Parser.GetStatus());
+    EXPECT_EQ(0, g_Parser.GetBlockCount());
 }
 
 } // namespace
