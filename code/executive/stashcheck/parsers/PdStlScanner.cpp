@@ -1,0 +1,697 @@
+#include "PdStlScanner.h"
+
+#include "StlGrammar.h"
+
+#include <Signserver/SigZelInterfaces.h>
+#include <Sysbase/PdComServers.h>
+#include <texts/Resbroker.h>
+#include <win/CodePage.h>
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+constexpr WORD MainProgram = 1000;
+constexpr WORD Subroutine = 1001;
+constexpr WORD InterruptRoutine = 1002;
+constexpr size_t LongestName = 23;
+
+DWORD ReadNumber(const char* digits)
+{
+    unsigned long long value = 0;
+    for (const char* p = digits; *p >= '0' && *p <= '9'; ++p)
+    {
+        value = value * 10 + static_cast<unsigned>(*p - '0');
+        if (value > 0xffffffffull)
+            value = 0xffffffffull;
+    }
+    return static_cast<DWORD>(value);
+}
+
+const char* FirstDigit(const char* text)
+{
+    while (*text != 0 && (*text < '0' || *text > '9'))
+        ++text;
+    return text;
+}
+
+std::string FormatName(int id, WORD number, bool bNumbered)
+{
+    std::string format;
+    if (!Resbroker_GetStringA(id, format))
+        format = bNumbered ? "%d" : "MAIN";
+    const size_t at = format.find("%d");
+    if (!bNumbered || at == std::string::npos)
+        return format;
+    return format.substr(0, at) + std::to_string(number) + format.substr(at + 2);
+}
+
+void AppendLine(std::string& target, const std::string& line)
+{
+    if (!target.empty())
+        target += "\r\n";
+    target += line;
+}
+
+struct Keyword
+{
+    const char* word;
+    int token;
+};
+
+// Sorted for binary search; the reserved words yield a token that no production accepts.
+constexpr Keyword Keywords[] = {
+    {"any", RESERVED},
+    {"array", RESERVED},
+    {"begin", TK_BEGIN},
+    {"bool", TK_BOOL},
+    {"byte", TK_BYTE},
+    {"char", RESERVED},
+    {"date", RESERVED},
+    {"dint", TK_DINT},
+    {"dt", RESERVED},
+    {"dword", TK_DWORD},
+    {"end_function", RESERVED},
+    {"end_function_block", RESERVED},
+    {"end_interrupt_block", END_INTERRUPT_BLOCK},
+    {"end_organization_block", END_ORGANIZATION_BLOCK},
+    {"end_struct", RESERVED},
+    {"end_subroutine_block", END_SUBROUTINE_BLOCK},
+    {"end_type", RESERVED},
+    {"end_var", END_VAR},
+    {"function", RESERVED},
+    {"function_block", RESERVED},
+    {"int", TK_INT},
+    {"interrupt_block", INTERRUPT_BLOCK},
+    {"nan", RESERVED},
+    {"of", RESERVED},
+    {"organization_block", ORGANIZATION_BLOCK},
+    {"real", TK_REAL},
+    {"string", TK_STRING},
+    {"struct", RESERVED},
+    {"subroutine_block", SUBROUTINE_BLOCK},
+    {"time", RESERVED},
+    {"time_of_day", RESERVED},
+    {"tod", RESERVED},
+    {"type", RESERVED},
+    {"var", TK_VAR},
+    {"var_in_out", VAR_IN_OUT},
+    {"var_input", VAR_INPUT},
+    {"var_output", VAR_OUTPUT},
+    {"word", TK_WORD},
+};
+
+int FindKeyword(const char* word)
+{
+    const Keyword* end = std::end(Keywords);
+    const Keyword* it = std::lower_bound(std::begin(Keywords), end, word,
+        [](const Keyword& k, const char* w) { return strcasecmp(k.word, w) < 0; });
+    if (it != end && strcasecmp(it->word, word) == 0)
+        return it->token;
+    return -1;
+}
+
+} // namespace
+
+StlLineElement& PdBlkNetwork::Element(size_t n)
+{
+    if (n >= elements.size())
+        elements.resize(n + 1);
+    return elements[n];
+}
+
+std::string& PdBlkNetwork::Text(size_t n)
+{
+    if (n >= texts.size())
+        texts.resize(n + 1);
+    return texts[n];
+}
+
+StlCommentRecord& PdBlkNetwork::Comment(size_t n)
+{
+    if (n >= comments.size())
+        comments.resize(n + 1);
+    return comments[n];
+}
+
+PdBlkNetwork& PdBlk::Network(size_t n)
+{
+    if (n >= networks.size())
+        networks.resize(n + 1);
+    return networks[n];
+}
+
+void PdBlk::AddLocal(PdBlkLocal local)
+{
+    auto at = std::find_if(locals.begin(), locals.end(),
+                           [&](const PdBlkLocal& l) { return l.section > local.section; });
+    locals.insert(at, std::move(local));
+}
+
+void PdStlScanner::SetInput(const std::string& input, bool bFile)
+{
+    m_input = input;
+    m_nPos = 0;
+    m_pLog = nullptr;
+    m_bFile = bFile;
+    m_nErrors = 0;
+    m_nLine = 0;
+    m_nPendingLineFeeds = 0;
+    m_nNetwork = bFile ? -1 : 0;
+    m_bTitle = bFile;
+    m_bHeader = bFile;
+    m_tokenText.clear();
+    m_pTokenOperand = nullptr;
+    m_pTokenComment = nullptr;
+    m_nPrefixLength = 0;
+    m_bTokenOverflow = false;
+    m_bStackOverflow = false;
+    m_keys.clear();
+    m_blocks.clear();
+    m_operandPool.clear();
+    m_commentPool.clear();
+}
+
+size_t PdStlScanner::Read(char* buffer, size_t size)
+{
+    const size_t count = std::min(size, m_input.size() - m_nPos);
+    std::memcpy(buffer, m_input.data() + m_nPos, count);
+    m_nPos += count;
+    return count;
+}
+
+void PdStlScanner::Echo(const char* text, size_t length)
+{
+    if (m_pLog == nullptr)
+        return;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (text[i] == '\n')
+            *m_pLog += "\r\n";
+        else if (text[i] != '\r')
+            *m_pLog += text[i];
+    }
+}
+
+void PdStlScanner::Error(LONG code, const std::string& message)
+{
+    ++m_nErrors;
+    if (InBody() && !m_bTitle)
+        CurrentElement().status = code;
+    if (m_pLog == nullptr)
+        return;
+    // The message is written as it stands, never used as a format.
+    *m_pLog += "\r\n";
+    *m_pLog += message;
+    *m_pLog += "\r\n";
+}
+
+void PdStlScanner::SyntaxErrorAtToken(LONG code)
+{
+    if (m_bTokenOverflow)
+        return;
+    Error(code, "Syntax error at token: " + m_tokenText);
+}
+
+void PdStlScanner::BeginToken(const char* text, size_t length)
+{
+    if (length >= PdStlParser::TokenCapacity)
+    {
+        m_bTokenOverflow = true;
+        Error(PD_E_STL_SYNTAX, "Token buffer overflow");
+        return;
+    }
+    Echo(text, length);
+    m_nLine += m_nPendingLineFeeds;
+    m_nPendingLineFeeds = 0;
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] == '\n')
+            ++m_nPendingLineFeeds;
+    m_tokenText.assign(text, length);
+}
+
+PdBlk& PdStlScanner::Block(StlBlockKey key)
+{
+    auto it = m_blocks.find(key);
+    if (it == m_blocks.end())
+    {
+        it = m_blocks.emplace(key, PdBlk{}).first;
+        if (key.first == MainProgram)
+            it->second.name = FormatName(10926, key.second, false);
+        else if (key.first == Subroutine)
+            it->second.name = FormatName(10934, key.second, true);
+        else if (key.first == InterruptRoutine)
+            it->second.name = FormatName(10933, key.second, true);
+        else
+            it->second.name = "***";
+    }
+    return it->second;
+}
+
+PdBlk& PdStlScanner::CurrentBlock()
+{
+    return Block(m_keys.empty() ? StlBlockKey{MainProgram, 0} : m_keys.back());
+}
+
+void PdStlScanner::SetLineComment(StlCommentRecord& comment, BYTE kind, size_t column)
+{
+    if (comment.kind != PD_STL_COMMENT_NONE)
+        return;
+    comment.kind = kind;
+    comment.column = static_cast<DWORD>(column);
+}
+
+int PdStlScanner::LineEnd(const char* text, size_t length)
+{
+    if (m_bHeader)
+        return -1;
+    if (!m_bTitle && m_nNetwork >= 0)
+    {
+        // Each line end in the match closes one line: its part of the match goes to that line.
+        size_t start = 0;
+        int j = 0;
+        for (size_t i = 0; i < length; ++i)
+        {
+            if (text[i] != '\n')
+                continue;
+            PdBlkNetwork& network = CurrentNetwork();
+            const size_t line = LineIndex() + static_cast<size_t>(j);
+            if (network.Element(line).instId >= 0)
+                SetLineComment(network.Comment(line), PD_STL_COMMENT_INSTRUCTION_ONLY, network.Text(line).size());
+            network.Text(line).append(text + start, i + 1 - start);
+            start = i + 1;
+            ++j;
+        }
+    }
+    return NEWLINE;
+}
+
+int PdStlScanner::NetworkHeader(bool bNumbered)
+{
+    ++m_nNetwork;
+    m_nLine = 0;
+    m_nPendingLineFeeds = 0;
+    m_bTitle = true;
+    m_bHeader = false;
+    CurrentNetwork();
+    return bNumbered ? NETWORK : NEWLINE;
+}
+
+int PdStlScanner::OldBlock(const char* text, WORD type)
+{
+    if (!m_bFile)
+        return StrayCharacter(text);
+    const WORD number = static_cast<WORD>(ReadNumber(FirstDigit(text + 3)));
+    m_keys.emplace_back(type, number);
+    AppendLine(CurrentBlock().Network(0).comment, text);
+    m_nNetwork = 0;
+    m_nLine = 0;
+    m_nPendingLineFeeds = 0;
+    return -1;
+}
+
+int PdStlScanner::OldBlockEnd(const char* text)
+{
+    if (!m_bFile)
+        return StrayCharacter(text);
+    AppendLine(CurrentNetwork().comment, text);
+    if (!m_keys.empty())
+        m_keys.pop_back();
+    return -1;
+}
+
+int PdStlScanner::BlockName(const char* text, DWORD area)
+{
+    const DWORD number = ReadNumber(FirstDigit(text));
+    const int token = area == PD_STL_AREA_OB ? OB_NAME : area == PD_STL_AREA_SBR ? SBR_NAME : INT_NAME;
+    if (m_bHeader)
+    {
+        const WORD type = area == PD_STL_AREA_OB ? MainProgram : area == PD_STL_AREA_SBR ? Subroutine : InterruptRoutine;
+        const WORD id = static_cast<WORD>(area == PD_STL_AREA_OB ? number - 1 : number);
+        m_keys.emplace_back(type, id);
+        Block(m_keys.back());
+        m_pTokenOperand = nullptr;
+        return token;
+    }
+    const BYTE size = area == PD_STL_AREA_OB ? PD_DB_SIZE_DWORD : area == PD_STL_AREA_SBR ? PD_DB_SIZE_WORD : PD_DB_SIZE_BYTE;
+    return MakeAddress(text, area, size, false, token);
+}
+
+StlOperandRecord* PdStlScanner::Place(const char* text, StlOperandRecord operand)
+{
+    if (m_bHeader)
+    {
+        m_operandPool.push_back(std::make_unique<StlOperandRecord>(std::move(operand)));
+        return m_operandPool.back().get();
+    }
+    PdBlkNetwork& network = CurrentNetwork();
+    if (LineIndex() >= network.LineCount())
+        Error(PD_E_STL_OPERAND, text);
+    std::string& lineText = CurrentText();
+    operand.lineOffset = static_cast<DWORD>(lineText.size());
+    StlLineElement& element = CurrentElement();
+    element.operands.push_back(std::make_unique<StlOperandRecord>(std::move(operand)));
+    lineText += text;
+    return element.operands.back().get();
+}
+
+int PdStlScanner::MakeAddress(const char* text, DWORD area, BYTE size, bool bBit, int token)
+{
+    StlOperandRecord address;
+    address.kind = StlOperandKind::Address;
+    address.area = area;
+    const size_t length = std::strlen(text);
+    if (bBit)
+    {
+        const char* point = std::strrchr(text, '.');
+        const char* digits = point;
+        while (digits > text && digits[-1] >= '0' && digits[-1] <= '9')
+            --digits;
+        address.offset = ReadNumber(digits);
+        address.bit = static_cast<BYTE>(point[1] - '0');
+        address.bitAddress = true;
+    }
+    else
+    {
+        const char* digits = text + length;
+        while (digits > text && digits[-1] >= '0' && digits[-1] <= '9')
+            --digits;
+        address.offset = ReadNumber(digits);
+        if (size == 0)
+        {
+            // The letter before the offset tells the size: B, W or D.
+            const char letter = static_cast<char>(digits > text ? digits[-1] | 0x20 : 'b');
+            size = letter == 'w' ? PD_DB_SIZE_WORD : letter == 'd' ? PD_DB_SIZE_DWORD : PD_DB_SIZE_BYTE;
+        }
+    }
+    address.size = size;
+    m_pTokenOperand = Place(text, std::move(address));
+    return token;
+}
+
+int PdStlScanner::MakeLiteral(const char* text, StlOperandRecord literal, int token)
+{
+    literal.kind = StlOperandKind::Literal;
+    m_pTokenOperand = Place(text, std::move(literal));
+    return token;
+}
+
+int PdStlScanner::MakeSymbol(const char* text, const char* name, BYTE scope, bool bIllegal)
+{
+    StlOperandRecord symbol;
+    symbol.kind = StlOperandKind::Symbol;
+    symbol.name.assign(name, std::min(std::strlen(name), LongestName));
+    symbol.scope = scope;
+    symbol.illegal = bIllegal;
+    m_pTokenOperand = Place(text, std::move(symbol));
+    return IDENTIFIER;
+}
+
+int PdStlScanner::CommentLine(const char* text)
+{
+    const std::string rest(text + 2);
+    if (m_bHeader)
+    {
+        AppendLine(CurrentBlock().comment, rest);
+        return -1;
+    }
+    if (m_bTitle)
+    {
+        AppendLine(CurrentNetwork().comment, rest);
+        return COMMENT_LINE;
+    }
+    PdBlkNetwork& network = CurrentNetwork();
+    StlCommentRecord& comment = network.Comment(LineIndex());
+    SetLineComment(comment, PD_STL_COMMENT_LINE, network.Text(LineIndex()).size());
+    comment.text += rest;
+    network.Text(LineIndex()) += text;
+    return COMMENT_LINE;
+}
+
+int PdStlScanner::Comment(const char* text)
+{
+    const std::string rest(text + 2);
+    if (!m_bTitle && m_nNetwork >= 0 && !m_bHeader)
+    {
+        PdBlkNetwork& network = CurrentNetwork();
+        const size_t line = LineIndex();
+        StlCommentRecord& comment = network.Comment(line);
+        const BYTE kind = network.Element(line).instId >= 0 ? PD_STL_COMMENT_AFTER_INSTRUCTION
+                                                             : PD_STL_COMMENT_AFTER_NOTHING;
+        SetLineComment(comment, kind, network.Text(line).size());
+        comment.text += rest;
+        network.Text(line) += text;
+        m_pTokenComment = nullptr;
+        return COMMENT;
+    }
+    m_commentPool.push_back(std::make_unique<std::string>(rest));
+    m_pTokenComment = m_commentPool.back().get();
+    return COMMENT;
+}
+
+int PdStlScanner::Title(const char* text)
+{
+    AppendLine(CurrentBlock().comment, std::strchr(text, '=') + 1);
+    return TITLE;
+}
+
+bool PdStlScanner::LookUpMnemonic(const char* word, int& instId, int& subId)
+{
+    if (m_bTitle)
+    {
+        m_nLine = 0;
+        m_nPendingLineFeeds = 0;
+        m_bTitle = false;
+    }
+    if (g_pISigServer == nullptr)
+        return false;
+    const int length = static_cast<int>(std::strlen(word));
+    std::u16string wide(static_cast<size_t>(length) + 1, u'\0');
+    const int n = MultiByteToWideChar(CP_ACP, 0, word, length, wide.data(), length + 1);
+    if (n <= 0)
+        return false;
+    wide.resize(static_cast<size_t>(n));
+    int id = 0;
+    int sub = 0;
+    if (FAILED(g_pISigServer->GetIdsByName(&id, &sub, wide.c_str())))
+        return false;
+    if (!(id < 1001 || (id == 1001 && sub < 0)))
+        return false;
+    instId = id;
+    subId = sub;
+    return true;
+}
+
+int PdStlScanner::Word(const char* text)
+{
+    const int keyword = FindKeyword(text);
+    if (keyword >= 0)
+    {
+        switch (keyword)
+        {
+        case ORGANIZATION_BLOCK:
+        case SUBROUTINE_BLOCK:
+        case INTERRUPT_BLOCK:
+            if (m_bHeader)
+            {
+                m_bTitle = true;
+                m_nNetwork = -1;
+            }
+            else
+                SyntaxErrorAtToken(PD_E_STL_SYNTAX);
+            break;
+        case END_ORGANIZATION_BLOCK:
+        case END_SUBROUTINE_BLOCK:
+        case END_INTERRUPT_BLOCK:
+            if (m_bHeader)
+                SyntaxErrorAtToken(PD_E_STL_SYNTAX);
+            else
+            {
+                CurrentText() += text;
+                m_bHeader = true;
+                m_bTitle = true;
+                if (!m_keys.empty())
+                    m_keys.pop_back();
+                return keyword;
+            }
+            break;
+        case VAR_INPUT: CurrentBlock().section = PD_STL_VAR_INPUT; break;
+        case VAR_IN_OUT: CurrentBlock().section = PD_STL_VAR_IN_OUT; break;
+        case VAR_OUTPUT: CurrentBlock().section = PD_STL_VAR_OUTPUT; break;
+        case TK_VAR: CurrentBlock().section = PD_STL_VAR_TEMP; break;
+        default: break;
+        }
+        AppendInBody(text);
+        return keyword;
+    }
+    int instId = -1;
+    int subId = 0;
+    if (LookUpMnemonic(text, instId, subId))
+    {
+        if (InBody())
+        {
+            StlLineElement& element = CurrentElement();
+            element.instId = instId;
+            element.subId = subId;
+            element.mnemonicOffset = static_cast<DWORD>(CurrentText().size());
+            CurrentText() += text;
+        }
+        return MNEMONIC;
+    }
+    return MakeSymbol(text, text, 0, false);
+}
+
+int PdStlScanner::OperatorWord(const char* text, size_t length, bool& bAsterisk)
+{
+    int instId = -1;
+    int subId = 0;
+    if (LookUpMnemonic(text, instId, subId))
+    {
+        if (InBody())
+        {
+            StlLineElement& element = CurrentElement();
+            element.instId = instId;
+            element.subId = subId;
+            element.mnemonicOffset = static_cast<DWORD>(CurrentText().size());
+            CurrentText() += text;
+        }
+        return MNEMONIC;
+    }
+    if (text[0] == '*')
+    {
+        // Only the asterisk is taken; the rest is scanned again, so it is echoed only then.
+        if (m_pLog != nullptr && m_pLog->size() >= length - 1)
+            m_pLog->resize(m_pLog->size() - (length - 1));
+        bAsterisk = true;
+        return '*';
+    }
+    if (InBody())
+    {
+        CurrentText() += text;
+        CurrentElement().status = PD_E_STL_NO_MNEMONIC;
+    }
+    return -1;
+}
+
+int PdStlScanner::Punctuation(const char* text, int token)
+{
+    AppendInBody(text);
+    return token;
+}
+
+int PdStlScanner::Blank(const char* text)
+{
+    if (m_bHeader)
+        return -1;
+    if (!m_bTitle)
+        CurrentText() += text;
+    return BLANK;
+}
+
+int PdStlScanner::StrayCharacter(const char* text)
+{
+    if (m_bHeader)
+        return -1;
+    return MakeSymbol(text, text, 0, true);
+}
+
+StlOperandRecord* PdStlScanner::Indirect(StlOperandRecord* pOperand, bool bAddress)
+{
+    if (pOperand == nullptr)
+        return nullptr;
+    pOperand->addressing = 2;
+    if (pOperand->lineOffset > 0)
+        --pOperand->lineOffset;
+    if (bAddress)
+        pOperand->size = PD_DB_SIZE_DWORD;
+    return pOperand;
+}
+
+StlOperandRecord* PdStlScanner::AddressOf(StlOperandRecord* pOperand, bool bAddress)
+{
+    if (pOperand == nullptr)
+        return nullptr;
+    pOperand->addressing = 1;
+    if (pOperand->lineOffset > 0)
+        --pOperand->lineOffset;
+    if (bAddress && pOperand->area != PD_STL_AREA_AI && pOperand->area != PD_STL_AREA_AQ)
+        pOperand->size = PD_DB_SIZE_BYTE;
+    return pOperand;
+}
+
+StlOperandRecord* PdStlScanner::Percent(StlOperandRecord* pOperand)
+{
+    if (pOperand != nullptr && pOperand->lineOffset > 0)
+        --pOperand->lineOffset;
+    return pOperand;
+}
+
+StlOperandRecord* PdStlScanner::Prefix(StlOperandRecord* pLiteral, BYTE size)
+{
+    if (pLiteral == nullptr)
+        return nullptr;
+    if (pLiteral->size > size)
+    {
+        SyntaxErrorAtToken(PD_E_STL_OPERAND);
+        return pLiteral;
+    }
+    pLiteral->lineOffset -= static_cast<DWORD>(std::min<size_t>(m_nPrefixLength, pLiteral->lineOffset));
+    pLiteral->size = size;
+    return pLiteral;
+}
+
+StlOperandRecord* PdStlScanner::Bind(StlOperandRecord* pSymbol, StlOperandRecord* pValue)
+{
+    if (pSymbol == nullptr || pValue == nullptr)
+        return pSymbol;
+    // The value was recorded as an operand of its own: it moves under the symbol.
+    auto& operands = CurrentElement().operands;
+    if (!operands.empty() && operands.back().get() == pValue)
+    {
+        pSymbol->attached = std::move(operands.back());
+        operands.pop_back();
+    }
+    else
+    {
+        StlOperandRecord copy;
+        copy.kind = pValue->kind;
+        copy.size = pValue->size;
+        copy.addressing = pValue->addressing;
+        copy.area = pValue->area;
+        copy.offset = pValue->offset;
+        copy.bit = pValue->bit;
+        copy.bitAddress = pValue->bitAddress;
+        copy.literalType = pValue->literalType;
+        copy.value = pValue->value;
+        copy.text = pValue->text;
+        copy.lineOffset = pValue->lineOffset;
+        pSymbol->attached = std::make_unique<StlOperandRecord>(std::move(copy));
+    }
+    return pSymbol;
+}
+
+void PdStlScanner::Declare(StlOperandRecord* pName, int dataType, const std::string* pComment)
+{
+    PdBlk& block = CurrentBlock();
+    PdBlkLocal local;
+    local.name = pName != nullptr ? pName->name : std::string();
+    local.section = block.section;
+    local.dataType = dataType;
+    if (pComment != nullptr)
+        local.comment = *pComment;
+    block.AddLocal(std::move(local));
+}
+
+void PdStlScanner::NameBlock(StlOperandRecord* pName)
+{
+    if (pName != nullptr)
+        CurrentBlock().name = pName->name;
+}
+
+void PdStlScanner::TitleNetwork(const std::string* pComment)
+{
+    if (pComment != nullptr)
+        CurrentNetwork().title = *pComment;
+}

@@ -1,0 +1,102 @@
+// State shared by the generated statement-list scanner, the generated grammar and
+// PdStlParser: the input, the error log, line and network counters, the modes and the result.
+#pragma once
+
+#include "Stashcheck/DBLineParser.h"
+#include "Stashcheck/StlParser.h"
+
+#include <string>
+#include <vector>
+
+// The value each grammar symbol carries.
+struct StlSemantic
+{
+    StlOperandRecord* op;
+    std::string* comment;
+    int type;
+};
+
+class PdStlScanner
+{
+public:
+    void SetInput(const std::string& input, bool bFile);
+
+    size_t Read(char* buffer, size_t size);
+    void Echo(const char* text, size_t length);
+
+    // Counts, marks the current line (in a body, not at a title position), writes the log.
+    void Error(LONG code, const std::string& message);
+    void SyntaxErrorAtToken(LONG code);
+    void BeginToken(const char* text, size_t length);
+
+    PdBlk& CurrentBlock();
+    PdBlk& Block(StlBlockKey key);
+    size_t NetworkIndex() const { return m_nNetwork < 0 ? 0 : static_cast<size_t>(m_nNetwork); }
+    PdBlkNetwork& CurrentNetwork() { return CurrentBlock().Network(NetworkIndex()); }
+    size_t LineIndex() const { return m_nLine < 0 ? 0 : static_cast<size_t>(m_nLine); }
+    StlLineElement& CurrentElement() { return CurrentNetwork().Element(LineIndex()); }
+    std::string& CurrentText() { return CurrentNetwork().Text(LineIndex()); }
+    bool InBody() const { return !m_bHeader; }
+    void AppendInBody(const char* text)
+    {
+        if (InBody())
+            CurrentText() += text;
+    }
+
+    // Rule actions; a negative result means the token is skipped.
+    int LineEnd(const char* text, size_t length);
+    int NetworkHeader(bool bNumbered);
+    int OldBlock(const char* text, WORD type);
+    int OldBlockEnd(const char* text);
+    int BlockName(const char* text, DWORD area);
+    int MakeAddress(const char* text, DWORD area, BYTE size, bool bBit, int token);
+    int MakeLiteral(const char* text, StlOperandRecord literal, int token);
+    int MakeSymbol(const char* text, const char* name, BYTE scope, bool bIllegal);
+    int CommentLine(const char* text);
+    int Comment(const char* text);
+    int Title(const char* text);
+    int Word(const char* text);
+    int OperatorWord(const char* text, size_t length, bool& bAsterisk);
+    int Punctuation(const char* text, int token);
+    int Blank(const char* text);
+    int StrayCharacter(const char* text);
+
+    // Grammar actions.
+    StlOperandRecord* Indirect(StlOperandRecord* pOperand, bool bAddress);
+    StlOperandRecord* AddressOf(StlOperandRecord* pOperand, bool bAddress);
+    StlOperandRecord* Percent(StlOperandRecord* pOperand);
+    StlOperandRecord* Prefix(StlOperandRecord* pLiteral, BYTE size);
+    StlOperandRecord* Bind(StlOperandRecord* pSymbol, StlOperandRecord* pValue);
+    void Declare(StlOperandRecord* pName, int dataType, const std::string* pComment);
+    void NameBlock(StlOperandRecord* pName);
+    void TitleNetwork(const std::string* pComment);
+
+    void* m_pScanner = nullptr;
+    std::string m_tokenText;
+    StlOperandRecord* m_pTokenOperand = nullptr;
+    std::string* m_pTokenComment = nullptr;
+    size_t m_nPrefixLength = 0;
+    bool m_bTokenOverflow = false;
+    bool m_bStackOverflow = false;
+
+    std::string m_input;
+    size_t m_nPos = 0;
+    std::string* m_pLog = nullptr;
+    bool m_bFile = false;
+    int m_nErrors = 0;
+    int m_nLine = 0;
+    int m_nPendingLineFeeds = 0;
+    int m_nNetwork = 0;
+    bool m_bTitle = false;
+    bool m_bHeader = false;
+
+    std::vector<StlBlockKey> m_keys;
+    PdBlks m_blocks;
+    std::vector<std::unique_ptr<StlOperandRecord>> m_operandPool;
+    std::vector<std::unique_ptr<std::string>> m_commentPool;
+
+private:
+    StlOperandRecord* Place(const char* text, StlOperandRecord operand);
+    bool LookUpMnemonic(const char* word, int& instId, int& subId);
+    void SetLineComment(StlCommentRecord& comment, BYTE kind, size_t column);
+};

@@ -1,0 +1,396 @@
+#include <Stashcheck/PdParser.h>
+#include <Stashcheck/StlParser.h>
+
+#include <SigServerLoader.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class StlParserTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_pServer = new zeltest::ScopedSigServer; }
+    static void TearDownTestSuite()
+    {
+        delete s_pServer;
+        s_pServer = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_pServer->Loaded()); }
+
+    LONG ParseText(const std::string& text, int& errors)
+    {
+        parser.SetInputText(text);
+        errors = -1;
+        return parser.ParseProgramText(errors);
+    }
+    LONG ParseFile(const std::string& text, int& errors, std::string* pLog = nullptr)
+    {
+        parser.SetImportFile(text);
+        parser.SetErrorLog(pLog);
+        errors = -1;
+        return parser.ParseProgramText(errors);
+    }
+    const StlOperandRecord* Operand(const std::string& text)
+    {
+        parser.SetInputText(text);
+        if (parser.ParseOperand() != 0)
+            return nullptr;
+        const StlOperandRecord* p = nullptr;
+        return parser.GetOperand(p) ? p : nullptr;
+    }
+
+    static zeltest::ScopedSigServer* s_pServer;
+    PdStlParser parser;
+};
+
+zeltest::ScopedSigServer* StlParserTest::s_pServer = nullptr;
+
+TEST_F(StlParserTest, EmptyTextIsAcceptedWithoutBlocks)
+{
+    int errors = 0;
+    EXPECT_EQ(0, ParseText("", errors));
+    EXPECT_EQ(0, errors);
+    EXPECT_EQ(0u, parser.GetBlockCount());
+    EXPECT_EQ(1, parser.GetStatus());
+}
+
+TEST_F(StlParserTest, StatementsRecordInstructionOperandsTextAndComments)
+{
+    int errors = 0;
+    ASSERT_EQ(0, ParseText("LD I0.0 // start\r\n= Q0.1\r\n", errors));
+    EXPECT_EQ(0, errors);
+    ASSERT_EQ(1u, parser.GetNetworkCount());
+    StlLineElement& first = parser.GetNetworkLineElement(0, 0);
+    EXPECT_GE(first.instId, 0);
+    ASSERT_EQ(1u, first.operands.size());
+    const StlOperandRecord& in = *first.operands[0];
+    EXPECT_EQ(StlOperandKind::Address, in.kind);
+    EXPECT_EQ(PD_STL_AREA_I, in.area);
+    EXPECT_EQ(0u, in.offset);
+    EXPECT_EQ(3u, in.lineOffset);
+    EXPECT_EQ(PD_STL_COMMENT_AFTER_INSTRUCTION, parser.GetNetworkLineComment(0, 0).kind);
+    EXPECT_EQ(" start", parser.GetNetworkLineComment(0, 0).text);
+    EXPECT_EQ("LD I0.0 // start\r\n", parser.GetNetworkLineText(0, 0));
+    StlLineElement& second = parser.GetNetworkLineElement(0, 1);
+    EXPECT_GE(second.instId, 0);
+    ASSERT_EQ(1u, second.operands.size());
+    EXPECT_EQ(PD_STL_AREA_Q, second.operands[0]->area);
+    EXPECT_EQ(1, second.operands[0]->bit);
+    EXPECT_EQ(PD_STL_COMMENT_INSTRUCTION_ONLY, parser.GetNetworkLineComment(0, 1).kind);
+}
+
+TEST_F(StlParserTest, CommentWithoutBlankAfterOperandsIsALineError)
+{
+    int errors = 0;
+    ASSERT_EQ(0, ParseText("LD I0.0// x\r\n", errors));
+    // The driver's report and the operand list's own.
+    EXPECT_EQ(2, errors);
+    EXPECT_LT(parser.GetNetworkLineElement(0, 0).status, 0);
+}
+
+TEST_F(StlParserTest, AddressForms)
+{
+    struct Case
+    {
+        const char* text;
+        DWORD area;
+        BYTE size;
+        DWORD offset;
+    } cases[] = {
+        {"DB3.DBW10", PD_STL_AREA_V, 4, 10}, {"DB3.3", PD_STL_AREA_V, 1, 3},
+        {"AC0", PD_STL_AREA_AC, 2, 0},        {"ACB1", PD_STL_AREA_AC, 2, 1},
+        {"ACD2", PD_STL_AREA_AC, 2, 2},       {"EB4", PD_STL_AREA_I, 2, 4},
+        {"AW6", PD_STL_AREA_Q, 4, 6},         {"Z5", PD_STL_AREA_C, 1, 5},
+        {"T37", PD_STL_AREA_T, 1, 37},        {"AEW8", PD_STL_AREA_AI, 4, 8},
+        {"HC1", PD_STL_AREA_HC, 8, 1},        {"SMD20", PD_STL_AREA_SM, 8, 20},
+        {"LW4", PD_STL_AREA_L, 4, 4},         {"SBR3", PD_STL_AREA_SBR, 4, 3},
+    };
+    for (const Case& c : cases)
+    {
+        const StlOperandRecord* p = Operand(c.text);
+        ASSERT_NE(nullptr, p) << c.text;
+        EXPECT_EQ(StlOperandKind::Address, p->kind) << c.text;
+        EXPECT_EQ(c.area, p->area) << c.text;
+        EXPECT_EQ(c.size, p->size) << c.text;
+        EXPECT_EQ(c.offset, p->offset) << c.text;
+    }
+}
+
+TEST_F(StlParserTest, LiteralForms)
+{
+    struct Case
+    {
+        const char* text;
+        BYTE type;
+        BYTE size;
+        DWORD value;
+    } cases[] = {
+        {"16#_F_F", 4, 2, 255},       {"2#1", 5, 1, 1},      {"1", 1, 1, 1},
+        {"+1", 2, 1, 1},              {"'AB'", 6, 4, 0x4241}, {"''", 6, 2, 0},
+        {"1.0E39", 7, 8, 0x7F800000}, {"1.0E-39", 7, 8, 0},   {"-INF", 7, 8, 0xFF800000},
+        {"TRUE", 5, 1, 1},            {"W#5", 1, 4, 5},      {"DW#16#10", 4, 8, 16},
+    };
+    for (const Case& c : cases)
+    {
+        const StlOperandRecord* p = Operand(c.text);
+        ASSERT_NE(nullptr, p) << c.text;
+        EXPECT_EQ(StlOperandKind::Literal, p->kind) << c.text;
+        EXPECT_EQ(c.type, p->literalType) << c.text;
+        EXPECT_EQ(c.size, p->size) << c.text;
+        EXPECT_EQ(c.value, p->value) << c.text;
+    }
+}
+
+TEST_F(StlParserTest, ByteLiteralTooLargeReportsAndKeepsItsSize)
+{
+    int errors = 0;
+    ASSERT_EQ(0, ParseText("LD B#300\r\n", errors));
+    EXPECT_EQ(1, errors);
+    ASSERT_EQ(1u, parser.GetNetworkLineElement(0, 0).operands.size());
+    EXPECT_EQ(4, parser.GetNetworkLineElement(0, 0).operands[0]->size);
+}
+
+TEST_F(StlParserTest, PrefixesChangeAddressingAndSize)
+{
+    const StlOperandRecord* p = Operand("*VD100");
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(2, p->addressing);
+    EXPECT_EQ(8, p->size);
+    p = Operand("&VW4");
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(1, p->addressing);
+    EXPECT_EQ(2, p->size);
+    p = Operand("&AIW0");
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(4, p->size);
+    p = Operand("%I0.3");
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(3, p->bit);
+}
+
+TEST_F(StlParserTest, SymbolWithAddressIsOneOperand)
+{
+    const StlOperandRecord* p = Operand("Start:I0.0");
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(StlOperandKind::Symbol, p->kind);
+    EXPECT_EQ("Start", p->name);
+    ASSERT_NE(nullptr, p->attached);
+    EXPECT_EQ(PD_STL_AREA_I, p->attached->area);
+}
+
+TEST_F(StlParserTest, OperandParseOutcomes)
+{
+    parser.SetInputText("");
+    EXPECT_EQ(1, parser.ParseOperand());
+    const StlOperandRecord* p = nullptr;
+    EXPECT_FALSE(parser.GetOperand(p));
+
+    p = Operand("   ");
+    ASSERT_NE(nullptr, p);
+    EXPECT_TRUE(p->name.empty());
+
+    EXPECT_NE(nullptr, Operand("I0.0 // note"));
+    EXPECT_EQ(nullptr, Operand("I0.0,I0.1"));
+    EXPECT_EQ(nullptr, Operand("I0.0\r\nI0.1"));
+    EXPECT_EQ(nullptr, Operand("LD"));
+
+    p = Operand("my  motor");
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ("my_motor", p->name);
+    p = Operand("\"my motor\"");
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ("my motor", p->text);
+
+    int errors = 0;
+    ParseText("LD I0.0\r\n", errors);
+    EXPECT_FALSE(parser.GetOperand(p));
+}
+
+TEST_F(StlParserTest, SymbolNamesAreCutTo23Characters)
+{
+    const StlOperandRecord* p = Operand("abcdefghijklmnopqrstuvwxyz");
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(23u, p->name.size());
+}
+
+TEST_F(StlParserTest, NetworkHeadersAndComments)
+{
+    int errors = 0;
+    ASSERT_EQ(0, ParseText("LD I0.0\r\nNETWORK 5 // second\r\n// about it\r\nLD I0.1\r\n// own line\r\n",
+                           errors));
+    EXPECT_EQ(0, errors);
+    ASSERT_EQ(2u, parser.GetNetworkCount());
+    EXPECT_EQ(" second", parser.GetNetwork(1).title);
+    EXPECT_EQ(" about it", parser.GetNetwork(1).comment);
+    EXPECT_GE(parser.GetNetworkLineElement(1, 0).instId, 0);
+    EXPECT_EQ(PD_STL_COMMENT_LINE, parser.GetNetworkLineComment(1, 1).kind);
+    // After a blank the word is no header.
+    ParseText("LD network\r\n", errors);
+    EXPECT_EQ(1u, parser.GetNetworkCount());
+    EXPECT_EQ(StlOperandKind::Symbol, parser.GetNetworkLineElement(0, 0).operands.at(0)->kind);
+}
+
+TEST_F(StlParserTest, ErrorRecoveryCounts)
+{
+    struct Case
+    {
+        const char* text;
+        LONG result;
+        int errors;
+    } cases[] = {
+        // One word: an operand on a line without instruction, then the syntax error;
+        // recovery resumes at the line end.
+        {"foo\r\n", 0, 2},
+        {"LD struct\r\n", 0, 1}, // a reserved word
+        {"LD I0.0\r\nbar\r\nLD I0.1\r\n", 0, 2},
+        {"LD I0.0 ; I0.1\r\n", 0, 2},
+    };
+    for (const Case& c : cases)
+    {
+        int errors = 0;
+        EXPECT_EQ(c.result, ParseText(c.text, errors)) << c.text;
+        EXPECT_EQ(c.errors, errors) << c.text;
+    }
+    int errors = -5;
+    parser.SetInputText("foo");
+    EXPECT_EQ(1, parser.ParseProgramText(errors));
+    EXPECT_EQ(-5, errors);
+}
+
+TEST_F(StlParserTest, TokenBufferLimit)
+{
+    int errors = 0;
+    EXPECT_EQ(0, ParseText("LD " + std::string(PdStlParser::TokenCapacity - 1, 'x') + "\r\n", errors));
+    EXPECT_EQ(PD_E_STL_TOKEN_OVERFLOW,
+              ParseText("LD " + std::string(PdStlParser::TokenCapacity, 'x') + "\r\n", errors));
+}
+
+TEST_F(StlParserTest, ParserStackOverflowAbandons)
+{
+    int errors = 0;
+    std::string deep = "LD ";
+    for (int i = 0; i < 200; ++i)
+        deep += "I0.0,";
+    deep += "\r\n";
+    // Left-recursive operand lists keep the stack flat.
+    EXPECT_EQ(0, ParseText(deep, errors));
+}
+
+TEST_F(StlParserTest, FramedBlocksWithDeclarations)
+{
+    const std::string file =
+        "ORGANIZATION_BLOCK Main:OB1\r\nTITLE=main title\r\n// block comment\r\n"
+        "VAR\r\n  count : INT;\r\nEND_VAR\r\nBEGIN\r\nNetwork 1 // first\r\nLD I0.0\r\n"
+        "END_ORGANIZATION_BLOCK\r\n"
+        "SUBROUTINE_BLOCK SBR0\r\nVAR_OUTPUT\r\n  done : BOOL; // out\r\nEND_VAR\r\n"
+        "VAR_INPUT\r\n  i : WORD;\r\nEND_VAR\r\nVAR\r\n  tmp : REAL;\r\nEND_VAR\r\nBEGIN\r\n"
+        "Network 1\r\nLD I0.1\r\nEND_SUBROUTINE_BLOCK\r\n";
+    int errors = 0;
+    std::string log;
+    ASSERT_EQ(0, ParseFile(file, errors, &log));
+    EXPECT_EQ(0, errors) << log;
+    EXPECT_EQ(2, parser.GetStatus());
+    const PdBlks& blocks = parser.GetProgramBlocks();
+    ASSERT_EQ(2u, blocks.size());
+    const PdBlk& main = blocks.at({1000, 0});
+    EXPECT_EQ("Main", main.name);
+    EXPECT_NE(std::string::npos, main.comment.find("main title"));
+    ASSERT_EQ(1u, main.locals.size());
+    EXPECT_EQ(64, main.locals[0].dataType);
+    ASSERT_EQ(1u, main.networks.size());
+    EXPECT_EQ(" first", main.networks[0].title);
+    const PdBlk& sbr = blocks.at({1001, 0});
+    EXPECT_EQ("SBR_0", sbr.name);
+    ASSERT_EQ(3u, sbr.locals.size());
+    EXPECT_EQ(PD_STL_VAR_INPUT, sbr.locals[0].section);
+    EXPECT_EQ(PD_STL_VAR_OUTPUT, sbr.locals[1].section);
+    EXPECT_EQ(" out", sbr.locals[1].comment);
+    EXPECT_EQ(PD_STL_VAR_TEMP, sbr.locals[2].section);
+}
+
+TEST_F(StlParserTest, MainBlockRejectsInputSectionAndAddressNamedLocals)
+{
+    int errors = 0;
+    ParseFile("ORGANIZATION_BLOCK OB1\r\nVAR_INPUT\r\nEND_VAR\r\nBEGIN\r\nNetwork 1\r\nLD I0.0\r\n"
+              "END_ORGANIZATION_BLOCK\r\n",
+              errors);
+    EXPECT_GE(errors, 1);
+    ParseFile("SUBROUTINE_BLOCK SBR1\r\nVAR\r\nT1 : INT;\r\nEND_VAR\r\nBEGIN\r\nNetwork 1\r\nLD I0.0\r\n"
+              "END_SUBROUTINE_BLOCK\r\n",
+              errors);
+    EXPECT_GE(errors, 1);
+}
+
+TEST_F(StlParserTest, OlderBlockFormInFilesOnly)
+{
+    int errors = 0;
+    std::string log;
+    ASSERT_EQ(0, ParseFile("Network 1\r\nLD I0.0\r\nMEND\r\nSBR 2 // sub\r\nNetwork 1\r\nLD I0.1\r\nRET\r\n",
+                           errors, &log));
+    EXPECT_EQ(0, errors) << log;
+    EXPECT_EQ(1u, parser.GetProgramBlocks().count({1001, 2}));
+    // In editor text the same words are illegal symbols.
+    ParseText("LD INT 5\r\n", errors);
+    const auto& operands = parser.GetNetworkLineElement(0, 0).operands;
+    ASSERT_FALSE(operands.empty());
+    EXPECT_TRUE(operands[0]->illegal);
+}
+
+TEST_F(StlParserTest, ErrorLogEchoesInputWithMessages)
+{
+    int errors = 0;
+    std::string log;
+    ASSERT_EQ(0, ParseFile("Network 1\nLD I0.0\nfoo\n", errors, &log));
+    // The stray word: an operand without instruction, then the syntax error.
+    EXPECT_EQ(2, errors);
+    EXPECT_NE(std::string::npos, log.find("LD I0.0\r\n"));
+    EXPECT_NE(std::string::npos, log.find("Syntax error at token: "));
+}
+
+TEST_F(StlParserTest, ParserObjectSharesStatusAndModeBetweenBothParsers)
+{
+    EXPECT_EQ(3, g_Parser.GetStatus());
+    g_Parser.SetInputText("W#16#1234");
+    EXPECT_EQ(0, g_Parser.ParseOperand());
+    EXPECT_EQ(0, g_Parser.GetStatus());
+    std::vector<BYTE> bytes;
+    ASSERT_TRUE(g_Parser.GetOperandBytes(bytes));
+    EXPECT_EQ((std::vector<BYTE>{0x34, 0x12}), bytes);
+    bytes.clear();
+    g_Parser.SetInputText("\"ab\"");
+    g_Parser.ParseOperand();
+    ASSERT_TRUE(g_Parser.GetOperandBytes(bytes));
+    EXPECT_EQ((std::vector<BYTE>{'a', 'b'}), bytes);
+
+    // Any data-block call ends the operand's availability.
+    g_Parser.SetDataBlockText("VB0 1\r\n");
+    const StlOperandRecord* p = nullptr;
+    EXPECT_FALSE(g_Parser.GetOperand(p));
+    int errors = -1;
+    EXPECT_EQ(0, g_Parser.ParseDataBlockText(errors));
+    EXPECT_EQ(1, g_Parser.GetStatus());
+
+    const std::string file = "Network 1\r\nLD I0.0\r\n";
+    g_Parser.SetImportFile(&file);
+    std::string log;
+    g_Parser.SetErrorLogFile(&log);
+    EXPECT_EQ(0, g_Parser.ParseProgramText(errors));
+    EXPECT_EQ(2, g_Parser.GetStatus());
+    EXPECT_EQ(1, g_Parser.GetBlockCount());
+    g_Parser.PrepareImport();
+    EXPECT_EQ(0, g_Parser.GetBlockCount());
+    EXPECT_EQ(2, g_Parser.GetStatus());
+    EXPECT_EQ(1, g_Parser.GetMode());
+
+    // An accepted import without blocks: status 2, no block.
+    const std::string empty;
+    g_Parser.SetImportFile(&empty);
+    EXPECT_EQ(0, g_Parser.ParseProgramText(errors));
+    EXPECT_EQ(2, g_Parser.GetStatus());
+    EXPECT_EQ(0, g_Parser.GetBlockCount());
+}
+
+} // namespace
