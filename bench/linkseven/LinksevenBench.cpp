@@ -84,10 +84,10 @@ void PlanScatteredReads(benchmark::State& state)
             int at = 14;
             for (int i = 0; i < job[11]; ++i)
             {
-                const BYTE* spec = job + 12 + 12 * i;
-                const bool element = spec[8] >= 30 && spec[8] <= 32;
-                const int size = spec[3] == 4 ? 2 : spec[3] == 30 ? 3 : spec[3] == 31 ? 5 : 1;
-                const int bytes = size * ((spec[4] << 8) | spec[5]);
+                const BYTE* item = job + 12 + 12 * i;
+                const bool element = item[8] >= 30 && item[8] <= 32;
+                const int size = item[3] == 4 ? 2 : item[3] == 30 ? 3 : item[3] == 31 ? 5 : 1;
+                const int bytes = size * ((item[4] << 8) | item[5]);
                 answer[at] = 0xFF;
                 answer[at + 1] = element ? 9 : 4;
                 const int field = element ? bytes : bytes * 8;

@@ -135,7 +135,7 @@ void CReadPlan::AddRequest(LONG memType, DWORD area, LONG start, LONG count)
     item.m_sAddress.m_dwMemoryArea = area;
     item.m_sAddress.m_nByteOffset = start;
     item.m_nNumberOfAddr = count;
-    if (FAILED(EncodeVarSpec(item, request.spec)))
+    if (FAILED(EncodeVarSpec(item, request.itemBytes)))
         return;
     request.run = CMemItem{memType, area, start, count};
     request.responseBytes = RoundEven(request.run.DataBytes()) + 4;
@@ -233,7 +233,7 @@ HRESULT CReadPlan::FillNextJob(BOOL* pMore, BYTE* job, int* pJobLength)
             m_more = true;
             break;
         }
-        std::memcpy(job + 12 + 12 * packed, r.spec, 12);
+        std::memcpy(job + 12 + 12 * packed, r.itemBytes, 12);
         r.inFlight = true;
         ++packed;
     }

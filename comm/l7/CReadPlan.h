@@ -52,7 +52,7 @@ private:
     };
     struct CReadRequest
     {
-        BYTE spec[12];
+        BYTE itemBytes[12];
         CMemItem run;
         int responseBytes;
         bool inFlight;

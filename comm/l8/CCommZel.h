@@ -177,6 +177,11 @@ private:
     HRESULT LeaveCall(HRESULT status);
     template <class Work> HRESULT Frame(Work&& work, bool singleAccess = false);
     template <class Work> HRESULT PortFrame(Work&& work);
+    // The frame the intelligent-module records share: the offset checked, the module header
+    // and the record's own items read (addItems), a record made, its header taken and the
+    // rest filled in (fill) before it is handed out.
+    template <class Record, class AddItems, class Fill>
+    HRESULT ReadModuleRecord(const sCOMMZel_NETWORK_INFO& d, int off, Record** ppsData, AddItems addItems, Fill fill);
     HRESULT CheckDestination(const sCOMMZel_NETWORK_INFO& dest);
     // Refuses a change of access point while a modem connection is up.
     HRESULT ModemAllowsAccessPointChange();

@@ -327,7 +327,9 @@ void CCommZel::PostProcessModules(sCOMMZel_DEVICE_MODULE_INFORMATION* modules)
 
 // ---- intelligent modules ------------------------------------------------------------------------
 
-HRESULT CCommZel::GetDPModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_DP_MODULE_INFO** ppsData)
+template <class Record, class AddItems, class Fill>
+HRESULT CCommZel::ReadModuleRecord(const sCOMMZel_NETWORK_INFO& d, int off, Record** ppsData, AddItems addItems,
+                                   Fill fill)
 {
     if (ppsData == nullptr)
         return E_POINTER;
@@ -338,106 +340,99 @@ HRESULT CCommZel::GetDPModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_DP_
         {
             CSysRead read;
             AddHeader(read, off);
-            read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_BYTE, off + 22, 4);
-            read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_WORD, off + 26, 1);
-            read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_BYTE, off + 28, 2);
+            addItems(read);
             const HRESULT hr = read.Read(m_l7, d);
             if (FAILED(hr))
                 return hr;
-            auto* info = NewRecord<sCOMMZel_DP_MODULE_INFO>();
+            auto* info = NewRecord<Record>();
             if (info == nullptr)
                 return E_OUTOFMEMORY;
             TakeHeader(read, &info->header);
-            info->nSlaveAddress = read.Byte(2, 0);
-            info->nProtocolStatus = read.Byte(2, 2);
-            info->nMasterAddress = read.Byte(2, 3);
-            info->nOutputAddress = read.Word(3, 0);
-            info->nOutputBytes = read.Byte(4, 0);
-            info->nInputBytes = read.Byte(4, 1);
+            fill(read, *info);
             *ppsData = info;
             return hr;
         });
 }
 
+
+HRESULT CCommZel::GetDPModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_DP_MODULE_INFO** ppsData)
+{
+    return ReadModuleRecord(
+        d, off, ppsData,
+        [off](CSysRead& read)
+        {
+            read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_BYTE, off + 22, 4);
+            read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_WORD, off + 26, 1);
+            read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_BYTE, off + 28, 2);
+        },
+        [](const CSysRead& read, sCOMMZel_DP_MODULE_INFO& info)
+        {
+            info.nSlaveAddress = read.Byte(2, 0);
+            info.nProtocolStatus = read.Byte(2, 2);
+            info.nMasterAddress = read.Byte(2, 3);
+            info.nOutputAddress = read.Word(3, 0);
+            info.nOutputBytes = read.Byte(4, 0);
+            info.nInputBytes = read.Byte(4, 1);
+        });
+}
+
 HRESULT CCommZel::GetMotionModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_MOTION_MODULE_INFO** ppsData)
 {
-    if (ppsData == nullptr)
-        return E_POINTER;
-    if (FAILED(CheckOffset(off)))
-        return E_INVALIDARG;
-    return PortFrame(
-        [&]() -> HRESULT
+    return ReadModuleRecord(
+        d, off, ppsData,
+        [off](CSysRead& read)
         {
-            CSysRead read;
-            AddHeader(read, off);
             read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_BYTE, off + 22, 4);
             read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_DWORD, off + 26, 2);
             read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_BYTE, off + 34, 1);
             read.Add(eCOMMZel_MEM_AREA_SD, eCOMMZel_MEM_TYPE_WORD, IoTableEntry(off), 2);
             read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_DWORD, off + 46, 1);
             read.Add(eCOMMZel_MEM_AREA_SD, eCOMMZel_MEM_TYPE_BYTE, kSdOperatingMode, 1);
-            const HRESULT hr = read.Read(m_l7, d);
-            if (FAILED(hr))
-                return hr;
-            auto* info = NewRecord<sCOMMZel_MOTION_MODULE_INFO>();
-            if (info == nullptr)
-                return E_OUTOFMEMORY;
-            TakeHeader(read, &info->header);
-            info->nInputStatus = read.Byte(2, 0);
-            info->nModuleStatus = read.Byte(2, 1);
-            info->nCurrentProfile = read.Byte(2, 2);
-            info->nCurrentStep = read.Byte(2, 3);
-            info->nCurrentPosition = static_cast<int>(read.Dword(3, 0));
-            info->nCurrentSpeed = static_cast<int>(read.Dword(3, 1));
-            info->nCommandResult = read.Byte(4, 0);
-            info->nInputBytes = read.Word(5, 0) / 8;
-            info->nCommandByte = read.Word(5, 1) / 8;
-            info->nConfigPointer = static_cast<int>(read.Dword(6, 0));
-            info->nOperatingMode = read.Byte(7, 0);
-            *ppsData = info;
-            return hr;
+        },
+        [](const CSysRead& read, sCOMMZel_MOTION_MODULE_INFO& info)
+        {
+            info.nInputStatus = read.Byte(2, 0);
+            info.nModuleStatus = read.Byte(2, 1);
+            info.nCurrentProfile = read.Byte(2, 2);
+            info.nCurrentStep = read.Byte(2, 3);
+            info.nCurrentPosition = static_cast<int>(read.Dword(3, 0));
+            info.nCurrentSpeed = static_cast<int>(read.Dword(3, 1));
+            info.nCommandResult = read.Byte(4, 0);
+            info.nInputBytes = read.Word(5, 0) / 8;
+            info.nCommandByte = read.Word(5, 1) / 8;
+            info.nConfigPointer = static_cast<int>(read.Dword(6, 0));
+            info.nOperatingMode = read.Byte(7, 0);
         });
 }
 
 HRESULT CCommZel::GetModemModuleInfo(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_MODEM_MODULE_INFO** ppsData)
 {
-    if (ppsData == nullptr)
-        return E_POINTER;
-    if (FAILED(CheckOffset(off)))
-        return E_INVALIDARG;
-    return PortFrame(
-        [&]() -> HRESULT
+    return ReadModuleRecord(
+        d, off, ppsData,
+        [off](CSysRead& read)
         {
-            CSysRead read;
-            AddHeader(read, off);
             read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_BYTE, off + 22, 2);
             read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_WORD, off + 24, 1);
             read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_BYTE, off + 26, 6);
             read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_DWORD, off + 32, 2);
             read.Add(eCOMMZel_MEM_AREA_SD, eCOMMZel_MEM_TYPE_WORD, IoTableEntry(off), 2);
             read.Add(eCOMMZel_MEM_AREA_SM, eCOMMZel_MEM_TYPE_DWORD, off + 46, 1);
-            const HRESULT hr = read.Read(m_l7, d);
-            if (FAILED(hr))
-                return hr;
-            auto* info = NewRecord<sCOMMZel_MODEM_MODULE_INFO>();
-            if (info == nullptr)
-                return E_OUTOFMEMORY;
-            TakeHeader(read, &info->header);
-            info->nModemStatus = read.Byte(2, 0);
-            info->nCountryCode = read.Byte(2, 1);
-            info->nBaudRate = read.Word(3, 0);
-            info->nCommandResult = read.Byte(4, 0);
-            info->nPhoneNumber = read.Byte(4, 1);
-            info->nPageMessage = read.Byte(4, 2);
-            info->nNoiseLevel = read.Byte(4, 4);
-            info->nCarrierLossCount = read.Byte(4, 5);
-            info->nXmissionRatio = static_cast<int>(read.Dword(5, 0));
-            info->nReceiveRatio = static_cast<int>(read.Dword(5, 1));
-            info->nInputBytes = read.Word(6, 0) / 8;
-            info->nCommandByte = read.Word(6, 1) / 8;
-            info->nConfigPointer = static_cast<int>(read.Dword(7, 0));
-            *ppsData = info;
-            return hr;
+        },
+        [](const CSysRead& read, sCOMMZel_MODEM_MODULE_INFO& info)
+        {
+            info.nModemStatus = read.Byte(2, 0);
+            info.nCountryCode = read.Byte(2, 1);
+            info.nBaudRate = read.Word(3, 0);
+            info.nCommandResult = read.Byte(4, 0);
+            info.nPhoneNumber = read.Byte(4, 1);
+            info.nPageMessage = read.Byte(4, 2);
+            info.nNoiseLevel = read.Byte(4, 4);
+            info.nCarrierLossCount = read.Byte(4, 5);
+            info.nXmissionRatio = static_cast<int>(read.Dword(5, 0));
+            info.nReceiveRatio = static_cast<int>(read.Dword(5, 1));
+            info.nInputBytes = read.Word(6, 0) / 8;
+            info.nCommandByte = read.Word(6, 1) / 8;
+            info.nConfigPointer = static_cast<int>(read.Dword(7, 0));
         });
 }
 

@@ -24,11 +24,11 @@ int main(int argc, char** argv)
     seeds.Add("plindos_set", zelfuzz::WriteSlots(1, legacyfix::PlinDOSSet()));
 
     PlinDOSFiles bare;
-    legacyfix::MainFileSpec spec;
-    spec.m_level = 1;
-    spec.m_networks = {{0xA2, 3}, {}, {0x10, 0x11}};
-    spec.m_trailer = {};
-    bare.m_vpu = legacyfix::MainFile(spec);
+    legacyfix::MainFileLayout layout;
+    layout.m_level = 1;
+    layout.m_networks = {{0xA2, 3}, {}, {0x10, 0x11}};
+    layout.m_trailer = {};
+    bare.m_vpu = legacyfix::MainFile(layout);
     seeds.Add("plindos_bare", zelfuzz::WriteSlots(1, bare));
     return seeds.Finish();
 }

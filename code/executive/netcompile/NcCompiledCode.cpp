@@ -34,3 +34,22 @@ LONG NcDelInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network)
         g_pProject->SetDirty(TRUE);
     });
 }
+
+LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID& pou, WORD network,
+                            PdInstructionList& output)
+{
+    PdNetwork* pNetwork = nullptr;
+    LONG status = pous.GetNetwork(pou, network, pNetwork);
+    if (status != 0)
+        return status;
+    OPRND_ADDRESS_MODE addressMode{};
+    status = project.GetAddressMode(addressMode);
+    if (status != 0)
+        return status;
+    output.SetContainer(pNetwork);
+    if (addressMode == 0)
+        pNetwork->SwitchToSymbol(pou, 1);
+    else if (addressMode == 1)
+        pNetwork->SwitchToValue(pou, 0);
+    return 0;
+}

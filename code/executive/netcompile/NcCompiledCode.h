@@ -2,6 +2,7 @@
 #pragma once
 
 #include <Objkeep/PdPouObjMgr.h>
+#include <Objkeep/PdPrjObjMgr.h>
 #include <Sysbase/PdInstructionList.h>
 
 // Compiled instructions are derived from the network's source, and the POU data manager
@@ -13,3 +14,9 @@
 // the recording can undo it.
 LONG NcSetInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network, const PdInstructionList& list);
 LONG NcDelInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network);
+
+// Readies the stored network for a compile: the output list gets the network as its
+// container, and the network's operands are shown in the project's address mode (symbols or
+// values). 0, or the first failing status.
+LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID& pou, WORD network,
+                            PdInstructionList& output);

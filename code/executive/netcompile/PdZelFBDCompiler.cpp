@@ -516,19 +516,9 @@ LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
             Fail(status, __LINE__);
         if (!m_bInternalStore)
         {
-            PdNetwork* pNetwork = nullptr;
-            status = m_PouMgr.GetNetwork(pou, network, pNetwork);
+            status = NcPrepareStoredNetwork(m_PouMgr, m_PrjMgr, pou, network, m_Output);
             if (status != 0)
                 Fail(status, __LINE__);
-            OPRND_ADDRESS_MODE addressMode{};
-            status = m_PrjMgr.GetAddressMode(addressMode);
-            if (status != 0)
-                Fail(status, __LINE__);
-            m_Output.SetContainer(pNetwork);
-            if (addressMode == 0)
-                pNetwork->SwitchToSymbol(pou, 1);
-            else if (addressMode == 1)
-                pNetwork->SwitchToValue(pou, 0);
         }
         status = OpenNetwork();
         if (status != 0)

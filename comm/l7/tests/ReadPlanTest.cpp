@@ -49,11 +49,11 @@ std::vector<Job> Jobs(CReadPlan& plan, std::vector<sCOMMZel_MEM_STRUCT>& items, 
         std::vector<BYTE> response(14, 0);
         for (int i = 0; i < job[11]; ++i)
         {
-            const BYTE* spec = job + 12 + 12 * i;
-            const int count = GetWord(spec + 4);
-            const int size = ElementSize(spec[3]);
-            const DWORD address = (DWORD(spec[9]) << 16) | (DWORD(spec[10]) << 8) | spec[11];
-            const bool element = spec[8] == 30 || spec[8] == 31 || spec[8] == 32;
+            const BYTE* item = job + 12 + 12 * i;
+            const int count = GetWord(item + 4);
+            const int size = ElementSize(item[3]);
+            const DWORD address = (DWORD(item[9]) << 16) | (DWORD(item[10]) << 8) | item[11];
+            const bool element = item[8] == 30 || item[8] == 31 || item[8] == 32;
             response.insert(response.end(), {0xFF, static_cast<BYTE>(element ? 9 : 4), 0, 0});
             const int bytes = size * count;
             PutWord(response.data() + response.size() - 2, static_cast<WORD>(element ? bytes : bytes * 8));

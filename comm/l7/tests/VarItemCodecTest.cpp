@@ -38,11 +38,11 @@ TEST(VarItemCodec, AnyPointersOfTheWorkedExamples)
         BYTE out[10] = {};
         ASSERT_EQ(EncodeAnyPointer(c.item, out), S_OK);
         EXPECT_EQ(std::vector<BYTE>(out, out + 10), c.expected);
-        BYTE spec[12] = {};
-        ASSERT_EQ(EncodeVarSpec(c.item, spec), S_OK);
-        EXPECT_EQ(spec[0], 0x12);
-        EXPECT_EQ(spec[1], 0x0A);
-        EXPECT_EQ(std::vector<BYTE>(spec + 2, spec + 12), c.expected);
+        BYTE itemBytes[12] = {};
+        ASSERT_EQ(EncodeVarSpec(c.item, itemBytes), S_OK);
+        EXPECT_EQ(itemBytes[0], 0x12);
+        EXPECT_EQ(itemBytes[1], 0x0A);
+        EXPECT_EQ(std::vector<BYTE>(itemBytes + 2, itemBytes + 12), c.expected);
     }
 }
 

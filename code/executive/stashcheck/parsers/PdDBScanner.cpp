@@ -96,27 +96,6 @@ void PdDBScanner::Clear()
     m_pool.clear();
 }
 
-size_t PdDBScanner::Read(char* buffer, size_t size)
-{
-    const size_t count = std::min(size, m_input.size() - m_nPos);
-    std::memcpy(buffer, m_input.data() + m_nPos, count);
-    m_nPos += count;
-    return count;
-}
-
-void PdDBScanner::Echo(const char* text, size_t length)
-{
-    if (m_pLog == nullptr)
-        return;
-    for (size_t i = 0; i < length; ++i)
-    {
-        if (text[i] == '\n')
-            *m_pLog += "\r\n";
-        else if (text[i] != '\r')
-            *m_pLog += text[i];
-    }
-}
-
 void PdDBScanner::Error(const char* format, ...)
 {
     ++m_nErrors;

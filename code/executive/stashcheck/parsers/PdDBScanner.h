@@ -2,13 +2,15 @@
 // the input, the error log, the line counter, the record modes and the block records.
 #pragma once
 
+#include "PdScanInput.h"
+
 #include "Stashcheck/DBLineParser.h"
 
 #include <cstdarg>
 #include <string>
 #include <vector>
 
-class PdDBScanner
+class PdDBScanner : public PdScanInput
 {
 public:
     PdDBScanner();
@@ -16,10 +18,6 @@ public:
 
     void SetInput(const std::string& input, bool bImport);
     void Clear();
-
-    // Input for the generated scanner; each token is echoed to the error log as it is taken.
-    size_t Read(char* buffer, size_t size);
-    void Echo(const char* text, size_t length);
 
     // The parser's error routine: counts, marks the current line (typed text), writes the log.
     void Error(const char* format, ...);
@@ -68,9 +66,6 @@ public:
     bool m_bTokenOverflow = false;
     bool m_bStackOverflow = false;
 
-    std::string m_input;
-    size_t m_nPos = 0;
-    std::string* m_pLog = nullptr;
     int m_nErrors = 0;
     int m_nLine = 0;
     int m_nPendingLineFeeds = 0;

@@ -174,27 +174,6 @@ void PdStlScanner::SetInput(const std::string& input, bool bFile)
     m_commentPool.clear();
 }
 
-size_t PdStlScanner::Read(char* buffer, size_t size)
-{
-    const size_t count = std::min(size, m_input.size() - m_nPos);
-    std::memcpy(buffer, m_input.data() + m_nPos, count);
-    m_nPos += count;
-    return count;
-}
-
-void PdStlScanner::Echo(const char* text, size_t length)
-{
-    if (m_pLog == nullptr)
-        return;
-    for (size_t i = 0; i < length; ++i)
-    {
-        if (text[i] == '\n')
-            *m_pLog += "\r\n";
-        else if (text[i] != '\r')
-            *m_pLog += text[i];
-    }
-}
-
 void PdStlScanner::Error(LONG code, const std::string& message)
 {
     ++m_nErrors;

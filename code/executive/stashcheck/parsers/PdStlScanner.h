@@ -2,6 +2,8 @@
 // PdStlParser: the input, the error log, line and network counters, the modes and the result.
 #pragma once
 
+#include "PdScanInput.h"
+
 #include "Stashcheck/DBLineParser.h"
 #include "Stashcheck/StlParser.h"
 
@@ -16,13 +18,11 @@ struct StlSemantic
     int type;
 };
 
-class PdStlScanner
+class PdStlScanner : public PdScanInput
 {
 public:
     void SetInput(const std::string& input, bool bFile);
 
-    size_t Read(char* buffer, size_t size);
-    void Echo(const char* text, size_t length);
 
     // Counts, marks the current line (in a body, not at a title position), writes the log.
     void Error(LONG code, const std::string& message);
@@ -79,9 +79,6 @@ public:
     bool m_bTokenOverflow = false;
     bool m_bStackOverflow = false;
 
-    std::string m_input;
-    size_t m_nPos = 0;
-    std::string* m_pLog = nullptr;
     bool m_bFile = false;
     int m_nErrors = 0;
     int m_nLine = 0;

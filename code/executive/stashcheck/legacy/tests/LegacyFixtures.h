@@ -122,7 +122,7 @@ constexpr std::size_t RANGES_AT = 184;
 constexpr std::size_t OUTPUTS_AT = 244;
 constexpr std::size_t CODE_AT = 256;
 
-struct MainFileSpec
+struct MainFileLayout
 {
     BYTE m_level = 3;
     BYTE m_editor = 1;
@@ -133,11 +133,11 @@ struct MainFileSpec
     std::vector<unsigned> m_trailer = {0xFFFF};
 };
 
-inline Bytes MainFile(const MainFileSpec& spec)
+inline Bytes MainFile(const MainFileLayout& layout)
 {
     Bytes b(CODE_AT, 0);
     b[0] = 0x00; b[1] = 0x00; b[2] = 0xFF; b[3] = 0x04;
-    b[7] = spec.m_level;
+    b[7] = layout.m_level;
     b[8] = 0x32; // filters 2 and 3
     b[9] = 0x9F; // filters 0 and 1: 15 and 9 become 6
     PutBe32(b, 12, CONFIG_AT);
@@ -148,9 +148,9 @@ inline Bytes MainFile(const MainFileSpec& spec)
     b[131] = 9;
     b[132] = 0;
     std::memcpy(&b[133], "PASSWORD", 8);
-    b[142] = spec.m_editor;
-    PutBe16(b, CONFIG_AT + 2, spec.m_vLength);
-    PutBe16(b, CONFIG_AT + 20, spec.m_controller);
+    b[142] = layout.m_editor;
+    PutBe16(b, CONFIG_AT + 2, layout.m_vLength);
+    PutBe16(b, CONFIG_AT + 20, layout.m_controller);
     for (int i = 0; i < 6; ++i)
     {
         ADDRESS_STRUCT a;
@@ -166,7 +166,7 @@ inline Bytes MainFile(const MainFileSpec& spec)
     std::memcpy(&b[OUTPUTS_AT], outputs, 10);
 
     std::size_t codeLength = 0;
-    for (const Bytes& n : spec.m_networks)
+    for (const Bytes& n : layout.m_networks)
     {
         b.insert(b.end(), n.begin(), n.end());
         codeLength += n.size();
@@ -174,9 +174,9 @@ inline Bytes MainFile(const MainFileSpec& spec)
     PutBe32(b, 64, CODE_AT);
     PutBe32(b, 68, unsigned(codeLength));
     PutBe32(b, 80, unsigned(b.size()));
-    for (const Bytes& n : spec.m_networks)
+    for (const Bytes& n : layout.m_networks)
         Be16(b, unsigned(n.size()));
-    for (unsigned t : spec.m_trailer)
+    for (unsigned t : layout.m_trailer)
         Be16(b, t);
     return b;
 }
@@ -266,9 +266,9 @@ inline Bytes Chart(const std::vector<std::pair<unsigned, unsigned>>& rows, unsig
 inline PlinDOSFiles PlinDOSSet()
 {
     PlinDOSFiles files;
-    MainFileSpec spec;
-    spec.m_networks = {{0x10, 0x20, 0x30}, {0xA3}, {0xA1, 5}, {0x40, 0x41}, {0xA2, 1}, {0x50}};
-    files.m_vpu = MainFile(spec);
+    MainFileLayout layout;
+    layout.m_networks = {{0x10, 0x20, 0x30}, {0xA3}, {0xA1, 5}, {0x40, 0x41}, {0xA2, 1}, {0x50}};
+    files.m_vpu = MainFile(layout);
     files.m_ttl = Title("Bottling line", 13);
     files.m_cmt = Comments({{"Start conditions", 0xFFFF, true},
                             {"Fill ", 2, true},

@@ -79,12 +79,12 @@ TEST(PlinDOSDecodeTest, SetOpensAsMainSubroutinesAndInterruptsWithAllBlocks)
 
 TEST(PlinDOSDecodeTest, NetworkTableEndsAtTheCodeLengthOrTheEndOfTheFile)
 {
-    legacyfix::MainFileSpec spec;
-    spec.m_networks = {{1, 2}, {}, {3}};
+    legacyfix::MainFileLayout layout;
+    layout.m_networks = {{1, 2}, {}, {3}};
     for (const std::vector<unsigned>& trailer : std::vector<std::vector<unsigned>>{{}, {0xFFFF}, {0, 0, 1}})
     {
-        spec.m_trailer = trailer;
-        const Bytes vpu = legacyfix::MainFile(spec);
+        layout.m_trailer = trailer;
+        const Bytes vpu = legacyfix::MainFile(layout);
         const PlinDOSProgram program = ReadPlinDOSProgram(LegacyBytes(vpu));
         // Zero-length entries after the last network are networks too, up to the first
         // entry that passes the code length.
@@ -93,7 +93,7 @@ TEST(PlinDOSDecodeTest, NetworkTableEndsAtTheCodeLengthOrTheEndOfTheFile)
         EXPECT_TRUE(program.m_Networks[1].empty());
         EXPECT_EQ(Bytes{3}, program.m_Networks[2]);
     }
-    Bytes dangling = legacyfix::MainFile(spec);
+    Bytes dangling = legacyfix::MainFile(layout);
     dangling.pop_back(); // half an entry
     EXPECT_THROW(ReadPlinDOSProgram(LegacyBytes(dangling)), CStatusException);
 }
@@ -157,14 +157,14 @@ TEST(PlinDOSDecodeTest, TitleIsCutIntoTrimmedPieces)
 
 TEST(PlinDOSDecodeTest, DataBlockTakesVMemoryUpToItsLastNonZeroByte)
 {
-    legacyfix::MainFileSpec spec;
+    legacyfix::MainFileLayout layout;
     Bytes image(80, 0);
     image[10] = 4;
     image[2] = 1;
-    const Bytes level3 = legacyfix::MainFile(spec);
+    const Bytes level3 = legacyfix::MainFile(layout);
     EXPECT_EQ(11u, ReadPlinDOSDataBlock(LegacyBytes(level3), image).size());
-    spec.m_level = 2;
-    const Bytes level2 = legacyfix::MainFile(spec);
+    layout.m_level = 2;
+    const Bytes level2 = legacyfix::MainFile(layout);
     EXPECT_EQ(3u, ReadPlinDOSDataBlock(LegacyBytes(level2), image).size());
     image.pop_back();
     EXPECT_TRUE(ReadPlinDOSDataBlock(LegacyBytes(level3), image).empty()); // 79 bytes: ignored
@@ -240,10 +240,10 @@ TEST(PlinDOSDecodeTest, SymbolIndexEntriesNameTheirAddresses)
 
 TEST(PlinDOSDecodeTest, SystemBlockAtFormatLevelOneKeepsFiltersTablesAndPorts)
 {
-    legacyfix::MainFileSpec spec;
-    spec.m_level = 1;
-    spec.m_controller = 0x3E;
-    Bytes vpu = legacyfix::MainFile(spec);
+    legacyfix::MainFileLayout layout;
+    layout.m_level = 1;
+    layout.m_controller = 0x3E;
+    Bytes vpu = legacyfix::MainFile(layout);
     vpu[132] = 3;
     const PlinDOSSystemBlock block = ReadPlinDOSSystemBlock(LegacyBytes(vpu));
     EXPECT_EQ(3, block.m_lRestrictionClass);
