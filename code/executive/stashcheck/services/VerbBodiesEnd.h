@@ -1,0 +1,3 @@
+// Closes VerbBodies.h.
+#undef SRV_OWN
+#undef SRV_FWD
