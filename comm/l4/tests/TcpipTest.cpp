@@ -147,6 +147,52 @@ TEST_F(TcpLink, ALostConnectionIsReportedAndTheNextRequestConnectsAgain)
     EXPECT_EQ(m_server.Accepted(), 2);
 }
 
+// A standard protocol analyser reads what went over the wire as TPKT with COTP: the
+// connection request and confirm with our TSAPs, then data units whose lengths are those the
+// server counted.
+TEST_F(TcpLink, AProtocolAnalyserDecodesTheUnitsAsTpktWithCotp)
+{
+    Bytes block(300);
+    std::iota(block.begin(), block.end(), static_cast<BYTE>(3));
+    ASSERT_EQ(m_l7->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 2, block.data(), 300), S_OK);
+    char folder[] = "/tmp/zel-capture-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string capture = std::string(folder) + "/link.pcap";
+    ASSERT_TRUE(m_server.WriteCapture(capture));
+    const std::string command = "tshark -r " + capture +
+                                " -o tcp.analyze_sequence_numbers:FALSE -T fields -E separator=, "
+                                "-e tcp.srcport -e tpkt.length -e cotp.type -e cotp.src-tsap-bytes "
+                                "-e cotp.dst-tsap-bytes 2>/dev/null";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::string> lines;
+    char line[512];
+    while (std::fgets(line, sizeof(line), pipe) != nullptr)
+    {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        lines.push_back(text);
+    }
+    const int exitStatus = ::pclose(pipe);
+    std::remove(capture.c_str());
+    ::rmdir(folder);
+    ASSERT_EQ(exitStatus, 0) << "tshark (Debian package tshark) must be installed: make deps";
+    const std::vector<size_t> in = m_server.DataLengthsIn();
+    const std::vector<size_t> out = m_server.DataLengthsOut();
+    ASSERT_EQ(lines.size(), 2 + in.size() + out.size());
+    // Connection request (0xe0) with the calling and called TSAPs, the confirm (0xd0) back.
+    EXPECT_EQ(lines[0], "40000,22,0x0e,0100,0201");
+    EXPECT_EQ(lines[1], "102,22,0x0d,0100,0201");
+    // Then data units (0xf0), request and answer in turn; the TPKT length is the data plus
+    // the seven bytes of TPKT and data head.
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        EXPECT_EQ(lines[2 + 2 * i], "40000," + std::to_string(in[i] + 7) + ",0x0f,,") << i;
+        EXPECT_EQ(lines[3 + 2 * i], "102," + std::to_string(out[i] + 7) + ",0x0f,,") << i;
+    }
+}
+
 TEST(TcpLinkAlone, AnUnreachableStationAndTheLostConnectionCode)
 {
     CIsoTcpServer server;

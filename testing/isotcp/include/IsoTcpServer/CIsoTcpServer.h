@@ -38,6 +38,11 @@ public:
     std::vector<size_t> DataLengthsIn();
     std::vector<size_t> DataLengthsOut();
     int Accepted() const { return m_accepted; }
+    // Writes every unit that crossed the wire, in order, as a capture file (pcap, raw IPv4):
+    // the client at 127.0.0.1:40000, the server at 127.0.0.1:102, TCP sequence numbers that
+    // run on, so that a standard protocol analyser decodes the units. False when the file
+    // cannot be written.
+    bool WriteCapture(const std::string& path);
 
 private:
     void Run();
@@ -52,6 +57,12 @@ private:
     std::vector<std::string> m_connections;
     std::vector<size_t> m_in;
     std::vector<size_t> m_out;
+    struct WireUnit
+    {
+        bool fromClient;
+        std::vector<BYTE> bytes;
+    };
+    std::vector<WireUnit> m_wire;
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bDrop{false};
     std::atomic<int> m_accepted{0};
