@@ -78,7 +78,54 @@ void CBrightUSB::ReportUsbError(const char* text)
     char line[160];
     std::snprintf(line, sizeof(line), "%s : %s\n", text, "the device could not be used");
     TraceString(line);
+    if (m_hPort != nullptr)
+        m_hPort->PurgeInput();
     ClosePort();
+    m_bNeedsOpening = true;
+    StopConnections();
+}
+
+HRESULT CBrightUSB::PrepareTransmit()
+{
+    if (m_bNeedsOpening && !m_bOpenInProgress)
+        return OpenUsbCable();
+    return S_OK;
+}
+
+HRESULT CBrightUSB::WriteFailed(serial::IoResult result)
+{
+    if (result == serial::IoResult::TimedOut)
+    {
+        ReportUsbError("MsgWaitForMultipleObjects timed out (WAIT_TIMEOUT) in transmit.");
+        return eCOMMZel_ERROR_TIMEOUT;
+    }
+    ReportUsbError("Error in WriteFile");
+    return eCOMMZel_ERROR_TRANSMIT_ERROR;
+}
+
+HRESULT CBrightUSB::ReceiveFailed(serial::IoResult result, HRESULT hr)
+{
+    if (result == serial::IoResult::TimedOut)
+    {
+        ReportUsbError("WAIT_TIMEOUT during MsgWaitForMultipleObjects in Receive");
+        return eCOMMZel_ERROR_TIMEOUT;
+    }
+    ReportUsbError("Error during MsgWaitForMultipleObjects");
+    return eCOMMZel_ERROR_RECEIVE_ERROR;
+}
+
+void CBrightUSB::CableDroppedAll()
+{
+    ClosePort();
+    m_bNeedsOpening = true;
+}
+
+HRESULT CBrightUSB::ReinitCable()
+{
+    if (FAILED(OpenUsbCable()))
+        return eCOMMZel_ERROR_TIMEOUT;
+    m_bCableLost = false;
+    return S_OK;
 }
 
 HRESULT CBrightUSB::FindUsbDevice()
@@ -122,6 +169,7 @@ HRESULT CBrightUSB::OpenUsbCable()
     }
     if (FAILED(hr))
         ClosePort();
+    m_bNeedsOpening = FAILED(hr);
     m_bOpenInProgress = false;
     return hr;
 }

@@ -27,6 +27,16 @@ protected:
     // There is no DSR line on USB.
     HRESULT CheckCablePresent() override { return S_OK; }
     HRESULT ReopenPort() override { return FindUsbDevice(); }
+    // The device is found and opened again, with the close requests and network parameters.
+    HRESULT ReinitCable() override;
+    // A device that an I/O error closed is opened again before the next frame goes out.
+    HRESULT PrepareTransmit() override;
+    // Every USB I/O error closes the device and stops the connections; the next operation
+    // opens it again.
+    HRESULT WriteFailed(serial::IoResult result) override;
+    HRESULT ReceiveFailed(serial::IoResult result, HRESULT hr) override;
+    // The network parameters are not sent again: the device is closed and opened afresh.
+    void CableDroppedAll() override;
     // A program invocation waits the USB receive time-out, every other request the setting
     // "USBCommonReadTimeout" (13000 ms when missing).
     LONG DataReceiveTimeout(const BYTE* pdu, int length) override;
@@ -38,9 +48,15 @@ private:
     HRESULT OpenUsbCable();
     // The device's input and output report lengths; false when they cannot be had.
     static bool ReadUsbCaps(usbhid::IHidDevice& device);
-    // Traces a USB failure and closes the device.
+    // Traces a USB failure, closes the device and stops every connection; the next
+    // operation opens the device again.
     void ReportUsbError(const char* text);
 
     usbhid::IHidBus* m_bus;
     bool m_bOpenInProgress = false;
+    bool m_bNeedsOpening = false;
+
+public:
+    // True while an I/O error has closed the device and nothing has opened it since.
+    bool NeedsOpening() const { return m_bNeedsOpening; }
 };

@@ -76,6 +76,8 @@ void CBrightcord::ClosePort()
 
 HRESULT CBrightcord::Transmit(BYTE da, BYTE sa, const std::vector<BYTE>& message)
 {
+    if (const HRESULT prepared = PrepareTransmit(); FAILED(prepared))
+        return prepared;
     if (m_hPort == nullptr)
         return eCOMMZel_ERROR_NOTOPEN;
     if ((da & 0x7F) == m_sAPData.m_nLocalAddr && da != bright::kCable)
@@ -91,10 +93,11 @@ HRESULT CBrightcord::Transmit(BYTE da, BYTE sa, const std::vector<BYTE>& message
     std::memcpy(m_abySendBuffer, frame.data(), frame.size());
     m_nFrameLength = static_cast<int>(frame.size());
     HexDumpBuffer("CBrightcord::Transmit\n", m_abySendBuffer, m_nFrameLength);
-    if (m_hPort->Write(frame.data(), frame.size(), std::max<LONG>(1, SendTimeout())) != serial::IoResult::Ok)
+    const serial::IoResult written = m_hPort->Write(frame.data(), frame.size(), std::max<LONG>(1, SendTimeout()));
+    if (written != serial::IoResult::Ok)
     {
         m_hPort->PurgeOutput();
-        return eCOMMZel_ERROR_TRANSMIT_ERROR;
+        return WriteFailed(written);
     }
     return S_OK;
 }
@@ -116,10 +119,10 @@ HRESULT CBrightcord::Receive(LONG timeoutMs, std::vector<BYTE>* message)
         if (waited == serial::IoResult::TimedOut)
         {
             TraceString("While waiting for the receive buffer to fill, we timed out!!\n\n");
-            return eCOMMZel_ERROR_TIMEOUT;
+            return ReceiveFailed(waited, eCOMMZel_ERROR_TIMEOUT);
         }
         if (waited == serial::IoResult::Failed)
-            return eCOMMZel_ERROR_RECEIVE_ERROR;
+            return ReceiveFailed(waited, eCOMMZel_ERROR_RECEIVE_ERROR);
         size_t got = 0;
         const size_t room = kL4BufferSize - static_cast<size_t>(m_nFrameLength);
         if (room == 0 || m_hPort->Read(m_abyReceiveBuffer + m_nFrameLength, room, &got) != serial::IoResult::Ok)
@@ -153,11 +156,16 @@ HRESULT CBrightcord::Receive(LONG timeoutMs, std::vector<BYTE>* message)
     }
 }
 
-HRESULT CBrightcord::LoseAllConnections()
+void CBrightcord::StopConnections()
 {
     if (!m_bInKeepAlive)
         StopAll();
     m_currentDest.Clear();
+}
+
+HRESULT CBrightcord::LoseAllConnections()
+{
+    StopConnections();
     m_bCableLost = true;
     return eCOMMZel_ERROR_LOST_ALL_CONNECTIONS;
 }
@@ -197,10 +205,13 @@ HRESULT CBrightcord::CheckRCVBuffer(const std::vector<BYTE>& message)
     TraceString(line);
     if (code == 3)
         return eCOMMZel_ERROR_NO_CONNECTION;
-    if (code == 9)
-        return FAILED(ReadNetworkStatus(true)) ? LoseAllConnections() : eCOMMZel_ERROR_NO_CONNECTION;
-    if (code == 13)
+    if (code == 9 && SUCCEEDED(ReadNetworkStatus(true)))
+        return eCOMMZel_ERROR_NO_CONNECTION;
+    if (code == 9 || code == 13)
+    {
+        CableDroppedAll();
         return LoseAllConnections();
+    }
     return eCOMMZel_ERROR_NO_CONNECTION;
 }
 

@@ -58,6 +58,20 @@ protected:
     virtual HRESULT CheckDataAnswer(const std::vector<BYTE>& message) { return S_OK; }
     // Opens the port again after it was closed, at the rate it last worked at.
     virtual HRESULT ReopenPort() { return OpenPortAtRate(m_lRate); }
+    // Opens the port when it was closed and sends the close request and the network
+    // parameters again; failure gives eCOMMZel_ERROR_TIMEOUT.
+    virtual HRESULT ReinitCable();
+    // Called before every frame goes out (a variant reopens a device that an I/O error closed).
+    virtual HRESULT PrepareTransmit() { return S_OK; }
+    // What a failed write or a failed wait for an answer gives; a variant may close its
+    // device here so that the next request opens it again.
+    virtual HRESULT WriteFailed(serial::IoResult result) { return eCOMMZel_ERROR_TRANSMIT_ERROR; }
+    virtual HRESULT ReceiveFailed(serial::IoResult result, HRESULT hr) { return hr; }
+    // The cable reports that it dropped every connection (codes 13 and 9).
+    virtual void CableDroppedAll() {}
+    // Stops every connection and its keep-alive (not from within a keep-alive thread) and
+    // forgets the current station.
+    void StopConnections();
 
     void ClosePort();
     HRESULT Command(const std::vector<BYTE>& message, LONG timeoutMs, std::vector<BYTE>* answer);
@@ -79,7 +93,6 @@ private:
     HRESULT CheckRCVBuffer(const std::vector<BYTE>& message);
     HRESULT LoseAllConnections();
     BYTE MakeSourceAddress() const { return static_cast<BYTE>(m_sAPData.m_nLocalAddr | 0x80); }
-    HRESULT ReinitCable();
     HRESULT ConnectStation(const CDestInfo& destination, bool permanent);
     HRESULT DisconnectCurrentStation();
     static CDestInfo MakeStationKey(const CDestInfo& destination);

@@ -47,6 +47,10 @@ struct HidJournal
     int reports = 0;
     bool corruptNextAnswer = false;
     bool foreignReference = false; // the next data answer carries another PDU reference
+    // I/O errors of the device: the next write or read fails, or the next read times out.
+    bool failNextWrite = false;
+    bool failNextRead = false;
+    bool timeoutNextRead = false;
 };
 
 // A HID device; the cable among them passes each frame to the peer's line and reads its
@@ -74,6 +78,11 @@ public:
     {
         if (m_line == nullptr || report.size() != 300 || report[0] != 0)
             return serial::IoResult::Failed;
+        if (m_journal->failNextWrite)
+        {
+            m_journal->failNextWrite = false;
+            return serial::IoResult::Failed;
+        }
         ++m_journal->reports;
         const size_t frame = static_cast<size_t>(report[2]) + 8;
         return m_line->Write(report.data() + 1, frame, timeoutMs);
@@ -92,6 +101,13 @@ public:
             if (m_line->Read(chunk, std::min(want, sizeof(chunk)), &n) != serial::IoResult::Ok)
                 return serial::IoResult::Failed;
             frame.insert(frame.end(), chunk, chunk + n);
+        }
+        // The answer's report is lost on the way.
+        if (m_journal->failNextRead || m_journal->timeoutNextRead)
+        {
+            const bool failed = m_journal->failNextRead;
+            m_journal->failNextRead = m_journal->timeoutNextRead = false;
+            return failed ? serial::IoResult::Failed : serial::IoResult::TimedOut;
         }
         // A data answer (message type at frame byte 9) with another PDU reference, its frame
         // check and CRC made anew.
@@ -236,6 +252,45 @@ TEST_F(CableOnUsb, AnAnswerWithAForeignPduReferenceIsTakenAsLost)
     value = 0;
     EXPECT_EQ(Read(2, &value), S_OK);
     EXPECT_EQ(value, 0x3C);
+}
+
+// Every USB I/O error closes the device and stops the connections; the request fails with
+// the error's code, and the next request finds and opens the device again, sends the close
+// request and the network parameters, and goes through on a fresh connection.
+TEST_F(CableOnUsb, AnIoErrorClosesTheDeviceAndTheNextRequestOpensItAgain)
+{
+    const struct
+    {
+        const char* name;
+        bool HidJournal::*fault;
+        HRESULT expected;
+    } cases[] = {
+        {"write fails", &HidJournal::failNextWrite, eCOMMZel_ERROR_TRANSMIT_ERROR},
+        {"read fails", &HidJournal::failNextRead, eCOMMZel_ERROR_RECEIVE_ERROR},
+        {"read times out", &HidJournal::timeoutNextRead, eCOMMZel_ERROR_LOST_ALL_CONNECTIONS},
+    };
+    ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);
+    m_peer.Configure([](CSimController& plc) { plc.Area(0x84) = Bytes(600, 0x3C); });
+    BYTE value = 0;
+    ASSERT_EQ(Read(2, &value), S_OK);
+    for (const auto& c : cases)
+    {
+        const size_t closedBefore = m_bus.journal.closed.size();
+        const int paramsBefore = m_peer.NetworkParameterRequests();
+        m_bus.journal.*c.fault = true;
+        value = 0;
+        EXPECT_EQ(Read(2, &value), c.expected) << c.name;
+        EXPECT_FALSE(m_cable->HoldsLinkLock()) << c.name;
+        // The cable was closed after the error.
+        const std::vector<std::string> closed(m_bus.journal.closed.begin() + static_cast<std::ptrdiff_t>(closedBefore),
+                                              m_bus.journal.closed.end());
+        EXPECT_NE(std::find(closed.begin(), closed.end(), "/hid/1"), closed.end()) << c.name;
+        value = 0;
+        EXPECT_EQ(Read(2, &value), S_OK) << c.name;
+        EXPECT_EQ(value, 0x3C) << c.name;
+        EXPECT_FALSE(m_cable->NeedsOpening()) << c.name;
+        EXPECT_GT(m_peer.NetworkParameterRequests(), paramsBefore) << c.name;
+    }
 }
 
 TEST(CableOnUsbBus, AnUnansweredCloseRequestReopensTheDeviceOnce)
