@@ -79,3 +79,64 @@ HRESULT CTapi::Is11bit(LONG* pb11bit)
     *pb11bit = m_b10bit ? 0 : 1;
     return S_OK;
 }
+
+bool CTapi::ProbeAddressTwo(BYTE* stationType)
+{
+    constexpr LONG kProbeAddress = 2;
+    constexpr int kTries = 15;
+    LockGIT();
+    m_bStatusRequest = true;
+    const CDestInfo previous = m_currentDest;
+    int failed = 0;
+    bool found = false;
+    for (; failed < kTries && m_hPort != nullptr; ++failed)
+    {
+        m_currentDest.Clear();
+        m_currentDest.m_sInfo.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
+        m_currentDest.m_sInfo.m_nPROFIBUSAddress = kProbeAddress;
+        tarvic::Frame reply;
+        if (SUCCEEDED(BuildPollFrame()) && SUCCEEDED(Transmit()) && SUCCEEDED(ReceiveFrame(&reply)) &&
+            reply.kind == tarvic::Kind::Sd1 && reply.sa == kProbeAddress && reply.da == LocalAddress() &&
+            (reply.fc == 0x00 || reply.fc == 0x20 || reply.fc == 0x30))
+        {
+            *stationType = reply.fc;
+            found = true;
+            if (m_b10bit)
+            {
+                char text[64];
+                std::snprintf(text, sizeof(text), "\n\n\nFound address %d!!\n\n\n", static_cast<int>(kProbeAddress));
+                OutputDebugStringA(text);
+            }
+            break;
+        }
+    }
+    char text[48];
+    std::snprintf(text, sizeof(text), "Hack took %d times!!\n", failed);
+    OutputDebugStringA(text);
+    m_currentDest = previous;
+    m_bStatusRequest = false;
+    UnlockGIT();
+    return found;
+}
+
+HRESULT CTapi::LifeList(LONG_PTR lAbortHandle)
+{
+    m_bPollTiming = true;
+    HRESULT hr = S_OK;
+    BYTE stationType = 0;
+    if (m_lifeListCalls < 3 && ProbeAddressTwo(&stationType) && m_b10bit)
+    {
+        sCOMMZel_DEVICE device{};
+        device.m_nAddr = 2;
+        device.m_eBaudRate = m_sAPData.m_eBaudRate;
+        device.m_eStationType = static_cast<eCOMMZel_STATION_TYPES>(stationType);
+        device.m_bIsQnDOS = 0;
+        device.m_eLifeListType = eCOMMZel_DEVICE_TYPE_MODEM;
+        FireFoundStation(&device);
+    }
+    else
+        hr = CApi::LifeList(lAbortHandle);
+    m_bPollTiming = false;
+    ++m_lifeListCalls;
+    return TraceHResult(hr);
+}

@@ -17,6 +17,10 @@ public:
     HRESULT SCP_Close() override;
     HRESULT DoRoleSwap(LONG* pbRoleSwap) override;
     HRESULT Is11bit(LONG* pb11bit) override;
+    // The first three life lists of an object on a 10-bit line probe station address 2
+    // only (an answer ends the life list); later ones, and every one on an 11-bit line or
+    // without an answer, scan all addresses.
+    HRESULT LifeList(LONG_PTR lAbortHandle) override;
 
     // Opens on a line that is already connected (the dialler's, or a fake in tests).
     HRESULT OpenOnLine(std::unique_ptr<serial::ISerialPort> line, sCOMMZel_AP_DATA* pAPData);
@@ -42,4 +46,8 @@ protected:
 
 private:
     HRESULT AppendCrc();
+    // Polls address 2 up to 15 times; true with the answer's station type on an answer.
+    bool ProbeAddressTwo(BYTE* stationType);
+
+    ULONG m_lifeListCalls = 0;
 };

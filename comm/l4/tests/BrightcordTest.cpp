@@ -2,6 +2,7 @@
 // is refused, a lost connection is reported and recovered; and the cable's messages.
 #include "CBrightcord.h"
 #include "CableRecord.h"
+#include "TestLinks.h"
 
 #include <BrightPeer/CBrightPeer.h>
 
@@ -110,39 +111,20 @@ TEST_F(CableOnPty, ALostConnectionIsReportedAndRecovered)
     EXPECT_EQ(m_peer.NetworkParameterRequests(), 2);
 }
 
-// A sink that counts the stations a life list reports.
-class CountingSink final : public ZelComObject<CountingSink, INotifyZel>
-{
-public:
-    HRESULT FoundStation(sCOMMZel_DEVICE* device) override
-    {
-        found.push_back(device->m_nAddr);
-        return S_OK;
-    }
-    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST*) override { return S_OK; }
-    HRESULT UpdateAddress(sCOMMZel_DEVICE*) override
-    {
-        ++updates;
-        return S_OK;
-    }
-    HRESULT TransferTotal(int*) override { return S_OK; }
-    HRESULT Transferred(int*) override { return S_OK; }
-    std::vector<LONG> found;
-    int updates = 0;
-};
-
 TEST_F(CableOnPty, TheLifeListReportsTheStationsTheCableSees)
 {
     ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);
-    CComPtr<CountingSink> sink(new CountingSink());
+    CComPtr<LifeListSink> sink(new LifeListSink());
     CComPtr<IConnectionPoint> point;
     ASSERT_EQ(m_cable->FindConnectionPoint(INotifyZel::iid, &point), S_OK);
     DWORD cookie = 0;
     ASSERT_EQ(point->Advise(static_cast<INotifyZel*>(sink.p), &cookie), S_OK);
     // Stations 2 and 5 are slaves, the cable's own address 0 is a master in the ring.
     EXPECT_EQ(m_cable->LifeList(0), S_OK);
-    EXPECT_EQ(sink->updates, 127);
-    EXPECT_EQ(sink->found, (std::vector<LONG>{2, 5}));
+    EXPECT_EQ(sink->updates.size(), 127u);
+    ASSERT_EQ(sink->found.size(), 2u);
+    EXPECT_EQ(sink->found[0].first, 2);
+    EXPECT_EQ(sink->found[1].first, 5);
     point->Unadvise(cookie);
 }
 

@@ -3,6 +3,7 @@
 #include "CRadio.h"
 #include "CTapi.h"
 #include "CableRecord.h"
+#include "TestLinks.h"
 
 #include <serial/FakeSerialPort.h>
 
@@ -103,6 +104,94 @@ TEST(ModemLink, TheLinesParityDecidesTenOrElevenBits)
             damage = true;
             EXPECT_EQ(Request(modem), eCOMMZel_ERROR_VERIFY_CRC);
         }
+    }
+}
+
+// On a 10-bit line the first three life lists poll address 2 only, up to 15 times, and an
+// answer ends the life list with that one station; the fourth scans every address; an
+// 11-bit line always scans.
+TEST(ModemLink, TheFirstLifeListsProbeAddressTwo)
+{
+    for (const bool tenBit : {true, false})
+    {
+        CComPtr<ICommZelL4> holder;
+        auto* modem = new CTapi();
+        holder = static_cast<ICommZelL4*>(modem);
+        auto line = std::make_unique<serial::FakeSerialPort>();
+        serial::FakeSerialPort* fake = line.get();
+        line->Configure({9600, tenBit ? serial::Parity::None : serial::Parity::Even, 8, 1});
+        // Station 2 answers a status poll as a slave: every poll on an 11-bit line, every
+        // third on a 10-bit line.
+        auto polls = std::make_shared<int>(0);
+        auto polled = std::make_shared<std::vector<BYTE>>();
+        fake->SetResponder(
+            [tenBit, polls, polled](serial::FakeSerialPort& p, const Bytes& written)
+            {
+                const tarvic::Frame frame = tarvic::Parse(written.data(), written.size(), tenBit);
+                if (frame.kind != tarvic::Kind::Sd1)
+                    return;
+                polled->push_back(frame.da);
+                if (frame.da != 2 || (tenBit && ++*polls % 3 != 0))
+                    return;
+                Bytes answer(6);
+                answer.resize(tarvic::BuildSd1(answer.data(), answer.size(), frame.sa, frame.da, 0x00));
+                p.Feed(answer);
+            });
+        sCOMMZel_AP_DATA record = CableRecord();
+        record.m_sModemConnection.m_l10bitTimeout = 5;
+        record.m_sModemConnection.m_l11bitTimeout = 5;
+        record.m_sTimeouts.LIFELIST_10BIT_MODEM_CHAR_DELAY = 5;
+        record.m_sTimeouts.LIFELIST_Tarvic_MODEM_CHAR_DELAY = 5;
+        record.m_sTimeouts.MODEM_10_BIT_QUIET = 1;
+        record.m_sTimeouts.Tarvic_SERIAL_QUIET = 1;
+        ASSERT_EQ(modem->OpenOnLine(std::move(line), &record), S_OK);
+        CComPtr<LifeListSink> sink(new LifeListSink());
+        CComPtr<IConnectionPoint> point;
+        ASSERT_EQ(modem->FindConnectionPoint(INotifyZel::iid, &point), S_OK);
+        DWORD cookie = 0;
+        ASSERT_EQ(point->Advise(static_cast<INotifyZel*>(sink.p), &cookie), S_OK);
+        // A scan is stopped at address 3 through the abort event.
+        sink->abortAt = 3;
+        sink->abort = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        for (int call = tenBit ? 1 : 4; call <= 4; ++call)
+        {
+            polled->clear();
+            sink->found.clear();
+            sink->updates.clear();
+            *polls = 2; // the probe's next poll is answered
+            ASSERT_EQ(modem->LifeList(reinterpret_cast<LONG_PTR>(sink->abort)), S_OK) << tenBit << " " << call;
+            if (tenBit && call <= 3)
+            {
+                // Polls of address 2 until one is answered, then no scan.
+                EXPECT_EQ(*polled, (std::vector<BYTE>{2})) << call;
+                EXPECT_TRUE(sink->updates.empty()) << call;
+                ASSERT_EQ(sink->found.size(), 1u) << call;
+                EXPECT_EQ(sink->found[0], (std::pair<LONG, LONG>{2, 0x00})) << call;
+                if (call == 1)
+                {
+                    // Unanswered polls cost tries: three polls for the next answer.
+                    *polls = 0;
+                    polled->clear();
+                    sink->found.clear();
+                    ASSERT_EQ(modem->LifeList(reinterpret_cast<LONG_PTR>(sink->abort)), S_OK);
+                    EXPECT_EQ(*polled, (std::vector<BYTE>{2, 2, 2}));
+                    EXPECT_EQ(sink->found.size(), 1u);
+                    ++call;
+                }
+            }
+            else
+            {
+                // The scan walks the addresses from 0 (after the probe of address 2 on an
+                // 11-bit line) and reports station 2; on a 10-bit line the answer ends it.
+                const std::vector<LONG> walked = tenBit ? std::vector<LONG>{0, 1, 2} : std::vector<LONG>{0, 1, 2, 3};
+                EXPECT_EQ(sink->updates, walked) << tenBit << " " << call;
+                EXPECT_EQ(polled->back(), walked.back()) << tenBit;
+                ASSERT_FALSE(sink->found.empty()) << tenBit << " " << call;
+                EXPECT_EQ(sink->found.back().first, 2) << tenBit;
+            }
+        }
+        point->Unadvise(cookie);
+        CloseHandle(sink->abort);
     }
 }
 

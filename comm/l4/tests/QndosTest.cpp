@@ -390,31 +390,6 @@ TEST_F(QndosLink, AFailedReceiveRepeatsTheSavedRequest)
     EXPECT_FALSE(m_link->HoldsLinkLock());
 }
 
-// A sink that records the life list's reports and signals the abort event at one address.
-class LifeListSink final : public ZelComObject<LifeListSink, INotifyZel>
-{
-public:
-    HRESULT FoundStation(sCOMMZel_DEVICE* device) override
-    {
-        found.push_back({device->m_nAddr, static_cast<LONG>(device->m_eStationType)});
-        return S_OK;
-    }
-    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST*) override { return S_OK; }
-    HRESULT UpdateAddress(sCOMMZel_DEVICE* device) override
-    {
-        updates.push_back(device->m_nAddr);
-        if (device->m_nAddr == abortAt && abort != nullptr)
-            SetEvent(abort);
-        return S_OK;
-    }
-    HRESULT TransferTotal(int*) override { return S_OK; }
-    HRESULT Transferred(int*) override { return S_OK; }
-    std::vector<std::pair<LONG, LONG>> found;
-    std::vector<LONG> updates;
-    LONG abortAt = -2;
-    HANDLE abort = nullptr;
-};
-
 TEST_F(QndosLink, TheLifeListReportsTheBusAndStopsWhenAborted)
 {
     m_record.m_nLocalAddr = 2;

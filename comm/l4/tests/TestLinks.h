@@ -1,8 +1,10 @@
 // Small transports for the framework's tests: a link that journals its sends, receives
-// and keep-alive messages into a shared list.
+// and keep-alive messages into a shared list; a sink for the life list's reports.
 #pragma once
 
 #include "CBaseComm.h"
+
+#include <win/Sync.h>
 
 #include <mutex>
 #include <string>
@@ -98,3 +100,28 @@ inline sCOMMZel_NETWORK_INFO TarvicStation(LONG address, LONG process = 100)
     info.m_lProcessID = process;
     return info;
 }
+
+// A sink that records the life list's reports and signals the abort event at one address.
+class LifeListSink final : public ZelComObject<LifeListSink, INotifyZel>
+{
+public:
+    HRESULT FoundStation(sCOMMZel_DEVICE* device) override
+    {
+        found.push_back({device->m_nAddr, static_cast<LONG>(device->m_eStationType)});
+        return S_OK;
+    }
+    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST*) override { return S_OK; }
+    HRESULT UpdateAddress(sCOMMZel_DEVICE* device) override
+    {
+        updates.push_back(device->m_nAddr);
+        if (device->m_nAddr == abortAt && abort != nullptr)
+            SetEvent(abort);
+        return S_OK;
+    }
+    HRESULT TransferTotal(int*) override { return S_OK; }
+    HRESULT Transferred(int*) override { return S_OK; }
+    std::vector<std::pair<LONG, LONG>> found;
+    std::vector<LONG> updates;
+    LONG abortAt = -2;
+    HANDLE abort = nullptr;
+};
