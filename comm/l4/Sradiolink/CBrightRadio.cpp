@@ -72,7 +72,7 @@ HRESULT CBrightRadio::SCP_Open(sCOMMZel_AP_DATA* pAPData)
         }
         if (SUCCEEDED(hr))
         {
-            ReadNetworkStatus(false);
+            ReadNetworkStatus(false, true);
             hr = CBaseComm::SCP_Open(pAPData);
         }
         if (FAILED(hr))

@@ -184,7 +184,7 @@ HRESULT CBrightUSB::SCP_Open(sCOMMZel_AP_DATA* pAPData)
     HRESULT hr = OpenUsbCable();
     if (SUCCEEDED(hr))
     {
-        ReadNetworkStatus(false);
+        ReadNetworkStatus(false, true);
         hr = CBaseComm::SCP_Open(pAPData);
     }
     return TraceHResult(hr);

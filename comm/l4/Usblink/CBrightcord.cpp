@@ -1,6 +1,7 @@
 // The intelligent cable on a serial port.
 #include "CBrightcord.h"
 
+#include <registry/Registry.h>
 #include <win/TaskMem.h>
 #include <win/Time.h>
 
@@ -30,7 +31,62 @@ const char* RateText(LONG code)
     return code == 102 ? "115.2 kbps" : code == 101 ? "57.6 kbps" : code == 2 ? "19.2 kbps" : "9.6 kbps";
 }
 
+constexpr const char* kDebugCommKey = "SOFTWARE\\Halvren\\Brunnel\\Common\\Debug\\Comm";
+// The logical device of the Tarvic cable, whose rate the cable reports from the network.
+constexpr const char* kCableDeviceKey = "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\PC/Tarvic cable(Tarvic)";
+
+void WriteText(const char* keyPath, const char* name, const char* text)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(std::strlen(text) + 1));
+    RegCloseKey(key);
+}
+
 } // namespace
+
+LONG CBrightcord::ReadBrightCOMRate()
+{
+    char text[64] = {};
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kDebugCommKey, 0, KEY_READ, &key) == ERROR_SUCCESS)
+    {
+        DWORD type = 0, size = sizeof(text) - 1;
+        if (RegQueryValueExA(key, "BrightCOMRate", nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+            type != REG_SZ)
+            text[0] = 0;
+        text[sizeof(text) - 1] = 0;
+        RegCloseKey(key);
+    }
+    if (std::strstr(text, "115.2") != nullptr)
+        return 102;
+    if (std::strstr(text, "57.6") != nullptr)
+        return 101;
+    if (std::strstr(text, "19.2") != nullptr)
+        return 2;
+    if (std::strstr(text, "9.6") != nullptr)
+        return 1;
+    return 2;
+}
+
+void CBrightcord::StoreBrightCOMRate(const char* text)
+{
+    WriteText(kDebugCommKey, "BrightCOMRate", text);
+}
+
+void CBrightcord::RecordNetworkBaudRate(BYTE code)
+{
+    const char* index = nullptr;
+    if ((code == 0 || code == 1) && m_sAPData.m_eBaudRate != 0)
+        index = "0";
+    else if (code == 2 && m_sAPData.m_eBaudRate != 2)
+        index = "1";
+    else if (code == 4 && m_sAPData.m_eBaudRate != 4)
+        index = "3";
+    if (index != nullptr)
+        WriteText(kCableDeviceKey, "Baudrate", index);
+}
 
 BYTE CBrightcord::NextFc()
 {
@@ -230,7 +286,7 @@ HRESULT CBrightcord::Command(const std::vector<BYTE>& message, LONG timeoutMs, s
     return hr;
 }
 
-HRESULT CBrightcord::ReadNetworkStatus(bool shortTimeout)
+HRESULT CBrightcord::ReadNetworkStatus(bool shortTimeout, bool recordRate)
 {
     std::vector<BYTE> answer;
     const HRESULT hr = Command(bright::StatusRequest(), shortTimeout ? ShortReceiveTimeout() : ReceiveTimeout(), &answer);
@@ -238,6 +294,8 @@ HRESULT CBrightcord::ReadNetworkStatus(bool shortTimeout)
         return hr;
     if (answer.size() >= 26 && (answer[20] != 0 || answer[21] != 0))
         return eCOMMZel_ERROR_NW_STATUS_RSP;
+    if (recordRate && answer.size() > 27)
+        RecordNetworkBaudRate(answer[27]);
     return S_OK;
 }
 
@@ -289,11 +347,43 @@ HRESULT CBrightcord::SCP_Open(sCOMMZel_AP_DATA* pAPData)
     m_byFunctionCode = tarvic::kFcFirst;
     m_lRate = -1;
     m_bCableLost = false;
-    TraceString("\n\n\nPerforming Baudrate Fallback for Bright Cable...\n");
     HRESULT hr = eCOMMZel_ERROR_NOTOPEN;
     bool checkedTraffic = false;
+    if (m_sAPData.m_bUseBrightBaud)
+    {
+        // The rate the cable last answered at, without the fallback.
+        const LONG rate = ReadBrightCOMRate();
+        hr = OpenPortAtRate(rate);
+        if (SUCCEEDED(hr))
+        {
+            TraceString("\n\n\nChecking for traffic on the port...\n");
+            if (CheckLineTraffic())
+            {
+                TraceString("\n\n\nFOUND CHARACTERS on the port.  CANNOT USE THIS DEVICE!!\n");
+                ClosePort();
+                hr = eCOMMZel_ERROR_MASTERS_DETECTED;
+            }
+        }
+        if (SUCCEEDED(hr))
+        {
+            TraceString("\n\n\nSetting network params...\n");
+            hr = SetNetworkParams();
+        }
+        if (SUCCEEDED(hr))
+        {
+            m_lRate = rate;
+            char line[64];
+            std::snprintf(line, sizeof(line), "\n\n\nCOM%d opened at %s\n", static_cast<int>(m_sAPData.m_nComPort), RateText(rate));
+            TraceString(line);
+            StoreBrightCOMRate(RateText(rate));
+        }
+    }
+    else
+        TraceString("\n\n\nPerforming Baudrate Fallback for Bright Cable...\n");
     for (LONG rate : {102L, 101L, 2L})
     {
+        if (m_sAPData.m_bUseBrightBaud)
+            break;
         m_byFunctionCode = tarvic::kFcFirst;
         hr = OpenPortAtRate(rate);
         if (FAILED(hr))
@@ -329,12 +419,15 @@ HRESULT CBrightcord::SCP_Open(sCOMMZel_AP_DATA* pAPData)
         char line[64];
         std::snprintf(line, sizeof(line), "\n\n\nCOM%d opened/tested at %s\n", static_cast<int>(m_sAPData.m_nComPort), RateText(rate));
         TraceString(line);
+        StoreBrightCOMRate(RateText(rate));
         hr = SetNetworkParams();
         break;
     }
+    if (FAILED(hr))
+        StoreBrightCOMRate("FAILED");
     if (SUCCEEDED(hr))
     {
-        ReadNetworkStatus(false);
+        ReadNetworkStatus(false, true);
         m_hPort->SetDtr(true);
         hr = CBaseComm::SCP_Open(pAPData);
     }

@@ -38,6 +38,10 @@ public:
 
     // The rate code the cable answered at (102, 101, 2), or -1.
     LONG RateCode() const { return m_lRate; }
+    // The rate the cable last answered at, as kept in the registry ("BrightCOMRate"): 102,
+    // 101, 2 or 1; 2 when the value is missing or names no rate.
+    static LONG ReadBrightCOMRate();
+    static void StoreBrightCOMRate(const char* text);
     // How a port is opened at a rate (tests open pseudo-terminals or fakes).
     using PortOpener = std::function<std::unique_ptr<serial::ISerialPort>(LONG comPort, DWORD rate)>;
     void SetPortOpener(PortOpener opener) { m_opener = std::move(opener); }
@@ -76,7 +80,10 @@ protected:
     void ClosePort();
     HRESULT Command(const std::vector<BYTE>& message, LONG timeoutMs, std::vector<BYTE>* answer);
     HRESULT SendCloseRequest() { return Command(bright::CloseRequest(), ShortReceiveTimeout(), nullptr); }
-    HRESULT ReadNetworkStatus(bool shortTimeout);
+    // With `recordRate` the network's rate in the answer becomes the cable device's
+    // "Baudrate" (RecordNetworkBaudRate).
+    HRESULT ReadNetworkStatus(bool shortTimeout, bool recordRate = false);
+    void RecordNetworkBaudRate(BYTE code);
     HRESULT SetNetworkParams();
     // Characters on a line where nobody was asked: another master is talking.
     bool CheckLineTraffic();

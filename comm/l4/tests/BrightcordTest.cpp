@@ -6,6 +6,7 @@
 
 #include <BrightPeer/CBrightPeer.h>
 
+#include <registry/Registry.h>
 #include <win/TaskMem.h>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,49 @@ TEST_F(CableOnPty, AutobaudFallsBackToTheCablesRate)
     EXPECT_EQ(m_cable->GetPDUSize(Station(2), &pdu), S_OK);
     EXPECT_EQ(pdu, 240);
     EXPECT_EQ(m_cable->SCP_Close(), S_OK);
+}
+
+namespace
+{
+std::string ReadText(const char* keyPath, const char* name)
+{
+    char text[64] = {};
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return "<none>";
+    DWORD type = 0, size = sizeof(text) - 1;
+    const LONG read = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(key);
+    return read == ERROR_SUCCESS ? std::string(text) : "<none>";
+}
+constexpr const char* kDebugComm = "SOFTWARE\\Halvren\\Brunnel\\Common\\Debug\\Comm";
+constexpr const char* kCableDevice = "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\PC/Tarvic cable(Tarvic)";
+} // namespace
+
+// The open keeps the rate the cable answered at and the network's rate the cable reports;
+// with the stored rate in use the next open goes straight to it, without the fallback.
+TEST_F(CableOnPty, TheRatesAreKeptAndTheKeptRateOpensDirectly)
+{
+    m_record.m_eBaudRate = eCOMMZel_BAUDRATE_187_5K;
+    ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);
+    EXPECT_EQ(ReadText(kDebugComm, "BrightCOMRate"), "57.6 kbps");
+    EXPECT_EQ(CBrightcord::ReadBrightCOMRate(), 101);
+    // The cable reports 19.2 kbit/s on the network: the device's rate index becomes 1.
+    EXPECT_EQ(ReadText(kCableDevice, "Baudrate"), "1");
+    EXPECT_EQ(m_cable->SCP_Close(), S_OK);
+    const int fastFrames = m_peer.FramesAt(115200);
+    m_record.m_bUseBrightBaud = TRUE;
+    ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);
+    EXPECT_EQ(m_cable->RateCode(), 101);
+    EXPECT_EQ(m_peer.FramesAt(115200), fastFrames);
+    EXPECT_EQ(m_peer.NetworkParameterRequests(), 2);
+    EXPECT_EQ(m_cable->SCP_Close(), S_OK);
+    // A rate that does not answer is a failed open, kept as "FAILED"; a text naming no rate
+    // reads as 19.2 kbit/s.
+    CBrightcord::StoreBrightCOMRate("115.2 kbps");
+    EXPECT_TRUE(FAILED(m_cable->SCP_Open(&m_record)));
+    EXPECT_EQ(ReadText(kDebugComm, "BrightCOMRate"), "FAILED");
+    EXPECT_EQ(CBrightcord::ReadBrightCOMRate(), 2);
 }
 
 TEST_F(CableOnPty, ANinthConnectionIsRefused)
