@@ -187,7 +187,10 @@ LONG PdVarObjMgr::Commit(const Pd_ID& id)
     return ZelCatchStatus(
         [&]()
         {
-            Table(id);
+            // The edited table becomes the unit's table again, so that a subroutine's call
+            // signature follows its parameters.
+            PdPou& pou = PdPouObjMgr::Pou(id);
+            pou.SetLocals(PdLocTable(pou.GetLocTable()));
             Changed(id, 1);
         });
 }

@@ -7,6 +7,7 @@
 
 #include "Sysbase/PdTypeConvert.h"
 
+#include <Sysbase/PdComServers.h>
 #include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/CInstruction.h>
 #include <win/CodePage.h>
@@ -325,10 +326,14 @@ void PdPou::SetLocals(const PdLocTable& table)
         const PdLocal* pLocal = nullptr;
         if (!m_LocTable.GetAt(static_cast<WORD>(row), pLocal) || pLocal == nullptr)
             continue;
-        if (!pLocal->IsParameter() || !pLocal->IsValidParm())
+        // Rows without a name hold no variable yet.
+        if (!pLocal->IsParameter() || !pLocal->IsValidParm() || pLocal->GetName().m_Text.IsEmpty())
             continue;
         CComPtr<ISigZelParameter> parameter;
-        if (FAILED(parameter.CoCreateInstance(CLSID_SigZelParameter)) || !parameter)
+        HRESULT created = parameter.CoCreateInstance(CLSID_SigZelParameter);
+        if (FAILED(created) && AutoRegister("CLSID_SigZelParameter"))
+            created = parameter.CoCreateInstance(CLSID_SigZelParameter);
+        if (FAILED(created) || !parameter)
             continue;
         const CString& name = pLocal->GetName().m_Text;
         const std::u16string wide =

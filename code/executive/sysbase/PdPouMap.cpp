@@ -245,7 +245,7 @@ void PdPouMap::Remove(PdPou& pou)
     PdIdMapHelper(*this, m_WizFolder, m_LibFolder).Remove(pou, handle);
 }
 
-void PdPouMap::AddSignature(const Pd_ID& id, const PdPou& pou)
+void PdPouMap::AddSignature(const Pd_ID& id, PdPou& pou)
 {
     IPdProgramHost* pHost = Host();
     CComPtr<ISigZelServer>& server = pHost->GetSigServer();
@@ -261,7 +261,10 @@ void PdPouMap::AddSignature(const Pd_ID& id, const PdPou& pou)
         FAILED(signature->SetGuid(pou.GetGUID())))
         return;
     const std::u16string name = Wide(pou.GetName().GetString());
-    server->AddSignature(CInstruction::ID_CALL, id.offset, name.c_str(), signature);
+    if (FAILED(server->AddSignature(CInstruction::ID_CALL, id.offset, name.c_str(), signature)))
+        return;
+    // The template's parameters give way to the unit's own (none for a new unit).
+    pou.SetLocals(PdLocTable(pou.GetLocTable()));
 }
 
 BOOL PdPouMap::InsertAt(const Pd_ID& id, const PdPou* pPou)

@@ -1,4 +1,5 @@
 // PdProgramHost: finding the project host of a code-model object and the unit addresses.
+#include <Sysbase/PdComServers.h>
 #include "Sysbase/PdProgramHost.h"
 
 #include "Sysbase/PdGlbTableMap.h"
@@ -98,7 +99,9 @@ HRESULT PdProjectHost::CreateSignature(ISigZelSignature** ppSignature)
         return E_POINTER;
     *ppSignature = nullptr;
     CComPtr<ISigZelSignature> signature;
-    const HRESULT hr = signature.CoCreateInstance(CLSID_SigZelSignature);
+    HRESULT hr = signature.CoCreateInstance(CLSID_SigZelSignature);
+    if (FAILED(hr) && AutoRegister("CLSID_SigZelSignature"))
+        hr = signature.CoCreateInstance(CLSID_SigZelSignature);
     if (FAILED(hr))
         return hr;
     *ppSignature = signature.Detach();

@@ -1,5 +1,6 @@
 // Tests of the ladder network manager: placement, power flow, structure edits, operands,
 // navigation and undo, against the real signature server and object managers.
+#include <Datawarden/PdPouDataMgr.h>
 #include "LadderFixture.h"
 
 #include <Datawarden/PdElementClipboard.h>
@@ -679,3 +680,32 @@ TEST_F(LadderTest, RandomEditsUndoneRestoreTheStoredNetwork)
 }
 
 } // namespace
+
+namespace laddertest
+{
+// A call of a freshly made subroutine (its local table as a new unit has it) drops as a box
+// with EN and ENO on the power flow.
+TEST_F(LadderTest, ACallOfAFreshSubroutineDrops)
+{
+    Pd_ID callee;
+    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, callee, 2), 0);
+    // The callee's call signature follows its local table: EN only, the empty rows of a new
+    // unit hold no parameter yet.
+    CComPtr<ISigZelSignature> signature;
+    ASSERT_EQ(g_pISigServer->GetSignature(1001, callee.offset, &signature), S_OK);
+    int count = 0;
+    ASSERT_EQ(signature->GetParameterCount(&count), S_OK);
+    ASSERT_EQ(count, 1);
+    CComPtr<ISigZelParameter> en;
+    ASSERT_EQ(signature->GetParameter(0, &en), S_OK);
+    DWORD types = 0;
+    en->GetDataTypes(&types);
+    EXPECT_EQ(types, 0x80000002u);
+    GRID_CELL_LOCATION target = GridCell(0, 1);
+    EXPECT_EQ(g_LadderMgr.SetElementInst(m_PouId, 0, target, 1001, callee.offset, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0, 1), 0);
+    const auto cells = Cells();
+    auto it = cells.find({0, 1});
+    ASSERT_NE(it, cells.end());
+    EXPECT_EQ(it->second.wInstId, 1001);
+}
+} // namespace laddertest
