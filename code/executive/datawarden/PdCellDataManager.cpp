@@ -66,12 +66,8 @@ LONG PdCellDataManager::AbortFunction(LONG code, int bRollback)
 {
     if (code >= 0)
         code = SC_DW_RANGE;
-    if (bRollback && m_pObjMgr != nullptr && m_pObjMgr->RecordOff() >= 0)
-    {
-        EDT_PATH path = EditPath();
-        EDT_UNDO_EVENT event = EDT_NONE;
-        m_pObjMgr->Undo(path, event);
-    }
+    if (bRollback && m_pObjMgr != nullptr)
+        m_pObjMgr->RecordAbort();
     if (m_bOperandsOpen)
         CloseOperands(0);
     if (m_bNetworkOpen)

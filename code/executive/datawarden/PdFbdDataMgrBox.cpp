@@ -51,11 +51,7 @@ LONG PdFbdDataMgr::EnsureFbd(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION 
         status = OpenEditable(pou, network);
     if (status < 0)
     {
-        if (m_PouMgr.RecordOff() >= 0)
-        {
-            EDT_UNDO_EVENT event = EDT_NONE;
-            m_PouMgr.Undo(path, event);
-        }
+        m_PouMgr.RecordAbort();
         return status;
     }
     return m_PouMgr.RecordOff();

@@ -1437,11 +1437,7 @@ LONG PdLadderMgr::EnsureLadder(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
         status = UpdatePowerFlow();
     if (status < 0)
     {
-        if (m_PouMgr.RecordOff() >= 0)
-        {
-            EDT_UNDO_EVENT event = EDT_NONE;
-            m_PouMgr.Undo(path, event);
-        }
+        m_PouMgr.RecordAbort();
         return AbortFunction(status, 0);
     }
     status = m_PouMgr.RecordOff();

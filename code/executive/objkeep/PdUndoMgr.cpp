@@ -304,6 +304,28 @@ LONG PdUndoMgr::RecordOff()
     return 0;
 }
 
+LONG PdUndoMgr::RecordAbort()
+{
+    return ZelCatchStatus(
+        [&]() -> LONG
+        {
+            UndoStore& store = Store();
+            auto by = store.m_OpenBy.find(this);
+            if (by == store.m_OpenBy.end())
+                return SC_UNDO_NOT_RECORDING;
+            const DocKey key = by->second;
+            store.m_OpenBy.erase(by);
+            m_bRecording = 0;
+            auto open = store.m_Open.find(key);
+            Transaction t = std::move(open->second);
+            store.m_Open.erase(open);
+            if (g_pProject == nullptr)
+                return SC_OBJ_NO_PROJECT;
+            PutBackAll(*g_pProject, t.m_Snapshots);
+            return 0;
+        });
+}
+
 LONG PdUndoMgr::Undo(EDT_PATH& path, EDT_UNDO_EVENT& event)
 {
     PdUndoDetail detail;

@@ -332,4 +332,44 @@ TEST(UndoPerDocumentTest, ATransactionPutBackWholeRestoresEveryStep)
     ASSERT_EQ(prj.Remove(handle), 0);
 }
 
+// A failed edit put back with RecordAbort leaves the document as it was and files nothing:
+// with the list already at its depth, its oldest transaction is still there afterwards.
+TEST(UndoPerDocumentTest, AnAbortedTransactionLeavesAFullListAsItWas)
+{
+    PdPrjObjMgr prj;
+    WORD handle = 0;
+    ASSERT_EQ(prj.Add(handle), 0);
+    ASSERT_EQ(prj.SetCurrentProject(handle), 0);
+    ASSERT_EQ(PdSymObjMgr().InsertAt(UnitTableId()), 0);
+    const Pd_ID unit = Unit("u").m_Make();
+    PdPouObjMgr pou;
+    EDT_PATH path;
+    path.id = unit;
+    constexpr int kDepth = 100;
+    for (int i = 0; i < kDepth; ++i)
+    {
+        ASSERT_EQ(pou.RecordOn(path, EDT_SET_ELEM), 0);
+        ASSERT_EQ(pou.SetComment(unit, Text(std::to_string(i).c_str())), 0);
+        ASSERT_EQ(pou.RecordOff(), 0);
+    }
+    const std::vector<BYTE> before = UnitBytes(unit);
+    EXPECT_EQ(pou.RecordAbort(), SC_UNDO_NOT_RECORDING);
+    ASSERT_EQ(pou.RecordOn(path, EDT_SET_ELEM), 0);
+    ASSERT_EQ(pou.SetRollbackWhole(TRUE), 0);
+    ASSERT_EQ(pou.SetComment(unit, Text("failed")), 0);
+    ASSERT_EQ(pou.RecordAbort(), 0);
+    EXPECT_FALSE(pou.IsRecording());
+    EXPECT_EQ(UnitBytes(unit), before);
+    // Every one of the hundred transactions is still there: the last undo gives the empty
+    // comment the unit started with.
+    EDT_UNDO_EVENT event = EDT_NONE;
+    for (int i = 0; i < kDepth; ++i)
+        ASSERT_EQ(pou.Undo(path, event), 0) << i;
+    PdString comment;
+    ASSERT_EQ(pou.GetComment(unit, comment), 0);
+    EXPECT_EQ(comment.m_Text, CString(""));
+    EXPECT_EQ(pou.Undo(path, event), SC_UNDO_NOTHING);
+    ASSERT_EQ(prj.Remove(handle), 0);
+}
+
 } // namespace

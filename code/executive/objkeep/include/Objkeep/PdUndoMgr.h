@@ -148,6 +148,10 @@ public:
     // Closes the open transaction and files it in its document's list; SC_UNDO_NOT_RECORDING
     // without one.
     LONG RecordOff();
+    // Closes the open transaction of a failed edit: puts back everything it recorded and files
+    // nothing, so that the document's list, even a full one, stays as it was.
+    // SC_UNDO_NOT_RECORDING without one.
+    LONG RecordAbort();
     // Marks this manager's open transaction as one that its caller puts back whole when any
     // step fails (RecordOff, then Undo: the data managers' abort path). The operations then
     // take no snapshot of their own of what the transaction holds already, so that an edit of
