@@ -1,5 +1,6 @@
 // PdCellDataManager: the common base of the network managers.
 #include <Datawarden/PdCellDataManager.h>
+#include <Netcompile/PdZelCompileUtils.h>
 
 #include <Ifaceset/CBaseOperand.h>
 #include <Sysbase/PdAddressOperand.h>
@@ -875,6 +876,19 @@ LONG PdCellDataManager::ValidateCallAt(BYTE row, BYTE column)
     }
     const LONG status = ValidatePOUCall(signature, pOperands, 2, pins);
     return status == SC_LAD_CALL_MISMATCH ? SC_LAD_CALL_MISMATCH : (status < 0 ? status : 0);
+}
+
+LONG PdCellDataManager::StatusLiteralType(BYTE row, BYTE column, WORD instId, eSIGZel_LITERAL_TYPE& literalType)
+{
+    if (literalType != eSIGZel_LITERAL_NO_FORMAT || !m_bStatusOn)
+        return 0;
+    PdOperandList* pOperands = nullptr;
+    if (m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, row, column, pOperands) < 0 || pOperands == nullptr)
+        return SC_DW_GRID;
+    OVERLOADED_INST_TYPE type{};
+    return PdZelCompileUtils().DetermineOverloadedInstType(m_CurrentPou, instId, *pOperands, type, literalType) < 0
+               ? SC_DW_GRID
+               : 0;
 }
 
 LONG PdCellDataManager::GetNetworkDimensions(BYTE& rows, BYTE& columns)

@@ -137,6 +137,9 @@ LONG PdFbdDataMgr::GetOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION
                     status = parameter->GetDefStatusFormat(&literalType);
                 if (status < 0)
                     return AbortFunction(status, 0);
+                status = StatusLiteralType(mainCell.row, mainCell.column, pMain->GetInstID(), literalType);
+                if (status < 0)
+                    return AbortFunction(status, 0);
             }
             const COperand& cached = *m_apOperands[number];
             operand = cached;

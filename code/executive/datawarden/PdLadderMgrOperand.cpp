@@ -302,6 +302,9 @@ LONG PdLadderMgr::GetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATI
                     status = parameter->GetDefStatusFormat(&literalType);
                 if (status < 0)
                     return AbortFunction(status, 0);
+                status = StatusLiteralType(mainCell.row, mainCell.column, pMain->GetInstID(), literalType);
+                if (status < 0)
+                    return AbortFunction(status, 0);
             }
             operand = *m_apOperands[number];
             pBaseOperand = m_apBaseOperands[number];

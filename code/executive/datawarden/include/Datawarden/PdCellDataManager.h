@@ -149,6 +149,10 @@ protected:
     // The subroutine call at a cell checked against its subroutine's current signature:
     // 0, or 0xA0000274 when it no longer matches (or the subroutine is gone).
     LONG ValidateCallAt(BYTE row, BYTE column);
+    // Under program status an operand whose parameter has no status format takes the literal
+    // type that the overloaded instruction takes from the cell's operands; SC_DW_GRID when
+    // that cannot be determined. Without status, or with a format, nothing changes.
+    LONG StatusLiteralType(BYTE row, BYTE column, WORD instId, eSIGZel_LITERAL_TYPE& literalType);
 
     PdPouObjMgr m_PouMgr{TRUE};
     PdObjMgr* m_pObjMgr = nullptr;
