@@ -2,6 +2,8 @@
 // registry, missing server libraries, a signature server whose set-up fails, and release.
 #include "Sysbase/PdComServers.h"
 
+#include "FakeCommZel.h"
+
 #include <Sysbase/PdDeviceProfile.h>
 #include <Sysbase/PdProjectList.h>
 
@@ -235,4 +237,61 @@ TEST_F(PdComServersTest, StartUpWithoutHostUsesTheServerInProcess)
     EXPECT_TRUE(FAILED(status.m_hrComm));
     EXPECT_EQ(g_pIComm, nullptr);
     EXPECT_EQ(status.m_hrFeatures, PD_E_NOT_TRIED);
+}
+
+// The system-block pages reach the connection server's pointer records through their own
+// narrow interface: the address goes across unchanged and the record comes back.
+namespace
+{
+class PointerCommZel final : public CommZelNotImplemented<PointerCommZel>
+{
+public:
+    sCOMMZel_ADDRESS_STRUCT m_Seen{};
+    HRESULT BuildAnyPointerFromAddrStruct(sCOMMZel_ADDRESS_STRUCT* psAddr, int nElements, BYTE** ppbyData,
+                                          int* pnDataSize) override
+    {
+        m_Seen = *psAddr;
+        *ppbyData = static_cast<BYTE*>(CoTaskMemAlloc(kCommAnyPointerSize));
+        std::memset(*ppbyData, nElements, kCommAnyPointerSize);
+        *pnDataSize = kCommAnyPointerSize;
+        return S_OK;
+    }
+    HRESULT DecodeAnyPointerFromAddrStruct(BYTE* pbyData, int nSize, sCOMMZel_ADDRESS_STRUCT* psAddr) override
+    {
+        if (nSize < kCommAnyPointerSize)
+            return E_INVALIDARG;
+        *psAddr = {ADDR_DIRECT, OPSIZE_WORD, AREA_V, pbyData[0]};
+        return S_OK;
+    }
+};
+} // namespace
+
+TEST_F(PdComServersTest, PointerRecordsOfTheSystemBlockPagesGoThroughTheServer)
+{
+    EXPECT_EQ(PdAnyPointerOf(nullptr), nullptr);
+    CComPtr<PointerCommZel> comm(new PointerCommZel);
+    CComPtr<ICommZelAnyPointer> pages = PdAnyPointerOf(comm);
+    ASSERT_NE(pages, nullptr);
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eSize = OPSIZE_BIT;
+    address.m_eArea = AREA_Q;
+    address.m_ulOffset = 13;
+    BYTE* record = nullptr;
+    int size = 0;
+    ASSERT_EQ(pages->BuildAnyPointerFromAddrStruct(address, 3, &record, &size), S_OK);
+    EXPECT_EQ(size, kCommAnyPointerSize);
+    EXPECT_EQ(comm->m_Seen.mode, ADDR_DIRECT);
+    EXPECT_EQ(comm->m_Seen.size, OPSIZE_BIT);
+    EXPECT_EQ(comm->m_Seen.memoryArea, static_cast<DWORD>(AREA_Q));
+    EXPECT_EQ(comm->m_Seen.offset, 13u);
+    ADDRESS_STRUCT back;
+    ASSERT_EQ(pages->DecodeAnyPointerFromAddrStruct(record, size, &back), S_OK);
+    EXPECT_EQ(back.m_eSize, OPSIZE_WORD);
+    EXPECT_EQ(back.m_eArea, AREA_V);
+    EXPECT_EQ(back.m_ulOffset, 3u);
+    ADDRESS_STRUCT untouched = back;
+    EXPECT_EQ(pages->DecodeAnyPointerFromAddrStruct(record, size - 1, &untouched), E_INVALIDARG);
+    EXPECT_EQ(untouched.m_ulOffset, 3u);
+    CoTaskMemFree(record);
 }
