@@ -4,6 +4,8 @@
 // call waits.
 #include <CommZel/CommZelRemote.h>
 
+#include "CommZelAsi.h"
+
 #include <Featserver/IDeviceZelFeatures.h>
 
 #include <com/LocalServer.h>
@@ -25,7 +27,8 @@ namespace
 
 constexpr size_t kItemHead = offsetof(sCOMMZel_MEM_STRUCT, m_pData);
 
-class CCommZelProxy final : public ZelComObject<CCommZelProxy, ICommZel, ICommZelUDM, IConnectionPointContainer>
+class CCommZelProxy final
+    : public ZelComObject<CCommZelProxy, ICommZel, ICommZelUDM, ICommZelAsi, IConnectionPointContainer>
 {
 public:
     explicit CCommZelProxy(int fd) : m_fd(fd)
@@ -521,6 +524,26 @@ public:
     HRESULT GetUnknownIntModule(sCOMMZel_NETWORK_INFO d, int off, sCOMMZel_INTELLIGENT_MODULE_HEADER** ppsData) override
     {
         return ModuleCall(kCommRemoteGetUnknownIntModule, d, off, ppsData, false);
+    }
+    // ICommZelAsi: the exchange runs here, each step a request through the socket.
+    HRESULT GetASiMasterVersion(sCOMMZel_NETWORK_INFO sDestInfo, int nStatusOffset, int nControlOffset,
+                                int nInputOffset, int nOutputOffset, WCHAR** ppstrVersion) override
+    {
+        return CommZelAsiMasterVersion(this, sDestInfo, {nStatusOffset, nControlOffset, nInputOffset, nOutputOffset},
+                                       ppstrVersion);
+    }
+    HRESULT ChangeASiSlaveAddress(sCOMMZel_NETWORK_INFO sDestInfo, int nStatusOffset, int nControlOffset,
+                                  int nInputOffset, int nOutputOffset, BYTE byOldAddr, BYTE byNewAddr) override
+    {
+        return CommZelAsiChangeSlaveAddress(
+            this, sDestInfo, {nStatusOffset, nControlOffset, nInputOffset, nOutputOffset}, byOldAddr, byNewAddr);
+    }
+    HRESULT GetASiExtTotalConfiguration(sCOMMZel_NETWORK_INFO sDestInfo, int nStatusOffset, int nControlOffset,
+                                        int nInputOffset, int nOutputOffset,
+                                        sASI_EXT_TOTAL_CONFIG** sTotalConfig) override
+    {
+        return CommZelAsiExtTotalConfiguration(
+            this, sDestInfo, {nStatusOffset, nControlOffset, nInputOffset, nOutputOffset}, sTotalConfig);
     }
     // ICommZelUDM (GetAllBlocks is the one of ICommZel)
     HRESULT MustReadForceInfo(sCOMMZel_NETWORK_INFO d, LONG* pbReadForceFromPLC, LONG* pbIsFirstGen) override

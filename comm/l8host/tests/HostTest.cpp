@@ -513,3 +513,29 @@ TEST_F(Host, EdgeTablePointerRecordsAndServerObjectsCrossTheSocket)
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
 }
+
+// The AS-Interface master commands run in the client, each step a request through the host.
+TEST_F(Host, AsInterfaceMasterCommandsThroughTheHost)
+{
+    zeltest::ScopedEnv asi("ZEL_SIM_ASI", "1,2,16,8");
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    CComPtr<ICommZelAsi> master;
+    ASSERT_EQ(comm->QueryInterface(ICommZelAsi::iid, reinterpret_cast<void**>(&master)), S_OK);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    WCHAR* version = nullptr;
+    ASSERT_EQ(master->GetASiMasterVersion(Station(m_pid), 1, 2, 16, 8, &version), S_OK);
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(std::u16string(version), u"ASI-M 2.1");
+    CoTaskMemFree(version);
+    EXPECT_EQ(master->ChangeASiSlaveAddress(Station(m_pid), 1, 2, 16, 8, 4, 9), S_OK);
+    sASI_EXT_TOTAL_CONFIG* config = nullptr;
+    ASSERT_EQ(master->GetASiExtTotalConfiguration(Station(m_pid), 1, 2, 16, 8, &config), S_OK);
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->byCommand, 57);
+    CoTaskMemFree(config);
+    LONG mode = -1;
+    EXPECT_EQ(comm->GetOpMode(Station(m_pid), &mode), S_OK);
+    EXPECT_EQ(mode, eCOMMZel_OPMODE_STOP);
+    EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
+}
