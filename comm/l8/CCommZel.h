@@ -5,6 +5,8 @@
 // on to the clients' sinks.
 #pragma once
 
+#include "CommZelAsi.h"
+
 #include <CommZel/ICommZel.h>
 #include <Featserver/IDeviceZelFeatures.h>
 
@@ -22,7 +24,8 @@ class CCommZelEventRelay;
 class CSysRead;
 
 class CCommZel final
-    : public ZelComObject<CCommZel, ICommZel, ICommZelUDM, IConnectionPointContainer, INotifyZel, ICommZelHostLink>
+    : public ZelComObject<CCommZel, ICommZel, ICommZelUDM, ICommZelAsi, IConnectionPointContainer, INotifyZel,
+                          ICommZelHostLink>
 {
 public:
     static constexpr CLSID clsid = CLSID_CommZel;
@@ -151,6 +154,27 @@ public:
                               sCOMMZel_UDM_INFORMATION* pUDMInfo) override;
     HRESULT GetEventLog(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_EVENT_LOG** ppEventLog, int* pnNumLogs) override;
 
+    // ICommZelAsi: each step of the exchange is a request of its own.
+    HRESULT GetASiMasterVersion(sCOMMZel_NETWORK_INFO sDestInfo, int nStatusOffset, int nControlOffset,
+                                int nInputOffset, int nOutputOffset, WCHAR** ppstrVersion) override
+    {
+        return CommZelAsiMasterVersion(this, sDestInfo, {nStatusOffset, nControlOffset, nInputOffset, nOutputOffset},
+                                       ppstrVersion);
+    }
+    HRESULT ChangeASiSlaveAddress(sCOMMZel_NETWORK_INFO sDestInfo, int nStatusOffset, int nControlOffset,
+                                  int nInputOffset, int nOutputOffset, BYTE byOldAddr, BYTE byNewAddr) override
+    {
+        return CommZelAsiChangeSlaveAddress(
+            this, sDestInfo, {nStatusOffset, nControlOffset, nInputOffset, nOutputOffset}, byOldAddr, byNewAddr);
+    }
+    HRESULT GetASiExtTotalConfiguration(sCOMMZel_NETWORK_INFO sDestInfo, int nStatusOffset, int nControlOffset,
+                                        int nInputOffset, int nOutputOffset,
+                                        sASI_EXT_TOTAL_CONFIG** sTotalConfig) override
+    {
+        return CommZelAsiExtTotalConfiguration(
+            this, sDestInfo, {nStatusOffset, nControlOffset, nInputOffset, nOutputOffset}, sTotalConfig);
+    }
+
     // Reads one station's identity, keeps it in the identity cache and returns it.
     sCOMMZel_DEVICE_LIFE_LIST IdentifyStation(const sCOMMZel_DEVICE& device);
     // The controller generation named by a device type text.
@@ -189,6 +213,8 @@ private:
 
     // Controller identification and its feature record.
     HRESULT ReadDeviceIdentity(const sCOMMZel_NETWORK_INFO& dest, std::string* type, std::string* release);
+    // The device feature server, created when first needed (null when there is none).
+    CComPtr<IDeviceZelFeatureServer> FeatureServer();
     HRESULT SelectActualDevice(const sCOMMZel_NETWORK_INFO& dest, const std::string& type,
                                const std::string& release);
     HRESULT IdentifyAndSelect(const sCOMMZel_NETWORK_INFO& dest);

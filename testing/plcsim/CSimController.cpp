@@ -305,6 +305,8 @@ BYTE CSimController::WriteItem(const BYTE* p, const BYTE* data, int dataLength)
         const BYTE bit = static_cast<BYTE>(1 << (address & 7));
         byte[0] = (data[0] & 1) ? (byte[0] | bit) : (byte[0] & ~bit);
         WriteBytes(area, address >> 3, byte.data(), 1);
+        if (m_writeHook)
+            m_writeHook(area, address >> 3);
         return 0xFF;
     }
     const int size = TypeSize(type);
@@ -313,7 +315,11 @@ BYTE CSimController::WriteItem(const BYTE* p, const BYTE* data, int dataLength)
     const int bytes = size * count;
     if (bytes > dataLength)
         return 0x0A;
-    return WriteBytes(area, address >> 3, data, static_cast<DWORD>(bytes)) ? 0xFF : 0x05;
+    if (!WriteBytes(area, address >> 3, data, static_cast<DWORD>(bytes)))
+        return 0x05;
+    if (m_writeHook)
+        m_writeHook(area, address >> 3);
+    return 0xFF;
 }
 
 std::vector<BYTE> CSimController::BlockHeader(const std::string& key) const

@@ -5,7 +5,7 @@
 
 void PdNetworkInfo::SetIPAddress(DWORD address)
 {
-    m_Info.m_dwIPAddress = address;
+    m_Info.m_sTCPIPInfo.m_lIPAddress = address;
     m_strIPAddress.Format("%u.%u.%u.%u", address & 0xFF, (address >> 8) & 0xFF, (address >> 16) & 0xFF,
                           (address >> 24) & 0xFF);
 }

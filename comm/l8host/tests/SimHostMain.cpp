@@ -1,11 +1,16 @@
 // LinkeighthostSim: the host process over the simulated controller, for the tests of the
 // host and its clients. Every access point's connection server talks to one simulated
 // controller held in this process. ZEL_SIM_DELAY_MS slows each of its answers;
-// ZEL_HOST_IDLE_MS sets how long the host stays without clients.
+// ZEL_HOST_IDLE_MS sets how long the host stays without clients; ZEL_SIM_ASI
+// ("status,control,input,output") puts an AS-Interface master behind the process image.
 #include "CCommZelHostThrd.h"
 #include "CommZelFixture.h"
 
+#include <PlcSim/CSimAsiMaster.h>
+
 #include <csignal>
+#include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <string>
 
@@ -23,6 +28,13 @@ int main(int argc, char** argv)
     auto plc = std::make_shared<CSimController>();
     if (const char* delay = std::getenv("ZEL_SIM_DELAY_MS"))
         plc->SetDelayMs(std::atoi(delay));
+    std::unique_ptr<CSimAsiMaster> master;
+    if (const char* asi = std::getenv("ZEL_SIM_ASI"))
+    {
+        int at[4] = {};
+        if (std::sscanf(asi, "%d,%d,%d,%d", &at[0], &at[1], &at[2], &at[3]) == 4)
+            master = std::make_unique<CSimAsiMaster>(*plc, at[0], at[1], at[2], at[3]);
+    }
     UseSimulatedController(plc);
     // No device feature server here: the services take the answers for a controller
     // without a feature record, whatever the machine has registered.

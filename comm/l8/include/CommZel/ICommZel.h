@@ -548,6 +548,47 @@ struct ICommZelUDM : IUnknown
 };
 ZEL_DECLARE_IID(ICommZelUDM);
 
+// One slave's codes in the master's configuration (2 bytes).
+struct sASI_PROFILE
+{
+    BYTE byProfile; // ID code in the high, IO code in the low nibble
+    BYTE byExt;     // extended ID code 2 in the low nibble
+};
+
+// The extended total configuration of an AS-Interface master (144 bytes): the whole
+// answer of its command 57.
+struct sASI_EXT_TOTAL_CONFIG
+{
+    BYTE byCommand;
+    BYTE byStatus;
+    BYTE aszLAS[8]; // the list of active slaves, one bit per slave, most significant first
+    sASI_PROFILE asProfiles[64];
+    BYTE aszNotUsed[6];
+};
+static_assert(sizeof(sASI_EXT_TOTAL_CONFIG) == 144);
+static_assert(offsetof(sASI_EXT_TOTAL_CONFIG, asProfiles) == 10);
+
+// Commands to an AS-Interface master module in a controller's expansion rack, reached
+// through the controller's process image at four byte offsets: the status byte (I), the
+// control byte (Q), the eight answer words (AI) and the command words (AQ). Each step is an
+// ordinary request of the connection server; a controller in RUN is put in STOP.
+struct ICommZelAsi : IUnknown
+{
+    static constexpr IID iid = ZelGuidLiteral("{7C3E91A4-2F6B-4D85-B0C9-5E1A84D3F672}");
+
+    // The version text, task memory.
+    virtual HRESULT GetASiMasterVersion(sCOMMZel_NETWORK_INFO sDestInfo, int nStatusOffset, int nControlOffset,
+                                        int nInputOffset, int nOutputOffset, WCHAR** ppstrVersion) = 0;
+    // Both addresses 0 are refused (E_INVALIDARG).
+    virtual HRESULT ChangeASiSlaveAddress(sCOMMZel_NETWORK_INFO sDestInfo, int nStatusOffset, int nControlOffset,
+                                          int nInputOffset, int nOutputOffset, BYTE byOldAddr, BYTE byNewAddr) = 0;
+    // A new record in task memory, the caller's also when the exchange fails.
+    virtual HRESULT GetASiExtTotalConfiguration(sCOMMZel_NETWORK_INFO sDestInfo, int nStatusOffset,
+                                                int nControlOffset, int nInputOffset, int nOutputOffset,
+                                                sASI_EXT_TOTAL_CONFIG** sTotalConfig) = 0;
+};
+ZEL_DECLARE_IID(ICommZelAsi);
+
 // One method for the host process.
 struct ICommZelHostLink : IUnknown
 {

@@ -7,6 +7,7 @@
 
 #include <win/WinTypes.h>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -85,6 +86,16 @@ public:
     void SetDelayMs(int ms) { m_nDelayMs = ms; }
     int DelayMs() const { return m_nDelayMs; }
 
+    // Called after every item written into memory, with the controller locked: the area and
+    // the first byte written. A module behind the process image answers through it, using
+    // Area() only (the lock is held).
+    using WriteHook = std::function<void(BYTE area, DWORD byteOffset)>;
+    void SetWriteHook(WriteHook hook)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_writeHook = std::move(hook);
+    }
+
     // What the controller saw: the functions of the jobs in order ("F0", "FA", "FB:204"...).
     std::vector<std::string> Journal() const;
     void ClearJournal();
@@ -126,6 +137,7 @@ private:
     std::vector<BYTE> BlockHeader(const std::string& key) const;
 
     mutable std::mutex m_lock;
+    WriteHook m_writeHook;
     int m_nPDUSize = 240;
     std::map<BYTE, std::vector<BYTE>> m_areas;
     std::map<std::string, std::vector<BYTE>> m_blocks;

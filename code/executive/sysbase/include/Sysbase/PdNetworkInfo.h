@@ -2,7 +2,7 @@
 // id, TCP/IP part) with the IP address as text.
 #pragma once
 
-#include <Sysbase/ICommZel.h>
+#include <CommZel/ICommZel.h>
 #include <afx/CString.h>
 
 class PdNetworkInfo
@@ -18,18 +18,18 @@ public:
 
     eCOMMZel_NETWORK_TYPE GetNetworkType() const { return m_Info.m_eNetworkType; }
     void SetNetworkType(eCOMMZel_NETWORK_TYPE type) { m_Info.m_eNetworkType = type; }
-    LONG GetStationAddress() const { return m_Info.m_lStationAddress; }
-    void SetStationAddress(LONG address) { m_Info.m_lStationAddress = address; }
-    DWORD GetIPAddress() const { return m_Info.m_dwIPAddress; }
+    LONG GetStationAddress() const { return m_Info.m_nPROFIBUSAddress; }
+    void SetStationAddress(LONG address) { m_Info.m_nPROFIBUSAddress = address; }
+    DWORD GetIPAddress() const { return m_Info.m_sTCPIPInfo.m_lIPAddress; }
     // Sets the address and its dotted text (first byte as stored first).
     void SetIPAddress(DWORD address);
     const CString& GetIPAddressText() const { return m_strIPAddress; }
 
     // Stamps the current process id (asked of the system once, then reused).
-    void StampProcessId() { m_Info.m_dwProcessId = CurrentProcessId(); }
+    void StampProcessId() { m_Info.m_lProcessID = CurrentProcessId(); }
     static DWORD CurrentProcessId();
 
 private:
-    sCOMMZel_NETWORK_INFO m_Info;
+    sCOMMZel_NETWORK_INFO m_Info{};
     CString m_strIPAddress;
 };
