@@ -1,0 +1,261 @@
+// The up/down record and the decisions of the state machine that need no controller.
+#include "PdUpDownFakeProject.h"
+
+#include <Datawarden/PdUpDownMgr.h>
+
+#include <win/TaskMem.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class UpDownState : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_sState = UDMGR_DATA();
+        UDM_SetProject(&m_project);
+        UDM_SetConnection(nullptr);
+    }
+    void TearDown() override
+    {
+        UDM_SetProject(nullptr);
+        g_sState = UDMGR_DATA();
+    }
+    FakeUpDownProject m_project;
+    CUpDownMgr m_mgr;
+};
+
+TEST_F(UpDownState, ConstructionAndInitialisation)
+{
+    UDMGR_DATA s;
+    EXPECT_TRUE(s.m_bProgramBlock && s.m_bDataBlock && s.m_bSystemBlock && s.m_bModuleConfig);
+    EXPECT_FALSE(s.m_bRecipes);
+    EXPECT_TRUE(s.m_bRecipesEnabled && s.m_bModuleConfigEnabled);
+    EXPECT_EQ(s.m_nPortInfo, -1);
+    EXPECT_EQ(s.m_nModulePos, -1);
+    EXPECT_EQ(s.m_nDuplicateModulePos, -1);
+    EXPECT_TRUE(s.ConditionsClear());
+
+    // Initialize keeps the access point, the enable flags and the controller facts, and
+    // frees the images.
+    s.m_sAccessPoint.m_eProtocol = static_cast<eCOMMZel_PROTOCOLS>(3);
+    s.m_bPlcIsMx = 1;
+    s.m_bDataBlockEnabled = 0;
+    s.m_bDownload = 1;
+    s.m_strFtpPassword = "geheim";
+    s.m_sConditions.bTooLarge = 1;
+    s.m_pContainer = static_cast<BYTE*>(CoTaskMemAlloc(16));
+    s.m_nContainerSize = 16;
+    s.m_apRecipeBlock[2] = static_cast<BYTE*>(CoTaskMemAlloc(8));
+    s.m_nPortInfo = 0;
+    s.Initialize();
+    EXPECT_EQ(s.m_sAccessPoint.m_eProtocol, 3);
+    EXPECT_EQ(s.m_bPlcIsMx, 1);
+    EXPECT_EQ(s.m_bDataBlockEnabled, 0);
+    EXPECT_EQ(s.m_bDownload, 0);
+    EXPECT_TRUE(s.m_strFtpPassword.IsEmpty());
+    EXPECT_TRUE(s.ConditionsClear());
+    EXPECT_EQ(s.m_pContainer, nullptr);
+    EXPECT_EQ(s.m_apRecipeBlock[2], nullptr);
+    EXPECT_EQ(s.m_nContainerSize, 0);
+    EXPECT_EQ(s.m_nPortInfo, -1);
+
+    // A copy takes the strings but none of the images.
+    s.m_sActualType = "CPU M4X";
+    s.m_pContainer = static_cast<BYTE*>(CoTaskMemAlloc(4));
+    UDMGR_DATA copy(s);
+    EXPECT_EQ(copy.m_sActualType, "CPU M4X");
+    EXPECT_EQ(copy.m_pContainer, nullptr);
+}
+
+TEST_F(UpDownState, TaskOrderAndStepTexts)
+{
+    UDMGR_DATA s;
+    EXPECT_TRUE(s.IsDownloading());
+    s.m_bUpload = 1;
+    EXPECT_TRUE(s.IsUploading());
+    s.m_bProgramCartridge = 1;
+    EXPECT_TRUE(s.IsProgramming());
+    s.m_bClear = 1;
+    EXPECT_TRUE(s.IsClearing());
+    EXPECT_FALSE(s.IsProgramming());
+    EXPECT_EQ(UDM_StepTextId(eUDM_STEP_DOWNLOAD_OB), 15726);
+    EXPECT_EQ(UDM_StepTextId(eUDM_STEP_COMPILE), 15714);
+    EXPECT_EQ(UDM_StepTextId(99), 0);
+}
+
+TEST_F(UpDownState, ReadyAndClosedRunNoHandlerButRecordTheError)
+{
+    for (LONG state : {eUDM_STATE_READY, eUDM_STATE_CLOSED})
+    {
+        g_sState = UDMGR_DATA();
+        g_sState.m_hrGather = static_cast<HRESULT>(0xA0088063);
+        EXPECT_EQ(m_mgr.SetState(state), S_OK);
+        EXPECT_EQ(g_sState.m_nState, state);
+        EXPECT_EQ(g_sState.m_sConditions.hrError, static_cast<HRESULT>(0xA0088063));
+        EXPECT_TRUE(g_sState.m_sConditions.bCommunicationFault);
+        EXPECT_FALSE(g_sState.m_bAllClear);
+        EXPECT_TRUE(m_project.assembled.empty());
+    }
+}
+
+TEST_F(UpDownState, WithoutConnectionTheGatherFailsAndValidationStillEndsInReady)
+{
+    g_sState.m_bDownload = 1;
+    EXPECT_EQ(m_mgr.SetState(eUDM_STATE_INIT), S_OK);
+    EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
+    EXPECT_EQ(g_sState.m_sConditions.hrError, E_POINTER);
+    EXPECT_FALSE(g_sState.m_bAllClear);
+    // The texts of the task are there for the dialog all the same.
+    EXPECT_EQ(g_sState.m_nCaptionTextId, 15721);
+    EXPECT_EQ(g_sState.m_nDataLogsTextId, g_sState.m_nRecipesTextId);
+}
+
+TEST_F(UpDownState, CommunicationFaultIsTheConnectionServersOwnCodes)
+{
+    struct Case
+    {
+        DWORD code;
+        LONG fault;
+    } cases[] = {{0xA0088063, 1}, {0xA008000B, 0}, {0xA0000329, 0}, {0xA0048001, 0}, {0, 0}};
+    for (const Case& c : cases)
+    {
+        m_mgr.SetError(static_cast<HRESULT>(c.code));
+        EXPECT_EQ(g_sState.m_sConditions.bCommunicationFault, c.fault) << std::hex << c.code;
+    }
+}
+
+TEST_F(UpDownState, DownloadSizeCheck)
+{
+    struct Case
+    {
+        LONG limit, ob, obNoWiz, db, plcOb, plcDb;
+        LONG selOb, selDb;
+        LONG omit, tooLarge, required;
+    } cases[] = {
+        {1000, 500, 400, 300, 0, 0, 1, 1, 0, 0, 800},
+        {1000, 800, 600, 300, 0, 0, 1, 1, 1, 0, 900},  // fits without the wizard information
+        {1000, 800, 750, 300, 0, 0, 1, 1, 0, 1, 1050}, // does not fit at all
+        {1000, 800, 600, 300, 650, 50, 0, 1, 0, 0, 950}, // data block alone: the controller's program block
+        {1000, 800, 600, 300, 650, 400, 1, 0, 1, 0, 1000},
+    };
+    for (const Case& c : cases)
+    {
+        g_sState = UDMGR_DATA();
+        g_sState.m_bSystemBlock = 0;
+        g_sState.m_bModuleConfig = 0;
+        g_sState.m_bProgramBlock = c.selOb;
+        g_sState.m_bDataBlock = c.selDb;
+        g_sState.m_nPlcMemoryLimit = c.limit;
+        g_sState.m_nProjectOBSize = c.ob;
+        g_sState.m_nProjectOBSizeNoWiz = c.obNoWiz;
+        g_sState.m_nProjectDBSize = c.db;
+        g_sState.m_nPlcOBSize = c.plcOb;
+        g_sState.m_nPlcDBSize = c.plcDb;
+        g_sState.m_bCartSizeReadable = 1;
+        EXPECT_EQ(m_mgr.DoValidationStateDownloading(), S_OK);
+        SCOPED_TRACE(c.required);
+        EXPECT_EQ(g_sState.m_bOmitWizardInfo, c.omit);
+        EXPECT_EQ(g_sState.m_sConditions.bTooLarge, c.tooLarge);
+        EXPECT_EQ(g_sState.m_nRequiredSize, c.required);
+        EXPECT_EQ(g_sState.m_sNotes.bWizardInfoOmitted, c.selOb ? c.omit : 0);
+    }
+}
+
+TEST_F(UpDownState, GenerationAndTypeChecks)
+{
+    g_sState.m_bSystemBlock = 0;
+    g_sState.m_bProjectIsMx = 1;
+    g_sState.m_bPlcIsLx = 1;
+    g_sState.m_sProjectType = "CPU M4X";
+    g_sState.m_sActualType = "CPU K2";
+    m_mgr.DoValidationStateDownloading();
+    EXPECT_TRUE(g_sState.m_sConditions.bMxProjectOnLx);
+    EXPECT_FALSE(g_sState.m_sNotes.bTypeMismatchNote);
+    EXPECT_TRUE(g_sState.m_bTypeMismatch);
+
+    // Same type, older firmware than the project's: a note only.
+    g_sState = UDMGR_DATA();
+    g_sState.m_bSystemBlock = 0;
+    g_sState.m_sProjectType = g_sState.m_sActualType = "CPU M4X";
+    g_sState.m_sProjectVersion = "02.01";
+    g_sState.m_sActualVersion = "01.22";
+    m_mgr.DoValidationStateDownloading();
+    EXPECT_FALSE(g_sState.m_sConditions.bMxProjectOnLx);
+    EXPECT_TRUE(g_sState.m_sNotes.bTypeMismatchNote);
+    g_sState.m_sActualVersion = "02.10";
+    EXPECT_FALSE(m_mgr.CheckPLCMismatch());
+}
+
+TEST_F(UpDownState, ModulePositionsAndTargets)
+{
+    g_sState.m_sAccessPoint.m_eProtocol = static_cast<eCOMMZel_PROTOCOLS>(3);
+    g_sState.m_anPlcModuleType[2] = UDM_WIZ_INTERNET;
+    for (LONG pos : {2L, 7L, -1L})
+    {
+        g_sState.m_nModulePos = pos;
+        EXPECT_EQ(m_mgr.CheckTargetInternet(), pos == 2 ? 1 : 0) << pos;
+        EXPECT_FALSE(m_mgr.CheckTargetEthernet());
+    }
+    // Download: the project puts an Internet module where the controller has an Ethernet one.
+    g_sState.m_nModulePos = 1;
+    g_sState.m_anPlcModuleType[1] = UDM_WIZ_ETHERNET;
+    g_sState.m_anProjectModuleType[1] = UDM_WIZ_INTERNET;
+    g_sState.m_anProjectModuleType[2] = UDM_WIZ_INTERNET;
+    m_mgr.ValidateConfiguration();
+    EXPECT_TRUE(g_sState.m_sConditions.bModuleBecomesInternet);
+    EXPECT_TRUE(g_sState.m_sNotes.bModuleMismatch);
+    EXPECT_TRUE(g_sState.m_sNotes.bModuleConfigNotTransferable);
+    EXPECT_FALSE(g_sState.m_bLinkViaInternetModule);
+}
+
+TEST_F(UpDownState, UploadWithNothingSelectedAndCartridgeChecks)
+{
+    g_sState.m_bUpload = 1;
+    g_sState.m_bProgramBlock = g_sState.m_bDataBlock = g_sState.m_bSystemBlock = 0;
+    g_sState.m_bModuleConfig = 1;
+    m_mgr.DoValidationStateUploading();
+    EXPECT_TRUE(g_sState.m_sConditions.bNothingSelected);
+
+    g_sState.m_bRecipes = 1;
+    g_sState.m_bCartSizeReadable = 0;
+    m_mgr.DoValidationStateUploading();
+    EXPECT_FALSE(g_sState.m_sConditions.bNothingSelected);
+    EXPECT_TRUE(g_sState.m_sConditions.bCartNotSupported);
+}
+
+TEST_F(UpDownState, CartridgeProgrammingConditions)
+{
+    g_sState.m_bProgramCartridge = 1;
+    g_sState.m_bProgramBlock = 0;
+    g_sState.m_bSystemBlock = 1;
+    m_mgr.DoValidationStateProgramming();
+    EXPECT_TRUE(g_sState.m_sConditions.bSdbWithoutProgram);
+    g_sState.m_bProgramBlock = 1;
+    g_sState.m_bSystemBlock = 0;
+    g_sState.m_bPlcPasswordProtected = 1;
+    m_mgr.DoValidationStateProgramming();
+    EXPECT_FALSE(g_sState.m_sConditions.bSdbWithoutProgram);
+    EXPECT_TRUE(g_sState.m_sConditions.bProgramWithoutSdbProtected);
+    g_sState.m_bCart32K = 1;
+    g_sState.m_bRecipes = 1;
+    m_mgr.DoValidationStateProgramming();
+    EXPECT_TRUE(g_sState.m_sConditions.bCartSizeUnknown);
+}
+
+TEST_F(UpDownState, CartridgeSpace)
+{
+    g_sState.m_nCartSize = 0x10000;
+    g_sState.m_nCartOverhead = 356;
+    g_sState.m_nRecipeBytes = 0x8000;
+    g_sState.m_nDataLogBytes = 0x7000;
+    g_sState.m_nContainerSize = 0x1000;
+    m_mgr.CheckMCUsage();
+    EXPECT_TRUE(g_sState.m_sConditions.bCartOverflow);
+    EXPECT_EQ(g_sState.m_sConditions.nCartOverflowBytes, 356);
+}
+
+} // namespace
