@@ -4,6 +4,9 @@
 
 #include <Datawarden/PdUpDownProject.h>
 
+#include <FakeDeviceFeatures.h>
+
+#include <com/ComPtr.h>
 #include <com/ZelComObject.h>
 #include <win/TaskMem.h>
 
@@ -11,6 +14,27 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// The connection server's feature server: one record for the simulated controller.
+class FakeFeatureServer final : public ZelComObject<FakeFeatureServer, IDeviceZelFeatureServer>
+{
+public:
+    HRESULT AddFromBuffer(LONG, BYTE*, LONG* index) override
+    {
+        *index = 0;
+        return S_OK;
+    }
+    HRESULT GetAtFromString(LPCOLESTR, LPCOLESTR, IDeviceZelFeatures** features) override
+    {
+        return m_record->QueryInterface(IDeviceZelFeatures::iid, reinterpret_cast<void**>(features));
+    }
+    HRESULT DeSerializeToBuffer(LPCOLESTR, LPCOLESTR, LONG*, BYTE**) override { return E_NOTIMPL; }
+    HRESULT SerializeFeaturesOnClose() override { return S_OK; }
+    HRESULT GetAllTypesAndVersions(BOOL, LONG, LONG*, sDEVICEZel_TYPE_AND_VERSION**) override { return E_NOTIMPL; }
+    HRESULT GetProfilePath(LPOLESTR*) override { return E_NOTIMPL; }
+
+    CComPtr<FakeDeviceFeatures> m_record = new FakeDeviceFeatures;
+};
 
 // A container block that remembers its descriptions and hands out a small image of them;
 // an image from the controller it takes only when it is one of its own.

@@ -3,8 +3,6 @@
 #include "CommZelFixture.h"
 #include "PdUpDownFakeProject.h"
 
-#include <FakeDeviceFeatures.h>
-
 #include <Datawarden/PdUpDownMgr.h>
 
 #include <registry/Registry.h>
@@ -17,27 +15,6 @@
 
 namespace
 {
-
-// The connection server's feature server: one record for the simulated controller.
-class FakeFeatureServer final : public ZelComObject<FakeFeatureServer, IDeviceZelFeatureServer>
-{
-public:
-    HRESULT AddFromBuffer(LONG, BYTE*, LONG* index) override
-    {
-        *index = 0;
-        return S_OK;
-    }
-    HRESULT GetAtFromString(LPCOLESTR, LPCOLESTR, IDeviceZelFeatures** features) override
-    {
-        return m_record->QueryInterface(IDeviceZelFeatures::iid, reinterpret_cast<void**>(features));
-    }
-    HRESULT DeSerializeToBuffer(LPCOLESTR, LPCOLESTR, LONG*, BYTE**) override { return E_NOTIMPL; }
-    HRESULT SerializeFeaturesOnClose() override { return S_OK; }
-    HRESULT GetAllTypesAndVersions(BOOL, LONG, LONG*, sDEVICEZel_TYPE_AND_VERSION**) override { return E_NOTIMPL; }
-    HRESULT GetProfilePath(LPOLESTR*) override { return E_NOTIMPL; }
-
-    CComPtr<FakeDeviceFeatures> m_record = new FakeDeviceFeatures;
-};
 
 class UpDownStack : public ::testing::Test
 {
