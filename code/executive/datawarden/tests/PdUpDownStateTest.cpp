@@ -3,6 +3,7 @@
 
 #include <Datawarden/PdUpDownMgr.h>
 
+#include <texts/Resbroker.h>
 #include <win/TaskMem.h>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,34 @@ TEST_F(UpDownState, TaskOrderAndStepTexts)
     EXPECT_EQ(UDM_StepTextId(eUDM_STEP_DOWNLOAD_OB), 15726);
     EXPECT_EQ(UDM_StepTextId(eUDM_STEP_COMPILE), 15714);
     EXPECT_EQ(UDM_StepTextId(99), 0);
+}
+
+TEST_F(UpDownState, EveryTextTheDialogIsGivenHasItsEnglishText)
+{
+    std::vector<LONG> ids;
+    for (LONG step = eUDM_STEP_DOWNLOAD_OB; step <= eUDM_STEP_COMPILE; ++step)
+        ids.push_back(UDM_StepTextId(step));
+    // The texts of the four tasks, as initialisation and validation set them.
+    for (LONG* task : {&g_sState.m_bClear, &g_sState.m_bProgramCartridge, &g_sState.m_bUpload, &g_sState.m_bDownload})
+    {
+        g_sState = UDMGR_DATA();
+        *task = 1;
+        int next = 0;
+        m_mgr.DoInitializationState(next);
+        m_mgr.DoValidationState(next);
+        for (LONG id : {g_sState.m_nCaptionTextId, g_sState.m_nButtonTextId, g_sState.m_nDoneTextId,
+                        g_sState.m_nReadyTextId, g_sState.m_nHeadingTextId, g_sState.m_nSubtitleTextId,
+                        g_sState.m_nBlocksTextId, g_sState.m_nLabelTextId, g_sState.m_nModuleTextId,
+                        g_sState.m_nRecipesTextId, g_sState.m_nAbortedTextId, g_sState.m_nTitleTextId,
+                        g_sState.m_nForcedTextId, g_sState.m_nModuleConfigTextId, g_sState.m_nModuleConfigHintTextId})
+            ids.push_back(id);
+    }
+    for (LONG id : ids)
+    {
+        std::string text;
+        EXPECT_TRUE(Resbroker_GetStringA(static_cast<int>(id), text)) << id;
+        EXPECT_FALSE(text.empty()) << id;
+    }
 }
 
 TEST_F(UpDownState, ReadyAndClosedRunNoHandlerButRecordTheError)
