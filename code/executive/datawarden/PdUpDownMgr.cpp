@@ -2,6 +2,8 @@
 // dialog's update message.
 #include <Datawarden/PdUpDownMgr.h>
 
+#include <Regcommon/CRDCLg_oRegCmnCUser.h>
+#include <Regcommon/Regcommon.h>
 #include <Sysbase/ZelWindowPoster.h>
 
 #include <unistd.h>
@@ -46,10 +48,21 @@ UDMGR_DATA* PRJ_GetUDMStateStruct()
     return &g_sState;
 }
 
-HRESULT PRJ_SetUDMState(LONG nState)
+HRESULT PdRetrieve::SRV_PRJ_SetUDMState(LONG nState)
 {
     CUpDownMgr mgr;
     return mgr.SetState(nState);
+}
+
+HRESULT PRJ_SetUDMState(LONG nState)
+{
+    return PdRetrieve::SRV_PRJ_SetUDMState(nState);
+}
+
+void CUpDownMgr::LogDownloadCompileError(HRESULT& hr)
+{
+    if (hr == UDM_E_DOWNLOAD_COMPILE_PLC || hr == UDM_E_DOWNLOAD_COMPILE)
+        hr = UDM_E_DOWNLOAD_COMPILE;
 }
 
 ICommZel* CUpDownBase::Comm() const
@@ -176,8 +189,9 @@ HRESULT CUpDownMgr::DoInitializationState(int& nNext)
     s.m_nForcedTextId = 15843;
     s.m_nModuleConfigTextId = 15852;
     s.m_nModuleConfigHintTextId = 15853;
-    s.m_bChineseUserMode = 0;
-    (void)kChineseLanguageId;
+    CRDCLg_oRegCmnCUser* pCommon = GetCmnCUser();
+    s.m_bChineseUserMode =
+        (pCommon != nullptr && pCommon->m_Common.m_Languages.m_CurrentLangId.GetValue() == kChineseLanguageId) ? 1 : 0;
     s.m_bAutoCloseApplies = s.m_bRunModeEdit ? 0 : 1;
 
     HRESULT hrAccess = E_POINTER;

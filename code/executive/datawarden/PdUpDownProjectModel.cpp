@@ -9,6 +9,7 @@
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProject.h>
+#include <Sysbase/PdProjectDataZel.h>
 #include <Sysbase/PdWizardConfiguration.h>
 
 #include <Ifaceset/EXSBData.h>
@@ -405,8 +406,8 @@ HRESULT PdUpDownProjectModel::BeginUpload()
     return 0;
 }
 
-HRESULT PdUpDownProjectModel::DisassembleBlock(LONG, const BYTE* pImage, LONG nSize, const BYTE* pEdge, LONG nEdge,
-                                               BOOL bChinese)
+HRESULT PdUpDownProjectModel::DisassembleBlock(LONG nBlockType, const BYTE* pImage, LONG nSize, const BYTE* pEdge,
+                                               LONG nEdge, BOOL bChinese)
 {
     if (m_pBuilder == nullptr)
         return E_POINTER;
@@ -414,10 +415,55 @@ HRESULT PdUpDownProjectModel::DisassembleBlock(LONG, const BYTE* pImage, LONG nS
     HRESULT hr = m_project.QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store));
     if (hr != 0)
         return hr;
+    if (nBlockType == 1)
+        g_aPousUploaded.RemoveAll();
+    else if (nBlockType == 2)
+        g_aDBsUploaded.RemoveAll();
     LONG version = 0;
     BOOL ordered = FALSE;
-    return m_pBuilder->DisassembleBlock(store, m_pSignatures, pImage, nSize, pEdge, nEdge, 1, bChinese, &version,
-                                        &ordered);
+    hr = m_pBuilder->DisassembleBlock(store, m_pSignatures, pImage, nSize, pEdge, nEdge, 1, bChinese, &version,
+                                      &ordered);
+    if (hr != 0)
+        return hr;
+    // What the controller does not hold goes from the project: the units, or the data pages,
+    // that the block did not bring.
+    const auto uploaded = [](const CArray<Pd_ID>& list, const Pd_ID& id) {
+        for (INT_PTR i = 0; i < list.GetSize(); ++i)
+            if (list[i].type == id.type && list[i].offset == id.offset)
+                return true;
+        return false;
+    };
+    std::vector<Pd_ID> drop;
+    if (nBlockType == 1)
+    {
+        PdPouMap& map = Pous(m_project);
+        for (PdPouMap::POSITION pos = map.GetStartPosition(); pos != nullptr;)
+        {
+            Pd_ID id;
+            PdPou* pPou = nullptr;
+            PdPouMap::GetNextAssoc(pos, id, pPou);
+            if (!uploaded(g_aPousUploaded, id))
+                drop.push_back(id);
+        }
+        for (const Pd_ID& id : drop)
+            map.RemoveAt(id);
+    }
+    else if (nBlockType == 2 && m_project.GetDBMap() != nullptr)
+    {
+        PdDataBlockMap* pMap = m_project.GetDBMap();
+        for (PdDataBlockMap::POSITION pos = pMap->GetStartPosition(); pos != nullptr;)
+        {
+            Pd_ID id;
+            PdDataBlock* pBlock = nullptr;
+            PdDataBlockMap::GetNextAssoc(pos, id, pBlock);
+            if (!uploaded(g_aDBsUploaded, id))
+                drop.push_back(id);
+        }
+        if (drop.size() < static_cast<size_t>(pMap->GetCount()))
+            for (const Pd_ID& id : drop)
+                pMap->RemoveAt(id);
+    }
+    return 0;
 }
 
 HRESULT PdUpDownProjectModel::EmptyBlock(LONG nBlockType)

@@ -254,17 +254,25 @@ TEST_F(UpDownProject, UploadOfWhatWasDownloadedGivesTheSameProject)
 
     // Two projects read it back: they are the same project, and the first gives the
     // controller the same blocks again.
+    // The first had a unit of its own that the controller does not hold: it goes.
     PdProject first;
     MadeFor(first);
+    ASSERT_TRUE(first.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL),
+                                                 PdGlbTable()));
+    AddUnit(first, PD_IDTYPE_SBR, 5, "Stale", PD_LANG_STL, 1);
     ASSERT_EQ(Run(first, true), S_OK) << std::hex << g_sState.m_sConditions.hrError;
     PdProject second;
     MadeFor(second);
+    ASSERT_TRUE(second.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL),
+                                                  PdGlbTable()));
     ASSERT_EQ(Run(second, true), S_OK) << std::hex << g_sState.m_sConditions.hrError;
     std::vector<BYTE> a = Stream(first);
     std::vector<BYTE> b = Stream(second);
     BlankNewIdentities(a, b);
     EXPECT_EQ(a, b);
-    EXPECT_NE(Pous(first).GetCount(), 0);
+    EXPECT_EQ(Pous(first).GetCount(), 3);
+    PdPou* pStale = nullptr;
+    EXPECT_FALSE(Pous(first).GetAt(Pd_ID(PD_IDTYPE_SBR, 5, PD_PROT_DEFAULT, GUID_NULL), pStale));
 
     ASSERT_EQ(Run(first, false), S_OK) << std::hex << g_sState.m_sConditions.hrError;
     EXPECT_EQ(Areas(m_plc->Block('8', 1, 'A')), Areas(program));

@@ -26,6 +26,12 @@ void UDM_SetFilePause(DWORD ms);
 // Releases the container block object that the run created.
 void UDM_ReleaseContainer();
 
+// The service layer's entry: builds a worker for the one request and runs the state.
+struct PdRetrieve
+{
+    static HRESULT SRV_PRJ_SetUDMState(LONG nState);
+};
+
 class CUpDownBase
 {
 public:
@@ -162,6 +168,20 @@ public:
 
     HRESULT GetFTPImageBuffers(CByteArray& fdb, CByteArray& udb, CByteArray& edb) override;
     HRESULT WriteFTPImageBuffers(const CByteArray& fdb, const CByteArray& udb, const CByteArray& edb) override;
+
+    // Kept for the dialog's callers; they have no effect (the recipes and data logs are
+    // always taken as present).
+    int CheckRecipesPresent() { return 1; }
+    int CheckDataLogsPresent() { return 1; }
+    HRESULT ProgramBlocks() { return 0; }
+    HRESULT ProgramRecipes() { return 0; }
+    HRESULT ProgramDataLogs() { return 0; }
+    HRESULT ConstructGPB() { return 0; }
+    HRESULT DeconstructGPB() { return 0; }
+    // A download's compile error reported by the controller (0xA0080008, or 0xA0000323
+    // already) becomes 0xA0000323; other codes stay as they are. The run itself never calls
+    // it: the dialog logs the error with the place in the program.
+    void LogDownloadCompileError(HRESULT& hr);
 
 private:
     HRESULT UploadOB();
