@@ -20,6 +20,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace fs = std::filesystem;
 
 namespace
@@ -235,6 +240,50 @@ TEST_F(ModuleFiles, ThePasswordNeverReachesATrace)
     // The server never logged it either (the test's own server masks it).
     for (const std::string& line : m_server->Commands())
         EXPECT_EQ(line.find(kPassword), std::string::npos);
+}
+
+TEST_F(ModuleFiles, ARefusedDownloadReconfiguresTheModuleAndReportsWhenThatFails)
+{
+    // Nothing listens on the port: the module refuses; a link that does not go through a
+    // module cannot be reconfigured.
+    UDM_SetFtpPort(static_cast<WORD>(m_server->Port() == 65535 ? 65534 : m_server->Port() + 1));
+    g_sState.m_bDownload = 1;
+    g_sState.m_nModulePos = -1;
+    std::vector<LONG> steps;
+    UDM_SetUpdateHandler([&steps](HWND) { steps.push_back(g_sState.m_nTask); });
+    g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
+    CUpDownMgr mgr;
+    EXPECT_EQ(mgr.ExecuteConfigFiles(), UDM_E_MODULE_RESET);
+    UDM_SetUpdateHandler(nullptr);
+    EXPECT_TRUE(g_sState.m_sConditions.bModuleResetFailed);
+    // Three attempts, each with its reconfiguration.
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), eUDM_STEP_MODULE_RECONFIGURE), 3);
+    EXPECT_TRUE(FileCommands().empty());
+}
+
+TEST_F(ModuleFiles, AServerThatDoesNotAnswerEndsTheLoginAtOnce)
+{
+    // A port that takes the connection and never greets.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    UDM_SetFtpPort(ntohs(address.sin_port));
+    g_sState.m_bDownload = 1;
+    g_sState.m_nModulePos = 2;
+    CUpDownMgr mgr;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(mgr.FtpLogin(), UDM_E_FTP_TIMEOUT);
+    const auto took = std::chrono::steady_clock::now() - start;
+    close(listener);
+    // One attempt of about the session time-out, and no reconfiguration of the module.
+    EXPECT_LT(took, std::chrono::milliseconds(2900));
+    EXPECT_FALSE(g_sState.m_sConditions.bModuleResetFailed);
 }
 
 } // namespace
