@@ -292,6 +292,43 @@ TEST_F(UpDownStack, ClearOfAllThreeBlocksSendsOneRequest)
     ExpectSemaphoreFree();
 }
 
+TEST_F(UpDownStack, DownloadOfRecipesWritesThemAndThenTheCartridgeDirectory)
+{
+    UDM_WIZARD_ITEM recipe;
+    recipe.nIdentifier = 1;
+    recipe.strName = "Dough";
+    recipe.dwCount = 4;
+    recipe.dwSetSize = 20;
+    m_project.wizards.recipes.push_back(recipe);
+    m_project.blocks[UDM_RECIPE_BLOCK + 1] = TestBlockImage(0x0A, 80, 5);
+    UDMGR_DATA::sSelectedCacheDownloading = {1, 0, 0, 0, 0, 0};
+    Request(1, 0);
+    PRJ_SetUDMState(eUDM_STATE_INIT);
+    ASSERT_TRUE(g_sState.m_bRecipes);
+    ASSERT_TRUE(g_sState.m_bAllClear) << std::hex << g_sState.m_sConditions.hrError;
+    g_sState.m_nTask = eUDM_STEP_COMPILE;
+    EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    EXPECT_EQ(m_steps, (std::vector<LONG>{eUDM_STEP_READ_CONTAINER, eUDM_STEP_COMPILE, eUDM_STEP_DOWNLOAD_RECIPES,
+                                          eUDM_STEP_WRITE_CONTAINER}));
+    // The recipe block and the new container block went to the controller; the
+    // container describes the recipe under its number.
+    const std::vector<std::string> journal = m_plc->Journal();
+    EXPECT_EQ(g_sState.m_nRecipeBytes, 0); // the cartridge group is freed at the end
+    EXPECT_TRUE(g_sState.m_bSucceeded);
+    EXPECT_EQ(m_plc->Block('A', UDM_RECIPE_BLOCK + 1, 'A'), m_project.blocks[UDM_RECIPE_BLOCK + 1]);
+    const std::vector<BYTE> container = m_plc->Block('A', UDM_CONTAINER_BLOCK, 'A');
+    CComPtr<FakeContainer> read = new FakeContainer;
+    ASSERT_EQ(read->SetGPB(container.data(), static_cast<LONG>(container.size())), S_OK);
+    EXPECT_STREQ(reinterpret_cast<const char*>(read->recipes[1].byaName), "Dough");
+    EXPECT_EQ(read->recipes[1].dwDataSetCount, 4u);
+    EXPECT_EQ(read->recipes[1].dwSize, 116u);
+    EXPECT_EQ(read->recipes[0].dwSize, 0u);
+    // The container went last.
+    ASSERT_GE(journal.size(), 2u);
+    EXPECT_EQ(journal.back(), "28:_INSE");
+    ExpectSemaphoreFree();
+}
+
 TEST_F(UpDownStack, WaitingForAModulePollsWithAPauseUntilItsTimeIsUp)
 {
     HKEY hKey = nullptr;
