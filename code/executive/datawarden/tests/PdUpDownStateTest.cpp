@@ -275,6 +275,35 @@ TEST_F(UpDownState, CartridgeProgrammingConditions)
     EXPECT_TRUE(g_sState.m_sConditions.bCartSizeUnknown);
 }
 
+TEST_F(UpDownState, AddressTextAndTheModulesFileServer)
+{
+    g_sState.m_sDest.m_nPROFIBUSAddress = 6;
+    m_mgr.GetAddressString();
+    EXPECT_STREQ(g_sState.m_szAddress, "6");
+    EXPECT_TRUE(g_sState.m_strFtpHost.IsEmpty());
+
+    g_sState.m_sAccessPoint.m_eProtocol = static_cast<eCOMMZel_PROTOCOLS>(3);
+    g_sState.m_sDest.m_sTCPIPInfo.m_lIPAddress = 0x0A01A8C0; // 192.168.1.10 in network order
+    m_mgr.CheckTargetEthernet();
+    m_mgr.GetAddressString();
+    EXPECT_STREQ(g_sState.m_szAddress, "192.168.1.10");
+    EXPECT_EQ(g_sState.m_strFtpHost, "192.168.1.10");
+}
+
+TEST_F(UpDownState, ANewStationAddressFromTheSystemBlock)
+{
+    g_sState.m_sDest.m_nPROFIBUSAddress = 2;
+    g_sState.m_nPortInfo = 0;
+    m_project.sdb.nStationAddress = 2;
+    EXPECT_FALSE(m_mgr.CheckSDBAddressChanging());
+    m_project.sdb.nStationAddress = 4;
+    EXPECT_TRUE(m_mgr.CheckSDBAddressChanging());
+    EXPECT_EQ(g_sState.m_sNewAddress.m_nPROFIBUSAddress, 4);
+    // A link through a module port does not take the system block's address.
+    g_sState.m_nPortInfo = 0x12;
+    EXPECT_FALSE(m_mgr.CheckSDBAddressChanging());
+}
+
 TEST_F(UpDownState, CartridgeSpace)
 {
     g_sState.m_nCartSize = 0x10000;
