@@ -2,7 +2,12 @@
 // clean-up, the order of the items of each task, download, upload and clearing.
 #include <Datawarden/PdUpDownMgr.h>
 
+#include <Sysbase/ZelWindowPoster.h>
+
 #include <com/ComApi.h>
+#include <com/ComPtr.h>
+#include <com/ConnectionPoint.h>
+#include <com/ZelComObject.h>
 
 #include <cstring>
 
@@ -31,6 +36,59 @@ BOOL Aborted()
 {
     return g_sState.m_sNotes.bAbort != 0;
 }
+
+// Progress of a block transfer for the dialog: the connection server's transfer events
+// become message 0x500 (wParam 5: the total of the transfer that starts, 6: the bytes so far).
+class CTransferProgress final : public ZelComObject<CTransferProgress, INotifyZel>
+{
+public:
+    explicit CTransferProgress(HWND hWnd) : m_hWnd(hWnd) {}
+    HRESULT FoundStation(sCOMMZel_DEVICE*) override { return S_OK; }
+    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST*) override { return S_OK; }
+    HRESULT UpdateAddress(sCOMMZel_DEVICE*) override { return S_OK; }
+    HRESULT TransferTotal(int* pnBytes) override { return Send(5, pnBytes); }
+    HRESULT Transferred(int* pnBytes) override { return Send(6, pnBytes); }
+
+private:
+    HRESULT Send(WPARAM kind, const int* pnBytes)
+    {
+        if (pnBytes != nullptr)
+            if (IZelWindowPoster* pPoster = ZelGetWindowPoster())
+                pPoster->Post(m_hWnd, UDM_WM_PROGRESS, kind, static_cast<LPARAM>(*pnBytes));
+        return S_OK;
+    }
+    HWND m_hWnd;
+};
+
+// The sink of the running execution and its cookie.
+CComPtr<IConnectionPoint> s_pProgressPoint;
+DWORD s_nProgressCookie = 0;
+
+void AdviseProgress(ICommZel* pComm, HWND hWnd)
+{
+    CComPtr<IConnectionPointContainer> container;
+    if (pComm->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container)) != S_OK ||
+        container == nullptr)
+        return;
+    CComPtr<IConnectionPoint> point;
+    if (container->FindConnectionPoint(INotifyZel::iid, &point) != S_OK || point == nullptr)
+        return;
+    CComPtr<INotifyZel> sink(new CTransferProgress(hWnd));
+    DWORD cookie = 0;
+    if (point->Advise(sink, &cookie) == S_OK && cookie != 0)
+    {
+        s_pProgressPoint = point;
+        s_nProgressCookie = cookie;
+    }
+}
+
+void UnadviseProgress()
+{
+    if (s_pProgressPoint != nullptr)
+        s_pProgressPoint->Unadvise(s_nProgressCookie);
+    s_pProgressPoint.Release();
+    s_nProgressCookie = 0;
+}
 } // namespace
 
 HRESULT CUpDownMgr::PrepareExecution()
@@ -42,6 +100,8 @@ HRESULT CUpDownMgr::PrepareExecution()
     HRESULT hr = pComm->LockSemaphore(ProcessId());
     if (hr != 0)
         return hr;
+    if (s.m_hDialogWnd != nullptr)
+        AdviseProgress(pComm, s.m_hDialogWnd);
     if (s.m_bModuleConfig)
     {
         s.m_strConfigBaseName = Project()->GetProjectName();
@@ -69,6 +129,7 @@ HRESULT CUpDownMgr::FinishedExecution()
     // An upload that did not reach its end leaves the project as it was.
     if (s.IsUploading() && Project() != nullptr)
         Project()->EndUpload(FALSE);
+    UnadviseProgress();
     if (s.m_hDialogWnd != nullptr)
         s.m_nBytesTotal = 0;
     s.FreeCartridgeGroup();

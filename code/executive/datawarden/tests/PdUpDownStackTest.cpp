@@ -4,6 +4,7 @@
 #include "PdUpDownFakeProject.h"
 
 #include <Datawarden/PdUpDownMgr.h>
+#include <Sysbase/ZelWindowPoster.h>
 
 #include <registry/Registry.h>
 
@@ -15,6 +16,29 @@
 
 namespace
 {
+
+// The windows of the program: notes what is posted to them.
+class RecordingPoster final : public IZelWindowPoster
+{
+public:
+    struct Message
+    {
+        HWND hWnd;
+        UINT nMessage;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    BOOL Post(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam) override
+    {
+        m_messages.push_back({hWnd, nMessage, wParam, lParam});
+        return TRUE;
+    }
+    BOOL PostSingle(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam) override
+    {
+        return Post(hWnd, nMessage, wParam, lParam);
+    }
+    std::vector<Message> m_messages;
+};
 
 class UpDownStack : public ::testing::Test
 {
@@ -124,7 +148,32 @@ TEST_F(UpDownStack, DownloadRunsToTheEndWithItsStepsAndReleasesTheController)
     // The dialog stops the controller, starts the run, and restores RUN at the end.
     ASSERT_EQ(m_comm->SetOpMode(g_sState.m_sDest, eCOMMZel_OPMODE_STOP), S_OK);
     g_sState.m_nTask = eUDM_STEP_COMPILE;
+    RecordingPoster poster;
+    ZelSetWindowPoster(&poster);
     EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK);
+    ZelSetWindowPoster(nullptr);
+    // Progress of each block: its total when it starts, the bytes as they go, all at the end.
+    std::vector<LPARAM> totals;
+    LPARAM last = 0;
+    for (const RecordingPoster::Message& m : poster.m_messages)
+    {
+        EXPECT_EQ(m.hWnd, g_sState.m_hDialogWnd);
+        EXPECT_EQ(m.nMessage, UDM_WM_PROGRESS);
+        if (m.wParam == 5)
+        {
+            if (!totals.empty())
+            {
+                EXPECT_EQ(last, totals.back());
+            }
+            totals.push_back(m.lParam);
+        }
+        else
+            last = m.lParam;
+    }
+    EXPECT_EQ(totals, (std::vector<LPARAM>{static_cast<LPARAM>(m_project.blocks[3].size()),
+                                           static_cast<LPARAM>(m_project.blocks[1].size()),
+                                           static_cast<LPARAM>(m_project.blocks[2].size())}));
+    EXPECT_EQ(last, static_cast<LPARAM>(m_project.blocks[2].size()));
     EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
     EXPECT_EQ(g_sState.m_sConditions.hrError, 0);
     EXPECT_TRUE(g_sState.m_bSucceeded);

@@ -12,6 +12,9 @@
 
 // The state machine's update message to the dialog; both parameters 0.
 inline constexpr UINT UDM_WM_UPDATE = 0xA00E;
+// Transfer progress to the dialog: wParam 5 with the total bytes of the block that starts,
+// 6 with the bytes transferred so far.
+inline constexpr UINT UDM_WM_PROGRESS = 0x500;
 
 // States of the run.
 enum eUDM_STATE : LONG
