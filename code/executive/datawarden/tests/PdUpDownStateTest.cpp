@@ -304,6 +304,30 @@ TEST_F(UpDownState, ANewStationAddressFromTheSystemBlock)
     EXPECT_FALSE(m_mgr.CheckSDBAddressChanging());
 }
 
+TEST_F(UpDownState, SelectionOfEditingInRunAndOfTheDataBlockAlone)
+{
+    UDMGR_DATA::sSelectedCacheDownloading = {0, 0, 1, 1, 1, 1};
+    UDMGR_DATA::sSelectedCacheUploading = {0, 0, 1, 1, 1, 1};
+    int next = 0;
+    g_sState.m_bDownload = 1;
+    g_sState.m_bRunModeEdit = 1;
+    m_mgr.DoInitializationState(next);
+    EXPECT_EQ(next, eUDM_STATE_GATHER);
+    EXPECT_TRUE(g_sState.m_bProgramBlock);
+    EXPECT_FALSE(g_sState.m_bDataBlock || g_sState.m_bSystemBlock || g_sState.m_bModuleConfig || g_sState.m_bRecipes ||
+                 g_sState.m_bDataLogs);
+    EXPECT_FALSE(g_sState.m_bAutoCloseApplies);
+
+    g_sState = UDMGR_DATA();
+    g_sState.m_bUpload = 1;
+    g_sState.m_bDataBlockOnly = 1;
+    m_mgr.DoInitializationState(next);
+    EXPECT_TRUE(g_sState.m_bDataBlock);
+    EXPECT_FALSE(g_sState.m_bProgramBlock || g_sState.m_bSystemBlock || g_sState.m_bModuleConfig);
+    EXPECT_EQ(UDMGR_DATA::sSelectedCacheUploading.bProgramBlock, 1);
+    EXPECT_EQ(UDMGR_DATA::sSelectedCacheDownloading.bDataBlock, 1);
+}
+
 TEST_F(UpDownState, CartridgeSpace)
 {
     g_sState.m_nCartSize = 0x10000;
