@@ -21,7 +21,8 @@ HRESULT CUpDownMgr::DoGatherState(int& nNext)
     UDMGR_DATA& s = g_sState;
     HRESULT hr = E_POINTER;
     ICommZel* pComm = Comm();
-    if (pComm != nullptr)
+    // Without a connection or a project there is nothing to gather.
+    if (pComm != nullptr && Project() != nullptr)
     {
         pComm->SendPoll(GetPLCAddress());
         hr = pComm->GetAccessPointData(&s.m_sAccessPoint);

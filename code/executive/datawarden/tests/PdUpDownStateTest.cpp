@@ -143,6 +143,17 @@ TEST_F(UpDownState, WithoutConnectionTheGatherFailsAndValidationStillEndsInReady
     EXPECT_EQ(g_sState.m_nDataLogsTextId, g_sState.m_nRecipesTextId);
 }
 
+TEST_F(UpDownState, WithoutProjectNothingIsAskedAndTheRunEndsInReady)
+{
+    UDM_SetProject(nullptr);
+    g_sState.m_bDownload = 1;
+    EXPECT_EQ(m_mgr.SetState(eUDM_STATE_INIT), S_OK);
+    EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
+    EXPECT_EQ(g_sState.m_sConditions.hrError, E_POINTER);
+    EXPECT_EQ(m_mgr.SetState(eUDM_STATE_COMPILE), E_POINTER);
+    EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
+}
+
 TEST_F(UpDownState, CommunicationFaultIsTheConnectionServersOwnCodes)
 {
     struct Case
