@@ -2,11 +2,16 @@
 // dialog's update message.
 #include <Datawarden/PdUpDownMgr.h>
 
+#include <Datawarden/PdUpDownProjectModel.h>
 #include <Regcommon/CRDCLg_oRegCmnCUser.h>
 #include <Regcommon/Regcommon.h>
+#include <Sysbase/PdComServers.h>
+#include <Sysbase/PdProjectList.h>
 #include <Sysbase/ZelWindowPoster.h>
 
 #include <unistd.h>
+
+#include <memory>
 
 namespace
 {
@@ -50,8 +55,29 @@ UDMGR_DATA* PRJ_GetUDMStateStruct()
 
 HRESULT PdRetrieve::SRV_PRJ_SetUDMState(LONG nState)
 {
-    CUpDownMgr mgr;
-    return mgr.SetState(nState);
+    // Unless the program bound its own, the run works on the current project with the
+    // project model's servers and connection, for this one request.
+    std::unique_ptr<PdUpDownProjectModel> pModel;
+    const bool bBindProject = s_pProject == nullptr && g_pProject != nullptr;
+    const bool bBindComm = s_pComm == nullptr && g_pIComm != nullptr;
+    if (bBindProject)
+    {
+        pModel = std::make_unique<PdUpDownProjectModel>(*g_pProject, g_pIBlockwright, g_pISigServer,
+                                                        g_pIDeviceZelFeatureServer);
+        s_pProject = pModel.get();
+    }
+    if (bBindComm)
+        s_pComm = g_pIComm;
+    HRESULT hr;
+    {
+        CUpDownMgr mgr;
+        hr = mgr.SetState(nState);
+    }
+    if (bBindComm)
+        s_pComm = nullptr;
+    if (bBindProject)
+        s_pProject = nullptr;
+    return hr;
 }
 
 HRESULT PRJ_SetUDMState(LONG nState)

@@ -212,10 +212,19 @@ protected:
     }
 
     // One whole run of the task on the project: state 1, then state 5; the result of state 5.
-    HRESULT Run(PdProject& project, bool bUpload, std::function<void()> beforeStart = nullptr)
+    // With bGlobals the run finds the project and its servers as the program keeps them
+    // (the current project and the project model's server pointers), nothing bound.
+    HRESULT Run(PdProject& project, bool bUpload, std::function<void()> beforeStart = nullptr, bool bGlobals = false)
     {
         PdUpDownProjectModel model(project, m_pBuilder, m_pSig, m_features);
-        UDM_SetProject(&model);
+        IBlockZel* pOldBuilder = g_pIBlockwright;
+        if (bGlobals)
+        {
+            UDM_SetConnection(nullptr);
+            g_pIBlockwright = m_pBuilder;
+        }
+        else
+            UDM_SetProject(&model);
         g_pProject = &project;
         g_sState = UDMGR_DATA();
         g_sState.m_bUpload = bUpload ? 1 : 0;
@@ -227,6 +236,8 @@ protected:
             beforeStart();
         const HRESULT hr = PRJ_SetUDMState(eUDM_STATE_COMPILE);
         UDM_SetProject(nullptr);
+        UDM_SetConnection(m_comm);
+        g_pIBlockwright = pOldBuilder;
         g_pProject = nullptr;
         return hr;
     }
@@ -265,7 +276,7 @@ TEST_F(UpDownProject, UploadOfWhatWasDownloadedGivesTheSameProject)
     MadeFor(second);
     ASSERT_TRUE(second.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL),
                                                   PdGlbTable()));
-    ASSERT_EQ(Run(second, true), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    ASSERT_EQ(Run(second, true, nullptr, true), S_OK) << std::hex << g_sState.m_sConditions.hrError;
     std::vector<BYTE> a = Stream(first);
     std::vector<BYTE> b = Stream(second);
     BlankNewIdentities(a, b);
