@@ -25,3 +25,4 @@ enum MNEMONIC_SET : int
     MNEMONIC_TESSALY = 0,
     MNEMONIC_INTERNATIONAL = 1,
 };
+#include <Stashcheck/PdTextTypes.h>
