@@ -36,6 +36,16 @@ bool ParseSymbolName(const CString& text, CString& name)
     return true;
 }
 
+// 0 unprotected, 1 write-protected, 2 read- and write-protected.
+int ProtectionGroup(Pd_PROTECTION value)
+{
+    if (value & 0xF00)
+        return 2;
+    if (value & 0xF0)
+        return 1;
+    return 0;
+}
+
 // The new protection value of a display style over the current one.
 Pd_PROTECTION ProtectionForStyle(DISPLAY_STYLE style, Pd_PROTECTION current)
 {
@@ -127,9 +137,16 @@ long PdStore::SRV_POU_SetDisplayProtection(const Pd_ID& id, const CString& passw
     const LONG status = g_PouDataMgr.GetProtection(id, current);
     if (status != 0)
         return status;
-    // The data manager checks the password against the unit's own before it lowers the
-    // protection of a protected unit.
-    return g_PouDataMgr.SetProtection(id, ProtectionForStyle(style, current), password);
+    // Protection is only lowered with the unit's own password: the data manager stores
+    // whatever it is given, so the password is checked here first.
+    const Pd_PROTECTION wanted = ProtectionForStyle(style, current);
+    if (ProtectionGroup(wanted) < ProtectionGroup(current))
+    {
+        const LONG authorized = g_PouDataMgr.Authorize(id, password);
+        if (authorized != 0)
+            return authorized;
+    }
+    return g_PouDataMgr.SetProtection(id, wanted, password);
 }
 
 long PdStore::SRV_POU_SetVersion(const Pd_ID& id, const CString& text)
