@@ -16,6 +16,12 @@
 #include <Ifaceset/CBuildOperand.h>
 #include <Ifaceset/COperand.h>
 #include <Ifaceset/EXSymbolsVector.h>
+#include <Featserver/IDeviceZelFeatures.h>
+#include <Ifaceset/EXCompilerProperties.h>
+#include <Ifaceset/EXSBData.h>
+#include <Ifaceset/StatusCode.h>
+#include <Objkeep/ObjkeepTypes.h>
+#include <Sysbase/BlockZelInterfaces.h>
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdNetworkInfo.h>
 #include <Sysbase/PdProject.h>
@@ -80,3 +86,35 @@ struct XREF_FIND_LOCATION
     WORD m_wRow = 0;
     WORD m_wColumn = 0;
 };
+
+// The controller model of the project as one bit (K1 0x1 ... M4X 0x200, M3P 0x400).
+using CPU_TYPE_MASK = DWORD;
+
+class CDC;
+
+// Runs steps that throw their status code and returns the code.
+template <typename Call>
+long SrvCatch(Call call)
+{
+    return ZelCatchStatus(call);
+}
+
+// Runs a call on the current project; SC_OBJ_NO_PROJECT without one.
+template <typename Call>
+long SrvProject(Call call)
+{
+    if (g_pProject == nullptr)
+        return SC_OBJ_NO_PROJECT;
+    return call(*g_pProject);
+}
+
+// Runs a question on the device features of the current project's controller type;
+// SC_OBJ_NO_PROJECT without a project or features.
+template <typename Call>
+long SrvFeature(Call call)
+{
+    IDeviceZelFeatures2* pFeatures = g_pProject != nullptr ? g_pProject->GetProjectProfile() : nullptr;
+    if (pFeatures == nullptr)
+        return SC_OBJ_NO_PROJECT;
+    return call(*pFeatures);
+}
