@@ -40,3 +40,10 @@ enum : LONG
     PD_CLR_INVALID = 2,
     PD_CLR_UNDEFINED = 3,
 };
+
+// The status loop that program status, writing and forcing go through is not in this build:
+// the verbs that need it answer the standard "not implemented" code.
+inline long SrvNoStatusLoop()
+{
+    return E_NOTIMPL;
+}
