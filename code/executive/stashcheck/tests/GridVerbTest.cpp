@@ -11,41 +11,35 @@
 namespace
 {
 
-// Calls the verb and the manager call of its row with the same fixed (default) arguments
-// and hands back both statuses.
+// Calls one side of a row with fixed (default) arguments.
 template <class R, class... A>
-std::pair<R, R> CallBoth(R (*verb)(A...), R (*direct)(A...))
+long CallWithDefaults(R (*call)(A...))
 {
-    std::tuple<std::remove_cvref_t<A>...> first{};
-    std::tuple<std::remove_cvref_t<A>...> second{};
-    const R viaVerb = std::apply(verb, first);
-    const R viaManager = std::apply(direct, second);
-    return {viaVerb, viaManager};
+    std::tuple<std::remove_cvref_t<A>...> arguments{};
+    return static_cast<long>(std::apply(call, arguments));
 }
 
 struct RowResult
 {
     const char* name;
-    long viaVerb;
-    long viaManager;
+    long status;
 };
 
-// Every forwarding row of the areas: the verb's status equals its manager call's status.
-std::vector<RowResult> RunForwardingRows()
+// Every forwarding row of the areas, in table order: through the verbs, or through the
+// manager calls the rows name.
+std::vector<RowResult> RunForwardingRows(bool bViaVerb)
 {
     std::vector<RowResult> results;
 #define SRV_OBJECT_Store g_Store
 #define SRV_OBJECT_Retrieve g_Retrieve
 #define SRV_FWD(Cls, Ret, Name, Params, Args, Call)                                                \
-    {                                                                                              \
-        auto both = CallBoth(+[] Params -> Ret { return SRV_OBJECT_##Cls.Name Args; },               \
-                             +[] Params -> Ret { return Call; });                                  \
-        results.push_back({#Name, static_cast<long>(both.first), static_cast<long>(both.second)}); \
-    }
+    results.push_back({#Name, bViaVerb ? CallWithDefaults(+[] Params -> Ret { return SRV_OBJECT_##Cls.Name Args; }) \
+                                       : CallWithDefaults(+[] Params -> Ret { return Call; })});
 #define SRV_OWN(Cls, Ret, Name, Params, Args)
 #include <Stashcheck/verbs/Txt.def>
 #include <Stashcheck/verbs/Lad.def>
 #include <Stashcheck/verbs/Fbd.def>
+#include <Stashcheck/verbs/Db.def>
 #undef SRV_OWN
 #undef SRV_FWD
 #undef SRV_OBJECT_Retrieve
@@ -72,24 +66,41 @@ protected:
 
 TEST_F(GridVerbs, EveryForwardingRowPassesItsManagersStatusThrough)
 {
-    // With the project's main unit open for LAD editing, then without any project.
-    ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(Main(), 0), 0);
-    std::vector<RowResult> results = RunForwardingRows();
-    for (WORD handle : m_Handles)
+    // The same sequence of calls on two new projects made alike (the unit open for LAD
+    // editing), once through the verbs and once through the managers, then without a project.
+    const auto run = [&](bool bViaVerb)
     {
+        for (WORD handle : m_Handles)
+        {
+            m_Prj.SetCurrentProject(handle);
+            EXPECT_EQ(m_Prj.Remove(handle), 0);
+        }
+        m_Handles.clear();
+        WORD handle = 0;
+        EXPECT_EQ(NewProject(handle), 0);
+        g_LadderMgr.CloseCurrentNetwork();
+        g_FbdDataMgr.CloseCurrentNetwork();
+        EXPECT_EQ(g_Retrieve.SRV_LAD_OpenPOU(Main(), 0), 0);
+        std::vector<RowResult> results = RunForwardingRows(bViaVerb);
         m_Prj.SetCurrentProject(handle);
-        ASSERT_EQ(m_Prj.Remove(handle), 0);
-    }
-    m_Handles.clear();
-    const std::vector<RowResult> without = RunForwardingRows();
-    results.insert(results.end(), without.begin(), without.end());
-    EXPECT_GT(results.size(), 100u);
+        EXPECT_EQ(m_Prj.Remove(handle), 0);
+        m_Handles.clear();
+        g_LadderMgr.CloseCurrentNetwork();
+        g_FbdDataMgr.CloseCurrentNetwork();
+        const std::vector<RowResult> without = RunForwardingRows(bViaVerb);
+        results.insert(results.end(), without.begin(), without.end());
+        return results;
+    };
+    const std::vector<RowResult> viaVerbs = run(true);
+    const std::vector<RowResult> viaManagers = run(false);
+    ASSERT_EQ(viaVerbs.size(), viaManagers.size());
+    EXPECT_GT(viaVerbs.size(), 150u);
     int failures = 0;
-    for (const RowResult& row : results)
+    for (size_t i = 0; i < viaVerbs.size(); ++i)
     {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.viaVerb, row.viaManager);
-        if (row.viaVerb < 0)
+        SCOPED_TRACE(viaVerbs[i].name);
+        EXPECT_EQ(viaVerbs[i].status, viaManagers[i].status);
+        if (viaVerbs[i].status < 0)
             ++failures;
     }
     // Without a project the managers refuse, and the verbs pass the refusal on.
