@@ -7,9 +7,21 @@
 
 long PdRetrieve::SRV_FBD_IsStatusOn(int& bOn)
 {
-    // No status loop in this build: no program-editor status window is held.
-    bOn = 0;
+    g_StatusLoopMgr.IsFBDStatusOn(bOn);
     return 0;
+}
+
+long PdStore::SRV_FBD_UnforceOperand(Pd_ID pou, WORD network, GRID_CELL_LOCATION cell)
+{
+    COperand operand;
+    CBaseOperand* pElementOperand = nullptr;
+    OPERAND_FLAGS flags;
+    GRID_TICK_TYPE tick = 0;
+    eSIGZel_LITERAL_TYPE literalType{};
+    const LONG status = g_FbdDataMgr.GetOperand(pou, network, cell, operand, pElementOperand, &flags, tick, literalType);
+    if (status < 0)
+        return status;
+    return g_StatusLoopMgr.Unforce(operand);
 }
 
 long PdStore::SRV_FBD_TestCell(Pd_ID pou, WORD network, GRID_CELL_LOCATION cell, int& f0, int& f1, int& f2,

@@ -7,15 +7,26 @@
 
 long PdRetrieve::SRV_LAD_IsStatusOn(int& bOn)
 {
-    // No status loop in this build: ladder status never runs.
-    bOn = 0;
+    g_StatusLoopMgr.IsLADStatusOn(bOn);
     return 0;
 }
 
 long PdRetrieve::SRV_LAD_IsPLCInRunMode(int& bRun)
 {
-    bRun = 0;
+    g_StatusLoopMgr.IsPLCInRunMode(bRun);
     return 0;
+}
+
+long PdStore::SRV_LAD_UnforceOperand(Pd_ID pou, WORD network, GRID_OPERAND_LOCATION location)
+{
+    COperand operand;
+    CBaseOperand* pElementOperand = nullptr;
+    OPERAND_FLAGS flags;
+    eSIGZel_LITERAL_TYPE literalType{};
+    const LONG status = g_LadderMgr.GetOperand(pou, network, location, operand, pElementOperand, &flags, literalType);
+    if (status < 0)
+        return status;
+    return g_StatusLoopMgr.Unforce(operand);
 }
 
 long PdStore::SRV_LAD_SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, const CString& text)

@@ -331,8 +331,10 @@ LONG AddStatus(const Pd_ID& id, const PdLineElement& element, PdClrString& targe
     LONG status = g_Store.TxtIsStatusOn(bOn);
     if (status < 0 || !bOn)
         return status;
-    CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
-    const int bExe = pUser != nullptr ? pUser->m_Product.ReadIntValue("ExecutionStatus", 1) : 1;
+    int bExe = 0;
+    status = g_Retrieve.SRV_POU_IsEXEStatusOn(bExe);
+    if (status < 0)
+        return status;
     target.m_astrStatus.SetSize(30);
     target.m_aForcing.SetSize(30);
     const PdINST_EXE_STATUS_DATA data = element;
@@ -1114,8 +1116,8 @@ long PdStore::TxtGetHelpId(const Pd_ID& id, WORD net, int line, int position, un
     return status;
 }
 
-// Writing, forcing and unforcing go through the status loop, which this build does not
-// hold: the operand is looked up, then the status loop's absence is reported.
+// Writing and forcing turn the typed value into a status record with the clipboard's value
+// parsing, which this build does not hold: the operand is looked up, then that is reported.
 long PdStore::TxtWriteOperand(const Pd_ID& id, WORD net, int line, int position, const CString& /*value*/)
 {
     int index = -1;
@@ -1125,7 +1127,7 @@ long PdStore::TxtWriteOperand(const Pd_ID& id, WORD net, int line, int position,
     PdLineElement element;
     const CBaseOperand* pOperand = nullptr;
     status = FetchOperand(id, net, line, index, element, pOperand);
-    return status < 0 ? status : static_cast<LONG>(SC_DW_NO_STATUS_LOOP);
+    return status < 0 ? status : SrvNoOperandValueParser();
 }
 
 long PdStore::TxtForceOperand(const Pd_ID& id, WORD net, int line, int position, const CString& value)
@@ -1135,7 +1137,16 @@ long PdStore::TxtForceOperand(const Pd_ID& id, WORD net, int line, int position,
 
 long PdStore::TxtUnforceOperand(const Pd_ID& id, WORD net, int line, int position)
 {
-    return TxtWriteOperand(id, net, line, position, CString());
+    int index = -1;
+    LONG status = TxtGetOperandIdx(id, net, line, position, index);
+    if (status < 0 || index < 0)
+        return status;
+    PdLineElement element;
+    const CBaseOperand* pOperand = nullptr;
+    status = FetchOperand(id, net, line, index, element, pOperand);
+    if (status < 0)
+        return status;
+    return g_StatusLoopMgr.Unforce(static_cast<COperand>(*pOperand));
 }
 
 long PdStore::TxtIsOperandForced(const Pd_ID& id, WORD net, int line, int position, int& bForced, int& bCanForce)

@@ -107,15 +107,15 @@ TEST_F(GridVerbs, EveryForwardingRowPassesItsManagersStatusThrough)
     EXPECT_GT(failures, 30);
 }
 
-TEST_F(GridVerbs, StatusVerbsSayTheStatusLoopIsMissing)
+TEST_F(GridVerbs, WritingTypedValuesWaitsForTheValueParserAndStatusIsOffUntilStarted)
 {
-    STAT_RECTANGLE region;
-    SYSTEMTIME time{};
-    EXPECT_EQ(g_Store.SRV_LAD_StatusOn(nullptr, Main(), region, time, time, 0, 0), E_NOTIMPL);
-    EXPECT_EQ(g_Store.SRV_FBD_StatusOn(nullptr, Main(), region, time, time, 0, 0), E_NOTIMPL);
-    EXPECT_EQ(g_Store.TxtStatusOff(), E_NOTIMPL);
+    EXPECT_EQ(g_Store.SRV_LAD_WriteOperand(Main(), 0, GridOperand(0, 0, 0), "1"), E_NOTIMPL);
+    EXPECT_EQ(g_Store.SRV_FBD_ForceOperand(Main(), 0, GridCell(0, 0), "1"), E_NOTIMPL);
     int bOn = 1;
     EXPECT_EQ(g_Retrieve.SRV_LAD_IsStatusOn(bOn), 0);
+    EXPECT_EQ(bOn, 0);
+    bOn = 1;
+    EXPECT_EQ(g_Retrieve.SRV_FBD_IsStatusOn(bOn), 0);
     EXPECT_EQ(bOn, 0);
     bOn = 1;
     EXPECT_EQ(g_Store.TxtIsStatusOn(bOn), 0);

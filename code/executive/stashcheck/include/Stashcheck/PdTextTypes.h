@@ -41,9 +41,10 @@ enum : LONG
     PD_CLR_UNDEFINED = 3,
 };
 
-// The status loop that program status, writing and forcing go through is not in this build:
-// the verbs that need it answer the standard "not implemented" code.
-inline long SrvNoStatusLoop()
+// Writing and forcing a typed value first turn the text into a status record with the value
+// parsing of the editing services' clipboard, which this build does not hold: the verbs that
+// need it answer the standard "not implemented" code.
+inline long SrvNoOperandValueParser()
 {
     return E_NOTIMPL;
 }
