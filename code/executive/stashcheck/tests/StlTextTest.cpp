@@ -4,6 +4,7 @@
 #include <Stashcheck/PdStore.h>
 
 #include <Datawarden/PdTxtDataMgr.h>
+#include <Regbroker/Regbroker.h>
 
 #include "DocumentFixture.h"
 
@@ -250,6 +251,76 @@ TEST_F(StlText, OperandUnderTheCaret)
     EXPECT_EQ(g_Store.TxtIsOperandForced(Main(), 0, 0, 5, bForced, bCanForce), 0);
     EXPECT_EQ(bForced, 0);
     EXPECT_EQ(bCanForce, 1);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(StlText, StatusColumnsAndOperandValuesWhileStatusIsOn)
+{
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\nA I0.1\r\n"), 0);
+    // The first line carries status data: the stack bits and a value for its operand.
+    PdLineElement element;
+    ASSERT_EQ(g_TxtDataMgr.GetLine(Main(), 0, 0, element), 0);
+    element.SetValid(1);
+    element.SetStk0(1);
+    element.SetStk2(1);
+    PdBaseOperand* pModel = PdBaseOperand::FromCore(element.GetOperand(0));
+    ASSERT_NE(pModel, nullptr);
+    LITERAL_STRUCT value;
+    value.m_eType = LITERAL_BOOL;
+    value.m_eSize = OPSIZE_BIT;
+    value.m_Data.m_ulValue = 1;
+    PdLiteralOperand current(value);
+    pModel->AddOperandPtr(&current);
+    ASSERT_EQ(g_TxtDataMgr.SetLine(Main(), 0, 0, element), 0);
+
+    // Execution status off (the user's setting): the stack column shows set bits only.
+    CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
+    ASSERT_NE(pUser, nullptr);
+    pUser->m_Product.WriteIntValue("ExecutionStatus", 0);
+
+    // Status on for an STL view (its region set for a window).
+    STAT_RECTANGLE region;
+    region.nFirstNetwork = 0;
+    region.nLastNetwork = 0;
+    region.nLastLine = 1;
+    ASSERT_EQ(g_Store.TxtSetStatusRegion(reinterpret_cast<HWND>(0x1), Main(), region), 0);
+    int bOn = 0;
+    ASSERT_EQ(g_Store.TxtIsStatusOn(bOn), 0);
+    ASSERT_EQ(bOn, 1);
+
+    PdClrString line;
+    const LONG withData = g_Store.TxtGetLine(Main(), 0, 0, line);
+    PdClrString without;
+    const LONG withoutData = g_Store.TxtGetLine(Main(), 0, 1, without);
+    EXPECT_EQ(g_Store.TxtStatusOff(), 0);
+    pUser->m_Product.WriteIntValue("ExecutionStatus", 1);
+    ASSERT_EQ(withData, 0);
+    ASSERT_EQ(withoutData, 0);
+
+    // Colour runs as ever; the status columns behind them.
+    EXPECT_EQ(line.m_strBlock, CString("LD I0.0"));
+    ASSERT_EQ(line.m_astrStatus.GetSize(), 30);
+    EXPECT_EQ(line.m_nStatusKind, 3);
+    EXPECT_EQ(line.m_astrStatus[18], CString("1 1 "));
+    EXPECT_EQ(line.m_astrStatus[19], CString(" "));
+    EXPECT_FALSE(line.m_astrStatus[1].IsEmpty());
+    EXPECT_EQ(line.m_aForcing[1], 0);
+    // A line without status data shows dashes.
+    EXPECT_EQ(without.m_nStatusKind, 2);
+    ASSERT_EQ(without.m_astrStatus.GetSize(), 30);
+    EXPECT_EQ(without.m_astrStatus[18], CString("   -"));
+    EXPECT_EQ(without.m_astrStatus[25], CString("-"));
+
+    // With status on, the operand index is the status column less one.
+    int bOperand = 0;
+    ASSERT_EQ(g_Store.TxtSetStatusRegion(reinterpret_cast<HWND>(0x1), Main(), region), 0);
+    EXPECT_EQ(g_Store.TxtIsOperand(Main(), 0, 0, 1, bOperand), 0);
+    EXPECT_EQ(g_Store.TxtStatusOff(), 0);
+    EXPECT_EQ(bOperand, 1);
 }
 
 } // namespace
