@@ -641,7 +641,11 @@ LONG TxtInsLine(const Pd_ID& id, WORD net, int line, PdLineElement& element, con
         if (PdTextOperands::ScopeOperand(id, value, scope) >= 0)
             pVariable->SetScope(scope);
     }
-    status = g_TxtDataMgr.SetLine(id, net, l, element);
+    // A line of only a comment (or nothing) holds no element, so that it never counts as
+    // an instruction line.
+    const bool bElement = element.GetInstId() != 0 || element.GetOperandCnt() != 0 || element.GetStatus() < 0;
+    if (bElement)
+        status = g_TxtDataMgr.SetLine(id, net, l, element);
     if (status >= 0)
         status = g_TxtDataMgr.SetLine(id, net, l, comment);
     if (status >= 0)

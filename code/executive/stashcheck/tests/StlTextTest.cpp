@@ -324,3 +324,42 @@ TEST_F(StlText, StatusColumnsAndOperandValuesWhileStatusIsOn)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(StlText, TextManagerValidatesCountsInstructionsAndKeepsAnStlNetwork)
+{
+    ASSERT_EQ(Type(0, 0, "// head\r\nLD I0.0\r\nFOO\r\nMOVB VB0\r\n= Q0.0\r\n"), 0);
+    // A comment line: as many records as operands, no signature asked.
+    PdOpFlags flags;
+    ASSERT_EQ(g_TxtDataMgr.ValidateLine(Main(), 0, 0, flags), 0);
+    EXPECT_EQ(flags.GetSize(), 0);
+    // More parameters than operands: one record per parameter.
+    ASSERT_EQ(g_TxtDataMgr.ValidateLine(Main(), 0, 3, flags), 0);
+    EXPECT_EQ(flags.GetSize(), 2);
+    // Instruction numbers count the valid lines only.
+    struct Case
+    {
+        WORD line;
+        int instruction;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{3, 1}, Case{4, 2}})
+    {
+        int n = -1;
+        EXPECT_EQ(g_TxtDataMgr.GetInstFromLine(Main(), 0, c.line, n), 0);
+        EXPECT_EQ(n, c.instruction) << c.line;
+    }
+    // Switching an STL network to STL records nothing.
+    int bBefore = 0;
+    g_PouDataMgr.IsUndoAvailable(Main(), bBefore);
+    g_PouDataMgr.FlushUndo(Main());
+    EXPECT_EQ(g_TxtDataMgr.SetNetLang(Main(), 0), 0);
+    int bAvailable = 1;
+    g_PouDataMgr.IsUndoAvailable(Main(), bAvailable);
+    EXPECT_EQ(bAvailable, 0);
+    // Completing an ordinary instruction line does nothing.
+    EXPECT_EQ(g_TxtDataMgr.CompleteLine(Main(), 0, 1), 0);
+}
+
+} // namespace
