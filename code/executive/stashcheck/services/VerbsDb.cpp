@@ -415,6 +415,50 @@ void DBComment(PdClrString& target, const PdComment& comment, const PdTextLayout
     PdTextRender::Comment(target, comment, layout, bTyped);
 }
 
+void DBRdrComment(PdClrString& target, const PdComment& comment)
+{
+    DBComment(target, comment, PdTextLayout::ReadDb(), false);
+}
+
+void DBClrComment(PdClrString& target, const PdComment& comment)
+{
+    DBComment(target, comment, PdTextLayout::ReadDb(), true);
+}
+
+void DBClrOperands(PdClrString& target, const Pd_ID& id, const PdDBLine& data, const PdOpFlags& flags)
+{
+    DBRdrOperands(target, id, data, flags, PdTextLayout::ReadDb(), true);
+}
+
+// The render path: the line laid out by the data-block editor's columns.
+LONG DBRdrLine(const Pd_ID& id, const PdDBLine& data, const PdComment& comment, const PdOpFlags& flags,
+               PdClrString& target)
+{
+    target.Empty();
+    target.SetLineValid(1);
+    DBRdrOperands(target, id, data, flags, PdTextLayout::ReadDb(), false);
+    DBRdrComment(target, comment);
+    return 0;
+}
+
+// The typed-text path: the user's characters, coloured by the parse.
+LONG DBClrLine(const Pd_ID& id, const PdDBLine& data, const PdComment& comment, const PdOpFlags& flags,
+               const CString& typed, PdClrString& target)
+{
+    PdClrString built;
+    DBClrOperands(built, id, data, flags);
+    DBClrComment(built, comment);
+    const int n = std::min(built.Compare(PdClrString(typed)), typed.GetLength());
+    built.SetLength(n);
+    built.m_strBlock = typed.Left(n);
+    if (typed.GetLength() > n)
+        PdTextRender::Append(built, typed.Mid(n), PD_CLR_ERROR);
+    target.m_strBlock = built.m_strBlock;
+    target.m_delin = built.m_delin;
+    target.SetLineValid(built.IsLineValid());
+    return 0;
+}
+
 LONG DBBldLine(const Pd_ID& id, int line, PdClrString& target)
 {
     target.Empty();
@@ -430,10 +474,9 @@ LONG DBBldLine(const Pd_ID& id, int line, PdClrString& target)
         status = g_DBDataMgr.GetLine(id, l, comment);
     if (status < 0)
         return status;
-    const PdTextLayout layout = PdTextLayout::ReadDb();
     if (pStored == nullptr)
     {
-        DBComment(target, comment, layout, false);
+        DBRdrComment(target, comment);
         return 0;
     }
     PdDBLine data(*pStored);
@@ -442,23 +485,8 @@ LONG DBBldLine(const Pd_ID& id, int line, PdClrString& target)
     CString typed = CString(text.m_Text);
     typed.Replace("\r\n", "");
     if (CString(text.m_Text).IsEmpty())
-    {
-        DBRdrOperands(target, id, data, flags, layout, false);
-        DBComment(target, comment, layout, false);
-        return 0;
-    }
-    PdClrString built;
-    DBRdrOperands(built, id, data, flags, layout, true);
-    DBComment(built, comment, layout, true);
-    const int n = std::min(built.Compare(PdClrString(typed)), typed.GetLength());
-    built.SetLength(n);
-    built.m_strBlock = typed.Left(n);
-    if (typed.GetLength() > n)
-        PdTextRender::Append(built, typed.Mid(n), PD_CLR_ERROR);
-    target.m_strBlock = built.m_strBlock;
-    target.m_delin = built.m_delin;
-    target.SetLineValid(built.IsLineValid());
-    return 0;
+        return DBRdrLine(id, data, comment, flags, target);
+    return DBClrLine(id, data, comment, flags, typed, target);
 }
 
 } // namespace
