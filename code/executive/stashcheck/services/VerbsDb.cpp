@@ -238,8 +238,10 @@ LONG ResetRestOfExtendedLines(const Pd_ID& id, int from, LONG kind, const ADDRES
             status = FindCurrentOffset(id, i, offset);
             if (status < 0)
                 return status;
+            // The line keeps its place-holding mode: it is still shown as a continuation.
             ADDRESS_STRUCT address = start;
             address.m_ulOffset = offset;
+            address.m_eMode = ADDR_INVALID;
             line.SetID(IdOfSize(start.m_eSize, line.GetOperandCnt()));
             PdAddressOperand addressOperand(address);
             if (line.GetOperandCnt() > 0)

@@ -155,4 +155,26 @@ TEST_F(DbText, BitValuesArePackedIntoBytes)
     EXPECT_GE(line.GetStatus(), 0);
 }
 
+TEST_F(DbText, AContinuationLineTakesTheAddressBehindTheLineAbove)
+{
+    ASSERT_EQ(Type(m_nFirst, 0, "VB100 1,2,3\r\n 4,5\r\n"), 0);
+    EXPECT_EQ(Plain(m_nFirst + 1), CString("       4, 5\r\n"));
+    ADDRESS_STRUCT address;
+    ASSERT_EQ(g_DBDataMgr.GetAddress(m_Page, static_cast<WORD>(m_nFirst + 1), address), 0);
+    EXPECT_EQ(address.m_ulOffset, 103u);
+    EXPECT_EQ(address.m_eSize, OPSIZE_BYTE);
+}
+
+TEST_F(DbText, ACutThatCannotCopyLeavesTheBlock)
+{
+    // A block that holds a password is not copied before it is authorised.
+    ASSERT_EQ(g_Store.SRV_DB_SetDisplayProtection(m_Page, "key", DISPLAY_READ_WRITE_PROTECTED), 0);
+    WORD before = 0;
+    ASSERT_EQ(g_Retrieve.SRV_DB_GetCount(5001, before), 0);
+    EXPECT_LT(g_Store.SRV_DB_Cut(m_Page, nullptr), 0);
+    WORD after = 0;
+    ASSERT_EQ(g_Retrieve.SRV_DB_GetCount(5001, after), 0);
+    EXPECT_EQ(after, before);
+}
+
 } // namespace

@@ -363,3 +363,16 @@ TEST_F(StlText, TextManagerValidatesCountsInstructionsAndKeepsAnStlNetwork)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(StlText, ExportTextKeepsUndefinedSymbolsByName)
+{
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\nLD Missing\r\n"), 0);
+    CString text;
+    ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, 1, text, 1), 0);
+    EXPECT_EQ(text, CString("LD     Missing\r\n"));
+}
+
+} // namespace
