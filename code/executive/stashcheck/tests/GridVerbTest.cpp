@@ -159,4 +159,35 @@ TEST_F(GridVerbs, LadderOperandTypedShownAndRejected)
         EXPECT_EQ(result, results.front());
 }
 
+TEST_F(GridVerbs, TimerBoxShowsItsTimeBaseOnItsLastRowOnly)
+{
+    constexpr WORD kOnDelayTimer = 500;
+    GRID_CELL_LOCATION cursor;
+    GRID_RECTANGLE rectangle;
+    ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(Main(), 0), 0);
+    ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(Main(), 0, GridCell(0, 1), kOnDelayTimer, 0, PD_EDIT_INSERT, cursor,
+                                             rectangle),
+              0);
+    int lastRows = 0;
+    for (int row = 0; row < 6; ++row)
+    {
+        GRID_MATRIX_ELEMENT stored;
+        if (g_LadderMgr.GetElement(Main(), 0, GridCell(row, 1), &stored) != 0 || stored.wInstId != kOnDelayTimer)
+            continue;
+        GRID_MATRIX_ELEMENT shown;
+        ASSERT_EQ(g_Retrieve.SRV_LAD_GetElement(Main(), 0, GridCell(row, 1), shown), 0);
+        if (stored.eBoxBottom == 0)
+        {
+            EXPECT_EQ(std::string(shown.aRegions[0].szText2), std::string(stored.aRegions[0].szText2)) << row;
+            continue;
+        }
+        // The timer has no operand yet: its resolution is unknown.
+        ++lastRows;
+        EXPECT_EQ(std::string(shown.aRegions[0].szText2), "??? ms");
+        EXPECT_EQ(shown.aRegions[0].eAlign2, 2);
+    }
+    EXPECT_EQ(lastRows, 1);
+
+}
+
 } // namespace
