@@ -187,7 +187,6 @@ TEST_F(GridVerbs, TimerBoxShowsItsTimeBaseOnItsLastRowOnly)
         EXPECT_EQ(shown.aRegions[0].eAlign2, 2);
     }
     EXPECT_EQ(lastRows, 1);
-
 }
 
 } // namespace
