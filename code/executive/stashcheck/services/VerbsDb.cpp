@@ -800,7 +800,9 @@ LONG DBDelBlockImpl(const Pd_ID& id, int a, int c, int b, int d, int bRecord)
         int outCol = 0;
         status = DBSetBlockImpl(id, a, 0, outLine, outCol, remaining, 0);
     }
-    if (status >= 0 && b != a)
+    // The line that now sits at a is formatted; deleting the last lines leaves none there.
+    int count = 0;
+    if (status >= 0 && b != a && g_DBDataMgr.GetLineCnt(id, count) >= 0 && a < count)
         status = g_Store.DBFmtLine(id, a);
     if (bOpened)
     {
@@ -846,7 +848,8 @@ long PdStore::DBRepLine(const Pd_ID& id, int line, const CString& text)
         int outCol = 0;
         status = DBSetBlockImpl(id, line, 0, outLine, outCol, text, 0);
     }
-    if (status >= 0)
+    int count = 0;
+    if (status >= 0 && g_DBDataMgr.GetLineCnt(id, count) >= 0 && line < count)
         status = DBFmtLine(id, line);
     const LONG off = g_DBDataMgr.RecordOff();
     return status < 0 ? status : off;

@@ -976,7 +976,9 @@ LONG DelBlock(const Pd_ID& id, WORD net, int a, int c, int b, int d, int bRecord
         int outCol = 0;
         status = SetBlock(id, net, a, 0, outLine, outCol, remaining, 0);
     }
-    if (status >= 0 && b != a)
+    // The line that now sits at a is formatted; deleting the last lines leaves none there.
+    int count = 0;
+    if (status >= 0 && b != a && g_TxtDataMgr.GetLineCnt(id, net, count) >= 0 && a < count)
         status = g_Store.TxtFmtLine(id, net, a);
     if (bOpened)
     {
@@ -1011,7 +1013,8 @@ long PdStore::TxtRepLine(const Pd_ID& id, WORD net, int line, const CString& tex
         int outCol = 0;
         status = SetBlock(id, net, line, 0, outLine, outCol, text, 0);
     }
-    if (status >= 0)
+    int count = 0;
+    if (status >= 0 && g_TxtDataMgr.GetLineCnt(id, net, count) >= 0 && line < count)
         status = TxtFmtLine(id, net, line);
     const LONG off = g_TxtDataMgr.RecordOff();
     return status < 0 ? status : off;

@@ -165,6 +165,18 @@ TEST_F(DbText, AContinuationLineTakesTheAddressBehindTheLineAbove)
     EXPECT_EQ(address.m_eSize, OPSIZE_BYTE);
 }
 
+TEST_F(DbText, DeletingTheLastLineLeavesTheOthers)
+{
+    ASSERT_EQ(Type(m_nFirst, 0, "VB0 1\r\nVB1 2"), 0);
+    int before = 0;
+    ASSERT_EQ(g_DBDataMgr.GetLineCnt(m_Page, before), 0);
+    ASSERT_EQ(g_Store.DBDelBlock(m_Page, before - 1, 0, before, 0, 1), 0);
+    int after = 0;
+    ASSERT_EQ(g_DBDataMgr.GetLineCnt(m_Page, after), 0);
+    EXPECT_EQ(after, before - 1);
+    EXPECT_EQ(Plain(m_nFirst), CString("VB0 1\r\n"));
+}
+
 TEST_F(DbText, ACutThatCannotCopyLeavesTheBlock)
 {
     // A block that holds a password is not copied before it is authorised.

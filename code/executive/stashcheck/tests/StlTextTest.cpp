@@ -218,6 +218,15 @@ TEST_F(StlText, DeletingRangesReparsesWhatRemains)
     ASSERT_EQ(g_Store.TxtDelBlock(Main(), 0, 0, 3, 1, 7, 1), 0);
     ASSERT_EQ(Lines(0), 1) << AllText(0);
     EXPECT_EQ(Plain(0, 0), CString("LD     Q0.0\r\n"));
+    // The last line of the network.
+    ASSERT_EQ(Type(1, 0, "= Q0.1"), 0);
+    ASSERT_EQ(Lines(0), 2);
+    ASSERT_EQ(g_Store.TxtDelBlock(Main(), 0, 1, 0, 2, 0, 1), 0);
+    EXPECT_EQ(Lines(0), 1);
+    EXPECT_EQ(Plain(0, 0), CString("LD     Q0.0\r\n"));
+    // Replacing a line formats it, even a typed one.
+    ASSERT_EQ(g_Store.TxtRepLine(Main(), 0, 0, "LD I1.0"), 0);
+    EXPECT_EQ(Plain(0, 0), CString("LD     I1.0\r\n"));
 }
 
 TEST_F(StlText, OperandUnderTheCaret)
