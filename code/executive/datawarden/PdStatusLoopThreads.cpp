@@ -337,7 +337,7 @@ void PdStatusLoopMgr::PostCHTRefresh()
         pPoster->Post(hChart, WM_STATUS_REFRESH, 0, 0);
 }
 
-LONG PdStatusLoopMgr::CheckStatusError(WORD statusWord, bool& bResend)
+LONG PdStatusLoopMgr::CheckStatusError(STATUS_CONTROLLER_ERRORS statusWord, bool& bResend)
 {
     bResend = false;
     switch (statusWord)

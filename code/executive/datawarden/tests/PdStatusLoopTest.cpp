@@ -540,6 +540,36 @@ TEST_F(StatusProjectTest, ForcingKeepsTheForcedListAndItsLimit)
     EXPECT_EQ(m_Mgr.GetForcedNonIOCount(), 0);
 }
 
+TEST_F(StatusProjectTest, WritingAChartSkipsRefusedOutputsAndForcingUsesTheLastValue)
+{
+    m_Plc->opMode = eCOMMZel_OPMODE_STOP;
+    m_Mgr.SetOutputsEnabled(0);
+    SetRow(0, Addr(AREA_V, OPSIZE_WORD, 0), STATUS_FORMAT_SIGNED);
+    SetRow(1, Addr(AREA_Q, OPSIZE_BIT, 0), STATUS_FORMAT_BIT);
+    SetRow(2, Addr(AREA_V, OPSIZE_WORD, 2), STATUS_FORMAT_SIGNED);
+    PdChtObjMgr charts;
+    for (WORD row = 0; row < 3; ++row)
+    {
+        PdStatus status;
+        ASSERT_EQ(charts.GetRow(m_Chart, row, status), 0);
+        status.SetWrite(row + 1);
+        status.SetFlags(0);
+        ASSERT_EQ(charts.SetRow(m_Chart, row, status), 0);
+    }
+    EXPECT_EQ(m_Mgr.Write(m_Chart), SC_SL_OUTPUTS_DISABLED);
+    EXPECT_EQ(m_Plc->writes.size(), 2u) << "the other rows are written";
+    PdStatus done;
+    ASSERT_EQ(charts.GetRow(m_Chart, 0, done), 0);
+    EXPECT_TRUE(done.IsWriteEmpty()) << "a written row's write value is cleared";
+
+    // A force without a write value forces the last value read, and nothing when none is.
+    EXPECT_EQ(m_Mgr.ForceAddress(m_Chart, 0, FORCE_TYPE_VALUE), 0);
+    EXPECT_TRUE(m_Plc->forces.empty());
+    ASSERT_EQ(m_Mgr.SingleRead(m_Chart), 0);
+    EXPECT_EQ(m_Mgr.ForceAddress(m_Chart, 0, FORCE_TYPE_VALUE), 0);
+    EXPECT_EQ(m_Plc->forces.size(), 1u);
+}
+
 TEST_F(StatusProjectTest, TheForcedListIsReadBackFromTheController)
 {
     m_Plc->inputForceBytes = 1;

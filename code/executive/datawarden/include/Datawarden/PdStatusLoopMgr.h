@@ -3,6 +3,7 @@
 // worker threads. The library holds one instance, g_StatusLoopMgr.
 #pragma once
 
+#include <Datawarden/GridTypes.h>
 #include <Datawarden/PdStatusLoopLink.h>
 #include <Ifaceset/Pd_ID.h>
 #include <Sysbase/PdEosStatBase.h>
@@ -57,6 +58,15 @@ enum eTHREAD_TYPE : LONG
     eTHREAD_EXE_STATUS = 0,
     eTHREAD_EOS_STATUS = 1,
     eTHREAD_RUN_MODE_EDIT = 2,
+};
+
+// The controller's status word of gathered execution-status data.
+using STATUS_CONTROLLER_ERRORS = WORD;
+
+// How a chart row is forced; every kind forces the same way.
+enum FORCE_TYPE : LONG
+{
+    FORCE_TYPE_VALUE = 0,
 };
 
 enum eSET_MEMORY_TYPES : LONG
@@ -146,6 +156,20 @@ private:
     std::unique_ptr<PdStatusWorker> m_pEos;
 };
 
+// A polling thread record that nothing in the system creates: its delay and two calls that
+// do nothing.
+class PdAutoPoll : public PdBaseThread
+{
+public:
+    DWORD Delay() const { return m_dwDelay; }
+    void SetDelay(DWORD milliseconds) { m_dwDelay = milliseconds; }
+    int Start() { return 1; }
+    int PollPLC() { return 0; }
+
+private:
+    DWORD m_dwDelay = 40000;
+};
+
 // A read buffer: entries for the connection server with their data.
 using PdMemBuffer = std::vector<sCOMMZel_MEM_STRUCT>;
 
@@ -184,7 +208,7 @@ public:
     void PostMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void PostEDTRefresh();
     void PostCHTRefresh();
-    static LONG CheckStatusError(WORD statusWord, bool& bResend);
+    static LONG CheckStatusError(STATUS_CONTROLLER_ERRORS statusWord, bool& bResend);
 
     // ---- Regions and address lists ----
     LONG SetLadStatusRegion(void* hWnd, const Pd_ID& pou, STAT_RECTANGLE rect);
@@ -207,6 +231,16 @@ public:
     LONG Unforce(const COperand& operand);
     LONG UnforceAll();
     LONG ReadAllPLCForced();
+    LONG UnforceOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location);
+    LONG UnforceOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell);
+    // Chart rows: write or force one row, write every row, unforce a row, and read the
+    // controller's forced list.
+    LONG ChartSetMemory(const Pd_ID& chart, int row, eSET_MEMORY_TYPES type);
+    LONG Write(const Pd_ID& chart, int row) { return ChartSetMemory(chart, row, eSET_MEMORY_WRITE); }
+    LONG Write(const Pd_ID& chart);
+    LONG ForceAddress(const Pd_ID& chart, int row, FORCE_TYPE type);
+    LONG UnforceAddress(const Pd_ID& chart, int row);
+    LONG ReadAllForced(const Pd_ID& chart);
     static MEMORY_AREA_MASK ConvertMemArea(DWORD area);
     static OPERAND_SIZE ConvertMemType(LONG type);
     const PdForcedTree& GetForcedList() const { return m_Forced; }
