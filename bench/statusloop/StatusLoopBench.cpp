@@ -210,6 +210,7 @@ void BM_StatusRefreshOfTenNetworks(benchmark::State& state)
         poster.WaitBeyond(0);
         mgr.LadColorStatus();
         LONG line = 0;
+        double linkTotal = 0;
         for (auto _ : state)
         {
             // A new region (the view scrolled by a line): requests, packing, reads, current
@@ -224,8 +225,9 @@ void BM_StatusRefreshOfTenNetworks(benchmark::State& state)
             const auto total = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
             const long long link = g_LinkNanos.load();
             state.SetIterationTime(static_cast<double>(total - link) / 1e9);
-            state.counters["link_us"] = benchmark::Counter(static_cast<double>(link) / 1e3, benchmark::Counter::kAvgIterations);
+            linkTotal += static_cast<double>(link) / 1e3;
         }
+        state.counters["link_us"] = benchmark::Counter(linkTotal, benchmark::Counter::kAvgIterations);
         mgr.StatusOff(0);
         mgr.StopAndJoinAll();
         mgr.CloseUiLink();
