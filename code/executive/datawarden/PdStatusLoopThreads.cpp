@@ -108,18 +108,18 @@ bool PdBaseThread::LeaveIfStopped(eTHREAD_TYPE type, const PdStatusEvent& stopEv
     return true;
 }
 
-bool PdBaseThread::StartWorker(std::unique_ptr<PdStatusWorker>& worker, void (PdBaseThread::*run)(std::stop_token))
+bool PdBaseThread::StartWorker(std::unique_ptr<PdStatusWorker>& worker, const Runner& run)
 {
     if (IsRunning(worker))
         return true;
-    if (!CanStartThread())
+    if (!run || !CanStartThread())
         return false;
     auto pWorker = std::make_unique<PdStatusWorker>();
     auto pEnded = pWorker->pEnded;
     try
     {
-        pWorker->thread = std::jthread([this, run, pEnded](std::stop_token stop) {
-            (this->*run)(stop);
+        pWorker->thread = std::jthread([run, pEnded](std::stop_token stop) {
+            run(stop);
             pEnded->store(true);
         });
     }
@@ -161,7 +161,7 @@ bool PdBaseThread::StartLocked(eTHREAD_TYPE type)
     if (m_nThreadUsers == 0)
     {
         m_IntervalStop.Reset();
-        if (!StartWorker(m_pInterval, &PdBaseThread::RunIntervalThread))
+        if (!StartWorker(m_pInterval, m_fnInterval))
             return false;
     }
     switch (type)
@@ -170,7 +170,7 @@ bool PdBaseThread::StartLocked(eTHREAD_TYPE type)
         m_EditorStop.Reset();
         if (IsRunning(m_pExe))
             return true;
-        if (!StartWorker(m_pExe, &PdBaseThread::RunExeThread))
+        if (!StartWorker(m_pExe, m_fnExe))
             return false;
         if (!m_bExeCounted)
         {
@@ -182,7 +182,7 @@ bool PdBaseThread::StartLocked(eTHREAD_TYPE type)
         m_ChartStop.Reset();
         if (!IsRunning(m_pEos))
         {
-            if (!StartWorker(m_pEos, &PdBaseThread::RunEosThread))
+            if (!StartWorker(m_pEos, m_fnEos))
                 return false;
             if (m_nChartUsers == 0)
                 ++m_nThreadUsers;

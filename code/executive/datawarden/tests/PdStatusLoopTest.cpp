@@ -414,8 +414,8 @@ TEST_F(StatusProjectTest, ChartStatusRefreshesOnlyAfterTheViewReportsReady)
     }
 
     // Until the view has taken the data, no further refresh comes, however many cycles run.
-    const int transmissions = [&] { std::lock_guard g(m_Plc->lock); return m_Plc->transmissions; }();
-    EXPECT_TRUE(Eventually([&] { std::lock_guard g(m_Plc->lock); return m_Plc->transmissions > transmissions + 3; }));
+    const int transmissions = [&] { return m_Plc->transmissions.load(); }();
+    EXPECT_TRUE(Eventually([&] { return m_Plc->transmissions.load() > transmissions + 3; }));
     EXPECT_EQ(m_Poster.Count(kChart, WM_STATUS_REFRESH), 1);
     m_Plc->SetByte(eCOMMZel_MEM_AREA_V, 10, 0x57);
     m_Mgr.SetCHTViewReady(1);
@@ -663,6 +663,24 @@ TEST_F(EditorStatusTest, EndOfScanStatusReadsTheVisibleNetworksAndColoursAfterTh
     EXPECT_EQ(m_Mgr.LadColorStatus(), 0);
     EXPECT_TRUE(m_Colored.empty()) << "after status off nothing is stored or coloured";
     EXPECT_EQ(m_Mgr.StatusOff(7), 0);
+}
+
+TEST_F(EditorStatusTest, AChartIsBuiltFromTheAddressesOfNetworksInAddressOrder)
+{
+    Pd_ID chart;
+    EXPECT_EQ(m_Mgr.BuildChart(Main(), 1, 0, chart), SC_SL_CHART_NO_ADDRESS);
+    EXPECT_EQ(m_Mgr.BuildChart(Main(), 0, 2, chart), SC_SL_CHART_EMPTY_NETWORK) << "network 2 has no instructions";
+    ASSERT_EQ(m_Mgr.BuildChart(Main(), 0, 1, chart), 0);
+    PdChtObjMgr charts;
+    ASSERT_EQ(charts.GetNumRows(chart), 4);
+    const DWORD expected[] = {10, 12, 14, 50};
+    for (WORD row = 0; row < 4; ++row)
+    {
+        PdStatus status;
+        ASSERT_EQ(charts.GetRow(chart, row, status), 0);
+        EXPECT_EQ(status.GetOperand().m_Address.m_ulOffset, expected[row]);
+        EXPECT_EQ(status.GetStatusFormat(), STATUS_FORMAT_SIGNED) << "a word shows signed";
+    }
 }
 
 TEST_F(EditorStatusTest, ExecutionStatusDefinesTheWindowAndMapsTheStatusWord)

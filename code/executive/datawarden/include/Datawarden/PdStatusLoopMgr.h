@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -42,6 +43,9 @@ inline constexpr LONG SC_SL_FORCE_LIMIT = ZelResult(0xA00009CF);
 inline constexpr LONG SC_SL_FORCE_INDIRECT = ZelResult(0xA00009D2);
 inline constexpr LONG SC_SL_ROW_BLOCKED = ZelResult(0xA00009D7);
 inline constexpr LONG SC_SL_FORCE_STRING = ZelResult(0xA00009DB);
+inline constexpr LONG SC_SL_CHART_TOO_MANY = ZelResult(0xA00009C9);
+inline constexpr LONG SC_SL_CHART_NO_ADDRESS = ZelResult(0xA00009D9);
+inline constexpr LONG SC_SL_CHART_EMPTY_NETWORK = ZelResult(0xA00009DA);
 
 // The visible region of an editor: networks first..last, and for STL the lines in them.
 struct STAT_RECTANGLE
@@ -119,10 +123,13 @@ public:
     bool HasWorker(eTHREAD_TYPE type) const;
 
 protected:
-    // Entered on the new thread; the worker's ended flag is set by the caller when it returns.
-    virtual void RunIntervalThread(std::stop_token stop) {}
-    virtual void RunExeThread(std::stop_token stop) {}
-    virtual void RunEosThread(std::stop_token stop) {}
+    // What each thread runs, set by the class that owns the loops. They are called without
+    // virtual dispatch, so that a thread never reads the object's type while the object is
+    // being destroyed (the destructor stops and joins the threads first).
+    using Runner = std::function<void(std::stop_token)>;
+    Runner m_fnInterval;
+    Runner m_fnExe;
+    Runner m_fnEos;
     // Waits until the deadline, a stop request or one of the events (null entries skipped).
     bool WaitAny(std::stop_token stop, int milliseconds, std::initializer_list<const PdStatusEvent*> events);
     // Called by a worker at the top of its cycle: true (and the worker marked as ending)
@@ -142,7 +149,7 @@ protected:
     PdStatusEvent m_EditorStop;
 
 private:
-    bool StartWorker(std::unique_ptr<PdStatusWorker>& worker, void (PdBaseThread::*run)(std::stop_token));
+    bool StartWorker(std::unique_ptr<PdStatusWorker>& worker, const Runner& run);
     bool StartLocked(eTHREAD_TYPE type);
     static void JoinWorker(std::unique_ptr<PdStatusWorker>& worker);
     static bool IsRunning(const std::unique_ptr<PdStatusWorker>& worker);
@@ -255,6 +262,8 @@ public:
     LONG SetCHTViewReady(int ready) { m_bChartReady.store(ready != 0); return 0; }
     void PauseChart(int paused);
     LONG SingleRead(const Pd_ID& chart);
+    // A new chart with one row per address that networks first..last of the unit use.
+    LONG BuildChart(const Pd_ID& pou, WORD first, WORD last, Pd_ID& chart);
 
     // ---- Editor program status ----
     LONG LadStatusOn(void* hWnd, const Pd_ID& pou, STAT_RECTANGLE rect, SYSTEMTIME& prjTime,
@@ -290,12 +299,11 @@ public:
     // The user's "ExecutionStatus" choice (default 1), read at every status on.
     void SetExecutionStatusSetting(int on) { m_nExecutionStatusSetting = on ? 1 : 0; }
 
-protected:
-    void RunIntervalThread(std::stop_token stop) override;
-    void RunExeThread(std::stop_token stop) override;
-    void RunEosThread(std::stop_token stop) override;
-
 private:
+    void RunIntervalThread(std::stop_token stop);
+    void RunExeThread(std::stop_token stop);
+    void RunEosThread(std::stop_token stop);
+
     struct EditorRegion
     {
         Pd_ID pou;
