@@ -258,7 +258,7 @@ TEST_F(StatusSimTest, AScrollCancelsTheRunningReadAndTheNewRegionIsShown)
     EXPECT_EQ(m_Mgr.StatusOff(3), 0);
 }
 
-TEST_F(StatusSimTest, EditorStatusOfANetworkReadsItsOperandsAtTheEndOfTheScan)
+TEST_F(StatusSimTest, EditorStatusOfLadFbdAndStlNetworksReadsTheirOperandsAtTheEndOfTheScan)
 {
     zeltest::StatusSignatureDef def;
     zeltest::StatusParameterDef word;
@@ -270,9 +270,9 @@ TEST_F(StatusSimTest, EditorStatusOfANetworkReadsItsOperandsAtTheEndOfTheScan)
     pSig->m_Signatures[781] = def;
     CComPtr<ISigZelServer> saved = g_pISigServer;
     g_pISigServer = pSig;
-    std::vector<WORD> colored;
-    m_Mgr.SetColorer([&](LANGUAGE, const Pd_ID&, WORD network, int, int) {
-        colored.push_back(network);
+    std::vector<std::pair<LANGUAGE, WORD>> colored;
+    m_Mgr.SetColorer([&](LANGUAGE language, const Pd_ID&, WORD network, int, int) {
+        colored.push_back({language, network});
         return LONG{0};
     });
     PdNetwork* pNetwork = nullptr;
@@ -287,13 +287,41 @@ TEST_F(StatusSimTest, EditorStatusOfANetworkReadsItsOperandsAtTheEndOfTheScan)
     Poke(kAreaV, 10, 0x01);
     Poke(kAreaV, 11, 0x02);
 
-    SYSTEMTIME prj{};
-    SYSTEMTIME plc{};
-    ASSERT_EQ(m_Mgr.LadStatusOn(kLad, Main(), STAT_RECTANGLE{0, 0, 0, 0}, prj, plc, 1, 1), 0);
-    ASSERT_TRUE(m_Poster.WaitFor(kLad, WM_STATUS_REFRESH));
-    EXPECT_EQ(m_Mgr.LadColorStatus(), 0);
-    EXPECT_EQ(colored, std::vector<WORD>{0});
-    EXPECT_EQ(m_Mgr.StatusOff(0), 0);
+    const HWND kFbd = reinterpret_cast<HWND>(0x500);
+    const HWND kStl = reinterpret_cast<HWND>(0x600);
+    struct Case
+    {
+        int view;
+        HWND hWnd;
+        LANGUAGE language;
+    };
+    const Case cases[] = {{0, kLad, PD_LANG_LAD}, {1, kFbd, PD_LANG_FBD}, {2, kStl, PD_LANG_STL}};
+    for (const Case& c : cases)
+    {
+        SYSTEMTIME prj{};
+        SYSTEMTIME plc{};
+        STAT_RECTANGLE rect{0, 0, 0, 0};
+        LONG status = 0;
+        if (c.view == 0)
+            status = m_Mgr.LadStatusOn(c.hWnd, Main(), rect, prj, plc, 1, 1);
+        else if (c.view == 1)
+            status = m_Mgr.FbdStatusOn(c.hWnd, Main(), rect, prj, plc, 1, 1);
+        else
+            status = m_Mgr.STLStatusOn(c.hWnd, Main(), rect, prj, plc, 1, 1);
+        ASSERT_EQ(status, 0) << c.view;
+        ASSERT_TRUE(m_Poster.WaitFor(c.hWnd, WM_STATUS_REFRESH)) << c.view;
+        colored.clear();
+        if (c.view == 0)
+            EXPECT_EQ(m_Mgr.LadColorStatus(), 0);
+        else if (c.view == 1)
+            EXPECT_EQ(m_Mgr.FBDColorStatus(), 0);
+        else
+            EXPECT_EQ(m_Mgr.STLColorStatus(), 0);
+        ASSERT_EQ(colored.size(), 1u) << c.view;
+        EXPECT_EQ(colored[0].first, c.language) << "the picture is rebuilt in the editor's language";
+        EXPECT_EQ(m_Mgr.StatusOff(c.view), 0);
+        EXPECT_TRUE(Eventually([&] { return !m_Mgr.HasWorker(eTHREAD_EOS_STATUS); })) << c.view;
+    }
     m_Mgr.StopAndJoinAll();
     g_pISigServer = saved;
 }
