@@ -304,6 +304,10 @@ void PdStatusLoopMgr::PostEDTRefresh()
 {
     if (!m_bEditorReady.load())
         return;
+    // An empty region (status switched off) has nothing to show: a view that has just been
+    // switched on must not take it for its own.
+    if (m_AppEditor.pou.type == PD_IDTYPE_NONE || static_cast<WORD>(m_AppEditor.rect.nFirstNetwork) == 0xFFFF)
+        return;
     {
         std::lock_guard guard(m_KeyLock);
         if (!(SamePou(m_ReqEditorKey.pou, m_AppEditor.pou) && m_ReqEditorKey.rect == m_AppEditor.rect))
@@ -324,7 +328,7 @@ void PdStatusLoopMgr::PostEDTRefresh()
 void PdStatusLoopMgr::PostCHTRefresh()
 {
     const HWND hChart = m_hCht.load();
-    if (!m_bChartReady.load() || hChart == nullptr)
+    if (!m_bChartReady.load() || hChart == nullptr || m_AppChart.chart.type == PD_IDTYPE_NONE)
         return;
     {
         std::lock_guard guard(m_KeyLock);
