@@ -2,6 +2,9 @@
 #include "Datawarden/PdStatusLoopMgr.h"
 
 #include <Datawarden/PdDataMgrGlobal.h>
+#include <Datawarden/PdFbdDataMgr.h>
+#include <Datawarden/PdLadderMgr.h>
+#include <Objkeep/PdChtObjMgr.h>
 #include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdTypeConvert.h>
 #include <win/TaskMem.h>
@@ -367,4 +370,109 @@ LONG PdStatusLoopMgr::ReadAllPLCForced()
     CoTaskMemFree(pOutputs);
     CoTaskMemFree(pMemory);
     return hr < 0 ? hr : 0;
+}
+
+LONG PdStatusLoopMgr::UnforceOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location)
+{
+    COperand operand;
+    CBaseOperand* pBase = nullptr;
+    OPERAND_FLAGS flags{};
+    eSIGZel_LITERAL_TYPE literal{};
+    if (const LONG status = g_LadderMgr.GetOperand(pou, network, location, operand, pBase, &flags, literal); status < 0)
+        return status;
+    return Unforce(operand);
+}
+
+LONG PdStatusLoopMgr::UnforceOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell)
+{
+    COperand operand;
+    CBaseOperand* pBase = nullptr;
+    OPERAND_FLAGS flags{};
+    GRID_TICK_TYPE tick{};
+    eSIGZel_LITERAL_TYPE literal{};
+    if (const LONG status = g_FbdDataMgr.GetOperand(pou, network, cell, operand, pBase, &flags, tick, literal);
+        status < 0)
+        return status;
+    return Unforce(operand);
+}
+
+LONG PdStatusLoopMgr::ChartSetMemory(const Pd_ID& chart, int row, eSET_MEMORY_TYPES type)
+{
+    PdChtObjMgr charts;
+    PdStatus value;
+    if (const LONG status = charts.GetRow(chart, static_cast<WORD>(row), value); status < 0)
+        return status;
+    if (value.IsEmpty())
+        return 0;
+    if (value.IsWriteEmpty())
+    {
+        if (type == eSET_MEMORY_WRITE)
+            return 0;
+        if (!value.IsReadValid())
+            return 0;
+    }
+    else if ((value.GetFlags() & (0x01 | 0x02 | 0x40 | kFlagNewOrForced)) != 0)
+        return SC_SL_ROW_BLOCKED;
+    const LONG status = SetMemory(value, type);
+    if (status < 0)
+        return status;
+    // The row's value is now in the controller: its write value is done with.
+    PdStatus stored;
+    if (charts.GetRow(chart, static_cast<WORD>(row), stored) >= 0)
+    {
+        stored.SetWriteEmpty();
+        charts.SetRow(chart, static_cast<WORD>(row), stored);
+    }
+    return status;
+}
+
+LONG PdStatusLoopMgr::Write(const Pd_ID& chart)
+{
+    PdChtObjMgr charts;
+    const WORD rows = charts.GetNumRows(chart);
+    if (const LONG status = SetCommRemoteAddress(true); status < 0)
+        return status;
+    LONG refused = 0;
+    for (WORD row = 0; row < rows; ++row)
+    {
+        const LONG status = Write(chart, row);
+        if (status == SC_SL_OUTPUTS_DISABLED)
+            refused = status;
+        else if (status < 0)
+            return status;
+    }
+    return refused;
+}
+
+LONG PdStatusLoopMgr::ForceAddress(const Pd_ID& chart, int row, FORCE_TYPE)
+{
+    if (const LONG status = SetCommRemoteAddress(true); status < 0)
+        return status;
+    return ChartSetMemory(chart, row, eSET_MEMORY_FORCE);
+}
+
+LONG PdStatusLoopMgr::UnforceAddress(const Pd_ID& chart, int row)
+{
+    PdChtObjMgr charts;
+    PdStatus value;
+    if (const LONG status = charts.GetRow(chart, static_cast<WORD>(row), value); status < 0)
+        return status;
+    COperand operand = value.GetOperand();
+    const CHT_FLAGS flags = value.GetFlags();
+    if (flags & kFlagForced)
+        operand.m_dwFlags |= 0x10;
+    if (flags & kFlagIndirect)
+        operand.m_dwFlags |= 0x40;
+    if (flags & kFlagPartial)
+        operand.m_dwFlags |= 0x20;
+    if (const LONG status = SetCommRemoteAddress(false); status < 0)
+        return status;
+    return Unforce(operand);
+}
+
+LONG PdStatusLoopMgr::ReadAllForced(const Pd_ID&)
+{
+    if (const LONG status = SetCommRemoteAddress(false); status < 0)
+        return status;
+    return ReadAllPLCForced();
 }

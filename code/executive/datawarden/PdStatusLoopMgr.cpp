@@ -44,6 +44,9 @@ PdStatusLoopMgr::PdStatusLoopMgr()
     m_AppEditor.pou.type = PD_IDTYPE_NONE;
     m_AppChart.chart.type = PD_IDTYPE_NONE;
     m_CleanPou.type = PD_IDTYPE_NONE;
+    m_fnInterval = [this](std::stop_token stop) { PdStatusLoopMgr::RunIntervalThread(stop); };
+    m_fnExe = [this](std::stop_token stop) { PdStatusLoopMgr::RunExeThread(stop); };
+    m_fnEos = [this](std::stop_token stop) { PdStatusLoopMgr::RunEosThread(stop); };
     m_fnColor = [](LANGUAGE language, const Pd_ID& pou, WORD network, int exeMode, int running) -> LONG {
         return PdColorNetwork(language, pou, network, exeMode, running);
     };

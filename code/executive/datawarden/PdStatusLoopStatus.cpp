@@ -2,6 +2,7 @@
 // current data into the model and colouring the networks.
 #include "Datawarden/PdStatusLoopMgr.h"
 
+#include <Datawarden/PdChtDataMgr.h>
 #include <Datawarden/PdFbdDataMgr.h>
 #include <Datawarden/PdLadderMgr.h>
 #include <Datawarden/PdPouDataMgr.h>
@@ -188,6 +189,61 @@ LONG PdStatusLoopMgr::SingleRead(const Pd_ID& chart)
         }
     }
     return result;
+}
+
+LONG PdStatusLoopMgr::BuildChart(const Pd_ID& pou, WORD first, WORD last, Pd_ID& chart)
+{
+    if (first > last)
+        return SC_SL_CHART_NO_ADDRESS;
+    PdEosTree addresses;
+    for (DWORD index = first; index <= last; ++index)
+    {
+        const WORD net = static_cast<WORD>(index);
+        WORD errors = 0;
+        WORD size = 0;
+        g_PouDataMgr.CompileNetwork(pou, net, errors, size, 0, 0);
+        PdNetwork* pNetwork = nullptr;
+        if (g_PouDataMgr.GetNetwork(pou, net, pNetwork) < 0 || pNetwork == nullptr)
+            continue;
+        PdInstructionList& list = pNetwork->GetCompInsts();
+        if (list.GetSize() == 0)
+            return SC_SL_CHART_EMPTY_NETWORK;
+        PdEosTree strings;
+        list.GetStatusRequests(addresses, strings, 0, 0xFFFF);
+    }
+    if (addresses.GetCount() == 0)
+        return SC_SL_CHART_NO_ADDRESS;
+    if (addresses.GetCount() > 150)
+        return SC_SL_CHART_TOO_MANY;
+    if (const LONG status = g_ChtDataMgr.Insert(4000, chart); status < 0)
+        return status;
+    PdChtObjMgr charts;
+    if (const WORD rows = charts.GetNumRows(chart); rows > 0)
+        if (const LONG status = charts.DeleteRow(chart, 0, rows); status < 0)
+            return status;
+    WORD row = 0;
+    for (auto* pNode = addresses.GetStartNode(); pNode != nullptr; pNode = PdEosTree::NextNode(pNode), ++row)
+    {
+        if (const LONG status = charts.InsertRow(chart, row, 1); status < 0)
+            return status;
+        PdStatus value;
+        COperand operand;
+        operand.m_nKind = OPERAND_ADDRESS;
+        operand.m_Address = pNode->key;
+        value.SetOperand(operand);
+        value.SetStatusFormat(pNode->key.m_eSize == OPSIZE_BIT    ? STATUS_FORMAT_BIT
+                              : pNode->key.m_eSize == OPSIZE_BYTE ? STATUS_FORMAT_UNSIGNED
+                                                                  : STATUS_FORMAT_SIGNED);
+        value.SetFlags(0);
+        if (const LONG status = charts.SetRow(chart, row, value); status < 0)
+            return status;
+    }
+    PdPrjObjMgr prj;
+    OPRND_ADDRESS_MODE mode = 1;
+    if (prj.GetAddressMode(mode) >= 0 && mode == 0)
+        if (PdStatusChart* pChart = FindChart(chart))
+            pChart->SwitchToSymbol();
+    return 0;
 }
 
 // ---- Editor program status ----

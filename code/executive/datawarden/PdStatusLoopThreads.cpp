@@ -14,7 +14,7 @@ namespace
 {
 
 std::mutex g_FactoryLock;
-PdOnlineLinkFactory g_Factory;
+PdOnlineLinkFactory g_Factory = PdOpenCommZelLink;
 
 bool SamePou(const Pd_ID& a, const Pd_ID& b)
 {
@@ -26,7 +26,7 @@ bool SamePou(const Pd_ID& a, const Pd_ID& b)
 void PdSetOnlineLinkFactory(PdOnlineLinkFactory factory)
 {
     std::lock_guard guard(g_FactoryLock);
-    g_Factory = std::move(factory);
+    g_Factory = factory ? std::move(factory) : PdOnlineLinkFactory(PdOpenCommZelLink);
 }
 
 HRESULT PdOpenOnlineLink(std::unique_ptr<IPdOnlineLink>& link)
@@ -108,18 +108,18 @@ bool PdBaseThread::LeaveIfStopped(eTHREAD_TYPE type, const PdStatusEvent& stopEv
     return true;
 }
 
-bool PdBaseThread::StartWorker(std::unique_ptr<PdStatusWorker>& worker, void (PdBaseThread::*run)(std::stop_token))
+bool PdBaseThread::StartWorker(std::unique_ptr<PdStatusWorker>& worker, const Runner& run)
 {
     if (IsRunning(worker))
         return true;
-    if (!CanStartThread())
+    if (!run || !CanStartThread())
         return false;
     auto pWorker = std::make_unique<PdStatusWorker>();
     auto pEnded = pWorker->pEnded;
     try
     {
-        pWorker->thread = std::jthread([this, run, pEnded](std::stop_token stop) {
-            (this->*run)(stop);
+        pWorker->thread = std::jthread([run, pEnded](std::stop_token stop) {
+            run(stop);
             pEnded->store(true);
         });
     }
@@ -161,7 +161,7 @@ bool PdBaseThread::StartLocked(eTHREAD_TYPE type)
     if (m_nThreadUsers == 0)
     {
         m_IntervalStop.Reset();
-        if (!StartWorker(m_pInterval, &PdBaseThread::RunIntervalThread))
+        if (!StartWorker(m_pInterval, m_fnInterval))
             return false;
     }
     switch (type)
@@ -170,7 +170,7 @@ bool PdBaseThread::StartLocked(eTHREAD_TYPE type)
         m_EditorStop.Reset();
         if (IsRunning(m_pExe))
             return true;
-        if (!StartWorker(m_pExe, &PdBaseThread::RunExeThread))
+        if (!StartWorker(m_pExe, m_fnExe))
             return false;
         if (!m_bExeCounted)
         {
@@ -182,7 +182,7 @@ bool PdBaseThread::StartLocked(eTHREAD_TYPE type)
         m_ChartStop.Reset();
         if (!IsRunning(m_pEos))
         {
-            if (!StartWorker(m_pEos, &PdBaseThread::RunEosThread))
+            if (!StartWorker(m_pEos, m_fnEos))
                 return false;
             if (m_nChartUsers == 0)
                 ++m_nThreadUsers;
@@ -304,6 +304,10 @@ void PdStatusLoopMgr::PostEDTRefresh()
 {
     if (!m_bEditorReady.load())
         return;
+    // An empty region (status switched off) has nothing to show: a view that has just been
+    // switched on must not take it for its own.
+    if (m_AppEditor.pou.type == PD_IDTYPE_NONE || static_cast<WORD>(m_AppEditor.rect.nFirstNetwork) == 0xFFFF)
+        return;
     {
         std::lock_guard guard(m_KeyLock);
         if (!(SamePou(m_ReqEditorKey.pou, m_AppEditor.pou) && m_ReqEditorKey.rect == m_AppEditor.rect))
@@ -324,7 +328,7 @@ void PdStatusLoopMgr::PostEDTRefresh()
 void PdStatusLoopMgr::PostCHTRefresh()
 {
     const HWND hChart = m_hCht.load();
-    if (!m_bChartReady.load() || hChart == nullptr)
+    if (!m_bChartReady.load() || hChart == nullptr || m_AppChart.chart.type == PD_IDTYPE_NONE)
         return;
     {
         std::lock_guard guard(m_KeyLock);
@@ -337,7 +341,7 @@ void PdStatusLoopMgr::PostCHTRefresh()
         pPoster->Post(hChart, WM_STATUS_REFRESH, 0, 0);
 }
 
-LONG PdStatusLoopMgr::CheckStatusError(WORD statusWord, bool& bResend)
+LONG PdStatusLoopMgr::CheckStatusError(STATUS_CONTROLLER_ERRORS statusWord, bool& bResend)
 {
     bResend = false;
     switch (statusWord)
@@ -442,7 +446,7 @@ void PdStatusLoopMgr::RunExeThread(std::stop_token stop)
     if (OpenThreadLink(link) < 0)
         return;
     const sCOMMZel_NETWORK_INFO dest = ThreadDestination();
-    const LONG pid = static_cast<LONG>(dest.m_dwProcessId);
+    const LONG pid = dest.m_lProcessID;
     link->LockSemaphore(pid);
     if (const HRESULT hr = link->StatusOn(dest); hr < 0)
     {
@@ -494,7 +498,7 @@ void PdStatusLoopMgr::RunExeThread(std::stop_token stop)
             bDefined = false;
             if (nCount != 0)
             {
-                const STATUS_EXE_DEF def{static_cast<WORD>(nStart), static_cast<WORD>(nCount)};
+                const STATUS_EXE_DEF def{nStart, nCount};
                 const HRESULT hr = link->ThreadDefineExeStatus(dest, &def, 1);
                 if (hr >= 0)
                     bDefined = true;

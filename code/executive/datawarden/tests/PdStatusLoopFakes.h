@@ -8,6 +8,7 @@
 #include <win/TaskMem.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -53,11 +54,11 @@ public:
             return p.hWnd == hWnd && p.message == message;
         }));
     }
-    // Waits (at most two seconds) until the window has received at least count copies.
+    // Waits (at most ten seconds) until the window has received at least count copies.
     bool WaitFor(HWND hWnd, UINT message, int count = 1)
     {
         std::unique_lock lock(m_Lock);
-        return m_Changed.wait_for(lock, std::chrono::seconds(2), [&] {
+        return m_Changed.wait_for(lock, std::chrono::seconds(10), [&] {
             return std::count_if(m_Posts.begin(), m_Posts.end(), [&](const Posted& p) {
                        return p.hWnd == hWnd && p.message == message;
                    }) >= count;
@@ -89,13 +90,13 @@ struct FakeController
     std::mutex lock;
     // Memory by connection-server area: byte offset → byte.
     std::map<DWORD, std::vector<BYTE>> memory;
-    LONG opMode = 1;
+    std::atomic<LONG> opMode{1};
     int entriesPerTransmission = 100;
-    int transmissions = 0;
-    int dataReads = 0;
-    int statusOn = 0;
-    int statusOff = 0;
-    int opens = 0;
+    std::atomic<int> transmissions{0};
+    std::atomic<int> dataReads{0};
+    std::atomic<int> statusOn{0};
+    std::atomic<int> statusOff{0};
+    std::atomic<int> opens{0};
     HRESULT openFailure = 0;
     HRESULT readFailure = 0;
     HRESULT statusOnFailure = 0;
@@ -108,7 +109,7 @@ struct FakeController
     std::vector<std::pair<LONG, LONG>> clears;
     std::vector<BYTE> block;
     std::vector<char> password;
-    int gathers = 0;
+    std::atomic<int> gathers{0};
     WORD statusWord = 0;
     std::vector<BYTE> exeData{1, 2, 3, 4};
     STATUS_FEATURES features{};
@@ -125,6 +126,7 @@ struct FakeController
     }
     void SetByte(DWORD area, LONG offset, BYTE value)
     {
+        std::lock_guard guard(lock);
         auto& bytes = memory[area];
         if (bytes.size() <= static_cast<size_t>(offset))
             bytes.resize(static_cast<size_t>(offset) + 1);

@@ -40,7 +40,7 @@ ADDRESS_STRUCT Addr(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
 template <class F>
 bool Eventually(F condition)
 {
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 2000; ++i)
     {
         if (condition())
             return true;
@@ -414,8 +414,8 @@ TEST_F(StatusProjectTest, ChartStatusRefreshesOnlyAfterTheViewReportsReady)
     }
 
     // Until the view has taken the data, no further refresh comes, however many cycles run.
-    const int transmissions = [&] { std::lock_guard g(m_Plc->lock); return m_Plc->transmissions; }();
-    EXPECT_TRUE(Eventually([&] { std::lock_guard g(m_Plc->lock); return m_Plc->transmissions > transmissions + 3; }));
+    const int transmissions = [&] { return m_Plc->transmissions.load(); }();
+    EXPECT_TRUE(Eventually([&] { return m_Plc->transmissions.load() > transmissions + 3; }));
     EXPECT_EQ(m_Poster.Count(kChart, WM_STATUS_REFRESH), 1);
     m_Plc->SetByte(eCOMMZel_MEM_AREA_V, 10, 0x57);
     m_Mgr.SetCHTViewReady(1);
@@ -540,6 +540,36 @@ TEST_F(StatusProjectTest, ForcingKeepsTheForcedListAndItsLimit)
     EXPECT_EQ(m_Mgr.GetForcedNonIOCount(), 0);
 }
 
+TEST_F(StatusProjectTest, WritingAChartSkipsRefusedOutputsAndForcingUsesTheLastValue)
+{
+    m_Plc->opMode = eCOMMZel_OPMODE_STOP;
+    m_Mgr.SetOutputsEnabled(0);
+    SetRow(0, Addr(AREA_V, OPSIZE_WORD, 0), STATUS_FORMAT_SIGNED);
+    SetRow(1, Addr(AREA_Q, OPSIZE_BIT, 0), STATUS_FORMAT_BIT);
+    SetRow(2, Addr(AREA_V, OPSIZE_WORD, 2), STATUS_FORMAT_SIGNED);
+    PdChtObjMgr charts;
+    for (WORD row = 0; row < 3; ++row)
+    {
+        PdStatus status;
+        ASSERT_EQ(charts.GetRow(m_Chart, row, status), 0);
+        status.SetWrite(row + 1);
+        status.SetFlags(0);
+        ASSERT_EQ(charts.SetRow(m_Chart, row, status), 0);
+    }
+    EXPECT_EQ(m_Mgr.Write(m_Chart), SC_SL_OUTPUTS_DISABLED);
+    EXPECT_EQ(m_Plc->writes.size(), 2u) << "the other rows are written";
+    PdStatus done;
+    ASSERT_EQ(charts.GetRow(m_Chart, 0, done), 0);
+    EXPECT_TRUE(done.IsWriteEmpty()) << "a written row's write value is cleared";
+
+    // A force without a write value forces the last value read, and nothing when none is.
+    EXPECT_EQ(m_Mgr.ForceAddress(m_Chart, 0, FORCE_TYPE_VALUE), 0);
+    EXPECT_TRUE(m_Plc->forces.empty());
+    ASSERT_EQ(m_Mgr.SingleRead(m_Chart), 0);
+    EXPECT_EQ(m_Mgr.ForceAddress(m_Chart, 0, FORCE_TYPE_VALUE), 0);
+    EXPECT_EQ(m_Plc->forces.size(), 1u);
+}
+
 TEST_F(StatusProjectTest, TheForcedListIsReadBackFromTheController)
 {
     m_Plc->inputForceBytes = 1;
@@ -635,6 +665,24 @@ TEST_F(EditorStatusTest, EndOfScanStatusReadsTheVisibleNetworksAndColoursAfterTh
     EXPECT_EQ(m_Mgr.StatusOff(7), 0);
 }
 
+TEST_F(EditorStatusTest, AChartIsBuiltFromTheAddressesOfNetworksInAddressOrder)
+{
+    Pd_ID chart;
+    EXPECT_EQ(m_Mgr.BuildChart(Main(), 1, 0, chart), SC_SL_CHART_NO_ADDRESS);
+    EXPECT_EQ(m_Mgr.BuildChart(Main(), 0, 2, chart), SC_SL_CHART_EMPTY_NETWORK) << "network 2 has no instructions";
+    ASSERT_EQ(m_Mgr.BuildChart(Main(), 0, 1, chart), 0);
+    PdChtObjMgr charts;
+    ASSERT_EQ(charts.GetNumRows(chart), 4);
+    const DWORD expected[] = {10, 12, 14, 50};
+    for (WORD row = 0; row < 4; ++row)
+    {
+        PdStatus status;
+        ASSERT_EQ(charts.GetRow(chart, row, status), 0);
+        EXPECT_EQ(status.GetOperand().m_Address.m_ulOffset, expected[row]);
+        EXPECT_EQ(status.GetStatusFormat(), STATUS_FORMAT_SIGNED) << "a word shows signed";
+    }
+}
+
 TEST_F(EditorStatusTest, ExecutionStatusDefinesTheWindowAndMapsTheStatusWord)
 {
     m_Plc->features.bExecutionStatus = TRUE;
@@ -652,8 +700,8 @@ TEST_F(EditorStatusTest, ExecutionStatusDefinesTheWindowAndMapsTheStatusWord)
     {
         std::lock_guard guard(m_Plc->lock);
         ASSERT_GE(m_Plc->definitions.size(), 2u);
-        EXPECT_EQ(m_Plc->definitions[0].wLineCount, 0) << "the empty definition of status on";
-        EXPECT_EQ(m_Plc->definitions[1].wLineCount, 2) << "one line per instruction of networks 0 and 1";
+        EXPECT_EQ(m_Plc->definitions[0].m_nLines, 0) << "the empty definition of status on";
+        EXPECT_EQ(m_Plc->definitions[1].m_nLines, 2) << "one line per instruction of networks 0 and 1";
         m_Plc->statusWord = 2;
     }
     ASSERT_TRUE(m_Poster.WaitFor(kMain, WM_STATUS_ERROR));

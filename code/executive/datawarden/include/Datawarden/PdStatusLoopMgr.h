@@ -3,6 +3,7 @@
 // worker threads. The library holds one instance, g_StatusLoopMgr.
 #pragma once
 
+#include <Datawarden/GridTypes.h>
 #include <Datawarden/PdStatusLoopLink.h>
 #include <Ifaceset/Pd_ID.h>
 #include <Sysbase/PdEosStatBase.h>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -41,6 +43,9 @@ inline constexpr LONG SC_SL_FORCE_LIMIT = ZelResult(0xA00009CF);
 inline constexpr LONG SC_SL_FORCE_INDIRECT = ZelResult(0xA00009D2);
 inline constexpr LONG SC_SL_ROW_BLOCKED = ZelResult(0xA00009D7);
 inline constexpr LONG SC_SL_FORCE_STRING = ZelResult(0xA00009DB);
+inline constexpr LONG SC_SL_CHART_TOO_MANY = ZelResult(0xA00009C9);
+inline constexpr LONG SC_SL_CHART_NO_ADDRESS = ZelResult(0xA00009D9);
+inline constexpr LONG SC_SL_CHART_EMPTY_NETWORK = ZelResult(0xA00009DA);
 
 // The visible region of an editor: networks first..last, and for STL the lines in them.
 struct STAT_RECTANGLE
@@ -57,6 +62,15 @@ enum eTHREAD_TYPE : LONG
     eTHREAD_EXE_STATUS = 0,
     eTHREAD_EOS_STATUS = 1,
     eTHREAD_RUN_MODE_EDIT = 2,
+};
+
+// The controller's status word of gathered execution-status data.
+using STATUS_CONTROLLER_ERRORS = WORD;
+
+// How a chart row is forced; every kind forces the same way.
+enum FORCE_TYPE : LONG
+{
+    FORCE_TYPE_VALUE = 0,
 };
 
 enum eSET_MEMORY_TYPES : LONG
@@ -109,10 +123,13 @@ public:
     bool HasWorker(eTHREAD_TYPE type) const;
 
 protected:
-    // Entered on the new thread; the worker's ended flag is set by the caller when it returns.
-    virtual void RunIntervalThread(std::stop_token stop) {}
-    virtual void RunExeThread(std::stop_token stop) {}
-    virtual void RunEosThread(std::stop_token stop) {}
+    // What each thread runs, set by the class that owns the loops. They are called without
+    // virtual dispatch, so that a thread never reads the object's type while the object is
+    // being destroyed (the destructor stops and joins the threads first).
+    using Runner = std::function<void(std::stop_token)>;
+    Runner m_fnInterval;
+    Runner m_fnExe;
+    Runner m_fnEos;
     // Waits until the deadline, a stop request or one of the events (null entries skipped).
     bool WaitAny(std::stop_token stop, int milliseconds, std::initializer_list<const PdStatusEvent*> events);
     // Called by a worker at the top of its cycle: true (and the worker marked as ending)
@@ -132,7 +149,7 @@ protected:
     PdStatusEvent m_EditorStop;
 
 private:
-    bool StartWorker(std::unique_ptr<PdStatusWorker>& worker, void (PdBaseThread::*run)(std::stop_token));
+    bool StartWorker(std::unique_ptr<PdStatusWorker>& worker, const Runner& run);
     bool StartLocked(eTHREAD_TYPE type);
     static void JoinWorker(std::unique_ptr<PdStatusWorker>& worker);
     static bool IsRunning(const std::unique_ptr<PdStatusWorker>& worker);
@@ -144,6 +161,20 @@ private:
     std::unique_ptr<PdStatusWorker> m_pInterval;
     std::unique_ptr<PdStatusWorker> m_pExe;
     std::unique_ptr<PdStatusWorker> m_pEos;
+};
+
+// A polling thread record that nothing in the system creates: its delay and two calls that
+// do nothing.
+class PdAutoPoll : public PdBaseThread
+{
+public:
+    DWORD Delay() const { return m_dwDelay; }
+    void SetDelay(DWORD milliseconds) { m_dwDelay = milliseconds; }
+    int Start() { return 1; }
+    int PollPLC() { return 0; }
+
+private:
+    DWORD m_dwDelay = 40000;
 };
 
 // A read buffer: entries for the connection server with their data.
@@ -184,7 +215,7 @@ public:
     void PostMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void PostEDTRefresh();
     void PostCHTRefresh();
-    static LONG CheckStatusError(WORD statusWord, bool& bResend);
+    static LONG CheckStatusError(STATUS_CONTROLLER_ERRORS statusWord, bool& bResend);
 
     // ---- Regions and address lists ----
     LONG SetLadStatusRegion(void* hWnd, const Pd_ID& pou, STAT_RECTANGLE rect);
@@ -207,6 +238,16 @@ public:
     LONG Unforce(const COperand& operand);
     LONG UnforceAll();
     LONG ReadAllPLCForced();
+    LONG UnforceOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location);
+    LONG UnforceOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell);
+    // Chart rows: write or force one row, write every row, unforce a row, and read the
+    // controller's forced list.
+    LONG ChartSetMemory(const Pd_ID& chart, int row, eSET_MEMORY_TYPES type);
+    LONG Write(const Pd_ID& chart, int row) { return ChartSetMemory(chart, row, eSET_MEMORY_WRITE); }
+    LONG Write(const Pd_ID& chart);
+    LONG ForceAddress(const Pd_ID& chart, int row, FORCE_TYPE type);
+    LONG UnforceAddress(const Pd_ID& chart, int row);
+    LONG ReadAllForced(const Pd_ID& chart);
     static MEMORY_AREA_MASK ConvertMemArea(DWORD area);
     static OPERAND_SIZE ConvertMemType(LONG type);
     const PdForcedTree& GetForcedList() const { return m_Forced; }
@@ -221,6 +262,8 @@ public:
     LONG SetCHTViewReady(int ready) { m_bChartReady.store(ready != 0); return 0; }
     void PauseChart(int paused);
     LONG SingleRead(const Pd_ID& chart);
+    // A new chart with one row per address that networks first..last of the unit use.
+    LONG BuildChart(const Pd_ID& pou, WORD first, WORD last, Pd_ID& chart);
 
     // ---- Editor program status ----
     LONG LadStatusOn(void* hWnd, const Pd_ID& pou, STAT_RECTANGLE rect, SYSTEMTIME& prjTime,
@@ -256,12 +299,11 @@ public:
     // The user's "ExecutionStatus" choice (default 1), read at every status on.
     void SetExecutionStatusSetting(int on) { m_nExecutionStatusSetting = on ? 1 : 0; }
 
-protected:
-    void RunIntervalThread(std::stop_token stop) override;
-    void RunExeThread(std::stop_token stop) override;
-    void RunEosThread(std::stop_token stop) override;
-
 private:
+    void RunIntervalThread(std::stop_token stop);
+    void RunExeThread(std::stop_token stop);
+    void RunEosThread(std::stop_token stop);
+
     struct EditorRegion
     {
         Pd_ID pou;
