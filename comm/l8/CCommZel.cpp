@@ -97,6 +97,8 @@ HRESULT CCommZel::FinalConstruct()
     if (SUCCEEDED(m_l7->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container))) &&
         SUCCEEDED(container->FindConnectionPoint(INotifyZel::iid, &point)))
         point->Advise(m_relay->GetUnknown(), &m_dwRelayCookie);
+    // Without any language texts the server still works; its error texts are the stand-in.
+    LoadLanguages();
     return S_OK;
 }
 

@@ -147,6 +147,8 @@ public:
                                 sCOMMZel_INTELLIGENT_MODULE_HEADER** ppsData) override;
     HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
                                   sCOMMZel_ETHERNET_MODULE_INFO** ppsData) override;
+    HRESULT GetErrorString(LONG lLocaleID, HRESULT hrErrCode, WCHAR** ppszError) override;
+    HRESULT SetDefaultLocale(LONG lLocaleID) override;
 
     // ICommZelUDM (GetAllBlocks is the one of ICommZel)
     HRESULT MustReadForceInfo(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbReadForceFromPLC, LONG* pbIsFirstGen) override;
@@ -213,6 +215,16 @@ private:
 
     // Controller identification and its feature record.
     HRESULT ReadDeviceIdentity(const sCOMMZel_NETWORK_INFO& dest, std::string* type, std::string* release);
+    // The language table: one row per language the server speaks, its text file's language
+    // code empty when the language has no texts here. The default language is the first
+    // row with texts; eCOMMZel_ERROR_NO_LANGUAGES_FOUND when there is none.
+    struct LanguageRow
+    {
+        LONG locale;
+        std::string code;
+    };
+    HRESULT LoadLanguages();
+
     // The device feature server, created when first needed (null when there is none).
     CComPtr<IDeviceZelFeatureServer> FeatureServer();
     HRESULT SelectActualDevice(const sCOMMZel_NETWORK_INFO& dest, const std::string& type,
@@ -231,6 +243,8 @@ private:
     CComPtr<ICommZelL7> m_l7;
     CComPtr<ICommZelL7NonPublic> m_l7Private;
     CComPtr<IDeviceZelFeatureServer> m_features;
+    std::vector<LanguageRow> m_languages;
+    std::string m_defaultLanguage;
     // The feature record of the controller identified last.
     CComPtr<IDeviceZelFeatures> m_actualDevice;
     // The identities of the stations found, by address (the IP value for TCP/IP stations).

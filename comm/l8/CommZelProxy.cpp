@@ -622,6 +622,32 @@ public:
         return hr;
     }
 
+    HRESULT GetErrorString(LONG lLocaleID, HRESULT hrErrCode, WCHAR** ppszError) override
+    {
+        if (ppszError == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Long(lLocaleID);
+        w.Long(hrErrCode);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetErrorString, w, &reply);
+        if (FAILED(hr))
+            return hr;
+        ZelWireReader r(reply);
+        std::u16string text;
+        if (!r.Text16(&text))
+            return RPC_E_DISCONNECTED;
+        *ppszError = TaskText(text);
+        return *ppszError == nullptr ? E_OUTOFMEMORY : hr;
+    }
+    HRESULT SetDefaultLocale(LONG lLocaleID) override
+    {
+        ZelWireWriter w;
+        w.Long(lLocaleID);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteSetDefaultLocale, w, &reply);
+    }
+
     HRESULT EnumConnectionPoints(IEnumConnectionPoints**) override { return E_NOTIMPL; }
     HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override { return m_notify.Find(riid, ppCP); }
 

@@ -530,6 +530,25 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         out.Bytes(&address, sizeof address);
         return finish(hr, out.Data());
     }
+    case kCommRemoteGetErrorString:
+    {
+        const LONG locale = in.Long();
+        const LONG code = in.Long();
+        if (!in.Ok())
+            return bad();
+        WCHAR* text = nullptr;
+        hr = target->GetErrorString(locale, code, &text);
+        out.Text16(text != nullptr ? text : u"");
+        CoTaskMemFree(text);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteSetDefaultLocale:
+    {
+        const LONG locale = in.Long();
+        if (!in.Ok())
+            return bad();
+        return finish(target->SetDefaultLocale(locale));
+    }
     case kCommRemoteClearDeviceIdentitiesCache:
         return finish(target->ClearDeviceIdentitiesCache());
     case kCommRemoteGetActualDevice:

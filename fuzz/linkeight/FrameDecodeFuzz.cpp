@@ -159,6 +159,8 @@ public:
     {
         return E_NOTIMPL;
     }
+    HRESULT GetErrorString(LONG, HRESULT, WCHAR**) override { return E_NOTIMPL; }
+    HRESULT SetDefaultLocale(LONG) override { return E_NOTIMPL; }
 };
 
 } // namespace

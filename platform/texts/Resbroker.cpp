@@ -86,17 +86,28 @@ std::string ReadFile(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The table of the current language, read from its file on first use. A missing file
-// gives an empty table.
-std::shared_ptr<const zeltexts::TextTable> CurrentTable()
+std::filesystem::path LanguageFile(const std::string& language)
 {
-    ServiceState& state = State();
-    std::lock_guard lock(state.m_mutex);
-    const std::string path = (DataDir() / "texts" / (state.m_language + ".tsv")).string();
+    return DataDir() / "texts" / (language + ".tsv");
+}
+
+// The table of a language, read from its file on first use; the caller holds the mutex.
+// A missing file gives an empty table.
+std::shared_ptr<const zeltexts::TextTable> TableOf(ServiceState& state, const std::string& language)
+{
+    const std::string path = LanguageFile(language).string();
     auto& slot = state.m_tables[path];
     if (!slot)
         slot = std::make_shared<const zeltexts::TextTable>(zeltexts::TextTable::Parse(ReadFile(path)));
     return slot;
+}
+
+// The table of the current language.
+std::shared_ptr<const zeltexts::TextTable> CurrentTable()
+{
+    ServiceState& state = State();
+    std::lock_guard lock(state.m_mutex);
+    return TableOf(state, state.m_language);
 }
 
 BOOL LoadStringHook(UINT id, CString& out)
@@ -127,6 +138,31 @@ BOOL Resbroker_GetString(int id, CString& out)
         return FALSE;
     out = text;
     return TRUE;
+}
+
+BOOL Resbroker_GetStringInLanguage(const char* code, int id, std::string& out)
+{
+    if (code == nullptr || !IsValidLanguageCode(code))
+        return FALSE;
+    std::shared_ptr<const zeltexts::TextTable> table;
+    {
+        ServiceState& state = State();
+        std::lock_guard lock(state.m_mutex);
+        table = TableOf(state, code);
+    }
+    const std::string* utf8 = table->Find(id);
+    if (utf8 == nullptr)
+        return FALSE;
+    out = ZelFromUtf8(*utf8, CP_ACP);
+    return TRUE;
+}
+
+BOOL Resbroker_HasLanguage(const char* code)
+{
+    if (code == nullptr || !IsValidLanguageCode(code))
+        return FALSE;
+    std::error_code error;
+    return std::filesystem::is_regular_file(LanguageFile(code), error) ? TRUE : FALSE;
 }
 
 BOOL Resbroker_GetStringA(int id, std::string& out)

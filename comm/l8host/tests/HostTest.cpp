@@ -539,3 +539,17 @@ TEST_F(Host, AsInterfaceMasterCommandsThroughTheHost)
     EXPECT_EQ(mode, eCOMMZel_OPMODE_STOP);
     EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
 }
+
+TEST_F(Host, ErrorTextsAndTheDefaultLocaleThroughTheHost)
+{
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    WCHAR* text = nullptr;
+    ASSERT_EQ(comm->GetErrorString(1033, eCOMMZel_ERROR_TIMEOUT, &text), S_OK);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(text), u"The controller did not answer in time.");
+    CoTaskMemFree(text);
+    EXPECT_EQ(comm->GetErrorString(1033, eCOMMZel_ERROR_TIMEOUT, nullptr), E_POINTER);
+    EXPECT_EQ(comm->SetDefaultLocale(1033), S_OK);
+    EXPECT_EQ(comm->SetDefaultLocale(2052), eCOMMZel_ERROR_LOCALE_NOT_SET);
+}

@@ -80,6 +80,8 @@ public:
     HRESULT GetModemModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_MODEM_MODULE_INFO**) override { return E_NOTIMPL; }
     HRESULT GetUnknownIntModule(sCOMMZel_NETWORK_INFO, int, sCOMMZel_INTELLIGENT_MODULE_HEADER**) override { return E_NOTIMPL; }
     HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_ETHERNET_MODULE_INFO**) override { return E_NOTIMPL; }
+    HRESULT GetErrorString(LONG, HRESULT, WCHAR**) override { return E_NOTIMPL; }
+    HRESULT SetDefaultLocale(LONG) override { return E_NOTIMPL; }
 };
 
 class FakeCommZel final : public CommZelNotImplemented<FakeCommZel>

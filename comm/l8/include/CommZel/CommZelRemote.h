@@ -75,6 +75,8 @@ enum eCommRemoteMethod : WORD
     kCommRemoteGetEdgeTable,
     kCommRemoteBuildAnyPointerFromAddrStruct,
     kCommRemoteDecodeAnyPointerFromAddrStruct,
+    kCommRemoteGetErrorString,
+    kCommRemoteSetDefaultLocale,
     kCommRemoteMethodEnd,
     // Events from the host.
     kCommRemoteEventTransferTotal = 100,

@@ -529,6 +529,14 @@ struct ICommZel : IUnknown
     // *ppsData is handed out before the first request and stays the caller's on failure.
     virtual HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
                                           sCOMMZel_ETHERNET_MODULE_INFO** ppsData) = 0;
+
+    // Error texts. The text of a status code in the language of lLocaleID (1033 English,
+    // 1031 German, 1034 Spanish, 1036 French, 1040 Italian, 2052 Chinese), else in the
+    // default language, else "Translation Required!"; task memory.
+    virtual HRESULT GetErrorString(LONG lLocaleID, HRESULT hrErrCode, WCHAR** ppszError) = 0;
+    // eCOMMZel_ERROR_NO_LANGUAGES_FOUND without any language, eCOMMZel_ERROR_LOCALE_NOT_SET
+    // when this locale has none.
+    virtual HRESULT SetDefaultLocale(LONG lLocaleID) = 0;
 };
 ZEL_DECLARE_IID(ICommZel);
 

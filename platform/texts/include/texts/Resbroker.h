@@ -19,6 +19,13 @@ BOOL Resbroker_GetString(int id, CString& out);
 // The same for callers without the framework's string.
 BOOL Resbroker_GetStringA(int id, std::string& out);
 
+// The text of `id` in the language `code` (whatever the current language is), in the
+// process code page. 0 when the code is not a valid language code, the language has no
+// file or the file has no such text; `out` is then left as it was.
+BOOL Resbroker_GetStringInLanguage(const char* code, int id, std::string& out);
+// Whether the language `code` has a text file.
+BOOL Resbroker_HasLanguage(const char* code);
+
 // Sets the current language by its code ("en", "de", "zh", ...). Codes are letters,
 // digits, '-' and '_' (at most 15); anything else is refused with 0 and changes nothing,
 // since the code becomes part of a file name. The default language is "en".
