@@ -12,6 +12,10 @@
 #include <Datawarden/PdSymDataMgr.h>
 #include <Datawarden/PdVarDataMgr.h>
 #include <Datawarden/PdXrefDataMgr.h>
+#include <Ifaceset/CBuildOperand.h>
+#include <Ifaceset/EXSymbolsVector.h>
+#include <Objkeep/ObjkeepTypes.h>
+#include <Stashcheck/PdSymVerbTypes.h>
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdProjectList.h>
 #include <afx/CString.h>
