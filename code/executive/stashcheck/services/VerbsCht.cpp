@@ -8,5 +8,5 @@
 long PdRetrieve::SRV_CHT_IsPasteAvailable(BOOL& bAvailable)
 {
     bAvailable = FALSE;
-    return SRV_E_NOT_AVAILABLE;
+    return SC_SRV_NOT_AVAILABLE;
 }

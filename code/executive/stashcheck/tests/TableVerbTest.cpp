@@ -2,7 +2,8 @@
 // driven once, then the verbs with logic of their own.
 #include "DocumentFixture.h"
 
-#include <Ifaceset/COperandTextSettings.h>
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/Regcommon.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 #include <Sysbase/PdGlbTable.h>
@@ -101,16 +102,19 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        s_nMode = 0;
-        COperandTextSettings::SetReaders(nullptr, &Mode);
+        SetIecMode(0);
         ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, m_Table), 0);
     }
     void TearDown() override
     {
-        COperandTextSettings::SetReaders(nullptr, nullptr);
+        SetIecMode(0);
         DocumentTest::TearDown();
     }
-    static LONG Mode() { return s_nMode; }
+    // The machine's programming mode, which the verbs and the managers read.
+    static void SetIecMode(int mode)
+    {
+        GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_CurrentMode.SetValue(mode);
+    }
     PdGlobal Row(WORD row)
     {
         PdGlobal symbol;
@@ -130,7 +134,6 @@ protected:
         return rows;
     }
 
-    static inline LONG s_nMode = 0;
     Pd_ID m_Table;
 };
 
@@ -293,7 +296,7 @@ TEST_F(TableVerbTest, TypeListsAppendForSymbolsAndReplaceForLocals)
     CString types = "old\r\n";
     ASSERT_EQ(g_Retrieve.SRV_SYM_GetTypesForRow(m_Table, 0, types), 0);
     EXPECT_EQ(types, CString("old\r\nDWORD\r\n"));
-    s_nMode = 1;
+    SetIecMode(1);
     types = "";
     ASSERT_EQ(g_Retrieve.SRV_SYM_GetTypesForRow(m_Table, 0, types), 0);
     EXPECT_EQ(types, CString("DINT\r\nDWORD\r\nREAL\r\n"));
