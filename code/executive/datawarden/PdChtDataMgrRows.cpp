@@ -189,6 +189,13 @@ LONG PdChtDataMgr::GetRow(const Pd_ID& id, WORD row, PdStatus& status, PdTrendDa
     return AdjustFormat(status);
 }
 
+LONG PdChtDataMgr::InsertAt(const Pd_ID& id)
+{
+    if (id.type != 4000 && id.type != 4001)
+        return SC_OBJ_BAD_CHART_TYPE;
+    return m_Cht.InsertAt(id);
+}
+
 LONG PdChtDataMgr::SetViewType(const Pd_ID& id, LONG viewType)
 {
     PdStatusChart* pChart = nullptr;

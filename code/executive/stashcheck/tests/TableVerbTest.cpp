@@ -1,5 +1,5 @@
-// The symbol-table and local-variable verbs over a new project: every row of the two tables
-// driven once, then the verbs with logic of their own.
+// The symbol-table, local-variable and status-chart verbs over a new project: every row of the
+// three tables driven once, then the verbs with logic of their own.
 #include "DocumentFixture.h"
 
 #include <Regbroker/Regbroker.h>
@@ -81,6 +81,7 @@ std::vector<RowResult> DriveForwardingRows()
     std::vector<RowResult> results;
 #include <Stashcheck/verbs/Sym.def>
 #include <Stashcheck/verbs/Var.def>
+#include <Stashcheck/verbs/Cht.def>
     return results;
 }
 
@@ -93,6 +94,7 @@ std::vector<RowResult> DriveForwardingRows()
     static_assert(std::is_member_function_pointer_v<decltype(static_cast<Ret(Pd##Cls::*) Params>(&Pd##Cls::Name))>);
 #include <Stashcheck/verbs/Sym.def>
 #include <Stashcheck/verbs/Var.def>
+#include <Stashcheck/verbs/Cht.def>
 #undef SRV_FWD
 #undef SRV_OWN
 
@@ -140,7 +142,7 @@ protected:
 TEST_F(TableVerbTest, EveryForwardingRowPassesTheManagersStatusAndKeepsStringsOnFailure)
 {
     const std::vector<RowResult> results = DriveForwardingRows();
-    EXPECT_GE(results.size(), 40u);
+    EXPECT_GE(results.size(), 70u);
     int failures = 0;
     for (const RowResult& row : results)
     {
@@ -448,6 +450,146 @@ TEST_F(TableVerbTest, LocalRowsShowTheirNarrowedTypeByStatusFormat)
     ASSERT_EQ(g_Retrieve.SRV_VAR_GetRow(Main(), 1, element), 0);
     EXPECT_EQ(element.strName, CString("1x"));
     EXPECT_TRUE(element.flags & 0x4);
+}
+
+// ---- status charts ----
+
+class ChartVerbTest : public TableVerbTest
+{
+protected:
+    void SetUp() override
+    {
+        TableVerbTest::SetUp();
+        ASSERT_EQ(g_Retrieve.SRV_CHT_GetId(4000, 0, m_Chart), 0);
+    }
+    CHT_ELEMENT ChartRow(unsigned short row)
+    {
+        CHT_ELEMENT element;
+        EXPECT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, row, element, 1), 0);
+        return element;
+    }
+    std::vector<CString> Operands()
+    {
+        unsigned short rows = 0;
+        EXPECT_EQ(g_Retrieve.SRV_CHT_GetNumberRows(m_Chart, rows), 0);
+        std::vector<CString> texts;
+        for (unsigned short row = 0; row < rows; ++row)
+            texts.push_back(ChartRow(row).operandText);
+        return texts;
+    }
+    Pd_ID m_Chart;
+};
+
+TEST_F(ChartVerbTest, TypedAddressesGetTheirFormatAndTheNextAddressFollows)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* next;
+        const char* format;
+    } cases[] = {
+        {"VW10", "VW12", "Signed"}, {"I0.7", "I1.0", "Bit"}, {"T5", "T6", "Bit"}, {"VB3", "VB4", "Unsigned"}};
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, c.typed), 0) << c.typed;
+        CHT_ELEMENT row = ChartRow(0);
+        EXPECT_EQ(row.operandText, CString(c.typed));
+        EXPECT_EQ(row.formatText, CString(c.format)) << c.typed;
+        EXPECT_TRUE(row.flags & 0x1000) << c.typed;
+        ASSERT_EQ(g_Store.SRV_CHT_IncrementAddress(m_Chart, 0), 0) << c.typed;
+        EXPECT_EQ(ChartRow(1).operandText, CString(c.next));
+        ASSERT_EQ(g_Store.SRV_CHT_DeleteRect(m_Chart, CHT_RECTANGLE{1, 1, 4, 1, 0}), 0);
+    }
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "*VD4"), 0);
+    EXPECT_EQ(g_Store.SRV_CHT_IncrementAddress(m_Chart, 0), static_cast<LONG>(0xA00009D6));
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "NoSuchSymbol"), 0);
+    EXPECT_EQ(ChartRow(0).operandText, CString("NoSuchSymbol"));
+    EXPECT_EQ(g_Store.SRV_CHT_IncrementAddress(m_Chart, 0), static_cast<LONG>(0xA00009D6));
+}
+
+TEST_F(ChartVerbTest, FormatsByNameAnyCaseAndTheListOfARow)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "VB3"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "hexadecimal"), 0);
+    EXPECT_EQ(ChartRow(0).formatText, CString("Hexadecimal"));
+    ASSERT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "   "), 0);
+    EXPECT_EQ(ChartRow(0).formatText, CString("Signed"));
+    EXPECT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "Decimal"), static_cast<LONG>(0xA0000A2B));
+
+    CString formats = "old\r\n";
+    ASSERT_EQ(g_Retrieve.SRV_CHT_GetFormatTypes(m_Chart, 0, formats), 0);
+    EXPECT_EQ(formats, CString("old\r\nSigned\r\nUnsigned\r\nHexadecimal\r\nBinary\r\nASCII\r\nString\r\n"));
+
+    // A byte row never shows floating point: stepping on from binary skips it.
+    ASSERT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "Binary"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_IncrementFormat(m_Chart, 0), 0);
+    EXPECT_EQ(ChartRow(0).formatText, CString("ASCII"));
+}
+
+TEST_F(ChartVerbTest, TableViewRowsCarryNoTrendParts)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "MW0"), 0);
+    CHT_ELEMENT row;
+    row.timeText = "stale";
+    ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, row, 0), 0);
+    EXPECT_TRUE(row.flags & 0x4000);
+    EXPECT_EQ(row.flags & 0x07F80000u, 0u);
+    EXPECT_EQ(row.timeBase, 1u);
+    EXPECT_EQ(row.format, 9u);
+    EXPECT_TRUE(row.timeText.IsEmpty());
+    EXPECT_TRUE(row.highRangeText.IsEmpty());
+}
+
+TEST_F(ChartVerbTest, SortPutsEmptyRowsLastInBothOrdersAndIgnoresCase)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 1, "VW4"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 3, "IB0"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 4, "MB1"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_Sort(m_Chart, 0, 0, SORT_VALUE_ASCENDING), 0);
+    EXPECT_EQ(Operands(), (std::vector<CString>{"IB0", "MB1", "VW4", "", ""}));
+    ASSERT_EQ(g_Store.SRV_CHT_Sort(m_Chart, 0, 0, SORT_VALUE_DESCENDING), 0);
+    EXPECT_EQ(Operands(), (std::vector<CString>{"VW4", "MB1", "IB0", "", ""}));
+    // Other orders change nothing.
+    ASSERT_EQ(g_Store.SRV_CHT_Sort(m_Chart, 0, 0, SORT_NAME_ASCENDING), 0);
+    EXPECT_EQ(Operands(), (std::vector<CString>{"VW4", "MB1", "IB0", "", ""}));
+}
+
+TEST_F(ChartVerbTest, TrendRowsCheckTheirRangeByFormat)
+{
+    CHT_ELEMENT element;
+    element.addressText = "VD0";
+    element.formatText = "Signed";
+    element.rangeLocked = FALSE;
+    element.highRangeText = "not looked at";
+    ASSERT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), 0);
+    EXPECT_EQ(ChartRow(0).operandText, CString("VD0"));
+
+    element.rangeLocked = TRUE;
+    element.highRangeText = "2.5";
+    element.lowRangeText = "1";
+    EXPECT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), static_cast<LONG>(0xA00009DD));
+    element.highRangeText = "10";
+    element.lowRangeText = "2.5";
+    EXPECT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), static_cast<LONG>(0xA00009DC));
+    element.formatText = "Floating Point";
+    element.highRangeText = "2.5";
+    element.lowRangeText = "5";
+    EXPECT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), static_cast<LONG>(0xA00009DC));
+    element.highRangeText = "5";
+    element.lowRangeText = "2.5";
+    EXPECT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), 0);
+}
+
+TEST_F(ChartVerbTest, RowsSwapOnlyAboveTheLastAndDeletingAllLeavesOne)
+{
+    EXPECT_EQ(g_ChtDataMgr.SwapRows(m_Chart, 4), static_cast<LONG>(0xA00009D5));
+    ASSERT_EQ(g_Store.SRV_CHT_DeleteRect(m_Chart, CHT_RECTANGLE{1, 0, 4, 4, 0}), 0);
+    unsigned short rows = 0;
+    ASSERT_EQ(g_Retrieve.SRV_CHT_GetNumberRows(m_Chart, rows), 0);
+    EXPECT_EQ(rows, 1);
+    BOOL bUndo = FALSE;
+    ASSERT_EQ(g_Retrieve.SRV_CHT_IsUndoAvailable(m_Chart, bUndo), 0);
+    EXPECT_TRUE(bUndo);
 }
 
 } // namespace

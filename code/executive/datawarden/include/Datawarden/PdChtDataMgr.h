@@ -35,7 +35,8 @@ public:
     LONG GetNumberRows(const Pd_ID& id, WORD& rows) const;
     LONG FlushUndo(const Pd_ID& id) { return m_Cht.FlushUndo(id); }
     LONG GetOffset(const Pd_ID& id, WORD& offset, Pd_IDType type) const { return m_Cht.GetOffset(id, type, offset); }
-    LONG InsertAt(const Pd_ID& id) { return m_Cht.InsertAt(id); }
+    // Only the chart types 4000 and 4001 are made (SC_OBJ_BAD_CHART_TYPE for any other).
+    LONG InsertAt(const Pd_ID& id);
     LONG GetViewType(const Pd_ID& id, LONG& viewType) const { return m_Cht.GetViewType(id, viewType); }
     LONG SetViewType(const Pd_ID& id, LONG viewType);
     LONG CanDelete(const Pd_ID& id, int& bCan) const { return m_Cht.CanDelete(id, bCan); }
