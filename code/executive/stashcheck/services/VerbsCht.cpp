@@ -7,6 +7,7 @@
 #include "VerbOperand.h"
 
 #include <Datawarden/PdDataMgrGlobal.h>
+#include <Datawarden/PdStatusLoopMgr.h>
 #include <Sysbase/PdProjectList.h>
 #include <Sysbase/PdStatusChartMap.h>
 #include <texts/Resbroker.h>
@@ -157,65 +158,99 @@ long PdRetrieve::SRV_CHT_GetPauseTrend(int& paused)
 
 // ---- the status loop ----
 
-long PdStore::SRV_CHT_SetViewReady(int)
+namespace
 {
-    return SC_SRV_NOT_AVAILABLE;
+
+// Sends the pending values of the chart's rows (or of one row) to the controller: each row
+// whose new value is valid is written, or forced with the force type.
+long SendRows(const Pd_ID& chart, long first, long last, bool force)
+{
+    for (long row = first; row <= last; ++row)
+    {
+        PdStatus status;
+        long result = g_ChtDataMgr.GetRow(chart, static_cast<WORD>(row), status);
+        if (result < 0)
+            return result;
+        if (!force && (status.IsWriteEmpty() || !status.IsWriteValid()))
+            continue;
+        result = force ? g_StatusLoopMgr.ForceOperand(status) : g_StatusLoopMgr.Write(status);
+        if (result < 0)
+            return result;
+    }
+    return 0;
+}
+
+} // namespace
+
+long PdStore::SRV_CHT_SetViewReady(int ready)
+{
+    return g_StatusLoopMgr.SetCHTViewReady(ready);
 }
 
 long PdStore::SRV_CHT_StoreStatus()
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return g_StatusLoopMgr.CHTStoreStatus();
 }
 
-long PdStore::SRV_CHT_StatusOn(void*, const Pd_ID&, unsigned short, unsigned short)
+long PdStore::SRV_CHT_StatusOn(void* view, const Pd_ID& chart, unsigned short first, unsigned short last)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return g_StatusLoopMgr.CHTStatusOn(view, chart, first, last);
 }
 
 long PdStore::SRV_CHT_StatusOff(void*)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return g_StatusLoopMgr.StatusOff(3);
 }
 
-long PdStore::SRV_CHT_SetStatusRegion(void*, const Pd_ID&, unsigned short, unsigned short)
+long PdStore::SRV_CHT_SetStatusRegion(void* view, const Pd_ID& chart, unsigned short first, unsigned short last)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return g_StatusLoopMgr.SetCHTStatusRegion(view, chart, first, last);
 }
 
-long PdStore::SRV_CHT_SingleRead(const Pd_ID&)
+long PdStore::SRV_CHT_SingleRead(const Pd_ID& chart)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return g_StatusLoopMgr.SingleRead(chart);
 }
 
 long PdStore::SRV_CHT_ReadAllForced(const Pd_ID&)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return g_StatusLoopMgr.ReadAllPLCForced();
 }
 
-long PdStore::SRV_CHT_Write(const Pd_ID&)
+long PdStore::SRV_CHT_Write(const Pd_ID& chart)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    WORD rows = 0;
+    const long result = g_ChtDataMgr.GetNumberRows(chart, rows);
+    if (result < 0)
+        return result;
+    return SendRows(chart, 0, static_cast<long>(rows) - 1, false);
 }
 
-long PdStore::SRV_CHT_Force(const Pd_ID&, unsigned short, eFORCED_TYPES)
+long PdStore::SRV_CHT_Force(const Pd_ID& chart, unsigned short row, eFORCED_TYPES)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return SendRows(chart, row, row, true);
 }
 
-long PdStore::SRV_CHT_Unforce(const Pd_ID&, unsigned short)
+long PdStore::SRV_CHT_Unforce(const Pd_ID& chart, unsigned short row)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    PdStatus status;
+    const long result = g_ChtDataMgr.GetRow(chart, row, status);
+    if (result < 0)
+        return result;
+    return g_StatusLoopMgr.Unforce(status.GetOperand());
 }
 
-long PdStore::SRV_CHT_PauseChart(int)
+long PdStore::SRV_CHT_PauseChart(int pause)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    g_StatusLoopMgr.PauseChart(pause);
+    return 0;
 }
 
 long PdRetrieve::SRV_CHT_IsStatusOn(int& on)
 {
     on = 0;
-    return SC_SRV_NOT_AVAILABLE;
+    g_StatusLoopMgr.IsCHTStatusOn(on);
+    return 0;
 }
 
 // ---- the find engine ----
@@ -283,7 +318,7 @@ long PdStore::SRV_CHT_WriteOperand(const Pd_ID& chart, unsigned short row, CStri
     const long result = SRV_CHT_SetWrite(chart, row, value);
     if (result < 0)
         return result;
-    return SC_SRV_NOT_AVAILABLE;
+    return SendRows(chart, row, row, false);
 }
 
 long PdStore::SRV_CHT_ForceOperand(const Pd_ID& chart, unsigned short row, CString value)
@@ -291,7 +326,7 @@ long PdStore::SRV_CHT_ForceOperand(const Pd_ID& chart, unsigned short row, CStri
     const long result = SRV_CHT_SetWrite(chart, row, value);
     if (result < 0)
         return result;
-    return SC_SRV_NOT_AVAILABLE;
+    return SendRows(chart, row, row, true);
 }
 
 namespace
@@ -489,6 +524,10 @@ long PdStore::SRV_CHT_PasteRect(const Pd_ID&, const CHT_RECTANGLE&, unsigned sho
 long PdStore::SRV_CHT_CanDelete(const Pd_ID& chart, int& bCan)
 {
     bCan = 0;
+    int on = 0;
+    g_StatusLoopMgr.IsCHTStatusOn(on);
+    if (on)
+        return 0;
     return g_ChtDataMgr.CanDelete(chart, bCan);
 }
 
