@@ -592,4 +592,49 @@ TEST_F(ChartVerbTest, RowsSwapOnlyAboveTheLastAndDeletingAllLeavesOne)
     EXPECT_TRUE(bUndo);
 }
 
+// ---- online verbs ----
+
+TEST_F(TableVerbTest, OnlineVerbsRefuseNullOutputsBeforeTalkingToTheController)
+{
+    const LONG null = static_cast<LONG>(0xE0000AF1);
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetTimeDate(nullptr), null);
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetOpMode(nullptr), null);
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetScanTimes(nullptr), null);
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetConnectedPLCPort(nullptr), null);
+    EXPECT_EQ(g_Retrieve.SRV_COM_Authorize(nullptr), null);
+    unsigned short fatal = 7;
+    unsigned short mode = 7;
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetStatusInfo(&fatal, nullptr, &mode), null);
+    EXPECT_EQ(fatal, 7);
+
+    CString text = "stale";
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetNonFatalError(0, 12, text, 0), 0);
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(g_Store.SRV_COM_ProgramEEPROM(1), 0);
+
+    // Requests the connection server of this build does not carry answer plainly.
+    TIME_DATE_STRUCT clock;
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetTimeDate(&clock), static_cast<LONG>(E_NOTIMPL));
+    PdNetworkInfo destination;
+    CString version = "stale";
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetASiMasterVersion(destination, 0, 0, 0, 0, version), static_cast<LONG>(0x80004002));
+    EXPECT_TRUE(version.IsEmpty());
+}
+
+TEST_F(TableVerbTest, ModuleInformationNamesTheModulesFirstAddresses)
+{
+    CString inputs;
+    CString outputs;
+    ASSERT_EQ(g_Retrieve.SRV_COM_GetModuleInformation(eCOMMZel_MODULE_IS_DISCRETE, 8, 4, inputs, outputs), 0);
+    EXPECT_EQ(inputs, CString("I8.0"));
+    EXPECT_EQ(outputs, CString("Q4.0"));
+    ASSERT_EQ(g_Retrieve.SRV_COM_GetModuleInformation(eCOMMZel_MODULE_IS_ANALOG, 2, 6, inputs, outputs), 0);
+    EXPECT_EQ(inputs, CString("AIW2"));
+    EXPECT_EQ(outputs, CString("AQW6"));
+    inputs = "kept";
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetModuleInformation(eCOMMZel_MODULE_IS_ABSENT, 0, 0, inputs, outputs),
+              static_cast<LONG>(0xE0000AF2));
+    EXPECT_EQ(inputs, CString("kept"));
+}
+
 } // namespace

@@ -24,6 +24,7 @@
 #include <Objkeep/ObjkeepTypes.h>
 #include <Sysbase/BlockZelInterfaces.h>
 #include <Stashcheck/PdChtVerbTypes.h>
+#include <Stashcheck/PdComVerbTypes.h>
 #include <Stashcheck/PdSymVerbTypes.h>
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdStatBase.h>
