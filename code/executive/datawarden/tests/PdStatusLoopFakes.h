@@ -105,6 +105,9 @@ struct FakeController
     std::vector<sCOMMZel_MEM_STRUCT> forces;
     std::vector<sCOMMZel_MEM_STRUCT> unforces;
     std::vector<STATUS_EXE_DEF> definitions;
+    std::vector<std::pair<LONG, LONG>> clears;
+    std::vector<BYTE> block;
+    std::vector<char> password;
     int gathers = 0;
     WORD statusWord = 0;
     std::vector<BYTE> exeData{1, 2, 3, 4};
@@ -274,21 +277,36 @@ public:
     }
     HRESULT LockSemaphore(LONG) override { return 0; }
     HRESULT UnlockSemaphore(LONG) override { return 0; }
+    HRESULT UploadBlock(sCOMMZel_NETWORK_INFO, LONG, LONG, LONG, BYTE** ppBlock, int* pnBytes) override
+    {
+        std::lock_guard guard(m_Plc->lock);
+        *ppBlock = static_cast<BYTE*>(CoTaskMemAlloc(m_Plc->block.size() ? m_Plc->block.size() : 1));
+        std::memcpy(*ppBlock, m_Plc->block.data(), m_Plc->block.size());
+        *pnBytes = static_cast<int>(m_Plc->block.size());
+        return 0;
+    }
+    HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO dest, BYTE** ppData, int* pnBytes) override
+    {
+        return ThreadGatherExeStatus(dest, ppData, pnBytes);
+    }
     HRESULT ClearBlock(sCOMMZel_NETWORK_INFO, LONG type, LONG number) override
     {
         std::lock_guard guard(m_Plc->lock);
-        clears.push_back({type, number});
+        m_Plc->clears.push_back({type, number});
         return 0;
     }
-    HRESULT Authorize(sCOMMZel_NETWORK_INFO, const char*) override { return 0; }
+    HRESULT Authorize(sCOMMZel_NETWORK_INFO, const char* szPassword) override
+    {
+        std::lock_guard guard(m_Plc->lock);
+        m_Plc->password.assign(szPassword, szPassword + 9);
+        return 0;
+    }
     HRESULT GetStatusFeatures(sCOMMZel_NETWORK_INFO, STATUS_FEATURES& features) override
     {
         std::lock_guard guard(m_Plc->lock);
         features = m_Plc->features;
         return m_Plc->featuresResult;
     }
-
-    std::vector<std::pair<LONG, LONG>> clears;
 
 private:
     HRESULT Record(std::vector<sCOMMZel_MEM_STRUCT>& to, sCOMMZel_MEM_STRUCT* pItems, int nItems)

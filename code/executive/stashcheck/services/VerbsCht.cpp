@@ -5,9 +5,9 @@
 
 #include "SrvSettings.h"
 #include "VerbOperand.h"
+#include "VerbStatusLoop.h"
 
 #include <Datawarden/PdDataMgrGlobal.h>
-#include <Datawarden/PdStatusLoopMgr.h>
 #include <Sysbase/PdProjectList.h>
 #include <Sysbase/PdStatusChartMap.h>
 #include <texts/Resbroker.h>
@@ -173,7 +173,7 @@ long SendRows(const Pd_ID& chart, long first, long last, bool force)
             return result;
         if (!force && (status.IsWriteEmpty() || !status.IsWriteValid()))
             continue;
-        result = force ? g_StatusLoopMgr.ForceOperand(status) : g_StatusLoopMgr.Write(status);
+        result = force ? VerbStatusLoop::Force(status) : VerbStatusLoop::Write(status);
         if (result < 0)
             return result;
     }
@@ -184,37 +184,37 @@ long SendRows(const Pd_ID& chart, long first, long last, bool force)
 
 long PdStore::SRV_CHT_SetViewReady(int ready)
 {
-    return g_StatusLoopMgr.SetCHTViewReady(ready);
+    return VerbStatusLoop::SetChartViewReady(ready);
 }
 
 long PdStore::SRV_CHT_StoreStatus()
 {
-    return g_StatusLoopMgr.CHTStoreStatus();
+    return VerbStatusLoop::StoreChartStatus();
 }
 
 long PdStore::SRV_CHT_StatusOn(void* view, const Pd_ID& chart, unsigned short first, unsigned short last)
 {
-    return g_StatusLoopMgr.CHTStatusOn(view, chart, first, last);
+    return VerbStatusLoop::ChartStatusOn(view, chart, first, last);
 }
 
 long PdStore::SRV_CHT_StatusOff(void*)
 {
-    return g_StatusLoopMgr.StatusOff(3);
+    return VerbStatusLoop::ChartStatusOff();
 }
 
 long PdStore::SRV_CHT_SetStatusRegion(void* view, const Pd_ID& chart, unsigned short first, unsigned short last)
 {
-    return g_StatusLoopMgr.SetCHTStatusRegion(view, chart, first, last);
+    return VerbStatusLoop::SetChartStatusRegion(view, chart, first, last);
 }
 
 long PdStore::SRV_CHT_SingleRead(const Pd_ID& chart)
 {
-    return g_StatusLoopMgr.SingleRead(chart);
+    return VerbStatusLoop::SingleRead(chart);
 }
 
 long PdStore::SRV_CHT_ReadAllForced(const Pd_ID&)
 {
-    return g_StatusLoopMgr.ReadAllPLCForced();
+    return VerbStatusLoop::ReadAllForced();
 }
 
 long PdStore::SRV_CHT_Write(const Pd_ID& chart)
@@ -237,19 +237,18 @@ long PdStore::SRV_CHT_Unforce(const Pd_ID& chart, unsigned short row)
     const long result = g_ChtDataMgr.GetRow(chart, row, status);
     if (result < 0)
         return result;
-    return g_StatusLoopMgr.Unforce(status.GetOperand());
+    return VerbStatusLoop::Unforce(status.GetOperand());
 }
 
 long PdStore::SRV_CHT_PauseChart(int pause)
 {
-    g_StatusLoopMgr.PauseChart(pause);
+    VerbStatusLoop::PauseChart(pause);
     return 0;
 }
 
 long PdRetrieve::SRV_CHT_IsStatusOn(int& on)
 {
-    on = 0;
-    g_StatusLoopMgr.IsCHTStatusOn(on);
+    on = VerbStatusLoop::ChartStatusOn() ? 1 : 0;
     return 0;
 }
 
@@ -524,9 +523,7 @@ long PdStore::SRV_CHT_PasteRect(const Pd_ID&, const CHT_RECTANGLE&, unsigned sho
 long PdStore::SRV_CHT_CanDelete(const Pd_ID& chart, int& bCan)
 {
     bCan = 0;
-    int on = 0;
-    g_StatusLoopMgr.IsCHTStatusOn(on);
-    if (on)
+    if (VerbStatusLoop::ChartStatusOn())
         return 0;
     return g_ChtDataMgr.CanDelete(chart, bCan);
 }

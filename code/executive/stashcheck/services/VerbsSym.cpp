@@ -4,8 +4,7 @@
 #include "VerbBodiesEnd.h"
 
 #include "VerbOperand.h"
-
-#include <Datawarden/PdStatusLoopMgr.h>
+#include "VerbStatusLoop.h"
 #include "SrvSettings.h"
 
 namespace
@@ -231,12 +230,7 @@ long PdStore::SRV_SYM_PasteRect(const Pd_ID&, SYM_RECTANGLE, WORD& count)
 long PdStore::SRV_SYM_CanDelete(const Pd_ID& id, BOOL& bCan)
 {
     bCan = FALSE;
-    int on[4] = {};
-    g_StatusLoopMgr.IsSTLStatusOn(on[0]);
-    g_StatusLoopMgr.IsFBDStatusOn(on[1]);
-    g_StatusLoopMgr.IsLADStatusOn(on[2]);
-    g_StatusLoopMgr.IsCHTStatusOn(on[3]);
-    if (on[0] || on[1] || on[2] || on[3])
+    if (VerbStatusLoop::AnyStatusOn())
         return 0;
     BOOL bEditing = FALSE;
     const long status = g_PrjDataMgr.InRunModeEdit(bEditing);

@@ -95,6 +95,8 @@ std::vector<RowResult> DriveForwardingRows()
 #include <Stashcheck/verbs/Sym.def>
 #include <Stashcheck/verbs/Var.def>
 #include <Stashcheck/verbs/Cht.def>
+#include <Stashcheck/verbs/Com.def>
+#include <Stashcheck/verbs/Wiz.def>
 #undef SRV_FWD
 #undef SRV_OWN
 
@@ -635,6 +637,94 @@ TEST_F(TableVerbTest, ModuleInformationNamesTheModulesFirstAddresses)
     EXPECT_EQ(g_Retrieve.SRV_COM_GetModuleInformation(eCOMMZel_MODULE_IS_ABSENT, 0, 0, inputs, outputs),
               static_cast<LONG>(0xE0000AF2));
     EXPECT_EQ(inputs, CString("kept"));
+}
+
+// ---- wizard checks ----
+
+TEST_F(TableVerbTest, WizardValuesAreConvertedForTheirField)
+{
+    struct Case
+    {
+        DATA_TYPE field;
+        const char* text;
+        LITERAL_TYPE type;
+        OPERAND_SIZE size;
+        DWORD value;
+    } cases[] = {
+        {DT_WORD, "5", LITERAL_UNSIGNED, OPSIZE_WORD, 5},
+        {DT_INT, "5", LITERAL_SIGNED, OPSIZE_WORD, 5},
+        {DT_REAL, "3", LITERAL_REAL, OPSIZE_DWORD, 0x40400000},
+        {DT_REAL, "DW#16#10", LITERAL_REAL, OPSIZE_DWORD, 16},
+        {DT_WORD, "'AB'", LITERAL_UNSIGNED, OPSIZE_WORD, 0x4142},
+        // Too large for the field: returned as parsed.
+        {DT_BYTE, "70000", LITERAL_UNSIGNED, OPSIZE_DWORD, 70000},
+        {DT_BOOL, "1", LITERAL_BINARY, OPSIZE_BIT, 1},
+    };
+    for (const Case& c : cases)
+    {
+        CString text = c.text;
+        LITERAL_STRUCT literal;
+        int invalid = 7;
+        ASSERT_EQ(g_Retrieve.SRV_WIZ_ValidateStringAsLiteral(c.field, text, literal, invalid), 0) << c.text;
+        EXPECT_EQ(invalid, 0) << c.text;
+        EXPECT_EQ(literal.m_eType, c.type) << c.text;
+        EXPECT_EQ(literal.m_eSize, c.size) << c.text;
+        EXPECT_EQ(literal.m_Data.m_ulValue, c.value) << c.text;
+    }
+    CString address = "VB0";
+    LITERAL_STRUCT literal;
+    int invalid = 0;
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateStringAsLiteral(DT_BYTE, address, literal, invalid),
+              static_cast<LONG>(0xA0000968));
+    EXPECT_EQ(invalid, 1);
+}
+
+TEST_F(TableVerbTest, WizardNamesAreMadeUniqueWithANumberedSuffix)
+{
+    ASSERT_EQ(g_Store.SRV_SYM_InsertSymbol(m_Table, 0, "Axis", "VW20", ""), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_InsertSymbol(m_Table, 0, "Axis_0", "VW22", ""), 0);
+    CString name = "Axis";
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GenerateUniqueSymbolicName(name), 0);
+    EXPECT_EQ(name, CString("Axis_1"));
+    name = "Free";
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GenerateUniqueSymbolicName(name), 0);
+    EXPECT_EQ(name, CString("Free"));
+
+    CString table = "USR1";
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GenerateUniqueSymTableName(table), 0);
+    EXPECT_EQ(table, CString("USR1_0"));
+
+    // A name is free, taken by another symbol, or no name at all.
+    CString typed = "Spare";
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateAndConvertSymbol(typed, ""), 0);
+    typed = "Axis";
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateAndConvertSymbol(typed, "OTHER"), static_cast<LONG>(0xA000096B));
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateAndConvertSymbol(typed, "USR1"), 0);
+    typed = "12x";
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateAndConvertSymbol(typed, ""), static_cast<LONG>(0xA0000967));
+}
+
+TEST_F(TableVerbTest, WizardAddressTextsAndFreeMemory)
+{
+    MEMORY_AREA_MASK area = AREA_M;
+    OPERAND_SIZE size = OPSIZE_UNDEFINED;
+    int offset = -5;
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GetAddressDetailsFromOpString("VW10", area, size, offset), 0);
+    EXPECT_EQ(area, AREA_V);
+    EXPECT_EQ(size, OPSIZE_WORD);
+    EXPECT_EQ(offset, 10);
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_GetAddressDetailsFromOpString("&VB0", area, size, offset),
+              static_cast<LONG>(0xA000070C));
+    EXPECT_EQ(area, AREA_NONE);
+    EXPECT_EQ(size, OPSIZE_WORD);
+
+    CString text;
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GetOpStringFromAddressDetails(AREA_V, OPSIZE_WORD, 10, text), 0);
+    EXPECT_EQ(text, CString("VW10"));
+
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_FindNextUnusedMemoryRegion(AREA_T, OPSIZE_BYTE, 4, 0, offset), 0);
+    EXPECT_EQ(offset, -1);
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_IsVW0Referenced(), 0);
 }
 
 } // namespace

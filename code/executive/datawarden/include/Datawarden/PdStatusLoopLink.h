@@ -70,6 +70,9 @@ public:
     virtual HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO dest, BYTE** ppData, int* pnBytes) = 0;
     virtual HRESULT LockSemaphore(LONG lProcessId) = 0;
     virtual HRESULT UnlockSemaphore(LONG lProcessId) = 0;
+    virtual HRESULT UploadBlock(sCOMMZel_NETWORK_INFO dest, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
+                                BYTE** ppBlock, int* pnBytes) = 0;
+    virtual HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO dest, BYTE** ppData, int* pnBytes) = 0;
     virtual HRESULT ClearBlock(sCOMMZel_NETWORK_INFO dest, LONG eBlockType, LONG nBlockNumber) = 0;
     virtual HRESULT Authorize(sCOMMZel_NETWORK_INFO dest, const char* szPassword) = 0;
     // The status features of the controller at the destination; S_FALSE when the controller

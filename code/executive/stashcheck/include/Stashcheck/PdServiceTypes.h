@@ -26,6 +26,7 @@
 #include <Stashcheck/PdChtVerbTypes.h>
 #include <Stashcheck/PdComVerbTypes.h>
 #include <Stashcheck/PdSymVerbTypes.h>
+#include <Stashcheck/PdWizVerbTypes.h>
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdStatBase.h>
 #include <Sysbase/PdStatus.h>
@@ -127,3 +128,5 @@ long SrvFeature(Call call)
 
 // The controller's communication data of the system verbs: passed through untouched.
 struct PLC_COMM_DATA;
+
+#include <Stashcheck/PdTextTypes.h>
