@@ -731,3 +731,46 @@ LONG PdChtDataMgr::SetInvalidWrite(const Pd_ID& id, WORD row)
     SetMarks(status, kNoWrite, true);
     return m_Cht.SetRow(id, row, status);
 }
+
+LONG PdChtDataMgr::ReplaceRows(const Pd_ID& id, WORD start, CHT_RECTANGLE& rect, const CArray<PdStatus, const PdStatus&>& rows)
+{
+    WORD current = 0;
+    LONG result = GetNumberRows(id, current);
+    if (result < 0)
+        return result;
+    const int count = rows.GetSize();
+    const int appended = std::max(0, start + count - current);
+    if (current + appended > MaxRows)
+        return SC_CHT_TOO_MANY_ROWS;
+    rect.appended = static_cast<WORD>(appended);
+    result = m_Cht.RecordOn(id, rect, 8);
+    if (result < 0)
+        return result;
+    LONG first = 0;
+    if (appended > 0)
+        first = m_Cht.InsertRow(id, current, static_cast<WORD>(appended));
+    for (int i = 0; i < count && first >= 0; ++i)
+    {
+        const PdStatus* pSource = &rows[i];
+        const WORD row = static_cast<WORD>(start + i);
+        for (LONG column = rect.startColumn; column <= rect.endColumn; ++column)
+        {
+            LONG status = 0;
+            if (column == 1)
+                status = SetAddress(id, row, pSource->GetOperand(), 0);
+            else if (column == 2)
+                status = SetFormat(id, row, pSource->GetStatusFormat(), 0);
+            else if (column == 4 && (pSource->GetFlags() & (kNoTrend | kUndefined)) == 0)
+            {
+                status = SetWrite(id, row, *pSource, 0);
+                if (status == SC_CHT_SYMBOL_UNDEFINED && rect.startColumn == 1)
+                    status = 0;
+            }
+            if (status < 0 && first >= 0)
+                first = status;
+        }
+    }
+    const LONG off = m_Cht.RecordOff();
+    m_bModified = 1;
+    return first < 0 ? first : off;
+}

@@ -226,7 +226,7 @@ long PdStore::SRV_CHT_Write(const Pd_ID& chart)
     return SendRows(chart, 0, static_cast<long>(rows) - 1, false);
 }
 
-long PdStore::SRV_CHT_Force(const Pd_ID& chart, unsigned short row, eFORCED_TYPES)
+long PdStore::SRV_CHT_Force(const Pd_ID& chart, unsigned short row, FORCE_TYPE)
 {
     return SendRows(chart, row, row, true);
 }
@@ -253,16 +253,6 @@ long PdRetrieve::SRV_CHT_IsStatusOn(int& on)
 }
 
 // ---- the find engine ----
-
-long PdStore::SRV_CHT_ReplaceNext(FIND_REPLACE_OPTIONS, CHT_PATH)
-{
-    return SC_SRV_NOT_AVAILABLE;
-}
-
-long PdStore::SRV_CHT_ReplaceAll(FIND_REPLACE_OPTIONS, CHT_PATH)
-{
-    return SC_SRV_NOT_AVAILABLE;
-}
 
 long PdRetrieve::SRV_CHT_SetFindOptions(FIND_REPLACE_OPTIONS, CHT_FIND_LOCATION&)
 {

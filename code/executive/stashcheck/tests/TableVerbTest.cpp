@@ -582,6 +582,32 @@ TEST_F(ChartVerbTest, TrendRowsCheckTheirRangeByFormat)
     EXPECT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), 0);
 }
 
+TEST_F(ChartVerbTest, ReplacingRowsFromTheLastRowAppendsWhatIsMissing)
+{
+    CArray<PdStatus, const PdStatus&> sources;
+    for (const char* text : {"VB0", "VB1", "VB2"})
+    {
+        COperand operand;
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eSize = OPSIZE_BYTE;
+        address.m_eArea = AREA_V;
+        address.m_ulOffset = static_cast<DWORD>(text[2] - '0');
+        operand.SetAddress(address);
+        PdStatus row;
+        row.SetOperand(operand);
+        sources.Add(row);
+    }
+    CHT_RECTANGLE rect{1, 4, 2, 6, 0};
+    ASSERT_EQ(g_ChtDataMgr.ReplaceRows(m_Chart, 4, rect, sources), 0);
+    EXPECT_EQ(rect.appended, 2);
+    EXPECT_EQ(Operands(), (std::vector<CString>{"", "", "", "", "VB0", "VB1", "VB2"}));
+    CHT_UNDO_OPTION option = -1;
+    ASSERT_EQ(g_Store.SRV_CHT_Undo(m_Chart, rect, option), 0);
+    EXPECT_EQ(option, 8);
+    EXPECT_EQ(Operands().size(), 5u);
+}
+
 TEST_F(ChartVerbTest, RowsSwapOnlyAboveTheLastAndDeletingAllLeavesOne)
 {
     EXPECT_EQ(g_ChtDataMgr.SwapRows(m_Chart, 4), static_cast<LONG>(0xA00009D5));

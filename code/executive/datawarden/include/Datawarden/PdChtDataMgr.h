@@ -5,6 +5,7 @@
 #include <Datawarden/PdSymDataMgr.h>
 #include <Ifaceset/COperand.h>
 #include <Objkeep/PdChtObjMgr.h>
+#include <Sysbase/PdStatus.h>
 #include <Sysbase/PdStatusTypes.h>
 #include <afx/CArray.h>
 #include <afx/CString.h>
@@ -88,6 +89,25 @@ public:
         return 0;
     }
     LONG CopyRect(const Pd_ID&, const CHT_RECTANGLE&) { return 0; }
+    // The chart's part of find and replace and of the properties is kept by the find engine
+    // and the project: these answer 0 (replace marks the charts modified).
+    template <class Options, class Path> LONG ReplaceNext(const Options&, const Path&)
+    {
+        m_bModified = 1;
+        return 0;
+    }
+    template <class Options, class Path> LONG ReplaceAll(const Options&, const Path&)
+    {
+        m_bModified = 1;
+        return 0;
+    }
+    template <class Options, class Path> LONG FindFirst(const Options&, Path&) const { return 0; }
+    template <class Path> LONG FindNext(Path&) const { return 0; }
+    template <class Properties> LONG GetProperties(const Pd_ID&, Properties&) const { return 0; }
+    template <class Properties> LONG SetProperties(const Pd_ID&, const Properties&) { return 0; }
+    // Pastes the rows' cells of the rectangle's columns from the start row on, appending rows
+    // as needed (their count written into the rectangle).
+    LONG ReplaceRows(const Pd_ID& id, WORD start, CHT_RECTANGLE& rect, const CArray<PdStatus, const PdStatus&>& rows);
 
     // 1, 0 or -1: the order of two addresses in a chart sorted by address.
     static LONG CompareAddress(const ADDRESS_STRUCT& a, const ADDRESS_STRUCT& b);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <Ifaceset/Pd_ID.h>
+#include <Sysbase/PdStatBase.h>
 #include <Sysbase/PdStatusTypes.h>
 #include <afx/CArray.h>
 #include <afx/CString.h>
@@ -29,6 +30,9 @@ struct CHT_ELEMENT
     CString lowRangeText;
     CHT_ELEMENT_FLAGS flags = 0;
 };
+
+// How a row is forced: the forced kinds of the status records.
+using FORCE_TYPE = eFORCED_TYPES;
 
 // How much of a row the row builder fills: 0 everything, any other value all but the trend
 // values.
