@@ -7,6 +7,7 @@
 #include <Eventkeep/Eventkeep.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
+#include <Objkeep/PdXrefObjMgr.h>
 #include <Regbroker/Regbroker.h>
 #include <Sysbase/PdAddressOperand.h>
 #include <Sysbase/PdGlobal.h>
@@ -19,6 +20,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <unistd.h>
 
@@ -524,6 +526,80 @@ TEST_F(OperandRoutineTest, SelectOperandPrefersTheResolvedAddressOfTheSameSymbol
     COperand untouched = q;
     ASSERT_EQ(g_Store.SelectOperand(Symbol("Pump"), nullptr, untouched), 0);
     EXPECT_EQ(untouched, q);
+}
+
+TEST_F(OperandRoutineTest, CrossReferenceRowsNameUnitPlaceAndElement)
+{
+    SetMode(0);
+    Pd_ID sbr;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
+    CString sbrName;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetName(sbr, sbrName), 0);
+    PdXrefObjMgr xref;
+    ASSERT_EQ(g_Retrieve.SRV_XREF_Clear(), 0);
+    // Q0.3 (Pump) loaded in line 2 of network 1 of the subroutine, and the subroutine called
+    // from network 4 of the main program's ladder.
+    ASSERT_EQ(xref.AddSTLReference(sbr, 0, 1, 0, Address(AREA_Q, OPSIZE_BIT, 3), 510, 0), 0);
+    ASSERT_EQ(xref.AddLADReference(Unit(kMain), 3, 0, 1, 0, Address(AREA_SBR, OPSIZE_WORD, sbr.offset), 1001,
+                                   sbr.offset),
+              0);
+    WORD count = 0;
+    ASSERT_EQ(g_Retrieve.SRV_XREF_GetNumberReferences(&count), 0);
+    ASSERT_EQ(count, 2);
+
+    std::vector<VIEW_XR_REFERENCE> rows(count);
+    for (WORD i = 0; i < count; ++i)
+        ASSERT_EQ(g_Retrieve.SRV_XREF_GetReference(i, rows[i]), 0) << i;
+    const VIEW_XR_REFERENCE* pLoad = nullptr;
+    const VIEW_XR_REFERENCE* pCall = nullptr;
+    for (const VIEW_XR_REFERENCE& row : rows)
+        (row.m_strElement == "Pump" ? pLoad : pCall) = &row;
+    ASSERT_NE(pLoad, nullptr);
+    ASSERT_NE(pCall, nullptr);
+    EXPECT_EQ(pLoad->m_strPou, sbrName + " (SBR0)");
+    EXPECT_EQ(pLoad->m_strLocation, CString("Network 1, Line 2"));
+    EXPECT_TRUE(pLoad->m_strAddress.IsEmpty());
+    EXPECT_EQ(pCall->m_strContext, sbrName);
+    EXPECT_EQ(pCall->m_strLocation, CString("Network 4"));
+    EXPECT_EQ(pCall->m_strPou.Right(6), CString(" (OB1)"));
+
+    // With the symbol-and-address display on, a symbol carries its address.
+    {
+        ScopedMachineSetting on("ShowSymbolsWithAddresses", 1);
+        for (WORD i = 0; i < count; ++i)
+        {
+            VIEW_XR_REFERENCE row;
+            ASSERT_EQ(g_Retrieve.SRV_XREF_GetReference(i, row), 0);
+            if (row.m_strElement == "Pump")
+            {
+                EXPECT_FALSE(row.m_strAddress.IsEmpty());
+            }
+        }
+    }
+    // A read-protected unit hides the place but still names the unit.
+    ASSERT_EQ(g_Store.SRV_POU_SetDisplayProtection(sbr, "abcd", DISPLAY_READ_WRITE_PROTECTED), 0);
+    for (WORD i = 0; i < count; ++i)
+    {
+        VIEW_XR_REFERENCE row;
+        ASSERT_EQ(g_Retrieve.SRV_XREF_GetReference(i, row), 0);
+        if (row.m_strPou == sbrName + " (SBR0)")
+        {
+            EXPECT_EQ(row.m_strLocation, "***");
+        }
+    }
+    VIEW_XR_REFERENCE past;
+    EXPECT_LT(g_Retrieve.SRV_XREF_GetReference(count, past), 0);
+}
+
+TEST_F(ProjectVerbTest, CrossReferenceNullPointers)
+{
+    EXPECT_EQ(g_Retrieve.SRV_XREF_GetTimeStamp(nullptr), ZelResult(0xE0000AF1));
+    EXPECT_EQ(g_Retrieve.SRV_XREF_GetNumberEdgeRows(8, nullptr), ZelResult(0xE0000AF1));
+    BOOL current = 7;
+    EXPECT_EQ(g_Retrieve.SRV_XREF_IsXrefCurrent(&current), 0);
+    EXPECT_TRUE(current == 0 || current == 1);
+    WORD rows = 7;
+    EXPECT_EQ(g_Retrieve.SRV_XREF_GetByteUsageRows(10, &rows), 0);
 }
 
 } // namespace
