@@ -122,3 +122,5 @@ long SrvFeature(Call call)
 
 // The controller's communication data of the system verbs: passed through untouched.
 struct PLC_COMM_DATA;
+
+#include <Stashcheck/PdTextTypes.h>
