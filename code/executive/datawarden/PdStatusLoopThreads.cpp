@@ -14,7 +14,7 @@ namespace
 {
 
 std::mutex g_FactoryLock;
-PdOnlineLinkFactory g_Factory;
+PdOnlineLinkFactory g_Factory = PdOpenCommZelLink;
 
 bool SamePou(const Pd_ID& a, const Pd_ID& b)
 {
@@ -26,7 +26,7 @@ bool SamePou(const Pd_ID& a, const Pd_ID& b)
 void PdSetOnlineLinkFactory(PdOnlineLinkFactory factory)
 {
     std::lock_guard guard(g_FactoryLock);
-    g_Factory = std::move(factory);
+    g_Factory = factory ? std::move(factory) : PdOnlineLinkFactory(PdOpenCommZelLink);
 }
 
 HRESULT PdOpenOnlineLink(std::unique_ptr<IPdOnlineLink>& link)
@@ -442,7 +442,7 @@ void PdStatusLoopMgr::RunExeThread(std::stop_token stop)
     if (OpenThreadLink(link) < 0)
         return;
     const sCOMMZel_NETWORK_INFO dest = ThreadDestination();
-    const LONG pid = static_cast<LONG>(dest.m_dwProcessId);
+    const LONG pid = dest.m_lProcessID;
     link->LockSemaphore(pid);
     if (const HRESULT hr = link->StatusOn(dest); hr < 0)
     {
@@ -494,7 +494,7 @@ void PdStatusLoopMgr::RunExeThread(std::stop_token stop)
             bDefined = false;
             if (nCount != 0)
             {
-                const STATUS_EXE_DEF def{static_cast<WORD>(nStart), static_cast<WORD>(nCount)};
+                const STATUS_EXE_DEF def{nStart, nCount};
                 const HRESULT hr = link->ThreadDefineExeStatus(dest, &def, 1);
                 if (hr >= 0)
                     bDefined = true;

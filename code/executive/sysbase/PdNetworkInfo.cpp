@@ -4,6 +4,19 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <cstring>
+
+namespace
+{
+
+void SetDefaultTSAPs(sCOMMZel_TCPIP_INFO& tcp)
+{
+    std::memcpy(tcp.m_byLocTSAP, PdNetworkInfo::kDefaultTSAP, 2);
+    std::memcpy(tcp.m_byRemTSAP, PdNetworkInfo::kDefaultTSAP, 2);
+}
+
+} // namespace
+
 PdNetworkInfo::PdNetworkInfo(const PdNetworkInfo& other)
 {
     *this = other;
@@ -25,21 +38,21 @@ bool PdNetworkInfo::operator==(const PdNetworkInfo& other) const
 {
     const sCOMMZel_NETWORK_INFO& a = m_Info;
     const sCOMMZel_NETWORK_INFO& b = other.m_Info;
-    if (a.m_dwProcessId != b.m_dwProcessId || a.m_eNetworkType != b.m_eNetworkType)
+    if (a.m_lProcessID != b.m_lProcessID || a.m_eNetworkType != b.m_eNetworkType)
         return false;
-    if (a.m_eNetworkType == eCOMMZel_NETWORK_TARVIC)
-        return a.m_lStationAddress == b.m_lStationAddress;
-    return a.m_dwIPAddress == b.m_dwIPAddress && a.m_wLocalTSAP == b.m_wLocalTSAP &&
-           a.m_wRemoteTSAP == b.m_wRemoteTSAP;
+    if (a.m_eNetworkType == eCOMMZel_NETWORK_TYPE_Tarvic)
+        return a.m_nPROFIBUSAddress == b.m_nPROFIBUSAddress;
+    return a.m_sTCPIPInfo.m_lIPAddress == b.m_sTCPIPInfo.m_lIPAddress &&
+           std::memcmp(a.m_sTCPIPInfo.m_byLocTSAP, b.m_sTCPIPInfo.m_byLocTSAP, 2) == 0 &&
+           std::memcmp(a.m_sTCPIPInfo.m_byRemTSAP, b.m_sTCPIPInfo.m_byRemTSAP, 2) == 0;
 }
 
 void PdNetworkInfo::Initialize()
 {
     m_Info = sCOMMZel_NETWORK_INFO{};
-    m_Info.m_eNetworkType = eCOMMZel_NETWORK_INVALID;
-    m_Info.m_lStationAddress = 2;
-    m_Info.m_wLocalTSAP = kDefaultTSAP;
-    m_Info.m_wRemoteTSAP = kDefaultTSAP;
+    m_Info.m_eNetworkType = eCOMMZel_NETWORK_TYPE_INVALID;
+    m_Info.m_nPROFIBUSAddress = 2;
+    SetDefaultTSAPs(m_Info.m_sTCPIPInfo);
     m_strIPAddress.Empty();
     m_dwParsedIP = 0;
     UpdateProcessId();
@@ -49,15 +62,14 @@ void PdNetworkInfo::UpdateProcessId()
 {
     if (m_dwCachedProcessId == static_cast<DWORD>(-1))
         m_dwCachedProcessId = CurrentProcessId();
-    m_Info.m_dwProcessId = m_dwCachedProcessId;
+    m_Info.m_lProcessID = static_cast<LONG>(m_dwCachedProcessId);
 }
 
 void PdNetworkInfo::Reset()
 {
-    m_Info.m_dwIPAddress = 0;
-    m_Info.m_wLocalTSAP = kDefaultTSAP;
-    m_Info.m_wRemoteTSAP = kDefaultTSAP;
-    m_Info.m_bUseLifeListTimeout = FALSE;
+    m_Info.m_sTCPIPInfo.m_lIPAddress = 0;
+    SetDefaultTSAPs(m_Info.m_sTCPIPInfo);
+    m_Info.m_sTCPIPInfo.m_bUseLifeListTimeout = FALSE;
     m_strIPAddress.Empty();
     m_dwParsedIP = 0;
 }
@@ -74,12 +86,12 @@ bool PdNetworkInfo::SetIPAddress(DWORD address)
         if (!text.IsEmpty())
         {
             in_addr parsed{};
-            m_Info.m_dwIPAddress = address;
+            m_Info.m_sTCPIPInfo.m_lIPAddress = static_cast<LONG>(address);
             m_strIPAddress = text;
             m_dwParsedIP = inet_pton(AF_INET, text.GetString(), &parsed) == 1 ? parsed.s_addr : 0;
             bSet = true;
         }
-        m_Info.m_eNetworkType = eCOMMZel_NETWORK_TCPIP;
+        m_Info.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
     }
     UpdateProcessId();
     return bSet;

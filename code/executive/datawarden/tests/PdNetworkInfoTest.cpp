@@ -9,23 +9,25 @@ namespace
 TEST(PdNetworkInfoTest, ANewDescriptionHasTheDefaultsAndTheProcessId)
 {
     PdNetworkInfo info;
-    EXPECT_EQ(info.GetNetworkType(), eCOMMZel_NETWORK_INVALID);
+    EXPECT_EQ(info.GetNetworkType(), eCOMMZel_NETWORK_TYPE_INVALID);
     EXPECT_EQ(info.GetStationAddress(), 2);
-    EXPECT_EQ(info.GetInfo().m_wLocalTSAP, 0x6450);
-    EXPECT_EQ(info.GetInfo().m_wRemoteTSAP, 0x6450);
-    EXPECT_EQ(info.GetInfo().m_dwProcessId, PdNetworkInfo::CurrentProcessId());
+    EXPECT_EQ(info.GetInfo().m_sTCPIPInfo.m_byLocTSAP[0], 0x50);
+    EXPECT_EQ(info.GetInfo().m_sTCPIPInfo.m_byLocTSAP[1], 0x64);
+    EXPECT_EQ(info.GetInfo().m_sTCPIPInfo.m_byRemTSAP[0], 0x50);
+    EXPECT_EQ(info.GetInfo().m_sTCPIPInfo.m_byRemTSAP[1], 0x64);
+    EXPECT_EQ(static_cast<DWORD>(info.GetInfo().m_lProcessID), PdNetworkInfo::CurrentProcessId());
     EXPECT_TRUE(info.GetIPAddressText().IsEmpty());
 }
 
 TEST(PdNetworkInfoTest, AnIPAddressMakesATcpDestinationAndZeroChangesNothing)
 {
     PdNetworkInfo info;
-    info.SetNetworkType(eCOMMZel_NETWORK_TARVIC);
+    info.SetNetworkType(eCOMMZel_NETWORK_TYPE_Tarvic);
     EXPECT_FALSE(info.SetIPAddress(0));
-    EXPECT_EQ(info.GetNetworkType(), eCOMMZel_NETWORK_TARVIC);
+    EXPECT_EQ(info.GetNetworkType(), eCOMMZel_NETWORK_TYPE_Tarvic);
 
     EXPECT_TRUE(info.SetIPAddress(0x0A01A8C0));
-    EXPECT_EQ(info.GetNetworkType(), eCOMMZel_NETWORK_TCPIP);
+    EXPECT_EQ(info.GetNetworkType(), eCOMMZel_NETWORK_TYPE_TCPIP);
     EXPECT_EQ(info.GetIPAddressText(), "192.168.1.10");
     EXPECT_EQ(info.GetParsedIPAddress(), 0x0A01A8C0u);
 }
@@ -37,21 +39,21 @@ TEST(PdNetworkInfoTest, EqualityComparesWhatTheNetworkTypeUses)
     a.SetIPAddress(0x0A01A8C0);
     b.SetIPAddress(0x0A01A8C0);
     EXPECT_TRUE(a == b);
-    b.GetInfo().m_wRemoteTSAP = 0x0201;
+    b.GetInfo().m_sTCPIPInfo.m_byRemTSAP[1] = 0x01;
     EXPECT_FALSE(a == b) << "same address, other remote TSAP";
 
     PdNetworkInfo c;
     PdNetworkInfo d;
-    c.SetNetworkType(eCOMMZel_NETWORK_TARVIC);
-    d.SetNetworkType(eCOMMZel_NETWORK_TARVIC);
+    c.SetNetworkType(eCOMMZel_NETWORK_TYPE_Tarvic);
+    d.SetNetworkType(eCOMMZel_NETWORK_TYPE_Tarvic);
     c.SetStationAddress(4);
     d.SetStationAddress(4);
-    d.GetInfo().m_dwIPAddress = 77;
+    d.GetInfo().m_sTCPIPInfo.m_lIPAddress = 77;
     EXPECT_TRUE(c == d) << "Tarvic: the IP part does not count";
     d.SetStationAddress(5);
     EXPECT_FALSE(c == d);
     d.SetStationAddress(4);
-    d.GetInfo().m_dwProcessId = 1;
+    d.GetInfo().m_lProcessID = 1;
     EXPECT_FALSE(c == d);
 }
 
@@ -59,11 +61,11 @@ TEST(PdNetworkInfoTest, ACopyCarriesTheCopyingProcessId)
 {
     PdNetworkInfo source;
     source.SetIPAddress(0x0100007F);
-    source.GetInfo().m_dwProcessId = 12345;
+    source.GetInfo().m_lProcessID = 12345;
     PdNetworkInfo copy(source);
     EXPECT_EQ(copy.GetIPAddress(), 0x0100007Fu);
     EXPECT_EQ(copy.GetIPAddressText(), "127.0.0.1");
-    EXPECT_EQ(copy.GetInfo().m_dwProcessId, PdNetworkInfo::CurrentProcessId());
+    EXPECT_EQ(static_cast<DWORD>(copy.GetInfo().m_lProcessID), PdNetworkInfo::CurrentProcessId());
     copy = copy;
     EXPECT_EQ(copy.GetIPAddress(), 0x0100007Fu);
 }

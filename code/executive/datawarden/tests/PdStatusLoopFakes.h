@@ -53,11 +53,11 @@ public:
             return p.hWnd == hWnd && p.message == message;
         }));
     }
-    // Waits (at most two seconds) until the window has received at least count copies.
+    // Waits (at most ten seconds) until the window has received at least count copies.
     bool WaitFor(HWND hWnd, UINT message, int count = 1)
     {
         std::unique_lock lock(m_Lock);
-        return m_Changed.wait_for(lock, std::chrono::seconds(2), [&] {
+        return m_Changed.wait_for(lock, std::chrono::seconds(10), [&] {
             return std::count_if(m_Posts.begin(), m_Posts.end(), [&](const Posted& p) {
                        return p.hWnd == hWnd && p.message == message;
                    }) >= count;

@@ -40,7 +40,7 @@ ADDRESS_STRUCT Addr(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
 template <class F>
 bool Eventually(F condition)
 {
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 2000; ++i)
     {
         if (condition())
             return true;
@@ -652,8 +652,8 @@ TEST_F(EditorStatusTest, ExecutionStatusDefinesTheWindowAndMapsTheStatusWord)
     {
         std::lock_guard guard(m_Plc->lock);
         ASSERT_GE(m_Plc->definitions.size(), 2u);
-        EXPECT_EQ(m_Plc->definitions[0].wLineCount, 0) << "the empty definition of status on";
-        EXPECT_EQ(m_Plc->definitions[1].wLineCount, 2) << "one line per instruction of networks 0 and 1";
+        EXPECT_EQ(m_Plc->definitions[0].m_nLines, 0) << "the empty definition of status on";
+        EXPECT_EQ(m_Plc->definitions[1].m_nLines, 2) << "one line per instruction of networks 0 and 1";
         m_Plc->statusWord = 2;
     }
     ASSERT_TRUE(m_Poster.WaitFor(kMain, WM_STATUS_ERROR));

@@ -3,25 +3,16 @@
 // of the project's g_pIComm for these services); every status thread opens a link of its own.
 #pragma once
 
-#include <Sysbase/ICommZel.h>
+#include <CommZel/ICommZel.h>
 #include <win/WinTypes.h>
 
 #include <functional>
 #include <memory>
 
-// One window of execution status: first instruction line and number of lines.
-struct STATUS_EXE_DEF
-{
-    WORD wStartLine = 0;
-    WORD wLineCount = 0;
-};
-
-// The forced state of the controller's I/O points: one entry per point n = byte * 8 + bit.
-struct STATUS_FORCE_LOCATIONS
-{
-    LONG bForceLocation[128];
-    LONG bForceValue[128];
-};
+// One window of execution status (first instruction line, number of lines) and the forced
+// state of the controller's I/O points are the connection server's own records.
+using STATUS_EXE_DEF = sCOMMZel_ES_DEF;
+using STATUS_FORCE_LOCATIONS = sCOMMZel_FORCE_LOCATIONS;
 
 // What the status loop needs of the controller's features.
 struct STATUS_FEATURES
@@ -32,14 +23,6 @@ struct STATUS_FEATURES
     LONG nTotalStatusBufferSize = 0;
     LONG nTotalStatusLines = 0;
 };
-
-// The warning of a single-transmit read whose current entry did not fit.
-inline constexpr HRESULT eCOMMZel_WARNING_MORE_DATA_TO_READ = ZelResult(0xA0088037);
-inline constexpr HRESULT eCOMMZel_ERROR_OUT_MEMORY = ZelResult(0xA0088038);
-inline constexpr HRESULT eCOMMZel_ERROR_PROTECTION = ZelResult(0xA0080010);
-inline constexpr HRESULT eCOMMZel_ERROR_RECEIVE_ERROR = ZelResult(0xA0088003);
-inline constexpr LONG eCOMMZel_OPMODE_STOP = 0;
-inline constexpr LONG eCOMMZel_OPMODE_RUN = 1;
 
 // Every call returns a status code; destinations go by value. Buffers handed out are task
 // memory (CoTaskMemAlloc) that the caller frees.
@@ -80,9 +63,15 @@ public:
     virtual HRESULT GetStatusFeatures(sCOMMZel_NETWORK_INFO dest, STATUS_FEATURES& features) = 0;
 };
 
-// Opens a new link (the status threads call it on their own thread). The program installs
-// the factory that reaches the connection host; tests install a fake. Without one, opening
-// fails with E_NOINTERFACE.
+// Opens a new link (the status threads call it on their own thread): through the program's
+// factory (PdOpenCommZelLink) unless another is installed; tests install a fake, and null
+// puts the program's back.
 using PdOnlineLinkFactory = std::function<HRESULT(std::unique_ptr<IPdOnlineLink>& link)>;
 void PdSetOnlineLinkFactory(PdOnlineLinkFactory factory);
 HRESULT PdOpenOnlineLink(std::unique_ptr<IPdOnlineLink>& link);
+
+// A link over a connection server's interface (one reference held while the link lives).
+std::unique_ptr<IPdOnlineLink> PdMakeCommZelLink(ICommZel* pComm);
+// The program's factory: every link asks the connection host for the access point's
+// connection server; without a registered host it shares the project's g_pIComm.
+HRESULT PdOpenCommZelLink(std::unique_ptr<IPdOnlineLink>& link);

@@ -3,14 +3,14 @@
 // builds one, fills it from the project and compares it.
 #pragma once
 
-#include <Sysbase/ICommZel.h>
+#include <CommZel/ICommZel.h>
 #include <afx/CString.h>
 
 class PdNetworkInfo
 {
 public:
-    // The TSAP that a new description carries on both ends (the bytes 0x50 0x64).
-    static constexpr WORD kDefaultTSAP = 0x6450;
+    // The TSAP that a new description carries on both ends.
+    static constexpr BYTE kDefaultTSAP[2] = {0x50, 0x64};
 
     PdNetworkInfo() { Initialize(); }
     explicit PdNetworkInfo(const sCOMMZel_NETWORK_INFO& info) : m_Info(info) {}
@@ -38,9 +38,9 @@ public:
 
     eCOMMZel_NETWORK_TYPE GetNetworkType() const { return m_Info.m_eNetworkType; }
     void SetNetworkType(eCOMMZel_NETWORK_TYPE type) { m_Info.m_eNetworkType = type; }
-    LONG GetStationAddress() const { return m_Info.m_lStationAddress; }
-    void SetStationAddress(LONG address) { m_Info.m_lStationAddress = address; }
-    DWORD GetIPAddress() const { return m_Info.m_dwIPAddress; }
+    LONG GetStationAddress() const { return m_Info.m_nPROFIBUSAddress; }
+    void SetStationAddress(LONG address) { m_Info.m_nPROFIBUSAddress = address; }
+    DWORD GetIPAddress() const { return static_cast<DWORD>(m_Info.m_sTCPIPInfo.m_lIPAddress); }
     // A TCP/IP destination (first byte as stored first): Reset, then the address, its
     // dotted text and the text parsed back. 0 answers false and keeps the network type.
     bool SetIPAddress(DWORD address);
@@ -48,11 +48,11 @@ public:
     DWORD GetParsedIPAddress() const { return m_dwParsedIP; }
 
     // Stamps the current process id (asked of the system once, then reused).
-    void StampProcessId() { m_Info.m_dwProcessId = CurrentProcessId(); }
+    void StampProcessId() { m_Info.m_lProcessID = CurrentProcessId(); }
     static DWORD CurrentProcessId();
 
 private:
-    sCOMMZel_NETWORK_INFO m_Info;
+    sCOMMZel_NETWORK_INFO m_Info{};
     CString m_strIPAddress;
     DWORD m_dwParsedIP = 0;
     DWORD m_dwCachedProcessId = static_cast<DWORD>(-1);
