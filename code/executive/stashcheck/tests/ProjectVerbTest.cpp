@@ -7,6 +7,7 @@
 #include <Eventkeep/Eventkeep.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
+#include <Objkeep/PdXrefObjMgr.h>
 #include <Regbroker/Regbroker.h>
 #include <Sysbase/PdAddressOperand.h>
 #include <Sysbase/PdGlobal.h>
@@ -19,6 +20,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <vector>
 #include <fstream>
 #include <unistd.h>
 
@@ -524,6 +527,249 @@ TEST_F(OperandRoutineTest, SelectOperandPrefersTheResolvedAddressOfTheSameSymbol
     COperand untouched = q;
     ASSERT_EQ(g_Store.SelectOperand(Symbol("Pump"), nullptr, untouched), 0);
     EXPECT_EQ(untouched, q);
+}
+
+TEST_F(OperandRoutineTest, CrossReferenceRowsNameUnitPlaceAndElement)
+{
+    SetMode(0);
+    Pd_ID sbr;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
+    CString sbrName;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetName(sbr, sbrName), 0);
+    PdXrefObjMgr xref;
+    ASSERT_EQ(g_Retrieve.SRV_XREF_Clear(), 0);
+    // Q0.3 (Pump) loaded in line 2 of network 1 of the subroutine, and the subroutine called
+    // from network 4 of the main program's ladder.
+    ASSERT_EQ(xref.AddSTLReference(sbr, 0, 1, 0, Address(AREA_Q, OPSIZE_BIT, 3), 510, 0), 0);
+    ASSERT_EQ(xref.AddLADReference(Unit(kMain), 3, 0, 1, 0, Address(AREA_SBR, OPSIZE_WORD, sbr.offset), 1001,
+                                   sbr.offset),
+              0);
+    WORD count = 0;
+    ASSERT_EQ(g_Retrieve.SRV_XREF_GetNumberReferences(&count), 0);
+    ASSERT_EQ(count, 2);
+
+    std::vector<VIEW_XR_REFERENCE> rows(count);
+    for (WORD i = 0; i < count; ++i)
+        ASSERT_EQ(g_Retrieve.SRV_XREF_GetReference(i, rows[i]), 0) << i;
+    const VIEW_XR_REFERENCE* pLoad = nullptr;
+    const VIEW_XR_REFERENCE* pCall = nullptr;
+    for (const VIEW_XR_REFERENCE& row : rows)
+        (row.m_strElement == "Pump" ? pLoad : pCall) = &row;
+    ASSERT_NE(pLoad, nullptr);
+    ASSERT_NE(pCall, nullptr);
+    EXPECT_EQ(pLoad->m_strPou, sbrName + " (SBR0)");
+    EXPECT_EQ(pLoad->m_strLocation, CString("Network 1, Line 2"));
+    EXPECT_TRUE(pLoad->m_strAddress.IsEmpty());
+    EXPECT_EQ(pCall->m_strContext, sbrName);
+    EXPECT_EQ(pCall->m_strLocation, CString("Network 4"));
+    EXPECT_EQ(pCall->m_strPou.Right(6), CString(" (OB1)"));
+
+    // With the symbol-and-address display on, a symbol carries its address.
+    {
+        ScopedMachineSetting on("ShowSymbolsWithAddresses", 1);
+        for (WORD i = 0; i < count; ++i)
+        {
+            VIEW_XR_REFERENCE row;
+            ASSERT_EQ(g_Retrieve.SRV_XREF_GetReference(i, row), 0);
+            if (row.m_strElement == "Pump")
+            {
+                EXPECT_FALSE(row.m_strAddress.IsEmpty());
+            }
+        }
+    }
+    // A read-protected unit hides the place but still names the unit.
+    ASSERT_EQ(g_Store.SRV_POU_SetDisplayProtection(sbr, "abcd", DISPLAY_READ_WRITE_PROTECTED), 0);
+    for (WORD i = 0; i < count; ++i)
+    {
+        VIEW_XR_REFERENCE row;
+        ASSERT_EQ(g_Retrieve.SRV_XREF_GetReference(i, row), 0);
+        if (row.m_strPou == sbrName + " (SBR0)")
+        {
+            EXPECT_EQ(row.m_strLocation, "***");
+        }
+    }
+    VIEW_XR_REFERENCE past;
+    EXPECT_LT(g_Retrieve.SRV_XREF_GetReference(count, past), 0);
+}
+
+TEST_F(ProjectVerbTest, CrossReferenceNullPointers)
+{
+    EXPECT_EQ(g_Retrieve.SRV_XREF_GetTimeStamp(nullptr), ZelResult(0xE0000AF1));
+    EXPECT_EQ(g_Retrieve.SRV_XREF_GetNumberEdgeRows(8, nullptr), ZelResult(0xE0000AF1));
+    BOOL current = 7;
+    EXPECT_EQ(g_Retrieve.SRV_XREF_IsXrefCurrent(&current), 0);
+    EXPECT_TRUE(current == 0 || current == 1);
+    WORD rows = 7;
+    EXPECT_EQ(g_Retrieve.SRV_XREF_GetByteUsageRows(10, &rows), 0);
+}
+
+class ImportExportTest : public ProjectVerbTest
+{
+protected:
+    // Main program network 1 and the first subroutine's network 1 in statement list.
+    void FillProgram()
+    {
+        const Pd_ID main = Unit(kMain);
+        ASSERT_EQ(g_Store.SRV_POU_Insert(main, 0, 1, 6), 0);
+        int line = 0;
+        int col = 0;
+        ASSERT_GE(g_Store.TxtSetBlock(main, 0, 0, 0, line, col, "LD I0.0\r\n= Q0.0", 1), 0);
+        ASSERT_EQ(g_Store.SRV_POU_SetTitle(main, 0, "Start"), 0);
+        Pd_ID sbr;
+        ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
+        ASSERT_EQ(g_Store.SRV_POU_SetName(sbr, "Mixer"), 0);
+        ASSERT_EQ(g_Store.SRV_POU_Insert(sbr, 0, 1, 6), 0);
+        ASSERT_GE(g_Store.TxtSetBlock(sbr, 0, 0, 0, line, col, "LD I0.1\r\n= Q0.1", 1), 0);
+    }
+    std::string ExportText(const char* file)
+    {
+        const CString path = Path(file);
+        EXPECT_EQ(g_Retrieve.SRV_PRJ_Export(Unit(kMain), path), 0);
+        std::ifstream in(path.Str(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Every unit's networks with their languages: what an export must not change.
+    static std::string Languages()
+    {
+        std::string all;
+        PdPouObjMgr units(FALSE);
+        for (Pd_IDType type : {kMain, kSbr, static_cast<Pd_IDType>(1002)})
+        {
+            WORD count = 0;
+            g_PouDataMgr.GetCount(type, count);
+            for (WORD i = 0; i < count; ++i)
+            {
+                Pd_ID id;
+                g_PouDataMgr.GetId(type, i, id);
+                WORD networks = 0;
+                g_PouDataMgr.GetNetCnt(id, networks);
+                for (WORD n = 0; n < networks; ++n)
+                {
+                    LANGUAGE language = 0;
+                    units.GetLanguage(id, n, language);
+                    all += std::to_string(language);
+                }
+                all += '|';
+            }
+        }
+        return all;
+    }
+    void WriteFile(const char* file, const std::string& text)
+    {
+        std::ofstream out(Path(file).Str(), std::ios::binary);
+        out << text;
+    }
+    static std::string Collapsed(const std::string& text)
+    {
+        std::string out;
+        for (char c : text)
+        {
+            if (c == ' ' && !out.empty() && out.back() == ' ')
+                continue;
+            out += c;
+        }
+        return out;
+    }
+    // A unit's networks, titles and lines as text.
+    static std::string UnitLines(const Pd_ID& id)
+    {
+        std::string all;
+        WORD networks = 0;
+        g_PouDataMgr.GetNetCnt(id, networks);
+        for (WORD n = 0; n < networks; ++n)
+        {
+            CString title;
+            g_Retrieve.SRV_POU_GetTitle(id, n, title);
+            all += std::string("#") + title.Str() + "\n";
+            int count = 0;
+            g_Store.TxtGetLineCnt(id, n, count);
+            CStringArray lines;
+            if (count > 0)
+                g_Store.TxtGetLines(id, n, 0, count - 1, lines);
+            for (INT_PTR i = 0; i < lines.GetSize(); ++i)
+                all += lines[i].Str() + "\n";
+        }
+        return all;
+    }
+    bool Exists(const char* file) const { return std::filesystem::exists(Path(file).Str()); }
+};
+
+TEST_F(ImportExportTest, ExportThenImportIntoANewProjectGivesTheSameUnits)
+{
+    FillProgram();
+    const std::string languages = Languages();
+    const std::string exported = ExportText("program.awl");
+    ASSERT_NE(exported.find("LD I0.0"), std::string::npos) << exported;
+    ASSERT_NE(exported.find("Mixer:SBR0"), std::string::npos) << exported;
+    // The export converted a copy: the project's networks keep their languages.
+    EXPECT_EQ(Languages(), languages);
+
+    WORD handle = 0;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_GetCurrentProject(handle), 0);
+    ASSERT_EQ(g_Store.SRV_PRJ_Close(handle), 0);
+    ASSERT_EQ(NewProject(), 0);
+    WORD errors = 0xFFFF;
+    ASSERT_EQ(g_Store.PrjImport(Path("program.awl"), errors), 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_FALSE(Exists("program.awl.ERR"));
+    // The same units, networks, titles, comments and statements; the imported lines are laid
+    // out in the editor's columns.
+    EXPECT_EQ(Collapsed(ExportText("again.awl")), Collapsed(exported));
+}
+
+TEST_F(ImportExportTest, AnImportWithErrorsKeepsTheErrorFileAndTheMainProgram)
+{
+    // In a statement-list project the import converts nothing back.
+    ASSERT_EQ(g_Store.SRV_PRJ_SetLang(6), 0);
+    FillProgram();
+    Pd_ID sbr;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
+    const std::string main = UnitLines(Unit(kMain));
+    const std::string mixer = UnitLines(sbr);
+    WriteFile("broken.awl", "SUBROUTINE_BLOCK Extra:SBR1\r\nBEGIN\r\nNetwork 1 \r\nLD I0.0\r\nLDX !!\r\n"
+                            "END_SUBROUTINE_BLOCK\r\n");
+    WORD errors = 0;
+    EXPECT_GE(g_Store.PrjImport(Path("broken.awl"), errors), 0);
+    EXPECT_GT(errors, 0);
+    EXPECT_TRUE(Exists("broken.awl.ERR"));
+    std::ifstream log(Path("broken.awl.ERR").Str());
+    EXPECT_TRUE(log.good());
+    // The units the file does not hold are as they were; the program is not stamped as
+    // compiled.
+    EXPECT_EQ(UnitLines(Unit(kMain)), main);
+    EXPECT_EQ(UnitLines(sbr), mixer);
+    Pd_ID extra(kSbr, 1, 1, GUID_NULL);
+    CString name;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetName(extra, name), 0);
+    EXPECT_EQ(name, "Extra");
+}
+
+TEST_F(ImportExportTest, AFailedImportLeavesTheProgramAsItWas)
+{
+    FillProgram();
+    const std::string before = ExportText("before.awl");
+    // The file replaces the main program, then gives its second subroutine the name of its
+    // first: that step fails after the program was already emptied.
+    WriteFile("clash.awl", "ORGANIZATION_BLOCK Other:OB1\r\nBEGIN\r\nNetwork 1 \r\nLD I1.0\r\n"
+                           "END_ORGANIZATION_BLOCK\r\n"
+                           "SUBROUTINE_BLOCK Twin:SBR0\r\nBEGIN\r\nNetwork 1 \r\nLD I1.1\r\nEND_SUBROUTINE_BLOCK\r\n"
+                           "SUBROUTINE_BLOCK Twin:SBR1\r\nBEGIN\r\nNetwork 1 \r\nLD I1.2\r\nEND_SUBROUTINE_BLOCK\r\n");
+    WORD errors = 0;
+    EXPECT_LT(g_Store.PrjImport(Path("clash.awl"), errors), 0);
+    EXPECT_TRUE(Exists("clash.awl.ERR"));
+    EXPECT_EQ(ExportText("after.awl"), before);
+
+    // A protected unit in the project stops the import before anything changes.
+    Pd_ID sbr;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
+    ASSERT_EQ(g_Store.SRV_POU_SetDisplayProtection(sbr, "abcd", DISPLAY_READ_WRITE_PROTECTED), 0);
+    WriteFile("protected.awl", "SUBROUTINE_BLOCK Mixer:SBR0\r\nBEGIN\r\nNetwork 1 \r\nLD I1.1\r\n"
+                               "END_SUBROUTINE_BLOCK\r\n");
+    EXPECT_EQ(g_Store.PrjImport(Path("protected.awl"), errors), ZelResult(0xA0000A94));
+    ASSERT_EQ(g_Store.SRV_POU_SetDisplayProtection(sbr, "abcd", DISPLAY_UNPROTECTED), 0);
+    EXPECT_EQ(ExportText("last.awl"), before);
+    // A file that cannot be read.
+    EXPECT_EQ(g_Store.PrjImport(Path("missing.awl"), errors), ZelResult(0xA0000A8F));
 }
 
 } // namespace
