@@ -87,6 +87,22 @@ CString PdZelFBDCompiler::SignatureName(WORD id, WORD subId) const
     return EXString(name.m_str);
 }
 
+// Whether the box's ENO parameter takes an operand: a box whose output only carries power
+// (the AND and OR boxes, the compare boxes) cannot hold an assignment target, which the
+// compile would refuse as an invalid operand; its assignment becomes a box of its own.
+bool PdZelFBDCompiler::AcceptsInlineOutput(const FBD_MATRIX_CELL& box) const
+{
+    ISigZelServer* pServer = SigServer();
+    PROFILE profile;
+    if (pServer == nullptr || GetProfile(box.Id(), box.m_Element.wSubId, profile) != 0 || profile.m_nENO < 0)
+        return false;
+    CComPtr<ISigZelSignature> signature;
+    if (FAILED(pServer->GetSignature(box.Id(), box.m_Element.wSubId, &signature)) || !signature)
+        return false;
+    DWORD areas = 0;
+    return SUCCEEDED(signature->GetParameterMemoryAreas(profile.m_nENO, &areas)) && areas != 0;
+}
+
 std::unique_ptr<FBD_NETWORK_LAYER> PdZelFBDCompiler::PopLayer()
 {
     if (m_aLayers.empty())
@@ -598,7 +614,8 @@ LONG PdZelFBDCompiler::BuildAssignmentInstruction(PdInstruction& instruction, FB
     }
     if (!pCell->PassesPower() || pCell->HasInlineOutput())
         return SC_NC_INTERNAL;
-    if (pLayer->IsPointNegated(0) || pLayer->IsPointTBranch(0) || pCell->Kind() == HORIZONTAL)
+    if (pLayer->IsPointNegated(0) || pLayer->IsPointTBranch(0) || pCell->Kind() == HORIZONTAL ||
+        !AcceptsInlineOutput(*pCell))
     {
         if (LONG status = BuildInstruction(instruction, 0))
             return status;

@@ -4,6 +4,10 @@
 
 #include "NetcompileFixture.h"
 
+#include <Objkeep/PdFbdObjMgr.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -230,6 +234,54 @@ inline int FbdInputCount(const std::vector<FbdCell>& cells)
         }
     }
     return count;
+}
+
+} // namespace nctest
+
+namespace nctest
+{
+
+// The stored block diagram of a network as text, one line per cell in row-then-column
+// order: place, id, kind, links, box lines, pins and texts, then the operands.
+inline std::vector<std::string> FbdPicture(const Pd_ID& pou, WORD network)
+{
+    std::vector<std::string> lines;
+    PdFbdObjMgr fbd;
+    PdCellElementMap* pMap = nullptr;
+    if (fbd.GetNetwork(pou, network, pMap) != 0 || pMap == nullptr)
+        return lines;
+    pMap->ForEachCell([&](const PdCellElement& cell) {
+        const GRID_MATRIX_ELEMENT e = cell.GetMatrixElement();
+        const GRID_REGION& line = e.aRegions[0];
+        std::string text = std::to_string(cell.Row()) + "," + std::to_string(cell.Col()) + " id " +
+                           std::to_string(e.wInstId) + " kind " + std::to_string(e.eGraphic) + " links " +
+                           std::to_string(e.eVertical) + " box " + std::to_string(e.eBoxTop) + "/" +
+                           std::to_string(e.eBoxBottom) + " pins " + std::to_string(line.eTick1) + "/" +
+                           std::to_string(line.eTick2) + " '" + line.szText1 + "'/'" + line.szText2 + "' [";
+        for (int i = 0; i < cell.GetOperands().GetSize(); ++i)
+        {
+            const CBaseOperand* pOperand = cell.GetOperand(static_cast<WORD>(i));
+            const CAddressOperand* pAddress = CAddressOperand::From(pOperand);
+            text += pOperand == nullptr ? "-" : pAddress != nullptr ? std::to_string(pAddress->GetMemoryArea()) + ":" + std::to_string(pAddress->GetOffset()) : "?";
+            text += " ";
+        }
+        lines.push_back(text + "]");
+    });
+    std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+        int ar = 0, ac = 0, br = 0, bc = 0;
+        std::sscanf(a.c_str(), "%d,%d", &ar, &ac);
+        std::sscanf(b.c_str(), "%d,%d", &br, &bc);
+        return ar != br ? ar < br : ac < bc;
+    });
+    return lines;
+}
+
+inline std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
 }
 
 } // namespace nctest

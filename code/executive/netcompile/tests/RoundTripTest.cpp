@@ -456,6 +456,26 @@ TEST_F(RoundTripTest, FbdThroughStlKeepsTheInstructionsAndTheListRunsLikeThePict
         ASSERT_EQ(text.CompileNetwork(m_Pou, stl, errors, size, 0), 0);
         ASSERT_EQ(errors, 0);
         EXPECT_EQ(Instructions(stl).Compare(compiled), -1);
+
+        // STL -> FBD: the conversion draws a picture that compiles to the same list, and
+        // FBD -> STL -> FBD of that picture gives the same picture again.
+        PdZelFBDCompiler back;
+        ASSERT_EQ(back.ReverseCompileNetwork(m_Pou, stl, 1, 0, 0, 0, 1), 0);
+        LANGUAGE language = 0;
+        ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, stl, language), 0);
+        EXPECT_EQ(language, PD_LANG_FBD);
+        EXPECT_EQ(Instructions(stl).Compare(compiled), -1);
+        const std::vector<std::string> drawn = FbdPicture(m_Pou, stl);
+        ASSERT_FALSE(drawn.empty());
+        ASSERT_EQ(compiler.CompileNetwork(m_Pou, stl, errors, size, 0, 0), 0);
+        ASSERT_EQ(errors, 0) << (Events().empty() ? "" : Events()[0].text) << Joined(drawn);
+        EXPECT_EQ(Instructions(stl).Compare(compiled), -1);
+        ASSERT_EQ(text.ReverseCompileNetwork(m_Pou, stl, 0, 0, 0), 0);
+        ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, stl, language), 0);
+        EXPECT_EQ(language, PD_LANG_STL);
+        ASSERT_EQ(back.ReverseCompileNetwork(m_Pou, stl, 1, 0, 0, 0, 1), 0);
+        EXPECT_EQ(FbdPicture(m_Pou, stl), drawn) << Joined(FbdPicture(m_Pou, stl)) << "---\n" << Joined(drawn);
+        EXPECT_EQ(Instructions(stl).Compare(compiled), -1);
         EXPECT_TRUE(Events().empty());
     }
 }

@@ -243,6 +243,7 @@ private:
     LONG BuildStandardInstruction(PdInstruction& instruction, int enoContinues);
     LONG BuildAssignmentInstruction(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer);
     LONG MoveOutputOperandToAssignmentInst(int& moved, FBD_NETWORK_LAYER* pLayer);
+    bool AcceptsInlineOutput(const FBD_MATRIX_CELL& box) const;
 
     // Reverse compiler: combining layers and branches.
     LONG AddInstructionInCurrentLayerToPreviousLayer();
