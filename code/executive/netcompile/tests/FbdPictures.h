@@ -276,6 +276,56 @@ inline std::vector<std::string> FbdPicture(const Pd_ID& pou, WORD network)
     return lines;
 }
 
+// The coils (outputs) a list or a picture sets.
+struct Outputs
+{
+    std::map<int, bool> coils; // by Q bit number
+};
+
+// The small logic-stack machine: LD/A/O and their negations, NOT, ALD, OLD, LPS, LRD,
+// LPP and the assignment, on bit memory keyed by area and bit address.
+inline Outputs RunList(const PdInstructionList& list, unsigned long long inputs)
+{
+    std::map<std::pair<DWORD, DWORD>, bool> memory;
+    auto read = [&](const CAddressOperand* p) -> bool {
+        if (p->GetMemoryArea() == AREA_I)
+            return ((inputs >> p->GetOffset()) & 1) != 0;
+        return memory[{p->GetMemoryArea(), p->GetOffset()}];
+    };
+    std::vector<bool> stack;
+    Outputs result;
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        const PdInstruction& instruction = list[i];
+        const CBaseOperand* pOperand = nullptr;
+        instruction.GetOperandAt(0, pOperand);
+        const CAddressOperand* p = CAddressOperand::From(pOperand);
+        switch (instruction.GetID())
+        {
+        case 510: stack.push_back(read(p)); break;
+        case 513: stack.push_back(!read(p)); break;
+        case 511: stack.back() = stack.back() && read(p); break;
+        case 514: stack.back() = stack.back() && !read(p); break;
+        case 512: stack.back() = stack.back() || read(p); break;
+        case 515: stack.back() = stack.back() || !read(p); break;
+        case 522: stack.back() = !stack.back(); break;
+        case 527: { const bool top = stack.back(); stack.pop_back(); stack.back() = stack.back() && top; break; }
+        case 528: { const bool top = stack.back(); stack.pop_back(); stack.back() = stack.back() || top; break; }
+        case 529: stack.push_back(stack.back()); break;
+        case 530: stack.back() = stack[stack.size() - 2]; break;
+        case 531: stack.pop_back(); break;
+        case 532:
+            memory[{p->GetMemoryArea(), p->GetOffset()}] = stack.back();
+            if (p->GetMemoryArea() == AREA_Q)
+                result.coils[static_cast<int>(p->GetOffset())] = stack.back();
+            break;
+        default:
+            ADD_FAILURE() << "instruction " << instruction.GetID() << " outside the machine";
+        }
+    }
+    return result;
+}
+
 inline std::string Joined(const std::vector<std::string>& lines)
 {
     std::string text;
