@@ -2,36 +2,17 @@
 // block diagram drawn from instructions with the controller's status data carry power.
 #include "Netcompile/PdZelFBDCompiler.h"
 
+#include "NcPowerStatus.h"
+
 namespace
 {
 
-// Status words of a cell, as the ladder colouring writes them: marks, two words that stay
-// zero here, and the power bytes (box, wire, vertical line).
-constexpr int ST_FLAGS = 0;
-constexpr int ST_POWER = 3;
-constexpr LONG FLAG_REQUESTED = 0x1;
-constexpr LONG FLAG_VISITED = 0x2;
-constexpr LONG BOX_ERROR = 0x1;
-constexpr LONG BOX_NOT_EVALUATED = 0x2;
-constexpr LONG BOX_OUT = 0x4;
-constexpr LONG WIRE_POWERED = 0x100;
-constexpr LONG LINE_UP = 0x10000;
-constexpr LONG LINE_DOWN = 0x20000;
+using namespace ncstatus;
 
 bool InRange(int id, int first, int last) { return id >= first && id <= last; }
 bool Negating(GRID_TICK_TYPE tick) { return tick == NEG_TICK || tick == NEG_IMMEDIATE_TICK; }
 
-int HasPower(const FBD_MATRIX_CELL* pCell)
-{
-    if (pCell == nullptr)
-        return 0;
-    const LONG power = pCell->m_Element.aStatus[ST_POWER];
-    if (pCell->IsBoxRow())
-        return (power & BOX_OUT) != 0 ? 1 : 0;
-    if (pCell->Kind() == HORIZONTAL)
-        return (power & WIRE_POWERED) != 0 ? 1 : 0;
-    return 0;
-}
+int HasPower(const FBD_MATRIX_CELL* pCell) { return pCell != nullptr && Passes(pCell->m_Element) ? 1 : 0; }
 
 // The box's result for a power input: 0 no power, 1 power, 2 not evaluated, 3 error.
 int Evaluate(FBD_MATRIX_CELL& cell, int powerIn, int requested)
@@ -139,7 +120,7 @@ LONG PdZelFBDCompiler::BoxAndOrStatus(int row, int column, FBD_NETWORK_LAYER& la
         if (pLeft == nullptr)
             return SC_NC_INTERNAL;
         value = HasPower(pLeft);
-        if ((pLeft->m_Element.eVertical & 3) != 0 && (pLeft->m_Element.aStatus[ST_POWER] & (LINE_UP | LINE_DOWN)) != 0)
+        if (LinePowered(pLeft->m_Element))
             value = 1;
         if (Negating(input.Line().eTick1))
             value = value ? 0 : 1;
@@ -206,7 +187,7 @@ LONG PdZelFBDCompiler::BoxAssignmentStatus(int row, int column, FBD_NETWORK_LAYE
         if (pLeft == nullptr)
             return SC_NC_INTERNAL;
         power = HasPower(pLeft);
-        if ((pLeft->m_Element.eVertical & 3) != 0 && (pLeft->m_Element.aStatus[ST_POWER] & (LINE_UP | LINE_DOWN)) != 0)
+        if (LinePowered(pLeft->m_Element))
             power = 1;
         if (Negating(pCell->Line().eTick1))
             power = power ? 0 : 1;
@@ -307,7 +288,7 @@ int PdZelFBDCompiler::DetermineInFlow(int row, int column, FBD_NETWORK_LAYER& la
     const FBD_MATRIX_CELL* pS = layer.FindCell(pR->m_nRow, pR->m_nCol - 1);
     if (pS == nullptr)
         return 0;
-    if ((pS->m_Element.eVertical & 3) != 0 && (pS->m_Element.aStatus[ST_POWER] & (LINE_UP | LINE_DOWN)) != 0)
+    if (LinePowered(pS->m_Element))
         return 1;
     switch (pS->Kind())
     {
@@ -333,24 +314,8 @@ LONG PdZelFBDCompiler::VerticalStatus(int row, int column, FBD_NETWORK_LAYER& la
 {
     if (!power)
         return 0;
-    bool found = false;
-    for (int r = row; r >= 0; --r)
-    {
-        FBD_MATRIX_CELL* pCell = layer.FindCell(r, column);
-        if (pCell == nullptr)
-            return SC_NC_INTERNAL;
-        GRID_MATRIX_ELEMENT& e = pCell->m_Element;
-        if (e.eGraphic >= POWER_FLOW_REQUIRED && e.eGraphic <= PRINT_BRACKET)
-            return SC_NC_INTERNAL;
-        const GRID_VERTICAL links = e.eVertical & 3;
-        if (found && (links == 2 || links == 3))
-            e.aStatus[ST_POWER] |= LINE_DOWN;
-        if (layer.FindCell(r, column + 1) != nullptr || HasPower(pCell))
-            found = true;
-        if (found && (links == 1 || links == 3))
-            e.aStatus[ST_POWER] |= LINE_UP;
-        if (links == 2)
-            return 0;
-    }
-    return SC_NC_INTERNAL;
+    return MarkVerticalLine(row, column, [&layer](int r, int c) -> GRID_MATRIX_ELEMENT* {
+        FBD_MATRIX_CELL* pCell = layer.FindCell(r, c);
+        return pCell != nullptr ? &pCell->m_Element : nullptr;
+    });
 }
