@@ -420,7 +420,7 @@ LONG PdZelFBDCompiler::CombineLayersALDOLD(WORD id)
     LONG status = 0;
     auto removeAt = [&](size_t index) { m_aLayers.erase(m_aLayers.begin() + static_cast<std::ptrdiff_t>(index)); };
     auto buildJoinBox = [&]() -> LONG {
-        PdInstruction box(m_Input.GetContainer());
+        PdInstruction box(m_pInput->GetContainer());
         box.SetID(static_cast<WORD>(isAnd ? 50 : 85));
         box.AddOperand(nullptr);
         box.AddOperand(nullptr);
@@ -430,7 +430,7 @@ LONG PdZelFBDCompiler::CombineLayersALDOLD(WORD id)
         return AddInstructionInCurrentLayerToPreviousLayer();
     };
     auto operandInput = [&](FBD_MATRIX_CELL* pCell, const CBaseOperand* pOperand) {
-        PdInstruction input(m_Input.GetContainer());
+        PdInstruction input(m_pInput->GetContainer());
         input.SetID(pCell != nullptr ? InstructionOfTick(pCell->Line().eTick1, isAnd) : (isAnd ? NC_ID_A : NC_ID_O));
         input.AddOperand(pOperand);
         return input;

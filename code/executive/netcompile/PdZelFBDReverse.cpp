@@ -63,7 +63,7 @@ void PutOperand(PdOperandList& list, int index, const CBaseOperand* pOperand)
 
 ISigZelServer* PdZelFBDCompiler::SigServer() const
 {
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_Input.GetContainer());
+    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pInput->GetContainer());
     return server ? server.p : nullptr;
 }
 
@@ -675,7 +675,7 @@ LONG PdZelFBDCompiler::MoveOutputOperandToAssignmentInst(int& moved, FBD_NETWORK
     const CBaseOperand* pTarget = pOperandCell->OperandAt(profile.m_nENO);
     if (pTarget == nullptr)
         return SC_NC_INTERNAL;
-    PdInstruction assignment(m_Input.GetContainer());
+    PdInstruction assignment(m_pInput->GetContainer());
     assignment.SetID(122);
     assignment.AddOperand(pTarget);
     assignment.AddOperand(nullptr);
@@ -717,7 +717,7 @@ void PdZelFBDCompiler::FreeMemory()
 {
     while (!m_aLayers.empty())
         m_aLayers.erase(m_aLayers.begin());
-    m_Input.Empty();
+    m_pInput->Empty();
 }
 
 LONG PdZelFBDCompiler::AbortReverseCompile(LONG code)
@@ -749,17 +749,18 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
             return AbortReverseCompile(status);
         if (!reportErrors)
         {
+            m_pInput = &m_Input;
             PdPou* pPou = nullptr;
             status = m_PouMgr.GetPou(pou, pPou);
             if (status != 0)
                 return AbortReverseCompile(status);
-            m_Input.SetContainer(pPou);
-            m_Input.Empty();
-            status = m_PouMgr.GetInstructions(pou, network, m_Input);
+            m_pInput->SetContainer(pPou);
+            m_pInput->Empty();
+            status = m_PouMgr.GetInstructions(pou, network, *m_pInput);
             if (status != 0)
                 return AbortReverseCompile(status);
         }
-        if (m_Input.GetSize() == 0)
+        if (m_pInput->GetSize() == 0)
         {
             if (!commit)
             {
@@ -815,7 +816,7 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         path.region = 4;
         const bool changes = (!reportErrors && !colouring) || commit;
         const bool ownRecording = changes && m_PouMgr.RecordOn(path, EDT_INS_NET) == 0;
-        PdInstructionList saved(m_Input.GetContainer());
+        PdInstructionList saved(m_pInput->GetContainer());
         if (changes && !ownRecording)
             m_PouMgr.GetInstructions(pou, network, saved);
         if (!reportErrors && !colouring)
@@ -940,21 +941,21 @@ LONG PdZelFBDCompiler::PrepareTopLayer()
 
 LONG PdZelFBDCompiler::GenerateMatrix()
 {
-    PdInstruction recognized(m_Input.GetContainer());
-    PdInstruction empty(m_Input.GetContainer());
-    while (m_Input.GetSize() > 0)
+    PdInstruction recognized(m_pInput->GetContainer());
+    PdInstruction empty(m_pInput->GetContainer());
+    while (m_pInput->GetSize() > 0)
     {
         recognized.Empty();
         recognized.SetID(0);
         int enoContinues = 0;
         INSTRUCTION_VERSION version = 0;
-        LONG status = m_Input.MacroRecognition(m_Pou, m_nMode, PD_LANG_FBD, recognized, enoContinues, version);
+        LONG status = m_pInput->MacroRecognition(m_Pou, m_nMode, PD_LANG_FBD, recognized, enoContinues, version);
         if (status != 0)
             return status;
         const WORD rid = recognized.GetID();
         if (m_bSpecialBitLoaded && rid != NC_ID_CALL)
             return SC_NC_BAD_STRUCTURE;
-        PdInstruction& instruction = rid != 0 ? recognized : m_Input[0];
+        PdInstruction& instruction = rid != 0 ? recognized : (*m_pInput)[0];
         const PdOperandList* pOperands = instruction.GetModelOperands();
         const CBaseOperand* pFirst = FirstOperand(instruction);
         const WORD id = instruction.GetID();
@@ -993,7 +994,7 @@ LONG PdZelFBDCompiler::GenerateMatrix()
                 if (!special)
                     return SC_NC_BAD_STRUCTURE;
                 m_bSpecialBitLoaded = 1;
-                m_Input.RemoveAt(0);
+                m_pInput->RemoveAt(0);
                 continue;
             }
             return SC_NC_BAD_STRUCTURE;
@@ -1040,7 +1041,7 @@ LONG PdZelFBDCompiler::GenerateMatrix()
             {
                 if ((status = GetLayerInformation(pLayer, pCell)) != 0)
                     return status;
-                if (m_Input.GetSize() != 0 || OutputsExist())
+                if (m_pInput->GetSize() != 0 || OutputsExist())
                     return SC_NC_BAD_STRUCTURE;
                 status = BuildStandardInstruction(recognized, enoContinues);
             }
@@ -1050,7 +1051,7 @@ LONG PdZelFBDCompiler::GenerateMatrix()
                     return status;
                 if (PdZelCompileUtils::IsMultiPowerBox(recognized))
                 {
-                    if (m_Input.GetSize() != 0 || OutputsExist() || !m_bMultiPowerPending || !m_bSpecialBitLoaded)
+                    if (m_pInput->GetSize() != 0 || OutputsExist() || !m_bMultiPowerPending || !m_bSpecialBitLoaded)
                         return SC_NC_BAD_STRUCTURE;
                     m_bMultiPowerPending = 0;
                     m_bSpecialBitLoaded = 0;
@@ -1119,7 +1120,7 @@ LONG PdZelFBDCompiler::GenerateMatrix()
             status = SC_NC_BAD_STRUCTURE;
         if (status != 0)
             return status;
-        m_Input.RemoveAt(0);
+        m_pInput->RemoveAt(0);
     }
     if (m_aLayers.size() != 1)
         return SC_NC_BAD_STRUCTURE;

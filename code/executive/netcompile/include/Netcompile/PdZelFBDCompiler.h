@@ -135,6 +135,8 @@ public:
     // A compiler that reverse compiles a copy of the list (the forward compiler's check of
     // its own output).
     explicit PdZelFBDCompiler(const PdInstructionList& list);
+    // The same check on the list itself, which it uses up (the caller owns the list).
+    PdZelFBDCompiler(PdInstructionList& list, int useUp);
     PdZelFBDCompiler(const PdZelFBDCompiler&) = delete;
     PdZelFBDCompiler& operator=(const PdZelFBDCompiler&) = delete;
     ~PdZelFBDCompiler();
@@ -307,8 +309,9 @@ private:
     int m_nColsUsed = 0;
     int m_nTBranch = -1;
 
-    // Reverse state.
+    // Reverse state. The list read is m_Input, or the caller's list that a check uses up.
     PdInstructionList m_Input;
+    PdInstructionList* m_pInput = &m_Input;
     std::vector<std::unique_ptr<FBD_NETWORK_LAYER>> m_aLayers;
     std::vector<PICTURE_CELL> m_aLastPicture;
     int m_bCommit = 0;
