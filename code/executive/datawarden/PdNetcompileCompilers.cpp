@@ -27,12 +27,12 @@ public:
         return status;
     }
 
-    // The block-diagram compiler compiles but does not draw back yet: converting to FBD gives
-    // the no-compiler code.
     LONG ReverseCompile(LANGUAGE language, const Pd_ID& unit, WORD network) override
     {
         if (language == PD_LANG_LAD)
             return g_LadCompiler.ReverseCompileNetwork(unit, network, 1, 0, 0, 0, 1);
+        if (language == PD_LANG_FBD)
+            return g_FbdCompiler.ReverseCompileNetwork(unit, network, 1, 0, 0, 0, 1);
         if (language == PD_LANG_STL)
             return g_StlCompiler.ReverseCompileNetwork(unit, network, 0, 0, 0);
         return SC_DW_NO_COMPILER;

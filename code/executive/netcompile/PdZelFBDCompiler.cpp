@@ -256,8 +256,25 @@ void CircuitNodeList::Clean()
 // The frame.
 
 PdZelFBDCompiler::PdZelFBDCompiler()
-    : m_FbdMgr(TRUE), m_PouMgr(TRUE), m_Output(g_pProject), m_Expansion(g_pProject)
+    : m_FbdMgr(TRUE), m_PouMgr(TRUE), m_Output(g_pProject), m_Expansion(g_pProject), m_Input(g_pProject)
 {
+}
+
+PdZelFBDCompiler::PdZelFBDCompiler(const PdInstructionList& list)
+    : m_FbdMgr(TRUE), m_PouMgr(TRUE), m_Output(const_cast<PdObject*>(list.GetContainer())),
+      m_Expansion(const_cast<PdObject*>(list.GetContainer())), m_Input(const_cast<PdObject*>(list.GetContainer()))
+{
+    m_Input = list;
+}
+
+PdZelFBDCompiler::PdZelFBDCompiler(PdInstructionList& list, int useUp)
+    : m_FbdMgr(TRUE), m_PouMgr(TRUE), m_Output(const_cast<PdObject*>(list.GetContainer())),
+      m_Expansion(const_cast<PdObject*>(list.GetContainer())), m_Input(const_cast<PdObject*>(list.GetContainer()))
+{
+    if (useUp)
+        m_pInput = &list;
+    else
+        m_Input = list;
 }
 
 PdZelFBDCompiler::~PdZelFBDCompiler() = default;
@@ -345,10 +362,32 @@ LONG PdZelFBDCompiler::OpenNetworkViaObjMgr()
 
 LONG PdZelFBDCompiler::OpenNetworkViaInternalStore()
 {
-    // The pictures of the block-diagram reverse compiler are not drawn by this library.
+    // The single layer that the reverse compiler has just drawn is the input.
     m_nRowsUsed = 0;
     m_nColsUsed = 0;
-    return LogError(SC_NC_INTERNAL, 255, 255, -1);
+    if (m_aLayers.size() != 1 || m_aLayers.front() == nullptr)
+        return LogError(SC_NC_INTERNAL, 255, 255, -1);
+    PdNetwork* pNetwork = nullptr;
+    if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
+        pNetwork = nullptr;
+    for (const auto& pRecord : m_aLayers.front()->Cells())
+    {
+        if (pRecord->m_nRow < 0 || pRecord->m_nCol < 0 || pRecord->m_nRow >= FBD_GRID_SIZE ||
+            pRecord->m_nCol >= FBD_GRID_SIZE)
+            return LogError(SC_NC_INTERNAL, 255, 255, -1);
+        if (pRecord->Kind() == NO_ELEMENT && pRecord->m_Element.eVertical == 0)
+            continue;
+        auto pCell = std::make_unique<PdCellElement>(pNetwork);
+        pCell->GetOperands().StopUseReports();
+        pCell->SetMatrixElement(pRecord->m_Element);
+        pCell->SetRowCol(static_cast<WORD>(pRecord->m_nRow), static_cast<WORD>(pRecord->m_nCol));
+        for (int i = 0; i < pRecord->m_Operands.GetSize(); ++i)
+            pCell->AddOperand(pRecord->m_Operands.GetAt(static_cast<WORD>(i)));
+        m_Grid[pRecord->m_nRow][pRecord->m_nCol] = std::move(pCell);
+        m_nRowsUsed = std::max(m_nRowsUsed, pRecord->m_nRow + 1);
+        m_nColsUsed = std::max(m_nColsUsed, pRecord->m_nCol + 1);
+    }
+    return 0;
 }
 
 LONG PdZelFBDCompiler::OpenNetwork()
@@ -503,7 +542,6 @@ LONG PdZelFBDCompiler::VerifyInstructionOperands(WORD id, WORD subId, PdOperandL
 LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize,
                                       int commit, int internalStore)
 {
-    (void)commit;
     errorCount = 0;
     codeSize = 0;
     m_Output.Empty();
@@ -540,11 +578,34 @@ LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         if (status != 0)
             Fail(status, __LINE__);
         LogError(m_Output.CheckSize(pou), 255, 255, -1);
+        codeSize = m_Output.GetBinarySize(pou);
         if (m_nErrorCount != 0)
             LogError(NcDelInstructions(m_PouMgr, pou, network), 255, 255, -1);
         else
-            LogError(NcSetInstructions(m_PouMgr, pou, network, m_Output), 255, 255, -1);
-        codeSize = m_Output.GetBinarySize(pou);
+        {
+            // The list must draw back. A compile of the user's network stores the list first
+            // and lets the check use the output list up (a list that fails is taken out of
+            // the network again); a compile of the reverse compiler's own picture checks a
+            // copy before it stores anything.
+            if (!m_bInternalStore)
+                LogError(NcSetInstructions(m_PouMgr, pou, network, m_Output), 255, 255, -1);
+            LONG check = 0;
+            {
+                PdZelFBDCompiler checker(m_Output, m_bInternalStore ? 0 : 1);
+                check = checker.ReverseCompileNetwork(pou, network, m_bInternalStore ? 0 : commit, 1, 0, 0, 1);
+                // A drawing that fills the grid may need more room than the grid when it is
+                // drawn back (every box's operands take a column of their own): its list is
+                // kept, it just cannot be shown as redrawn.
+                if (check == SC_NC_BAD_STRUCTURE && checker.GridExhausted() && !m_bInternalStore)
+                    check = 0;
+            }
+            if (!m_bInternalStore)
+                LogError(check, 255, 255, -1);
+            if (check != 0)
+                Fail(check, __LINE__);
+            if (m_bInternalStore)
+                LogError(NcSetInstructions(m_PouMgr, pou, network, m_Output), 255, 255, -1);
+        }
         errorCount += m_nErrorCount;
         // The output list stays readable until the next compile.
         m_Nodes.Clean();
@@ -564,7 +625,7 @@ LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
             NcDelInstructions(m_PouMgr, pou, network);
         errorCount += m_nErrorCount;
         if (PdZelCompileUtils::GetErrorClass(code) == 1 || m_bInternalStore)
-            return AbortCompile(code);
+            return AbortCompile(m_bInternalStore && code == 0 && m_nErrorCount > 0 ? SC_NC_BAD_STRUCTURE : code);
         return AbortCompile(0);
     }
 }

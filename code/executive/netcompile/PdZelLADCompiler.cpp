@@ -83,6 +83,16 @@ PdZelLADCompiler::PdZelLADCompiler(const PdInstructionList& list)
     m_Input = list;
 }
 
+PdZelLADCompiler::PdZelLADCompiler(PdInstructionList& list, int useUp)
+    : m_LadMgr(TRUE), m_PouMgr(TRUE), m_Output(const_cast<PdObject*>(list.GetContainer())),
+      m_Expansion(const_cast<PdObject*>(list.GetContainer())), m_Input(const_cast<PdObject*>(list.GetContainer()))
+{
+    if (useUp)
+        m_pInput = &list;
+    else
+        m_Input = list;
+}
+
 PdZelLADCompiler::~PdZelLADCompiler()
 {
     ClearNodeList();
@@ -387,24 +397,30 @@ LONG PdZelLADCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         status = GenerateCode();
         if (status != 0)
             Fail(status, __LINE__);
-        if (m_nErrorCount == 0)
+        LogError(m_Output.CheckSize(pou), 255, 255, -1);
+        codeSize = m_Output.GetBinarySize(pou);
+        if (m_nErrorCount != 0)
+            LogError(NcDelInstructions(m_PouMgr, pou, network), 255, 255, -1);
+        else
         {
+            // The list must draw back. A compile of the user's network stores the list first
+            // and lets the check use the output list up (a list that fails is taken out of
+            // the network again); a compile of the reverse compiler's own picture checks a
+            // copy before it stores anything.
+            if (!m_bInternalStore)
+                LogError(NcSetInstructions(m_PouMgr, pou, network, m_Output), 255, 255, -1);
             LONG check = 0;
             {
-                PdZelLADCompiler checker(m_Output);
+                PdZelLADCompiler checker(m_Output, m_bInternalStore ? 0 : 1);
                 check = checker.ReverseCompileNetwork(pou, network, m_bInternalStore ? 0 : commit, 1, 0, 0, 1);
             }
             if (!m_bInternalStore)
                 LogError(check, 255, 255, -1);
             if (check != 0)
                 Fail(check, __LINE__);
+            if (m_bInternalStore)
+                LogError(NcSetInstructions(m_PouMgr, pou, network, m_Output), 255, 255, -1);
         }
-        LogError(m_Output.CheckSize(pou), 255, 255, -1);
-        if (m_nErrorCount != 0)
-            LogError(NcDelInstructions(m_PouMgr, pou, network), 255, 255, -1);
-        else
-            LogError(NcSetInstructions(m_PouMgr, pou, network, m_Output), 255, 255, -1);
-        codeSize = m_Output.GetBinarySize(pou);
         errorCount += m_nErrorCount;
         ClearNodeList();
         ClearElementList();

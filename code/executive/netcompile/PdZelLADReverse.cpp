@@ -225,15 +225,19 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
     if (title == m_Titles.end())
         title = m_Titles
                     .emplace(instruction.GetID(),
-                             SignatureName(PdSigServerOf(m_Input.GetContainer()), instruction.GetID(), 0))
+                             SignatureName(PdSigServerOf(m_pInput->GetContainer()), instruction.GetID(), 0))
                     .first;
     SetText(middle.szText1, title->second);
     middle.eAlign1 = 1;
-    pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
-    pCell->m_pOperands = std::make_unique<PdOperandList>(m_Input.GetContainer());
-    pCell->m_pOperands->StopUseReports();
-    if (instruction.GetModelOperands() != nullptr)
-        *pCell->m_pOperands = *instruction.GetModelOperands();
+    // A check of a list only needs the picture's shape.
+    if (KeepsCopies())
+    {
+        pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+        pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
+        pCell->m_pOperands->StopUseReports();
+        if (instruction.GetModelOperands() != nullptr)
+            *pCell->m_pOperands = *instruction.GetModelOperands();
+    }
     if (kind == COIL)
         pCell->m_nVersion = version;
     return StoreElement(row, col, std::move(pCell), layer);
@@ -242,7 +246,7 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
 LONG PdZelLADCompiler::BuildOutputBox(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
                                       int enoContinues, int& width)
 {
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_Input.GetContainer());
+    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pInput->GetContainer());
     if (!server)
         return SC_NC_BAD_STRUCTURE;
     const WORD id = instruction.GetID();
@@ -336,11 +340,15 @@ LONG PdZelLADCompiler::BuildOutputBox(int row, int col, NETWORK_LAYER& layer, co
                         middle.eAlign1 = 1;
                     }
                 }
-                pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
-                pCell->m_pOperands = std::make_unique<PdOperandList>(m_Input.GetContainer());
-                pCell->m_pOperands->StopUseReports();
-                if (instruction.GetModelOperands() != nullptr)
-                    *pCell->m_pOperands = *instruction.GetModelOperands();
+                // A check of a list only needs the picture's shape.
+                if (KeepsCopies())
+                {
+                    pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+                    pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
+                    pCell->m_pOperands->StopUseReports();
+                    if (instruction.GetModelOperands() != nullptr)
+                        *pCell->m_pOperands = *instruction.GetModelOperands();
+                }
             }
             else
             {
@@ -413,7 +421,7 @@ void PdZelLADCompiler::FreeMemory()
     }
     m_aLayers.clear();
     m_aBranches.clear();
-    m_Input.Empty();
+    m_pInput->Empty();
 }
 
 LONG PdZelLADCompiler::AbortReverseCompile(LONG status)
@@ -452,17 +460,18 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
             return AbortReverseCompile(status);
         if (!useGivenList)
         {
+            m_pInput = &m_Input;
             PdPou* pPou = nullptr;
             status = m_PouMgr.GetPou(pou, pPou);
             if (status != 0)
                 return AbortReverseCompile(status);
-            m_Input.SetContainer(pPou);
-            m_Input.Empty();
-            status = m_PouMgr.GetInstructions(pou, network, m_Input);
+            m_pInput->SetContainer(pPou);
+            m_pInput->Empty();
+            status = m_PouMgr.GetInstructions(pou, network, *m_pInput);
             if (status != 0)
                 return AbortReverseCompile(status);
         }
-        if (m_Input.GetSize() == 0)
+        if (m_pInput->GetSize() == 0)
         {
             if (!commit)
             {
@@ -508,7 +517,7 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         path.region = 4;
         const bool changes = (!useGivenList && !colouring) || commit;
         const bool ownRecording = changes && m_PouMgr.RecordOn(path, EDT_INS_NET) == 0;
-        PdInstructionList saved(m_Input.GetContainer());
+        PdInstructionList saved(m_pInput->GetContainer());
         if (changes && !ownRecording)
             m_PouMgr.GetInstructions(pou, network, saved);
         if (!useGivenList && !colouring)
@@ -562,13 +571,13 @@ LONG PdZelLADCompiler::ByVersion(INSTRUCTION_VERSION version)
 
 LONG PdZelLADCompiler::GenerateMatrix()
 {
-    while (m_Input.GetSize() > 0)
+    while (m_pInput->GetSize() > 0)
     {
         m_ScratchInstruction.Empty();
         m_ScratchInstruction.SetID(0);
         int eno = 0;
         INSTRUCTION_VERSION version = 0;
-        LONG status = m_Input.MacroRecognition(m_Pou, m_nMode, PD_LANG_LAD, m_ScratchInstruction, eno, version);
+        LONG status = m_pInput->MacroRecognition(m_Pou, m_nMode, PD_LANG_LAD, m_ScratchInstruction, eno, version);
         if (status != 0)
             return status;
         PdInstruction& element = m_ScratchInstruction;
@@ -581,7 +590,7 @@ LONG PdZelLADCompiler::GenerateMatrix()
 
         if (id == 0)
         {
-            const WORD stack = m_Input[0].GetID();
+            const WORD stack = (*m_pInput)[0].GetID();
             if (stack == NC_ID_ALD || stack == NC_ID_OLD)
             {
                 if (m_aLayers.size() < 2)
@@ -608,7 +617,7 @@ LONG PdZelLADCompiler::GenerateMatrix()
                 return SC_NC_BAD_STRUCTURE;
             if (status != 0)
                 return status;
-            m_Input.RemoveAt(0);
+            m_pInput->RemoveAt(0);
             continue;
         }
 
@@ -671,7 +680,7 @@ LONG PdZelLADCompiler::GenerateMatrix()
         }
         if (IsVersionCoilId(id))
         {
-            if (version == 0 && !(m_aLayers.empty() && m_Input.GetSize() == 0))
+            if (version == 0 && !(m_aLayers.empty() && m_pInput->GetSize() == 0))
                 return SC_NC_BAD_STRUCTURE;
             if (version == 1 && m_aLayers.empty())
                 return SC_NC_BAD_STRUCTURE;
@@ -700,7 +709,7 @@ LONG PdZelLADCompiler::GenerateMatrix()
         }
         if (id == 432 || id == 433)
         {
-            if (!m_aLayers.empty() && m_Input.GetSize() > 0)
+            if (!m_aLayers.empty() && m_pInput->GetSize() > 0)
                 return SC_NC_BAD_STRUCTURE;
             NewLayer(pLayer);
             int width = 0;
@@ -715,12 +724,12 @@ LONG PdZelLADCompiler::GenerateMatrix()
         {
             if (id != NC_ID_SR && id != NC_ID_RS)
             {
-                if (m_Input.GetSize() > 0 || (multiCall && !m_bSpecialBit))
+                if (m_pInput->GetSize() > 0 || (multiCall && !m_bSpecialBit))
                     return SC_NC_BAD_STRUCTURE;
                 m_bSpecialBit = 0;
                 m_bMultiPower = 1;
             }
-            if ((status = ProcessMultiPowerBox(element, m_Input.GetSize() > 0 ? 1 : 0)) != 0)
+            if ((status = ProcessMultiPowerBox(element, m_pInput->GetSize() > 0 ? 1 : 0)) != 0)
                 return status;
             continue;
         }
@@ -943,7 +952,7 @@ LONG PdZelLADCompiler::ConnectENOCombinations()
 
 LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, int moreFollows)
 {
-    CComPtr<ISigZelServer>& server = PdSigServerOf(m_Input.GetContainer());
+    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pInput->GetContainer());
     if (!server)
         return SC_NC_INTERNAL;
     const WORD id = instruction.GetID();
@@ -1015,11 +1024,15 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
                 e.aRegions[1].eAlign2 = 2;
                 e.aRegions[1].eTick2 = 2;
             }
-            pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
-            pCell->m_pOperands = std::make_unique<PdOperandList>(m_Input.GetContainer());
-            pCell->m_pOperands->StopUseReports();
-            if (instruction.GetModelOperands() != nullptr)
-                *pCell->m_pOperands = *instruction.GetModelOperands();
+            // A check of a list only needs the picture's shape.
+            if (KeepsCopies())
+            {
+                pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+                pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
+                pCell->m_pOperands->StopUseReports();
+                if (instruction.GetModelOperands() != nullptr)
+                    *pCell->m_pOperands = *instruction.GetModelOperands();
+            }
         }
         if (inputs == 0 && outputs == 0 && powers == 1)
             e.eBoxBottom = 9;

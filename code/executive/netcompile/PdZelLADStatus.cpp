@@ -2,47 +2,14 @@
 // instructions that carry the controller's status data, before the picture is stored.
 #include "Netcompile/PdZelLADCompiler.h"
 
+#include "NcPowerStatus.h"
+
 namespace
 {
 
-// Status words of a cell: flags, element power, contact value, power bits (bytes 0 to 2).
-constexpr int ST_FLAGS = 0;
-constexpr int ST_ELEMENT = 1;
-constexpr int ST_CONTACT = 2;
-constexpr int ST_POWER = 3;
-
-constexpr LONG FLAG_REQUESTED = 0x1;
-constexpr LONG FLAG_VISITED = 0x2;
-constexpr LONG ELEMENT_ERROR = 0x1;
-constexpr LONG ELEMENT_IN = 0x2;
-constexpr LONG ELEMENT_OUT = 0x4;
-constexpr LONG BOX_ERROR = 0x1;
-constexpr LONG BOX_NOT_EVALUATED = 0x2;
-constexpr LONG BOX_OUT = 0x4;
-constexpr LONG WIRE_POWERED = 0x100;
-constexpr LONG LINE_UP = 0x10000;
-constexpr LONG LINE_DOWN = 0x20000;
+using namespace ncstatus;
 
 bool IsSetResetCoil(WORD id) { return id >= 29 && id <= 34; }
-
-// Whether power leaves the cell, by its kind.
-bool Passes(const GRID_MATRIX_ELEMENT& e)
-{
-    switch (e.eGraphic)
-    {
-    case BOX_POWER:
-    case BOX_NO_POWER:
-        return (e.aStatus[ST_POWER] & BOX_OUT) != 0;
-    case CONTACT:
-    case COIL:
-        return (e.aStatus[ST_ELEMENT] & ELEMENT_OUT) != 0;
-    case HORIZONTAL:
-    case POWER_FLOW_OPTIONAL:
-        return (e.aStatus[ST_POWER] & WIRE_POWERED) != 0;
-    default:
-        return false;
-    }
-}
 
 void SetOperandStatus(MATRIX_ELEMENT& cell, int status)
 {
@@ -71,7 +38,7 @@ int PdZelLADCompiler::DetermineInFlow(int row, int col, const NETWORK_LAYER& lay
     if (pLeft == nullptr)
         return 0;
     const GRID_MATRIX_ELEMENT& e = pLeft->m_Element;
-    if ((e.eVertical & 3) != 0 && (e.aStatus[ST_POWER] & (LINE_UP | LINE_DOWN)) != 0)
+    if (LinePowered(e))
         return 1;
     return Passes(e) ? 1 : 0;
 }
@@ -159,26 +126,10 @@ LONG PdZelLADCompiler::VerticalStatus(int row, int col, NETWORK_LAYER& layer, in
 {
     if (!powered)
         return 0;
-    bool flowing = false;
-    for (int r = row; r >= 0; --r)
-    {
-        MATRIX_ELEMENT* pCell = GetElement(r, col, layer);
-        if (pCell == nullptr)
-            return SC_NC_INTERNAL;
-        GRID_MATRIX_ELEMENT& e = pCell->m_Element;
-        if (e.eGraphic == POWER_FLOW_REQUIRED || e.eGraphic == POWER_FLOW_OPTIONAL || e.eGraphic == PRINT_BRACKET)
-            return SC_NC_INTERNAL;
-        const GRID_VERTICAL links = e.eVertical & 3;
-        if (flowing && (links == 2 || links == 3))
-            e.aStatus[ST_POWER] |= LINE_DOWN;
-        if (GetElement(r, col + 1, layer) != nullptr || Passes(e))
-            flowing = true;
-        if (flowing && (links == 1 || links == 3))
-            e.aStatus[ST_POWER] |= LINE_UP;
-        if (links == 2)
-            return 0;
-    }
-    return SC_NC_INTERNAL;
+    return MarkVerticalLine(row, col, [&layer](int r, int c) -> GRID_MATRIX_ELEMENT* {
+        MATRIX_ELEMENT* pCell = GetElement(r, c, layer);
+        return pCell != nullptr ? &pCell->m_Element : nullptr;
+    });
 }
 
 LONG PdZelLADCompiler::ColorMatrixForStatus()

@@ -494,6 +494,58 @@ TEST_F(DocumentTest, TheInstalledCompilersCompileAndConvert)
     EXPECT_EQ(language, PD_LANG_STL);
 }
 
+// A statement list switches to block diagram through the data manager and compiles there to
+// the same instructions; a list that has no block diagram refuses the switch and stays.
+TEST_F(DocumentTest, TheInstalledCompilersConvertToBlockDiagram)
+{
+    PdSetNetCompiler(&PdNetcompileCompilers());
+    auto bit = [](MEMORY_AREA_MASK area, DWORD number) {
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eArea = area;
+        address.m_eSize = OPSIZE_BIT;
+        address.m_ulOffset = number;
+        return PdAddressOperand(address);
+    };
+    auto list = [&](std::initializer_list<std::pair<WORD, PdAddressOperand>> lines) {
+        PdInstructionList instructions(g_pProject);
+        for (const auto& [id, operand] : lines)
+        {
+            PdInstruction instruction(g_pProject);
+            instruction.SetID(id);
+            instruction.AddOperand(&operand);
+            instructions.Add(instruction);
+        }
+        return instructions;
+    };
+    PdPouObjMgr pou(FALSE);
+    ASSERT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, PD_LANG_STL), 0);
+    const PdInstructionList good = list({{510, bit(AREA_I, 0)}, {514, bit(AREA_I, 1)}, {532, bit(AREA_Q, 0)}});
+    ASSERT_EQ(pou.SetInstructions(Main(), 0, good), 0);
+
+    EXPECT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, PD_LANG_FBD), 0);
+    LANGUAGE language = 0;
+    WORD errors = 9;
+    WORD size = 0;
+    EXPECT_EQ(g_PouDataMgr.CompileNetwork(Main(), 0, errors, size, 0, &language), 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(language, PD_LANG_FBD);
+    PdInstructionList compiled(g_pProject);
+    ASSERT_EQ(pou.GetInstructions(Main(), 0, compiled), 0);
+    EXPECT_EQ(compiled.Compare(good), -1);
+
+    // No output at the end: nothing to draw.
+    ASSERT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, PD_LANG_STL), 0);
+    const PdInstructionList open = list({{510, bit(AREA_I, 0)}, {511, bit(AREA_I, 1)}});
+    ASSERT_EQ(pou.SetInstructions(Main(), 0, open), 0);
+    EXPECT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, PD_LANG_FBD), ZelResult(0xA000002F));
+    ASSERT_EQ(pou.GetLanguage(Main(), 0, language), 0);
+    EXPECT_EQ(language, PD_LANG_STL);
+    PdInstructionList kept(g_pProject);
+    ASSERT_EQ(pou.GetInstructions(Main(), 0, kept), 0);
+    EXPECT_EQ(kept.Compare(open), -1);
+}
+
 TEST_F(DocumentTest, EditorsMapToTheirLanguages)
 {
     const std::pair<PROGRAMMING_EDITOR, LANGUAGE> table[] = {{0, 2}, {3, 2}, {1, 6}, {7, 6}, {2, 1}, {4, 1}, {5, 0}};

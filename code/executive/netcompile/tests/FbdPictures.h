@@ -4,6 +4,10 @@
 
 #include "NetcompileFixture.h"
 
+#include <Objkeep/PdFbdObjMgr.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -230,6 +234,104 @@ inline int FbdInputCount(const std::vector<FbdCell>& cells)
         }
     }
     return count;
+}
+
+} // namespace nctest
+
+namespace nctest
+{
+
+// The stored block diagram of a network as text, one line per cell in row-then-column
+// order: place, id, kind, links, box lines, pins and texts, then the operands.
+inline std::vector<std::string> FbdPicture(const Pd_ID& pou, WORD network)
+{
+    std::vector<std::string> lines;
+    PdFbdObjMgr fbd;
+    PdCellElementMap* pMap = nullptr;
+    if (fbd.GetNetwork(pou, network, pMap) != 0 || pMap == nullptr)
+        return lines;
+    pMap->ForEachCell([&](const PdCellElement& cell) {
+        const GRID_MATRIX_ELEMENT e = cell.GetMatrixElement();
+        const GRID_REGION& line = e.aRegions[0];
+        std::string text = std::to_string(cell.Row()) + "," + std::to_string(cell.Col()) + " id " +
+                           std::to_string(e.wInstId) + " kind " + std::to_string(e.eGraphic) + " links " +
+                           std::to_string(e.eVertical) + " box " + std::to_string(e.eBoxTop) + "/" +
+                           std::to_string(e.eBoxBottom) + " pins " + std::to_string(line.eTick1) + "/" +
+                           std::to_string(line.eTick2) + " '" + line.szText1 + "'/'" + line.szText2 + "' [";
+        for (int i = 0; i < cell.GetOperands().GetSize(); ++i)
+        {
+            const CBaseOperand* pOperand = cell.GetOperand(static_cast<WORD>(i));
+            const CAddressOperand* pAddress = CAddressOperand::From(pOperand);
+            text += pOperand == nullptr ? "-" : pAddress != nullptr ? std::to_string(pAddress->GetMemoryArea()) + ":" + std::to_string(pAddress->GetOffset()) : "?";
+            text += " ";
+        }
+        lines.push_back(text + "]");
+    });
+    std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+        int ar = 0, ac = 0, br = 0, bc = 0;
+        std::sscanf(a.c_str(), "%d,%d", &ar, &ac);
+        std::sscanf(b.c_str(), "%d,%d", &br, &bc);
+        return ar != br ? ar < br : ac < bc;
+    });
+    return lines;
+}
+
+// The coils (outputs) a list or a picture sets.
+struct Outputs
+{
+    std::map<int, bool> coils; // by Q bit number
+};
+
+// The small logic-stack machine: LD/A/O and their negations, NOT, ALD, OLD, LPS, LRD,
+// LPP and the assignment, on bit memory keyed by area and bit address.
+inline Outputs RunList(const PdInstructionList& list, unsigned long long inputs)
+{
+    std::map<std::pair<DWORD, DWORD>, bool> memory;
+    auto read = [&](const CAddressOperand* p) -> bool {
+        if (p->GetMemoryArea() == AREA_I)
+            return ((inputs >> p->GetOffset()) & 1) != 0;
+        return memory[{p->GetMemoryArea(), p->GetOffset()}];
+    };
+    std::vector<bool> stack;
+    Outputs result;
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        const PdInstruction& instruction = list[i];
+        const CBaseOperand* pOperand = nullptr;
+        instruction.GetOperandAt(0, pOperand);
+        const CAddressOperand* p = CAddressOperand::From(pOperand);
+        switch (instruction.GetID())
+        {
+        case 510: stack.push_back(read(p)); break;
+        case 513: stack.push_back(!read(p)); break;
+        case 511: stack.back() = stack.back() && read(p); break;
+        case 514: stack.back() = stack.back() && !read(p); break;
+        case 512: stack.back() = stack.back() || read(p); break;
+        case 515: stack.back() = stack.back() || !read(p); break;
+        case 522: stack.back() = !stack.back(); break;
+        case 527: { const bool top = stack.back(); stack.pop_back(); stack.back() = stack.back() && top; break; }
+        case 528: { const bool top = stack.back(); stack.pop_back(); stack.back() = stack.back() || top; break; }
+        case 529: stack.push_back(stack.back()); break;
+        case 530: stack.back() = stack[stack.size() - 2]; break;
+        case 531: stack.pop_back(); break;
+        case 532:
+            memory[{p->GetMemoryArea(), p->GetOffset()}] = stack.back();
+            if (p->GetMemoryArea() == AREA_Q)
+                result.coils[static_cast<int>(p->GetOffset())] = stack.back();
+            break;
+        default:
+            ADD_FAILURE() << "instruction " << instruction.GetID() << " outside the machine";
+        }
+    }
+    return result;
+}
+
+inline std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
 }
 
 } // namespace nctest

@@ -1,7 +1,8 @@
 // Round trips over one corpus of ladder networks (LAD -> STL -> LAD gives the same picture,
-// the instructions survive STL) and one of block-diagram networks (FBD -> STL gives the
-// same instructions), and a semantic check that no one tuned: every picture is
-// evaluated as a Boolean function of its contacts and compared, over all input
+// the instructions survive STL) and one of block-diagram networks (FBD -> STL gives the same
+// instructions, STL -> FBD draws a picture that compiles to them again, and FBD -> STL -> FBD
+// of that picture gives the same picture), and a semantic check that no one tuned: every
+// picture is evaluated as a Boolean function of its contacts and compared, over all input
 // combinations, with its generated list run on a small logic-stack machine.
 #include "FbdPictures.h"
 #include "NetcompileFixture.h"
@@ -79,10 +80,6 @@ std::vector<Case> Corpus()
 // the right edges of a column's cells that are joined by vertical lines form one junction,
 // whose power is the OR of what arrives there and which feeds every cell right of it.
 
-struct Outputs
-{
-    std::map<int, bool> coils; // by Q bit number
-};
 
 Outputs EvaluatePicture(const std::vector<LadCell>& cells, unsigned long long inputs)
 {
@@ -133,50 +130,6 @@ Outputs EvaluatePicture(const std::vector<LadCell>& cells, unsigned long long in
             row = last + 1;
         }
         arriving = next;
-    }
-    return result;
-}
-
-// The small logic-stack machine: LD/A/O and their negations, NOT, ALD, OLD, LPS, LRD,
-// LPP and the assignment, on bit memory keyed by area and bit address.
-Outputs RunList(const PdInstructionList& list, unsigned long long inputs)
-{
-    std::map<std::pair<DWORD, DWORD>, bool> memory;
-    auto read = [&](const CAddressOperand* p) -> bool {
-        if (p->GetMemoryArea() == AREA_I)
-            return ((inputs >> p->GetOffset()) & 1) != 0;
-        return memory[{p->GetMemoryArea(), p->GetOffset()}];
-    };
-    std::vector<bool> stack;
-    Outputs result;
-    for (int i = 0; i < list.GetSize(); ++i)
-    {
-        const PdInstruction& instruction = list[i];
-        const CBaseOperand* pOperand = nullptr;
-        instruction.GetOperandAt(0, pOperand);
-        const CAddressOperand* p = CAddressOperand::From(pOperand);
-        switch (instruction.GetID())
-        {
-        case 510: stack.push_back(read(p)); break;
-        case 513: stack.push_back(!read(p)); break;
-        case 511: stack.back() = stack.back() && read(p); break;
-        case 514: stack.back() = stack.back() && !read(p); break;
-        case 512: stack.back() = stack.back() || read(p); break;
-        case 515: stack.back() = stack.back() || !read(p); break;
-        case 522: stack.back() = !stack.back(); break;
-        case 527: { const bool top = stack.back(); stack.pop_back(); stack.back() = stack.back() && top; break; }
-        case 528: { const bool top = stack.back(); stack.pop_back(); stack.back() = stack.back() || top; break; }
-        case 529: stack.push_back(stack.back()); break;
-        case 530: stack.back() = stack[stack.size() - 2]; break;
-        case 531: stack.pop_back(); break;
-        case 532:
-            memory[{p->GetMemoryArea(), p->GetOffset()}] = stack.back();
-            if (p->GetMemoryArea() == AREA_Q)
-                result.coils[static_cast<int>(p->GetOffset())] = stack.back();
-            break;
-        default:
-            ADD_FAILURE() << "instruction " << instruction.GetID() << " outside the machine";
-        }
     }
     return result;
 }
@@ -455,6 +408,26 @@ TEST_F(RoundTripTest, FbdThroughStlKeepsTheInstructionsAndTheListRunsLikeThePict
         ASSERT_EQ(text.ReverseCompileNetwork(m_Pou, stl, 0, 0, 0), 0);
         ASSERT_EQ(text.CompileNetwork(m_Pou, stl, errors, size, 0), 0);
         ASSERT_EQ(errors, 0);
+        EXPECT_EQ(Instructions(stl).Compare(compiled), -1);
+
+        // STL -> FBD: the conversion draws a picture that compiles to the same list, and
+        // FBD -> STL -> FBD of that picture gives the same picture again.
+        PdZelFBDCompiler back;
+        ASSERT_EQ(back.ReverseCompileNetwork(m_Pou, stl, 1, 0, 0, 0, 1), 0);
+        LANGUAGE language = 0;
+        ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, stl, language), 0);
+        EXPECT_EQ(language, PD_LANG_FBD);
+        EXPECT_EQ(Instructions(stl).Compare(compiled), -1);
+        const std::vector<std::string> drawn = FbdPicture(m_Pou, stl);
+        ASSERT_FALSE(drawn.empty());
+        ASSERT_EQ(compiler.CompileNetwork(m_Pou, stl, errors, size, 0, 0), 0);
+        ASSERT_EQ(errors, 0) << (Events().empty() ? "" : Events()[0].text) << Joined(drawn);
+        EXPECT_EQ(Instructions(stl).Compare(compiled), -1);
+        ASSERT_EQ(text.ReverseCompileNetwork(m_Pou, stl, 0, 0, 0), 0);
+        ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, stl, language), 0);
+        EXPECT_EQ(language, PD_LANG_STL);
+        ASSERT_EQ(back.ReverseCompileNetwork(m_Pou, stl, 1, 0, 0, 0, 1), 0);
+        EXPECT_EQ(FbdPicture(m_Pou, stl), drawn) << Joined(FbdPicture(m_Pou, stl)) << "---\n" << Joined(drawn);
         EXPECT_EQ(Instructions(stl).Compare(compiled), -1);
         EXPECT_TRUE(Events().empty());
     }

@@ -4,6 +4,7 @@
 // node by node until one node holds the network's whole list.
 #pragma once
 
+#include <Netcompile/FbdNetworkLayer.h>
 #include <Netcompile/NetcompileTypes.h>
 #include <Netcompile/PdZelCompileUtils.h>
 
@@ -131,6 +132,11 @@ class PdZelFBDCompiler
 {
 public:
     PdZelFBDCompiler();
+    // A compiler that reverse compiles a copy of the list (the forward compiler's check of
+    // its own output).
+    explicit PdZelFBDCompiler(const PdInstructionList& list);
+    // The same check on the list itself, which it uses up (the caller owns the list).
+    PdZelFBDCompiler(PdInstructionList& list, int useUp);
     PdZelFBDCompiler(const PdZelFBDCompiler&) = delete;
     PdZelFBDCompiler& operator=(const PdZelFBDCompiler&) = delete;
     ~PdZelFBDCompiler();
@@ -141,8 +147,27 @@ public:
     LONG CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& codeSize, int commit,
                         int internalStore);
 
+    // Draws the network's instructions (or, with reportErrors, the list given at
+    // construction) as a block diagram and, with commit, stores it; after a conversion the
+    // network holds the instructions compiled from the new picture. All or nothing: a
+    // picture that cannot be drawn, or a failure while it is stored, leaves the network as
+    // it was, and the code is returned (a status colouring returns 0 and stores nothing).
+    LONG ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int reportErrors, int colouring,
+                               int statusRequested, int statusCurrent);
+
     // The instructions of the last compile (tests).
     const PdInstructionList& GetOutputList() const { return m_Output; }
+    // One cell of the last picture that a reverse compile drew (tests).
+    struct PICTURE_CELL
+    {
+        int m_nRow = 0;
+        int m_nCol = 0;
+        GRID_MATRIX_ELEMENT m_Element;
+        int m_nOperands = 0;
+    };
+    const std::vector<PICTURE_CELL>& GetLastPicture() const { return m_aLastPicture; }
+    // The last reverse compile failed because the picture grew past the grid.
+    int GridExhausted() const { return m_bGridExhausted; }
 
 private:
     // Frame.
@@ -196,6 +221,73 @@ private:
     static void MoveCode(FbdCode& to, FbdCode& from);
     static int IsOutput(WORD id);
 
+    // Reverse compiler: layers and instructions.
+    struct PROFILE
+    {
+        int m_nTop = -1, m_nPower = -1, m_nInput = -1, m_nENO = -1, m_nOutput = -1;
+        int m_nPowers = 0, m_nInputs = 0, m_nOutputs = 0;
+    };
+    LONG GetProfile(WORD id, WORD subId, PROFILE& profile) const;
+    ISigZelServer* SigServer() const;
+    CString SignatureName(WORD id, WORD subId) const;
+    FBD_NETWORK_LAYER* TopLayer() const { return m_aLayers.empty() ? nullptr : m_aLayers.back().get(); }
+    std::unique_ptr<FBD_NETWORK_LAYER> PopLayer();
+    LONG InputPower(const PdInstruction& instruction, GRID_TICK_TYPE& tick, LONG& power, int& scanned);
+    void MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd);
+    LONG BuildPartialBox(PdInstruction& instruction);
+    LONG AddOperandInputToAndOrInst(PdInstruction& instruction, int bottom);
+    LONG AddOperandInputToTopAndOrInst(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer, FBD_MATRIX_CELL* pCell);
+    LONG AddOperandInputToBottomAndOrInst(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
+                                          FBD_MATRIX_CELL* pCell);
+    LONG ApplyNegate();
+    LONG BuildInstruction(PdInstruction& instruction, int enoContinues);
+    LONG BuildInstruction(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer, int enoContinues);
+    LONG BuildStandardInstruction(PdInstruction& instruction, int enoContinues);
+    LONG BuildAssignmentInstruction(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer);
+    LONG MoveOutputOperandToAssignmentInst(int& moved, FBD_NETWORK_LAYER* pLayer);
+    bool AcceptsInlineOutput(const FBD_MATRIX_CELL& box) const;
+
+    // Reverse compiler: combining layers and branches.
+    LONG AddInstructionInCurrentLayerToPreviousLayer();
+    LONG AlignRCPoints(int count);
+    LONG CombineLayers(int count);
+    LONG CopyInstruction(FBD_NETWORK_LAYER* pTarget, std::unique_ptr<FBD_NETWORK_LAYER> pBox);
+    LONG CombineLayersALDOLD(WORD id);
+    LONG ExtendInstUpward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYER* pT);
+    LONG ExtendInstDownward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYER* pT);
+    LONG MergeInstructions(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYER* pT);
+    LONG ProcessLPS();
+    LONG ProcessLRD(int pop);
+    LONG ProcessLPP() { return ProcessLRD(1); }
+    LONG DropBranchPoint(FBD_NETWORK_LAYER* pLayer, int& dropped, int count);
+    LONG PromoteOperandToBox(FBD_NETWORK_LAYER& layer);
+    LONG SplitFirstInput(FBD_NETWORK_LAYER& layer);
+    LONG FollowBranchDown(FBD_NETWORK_LAYER& layer);
+    static LONG FindVerticalEnd(const FBD_NETWORK_LAYER& layer, int row, int column, int& end);
+    LONG MakeBranchRoom(FBD_NETWORK_LAYER& layer);
+
+    // Reverse compiler: the run and the commit.
+    LONG AbortReverseCompile(LONG code);
+    LONG GenerateMatrix();
+    LONG CommitMatrix();
+    void FreeMemory();
+    LONG GetLayerInformation(FBD_NETWORK_LAYER*& pLayer, FBD_MATRIX_CELL*& pCell);
+    LONG DropVertical();
+    int OutputsExist() const;
+    LONG MoveOutputsOnPreviousAndCurrentLayers();
+    LONG DropVerticalOnPreviousAndCurrentLayers();
+    LONG VerifyOutput();
+    LONG PrepareTopLayer();
+
+    // Program status.
+    LONG ColorMatrixForStatus();
+    LONG BoxAndOrStatus(int row, int column, FBD_NETWORK_LAYER& layer);
+    LONG BoxAssignmentStatus(int row, int column, FBD_NETWORK_LAYER& layer);
+    LONG BoxCompareStatus(int row, int column, FBD_NETWORK_LAYER& layer, int requested);
+    LONG BoxStatus(int row, int column, FBD_NETWORK_LAYER& layer, int inFlow, int requested);
+    int DetermineInFlow(int row, int column, FBD_NETWORK_LAYER& layer) const;
+    static LONG VerticalStatus(int row, int column, FBD_NETWORK_LAYER& layer, int power);
+
     std::unique_ptr<PdCellElement> m_Grid[FBD_GRID_SIZE][FBD_GRID_SIZE];
     PdFbdObjMgr m_FbdMgr;
     PdPouObjMgr m_PouMgr;
@@ -216,4 +308,18 @@ private:
     int m_nRowsUsed = 0;
     int m_nColsUsed = 0;
     int m_nTBranch = -1;
+
+    // Reverse state. The list read is m_Input, or the caller's list that a check uses up.
+    PdInstructionList m_Input;
+    PdInstructionList* m_pInput = &m_Input;
+    std::vector<std::unique_ptr<FBD_NETWORK_LAYER>> m_aLayers;
+    std::vector<PICTURE_CELL> m_aLastPicture;
+    int m_bCommit = 0;
+    int m_bReportErrors = 0;
+    int m_bColouring = 0;
+    int m_bStatusRequested = 0;
+    int m_bStatusCurrent = 0;
+    int m_bMultiPowerPending = 0;
+    int m_bSpecialBitLoaded = 0;
+    int m_bGridExhausted = 0;
 };

@@ -84,6 +84,8 @@ public:
     // A compiler that only reverse compiles a copy of the list (the forward compiler's
     // check of its own output).
     explicit PdZelLADCompiler(const PdInstructionList& list);
+    // The same check on the list itself, which it uses up (the caller owns the list).
+    PdZelLADCompiler(PdInstructionList& list, int useUp);
     PdZelLADCompiler(const PdZelLADCompiler&) = delete;
     PdZelLADCompiler& operator=(const PdZelLADCompiler&) = delete;
     ~PdZelLADCompiler();
@@ -192,6 +194,9 @@ private:
 
     // Reverse compiler.
     LONG AbortReverseCompile(LONG status);
+    // Whether the cells keep copies of their instructions and operands: a check of a given
+    // list that stores and colours nothing does without them.
+    bool KeepsCopies() const { return !m_bUseGivenList || m_bCommit || m_bColouring; }
     LONG GenerateMatrix();
     LONG CommitMatrix();
     void FreeMemory();
@@ -283,8 +288,9 @@ private:
     int m_nRowsUsed = 0;
     int m_nColsUsed = 0;
 
-    // Reverse state.
+    // Reverse state. The list read is m_Input, or the caller's list that a check uses up.
     PdInstructionList m_Input;
+    PdInstructionList* m_pInput = &m_Input;
     int m_bCommit = 0;
     int m_bUseGivenList = 0;
     int m_bColouring = 0;

@@ -162,11 +162,20 @@ private:
         const int n = m_Blocks.GetSize();
         if (p == nullptr || n == 0)
             return -1;
+        // Owners mostly free their objects in order, from the front or from the back of a
+        // list: the block found last and its neighbours are looked at first, so that freeing
+        // a long list does not scan the blocks for every object.
+        for (int d = 0; d <= 2; ++d)
+        {
+            const int near = m_nLastFound + (d == 2 ? -1 : d);
+            if (near >= 0 && near < n && m_Blocks.ElementAt(near)->Holds(p))
+                return m_nLastFound = near;
+        }
         int i = m_nFirstFree < n ? m_nFirstFree : 0;
         for (int k = 0; k < n; ++k, i = (i + 1) % n)
         {
             if (m_Blocks.ElementAt(i)->Holds(p))
-                return i;
+                return m_nLastFound = i;
         }
         return -1;
     }
@@ -175,4 +184,6 @@ private:
     int m_nBlockSize;
     bool m_bKeepLastBlock;
     int m_nFirstFree = 0;
+    // The block where the last search found its object (a hint only).
+    mutable int m_nLastFound = 0;
 };

@@ -1,0 +1,1211 @@
+// PdZelFBDCompiler, reverse direction: draws an instruction list as a block diagram. Every
+// load opens a partial picture (a layer) on a stack that mirrors the logic stack; AND and
+// OR instructions grow AND and OR boxes, boxes and assignments attach at the current layer's
+// output point, and the stack instructions combine layers (PdZelFBDCombine.cpp). The one
+// layer left at the end is stored into the network.
+#include "Netcompile/PdZelFBDCompiler.h"
+
+#include "NcCompiledCode.h"
+
+#include <Ifaceset/EXString.h>
+#include <Objkeep/PdXrefObjMgr.h>
+#include <Signserver/SigZelInterfaces.h>
+#include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdNetwork.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdProgramHost.h>
+#include <com/Bstr.h>
+
+namespace
+{
+
+bool InRange(int id, int first, int last) { return id >= first && id <= last; }
+
+// The form of a load, AND or OR: 0 plain, 1 negated, 2 immediate, 3 negated immediate.
+int FormOf(WORD id) { return (id - NC_ID_LD) / 3; }
+// 0 load, 1 AND, 2 OR.
+int FamilyOf(WORD id) { return (id - NC_ID_LD) % 3; }
+bool IsBitLogic(WORD id) { return InRange(id, NC_ID_LD, 521); }
+
+GRID_TICK_TYPE TickOfForm(int form)
+{
+    static const GRID_TICK_TYPE ticks[4] = {NORMAL_TICK, NEG_TICK, IMMEDIATE_TICK, NEG_IMMEDIATE_TICK};
+    return form >= 0 && form < 4 ? ticks[form] : NORMAL_TICK;
+}
+
+bool IsAndBox(WORD id) { return InRange(id, 49, 80); }
+bool IsOrBox(WORD id) { return InRange(id, 84, 115); }
+
+void SetText(char (&field)[GRID_TEXT_SIZE], const CString& text) { PdCopyGridText(field, text); }
+
+const CBaseOperand* FirstOperand(const PdInstruction& instruction)
+{
+    const PdOperandList* pOperands = instruction.GetModelOperands();
+    return pOperands != nullptr && pOperands->GetSize() > 0 ? pOperands->GetAt(0) : nullptr;
+}
+
+// Writes the operand at the index of the list, growing it with empty slots.
+void PutOperand(PdOperandList& list, int index, const CBaseOperand* pOperand)
+{
+    while (list.GetSize() < index)
+        list.InsertAt(static_cast<WORD>(list.GetSize()), nullptr);
+    if (index < list.GetSize())
+        list.ReplaceAt(static_cast<WORD>(index), pOperand);
+    else
+        list.InsertAt(static_cast<WORD>(index), pOperand);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Helpers.
+
+ISigZelServer* PdZelFBDCompiler::SigServer() const
+{
+    CComPtr<ISigZelServer>& server = PdSigServerOf(m_pInput->GetContainer());
+    return server ? server.p : nullptr;
+}
+
+LONG PdZelFBDCompiler::GetProfile(WORD id, WORD subId, PROFILE& profile) const
+{
+    ISigZelServer* pServer = SigServer();
+    if (pServer == nullptr)
+        return SC_NC_INTERNAL;
+    const HRESULT hr = pServer->GetParamProfileInfo(id, subId, &profile.m_nTop, &profile.m_nPower, &profile.m_nInput,
+                                                    &profile.m_nENO, &profile.m_nOutput, &profile.m_nPowers,
+                                                    &profile.m_nInputs, &profile.m_nOutputs, id == NC_ID_CALL ? 1 : 0);
+    return FAILED(hr) ? hr : 0;
+}
+
+CString PdZelFBDCompiler::SignatureName(WORD id, WORD subId) const
+{
+    ISigZelServer* pServer = SigServer();
+    CComBSTR name;
+    if (pServer == nullptr || FAILED(pServer->GetSignatureName(id, subId, &name)) || name.m_str == nullptr)
+        return CString();
+    return EXString(name.m_str);
+}
+
+// Whether the box's ENO parameter takes an operand: a box whose output only carries power
+// (the AND and OR boxes, the compare boxes) cannot hold an assignment target, which the
+// compile would refuse as an invalid operand; its assignment becomes a box of its own.
+bool PdZelFBDCompiler::AcceptsInlineOutput(const FBD_MATRIX_CELL& box) const
+{
+    ISigZelServer* pServer = SigServer();
+    PROFILE profile;
+    if (pServer == nullptr || GetProfile(box.Id(), box.m_Element.wSubId, profile) != 0 || profile.m_nENO < 0)
+        return false;
+    CComPtr<ISigZelSignature> signature;
+    if (FAILED(pServer->GetSignature(box.Id(), box.m_Element.wSubId, &signature)) || !signature)
+        return false;
+    DWORD areas = 0;
+    return SUCCEEDED(signature->GetParameterMemoryAreas(profile.m_nENO, &areas)) && areas != 0;
+}
+
+std::unique_ptr<FBD_NETWORK_LAYER> PdZelFBDCompiler::PopLayer()
+{
+    if (m_aLayers.empty())
+        return nullptr;
+    std::unique_ptr<FBD_NETWORK_LAYER> pLayer = std::move(m_aLayers.back());
+    m_aLayers.pop_back();
+    return pLayer;
+}
+
+// The tick of a load, AND or OR and, for program status, the power at its pin.
+LONG PdZelFBDCompiler::InputPower(const PdInstruction& instruction, GRID_TICK_TYPE& tick, LONG& power, int& scanned)
+{
+    const WORD id = instruction.GetID();
+    tick = id == 0 ? NORMAL_TICK : TickOfForm(FormOf(id));
+    power = 0;
+    scanned = 1;
+    if (id == 0 || !m_bColouring || !m_bStatusRequested || !m_bStatusCurrent)
+        return 0;
+    PdInstruction contact(instruction);
+    contact.SetID(static_cast<WORD>(NC_ID_CONTACT + FormOf(id)));
+    scanned = contact.WasScanned() ? 1 : 0;
+    if (!scanned && FamilyOf(id) == 0)
+        return 0;
+    const int value = contact.ENO(1, 1);
+    if (value != 0 && value != 1)
+        return SC_NC_INTERNAL;
+    power = value;
+    return 0;
+}
+
+// A loaded operand becomes the first row of a one-input AND (49) or OR (84) box.
+void PdZelFBDCompiler::MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd)
+{
+    cell.m_wFlags |= FBD_POWER_IN | FBD_PASSES_POWER;
+    cell.m_Element.wInstId = static_cast<WORD>(isAnd ? 49 : 84);
+    cell.m_Element.eGraphic = BOX_POWER;
+    SetText(cell.Line().szText1, SignatureName(isAnd ? 49 : 85, 0));
+    cell.Line().eAlign1 = CENTER_JUSTIFIED;
+    cell.Line().eTick2 = NORMAL_TICK;
+    cell.Line().eAlign2 = RIGHT_JUSTIFIED;
+    cell.m_Element.eBoxTop = CELL_LINE2;
+    cell.m_Element.eBoxBottom = CELL_LINE3;
+}
+
+// ---------------------------------------------------------------------------------------
+// Elements from single instructions.
+
+LONG PdZelFBDCompiler::BuildPartialBox(PdInstruction& instruction)
+{
+    auto pLayer = std::make_unique<FBD_NETWORK_LAYER>(m_nMode);
+    auto pCell = FBD_NETWORK_LAYER::NewCell(0, BOX_POWER);
+    GRID_TICK_TYPE tick = NORMAL_TICK;
+    LONG power = 0;
+    int scanned = 1;
+    if (LONG status = InputPower(instruction, tick, power, scanned))
+        return status;
+    pCell->Line().eTick1 = tick;
+    pCell->Line().nStatus1 = power;
+    pCell->m_bScanned = scanned;
+    pCell->m_Operands.InsertAt(0, FirstOperand(instruction));
+    if (LONG status = pLayer->SetLayerPoint(1, 1, 0, 0))
+        return status;
+    if (LONG status = pLayer->AddCell(1, 1, std::move(pCell)))
+        return status;
+    m_aLayers.push_back(std::move(pLayer));
+    return 0;
+}
+
+LONG PdZelFBDCompiler::AddOperandInputToAndOrInst(PdInstruction& instruction, int bottom)
+{
+    if (m_aLayers.empty())
+        return SC_NC_BAD_STRUCTURE;
+    FBD_NETWORK_LAYER* pLayer = TopLayer();
+    if (pLayer == nullptr)
+        return SC_NC_NO_MEMORY;
+    FBD_MATRIX_CELL* pCell = pLayer->CurrentCell();
+    if (pCell == nullptr || pCell->HasInlineOutput())
+        return SC_NC_BAD_STRUCTURE;
+    const WORD id = pCell->Id();
+    if (!(pCell->IsLoadedOperand() || InRange(id, 49, 78) || InRange(id, 85, 113)))
+        return SC_NC_BAD_STRUCTURE;
+    int row = 0, column = 0, orient = 0;
+    if (LONG status = pLayer->GetLayerPoint(0, row, column, orient))
+        return status;
+    return bottom ? AddOperandInputToBottomAndOrInst(instruction, pLayer, pCell)
+                  : AddOperandInputToTopAndOrInst(instruction, pLayer, pCell);
+}
+
+LONG PdZelFBDCompiler::AddOperandInputToBottomAndOrInst(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
+                                                        FBD_MATRIX_CELL* pCell)
+{
+    const WORD iid = instruction.GetID();
+    if (!IsBitLogic(iid) || FamilyOf(iid) == 0)
+        return SC_NC_INTERNAL;
+    const bool isAnd = FamilyOf(iid) == 1;
+    GRID_TICK_TYPE tick = NORMAL_TICK;
+    LONG power = 0;
+    int scanned = 1;
+    if (LONG status = InputPower(instruction, tick, power, scanned))
+        return status;
+    int r = 0, c = 0, o = 0;
+    pLayer->GetLayerPoint(0, r, c, o);
+    const int k = c - o;
+    const bool fresh = pCell->IsLoadedOperand();
+    if (fresh)
+    {
+        MakeOneInputBox(*pCell, isAnd);
+        if (LONG status = pLayer->SetLayerPoint(r, c + 1, 1, 0))
+            return status;
+        if (pCell->OperandAt(0) != nullptr)
+        {
+            if (LONG status = pLayer->AddEmpty(r, k - 1))
+                return status;
+        }
+    }
+    // The box gets one more input: every row takes the new id.
+    int p = r;
+    WORD newId = 0;
+    FBD_MATRIX_CELL* pOldBottom = nullptr;
+    for (;; ++p)
+    {
+        FBD_MATRIX_CELL* pRow = pLayer->FindCell(p, k);
+        if (pRow == nullptr)
+            return SC_NC_BAD_STRUCTURE;
+        newId = static_cast<WORD>(pRow->Id() + 1);
+        pRow->m_Element.wInstId = newId;
+        if (pRow->m_Element.eBoxBottom != CELL_LINE_NONE)
+        {
+            pOldBottom = pRow;
+            break;
+        }
+    }
+    ++p;
+    while (pLayer->FindCell(p, k - 1) != nullptr)
+    {
+        auto pBody = FBD_NETWORK_LAYER::NewCell(newId, BOX_NO_POWER);
+        if (LONG status = pLayer->AddCell(p, k, std::move(pBody)))
+            return status;
+        ++p;
+    }
+    pOldBottom->m_Element.eBoxBottom = CELL_LINE_NONE;
+    auto pInput = FBD_NETWORK_LAYER::NewCell(newId, BOX_POWER);
+    pInput->m_Element.eBoxBottom = CELL_LINE3;
+    pInput->Line().eTick1 = tick;
+    pInput->Line().nStatus1 = power;
+    if (LONG status = pLayer->AddCell(p, k, std::move(pInput)))
+        return status;
+    const CBaseOperand* pOperand = FirstOperand(instruction);
+    if (pOperand != nullptr)
+    {
+        if (LONG status = pLayer->AddEmpty(p, k - 1))
+            return status;
+    }
+    FBD_MATRIX_CELL* pOperandCell = fresh ? pCell : pLayer->GetBoxOperandCell(r, k);
+    if (pOperandCell == nullptr)
+        return SC_NC_INTERNAL;
+    PdOperandList& list = pOperandCell->m_Operands;
+    if (fresh)
+    {
+        PutOperand(list, 1, pOperand);
+        PutOperand(list, 2, nullptr);
+    }
+    else
+        list.InsertAt(static_cast<WORD>(list.GetSize() > 0 ? list.GetSize() - 1 : 0), pOperand);
+    return 0;
+}
+
+LONG PdZelFBDCompiler::AddOperandInputToTopAndOrInst(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer,
+                                                     FBD_MATRIX_CELL* pCell)
+{
+    const WORD iid = instruction.GetID();
+    if (!IsBitLogic(iid) || FamilyOf(iid) == 0)
+        return SC_NC_INTERNAL;
+    const bool isAnd = FamilyOf(iid) == 1;
+    GRID_TICK_TYPE tick = NORMAL_TICK;
+    LONG power = 0;
+    int scanned = 1;
+    if (LONG status = InputPower(instruction, tick, power, scanned))
+        return status;
+    int r = 0, c = 0, o = 0;
+    pLayer->GetLayerPoint(0, r, c, o);
+    int k = c - o;
+    const bool fresh = pCell->IsLoadedOperand();
+    if (fresh)
+    {
+        if (LONG status = pLayer->AddEmpty(r, k - 1))
+            return status;
+    }
+    auto pTop = FBD_NETWORK_LAYER::NewCell(pCell->Id(), BOX_POWER);
+    pTop->m_wFlags = FBD_POWER_IN | FBD_PASSES_POWER;
+    pTop->m_Element.eBoxTop = CELL_LINE2;
+    pTop->Line() = pCell->Line();
+    pTop->Line().eTick1 = tick;
+    pTop->Line().nStatus1 = power;
+    if (fresh)
+    {
+        const GRID_TICK_TYPE oldTick = pCell->Line().eTick1;
+        MakeOneInputBox(*pTop, isAnd);
+        pTop->m_Element.eBoxBottom = CELL_LINE_NONE;
+        pTop->Line().eTick1 = tick;
+        pCell->m_Element.wInstId = pTop->Id();
+        pCell->Line().eTick1 = oldTick;
+        pCell->m_Element.eBoxBottom = CELL_LINE3;
+    }
+    // The old top keeps only its input pin.
+    const GRID_TICK_TYPE kept = pCell->Line().eTick1;
+    const LONG keptPower = pCell->Line().nStatus1;
+    pCell->m_wFlags = 0;
+    pCell->m_Element.eBoxTop = CELL_LINE_NONE;
+    pCell->Line() = GRID_REGION();
+    pCell->Line().eTick1 = kept;
+    pCell->Line().nStatus1 = keptPower;
+    const CBaseOperand* pOperand = FirstOperand(instruction);
+    pTop->m_Operands = pCell->m_Operands;
+    pTop->m_Operands.InsertAt(0, pOperand);
+    if (pOperand != nullptr)
+        pTop->m_wFlags |= FBD_OWN_FIRST;
+    pCell->m_Operands.Empty();
+    if (LONG status = pLayer->InsertRow(0))
+        return status;
+    if (pOperand != nullptr)
+    {
+        if (pLayer->FindCell(r, k - 1) != nullptr)
+        {
+            if (LONG status = pLayer->ShiftColumnsRight(r + 1, k, 1))
+                return status;
+            if (LONG status = pLayer->AddWire(r + 1, k))
+                return status;
+            ++k;
+        }
+        if (LONG status = pLayer->AddEmpty(r, k - 1))
+            return status;
+    }
+    if (LONG status = pLayer->AddCell(r, k, std::move(pTop)))
+        return status;
+    for (int p = r;; ++p)
+    {
+        FBD_MATRIX_CELL* pRow = pLayer->FindCell(p, k);
+        if (pRow == nullptr)
+            return SC_NC_BAD_STRUCTURE;
+        pRow->m_Element.wInstId = static_cast<WORD>(pRow->Id() + 1);
+        if (pRow->m_Element.eBoxBottom != CELL_LINE_NONE)
+            break;
+    }
+    if (fresh)
+        PutOperand(pLayer->FindCell(r, k)->m_Operands, 2, nullptr);
+    return pLayer->SetLayerPoint(r, k + 1, 1, 0);
+}
+
+LONG PdZelFBDCompiler::ApplyNegate()
+{
+    if (m_aLayers.empty())
+        return SC_NC_BAD_STRUCTURE;
+    FBD_NETWORK_LAYER* pLayer = TopLayer();
+    if (pLayer == nullptr)
+        return SC_NC_NO_MEMORY;
+    FBD_MATRIX_CELL* pCell = pLayer->CurrentCell();
+    if (pCell == nullptr)
+        return SC_NC_BAD_STRUCTURE;
+    if (pCell->Id() != 0 || !pLayer->m_aMidlines.empty())
+    {
+        CRCPoint* pPoint = pLayer->Point(0);
+        pPoint->SetNegate(pPoint->GetNegate() ? 0 : 1);
+        return 0;
+    }
+    GRID_TICK_TYPE& tick = pCell->Line().eTick1;
+    switch (tick)
+    {
+    case NEG_TICK: tick = NORMAL_TICK; break;
+    case NORMAL_TICK: tick = NEG_TICK; break;
+    case IMMEDIATE_TICK: tick = NEG_IMMEDIATE_TICK; break;
+    case NEG_IMMEDIATE_TICK: tick = IMMEDIATE_TICK; break;
+    default: return SC_NC_BAD_STRUCTURE;
+    }
+    return 0;
+}
+
+
+LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, int enoContinues)
+{
+    auto pLayer = std::make_unique<FBD_NETWORK_LAYER>(m_nMode);
+    FBD_NETWORK_LAYER* pRaw = pLayer.get();
+    m_aLayers.push_back(std::move(pLayer));
+    return BuildInstruction(instruction, pRaw, enoContinues);
+}
+
+LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_LAYER* pLayer, int enoContinues)
+{
+    if (pLayer == nullptr)
+        return SC_NC_NO_MEMORY;
+    const WORD id = instruction.GetID();
+    const WORD subId = static_cast<WORD>(id == NC_ID_CALL ? instruction.GetSubID() : 0);
+    ISigZelServer* pServer = SigServer();
+    if (pServer == nullptr)
+        return SC_NC_INTERNAL;
+    CComPtr<ISigZelSignature> signature;
+    HRESULT hr = pServer->GetSignature(id, subId, &signature);
+    if (FAILED(hr))
+        return hr;
+    if (!signature)
+        return SC_NC_INTERNAL;
+    const CString name = SignatureName(id, subId);
+    eSIGZel_INST_TYPE type{};
+    hr = pServer->GetInstructionType(id, subId, &type);
+    if (FAILED(hr))
+        return hr;
+    PROFILE profile;
+    if (LONG status = GetProfile(id, subId, profile))
+        return status;
+    if (profile.m_nENO < 0 && enoContinues)
+        return SC_NC_BAD_STRUCTURE;
+    auto parameterName = [&](int index) {
+        CComBSTR text;
+        if (index < 0 || FAILED(signature->GetParameterName(index, &text)) || text.m_str == nullptr)
+            return CString();
+        return CString(EXString(text.m_str));
+    };
+    const bool isBlock = static_cast<int>(type) == 3;
+
+    // The parameters of each side, in their rows' order.
+    std::vector<int> left;
+    std::vector<bool> leftIsInput;
+    if (profile.m_nPowers > 0)
+    {
+        for (int i = 0; i < profile.m_nPowers; ++i)
+            left.push_back(profile.m_nPower + i), leftIsInput.push_back(false);
+        for (int i = 0; i < profile.m_nInputs && profile.m_nInput >= 0; ++i)
+            left.push_back(profile.m_nInput + i), leftIsInput.push_back(true);
+    }
+    else if (profile.m_nInput >= 0)
+    {
+        for (int i = 0; i < profile.m_nInputs; ++i)
+            left.push_back(profile.m_nInput + i), leftIsInput.push_back(true);
+    }
+    std::vector<int> right;
+    if (profile.m_nENO >= 0)
+        right.push_back(profile.m_nENO);
+    for (int i = 0; i < profile.m_nOutputs && profile.m_nOutput >= 0; ++i)
+        right.push_back(profile.m_nOutput + i);
+    const bool titleRow = !left.empty() && !parameterName(left.front()).IsEmpty() && !isBlock;
+
+    if (LONG status = pLayer->SetLayerPoint(1, 1, 0, 0))
+        return status;
+    if (profile.m_nENO >= 0 && (!IsOutput(id) || enoContinues))
+        pLayer->SetLayerPoint(1, 2, 1, 0);
+    if (profile.m_nTop >= 0)
+    {
+        if (LONG status = pLayer->AddEmpty(0, 1))
+            return status;
+    }
+    int column = 1;
+    if (!(profile.m_nPower >= 0 || profile.m_nPowers > 0 || profile.m_nInput >= 0))
+    {
+        column = 0;
+        pLayer->SetLayerPoint(1, 0, 0, 0);
+    }
+    const PdOperandList* pOperands = instruction.GetModelOperands();
+    auto hasOperand = [&](int index) {
+        return pOperands != nullptr && index >= 0 && index < pOperands->GetSize() && pOperands->GetAt(static_cast<WORD>(index)) != nullptr;
+    };
+
+    std::vector<FBD_MATRIX_CELL*> made;
+    if (titleRow)
+    {
+        auto pTitle = FBD_NETWORK_LAYER::NewCell(id, BOX_NO_POWER);
+        pTitle->m_Element.wSubId = subId;
+        SetText(pTitle->Line().szText1, name);
+        pTitle->Line().eAlign1 = CENTER_JUSTIFIED;
+        made.push_back(pTitle.get());
+        if (LONG status = pLayer->AddCell(0, column, std::move(pTitle)))
+            return status;
+    }
+    size_t nextLeft = 0;
+    size_t nextRight = 0;
+    int powersLeft = profile.m_nPowers;
+    bool leftPlaced = false;
+    bool titlePlaced = titleRow;
+    for (int row = 1; nextLeft < left.size() || nextRight < right.size() || row == 1; ++row)
+    {
+        if (row >= 32)
+            return SC_NC_BAD_STRUCTURE;
+        auto pCell = FBD_NETWORK_LAYER::NewCell(id, BOX_NO_POWER);
+        pCell->m_Element.wSubId = subId;
+        if (row == 1)
+        {
+            if (pOperands != nullptr)
+                pCell->m_Operands = *pOperands;
+            pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+            if (!(IsAndBox(id) || IsOrBox(id)))
+                pCell->m_bScanned = pCell->m_bScanned && instruction.WasScanned();
+            if (!IsOutput(id))
+                pCell->m_wFlags |= FBD_PASSES_POWER;
+            if (profile.m_nPower >= 0)
+                pCell->m_wFlags |= FBD_POWER_IN;
+        }
+        const bool placesPower = nextLeft < left.size() && powersLeft > 0;
+        if (placesPower || ((profile.m_nPowers > 0 || profile.m_nENO >= 0) && !leftPlaced))
+            pCell->m_Element.eGraphic = BOX_POWER;
+        const bool enoRow = nextRight == 0 && profile.m_nENO >= 0;
+        if (nextRight < right.size() && (enoRow || powersLeft - (placesPower ? 1 : 0) <= 0))
+        {
+            const int index = right[nextRight];
+            SetText(pCell->Line().szText2, parameterName(index));
+            pCell->Line().eTick2 = NORMAL_TICK;
+            pCell->Line().eAlign2 = RIGHT_JUSTIFIED;
+            if (!enoRow && hasOperand(index))
+            {
+                if (LONG status = pLayer->AddEmpty(row, column + 1))
+                    return status;
+            }
+            ++nextRight;
+        }
+        if (nextLeft < left.size())
+        {
+            const int index = left[nextLeft];
+            SetText(pCell->Line().szText1, parameterName(index));
+            pCell->Line().eTick1 = NORMAL_TICK;
+            pCell->Line().eAlign1 = LEFT_JUSTIFIED;
+            if ((leftIsInput[nextLeft] || profile.m_nInput < 0) && hasOperand(index) && column > 0)
+            {
+                if (LONG status = pLayer->AddEmpty(row, column - 1))
+                    return status;
+            }
+            if (placesPower)
+                --powersLeft;
+            ++nextLeft;
+            leftPlaced = true;
+        }
+        if (!titlePlaced && pCell->Line().szText2[0] == 0 && pCell->Line().eTick2 == NO_TICK)
+        {
+            if (pCell->Line().szText1[0] != 0)
+            {
+                SetText(pCell->Line().szText2, name);
+                pCell->Line().eAlign2 = RIGHT_JUSTIFIED;
+            }
+            else
+            {
+                SetText(pCell->Line().szText1, name);
+                pCell->Line().eAlign1 = CENTER_JUSTIFIED;
+            }
+            titlePlaced = true;
+        }
+        made.push_back(pCell.get());
+        if (LONG status = pLayer->AddCell(row, column, std::move(pCell)))
+            return status;
+    }
+    made.front()->m_Element.eBoxTop = CELL_LINE2;
+    made.back()->m_Element.eBoxBottom = CELL_LINE3;
+    if (enoContinues)
+    {
+        pLayer->m_bHasOutput = 0;
+        FBD_MATRIX_CELL* pCurrent = pLayer->CurrentCell();
+        if (pCurrent == nullptr)
+            return SC_NC_INTERNAL;
+        pCurrent->m_wFlags |= FBD_ENO_CONTINUES;
+    }
+    else
+        pLayer->m_bHasOutput = id == NC_ID_SR || id == NC_ID_RS ? 1 : IsOutput(id);
+    return 0;
+}
+
+LONG PdZelFBDCompiler::BuildStandardInstruction(PdInstruction& instruction, int enoContinues)
+{
+    const WORD id = instruction.GetID();
+    if (id == 445 || id == 447 || id == 448 || id == 450)
+    {
+        if (!m_aLayers.empty())
+            return SC_NC_BAD_STRUCTURE;
+        return BuildInstruction(instruction, enoContinues);
+    }
+    if (m_aLayers.empty())
+        return SC_NC_BAD_STRUCTURE;
+    FBD_NETWORK_LAYER* pLayer = TopLayer();
+    if (pLayer == nullptr)
+        return SC_NC_INTERNAL;
+    FBD_MATRIX_CELL* pCell = pLayer->CurrentCell();
+    if (pCell == nullptr)
+        return SC_NC_BAD_STRUCTURE;
+    int row = 0, column = 0, orient = 0;
+    if (LONG status = pLayer->GetLayerPoint(0, row, column, orient))
+        return status;
+    if (orient == 1 && (!pCell->PassesPower() || pCell->HasInlineOutput()))
+        return SC_NC_INTERNAL;
+    if (LONG status = BuildInstruction(instruction, enoContinues))
+        return status;
+    return AddInstructionInCurrentLayerToPreviousLayer();
+}
+
+LONG PdZelFBDCompiler::BuildAssignmentInstruction(PdInstruction& instruction, FBD_NETWORK_LAYER* pGiven)
+{
+    if (m_aLayers.empty())
+        return SC_NC_BAD_STRUCTURE;
+    FBD_NETWORK_LAYER* pLayer = pGiven != nullptr ? pGiven : TopLayer();
+    if (pLayer == nullptr)
+        return SC_NC_INTERNAL;
+    int row = 0, column = 0, orient = 0;
+    if (LONG status = pLayer->GetLayerPoint(0, row, column, orient))
+        return status;
+    if (pGiven != nullptr && orient != 1)
+        return SC_NC_BAD_STRUCTURE;
+    FBD_MATRIX_CELL* pCell = pLayer->CurrentCell();
+    if (pCell == nullptr)
+        return SC_NC_BAD_STRUCTURE;
+    if (orient == 0)
+    {
+        if (LONG status = BuildInstruction(instruction, 0))
+            return status;
+        return AddInstructionInCurrentLayerToPreviousLayer();
+    }
+    if (!pCell->PassesPower() || pCell->HasInlineOutput())
+        return SC_NC_INTERNAL;
+    if (pLayer->IsPointNegated(0) || pLayer->IsPointTBranch(0) || pCell->Kind() == HORIZONTAL ||
+        !AcceptsInlineOutput(*pCell))
+    {
+        if (LONG status = BuildInstruction(instruction, 0))
+            return status;
+        if (pGiven == nullptr)
+            return AddInstructionInCurrentLayerToPreviousLayer();
+        std::unique_ptr<FBD_NETWORK_LAYER> pBox = PopLayer();
+        std::unique_ptr<FBD_MATRIX_CELL> pAbove = pBox->DetachCell(0, 1);
+        std::unique_ptr<FBD_MATRIX_CELL> pBody = pBox->DetachCell(1, 1);
+        if (pAbove == nullptr || pAbove->Kind() != NO_ELEMENT || pBody == nullptr || pBody->HasInlineOutput())
+            return SC_NC_BAD_STRUCTURE;
+        if (LONG status = pGiven->AddCell(row - 1, column, std::move(pAbove)))
+            return status;
+        if (LONG status = pGiven->AddCell(row, column, std::move(pBody)))
+            return status;
+        pGiven->m_bHasOutput = 1;
+        return 0;
+    }
+    // An inline output: the assignment's operand goes onto the box's ENO.
+    PROFILE profile;
+    if (LONG status = GetProfile(pCell->Id(), pCell->m_Element.wSubId, profile))
+        return status;
+    FBD_MATRIX_CELL* pOperandCell = pLayer->GetBoxOperandCell(pCell->m_nRow, pCell->m_nCol);
+    if (pOperandCell == nullptr)
+        pOperandCell = pCell;
+    if (profile.m_nENO < 0)
+        return SC_NC_BAD_STRUCTURE;
+    PutOperand(pOperandCell->m_Operands, profile.m_nENO, FirstOperand(instruction));
+    pCell->m_wFlags |= FBD_INLINE_OUTPUT;
+    if (LONG status = pLayer->AddEmpty(row, column))
+        return status;
+    if (LONG status = pLayer->SetLayerPoint(row, column - orient, 0, 0))
+        return status;
+    pLayer->m_bHasOutput = 1;
+    return 0;
+}
+
+LONG PdZelFBDCompiler::MoveOutputOperandToAssignmentInst(int& moved, FBD_NETWORK_LAYER* pGiven)
+{
+    moved = 0;
+    if (m_aLayers.empty() && pGiven == nullptr)
+        return SC_NC_BAD_STRUCTURE;
+    FBD_NETWORK_LAYER* pLayer = pGiven != nullptr ? pGiven : TopLayer();
+    if (pLayer == nullptr)
+        return SC_NC_INTERNAL;
+    FBD_MATRIX_CELL* pCell = pLayer->CurrentCell();
+    if (pCell == nullptr)
+        return SC_NC_INTERNAL;
+    if (!pCell->HasInlineOutput())
+        return 0;
+    pCell->m_wFlags = static_cast<WORD>(pCell->m_wFlags & ~FBD_INLINE_OUTPUT);
+    PROFILE profile;
+    if (LONG status = GetProfile(pCell->Id(), pCell->m_Element.wSubId, profile))
+        return status;
+    FBD_MATRIX_CELL* pOperandCell = pLayer->GetBoxOperandCell(pCell->m_nRow, pCell->m_nCol);
+    if (pOperandCell == nullptr)
+        pOperandCell = pCell;
+    const CBaseOperand* pTarget = pOperandCell->OperandAt(profile.m_nENO);
+    if (pTarget == nullptr)
+        return SC_NC_INTERNAL;
+    PdInstruction assignment(m_pInput->GetContainer());
+    assignment.SetID(122);
+    assignment.AddOperand(pTarget);
+    assignment.AddOperand(nullptr);
+    if (pCell->m_bScanned)
+        assignment.SetValid(1);
+    pOperandCell->m_Operands.ReplaceAt(static_cast<WORD>(profile.m_nENO), nullptr);
+
+    int row = 0, column = 0, orient = 0;
+    pLayer->GetLayerPoint(0, row, column, orient);
+    int f = column;
+    while (pLayer->FindCell(row, f) != nullptr)
+        ++f;
+    if (f < 1 || f > 31)
+        return SC_NC_BAD_STRUCTURE;
+    pLayer->DetachCell(row, f - 1);
+    if (LONG status = pLayer->SetLayerPoint(row, f - 1, 1, 0))
+        return status;
+    pLayer->SetPointTBranch(0);
+    if (LONG status = pLayer->AddWire(row, f - 1))
+        return status;
+    if (LONG status = pLayer->AddWire(row, f))
+        return status;
+    if (LONG status = pLayer->SetLayerPoint(row, f + 1, 1, 0))
+        return status;
+    pLayer->SetPointTBranch(0);
+    if (LONG status = BuildAssignmentInstruction(assignment, pLayer))
+        return status;
+    if (LONG status = pLayer->SetLayerPoint(row, f - 1, 1, 0))
+        return status;
+    pLayer->SetPointTBranch(0);
+    moved = 1;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// The run.
+
+void PdZelFBDCompiler::FreeMemory()
+{
+    while (!m_aLayers.empty())
+        m_aLayers.erase(m_aLayers.begin());
+    m_pInput->Empty();
+}
+
+LONG PdZelFBDCompiler::AbortReverseCompile(LONG code)
+{
+    FreeMemory();
+    // A conversion that fails says so (its caller must not take the network for FBD); the
+    // status loop does not stop at a network it cannot draw.
+    return m_bReportErrors || (m_bCommit && !m_bColouring) ? code : 0;
+}
+
+LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int reportErrors,
+                                             int colouring, int statusRequested, int statusCurrent)
+{
+    m_Pou = pou;
+    m_nNetwork = network;
+    m_bCommit = commit;
+    m_bReportErrors = reportErrors;
+    m_bColouring = colouring;
+    m_bStatusRequested = statusRequested;
+    m_bStatusCurrent = statusCurrent;
+    m_bMultiPowerPending = 0;
+    m_bSpecialBitLoaded = 0;
+    m_bGridExhausted = 0;
+    m_aLayers.clear();
+    try
+    {
+        LONG status = m_PrjMgr.GetMode(m_nMode);
+        if (status != 0)
+            return AbortReverseCompile(status);
+        if (!reportErrors)
+        {
+            m_pInput = &m_Input;
+            PdPou* pPou = nullptr;
+            status = m_PouMgr.GetPou(pou, pPou);
+            if (status != 0)
+                return AbortReverseCompile(status);
+            m_pInput->SetContainer(pPou);
+            m_pInput->Empty();
+            status = m_PouMgr.GetInstructions(pou, network, *m_pInput);
+            if (status != 0)
+                return AbortReverseCompile(status);
+        }
+        if (m_pInput->GetSize() == 0)
+        {
+            if (!commit)
+            {
+                FreeMemory();
+                return 0;
+            }
+            PdNetwork* pNetwork = nullptr;
+            status = m_PouMgr.GetNetwork(pou, network, pNetwork);
+            if (status != 0)
+                return AbortReverseCompile(status);
+            if (!pNetwork->HasSource())
+            {
+                status = m_PouMgr.ClearView(pou, network);
+                if (status == 0)
+                    status = m_PouMgr.SetLanguage(pou, network, PD_LANG_FBD);
+                return AbortReverseCompile(status);
+            }
+            FreeMemory();
+            return 0;
+        }
+        status = GenerateMatrix();
+        if (status != 0)
+        {
+            // Whether the picture ran out of the grid rather than out of a drawing rule.
+            m_bGridExhausted = 0;
+            for (const auto& pLayer : m_aLayers)
+            {
+                if (pLayer != nullptr && (pLayer->GetLayerHeight() >= FBD_GRID_SIZE - 1 ||
+                                          pLayer->GetLayerWidth() >= FBD_GRID_SIZE - 1))
+                    m_bGridExhausted = 1;
+            }
+            return AbortReverseCompile(status);
+        }
+        m_aLastPicture.clear();
+        if (!m_aLayers.empty() && m_aLayers.front() != nullptr)
+        {
+            for (const auto& pCell : m_aLayers.front()->Cells())
+            {
+                PICTURE_CELL copy;
+                copy.m_nRow = pCell->m_nRow;
+                copy.m_nCol = pCell->m_nCol;
+                copy.m_Element = pCell->m_Element;
+                copy.m_nOperands = pCell->m_Operands.GetSize();
+                m_aLastPicture.push_back(copy);
+            }
+        }
+        // Everything that changes the network happens inside one recording of our own when
+        // no caller holds one open, so that a failure undoes all of it: the network keeps its
+        // instructions, language and picture.
+        EDT_PATH path;
+        path.id = pou;
+        path.network = network;
+        path.region = 4;
+        const bool changes = (!reportErrors && !colouring) || commit;
+        const bool ownRecording = changes && m_PouMgr.RecordOn(path, EDT_INS_NET) == 0;
+        PdInstructionList saved(m_pInput->GetContainer());
+        if (changes && !ownRecording)
+            m_PouMgr.GetInstructions(pou, network, saved);
+        if (!reportErrors && !colouring)
+        {
+            int errors = 0;
+            int size = 0;
+            status = CompileNetwork(pou, network, errors, size, 0, 1);
+            if (status == 0 && errors != 0)
+                status = SC_NC_BAD_STRUCTURE;
+        }
+        if (status == 0 && commit && colouring)
+            status = ColorMatrixForStatus();
+        if (status == 0 && commit)
+            status = CommitMatrix();
+        if (ownRecording)
+        {
+            m_PouMgr.RecordOff();
+            if (status != 0)
+            {
+                EDT_PATH undone = path;
+                EDT_UNDO_EVENT event = EDT_INS_NET;
+                m_PouMgr.Undo(undone, event);
+            }
+        }
+        else if (status != 0 && changes)
+            NcSetInstructions(m_PouMgr, pou, network, saved);
+        if (status != 0)
+            return AbortReverseCompile(status);
+        FreeMemory();
+        return 0;
+    }
+    catch (const CStatusException& code)
+    {
+        return AbortReverseCompile(code.GetStatusCode());
+    }
+}
+
+LONG PdZelFBDCompiler::GetLayerInformation(FBD_NETWORK_LAYER*& pLayer, FBD_MATRIX_CELL*& pCell)
+{
+    pLayer = nullptr;
+    pCell = nullptr;
+    if (m_aLayers.empty())
+        return SC_NC_BAD_STRUCTURE;
+    pLayer = TopLayer();
+    if (pLayer == nullptr)
+        return SC_NC_INTERNAL;
+    pCell = pLayer->CurrentCell();
+    return pCell == nullptr ? SC_NC_INTERNAL : 0;
+}
+
+LONG PdZelFBDCompiler::DropVertical()
+{
+    if (m_aLayers.empty())
+        return SC_NC_BAD_STRUCTURE;
+    if (TopLayer() == nullptr)
+        return SC_NC_INTERNAL;
+    int dropped = 0;
+    return DropBranchPoint(TopLayer(), dropped, 2);
+}
+
+int PdZelFBDCompiler::OutputsExist() const
+{
+    for (const auto& pLayer : m_aLayers)
+    {
+        if (pLayer != nullptr && pLayer->m_bHasOutput)
+            return 1;
+    }
+    return 0;
+}
+
+LONG PdZelFBDCompiler::MoveOutputsOnPreviousAndCurrentLayers()
+{
+    if (m_aLayers.size() < 2)
+        return 0;
+    for (size_t i = m_aLayers.size(); i-- > m_aLayers.size() - 2;)
+    {
+        if (m_aLayers[i] == nullptr)
+            return SC_NC_INTERNAL;
+        int moved = 0;
+        if (LONG status = MoveOutputOperandToAssignmentInst(moved, m_aLayers[i].get()))
+            return status;
+    }
+    return 0;
+}
+
+LONG PdZelFBDCompiler::DropVerticalOnPreviousAndCurrentLayers()
+{
+    if (m_aLayers.size() < 2)
+        return 0;
+    for (size_t i = m_aLayers.size(); i-- > m_aLayers.size() - 2;)
+    {
+        if (m_aLayers[i] == nullptr)
+            return SC_NC_INTERNAL;
+        int dropped = 0;
+        if (LONG status = DropBranchPoint(m_aLayers[i].get(), dropped, 2))
+            return status;
+    }
+    return 0;
+}
+
+LONG PdZelFBDCompiler::VerifyOutput()
+{
+    FBD_NETWORK_LAYER* pLayer = TopLayer();
+    if (m_aLayers.empty())
+        return 0;
+    if (pLayer == nullptr)
+        return SC_NC_INTERNAL;
+    int row = 0, column = 0, orient = 0;
+    pLayer->GetLayerPoint(0, row, column, orient);
+    if (pLayer->FindCell(row, column + (orient == 0 ? 1 : 0)) != nullptr && !pLayer->m_bHasOutput)
+        return SC_NC_BAD_STRUCTURE;
+    return 0;
+}
+
+LONG PdZelFBDCompiler::PrepareTopLayer()
+{
+    int moved = 0;
+    if (LONG status = MoveOutputOperandToAssignmentInst(moved, nullptr))
+        return status;
+    return DropVertical();
+}
+
+LONG PdZelFBDCompiler::GenerateMatrix()
+{
+    PdInstruction recognized(m_pInput->GetContainer());
+    PdInstruction empty(m_pInput->GetContainer());
+    while (m_pInput->GetSize() > 0)
+    {
+        recognized.Empty();
+        recognized.SetID(0);
+        int enoContinues = 0;
+        INSTRUCTION_VERSION version = 0;
+        LONG status = m_pInput->MacroRecognition(m_Pou, m_nMode, PD_LANG_FBD, recognized, enoContinues, version);
+        if (status != 0)
+            return status;
+        const WORD rid = recognized.GetID();
+        if (m_bSpecialBitLoaded && rid != NC_ID_CALL)
+            return SC_NC_BAD_STRUCTURE;
+        PdInstruction& instruction = rid != 0 ? recognized : (*m_pInput)[0];
+        const PdOperandList* pOperands = instruction.GetModelOperands();
+        const CBaseOperand* pFirst = FirstOperand(instruction);
+        const WORD id = instruction.GetID();
+
+        if (PdZelCompileUtils::HasReservedLocalMemory(pOperands))
+        {
+            const bool reserved = PdZelCompileUtils::IsReservedLocalMemoryBit(pFirst) != 0;
+            const bool special = PdZelCompileUtils::IsSpecialReservedLocalMemoryBit(pFirst) != 0;
+            if (rid == 122 && reserved)
+            {
+                FBD_NETWORK_LAYER* pLayer = TopLayer();
+                if (special)
+                {
+                    if (m_aLayers.size() != 1 || m_bMultiPowerPending)
+                        return SC_NC_BAD_STRUCTURE;
+                    if (pLayer == nullptr)
+                        return SC_NC_INTERNAL;
+                    m_bMultiPowerPending = 1;
+                    pLayer->m_bFeedsMultiPowerBox = 1;
+                }
+                else
+                {
+                    if (m_aLayers.empty())
+                        return SC_NC_BAD_STRUCTURE;
+                    if (pLayer == nullptr)
+                        return SC_NC_INTERNAL;
+                    if (pLayer->m_bStoresLocalBit)
+                        return SC_NC_BAD_STRUCTURE;
+                    pLayer->m_bStoresLocalBit = 1;
+                    pLayer->m_LocalBit = PdAddressOperand(static_cast<COperand>(*pFirst));
+                }
+                continue;
+            }
+            if (rid == 0 && id == NC_ID_LD && reserved)
+            {
+                if (!special)
+                    return SC_NC_BAD_STRUCTURE;
+                m_bSpecialBitLoaded = 1;
+                m_pInput->RemoveAt(0);
+                continue;
+            }
+            return SC_NC_BAD_STRUCTURE;
+        }
+
+        if (rid != 0)
+        {
+            FBD_NETWORK_LAYER* pLayer = nullptr;
+            FBD_MATRIX_CELL* pCell = nullptr;
+            if (rid == 122)
+            {
+                if ((status = PrepareTopLayer()) != 0)
+                    return status;
+                status = BuildAssignmentInstruction(recognized, nullptr);
+            }
+            else if (rid == NC_ID_SR || rid == NC_ID_RS)
+            {
+                if (m_aLayers.size() < 2)
+                    return SC_NC_BAD_STRUCTURE;
+                if ((status = MoveOutputsOnPreviousAndCurrentLayers()) != 0 ||
+                    (status = DropVerticalOnPreviousAndCurrentLayers()) != 0)
+                    return status;
+                for (size_t i = m_aLayers.size() - 2; i < m_aLayers.size(); ++i)
+                {
+                    if (m_aLayers[i] == nullptr)
+                        return SC_NC_INTERNAL;
+                    if (!m_aLayers[i]->m_aMidlines.empty())
+                        return SC_NC_BAD_STRUCTURE;
+                }
+                status = BuildStandardInstruction(recognized, enoContinues);
+            }
+            else if (InRange(rid, 210, 235) || InRange(rid, 240, 247))
+            {
+                if ((version == 1 || version == 2) && (status = PrepareTopLayer()) != 0)
+                    return status;
+                if ((status = BuildInstruction(recognized, 0)) != 0)
+                    return status;
+                if (version == 1)
+                    status = CombineLayersALDOLD(NC_ID_ALD);
+                else if (version == 2)
+                    status = CombineLayersALDOLD(NC_ID_OLD);
+            }
+            else if (InRange(rid, 300, 302) || InRange(rid, 310, 312))
+            {
+                if ((status = GetLayerInformation(pLayer, pCell)) != 0)
+                    return status;
+                if (m_pInput->GetSize() != 0 || OutputsExist())
+                    return SC_NC_BAD_STRUCTURE;
+                status = BuildStandardInstruction(recognized, enoContinues);
+            }
+            else if (rid == NC_ID_CALL)
+            {
+                if ((status = GetLayerInformation(pLayer, pCell)) != 0)
+                    return status;
+                if (PdZelCompileUtils::IsMultiPowerBox(recognized))
+                {
+                    if (m_pInput->GetSize() != 0 || OutputsExist() || !m_bMultiPowerPending || !m_bSpecialBitLoaded)
+                        return SC_NC_BAD_STRUCTURE;
+                    m_bMultiPowerPending = 0;
+                    m_bSpecialBitLoaded = 0;
+                }
+                else if ((status = PrepareTopLayer()) != 0)
+                    return status;
+                status = BuildStandardInstruction(recognized, enoContinues);
+            }
+            else
+            {
+                if (!m_aLayers.empty() && (status = PrepareTopLayer()) != 0)
+                    return status;
+                status = BuildStandardInstruction(recognized, enoContinues);
+            }
+                if (status != 0)
+                return status;
+            continue;
+        }
+
+        // A plain instruction of the logic stack, still at the front of the list.
+        PdInstruction plain(instruction);
+        if (InRange(id, NC_ID_LD, 521) && id != NC_ID_NOT && FamilyOf(id) == 0)
+            status = BuildPartialBox(plain);
+        else if (IsBitLogic(id) && id != NC_ID_NOT)
+        {
+            const bool isAnd = FamilyOf(id) == 1;
+            FBD_NETWORK_LAYER* pLayer = nullptr;
+            FBD_MATRIX_CELL* pCell = nullptr;
+            if ((status = PrepareTopLayer()) != 0 || (status = GetLayerInformation(pLayer, pCell)) != 0)
+                return status;
+            const bool plainPoint = !pLayer->IsPointNegated(0) && !pLayer->IsPointTBranch(0);
+            const bool sameBox = isAnd ? IsAndBox(pCell->Id()) : InRange(pCell->Id(), 85, 115);
+            if (pCell->IsLoadedOperand() || (sameBox && plainPoint))
+                status = AddOperandInputToAndOrInst(plain, 1);
+            else
+            {
+                if (!pCell->PassesPower())
+                    return SC_NC_BAD_STRUCTURE;
+                empty.Empty();
+                empty.SetID(0);
+                empty.AddOperand(nullptr);
+                if ((status = BuildPartialBox(empty)) != 0 || (status = AddOperandInputToAndOrInst(plain, 1)) != 0)
+                    return status;
+                status = AddInstructionInCurrentLayerToPreviousLayer();
+            }
+        }
+        else if (id == NC_ID_NOT)
+            status = ApplyNegate();
+        else if (id == NC_ID_ALD || id == NC_ID_OLD)
+            status = CombineLayersALDOLD(id);
+        else if (id == NC_ID_LPS)
+            status = ProcessLPS();
+        else if (id == NC_ID_LRD)
+        {
+            status = ProcessLRD(0);
+            if (status == 0)
+                status = VerifyOutput();
+        }
+        else if (id == NC_ID_LPP)
+        {
+            status = ProcessLPP();
+            if (status == 0)
+                status = VerifyOutput();
+        }
+        else
+            status = SC_NC_BAD_STRUCTURE;
+        if (status != 0)
+            return status;
+        m_pInput->RemoveAt(0);
+    }
+    if (m_aLayers.size() != 1)
+        return SC_NC_BAD_STRUCTURE;
+    FBD_NETWORK_LAYER* pLayer = TopLayer();
+    if (pLayer == nullptr)
+        return SC_NC_INTERNAL;
+    if (!pLayer->m_aMidlines.empty() || !pLayer->m_bHasOutput)
+        return SC_NC_BAD_STRUCTURE;
+    const FBD_MATRIX_CELL* pCell = pLayer->CurrentCell();
+    if (pCell == nullptr)
+        return SC_NC_INTERNAL;
+    if (pCell->Kind() == NO_ELEMENT || m_bMultiPowerPending)
+        return SC_NC_BAD_STRUCTURE;
+    // The finished picture must fit the grid; a free top row gives way to a full one.
+    if (pLayer->GetLayerHeight() > FBD_GRID_SIZE)
+    {
+        if (!pLayer->IsRowFreeFrom(0, 0))
+            return SC_NC_BAD_STRUCTURE;
+        pLayer->RemoveTopRow();
+    }
+    return 0;
+}
+
+LONG PdZelFBDCompiler::CommitMatrix()
+{
+    if (m_aLayers.empty())
+        return 0;
+    LONG status = m_PouMgr.SetLanguage(m_Pou, m_nNetwork, PD_LANG_FBD);
+    if (status != 0)
+        return status;
+    status = m_PouMgr.ClearView(m_Pou, m_nNetwork);
+    if (status != 0)
+        return status;
+    FBD_NETWORK_LAYER* pLayer = m_aLayers.front().get();
+    if (pLayer == nullptr)
+        return SC_NC_INTERNAL;
+    PdXrefObjMgr xref;
+    for (const auto& pCell : pLayer->Cells())
+    {
+        if (pCell->Kind() == NO_ELEMENT && pCell->m_Element.eVertical == 0)
+            continue;
+        const WORD row = static_cast<WORD>(pCell->m_nRow);
+        const WORD col = static_cast<WORD>(pCell->m_nCol);
+        status = m_FbdMgr.StoreCell(m_Pou, m_nNetwork, row, col, pCell->m_Element, 1);
+        if (status != 0)
+            return status;
+        for (int i = 0; i < pCell->m_Operands.GetSize(); ++i)
+        {
+            const CBaseOperand* pOperand = pCell->m_Operands.GetAt(static_cast<WORD>(i));
+            status = pOperand != nullptr
+                         ? m_FbdMgr.StoreOperand(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), pOperand, 1)
+                         : m_FbdMgr.InsertOperand(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), 1);
+            if (status != 0)
+                return status;
+        }
+        if (m_bColouring)
+            continue;
+        PdOperandList values(pCell->m_Operands);
+        values.StopUseReports();
+        values.SwitchToValue(PdSymbolContext::For(&pCell->m_Operands), 0);
+        for (int i = 0; i < values.GetSize(); ++i)
+        {
+            const CBaseOperand* pOperand = values.GetAt(static_cast<WORD>(i));
+            if (pOperand == nullptr || pOperand->IsInitial())
+                continue;
+            COperand reference;
+            reference.m_nKind = 3;
+            if (pOperand->IsAddress() || pOperand->IsLiteral())
+                reference = static_cast<COperand>(*pOperand);
+            status = xref.AddFBDReference(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), reference,
+                                          pCell->m_Element.wInstId, pCell->m_Element.wSubId);
+            if (status != 0)
+                return status;
+        }
+    }
+    OPRND_ADDRESS_MODE mode{};
+    status = m_PrjMgr.GetAddressMode(mode);
+    if (status != 0)
+        return status;
+    PdNetwork* pNetwork = nullptr;
+    status = m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
+    if (status != 0)
+        return status;
+    pNetwork->SwitchToSymbol(m_Pou, 1);
+    if (mode != 0 && m_Pou.guid == GUID_NULL)
+        pNetwork->SwitchToValue(m_Pou, 0);
+    return 0;
+}

@@ -1,0 +1,142 @@
+// FbdNetworkLayer: the partial pictures of the block-diagram reverse compiler. A layer holds
+// the cells of one partial picture and its connection points; point 0 is where the next
+// element attaches. Row 0 of a layer is kept for the top parameter of a box.
+#pragma once
+
+#include <Netcompile/CRCPoint.h>
+#include <Netcompile/NetcompileTypes.h>
+
+#include <Sysbase/PdAddressOperand.h>
+#include <Sysbase/PdCellElement.h>
+#include <Sysbase/PdInstruction.h>
+#include <Sysbase/PdInstructionList.h>
+#include <Sysbase/PdOperandList.h>
+
+#include <memory>
+#include <vector>
+
+struct ISigZelServer;
+
+// Rows a layer may use while it is built: the grid's 32 and the top row that every layer
+// keeps free for a box's top parameter, so that a picture as tall as the grid can be built;
+// the finished picture gives the free top row up (RemoveTopRow) and fits the grid.
+inline constexpr int FBD_LAYER_ROWS = 33;
+
+// Box lines of the block diagram.
+inline constexpr GRID_CELL_LINE CELL_LINE_NONE = 0;
+inline constexpr GRID_CELL_LINE CELL_LINE2 = 2;
+inline constexpr GRID_CELL_LINE CELL_LINE3 = 3;
+
+// Ticks and justifications of a pin.
+inline constexpr GRID_TICK_TYPE NO_TICK = 0;
+inline constexpr GRID_TICK_TYPE NEG_TICK = 1;
+inline constexpr GRID_TICK_TYPE NORMAL_TICK = 2;
+inline constexpr GRID_TICK_TYPE IMMEDIATE_TICK = 3;
+inline constexpr GRID_TICK_TYPE NEG_IMMEDIATE_TICK = 4;
+inline constexpr GRID_ALIGN LEFT_JUSTIFIED = 0;
+inline constexpr GRID_ALIGN CENTER_JUSTIFIED = 1;
+inline constexpr GRID_ALIGN RIGHT_JUSTIFIED = 2;
+
+// Cell flags.
+inline constexpr WORD FBD_POWER_IN = 0x0001;      // the box has a power-flow input
+inline constexpr WORD FBD_PASSES_POWER = 0x0002;  // power goes on to the right
+inline constexpr WORD FBD_ENO_CONTINUES = 0x0004; // the box's ENO carries the flow on
+inline constexpr WORD FBD_OWN_FIRST = 0x0010;     // the first power input has an operand
+inline constexpr WORD FBD_INLINE_OUTPUT = 0x0020; // the ENO operand is an assignment target
+
+// One cell of a layer.
+struct FBD_MATRIX_CELL
+{
+    FBD_MATRIX_CELL();
+    FBD_MATRIX_CELL(const FBD_MATRIX_CELL&) = delete;
+    FBD_MATRIX_CELL& operator=(const FBD_MATRIX_CELL&) = delete;
+    virtual ~FBD_MATRIX_CELL();
+
+    GRID_REGION& Line() { return m_Element.aRegions[0]; }
+    const GRID_REGION& Line() const { return m_Element.aRegions[0]; }
+    WORD Id() const { return m_Element.wInstId; }
+    GRID_GRAPHIC Kind() const { return m_Element.eGraphic; }
+    bool IsBoxRow() const { return Kind() == BOX_POWER || Kind() == BOX_NO_POWER; }
+    bool PassesPower() const { return (m_wFlags & (FBD_PASSES_POWER | FBD_ENO_CONTINUES)) != 0; }
+    bool HasInlineOutput() const { return (m_wFlags & FBD_INLINE_OUTPUT) != 0; }
+    // A plain loaded operand: a box row without an id.
+    bool IsLoadedOperand() const { return Kind() == BOX_POWER && Id() == 0; }
+    const CBaseOperand* OperandAt(int index) const;
+
+    int m_nRow = 1;
+    int m_nCol = 1;
+    WORD m_wFlags = 0;
+    GRID_MATRIX_ELEMENT m_Element;
+    PdOperandList m_Operands;
+    std::unique_ptr<PdInstruction> m_pInstruction;
+    int m_bScanned = 1;
+};
+
+// One partial picture.
+class FBD_NETWORK_LAYER
+{
+public:
+    explicit FBD_NETWORK_LAYER(PROGRAMMING_MODE mode = 0);
+    FBD_NETWORK_LAYER(const FBD_NETWORK_LAYER&) = delete;
+    FBD_NETWORK_LAYER& operator=(const FBD_NETWORK_LAYER&) = delete;
+    virtual ~FBD_NETWORK_LAYER();
+
+    // Points.
+    int GetPointCount() const { return static_cast<int>(m_aPoints.size()); }
+    LONG GetLayerPoint(int index, int& row, int& column, int& orient) const;
+    LONG CopyLayerPoint(int index, CRCPoint& point) const;
+    LONG SetLayerPoint(int row, int column, int orient, int index);
+    LONG ReplaceLayerPoint(const CRCPoint& point, int index);
+    LONG AppendLayerPoint(int row, int column, int orient);
+    LONG RemoveLayerPoint(int index);
+    LONG SetPointNegate(int index);
+    LONG ClearPointNegate(int index);
+    LONG SetPointTBranch(int index);
+    bool IsPointNegated(int index) const;
+    bool IsPointTBranch(int index) const;
+    CRCPoint* Point(int index);
+
+    // Cells.
+    FBD_MATRIX_CELL* FindCell(int row, int column) const;
+    // Takes ownership of the cell in every case but an occupied place.
+    LONG AddCell(int row, int column, std::unique_ptr<FBD_MATRIX_CELL> pCell);
+    LONG AddCurrentCell(std::unique_ptr<FBD_MATRIX_CELL> pCell);
+    // The cell at point 0 (its element; for orient 1 the element left of the point).
+    FBD_MATRIX_CELL* CurrentCell() const;
+    std::unique_ptr<FBD_MATRIX_CELL> DetachCell(int row, int column);
+    LONG MoveCell(int toRow, int toColumn, int fromRow, int fromColumn);
+    LONG InsertRow(int row);
+    // Every cell, point and branch moves one row up; row 0 must be free.
+    void RemoveTopRow();
+    bool IsRowFreeFrom(int row, int column) const;
+    int GetFirstUsedRow() const;
+    int GetLayerWidth() const;
+    int GetLayerHeight() const;
+    int GetBoxTopRow(int row, int column) const;
+    FBD_MATRIX_CELL* GetBoxOperandCell(int row, int column) const;
+    static bool HasOpenPin(const FBD_MATRIX_CELL* pCell);
+    LONG ShiftLayerRight(int n);
+    LONG ShiftColumnsRight(int row, int column, int n);
+    static LONG AppendLayerBelow(FBD_NETWORK_LAYER& target, int rowOffset, FBD_NETWORK_LAYER* pSource);
+    LONG AddVertical(int row, int column);
+    LONG AddWire(int row, int column);
+    LONG AddEmpty(int row, int column);
+    LONG ExtendWire(int n);
+    LONG ExtendToOutput(int index, int toFullWidth, ISigZelServer* pServer);
+    bool IsOutputSideFree() const;
+    // A new, empty connector cell.
+    static std::unique_ptr<FBD_MATRIX_CELL> NewCell(WORD id = 0, GRID_GRAPHIC kind = NO_ELEMENT);
+
+    const std::vector<std::unique_ptr<FBD_MATRIX_CELL>>& Cells() const { return m_aCells; }
+
+    int m_bHasOutput = 0;
+    int m_bFeedsMultiPowerBox = 0;
+    int m_bStoresLocalBit = 0;
+    PdAddressOperand m_LocalBit;
+    std::vector<CRCPoint> m_aPoints;
+    std::vector<PdMidline> m_aMidlines;
+    PROGRAMMING_MODE m_nMode = 0;
+
+private:
+    std::vector<std::unique_ptr<FBD_MATRIX_CELL>> m_aCells;
+};

@@ -1,0 +1,120 @@
+// The cell and point operations of one partial block diagram, and the connection points.
+#include "NetcompileFixture.h"
+
+#include <Netcompile/FbdNetworkLayer.h>
+
+namespace
+{
+
+class FbdNetworkLayerTest : public nctest::NetcompileTest
+{
+};
+
+std::unique_ptr<FBD_MATRIX_CELL> Box(WORD id, GRID_GRAPHIC kind = BOX_POWER)
+{
+    return FBD_NETWORK_LAYER::NewCell(id, kind);
+}
+
+TEST_F(FbdNetworkLayerTest, PlacesAreTakenOnceAndMovesKeepToTheRules)
+{
+    FBD_NETWORK_LAYER layer;
+    ASSERT_EQ(layer.AddCell(1, 1, Box(50)), 0);
+    EXPECT_EQ(layer.AddCell(1, 1, Box(50)), SC_NC_BAD_STRUCTURE) << "an occupied place";
+    EXPECT_EQ(layer.AddCell(1, 32, Box(50)), SC_NC_BAD_STRUCTURE) << "outside the grid";
+    EXPECT_EQ(layer.AddCell(2, 2, nullptr), 0);
+    ASSERT_EQ(layer.AddCell(2, 0, FBD_NETWORK_LAYER::NewCell()), 0);
+    EXPECT_EQ(layer.MoveCell(1, 1, 2, 0), SC_NC_BAD_STRUCTURE) << "onto an occupied place";
+    EXPECT_EQ(layer.MoveCell(3, 3, 1, 1), SC_NC_BAD_STRUCTURE) << "a box does not move";
+    EXPECT_EQ(layer.MoveCell(3, 0, 2, 0), 0);
+    EXPECT_NE(layer.FindCell(3, 0), nullptr);
+    ASSERT_EQ(layer.AddVertical(3, 0), 0);
+    EXPECT_EQ(layer.MoveCell(5, 0, 3, 0), SC_NC_BAD_STRUCTURE) << "a connector with a line";
+    EXPECT_EQ(layer.FindCell(3, 0)->m_Element.eVertical, 2);
+    EXPECT_EQ(layer.FindCell(4, 0)->m_Element.eVertical, 1);
+    ASSERT_EQ(layer.AddVertical(4, 0), 0);
+    EXPECT_EQ(layer.FindCell(4, 0)->m_Element.eVertical, 3);
+    EXPECT_EQ(layer.AddVertical(1, 1), SC_NC_BAD_STRUCTURE) << "a line from a box";
+}
+
+TEST_F(FbdNetworkLayerTest, TheLayerStaysInsideItsRows)
+{
+    // Row 0 is kept for a top parameter, so a layer may use one row more than the grid
+    // while it is built; nothing passes that.
+    FBD_NETWORK_LAYER layer;
+    ASSERT_EQ(layer.AddCell(FBD_LAYER_ROWS - 1, 0, Box(49)), 0);
+    EXPECT_EQ(layer.InsertRow(0), SC_NC_BAD_STRUCTURE);
+    EXPECT_NE(layer.FindCell(FBD_LAYER_ROWS - 1, 0), nullptr);
+    EXPECT_EQ(layer.AddVertical(FBD_LAYER_ROWS - 1, 3), SC_NC_BAD_STRUCTURE);
+    EXPECT_EQ(layer.AddVertical(FBD_LAYER_ROWS - 2, 3), 0);
+    EXPECT_EQ(layer.SetLayerPoint(FBD_LAYER_ROWS, 0, 0, 0), SC_NC_BAD_STRUCTURE);
+    EXPECT_EQ(layer.SetLayerPoint(1, 1, 0, 3), SC_NC_INTERNAL);
+}
+
+TEST_F(FbdNetworkLayerTest, WidthHeightAndTheBoxOperandCell)
+{
+    FBD_NETWORK_LAYER layer;
+    EXPECT_EQ(layer.GetLayerHeight(), 0);
+    auto top = Box(50);
+    top->m_Element.eBoxTop = CELL_LINE2;
+    top->Line().eTick2 = NORMAL_TICK;
+    const PdAddressOperand bit = nctest::BitOf(AREA_I, 0, 0);
+    top->m_Operands.InsertAt(0, &bit);
+    ASSERT_EQ(layer.AddCell(1, 1, std::move(top)), 0);
+    auto bottom = Box(50);
+    bottom->m_Element.eBoxBottom = CELL_LINE3;
+    ASSERT_EQ(layer.AddCell(2, 1, std::move(bottom)), 0);
+    // The output pin of a box that does not pass power on needs a column of its own.
+    EXPECT_EQ(layer.GetLayerWidth(), 3);
+    layer.FindCell(1, 1)->m_wFlags |= FBD_PASSES_POWER;
+    EXPECT_EQ(layer.GetLayerWidth(), 2);
+    EXPECT_EQ(layer.GetLayerHeight(), 3);
+    EXPECT_EQ(layer.GetBoxTopRow(2, 1), 1);
+    EXPECT_EQ(layer.GetBoxOperandCell(2, 1), layer.FindCell(1, 1));
+    EXPECT_EQ(layer.GetBoxOperandCell(2, 0), nullptr);
+    EXPECT_EQ(layer.GetFirstUsedRow(), 1);
+    ASSERT_EQ(layer.ShiftLayerRight(2), 0);
+    EXPECT_NE(layer.FindCell(2, 3), nullptr);
+    EXPECT_EQ(layer.ShiftLayerRight(29), SC_NC_BAD_STRUCTURE);
+}
+
+TEST_F(FbdNetworkLayerTest, PointsKeepTheirMarksAsTheRulesSay)
+{
+    CRCPoint point;
+    EXPECT_EQ(point.GetRow(), 1);
+    EXPECT_EQ(point.GetColumn(), 1);
+    EXPECT_EQ(point.GetOrient(), 0);
+    point.SetNegate(1);
+    point.SetTBranch(1);
+    point.SetRCPoint(4, 5, 1);
+    EXPECT_EQ(point.GetNegate(), 1);
+    EXPECT_TRUE(point.HasTBranch());
+    point.MoveDown(2);
+    point.MoveLeft(3);
+    EXPECT_EQ(point.GetRow(), 6);
+    EXPECT_EQ(point.GetColumn(), 2);
+    PdMidline midline(point, -4);
+    EXPECT_EQ(midline.GetIndex(), 0);
+    midline.SetIndex(3);
+    EXPECT_EQ(midline.GetIndex(), 3);
+    EXPECT_EQ(midline.GetNegate(), 1);
+    PdENO eno;
+    eno.SetIndex(-1);
+    EXPECT_EQ(eno.GetIndex(), 0);
+    EXPECT_EQ(eno.Point().GetRow(), 1);
+
+    FBD_NETWORK_LAYER layer;
+    layer.SetPointNegate(0);
+    layer.SetPointTBranch(0);
+    ASSERT_EQ(layer.SetLayerPoint(2, 3, 1, 0), 0);
+    EXPECT_TRUE(layer.IsPointNegated(0)) << "setting a point keeps its negation";
+    EXPECT_FALSE(layer.IsPointTBranch(0)) << "and clears its branch mark";
+    CRCPoint branch(5, 6, 1);
+    branch.SetTBranch(1);
+    ASSERT_EQ(layer.ReplaceLayerPoint(branch, 0), 0);
+    EXPECT_TRUE(layer.IsPointNegated(0));
+    EXPECT_TRUE(layer.IsPointTBranch(0));
+    EXPECT_FALSE(layer.IsPointNegated(7));
+    EXPECT_EQ(layer.RemoveLayerPoint(7), SC_NC_INTERNAL);
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+// The block-diagram reverse compiler: which instruction lists draw and which do not, the
+// boxes they draw, the conversion that stores all or nothing, and the power-flow colouring.
+#include "FbdPictures.h"
+#include "NetcompileFixture.h"
+
+#include <Netcompile/PdZelFBDCompiler.h>
+
+namespace
+{
+using namespace nctest;
+
+struct Line
+{
+    WORD id;
+    std::optional<FbdBit> bit;
+};
+Line L(WORD id, FbdBit bit) { return {id, bit}; }
+Line L(WORD id) { return {id, std::nullopt}; }
+
+PdInstructionList ListOf(const std::vector<Line>& lines)
+{
+    PdInstructionList list(g_pProject);
+    for (const Line& line : lines)
+    {
+        PdInstruction instruction(g_pProject);
+        instruction.SetID(line.id);
+        if (line.bit)
+        {
+            const PdAddressOperand bit =
+                BitOf(line.bit->area, static_cast<DWORD>(line.bit->bit / 8), static_cast<DWORD>(line.bit->bit % 8));
+            instruction.AddOperand(&bit);
+        }
+        list.Add(instruction);
+    }
+    return list;
+}
+
+// A load followed by count AND (511) or OR (512) instructions and an assignment.
+std::vector<Line> Chain(WORD id, int count)
+{
+    std::vector<Line> lines = {L(510, In(0))};
+    for (int i = 1; i <= count; ++i)
+        lines.push_back(L(id, In(i % 64)));
+    lines.push_back(L(532, Out(0)));
+    return lines;
+}
+
+bool Has(const std::vector<PdZelFBDCompiler::PICTURE_CELL>& picture, WORD id)
+{
+    return std::any_of(picture.begin(), picture.end(),
+                       [&](const PdZelFBDCompiler::PICTURE_CELL& c) { return c.m_Element.wInstId == id; });
+}
+
+class PdZelFBDReverseTest : public NetcompileTest
+{
+protected:
+    // Reverse compiles the list as the forward compiler's check does: nothing is stored.
+    LONG Draw(const PdInstructionList& list, std::vector<PdZelFBDCompiler::PICTURE_CELL>& picture)
+    {
+        const WORD network = NewNetwork(PD_LANG_STL);
+        PdZelFBDCompiler compiler(list);
+        const LONG status = compiler.ReverseCompileNetwork(m_Pou, network, 0, 1, 0, 0, 1);
+        picture = compiler.GetLastPicture();
+        return status;
+    }
+};
+
+TEST_F(PdZelFBDReverseTest, ListsDrawAsBoxesOrAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Line> lines;
+        LONG expected;
+        std::vector<WORD> boxes; // ids that the picture must hold
+    };
+    const std::vector<Case> cases = {
+        {"a load and thirty ANDs: one box of 31 inputs", Chain(511, 30), 0, {79, 122}},
+        {"a thirty-first AND finds the box full", Chain(511, 31), SC_NC_BAD_STRUCTURE, {}},
+        {"a load and thirty ORs", Chain(512, 30), 0, {114, 122}},
+        {"a thirty-first OR", Chain(512, 31), SC_NC_BAD_STRUCTURE, {}},
+        {"ALD of two loads", {L(510, In(0)), L(510, In(1)), L(527), L(532, Out(0))}, 0, {50, 122}},
+        {"OLD of two loads", {L(510, In(0)), L(510, In(1)), L(528), L(532, Out(0))}, 0, {85, 122}},
+        {"two AND boxes merge under ALD",
+         {L(510, In(0)), L(511, In(1)), L(510, In(2)), L(511, In(3)), L(527), L(532, Out(0))},
+         0,
+         {52}},
+        {"an OR box under a negated AND box",
+         {L(510, In(0)), L(511, In(1)), L(522), L(510, In(2)), L(512, In(3)), L(527), L(532, Out(0))},
+         0,
+         {}},
+        {"an AND after an OR box opens a new AND box",
+         {L(510, In(0)), L(512, In(1)), L(511, In(2)), L(532, Out(0))},
+         0,
+         {85, 50}},
+        {"a branch into two outputs",
+         {L(510, In(0)), L(529), L(511, In(1)), L(532, Out(0)), L(531), L(514, In(2)), L(532, Out(1))},
+         0,
+         {}},
+        {"a branch read twice",
+         {L(510, In(0)), L(511, In(1)), L(529), L(511, In(2)), L(532, Out(0)), L(530), L(532, Out(1)), L(531),
+          L(514, In(3)), L(532, Out(2))},
+         0,
+         {}},
+        {"no output at the end", {L(510, In(0)), L(511, In(1))}, SC_NC_BAD_STRUCTURE, {}},
+        {"a branch left open", {L(510, In(0)), L(529), L(511, In(1)), L(532, Out(0))}, SC_NC_BAD_STRUCTURE, {}},
+        {"two layers left", {L(510, In(0)), L(510, In(1)), L(532, Out(0))}, SC_NC_BAD_STRUCTURE, {}},
+        {"LPP without LPS", {L(510, In(0)), L(531), L(532, Out(0))}, SC_NC_BAD_STRUCTURE, {}},
+        {"LRD without LPS", {L(510, In(0)), L(530), L(532, Out(0))}, SC_NC_BAD_STRUCTURE, {}},
+        {"ALD with one layer", {L(510, In(0)), L(527), L(532, Out(0))}, SC_NC_BAD_STRUCTURE, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const PdInstructionList list = ListOf(c.lines);
+        std::vector<PdZelFBDCompiler::PICTURE_CELL> picture;
+        ASSERT_EQ(Draw(list, picture), c.expected);
+        for (WORD id : c.boxes)
+            EXPECT_TRUE(Has(picture, id)) << id;
+        if (c.expected != 0)
+            continue;
+
+        // The conversion stores a picture whose compile gives a list that computes what this
+        // one does, over every input combination.
+        const WORD network = NewNetwork(PD_LANG_STL);
+        ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, list), 0);
+        PdZelFBDCompiler compiler;
+        ASSERT_EQ(compiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), 0);
+        int errors = -1;
+        int size = -1;
+        ASSERT_EQ(compiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+        EXPECT_EQ(errors, 0) << (Events().empty() ? "" : Events()[0].text) << Joined(FbdPicture(m_Pou, network));
+        const PdInstructionList drawn = Instructions(network);
+        int inputs = 0;
+        for (const Line& line : c.lines)
+        {
+            if (line.bit && line.bit->area == AREA_I)
+                inputs = std::max(inputs, line.bit->bit + 1);
+        }
+        const unsigned combinations = inputs <= 10 ? 1u << inputs : 1024u;
+        for (unsigned n = 0; n < combinations; ++n)
+        {
+            const unsigned long long values = inputs <= 10 ? n : (n + 1) * 0x9E3779B97F4A7C15ULL;
+            ASSERT_EQ(RunList(drawn, values).coils, RunList(list, values).coils)
+                << "inputs " << values << "\n" << Joined(FbdPicture(m_Pou, network));
+        }
+    }
+}
+
+TEST_F(PdZelFBDReverseTest, NegationTogglesTheLoadedOperandsTickOrTheOutput)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Line> lines;
+        GRID_TICK_TYPE tick; // of the assignment's input pin
+    };
+    const std::vector<Case> cases = {
+        {"plain", {L(510, In(0)), L(532, Out(0))}, NORMAL_TICK},
+        {"negated", {L(510, In(0)), L(522), L(532, Out(0))}, NEG_TICK},
+        {"negated twice", {L(510, In(0)), L(522), L(522), L(532, Out(0))}, NORMAL_TICK},
+        {"negated load negated", {L(513, In(0)), L(522), L(532, Out(0))}, NORMAL_TICK},
+        {"immediate negated", {L(516, In(0)), L(522), L(532, Out(0))}, NEG_IMMEDIATE_TICK},
+        {"a negated box output", {L(510, In(0)), L(511, In(1)), L(522), L(532, Out(0))}, NEG_TICK},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<PdZelFBDCompiler::PICTURE_CELL> picture;
+        ASSERT_EQ(Draw(ListOf(c.lines), picture), 0);
+        const auto assignment =
+            std::find_if(picture.begin(), picture.end(), [](const PdZelFBDCompiler::PICTURE_CELL& cell) {
+                return cell.m_Element.wInstId == 122 && cell.m_Element.eGraphic == BOX_POWER;
+            });
+        ASSERT_NE(assignment, picture.end());
+        EXPECT_EQ(assignment->m_Element.aRegions[0].eTick1, c.tick);
+    }
+}
+
+TEST_F(PdZelFBDReverseTest, AConversionThatCannotDrawFailsAndLeavesTheNetworkAsItWas)
+{
+    const WORD network = NewNetwork(PD_LANG_FBD);
+    DrawFbd(m_Pou, network, LogicBox(0, 0, true, {{In(0)}, {In(1)}}, Out(0)));
+    int errors = -1;
+    int size = -1;
+    PdZelFBDCompiler compiler;
+    ASSERT_EQ(compiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+    ASSERT_EQ(errors, 0);
+    const std::vector<std::string> before = FbdPicture(m_Pou, network);
+    const PdInstructionList open = ListOf({L(510, In(0)), L(511, In(1))});
+    ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, network, open), 0);
+
+    EXPECT_EQ(compiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), SC_NC_BAD_STRUCTURE);
+    LANGUAGE language = 0;
+    ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
+    EXPECT_EQ(language, PD_LANG_FBD);
+    EXPECT_EQ(FbdPicture(m_Pou, network), before);
+    EXPECT_EQ(Instructions(network).Compare(open), -1);
+
+    // Status colouring does not stop at a network it cannot draw.
+    EXPECT_EQ(compiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 1, 1, 1), 0);
+    EXPECT_EQ(FbdPicture(m_Pou, network), before);
+
+    // A statement list that cannot be drawn stays a statement list.
+    const WORD stl = NewNetwork(PD_LANG_STL);
+    ASSERT_EQ(m_PouMgr.SetInstructions(m_Pou, stl, open), 0);
+    EXPECT_EQ(compiler.ReverseCompileNetwork(m_Pou, stl, 1, 0, 0, 0, 1), SC_NC_BAD_STRUCTURE);
+    ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, stl, language), 0);
+    EXPECT_EQ(language, PD_LANG_STL);
+    EXPECT_EQ(Instructions(stl).Compare(open), -1);
+}
+
+TEST_F(PdZelFBDReverseTest, AnEmptyNetworkWithoutSourceBecomesAnEmptyBlockDiagram)
+{
+    const WORD network = NewNetwork(PD_LANG_STL);
+    PdZelFBDCompiler compiler;
+    ASSERT_EQ(compiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1), 0);
+    LANGUAGE language = 0;
+    ASSERT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
+    EXPECT_EQ(language, PD_LANG_FBD);
+    EXPECT_TRUE(FbdPicture(m_Pou, network).empty());
+}
+
+// Status data on the instructions colour the AND box: power flows out only when both of its
+// operand inputs conduct.
+TEST_F(PdZelFBDReverseTest, TheStatusColouringMarksWherePowerFlows)
+{
+    struct Case
+    {
+        const char* name;
+        LONG first;
+        LONG second;
+        bool powered;
+    };
+    const std::vector<Case> cases = {
+        {"both conduct", 1, 1, true},
+        {"the second does not", 1, 0, false},
+        {"the first does not", 0, 1, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PdInstructionList list = ListOf({L(510, In(0)), L(514, In(1)), L(532, Out(0))});
+        const LONG enos[3] = {c.first, c.second, c.first && c.second};
+        for (int i = 0; i < 3; ++i)
+        {
+            PdInstruction& instruction = static_cast<PdInstruction&>(list[i]);
+            instruction.SetValid(1);
+            instruction.SetENO(enos[i]);
+            instruction.SetStk0(enos[i]);
+        }
+        const WORD network = NewNetwork(PD_LANG_FBD);
+        PdZelFBDCompiler compiler(list);
+        ASSERT_EQ(compiler.ReverseCompileNetwork(m_Pou, network, 1, 1, 1, 1, 1), 0);
+        PdFbdObjMgr fbd;
+        PdCellElementMap* pMap = nullptr;
+        ASSERT_EQ(fbd.GetNetwork(m_Pou, network, pMap), 0);
+        int boxes = 0;
+        pMap->ForEachCell([&](const PdCellElement& cell) {
+            const GRID_MATRIX_ELEMENT e = cell.GetMatrixElement();
+            EXPECT_NE(e.aStatus[0] & 2, 0) << "every stored cell was visited";
+            if (e.wInstId != 50)
+                return;
+            ++boxes;
+            EXPECT_EQ((e.aStatus[3] & 4) != 0, c.powered) << cell.Row();
+            if (e.eBoxTop != 0)
+            {
+                EXPECT_EQ(e.aRegions[0].nStatus2 != 0, c.powered);
+            }
+        });
+        EXPECT_EQ(boxes, 2);
+    }
+}
+
+} // namespace
