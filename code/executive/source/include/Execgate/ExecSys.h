@@ -1,0 +1,14 @@
+// The SYS_ functions: system-wide services that belong to no project. Their results are the
+// verbs' own codes, never thrown.
+#pragma once
+
+#include <Execgate/ExecVerbs.h>
+
+// SYS_CreateCOMServers and SYS_ReleaseCOMServers are the project model's own functions of the
+// same names and arguments (Sysbase/PdComServers.h), which the service verbs forward to; the
+// main program calls them through this header.
+#include <Sysbase/PdComServers.h>
+
+long SYS_SetMnemonic(MNEMONIC_SET set);
+long SYS_GetNumFormatTypes(unsigned short* count);
+long SYS_SetMainWindowHandle(void* window);
