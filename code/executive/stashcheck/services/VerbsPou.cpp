@@ -116,9 +116,14 @@ long PdStore::SRV_POU_SetName(const Pd_ID& id, const CString& name)
     LONG status = g_PouDataMgr.GetName(id, oldName);
     if (status != 0)
         return status;
-    status = g_PouDataMgr.SetName(id, PdString(parsed));
-    if (status != 0)
-        return status;
+    // The data manager renames a named unit together with the references to it (it finds
+    // the unit by its old name); only a unit without a name is named first.
+    if (oldName.m_Text.IsEmpty())
+    {
+        status = g_PouDataMgr.SetName(id, PdString(parsed));
+        if (status != 0)
+            return status;
+    }
     return g_PouDataMgr.UpdatePouRefs(id, oldName.m_Text, parsed);
 }
 

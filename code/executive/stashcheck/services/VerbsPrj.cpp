@@ -9,7 +9,11 @@
 #include <LegacyImport/LegacyApply.h>
 #include <LegacyImport/LegacyFiles.h>
 #include <Objkeep/PdPrjObjMgr.h>
+#include <Sysbase/PdProjectFileHeader.h>
 #include <Sysbase/PdProjectList.h>
+
+#include <algorithm>
+#include <string>
 
 namespace
 {
@@ -32,6 +36,39 @@ LONG CommPartner(PdNetworkInfo& partner)
     const LONG status = g_PrjDataMgr.GetCommRemoteAddress(partner);
     partner.StampProcessId();
     return status;
+}
+
+// The position of the last path separator (either kind), -1 without one.
+int LastSeparator(const CString& path)
+{
+    return std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+}
+
+// A file name that stays in its folder: not empty, no separator, not a folder reference.
+bool IsPlainFileName(const CString& name)
+{
+    return !name.IsEmpty() && name.Find('/') < 0 && name.Find('\\') < 0 && name != "." && name != "..";
+}
+
+// A library file path held in the project: a ".pdl" file, with no ".." step that would
+// lead out of the folder the user chose.
+bool IsLibraryPath(const CString& path)
+{
+    if (!IsExtension(path, ".pdl"))
+        return false;
+    const std::string text = path.Str();
+    std::size_t start = 0;
+    while (start <= text.size())
+    {
+        const std::size_t end = text.find_first_of("/\\", start);
+        const std::string step = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (step == "..")
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -103,6 +140,9 @@ long PdStore::SRV_PRJ_CreateUserLibrary()
             // for it is not in this build yet.
             step(SC_SRV_NOT_AVAILABLE);
             step(g_PrjDataMgr.CreateUserLibrary(library));
+            // The file name comes out of the project: it must name a library file.
+            if (!IsLibraryPath(properties.m_strPath))
+                step(SC_PRJ_FILE_ERROR);
             step(g_PrjDataMgr.SaveUserLibrary(library, properties.m_strPath));
         });
     g_PrjDataMgr.UnloadUserLibrary(library);
@@ -177,7 +217,12 @@ long PdRetrieve::SRV_PRJ_Save()
     status = g_PrjDataMgr.GetName(name);
     if (status != 0)
         return status;
-    return PdPrjObjMgr().SavePrj(folder + "\\" + name + ".pdp");
+    // The project keeps the name of the file it was opened from or saved as; a name that
+    // would lead out of the project's folder is refused.
+    if (!IsPlainFileName(name))
+        return SC_PRJ_FILE_ERROR;
+    const CString file = name + ".pdp";
+    return PdPrjObjMgr().SavePrj(folder.IsEmpty() ? file : folder + "/" + file);
 }
 
 long PdRetrieve::SRV_PRJ_SaveAs(const CString& path)
@@ -186,7 +231,7 @@ long PdRetrieve::SRV_PRJ_SaveAs(const CString& path)
     const int point = stem.ReverseFind('.');
     if (point >= 0)
         stem = stem.Left(point);
-    const int slash = stem.ReverseFind('\\');
+    const int slash = LastSeparator(stem);
     const CString name = slash < 0 ? stem : stem.Mid(slash + 1);
     const CString folder = slash < 0 ? CString() : stem.Left(slash);
     LONG status = g_PrjDataMgr.SetName(name);
