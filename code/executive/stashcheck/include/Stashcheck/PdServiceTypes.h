@@ -118,3 +118,5 @@ long SrvFeature(Call call)
         return SC_OBJ_NO_PROJECT;
     return call(*pFeatures);
 }
+
+#include <Stashcheck/PdTextTypes.h>
