@@ -22,6 +22,7 @@
 #include <Ifaceset/StatusCode.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Sysbase/BlockZelInterfaces.h>
+#include <Stashcheck/PdSymVerbTypes.h>
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdNetworkInfo.h>
 #include <Sysbase/PdProject.h>
