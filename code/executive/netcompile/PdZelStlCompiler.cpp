@@ -234,6 +234,9 @@ LONG PdZelStlCompiler::AdjustRows()
         const LONG inserted = m_TxtMgr.InsertElementLine(m_Pou, m_nNetwork, static_cast<WORD>(i), 1);
         if (inserted != 0)
             return inserted;
+        // The inserted line moved this comment one down: step over it, or it would be met
+        // again at every following index.
+        ++i;
     }
     return status;
 }
