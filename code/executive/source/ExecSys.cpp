@@ -11,3 +11,26 @@ long SYS_GetNumFormatTypes(unsigned short* count)
 }
 
 long SYS_SetMainWindowHandle(void* window) { return ExecStore().SRV_SYS_SetMainWindowHandle(window); }
+
+long SYS_GetSigProfilePath(unsigned char* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return EXEC_NULL_ARGUMENT;
+    return ExecRetrieve().SRV_SYS_GetSigProfilePath(buffer, size);
+}
+
+long SYS_GetDevProfilePath(unsigned char* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return EXEC_NULL_ARGUMENT;
+    return ExecRetrieve().SRV_SYS_GetDevProfilePath(buffer, size);
+}
+
+long SYS_GetFormatType(unsigned short index, char* buffer, unsigned short size)
+{
+    if (!buffer || size == 0)
+        return EXEC_NULL_ARGUMENT;
+    return ExecRetrieve().SRV_SYS_GetFormatType(index, buffer, size);
+}
+
+long SYS_CtrlF11DebugEvent() { return ExecRetrieve().SRV_SYS_CtrlF11DebugEvent(); }

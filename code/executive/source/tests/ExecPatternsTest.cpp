@@ -160,6 +160,24 @@ std::vector<PatternCase> Cases()
          },
          0L, {}, {"SRV_PRJ_GetLang", "SRV_FBD_IsOperand"}},
 
+        {"OperandFlagsMarkAFailedRead", 2, 0, {{"SRV_PRJ_GetLang", 0}, {"SRV_LAD_GetOperand", kUserError}},
+         [oploc] {
+             OPERAND_FLAGS flags;
+             flags.m_dwFlags2 = 5;
+             const long status = GRID_GetOperandFlags(kUnit, 1, oploc, &flags);
+             return flags.m_dwFlags == 0x08 && flags.m_dwFlags2 == 0 ? status : -1L;
+         },
+         0L, {}, {"SRV_PRJ_GetLang", "SRV_LAD_GetOperand"}},
+        {"StlOperandComesBackEmpty", 6, 0, {{"SRV_PRJ_GetLang", 0}},
+         [oploc] {
+             OPERAND_ELEMENT element;
+             element.symbol = "Start";
+             element.flags.m_dwFlags = 1;
+             const long status = GRID_GetOperand(kUnit, 1, oploc, element);
+             return element.symbol.IsEmpty() && element.flags.m_dwFlags == 0 ? status : -1L;
+         },
+         0L, {}, {"SRV_PRJ_GetLang"}},
+
         // Object-kind dispatch.
         {"KindSymbolTable", 2, 0, {{"SRV_SYM_Delete", 0}}, [] { return TAB_Delete(Id(3000)); }, 0L, {},
          {"SRV_SYM_Delete"}},
