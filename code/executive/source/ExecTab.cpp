@@ -286,3 +286,207 @@ long TAB_CanExport(const Pd_ID& id, int& allowed)
 {
     return AskCurrentProject(allowed, [&](const PdProject& project) { return project.CanExport(id); });
 }
+
+long TAB_CheckForChanges(const Pd_ID& id, int& changed)
+{
+    changed = 0;
+    if (ExecKindOf(id.type) != ExecKind::Db)
+        return 0;
+    return FilterStatus(ExecRetrieve().SRV_DB_CheckForChanges(id, changed));
+}
+
+long TAB_Cut(const Pd_ID& id)
+{
+    switch (ExecKindOf(id.type))
+    {
+    case ExecKind::Pou:
+        return FilterStatus(ExecStore().SRV_POU_Cut(id, nullptr));
+    case ExecKind::Sym:
+        return FilterStatus(ExecStore().SRV_SYM_Cut(id));
+    case ExecKind::Cht:
+        return FilterStatus(ExecStore().SRV_CHT_Cut(Pd_ID(id)));
+    case ExecKind::Db:
+        return FilterStatus(ExecStore().SRV_DB_Cut(id, nullptr));
+    default:
+        return FilterStatus(EXEC_KIND_NOT_SERVED);
+    }
+}
+
+long TAB_Copy(const Pd_ID& id)
+{
+    switch (ExecKindOf(id.type))
+    {
+    case ExecKind::Pou:
+        return FilterStatus(ExecStore().SRV_POU_Copy(id, nullptr));
+    case ExecKind::Sym:
+        return FilterStatus(ExecStore().SRV_SYM_Copy(id));
+    case ExecKind::Cht:
+        return FilterStatus(ExecStore().SRV_CHT_Copy(Pd_ID(id)));
+    case ExecKind::Db:
+        return FilterStatus(ExecStore().SRV_DB_Copy(id, nullptr));
+    default:
+        return FilterStatus(EXEC_KIND_NOT_SERVED);
+    }
+}
+
+namespace
+{
+// The requests that program units and data blocks serve alike, each with its own verb.
+template <class Pou, class Db>
+long PouOrDb(Pd_IDType kind, Pou&& pou, Db&& db)
+{
+    switch (ExecKindOf(kind))
+    {
+    case ExecKind::Pou:
+        return FilterStatus(pou());
+    case ExecKind::Db:
+        return FilterStatus(db());
+    default:
+        return FilterStatus(EXEC_KIND_NOT_SERVED);
+    }
+}
+} // namespace
+
+long TAB_SetFindOptions(const Pd_IDType& kind, FIND_REPLACE_OPTIONS options, EDT_PATH start)
+{
+    return PouOrDb(
+        kind, [&] { return ExecRetrieve().SRV_POU_SetFindOptions(options, start); },
+        [&] { return ExecRetrieve().SRV_DB_SetFindOptions(options, start); });
+}
+
+long TAB_Find(const Pd_IDType& kind, EDT_PATH& position)
+{
+    return PouOrDb(
+        kind, [&] { return ExecRetrieve().SRV_POU_Find(&position); },
+        [&] { return ExecRetrieve().SRV_DB_Find(&position); });
+}
+
+long TAB_Replace(const Pd_IDType& kind, EDT_PATH& position)
+{
+    unsigned short replaced = 0;
+    return PouOrDb(
+        kind, [&] { return ExecRetrieve().SRV_POU_Replace(&position, &replaced); },
+        [&] { return ExecRetrieve().SRV_DB_Replace(&position, &replaced); });
+}
+
+long TAB_ReplaceAll(const Pd_IDType& kind, unsigned short& count)
+{
+    return PouOrDb(
+        kind, [&] { return ExecRetrieve().SRV_POU_ReplaceAll(&count); },
+        [&] { return ExecRetrieve().SRV_DB_ReplaceAll(&count); });
+}
+
+long TAB_GetDisplayProtection(const Pd_ID& id, DISPLAY_STYLE& style)
+{
+    return PouOrDb(
+        id.type, [&] { return ExecRetrieve().SRV_POU_GetDisplayProtection(id, style); },
+        [&] { return ExecRetrieve().SRV_DB_GetDisplayProtection(id, style); });
+}
+
+long TAB_GetProtectionCategory(const Pd_ID& id, Pd_PROTECTION& protection)
+{
+    return PouOrDb(
+        id.type, [&] { return ExecRetrieve().SRV_POU_GetProtectionCategory(id, protection); },
+        [&] { return ExecRetrieve().SRV_DB_GetProtectionCategory(id, protection); });
+}
+
+long TAB_SetDisplayProtection(const Pd_ID& id, const CString& password, const DISPLAY_STYLE& style)
+{
+    return PouOrDb(
+        id.type, [&] { return ExecStore().SRV_POU_SetDisplayProtection(id, password, style); },
+        [&] { return ExecStore().SRV_DB_SetDisplayProtection(id, password, style); });
+}
+
+long TAB_AuthorizePassword(const Pd_ID& id, const CString& password)
+{
+    return PouOrDb(
+        id.type, [&] { return ExecStore().SRV_POU_AuthorizePassword(id, password); },
+        [&] { return ExecStore().SRV_DB_AuthorizePassword(id, password); });
+}
+
+long TAB_GetProtectionInfo(const Pd_ID& id, CString& info)
+{
+    return PouOrDb(
+        id.type, [&] { return ExecRetrieve().SRV_POU_GetProtectionInfo(id, info); },
+        [&] { return ExecRetrieve().SRV_DB_GetProtectionInfo(id, info); });
+}
+
+long TAB_GetProperties(const Pd_ID& id, OBJECT_PROPERTIES& properties)
+{
+    return PouOrDb(
+        id.type, [&] { return ExecRetrieve().SRV_POU_GetProperties(id, properties); },
+        [&] { return ExecRetrieve().SRV_DB_GetProperties(id, properties); });
+}
+
+long TAB_SetProperties(const Pd_ID& id, OBJECT_PROPERTIES& properties)
+{
+    return PouOrDb(
+        id.type, [&] { return ExecStore().SRV_POU_SetProperties(id, properties); },
+        [&] { return ExecStore().SRV_DB_SetProperties(id, properties); });
+}
+
+long TAB_Move(const Pd_ID& id, const Pd_ID& target)
+{
+    return PouOrDb(
+        id.type, [&] { return ExecStore().SRV_POU_Move(id, target); },
+        [&] { return ExecStore().SRV_DB_Move(id, target); });
+}
+
+long TAB_IsNameUnique(const Pd_IDType& kind, CString& name)
+{
+    return PouOrDb(
+        kind, [&] { return ExecRetrieve().SRV_POU_IsNameUnique(name); },
+        [&] { return ExecRetrieve().SRV_DB_IsNameUnique(name); });
+}
+
+long TAB_SetBookmark(const Pd_ID& id, const unsigned short& network, const unsigned short& row, const int& set)
+{
+    return PouOrDb(
+        id.type, [&] { return ExecStore().SRV_POU_SetBookmark(id, network, set); },
+        [&] { return ExecStore().SRV_DB_SetBookmark(id, row, set); });
+}
+
+long TAB_GetBookmark(const Pd_ID& id, const unsigned short& network, const unsigned short& row, int& set)
+{
+    return PouOrDb(
+        id.type, [&] { return ExecRetrieve().SRV_POU_GetBookmark(id, network, set); },
+        [&] { return ExecRetrieve().SRV_DB_GetBookmark(id, row, set); });
+}
+
+long TAB_FindNextBookmark(Pd_ID& id, unsigned short& network, unsigned short& row, int& found)
+{
+    return PouOrDb(
+        id.type, [&] { return ExecRetrieve().SRV_POU_FindNextBookmark(id, network, found); },
+        [&] { return ExecRetrieve().SRV_DB_FindNextBookmark(id, row, found); });
+}
+
+long TAB_FindPrevBookmark(Pd_ID& id, unsigned short& network, unsigned short& row, int& found)
+{
+    return PouOrDb(
+        id.type, [&] { return ExecRetrieve().SRV_POU_FindPrevBookmark(id, network, found); },
+        [&] { return ExecRetrieve().SRV_DB_FindPrevBookmark(id, row, found); });
+}
+
+long TAB_DeleteAllBookmarks(const Pd_ID& id)
+{
+    return PouOrDb(
+        id.type, [] { return ExecStore().SRV_POU_DeleteAllBookmarks(); },
+        [] { return ExecStore().SRV_DB_DeleteAllBookmarks(); });
+}
+
+long TAB_Undo(EDT_PATH& position, EDT_UNDO_EVENT& event)
+{
+    return FilterStatus(ExecStore().SRV_POU_Undo(position, event));
+}
+
+long TAB_IsUndoAvailable(const Pd_ID& id, int& available)
+{
+    return FilterStatus(ExecStore().SRV_POU_IsUndoAvailable(id, available));
+}
+
+long TAB_GetPrintData(const Pd_ID& id, EXPrintData& data)
+{
+    if (ExecKindOf(id.type) != ExecKind::Wiz)
+        return FilterStatus(EXEC_KIND_NOT_SERVED);
+    return FilterStatus(ExecRetrieve().SRV_WIZ_GetPrintData(id, data));
+}

@@ -16,8 +16,6 @@ inline constexpr LONG EXEC_NULL_OUTPUT = ZelResult(0xE0000AF1);
 inline constexpr LONG EXEC_NULL_RECORD = ZelResult(0xE0000AFB);
 // A required pointer argument of a project function is null.
 inline constexpr LONG EXEC_NULL_ARGUMENT = ZelResult(0xE0000AFF);
-// The user asked for something that needs an open project while none is open.
-inline constexpr LONG EXEC_NO_PROJECT = ZelResult(0xA0000AF8);
 // A caller's text buffer cannot hold the whole text and its terminating zero; the buffer holds
 // as much of the text as fits, terminated.
 inline constexpr LONG EXEC_BUFFER_TOO_SMALL = ZelResult(0xA0000AF9);

@@ -9,6 +9,7 @@
 #include <Sysbase/ICommZel.h>
 #include <Sysbase/PdProject.h>
 
+#include <Ifaceset/EXPrintData.h>
 #include <Ifaceset/PdClrString.h>
 #include <Ifaceset/Pd_ID.h>
 #include <afx/CArray.h>
