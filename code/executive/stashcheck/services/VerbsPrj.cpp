@@ -411,8 +411,3 @@ long PdRetrieve::SRV_PRJ_ExportDB(const Pd_ID&, const CString&)
 {
     return SC_SRV_NOT_AVAILABLE;
 }
-
-long PdRetrieve::SRV_PRJ_Export(const Pd_ID&, const CString&)
-{
-    return SC_SRV_NOT_AVAILABLE;
-}

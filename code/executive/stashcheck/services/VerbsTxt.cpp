@@ -1186,11 +1186,6 @@ long PdStore::TxtIsWriteValid(const Pd_ID& id, WORD net, int line, int position,
     return status;
 }
 
-long PdStore::TxtOpenPou(const Pd_ID& id)
-{
-    return PouMgr().RefreshSIT(id);
-}
-
 long PdStore::TxtDebugProperties(int /*kind*/, const Pd_ID& /*id*/, WORD /*net*/, int /*a*/, int /*b*/)
 {
     return 0;

@@ -13,8 +13,9 @@
 #include <Sysbase/PdLineElement.h>
 #include <Sysbase/PdString.h>
 
-// Program status is not served in this build: no status loop takes STL views.
-inline constexpr STATUSCODE SC_DW_NO_STATUS_LOOP = ZelResult(0xE0000AF4);
+// Program status is not served in this build: no status loop takes STL views (the standard
+// "not implemented" code).
+inline constexpr STATUSCODE SC_DW_NO_STATUS_LOOP = E_NOTIMPL;
 
 // A region of an STL view: first and last position, each a network and a line.
 struct STAT_RECTANGLE

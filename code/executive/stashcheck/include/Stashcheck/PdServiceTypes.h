@@ -14,6 +14,7 @@
 #include <Datawarden/PdXrefDataMgr.h>
 #include <Datawarden/PdDocClipboard.h>
 #include <Ifaceset/CBuildOperand.h>
+#include <Ifaceset/CBaseOperand.h>
 #include <Ifaceset/COperand.h>
 #include <Ifaceset/EXSymbolsVector.h>
 #include <Featserver/IDeviceZelFeatures.h>
@@ -119,5 +120,8 @@ long SrvFeature(Call call)
         return SC_OBJ_NO_PROJECT;
     return call(*pFeatures);
 }
+
+// The controller's communication data of the system verbs: passed through untouched.
+struct PLC_COMM_DATA;
 
 #include <Stashcheck/PdTextTypes.h>
