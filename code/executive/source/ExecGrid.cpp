@@ -24,7 +24,7 @@ long GRID_OpenPOU(Pd_ID unit, unsigned short network)
 }
 
 long GRID_GetHelpId(Pd_ID unit, unsigned short network, unsigned char row, unsigned char column,
-                    unsigned long& helpId)
+                    DWORD& helpId)
 {
     return ExecDispatchLanguage(
         [&] { return ExecRetrieve().SRV_FBD_GetHelpId(unit, network, row, column, helpId); },
@@ -51,7 +51,7 @@ long GRID_SizeVisibleRectangle(Pd_ID unit, unsigned short network, GRID_OPERAND_
     if (AnyNull(rect))
         return NullOutput();
     return ExecDispatchLanguage(
-        [&] { return ExecRetrieve().SRV_FBD_SizeVisibleRectangle(unit, network, location, *rect); },
+        [&] { return ExecRetrieve().SRV_FBD_SizeVisibleRectangle(unit, network, location.cell, *rect); },
         [&] { return ExecRetrieve().SRV_LAD_SizeVisibleRectangle(unit, network, location, *rect); });
 }
 

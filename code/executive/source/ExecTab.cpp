@@ -351,7 +351,8 @@ long TAB_SetFindOptions(const Pd_IDType& kind, FIND_REPLACE_OPTIONS options, EDT
 {
     return PouOrDb(
         kind, [&] { return ExecRetrieve().SRV_POU_SetFindOptions(options, start); },
-        [&] { return ExecRetrieve().SRV_DB_SetFindOptions(options, start); });
+        // The data-block search takes its options as one word and serves no search text yet.
+        [&] { return ExecRetrieve().SRV_DB_SetFindOptions(0, start); });
 }
 
 long TAB_Find(const Pd_IDType& kind, EDT_PATH& position)
@@ -363,10 +364,12 @@ long TAB_Find(const Pd_IDType& kind, EDT_PATH& position)
 
 long TAB_Replace(const Pd_IDType& kind, EDT_PATH& position)
 {
+    // The count of replacements is the search's business, not the caller's.
     unsigned short replaced = 0;
+    int replacedInBlock = 0;
     return PouOrDb(
         kind, [&] { return ExecRetrieve().SRV_POU_Replace(&position, &replaced); },
-        [&] { return ExecRetrieve().SRV_DB_Replace(&position, &replaced); });
+        [&] { return ExecRetrieve().SRV_DB_Replace(&position, &replacedInBlock); });
 }
 
 long TAB_ReplaceAll(const Pd_IDType& kind, unsigned short& count)

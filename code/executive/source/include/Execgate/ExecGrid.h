@@ -7,7 +7,7 @@
 
 long GRID_OpenPOU(Pd_ID unit, unsigned short network);
 long GRID_GetHelpId(Pd_ID unit, unsigned short network, unsigned char row, unsigned char column,
-                    unsigned long& helpId);
+                    DWORD& helpId);
 long GRID_CloseCurrentNetwork();
 long GRID_SizeCursor(Pd_ID unit, unsigned short network, GRID_CELL_LOCATION cell, GRID_RECTANGLE* rect);
 long GRID_SizeVisibleRectangle(Pd_ID unit, unsigned short network, GRID_OPERAND_LOCATION location,
