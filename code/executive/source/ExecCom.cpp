@@ -45,7 +45,7 @@ long COM_GetOpMode(unsigned short* mode)
 {
     if (!mode)
         return FilterStatus(EXEC_NULL_RECORD);
-    return FilterStatus(ExecRetrieve().SRV_COM_GetOpMode(*mode));
+    return FilterStatus(ExecRetrieve().SRV_COM_GetOpMode(mode));
 }
 
 long COM_SetOpMode(unsigned short mode) { return FilterStatus(ExecStore().SRV_COM_SetOpMode(mode)); }

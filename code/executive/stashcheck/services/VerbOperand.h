@@ -7,6 +7,3 @@
 
 // True when the text parses as exactly one operand; the operand is then filled in.
 bool VerbParseOperand(const CString& text, COperand& operand);
-
-// The verbs that wait for a part of the program that is not in this build answer this.
-inline constexpr long SRV_E_NOT_AVAILABLE = static_cast<long>(E_NOTIMPL);

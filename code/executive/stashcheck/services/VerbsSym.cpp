@@ -4,9 +4,8 @@
 #include "VerbBodiesEnd.h"
 
 #include "VerbOperand.h"
-#include "VerbTypeNames.h"
-
-#include <Ifaceset/COperandTextSettings.h>
+#include "VerbStatusLoop.h"
+#include "SrvSettings.h"
 
 namespace
 {
@@ -31,7 +30,7 @@ constexpr DWORD kNoSymbolAreas = 0xE3800;
 
 bool IecMode()
 {
-    return COperandTextSettings::GetProgrammingMode() == 1;
+    return SrvSettings::IecMode() == 1;
 }
 
 // The name check: flag 0x40 stays set unless the text is one symbol name without a prefix.
@@ -99,23 +98,23 @@ void EmptyElement(SYM_ELEMENT& element)
 
 long PdRetrieve::SRV_SYM_SetFindOptions(FIND_REPLACE_OPTIONS, SYM_FIND_LOCATION&)
 {
-    return SRV_E_NOT_AVAILABLE;
+    return SC_SRV_NOT_AVAILABLE;
 }
 
 long PdRetrieve::SRV_SYM_Find(SYM_FIND_LOCATION&, int)
 {
-    return SRV_E_NOT_AVAILABLE;
+    return SC_SRV_NOT_AVAILABLE;
 }
 
 long PdRetrieve::SRV_SYM_Replace(SYM_FIND_LOCATION&)
 {
-    return SRV_E_NOT_AVAILABLE;
+    return SC_SRV_NOT_AVAILABLE;
 }
 
 long PdRetrieve::SRV_SYM_ReplaceAll(WORD& count)
 {
     count = 0;
-    return SRV_E_NOT_AVAILABLE;
+    return SC_SRV_NOT_AVAILABLE;
 }
 
 // ---- store ----
@@ -225,12 +224,14 @@ long PdStore::SRV_SYM_SetDataType(const Pd_ID& id, const WORD& row, const CStrin
 long PdStore::SRV_SYM_PasteRect(const Pd_ID&, SYM_RECTANGLE, WORD& count)
 {
     count = 0;
-    return SRV_E_NOT_AVAILABLE;
+    return SC_SRV_NOT_AVAILABLE;
 }
 
 long PdStore::SRV_SYM_CanDelete(const Pd_ID& id, BOOL& bCan)
 {
     bCan = FALSE;
+    if (VerbStatusLoop::AnyStatusOn())
+        return 0;
     BOOL bEditing = FALSE;
     const long status = g_PrjDataMgr.InRunModeEdit(bEditing);
     if (status < 0)
@@ -291,7 +292,7 @@ long PdRetrieve::SRV_SYM_GetTypesForRow(const Pd_ID& id, const WORD& row, CStrin
         return status;
     CStringArray names;
     CUIntArray masks;
-    const long listed = VerbDataTypeNames(static_cast<DATA_TYPE_MASK>(mask), names, masks);
+    const long listed = g_Retrieve.SRV_SYS_GetDataTypes(static_cast<DATA_TYPE_MASK>(mask), names, masks);
     for (int i = 0; i < names.GetSize(); ++i)
         types += names[i] + "\r\n";
     return listed;
@@ -299,7 +300,7 @@ long PdRetrieve::SRV_SYM_GetTypesForRow(const Pd_ID& id, const WORD& row, CStrin
 
 long PdRetrieve::SRV_SYM_CopyRect(const Pd_ID&, SYM_RECTANGLE)
 {
-    return SRV_E_NOT_AVAILABLE;
+    return SC_SRV_NOT_AVAILABLE;
 }
 
 long PdRetrieve::SRV_SYM_CutRect(const Pd_ID& id, SYM_RECTANGLE rect)

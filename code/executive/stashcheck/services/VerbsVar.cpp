@@ -44,23 +44,23 @@ void LocalToElement(const PdLocal& local, VAR_ELEMENT& element)
 
 long PdRetrieve::SRV_VAR_SetFindOptions(FIND_REPLACE_OPTIONS, VAR_FIND_LOCATION&)
 {
-    return SRV_E_NOT_AVAILABLE;
+    return SC_SRV_NOT_AVAILABLE;
 }
 
 long PdRetrieve::SRV_VAR_Find(VAR_FIND_LOCATION&, int)
 {
-    return SRV_E_NOT_AVAILABLE;
+    return SC_SRV_NOT_AVAILABLE;
 }
 
 long PdRetrieve::SRV_VAR_Replace(VAR_FIND_LOCATION&)
 {
-    return SRV_E_NOT_AVAILABLE;
+    return SC_SRV_NOT_AVAILABLE;
 }
 
 long PdRetrieve::SRV_VAR_ReplaceAll(WORD& count)
 {
     count = 0;
-    return SRV_E_NOT_AVAILABLE;
+    return SC_SRV_NOT_AVAILABLE;
 }
 
 long PdStore::SRV_VAR_SetName(const Pd_ID& id, const WORD& row, const CString& text)

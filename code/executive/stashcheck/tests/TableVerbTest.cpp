@@ -1,8 +1,9 @@
-// The symbol-table and local-variable verbs over a new project: every row of the two tables
-// driven once, then the verbs with logic of their own.
+// The symbol-table, local-variable and status-chart verbs over a new project: every row of the
+// three tables driven once, then the verbs with logic of their own.
 #include "DocumentFixture.h"
 
-#include <Ifaceset/COperandTextSettings.h>
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/Regcommon.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 #include <Sysbase/PdGlbTable.h>
@@ -80,6 +81,7 @@ std::vector<RowResult> DriveForwardingRows()
     std::vector<RowResult> results;
 #include <Stashcheck/verbs/Sym.def>
 #include <Stashcheck/verbs/Var.def>
+#include <Stashcheck/verbs/Cht.def>
     return results;
 }
 
@@ -92,6 +94,9 @@ std::vector<RowResult> DriveForwardingRows()
     static_assert(std::is_member_function_pointer_v<decltype(static_cast<Ret(Pd##Cls::*) Params>(&Pd##Cls::Name))>);
 #include <Stashcheck/verbs/Sym.def>
 #include <Stashcheck/verbs/Var.def>
+#include <Stashcheck/verbs/Cht.def>
+#include <Stashcheck/verbs/Com.def>
+#include <Stashcheck/verbs/Wiz.def>
 #undef SRV_FWD
 #undef SRV_OWN
 
@@ -101,16 +106,19 @@ protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
-        s_nMode = 0;
-        COperandTextSettings::SetReaders(nullptr, &Mode);
+        SetIecMode(0);
         ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, m_Table), 0);
     }
     void TearDown() override
     {
-        COperandTextSettings::SetReaders(nullptr, nullptr);
+        SetIecMode(0);
         DocumentTest::TearDown();
     }
-    static LONG Mode() { return s_nMode; }
+    // The machine's programming mode, which the verbs and the managers read.
+    static void SetIecMode(int mode)
+    {
+        GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_CurrentMode.SetValue(mode);
+    }
     PdGlobal Row(WORD row)
     {
         PdGlobal symbol;
@@ -130,14 +138,13 @@ protected:
         return rows;
     }
 
-    static inline LONG s_nMode = 0;
     Pd_ID m_Table;
 };
 
 TEST_F(TableVerbTest, EveryForwardingRowPassesTheManagersStatusAndKeepsStringsOnFailure)
 {
     const std::vector<RowResult> results = DriveForwardingRows();
-    EXPECT_GE(results.size(), 40u);
+    EXPECT_GE(results.size(), 70u);
     int failures = 0;
     for (const RowResult& row : results)
     {
@@ -293,7 +300,7 @@ TEST_F(TableVerbTest, TypeListsAppendForSymbolsAndReplaceForLocals)
     CString types = "old\r\n";
     ASSERT_EQ(g_Retrieve.SRV_SYM_GetTypesForRow(m_Table, 0, types), 0);
     EXPECT_EQ(types, CString("old\r\nDWORD\r\n"));
-    s_nMode = 1;
+    SetIecMode(1);
     types = "";
     ASSERT_EQ(g_Retrieve.SRV_SYM_GetTypesForRow(m_Table, 0, types), 0);
     EXPECT_EQ(types, CString("DINT\r\nDWORD\r\nREAL\r\n"));
@@ -445,6 +452,338 @@ TEST_F(TableVerbTest, LocalRowsShowTheirNarrowedTypeByStatusFormat)
     ASSERT_EQ(g_Retrieve.SRV_VAR_GetRow(Main(), 1, element), 0);
     EXPECT_EQ(element.strName, CString("1x"));
     EXPECT_TRUE(element.flags & 0x4);
+}
+
+// ---- status charts ----
+
+class ChartVerbTest : public TableVerbTest
+{
+protected:
+    void SetUp() override
+    {
+        TableVerbTest::SetUp();
+        ASSERT_EQ(g_Retrieve.SRV_CHT_GetId(4000, 0, m_Chart), 0);
+    }
+    CHT_ELEMENT ChartRow(unsigned short row)
+    {
+        CHT_ELEMENT element;
+        EXPECT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, row, element, 1), 0);
+        return element;
+    }
+    std::vector<CString> Operands()
+    {
+        unsigned short rows = 0;
+        EXPECT_EQ(g_Retrieve.SRV_CHT_GetNumberRows(m_Chart, rows), 0);
+        std::vector<CString> texts;
+        for (unsigned short row = 0; row < rows; ++row)
+            texts.push_back(ChartRow(row).operandText);
+        return texts;
+    }
+    Pd_ID m_Chart;
+};
+
+TEST_F(ChartVerbTest, TypedAddressesGetTheirFormatAndTheNextAddressFollows)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* next;
+        const char* format;
+    } cases[] = {
+        {"VW10", "VW12", "Signed"}, {"I0.7", "I1.0", "Bit"}, {"T5", "T6", "Bit"}, {"VB3", "VB4", "Unsigned"}};
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, c.typed), 0) << c.typed;
+        CHT_ELEMENT row = ChartRow(0);
+        EXPECT_EQ(row.operandText, CString(c.typed));
+        EXPECT_EQ(row.formatText, CString(c.format)) << c.typed;
+        EXPECT_TRUE(row.flags & 0x1000) << c.typed;
+        ASSERT_EQ(g_Store.SRV_CHT_IncrementAddress(m_Chart, 0), 0) << c.typed;
+        EXPECT_EQ(ChartRow(1).operandText, CString(c.next));
+        ASSERT_EQ(g_Store.SRV_CHT_DeleteRect(m_Chart, CHT_RECTANGLE{1, 1, 4, 1, 0}), 0);
+    }
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "*VD4"), 0);
+    EXPECT_EQ(g_Store.SRV_CHT_IncrementAddress(m_Chart, 0), static_cast<LONG>(0xA00009D6));
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "NoSuchSymbol"), 0);
+    EXPECT_EQ(ChartRow(0).operandText, CString("NoSuchSymbol"));
+    EXPECT_EQ(g_Store.SRV_CHT_IncrementAddress(m_Chart, 0), static_cast<LONG>(0xA00009D6));
+}
+
+TEST_F(ChartVerbTest, FormatsByNameAnyCaseAndTheListOfARow)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "VB3"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "hexadecimal"), 0);
+    EXPECT_EQ(ChartRow(0).formatText, CString("Hexadecimal"));
+    ASSERT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "   "), 0);
+    EXPECT_EQ(ChartRow(0).formatText, CString("Signed"));
+    EXPECT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "Decimal"), static_cast<LONG>(0xA0000A2B));
+
+    CString formats = "old\r\n";
+    ASSERT_EQ(g_Retrieve.SRV_CHT_GetFormatTypes(m_Chart, 0, formats), 0);
+    EXPECT_EQ(formats, CString("old\r\nSigned\r\nUnsigned\r\nHexadecimal\r\nBinary\r\nASCII\r\nString\r\n"));
+
+    // A byte row never shows floating point: stepping on from binary skips it.
+    ASSERT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "Binary"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_IncrementFormat(m_Chart, 0), 0);
+    EXPECT_EQ(ChartRow(0).formatText, CString("ASCII"));
+}
+
+TEST_F(ChartVerbTest, TableViewRowsCarryNoTrendParts)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "MW0"), 0);
+    CHT_ELEMENT row;
+    row.timeText = "stale";
+    ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, row, 0), 0);
+    EXPECT_TRUE(row.flags & 0x4000);
+    EXPECT_EQ(row.flags & 0x07F80000u, 0u);
+    EXPECT_EQ(row.timeBase, 1u);
+    EXPECT_EQ(row.format, 9u);
+    EXPECT_TRUE(row.timeText.IsEmpty());
+    EXPECT_TRUE(row.highRangeText.IsEmpty());
+}
+
+TEST_F(ChartVerbTest, SortPutsEmptyRowsLastInBothOrdersAndIgnoresCase)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 1, "VW4"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 3, "IB0"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 4, "MB1"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_Sort(m_Chart, 0, 0, SORT_VALUE_ASCENDING), 0);
+    EXPECT_EQ(Operands(), (std::vector<CString>{"IB0", "MB1", "VW4", "", ""}));
+    ASSERT_EQ(g_Store.SRV_CHT_Sort(m_Chart, 0, 0, SORT_VALUE_DESCENDING), 0);
+    EXPECT_EQ(Operands(), (std::vector<CString>{"VW4", "MB1", "IB0", "", ""}));
+    // Other orders change nothing.
+    ASSERT_EQ(g_Store.SRV_CHT_Sort(m_Chart, 0, 0, SORT_NAME_ASCENDING), 0);
+    EXPECT_EQ(Operands(), (std::vector<CString>{"VW4", "MB1", "IB0", "", ""}));
+}
+
+TEST_F(ChartVerbTest, TrendRowsCheckTheirRangeByFormat)
+{
+    CHT_ELEMENT element;
+    element.addressText = "VD0";
+    element.formatText = "Signed";
+    element.rangeLocked = FALSE;
+    element.highRangeText = "not looked at";
+    ASSERT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), 0);
+    EXPECT_EQ(ChartRow(0).operandText, CString("VD0"));
+
+    element.rangeLocked = TRUE;
+    element.highRangeText = "2.5";
+    element.lowRangeText = "1";
+    EXPECT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), static_cast<LONG>(0xA00009DD));
+    element.highRangeText = "10";
+    element.lowRangeText = "2.5";
+    EXPECT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), static_cast<LONG>(0xA00009DC));
+    element.formatText = "Floating Point";
+    element.highRangeText = "2.5";
+    element.lowRangeText = "5";
+    EXPECT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), static_cast<LONG>(0xA00009DC));
+    element.highRangeText = "5";
+    element.lowRangeText = "2.5";
+    EXPECT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), 0);
+}
+
+TEST_F(ChartVerbTest, ReplacingRowsFromTheLastRowAppendsWhatIsMissing)
+{
+    CArray<PdStatus, const PdStatus&> sources;
+    for (const char* text : {"VB0", "VB1", "VB2"})
+    {
+        COperand operand;
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eSize = OPSIZE_BYTE;
+        address.m_eArea = AREA_V;
+        address.m_ulOffset = static_cast<DWORD>(text[2] - '0');
+        operand.SetAddress(address);
+        PdStatus row;
+        row.SetOperand(operand);
+        sources.Add(row);
+    }
+    CHT_RECTANGLE rect{1, 4, 2, 6, 0};
+    ASSERT_EQ(g_ChtDataMgr.ReplaceRows(m_Chart, 4, rect, sources), 0);
+    EXPECT_EQ(rect.appended, 2);
+    EXPECT_EQ(Operands(), (std::vector<CString>{"", "", "", "", "VB0", "VB1", "VB2"}));
+    CHT_UNDO_OPTION option = -1;
+    ASSERT_EQ(g_Store.SRV_CHT_Undo(m_Chart, rect, option), 0);
+    EXPECT_EQ(option, 8);
+    EXPECT_EQ(Operands().size(), 5u);
+}
+
+TEST_F(ChartVerbTest, ForcedValuesMarkTheirRowsAndUnshownOnesAreInsertedOnTop)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "VB0"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 1, "VW0"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 2, "MB0"), 0);
+    auto byteAt = [](MEMORY_AREA_MASK area, DWORD offset)
+    {
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eSize = OPSIZE_BYTE;
+        address.m_eArea = area;
+        address.m_ulOffset = offset;
+        return address;
+    };
+    PdStatus forcedRow;
+    COperand operand;
+    operand.SetAddress(byteAt(AREA_V, 10));
+    forcedRow.SetOperand(operand);
+    PdForcedTree forced;
+    forced.SetAt(byteAt(AREA_V, 0), nullptr);
+    forced.SetAt(byteAt(AREA_V, 10), &forcedRow);
+    ASSERT_EQ(g_ChtDataMgr.UpdateInsertForced(m_Chart, forced), 0);
+    EXPECT_EQ(Operands(), (std::vector<CString>{"VB10", "VB0", "VW0", "MB0", "", ""}));
+    EXPECT_EQ(ChartRow(1).flags & 0x38u, 0x08u);
+    EXPECT_EQ(ChartRow(2).flags & 0x38u, 0x20u);
+    EXPECT_EQ(ChartRow(3).flags & 0x38u, 0u);
+
+    // Nothing forced any more: every mark goes.
+    ASSERT_EQ(g_ChtDataMgr.UpdateForced(m_Chart, PdForcedTree()), 0);
+    for (unsigned short row = 0; row < 4; ++row)
+        EXPECT_EQ(ChartRow(row).flags & 0x38u, 0u) << row;
+}
+
+TEST_F(ChartVerbTest, RowsSwapOnlyAboveTheLastAndDeletingAllLeavesOne)
+{
+    EXPECT_EQ(g_ChtDataMgr.SwapRows(m_Chart, 4), static_cast<LONG>(0xA00009D5));
+    ASSERT_EQ(g_Store.SRV_CHT_DeleteRect(m_Chart, CHT_RECTANGLE{1, 0, 4, 4, 0}), 0);
+    unsigned short rows = 0;
+    ASSERT_EQ(g_Retrieve.SRV_CHT_GetNumberRows(m_Chart, rows), 0);
+    EXPECT_EQ(rows, 1);
+    BOOL bUndo = FALSE;
+    ASSERT_EQ(g_Retrieve.SRV_CHT_IsUndoAvailable(m_Chart, bUndo), 0);
+    EXPECT_TRUE(bUndo);
+}
+
+// ---- online verbs ----
+
+TEST_F(TableVerbTest, OnlineVerbsRefuseNullOutputsBeforeTalkingToTheController)
+{
+    const LONG null = static_cast<LONG>(0xE0000AF1);
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetTimeDate(nullptr), null);
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetOpMode(nullptr), null);
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetScanTimes(nullptr), null);
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetConnectedPLCPort(nullptr), null);
+    EXPECT_EQ(g_Retrieve.SRV_COM_Authorize(nullptr), null);
+    unsigned short fatal = 7;
+    unsigned short mode = 7;
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetStatusInfo(&fatal, nullptr, &mode), null);
+    EXPECT_EQ(fatal, 7);
+
+    CString text = "stale";
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetNonFatalError(0, 12, text, 0), 0);
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(g_Store.SRV_COM_ProgramEEPROM(1), 0);
+
+    // Requests the connection server of this build does not carry answer plainly.
+    TIME_DATE_STRUCT clock;
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetTimeDate(&clock), static_cast<LONG>(E_NOTIMPL));
+    PdNetworkInfo destination;
+    CString version = "stale";
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetASiMasterVersion(destination, 0, 0, 0, 0, version), static_cast<LONG>(0x80004002));
+    EXPECT_TRUE(version.IsEmpty());
+}
+
+TEST_F(TableVerbTest, ModuleInformationNamesTheModulesFirstAddresses)
+{
+    CString inputs;
+    CString outputs;
+    ASSERT_EQ(g_Retrieve.SRV_COM_GetModuleInformation(eCOMMZel_MODULE_IS_DISCRETE, 8, 4, inputs, outputs), 0);
+    EXPECT_EQ(inputs, CString("I8.0"));
+    EXPECT_EQ(outputs, CString("Q4.0"));
+    ASSERT_EQ(g_Retrieve.SRV_COM_GetModuleInformation(eCOMMZel_MODULE_IS_ANALOG, 2, 6, inputs, outputs), 0);
+    EXPECT_EQ(inputs, CString("AIW2"));
+    EXPECT_EQ(outputs, CString("AQW6"));
+    inputs = "kept";
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetModuleInformation(eCOMMZel_MODULE_IS_ABSENT, 0, 0, inputs, outputs),
+              static_cast<LONG>(0xE0000AF2));
+    EXPECT_EQ(inputs, CString("kept"));
+}
+
+// ---- wizard checks ----
+
+TEST_F(TableVerbTest, WizardValuesAreConvertedForTheirField)
+{
+    struct Case
+    {
+        DATA_TYPE field;
+        const char* text;
+        LITERAL_TYPE type;
+        OPERAND_SIZE size;
+        DWORD value;
+    } cases[] = {
+        {DT_WORD, "5", LITERAL_UNSIGNED, OPSIZE_WORD, 5},
+        {DT_INT, "5", LITERAL_SIGNED, OPSIZE_WORD, 5},
+        {DT_REAL, "3", LITERAL_REAL, OPSIZE_DWORD, 0x40400000},
+        {DT_REAL, "DW#16#10", LITERAL_REAL, OPSIZE_DWORD, 16},
+        {DT_WORD, "'AB'", LITERAL_UNSIGNED, OPSIZE_WORD, 0x4142},
+        // Too large for the field: returned as parsed.
+        {DT_BYTE, "70000", LITERAL_UNSIGNED, OPSIZE_DWORD, 70000},
+        {DT_BOOL, "1", LITERAL_BINARY, OPSIZE_BIT, 1},
+    };
+    for (const Case& c : cases)
+    {
+        CString text = c.text;
+        LITERAL_STRUCT literal;
+        int invalid = 7;
+        ASSERT_EQ(g_Retrieve.SRV_WIZ_ValidateStringAsLiteral(c.field, text, literal, invalid), 0) << c.text;
+        EXPECT_EQ(invalid, 0) << c.text;
+        EXPECT_EQ(literal.m_eType, c.type) << c.text;
+        EXPECT_EQ(literal.m_eSize, c.size) << c.text;
+        EXPECT_EQ(literal.m_Data.m_ulValue, c.value) << c.text;
+    }
+    CString address = "VB0";
+    LITERAL_STRUCT literal;
+    int invalid = 0;
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateStringAsLiteral(DT_BYTE, address, literal, invalid),
+              static_cast<LONG>(0xA0000968));
+    EXPECT_EQ(invalid, 1);
+}
+
+TEST_F(TableVerbTest, WizardNamesAreMadeUniqueWithANumberedSuffix)
+{
+    ASSERT_EQ(g_Store.SRV_SYM_InsertSymbol(m_Table, 0, "Axis", "VW20", ""), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_InsertSymbol(m_Table, 0, "Axis_0", "VW22", ""), 0);
+    CString name = "Axis";
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GenerateUniqueSymbolicName(name), 0);
+    EXPECT_EQ(name, CString("Axis_1"));
+    name = "Free";
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GenerateUniqueSymbolicName(name), 0);
+    EXPECT_EQ(name, CString("Free"));
+
+    CString table = "USR1";
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GenerateUniqueSymTableName(table), 0);
+    EXPECT_EQ(table, CString("USR1_0"));
+
+    // A name is free, taken by another symbol, or no name at all.
+    CString typed = "Spare";
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateAndConvertSymbol(typed, ""), 0);
+    typed = "Axis";
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateAndConvertSymbol(typed, "OTHER"), static_cast<LONG>(0xA000096B));
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateAndConvertSymbol(typed, "USR1"), 0);
+    typed = "12x";
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateAndConvertSymbol(typed, ""), static_cast<LONG>(0xA0000967));
+}
+
+TEST_F(TableVerbTest, WizardAddressTextsAndFreeMemory)
+{
+    MEMORY_AREA_MASK area = AREA_M;
+    OPERAND_SIZE size = OPSIZE_UNDEFINED;
+    int offset = -5;
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GetAddressDetailsFromOpString("VW10", area, size, offset), 0);
+    EXPECT_EQ(area, AREA_V);
+    EXPECT_EQ(size, OPSIZE_WORD);
+    EXPECT_EQ(offset, 10);
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_GetAddressDetailsFromOpString("&VB0", area, size, offset),
+              static_cast<LONG>(0xA000070C));
+    EXPECT_EQ(area, AREA_NONE);
+    EXPECT_EQ(size, OPSIZE_WORD);
+
+    CString text;
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GetOpStringFromAddressDetails(AREA_V, OPSIZE_WORD, 10, text), 0);
+    EXPECT_EQ(text, CString("VW10"));
+
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_FindNextUnusedMemoryRegion(AREA_T, OPSIZE_BYTE, 4, 0, offset), 0);
+    EXPECT_EQ(offset, -1);
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_IsVW0Referenced(), 0);
 }
 
 } // namespace

@@ -99,6 +99,11 @@ public:
         return m_Sym.AllocateLibraryAddresses(library, start);
     }
     LONG Undo(const Pd_ID& id, SYM_RECTANGLE& rect, SYM_UNDO_OPTION& option) { return m_Sym.Undo(id, rect, option, 0); }
+    // The symbol table of a compiled library (replaced when bReplace is set).
+    LONG CreateLibrarySymbolTable(const PdLibSymbolMap& symbols, const EXCompilerProperties& props, int bReplace)
+    {
+        return m_Sym.AddLibrarySymbolTable(symbols, props, bReplace);
+    }
     LONG FlushUndo(const Pd_ID& id) { return m_Sym.FlushUndo(id); }
 
     // Deletes count rows from the first; a table left without rows gets one empty row.
