@@ -161,8 +161,12 @@ TEST(ExecAdapters, RealRowsReachTheServiceObjects)
 
 TEST(ExecAdapters, VerbsTheServiceLayerLacksAnswerNotServed)
 {
-    int on = 1;
-    EXPECT_EQ(ExecRetrieve().SRV_CHT_IsStatusOn(on), EXEC_VERB_NOT_SERVED);
+    // The answer the adapter gives for a pending row, by the row's result type.
+    EXPECT_EQ(ExecVerbAnswer<long>(EXEC_VERB_NOT_SERVED), EXEC_VERB_NOT_SERVED);
+    EXPECT_EQ(ExecVerbAnswer<int>(EXEC_VERB_NOT_SERVED), EXEC_VERB_NOT_SERVED);
+    EXPECT_TRUE(ExecVerbAnswer<CString>(EXEC_VERB_NOT_SERVED).IsEmpty());
+    ExecVerbAnswer<void>(EXEC_VERB_NOT_SERVED);
+    // Not an internal error: the caller sees it as a status.
     EXPECT_EQ(FilterStatus(EXEC_VERB_NOT_SERVED), EXEC_VERB_NOT_SERVED);
 }
 
