@@ -41,6 +41,21 @@ long COM_GetNonFatalError(unsigned short errorCode, unsigned short programAddres
     return FilterStatus(status);
 }
 
+long COM_GetModuleInformation(eCOMMZel_MODULE_TYPES type, DWORD firstAddress, DWORD secondAddress, char* firstText,
+                              size_t firstSize, char* secondText, size_t secondSize)
+{
+    if (!firstText || !secondText)
+        return FilterStatus(EXEC_NULL_OUTPUT);
+    CString first;
+    CString second;
+    long status = ExecRetrieve().SRV_COM_GetModuleInformation(type, firstAddress, secondAddress, first, second);
+    const long firstCopied = ExecCopyText(first, firstText, firstSize);
+    const long secondCopied = ExecCopyText(second, secondText, secondSize);
+    if (status == 0)
+        status = firstCopied != 0 ? firstCopied : secondCopied;
+    return FilterStatus(status);
+}
+
 long COM_GetOpMode(unsigned short* mode)
 {
     if (!mode)

@@ -4,6 +4,8 @@
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
 #include <Execgate/ExecTab.h>
+#include <Execgate/ExecWiz.h>
+#include <Execgate/ExecXref.h>
 
 #include "ExecTestFakes.h"
 
@@ -127,6 +129,78 @@ TEST(ExecText, EntryPointIsAlwaysTerminatedAndEmptyOnFailure)
     fakes.log.Answer("SRV_PRJ_GetCommEntryPoint", ZelResult(0xA0000777));
     EXPECT_EQ(PRJ_GetCommEntryPoint(buffer, 8), ZelResult(0xA0000777));
     EXPECT_EQ(std::string(buffer, 8), std::string(8, '\0'));
+}
+
+TEST(ExecText, UsageRowsComeBackAsStringsSizedByTheRow)
+{
+    // A verb that fills the whole room it may use: the entries of the row and the zero.
+    class UsageRetrieve final : public ExecFakeRetrieve
+    {
+    public:
+        using ExecFakeRetrieve::ExecFakeRetrieve;
+        long SRV_XREF_GetByteUsageRow(WORD row, char* address, char* usage, WORD columns) override
+        {
+            std::strcpy(address, "VB10");
+            std::memset(usage, 'x', columns - 1u);
+            usage[columns - 1] = '\0';
+            return m_log.Noted("SRV_XREF_GetByteUsageRow");
+        }
+    };
+    ExecFakeLog log;
+    UsageRetrieve retrieve(log);
+    const ExecVerbsOverride use(nullptr, &retrieve);
+    CString label = "old";
+    CString usage = "old";
+    log.Answer("SRV_XREF_GetByteUsageRow", 0);
+    ASSERT_EQ(XREF_GetByteUsageRow(0, label, usage, 10), 0);
+    EXPECT_EQ(label, "VB10");
+    EXPECT_EQ(usage, "xxxxxxxxx");
+    // A failing row leaves the caller's strings as they were.
+    label = "old";
+    usage = "old";
+    log.Answer("SRV_XREF_GetByteUsageRow", ZelResult(0xA0000123));
+    EXPECT_EQ(XREF_GetByteUsageRow(0, label, usage, 10), ZelResult(0xA0000123));
+    EXPECT_EQ(label, "old");
+    EXPECT_EQ(usage, "old");
+}
+
+TEST(ExecText, ModuleInformationFillsBothBuffersAlsoOnFailure)
+{
+    class ModuleRetrieve final : public ExecFakeRetrieve
+    {
+    public:
+        using ExecFakeRetrieve::ExecFakeRetrieve;
+        long SRV_COM_GetModuleInformation(eCOMMZel_MODULE_TYPES, DWORD, DWORD, CString& first, CString& second) override
+        {
+            first = "IB2";
+            second = "QB2 QB3";
+            return m_log.Noted("SRV_COM_GetModuleInformation");
+        }
+    };
+    ExecFakeLog log;
+    ModuleRetrieve retrieve(log);
+    const ExecVerbsOverride use(nullptr, &retrieve);
+    char first[8];
+    char second[4];
+    log.Answer("SRV_COM_GetModuleInformation", ZelResult(0xA0080007));
+    EXPECT_EQ(COM_GetModuleInformation(eCOMMZel_MODULE_TYPES{}, 0, 0, first, sizeof first, second, sizeof second),
+              ZelResult(0xA0080007));
+    EXPECT_STREQ(first, "IB2");
+    EXPECT_STREQ(second, "QB2");
+    log.Answer("SRV_COM_GetModuleInformation", 0);
+    EXPECT_EQ(COM_GetModuleInformation(eCOMMZel_MODULE_TYPES{}, 0, 0, first, sizeof first, second, sizeof second),
+              EXEC_BUFFER_TOO_SMALL);
+    EXPECT_THROW(COM_GetModuleInformation(eCOMMZel_MODULE_TYPES{}, 0, 0, nullptr, 8, second, sizeof second),
+                 CStatusException);
+}
+
+TEST(ExecProjectQueries, WizardListIsNullWithoutAProject)
+{
+    ASSERT_EQ(g_pProject, nullptr);
+    int marker = 0;
+    PdObject* list = reinterpret_cast<PdObject*>(&marker);
+    EXPECT_EQ(WIZ_GetWizardContainer(list), 0);
+    EXPECT_EQ(list, nullptr);
 }
 
 TEST(ExecShellCursor, ModemDisconnectRestoresTheCursorOnEveryPath)

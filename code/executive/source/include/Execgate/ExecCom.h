@@ -11,6 +11,10 @@ long COM_ReleaseActualDevObj();
 // text that does not fit is cut and EXEC_BUFFER_TOO_SMALL returned).
 long COM_GetNonFatalError(unsigned short errorCode, unsigned short programAddress, char* text, size_t textSize,
                           int flag);
+// The two texts of a module's information, each into a buffer of its own size (terminated; a
+// text that does not fit is cut and EXEC_BUFFER_TOO_SMALL returned).
+long COM_GetModuleInformation(eCOMMZel_MODULE_TYPES type, DWORD firstAddress, DWORD secondAddress, char* firstText,
+                              size_t firstSize, char* secondText, size_t secondSize);
 long COM_GetOpMode(unsigned short* mode);
 long COM_SetOpMode(unsigned short mode);
 long COM_ProgramEEPROM(int which);
