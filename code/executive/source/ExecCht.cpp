@@ -234,3 +234,36 @@ long CHT_TrendIsAddressValid(const Pd_ID& chart, unsigned short row, const CStri
 }
 
 long CHT_TabChange(const Pd_ID& chart) { return FilterStatus(ExecStore().SRV_CHT_TabChange(chart)); }
+
+long CHT_GetRow(const Pd_ID& chart, unsigned short row, CHT_ELEMENT& element, CHT_REFRESH_TYPE refresh)
+{
+    return FilterStatus(ExecRetrieve().SRV_CHT_GetRow(chart, row, element, refresh));
+}
+
+long CHT_Sort(const Pd_ID& chart, unsigned short first, unsigned short last, SORT_ORDER order)
+{
+    return ExecChartPauseGuard(ExecResume::Reported,
+                               [&] { return ExecStore().SRV_CHT_Sort(chart, first, last, order); });
+}
+
+long CHT_Force(const Pd_ID& chart, unsigned short row, FORCE_TYPE type)
+{
+    return FilterStatus(ExecStore().SRV_CHT_Force(chart, row, type));
+}
+
+long CHT_SetFindOptions(FIND_REPLACE_OPTIONS& options, CHT_FIND_LOCATION& location)
+{
+    return FilterStatus(ExecRetrieve().SRV_CHT_SetFindOptions(options, location));
+}
+
+long CHT_Find(CHT_FIND_LOCATION& location) { return FilterStatus(ExecRetrieve().SRV_CHT_Find(location, 1)); }
+
+long CHT_Replace(CHT_FIND_LOCATION& location)
+{
+    return ExecChartPauseGuard(ExecResume::Reported, [&] { return ExecRetrieve().SRV_CHT_Replace(location); });
+}
+
+long CHT_ReplaceAll(unsigned short& count)
+{
+    return ExecChartPauseGuard(ExecResume::Reported, [&] { return ExecRetrieve().SRV_CHT_ReplaceAll(count); });
+}

@@ -69,3 +69,5 @@ long DEV_GetNumDataLogsAndMaxRecordSize(int& logs, int& recordSize)
 {
     return FilterStatus(ExecRetrieve().SRV_PRJ_GetNumDataLogsAndMaxRecordSize(logs, recordSize));
 }
+
+long DEV_GetCPUType(CPU_TYPE_MASK& mask) { return FilterStatus(ExecRetrieve().SRV_PRJ_GetCPUType(mask)); }

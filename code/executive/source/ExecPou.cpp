@@ -197,3 +197,32 @@ long POU_SetViewReady(int ready)
                                 [&] { return ExecStore().SRV_LAD_SetViewReady(ready); },
                                 [&] { return ExecStore().TxtSetViewReady(ready); });
 }
+
+long POU_CompileNetwork(const Pd_ID& unit, unsigned short network, unsigned short& errors, unsigned short& size,
+                        int& timeStampLock, LANGUAGE& language)
+{
+    return FilterStatus(ExecStore().SRV_POU_CompileNetwork(unit, network, errors, size, timeStampLock, language));
+}
+
+long POU_GetSITRowDataTypeMask(const Pd_ID& unit, unsigned short network, unsigned short row, DATA_TYPE_MASK& mask)
+{
+    return FilterStatus(ExecRetrieve().SRV_POU_GetSITRowDataTypeMask(unit, network, row, mask));
+}
+
+long POU_SetStatusRegion(void* window, const Pd_ID& unit, STAT_RECTANGLE& region)
+{
+    const HWND view = static_cast<HWND>(window);
+    return ExecDispatchLanguage([&] { return ExecStore().SRV_FBD_SetStatusRegion(view, unit, region); },
+                                [&] { return ExecStore().SRV_LAD_SetStatusRegion(view, unit, region); },
+                                [&] { return ExecStore().TxtSetStatusRegion(view, unit, region); });
+}
+
+long POU_StatusOn(void* window, const Pd_ID& unit, STAT_RECTANGLE& region, SYSTEMTIME& first, SYSTEMTIME& second, int a,
+                  int b)
+{
+    const HWND view = static_cast<HWND>(window);
+    return ExecDispatchLanguage(
+        [&] { return ExecStore().SRV_FBD_StatusOn(view, unit, region, first, second, a, b); },
+        [&] { return ExecStore().SRV_LAD_StatusOn(view, unit, region, first, second, a, b); },
+        [&] { return ExecStore().TxtStatusOn(view, unit, region, first, second, a, b); });
+}

@@ -77,6 +77,14 @@ long PRJ_IsOpen(int* open)
     return FilterStatus(ExecRetrieve().SRV_PRJ_IsOpen(*open));
 }
 
+long PRJ_Import(const char* path, unsigned short* result)
+{
+    if (!path || !result)
+        return NullArgument();
+    const CString pathText(path);
+    return FilterStatus(ExecStore().PrjImport(pathText, *result));
+}
+
 long PRJ_Export(Pd_ID object, const char* path)
 {
     if (!path)

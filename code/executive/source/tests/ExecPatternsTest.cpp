@@ -55,8 +55,8 @@ void PrintTo(const PatternCase& c, std::ostream* os) { *os << c.name; }
 // A chart row the chart editor would hand over; the executive only passes it on.
 CHT_ELEMENT& SomeChartRow()
 {
-    alignas(std::max_align_t) static unsigned char storage[64];
-    return *reinterpret_cast<CHT_ELEMENT*>(storage);
+    static CHT_ELEMENT row;
+    return row;
 }
 
 const Pd_ID kChart = Id(4000);

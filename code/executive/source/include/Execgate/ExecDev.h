@@ -56,3 +56,4 @@ long DEV_GetNumHSCModes(int counter, int& value);
 long DEV_IsHSCSupported(int counter, int& value);
 long DEV_IsHSCModeSupported(int counter, int mode, int& value);
 long DEV_GetNumDataLogsAndMaxRecordSize(int& logs, int& recordSize);
+long DEV_GetCPUType(CPU_TYPE_MASK& mask);

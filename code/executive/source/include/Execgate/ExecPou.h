@@ -8,6 +8,8 @@
 long POU_IsNameUnique(CString& name);
 long POU_GetVersion(const Pd_ID& unit, CString& version);
 long POU_SetVersion(const Pd_ID& unit, const CString& version);
+long POU_CompileNetwork(const Pd_ID& unit, unsigned short network, unsigned short& errors, unsigned short& size,
+                        int& timeStampLock, LANGUAGE& language);
 long POU_CompilePou(const Pd_ID& unit, unsigned short& errors, unsigned short& size, int option);
 long POU_CompilePous(unsigned short& errors, unsigned short& size, int option);
 long POU_PostCompile(unsigned short& count);
@@ -39,9 +41,13 @@ long POU_PasteNet(const Pd_ID& unit, unsigned short first, unsigned short count)
 long POU_CreateChart(const Pd_ID& unit, unsigned short first, unsigned short count, Pd_ID& chart);
 long POU_GetSITRowCnt(const Pd_ID& unit, unsigned short network, unsigned short& count);
 long POU_GetSITRow(const Pd_ID& unit, unsigned short network, unsigned short row, SYM_ELEMENT& element);
+long POU_GetSITRowDataTypeMask(const Pd_ID& unit, unsigned short network, unsigned short row, DATA_TYPE_MASK& mask);
 long POU_GetVarTblHeight(const Pd_ID& unit, int& height);
 long POU_SetVarTblHeight(const Pd_ID& unit, int height);
 long POU_IsStatusOn(int& on);
 long POU_ColorStatus();
+long POU_SetStatusRegion(void* window, const Pd_ID& unit, STAT_RECTANGLE& region);
+long POU_StatusOn(void* window, const Pd_ID& unit, STAT_RECTANGLE& region, SYSTEMTIME& first, SYSTEMTIME& second, int a,
+                  int b);
 long POU_StatusOff();
 long POU_SetViewReady(int ready);

@@ -19,6 +19,7 @@ long PRJ_Close(unsigned short project);
 long PRJ_GetCurrentProject(unsigned short* project);
 long PRJ_SetCurrentProject(unsigned short project);
 long PRJ_IsOpen(int* open);
+long PRJ_Import(const char* path, unsigned short* result);
 long PRJ_Export(Pd_ID object, const char* path);
 
 // Names, dirty state and protection
