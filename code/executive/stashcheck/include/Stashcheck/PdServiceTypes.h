@@ -23,9 +23,9 @@
 #include <Ifaceset/StatusCode.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Sysbase/BlockZelInterfaces.h>
+#include <Stashcheck/PdSymVerbTypes.h>
 #include <Stashcheck/PdChtVerbTypes.h>
 #include <Stashcheck/PdComVerbTypes.h>
-#include <Stashcheck/PdSymVerbTypes.h>
 #include <Stashcheck/PdWizVerbTypes.h>
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdStatBase.h>

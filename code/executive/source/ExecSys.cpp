@@ -1,0 +1,36 @@
+// The SYS_ functions: raw forwards to the system verbs.
+#include <Execgate/ExecSys.h>
+
+long SYS_SetMnemonic(MNEMONIC_SET set) { return ExecStore().SRV_SYS_SetMnemonic(set); }
+
+long SYS_GetNumFormatTypes(unsigned short* count)
+{
+    if (!count)
+        return EXEC_NULL_ARGUMENT;
+    return ExecRetrieve().SRV_SYS_GetNumFormatTypes(count);
+}
+
+long SYS_SetMainWindowHandle(void* window) { return ExecStore().SRV_SYS_SetMainWindowHandle(window); }
+
+long SYS_GetSigProfilePath(unsigned char* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return EXEC_NULL_ARGUMENT;
+    return ExecRetrieve().SRV_SYS_GetSigProfilePath(buffer, size);
+}
+
+long SYS_GetDevProfilePath(unsigned char* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return EXEC_NULL_ARGUMENT;
+    return ExecRetrieve().SRV_SYS_GetDevProfilePath(buffer, size);
+}
+
+long SYS_GetFormatType(unsigned short index, char* buffer, unsigned short size)
+{
+    if (!buffer || size == 0)
+        return EXEC_NULL_ARGUMENT;
+    return ExecRetrieve().SRV_SYS_GetFormatType(index, buffer, size);
+}
+
+long SYS_CtrlF11DebugEvent() { return ExecRetrieve().SRV_SYS_CtrlF11DebugEvent(); }

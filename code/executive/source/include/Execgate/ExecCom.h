@@ -1,0 +1,66 @@
+// The COM_ functions: online requests to the controller and the connection server.
+#pragma once
+
+#include <Execgate/ExecVerbs.h>
+
+#include <cstddef>
+
+long COM_CacheActualDevObj();
+long COM_ReleaseActualDevObj();
+// The text of a non-fatal controller error, into a buffer of textSize bytes (terminated; a
+// text that does not fit is cut and EXEC_BUFFER_TOO_SMALL returned).
+long COM_GetNonFatalError(unsigned short errorCode, unsigned short programAddress, char* text, size_t textSize,
+                          int flag);
+// The two texts of a module's information, each into a buffer of its own size (terminated; a
+// text that does not fit is cut and EXEC_BUFFER_TOO_SMALL returned).
+long COM_GetModuleInformation(eCOMMZel_MODULE_TYPES type, DWORD firstAddress, DWORD secondAddress, char* firstText,
+                              size_t firstSize, char* secondText, size_t secondSize);
+long COM_GetOpMode(unsigned short* mode);
+long COM_SetOpMode(unsigned short mode);
+long COM_ProgramEEPROM(int which);
+void COM_LogDownloadCompileError(long& status);
+long COM_GetPlcTimeStamps(SYSTEMTIME* created, SYSTEMTIME* modified);
+long COM_GetAccessPointData(sCOMMZel_AP_DATA* data);
+long COM_SetAccessPoint(sCOMMZel_AP_DATA* data);
+long COM_SetAccessPointByName(const char* name);
+long COM_IsModemConnected(int* connected);
+long COM_IsModemConfigured(int* configured);
+long COM_ModemDisconnect(HWND window);
+long COM_ModemConnect(HWND window);
+long COM_GetRemoteAddress(PdNetworkInfo& address);
+long COM_SetRemoteAddress(const PdNetworkInfo& address);
+long COM_GetASiMasterVersion(PdNetworkInfo& destination, int status, int control, int input, int output, CString& version);
+long COM_ChangeASiSlaveAddress(PdNetworkInfo& destination, int status, int control, int input, int output, unsigned char oldAddress, unsigned char newAddress);
+long COM_GetASiExtTotalConfiguration(PdNetworkInfo& destination, int status, int control, int input, int output, sASI_EXT_TOTAL_CONFIG*& config);
+long COM_GetStatusInfo(unsigned short* fatal, unsigned short* nonFatal, unsigned short* mode);
+long COM_GetConnectedPLCPort(unsigned short* port);
+long COM_PowerUpReset();
+long COM_EraseEEPROM(int which);
+long COM_GetScanTimes(SCAN_TIMES_STRUCT* times);
+long COM_ExecuteScans(unsigned short count);
+long COM_ExecuteScans(PdNetworkInfo& destination, int count);
+long COM_ResetScanTimes();
+long COM_Authorize(char* password);
+long COM_DeAuthorize();
+long COM_GetTimeDate(TIME_DATE_STRUCT* clock);
+long COM_SetTimeDate(TIME_DATE_STRUCT* clock);
+long COM_ValidPLC_InRunMode();
+long COM_CreateDataBlockFromRAM();
+long COM_DebugWrite(PdNetworkInfo& destination, sCOMMZel_MEM_STRUCT* items, int count);
+long COM_Write(PdNetworkInfo& destination, sCOMMZel_MEM_STRUCT* items, int count);
+long COM_Force(PdNetworkInfo& destination, sCOMMZel_MEM_STRUCT* items, int count);
+long COM_DataRead(PdNetworkInfo& destination, sCOMMZel_MEM_STRUCT* items, int count);
+long COM_GetActualDevice(PdNetworkInfo& destination, LPOLESTR* type, LPOLESTR* version);
+long COM_GetActualCPUOnlyDevice(PdNetworkInfo& destination, CString& type, CString& version);
+long COM_ClearDeviceIdentitiesCache();
+long COM_CloseAllDevices(int process);
+long COM_SendPoll(PdNetworkInfo& destination);
+long COM_GetMCSize(PdNetworkInfo& destination, sCOMMZel_MC_DATA* data);
+long COM_SetDefaultLocale(long locale);
+long COM_RunDvPCInterface();
+long COM_ShowIPAddressBrowser(PdNetworkInfo& destination, DWORD helpContext);
+long COM_IsEventLogSupported(PdNetworkInfo& destination, int& supported);
+long COM_IsAutoTuneSupported(PdNetworkInfo& destination, int& supported);
+long COM_UnAdvise(HWND window);
+long COM_GetDownloadProgress(unsigned short* progress, unsigned short* finished);
+long COM_GetAbortHandle(unsigned long process, long* handle);
