@@ -6,7 +6,7 @@
 #include <Execgate/ExecStatus.h>
 
 #include <Stashcheck/PdServiceTypes.h>
-#include <Sysbase/ICommZel.h>
+#include <CommZel/ICommZel.h>
 #include <Sysbase/PdProject.h>
 
 #include <Ifaceset/EXPrintData.h>

@@ -1,6 +1,8 @@
 // The records that the status-chart verbs exchange with the chart editor and the find engine.
 #pragma once
 
+#include <Datawarden/PdStatusLoopMgr.h>
+
 #include <Ifaceset/Pd_ID.h>
 #include <Sysbase/PdStatBase.h>
 #include <Sysbase/PdStatusTypes.h>
@@ -31,8 +33,7 @@ struct CHT_ELEMENT
     CHT_ELEMENT_FLAGS flags = 0;
 };
 
-// How a row is forced: the forced kinds of the status records.
-using FORCE_TYPE = eFORCED_TYPES;
+// How a row is forced (FORCE_TYPE): the status loop's own type.
 
 // How much of a row the row builder fills: 0 everything, any other value all but the trend
 // values.
