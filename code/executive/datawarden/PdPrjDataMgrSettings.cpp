@@ -2,6 +2,8 @@
 // edit, the compiler switch, the symbol switch and the comparisons with the controller.
 #include <Datawarden/PdPrjDataMgr.h>
 
+#include <Datawarden/PdStatusLoopMgr.h>
+
 #include <Ifaceset/EXCompilerProperties.h>
 #include <Ifaceset/EXSBData.h>
 #include <Objkeep/ObjkeepTypes.h>
@@ -86,6 +88,8 @@ LONG PdPrjDataMgr::SetRunModeEdit(BOOL bOn)
         return status;
     if ((current != 0) == (bOn != 0))
         return 0;
+    if (!bOn)
+        g_StatusLoopMgr.StatusOffRME();
     m_Prj.SetRunModeEdit(bOn);
     if (g_pISigServer == nullptr)
         return 0;

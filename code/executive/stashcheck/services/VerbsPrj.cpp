@@ -5,6 +5,7 @@
 #include "VerbBodiesEnd.h"
 
 #include "SrvSettings.h"
+#include "SrvStatusLoop.h"
 
 #include <LegacyImport/LegacyApply.h>
 #include <LegacyImport/LegacyFiles.h>
@@ -81,8 +82,7 @@ long PdStore::SRV_PRJ_VersionCheckLibraryUsage(const GUID&, CString&, int)
 
 long PdStore::SRV_PRJ_UnforceAll()
 {
-    // Unforcing goes through the status loop, which this build does not hold yet.
-    return SC_SRV_NOT_AVAILABLE;
+    return SrvStatusLoop::UnforceAll();
 }
 
 long PdStore::SRV_PRJ_SetName(const CString& name)
