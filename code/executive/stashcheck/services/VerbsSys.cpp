@@ -166,8 +166,9 @@ long PdStore::SRV_SYS_SetMnemonic(MNEMONIC_SET set)
 
 long PdRetrieve::SRV_SYS_CtrlF11DebugEvent()
 {
-    // Closing every device of the connection server is not offered by this build's
-    // connection interface; the verb answers 0 as it does after any outcome.
+    // Whatever the connection server does or throws, the verb answers 0.
+    if (g_pIComm != nullptr)
+        ZelCatchStatus([]() { return g_pIComm->CloseAllDevices(0); });
     return 0;
 }
 

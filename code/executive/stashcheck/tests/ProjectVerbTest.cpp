@@ -787,7 +787,7 @@ TEST_F(ProjectVerbTest, DialogOptionsAreKeptByDialog)
     EXPECT_EQ(g_Store.SRV_DLG_SetDialogOptions("", DIALOG_ID_3, nullptr), ZelResult(0xE0000AF1));
 }
 
-TEST_F(ProjectVerbTest, NothingIsDeletedDuringARunModeEdit)
+TEST_F(ProjectVerbTest, AUnitCanBeDeletedWhileNoStatusRuns)
 {
     Pd_ID sbr;
     ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
