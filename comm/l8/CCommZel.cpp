@@ -525,6 +525,14 @@ HRESULT CCommZel::GetServerObject(REFIID riid, void** ppObject)
         {
             if (riid == ICommZelL7::iid || riid == ICommZelL7NonPublic::iid)
                 return m_l7->QueryInterface(riid, ppObject);
+            if (riid == IDeviceZelFeatureServer::iid)
+            {
+                CComPtr<IDeviceZelFeatureServer> server = FeatureServer();
+                if (server == nullptr)
+                    return E_NOINTERFACE;
+                *ppObject = server.Detach();
+                return S_OK;
+            }
             return E_NOINTERFACE;
         });
 }

@@ -189,6 +189,8 @@ private:
 
     // Controller identification and its feature record.
     HRESULT ReadDeviceIdentity(const sCOMMZel_NETWORK_INFO& dest, std::string* type, std::string* release);
+    // The device feature server, created when first needed (null when there is none).
+    CComPtr<IDeviceZelFeatureServer> FeatureServer();
     HRESULT SelectActualDevice(const sCOMMZel_NETWORK_INFO& dest, const std::string& type,
                                const std::string& release);
     HRESULT IdentifyAndSelect(const sCOMMZel_NETWORK_INFO& dest);

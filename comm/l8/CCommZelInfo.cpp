@@ -149,6 +149,21 @@ void CCommZel::SetFeatureServerFactory(FeatureServerFactory factory)
     FeatureFactory() = std::move(factory);
 }
 
+CComPtr<IDeviceZelFeatureServer> CCommZel::FeatureServer()
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    // Asked for again while there is none, so that one installed later is found.
+    if (m_features == nullptr)
+    {
+        if (FeatureFactory())
+            FeatureFactory()(&m_features);
+        else
+            CoCreateInstance(CLSID_DeviceZelFeatureServer, nullptr, CLSCTX_INPROC_SERVER,
+                             IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(&m_features));
+    }
+    return m_features;
+}
+
 // ---- identification -----------------------------------------------------------------------
 
 HRESULT CCommZel::FormatDeviceType(std::string& type, std::string& release)
@@ -190,19 +205,9 @@ HRESULT CCommZel::ReadDeviceIdentity(const sCOMMZel_NETWORK_INFO& dest, std::str
 HRESULT CCommZel::SelectActualDevice(const sCOMMZel_NETWORK_INFO& dest, const std::string& type,
                                      const std::string& release)
 {
-    CComPtr<IDeviceZelFeatureServer> server;
+    CComPtr<IDeviceZelFeatureServer> server = FeatureServer();
     {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
-        // Asked for again while there is none, so that one installed later is found.
-        if (m_features == nullptr)
-        {
-            if (FeatureFactory())
-                FeatureFactory()(&m_features);
-            else
-                CoCreateInstance(CLSID_DeviceZelFeatureServer, nullptr, CLSCTX_INPROC_SERVER,
-                                 IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(&m_features));
-        }
-        server = m_features;
         m_actualDevice.Release();
     }
     if (server == nullptr)

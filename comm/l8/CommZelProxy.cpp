@@ -4,6 +4,8 @@
 // call waits.
 #include <CommZel/CommZelRemote.h>
 
+#include <Featserver/IDeviceZelFeatures.h>
+
 #include <com/LocalServer.h>
 #include <com/ZelComObject.h>
 #include <win/TaskMem.h>
@@ -191,7 +193,15 @@ public:
     }
     HRESULT StatusOn(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteStatusOn, d); }
     HRESULT StatusOff(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteStatusOff, d); }
-    HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE**, int*) override { return E_NOTIMPL; }
+    HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG number, BYTE** ppbyEdgeTable, int* pnBytesReturned) override
+    {
+        if (ppbyEdgeTable == nullptr || pnBytesReturned == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(number);
+        return BytesCall(kCommRemoteGetEdgeTable, w, ppbyEdgeTable, pnBytesReturned);
+    }
     HRESULT GetClockData(sCOMMZel_NETWORK_INFO d, sCOMMZel_SYSTEMTIME* psTime) override
     {
         if (psTime == nullptr)
@@ -305,12 +315,49 @@ public:
     HRESULT UnForce(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override { return Items(kCommRemoteUnForce, d, items, count); }
     HRESULT UnForceAll(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteUnForceAll, d); }
     HRESULT FreezeOutputTable(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteFreezeOutputTable, d); }
-    // Server objects of the host do not cross the process boundary.
-    HRESULT GetServerObject(REFIID, void**) override { return E_NOINTERFACE; }
+    // Server objects of the host do not cross the process boundary: the device feature
+    // server (a reader of the feature file) is this process's own, the protocol server's
+    // interfaces are not handed out.
+    HRESULT GetServerObject(REFIID riid, void** ppObject) override
+    {
+        if (ppObject == nullptr || *ppObject != nullptr)
+            return E_POINTER;
+        if (riid != IDeviceZelFeatureServer::iid)
+            return E_NOINTERFACE;
+        const HRESULT hr = CoCreateInstance(CLSID_DeviceZelFeatureServer, nullptr, CLSCTX_INPROC_SERVER,
+                                            IDeviceZelFeatureServer::iid, ppObject);
+        return FAILED(hr) ? E_NOINTERFACE : hr;
+    }
     HRESULT BuildAnyPointer(sCOMMZel_MEM_STRUCT*, BYTE**, int*) override { return E_NOTIMPL; }
     HRESULT DecodeAnyPointer(BYTE*, int, sCOMMZel_MEM_STRUCT*) override { return E_NOTIMPL; }
-    HRESULT BuildAnyPointerFromAddrStruct(sCOMMZel_ADDRESS_STRUCT*, int, BYTE**, int*) override { return E_NOTIMPL; }
-    HRESULT DecodeAnyPointerFromAddrStruct(BYTE*, int, sCOMMZel_ADDRESS_STRUCT*) override { return E_NOTIMPL; }
+    HRESULT BuildAnyPointerFromAddrStruct(sCOMMZel_ADDRESS_STRUCT* psAddrStruct, int nElements, BYTE** ppbyData,
+                                          int* pnDataSize) override
+    {
+        if (psAddrStruct == nullptr || ppbyData == nullptr || pnDataSize == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Long(nElements);
+        w.Bytes(psAddrStruct, sizeof *psAddrStruct);
+        return BytesCall(kCommRemoteBuildAnyPointerFromAddrStruct, w, ppbyData, pnDataSize);
+    }
+    HRESULT DecodeAnyPointerFromAddrStruct(BYTE* pbyData, int nSize, sCOMMZel_ADDRESS_STRUCT* psAddrStruct) override
+    {
+        if (pbyData == nullptr || psAddrStruct == nullptr)
+            return E_POINTER;
+        if (nSize < 0)
+            return E_INVALIDARG;
+        ZelWireWriter w;
+        w.Bytes(pbyData, static_cast<size_t>(nSize));
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteDecodeAnyPointerFromAddrStruct, w, &reply);
+        ZelWireReader r(reply);
+        std::vector<BYTE> bytes;
+        if (SUCCEEDED(hr) && r.Bytes(&bytes) && bytes.size() == sizeof *psAddrStruct)
+            std::memcpy(psAddrStruct, bytes.data(), sizeof *psAddrStruct);
+        else if (SUCCEEDED(hr))
+            return RPC_E_DISCONNECTED;
+        return hr;
+    }
     HRESULT CloseAllDevices(LONG pid) override { return PidCall(kCommRemoteCloseAllDevices, pid); }
     HRESULT ConnectAddress(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteConnectAddress, d); }
     HRESULT DisconnectAddress(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteDisconnectAddress, d); }
@@ -567,6 +614,26 @@ private:
         return out;
     }
     // A call on a destination that answers one fixed-size record.
+    // A call whose reply is one byte block, handed out in task memory.
+    HRESULT BytesCall(WORD method, ZelWireWriter& w, BYTE** ppBytes, int* pnBytes)
+    {
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(method, w, &reply);
+        ZelWireReader r(reply);
+        std::vector<BYTE> bytes;
+        if (FAILED(hr))
+            return hr;
+        if (!r.Bytes(&bytes))
+            return RPC_E_DISCONNECTED;
+        *ppBytes = static_cast<BYTE*>(CoTaskMemAlloc(bytes.empty() ? 1 : bytes.size()));
+        if (*ppBytes == nullptr)
+            return eCOMMZel_ERROR_OUT_MEMORY;
+        if (!bytes.empty())
+            std::memcpy(*ppBytes, bytes.data(), bytes.size());
+        *pnBytes = static_cast<int>(bytes.size());
+        return hr;
+    }
+
     HRESULT RecordCall(WORD method, const sCOMMZel_NETWORK_INFO& d, void* record, size_t size)
     {
         if (record == nullptr)

@@ -489,6 +489,47 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         out.Bytes(&record, sizeof record);
         return finish(hr, out.Data());
     }
+    case kCommRemoteGetEdgeTable:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG number = in.Long();
+        if (!in.Ok())
+            return bad();
+        BYTE* bytes = nullptr;
+        int count = 0;
+        hr = FAILED(refusal) ? refusal : target->GetEdgeTable(dest, number, &bytes, &count);
+        out.Bytes(bytes, SUCCEEDED(hr) && bytes != nullptr ? static_cast<size_t>(std::max(count, 0)) : 0);
+        CoTaskMemFree(bytes);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteBuildAnyPointerFromAddrStruct:
+    {
+        std::vector<BYTE> record;
+        const LONG elements = in.Long();
+        if (!in.Bytes(&record) || !in.Ok() || record.size() != sizeof(sCOMMZel_ADDRESS_STRUCT))
+            return bad();
+        sCOMMZel_ADDRESS_STRUCT address{};
+        std::memcpy(&address, record.data(), sizeof address);
+        BYTE* bytes = nullptr;
+        int count = 0;
+        hr = target->BuildAnyPointerFromAddrStruct(&address, elements, &bytes, &count);
+        out.Bytes(bytes, SUCCEEDED(hr) && bytes != nullptr ? static_cast<size_t>(std::max(count, 0)) : 0);
+        CoTaskMemFree(bytes);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteDecodeAnyPointerFromAddrStruct:
+    {
+        std::vector<BYTE> bytes;
+        if (!in.Bytes(&bytes) || !in.Ok())
+            return bad();
+        sCOMMZel_ADDRESS_STRUCT address{};
+        BYTE empty = 0;
+        hr = target->DecodeAnyPointerFromAddrStruct(bytes.empty() ? &empty : bytes.data(),
+                                                    static_cast<int>(bytes.size()), &address);
+        out.Bytes(&address, sizeof address);
+        return finish(hr, out.Data());
+    }
     case kCommRemoteClearDeviceIdentitiesCache:
         return finish(target->ClearDeviceIdentitiesCache());
     case kCommRemoteGetActualDevice:

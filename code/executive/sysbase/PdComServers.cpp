@@ -3,10 +3,12 @@
 #include "Sysbase/PdComServers.h"
 
 #include <Regcommon/Regcommon.h>
-#include <Sysbase/ICommZelHost.h>
 #include <Sysbase/PdProjectList.h>
 
+#include <CommZel/CommZelRemote.h>
+
 #include <com/ClassRegistry.h>
+#include <com/ZelComObject.h>
 #include <com/ZelModule.h>
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>
@@ -36,7 +38,7 @@ struct ServerRow
 
 const ServerRow kServerTable[] = {
     {"CLSID_BlockZel", "libBlockwright.so"},
-    {"CLSID_CommZel", "libCommZel.so"},
+    {"CLSID_CommZel", "libLinkeight.so"},
     {"CLSID_CommZelL7", "libLinkseven.so"},
     {"CLSID_DeviceZelFeatureServer", "libFeatserver.so"},
     {"CLSID_DeviceZelFeatures", "libFeatserver.so"},
@@ -105,33 +107,80 @@ HRESULT SetUpSigServer()
     return bound < 0 ? bound : S_OK;
 }
 
-// Gets the connection server of the access point from the host process, and the device
-// feature server from it. Failures leave the globals null.
+// The connection server of the access point: through the host process when the class
+// registry names its program, else in this process when the server's library is registered;
+// then the device feature server through it. Failures leave the globals null.
 void CreateConnection(const CString& accessPoint, PdComServerStatus& status)
 {
-    CLSID hostClass{};
-    status.m_hrHost = ZelClsidFromProgId(COMMZELHOST_PROGID, &hostClass);
-    CComPtr<ICommZelHost> host;
-    if (SUCCEEDED(status.m_hrHost))
-        status.m_hrHost = host.CoCreateInstance(hostClass, nullptr, CLSCTX_LOCAL_SERVER);
-    if (FAILED(status.m_hrHost))
-        return;
     const std::u16string wide = ZelToUtf16(std::string_view(accessPoint, accessPoint.GetLength()));
-    status.m_hrComm = host->QueryAccessInterface(wide.c_str(), GetCurrentProcessId(), ICommZel::iid,
-                                                 reinterpret_cast<void**>(&g_pIComm));
-    host.Release();
-    if (g_pIComm == nullptr)
+    CLSID hostClass{};
+    std::string program;
+    status.m_hrHost = ZelClsidFromProgId(COMMZELHOST_REMOTE_PROGID_INDEPENDENT, &hostClass);
+    if (SUCCEEDED(status.m_hrHost))
+        status.m_hrHost = ZelGetLocalServerPath(hostClass, &program);
+    if (SUCCEEDED(status.m_hrHost))
     {
-        if (SUCCEEDED(status.m_hrComm))
-            status.m_hrComm = E_NOINTERFACE;
-        return;
+        status.m_hrHost = CommZelConnectHost(wide.c_str(), std::string(), &g_pIComm);
+        status.m_hrComm = status.m_hrHost;
     }
-    status.m_hrComm = S_OK;
+    else
+    {
+        CLSID serverClass{};
+        if (FAILED(ZelClsidFromProgId(COMMZEL_PROGID_INDEPENDENT, &serverClass)))
+            return;
+        CComPtr<ICommZel> comm;
+        status.m_hrHost = comm.CoCreateInstance(serverClass, nullptr, CLSCTX_INPROC_SERVER);
+        if (FAILED(status.m_hrHost))
+            return;
+        status.m_hrComm = comm->SetAccessPointByName(wide.c_str());
+        if (FAILED(status.m_hrComm))
+            return;
+        g_pIComm = comm.Detach();
+    }
+    if (FAILED(status.m_hrComm) || g_pIComm == nullptr)
+        return;
     status.m_hrFeatures = g_pIComm->GetServerObject(
         IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(&g_pIDeviceZelFeatureServer));
     if (SUCCEEDED(status.m_hrFeatures) && g_pIDeviceZelFeatureServer == nullptr)
         status.m_hrFeatures = E_NOINTERFACE;
 }
+
+// The pointer-record part of a connection server, for the system-block pages.
+class CommAnyPointer final : public ZelComObject<CommAnyPointer, ICommZelAnyPointer>
+{
+public:
+    explicit CommAnyPointer(ICommZel* pComm) : m_pComm(pComm) {}
+
+    HRESULT BuildAnyPointerFromAddrStruct(ADDRESS_STRUCT address, int nElements, BYTE** ppBytes,
+                                          int* pnSize) override
+    {
+        sCOMMZel_ADDRESS_STRUCT record = ToRecord(address);
+        return m_pComm->BuildAnyPointerFromAddrStruct(&record, nElements, ppBytes, pnSize);
+    }
+    HRESULT DecodeAnyPointerFromAddrStruct(const BYTE* pBytes, int nSize, ADDRESS_STRUCT* pAddress) override
+    {
+        if (pBytes == nullptr || pAddress == nullptr)
+            return E_POINTER;
+        sCOMMZel_ADDRESS_STRUCT record{};
+        const HRESULT hr = m_pComm->DecodeAnyPointerFromAddrStruct(const_cast<BYTE*>(pBytes), nSize, &record);
+        if (FAILED(hr))
+            return hr;
+        pAddress->m_eMode = static_cast<ADDRESSING_MODE>(record.mode);
+        pAddress->m_eSize = static_cast<OPERAND_SIZE>(record.size);
+        pAddress->m_eArea = static_cast<MEMORY_AREA_MASK>(record.memoryArea);
+        pAddress->m_ulOffset = record.offset;
+        return hr;
+    }
+
+private:
+    // Both records use the same values for mode, size and area.
+    static sCOMMZel_ADDRESS_STRUCT ToRecord(const ADDRESS_STRUCT& address)
+    {
+        return {address.m_eMode, address.m_eSize, static_cast<DWORD>(address.m_eArea), address.m_ulOffset};
+    }
+
+    CComPtr<ICommZel> m_pComm;
+};
 
 } // namespace
 
@@ -142,6 +191,14 @@ const char* PdComServerStatus::FailedServer() const
     if (FAILED(m_hrBlockwright))
         return "BlockZel";
     return nullptr;
+}
+
+CComPtr<ICommZelAnyPointer> PdAnyPointerOf(ICommZel* pComm)
+{
+    CComPtr<ICommZelAnyPointer> result;
+    if (pComm != nullptr)
+        result = new CommAnyPointer(pComm);
+    return result;
 }
 
 CString PdServerLibraryOf(const char* className)

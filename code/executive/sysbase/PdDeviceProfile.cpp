@@ -115,7 +115,7 @@ HRESULT PdDeviceProfile::GetActualDevice(ICommZel* pComm, IDeviceZelFeatureServe
         const HRESULT hr = m_pActual->DeSerializeToBuffer(&length, &bytes.m_p);
         return FAILED(hr) ? hr : (*ppDevice)->SerializeUsingBuffer(length, bytes.m_p);
     }
-    const sCOMMZel_NETWORK_INFO& target = destination.m_lStationAddress < 0 ? commRemote : destination;
+    const sCOMMZel_NETWORK_INFO& target = destination.m_nPROFIBUSAddress < 0 ? commRemote : destination;
     if (*ppDevice != nullptr)
         return LoadActual(pComm, pServer, target, *ppDevice);
     CComPtr<IDeviceZelFeatures2> pDevice;
@@ -153,17 +153,17 @@ HRESULT PdDeviceProfile::GetActualDeviceType(ICommZel* pComm, IDeviceZelFeatureS
 
 eCOMMZel_NETWORK_TYPE PdDeviceProfile::GetActualNetworkType(ICommZel* pComm)
 {
-    sCOMMZel_AP_DATA data;
-    if (pComm != nullptr && SUCCEEDED(pComm->GetAccessPointData(&data)) && data.m_eProtocol == eCOMMZel_PROTOCOL_TCPIP)
-        return eCOMMZel_NETWORK_TCPIP;
-    return eCOMMZel_NETWORK_TARVIC;
+    sCOMMZel_AP_DATA data{};
+    if (pComm != nullptr && SUCCEEDED(pComm->GetAccessPointData(&data)) && data.m_eProtocol == eCOMMZel_PROTOCOL_H1)
+        return eCOMMZel_NETWORK_TYPE_TCPIP;
+    return eCOMMZel_NETWORK_TYPE_Tarvic;
 }
 
 HRESULT PdDeviceProfile::ReadPasswordWord(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& destination, WORD& word)
 {
     if (pComm == nullptr)
         return E_POINTER;
-    sCOMMZel_MEM_STRUCT item;
+    sCOMMZel_MEM_STRUCT item{};
     item.m_sAddress.m_eMemMode = 0;
     item.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_WORD;
     item.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_SD;

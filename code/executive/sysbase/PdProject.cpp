@@ -245,7 +245,7 @@ void PdProject::InitProjectSettings()
     // A new project's system block starts from what its controller gives.
     if (IDeviceZelFeatures2* pProfile = GetProjectProfile())
     {
-        m_SystemBlockData.SetPLCFeaturesAccess(pProfile, g_pIComm);
+        m_SystemBlockData.SetPLCFeaturesAccess(pProfile, PdAnyPointerOf(g_pIComm));
         m_SystemBlockData.SetPLCDefault();
     }
     m_FeatureList.RemoveAll();
@@ -377,10 +377,10 @@ void PdProject::Empty()
 
 void PdProject::ResetRemoteAddresses()
 {
-    sCOMMZel_NETWORK_INFO address;
-    address.m_eNetworkType = eCOMMZel_NETWORK_TARVIC;
-    address.m_lStationAddress = DefaultStationAddress;
-    address.m_dwProcessId = PdNetworkInfo::CurrentProcessId();
+    sCOMMZel_NETWORK_INFO address{};
+    address.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
+    address.m_nPROFIBUSAddress = DefaultStationAddress;
+    address.m_lProcessID = PdNetworkInfo::CurrentProcessId();
     m_PrjRemoteAddress = address;
     m_CommRemoteAddress = address;
 }

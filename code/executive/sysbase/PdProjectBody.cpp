@@ -115,22 +115,22 @@ void RetrieveDeviceRecord(CCompMemFile& file, int nVersion, CString& type, CStri
 void PdProject::SetPrjRemoteAddress(const sCOMMZel_NETWORK_INFO& info)
 {
     m_PrjRemoteAddress = info;
-    m_PrjRemoteAddress.m_dwProcessId = ProcessId();
+    m_PrjRemoteAddress.m_lProcessID = ProcessId();
 }
 
 void PdProject::SetCommRemoteAddress(const sCOMMZel_NETWORK_INFO& info)
 {
     m_CommRemoteAddress = info;
     m_CommRemoteAddress.m_eNetworkType = GetActualNetworkType();
-    m_CommRemoteAddress.m_dwProcessId = ProcessId();
+    m_CommRemoteAddress.m_lProcessID = ProcessId();
 }
 
 void PdProject::SetPrjRemoteIPAddress(DWORD dwIPAddress)
 {
-    m_PrjRemoteAddress.m_dwIPAddress = dwIPAddress;
+    m_PrjRemoteAddress.m_sTCPIPInfo.m_lIPAddress = dwIPAddress;
     if (dwIPAddress != 0)
-        m_PrjRemoteAddress.m_eNetworkType = eCOMMZel_NETWORK_TCPIP;
-    m_PrjRemoteAddress.m_dwProcessId = ProcessId();
+        m_PrjRemoteAddress.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
+    m_PrjRemoteAddress.m_lProcessID = ProcessId();
 }
 
 PdWizardConfigList* PdProject::GetWizardListPointer() const
@@ -182,8 +182,8 @@ void PdProject::Store(CCompMemFile& file) const
 {
     file.WriteByte(CurrentBodyVersion);
     file.WriteByte(RemoteAddressForm);
-    file.WriteLong(m_PrjRemoteAddress.m_lStationAddress);
-    file.WriteDWord(m_PrjRemoteAddress.m_dwIPAddress);
+    file.WriteLong(m_PrjRemoteAddress.m_nPROFIBUSAddress);
+    file.WriteDWord(m_PrjRemoteAddress.m_sTCPIPInfo.m_lIPAddress);
     m_strVersion.Store(file);
     PdString name;
     name = GetName();
@@ -232,14 +232,14 @@ void PdProject::RetrieveRemoteAddress(CCompMemFile& file, int nVersion)
     else if (form == 2)
     {
         file.ReadDWord();
-        m_PrjRemoteAddress.m_lStationAddress = file.ReadLong();
+        m_PrjRemoteAddress.m_nPROFIBUSAddress = file.ReadLong();
         dwIP = file.ReadDWord();
         file.ReadDWord();
         file.ReadDWord();
     }
     else
     {
-        m_PrjRemoteAddress.m_lStationAddress = file.ReadLong();
+        m_PrjRemoteAddress.m_nPROFIBUSAddress = file.ReadLong();
         dwIP = file.ReadDWord();
     }
     SetPrjRemoteIPAddress(dwIP);
@@ -316,13 +316,13 @@ void PdProject::Retrieve(CCompMemFile& file)
     {
         // Older bodies keep the station address of the controller here; it names a Tarvic
         // station (the network type stays Tarvic also for versions 12 to 14).
-        m_PrjRemoteAddress.m_eNetworkType = eCOMMZel_NETWORK_TARVIC;
-        m_PrjRemoteAddress.m_lStationAddress = static_cast<SHORT>(file.ReadWord());
-        m_PrjRemoteAddress.m_dwProcessId = ProcessId();
+        m_PrjRemoteAddress.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
+        m_PrjRemoteAddress.m_nPROFIBUSAddress = static_cast<SHORT>(file.ReadWord());
+        m_PrjRemoteAddress.m_lProcessID = ProcessId();
     }
-    if (m_PrjRemoteAddress.m_eNetworkType == eCOMMZel_NETWORK_TARVIC &&
-        (m_PrjRemoteAddress.m_lStationAddress > 126 || m_PrjRemoteAddress.m_lStationAddress < 0))
-        m_PrjRemoteAddress.m_lStationAddress = 2;
+    if (m_PrjRemoteAddress.m_eNetworkType == eCOMMZel_NETWORK_TYPE_Tarvic &&
+        (m_PrjRemoteAddress.m_nPROFIBUSAddress > 126 || m_PrjRemoteAddress.m_nPROFIBUSAddress < 0))
+        m_PrjRemoteAddress.m_nPROFIBUSAddress = 2;
     SetCommRemoteAddress(m_PrjRemoteAddress);
     m_nBaudRate = file.ReadByte();
     const SYSTEMTIME created = file.ReadSystemTime();

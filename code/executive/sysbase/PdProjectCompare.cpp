@@ -55,7 +55,7 @@ int LineOfInstruction(const PdNetwork& network, int k)
 struct TaskBytes
 {
     BYTE* p = nullptr;
-    LONG n = 0;
+    int n = 0;
     ~TaskBytes() { CoTaskMemFree(p); }
 };
 
@@ -185,7 +185,7 @@ LONG PdProjectCompare::CompareProgram(PdProject& temp, ISigZelServer* pSigServer
     // The controller that communication talks to.
     const sCOMMZel_NETWORK_INFO destination = m_Project.GetCommRemoteAddress();
     BYTE* pBlock = nullptr;
-    LONG nBlock = 0;
+    int nBlock = 0;
     LONG result = m_pComm->UploadBlock(destination, kUploadProgram, 1, 0, &pBlock, &nBlock);
     if (result == eCOMMZel_ERROR_BLOCK_NOT_FOUND)
     {
@@ -198,12 +198,12 @@ LONG PdProjectCompare::CompareProgram(PdProject& temp, ISigZelServer* pSigServer
     if (m_Project.IsInRunModeEdit())
     {
         BYTE* pEdges = nullptr;
-        LONG nEdges = 0;
+        int nEdges = 0;
         result = m_pComm->GetEdgeTable(destination, 1, &pEdges, &nEdges);
         if (SUCCEEDED(result))
         {
             CByteArray edges;
-            for (LONG i = 0; i < nEdges; ++i)
+            for (int i = 0; i < nEdges; ++i)
                 edges.Add(pEdges[i]);
             m_Project.SetEdgeTable(edges);
         }
@@ -330,14 +330,14 @@ LONG PdProjectCompare::CompareSystemBlock(PdProject& temp, ISigZelServer* pSigSe
         lines.Add(FormatSdbResult(m_aSdbResults[i], m_aSdbResults[i + 1]));
 
     TaskBytes table;
-    LONG elements = 0;
-    BOOL freeze = FALSE;
+    int elements = 0;
+    BYTE freeze = 0;
     result = m_pComm->ReadOutputTable(destination, &table.p, &elements, &freeze, &table.n);
     if (FAILED(result))
         return result;
     EXSBDigitalOutputTable& own = m_Project.SystemBlockData().GetDigitalOutputTable();
     bool differs = (freeze != 0) != (own.IsFreezeOutputsInLastState() != 0);
-    for (LONG i = 0; !differs && freeze == 0 && i < table.n; ++i)
+    for (int i = 0; !differs && freeze == 0 && i < table.n; ++i)
         differs = table.p[i] != own.GetOutputTableByte(static_cast<int>(i));
     if (differs)
         lines.Add(EXString(12115));
@@ -401,19 +401,19 @@ CString PdProjectCompare::FormatSdbResult(DWORD blockId, DWORD index)
 
 int PdProjectCompare::IsCartridgeUsable()
 {
-    sCOMMZel_MC_DATA data;
+    sCOMMZel_MC_DATA data{};
     if (FAILED(m_pComm->GetMCSize(m_Project.GetCommRemoteAddress(), &data)))
         return 0;
-    return data.m_lSize > PD_COMPARE_MIN_CARTRIDGE ? 1 : 0;
+    return data.m_nMCSize > PD_COMPARE_MIN_CARTRIDGE ? 1 : 0;
 }
 
 LONG PdProjectCompare::CompareWizardBlocks(CStringArray& lines)
 {
-    sCOMMZel_MC_DATA data;
+    sCOMMZel_MC_DATA data{};
     const LONG result = m_pComm->GetMCSize(m_Project.GetCommRemoteAddress(), &data);
     if (FAILED(result))
         return result;
-    if (data.m_lSize <= PD_COMPARE_MIN_CARTRIDGE)
+    if (data.m_nMCSize <= PD_COMPARE_MIN_CARTRIDGE)
     {
         lines.Add(EXString(12129));
         return 0;

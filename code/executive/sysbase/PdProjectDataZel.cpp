@@ -1562,7 +1562,7 @@ HRESULT PdProjectDataZel::GetPrjTarvicAddr(LONG* pAddress)
 {
     if (pAddress == nullptr)
         return E_POINTER;
-    *pAddress = m_pProject->GetPrjRemoteAddress().m_lStationAddress;
+    *pAddress = m_pProject->GetPrjRemoteAddress().m_nPROFIBUSAddress;
     return S_OK;
 }
 
@@ -1570,7 +1570,7 @@ HRESULT PdProjectDataZel::GetPrjIPAddr(DWORD* pAddress)
 {
     if (pAddress == nullptr)
         return E_POINTER;
-    *pAddress = m_pProject->GetPrjRemoteAddress().m_dwIPAddress;
+    *pAddress = m_pProject->GetPrjRemoteAddress().m_sTCPIPInfo.m_lIPAddress;
     return S_OK;
 }
 

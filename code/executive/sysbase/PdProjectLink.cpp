@@ -147,7 +147,7 @@ int PdProject::SystemBlockAtDefaults()
 
 void PdProject::ApplyDeviceFeatures(int defaults)
 {
-    m_SystemBlockData.SetPLCFeaturesAccess(GetProjectProfile(), g_pIComm);
+    m_SystemBlockData.SetPLCFeaturesAccess(GetProjectProfile(), PdAnyPointerOf(g_pIComm));
     if ((defaults & 1) != 0)
         m_SystemBlockData.GetRetentiveRanges().SetPLCDefault();
     if ((defaults & 2) != 0)
@@ -244,24 +244,24 @@ void PdProject::SetPrjRemoteAddress(const sCOMMZel_NETWORK_INFO& info, WORD nPor
 {
     m_PrjRemoteAddress = info;
     m_PrjRemoteAddress.m_eNetworkType = GetActualNetworkType();
-    m_PrjRemoteAddress.m_dwProcessId = PdNetworkInfo::CurrentProcessId();
-    if (bSetStation && m_PrjRemoteAddress.m_eNetworkType == eCOMMZel_NETWORK_TARVIC && nPort <= 1)
-        m_SystemBlockData.GetCommunicationParms().SetNodeAddress(nPort, info.m_lStationAddress);
+    m_PrjRemoteAddress.m_lProcessID = PdNetworkInfo::CurrentProcessId();
+    if (bSetStation && m_PrjRemoteAddress.m_eNetworkType == eCOMMZel_NETWORK_TYPE_Tarvic && nPort <= 1)
+        m_SystemBlockData.GetCommunicationParms().SetNodeAddress(nPort, info.m_nPROFIBUSAddress);
 }
 
 void PdProject::SetNetworkInfoType()
 {
     if (g_pIComm == nullptr)
         return;
-    sCOMMZel_AP_DATA data;
+    sCOMMZel_AP_DATA data{};
     if (FAILED(g_pIComm->GetAccessPointData(&data)))
         return;
     const eCOMMZel_NETWORK_TYPE type =
-        data.m_eProtocol == eCOMMZel_PROTOCOL_TCPIP ? eCOMMZel_NETWORK_TCPIP : eCOMMZel_NETWORK_TARVIC;
+        data.m_eProtocol == eCOMMZel_PROTOCOL_H1 ? eCOMMZel_NETWORK_TYPE_TCPIP : eCOMMZel_NETWORK_TYPE_Tarvic;
     for (sCOMMZel_NETWORK_INFO* pInfo : {&m_PrjRemoteAddress, &m_CommRemoteAddress})
     {
         pInfo->m_eNetworkType = type;
-        pInfo->m_dwProcessId = PdNetworkInfo::CurrentProcessId();
+        pInfo->m_lProcessID = PdNetworkInfo::CurrentProcessId();
     }
 }
 

@@ -128,7 +128,7 @@ DWORD ComArea(DWORD area)
 
 sCOMMZel_MEM_STRUCT ComConvert(const ADDRESS_STRUCT& address)
 {
-    sCOMMZel_MEM_STRUCT mem;
+    sCOMMZel_MEM_STRUCT mem{};
     const DWORD area = ComArea(address.m_eArea);
     LONG type = eCOMMZel_MEM_TYPE_DWORD;
     if (area == eCOMMZel_MEM_AREA_AQ)

@@ -2,6 +2,7 @@
 // processes on one access point, a client killed in the middle of a call, progress events
 // while a client waits, and the host's end when idle.
 #include <CommZel/CommZelRemote.h>
+#include <Featserver/IDeviceZelFeatures.h>
 
 #include <com/ClassRegistry.h>
 #include <com/ComPtr.h>
@@ -474,3 +475,41 @@ TEST_F(Host, WithoutARegisteredProgramNothingStarts)
 }
 
 } // namespace
+
+// The calls that the project model makes besides the services: the edge table, the pointer
+// records of the system-block pages and the server objects.
+TEST_F(Host, EdgeTablePointerRecordsAndServerObjectsCrossTheSocket)
+{
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    BYTE* table = nullptr;
+    int size = -1;
+    EXPECT_EQ(comm->GetEdgeTable(Station(m_pid), 2, &table, &size), eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    EXPECT_EQ(comm->GetEdgeTable(Station(m_pid), 2, &table, &size), eCOMMZel_ERROR_BLOCK_NOT_FOUND);
+    EXPECT_EQ(table, nullptr);
+    EXPECT_EQ(comm->GetEdgeTable(Station(m_pid), 1, nullptr, &size), E_POINTER);
+
+    sCOMMZel_ADDRESS_STRUCT address{0, eCOMMZel_OPERAND_SIZE_WORD, eCOMMZel_V_MEM_ONLY, 100};
+    BYTE* pointer = nullptr;
+    ASSERT_EQ(comm->BuildAnyPointerFromAddrStruct(&address, 1, &pointer, &size), S_OK);
+    ASSERT_EQ(size, kCommAnyPointerSize);
+    sCOMMZel_ADDRESS_STRUCT back{};
+    ASSERT_EQ(comm->DecodeAnyPointerFromAddrStruct(pointer, size, &back), S_OK);
+    EXPECT_EQ(back.memoryArea, static_cast<DWORD>(eCOMMZel_V_MEM_ONLY));
+    EXPECT_EQ(back.size, eCOMMZel_OPERAND_SIZE_WORD);
+    EXPECT_EQ(back.offset, 100u);
+    // A record shorter than a pointer is refused there as here, and the output stays.
+    sCOMMZel_ADDRESS_STRUCT untouched{7, 7, 7, 7};
+    EXPECT_EQ(comm->DecodeAnyPointerFromAddrStruct(pointer, kCommAnyPointerSize - 1, &untouched), E_INVALIDARG);
+    EXPECT_EQ(untouched.offset, 7u);
+    CoTaskMemFree(pointer);
+
+    // The protocol server stays in the host; no feature server is registered here.
+    CComPtr<IUnknown> object;
+    EXPECT_EQ(comm->GetServerObject(ICommZelL7::iid, reinterpret_cast<void**>(&object)), E_NOINTERFACE);
+    EXPECT_EQ(comm->GetServerObject(IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(&object)),
+              E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
+}

@@ -307,8 +307,8 @@ protected:
         m_pComm->AddRef();
         m_pSaved = g_pIComm;
         g_pIComm = m_pComm;
-        sCOMMZel_NETWORK_INFO remote;
-        remote.m_lStationAddress = 5;
+        sCOMMZel_NETWORK_INFO remote{};
+        remote.m_nPROFIBUSAddress = 5;
         g_pProject->SetCommRemoteAddress(remote);
     }
     void TearDown() override
@@ -351,7 +351,7 @@ TEST_F(PdPrjControllerTest, ProtectionLevelOfTheController)
         EXPECT_EQ(flag, c.m_bRestricted);
     }
     // The word read is the system data word at byte 186 of the communication address.
-    EXPECT_EQ(m_pComm->m_LastDestination.m_lStationAddress, 5);
+    EXPECT_EQ(m_pComm->m_LastDestination.m_nPROFIBUSAddress, 5);
     EXPECT_EQ(m_pComm->m_LastRead.m_sAddress.m_dwMemoryArea,
               static_cast<DWORD>(eCOMMZel_MEM_AREA_SD));
     EXPECT_EQ(m_pComm->m_LastRead.m_sAddress.m_nByteOffset, 186);

@@ -50,9 +50,9 @@ inline void FillProject(PdProject& project)
     SYSTEMTIME t1{2024, 5, 0, 17, 10, 11, 12, 13};
     SYSTEMTIME t2{2024, 6, 0, 18, 14, 15, 16, 17};
     project.SetComparedTimes(t1, t2);
-    sCOMMZel_NETWORK_INFO address;
-    address.m_eNetworkType = eCOMMZel_NETWORK_TARVIC;
-    address.m_lStationAddress = 7;
+    sCOMMZel_NETWORK_INFO address{};
+    address.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
+    address.m_nPROFIBUSAddress = 7;
     project.SetPrjRemoteAddress(address);
     project.SystemBlockData().GetProtection().SetRestrictionClass(3);
     project.SystemBlockData().GetBackgroundTime().SetBackgroundPercent(15);

@@ -2,15 +2,25 @@
 // registry, missing server libraries, a signature server whose set-up fails, and release.
 #include "Sysbase/PdComServers.h"
 
+#include "FakeCommZel.h"
+
+#include <Sysbase/PdDeviceProfile.h>
 #include <Sysbase/PdProjectList.h>
 
+#include <CommZel/CommZelRemote.h>
+
 #include <com/ClassRegistry.h>
+#include <com/LocalServer.h>
 #include <texts/Resbroker.h>
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
+
+#include <unistd.h>
 
 namespace
 {
@@ -160,3 +170,128 @@ TEST_F(PdComServersTest, ReleaseWithoutCreateOnlyEmptiesTheProjectList)
 }
 
 } // namespace
+
+// The start-up through the connection host that the class registry names: here the host
+// over the simulated controller. The model's connection server is the host's, and a call
+// through it reaches the controller; the device feature server is this process's own.
+TEST_F(PdComServersTest, StartUpReachesTheSimulatedControllerThroughTheHost)
+{
+    zeltest::TempDir runtime;
+    zeltest::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.Path().string());
+    const ZelClassRegistration host{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID,
+                                    COMMZELHOST_REMOTE_PROGID_INDEPENDENT, "Connection host", nullptr};
+    ASSERT_EQ(ZelRegisterLocalServer(host, ZEL_SIM_HOST), S_OK);
+    ASSERT_EQ(ZelRegisterServerLibrary(ZEL_FEATSERVER_LIBRARY), S_OK);
+
+    CString accessPoint("SIM");
+    PdComServerStatus status;
+    EXPECT_EQ(PdCreateCOMServers(accessPoint, CString(), &status), 0);
+    EXPECT_EQ(status.m_hrHost, S_OK);
+    EXPECT_EQ(status.m_hrComm, S_OK);
+    EXPECT_EQ(status.m_hrFeatures, S_OK);
+    EXPECT_NE(g_pIDeviceZelFeatureServer, nullptr);
+    ASSERT_NE(g_pIComm, nullptr);
+
+    sCOMMZel_NETWORK_INFO station{};
+    station.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
+    station.m_nPROFIBUSAddress = 2;
+    station.m_lProcessID = static_cast<LONG>(getpid());
+    LONG mode = -1;
+    ASSERT_EQ(g_pIComm->GetOpMode(station, &mode), S_OK);
+    EXPECT_EQ(mode, eCOMMZel_OPMODE_STOP);
+    ASSERT_EQ(g_pIComm->SetOpMode(station, eCOMMZel_OPMODE_RUN), S_OK);
+    ASSERT_EQ(g_pIComm->GetOpMode(station, &mode), S_OK);
+    EXPECT_EQ(mode, eCOMMZel_OPMODE_RUN);
+    // The model's own reads go the same way.
+    BOOL isProtected = FALSE;
+    EXPECT_EQ(PdDeviceProfile::IsPLCPasswordProtected(g_pIComm, station, isProtected), S_OK);
+
+    // Once the model lets go, the host ends by itself.
+    EXPECT_EQ(PdReleaseCOMServers(), 0);
+    std::string socket;
+    ASSERT_EQ(CommZelHostSocketPath(&socket), S_OK);
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i)
+    {
+        const int fd = ZelConnectUnixSocket(socket);
+        gone = fd < 0;
+        if (fd >= 0)
+            ::close(fd);
+        else
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone);
+}
+
+// Without a host program in the class registry the connection server is created in this
+// process from its registered library; a name the settings do not know is refused there.
+TEST_F(PdComServersTest, StartUpWithoutHostUsesTheServerInProcess)
+{
+    ASSERT_EQ(ZelRegisterServerLibrary((BinFolder() / "libLinkeight.so").c_str()), S_OK);
+    ASSERT_EQ(ZelRegisterServerLibrary((BinFolder() / "libLinkseven.so").c_str()), S_OK);
+    CString accessPoint("No such access point");
+    PdComServerStatus status;
+    EXPECT_EQ(PdCreateCOMServers(accessPoint, CString(), &status), 0);
+    EXPECT_EQ(status.m_hrHost, S_OK);
+    EXPECT_TRUE(FAILED(status.m_hrComm));
+    EXPECT_EQ(g_pIComm, nullptr);
+    EXPECT_EQ(status.m_hrFeatures, PD_E_NOT_TRIED);
+}
+
+// The system-block pages reach the connection server's pointer records through their own
+// narrow interface: the address goes across unchanged and the record comes back.
+namespace
+{
+class PointerCommZel final : public CommZelNotImplemented<PointerCommZel>
+{
+public:
+    sCOMMZel_ADDRESS_STRUCT m_Seen{};
+    HRESULT BuildAnyPointerFromAddrStruct(sCOMMZel_ADDRESS_STRUCT* psAddr, int nElements, BYTE** ppbyData,
+                                          int* pnDataSize) override
+    {
+        m_Seen = *psAddr;
+        *ppbyData = static_cast<BYTE*>(CoTaskMemAlloc(kCommAnyPointerSize));
+        std::memset(*ppbyData, nElements, kCommAnyPointerSize);
+        *pnDataSize = kCommAnyPointerSize;
+        return S_OK;
+    }
+    HRESULT DecodeAnyPointerFromAddrStruct(BYTE* pbyData, int nSize, sCOMMZel_ADDRESS_STRUCT* psAddr) override
+    {
+        if (nSize < kCommAnyPointerSize)
+            return E_INVALIDARG;
+        *psAddr = {ADDR_DIRECT, OPSIZE_WORD, AREA_V, pbyData[0]};
+        return S_OK;
+    }
+};
+} // namespace
+
+TEST_F(PdComServersTest, PointerRecordsOfTheSystemBlockPagesGoThroughTheServer)
+{
+    EXPECT_EQ(PdAnyPointerOf(nullptr), nullptr);
+    CComPtr<PointerCommZel> comm(new PointerCommZel);
+    CComPtr<ICommZelAnyPointer> pages = PdAnyPointerOf(comm);
+    ASSERT_NE(pages, nullptr);
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eSize = OPSIZE_BIT;
+    address.m_eArea = AREA_Q;
+    address.m_ulOffset = 13;
+    BYTE* record = nullptr;
+    int size = 0;
+    ASSERT_EQ(pages->BuildAnyPointerFromAddrStruct(address, 3, &record, &size), S_OK);
+    EXPECT_EQ(size, kCommAnyPointerSize);
+    EXPECT_EQ(comm->m_Seen.mode, ADDR_DIRECT);
+    EXPECT_EQ(comm->m_Seen.size, OPSIZE_BIT);
+    EXPECT_EQ(comm->m_Seen.memoryArea, static_cast<DWORD>(AREA_Q));
+    EXPECT_EQ(comm->m_Seen.offset, 13u);
+    ADDRESS_STRUCT back;
+    ASSERT_EQ(pages->DecodeAnyPointerFromAddrStruct(record, size, &back), S_OK);
+    EXPECT_EQ(back.m_eSize, OPSIZE_WORD);
+    EXPECT_EQ(back.m_eArea, AREA_V);
+    EXPECT_EQ(back.m_ulOffset, 3u);
+    ADDRESS_STRUCT untouched = back;
+    EXPECT_EQ(pages->DecodeAnyPointerFromAddrStruct(record, size - 1, &untouched), E_INVALIDARG);
+    EXPECT_EQ(untouched.m_ulOffset, 3u);
+    CoTaskMemFree(record);
+}

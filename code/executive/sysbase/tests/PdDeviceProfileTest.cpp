@@ -33,8 +33,8 @@ protected:
     zeltest::ScopedRegistry m_Registry;
     CComPtr<IDeviceZelFeatureServer> m_pServer;
     FakeCommZel* m_pComm = nullptr;
-    sCOMMZel_NETWORK_INFO m_Destination{eCOMMZel_NETWORK_TARVIC, 2, 0, 0, 0, 0, FALSE};
-    sCOMMZel_NETWORK_INFO m_CommRemote{eCOMMZel_NETWORK_TARVIC, 5, 0, 0, 0, 0, FALSE};
+    sCOMMZel_NETWORK_INFO m_Destination{eCOMMZel_NETWORK_TYPE_Tarvic, 2, 0, {0, {0, 0}, {0, 0}, FALSE}};
+    sCOMMZel_NETWORK_INFO m_CommRemote{eCOMMZel_NETWORK_TYPE_Tarvic, 5, 0, {0, {0, 0}, {0, 0}, FALSE}};
 };
 
 TEST_F(PdDeviceProfileTest, CreateAndRelease)
@@ -89,10 +89,10 @@ TEST_F(PdDeviceProfileTest, ActualDeviceAndType)
 
     // A negative station address means the communication remote address.
     sCOMMZel_NETWORK_INFO anyStation = m_Destination;
-    anyStation.m_lStationAddress = -1;
+    anyStation.m_nPROFIBUSAddress = -1;
     CString type, version;
     ASSERT_EQ(profile.GetActualDeviceType(m_pComm, m_pServer, anyStation, m_CommRemote, type, version), S_OK);
-    EXPECT_EQ(m_pComm->m_LastDestination.m_lStationAddress, 5);
+    EXPECT_EQ(m_pComm->m_LastDestination.m_nPROFIBUSAddress, 5);
     EXPECT_EQ(type, "CPU M3P");
     EXPECT_FALSE(version.IsEmpty());
 
@@ -108,12 +108,12 @@ TEST_F(PdDeviceProfileTest, ActualDeviceAndType)
 
 TEST_F(PdDeviceProfileTest, NetworkTypeFromTheAccessPoint)
 {
-    EXPECT_EQ(PdDeviceProfile::GetActualNetworkType(m_pComm), eCOMMZel_NETWORK_TARVIC);
-    m_pComm->m_nProtocol = eCOMMZel_PROTOCOL_TCPIP;
-    EXPECT_EQ(PdDeviceProfile::GetActualNetworkType(m_pComm), eCOMMZel_NETWORK_TCPIP);
+    EXPECT_EQ(PdDeviceProfile::GetActualNetworkType(m_pComm), eCOMMZel_NETWORK_TYPE_Tarvic);
+    m_pComm->m_nProtocol = eCOMMZel_PROTOCOL_H1;
+    EXPECT_EQ(PdDeviceProfile::GetActualNetworkType(m_pComm), eCOMMZel_NETWORK_TYPE_TCPIP);
     m_pComm->m_hrAccessPoint = E_FAIL;
-    EXPECT_EQ(PdDeviceProfile::GetActualNetworkType(m_pComm), eCOMMZel_NETWORK_TARVIC);
-    EXPECT_EQ(PdDeviceProfile::GetActualNetworkType(nullptr), eCOMMZel_NETWORK_TARVIC);
+    EXPECT_EQ(PdDeviceProfile::GetActualNetworkType(m_pComm), eCOMMZel_NETWORK_TYPE_Tarvic);
+    EXPECT_EQ(PdDeviceProfile::GetActualNetworkType(nullptr), eCOMMZel_NETWORK_TYPE_Tarvic);
 }
 
 TEST_F(PdDeviceProfileTest, PasswordWordOfTheController)
@@ -160,8 +160,8 @@ TEST(PdNetworkInfoTest, AddressTextAndProcessStamp)
     info.SetIPAddress(0x0A01A8C0);
     EXPECT_EQ(info.GetIPAddressText(), "192.168.1.10");
     info.StampProcessId();
-    EXPECT_NE(info.GetInfo().m_dwProcessId, 0u);
-    EXPECT_EQ(info.GetInfo().m_dwProcessId, PdNetworkInfo::CurrentProcessId());
+    EXPECT_NE(info.GetInfo().m_lProcessID, 0u);
+    EXPECT_EQ(info.GetInfo().m_lProcessID, PdNetworkInfo::CurrentProcessId());
 }
 
 } // namespace
@@ -198,9 +198,9 @@ TEST_F(PdDeviceProfileTest, ProjectAsksTheControllerAtItsCommunicationAddress)
     BOOL flag = FALSE;
     ASSERT_EQ(project.IsPLCRestrictedUpload(flag), S_OK);
     EXPECT_TRUE(flag);
-    EXPECT_EQ(m_pComm->m_LastDestination.m_lStationAddress, 5);
-    m_pComm->m_nProtocol = eCOMMZel_PROTOCOL_TCPIP;
-    EXPECT_EQ(project.GetActualNetworkType(), eCOMMZel_NETWORK_TCPIP);
+    EXPECT_EQ(m_pComm->m_LastDestination.m_nPROFIBUSAddress, 5);
+    m_pComm->m_nProtocol = eCOMMZel_PROTOCOL_H1;
+    EXPECT_EQ(project.GetActualNetworkType(), eCOMMZel_NETWORK_TYPE_TCPIP);
 
     ASSERT_EQ(project.CreateProfile(), S_OK);
     EXPECT_NE(project.GetProjectProfile(), nullptr);

@@ -26,6 +26,8 @@
 #include <com/ZelComObject.h>
 #include "testing/TempDir.h"
 
+#include "FakeCommZel.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -235,7 +237,7 @@ public:
 
 // Hands out a placeholder program and system block, a data block, the output table and the
 // memory cartridge size.
-class CFakeCommZel final : public ZelComObject<CFakeCommZel, ICommZel>
+class CFakeCommZel final : public CommZelNotImplemented<CFakeCommZel>
 {
 public:
     HRESULT m_hrUpload = S_OK;
@@ -246,16 +248,8 @@ public:
     HRESULT m_hrCartridge = S_OK;
     LONG m_nCartridge = 0;
 
-    HRESULT BuildAnyPointerFromAddrStruct(ADDRESS_STRUCT, int, BYTE**, int*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT DecodeAnyPointerFromAddrStruct(const BYTE*, int, ADDRESS_STRUCT*) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT UploadBlock(const sCOMMZel_NETWORK_INFO&, LONG blockType, LONG, LONG, BYTE** ppBytes,
-                        LONG* pnLength) override
+    HRESULT UploadBlock(sCOMMZel_NETWORK_INFO, LONG blockType, LONG, LONG, BYTE** ppBytes,
+                        int* pnLength) override
     {
         if (FAILED(m_hrUpload))
             return m_hrUpload;
@@ -264,7 +258,7 @@ public:
             if (FAILED(m_hrDataBlock))
                 return m_hrDataBlock;
             *ppBytes = TaskCopy(m_DataBlock);
-            *pnLength = static_cast<LONG>(m_DataBlock.size());
+            *pnLength = static_cast<int>(m_DataBlock.size());
             return S_OK;
         }
         *ppBytes = static_cast<BYTE*>(CoTaskMemAlloc(4));
@@ -272,28 +266,20 @@ public:
         *pnLength = 4;
         return S_OK;
     }
-    HRESULT GetEdgeTable(const sCOMMZel_NETWORK_INFO&, LONG, BYTE**, LONG*) override { return E_NOTIMPL; }
-    HRESULT ReadOutputTable(const sCOMMZel_NETWORK_INFO&, BYTE** ppTable, LONG* pnElements,
-                            BOOL* pbFreeze, LONG* pnSize) override
+    HRESULT ReadOutputTable(sCOMMZel_NETWORK_INFO, BYTE** ppTable, int* pnElements, BYTE* pbyFreeze,
+                            int* pnSize) override
     {
         *ppTable = TaskCopy(m_Outputs);
-        *pnSize = static_cast<LONG>(m_Outputs.size());
+        *pnSize = static_cast<int>(m_Outputs.size());
         *pnElements = *pnSize * 8;
-        *pbFreeze = m_bFreeze;
+        *pbyFreeze = static_cast<BYTE>(m_bFreeze);
         return S_OK;
     }
-    HRESULT DataRead(const sCOMMZel_NETWORK_INFO&, sCOMMZel_MEM_STRUCT*, LONG) override { return E_NOTIMPL; }
-    HRESULT GetActualDevice(const sCOMMZel_NETWORK_INFO&, LPOLESTR*, LPOLESTR*) override { return E_NOTIMPL; }
-    HRESULT SendPoll(const sCOMMZel_NETWORK_INFO&) override { return E_NOTIMPL; }
-    HRESULT GetMCSize(const sCOMMZel_NETWORK_INFO&, sCOMMZel_MC_DATA* pData) override
+    HRESULT GetMCSize(sCOMMZel_NETWORK_INFO, sCOMMZel_MC_DATA* pData) override
     {
-        pData->m_lSize = m_nCartridge;
+        pData->m_nMCSize = m_nCartridge;
         return m_hrCartridge;
     }
-    HRESULT GetAccessPointData(sCOMMZel_AP_DATA*) override { return E_NOTIMPL; }
-    HRESULT LockSemaphore(DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockSemaphore(DWORD) override { return E_NOTIMPL; }
-    HRESULT GetServerObject(REFIID, void**) override { return E_NOINTERFACE; }
 };
 
 class PdProjectCompareTest : public ::testing::Test

@@ -109,9 +109,9 @@ protected:
         ASSERT_TRUE(source.GetSymTableMap()->InsertAt(Id(PD_IDTYPE_SYM_POU, 0), PdGlbTable()));
         ASSERT_EQ(source.SetDeviceIDs("CPU M3P", "02.01"), S_OK);
         source.SetSDBBlockMode(1, 1);
-        sCOMMZel_NETWORK_INFO address;
-        address.m_eNetworkType = eCOMMZel_NETWORK_TCPIP;
-        address.m_lStationAddress = 7;
+        sCOMMZel_NETWORK_INFO address{};
+        address.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
+        address.m_nPROFIBUSAddress = 7;
         source.SetPrjRemoteAddress(address);
         source.SetPrjRemoteIPAddress(0x0A00A8C0);
         PdPouMap& pous = Pous(source);

@@ -146,8 +146,8 @@ TEST_F(ProjectFileTest, FullProjectSavesAndOpensBackEqual)
     EXPECT_EQ(version, "02.01");
     EXPECT_EQ(read.GetSTLPrintOptions().m_Values[5], 6);
     EXPECT_EQ(read.GetPrintProperties().m_Bytes[1000], 0x5A);
-    EXPECT_EQ(read.GetPrjRemoteAddress().m_lStationAddress, 7);
-    EXPECT_EQ(read.GetCommRemoteAddress().m_lStationAddress, 7);
+    EXPECT_EQ(read.GetPrjRemoteAddress().m_nPROFIBUSAddress, 7);
+    EXPECT_EQ(read.GetCommRemoteAddress().m_nPROFIBUSAddress, 7);
     EXPECT_EQ(read.SystemBlockData().GetProtection().GetRestrictionClass(), 3);
     EXPECT_EQ(read.SystemBlockData().GetBackgroundTime().GetBackgroundPercent(), 15);
 
@@ -479,8 +479,8 @@ TEST_F(ProjectFileTest, BodyVersionSixTakesTheDeviceRecord)
     EXPECT_EQ(read.GetDBPrintOptions().m_Values[5], 55);
     EXPECT_EQ(Text(read.GetUnknownParms()), "up");
     // A station address above 126 becomes 2.
-    EXPECT_EQ(read.GetPrjRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TARVIC);
-    EXPECT_EQ(read.GetPrjRemoteAddress().m_lStationAddress, 2);
+    EXPECT_EQ(read.GetPrjRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TYPE_Tarvic);
+    EXPECT_EQ(read.GetPrjRemoteAddress().m_nPROFIBUSAddress, 2);
     EXPECT_EQ(read.GetGuid(), GUID_NULL);
     EXPECT_EQ(read.SystemBlockData().GetProtection().GetRestrictionClass(), 3);
 }
@@ -505,9 +505,9 @@ TEST_F(ProjectFileTest, BodyVersionTwelveReadsABareIpAddress)
     PdProject read;
     read.Retrieve(file);
     EXPECT_EQ(file.GetRemaining(), 0u);
-    EXPECT_EQ(read.GetPrjRemoteAddress().m_dwIPAddress, 0x0A00A8C0u);
-    EXPECT_EQ(read.GetPrjRemoteAddress().m_lStationAddress, 9);
-    EXPECT_EQ(read.GetCommRemoteAddress().m_dwIPAddress, 0x0A00A8C0u);
+    EXPECT_EQ(read.GetPrjRemoteAddress().m_sTCPIPInfo.m_lIPAddress, 0x0A00A8C0u);
+    EXPECT_EQ(read.GetPrjRemoteAddress().m_nPROFIBUSAddress, 9);
+    EXPECT_EQ(read.GetCommRemoteAddress().m_sTCPIPInfo.m_lIPAddress, 0x0A00A8C0u);
     EXPECT_EQ(std::string(read.GetVersionText().GetString()), "3.1.0.0");
     EXPECT_EQ(std::string(read.GetName().GetString()), "Twelve");
     EXPECT_EQ(read.GetGuid(), ProjectGuid);

@@ -201,32 +201,32 @@ TEST_F(PdProjectLinkTest, ValidateSystemBlockAgainstASmallerController)
 TEST_F(PdProjectLinkTest, AddressesTakeTheNetworkTypeAndTheStation)
 {
     PdProject& project = *m_pProject;
-    sCOMMZel_NETWORK_INFO info{eCOMMZel_NETWORK_INVALID, 7, 0, 0, 0, 0, FALSE};
+    sCOMMZel_NETWORK_INFO info{eCOMMZel_NETWORK_TYPE_INVALID, 7, 0, {0, {0, 0}, {0, 0}, FALSE}};
     project.SetPrjRemoteAddress(info, 1, TRUE);
-    EXPECT_EQ(project.GetPrjRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TARVIC);
-    EXPECT_EQ(project.GetPrjRemoteAddress().m_dwProcessId, PdNetworkInfo::CurrentProcessId());
+    EXPECT_EQ(project.GetPrjRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TYPE_Tarvic);
+    EXPECT_EQ(project.GetPrjRemoteAddress().m_lProcessID, PdNetworkInfo::CurrentProcessId());
     EXPECT_EQ(project.SystemBlockData().GetCommunicationParms().GetNodeAddress(1), 7);
 
     // Without the flag, or over TCP/IP, the system block keeps its station.
-    info.m_lStationAddress = 9;
+    info.m_nPROFIBUSAddress = 9;
     project.SetPrjRemoteAddress(info, 1, FALSE);
     EXPECT_EQ(project.SystemBlockData().GetCommunicationParms().GetNodeAddress(1), 7);
-    m_pComm->m_nProtocol = eCOMMZel_PROTOCOL_TCPIP;
+    m_pComm->m_nProtocol = eCOMMZel_PROTOCOL_H1;
     project.SetPrjRemoteAddress(info, 1, TRUE);
-    EXPECT_EQ(project.GetPrjRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TCPIP);
+    EXPECT_EQ(project.GetPrjRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TYPE_TCPIP);
     EXPECT_EQ(project.SystemBlockData().GetCommunicationParms().GetNodeAddress(1), 7);
 
     project.SetNetworkInfoType();
-    EXPECT_EQ(project.GetCommRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TCPIP);
+    EXPECT_EQ(project.GetCommRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TYPE_TCPIP);
     m_pComm->m_nProtocol = 0;
     project.SetNetworkInfoType();
-    EXPECT_EQ(project.GetCommRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TARVIC);
-    EXPECT_EQ(project.GetPrjRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TARVIC);
+    EXPECT_EQ(project.GetCommRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TYPE_Tarvic);
+    EXPECT_EQ(project.GetPrjRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TYPE_Tarvic);
     // An access point that cannot be asked changes nothing.
-    m_pComm->m_nProtocol = eCOMMZel_PROTOCOL_TCPIP;
+    m_pComm->m_nProtocol = eCOMMZel_PROTOCOL_H1;
     m_pComm->m_hrAccessPoint = E_FAIL;
     project.SetNetworkInfoType();
-    EXPECT_EQ(project.GetCommRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TARVIC);
+    EXPECT_EQ(project.GetCommRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TYPE_Tarvic);
 
     project.SetBaudRate(2, 0);
     EXPECT_EQ(project.GetBaudRate(), 2);
@@ -282,21 +282,21 @@ TEST_F(PdProjectLinkTest, RemoteAddressesDefaultToStationTwoAlsoAfterEmpty)
 {
     PdProject& project = *m_pProject;
     const auto expectDefault = [](const sCOMMZel_NETWORK_INFO& address) {
-        EXPECT_EQ(address.m_eNetworkType, eCOMMZel_NETWORK_TARVIC);
-        EXPECT_EQ(address.m_lStationAddress, 2);
-        EXPECT_EQ(address.m_dwIPAddress, 0u);
-        EXPECT_EQ(address.m_dwProcessId, PdNetworkInfo::CurrentProcessId());
+        EXPECT_EQ(address.m_eNetworkType, eCOMMZel_NETWORK_TYPE_Tarvic);
+        EXPECT_EQ(address.m_nPROFIBUSAddress, 2);
+        EXPECT_EQ(address.m_sTCPIPInfo.m_lIPAddress, 0u);
+        EXPECT_EQ(address.m_lProcessID, PdNetworkInfo::CurrentProcessId());
     };
     expectDefault(project.GetPrjRemoteAddress());
     expectDefault(project.GetCommRemoteAddress());
 
-    sCOMMZel_NETWORK_INFO info{eCOMMZel_NETWORK_TARVIC, 5, 0, 0x0A000001, 0, 0, FALSE};
+    sCOMMZel_NETWORK_INFO info{eCOMMZel_NETWORK_TYPE_Tarvic, 5, 0, {0x0A000001, {0, 0}, {0, 0}, FALSE}};
     project.SetPrjRemoteAddress(info);
     // The communication address takes the network type of the access point in use.
-    m_pComm->m_nProtocol = eCOMMZel_PROTOCOL_TCPIP;
+    m_pComm->m_nProtocol = eCOMMZel_PROTOCOL_H1;
     project.SetCommRemoteAddress(info);
-    EXPECT_EQ(project.GetCommRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TCPIP);
-    EXPECT_EQ(project.GetCommRemoteAddress().m_lStationAddress, 5);
+    EXPECT_EQ(project.GetCommRemoteAddress().m_eNetworkType, eCOMMZel_NETWORK_TYPE_TCPIP);
+    EXPECT_EQ(project.GetCommRemoteAddress().m_nPROFIBUSAddress, 5);
 
     project.Empty();
     expectDefault(project.GetPrjRemoteAddress());
@@ -304,22 +304,11 @@ TEST_F(PdProjectLinkTest, RemoteAddressesDefaultToStationTwoAlsoAfterEmpty)
 }
 
 // A connection server whose lock is taken by another client.
-class BusyCommZel final : public ZelComObject<BusyCommZel, ICommZel>
+class BusyCommZel final : public CommZelNotImplemented<BusyCommZel>
 {
 public:
-    HRESULT BuildAnyPointerFromAddrStruct(ADDRESS_STRUCT, int, BYTE**, int*) override { return E_NOTIMPL; }
-    HRESULT DecodeAnyPointerFromAddrStruct(const BYTE*, int, ADDRESS_STRUCT*) override { return E_NOTIMPL; }
-    HRESULT UploadBlock(const sCOMMZel_NETWORK_INFO&, LONG, LONG, LONG, BYTE**, LONG*) override { return E_NOTIMPL; }
-    HRESULT GetEdgeTable(const sCOMMZel_NETWORK_INFO&, LONG, BYTE**, LONG*) override { return E_NOTIMPL; }
-    HRESULT ReadOutputTable(const sCOMMZel_NETWORK_INFO&, BYTE**, LONG*, BOOL*, LONG*) override { return E_NOTIMPL; }
-    HRESULT DataRead(const sCOMMZel_NETWORK_INFO&, sCOMMZel_MEM_STRUCT*, LONG) override { return E_NOTIMPL; }
-    HRESULT GetActualDevice(const sCOMMZel_NETWORK_INFO&, LPOLESTR*, LPOLESTR*) override { return E_NOTIMPL; }
-    HRESULT SendPoll(const sCOMMZel_NETWORK_INFO&) override { return E_NOTIMPL; }
-    HRESULT GetMCSize(const sCOMMZel_NETWORK_INFO&, sCOMMZel_MC_DATA*) override { return E_NOTIMPL; }
-    HRESULT GetAccessPointData(sCOMMZel_AP_DATA*) override { return E_NOTIMPL; }
-    HRESULT LockSemaphore(DWORD) override { return ZelResult(0xA0080020); }
-    HRESULT UnlockSemaphore(DWORD) override { return S_OK; }
-    HRESULT GetServerObject(REFIID, void**) override { return E_NOINTERFACE; }
+    HRESULT LockSemaphore(LONG) override { return ZelResult(0xA0080020); }
+    HRESULT UnlockSemaphore(LONG) override { return S_OK; }
 };
 
 TEST_F(PdProjectLinkTest, RunModeEditHoldsTheControllersLock)

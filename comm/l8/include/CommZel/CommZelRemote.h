@@ -72,6 +72,9 @@ enum eCommRemoteMethod : WORD
     kCommRemoteGetEthernetModuleInfo,
     kCommRemoteMustReadForceInfo,
     kCommRemoteGetUDMInformation,
+    kCommRemoteGetEdgeTable,
+    kCommRemoteBuildAnyPointerFromAddrStruct,
+    kCommRemoteDecodeAnyPointerFromAddrStruct,
     kCommRemoteMethodEnd,
     // Events from the host.
     kCommRemoteEventTransferTotal = 100,

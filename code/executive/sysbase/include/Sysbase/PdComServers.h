@@ -6,7 +6,8 @@
 #include <Featserver/IDeviceZelFeatures.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/BlockZelInterfaces.h>
-#include <Sysbase/ICommZel.h>
+#include <CommZel/ICommZel.h>
+#include <Ifaceset/ICommZelAnyPointer.h>
 
 #include <afx/CString.h>
 #include <com/ComPtr.h>
@@ -50,6 +51,10 @@ LONG PdReleaseCOMServers();
 // ReleaseCOMServers). A server that does not come up is named in a trace line.
 LONG SYS_CreateCOMServers(CString& accessPoint);
 LONG SYS_ReleaseCOMServers();
+
+// The pointer-record services of a connection server as the system-block pages hold them;
+// null for a null server.
+CComPtr<ICommZelAnyPointer> PdAnyPointerOf(ICommZel* pComm);
 
 // The server library of a class name: the library file of the server table's row with that
 // name, else the name itself.

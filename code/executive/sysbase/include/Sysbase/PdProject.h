@@ -9,7 +9,7 @@
 #include <Ifaceset/EXSBData.h>
 #include <Ifaceset/PdFolder.h>
 #include <Signserver/SigZelInterfaces.h>
-#include <Sysbase/ICommZel.h>
+#include <CommZel/ICommZel.h>
 #include <Sysbase/PdDeviceProfile.h>
 #include <Sysbase/PdString.h>
 #include <Sysbase/PdWizardConfiguration.h>
@@ -556,8 +556,8 @@ private:
     std::unique_ptr<PdObject> m_pCrossRef;
     std::unique_ptr<PdObject> m_pWizardList;
     EXCompilerProperties m_CompilerProperties;
-    sCOMMZel_NETWORK_INFO m_PrjRemoteAddress;
-    sCOMMZel_NETWORK_INFO m_CommRemoteAddress;
+    sCOMMZel_NETWORK_INFO m_PrjRemoteAddress{};
+    sCOMMZel_NETWORK_INFO m_CommRemoteAddress{};
     // The device profile and the held features of the connected controller.
     PdDeviceProfile m_DeviceProfile;
     // What the code model asks of the project (QueryBase with g_pdProgramHostID).

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <Sysbase/BlockZelInterfaces.h>
-#include <Sysbase/ICommZel.h>
+#include <CommZel/ICommZel.h>
 
 #include <Ifaceset/Pd_ID.h>
 #include <afx/CArray.h>

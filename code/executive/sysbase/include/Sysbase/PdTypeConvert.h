@@ -5,7 +5,7 @@
 #include <Featserver/DeviceZelTypes.h>
 #include <Ifaceset/COperand.h>
 #include <Signserver/SigZelTypes.h>
-#include <Sysbase/ICommZel.h>
+#include <CommZel/ICommZel.h>
 #include <Sysbase/PdStatusTypes.h>
 #include <win/WinTypes.h>
 
