@@ -73,7 +73,7 @@ LONG PdPrjDataMgr::SetSystemBlockData(const EXSBData& data)
     if (port != 0 && port != 1)
         return 0;
     PdNetworkInfo address;
-    address.SetNetworkType(eCOMMZel_NETWORK_TARVIC);
+    address.SetNetworkType(eCOMMZel_NETWORK_TYPE_Tarvic);
     address.SetStationAddress(const_cast<EXSBData&>(data).GetCommunicationParms().GetNodeAddress(port));
     return m_Prj.SetPrjRemoteAddress(address, port, 1);
 }
