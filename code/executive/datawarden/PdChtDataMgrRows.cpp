@@ -774,3 +774,107 @@ LONG PdChtDataMgr::ReplaceRows(const Pd_ID& id, WORD start, CHT_RECTANGLE& rect,
     m_bModified = 1;
     return first < 0 ? first : off;
 }
+
+LONG PdChtDataMgr::UpdateChart(const Pd_ID& id, const PdForcedTree& forced, WORD& rows, PdForcedTree& found)
+{
+    LONG result = GetNumberRows(id, rows);
+    if (result < 0)
+        return result;
+    OPRND_ADDRESS_MODE mode = OPRND_ADDRESS_MODE(1);
+    const bool symbolic = g_PrjDataMgr.GetAddressMode(mode) >= 0 && mode == 0;
+    for (WORD row = 0; row < rows; ++row)
+    {
+        PdStatus status;
+        result = m_Cht.GetRow(id, row, status);
+        if (result < 0)
+            return result;
+        WORD marks = 0;
+        if (forced.GetCount() == 0)
+        {
+            if ((status.GetFlags() & kForcedMarks) == 0)
+                continue;
+        }
+        else
+        {
+            if (status.IsEmpty())
+                continue;
+            ADDRESS_STRUCT address;
+            result = GetAddressStruct(status.GetOperand(), address);
+            if (result < 0)
+                return result;
+            switch (PdStatBase::GetForcedEffect(forced, address))
+            {
+            case ePARTIALLY_FORCED: marks = 0x10; break;
+            case eINDIRECTLY_FORCED: marks = 0x08; break;
+            case eACTUALLY_FORCED:
+            {
+                marks = 0x04;
+                PdStatus* pNone = nullptr;
+                if (!found.Lookup(address, pNone))
+                    found.SetAt(address, nullptr);
+                break;
+            }
+            default: break;
+            }
+            if ((status.GetFlags() & kForcedMarks) == marks)
+                continue;
+            if (symbolic && status.GetOperand().m_nKind == OPERAND_ADDRESS)
+            {
+                PdGlobal symbol;
+                if (g_SymDataMgr.GetSymbol(status.GetOperand().m_Address, symbol, GUID_NULL) >= 0 &&
+                    (symbol.GetFlags() & 0x7E) == 0)
+                {
+                    VARIABLE_STRUCT variable;
+                    variable.m_eKind = ADDR_DIRECT;
+                    variable.m_wFlags = 1;
+                    variable.m_strName = symbol.GetName().m_Text;
+                    COperand named;
+                    named.SetVariable(variable);
+                    status.SetOperand(named);
+                }
+            }
+        }
+        status.SetFlags(static_cast<WORD>((status.GetFlags() & ~kForcedMarks) | marks));
+        result = m_Cht.SetRow(id, row, status);
+        if (result < 0)
+            return result;
+    }
+    return 0;
+}
+
+LONG PdChtDataMgr::InsertForced(const Pd_ID& id, const PdForcedTree& forced, WORD rows, const PdForcedTree& found)
+{
+    WORD at = 0;
+    for (PdForcedTree::SNode* pNode = forced.GetStartNode(); pNode != nullptr; pNode = PdForcedTree::NextNode(pNode))
+    {
+        PdStatus* pShown = nullptr;
+        if (found.Lookup(pNode->key, pShown))
+            continue;
+        if (++rows > MaxRows)
+            return SC_CHT_TOO_MANY_ROWS;
+        LONG result = InsertRow(id, at, 1);
+        if (result >= 0 && pNode->value != nullptr)
+            result = m_Cht.SetRow(id, at, *pNode->value);
+        if (result < 0)
+            return result;
+        ++at;
+    }
+    return 0;
+}
+
+LONG PdChtDataMgr::UpdateForced(const Pd_ID& id, const PdForcedTree& forced)
+{
+    WORD rows = 0;
+    PdForcedTree found;
+    return UpdateChart(id, forced, rows, found);
+}
+
+LONG PdChtDataMgr::UpdateInsertForced(const Pd_ID& id, const PdForcedTree& forced)
+{
+    WORD rows = 0;
+    PdForcedTree found;
+    const LONG result = UpdateChart(id, forced, rows, found);
+    if (result < 0)
+        return result;
+    return InsertForced(id, forced, rows, found);
+}

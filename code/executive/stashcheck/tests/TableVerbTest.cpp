@@ -608,6 +608,39 @@ TEST_F(ChartVerbTest, ReplacingRowsFromTheLastRowAppendsWhatIsMissing)
     EXPECT_EQ(Operands().size(), 5u);
 }
 
+TEST_F(ChartVerbTest, ForcedValuesMarkTheirRowsAndUnshownOnesAreInsertedOnTop)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "VB0"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 1, "VW0"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 2, "MB0"), 0);
+    auto byteAt = [](MEMORY_AREA_MASK area, DWORD offset)
+    {
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eSize = OPSIZE_BYTE;
+        address.m_eArea = area;
+        address.m_ulOffset = offset;
+        return address;
+    };
+    PdStatus forcedRow;
+    COperand operand;
+    operand.SetAddress(byteAt(AREA_V, 10));
+    forcedRow.SetOperand(operand);
+    PdForcedTree forced;
+    forced.SetAt(byteAt(AREA_V, 0), nullptr);
+    forced.SetAt(byteAt(AREA_V, 10), &forcedRow);
+    ASSERT_EQ(g_ChtDataMgr.UpdateInsertForced(m_Chart, forced), 0);
+    EXPECT_EQ(Operands(), (std::vector<CString>{"VB10", "VB0", "VW0", "MB0", "", ""}));
+    EXPECT_EQ(ChartRow(1).flags & 0x38u, 0x08u);
+    EXPECT_EQ(ChartRow(2).flags & 0x38u, 0x20u);
+    EXPECT_EQ(ChartRow(3).flags & 0x38u, 0u);
+
+    // Nothing forced any more: every mark goes.
+    ASSERT_EQ(g_ChtDataMgr.UpdateForced(m_Chart, PdForcedTree()), 0);
+    for (unsigned short row = 0; row < 4; ++row)
+        EXPECT_EQ(ChartRow(row).flags & 0x38u, 0u) << row;
+}
+
 TEST_F(ChartVerbTest, RowsSwapOnlyAboveTheLastAndDeletingAllLeavesOne)
 {
     EXPECT_EQ(g_ChtDataMgr.SwapRows(m_Chart, 4), static_cast<LONG>(0xA00009D5));

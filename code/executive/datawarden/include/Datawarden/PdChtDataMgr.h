@@ -5,6 +5,7 @@
 #include <Datawarden/PdSymDataMgr.h>
 #include <Ifaceset/COperand.h>
 #include <Objkeep/PdChtObjMgr.h>
+#include <Sysbase/PdStatBase.h>
 #include <Sysbase/PdStatus.h>
 #include <Sysbase/PdStatusTypes.h>
 #include <afx/CArray.h>
@@ -109,6 +110,12 @@ public:
     // as needed (their count written into the rectangle).
     LONG ReplaceRows(const Pd_ID& id, WORD start, CHT_RECTANGLE& rect, const CArray<PdStatus, const PdStatus&>& rows);
 
+    // Marks the rows by how the controller's forced values reach them.
+    LONG UpdateForced(const Pd_ID& id, const PdForcedTree& forced);
+    // Marks the rows, then puts a row at the top for every fully forced address that no row
+    // shows, in address order.
+    LONG UpdateInsertForced(const Pd_ID& id, const PdForcedTree& forced);
+
     // 1, 0 or -1: the order of two addresses in a chart sorted by address.
     static LONG CompareAddress(const ADDRESS_STRUCT& a, const ADDRESS_STRUCT& b);
 
@@ -124,6 +131,10 @@ protected:
     // Fits the row's format (and its write marks) to its operand.
     static LONG AdjustFormat(PdStatus& status);
     LONG Delete(const Pd_ID& id, const CHT_RECTANGLE& rect, int bRows);
+    // The marks of every row; the rows' count and the fully forced addresses that rows show
+    // are given back.
+    LONG UpdateChart(const Pd_ID& id, const PdForcedTree& forced, WORD& rows, PdForcedTree& found);
+    LONG InsertForced(const Pd_ID& id, const PdForcedTree& forced, WORD rows, const PdForcedTree& found);
 
 private:
     // Reads the row, lets the change edit it and stores it, inside an undo record of the
