@@ -1,6 +1,7 @@
 // The records that the online verbs exchange with the executive interface.
 #pragma once
 
+#include <CommZel/ICommZel.h>
 #include <win/WinTypes.h>
 
 // The controller's clock as the clock dialog sees it (ten bytes; plain binary numbers).
@@ -24,19 +25,6 @@ struct SCAN_TIMES_STRUCT
     WORD last = 0;
     WORD shortest = 0;
     WORD longest = 0;
-};
-
-// The kind of a module in the controller's rack.
-enum eCOMMZel_MODULE_TYPES : LONG
-{
-    eCOMMZel_MODULE_IS_CPU = 0,
-    eCOMMZel_MODULE_IS_DISCRETE = 1,
-    eCOMMZel_MODULE_IS_ANALOG = 2,
-    eCOMMZel_MODULE_IS_INTELLIGENT_DISCRETE = 3,
-    eCOMMZel_MODULE_IS_INTELLIGENT_ANALOG = 4,
-    eCOMMZel_MODULE_IS_ABSENT = 5,
-    eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE = 6,
-    eCOMMZel_MODULE_IS_ASI_CPQ9_ANALOG = 7,
 };
 
 // Which controller types the type list keeps.
