@@ -188,25 +188,27 @@ long PdRetrieve::SRV_CHT_IsStatusOn(int& on)
 
 // ---- the find engine ----
 
-long PdRetrieve::SRV_CHT_SetFindOptions(FIND_REPLACE_OPTIONS, CHT_FIND_LOCATION&)
+long PdRetrieve::SRV_CHT_SetFindOptions(FIND_REPLACE_OPTIONS options, CHT_FIND_LOCATION& location)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return m_FindReplace.SetFindOptions(options, location);
 }
 
-long PdRetrieve::SRV_CHT_Find(CHT_FIND_LOCATION&, int)
+long PdRetrieve::SRV_CHT_Find(CHT_FIND_LOCATION& location, int skip)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return m_FindReplace.Find(location, skip);
 }
 
-long PdRetrieve::SRV_CHT_Replace(CHT_FIND_LOCATION&)
+long PdRetrieve::SRV_CHT_Replace(CHT_FIND_LOCATION& location)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return m_FindReplace.Replace(location, 0);
 }
 
 long PdRetrieve::SRV_CHT_ReplaceAll(unsigned short& count)
 {
-    count = 0;
-    return SC_SRV_NOT_AVAILABLE;
+    unsigned short replaced = 0;
+    const long status = m_FindReplace.ReplaceAllCHT(replaced);
+    count = replaced;
+    return status;
 }
 
 // ---- typed text ----

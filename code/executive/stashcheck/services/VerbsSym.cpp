@@ -127,25 +127,27 @@ void EmptyElement(SYM_ELEMENT& element)
 
 // ---- find engine ----
 
-long PdRetrieve::SRV_SYM_SetFindOptions(FIND_REPLACE_OPTIONS, SYM_FIND_LOCATION&)
+long PdRetrieve::SRV_SYM_SetFindOptions(FIND_REPLACE_OPTIONS options, SYM_FIND_LOCATION& location)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return m_FindReplace.SetFindOptions(options, location);
 }
 
-long PdRetrieve::SRV_SYM_Find(SYM_FIND_LOCATION&, int)
+long PdRetrieve::SRV_SYM_Find(SYM_FIND_LOCATION& location, int skip)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return m_FindReplace.Find(location, skip);
 }
 
-long PdRetrieve::SRV_SYM_Replace(SYM_FIND_LOCATION&)
+long PdRetrieve::SRV_SYM_Replace(SYM_FIND_LOCATION& location)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return m_FindReplace.Replace(location, 0);
 }
 
 long PdRetrieve::SRV_SYM_ReplaceAll(WORD& count)
 {
-    count = 0;
-    return SC_SRV_NOT_AVAILABLE;
+    unsigned short replaced = 0;
+    const long status = m_FindReplace.ReplaceAllSYM(replaced);
+    count = replaced;
+    return status;
 }
 
 // ---- store ----
