@@ -178,13 +178,10 @@ WORD EdgeColumn(const PdFindReplace::TableKind& kind, bool last)
 
 PdFindReplace::PdFindReplace()
 {
-    m_tableOptions.Reset();
+    tableOptions.Reset();
     const Pd_ID none(0, 0, 1, GUID_NULL);
-    for (TableState* pState : {&m_sym, &m_cht})
-    {
-        pState->startId = none;
-        pState->resumeId = none;
-    }
+    for (TablePoint* pPoint : {&symStart, &chtStart, &symResume, &chtResume})
+        pPoint->id = none;
 }
 
 PdFindReplace::~PdFindReplace() = default;
@@ -414,53 +411,53 @@ long PdFindReplace::DecrementSymTab(Pd_ID& id, int& wrapped)
 
 // ---- the table walk ----
 
-long PdFindReplace::SetTableOptions(const TableKind& kind, TableState& state, const FIND_REPLACE_OPTIONS& options,
+long PdFindReplace::SetTableOptions(const TableKind& kind, TableState state, const FIND_REPLACE_OPTIONS& options,
                                     Pd_ID& id, WORD& row, WORD& column)
 {
     if (options.range == 1 && options.rangeBegin > options.rangeEnd)
         return SC_FIND_BAD_RANGE;
-    m_tableOptions = options;
+    tableOptions = options;
     if (column < kind.firstColumn)
         column = kind.firstColumn;
-    state.startId = id;
-    state.startRow = row;
-    state.startColumn = column;
-    m_rangeRestart = 0;
-    m_replaceCount = 0;
+    state.start.id = id;
+    state.start.row = row;
+    state.start.column = column;
+    rangeRestart = 0;
+    replaceCount = 0;
     state.resumePending = 0;
     if (options.range == 1)
     {
         const bool backward = options.direction == 0;
         row = backward ? options.rangeEnd : options.rangeBegin;
         column = EdgeColumn(kind, backward);
-        m_rangeRestart = 1;
+        rangeRestart = 1;
     }
     return 0;
 }
 
-long PdFindReplace::FindInTable(const TableKind& kind, TableState& state, Pd_ID& id, WORD& row, WORD& column,
+long PdFindReplace::FindInTable(const TableKind& kind, TableState state, Pd_ID& id, WORD& row, WORD& column,
                                 int skip)
 {
-    if (m_tableOptions.findText.IsEmpty())
+    if (tableOptions.findText.IsEmpty())
         return SC_FIND_EMPTY_TEXT;
     if (state.resumePending != 0)
     {
         state.resumePending = 0;
-        id = state.resumeId;
-        row = state.resumeRow;
-        column = state.resumeColumn;
+        id = state.resume.id;
+        row = state.resume.row;
+        column = state.resume.column;
         skip = 0;
     }
-    if (m_rangeRestart != 0)
+    if (rangeRestart != 0)
     {
-        m_rangeRestart = 0;
+        rangeRestart = 0;
         skip = 0;
     }
     if (!kind.searched(column))
         column = EdgeColumn(kind, false);
-    const bool backward = m_tableOptions.direction == 0;
-    const bool span = m_tableOptions.spanTabs != 0;
-    const bool ranged = m_tableOptions.range == 1;
+    const bool backward = tableOptions.direction == 0;
+    const bool span = tableOptions.spanTabs != 0;
+    const bool ranged = tableOptions.range == 1;
     // Every cell of every table is passed at most twice before the walk meets its start.
     for (int guard = 0; guard < 4 * 65536 * 8; ++guard)
     {
@@ -478,7 +475,7 @@ long PdFindReplace::FindInTable(const TableKind& kind, TableState& state, Pd_ID&
             status = kind.cellText(id, row, column, text);
             if (status < 0)
                 return status;
-            FIND_REPLACE_OPTIONS options = m_tableOptions;
+            FIND_REPLACE_OPTIONS options = tableOptions;
             options.startPos = static_cast<WORD>(backward ? text.GetLength() : 0);
             int pos = -1;
             FindString(options, text, pos);
@@ -503,10 +500,10 @@ long PdFindReplace::FindInTable(const TableKind& kind, TableState& state, Pd_ID&
                     status = kind.rows(id, rows);
                     if (status < 0)
                         return status;
-                    if (tabWrapped != 0 && (backward || m_tableOptions.direction == 1))
+                    if (tabWrapped != 0 && (backward || tableOptions.direction == 1))
                         result = backward ? SC_FIND_WRAPPED_TABS_UP : SC_FIND_WRAPPED_TABS_DOWN;
                 }
-                else if (backward || m_tableOptions.direction == 1)
+                else if (backward || tableOptions.direction == 1)
                     result = backward ? SC_FIND_WRAPPED_UP : SC_FIND_WRAPPED_DOWN;
                 row = backward ? static_cast<WORD>(rows == 0 ? 0 : rows - 1) : 0;
             }
@@ -516,20 +513,20 @@ long PdFindReplace::FindInTable(const TableKind& kind, TableState& state, Pd_ID&
         if (result != 0)
         {
             state.resumePending = 1;
-            state.resumeId = id;
-            state.resumeRow = row;
-            state.resumeColumn = column;
+            state.resume.id = id;
+            state.resume.row = row;
+            state.resume.column = column;
         }
         if (!ranged)
         {
-            if (row == state.startRow && column == state.startColumn && id.type == state.startId.type &&
-                id.offset == state.startId.offset)
+            if (row == state.start.row && column == state.start.column && id.type == state.start.id.type &&
+                id.offset == state.start.id.offset)
             {
                 state.resumePending = 0;
                 return SC_FIND_NOTHING_MORE;
             }
         }
-        else if (wrapped || row < m_tableOptions.rangeBegin || row > m_tableOptions.rangeEnd)
+        else if (wrapped || row < tableOptions.rangeBegin || row > tableOptions.rangeEnd)
         {
             state.resumePending = 0;
             return SC_FIND_NOTHING_MORE;
@@ -545,13 +542,13 @@ long PdFindReplace::ReplaceInTable(const TableKind& kind, const Pd_ID& id, WORD 
 {
     if (id.type == 0 || (kind.writableType != 0 && id.type != kind.writableType))
         return SC_FIND_READ_ONLY;
-    if (m_tableOptions.findText.IsEmpty())
+    if (tableOptions.findText.IsEmpty())
         return SC_FIND_EMPTY_TEXT;
     CString text;
     long status = kind.cellText(id, row, column, text);
     if (status < 0)
         return status;
-    FIND_REPLACE_OPTIONS options = m_tableOptions;
+    FIND_REPLACE_OPTIONS options = tableOptions;
     options.startPos = static_cast<WORD>(options.direction == 0 ? text.GetLength() : 0);
     int count = 0;
     status = ReplaceAllString(options, text, count);
@@ -561,25 +558,25 @@ long PdFindReplace::ReplaceInTable(const TableKind& kind, const Pd_ID& id, WORD 
         return SC_FIND_NOTHING_MORE;
     status = kind.write(id, row, column, text);
     if (status == 0)
-        m_replaceCount += count;
+        replaceCount += count;
     return status;
 }
 
-long PdFindReplace::ReplaceAllInTable(const TableKind& kind, TableState& state, unsigned short& count)
+long PdFindReplace::ReplaceAllInTable(const TableKind& kind, TableState state, unsigned short& count)
 {
     count = 0;
-    if (m_tableOptions.findText.IsEmpty())
+    if (tableOptions.findText.IsEmpty())
         return SC_FIND_EMPTY_TEXT;
-    Pd_ID id = state.startId;
-    WORD row = state.startRow;
-    WORD column = state.startColumn;
-    if (m_tableOptions.range == 1)
+    Pd_ID id = state.start.id;
+    WORD row = state.start.row;
+    WORD column = state.start.column;
+    if (tableOptions.range == 1)
     {
-        const bool backward = m_tableOptions.direction == 0;
-        row = backward ? m_tableOptions.rangeEnd : m_tableOptions.rangeBegin;
+        const bool backward = tableOptions.direction == 0;
+        row = backward ? tableOptions.rangeEnd : tableOptions.rangeBegin;
         column = EdgeColumn(kind, backward);
     }
-    m_replaceCount = 0;
+    replaceCount = 0;
     long result = 0;
     for (int skip = 0;; skip = 1)
     {
@@ -590,7 +587,7 @@ long PdFindReplace::ReplaceAllInTable(const TableKind& kind, TableState& state, 
         if (result != 0 && result != SC_FIND_READ_ONLY && result != SC_FIND_COLUMN_FIXED)
             break;
     }
-    count = static_cast<unsigned short>(m_replaceCount);
+    count = static_cast<unsigned short>(replaceCount);
     return result;
 }
 
@@ -598,12 +595,12 @@ long PdFindReplace::ReplaceAllInTable(const TableKind& kind, TableState& state, 
 
 long PdFindReplace::SetFindOptions(FIND_REPLACE_OPTIONS options, CHT_FIND_LOCATION& location)
 {
-    return SetTableOptions(ChartKind(), m_cht, options, location.id, location.row, location.column);
+    return SetTableOptions(ChartKind(), TableState{chtStart, chtResume, chtResumePending}, options, location.id, location.row, location.column);
 }
 
 long PdFindReplace::SetFindOptions(FIND_REPLACE_OPTIONS options, SYM_FIND_LOCATION& location)
 {
-    return SetTableOptions(SymbolKind(), m_sym, options, location.id, location.row, location.column);
+    return SetTableOptions(SymbolKind(), TableState{symStart, symResume, symResumePending}, options, location.id, location.row, location.column);
 }
 
 long PdFindReplace::Find(CHT_FIND_LOCATION& location, int skip)
@@ -612,7 +609,7 @@ long PdFindReplace::Find(CHT_FIND_LOCATION& location, int skip)
     const long status = g_Retrieve.SRV_CHT_GetCount(4000, charts);
     if (status < 0)
         return status;
-    return FindInTable(ChartKind(), m_cht, location.id, location.row, location.column, skip);
+    return FindInTable(ChartKind(), TableState{chtStart, chtResume, chtResumePending}, location.id, location.row, location.column, skip);
 }
 
 long PdFindReplace::Find(SYM_FIND_LOCATION& location, int skip)
@@ -621,7 +618,7 @@ long PdFindReplace::Find(SYM_FIND_LOCATION& location, int skip)
     const long status = g_Retrieve.SRV_SYM_GetCount(3000, tables);
     if (status < 0)
         return status;
-    return FindInTable(SymbolKind(), m_sym, location.id, location.row, location.column, skip);
+    return FindInTable(SymbolKind(), TableState{symStart, symResume, symResumePending}, location.id, location.row, location.column, skip);
 }
 
 long PdFindReplace::Replace(CHT_FIND_LOCATION& location, int)
@@ -636,10 +633,10 @@ long PdFindReplace::Replace(SYM_FIND_LOCATION& location, int)
 
 long PdFindReplace::ReplaceAllCHT(unsigned short& count)
 {
-    return ReplaceAllInTable(ChartKind(), m_cht, count);
+    return ReplaceAllInTable(ChartKind(), TableState{chtStart, chtResume, chtResumePending}, count);
 }
 
 long PdFindReplace::ReplaceAllSYM(unsigned short& count)
 {
-    return ReplaceAllInTable(SymbolKind(), m_sym, count);
+    return ReplaceAllInTable(SymbolKind(), TableState{symStart, symResume, symResumePending}, count);
 }

@@ -55,31 +55,38 @@ public:
     static long ReplaceString(FIND_REPLACE_OPTIONS& options, CString& text, int& pos, int& replaced);
     static long ReplaceAllString(const FIND_REPLACE_OPTIONS& options, CString& text, int& count);
 
-    const FIND_REPLACE_OPTIONS& GetTableOptions() const { return m_tableOptions; }
+    const FIND_REPLACE_OPTIONS& GetTableOptions() const { return tableOptions; }
 
+    // A cell of a table: the table, the row and the column.
+    struct TablePoint
+    {
+        Pd_ID id;
+        WORD row = 0;
+        WORD column = 0;
+    };
     // Where one table kind's search began and where it goes on after a question.
     struct TableState
     {
-        Pd_ID startId;
-        WORD startRow = 0;
-        WORD startColumn = 0;
-        Pd_ID resumeId;
-        WORD resumeRow = 0;
-        WORD resumeColumn = 0;
-        LONG resumePending = 0;
+        TablePoint& start;
+        TablePoint& resume;
+        LONG& resumePending;
     };
     struct TableKind;
 
 private:
-    long SetTableOptions(const TableKind& kind, TableState& state, const FIND_REPLACE_OPTIONS& options,
+    long SetTableOptions(const TableKind& kind, TableState state, const FIND_REPLACE_OPTIONS& options,
                          Pd_ID& id, WORD& row, WORD& column);
-    long FindInTable(const TableKind& kind, TableState& state, Pd_ID& id, WORD& row, WORD& column, int skip);
+    long FindInTable(const TableKind& kind, TableState state, Pd_ID& id, WORD& row, WORD& column, int skip);
     long ReplaceInTable(const TableKind& kind, const Pd_ID& id, WORD row, WORD column);
-    long ReplaceAllInTable(const TableKind& kind, TableState& state, unsigned short& count);
+    long ReplaceAllInTable(const TableKind& kind, TableState state, unsigned short& count);
 
-    FIND_REPLACE_OPTIONS m_tableOptions;
-    TableState m_sym;
-    TableState m_cht;
-    LONG m_rangeRestart = 0;
-    LONG m_replaceCount = 0;
+    FIND_REPLACE_OPTIONS tableOptions;
+    TablePoint symStart;
+    TablePoint chtStart;
+    TablePoint symResume;
+    TablePoint chtResume;
+    LONG symResumePending = 0;
+    LONG chtResumePending = 0;
+    LONG rangeRestart = 0;
+    LONG replaceCount = 0;
 };
