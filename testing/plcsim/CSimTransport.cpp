@@ -154,7 +154,8 @@ HRESULT CSimTransport::IsAuthorized(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbIsA
 
 HRESULT CSimTransport::SendPoll(sCOMMZel_NETWORK_INFO sDestInfo)
 {
-    return E_NOTIMPL;
+    // The simulated station is always there and answers a poll.
+    return S_OK;
 }
 
 HRESULT CSimTransport::GetAllConnections(sCOMMZel_CONNECTION_INFO** paList, int* pnNumConnections)

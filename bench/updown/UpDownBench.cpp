@@ -1,0 +1,94 @@
+// The download of the largest program: the program block that fills the program memory of
+// the largest controller (24576 bytes of code) and the data block that fills the rest of
+// its block memory (51200 bytes), with the system block; state 1 (initialisation, gather,
+// validation) and state 5 (prepare and transfer) of the up/down run, through the connection
+// server in process, the protocol server and the simulated controller.
+#include "CommZelFixture.h"
+#include "PdUpDownFakeProject.h"
+
+#include <Datawarden/PdUpDownMgr.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace
+{
+
+constexpr int kProgramCode = 24576;
+constexpr int kDataBytes = 75776 - 24576;
+
+struct Setup
+{
+    std::filesystem::path dir;
+    std::shared_ptr<CSimController> plc = std::make_shared<CSimController>();
+    CComPtr<FakeFeatureServer> features = new FakeFeatureServer;
+    CComPtr<ICommZel> comm;
+    FakeUpDownProject project;
+
+    Setup()
+    {
+        dir = std::filesystem::temp_directory_path() / ("updown-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        ::setenv("ZEL_REGISTRY_DIR", dir.c_str(), 1);
+        UseSimulatedController(plc);
+        features->m_record->Set("GetTotalOutputTable", 2);
+        CCommZel::SetFeatureServerFactory([this](IDeviceZelFeatureServer** pp) -> HRESULT {
+            return features->QueryInterface(IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(pp));
+        });
+        ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(&comm));
+        comm->SetAccessPointByName(u"SIM");
+        sCOMMZel_AP_DATA ap{};
+        comm->GetAccessPointData(&ap);
+        project.remote = SimDestination(0);
+        project.sdb.nStationAddress = project.remote.m_nPROFIBUSAddress;
+        project.sdb.nBaudRate = ap.m_eBaudRate;
+        project.blocks[1] = TestBlockImage(0x08, kProgramCode, 1);
+        project.blocks[2] = TestBlockImage(0x0A, kDataBytes, 2);
+        project.blocks[3] = TestBlockImage(0x0B, 120, 3);
+        project.facts.bIsMx = TRUE;
+        project.facts.nMemoryLimit15 = 75776 + 100;
+        project.projectFacts = project.facts;
+        project.obSize = project.obNoWiz = kProgramCode + 36;
+        project.dbSize = kDataBytes;
+        UDM_SetConnection(comm);
+        UDM_SetProject(&project);
+    }
+    ~Setup()
+    {
+        UDM_SetProject(nullptr);
+        UDM_SetConnection(nullptr);
+        comm.Release();
+        CCommZel::SetProtocolServerFactory(nullptr);
+        CCommZel::SetFeatureServerFactory(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+};
+
+void BM_DownloadLargestProgram(benchmark::State& state)
+{
+    Setup setup;
+    for (auto _ : state)
+    {
+        g_sState = UDMGR_DATA();
+        g_sState.m_bDownload = 1;
+        PRJ_SetUDMState(eUDM_STATE_INIT);
+        if (PRJ_SetUDMState(eUDM_STATE_COMPILE) != S_OK || !g_sState.m_bSucceeded)
+        {
+            state.SkipWithError("the download failed");
+            break;
+        }
+    }
+    const auto bytes = static_cast<int64_t>(setup.project.blocks[1].size() + setup.project.blocks[2].size() +
+                                            setup.project.blocks[3].size());
+    state.SetBytesProcessed(state.iterations() * bytes);
+    g_sState = UDMGR_DATA();
+}
+BENCHMARK(BM_DownloadLargestProgram)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,63 @@
+// PdFtpSession: the file-server client of the Internet module's configuration files, over
+// libcurl. The module speaks plain FTP (no encryption); the password is handed to libcurl
+// only and never written to any trace.
+#pragma once
+
+#include <afx/CArray.h>
+#include <afx/CString.h>
+#include <win/WinTypes.h>
+
+#include <string>
+#include <vector>
+
+// Results of the session's calls.
+enum class FtpResult
+{
+    Ok,
+    TimedOut,
+    ConnectFailed,
+    NotFound,
+    TransferFailed,
+};
+
+class PdFtpSession
+{
+public:
+    PdFtpSession();
+    ~PdFtpSession();
+    PdFtpSession(const PdFtpSession&) = delete;
+    PdFtpSession& operator=(const PdFtpSession&) = delete;
+
+    // Time-out of connecting and of every transfer, in milliseconds.
+    void SetTimeout(DWORD ms) { m_nTimeoutMs = ms; }
+
+    // Logs in and changes to the directory; the connection stays open for the next calls.
+    FtpResult Connect(const CString& host, WORD nPort, const CString& user, const CString& password,
+                      const char* pszDirectory);
+    void Close();
+    BOOL IsConnected() const { return m_pCurl != nullptr; }
+
+    // Names in the current directory.
+    FtpResult List(std::vector<std::string>& names);
+    FtpResult Size(const std::string& name, LONG* pnSize);
+    FtpResult Read(const std::string& name, CByteArray& data);
+    FtpResult Write(const std::string& name, const CByteArray& data);
+    FtpResult Remove(const std::string& name);
+
+private:
+    std::string BaseUrl() const;
+    FtpResult Perform();
+    void Reset();
+
+    void* m_pCurl = nullptr;
+    std::string m_host;
+    WORD m_nPort = 21;
+    std::string m_user;
+    std::string m_password;
+    std::string m_directory;
+    DWORD m_nTimeoutMs = 1000;
+};
+
+// The port of the module's file server: 21; tests point it at their own server.
+void UDM_SetFtpPort(WORD nPort);
+WORD UDM_GetFtpPort();

@@ -1,0 +1,321 @@
+// The up/down run with a real project and the block builder, through the connection server
+// in process down to the simulated controller: a project with units of the three editor
+// languages and a data page goes into the controller and comes back.
+#include "BlockTestSupport.h"
+#include "CommZelFixture.h"
+#include "PdUpDownFakeProject.h"
+
+#include <Datawarden/PdUpDownMgr.h>
+#include <Datawarden/PdUpDownProjectModel.h>
+
+#include <Ifaceset/CCompMemFile.h>
+#include <Sysbase/PdAddressOperand.h>
+#include <Sysbase/PdComServers.h>
+#include <Sysbase/PdDBLine.h>
+#include <Sysbase/PdDataBlock.h>
+#include <Sysbase/PdDataBlockMap.h>
+#include <Sysbase/PdGlbTable.h>
+#include <Sysbase/PdGlbTableMap.h>
+#include <Sysbase/PdInstruction.h>
+#include <Sysbase/PdLiteralOperand.h>
+#include <Sysbase/PdNetwork.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdPouMap.h>
+#include <Sysbase/PdProject.h>
+#include <Sysbase/PdProjectList.h>
+
+#include <com/ClassRegistry.h>
+#include <win/Time.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace
+{
+
+PdPouMap& Pous(PdProject& project)
+{
+    return *static_cast<PdPouMap*>(project.GetPouMapObject()->QueryBase(g_pdPouMapID));
+}
+
+void Add(PdNetwork& network, WORD id, DWORD area, OPERAND_SIZE size, DWORD offset)
+{
+    PdInstruction instruction;
+    instruction.SetID(id);
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eSize = size;
+    address.m_eArea = static_cast<MEMORY_AREA_MASK>(area);
+    address.m_ulOffset = offset;
+    PdAddressOperand operand(address);
+    instruction.AddOperand(&operand);
+    if (id == 781)
+    {
+        address.m_ulOffset = offset + 100;
+        PdAddressOperand out(address);
+        instruction.AddOperand(&out);
+    }
+    network.GetCompInsts().Add(instruction);
+}
+
+// A unit of `networks` networks of four instructions each.
+void AddUnit(PdProject& project, Pd_IDType type, WORD number, const char* name, LANGUAGE language, int networks)
+{
+    Pd_ID id(type, number, PD_PROT_DEFAULT, GUID_NULL);
+    PdPouMap& map = Pous(project);
+    ASSERT_TRUE(map.AddAt(id));
+    map.SetName(id, EXString(name));
+    PdPou* pPou = nullptr;
+    ASSERT_TRUE(map.GetAt(id, pPou));
+    pPou->InsertNetwork(0, language, static_cast<WORD>(networks + 1));
+    for (int n = 0; n < networks; ++n)
+    {
+        PdNetwork& network = *pPou->GetNetwork(static_cast<WORD>(n));
+        Add(network, 510, AREA_I, OPSIZE_BIT, static_cast<DWORD>(n % 64));
+        Add(network, 511, AREA_M, OPSIZE_BIT, static_cast<DWORD>(8 + n % 64));
+        Add(network, 532, AREA_Q, OPSIZE_BIT, static_cast<DWORD>(n % 64));
+        Add(network, 781, AREA_V, OPSIZE_WORD, static_cast<DWORD>(2 * (n % 500) + number));
+    }
+}
+
+// The project is made for the controller of the simulation, with its profile.
+void MadeFor(PdProject& project)
+{
+    ASSERT_EQ(project.SetDeviceIDs("CPU M4X", "02.01"), S_OK);
+    ASSERT_EQ(project.CreateProfile(), S_OK);
+    LONG length = 0;
+    BYTE* pRecord = nullptr;
+    ASSERT_EQ(g_pIDeviceZelFeatureServer->DeSerializeToBuffer(u"CPU M4X", u"02.01", &length, &pRecord), S_OK);
+    ASSERT_EQ(project.GetProjectProfile()->SerializeUsingBuffer(length, pRecord), S_OK);
+    CoTaskMemFree(pRecord);
+}
+
+void Fill(PdProject& project)
+{
+    MadeFor(project);
+    ASSERT_TRUE(project.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL),
+                                                   PdGlbTable()));
+    AddUnit(project, PD_IDTYPE_OB, 0, "MAIN", PD_LANG_LAD, 3);
+    AddUnit(project, PD_IDTYPE_SBR, 0, "Filler", PD_LANG_FBD, 2);
+    AddUnit(project, PD_IDTYPE_INT, 1, "Timer", PD_LANG_STL, 2);
+    PdDataBlockMap& tabs = *static_cast<PdDataBlockMap*>(project.GetDBMapObject()->QueryBase(g_pdDataBlockMapID));
+    PdDataBlock tab;
+    tab.SetName(EXString("Setpoints"));
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eSize = OPSIZE_WORD;
+    address.m_eArea = AREA_V;
+    address.m_ulOffset = 10;
+    PdDBLine line;
+    PdAddressOperand lineAddress(address);
+    line.AddOperand(&lineAddress);
+    LITERAL_STRUCT literal;
+    literal.m_eType = LITERAL_UNSIGNED;
+    literal.m_eSize = OPSIZE_WORD;
+    literal.m_Data.m_ulValue = 1234;
+    PdLiteralOperand value(literal);
+    line.AddOperand(&value);
+    line.SetType(1);
+    tab.InsertAt(0, &line);
+    ASSERT_TRUE(tabs.InsertAt(Pd_ID(PD_IDTYPE_DB, 0, PD_PROT_DEFAULT, GUID_NULL), &tab));
+    SYSTEMTIME created{};
+    created.wYear = 2020;
+    created.wMonth = 6;
+    created.wDay = 15;
+    created.wHour = 14;
+    project.SetTimeCreated(created);
+}
+
+// The stored stream of a project, with what an upload stamps with today's date and the new
+// random identities of uploaded objects blanked (as the block builder's own round trip does).
+std::vector<BYTE> Stream(const PdProject& project)
+{
+    CCompMemFile file;
+    project.Store(file);
+    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    const WORD date[] = {today.wYear, today.wMonth, today.wDayOfWeek, today.wDay};
+    for (size_t at = 0; at + 16 <= bytes.size(); ++at)
+    {
+        bool same = true;
+        for (int w = 0; w < 4 && same; ++w)
+            same = (bytes[at + 2 * w] | (bytes[at + 2 * w + 1] << 8)) == date[w];
+        if (same)
+            std::fill(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 16, 0);
+    }
+    return bytes;
+}
+
+void BlankNewIdentities(std::vector<BYTE>& a, std::vector<BYTE>& b)
+{
+    const auto isGuid = [](const std::vector<BYTE>& v, size_t at) {
+        return (v[at + 7] >> 4) == 4 && (v[at + 8] & 0xC0) == 0x80;
+    };
+    for (size_t at = 0; a.size() == b.size() && at + 16 <= a.size(); ++at)
+    {
+        if (a[at] == b[at] || !isGuid(a, at) || !isGuid(b, at))
+            continue;
+        std::fill(a.begin() + static_cast<long>(at), a.begin() + static_cast<long>(at) + 16, 0);
+        std::fill(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at) + 16, 0);
+    }
+}
+
+std::vector<BYTE> Areas(const std::vector<BYTE>& block)
+{
+    return block.size() > 36 ? std::vector<BYTE>(block.begin() + 36, block.end()) : std::vector<BYTE>();
+}
+
+class UpDownProject : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseSimulatedController(m_plc);
+        m_plc->SetPassword("", CCommSettings::PasswordMask());
+        // The shipped feature server for the connection server, the project and the run.
+        ASSERT_EQ(ZelRegisterServerLibrary(ZEL_FEATSERVER_LIBRARY), S_OK);
+        ASSERT_EQ(m_features.CoCreateInstance(CLSID_DeviceZelFeatureServer), S_OK);
+        CCommZel::SetFeatureServerFactory([this](IDeviceZelFeatureServer** pp) -> HRESULT {
+            return m_features->QueryInterface(IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(pp));
+        });
+        std::memcpy(m_plc->Area(3).data(), "CPU M4X         0201", 20);
+        ASSERT_EQ(ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(&m_comm)), S_OK);
+        ASSERT_EQ(m_comm->SetAccessPointByName(u"SIM"), S_OK);
+        m_pSig = CallerSigServer();
+        m_pOldSig = g_pISigServer;
+        g_pISigServer = m_pSig;
+        m_pBuilder = NewBlockZel();
+        m_pOldComm = g_pIComm;
+        g_pIComm = m_comm;
+        m_pOldFeatures = g_pIDeviceZelFeatureServer;
+        g_pIDeviceZelFeatureServer = m_features;
+        UDM_SetConnection(m_comm);
+        UDMGR_DATA::sSelectedCacheDownloading = {0, 0, 1, 1, 1, 1};
+        UDMGR_DATA::sSelectedCacheUploading = {0, 0, 1, 1, 1, 1};
+    }
+    void TearDown() override
+    {
+        UDM_SetConnection(nullptr);
+        UDM_SetProject(nullptr);
+        g_sState = UDMGR_DATA();
+        g_pProject = nullptr;
+        g_pIComm = m_pOldComm;
+        g_pIDeviceZelFeatureServer = m_pOldFeatures;
+        g_pISigServer = m_pOldSig;
+        m_comm.Release();
+        CCommZel::SetProtocolServerFactory(nullptr);
+        CCommZel::SetFeatureServerFactory(nullptr);
+    }
+
+    // One whole run of the task on the project: state 1, then state 5; the result of state 5.
+    // With bGlobals the run finds the project and its servers as the program keeps them
+    // (the current project and the project model's server pointers), nothing bound.
+    HRESULT Run(PdProject& project, bool bUpload, std::function<void()> beforeStart = nullptr, bool bGlobals = false)
+    {
+        PdUpDownProjectModel model(project, m_pBuilder, m_pSig, m_features);
+        IBlockZel* pOldBuilder = g_pIBlockwright;
+        if (bGlobals)
+        {
+            UDM_SetConnection(nullptr);
+            g_pIBlockwright = m_pBuilder;
+        }
+        else
+            UDM_SetProject(&model);
+        g_pProject = &project;
+        g_sState = UDMGR_DATA();
+        g_sState.m_bUpload = bUpload ? 1 : 0;
+        g_sState.m_bDownload = bUpload ? 0 : 1;
+        PRJ_SetUDMState(eUDM_STATE_INIT);
+        EXPECT_TRUE(g_sState.m_bAllClear) << std::hex << g_sState.m_sConditions.hrError;
+        g_sState.m_bRecipes = g_sState.m_bDataLogs = 0;
+        if (beforeStart)
+            beforeStart();
+        const HRESULT hr = PRJ_SetUDMState(eUDM_STATE_COMPILE);
+        UDM_SetProject(nullptr);
+        UDM_SetConnection(m_comm);
+        g_pIBlockwright = pOldBuilder;
+        g_pProject = nullptr;
+        return hr;
+    }
+
+    std::shared_ptr<CSimController> m_plc = std::make_shared<CSimController>();
+    CComPtr<IDeviceZelFeatureServer> m_features;
+    CComPtr<ICommZel> m_comm;
+    CComPtr<ISigZelServer> m_pSig;
+    CComPtr<ISigZelServer> m_pOldSig;
+    CComPtr<CBlockZel> m_pBuilder;
+    ICommZel* m_pOldComm = nullptr;
+    IDeviceZelFeatureServer* m_pOldFeatures = nullptr;
+};
+
+TEST_F(UpDownProject, UploadOfWhatWasDownloadedGivesTheSameProject)
+{
+    PdProject source;
+    Fill(source);
+    ASSERT_EQ(Run(source, false), S_OK) << std::hex << g_sState.m_sConditions.hrError << " step " << g_sState.m_nTask;
+    const std::vector<BYTE> program = m_plc->Block('8', 1, 'A');
+    const std::vector<BYTE> data = m_plc->Block('A', 1, 'A');
+    ASSERT_GT(program.size(), 36u);
+    ASSERT_GT(data.size(), 36u);
+    EXPECT_TRUE(m_plc->HasBlock('B', 0, 'A'));
+
+    // Two projects read it back: they are the same project, and the first gives the
+    // controller the same blocks again.
+    // The first had a unit of its own that the controller does not hold: it goes.
+    PdProject first;
+    MadeFor(first);
+    ASSERT_TRUE(first.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL),
+                                                 PdGlbTable()));
+    AddUnit(first, PD_IDTYPE_SBR, 5, "Stale", PD_LANG_STL, 1);
+    ASSERT_EQ(Run(first, true), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    PdProject second;
+    MadeFor(second);
+    ASSERT_TRUE(second.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL),
+                                                  PdGlbTable()));
+    ASSERT_EQ(Run(second, true, nullptr, true), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    std::vector<BYTE> a = Stream(first);
+    std::vector<BYTE> b = Stream(second);
+    BlankNewIdentities(a, b);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(Pous(first).GetCount(), 3);
+    PdPou* pStale = nullptr;
+    EXPECT_FALSE(Pous(first).GetAt(Pd_ID(PD_IDTYPE_SBR, 5, PD_PROT_DEFAULT, GUID_NULL), pStale));
+
+    ASSERT_EQ(Run(first, false), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    EXPECT_EQ(Areas(m_plc->Block('8', 1, 'A')), Areas(program));
+    EXPECT_EQ(Areas(m_plc->Block('A', 1, 'A')), Areas(data));
+}
+
+TEST_F(UpDownProject, FailedUploadLeavesTheProjectAsItWas)
+{
+    PdProject source;
+    Fill(source);
+    ASSERT_EQ(Run(source, false), S_OK);
+
+    // A project with content of its own; the controller fails the data block part way.
+    PdProject target;
+    Fill(target);
+    AddUnit(target, PD_IDTYPE_SBR, 1, "Extra", PD_LANG_STL, 5);
+    const std::vector<BYTE> before = Stream(target);
+    const HRESULT hr = Run(target, true, [this] {
+        UDM_SetUpdateHandler([this](HWND) {
+            if (g_sState.m_nTask == eUDM_STEP_UPLOAD_DB)
+                m_plc->InjectError(0x1E, 0x81, 0x04);
+        });
+        g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
+    });
+    UDM_SetUpdateHandler(nullptr);
+    EXPECT_NE(hr, S_OK);
+    EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
+    const std::vector<BYTE> after = Stream(target);
+    size_t at = 0;
+    while (at < after.size() && at < before.size() && after[at] == before[at])
+        ++at;
+    EXPECT_EQ(after, before) << "first difference at " << at << " of " << before.size();
+}
+
+} // namespace

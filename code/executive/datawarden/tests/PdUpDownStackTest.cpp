@@ -1,0 +1,413 @@
+// The up/down run through the connection server in process, the protocol server and the
+// simulated controller, with a project that keeps its blocks as byte streams.
+#include "CommZelFixture.h"
+#include "PdUpDownFakeProject.h"
+
+#include <Datawarden/PdUpDownMgr.h>
+#include <Sysbase/ZelWindowPoster.h>
+
+#include <registry/Registry.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <unistd.h>
+
+namespace
+{
+
+// The windows of the program: notes what is posted to them.
+class RecordingPoster final : public IZelWindowPoster
+{
+public:
+    struct Message
+    {
+        HWND hWnd;
+        UINT nMessage;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    BOOL Post(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam) override
+    {
+        m_messages.push_back({hWnd, nMessage, wParam, lParam});
+        return TRUE;
+    }
+    BOOL PostSingle(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam) override
+    {
+        return Post(hWnd, nMessage, wParam, lParam);
+    }
+    std::vector<Message> m_messages;
+};
+
+class UpDownStack : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseSimulatedController(m_plc);
+        m_features->m_record->Set("GetTotalOutputTable", 2);
+        CCommZel::SetFeatureServerFactory([this](IDeviceZelFeatureServer** pp) -> HRESULT {
+            return m_features->QueryInterface(IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(pp));
+        });
+        std::memcpy(m_plc->Area(3).data(), "CPU M4X         0201", 20);
+        m_plc->SetPassword("", CCommSettings::PasswordMask());
+        ASSERT_EQ(ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(&m_comm)), S_OK);
+        ASSERT_EQ(m_comm->SetAccessPointByName(u"SIM"), S_OK);
+        m_project.remote = SimDestination(0);
+        // The system block keeps the station address and baud rate of the link.
+        sCOMMZel_AP_DATA ap{};
+        ASSERT_EQ(m_comm->GetAccessPointData(&ap), S_OK);
+        m_project.sdb.nStationAddress = m_project.remote.m_nPROFIBUSAddress;
+        m_project.sdb.nBaudRate = ap.m_eBaudRate;
+        m_project.blocks[1] = TestBlockImage(0x08, 900, 1);
+        m_project.blocks[2] = TestBlockImage(0x0A, 300, 2);
+        m_project.blocks[3] = TestBlockImage(0x0B, 120, 3);
+        m_project.facts.strType = "CPU M4X";
+        m_project.facts.strVersion = "02.01";
+        m_project.facts.bIsMx = TRUE;
+        m_project.facts.bReadMCSizeSupported = TRUE;
+        m_project.facts.nMemoryLimit15 = 8192;
+        m_project.projectFacts = m_project.facts;
+        m_project.obSize = 936;
+        m_project.obNoWiz = 936;
+        m_project.dbSize = 300;
+        UDM_SetConnection(m_comm);
+        UDM_SetProject(&m_project);
+        UDM_SetUpdateHandler([this](HWND) { OnUpdate(); });
+        g_sState = UDMGR_DATA();
+        UDMGR_DATA::sSelectedCacheDownloading = {0, 0, 1, 1, 1, 1};
+        UDMGR_DATA::sSelectedCacheUploading = {0, 0, 1, 1, 1, 1};
+        g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
+    }
+    void TearDown() override
+    {
+        UDM_SetUpdateHandler(nullptr);
+        UDM_SetConnection(nullptr);
+        UDM_SetProject(nullptr);
+        g_sState = UDMGR_DATA();
+        m_comm.Release();
+        CCommZel::SetProtocolServerFactory(nullptr);
+        CCommZel::SetFeatureServerFactory(nullptr);
+    }
+
+    // The dialog: notes the step of every update and cancels when told to.
+    void OnUpdate()
+    {
+        if (m_steps.empty() || m_steps.back() != g_sState.m_nTask)
+            m_steps.push_back(g_sState.m_nTask);
+        if (m_cancelAtStep != 0 && g_sState.m_nTask == m_cancelAtStep)
+            g_sState.m_sNotes.bAbort = 1;
+    }
+
+    void Request(LONG bDownload, LONG bUpload)
+    {
+        g_sState.m_bDownload = bDownload;
+        g_sState.m_bUpload = bUpload;
+    }
+
+    // Another client process can take the controller: the run gave its semaphore back.
+    void ExpectSemaphoreFree()
+    {
+        const LONG other = static_cast<LONG>(getpid()) + 1000;
+        ASSERT_EQ(m_comm->LockSemaphore(other), S_OK);
+        std::vector<BYTE> block = TestBlockImage(0x0A, 10, 9);
+        sCOMMZel_NETWORK_INFO dest = SimDestination(other);
+        EXPECT_EQ(m_comm->DownloadBlock(dest, eCOMMZel_BLOCK_TYPE_DB, 7, block.data(), static_cast<int>(block.size())),
+                  S_OK);
+        m_comm->UnlockSemaphore(other);
+    }
+
+    std::shared_ptr<CSimController> m_plc = std::make_shared<CSimController>();
+    CComPtr<FakeFeatureServer> m_features = new FakeFeatureServer;
+    CComPtr<ICommZel> m_comm;
+    FakeUpDownProject m_project;
+    std::vector<LONG> m_steps;
+    LONG m_cancelAtStep = 0;
+    int m_uploadsSeen = 0;
+};
+
+TEST_F(UpDownStack, DownloadRunsToTheEndWithItsStepsAndReleasesTheController)
+{
+    Request(1, 0);
+    m_plc->SetOpMode(1);
+    EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_INIT), S_OK);
+    ASSERT_EQ(g_sState.m_nState, eUDM_STATE_READY);
+    EXPECT_EQ(g_sState.m_hrGather, S_OK);
+    EXPECT_TRUE(g_sState.m_bAllClear);
+    // The controller runs: the dialog is told to stop it and may start it again afterwards.
+    EXPECT_TRUE(g_sState.m_bPlcInRun);
+    EXPECT_TRUE(g_sState.m_bRestoreRun);
+    EXPECT_EQ(g_sState.m_nCaptionTextId, 15721);
+    EXPECT_EQ(g_sState.m_nPlcOBSize, 0);
+    EXPECT_EQ(g_sState.m_nRequiredSize, 936 + 300);
+    // A 64 KB cartridge.
+    EXPECT_TRUE(g_sState.m_bCartLarge);
+    EXPECT_FALSE(g_sState.m_bCart32K);
+
+    // The dialog stops the controller, starts the run, and restores RUN at the end.
+    ASSERT_EQ(m_comm->SetOpMode(g_sState.m_sDest, eCOMMZel_OPMODE_STOP), S_OK);
+    g_sState.m_nTask = eUDM_STEP_COMPILE;
+    RecordingPoster poster;
+    ZelSetWindowPoster(&poster);
+    EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK);
+    ZelSetWindowPoster(nullptr);
+    // Progress of each block: its total when it starts, the bytes as they go, all at the end.
+    std::vector<LPARAM> totals;
+    LPARAM last = 0;
+    for (const RecordingPoster::Message& m : poster.m_messages)
+    {
+        EXPECT_EQ(m.hWnd, g_sState.m_hDialogWnd);
+        EXPECT_EQ(m.nMessage, UDM_WM_PROGRESS);
+        if (m.wParam == 5)
+        {
+            if (!totals.empty())
+            {
+                EXPECT_EQ(last, totals.back());
+            }
+            totals.push_back(m.lParam);
+        }
+        else
+            last = m.lParam;
+    }
+    EXPECT_EQ(totals, (std::vector<LPARAM>{static_cast<LPARAM>(m_project.blocks[3].size()),
+                                           static_cast<LPARAM>(m_project.blocks[1].size()),
+                                           static_cast<LPARAM>(m_project.blocks[2].size())}));
+    EXPECT_EQ(last, static_cast<LPARAM>(m_project.blocks[2].size()));
+    EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
+    EXPECT_EQ(g_sState.m_sConditions.hrError, 0);
+    EXPECT_TRUE(g_sState.m_bSucceeded);
+    EXPECT_EQ(m_steps, (std::vector<LONG>{eUDM_STEP_DOWNLOAD_SDB, eUDM_STEP_DOWNLOAD_OB, eUDM_STEP_DOWNLOAD_DB}));
+    EXPECT_EQ(m_plc->Block('8', 1, 'A'), m_project.blocks[1]);
+    EXPECT_EQ(m_plc->Block('A', 1, 'A'), m_project.blocks[2]);
+    EXPECT_EQ(m_plc->Block('B', 0, 'A'), m_project.blocks[3]);
+    // The last block's size was shown as progress; the end of the run hides it.
+    EXPECT_EQ(g_sState.m_nBytesTotal, 0);
+    if (g_sState.m_bRestoreRun)
+    {
+        ASSERT_EQ(m_comm->SetOpMode(g_sState.m_sDest, eCOMMZel_OPMODE_RUN), S_OK);
+    }
+    EXPECT_EQ(m_plc->OpMode(), 1);
+    ExpectSemaphoreFree();
+    // The selection is kept for the next download.
+    EXPECT_EQ(UDMGR_DATA::sSelectedCacheDownloading.bSystemBlock, 1);
+}
+
+TEST_F(UpDownStack, DownloadAuthorisesWithTheSystemBlockPassword)
+{
+    m_plc->SetPassword("Kessel7", CCommSettings::PasswordMask());
+    m_project.sdb.nProtectionLevel = 3;
+    std::strcpy(m_project.sdb.szPassword, "Kessel7");
+    Request(1, 0);
+    PRJ_SetUDMState(eUDM_STATE_INIT);
+    ASSERT_TRUE(g_sState.m_bAllClear);
+    EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK);
+    EXPECT_EQ(g_sState.m_sConditions.hrError, 0);
+    EXPECT_TRUE(m_plc->IsLegitimized());
+}
+
+TEST_F(UpDownStack, DownloadLargerThanTheControllerIsStoppedBeforeAnythingIsWritten)
+{
+    // Fits only without the wizard information: that is dropped and noted.
+    m_project.obSize = 8000;
+    m_project.obNoWiz = 7000;
+    Request(1, 0);
+    PRJ_SetUDMState(eUDM_STATE_INIT);
+    EXPECT_TRUE(g_sState.m_bOmitWizardInfo);
+    EXPECT_TRUE(g_sState.m_sNotes.bWizardInfoOmitted);
+    EXPECT_FALSE(g_sState.m_sConditions.bTooLarge);
+
+    // Does not fit at all: a condition, state 4, and state 5 writes nothing.
+    m_project.obNoWiz = 7950;
+    PRJ_SetUDMState(eUDM_STATE_INIT);
+    EXPECT_TRUE(g_sState.m_sConditions.bTooLarge);
+    EXPECT_FALSE(g_sState.m_bAllClear);
+    EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
+    PRJ_SetUDMState(eUDM_STATE_COMPILE);
+    EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
+    EXPECT_FALSE(m_plc->HasBlock('8', 1, 'A'));
+    ExpectSemaphoreFree();
+}
+
+TEST_F(UpDownStack, CancelBetweenItemsStopsAndReleasesTheSemaphore)
+{
+    Request(1, 0);
+    PRJ_SetUDMState(eUDM_STATE_INIT);
+    ASSERT_TRUE(g_sState.m_bAllClear);
+    m_cancelAtStep = eUDM_STEP_DOWNLOAD_OB;
+    EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK);
+    EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
+    EXPECT_TRUE(g_sState.m_sNotes.bAbort);
+    EXPECT_FALSE(g_sState.m_bSucceeded);
+    EXPECT_TRUE(g_sState.ConditionsClear());
+    // The system block went before the cancel; the program block is the first item after it
+    // and its download was already under way; the data block never started.
+    EXPECT_TRUE(m_plc->HasBlock('B', 0, 'A'));
+    EXPECT_FALSE(m_plc->HasBlock('A', 1, 'A'));
+    ExpectSemaphoreFree();
+}
+
+TEST_F(UpDownStack, UploadOfWhatWasDownloadedGivesTheSameProject)
+{
+    Request(1, 0);
+    PRJ_SetUDMState(eUDM_STATE_INIT);
+    ASSERT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK);
+    const auto downloaded = m_project.blocks;
+
+    // A second project, empty, reads it back.
+    FakeUpDownProject other;
+    other.remote = m_project.remote;
+    other.facts = m_project.facts;
+    other.projectFacts = m_project.facts;
+    UDM_SetProject(&other);
+    g_sState = UDMGR_DATA();
+    g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
+    m_steps.clear();
+    Request(0, 1);
+    PRJ_SetUDMState(eUDM_STATE_INIT);
+    ASSERT_TRUE(g_sState.m_bAllClear);
+    EXPECT_EQ(g_sState.m_nCaptionTextId, 15828);
+    g_sState.m_bRecipes = g_sState.m_bDataLogs = 0;
+    EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK);
+    EXPECT_EQ(g_sState.m_sConditions.hrError, 0);
+    EXPECT_EQ(other.blocks, downloaded);
+    EXPECT_EQ(other.uploadsCommitted, 1);
+    EXPECT_EQ(other.type, "CPU M4X");
+    EXPECT_EQ(m_steps, (std::vector<LONG>{eUDM_STEP_PREPARE, eUDM_STEP_UPLOAD_SDB, eUDM_STEP_UPLOAD_OB,
+                                          eUDM_STEP_UPLOAD_DB}));
+    ExpectSemaphoreFree();
+}
+
+TEST_F(UpDownStack, FailedUploadLeavesTheProjectAsItWas)
+{
+    m_plc->PutBlock('8', 1, 'A', TestBlockImage(0x08, 500, 11));
+    m_plc->PutBlock('A', 1, 'A', TestBlockImage(0x0A, 200, 12));
+    m_plc->PutBlock('B', 0, 'A', TestBlockImage(0x0B, 100, 13));
+    const auto before = m_project.blocks;
+    const auto undoBefore = m_project.undo;
+
+    struct Case
+    {
+        const char* what;
+        LONG failType;
+        int faultFunction;
+    };
+    // The decoder fails on the data block after the system and program blocks came in; or
+    // the controller fails the upload of the data block.
+    for (const Case& c : {Case{"decoder", 2, 0}, Case{"controller", 0, 0x1D}})
+    {
+        SCOPED_TRACE(c.what);
+        m_project.failType = c.failType;
+        g_sState = UDMGR_DATA();
+        g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
+        Request(0, 1);
+        PRJ_SetUDMState(eUDM_STATE_INIT);
+        ASSERT_TRUE(g_sState.m_bAllClear);
+        g_sState.m_bRecipes = g_sState.m_bDataLogs = 0;
+        if (c.faultFunction != 0)
+        {
+            // Let the system and program blocks through, then fail the data block.
+            m_project.failType = 0;
+            m_uploadsSeen = 0;
+            UDM_SetUpdateHandler([this](HWND) {
+                if (g_sState.m_nTask == eUDM_STEP_UPLOAD_DB && m_uploadsSeen++ == 0)
+                    m_plc->InjectError(0x1D, 0x81, 0x04);
+            });
+        }
+        EXPECT_NE(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK);
+        EXPECT_NE(g_sState.m_sConditions.hrError, 0);
+        EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
+        EXPECT_EQ(m_project.blocks, before);
+        EXPECT_EQ(m_project.undo, undoBefore);
+        EXPECT_EQ(m_project.uploadsCommitted, 0);
+        ExpectSemaphoreFree();
+    }
+    EXPECT_EQ(m_project.uploadsRolledBack, 2);
+}
+
+TEST_F(UpDownStack, ClearOfAllThreeBlocksSendsOneRequest)
+{
+    m_plc->PutBlock('8', 1, 'A', TestBlockImage(0x08, 50, 1));
+    m_plc->PutBlock('A', 1, 'A', TestBlockImage(0x0A, 50, 2));
+    g_sState.m_bClear = 1;
+    UDMGR_DATA::sSelectedCacheClearing = {0, 0, 1, 1, 1, 1};
+    PRJ_SetUDMState(eUDM_STATE_INIT);
+    ASSERT_TRUE(g_sState.m_bAllClear);
+    EXPECT_TRUE(g_sState.m_bBatch);
+    EXPECT_TRUE(g_sState.m_sNotes.bClearNote);
+    EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    EXPECT_FALSE(m_plc->HasBlock('8', 1, 'A'));
+    EXPECT_FALSE(m_plc->HasBlock('A', 1, 'A'));
+    ExpectSemaphoreFree();
+}
+
+TEST_F(UpDownStack, DownloadOfRecipesWritesThemAndThenTheCartridgeDirectory)
+{
+    UDM_WIZARD_ITEM recipe;
+    recipe.nIdentifier = 1;
+    recipe.strName = "Dough";
+    recipe.dwCount = 4;
+    recipe.dwSetSize = 20;
+    m_project.wizards.recipes.push_back(recipe);
+    m_project.blocks[UDM_RECIPE_BLOCK + 1] = TestBlockImage(0x0A, 80, 5);
+    UDMGR_DATA::sSelectedCacheDownloading = {1, 0, 0, 0, 0, 0};
+    Request(1, 0);
+    PRJ_SetUDMState(eUDM_STATE_INIT);
+    ASSERT_TRUE(g_sState.m_bRecipes);
+    ASSERT_TRUE(g_sState.m_bAllClear) << std::hex << g_sState.m_sConditions.hrError;
+    g_sState.m_nTask = eUDM_STEP_COMPILE;
+    EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    EXPECT_EQ(m_steps, (std::vector<LONG>{eUDM_STEP_READ_CONTAINER, eUDM_STEP_COMPILE, eUDM_STEP_DOWNLOAD_RECIPES,
+                                          eUDM_STEP_WRITE_CONTAINER}));
+    // The recipe block and the new container block went to the controller; the
+    // container describes the recipe under its number.
+    const std::vector<std::string> journal = m_plc->Journal();
+    EXPECT_EQ(g_sState.m_nRecipeBytes, 0); // the cartridge group is freed at the end
+    EXPECT_TRUE(g_sState.m_bSucceeded);
+    EXPECT_EQ(m_plc->Block('A', UDM_RECIPE_BLOCK + 1, 'A'), m_project.blocks[UDM_RECIPE_BLOCK + 1]);
+    const std::vector<BYTE> container = m_plc->Block('A', UDM_CONTAINER_BLOCK, 'A');
+    CComPtr<FakeContainer> read = new FakeContainer;
+    ASSERT_EQ(read->SetGPB(container.data(), static_cast<LONG>(container.size())), S_OK);
+    EXPECT_STREQ(reinterpret_cast<const char*>(read->recipes[1].byaName), "Dough");
+    EXPECT_EQ(read->recipes[1].dwDataSetCount, 4u);
+    EXPECT_EQ(read->recipes[1].dwSize, 116u);
+    EXPECT_EQ(read->recipes[0].dwSize, 0u);
+    // The container went last.
+    ASSERT_GE(journal.size(), 2u);
+    EXPECT_EQ(journal.back(), "28:_INSE");
+    ExpectSemaphoreFree();
+}
+
+TEST_F(UpDownStack, WaitingForAModulePollsWithAPauseUntilItsTimeIsUp)
+{
+    HKEY hKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Halvren\\Brunnel\\Common\\Online", 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &hKey, nullptr),
+              ERROR_SUCCESS);
+    const DWORD limit = 200;
+    RegSetValueExA(hKey, "ITModuleResetTime", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&limit), sizeof limit);
+    RegCloseKey(hKey);
+
+    g_sState.m_sDest = SimDestination(static_cast<LONG>(getpid()));
+    g_sState.m_nModuleSmOffset = 100;
+    m_plc->Area(5).resize(200);
+    m_plc->Area(5)[133] = 0x7F; // busy
+    m_plc->ClearJournal();
+    CUpDownMgr mgr;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(mgr.WaitOnModule(33, &CUpDownBase::IsReady), UDM_E_MODULE_RESET);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(limit));
+    EXPECT_TRUE(g_sState.m_sConditions.bModuleResetFailed);
+    // A pause between the polls: a handful of reads, not a busy loop.
+    const size_t reads = m_plc->Journal().size();
+    EXPECT_GE(reads, 2u);
+    EXPECT_LE(reads, limit / UDM_MODULE_POLL_PAUSE + 3);
+
+    m_plc->Area(5)[133] = 0x10; // ready
+    m_plc->Area(5)[122] = 0x04; // reconfigured
+    EXPECT_EQ(mgr.WaitOnModule(33, &CUpDownBase::IsReady), S_OK);
+    EXPECT_EQ(mgr.WaitOnModule(22, &CUpDownBase::FinishedReconfig), S_OK);
+}
+
+} // namespace
