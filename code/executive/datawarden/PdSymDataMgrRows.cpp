@@ -600,7 +600,10 @@ LONG PdSymDataMgr::ReplaceRows(const Pd_ID& id, WORD start, SYM_RECTANGLE& rect,
                 break;
             }
             case 4:
-                if (source.IsAddress())
+                // A value that did not parse arrives as its text, marked as it was.
+                if (source.IsIllegalSyntaxValue())
+                    status = SetValue(id, row, source.GetBadValue().m_Text, 0);
+                else if (source.IsAddress())
                     status = SetValue(id, row, source.GetAddress(), 0);
                 else if (source.IsLiteral())
                     status = SetValue(id, row, source.GetLiteral(), 0);

@@ -4,6 +4,7 @@
 #include "VerbBodiesEnd.h"
 
 #include "SrvSettings.h"
+#include <Stashcheck/CommonClipboard.h>
 #include "VerbOperand.h"
 #include "VerbStatusLoop.h"
 
@@ -17,7 +18,6 @@
 namespace
 {
 
-constexpr long SC_CHT_NO_FORMAT = ZelResult(0xA0000A2B);
 constexpr long SC_CHT_BAD_HIGH = ZelResult(0xA00009DD);
 constexpr long SC_CHT_BAD_LOW = ZelResult(0xA00009DC);
 constexpr long SC_CHT_BAD_SETTING = ZelResult(0xE0000AF2);
@@ -48,72 +48,6 @@ CString FormatName(LONG format)
 bool IsTimerOrCounter(const ADDRESS_STRUCT& address)
 {
     return address.m_eArea == AREA_T || address.m_eArea == AREA_C;
-}
-
-// A typed chart address: kept as a symbol name when it does not parse as one operand, else
-// scoped and converted for display like any operand of the main program. 0 when it parsed.
-long ParseChartAddress(const CString& text, COperand& operand)
-{
-    VARIABLE_STRUCT typed;
-    typed.m_eKind = ADDR_DIRECT;
-    typed.m_wFlags = 1;
-    typed.m_strName = text;
-    operand.SetVariable(typed);
-    COperand parsed;
-    if (!VerbParseOperand(text, parsed))
-        return SC_CHT_NO_FORMAT;
-    g_Store.ScopeOperand(MainUnit(), parsed);
-    return g_Store.ConvertOperand(MainUnit(), parsed, operand);
-}
-
-// A format by its name; an empty text is format 0.
-long ParseDisplayFormat(const CString& text, STATUS_FORMAT& format)
-{
-    CString name = text;
-    name.TrimLeft();
-    if (name.IsEmpty())
-    {
-        format = STATUS_FORMAT_SIGNED;
-        return 0;
-    }
-    for (LONG f = 0; f < 9; ++f)
-    {
-        if (FormatName(f).CompareNoCase(name) == 0)
-        {
-            format = static_cast<STATUS_FORMAT>(f);
-            return 0;
-        }
-    }
-    return SC_CHT_NO_FORMAT;
-}
-
-// The row's record with the typed value as its pending write value: a literal as its value,
-// anything else kept as raw text.
-long ParseStatusValue(const Pd_ID& chart, unsigned short row, const CString& text, PdStatus& status)
-{
-    long result = g_ChtDataMgr.GetRow(chart, row, status);
-    if (result < 0)
-        return result;
-    COperand operand;
-    const std::string& raw = text.Str();
-    CByteArray bytes;
-    if (VerbParseOperand(text, operand) && operand.m_nKind == OPERAND_LITERAL)
-    {
-        status.SetWriteLiteral(operand.m_Literal);
-        status.SetWrite(operand.m_Literal.m_Data.m_ulValue);
-        const std::string& literalText = operand.m_Literal.m_Data.m_strText.Str();
-        const std::string& source = operand.m_Literal.m_eType == LITERAL_STRING ? literalText : raw;
-        for (char c : source)
-            bytes.Add(static_cast<BYTE>(c));
-        status.SetStrWrite(bytes);
-        status.SetWriteIllegalSyntax(0);
-        return 0;
-    }
-    for (char c : raw)
-        bytes.Add(static_cast<BYTE>(c));
-    status.SetStrWrite(bytes);
-    status.SetWriteIllegalSyntax(1);
-    return 0;
 }
 
 CString BytesText(const CByteArray& bytes)
@@ -254,25 +188,27 @@ long PdRetrieve::SRV_CHT_IsStatusOn(int& on)
 
 // ---- the find engine ----
 
-long PdRetrieve::SRV_CHT_SetFindOptions(FIND_REPLACE_OPTIONS, CHT_FIND_LOCATION&)
+long PdRetrieve::SRV_CHT_SetFindOptions(FIND_REPLACE_OPTIONS options, CHT_FIND_LOCATION& location)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return m_FindReplace.SetFindOptions(options, location);
 }
 
-long PdRetrieve::SRV_CHT_Find(CHT_FIND_LOCATION&, int)
+long PdRetrieve::SRV_CHT_Find(CHT_FIND_LOCATION& location, int skip)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return m_FindReplace.Find(location, skip);
 }
 
-long PdRetrieve::SRV_CHT_Replace(CHT_FIND_LOCATION&)
+long PdRetrieve::SRV_CHT_Replace(CHT_FIND_LOCATION& location)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return m_FindReplace.Replace(location, 0);
 }
 
 long PdRetrieve::SRV_CHT_ReplaceAll(unsigned short& count)
 {
-    count = 0;
-    return SC_SRV_NOT_AVAILABLE;
+    unsigned short replaced = 0;
+    const long status = m_FindReplace.ReplaceAllCHT(replaced);
+    count = replaced;
+    return status;
 }
 
 // ---- typed text ----
@@ -280,15 +216,20 @@ long PdRetrieve::SRV_CHT_ReplaceAll(unsigned short& count)
 long PdStore::SRV_CHT_SetAddress(const Pd_ID& chart, unsigned short row, const CString& text)
 {
     COperand operand;
-    ParseChartAddress(text, operand);
+    CCommonClipboard clipboard;
+    const long result = clipboard.ParseChartAddress(chart, row, text, operand);
+    if (result < 0)
+        return result;
     return g_ChtDataMgr.SetAddress(chart, row, operand, 1);
 }
 
 long PdStore::SRV_CHT_SetTrendAddress(const Pd_ID& chart, unsigned short row, const CString& address, int& valid)
 {
     COperand operand;
-    ParseChartAddress(address, operand);
-    const long result = g_ChtDataMgr.SetAddress(chart, row, operand, 1);
+    CCommonClipboard clipboard;
+    long result = clipboard.ParseChartAddress(chart, row, address, operand);
+    if (result >= 0)
+        result = g_ChtDataMgr.SetAddress(chart, row, operand, 1);
     valid = result >= 0 ? 1 : 0;
     return result;
 }
@@ -296,7 +237,8 @@ long PdStore::SRV_CHT_SetTrendAddress(const Pd_ID& chart, unsigned short row, co
 long PdStore::SRV_CHT_SetWrite(const Pd_ID& chart, unsigned short row, const CString& text)
 {
     PdStatus status;
-    const long result = ParseStatusValue(chart, row, text, status);
+    CCommonClipboard clipboard;
+    const long result = clipboard.ParseStatusValue(text, status, chart, row, FALSE, FALSE);
     if (result < 0)
         return result;
     return g_ChtDataMgr.SetWrite(chart, row, status, 1);
@@ -346,7 +288,8 @@ long ReenterRawWrite(const Pd_ID& chart, unsigned short row)
 long PdStore::SRV_CHT_SetFormat(const Pd_ID& chart, unsigned short row, const CString& text)
 {
     STATUS_FORMAT format = STATUS_FORMAT_NONE;
-    long result = ParseDisplayFormat(text, format);
+    CCommonClipboard clipboard;
+    long result = clipboard.ParseDisplayFormat(text, format);
     if (result != 0)
         return result;
     result = g_ChtDataMgr.SetFormat(chart, row, format, 1);
@@ -366,12 +309,15 @@ long PdStore::SRV_CHT_IncrementFormat(const Pd_ID& chart, unsigned short row)
 long PdStore::SRV_CHT_SetTrendRow(const Pd_ID& chart, unsigned short row, CHT_ELEMENT& element)
 {
     COperand operand;
-    ParseChartAddress(element.addressText, operand);
-    long result = g_ChtDataMgr.SetAddress(chart, row, operand, 1);
+    CCommonClipboard clipboard;
+    long result = clipboard.ParseChartAddress(chart, row, element.addressText, operand);
+    if (result < 0)
+        return result;
+    result = g_ChtDataMgr.SetAddress(chart, row, operand, 1);
     if (result != 0)
         return result;
     STATUS_FORMAT format = STATUS_FORMAT_NONE;
-    result = ParseDisplayFormat(element.formatText, format);
+    result = clipboard.ParseDisplayFormat(element.formatText, format);
     if (result != 0)
         return result;
     result = g_ChtDataMgr.SetFormat(chart, row, format, 0);
@@ -504,10 +450,30 @@ long PdStore::SRV_CHT_CutRect(const Pd_ID& chart, const CHT_RECTANGLE& rect)
     return g_ChtDataMgr.CutRect(chart, rect);
 }
 
-long PdStore::SRV_CHT_PasteRect(const Pd_ID&, const CHT_RECTANGLE&, unsigned short& pasted)
+long PdStore::SRV_CHT_PasteRect(const Pd_ID& chart, const CHT_RECTANGLE& rect, unsigned short& pasted)
 {
     pasted = 0;
-    return SC_SRV_NOT_AVAILABLE;
+    CCommonClipboard clipboard;
+    long result = clipboard.Paste();
+    if (result != 0)
+        return result;
+    const LONG kind = clipboard.GetDataKind();
+    if (kind == CLIP_KIND_TEXT || kind == CLIP_KIND_WIDE_TEXT)
+    {
+        result = clipboard.ParseChartRows(rect, chart);
+        if (result != 0)
+            return result;
+    }
+    else if (kind != CLIP_KIND_SYMBOLS && kind != CLIP_KIND_CHART)
+        return SC_CLIP_NOTHING_TO_PASTE;
+    const CClipChartArray& rows = clipboard.GetChartRows();
+    if (rows.GetSize() == 0)
+        return 0;
+    CHT_RECTANGLE target = rect;
+    result = g_ChtDataMgr.ReplaceRows(chart, rect.startRow, target, rows);
+    if (result >= 0)
+        pasted = static_cast<unsigned short>(rows.GetSize());
+    return result;
 }
 
 long PdStore::SRV_CHT_CanDelete(const Pd_ID& chart, int& bCan)
@@ -759,33 +725,63 @@ long PdRetrieve::SRV_CHT_GetDataTypeMask(const Pd_ID&, unsigned short, DATA_TYPE
     return 0;
 }
 
-long PdRetrieve::SRV_CHT_CopyRect(const Pd_ID&, const CHT_RECTANGLE&)
+long PdRetrieve::SRV_CHT_CopyRect(const Pd_ID& chart, const CHT_RECTANGLE& given)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    CHT_RECTANGLE rect = given;
+    if (rect.startRow > rect.endRow)
+        std::swap(rect.startRow, rect.endRow);
+    CCommonClipboard clipboard;
+    clipboard.SetRectangle(rect.startColumn, rect.startRow, rect.endColumn, rect.endRow);
+    clipboard.SetDataKind(CLIP_KIND_CHART);
+    CStringArray texts;
+    for (unsigned row = rect.startRow; row <= rect.endRow; ++row)
+    {
+        PdStatus status;
+        long result = g_ChtDataMgr.GetRow(chart, static_cast<WORD>(row), status);
+        if (result < 0)
+            return result;
+        clipboard.AddChartRow(status);
+        CHT_ELEMENT element;
+        result = SRV_CHT_GetRow(chart, static_cast<unsigned short>(row), element, 0);
+        if (result < 0)
+            return result;
+        texts.Add(clipboard.BuildChartRowText(element, rect));
+    }
+    return clipboard.Copy(texts);
 }
 
 long PdRetrieve::SRV_CHT_IsPasteAvailable(int& available)
 {
     available = 0;
-    return SC_SRV_NOT_AVAILABLE;
+    CCommonClipboard clipboard;
+    int kind = CLIP_KIND_NONE;
+    const long result = clipboard.ProbeKind(kind);
+    available = (kind == CLIP_KIND_SYMBOLS || kind == CLIP_KIND_CHART || kind == CLIP_KIND_TEXT ||
+                 kind == CLIP_KIND_WIDE_TEXT) ? 1 : 0;
+    return result;
 }
 
 long PdRetrieve::SRV_CHT_GetTrendDataTypes(const Pd_ID& chart, const unsigned short row, CString& address,
                                            CStringArray& types)
 {
     COperand operand;
-    ParseChartAddress(address, operand);
+    CCommonClipboard clipboard;
+    long result = clipboard.ParseChartAddress(chart, row, address, operand);
+    if (result < 0)
+        return result;
     PdStatus status;
-    const long result = g_ChtDataMgr.GetRow(chart, row, status);
+    result = g_ChtDataMgr.GetRow(chart, row, status);
     if (result >= 0)
         status.GetFormatStringArray(types, operand);
     return result;
 }
 
-long PdRetrieve::SRV_CHT_TrendIsAddressValid(const Pd_ID&, unsigned short, const CString& address, int& valid)
+long PdRetrieve::SRV_CHT_TrendIsAddressValid(const Pd_ID& chart, unsigned short row, const CString& address, int& valid)
 {
     COperand operand;
-    const long result = ParseChartAddress(address, operand);
-    valid = result >= 0 ? 1 : 0;
+    CCommonClipboard clipboard;
+    const long result = clipboard.ParseChartAddress(chart, row, address, operand);
+    // A text kept as an unparsed name is no address.
+    valid = (result >= 0 && (operand.m_dwFlags & 1) == 0) ? 1 : 0;
     return result;
 }

@@ -5,6 +5,7 @@
 #include <Stashcheck/PdParser.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
+#include <Stashcheck/TextExport.h>
 
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdPouMap.h>
@@ -77,128 +78,6 @@ private:
     std::vector<std::pair<Pd_ID, CString>> m_Comments;
     int m_bDirty = 0;
 };
-
-// The block keyword and number suffix of a unit: "ORGANIZATION_BLOCK" and "OB1", ...
-const char* BlockKeyword(Pd_IDType type)
-{
-    switch (type)
-    {
-    case 1000:
-        return "ORGANIZATION_BLOCK";
-    case 1001:
-        return "SUBROUTINE_BLOCK";
-    default:
-        return "INTERRUPT_BLOCK";
-    }
-}
-
-CString BlockNumber(const Pd_ID& id)
-{
-    CString text;
-    if (id.type == 1000)
-        text = "OB1";
-    else
-        text.Format(id.type == 1001 ? "SBR%d" : "INT%d", id.offset);
-    return text;
-}
-
-// The lines of a text, without their line ends.
-std::vector<CString> Lines(const CString& text)
-{
-    std::vector<CString> lines;
-    std::string all = text.Str();
-    std::size_t start = 0;
-    while (start < all.size())
-    {
-        std::size_t end = all.find('\n', start);
-        std::string line = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.emplace_back(line.c_str());
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return lines;
-}
-
-// One unit as statement-list text; the unit's networks are in STL already.
-LONG WriteUnit(std::ostream& out, const Pd_ID& id)
-{
-    PdString name;
-    LONG status = g_PouDataMgr.GetName(id, name);
-    if (status != 0)
-        return status;
-    out << BlockKeyword(id.type) << ' ' << name.m_Text.Str() << ':' << BlockNumber(id).Str() << "\r\n";
-    PdString comment;
-    status = g_PouDataMgr.GetComment(id, comment);
-    if (status != 0)
-        return status;
-    for (const CString& line : Lines(comment.m_Text))
-        out << "TITLE=" << line.Str() << "\r\n";
-    out << "BEGIN\r\n";
-    WORD networks = 0;
-    status = g_PouDataMgr.GetNetCnt(id, networks);
-    for (WORD n = 0; status == 0 && n < networks; ++n)
-    {
-        PdString title;
-        status = g_PouDataMgr.GetTitle(id, n, title);
-        if (status != 0)
-            break;
-        out << "Network " << n + 1 << ' ';
-        if (!title.m_Text.IsEmpty())
-            out << "//" << Lines(title.m_Text).front().Str();
-        out << "\r\n";
-        PdString netComment;
-        status = g_PouDataMgr.GetComment(id, n, netComment);
-        if (status != 0)
-            break;
-        for (const CString& line : Lines(netComment.m_Text))
-            out << "//" << line.Str() << "\r\n";
-        int count = 0;
-        status = g_Store.TxtGetLineCnt(id, n, count);
-        if (status != 0)
-            break;
-        CStringArray lines;
-        if (count > 0)
-            status = g_Store.TxtGetLines(id, n, 0, count - 1, lines);
-        if (status < 0)
-            break;
-        status = 0;
-        for (INT_PTR i = 0; i < lines.GetSize(); ++i)
-        {
-            CString line = lines[i];
-            line.TrimRight();
-            out << line.Str() << "\r\n";
-        }
-    }
-    if (status != 0)
-        return status;
-    out << "END_" << BlockKeyword(id.type) << "\r\n";
-    return 0;
-}
-
-LONG WriteProgram(std::ostream& out, const Pd_ID& id)
-{
-    if (id.type != 1000)
-        return WriteUnit(out, id);
-    LONG status = 0;
-    for (Pd_IDType type : kTypes)
-    {
-        WORD count = 0;
-        status = g_PouDataMgr.GetCount(type, count);
-        for (WORD i = 0; status == 0 && i < count; ++i)
-        {
-            Pd_ID unit;
-            status = g_PouDataMgr.GetId(type, i, unit);
-            if (status == 0)
-                status = WriteUnit(out, unit);
-        }
-        if (status != 0)
-            return status;
-    }
-    return status;
-}
 
 // What the import takes of a parsed unit: the parser's result is released before the
 // lines are entered, since entering them parses again.
@@ -499,17 +378,18 @@ long PdRetrieve::SRV_PRJ_Export(const Pd_ID& id, const CString& path)
     // The text comes from a statement-list copy of the program: the units are converted,
     // written, and put back as they were.
     ProgramSnapshot before;
-    std::ostringstream text;
+    std::string text;
     status = g_PrjDataMgr.SetLang(kStl);
     if (status == 0)
         status = g_PouDataMgr.ReverseCompilePous(0);
     if (status == 0)
-        status = WriteProgram(text, id);
+        status = id.type == 1000 ? ExportAllProgramUnits(text) : ExportProgramUnit(text, id);
     g_PrjDataMgr.SetLang(language);
     before.Restore();
-    if (status == 0)
+    if (status >= 0)
     {
-        out << text.str();
+        // A text that did not reach the disk whole is a failed export.
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
         if (!out.flush())
             status = SC_PRJ_FILE_ERROR;
     }

@@ -6,6 +6,8 @@
 #include "VerbOperand.h"
 #include "VerbStatusLoop.h"
 #include "SrvSettings.h"
+#include "SymValidate.h"
+#include <Stashcheck/CommonClipboard.h>
 
 namespace
 {
@@ -32,6 +34,11 @@ bool IecMode()
 {
     return SrvSettings::IecMode() == 1;
 }
+
+} // namespace
+
+namespace SymValidate
+{
 
 // The name check: flag 0x40 stays set unless the text is one symbol name without a prefix.
 void ValidateSymName(const CString& text, SYM_ELEMENT_FLAGS_MASK& flags, VARIABLE_STRUCT& variable, CString& name)
@@ -71,6 +78,30 @@ void ValidateSymValue(const CString& text, SYM_ELEMENT_FLAGS_MASK& flags, COpera
     flags &= ~kFlagValueText;
 }
 
+void Name(const CString& text, DWORD& flags, CString& name)
+{
+    SYM_ELEMENT_FLAGS_MASK mask = 0;
+    VARIABLE_STRUCT variable;
+    ValidateSymName(text, mask, variable, name);
+    flags = static_cast<DWORD>(mask);
+}
+
+void Value(const CString& text, DWORD& flags, COperand& value)
+{
+    SYM_ELEMENT_FLAGS_MASK mask = 0;
+    CString valueText;
+    ValidateSymValue(text, mask, value, valueText);
+    flags = static_cast<DWORD>(mask);
+}
+
+} // namespace SymValidate
+
+using SymValidate::ValidateSymName;
+using SymValidate::ValidateSymValue;
+
+namespace
+{
+
 // The value cell of a row: the address or the constant as text, with its flag.
 void FillValue(const PdGlobal& symbol, SYM_ELEMENT& element)
 {
@@ -96,25 +127,27 @@ void EmptyElement(SYM_ELEMENT& element)
 
 // ---- find engine ----
 
-long PdRetrieve::SRV_SYM_SetFindOptions(FIND_REPLACE_OPTIONS, SYM_FIND_LOCATION&)
+long PdRetrieve::SRV_SYM_SetFindOptions(FIND_REPLACE_OPTIONS options, SYM_FIND_LOCATION& location)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return m_FindReplace.SetFindOptions(options, location);
 }
 
-long PdRetrieve::SRV_SYM_Find(SYM_FIND_LOCATION&, int)
+long PdRetrieve::SRV_SYM_Find(SYM_FIND_LOCATION& location, int skip)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return m_FindReplace.Find(location, skip);
 }
 
-long PdRetrieve::SRV_SYM_Replace(SYM_FIND_LOCATION&)
+long PdRetrieve::SRV_SYM_Replace(SYM_FIND_LOCATION& location)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return m_FindReplace.Replace(location, 0);
 }
 
 long PdRetrieve::SRV_SYM_ReplaceAll(WORD& count)
 {
-    count = 0;
-    return SC_SRV_NOT_AVAILABLE;
+    unsigned short replaced = 0;
+    const long status = m_FindReplace.ReplaceAllSYM(replaced);
+    count = replaced;
+    return status;
 }
 
 // ---- store ----
@@ -221,10 +254,29 @@ long PdStore::SRV_SYM_SetDataType(const Pd_ID& id, const WORD& row, const CStrin
     return g_SymDataMgr.SetDataType(id, row, mask, 1);
 }
 
-long PdStore::SRV_SYM_PasteRect(const Pd_ID&, SYM_RECTANGLE, WORD& count)
+long PdStore::SRV_SYM_PasteRect(const Pd_ID& id, SYM_RECTANGLE rect, WORD& count)
 {
     count = 0;
-    return SC_SRV_NOT_AVAILABLE;
+    CCommonClipboard clipboard;
+    long status = clipboard.Paste();
+    if (status != 0)
+        return status;
+    const LONG kind = clipboard.GetDataKind();
+    if (kind == CLIP_KIND_TEXT || kind == CLIP_KIND_WIDE_TEXT)
+    {
+        status = clipboard.ParseSymbolRows(rect);
+        if (status != 0)
+            return status;
+    }
+    else if (kind != CLIP_KIND_SYMBOLS && kind != CLIP_KIND_CHART)
+        return SC_CLIP_NOTHING_TO_PASTE;
+    const CClipSymbolArray& rows = clipboard.GetSymbolRows();
+    if (rows.GetSize() == 0)
+        return 0;
+    status = g_SymDataMgr.ReplaceRows(id, rect.startRow, rect, rows);
+    if (status >= 0)
+        count = static_cast<WORD>(rows.GetSize());
+    return status;
 }
 
 long PdStore::SRV_SYM_CanDelete(const Pd_ID& id, BOOL& bCan)
@@ -298,9 +350,25 @@ long PdRetrieve::SRV_SYM_GetTypesForRow(const Pd_ID& id, const WORD& row, CStrin
     return listed;
 }
 
-long PdRetrieve::SRV_SYM_CopyRect(const Pd_ID&, SYM_RECTANGLE)
+long PdRetrieve::SRV_SYM_CopyRect(const Pd_ID& id, SYM_RECTANGLE rect)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    if (rect.startRow > rect.endRow)
+        std::swap(rect.startRow, rect.endRow);
+    CCommonClipboard clipboard;
+    clipboard.SetRectangle(rect.startColumn, rect.startRow, rect.endColumn, rect.endRow);
+    clipboard.SetDataKind(CLIP_KIND_SYMBOLS);
+    CStringArray texts;
+    for (unsigned row = rect.startRow; row <= rect.endRow; ++row)
+    {
+        PdGlobal symbol;
+        const long status = g_SymDataMgr.GetRow(id, static_cast<WORD>(row), symbol);
+        if (status < 0)
+            return status;
+        texts.Add(clipboard.BuildSymbolRowText(symbol, rect));
+        clipboard.BlankUnselectedColumns(symbol, rect);
+        clipboard.AddSymbolRow(symbol);
+    }
+    return clipboard.Copy(texts);
 }
 
 long PdRetrieve::SRV_SYM_CutRect(const Pd_ID& id, SYM_RECTANGLE rect)

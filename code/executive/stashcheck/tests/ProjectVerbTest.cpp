@@ -810,3 +810,27 @@ TEST_F(ProjectVerbTest, ANewProjectHoldsNoWizardConfiguration)
 }
 
 } // namespace
+
+TEST_F(ImportExportTest, ExportWritesBlocksTitlesAndNetworksAndReportsWriteErrors)
+{
+    FillProgram();
+    const Pd_ID main = Unit(kMain);
+    ASSERT_EQ(g_Store.SRV_POU_SetTitle(main, 0, "Start\r\nmotor"), 0);
+    const std::string exported = ExportText("layout.awl");
+    const size_t begin = exported.find("ORGANIZATION_BLOCK");
+    ASSERT_NE(begin, std::string::npos) << exported;
+    const size_t end = exported.find("END_ORGANIZATION_BLOCK\r\n");
+    ASSERT_NE(end, std::string::npos) << exported;
+    std::string block = exported.substr(begin, end - begin);
+    // Header with the unit's address, the title, BEGIN, the network with its two-line title
+    // on one line, its statements, and a network comment behind "// ".
+    EXPECT_NE(block.find("MAIN:OB1\r\nTITLE=Main program comments\r\nBEGIN\r\nNetwork 1 // Start motor\r\nLD"),
+              std::string::npos)
+        << block;
+    EXPECT_NE(block.find("Network 2 // Network title\r\n// Network comment\r\n"), std::string::npos) << block;
+    EXPECT_NE(block.find("LD"), std::string::npos) << block;
+    EXPECT_NE(exported.find("SUBROUTINE_BLOCK Mixer:SBR0\r\n"), std::string::npos) << exported;
+
+    // A device that takes nothing: the export fails instead of reporting success.
+    EXPECT_EQ(g_Retrieve.SRV_PRJ_Export(main, "/dev/full"), ZelResult(0xA00003E8));
+}

@@ -3,6 +3,7 @@
 // of Stashcheck/verbs (one row each) and declared here from them.
 #pragma once
 
+#include <Stashcheck/PdFindReplace.h>
 #include <Stashcheck/PdServiceTypes.h>
 
 class PdRetrieve
@@ -17,6 +18,9 @@ public:
 #undef SRV_DECLARE_IN_Store
 #undef SRV_OWN
 #undef SRV_FWD
+
+    // The find engine: the find verbs forward to it.
+    PdFindReplace m_FindReplace;
 };
 
 extern PdRetrieve g_Retrieve;

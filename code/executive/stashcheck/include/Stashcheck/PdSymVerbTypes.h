@@ -3,6 +3,7 @@
 #pragma once
 
 #include <Ifaceset/Pd_ID.h>
+#include <Stashcheck/FindReplaceOptions.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
@@ -36,11 +37,4 @@ struct VAR_FIND_LOCATION
     WORD column = 1;
 };
 
-// What the find engine looks for and how.
-struct FIND_REPLACE_OPTIONS
-{
-    CString strFind;
-    CString strReplace;
-    BOOL bMatchCase = FALSE;
-    BOOL bWholeWord = FALSE;
-};
+

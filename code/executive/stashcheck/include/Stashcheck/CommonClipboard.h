@@ -1,0 +1,110 @@
+// CCommonClipboard: rectangles of symbol-table and status-chart rows on the clipboard, in the
+// private format "PlindInternalFormat" and always also as tab-separated text; and the reading
+// of typed chart addresses, display formats and values that the chart and program-status
+// verbs share. Built on the stack for one request.
+#pragma once
+
+#include <Ifaceset/CClipboardRow.h>
+#include <Ifaceset/COperand.h>
+#include <Ifaceset/Pd_ID.h>
+#include <Objkeep/ObjkeepTypes.h>
+#include <Stashcheck/PdChtVerbTypes.h>
+#include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdStatus.h>
+#include <afx/CArray.h>
+#include <afx/CString.h>
+#include <win/WinTypes.h>
+
+// What the clipboard object holds.
+inline constexpr LONG CLIP_KIND_NONE = 200;
+inline constexpr LONG CLIP_KIND_SYMBOLS = 201;
+inline constexpr LONG CLIP_KIND_CHART = 202;
+inline constexpr LONG CLIP_KIND_OTHER = 203;
+inline constexpr LONG CLIP_KIND_TEXT = 204;
+inline constexpr LONG CLIP_KIND_WIDE_TEXT = 205;
+
+// The clipboard holds nothing that can be pasted here, or its data cannot be read.
+inline constexpr LONG SC_CLIP_NOTHING_TO_PASTE = ZelResult(0xA0000BC0);
+inline constexpr LONG SC_CLIP_BAD_DATA = ZelResult(0xA0000BC1);
+// The clipboard refused the data of a copy.
+inline constexpr LONG SC_CLIP_REFUSED = ZelResult(0xA0000BC2);
+
+inline constexpr UINT CLIP_FORMAT_TEXT = 1;
+inline constexpr UINT CLIP_FORMAT_WIDE_TEXT = 13;
+inline constexpr const char* CLIP_PRIVATE_FORMAT_NAME = "PlindInternalFormat";
+
+using CClipSymbolArray = CArray<PdGlobal, const PdGlobal&>;
+using CClipChartArray = CArray<PdStatus, const PdStatus&>;
+
+class CCommonClipboard
+{
+public:
+    CCommonClipboard();
+    CCommonClipboard(const CCommonClipboard&) = delete;
+    CCommonClipboard& operator=(const CCommonClipboard&) = delete;
+    virtual ~CCommonClipboard();
+
+    // The registered id of the private format (registered on first use).
+    static UINT PrivateFormat();
+
+    // Keeps the columns; the rows are the verbs' business.
+    void SetRectangle(LONG firstColumn, LONG firstRow, LONG lastColumn, LONG lastRow);
+    // 201 to 203 are kept; anything else is 200.
+    void SetDataKind(LONG kind);
+    LONG GetDataKind() const { return m_nDataKind; }
+
+    // Appends the row and, for a one-column rectangle, the matching row of the other table.
+    void AddSymbolRow(const PdGlobal& symbol);
+    void AddChartRow(const PdStatus& row);
+
+    CString BuildSymbolRowText(const PdGlobal& symbol, const SYM_RECTANGLE& rect) const;
+    CString BuildChartRowText(const CHT_ELEMENT& element, const CHT_RECTANGLE& rect) const;
+    void BlankUnselectedColumns(PdGlobal& symbol, const SYM_RECTANGLE& rect) const;
+    static bool IsColumnSelected(LONG column, LONG firstColumn, LONG lastColumn);
+
+    // Offers the private data and the given rows' text together.
+    long Copy(const CStringArray& rowTexts);
+    // Reads the clipboard; GetDataKind tells what was read.
+    long Paste();
+    // What a paste would read, without reading rows (also kept as the data kind).
+    long ProbeKind(int& kind);
+    // The format a paste reads (private, wide text, text in that order), or -1.
+    static int GetPasteFormat();
+
+    // The text rows of a pasted text turned into chart or symbol rows.
+    long ParseChartRows(const CHT_RECTANGLE& rect, const Pd_ID& chart);
+    long ParseSymbolRows(const SYM_RECTANGLE& rect);
+    long ParseChartRow(const CClipboardRow& cells, const Pd_ID& chart, WORD row, PdStatus& status);
+    long ParseSymbolRow(const CClipboardRow& cells, LONG firstColumn, int dataTypeSetting, PdGlobal& symbol);
+    // Cuts the clipboard text into rows of cells.
+    long SplitText();
+
+    const CClipSymbolArray& GetSymbolRows() const { return m_aSymbols; }
+    const CClipChartArray& GetChartRows() const { return m_aCharts; }
+    const CClipboardRowArray& GetTextRows() const { return m_aTextRows; }
+
+    // ---- typed addresses and values ----
+    long ParseChartAddress(const Pd_ID& chart, WORD row, const CString& text, COperand& operand);
+    long ParseDisplayFormat(const CString& text, STATUS_FORMAT& format);
+    long ParseStatusValue(const CString& text, PdStatus& status, const Pd_ID& chart, WORD row, BOOL keepRow,
+                          BOOL deriveFormat);
+    long ParseOperandValue(const CString& text, PdStatus& status, const COperand& operand,
+                           LITERAL_TYPE expected);
+
+private:
+    void WriteData(std::vector<BYTE>& out) const;
+    long ReadText(UINT format);
+    long ReadPrivateFormat(bool headerOnly);
+
+    CClipSymbolArray m_aSymbols;
+    CClipChartArray m_aCharts;
+    LONG m_nFirstColumn = 0;
+    LONG m_nLastColumn = 0;
+    std::vector<BYTE> m_ClipText;
+    CClipboardRowArray m_aTextRows;
+    LONG m_nDataKind = CLIP_KIND_NONE;
+};
+
+// 2 when the text is one literal (copied into the literal), else 0 with the text's characters
+// in the byte array.
+int ParseLiteralText(const CString& text, LITERAL_STRUCT& literal, CByteArray& bytes);

@@ -1,0 +1,363 @@
+// The common clipboard over a fake desktop clipboard: text splitting, copy and paste of
+// symbol and chart rows (private data and text), and the typed address and value readers.
+#include "DocumentFixture.h"
+
+#include <Ifaceset/COleDataSource.h>
+#include <Regbroker/Regbroker.h>
+#include <Stashcheck/CommonClipboard.h>
+#include <Stashcheck/PdRetrieve.h>
+#include <Stashcheck/PdStore.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using doctest::DocumentTest;
+
+class FakeClipboard final : public IZelClipboardAccess
+{
+public:
+    bool IsFormatAvailable(UINT format) const override { return m_Data.count(format) != 0; }
+    bool GetData(UINT format, std::vector<BYTE>& data) const override
+    {
+        if (m_Data.count(format) == 0)
+            return false;
+        data = m_Data.at(format);
+        return true;
+    }
+    bool SetSource(const COleDataSource& source) override
+    {
+        m_Data.clear();
+        for (const auto& [format, bytes] : source.Items())
+            m_Data[format] = bytes;
+        return true;
+    }
+    void PutText(const std::string& text)
+    {
+        m_Data.clear();
+        m_Data[CLIP_FORMAT_TEXT] = std::vector<BYTE>(text.begin(), text.end());
+        m_Data[CLIP_FORMAT_TEXT].push_back(0);
+    }
+    std::string Text() const
+    {
+        const auto& bytes = m_Data.at(CLIP_FORMAT_TEXT);
+        return std::string(bytes.begin(), bytes.end() - 1);
+    }
+    std::map<UINT, std::vector<BYTE>> m_Data;
+};
+
+class CommonClipboardTest : public DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        SetIecMode(0);
+        ZelSetClipboardAccess(&m_Clip);
+        ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, m_Table), 0);
+        ASSERT_EQ(g_Retrieve.SRV_CHT_GetId(4000, 0, m_Chart), 0);
+    }
+    void TearDown() override
+    {
+        ZelSetClipboardAccess(nullptr);
+        SetIecMode(0);
+        DocumentTest::TearDown();
+    }
+    static void SetIecMode(int mode)
+    {
+        GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_CurrentMode.SetValue(mode);
+    }
+    SYM_ELEMENT Symbol(WORD row)
+    {
+        SYM_ELEMENT element;
+        EXPECT_EQ(g_Retrieve.SRV_SYM_GetRow(m_Table, row, element), 0);
+        return element;
+    }
+    CHT_ELEMENT ChartRow(unsigned short row)
+    {
+        CHT_ELEMENT element;
+        EXPECT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, row, element, 1), 0);
+        return element;
+    }
+    FakeClipboard m_Clip;
+    Pd_ID m_Table;
+    Pd_ID m_Chart;
+};
+
+// Rows and cells of a pasted text, whatever its line ends.
+TEST_F(CommonClipboardTest, TextRowsWithAnyLineEndAndAnUnterminatedLastRowAreReadWhole)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::vector<std::string>> rows;
+    } cases[] = {
+        {"a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}},
+        {"a\tb\r\nc\td", {{"a", "b"}, {"c", "d"}}},
+        {"a\tb\nc\td\n", {{"a", "b"}, {"c", "d"}}},
+        {"a\tb\rc\td\r", {{"a", "b"}, {"c", "d"}}},
+        {"only", {{"only"}}},
+        {"x\t\r\n", {{"x", ""}}},
+        {"\t\t\r\n", {{"", "", ""}}},
+        {"a\r\n\r\nb\r\n", {{"a"}, {""}, {"b"}}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+    {
+        m_Clip.PutText(c.text);
+        CCommonClipboard clipboard;
+        ASSERT_EQ(clipboard.Paste(), 0) << c.text;
+        EXPECT_EQ(clipboard.GetDataKind(), CLIP_KIND_TEXT);
+        ASSERT_EQ(clipboard.SplitText(), 0);
+        const CClipboardRowArray& rows = clipboard.GetTextRows();
+        ASSERT_EQ(rows.GetSize(), static_cast<int>(c.rows.size())) << c.text;
+        for (size_t r = 0; r < c.rows.size(); ++r)
+        {
+            ASSERT_EQ(rows[static_cast<int>(r)].GetColumnCount(), static_cast<int>(c.rows[r].size())) << c.text;
+            for (size_t k = 0; k < c.rows[r].size(); ++k)
+                EXPECT_EQ(rows[static_cast<int>(r)].GetColumn(static_cast<int>(k)).Str(), c.rows[r][k]) << c.text;
+        }
+    }
+
+    // Wide text: 16-bit characters up to the terminator.
+    const char16_t wide[] = u"I0.0\tx\r\nQ0.1\ty";
+    std::vector<BYTE> bytes(reinterpret_cast<const BYTE*>(wide), reinterpret_cast<const BYTE*>(wide) + sizeof wide);
+    m_Clip.m_Data.clear();
+    m_Clip.m_Data[CLIP_FORMAT_WIDE_TEXT] = bytes;
+    CCommonClipboard clipboard;
+    ASSERT_EQ(clipboard.Paste(), 0);
+    EXPECT_EQ(clipboard.GetDataKind(), CLIP_KIND_WIDE_TEXT);
+    ASSERT_EQ(clipboard.SplitText(), 0);
+    ASSERT_EQ(clipboard.GetTextRows().GetSize(), 2);
+    EXPECT_EQ(clipboard.GetTextRows()[1].GetColumn(1), CString("y"));
+}
+
+TEST_F(CommonClipboardTest, AnEmptyClipboardOrForeignDataIsAUserErrorAndProbesAsNothing)
+{
+    CCommonClipboard clipboard;
+    EXPECT_EQ(clipboard.Paste(), SC_CLIP_NOTHING_TO_PASTE);
+    EXPECT_EQ(static_cast<DWORD>(SC_CLIP_NOTHING_TO_PASTE) >> 28, 0xAu) << "a user error, not an internal one";
+    int kind = 0;
+    EXPECT_EQ(clipboard.ProbeKind(kind), 0);
+    EXPECT_EQ(kind, CLIP_KIND_NONE);
+    int available = 1;
+    EXPECT_EQ(g_Retrieve.SRV_CHT_IsPasteAvailable(available), 0);
+    EXPECT_EQ(available, 0);
+    WORD count = 7;
+    EXPECT_EQ(g_Store.SRV_SYM_PasteRect(m_Table, SYM_RECTANGLE{3, 0, 4, 0, 0}, count), SC_CLIP_NOTHING_TO_PASTE);
+    EXPECT_EQ(count, 0);
+
+    // Private data of kind 203, and private data cut short.
+    std::vector<BYTE> other = {0, 203, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0};
+    m_Clip.m_Data[CCommonClipboard::PrivateFormat()] = other;
+    EXPECT_EQ(clipboard.ProbeKind(kind), 0);
+    EXPECT_EQ(kind, CLIP_KIND_OTHER);
+    EXPECT_EQ(g_Retrieve.SRV_CHT_IsPasteAvailable(available), 0);
+    EXPECT_EQ(available, 0);
+    std::vector<BYTE> cut = {0, 201, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1};
+    m_Clip.m_Data[CCommonClipboard::PrivateFormat()] = cut;
+    EXPECT_EQ(clipboard.Paste(), SC_CLIP_BAD_DATA);
+    EXPECT_EQ(clipboard.GetSymbolRows().GetSize(), 0);
+}
+
+TEST_F(CommonClipboardTest, SymbolRowsThroughASpreadsheetTextAllArriveBack)
+{
+    const char* rows[][3] = {{"Start", "I0.0", "start button"}, {"Pump", "Q0.1", "main pump"},
+                             {"Level", "VW100", ""},          {"Limit", "100", "a constant"},
+                             {"Broken", "V?x", "kept as typed"}};
+    for (WORD row = 0; row < 5; ++row)
+    {
+        ASSERT_EQ(g_Store.SRV_SYM_SetName(m_Table, row, rows[row][0]), 0);
+        ASSERT_EQ(g_Store.SRV_SYM_SetValue(m_Table, row, rows[row][1]), 0);
+        ASSERT_EQ(g_Store.SRV_SYM_SetComment(m_Table, row, rows[row][2]), 0);
+    }
+    // Rows given bottom up are copied top down.
+    ASSERT_EQ(g_Retrieve.SRV_SYM_CopyRect(m_Table, SYM_RECTANGLE{3, 4, 6, 0, 0}), 0);
+    const std::string text = m_Clip.Text();
+    EXPECT_EQ(text, "Start\tI0.0\tstart button\r\nPump\tQ0.1\tmain pump\r\nLevel\tVW100\t\r\n"
+                    "Limit\t100\ta constant\r\nBroken\tV?x\tkept as typed\r\n");
+
+    // A spreadsheet gives the text back alone, with LF line ends and no end on its last row.
+    std::string sheet;
+    for (char ch : text)
+        if (ch != '\r')
+            sheet += ch;
+    sheet.pop_back();
+    ASSERT_EQ(g_Store.SRV_SYM_DeleteRect(m_Table, SYM_RECTANGLE{3, 0, 6, 4, 0}), 0);
+    m_Clip.PutText(sheet);
+    WORD count = 0;
+    ASSERT_EQ(g_Store.SRV_SYM_PasteRect(m_Table, SYM_RECTANGLE{3, 0, 6, 4, 0}, count), 0);
+    EXPECT_EQ(count, 5);
+    for (WORD row = 0; row < 5; ++row)
+    {
+        const SYM_ELEMENT element = Symbol(row);
+        EXPECT_EQ(element.strName, CString(rows[row][0])) << row;
+        EXPECT_EQ(element.strAddress, CString(rows[row][1])) << row;
+        EXPECT_EQ(element.strComment, CString(rows[row][2])) << row;
+    }
+    EXPECT_TRUE(Symbol(4).flags & 0x0080);
+
+    // The private data pastes the same rows.
+    ASSERT_EQ(g_Retrieve.SRV_SYM_CopyRect(m_Table, SYM_RECTANGLE{3, 0, 6, 2, 0}), 0);
+    ASSERT_EQ(m_Clip.m_Data.count(CCommonClipboard::PrivateFormat()), 1u);
+    ASSERT_EQ(g_Store.SRV_SYM_PasteRect(m_Table, SYM_RECTANGLE{3, 5, 6, 7, 0}, count), 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(Symbol(6).strAddress, CString("Q0.1"));
+}
+
+TEST_F(CommonClipboardTest, SymbolTextCellsFollowTheDataTypeSettingAndNamesAreCut)
+{
+    CClipboardRow row;
+    row.AddColumn("  AVeryLongSymbolNameThatGoesOn  ");
+    row.AddColumn("VW4");
+    row.AddColumn("INT");
+    CCommonClipboard clipboard;
+    PdGlobal symbol;
+    ASSERT_EQ(clipboard.ParseSymbolRow(row, 3, 0, symbol), 0);
+    EXPECT_EQ(symbol.GetName().m_Text, CString("AVeryLongSymbolNameThat"));
+    EXPECT_EQ(symbol.GetComment().m_Text, CString("INT"));
+    ASSERT_EQ(clipboard.ParseSymbolRow(row, 3, 1, symbol), 0);
+    EXPECT_TRUE(symbol.GetComment().m_Text.IsEmpty());
+    EXPECT_FALSE(symbol.IsIllegalDataType());
+
+    // A symbol with an empty name copied with columns 3 and 4 keeps an empty first cell.
+    PdGlobal unnamed;
+    COperand value;
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eSize = OPSIZE_BIT;
+    address.m_eArea = AREA_I;
+    address.m_ulOffset = 1;
+    value.SetAddress(address);
+    unnamed.SetValue(value);
+    EXPECT_EQ(clipboard.BuildSymbolRowText(unnamed, SYM_RECTANGLE{3, 0, 4, 0, 0}), CString("\tI0.1\r\n"));
+}
+
+TEST_F(CommonClipboardTest, ChartRowsCopyTheirSelectedColumnsAndPasteBackByName)
+{
+    ASSERT_EQ(g_Store.SRV_SYM_SetName(m_Table, 0, "Start"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(m_Table, 0, "I0.0"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "VW10"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 1, "Start"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "Hexadecimal"), 0);
+
+    ASSERT_EQ(g_Retrieve.SRV_CHT_CopyRect(m_Chart, CHT_RECTANGLE{2, 1, 3, 0, 0}), 0);
+    EXPECT_EQ(m_Clip.Text(), "Hexadecimal\t\r\n" + std::string(ChartRow(1).formatText.Str()) + "\t\r\n");
+
+    // A resolved address after the name is dropped on the way back.
+    m_Clip.PutText("Start:I0.0\tBit\r\nVB3\tunsigned\r\n");
+    unsigned short pasted = 0;
+    ASSERT_EQ(g_Store.SRV_CHT_PasteRect(m_Chart, CHT_RECTANGLE{1, 2, 2, 3, 0}, pasted), 0);
+    EXPECT_EQ(pasted, 2);
+    EXPECT_EQ(ChartRow(2).operandText, CString("Start"));
+    EXPECT_EQ(ChartRow(3).operandText, CString("VB3"));
+    EXPECT_EQ(ChartRow(3).formatText, CString("Unsigned"));
+
+    // A bad format fails the whole paste; nothing is applied.
+    m_Clip.PutText("VB5\tunsigned\r\nVB6\tDecimal\r\n");
+    EXPECT_EQ(g_Store.SRV_CHT_PasteRect(m_Chart, CHT_RECTANGLE{1, 2, 2, 3, 0}, pasted), static_cast<LONG>(0xA0000A2B));
+    EXPECT_EQ(ChartRow(2).operandText, CString("Start"));
+
+    // One chart column pastes into a symbol table's value column.
+    ASSERT_EQ(g_Retrieve.SRV_CHT_CopyRect(m_Chart, CHT_RECTANGLE{1, 0, 1, 0, 0}), 0);
+    WORD count = 0;
+    ASSERT_EQ(g_Store.SRV_SYM_PasteRect(m_Table, SYM_RECTANGLE{4, 3, 4, 3, 0}, count), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(Symbol(3).strAddress, CString("VW10"));
+
+    // And one symbol column into a chart's address column.
+    ASSERT_EQ(g_Retrieve.SRV_SYM_CopyRect(m_Table, SYM_RECTANGLE{3, 0, 3, 0, 0}), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_PasteRect(m_Chart, CHT_RECTANGLE{1, 4, 1, 4, 0}, pasted), 0);
+    EXPECT_EQ(ChartRow(4).operandText, CString("Start"));
+}
+
+TEST_F(CommonClipboardTest, TypedAddressesAndFormats)
+{
+    CCommonClipboard clipboard;
+    COperand operand;
+    // A number is kept as an unparsed name, not as a constant.
+    ASSERT_EQ(clipboard.ParseChartAddress(m_Chart, 0, "100", operand), 0);
+    EXPECT_EQ(operand.m_nKind, OPERAND_VARIABLE);
+    EXPECT_EQ(operand.m_dwFlags & 1, 1u);
+    EXPECT_EQ(operand.m_Variable.m_strName, CString("100"));
+    ASSERT_EQ(clipboard.ParseChartAddress(m_Chart, 0, "VB7", operand), 0);
+    EXPECT_EQ(operand.m_nKind, OPERAND_ADDRESS);
+
+    struct Case
+    {
+        const char* text;
+        long status;
+        LONG format;
+    } cases[] = {{"hexadecimal", 0, 2}, {"  Binary", 0, 3}, {"", 0, 0}, {"   ", 0, 0},
+                 {"Binary ", static_cast<long>(ZelResult(0xA0000A2B)), 9}, {"Decimal", static_cast<long>(ZelResult(0xA0000A2B)), 9}};
+    for (const Case& c : cases)
+    {
+        STATUS_FORMAT format = STATUS_FORMAT_SIGNED;
+        EXPECT_EQ(clipboard.ParseDisplayFormat(c.text, format), c.status) << c.text;
+        EXPECT_EQ(format, c.format) << c.text;
+    }
+}
+
+TEST_F(CommonClipboardTest, TypedValuesByTheRowsFormat)
+{
+    CCommonClipboard clipboard;
+    struct Case
+    {
+        const char* text;
+        LONG format;
+        BOOL derive;
+        DWORD value;
+        LONG formatAfter;
+        bool raw;
+    } cases[] = {
+        {"3", 4, FALSE, 0x40400000, 4, false},           // an integer in a real row becomes 3.0
+        {"16#3F800000", 4, FALSE, 0x3F800000, 4, false}, // hexadecimal keeps its bits
+        {"'AB'", 5, FALSE, 0x4142, 5, false},            // word ASCII: first character high
+        {"'ABCD'", 5, FALSE, 0x41424344, 5, false},      // double word: bytes reversed
+        {"16#FF", 9, TRUE, 0xFF, 2, false},              // derived: hexadecimal
+        {"1.5", 9, TRUE, 0x3FC00000, 4, false},          // derived: real
+        {"", 0, FALSE, 0, 0, true},                      // empty text kept as unparsed text
+        {"no value", 0, FALSE, 0, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        PdStatus status;
+        status.SetStatusFormat(static_cast<STATUS_FORMAT>(c.format));
+        ASSERT_EQ(clipboard.ParseStatusValue(c.text, status, Pd_ID(), 0, TRUE, c.derive), 0) << c.text;
+        EXPECT_EQ(status.IsWriteIllegalSyntax(), c.raw) << c.text;
+        if (!c.raw)
+        {
+            EXPECT_EQ(status.GetWriteLiteral().m_Data.m_ulValue, c.value) << c.text;
+        }
+        EXPECT_EQ(status.GetStatusFormat(), c.formatAfter) << c.text;
+    }
+
+    // A chart write to a row that is not there fails with the row read's code.
+    PdStatus status;
+    EXPECT_LT(clipboard.ParseStatusValue("5", status, m_Chart, 999, FALSE, FALSE), 0);
+
+    // Values for program operands.
+    auto address = [](MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset) {
+        ADDRESS_STRUCT a;
+        a.m_eMode = ADDR_DIRECT;
+        a.m_eArea = area;
+        a.m_eSize = size;
+        a.m_ulOffset = offset;
+        COperand operand;
+        operand.SetAddress(a);
+        return operand;
+    };
+    EXPECT_EQ(clipboard.ParseOperandValue("1", status, address(AREA_T, OPSIZE_BIT, 5), LITERAL_BOOL),
+              static_cast<long>(ZelResult(0xA0000161)));
+    EXPECT_EQ(clipboard.ParseOperandValue("16#1234", status, address(AREA_V, OPSIZE_BYTE, 0), LITERAL_UNSIGNED),
+              static_cast<long>(ZelResult(0xA0000024)));
+    EXPECT_EQ(clipboard.ParseOperandValue("x y", status, address(AREA_V, OPSIZE_WORD, 0), LITERAL_UNSIGNED),
+              static_cast<long>(ZelResult(0xA0000020)));
+    EXPECT_EQ(clipboard.ParseOperandValue("12", status, address(AREA_V, OPSIZE_WORD, 0), LITERAL_SIGNED), 0);
+    EXPECT_EQ(status.GetOperand().m_Address.m_eArea, AREA_V);
+}
+
+} // namespace
