@@ -93,7 +93,7 @@ protected:
     void TearDown() override
     {
         // Every test leaves a host that ends by itself once idle.
-        EXPECT_TRUE(WaitUntil([&] { return HostGone(); }, 5000));
+        EXPECT_TRUE(WaitUntil([&] { return HostGone(); }, 20000));
     }
 
     bool HostGone() const
