@@ -35,10 +35,11 @@ build: deps
 	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF
 	cmake --build build -j $(JOBS)
 
-# Checked tree: debug information, -O1, AddressSanitizer and UndefinedBehaviorSanitizer.
+# Checked tree: line tables (enough for the sanitizers' stack traces; full debug information
+# costs a fifth more build time), -O1, AddressSanitizer and UndefinedBehaviorSanitizer.
 build-check: deps
 	cmake -S . -B build-check $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
-	    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
+	    -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
 	    -DZEL_SANITIZE=ON -DZEL_BENCHMARKS=OFF
 	cmake --build build-check -j $(JOBS)
 
