@@ -8,7 +8,7 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
-.PHONY: deps fuzz-deps build build-check run test bench fuzz clean format
+.PHONY: deps fuzz-deps build build-check run test bench fuzz clean format tsan
 
 # Installs every missing Debian package; a no-op when all are present.
 deps:
@@ -70,8 +70,21 @@ fuzz: fuzz-deps
 	    mkdir -p build-fuzz/corpus/$$n; \
 	    "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$n build-fuzz/fuzz-seeds/$$n; done
 
+# ThreadSanitizer tree: builds only the test programs of threaded code (TSAN_TARGETS) and
+# runs the tests labelled "threads". Not part of `make test`.
+TSAN_TARGETS ?= DatawardenOnlineTests
+tsan: deps
+	cmake -S . -B build-tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
+	    -DCMAKE_C_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
+	    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
+	    -DZEL_SANITIZE=OFF -DZEL_TESTS=ON -DZEL_BENCHMARKS=OFF
+	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TARGETS)
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	    ctest --test-dir build-tsan -L threads -j $(JOBS) --output-on-failure --timeout 300
+
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
-	rm -rf build build-check build-fuzz
+	rm -rf build build-check build-fuzz build-tsan

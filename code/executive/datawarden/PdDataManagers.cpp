@@ -5,12 +5,14 @@
 #include <Datawarden/PdPouDataMgr.h>
 #include <Datawarden/PdPrjDataMgr.h>
 #include <Datawarden/PdSymDataMgr.h>
+#include <Datawarden/PdTxtDataMgr.h>
 #include <Datawarden/PdVarDataMgr.h>
 #include <Datawarden/PdXrefDataMgr.h>
 
 PdChtDataMgr g_ChtDataMgr;
 PdDbDataMgr g_DBDataMgr;
 PdPouDataMgr g_PouDataMgr;
+PdTxtDataMgr g_TxtDataMgr;
 PdSymDataMgr g_SymDataMgr;
 PdVarDataMgr g_VarDataMgr;
 PdXrefDataMgr g_XrefDataMgr;

@@ -151,6 +151,36 @@ LONG PdPouDataMgr::GetBookmark(const Pd_ID& id, WORD network, int& bMarked) cons
     return m_Pou.GetBookmark(id, network, bMarked);
 }
 LONG PdPouDataMgr::DeleteAllBookmarks(const Pd_ID& id) { return m_Pou.DeleteAllBookmarks(id); }
+LONG PdPouDataMgr::FindNextBookmark(Pd_ID& id, WORD& network, int& bFound) const
+{
+    return m_Pou.FindNextBookmark(id, network, bFound);
+}
+LONG PdPouDataMgr::FindPrevBookmark(Pd_ID& id, WORD& network, int& bFound) const
+{
+    return m_Pou.FindPrevBookmark(id, network, bFound);
+}
+LONG PdPouDataMgr::GetSITCount(const Pd_ID& id, WORD network, WORD& count) const
+{
+    return m_Pou.GetSITCount(id, network, count);
+}
+LONG PdPouDataMgr::GetSITRow(const Pd_ID& id, WORD network, WORD row, CString& name) const
+{
+    return m_Pou.GetSITRow(id, network, row, name);
+}
+LONG PdPouDataMgr::RefreshSIT(const Pd_ID& id) { return m_Pou.RefreshSIT(id); }
+LONG PdPouDataMgr::GetVarHeight(const Pd_ID& id, int& height) const
+{
+    LONG value = 0;
+    const LONG status = m_Pou.GetVarHeight(id, value);
+    if (status == 0)
+        height = static_cast<int>(value);
+    return status;
+}
+LONG PdPouDataMgr::SetVarHeight(const Pd_ID& id, int height)
+{
+    return m_Pou.SetVarHeight(id, static_cast<LONG>(height));
+}
+LONG PdPouDataMgr::CreateChart(const Pd_ID&, WORD, WORD, Pd_ID&) { return E_NOTIMPL; }
 LONG PdPouDataMgr::IsUndoAvailable(const Pd_ID& id, int& bAvailable) const
 {
     return m_Pou.IsUndoAvailable(id, bAvailable);

@@ -520,6 +520,14 @@ LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
             if (status != 0)
                 Fail(status, __LINE__);
         }
+        else
+        {
+            // The output belongs to this unit: the network an earlier compile stored into
+            // may have been replaced since.
+            PdPou* pPou = nullptr;
+            if (m_PouMgr.GetPou(pou, pPou) == 0)
+                m_Output.SetContainer(pPou);
+        }
         status = OpenNetwork();
         if (status != 0)
             Fail(status, __LINE__);

@@ -222,18 +222,25 @@ LONG PdZelStlCompiler::AdjustRows()
     const LONG status = m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork);
     if (status < 0 || pNetwork == nullptr)
         return status;
+    // The inserted line moves the comment it was made for one row down: each comment of
+    // the network as it was is visited once. A line without a comment (kind 7) holds an
+    // instruction and needs no row of its own.
     const PdCommentList& comments = pNetwork->GetCodeComments();
-    for (int i = 0; i < comments.GetSize(); ++i)
+    const int original = comments.GetSize();
+    int added = 0;
+    for (int k = 0; k < original; ++k)
     {
+        const int i = k + added;
         PdComment* pComment = nullptr;
         if (!comments.GetAt(i, pComment) || pComment == nullptr)
             continue;
         const LONG kind = pComment->GetType() & 0xFF;
-        if (kind == 3 || kind == 6)
+        if (kind == 3 || kind == 6 || kind == 7)
             continue;
         const LONG inserted = m_TxtMgr.InsertElementLine(m_Pou, m_nNetwork, static_cast<WORD>(i), 1);
         if (inserted != 0)
             return inserted;
+        ++added;
     }
     return status;
 }

@@ -68,6 +68,16 @@ public:
     LONG SetBookmark(const Pd_ID& id, WORD network, int bMarked);
     LONG GetBookmark(const Pd_ID& id, WORD network, int& bMarked) const;
     LONG DeleteAllBookmarks(const Pd_ID& id);
+    // From the given place on through every unit; bFound tells whether one was met.
+    LONG FindNextBookmark(Pd_ID& id, WORD& network, int& bFound) const;
+    LONG FindPrevBookmark(Pd_ID& id, WORD& network, int& bFound) const;
+    // The network's symbol information table: the names of the symbols it uses.
+    LONG GetSITCount(const Pd_ID& id, WORD network, WORD& count) const;
+    LONG GetSITRow(const Pd_ID& id, WORD network, WORD row, CString& name) const;
+    LONG RefreshSIT(const Pd_ID& id);
+    // The height of the unit's local variable pane.
+    LONG GetVarHeight(const Pd_ID& id, int& height) const;
+    LONG SetVarHeight(const Pd_ID& id, int height);
     LONG IsUndoAvailable(const Pd_ID& id, int& bAvailable) const;
     LONG FlushUndo(const Pd_ID& id);
     LONG PrepPouForLoad(const Pd_ID& id);
@@ -107,6 +117,9 @@ public:
 
     LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event);
     LONG FindPouByName(const char* name, Pd_ID& id) const;
+    // A status chart of the operands of the networks; built by the status loop, which
+    // the data managers do not hold yet: E_NOTIMPL until it lands.
+    LONG CreateChart(const Pd_ID& id, WORD first, WORD count, Pd_ID& chart);
     bool TurnStatusOn();
     bool TurnStatusOff();
     bool IsStatusOn() const { return m_bStatus; }

@@ -4,7 +4,11 @@
 
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
+#include <Sysbase/PdNetworkInfo.h>
+#include <Sysbase/PdProject.h>
 #include <afx/CString.h>
+
+class CDC;
 
 inline constexpr STATUSCODE SC_DW_DEFAULT_NAME = ZelResult(0xE0000AFD);
 
@@ -44,6 +48,91 @@ public:
     LONG GetTimeModified(SYSTEMTIME& time) const { return m_Prj.GetTimeModified(time); }
     LONG GetEdgeTable(CByteArray& bytes) const { return m_Prj.GetEdgeTable(bytes); }
     LONG SetEdgeTable(const CByteArray& bytes) { return m_Prj.SetEdgeTable(bytes); }
+    LONG GetProtection(Pd_PROTECTION& level) const { return m_Prj.GetProtection(level); }
+    LONG StampCompile(int nBlockType, int nFlag) { return m_Prj.StampCompile(nBlockType, nFlag); }
+    LONG NeedsCompile(int nBlockType, int nFlag, int& needs) const
+    {
+        return m_Prj.NeedsCompile(nBlockType, nFlag, needs);
+    }
+    LONG IsPLCPasswordProtected(BOOL& bFlag) { return m_Prj.IsPLCPasswordProtected(bFlag); }
+    LONG IsPLCUploadRestricted(BOOL& bFlag) { return m_Prj.IsPLCRestrictedUpload(bFlag); }
+    LONG SetLang(const LANGUAGE& lang) { return m_Prj.SetLang(lang); }
+    LONG GetPrintProperties(PRINT_PROPERTIES& props) const { return m_Prj.GetPrintProperties(props); }
+    LONG SetPrintProperties(const PRINT_PROPERTIES& props) { return m_Prj.SetPrintProperties(props); }
+    LONG GetLadPrintOptions(EDITOR_PRINT_PROPERTIES& o) const { return m_Prj.GetLadPrintOptions(o); }
+    LONG SetLadPrintOptions(const EDITOR_PRINT_PROPERTIES& o) { return m_Prj.SetLadPrintOptions(o); }
+    LONG GetFBDPrintOptions(EDITOR_PRINT_PROPERTIES& o) const { return m_Prj.GetFBDPrintOptions(o); }
+    LONG SetFBDPrintOptions(const EDITOR_PRINT_PROPERTIES& o) { return m_Prj.SetFBDPrintOptions(o); }
+    LONG GetSTLPrintOptions(EDITOR_PRINT_PROPERTIES& o) const { return m_Prj.GetSTLPrintOptions(o); }
+    LONG SetSTLPrintOptions(const EDITOR_PRINT_PROPERTIES& o) { return m_Prj.SetSTLPrintOptions(o); }
+    LONG GetSymPrintOptions(EDITOR_PRINT_PROPERTIES& o) const { return m_Prj.GetSymPrintOptions(o); }
+    LONG SetSymPrintOptions(const EDITOR_PRINT_PROPERTIES& o) { return m_Prj.SetSymPrintOptions(o); }
+    LONG GetChtPrintOptions(EDITOR_PRINT_PROPERTIES& o) const { return m_Prj.GetChtPrintOptions(o); }
+    LONG SetChtPrintOptions(const EDITOR_PRINT_PROPERTIES& o) { return m_Prj.SetChtPrintOptions(o); }
+    LONG GetDBPrintOptions(EDITOR_PRINT_PROPERTIES& o) const { return m_Prj.GetDBPrintOptions(o); }
+    LONG SetDBPrintOptions(const EDITOR_PRINT_PROPERTIES& o) { return m_Prj.SetDBPrintOptions(o); }
+    LONG GetCommRemoteAddress(PdNetworkInfo& address) const { return m_Prj.GetCommRemoteAddress(address); }
+    LONG SetCommRemoteAddress(const PdNetworkInfo& address) { return m_Prj.SetCommRemoteAddress(address); }
+    LONG GetPrjRemoteAddress(PdNetworkInfo& address) const { return m_Prj.GetPrjRemoteAddress(address); }
+    LONG SetPrjRemoteAddress(const PdNetworkInfo& address, WORD nPort, int bSetStation)
+    {
+        return m_Prj.SetPrjRemoteAddress(address, nPort, bSetStation);
+    }
+    LONG SetNetworkInfoType() { return m_Prj.SetNetworkInfoType(); }
+    LONG GetDeviceIDs(PdString& type, PdString& version) const { return m_Prj.GetDeviceIDs(type, version); }
+    LONG SetDeviceIDs(const PdString& type, const PdString& version)
+    {
+        return m_Prj.SetDeviceIDs(type, version);
+    }
+    LONG GetBaudRate(BAUD_RATE& rate) const { return m_Prj.GetBaudRate(rate); }
+    LONG SetBaudRate(const BAUD_RATE& rate, WORD nPort) { return m_Prj.SetBaudRate(rate, nPort); }
+    LONG GetSystemBlockData(EXSBData& data) const { return m_Prj.GetSystemBlockData(data); }
+    LONG GetCommEntryPoint(PdString& entryPoint) const { return m_Prj.GetCommEntryPoint(entryPoint); }
+    LONG SetCommEntryPoint(const PdString& entryPoint) { return m_Prj.SetCommEntryPoint(entryPoint); }
+    LONG IsDirty(int& bDirty) const { return m_Prj.IsDirty(bDirty); }
+    LONG SetDirty(int bDirty) { return m_Prj.SetDirty(bDirty); }
+    LONG GetStatusOperandMode(STATUS_OPERAND_MODE& mode) const { return m_Prj.GetStatusOperandMode(mode); }
+    LONG SetStatusOperandMode(const STATUS_OPERAND_MODE& mode) { return m_Prj.SetStatusOperandMode(mode); }
+    LONG ExitStatus() { return m_Prj.ExitStatus(); }
+    LONG GetStopRunCnt(WORD& count) const { return m_Prj.GetStopRunCnt(count); }
+    LONG SetStopRunCnt(WORD count) { return m_Prj.SetStopRunCnt(count); }
+    LONG GetTimeStampLock(int& bLock) const { return m_Prj.GetTimeStampLock(bLock); }
+    LONG ValidateSystemBlock(WORD& first, WORD& count) { return m_Prj.ValidateSystemBlock(first, count); }
+    LONG GetComparedTimes(SYSTEMTIME& created, SYSTEMTIME& modified) const
+    {
+        return m_Prj.GetComparedTimes(created, modified);
+    }
+    LONG SetExeBaseOffsets() { return m_Prj.SetExeBaseOffsets(); }
+    LONG GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE type, int& count) const
+    {
+        return m_Prj.GetNumWizardConfigsOfType(type, count);
+    }
+    LONG GetCompilerProperties(EXCompilerProperties& props) const { return m_Prj.GetCompilerProperties(props); }
+    LONG SetCompilerProperties(const EXCompilerProperties& props) { return m_Prj.SetCompilerProperties(props); }
+    // Every unit and chart of the project between its symbols and its absolute operands.
+    LONG SwitchToSymbols(int bAll);
+    LONG SwitchToValues(int bAll);
+    // The text-display panel picture of the project: the panel editor that draws it is not
+    // part of this build, so both answer E_NOTIMPL.
+    LONG DrawPanel(int nPanel, CDC* pDC);
+    LONG OpenPanelData(const CString& path);
+
+    // The class id registered for the connection host process.
+    LONG GetCommZelHostGUID(GUID& guid) const;
+    // Password bytes are the whole text, without terminator.
+    LONG SetProtection(Pd_PROTECTION level, const CString& password);
+    // The compiler switch of the compiler properties.
+    LONG GetCompilerSwitch(LONG& compilerSwitch) const;
+    // Stores the system block, then the project's controller address for the port in use.
+    LONG SetSystemBlockData(const EXSBData& data);
+    // Enters or leaves RUN-mode edit and tells the signature server.
+    LONG SetRunModeEdit(BOOL bOn);
+    // The controller's time stamps of the main program against the project's.
+    LONG ComparePrjCompToPlc(BOOL& bEqual, SYSTEMTIME& plcCreated, SYSTEMTIME& plcModified) const;
+    LONG ComparePrjToPlcTimeStamps(BOOL& bEqual) const;
+    LONG ComparePrjCompToPlcTimeStamps(BOOL& bEqual, SYSTEMTIME& plcCreated,
+                                       SYSTEMTIME& plcModified) const;
+
     // The default-name flag of the current project.
     LONG SetDefaultName(int bDefault);
     LONG IsDefaultName(int& bDefault) const;

@@ -12,7 +12,22 @@
 #include <Datawarden/PdSymDataMgr.h>
 #include <Datawarden/PdVarDataMgr.h>
 #include <Datawarden/PdXrefDataMgr.h>
+#include <Datawarden/PdDocClipboard.h>
+#include <Ifaceset/CBuildOperand.h>
+#include <Ifaceset/CBaseOperand.h>
+#include <Ifaceset/COperand.h>
+#include <Ifaceset/EXSymbolsVector.h>
+#include <Featserver/IDeviceZelFeatures.h>
+#include <Ifaceset/EXCompilerProperties.h>
+#include <Ifaceset/EXSBData.h>
+#include <Ifaceset/StatusCode.h>
+#include <Objkeep/ObjkeepTypes.h>
+#include <Sysbase/BlockZelInterfaces.h>
 #include <Sysbase/PdComServers.h>
+#include <Sysbase/PdNetworkInfo.h>
+#include <Sysbase/PdProject.h>
+#include <Sysbase/PdReference.h>
+#include <Sysbase/PdString.h>
 #include <Sysbase/PdProjectList.h>
 #include <afx/CString.h>
 #include <afx/CArray.h>
@@ -25,3 +40,87 @@ enum MNEMONIC_SET : int
     MNEMONIC_TESSALY = 0,
     MNEMONIC_INTERNATIONAL = 1,
 };
+
+// The protection group in force of a program unit or data block: 0 unprotected, 1 write-
+// protected, 2 read- and write-protected.
+enum DISPLAY_STYLE : int
+{
+    DISPLAY_UNPROTECTED = 0,
+    DISPLAY_WRITE_PROTECTED = 1,
+    DISPLAY_READ_WRITE_PROTECTED = 2,
+};
+
+// The status codes the verbs raise themselves.
+inline constexpr LONG SC_SRV_NOTHING_USABLE = ZelResult(0xE0000AF0);
+inline constexpr LONG SC_SRV_NULL_POINTER = ZelResult(0xE0000AF1);
+inline constexpr LONG SC_SRV_BAD_KIND = ZelResult(0xE0000AF2);
+inline constexpr LONG SC_SRV_BAD_ARGUMENT = ZelResult(0xE0000AFE);
+// A verb whose subsystem is not in this build yet (the status loop, the dialog manager, the
+// find engine, the up/down manager): the standard "not implemented" code.
+inline constexpr LONG SC_SRV_NOT_AVAILABLE = E_NOTIMPL;
+
+// Runs a manager call that fills a model string and copies the text into the caller's
+// string only when the call did not fail.
+template <typename Call>
+long SrvCopyOnSuccess(CString& out, Call call)
+{
+    PdString text;
+    const long status = call(text);
+    if (status >= 0)
+        out = text.m_Text;
+    return status;
+}
+
+// One row of the cross-reference window: element, address, POU, location, context.
+struct VIEW_XR_REFERENCE
+{
+    CString m_strElement;
+    CString m_strAddress;
+    CString m_strPou;
+    CString m_strLocation;
+    CString m_strContext;
+};
+
+// The position of a search in the cross-reference views.
+struct XREF_FIND_LOCATION
+{
+    WORD m_wRow = 0;
+    WORD m_wColumn = 0;
+};
+
+// The controller model of the project as one bit (K1 0x1 ... M4X 0x200, M3P 0x400).
+using CPU_TYPE_MASK = DWORD;
+
+class CDC;
+
+// Runs steps that throw their status code and returns the code.
+template <typename Call>
+long SrvCatch(Call call)
+{
+    return ZelCatchStatus(call);
+}
+
+// Runs a call on the current project; SC_OBJ_NO_PROJECT without one.
+template <typename Call>
+long SrvProject(Call call)
+{
+    if (g_pProject == nullptr)
+        return SC_OBJ_NO_PROJECT;
+    return call(*g_pProject);
+}
+
+// Runs a question on the device features of the current project's controller type;
+// SC_OBJ_NO_PROJECT without a project or features.
+template <typename Call>
+long SrvFeature(Call call)
+{
+    IDeviceZelFeatures2* pFeatures = g_pProject != nullptr ? g_pProject->GetProjectProfile() : nullptr;
+    if (pFeatures == nullptr)
+        return SC_OBJ_NO_PROJECT;
+    return call(*pFeatures);
+}
+
+// The controller's communication data of the system verbs: passed through untouched.
+struct PLC_COMM_DATA;
+
+#include <Stashcheck/PdTextTypes.h>

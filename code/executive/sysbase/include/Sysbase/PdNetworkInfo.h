@@ -1,5 +1,6 @@
-// PdNetworkInfo: the network address of a controller (network type, station address, process
-// id, TCP/IP part) with the IP address as text.
+// PdNetworkInfo: the client-side description of a controller connection (network type,
+// station address, process id, TCP/IP part) with the IP address as text; every online caller
+// builds one, fills it from the project and compares it.
 #pragma once
 
 #include <CommZel/ICommZel.h>
@@ -8,8 +9,27 @@
 class PdNetworkInfo
 {
 public:
-    PdNetworkInfo() = default;
+    // The TSAP that a new description carries on both ends.
+    static constexpr BYTE kDefaultTSAP[2] = {0x50, 0x64};
+
+    PdNetworkInfo() { Initialize(); }
     explicit PdNetworkInfo(const sCOMMZel_NETWORK_INFO& info) : m_Info(info) {}
+    // A copy carries the copying process's id, not the source's.
+    PdNetworkInfo(const PdNetworkInfo& other);
+    PdNetworkInfo& operator=(const PdNetworkInfo& other);
+    virtual ~PdNetworkInfo() = default;
+
+    // Equal when process ids and network types are equal and, for a Tarvic network, the
+    // station addresses, otherwise the IP addresses and both TSAPs. Texts are not compared.
+    bool operator==(const PdNetworkInfo& other) const;
+    bool operator!=(const PdNetworkInfo& other) const { return !(*this == other); }
+
+    // Every member but the cached process id to its default, then the process id stamp.
+    void Initialize();
+    // Caches the current process id the first time, then stamps it into the destination.
+    void UpdateProcessId();
+    // Clears the TCP/IP part and the texts; network type, station and process id stay.
+    void Reset();
 
     // The destination record that every call of the connection server takes.
     const sCOMMZel_NETWORK_INFO& GetInfo() const { return m_Info; }
@@ -20,10 +40,12 @@ public:
     void SetNetworkType(eCOMMZel_NETWORK_TYPE type) { m_Info.m_eNetworkType = type; }
     LONG GetStationAddress() const { return m_Info.m_nPROFIBUSAddress; }
     void SetStationAddress(LONG address) { m_Info.m_nPROFIBUSAddress = address; }
-    DWORD GetIPAddress() const { return m_Info.m_sTCPIPInfo.m_lIPAddress; }
-    // Sets the address and its dotted text (first byte as stored first).
-    void SetIPAddress(DWORD address);
+    DWORD GetIPAddress() const { return static_cast<DWORD>(m_Info.m_sTCPIPInfo.m_lIPAddress); }
+    // A TCP/IP destination (first byte as stored first): Reset, then the address, its
+    // dotted text and the text parsed back. 0 answers false and keeps the network type.
+    bool SetIPAddress(DWORD address);
     const CString& GetIPAddressText() const { return m_strIPAddress; }
+    DWORD GetParsedIPAddress() const { return m_dwParsedIP; }
 
     // Stamps the current process id (asked of the system once, then reused).
     void StampProcessId() { m_Info.m_lProcessID = CurrentProcessId(); }
@@ -32,4 +54,6 @@ public:
 private:
     sCOMMZel_NETWORK_INFO m_Info{};
     CString m_strIPAddress;
+    DWORD m_dwParsedIP = 0;
+    DWORD m_dwCachedProcessId = static_cast<DWORD>(-1);
 };

@@ -1,0 +1,291 @@
+// The rendering pieces shared by the statement-list and data-block text models, and the
+// parser's records turned into model parts.
+#include "PdStlText.h"
+
+#include <Regbroker/Regbroker.h>
+#include <Signserver/SigZelInterfaces.h>
+#include <Sysbase/PdComServers.h>
+#include <Sysbase/PdVariableOperand.h>
+#include <com/Bstr.h>
+#include <win/CodePage.h>
+
+#include <memory>
+
+namespace
+{
+
+PdTextLayout ReadLayout(CRegDeclKey& key, const char* spacing, const char* start, const char* operand,
+                        const char* comment, const char* format)
+{
+    PdTextLayout layout;
+    layout.minSpacing = key.ReadIntValue(spacing, 1);
+    layout.startCol = start != nullptr ? key.ReadIntValue(start, 0) : 0;
+    layout.operandCol = key.ReadIntValue(operand, 7);
+    layout.commentCol = key.ReadIntValue(comment, 35);
+    layout.format = key.ReadIntValue(format, 1);
+    return layout;
+}
+
+// c = the layout column (or the typed column when unformatted), but at least the minimum
+// spacing behind what the line holds.
+void PadTo(PdClrString& line, const PdTextLayout& layout, int column, int b)
+{
+    const int a = line.GetLength();
+    int c = column;
+    if (layout.format == 0 && b >= 0)
+        c = b;
+    if (a + layout.minSpacing >= c)
+        c = a + layout.minSpacing;
+    PdTextRender::Pad(line, c - a);
+}
+
+} // namespace
+
+PdTextLayout PdTextLayout::ReadStl()
+{
+    CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
+    if (pUser == nullptr)
+        return PdTextLayout{};
+    return ReadLayout(pUser->m_Product.m_STLEditor, "STLMinSpacing", "STLStartingColOffset",
+                      "STLOperandColOffset", "STLCommentColOffset", "FormatSTL");
+}
+
+PdTextLayout PdTextLayout::ReadDb()
+{
+    CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
+    if (pUser == nullptr)
+        return PdTextLayout{};
+    return ReadLayout(pUser->m_Product.m_DBEditor, "DBMinSpacing", nullptr, "DBOperandColOffset",
+                      "DBCommentColOffset", "FormatDB");
+}
+
+namespace PdTextRender
+{
+
+void Append(PdClrString& line, const CString& text, LONG color, LONG subCode)
+{
+    if (text.IsEmpty())
+        return;
+    line += text;
+    line += STR_DELIN{text.GetLength(), color, subCode};
+}
+
+void Pad(PdClrString& line, int n)
+{
+    if (n > 0)
+        Append(line, CString(' ', n), PD_CLR_PLAIN);
+}
+
+void InstPadding(PdClrString& line, const PdTextLayout& layout, int b)
+{
+    if (line.GetLength() == 0)
+        return;
+    PadTo(line, layout, layout.startCol, b);
+}
+
+void OpPadding(PdClrString& line, const PdTextLayout& layout, int b)
+{
+    if (line.GetLength() == 0)
+        return;
+    PadTo(line, layout, layout.operandCol, b);
+}
+
+void CmntPadding(PdClrString& line, const PdTextLayout& layout, int b)
+{
+    PadTo(line, layout, layout.commentCol, b);
+}
+
+LONG SubCode(const OPERAND_FLAGS& flags)
+{
+    if ((flags.m_dwFlags & OPF_SYNTAX) != 0)
+        return PD_CLR_UNPARSED;
+    if ((flags.m_dwFlags & OPF_INVALID) != 0)
+        return PD_CLR_INVALID;
+    if ((flags.m_dwFlags & OPF_SYMBOL_UNDEFINED) != 0)
+        return PD_CLR_UNDEFINED;
+    return PD_CLR_OK;
+}
+
+void Operand(PdClrString& line, const CBaseOperand& operand, const OPERAND_FLAGS& flags)
+{
+    const COperand value = static_cast<COperand>(operand);
+    const CBuildOperand build;
+    if (operand.IsInitial())
+    {
+        const bool bBit = value.m_nKind == OPERAND_ADDRESS && value.m_Address.m_eSize == OPSIZE_BIT;
+        Append(line, bBit ? "??.?" : "????", PD_CLR_ERROR);
+        line.SetLineValid(0);
+        return;
+    }
+    CString text;
+    LONG color = PD_CLR_LITERAL;
+    switch (value.m_nKind)
+    {
+    case OPERAND_LITERAL:
+        text = build.BuildLiteralString(value.m_Literal);
+        break;
+    case OPERAND_ADDRESS:
+        text = build.BuildAddressString(value.m_Address);
+        color = PD_CLR_ADDRESS;
+        break;
+    case OPERAND_VARIABLE:
+        text = build.BuildSymbolString(value.m_Variable);
+        color = PD_CLR_SYMBOL;
+        break;
+    default:
+        return;
+    }
+    if (operand.IsIllegalSyntax())
+    {
+        if (value.m_nKind == OPERAND_VARIABLE)
+        {
+            // A name that did not parse is shown as typed; the line stays valid.
+            const auto* pVariable = dynamic_cast<const PdVariableOperand*>(&operand);
+            Append(line, pVariable != nullptr ? CString(pVariable->GetName().m_Text) : text, PD_CLR_ERROR);
+            return;
+        }
+        if (!text.IsEmpty())
+        {
+            Append(line, text, PD_CLR_ERROR);
+            line.SetLineValid(0);
+        }
+        return;
+    }
+    if (text.IsEmpty())
+        return;
+    const LONG sub = SubCode(flags);
+    Append(line, text, color, sub);
+    if (sub != PD_CLR_OK)
+        line.SetLineValid(0);
+}
+
+void Comment(PdClrString& line, const PdComment& comment, const PdTextLayout& layout, bool bTyped)
+{
+    const LONG kind = comment.GetType();
+    if (kind < 1 || kind > 3)
+        return;
+    if (kind != 1)
+    {
+        if (bTyped)
+            Pad(line, comment.GetLineOffset() - line.GetLength());
+        else
+            CmntPadding(line, layout, comment.GetLineOffset());
+    }
+    Append(line, CString("//") + comment.m_Text, PD_CLR_COMMENT);
+}
+
+LONG Mnemonic(int instId, CString& name)
+{
+    name.Empty();
+    if (g_pISigServer == nullptr)
+        return SC_DW_NULL;
+    CComBSTR text;
+    const HRESULT hr = g_pISigServer->GetSignatureName(instId, -1, &text);
+    if (FAILED(hr))
+        return hr;
+    name = ZelBytesFromBstr(text.m_str, CP_ACP);
+    return hr;
+}
+
+} // namespace PdTextRender
+
+namespace PdStlRecords
+{
+
+CBaseOperand* ToOperand(const StlOperandRecord& record)
+{
+    COperand value;
+    switch (record.kind)
+    {
+    case StlOperandKind::Address:
+    {
+        ADDRESS_STRUCT address;
+        address.m_eMode = static_cast<ADDRESSING_MODE>(record.addressing);
+        address.m_eSize = static_cast<OPERAND_SIZE>(record.size);
+        address.m_eArea = static_cast<MEMORY_AREA_MASK>(record.area);
+        address.m_ulOffset = record.bitAddress ? record.offset * 8 + record.bit : record.offset;
+        value.SetAddress(address);
+        break;
+    }
+    case StlOperandKind::Literal:
+        value.m_nKind = OPERAND_LITERAL;
+        value.m_Literal.m_eType = static_cast<LITERAL_TYPE>(record.literalType);
+        value.m_Literal.m_eSize = static_cast<OPERAND_SIZE>(record.size);
+        value.m_Literal.m_Data.m_ulValue = record.value;
+        value.m_Literal.m_Data.m_strText = CString(record.text);
+        value.m_dwFlags = 0;
+        break;
+    case StlOperandKind::Symbol:
+    {
+        VARIABLE_STRUCT variable;
+        variable.m_eKind = static_cast<ADDRESSING_MODE>(record.addressing);
+        variable.m_strName = CString(record.name);
+        if (record.scope == PD_SCOPE_LOCAL)
+            variable.m_wFlags = VARIABLE_STRUCT::FLAG_LOCAL;
+        value.SetVariable(variable);
+        break;
+    }
+    }
+    if (record.illegal)
+        value.m_dwFlags |= DF_ILLEGAL_SYNTAX;
+    CBaseOperand* pOperand = PdBaseOperand::CreateOperand(value);
+    if (pOperand == nullptr)
+        return nullptr;
+    if (auto* pVariable = dynamic_cast<PdVariableOperand*>(pOperand))
+        pVariable->SetScope(record.scope);
+    pOperand->SetFlags(value.m_dwFlags);
+    if (PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand))
+        pModel->SetLineOffset(static_cast<LONG>(record.lineOffset));
+    return pOperand;
+}
+
+void ToElement(const StlLineElement& record, PdLineElement& element)
+{
+    element.Empty();
+    element.SetInstId(record.instId < 0 ? 0 : static_cast<WORD>(record.instId));
+    if (record.instId >= 0)
+        element.SetSubId(static_cast<WORD>(record.subId));
+    element.SetLineOffset(static_cast<LONG>(record.mnemonicOffset));
+    // The stored line keeps only whether it parsed (its status has 16 bits).
+    element.SetStatus(record.status < 0 ? -1 : 0);
+    for (const auto& pRecord : record.operands)
+    {
+        if (pRecord == nullptr)
+            continue;
+        std::unique_ptr<CBaseOperand> pOperand(ToOperand(*pRecord));
+        if (pOperand != nullptr)
+            element.AddOperand(pOperand.get());
+    }
+}
+
+void ToComment(const StlCommentRecord& record, PdComment& comment)
+{
+    comment = CString(record.text);
+    switch (record.kind)
+    {
+    case PD_STL_COMMENT_LINE:
+        comment.SetType(PD_COMMENT_LINE);
+        break;
+    case PD_STL_COMMENT_AFTER_NOTHING:
+        comment.SetType(PD_COMMENT_INDENTED);
+        break;
+    case PD_STL_COMMENT_AFTER_INSTRUCTION:
+        comment.SetType(PD_COMMENT_CODE);
+        break;
+    default:
+        comment.Empty();
+        comment.SetType(PD_COMMENT_NONE);
+        break;
+    }
+    comment.SetLineOffset(static_cast<LONG>(record.column));
+}
+
+PdString ToText(const std::string& text)
+{
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return PdString(CString(line + "\r\n"));
+}
+
+} // namespace PdStlRecords

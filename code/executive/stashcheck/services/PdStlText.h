@@ -1,0 +1,59 @@
+// The statement-list text model behind the Txt verbs: how a stored line becomes plain or
+// colour-coded text, and how an edit of the text goes back into the stored lines. The data
+// block's text model renders its lines with the same pieces.
+#pragma once
+
+#include <Stashcheck/PdServiceTypes.h>
+#include <Stashcheck/StlParser.h>
+
+#include <Sysbase/PdComment.h>
+#include <Sysbase/PdLineElement.h>
+#include <Sysbase/PdString.h>
+
+// The column layout of an editor: read from its registry key on every use.
+struct PdTextLayout
+{
+    int minSpacing = 1;
+    int startCol = 0;
+    int operandCol = 7;
+    int commentCol = 35;
+    int format = 1;
+
+    static PdTextLayout ReadStl();
+    static PdTextLayout ReadDb();
+};
+
+namespace PdTextRender
+{
+// One piece of text as one run.
+void Append(PdClrString& line, const CString& text, LONG color, LONG subCode = 0);
+// n spaces as one plain run; nothing for n <= 0.
+void Pad(PdClrString& line, int n);
+// The padding before a token at the layout column (or, unformatted, the typed column b).
+// Instruction and operand: nothing when the line is still empty.
+void InstPadding(PdClrString& line, const PdTextLayout& layout, int b);
+void OpPadding(PdClrString& line, const PdTextLayout& layout, int b);
+void CmntPadding(PdClrString& line, const PdTextLayout& layout, int b);
+// The error sub-code of an operand's validation flags.
+LONG SubCode(const OPERAND_FLAGS& flags);
+// Renders one operand's value (placeholder, literal, address or symbol by name) with its
+// class and sub-code; clears the line's valid flag for a placeholder or an unparsed literal
+// or address, and for a sub-code other than 0.
+void Operand(PdClrString& line, const CBaseOperand& operand, const OPERAND_FLAGS& flags);
+// A comment of kind 1 (no padding), 2 or 3 (padding); typed: plain padding to its column.
+void Comment(PdClrString& line, const PdComment& comment, const PdTextLayout& layout, bool bTyped);
+// The mnemonic of the instruction, from the signature server.
+LONG Mnemonic(int instId, CString& name);
+} // namespace PdTextRender
+
+// The parser's records as model parts.
+namespace PdStlRecords
+{
+// The line's element: instruction (0 for none), mnemonic column, status and operands.
+void ToElement(const StlLineElement& record, PdLineElement& element);
+// The operand (null for a record of no kind); the caller owns it.
+CBaseOperand* ToOperand(const StlOperandRecord& record);
+void ToComment(const StlCommentRecord& record, PdComment& comment);
+// The typed text, ending with CR LF.
+PdString ToText(const std::string& text);
+} // namespace PdStlRecords

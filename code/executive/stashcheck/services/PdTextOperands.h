@@ -1,0 +1,17 @@
+// The operand routines the text models call: an operand's scope, its form for the project's
+// address display, and the value behind a symbol. One place, so that the text models call
+// the service layer's operand routines through it.
+#pragma once
+
+#include <Stashcheck/PdServiceTypes.h>
+
+namespace PdTextOperands
+{
+// A symbol of unknown scope becomes local when the unit has a local of that name, else
+// global; any other operand keeps its scope. Always 0.
+LONG ScopeOperand(const Pd_ID& pou, const COperand& operand, WORD& scope);
+// The operand as the project shows it (address or symbol form).
+LONG ConvertOperand(const Pd_ID& pou, const COperand& in, COperand& out);
+// The address or value behind a symbol for a display that shows both.
+LONG BuildMixedOperand(const Pd_ID& pou, BOOL& built, COperand& symbol, COperand& out);
+} // namespace PdTextOperands

@@ -1,0 +1,399 @@
+// The program-unit verbs: units and networks, protection, version, clipboard and compile.
+#include "VerbBodies.h"
+#include <Stashcheck/verbs/Pou.def>
+#include "VerbBodiesEnd.h"
+
+#include "SrvSettings.h"
+
+#include <Objkeep/PdDbObjMgr.h>
+#include <Stashcheck/PdParser.h>
+#include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdProjectList.h>
+
+#include <cstdlib>
+
+namespace
+{
+
+constexpr Pd_IDType kDataBlockType = 5000;
+constexpr Pd_IDType kAllPous = 1003;
+constexpr LONG SC_POU_NAME_EMPTY = ZelResult(0xA0000709);
+constexpr LONG SC_POU_NAME_TAKEN = ZelResult(0xA000070A);
+constexpr LONG SC_POU_NAME_SYNTAX = ZelResult(0xA0000712);
+
+// The symbol name of a text that parses as exactly one symbol operand; false otherwise.
+bool ParseSymbolName(const CString& text, CString& name)
+{
+    g_Parser.SetInputText(text.Str());
+    if (g_Parser.ParseOperand() != 0)
+        return false;
+    const StlOperandRecord* pOperand = nullptr;
+    if (!g_Parser.GetOperand(pOperand) || pOperand == nullptr)
+        return false;
+    if (pOperand->kind != StlOperandKind::Symbol || pOperand->illegal || pOperand->name.empty())
+        return false;
+    name = pOperand->name.c_str();
+    return true;
+}
+
+// 0 unprotected, 1 write-protected, 2 read- and write-protected.
+int ProtectionGroup(Pd_PROTECTION value)
+{
+    if (value & 0xF00)
+        return 2;
+    if (value & 0xF0)
+        return 1;
+    return 0;
+}
+
+// The new protection value of a display style over the current one.
+Pd_PROTECTION ProtectionForStyle(DISPLAY_STYLE style, Pd_PROTECTION current)
+{
+    switch (style)
+    {
+    case DISPLAY_UNPROTECTED:
+        switch (current)
+        {
+        case 0x20:
+            return 0x2;
+        case 0x40:
+            return 0x4;
+        default:
+            return 0x1;
+        }
+    case DISPLAY_WRITE_PROTECTED:
+        switch (current)
+        {
+        case 0x2:
+            return 0x20;
+        case 0x4:
+            return 0x40;
+        default:
+            return 0x10;
+        }
+    default:
+        switch (current)
+        {
+        case 0x2:
+            return 0x200;
+        case 0x4:
+            return 0x400;
+        default:
+            return 0x100;
+        }
+    }
+}
+
+} // namespace
+
+long PdStore::SRV_POU_SetBookmark(const Pd_ID& id, const WORD& network, const int& on)
+{
+    g_PouDataMgr.SetBookmark(id, network, on);
+    return 0;
+}
+
+long PdStore::SRV_POU_DeleteAllBookmarks()
+{
+    // Every unit of the project loses its bookmarks; the first failure stops.
+    WORD count = 0;
+    LONG status = g_PouDataMgr.GetCount(kAllPous, count);
+    for (WORD i = 0; status == 0 && i < count; ++i)
+    {
+        Pd_ID id;
+        status = g_PouDataMgr.GetId(kAllPous, i, id);
+        if (status == 0)
+            status = g_PouDataMgr.DeleteAllBookmarks(id);
+    }
+    return status;
+}
+
+long PdStore::SRV_POU_SetName(const Pd_ID& id, const CString& name)
+{
+    CString parsed;
+    if (!ParseSymbolName(name, parsed))
+        return SC_POU_NAME_SYNTAX;
+    PdString oldName;
+    LONG status = g_PouDataMgr.GetName(id, oldName);
+    if (status != 0)
+        return status;
+    // The data manager renames a named unit together with the references to it (it finds
+    // the unit by its old name); only a unit without a name is named first.
+    if (oldName.m_Text.IsEmpty())
+    {
+        status = g_PouDataMgr.SetName(id, PdString(parsed));
+        if (status != 0)
+            return status;
+    }
+    return g_PouDataMgr.UpdatePouRefs(id, oldName.m_Text, parsed);
+}
+
+long PdStore::SRV_POU_CompileNetwork(const Pd_ID& id, WORD network, WORD& errors, WORD& size, BOOL flag,
+                                     LANGUAGE& language)
+{
+    LANGUAGE compiled = flag;
+    const LONG status = g_PouDataMgr.CompileNetwork(id, network, errors, size, flag, &compiled);
+    language = compiled;
+    return status;
+}
+
+long PdStore::SRV_POU_SetDisplayProtection(const Pd_ID& id, const CString& password, DISPLAY_STYLE style)
+{
+    Pd_PROTECTION current = 0x1;
+    const LONG status = g_PouDataMgr.GetProtection(id, current);
+    if (status != 0)
+        return status;
+    // Protection is only lowered with the unit's own password: the data manager stores
+    // whatever it is given, so the password is checked here first.
+    const Pd_PROTECTION wanted = ProtectionForStyle(style, current);
+    if (ProtectionGroup(wanted) < ProtectionGroup(current))
+    {
+        const LONG authorized = g_PouDataMgr.Authorize(id, password);
+        if (authorized != 0)
+            return authorized;
+    }
+    return g_PouDataMgr.SetProtection(id, wanted, password);
+}
+
+long PdStore::SRV_POU_SetVersion(const Pd_ID& id, const CString& text)
+{
+    VERSION_TAG version;
+    const int point = text.Find('.');
+    if (point < 0)
+    {
+        version.m_byMajor = static_cast<BYTE>(std::atoi(text.Str().c_str()));
+        version.m_byMinor = 0;
+    }
+    else
+    {
+        version.m_byMajor = static_cast<BYTE>(std::atoi(text.Left(point).Str().c_str()));
+        version.m_byMinor = static_cast<BYTE>(std::atoi(text.Mid(point + 1).Str().c_str()));
+    }
+    return g_PouDataMgr.SetVersion(id, version);
+}
+
+long PdStore::SRV_POU_SetComment(const Pd_ID& id, const CString& comment)
+{
+    if (id.type == kDataBlockType)
+        return PdDbObjMgr().SetComment(id, comment);
+    return g_PouDataMgr.SetComment(id, PdString(comment));
+}
+
+long PdStore::SRV_POU_CanDelete(const Pd_ID& id, BOOL& can)
+{
+    can = FALSE;
+    // No status display can run in this build: the status loop is not part of it yet.
+    BOOL inRunModeEdit = FALSE;
+    const LONG status = g_PrjDataMgr.InRunModeEdit(inRunModeEdit);
+    if (status != 0 || inRunModeEdit)
+        return status;
+    return g_PouDataMgr.CanDelete(id, can);
+}
+
+long PdStore::SRV_POU_Copy(const Pd_ID& id, PdClipDataSource* source)
+{
+    PdClipDataSource own;
+    PdClipDataSource* pSource = source != nullptr ? source : &own;
+    LONG status = g_PouDataMgr.Copy(id, pSource);
+    if (status == 0)
+    {
+        WORD count = 0;
+        status = g_Retrieve.SRV_POU_GetNetCnt(id, count);
+        if (status == 0)
+            status = SRV_POU_Copy(id, 0xFFFF, count, pSource);
+    }
+    if (source == nullptr)
+        own.SetClipboard();
+    return status;
+}
+
+long PdStore::SRV_POU_Copy(const Pd_ID& id, WORD network, WORD count, PdClipDataSource* source)
+{
+    PdClipDataSource own;
+    PdClipDataSource* pSource = source != nullptr ? source : &own;
+    const LONG status = g_PouDataMgr.Copy(id, network, count, pSource);
+    if (source == nullptr)
+        own.SetClipboard();
+    return status;
+}
+
+long PdStore::SRV_POU_Cut(const Pd_ID& id, PdClipDataSource* source)
+{
+    const LONG status = SRV_POU_Copy(id, source);
+    if (status < 0)
+        return status;
+    return SRV_POU_Delete(id);
+}
+
+long PdStore::SRV_POU_Cut(const Pd_ID& id, WORD network, WORD count, PdClipDataSource* source)
+{
+    const LONG status = SRV_POU_Copy(id, network, count, source);
+    if (status < 0)
+        return status;
+    return SRV_POU_Delete(id, network, count);
+}
+
+long PdRetrieve::SRV_POU_GetBookmark(const Pd_ID& id, const WORD& network, BOOL& marked)
+{
+    g_PouDataMgr.GetBookmark(id, network, marked);
+    return 0;
+}
+
+long PdRetrieve::SRV_POU_GetSITRowDataTypeMask(const Pd_ID&, WORD, WORD, DATA_TYPE_MASK&)
+{
+    return 0;
+}
+
+long PdRetrieve::SRV_POU_IsEXEStatusOn(BOOL& on)
+{
+    LANGUAGE language = 0;
+    LONG status = g_PrjDataMgr.GetLang(language);
+    if (status != 0)
+        return status;
+    if (language != 1 && language != 2 && language != 6)
+        return SC_SRV_NOTHING_USABLE;
+    // No status display runs in this build (the status loop is not part of it yet): the
+    // user's setting decides, then what the partner controller supports.
+    on = SrvSettings::ExecutionStatus();
+    if (on == 0)
+        return 0;
+    PdNetworkInfo partner;
+    status = g_PrjDataMgr.GetCommRemoteAddress(partner);
+    partner.StampProcessId();
+    if (status != 0 || g_pProject == nullptr)
+        return status != 0 ? status : static_cast<LONG>(SC_OBJ_NO_PROJECT);
+    IDeviceZelFeatures2* pDevice = nullptr;
+    status = g_pProject->GetActualDevice(partner, &pDevice);
+    if (status != 0 || pDevice == nullptr)
+        return status;
+    BOOL supported = FALSE;
+    status = pDevice->IsExecutionStatusSupported(&supported);
+    if (status == 0)
+        on = supported;
+    if (status == 0 && !supported && language == 6)
+    {
+        status = pDevice->IsSTLStatusSupported(&supported);
+        if (status == 0)
+            on = supported;
+    }
+    pDevice->Release();
+    return status;
+}
+
+long PdRetrieve::SRV_POU_GetVersion(const Pd_ID& id, CString& text)
+{
+    VERSION_TAG version;
+    version.m_byMajor = 1;
+    version.m_byMinor = 0;
+    const LONG status = g_PouDataMgr.GetVersion(id, version);
+    if (status == 0)
+        text.Format("%d.%d", version.m_byMajor, version.m_byMinor);
+    return status;
+}
+
+long PdRetrieve::SRV_POU_GetDisplayProtection(const Pd_ID& id, DISPLAY_STYLE& style)
+{
+    Pd_PROTECTION value = 0x1;
+    const LONG status = g_PouDataMgr.GetProtection(id, value);
+    if (status != 0)
+        return status;
+    if (value & 0xF)
+        style = DISPLAY_UNPROTECTED;
+    else if (value & 0xF0)
+        style = DISPLAY_WRITE_PROTECTED;
+    else if (value & 0xF00)
+        style = DISPLAY_READ_WRITE_PROTECTED;
+    return status;
+}
+
+long PdRetrieve::SRV_POU_GetProtectionInfo(const Pd_ID& id, CString& text)
+{
+    Pd_PROTECTION value = 0;
+    g_PouDataMgr.GetProtection(id, value);
+    if (value == 0x100)
+        text.LoadString(10935);
+    else if (value == 0x200)
+        text.LoadString(10932);
+    else
+        return SC_SRV_BAD_ARGUMENT;
+    return 0;
+}
+
+long PdRetrieve::SRV_POU_GetComment(const Pd_ID& id, CString& comment)
+{
+    if (id.type == kDataBlockType)
+    {
+        CString text;
+        const LONG status = PdDbObjMgr().GetComment(id, text);
+        if (status >= 0)
+            comment = text;
+        return status;
+    }
+    return SrvCopyOnSuccess(comment, [&](PdString& text) { return g_PouDataMgr.GetComment(id, text); });
+}
+
+long PdRetrieve::SRV_POU_GetSITRow(const Pd_ID& id, WORD network, WORD row, SYM_ELEMENT& element)
+{
+    element.strName.Empty();
+    element.strAddress.Empty();
+    element.strDataType.Empty();
+    element.strComment.Empty();
+    element.strTable.Empty();
+    element.flags = 0;
+    CString name;
+    const LONG status = g_PouDataMgr.GetSITRow(id, network, row, name);
+    if (status != 0)
+        return status;
+    element.strName = name;
+    PdGlobal symbol;
+    if (g_SymDataMgr.GetSymbol(name, symbol, GUID_NULL) != 0)
+    {
+        element.flags |= 0x4000;
+        return status;
+    }
+    if (symbol.IsIllegalUseName())
+        element.flags |= 0x8;
+    if (symbol.IsIllegalSyntaxName())
+        element.flags |= 0x40;
+    if (symbol.IsIllegalUseName() || symbol.IsIllegalUseValue() || symbol.IsIllegalSyntaxValue() ||
+        symbol.IsIllegalDataType())
+        element.flags |= 0x1;
+    if (symbol.IsIllegalUseValue() || symbol.IsIllegalRangeAddress())
+        element.flags |= 0x10;
+    if (symbol.IsIllegalSyntaxValue())
+        element.flags |= 0x80;
+    const CBuildOperand build;
+    if ((element.flags & (0x1 | 0x40)) == 0)
+    {
+        if (symbol.IsAddress())
+        {
+            element.flags |= 0x800;
+            element.strAddress = build.BuildAddressString(symbol.GetAddress());
+        }
+        else if (symbol.IsLiteral())
+        {
+            element.flags |= 0x1000;
+            element.strAddress = build.BuildLiteralString(symbol.GetLiteral());
+        }
+    }
+    if (!symbol.IsIllegalDataType() && (element.flags & 0x40) == 0)
+        element.strDataType = build.BuildTypeString(symbol.GetDataType());
+    element.strComment = symbol.GetComment(1).m_Text;
+    if (symbol.IsUser())
+        element.flags |= 0x8000;
+    return status;
+}
+
+long PdRetrieve::SRV_POU_IsNameUnique(const CString& name)
+{
+    CString trimmed = name;
+    trimmed.Trim();
+    if (trimmed.IsEmpty())
+        return SC_POU_NAME_EMPTY;
+    CString parsed;
+    if (!ParseSymbolName(trimmed, parsed))
+        return SC_POU_NAME_SYNTAX;
+    PdGlobal symbol;
+    if (g_SymDataMgr.GetSymbol(parsed, symbol, GUID_NULL) == 0)
+        return SC_POU_NAME_TAKEN;
+    return 0;
+}

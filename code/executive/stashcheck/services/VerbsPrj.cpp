@@ -1,0 +1,413 @@
+// The project verbs: open, verify and save by file kind, the project's settings, the
+// controller questions and the user instruction library.
+#include "VerbBodies.h"
+#include <Stashcheck/verbs/Prj.def>
+#include "VerbBodiesEnd.h"
+
+#include "SrvSettings.h"
+
+#include <LegacyImport/LegacyApply.h>
+#include <LegacyImport/LegacyFiles.h>
+#include <Objkeep/PdPrjObjMgr.h>
+#include <Sysbase/PdProjectFileHeader.h>
+#include <Sysbase/PdProjectList.h>
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+
+// The extension of a path: from its last point to the end, empty without a point.
+CString Extension(const CString& path)
+{
+    const int point = path.ReverseFind('.');
+    return point < 0 ? CString() : path.Mid(point);
+}
+
+bool IsExtension(const CString& path, const char* extension)
+{
+    return Extension(path).CompareNoCase(extension) == 0;
+}
+
+// The current partner of the online functions, stamped with this process.
+LONG CommPartner(PdNetworkInfo& partner)
+{
+    const LONG status = g_PrjDataMgr.GetCommRemoteAddress(partner);
+    partner.StampProcessId();
+    return status;
+}
+
+// The position of the last path separator (either kind), -1 without one.
+int LastSeparator(const CString& path)
+{
+    return std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+}
+
+// A file name that stays in its folder: not empty, no separator, not a folder reference.
+bool IsPlainFileName(const CString& name)
+{
+    return !name.IsEmpty() && name.Find('/') < 0 && name.Find('\\') < 0 && name != "." && name != "..";
+}
+
+// A library file path held in the project: a ".pdl" file, with no ".." step that would
+// lead out of the folder the user chose.
+bool IsLibraryPath(const CString& path)
+{
+    if (!IsExtension(path, ".pdl"))
+        return false;
+    const std::string text = path.Str();
+    std::size_t start = 0;
+    while (start <= text.size())
+    {
+        const std::size_t end = text.find_first_of("/\\", start);
+        const std::string step = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (step == "..")
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+long PdStore::SRV_PRJ_VersionCheckLibraryUsage(const GUID&, CString&, int)
+{
+    // The version check of a library's units waits for the library dialogs' manager.
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdStore::SRV_PRJ_UnforceAll()
+{
+    // Unforcing goes through the status loop, which this build does not hold yet.
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdStore::SRV_PRJ_SetName(const CString& name)
+{
+    const LONG status = g_PrjDataMgr.SetName(name);
+    if (status != 0)
+        return status;
+    return g_PrjDataMgr.SetDefaultName(FALSE);
+}
+
+long PdStore::SRV_PRJ_SetPassword(const CString& password)
+{
+    return g_PrjDataMgr.SetProtection(0x800, password);
+}
+
+long PdStore::SRV_PRJ_SetDeviceIDs(const CString& type, const CString& version)
+{
+    return g_PrjDataMgr.SetDeviceIDs(PdString(type), PdString(version));
+}
+
+long PdStore::SRV_PRJ_SetPrjRemoteAddress(const PdNetworkInfo& partner, BOOL store, int option)
+{
+    if (!store)
+        return 0;
+    // The partner's port comes from the dialog manager, which this build does not hold yet:
+    // the project keeps the address for port 0.
+    return g_PrjDataMgr.SetPrjRemoteAddress(partner, 0, option);
+}
+
+long PdStore::SRV_PRJ_SetBaudRate(const BAUD_RATE& rate)
+{
+    // The connection server of this build does not report the partner's port: port 0.
+    PdNetworkInfo partner;
+    CommPartner(partner);
+    return g_PrjDataMgr.SetBaudRate(rate, 0);
+}
+
+long PdStore::SRV_PRJ_CreateUserLibrary()
+{
+    EXCompilerProperties properties;
+    PdLibSymbolMap symbols;
+    int library = -1;
+    const LONG status = SrvCatch(
+        [&]()
+        {
+            auto step = [](LONG code)
+            {
+                if (code != 0)
+                    THROW_STATUS(code);
+            };
+            step(g_PrjDataMgr.AddUserLibrary(library));
+            step(g_PrjDataMgr.GetCompilerProperties(properties));
+            step(g_PrjDataMgr.GenerateLibrarySymbolMap(symbols));
+            // The library's symbol table is made by the symbol data manager, whose member
+            // for it is not in this build yet.
+            step(SC_SRV_NOT_AVAILABLE);
+            step(g_PrjDataMgr.CreateUserLibrary(library));
+            // The file name comes out of the project: it must name a library file.
+            if (!IsLibraryPath(properties.m_strPath))
+                step(SC_PRJ_FILE_ERROR);
+            step(g_PrjDataMgr.SaveUserLibrary(library, properties.m_strPath));
+        });
+    g_PrjDataMgr.UnloadUserLibrary(library);
+    return status;
+}
+
+long PdRetrieve::SRV_PRJ_IsOpen(BOOL&)
+{
+    return 0;
+}
+
+long PdRetrieve::SRV_PRJ_IsRunModeEditSupported(BOOL& supported)
+{
+    supported = FALSE;
+    BOOL answer = FALSE;
+    const LONG status =
+        SrvFeature([&](IDeviceZelFeatures2& features) { return features.IsRunModeEditSupported(&answer); });
+    if (status < 0)
+    {
+        supported = FALSE;
+        return status;
+    }
+    supported = answer;
+    return 0;
+}
+
+long PdRetrieve::SRV_PRJ_VerifyPrj(const CString& path, const CString& password)
+{
+    if (IsExtension(path, ".prj"))
+        return ValidatePre30Project(path, SrvSettings::IecMode());
+    if (IsExtension(path, ".vpu"))
+        return ValidatePlinDOSProject(path);
+    return PdPrjObjMgr().VerifyPrj(path, password);
+}
+
+long PdRetrieve::SRV_PRJ_Open(const CString& path, const CString& password, const CString& accessPoint,
+                              WORD& handle)
+{
+    PdPrjObjMgr projects;
+    LONG status = 0;
+    if (IsExtension(path, ".prj"))
+        status = ConvertPre30Project(projects, path, handle);
+    else if (IsExtension(path, ".vpu"))
+        status = ConvertPlinDOSProject(projects, path, handle);
+    else
+    {
+        int reload = 0;
+        status = g_PrjDataMgr.ReloadLibsOnNextOpen(reload);
+        if (status != 0)
+            return status;
+        if (reload)
+            SRV_PRJ_ReloadInstructionLibs();
+        status = projects.OpenPrj(path, password, accessPoint, handle);
+    }
+    if (status == 0)
+    {
+        PdNetworkInfo partner;
+        g_PrjDataMgr.GetPrjRemoteAddress(partner);
+        g_PrjDataMgr.SetCommRemoteAddress(partner);
+        g_PrjDataMgr.SetDirty(FALSE);
+    }
+    return status;
+}
+
+long PdRetrieve::SRV_PRJ_Save()
+{
+    CString folder;
+    LONG status = g_PrjDataMgr.GetPath(folder);
+    if (status != 0)
+        return status;
+    CString name;
+    status = g_PrjDataMgr.GetName(name);
+    if (status != 0)
+        return status;
+    // The project keeps the name of the file it was opened from or saved as; a name that
+    // would lead out of the project's folder is refused.
+    if (!IsPlainFileName(name))
+        return SC_PRJ_FILE_ERROR;
+    const CString file = name + ".pdp";
+    return PdPrjObjMgr().SavePrj(folder.IsEmpty() ? file : folder + "/" + file);
+}
+
+long PdRetrieve::SRV_PRJ_SaveAs(const CString& path)
+{
+    CString stem = path;
+    const int point = stem.ReverseFind('.');
+    if (point >= 0)
+        stem = stem.Left(point);
+    const int slash = LastSeparator(stem);
+    const CString name = slash < 0 ? stem : stem.Mid(slash + 1);
+    const CString folder = slash < 0 ? CString() : stem.Left(slash);
+    LONG status = g_PrjDataMgr.SetName(name);
+    if (status == 0)
+        status = g_PrjDataMgr.SetDefaultName(FALSE);
+    if (status == 0)
+        status = g_PrjDataMgr.SetPath(folder);
+    if (status != 0)
+        return status;
+    return PdPrjObjMgr().SavePrj(path);
+}
+
+long PdRetrieve::SRV_PRJ_IsProtected(BOOL& on)
+{
+    Pd_PROTECTION value = 0;
+    const LONG status = g_PrjDataMgr.GetProtection(value);
+    if (status == 0)
+        on = (value & 0xF) == 0 ? TRUE : FALSE;
+    return status;
+}
+
+long PdRetrieve::SRV_PRJ_GetDeviceIDs(CString& type, CString& version)
+{
+    PdString storedType;
+    PdString storedVersion;
+    const LONG status = g_PrjDataMgr.GetDeviceIDs(storedType, storedVersion);
+    if (status != 0)
+        return status;
+    version = storedVersion.m_Text;
+    if (version.Find('.') < 0 && version.GetLength() >= 2)
+        version = version.Left(2) + "." + version.Mid(2);
+    type = storedType.m_Text;
+    if (type.Find("REL") < 0)
+        type = type + " REL " + version;
+    return status;
+}
+
+long PdRetrieve::SRV_PRJ_GetCPUOnlyDeviceIDs(CString& type, CString& version)
+{
+    CString fullType;
+    CString fullVersion;
+    const LONG status = SRV_PRJ_GetDeviceIDs(fullType, fullVersion);
+    if (status != 0)
+        return status;
+    version = fullVersion;
+    const int rel = fullType.Find(" REL");
+    type = rel >= 0 ? fullType.Left(rel) : fullType;
+    type.TrimRight();
+    return status;
+}
+
+long PdRetrieve::SRV_PRJ_HasPLCModeChanged(BOOL& changed)
+{
+    changed = TRUE;
+    PdNetworkInfo partner;
+    const LONG status = CommPartner(partner);
+    if (status != 0)
+        return status;
+    // The controller's stop-to-run count comes from the connection server's run-mode-edit
+    // information, which this build's connection server does not offer.
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdRetrieve::SRV_PRJ_GetPrjTimeStamps(SYSTEMTIME& created, SYSTEMTIME& modified)
+{
+    const LONG status = g_PrjDataMgr.GetTimeCreated(created);
+    if (status != 0)
+        return status;
+    return g_PrjDataMgr.GetTimeModified(modified);
+}
+
+long PdRetrieve::SRV_PRJ_GetNumDataLogsAndMaxRecordSize(int& logs, int& recordSize)
+{
+    return SrvFeature(
+        [&](IDeviceZelFeatures2& features)
+        {
+            features.GetTotalDataLogs(&logs);
+            return features.GetTotalDataLogRecordSize(&recordSize);
+        });
+}
+
+long PdRetrieve::SRV_PRJ_GetNumPorts(int& count)
+{
+    count = 0;
+    return SrvFeature(
+        [&](IDeviceZelFeatures2& features)
+        {
+            BOOL supported = FALSE;
+            HRESULT hr = features.IsPortSupported(0, &supported);
+            if (hr == 0 && supported)
+                ++count;
+            supported = FALSE;
+            hr = features.IsPortSupported(1, &supported);
+            if (hr == 0 && supported)
+                ++count;
+            return hr;
+        });
+}
+
+long PdRetrieve::SRV_PRJ_GetNumHSCs(int& count)
+{
+    count = 0;
+    return SrvFeature(
+        [&](IDeviceZelFeatures2& features)
+        {
+            HRESULT hr = 0;
+            for (int counter = 0; counter < 10; ++counter)
+            {
+                BOOL supported = FALSE;
+                hr = features.IsHSCSupported(counter, &supported);
+                if (hr < 0)
+                    break;
+                if (supported)
+                    count = counter + 1;
+            }
+            return hr;
+        });
+}
+
+long PdRetrieve::SRV_PRJ_GetNumHSCModes(int, int& count)
+{
+    count = 16;
+    return 0;
+}
+
+long PdRetrieve::SRV_PRJ_GetCPUType(CPU_TYPE_MASK& mask)
+{
+    using Test = HRESULT (IDeviceZelFeatures2::*)(BOOL*);
+    static const struct
+    {
+        Test test;
+        CPU_TYPE_MASK bit;
+    } kModels[] = {
+        {&IDeviceZelFeatures::IsCPUK1, 0x1},   {&IDeviceZelFeatures::IsCPUL1, 0x2},
+        {&IDeviceZelFeatures::IsCPUL2, 0x4},   {&IDeviceZelFeatures::IsCPUL3, 0x8},
+        {&IDeviceZelFeatures::IsCPUL4, 0x10},  {&IDeviceZelFeatures::IsCPUM1, 0x20},
+        {&IDeviceZelFeatures::IsCPUM2, 0x40},  {&IDeviceZelFeatures::IsCPUM3, 0x80},
+        {&IDeviceZelFeatures2::IsCPUM3P, 0x400}, {&IDeviceZelFeatures::IsCPUM4, 0x100},
+        {&IDeviceZelFeatures::IsCPUM4X, 0x200},
+    };
+    return SrvFeature(
+        [&](IDeviceZelFeatures2& features) -> HRESULT
+        {
+            for (const auto& model : kModels)
+            {
+                BOOL is = FALSE;
+                const HRESULT hr = (features.*model.test)(&is);
+                if (hr < 0)
+                    return hr;
+                if (is)
+                {
+                    mask = model.bit;
+                    return 0;
+                }
+            }
+            mask = 0x200;
+            return 0;
+        });
+}
+
+long PdRetrieve::SRV_PRJ_IsAuthorized(BOOL& authorized)
+{
+    // The connection server of this build has no authorisation question.
+    PdNetworkInfo partner;
+    CommPartner(partner);
+    authorized = FALSE;
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdRetrieve::SRV_PRJ_SetUDMState(int)
+{
+    // The up/down manager's state machine is not part of this build yet.
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdRetrieve::SRV_PRJ_ExportDB(const Pd_ID&, const CString&)
+{
+    return SC_SRV_NOT_AVAILABLE;
+}

@@ -1,0 +1,1192 @@
+// The statement-list text verbs: lines rendered as plain or colour-coded text with program
+// status, edits of the text parsed back into the stored lines, and the operand under the
+// caret.
+#include "VerbBodies.h"
+#include <Stashcheck/verbs/Txt.def>
+#include "VerbBodiesEnd.h"
+
+#include "PdStlText.h"
+#include "PdTextOperands.h"
+
+#include <Stashcheck/PdParser.h>
+
+#include <Regbroker/Regbroker.h>
+#include <Signserver/SigZelInterfaces.h>
+#include <Sysbase/PdComServers.h>
+#include <Sysbase/PdVariableOperand.h>
+#include <Sysbase/ZelWindowPoster.h>
+#include <texts/Resbroker.h>
+
+#include <memory>
+
+namespace
+{
+
+// Posted to the main window when an edit produced more than one network.
+constexpr UINT kNetworksChanged = 0xA00E;
+constexpr int kTabWidth = 7;
+constexpr LONG kRegionText = 4;
+constexpr EDT_UNDO_EVENT kEventBlock = 16;
+constexpr EDT_UNDO_EVENT kEventSeparator = 14;
+constexpr EDT_UNDO_EVENT kEventTyping = 13;
+
+// The networks that an edit inserts or titles.
+PdPouObjMgr& PouMgr()
+{
+    static PdPouObjMgr s_pou(TRUE);
+    return s_pou;
+}
+
+EDT_PATH TextPath(const Pd_ID& id, WORD net, int column, int line)
+{
+    EDT_PATH path;
+    path.id = id;
+    path.network = net;
+    path.region = kRegionText;
+    path.element = -1;
+    path.column = column;
+    path.row = line;
+    return path;
+}
+
+CString PlainOf(const PdString& text)
+{
+    return CString(text.m_Text);
+}
+
+CString WithoutLineEnds(const CString& text)
+{
+    CString copy = text;
+    copy.Replace("\r\n", "");
+    return copy;
+}
+
+// The number of CR LF pairs and the characters behind the last one.
+void LineEnds(const CString& text, int& pairs, int& rest)
+{
+    pairs = 0;
+    int last = -1;
+    for (int i = text.Find("\r\n"); i >= 0; i = text.Find("\r\n", i + 2))
+    {
+        ++pairs;
+        last = i + 2;
+    }
+    rest = last < 0 ? text.GetLength() : text.GetLength() - last;
+}
+
+// Tabs become spaces up to the next multiple of the tab width, counted per line.
+CString ExpandTabs(const CString& text)
+{
+    std::string out;
+    int column = 0;
+    for (char ch : text.Str())
+    {
+        if (ch == '\t')
+        {
+            const int n = kTabWidth - column % kTabWidth;
+            out.append(static_cast<size_t>(n), ' ');
+            column += n;
+            continue;
+        }
+        out.push_back(ch);
+        column = ch == '\n' ? 0 : column + 1;
+    }
+    return CString(out);
+}
+
+bool ContainsLineEnd(const CString& text)
+{
+    return text.Find("\r\n") >= 0;
+}
+
+// Fetches the stored element of a line and its operand at the index.
+LONG FetchOperand(const Pd_ID& id, WORD net, int line, int index, PdLineElement& element,
+                  const CBaseOperand*& pOperand)
+{
+    pOperand = nullptr;
+    const LONG status = g_TxtDataMgr.GetLine(id, net, static_cast<WORD>(line), element);
+    if (status < 0)
+        return status;
+    pOperand = element.GetOperand(static_cast<WORD>(index));
+    return pOperand != nullptr ? status : static_cast<LONG>(SC_DW_GRID);
+}
+
+// An operand as an address: a global symbol that stands for an address gives that address.
+COperand AsAddress(const CBaseOperand& operand)
+{
+    COperand value = static_cast<COperand>(operand);
+    if (value.m_nKind != OPERAND_VARIABLE)
+        return value;
+    const auto* pVariable = dynamic_cast<const PdVariableOperand*>(&operand);
+    if (pVariable == nullptr || !pVariable->IsGlobal())
+        return value;
+    const PdSymbol* pSymbol = pVariable->GetSymbol();
+    if (pSymbol != nullptr && pSymbol->IsValid() && pSymbol->IsAddress())
+    {
+        value.SetAddress(pSymbol->GetAddress());
+        value.m_dwFlags = 0;
+    }
+    return value;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Rendering.
+
+namespace
+{
+
+// The pieces of one line: the typed text (may be empty), the element (may be absent) and
+// the comment.
+struct StoredLine
+{
+    PdString text;
+    const PdLineElement* pElement = nullptr;
+    PdComment comment;
+};
+
+LONG FetchLine(const Pd_ID& id, WORD net, int line, StoredLine& stored)
+{
+    const WORD l = static_cast<WORD>(line);
+    LONG status = g_TxtDataMgr.GetLine(id, net, l, stored.text);
+    if (status >= 0)
+        status = g_TxtDataMgr.GetLine(id, net, l, stored.pElement);
+    if (status >= 0)
+        status = g_TxtDataMgr.GetLine(id, net, l, stored.comment);
+    return status;
+}
+
+// The symbol's value or address behind it, shown after a colon, or, for the export, in its
+// place.
+void RenderSymbol(PdClrString& target, const Pd_ID& id, const CBaseOperand& operand,
+                  const OPERAND_FLAGS& flags, int bResolve)
+{
+    const auto* pVariable = dynamic_cast<const PdVariableOperand*>(&operand);
+    if (bResolve && pVariable != nullptr && !operand.IsInitial())
+    {
+        const PdSymbol* pSymbol = pVariable->GetSymbol();
+        if (pSymbol != nullptr && pSymbol->IsValid() && pSymbol->IsLiteral())
+        {
+            PdTextRender::Append(target, CBuildOperand().BuildLiteralString(pSymbol->GetLiteral()),
+                                 PD_CLR_LITERAL);
+            return;
+        }
+        if (pSymbol != nullptr && pSymbol->IsValid() && pSymbol->IsAddress())
+        {
+            ADDRESS_STRUCT address = pSymbol->GetAddress();
+            address.m_eMode = pVariable->GetAddressingMode();
+            PdTextRender::Append(target, CBuildOperand().BuildAddressString(address), PD_CLR_ADDRESS);
+            return;
+        }
+        // An undefined symbol is exported by its name, so that the text keeps the operand.
+        PdTextRender::Operand(target, operand, flags);
+        return;
+    }
+    PdTextRender::Operand(target, operand, flags);
+    if (pVariable == nullptr || operand.IsInitial() || operand.IsIllegalSyntax())
+        return;
+    COperand symbol = static_cast<COperand>(operand);
+    COperand mixed;
+    BOOL bBuilt = FALSE;
+    if (PdTextOperands::BuildMixedOperand(id, bBuilt, symbol, mixed) < 0 || !bBuilt)
+        return;
+    PdTextRender::Append(target, ":", PD_CLR_PLAIN);
+    const CBuildOperand build;
+    if (mixed.m_nKind == OPERAND_ADDRESS)
+        PdTextRender::Append(target, build.BuildAddressString(mixed.m_Address), PD_CLR_ADDRESS);
+    else
+        PdTextRender::Append(target, build.BuildLiteralString(mixed.m_Literal), PD_CLR_LITERAL);
+}
+
+LONG RenderInstruction(PdClrString& target, const PdLineElement& element, const PdTextLayout& layout,
+                       bool bTyped)
+{
+    if (element.GetInstId() == 0)
+        return 0;
+    CString name;
+    const LONG status = PdTextRender::Mnemonic(element.GetInstId(), name);
+    if (status < 0)
+        return status;
+    if (bTyped)
+        PdTextRender::Pad(target, element.GetLineOffset() - target.GetLength());
+    else
+        PdTextRender::InstPadding(target, layout, element.GetLineOffset());
+    PdTextRender::Append(target, name, PD_CLR_MNEMONIC);
+    return status;
+}
+
+const OPERAND_FLAGS& FlagsAt(const PdOpFlags& flags, int i)
+{
+    static const OPERAND_FLAGS s_none;
+    return i < flags.GetSize() ? flags[i] : s_none;
+}
+
+// The render path: the line laid out by the editor's columns.
+LONG TxtRdrLine(const Pd_ID& id, const PdLineElement& element, const PdComment& comment,
+                const PdOpFlags& flags, PdClrString& target, int bResolve)
+{
+    target.Empty();
+    target.SetLineValid(1);
+    const PdTextLayout layout = PdTextLayout::ReadStl();
+    const LONG status = RenderInstruction(target, element, layout, false);
+    if (status < 0)
+        return status;
+    const int n = std::max(flags.GetSize(), element.GetOperandCnt());
+    for (int i = 0; i < n; ++i)
+    {
+        const CBaseOperand* pOperand = element.GetOperand(static_cast<WORD>(i));
+        if (pOperand == nullptr)
+        {
+            target.SetLineValid(0);
+            continue;
+        }
+        if (i > 0)
+            PdTextRender::Append(target, ",", PD_CLR_PLAIN);
+        const PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand);
+        PdTextRender::OpPadding(target, layout, pModel != nullptr ? pModel->GetLineOffset() : -1);
+        if (pOperand->GetOperandType() == OPERAND_VARIABLE)
+            RenderSymbol(target, id, *pOperand, FlagsAt(flags, i), bResolve);
+        else
+            PdTextRender::Operand(target, *pOperand, FlagsAt(flags, i));
+    }
+    PdTextRender::Comment(target, comment, layout, false);
+    return 0;
+}
+
+// The typed-text path: the user's own characters, coloured by what was parsed.
+LONG TxtClrLine(const PdLineElement& element, const PdComment& comment, const PdOpFlags& flags,
+                const CString& typed, PdClrString& target)
+{
+    PdClrString built;
+    const PdTextLayout layout = PdTextLayout::ReadStl();
+    const LONG status = RenderInstruction(built, element, layout, true);
+    if (status < 0)
+        return status;
+    for (int i = 0; i < element.GetOperandCnt(); ++i)
+    {
+        const CBaseOperand* pOperand = element.GetOperand(static_cast<WORD>(i));
+        if (pOperand == nullptr)
+            continue;
+        const PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand);
+        const int column = pModel != nullptr ? pModel->GetLineOffset() : built.GetLength();
+        if (i > 0 && built.GetLength() < column)
+            PdTextRender::Append(built, ",", PD_CLR_PLAIN);
+        PdTextRender::Pad(built, column - built.GetLength());
+        PdTextRender::Operand(built, *pOperand, FlagsAt(flags, i));
+    }
+    PdTextRender::Comment(built, comment, layout, true);
+    const int n = std::min(built.Compare(PdClrString(typed)), typed.GetLength());
+    built.SetLength(n);
+    built.m_strBlock = typed.Left(n);
+    if (typed.GetLength() > n)
+        PdTextRender::Append(built, typed.Mid(n), PD_CLR_ERROR);
+    target.m_strBlock = built.m_strBlock;
+    target.m_delin = built.m_delin;
+    target.SetLineValid(built.IsLineValid());
+    return 0;
+}
+
+LONG TxtBldLine(const Pd_ID& id, WORD net, int line, PdClrString& target, int bResolve)
+{
+    target.Empty();
+    target.SetLineValid(1);
+    StoredLine stored;
+    const LONG status = FetchLine(id, net, line, stored);
+    if (status < 0)
+        return status;
+    if (stored.pElement == nullptr)
+    {
+        PdTextRender::Comment(target, stored.comment, PdTextLayout::ReadStl(), false);
+        return 0;
+    }
+    PdLineElement element(*stored.pElement);
+    PdOpFlags flags;
+    PdTxtDataMgr::ValidateLine(element, flags);
+    const CString typed = WithoutLineEnds(PlainOf(stored.text));
+    if (!PlainOf(stored.text).IsEmpty())
+    {
+        target = typed;
+        return TxtClrLine(element, stored.comment, flags, typed, target);
+    }
+    return TxtRdrLine(id, element, stored.comment, flags, target, bResolve);
+}
+
+// Fills status strings 19 to 29 with one character.
+void TxtStoreSmbBits(PdClrString& target, const char* text)
+{
+    for (int i = 19; i <= 29; ++i)
+        target.m_astrStatus[i] = text;
+}
+
+const char* Bit(LONG word, const char* on, const char* off)
+{
+    return word != 0 ? on : off;
+}
+
+// The status columns and the operands' values of a line while program status is on.
+LONG AddStatus(const Pd_ID& id, const PdLineElement& element, PdClrString& target)
+{
+    int bOn = 0;
+    LONG status = g_Store.TxtIsStatusOn(bOn);
+    if (status < 0 || !bOn)
+        return status;
+    CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
+    const int bExe = pUser != nullptr ? pUser->m_Product.ReadIntValue("ExecutionStatus", 1) : 1;
+    target.m_astrStatus.SetSize(30);
+    target.m_aForcing.SetSize(30);
+    const PdINST_EXE_STATUS_DATA data = element;
+    const bool bHasStatus = element.GetValid() != 0;
+    if (!bHasStatus)
+    {
+        target.m_nStatusKind = 2;
+        target.m_astrStatus[18] = "   -";
+        TxtStoreSmbBits(target, "-");
+        return status;
+    }
+    target.m_nStatusKind = 3;
+    CComPtr<ISigZelSignature> signature;
+    if (g_pISigServer == nullptr)
+        return SC_DW_NULL;
+    status = g_pISigServer->GetSignature(element.GetInstId(), element.GetSubId(), &signature);
+    if (FAILED(status) || signature == nullptr)
+        return status < 0 ? status : static_cast<LONG>(SC_DW_NULL);
+    int scheme = 0;
+    signature->GetExecutionStatusScheme(&scheme);
+    int usage = 0;
+    const bool bStack = FAILED(signature->GetStackUsage(&usage)) || usage != 0;
+    if (scheme != 8)
+    {
+        int eno = 0;
+        if (SUCCEEDED(signature->GetSetsENO(&eno)))
+        {
+            if (eno != 0 && data.ENO == 0 && data.Stk0 != 0 && bStack)
+                target.m_nStatusKind = 1;
+            else if ((data.SCR == 0 || data.SCRR == 0) && data.Stk0 == 0 && bStack)
+                target.m_nStatusKind = 2;
+        }
+    }
+    if (bExe)
+    {
+        CString column;
+        column += Bit(data.Stk0, "1", "0");
+        column += Bit(data.Stk1, "1", "0");
+        column += Bit(data.Stk2, "1", "0");
+        column += Bit(data.Stk3, "1", "0");
+        target.m_astrStatus[18] = column;
+        target.m_astrStatus[19] = Bit(data.ENO, "1", "0");
+        target.m_astrStatus[20] = Bit(data.SCR, "1", "0");
+        target.m_astrStatus[21] = Bit(data.SCRR, "1", "0");
+        const LONG words[8] = {data.ZeroFlag, data.OverFlow, data.SignFlag, data.DivByZero,
+                               data.TableFull, data.TableEmpty, data.Illegal, data.NHxAscii};
+        for (int i = 0; i < 8; ++i)
+            target.m_astrStatus[22 + i] = Bit(words[i], "1", "0");
+    }
+    else
+    {
+        target.m_nStatusKind = 3;
+        CString column;
+        column += Bit(data.Stk0, "1", " ");
+        column += Bit(data.Stk1, "1", " ");
+        column += Bit(data.Stk2, "1", " ");
+        column += Bit(data.Stk3, "1", " ");
+        target.m_astrStatus[18] = column;
+        TxtStoreSmbBits(target, " ");
+    }
+    const CBuildOperand build;
+    for (int i = 0; i < element.GetOperandCnt() && i + 1 < 18; ++i)
+    {
+        const CBaseOperand* pOperand = element.GetOperand(static_cast<WORD>(i));
+        if (pOperand == nullptr || pOperand->IsInitial())
+            continue;
+        if (target.m_nStatusKind == 1 && pOperand->GetOperandType() == OPERAND_ADDRESS)
+        {
+            target.m_astrStatus[i + 1] = build.BuildAddressString(static_cast<COperand>(*pOperand).m_Address);
+            continue;
+        }
+        const PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand);
+        if (pModel == nullptr)
+            continue;
+        if (const CBaseOperand* pValue = pModel->GetOperandPtr(0))
+            target.m_astrStatus[i + 1] = build.GetOperand(id, static_cast<COperand>(*pValue));
+        target.m_aForcing[i + 1] = static_cast<STLSTATUS_FORCING>(
+            pModel->IsActuallyForced() ? 1 : pModel->IsIndirectlyForced() ? 3 : pModel->IsPartiallyForced() ? 2 : 0);
+    }
+    return status;
+}
+
+} // namespace
+
+long PdStore::TxtGetLine(const Pd_ID& id, WORD net, int line, CString& text, int bResolve)
+{
+    text.Empty();
+    PdString stored;
+    LONG status = g_TxtDataMgr.GetLine(id, net, static_cast<WORD>(line), stored);
+    if (status < 0)
+        return status;
+    if (!PlainOf(stored).IsEmpty())
+    {
+        text = PlainOf(stored);
+        return status;
+    }
+    PdClrString built;
+    status = TxtBldLine(id, net, line, built, bResolve);
+    if (status < 0)
+        return status;
+    text = built.m_strBlock + "\r\n";
+    return status;
+}
+
+long PdStore::TxtGetLines(const Pd_ID& id, WORD net, int first, int last, CStringArray& lines)
+{
+    lines.SetSize(std::max(0, last - first + 1));
+    LONG status = 0;
+    for (int i = first; i <= last; ++i)
+    {
+        status = TxtGetLine(id, net, i, lines[i - first], 0);
+        if (status < 0)
+            break;
+    }
+    return status;
+}
+
+long PdStore::TxtGetBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol, int lastLine,
+                          int lastCol, CString& text)
+{
+    if (lastLine < firstLine)
+        lastLine = firstLine;
+    firstCol = std::max(firstCol, 0);
+    lastCol = std::max(lastCol, 0);
+    LONG status = 0;
+    for (int i = firstLine; i <= lastLine; ++i)
+    {
+        CString line;
+        status = TxtGetLine(id, net, i, line, 0);
+        if (status < 0)
+            break;
+        if (i == lastLine)
+            line = line.Left(lastCol);
+        if (i == firstLine)
+            line = line.Mid(std::min(firstCol, line.GetLength()));
+        text += line;
+    }
+    return status;
+}
+
+long PdStore::TxtGetLine(const Pd_ID& id, WORD net, int line, PdClrString& text)
+{
+    LONG status = TxtBldLine(id, net, line, text, 0);
+    if (status < 0)
+        return status;
+    PdLineElement element;
+    status = g_TxtDataMgr.GetLine(id, net, static_cast<WORD>(line), element);
+    if (status < 0)
+    {
+        text.SetLineValid(1);
+        return status;
+    }
+    if (element.GetStatus() < 0)
+        text.SetLineValid(0);
+    const LONG statusResult = AddStatus(id, element, text);
+    return statusResult < 0 ? statusResult : status;
+}
+
+long PdStore::TxtGetLines(const Pd_ID& id, WORD net, int first, int last, PdClrStringList& lines)
+{
+    lines.RemoveAll();
+    LONG status = 0;
+    for (int i = first; i <= last; ++i)
+    {
+        PdClrString line;
+        status = TxtGetLine(id, net, i, line);
+        if (status < 0)
+            break;
+        lines.Add(&line);
+    }
+    return status;
+}
+
+long PdStore::TxtGetBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol, int lastLine,
+                          int lastCol, PdClrString& text)
+{
+    text.Empty();
+    text.SetLineValid(1);
+    if ((lastLine <= firstLine) && lastCol < 1)
+        return TxtGetLine(id, net, firstLine, text);
+    CString plain;
+    const LONG status =
+        TxtGetBlock(id, net, firstLine, std::max(firstCol, 0), lastLine, std::max(lastCol, 0), plain);
+    text = plain;
+    return status;
+}
+
+long PdStore::TxtGetLineLen(const Pd_ID& id, WORD net, int line, int& length)
+{
+    PdClrString text;
+    const LONG status = TxtGetLine(id, net, line, text);
+    length = text.GetLength();
+    return status;
+}
+
+// ---------------------------------------------------------------------------------------
+// Editing.
+
+namespace
+{
+
+// The new text of line L with T inserted at column c; the end of the old line, and the
+// position behind the inserted text.
+LONG TxtInsBlock(const Pd_ID& id, WORD net, int line, int& col, int& endLine, int& endCol,
+                 int& insLine, int& insCol, CString& text)
+{
+    CString old;
+    int count = 0;
+    LONG status = g_TxtDataMgr.GetLineCnt(id, net, count);
+    if (status < 0)
+        return status;
+    // A line at the end of the network is a new, empty one.
+    if (line < count)
+    {
+        status = g_Store.TxtGetLine(id, net, line, old, 0);
+        if (status < 0)
+            return status;
+    }
+    int pairs = 0;
+    int rest = 0;
+    LineEnds(old, pairs, rest);
+    endLine = line + pairs;
+    endCol = rest;
+    const int c = std::clamp(col, 0, old.GetLength());
+    const CString head = ExpandTabs(old.Left(c) + text);
+    LineEnds(head, pairs, rest);
+    insLine = line + pairs;
+    insCol = rest;
+    text = head + old.Mid(c);
+    col = 0;
+    return status;
+}
+
+// What remains of the lines of the range (a, c) to (b, d) once the range is cut out.
+LONG TxtDelBlockText(const Pd_ID& id, WORD net, int a, int& c, int& b, int& d, CString& out)
+{
+    if (b < a)
+        return 0;
+    CString joined;
+    for (int i = a; i <= b; ++i)
+    {
+        CString text;
+        const LONG status = g_Store.TxtGetLine(id, net, i, text, 0);
+        if (status < 0)
+            return status;
+        joined += text;
+        if (i == a && a == b)
+            out += text.Left(c) + text.Mid(std::min(d, text.GetLength()));
+        else if (i == a)
+            out += text.Left(c);
+        else if (i == b)
+            out += text.Mid(std::min(d, text.GetLength()));
+    }
+    c = 0;
+    int pairs = 0;
+    int rest = 0;
+    LineEnds(joined, pairs, rest);
+    b = a + pairs;
+    d = rest;
+    return 0;
+}
+
+LONG TxtRmvBlock(const Pd_ID& id, WORD net, int a, int& c, int b, int d, CString& out)
+{
+    const bool bWholeLine = b == a + 1 && c <= 0 && d <= 0;
+    c = std::max(c, 0);
+    d = std::max(d, 0);
+    if (b < a)
+        b = a;
+    int count = 0;
+    LONG status = g_TxtDataMgr.GetLineCnt(id, net, count);
+    if (status < 0)
+        return status;
+    if (a >= count)
+        return 0;
+    if (bWholeLine)
+        return g_TxtDataMgr.DeleteLine(id, net, static_cast<WORD>(a), 1);
+    b = std::min(b, count - 1);
+    status = TxtDelBlockText(id, net, a, c, b, d, out);
+    if (status < 0)
+        return status;
+    const int n = std::max(b - a, 1);
+    for (int i = 0; i < n && status >= 0; ++i)
+        status = g_TxtDataMgr.DeleteLine(id, net, static_cast<WORD>(a), 1);
+    return status;
+}
+
+// Stores one parsed line, its symbolic operands scoped against the unit.
+LONG TxtInsLine(const Pd_ID& id, WORD net, int line, PdLineElement& element, const PdString& text,
+                const PdComment& comment)
+{
+    const WORD l = static_cast<WORD>(line);
+    LONG status = g_TxtDataMgr.InsertLine(id, net, l, 1);
+    if (status < 0)
+        return status;
+    for (int i = 0; i < element.GetOperandCnt(); ++i)
+    {
+        auto* pVariable = dynamic_cast<PdVariableOperand*>(element.GetOperand(static_cast<WORD>(i)));
+        if (pVariable == nullptr)
+            continue;
+        COperand value = static_cast<COperand>(*pVariable);
+        value.m_Variable.m_wFlags = static_cast<WORD>(value.m_Variable.m_wFlags & ~VARIABLE_STRUCT::FLAG_LOCAL);
+        WORD scope = pVariable->GetScope();
+        if (PdTextOperands::ScopeOperand(id, value, scope) >= 0)
+            pVariable->SetScope(scope);
+    }
+    status = g_TxtDataMgr.SetLine(id, net, l, element);
+    if (status >= 0)
+        status = g_TxtDataMgr.SetLine(id, net, l, comment);
+    if (status >= 0)
+        status = g_TxtDataMgr.SetLine(id, net, l, text);
+    return status;
+}
+
+// The parts of the lines an edit removes, kept to put back when the edit cannot go on.
+struct SavedLines
+{
+    std::vector<PdString> texts;
+    std::vector<PdLineElement> elements;
+    std::vector<PdComment> comments;
+};
+
+LONG SaveLines(const Pd_ID& id, WORD net, int first, int last, SavedLines& saved)
+{
+    int count = 0;
+    LONG status = g_TxtDataMgr.GetLineCnt(id, net, count);
+    for (int i = first; i <= last && i < count && status >= 0; ++i)
+    {
+        saved.texts.emplace_back();
+        saved.elements.emplace_back();
+        saved.comments.emplace_back();
+        const WORD l = static_cast<WORD>(i);
+        status = g_TxtDataMgr.GetLine(id, net, l, saved.texts.back());
+        if (status >= 0)
+            status = g_TxtDataMgr.GetLine(id, net, l, saved.elements.back());
+        if (status >= 0)
+            status = g_TxtDataMgr.GetLine(id, net, l, saved.comments.back());
+    }
+    return status;
+}
+
+void RestoreLines(const Pd_ID& id, WORD net, int first, const SavedLines& saved)
+{
+    for (size_t i = 0; i < saved.texts.size(); ++i)
+    {
+        const WORD l = static_cast<WORD>(first + static_cast<int>(i));
+        if (g_TxtDataMgr.InsertLine(id, net, l, 1) < 0)
+            return;
+        g_TxtDataMgr.SetLine(id, net, l, saved.elements[i]);
+        g_TxtDataMgr.SetLine(id, net, l, saved.comments[i]);
+        g_TxtDataMgr.SetLine(id, net, l, saved.texts[i]);
+    }
+}
+
+EDT_UNDO_EVENT TypingEvent(const CString& text, const CString& oldText, const CString& newText)
+{
+    if (ContainsLineEnd(text))
+        return kEventBlock;
+    const int n = std::min(oldText.GetLength(), newText.GetLength());
+    int i = 0;
+    while (i < n && oldText[i] == newText[i])
+        ++i;
+    char ch = 0;
+    if (oldText.GetLength() > newText.GetLength())
+        ch = i < oldText.GetLength() ? oldText[i] : 0;
+    else
+        ch = i < newText.GetLength() ? newText[i] : 0;
+    return ch == ' ' || ch == ',' || ch == ';' ? kEventSeparator : kEventTyping;
+}
+
+// Inserts text at (line, col) and stores the parse of the changed lines; out: the position
+// behind the text. Without an own recording the caller's recording holds the edit.
+LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& outCol,
+              const CString& text, int bRecord)
+{
+    LONG status = g_TxtDataMgr.SetNetLang(id, net);
+    if (status < 0)
+        return status;
+    CString oldText;
+    int c = col;
+    int endLine = 0;
+    int endCol = 0;
+    int insLine = 0;
+    int insCol = 0;
+    status = TxtInsBlock(id, net, line, c, endLine, endCol, insLine, insCol, oldText);
+    if (status < 0)
+        return status;
+    CString newText = text;
+    c = col;
+    int endLine2 = 0;
+    int endCol2 = 0;
+    status = TxtInsBlock(id, net, line, c, endLine2, endCol2, insLine, insCol, newText);
+    if (status < 0)
+        return status;
+    EDT_PATH path = TextPath(id, net, col, line);
+    bool bOpened = false;
+    if (bRecord)
+    {
+        status = g_TxtDataMgr.RecordOn(path, TypingEvent(text, oldText, newText));
+        if (status < 0)
+            return status;
+        bOpened = true;
+    }
+    // From here on a failure puts the old lines back: through the edit's own recording
+    // when it opened one, else from the saved lines.
+    SavedLines saved;
+    status = SaveLines(id, net, line, std::max(line, endLine - 1), saved);
+    bool bRemoved = false;
+    bool bInserted = false;
+    if (status >= 0)
+    {
+        CString remaining;
+        int first = 0;
+        status = TxtRmvBlock(id, net, line, first, endLine, endCol, remaining);
+        bRemoved = status >= 0;
+        newText += remaining;
+    }
+    int networks = 0;
+    if (status >= 0)
+    {
+        // The last line of a network may come without its line end.
+        if (!newText.IsEmpty() && newText.Right(2) != CString("\r\n"))
+            newText += "\r\n";
+        g_Parser.SetInputText(newText.Str());
+        int errors = 0;
+        const LONG parsed = g_Parser.ParseProgramText(errors);
+        if (parsed != 0)
+            status = parsed > 0 ? static_cast<LONG>(PD_E_STL_SYNTAX) : parsed;
+        else
+            networks = g_Parser.GetNetworkCount();
+    }
+    if (status >= 0 && networks != 1 && networks > 0)
+    {
+        status = g_TxtDataMgr.RecordMod(path, EDT_INS_NET);
+        if (status >= 0)
+            status = g_TxtDataMgr.DivNetwork(id, net, static_cast<WORD>(line));
+    }
+    for (int i = 0; i < networks && status >= 0; ++i)
+    {
+        const WORD target = static_cast<WORD>(net + i);
+        const int first = i == 0 ? line : 0;
+        if (i > 0)
+        {
+            if (networks > 2)
+                status = PouMgr().Insert(id, target, 1, 6);
+            if (status >= 0)
+                status = PouMgr().SetComment(id, target, PdString(CString(*g_Parser.GetNetworkComment(i))));
+            if (status >= 0)
+                status = PouMgr().SetTitle(id, target, PdString(CString(g_Parser.GetNetwork(i)->title)));
+        }
+        const int lines = g_Parser.GetLineCount(i);
+        for (int j = 0; j < lines && status >= 0; ++j)
+        {
+            PdLineElement element;
+            PdStlRecords::ToElement(*g_Parser.GetNetworkLineElement(i, j), element);
+            PdComment comment;
+            PdStlRecords::ToComment(*g_Parser.GetNetworkLineComment(i, j), comment);
+            status = TxtInsLine(id, target, first + j, element,
+                                PdStlRecords::ToText(*g_Parser.GetNetworkLineText(i, j)), comment);
+            bInserted = true;
+            if (status >= 0 && (j > 0 || networks > 1))
+                status = g_Store.TxtFmtLine(id, target, first + j);
+        }
+    }
+    if (status >= 0 && networks > 1)
+    {
+        IZelWindowPoster* pPoster = ZelGetWindowPoster();
+        const HWND hMain = ZelGetMainWindow();
+        if (pPoster != nullptr && hMain != nullptr)
+            pPoster->Post(hMain, kNetworksChanged, 0, 0);
+    }
+    if (status >= 0)
+    {
+        outLine = insLine;
+        outCol = insCol;
+    }
+    if (bOpened)
+    {
+        const LONG off = g_TxtDataMgr.RecordOff();
+        if (status < 0 && off >= 0)
+        {
+            // The edit failed half-way: the whole edit is taken back.
+            EDT_PATH undoPath = path;
+            EDT_UNDO_EVENT event = 0;
+            g_TxtDataMgr.Undo(undoPath, event);
+        }
+        else if (status >= 0)
+            status = off;
+    }
+    else if (status < 0 && bRemoved && !bInserted)
+        RestoreLines(id, net, line, saved);
+    return status;
+}
+
+} // namespace
+
+long PdStore::TxtSetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& outCol,
+                          const CString& text, int bRecord)
+{
+    return SetBlock(id, net, line, col, outLine, outCol, text, bRecord);
+}
+
+long PdStore::TxtSetLine(const Pd_ID& id, WORD net, int line, const CString& text)
+{
+    int outLine = line;
+    int outCol = 0;
+    return SetBlock(id, net, line, 0, outLine, outCol, text, 1);
+}
+
+long PdStore::TxtFmtLine(const Pd_ID& id, WORD net, int line)
+{
+    const WORD l = static_cast<WORD>(line);
+    const PdLineElement* pStored = nullptr;
+    LONG status = g_TxtDataMgr.GetLine(id, net, l, pStored);
+    if (status < 0 || pStored == nullptr || pStored->GetStatus() < 0)
+        return status;
+    PdLineElement element(*pStored);
+    status = g_TxtDataMgr.SetLine(id, net, l, PdString(""));
+    if (status < 0)
+        return status;
+    bool bChanged = false;
+    for (int i = 0; i < element.GetOperandCnt(); ++i)
+    {
+        const CBaseOperand* pOperand = element.GetOperand(static_cast<WORD>(i));
+        if (pOperand == nullptr || pOperand->GetOperandType() == OPERAND_LITERAL)
+            continue;
+        const COperand in = static_cast<COperand>(*pOperand);
+        COperand out;
+        if (PdTextOperands::ConvertOperand(id, in, out) < 0 || out.m_nKind == in.m_nKind)
+            continue;
+        if (out.m_nKind != OPERAND_VARIABLE && out.m_nKind != OPERAND_ADDRESS)
+            continue;
+        std::unique_ptr<CBaseOperand> pNew(PdBaseOperand::CreateOperand(out));
+        if (pNew == nullptr)
+            continue;
+        const PdBaseOperand* pOld = PdBaseOperand::FromCore(pOperand);
+        if (PdBaseOperand* pModel = PdBaseOperand::FromCore(pNew.get()); pModel != nullptr && pOld != nullptr)
+            pModel->SetLineOffset(pOld->GetLineOffset());
+        element.ReplaceOperand(static_cast<WORD>(i), pNew.get());
+        bChanged = true;
+    }
+    if (bChanged)
+    {
+        status = g_TxtDataMgr.SetLine(id, net, l, element);
+        if (status < 0)
+            return status;
+    }
+    return g_TxtDataMgr.CompleteLine(id, net, l);
+}
+
+namespace
+{
+
+// Deletes a range and parses what remains of its lines back in.
+LONG DelBlock(const Pd_ID& id, WORD net, int a, int c, int b, int d, int bRecord)
+{
+    bool bOpened = false;
+    LONG status = 0;
+    if (bRecord)
+    {
+        status = g_TxtDataMgr.RecordOn(TextPath(id, net, c, a), kEventBlock);
+        if (status < 0)
+            return status;
+        bOpened = true;
+    }
+    CString remaining;
+    int first = c;
+    status = TxtRmvBlock(id, net, a, first, b, d, remaining);
+    if (status >= 0)
+    {
+        int outLine = a;
+        int outCol = 0;
+        status = SetBlock(id, net, a, 0, outLine, outCol, remaining, 0);
+    }
+    if (status >= 0 && b != a)
+        status = g_Store.TxtFmtLine(id, net, a);
+    if (bOpened)
+    {
+        const LONG off = g_TxtDataMgr.RecordOff();
+        if (status >= 0)
+            status = off;
+    }
+    return status;
+}
+
+} // namespace
+
+long PdStore::TxtDelBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol, int lastLine,
+                          int lastCol, int bRecord)
+{
+    return DelBlock(id, net, firstLine, firstCol, lastLine, lastCol, bRecord);
+}
+
+long PdStore::TxtRepLine(const Pd_ID& id, WORD net, int line, const CString& text)
+{
+    int length = 0;
+    LONG status = TxtGetLineLen(id, net, line, length);
+    if (status < 0)
+        return status;
+    status = g_TxtDataMgr.RecordOn(TextPath(id, net, 0, line), kEventBlock);
+    if (status < 0)
+        return status;
+    status = DelBlock(id, net, line, 0, line, length, 0);
+    if (status >= 0)
+    {
+        int outLine = line;
+        int outCol = 0;
+        status = SetBlock(id, net, line, 0, outLine, outCol, text, 0);
+    }
+    if (status >= 0)
+        status = TxtFmtLine(id, net, line);
+    const LONG off = g_TxtDataMgr.RecordOff();
+    return status < 0 ? status : off;
+}
+
+long PdStore::TxtRepBlock(const Pd_ID& id, WORD net, int firstLine, int firstCol, int& lastLine,
+                          int& lastCol, const CString& text, int bRecord)
+{
+    bool bOpened = false;
+    LONG status = 0;
+    if (bRecord)
+    {
+        status = g_TxtDataMgr.RecordOn(TextPath(id, net, 0, firstLine), kEventBlock);
+        if (status < 0)
+            return status;
+        bOpened = true;
+    }
+    status = DelBlock(id, net, firstLine, firstCol, lastLine, lastCol, 0);
+    if (status >= 0)
+    {
+        lastLine = 0;
+        lastCol = 0;
+        status = SetBlock(id, net, firstLine, firstCol, lastLine, lastCol, text, 0);
+    }
+    if (bOpened)
+    {
+        const LONG off = g_TxtDataMgr.RecordOff();
+        if (status >= 0)
+            status = off;
+    }
+    return status;
+}
+
+// ---------------------------------------------------------------------------------------
+// The operand under the caret.
+
+namespace
+{
+
+LONG TxtGetOperandIdx(const Pd_ID& id, WORD net, int line, int position, int& index)
+{
+    index = -1;
+    int bOn = 0;
+    if (g_Store.TxtIsStatusOn(bOn) >= 0 && bOn)
+    {
+        index = position - 1;
+        return 0;
+    }
+    CString text;
+    const LONG status = g_Store.TxtGetLine(id, net, line, text, 0);
+    if (status < 0)
+        return status;
+    g_Parser.SetInputText(text.Str());
+    int errors = 0;
+    if (g_Parser.ParseProgramText(errors) != 0 || g_Parser.GetNetworkCount() < 1 ||
+        g_Parser.GetLineCount(0) < 1)
+        return status;
+    const StlLineElement* pElement = g_Parser.GetNetworkLineElement(0, 0);
+    for (size_t i = 0; i < pElement->operands.size(); ++i)
+    {
+        if (pElement->operands[i] != nullptr && static_cast<int>(pElement->operands[i]->lineOffset) <= position)
+            index = static_cast<int>(i);
+    }
+    return status;
+}
+
+} // namespace
+
+long PdStore::TxtIsOperand(const Pd_ID& id, WORD net, int line, int position, int& bOperand)
+{
+    bOperand = 0;
+    int index = -1;
+    const LONG status = TxtGetOperandIdx(id, net, line, position, index);
+    if (index >= 0)
+        bOperand = 1;
+    return status;
+}
+
+long PdStore::TxtGetOperandFlags(const Pd_ID& id, WORD net, int line, int position, OPERAND_FLAGS& flags)
+{
+    int index = -1;
+    LONG status = TxtGetOperandIdx(id, net, line, position, index);
+    if (status < 0 || index < 0)
+        return status;
+    PdLineElement element;
+    status = g_TxtDataMgr.GetLine(id, net, static_cast<WORD>(line), element);
+    if (status < 0)
+        return status;
+    return element.ValidateOperand(static_cast<WORD>(index), flags, 0);
+}
+
+long PdStore::TxtGetOperandDataType(const Pd_ID& id, WORD net, int line, int position, DATA_TYPE_MASK& types)
+{
+    int index = -1;
+    LONG status = TxtGetOperandIdx(id, net, line, position, index);
+    if (status < 0 || index < 0)
+        return status;
+    PdLineElement element;
+    const CBaseOperand* pOperand = nullptr;
+    status = FetchOperand(id, net, line, index, element, pOperand);
+    if (status < 0)
+        return status;
+    CComPtr<ISigZelSignature> signature;
+    status = element.GetSig(signature);
+    if (FAILED(status) || signature == nullptr)
+        return status < 0 ? status : static_cast<LONG>(SC_DW_NULL);
+    DWORD mask = 0;
+    status = signature->GetParameterDataTypes(index, &mask);
+    if (SUCCEEDED(status))
+        types = static_cast<DATA_TYPE_MASK>(mask);
+    return status;
+}
+
+long PdStore::TxtGetOperand(const Pd_ID& id, WORD net, int line, int position, OPERAND_ELEMENT& operand)
+{
+    operand.symbol.Empty();
+    operand.address.Empty();
+    operand.value.Empty();
+    operand.flags = OPERAND_FLAGS{};
+    int index = -1;
+    LONG status = TxtGetOperandIdx(id, net, line, position, index);
+    if (status < 0 || index < 0)
+        return status;
+    PdLineElement element;
+    const CBaseOperand* pOperand = nullptr;
+    status = FetchOperand(id, net, line, index, element, pOperand);
+    if (status < 0)
+        return status;
+    element.ValidateOperand(static_cast<WORD>(index), operand.flags, 0);
+    const COperand value = static_cast<COperand>(*pOperand);
+    const CBuildOperand build;
+    switch (value.m_nKind)
+    {
+    case OPERAND_LITERAL:
+        operand.flags.m_dwFlags |= OPF_LITERAL;
+        operand.value = build.BuildLiteralString(value.m_Literal);
+        break;
+    case OPERAND_ADDRESS:
+        operand.flags.m_dwFlags |= OPF_ADDRESS;
+        operand.address = build.BuildAddressString(value.m_Address);
+        break;
+    case OPERAND_VARIABLE:
+        operand.flags.m_dwFlags |= OPF_SYMBOL;
+        operand.symbol = build.BuildSymbolString(value.m_Variable);
+        break;
+    default:
+        break;
+    }
+    const PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand);
+    if (element.GetValid() != 0 && pModel != nullptr)
+    {
+        const CBaseOperand* pValue = pModel->GetOperandPtr(0);
+        if (pValue != nullptr && !pValue->IsInitial())
+            operand.value = build.GetOperand(id, static_cast<COperand>(*pValue));
+    }
+    return status;
+}
+
+long PdStore::TxtGetHelpId(const Pd_ID& id, WORD net, int line, int position, unsigned long& helpId)
+{
+    int index = -1;
+    LONG status = TxtGetOperandIdx(id, net, line, position, index);
+    if (status < 0 || index < 0)
+        return status;
+    PdLineElement element;
+    status = g_TxtDataMgr.GetLine(id, net, static_cast<WORD>(line), element);
+    if (status >= 0)
+        helpId = static_cast<unsigned long>(Resbroker_GetInstructionHelpId(element.GetInstId()));
+    return status;
+}
+
+// Writing, forcing and unforcing go through the status loop, which this build does not
+// hold: the operand is looked up, then the status loop's absence is reported.
+long PdStore::TxtWriteOperand(const Pd_ID& id, WORD net, int line, int position, const CString& /*value*/)
+{
+    int index = -1;
+    LONG status = TxtGetOperandIdx(id, net, line, position, index);
+    if (status < 0 || index < 0)
+        return status;
+    PdLineElement element;
+    const CBaseOperand* pOperand = nullptr;
+    status = FetchOperand(id, net, line, index, element, pOperand);
+    return status < 0 ? status : static_cast<LONG>(SC_DW_NO_STATUS_LOOP);
+}
+
+long PdStore::TxtForceOperand(const Pd_ID& id, WORD net, int line, int position, const CString& value)
+{
+    return TxtWriteOperand(id, net, line, position, value);
+}
+
+long PdStore::TxtUnforceOperand(const Pd_ID& id, WORD net, int line, int position)
+{
+    return TxtWriteOperand(id, net, line, position, CString());
+}
+
+long PdStore::TxtIsOperandForced(const Pd_ID& id, WORD net, int line, int position, int& bForced, int& bCanForce)
+{
+    bForced = 0;
+    bCanForce = 0;
+    int index = -1;
+    LONG status = TxtGetOperandIdx(id, net, line, position, index);
+    if (status < 0 || index < 0)
+        return status;
+    PdLineElement element;
+    const CBaseOperand* pOperand = nullptr;
+    status = FetchOperand(id, net, line, index, element, pOperand);
+    if (status < 0)
+        return status;
+    if (const PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand))
+    {
+        if (pModel->IsActuallyForced() || pModel->IsIndirectlyForced() || pModel->IsPartiallyForced())
+        {
+            bForced = 1;
+            return status;
+        }
+    }
+    const COperand value = AsAddress(*pOperand);
+    if (value.m_nKind == OPERAND_ADDRESS)
+    {
+        const DWORD mask = value.m_Address.m_eSize == OPSIZE_BIT ? 0x3 : 0x3F;
+        bCanForce = (static_cast<DWORD>(value.m_Address.m_eArea) & mask) != 0 ? 1 : 0;
+    }
+    return status;
+}
+
+long PdStore::TxtIsWriteValid(const Pd_ID& id, WORD net, int line, int position, int& bValid)
+{
+    bValid = 0;
+    int index = -1;
+    LONG status = TxtGetOperandIdx(id, net, line, position, index);
+    if (status < 0 || index < 0)
+        return status;
+    PdLineElement element;
+    const CBaseOperand* pOperand = nullptr;
+    status = FetchOperand(id, net, line, index, element, pOperand);
+    if (status < 0)
+        return status;
+    const COperand value = AsAddress(*pOperand);
+    if (value.m_nKind == OPERAND_ADDRESS)
+        bValid = (static_cast<DWORD>(value.m_Address.m_eArea) & 0xFFF) != 0 ? 1 : 0;
+    return status;
+}
+
+long PdStore::TxtDebugProperties(int /*kind*/, const Pd_ID& /*id*/, WORD /*net*/, int /*a*/, int /*b*/)
+{
+    return 0;
+}

@@ -1,0 +1,775 @@
+// The project and program-unit verbs against real projects: the life of a project through
+// the verbs (new, a subroutine, compile, save, close, open) and the verbs with logic of
+// their own.
+#include <Stashcheck/PdRetrieve.h>
+#include <Stashcheck/PdStore.h>
+
+#include <Eventkeep/Eventkeep.h>
+#include <Objkeep/PdPrjObjMgr.h>
+#include <Objkeep/PdSymObjMgr.h>
+#include <Objkeep/PdXrefObjMgr.h>
+#include <Regbroker/Regbroker.h>
+#include <Sysbase/PdAddressOperand.h>
+#include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdVariableOperand.h>
+#include <Sysbase/PdProjectList.h>
+
+#include "SigServerLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <vector>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr Pd_IDType kMain = 1000;
+constexpr Pd_IDType kSbr = 1001;
+
+class ProjectVerbTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Sig.Loaded());
+        LOG_ClearEvents();
+        m_Dir = std::filesystem::temp_directory_path() /
+                ("zel-prjverbs-" + std::to_string(getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_Dir);
+        ASSERT_EQ(NewProject(), 0);
+    }
+    void TearDown() override
+    {
+        WORD handle = 0;
+        while (g_pProject != nullptr && g_Retrieve.SRV_PRJ_GetCurrentProject(handle) == 0 &&
+               g_Store.SRV_PRJ_Close(handle) == 0)
+        {
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Dir, ignored);
+        LOG_ClearEvents();
+    }
+    LONG NewProject()
+    {
+        const LONG status = g_Store.SRV_PRJ_InitNewPdProject();
+        if (status == 0)
+            g_pProject->SetSigServer(g_pISigServer);
+        return status;
+    }
+    CString Path(const char* file) const { return CString((m_Dir / file).string().c_str()); }
+    static Pd_ID Unit(Pd_IDType type, WORD offset = 0) { return Pd_ID(type, offset, 1, GUID_NULL); }
+
+    zeltest::ScopedSigServer m_Sig;
+    std::filesystem::path m_Dir;
+};
+
+TEST_F(ProjectVerbTest, NewAddSubroutineCompileSaveCloseOpen)
+{
+    WORD count = 0;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetCount(kSbr, count), 0);
+    const WORD before = count;
+    Pd_ID added;
+    ASSERT_EQ(g_Store.SRV_POU_Insert(kSbr, added), 0);
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetCount(kSbr, count), 0);
+    EXPECT_EQ(count, before + 1);
+    ASSERT_EQ(g_Store.SRV_POU_SetName(added, "Mixer"), 0);
+
+    WORD errors = 0;
+    WORD size = 0;
+    ASSERT_EQ(g_Store.SRV_POU_CompilePous(errors, size, FALSE), 0);
+    EXPECT_EQ(errors, 0);
+
+    const CString file = Path("Line3.pdp");
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_SaveAs(file), 0);
+    CString name;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_GetName(name), 0);
+    EXPECT_EQ(name, "Line3");
+    BOOL isDefault = TRUE;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_IsDefaultName(isDefault), 0);
+    EXPECT_FALSE(isDefault);
+    ASSERT_TRUE(std::filesystem::exists(file.Str()));
+    // A later save writes the same file.
+    std::filesystem::remove(file.Str());
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_Save(), 0);
+    ASSERT_TRUE(std::filesystem::exists(file.Str()));
+
+    WORD handle = 0;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_GetCurrentProject(handle), 0);
+    ASSERT_EQ(g_Store.SRV_PRJ_Close(handle), 0);
+
+    WORD opened = 0;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_Open(file, "", "", opened), 0);
+    g_pProject->SetSigServer(g_pISigServer);
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetCount(kSbr, count), 0);
+    EXPECT_EQ(count, before + 1);
+    CString unitName;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetName(added, unitName), 0);
+    EXPECT_EQ(unitName, "Mixer");
+    BOOL dirty = TRUE;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_IsDirty(dirty), 0);
+    EXPECT_FALSE(dirty);
+}
+
+TEST_F(ProjectVerbTest, OpenChoosesTheReaderByExtensionWithoutRegardToCase)
+{
+    // Neither legacy file exists: each reader reports its own failure, and the current
+    // format's reader its own, so the three paths are told apart by their codes.
+    WORD handle = 0;
+    const LONG pre30 = g_Retrieve.SRV_PRJ_Open(Path("OLD.PRJ"), "", "", handle);
+    const LONG plindos = g_Retrieve.SRV_PRJ_Open(Path("old.vpu"), "", "", handle);
+    const LONG current = g_Retrieve.SRV_PRJ_Open(Path("noext"), "", "", handle);
+    EXPECT_LT(pre30, 0);
+    EXPECT_LT(plindos, 0);
+    EXPECT_LT(current, 0);
+    EXPECT_EQ(g_Retrieve.SRV_PRJ_VerifyPrj(Path("OLD.PRJ"), ""), g_Retrieve.SRV_PRJ_VerifyPrj(Path("x.prj"), ""));
+}
+
+TEST_F(ProjectVerbTest, SaveRefusesANameThatLeavesTheProjectFolder)
+{
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_SaveAs(Path("Safe.pdp")), 0);
+    ASSERT_EQ(g_Store.SRV_PRJ_SetName("../escaped"), 0);
+    EXPECT_EQ(g_Retrieve.SRV_PRJ_Save(), ZelResult(0xA00003E8));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.parent_path() / "escaped.pdp"));
+}
+
+TEST_F(ProjectVerbTest, DeviceIdsGetTheirPointAndRelease)
+{
+    struct Case
+    {
+        const char* storedType;
+        const char* storedVersion;
+        const char* type;
+        const char* version;
+        const char* cpuOnly;
+    } const cases[] = {
+        {"CPU M3", "0230", "CPU M3 REL 02.30", "02.30", "CPU M3"},
+        {"CPU M1 REL 01.10", "01.10", "CPU M1 REL 01.10", "01.10", "CPU M1"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(g_Store.SRV_PRJ_SetDeviceIDs(c.storedType, c.storedVersion), 0);
+        CString type;
+        CString version;
+        ASSERT_EQ(g_Retrieve.SRV_PRJ_GetDeviceIDs(type, version), 0);
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(version, c.version);
+        ASSERT_EQ(g_Retrieve.SRV_PRJ_GetCPUOnlyDeviceIDs(type, version), 0);
+        EXPECT_EQ(type, c.cpuOnly);
+    }
+}
+
+TEST_F(ProjectVerbTest, VersionTextRoundTrip)
+{
+    const Pd_ID main = Unit(kMain);
+    struct Case
+    {
+        const char* text;
+        const char* back;
+    } const cases[] = {{"3", "3.0"}, {"2.15", "2.15"}};
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(g_Store.SRV_POU_SetVersion(main, c.text), 0);
+        CString back;
+        ASSERT_EQ(g_Retrieve.SRV_POU_GetVersion(main, back), 0);
+        EXPECT_EQ(back, c.back);
+    }
+}
+
+TEST_F(ProjectVerbTest, DisplayProtectionRisesFreelyAndLowersOnlyWithThePassword)
+{
+    Pd_ID sbr;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
+    ASSERT_EQ(g_Store.SRV_POU_SetDisplayProtection(sbr, "abcd", DISPLAY_READ_WRITE_PROTECTED), 0);
+    Pd_PROTECTION value = 0;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetProtectionCategory(sbr, value), 0);
+    EXPECT_EQ(value, 0x100u);
+    DISPLAY_STYLE style = DISPLAY_UNPROTECTED;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetDisplayProtection(sbr, style), 0);
+    EXPECT_EQ(style, DISPLAY_READ_WRITE_PROTECTED);
+    CString info;
+    EXPECT_EQ(g_Retrieve.SRV_POU_GetProtectionInfo(sbr, info), 0);
+    EXPECT_FALSE(info.IsEmpty());
+
+    // A wrong password leaves the unit protected.
+    EXPECT_LT(g_Store.SRV_POU_SetDisplayProtection(sbr, "nope", DISPLAY_UNPROTECTED), 0);
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetProtectionCategory(sbr, value), 0);
+    EXPECT_EQ(value, 0x100u);
+
+    ASSERT_EQ(g_Store.SRV_POU_SetDisplayProtection(sbr, "abcd", DISPLAY_UNPROTECTED), 0);
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetProtectionCategory(sbr, value), 0);
+    EXPECT_EQ(value & 0xFu, value);
+    EXPECT_EQ(g_Retrieve.SRV_POU_GetProtectionInfo(sbr, info), ZelResult(0xE0000AFE));
+}
+
+TEST_F(ProjectVerbTest, NamesAreCheckedAsSymbolNames)
+{
+    const Pd_ID main = Unit(kMain);
+    CString mainName;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetName(main, mainName), 0);
+    EXPECT_EQ(g_Retrieve.SRV_POU_IsNameUnique("   "), ZelResult(0xA0000709));
+    EXPECT_EQ(g_Retrieve.SRV_POU_IsNameUnique(mainName), ZelResult(0xA000070A));
+    EXPECT_EQ(g_Retrieve.SRV_POU_IsNameUnique("FreeName"), 0);
+    EXPECT_EQ(g_Retrieve.SRV_POU_IsNameUnique("I0.0"), ZelResult(0xA0000712));
+    EXPECT_EQ(g_Store.SRV_POU_SetName(main, "12 34"), ZelResult(0xA0000712));
+    CString still;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetName(main, still), 0);
+    EXPECT_EQ(still, mainName);
+}
+
+TEST_F(ProjectVerbTest, CommentOfAUnitAndOfTheDataBlock)
+{
+    const Pd_ID main = Unit(kMain);
+    const Pd_ID db(5000, 0, 1, GUID_NULL);
+    ASSERT_EQ(g_Store.SRV_POU_SetComment(main, CString("unit words")), 0);
+    ASSERT_EQ(g_Store.SRV_POU_SetComment(db, CString("block words")), 0);
+    CString text;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetComment(main, text), 0);
+    EXPECT_EQ(text, "unit words");
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetComment(db, text), 0);
+    EXPECT_EQ(text, "block words");
+}
+
+TEST_F(ProjectVerbTest, SymbolInformationRowOfAnUnknownName)
+{
+    // The row itself comes from the network; a network without symbols has no row 0.
+    SYM_ELEMENT row;
+    row.strName = "stale";
+    row.flags = 7;
+    const LONG status = g_Retrieve.SRV_POU_GetSITRow(Unit(kMain), 0, 0, row);
+    EXPECT_LT(status, 0);
+    EXPECT_TRUE(row.strName.IsEmpty());
+    EXPECT_EQ(row.flags, 0u);
+}
+
+TEST_F(ProjectVerbTest, CpuTypeAndCounters)
+{
+    int modes = 0;
+    EXPECT_EQ(g_Retrieve.SRV_PRJ_GetNumHSCModes(3, modes), 0);
+    EXPECT_EQ(modes, 16);
+    // The profile of a project whose features were never loaded fails every model test:
+    // the failure comes back and the mask stays as it was.
+    CPU_TYPE_MASK mask = 0x77;
+    EXPECT_LT(g_Retrieve.SRV_PRJ_GetCPUType(mask), 0);
+    EXPECT_EQ(mask, 0x77u);
+}
+
+// The product settings the verbs read, set for one test and put back.
+class ScopedMachineSetting
+{
+public:
+    ScopedMachineSetting(const char* name, int value) : m_Name(name)
+    {
+        auto& general = GetLocalMachineRegistryObject()->m_Product.m_Version.m_General;
+        m_Old = general.ReadIntValue(name, 0);
+        general.WriteIntValue(name, value);
+    }
+    ~ScopedMachineSetting()
+    {
+        GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.WriteIntValue(m_Name, m_Old);
+    }
+
+private:
+    const char* m_Name;
+    int m_Old = 0;
+};
+
+class ScopedIecMode
+{
+public:
+    explicit ScopedIecMode(int mode)
+    {
+        auto& general = GetLocalMachineRegistryObject()->m_Product.m_Version.m_General;
+        m_Old = general.m_CurrentMode.GetValue();
+        general.m_CurrentMode.SetValue(mode);
+    }
+    ~ScopedIecMode() { GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_CurrentMode.SetValue(m_Old); }
+
+private:
+    int m_Old = 0;
+};
+
+TEST_F(ProjectVerbTest, DataTypeNamesByFilterAndMode)
+{
+    struct Case
+    {
+        int iec;
+        DWORD filter;
+        int appended;
+        const char* first;
+        UINT firstMask;
+    } const cases[] = {
+        {0, 0, 0, nullptr, 0},
+        {0, 0xFFFFFFFF, 4, "BOOL", 0xFF800002},
+        {0, 0x40, 1, "WORD", 0x1F800048},
+        {1, 0xFFFFFFFF, 18, "BOOL", 0x80000002},
+        {1, 0x40, 1, "INT", 0x40},
+        {1, 0x10000, 1, "INT", 0x10000},
+    };
+    for (const Case& c : cases)
+    {
+        ScopedIecMode mode(c.iec);
+        CStringArray names;
+        CUIntArray masks;
+        names.Add(CString("kept"));
+        masks.Add(7);
+        EXPECT_EQ(g_Retrieve.SRV_SYS_GetDataTypes(static_cast<DATA_TYPE_MASK>(c.filter), names, masks), 0);
+        ASSERT_EQ(names.GetSize(), 1 + c.appended) << c.filter;
+        ASSERT_EQ(masks.GetSize(), 1 + c.appended);
+        EXPECT_EQ(names[0], "kept");
+        if (c.first != nullptr)
+        {
+            EXPECT_EQ(names[1], c.first);
+            EXPECT_EQ(masks[1], c.firstMask);
+        }
+        // A second call appends again.
+        g_Retrieve.SRV_SYS_GetDataTypes(static_cast<DATA_TYPE_MASK>(c.filter), names, masks);
+        EXPECT_EQ(names.GetSize(), 1 + 2 * c.appended);
+    }
+}
+
+TEST_F(ProjectVerbTest, ProfilePathIsCutAndTerminated)
+{
+    BYTE whole[512];
+    std::memset(whole, 'x', sizeof(whole));
+    const LONG status = g_Retrieve.SRV_SYS_GetSigProfilePath(whole, sizeof(whole));
+    const std::string path(reinterpret_cast<const char*>(whole));
+    BYTE cut[4];
+    std::memset(cut, 'x', sizeof(cut));
+    EXPECT_EQ(g_Retrieve.SRV_SYS_GetSigProfilePath(cut, sizeof(cut)), status);
+    EXPECT_EQ(cut[3], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(cut)), path.substr(0, 3));
+    // Without a feature server the failure comes back with an empty, terminated text.
+    BYTE none[8];
+    std::memset(none, 'x', sizeof(none));
+    if (g_pIDeviceZelFeatureServer == nullptr)
+    {
+        EXPECT_LT(g_Retrieve.SRV_SYS_GetDevProfilePath(none, sizeof(none)), 0);
+        EXPECT_EQ(none[0], 0);
+        EXPECT_EQ(none[7], 0);
+    }
+}
+
+TEST_F(ProjectVerbTest, FormatNamesAreCopiedByLength)
+{
+    unsigned short count = 0;
+    ASSERT_EQ(g_Retrieve.SRV_SYS_GetNumFormatTypes(&count), 0);
+    ASSERT_EQ(count, 9);
+    char buffer[64];
+    std::memset(buffer, 'x', sizeof(buffer));
+    ASSERT_EQ(g_Retrieve.SRV_SYS_GetFormatType(11052, buffer, sizeof(buffer)), 0);
+    EXPECT_GT(std::strlen(buffer), 0u);
+    char two[2] = {'x', 'x'};
+    ASSERT_EQ(g_Retrieve.SRV_SYS_GetFormatType(11052, two, 2), 0);
+    EXPECT_EQ(two[0], buffer[0]);
+    EXPECT_EQ(two[1], buffer[1]);
+}
+
+class OperandRoutineTest : public ProjectVerbTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectVerbTest::SetUp();
+        ASSERT_EQ(m_Symbols.GetId(3000, 0, m_Table), 0);
+        AddSymbol("Pump", Address(AREA_Q, OPSIZE_BIT, 3));
+        AddSymbol("Delay", Address(AREA_T, OPSIZE_BIT, 37));
+        COperand limit;
+        limit.m_nKind = OPERAND_LITERAL;
+        limit.m_Literal.m_eType = LITERAL_SIGNED;
+        limit.m_Literal.m_eSize = OPSIZE_WORD;
+        limit.m_Literal.m_Data.m_ulValue = 100;
+        AddSymbol("Limit", limit);
+    }
+    static COperand Address(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
+    {
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eArea = area;
+        address.m_eSize = size;
+        address.m_ulOffset = offset;
+        COperand operand;
+        operand.SetAddress(address);
+        return operand;
+    }
+    static COperand Symbol(const char* name, WORD scope = 0)
+    {
+        VARIABLE_STRUCT variable;
+        variable.m_eKind = ADDR_DIRECT;
+        variable.m_wFlags = scope;
+        variable.m_strName = name;
+        COperand operand;
+        operand.SetVariable(variable);
+        return operand;
+    }
+    void AddSymbol(const char* name, const COperand& value)
+    {
+        PdGlobal symbol;
+        symbol.SetName(PdString(name));
+        symbol.SetValue(value);
+        ASSERT_EQ(m_Symbols.InsertRow(m_Table, m_nRow, symbol), 0);
+        ++m_nRow;
+    }
+    static void SetMode(OPRND_ADDRESS_MODE mode) { ASSERT_EQ(g_Store.SRV_PRJ_SetAddressMode(mode), 0); }
+
+    PdSymObjMgr m_Symbols;
+    Pd_ID m_Table;
+    WORD m_nRow = 0;
+};
+
+TEST_F(OperandRoutineTest, ConvertOperandFollowsTheAddressMode)
+{
+    const Pd_ID main = Unit(kMain);
+    COperand out;
+    SetMode(0);
+    ASSERT_EQ(g_Store.ConvertOperand(main, Address(AREA_Q, OPSIZE_BIT, 3), out), 0);
+    ASSERT_EQ(out.m_nKind, OPERAND_VARIABLE);
+    EXPECT_EQ(out.m_Variable.m_strName, "Pump");
+    EXPECT_EQ(out.m_Variable.m_wFlags, 1);
+    // A timer's word address finds the symbol of the timer (looked up as a bit).
+    ASSERT_EQ(g_Store.ConvertOperand(main, Address(AREA_T, OPSIZE_WORD, 37), out), 0);
+    ASSERT_EQ(out.m_nKind, OPERAND_VARIABLE);
+    EXPECT_EQ(out.m_Variable.m_strName, "Delay");
+    // No symbol: the copy.
+    const COperand free = Address(AREA_Q, OPSIZE_BIT, 4);
+    ASSERT_EQ(g_Store.ConvertOperand(main, free, out), 0);
+    EXPECT_EQ(out, free);
+
+    SetMode(1);
+    ASSERT_EQ(g_Store.ConvertOperand(main, Symbol("Pump"), out), 0);
+    ASSERT_EQ(out.m_nKind, OPERAND_ADDRESS);
+    EXPECT_EQ(out.m_Address.m_eArea, AREA_Q);
+    EXPECT_EQ(out.m_Address.m_ulOffset, 3u);
+    // A symbolic constant stays a symbol; an address stays an address.
+    ASSERT_EQ(g_Store.ConvertOperand(main, Symbol("Limit"), out), 0);
+    ASSERT_EQ(out.m_nKind, OPERAND_VARIABLE);
+    EXPECT_EQ(out.m_Variable.m_strName, "Limit");
+    ASSERT_EQ(g_Store.ConvertOperand(main, Address(AREA_Q, OPSIZE_BIT, 3), out), 0);
+    EXPECT_EQ(out.m_nKind, OPERAND_ADDRESS);
+    // The symbol of a program unit stays as it is in absolute mode.
+    CString mainName;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetName(main, mainName), 0);
+    const COperand unit = Symbol(mainName.Str().c_str());
+    ASSERT_EQ(g_Store.ConvertOperand(main, unit, out), 0);
+    EXPECT_EQ(out.m_nKind, OPERAND_VARIABLE);
+    // A subroutine's address becomes its symbol even in absolute mode.
+    Pd_ID sbr;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
+    CString sbrName;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetName(sbr, sbrName), 0);
+    const COperand sbrAddress = Address(AREA_SBR, OPSIZE_WORD, sbr.offset);
+    ASSERT_EQ(g_Store.ConvertOperand(main, sbrAddress, out), 0);
+    ASSERT_EQ(out.m_nKind, OPERAND_VARIABLE);
+    EXPECT_EQ(out.m_Variable.m_strName, sbrName);
+}
+
+TEST_F(OperandRoutineTest, ScopeAndValidity)
+{
+    const Pd_ID main = Unit(kMain);
+    for (WORD scope : {1, 2})
+    {
+        COperand operand = Symbol("Pump", scope);
+        ASSERT_EQ(g_Store.ScopeOperand(main, operand), 0);
+        EXPECT_EQ(operand.m_Variable.m_wFlags, scope);
+    }
+    COperand unknown = Symbol("Nobody");
+    ASSERT_EQ(g_Store.ScopeOperand(main, unknown), 0);
+    EXPECT_EQ(unknown.m_Variable.m_wFlags, 1);
+    COperand pump = Symbol("Pump");
+    EXPECT_TRUE(g_Retrieve.SRV_IsValidSymbol(main, pump));
+    EXPECT_FALSE(g_Retrieve.SRV_IsValidSymbol(main, unknown));
+    COperand address = Address(AREA_Q, OPSIZE_BIT, 3);
+    EXPECT_FALSE(g_Retrieve.SRV_IsValidSymbol(main, address));
+}
+
+TEST_F(OperandRoutineTest, MixedOperandOnlyWithTheDisplaySetting)
+{
+    const Pd_ID main = Unit(kMain);
+    COperand pump = Symbol("Pump", 1);
+    COperand out;
+    BOOL built = TRUE;
+    {
+        ScopedMachineSetting off("ShowSymbolsWithAddresses", 0);
+        EXPECT_EQ(g_Retrieve.SRV_BuildMixedOperand(main, built, pump, out), 0);
+        EXPECT_FALSE(built);
+    }
+    ScopedMachineSetting on("ShowSymbolsWithAddresses", 1);
+    ASSERT_EQ(g_Retrieve.SRV_BuildMixedOperand(main, built, pump, out), 0);
+    EXPECT_TRUE(built);
+    ASSERT_EQ(out.m_nKind, OPERAND_ADDRESS);
+    EXPECT_EQ(out.m_Address.m_ulOffset, 3u);
+    COperand limit = Symbol("Limit", 1);
+    ASSERT_EQ(g_Retrieve.SRV_BuildMixedOperand(main, built, limit, out), 0);
+    EXPECT_TRUE(built);
+    ASSERT_EQ(out.m_nKind, OPERAND_LITERAL);
+    EXPECT_EQ(out.m_Literal.m_Data.m_ulValue, 100u);
+    COperand nobody = Symbol("Nobody", 1);
+    EXPECT_LT(g_Retrieve.SRV_BuildMixedOperand(main, built, nobody, out), 0);
+    EXPECT_FALSE(built);
+}
+
+TEST_F(OperandRoutineTest, SelectOperandPrefersTheResolvedAddressOfTheSameSymbol)
+{
+    PdVariableOperand element(Symbol("Pump").m_Variable);
+    const COperand q = Address(AREA_Q, OPSIZE_BIT, 3);
+    PdAddressOperand resolved(q);
+    element.AddOperandPtr(&resolved);
+    COperand out;
+    ASSERT_EQ(g_Store.SelectOperand(Symbol("Pump"), &element, out), 0);
+    EXPECT_EQ(out.m_nKind, OPERAND_ADDRESS);
+    ASSERT_EQ(g_Store.SelectOperand(Symbol("Other"), &element, out), 0);
+    EXPECT_EQ(out.m_nKind, OPERAND_VARIABLE);
+    COperand untouched = q;
+    ASSERT_EQ(g_Store.SelectOperand(Symbol("Pump"), nullptr, untouched), 0);
+    EXPECT_EQ(untouched, q);
+}
+
+TEST_F(OperandRoutineTest, CrossReferenceRowsNameUnitPlaceAndElement)
+{
+    SetMode(0);
+    Pd_ID sbr;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
+    CString sbrName;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetName(sbr, sbrName), 0);
+    PdXrefObjMgr xref;
+    ASSERT_EQ(g_Retrieve.SRV_XREF_Clear(), 0);
+    // Q0.3 (Pump) loaded in line 2 of network 1 of the subroutine, and the subroutine called
+    // from network 4 of the main program's ladder.
+    ASSERT_EQ(xref.AddSTLReference(sbr, 0, 1, 0, Address(AREA_Q, OPSIZE_BIT, 3), 510, 0), 0);
+    ASSERT_EQ(xref.AddLADReference(Unit(kMain), 3, 0, 1, 0, Address(AREA_SBR, OPSIZE_WORD, sbr.offset), 1001,
+                                   sbr.offset),
+              0);
+    WORD count = 0;
+    ASSERT_EQ(g_Retrieve.SRV_XREF_GetNumberReferences(&count), 0);
+    ASSERT_EQ(count, 2);
+
+    std::vector<VIEW_XR_REFERENCE> rows(count);
+    for (WORD i = 0; i < count; ++i)
+        ASSERT_EQ(g_Retrieve.SRV_XREF_GetReference(i, rows[i]), 0) << i;
+    const VIEW_XR_REFERENCE* pLoad = nullptr;
+    const VIEW_XR_REFERENCE* pCall = nullptr;
+    for (const VIEW_XR_REFERENCE& row : rows)
+        (row.m_strElement == "Pump" ? pLoad : pCall) = &row;
+    ASSERT_NE(pLoad, nullptr);
+    ASSERT_NE(pCall, nullptr);
+    EXPECT_EQ(pLoad->m_strPou, sbrName + " (SBR0)");
+    EXPECT_EQ(pLoad->m_strLocation, CString("Network 1, Line 2"));
+    EXPECT_TRUE(pLoad->m_strAddress.IsEmpty());
+    EXPECT_EQ(pCall->m_strContext, sbrName);
+    EXPECT_EQ(pCall->m_strLocation, CString("Network 4"));
+    EXPECT_EQ(pCall->m_strPou.Right(6), CString(" (OB1)"));
+
+    // With the symbol-and-address display on, a symbol carries its address.
+    {
+        ScopedMachineSetting on("ShowSymbolsWithAddresses", 1);
+        for (WORD i = 0; i < count; ++i)
+        {
+            VIEW_XR_REFERENCE row;
+            ASSERT_EQ(g_Retrieve.SRV_XREF_GetReference(i, row), 0);
+            if (row.m_strElement == "Pump")
+            {
+                EXPECT_FALSE(row.m_strAddress.IsEmpty());
+            }
+        }
+    }
+    // A read-protected unit hides the place but still names the unit.
+    ASSERT_EQ(g_Store.SRV_POU_SetDisplayProtection(sbr, "abcd", DISPLAY_READ_WRITE_PROTECTED), 0);
+    for (WORD i = 0; i < count; ++i)
+    {
+        VIEW_XR_REFERENCE row;
+        ASSERT_EQ(g_Retrieve.SRV_XREF_GetReference(i, row), 0);
+        if (row.m_strPou == sbrName + " (SBR0)")
+        {
+            EXPECT_EQ(row.m_strLocation, "***");
+        }
+    }
+    VIEW_XR_REFERENCE past;
+    EXPECT_LT(g_Retrieve.SRV_XREF_GetReference(count, past), 0);
+}
+
+TEST_F(ProjectVerbTest, CrossReferenceNullPointers)
+{
+    EXPECT_EQ(g_Retrieve.SRV_XREF_GetTimeStamp(nullptr), ZelResult(0xE0000AF1));
+    EXPECT_EQ(g_Retrieve.SRV_XREF_GetNumberEdgeRows(8, nullptr), ZelResult(0xE0000AF1));
+    BOOL current = 7;
+    EXPECT_EQ(g_Retrieve.SRV_XREF_IsXrefCurrent(&current), 0);
+    EXPECT_TRUE(current == 0 || current == 1);
+    WORD rows = 7;
+    EXPECT_EQ(g_Retrieve.SRV_XREF_GetByteUsageRows(10, &rows), 0);
+}
+
+class ImportExportTest : public ProjectVerbTest
+{
+protected:
+    // Main program network 1 and the first subroutine's network 1 in statement list.
+    void FillProgram()
+    {
+        const Pd_ID main = Unit(kMain);
+        ASSERT_EQ(g_Store.SRV_POU_Insert(main, 0, 1, 6), 0);
+        int line = 0;
+        int col = 0;
+        ASSERT_GE(g_Store.TxtSetBlock(main, 0, 0, 0, line, col, "LD I0.0\r\n= Q0.0", 1), 0);
+        ASSERT_EQ(g_Store.SRV_POU_SetTitle(main, 0, "Start"), 0);
+        Pd_ID sbr;
+        ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
+        ASSERT_EQ(g_Store.SRV_POU_SetName(sbr, "Mixer"), 0);
+        ASSERT_EQ(g_Store.SRV_POU_Insert(sbr, 0, 1, 6), 0);
+        ASSERT_GE(g_Store.TxtSetBlock(sbr, 0, 0, 0, line, col, "LD I0.1\r\n= Q0.1", 1), 0);
+    }
+    std::string ExportText(const char* file)
+    {
+        const CString path = Path(file);
+        EXPECT_EQ(g_Retrieve.SRV_PRJ_Export(Unit(kMain), path), 0);
+        std::ifstream in(path.Str(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Every unit's networks with their languages: what an export must not change.
+    static std::string Languages()
+    {
+        std::string all;
+        PdPouObjMgr units(FALSE);
+        for (Pd_IDType type : {kMain, kSbr, static_cast<Pd_IDType>(1002)})
+        {
+            WORD count = 0;
+            g_PouDataMgr.GetCount(type, count);
+            for (WORD i = 0; i < count; ++i)
+            {
+                Pd_ID id;
+                g_PouDataMgr.GetId(type, i, id);
+                WORD networks = 0;
+                g_PouDataMgr.GetNetCnt(id, networks);
+                for (WORD n = 0; n < networks; ++n)
+                {
+                    LANGUAGE language = 0;
+                    units.GetLanguage(id, n, language);
+                    all += std::to_string(language);
+                }
+                all += '|';
+            }
+        }
+        return all;
+    }
+    void WriteFile(const char* file, const std::string& text)
+    {
+        std::ofstream out(Path(file).Str(), std::ios::binary);
+        out << text;
+    }
+    static std::string Collapsed(const std::string& text)
+    {
+        std::string out;
+        for (char c : text)
+        {
+            if (c == ' ' && !out.empty() && out.back() == ' ')
+                continue;
+            out += c;
+        }
+        return out;
+    }
+    // A unit's networks, titles and lines as text.
+    static std::string UnitLines(const Pd_ID& id)
+    {
+        std::string all;
+        WORD networks = 0;
+        g_PouDataMgr.GetNetCnt(id, networks);
+        for (WORD n = 0; n < networks; ++n)
+        {
+            CString title;
+            g_Retrieve.SRV_POU_GetTitle(id, n, title);
+            all += std::string("#") + title.Str() + "\n";
+            int count = 0;
+            g_Store.TxtGetLineCnt(id, n, count);
+            CStringArray lines;
+            if (count > 0)
+                g_Store.TxtGetLines(id, n, 0, count - 1, lines);
+            for (INT_PTR i = 0; i < lines.GetSize(); ++i)
+                all += lines[i].Str() + "\n";
+        }
+        return all;
+    }
+    bool Exists(const char* file) const { return std::filesystem::exists(Path(file).Str()); }
+};
+
+TEST_F(ImportExportTest, ExportThenImportIntoANewProjectGivesTheSameUnits)
+{
+    FillProgram();
+    const std::string languages = Languages();
+    const std::string exported = ExportText("program.awl");
+    ASSERT_NE(exported.find("LD I0.0"), std::string::npos) << exported;
+    ASSERT_NE(exported.find("Mixer:SBR0"), std::string::npos) << exported;
+    // The export converted a copy: the project's networks keep their languages.
+    EXPECT_EQ(Languages(), languages);
+
+    WORD handle = 0;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_GetCurrentProject(handle), 0);
+    ASSERT_EQ(g_Store.SRV_PRJ_Close(handle), 0);
+    ASSERT_EQ(NewProject(), 0);
+    WORD errors = 0xFFFF;
+    ASSERT_EQ(g_Store.PrjImport(Path("program.awl"), errors), 0);
+    EXPECT_EQ(errors, 0);
+    EXPECT_FALSE(Exists("program.awl.ERR"));
+    // The same units, networks, titles, comments and statements; the imported lines are laid
+    // out in the editor's columns.
+    EXPECT_EQ(Collapsed(ExportText("again.awl")), Collapsed(exported));
+}
+
+TEST_F(ImportExportTest, AnImportWithErrorsKeepsTheErrorFileAndTheMainProgram)
+{
+    // In a statement-list project the import converts nothing back.
+    ASSERT_EQ(g_Store.SRV_PRJ_SetLang(6), 0);
+    FillProgram();
+    Pd_ID sbr;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
+    const std::string main = UnitLines(Unit(kMain));
+    const std::string mixer = UnitLines(sbr);
+    WriteFile("broken.awl", "SUBROUTINE_BLOCK Extra:SBR1\r\nBEGIN\r\nNetwork 1 \r\nLD I0.0\r\nLDX !!\r\n"
+                            "END_SUBROUTINE_BLOCK\r\n");
+    WORD errors = 0;
+    EXPECT_GE(g_Store.PrjImport(Path("broken.awl"), errors), 0);
+    EXPECT_GT(errors, 0);
+    EXPECT_TRUE(Exists("broken.awl.ERR"));
+    std::ifstream log(Path("broken.awl.ERR").Str());
+    EXPECT_TRUE(log.good());
+    // The units the file does not hold are as they were; the program is not stamped as
+    // compiled.
+    EXPECT_EQ(UnitLines(Unit(kMain)), main);
+    EXPECT_EQ(UnitLines(sbr), mixer);
+    Pd_ID extra(kSbr, 1, 1, GUID_NULL);
+    CString name;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetName(extra, name), 0);
+    EXPECT_EQ(name, "Extra");
+}
+
+TEST_F(ImportExportTest, AFailedImportLeavesTheProgramAsItWas)
+{
+    FillProgram();
+    const std::string before = ExportText("before.awl");
+    // The file replaces the main program, then gives its second subroutine the name of its
+    // first: that step fails after the program was already emptied.
+    WriteFile("clash.awl", "ORGANIZATION_BLOCK Other:OB1\r\nBEGIN\r\nNetwork 1 \r\nLD I1.0\r\n"
+                           "END_ORGANIZATION_BLOCK\r\n"
+                           "SUBROUTINE_BLOCK Twin:SBR0\r\nBEGIN\r\nNetwork 1 \r\nLD I1.1\r\nEND_SUBROUTINE_BLOCK\r\n"
+                           "SUBROUTINE_BLOCK Twin:SBR1\r\nBEGIN\r\nNetwork 1 \r\nLD I1.2\r\nEND_SUBROUTINE_BLOCK\r\n");
+    WORD errors = 0;
+    EXPECT_LT(g_Store.PrjImport(Path("clash.awl"), errors), 0);
+    EXPECT_TRUE(Exists("clash.awl.ERR"));
+    EXPECT_EQ(ExportText("after.awl"), before);
+
+    // A protected unit in the project stops the import before anything changes.
+    Pd_ID sbr;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
+    ASSERT_EQ(g_Store.SRV_POU_SetDisplayProtection(sbr, "abcd", DISPLAY_READ_WRITE_PROTECTED), 0);
+    WriteFile("protected.awl", "SUBROUTINE_BLOCK Mixer:SBR0\r\nBEGIN\r\nNetwork 1 \r\nLD I1.1\r\n"
+                               "END_SUBROUTINE_BLOCK\r\n");
+    EXPECT_EQ(g_Store.PrjImport(Path("protected.awl"), errors), ZelResult(0xA0000A94));
+    ASSERT_EQ(g_Store.SRV_POU_SetDisplayProtection(sbr, "abcd", DISPLAY_UNPROTECTED), 0);
+    EXPECT_EQ(ExportText("last.awl"), before);
+    // A file that cannot be read.
+    EXPECT_EQ(g_Store.PrjImport(Path("missing.awl"), errors), ZelResult(0xA0000A8F));
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+// The statement-list text model: typed and rendered lines with their colour runs, edits that
+// split networks and come back with one undo, and a failed edit that keeps the old line.
+#include <Stashcheck/PdParser.h>
+#include <Stashcheck/PdStore.h>
+
+#include <Datawarden/PdTxtDataMgr.h>
+
+#include "DocumentFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct ColourRun
+{
+    LONG length;
+    LONG color;
+    LONG sub;
+    bool operator==(const ColourRun& other) const
+    {
+        return length == other.length && color == other.color && sub == other.sub;
+    }
+};
+
+std::vector<ColourRun> Runs(const PdClrString& line)
+{
+    std::vector<ColourRun> runs;
+    for (int i = 0; i < line.GetSize(); ++i)
+        runs.push_back({line[i].nLength, line[i].nColor, line[i].nAttribute});
+    return runs;
+}
+
+[[maybe_unused]] std::ostream& operator<<(std::ostream& out, const ColourRun& run)
+{
+    return out << "{" << run.length << "," << run.color << "," << run.sub << "}";
+}
+
+class StlText : public doctest::DocumentTest
+{
+protected:
+    // Types the text at (line, column) as the editor does: one recorded edit.
+    LONG Type(int line, int col, const char* text, int* pOutLine = nullptr, int* pOutCol = nullptr)
+    {
+        int outLine = 0;
+        int outCol = 0;
+        const LONG status = g_Store.TxtSetBlock(Main(), 0, line, col, outLine, outCol, text, 1);
+        if (pOutLine != nullptr)
+            *pOutLine = outLine;
+        if (pOutCol != nullptr)
+            *pOutCol = outCol;
+        return status;
+    }
+    static CString Plain(WORD net, int line)
+    {
+        CString text;
+        EXPECT_EQ(g_Store.TxtGetLine(Main(), net, line, text, 0), 0);
+        return text;
+    }
+    static int Lines(WORD net)
+    {
+        int count = 0;
+        EXPECT_EQ(g_Store.TxtGetLineCnt(Main(), net, count), 0);
+        return count;
+    }
+    static std::string AllText(WORD net)
+    {
+        std::string text;
+        for (int i = 0; i < Lines(net); ++i)
+            text += Plain(net, i).Str();
+        return text;
+    }
+};
+
+TEST_F(StlText, TypedLineKeepsTheUsersTextAndFormattingLaysItOut)
+{
+    int outLine = -1;
+    int outCol = -1;
+    ASSERT_EQ(Type(0, 0, "ld I0.0", &outLine, &outCol), 0);
+    EXPECT_EQ(outLine, 0);
+    EXPECT_EQ(outCol, 7);
+    EXPECT_EQ(Plain(0, 0), CString("ld I0.0\r\n"));
+
+    // The typed text keeps its own characters, coloured by the parse.
+    PdClrString typed;
+    ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, 0, typed), 0);
+    EXPECT_EQ(typed.m_strBlock, CString("ld I0.0"));
+    EXPECT_EQ(Runs(typed), (std::vector<ColourRun>{{2, 1, 0}, {1, 0, 0}, {4, 4, 0}}));
+    EXPECT_TRUE(typed.IsLineValid());
+
+    // Formatted: the operand at column 7, a comment at column 35.
+    ASSERT_EQ(Type(0, 7, " // start"), 0);
+    ASSERT_EQ(g_Store.TxtFmtLine(Main(), 0, 0), 0);
+    PdClrString rendered;
+    ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, 0, rendered), 0);
+    EXPECT_EQ(rendered.m_strBlock, CString("LD     I0.0                        // start"));
+    EXPECT_EQ(Runs(rendered),
+              (std::vector<ColourRun>{{2, 1, 0}, {5, 0, 0}, {4, 4, 0}, {24, 0, 0}, {8, 6, 0}}));
+    int length = 0;
+    EXPECT_EQ(g_Store.TxtGetLineLen(Main(), 0, 0, length), 0);
+    EXPECT_EQ(length, 43);
+    // A range of one line: the characters between the two columns.
+    CString block;
+    EXPECT_EQ(g_Store.TxtGetBlock(Main(), 0, 0, 2, 0, 5, block), 0);
+    EXPECT_EQ(block, CString("   "));
+}
+
+TEST_F(StlText, RunsMarkMissingOperandsSymbolsAndUnmatchedText)
+{
+    ASSERT_EQ(Type(0, 0, "MOVB VB0\r\nLD Start\r\nFOO I0.0\r\n"), 0);
+    PdClrString line;
+    ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, 1, line), 0);
+    // A further line of a multi-line insert is formatted at once.
+    EXPECT_EQ(line.m_strBlock, CString("LD     Start"));
+    EXPECT_EQ(Runs(line), (std::vector<ColourRun>{{2, 1, 0}, {5, 0, 0}, {5, 3, 0}}));
+    EXPECT_TRUE(line.IsLineValid());
+
+    // The typed line shows what was typed; once formatted, the missing second operand of
+    // MOVB makes it invalid.
+    ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, 0, line), 0);
+    EXPECT_EQ(line.m_strBlock, CString("MOVB VB0"));
+    ASSERT_EQ(g_Store.TxtFmtLine(Main(), 0, 0), 0);
+    ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, 0, line), 0);
+    EXPECT_EQ(line.m_strBlock, CString("MOVB   VB0"));
+    EXPECT_FALSE(line.IsLineValid());
+
+    // The line that did not parse keeps its text, is never formatted, and is invalid.
+    ASSERT_EQ(g_Store.TxtFmtLine(Main(), 0, 2), 0);
+    ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, 2, line), 0);
+    EXPECT_EQ(line.m_strBlock, CString("FOO I0.0"));
+    EXPECT_EQ(Runs(line), (std::vector<ColourRun>{{3, 3, 0}, {1, 0, 0}, {4, 4, 0}}));
+    EXPECT_FALSE(line.IsLineValid());
+}
+
+TEST_F(StlText, PasteOfTwoNetworksSplitsTheNetworkAndOneUndoRevertsIt)
+{
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\n= Q0.0\r\nLD I0.3"), 0);
+    const WORD networksBefore = Networks(Main());
+    const std::string before = AllText(0);
+    ASSERT_EQ(Lines(0), 3);
+
+    // Pasted at the start of line 1: the second network takes the lines from the caret on.
+    int outLine = 0;
+    int outCol = 0;
+    ASSERT_EQ(Type(1, 0, "LD I0.1\r\nNETWORK\r\nLD I0.2\r\n", &outLine, &outCol), 0);
+    EXPECT_EQ(Networks(Main()), networksBefore + 1);
+    ASSERT_EQ(Lines(0), 2);
+    EXPECT_EQ(Plain(0, 0), CString("LD I0.0\r\n"));
+    EXPECT_EQ(Plain(0, 1), CString("LD     I0.1\r\n"));
+    ASSERT_EQ(Lines(1), 3);
+    EXPECT_EQ(Plain(1, 0), CString("LD     I0.2\r\n"));
+    EXPECT_EQ(Plain(1, 1), CString("=      Q0.0\r\n"));
+    EXPECT_EQ(Plain(1, 2), CString("LD     I0.3\r\n"));
+
+    EDT_PATH path;
+    path.id = Main();
+    EDT_UNDO_EVENT event = 0;
+    ASSERT_EQ(g_TxtDataMgr.Undo(path, event), 0);
+    EXPECT_EQ(event, EDT_INS_NET);
+    EXPECT_EQ(Networks(Main()), networksBefore);
+    EXPECT_EQ(AllText(0), before);
+}
+
+TEST_F(StlText, TypingRecordsTheEventOfTheCharacter)
+{
+    ASSERT_EQ(Type(0, 0, "LD I0.0"), 0);
+    struct Case
+    {
+        const char* text;
+        EDT_UNDO_EVENT event;
+    };
+    for (const Case& c : {Case{" ", 14}, Case{"x", 13}, Case{";", 14}, Case{"a\r\nb", 16}})
+    {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(Type(0, 2, c.text), 0);
+        EDT_PATH path;
+        path.id = Main();
+        EDT_UNDO_EVENT event = 0;
+        ASSERT_EQ(g_TxtDataMgr.Undo(path, event), 0);
+        EXPECT_EQ(event, c.event);
+        EXPECT_EQ(Plain(0, 0), CString("LD I0.0\r\n"));
+    }
+}
+
+TEST_F(StlText, TabsExpandToTheNextMultipleOfSeven)
+{
+    int outCol = 0;
+    ASSERT_EQ(Type(0, 0, "LD\tI0.0", nullptr, &outCol), 0);
+    EXPECT_EQ(Plain(0, 0), CString("LD     I0.0\r\n"));
+    EXPECT_EQ(outCol, 11);
+}
+
+TEST_F(StlText, AFailedEditKeepsTheOldLine)
+{
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\n= Q0.0"), 0);
+    const std::string before = AllText(0);
+    // A word longer than the parser's token buffer: the parse is refused.
+    const std::string huge(70000, 'a');
+    EXPECT_LT(Type(1, 2, huge.c_str()), 0);
+    EXPECT_EQ(AllText(0), before);
+    // Unrecorded (inside a caller's transaction) the old line comes back as well.
+    int outLine = 0;
+    int outCol = 0;
+    EXPECT_LT(g_Store.TxtSetBlock(Main(), 0, 1, 2, outLine, outCol, huge.c_str(), 0), 0);
+    EXPECT_EQ(AllText(0), before);
+}
+
+TEST_F(StlText, DeletingRangesReparsesWhatRemains)
+{
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\nA I0.1\r\n= Q0.0"), 0);
+    // One whole line.
+    ASSERT_EQ(g_Store.TxtDelBlock(Main(), 0, 1, 0, 2, 0, 1), 0);
+    ASSERT_EQ(Lines(0), 2);
+    EXPECT_EQ(Plain(0, 1), CString("=      Q0.0\r\n"));
+    // Across lines: the rest of line 0 joins what follows the range on line 1.
+    ASSERT_EQ(g_Store.TxtDelBlock(Main(), 0, 0, 3, 1, 7, 1), 0);
+    ASSERT_EQ(Lines(0), 1) << AllText(0);
+    EXPECT_EQ(Plain(0, 0), CString("LD     Q0.0\r\n"));
+}
+
+TEST_F(StlText, OperandUnderTheCaret)
+{
+    ASSERT_EQ(Type(0, 0, "MOVB VB0, VB1"), 0);
+    struct Case
+    {
+        int position;
+        int bOperand;
+        const char* address;
+    };
+    for (const Case& c : {Case{1, 0, ""}, Case{5, 1, "VB0"}, Case{9, 1, "VB0"}, Case{12, 1, "VB1"}})
+    {
+        SCOPED_TRACE(c.position);
+        int bOperand = -1;
+        EXPECT_EQ(g_Store.TxtIsOperand(Main(), 0, 0, c.position, bOperand), 0);
+        EXPECT_EQ(bOperand, c.bOperand);
+        OPERAND_ELEMENT operand;
+        EXPECT_EQ(g_Store.TxtGetOperand(Main(), 0, 0, c.position, operand), 0);
+        EXPECT_EQ(operand.address, CString(c.address));
+        if (c.bOperand)
+        {
+            EXPECT_NE(operand.flags.m_dwFlags & OPF_ADDRESS, 0u);
+        }
+    }
+    int bValid = 0;
+    EXPECT_EQ(g_Store.TxtIsWriteValid(Main(), 0, 0, 5, bValid), 0);
+    EXPECT_EQ(bValid, 1);
+    int bForced = 1;
+    int bCanForce = 0;
+    EXPECT_EQ(g_Store.TxtIsOperandForced(Main(), 0, 0, 5, bForced, bCanForce), 0);
+    EXPECT_EQ(bForced, 0);
+    EXPECT_EQ(bCanForce, 1);
+}
+
+} // namespace
