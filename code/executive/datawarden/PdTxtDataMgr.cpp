@@ -148,50 +148,47 @@ LONG PdTxtDataMgr::GetInstFromLine(const Pd_ID& id, WORD network, WORD line, int
 LONG PdTxtDataMgr::ToInstructions(const Pd_ID& id, STAT_RECTANGLE& region) const
 {
     int n = 0;
-    LONG status = GetInstFromLine(id, region.firstNetwork, static_cast<WORD>(region.firstLine), n);
+    LONG status = GetInstFromLine(id, static_cast<WORD>(region.nFirstNetwork), static_cast<WORD>(region.nFirstLine), n);
     if (status < 0)
         return status;
-    region.firstLine = n;
-    status = GetInstFromLine(id, region.lastNetwork, static_cast<WORD>(region.lastLine), n);
+    region.nFirstLine = n;
+    status = GetInstFromLine(id, static_cast<WORD>(region.nLastNetwork), static_cast<WORD>(region.nLastLine), n);
     if (status < 0)
         return status;
-    region.lastLine = n;
+    region.nLastLine = n;
     return status;
 }
 
-// The status loop that serves STL views is not part of this build: status is never on, and
-// the requests that would start or steer it say so.
 LONG PdTxtDataMgr::IsStatusOn(int& bOn) const
 {
-    bOn = 0;
+    g_StatusLoopMgr.IsSTLStatusOn(bOn);
     return 0;
 }
 
-LONG PdTxtDataMgr::SetStatusRegion(HWND /*hView*/, const Pd_ID& id, STAT_RECTANGLE& region)
+LONG PdTxtDataMgr::SetStatusRegion(HWND hView, const Pd_ID& id, STAT_RECTANGLE& region)
 {
     const LONG status = ToInstructions(id, region);
-    return status < 0 ? status : SC_DW_NO_STATUS_LOOP;
+    return status < 0 ? status : g_StatusLoopMgr.SetSTLStatusRegion(hView, id, region);
 }
 
-LONG PdTxtDataMgr::StatusOn(HWND /*hView*/, const Pd_ID& id, STAT_RECTANGLE& region,
-                            const SYSTEMTIME& /*time1*/, const SYSTEMTIME& /*time2*/, int /*a*/,
-                            int /*b*/)
+LONG PdTxtDataMgr::StatusOn(HWND hView, const Pd_ID& id, STAT_RECTANGLE& region, SYSTEMTIME& time1,
+                            SYSTEMTIME& time2, int a, int b)
 {
     const LONG status = ToInstructions(id, region);
-    return status < 0 ? status : SC_DW_NO_STATUS_LOOP;
+    return status < 0 ? status : g_StatusLoopMgr.STLStatusOn(hView, id, region, time1, time2, a, b);
 }
 
 LONG PdTxtDataMgr::StatusOff()
 {
-    return SC_DW_NO_STATUS_LOOP;
+    return g_StatusLoopMgr.StatusOff(2);
 }
 
-LONG PdTxtDataMgr::SetViewReady(int /*bReady*/)
+LONG PdTxtDataMgr::SetViewReady(int bReady)
 {
-    return SC_DW_NO_STATUS_LOOP;
+    return g_StatusLoopMgr.SetEDTViewReady(bReady);
 }
 
 LONG PdTxtDataMgr::ColorStatus()
 {
-    return SC_DW_NO_STATUS_LOOP;
+    return g_StatusLoopMgr.STLColorStatus();
 }

@@ -199,8 +199,25 @@ void RenderSymbol(PdClrString& target, const Pd_ID& id, const CBaseOperand& oper
         PdTextRender::Append(target, build.BuildLiteralString(mixed.m_Literal), PD_CLR_LITERAL);
 }
 
-LONG RenderInstruction(PdClrString& target, const PdLineElement& element, const PdTextLayout& layout,
-                       bool bTyped)
+// Plain padding of n spaces; the column paddings of the instruction and an operand, by the
+// editor's layout read on every use (the comment's padding is PdTextRender::Comment's).
+void TxtGetPadding(PdClrString& target, int n)
+{
+    PdTextRender::Pad(target, n);
+}
+
+void TxtGetInstPadding(PdClrString& target, int typedColumn)
+{
+    PdTextRender::InstPadding(target, PdTextLayout::ReadStl(), typedColumn);
+}
+
+void TxtGetOpPadding(PdClrString& target, int typedColumn)
+{
+    PdTextRender::OpPadding(target, PdTextLayout::ReadStl(), typedColumn);
+}
+
+// The mnemonic: padded by the layout (render path) or to its typed column (typed text).
+LONG TxtInst(PdClrString& target, const PdLineElement& element, bool bTyped)
 {
     if (element.GetInstId() == 0)
         return 0;
@@ -209,11 +226,21 @@ LONG RenderInstruction(PdClrString& target, const PdLineElement& element, const 
     if (status < 0)
         return status;
     if (bTyped)
-        PdTextRender::Pad(target, element.GetLineOffset() - target.GetLength());
+        TxtGetPadding(target, element.GetLineOffset() - target.GetLength());
     else
-        PdTextRender::InstPadding(target, layout, element.GetLineOffset());
+        TxtGetInstPadding(target, element.GetLineOffset());
     PdTextRender::Append(target, name, PD_CLR_MNEMONIC);
     return status;
+}
+
+LONG TxtRdrInst(PdClrString& target, const PdLineElement& element)
+{
+    return TxtInst(target, element, false);
+}
+
+LONG TxtClrInst(PdClrString& target, const PdLineElement& element)
+{
+    return TxtInst(target, element, true);
 }
 
 const OPERAND_FLAGS& FlagsAt(const PdOpFlags& flags, int i)
@@ -222,16 +249,34 @@ const OPERAND_FLAGS& FlagsAt(const PdOpFlags& flags, int i)
     return i < flags.GetSize() ? flags[i] : s_none;
 }
 
-// The render path: the line laid out by the editor's columns.
-LONG TxtRdrLine(const Pd_ID& id, const PdLineElement& element, const PdComment& comment,
-                const PdOpFlags& flags, PdClrString& target, int bResolve)
+int TypedColumn(const CBaseOperand& operand, int fallback)
 {
-    target.Empty();
-    target.SetLineValid(1);
-    const PdTextLayout layout = PdTextLayout::ReadStl();
-    const LONG status = RenderInstruction(target, element, layout, false);
-    if (status < 0)
-        return status;
+    const PdBaseOperand* pModel = PdBaseOperand::FromCore(&operand);
+    return pModel != nullptr ? pModel->GetLineOffset() : fallback;
+}
+
+// One operand in the render path: padded to the operand column; a symbol with the value
+// behind it, or resolved for the export.
+void TxtRdrOperand(PdClrString& target, const Pd_ID& id, const CBaseOperand& operand, const OPERAND_FLAGS& flags,
+                   int bResolve)
+{
+    TxtGetOpPadding(target, TypedColumn(operand, -1));
+    if (operand.GetOperandType() == OPERAND_VARIABLE)
+        RenderSymbol(target, id, operand, flags, bResolve);
+    else
+        PdTextRender::Operand(target, operand, flags);
+}
+
+// One operand in the typed-text path: padded to its typed column, never resolved.
+void TxtClrOperand(PdClrString& target, const CBaseOperand& operand, const OPERAND_FLAGS& flags)
+{
+    TxtGetPadding(target, TypedColumn(operand, target.GetLength()) - target.GetLength());
+    PdTextRender::Operand(target, operand, flags);
+}
+
+void TxtRdrOperands(PdClrString& target, const Pd_ID& id, const PdLineElement& element, const PdOpFlags& flags,
+                    int bResolve)
+{
     const int n = std::max(flags.GetSize(), element.GetOperandCnt());
     for (int i = 0; i < n; ++i)
     {
@@ -243,14 +288,44 @@ LONG TxtRdrLine(const Pd_ID& id, const PdLineElement& element, const PdComment& 
         }
         if (i > 0)
             PdTextRender::Append(target, ",", PD_CLR_PLAIN);
-        const PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand);
-        PdTextRender::OpPadding(target, layout, pModel != nullptr ? pModel->GetLineOffset() : -1);
-        if (pOperand->GetOperandType() == OPERAND_VARIABLE)
-            RenderSymbol(target, id, *pOperand, FlagsAt(flags, i), bResolve);
-        else
-            PdTextRender::Operand(target, *pOperand, FlagsAt(flags, i));
+        TxtRdrOperand(target, id, *pOperand, FlagsAt(flags, i), bResolve);
     }
-    PdTextRender::Comment(target, comment, layout, false);
+}
+
+void TxtClrOperands(PdClrString& target, const PdLineElement& element, const PdOpFlags& flags)
+{
+    for (int i = 0; i < element.GetOperandCnt(); ++i)
+    {
+        const CBaseOperand* pOperand = element.GetOperand(static_cast<WORD>(i));
+        if (pOperand == nullptr)
+            continue;
+        if (i > 0 && target.GetLength() < TypedColumn(*pOperand, target.GetLength()))
+            PdTextRender::Append(target, ",", PD_CLR_PLAIN);
+        TxtClrOperand(target, *pOperand, FlagsAt(flags, i));
+    }
+}
+
+void TxtRdrComment(PdClrString& target, const PdComment& comment)
+{
+    PdTextRender::Comment(target, comment, PdTextLayout::ReadStl(), false);
+}
+
+void TxtClrComment(PdClrString& target, const PdComment& comment)
+{
+    PdTextRender::Comment(target, comment, PdTextLayout::ReadStl(), true);
+}
+
+// The render path: the line laid out by the editor's columns.
+LONG TxtRdrLine(const Pd_ID& id, const PdLineElement& element, const PdComment& comment,
+                const PdOpFlags& flags, PdClrString& target, int bResolve)
+{
+    target.Empty();
+    target.SetLineValid(1);
+    const LONG status = TxtRdrInst(target, element);
+    if (status < 0)
+        return status;
+    TxtRdrOperands(target, id, element, flags, bResolve);
+    TxtRdrComment(target, comment);
     return 0;
 }
 
@@ -259,23 +334,11 @@ LONG TxtClrLine(const PdLineElement& element, const PdComment& comment, const Pd
                 const CString& typed, PdClrString& target)
 {
     PdClrString built;
-    const PdTextLayout layout = PdTextLayout::ReadStl();
-    const LONG status = RenderInstruction(built, element, layout, true);
+    const LONG status = TxtClrInst(built, element);
     if (status < 0)
         return status;
-    for (int i = 0; i < element.GetOperandCnt(); ++i)
-    {
-        const CBaseOperand* pOperand = element.GetOperand(static_cast<WORD>(i));
-        if (pOperand == nullptr)
-            continue;
-        const PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand);
-        const int column = pModel != nullptr ? pModel->GetLineOffset() : built.GetLength();
-        if (i > 0 && built.GetLength() < column)
-            PdTextRender::Append(built, ",", PD_CLR_PLAIN);
-        PdTextRender::Pad(built, column - built.GetLength());
-        PdTextRender::Operand(built, *pOperand, FlagsAt(flags, i));
-    }
-    PdTextRender::Comment(built, comment, layout, true);
+    TxtClrOperands(built, element, flags);
+    TxtClrComment(built, comment);
     const int n = std::min(built.Compare(PdClrString(typed)), typed.GetLength());
     built.SetLength(n);
     built.m_strBlock = typed.Left(n);
@@ -297,7 +360,7 @@ LONG TxtBldLine(const Pd_ID& id, WORD net, int line, PdClrString& target, int bR
         return status;
     if (stored.pElement == nullptr)
     {
-        PdTextRender::Comment(target, stored.comment, PdTextLayout::ReadStl(), false);
+        TxtRdrComment(target, stored.comment);
         return 0;
     }
     PdLineElement element(*stored.pElement);
@@ -331,8 +394,10 @@ LONG AddStatus(const Pd_ID& id, const PdLineElement& element, PdClrString& targe
     LONG status = g_Store.TxtIsStatusOn(bOn);
     if (status < 0 || !bOn)
         return status;
-    CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
-    const int bExe = pUser != nullptr ? pUser->m_Product.ReadIntValue("ExecutionStatus", 1) : 1;
+    int bExe = 0;
+    status = g_Retrieve.SRV_POU_IsEXEStatusOn(bExe);
+    if (status < 0)
+        return status;
     target.m_astrStatus.SetSize(30);
     target.m_aForcing.SetSize(30);
     const PdINST_EXE_STATUS_DATA data = element;
@@ -639,7 +704,11 @@ LONG TxtInsLine(const Pd_ID& id, WORD net, int line, PdLineElement& element, con
         if (PdTextOperands::ScopeOperand(id, value, scope) >= 0)
             pVariable->SetScope(scope);
     }
-    status = g_TxtDataMgr.SetLine(id, net, l, element);
+    // A line of only a comment (or nothing) holds no element, so that it never counts as
+    // an instruction line.
+    const bool bElement = element.GetInstId() != 0 || element.GetOperandCnt() != 0 || element.GetStatus() < 0;
+    if (bElement)
+        status = g_TxtDataMgr.SetLine(id, net, l, element);
     if (status >= 0)
         status = g_TxtDataMgr.SetLine(id, net, l, comment);
     if (status >= 0)
@@ -907,7 +976,9 @@ LONG DelBlock(const Pd_ID& id, WORD net, int a, int c, int b, int d, int bRecord
         int outCol = 0;
         status = SetBlock(id, net, a, 0, outLine, outCol, remaining, 0);
     }
-    if (status >= 0 && b != a)
+    // The line that now sits at a is formatted; deleting the last lines leaves none there.
+    int count = 0;
+    if (status >= 0 && b != a && g_TxtDataMgr.GetLineCnt(id, net, count) >= 0 && a < count)
         status = g_Store.TxtFmtLine(id, net, a);
     if (bOpened)
     {
@@ -942,7 +1013,8 @@ long PdStore::TxtRepLine(const Pd_ID& id, WORD net, int line, const CString& tex
         int outCol = 0;
         status = SetBlock(id, net, line, 0, outLine, outCol, text, 0);
     }
-    if (status >= 0)
+    int count = 0;
+    if (status >= 0 && g_TxtDataMgr.GetLineCnt(id, net, count) >= 0 && line < count)
         status = TxtFmtLine(id, net, line);
     const LONG off = g_TxtDataMgr.RecordOff();
     return status < 0 ? status : off;
@@ -1114,8 +1186,8 @@ long PdStore::TxtGetHelpId(const Pd_ID& id, WORD net, int line, int position, un
     return status;
 }
 
-// Writing, forcing and unforcing go through the status loop, which this build does not
-// hold: the operand is looked up, then the status loop's absence is reported.
+// Writing and forcing turn the typed value into a status record with the clipboard's value
+// parsing, which this build does not hold: the operand is looked up, then that is reported.
 long PdStore::TxtWriteOperand(const Pd_ID& id, WORD net, int line, int position, const CString& /*value*/)
 {
     int index = -1;
@@ -1125,7 +1197,7 @@ long PdStore::TxtWriteOperand(const Pd_ID& id, WORD net, int line, int position,
     PdLineElement element;
     const CBaseOperand* pOperand = nullptr;
     status = FetchOperand(id, net, line, index, element, pOperand);
-    return status < 0 ? status : static_cast<LONG>(SC_DW_NO_STATUS_LOOP);
+    return status < 0 ? status : SrvNoOperandValueParser();
 }
 
 long PdStore::TxtForceOperand(const Pd_ID& id, WORD net, int line, int position, const CString& value)
@@ -1135,7 +1207,16 @@ long PdStore::TxtForceOperand(const Pd_ID& id, WORD net, int line, int position,
 
 long PdStore::TxtUnforceOperand(const Pd_ID& id, WORD net, int line, int position)
 {
-    return TxtWriteOperand(id, net, line, position, CString());
+    int index = -1;
+    LONG status = TxtGetOperandIdx(id, net, line, position, index);
+    if (status < 0 || index < 0)
+        return status;
+    PdLineElement element;
+    const CBaseOperand* pOperand = nullptr;
+    status = FetchOperand(id, net, line, index, element, pOperand);
+    if (status < 0)
+        return status;
+    return g_StatusLoopMgr.Unforce(static_cast<COperand>(*pOperand));
 }
 
 long PdStore::TxtIsOperandForced(const Pd_ID& id, WORD net, int line, int position, int& bForced, int& bCanForce)

@@ -4,6 +4,7 @@
 #include <Stashcheck/PdStore.h>
 
 #include <Datawarden/PdTxtDataMgr.h>
+#include <Regbroker/Regbroker.h>
 
 #include "DocumentFixture.h"
 
@@ -217,6 +218,15 @@ TEST_F(StlText, DeletingRangesReparsesWhatRemains)
     ASSERT_EQ(g_Store.TxtDelBlock(Main(), 0, 0, 3, 1, 7, 1), 0);
     ASSERT_EQ(Lines(0), 1) << AllText(0);
     EXPECT_EQ(Plain(0, 0), CString("LD     Q0.0\r\n"));
+    // The last line of the network.
+    ASSERT_EQ(Type(1, 0, "= Q0.1"), 0);
+    ASSERT_EQ(Lines(0), 2);
+    ASSERT_EQ(g_Store.TxtDelBlock(Main(), 0, 1, 0, 2, 0, 1), 0);
+    EXPECT_EQ(Lines(0), 1);
+    EXPECT_EQ(Plain(0, 0), CString("LD     Q0.0\r\n"));
+    // Replacing a line formats it, even a typed one.
+    ASSERT_EQ(g_Store.TxtRepLine(Main(), 0, 0, "LD I1.0"), 0);
+    EXPECT_EQ(Plain(0, 0), CString("LD     I1.0\r\n"));
 }
 
 TEST_F(StlText, OperandUnderTheCaret)
@@ -250,6 +260,128 @@ TEST_F(StlText, OperandUnderTheCaret)
     EXPECT_EQ(g_Store.TxtIsOperandForced(Main(), 0, 0, 5, bForced, bCanForce), 0);
     EXPECT_EQ(bForced, 0);
     EXPECT_EQ(bCanForce, 1);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(StlText, StatusColumnsAndOperandValuesWhileStatusIsOn)
+{
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\nA I0.1\r\n"), 0);
+    // The first line carries status data: the stack bits and a value for its operand.
+    PdLineElement element;
+    ASSERT_EQ(g_TxtDataMgr.GetLine(Main(), 0, 0, element), 0);
+    element.SetValid(1);
+    element.SetStk0(1);
+    element.SetStk2(1);
+    PdBaseOperand* pModel = PdBaseOperand::FromCore(element.GetOperand(0));
+    ASSERT_NE(pModel, nullptr);
+    LITERAL_STRUCT value;
+    value.m_eType = LITERAL_BOOL;
+    value.m_eSize = OPSIZE_BIT;
+    value.m_Data.m_ulValue = 1;
+    PdLiteralOperand current(value);
+    pModel->AddOperandPtr(&current);
+    ASSERT_EQ(g_TxtDataMgr.SetLine(Main(), 0, 0, element), 0);
+
+    // Execution status off (the user's setting): the stack column shows set bits only.
+    CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
+    ASSERT_NE(pUser, nullptr);
+    pUser->m_Product.WriteIntValue("ExecutionStatus", 0);
+
+    // Status on for an STL view (its region set for a window).
+    STAT_RECTANGLE region;
+    region.nFirstNetwork = 0;
+    region.nLastNetwork = 0;
+    region.nLastLine = 1;
+    ASSERT_EQ(g_Store.TxtSetStatusRegion(reinterpret_cast<HWND>(0x1), Main(), region), 0);
+    int bOn = 0;
+    ASSERT_EQ(g_Store.TxtIsStatusOn(bOn), 0);
+    ASSERT_EQ(bOn, 1);
+
+    PdClrString line;
+    const LONG withData = g_Store.TxtGetLine(Main(), 0, 0, line);
+    PdClrString without;
+    const LONG withoutData = g_Store.TxtGetLine(Main(), 0, 1, without);
+    EXPECT_EQ(g_Store.TxtStatusOff(), 0);
+    pUser->m_Product.WriteIntValue("ExecutionStatus", 1);
+    ASSERT_EQ(withData, 0);
+    ASSERT_EQ(withoutData, 0);
+
+    // Colour runs as ever; the status columns behind them.
+    EXPECT_EQ(line.m_strBlock, CString("LD I0.0"));
+    ASSERT_EQ(line.m_astrStatus.GetSize(), 30);
+    EXPECT_EQ(line.m_nStatusKind, 3);
+    EXPECT_EQ(line.m_astrStatus[18], CString("1 1 "));
+    EXPECT_EQ(line.m_astrStatus[19], CString(" "));
+    EXPECT_FALSE(line.m_astrStatus[1].IsEmpty());
+    EXPECT_EQ(line.m_aForcing[1], 0);
+    // A line without status data shows dashes.
+    EXPECT_EQ(without.m_nStatusKind, 2);
+    ASSERT_EQ(without.m_astrStatus.GetSize(), 30);
+    EXPECT_EQ(without.m_astrStatus[18], CString("   -"));
+    EXPECT_EQ(without.m_astrStatus[25], CString("-"));
+
+    // With status on, the operand index is the status column less one.
+    int bOperand = 0;
+    ASSERT_EQ(g_Store.TxtSetStatusRegion(reinterpret_cast<HWND>(0x1), Main(), region), 0);
+    EXPECT_EQ(g_Store.TxtIsOperand(Main(), 0, 0, 1, bOperand), 0);
+    EXPECT_EQ(g_Store.TxtStatusOff(), 0);
+    EXPECT_EQ(bOperand, 1);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(StlText, TextManagerValidatesCountsInstructionsAndKeepsAnStlNetwork)
+{
+    ASSERT_EQ(Type(0, 0, "// head\r\nLD I0.0\r\nFOO\r\nMOVB VB0\r\n= Q0.0\r\n"), 0);
+    // A comment line: as many records as operands, no signature asked.
+    PdOpFlags flags;
+    ASSERT_EQ(g_TxtDataMgr.ValidateLine(Main(), 0, 0, flags), 0);
+    EXPECT_EQ(flags.GetSize(), 0);
+    // More parameters than operands: one record per parameter.
+    ASSERT_EQ(g_TxtDataMgr.ValidateLine(Main(), 0, 3, flags), 0);
+    EXPECT_EQ(flags.GetSize(), 2);
+    // Instruction numbers count the valid lines only.
+    struct Case
+    {
+        WORD line;
+        int instruction;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{3, 1}, Case{4, 2}})
+    {
+        int n = -1;
+        EXPECT_EQ(g_TxtDataMgr.GetInstFromLine(Main(), 0, c.line, n), 0);
+        EXPECT_EQ(n, c.instruction) << c.line;
+    }
+    // Switching an STL network to STL records nothing.
+    int bBefore = 0;
+    g_PouDataMgr.IsUndoAvailable(Main(), bBefore);
+    g_PouDataMgr.FlushUndo(Main());
+    EXPECT_EQ(g_TxtDataMgr.SetNetLang(Main(), 0), 0);
+    int bAvailable = 1;
+    g_PouDataMgr.IsUndoAvailable(Main(), bAvailable);
+    EXPECT_EQ(bAvailable, 0);
+    // Completing an ordinary instruction line does nothing.
+    EXPECT_EQ(g_TxtDataMgr.CompleteLine(Main(), 0, 1), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(StlText, ExportTextKeepsUndefinedSymbolsByName)
+{
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\nLD Missing\r\n"), 0);
+    CString text;
+    ASSERT_EQ(g_Store.TxtGetLine(Main(), 0, 1, text, 1), 0);
+    EXPECT_EQ(text, CString("LD     Missing\r\n"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <Datawarden/DatawardenStatus.h>
+#include <Datawarden/PdStatusLoopMgr.h>
 #include <Objkeep/PdDbObjMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
@@ -13,18 +14,6 @@
 #include <Sysbase/PdLineElement.h>
 #include <Sysbase/PdString.h>
 
-// Program status is not served in this build: no status loop takes STL views (the standard
-// "not implemented" code).
-inline constexpr STATUSCODE SC_DW_NO_STATUS_LOOP = E_NOTIMPL;
-
-// A region of an STL view: first and last position, each a network and a line.
-struct STAT_RECTANGLE
-{
-    WORD firstNetwork = 0;
-    LONG firstLine = 0;
-    WORD lastNetwork = 0;
-    LONG lastLine = 0;
-};
 
 // Posted to the main window after a library unit's call was completed.
 inline constexpr UINT ZEL_WM_LIBRARY_DEPENDENCIES = 0xA006;
@@ -71,8 +60,8 @@ public:
     // Program status of STL views.
     LONG IsStatusOn(int& bOn) const;
     LONG SetStatusRegion(HWND hView, const Pd_ID& id, STAT_RECTANGLE& region);
-    LONG StatusOn(HWND hView, const Pd_ID& id, STAT_RECTANGLE& region, const SYSTEMTIME& time1,
-                  const SYSTEMTIME& time2, int a, int b);
+    LONG StatusOn(HWND hView, const Pd_ID& id, STAT_RECTANGLE& region, SYSTEMTIME& time1,
+                  SYSTEMTIME& time2, int a, int b);
     LONG StatusOff();
     LONG SetViewReady(int bReady);
     LONG ColorStatus();

@@ -1,0 +1,154 @@
+// What the LAD and FBD verbs share.
+#include "PdGridVerbs.h"
+
+#include "PdStlText.h"
+
+#include <Datawarden/PdDataMgrGlobal.h>
+#include <Stashcheck/PdParser.h>
+#include <Stashcheck/PdRetrieve.h>
+#include <Stashcheck/PdStore.h>
+#include <Sysbase/PdVariableOperand.h>
+
+namespace PdGridVerbs
+{
+
+bool ParseOperand(const CString& text, COperand& operand, std::unique_ptr<CBaseOperand>& pParsed)
+{
+    g_Parser.SetInputText(text.Str());
+    if (g_Parser.ParseOperand() != 0)
+        return false;
+    const StlOperandRecord* pRecord = nullptr;
+    if (!g_Parser.GetOperand(pRecord) || pRecord == nullptr)
+        return false;
+    pParsed.reset(PdStlRecords::ToOperand(*pRecord));
+    if (pParsed == nullptr)
+        return false;
+    operand = static_cast<COperand>(*pParsed);
+    return true;
+}
+
+void DisplayOperand(const Pd_ID& pou, const COperand& operand, const CBaseOperand* pElementOperand,
+                    OPERAND_ELEMENT& record, bool bFbd, LONG literalType)
+{
+    DWORD& flags = record.flags.m_dwFlags;
+    const bool bPlaceholder = (operand.m_dwFlags & DF_INITIAL) != 0;
+    const bool bUnparsed = (operand.m_dwFlags & DF_ILLEGAL_SYNTAX) != 0;
+    if (bPlaceholder)
+        flags |= OPF_PLACEHOLDER;
+    if (bUnparsed)
+        flags |= OPF_SYNTAX;
+    if (bFbd && (bPlaceholder || bUnparsed))
+        flags |= OPF_SYMBOL;
+    const CBuildOperand build;
+    if (bPlaceholder)
+    {
+        const ADDRESS_STRUCT& address = operand.m_Address;
+        if (!bFbd)
+            record.symbol = operand.m_nKind == OPERAND_ADDRESS && address.m_eSize == OPSIZE_BIT ? "??.?" : "????";
+        else if (operand.m_nKind != OPERAND_ADDRESS)
+            record.symbol = "????";
+        else if (address.m_eSize == OPSIZE_BIT || literalType == 4 || literalType == 3)
+            record.symbol = "??.?";
+        else if (address.m_eSize != OPSIZE_RESERVED)
+            record.symbol = "????";
+        else if ((flags & 0x3000) == 0x2000)
+            record.symbol = "<<";
+        else if ((flags & 0x4000) != 0)
+        {
+            record.symbol = ">|";
+            flags &= ~static_cast<DWORD>(OPF_PLACEHOLDER);
+        }
+        else
+            record.symbol = ">>";
+        if (bFbd)
+            flags |= OPF_SYMBOL;
+    }
+    else
+    {
+        switch (operand.m_nKind)
+        {
+        case OPERAND_LITERAL:
+            record.value = build.GetOperand(pou, operand);
+            break;
+        case OPERAND_ADDRESS:
+            record.address = build.GetOperand(pou, operand);
+            break;
+        case OPERAND_VARIABLE:
+        {
+            flags = (flags & ~0x6u) | ((static_cast<DWORD>(operand.m_Variable.m_wFlags) & 0x3) << 1);
+            if ((flags & OPF_SYNTAX) != 0)
+            {
+                record.symbol = operand.m_Variable.m_strName;
+                break;
+            }
+            COperand symbol = operand;
+            if (!g_Retrieve.SRV_IsValidSymbol(pou, symbol))
+                flags |= OPF_SYMBOL_UNDEFINED;
+            record.symbol = build.GetOperand(pou, operand);
+            BOOL bBuilt = FALSE;
+            COperand mixed;
+            if (g_Retrieve.SRV_BuildMixedOperand(pou, bBuilt, symbol, mixed) >= 0 && bBuilt)
+            {
+                if ((flags & OPF_ADDRESS) != 0)
+                    record.address = build.GetOperandString(mixed);
+                else if ((flags & OPF_LITERAL) != 0)
+                    record.value = build.GetOperandString(mixed);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        if (pElementOperand != nullptr && !pElementOperand->IsInitial())
+            record.value = build.GetOperand(pou, static_cast<COperand>(*pElementOperand));
+    }
+    switch (operand.m_nKind)
+    {
+    case OPERAND_LITERAL:
+        flags |= OPF_LITERAL;
+        break;
+    case OPERAND_ADDRESS:
+        flags |= OPF_ADDRESS;
+        if (operand.m_dwWordA != 0)
+            record.value.Empty();
+        break;
+    case OPERAND_VARIABLE:
+        flags |= OPF_SYMBOL;
+        if ((flags & OPF_ADDRESS) != 0 && operand.m_dwWordA != 0)
+            record.value.Empty();
+        break;
+    default:
+        break;
+    }
+}
+
+CString TimerText(const Pd_ID& pou, WORD instId, LONG status, const COperand& operand, const OPERAND_FLAGS& flags)
+{
+    ADDRESS_STRUCT address;
+    if (status >= 0 && (operand.m_dwFlags & DF_INITIAL) == 0)
+    {
+        if (operand.m_nKind == OPERAND_ADDRESS)
+            address = operand.m_Address;
+        else if (operand.m_nKind == OPERAND_VARIABLE && (flags.m_dwFlags & OPF_SYNTAX) == 0)
+            DM_GLOBAL_GetAddrStructFromOperand(operand, pou, address);
+    }
+    LONG resolution = 0;
+    if ((address.m_eArea & AREA_T) != 0)
+    {
+        const LONG found = SrvFeature(
+            [&](IDeviceZelFeatures2& features)
+            {
+                return features.GetTimerResolution(static_cast<LONG>(address.m_ulOffset), instId, &resolution);
+            });
+        if (found < 0)
+            resolution = 0;
+    }
+    CString text;
+    if (resolution >= 1)
+        text.Format("%d ms", static_cast<int>(resolution));
+    else
+        text = "??? ms";
+    return text;
+}
+
+} // namespace PdGridVerbs

@@ -1,0 +1,192 @@
+// The data-block text model and verbs: lines laid out by the value columns, continuation
+// lines, auto-increment, tab-separated text, names, display protection and bit packing.
+#include <Stashcheck/PdRetrieve.h>
+#include <Stashcheck/PdStore.h>
+
+#include "DocumentFixture.h"
+
+#include <Sysbase/PdDBLine.h>
+
+namespace
+{
+
+class DbText : public doctest::DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        ASSERT_EQ(g_DBDataMgr.GetId(5001, 0, m_Page), 0);
+        ASSERT_EQ(g_DBDataMgr.GetLineCnt(m_Page, m_nFirst), 0);
+        m_nFirst -= 1;  // the page's empty line below its head
+    }
+    LONG Type(int line, int col, const char* text)
+    {
+        int outLine = 0;
+        int outCol = 0;
+        return g_Store.DBSetBlock(m_Page, line, col, outLine, outCol, text, 1);
+    }
+    CString Plain(int line)
+    {
+        CString text;
+        EXPECT_EQ(g_Store.DBGetLine(m_Page, line, text), 0);
+        return text;
+    }
+
+    Pd_ID m_Page;
+    int m_nFirst = 0;
+};
+
+TEST_F(DbText, ValuesFollowTheAddressAtTheValueColumn)
+{
+    ASSERT_EQ(Type(m_nFirst, 0, "VB100 1,2,3"), 0);
+    EXPECT_EQ(Plain(m_nFirst), CString("VB100 1,2,3\r\n"));
+    ASSERT_EQ(g_Store.DBFmtLine(m_Page, m_nFirst), 0);
+    EXPECT_EQ(Plain(m_nFirst), CString("VB100  1, 2, 3\r\n"));
+    PdClrString line;
+    ASSERT_EQ(g_Store.DBGetLine(m_Page, m_nFirst, line), 0);
+    ASSERT_GE(line.GetSize(), 3);
+    EXPECT_EQ(line[0].nColor, 4);
+    EXPECT_EQ(line[2].nColor, 5);
+    EXPECT_TRUE(line.IsLineValid());
+
+    // With the tab-separated flag: a tab before every value, padding still applied.
+    g_Store.m_bTabText = true;
+    CString tabbed;
+    EXPECT_EQ(g_Store.DBGetLine(m_Page, m_nFirst, tabbed), 0);
+    g_Store.m_bTabText = false;
+    EXPECT_EQ(tabbed, CString("VB100\t 1\t 2\t 3\r\n"));
+}
+
+TEST_F(DbText, AutoIncrementProposesTheNextAddress)
+{
+    ASSERT_EQ(Type(m_nFirst, 0, "VW10 1, 2"), 0);
+    int bProposed = 0;
+    CString next;
+    ASSERT_EQ(g_Store.DBAutoIncrement(m_Page, m_nFirst, 0, bProposed, 0, 0, next), 0);
+    EXPECT_EQ(bProposed, 1);
+    EXPECT_EQ(next, CString("VW14"));
+    // A comment line proposes nothing.
+    bProposed = 1;
+    EXPECT_EQ(g_Store.DBAutoIncrement(m_Page, 0, 0, bProposed, 0, 0, next), static_cast<LONG>(0xA0000AD8));
+    EXPECT_EQ(bProposed, 0);
+}
+
+TEST_F(DbText, PasteOfSeveralLinesFormatsTheFurtherOnesAndOneUndoRevertsIt)
+{
+    int before = 0;
+    ASSERT_EQ(g_DBDataMgr.GetLineCnt(m_Page, before), 0);
+    ASSERT_EQ(Type(m_nFirst, 0, "VB0 1\r\nVW2 7 // seven\r\n"), 0);
+    EXPECT_EQ(Plain(m_nFirst), CString("VB0 1\r\n"));
+    EXPECT_EQ(Plain(m_nFirst + 1), CString("VW2    7                           // seven\r\n"));
+    EDT_PATH path;
+    path.id = m_Page;
+    EDT_UNDO_EVENT event = 0;
+    ASSERT_EQ(g_DBDataMgr.Undo(path, event), 0);
+    EXPECT_EQ(event, 16);
+    int after = 0;
+    ASSERT_EQ(g_DBDataMgr.GetLineCnt(m_Page, after), 0);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Plain(m_nFirst), CString("\r\n"));
+}
+
+TEST_F(DbText, NamesMustBeSymbolNames)
+{
+    EXPECT_EQ(g_Store.SRV_DB_SetName(m_Page, "123"), static_cast<LONG>(0xA000072E));
+    EXPECT_EQ(g_Store.SRV_DB_SetName(m_Page, "VB0"), static_cast<LONG>(0xA000072E));
+    EXPECT_EQ(g_Store.SRV_DB_SetName(m_Page, "Recipes"), 0);
+    CString name = "  Values  ";
+    EXPECT_EQ(g_Retrieve.SRV_DB_IsNameUnique(name), 0);
+    EXPECT_EQ(name, CString("Values"));
+    name = "   ";
+    EXPECT_EQ(g_Retrieve.SRV_DB_IsNameUnique(name), static_cast<LONG>(0xA000072F));
+    name = "Recipes";
+    EXPECT_EQ(g_Retrieve.SRV_DB_IsNameUnique(name), static_cast<LONG>(0xA000072D));
+}
+
+TEST_F(DbText, DisplayProtectionIsNotLoweredWithoutThePassword)
+{
+    ASSERT_EQ(g_Store.SRV_DB_SetDisplayProtection(m_Page, "key", DISPLAY_READ_WRITE_PROTECTED), 0);
+    Pd_PROTECTION protection = 0;
+    ASSERT_EQ(g_Retrieve.SRV_DB_GetProtectionCategory(m_Page, protection), 0);
+    EXPECT_EQ(protection, 256);
+    DISPLAY_STYLE style = DISPLAY_UNPROTECTED;
+    ASSERT_EQ(g_Retrieve.SRV_DB_GetDisplayProtection(m_Page, style), 0);
+    EXPECT_EQ(style, DISPLAY_READ_WRITE_PROTECTED);
+    // A wrong password leaves the protection as it was.
+    EXPECT_LT(g_Store.SRV_DB_SetDisplayProtection(m_Page, "nope", DISPLAY_UNPROTECTED), 0);
+    ASSERT_EQ(g_Retrieve.SRV_DB_GetProtectionCategory(m_Page, protection), 0);
+    EXPECT_EQ(protection, 256);
+    EXPECT_EQ(g_Store.SRV_DB_SetDisplayProtection(m_Page, "key", DISPLAY_UNPROTECTED), 0);
+    ASSERT_EQ(g_Retrieve.SRV_DB_GetProtectionCategory(m_Page, protection), 0);
+    EXPECT_EQ(protection, 1);
+}
+
+TEST_F(DbText, BitValuesArePackedIntoBytes)
+{
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eSize = OPSIZE_BIT;
+    address.m_eArea = AREA_V;
+    address.m_ulOffset = 83;  // V10.3
+    CByteArray bits;
+    for (BYTE bit : {1, 0, 1, 1, 1, 0})
+        bits.Add(bit);
+    ASSERT_EQ(g_DBDataMgr.SetLine(m_Page, 0, address, bits, LITERAL_BINARY, nullptr), 0);
+    // Values of bit size.
+    PdDBLine line;
+    ASSERT_EQ(g_DBDataMgr.GetLine(m_Page, 0, line), 0);
+    for (int i = 1; i < line.GetOperandCnt(); ++i)
+    {
+        COperand value = static_cast<COperand>(*line.GetOperand(static_cast<WORD>(i)));
+        value.m_Literal.m_eSize = OPSIZE_BIT;
+        PdLiteralOperand literal(value.m_Literal);
+        line.ReplaceOperand(static_cast<WORD>(i), &literal);
+    }
+    ASSERT_EQ(g_DBDataMgr.SetLine(m_Page, 0, line), 0);
+    ASSERT_EQ(g_DBDataMgr.CompleteLine(m_Page, 0), 0);
+    ASSERT_EQ(g_DBDataMgr.GetLine(m_Page, 0, line), 0);
+    ASSERT_EQ(line.GetOperandCnt(), 3);
+    const COperand packedAddress = static_cast<COperand>(*line.GetOperand(0));
+    EXPECT_EQ(packedAddress.m_Address.m_eSize, OPSIZE_BYTE);
+    EXPECT_EQ(packedAddress.m_Address.m_ulOffset, 10u);
+    EXPECT_EQ(static_cast<COperand>(*line.GetOperand(1)).m_Literal.m_Data.m_ulValue, 0xE8u);
+    EXPECT_EQ(static_cast<COperand>(*line.GetOperand(2)).m_Literal.m_Data.m_ulValue, 0x00u);
+    EXPECT_GE(line.GetStatus(), 0);
+}
+
+TEST_F(DbText, AContinuationLineTakesTheAddressBehindTheLineAbove)
+{
+    ASSERT_EQ(Type(m_nFirst, 0, "VB100 1,2,3\r\n 4,5\r\n"), 0);
+    EXPECT_EQ(Plain(m_nFirst + 1), CString("       4, 5\r\n"));
+    ADDRESS_STRUCT address;
+    ASSERT_EQ(g_DBDataMgr.GetAddress(m_Page, static_cast<WORD>(m_nFirst + 1), address), 0);
+    EXPECT_EQ(address.m_ulOffset, 103u);
+    EXPECT_EQ(address.m_eSize, OPSIZE_BYTE);
+}
+
+TEST_F(DbText, DeletingTheLastLineLeavesTheOthers)
+{
+    ASSERT_EQ(Type(m_nFirst, 0, "VB0 1\r\nVB1 2"), 0);
+    int before = 0;
+    ASSERT_EQ(g_DBDataMgr.GetLineCnt(m_Page, before), 0);
+    ASSERT_EQ(g_Store.DBDelBlock(m_Page, before - 1, 0, before, 0, 1), 0);
+    int after = 0;
+    ASSERT_EQ(g_DBDataMgr.GetLineCnt(m_Page, after), 0);
+    EXPECT_EQ(after, before - 1);
+    EXPECT_EQ(Plain(m_nFirst), CString("VB0 1\r\n"));
+}
+
+TEST_F(DbText, ACutThatCannotCopyLeavesTheBlock)
+{
+    // A block that holds a password is not copied before it is authorised.
+    ASSERT_EQ(g_Store.SRV_DB_SetDisplayProtection(m_Page, "key", DISPLAY_READ_WRITE_PROTECTED), 0);
+    WORD before = 0;
+    ASSERT_EQ(g_Retrieve.SRV_DB_GetCount(5001, before), 0);
+    EXPECT_LT(g_Store.SRV_DB_Cut(m_Page, nullptr), 0);
+    WORD after = 0;
+    ASSERT_EQ(g_Retrieve.SRV_DB_GetCount(5001, after), 0);
+    EXPECT_EQ(after, before);
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// The LAD, FBD and STL text verbs: every forwarding row against its manager called directly,
+// and the LAD and FBD verbs with logic of their own over a real project.
+#include <Stashcheck/PdRetrieve.h>
+#include <Stashcheck/PdStore.h>
+
+#include "DocumentFixture.h"
+
+#include <tuple>
+#include <type_traits>
+
+namespace
+{
+
+// Calls one side of a row with fixed (default) arguments.
+template <class R, class... A>
+long CallWithDefaults(R (*call)(A...))
+{
+    std::tuple<std::remove_cvref_t<A>...> arguments{};
+    return static_cast<long>(std::apply(call, arguments));
+}
+
+struct RowResult
+{
+    const char* name;
+    long status;
+};
+
+// Every forwarding row of the areas, in table order: through the verbs, or through the
+// manager calls the rows name.
+std::vector<RowResult> RunForwardingRows(bool bViaVerb)
+{
+    std::vector<RowResult> results;
+#define SRV_OBJECT_Store g_Store
+#define SRV_OBJECT_Retrieve g_Retrieve
+#define SRV_FWD(Cls, Ret, Name, Params, Args, Call)                                                \
+    results.push_back({#Name, bViaVerb ? CallWithDefaults(+[] Params -> Ret { return SRV_OBJECT_##Cls.Name Args; }) \
+                                       : CallWithDefaults(+[] Params -> Ret { return Call; })});
+#define SRV_OWN(Cls, Ret, Name, Params, Args)
+#include <Stashcheck/verbs/Txt.def>
+#include <Stashcheck/verbs/Lad.def>
+#include <Stashcheck/verbs/Fbd.def>
+#include <Stashcheck/verbs/Db.def>
+#undef SRV_OWN
+#undef SRV_FWD
+#undef SRV_OBJECT_Retrieve
+#undef SRV_OBJECT_Store
+    return results;
+}
+
+class GridVerbs : public doctest::DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        g_LadderMgr.CloseCurrentNetwork();
+        g_FbdDataMgr.CloseCurrentNetwork();
+    }
+    void TearDown() override
+    {
+        g_LadderMgr.CloseCurrentNetwork();
+        g_FbdDataMgr.CloseCurrentNetwork();
+        DocumentTest::TearDown();
+    }
+};
+
+TEST_F(GridVerbs, EveryForwardingRowPassesItsManagersStatusThrough)
+{
+    // The same sequence of calls on two new projects made alike (the unit open for LAD
+    // editing), once through the verbs and once through the managers, then without a project.
+    const auto run = [&](bool bViaVerb)
+    {
+        for (WORD handle : m_Handles)
+        {
+            m_Prj.SetCurrentProject(handle);
+            EXPECT_EQ(m_Prj.Remove(handle), 0);
+        }
+        m_Handles.clear();
+        WORD handle = 0;
+        EXPECT_EQ(NewProject(handle), 0);
+        g_LadderMgr.CloseCurrentNetwork();
+        g_FbdDataMgr.CloseCurrentNetwork();
+        EXPECT_EQ(g_Retrieve.SRV_LAD_OpenPOU(Main(), 0), 0);
+        std::vector<RowResult> results = RunForwardingRows(bViaVerb);
+        m_Prj.SetCurrentProject(handle);
+        EXPECT_EQ(m_Prj.Remove(handle), 0);
+        m_Handles.clear();
+        g_LadderMgr.CloseCurrentNetwork();
+        g_FbdDataMgr.CloseCurrentNetwork();
+        const std::vector<RowResult> without = RunForwardingRows(bViaVerb);
+        results.insert(results.end(), without.begin(), without.end());
+        return results;
+    };
+    const std::vector<RowResult> viaVerbs = run(true);
+    const std::vector<RowResult> viaManagers = run(false);
+    ASSERT_EQ(viaVerbs.size(), viaManagers.size());
+    EXPECT_GT(viaVerbs.size(), 150u);
+    int failures = 0;
+    for (size_t i = 0; i < viaVerbs.size(); ++i)
+    {
+        SCOPED_TRACE(viaVerbs[i].name);
+        EXPECT_EQ(viaVerbs[i].status, viaManagers[i].status);
+        if (viaVerbs[i].status < 0)
+            ++failures;
+    }
+    // Without a project the managers refuse, and the verbs pass the refusal on.
+    EXPECT_GT(failures, 30);
+}
+
+TEST_F(GridVerbs, WritingTypedValuesWaitsForTheValueParserAndStatusIsOffUntilStarted)
+{
+    EXPECT_EQ(g_Store.SRV_LAD_WriteOperand(Main(), 0, GridOperand(0, 0, 0), "1"), E_NOTIMPL);
+    EXPECT_EQ(g_Store.SRV_FBD_ForceOperand(Main(), 0, GridCell(0, 0), "1"), E_NOTIMPL);
+    int bOn = 1;
+    EXPECT_EQ(g_Retrieve.SRV_LAD_IsStatusOn(bOn), 0);
+    EXPECT_EQ(bOn, 0);
+    bOn = 1;
+    EXPECT_EQ(g_Retrieve.SRV_FBD_IsStatusOn(bOn), 0);
+    EXPECT_EQ(bOn, 0);
+    bOn = 1;
+    EXPECT_EQ(g_Store.TxtIsStatusOn(bOn), 0);
+    EXPECT_EQ(bOn, 0);
+}
+
+TEST_F(GridVerbs, LadderOperandTypedShownAndRejected)
+{
+    constexpr WORD kContact = 20;
+    GRID_CELL_LOCATION cursor;
+    GRID_RECTANGLE rectangle;
+    ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(Main(), 0), 0);
+    ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(Main(), 0, GridCell(0, 0), kContact, 0, PD_EDIT_INSERT, cursor, rectangle), 0);
+    const GRID_OPERAND_LOCATION at = GridOperand(0, 0, 0);
+
+    // The empty contact shows the bit placeholder.
+    OPERAND_ELEMENT operand;
+    ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+    EXPECT_EQ(operand.symbol, CString("??.?"));
+    EXPECT_NE(operand.flags.m_dwFlags & 0x1u, 0u);
+
+    // A typed address.
+    ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "I0.3"), 0);
+    ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+    EXPECT_EQ(operand.address, CString("I0.3"));
+    EXPECT_TRUE(operand.symbol.IsEmpty());
+    EXPECT_NE(operand.flags.m_dwFlags & OPF_ADDRESS, 0u);
+
+    // Text that does not parse is stored as a symbol name marked unparsed; the ladder
+    // manager refuses it when read back, and the verb passes that on with its flags.
+    ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "1+2 x"), 0);
+    EXPECT_LT(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+    EXPECT_TRUE(operand.symbol.IsEmpty());
+    EXPECT_NE(operand.flags.m_dwFlags & OPF_SYNTAX, 0u);
+
+    // Deleting a vertical ignores the direction.
+    std::vector<long> results;
+    for (GRID_VERTICAL direction : {GRID_VERT_NONE, GRID_VERT_UP, GRID_VERT_DOWN, GRID_VERT_BOTH})
+        results.push_back(g_Store.SRV_LAD_DeleteVertical(Main(), 0, GridCell(0, 0), direction));
+    for (long result : results)
+        EXPECT_EQ(result, results.front());
+}
+
+TEST_F(GridVerbs, TimerBoxShowsItsTimeBaseOnItsLastRowOnly)
+{
+    constexpr WORD kOnDelayTimer = 500;
+    GRID_CELL_LOCATION cursor;
+    GRID_RECTANGLE rectangle;
+    ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(Main(), 0), 0);
+    ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(Main(), 0, GridCell(0, 1), kOnDelayTimer, 0, PD_EDIT_INSERT, cursor,
+                                             rectangle),
+              0);
+    int lastRows = 0;
+    for (int row = 0; row < 6; ++row)
+    {
+        GRID_MATRIX_ELEMENT stored;
+        if (g_LadderMgr.GetElement(Main(), 0, GridCell(row, 1), &stored) != 0 || stored.wInstId != kOnDelayTimer)
+            continue;
+        GRID_MATRIX_ELEMENT shown;
+        ASSERT_EQ(g_Retrieve.SRV_LAD_GetElement(Main(), 0, GridCell(row, 1), shown), 0);
+        if (stored.eBoxBottom == 0)
+        {
+            EXPECT_EQ(std::string(shown.aRegions[0].szText2), std::string(stored.aRegions[0].szText2)) << row;
+            continue;
+        }
+        // The timer has no operand yet: its resolution is unknown.
+        ++lastRows;
+        EXPECT_EQ(std::string(shown.aRegions[0].szText2), "??? ms");
+        EXPECT_EQ(shown.aRegions[0].eAlign2, 2);
+    }
+    EXPECT_EQ(lastRows, 1);
+}
+
+} // namespace
