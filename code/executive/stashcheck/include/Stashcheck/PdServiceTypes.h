@@ -23,7 +23,13 @@
 #include <Ifaceset/StatusCode.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Sysbase/BlockZelInterfaces.h>
+#include <Stashcheck/PdChtVerbTypes.h>
+#include <Stashcheck/PdComVerbTypes.h>
+#include <Stashcheck/PdSymVerbTypes.h>
+#include <Stashcheck/PdWizVerbTypes.h>
 #include <Sysbase/PdComServers.h>
+#include <Sysbase/PdStatBase.h>
+#include <Sysbase/PdStatus.h>
 #include <Sysbase/PdNetworkInfo.h>
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdReference.h>

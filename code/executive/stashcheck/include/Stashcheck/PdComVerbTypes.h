@@ -1,0 +1,72 @@
+// The records that the online verbs exchange with the executive interface.
+#pragma once
+
+#include <win/WinTypes.h>
+
+// The controller's clock as the clock dialog sees it (ten bytes; plain binary numbers).
+struct TIME_DATE_STRUCT
+{
+    BYTE reserved[2] = {};
+    BYTE year = 0;
+    BYTE month = 0;
+    BYTE day = 0;
+    BYTE hour = 0;
+    BYTE minute = 0;
+    BYTE second = 0;
+    BYTE reserved2 = 0;
+    // 1 = Sunday.
+    BYTE dayOfWeek = 0;
+};
+
+// The controller's scan times: last, shortest and longest.
+struct SCAN_TIMES_STRUCT
+{
+    WORD last = 0;
+    WORD shortest = 0;
+    WORD longest = 0;
+};
+
+// The kind of a module in the controller's rack.
+enum eCOMMZel_MODULE_TYPES : LONG
+{
+    eCOMMZel_MODULE_IS_CPU = 0,
+    eCOMMZel_MODULE_IS_DISCRETE = 1,
+    eCOMMZel_MODULE_IS_ANALOG = 2,
+    eCOMMZel_MODULE_IS_INTELLIGENT_DISCRETE = 3,
+    eCOMMZel_MODULE_IS_INTELLIGENT_ANALOG = 4,
+    eCOMMZel_MODULE_IS_ABSENT = 5,
+    eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE = 6,
+    eCOMMZel_MODULE_IS_ASI_CPQ9_ANALOG = 7,
+};
+
+// Which controller types the type list keeps.
+enum ePLC_TYPE_FILTER : LONG
+{
+    ePLC_TYPE_ALL = 0,
+    ePLC_TYPE_INTELLIGENT_MODULES = 1,
+    ePLC_TYPE_PTO_LINEAR_ACCEL = 2,
+    ePLC_TYPE_CPU_MX = 3,
+    ePLC_TYPE_RECIPES = 4,
+    ePLC_TYPE_DATA_LOGS = 5,
+    ePLC_TYPE_PID = 6,
+    ePLC_TYPE_PID_PANEL = 7,
+    ePLC_TYPE_PID_AUTOTUNE = 8,
+};
+
+// One slave profile of an AS-Interface master module.
+struct sASI_PROFILE
+{
+    BYTE byProfile = 0;
+    BYTE byExt = 0;
+};
+
+// The total configuration of an AS-Interface master module (144 bytes).
+struct sASI_EXT_TOTAL_CONFIG
+{
+    BYTE byCommand = 0;
+    BYTE byStatus = 0;
+    BYTE aszLAS[8] = {};
+    sASI_PROFILE asProfiles[64];
+    BYTE aszNotUsed[6] = {};
+};
+static_assert(sizeof(sASI_EXT_TOTAL_CONFIG) == 144);

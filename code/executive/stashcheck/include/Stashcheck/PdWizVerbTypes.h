@@ -1,0 +1,16 @@
+// The records that the wizard verbs exchange with the wizards.
+#pragma once
+
+#include <Sysbase/PdWizardConfiguration.h>
+#include <win/WinTypes.h>
+
+// The data type of a wizard field: one bit of the data-type mask (0x2 BOOL, 0x4 BYTE,
+// 0x8 WORD, 0x10 DWORD, 0x40 INT, 0x80 DINT, 0x1000 REAL).
+using DATA_TYPE = DWORD;
+
+// The built-in pulse output a pulse-output configuration drives: 0 at Q0.0, 1 at Q0.1.
+enum ePULSE_GENERATOR : LONG
+{
+    ePULSE_GENERATOR_0 = 0,
+    ePULSE_GENERATOR_1 = 1,
+};

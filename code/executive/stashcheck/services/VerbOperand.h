@@ -1,0 +1,9 @@
+// The operand that a typed text stands for, as the symbol, local-variable and chart verbs
+// read it: the global parser's one operand turned into the model's operand record.
+#pragma once
+
+#include <Ifaceset/COperand.h>
+#include <afx/CString.h>
+
+// True when the text parses as exactly one operand; the operand is then filled in.
+bool VerbParseOperand(const CString& text, COperand& operand);

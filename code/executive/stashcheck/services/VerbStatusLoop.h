@@ -1,0 +1,27 @@
+// The status loop as the chart and table verbs reach it: chart status, reads, writes and
+// forcing, and whether any status is shown.
+#pragma once
+
+#include <Ifaceset/COperand.h>
+#include <Ifaceset/Pd_ID.h>
+#include <win/WinTypes.h>
+
+class PdStatus;
+
+namespace VerbStatusLoop
+{
+bool ChartStatusOn();
+// Program status in an STL, FBD or LAD editor, or chart status.
+bool AnyStatusOn();
+long SetChartViewReady(int ready);
+long StoreChartStatus();
+long ChartStatusOn(void* view, const Pd_ID& chart, WORD first, WORD last);
+long ChartStatusOff();
+long SetChartStatusRegion(void* view, const Pd_ID& chart, WORD first, WORD last);
+long SingleRead(const Pd_ID& chart);
+long ReadAllForced();
+long Write(PdStatus& value);
+long Force(PdStatus& value);
+long Unforce(const COperand& operand);
+void PauseChart(int pause);
+} // namespace VerbStatusLoop

@@ -1,0 +1,368 @@
+// The symbol-table verbs.
+#include "VerbBodies.h"
+#include <Stashcheck/verbs/Sym.def>
+#include "VerbBodiesEnd.h"
+
+#include "VerbOperand.h"
+#include "VerbStatusLoop.h"
+#include "SrvSettings.h"
+
+namespace
+{
+
+constexpr long SC_SYM_BAD_NAME_TEXT = ZelResult(0xA0000967);
+constexpr long SC_SYM_BAD_VALUE_TEXT = ZelResult(0xA0000968);
+constexpr long SC_SYM_NO_DATA_TYPE = ZelResult(0xA0000A2B);
+
+// Row flags of the symbol table editor.
+constexpr DWORD kFlagTypeCell = 0x0001;
+constexpr DWORD kFlagNameUse = 0x0008;
+constexpr DWORD kFlagValueUse = 0x0010;
+constexpr DWORD kFlagNameText = 0x0040;
+constexpr DWORD kFlagValueText = 0x0080;
+constexpr DWORD kFlagOverlap = 0x0200;
+constexpr DWORD kFlagUnused = 0x0400;
+constexpr DWORD kFlagAddress = 0x0800;
+constexpr DWORD kFlagConstant = 0x1000;
+
+// Areas that a symbol may not name: SD, AC, L and the program units.
+constexpr DWORD kNoSymbolAreas = 0xE3800;
+
+bool IecMode()
+{
+    return SrvSettings::IecMode() == 1;
+}
+
+// The name check: flag 0x40 stays set unless the text is one symbol name without a prefix.
+void ValidateSymName(const CString& text, SYM_ELEMENT_FLAGS_MASK& flags, VARIABLE_STRUCT& variable, CString& name)
+{
+    flags = kFlagNameText;
+    name = text;
+    COperand operand;
+    if (!VerbParseOperand(text, operand) || operand.m_nKind != OPERAND_VARIABLE ||
+        operand.m_Variable.m_eKind != ADDR_DIRECT)
+        return;
+    flags &= ~kFlagNameText;
+    variable = operand.m_Variable;
+    name = operand.m_Variable.m_strName;
+}
+
+// The value check: flag 0x80 stays set unless the text is a constant or a direct address
+// that a symbol may name.
+void ValidateSymValue(const CString& text, SYM_ELEMENT_FLAGS_MASK& flags, COperand& value, CString& valueText)
+{
+    flags = kFlagValueText;
+    valueText = text;
+    COperand operand;
+    if (!VerbParseOperand(text, operand))
+        return;
+    if (operand.m_nKind == OPERAND_LITERAL)
+    {
+        value.m_nKind = OPERAND_LITERAL;
+        value.m_Literal = operand.m_Literal;
+        flags &= ~kFlagValueText;
+        return;
+    }
+    if (operand.m_nKind != OPERAND_ADDRESS || operand.m_Address.m_eMode != ADDR_DIRECT)
+        return;
+    value.SetAddress(operand.m_Address);
+    if ((operand.m_Address.m_eArea & kNoSymbolAreas) != 0)
+        return;
+    flags &= ~kFlagValueText;
+}
+
+// The value cell of a row: the address or the constant as text, with its flag.
+void FillValue(const PdGlobal& symbol, SYM_ELEMENT& element)
+{
+    const CBuildOperand build;
+    if (symbol.IsAddress())
+    {
+        element.flags |= kFlagAddress;
+        element.strAddress = build.BuildAddressString(symbol.GetAddress());
+    }
+    else
+    {
+        element.flags |= kFlagConstant;
+        element.strAddress = build.BuildLiteralString(symbol.GetLiteral());
+    }
+}
+
+void EmptyElement(SYM_ELEMENT& element)
+{
+    element = SYM_ELEMENT();
+}
+
+} // namespace
+
+// ---- find engine ----
+
+long PdRetrieve::SRV_SYM_SetFindOptions(FIND_REPLACE_OPTIONS, SYM_FIND_LOCATION&)
+{
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdRetrieve::SRV_SYM_Find(SYM_FIND_LOCATION&, int)
+{
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdRetrieve::SRV_SYM_Replace(SYM_FIND_LOCATION&)
+{
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdRetrieve::SRV_SYM_ReplaceAll(WORD& count)
+{
+    count = 0;
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+// ---- store ----
+
+long PdStore::SRV_SYM_FindSymbol(const CString& text, Pd_ID& table, WORD& row)
+{
+    COperand operand;
+    if (!VerbParseOperand(text, operand))
+        return SC_SYM_NOT_VALID;
+    if (operand.m_nKind == OPERAND_ADDRESS)
+        return g_SymDataMgr.FindSymbol(operand.m_Address, table, row);
+    if (operand.m_nKind == OPERAND_VARIABLE)
+        return g_SymDataMgr.FindSymbol(operand.m_Variable.m_strName, table, row);
+    return SC_SYM_NOT_VALID;
+}
+
+long PdStore::SRV_SYM_InsertSymbol(const Pd_ID& id, const WORD& row, const CString& name, const CString& value,
+                                   const CString& comment)
+{
+    SYM_ELEMENT_FLAGS_MASK flags = 0;
+    VARIABLE_STRUCT variable;
+    CString normalised;
+    ValidateSymName(name, flags, variable, normalised);
+    if ((flags & kFlagNameText) != 0)
+        return SC_SYM_BAD_NAME_TEXT;
+    PdGlobal found;
+    if (g_SymDataMgr.GetSymbol(normalised, found, GUID_NULL) >= 0)
+        return SC_SYM_NAME_USED;
+    COperand operand;
+    CString valueText;
+    ValidateSymValue(value, flags, operand, valueText);
+    if ((flags & kFlagValueText) != 0)
+        return SC_SYM_BAD_VALUE_TEXT;
+    if (g_SymDataMgr.GetSymbol(operand, found, GUID_NULL) >= 0)
+        return SC_SYM_VALUE_USED;
+    long status = g_SymDataMgr.InsertRow(id, row, 1);
+    if (status >= 0)
+        status = SRV_SYM_SetName(id, row, normalised);
+    if (status >= 0)
+        status = SRV_SYM_SetValue(id, row, value);
+    if (status >= 0)
+        status = SRV_SYM_SetComment(id, row, comment);
+    return status;
+}
+
+long PdStore::SRV_SYM_InsertSymbol(const Pd_ID& id, const SYM_ELEMENT& element)
+{
+    const WORD top = 0;
+    long status = SRV_SYM_InsertSymbol(id, top, element.strName, element.strAddress, element.strComment);
+    if (status >= 0 && IecMode())
+        status = SRV_SYM_SetDataType(id, top, element.strDataType);
+    return status;
+}
+
+long PdStore::SRV_SYM_SetRow(const Pd_ID& id, const WORD& row, const SYM_ELEMENT& element)
+{
+    SYM_ELEMENT_FLAGS_MASK flags = 0;
+    VARIABLE_STRUCT variable;
+    CString name;
+    ValidateSymName(element.strName, flags, variable, name);
+    if ((flags & kFlagNameText) != 0)
+        return SC_SYM_BAD_NAME_TEXT;
+    COperand operand;
+    CString valueText;
+    ValidateSymValue(element.strAddress, flags, operand, valueText);
+    if ((flags & kFlagValueText) != 0)
+        return SC_SYM_BAD_VALUE_TEXT;
+    long status = SRV_SYM_SetName(id, row, element.strName);
+    if (status >= 0)
+        status = SRV_SYM_SetValue(id, row, element.strAddress);
+    if (status >= 0)
+        status = SRV_SYM_SetComment(id, row, element.strComment);
+    if (status >= 0 && IecMode())
+        status = SRV_SYM_SetDataType(id, row, element.strDataType);
+    return status;
+}
+
+long PdStore::SRV_SYM_SetName(const Pd_ID& id, const WORD& row, const CString& text)
+{
+    COperand operand;
+    if (VerbParseOperand(text, operand) && operand.m_nKind == OPERAND_VARIABLE)
+        return g_SymDataMgr.SetName(id, row, operand.m_Variable, 1);
+    return g_SymDataMgr.SetName(id, row, text, 1);
+}
+
+long PdStore::SRV_SYM_SetValue(const Pd_ID& id, const WORD& row, const CString& text)
+{
+    COperand operand;
+    if (VerbParseOperand(text, operand))
+    {
+        if (operand.m_nKind == OPERAND_LITERAL)
+            return g_SymDataMgr.SetValue(id, row, operand.m_Literal, 1);
+        if (operand.m_nKind == OPERAND_ADDRESS)
+            return g_SymDataMgr.SetValue(id, row, operand.m_Address, 1);
+    }
+    return g_SymDataMgr.SetValue(id, row, text, 1);
+}
+
+long PdStore::SRV_SYM_SetDataType(const Pd_ID& id, const WORD& row, const CString& text)
+{
+    DWORD mask = 0;
+    if (!CBuildOperand().GetDataTypeMask(text, mask))
+        return SC_SYM_NO_DATA_TYPE;
+    return g_SymDataMgr.SetDataType(id, row, mask, 1);
+}
+
+long PdStore::SRV_SYM_PasteRect(const Pd_ID&, SYM_RECTANGLE, WORD& count)
+{
+    count = 0;
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdStore::SRV_SYM_CanDelete(const Pd_ID& id, BOOL& bCan)
+{
+    bCan = FALSE;
+    if (VerbStatusLoop::AnyStatusOn())
+        return 0;
+    BOOL bEditing = FALSE;
+    const long status = g_PrjDataMgr.InRunModeEdit(bEditing);
+    if (status < 0)
+        return status;
+    if (bEditing)
+        return 0;
+    return g_SymDataMgr.CanDelete(id, bCan);
+}
+
+// ---- retrieve ----
+
+long PdRetrieve::SRV_SYM_GetRow(const Pd_ID& id, const WORD& row, SYM_ELEMENT& element)
+{
+    EmptyElement(element);
+    PdGlobal symbol;
+    const long status = g_SymDataMgr.GetRow(id, row, symbol);
+    if (status != 0)
+        return status;
+    if (symbol.IsIllegalDataType() || symbol.IsIllegalUseValue() || symbol.IsIllegalSyntaxValue())
+        element.flags |= kFlagTypeCell;
+    if (symbol.IsIllegalUseName())
+        element.flags |= kFlagNameUse;
+    if (symbol.IsIllegalUseValue() || symbol.IsIllegalRangeAddress())
+        element.flags |= kFlagValueUse;
+    if (symbol.IsIllegalSyntaxName())
+        element.flags |= kFlagNameText;
+    if (symbol.IsIllegalSyntaxValue())
+        element.flags |= kFlagValueText;
+    if (!symbol.IsPouSymbol())
+    {
+        if (symbol.IsAddressOverlapping())
+            element.flags |= kFlagOverlap;
+        if ((symbol.GetFlags() & (0x04 | 0x08 | 0x80)) == 0)
+            element.flags |= kFlagUnused;
+    }
+    element.strName = symbol.GetName().m_Text;
+    if ((element.flags & kFlagValueText) != 0)
+        element.strAddress = symbol.GetBadValue().m_Text;
+    else
+        FillValue(symbol, element);
+    if (!symbol.IsIllegalDataType())
+        element.strDataType = CBuildOperand().BuildTypeString(symbol.GetDataType());
+    element.strComment = symbol.GetComment(1).m_Text;
+    return status;
+}
+
+long PdRetrieve::SRV_SYM_ValSym(const DATA_TYPE_MASK&, SYM_ELEMENT& element)
+{
+    element.flags = 0;
+    return 0;
+}
+
+long PdRetrieve::SRV_SYM_GetTypesForRow(const Pd_ID& id, const WORD& row, CString& types)
+{
+    DWORD mask = 0;
+    const long status = g_SymDataMgr.GetTypesForRow(id, row, mask);
+    if (status < 0)
+        return status;
+    CStringArray names;
+    CUIntArray masks;
+    const long listed = g_Retrieve.SRV_SYS_GetDataTypes(static_cast<DATA_TYPE_MASK>(mask), names, masks);
+    for (int i = 0; i < names.GetSize(); ++i)
+        types += names[i] + "\r\n";
+    return listed;
+}
+
+long PdRetrieve::SRV_SYM_CopyRect(const Pd_ID&, SYM_RECTANGLE)
+{
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdRetrieve::SRV_SYM_CutRect(const Pd_ID& id, SYM_RECTANGLE rect)
+{
+    const long status = SRV_SYM_CopyRect(id, rect);
+    if (status < 0)
+        return status;
+    return g_Store.SRV_SYM_DeleteRect(id, rect);
+}
+
+long PdRetrieve::SRV_SYM_IsPasteAvailable(BOOL& bAvailable)
+{
+    bAvailable = FALSE;
+    g_Retrieve.SRV_CHT_IsPasteAvailable(bAvailable);
+    return 0;
+}
+
+long PdRetrieve::SRV_SYM_GetNamesFromType(DATA_TYPE_MASK mask, EXSymbolsVector& symbols)
+{
+    const int first = symbols.GetSize();
+    long status = g_SymDataMgr.GetNamesFromType(mask, symbols);
+    if (status < 0)
+        return status;
+    for (int i = first; i < symbols.GetSize(); ++i)
+    {
+        SYM_ELEMENT& element = symbols.ElementAt(i);
+        const CString name = element.strName;
+        status = SRV_SYM_GetSymbol(name, element);
+        if (status < 0)
+            return status;
+    }
+    return status;
+}
+
+long PdRetrieve::SRV_SYM_GetSymbol(const CString& name, SYM_ELEMENT& element)
+{
+    EmptyElement(element);
+    PdGlobal symbol;
+    long status = g_SymDataMgr.GetSymbol(name, symbol, GUID_NULL);
+    if (status < 0)
+        return status;
+    if ((symbol.GetFlags() & 0x7E) != 0)
+        return SC_SYM_NOT_VALID;
+    element.strName = symbol.GetName().m_Text;
+    FillValue(symbol, element);
+    element.strDataType = CBuildOperand().BuildTypeString(symbol.GetDataType());
+    element.strComment = symbol.GetComment(1).m_Text;
+    Pd_ID table;
+    WORD row = 0;
+    status = g_SymDataMgr.FindSymbol(symbol, table, row);
+    if (status < 0)
+        return status;
+    return g_SymDataMgr.GetName(table, element.strTable);
+}
+
+long PdRetrieve::SRV_SYM_ValidAddress(CString text, BOOL& bValid)
+{
+    bValid = FALSE;
+    COperand operand;
+    if (!VerbParseOperand(text, operand) || operand.m_nKind != OPERAND_ADDRESS)
+        return 0;
+    const DWORD area = operand.m_Address.m_eArea;
+    bValid = area != 0 && area <= AREA_S && (area & (area - 1)) == 0 ? TRUE : FALSE;
+    return 0;
+}

@@ -1,0 +1,124 @@
+// The local-variable verbs.
+#include "VerbBodies.h"
+#include <Stashcheck/verbs/Var.def>
+#include "VerbBodiesEnd.h"
+
+#include "VerbOperand.h"
+
+namespace
+{
+
+// The display record of a local.
+void LocalToElement(const PdLocal& local, VAR_ELEMENT& element)
+{
+    element = VAR_ELEMENT();
+    if (local.IsIllegalUseValue() || local.IsIllegalSyntaxValue())
+        element.flags |= 0x1;
+    if (local.IsIllegalUseName() || local.IsIllegalUseValue())
+        element.flags |= 0x2;
+    if (local.IsIllegalSyntaxName())
+        element.flags |= 0x4;
+    if (local.IsEditable())
+        element.flags |= 0x8;
+    const CBuildOperand build;
+    element.strName = local.GetName().m_Text;
+    if (local.IsValid())
+        element.strAddress = build.BuildAddressString(local.GetAddress());
+    element.strVarType = build.BuildVarTypeString(local.GetVarType());
+    if (!local.IsIllegalDataType())
+    {
+        DWORD mask = local.GetDataType();
+        const bool unsignedFormat = local.GetStatFormat() == 1;
+        if (mask == (DT_INT | DT_WORD))
+            mask = unsignedFormat ? DT_WORD : DT_INT;
+        else if (mask == (DT_DINT | DT_DWORD))
+            mask = unsignedFormat ? DT_DWORD : DT_DINT;
+        else if (mask == (DT_CHAR | DT_BYTE))
+            mask = DT_BYTE;
+        element.strDataType = build.BuildTypeString(mask);
+    }
+    element.strComment = local.GetComment().m_Text;
+}
+
+} // namespace
+
+long PdRetrieve::SRV_VAR_SetFindOptions(FIND_REPLACE_OPTIONS, VAR_FIND_LOCATION&)
+{
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdRetrieve::SRV_VAR_Find(VAR_FIND_LOCATION&, int)
+{
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdRetrieve::SRV_VAR_Replace(VAR_FIND_LOCATION&)
+{
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdRetrieve::SRV_VAR_ReplaceAll(WORD& count)
+{
+    count = 0;
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdStore::SRV_VAR_SetName(const Pd_ID& id, const WORD& row, const CString& text)
+{
+    CString name = text;
+    int bInvalid = TRUE;
+    COperand operand;
+    if (VerbParseOperand(text, operand) && operand.m_nKind == OPERAND_VARIABLE)
+    {
+        name = operand.m_Variable.m_strName;
+        bInvalid = FALSE;
+    }
+    return g_VarDataMgr.SetName(id, row, name, bInvalid, 1);
+}
+
+long PdStore::SRV_VAR_SetDataType(const Pd_ID& id, const WORD& row, const CString& text)
+{
+    DWORD mask = 0;
+    CBuildOperand().GetDataTypeMask(text, mask);
+    return g_VarDataMgr.SetDataType(id, row, mask, 1);
+}
+
+long PdRetrieve::SRV_VAR_GetRow(const Pd_ID& id, const WORD& row, VAR_ELEMENT& element)
+{
+    PdLocal local;
+    const long status = g_VarDataMgr.GetRow(id, row, local);
+    if (status == 0)
+        LocalToElement(local, element);
+    return status;
+}
+
+long PdRetrieve::SRV_VAR_GetLocal(const Pd_ID& id, const CString& name, VAR_ELEMENT& element)
+{
+    PdLocal local;
+    const long status = g_VarDataMgr.GetLocal(id, name, local);
+    if (status == 0)
+        LocalToElement(local, element);
+    return status;
+}
+
+long PdRetrieve::SRV_VAR_GetLocal(const Pd_ID& id, const ADDRESS_STRUCT& address, VAR_ELEMENT& element)
+{
+    PdLocal local;
+    const long status = g_VarDataMgr.GetLocal(id, address, local);
+    if (status == 0)
+        LocalToElement(local, element);
+    return status;
+}
+
+long PdRetrieve::SRV_VAR_GetDataTypes(const Pd_ID& id, const WORD& row, CString& types)
+{
+    CDWordArray masks;
+    const long status = g_VarDataMgr.GetDataTypes(id, row, masks);
+    if (status != 0)
+        return status;
+    types.Empty();
+    const CBuildOperand build;
+    for (int i = 0; i < masks.GetSize(); ++i)
+        types += build.BuildTypeString(masks[i]) + "\r\n";
+    return status;
+}

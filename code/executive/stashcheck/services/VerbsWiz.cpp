@@ -1,0 +1,432 @@
+// The wizard verbs: the checks and suggestions of the wizards' pages, and the project's wizard
+// configurations through their base records. The requests of the wizard generators answer
+// not available.
+#include "VerbBodies.h"
+#include <Stashcheck/verbs/Wiz.def>
+#include "VerbBodiesEnd.h"
+
+#include "VerbOperand.h"
+
+#include <Sysbase/PdBaseOperand.h>
+#include <Sysbase/PdCellElement.h>
+#include <Sysbase/PdPouMap.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+
+constexpr long SC_WIZ_NOT_CONSTANT = ZelResult(0xA0000968);
+constexpr long SC_WIZ_NO_DATA_TYPE = ZelResult(0xA0000A2B);
+constexpr long SC_WIZ_NOT_NAME = ZelResult(0xA0000967);
+constexpr long SC_WIZ_NAME_TAKEN = ZelResult(0xA000096B);
+constexpr long SC_WIZ_BAD_OPERAND = ZelResult(0xA000070C);
+constexpr long SC_WIZ_OPERAND_MISFIT = ZelResult(0xA0000710);
+constexpr long SC_WIZ_OPERAND_ILLEGAL = ZelResult(0xA000070D);
+constexpr long SC_WIZ_VW0_USED = ZelResult(0xA0000714);
+constexpr long SC_WIZ_BAD_SIZE = ZelResult(0xE0000AF0);
+constexpr long SC_WIZ_NO_CONFIG = ZelResult(0xE0000AFF);
+constexpr long SC_OPERAND_DOES_NOT_FIT = ZelResult(0xA0000021);
+
+// The name, then name_0 to name_98: the first the test calls free replaces the name. The
+// test answers 1 free, 0 taken, or a negative status that ends the search.
+template <class Free> long MakeUnique(CString& name, Free free, bool& found)
+{
+    found = false;
+    for (int i = -1; i < 99; ++i)
+    {
+        CString candidate = name;
+        if (i >= 0)
+            candidate.Format("%s_%d", name.GetString(), i);
+        const long answer = free(candidate);
+        if (answer < 0)
+            return answer;
+        if (answer == 1)
+        {
+            name = candidate;
+            found = true;
+            return 0;
+        }
+    }
+    return 0;
+}
+
+COperand DirectAddress(MEMORY_AREA_MASK area, OPERAND_SIZE size, int offset)
+{
+    ADDRESS_STRUCT address;
+    address.m_eMode = ADDR_DIRECT;
+    address.m_eSize = size;
+    address.m_eArea = area;
+    address.m_ulOffset = static_cast<WORD>(offset);
+    COperand operand;
+    operand.SetAddress(address);
+    return operand;
+}
+
+} // namespace
+
+long PdRetrieve::SRV_WIZ_ValidateStringAsLiteral(DATA_TYPE type, CString& text, LITERAL_STRUCT& literal, int& invalid)
+{
+    COperand operand;
+    if (!VerbParseOperand(text, operand) || operand.m_nKind != OPERAND_LITERAL)
+    {
+        invalid = 1;
+        return SC_WIZ_NOT_CONSTANT;
+    }
+    literal = operand.m_Literal;
+    invalid = 0;
+    DWORD& value = literal.m_Data.m_ulValue;
+    if (literal.m_eType == LITERAL_ASCII && literal.m_eSize == OPSIZE_WORD)
+    {
+        value = ((value & 0xFF) << 8) | ((value >> 8) & 0xFF);
+        literal.m_Data.m_strText.Empty();
+    }
+    else if (literal.m_eType == LITERAL_ASCII && literal.m_eSize == OPSIZE_DWORD)
+    {
+        value = ((value & 0xFF) << 24) | ((value & 0xFF00) << 8) | ((value >> 8) & 0xFF00) | (value >> 24);
+        literal.m_Data.m_strText.Empty();
+    }
+    const OPERAND_SIZE size = literal.m_eSize;
+    if ((type == DT_BOOL && size > OPSIZE_BIT) || (type == DT_BYTE && size > OPSIZE_BYTE) ||
+        ((type == DT_WORD || type == DT_INT) && size > OPSIZE_WORD))
+        return 0;
+    if (type == DT_REAL && literal.m_eType != LITERAL_REAL && literal.m_eType != LITERAL_ASCII)
+    {
+        if (literal.m_eType == LITERAL_HEX)
+            literal.m_eType = LITERAL_REAL;
+        else
+        {
+            char text32[64] = {};
+            std::snprintf(text32, sizeof(text32), "%.1lf", static_cast<double>(value));
+            value = TREND_VALUE::FromFloat(static_cast<float>(std::strtod(text32, nullptr)));
+            literal.m_eSize = OPSIZE_DWORD;
+        }
+    }
+    const LITERAL_TYPE t = literal.m_eType;
+    auto oneOf = [t](std::initializer_list<LITERAL_TYPE> types)
+    {
+        for (LITERAL_TYPE x : types)
+            if (x == t)
+                return true;
+        return false;
+    };
+    switch (type)
+    {
+    case DT_BOOL: literal.m_eType = LITERAL_BINARY; break;
+    case DT_BYTE:
+        if (oneOf({LITERAL_BOOL, LITERAL_SIGNED, LITERAL_HEX, LITERAL_BINARY, LITERAL_REAL}))
+            literal.m_eType = LITERAL_UNSIGNED;
+        break;
+    case DT_WORD:
+    case DT_DWORD:
+        if (oneOf({LITERAL_BOOL, LITERAL_SIGNED, LITERAL_HEX, LITERAL_BINARY, LITERAL_ASCII, LITERAL_REAL}))
+            literal.m_eType = LITERAL_UNSIGNED;
+        break;
+    case DT_INT:
+    case DT_DINT:
+        if (oneOf({LITERAL_BOOL, LITERAL_UNSIGNED, LITERAL_HEX, LITERAL_BINARY, LITERAL_ASCII, LITERAL_REAL}))
+            literal.m_eType = LITERAL_SIGNED;
+        break;
+    default: literal.m_eType = LITERAL_REAL; break;
+    }
+    if ((type == DT_WORD || type == DT_INT) && literal.m_eSize == OPSIZE_BYTE)
+        literal.m_eSize = OPSIZE_WORD;
+    if ((type == DT_DWORD || type == DT_DINT) && (literal.m_eSize == OPSIZE_BYTE || literal.m_eSize == OPSIZE_WORD))
+        literal.m_eSize = OPSIZE_DWORD;
+    if (type != DT_BOOL && literal.m_eSize == OPSIZE_BIT)
+        literal.m_eSize = OPSIZE_BYTE;
+    return 0;
+}
+
+long PdRetrieve::SRV_WIZ_ValidateStringAsDataType(const CString& text, DATA_TYPE& type)
+{
+    DWORD mask = 0;
+    if (!CBuildOperand().GetDataTypeMask(text, mask))
+        return SC_WIZ_NO_DATA_TYPE;
+    type = mask;
+    return 0;
+}
+
+long PdRetrieve::SRV_WIZ_BuildLiteralString(const LITERAL_STRUCT& literal, CString& text)
+{
+    text = CBuildOperand().BuildLiteralString(literal);
+    return 0;
+}
+
+long PdRetrieve::SRV_WIZ_BuildDataTypeString(DATA_TYPE type, CString& text)
+{
+    text = CBuildOperand().BuildTypeString(type);
+    return 0;
+}
+
+long PdRetrieve::SRV_WIZ_ValidateAndConvertSymbol(CString& text, CString table)
+{
+    COperand operand;
+    if (!VerbParseOperand(text, operand) || operand.m_nKind != OPERAND_VARIABLE)
+        return SC_WIZ_NOT_NAME;
+    text = operand.m_Variable.m_strName;
+    PdGlobal symbol;
+    if (g_SymDataMgr.GetSymbol(text, symbol, GUID_NULL) < 0)
+        return 0;
+    if (!table.IsEmpty())
+    {
+        Pd_ID id;
+        WORD row = 0;
+        CString name;
+        if (g_SymDataMgr.FindSymbol(symbol, id, row) >= 0 && g_SymDataMgr.GetName(id, name) >= 0 && name == table)
+        {
+            int bName = 0;
+            int bValue = 0;
+            g_SymDataMgr.IsDuplicate(id, row, bName, bValue);
+            return bName ? SC_WIZ_NAME_TAKEN : 0;
+        }
+    }
+    return SC_WIZ_NAME_TAKEN;
+}
+
+long PdRetrieve::SRV_WIZ_IsValidOperand(CString& text, unsigned short instruction, BYTE index, OPERAND_TYPE& type)
+{
+    COperand operand;
+    if (!VerbParseOperand(text, operand))
+        return SC_WIZ_BAD_OPERAND;
+    PdCellElement element;
+    element.SetInstructionId(instruction, 0);
+    std::unique_ptr<CBaseOperand> pOperand(PdBaseOperand::CreateOperand(operand));
+    element.InsertOperand(index, pOperand.get());
+    type = static_cast<OPERAND_TYPE>(operand.m_nKind);
+    OPERAND_FLAGS flags;
+    const STATUSCODE result = element.ValidateOperand(index, flags, 1);
+    if (result == SC_OPERAND_DOES_NOT_FIT)
+        return SC_WIZ_OPERAND_MISFIT;
+    if (result != 0)
+        return result;
+    if ((flags.m_dwFlags & (OPF_INVALID | OPF_SYNTAX)) != 0)
+        return SC_WIZ_OPERAND_ILLEGAL;
+    const CBuildOperand build;
+    if (operand.m_nKind != OPERAND_VARIABLE)
+        text = build.GetOperandString(operand);
+    else
+    {
+        COperand converted;
+        if (g_Store.ConvertOperand(g_cMainPouID, operand, converted) >= 0)
+            text = converted.m_nKind == OPERAND_VARIABLE ? build.GetOperand(g_cMainPouID, converted)
+                                                         : build.GetOperandString(converted);
+    }
+    return 0;
+}
+
+long PdStore::SRV_WIZ_BuildOperand(const CString& text, COperand& operand)
+{
+    COperand parsed;
+    if (!VerbParseOperand(text, parsed))
+        return SC_WIZ_BAD_OPERAND;
+    operand = parsed;
+    return 0;
+}
+
+long PdRetrieve::SRV_WIZ_GenerateUniquePOUName(CString& name)
+{
+    bool found = false;
+    MakeUnique(name, [&](CString& candidate) -> long { return g_Retrieve.SRV_POU_IsNameUnique(candidate) == 0 ? 1 : 0; },
+               found);
+    return 0;
+}
+
+long PdRetrieve::SRV_WIZ_GenerateUniqueDataPageName(CString& name)
+{
+    bool found = false;
+    MakeUnique(name, [&](CString& candidate) -> long { return g_Retrieve.SRV_DB_IsNameUnique(candidate) == 0 ? 1 : 0; },
+               found);
+    return 0;
+}
+
+long PdRetrieve::SRV_WIZ_GenerateUniqueSymTableName(CString& name)
+{
+    bool found = false;
+    return MakeUnique(
+        name,
+        [&](const CString& candidate) -> long
+        {
+            WORD count = 0;
+            long status = g_SymDataMgr.GetCount(3003, count);
+            if (status < 0)
+                return status;
+            for (WORD i = 0; i < count; ++i)
+            {
+                Pd_ID id;
+                CString existing;
+                status = g_SymDataMgr.GetId(3003, i, id);
+                if (status >= 0)
+                    status = g_SymDataMgr.GetName(id, existing);
+                if (status < 0)
+                    return status;
+                if (existing == candidate)
+                    return 0;
+            }
+            return 1;
+        },
+        found);
+}
+
+long PdRetrieve::SRV_WIZ_GenerateUniqueSymbolicName(CString& name)
+{
+    bool found = false;
+    const long status = MakeUnique(
+        name,
+        [&](const CString& candidate) -> long
+        {
+            PdGlobal symbol;
+            const long lookup = g_SymDataMgr.GetSymbol(candidate, symbol, GUID_NULL);
+            if (lookup == SC_SYM_NOT_VALID || lookup == SC_OBJ_SYMBOL_NOT_FOUND)
+                return 1;
+            return lookup < 0 ? lookup : 0;
+        },
+        found);
+    if (status < 0)
+        return status;
+    return found ? 0 : SC_WIZ_NAME_TAKEN;
+}
+
+long PdRetrieve::SRV_WIZ_IsVW0Referenced()
+{
+    return g_XrefDataMgr.isElementConflicted(DirectAddress(AREA_V, OPSIZE_WORD, 0), 1) ? SC_WIZ_VW0_USED : 0;
+}
+
+long PdRetrieve::SRV_WIZ_FindNextUnusedMemoryRegion(MEMORY_AREA_MASK area, OPERAND_SIZE size, int count, int start,
+                                                    int& offset)
+{
+    int memoryType = -1;
+    switch (area)
+    {
+    case AREA_I: memoryType = 0; break;
+    case AREA_Q: memoryType = 1; break;
+    case AREA_AI: memoryType = 9; break;
+    case AREA_AQ: memoryType = 10; break;
+    case AREA_V: memoryType = 5; break;
+    case AREA_M: memoryType = 2; break;
+    case AREA_SM: memoryType = 3; break;
+    default: break;
+    }
+    if (memoryType < 0)
+    {
+        offset = -1;
+        return 0;
+    }
+    int bytes = 0;
+    const long status =
+        SrvFeature([&](IDeviceZelFeatures2& features) { return features.GetMemoryLimits(memoryType, &bytes); });
+    if (status < 0)
+        return status;
+    int last = 0;
+    switch (size)
+    {
+    case OPSIZE_BIT:
+    case OPSIZE_BYTE: last = bytes - count; break;
+    case OPSIZE_WORD: last = bytes - 2 * count; break;
+    case OPSIZE_DWORD: last = bytes - 4 * count; break;
+    default: offset = -1; return SC_WIZ_BAD_SIZE;
+    }
+    if (start >= last)
+    {
+        offset = start;
+        return 0;
+    }
+    for (int candidate = start; candidate < last; ++candidate)
+    {
+        if (!g_XrefDataMgr.isElementConflicted(DirectAddress(area, size, candidate), static_cast<WORD>(count)))
+        {
+            offset = candidate;
+            return 0;
+        }
+    }
+    offset = -1;
+    return 0;
+}
+
+long PdRetrieve::SRV_WIZ_GetAddressDetailsFromOpString(const CString& text, MEMORY_AREA_MASK& area, OPERAND_SIZE& size,
+                                                       int& offset)
+{
+    COperand operand;
+    if (!VerbParseOperand(text, operand) || operand.m_nKind != OPERAND_ADDRESS ||
+        operand.m_Address.m_eMode != ADDR_DIRECT)
+    {
+        area = AREA_NONE;
+        return SC_WIZ_BAD_OPERAND;
+    }
+    area = operand.m_Address.m_eArea;
+    size = operand.m_Address.m_eSize;
+    offset = static_cast<int>(operand.m_Address.m_ulOffset);
+    return 0;
+}
+
+long PdRetrieve::SRV_WIZ_GetOpStringFromAddressDetails(MEMORY_AREA_MASK area, OPERAND_SIZE size, int offset,
+                                                       CString& text)
+{
+    static const Pd_ID main(1000, 0, 0, GUID_NULL);
+    text = CBuildOperand().GetOperand(main, DirectAddress(area, size, offset));
+    return 0;
+}
+
+long PdRetrieve::SRV_WIZ_CheckForIMWizardPositionOverlap(int)
+{
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdRetrieve::SRV_WIZ_CheckForIMWizardCommandByteOverlap(int)
+{
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+// ---- the project's configurations ----
+
+long PdRetrieve::SRV_WIZ_GetCount(const Pd_IDType&, unsigned short& count)
+{
+    count = g_pProject != nullptr ? static_cast<unsigned short>(g_pProject->GetNumWizardConfigs()) : 0;
+    return 0;
+}
+
+long PdRetrieve::SRV_WIZ_GetOffset(const Pd_ID& id, unsigned short& offset, Pd_IDType)
+{
+    offset = id.offset;
+    return 0;
+}
+
+long PdRetrieve::SRV_WIZ_GetId(const Pd_IDType& kind, unsigned short offset, Pd_ID& id)
+{
+    id.type = kind;
+    id.offset = offset;
+    return 0;
+}
+
+long PdRetrieve::SRV_WIZ_GetName(const Pd_ID& id, CString& name)
+{
+    if (g_pProject == nullptr)
+        return SC_OBJ_NO_PROJECT;
+    if (id.offset >= g_pProject->GetNumWizardConfigs())
+        return SC_WIZ_NO_CONFIG;
+    const PdWizardConfiguration* pConfig = g_pProject->GetWizardConfigAt(id.offset);
+    if (pConfig == nullptr)
+        return SC_WIZ_NO_CONFIG;
+    pConfig->GetConfigurationName(name);
+    return 0;
+}
+
+long PdRetrieve::SRV_WIZ_GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE type, int& count)
+{
+    if (g_pProject == nullptr)
+        return SC_OBJ_NO_PROJECT;
+    count = g_pProject->GetNumWizardConfigsOfType(type);
+    return 0;
+}
+
+long PdStore::SRV_WIZ_UpdateWizardComponents(WIZARD_CONFIG_TYPE, int, WIZARD_CONFIG_ACTIONS)
+{
+    return SC_SRV_NOT_AVAILABLE;
+}
+
+long PdStore::SRV_WIZ_DeleteWizardComponentsAndConfig(WIZARD_CONFIG_TYPE, int)
+{
+    return SC_SRV_NOT_AVAILABLE;
+}

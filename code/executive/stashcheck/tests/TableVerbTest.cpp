@@ -1,0 +1,789 @@
+// The symbol-table, local-variable and status-chart verbs over a new project: every row of the
+// three tables driven once, then the verbs with logic of their own.
+#include "DocumentFixture.h"
+
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/Regcommon.h>
+#include <Stashcheck/PdRetrieve.h>
+#include <Stashcheck/PdStore.h>
+#include <Sysbase/PdGlbTable.h>
+
+#include <tuple>
+#include <type_traits>
+
+namespace
+{
+
+using doctest::DocumentTest;
+
+// ---- every row of a table, driven with fixed arguments ----
+
+const char* const kUntouched = "\x01untouched";
+
+template <class T> T Fixed()
+{
+    if constexpr (std::is_same_v<T, CString>)
+        return CString(kUntouched);
+    else if constexpr (std::is_same_v<T, const char*>)
+        return "";
+    else
+        return T{};
+}
+
+template <class F> struct Lambda;
+template <class C, class... P> struct Lambda<long (C::*)(bool, P...) const>
+{
+    using Values = std::tuple<std::remove_cvref_t<P>...>;
+    static Values Make() { return Values{Fixed<std::remove_cvref_t<P>>()...}; }
+};
+
+struct RowResult
+{
+    const char* name;
+    long viaVerb;
+    long direct;
+    bool outStringKept;
+};
+
+// Calls the verb and the row's own call, each with a fresh set of fixed arguments.
+template <class F> RowResult RunRow(const char* name, F row)
+{
+    using L = Lambda<decltype(&F::operator())>;
+    typename L::Values verbArgs = L::Make();
+    typename L::Values directArgs = L::Make();
+    RowResult result{name, 0, 0, true};
+    result.viaVerb = std::apply([&](auto&... v) { return row(true, v...); }, verbArgs);
+    result.direct = std::apply([&](auto&... v) { return row(false, v...); }, directArgs);
+    std::apply(
+        [&](auto&... v)
+        {
+            auto check = [&](auto& value)
+            {
+                if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, CString>)
+                    result.outStringKept = result.outStringKept && value == CString(kUntouched);
+            };
+            (check(v), ...);
+        },
+        verbArgs);
+    return result;
+}
+
+// The forwarding rows of both tables as lambdas that call either the verb or the row's call.
+#define SRV_WITH_FLAG(...) (bool viaVerb __VA_OPT__(, ) __VA_ARGS__)
+#define SRV_OWN(Cls, Ret, Name, Params, Args)
+#define SRV_FWD(Cls, Ret, Name, Params, Args, Call)                                                      \
+    results.push_back(RunRow(#Name, [] SRV_WITH_FLAG Params -> long {                                     \
+        return viaVerb ? static_cast<long>(g_##Cls.Name Args) : static_cast<long>(Call);                 \
+    }));
+
+std::vector<RowResult> DriveForwardingRows()
+{
+    std::vector<RowResult> results;
+#include <Stashcheck/verbs/Sym.def>
+#include <Stashcheck/verbs/Var.def>
+#include <Stashcheck/verbs/Cht.def>
+    return results;
+}
+
+#undef SRV_FWD
+#undef SRV_OWN
+
+// Every row is a member of its class with exactly the row's parameters.
+#define SRV_FWD(Cls, Ret, Name, Params, Args, Call) SRV_OWN(Cls, Ret, Name, Params, Args)
+#define SRV_OWN(Cls, Ret, Name, Params, Args) \
+    static_assert(std::is_member_function_pointer_v<decltype(static_cast<Ret(Pd##Cls::*) Params>(&Pd##Cls::Name))>);
+#include <Stashcheck/verbs/Sym.def>
+#include <Stashcheck/verbs/Var.def>
+#include <Stashcheck/verbs/Cht.def>
+#include <Stashcheck/verbs/Com.def>
+#include <Stashcheck/verbs/Wiz.def>
+#undef SRV_FWD
+#undef SRV_OWN
+
+class TableVerbTest : public DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        SetIecMode(0);
+        ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, m_Table), 0);
+    }
+    void TearDown() override
+    {
+        SetIecMode(0);
+        DocumentTest::TearDown();
+    }
+    // The machine's programming mode, which the verbs and the managers read.
+    static void SetIecMode(int mode)
+    {
+        GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_CurrentMode.SetValue(mode);
+    }
+    PdGlobal Row(WORD row)
+    {
+        PdGlobal symbol;
+        EXPECT_EQ(g_SymDataMgr.GetRow(m_Table, row, symbol), 0);
+        return symbol;
+    }
+    SYM_ELEMENT Element(WORD row)
+    {
+        SYM_ELEMENT element;
+        EXPECT_EQ(g_Retrieve.SRV_SYM_GetRow(m_Table, row, element), 0);
+        return element;
+    }
+    WORD Rows()
+    {
+        WORD rows = 0;
+        EXPECT_EQ(g_Retrieve.SRV_SYM_GetNumberRows(m_Table, rows), 0);
+        return rows;
+    }
+
+    Pd_ID m_Table;
+};
+
+TEST_F(TableVerbTest, EveryForwardingRowPassesTheManagersStatusAndKeepsStringsOnFailure)
+{
+    const std::vector<RowResult> results = DriveForwardingRows();
+    EXPECT_GE(results.size(), 70u);
+    int failures = 0;
+    for (const RowResult& row : results)
+    {
+        EXPECT_EQ(row.viaVerb, row.direct) << row.name;
+        if (row.viaVerb < 0)
+        {
+            ++failures;
+            EXPECT_TRUE(row.outStringKept) << row.name;
+        }
+    }
+    // Fixed arguments name no table: most rows fail, and the failure comes through.
+    EXPECT_GT(failures, 10);
+}
+
+TEST_F(TableVerbTest, ForwardingRowsPassTheirFixedArguments)
+{
+    // A new table with the rows of the add-rows argument.
+    Pd_ID table;
+    ASSERT_EQ(g_Store.SRV_SYM_Insert(3000, table), 0);
+    WORD rows = 0;
+    ASSERT_EQ(g_Retrieve.SRV_SYM_GetNumberRows(table, rows), 0);
+    EXPECT_EQ(rows, 5);
+    CString name;
+    ASSERT_EQ(g_Retrieve.SRV_SYM_GetName(table, name), 0);
+    EXPECT_EQ(name, CString("USR2"));
+
+    // Comments are recorded for undo.
+    BOOL bUndo = FALSE;
+    g_Store.SRV_SYM_FlushUndo(m_Table);
+    ASSERT_EQ(g_Store.SRV_SYM_SetComment(m_Table, 1, "pump"), 0);
+    ASSERT_EQ(g_Retrieve.SRV_SYM_IsUndoAvailable(m_Table, bUndo), 0);
+    EXPECT_TRUE(bUndo);
+    SYM_RECTANGLE rect;
+    SYM_UNDO_OPTION option = -1;
+    ASSERT_EQ(g_Store.SRV_SYM_Undo(m_Table, rect, option), 0);
+    EXPECT_EQ(option, 3);
+    EXPECT_EQ(rect.startColumn, 6);
+    EXPECT_EQ(Row(1).GetComment().m_Text, CString(""));
+
+    g_Store.SRV_VAR_FlushUndo(Main());
+    ASSERT_EQ(g_Store.SRV_VAR_SetComment(Main(), 0, "temp"), 0);
+    ASSERT_EQ(g_Retrieve.SRV_VAR_IsUndoAvailable(Main(), bUndo), 0);
+    EXPECT_TRUE(bUndo);
+}
+
+// ---- symbols ----
+
+TEST_F(TableVerbTest, RowChecksRefuseBadNamesAndValuesAndChangeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        LONG status;
+    } cases[] = {
+        {"&Pump", "V0.0", static_cast<LONG>(0xA0000967)},
+        {"12ab", "V0.0", static_cast<LONG>(0xA0000967)},
+        {"Pump", "SMB30", 0},
+        {"Pump", "AC1", static_cast<LONG>(0xA0000968)},
+        {"Pump", "LW4", static_cast<LONG>(0xA0000968)},
+        {"Pump", "&VB0", static_cast<LONG>(0xA0000968)},
+        {"Pump", "SBR3", static_cast<LONG>(0xA0000968)},
+        {"Pump", "ok?", static_cast<LONG>(0xA0000968)},
+    };
+    CString name;
+    CString value;
+    for (const Case& c : cases)
+    {
+        SYM_ELEMENT element;
+        element.strName = c.name;
+        element.strAddress = c.value;
+        EXPECT_EQ(g_Store.SRV_SYM_SetRow(m_Table, 2, element), c.status) << c.name << " " << c.value;
+        if (c.status == 0)
+        {
+            name = c.name;
+            value = c.value;
+        }
+        EXPECT_EQ(Element(2).strName, name) << c.name << " " << c.value;
+        EXPECT_EQ(Element(2).strAddress, value) << c.name << " " << c.value;
+    }
+    EXPECT_EQ(Element(2).strName, CString("Pump"));
+    EXPECT_EQ(Element(2).strAddress, CString("SMB30"));
+}
+
+TEST_F(TableVerbTest, InsertSymbolChecksNameBeforeValueAndInsertsOneRow)
+{
+    ASSERT_EQ(g_Store.SRV_SYM_InsertSymbol(m_Table, 0, "Start", "I0.0", "start button"), 0);
+    EXPECT_EQ(Rows(), 6);
+    SYM_ELEMENT start = Element(0);
+    EXPECT_EQ(start.strName, CString("Start"));
+    EXPECT_EQ(start.strAddress, CString("I0.0"));
+    EXPECT_EQ(start.strComment, CString("start button"));
+    EXPECT_TRUE(start.flags & 0x0800);
+
+    // A used name fails before its (bad) value is looked at; a used address after it.
+    EXPECT_EQ(g_Store.SRV_SYM_InsertSymbol(m_Table, 0, "Start", "?", ""), static_cast<LONG>(0xA000096B));
+    EXPECT_EQ(g_Store.SRV_SYM_InsertSymbol(m_Table, 0, "Valve", "I0.0", ""), static_cast<LONG>(0xA000096C));
+    EXPECT_EQ(g_Store.SRV_SYM_InsertSymbol(m_Table, 0, "Valve", "AC0", ""), static_cast<LONG>(0xA0000968));
+    EXPECT_EQ(Rows(), 6);
+
+    // A constant.
+    SYM_ELEMENT limit;
+    limit.strName = "Limit";
+    limit.strAddress = "100";
+    ASSERT_EQ(g_Store.SRV_SYM_InsertSymbol(m_Table, limit), 0);
+    EXPECT_EQ(Element(0).strName, CString("Limit"));
+    EXPECT_TRUE(Element(0).flags & 0x1000);
+    EXPECT_EQ(Element(0).strAddress, CString("100"));
+}
+
+TEST_F(TableVerbTest, TypedCellsKeepBadTextAndMarkIt)
+{
+    ASSERT_EQ(g_Store.SRV_SYM_SetName(m_Table, 0, "bad name!"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(m_Table, 0, "V?x"), 0);
+    SYM_ELEMENT row = Element(0);
+    EXPECT_EQ(row.strName, CString("bad name!"));
+    EXPECT_TRUE(row.flags & 0x0040);
+    EXPECT_TRUE(row.flags & 0x0080);
+    EXPECT_EQ(row.strAddress, CString("V?x"));
+    EXPECT_FALSE(row.flags & 0x0400);
+
+    // Good texts clear the marks; an unused valid symbol is marked unused.
+    ASSERT_EQ(g_Store.SRV_SYM_SetName(m_Table, 0, "Level"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(m_Table, 0, "VW100"), 0);
+    row = Element(0);
+    EXPECT_EQ(row.flags & (0x0040 | 0x0080), 0u);
+    EXPECT_TRUE(row.flags & 0x0400);
+    EXPECT_EQ(Row(0).GetDataType(), static_cast<DWORD>(DT_WORD | DT_INT));
+    EXPECT_EQ(Row(0).GetFlags() & 0x32, 0);
+
+    EXPECT_EQ(g_Store.SRV_SYM_SetDataType(m_Table, 0, "NOTATYPE"), static_cast<LONG>(0xA0000A2B));
+    EXPECT_EQ(Row(0).GetDataType(), static_cast<DWORD>(DT_WORD | DT_INT));
+}
+
+TEST_F(TableVerbTest, ValuesSetRangeAndTypeAndTypesResizeTheAddress)
+{
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(m_Table, 0, "AIW3"), 0);
+    EXPECT_TRUE(Row(0).IsIllegalRangeAddress());
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(m_Table, 0, "AIW4"), 0);
+    EXPECT_FALSE(Row(0).IsIllegalRangeAddress());
+
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(m_Table, 1, "VB10"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetDataType(m_Table, 1, "BOOL"), 0);
+    const ADDRESS_STRUCT bit = Row(1).GetAddress();
+    EXPECT_EQ(bit.m_eSize, OPSIZE_BIT);
+    EXPECT_EQ(bit.m_ulOffset, 80u);
+    EXPECT_EQ(Element(1).strAddress, CString("V10.0"));
+}
+
+TEST_F(TableVerbTest, TypeListsAppendForSymbolsAndReplaceForLocals)
+{
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(m_Table, 0, "VD4"), 0);
+    CString types = "old\r\n";
+    ASSERT_EQ(g_Retrieve.SRV_SYM_GetTypesForRow(m_Table, 0, types), 0);
+    EXPECT_EQ(types, CString("old\r\nDWORD\r\n"));
+    SetIecMode(1);
+    types = "";
+    ASSERT_EQ(g_Retrieve.SRV_SYM_GetTypesForRow(m_Table, 0, types), 0);
+    EXPECT_EQ(types, CString("DINT\r\nDWORD\r\nREAL\r\n"));
+
+    CString locals = "old\r\n";
+    ASSERT_EQ(g_Retrieve.SRV_VAR_GetDataTypes(Main(), 0, locals), 0);
+    EXPECT_EQ(locals.Find("old"), -1);
+    EXPECT_EQ(locals.Find("BOOL\r\n"), 0);
+}
+
+TEST_F(TableVerbTest, ValidAddressAcceptsOnlyTheAreasInputsToS)
+{
+    struct Case
+    {
+        const char* text;
+        BOOL valid;
+    } cases[] = {{"VB0", TRUE}, {"I0.0", TRUE}, {"SMB0", TRUE}, {"SMD0", TRUE},
+                 {"AC0", FALSE}, {"LB0", FALSE}, {"100", FALSE}, {"Pump", FALSE}};
+    for (const Case& c : cases)
+    {
+        BOOL valid = 2;
+        EXPECT_EQ(g_Retrieve.SRV_SYM_ValidAddress(c.text, valid), 0) << c.text;
+        EXPECT_EQ(valid, c.valid) << c.text;
+    }
+}
+
+TEST_F(TableVerbTest, SymbolsByNameCarryTheirTableAndInvalidOnesAreRefused)
+{
+    ASSERT_EQ(g_Store.SRV_SYM_InsertSymbol(m_Table, 0, "Motor", "Q0.1", "main motor"), 0);
+    SYM_ELEMENT element;
+    ASSERT_EQ(g_Retrieve.SRV_SYM_GetSymbol("Motor", element), 0);
+    EXPECT_EQ(element.strTable, CString("USR1"));
+    EXPECT_EQ(element.strAddress, CString("Q0.1"));
+    EXPECT_TRUE(element.flags & 0x0800);
+
+    Pd_ID table;
+    WORD row = 9;
+    ASSERT_EQ(g_Store.SRV_SYM_FindSymbol("Q0.1", table, row), 0);
+    EXPECT_EQ(table.type, m_Table.type);
+    EXPECT_EQ(table.offset, m_Table.offset);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(g_Store.SRV_SYM_FindSymbol("5", table, row), static_cast<LONG>(0xA00007D7));
+
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(m_Table, 0, "nonsense?"), 0);
+    EXPECT_EQ(g_Retrieve.SRV_SYM_GetSymbol("Motor", element), static_cast<LONG>(0xA00007D7));
+}
+
+TEST_F(TableVerbTest, DeletingEveryRowLeavesOneEmptyRow)
+{
+    ASSERT_EQ(g_Store.SRV_SYM_DeleteRow(m_Table, 0, 6), static_cast<LONG>(0xA000096D));
+    ASSERT_EQ(g_Store.SRV_SYM_DeleteRow(m_Table, 0, 5), 0);
+    EXPECT_EQ(Rows(), 1);
+    SYM_RECTANGLE all;
+    all.startColumn = 3;
+    all.endColumn = 6;
+    ASSERT_EQ(g_Store.SRV_SYM_DeleteRect(m_Table, all), 0);
+    EXPECT_EQ(Rows(), 1);
+}
+
+TEST_F(TableVerbTest, SortByValuePutsRowsWithoutValueLastInBothDirections)
+{
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(m_Table, 0, "VB2"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(m_Table, 2, "7"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(m_Table, 3, "I0.0"), 0);
+    for (SORT_ORDER order : {SORT_VALUE_ASCENDING, SORT_VALUE_DESCENDING})
+    {
+        ASSERT_EQ(g_Store.SRV_SYM_Sort(m_Table, order), 0);
+        std::vector<CString> values;
+        for (WORD row = 0; row < 5; ++row)
+            values.push_back(Element(row).strAddress);
+        const std::vector<CString> expected = order == SORT_VALUE_ASCENDING
+                                                  ? std::vector<CString>{"7", "I0.0", "VB2", "", ""}
+                                                  : std::vector<CString>{"VB2", "I0.0", "7", "", ""};
+        EXPECT_EQ(values, expected) << order;
+    }
+    BOOL bUndo = TRUE;
+    g_Retrieve.SRV_SYM_IsUndoAvailable(m_Table, bUndo);
+    EXPECT_FALSE(bUndo);
+}
+
+TEST_F(TableVerbTest, UnitSymbolsAreNeverMarkedUnusedOrOverlapping)
+{
+    Pd_ID units;
+    ASSERT_EQ(g_SymDataMgr.GetId(3001, 0, units), 0);
+    WORD rows = 0;
+    ASSERT_EQ(g_SymDataMgr.GetNumberRows(units, rows), 0);
+    ASSERT_GT(rows, 0);
+    for (WORD row = 0; row < rows; ++row)
+    {
+        SYM_ELEMENT element;
+        ASSERT_EQ(g_Retrieve.SRV_SYM_GetRow(units, row, element), 0);
+        EXPECT_EQ(element.flags & (0x0200 | 0x0400), 0u) << element.strName.GetString();
+    }
+}
+
+TEST_F(TableVerbTest, NoUndefinedSymbolsLeavesNoTable)
+{
+    WORD before = 0;
+    ASSERT_EQ(g_Retrieve.SRV_SYM_GetCount(3003, before), 0);
+    Pd_ID table;
+    EXPECT_EQ(g_Store.SRV_SYM_CreateUndefinedSymbolTable(table), static_cast<LONG>(0xA0000973));
+    WORD after = 0;
+    ASSERT_EQ(g_Retrieve.SRV_SYM_GetCount(3003, after), 0);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(TableVerbTest, SymbolFilesWithoutAChooserFailPlainly)
+{
+    EXPECT_EQ(g_Store.SRV_SYM_SaveSymbolTable(m_Table), static_cast<LONG>(0xA00007DA));
+    EXPECT_EQ(g_Retrieve.SRV_SYM_LoadSymbolTable(m_Table), static_cast<LONG>(0xA00007DA));
+}
+
+// ---- local variables ----
+
+TEST_F(TableVerbTest, LocalRowsShowTheirNarrowedTypeByStatusFormat)
+{
+    // A row the editor has opened for typing.
+    PdLocal open;
+    ASSERT_EQ(g_VarDataMgr.PdVarObjMgr::GetRow(Main(), 0, open), 0);
+    open.SetEditable(1);
+    ASSERT_EQ(g_VarDataMgr.SetRow(Main(), 0, open, 1), 0);
+    ASSERT_EQ(g_VarDataMgr.PdVarObjMgr::GetRow(Main(), 1, open), 0);
+    open.SetEditable(1);
+    ASSERT_EQ(g_VarDataMgr.SetRow(Main(), 1, open, 1), 0);
+    ASSERT_EQ(g_Store.SRV_VAR_SetName(Main(), 0, "count"), 0);
+    ASSERT_EQ(g_Store.SRV_VAR_SetDataType(Main(), 0, "INT"), 0);
+    VAR_ELEMENT element;
+    ASSERT_EQ(g_Retrieve.SRV_VAR_GetRow(Main(), 0, element), 0);
+    EXPECT_EQ(element.strName, CString("count"));
+    EXPECT_EQ(element.strDataType, CString("INT"));
+    EXPECT_EQ(element.strAddress, CString("LW0"));
+    EXPECT_TRUE(element.flags & 0x8);
+
+    // A mask of both INT and WORD shows by the status format.
+    PdLocal local;
+    ASSERT_EQ(g_VarDataMgr.GetRow(Main(), 0, local), 0);
+    local.SetDataType(DT_INT | DT_WORD);
+    for (auto [format, text] : {std::pair<STATUS_FORMAT, const char*>{static_cast<STATUS_FORMAT>(9), "INT"},
+                                {static_cast<STATUS_FORMAT>(1), "WORD"}})
+    {
+        local.SetStatFormat(format);
+        ASSERT_EQ(g_VarDataMgr.SetRow(Main(), 0, local, 0), 0);
+        ASSERT_EQ(g_Retrieve.SRV_VAR_GetLocal(Main(), CString("count"), element), 0);
+        EXPECT_EQ(element.strDataType, CString(text)) << format;
+    }
+
+    // A typed name that is no name is kept and marked.
+    ASSERT_EQ(g_Store.SRV_VAR_SetName(Main(), 1, "1x"), 0);
+    ASSERT_EQ(g_Retrieve.SRV_VAR_GetRow(Main(), 1, element), 0);
+    EXPECT_EQ(element.strName, CString("1x"));
+    EXPECT_TRUE(element.flags & 0x4);
+}
+
+// ---- status charts ----
+
+class ChartVerbTest : public TableVerbTest
+{
+protected:
+    void SetUp() override
+    {
+        TableVerbTest::SetUp();
+        ASSERT_EQ(g_Retrieve.SRV_CHT_GetId(4000, 0, m_Chart), 0);
+    }
+    CHT_ELEMENT ChartRow(unsigned short row)
+    {
+        CHT_ELEMENT element;
+        EXPECT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, row, element, 1), 0);
+        return element;
+    }
+    std::vector<CString> Operands()
+    {
+        unsigned short rows = 0;
+        EXPECT_EQ(g_Retrieve.SRV_CHT_GetNumberRows(m_Chart, rows), 0);
+        std::vector<CString> texts;
+        for (unsigned short row = 0; row < rows; ++row)
+            texts.push_back(ChartRow(row).operandText);
+        return texts;
+    }
+    Pd_ID m_Chart;
+};
+
+TEST_F(ChartVerbTest, TypedAddressesGetTheirFormatAndTheNextAddressFollows)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* next;
+        const char* format;
+    } cases[] = {
+        {"VW10", "VW12", "Signed"}, {"I0.7", "I1.0", "Bit"}, {"T5", "T6", "Bit"}, {"VB3", "VB4", "Unsigned"}};
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, c.typed), 0) << c.typed;
+        CHT_ELEMENT row = ChartRow(0);
+        EXPECT_EQ(row.operandText, CString(c.typed));
+        EXPECT_EQ(row.formatText, CString(c.format)) << c.typed;
+        EXPECT_TRUE(row.flags & 0x1000) << c.typed;
+        ASSERT_EQ(g_Store.SRV_CHT_IncrementAddress(m_Chart, 0), 0) << c.typed;
+        EXPECT_EQ(ChartRow(1).operandText, CString(c.next));
+        ASSERT_EQ(g_Store.SRV_CHT_DeleteRect(m_Chart, CHT_RECTANGLE{1, 1, 4, 1, 0}), 0);
+    }
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "*VD4"), 0);
+    EXPECT_EQ(g_Store.SRV_CHT_IncrementAddress(m_Chart, 0), static_cast<LONG>(0xA00009D6));
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "NoSuchSymbol"), 0);
+    EXPECT_EQ(ChartRow(0).operandText, CString("NoSuchSymbol"));
+    EXPECT_EQ(g_Store.SRV_CHT_IncrementAddress(m_Chart, 0), static_cast<LONG>(0xA00009D6));
+}
+
+TEST_F(ChartVerbTest, FormatsByNameAnyCaseAndTheListOfARow)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "VB3"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "hexadecimal"), 0);
+    EXPECT_EQ(ChartRow(0).formatText, CString("Hexadecimal"));
+    ASSERT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "   "), 0);
+    EXPECT_EQ(ChartRow(0).formatText, CString("Signed"));
+    EXPECT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "Decimal"), static_cast<LONG>(0xA0000A2B));
+
+    CString formats = "old\r\n";
+    ASSERT_EQ(g_Retrieve.SRV_CHT_GetFormatTypes(m_Chart, 0, formats), 0);
+    EXPECT_EQ(formats, CString("old\r\nSigned\r\nUnsigned\r\nHexadecimal\r\nBinary\r\nASCII\r\nString\r\n"));
+
+    // A byte row never shows floating point: stepping on from binary skips it.
+    ASSERT_EQ(g_Store.SRV_CHT_SetFormat(m_Chart, 0, "Binary"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_IncrementFormat(m_Chart, 0), 0);
+    EXPECT_EQ(ChartRow(0).formatText, CString("ASCII"));
+}
+
+TEST_F(ChartVerbTest, TableViewRowsCarryNoTrendParts)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "MW0"), 0);
+    CHT_ELEMENT row;
+    row.timeText = "stale";
+    ASSERT_EQ(g_Retrieve.SRV_CHT_GetRow(m_Chart, 0, row, 0), 0);
+    EXPECT_TRUE(row.flags & 0x4000);
+    EXPECT_EQ(row.flags & 0x07F80000u, 0u);
+    EXPECT_EQ(row.timeBase, 1u);
+    EXPECT_EQ(row.format, 9u);
+    EXPECT_TRUE(row.timeText.IsEmpty());
+    EXPECT_TRUE(row.highRangeText.IsEmpty());
+}
+
+TEST_F(ChartVerbTest, SortPutsEmptyRowsLastInBothOrdersAndIgnoresCase)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 1, "VW4"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 3, "IB0"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 4, "MB1"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_Sort(m_Chart, 0, 0, SORT_VALUE_ASCENDING), 0);
+    EXPECT_EQ(Operands(), (std::vector<CString>{"IB0", "MB1", "VW4", "", ""}));
+    ASSERT_EQ(g_Store.SRV_CHT_Sort(m_Chart, 0, 0, SORT_VALUE_DESCENDING), 0);
+    EXPECT_EQ(Operands(), (std::vector<CString>{"VW4", "MB1", "IB0", "", ""}));
+    // Other orders change nothing.
+    ASSERT_EQ(g_Store.SRV_CHT_Sort(m_Chart, 0, 0, SORT_NAME_ASCENDING), 0);
+    EXPECT_EQ(Operands(), (std::vector<CString>{"VW4", "MB1", "IB0", "", ""}));
+}
+
+TEST_F(ChartVerbTest, TrendRowsCheckTheirRangeByFormat)
+{
+    CHT_ELEMENT element;
+    element.addressText = "VD0";
+    element.formatText = "Signed";
+    element.rangeLocked = FALSE;
+    element.highRangeText = "not looked at";
+    ASSERT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), 0);
+    EXPECT_EQ(ChartRow(0).operandText, CString("VD0"));
+
+    element.rangeLocked = TRUE;
+    element.highRangeText = "2.5";
+    element.lowRangeText = "1";
+    EXPECT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), static_cast<LONG>(0xA00009DD));
+    element.highRangeText = "10";
+    element.lowRangeText = "2.5";
+    EXPECT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), static_cast<LONG>(0xA00009DC));
+    element.formatText = "Floating Point";
+    element.highRangeText = "2.5";
+    element.lowRangeText = "5";
+    EXPECT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), static_cast<LONG>(0xA00009DC));
+    element.highRangeText = "5";
+    element.lowRangeText = "2.5";
+    EXPECT_EQ(g_Store.SRV_CHT_SetTrendRow(m_Chart, 0, element), 0);
+}
+
+TEST_F(ChartVerbTest, ReplacingRowsFromTheLastRowAppendsWhatIsMissing)
+{
+    CArray<PdStatus, const PdStatus&> sources;
+    for (const char* text : {"VB0", "VB1", "VB2"})
+    {
+        COperand operand;
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eSize = OPSIZE_BYTE;
+        address.m_eArea = AREA_V;
+        address.m_ulOffset = static_cast<DWORD>(text[2] - '0');
+        operand.SetAddress(address);
+        PdStatus row;
+        row.SetOperand(operand);
+        sources.Add(row);
+    }
+    CHT_RECTANGLE rect{1, 4, 2, 6, 0};
+    ASSERT_EQ(g_ChtDataMgr.ReplaceRows(m_Chart, 4, rect, sources), 0);
+    EXPECT_EQ(rect.appended, 2);
+    EXPECT_EQ(Operands(), (std::vector<CString>{"", "", "", "", "VB0", "VB1", "VB2"}));
+    CHT_UNDO_OPTION option = -1;
+    ASSERT_EQ(g_Store.SRV_CHT_Undo(m_Chart, rect, option), 0);
+    EXPECT_EQ(option, 8);
+    EXPECT_EQ(Operands().size(), 5u);
+}
+
+TEST_F(ChartVerbTest, ForcedValuesMarkTheirRowsAndUnshownOnesAreInsertedOnTop)
+{
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 0, "VB0"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 1, "VW0"), 0);
+    ASSERT_EQ(g_Store.SRV_CHT_SetAddress(m_Chart, 2, "MB0"), 0);
+    auto byteAt = [](MEMORY_AREA_MASK area, DWORD offset)
+    {
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eSize = OPSIZE_BYTE;
+        address.m_eArea = area;
+        address.m_ulOffset = offset;
+        return address;
+    };
+    PdStatus forcedRow;
+    COperand operand;
+    operand.SetAddress(byteAt(AREA_V, 10));
+    forcedRow.SetOperand(operand);
+    PdForcedTree forced;
+    forced.SetAt(byteAt(AREA_V, 0), nullptr);
+    forced.SetAt(byteAt(AREA_V, 10), &forcedRow);
+    ASSERT_EQ(g_ChtDataMgr.UpdateInsertForced(m_Chart, forced), 0);
+    EXPECT_EQ(Operands(), (std::vector<CString>{"VB10", "VB0", "VW0", "MB0", "", ""}));
+    EXPECT_EQ(ChartRow(1).flags & 0x38u, 0x08u);
+    EXPECT_EQ(ChartRow(2).flags & 0x38u, 0x20u);
+    EXPECT_EQ(ChartRow(3).flags & 0x38u, 0u);
+
+    // Nothing forced any more: every mark goes.
+    ASSERT_EQ(g_ChtDataMgr.UpdateForced(m_Chart, PdForcedTree()), 0);
+    for (unsigned short row = 0; row < 4; ++row)
+        EXPECT_EQ(ChartRow(row).flags & 0x38u, 0u) << row;
+}
+
+TEST_F(ChartVerbTest, RowsSwapOnlyAboveTheLastAndDeletingAllLeavesOne)
+{
+    EXPECT_EQ(g_ChtDataMgr.SwapRows(m_Chart, 4), static_cast<LONG>(0xA00009D5));
+    ASSERT_EQ(g_Store.SRV_CHT_DeleteRect(m_Chart, CHT_RECTANGLE{1, 0, 4, 4, 0}), 0);
+    unsigned short rows = 0;
+    ASSERT_EQ(g_Retrieve.SRV_CHT_GetNumberRows(m_Chart, rows), 0);
+    EXPECT_EQ(rows, 1);
+    BOOL bUndo = FALSE;
+    ASSERT_EQ(g_Retrieve.SRV_CHT_IsUndoAvailable(m_Chart, bUndo), 0);
+    EXPECT_TRUE(bUndo);
+}
+
+// ---- online verbs ----
+
+TEST_F(TableVerbTest, OnlineVerbsRefuseNullOutputsBeforeTalkingToTheController)
+{
+    const LONG null = static_cast<LONG>(0xE0000AF1);
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetTimeDate(nullptr), null);
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetOpMode(nullptr), null);
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetScanTimes(nullptr), null);
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetConnectedPLCPort(nullptr), null);
+    EXPECT_EQ(g_Retrieve.SRV_COM_Authorize(nullptr), null);
+    unsigned short fatal = 7;
+    unsigned short mode = 7;
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetStatusInfo(&fatal, nullptr, &mode), null);
+    EXPECT_EQ(fatal, 7);
+
+    CString text = "stale";
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetNonFatalError(0, 12, text, 0), 0);
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(g_Store.SRV_COM_ProgramEEPROM(1), 0);
+
+    // Requests the connection server of this build does not carry answer plainly.
+    TIME_DATE_STRUCT clock;
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetTimeDate(&clock), static_cast<LONG>(E_NOTIMPL));
+    PdNetworkInfo destination;
+    CString version = "stale";
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetASiMasterVersion(destination, 0, 0, 0, 0, version), static_cast<LONG>(0x80004002));
+    EXPECT_TRUE(version.IsEmpty());
+}
+
+TEST_F(TableVerbTest, ModuleInformationNamesTheModulesFirstAddresses)
+{
+    CString inputs;
+    CString outputs;
+    ASSERT_EQ(g_Retrieve.SRV_COM_GetModuleInformation(eCOMMZel_MODULE_IS_DISCRETE, 8, 4, inputs, outputs), 0);
+    EXPECT_EQ(inputs, CString("I8.0"));
+    EXPECT_EQ(outputs, CString("Q4.0"));
+    ASSERT_EQ(g_Retrieve.SRV_COM_GetModuleInformation(eCOMMZel_MODULE_IS_ANALOG, 2, 6, inputs, outputs), 0);
+    EXPECT_EQ(inputs, CString("AIW2"));
+    EXPECT_EQ(outputs, CString("AQW6"));
+    inputs = "kept";
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetModuleInformation(eCOMMZel_MODULE_IS_ABSENT, 0, 0, inputs, outputs),
+              static_cast<LONG>(0xE0000AF2));
+    EXPECT_EQ(inputs, CString("kept"));
+}
+
+// ---- wizard checks ----
+
+TEST_F(TableVerbTest, WizardValuesAreConvertedForTheirField)
+{
+    struct Case
+    {
+        DATA_TYPE field;
+        const char* text;
+        LITERAL_TYPE type;
+        OPERAND_SIZE size;
+        DWORD value;
+    } cases[] = {
+        {DT_WORD, "5", LITERAL_UNSIGNED, OPSIZE_WORD, 5},
+        {DT_INT, "5", LITERAL_SIGNED, OPSIZE_WORD, 5},
+        {DT_REAL, "3", LITERAL_REAL, OPSIZE_DWORD, 0x40400000},
+        {DT_REAL, "DW#16#10", LITERAL_REAL, OPSIZE_DWORD, 16},
+        {DT_WORD, "'AB'", LITERAL_UNSIGNED, OPSIZE_WORD, 0x4142},
+        // Too large for the field: returned as parsed.
+        {DT_BYTE, "70000", LITERAL_UNSIGNED, OPSIZE_DWORD, 70000},
+        {DT_BOOL, "1", LITERAL_BINARY, OPSIZE_BIT, 1},
+    };
+    for (const Case& c : cases)
+    {
+        CString text = c.text;
+        LITERAL_STRUCT literal;
+        int invalid = 7;
+        ASSERT_EQ(g_Retrieve.SRV_WIZ_ValidateStringAsLiteral(c.field, text, literal, invalid), 0) << c.text;
+        EXPECT_EQ(invalid, 0) << c.text;
+        EXPECT_EQ(literal.m_eType, c.type) << c.text;
+        EXPECT_EQ(literal.m_eSize, c.size) << c.text;
+        EXPECT_EQ(literal.m_Data.m_ulValue, c.value) << c.text;
+    }
+    CString address = "VB0";
+    LITERAL_STRUCT literal;
+    int invalid = 0;
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateStringAsLiteral(DT_BYTE, address, literal, invalid),
+              static_cast<LONG>(0xA0000968));
+    EXPECT_EQ(invalid, 1);
+}
+
+TEST_F(TableVerbTest, WizardNamesAreMadeUniqueWithANumberedSuffix)
+{
+    ASSERT_EQ(g_Store.SRV_SYM_InsertSymbol(m_Table, 0, "Axis", "VW20", ""), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_InsertSymbol(m_Table, 0, "Axis_0", "VW22", ""), 0);
+    CString name = "Axis";
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GenerateUniqueSymbolicName(name), 0);
+    EXPECT_EQ(name, CString("Axis_1"));
+    name = "Free";
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GenerateUniqueSymbolicName(name), 0);
+    EXPECT_EQ(name, CString("Free"));
+
+    CString table = "USR1";
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GenerateUniqueSymTableName(table), 0);
+    EXPECT_EQ(table, CString("USR1_0"));
+
+    // A name is free, taken by another symbol, or no name at all.
+    CString typed = "Spare";
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateAndConvertSymbol(typed, ""), 0);
+    typed = "Axis";
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateAndConvertSymbol(typed, "OTHER"), static_cast<LONG>(0xA000096B));
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateAndConvertSymbol(typed, "USR1"), 0);
+    typed = "12x";
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_ValidateAndConvertSymbol(typed, ""), static_cast<LONG>(0xA0000967));
+}
+
+TEST_F(TableVerbTest, WizardAddressTextsAndFreeMemory)
+{
+    MEMORY_AREA_MASK area = AREA_M;
+    OPERAND_SIZE size = OPSIZE_UNDEFINED;
+    int offset = -5;
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GetAddressDetailsFromOpString("VW10", area, size, offset), 0);
+    EXPECT_EQ(area, AREA_V);
+    EXPECT_EQ(size, OPSIZE_WORD);
+    EXPECT_EQ(offset, 10);
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_GetAddressDetailsFromOpString("&VB0", area, size, offset),
+              static_cast<LONG>(0xA000070C));
+    EXPECT_EQ(area, AREA_NONE);
+    EXPECT_EQ(size, OPSIZE_WORD);
+
+    CString text;
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_GetOpStringFromAddressDetails(AREA_V, OPSIZE_WORD, 10, text), 0);
+    EXPECT_EQ(text, CString("VW10"));
+
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_FindNextUnusedMemoryRegion(AREA_T, OPSIZE_BYTE, 4, 0, offset), 0);
+    EXPECT_EQ(offset, -1);
+    EXPECT_EQ(g_Retrieve.SRV_WIZ_IsVW0Referenced(), 0);
+}
+
+} // namespace
