@@ -1,6 +1,7 @@
 // The records that the online verbs exchange with the executive interface.
 #pragma once
 
+#include <CommZel/ICommZel.h>
 #include <win/WinTypes.h>
 
 // The controller's clock as the clock dialog sees it (ten bytes; plain binary numbers).
@@ -26,18 +27,8 @@ struct SCAN_TIMES_STRUCT
     WORD longest = 0;
 };
 
-// The kind of a module in the controller's rack.
-enum eCOMMZel_MODULE_TYPES : LONG
-{
-    eCOMMZel_MODULE_IS_CPU = 0,
-    eCOMMZel_MODULE_IS_DISCRETE = 1,
-    eCOMMZel_MODULE_IS_ANALOG = 2,
-    eCOMMZel_MODULE_IS_INTELLIGENT_DISCRETE = 3,
-    eCOMMZel_MODULE_IS_INTELLIGENT_ANALOG = 4,
-    eCOMMZel_MODULE_IS_ABSENT = 5,
-    eCOMMZel_MODULE_IS_ASI_CPQ9_DISCRETE = 6,
-    eCOMMZel_MODULE_IS_ASI_CPQ9_ANALOG = 7,
-};
+// The kind of a module in the rack (eCOMMZel_MODULE_TYPES) and the AS-Interface master's
+// records (sASI_PROFILE, sASI_EXT_TOTAL_CONFIG) are the connection server's own.
 
 // Which controller types the type list keeps.
 enum ePLC_TYPE_FILTER : LONG
@@ -53,20 +44,3 @@ enum ePLC_TYPE_FILTER : LONG
     ePLC_TYPE_PID_AUTOTUNE = 8,
 };
 
-// One slave profile of an AS-Interface master module.
-struct sASI_PROFILE
-{
-    BYTE byProfile = 0;
-    BYTE byExt = 0;
-};
-
-// The total configuration of an AS-Interface master module (144 bytes).
-struct sASI_EXT_TOTAL_CONFIG
-{
-    BYTE byCommand = 0;
-    BYTE byStatus = 0;
-    BYTE aszLAS[8] = {};
-    sASI_PROFILE asProfiles[64];
-    BYTE aszNotUsed[6] = {};
-};
-static_assert(sizeof(sASI_EXT_TOTAL_CONFIG) == 144);
