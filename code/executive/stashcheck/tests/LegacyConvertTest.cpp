@@ -12,6 +12,7 @@
 #include <Ifaceset/CEdgeTable.h>
 #include <Ifaceset/CLiteralOperand.h>
 #include <Ifaceset/EXSymbolsVector.h>
+#include <Objkeep/PdPouObjMgr.h>
 #include <Sysbase/PdGlobal.h>
 #include <Sysbase/PdInstructionList.h>
 #include <Sysbase/PdProjectList.h>
@@ -32,6 +33,7 @@ constexpr Pd_IDType kMain = 1000;
 constexpr Pd_IDType kSbr = 1001;
 constexpr Pd_IDType kInt = 1002;
 constexpr Pd_IDType kSym = 3000;
+constexpr Pd_IDType kPouSym = 3001;
 constexpr Pd_IDType kCht = 4000;
 constexpr Pd_IDType kDb = 5000;
 
@@ -206,6 +208,17 @@ TEST_F(LegacyConvertTest, PlinDOSSetOpensAsMainAndRoutinesWithItsObjects)
         EXPECT_EQ(unit.m_networks, networks);
     }
 
+    // The networks hold the decoded code: MAIN's second network is stored emptied, the
+    // subroutine's second network keeps its two instructions.
+    PdPouObjMgr pous;
+    PdInstructionList list;
+    ASSERT_EQ(0, pous.GetInstructions(First(kMain), 1, list));
+    EXPECT_EQ(0, list.GetSize());
+    ASSERT_EQ(0, pous.GetInstructions(First(kSbr), 1, list));
+    ASSERT_EQ(2, list.GetSize());
+    EXPECT_EQ(510, list[0].GetID());
+    EXPECT_EQ(532, list[1].GetID());
+
     // Comments by table index: network 0 of MAIN, network 0 of SBR 5 (a chain of two
     // records), and network 1 of INT 1, the index's last entry.
     CString comment;
@@ -278,6 +291,14 @@ TEST_F(LegacyConvertTest, Pre30SetConvertsWithSymbolsDataBlockAndChart)
     EXPECT_EQ("plant", name.Str());
 
     WORD count = 0;
+    ASSERT_EQ(0, g_Retrieve.SRV_POU_GetCount(kMain, count));
+    EXPECT_EQ(1, count);
+    ASSERT_EQ(0, g_Retrieve.SRV_SYM_GetCount(kPouSym, count));
+    ASSERT_EQ(1, count);
+    Pd_ID pouSymbols;
+    ASSERT_EQ(0, g_Retrieve.SRV_SYM_GetId(kPouSym, 0, pouSymbols));
+    ASSERT_EQ(0, g_Retrieve.SRV_SYM_GetName(pouSymbols, name));
+    EXPECT_EQ("POU Symbols", name.Str());
     ASSERT_EQ(0, g_Retrieve.SRV_SYM_GetCount(kSym, count));
     ASSERT_EQ(1, count);
     Pd_ID table;
