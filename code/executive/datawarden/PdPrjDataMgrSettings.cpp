@@ -2,6 +2,8 @@
 // edit, the compiler switch, the symbol switch and the comparisons with the controller.
 #include <Datawarden/PdPrjDataMgr.h>
 
+#include <Datawarden/PdStatusLoopMgr.h>
+
 #include <Ifaceset/EXCompilerProperties.h>
 #include <Ifaceset/EXSBData.h>
 #include <Objkeep/ObjkeepTypes.h>
@@ -86,28 +88,118 @@ LONG PdPrjDataMgr::SetRunModeEdit(BOOL bOn)
         return status;
     if ((current != 0) == (bOn != 0))
         return 0;
+    if (!bOn)
+        g_StatusLoopMgr.StatusOffRME();
     m_Prj.SetRunModeEdit(bOn);
     if (g_pISigServer == nullptr)
         return 0;
     return g_pISigServer->SetRunModeEditMode(bOn);
 }
 
-// The connection server of this build does not read block time stamps of the controller:
-// the three comparisons answer "not equal" with E_NOTIMPL.
-LONG PdPrjDataMgr::ComparePrjCompToPlc(BOOL& bEqual, SYSTEMTIME&, SYSTEMTIME&) const
+namespace
+{
+
+bool SameTime(const sCOMMZel_SYSTEMTIME& plc, const SYSTEMTIME& project)
+{
+    return plc.wYear == project.wYear && plc.wMonth == project.wMonth && plc.wDayOfWeek == project.wDayOfWeek &&
+           plc.wDay == project.wDay && plc.wHour == project.wHour && plc.wMinute == project.wMinute &&
+           plc.wSecond == project.wSecond && plc.wMilliseconds == project.wMilliseconds;
+}
+
+SYSTEMTIME ToSystemTime(const sCOMMZel_SYSTEMTIME& plc)
+{
+    SYSTEMTIME time{};
+    time.wYear = plc.wYear;
+    time.wMonth = plc.wMonth;
+    time.wDayOfWeek = plc.wDayOfWeek;
+    time.wDay = plc.wDay;
+    time.wHour = plc.wHour;
+    time.wMinute = plc.wMinute;
+    time.wSecond = plc.wSecond;
+    time.wMilliseconds = plc.wMilliseconds;
+    return time;
+}
+
+} // namespace
+
+// The controller's times of its main program (block type 8, number 1, active).
+LONG PdPrjDataMgr::PlcTimes(sCOMMZel_SYSTEMTIME& created, sCOMMZel_SYSTEMTIME& modified) const
+{
+    if (g_pIComm == nullptr)
+        return E_POINTER;
+    PdNetworkInfo partner;
+    const LONG status = m_Prj.GetCommRemoteAddress(partner);
+    if (status != 0)
+        return status;
+    partner.StampProcessId();
+    return g_pIComm->GetBlockTimeStamps(partner, 8, 1, 0, &created, &modified);
+}
+
+LONG PdPrjDataMgr::ComparePrjCompToPlc(BOOL& bEqual, SYSTEMTIME& plcCreated, SYSTEMTIME& plcModified) const
 {
     bEqual = FALSE;
-    return E_NOTIMPL;
+    sCOMMZel_SYSTEMTIME created{};
+    sCOMMZel_SYSTEMTIME modified{};
+    LONG status = PlcTimes(created, modified);
+    if (status != 0)
+        return status;
+    plcCreated = ToSystemTime(created);
+    plcModified = ToSystemTime(modified);
+    SYSTEMTIME compCreated{};
+    SYSTEMTIME compModified{};
+    status = m_Prj.GetComparedTimes(compCreated, compModified);
+    if (status != 0)
+        return status;
+    bEqual = SameTime(created, compCreated) && SameTime(modified, compModified) ? TRUE : FALSE;
+    return 0;
 }
 
 LONG PdPrjDataMgr::ComparePrjToPlcTimeStamps(BOOL& bEqual) const
 {
     bEqual = FALSE;
-    return E_NOTIMPL;
+    sCOMMZel_SYSTEMTIME created{};
+    sCOMMZel_SYSTEMTIME modified{};
+    LONG status = PlcTimes(created, modified);
+    if (status != 0)
+        return status;
+    SYSTEMTIME projectCreated{};
+    SYSTEMTIME projectModified{};
+    status = GetTimes(projectCreated, projectModified);
+    if (status != 0)
+        return status;
+    bEqual = SameTime(created, projectCreated) && SameTime(modified, projectModified) ? TRUE : FALSE;
+    return 0;
 }
 
-LONG PdPrjDataMgr::ComparePrjCompToPlcTimeStamps(BOOL& bEqual, SYSTEMTIME&, SYSTEMTIME&) const
+LONG PdPrjDataMgr::ComparePrjCompToPlcTimeStamps(BOOL& bEqual, SYSTEMTIME& plcCreated,
+                                                 SYSTEMTIME& plcModified) const
 {
-    bEqual = FALSE;
-    return E_NOTIMPL;
+    LONG status = ComparePrjCompToPlc(bEqual, plcCreated, plcModified);
+    if (status != 0 || bEqual)
+        return status;
+    SYSTEMTIME projectCreated{};
+    SYSTEMTIME projectModified{};
+    status = GetTimes(projectCreated, projectModified);
+    if (status != 0)
+        return status;
+    sCOMMZel_SYSTEMTIME created{};
+    sCOMMZel_SYSTEMTIME modified{};
+    created.wYear = plcCreated.wYear;
+    created.wMonth = plcCreated.wMonth;
+    created.wDayOfWeek = plcCreated.wDayOfWeek;
+    created.wDay = plcCreated.wDay;
+    created.wHour = plcCreated.wHour;
+    created.wMinute = plcCreated.wMinute;
+    created.wSecond = plcCreated.wSecond;
+    created.wMilliseconds = plcCreated.wMilliseconds;
+    modified.wYear = plcModified.wYear;
+    modified.wMonth = plcModified.wMonth;
+    modified.wDayOfWeek = plcModified.wDayOfWeek;
+    modified.wDay = plcModified.wDay;
+    modified.wHour = plcModified.wHour;
+    modified.wMinute = plcModified.wMinute;
+    modified.wSecond = plcModified.wSecond;
+    modified.wMilliseconds = plcModified.wMilliseconds;
+    bEqual = SameTime(created, projectCreated) && SameTime(modified, projectModified) ? TRUE : FALSE;
+    return 0;
 }

@@ -4,6 +4,7 @@
 #include "VerbBodiesEnd.h"
 
 #include "SrvSettings.h"
+#include "SrvStatusLoop.h"
 
 #include <Objkeep/PdDbObjMgr.h>
 #include <Stashcheck/PdParser.h>
@@ -181,7 +182,9 @@ long PdStore::SRV_POU_SetComment(const Pd_ID& id, const CString& comment)
 long PdStore::SRV_POU_CanDelete(const Pd_ID& id, BOOL& can)
 {
     can = FALSE;
-    // No status display can run in this build: the status loop is not part of it yet.
+    // Nothing is deleted while a status display runs.
+    if (SrvStatusLoop::AnyStatusOn())
+        return 0;
     BOOL inRunModeEdit = FALSE;
     const LONG status = g_PrjDataMgr.InRunModeEdit(inRunModeEdit);
     if (status != 0 || inRunModeEdit)
@@ -251,8 +254,13 @@ long PdRetrieve::SRV_POU_IsEXEStatusOn(BOOL& on)
         return status;
     if (language != 1 && language != 2 && language != 6)
         return SC_SRV_NOTHING_USABLE;
-    // No status display runs in this build (the status loop is not part of it yet): the
-    // user's setting decides, then what the partner controller supports.
+    int exe = 0;
+    if (SrvStatusLoop::LanguageStatusOn(language, exe))
+    {
+        on = exe;
+        return 0;
+    }
+    // Otherwise the user's setting decides, then what the partner controller supports.
     on = SrvSettings::ExecutionStatus();
     if (on == 0)
         return 0;

@@ -5,6 +5,7 @@
 #include "VerbBodiesEnd.h"
 
 #include "SrvSettings.h"
+#include "SrvStatusLoop.h"
 
 #include <Stashcheck/PdFolderConvert.h>
 #include <Objkeep/PdPrjObjMgr.h>
@@ -80,8 +81,7 @@ long PdStore::SRV_PRJ_VersionCheckLibraryUsage(const GUID&, CString&, int)
 
 long PdStore::SRV_PRJ_UnforceAll()
 {
-    // Unforcing goes through the status loop, which this build does not hold yet.
-    return SC_SRV_NOT_AVAILABLE;
+    return SrvStatusLoop::UnforceAll();
 }
 
 long PdStore::SRV_PRJ_SetName(const CString& name)
@@ -286,12 +286,20 @@ long PdRetrieve::SRV_PRJ_HasPLCModeChanged(BOOL& changed)
 {
     changed = TRUE;
     PdNetworkInfo partner;
-    const LONG status = CommPartner(partner);
+    LONG status = CommPartner(partner);
     if (status != 0)
         return status;
-    // The controller's stop-to-run count comes from the connection server's run-mode-edit
-    // information, which this build's connection server does not offer.
-    return SC_SRV_NOT_AVAILABLE;
+    if (g_pIComm == nullptr)
+        return SC_SRV_NOTHING_USABLE;
+    sCOMMZel_RME_INFORMATION info{};
+    status = g_pIComm->GetRMEInformation(partner, &info);
+    if (status != 0)
+        return status;
+    WORD count = 0;
+    status = g_PrjDataMgr.GetStopRunCnt(count);
+    if (status == 0)
+        changed = count != info.wStopRunCount ? TRUE : FALSE;
+    return status;
 }
 
 long PdRetrieve::SRV_PRJ_GetPrjTimeStamps(SYSTEMTIME& created, SYSTEMTIME& modified)
@@ -393,11 +401,14 @@ long PdRetrieve::SRV_PRJ_GetCPUType(CPU_TYPE_MASK& mask)
 
 long PdRetrieve::SRV_PRJ_IsAuthorized(BOOL& authorized)
 {
-    // The connection server of this build has no authorisation question.
     PdNetworkInfo partner;
     CommPartner(partner);
-    authorized = FALSE;
-    return SC_SRV_NOT_AVAILABLE;
+    if (g_pIComm == nullptr)
+        return SC_SRV_NOTHING_USABLE;
+    LONG answer = 0;
+    const LONG status = g_pIComm->IsAuthorized(partner, &answer);
+    authorized = answer;
+    return status;
 }
 
 long PdRetrieve::SRV_PRJ_SetUDMState(int)

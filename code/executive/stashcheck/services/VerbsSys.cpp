@@ -16,6 +16,7 @@ long PdRetrieve::SRV_SYS_GetNumFormatTypes(unsigned short* count)
 }
 
 #include "SrvSettings.h"
+#include "SrvStatusLoop.h"
 
 #include <Objkeep/PdSymObjMgr.h>
 #include <Sysbase/PdBaseOperand.h>
@@ -132,7 +133,27 @@ constexpr DataTypeName kIecTypes[] = {
 long PdStore::SRV_SYS_SetMainWindowHandle(void* window)
 {
     g_pMainWindow = window;
+    SrvStatusLoop::SetMainWindow(window);
     return 0;
+}
+
+// The dialogs hand over a record of the dialog's own type; the manager reads and writes
+// that record only.
+constexpr size_t kDialogRecordCapacity =
+    std::max({sizeof(CLEAR_DLG_OPTIONS), sizeof(COMPARE_DLG_OPTIONS), sizeof(DLG3_OPTIONS),
+              sizeof(CLOCK_DLG_OPTIONS), sizeof(DLG7_OPTIONS)});
+
+long PdStore::SRV_DLG_SetDialogOptions(const char* text, DIALOG_ID dialog, BYTE* options)
+{
+    if (options == nullptr)
+        return SC_SRV_NULL_POINTER;
+    return g_DialogMgr.SetDialogOptions(CString(text != nullptr ? text : ""), dialog, options,
+                                        kDialogRecordCapacity);
+}
+
+long PdRetrieve::SRV_DLG_GetDialogOptions(DIALOG_ID dialog, unsigned short* size, BYTE* options)
+{
+    return g_DialogMgr.GetDialogOptions(dialog, size, options, kDialogRecordCapacity);
 }
 
 long PdStore::SRV_SYS_SetMnemonic(MNEMONIC_SET set)
@@ -145,8 +166,9 @@ long PdStore::SRV_SYS_SetMnemonic(MNEMONIC_SET set)
 
 long PdRetrieve::SRV_SYS_CtrlF11DebugEvent()
 {
-    // Closing every device of the connection server is not offered by this build's
-    // connection interface; the verb answers 0 as it does after any outcome.
+    // Whatever the connection server does or throws, the verb answers 0.
+    if (g_pIComm != nullptr)
+        ZelCatchStatus([]() { return g_pIComm->CloseAllDevices(0); });
     return 0;
 }
 

@@ -772,4 +772,29 @@ TEST_F(ImportExportTest, AFailedImportLeavesTheProgramAsItWas)
     EXPECT_EQ(g_Store.PrjImport(Path("missing.awl"), errors), ZelResult(0xA0000A8F));
 }
 
+TEST_F(ProjectVerbTest, DialogOptionsAreKeptByDialog)
+{
+    BYTE written[512] = {};
+    for (size_t i = 0; i < sizeof(written); ++i)
+        written[i] = static_cast<BYTE>(i * 7 + 1);
+    ASSERT_EQ(g_Store.SRV_DLG_SetDialogOptions("", DIALOG_ID_3, written), 0);
+    BYTE read[512] = {};
+    unsigned short size = 0;
+    ASSERT_EQ(g_Retrieve.SRV_DLG_GetDialogOptions(DIALOG_ID_3, &size, read), 0);
+    EXPECT_EQ(size, PdDialogMgr::RecordSize(DIALOG_ID_3));
+    EXPECT_EQ(std::memcmp(read, written, size), 0);
+    EXPECT_LT(g_Retrieve.SRV_DLG_GetDialogOptions(DIALOG_ID_3, nullptr, read), 0);
+    EXPECT_EQ(g_Store.SRV_DLG_SetDialogOptions("", DIALOG_ID_3, nullptr), ZelResult(0xE0000AF1));
+}
+
+TEST_F(ProjectVerbTest, AUnitCanBeDeletedWhileNoStatusRuns)
+{
+    Pd_ID sbr;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetId(kSbr, 0, sbr), 0);
+    BOOL can = FALSE;
+    ASSERT_EQ(g_Store.SRV_POU_CanDelete(sbr, can), 0);
+    EXPECT_TRUE(can);
+    ASSERT_EQ(g_pProject != nullptr, true);
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <afx/CString.h>
 
 class CDC;
+struct sCOMMZel_SYSTEMTIME;
 
 inline constexpr STATUSCODE SC_DW_DEFAULT_NAME = ZelResult(0xE0000AFD);
 
@@ -190,6 +191,8 @@ public:
     LONG CreateLibraryDependencies(WORD& instId, WORD& subId, int& bSymbolsAdded);
 
 private:
+    LONG PlcTimes(sCOMMZel_SYSTEMTIME& created, sCOMMZel_SYSTEMTIME& modified) const;
+
     PdPrjObjMgr m_Prj;
 };
 

@@ -5,6 +5,7 @@
 #include <Datawarden/PdCellDataManager.h>
 #include <Datawarden/PdChtDataMgr.h>
 #include <Datawarden/PdDbDataMgr.h>
+#include <Datawarden/PdDialogMgr.h>
 #include <Datawarden/PdFbdDataMgr.h>
 #include <Datawarden/PdLadderMgr.h>
 #include <Datawarden/PdPouDataMgr.h>
