@@ -1,5 +1,6 @@
-// The online verbs. The connection server calls that the project model's interface of the
-// server does not carry yet, and the online dialog manager's requests, answer not available.
+// The online verbs. The connection server's requests that its interface does not carry, the
+// online dialog manager's requests, and every request without a connection server answer not
+// available.
 #include "VerbBodies.h"
 #include <Stashcheck/verbs/Com.def>
 #include "VerbBodiesEnd.h"
@@ -34,6 +35,31 @@ long ControllerCall()
     if (status != 0)
         return status;
     return SC_SRV_NOT_AVAILABLE;
+}
+
+// One call of the connection server for the project's controller; without a connection
+// server nothing can be asked.
+template <class Call> long Talk(Call call)
+{
+    PdNetworkInfo destination;
+    const long status = Destination(destination);
+    if (status != 0)
+        return status;
+    if (g_pIComm == nullptr)
+        return SC_SRV_NOT_AVAILABLE;
+    return call(*g_pIComm, destination.GetInfo());
+}
+
+template <class Time> void CopyTime(const sCOMMZel_SYSTEMTIME& from, Time& to)
+{
+    to.wYear = from.wYear;
+    to.wMonth = from.wMonth;
+    to.wDayOfWeek = from.wDayOfWeek;
+    to.wDay = from.wDay;
+    to.wHour = from.wHour;
+    to.wMinute = from.wMinute;
+    to.wSecond = from.wSecond;
+    to.wMilliseconds = from.wMilliseconds;
 }
 
 LPOLESTR ToTaskWide(const CString& text)
@@ -170,52 +196,96 @@ long PdStore::SRV_COM_ExecuteScans(unsigned short)
     return ControllerCall();
 }
 
-long PdStore::SRV_COM_SetOpMode(unsigned short)
+long PdStore::SRV_COM_SetOpMode(unsigned short mode)
 {
-    return ControllerCall();
+    return Talk([&](ICommZel& comm, const sCOMMZel_NETWORK_INFO& dest) { return comm.SetOpMode(dest, mode); });
 }
 
 long PdStore::SRV_COM_PowerUpReset()
 {
-    return ControllerCall();
+    return Talk([&](ICommZel& comm, const sCOMMZel_NETWORK_INFO& dest) { return comm.PowerUpReset(dest); });
 }
 
-long PdStore::SRV_COM_SetTimeDate(TIME_DATE_STRUCT*)
+long PdStore::SRV_COM_SetTimeDate(TIME_DATE_STRUCT* clock)
 {
-    return ControllerCall();
+    if (clock == nullptr)
+        return SC_COM_NULL;
+    sCOMMZel_SYSTEMTIME time{};
+    time.wYear = clock->year;
+    time.wMonth = clock->month;
+    time.wDayOfWeek = clock->dayOfWeek;
+    time.wDay = clock->day;
+    time.wHour = clock->hour;
+    time.wMinute = clock->minute;
+    time.wSecond = clock->second;
+    time.wMilliseconds = 0;
+    return Talk([&](ICommZel& comm, const sCOMMZel_NETWORK_INFO& dest) { return comm.SetClockData(dest, &time); });
 }
 
 long PdRetrieve::SRV_COM_Authorize(const char* password)
 {
     if (password == nullptr)
         return SC_COM_NULL;
-    return ControllerCall();
+    return Talk([&](ICommZel& comm, const sCOMMZel_NETWORK_INFO& dest) { return comm.Authorize(dest, password); });
 }
 
 long PdRetrieve::SRV_COM_DeAuthorize()
 {
-    return ControllerCall();
+    PdNetworkInfo destination;
+    const long status = Destination(destination);
+    if (status < 0)
+        return status;
+    if (g_pIComm == nullptr)
+        return SC_SRV_NOT_AVAILABLE;
+    return g_pIComm->ReleaseAuthorization(destination.GetInfo());
 }
 
 long PdRetrieve::SRV_COM_GetOpMode(unsigned short* mode)
 {
     if (mode == nullptr)
         return SC_COM_NULL;
-    return ControllerCall();
+    LONG value = 0;
+    const long status =
+        Talk([&](ICommZel& comm, const sCOMMZel_NETWORK_INFO& dest) { return comm.GetOpMode(dest, &value); });
+    if (status >= 0)
+        *mode = static_cast<unsigned short>(value & 0xFFFF);
+    return status;
 }
 
 long PdRetrieve::SRV_COM_GetScanTimes(SCAN_TIMES_STRUCT* times)
 {
     if (times == nullptr)
         return SC_COM_NULL;
-    return ControllerCall();
+    sCOMMZel_PLC_SCAN_TIMES read{};
+    const long status =
+        Talk([&](ICommZel& comm, const sCOMMZel_NETWORK_INFO& dest) { return comm.GetScanTimes(dest, &read); });
+    if (status >= 0)
+    {
+        times->last = read.wLast;
+        times->shortest = read.wMin;
+        times->longest = read.wMax;
+    }
+    return status;
 }
 
 long PdRetrieve::SRV_COM_GetTimeDate(TIME_DATE_STRUCT* clock)
 {
     if (clock == nullptr)
         return SC_COM_NULL;
-    return ControllerCall();
+    sCOMMZel_SYSTEMTIME time{};
+    const long status =
+        Talk([&](ICommZel& comm, const sCOMMZel_NETWORK_INFO& dest) { return comm.GetClockData(dest, &time); });
+    if (status >= 0)
+    {
+        clock->year = static_cast<BYTE>(time.wYear & 0xFF);
+        clock->month = static_cast<BYTE>(time.wMonth & 0xFF);
+        clock->day = static_cast<BYTE>(time.wDay & 0xFF);
+        clock->hour = static_cast<BYTE>(time.wHour & 0xFF);
+        clock->minute = static_cast<BYTE>(time.wMinute & 0xFF);
+        clock->second = static_cast<BYTE>(time.wSecond & 0xFF);
+        clock->dayOfWeek = static_cast<BYTE>(time.wDayOfWeek & 0xFF);
+    }
+    return status;
 }
 
 long PdRetrieve::SRV_COM_GetConnectedPLCPort(unsigned short* port)
@@ -225,9 +295,19 @@ long PdRetrieve::SRV_COM_GetConnectedPLCPort(unsigned short* port)
     return ControllerCall();
 }
 
-long PdRetrieve::SRV_COM_GetPlcTimeStamps(SYSTEMTIME&, SYSTEMTIME&)
+long PdRetrieve::SRV_COM_GetPlcTimeStamps(SYSTEMTIME& created, SYSTEMTIME& modified)
 {
-    return ControllerCall();
+    sCOMMZel_SYSTEMTIME create{};
+    sCOMMZel_SYSTEMTIME modify{};
+    // Program block 1, the active one.
+    const long status = Talk([&](ICommZel& comm, const sCOMMZel_NETWORK_INFO& dest)
+                             { return comm.GetBlockTimeStamps(dest, 8, 1, 0, &create, &modify); });
+    if (status >= 0)
+    {
+        CopyTime(create, created);
+        CopyTime(modify, modified);
+    }
+    return status;
 }
 
 long PdRetrieve::SRV_COM_Advise(HWND, long)
@@ -240,9 +320,11 @@ long PdRetrieve::SRV_COM_UnAdvise(HWND)
     return SC_SRV_NOT_AVAILABLE;
 }
 
-long PdRetrieve::SRV_COM_GetAbortHandle(long, LONG_PTR&)
+long PdRetrieve::SRV_COM_GetAbortHandle(long processId, LONG_PTR& handle)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    if (g_pIComm == nullptr)
+        return SC_SRV_NOT_AVAILABLE;
+    return g_pIComm->GetAbortHandle(static_cast<LONG>(processId), &handle);
 }
 
 // ---- verbs with work of their own ----
@@ -294,7 +376,16 @@ long PdRetrieve::SRV_COM_GetStatusInfo(unsigned short* fatal, unsigned short* no
 {
     if (fatal == nullptr || nonFatal == nullptr || mode == nullptr)
         return SC_COM_NULL;
-    return ControllerCall();
+    sCOMMZel_DEVICE_ERROR_INFORMATION info{};
+    const long status =
+        Talk([&](ICommZel& comm, const sCOMMZel_NETWORK_INFO& dest) { return comm.GetDeviceErrorInfo(dest, &info); });
+    if (status == 0)
+    {
+        *fatal = static_cast<unsigned short>(info.nFatalError & 0xFFFF);
+        *nonFatal = static_cast<unsigned short>(info.nNonFatalError & 0xFFFF);
+        *mode = static_cast<unsigned short>(info.nOperatingMode & 0xFFFF);
+    }
+    return status;
 }
 
 long PdRetrieve::SRV_COM_GetModuleInformation(eCOMMZel_MODULE_TYPES type, DWORD inputStart, DWORD outputStart,

@@ -1,6 +1,7 @@
 // The symbol-table, local-variable and status-chart verbs over a new project: every row of the
 // three tables driven once, then the verbs with logic of their own.
 #include "DocumentFixture.h"
+#include "FakeCommZel.h"
 
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
@@ -784,6 +785,106 @@ TEST_F(TableVerbTest, WizardAddressTextsAndFreeMemory)
     ASSERT_EQ(g_Retrieve.SRV_WIZ_FindNextUnusedMemoryRegion(AREA_T, OPSIZE_BYTE, 4, 0, offset), 0);
     EXPECT_EQ(offset, -1);
     EXPECT_EQ(g_Retrieve.SRV_WIZ_IsVW0Referenced(), 0);
+}
+
+// ---- online verbs with a connection server ----
+
+// Keeps the clock it is given and answers the controller's state from settable values.
+class ClockCommZel final : public CommZelNotImplemented<ClockCommZel>
+{
+public:
+    HRESULT GetClockData(sCOMMZel_NETWORK_INFO, sCOMMZel_SYSTEMTIME* pTime) override
+    {
+        *pTime = m_Clock;
+        return S_OK;
+    }
+    HRESULT SetClockData(sCOMMZel_NETWORK_INFO, sCOMMZel_SYSTEMTIME* pTime) override
+    {
+        m_Clock = *pTime;
+        return S_OK;
+    }
+    HRESULT GetOpMode(sCOMMZel_NETWORK_INFO, LONG* pMode) override
+    {
+        *pMode = 0x10001;
+        return S_OK;
+    }
+    HRESULT GetDeviceErrorInfo(sCOMMZel_NETWORK_INFO, sCOMMZel_DEVICE_ERROR_INFORMATION* pInfo) override
+    {
+        pInfo->nOperatingMode = 1;
+        pInfo->nFatalError = 0x12345;
+        pInfo->nNonFatalError = 7;
+        return m_hrErrors;
+    }
+    sCOMMZel_SYSTEMTIME m_Clock{};
+    HRESULT m_hrErrors = S_OK;
+};
+
+class ConnectedVerbTest : public TableVerbTest
+{
+protected:
+    void SetUp() override
+    {
+        TableVerbTest::SetUp();
+        m_pSaved = g_pIComm;
+        m_pComm = new ClockCommZel;
+        m_pComm->AddRef();
+        g_pIComm = m_pComm;
+    }
+    void TearDown() override
+    {
+        g_pIComm = m_pSaved;
+        m_pComm->Release();
+        TableVerbTest::TearDown();
+    }
+    ICommZel* m_pSaved = nullptr;
+    ClockCommZel* m_pComm = nullptr;
+};
+
+TEST_F(ConnectedVerbTest, TheClockGoesToTheControllerAndComesBackByteForByte)
+{
+    TIME_DATE_STRUCT clock;
+    clock.year = 26;
+    clock.month = 12;
+    clock.day = 17;
+    clock.hour = 4;
+    clock.minute = 5;
+    clock.second = 6;
+    clock.dayOfWeek = 5;
+    ASSERT_EQ(g_Store.SRV_COM_SetTimeDate(&clock), 0);
+    EXPECT_EQ(m_pComm->m_Clock.wYear, 26);
+    EXPECT_EQ(m_pComm->m_Clock.wDayOfWeek, 5);
+    EXPECT_EQ(m_pComm->m_Clock.wMilliseconds, 0);
+
+    m_pComm->m_Clock.wHour = 0x0117;
+    TIME_DATE_STRUCT read;
+    ASSERT_EQ(g_Retrieve.SRV_COM_GetTimeDate(&read), 0);
+    EXPECT_EQ(read.year, 26);
+    EXPECT_EQ(read.month, 12);
+    EXPECT_EQ(read.day, 17);
+    EXPECT_EQ(read.hour, 0x17);
+    EXPECT_EQ(read.second, 6);
+    EXPECT_EQ(read.dayOfWeek, 5);
+}
+
+TEST_F(ConnectedVerbTest, SixteenBitAnswersKeepTheLowHalfAndFailuresLeaveTheOutputs)
+{
+    unsigned short mode = 9;
+    ASSERT_EQ(g_Retrieve.SRV_COM_GetOpMode(&mode), 0);
+    EXPECT_EQ(mode, 1);
+
+    unsigned short fatal = 0;
+    unsigned short nonFatal = 0;
+    ASSERT_EQ(g_Retrieve.SRV_COM_GetStatusInfo(&fatal, &nonFatal, &mode), 0);
+    EXPECT_EQ(fatal, 0x2345);
+    EXPECT_EQ(nonFatal, 7);
+    EXPECT_EQ(mode, 1);
+    m_pComm->m_hrErrors = static_cast<HRESULT>(0xA0080001);
+    fatal = 99;
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetStatusInfo(&fatal, &nonFatal, &mode), static_cast<LONG>(0xA0080001));
+    EXPECT_EQ(fatal, 99);
+
+    SCAN_TIMES_STRUCT times;
+    EXPECT_EQ(g_Retrieve.SRV_COM_GetScanTimes(&times), static_cast<LONG>(E_NOTIMPL));
 }
 
 } // namespace
