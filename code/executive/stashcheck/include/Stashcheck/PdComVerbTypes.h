@@ -41,20 +41,5 @@ enum ePLC_TYPE_FILTER : LONG
     ePLC_TYPE_PID_AUTOTUNE = 8,
 };
 
-// One slave profile of an AS-Interface master module.
-struct sASI_PROFILE
-{
-    BYTE byProfile = 0;
-    BYTE byExt = 0;
-};
-
-// The total configuration of an AS-Interface master module (144 bytes).
-struct sASI_EXT_TOTAL_CONFIG
-{
-    BYTE byCommand = 0;
-    BYTE byStatus = 0;
-    BYTE aszLAS[8] = {};
-    sASI_PROFILE asProfiles[64];
-    BYTE aszNotUsed[6] = {};
-};
-static_assert(sizeof(sASI_EXT_TOTAL_CONFIG) == 144);
+// The AS-Interface master's records (sASI_PROFILE, sASI_EXT_TOTAL_CONFIG) are the
+// connection server's own.
