@@ -53,7 +53,7 @@ UDMGR_DATA* PRJ_GetUDMStateStruct()
     return &g_sState;
 }
 
-HRESULT PdRetrieve::SRV_PRJ_SetUDMState(LONG nState)
+HRESULT PdUpDownRequest::SetUDMState(LONG nState)
 {
     // Unless the program bound its own, the run works on the current project with the
     // project model's servers and connection, for this one request.
@@ -82,7 +82,7 @@ HRESULT PdRetrieve::SRV_PRJ_SetUDMState(LONG nState)
 
 HRESULT PRJ_SetUDMState(LONG nState)
 {
-    return PdRetrieve::SRV_PRJ_SetUDMState(nState);
+    return PdUpDownRequest::SetUDMState(nState);
 }
 
 void CUpDownMgr::LogDownloadCompileError(HRESULT& hr)

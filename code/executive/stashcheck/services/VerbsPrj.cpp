@@ -7,6 +7,7 @@
 #include "SrvSettings.h"
 #include "SrvStatusLoop.h"
 
+#include <Datawarden/PdUpDownMgr.h>
 #include <Stashcheck/PdFolderConvert.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Sysbase/PdProjectFileHeader.h>
@@ -411,10 +412,11 @@ long PdRetrieve::SRV_PRJ_IsAuthorized(BOOL& authorized)
     return status;
 }
 
-long PdRetrieve::SRV_PRJ_SetUDMState(int)
+long PdRetrieve::SRV_PRJ_SetUDMState(int state)
 {
-    // The up/down manager's state machine is not part of this build yet.
-    return SC_SRV_NOT_AVAILABLE;
+    // An up/down manager lives for this one state step; what lasts between steps is the
+    // run's state record, which the manager owns.
+    return PRJ_SetUDMState(state);
 }
 
 long PdRetrieve::SRV_PRJ_ExportDB(const Pd_ID&, const CString&)

@@ -797,4 +797,16 @@ TEST_F(ProjectVerbTest, AUnitCanBeDeletedWhileNoStatusRuns)
     ASSERT_EQ(g_pProject != nullptr, true);
 }
 
+TEST_F(ProjectVerbTest, ANewProjectHoldsNoWizardConfiguration)
+{
+    int count = -1;
+    ASSERT_EQ(g_PrjDataMgr.GetNumPIDWizardConfigs(count), 0);
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(g_PrjDataMgr.GetNumPTOConfigs(count), 0);
+    EXPECT_EQ(count, 0);
+    std::unique_ptr<PdWizardConfiguration> config;
+    EXPECT_LT(g_PrjDataMgr.GetPIDWizardConfigAt(0, config), 0);
+    EXPECT_EQ(config, nullptr);
+}
+
 } // namespace

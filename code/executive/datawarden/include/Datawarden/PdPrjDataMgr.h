@@ -110,6 +110,62 @@ public:
     }
     LONG GetCompilerProperties(EXCompilerProperties& props) const { return m_Prj.GetCompilerProperties(props); }
     LONG SetCompilerProperties(const EXCompilerProperties& props) { return m_Prj.SetCompilerProperties(props); }
+    // The wizard configurations stored in the project, by kind, as their stored records.
+    LONG GetNumMotionWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(16, count); }
+    LONG GetMotionModuleWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
+    {
+        return m_Prj.GetMotionModuleWizardConfigAt(index, config);
+    }
+    LONG GetNumPTOConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(132, count); }
+    LONG GetPTOWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
+    {
+        return m_Prj.GetPTOWizardConfigAt(index, config);
+    }
+    LONG GetNumModemWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(32, count); }
+    LONG GetModemModuleWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
+    {
+        return m_Prj.GetModemModuleWizardConfigAt(index, config);
+    }
+    LONG GetNumEthernetWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(128, count); }
+    LONG GetEthernetWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
+    {
+        return m_Prj.GetEthernetWizardConfigAt(index, config);
+    }
+    LONG GetNumInternetWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(129, count); }
+    LONG GetInternetWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
+    {
+        return m_Prj.GetInternetWizardConfigAt(index, config);
+    }
+    LONG GetNumRecipeWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(130, count); }
+    LONG GetRecipeWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
+    {
+        return m_Prj.GetRecipeWizardConfigAt(index, config);
+    }
+    LONG GetNumDataLogWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(131, count); }
+    LONG GetDataLogWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
+    {
+        return m_Prj.GetDataLogWizardConfigAt(index, config);
+    }
+    LONG GetNumTDQ3WizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(1, count); }
+    LONG GetTDQ3WizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
+    {
+        return m_Prj.GetTDQ3WizardConfigAt(index, config);
+    }
+    LONG GetNumASiWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(64, count); }
+    LONG GetASiWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
+    {
+        return m_Prj.GetASiWizardConfigAt(index, config);
+    }
+    LONG GetNumPIDWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(2, count); }
+    LONG GetPIDWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
+    {
+        return m_Prj.GetPIDWizardConfigAt(index, config);
+    }
+    LONG GetNumNETWizardConfigs(int& count) const { return m_Prj.GetNumWizardConfigsOfType(8, count); }
+    LONG GetNETWizardConfigAt(int index, std::unique_ptr<PdWizardConfiguration>& config) const
+    {
+        return m_Prj.GetNETWizardConfigAt(index, config);
+    }
     // Every unit and chart of the project between its symbols and its absolute operands.
     LONG SwitchToSymbols(int bAll);
     LONG SwitchToValues(int bAll);

@@ -26,10 +26,12 @@ void UDM_SetFilePause(DWORD ms);
 // Releases the container block object that the run created.
 void UDM_ReleaseContainer();
 
-// The service layer's entry: builds a worker for the one request and runs the state.
-struct PdRetrieve
+// The service layer's entry (PdRetrieve::SRV_PRJ_SetUDMState of Stashcheck calls it): builds a
+// worker for the one request and runs the state. Named apart from the service object's class,
+// which lives in Stashcheck: two classes of one name in two libraries would share symbols.
+struct PdUpDownRequest
 {
-    static HRESULT SRV_PRJ_SetUDMState(LONG nState);
+    static HRESULT SetUDMState(LONG nState);
 };
 
 class CUpDownBase
