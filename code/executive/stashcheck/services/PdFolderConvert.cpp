@@ -17,6 +17,7 @@
 #include <LegacyImport/LegacyFiles.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
+#include <Sysbase/PdComServers.h>
 #include <Sysbase/PdInstructionList.h>
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdProjectDataZel.h>
@@ -123,6 +124,14 @@ void StoreChartRow(const Pd_ID& chart, WORD row, const ADDRESS_STRUCT& address, 
         Check(g_ChtDataMgr.SetFormat(chart, row, static_cast<STATUS_FORMAT>(lFormat), 0));
 }
 
+// A project created here has no signature server of its own yet: it takes the model's, which
+// the decoder, the program import and the compilers of its units need.
+void UseModelSignatures()
+{
+    if (g_pProject != nullptr && g_pProject->GetSigServer() == nullptr && g_pISigServer)
+        g_pProject->SetSigServer(g_pISigServer);
+}
+
 } // namespace
 
 LONG PdFolderConvert::ValidatePre30Project(const CString& path)
@@ -146,6 +155,7 @@ LONG PdFolderConvert::ConvertPre30Project(const CString& path, WORD& handle)
     return ApplyPre30Project(
         projects, path, project,
         [&] {
+            UseModelSignatures();
             OpenPre30_SYM(project);
             OpenPre30_STL(basePath);
             NamePre30Units(project);
@@ -166,6 +176,7 @@ LONG PdFolderConvert::ConvertPlinDOSProject(const CString& path, WORD& handle)
     return ApplyPlinDOSProject(
         projects, path, project,
         [&] {
+            UseModelSignatures();
             OpenProgramBlock(project);
             OpenDataBlock(project);
             OpenSymbols(project);
@@ -216,7 +227,7 @@ void PdFolderConvert::OpenPre30_STL(const CString& basePath)
     // its error file; neither result stops the conversion.
     Pd_ID main;
     g_Store.SRV_POU_Insert(kMainProgram, main);
-    const CString program = basePath + ".ob1";
+    const CString program = FindLegacyFile(basePath, ".ob1");
     WORD errors = 0;
     g_Store.PrjImport(program, errors);
 }

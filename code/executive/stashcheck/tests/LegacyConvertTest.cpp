@@ -280,7 +280,9 @@ TEST_F(LegacyConvertTest, Pre30SetConvertsWithSymbolsDataBlockAndChart)
 {
     const Pre30Files set = legacyfix::Pre30Set();
     WritePre30(set);
-    WriteText("plant.ob1", "ORGANIZATION_BLOCK MAIN\nBEGIN\nNetwork 1\nLD I0.0\n= Q0.1\nEND_ORGANIZATION_BLOCK\n");
+    // The program text, its name in other letter case than the set's.
+    WriteText("PLANT.OB1", "ORGANIZATION_BLOCK MAIN:OB1\r\nBEGIN\r\nNetwork 1 \r\nLD I0.0\r\n= Q0.1\r\n"
+                           "END_ORGANIZATION_BLOCK\r\n");
     Pre30Project decoded;
     ASSERT_EQ(0, DecodePre30Project(set, decoded));
 
@@ -293,6 +295,11 @@ TEST_F(LegacyConvertTest, Pre30SetConvertsWithSymbolsDataBlockAndChart)
     WORD count = 0;
     ASSERT_EQ(0, g_Retrieve.SRV_POU_GetCount(kMain, count));
     EXPECT_EQ(1, count);
+    PdInstructionList list;
+    ASSERT_EQ(0, PdPouObjMgr().GetInstructions(First(kMain), 0, list));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir / "PLANT.OB1.ERR")); // imported without errors
+    ASSERT_EQ(2, list.GetSize()); // the imported LD and =
+    EXPECT_EQ(510, list[0].GetID());
     ASSERT_EQ(0, g_Retrieve.SRV_SYM_GetCount(kPouSym, count));
     ASSERT_EQ(1, count);
     Pd_ID pouSymbols;
