@@ -37,6 +37,9 @@ LONG CreateAndApply(PdPrjObjMgr& prj, const CString& path, const char* pszModel,
                     WORD& handle, Steps&& steps)
 {
     handle = 0;
+    WORD previous = 0;
+    if (prj.GetCurrentProject(previous) != 0)
+        previous = 0;
     WORD created = 0;
     const LONG status = ZelCatchStatus([&]() -> LONG {
         Check(prj.Add(created, CString(pszModel), CString(pszVersion)));
@@ -53,7 +56,12 @@ LONG CreateAndApply(PdPrjObjMgr& prj, const CString& path, const char* pszModel,
         return 0;
     }
     if (created != 0)
+    {
         prj.Remove(created);
+        // The project the user had open stays theirs: it becomes current again.
+        if (previous != 0 && previous != created)
+            prj.SetCurrentProject(previous);
+    }
     return status;
 }
 
@@ -142,9 +150,22 @@ void ApplyPlinDOSSystemBlock(const PlinDOSSystemBlock& block, EXSBData& data)
 
 LONG ApplyPre30Project(PdPrjObjMgr& prj, const CString& path, const Pre30Project& project, WORD& handle)
 {
+    return ApplyPre30Project(prj, path, project, LegacyContentStep(), handle);
+}
+
+LONG ApplyPlinDOSProject(PdPrjObjMgr& prj, const CString& path, const PlinDOSProject& project, WORD& handle)
+{
+    return ApplyPlinDOSProject(prj, path, project, LegacyContentStep(), handle);
+}
+
+LONG ApplyPre30Project(PdPrjObjMgr& prj, const CString& path, const Pre30Project& project,
+                       const LegacyContentStep& content, WORD& handle)
+{
     return CreateAndApply(prj, path, "CPU M1", "0110", handle, [&] {
         Check(prj.SetEditor(project.m_Header.m_lEditor));
         Check(prj.SetAddressMode(0));
+        if (content)
+            content();
         ApplySystemBlock(prj, [&](EXSBData& data) { ApplyPre30Config(project.m_Config, data); });
         // An unknown model gives empty ids, which the project may refuse: that does not
         // stop the conversion.
@@ -152,7 +173,8 @@ LONG ApplyPre30Project(PdPrjObjMgr& prj, const CString& path, const Pre30Project
     });
 }
 
-LONG ApplyPlinDOSProject(PdPrjObjMgr& prj, const CString& path, const PlinDOSProject& project, WORD& handle)
+LONG ApplyPlinDOSProject(PdPrjObjMgr& prj, const CString& path, const PlinDOSProject& project,
+                         const LegacyContentStep& content, WORD& handle)
 {
     return CreateAndApply(prj, path, "CPU L4", "0102", handle, [&] {
         Check(prj.SetEditor(project.m_Program.m_lEditor));
@@ -161,6 +183,8 @@ LONG ApplyPlinDOSProject(PdPrjObjMgr& prj, const CString& path, const PlinDOSPro
         if (prj.SetDeviceIDs(PdString(block.m_strDeviceName), PdString(block.m_strDeviceVersion)) != 0)
             Check(prj.SetDeviceIDs(PdString("CPU M1"), PdString("0110")));
         ApplySystemBlock(prj, [&](EXSBData& data) { ApplyPlinDOSSystemBlock(block, data); });
+        if (content)
+            content();
     });
 }
 

@@ -70,6 +70,20 @@ LONG LoadLegacyFile(const CString& basePath, const char* pszExtension, std::opti
     }
 }
 
+CString FindLegacyFile(const CString& basePath, const char* pszExtension)
+{
+    const std::string wanted = basePath.Str() + pszExtension;
+    try
+    {
+        if (const std::optional<std::filesystem::path> path = FindFile(wanted))
+            return CString(path->string());
+    }
+    catch (...)
+    {
+    }
+    return CString(wanted);
+}
+
 LONG LoadPre30Files(const CString& basePath, Pre30Files& files)
 {
     const std::pair<const char*, std::optional<std::vector<BYTE>>*> parts[] = {

@@ -8,8 +8,7 @@
 #include "SrvStatusLoop.h"
 
 #include <Datawarden/PdUpDownMgr.h>
-#include <LegacyImport/LegacyApply.h>
-#include <LegacyImport/LegacyFiles.h>
+#include <Stashcheck/PdFolderConvert.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Sysbase/PdProjectFileHeader.h>
 #include <Sysbase/PdProjectList.h>
@@ -173,9 +172,9 @@ long PdRetrieve::SRV_PRJ_IsRunModeEditSupported(BOOL& supported)
 long PdRetrieve::SRV_PRJ_VerifyPrj(const CString& path, const CString& password)
 {
     if (IsExtension(path, ".prj"))
-        return ValidatePre30Project(path, SrvSettings::IecMode());
+        return g_FolderConvert.ValidatePre30Project(path);
     if (IsExtension(path, ".vpu"))
-        return ValidatePlinDOSProject(path);
+        return g_FolderConvert.ValidatePlinDOSProject(path);
     return PdPrjObjMgr().VerifyPrj(path, password);
 }
 
@@ -185,9 +184,9 @@ long PdRetrieve::SRV_PRJ_Open(const CString& path, const CString& password, cons
     PdPrjObjMgr projects;
     LONG status = 0;
     if (IsExtension(path, ".prj"))
-        status = ConvertPre30Project(projects, path, handle);
+        status = g_FolderConvert.ConvertPre30Project(path, handle);
     else if (IsExtension(path, ".vpu"))
-        status = ConvertPlinDOSProject(projects, path, handle);
+        status = g_FolderConvert.ConvertPlinDOSProject(path, handle);
     else
     {
         int reload = 0;

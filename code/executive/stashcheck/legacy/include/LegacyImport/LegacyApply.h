@@ -1,11 +1,13 @@
 // Applying decoded legacy records to a new project through the project object manager:
 // the project itself (name, folder, editor, address mode, device ids) and its system block.
 // Program units, symbols, data block and chart go through the service verbs and are not
-// applied here.
+// applied here: the caller hands them in as a content step.
 #pragma once
 
 #include "LegacyImport/PlinDOSDecode.h"
 #include "LegacyImport/Pre30Decode.h"
+
+#include <functional>
 
 class EXSBData;
 class PdPrjObjMgr;
@@ -14,11 +16,21 @@ class PdPrjObjMgr;
 void ApplyPre30Config(const Pre30Config& config, EXSBData& data);
 void ApplyPlinDOSSystemBlock(const PlinDOSSystemBlock& block, EXSBData& data);
 
-// Creates the project of a decoded set, makes it current and applies the records. The
-// handle receives the new project's handle. When a step fails the project is removed again,
-// so that no half-built project stays current; the handle is then 0.
+// The part of a conversion that fills the new, current project with its objects (program
+// units, symbols, data block, chart). It throws its status as a CStatusException.
+using LegacyContentStep = std::function<void()>;
+
+// Creates the project of a decoded set, makes it current and applies the records; the
+// content step runs after the project's settings. The handle receives the new project's
+// handle. When a step fails the project is removed again, so that no half-built project
+// stays current, and the project that was current before becomes current again; the handle
+// is then 0.
 LONG ApplyPre30Project(PdPrjObjMgr& prj, const CString& path, const Pre30Project& project, WORD& handle);
 LONG ApplyPlinDOSProject(PdPrjObjMgr& prj, const CString& path, const PlinDOSProject& project, WORD& handle);
+LONG ApplyPre30Project(PdPrjObjMgr& prj, const CString& path, const Pre30Project& project,
+                       const LegacyContentStep& content, WORD& handle);
+LONG ApplyPlinDOSProject(PdPrjObjMgr& prj, const CString& path, const PlinDOSProject& project,
+                         const LegacyContentStep& content, WORD& handle);
 
 // Reads, decodes and applies a whole set; a set that cannot be decoded creates no project.
 LONG ConvertPre30Project(PdPrjObjMgr& prj, const CString& path, WORD& handle);

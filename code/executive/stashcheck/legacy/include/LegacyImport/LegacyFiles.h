@@ -16,6 +16,10 @@ inline constexpr std::size_t LEGACY_MAX_FILE = 16u * 1024u * 1024u;
 // SC_LEGACY_FILE_CORRUPT for one that exists but cannot be read whole.
 LONG LoadLegacyFile(const CString& basePath, const char* pszExtension, std::optional<std::vector<BYTE>>& bytes);
 
+// The path of the file base path + extension as it is on disk, its name matched without
+// regard to letter case; the path as asked for when there is no such file.
+CString FindLegacyFile(const CString& basePath, const char* pszExtension);
+
 // The whole set of each format, read by its base path; 0 or SC_LEGACY_FILE_CORRUPT.
 LONG LoadPre30Files(const CString& basePath, Pre30Files& files);
 LONG LoadPlinDOSFiles(const CString& basePath, PlinDOSFiles& files);
