@@ -475,13 +475,18 @@ void CCompMemFile::ReadByteArray(CByteArray& data)
         CMemFile::Read(data.GetData(), n);
 }
 
-int CCompMemFile::ReadFromClipboard(UINT format, LPCSTR)
+int CCompMemFile::ReadFromClipboard(UINT format, LPCSTR description)
 {
     const IZelClipboardAccess* pAccess = ZelGetClipboardAccess();
-    if (pAccess == nullptr || !pAccess->IsFormatAvailable(format))
+    return pAccess != nullptr ? ReadFromDataObject(*pAccess, format, description) : 0;
+}
+
+int CCompMemFile::ReadFromDataObject(const IZelClipboardAccess& access, UINT format, LPCSTR)
+{
+    if (!access.IsFormatAvailable(format))
         return 0;
     std::vector<BYTE> data;
-    if (!pAccess->GetData(format, data))
+    if (!access.GetData(format, data))
         return 0;
     if (!data.empty())
         CMemFile::Write(data.data(), static_cast<UINT>(data.size()));
@@ -489,19 +494,43 @@ int CCompMemFile::ReadFromClipboard(UINT format, LPCSTR)
     return 1;
 }
 
-int CCompMemFile::WriteToClipboard(UINT format, LPCSTR, COleDataSource* pSource)
+int CCompMemFile::WriteToClipboard(UINT format, LPCSTR description, COleDataSource* pSource)
 {
     COleDataSource own;
     COleDataSource& source = pSource != nullptr ? *pSource : own;
-    const DWORD length = GetLength();
-    if (length != 0)
-    {
-        std::vector<BYTE> data(length - std::min(length, GetPosition()));
-        if (!data.empty())
-            CMemFile::Read(data.data(), static_cast<UINT>(data.size()));
-        source.CacheGlobalData(format, std::move(data));
-    }
+    CacheToDataSource(source, format, description);
     if (pSource == nullptr && !own.SetClipboard())
         return 0;
+    return 1;
+}
+
+int CCompMemFile::CacheToDataSource(COleDataSource& source, UINT format, LPCSTR)
+{
+    const DWORD length = GetLength();
+    if (length == 0)
+        return 1;
+    std::vector<BYTE> data(length - std::min(length, GetPosition()));
+    if (!data.empty())
+        CMemFile::Read(data.data(), static_cast<UINT>(data.size()));
+    source.CacheGlobalData(format, std::move(data));
+    return 1;
+}
+
+int CCompMemFile::InsertBytes(DWORD position, const BYTE* bytes, UINT count)
+{
+    const DWORD length = GetLength();
+    if (position > length)
+        position = length;
+    std::vector<BYTE> tail(length - position);
+    Seek(static_cast<LONG>(position), CFile::begin);
+    if (!tail.empty())
+        CMemFile::Read(tail.data(), static_cast<UINT>(tail.size()));
+    Seek(static_cast<LONG>(position), CFile::begin);
+    if (count != 0 && bytes != nullptr)
+        CMemFile::Write(bytes, count);
+    const DWORD behind = GetPosition();
+    if (!tail.empty())
+        CMemFile::Write(tail.data(), static_cast<UINT>(tail.size()));
+    Seek(static_cast<LONG>(behind), CFile::begin);
     return 1;
 }

@@ -390,3 +390,44 @@ TEST(CCompMemFileTest, WorksThroughTheRecordStreamInterface)
 }
 
 } // namespace
+
+namespace
+{
+std::vector<BYTE> AllBytes(CCompMemFile& file)
+{
+    const DWORD position = file.GetPosition();
+    std::vector<BYTE> bytes(file.GetLength());
+    file.SeekToBegin();
+    if (!bytes.empty())
+        file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.Seek(static_cast<LONG>(position), CFile::begin);
+    return bytes;
+}
+} // namespace
+
+// Bytes go in at the place asked, with what stood before and after kept; at or past the end
+// they are appended; the position ends just behind them.
+TEST(CCompMemFileTest, InsertBytesKeepsWhatStoodAround)
+{
+    const struct
+    {
+        DWORD position;
+        std::vector<BYTE> expected;
+        DWORD behind;
+    } cases[] = {
+        {0, {9, 8, 1, 2, 3}, 2},
+        {1, {1, 9, 8, 2, 3}, 3},
+        {3, {1, 2, 3, 9, 8}, 5},
+        {40, {1, 2, 3, 9, 8}, 5},
+    };
+    const BYTE inserted[] = {9, 8};
+    for (const auto& c : cases)
+    {
+        CCompMemFile file;
+        const BYTE start[] = {1, 2, 3};
+        file.Write(start, 3);
+        EXPECT_EQ(file.InsertBytes(c.position, inserted, 2), 1);
+        EXPECT_EQ(AllBytes(file), c.expected) << c.position;
+        EXPECT_EQ(file.GetPosition(), c.behind) << c.position;
+    }
+}

@@ -25,6 +25,7 @@ inline constexpr STATUSCODE SC_STREAM_TOO_LONG = E_INVALIDARG;
 // It also serves the record stream through which the core classes store themselves
 // (IRecordStream): its Read and Write override both bases'.
 class COleDataSource;
+class IZelClipboardAccess;
 
 class CCompMemFile : public CMemFile, public IRecordStream
 {
@@ -61,10 +62,17 @@ public:
     // at its position, then the position set to the start. 0 when the format is not on the
     // installed clipboard or cannot be fetched (the file is then unchanged).
     int ReadFromClipboard(UINT format, LPCSTR description = nullptr);
+    // The fetching step of ReadFromClipboard, from a clipboard or data object already at hand.
+    int ReadFromDataObject(const IZelClipboardAccess& data, UINT format, LPCSTR description = nullptr);
     // Caches the file's bytes from its position under the format in the data source (an
     // empty file caches nothing). Without a data source one is made and handed to the
     // clipboard; 0 when that fails, so that a cut deletes nothing the clipboard lacks.
     int WriteToClipboard(UINT format, LPCSTR description = nullptr, COleDataSource* pSource = nullptr);
+    // The caching step of WriteToClipboard: the bytes from the position under the format.
+    int CacheToDataSource(COleDataSource& source, UINT format, LPCSTR description = nullptr);
+    // Inserts the bytes at the position, keeping what stood before and after it (at or past
+    // the end they are appended); the file's position is then just behind them. Returns 1.
+    int InsertBytes(DWORD position, const BYTE* bytes, UINT count);
 
     // Length produced by the last load, compression or decompression; 0 after a failure.
     LONG GetStoredLength() const { return m_nStoredLength; }
