@@ -243,6 +243,126 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
     return StoreElement(row, col, std::move(pCell), layer);
 }
 
+LONG PdZelLADCompiler::BuildBoxPowerCell(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
+                                         ISigZelSignature* signature, bool first, int top, int& power, int& powers,
+                                         int& eno, int& inputs, int& outputs)
+{
+    const WORD id = instruction.GetID();
+    int sigId = id;
+    signature->GetInstId(&sigId);
+    auto pCell = std::make_unique<MATRIX_ELEMENT>();
+    GRID_MATRIX_ELEMENT& e = pCell->m_Element;
+    e.wInstId = id;
+    e.eGraphic = BOX_POWER;
+    e.wSubId = static_cast<WORD>(sigId);
+    GRID_REGION& middle = e.aRegions[1];
+    const CString powerName = ParameterName(signature, power);
+    if (first)
+    {
+        const CString title = SignatureName(PdSigServerOf(m_pInput->GetContainer()), id, instruction.GetSubID());
+        if (top < 0)
+        {
+            e.eBoxTop = 2;
+            SetText(e.aRegions[0].szText1, title);
+            e.aRegions[0].eAlign1 = 1;
+            if (!powerName.IsEmpty())
+            {
+                SetText(middle.szText1, powerName);
+                middle.eTick1 = 2;
+            }
+            if (eno > 0)
+            {
+                SetText(middle.szText2, ParameterName(signature, eno));
+                middle.eAlign2 = 2;
+                middle.eTick2 = 2;
+            }
+        }
+        else
+        {
+            e.eBoxTop = 5;
+            middle.eTick1 = 2;
+            if (!powerName.IsEmpty())
+                SetText(middle.szText1, powerName);
+            const CString enoName = ParameterName(signature, eno);
+            if (eno >= 0)
+            {
+                middle.eAlign2 = 2;
+                middle.eTick2 = 2;
+                if (eno > 0)
+                    SetText(middle.szText2, enoName);
+            }
+            if (!enoName.IsEmpty())
+            {
+                SetText(e.aRegions[2].szText2, title);
+                e.aRegions[2].eAlign2 = 1;
+            }
+            else if (!powerName.IsEmpty())
+            {
+                SetText(middle.szText2, title);
+                middle.eAlign2 = 2;
+            }
+            else
+            {
+                SetText(middle.szText1, title);
+                middle.eAlign1 = 1;
+            }
+        }
+        // A check of a list only needs the picture's shape.
+        if (KeepsCopies())
+        {
+            pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
+            pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
+            pCell->m_pOperands->StopUseReports();
+            if (instruction.GetModelOperands() != nullptr)
+                *pCell->m_pOperands = *instruction.GetModelOperands();
+        }
+    }
+    else
+    {
+        if (!powerName.IsEmpty())
+            SetText(middle.szText1, powerName);
+        middle.eTick1 = powerName.IsEmpty() ? 0 : 2;
+    }
+    if (inputs == 0 && outputs == 0 && powers == 1)
+        e.eBoxBottom = 9;
+    ++power;
+    --powers;
+    return StoreElement(row, col, std::move(pCell), layer);
+}
+
+LONG PdZelLADCompiler::BuildBoxNoPowerCell(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
+                                           ISigZelSignature* signature, int powers, int& input, int& inputs,
+                                           int& output, int& outputs)
+{
+    auto pCell = std::make_unique<MATRIX_ELEMENT>();
+    GRID_MATRIX_ELEMENT& e = pCell->m_Element;
+    e.wInstId = instruction.GetID();
+    e.eGraphic = BOX_NO_POWER;
+    // Input and output names pair up line by line, three to a cell and side.
+    for (int line = 0; powers == 0 && line < 3 && (inputs > 0 || outputs > 0); ++line)
+    {
+        GRID_REGION& region = e.aRegions[line];
+        if (inputs > 0)
+        {
+            SetText(region.szText1, ParameterName(signature, input));
+            region.eTick1 = 2;
+            ++input;
+            --inputs;
+        }
+        if (outputs > 0)
+        {
+            SetText(region.szText2, ParameterName(signature, output));
+            region.eAlign2 = 2;
+            region.eTick2 = 2;
+            ++output;
+            --outputs;
+        }
+        if (inputs == 0 && outputs == 0)
+            e.eBoxBottom = 3 * (line + 1);
+    }
+    return StoreElement(row, col, std::move(pCell), layer);
+}
+
 LONG PdZelLADCompiler::BuildOutputBox(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
                                       int enoContinues, int& width)
 {
@@ -259,8 +379,6 @@ LONG PdZelLADCompiler::BuildOutputBox(int row, int col, NETWORK_LAYER& layer, co
                                               id == NC_ID_CALL ? 1 : 0)) ||
         powers != 1)
         return SC_NC_BAD_STRUCTURE;
-    int sigId = id;
-    signature->GetInstId(&sigId);
     width = 0;
     const bool shifted = !(input < 0 && id != 35 && id != 503 && id != NC_ID_CALL);
     const int boxCol = shifted ? col + 1 : col;
@@ -281,86 +399,10 @@ LONG PdZelLADCompiler::BuildOutputBox(int row, int col, NETWORK_LAYER& layer, co
                     return status;
             }
         }
-        auto pCell = std::make_unique<MATRIX_ELEMENT>();
-        GRID_MATRIX_ELEMENT& e = pCell->m_Element;
-        e.wInstId = id;
         if (powers > 0)
         {
-            e.eGraphic = BOX_POWER;
-            e.wSubId = static_cast<WORD>(sigId);
-            GRID_REGION& middle = e.aRegions[1];
-            const CString powerName = ParameterName(signature, power);
-            if (first)
-            {
-                const CString title = id == NC_ID_CALL ? SignatureName(server, id, subId) : SignatureName(server, id, subId);
-                if (top < 0)
-                {
-                    e.eBoxTop = 2;
-                    SetText(e.aRegions[0].szText1, title);
-                    e.aRegions[0].eAlign1 = 1;
-                    if (!powerName.IsEmpty())
-                    {
-                        SetText(middle.szText1, powerName);
-                        middle.eTick1 = 2;
-                    }
-                    if (eno > 0)
-                    {
-                        SetText(middle.szText2, ParameterName(signature, eno));
-                        middle.eAlign2 = 2;
-                        middle.eTick2 = 2;
-                    }
-                }
-                else
-                {
-                    e.eBoxTop = 5;
-                    middle.eTick1 = 2;
-                    if (!powerName.IsEmpty())
-                        SetText(middle.szText1, powerName);
-                    const CString enoName = ParameterName(signature, eno);
-                    if (eno >= 0)
-                    {
-                        middle.eAlign2 = 2;
-                        middle.eTick2 = 2;
-                        if (eno > 0)
-                            SetText(middle.szText2, enoName);
-                    }
-                    if (!enoName.IsEmpty())
-                    {
-                        SetText(e.aRegions[2].szText2, title);
-                        e.aRegions[2].eAlign2 = 1;
-                    }
-                    else if (!powerName.IsEmpty())
-                    {
-                        SetText(middle.szText2, title);
-                        middle.eAlign2 = 2;
-                    }
-                    else
-                    {
-                        SetText(middle.szText1, title);
-                        middle.eAlign1 = 1;
-                    }
-                }
-                // A check of a list only needs the picture's shape.
-                if (KeepsCopies())
-                {
-                    pCell->m_pInstruction = std::make_unique<PdInstruction>(instruction);
-                    pCell->m_pOperands = std::make_unique<PdOperandList>(m_pInput->GetContainer());
-                    pCell->m_pOperands->StopUseReports();
-                    if (instruction.GetModelOperands() != nullptr)
-                        *pCell->m_pOperands = *instruction.GetModelOperands();
-                }
-            }
-            else
-            {
-                if (!powerName.IsEmpty())
-                    SetText(middle.szText1, powerName);
-                middle.eTick1 = powerName.IsEmpty() ? 0 : 2;
-            }
-            if (inputs == 0 && outputs == 0 && powers == 1)
-                e.eBoxBottom = 9;
-            ++power;
-            --powers;
-            if (LONG status = StoreElement(r, boxCol, std::move(pCell), layer))
+            if (LONG status = BuildBoxPowerCell(r, boxCol, layer, instruction, signature, first, top, power, powers,
+                                                eno, inputs, outputs))
                 return status;
             if (first && eno >= 0)
             {
@@ -370,33 +412,9 @@ LONG PdZelLADCompiler::BuildOutputBox(int row, int col, NETWORK_LAYER& layer, co
                     return status;
             }
         }
-        else
-        {
-            e.eGraphic = BOX_NO_POWER;
-            for (int line = 0; line < 3 && (inputs > 0 || outputs > 0); ++line)
-            {
-                GRID_REGION& region = e.aRegions[line];
-                if (inputs > 0)
-                {
-                    SetText(region.szText1, ParameterName(signature, input));
-                    region.eTick1 = 2;
-                    ++input;
-                    --inputs;
-                }
-                if (outputs > 0)
-                {
-                    SetText(region.szText2, ParameterName(signature, output));
-                    region.eAlign2 = 2;
-                    region.eTick2 = 2;
-                    ++output;
-                    --outputs;
-                }
-                if (inputs == 0 && outputs == 0)
-                    e.eBoxBottom = 3 * (line + 1);
-            }
-            if (LONG status = StoreElement(r, boxCol, std::move(pCell), layer))
-                return status;
-        }
+        else if (LONG status = BuildBoxNoPowerCell(r, boxCol, layer, instruction, signature, powers, input, inputs,
+                                                   output, outputs))
+            return status;
         first = false;
         ++r;
     }

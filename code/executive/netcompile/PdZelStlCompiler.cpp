@@ -257,9 +257,9 @@ LONG PdZelStlCompiler::AddXrefEntries()
         PdLineElement* pLine = nullptr;
         if (!pNetwork->GetElement(static_cast<WORD>(line), pLine) || pLine == nullptr)
             continue;
-        for (int k = 0; k < pLine->GetOperandCnt(); ++k)
+        for (int k = 0; k < pNetwork->GetLineOperandCnt(static_cast<WORD>(line)); ++k)
         {
-            const CBaseOperand* pOperand = pLine->GetOperand(static_cast<WORD>(k));
+            const CBaseOperand* pOperand = pNetwork->GetOperand(static_cast<WORD>(line), static_cast<WORD>(k));
             if (pOperand == nullptr)
                 continue;
             COperand reference;

@@ -158,18 +158,44 @@ LONG ApplyPlinDOSProject(PdPrjObjMgr& prj, const CString& path, const PlinDOSPro
     return ApplyPlinDOSProject(prj, path, project, LegacyContentStep(), handle);
 }
 
+void ApplyPre30Editor(PdPrjObjMgr& prj, const Pre30Project& project)
+{
+    Check(prj.SetEditor(project.m_Header.m_lEditor));
+}
+
+void ApplyPre30SystemBlock(PdPrjObjMgr& prj, const Pre30Project& project)
+{
+    ApplySystemBlock(prj, [&](EXSBData& data) { ApplyPre30Config(project.m_Config, data); });
+}
+
+void ApplyPre30Model(PdPrjObjMgr& prj, const Pre30Project& project)
+{
+    // An unknown model gives empty ids, which the project may refuse: that does not stop the
+    // conversion.
+    prj.SetDeviceIDs(PdString(project.m_strDeviceName), PdString(project.m_strDeviceVersion));
+}
+
+void ApplyPlinDOSSettings(PdPrjObjMgr& prj, const PlinDOSProject& project)
+{
+    const PlinDOSSystemBlock& block = project.m_SystemBlock;
+    if (prj.SetDeviceIDs(PdString(block.m_strDeviceName), PdString(block.m_strDeviceVersion)) != 0)
+        Check(prj.SetDeviceIDs(PdString("CPU M1"), PdString("0110")));
+    ApplySystemBlock(prj, [&](EXSBData& data) { ApplyPlinDOSSystemBlock(block, data); });
+}
+
 LONG ApplyPre30Project(PdPrjObjMgr& prj, const CString& path, const Pre30Project& project,
                        const LegacyContentStep& content, WORD& handle)
 {
     return CreateAndApply(prj, path, "CPU M1", "0110", handle, [&] {
-        Check(prj.SetEditor(project.m_Header.m_lEditor));
         Check(prj.SetAddressMode(0));
         if (content)
+        {
             content();
-        ApplySystemBlock(prj, [&](EXSBData& data) { ApplyPre30Config(project.m_Config, data); });
-        // An unknown model gives empty ids, which the project may refuse: that does not
-        // stop the conversion.
-        prj.SetDeviceIDs(PdString(project.m_strDeviceName), PdString(project.m_strDeviceVersion));
+            return;
+        }
+        ApplyPre30Editor(prj, project);
+        ApplyPre30SystemBlock(prj, project);
+        ApplyPre30Model(prj, project);
     });
 }
 
@@ -179,12 +205,12 @@ LONG ApplyPlinDOSProject(PdPrjObjMgr& prj, const CString& path, const PlinDOSPro
     return CreateAndApply(prj, path, "CPU L4", "0102", handle, [&] {
         Check(prj.SetEditor(project.m_Program.m_lEditor));
         Check(prj.SetAddressMode(0));
-        const PlinDOSSystemBlock& block = project.m_SystemBlock;
-        if (prj.SetDeviceIDs(PdString(block.m_strDeviceName), PdString(block.m_strDeviceVersion)) != 0)
-            Check(prj.SetDeviceIDs(PdString("CPU M1"), PdString("0110")));
-        ApplySystemBlock(prj, [&](EXSBData& data) { ApplyPlinDOSSystemBlock(block, data); });
         if (content)
+        {
             content();
+            return;
+        }
+        ApplyPlinDOSSettings(prj, project);
     });
 }
 

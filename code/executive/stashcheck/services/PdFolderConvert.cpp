@@ -156,11 +156,14 @@ LONG PdFolderConvert::ConvertPre30Project(const CString& path, WORD& handle)
         projects, path, project,
         [&] {
             UseModelSignatures();
+            OpenPre30_OBC(project);
             OpenPre30_SYM(project);
             OpenPre30_STL(basePath);
             NamePre30Units(project);
             OpenPre30_DB1(project);
             OpenPre30_CHT(project);
+            OpenPre30_CFG(project);
+            ReadPLCModel(project);
             Check(g_Store.SRV_PRJ_SwitchToSymbols(TRUE));
         },
         handle);
@@ -179,6 +182,7 @@ LONG PdFolderConvert::ConvertPlinDOSProject(const CString& path, WORD& handle)
             UseModelSignatures();
             OpenProgramBlock(project);
             OpenDataBlock(project);
+            OpenSystemBlock(project);
             OpenSymbols(project);
             OpenStatusChart(project);
         },
@@ -307,12 +311,12 @@ void PdFolderConvert::OpenProgramBlock(const PlinDOSProject& project)
                 list.Empty();
             Check(g_Store.SRV_POU_Insert(id, number, 1, kLanguageStl));
             Check(pous.SetInstructions(id, number, list));
-            if (!network.m_strComment.IsEmpty())
-                Check(g_Store.SRV_POU_SetComment(id, number, network.m_strComment));
             ++number;
         }
     }
-    Check(g_Store.SRV_POU_SetComment(main, project.m_strTitle));
+    CString title;
+    OpenComments(project, units, main, title);
+    Check(g_Store.SRV_POU_SetComment(main, title));
 
     WORD count = 0;
     Check(g_Retrieve.SRV_POU_GetCount(kAnyProgramUnit, count));
@@ -323,6 +327,49 @@ void PdFolderConvert::OpenProgramBlock(const PlinDOSProject& project)
         Check(g_Store.SRV_POU_PrepPouForEditor(id, project.m_Program.m_lEditor));
         Check(g_Store.SRV_POU_ReverseCompilePou(id));
     }
+}
+
+void PdFolderConvert::OpenComments(const PlinDOSProject& project, const std::vector<PlinDOSUnit>& units,
+                                   const Pd_ID& main, CString& title)
+{
+    title += project.m_strTitle;
+    // The network comments were split with their networks: each lands on the network it was
+    // written for.
+    for (const PlinDOSUnit& unit : units)
+    {
+        const Pd_ID id = unit.m_lType == kMainProgram ? main : UnitId(static_cast<Pd_IDType>(unit.m_lType), unit.m_wNumber);
+        WORD number = 0;
+        for (const PlinDOSNetwork& network : unit.m_Networks)
+        {
+            if (!network.m_strComment.IsEmpty())
+                Check(g_Store.SRV_POU_SetComment(id, number, network.m_strComment));
+            ++number;
+        }
+    }
+}
+
+void PdFolderConvert::OpenSystemBlock(const PlinDOSProject& project)
+{
+    PdPrjObjMgr projects;
+    ApplyPlinDOSSettings(projects, project);
+}
+
+void PdFolderConvert::OpenPre30_OBC(const Pre30Project& project)
+{
+    PdPrjObjMgr projects;
+    ApplyPre30Editor(projects, project);
+}
+
+void PdFolderConvert::OpenPre30_CFG(const Pre30Project& project)
+{
+    PdPrjObjMgr projects;
+    ApplyPre30SystemBlock(projects, project);
+}
+
+void PdFolderConvert::ReadPLCModel(const Pre30Project& project)
+{
+    PdPrjObjMgr projects;
+    ApplyPre30Model(projects, project);
 }
 
 void PdFolderConvert::OpenDataBlock(const PlinDOSProject& project)

@@ -241,6 +241,15 @@ private:
     {
         return BuildContact(row, col, layer, instruction, COIL, version);
     }
+    // One cell of a box that carries a power-flow pin (the first also the title and the copies of the
+    // instruction); the counts and indexes move on as the pins are placed.
+    LONG BuildBoxPowerCell(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
+                           ISigZelSignature* signature, bool first, int top, int& power, int& powers, int& eno,
+                           int& inputs, int& outputs);
+    // One cell of a box without a power-flow pin: up to three inputs and outputs, paired line by line.
+    LONG BuildBoxNoPowerCell(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
+                             ISigZelSignature* signature, int powers, int& input, int& inputs, int& output,
+                             int& outputs);
     LONG BuildOutputBox(int row, int col, NETWORK_LAYER& layer, const PdInstruction& instruction,
                         int enoContinues, int& width);
 

@@ -6,9 +6,12 @@
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
+#include <vector>
+
 class Pd_ID;
 struct Pre30Project;
 struct PlinDOSProject;
+struct PlinDOSUnit;
 
 class PdFolderConvert final
 {
@@ -25,14 +28,25 @@ public:
 
 private:
     // The content steps; each throws its status.
+    // The steps of a pre-3.0 set, in their order: the editor word of the ".obc" file, symbols,
+    // program, unit names, data block, chart, the ".cfg" settings, the controller model.
+    void OpenPre30_OBC(const Pre30Project& project);
     void OpenPre30_SYM(const Pre30Project& project);
     void OpenPre30_STL(const CString& basePath);
     void NamePre30Units(const Pre30Project& project);
     void OpenPre30_DB1(const Pre30Project& project);
     void OpenPre30_CHT(const Pre30Project& project);
+    void OpenPre30_CFG(const Pre30Project& project);
+    void ReadPLCModel(const Pre30Project& project);
 
     void OpenProgramBlock(const PlinDOSProject& project);
+    // The network comments of the units the program block stored (the title is appended to
+    // the text given).
+    void OpenComments(const PlinDOSProject& project, const std::vector<PlinDOSUnit>& units, const Pd_ID& main,
+                      CString& title);
     void OpenDataBlock(const PlinDOSProject& project);
+    // The controller settings and the device ids.
+    void OpenSystemBlock(const PlinDOSProject& project);
     void OpenSymbols(const PlinDOSProject& project);
     void OpenStatusChart(const PlinDOSProject& project);
 

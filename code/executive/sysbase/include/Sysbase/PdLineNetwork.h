@@ -36,6 +36,17 @@ public:
     int RemoveElement(WORD line) { return m_Lines.RemoveAt(line); }
     int GetNetElementCnt() const { return m_Lines.GetSize(); }
     int GetNetLineCnt() const;
+    // The operands of one line's element: 0 and null for a line without one.
+    int GetLineOperandCnt(WORD line) const
+    {
+        PdLineElement* pLine = nullptr;
+        return GetElement(line, pLine) && pLine != nullptr ? pLine->GetOperandCnt() : 0;
+    }
+    const CBaseOperand* GetOperand(WORD line, WORD index) const
+    {
+        PdLineElement* pLine = nullptr;
+        return GetElement(line, pLine) && pLine != nullptr ? pLine->GetOperand(index) : nullptr;
+    }
     int IsLineEmpty(int line) const;
 
     void UpdateSymUses(int bRemove) override;

@@ -16,12 +16,20 @@ class PdPrjObjMgr;
 void ApplyPre30Config(const Pre30Config& config, EXSBData& data);
 void ApplyPlinDOSSystemBlock(const PlinDOSSystemBlock& block, EXSBData& data);
 
+// The settings steps of a conversion, each on the current project: the editor, the system
+// block and the device ids. They throw their status as a CStatusException.
+void ApplyPre30Editor(PdPrjObjMgr& prj, const Pre30Project& project);
+void ApplyPre30SystemBlock(PdPrjObjMgr& prj, const Pre30Project& project);
+void ApplyPre30Model(PdPrjObjMgr& prj, const Pre30Project& project);
+void ApplyPlinDOSSettings(PdPrjObjMgr& prj, const PlinDOSProject& project);
+
 // The part of a conversion that fills the new, current project with its objects (program
 // units, symbols, data block, chart). It throws its status as a CStatusException.
 using LegacyContentStep = std::function<void()>;
 
-// Creates the project of a decoded set, makes it current and applies the records; the
-// content step runs after the project's settings. The handle receives the new project's
+// Creates the project of a decoded set, makes it current and applies the records. Without a
+// content step the settings steps above run; a content step of a pre-3.0 set runs in their
+// place (it calls them in its own order), one of a PlinDOS set after the editor. The handle receives the new project's
 // handle. When a step fails the project is removed again, so that no half-built project
 // stays current, and the project that was current before becomes current again; the handle
 // is then 0.
