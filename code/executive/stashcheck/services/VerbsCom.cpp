@@ -39,7 +39,10 @@ long Destination(PdNetworkInfo& destination)
 {
     destination = PdNetworkInfo();
     destination.StampProcessId();
-    return g_PrjDataMgr.GetCommRemoteAddress(destination);
+    const long status = g_PrjDataMgr.GetCommRemoteAddress(destination);
+    // The stored address carries the process that stored it: the request is this process's.
+    destination.StampProcessId();
+    return status;
 }
 
 // One call of the connection server for the project's controller; without a connection
