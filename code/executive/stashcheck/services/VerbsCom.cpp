@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -105,6 +107,43 @@ template <class Work, class None> long WithAsi(Work&& work, None&& none)
         return SC_COM_NO_INTERFACE;
     }
     return work(*asi);
+}
+
+// A loaded text with its blanks filled: "%s" takes the name, each "%d" the next number,
+// "%%" is a percent sign. The text is never used as a format, so a translation with other
+// '%' sequences shows them as they are.
+CString FillText(const CString& pattern, const CString& name, std::initializer_list<int> numbers)
+{
+    const std::string& in = pattern.Str();
+    std::string out;
+    auto next = numbers.begin();
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        if (in[i] == '%' && i + 1 < in.size())
+        {
+            const char kind = in[i + 1];
+            if (kind == 's')
+            {
+                out += name.Str();
+                ++i;
+                continue;
+            }
+            if (kind == 'd' && next != numbers.end())
+            {
+                out += std::to_string(*next++);
+                ++i;
+                continue;
+            }
+            if (kind == '%')
+            {
+                out += '%';
+                ++i;
+                continue;
+            }
+        }
+        out += in[i];
+    }
+    return CString(out.c_str());
 }
 
 template <class Time> void CopyTime(const sCOMMZel_SYSTEMTIME& from, Time& to)
@@ -482,15 +521,14 @@ long PdRetrieve::SRV_COM_GetNonFatalError(unsigned short code, unsigned short ad
     case 2:
     case 3:
     case 4:
-        text.Format(EXString(IDS_COM_ERROR_IN_NETWORK).GetString(), name.m_Text.GetString(), network + 1);
+        text = FillText(EXString(IDS_COM_ERROR_IN_NETWORK), name.m_Text, {network + 1});
         return 0;
     case 1:
     case 7:
         if (line == 0xFFFF)
             text.Empty();
         else
-            text.Format(EXString(IDS_COM_ERROR_IN_LINE).GetString(), name.m_Text.GetString(), network + 1,
-                        line + 1);
+            text = FillText(EXString(IDS_COM_ERROR_IN_LINE), name.m_Text, {network + 1, line + 1});
         return 0;
     default:
         return SC_COM_KIND;
