@@ -398,6 +398,8 @@ long PRJ_SetUDMState(int state) { return FilterStatus(ExecRetrieve().SRV_PRJ_Set
 
 long PRJ_GetUDMStateStruct(void** state)
 {
+    if (!state)
+        return EXEC_NULL_ARGUMENT;
     *state = &g_sState;
     return 0;
 }

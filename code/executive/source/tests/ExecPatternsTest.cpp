@@ -333,6 +333,7 @@ TEST(ExecProjectQueries, TheUpDownStateRecordIsOneRecord)
     EXPECT_EQ(PRJ_GetUDMStateStruct(&second), 0);
     EXPECT_NE(first, nullptr);
     EXPECT_EQ(first, second);
+    EXPECT_EQ(PRJ_GetUDMStateStruct(nullptr), EXEC_NULL_ARGUMENT);
 }
 
 INSTANTIATE_TEST_SUITE_P(Executive, CallPatterns, ::testing::ValuesIn(Cases()),
