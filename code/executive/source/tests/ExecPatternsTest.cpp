@@ -72,7 +72,6 @@ CString g_text;
 sCOMMZel_DEVICE_INFORMATION* g_pInfo = nullptr;
 sCOMMZel_DEVICE_MODULE_INFORMATION* g_pModules = nullptr;
 sCOMMZel_MOTION_MODULE_INFO* g_pMotion = nullptr;
-sCOMMZel_DEVICE_LIFE_LIST* g_pDevices = nullptr;
 sCOMMZel_DIR2_DATA* g_pBlocks = nullptr;
 COMPARE_DLG_OPTIONS g_compare;
 COMPARE_RESULTS g_results;
