@@ -2,6 +2,7 @@
 // options start, and buffers that carry their capacity.
 #include <Datawarden/PdDialogMgr.h>
 
+#include "CommZelFixture.h"
 #include "DocumentFixture.h"
 #include "FakeCommZel.h"
 #include "fakes/BlockZelStubs.h"
@@ -584,6 +585,71 @@ TEST_F(DialogCommTest, TheIPAddressBrowserFillsTheDestination)
     browser.m_hr = eCOMMZel_ERROR_RECEIVE_ERROR;
     EXPECT_EQ(m_Mgr.ShowIPAddressBrowser(dest, 1), eCOMMZel_ERROR_RECEIVE_ERROR);
     EXPECT_EQ(dest, PdNetworkInfo());
+}
+
+// ---- through the connection server to the simulated controller ----
+
+class DialogSimTest : public doctest::DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        UseSimulatedController(m_pPlc);
+        CCommZel::SetFeatureServerFactory([](IDeviceZelFeatureServer**) -> HRESULT { return E_NOINTERFACE; });
+        ASSERT_EQ(ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(&m_pComm)), S_OK);
+        ASSERT_EQ(m_pComm->SetAccessPointByName(u"SIM"), S_OK);
+        m_pOldComm = g_pIComm;
+        g_pIComm = m_pComm;
+        m_Dest.SetNetworkType(eCOMMZel_NETWORK_TYPE_Tarvic);
+        m_Dest.SetStationAddress(2);
+        m_Dest.UpdateProcessId();
+    }
+    void TearDown() override
+    {
+        g_pIComm = m_pOldComm;
+        m_pComm.Release();
+        CCommZel::SetProtocolServerFactory(nullptr);
+        CCommZel::SetFeatureServerFactory(nullptr);
+        DocumentTest::TearDown();
+    }
+
+    std::shared_ptr<CSimController> m_pPlc = std::make_shared<CSimController>();
+    CComPtr<ICommZel> m_pComm;
+    ICommZel* m_pOldComm = nullptr;
+    PdNetworkInfo m_Dest;
+    PdDialogMgr m_Mgr;
+};
+
+TEST_F(DialogSimTest, TheProtocolServersOwnRequestsReachTheController)
+{
+    int port = 0;
+    int ports = 0;
+    ASSERT_EQ(m_Mgr.GetPortInfo(m_Dest, port, ports), 0);
+    EXPECT_EQ(port, 1);
+    EXPECT_EQ(ports, 2);
+
+    EXPECT_EQ(m_Mgr.ExecuteScans(m_Dest, 3), 0);
+    EXPECT_EQ(m_Mgr.ExecuteScans(m_Dest, 0), eCOMMZel_ERROR_SCAN_COUNT);
+    EXPECT_EQ(m_Mgr.ResetScanTimes(m_Dest), 0);
+
+    sCOMMZel_DST_STATUS dst{};
+    dst.m_sCurrentTime = {26, 3, 0, 29, 1, 59, 30, 0};
+    dst.m_eSelection = eCOMMZel_DST_USER;
+    dst.m_nDeltaHour = 1;
+    dst.m_nDeltaMinute = 30;
+    dst.m_sConvertToTime.wMonth = 10;
+    ASSERT_EQ(m_Mgr.SetDSTStatus(m_Dest, dst), 0);
+    sCOMMZel_DST_STATUS read{};
+    ASSERT_EQ(m_Mgr.GetDSTStatus(m_Dest, read), 0);
+    EXPECT_EQ(read.m_eSelection, eCOMMZel_DST_USER);
+    EXPECT_EQ(read.m_nDeltaMinute, 30);
+    EXPECT_EQ(read.m_sConvertToTime.wMonth, 10);
+
+    // The port is free again for the connection server's own requests.
+    LONG mode = -1;
+    EXPECT_EQ(m_pComm->GetOpMode(m_Dest.GetInfo(), &mode), S_OK);
+    EXPECT_EQ(m_Mgr.CloseAllDevices(0), 0);
 }
 
 } // namespace
