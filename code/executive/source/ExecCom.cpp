@@ -313,3 +313,122 @@ long COM_GetAbortHandle(unsigned long process, long* handle)
     *handle = static_cast<long>(abortHandle);
     return FilterStatus(status);
 }
+
+long COM_Advise(long window)
+{
+    return FilterStatus(ExecRetrieve().SRV_COM_Advise(reinterpret_cast<HWND>(static_cast<intptr_t>(window)), 0));
+}
+
+long COM_GetDeviceIdentities(int autoBaud, int newList, sCOMMZel_DEVICE_LIFE_LIST** list, int* count)
+{
+    if (!list || !count)
+        return EXEC_NULL_RECORD;
+    return FilterStatus(ExecRetrieve().SRV_COM_GetDeviceIdentities(autoBaud, newList, list, *count));
+}
+
+long COM_GetDeviceInformation(PdNetworkInfo& destination, sCOMMZel_DEVICE_INFORMATION** info,
+                              sCOMMZel_DEVICE_MODULE_INFORMATION** modules, int* count, int* total, int& cpuGroup,
+                              int& memory)
+{
+    if (!info || !modules || !count || !total)
+        return EXEC_NULL_RECORD;
+    return FilterStatus(
+        ExecRetrieve().SRV_COM_GetDeviceInformation(destination, info, modules, *count, *total, cpuGroup, memory));
+}
+
+long COM_GetDPModuleInfo(PdNetworkInfo& destination, int offset, sCOMMZel_DP_MODULE_INFO** info)
+{
+    if (!info)
+        return EXEC_NULL_RECORD;
+    return FilterStatus(ExecRetrieve().SRV_COM_GetDPModuleInfo(destination, offset, info));
+}
+
+long COM_GetMotionModuleInfo(PdNetworkInfo& destination, int offset, sCOMMZel_MOTION_MODULE_INFO** info,
+                             CString& configuration)
+{
+    if (!info)
+        return EXEC_NULL_RECORD;
+    return FilterStatus(ExecRetrieve().SRV_COM_GetMotionModuleInfo(destination, offset, info, configuration));
+}
+
+long COM_GetModemModuleInfo(PdNetworkInfo& destination, int offset, sCOMMZel_MODEM_MODULE_INFO** info,
+                            CString& configuration)
+{
+    if (!info)
+        return EXEC_NULL_RECORD;
+    return FilterStatus(ExecRetrieve().SRV_COM_GetModemModuleInfo(destination, offset, info, configuration));
+}
+
+long COM_GetEthernetModuleInfo(PdNetworkInfo& destination, int offset, sCOMMZel_ETHERNET_MODULE_INFO** info,
+                               CString& configuration)
+{
+    if (!info)
+        return EXEC_NULL_RECORD;
+    return FilterStatus(ExecRetrieve().SRV_COM_GetEthernetModuleInfo(destination, offset, info, configuration));
+}
+
+long COM_GetUnknownIntModule(PdNetworkInfo& destination, int offset, sCOMMZel_INTELLIGENT_MODULE_HEADER** info)
+{
+    if (!info)
+        return EXEC_NULL_RECORD;
+    return FilterStatus(ExecRetrieve().SRV_COM_GetUnknownIntModule(destination, offset, info));
+}
+
+long COM_GetL3Info(PdNetworkInfo& destination, sCOMMZel_L3_INFO** info)
+{
+    if (!info)
+        return EXEC_NULL_RECORD;
+    return FilterStatus(ExecRetrieve().SRV_COM_GetL3Info(destination, info));
+}
+
+long COM_GetAllTypesAndVersions(int cpuOnly, CArray<sDEVICEZel_TYPE_AND_VERSION>& list, ePLC_TYPE_FILTER filter)
+{
+    return FilterStatus(ExecRetrieve().SRV_COM_GetAllTypesAndVersions(cpuOnly, list, filter));
+}
+
+long COM_ProgramRemoteModem(int tenBit, EXRemoteModemConfig& config)
+{
+    return FilterStatus(ExecStore().SRV_COM_ProgramRemoteModem(tenBit, config));
+}
+
+long COM_ValidateBaudRate(eCOMMZel_BAUDRATES baudRate, int* valid)
+{
+    if (!valid)
+        return FilterStatus(EXEC_NULL_RECORD);
+    return FilterStatus(ExecRetrieve().SRV_COM_ValidateBaudRate(baudRate, *valid));
+}
+
+long COM_SetDSTStatus(PdNetworkInfo& destination, sCOMMZel_DST_STATUS* status)
+{
+    if (!status)
+        return FilterStatus(EXEC_NULL_RECORD);
+    return FilterStatus(ExecStore().SRV_COM_SetDSTStatus(destination, *status));
+}
+
+long COM_GetDSTStatus(PdNetworkInfo& destination, sCOMMZel_DST_STATUS* status)
+{
+    if (!status)
+        return FilterStatus(EXEC_NULL_RECORD);
+    return FilterStatus(ExecRetrieve().SRV_COM_GetDSTStatus(destination, *status));
+}
+
+long COM_GetEventLog(PdNetworkInfo& destination, sCOMMZel_EVENT_LOG** entries, int& count)
+{
+    return FilterStatus(ExecRetrieve().SRV_COM_GetEventLog(destination, entries, count));
+}
+
+long COM_Directory1(PdNetworkInfo& destination, int& programBlocks, int& dataBlocks, int& systemBlocks)
+{
+    return FilterStatus(ExecRetrieve().SRV_COM_Directory1(destination, programBlocks, dataBlocks, systemBlocks));
+}
+
+long COM_Directory2(PdNetworkInfo& destination, eCOMMZel_BLOCK_TYPES type, sCOMMZel_DIR2_DATA** entries, int& count)
+{
+    return FilterStatus(ExecRetrieve().SRV_COM_Directory2(destination, type, entries, count));
+}
+
+long COM_Directory3(PdNetworkInfo& destination, eCOMMZel_BLOCK_TYPES type, int number, eCOMMZel_BLOCK_STATUS status,
+                    sCOMMZel_DIR3_DATA& data)
+{
+    return FilterStatus(ExecRetrieve().SRV_COM_Directory3(destination, type, number, status, data));
+}

@@ -4,6 +4,10 @@
 
 #include "ExecPatterns.h"
 
+// The up/down manager's shared record (Datawarden); the executive hands out only its address.
+struct UDMGR_DATA;
+extern UDMGR_DATA g_sState;
+
 #include <cstring>
 
 namespace
@@ -391,6 +395,35 @@ long PRJ_HasPLCModeChanged(int* flag)
 }
 
 long PRJ_SetUDMState(int state) { return FilterStatus(ExecRetrieve().SRV_PRJ_SetUDMState(state)); }
+
+long PRJ_GetUDMStateStruct(void** state)
+{
+    if (!state)
+        return EXEC_NULL_ARGUMENT;
+    *state = &g_sState;
+    return 0;
+}
+
+long PRJ_ExecuteCompare(const COMPARE_DLG_OPTIONS& options, COMPARE_RESULTS* results, int flagA, int flagB)
+{
+    if (!results)
+        return NullArgument();
+    return FilterStatus(ExecRetrieve().SRV_PRJ_ExecuteCompare(options, *results, flagA, flagB));
+}
+
+long DLG_GetDialogOptions(DIALOG_ID dialog, unsigned short* size, unsigned char* record, size_t capacity)
+{
+    if (!size || !record)
+        return NullArgument();
+    return FilterStatus(ExecRetrieve().SRV_DLG_GetDialogOptions(dialog, size, record, capacity));
+}
+
+long DLG_SetDialogOptions(const char* text, DIALOG_ID dialog, unsigned char* record, size_t capacity)
+{
+    if (!text || !record)
+        return NullArgument();
+    return FilterStatus(ExecStore().SRV_DLG_SetDialogOptions(text, dialog, record, capacity));
+}
 
 long PRJ_GetLibInfo(GUID& library, LIB_CATEGORY_INFO& info)
 {

@@ -34,3 +34,16 @@ long SYS_GetFormatType(unsigned short index, char* buffer, unsigned short size)
 }
 
 long SYS_CtrlF11DebugEvent() { return ExecRetrieve().SRV_SYS_CtrlF11DebugEvent(); }
+
+long SYS_GetDataTypes(DATA_TYPE_MASK filter, CStringArray& names, CUIntArray& masks)
+{
+    const DATA_TYPE_MASK copy = filter;
+    return ExecRetrieve().SRV_SYS_GetDataTypes(copy, names, masks);
+}
+
+long SYS_GetPlcCommData(PLC_COMM_DATA* record)
+{
+    if (!record)
+        return EXEC_NULL_ARGUMENT;
+    return ExecRetrieve().SRV_SYS_GetPlcCommData(*record);
+}

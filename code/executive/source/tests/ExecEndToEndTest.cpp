@@ -1,7 +1,9 @@
 // The executive functions over the real service layer, data managers and project model: a
 // project's life driven only through the flat functions the main program calls.
+#include <Execgate/ExecCom.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSys.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 
@@ -16,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -208,5 +213,73 @@ TEST_F(ExecEndToEnd, ProjectFunctionsWithoutAProjectAnswerAUserError)
     int allowed = 1;
     EXPECT_EQ(TAB_CanDelete(Pd_ID(kSubroutine, 0, 1, GUID_NULL), allowed), 0);
     EXPECT_EQ(allowed, 0);
+}
+TEST_F(ExecEndToEnd, OnlineFunctionsWithoutAProjectAnswerAUserError)
+{
+    ASSERT_EQ(g_pProject, nullptr);
+    unsigned short mode = 7;
+    TIME_DATE_STRUCT clock;
+    clock.year = 42;
+    unsigned short port = 7;
+    unsigned short progress = 0;
+    unsigned short finished = 0;
+    struct Case
+    {
+        const char* name;
+        std::function<long()> call;
+    } const cases[] = {
+        {"COM_GetOpMode", [&] { return COM_GetOpMode(&mode); }},
+        {"COM_GetTimeDate", [&] { return COM_GetTimeDate(&clock); }},
+        {"COM_ExecuteScans", [] { return COM_ExecuteScans(3); }},
+        {"COM_ResetScanTimes", [] { return COM_ResetScanTimes(); }},
+        {"COM_GetConnectedPLCPort", [&] { return COM_GetConnectedPLCPort(&port); }},
+        {"COM_EraseEEPROM", [] { return COM_EraseEEPROM(0); }},
+        {"COM_CreateDataBlockFromRAM", [] { return COM_CreateDataBlockFromRAM(); }},
+        {"COM_ValidPLC_InRunMode", [] { return COM_ValidPLC_InRunMode(); }},
+        {"COM_GetDownloadProgress", [&] { return COM_GetDownloadProgress(&progress, &finished); }},
+    };
+    for (const Case& c : cases)
+    {
+        long status = 0;
+        ASSERT_NO_THROW(status = c.call()) << c.name;
+        EXPECT_NE(status, 0) << c.name;
+        EXPECT_FALSE(IsInternalStatus(status)) << c.name;
+    }
+    // Nothing was read into the caller's records.
+    EXPECT_EQ(mode, 7);
+    EXPECT_EQ(clock.year, 42);
+    EXPECT_EQ(port, 7);
+    // A non-fatal error code 0 has no location, project or not.
+    char text[16] = "stale";
+    EXPECT_EQ(COM_GetNonFatalError(0, 12, text, sizeof text, 0), 0);
+    EXPECT_STREQ(text, "");
+}
+
+TEST_F(ExecEndToEnd, DialogOptionsTravelWithTheirCapacity)
+{
+    LONG scans = 5;
+    ASSERT_EQ(DLG_SetDialogOptions("", DIALOG_ID_SCANS, reinterpret_cast<unsigned char*>(&scans), sizeof scans), 0);
+    LONG back = 0;
+    unsigned short size = 0;
+    ASSERT_EQ(DLG_GetDialogOptions(DIALOG_ID_SCANS, &size, reinterpret_cast<unsigned char*>(&back), sizeof back), 0);
+    EXPECT_EQ(size, 4);
+    EXPECT_EQ(back, 5);
+
+    // A buffer that cannot hold the dialog's record is refused and left alone.
+    DLG7_OPTIONS seven;
+    unsigned char small[sizeof(DLG7_OPTIONS) / 2];
+    std::fill(std::begin(small), std::end(small), 0xEE);
+    EXPECT_THROW(DLG_GetDialogOptions(DIALOG_ID_7, &size, small, sizeof small), CStatusException);
+    EXPECT_EQ(small[0], 0xEE);
+    ASSERT_EQ(DLG_GetDialogOptions(DIALOG_ID_7, &size, reinterpret_cast<unsigned char*>(&seven), sizeof seven), 0);
+    EXPECT_EQ(size, 128);
+    EXPECT_EQ(seven.aValues[0], 2);
+
+    // The data types of the status chart come back in pairs of name and mask.
+    CStringArray names;
+    CUIntArray masks;
+    EXPECT_EQ(SYS_GetDataTypes(static_cast<DATA_TYPE_MASK>(0xFFFFFFFF), names, masks), 0);
+    EXPECT_GT(names.GetSize(), 0);
+    EXPECT_EQ(names.GetSize(), masks.GetSize());
 }
 } // namespace

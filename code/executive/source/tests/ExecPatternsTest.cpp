@@ -6,6 +6,7 @@
 #include <Execgate/ExecDev.h>
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
+#include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
@@ -66,6 +67,17 @@ GRID_CELL_LOCATION g_cell{};
 unsigned char g_size = 0;
 unsigned short g_count = 0;
 int g_flag = 0;
+PdNetworkInfo g_dest;
+CString g_text;
+sCOMMZel_DEVICE_INFORMATION* g_pInfo = nullptr;
+sCOMMZel_DEVICE_MODULE_INFORMATION* g_pModules = nullptr;
+sCOMMZel_MOTION_MODULE_INFO* g_pMotion = nullptr;
+sCOMMZel_DIR2_DATA* g_pBlocks = nullptr;
+COMPARE_DLG_OPTIONS g_compare;
+COMPARE_RESULTS g_results;
+unsigned char g_record[sizeof(DLG7_OPTIONS)] = {};
+CStringArray g_names;
+CUIntArray g_masks;
 
 std::vector<PatternCase> Cases()
 {
@@ -92,6 +104,41 @@ std::vector<PatternCase> Cases()
          [] { return GRID_GetNetworkDimensions(kUnit, 1, &g_size, nullptr, &g_size); }, {}, EXEC_NULL_OUTPUT, {}},
         {"GuardPassesOn", 2, 0, {{"SRV_COM_IsModemConnected", 0}},
          [] { return COM_IsModemConnected(&g_flag); }, 0L, {}, {"SRV_COM_IsModemConnected"}},
+
+        {"GuardDeviceInformationNullCount", 2, 0, {},
+         [] { return COM_GetDeviceInformation(g_dest, &g_pInfo, &g_pModules, nullptr, &g_flag, g_flag, g_flag); },
+         EXEC_NULL_RECORD, {}, {}},
+        {"GuardDeviceIdentitiesNullList", 2, 0, {},
+         [] { return COM_GetDeviceIdentities(0, 1, nullptr, &g_flag); }, EXEC_NULL_RECORD, {}, {}},
+        {"GuardModuleInfoNullRecord", 2, 0, {},
+         [] { return COM_GetMotionModuleInfo(g_dest, 1, nullptr, g_text); }, EXEC_NULL_RECORD, {}, {}},
+        {"GuardModuleInfoPassesOn", 2, 0, {{"SRV_COM_GetMotionModuleInfo", kUserError}},
+         [] { return COM_GetMotionModuleInfo(g_dest, 1, &g_pMotion, g_text); }, kUserError, {},
+         {"SRV_COM_GetMotionModuleInfo"}},
+        {"GuardDeviceInformationPassesOn", 2, 0, {{"SRV_COM_GetDeviceInformation", kCommError}},
+         [] { return COM_GetDeviceInformation(g_dest, &g_pInfo, &g_pModules, &g_flag, &g_flag, g_flag, g_flag); },
+         kCommError, {}, {"SRV_COM_GetDeviceInformation"}},
+        {"GuardDaylightSavingThrowsNullRecord", 2, 0, {}, [] { return COM_GetDSTStatus(g_dest, nullptr); }, {},
+         EXEC_NULL_RECORD, {}},
+        {"ForwardDirectory", 2, 0, {{"SRV_COM_Directory2", kCommError}},
+         [] { return COM_Directory2(g_dest, eCOMMZel_BLOCK_TYPE_OB, &g_pBlocks, g_flag); }, kCommError, {},
+         {"SRV_COM_Directory2"}},
+        {"ForwardTwoScanRequestsAreDifferent", 2, 0, {{"SRV_COM_ExecuteScans", 0}},
+         [] { return COM_ExecuteScans(3) + COM_ExecuteScans(g_dest, 3); }, 0L, {},
+         {"SRV_COM_ExecuteScans", "SRV_COM_ExecuteScans"}},
+        {"DialogOptionsNullSizeThrows", 2, 0, {},
+         [] { return DLG_GetDialogOptions(DIALOG_ID_SCANS, nullptr, g_record, sizeof g_record); }, {},
+         EXEC_NULL_ARGUMENT, {}},
+        {"DialogOptionsNullTextThrows", 2, 0, {},
+         [] { return DLG_SetDialogOptions(nullptr, DIALOG_ID_SCANS, g_record, sizeof g_record); }, {},
+         EXEC_NULL_ARGUMENT, {}},
+        {"DialogOptionsPassOn", 2, 0, {{"SRV_DLG_SetDialogOptions", kUserError}},
+         [] { return DLG_SetDialogOptions("", DIALOG_ID_SCANS, g_record, sizeof g_record); }, kUserError, {},
+         {"SRV_DLG_SetDialogOptions"}},
+        {"CompareNullResultsThrows", 2, 0, {}, [] { return PRJ_ExecuteCompare(g_compare, nullptr, 0, 0); }, {},
+         EXEC_NULL_ARGUMENT, {}},
+        {"ComparePassesOn", 2, 0, {{"SRV_PRJ_ExecuteCompare", kCommError}},
+         [] { return PRJ_ExecuteCompare(g_compare, &g_results, 0, 1); }, kCommError, {}, {"SRV_PRJ_ExecuteCompare"}},
 
         // Chart pause guard, form A.
         {"PauseGuardOffCallsOnlyTheEdit", 2, 0, {{"SRV_CHT_IsStatusOn", 0}, {"SRV_CHT_InsertRow", 0}},
@@ -242,6 +289,10 @@ std::vector<PatternCase> Cases()
          [] { return POU_PrepPouForEditor(kUnit, 2); }, kInternal, {}, {"SRV_POU_PrepPouForEditor"}},
         {"RawDeviceObjectCache", 2, 0, {{"SRV_COM_CacheActualDevObj", kInternal}},
          [] { return COM_CacheActualDevObj(); }, kInternal, {}, {"SRV_COM_CacheActualDevObj"}},
+        {"RawDataTypes", 2, 0, {{"SRV_SYS_GetDataTypes", kInternal}},
+         [] { return SYS_GetDataTypes(DATA_TYPE_MASK{}, g_names, g_masks); }, kInternal, {}, {"SRV_SYS_GetDataTypes"}},
+        {"RawPlcCommDataRefusesNull", 2, 0, {}, [] { return SYS_GetPlcCommData(nullptr); }, EXEC_NULL_ARGUMENT, {},
+         {}},
     };
 }
 
@@ -270,6 +321,18 @@ TEST_P(CallPatterns, CallsTheVerbsAndTreatsTheStatus)
     EXPECT_EQ(returned, c.returned);
     EXPECT_EQ(thrown, c.thrown);
     EXPECT_EQ(fakes.log.m_calls, c.calls);
+}
+
+// The up/down manager's record is handed out by address, the same one every time.
+TEST(ExecProjectQueries, TheUpDownStateRecordIsOneRecord)
+{
+    void* first = nullptr;
+    void* second = nullptr;
+    EXPECT_EQ(PRJ_GetUDMStateStruct(&first), 0);
+    EXPECT_EQ(PRJ_GetUDMStateStruct(&second), 0);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(PRJ_GetUDMStateStruct(nullptr), EXEC_NULL_ARGUMENT);
 }
 
 INSTANTIATE_TEST_SUITE_P(Executive, CallPatterns, ::testing::ValuesIn(Cases()),

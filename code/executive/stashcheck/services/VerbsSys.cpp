@@ -137,23 +137,16 @@ long PdStore::SRV_SYS_SetMainWindowHandle(void* window)
     return 0;
 }
 
-// The dialogs hand over a record of the dialog's own type; the manager reads and writes
-// that record only.
-constexpr size_t kDialogRecordCapacity =
-    std::max({sizeof(CLEAR_DLG_OPTIONS), sizeof(COMPARE_DLG_OPTIONS), sizeof(DLG3_OPTIONS),
-              sizeof(CLOCK_DLG_OPTIONS), sizeof(DLG7_OPTIONS)});
-
-long PdStore::SRV_DLG_SetDialogOptions(const char* text, DIALOG_ID dialog, BYTE* options)
+long PdStore::SRV_DLG_SetDialogOptions(const char* text, DIALOG_ID dialog, BYTE* options, size_t capacity)
 {
     if (options == nullptr)
         return SC_SRV_NULL_POINTER;
-    return g_DialogMgr.SetDialogOptions(CString(text != nullptr ? text : ""), dialog, options,
-                                        kDialogRecordCapacity);
+    return g_DialogMgr.SetDialogOptions(CString(text != nullptr ? text : ""), dialog, options, capacity);
 }
 
-long PdRetrieve::SRV_DLG_GetDialogOptions(DIALOG_ID dialog, unsigned short* size, BYTE* options)
+long PdRetrieve::SRV_DLG_GetDialogOptions(DIALOG_ID dialog, unsigned short* size, BYTE* options, size_t capacity)
 {
-    return g_DialogMgr.GetDialogOptions(dialog, size, options, kDialogRecordCapacity);
+    return g_DialogMgr.GetDialogOptions(dialog, size, options, capacity);
 }
 
 long PdStore::SRV_SYS_SetMnemonic(MNEMONIC_SET set)

@@ -777,14 +777,18 @@ TEST_F(ProjectVerbTest, DialogOptionsAreKeptByDialog)
     BYTE written[512] = {};
     for (size_t i = 0; i < sizeof(written); ++i)
         written[i] = static_cast<BYTE>(i * 7 + 1);
-    ASSERT_EQ(g_Store.SRV_DLG_SetDialogOptions("", DIALOG_ID_3, written), 0);
+    ASSERT_EQ(g_Store.SRV_DLG_SetDialogOptions("", DIALOG_ID_3, written, sizeof(written)), 0);
     BYTE read[512] = {};
     unsigned short size = 0;
-    ASSERT_EQ(g_Retrieve.SRV_DLG_GetDialogOptions(DIALOG_ID_3, &size, read), 0);
+    ASSERT_EQ(g_Retrieve.SRV_DLG_GetDialogOptions(DIALOG_ID_3, &size, read, sizeof(read)), 0);
     EXPECT_EQ(size, PdDialogMgr::RecordSize(DIALOG_ID_3));
     EXPECT_EQ(std::memcmp(read, written, size), 0);
-    EXPECT_LT(g_Retrieve.SRV_DLG_GetDialogOptions(DIALOG_ID_3, nullptr, read), 0);
-    EXPECT_EQ(g_Store.SRV_DLG_SetDialogOptions("", DIALOG_ID_3, nullptr), ZelResult(0xE0000AF1));
+    EXPECT_LT(g_Retrieve.SRV_DLG_GetDialogOptions(DIALOG_ID_3, nullptr, read, sizeof(read)), 0);
+    EXPECT_EQ(g_Store.SRV_DLG_SetDialogOptions("", DIALOG_ID_3, nullptr, 0), ZelResult(0xE0000AF1));
+    // A buffer smaller than the dialog's record is neither read nor written.
+    BYTE small[2] = {0xEE, 0xEE};
+    EXPECT_EQ(g_Retrieve.SRV_DLG_GetDialogOptions(DIALOG_ID_3, &size, small, sizeof(small)), SC_DLG_BUFFER_SMALL);
+    EXPECT_EQ(small[0], 0xEE);
 }
 
 TEST_F(ProjectVerbTest, AUnitCanBeDeletedWhileNoStatusRuns)

@@ -107,6 +107,16 @@ public:
     ZEL_RECORD(VerifyLib) ZEL_RECORD(GetInstLibraryProperties) ZEL_RECORD(GetNumLibsInUse)
     ZEL_RECORD(GetLibInUseAt) ZEL_RECORD(GetPath) ZEL_RECORD(SetTimeStamp) ZEL_RECORD(GetJumpPath)
     ZEL_RECORD(Clear)
+    // The online dialog manager.
+    ZEL_RECORD(SetAccessPointByName) ZEL_RECORD(Force) ZEL_RECORD(DebugWrite) ZEL_RECORD(DataWrite)
+    ZEL_RECORD(ProgramRemoteModem) ZEL_RECORD(SetDSTStatus) ZEL_RECORD(SetDefaultLocale)
+    ZEL_RECORD(GetAccessPointData) ZEL_RECORD(DataRead) ZEL_RECORD(ExecuteScans) ZEL_RECORD(GetDeviceIdentities)
+    ZEL_RECORD(GetDeviceInformation) ZEL_RECORD(GetDPModuleInfo) ZEL_RECORD(GetUnknownIntModule)
+    ZEL_RECORD(GetL3Info) ZEL_RECORD(ClearDeviceIdentitiesCache) ZEL_RECORD(IsModemConnected)
+    ZEL_RECORD(IsModemConfigured) ZEL_RECORD(ModemConnect) ZEL_RECORD(ModemDisconnect) ZEL_RECORD(SendPoll)
+    ZEL_RECORD(ValidateBaudRate) ZEL_RECORD(GetMCSize) ZEL_RECORD(GetEventLog) ZEL_RECORD(GetDSTStatus)
+    ZEL_RECORD(Directory1) ZEL_RECORD(Directory2) ZEL_RECORD(Directory3) ZEL_RECORD(ShowIPAddressBrowser)
+    ZEL_RECORD(IsEventLogSupported) ZEL_RECORD(IsAutoTuneSupported) ZEL_RECORD(ExecuteCompare)
 #undef ZEL_RECORD
 
 private:
@@ -132,6 +142,7 @@ RecordingManager g_XrefDataMgr("g_XrefDataMgr");
 RecordingManager g_Features("features");
 RecordingManager g_Project("project");
 RecordingManager g_ProjectList("g_Projects");
+RecordingManager g_DialogMgr("g_DialogMgr");
 
 template <typename F>
 long SrvFeature(F)
@@ -234,6 +245,9 @@ struct Registrar
 #define ZEL_AREA "XREF"
 #include <Stashcheck/verbs/Xref.def>
 #undef ZEL_AREA
+#define ZEL_AREA "COM"
+#include <Stashcheck/verbs/Com.def>
+#undef ZEL_AREA
 #undef SRV_FWD
 #undef SRV_OWN
 
@@ -243,8 +257,9 @@ struct Registrar
 const std::map<std::string, std::vector<std::string>> kAreaManagers = {
     {"SYS", {"g_Projects"}},
     {"POU", {"g_PouDataMgr"}},
-    {"PRJ", {"g_PrjDataMgr", "features", "project"}},
+    {"PRJ", {"g_PrjDataMgr", "features", "project", "g_DialogMgr"}},
     {"XREF", {"g_XrefDataMgr"}},
+    {"COM", {"g_DialogMgr"}},
 };
 
 // Rows that check a pointer argument before they forward: called with null they answer the
@@ -351,6 +366,38 @@ TEST(VerbTable, FixedArgumentsAreThoseTheRowsState)
             EXPECT_EQ(call.args.back(), "true") << row.name;
         }
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The online rows hand their arguments to the dialog manager's operation of the same name
+// (the plain write is the manager's data write), all of them, in order.
+TEST(VerbTable, OnlineRowsReachTheDialogManagerOperationOfTheirName)
+{
+    int onlineRows = 0;
+    for (const rows::Row& row : rows::Rows())
+    {
+        if (row.area != "COM")
+            continue;
+        ++onlineRows;
+        g_Recording = Recording();
+        std::vector<CString> strings;
+        row.invoke(strings);
+        ASSERT_EQ(g_Recording.calls.size(), 1u) << row.name;
+        const Call& call = g_Recording.calls.front();
+        EXPECT_EQ(call.manager, "g_DialogMgr") << row.name;
+        const std::string expected = row.name == "SRV_COM_Write" ? "DataWrite" : row.name.substr(8);
+        EXPECT_EQ(call.method, expected) << row.name;
+        // Every argument of the verb reaches the manager.
+        const std::size_t open = row.call.find('(');
+        const std::size_t commas = static_cast<std::size_t>(std::count(row.call.begin() + open, row.call.end(), ','));
+        const bool none = row.call.substr(open) == "()";
+        EXPECT_EQ(call.args.size(), none ? 0u : commas + 1) << row.name;
+    }
+    EXPECT_GE(onlineRows, 30);
 }
 
 } // namespace

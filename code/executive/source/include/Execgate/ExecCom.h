@@ -64,3 +64,28 @@ long COM_IsAutoTuneSupported(PdNetworkInfo& destination, int& supported);
 long COM_UnAdvise(HWND window);
 long COM_GetDownloadProgress(unsigned short* progress, unsigned short* finished);
 long COM_GetAbortHandle(unsigned long process, long* handle);
+long COM_Advise(long window);
+long COM_GetDeviceIdentities(int autoBaud, int newList, sCOMMZel_DEVICE_LIFE_LIST** list, int* count);
+long COM_GetDeviceInformation(PdNetworkInfo& destination, sCOMMZel_DEVICE_INFORMATION** info,
+                              sCOMMZel_DEVICE_MODULE_INFORMATION** modules, int* count, int* total, int& cpuGroup,
+                              int& memory);
+long COM_GetDPModuleInfo(PdNetworkInfo& destination, int offset, sCOMMZel_DP_MODULE_INFO** info);
+long COM_GetMotionModuleInfo(PdNetworkInfo& destination, int offset, sCOMMZel_MOTION_MODULE_INFO** info,
+                             CString& configuration);
+long COM_GetModemModuleInfo(PdNetworkInfo& destination, int offset, sCOMMZel_MODEM_MODULE_INFO** info,
+                            CString& configuration);
+long COM_GetEthernetModuleInfo(PdNetworkInfo& destination, int offset, sCOMMZel_ETHERNET_MODULE_INFO** info,
+                               CString& configuration);
+long COM_GetUnknownIntModule(PdNetworkInfo& destination, int offset, sCOMMZel_INTELLIGENT_MODULE_HEADER** info);
+long COM_GetL3Info(PdNetworkInfo& destination, sCOMMZel_L3_INFO** info);
+long COM_GetAllTypesAndVersions(int cpuOnly, CArray<sDEVICEZel_TYPE_AND_VERSION>& list, ePLC_TYPE_FILTER filter);
+long COM_ProgramRemoteModem(int tenBit, EXRemoteModemConfig& config);
+// The records below are guarded: a null one is refused with EXEC_NULL_RECORD (through the filter).
+long COM_ValidateBaudRate(eCOMMZel_BAUDRATES baudRate, int* valid);
+long COM_SetDSTStatus(PdNetworkInfo& destination, sCOMMZel_DST_STATUS* status);
+long COM_GetDSTStatus(PdNetworkInfo& destination, sCOMMZel_DST_STATUS* status);
+long COM_GetEventLog(PdNetworkInfo& destination, sCOMMZel_EVENT_LOG** entries, int& count);
+long COM_Directory1(PdNetworkInfo& destination, int& programBlocks, int& dataBlocks, int& systemBlocks);
+long COM_Directory2(PdNetworkInfo& destination, eCOMMZel_BLOCK_TYPES type, sCOMMZel_DIR2_DATA** entries, int& count);
+long COM_Directory3(PdNetworkInfo& destination, eCOMMZel_BLOCK_TYPES type, int number, eCOMMZel_BLOCK_STATUS status,
+                    sCOMMZel_DIR3_DATA& data);

@@ -102,6 +102,15 @@ long PRJ_SetRunModeEdit(int flag);
 long PRJ_IsRunModeEditSupported(int& flag);
 long PRJ_HasPLCModeChanged(int* flag);
 long PRJ_SetUDMState(int state);
+// The address of the up/down manager's shared state record (a UDMGR_DATA); always 0.
+long PRJ_GetUDMStateStruct(void** state);
+// Compares the project with the controller as the compare dialog's options ask.
+long PRJ_ExecuteCompare(const COMPARE_DLG_OPTIONS& options, COMPARE_RESULTS* results, int flagA, int flagB);
+
+// The stored options of the online dialogs: the record of the dialog's own type, in a buffer
+// of capacity bytes (a smaller buffer is refused and left as it was).
+long DLG_GetDialogOptions(DIALOG_ID dialog, unsigned short* size, unsigned char* record, size_t capacity);
+long DLG_SetDialogOptions(const char* text, DIALOG_ID dialog, unsigned char* record, size_t capacity);
 
 // Instruction libraries
 long PRJ_GetLibInfo(GUID& library, LIB_CATEGORY_INFO& info);

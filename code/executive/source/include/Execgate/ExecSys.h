@@ -18,3 +18,8 @@ long SYS_GetFormatType(unsigned short index, char* buffer, unsigned short size);
 long SYS_CtrlF11DebugEvent();
 long SYS_GetNumFormatTypes(unsigned short* count);
 long SYS_SetMainWindowHandle(void* window);
+
+// The data type names (and their masks) that the filter keeps.
+long SYS_GetDataTypes(DATA_TYPE_MASK filter, CStringArray& names, CUIntArray& masks);
+// The communication record of the controller; a null record is refused with EXEC_NULL_ARGUMENT.
+long SYS_GetPlcCommData(PLC_COMM_DATA* record);
