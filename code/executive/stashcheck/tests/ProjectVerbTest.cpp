@@ -11,6 +11,7 @@
 #include <Regbroker/Regbroker.h>
 #include <Sysbase/PdAddressOperand.h>
 #include <Sysbase/PdDBLine.h>
+#include <Sysbase/PdGlbTable.h>
 #include <Sysbase/PdGlobal.h>
 #include <Sysbase/PdVariableOperand.h>
 #include <Sysbase/PdComServers.h>
@@ -1033,3 +1034,35 @@ TEST_F(ImportExportTest, ImportedUnitsBringTheirLocalVariables)
 }
 
 } // namespace
+
+TEST_F(ProjectVerbTest, AUserLibraryIsSavedWithItsSymbolTable)
+{
+    // A library project takes a signature server of its own.
+    ASSERT_EQ(ZelRegisterServerLibrary(ZEL_SIGNSERVER_LIBRARY), S_OK);
+    ASSERT_EQ(g_pISigServer->CreateLibrarySignatureListMap(), S_OK);
+    EXCompilerProperties properties;
+    properties.SetCompileAsLibrary();
+    properties.m_strName = "Mine";
+    properties.m_strPath = Path("Mine.pdl");
+    properties.m_guid = GUID{0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    ASSERT_EQ(g_Store.SRV_PRJ_SetCompilerProperties(properties), 0);
+    WORD before = 0;
+    ASSERT_EQ(g_SymDataMgr.GetCount(PD_IDTYPE_SYM_LIB, before), 0);
+    ASSERT_EQ(g_Store.SRV_PRJ_CreateUserLibrary(), 0);
+    EXPECT_TRUE(std::filesystem::exists(Path("Mine.pdl").Str()));
+    WORD after = 0;
+    ASSERT_EQ(g_SymDataMgr.GetCount(PD_IDTYPE_SYM_LIB, after), 0);
+    EXPECT_EQ(after, before + 1);
+    // A second library of the same id finds its symbol table there and stops; nothing is
+    // saved over the first.
+    std::filesystem::remove(Path("Mine.pdl").Str());
+    EXPECT_LT(g_Store.SRV_PRJ_CreateUserLibrary(), 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("Mine.pdl").Str()));
+
+    // A library file named in the project must be a library file.
+    properties.m_strPath = Path("Other.pdp");
+    properties.m_guid = GUID{0x12345679, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    ASSERT_EQ(g_Store.SRV_PRJ_SetCompilerProperties(properties), 0);
+    EXPECT_EQ(g_Store.SRV_PRJ_CreateUserLibrary(), ZelResult(0xA00003E8));
+    EXPECT_FALSE(std::filesystem::exists(Path("Other.pdp").Str()));
+}
