@@ -926,6 +926,10 @@ TEST_F(DataBlockImportTest, ExportThenImportIntoANewProjectGivesTheSamePages)
 {
     const Pd_ID page = FirstPage();
     Fill(page, "VB100 1, 2, 3 //first\r\n 4, 5\r\nVW200 7");
+    // The export leaves the pages as they were.
+    const std::string typed = Pages();
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_ExportDB(page, Path("first.txt")), 0);
+    EXPECT_EQ(Pages(), typed);
     // The import lays every line out: so do the lines compared with.
     int count = 0;
     ASSERT_EQ(g_DBDataMgr.GetLineCnt(page, count), 0);
