@@ -995,6 +995,14 @@ TEST_F(DataBlockImportTest, FilesThatCannotComeInLeaveThePagesAsTheyWere)
     ASSERT_EQ(g_Store.SRV_DB_SetDisplayProtection(page, "abcd", DISPLAY_UNPROTECTED), 0);
     EXPECT_EQ(Pages(), before);
 
+    // Two pages of one name: the second cannot take it after the pages were replaced, and
+    // the project gets its own pages back.
+    WriteFile("twins.txt", "DATA_BLOCK_TAB Twin\r\nBEGIN\r\nVB1 1\r\nEND_DATA_BLOCK_TAB\r\n"
+                           "DATA_BLOCK_TAB Twin\r\nBEGIN\r\nVB2 2\r\nEND_DATA_BLOCK_TAB\r\n");
+    EXPECT_LT(g_Store.PrjImport(Path("twins.txt"), errors), 0);
+    EXPECT_TRUE(Exists("twins.txt.ERR"));
+    EXPECT_EQ(Pages(), before);
+
     // The header in lower case is still a data block; the import replaces the pages.
     ASSERT_EQ(g_Store.PrjImport(Path("one.txt"), errors), 0) << Read("one.txt.ERR");
     EXPECT_EQ(errors, 0);
