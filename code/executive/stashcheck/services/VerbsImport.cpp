@@ -10,10 +10,10 @@
 #include <Objkeep/PdVarObjMgr.h>
 #include <Sysbase/PdDataBlockMap.h>
 #include <Sysbase/PdPou.h>
-#include <afx/CFile.h>
 #include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProjectFileHeader.h>
 #include <Sysbase/PdProjectList.h>
+#include <afx/CFile.h>
 
 #include <algorithm>
 #include <cctype>
