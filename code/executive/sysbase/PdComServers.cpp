@@ -316,3 +316,13 @@ LONG SYS_ReleaseCOMServers()
 {
     return PdReleaseCOMServers();
 }
+
+long PdProjectList::CreateCOMServers(CString& accessPoint)
+{
+    return SYS_CreateCOMServers(accessPoint);
+}
+
+long PdProjectList::ReleaseCOMServers()
+{
+    return SYS_ReleaseCOMServers();
+}

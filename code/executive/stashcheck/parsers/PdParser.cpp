@@ -120,3 +120,18 @@ LONG PdParser::ParseDataBlockText(int& nErrors)
     }
     return result;
 }
+
+const std::string* PdParser::GetNetworkTitle(int n)
+{
+    return &m_stl.GetNetwork(Index(n)).title;
+}
+
+int PdParser::GetNetworkLineCount(int n)
+{
+    return static_cast<int>(m_stl.GetLineCount(Index(n)));
+}
+
+StlLineElement* PdParser::GetParsedLineElement(int m)
+{
+    return &m_stl.GetNetworkLineElement(0, Index(m));
+}

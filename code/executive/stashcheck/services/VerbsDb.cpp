@@ -358,6 +358,76 @@ void DBRdrOperand(PdClrString& target, const Pd_ID& id, const CBaseOperand& oper
         PdTextRender::Append(target, build.BuildLiteralString(mixed.m_Literal), PD_CLR_LITERAL);
 }
 
+// The layout settings, read from the editor's key on every use. There is no starting
+// column: the address always starts the line.
+int DBGetMinSpacing()
+{
+    return PdTextLayout::ReadDb().minSpacing;
+}
+
+// 1: the layout's columns; 0: the columns at which the user typed each token.
+int DBFormat()
+{
+    return PdTextLayout::ReadDb().format;
+}
+
+// Plain padding of n spaces; nothing for n <= 0.
+void DBGetPadding(PdClrString& target, int n)
+{
+    PdTextRender::Pad(target, n);
+}
+
+// The padding to a layout column, or, unformatted, to the typed column b (when there is
+// one); never closer than the minimum spacing to what the line holds.
+void DBPadTo(PdClrString& target, int column, int b)
+{
+    const int a = target.GetLength();
+    int c = column;
+    if (DBFormat() == 0 && b >= 0)
+        c = b;
+    const int spacing = DBGetMinSpacing();
+    if (a + spacing >= c)
+        c = a + spacing;
+    DBGetPadding(target, c - a);
+}
+
+// Before a value: nothing at the start of the line (the address sits at column 0).
+void DBGetOpPadding(PdClrString& target, int typedColumn)
+{
+    if (target.GetLength() == 0)
+        return;
+    DBPadTo(target, PdTextLayout::ReadDb().operandCol, typedColumn);
+}
+
+// Before a trailing comment, also on an otherwise empty line.
+void DBGetCmntPadding(PdClrString& target, int typedColumn)
+{
+    DBPadTo(target, PdTextLayout::ReadDb().commentCol, typedColumn);
+}
+
+// The place-holding address of an extended line replaces what the line holds by one space.
+bool DBPlaceHolder(PdClrString& target, const CBaseOperand& operand)
+{
+    const COperand value = static_cast<COperand>(operand);
+    if (value.m_nKind != OPERAND_ADDRESS || value.m_Address.m_eMode != ADDR_INVALID || operand.IsInitial())
+        return false;
+    target.m_strBlock.Empty();
+    target.m_delin.RemoveAll();
+    PdTextRender::Append(target, " ", PD_CLR_PLAIN);
+    return true;
+}
+
+// One operand of the typed-text path: padded to its typed column.
+void DBClrOperand(PdClrString& target, const Pd_ID& id, const CBaseOperand& operand, const OPERAND_FLAGS& flags,
+                  LONG elementSize)
+{
+    const PdBaseOperand* pModel = PdBaseOperand::FromCore(&operand);
+    const int column = pModel != nullptr ? pModel->GetLineOffset() : target.GetLength();
+    DBGetPadding(target, column - target.GetLength());
+    if (!DBPlaceHolder(target, operand))
+        DBRdrOperand(target, id, operand, flags, elementSize);
+}
+
 const OPERAND_FLAGS& FlagsAt(const PdOpFlags& flags, int i)
 {
     static const OPERAND_FLAGS s_none;
@@ -365,8 +435,7 @@ const OPERAND_FLAGS& FlagsAt(const PdOpFlags& flags, int i)
 }
 
 // The render path (bTyped false) and the typed-text path's built line (bTyped true).
-void DBRdrOperands(PdClrString& target, const Pd_ID& id, const PdDBLine& data, const PdOpFlags& flags,
-                   const PdTextLayout& layout, bool bTyped)
+void DBRdrOperands(PdClrString& target, const Pd_ID& id, const PdDBLine& data, const PdOpFlags& flags, bool bTyped)
 {
     LONG elementSize = OPSIZE_UNDEFINED;
     if (const CBaseOperand* pAddress = data.GetOperand(0); pAddress != nullptr &&
@@ -389,47 +458,48 @@ void DBRdrOperands(PdClrString& target, const Pd_ID& id, const PdDBLine& data, c
         else if (i >= 2 && (!bTyped || target.GetLength() < column))
             PdTextRender::Append(target, ",", PD_CLR_PLAIN);
         if (bTyped)
-            PdTextRender::Pad(target, column - target.GetLength());
-        else
-            PdTextRender::OpPadding(target, layout, column);
-        const COperand value = static_cast<COperand>(*pOperand);
-        if (value.m_nKind == OPERAND_ADDRESS && value.m_Address.m_eMode == ADDR_INVALID && !pOperand->IsInitial())
         {
-            // The place-holding address of an extended line: the line starts with one space.
-            target.m_strBlock.Empty();
-            target.m_delin.RemoveAll();
-            PdTextRender::Append(target, " ", PD_CLR_PLAIN);
+            DBClrOperand(target, id, *pOperand, FlagsAt(flags, i), elementSize);
             continue;
         }
-        DBRdrOperand(target, id, *pOperand, FlagsAt(flags, i), elementSize);
+        DBGetOpPadding(target, column);
+        if (!DBPlaceHolder(target, *pOperand))
+            DBRdrOperand(target, id, *pOperand, FlagsAt(flags, i), elementSize);
     }
 }
 
-void DBComment(PdClrString& target, const PdComment& comment, const PdTextLayout& layout, bool bTyped)
+// A comment of kind 1 starts the line; kinds 2 and 3 are padded (or, in tab-separated text,
+// preceded by one tab); other kinds show nothing.
+void DBComment(PdClrString& target, const PdComment& comment, bool bTyped)
 {
     const LONG kind = comment.GetType();
-    if (g_Store.m_bTabText && (kind == 2 || kind == 3))
-    {
-        target += CString("\t");
-        PdTextRender::Append(target, CString("//") + comment.m_Text, PD_CLR_COMMENT);
+    if (kind < 1 || kind > 3)
         return;
+    if (kind != 1)
+    {
+        if (g_Store.m_bTabText)
+            target += CString("\t");
+        else if (bTyped)
+            DBGetPadding(target, comment.GetLineOffset() - target.GetLength());
+        else
+            DBGetCmntPadding(target, comment.GetLineOffset());
     }
-    PdTextRender::Comment(target, comment, layout, bTyped);
+    PdTextRender::Append(target, CString("//") + comment.m_Text, PD_CLR_COMMENT);
 }
 
 void DBRdrComment(PdClrString& target, const PdComment& comment)
 {
-    DBComment(target, comment, PdTextLayout::ReadDb(), false);
+    DBComment(target, comment, false);
 }
 
 void DBClrComment(PdClrString& target, const PdComment& comment)
 {
-    DBComment(target, comment, PdTextLayout::ReadDb(), true);
+    DBComment(target, comment, true);
 }
 
 void DBClrOperands(PdClrString& target, const Pd_ID& id, const PdDBLine& data, const PdOpFlags& flags)
 {
-    DBRdrOperands(target, id, data, flags, PdTextLayout::ReadDb(), true);
+    DBRdrOperands(target, id, data, flags, true);
 }
 
 // The render path: the line laid out by the data-block editor's columns.
@@ -438,7 +508,7 @@ LONG DBRdrLine(const Pd_ID& id, const PdDBLine& data, const PdComment& comment, 
 {
     target.Empty();
     target.SetLineValid(1);
-    DBRdrOperands(target, id, data, flags, PdTextLayout::ReadDb(), false);
+    DBRdrOperands(target, id, data, flags, false);
     DBRdrComment(target, comment);
     return 0;
 }
@@ -618,6 +688,12 @@ LONG DBInsBlock(const Pd_ID& id, int line, int col, int& endLine, int& endCol, i
     return status;
 }
 
+// Deletes count lines from the line on.
+LONG DBDelLine(const Pd_ID& id, int line, int count)
+{
+    return g_DBDataMgr.DeleteLine(id, static_cast<WORD>(line), count);
+}
+
 LONG DBRmvBlock(const Pd_ID& id, int a, int c, int b, int d, CString& out)
 {
     const bool bWholeLine = b == a + 1 && c <= 0 && d <= 0;
@@ -630,7 +706,7 @@ LONG DBRmvBlock(const Pd_ID& id, int a, int c, int b, int d, CString& out)
     if (status < 0 || a >= count)
         return status;
     if (bWholeLine)
-        return g_DBDataMgr.DeleteLine(id, static_cast<WORD>(a), 1);
+        return DBDelLine(id, a, 1);
     b = std::min(b, count - 1);
     CString joined;
     for (int i = a; i <= b; ++i)
@@ -652,7 +728,7 @@ LONG DBRmvBlock(const Pd_ID& id, int a, int c, int b, int d, CString& out)
     LineEnds(joined, pairs, rest);
     const int n = std::max(pairs, 1);
     for (int i = 0; i < n && status >= 0; ++i)
-        status = g_DBDataMgr.DeleteLine(id, static_cast<WORD>(a), 1);
+        status = DBDelLine(id, a, 1);
     return status;
 }
 

@@ -1,16 +1,19 @@
-// The program's text export and the project import: the program (or one unit) written as
-// statement-list text, and a program or data-block export file read back into the project.
-// Both keep the project's program as it was when they fail: the program is taken aside
-// first and put back.
+// The text exports and the project import: the program (or one unit) written as
+// statement-list text, the data block as its pages' lines, and a program or data-block
+// export file read back into the project. The program export and both imports keep the
+// project as it was when they fail: what they change is taken aside first and put back.
 #include <Stashcheck/PdParser.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 #include <Stashcheck/TextExport.h>
 
+#include <Objkeep/PdVarObjMgr.h>
+#include <Sysbase/PdDataBlockMap.h>
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProjectFileHeader.h>
 #include <Sysbase/PdProjectList.h>
+#include <afx/CFile.h>
 
 #include <algorithm>
 #include <cctype>
@@ -31,6 +34,8 @@ constexpr LONG SC_IMPORT_FAILED = ZelResult(0xA0000A8F);
 constexpr LONG SC_EXPORT_COMPILE_ERRORS = ZelResult(0xA0000A90);
 constexpr LONG SC_IMPORT_POU_PROTECTED = ZelResult(0xA0000A94);
 constexpr LONG SC_IMPORT_MAIN_PROTECTED = ZelResult(0xA0000A95);
+constexpr LONG SC_IMPORT_PAGE_NUMBER = ZelResult(0xA0000AD9);
+constexpr LONG SC_IMPORT_PAGE_PROTECTED = ZelResult(0xA0000ADA);
 constexpr LANGUAGE kStl = 6;
 constexpr Pd_IDType kTypes[] = {1000, 1001, 1002};
 
@@ -79,36 +84,53 @@ private:
     int m_bDirty = 0;
 };
 
-// What the import takes of a parsed unit: the parser's result is released before the
-// lines are entered, since entering them parses again.
-struct ImportNetwork
+// What the import keeps of a parsed program: the texts, names, comments and locals. The
+// parser's own result is released before the lines are entered, since entering a line
+// parses it again.
+PdBlks TakeUnits(const PdBlks& blocks)
 {
-    std::string title;
-    std::string comment;
-    std::vector<std::string> texts;
-};
-
-struct ImportUnit
-{
-    std::string name;
-    std::string comment;
-    std::vector<ImportNetwork> networks;
-};
-
-using ImportUnits = std::map<StlBlockKey, ImportUnit>;
-
-ImportUnits TakeUnits(const PdBlks& blocks)
-{
-    ImportUnits units;
+    PdBlks units;
     for (const auto& [key, block] : blocks)
     {
-        ImportUnit& unit = units[key];
+        PdBlk& unit = units[key];
         unit.name = block.name;
         unit.comment = block.comment;
+        unit.locals = block.locals;
+        unit.section = block.section;
         for (const PdBlkNetwork& network : block.networks)
-            unit.networks.push_back({network.title, network.comment, network.texts});
+        {
+            PdBlkNetwork copy;
+            copy.title = network.title;
+            copy.comment = network.comment;
+            copy.texts = network.texts;
+            unit.networks.push_back(std::move(copy));
+        }
     }
     return units;
+}
+
+// The same for a parsed data block: the pages' names, comments and line texts.
+PdDBBlks TakePages(const PdDBBlks& pages)
+{
+    PdDBBlks copy;
+    for (const auto& [key, page] : pages)
+    {
+        PdDBBlk& kept = copy[key];
+        kept.name = page.name;
+        kept.comment = page.comment;
+        kept.texts = page.texts;
+    }
+    return copy;
+}
+
+Pd_ID UnitId(const StlBlockKey& key)
+{
+    return Pd_ID(key.first, key.second, 1, GUID_NULL);
+}
+
+Pd_ID PageId(const DBBlockId& key)
+{
+    return Pd_ID(PD_IDTYPE_DB, key.second, 1, GUID_NULL);
 }
 
 bool IsBlockEnd(const std::string& line)
@@ -125,155 +147,207 @@ bool IsUnprotected(Pd_PROTECTION value)
     return (value & 0xF) != 0;
 }
 
-// Every unit of the file may replace its counterpart: none of them is protected.
-LONG RangeCheck(const ImportUnits& blocks)
+// Lines of text as the editor takes them: blanks at the line ends and blank lines at the
+// end dropped, each line ending with CR LF but the last.
+std::string JoinLines(const std::vector<std::string>& lines)
 {
-    PdPouObjMgr units(FALSE);
-    for (const auto& [key, block] : blocks)
+    std::string text;
+    for (const std::string& line : lines)
     {
-        const Pd_ID id(key.first, key.second, 1, GUID_NULL);
-        // The object manager knows an id by its unit: a unit the project does not have yet
-        // is one the import adds.
-        const LONG status = units.ValidateId(id);
-        if (status == SC_OBJ_NO_POU)
+        std::string clean = line;
+        while (!clean.empty() && std::isspace(static_cast<unsigned char>(clean.back())))
+            clean.pop_back();
+        // The parser keeps the block's closing keyword as the last network's text.
+        if (IsBlockEnd(clean))
             continue;
-        if (status != 0)
-            return status;
-        Pd_PROTECTION protection = 0;
-        if (g_PouDataMgr.GetProtection(id, protection) == 0 && !IsUnprotected(protection))
-            return id.type == 1000 ? SC_IMPORT_MAIN_PROTECTED : SC_IMPORT_POU_PROTECTED;
+        text += clean + "\r\n";
     }
-    return 0;
+    while (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
+        text.resize(text.size() - 2);
+    return text;
 }
 
-LONG ImportHeader(const Pd_ID& id, const ImportUnit& block, bool exists)
+// The project's data block as it is, to be put back after a failed import.
+class DataBlockSnapshot
 {
-    LONG status = 0;
-    // A unit the project has already was emptied for the import and keeps its place.
-    if (id.type != 1000 && !exists)
+public:
+    DataBlockSnapshot()
     {
-        status = g_PouDataMgr.InsertAt(id);
-        if (status != 0)
-            return status;
+        if (g_pProject != nullptr && g_pProject->GetDBMap() != nullptr)
+            m_pPages = std::make_unique<PdDataBlockMap>(*g_pProject->GetDBMap());
+        g_PrjDataMgr.IsDirty(m_bDirty);
     }
-    if (!block.name.empty())
+    void Restore()
     {
-        PdString current;
-        g_PouDataMgr.GetName(id, current);
-        if (current.m_Text != CString(block.name.c_str()))
-        {
-            status = g_PouDataMgr.SetName(id, PdString(block.name.c_str()));
-            if (status != 0)
-                return status;
-        }
+        if (m_pPages == nullptr || g_pProject == nullptr || g_pProject->GetDBMap() == nullptr)
+            return;
+        *g_pProject->GetDBMap() = *m_pPages;
+        g_PrjDataMgr.SetDirty(m_bDirty);
     }
-    status = g_PouDataMgr.SetComment(id, PdString(block.comment.c_str()));
-    if (status != 0)
+
+private:
+    std::unique_ptr<PdDataBlockMap> m_pPages;
+    int m_bDirty = 0;
+};
+
+// A whole file into memory; false when it cannot be read.
+bool ReadAll(CFile& file, std::string& contents)
+{
+    contents.clear();
+    try
+    {
+        file.SeekToBegin();
+        char buffer[4096];
+        for (UINT n = file.Read(buffer, sizeof(buffer)); n > 0; n = file.Read(buffer, sizeof(buffer)))
+            contents.append(buffer, n);
+    }
+    catch (CException* pError)
+    {
+        pError->Delete();
+        return false;
+    }
+    return true;
+}
+
+// Appends text to the error file; a failing write is not an import failure of its own.
+void WriteLog(CFile& file, const std::string& log)
+{
+    if (log.empty())
+        return;
+    try
+    {
+        file.Write(log.data(), static_cast<UINT>(log.size()));
+    }
+    catch (CException* pError)
+    {
+        pError->Delete();
+    }
+}
+
+bool IsDataBlockFile(const std::string& contents)
+{
+    std::string head = contents.substr(0, 20);
+    std::transform(head.begin(), head.end(), head.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return head.find("DATA_BLOCK_TAB") != std::string::npos;
+}
+
+// One page of the data block as text: its header, comment lines, BEGIN, every line as the
+// text model gives it in export form, and its end.
+LONG ExportDataBlock(std::string& out, const Pd_ID& id)
+{
+    CString name;
+    LONG status = g_DBDataMgr.GetName(id, name);
+    PdString comment;
+    if (status >= 0)
+        status = g_DBDataMgr.GetComment(id, comment);
+    if (status < 0)
         return status;
-    return g_VarDataMgr.CompleteVarTable(id);
-}
-
-LONG ImportHeaders(const ImportUnits& blocks)
-{
-    for (const auto& [key, block] : blocks)
+    out += "DATA_BLOCK_TAB " + name.Str() + "\r\n";
+    std::string text = CString(comment.m_Text).Str() + "\r\n";
+    for (std::size_t start = 0; start < text.size();)
     {
-        const Pd_ID id(key.first, key.second, 1, GUID_NULL);
-        LONG status = g_PouDataMgr.PrepPouForImport(id);
-        const bool exists = status == 0;
-        if (status != 0 && status != ZelResult(0xA00007D2))
-            return status;
-        status = ImportHeader(id, block, exists);
-        if (status == 0)
-            status = g_PouDataMgr.ReverseCompilePou(id, kStl);
-        if (status != 0)
-            return status;
+        const std::size_t end = text.find("\r\n", start);
+        out += "//" + text.substr(start, end - start) + "\r\n";
+        start = end + 2;
     }
-    return 0;
+    out += "BEGIN\r\n";
+    int count = 0;
+    status = g_DBDataMgr.GetLineCnt(id, count);
+    g_Store.SetExportFlag(true);
+    for (int i = 0; i < count && status >= 0; ++i)
+    {
+        CString line;
+        status = g_Store.DBGetLine(id, i, line);
+        out += line.Str();
+    }
+    g_Store.SetExportFlag(false);
+    out += "END_DATA_BLOCK_TAB\r\n";
+    return status;
 }
 
-LONG ImportNetworks(const ImportUnits& blocks)
+// Every page, in the data block manager's order.
+LONG ExportDataBlocks(std::string& out)
 {
-    for (const auto& [key, block] : blocks)
+    WORD count = 0;
+    LONG status = g_DBDataMgr.GetCount(PD_IDTYPE_DB_ALL, count);
+    for (WORD i = 0; i < count && status >= 0; ++i)
     {
-        const Pd_ID id(key.first, key.second, 1, GUID_NULL);
-        const std::size_t networks = std::max<std::size_t>(block.networks.size(), 1);
-        for (std::size_t n = 0; n < networks; ++n)
+        Pd_ID id;
+        status = g_DBDataMgr.GetId(PD_IDTYPE_DB_ALL, i, id);
+        if (status >= 0)
+            status = ExportDataBlock(out, id);
+    }
+    return status;
+}
+
+} // namespace
+
+long PdStore::PrjImport(const CString& path, WORD& errors)
+{
+    errors = 0;
+    bool dataBlock = false;
+    {
+        CFile probe;
+        if (probe.Open(path, CFile::modeRead | CFile::typeBinary))
         {
-            const WORD net = static_cast<WORD>(n);
-            LONG status = g_PouDataMgr.Insert(id, net, 1, kStl, false);
-            if (status != 0)
-                return status;
-            if (n >= block.networks.size())
-                continue;
-            const ImportNetwork& network = block.networks[n];
-            status = g_PouDataMgr.SetTitle(id, net, PdString(network.title.c_str()));
-            if (status == 0)
-                status = g_PouDataMgr.SetComment(id, net, PdString(network.comment.c_str()));
-            if (status != 0)
-                return status;
-            std::string text;
-            for (const std::string& line : network.texts)
+            char head[20] = {};
+            UINT n = 0;
+            try
             {
-                std::string clean = line;
-                while (!clean.empty() && std::isspace(static_cast<unsigned char>(clean.back())))
-                    clean.pop_back();
-                // The parser keeps the block's closing keyword as the last network's text.
-                if (IsBlockEnd(clean))
-                    continue;
-                text += clean + "\r\n";
+                n = probe.Read(head, sizeof(head));
             }
-            // Blank lines at the end of a network are the gap before the next one.
-            while (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
-                text.resize(text.size() - 2);
-            if (text.empty())
-                continue;
-            int outLine = 0;
-            int outCol = 0;
-            status = g_Store.TxtSetBlock(id, net, 0, 0, outLine, outCol, CString(text.c_str()), 0);
-            if (status < 0)
-                return status;
-            int count = 0;
-            g_Store.TxtGetLineCnt(id, net, count);
-            for (int j = 0; j < count; ++j)
-                g_Store.TxtFmtLine(id, net, j);
-        }
-        // The networks that the unit had beyond the imported ones go.
-        WORD total = 0;
-        LONG status = g_PouDataMgr.GetNetCnt(id, total);
-        if (status != 0)
-            return status;
-        if (total > networks)
-        {
-            status = g_PouDataMgr.Delete(id, static_cast<WORD>(networks), static_cast<WORD>(total - networks), false);
-            if (status != 0)
-                return status;
+            catch (CException* pError)
+            {
+                pError->Delete();
+            }
+            dataBlock = IsDataBlockFile(std::string(head, n));
         }
     }
-    return 0;
+    CFile importFile;
+    if (!importFile.Open(path, CFile::modeRead | CFile::typeBinary))
+        return SC_IMPORT_FAILED;
+    const CString errorPath = path + ".ERR";
+    CFile errorFile;
+    if (!errorFile.Open(errorPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+        return SC_IMPORT_FAILED;
+    const LONG status = dataBlock ? PrjImportDB(importFile, errorFile, errors) : PrjImport(importFile, errorFile, errors);
+    errorFile.Abort();
+    if (status >= 0 && errors == 0)
+        std::remove(errorPath.Str().c_str());
+    importFile.Abort();
+    return status;
 }
 
-// The program import of a parsed file.
-LONG ImportProgram(const std::string& contents, std::string& log, WORD& errors)
+long PdStore::PrjImport(CFile& importFile, CFile& errorFile, WORD& errors)
 {
     LANGUAGE language = 0;
     LONG status = g_PrjDataMgr.GetLang(language);
     if (status != 0)
         return status;
+    std::string contents;
+    if (!ReadAll(importFile, contents))
+        return SC_IMPORT_FAILED;
+    std::string log;
     g_Parser.SetImportFile(&contents);
     g_Parser.SetErrorLogFile(&log);
     int parseErrors = 0;
-    if (g_Parser.ParseProgramText(parseErrors) != 0 || g_Parser.GetBlockCount() == 0)
+    const LONG parsed = g_Parser.ParseProgramText(parseErrors);
+    g_Parser.SetErrorLogFile(nullptr);
+    WriteLog(errorFile, log);
+    if (parsed != 0 || g_Parser.GetBlockCount() == 0)
     {
         g_Parser.PrepareImport();
         return SC_IMPORT_FAILED;
     }
     errors = static_cast<WORD>(parseErrors);
-    const ImportUnits blocks = TakeUnits(*g_Parser.GetProgramBlocks());
+    const PdBlks blocks = TakeUnits(*g_Parser.GetProgramBlocks());
     g_Parser.PrepareImport();
 
-    status = RangeCheck(blocks);
+    status = PrjImportRangeCheck(blocks);
     if (status != 0)
         return status;
+    // A failed import puts the program back as it was, never an empty one.
     ProgramSnapshot before;
     status = SrvCatch(
         [&]()
@@ -289,70 +363,300 @@ LONG ImportProgram(const std::string& contents, std::string& log, WORD& errors)
                 // empty and receive the file's networks.
                 step(g_PouDataMgr.Initialize(kStl));
             }
-            step(ImportHeaders(blocks));
-            step(ImportNetworks(blocks));
+            step(PrjImportPouHeaders(blocks));
+            step(PrjImportPouBlocks(blocks));
             WORD compileErrors = 0;
             WORD warnings = 0;
             step(g_PouDataMgr.CompilePous(compileErrors, warnings, FALSE));
             errors = static_cast<WORD>(errors + compileErrors);
-            step(g_Store.SRV_PRJ_SetLang(language));
+            step(SRV_PRJ_SetLang(language));
             step(g_PouDataMgr.ReverseCompilePous(0));
         });
     if (status < 0)
     {
-        // The project keeps the program it had, never an empty one.
         before.Restore();
-        g_Store.SRV_PRJ_SetLang(language);
+        SRV_PRJ_SetLang(language);
         return status;
     }
     if (errors == 0)
-        g_Store.SRV_PRJ_StampCompile(static_cast<eBLOCKZel_BLOCKTYPES>(1), TRUE);
+        SRV_PRJ_StampCompile(static_cast<eBLOCKZel_BLOCKTYPES>(1), TRUE);
     return status;
 }
 
-bool ReadFile(const CString& path, std::string& contents)
+long PdStore::PrjImportRangeCheck(const PdBlks& blocks)
 {
-    std::ifstream in(path.Str(), std::ios::binary);
-    if (!in)
-        return false;
-    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    PdPouObjMgr units(FALSE);
+    for (const auto& [key, block] : blocks)
+    {
+        const Pd_ID id = UnitId(key);
+        // The object manager knows an id by its unit: a unit the project does not have yet
+        // is one the import adds.
+        const LONG status = units.ValidateId(id);
+        if (status == SC_OBJ_NO_POU)
+            continue;
+        if (status != 0)
+            return status;
+        Pd_PROTECTION protection = 0;
+        if (g_PouDataMgr.GetProtection(id, protection) == 0 && !IsUnprotected(protection))
+            return id.type == 1000 ? SC_IMPORT_MAIN_PROTECTED : SC_IMPORT_POU_PROTECTED;
+    }
+    return 0;
 }
 
-bool IsDataBlockFile(const std::string& contents)
+long PdStore::PrjImportPouHeaders(const PdBlks& blocks)
 {
-    std::string head = contents.substr(0, 20);
-    std::transform(head.begin(), head.end(), head.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return head.find("DATA_BLOCK_TAB") != std::string::npos;
+    for (const auto& [key, block] : blocks)
+    {
+        const Pd_ID id = UnitId(key);
+        LONG status = g_PouDataMgr.PrepPouForImport(id);
+        // A unit the project has already was emptied for the import and keeps its place.
+        const bool exists = status == 0;
+        if (status != 0 && status != ZelResult(0xA00007D2))
+            return status;
+        if (!exists && id.type != 1000)
+        {
+            status = g_PouDataMgr.InsertAt(id);
+            if (status != 0)
+                return status;
+        }
+        status = PrjImportPouHeader(id, block);
+        if (status == 0)
+            status = g_PouDataMgr.ReverseCompilePou(id, kStl);
+        if (status != 0)
+            return status;
+    }
+    return 0;
 }
 
-} // namespace
-
-long PdStore::PrjImport(const CString& path, WORD& errors)
+long PdStore::PrjImportPouHeader(const Pd_ID& id, const PdBlk& block)
 {
-    errors = 0;
+    LONG status = 0;
+    if (!block.name.empty())
+    {
+        PdString current;
+        g_PouDataMgr.GetName(id, current);
+        if (current.m_Text != CString(block.name.c_str()))
+        {
+            status = g_PouDataMgr.SetName(id, PdString(block.name.c_str()));
+            if (status != 0)
+                return status;
+        }
+    }
+    status = g_PouDataMgr.SetComment(id, PdString(block.comment.c_str()));
+    if (status != 0)
+        return status;
+    return PrjImportPouLocals(id, block);
+}
+
+long PdStore::PrjImportPouLocals(const Pd_ID& id, const PdBlk& block)
+{
+    PdVarObjMgr locals(FALSE);
+    WORD rows = 0;
+    LONG status = locals.GetNumRows(id, rows);
+    // The unit's own rows give way to the file's.
+    for (WORD r = rows; r > 0 && status >= 0 && !block.locals.empty(); --r)
+        status = locals.DeleteRow(id, static_cast<WORD>(r - 1));
+    for (size_t i = 0; i < block.locals.size() && status >= 0; ++i)
+    {
+        const PdBlkLocal& parsed = block.locals[i];
+        const WORD row = static_cast<WORD>(i);
+        status = locals.InsertRow(id, row, static_cast<VAR_TYPE>(parsed.section));
+        PdLocal local;
+        if (status >= 0)
+            status = locals.GetRow(id, row, local);
+        if (status < 0)
+            break;
+        // A defined row, as the table editor leaves one: its type with the display format
+        // and memory area that go with it.
+        const DWORD type = static_cast<DWORD>(parsed.dataType);
+        local.SetEditable(1);
+        local.SetDataType(type);
+        local.SetStatFormat(PdVarDataMgr::GetStatusFormat(type, STATUS_FORMAT_NONE));
+        local.SetMemArea(PdVarDataMgr::GetMemArea(local.GetVarType(), type));
+        local.SetName(PdString(parsed.name.c_str()));
+        // The export writes a blank between "//" and the comment.
+        const std::size_t text = parsed.comment.find_first_not_of(' ');
+        local.SetComment(PdString(text == std::string::npos ? "" : parsed.comment.substr(text).c_str()));
+        local.SetIllegalDataType(0);
+        local.SetIllegalSyntaxName(0);
+        status = locals.SetRow(id, row, local, 1);
+    }
+    if (status < 0)
+        return status;
+    return g_VarDataMgr.CompleteVarTable(id);
+}
+
+long PdStore::PrjImportPouBlocks(const PdBlks& blocks)
+{
+    for (const auto& [key, block] : blocks)
+    {
+        const LONG status = PrjImportPouBlock(UnitId(key), block);
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
+long PdStore::PrjImportPouBlock(const Pd_ID& id, const PdBlk& block)
+{
+    // A unit without networks in the file still gets one empty network.
+    const std::size_t networks = std::max<std::size_t>(block.networks.size(), 1);
+    for (std::size_t n = 0; n < networks; ++n)
+    {
+        const WORD net = static_cast<WORD>(n);
+        LONG status = g_PouDataMgr.Insert(id, net, 1, kStl, false);
+        if (status != 0)
+            return status;
+        if (n >= block.networks.size())
+            continue;
+        const PdBlkNetwork& network = block.networks[n];
+        status = g_PouDataMgr.SetTitle(id, net, PdString(network.title.c_str()));
+        if (status == 0)
+            status = g_PouDataMgr.SetComment(id, net, PdString(network.comment.c_str()));
+        if (status != 0)
+            return status;
+        const std::string text = JoinLines(network.texts);
+        if (text.empty())
+            continue;
+        int outLine = 0;
+        int outCol = 0;
+        status = TxtSetBlock(id, net, 0, 0, outLine, outCol, CString(text.c_str()), 0);
+        if (status < 0)
+            return status;
+        int count = 0;
+        TxtGetLineCnt(id, net, count);
+        for (int j = 0; j < count; ++j)
+            TxtFmtLine(id, net, j);
+    }
+    // The networks that the unit had beyond the imported ones go.
+    WORD total = 0;
+    LONG status = g_PouDataMgr.GetNetCnt(id, total);
+    if (status != 0)
+        return status;
+    if (total > networks)
+        status = g_PouDataMgr.Delete(id, static_cast<WORD>(networks), static_cast<WORD>(total - networks), false);
+    return status;
+}
+
+long PdStore::PrjImportDB(CFile& importFile, CFile& errorFile, WORD& errors)
+{
     std::string contents;
-    if (!ReadFile(path, contents))
-        return SC_IMPORT_FAILED;
-    const CString errorPath = path + ".ERR";
-    std::ofstream errorFile(errorPath.Str(), std::ios::binary | std::ios::trunc);
-    if (!errorFile)
+    if (!ReadAll(importFile, contents))
         return SC_IMPORT_FAILED;
     std::string log;
-    LONG status = 0;
-    if (IsDataBlockFile(contents))
+    g_Parser.SetDataBlockImportFile(&contents);
+    g_Parser.SetDataBlockErrorLogFile(&log);
+    int parseErrors = 0;
+    const LONG parsed = g_Parser.ParseDataBlockText(parseErrors);
+    g_Parser.SetDataBlockErrorLogFile(nullptr);
+    WriteLog(errorFile, log);
+    if (parsed != 0 || g_Parser.GetDataBlockCount() == 0)
     {
-        // The data-block text model and its line members are not in this build.
-        status = SC_SRV_NOT_AVAILABLE;
+        g_Parser.PrepareImport();
+        return SC_IMPORT_FAILED;
     }
-    else
-        status = ImportProgram(contents, log, errors);
-    errorFile << log;
-    errorFile.close();
-    if (status >= 0 && errors == 0)
-        std::remove(errorPath.Str().c_str());
+    errors = static_cast<WORD>(parseErrors);
+    const PdDBBlks pages = TakePages(*g_Parser.GetDataBlockBlocks());
+    g_Parser.PrepareImport();
+
+    LONG status = PrjImportDBRangeCheck(pages);
+    if (status != 0)
+        return status;
+    // A failed import puts the data block back as it was.
+    DataBlockSnapshot before;
+    status = SrvCatch(
+        [&]()
+        {
+            auto step = [](LONG code)
+            {
+                if (code < 0)
+                    THROW_STATUS(code);
+            };
+            WORD count = 0;
+            step(g_DBDataMgr.GetCount(PD_IDTYPE_DB_ALL, count));
+            for (WORD i = count; i > 0; --i)
+            {
+                Pd_ID id;
+                step(g_DBDataMgr.GetId(PD_IDTYPE_DB_ALL, static_cast<WORD>(i - 1), id));
+                step(g_DBDataMgr.Delete(id));
+            }
+            step(PrjImportDBContent(pages));
+            WORD size = 0;
+            WORD compileErrors = 0;
+            step(g_DBDataMgr.Compile(Pd_ID(PD_IDTYPE_DB, 0, 1, GUID_NULL), size, compileErrors, errorFile));
+            errors = static_cast<WORD>(errors + compileErrors);
+        });
+    if (status < 0)
+    {
+        before.Restore();
+        return status;
+    }
+    if (errors == 0)
+        SRV_PRJ_StampCompile(static_cast<eBLOCKZel_BLOCKTYPES>(2), TRUE);
+    OPRND_ADDRESS_MODE mode = 1;
+    if (g_PrjDataMgr.GetAddressMode(mode) == 0 && mode == 0)
+        status = SRV_PRJ_SwitchToSymbols(TRUE);
     return status;
+}
+
+long PdStore::PrjImportDBRangeCheck(const PdDBBlks& pages)
+{
+    for (const auto& [key, page] : pages)
+    {
+        if (key.second > 128)
+            return SC_IMPORT_PAGE_NUMBER;
+        Pd_PROTECTION protection = 0;
+        if (g_DBDataMgr.GetProtection(PageId(key), protection) == 0 && !IsUnprotected(protection))
+            return SC_IMPORT_PAGE_PROTECTED;
+    }
+    return 0;
+}
+
+long PdStore::PrjImportDBContent(const PdDBBlks& pages)
+{
+    for (const auto& [key, page] : pages)
+    {
+        const Pd_ID id = PageId(key);
+        LONG status = g_DBDataMgr.PrepDBForImport(id);
+        if (status == SC_OBJ_NO_DATA_BLOCK)
+            status = g_DBDataMgr.InsertAt(id);
+        if (status < 0)
+            return status;
+        if (!page.name.empty())
+        {
+            status = g_DBDataMgr.SetName(id, CString(page.name.c_str()));
+            if (status < 0)
+                return status;
+        }
+        // The comment comes with the line end of its last line.
+        std::string comment = page.comment;
+        if (comment.size() > 1 && comment.compare(comment.size() - 2, 2, "\r\n") == 0)
+            comment.resize(comment.size() - 2);
+        status = g_DBDataMgr.SetComment(id, CString(comment.c_str()));
+        if (status < 0)
+            return status;
+        const std::string text = JoinLines(page.texts);
+        if (text.empty())
+            continue;
+        int outLine = 0;
+        int outCol = 0;
+        status = DBSetBlock(id, 0, 0, outLine, outCol, CString(text.c_str()), 0);
+        if (status < 0)
+            return status;
+        int count = 0;
+        status = g_DBDataMgr.GetLineCnt(id, count);
+        for (int j = 0; j < count && status >= 0; ++j)
+        {
+            DBFmtLine(id, j);
+            // Building the line validates it: its address, and those of the extended lines
+            // below it, follow from the lines above.
+            PdClrString line;
+            status = DBGetLine(id, j, line);
+        }
+        if (status < 0)
+            return status;
+    }
+    return 0;
 }
 
 long PdRetrieve::SRV_PRJ_Export(const Pd_ID& id, const CString& path)
@@ -393,5 +697,40 @@ long PdRetrieve::SRV_PRJ_Export(const Pd_ID& id, const CString& path)
         if (!out.flush())
             status = SC_PRJ_FILE_ERROR;
     }
+    return status;
+}
+
+long PdRetrieve::SRV_PRJ_ExportDB(const Pd_ID& id, const CString& path)
+{
+    WORD size = 0;
+    WORD errors = 0;
+    LONG status = g_DBDataMgr.Compile(id, size, errors);
+    if (status < 0)
+        return status;
+    if (errors != 0)
+        return SC_EXPORT_COMPILE_ERRORS;
+    std::ofstream out(path.Str(), std::ios::binary | std::ios::trunc);
+    if (!out)
+        return SC_PRJ_FILE_ERROR;
+    OPRND_ADDRESS_MODE mode = 0;
+    status = g_PrjDataMgr.GetAddressMode(mode);
+    if (status == 0)
+    {
+        // Symbols are written as the addresses and values they stand for.
+        std::string text;
+        status = g_PrjDataMgr.SwitchToValues(TRUE);
+        if (status >= 0)
+            status = ExportDataBlocks(text);
+        if (status >= 0)
+        {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            if (!out.flush())
+                status = SC_PRJ_FILE_ERROR;
+        }
+        out.close();
+        if (mode == 0)
+            g_PrjDataMgr.SwitchToSymbols(TRUE);
+    }
+    g_PrjDataMgr.StampCompile(2, TRUE);
     return status;
 }

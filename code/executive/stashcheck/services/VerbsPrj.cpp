@@ -136,9 +136,7 @@ long PdStore::SRV_PRJ_CreateUserLibrary()
             step(g_PrjDataMgr.AddUserLibrary(library));
             step(g_PrjDataMgr.GetCompilerProperties(properties));
             step(g_PrjDataMgr.GenerateLibrarySymbolMap(symbols));
-            // The library's symbol table is made by the symbol data manager, whose member
-            // for it is not in this build yet.
-            step(SC_SRV_NOT_AVAILABLE);
+            step(g_SymDataMgr.CreateLibrarySymbolTable(symbols, properties, library));
             step(g_PrjDataMgr.CreateUserLibrary(library));
             // The file name comes out of the project: it must name a library file.
             if (!IsLibraryPath(properties.m_strPath))
@@ -417,9 +415,4 @@ long PdRetrieve::SRV_PRJ_SetUDMState(int state)
     // An up/down manager lives for this one state step; what lasts between steps is the
     // run's state record, which the manager owns.
     return PRJ_SetUDMState(state);
-}
-
-long PdRetrieve::SRV_PRJ_ExportDB(const Pd_ID&, const CString&)
-{
-    return SC_SRV_NOT_AVAILABLE;
 }

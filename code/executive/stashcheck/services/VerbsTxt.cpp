@@ -199,21 +199,58 @@ void RenderSymbol(PdClrString& target, const Pd_ID& id, const CBaseOperand& oper
         PdTextRender::Append(target, build.BuildLiteralString(mixed.m_Literal), PD_CLR_LITERAL);
 }
 
-// Plain padding of n spaces; the column paddings of the instruction and an operand, by the
-// editor's layout read on every use (the comment's padding is PdTextRender::Comment's).
+// The layout settings, read from the editor's key on every use.
+int TxtGetMinSpacing()
+{
+    return PdTextLayout::ReadStl().minSpacing;
+}
+
+// 1: the layout's columns; 0: the columns at which the user typed each token.
+int TxtFormat()
+{
+    return PdTextLayout::ReadStl().format;
+}
+
+// Plain padding of n spaces; the column paddings of the instruction, an operand and a
+// trailing comment, by the editor's layout read on every use.
 void TxtGetPadding(PdClrString& target, int n)
 {
     PdTextRender::Pad(target, n);
 }
 
+// The padding to a layout column, or, unformatted, to the typed column b (when there is
+// one); never closer than the minimum spacing to what the line holds.
+void TxtPadTo(PdClrString& target, int column, int b)
+{
+    const int a = target.GetLength();
+    int c = column;
+    if (TxtFormat() == 0 && b >= 0)
+        c = b;
+    const int spacing = TxtGetMinSpacing();
+    if (a + spacing >= c)
+        c = a + spacing;
+    TxtGetPadding(target, c - a);
+}
+
+// An instruction that starts the line always sits at column 0, whatever the settings.
 void TxtGetInstPadding(PdClrString& target, int typedColumn)
 {
-    PdTextRender::InstPadding(target, PdTextLayout::ReadStl(), typedColumn);
+    if (target.GetLength() == 0)
+        return;
+    TxtPadTo(target, PdTextLayout::ReadStl().startCol, typedColumn);
 }
 
 void TxtGetOpPadding(PdClrString& target, int typedColumn)
 {
-    PdTextRender::OpPadding(target, PdTextLayout::ReadStl(), typedColumn);
+    if (target.GetLength() == 0)
+        return;
+    TxtPadTo(target, PdTextLayout::ReadStl().operandCol, typedColumn);
+}
+
+// Also on an otherwise empty line: the comment moves to the comment column.
+void TxtGetCmntPadding(PdClrString& target, int typedColumn)
+{
+    TxtPadTo(target, PdTextLayout::ReadStl().commentCol, typedColumn);
 }
 
 // The mnemonic: padded by the layout (render path) or to its typed column (typed text).
@@ -307,7 +344,14 @@ void TxtClrOperands(PdClrString& target, const PdLineElement& element, const PdO
 
 void TxtRdrComment(PdClrString& target, const PdComment& comment)
 {
-    PdTextRender::Comment(target, comment, PdTextLayout::ReadStl(), false);
+    const LONG kind = comment.GetType();
+    if (kind < 1 || kind > 3)
+        return;
+    // A comment that starts the line takes no padding; one behind the statement (or on an
+    // otherwise empty line) goes to the comment column.
+    if (kind != 1)
+        TxtGetCmntPadding(target, comment.GetLineOffset());
+    PdTextRender::Append(target, CString("//") + comment.m_Text, PD_CLR_COMMENT);
 }
 
 void TxtClrComment(PdClrString& target, const PdComment& comment)
@@ -631,6 +675,18 @@ LONG TxtInsBlock(const Pd_ID& id, WORD net, int line, int& col, int& endLine, in
     return status;
 }
 
+// Deletes count lines from the line on.
+LONG TxtDelLine(const Pd_ID& id, WORD net, int line, int count)
+{
+    return g_TxtDataMgr.DeleteLine(id, net, static_cast<WORD>(line), count);
+}
+
+// Splits the network before the line: the line and those behind it form the next network.
+LONG TxtDivNetwork(const Pd_ID& id, WORD net, int line)
+{
+    return g_TxtDataMgr.DivNetwork(id, net, static_cast<WORD>(line));
+}
+
 // What remains of the lines of the range (a, c) to (b, d) once the range is cut out.
 LONG TxtDelBlockText(const Pd_ID& id, WORD net, int a, int& c, int& b, int& d, CString& out)
 {
@@ -674,14 +730,14 @@ LONG TxtRmvBlock(const Pd_ID& id, WORD net, int a, int& c, int b, int d, CString
     if (a >= count)
         return 0;
     if (bWholeLine)
-        return g_TxtDataMgr.DeleteLine(id, net, static_cast<WORD>(a), 1);
+        return TxtDelLine(id, net, a, 1);
     b = std::min(b, count - 1);
     status = TxtDelBlockText(id, net, a, c, b, d, out);
     if (status < 0)
         return status;
     const int n = std::max(b - a, 1);
     for (int i = 0; i < n && status >= 0; ++i)
-        status = g_TxtDataMgr.DeleteLine(id, net, static_cast<WORD>(a), 1);
+        status = TxtDelLine(id, net, a, 1);
     return status;
 }
 
@@ -837,7 +893,7 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
     {
         status = g_TxtDataMgr.RecordMod(path, EDT_INS_NET);
         if (status >= 0)
-            status = g_TxtDataMgr.DivNetwork(id, net, static_cast<WORD>(line));
+            status = TxtDivNetwork(id, net, line);
     }
     for (int i = 0; i < networks && status >= 0; ++i)
     {
@@ -850,9 +906,9 @@ LONG SetBlock(const Pd_ID& id, WORD net, int line, int col, int& outLine, int& o
             if (status >= 0)
                 status = PouMgr().SetComment(id, target, PdString(CString(*g_Parser.GetNetworkComment(i))));
             if (status >= 0)
-                status = PouMgr().SetTitle(id, target, PdString(CString(g_Parser.GetNetwork(i)->title)));
+                status = PouMgr().SetTitle(id, target, PdString(CString(*g_Parser.GetNetworkTitle(i))));
         }
-        const int lines = g_Parser.GetLineCount(i);
+        const int lines = g_Parser.GetNetworkLineCount(i);
         for (int j = 0; j < lines && status >= 0; ++j)
         {
             PdLineElement element;
@@ -1070,9 +1126,9 @@ LONG TxtGetOperandIdx(const Pd_ID& id, WORD net, int line, int position, int& in
     g_Parser.SetInputText(text.Str());
     int errors = 0;
     if (g_Parser.ParseProgramText(errors) != 0 || g_Parser.GetNetworkCount() < 1 ||
-        g_Parser.GetLineCount(0) < 1)
+        g_Parser.GetNetworkLineCount(0) < 1)
         return status;
-    const StlLineElement* pElement = g_Parser.GetNetworkLineElement(0, 0);
+    const StlLineElement* pElement = g_Parser.GetParsedLineElement(0);
     for (size_t i = 0; i < pElement->operands.size(); ++i)
     {
         if (pElement->operands[i] != nullptr && static_cast<int>(pElement->operands[i]->lineOffset) <= position)

@@ -5,7 +5,10 @@
 
 #include "DocumentFixture.h"
 
+#include <Regbroker/Regbroker.h>
 #include <Sysbase/PdDBLine.h>
+
+#include <string>
 
 namespace
 {
@@ -190,3 +193,41 @@ TEST_F(DbText, ACutThatCannotCopyLeavesTheBlock)
 }
 
 } // namespace
+
+TEST_F(DbText, FormattedLinesFollowTheEditorsLayoutSettings)
+{
+    struct Case
+    {
+        const char* setting; // null: the defaults
+        int value;
+        int fallback;
+        const char* typed;
+        const char* rendered;
+    };
+    const std::string pad35 = std::string(35 - 11, ' ');
+    const std::string commented = "VB0    1, 2" + pad35 + "//c\r\n";
+    const Case cases[] = {
+        {nullptr, 0, 0, "VB0 1,2 //c", commented.c_str()},
+        {"DBOperandColOffset", 10, 7, "VB0 1", "VB0       1\r\n"},
+        {"DBCommentColOffset", 15, 35, "VB0 1 //c", "VB0    1       //c\r\n"},
+        {"DBMinSpacing", 5, 1, "VB0 1", "VB0     1\r\n"},
+        // Unformatted: the value stays where it was typed.
+        {"FormatDB", 0, 1, "VB0   1", "VB0   1\r\n"},
+    };
+    auto& key = GetCurrentUserRegistryObject()->m_Product.m_DBEditor;
+    ASSERT_EQ(Type(m_nFirst, 0, "VB0 0"), 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.setting != nullptr ? c.setting : "defaults") + ": " + c.typed);
+        int old = 0;
+        if (c.setting != nullptr)
+        {
+            old = key.ReadIntValue(c.setting, c.fallback);
+            key.WriteIntValue(c.setting, c.value);
+        }
+        EXPECT_GE(g_Store.DBRepLine(m_Page, m_nFirst, c.typed), 0);
+        EXPECT_EQ(std::string(Plain(m_nFirst).Str()), std::string(c.rendered));
+        if (c.setting != nullptr)
+            key.WriteIntValue(c.setting, old);
+    }
+}

@@ -10,9 +10,13 @@
 #include <Objkeep/PdXrefObjMgr.h>
 #include <Regbroker/Regbroker.h>
 #include <Sysbase/PdAddressOperand.h>
+#include <Sysbase/PdDBLine.h>
+#include <Sysbase/PdGlbTable.h>
 #include <Sysbase/PdGlobal.h>
 #include <Sysbase/PdVariableOperand.h>
+#include <Sysbase/PdComServers.h>
 #include <Sysbase/PdProjectList.h>
+#include <com/ClassRegistry.h>
 
 #include "SigServerLoader.h"
 
@@ -837,4 +841,244 @@ TEST_F(ImportExportTest, ExportWritesBlocksTitlesAndNetworksAndReportsWriteError
 
     // A device that takes nothing: the export fails instead of reporting success.
     EXPECT_EQ(g_Retrieve.SRV_PRJ_Export(main, "/dev/full"), ZelResult(0xA00003E8));
+}
+
+namespace
+{
+
+class DataBlockImportTest : public ImportExportTest
+{
+protected:
+    // The data block compiler asks the project's device profile for the size of V memory:
+    // the shipped feature server stands behind it.
+    void SetUp() override
+    {
+        ASSERT_EQ(ZelRegisterServerLibrary(ZEL_FEATSERVER_LIBRARY), S_OK);
+        ASSERT_EQ(m_pFeatures.CoCreateInstance(CLSID_DeviceZelFeatureServer), S_OK);
+        m_pOldFeatures = g_pIDeviceZelFeatureServer;
+        g_pIDeviceZelFeatureServer = m_pFeatures;
+        ImportExportTest::SetUp();
+        Equip();
+    }
+    void TearDown() override
+    {
+        ImportExportTest::TearDown();
+        g_pIDeviceZelFeatureServer = m_pOldFeatures;
+    }
+    static void Equip()
+    {
+        ASSERT_NE(g_pProject, nullptr);
+        ASSERT_EQ(g_pProject->CreateProfile(), S_OK);
+        ASSERT_EQ(g_pProject->SetDeviceIDs("CPU M3P", "02.01"), S_OK);
+    }
+    static Pd_ID FirstPage()
+    {
+        Pd_ID page;
+        EXPECT_EQ(g_DBDataMgr.GetId(5001, 0, page), 0);
+        return page;
+    }
+    // Types the text behind the page's last line and lays every line out.
+    static void Fill(const Pd_ID& page, const char* text)
+    {
+        int count = 0;
+        ASSERT_EQ(g_DBDataMgr.GetLineCnt(page, count), 0);
+        int line = 0;
+        int col = 0;
+        ASSERT_GE(g_Store.DBSetBlock(page, count - 1, 0, line, col, text, 1), 0);
+    }
+    // Every page's name and lines as the editor shows them.
+    static std::string Pages()
+    {
+        std::string all;
+        WORD count = 0;
+        g_DBDataMgr.GetCount(5001, count);
+        for (WORD p = 0; p < count; ++p)
+        {
+            Pd_ID page;
+            g_DBDataMgr.GetId(5001, p, page);
+            CString name;
+            g_DBDataMgr.GetName(page, name);
+            all += std::string("[") + name.Str() + "]\n";
+            int lines = 0;
+            g_DBDataMgr.GetLineCnt(page, lines);
+            for (int i = 0; i < lines; ++i)
+            {
+                CString text;
+                g_Store.DBGetLine(page, i, text);
+                all += text.Str();
+            }
+        }
+        return all;
+    }
+    std::string Read(const char* file) const
+    {
+        std::ifstream in(Path(file).Str(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static BOOL DataBlockNeedsCompile()
+    {
+        BOOL needs = FALSE;
+        EXPECT_EQ(g_Store.SRV_PRJ_NeedsCompile(static_cast<eBLOCKZel_BLOCKTYPES>(2), TRUE, needs), 0);
+        return needs;
+    }
+
+    CComPtr<IDeviceZelFeatureServer> m_pFeatures;
+    IDeviceZelFeatureServer* m_pOldFeatures = nullptr;
+};
+
+TEST_F(DataBlockImportTest, ExportThenImportIntoANewProjectGivesTheSamePages)
+{
+    const Pd_ID page = FirstPage();
+    Fill(page, "VB100 1, 2, 3 //first\r\n 4, 5\r\nVW200 7");
+    // The export leaves the pages as they were.
+    const std::string typed = Pages();
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_ExportDB(page, Path("first.txt")), 0);
+    EXPECT_EQ(Pages(), typed);
+    // The import lays every line out: so do the lines compared with.
+    int count = 0;
+    ASSERT_EQ(g_DBDataMgr.GetLineCnt(page, count), 0);
+    for (int i = 0; i < count; ++i)
+        g_Store.DBFmtLine(page, i);
+    const std::string before = Pages();
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_ExportDB(page, Path("data.txt")), 0);
+    const std::string text = Read("data.txt");
+    EXPECT_EQ(text.rfind("DATA_BLOCK_TAB ", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\nBEGIN\r\n//"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nVB100  1, 2, 3"), std::string::npos) << text;
+    EXPECT_NE(text.find("END_DATA_BLOCK_TAB\r\n"), std::string::npos) << text;
+
+    WORD handle = 0;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_GetCurrentProject(handle), 0);
+    ASSERT_EQ(g_Store.SRV_PRJ_Close(handle), 0);
+    ASSERT_EQ(NewProject(), 0);
+    Equip();
+    WORD errors = 0xFFFF;
+    ASSERT_EQ(g_Store.PrjImport(Path("data.txt"), errors), 0) << Read("data.txt.ERR");
+    EXPECT_EQ(errors, 0);
+    EXPECT_FALSE(Exists("data.txt.ERR"));
+    EXPECT_EQ(Pages(), before);
+    EXPECT_FALSE(DataBlockNeedsCompile());
+    // The continuation line takes the address behind the line above it.
+    const Pd_ID imported = FirstPage();
+    int lines = 0;
+    ASSERT_EQ(g_DBDataMgr.GetLineCnt(imported, lines), 0);
+    bool seen = false;
+    for (int i = 0; i < lines; ++i)
+    {
+        const PdDBLine* pLine = nullptr;
+        if (g_DBDataMgr.GetLine(imported, static_cast<WORD>(i), pLine) != 0 || pLine == nullptr || pLine->GetType() < 3)
+            continue;
+        ADDRESS_STRUCT address;
+        ASSERT_EQ(g_DBDataMgr.GetAddress(imported, static_cast<WORD>(i), address), 0);
+        EXPECT_EQ(address.m_ulOffset, 103u);
+        seen = true;
+    }
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(DataBlockImportTest, FilesThatCannotComeInLeaveThePagesAsTheyWere)
+{
+    const Pd_ID page = FirstPage();
+    Fill(page, "VB0 1");
+    const std::string before = Pages();
+    WORD errors = 0;
+
+    // A page numbered above 128.
+    std::string many;
+    for (int i = 0; i <= 129; ++i)
+        many += "DATA_BLOCK_TAB P" + std::to_string(i) + "\r\nBEGIN\r\nVB" + std::to_string(i) + " 1\r\nEND_DATA_BLOCK_TAB\r\n";
+    WriteFile("many.txt", many);
+    EXPECT_EQ(g_Store.PrjImport(Path("many.txt"), errors), ZelResult(0xA0000AD9));
+    EXPECT_TRUE(Exists("many.txt.ERR"));
+    EXPECT_EQ(Pages(), before);
+
+    // A protected page of the project.
+    ASSERT_EQ(g_Store.SRV_DB_SetDisplayProtection(page, "abcd", DISPLAY_READ_WRITE_PROTECTED), 0);
+    WriteFile("one.txt", "data_block_tab Other\r\nBEGIN\r\nVB9 9\r\nEND_DATA_BLOCK_TAB\r\n");
+    EXPECT_EQ(g_Store.PrjImport(Path("one.txt"), errors), ZelResult(0xA0000ADA));
+    ASSERT_EQ(g_Store.SRV_DB_SetDisplayProtection(page, "abcd", DISPLAY_UNPROTECTED), 0);
+    EXPECT_EQ(Pages(), before);
+
+    // Two pages of one name: the second cannot take it after the pages were replaced, and
+    // the project gets its own pages back.
+    WriteFile("twins.txt", "DATA_BLOCK_TAB Twin\r\nBEGIN\r\nVB1 1\r\nEND_DATA_BLOCK_TAB\r\n"
+                           "DATA_BLOCK_TAB Twin\r\nBEGIN\r\nVB2 2\r\nEND_DATA_BLOCK_TAB\r\n");
+    EXPECT_LT(g_Store.PrjImport(Path("twins.txt"), errors), 0);
+    EXPECT_TRUE(Exists("twins.txt.ERR"));
+    EXPECT_EQ(Pages(), before);
+
+    // The header in lower case is still a data block; the import replaces the pages.
+    ASSERT_EQ(g_Store.PrjImport(Path("one.txt"), errors), 0) << Read("one.txt.ERR");
+    EXPECT_EQ(errors, 0);
+    EXPECT_NE(Pages().find("[Other]\nVB9"), std::string::npos) << Pages();
+}
+
+TEST_F(DataBlockImportTest, LinesWithErrorsKeepTheErrorFileAndTheBlockUncompiled)
+{
+    WriteFile("bad.txt", "DATA_BLOCK_TAB Bad\r\nBEGIN\r\nVB0 1\r\nVB1 ]]\r\nEND_DATA_BLOCK_TAB\r\n");
+    WORD errors = 0;
+    EXPECT_GE(g_Store.PrjImport(Path("bad.txt"), errors), 0);
+    EXPECT_GT(errors, 0);
+    EXPECT_TRUE(Exists("bad.txt.ERR"));
+    EXPECT_TRUE(DataBlockNeedsCompile());
+    // Such a block is not exported: the compile finds its errors first, and no file is made.
+    EXPECT_EQ(g_Retrieve.SRV_PRJ_ExportDB(FirstPage(), Path("out.txt")), ZelResult(0xA0000A90));
+    EXPECT_FALSE(Exists("out.txt"));
+}
+
+TEST_F(ImportExportTest, ImportedUnitsBringTheirLocalVariables)
+{
+    WriteFile("locals.awl", "SUBROUTINE_BLOCK Scale:SBR0\r\nTITLE=\r\nVAR_INPUT\r\nspeed:INT;\r\nEND_VAR\r\n"
+                            "VAR\r\ntmp:WORD;\t// scratch\r\nEND_VAR\r\nBEGIN\r\nNetwork 1 \r\nLD I0.0\r\n"
+                            "END_SUBROUTINE_BLOCK\r\n");
+    WORD errors = 0;
+    ASSERT_EQ(g_Store.PrjImport(Path("locals.awl"), errors), 0);
+    EXPECT_EQ(errors, 0);
+    const Pd_ID sbr(kSbr, 0, 1, GUID_NULL);
+    VAR_ELEMENT speed;
+    ASSERT_EQ(g_Retrieve.SRV_VAR_GetLocal(sbr, CString("speed"), speed), 0);
+    EXPECT_EQ(speed.strVarType, CBuildOperand().BuildVarTypeString(VAR_IN));
+    EXPECT_EQ(speed.strDataType, CString("INT"));
+    VAR_ELEMENT tmp;
+    ASSERT_EQ(g_Retrieve.SRV_VAR_GetLocal(sbr, CString("tmp"), tmp), 0);
+    EXPECT_EQ(tmp.strVarType, CBuildOperand().BuildVarTypeString(VAR_TEMP));
+    EXPECT_EQ(tmp.strComment, CString("scratch"));
+    // They go out again with the unit.
+    const std::string text = ExportText("again.awl");
+    EXPECT_NE(text.find("VAR_INPUT\r\nspeed:INT;\r\nEND_VAR\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("tmp:WORD;\t// scratch\r\n"), std::string::npos) << text;
+}
+
+} // namespace
+
+TEST_F(ProjectVerbTest, AUserLibraryIsSavedWithItsSymbolTable)
+{
+    // A library project takes a signature server of its own.
+    ASSERT_EQ(ZelRegisterServerLibrary(ZEL_SIGNSERVER_LIBRARY), S_OK);
+    ASSERT_EQ(g_pISigServer->CreateLibrarySignatureListMap(), S_OK);
+    EXCompilerProperties properties;
+    properties.SetCompileAsLibrary();
+    properties.m_strName = "Mine";
+    properties.m_strPath = Path("Mine.pdl");
+    properties.m_guid = GUID{0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    ASSERT_EQ(g_Store.SRV_PRJ_SetCompilerProperties(properties), 0);
+    WORD before = 0;
+    ASSERT_EQ(g_SymDataMgr.GetCount(PD_IDTYPE_SYM_LIB, before), 0);
+    ASSERT_EQ(g_Store.SRV_PRJ_CreateUserLibrary(), 0);
+    EXPECT_TRUE(std::filesystem::exists(Path("Mine.pdl").Str()));
+    WORD after = 0;
+    ASSERT_EQ(g_SymDataMgr.GetCount(PD_IDTYPE_SYM_LIB, after), 0);
+    EXPECT_EQ(after, before + 1);
+    // A second library of the same id finds its symbol table there and stops; nothing is
+    // saved over the first.
+    std::filesystem::remove(Path("Mine.pdl").Str());
+    EXPECT_LT(g_Store.SRV_PRJ_CreateUserLibrary(), 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("Mine.pdl").Str()));
+
+    // A library file named in the project must be a library file.
+    properties.m_strPath = Path("Other.pdp");
+    properties.m_guid = GUID{0x12345679, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    ASSERT_EQ(g_Store.SRV_PRJ_SetCompilerProperties(properties), 0);
+    EXPECT_EQ(g_Store.SRV_PRJ_CreateUserLibrary(), ZelResult(0xA00003E8));
+    EXPECT_FALSE(std::filesystem::exists(Path("Other.pdp").Str()));
 }

@@ -8,6 +8,7 @@
 
 #include "DocumentFixture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -385,3 +386,77 @@ TEST_F(StlText, ExportTextKeepsUndefinedSymbolsByName)
 }
 
 } // namespace
+
+namespace
+{
+
+// One value of an editor's registry key, set for the length of a scope.
+class ScopedEditorSetting
+{
+public:
+    ScopedEditorSetting(CRegDeclKey& key, const char* name, int value) : m_Key(key), m_Name(name)
+    {
+        // Read with the editor's own default, so a value that was missing comes back as it.
+        const std::string text = name;
+        const int fallback = text.find("Format") == 0 ? 1 : text.find("MinSpacing") != std::string::npos ? 1
+                             : text.find("Operand") != std::string::npos                              ? 7
+                             : text.find("Comment") != std::string::npos                              ? 35
+                                                                                                      : 0;
+        m_Old = key.ReadIntValue(name, fallback);
+        key.WriteIntValue(name, value);
+    }
+    ~ScopedEditorSetting() { m_Key.WriteIntValue(m_Name, m_Old); }
+
+private:
+    CRegDeclKey& m_Key;
+    const char* m_Name;
+    int m_Old = 0;
+};
+
+struct LayoutCase
+{
+    const char* setting; // null: the defaults
+    int value;
+    const char* typed;
+    const char* rendered;
+};
+
+} // namespace
+
+TEST_F(StlText, FormattedLinesFollowTheEditorsLayoutSettings)
+{
+    const std::string pad35 = std::string(35 - 11, ' ');
+    const std::string behindOperand = "LD     I0.0" + pad35 + "//x\r\n";
+    const LayoutCase cases[] = {
+        {nullptr, 0, "LD I0.0", "LD     I0.0\r\n"},
+        {nullptr, 0, "LD I0.0 //x", behindOperand.c_str()},
+        // A comment that starts the line takes no padding.
+        {nullptr, 0, "//x", "//x\r\n"},
+        {"STLOperandColOffset", 4, "LD I0.0", "LD  I0.0\r\n"},
+        {"STLCommentColOffset", 15, "LD I0.0 //x", "LD     I0.0    //x\r\n"},
+        // A statement as long as the comment column: the comment follows at the spacing.
+        {"STLCommentColOffset", 8, "LD I0.0 //x", "LD     I0.0 //x\r\n"},
+        // The mnemonic starts the line whatever the starting column says.
+        {"STLStartingColOffset", 5, "LD I0.0", "LD     I0.0\r\n"},
+        {"STLMinSpacing", 9, "LD I0.0", "LD         I0.0\r\n"},
+        // Unformatted: the columns the user typed, but never closer than the spacing.
+        {"FormatSTL", 0, "LD    I0.0", "LD    I0.0\r\n"},
+        {"FormatSTL", 0, "LD I0.0", "LD I0.0\r\n"},
+    };
+    auto& key = GetCurrentUserRegistryObject()->m_Product.m_STLEditor;
+    ASSERT_GE(Type(0, 0, "NOT"), 0);
+    for (const LayoutCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.setting != nullptr ? c.setting : "defaults") + ": " + c.typed);
+        std::unique_ptr<ScopedEditorSetting> setting;
+        if (c.setting != nullptr)
+            setting = std::make_unique<ScopedEditorSetting>(key, c.setting, c.value);
+        ASSERT_GE(g_Store.TxtRepLine(Main(), 0, 0, c.typed), 0);
+        EXPECT_EQ(std::string(Plain(0, 0).Str()), std::string(c.rendered));
+    }
+    // Unformatted with a spacing of 3: the operand typed one blank behind the mnemonic moves.
+    ScopedEditorSetting unformatted(key, "FormatSTL", 0);
+    ScopedEditorSetting spacing(key, "STLMinSpacing", 3);
+    ASSERT_GE(g_Store.TxtRepLine(Main(), 0, 0, "LD I0.0"), 0);
+    EXPECT_EQ(Plain(0, 0), CString("LD   I0.0\r\n"));
+}

@@ -106,7 +106,7 @@ public:
     ZEL_RECORD(GetComparedTimes) ZEL_RECORD(GetLibInfo) ZEL_RECORD(GetCompilerProperties)
     ZEL_RECORD(VerifyLib) ZEL_RECORD(GetInstLibraryProperties) ZEL_RECORD(GetNumLibsInUse)
     ZEL_RECORD(GetLibInUseAt) ZEL_RECORD(GetPath) ZEL_RECORD(SetTimeStamp) ZEL_RECORD(GetJumpPath)
-    ZEL_RECORD(Clear)
+    ZEL_RECORD(Clear) ZEL_RECORD(CreateCOMServers) ZEL_RECORD(ReleaseCOMServers)
     // The online dialog manager.
     ZEL_RECORD(SetAccessPointByName) ZEL_RECORD(Force) ZEL_RECORD(DebugWrite) ZEL_RECORD(DataWrite)
     ZEL_RECORD(ProgramRemoteModem) ZEL_RECORD(SetDSTStatus) ZEL_RECORD(SetDefaultLocale)
@@ -141,7 +141,6 @@ RecordingManager g_PrjDataMgr("g_PrjDataMgr");
 RecordingManager g_XrefDataMgr("g_XrefDataMgr");
 RecordingManager g_Features("features");
 RecordingManager g_Project("project");
-RecordingManager g_ProjectList("g_Projects");
 RecordingManager g_DialogMgr("g_DialogMgr");
 
 template <typename F>
@@ -154,17 +153,7 @@ long SrvProject(F)
 {
     return g_Project.Insert();
 }
-// Objects, not functions: a call through them finds no other candidates by argument type.
-struct ProjectListCall
-{
-    template <typename... A>
-    long operator()(A&&... args) const
-    {
-        return g_ProjectList.Insert(std::forward<A>(args)...);
-    }
-};
-const ProjectListCall SYS_CreateCOMServers{};
-const ProjectListCall SYS_ReleaseCOMServers{};
+RecordingManager g_Projects("g_Projects");
 
 struct Row
 {

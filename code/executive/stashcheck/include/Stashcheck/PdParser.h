@@ -34,6 +34,11 @@ public:
     const std::string* GetNetworkLineText(int n, int m) { return &m_stl.GetNetworkLineText(Index(n), Index(m)); }
     const StlCommentRecord* GetNetworkLineComment(int n, int m) { return &m_stl.GetNetworkLineComment(Index(n), Index(m)); }
     StlLineElement* GetLineElement(int m) { return &m_stl.GetLineElement(Index(m)); }
+    // Network n of the parsed text: its title and its number of lines.
+    const std::string* GetNetworkTitle(int n);
+    int GetNetworkLineCount(int n);
+    // Line m of the single network of a parsed editor text.
+    StlLineElement* GetParsedLineElement(int m);
     // Releases both results; status, mode and inputs stay.
     void PrepareImport();
 

@@ -3,7 +3,11 @@
 // from them.
 #pragma once
 
+#include <Stashcheck/DBLineParser.h>
 #include <Stashcheck/PdServiceTypes.h>
+#include <Stashcheck/StlParser.h>
+
+class CFile;
 
 class PdStore
 {
@@ -25,6 +29,22 @@ public:
     // Read by the data-block text model: the clipboard text is tab-separated while set.
     bool m_bTabText = false;
     bool m_bExport = false;
+
+protected:
+    // The steps of the project import (PrjImport with a path): the program import and the
+    // data-block import from an open file into the project, their error lines into the
+    // error file; the range checks, the units' headers, locals and networks, and the data
+    // block's pages.
+    long PrjImport(CFile& importFile, CFile& errorFile, WORD& errors);
+    long PrjImportDB(CFile& importFile, CFile& errorFile, WORD& errors);
+    long PrjImportRangeCheck(const PdBlks& blocks);
+    long PrjImportPouHeaders(const PdBlks& blocks);
+    long PrjImportPouHeader(const Pd_ID& id, const PdBlk& block);
+    long PrjImportPouLocals(const Pd_ID& id, const PdBlk& block);
+    long PrjImportPouBlocks(const PdBlks& blocks);
+    long PrjImportPouBlock(const Pd_ID& id, const PdBlk& block);
+    long PrjImportDBRangeCheck(const PdDBBlks& pages);
+    long PrjImportDBContent(const PdDBBlks& pages);
 };
 
 extern PdStore g_Store;

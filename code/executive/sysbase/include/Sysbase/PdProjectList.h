@@ -75,6 +75,11 @@ public:
     int RemoveLibAt(const GUID& guid);
     void RemoveAllLibs();
     // ---- end of instruction libraries ----
+    // The system's COM servers for the access point, created at start-up; released at exit
+    // (PdComServers.cpp). Create returns the status of the start-up entry point; Release 0.
+    long CreateCOMServers(CString& accessPoint);
+    long ReleaseCOMServers();
+
     int GetReloadLibsOnNextOpen() const { return m_bReloadLibsOnNextOpen; }
     void SetReloadLibsOnNextOpen(int bReload) { m_bReloadLibsOnNextOpen = bReload; }
 
