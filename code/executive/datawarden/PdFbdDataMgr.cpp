@@ -209,8 +209,10 @@ LONG PdFbdDataMgr::GetMainCell(GRID_CELL_LOCATION cell, GRID_CELL_LOCATION& main
     GRID_CELL_LOCATION top;
     if (GetSpineTop(cell, top) < 0)
         return SC_LAD_NO_SPINE;
+    // A title row (a body row that is not also the last row) lies above the main cell.
     const PdGridMatrixElement* pTop = m_Grid(top.row, top.column);
-    if (pTop->GetElementType() == BOX_NO_POWER && pTop->GetBoxBottomPoint() == 0)
+    const GRID_CELL_LINE boxBottom = pTop->GetBoxBottomPoint();
+    if (pTop->GetElementType() == BOX_NO_POWER && boxBottom == 0)
         mainCell = GridCell(top.row + 1, top.column);
     else
         mainCell = top;
@@ -557,7 +559,7 @@ LONG PdFbdDataMgr::UpdatePowerFlow()
 
 // ---- Operands ------------------------------------------------------------------------------
 
-LONG PdFbdDataMgr::CreateAndStoreAllOperands(BYTE row, BYTE column, ISigZelSignature* pSignature)
+LONG PdFbdDataMgr::CreateAndStoreOperands(BYTE row, BYTE column, ISigZelSignature* pSignature)
 {
     if (pSignature == nullptr)
         return SC_DW_GRID;

@@ -243,8 +243,9 @@ LONG PdFbdDataMgr::GetLowestInsertRow(GRID_CELL_LOCATION mainCell, BYTE& row)
         if (pCell == nullptr || !IsBox(pCell->GetElementType()))
             return SC_LAD_NO_SPINE;
         const bool ticks = pCell->GetTick_1(0) != 0 || pCell->GetTick_2(0) != 0;
+        const GRID_CELL_LINE boxBottom = pCell->GetBoxBottomPoint();
         if ((pCell->GetElementType() == BOX_NO_POWER && ticks) ||
-            (pCell->GetElementType() == BOX_POWER && !bPowerIn) || pCell->GetBoxBottomPoint() != 0)
+            (pCell->GetElementType() == BOX_POWER && !bPowerIn) || boxBottom != 0)
         {
             row = B(r);
             return 0;
@@ -321,7 +322,9 @@ LONG PdFbdDataMgr::InsertRowAt(int row, int count)
             const PdGridMatrixElement* pCell = m_Grid(rows - 1, c);
             if (pCell == nullptr)
                 continue;
-            if (IsBox(pCell->GetElementType()) && pCell->GetBoxTopPoint() != 0)
+            // A box would start in row 31.
+            const GRID_CELL_LINE boxTop = pCell->GetBoxTopPoint();
+            if (IsBox(pCell->GetElementType()) && boxTop != 0)
                 return SC_LAD_BOX_LAST_ROW;
             if (pCell->GetVerticalType() == GRID_VERT_DOWN || pCell->GetVerticalType() == GRID_VERT_BOTH)
                 return SC_LAD_VERTICAL_DOWN_LAST;
@@ -722,17 +725,29 @@ LONG PdFbdDataMgr::DeleteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCAT
             if (status < 0)
                 return AbortFunction(status, 0);
             const PdGridMatrixElement* pCell = m_Grid(cell.row, cell.column);
-            if (pCell == nullptr || pCell->GetElementType() == NO_ELEMENT ||
-                pCell->GetElementType() == POWER_FLOW_REQUIRED)
+            if (pCell == nullptr || pCell->IsCellEmpty())
                 return 0;
+            const GRID_GRAPHIC graphic = pCell->GetElementType();
+            // A power-flow element is drawn by the manager: only a vertical through it is the
+            // user's to delete.
+            const bool verticalOnly = graphic == NO_ELEMENT || graphic == POWER_FLOW_REQUIRED;
+            if (graphic == POWER_FLOW_REQUIRED && pCell->GetVerticalType() == 0)
+                return AbortFunction(SC_LAD_NOTHING_TO_DELETE, 0);
+            if (!verticalOnly && !IsBox(graphic) && graphic != HORIZONTAL)
+                return AbortFunction(ZelResult(0xE0000AF2), 0);
             status = RecordOn(EditPath(cell.row, cell.column), EDT_DEL_ELEM);
             if (status < 0)
                 return AbortFunction(status, 1);
             const BYTE column = cell.column;
-            status = DeleteElementPrivate(cell);
             BYTE tracked = column;
-            if (status >= 0)
-                status = ResolveBlocking(B(column > 0 ? column - 1 : 0), B(column + 1), tracked);
+            if (verticalOnly)
+                status = DeleteVertical(pou, network, cell, 0);
+            else
+            {
+                status = DeleteElementPrivate(cell);
+                if (status >= 0)
+                    status = ResolveBlocking(B(column > 0 ? column - 1 : 0), B(column + 1), tracked);
+            }
             if (status >= 0)
                 status = UpdatePowerFlow();
             if (status >= 0)
@@ -770,7 +785,8 @@ LONG PdFbdDataMgr::SecondaryExpansion(BYTE row, BYTE& column, BYTE leftColumn, i
         for (int r = r0; r < GRID_MAX_ROWS; ++r)
         {
             const PdGridMatrixElement* pLeft = m_Grid(r, leftColumn);
-            if (CellIsEmpty(pLeft) || pLeft->GetBoxBottomPoint() != 0 || (!adjacent && pLeft->GetTick_2(0) == 0))
+            const GRID_CELL_LINE boxBottom = pLeft != nullptr ? pLeft->GetBoxBottomPoint() : 0;
+            if (CellIsEmpty(pLeft) || boxBottom != 0 || (!adjacent && pLeft->GetTick_2(0) == 0))
             {
                 depth = r - r0 + 1;
                 break;

@@ -695,6 +695,77 @@ TEST_F(FbdTest, ABoxOverwrittenByOneOfTheSameShapeKeepsItsOperandsAndMarks)
         EXPECT_NE(operand, Symbol("Count")) << number;
 }
 
+TEST_F(FbdTest, AWireKeepsTheVerticalItIsDrawnOverAndReplacesOrPushesABox)
+{
+    // Over a cell that holds only a vertical: the wire takes the vertical, and the cursor
+    // moves on to the right where another wire could go.
+    ASSERT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(5, 5), GRID_VERT_DOWN, &m_Cursor, &m_Rect), 0);
+    ASSERT_EQ(Place(5, 5, 1), 0);
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(5, 5)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(cells[P(5, 5)].eVertical, GRID_VERT_DOWN);
+    EXPECT_EQ(cells[P(6, 5)].eVertical, GRID_VERT_UP);
+    EXPECT_EQ(m_Cursor, GridCell(5, 6));
+
+    // Insert mode on a box row that takes a Boolean signal: the box moves one column right.
+    ASSERT_EQ(Place(10, 2, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    ASSERT_EQ(Place(box.row, box.column, 1), 0);
+    cells = Cells();
+    EXPECT_EQ(cells[P(box.row, box.column)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(cells[P(box.row, box.column + 1)].wInstId, ID_AND2);
+    EXPECT_EQ(cells[P(box.row - 1, box.column + 1)].wInstId, ID_AND2);
+    ASSERT_EQ(Undo(), 0);
+
+    // Overwrite mode: the whole box goes with its operands, title row included; no row of it
+    // is left behind under the wire.
+    ASSERT_EQ(Place(box.row + 1, box.column, 1, PD_EDIT_OVERWRITE), 0);
+    cells = Cells();
+    for (const auto& [at, cell] : cells)
+        EXPECT_NE(cell.wInstId, ID_AND2) << at.first << "," << at.second;
+    EXPECT_EQ(cells[P(box.row, box.column)].eGraphic, HORIZONTAL);
+    EXPECT_TRUE(Operands(box.row, box.column).empty());
+}
+
+TEST_F(FbdTest, DeletingAVerticalOnlyCellOrAPowerFlowElement)
+{
+    ASSERT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(3, 4), GRID_VERT_DOWN, &m_Cursor, &m_Rect), 0);
+    GRID_CELL_LOCATION cell = GridCell(3, 4);
+    ASSERT_EQ(g_FbdDataMgr.DeleteElement(m_PouId, 0, cell), 0);
+    // Both halves of the line are gone, and with them the cells that held only the line.
+    auto cells = Cells();
+    EXPECT_EQ(cells.count(P(3, 4)), 0u);
+    EXPECT_EQ(cells.count(P(4, 4)), 0u);
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(Cells()[P(4, 4)].eVertical, GRID_VERT_UP);
+
+    // The open end of a lone wire is the manager's own: nothing for the user to delete.
+    ASSERT_EQ(Place(8, 1, 1), 0);
+    ASSERT_EQ(Cells()[P(8, 2)].eGraphic, POWER_FLOW_REQUIRED);
+    const std::vector<BYTE> before = Stored();
+    cell = GridCell(8, 2);
+    EXPECT_EQ(g_FbdDataMgr.DeleteElement(m_PouId, 0, cell), ZelResult(0xA0000271));
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(FbdTest, APastedOperandBeyondTheBoxsPinsIsRefusedWithoutChange)
+{
+    GRID_MATRIX_ELEMENT record;
+    record.eGraphic = BOX_POWER;
+    record.wInstId = ID_AND2;
+    PdElementWriter writer;
+    PdElementClipboard::WriteRecord(writer, record);
+    writer.Byte(2);
+    writer.Word(1);
+    PdElementClipboard::WriteOperand(writer, Symbol("Far"), 7); // the AND box has 3 operands
+    writer.Word(0);
+    m_Clipboard.SetData(PD_CF_FBD_ELEMENT, PdElementClipboard::Wrap(writer.Data(), 0));
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(2, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect),
+              ZelResult(0xA0000276));
+    EXPECT_EQ(Stored(), before);
+}
+
 // Random edits, then as many undos: the stored unit is back byte for byte. Edits the manager
 // refuses must change nothing.
 TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)

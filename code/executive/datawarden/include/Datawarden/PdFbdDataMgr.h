@@ -177,9 +177,19 @@ private:
     LONG JoinBoxesForward(GRID_CELL_LOCATION location);
     LONG PlaceJoiningWire(BYTE row, BYTE column);
     LONG CreateHorizontal(GRID_CELL_LOCATION target);
+    // Makes room for the wire staged at a cell: a wire over a vertical-only or power-flow cell
+    // keeps its vertical; in insert mode a box standing there moves one column right.
+    LONG PrepareArraysForHorizontal(BYTE row, BYTE column);
+    // After a wire was drawn the cursor moves on in the wire's direction (sub-id 0 rightwards,
+    // any other leftwards) when a wire could be drawn there too.
+    void UpdateCursor(GRID_CELL_LOCATION* pCursor, GRID_GRAPHIC graphic, WORD subId);
+    // A placed subroutine call checked against its subroutine (pin-row count 0: counted from
+    // the box): 0, 0xA00007D2 or 0xA0000274.
+    LONG InstructionIsLegal(BYTE row, BYTE column, BYTE pinRows);
     LONG MakeRoom(BYTE row, BYTE column, int height);
     LONG PutCell(const PdGridMatrixElement& element, BYTE row, BYTE column);
-    LONG CreateAndStoreAllOperands(BYTE row, BYTE column, ISigZelSignature* pSignature);
+    // Initial operands for every parameter, power-flow pins included.
+    LONG CreateAndStoreOperands(BYTE row, BYTE column, ISigZelSignature* pSignature);
     LONG SecondaryExpansion(BYTE row, BYTE& column, BYTE leftColumn, int& bChanged);
     LONG InsertColumnAt(int column, BYTE& tracked);
     LONG InsertRowAt(int row, int count);
