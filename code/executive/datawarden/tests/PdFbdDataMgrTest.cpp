@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
 
 namespace
 {
@@ -766,6 +767,32 @@ TEST_F(FbdTest, APastedOperandBeyondTheBoxsPinsIsRefusedWithoutChange)
     EXPECT_EQ(Stored(), before);
 }
 
+// Every box cell of a network lies on a whole spine: up to a cell with a box top point and
+// down to one with a box bottom point, box cells of one instruction id all the way. Empty when
+// so; otherwise the first cell that is not.
+std::string BrokenSpine(const std::map<std::pair<int, int>, GRID_MATRIX_ELEMENT>& cells)
+{
+    auto isBox = [](const GRID_MATRIX_ELEMENT& e) { return e.eGraphic == BOX_POWER || e.eGraphic == BOX_NO_POWER; };
+    for (const auto& [at, cell] : cells)
+    {
+        if (!isBox(cell))
+            continue;
+        const std::string where = std::to_string(at.first) + "," + std::to_string(at.second);
+        for (int step : {-1, 1})
+        {
+            for (int r = at.first;; r += step)
+            {
+                const auto it = cells.find({r, at.second});
+                if (it == cells.end() || !isBox(it->second) || it->second.wInstId != cell.wInstId)
+                    return "box cell " + where + (step < 0 ? " has no top" : " has no bottom");
+                if ((step < 0 ? it->second.eBoxTop : it->second.eBoxBottom) != 0)
+                    break;
+            }
+        }
+    }
+    return {};
+}
+
 // Random edits, then as many undos: the stored unit is back byte for byte. Edits the manager
 // refuses must change nothing.
 TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)
@@ -825,6 +852,10 @@ TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)
             }
             const bool changed = Stored() != beforeStep;
             refusals += status < 0 ? 1 : 0;
+            if (status >= 0)
+            {
+                EXPECT_EQ(BrokenSpine(Cells()), "") << "after step " << step;
+            }
             if (status < 0)
                 EXPECT_FALSE(changed) << "refused edit changed the unit, status " << std::hex << status;
             else if (changed)
