@@ -1045,9 +1045,9 @@ LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_L
                 auto insertRow = [&](int at) -> LONG
                 {
                     GetNetworkDimensions(rows, columns);
-                    if (InsertRowAt(at, 1) < 0)
+                    if (CanInsertRows(at, 1, rows, columns) < 0)
                         return SC_FBD_NO_ROOM_FOR_INPUT;
-                    return 0;
+                    return InsertRow(at, 1, rows, columns) < 0 ? SC_FBD_NO_ROOM_FOR_INPUT : 0;
                 };
                 for (int r = next; r < rows && target < 0; ++r)
                 {

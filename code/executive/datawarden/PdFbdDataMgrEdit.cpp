@@ -306,16 +306,43 @@ LONG PdFbdDataMgr::MoveCell(BYTE fromRow, BYTE fromColumn, BYTE toRow, BYTE toCo
     return status == SC_OBJ_NO_ELEMENT ? 0 : status;
 }
 
-LONG PdFbdDataMgr::InsertRowAt(int row, int count)
+LONG PdFbdDataMgr::MoveElementAndOperands(BYTE fromRow, BYTE fromColumn, BYTE toRow, BYTE toColumn)
 {
-    BYTE rows = 0;
-    BYTE columns = 0;
-    GetNetworkDimensions(rows, columns);
-    if (count <= 0 || row >= rows)
+    if (fromRow == toRow && fromColumn == toColumn)
+        return 0;
+    if (m_Grid(toRow, toColumn) != nullptr)
+    {
+        GRID_CELL_LOCATION destination = GridCell(toRow, toColumn);
+        DW_CHECK(DeleteElementPrivate(destination));
+    }
+    PdGridMatrixElement* pSource = m_Grid(fromRow, fromColumn);
+    if (pSource == nullptr)
+        return 0;
+    if (pSource->GetElementType() == POWER_FLOW_REQUIRED)
+    {
+        // The open end of a signal is drawn again by the power-flow update; only a vertical
+        // through it moves.
+        const GRID_VERTICAL vertical = pSource->GetVerticalType();
+        if (vertical == 0)
+        {
+            m_Grid.DeleteCell(fromRow, fromColumn);
+            const LONG status = m_pObjMgr->DeleteCell(m_CurrentPou, m_nCurrentNetwork, fromRow, fromColumn);
+            return status == SC_OBJ_NO_ELEMENT ? 0 : status;
+        }
+        *pSource = *m_pEmptyCell;
+        pSource->SetVerticalType(vertical);
+        DW_CHECK(StoreGridCell(fromRow, fromColumn));
+    }
+    return MoveCell(fromRow, fromColumn, toRow, toColumn);
+}
+
+LONG PdFbdDataMgr::CanInsertRows(int row, int count, int rows, int columns)
+{
+    if (count <= 0 || rows < row)
         return 0;
     if (rows + count > GRID_MAX_ROWS)
         return SC_LAD_TOO_MANY_ROWS;
-    if (rows + count == GRID_MAX_ROWS)
+    if (rows + count == GRID_MAX_ROWS && rows > 0)
     {
         for (int c = 0; c < columns; ++c)
         {
@@ -330,6 +357,15 @@ LONG PdFbdDataMgr::InsertRowAt(int row, int count)
                 return SC_LAD_VERTICAL_DOWN_LAST;
         }
     }
+    return 0;
+}
+
+LONG PdFbdDataMgr::InsertRow(int row, int count, BYTE rows, BYTE columns)
+{
+    if (count <= 0 || row >= rows)
+        return 0;
+    if (rows + count - 1 >= GRID_MAX_ROWS)
+        return SC_LAD_TOO_MANY_ROWS;
     for (int c = 0; c < columns; ++c)
     {
         // Where the column splits: a box that the new rows pass through is stretched when it
@@ -370,7 +406,7 @@ LONG PdFbdDataMgr::InsertRowAt(int row, int count)
         for (int r = rows - 1; r >= split; --r)
         {
             if (m_Grid(r, c) != nullptr)
-                DW_CHECK(MoveCell(B(r), B(c), B(r + count), B(c)));
+                DW_CHECK(MoveElementAndOperands(B(r), B(c), B(r + count), B(c)));
         }
         if (stretch)
         {
@@ -427,10 +463,13 @@ LONG PdFbdDataMgr::InsertRow(const Pd_ID& pou, WORD network, BYTE row, BYTE colu
                     return AbortFunction(SC_DW_GRID, 0);
                 at = top.row;
             }
+            status = CanInsertRows(at, count, rows, columns);
+            if (status < 0)
+                return AbortFunction(status, 0);
             status = RecordOn(EditPath(row, column), EDT_INS_ROW);
             if (status < 0)
                 return AbortFunction(status, 0);
-            status = InsertRowAt(at, count);
+            status = InsertRow(at, count, rows, columns);
             if (status >= 0)
                 status = UpdatePowerFlow();
             if (status >= 0)
@@ -448,7 +487,7 @@ LONG PdFbdDataMgr::InsertColumn(int column, int count, BYTE rows, BYTE columns)
         for (int c = columns - 1; c >= column; --c)
         {
             if (m_Grid(r, c) != nullptr)
-                DW_CHECK(MoveCell(B(r), B(c), B(r), B(c + count)));
+                DW_CHECK(MoveElementAndOperands(B(r), B(c), B(r), B(c + count)));
         }
     }
     if (column == 0)
@@ -472,6 +511,7 @@ LONG PdFbdDataMgr::InsertColumn(int column, int count, BYTE rows, BYTE columns)
             PdGridMatrixElement wire(*m_pHorizontal);
             wire.SetVerticalType(vertical);
             DW_CHECK(PutCell(wire, B(r), B(j)));
+            DW_CHECK(DeleteCoveredOperandsForHorizontal(GridOperand(B(r), B(j), 0)));
         }
     }
     return 0;
@@ -609,7 +649,7 @@ LONG PdFbdDataMgr::DeleteColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE c
                 for (int r = 0; r < rows; ++r)
                 {
                     for (int j = column; j + count < columns; ++j)
-                        DW_CHECK(MoveCell(B(r), B(j + count), B(r), B(j)));
+                        DW_CHECK(MoveElementAndOperands(B(r), B(j + count), B(r), B(j)));
                 }
                 if (column > 0 && rows > 0)
                 {
@@ -826,8 +866,12 @@ LONG PdFbdDataMgr::SecondaryExpansion(BYTE row, BYTE& column, BYTE leftColumn, i
             blocked = blocked || !CellIsEmpty(m_Grid(r, column));
         if (blocked)
         {
-            const LONG status = InsertRowAt(bottom.row + 1, depth);
-            if (status < 0)
+            BYTE rows = 0;
+            BYTE columns = 0;
+            GetNetworkDimensions(rows, columns);
+            if (CanInsertRows(bottom.row + 1, depth, rows, columns) >= 0)
+                DW_CHECK(InsertRow(bottom.row + 1, depth, rows, columns));
+            else
             {
                 BYTE tracked = column;
                 const LONG inserted = InsertColumnAt(column, tracked);

@@ -192,7 +192,13 @@ private:
     LONG CreateAndStoreOperands(BYTE row, BYTE column, ISigZelSignature* pSignature);
     LONG SecondaryExpansion(BYTE row, BYTE& column, BYTE leftColumn, int& bChanged);
     LONG InsertColumnAt(int column, BYTE& tracked);
-    LONG InsertRowAt(int row, int count);
+    // Rows inserted at a row of a network of the given extent: boxes that the new rows pass
+    // through are stretched or moved whole, vertical lines they cut are continued.
+    LONG CanInsertRows(int row, int count, int rows, int columns);
+    LONG InsertRow(int row, int count, BYTE rows, BYTE columns);
+    // Moves a cell with its operands after clearing the destination; a power-flow element
+    // moves only its vertical (the power-flow update draws it again).
+    LONG MoveElementAndOperands(BYTE fromRow, BYTE fromColumn, BYTE toRow, BYTE toColumn);
     LONG MoveCell(BYTE fromRow, BYTE fromColumn, BYTE toRow, BYTE toColumn);
     LONG DeleteElementPrivate(GRID_CELL_LOCATION& cell);
     LONG DeleteCoveredOperands(GRID_CELL_LOCATION mainCell);
