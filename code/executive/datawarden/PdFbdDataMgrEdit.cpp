@@ -725,6 +725,26 @@ LONG PdFbdDataMgr::DeleteCoveredOperands(GRID_CELL_LOCATION mainCell)
     return 0;
 }
 
+LONG PdFbdDataMgr::DeleteMultiCellElement(GRID_CELL_LOCATION mainCell)
+{
+    // The pins beside the box get their operands back in the cells it frees.
+    GRID_CELL_LOCATION top;
+    DW_CHECK(GetSpineTop(mainCell, top));
+    DW_CHECK(CreateUncoveredOperands(mainCell));
+    DW_CHECK(GetSpineTop(mainCell, top));
+    for (int r = top.row; r < GRID_MAX_ROWS; ++r)
+    {
+        const PdGridMatrixElement* pCell = m_Grid(r, mainCell.column);
+        if (pCell == nullptr || !IsBox(pCell->GetElementType()))
+            return SC_FBD_RANGE;
+        const GRID_CELL_LINE boxBottom = pCell->GetBoxBottomPoint();
+        DW_CHECK(DeleteElementAndOperands(B(r), mainCell.column));
+        if (boxBottom != 0)
+            return 0;
+    }
+    return SC_FBD_RANGE;
+}
+
 LONG PdFbdDataMgr::DeleteElementPrivate(GRID_CELL_LOCATION& cell)
 {
     const PdGridMatrixElement* pCell = m_Grid(cell.row, cell.column);
@@ -734,16 +754,9 @@ LONG PdFbdDataMgr::DeleteElementPrivate(GRID_CELL_LOCATION& cell)
     if (IsBox(graphic))
     {
         GRID_CELL_LOCATION mainCell;
-        GRID_CELL_LOCATION top;
-        GRID_CELL_LOCATION bottom;
         DW_CHECK(GetInstCell(cell, mainCell));
-        DW_CHECK(GetSpineTop(mainCell, top));
-        DW_CHECK(GetSpineBottom(mainCell, bottom));
-        // The pins beside the box get their operands back in the cells it frees.
-        DW_CHECK(CreateUncoveredOperands(mainCell));
+        DW_CHECK(DeleteMultiCellElement(mainCell));
         DW_CHECK(m_pObjMgr->DeleteOperands(m_CurrentPou, m_nCurrentNetwork, mainCell.row, mainCell.column));
-        for (int r = top.row; r <= bottom.row; ++r)
-            DW_CHECK(DeleteElementAndOperands(B(r), cell.column));
         cell = mainCell;
         return 0;
     }

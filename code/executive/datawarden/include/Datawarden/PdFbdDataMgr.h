@@ -201,6 +201,9 @@ private:
     LONG MoveElementAndOperands(BYTE fromRow, BYTE fromColumn, BYTE toRow, BYTE toColumn);
     LONG MoveCell(BYTE fromRow, BYTE fromColumn, BYTE toRow, BYTE toColumn);
     LONG DeleteElementPrivate(GRID_CELL_LOCATION& cell);
+    // Deletes every row of the box whose main cell is given, giving back the operands it
+    // covered; its own operand list is the caller's.
+    LONG DeleteMultiCellElement(GRID_CELL_LOCATION mainCell);
     LONG DeleteCoveredOperands(GRID_CELL_LOCATION mainCell);
     LONG DeleteCoveredOperandsForHorizontal(GRID_OPERAND_LOCATION location);
     LONG CreateUncoveredOperands(GRID_CELL_LOCATION mainCell);
