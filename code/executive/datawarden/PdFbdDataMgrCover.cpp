@@ -172,7 +172,7 @@ LONG PdFbdDataMgr::CleanImmediateTicks(GRID_CELL_LOCATION mainCell)
         if (pCell->GetElementType() == BOX_NO_POWER && pCell->GetTick_1(0) != 0)
             return 0;
         if (pCell->GetElementType() == BOX_POWER && r != mainCell.row && IsImmediate(pCell->GetTick_1(0)))
-            DW_CHECK(ToggleTickAt(mainCell, GridCell(r, mainCell.column - 1), 3, 1));
+            DW_CHECK(ToggleTick(mainCell, GridCell(r, mainCell.column - 1), 3, 1));
         const GRID_CELL_LINE boxBottom = pCell->GetBoxBottomPoint();
         if (boxBottom != 0)
             return 0;

@@ -728,6 +728,39 @@ TEST_F(FbdTest, AWireKeepsTheVerticalItIsDrawnOverAndReplacesOrPushesABox)
     EXPECT_TRUE(Operands(box.row, box.column).empty());
 }
 
+TEST_F(FbdTest, MarksAreToggledThroughTheOperandCellOfAPin)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    const GRID_CELL_LOCATION input2 = GridCell(box.row + 1, box.column - 1);
+    const GRID_CELL_LOCATION output = GridCell(box.row, box.column + 1);
+    const GRID_CELL_LOCATION nowhere = GridCell(box.row + 4, box.column + 3);
+    struct Case
+    {
+        GRID_CELL_LOCATION cell;
+        int negate;
+        int immediate;
+    } cases[] = {{input2, 1, 1}, {output, 0, 1}, {nowhere, 0, 0}};
+    for (const Case& c : cases)
+    {
+        int bNegate = -1;
+        int bImmediate = -1;
+        ASSERT_EQ(g_FbdDataMgr.CanToggleTick(m_PouId, 0, c.cell, GRID_ALIGN_CENTER, &bNegate, &bImmediate), 0);
+        EXPECT_EQ(bNegate, c.negate) << c.cell.row << "," << c.cell.column;
+        EXPECT_EQ(bImmediate, c.immediate) << c.cell.row << "," << c.cell.column;
+    }
+    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, input2, GRID_TICK_NEGATION, GRID_ALIGN_CENTER), 0);
+    EXPECT_EQ(Cells()[P(box.row + 1, box.column)].aRegions[0].eTick1, GRID_TICK_NEGATION);
+    EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, output, GRID_TICK_NEGATION, GRID_ALIGN_CENTER),
+              ZelResult(0xA00001FA));
+    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, output, GRID_TICK_TYPE(3), GRID_ALIGN_CENTER), 0);
+    EXPECT_EQ(Cells()[P(box.row, box.column)].aRegions[0].eTick2, GRID_TICK_TYPE(3));
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, nowhere, GRID_TICK_NEGATION, GRID_ALIGN_CENTER),
+              ZelResult(0xA0000269));
+    EXPECT_EQ(Stored(), before);
+}
+
 TEST_F(FbdTest, DeletingAVerticalOnlyCellOrAPowerFlowElement)
 {
     ASSERT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(3, 4), GRID_VERT_DOWN, &m_Cursor, &m_Rect), 0);

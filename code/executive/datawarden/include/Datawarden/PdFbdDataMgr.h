@@ -226,8 +226,13 @@ private:
     LONG MoveOperand(GRID_CELL_LOCATION mainCell, WORD instId, WORD source, WORD target);
     LONG StoreOperand(BYTE row, BYTE column, WORD number, const COperand& operand);
     LONG RefreshOperand(GRID_CELL_LOCATION mainCell, WORD number, COperand operand);
-    LONG ToggleTickAt(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION operandCell, GRID_TICK_TYPE mark,
+    LONG ToggleTick(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION operandCell, GRID_TICK_TYPE mark,
                       int bInside);
+    // The box and side of the pin whose operand cell is given; 0 when no pin has it.
+    int PinOfOperandCell(GRID_CELL_LOCATION cell, GRID_CELL_LOCATION& mainCell, GRID_ALIGN& side);
+    // A subroutine call box must still name a valid subroutine for its marks to change
+    // (0xA0000203); any other box passes.
+    LONG ValidateTickBox(GRID_CELL_LOCATION mainCell);
     LONG PinIsBoolean(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION operandCell, int& bBoolean);
     LONG OpenTicks(GRID_CELL_LOCATION cell, int set);
     void CloseTicks(int set);
