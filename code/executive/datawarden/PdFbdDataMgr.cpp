@@ -597,6 +597,17 @@ LONG PdFbdDataMgr::RefreshOperand(GRID_CELL_LOCATION mainCell, WORD number, COpe
                                    operand, 0);
 }
 
+LONG PdFbdDataMgr::ReplaceOperands(BYTE row, BYTE column, int)
+{
+    DW_CHECK(m_pObjMgr->DeleteOperands(m_CurrentPou, m_nCurrentNetwork, row, column));
+    for (size_t i = 0; i < m_apOperands.size(); ++i)
+    {
+        const COperand& kept = m_apOperands[i] != nullptr ? *m_apOperands[i] : *m_pDefaultOperand;
+        DW_CHECK(StoreOperand(row, column, static_cast<WORD>(i), kept));
+    }
+    return 0;
+}
+
 LONG PdFbdDataMgr::StoreOperand(BYTE row, BYTE column, WORD number, const COperand& operand)
 {
     GRID_CELL_LOCATION location;

@@ -477,12 +477,14 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
         DW_CHECK(DeleteCoveredOperands(target));
         if (carry)
         {
-            DW_CHECK(m_pObjMgr->DeleteOperands(m_CurrentPou, m_nCurrentNetwork, row, column));
-            for (size_t i = 0; i < keptOperands.size(); ++i)
-            {
-                const COperand& kept = keptOperands[i] != nullptr ? *keptOperands[i] : *m_pDefaultOperand;
-                DW_CHECK(StoreOperand(row, column, static_cast<WORD>(i), kept));
-            }
+            // The operand cache holds the replaced box's operands again while they are copied.
+            if (m_bOperandsOpen)
+                CloseOperands(0);
+            m_apOperands = std::move(keptOperands);
+            m_bOperandsOpen = 1;
+            const LONG status = ReplaceOperands(row, column, 0);
+            CloseOperands(0);
+            DW_CHECK(status);
             if (keptTicks.count > 0)
                 DW_CHECK(ReplaceTicks(target, keptTicks.ticks, keptTicks.sides, keptTicks.count));
         }

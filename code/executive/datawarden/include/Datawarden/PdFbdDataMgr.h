@@ -225,6 +225,9 @@ private:
     LONG ChangeInstructionId(GRID_CELL_LOCATION cell, WORD newId);
     LONG MoveOperand(GRID_CELL_LOCATION mainCell, WORD instId, WORD source, WORD target);
     LONG StoreOperand(BYTE row, BYTE column, WORD number, const COperand& operand);
+    // The cached operands (an empty slot: the default operand) become the operands of a new
+    // box at the main cell, each stored with respect to its pin's wiring; the cache stays.
+    LONG ReplaceOperands(BYTE row, BYTE column, int cache);
     LONG RefreshOperand(GRID_CELL_LOCATION mainCell, WORD number, COperand operand);
     LONG ToggleTick(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION operandCell, GRID_TICK_TYPE mark,
                       int bInside);
