@@ -4,6 +4,7 @@
 #include "FbdFixture.h"
 
 #include <Datawarden/PdElementClipboard.h>
+#include <Datawarden/PdPouDataMgr.h>
 #include <com/Bstr.h>
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>
@@ -798,6 +799,42 @@ TEST_F(FbdTest, APastedOperandBeyondTheBoxsPinsIsRefusedWithoutChange)
     EXPECT_EQ(g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(2, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect),
               ZelResult(0xA0000276));
     EXPECT_EQ(Stored(), before);
+}
+
+// A pasted subroutine call is checked against the subroutine: a stream that claims more
+// power-flow rows than the subroutine has pins is refused and changes nothing.
+TEST_F(FbdTest, APastedSubroutineCallIsCheckedAgainstItsSubroutine)
+{
+    Pd_ID callee;
+    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, callee, 2), 0);
+    m_Pou.FlushUndo(m_PouId);
+    for (const BYTE powerFlowRows : {BYTE(3), BYTE(1)})
+    {
+        SCOPED_TRACE(int(powerFlowRows));
+        GRID_MATRIX_ELEMENT record;
+        record.eGraphic = BOX_POWER;
+        record.wInstId = 1001;
+        record.wSubId = callee.offset;
+        PdElementWriter writer;
+        PdElementClipboard::WriteRecord(writer, record);
+        writer.Byte(powerFlowRows);
+        writer.Word(0);
+        writer.Word(0);
+        m_Clipboard.SetData(PD_CF_FBD_ELEMENT, PdElementClipboard::Wrap(writer.Data(), 0));
+        const std::vector<BYTE> before = Stored();
+        const LONG status =
+            g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(4, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect);
+        if (powerFlowRows == 3)
+        {
+            EXPECT_EQ(status, ZelResult(0xA0000276));
+            EXPECT_EQ(Stored(), before);
+        }
+        else
+        {
+            ASSERT_EQ(status, 0);
+            EXPECT_EQ(Cells()[P(m_Cursor.row, m_Cursor.column)].wInstId, 1001);
+        }
+    }
 }
 
 // Every box cell of a network lies on a whole spine: up to a cell with a box top point and
