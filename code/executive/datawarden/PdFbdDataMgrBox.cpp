@@ -358,6 +358,22 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
     }
     if (row + std::max(height, 1) > GRID_MAX_ROWS)
         return SC_LAD_TOO_MANY_ROWS;
+    // A vertical line on the box's left keeps an empty column between it and the box: the
+    // inputs need their operand cells.
+    bool lineLeft = false;
+    for (int r = row - above; column > 0 && r < row + std::max(height, 1); ++r)
+        lineLeft = lineLeft || VerticalOf(m_Grid(r, column - 1)) != 0;
+    if (lineLeft)
+    {
+        if (column + 1 >= GRID_MAX_COLUMNS - 1)
+            return SC_LAD_TOO_MANY_COLUMNS;
+        BYTE rows = 0;
+        BYTE columns = 0;
+        GetNetworkDimensions(rows, columns);
+        DW_CHECK(CanInsertColumns(column, 1, rows, columns));
+        DW_CHECK(InsertColumn(column, 1, rows, columns));
+        ++column;
+    }
     bool occupied = false;
     for (int r = row - above; r < row + std::max(height, 1); ++r)
         occupied = occupied || (!CellIsEmpty(m_Grid(r, column)) &&

@@ -762,6 +762,19 @@ TEST_F(FbdTest, MarksAreToggledThroughTheOperandCellOfAPin)
     EXPECT_EQ(Stored(), before);
 }
 
+TEST_F(FbdTest, ABoxPlacedRightOfAVerticalLineKeepsAColumnForItsInputs)
+{
+    ASSERT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(3, 3), GRID_VERT_DOWN, &m_Cursor, &m_Rect), 0);
+    ASSERT_EQ(Place(3, 4, ID_ADD_INT), 0);
+    EXPECT_EQ(m_Placed, GridCell(3, 5));
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(3, 3)].eVertical, GRID_VERT_DOWN);
+    EXPECT_EQ(cells[P(4, 3)].eVertical, GRID_VERT_UP);
+    // IN1 on the second row has its operand cell free of the line, and keeps its operand.
+    EXPECT_EQ(cells.count(P(4, 4)), 0u);
+    EXPECT_EQ(Operands(3, 5).count(1), 1u);
+}
+
 TEST_F(FbdTest, DeletingAVerticalOnlyCellOrAPowerFlowElement)
 {
     ASSERT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(3, 4), GRID_VERT_DOWN, &m_Cursor, &m_Rect), 0);
