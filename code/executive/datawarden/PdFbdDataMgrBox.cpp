@@ -465,6 +465,28 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
             cells.insert(cells.begin(), {row - 1, top});
         }
     }
+    // An output of a lower row that faces a wire or a body row of another box needs its own
+    // operand cell: one column is made right of the box.
+    bool outputFacing = false;
+    for (const auto& [r, cell] : cells)
+    {
+        const GRID_GRAPHIC right = column + 1 < GRID_MAX_COLUMNS ? GraphicOf(m_Grid(r, column + 1)) : NO_ELEMENT;
+        outputFacing = outputFacing || (r > row && (right == HORIZONTAL || (right == BOX_NO_POWER && cell.GetTick_2(0) != 0)));
+    }
+    if (outputFacing)
+    {
+        if (column + 1 >= GRID_MAX_COLUMNS - 1)
+            return SC_LAD_TOO_MANY_COLUMNS;
+        BYTE rows = 0;
+        BYTE columns = 0;
+        GetNetworkDimensions(rows, columns);
+        const LONG status = CanInsertColumns(column + 1, 1, rows, columns);
+        if (status == SC_LAD_CALL_COLUMN)
+            return status;
+        if (status < 0)
+            return SC_LAD_TOO_MANY_COLUMNS;
+        DW_CHECK(InsertColumn(column + 1, 1, rows, columns));
+    }
     for (auto& [r, cell] : cells)
     {
         cell.SetInstID(instId);

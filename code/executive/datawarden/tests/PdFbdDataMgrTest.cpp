@@ -775,6 +775,18 @@ TEST_F(FbdTest, ABoxPlacedRightOfAVerticalLineKeepsAColumnForItsInputs)
     EXPECT_EQ(Operands(3, 5).count(1), 1u);
 }
 
+TEST_F(FbdTest, AValueOutputFacingAWireGetsAColumnForItsOperand)
+{
+    // +I's OUT lies on the second pin row: a wire there would take a value output.
+    ASSERT_EQ(Place(4, 5, 1), 0);
+    ASSERT_EQ(Place(3, 4, ID_ADD_INT), 0);
+    ASSERT_EQ(m_Placed, GridCell(3, 4));
+    auto cells = Cells();
+    EXPECT_EQ(cells.count(P(4, 5)), 0u);
+    EXPECT_EQ(cells[P(4, 6)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(Operands(3, 4).count(4), 1u);
+}
+
 TEST_F(FbdTest, DeletingAVerticalOnlyCellOrAPowerFlowElement)
 {
     ASSERT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(3, 4), GRID_VERT_DOWN, &m_Cursor, &m_Rect), 0);
