@@ -209,8 +209,10 @@ LONG PdFbdDataMgr::GetMainCell(GRID_CELL_LOCATION cell, GRID_CELL_LOCATION& main
     GRID_CELL_LOCATION top;
     if (GetSpineTop(cell, top) < 0)
         return SC_LAD_NO_SPINE;
+    // A title row (a body row that is not also the last row) lies above the main cell.
     const PdGridMatrixElement* pTop = m_Grid(top.row, top.column);
-    if (pTop->GetElementType() == BOX_NO_POWER && pTop->GetBoxBottomPoint() == 0)
+    const GRID_CELL_LINE boxBottom = pTop->GetBoxBottomPoint();
+    if (pTop->GetElementType() == BOX_NO_POWER && boxBottom == 0)
         mainCell = GridCell(top.row + 1, top.column);
     else
         mainCell = top;
@@ -557,7 +559,7 @@ LONG PdFbdDataMgr::UpdatePowerFlow()
 
 // ---- Operands ------------------------------------------------------------------------------
 
-LONG PdFbdDataMgr::CreateAndStoreAllOperands(BYTE row, BYTE column, ISigZelSignature* pSignature)
+LONG PdFbdDataMgr::CreateAndStoreOperands(BYTE row, BYTE column, ISigZelSignature* pSignature)
 {
     if (pSignature == nullptr)
         return SC_DW_GRID;
@@ -593,6 +595,17 @@ LONG PdFbdDataMgr::RefreshOperand(GRID_CELL_LOCATION mainCell, WORD number, COpe
     }
     return m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, mainCell.row, mainCell.column, number,
                                    operand, 0);
+}
+
+LONG PdFbdDataMgr::ReplaceOperands(BYTE row, BYTE column, int)
+{
+    DW_CHECK(m_pObjMgr->DeleteOperands(m_CurrentPou, m_nCurrentNetwork, row, column));
+    for (size_t i = 0; i < m_apOperands.size(); ++i)
+    {
+        const COperand& kept = m_apOperands[i] != nullptr ? *m_apOperands[i] : *m_pDefaultOperand;
+        DW_CHECK(StoreOperand(row, column, static_cast<WORD>(i), kept));
+    }
+    return 0;
 }
 
 LONG PdFbdDataMgr::StoreOperand(BYTE row, BYTE column, WORD number, const COperand& operand)
@@ -676,6 +689,37 @@ LONG PdFbdDataMgr::PinIsBoolean(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION 
     return 0;
 }
 
+int PdFbdDataMgr::PinOfOperandCell(GRID_CELL_LOCATION cell, GRID_CELL_LOCATION& mainCell, GRID_ALIGN& side)
+{
+    // The input of a box standing right of the cell, else the output of one standing left.
+    for (const int step : {1, -1})
+    {
+        const int column = cell.column + step;
+        if (column < 0 || column >= GRID_MAX_COLUMNS)
+            continue;
+        const PdGridMatrixElement* pBox = m_Grid(cell.row, column);
+        if (pBox == nullptr || !IsBox(pBox->GetElementType()) ||
+            (step > 0 ? pBox->GetTick_1(0) : pBox->GetTick_2(0)) == 0)
+            continue;
+        if (GetInstCell(GridCell(cell.row, column), mainCell) < 0 || mainCell.column != column)
+            continue;
+        side = step > 0 ? GRID_ALIGN_LEFT : GRID_ALIGN_RIGHT;
+        return 1;
+    }
+    return 0;
+}
+
+LONG PdFbdDataMgr::ValidateTickBox(GRID_CELL_LOCATION mainCell)
+{
+    const PdGridMatrixElement* pMain = m_Grid(mainCell.row, mainCell.column);
+    if (pMain == nullptr || pMain->GetInstID() != 1001)
+        return 0;
+    const LONG status = ValidateCallAt(mainCell.row, mainCell.column);
+    if (status == SC_LAD_CALL_MISMATCH || status == SC_DW_NO_POU_NAME)
+        return ZelResult(0xA0000203);
+    return status;
+}
+
 LONG PdFbdDataMgr::CanToggleTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_ALIGN side,
                                  int* pCanNegate, int* pCanImmediate)
 {
@@ -686,18 +730,29 @@ LONG PdFbdDataMgr::CanToggleTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCAT
                 return SC_DW_NULL;
             *pCanNegate = *pCanImmediate = 0;
             DW_CHECK(OpenNetwork(pou, network));
-            if (m_bStatusOn || (side != GRID_ALIGN_LEFT && side != GRID_ALIGN_RIGHT))
+            if (m_bStatusOn || cell.row >= GRID_MAX_ROWS || cell.column >= GRID_MAX_COLUMNS)
                 return 0;
             GRID_CELL_LOCATION mainCell;
-            if (m_Grid(cell.row, cell.column) == nullptr || GetInstCell(cell, mainCell) < 0)
-                return 0;
-            if (side == GRID_ALIGN_LEFT && mainCell.column == 0)
+            GRID_CELL_LOCATION operandCell = cell;
+            if (side == GRID_ALIGN_CENTER)
+            {
+                if (!PinOfOperandCell(cell, mainCell, side))
+                    return 0;
+            }
+            else if (side == GRID_ALIGN_LEFT || side == GRID_ALIGN_RIGHT)
+            {
+                if (m_Grid(cell.row, cell.column) == nullptr || GetInstCell(cell, mainCell) < 0)
+                    return 0;
+                if (side == GRID_ALIGN_LEFT && mainCell.column == 0)
+                    return 0;
+                operandCell = GridCell(cell.row, side == GRID_ALIGN_LEFT ? mainCell.column - 1 : mainCell.column + 1);
+            }
+            else
                 return 0;
             const PdGridMatrixElement* pMain = m_Grid(mainCell.row, mainCell.column);
             if (pMain->GetInstID() == 4)
                 return 0;
-            const GRID_CELL_LOCATION operandCell =
-                GridCell(cell.row, side == GRID_ALIGN_LEFT ? mainCell.column - 1 : mainCell.column + 1);
+            DW_CHECK(ValidateTickBox(mainCell));
             int bBoolean = 0;
             const LONG status = PinIsBoolean(mainCell, operandCell, bBoolean);
             DW_CHECK(status);
@@ -710,12 +765,13 @@ LONG PdFbdDataMgr::CanToggleTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCAT
         });
 }
 
-LONG PdFbdDataMgr::ToggleTickAt(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION operandCell, GRID_TICK_TYPE mark,
+LONG PdFbdDataMgr::ToggleTick(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION operandCell, GRID_TICK_TYPE mark,
                                 int bInside)
 {
     const PdGridMatrixElement* pMain = m_Grid(mainCell.row, mainCell.column);
     if (pMain == nullptr)
         return SC_LAD_NO_SPINE;
+    DW_CHECK(ValidateTickBox(mainCell));
     if (pMain->GetInstID() == 4)
         return 0;
     int bBoolean = 0;
@@ -776,13 +832,14 @@ LONG PdFbdDataMgr::ToggleTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION
                 const int column = side == GRID_ALIGN_LEFT ? mainCell.column - 1 : mainCell.column + 1;
                 if (column < 0 || column >= GRID_MAX_COLUMNS)
                     return ZelResult(0xE0000AF5);
-                status = ToggleTickAt(mainCell, GridCell(cell.row, column), mark, 0);
+                status = ToggleTick(mainCell, GridCell(cell.row, column), mark, 0);
             }
             else if (side == GRID_ALIGN_CENTER)
             {
-                if (GetInstCell(cell, mainCell) < 0)
+                GRID_ALIGN pinSide = side;
+                if (!PinOfOperandCell(cell, mainCell, pinSide))
                     return SC_LAD_NO_MORE;
-                status = ToggleTickAt(mainCell, cell, mark, 0);
+                status = ToggleTick(mainCell, cell, mark, 0);
                 if (status == SC_LAD_NO_SPINE)
                     status = SC_LAD_NO_MORE;
             }

@@ -10,6 +10,7 @@
 #include <texts/Resbroker.h>
 
 #include <algorithm>
+#include <new>
 
 using namespace fbd;
 
@@ -87,34 +88,123 @@ LONG PdFbdDataMgr::PutCell(const PdGridMatrixElement& element, BYTE row, BYTE co
     return StoreGridCell(row, column);
 }
 
+LONG PdFbdDataMgr::PrepareArraysForHorizontal(BYTE row, BYTE column)
+{
+    const PdGridMatrixElement* pCell = m_Grid(row, column);
+    const GRID_GRAPHIC graphic = GraphicOf(pCell);
+    if (pCell == nullptr || graphic == HORIZONTAL)
+        return 0;
+    if (graphic == NO_ELEMENT || graphic == POWER_FLOW_REQUIRED)
+    {
+        if (PdGridMatrixElement* pWire = m_apInst[row][column])
+            pWire->SetVerticalType(pCell->GetVerticalType());
+        return 0;
+    }
+    if (!IsBox(graphic) || m_eEditMode == PD_EDIT_OVERWRITE)
+        return 0;
+    // The wire takes the box's place: the box moves one column right.
+    BYTE rows = 0;
+    BYTE columns = 0;
+    GetNetworkDimensions(rows, columns);
+    DW_CHECK(CanInsertColumns(column, 1, rows, columns));
+    return InsertColumn(column, 1, rows, columns);
+}
+
 LONG PdFbdDataMgr::CreateHorizontal(GRID_CELL_LOCATION target)
 {
     int operandIndex = -1;
     GRID_CELL_LOCATION instCell;
     DW_CHECK(CanPlaceHorizontal(target.row, target.column, operandIndex, instCell));
-    const PdGridMatrixElement* pCell = m_Grid(target.row, target.column);
-    if (IsBox(GraphicOf(pCell)))
+    if (m_eEditMode != PD_EDIT_OVERWRITE && IsBox(GraphicOf(m_Grid(target.row, target.column))))
     {
+        // A box row that takes no Boolean signal cannot be pushed right by a wire.
         FBD_PROVIDER_TYPE provider = 2;
         FBD_CONSUMER_TYPE consumer = 1;
         DW_CHECK(GetCellPowerInfo(target.row, target.column, provider, consumer));
         if (consumer != 0)
             return SC_FBD_NO_ROOM_FOR_INPUT;
-        // The wire takes the box's place: the box moves one column right.
-        BYTE rows = 0;
-        BYTE columns = 0;
-        GetNetworkDimensions(rows, columns);
-        DW_CHECK(CanInsertColumns(target.column, 1, rows, columns));
-        DW_CHECK(InsertColumn(target.column, 1, rows, columns));
     }
-    PdGridMatrixElement wire(*m_pHorizontal);
-    wire.SetVerticalType(VerticalOf(m_Grid(target.row, target.column)));
-    DW_CHECK(PutCell(wire, target.row, target.column));
+    ClearInstArray();
+    m_apInst[target.row][target.column] = new (std::nothrow) PdGridMatrixElement(*m_pHorizontal);
+    if (m_apInst[target.row][target.column] == nullptr)
+        return SC_DW_NO_MEMORY;
+    auto merge = [&]() -> LONG
+    {
+        DW_CHECK(PrepareArraysForHorizontal(target.row, target.column));
+        PdGridMatrixElement wire(*m_apInst[target.row][target.column]);
+        const PdGridMatrixElement* pOld = m_Grid(target.row, target.column);
+        if (IsBox(GraphicOf(pOld)))
+        {
+            // Overwriting a box replaces the whole box (with its operands); the wire takes
+            // no vertical from it.
+            GRID_CELL_LOCATION old = target;
+            DW_CHECK(DeleteElementPrivate(old));
+        }
+        else if (pOld != nullptr && GraphicOf(pOld) == HORIZONTAL)
+            wire.SetVerticalType(pOld->GetVerticalType());
+        return PutCell(wire, target.row, target.column);
+    };
+    const LONG status = merge();
+    ClearInstArray();
+    DW_CHECK(status);
     // The operand of a pin that the wire now feeds or takes is no longer shown.
     DW_CHECK(ExtendPowerFlow(target, 0));
     DW_CHECK(UpdatePowerFlow());
     DW_CHECK(DeleteCoveredOperandsForHorizontal(GridOperand(target.row, target.column, 0)));
     return 0;
+}
+
+void PdFbdDataMgr::UpdateCursor(GRID_CELL_LOCATION* pCursor, GRID_GRAPHIC graphic, WORD subId)
+{
+    if (pCursor == nullptr || graphic != HORIZONTAL)
+        return;
+    int candidate = pCursor->column;
+    if (subId == 0)
+        ++candidate;
+    else if (candidate == 0)
+        return;
+    else
+        --candidate;
+    if (candidate >= GRID_MAX_COLUMNS)
+        return;
+    int operandIndex = -1;
+    GRID_CELL_LOCATION instCell;
+    if (CanPlaceHorizontal(pCursor->row, B(candidate), operandIndex, instCell) == 0)
+        pCursor->column = B(candidate);
+}
+
+LONG PdFbdDataMgr::InstructionIsLegal(BYTE row, BYTE column, BYTE pinRows)
+{
+    const PdGridMatrixElement* pCell = m_Grid(row, column);
+    if (pCell == nullptr)
+        return SC_FBD_RANGE;
+    if (pCell->GetInstID() != 1001)
+        return 0;
+    GRID_CELL_LOCATION mainCell;
+    if (GetInstCell(GridCell(row, column), mainCell) < 0)
+        return SC_DW_GRID;
+    BYTE count = pinRows;
+    if (count == 0)
+    {
+        GRID_CELL_LOCATION bottom;
+        if (GetSpineBottom(mainCell, bottom) < 0)
+            return SC_DW_GRID;
+        for (int r = mainCell.row; r <= bottom.row; ++r)
+        {
+            const PdGridMatrixElement* pBox = m_Grid(r, mainCell.column);
+            if (pBox == nullptr)
+                return SC_DW_GRID;
+            if (pBox->GetElementType() == BOX_POWER)
+                ++count;
+        }
+    }
+    CComPtr<ISigZelSignature> signature;
+    if (GetSignature(1001, pCell->GetSubID(), signature) < 0 || !signature)
+        return SC_DW_NO_POU_NAME;
+    PdOperandList* pOperands = nullptr;
+    DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, mainCell.row, mainCell.column, pOperands));
+    const LONG status = ValidatePOUCall(signature, pOperands, 1, count);
+    return status == ZelResult(0xA0030001) ? SC_DW_NO_POU_NAME : status;
 }
 
 LONG PdFbdDataMgr::PlaceJoiningWire(BYTE row, BYTE column)
@@ -268,6 +358,22 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
     }
     if (row + std::max(height, 1) > GRID_MAX_ROWS)
         return SC_LAD_TOO_MANY_ROWS;
+    // A vertical line on the box's left keeps an empty column between it and the box: the
+    // inputs need their operand cells.
+    bool lineLeft = false;
+    for (int r = row - above; column > 0 && r < row + std::max(height, 1); ++r)
+        lineLeft = lineLeft || VerticalOf(m_Grid(r, column - 1)) != 0;
+    if (lineLeft)
+    {
+        if (column + 1 >= GRID_MAX_COLUMNS - 1)
+            return SC_LAD_TOO_MANY_COLUMNS;
+        BYTE rows = 0;
+        BYTE columns = 0;
+        GetNetworkDimensions(rows, columns);
+        DW_CHECK(CanInsertColumns(column, 1, rows, columns));
+        DW_CHECK(InsertColumn(column, 1, rows, columns));
+        ++column;
+    }
     bool occupied = false;
     for (int r = row - above; r < row + std::max(height, 1); ++r)
         occupied = occupied || (!CellIsEmpty(m_Grid(r, column)) &&
@@ -359,6 +465,28 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
             cells.insert(cells.begin(), {row - 1, top});
         }
     }
+    // An output of a lower row that faces a wire or a body row of another box needs its own
+    // operand cell: one column is made right of the box.
+    bool outputFacing = false;
+    for (const auto& [r, cell] : cells)
+    {
+        const GRID_GRAPHIC right = column + 1 < GRID_MAX_COLUMNS ? GraphicOf(m_Grid(r, column + 1)) : NO_ELEMENT;
+        outputFacing = outputFacing || (r > row && (right == HORIZONTAL || (right == BOX_NO_POWER && cell.GetTick_2(0) != 0)));
+    }
+    if (outputFacing)
+    {
+        if (column + 1 >= GRID_MAX_COLUMNS - 1)
+            return SC_LAD_TOO_MANY_COLUMNS;
+        BYTE rows = 0;
+        BYTE columns = 0;
+        GetNetworkDimensions(rows, columns);
+        const LONG status = CanInsertColumns(column + 1, 1, rows, columns);
+        if (status == SC_LAD_CALL_COLUMN)
+            return status;
+        if (status < 0)
+            return SC_LAD_TOO_MANY_COLUMNS;
+        DW_CHECK(InsertColumn(column + 1, 1, rows, columns));
+    }
     for (auto& [r, cell] : cells)
     {
         cell.SetInstID(instId);
@@ -372,7 +500,7 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
     }
     if (instId != 4)
     {
-        DW_CHECK(CreateAndStoreAllOperands(row, column, signature));
+        DW_CHECK(CreateAndStoreOperands(row, column, signature));
         // Pins that a wire or a box output feeds, or that a wire or box takes, carry no operand.
         PdOperandList* pList = nullptr;
         DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, row, column, pList));
@@ -387,12 +515,14 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
         DW_CHECK(DeleteCoveredOperands(target));
         if (carry)
         {
-            DW_CHECK(m_pObjMgr->DeleteOperands(m_CurrentPou, m_nCurrentNetwork, row, column));
-            for (size_t i = 0; i < keptOperands.size(); ++i)
-            {
-                const COperand& kept = keptOperands[i] != nullptr ? *keptOperands[i] : *m_pDefaultOperand;
-                DW_CHECK(StoreOperand(row, column, static_cast<WORD>(i), kept));
-            }
+            // The operand cache holds the replaced box's operands again while they are copied.
+            if (m_bOperandsOpen)
+                CloseOperands(0);
+            m_apOperands = std::move(keptOperands);
+            m_bOperandsOpen = 1;
+            const LONG status = ReplaceOperands(row, column, 0);
+            CloseOperands(0);
+            DW_CHECK(status);
             if (keptTicks.count > 0)
                 DW_CHECK(ReplaceTicks(target, keptTicks.ticks, keptTicks.sides, keptTicks.count));
         }
@@ -473,6 +603,7 @@ LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCA
             if (status < 0)
                 return AbortFunction(status, 1);
             *pCursor = target;
+            UpdateCursor(pCursor, GraphicOf(m_Grid(target.row, target.column)), subId);
             DW_CHECK(SizeCursor(pou, network, target, pRectangle, 0));
             WidenRectangle(*pRectangle);
             if (!bLibrary)
@@ -954,9 +1085,9 @@ LONG PdFbdDataMgr::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_L
                 auto insertRow = [&](int at) -> LONG
                 {
                     GetNetworkDimensions(rows, columns);
-                    if (InsertRowAt(at, 1) < 0)
+                    if (CanInsertRows(at, 1, rows, columns) < 0)
                         return SC_FBD_NO_ROOM_FOR_INPUT;
-                    return 0;
+                    return InsertRow(at, 1, rows, columns) < 0 ? SC_FBD_NO_ROOM_FOR_INPUT : 0;
                 };
                 for (int r = next; r < rows && target < 0; ++r)
                 {

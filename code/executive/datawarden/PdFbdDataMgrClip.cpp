@@ -58,7 +58,8 @@ LONG PdFbdDataMgr::CanCopyBox(GRID_CELL_LOCATION mainCell)
         }
         else if (pCell->GetTick_1(0) != 0)
             break;
-        if (pCell->GetBoxBottomPoint() != 0)
+        const GRID_CELL_LINE boxBottom = pCell->GetBoxBottomPoint();
+        if (boxBottom != 0)
             break;
     }
     CloseTicks(0);
@@ -183,9 +184,9 @@ LONG PdFbdDataMgr::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATI
             const WORD skip = SkipFor(instId, 0);
             for (const auto& entry : entries)
             {
-                // Numbers come from outside: one beyond the signature is no operand.
+                // Numbers come from outside: one beyond the signature cannot be stored.
                 if (entry.first + skip >= parameters)
-                    return SC_DW_CLIPBOARD_EMPTY;
+                    return SC_LAD_CALL_NOT_COPIED;
             }
             LONG status = OpenEditable(pou, network);
             if (status < 0)
@@ -215,11 +216,17 @@ LONG PdFbdDataMgr::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATI
                         DW_CHECK(m_pObjMgr->StoreOperand(m_CurrentPou, m_nCurrentNetwork, placed.row, placed.column,
                                                          0, edge, 0));
                     }
+                    const LONG legal = InstructionIsLegal(placed.row, placed.column, element.powerFlowRows);
+                    if (legal == SC_DW_NO_POU_NAME || legal == SC_LAD_CALL_MISMATCH)
+                        return SC_LAD_CALL_NOT_COPIED;
+                    DW_CHECK(legal);
                     DW_CHECK(ReplaceTicks(placed, ticks, sides, tickCount));
                 }
                 DW_CHECK(UpdatePowerFlow());
                 DW_CHECK(RecordOff());
                 *pCursor = placed;
+                if (wire)
+                    UpdateCursor(pCursor, HORIZONTAL, 0);
                 return SizeCursor(pou, network, placed, pRectangle, 0);
             };
             status = body();

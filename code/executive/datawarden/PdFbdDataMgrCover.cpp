@@ -29,9 +29,11 @@ void PdFbdDataMgr::GetInstructionPowerFlows(ISigZelSignature* pSignature, WORD i
 
 int PdFbdDataMgr::IsExtendedTop(BYTE row, BYTE column)
 {
+    // The title row of a box: a body row with a box top point that is not also its last row.
     const PdGridMatrixElement* pCell = m_Grid(row, column);
-    if (pCell != nullptr && pCell->GetElementType() == BOX_NO_POWER && pCell->GetBoxTopPoint() != 0 &&
-        pCell->GetBoxBottomPoint() == 0)
+    const GRID_CELL_LINE boxTop = pCell != nullptr ? pCell->GetBoxTopPoint() : 0;
+    const GRID_CELL_LINE boxBottom = pCell != nullptr ? pCell->GetBoxBottomPoint() : 0;
+    if (GraphicOf(pCell) == BOX_NO_POWER && boxTop != 0 && boxBottom == 0)
         return 1;
     int bBelow = 0, bLeft = 0, bRight = 0;
     GRID_TICK_TYPE tick2 = 0, tick1 = 0;
@@ -170,8 +172,9 @@ LONG PdFbdDataMgr::CleanImmediateTicks(GRID_CELL_LOCATION mainCell)
         if (pCell->GetElementType() == BOX_NO_POWER && pCell->GetTick_1(0) != 0)
             return 0;
         if (pCell->GetElementType() == BOX_POWER && r != mainCell.row && IsImmediate(pCell->GetTick_1(0)))
-            DW_CHECK(ToggleTickAt(mainCell, GridCell(r, mainCell.column - 1), 3, 1));
-        if (pCell->GetBoxBottomPoint() != 0)
+            DW_CHECK(ToggleTick(mainCell, GridCell(r, mainCell.column - 1), 3, 1));
+        const GRID_CELL_LINE boxBottom = pCell->GetBoxBottomPoint();
+        if (boxBottom != 0)
             return 0;
     }
     return 0;

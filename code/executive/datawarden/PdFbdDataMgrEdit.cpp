@@ -243,8 +243,9 @@ LONG PdFbdDataMgr::GetLowestInsertRow(GRID_CELL_LOCATION mainCell, BYTE& row)
         if (pCell == nullptr || !IsBox(pCell->GetElementType()))
             return SC_LAD_NO_SPINE;
         const bool ticks = pCell->GetTick_1(0) != 0 || pCell->GetTick_2(0) != 0;
+        const GRID_CELL_LINE boxBottom = pCell->GetBoxBottomPoint();
         if ((pCell->GetElementType() == BOX_NO_POWER && ticks) ||
-            (pCell->GetElementType() == BOX_POWER && !bPowerIn) || pCell->GetBoxBottomPoint() != 0)
+            (pCell->GetElementType() == BOX_POWER && !bPowerIn) || boxBottom != 0)
         {
             row = B(r);
             return 0;
@@ -305,28 +306,66 @@ LONG PdFbdDataMgr::MoveCell(BYTE fromRow, BYTE fromColumn, BYTE toRow, BYTE toCo
     return status == SC_OBJ_NO_ELEMENT ? 0 : status;
 }
 
-LONG PdFbdDataMgr::InsertRowAt(int row, int count)
+LONG PdFbdDataMgr::MoveElementAndOperands(BYTE fromRow, BYTE fromColumn, BYTE toRow, BYTE toColumn)
 {
-    BYTE rows = 0;
-    BYTE columns = 0;
-    GetNetworkDimensions(rows, columns);
-    if (count <= 0 || row >= rows)
+    if (fromRow == toRow && fromColumn == toColumn)
+        return 0;
+    if (m_Grid(toRow, toColumn) != nullptr)
+    {
+        GRID_CELL_LOCATION destination = GridCell(toRow, toColumn);
+        DW_CHECK(DeleteElementPrivate(destination));
+    }
+    PdGridMatrixElement* pSource = m_Grid(fromRow, fromColumn);
+    if (pSource == nullptr)
+        return 0;
+    if (pSource->GetElementType() == POWER_FLOW_REQUIRED)
+    {
+        // The open end of a signal is drawn again by the power-flow update; only a vertical
+        // through it moves.
+        const GRID_VERTICAL vertical = pSource->GetVerticalType();
+        if (vertical == 0)
+        {
+            m_Grid.DeleteCell(fromRow, fromColumn);
+            const LONG status = m_pObjMgr->DeleteCell(m_CurrentPou, m_nCurrentNetwork, fromRow, fromColumn);
+            return status == SC_OBJ_NO_ELEMENT ? 0 : status;
+        }
+        *pSource = *m_pEmptyCell;
+        pSource->SetVerticalType(vertical);
+        DW_CHECK(StoreGridCell(fromRow, fromColumn));
+    }
+    return MoveCell(fromRow, fromColumn, toRow, toColumn);
+}
+
+LONG PdFbdDataMgr::CanInsertRows(int row, int count, int rows, int columns)
+{
+    if (count <= 0 || rows < row)
         return 0;
     if (rows + count > GRID_MAX_ROWS)
         return SC_LAD_TOO_MANY_ROWS;
-    if (rows + count == GRID_MAX_ROWS)
+    if (rows + count == GRID_MAX_ROWS && rows > 0)
     {
         for (int c = 0; c < columns; ++c)
         {
             const PdGridMatrixElement* pCell = m_Grid(rows - 1, c);
             if (pCell == nullptr)
                 continue;
-            if (IsBox(pCell->GetElementType()) && pCell->GetBoxTopPoint() != 0)
+            // A box would start in row 31.
+            const GRID_CELL_LINE boxTop = pCell->GetBoxTopPoint();
+            if (IsBox(pCell->GetElementType()) && boxTop != 0)
                 return SC_LAD_BOX_LAST_ROW;
             if (pCell->GetVerticalType() == GRID_VERT_DOWN || pCell->GetVerticalType() == GRID_VERT_BOTH)
                 return SC_LAD_VERTICAL_DOWN_LAST;
         }
     }
+    return 0;
+}
+
+LONG PdFbdDataMgr::InsertRow(int row, int count, BYTE rows, BYTE columns)
+{
+    if (count <= 0 || row >= rows)
+        return 0;
+    if (rows + count - 1 >= GRID_MAX_ROWS)
+        return SC_LAD_TOO_MANY_ROWS;
     for (int c = 0; c < columns; ++c)
     {
         // Where the column splits: a box that the new rows pass through is stretched when it
@@ -367,7 +406,7 @@ LONG PdFbdDataMgr::InsertRowAt(int row, int count)
         for (int r = rows - 1; r >= split; --r)
         {
             if (m_Grid(r, c) != nullptr)
-                DW_CHECK(MoveCell(B(r), B(c), B(r + count), B(c)));
+                DW_CHECK(MoveElementAndOperands(B(r), B(c), B(r + count), B(c)));
         }
         if (stretch)
         {
@@ -424,10 +463,13 @@ LONG PdFbdDataMgr::InsertRow(const Pd_ID& pou, WORD network, BYTE row, BYTE colu
                     return AbortFunction(SC_DW_GRID, 0);
                 at = top.row;
             }
+            status = CanInsertRows(at, count, rows, columns);
+            if (status < 0)
+                return AbortFunction(status, 0);
             status = RecordOn(EditPath(row, column), EDT_INS_ROW);
             if (status < 0)
                 return AbortFunction(status, 0);
-            status = InsertRowAt(at, count);
+            status = InsertRow(at, count, rows, columns);
             if (status >= 0)
                 status = UpdatePowerFlow();
             if (status >= 0)
@@ -445,7 +487,7 @@ LONG PdFbdDataMgr::InsertColumn(int column, int count, BYTE rows, BYTE columns)
         for (int c = columns - 1; c >= column; --c)
         {
             if (m_Grid(r, c) != nullptr)
-                DW_CHECK(MoveCell(B(r), B(c), B(r), B(c + count)));
+                DW_CHECK(MoveElementAndOperands(B(r), B(c), B(r), B(c + count)));
         }
     }
     if (column == 0)
@@ -469,6 +511,7 @@ LONG PdFbdDataMgr::InsertColumn(int column, int count, BYTE rows, BYTE columns)
             PdGridMatrixElement wire(*m_pHorizontal);
             wire.SetVerticalType(vertical);
             DW_CHECK(PutCell(wire, B(r), B(j)));
+            DW_CHECK(DeleteCoveredOperandsForHorizontal(GridOperand(B(r), B(j), 0)));
         }
     }
     return 0;
@@ -606,7 +649,7 @@ LONG PdFbdDataMgr::DeleteColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE c
                 for (int r = 0; r < rows; ++r)
                 {
                     for (int j = column; j + count < columns; ++j)
-                        DW_CHECK(MoveCell(B(r), B(j + count), B(r), B(j)));
+                        DW_CHECK(MoveElementAndOperands(B(r), B(j + count), B(r), B(j)));
                 }
                 if (column > 0 && rows > 0)
                 {
@@ -682,6 +725,26 @@ LONG PdFbdDataMgr::DeleteCoveredOperands(GRID_CELL_LOCATION mainCell)
     return 0;
 }
 
+LONG PdFbdDataMgr::DeleteMultiCellElement(GRID_CELL_LOCATION mainCell)
+{
+    // The pins beside the box get their operands back in the cells it frees.
+    GRID_CELL_LOCATION top;
+    DW_CHECK(GetSpineTop(mainCell, top));
+    DW_CHECK(CreateUncoveredOperands(mainCell));
+    DW_CHECK(GetSpineTop(mainCell, top));
+    for (int r = top.row; r < GRID_MAX_ROWS; ++r)
+    {
+        const PdGridMatrixElement* pCell = m_Grid(r, mainCell.column);
+        if (pCell == nullptr || !IsBox(pCell->GetElementType()))
+            return SC_FBD_RANGE;
+        const GRID_CELL_LINE boxBottom = pCell->GetBoxBottomPoint();
+        DW_CHECK(DeleteElementAndOperands(B(r), mainCell.column));
+        if (boxBottom != 0)
+            return 0;
+    }
+    return SC_FBD_RANGE;
+}
+
 LONG PdFbdDataMgr::DeleteElementPrivate(GRID_CELL_LOCATION& cell)
 {
     const PdGridMatrixElement* pCell = m_Grid(cell.row, cell.column);
@@ -691,16 +754,9 @@ LONG PdFbdDataMgr::DeleteElementPrivate(GRID_CELL_LOCATION& cell)
     if (IsBox(graphic))
     {
         GRID_CELL_LOCATION mainCell;
-        GRID_CELL_LOCATION top;
-        GRID_CELL_LOCATION bottom;
         DW_CHECK(GetInstCell(cell, mainCell));
-        DW_CHECK(GetSpineTop(mainCell, top));
-        DW_CHECK(GetSpineBottom(mainCell, bottom));
-        // The pins beside the box get their operands back in the cells it frees.
-        DW_CHECK(CreateUncoveredOperands(mainCell));
+        DW_CHECK(DeleteMultiCellElement(mainCell));
         DW_CHECK(m_pObjMgr->DeleteOperands(m_CurrentPou, m_nCurrentNetwork, mainCell.row, mainCell.column));
-        for (int r = top.row; r <= bottom.row; ++r)
-            DW_CHECK(DeleteElementAndOperands(B(r), cell.column));
         cell = mainCell;
         return 0;
     }
@@ -722,17 +778,29 @@ LONG PdFbdDataMgr::DeleteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCAT
             if (status < 0)
                 return AbortFunction(status, 0);
             const PdGridMatrixElement* pCell = m_Grid(cell.row, cell.column);
-            if (pCell == nullptr || pCell->GetElementType() == NO_ELEMENT ||
-                pCell->GetElementType() == POWER_FLOW_REQUIRED)
+            if (pCell == nullptr || pCell->IsCellEmpty())
                 return 0;
+            const GRID_GRAPHIC graphic = pCell->GetElementType();
+            // A power-flow element is drawn by the manager: only a vertical through it is the
+            // user's to delete.
+            const bool verticalOnly = graphic == NO_ELEMENT || graphic == POWER_FLOW_REQUIRED;
+            if (graphic == POWER_FLOW_REQUIRED && pCell->GetVerticalType() == 0)
+                return AbortFunction(SC_LAD_NOTHING_TO_DELETE, 0);
+            if (!verticalOnly && !IsBox(graphic) && graphic != HORIZONTAL)
+                return AbortFunction(ZelResult(0xE0000AF2), 0);
             status = RecordOn(EditPath(cell.row, cell.column), EDT_DEL_ELEM);
             if (status < 0)
                 return AbortFunction(status, 1);
             const BYTE column = cell.column;
-            status = DeleteElementPrivate(cell);
             BYTE tracked = column;
-            if (status >= 0)
-                status = ResolveBlocking(B(column > 0 ? column - 1 : 0), B(column + 1), tracked);
+            if (verticalOnly)
+                status = DeleteVertical(pou, network, cell, 0);
+            else
+            {
+                status = DeleteElementPrivate(cell);
+                if (status >= 0)
+                    status = ResolveBlocking(B(column > 0 ? column - 1 : 0), B(column + 1), tracked);
+            }
             if (status >= 0)
                 status = UpdatePowerFlow();
             if (status >= 0)
@@ -770,7 +838,8 @@ LONG PdFbdDataMgr::SecondaryExpansion(BYTE row, BYTE& column, BYTE leftColumn, i
         for (int r = r0; r < GRID_MAX_ROWS; ++r)
         {
             const PdGridMatrixElement* pLeft = m_Grid(r, leftColumn);
-            if (CellIsEmpty(pLeft) || pLeft->GetBoxBottomPoint() != 0 || (!adjacent && pLeft->GetTick_2(0) == 0))
+            const GRID_CELL_LINE boxBottom = pLeft != nullptr ? pLeft->GetBoxBottomPoint() : 0;
+            if (CellIsEmpty(pLeft) || boxBottom != 0 || (!adjacent && pLeft->GetTick_2(0) == 0))
             {
                 depth = r - r0 + 1;
                 break;
@@ -810,8 +879,12 @@ LONG PdFbdDataMgr::SecondaryExpansion(BYTE row, BYTE& column, BYTE leftColumn, i
             blocked = blocked || !CellIsEmpty(m_Grid(r, column));
         if (blocked)
         {
-            const LONG status = InsertRowAt(bottom.row + 1, depth);
-            if (status < 0)
+            BYTE rows = 0;
+            BYTE columns = 0;
+            GetNetworkDimensions(rows, columns);
+            if (CanInsertRows(bottom.row + 1, depth, rows, columns) >= 0)
+                DW_CHECK(InsertRow(bottom.row + 1, depth, rows, columns));
+            else
             {
                 BYTE tracked = column;
                 const LONG inserted = InsertColumnAt(column, tracked);

@@ -4,12 +4,14 @@
 #include "FbdFixture.h"
 
 #include <Datawarden/PdElementClipboard.h>
+#include <Datawarden/PdPouDataMgr.h>
 #include <com/Bstr.h>
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>
 
 #include <cstdio>
 #include <random>
+#include <string>
 
 namespace
 {
@@ -695,6 +697,197 @@ TEST_F(FbdTest, ABoxOverwrittenByOneOfTheSameShapeKeepsItsOperandsAndMarks)
         EXPECT_NE(operand, Symbol("Count")) << number;
 }
 
+TEST_F(FbdTest, AWireKeepsTheVerticalItIsDrawnOverAndReplacesOrPushesABox)
+{
+    // Over a cell that holds only a vertical: the wire takes the vertical, and the cursor
+    // moves on to the right where another wire could go.
+    ASSERT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(5, 5), GRID_VERT_DOWN, &m_Cursor, &m_Rect), 0);
+    ASSERT_EQ(Place(5, 5, 1), 0);
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(5, 5)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(cells[P(5, 5)].eVertical, GRID_VERT_DOWN);
+    EXPECT_EQ(cells[P(6, 5)].eVertical, GRID_VERT_UP);
+    EXPECT_EQ(m_Cursor, GridCell(5, 6));
+
+    // Insert mode on a box row that takes a Boolean signal: the box moves one column right.
+    ASSERT_EQ(Place(10, 2, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    ASSERT_EQ(Place(box.row, box.column, 1), 0);
+    cells = Cells();
+    EXPECT_EQ(cells[P(box.row, box.column)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(cells[P(box.row, box.column + 1)].wInstId, ID_AND2);
+    EXPECT_EQ(cells[P(box.row - 1, box.column + 1)].wInstId, ID_AND2);
+    ASSERT_EQ(Undo(), 0);
+
+    // Overwrite mode: the whole box goes with its operands, title row included; no row of it
+    // is left behind under the wire.
+    ASSERT_EQ(Place(box.row + 1, box.column, 1, PD_EDIT_OVERWRITE), 0);
+    cells = Cells();
+    for (const auto& [at, cell] : cells)
+        EXPECT_NE(cell.wInstId, ID_AND2) << at.first << "," << at.second;
+    EXPECT_EQ(cells[P(box.row, box.column)].eGraphic, HORIZONTAL);
+    EXPECT_TRUE(Operands(box.row, box.column).empty());
+}
+
+TEST_F(FbdTest, MarksAreToggledThroughTheOperandCellOfAPin)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    const GRID_CELL_LOCATION input2 = GridCell(box.row + 1, box.column - 1);
+    const GRID_CELL_LOCATION output = GridCell(box.row, box.column + 1);
+    const GRID_CELL_LOCATION nowhere = GridCell(box.row + 4, box.column + 3);
+    struct Case
+    {
+        GRID_CELL_LOCATION cell;
+        int negate;
+        int immediate;
+    } cases[] = {{input2, 1, 1}, {output, 0, 1}, {nowhere, 0, 0}};
+    for (const Case& c : cases)
+    {
+        int bNegate = -1;
+        int bImmediate = -1;
+        ASSERT_EQ(g_FbdDataMgr.CanToggleTick(m_PouId, 0, c.cell, GRID_ALIGN_CENTER, &bNegate, &bImmediate), 0);
+        EXPECT_EQ(bNegate, c.negate) << c.cell.row << "," << c.cell.column;
+        EXPECT_EQ(bImmediate, c.immediate) << c.cell.row << "," << c.cell.column;
+    }
+    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, input2, GRID_TICK_NEGATION, GRID_ALIGN_CENTER), 0);
+    EXPECT_EQ(Cells()[P(box.row + 1, box.column)].aRegions[0].eTick1, GRID_TICK_NEGATION);
+    EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, output, GRID_TICK_NEGATION, GRID_ALIGN_CENTER),
+              ZelResult(0xA00001FA));
+    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, output, GRID_TICK_TYPE(3), GRID_ALIGN_CENTER), 0);
+    EXPECT_EQ(Cells()[P(box.row, box.column)].aRegions[0].eTick2, GRID_TICK_TYPE(3));
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, nowhere, GRID_TICK_NEGATION, GRID_ALIGN_CENTER),
+              ZelResult(0xA0000269));
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(FbdTest, ABoxPlacedRightOfAVerticalLineKeepsAColumnForItsInputs)
+{
+    ASSERT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(3, 3), GRID_VERT_DOWN, &m_Cursor, &m_Rect), 0);
+    ASSERT_EQ(Place(3, 4, ID_ADD_INT), 0);
+    EXPECT_EQ(m_Placed, GridCell(3, 5));
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(3, 3)].eVertical, GRID_VERT_DOWN);
+    EXPECT_EQ(cells[P(4, 3)].eVertical, GRID_VERT_UP);
+    // IN1 on the second row has its operand cell free of the line, and keeps its operand.
+    EXPECT_EQ(cells.count(P(4, 4)), 0u);
+    EXPECT_EQ(Operands(3, 5).count(1), 1u);
+}
+
+TEST_F(FbdTest, AValueOutputFacingAWireGetsAColumnForItsOperand)
+{
+    // +I's OUT lies on the second pin row: a wire there would take a value output.
+    ASSERT_EQ(Place(4, 5, 1), 0);
+    ASSERT_EQ(Place(3, 4, ID_ADD_INT), 0);
+    ASSERT_EQ(m_Placed, GridCell(3, 4));
+    auto cells = Cells();
+    EXPECT_EQ(cells.count(P(4, 5)), 0u);
+    EXPECT_EQ(cells[P(4, 6)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(Operands(3, 4).count(4), 1u);
+}
+
+TEST_F(FbdTest, DeletingAVerticalOnlyCellOrAPowerFlowElement)
+{
+    ASSERT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(3, 4), GRID_VERT_DOWN, &m_Cursor, &m_Rect), 0);
+    GRID_CELL_LOCATION cell = GridCell(3, 4);
+    ASSERT_EQ(g_FbdDataMgr.DeleteElement(m_PouId, 0, cell), 0);
+    // Both halves of the line are gone, and with them the cells that held only the line.
+    auto cells = Cells();
+    EXPECT_EQ(cells.count(P(3, 4)), 0u);
+    EXPECT_EQ(cells.count(P(4, 4)), 0u);
+    ASSERT_EQ(Undo(), 0);
+    EXPECT_EQ(Cells()[P(4, 4)].eVertical, GRID_VERT_UP);
+
+    // The open end of a lone wire is the manager's own: nothing for the user to delete.
+    ASSERT_EQ(Place(8, 1, 1), 0);
+    ASSERT_EQ(Cells()[P(8, 2)].eGraphic, POWER_FLOW_REQUIRED);
+    const std::vector<BYTE> before = Stored();
+    cell = GridCell(8, 2);
+    EXPECT_EQ(g_FbdDataMgr.DeleteElement(m_PouId, 0, cell), ZelResult(0xA0000271));
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(FbdTest, APastedOperandBeyondTheBoxsPinsIsRefusedWithoutChange)
+{
+    GRID_MATRIX_ELEMENT record;
+    record.eGraphic = BOX_POWER;
+    record.wInstId = ID_AND2;
+    PdElementWriter writer;
+    PdElementClipboard::WriteRecord(writer, record);
+    writer.Byte(2);
+    writer.Word(1);
+    PdElementClipboard::WriteOperand(writer, Symbol("Far"), 7); // the AND box has 3 operands
+    writer.Word(0);
+    m_Clipboard.SetData(PD_CF_FBD_ELEMENT, PdElementClipboard::Wrap(writer.Data(), 0));
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(2, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect),
+              ZelResult(0xA0000276));
+    EXPECT_EQ(Stored(), before);
+}
+
+// A pasted subroutine call is checked against the subroutine: a stream that claims more
+// power-flow rows than the subroutine has pins is refused and changes nothing.
+TEST_F(FbdTest, APastedSubroutineCallIsCheckedAgainstItsSubroutine)
+{
+    Pd_ID callee;
+    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, callee, 2), 0);
+    m_Pou.FlushUndo(m_PouId);
+    for (const BYTE powerFlowRows : {BYTE(3), BYTE(1)})
+    {
+        SCOPED_TRACE(int(powerFlowRows));
+        GRID_MATRIX_ELEMENT record;
+        record.eGraphic = BOX_POWER;
+        record.wInstId = 1001;
+        record.wSubId = callee.offset;
+        PdElementWriter writer;
+        PdElementClipboard::WriteRecord(writer, record);
+        writer.Byte(powerFlowRows);
+        writer.Word(0);
+        writer.Word(0);
+        m_Clipboard.SetData(PD_CF_FBD_ELEMENT, PdElementClipboard::Wrap(writer.Data(), 0));
+        const std::vector<BYTE> before = Stored();
+        const LONG status =
+            g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(4, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect);
+        if (powerFlowRows == 3)
+        {
+            EXPECT_EQ(status, ZelResult(0xA0000276));
+            EXPECT_EQ(Stored(), before);
+        }
+        else
+        {
+            ASSERT_EQ(status, 0);
+            EXPECT_EQ(Cells()[P(m_Cursor.row, m_Cursor.column)].wInstId, 1001);
+        }
+    }
+}
+
+// Every box cell of a network lies on a whole spine: up to a cell with a box top point and
+// down to one with a box bottom point, box cells of one instruction id all the way. Empty when
+// so; otherwise the first cell that is not.
+std::string BrokenSpine(const std::map<std::pair<int, int>, GRID_MATRIX_ELEMENT>& cells)
+{
+    auto isBox = [](const GRID_MATRIX_ELEMENT& e) { return e.eGraphic == BOX_POWER || e.eGraphic == BOX_NO_POWER; };
+    for (const auto& [at, cell] : cells)
+    {
+        if (!isBox(cell))
+            continue;
+        const std::string where = std::to_string(at.first) + "," + std::to_string(at.second);
+        for (int step : {-1, 1})
+        {
+            for (int r = at.first;; r += step)
+            {
+                const auto it = cells.find({r, at.second});
+                if (it == cells.end() || !isBox(it->second) || it->second.wInstId != cell.wInstId)
+                    return "box cell " + where + (step < 0 ? " has no top" : " has no bottom");
+                if ((step < 0 ? it->second.eBoxTop : it->second.eBoxBottom) != 0)
+                    break;
+            }
+        }
+    }
+    return {};
+}
+
 // Random edits, then as many undos: the stored unit is back byte for byte. Edits the manager
 // refuses must change nothing.
 TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)
@@ -754,6 +947,10 @@ TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)
             }
             const bool changed = Stored() != beforeStep;
             refusals += status < 0 ? 1 : 0;
+            if (status >= 0)
+            {
+                EXPECT_EQ(BrokenSpine(Cells()), "") << "after step " << step;
+            }
             if (status < 0)
                 EXPECT_FALSE(changed) << "refused edit changed the unit, status " << std::hex << status;
             else if (changed)

@@ -177,14 +177,33 @@ private:
     LONG JoinBoxesForward(GRID_CELL_LOCATION location);
     LONG PlaceJoiningWire(BYTE row, BYTE column);
     LONG CreateHorizontal(GRID_CELL_LOCATION target);
+    // Makes room for the wire staged at a cell: a wire over a vertical-only or power-flow cell
+    // keeps its vertical; in insert mode a box standing there moves one column right.
+    LONG PrepareArraysForHorizontal(BYTE row, BYTE column);
+    // After a wire was drawn the cursor moves on in the wire's direction (sub-id 0 rightwards,
+    // any other leftwards) when a wire could be drawn there too.
+    void UpdateCursor(GRID_CELL_LOCATION* pCursor, GRID_GRAPHIC graphic, WORD subId);
+    // A placed subroutine call checked against its subroutine (pin-row count 0: counted from
+    // the box): 0, 0xA00007D2 or 0xA0000274.
+    LONG InstructionIsLegal(BYTE row, BYTE column, BYTE pinRows);
     LONG MakeRoom(BYTE row, BYTE column, int height);
     LONG PutCell(const PdGridMatrixElement& element, BYTE row, BYTE column);
-    LONG CreateAndStoreAllOperands(BYTE row, BYTE column, ISigZelSignature* pSignature);
+    // Initial operands for every parameter, power-flow pins included.
+    LONG CreateAndStoreOperands(BYTE row, BYTE column, ISigZelSignature* pSignature);
     LONG SecondaryExpansion(BYTE row, BYTE& column, BYTE leftColumn, int& bChanged);
     LONG InsertColumnAt(int column, BYTE& tracked);
-    LONG InsertRowAt(int row, int count);
+    // Rows inserted at a row of a network of the given extent: boxes that the new rows pass
+    // through are stretched or moved whole, vertical lines they cut are continued.
+    LONG CanInsertRows(int row, int count, int rows, int columns);
+    LONG InsertRow(int row, int count, BYTE rows, BYTE columns);
+    // Moves a cell with its operands after clearing the destination; a power-flow element
+    // moves only its vertical (the power-flow update draws it again).
+    LONG MoveElementAndOperands(BYTE fromRow, BYTE fromColumn, BYTE toRow, BYTE toColumn);
     LONG MoveCell(BYTE fromRow, BYTE fromColumn, BYTE toRow, BYTE toColumn);
     LONG DeleteElementPrivate(GRID_CELL_LOCATION& cell);
+    // Deletes every row of the box whose main cell is given, giving back the operands it
+    // covered; its own operand list is the caller's.
+    LONG DeleteMultiCellElement(GRID_CELL_LOCATION mainCell);
     LONG DeleteCoveredOperands(GRID_CELL_LOCATION mainCell);
     LONG DeleteCoveredOperandsForHorizontal(GRID_OPERAND_LOCATION location);
     LONG CreateUncoveredOperands(GRID_CELL_LOCATION mainCell);
@@ -206,9 +225,17 @@ private:
     LONG ChangeInstructionId(GRID_CELL_LOCATION cell, WORD newId);
     LONG MoveOperand(GRID_CELL_LOCATION mainCell, WORD instId, WORD source, WORD target);
     LONG StoreOperand(BYTE row, BYTE column, WORD number, const COperand& operand);
+    // The cached operands (an empty slot: the default operand) become the operands of a new
+    // box at the main cell, each stored with respect to its pin's wiring; the cache stays.
+    LONG ReplaceOperands(BYTE row, BYTE column, int cache);
     LONG RefreshOperand(GRID_CELL_LOCATION mainCell, WORD number, COperand operand);
-    LONG ToggleTickAt(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION operandCell, GRID_TICK_TYPE mark,
+    LONG ToggleTick(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION operandCell, GRID_TICK_TYPE mark,
                       int bInside);
+    // The box and side of the pin whose operand cell is given; 0 when no pin has it.
+    int PinOfOperandCell(GRID_CELL_LOCATION cell, GRID_CELL_LOCATION& mainCell, GRID_ALIGN& side);
+    // A subroutine call box must still name a valid subroutine for its marks to change
+    // (0xA0000203); any other box passes.
+    LONG ValidateTickBox(GRID_CELL_LOCATION mainCell);
     LONG PinIsBoolean(GRID_CELL_LOCATION mainCell, GRID_CELL_LOCATION operandCell, int& bBoolean);
     LONG OpenTicks(GRID_CELL_LOCATION cell, int set);
     void CloseTicks(int set);
