@@ -299,6 +299,7 @@ private:
     long SetUpCodeRegion();
     long InitCodeSearchPass(bool movedIntoRange);
     long ReplaceInCode();
+    long RefreshNetwork();
     void PrepareOperandMap();
     void BuildOperandMap();
 
@@ -339,4 +340,6 @@ private:
     LONG rangeRestart = 0;
     LONG replaceCount = 0;
     OperandCellMap operandMap;
+    // True while the first search pass after SetFindOptions runs.
+    bool passIsFirst = false;
 };
