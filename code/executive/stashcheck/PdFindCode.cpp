@@ -692,7 +692,19 @@ long PdFindReplace::ReplaceInCode()
         if (status < 0)
             return status;
         ReplaceInString(text, p.column);
-        return g_Store.TxtRepLine(p.pou, network, p.row, text);
+        // Written without its line end and laid out again: the position follows the text.
+        FindLineText::StripLineEnd(text);
+        status = g_Store.TxtRepLine(p.pou, network, p.row, text);
+        if (status < 0)
+            return status;
+        CString stored;
+        status = g_Store.TxtGetLine(p.pou, network, p.row, stored, 0);
+        if (status < 0)
+            return status;
+        p.column = FindLineText::MapColumn(text, p.column, stored);
+        p.charPos = p.column;
+        p.charPosFromEnd = stored.GetLength() - p.column - g.hitLength;
+        return 0;
     }
     const PdCellElement* pElement = g.elementMap != nullptr && p.row >= 0 && p.column >= 0
                                         ? g.elementMap->GetAt(static_cast<WORD>(p.row), static_cast<WORD>(p.column))

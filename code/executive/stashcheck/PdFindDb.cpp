@@ -418,7 +418,17 @@ long PdFindReplace::Replace(DB_FIND_LOCATION& location)
             if (status < 0)
                 return status;
             ReplaceInDBString(text, dbCursor.column);
+            // The line is written without its line end (else it would become two lines), and
+            // laid out again: the cursor follows the text, not its old place.
+            FindLineText::StripLineEnd(text);
             status = g_Store.DBRepLine(dbBlock, dbCursor.line, text);
+            if (status < 0)
+                return status;
+            CString stored;
+            status = g_Store.DBGetLine(dbBlock, dbCursor.line, stored);
+            if (status < 0)
+                return status;
+            dbCursor.column = FindLineText::MapColumn(text, dbCursor.column, stored);
         }
         if (status < 0)
             return status;

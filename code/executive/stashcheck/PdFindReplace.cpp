@@ -912,3 +912,33 @@ long PdFindReplace::FindEdge(XREF_FIND_LOCATION& location, int skip)
 {
     return FindInXref(EdgeKind(), location, skip);
 }
+
+// ---- lines that the text services lay out again ----
+
+void FindLineText::StripLineEnd(CString& text)
+{
+    std::string line = text.Str();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    text = CString(line.c_str());
+}
+
+LONG FindLineText::MapColumn(const CString& written, LONG column, const CString& stored)
+{
+    // Laying a line out changes only its spaces: the place behind the same number of other
+    // characters is the same place.
+    const std::string& from = written.Str();
+    const std::string& to = stored.Str();
+    LONG marks = 0;
+    for (LONG i = 0; i < column && i < static_cast<LONG>(from.size()); ++i)
+        marks += (from[static_cast<size_t>(i)] != ' ' && from[static_cast<size_t>(i)] != '\t') ? 1 : 0;
+    LONG at = 0;
+    while (marks > 0 && at < static_cast<LONG>(to.size()))
+    {
+        const char ch = to[static_cast<size_t>(at)];
+        if (ch != ' ' && ch != '\t')
+            --marks;
+        ++at;
+    }
+    return at;
+}

@@ -70,19 +70,22 @@ protected:
         GRID_RECTANGLE rectangle;
         ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(unit, 0), 0);
         if (insert)
+        {
             ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(unit, 0, GridCell(0, 0), kContact, 0, PD_EDIT_INSERT, cursor,
                                                      rectangle),
                       0);
+        }
         ASSERT_EQ(g_Store.SRV_LAD_SetOperand(unit, 0, GridOperand(0, 0, 0), operand), 0);
         g_LadderMgr.CloseCurrentNetwork();
     }
-    static CString OperandShown(const Pd_ID& unit)
+    // The symbol of the contact's operand, or its address.
+    static CString OperandTyped(const Pd_ID& unit)
     {
         OPERAND_ELEMENT operand;
         EXPECT_EQ(g_Retrieve.SRV_LAD_OpenPOU(unit, 0), 0);
         EXPECT_EQ(g_Retrieve.SRV_LAD_GetOperand(unit, 0, GridOperand(0, 0, 0), operand), 0);
         g_LadderMgr.CloseCurrentNetwork();
-        return PdFindReplace::CreateOperand(operand);
+        return operand.symbol.IsEmpty() ? operand.address : operand.symbol;
     }
     std::vector<Pd_ID> m_Units;
 };
@@ -244,8 +247,14 @@ TEST_F(FindInProgram, LadderOperandIsFoundInItsCellAndReplacedInItsSymbolPart)
     ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 1, "pump"), 0);
     ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 1, "I0.1"), 0);
     Contact(m_Units[0], "sym", false);
+    ASSERT_EQ(OperandTyped(m_Units[0]), CString("sym"));
+    // The search sees the address only while it is shown.
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0", 1, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    EXPECT_EQ(g_Retrieve.SRV_POU_Find(&path), SC_FIND_NOTHING_MORE);
     ShowSymbolsWithAddresses(1);
-    ASSERT_EQ(OperandShown(m_Units[0]), CString("sym:I0.0"));
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0", 1, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    ASSERT_EQ(g_Retrieve.SRV_POU_Find(&path), 0);
+    EXPECT_EQ(path.region, EDT_REGION_NET_CODE);
 
     FIND_REPLACE_OPTIONS options = Options("sym", 2, 1);
     options.replaceText = "pump";
@@ -253,7 +262,7 @@ TEST_F(FindInProgram, LadderOperandIsFoundInItsCellAndReplacedInItsSymbolPart)
     unsigned short count = 0;
     EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_NOTHING_MORE);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(OperandShown(m_Units[0]), CString("pump:I0.1"));
+    EXPECT_EQ(OperandTyped(m_Units[0]), CString("pump"));
 
     // A replacement the operand cannot hold whole is refused, not cut.
     options.findText = "pump";
@@ -261,7 +270,7 @@ TEST_F(FindInProgram, LadderOperandIsFoundInItsCellAndReplacedInItsSymbolPart)
     ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
     EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_OPERAND_TOO_LONG);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(OperandShown(m_Units[0]), CString("pump:I0.1"));
+    EXPECT_EQ(OperandTyped(m_Units[0]), CString("pump"));
 }
 
 class FindInDataBlock : public doctest::DocumentTest
@@ -355,6 +364,7 @@ TEST_F(FindInDataBlock, ReplaceAllCountsEachHitOnceAndEndsWhenTheReplacementHold
     EXPECT_EQ(comment.m_Text, CString("xaby"));
     EXPECT_NE(Text(m_nFirst + 1).Find("xaby xaby"), -1) << Text(m_nFirst + 1).GetString();
     EXPECT_NE(Text(m_nFirst).Find("xaby"), -1);
+    EXPECT_EQ(Text(m_nFirst).Find("xxaby"), -1) << "the inserted text is not searched again";
 
     // Replace directly after the options only finds.
     options.direction = 1;

@@ -228,6 +228,13 @@ TEST_F(FindVerbTest, ChartSearchRangeAndFixedColumns)
 TEST_F(FindVerbTest, LocalVariablesWrapInTheirTableAndReplaceFindsFirstAfterTheOptions)
 {
     const Pd_ID unit = Main();
+    for (WORD row : {0, 1})
+    {
+        PdLocal open;
+        ASSERT_EQ(g_VarDataMgr.PdVarObjMgr::GetRow(unit, row, open), 0);
+        open.SetEditable(1);
+        ASSERT_EQ(g_VarDataMgr.SetRow(unit, row, open, 1), 0);
+    }
     ASSERT_EQ(g_Store.SRV_VAR_SetName(unit, 0, "count"), 0);
     ASSERT_EQ(g_Store.SRV_VAR_SetComment(unit, 0, "the count"), 0);
     ASSERT_EQ(g_Store.SRV_VAR_SetName(unit, 1, "total"), 0);

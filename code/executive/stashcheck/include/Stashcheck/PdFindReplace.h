@@ -157,6 +157,15 @@ struct OperandCellMap
     }
 };
 
+// The line services give a line with its line end and lay out a written line again: the
+// steps that keep a replacement's position across that.
+namespace FindLineText
+{
+void StripLineEnd(CString& text);
+// The position in the stored (laid out) line that the column of the written line became.
+LONG MapColumn(const CString& written, LONG column, const CString& stored);
+} // namespace FindLineText
+
 class PdFindReplace
 {
 public:
