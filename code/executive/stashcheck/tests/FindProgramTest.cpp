@@ -2,11 +2,13 @@
 // operands) and data blocks, driven through the find verbs as the editors drive them.
 #include "DocumentFixture.h"
 
+#include <Objkeep/PdPouObjMgr.h>
 #include <Regbroker/Regbroker.h>
 #include <Stashcheck/PdFindReplace.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -271,6 +273,45 @@ TEST_F(FindInProgram, LadderOperandIsFoundInItsCellAndReplacedInItsSymbolPart)
     EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_OPERAND_TOO_LONG);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(OperandTyped(m_Units[0]), CString("pump"));
+}
+
+TEST_F(FindInProgram, StatementListLinesAreSearchedAndReplacedHitByHit)
+{
+    g_pProject->SetEditor(1);
+    PdPouObjMgr units(FALSE);
+    ASSERT_EQ(units.SetLanguage(m_Units[0], 0, PD_LANG_STL), 0);
+    int outLine = 0;
+    int outCol = 0;
+    ASSERT_EQ(g_Store.TxtSetBlock(m_Units[0], 0, 0, 0, outLine, outCol, "LD I0.0\r\n= Q0.0\r\nLD I0.0 // I0.0 again", 1),
+              0);
+    int count = 0;
+    ASSERT_EQ(g_Store.TxtGetLineCnt(m_Units[0], 0, count), 0);
+    ASSERT_GE(count, 3);
+
+    // From the very beginning of the unit without spanning: every hit, then the end.
+    FIND_REPLACE_OPTIONS options = Options("I0.0", 1, 0);
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    std::vector<LONG> rows;
+    EDT_PATH path;
+    long status = 0;
+    for (int i = 0; i < 5 && (status = g_Retrieve.SRV_POU_Find(&path)) == 0; ++i)
+    {
+        EXPECT_EQ(path.region, EDT_REGION_NET_CODE);
+        rows.push_back(path.row);
+    }
+    EXPECT_EQ(rows, (std::vector<LONG>{0, 2, 2}));
+    EXPECT_EQ(status, SC_FIND_NOTHING_MORE);
+
+    options.replaceText = "I0.1";
+    options.direction = 2;
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    unsigned short replaced = 0;
+    EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&replaced), SC_FIND_NOTHING_MORE);
+    EXPECT_EQ(replaced, 3);
+    CString last;
+    ASSERT_EQ(g_Store.TxtGetLine(m_Units[0], 0, 2, last, 0), 0);
+    EXPECT_EQ(last.Find("I0.0"), -1) << last.GetString();
+    EXPECT_NE(last.Find("I0.1"), -1);
 }
 
 class FindInDataBlock : public doctest::DocumentTest
