@@ -14,6 +14,7 @@
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdProject.h>
 #include <com/Bstr.h>
+#include <com/ComPtr.h>
 
 #include "SrvSettings.h"
 
@@ -23,6 +24,7 @@
 namespace
 {
 
+constexpr LONG kLangFbd = 1;
 constexpr LONG kLangLad = 2;
 constexpr LONG kLangStl = 6;
 // The signature server's answer for an instruction it does not know.
@@ -228,6 +230,34 @@ long PdFindReplace::GetCurrentOperandText(CString& text)
         const bool bit = value.m_nKind == OPERAND_ADDRESS &&
                          (value.m_Address.m_eSize == OPSIZE_BIT || static_cast<int>(value.m_Address.m_eSize) == 32);
         text = bit ? "??.?" : "????";
+        if (bit && g.language == kLangFbd && g_pISigServer != nullptr)
+        {
+            // A power-flow pin of a box: "<<" on an input, ">|" on an output of a box that
+            // sets ENO, else ">>".
+            CComPtr<ISigZelParameter> parameter;
+            HRESULT hr = g_pISigServer->GetSignatureParameter(g.instId, g.subId, p.operandIndex, &parameter);
+            if (FAILED(hr))
+                return hr;
+            eSIGZel_VAR_TYPE varType = eSIGZel_VAR_INPUT;
+            DWORD dataTypes = 0;
+            if (parameter == nullptr || FAILED(hr = parameter->GetVarType(&varType)) ||
+                FAILED(hr = parameter->GetDataTypes(&dataTypes)))
+                return FAILED(hr) ? hr : SC_FIND_NOTHING_MORE;
+            int setsEno = 0;
+            if (g.instId < 1001)
+            {
+                hr = g_pISigServer->GetSignatureSetsENO(g.instId, g.subId, 1, &setsEno);
+                if (FAILED(hr))
+                    return hr;
+            }
+            if ((dataTypes & 0x80000000u) != 0)
+            {
+                if (varType == eSIGZel_VAR_INPUT)
+                    text = "<<";
+                else if (varType == eSIGZel_VAR_OUTPUT)
+                    text = setsEno != 0 ? ">|" : ">>";
+            }
+        }
         return 0;
     }
     switch (value.m_nKind)
