@@ -275,6 +275,43 @@ TEST_F(FindInProgram, LadderOperandIsFoundInItsCellAndReplacedInItsSymbolPart)
     EXPECT_EQ(OperandTyped(m_Units[0]), CString("pump"));
 }
 
+TEST_F(FindInProgram, PlaceholdersOfABoxAreFoundInTheCellsTheEditorDrawsThemIn)
+{
+    constexpr WORD kOnDelayTimer = 500;
+    GRID_CELL_LOCATION cursor;
+    GRID_RECTANGLE rectangle;
+    ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(m_Units[0], 0), 0);
+    ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(m_Units[0], 0, GridCell(0, 1), kOnDelayTimer, 0, PD_EDIT_INSERT, cursor,
+                                             rectangle),
+              0);
+    g_LadderMgr.CloseCurrentNetwork();
+
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("????", 1, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    std::vector<EDT_PATH> hits;
+    EDT_PATH path;
+    long status = 0;
+    for (int i = 0; i < 8 && (status = g_Retrieve.SRV_POU_Find(&path)) == 0; ++i)
+        hits.push_back(path);
+    EXPECT_EQ(status, SC_FIND_NOTHING_MORE);
+    // The timer number and the preset time.
+    ASSERT_EQ(hits.size(), 2u);
+    // Every hit names a cell and slot where the editor shows a placeholder.
+    ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(m_Units[0], 0), 0);
+    for (const EDT_PATH& hit : hits)
+    {
+        EXPECT_EQ(hit.region, EDT_REGION_NET_CODE);
+        ASSERT_GE(hit.element, 0);
+        OPERAND_ELEMENT operand;
+        ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(m_Units[0], 0,
+                                                GridOperand(hit.row, hit.column, static_cast<GRID_CELL_REGION>(hit.element)),
+                                                operand),
+                  0)
+            << hit.row << "," << hit.column << " slot " << hit.element;
+        EXPECT_EQ(operand.symbol, CString("????")) << hit.row << "," << hit.column << " slot " << hit.element;
+    }
+    g_LadderMgr.CloseCurrentNetwork();
+}
+
 TEST_F(FindInProgram, StatementListLinesAreSearchedAndReplacedHitByHit)
 {
     g_pProject->SetEditor(1);
