@@ -10,6 +10,7 @@
 #include <Stashcheck/PdServiceTypes.h>
 #include <Stashcheck/PdSymVerbTypes.h>
 #include <Stashcheck/PdTextTypes.h>
+#include <afx/CObject.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
@@ -166,7 +167,7 @@ void StripLineEnd(CString& text);
 LONG MapColumn(const CString& written, LONG column, const CString& stored);
 } // namespace FindLineText
 
-class PdFindReplace
+class PdFindReplace : public CObject
 {
 public:
     PdFindReplace();
