@@ -535,10 +535,10 @@ long PdFindReplace::SearchNetworks()
     while (status == SC_FIND_NOTHING_MORE)
     {
         status = NextNetwork();
-        if (status != 0)
-            return status;
-        if (!inside())
+        if (!inside() || SearchDone())
             return SC_FIND_NOTHING_MORE;
+        if (IsFailure(status))
+            return status;
         status = SearchNetwork();
     }
     return status;
@@ -816,7 +816,7 @@ long PdFindReplace::SetNetwork(LONG number, bool restart)
         if (!restart)
             return status;
         if (Backward())
-            return SetRegion(EDT_REGION_NET_CODE, true);
+            return SetCodeRegionFromEnd();
         return SetRegion(textRegion, true);
     }
     auto* pCells = dynamic_cast<PdCellNetwork*>(pNetwork);
@@ -826,7 +826,7 @@ long PdFindReplace::SetNetwork(LONG number, bool restart)
         if (restart)
         {
             if (Backward())
-                return SetRegion(EDT_REGION_NET_CODE, true);
+                return SetCodeRegionFromEnd();
             status = SetRegion(textRegion, true);
             p.network = number;
             return status;
@@ -846,6 +846,15 @@ long PdFindReplace::SetNetwork(LONG number, bool restart)
     status = SetRegion(textRegion, true);
     p.network = number;
     return status;
+}
+
+long PdFindReplace::SetCodeRegionFromEnd()
+{
+    // A network whose code holds nothing to search is entered at its comment.
+    const long status = SetRegion(EDT_REGION_NET_CODE, true);
+    if (status != SC_FIND_NOTHING_MORE)
+        return status;
+    return SetRegion(EDT_REGION_NET_COMMENT, true);
 }
 
 long PdFindReplace::NextNetwork()

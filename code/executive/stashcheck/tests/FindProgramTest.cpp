@@ -310,6 +310,23 @@ TEST_F(FindInProgram, PlaceholdersOfABoxAreFoundInTheCellsTheEditorDrawsThemIn)
         EXPECT_EQ(operand.symbol, CString("????")) << hit.row << "," << hit.column << " slot " << hit.element;
     }
     g_LadderMgr.CloseCurrentNetwork();
+
+    // Backward from the unit's comment: the question at its beginning, then the same cells in
+    // the other order.
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("????", 0, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    EXPECT_EQ(g_Retrieve.SRV_POU_Find(&path), SC_FIND_WRAPPED_UP);
+    std::vector<EDT_PATH> back;
+    for (int i = 0; i < 8 && (status = g_Retrieve.SRV_POU_Find(&path)) == 0; ++i)
+        back.push_back(path);
+    EXPECT_EQ(status, SC_FIND_NOTHING_MORE);
+    ASSERT_EQ(back.size(), hits.size());
+    for (size_t i = 0; i < back.size(); ++i)
+    {
+        const EDT_PATH& forward = hits[hits.size() - 1 - i];
+        EXPECT_EQ(back[i].row, forward.row);
+        EXPECT_EQ(back[i].column, forward.column);
+        EXPECT_EQ(back[i].element, forward.element);
+    }
 }
 
 TEST_F(FindInProgram, StatementListLinesAreSearchedAndReplacedHitByHit)

@@ -284,6 +284,7 @@ private:
     long SetPou(LONG index, bool restart);
     long SetNetwork(LONG number, bool restart);
     long NextNetwork();
+    long SetCodeRegionFromEnd();
     long SetRegion(LONG region, bool restart);
     bool SearchDone() const;
     void UpdateFindLocation(GRID_FIND_LOCATION& location);
