@@ -850,7 +850,11 @@ long PdFindReplace::SetNetwork(LONG number, bool restart)
 
 long PdFindReplace::SetCodeRegionFromEnd()
 {
-    // A network whose code holds nothing to search is entered at its comment.
+    // A network whose code is in another language, or holds nothing to search, is entered
+    // at its comment.
+    const GRID_FIND_LOCATION& g = gridLocation;
+    if (g.networkObject == nullptr || g.networkObject->GetLanguage() != g.language)
+        return SetRegion(EDT_REGION_NET_COMMENT, true);
     const long status = SetRegion(EDT_REGION_NET_CODE, true);
     if (status != SC_FIND_NOTHING_MORE)
         return status;

@@ -356,6 +356,20 @@ TEST_F(FindInProgram, StatementListLinesAreSearchedAndReplacedHitByHit)
     EXPECT_EQ(rows, (std::vector<LONG>{0, 2, 2}));
     EXPECT_EQ(status, SC_FIND_NOTHING_MORE);
 
+    // Backward from the same place: the question at the unit's beginning, then the hits from
+    // the last, the later one in a line first.
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0", 0, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    EXPECT_EQ(g_Retrieve.SRV_POU_Find(&path), SC_FIND_WRAPPED_UP);
+    std::vector<std::pair<LONG, LONG>> back;
+    for (int i = 0; i < 5 && (status = g_Retrieve.SRV_POU_Find(&path)) == 0; ++i)
+        back.emplace_back(path.row, path.column);
+    EXPECT_EQ(status, SC_FIND_NOTHING_MORE);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0].first, 2);
+    EXPECT_EQ(back[1].first, 2);
+    EXPECT_GT(back[0].second, back[1].second);
+    EXPECT_EQ(back[2].first, 0);
+
     options.replaceText = "I0.1";
     options.direction = 2;
     ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
