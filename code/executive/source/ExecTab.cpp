@@ -351,8 +351,7 @@ long TAB_SetFindOptions(const Pd_IDType& kind, FIND_REPLACE_OPTIONS options, EDT
 {
     return PouOrDb(
         kind, [&] { return ExecRetrieve().SRV_POU_SetFindOptions(options, start); },
-        // The data-block search takes its options as one word and serves no search text yet.
-        [&] { return ExecRetrieve().SRV_DB_SetFindOptions(0, start); });
+        [&] { return ExecRetrieve().SRV_DB_SetFindOptions(options, start); });
 }
 
 long TAB_Find(const Pd_IDType& kind, EDT_PATH& position)

@@ -1,5 +1,5 @@
 // The find engine: the string matchers, the replace steps and the walk over the cells of the
-// status charts and the symbol tables.
+// tables (status charts, symbol tables, local variable tables, the cross-reference views).
 #include <Stashcheck/PdFindReplace.h>
 
 #include <Stashcheck/PdRetrieve.h>
@@ -48,6 +48,11 @@ struct PdFindReplace::TableKind
     long (PdFindReplace::*prevTab)(Pd_ID& id, int& wrapped);
     // Only tables of this type can be changed (0: any).
     Pd_IDType writableType;
+    // What happens past the end of a table: 0 the next table (with spanTabs), 1 the other end
+    // of the same table (the question says "tabs" with spanTabs), 2 the other end, always.
+    int wrapMode = 0;
+    // A row beyond the last is taken back to the last.
+    bool clampRow = true;
 };
 
 namespace
@@ -131,6 +136,147 @@ long SymbolWrite(const Pd_ID& id, WORD row, WORD column, const CString& text)
     }
 }
 
+long VarRows(const Pd_ID& id, WORD& count)
+{
+    return g_Retrieve.SRV_VAR_GetNumberRows(id, count);
+}
+
+long VarCell(const Pd_ID& id, WORD row, WORD column, CString& text)
+{
+    VAR_ELEMENT element;
+    const long status = g_Retrieve.SRV_VAR_GetRow(id, row, element);
+    if (status < 0)
+        return status;
+    switch (column)
+    {
+    case 1: text = element.strName; break;
+    case 2: text = element.strVarType; break;
+    case 3: text = element.strDataType; break;
+    default: text = element.strComment; break;
+    }
+    return 0;
+}
+
+long VarWrite(const Pd_ID& id, WORD row, WORD column, const CString& text)
+{
+    switch (column)
+    {
+    case 1:
+        if (text.GetLength() > kSymbolNameLength)
+            return SC_FIND_NAME_TOO_LONG;
+        return g_Store.SRV_VAR_SetName(id, row, text);
+    case 3: return g_Store.SRV_VAR_SetDataType(id, row, text);
+    case 4: return g_Store.SRV_VAR_SetComment(id, row, text);
+    default: return SC_FIND_COLUMN_FIXED;
+    }
+}
+
+long NoWrite(const Pd_ID&, WORD, WORD, const CString&)
+{
+    return SC_FIND_READ_ONLY;
+}
+
+long XrefRows(const Pd_ID&, WORD& count)
+{
+    return g_Retrieve.SRV_XREF_GetNumberReferences(&count);
+}
+
+long XrefCell(const Pd_ID&, WORD row, WORD column, CString& text)
+{
+    VIEW_XR_REFERENCE reference;
+    const long status = g_Retrieve.SRV_XREF_GetReference(row, reference);
+    if (status < 0)
+        return status;
+    switch (column)
+    {
+    case 1: text = PdFindReplace::CreateOperand(reference); break;
+    case 2: text = reference.m_strPou; break;
+    case 3: text = reference.m_strLocation; break;
+    default: text = reference.m_strContext; break;
+    }
+    return 0;
+}
+
+constexpr WORD kByteColumns = 10;
+constexpr WORD kBitColumns = 8;
+constexpr WORD kEdgeColumns = 10;
+
+long ByteRows(const Pd_ID&, WORD& count)
+{
+    return g_Retrieve.SRV_XREF_GetByteUsageRows(kByteColumns, &count);
+}
+long BitRows(const Pd_ID&, WORD& count)
+{
+    return g_Retrieve.SRV_XREF_GetBitUsageRows(kBitColumns, &count);
+}
+long EdgeRows(const Pd_ID&, WORD& count)
+{
+    return g_Retrieve.SRV_XREF_GetNumberEdgeRows(kEdgeColumns, &count);
+}
+
+// One usage character: column c is character (columns - c) of the row's usage characters.
+template <long (PdRetrieve::*Row)(WORD, char*, char*, WORD)>
+long UsageCell(WORD row, WORD column, WORD columns, CString& text)
+{
+    char first[64] = {};
+    char usage[64] = {};
+    const long status = (g_Retrieve.*Row)(row, first, usage, columns);
+    if (status < 0)
+        return status;
+    const int index = columns - column;
+    text.Empty();
+    if (index >= 0 && index < columns && usage[index] != '\0')
+        text = CString(std::string(1, usage[index]).c_str());
+    return 0;
+}
+long ByteCell(const Pd_ID&, WORD row, WORD column, CString& text)
+{
+    return UsageCell<&PdRetrieve::SRV_XREF_GetByteUsageRow>(row, column, kByteColumns, text);
+}
+long BitCell(const Pd_ID&, WORD row, WORD column, CString& text)
+{
+    return UsageCell<&PdRetrieve::SRV_XREF_GetBitUsageRow>(row, column, kBitColumns, text);
+}
+long EdgeCell(const Pd_ID&, WORD row, WORD column, CString& text)
+{
+    return UsageCell<&PdRetrieve::SRV_XREF_GetEdgeRow>(row, column, kEdgeColumns, text);
+}
+
+const PdFindReplace::TableKind& VarKind()
+{
+    static const PdFindReplace::TableKind kind{1, 4, 0, VarRows, EveryColumn, VarCell, VarWrite,
+                                               nullptr, nullptr, 0, 1, true};
+    return kind;
+}
+
+const PdFindReplace::TableKind& XrefKind()
+{
+    static const PdFindReplace::TableKind kind{1, 4, 0, XrefRows, EveryColumn, XrefCell, NoWrite,
+                                               nullptr, nullptr, 0, 2, false};
+    return kind;
+}
+
+const PdFindReplace::TableKind& ByteKind()
+{
+    static const PdFindReplace::TableKind kind{1, kByteColumns, 0, ByteRows, EveryColumn, ByteCell, NoWrite,
+                                               nullptr, nullptr, 0, 2, false};
+    return kind;
+}
+
+const PdFindReplace::TableKind& BitKind()
+{
+    static const PdFindReplace::TableKind kind{1, kBitColumns, 0, BitRows, EveryColumn, BitCell, NoWrite,
+                                               nullptr, nullptr, 0, 2, false};
+    return kind;
+}
+
+const PdFindReplace::TableKind& EdgeKind()
+{
+    static const PdFindReplace::TableKind kind{1, kEdgeColumns, 0, EdgeRows, EveryColumn, EdgeCell, NoWrite,
+                                               nullptr, nullptr, 0, 2, false};
+    return kind;
+}
+
 const PdFindReplace::TableKind& ChartKind()
 {
     static const PdFindReplace::TableKind kind{1,          4,          4000,
@@ -180,8 +326,14 @@ PdFindReplace::PdFindReplace()
 {
     tableOptions.Reset();
     const Pd_ID none(0, 0, 1, GUID_NULL);
-    for (TablePoint* pPoint : {&symStart, &chtStart, &symResume, &chtResume})
+    for (TablePoint* pPoint : {&symStart, &chtStart, &varStart, &xrefStart, &symResume, &chtResume, &varResume,
+                               &xrefResume})
         pPoint->id = none;
+    dbStartBlock = none;
+    dbBlock = none;
+    textOptions.Reset();
+    gridLocation = GRID_FIND_LOCATION();
+    lastPouPass = 0;
 }
 
 PdFindReplace::~PdFindReplace() = default;
@@ -305,6 +457,34 @@ CString PdFindReplace::CreateOperand(const CHT_ELEMENT& element)
     if (SrvSettings::SymbolsWithAddresses() == 1 && !element.addressText.IsEmpty())
         return CString((element.operandText.Str() + ":" + element.addressText.Str()).c_str());
     return element.operandText;
+}
+
+CString PdFindReplace::CreateOperand(const VIEW_XR_REFERENCE& element)
+{
+    if (element.m_strElement.IsEmpty())
+        return element.m_strAddress;
+    if (SrvSettings::SymbolsWithAddresses() == 1 && !element.m_strAddress.IsEmpty())
+        return CString((element.m_strElement.Str() + ":" + element.m_strAddress.Str()).c_str());
+    return element.m_strElement;
+}
+
+CString PdFindReplace::CreateOperand(const OPERAND_ELEMENT& element)
+{
+    const DWORD flags = element.flags.m_dwFlags;
+    if ((flags & 0x800u) != 0 || (flags & 0x1u) != 0)
+    {
+        if (SrvSettings::SymbolsWithAddresses() == 1 && (!element.address.IsEmpty() || !element.value.IsEmpty()))
+        {
+            const CString& second = (flags & 0x200u) != 0 ? element.address : element.value;
+            return CString((element.symbol.Str() + ":" + second.Str()).c_str());
+        }
+        return element.symbol;
+    }
+    if ((flags & 0x200u) != 0)
+        return element.address;
+    if ((flags & 0x400u) != 0)
+        return element.value;
+    return CString();
 }
 
 // ---- tab steps ----
@@ -467,7 +647,7 @@ long PdFindReplace::FindInTable(const TableKind& kind, TableState state, Pd_ID& 
             return status;
         if (rows == 0)
             return SC_FIND_NOTHING_MORE;
-        if (row >= rows)
+        if (kind.clampRow && row >= rows)
             row = static_cast<WORD>(rows - 1);
         if (skip == 0)
         {
@@ -491,7 +671,13 @@ long PdFindReplace::FindInTable(const TableKind& kind, TableState state, Pd_ID& 
             if (backward ? row == 0 : row + 1 >= rows)
             {
                 wrapped = true;
-                if (span)
+                if (kind.wrapMode == 1 && span)
+                {
+                    // The walk stays in its table; the question names the tabs.
+                    if (backward || tableOptions.direction == 1)
+                        result = backward ? SC_FIND_WRAPPED_TABS_UP : SC_FIND_WRAPPED_TABS_DOWN;
+                }
+                else if (kind.wrapMode == 0 && span)
                 {
                     int tabWrapped = 0;
                     status = (this->*(backward ? kind.prevTab : kind.nextTab))(id, tabWrapped);
@@ -595,12 +781,12 @@ long PdFindReplace::ReplaceAllInTable(const TableKind& kind, TableState state, u
 
 long PdFindReplace::SetFindOptions(FIND_REPLACE_OPTIONS options, CHT_FIND_LOCATION& location)
 {
-    return SetTableOptions(ChartKind(), TableState{chtStart, chtResume, chtResumePending}, options, location.id, location.row, location.column);
+    return SetTableOptions(ChartKind(), ChtState(), options, location.id, location.row, location.column);
 }
 
 long PdFindReplace::SetFindOptions(FIND_REPLACE_OPTIONS options, SYM_FIND_LOCATION& location)
 {
-    return SetTableOptions(SymbolKind(), TableState{symStart, symResume, symResumePending}, options, location.id, location.row, location.column);
+    return SetTableOptions(SymbolKind(), SymState(), options, location.id, location.row, location.column);
 }
 
 long PdFindReplace::Find(CHT_FIND_LOCATION& location, int skip)
@@ -609,7 +795,7 @@ long PdFindReplace::Find(CHT_FIND_LOCATION& location, int skip)
     const long status = g_Retrieve.SRV_CHT_GetCount(4000, charts);
     if (status < 0)
         return status;
-    return FindInTable(ChartKind(), TableState{chtStart, chtResume, chtResumePending}, location.id, location.row, location.column, skip);
+    return FindInTable(ChartKind(), ChtState(), location.id, location.row, location.column, skip);
 }
 
 long PdFindReplace::Find(SYM_FIND_LOCATION& location, int skip)
@@ -618,7 +804,7 @@ long PdFindReplace::Find(SYM_FIND_LOCATION& location, int skip)
     const long status = g_Retrieve.SRV_SYM_GetCount(3000, tables);
     if (status < 0)
         return status;
-    return FindInTable(SymbolKind(), TableState{symStart, symResume, symResumePending}, location.id, location.row, location.column, skip);
+    return FindInTable(SymbolKind(), SymState(), location.id, location.row, location.column, skip);
 }
 
 long PdFindReplace::Replace(CHT_FIND_LOCATION& location, int)
@@ -633,10 +819,126 @@ long PdFindReplace::Replace(SYM_FIND_LOCATION& location, int)
 
 long PdFindReplace::ReplaceAllCHT(unsigned short& count)
 {
-    return ReplaceAllInTable(ChartKind(), TableState{chtStart, chtResume, chtResumePending}, count);
+    return ReplaceAllInTable(ChartKind(), ChtState(), count);
 }
 
 long PdFindReplace::ReplaceAllSYM(unsigned short& count)
 {
-    return ReplaceAllInTable(SymbolKind(), TableState{symStart, symResume, symResumePending}, count);
+    return ReplaceAllInTable(SymbolKind(), SymState(), count);
+}
+
+// ---- local variables ----
+
+long PdFindReplace::SetFindOptions(FIND_REPLACE_OPTIONS options, VAR_FIND_LOCATION& location)
+{
+    const long status = SetTableOptions(VarKind(), VarState(), options, location.id, location.row, location.column);
+    if (status == 0)
+        tableOptions.needsFind = 1;
+    return status;
+}
+
+long PdFindReplace::Find(VAR_FIND_LOCATION& location, int skip)
+{
+    tableOptions.needsFind = 0;
+    return FindInTable(VarKind(), VarState(), location.id, location.row, location.column, skip);
+}
+
+long PdFindReplace::Replace(VAR_FIND_LOCATION& location, int)
+{
+    DISPLAY_STYLE style = DISPLAY_UNPROTECTED;
+    long status = g_Retrieve.SRV_POU_GetDisplayProtection(location.id, style);
+    if (status < 0)
+        return status;
+    if (style == DISPLAY_READ_WRITE_PROTECTED)
+        return SC_FIND_READ_ONLY;
+    if (tableOptions.needsFind == 1)
+    {
+        tableOptions.needsFind = 0;
+        status = Find(location, 0);
+        if (status != 0)
+            return status;
+    }
+    return ReplaceInTable(VarKind(), location.id, location.row, location.column);
+}
+
+long PdFindReplace::ReplaceAllVAR(unsigned short& count)
+{
+    count = 0;
+    if (tableOptions.findText.IsEmpty())
+        return SC_FIND_EMPTY_TEXT;
+    DISPLAY_STYLE style = DISPLAY_UNPROTECTED;
+    const long status = g_Retrieve.SRV_POU_GetDisplayProtection(varStart.id, style);
+    if (status < 0)
+        return status;
+    if (style == DISPLAY_READ_WRITE_PROTECTED)
+        return SC_FIND_READ_ONLY;
+    tableOptions.needsFind = 0;
+    return ReplaceAllInTable(VarKind(), VarState(), count);
+}
+
+// ---- the cross-reference views ----
+
+long PdFindReplace::SetFindOptions(FIND_REPLACE_OPTIONS options, XREF_FIND_LOCATION& location)
+{
+    Pd_ID none(0, 0, 1, GUID_NULL);
+    return SetTableOptions(XrefKind(), XrefState(), options, none, location.m_wRow, location.m_wColumn);
+}
+
+long PdFindReplace::FindInXref(const TableKind& kind, XREF_FIND_LOCATION& location, int skip)
+{
+    BOOL current = FALSE;
+    if (g_Retrieve.SRV_XREF_IsXrefCurrent(&current) < 0 || current == FALSE)
+        return SC_FIND_NOTHING_MORE;
+    Pd_ID none(0, 0, 1, GUID_NULL);
+    return FindInTable(kind, XrefState(), none, location.m_wRow, location.m_wColumn, skip);
+}
+
+long PdFindReplace::FindXREF(XREF_FIND_LOCATION& location, int skip)
+{
+    return FindInXref(XrefKind(), location, skip);
+}
+
+long PdFindReplace::FindBYTE(XREF_FIND_LOCATION& location, int skip)
+{
+    return FindInXref(ByteKind(), location, skip);
+}
+
+long PdFindReplace::FindBIT(XREF_FIND_LOCATION& location, int skip)
+{
+    return FindInXref(BitKind(), location, skip);
+}
+
+long PdFindReplace::FindEdge(XREF_FIND_LOCATION& location, int skip)
+{
+    return FindInXref(EdgeKind(), location, skip);
+}
+
+// ---- lines that the text services lay out again ----
+
+void FindLineText::StripLineEnd(CString& text)
+{
+    std::string line = text.Str();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    text = CString(line.c_str());
+}
+
+LONG FindLineText::MapColumn(const CString& written, LONG column, const CString& stored)
+{
+    // Laying a line out changes only its spaces: the place behind the same number of other
+    // characters is the same place.
+    const std::string& from = written.Str();
+    const std::string& to = stored.Str();
+    LONG marks = 0;
+    for (LONG i = 0; i < column && i < static_cast<LONG>(from.size()); ++i)
+        marks += (from[static_cast<size_t>(i)] != ' ' && from[static_cast<size_t>(i)] != '\t') ? 1 : 0;
+    LONG at = 0;
+    while (marks > 0 && at < static_cast<LONG>(to.size()))
+    {
+        const char ch = to[static_cast<size_t>(at)];
+        if (ch != ' ' && ch != '\t')
+            --marks;
+        ++at;
+    }
+    return at;
 }

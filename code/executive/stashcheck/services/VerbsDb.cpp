@@ -1298,24 +1298,65 @@ long PdRetrieve::SRV_DB_GetBookmark(const Pd_ID& id, WORD line, int& bOn)
 
 // Find and replace need the find engine of the editing services, which this build does not
 // hold yet.
-long PdRetrieve::SRV_DB_SetFindOptions(DWORD /*options*/, EDT_PATH /*path*/)
+// The find verbs: the editor's path in and out of the find engine's data-block location
+// (the path's row is the line, its last field the hit length).
+namespace
 {
-    return SC_SRV_NOT_AVAILABLE;
+void DbPathOf(const DB_FIND_LOCATION& location, EDT_PATH& path)
+{
+    path.id = location.block;
+    path.region = location.area;
+    path.column = location.column;
+    path.row = location.line;
+    path.position = location.hitLength;
+}
+} // namespace
+
+long PdRetrieve::SRV_DB_SetFindOptions(FIND_REPLACE_OPTIONS options, EDT_PATH path)
+{
+    DB_FIND_LOCATION location;
+    location.startBlock = Pd_ID(5000, 0, 1, GUID_NULL);
+    location.block = path.id;
+    location.line = path.row;
+    location.column = path.column;
+    location.hitLength = path.position;
+    location.area = path.region;
+    location.notSearched = 1;
+    location.found = 0;
+    return m_FindReplace.SetFindOptions(options, location);
 }
 
 long PdRetrieve::SRV_DB_Find(EDT_PATH* pPath)
 {
-    return pPath == nullptr ? static_cast<LONG>(SC_DB_NO_OUTPUT) : SC_SRV_NOT_AVAILABLE;
+    if (pPath == nullptr)
+        return static_cast<LONG>(SC_DB_NO_OUTPUT);
+    DB_FIND_LOCATION location;
+    const long status = m_FindReplace.Find(location);
+    if (status == 0)
+        DbPathOf(location, *pPath);
+    return status;
 }
 
 long PdRetrieve::SRV_DB_Replace(EDT_PATH* pPath, int* pReplaced)
 {
-    return pPath == nullptr || pReplaced == nullptr ? static_cast<LONG>(SC_DB_NO_OUTPUT) : SC_SRV_NOT_AVAILABLE;
+    if (pPath == nullptr || pReplaced == nullptr)
+        return static_cast<LONG>(SC_DB_NO_OUTPUT);
+    DB_FIND_LOCATION location;
+    const long status = m_FindReplace.Replace(location);
+    if (status == 0)
+        DbPathOf(location, *pPath);
+    *pReplaced = 1;
+    return status;
 }
 
 long PdRetrieve::SRV_DB_ReplaceAll(WORD* pCount)
 {
-    return pCount == nullptr ? static_cast<LONG>(SC_DB_NO_OUTPUT) : SC_SRV_NOT_AVAILABLE;
+    if (pCount == nullptr)
+        return static_cast<LONG>(SC_DB_NO_OUTPUT);
+    unsigned short count = 0;
+    const long status = m_FindReplace.ReplaceAllDB(count);
+    *pCount = count;
+    return status;
 }
 
 long PdRetrieve::SRV_DB_GetDisplayProtection(const Pd_ID& id, DISPLAY_STYLE& style)

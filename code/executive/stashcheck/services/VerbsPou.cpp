@@ -405,3 +405,83 @@ long PdRetrieve::SRV_POU_IsNameUnique(const CString& name)
         return SC_POU_NAME_TAKEN;
     return 0;
 }
+
+// ---- find and replace ----
+
+namespace
+{
+// The engine's position back into the editor's path: in region 4 on an operand the cell of
+// the operand, else the position's column and row.
+void PouPathOf(const GRID_FIND_LOCATION& location, EDT_PATH& path)
+{
+    const GRID_FIND_LOCATION_POSITION& p = location.position;
+    path.id = p.pou;
+    path.network = static_cast<WORD>(p.network < 0 ? 0 : p.network);
+    path.region = p.region;
+    path.element = p.operandParam;
+    const bool onOperand = p.region == EDT_REGION_NET_CODE && p.operandParam != -1;
+    path.column = onOperand ? p.operandColumn : p.column;
+    path.row = onOperand ? p.operandRow : p.row;
+    path.position = location.hitLength;
+}
+} // namespace
+
+long PdRetrieve::SRV_POU_SetFindOptions(FIND_REPLACE_OPTIONS options, EDT_PATH start)
+{
+    GRID_FIND_LOCATION location;
+    GRID_FIND_LOCATION_POSITION& p = location.position;
+    p.pou = start.id;
+    p.network = start.network;
+    p.region = start.region;
+    p.operandParam = start.element;
+    if (start.region == EDT_REGION_NET_CODE && start.element != -1)
+    {
+        p.operandColumn = start.column;
+        p.operandRow = start.row;
+    }
+    else
+    {
+        p.column = start.column;
+        p.row = start.row;
+    }
+    location.hitLength = start.position;
+    return m_FindReplace.SetFindOptions(options, location);
+}
+
+long PdRetrieve::SRV_POU_Find(EDT_PATH* position)
+{
+    if (position == nullptr)
+        return SC_SRV_BAD_ARGUMENT;
+    GRID_FIND_LOCATION location;
+    const long status = m_FindReplace.Find(location);
+    if (status == 0)
+        PouPathOf(location, *position);
+    else
+        position->position = 0;
+    return status;
+}
+
+long PdRetrieve::SRV_POU_Replace(EDT_PATH* position, unsigned short* count)
+{
+    if (position == nullptr || count == nullptr)
+        return SC_SRV_BAD_ARGUMENT;
+    GRID_FIND_LOCATION location;
+    int replaced = 0;
+    const long status = m_FindReplace.Replace(location, replaced);
+    *count = static_cast<unsigned short>(replaced);
+    if (status == 0)
+        PouPathOf(location, *position);
+    else
+        position->position = 0;
+    return status;
+}
+
+long PdRetrieve::SRV_POU_ReplaceAll(unsigned short* count)
+{
+    if (count == nullptr)
+        return SC_SRV_BAD_ARGUMENT;
+    int replaced = 0;
+    const long status = m_FindReplace.ReplaceAll(replaced);
+    *count = static_cast<unsigned short>(replaced);
+    return status;
+}

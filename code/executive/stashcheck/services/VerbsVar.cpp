@@ -42,25 +42,27 @@ void LocalToElement(const PdLocal& local, VAR_ELEMENT& element)
 
 } // namespace
 
-long PdRetrieve::SRV_VAR_SetFindOptions(FIND_REPLACE_OPTIONS, VAR_FIND_LOCATION&)
+long PdRetrieve::SRV_VAR_SetFindOptions(FIND_REPLACE_OPTIONS options, VAR_FIND_LOCATION& location)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return m_FindReplace.SetFindOptions(options, location);
 }
 
-long PdRetrieve::SRV_VAR_Find(VAR_FIND_LOCATION&, int)
+long PdRetrieve::SRV_VAR_Find(VAR_FIND_LOCATION& location, int skip)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return m_FindReplace.Find(location, skip);
 }
 
-long PdRetrieve::SRV_VAR_Replace(VAR_FIND_LOCATION&)
+long PdRetrieve::SRV_VAR_Replace(VAR_FIND_LOCATION& location)
 {
-    return SC_SRV_NOT_AVAILABLE;
+    return m_FindReplace.Replace(location, 0);
 }
 
 long PdRetrieve::SRV_VAR_ReplaceAll(WORD& count)
 {
-    count = 0;
-    return SC_SRV_NOT_AVAILABLE;
+    unsigned short replaced = 0;
+    const long status = m_FindReplace.ReplaceAllVAR(replaced);
+    count = replaced;
+    return status;
 }
 
 long PdStore::SRV_VAR_SetName(const Pd_ID& id, const WORD& row, const CString& text)

@@ -286,3 +286,30 @@ long PdRetrieve::SRV_XREF_GetEdgeRow(WORD row, char* number, char* usage, WORD c
         std::sprintf(number, "%d", static_cast<int>(first));
     return 0;
 }
+
+// ---- find ----
+
+long PdRetrieve::SRV_XREF_SetFindOptions(FIND_REPLACE_OPTIONS options, XREF_FIND_LOCATION& location)
+{
+    return m_FindReplace.SetFindOptions(options, location);
+}
+
+long PdRetrieve::SRV_XREF_XREF_Find(XREF_FIND_LOCATION& location, int skip)
+{
+    return m_FindReplace.FindXREF(location, skip);
+}
+
+long PdRetrieve::SRV_XREF_BYTE_Find(XREF_FIND_LOCATION& location, int skip)
+{
+    return m_FindReplace.FindBYTE(location, skip);
+}
+
+long PdRetrieve::SRV_XREF_BIT_Find(XREF_FIND_LOCATION& location, int skip)
+{
+    return m_FindReplace.FindBIT(location, skip);
+}
+
+long PdRetrieve::SRV_XREF_Edge_Find(XREF_FIND_LOCATION& location, int skip)
+{
+    return m_FindReplace.FindEdge(location, skip);
+}

@@ -225,4 +225,92 @@ TEST_F(FindVerbTest, ChartSearchRangeAndFixedColumns)
     EXPECT_EQ(element.formatText, CString("Hexadecimal"));
 }
 
+TEST_F(FindVerbTest, LocalVariablesWrapInTheirTableAndReplaceFindsFirstAfterTheOptions)
+{
+    const Pd_ID unit = Main();
+    for (WORD row : {0, 1})
+    {
+        PdLocal open;
+        ASSERT_EQ(g_VarDataMgr.PdVarObjMgr::GetRow(unit, row, open), 0);
+        open.SetEditable(1);
+        ASSERT_EQ(g_VarDataMgr.SetRow(unit, row, open, 1), 0);
+    }
+    ASSERT_EQ(g_Store.SRV_VAR_SetName(unit, 0, "count"), 0);
+    ASSERT_EQ(g_Store.SRV_VAR_SetComment(unit, 0, "the count"), 0);
+    ASSERT_EQ(g_Store.SRV_VAR_SetName(unit, 1, "total"), 0);
+
+    // Replace straight after the options runs a Find first and replaces in the cell it finds.
+    VAR_FIND_LOCATION location{unit, 1, 1};
+    FIND_REPLACE_OPTIONS options = Options("count", 1, 1);
+    options.replaceText = "items";
+    ASSERT_EQ(g_Retrieve.SRV_VAR_SetFindOptions(options, location), 0);
+    EXPECT_EQ(g_Retrieve.SRV_VAR_Replace(location), SC_FIND_WRAPPED_TABS_DOWN)
+        << "past the last row with spanTabs the walk goes round its own table";
+    ASSERT_EQ(g_Retrieve.SRV_VAR_Find(location, 1), 0);
+    EXPECT_EQ(location.row, 0);
+    EXPECT_EQ(location.column, 1);
+    ASSERT_EQ(g_Retrieve.SRV_VAR_Replace(location), 0);
+    VAR_ELEMENT element;
+    ASSERT_EQ(g_Retrieve.SRV_VAR_GetRow(unit, 0, element), 0);
+    EXPECT_EQ(element.strName, CString("items"));
+
+    // Replace All over the table: the variable type column cannot be replaced and is passed by.
+    VAR_ELEMENT typed;
+    ASSERT_EQ(g_Retrieve.SRV_VAR_GetRow(unit, 0, typed), 0);
+    ASSERT_FALSE(typed.strVarType.IsEmpty());
+    location = VAR_FIND_LOCATION{unit, 0, 1};
+    options = Options(typed.strVarType.GetString(), 2, 1, 1);
+    options.spanTabs = 0;
+    options.replaceText = "x";
+    ASSERT_EQ(g_Retrieve.SRV_VAR_SetFindOptions(options, location), 0);
+    WORD count = 9;
+    EXPECT_EQ(g_Retrieve.SRV_VAR_ReplaceAll(count), SC_FIND_NOTHING_MORE);
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(g_Retrieve.SRV_VAR_GetRow(unit, 0, element), 0);
+    EXPECT_EQ(element.strVarType, typed.strVarType);
+}
+
+TEST_F(FindVerbTest, CrossReferenceThatIsNotCurrentFindsNothing)
+{
+    XREF_FIND_LOCATION location;
+    location.m_wRow = 0;
+    location.m_wColumn = 1;
+    ASSERT_EQ(g_Retrieve.SRV_XREF_SetFindOptions(Options("I0.0", 1), location), 0);
+    BOOL current = TRUE;
+    ASSERT_EQ(g_Retrieve.SRV_XREF_IsXrefCurrent(&current), 0);
+    if (current == FALSE)
+    {
+        EXPECT_EQ(g_Retrieve.SRV_XREF_XREF_Find(location, 1), SC_FIND_NOTHING_MORE);
+        EXPECT_EQ(g_Retrieve.SRV_XREF_BYTE_Find(location, 1), SC_FIND_NOTHING_MORE);
+        EXPECT_EQ(g_Retrieve.SRV_XREF_BIT_Find(location, 1), SC_FIND_NOTHING_MORE);
+        EXPECT_EQ(g_Retrieve.SRV_XREF_Edge_Find(location, 1), SC_FIND_NOTHING_MORE);
+    }
+    // Backward with a range the shared start column is 4.
+    FIND_REPLACE_OPTIONS options = Options("x", 0);
+    options.range = 1;
+    options.rangeBegin = 0;
+    options.rangeEnd = 2;
+    ASSERT_EQ(g_Retrieve.SRV_XREF_SetFindOptions(options, location), 0);
+    EXPECT_EQ(location.m_wRow, 2);
+    EXPECT_EQ(location.m_wColumn, 4);
+}
+
+TEST(CreateOperand, GridOperandShowsWhatTheFlagsSay)
+{
+    OPERAND_ELEMENT symbol{"Start", "I0.0", "", {}};
+    symbol.flags.m_dwFlags = 0x800 | 0x200;
+    EXPECT_EQ(PdFindReplace::CreateOperand(symbol), CString("Start"));
+    OPERAND_ELEMENT address{"", "I0.0", "", {}};
+    address.flags.m_dwFlags = 0x200;
+    EXPECT_EQ(PdFindReplace::CreateOperand(address), CString("I0.0"));
+    OPERAND_ELEMENT value{"", "", "16#FF", {}};
+    value.flags.m_dwFlags = 0x400;
+    EXPECT_EQ(PdFindReplace::CreateOperand(value), CString("16#FF"));
+    OPERAND_ELEMENT none{"a", "b", "c", {}};
+    EXPECT_TRUE(PdFindReplace::CreateOperand(none).IsEmpty());
+    VIEW_XR_REFERENCE reference;
+    reference.m_strAddress = "I0.0";
+    EXPECT_EQ(PdFindReplace::CreateOperand(reference), CString("I0.0"));
+}
+
 } // namespace

@@ -1,0 +1,1018 @@
+// The find engine over the program units: the walk over units, networks and regions (unit
+// comment, network title, network comment, network code), the text regions, the end test and
+// Replace. The search inside a network's code is in PdFindCode.cpp.
+#include <Stashcheck/PdFindReplace.h>
+
+#include <Datawarden/PdPouDataMgr.h>
+#include <Stashcheck/PdRetrieve.h>
+#include <Stashcheck/PdStore.h>
+#include <Sysbase/PdCellNetwork.h>
+#include <Sysbase/PdNetwork.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdProject.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace
+{
+
+constexpr Pd_IDType kPouTree = 1004;
+constexpr LONG kLangFbd = 1;
+constexpr LONG kLangLad = 2;
+constexpr LONG kLangStl = 6;
+
+std::string LowerText(std::string text)
+{
+    for (char& ch : text)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+bool IsQuestionCode(long status)
+{
+    return status == SC_FIND_WRAPPED_UP || status == SC_FIND_WRAPPED_DOWN || status == SC_FIND_WRAPPED_TABS_UP ||
+           status == SC_FIND_WRAPPED_TABS_DOWN;
+}
+
+// A failure that ends the walk (not "nothing here" and not a question).
+bool IsFailure(long status)
+{
+    return status < 0 && status != SC_FIND_NOTHING_MORE && !IsQuestionCode(status);
+}
+
+bool Equal(const GRID_FIND_LOCATION_POSITION& a, const GRID_FIND_LOCATION_POSITION& b)
+{
+    if (a.region != b.region || a.pouIndex != b.pouIndex)
+        return false;
+    switch (a.region)
+    {
+    case EDT_REGION_POU_COMMENT: return a.charPos == b.charPos;
+    case EDT_REGION_NET_TITLE:
+    case EDT_REGION_NET_COMMENT: return a.network == b.network && a.charPos == b.charPos;
+    case EDT_REGION_NET_CODE:
+        if (a.network != b.network)
+            return false;
+        if (a.inStl != 0)
+            return a.row == b.row && a.charPos == b.charPos;
+        return a.column == b.column && a.row == b.row && a.operandParam == b.operandParam &&
+               a.operandIndex == b.operandIndex;
+    case EDT_REGION_NET_SIT: return true;
+    default: return false;
+    }
+}
+
+// -1, 0, 1 for the first of the pairs that differs.
+int CompareInTurn(std::initializer_list<std::pair<LONG, LONG>> pairs)
+{
+    for (const auto& [a, b] : pairs)
+    {
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return 0;
+}
+
+bool After(const GRID_FIND_LOCATION_POSITION& a, const GRID_FIND_LOCATION_POSITION& b)
+{
+    int order = CompareInTurn({{a.pouIndex, b.pouIndex}, {a.network, b.network}, {a.region, b.region}});
+    if (order == 0 && a.region == EDT_REGION_NET_CODE)
+        order = CompareInTurn({{a.row, b.row}, {a.column, b.column}, {a.operandIndex, b.operandIndex}});
+    if (order != 0)
+        return order > 0;
+    return a.charPos > b.charPos - a.findLength + 1;
+}
+
+bool Before(const GRID_FIND_LOCATION_POSITION& a, const GRID_FIND_LOCATION_POSITION& b)
+{
+    int order = CompareInTurn({{a.pouIndex, b.pouIndex}});
+    if (order == 0)
+    {
+        if (a.region == EDT_REGION_POU_COMMENT || b.region == EDT_REGION_POU_COMMENT)
+            order = CompareInTurn({{a.region, b.region}});
+        else
+        {
+            order = CompareInTurn({{a.network, b.network}, {a.region, b.region}});
+            if (order == 0 && a.region == EDT_REGION_NET_CODE)
+            {
+                order = CompareInTurn({{a.row, b.row}});
+                if (order == 0 && a.inStl == 0)
+                    order = CompareInTurn({{a.column, b.column}, {a.operandIndex, b.operandIndex}});
+            }
+        }
+    }
+    if (order != 0)
+        return order < 0;
+    return a.charPosFromEnd > b.charPosFromEnd - a.findLength + 1;
+}
+
+bool InTextRegion(const GRID_FIND_LOCATION_POSITION& p)
+{
+    return p.region >= EDT_REGION_POU_COMMENT && p.region <= EDT_REGION_NET_COMMENT;
+}
+
+} // namespace
+
+// ---- set-up ----
+
+long PdFindReplace::SetFindOptions(FIND_REPLACE_OPTIONS options, GRID_FIND_LOCATION& given)
+{
+    if (g_pProject == nullptr)
+        return SC_OBJ_NO_PROJECT;
+    const PROGRAMMING_EDITOR editor = g_pProject->GetEditor();
+    LONG language = 0;
+    switch (editor)
+    {
+    case 0:
+    case 3: language = kLangLad; break;
+    case 1:
+    case 7: language = kLangStl; break;
+    case 2:
+    case 4: language = kLangFbd; break;
+    default: return SC_FIND_BAD_EDITOR;
+    }
+    editorAtStart = editor;
+    lastPouPass = 0;
+
+    // The caller's record gives the caret; everything else starts afresh.
+    GRID_FIND_LOCATION location;
+    location.position = given.position;
+    GRID_FIND_LOCATION_POSITION& p = location.position;
+    options.isLad = language == kLangLad ? 1 : 0;
+    options.isFbd = language == kLangFbd ? 1 : 0;
+    options.isStl = language == kLangStl ? 1 : 0;
+    location.language = language;
+    p.inStl = options.isStl;
+
+    options.needsFind = 1;
+    options.spareInt1 = 0;
+    options.spareInt2 = 0;
+    options.findLength = options.findText.GetLength();
+    options.startsInTitle = p.region == EDT_REGION_NET_TITLE ? 1 : 0;
+    options.backward = options.direction == 0 ? 1 : 0;
+    p.findLength = options.findLength;
+    p.backwardPos = options.backward;
+
+    WORD offset = 0;
+    const long status = g_Retrieve.SRV_POU_GetOffset(p.pou, offset, kPouTree);
+    if (status < 0)
+        return status;
+    p.pouIndex = offset;
+    location.hitLength = 0;
+    location.firstSearch = 1;
+    location.restartText = 0;
+    location.replacing = 0;
+    location.found = 0;
+    location.operandHit = 0;
+
+    if (p.region == EDT_REGION_NET_CODE && p.operandParam != -1)
+    {
+        p.column = p.operandColumn;
+        p.row = p.operandRow;
+    }
+    if (InTextRegion(p) || (p.region == EDT_REGION_NET_CODE && p.inStl != 0))
+        p.charPos = p.column;
+    location.start = p;
+
+    const long stored = StoreFindOptions(options, location);
+    if (stored != 0)
+        return stored;
+    operandMap.Empty();
+    tableOptions = options;
+    return BuildPouWorklist();
+}
+
+long PdFindReplace::StoreFindOptions(const FIND_REPLACE_OPTIONS& options, const GRID_FIND_LOCATION& location)
+{
+    // The options come from the user: what they lack is the user's mistake.
+    if (options.findInPouComment == 0 && options.findInNetTitle == 0 && options.findInNetComment == 0 &&
+        options.findInProgramCode == 0)
+        return SC_FIND_NO_REGION;
+    if (options.findText.IsEmpty())
+        return SC_FIND_EMPTY_TEXT;
+    if (options.range != 0)
+    {
+        if (options.spanTabs != 0 || options.rangeBegin > options.rangeEnd)
+            return SC_FIND_BAD_RANGE;
+        WORD count = 0;
+        const long status = g_PouDataMgr.GetNetCnt(location.position.pou, count);
+        if (status < 0)
+            return status;
+        if (static_cast<LONG>(options.rangeEnd) > static_cast<LONG>(count) - 1)
+            return SC_FIND_BAD_RANGE;
+    }
+    textOptions = options;
+    gridLocation = location;
+    return 0;
+}
+
+bool PdFindReplace::IsPouVisible(LONG pouIndex) const
+{
+    Pd_ID id;
+    if (pouIndex < 0 || g_PouDataMgr.GetId(kPouTree, static_cast<WORD>(pouIndex), id) != 0)
+        return false;
+    DISPLAY_STYLE style = DISPLAY_UNPROTECTED;
+    if (g_Retrieve.SRV_POU_GetDisplayProtection(id, style) < 0)
+        return false;
+    return style != DISPLAY_READ_WRITE_PROTECTED;
+}
+
+void PdFindReplace::AddToSearchList(std::vector<LONG>& list, LONG pouIndex) const
+{
+    if (IsPouVisible(pouIndex))
+        list.push_back(pouIndex);
+}
+
+long PdFindReplace::BuildPouWorklist()
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    GRID_FIND_LOCATION_POSITION& p = g.position;
+    lastPouPass = 0;
+    const LONG start = p.pouIndex;
+    const bool visible = IsPouVisible(start);
+    g.includeStartPou = 1;
+    if ((!Backward() && p.region == EDT_REGION_POU_COMMENT && p.charPos == 0) || !visible)
+        g.includeStartPou = 0;
+    if (Backward() && p.region == EDT_REGION_NET_SIT)
+    {
+        WORD count = 0;
+        if (g_PouDataMgr.GetNetCnt(p.pou, count) == 0)
+            g.networkCount = count;
+        SetNetwork(p.network, true);
+    }
+    g.workList.clear();
+    g.tailList.clear();
+    if (textOptions.spanTabs != 0)
+    {
+        WORD count = 0;
+        const long status = g_PouDataMgr.GetCount(kPouTree, count);
+        if (status < 0)
+            return status;
+        AddToSearchList(g.workList, start);
+        const LONG total = count;
+        if (!Backward())
+        {
+            for (LONG i = start + 1; i < total; ++i)
+                AddToSearchList(g.tailList, i);
+            for (LONG i = 0; i < start; ++i)
+                AddToSearchList(g.tailList, i);
+        }
+        else
+        {
+            for (LONG i = start - 1; i >= 0; --i)
+                AddToSearchList(g.tailList, i);
+            for (LONG i = total - 1; i > start; --i)
+                AddToSearchList(g.tailList, i);
+        }
+        if (g.includeStartPou != 0)
+            AddToSearchList(g.tailList, start);
+    }
+    else if (visible)
+    {
+        g.workList.push_back(start);
+        if (g.includeStartPou != 0)
+            g.tailList.push_back(start);
+    }
+    if (textOptions.direction == 2)
+    {
+        g.workList.insert(g.workList.end(), g.tailList.begin(), g.tailList.end());
+        g.tailList.clear();
+    }
+    else if (g.workList.empty())
+    {
+        g.workList.swap(g.tailList);
+    }
+    if (!visible && !g.workList.empty())
+    {
+        const long status = SetPou(g.workList.front(), true);
+        if (IsFailure(status))
+            return status;
+    }
+    return 0;
+}
+
+long PdFindReplace::GetFindOptions(FIND_REPLACE_OPTIONS* pOptions, GRID_FIND_LOCATION* pLocation) const
+{
+    if (pOptions == nullptr || pLocation == nullptr)
+        return SC_SRV_NULL_POINTER;
+    *pOptions = textOptions;
+    *pLocation = gridLocation;
+    return 0;
+}
+
+// ---- Find ----
+
+long PdFindReplace::Find(GRID_FIND_LOCATION& location)
+{
+    if (textOptions.findText.IsEmpty())
+        return SC_FIND_EMPTY_TEXT;
+    const long status = SearchPous();
+    gridLocation.firstSearch = 0;
+    if (status == 0)
+        UpdateFindLocation(location);
+    else
+        location.hitLength = 0;
+    return status;
+}
+
+void PdFindReplace::UpdateFindLocation(GRID_FIND_LOCATION& location)
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    g.hitLength = g.position.findLength;
+    if (InTextRegion(g.position) || (g.position.region == EDT_REGION_NET_CODE && g.position.inStl != 0))
+        g.position.column = g.position.charPos;
+    location = g;
+}
+
+long PdFindReplace::SearchPous()
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    InitSearchPass();
+    long status = SC_FIND_NOTHING_MORE;
+    while (!g.workList.empty())
+    {
+        status = SearchPou();
+        if (status != SC_FIND_NOTHING_MORE)
+            return status;
+        g.workList.erase(g.workList.begin());
+        if (g.workList.size() == 1)
+        {
+            lastPouPass = g.includeStartPou;
+            status = SetPou(g.workList.front(), g.tailList.empty());
+        }
+        else if (!g.workList.empty())
+            status = SetPou(g.workList.front(), true);
+        if (IsFailure(status))
+            return status;
+        status = SC_FIND_NOTHING_MORE;
+    }
+    if (g.tailList.empty())
+        return SC_FIND_NOTHING_MORE;
+    status = SetPou(g.tailList.front(), true);
+    if (IsFailure(status))
+        return status;
+    g.workList.swap(g.tailList);
+    g.tailList.clear();
+    if (g.workList.size() == 1)
+        lastPouPass = g.includeStartPou;
+    if (Backward())
+        return textOptions.spanTabs != 0 ? SC_FIND_WRAPPED_TABS_UP : SC_FIND_WRAPPED_UP;
+    return textOptions.spanTabs != 0 ? SC_FIND_WRAPPED_TABS_DOWN : SC_FIND_WRAPPED_DOWN;
+}
+
+long PdFindReplace::InitSearchPass()
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    GRID_FIND_LOCATION_POSITION& p = g.position;
+    passIsFirst = g.firstSearch != 0;
+    if (passIsFirst)
+        g.start = p;
+    bool moved = false;
+    PdPou* pPou = nullptr;
+    long status = g_PouDataMgr.GetPou(p.pou, pPou);
+    if (status < 0)
+        return status;
+    if (pPou != nullptr)
+    {
+        g.networkCount = pPou->GetNumNetworks();
+        bool skip = false;
+        if (p.network != -1)
+        {
+            if (textOptions.range == 0)
+                skip = p.network < 0 || p.network >= g.networkCount;
+            else if (p.network < textOptions.rangeBegin || p.network > textOptions.rangeEnd)
+            {
+                SetNetwork(Backward() ? textOptions.rangeEnd : textOptions.rangeBegin, true);
+                moved = true;
+            }
+        }
+        if (!skip)
+        {
+            status = SetPou(p.pouIndex, false);
+            if (IsFailure(status))
+                return status;
+            if (p.region == EDT_REGION_NET_CODE)
+                InitCodeSearchPass(moved);
+            else if (InTextRegion(p))
+            {
+                if (moved)
+                    p.charPos = 0;
+                else
+                {
+                    p.charPos = p.column;
+                    if (!passIsFirst)
+                    {
+                        if (g.found != 0)
+                            NextStringSection();
+                        else
+                            p.charPos = 0;
+                    }
+                    else if ((p.region != EDT_REGION_POU_COMMENT || (Backward() && p.column != 0)) && g.found == 0)
+                        g.hitLength = 1;
+                }
+            }
+        }
+    }
+    p.convertToFromEnd = 0;
+    if (passIsFirst)
+    {
+        if (!Equal(p, g.start))
+            g.startMoved = 1;
+        g.start = p;
+        if (Backward() && g.restartText == 0)
+            p.convertToFromEnd = 1;
+    }
+    g.firstSearch = 0;
+    return 0;
+}
+
+bool PdFindReplace::SearchDone() const
+{
+    if (lastPouPass == 0)
+        return false;
+    const GRID_FIND_LOCATION& g = gridLocation;
+    const GRID_FIND_LOCATION_POSITION& p = g.position;
+    const GRID_FIND_LOCATION_POSITION& s = g.start;
+    const bool sameLine = p.network == s.network && p.region == s.region && p.row == s.row;
+    if (!Backward())
+    {
+        if (Equal(p, s))
+            return g.startMoved == 0;
+        if (After(p, s))
+            return !(g.found != 0 && sameLine && p.charPos - textOptions.findLength + 1 < s.charPos);
+        return false;
+    }
+    if (Before(p, s))
+        return !(g.found != 0 && sameLine && p.charPos + p.findLength > s.charPos);
+    if (Equal(p, s))
+    {
+        if (InTextRegion(p) && g.found != 0 && !passIsFirst)
+            return false;
+        if (p.region == EDT_REGION_NET_CODE && p.inStl != 0)
+        {
+            if (p.charPosFromEnd < s.charPosFromEnd - p.findLength + 1)
+                return false;
+            if (g.found != 0 && !passIsFirst)
+                return false;
+        }
+        return g.startMoved != 0;
+    }
+    return false;
+}
+
+long PdFindReplace::SearchPou()
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    GRID_FIND_LOCATION_POSITION& p = g.position;
+    PdPou* pPou = nullptr;
+    if (g_PouDataMgr.GetPou(p.pou, pPou) != 0 || pPou == nullptr)
+        return SC_FIND_NOTHING_MORE;
+    Pd_PROTECTION protection = 1;
+    if (g_PouDataMgr.GetProtection(p.pou, protection) == 0 && (protection & 0xF) == 0 && (protection & 0xF0) == 0 &&
+        (protection & 0xF00) != 0)
+        return SC_FIND_NOTHING_MORE;
+    if (SearchDone())
+        return SC_FIND_NOTHING_MORE;
+    long status = SC_FIND_NOTHING_MORE;
+    if (!Backward())
+    {
+        if (p.region == EDT_REGION_POU_COMMENT)
+        {
+            if (textOptions.range == 0)
+                status = SearchPouComments();
+            if (status != SC_FIND_NOTHING_MORE)
+                return status == 0 && SearchDone() ? SC_FIND_NOTHING_MORE : status;
+            SetRegion(EDT_REGION_NET_TITLE, true);
+        }
+        status = SearchNetworks();
+    }
+    else
+    {
+        if (p.region != EDT_REGION_POU_COMMENT)
+        {
+            status = SearchNetworks();
+            if (status != SC_FIND_NOTHING_MORE)
+                return status == 0 && SearchDone() ? SC_FIND_NOTHING_MORE : status;
+        }
+        if (textOptions.range == 0)
+        {
+            if (p.region != EDT_REGION_POU_COMMENT)
+                SetRegion(EDT_REGION_POU_COMMENT, true);
+            if (!SearchDone())
+                status = SearchPouComments();
+        }
+    }
+    if (status == 0 && SearchDone())
+        return SC_FIND_NOTHING_MORE;
+    return status;
+}
+
+long PdFindReplace::SearchNetworks()
+{
+    GRID_FIND_LOCATION_POSITION& p = gridLocation.position;
+    const LONG low = textOptions.range != 0 ? textOptions.rangeBegin : 0;
+    const LONG high = textOptions.range != 0 ? textOptions.rangeEnd : gridLocation.networkCount - 1;
+    const auto inside = [&] { return p.network >= low && p.network <= high; };
+    if (!Backward())
+    {
+        while (inside())
+        {
+            long status = SearchNetwork();
+            if (status != SC_FIND_NOTHING_MORE)
+                return status;
+            do
+                status = NextNetwork();
+            while (status == SC_FIND_NOTHING_MORE && inside());
+            if (IsFailure(status))
+                return status;
+        }
+        return SC_FIND_NOTHING_MORE;
+    }
+    if (p.network < low)
+        return SC_FIND_NOTHING_MORE;
+    long status = SearchNetwork();
+    while (status == SC_FIND_NOTHING_MORE)
+    {
+        status = NextNetwork();
+        if (!inside() || SearchDone())
+            return SC_FIND_NOTHING_MORE;
+        if (IsFailure(status))
+            return status;
+        status = SearchNetwork();
+    }
+    return status;
+}
+
+long PdFindReplace::SearchNetwork()
+{
+    GRID_FIND_LOCATION_POSITION& p = gridLocation.position;
+    long status = SC_FIND_NOTHING_MORE;
+    if (!Backward())
+    {
+        if (p.region == EDT_REGION_NET_TITLE)
+        {
+            status = SearchNetworkTitle();
+            if (status != SC_FIND_NOTHING_MORE)
+                return status;
+            SetRegion(EDT_REGION_NET_COMMENT, true);
+        }
+        if (p.region == EDT_REGION_NET_COMMENT)
+        {
+            status = SearchNetworkComments();
+            if (status != SC_FIND_NOTHING_MORE)
+                return status;
+            if (SetRegion(EDT_REGION_NET_CODE, true) != 0 && p.region == EDT_REGION_NET_CODE)
+                SetRegion(EDT_REGION_NET_SIT, true);
+        }
+        if (p.region == EDT_REGION_NET_CODE)
+        {
+            status = SearchNetworkCode();
+            if (status != SC_FIND_NOTHING_MORE)
+                return status;
+            SetRegion(EDT_REGION_NET_SIT, true);
+        }
+        return SC_FIND_NOTHING_MORE;
+    }
+    if (p.region == EDT_REGION_NET_SIT)
+    {
+        if (SetRegion(EDT_REGION_NET_CODE, true) != 0 && p.region == EDT_REGION_NET_CODE)
+            SetRegion(EDT_REGION_NET_COMMENT, true);
+    }
+    if (p.region == EDT_REGION_NET_CODE)
+    {
+        status = SearchNetworkCode();
+        if (status != SC_FIND_NOTHING_MORE)
+            return status;
+        SetRegion(EDT_REGION_NET_COMMENT, true);
+    }
+    if (p.region == EDT_REGION_NET_COMMENT)
+    {
+        status = SearchNetworkComments();
+        if (status != SC_FIND_NOTHING_MORE)
+            return status;
+        SetRegion(EDT_REGION_NET_TITLE, true);
+    }
+    if (p.region == EDT_REGION_NET_TITLE)
+        return SearchNetworkTitle();
+    return SC_FIND_NOTHING_MORE;
+}
+
+// ---- the text regions ----
+
+long PdFindReplace::SearchPouComments()
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    g.operandHit = 0;
+    g.found = 0;
+    if (textOptions.findInPouComment == 0)
+        return SC_FIND_NOTHING_MORE;
+    PdString text;
+    const long status = g_PouDataMgr.GetComment(g.position.pou, text);
+    if (status < 0)
+        return status;
+    return SearchInString(text.m_Text);
+}
+
+long PdFindReplace::SearchNetworkTitle()
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    g.operandHit = 0;
+    g.found = 0;
+    if (textOptions.findInNetTitle == 0 || g.position.network < 0)
+        return SC_FIND_NOTHING_MORE;
+    PdString text;
+    const long status = g_PouDataMgr.GetTitle(g.position.pou, static_cast<WORD>(g.position.network), text);
+    if (status < 0)
+        return status;
+    return SearchInString(text.m_Text);
+}
+
+long PdFindReplace::SearchNetworkComments()
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    g.operandHit = 0;
+    g.found = 0;
+    if (textOptions.findInNetComment == 0 || g.position.network < 0)
+        return SC_FIND_NOTHING_MORE;
+    PdString text;
+    const long status = g_PouDataMgr.GetComment(g.position.pou, static_cast<WORD>(g.position.network), text);
+    if (status < 0)
+        return status;
+    return SearchInString(text.m_Text);
+}
+
+long PdFindReplace::SearchInString(const CString& text)
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    GRID_FIND_LOCATION_POSITION& p = g.position;
+    g.found = 0;
+    if (text.IsEmpty())
+        return SC_FIND_NOTHING_MORE;
+    const LONG length = text.GetLength();
+    const bool codeGrid = p.region == EDT_REGION_NET_CODE && p.inStl == 0;
+    if (p.convertToFromEnd != 0)
+    {
+        p.convertToFromEnd = 0;
+        if (g.restartText != 0)
+            p.charPos = p.charPosFromEnd = 0;
+        else
+            p.charPosFromEnd = length - p.charPos;
+        g.start.charPosFromEnd = p.charPosFromEnd;
+        if (!codeGrid)
+            g.start.column = p.charPosFromEnd;
+    }
+    else if (g.restartText != 0)
+    {
+        p.charPos = p.charPosFromEnd = 0;
+        if (passIsFirst && !codeGrid)
+            g.start.column = 0;
+    }
+    std::string hay = text.Str();
+    std::string needle = textOptions.findText.Str();
+    if (textOptions.matchCase == 0)
+    {
+        hay = LowerText(hay);
+        needle = LowerText(needle);
+    }
+    const bool backward = Backward();
+    if (backward)
+    {
+        std::reverse(hay.begin(), hay.end());
+        std::reverse(needle.begin(), needle.end());
+    }
+    const LONG from = backward ? p.charPosFromEnd : p.charPos;
+    bool hit = false;
+    if (!needle.empty() && from >= 0 && from <= length)
+    {
+        size_t next = static_cast<size_t>(from);
+        while (true)
+        {
+            const size_t idx = hay.find(needle, next);
+            if (idx == std::string::npos)
+                break;
+            if (textOptions.wholeWord != 0)
+            {
+                const auto at = [&](size_t i) -> int {
+                    return i < hay.size() ? static_cast<int>(static_cast<signed char>(hay[i])) : 0;
+                };
+                int before = idx == 0 ? 0 : at(idx - 1);
+                int after = at(idx + needle.size());
+                if (backward)
+                    std::swap(before, after);
+                if (!ValidStringDelimiters(before, after))
+                {
+                    next = idx + 1;
+                    continue;
+                }
+            }
+            const LONG at = static_cast<LONG>(idx);
+            if (backward)
+            {
+                p.charPosFromEnd = at;
+                p.charPos = length - at - static_cast<LONG>(needle.size());
+            }
+            else
+                p.charPos = at;
+            hit = true;
+            break;
+        }
+    }
+    g.restartText = 0;
+    g.found = hit ? 1 : 0;
+    return hit ? 0 : SC_FIND_NOTHING_MORE;
+}
+
+long PdFindReplace::NextStringSection()
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    const LONG step = std::max<LONG>(g.hitLength, 1);
+    if (Backward())
+        g.position.charPosFromEnd += step;
+    else
+        g.position.charPos += step;
+    return SearchDone() ? SC_FIND_NOTHING_MORE : 0;
+}
+
+// ---- moving the position ----
+
+long PdFindReplace::SetPou(LONG index, bool restart)
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    GRID_FIND_LOCATION_POSITION& p = g.position;
+    if (index != p.pouIndex)
+        restart = true;
+    p.pouIndex = index;
+    long status = g_PouDataMgr.GetId(kPouTree, static_cast<WORD>(index), p.pou);
+    if (status < 0)
+        return status;
+    WORD count = 0;
+    status = g_PouDataMgr.GetNetCnt(p.pou, count);
+    if (status < 0)
+        return status;
+    g.networkCount = count;
+    if (restart)
+    {
+        const LONG first = textOptions.range != 0 ? textOptions.rangeBegin : 0;
+        LONG last = g.networkCount - 1;
+        if (textOptions.range != 0)
+            last = std::min<LONG>(last, textOptions.rangeEnd);
+        if (Backward())
+        {
+            // A unit without networks is searched in its comment only.
+            if (last < 0)
+            {
+                p.network = -1;
+                return SetRegion(EDT_REGION_POU_COMMENT, true);
+            }
+            return SetNetwork(last, true);
+        }
+        status = SetNetwork(first, true);
+        // With a range the walk begins at the range's first network, not at network 0.
+        if (textOptions.range == 0)
+            status = SetRegion(EDT_REGION_POU_COMMENT, true);
+        return status;
+    }
+    if (p.network == -1)
+        p.network = Backward() ? g.networkCount - 1 : 0;
+    return SetNetwork(p.network, false);
+}
+
+long PdFindReplace::SetNetwork(LONG number, bool restart)
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    GRID_FIND_LOCATION_POSITION& p = g.position;
+    if (number < 0 || number >= g.networkCount)
+        return SC_FIND_NOTHING_MORE;
+    if (number != p.network)
+        restart = true;
+    p.network = number;
+    PdNetwork* pNetwork = nullptr;
+    long status = g_PouDataMgr.GetNetwork(p.pou, static_cast<WORD>(number), pNetwork);
+    if (status < 0)
+        return status;
+    g.networkObject = pNetwork;
+    g.elementMap = nullptr;
+    g.element = nullptr;
+    if (pNetwork == nullptr)
+        return SC_FIND_NOTHING_MORE;
+    const LONG textRegion = number == 0 ? EDT_REGION_POU_COMMENT : EDT_REGION_NET_TITLE;
+    if (p.region == EDT_REGION_NET_CODE && pNetwork->GetLanguage() != g.language)
+    {
+        SetRegion(Backward() ? EDT_REGION_NET_COMMENT : EDT_REGION_NET_SIT, true);
+        return 0;
+    }
+    if (g.language == kLangStl)
+    {
+        status = 0;
+        if (p.region == EDT_REGION_NET_CODE)
+        {
+            int lines = 0;
+            status = g_Store.TxtGetLineCnt(p.pou, static_cast<WORD>(number), lines);
+            if (status < 0)
+                return status;
+            g.lineCount = lines;
+        }
+        if (!restart)
+            return status;
+        if (Backward())
+            return SetCodeRegionFromEnd();
+        return SetRegion(textRegion, true);
+    }
+    auto* pCells = dynamic_cast<PdCellNetwork*>(pNetwork);
+    if (pCells != nullptr)
+    {
+        g.elementMap = &pCells->GetElements();
+        if (restart)
+        {
+            if (Backward())
+                return SetCodeRegionFromEnd();
+            status = SetRegion(textRegion, true);
+            p.network = number;
+            return status;
+        }
+        if (p.region == EDT_REGION_NET_CODE)
+            return SetCodeElement(p.row, p.column, false);
+        return 0;
+    }
+    if (!restart)
+    {
+        if (p.region == EDT_REGION_NET_CODE)
+            SetRegion(Backward() ? EDT_REGION_NET_COMMENT : EDT_REGION_NET_SIT, true);
+        return 0;
+    }
+    if (Backward())
+        return SetRegion(EDT_REGION_NET_COMMENT, true);
+    status = SetRegion(textRegion, true);
+    p.network = number;
+    return status;
+}
+
+long PdFindReplace::SetCodeRegionFromEnd()
+{
+    // A network whose code is in another language, or holds nothing to search, is entered
+    // at its comment.
+    const GRID_FIND_LOCATION& g = gridLocation;
+    if (g.networkObject == nullptr || g.networkObject->GetLanguage() != g.language)
+        return SetRegion(EDT_REGION_NET_COMMENT, true);
+    const long status = SetRegion(EDT_REGION_NET_CODE, true);
+    if (status != SC_FIND_NOTHING_MORE)
+        return status;
+    return SetRegion(EDT_REGION_NET_COMMENT, true);
+}
+
+long PdFindReplace::NextNetwork()
+{
+    GRID_FIND_LOCATION_POSITION& p = gridLocation.position;
+    p.network += Backward() ? -1 : 1;
+    const long status = SetNetwork(p.network, true);
+    if (SearchDone())
+        return SC_FIND_NOTHING_MORE;
+    return status;
+}
+
+long PdFindReplace::SetRegion(LONG region, bool restart)
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    GRID_FIND_LOCATION_POSITION& p = g.position;
+    if (region == p.region && !restart)
+        return 0;
+    p.region = region;
+    g.restartText = 1;
+    p.operandParam = -1;
+    p.charPos = 0;
+    p.charPosFromEnd = 0;
+    switch (region)
+    {
+    case EDT_REGION_POU_COMMENT:
+        p.network = 0;
+        p.row = 0;
+        p.column = 0;
+        return 0;
+    case EDT_REGION_NET_TITLE:
+    case EDT_REGION_NET_COMMENT:
+        p.row = 0;
+        p.column = 0;
+        return 0;
+    case EDT_REGION_NET_CODE: return SetUpCodeRegion();
+    case EDT_REGION_NET_SIT: return 0;
+    default: return SC_FIND_NOTHING_MORE;
+    }
+}
+
+// ---- Replace ----
+
+long PdFindReplace::ReplaceInString(CString& text, LONG position)
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    const std::string whole = text.Str();
+    const LONG length = static_cast<LONG>(whole.size());
+    const LONG end = position + g.hitLength;
+    std::string next;
+    if (position >= 0 && position <= length)
+        next = whole.substr(0, static_cast<size_t>(position));
+    next += textOptions.replaceText.Str();
+    if (end >= 0 && end < length)
+        next += whole.substr(static_cast<size_t>(end));
+    text = CString(next.c_str());
+    g.hitLength = textOptions.replaceText.GetLength();
+    return 0;
+}
+
+long PdFindReplace::Replace(GRID_FIND_LOCATION& location, int& replaced)
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    GRID_FIND_LOCATION_POSITION& p = g.position;
+    replaced = 0;
+    g.replacing = 1;
+    if (g.firstSearch != 0 || g.found == 0)
+        return Find(location);
+    long status = 0;
+    const WORD network = static_cast<WORD>(std::max<LONG>(p.network, 0));
+    switch (p.region)
+    {
+    case EDT_REGION_POU_COMMENT:
+    {
+        PdString text;
+        status = g_PouDataMgr.GetComment(p.pou, text);
+        if (status < 0)
+            return status;
+        CString changed = text.m_Text;
+        ReplaceInString(changed, p.column);
+        status = g_PouDataMgr.SetComment(p.pou, PdString(changed));
+        break;
+    }
+    case EDT_REGION_NET_TITLE:
+    {
+        PdString text;
+        status = g_PouDataMgr.GetTitle(p.pou, network, text);
+        if (status < 0)
+            return status;
+        CString changed = text.m_Text;
+        ReplaceInString(changed, p.column);
+        status = g_PouDataMgr.SetTitle(p.pou, network, PdString(changed));
+        break;
+    }
+    case EDT_REGION_NET_COMMENT:
+    {
+        PdString text;
+        status = g_PouDataMgr.GetComment(p.pou, network, text);
+        if (status < 0)
+            return status;
+        CString changed = text.m_Text;
+        ReplaceInString(changed, p.column);
+        status = g_PouDataMgr.SetComment(p.pou, network, PdString(changed));
+        break;
+    }
+    case EDT_REGION_NET_CODE: status = ReplaceInCode(); break;
+    default: return SC_FIND_NOTHING_MORE;
+    }
+    if (status < 0)
+        return status;
+    replaced = 1;
+    return Find(location);
+}
+
+long PdFindReplace::ReplaceAll(int& count)
+{
+    GRID_FIND_LOCATION& g = gridLocation;
+    count = 0;
+    if (textOptions.findText.IsEmpty())
+        return SC_FIND_EMPTY_TEXT;
+    textOptions.direction = 2;
+    textOptions.backward = 0;
+    g.position.backwardPos = 0;
+    g.includeStartPou = 0;
+    lastPouPass = 0;
+    g.workList.clear();
+    g.tailList.clear();
+    if (textOptions.spanTabs != 0)
+    {
+        WORD units = 0;
+        const long status = g_PouDataMgr.GetCount(kPouTree, units);
+        if (status < 0)
+            return status;
+        for (LONG i = 0; i < units; ++i)
+            AddToSearchList(g.workList, i);
+    }
+    else
+        g.workList.push_back(g.position.pouIndex);
+    if (g.workList.empty())
+        return SC_FIND_NOTHING_MORE;
+    g.found = 0;
+    g.operandHit = 0;
+    g.position.pouIndex = -1;
+    long status = SetPou(g.workList.front(), true);
+    if (IsFailure(status))
+        return status;
+    g.firstSearch = 0;
+    while (true)
+    {
+        GRID_FIND_LOCATION scratch;
+        int replaced = 0;
+        status = Replace(scratch, replaced);
+        count += replaced;
+        if (status != 0 && !IsQuestionCode(status))
+            return status;
+    }
+}

@@ -1,0 +1,490 @@
+// The find engine over program units (unit comments, network titles and comments, ladder
+// operands) and data blocks, driven through the find verbs as the editors drive them.
+#include "DocumentFixture.h"
+
+#include <Objkeep/PdPouObjMgr.h>
+#include <Regbroker/Regbroker.h>
+#include <Stashcheck/PdFindReplace.h>
+#include <Stashcheck/PdRetrieve.h>
+#include <Stashcheck/PdStore.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+FIND_REPLACE_OPTIONS Options(const char* find, LONG direction = 1, LONG span = 1)
+{
+    FIND_REPLACE_OPTIONS options;
+    options.findText = find;
+    options.direction = direction;
+    options.spanTabs = span;
+    return options;
+}
+
+EDT_PATH Caret(const Pd_ID& unit, WORD network, LONG region, LONG column = 0)
+{
+    EDT_PATH path;
+    path.id = unit;
+    path.network = network;
+    path.region = region;
+    path.element = -1;
+    path.column = column;
+    path.row = 0;
+    return path;
+}
+
+void ShowSymbolsWithAddresses(int value)
+{
+    GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.WriteIntValue("ShowSymbolsWithAddresses", value);
+}
+
+class FindInProgram : public doctest::DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        g_LadderMgr.CloseCurrentNetwork();
+        g_pProject->SetEditor(0);
+        WORD count = 0;
+        ASSERT_EQ(g_PouDataMgr.GetCount(PD_IDTYPE_POU_TREE, count), 0);
+        for (WORD i = 0; i < count; ++i)
+        {
+            Pd_ID id;
+            ASSERT_EQ(g_PouDataMgr.GetId(PD_IDTYPE_POU_TREE, i, id), 0);
+            m_Units.push_back(id);
+        }
+        ASSERT_GE(m_Units.size(), 3u);
+    }
+    void TearDown() override
+    {
+        ShowSymbolsWithAddresses(0);
+        g_LadderMgr.CloseCurrentNetwork();
+        DocumentTest::TearDown();
+    }
+    // A contact at (0, 0) of network 0 with the operand typed as given; again: only the operand.
+    void Contact(const Pd_ID& unit, const char* operand, bool insert = true)
+    {
+        constexpr WORD kContact = 20;
+        GRID_CELL_LOCATION cursor;
+        GRID_RECTANGLE rectangle;
+        ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(unit, 0), 0);
+        if (insert)
+        {
+            ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(unit, 0, GridCell(0, 0), kContact, 0, PD_EDIT_INSERT, cursor,
+                                                     rectangle),
+                      0);
+        }
+        ASSERT_EQ(g_Store.SRV_LAD_SetOperand(unit, 0, GridOperand(0, 0, 0), operand), 0);
+        g_LadderMgr.CloseCurrentNetwork();
+    }
+    // The symbol of the contact's operand, or its address.
+    static CString OperandTyped(const Pd_ID& unit)
+    {
+        OPERAND_ELEMENT operand;
+        EXPECT_EQ(g_Retrieve.SRV_LAD_OpenPOU(unit, 0), 0);
+        EXPECT_EQ(g_Retrieve.SRV_LAD_GetOperand(unit, 0, GridOperand(0, 0, 0), operand), 0);
+        g_LadderMgr.CloseCurrentNetwork();
+        return operand.symbol.IsEmpty() ? operand.address : operand.symbol;
+    }
+    std::vector<Pd_ID> m_Units;
+};
+
+struct Hit
+{
+    long status;
+    Pd_ID unit;
+    LONG region;
+    WORD network;
+};
+
+TEST_F(FindInProgram, ForwardAcrossUnitsAsksAtTheWrapAndEndsAtTheCaret)
+{
+    // Hits in the start unit behind the caret, in the unit after it, and in the unit before
+    // it (which is reached only after the question).
+    ASSERT_EQ(g_PouDataMgr.SetComment(m_Units[1], 0, PdString("start I0.0 here")), 0);
+    ASSERT_EQ(g_PouDataMgr.SetComment(m_Units[2], PdString("uses I0.0")), 0);
+    ASSERT_EQ(g_PouDataMgr.SetTitle(m_Units[0], 0, PdString("I0.0 on")), 0);
+    // Before the caret in the start unit: found only on the way round.
+    ASSERT_EQ(g_PouDataMgr.SetComment(m_Units[1], PdString("i0.0 first")), 0);
+
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0"), Caret(m_Units[1], 0, EDT_REGION_NET_TITLE)), 0);
+    const Hit expected[] = {
+        {0, m_Units[1], EDT_REGION_NET_COMMENT, 0},
+        {SC_FIND_WRAPPED_TABS_DOWN, {}, 0, 0},
+        {0, m_Units[2], EDT_REGION_POU_COMMENT, 0},
+        {0, m_Units[0], EDT_REGION_NET_TITLE, 0},
+        {0, m_Units[1], EDT_REGION_POU_COMMENT, 0},
+        {SC_FIND_NOTHING_MORE, {}, 0, 0},
+    };
+    for (const Hit& hit : expected)
+    {
+        EDT_PATH path;
+        const long status = g_Retrieve.SRV_POU_Find(&path);
+        ASSERT_EQ(status, hit.status);
+        if (status != 0)
+            continue;
+        EXPECT_EQ(path.id.type, hit.unit.type);
+        EXPECT_EQ(path.id.offset, hit.unit.offset);
+        EXPECT_EQ(path.region, hit.region);
+        EXPECT_EQ(path.network, hit.network);
+        EXPECT_EQ(path.position, 4) << "the hit's length";
+    }
+
+    // Without spanning, from the middle of a unit: the question comes at its end, and the
+    // way round ends at the caret.
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0", 1, 0), Caret(m_Units[1], 0, EDT_REGION_NET_TITLE)), 0);
+    EDT_PATH path;
+    EXPECT_EQ(g_Retrieve.SRV_POU_Find(&path), 0);
+    EXPECT_EQ(path.region, EDT_REGION_NET_COMMENT);
+    EXPECT_EQ(g_Retrieve.SRV_POU_Find(&path), SC_FIND_WRAPPED_DOWN);
+    EXPECT_EQ(g_Retrieve.SRV_POU_Find(&path), 0);
+    EXPECT_EQ(path.region, EDT_REGION_POU_COMMENT);
+    EXPECT_EQ(g_Retrieve.SRV_POU_Find(&path), SC_FIND_NOTHING_MORE);
+}
+
+TEST_F(FindInProgram, BackwardFindsTheHitsInReverseOrderWithinOneText)
+{
+    ASSERT_EQ(g_PouDataMgr.SetComment(m_Units[0], PdString("ab xab ab")), 0);
+    FIND_REPLACE_OPTIONS options = Options("ab", 0, 0);
+    options.wholeWord = 1;
+    // The caret at the end of the comment.
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT, 9)), 0);
+    std::vector<LONG> columns;
+    EDT_PATH path;
+    long status = 0;
+    for (int i = 0; i < 4 && (status = g_Retrieve.SRV_POU_Find(&path)) == 0; ++i)
+        columns.push_back(path.column);
+    EXPECT_EQ(columns, (std::vector<LONG>{7, 0})) << "xab is not a whole word";
+    EXPECT_NE(status, 0);
+}
+
+TEST_F(FindInProgram, OptionsTheUserGotWrongAreUserErrors)
+{
+    const WORD last = static_cast<WORD>(Networks(m_Units[0]) - 1);
+    struct Case
+    {
+        const char* find;
+        LONG range;
+        WORD begin;
+        WORD end;
+        LONG span;
+        bool anyRegion;
+        long status;
+    } cases[] = {
+        {"", 0, 0, 0, 1, true, SC_FIND_EMPTY_TEXT},
+        {"x", 0, 0, 0, 1, false, SC_FIND_NO_REGION},
+        {"x", 1, 1, 0, 0, true, SC_FIND_BAD_RANGE},
+        {"x", 1, 0, 0, 1, true, SC_FIND_BAD_RANGE},
+        {"x", 1, 0, last, 0, true, 0},
+        {"x", 1, 0, static_cast<WORD>(last + 1), 0, true, SC_FIND_BAD_RANGE},
+    };
+    for (const Case& c : cases)
+    {
+        FIND_REPLACE_OPTIONS options = Options(c.find, 1, c.span);
+        options.range = c.range;
+        options.rangeBegin = c.begin;
+        options.rangeEnd = c.end;
+        if (!c.anyRegion)
+            options.findInPouComment = options.findInNetTitle = options.findInNetComment = options.findInProgramCode = 0;
+        EXPECT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), c.status)
+            << c.find << " range " << c.begin << ".." << c.end;
+    }
+    // An editor setting that names no language is refused.
+    g_pProject->SetEditor(9);
+    EXPECT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("x"), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)),
+              SC_FIND_BAD_EDITOR);
+}
+
+TEST_F(FindInProgram, ReplaceDirectlyAfterTheOptionsOnlyFindsThenReplacesAndMovesOn)
+{
+    ASSERT_EQ(g_PouDataMgr.SetComment(m_Units[0], PdString("ab ab")), 0);
+    FIND_REPLACE_OPTIONS options = Options("ab", 1, 0);
+    options.replaceText = "xaby";
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    EDT_PATH path;
+    unsigned short replaced = 9;
+    ASSERT_EQ(g_Retrieve.SRV_POU_Replace(&path, &replaced), 0);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(path.column, 0);
+    ASSERT_EQ(g_Retrieve.SRV_POU_Replace(&path, &replaced), 0);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(path.column, 5) << "the next hit, behind the inserted text";
+    EXPECT_EQ(g_Retrieve.SRV_POU_Replace(&path, &replaced), SC_FIND_NOTHING_MORE);
+    PdString comment;
+    ASSERT_EQ(g_PouDataMgr.GetComment(m_Units[0], comment), 0);
+    EXPECT_EQ(comment.m_Text, CString("xaby xaby"));
+
+    // Replace All goes over every unit once, also when the replacement holds the find text.
+    ASSERT_EQ(g_PouDataMgr.SetTitle(m_Units[2], 0, PdString("ab")), 0);
+    options.direction = 2;
+    options.spanTabs = 1;
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[1], 0, EDT_REGION_NET_TITLE)), 0);
+    unsigned short count = 0;
+    EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_NOTHING_MORE);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(Title(m_Units[2], 0), CString("xaby"));
+}
+
+TEST_F(FindInProgram, LadderOperandIsFoundInItsCellAndReplacedInItsSymbolPart)
+{
+    Contact(m_Units[0], "I0.0");
+    // Forward with the caret on the contact: operand 0, in the contact's own cell, slot 0.
+    EDT_PATH caret = Caret(m_Units[0], 0, EDT_REGION_NET_CODE);
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0", 1, 0), caret), 0);
+    EDT_PATH path;
+    ASSERT_EQ(g_Retrieve.SRV_POU_Find(&path), 0);
+    EXPECT_EQ(path.region, EDT_REGION_NET_CODE);
+    EXPECT_EQ(path.element, 0);
+    EXPECT_EQ(path.row, 0);
+    EXPECT_EQ(path.column, 0);
+
+    // Shown as symbol and address, Replace All writes the symbol alone.
+    Pd_ID table;
+    ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, table), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 0, "sym"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 0, "I0.0"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 1, "pump"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 1, "I0.1"), 0);
+    Contact(m_Units[0], "sym", false);
+    ASSERT_EQ(OperandTyped(m_Units[0]), CString("sym"));
+    // The search sees the address only while it is shown.
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0", 1, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    EXPECT_EQ(g_Retrieve.SRV_POU_Find(&path), SC_FIND_NOTHING_MORE);
+    ShowSymbolsWithAddresses(1);
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0", 1, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    ASSERT_EQ(g_Retrieve.SRV_POU_Find(&path), 0);
+    EXPECT_EQ(path.region, EDT_REGION_NET_CODE);
+
+    FIND_REPLACE_OPTIONS options = Options("sym", 2, 1);
+    options.replaceText = "pump";
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    unsigned short count = 0;
+    EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_NOTHING_MORE);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(OperandTyped(m_Units[0]), CString("pump"));
+
+    // A replacement the operand cannot hold whole is refused, not cut.
+    options.findText = "pump";
+    options.replaceText = "a_name_of_twenty_five_ch";
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_OPERAND_TOO_LONG);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(OperandTyped(m_Units[0]), CString("pump"));
+}
+
+TEST_F(FindInProgram, PlaceholdersOfABoxAreFoundInTheCellsTheEditorDrawsThemIn)
+{
+    constexpr WORD kOnDelayTimer = 500;
+    GRID_CELL_LOCATION cursor;
+    GRID_RECTANGLE rectangle;
+    ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(m_Units[0], 0), 0);
+    ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(m_Units[0], 0, GridCell(0, 1), kOnDelayTimer, 0, PD_EDIT_INSERT, cursor,
+                                             rectangle),
+              0);
+    g_LadderMgr.CloseCurrentNetwork();
+
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("????", 1, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    std::vector<EDT_PATH> hits;
+    EDT_PATH path;
+    long status = 0;
+    for (int i = 0; i < 8 && (status = g_Retrieve.SRV_POU_Find(&path)) == 0; ++i)
+        hits.push_back(path);
+    EXPECT_EQ(status, SC_FIND_NOTHING_MORE);
+    // The timer number and the preset time.
+    ASSERT_EQ(hits.size(), 2u);
+    // Every hit names a cell and slot where the editor shows a placeholder.
+    ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(m_Units[0], 0), 0);
+    for (const EDT_PATH& hit : hits)
+    {
+        EXPECT_EQ(hit.region, EDT_REGION_NET_CODE);
+        ASSERT_GE(hit.element, 0);
+        OPERAND_ELEMENT operand;
+        ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(m_Units[0], 0,
+                                                GridOperand(hit.row, hit.column, static_cast<GRID_CELL_REGION>(hit.element)),
+                                                operand),
+                  0)
+            << hit.row << "," << hit.column << " slot " << hit.element;
+        EXPECT_EQ(operand.symbol, CString("????")) << hit.row << "," << hit.column << " slot " << hit.element;
+    }
+    g_LadderMgr.CloseCurrentNetwork();
+
+    // Backward from the unit's comment: the question at its beginning, then the same cells in
+    // the other order.
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("????", 0, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    EXPECT_EQ(g_Retrieve.SRV_POU_Find(&path), SC_FIND_WRAPPED_UP);
+    std::vector<EDT_PATH> back;
+    for (int i = 0; i < 8 && (status = g_Retrieve.SRV_POU_Find(&path)) == 0; ++i)
+        back.push_back(path);
+    EXPECT_EQ(status, SC_FIND_NOTHING_MORE);
+    ASSERT_EQ(back.size(), hits.size());
+    for (size_t i = 0; i < back.size(); ++i)
+    {
+        const EDT_PATH& forward = hits[hits.size() - 1 - i];
+        EXPECT_EQ(back[i].row, forward.row);
+        EXPECT_EQ(back[i].column, forward.column);
+        EXPECT_EQ(back[i].element, forward.element);
+    }
+}
+
+TEST_F(FindInProgram, StatementListLinesAreSearchedAndReplacedHitByHit)
+{
+    g_pProject->SetEditor(1);
+    PdPouObjMgr units(FALSE);
+    ASSERT_EQ(units.SetLanguage(m_Units[0], 0, PD_LANG_STL), 0);
+    int outLine = 0;
+    int outCol = 0;
+    ASSERT_EQ(g_Store.TxtSetBlock(m_Units[0], 0, 0, 0, outLine, outCol, "LD I0.0\r\n= Q0.0\r\nLD I0.0 // I0.0 again", 1),
+              0);
+    int count = 0;
+    ASSERT_EQ(g_Store.TxtGetLineCnt(m_Units[0], 0, count), 0);
+    ASSERT_GE(count, 3);
+
+    // From the very beginning of the unit without spanning: every hit, then the end.
+    FIND_REPLACE_OPTIONS options = Options("I0.0", 1, 0);
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    std::vector<LONG> rows;
+    EDT_PATH path;
+    long status = 0;
+    for (int i = 0; i < 5 && (status = g_Retrieve.SRV_POU_Find(&path)) == 0; ++i)
+    {
+        EXPECT_EQ(path.region, EDT_REGION_NET_CODE);
+        rows.push_back(path.row);
+    }
+    EXPECT_EQ(rows, (std::vector<LONG>{0, 2, 2}));
+    EXPECT_EQ(status, SC_FIND_NOTHING_MORE);
+
+    // Backward from the same place: the question at the unit's beginning, then the hits from
+    // the last, the later one in a line first.
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(Options("I0.0", 0, 0), Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    EXPECT_EQ(g_Retrieve.SRV_POU_Find(&path), SC_FIND_WRAPPED_UP);
+    std::vector<std::pair<LONG, LONG>> back;
+    for (int i = 0; i < 5 && (status = g_Retrieve.SRV_POU_Find(&path)) == 0; ++i)
+        back.emplace_back(path.row, path.column);
+    EXPECT_EQ(status, SC_FIND_NOTHING_MORE);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0].first, 2);
+    EXPECT_EQ(back[1].first, 2);
+    EXPECT_GT(back[0].second, back[1].second);
+    EXPECT_EQ(back[2].first, 0);
+
+    options.replaceText = "I0.1";
+    options.direction = 2;
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    unsigned short replaced = 0;
+    EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&replaced), SC_FIND_NOTHING_MORE);
+    EXPECT_EQ(replaced, 3);
+    CString last;
+    ASSERT_EQ(g_Store.TxtGetLine(m_Units[0], 0, 2, last, 0), 0);
+    EXPECT_EQ(last.Find("I0.0"), -1) << last.GetString();
+    EXPECT_NE(last.Find("I0.1"), -1);
+}
+
+class FindInDataBlock : public doctest::DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        ASSERT_EQ(g_DBDataMgr.GetId(5001, 0, m_Block), 0);
+        ASSERT_EQ(g_DBDataMgr.GetLineCnt(m_Block, m_nFirst), 0);
+        m_nFirst -= 1;
+    }
+    void Line(int line, const char* text)
+    {
+        int outLine = 0;
+        int outCol = 0;
+        ASSERT_EQ(g_Store.DBSetBlock(m_Block, line, 0, outLine, outCol, text, 1), 0);
+    }
+    EDT_PATH At(LONG area, int line, LONG column) const
+    {
+        EDT_PATH path;
+        path.id = m_Block;
+        path.region = area;
+        path.row = line;
+        path.column = column;
+        return path;
+    }
+    CString Text(int line)
+    {
+        CString text;
+        EXPECT_EQ(g_Store.DBGetLine(m_Block, line, text), 0);
+        return text;
+    }
+    Pd_ID m_Block;
+    int m_nFirst = 0;
+};
+
+TEST_F(FindInDataBlock, OneBlockWrapsWithAQuestionAndEndsAtTheCaret)
+{
+    Line(m_nFirst, "VB100 5");
+    Line(m_nFirst + 1, "VB101 7");
+    FIND_REPLACE_OPTIONS options = Options("VB100", 1, 0);
+    // The caret on the second value line: the only hit lies before it.
+    ASSERT_EQ(g_Retrieve.SRV_DB_SetFindOptions(options, At(DB_AREA_DATA, m_nFirst + 1, 0)), 0);
+    EDT_PATH path;
+    EXPECT_EQ(g_Retrieve.SRV_DB_Find(&path), SC_FIND_WRAPPED_DOWN);
+    ASSERT_EQ(g_Retrieve.SRV_DB_Find(&path), 0);
+    EXPECT_EQ(path.region, DB_AREA_DATA);
+    EXPECT_EQ(path.row, m_nFirst);
+    EXPECT_EQ(path.column, 0) << "the start of the hit";
+    EXPECT_EQ(path.position, 5);
+    EXPECT_EQ(g_Retrieve.SRV_DB_Find(&path), SC_FIND_NOTHING_MORE);
+
+    // Both areas off: nothing at once.
+    options.findInPouComment = 0;
+    options.findInProgramCode = 0;
+    ASSERT_EQ(g_Retrieve.SRV_DB_SetFindOptions(options, At(DB_AREA_DATA, m_nFirst, 0)), 0);
+    EXPECT_EQ(g_Retrieve.SRV_DB_Find(&path), SC_FIND_NOTHING_MORE);
+
+    // An empty find text is the user's mistake.
+    EXPECT_EQ(g_Retrieve.SRV_DB_SetFindOptions(Options(""), At(DB_AREA_DATA, m_nFirst, 0)), SC_FIND_EMPTY_TEXT);
+}
+
+TEST_F(FindInDataBlock, BackwardFromTheCommentGoesOnAtTheEndOfTheLastBlock)
+{
+    Line(m_nFirst, "VB100 5");
+    ASSERT_EQ(g_DBDataMgr.SetComment(m_Block, CString("no hit here")), 0);
+    ASSERT_EQ(g_Retrieve.SRV_DB_SetFindOptions(Options("VB100", 0, 1), At(DB_AREA_COMMENT, 0, 0)), 0);
+    EDT_PATH path;
+    EXPECT_EQ(g_Retrieve.SRV_DB_Find(&path), SC_FIND_WRAPPED_TABS_UP);
+    ASSERT_EQ(g_Retrieve.SRV_DB_Find(&path), 0);
+    EXPECT_EQ(path.row, m_nFirst);
+    EXPECT_EQ(path.column, 0);
+    EXPECT_EQ(g_Retrieve.SRV_DB_Find(&path), SC_FIND_NOTHING_MORE);
+}
+
+TEST_F(FindInDataBlock, ReplaceAllCountsEachHitOnceAndEndsWhenTheReplacementHoldsTheFindText)
+{
+    Line(m_nFirst, "VB100 5 // ab");
+    Line(m_nFirst + 1, "VB101 7 // ab ab");
+    ASSERT_EQ(g_DBDataMgr.SetComment(m_Block, CString("ab")), 0);
+    FIND_REPLACE_OPTIONS options = Options("ab", 2, 0);
+    options.replaceText = "xaby";
+    // From the middle, so that the run passes the wrap question.
+    ASSERT_EQ(g_Retrieve.SRV_DB_SetFindOptions(options, At(DB_AREA_DATA, m_nFirst + 1, 0)), 0);
+    WORD count = 0;
+    EXPECT_EQ(g_Retrieve.SRV_DB_ReplaceAll(&count), SC_FIND_NOTHING_MORE);
+    EXPECT_EQ(count, 4);
+    PdString comment;
+    ASSERT_EQ(g_DBDataMgr.GetComment(m_Block, comment), 0);
+    EXPECT_EQ(comment.m_Text, CString("xaby"));
+    EXPECT_NE(Text(m_nFirst + 1).Find("xaby xaby"), -1) << Text(m_nFirst + 1).GetString();
+    EXPECT_NE(Text(m_nFirst).Find("xaby"), -1);
+    EXPECT_EQ(Text(m_nFirst).Find("xxaby"), -1) << "the inserted text is not searched again";
+
+    // Replace directly after the options only finds.
+    options.direction = 1;
+    options.findText = "VB101";
+    options.replaceText = "VB102";
+    ASSERT_EQ(g_Retrieve.SRV_DB_SetFindOptions(options, At(DB_AREA_DATA, m_nFirst, 0)), 0);
+    EDT_PATH path;
+    int replaced = 0;
+    ASSERT_EQ(g_Retrieve.SRV_DB_Replace(&path, &replaced), 0);
+    EXPECT_EQ(path.row, m_nFirst + 1);
+    EXPECT_NE(Text(m_nFirst + 1).Find("VB101"), -1);
+}
+
+} // namespace
