@@ -46,8 +46,8 @@ void BM_InsertBoxWithColumnInDenseNetwork(benchmark::State& state)
         for (int column = 0; column < 30; ++column)
         {
             GRID_MATRIX_ELEMENT contact;
-            contact.wInstId = 20;
-            contact.eGraphic = CONTACT;
+            contact.instId = 20;
+            contact.graphic = CONTACT;
             lad.StoreCell(id, 0, static_cast<WORD>(row), static_cast<WORD>(column), contact, 0);
             COperand operand;
             ADDRESS_STRUCT address;

@@ -52,9 +52,9 @@ void Cell(PdCellNetwork& network, int row, int col, WORD id, GRID_GRAPHIC kind, 
 {
     PdCellElement cell;
     GRID_MATRIX_ELEMENT e;
-    e.wInstId = id;
-    e.eGraphic = kind;
-    e.eVertical = links;
+    e.instId = id;
+    e.graphic = kind;
+    e.vertical = links;
     cell.SetMatrixElement(e);
     if (area != AREA_NONE)
     {
@@ -106,13 +106,13 @@ void FbdCell(PdCellNetwork& network, int row, int col, WORD id, GRID_GRAPHIC kin
 {
     PdCellElement cell;
     GRID_MATRIX_ELEMENT e;
-    e.wInstId = id;
-    e.eGraphic = kind;
-    e.eVertical = links;
-    e.eBoxTop = top;
-    e.eBoxBottom = bottom;
-    e.aRegions[0].eTick1 = inPin;
-    e.aRegions[0].eTick2 = outPin;
+    e.instId = id;
+    e.graphic = kind;
+    e.vertical = links;
+    e.boxTop = top;
+    e.boxBottom = bottom;
+    e.regions[0].tick1 = inPin;
+    e.regions[0].tick2 = outPin;
     cell.SetMatrixElement(e);
     for (const auto& [area, bit] : operands)
     {

@@ -17,10 +17,10 @@ void ReadStream(const std::vector<BYTE>& stream)
 {
     PdElementReader reader(stream.data(), stream.size());
     const GRID_MATRIX_ELEMENT record = PdElementClipboard::ReadRecord(reader);
-    for (const GRID_REGION& region : record.aRegions)
+    for (const GRID_REGION& region : record.regions)
     {
-        if (strnlen(region.szText1, GRID_TEXT_SIZE) >= GRID_TEXT_SIZE ||
-            strnlen(region.szText2, GRID_TEXT_SIZE) >= GRID_TEXT_SIZE)
+        if (strnlen(region.text1, GRID_TEXT_SIZE) >= GRID_TEXT_SIZE ||
+            strnlen(region.text2, GRID_TEXT_SIZE) >= GRID_TEXT_SIZE)
             std::abort();
     }
     reader.Byte();

@@ -25,10 +25,10 @@ COperand Address(MEMORY_AREA_MASK area, OPERAND_SIZE size, DWORD offset)
 std::vector<BYTE> Stream(WORD id, GRID_GRAPHIC graphic, const std::vector<COperand>& operands)
 {
     GRID_MATRIX_ELEMENT record;
-    record.wInstId = id;
-    record.eGraphic = graphic;
-    PdCopyGridText(record.aRegions[0].szText1, "I0.0");
-    PdCopyGridText(record.aRegions[1].szText1, "Start");
+    record.instId = id;
+    record.graphic = graphic;
+    PdCopyGridText(record.regions[0].text1, "I0.0");
+    PdCopyGridText(record.regions[1].text1, "Start");
     PdElementWriter writer;
     PdElementClipboard::WriteRecord(writer, record);
     writer.Byte(0);

@@ -48,10 +48,10 @@ int main(int argc, char** argv)
     zelfuzz::SeedWriter seeds(argc, argv);
 
     PdFbdElementStream andBox;
-    andBox.record.wInstId = 51;
-    andBox.record.eGraphic = BOX_POWER;
-    PdCopyGridText(andBox.record.aRegions[0].szText1, "IN1");
-    PdCopyGridText(andBox.record.aRegions[0].szText2, "OUT");
+    andBox.record.instId = 51;
+    andBox.record.graphic = BOX_POWER;
+    PdCopyGridText(andBox.record.regions[0].text1, "IN1");
+    PdCopyGridText(andBox.record.regions[0].text2, "OUT");
     andBox.powerFlowRows = 3;
     andBox.operands = {{0, Symbol("Start")}, {1, Symbol("Enable")}, {2, Address(AREA_I, OPSIZE_BIT, 3)},
                        {3, Address(AREA_Q, OPSIZE_BIT, 0)}};
@@ -59,8 +59,8 @@ int main(int argc, char** argv)
     AddBoth(seeds, "and3", andBox);
 
     PdFbdElementStream counter;
-    counter.record.wInstId = 300;
-    counter.record.eGraphic = BOX_POWER;
+    counter.record.instId = 300;
+    counter.record.graphic = BOX_POWER;
     counter.powerFlowRows = 2;
     LITERAL_STRUCT literal;
     literal.m_eType = LITERAL_SIGNED;
@@ -76,8 +76,8 @@ int main(int argc, char** argv)
     AddBoth(seeds, "counter", counter);
 
     PdFbdElementStream wire;
-    wire.record.wInstId = 1;
-    wire.record.eGraphic = HORIZONTAL;
+    wire.record.instId = 1;
+    wire.record.graphic = HORIZONTAL;
     AddBoth(seeds, "wire", wire);
     return seeds.Finish();
 }

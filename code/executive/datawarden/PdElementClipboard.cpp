@@ -73,55 +73,55 @@ namespace PdElementClipboard
 
 void WriteRecord(PdElementWriter& writer, const GRID_MATRIX_ELEMENT& record)
 {
-    writer.Word(record.wInstId);
-    writer.Word(record.wSubId);
-    writer.DWord(static_cast<DWORD>(record.eGraphic));
-    writer.DWord(static_cast<DWORD>(record.eVertical));
-    writer.DWord(static_cast<DWORD>(record.eBoxTop));
-    writer.DWord(static_cast<DWORD>(record.eBoxBottom));
-    for (const GRID_REGION& region : record.aRegions)
+    writer.Word(record.instId);
+    writer.Word(record.subId);
+    writer.DWord(static_cast<DWORD>(record.graphic));
+    writer.DWord(static_cast<DWORD>(record.vertical));
+    writer.DWord(static_cast<DWORD>(record.boxTop));
+    writer.DWord(static_cast<DWORD>(record.boxBottom));
+    for (const GRID_REGION& region : record.regions)
     {
-        writer.Bytes(region.szText1, GRID_TEXT_SIZE);
-        writer.DWord(static_cast<DWORD>(region.eAlign1));
-        writer.DWord(static_cast<DWORD>(region.eTick1));
-        writer.DWord(static_cast<DWORD>(region.nStatus1));
-        writer.Bytes(region.szText2, GRID_TEXT_SIZE);
-        writer.DWord(static_cast<DWORD>(region.eAlign2));
-        writer.DWord(static_cast<DWORD>(region.eTick2));
-        writer.DWord(static_cast<DWORD>(region.nStatus2));
-        writer.DWord(static_cast<DWORD>(region.eBracket));
+        writer.Bytes(region.text1, GRID_TEXT_SIZE);
+        writer.DWord(static_cast<DWORD>(region.align1));
+        writer.DWord(static_cast<DWORD>(region.tick1));
+        writer.DWord(static_cast<DWORD>(region.power1));
+        writer.Bytes(region.text2, GRID_TEXT_SIZE);
+        writer.DWord(static_cast<DWORD>(region.align2));
+        writer.DWord(static_cast<DWORD>(region.tick2));
+        writer.DWord(static_cast<DWORD>(region.power2));
+        writer.DWord(static_cast<DWORD>(region.bracket));
     }
-    for (LONG status : record.aStatus)
-        writer.DWord(static_cast<DWORD>(status));
-    writer.DWord(static_cast<DWORD>(record.nExtra));
+    for (int i = 0; i < 4; ++i)
+        writer.DWord(static_cast<DWORD>(record.Status(i)));
+    writer.DWord(static_cast<DWORD>(record.status5));
 }
 
 GRID_MATRIX_ELEMENT ReadRecord(PdElementReader& reader)
 {
     GRID_MATRIX_ELEMENT record;
-    record.wInstId = reader.Word();
-    record.wSubId = reader.Word();
-    record.eGraphic = static_cast<GRID_GRAPHIC>(reader.DWord());
-    record.eVertical = static_cast<LONG>(reader.DWord());
-    record.eBoxTop = static_cast<LONG>(reader.DWord());
-    record.eBoxBottom = static_cast<LONG>(reader.DWord());
-    for (GRID_REGION& region : record.aRegions)
+    record.instId = reader.Word();
+    record.subId = reader.Word();
+    record.graphic = static_cast<GRID_GRAPHIC>(reader.DWord());
+    record.vertical = static_cast<LONG>(reader.DWord());
+    record.boxTop = static_cast<LONG>(reader.DWord());
+    record.boxBottom = static_cast<LONG>(reader.DWord());
+    for (GRID_REGION& region : record.regions)
     {
-        reader.Bytes(region.szText1, GRID_TEXT_SIZE);
-        region.szText1[GRID_TEXT_SIZE - 1] = 0;
-        region.eAlign1 = static_cast<LONG>(reader.DWord());
-        region.eTick1 = static_cast<LONG>(reader.DWord());
-        region.nStatus1 = static_cast<LONG>(reader.DWord());
-        reader.Bytes(region.szText2, GRID_TEXT_SIZE);
-        region.szText2[GRID_TEXT_SIZE - 1] = 0;
-        region.eAlign2 = static_cast<LONG>(reader.DWord());
-        region.eTick2 = static_cast<LONG>(reader.DWord());
-        region.nStatus2 = static_cast<LONG>(reader.DWord());
-        region.eBracket = static_cast<LONG>(reader.DWord());
+        reader.Bytes(region.text1, GRID_TEXT_SIZE);
+        region.text1[GRID_TEXT_SIZE - 1] = 0;
+        region.align1 = static_cast<LONG>(reader.DWord());
+        region.tick1 = static_cast<LONG>(reader.DWord());
+        region.power1 = static_cast<LONG>(reader.DWord());
+        reader.Bytes(region.text2, GRID_TEXT_SIZE);
+        region.text2[GRID_TEXT_SIZE - 1] = 0;
+        region.align2 = static_cast<LONG>(reader.DWord());
+        region.tick2 = static_cast<LONG>(reader.DWord());
+        region.power2 = static_cast<LONG>(reader.DWord());
+        region.bracket = static_cast<LONG>(reader.DWord());
     }
-    for (LONG& status : record.aStatus)
-        status = static_cast<LONG>(reader.DWord());
-    record.nExtra = static_cast<LONG>(reader.DWord());
+    for (int i = 0; i < 4; ++i)
+        record.Status(i) = static_cast<LONG>(reader.DWord());
+    record.status5 = static_cast<LONG>(reader.DWord());
     return record;
 }
 

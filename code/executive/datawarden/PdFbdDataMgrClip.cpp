@@ -168,11 +168,11 @@ LONG PdFbdDataMgr::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATI
                 ticks[i] = element.ticks[i].first;
                 sides[i] = element.ticks[i].second;
             }
-            const WORD instId = record.wInstId;
-            const bool wire = record.eGraphic == HORIZONTAL && instId == 1;
-            if (!wire && !(IsBox(record.eGraphic) && (instId == 4 || instId > 4)))
+            const WORD instId = record.instId;
+            const bool wire = record.graphic == HORIZONTAL && instId == 1;
+            if (!wire && !(IsBox(record.graphic) && (instId == 4 || instId > 4)))
                 return SC_DW_CLIPBOARD_EMPTY;
-            const WORD subId = wire ? 0 : record.wSubId;
+            const WORD subId = wire ? 0 : record.subId;
             CComPtr<ISigZelSignature> signature;
             int parameters = 0;
             if (!wire && instId != 4)
@@ -192,8 +192,8 @@ LONG PdFbdDataMgr::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATI
             if (status < 0)
                 return AbortFunction(status, 0);
             m_eEditMode = mode;
-            m_nPastedTick1 = record.aRegions[0].eTick1;
-            m_nPastedTick2 = record.aRegions[0].eTick2;
+            m_nPastedTick1 = record.regions[0].tick1;
+            m_nPastedTick2 = record.regions[0].tick2;
             status = RecordOn(EditPath(target.row, target.column), EDT_SET_ELEM);
             if (status < 0)
                 return AbortFunction(status, 0);

@@ -9,10 +9,10 @@ namespace
 void ResetRecord(GRID_MATRIX_ELEMENT& record)
 {
     record = GRID_MATRIX_ELEMENT();
-    for (GRID_REGION& region : record.aRegions)
+    for (GRID_REGION& region : record.regions)
     {
-        region.eAlign1 = GRID_ALIGN_CENTER;
-        region.eAlign2 = GRID_ALIGN_CENTER;
+        region.align1 = GRID_ALIGN_CENTER;
+        region.align2 = GRID_ALIGN_CENTER;
     }
 }
 
@@ -37,7 +37,7 @@ PdGridMatrixElement::PdGridMatrixElement(const PdGridMatrixElement* pSource, WOR
     m_virtualRow = pSource->m_virtualRow;
     m_virtualColumn = pSource->m_virtualColumn;
     CopyIdentity(pSource->m_Record);
-    m_Record.nExtra = pSource->m_Record.nExtra;
+    m_Record.status5 = pSource->m_Record.status5;
 }
 
 PdGridMatrixElement::PdGridMatrixElement(const PdGridMatrixElement& other)
@@ -59,19 +59,19 @@ PdGridMatrixElement::PdGridMatrixElement(const GRID_MATRIX_ELEMENT* pSource)
     if (pSource == nullptr)
         return;
     CopyIdentity(*pSource);
-    m_Record.nExtra = pSource->nExtra;
+    m_Record.status5 = pSource->status5;
 }
 
 void PdGridMatrixElement::CopyIdentity(const GRID_MATRIX_ELEMENT& source)
 {
-    m_Record.wInstId = source.wInstId;
-    m_Record.wSubId = source.wSubId;
-    m_Record.eGraphic = source.eGraphic;
-    m_Record.eVertical = source.eVertical;
-    m_Record.eBoxTop = source.eBoxTop;
-    m_Record.eBoxBottom = source.eBoxBottom;
+    m_Record.instId = source.instId;
+    m_Record.subId = source.subId;
+    m_Record.graphic = source.graphic;
+    m_Record.vertical = source.vertical;
+    m_Record.boxTop = source.boxTop;
+    m_Record.boxBottom = source.boxBottom;
     for (int i = 0; i < 3; ++i)
-        m_Record.aRegions[i] = source.aRegions[i];
+        m_Record.regions[i] = source.regions[i];
 }
 
 PdGridMatrixElement& PdGridMatrixElement::operator=(const PdGridMatrixElement& other)
@@ -80,7 +80,7 @@ PdGridMatrixElement& PdGridMatrixElement::operator=(const PdGridMatrixElement& o
         return *this;
     CopyIdentity(other.m_Record);
     for (int i = 0; i < 4; ++i)
-        m_Record.aStatus[i] = other.m_Record.aStatus[i];
+        m_Record.Status(i) = other.m_Record.Status(i);
     return *this;
 }
 
@@ -105,34 +105,34 @@ void PdGridMatrixElement::GetGridMatrixElement(GRID_MATRIX_ELEMENT& record) cons
 GRID_MATRIX_ELEMENT PdGridMatrixElement::GetMatrixElement() const
 {
     GRID_MATRIX_ELEMENT record = m_Record;
-    record.nExtra = 0;
+    record.status5 = 0;
     return record;
 }
 
 void PdGridMatrixElement::Clear()
 {
-    m_Record.wInstId = 0;
-    m_Record.wSubId = 0;
-    m_Record.eGraphic = NO_ELEMENT;
-    m_Record.eVertical = 0;
-    m_Record.eBoxTop = 0;
-    m_Record.eBoxBottom = 0;
+    m_Record.instId = 0;
+    m_Record.subId = 0;
+    m_Record.graphic = NO_ELEMENT;
+    m_Record.vertical = 0;
+    m_Record.boxTop = 0;
+    m_Record.boxBottom = 0;
     m_virtualRow = 0;
     m_virtualColumn = 0;
     for (int i = 0; i < 4; ++i)
-        m_Record.aStatus[i] = 0;
+        m_Record.Status(i) = 0;
     // The second pin's power word is the compilers' status of the right-hand pin; it is
     // left for them to rewrite, as every other status of the fifth word is.
-    for (GRID_REGION& region : m_Record.aRegions)
+    for (GRID_REGION& region : m_Record.regions)
     {
-        std::memset(region.szText1, 0, sizeof(region.szText1));
-        std::memset(region.szText2, 0, sizeof(region.szText2));
-        region.eAlign1 = GRID_ALIGN_CENTER;
-        region.eAlign2 = GRID_ALIGN_CENTER;
-        region.eTick1 = 0;
-        region.eTick2 = 0;
-        region.nStatus1 = 0;
-        region.eBracket = 0;
+        std::memset(region.text1, 0, sizeof(region.text1));
+        std::memset(region.text2, 0, sizeof(region.text2));
+        region.align1 = GRID_ALIGN_CENTER;
+        region.align2 = GRID_ALIGN_CENTER;
+        region.tick1 = 0;
+        region.tick2 = 0;
+        region.power1 = 0;
+        region.bracket = 0;
     }
 }
 
@@ -141,54 +141,54 @@ int PdGridMatrixElement::SetaRegions(GRID_CELL_REGION region, const CString& tex
                                      GRID_TICK_TYPE tick1, GRID_TICK_TYPE tick2)
 {
     GRID_REGION& row = Region(region);
-    PdCopyGridText(row.szText1, text1);
-    PdCopyGridText(row.szText2, text2);
-    row.eAlign1 = align1;
-    row.eAlign2 = align2;
-    row.eTick1 = tick1;
-    row.eTick2 = tick2;
+    PdCopyGridText(row.text1, text1);
+    PdCopyGridText(row.text2, text2);
+    row.align1 = align1;
+    row.align2 = align2;
+    row.tick1 = tick1;
+    row.tick2 = tick2;
     return 1;
 }
 
 void PdGridMatrixElement::SetTextString_1(GRID_CELL_REGION region, const CString& text, GRID_ALIGN align)
 {
     GRID_REGION& row = Region(region);
-    PdCopyGridText(row.szText1, text);
-    row.eAlign1 = align;
+    PdCopyGridText(row.text1, text);
+    row.align1 = align;
 }
 
 void PdGridMatrixElement::SetTextString_2(GRID_CELL_REGION region, const CString& text, GRID_ALIGN align)
 {
     GRID_REGION& row = Region(region);
-    PdCopyGridText(row.szText2, text);
-    row.eAlign2 = align;
+    PdCopyGridText(row.text2, text);
+    row.align2 = align;
 }
 
 CString PdGridMatrixElement::GetTextString_1(GRID_CELL_REGION region) const
 {
     const GRID_REGION& row = Region(region);
-    return CString(std::string(row.szText1, strnlen(row.szText1, GRID_TEXT_SIZE - 1)).c_str());
+    return CString(std::string(row.text1, strnlen(row.text1, GRID_TEXT_SIZE - 1)).c_str());
 }
 
 CString PdGridMatrixElement::GetTextString_2(GRID_CELL_REGION region) const
 {
     const GRID_REGION& row = Region(region);
-    return CString(std::string(row.szText2, strnlen(row.szText2, GRID_TEXT_SIZE - 1)).c_str());
+    return CString(std::string(row.text2, strnlen(row.text2, GRID_TEXT_SIZE - 1)).c_str());
 }
 
 int PdGridMatrixElement::IsTextEmpty_1(GRID_CELL_REGION region) const
 {
-    return Region(region).szText1[0] == 0 ? 1 : 0;
+    return Region(region).text1[0] == 0 ? 1 : 0;
 }
 
 int PdGridMatrixElement::IsTextEmpty_2(GRID_CELL_REGION region) const
 {
-    return Region(region).szText2[0] == 0 ? 1 : 0;
+    return Region(region).text2[0] == 0 ? 1 : 0;
 }
 
 void PdGridMatrixElement::SetBracketType(GRID_BRACKET bracket, int region)
 {
     if (region < 0 || region > 2)
         return;
-    m_Record.aRegions[region].eBracket = bracket;
+    m_Record.regions[region].bracket = bracket;
 }

@@ -124,7 +124,7 @@ LONG PdLadderMgr::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
             PdElementReader reader(stream.data(), stream.size());
             const GRID_MATRIX_ELEMENT record = PdElementClipboard::ReadRecord(reader);
             const BYTE powerFlowRows = reader.Byte();
-            const WORD instId = record.wInstId;
+            const WORD instId = record.instId;
             const WORD skip = SkipFor(instId);
             struct Entry
             {
@@ -146,11 +146,11 @@ LONG PdLadderMgr::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
                 }
             }
             CComPtr<ISigZelSignature> signature;
-            const LONG sigStatus = GetSignature(instId, record.wSubId, signature);
+            const LONG sigStatus = GetSignature(instId, record.subId, signature);
             if (instId == 1001 && (sigStatus < 0 || !signature))
                 return AbortFunction(SC_LAD_CALL_NOT_COPIED, 0);
             GRID_CELL_LOCATION placed = target;
-            DW_CHECK(SetElementInst(pou, network, placed, instId, record.wSubId, mode, pCursor, pRectangle, 1, 1));
+            DW_CHECK(SetElementInst(pou, network, placed, instId, record.subId, mode, pCursor, pRectangle, 1, 1));
             auto body = [&]() -> LONG
             {
                 if (instId < 20)

@@ -38,8 +38,8 @@ FBD_NETWORK_LAYER::~FBD_NETWORK_LAYER()
 std::unique_ptr<FBD_MATRIX_CELL> FBD_NETWORK_LAYER::NewCell(WORD id, GRID_GRAPHIC kind)
 {
     auto pCell = std::make_unique<FBD_MATRIX_CELL>();
-    pCell->m_Element.wInstId = id;
-    pCell->m_Element.eGraphic = kind;
+    pCell->m_Element.instId = id;
+    pCell->m_Element.graphic = kind;
     return pCell;
 }
 
@@ -213,7 +213,7 @@ LONG FBD_NETWORK_LAYER::MoveCell(int toRow, int toColumn, int fromRow, int fromC
     if (toRow == fromRow && toColumn == fromColumn)
         return 0;
     FBD_MATRIX_CELL* pCell = FindCell(fromRow, fromColumn);
-    if (pCell == nullptr || pCell->Kind() != NO_ELEMENT || pCell->m_Element.eVertical != 0 ||
+    if (pCell == nullptr || pCell->Kind() != NO_ELEMENT || pCell->m_Element.vertical != 0 ||
         FindCell(toRow, toColumn) != nullptr)
         return SC_NC_BAD_STRUCTURE;
     pCell->m_nRow = toRow;
@@ -288,7 +288,7 @@ int FBD_NETWORK_LAYER::GetLayerWidth() const
         return 0;
     for (const auto& pCell : m_aCells)
     {
-        if (pCell->m_nCol == last && pCell->Line().eTick2 != NO_TICK && !pCell->PassesPower())
+        if (pCell->m_nCol == last && pCell->Line().tick2 != NO_TICK && !pCell->PassesPower())
             return last + 2;
     }
     return last + 1;
@@ -309,7 +309,7 @@ int FBD_NETWORK_LAYER::GetBoxTopRow(int row, int column) const
         const FBD_MATRIX_CELL* pCell = FindCell(r, column);
         if (pCell == nullptr)
             return -1;
-        if (pCell->m_Element.eBoxTop != CELL_LINE_NONE)
+        if (pCell->m_Element.boxTop != CELL_LINE_NONE)
             return r;
     }
     return -1;
@@ -335,8 +335,8 @@ bool FBD_NETWORK_LAYER::HasOpenPin(const FBD_MATRIX_CELL* pCell)
     if (pCell == nullptr)
         return false;
     const GRID_REGION& line = pCell->Line();
-    return (line.eTick1 != NO_TICK && line.eAlign1 == LEFT_JUSTIFIED) ||
-           (line.eTick2 != NO_TICK && line.eAlign2 == LEFT_JUSTIFIED);
+    return (line.tick1 != NO_TICK && line.align1 == LEFT_JUSTIFIED) ||
+           (line.tick2 != NO_TICK && line.align2 == LEFT_JUSTIFIED);
 }
 
 LONG FBD_NETWORK_LAYER::ShiftLayerRight(int n)
@@ -454,14 +454,14 @@ LONG FBD_NETWORK_LAYER::AddVertical(int row, int column)
     FBD_MATRIX_CELL* pLower = FindCell(row + 1, column);
     if (pLower != nullptr && (pLower->Kind() != NO_ELEMENT || blockedRight))
         return SC_NC_BAD_STRUCTURE;
-    pUpper->m_Element.eVertical |= 2;
+    pUpper->m_Element.vertical |= 2;
     if (pLower == nullptr)
     {
         if (LONG status = AddCell(row + 1, column, NewCell()))
             return status;
         pLower = FindCell(row + 1, column);
     }
-    pLower->m_Element.eVertical |= 1;
+    pLower->m_Element.vertical |= 1;
     return 0;
 }
 
@@ -479,8 +479,8 @@ LONG FBD_NETWORK_LAYER::AddWire(int row, int column)
     else if (pCell->Kind() != NO_ELEMENT && pCell->Kind() != HORIZONTAL)
         return SC_NC_BAD_STRUCTURE;
     pCell->m_wFlags |= FBD_PASSES_POWER;
-    pCell->m_Element.wInstId = NC_ID_WIRE;
-    pCell->m_Element.eGraphic = HORIZONTAL;
+    pCell->m_Element.instId = NC_ID_WIRE;
+    pCell->m_Element.graphic = HORIZONTAL;
     return 0;
 }
 
@@ -520,7 +520,7 @@ LONG FBD_NETWORK_LAYER::ExtendToOutput(int index, int toFullWidth, ISigZelServer
     if (pServer == nullptr)
         return SC_NC_INTERNAL;
     int top = 0, power = 0, input = 0, eno = 0, output = 0, powers = 0, inputs = 0, outputs = 0;
-    const HRESULT hr = pServer->GetParamProfileInfo(pCell->Id(), pCell->m_Element.wSubId, &top, &power, &input, &eno,
+    const HRESULT hr = pServer->GetParamProfileInfo(pCell->Id(), pCell->m_Element.subId, &top, &power, &input, &eno,
                                                     &output, &powers, &inputs, &outputs, 0);
     if (FAILED(hr))
         return hr;

@@ -31,17 +31,17 @@ inline constexpr LONG LINE_DOWN = 0x20000;
 // Whether power leaves the cell, by its kind.
 inline bool Passes(const GRID_MATRIX_ELEMENT& e)
 {
-    switch (e.eGraphic)
+    switch (e.graphic)
     {
     case BOX_POWER:
     case BOX_NO_POWER:
-        return (e.aStatus[ST_POWER] & BOX_OUT) != 0;
+        return (e.Status(ST_POWER) & BOX_OUT) != 0;
     case CONTACT:
     case COIL:
-        return (e.aStatus[ST_ELEMENT] & ELEMENT_OUT) != 0;
+        return (e.Status(ST_ELEMENT) & ELEMENT_OUT) != 0;
     case HORIZONTAL:
     case POWER_FLOW_OPTIONAL:
-        return (e.aStatus[ST_POWER] & WIRE_POWERED) != 0;
+        return (e.Status(ST_POWER) & WIRE_POWERED) != 0;
     default:
         return false;
     }
@@ -50,7 +50,7 @@ inline bool Passes(const GRID_MATRIX_ELEMENT& e)
 // A cell with vertical links one of whose segments carries power.
 inline bool LinePowered(const GRID_MATRIX_ELEMENT& e)
 {
-    return (e.eVertical & 3) != 0 && (e.aStatus[ST_POWER] & (LINE_UP | LINE_DOWN)) != 0;
+    return (e.vertical & 3) != 0 && (e.Status(ST_POWER) & (LINE_UP | LINE_DOWN)) != 0;
 }
 
 // Walks a vertical line up from its lower end at (row, column): from the lowest cell that
@@ -66,15 +66,15 @@ LONG MarkVerticalLine(int row, int column, At at)
         if (pElement == nullptr)
             return SC_NC_INTERNAL;
         GRID_MATRIX_ELEMENT& e = *pElement;
-        if (e.eGraphic == POWER_FLOW_REQUIRED || e.eGraphic == POWER_FLOW_OPTIONAL || e.eGraphic == PRINT_BRACKET)
+        if (e.graphic == POWER_FLOW_REQUIRED || e.graphic == POWER_FLOW_OPTIONAL || e.graphic == PRINT_BRACKET)
             return SC_NC_INTERNAL;
-        const GRID_VERTICAL links = e.eVertical & 3;
+        const GRID_VERTICAL links = e.vertical & 3;
         if (flowing && (links == 2 || links == 3))
-            e.aStatus[ST_POWER] |= LINE_DOWN;
+            e.Status(ST_POWER) |= LINE_DOWN;
         if (at(r, column + 1) != nullptr || Passes(e))
             flowing = true;
         if (flowing && (links == 1 || links == 3))
-            e.aStatus[ST_POWER] |= LINE_UP;
+            e.Status(ST_POWER) |= LINE_UP;
         if (links == 2)
             return 0;
     }

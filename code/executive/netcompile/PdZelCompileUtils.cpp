@@ -513,15 +513,15 @@ LONG PdZelCompileUtils::ValidatePOUCall(Pd_ID pou, WORD network, BYTE row, BYTE 
                 const GRID_REGION& pins = pBoxCell->GetRegion(region);
                 if (language == 1)
                 {
-                    if (pins.eTick1 != 0)
+                    if (pins.tick1 != 0)
                         --inputs;
-                    if (pins.eTick2 != 0)
+                    if (pins.tick2 != 0)
                         --outputs;
                     continue;
                 }
-                if (pins.eTick1 == 2 || pins.eTick2 != 0)
+                if (pins.tick1 == 2 || pins.tick2 != 0)
                     --outputs;
-                else if (pins.eTick1 != 0)
+                else if (pins.tick1 != 0)
                     --inputs;
             }
         }

@@ -41,7 +41,7 @@ LONG PdZelFBDCompiler::AddInstructionInCurrentLayerToPreviousLayer()
     if (pBox == nullptr || pBox->HasInlineOutput())
         return SC_NC_BAD_STRUCTURE;
     PROFILE profile;
-    if (LONG status = GetProfile(pBox->Id(), pBox->m_Element.wSubId, profile))
+    if (LONG status = GetProfile(pBox->Id(), pBox->m_Element.subId, profile))
         return status;
     int r = 0, c = 0, o = 0;
     pX->GetLayerPoint(0, r, c, o);
@@ -78,8 +78,8 @@ LONG PdZelFBDCompiler::AddInstructionInCurrentLayerToPreviousLayer()
             while (pOperands->m_Operands.GetSize() <= power + n)
                 pOperands->m_Operands.InsertAt(static_cast<WORD>(pOperands->m_Operands.GetSize()), nullptr);
             pOperands->m_Operands.ReplaceAt(static_cast<WORD>(power + n), pOperand);
-            pRow->Line().eTick1 = pCurrent->Line().eTick1;
-            pRow->Line().nStatus1 = pCurrent->Line().nStatus1;
+            pRow->Line().tick1 = pCurrent->Line().tick1;
+            pRow->Line().power1 = pCurrent->Line().power1;
             if (LONG status = pX->AddEmpty(pBox->m_nRow + n, k - 1))
                 return status;
             m_aLayers.erase(m_aLayers.begin() + i);
@@ -133,7 +133,7 @@ LONG PdZelFBDCompiler::AddInstructionInCurrentLayerToPreviousLayer()
                         return status;
                     if (LONG status = pX->AddCell(f, k, FBD_NETWORK_LAYER::NewCell(pBox->Id(), BOX_NO_POWER)))
                         return status;
-                    pX->FindCell(f, k)->m_Element.wSubId = pBox->m_Element.wSubId;
+                    pX->FindCell(f, k)->m_Element.subId = pBox->m_Element.subId;
                     ++inserted;
                 }
                 ++f;
@@ -244,7 +244,7 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
     if (pBox == nullptr)
         return SC_NC_INTERNAL;
     PROFILE profile;
-    if (LONG status = GetProfile(pBox->Id(), pBox->m_Element.wSubId, profile))
+    if (LONG status = GetProfile(pBox->Id(), pBox->m_Element.subId, profile))
         return status;
     const int power = std::max(profile.m_nPower, 0);
     FBD_MATRIX_CELL* pOperands = pX->GetBoxOperandCell(r, k);
@@ -258,7 +258,7 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
     auto test = [&](int b) {
         const FBD_MATRIX_CELL* pAtE = pD->FindCell(b, e);
         const FBD_MATRIX_CELL* pBefore = pD->FindCell(b, e - 1);
-        const bool outputPin = !andOr && pBefore != nullptr && pBefore->Line().eTick2 != NO_TICK;
+        const bool outputPin = !andOr && pBefore != nullptr && pBefore->Line().tick2 != NO_TICK;
         const bool boxRow = pX->FindCell(b, k) != nullptr;
         const bool leftOfBox = pX->FindCell(b, k - 1) != nullptr;
         if ((pAtE != nullptr || outputPin) && boxRow)
@@ -351,7 +351,7 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
                 }
                 if (pD->IsPointNegated(j))
                 {
-                    pRow->Line().eTick1 = NEG_TICK;
+                    pRow->Line().tick1 = NEG_TICK;
                     pD->ClearPointNegate(j);
                 }
                 ++j;
@@ -431,7 +431,7 @@ LONG PdZelFBDCompiler::CombineLayersALDOLD(WORD id)
     };
     auto operandInput = [&](FBD_MATRIX_CELL* pCell, const CBaseOperand* pOperand) {
         PdInstruction input(m_pInput->GetContainer());
-        input.SetID(pCell != nullptr ? InstructionOfTick(pCell->Line().eTick1, isAnd) : (isAnd ? NC_ID_A : NC_ID_O));
+        input.SetID(pCell != nullptr ? InstructionOfTick(pCell->Line().tick1, isAnd) : (isAnd ? NC_ID_A : NC_ID_O));
         input.AddOperand(pOperand);
         return input;
     };
@@ -538,10 +538,10 @@ LONG PdZelFBDCompiler::ExtendInstUpward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYER
     auto pS = FBD_NETWORK_LAYER::NewCell();
     pS->m_wFlags = pQ->m_wFlags;
     pS->m_Element = pQ->m_Element;
-    pS->m_Element.wInstId = newId;
-    pS->m_Element.eBoxBottom = CELL_LINE_NONE;
-    pS->Line().eTick1 = pB->IsPointNegated(0) ? NEG_TICK : NORMAL_TICK;
-    pS->Line().nStatus1 = 0;
+    pS->m_Element.instId = newId;
+    pS->m_Element.boxBottom = CELL_LINE_NONE;
+    pS->Line().tick1 = pB->IsPointNegated(0) ? NEG_TICK : NORMAL_TICK;
+    pS->Line().power1 = 0;
     pB->ClearPointNegate(0);
     pS->m_Operands = pQ->m_Operands;
     pS->m_Operands.InsertAt(0, nullptr);
@@ -564,19 +564,19 @@ LONG PdZelFBDCompiler::ExtendInstUpward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYER
     }
     if (pB->FindCell(row, k) != pQ)
         return SC_NC_BAD_STRUCTURE;
-    const GRID_TICK_TYPE tick = pQ->Line().eTick1;
-    const LONG power = pQ->Line().nStatus1;
-    pQ->m_Element.eBoxTop = CELL_LINE_NONE;
+    const GRID_TICK_TYPE tick = pQ->Line().tick1;
+    const LONG power = pQ->Line().power1;
+    pQ->m_Element.boxTop = CELL_LINE_NONE;
     pQ->Line() = GRID_REGION();
-    pQ->Line().eTick1 = tick;
-    pQ->Line().nStatus1 = power;
+    pQ->Line().tick1 = tick;
+    pQ->Line().power1 = power;
     for (;; ++row)
     {
         FBD_MATRIX_CELL* pRow = pB->FindCell(row, k);
         if (pRow == nullptr)
             return SC_NC_INTERNAL;
-        pRow->m_Element.wInstId = newId;
-        if (pRow->m_Element.eBoxBottom != CELL_LINE_NONE)
+        pRow->m_Element.instId = newId;
+        if (pRow->m_Element.boxBottom != CELL_LINE_NONE)
             break;
     }
     CRCPoint* pPoint = pB->Point(0);
@@ -609,10 +609,10 @@ LONG PdZelFBDCompiler::ExtendInstDownward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAY
         FBD_MATRIX_CELL* pRow = pB->FindCell(row, k);
         if (pRow == nullptr)
             return SC_NC_INTERNAL;
-        pRow->m_Element.wInstId = newId;
-        if (pRow->m_Element.eBoxBottom != CELL_LINE_NONE)
+        pRow->m_Element.instId = newId;
+        if (pRow->m_Element.boxBottom != CELL_LINE_NONE)
         {
-            pRow->m_Element.eBoxBottom = CELL_LINE_NONE;
+            pRow->m_Element.boxBottom = CELL_LINE_NONE;
             break;
         }
     }
@@ -622,8 +622,8 @@ LONG PdZelFBDCompiler::ExtendInstDownward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAY
             return status;
     }
     auto pBottom = FBD_NETWORK_LAYER::NewCell(newId, BOX_POWER);
-    pBottom->m_Element.eBoxBottom = CELL_LINE3;
-    pBottom->Line().eTick1 = negated ? NEG_TICK : NORMAL_TICK;
+    pBottom->m_Element.boxBottom = CELL_LINE3;
+    pBottom->Line().tick1 = negated ? NEG_TICK : NORMAL_TICK;
     if (LONG status = pB->AddCell(target, k, std::move(pBottom)))
         return status;
     pT->m_aPoints.clear();
@@ -658,10 +658,10 @@ LONG PdZelFBDCompiler::MergeInstructions(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYE
         FBD_MATRIX_CELL* pRow = pB->FindCell(row, k);
         if (pRow == nullptr)
             return SC_NC_INTERNAL;
-        pRow->m_Element.wInstId = static_cast<WORD>(newId);
-        if (pRow->m_Element.eBoxBottom != CELL_LINE_NONE)
+        pRow->m_Element.instId = static_cast<WORD>(newId);
+        if (pRow->m_Element.boxBottom != CELL_LINE_NONE)
         {
-            pRow->m_Element.eBoxBottom = CELL_LINE_NONE;
+            pRow->m_Element.boxBottom = CELL_LINE_NONE;
             break;
         }
     }
@@ -674,11 +674,11 @@ LONG PdZelFBDCompiler::MergeInstructions(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYE
     }
     if (row >= 32 || !IsAndOrBox(pR->Id()))
         return SC_NC_BAD_STRUCTURE;
-    pR->m_Element.eBoxTop = CELL_LINE_NONE;
-    pR->Line().szText1[0] = 0;
-    pR->Line().eAlign1 = LEFT_JUSTIFIED;
-    pR->Line().eTick2 = NO_TICK;
-    pR->Line().eAlign2 = LEFT_JUSTIFIED;
+    pR->m_Element.boxTop = CELL_LINE_NONE;
+    pR->Line().text1[0] = 0;
+    pR->Line().align1 = LEFT_JUSTIFIED;
+    pR->Line().tick2 = NO_TICK;
+    pR->Line().align2 = LEFT_JUSTIFIED;
     pR->m_wFlags = 0;
     const int inputs = pR->m_Operands.GetSize() - 1;
     for (int i = 0; i < inputs; ++i)
@@ -692,8 +692,8 @@ LONG PdZelFBDCompiler::MergeInstructions(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYE
         FBD_MATRIX_CELL* pRow = pB->FindCell(row, k);
         if (pRow == nullptr)
             return SC_NC_INTERNAL;
-        pRow->m_Element.wInstId = static_cast<WORD>(newId);
-        if (pRow->m_Element.eBoxBottom != CELL_LINE_NONE)
+        pRow->m_Element.instId = static_cast<WORD>(newId);
+        if (pRow->m_Element.boxBottom != CELL_LINE_NONE)
             break;
     }
     return 0;
@@ -751,7 +751,7 @@ LONG PdZelFBDCompiler::SplitFirstInput(FBD_NETWORK_LAYER& layer)
         (pCell->m_wFlags & FBD_OWN_FIRST) == 0 || pCell->HasInlineOutput())
         return 0;
     PROFILE profile;
-    if (LONG status = GetProfile(pCell->Id(), pCell->m_Element.wSubId, profile))
+    if (LONG status = GetProfile(pCell->Id(), pCell->m_Element.subId, profile))
         return status;
     FBD_MATRIX_CELL* pOperands = layer.GetBoxOperandCell(pCell->m_nRow, pCell->m_nCol);
     if (pOperands == nullptr)
@@ -762,13 +762,13 @@ LONG PdZelFBDCompiler::SplitFirstInput(FBD_NETWORK_LAYER& layer)
         return SC_NC_BAD_STRUCTURE;
     auto pAnd = FBD_NETWORK_LAYER::NewCell(0, BOX_POWER);
     MakeOneInputBox(*pAnd, true);
-    pAnd->Line().eTick1 = pCell->Line().eTick1;
-    pAnd->Line().nStatus1 = pCell->Line().nStatus1;
+    pAnd->Line().tick1 = pCell->Line().tick1;
+    pAnd->Line().power1 = pCell->Line().power1;
     pAnd->m_Operands.InsertAt(0, pOperand);
     pAnd->m_Operands.InsertAt(1, nullptr);
     pOperands->m_Operands.ReplaceAt(static_cast<WORD>(power), nullptr);
     pCell->m_wFlags = static_cast<WORD>(pCell->m_wFlags & ~FBD_OWN_FIRST);
-    pCell->Line().eTick1 = NORMAL_TICK;
+    pCell->Line().tick1 = NORMAL_TICK;
     if (LONG status = layer.ShiftColumnsRight(1, 1, 1))
         return status;
     if (layer.FindCell(1, 1) != nullptr)
@@ -792,9 +792,9 @@ LONG PdZelFBDCompiler::FindVerticalEnd(const FBD_NETWORK_LAYER& layer, int row, 
         const FBD_MATRIX_CELL* pCell = layer.FindCell(r, column);
         if (pCell == nullptr)
             return SC_NC_BAD_STRUCTURE;
-        if (pCell->m_Element.eVertical == 0)
+        if (pCell->m_Element.vertical == 0)
             return SC_NC_INTERNAL;
-        if (pCell->m_Element.eVertical == 1)
+        if (pCell->m_Element.vertical == 1)
         {
             end = r;
             return 0;
@@ -808,7 +808,7 @@ LONG PdZelFBDCompiler::FollowBranchDown(FBD_NETWORK_LAYER& layer)
     if (pPoint == nullptr || pPoint->GetOrient() != 1 || !pPoint->GetTBranch())
         return 0;
     const FBD_MATRIX_CELL* pCell = layer.FindCell(pPoint->GetRow(), pPoint->GetColumn());
-    if (pCell == nullptr || pCell->m_Element.eVertical == 0)
+    if (pCell == nullptr || pCell->m_Element.vertical == 0)
         return 0;
     int end = 0;
     if (LONG status = FindVerticalEnd(layer, pPoint->GetRow(), pPoint->GetColumn(), end))
@@ -849,7 +849,7 @@ LONG PdZelFBDCompiler::MakeBranchRoom(FBD_NETWORK_LAYER& layer)
         else
         {
             const FBD_MATRIX_CELL* pFar = layer.FindCell(r, c - 2);
-            if (pFar == nullptr || (pFar->Kind() == NO_ELEMENT && pFar->m_Element.eVertical == 1) ||
+            if (pFar == nullptr || (pFar->Kind() == NO_ELEMENT && pFar->m_Element.vertical == 1) ||
                 pFar->Kind() == HORIZONTAL)
                 column = c - 2;
             else
@@ -905,7 +905,7 @@ LONG PdZelFBDCompiler::DropBranchPoint(FBD_NETWORK_LAYER* pLayer, int& dropped, 
     const int c = pPoint->GetColumn();
     const FBD_MATRIX_CELL* pAt = layer.FindCell(r, c);
     if (pPoint->GetOrient() != 1 || !pPoint->GetTBranch() || pAt == nullptr ||
-        !(pAt->Kind() == HORIZONTAL || (pAt->Kind() == NO_ELEMENT && pAt->m_Element.eVertical == 1)))
+        !(pAt->Kind() == HORIZONTAL || (pAt->Kind() == NO_ELEMENT && pAt->m_Element.vertical == 1)))
         return 0;
     int row = r;
     for (int i = 0; i < count; ++i, ++row)

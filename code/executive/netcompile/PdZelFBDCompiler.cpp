@@ -31,11 +31,11 @@ bool IsLoadCompare(WORD id) { return id >= 570 && id <= 645 && (id - 570) % 3 ==
 // the tick right of it its output pin.
 int InputPinKind(const PdCellElement* pCell)
 {
-    return pCell->GetSize() > 0 ? static_cast<int>(pCell->GetRegion(0).eTick1) : 0;
+    return pCell->GetSize() > 0 ? static_cast<int>(pCell->GetRegion(0).tick1) : 0;
 }
 int OutputPinKind(const PdCellElement* pCell)
 {
-    return pCell->GetSize() > 0 ? static_cast<int>(pCell->GetRegion(0).eTick2) : 0;
+    return pCell->GetSize() > 0 ? static_cast<int>(pCell->GetRegion(0).tick2) : 0;
 }
 
 // Load, and, or of a pin kind (1 negated, 2 plain, 3 immediate, 4 negated immediate).
@@ -375,7 +375,7 @@ LONG PdZelFBDCompiler::OpenNetworkViaInternalStore()
         if (pRecord->m_nRow < 0 || pRecord->m_nCol < 0 || pRecord->m_nRow >= FBD_GRID_SIZE ||
             pRecord->m_nCol >= FBD_GRID_SIZE)
             return LogError(SC_NC_INTERNAL, 255, 255, -1);
-        if (pRecord->Kind() == NO_ELEMENT && pRecord->m_Element.eVertical == 0)
+        if (pRecord->Kind() == NO_ELEMENT && pRecord->m_Element.vertical == 0)
             continue;
         auto pCell = std::make_unique<PdCellElement>(pNetwork);
         pCell->GetOperands().StopUseReports();

@@ -94,10 +94,10 @@ bool PdZelFBDCompiler::AcceptsInlineOutput(const FBD_MATRIX_CELL& box) const
 {
     ISigZelServer* pServer = SigServer();
     PROFILE profile;
-    if (pServer == nullptr || GetProfile(box.Id(), box.m_Element.wSubId, profile) != 0 || profile.m_nENO < 0)
+    if (pServer == nullptr || GetProfile(box.Id(), box.m_Element.subId, profile) != 0 || profile.m_nENO < 0)
         return false;
     CComPtr<ISigZelSignature> signature;
-    if (FAILED(pServer->GetSignature(box.Id(), box.m_Element.wSubId, &signature)) || !signature)
+    if (FAILED(pServer->GetSignature(box.Id(), box.m_Element.subId, &signature)) || !signature)
         return false;
     DWORD areas = 0;
     return SUCCEEDED(signature->GetParameterMemoryAreas(profile.m_nENO, &areas)) && areas != 0;
@@ -137,14 +137,14 @@ LONG PdZelFBDCompiler::InputPower(const PdInstruction& instruction, GRID_TICK_TY
 void PdZelFBDCompiler::MakeOneInputBox(FBD_MATRIX_CELL& cell, bool isAnd)
 {
     cell.m_wFlags |= FBD_POWER_IN | FBD_PASSES_POWER;
-    cell.m_Element.wInstId = static_cast<WORD>(isAnd ? 49 : 84);
-    cell.m_Element.eGraphic = BOX_POWER;
-    SetText(cell.Line().szText1, SignatureName(isAnd ? 49 : 85, 0));
-    cell.Line().eAlign1 = CENTER_JUSTIFIED;
-    cell.Line().eTick2 = NORMAL_TICK;
-    cell.Line().eAlign2 = RIGHT_JUSTIFIED;
-    cell.m_Element.eBoxTop = CELL_LINE2;
-    cell.m_Element.eBoxBottom = CELL_LINE3;
+    cell.m_Element.instId = static_cast<WORD>(isAnd ? 49 : 84);
+    cell.m_Element.graphic = BOX_POWER;
+    SetText(cell.Line().text1, SignatureName(isAnd ? 49 : 85, 0));
+    cell.Line().align1 = CENTER_JUSTIFIED;
+    cell.Line().tick2 = NORMAL_TICK;
+    cell.Line().align2 = RIGHT_JUSTIFIED;
+    cell.m_Element.boxTop = CELL_LINE2;
+    cell.m_Element.boxBottom = CELL_LINE3;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -159,8 +159,8 @@ LONG PdZelFBDCompiler::BuildPartialBox(PdInstruction& instruction)
     int scanned = 1;
     if (LONG status = InputPower(instruction, tick, power, scanned))
         return status;
-    pCell->Line().eTick1 = tick;
-    pCell->Line().nStatus1 = power;
+    pCell->Line().tick1 = tick;
+    pCell->Line().power1 = power;
     pCell->m_bScanned = scanned;
     pCell->m_Operands.InsertAt(0, FirstOperand(instruction));
     if (LONG status = pLayer->SetLayerPoint(1, 1, 0, 0))
@@ -228,8 +228,8 @@ LONG PdZelFBDCompiler::AddOperandInputToBottomAndOrInst(PdInstruction& instructi
         if (pRow == nullptr)
             return SC_NC_BAD_STRUCTURE;
         newId = static_cast<WORD>(pRow->Id() + 1);
-        pRow->m_Element.wInstId = newId;
-        if (pRow->m_Element.eBoxBottom != CELL_LINE_NONE)
+        pRow->m_Element.instId = newId;
+        if (pRow->m_Element.boxBottom != CELL_LINE_NONE)
         {
             pOldBottom = pRow;
             break;
@@ -243,11 +243,11 @@ LONG PdZelFBDCompiler::AddOperandInputToBottomAndOrInst(PdInstruction& instructi
             return status;
         ++p;
     }
-    pOldBottom->m_Element.eBoxBottom = CELL_LINE_NONE;
+    pOldBottom->m_Element.boxBottom = CELL_LINE_NONE;
     auto pInput = FBD_NETWORK_LAYER::NewCell(newId, BOX_POWER);
-    pInput->m_Element.eBoxBottom = CELL_LINE3;
-    pInput->Line().eTick1 = tick;
-    pInput->Line().nStatus1 = power;
+    pInput->m_Element.boxBottom = CELL_LINE3;
+    pInput->Line().tick1 = tick;
+    pInput->Line().power1 = power;
     if (LONG status = pLayer->AddCell(p, k, std::move(pInput)))
         return status;
     const CBaseOperand* pOperand = FirstOperand(instruction);
@@ -293,28 +293,28 @@ LONG PdZelFBDCompiler::AddOperandInputToTopAndOrInst(PdInstruction& instruction,
     }
     auto pTop = FBD_NETWORK_LAYER::NewCell(pCell->Id(), BOX_POWER);
     pTop->m_wFlags = FBD_POWER_IN | FBD_PASSES_POWER;
-    pTop->m_Element.eBoxTop = CELL_LINE2;
+    pTop->m_Element.boxTop = CELL_LINE2;
     pTop->Line() = pCell->Line();
-    pTop->Line().eTick1 = tick;
-    pTop->Line().nStatus1 = power;
+    pTop->Line().tick1 = tick;
+    pTop->Line().power1 = power;
     if (fresh)
     {
-        const GRID_TICK_TYPE oldTick = pCell->Line().eTick1;
+        const GRID_TICK_TYPE oldTick = pCell->Line().tick1;
         MakeOneInputBox(*pTop, isAnd);
-        pTop->m_Element.eBoxBottom = CELL_LINE_NONE;
-        pTop->Line().eTick1 = tick;
-        pCell->m_Element.wInstId = pTop->Id();
-        pCell->Line().eTick1 = oldTick;
-        pCell->m_Element.eBoxBottom = CELL_LINE3;
+        pTop->m_Element.boxBottom = CELL_LINE_NONE;
+        pTop->Line().tick1 = tick;
+        pCell->m_Element.instId = pTop->Id();
+        pCell->Line().tick1 = oldTick;
+        pCell->m_Element.boxBottom = CELL_LINE3;
     }
     // The old top keeps only its input pin.
-    const GRID_TICK_TYPE kept = pCell->Line().eTick1;
-    const LONG keptPower = pCell->Line().nStatus1;
+    const GRID_TICK_TYPE kept = pCell->Line().tick1;
+    const LONG keptPower = pCell->Line().power1;
     pCell->m_wFlags = 0;
-    pCell->m_Element.eBoxTop = CELL_LINE_NONE;
+    pCell->m_Element.boxTop = CELL_LINE_NONE;
     pCell->Line() = GRID_REGION();
-    pCell->Line().eTick1 = kept;
-    pCell->Line().nStatus1 = keptPower;
+    pCell->Line().tick1 = kept;
+    pCell->Line().power1 = keptPower;
     const CBaseOperand* pOperand = FirstOperand(instruction);
     pTop->m_Operands = pCell->m_Operands;
     pTop->m_Operands.InsertAt(0, pOperand);
@@ -343,8 +343,8 @@ LONG PdZelFBDCompiler::AddOperandInputToTopAndOrInst(PdInstruction& instruction,
         FBD_MATRIX_CELL* pRow = pLayer->FindCell(p, k);
         if (pRow == nullptr)
             return SC_NC_BAD_STRUCTURE;
-        pRow->m_Element.wInstId = static_cast<WORD>(pRow->Id() + 1);
-        if (pRow->m_Element.eBoxBottom != CELL_LINE_NONE)
+        pRow->m_Element.instId = static_cast<WORD>(pRow->Id() + 1);
+        if (pRow->m_Element.boxBottom != CELL_LINE_NONE)
             break;
     }
     if (fresh)
@@ -368,7 +368,7 @@ LONG PdZelFBDCompiler::ApplyNegate()
         pPoint->SetNegate(pPoint->GetNegate() ? 0 : 1);
         return 0;
     }
-    GRID_TICK_TYPE& tick = pCell->Line().eTick1;
+    GRID_TICK_TYPE& tick = pCell->Line().tick1;
     switch (tick)
     {
     case NEG_TICK: tick = NORMAL_TICK; break;
@@ -468,9 +468,9 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
     if (titleRow)
     {
         auto pTitle = FBD_NETWORK_LAYER::NewCell(id, BOX_NO_POWER);
-        pTitle->m_Element.wSubId = subId;
-        SetText(pTitle->Line().szText1, name);
-        pTitle->Line().eAlign1 = CENTER_JUSTIFIED;
+        pTitle->m_Element.subId = subId;
+        SetText(pTitle->Line().text1, name);
+        pTitle->Line().align1 = CENTER_JUSTIFIED;
         made.push_back(pTitle.get());
         if (LONG status = pLayer->AddCell(0, column, std::move(pTitle)))
             return status;
@@ -485,7 +485,7 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
         if (row >= 32)
             return SC_NC_BAD_STRUCTURE;
         auto pCell = FBD_NETWORK_LAYER::NewCell(id, BOX_NO_POWER);
-        pCell->m_Element.wSubId = subId;
+        pCell->m_Element.subId = subId;
         if (row == 1)
         {
             if (pOperands != nullptr)
@@ -500,14 +500,14 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
         }
         const bool placesPower = nextLeft < left.size() && powersLeft > 0;
         if (placesPower || ((profile.m_nPowers > 0 || profile.m_nENO >= 0) && !leftPlaced))
-            pCell->m_Element.eGraphic = BOX_POWER;
+            pCell->m_Element.graphic = BOX_POWER;
         const bool enoRow = nextRight == 0 && profile.m_nENO >= 0;
         if (nextRight < right.size() && (enoRow || powersLeft - (placesPower ? 1 : 0) <= 0))
         {
             const int index = right[nextRight];
-            SetText(pCell->Line().szText2, parameterName(index));
-            pCell->Line().eTick2 = NORMAL_TICK;
-            pCell->Line().eAlign2 = RIGHT_JUSTIFIED;
+            SetText(pCell->Line().text2, parameterName(index));
+            pCell->Line().tick2 = NORMAL_TICK;
+            pCell->Line().align2 = RIGHT_JUSTIFIED;
             if (!enoRow && hasOperand(index))
             {
                 if (LONG status = pLayer->AddEmpty(row, column + 1))
@@ -518,9 +518,9 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
         if (nextLeft < left.size())
         {
             const int index = left[nextLeft];
-            SetText(pCell->Line().szText1, parameterName(index));
-            pCell->Line().eTick1 = NORMAL_TICK;
-            pCell->Line().eAlign1 = LEFT_JUSTIFIED;
+            SetText(pCell->Line().text1, parameterName(index));
+            pCell->Line().tick1 = NORMAL_TICK;
+            pCell->Line().align1 = LEFT_JUSTIFIED;
             if ((leftIsInput[nextLeft] || profile.m_nInput < 0) && hasOperand(index) && column > 0)
             {
                 if (LONG status = pLayer->AddEmpty(row, column - 1))
@@ -531,17 +531,17 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
             ++nextLeft;
             leftPlaced = true;
         }
-        if (!titlePlaced && pCell->Line().szText2[0] == 0 && pCell->Line().eTick2 == NO_TICK)
+        if (!titlePlaced && pCell->Line().text2[0] == 0 && pCell->Line().tick2 == NO_TICK)
         {
-            if (pCell->Line().szText1[0] != 0)
+            if (pCell->Line().text1[0] != 0)
             {
-                SetText(pCell->Line().szText2, name);
-                pCell->Line().eAlign2 = RIGHT_JUSTIFIED;
+                SetText(pCell->Line().text2, name);
+                pCell->Line().align2 = RIGHT_JUSTIFIED;
             }
             else
             {
-                SetText(pCell->Line().szText1, name);
-                pCell->Line().eAlign1 = CENTER_JUSTIFIED;
+                SetText(pCell->Line().text1, name);
+                pCell->Line().align1 = CENTER_JUSTIFIED;
             }
             titlePlaced = true;
         }
@@ -549,8 +549,8 @@ LONG PdZelFBDCompiler::BuildInstruction(PdInstruction& instruction, FBD_NETWORK_
         if (LONG status = pLayer->AddCell(row, column, std::move(pCell)))
             return status;
     }
-    made.front()->m_Element.eBoxTop = CELL_LINE2;
-    made.back()->m_Element.eBoxBottom = CELL_LINE3;
+    made.front()->m_Element.boxTop = CELL_LINE2;
+    made.back()->m_Element.boxBottom = CELL_LINE3;
     if (enoContinues)
     {
         pLayer->m_bHasOutput = 0;
@@ -635,7 +635,7 @@ LONG PdZelFBDCompiler::BuildAssignmentInstruction(PdInstruction& instruction, FB
     }
     // An inline output: the assignment's operand goes onto the box's ENO.
     PROFILE profile;
-    if (LONG status = GetProfile(pCell->Id(), pCell->m_Element.wSubId, profile))
+    if (LONG status = GetProfile(pCell->Id(), pCell->m_Element.subId, profile))
         return status;
     FBD_MATRIX_CELL* pOperandCell = pLayer->GetBoxOperandCell(pCell->m_nRow, pCell->m_nCol);
     if (pOperandCell == nullptr)
@@ -667,7 +667,7 @@ LONG PdZelFBDCompiler::MoveOutputOperandToAssignmentInst(int& moved, FBD_NETWORK
         return 0;
     pCell->m_wFlags = static_cast<WORD>(pCell->m_wFlags & ~FBD_INLINE_OUTPUT);
     PROFILE profile;
-    if (LONG status = GetProfile(pCell->Id(), pCell->m_Element.wSubId, profile))
+    if (LONG status = GetProfile(pCell->Id(), pCell->m_Element.subId, profile))
         return status;
     FBD_MATRIX_CELL* pOperandCell = pLayer->GetBoxOperandCell(pCell->m_nRow, pCell->m_nCol);
     if (pOperandCell == nullptr)
@@ -1160,7 +1160,7 @@ LONG PdZelFBDCompiler::CommitMatrix()
     PdXrefObjMgr xref;
     for (const auto& pCell : pLayer->Cells())
     {
-        if (pCell->Kind() == NO_ELEMENT && pCell->m_Element.eVertical == 0)
+        if (pCell->Kind() == NO_ELEMENT && pCell->m_Element.vertical == 0)
             continue;
         const WORD row = static_cast<WORD>(pCell->m_nRow);
         const WORD col = static_cast<WORD>(pCell->m_nCol);
@@ -1191,7 +1191,7 @@ LONG PdZelFBDCompiler::CommitMatrix()
             if (pOperand->IsAddress() || pOperand->IsLiteral())
                 reference = static_cast<COperand>(*pOperand);
             status = xref.AddFBDReference(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), reference,
-                                          pCell->m_Element.wInstId, pCell->m_Element.wSubId);
+                                          pCell->m_Element.instId, pCell->m_Element.subId);
             if (status != 0)
                 return status;
         }

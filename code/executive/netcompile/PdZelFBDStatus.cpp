@@ -41,13 +41,13 @@ LONG PdZelFBDCompiler::ColorMatrixForStatus()
         for (int row = 0; row <= height; ++row)
         {
             FBD_MATRIX_CELL* pCell = layer.FindCell(row, column);
-            if (pCell == nullptr || (pCell->Kind() == NO_ELEMENT && pCell->m_Element.eVertical == 0))
+            if (pCell == nullptr || (pCell->Kind() == NO_ELEMENT && pCell->m_Element.vertical == 0))
                 continue;
             GRID_MATRIX_ELEMENT& e = pCell->m_Element;
             if (m_bStatusRequested)
-                e.aStatus[ST_FLAGS] |= FLAG_REQUESTED;
-            e.aStatus[ST_FLAGS] |= FLAG_VISITED;
-            const int requested = (e.aStatus[ST_FLAGS] & FLAG_REQUESTED) != 0 ? 1 : 0;
+                e.Status(ST_FLAGS) |= FLAG_REQUESTED;
+            e.Status(ST_FLAGS) |= FLAG_VISITED;
+            const int requested = (e.Status(ST_FLAGS) & FLAG_REQUESTED) != 0 ? 1 : 0;
             LONG status = 0;
             switch (pCell->Kind())
             {
@@ -67,7 +67,7 @@ LONG PdZelFBDCompiler::ColorMatrixForStatus()
                 break;
             case HORIZONTAL:
                 if (DetermineInFlow(row, column, layer) == 1)
-                    e.aStatus[ST_POWER] |= WIRE_POWERED;
+                    e.Status(ST_POWER) |= WIRE_POWERED;
                 current = HasPower(pCell);
                 break;
             case POWER_FLOW_REQUIRED:
@@ -76,7 +76,7 @@ LONG PdZelFBDCompiler::ColorMatrixForStatus()
             default:
                 break;
             }
-            const GRID_VERTICAL links = e.eVertical & 3;
+            const GRID_VERTICAL links = e.vertical & 3;
             if (links == 1)
             {
                 if ((status = VerticalStatus(row, column, layer, current == 1 ? 1 : carried)) != 0)
@@ -113,7 +113,7 @@ LONG PdZelFBDCompiler::BoxAndOrStatus(int row, int column, FBD_NETWORK_LAYER& la
     auto inputPower = [&](FBD_MATRIX_CELL& input, int index, int& value) -> LONG {
         if (pOperands->OperandAt(index) != nullptr)
         {
-            value = input.Line().nStatus1 != 0 ? 1 : 0;
+            value = input.Line().power1 != 0 ? 1 : 0;
             return 0;
         }
         const FBD_MATRIX_CELL* pLeft = layer.FindCell(input.m_nRow, column - 1);
@@ -122,9 +122,9 @@ LONG PdZelFBDCompiler::BoxAndOrStatus(int row, int column, FBD_NETWORK_LAYER& la
         value = HasPower(pLeft);
         if (LinePowered(pLeft->m_Element))
             value = 1;
-        if (Negating(input.Line().eTick1))
+        if (Negating(input.Line().tick1))
             value = value ? 0 : 1;
-        input.Line().nStatus1 = value;
+        input.Line().power1 = value;
         return 0;
     };
     int result = 0;
@@ -132,7 +132,7 @@ LONG PdZelFBDCompiler::BoxAndOrStatus(int row, int column, FBD_NETWORK_LAYER& la
         return status;
     int index = 1;
     int r = row;
-    while (layer.FindCell(r, column)->m_Element.eBoxBottom == CELL_LINE_NONE)
+    while (layer.FindCell(r, column)->m_Element.boxBottom == CELL_LINE_NONE)
     {
         FBD_MATRIX_CELL* pRow = layer.FindCell(++r, column);
         if (pRow == nullptr)
@@ -150,9 +150,9 @@ LONG PdZelFBDCompiler::BoxAndOrStatus(int row, int column, FBD_NETWORK_LAYER& la
         if (pRow == nullptr)
             return SC_NC_INTERNAL;
         if (result)
-            pRow->m_Element.aStatus[ST_POWER] |= BOX_OUT;
-        if (pRow->Line().eTick2 != NO_TICK)
-            pRow->Line().nStatus2 = result;
+            pRow->m_Element.Status(ST_POWER) |= BOX_OUT;
+        if (pRow->Line().tick2 != NO_TICK)
+            pRow->Line().power2 = result;
     }
     return 0;
 }
@@ -180,7 +180,7 @@ LONG PdZelFBDCompiler::BoxAssignmentStatus(int row, int column, FBD_NETWORK_LAYE
         return 0;
     int power = 0;
     if (pOperands->OperandAt(1) != nullptr)
-        power = pCell->Line().nStatus1 & 1;
+        power = pCell->Line().power1 & 1;
     else
     {
         const FBD_MATRIX_CELL* pLeft = layer.FindCell(row, column - 1);
@@ -189,12 +189,12 @@ LONG PdZelFBDCompiler::BoxAssignmentStatus(int row, int column, FBD_NETWORK_LAYE
         power = HasPower(pLeft);
         if (LinePowered(pLeft->m_Element))
             power = 1;
-        if (Negating(pCell->Line().eTick1))
+        if (Negating(pCell->Line().tick1))
             power = power ? 0 : 1;
-        pCell->Line().nStatus1 = power;
+        pCell->Line().power1 = power;
     }
     if (power)
-        pCell->m_Element.aStatus[ST_POWER] |= BOX_OUT;
+        pCell->m_Element.Status(ST_POWER) |= BOX_OUT;
     return 0;
 }
 
@@ -214,15 +214,15 @@ LONG PdZelFBDCompiler::BoxCompareStatus(int row, int column, FBD_NETWORK_LAYER& 
         return 0;
     if (pCell->Kind() == BOX_POWER)
     {
-        pCell->m_Element.aStatus[ST_POWER] |= BOX_OUT;
+        pCell->m_Element.Status(ST_POWER) |= BOX_OUT;
         SetStatus(*pOperands, 1);
-        if (pCell->Line().eTick2 != NO_TICK)
-            pCell->Line().nStatus2 = 1;
+        if (pCell->Line().tick2 != NO_TICK)
+            pCell->Line().power2 = 1;
         return 0;
     }
     if (pCell->Kind() == BOX_NO_POWER)
     {
-        pCell->m_Element.aStatus[ST_POWER] |= BOX_OUT;
+        pCell->m_Element.Status(ST_POWER) |= BOX_OUT;
         SetStatus(*pOperands, 1);
         return 0;
     }
@@ -244,23 +244,23 @@ LONG PdZelFBDCompiler::BoxStatus(int row, int column, FBD_NETWORK_LAYER& layer, 
     int value = 0;
     if (pCell->Kind() == BOX_POWER)
     {
-        const int in = Negating(pCell->Line().eTick1) ? !inFlow : inFlow;
-        pCell->Line().nStatus1 = in;
-        value = Evaluate(*pOperands, pOperands->Line().nStatus1, requested);
+        const int in = Negating(pCell->Line().tick1) ? !inFlow : inFlow;
+        pCell->Line().power1 = in;
+        value = Evaluate(*pOperands, pOperands->Line().power1, requested);
     }
     else if (pCell->Kind() == BOX_NO_POWER)
-        value = Evaluate(*pOperands, Negating(pOperands->Line().eTick1) ? !inFlow : inFlow, requested);
+        value = Evaluate(*pOperands, Negating(pOperands->Line().tick1) ? !inFlow : inFlow, requested);
     else
         return SC_NC_INTERNAL;
-    LONG& power = pCell->m_Element.aStatus[ST_POWER];
+    LONG& power = pCell->m_Element.Status(ST_POWER);
     switch (value)
     {
     case 0: SetStatus(*pOperands, 0); break;
     case 1:
         power |= BOX_OUT;
         SetStatus(*pOperands, 1);
-        if (pCell->Kind() == BOX_POWER && pCell->Line().eTick2 != NO_TICK)
-            pCell->Line().nStatus2 = 1;
+        if (pCell->Kind() == BOX_POWER && pCell->Line().tick2 != NO_TICK)
+            pCell->Line().power2 = 1;
         break;
     case 2:
         power |= BOX_NOT_EVALUATED;
@@ -283,7 +283,7 @@ int PdZelFBDCompiler::DetermineInFlow(int row, int column, FBD_NETWORK_LAYER& la
     FBD_MATRIX_CELL* pR = layer.GetBoxOperandCell(row, column);
     if (pR == nullptr)
         pR = pQ;
-    if (pR->IsBoxRow() && pR->Line().eTick1 == NO_TICK)
+    if (pR->IsBoxRow() && pR->Line().tick1 == NO_TICK)
         return 1;
     const FBD_MATRIX_CELL* pS = layer.FindCell(pR->m_nRow, pR->m_nCol - 1);
     if (pS == nullptr)
@@ -297,14 +297,14 @@ int PdZelFBDCompiler::DetermineInFlow(int row, int column, FBD_NETWORK_LAYER& la
         if (InRange(pR->Id(), 210, 235) && pR->m_pInstruction != nullptr)
             return pR->m_pInstruction->ENO(1, m_bStatusRequested);
         const FBD_MATRIX_CELL* pRow = pQ->Kind() == BOX_POWER ? pQ : pR;
-        const int power = pRow->Line().nStatus1 != 0 ? 1 : 0;
-        return Negating(pRow->Line().eTick1) ? !power : power;
+        const int power = pRow->Line().power1 != 0 ? 1 : 0;
+        return Negating(pRow->Line().tick1) ? !power : power;
     }
     case BOX_POWER:
     case BOX_NO_POWER:
-        return (pS->m_Element.aStatus[ST_POWER] & BOX_OUT) != 0 ? 1 : 0;
+        return (pS->m_Element.Status(ST_POWER) & BOX_OUT) != 0 ? 1 : 0;
     case HORIZONTAL:
-        return (pS->m_Element.aStatus[ST_POWER] & WIRE_POWERED) != 0 ? 1 : 0;
+        return (pS->m_Element.Status(ST_POWER) & WIRE_POWERED) != 0 ? 1 : 0;
     default:
         return 0;
     }

@@ -138,7 +138,7 @@ LONG PdZelLADCompiler::MoveRCDown(NETWORK_LAYER& layer, int follow)
         if (!follow)
         {
             const MATRIX_ELEMENT* pBelow = GetElement(layer.m_nCurRow + 1, layer.m_nCurCol, layer);
-            if (pBelow != nullptr && pBelow->m_Element.eGraphic != NO_ELEMENT)
+            if (pBelow != nullptr && pBelow->m_Element.graphic != NO_ELEMENT)
                 return SC_NC_BAD_STRUCTURE;
         }
         if (LONG status = BuildVertical(layer.m_nCurRow, c, layer))
@@ -156,7 +156,7 @@ LONG PdZelLADCompiler::DropVertical(NETWORK_LAYER& layer)
         if (layer.m_nCurCol > 0)
         {
             const MATRIX_ELEMENT* pLeft = GetElement(layer.m_nCurRow, layer.m_nCurCol - 1, layer);
-            if (pLeft == nullptr || (pLeft->m_Element.eVertical & LINK_DOWN) == 0)
+            if (pLeft == nullptr || (pLeft->m_Element.vertical & LINK_DOWN) == 0)
                 follow = 0;
         }
         if (LONG status = MoveRCDown(layer, follow))
@@ -185,11 +185,11 @@ LONG PdZelLADCompiler::BuildVertical(int row, int col, NETWORK_LAYER& layer)
     MATRIX_ELEMENT* pTop = CellOrEmpty(row, col, layer, status);
     if (pTop == nullptr)
         return status;
-    pTop->m_Element.eVertical |= LINK_DOWN;
+    pTop->m_Element.vertical |= LINK_DOWN;
     MATRIX_ELEMENT* pBottom = CellOrEmpty(row + 1, col, layer, status);
     if (pBottom == nullptr)
         return status;
-    pBottom->m_Element.eVertical |= LINK_UP;
+    pBottom->m_Element.vertical |= LINK_UP;
     return 0;
 }
 
@@ -198,8 +198,8 @@ LONG PdZelLADCompiler::BuildHorizontal(int row, int col, NETWORK_LAYER& layer)
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return SC_NC_BAD_STRUCTURE;
     auto pCell = std::make_unique<MATRIX_ELEMENT>();
-    pCell->m_Element.wInstId = NC_ID_WIRE;
-    pCell->m_Element.eGraphic = HORIZONTAL;
+    pCell->m_Element.instId = NC_ID_WIRE;
+    pCell->m_Element.graphic = HORIZONTAL;
     return StoreElement(row, col, std::move(pCell), layer);
 }
 
@@ -208,7 +208,7 @@ LONG PdZelLADCompiler::BuildOptionalPowerFlow(int row, int col, NETWORK_LAYER& l
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return SC_NC_BAD_STRUCTURE;
     auto pCell = std::make_unique<MATRIX_ELEMENT>();
-    pCell->m_Element.eGraphic = POWER_FLOW_OPTIONAL;
+    pCell->m_Element.graphic = POWER_FLOW_OPTIONAL;
     return StoreElement(row, col, std::move(pCell), layer);
 }
 
@@ -218,17 +218,17 @@ LONG PdZelLADCompiler::BuildContact(int row, int col, NETWORK_LAYER& layer, cons
     if (row < 0 || col < 0 || row >= LAD_GRID_SIZE || col >= LAD_GRID_SIZE)
         return SC_NC_BAD_STRUCTURE;
     auto pCell = std::make_unique<MATRIX_ELEMENT>();
-    pCell->m_Element.wInstId = instruction.GetID();
-    pCell->m_Element.eGraphic = kind;
-    GRID_REGION& middle = pCell->m_Element.aRegions[1];
+    pCell->m_Element.instId = instruction.GetID();
+    pCell->m_Element.graphic = kind;
+    GRID_REGION& middle = pCell->m_Element.regions[1];
     auto title = m_Titles.find(instruction.GetID());
     if (title == m_Titles.end())
         title = m_Titles
                     .emplace(instruction.GetID(),
                              SignatureName(PdSigServerOf(m_pInput->GetContainer()), instruction.GetID(), 0))
                     .first;
-    SetText(middle.szText1, title->second);
-    middle.eAlign1 = 1;
+    SetText(middle.text1, title->second);
+    middle.align1 = 1;
     // A check of a list only needs the picture's shape.
     if (KeepsCopies())
     {
@@ -252,59 +252,59 @@ LONG PdZelLADCompiler::BuildBoxPowerCell(int row, int col, NETWORK_LAYER& layer,
     signature->GetInstId(&sigId);
     auto pCell = std::make_unique<MATRIX_ELEMENT>();
     GRID_MATRIX_ELEMENT& e = pCell->m_Element;
-    e.wInstId = id;
-    e.eGraphic = BOX_POWER;
-    e.wSubId = static_cast<WORD>(sigId);
-    GRID_REGION& middle = e.aRegions[1];
+    e.instId = id;
+    e.graphic = BOX_POWER;
+    e.subId = static_cast<WORD>(sigId);
+    GRID_REGION& middle = e.regions[1];
     const CString powerName = ParameterName(signature, power);
     if (first)
     {
         const CString title = SignatureName(PdSigServerOf(m_pInput->GetContainer()), id, instruction.GetSubID());
         if (top < 0)
         {
-            e.eBoxTop = 2;
-            SetText(e.aRegions[0].szText1, title);
-            e.aRegions[0].eAlign1 = 1;
+            e.boxTop = 2;
+            SetText(e.regions[0].text1, title);
+            e.regions[0].align1 = 1;
             if (!powerName.IsEmpty())
             {
-                SetText(middle.szText1, powerName);
-                middle.eTick1 = 2;
+                SetText(middle.text1, powerName);
+                middle.tick1 = 2;
             }
             if (eno > 0)
             {
-                SetText(middle.szText2, ParameterName(signature, eno));
-                middle.eAlign2 = 2;
-                middle.eTick2 = 2;
+                SetText(middle.text2, ParameterName(signature, eno));
+                middle.align2 = 2;
+                middle.tick2 = 2;
             }
         }
         else
         {
-            e.eBoxTop = 5;
-            middle.eTick1 = 2;
+            e.boxTop = 5;
+            middle.tick1 = 2;
             if (!powerName.IsEmpty())
-                SetText(middle.szText1, powerName);
+                SetText(middle.text1, powerName);
             const CString enoName = ParameterName(signature, eno);
             if (eno >= 0)
             {
-                middle.eAlign2 = 2;
-                middle.eTick2 = 2;
+                middle.align2 = 2;
+                middle.tick2 = 2;
                 if (eno > 0)
-                    SetText(middle.szText2, enoName);
+                    SetText(middle.text2, enoName);
             }
             if (!enoName.IsEmpty())
             {
-                SetText(e.aRegions[2].szText2, title);
-                e.aRegions[2].eAlign2 = 1;
+                SetText(e.regions[2].text2, title);
+                e.regions[2].align2 = 1;
             }
             else if (!powerName.IsEmpty())
             {
-                SetText(middle.szText2, title);
-                middle.eAlign2 = 2;
+                SetText(middle.text2, title);
+                middle.align2 = 2;
             }
             else
             {
-                SetText(middle.szText1, title);
-                middle.eAlign1 = 1;
+                SetText(middle.text1, title);
+                middle.align1 = 1;
             }
         }
         // A check of a list only needs the picture's shape.
@@ -320,11 +320,11 @@ LONG PdZelLADCompiler::BuildBoxPowerCell(int row, int col, NETWORK_LAYER& layer,
     else
     {
         if (!powerName.IsEmpty())
-            SetText(middle.szText1, powerName);
-        middle.eTick1 = powerName.IsEmpty() ? 0 : 2;
+            SetText(middle.text1, powerName);
+        middle.tick1 = powerName.IsEmpty() ? 0 : 2;
     }
     if (inputs == 0 && outputs == 0 && powers == 1)
-        e.eBoxBottom = 9;
+        e.boxBottom = 9;
     ++power;
     --powers;
     return StoreElement(row, col, std::move(pCell), layer);
@@ -336,29 +336,29 @@ LONG PdZelLADCompiler::BuildBoxNoPowerCell(int row, int col, NETWORK_LAYER& laye
 {
     auto pCell = std::make_unique<MATRIX_ELEMENT>();
     GRID_MATRIX_ELEMENT& e = pCell->m_Element;
-    e.wInstId = instruction.GetID();
-    e.eGraphic = BOX_NO_POWER;
+    e.instId = instruction.GetID();
+    e.graphic = BOX_NO_POWER;
     // Input and output names pair up line by line, three to a cell and side.
     for (int line = 0; powers == 0 && line < 3 && (inputs > 0 || outputs > 0); ++line)
     {
-        GRID_REGION& region = e.aRegions[line];
+        GRID_REGION& region = e.regions[line];
         if (inputs > 0)
         {
-            SetText(region.szText1, ParameterName(signature, input));
-            region.eTick1 = 2;
+            SetText(region.text1, ParameterName(signature, input));
+            region.tick1 = 2;
             ++input;
             --inputs;
         }
         if (outputs > 0)
         {
-            SetText(region.szText2, ParameterName(signature, output));
-            region.eAlign2 = 2;
-            region.eTick2 = 2;
+            SetText(region.text2, ParameterName(signature, output));
+            region.align2 = 2;
+            region.tick2 = 2;
             ++output;
             --outputs;
         }
         if (inputs == 0 && outputs == 0)
-            e.eBoxBottom = 3 * (line + 1);
+            e.boxBottom = 3 * (line + 1);
     }
     return StoreElement(row, col, std::move(pCell), layer);
 }
@@ -800,9 +800,9 @@ LONG PdZelLADCompiler::ReverseCombineSerial()
         const MATRIX_ELEMENT* pCell = GetElement(row, c0, l);
         if (pCell == nullptr)
             continue;
-        const GRID_GRAPHIC kind = pCell->m_Element.eGraphic;
+        const GRID_GRAPHIC kind = pCell->m_Element.graphic;
         if (kind == CONTACT || kind == COIL || kind == HORIZONTAL ||
-            (kind == BOX_POWER && pCell->m_Element.eBoxTop != 0))
+            (kind == BOX_POWER && pCell->m_Element.boxTop != 0))
             bottom = row;
     }
     if (bottom < 0 || (bottom > r0 && c0 == 0))
@@ -1025,22 +1025,22 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
     auto powerCell = [&](int row, bool first) -> LONG {
         auto pCell = std::make_unique<MATRIX_ELEMENT>();
         GRID_MATRIX_ELEMENT& e = pCell->m_Element;
-        e.wInstId = id;
-        e.wSubId = static_cast<WORD>(sigId);
-        e.eGraphic = BOX_POWER;
+        e.instId = id;
+        e.subId = static_cast<WORD>(sigId);
+        e.graphic = BOX_POWER;
         const CString name = ParameterName(signature, power);
-        SetText(e.aRegions[1].szText1, name);
-        e.aRegions[1].eTick1 = name.IsEmpty() ? 0 : 2;
+        SetText(e.regions[1].text1, name);
+        e.regions[1].tick1 = name.IsEmpty() ? 0 : 2;
         if (first)
         {
-            e.eBoxTop = 2;
-            SetText(e.aRegions[0].szText1, SignatureName(server, id, subId));
-            e.aRegions[0].eAlign1 = 1;
+            e.boxTop = 2;
+            SetText(e.regions[0].text1, SignatureName(server, id, subId));
+            e.regions[0].align1 = 1;
             if (eno > 0)
             {
-                SetText(e.aRegions[1].szText2, ParameterName(signature, eno));
-                e.aRegions[1].eAlign2 = 2;
-                e.aRegions[1].eTick2 = 2;
+                SetText(e.regions[1].text2, ParameterName(signature, eno));
+                e.regions[1].align2 = 2;
+                e.regions[1].tick2 = 2;
             }
             // A check of a list only needs the picture's shape.
             if (KeepsCopies())
@@ -1053,7 +1053,7 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
             }
         }
         if (inputs == 0 && outputs == 0 && powers == 1)
-            e.eBoxBottom = 9;
+            e.boxBottom = 9;
         ++power;
         --powers;
         return StoreElement(row, boxCol, std::move(pCell), picture);
@@ -1061,28 +1061,28 @@ LONG PdZelLADCompiler::ProcessMultiPowerBox(const PdInstruction& instruction, in
     auto noPowerCell = [&](int row) -> LONG {
         auto pCell = std::make_unique<MATRIX_ELEMENT>();
         GRID_MATRIX_ELEMENT& e = pCell->m_Element;
-        e.wInstId = id;
-        e.eGraphic = BOX_NO_POWER;
+        e.instId = id;
+        e.graphic = BOX_NO_POWER;
         if (powers == 0)
         {
             for (int line = 0; line < 3 && (inputs > 0 || outputs > 0); ++line)
             {
-                GRID_REGION& region = e.aRegions[line];
+                GRID_REGION& region = e.regions[line];
                 if (inputs > 0)
                 {
-                    SetText(region.szText1, ParameterName(signature, input++));
-                    region.eTick1 = 2;
+                    SetText(region.text1, ParameterName(signature, input++));
+                    region.tick1 = 2;
                     --inputs;
                 }
                 if (outputs > 0)
                 {
-                    SetText(region.szText2, ParameterName(signature, output++));
-                    region.eAlign2 = 2;
-                    region.eTick2 = 2;
+                    SetText(region.text2, ParameterName(signature, output++));
+                    region.align2 = 2;
+                    region.tick2 = 2;
                     --outputs;
                 }
                 if (inputs == 0 && outputs == 0)
-                    e.eBoxBottom = 3 * (line + 1);
+                    e.boxBottom = 3 * (line + 1);
             }
         }
         return StoreElement(row, boxCol, std::move(pCell), picture);
@@ -1178,7 +1178,7 @@ LONG PdZelLADCompiler::CommitMatrix()
             if (pOperand->IsAddress() || pOperand->IsLiteral())
                 reference = static_cast<COperand>(*pOperand);
             status = xref.AddLADReference(m_Pou, m_nNetwork, row, col, static_cast<WORD>(i), reference,
-                                          pCell->m_Element.wInstId, pCell->m_Element.wSubId);
+                                          pCell->m_Element.instId, pCell->m_Element.subId);
             if (status != 0)
                 return status;
         }

@@ -20,7 +20,7 @@ void SetOperandStatus(MATRIX_ELEMENT& cell, int status)
 // The element's result: 0 no power flows on, 1 it flows on, 2 not evaluated, 3 error.
 int Result(MATRIX_ELEMENT& cell, int powerIn, int mark)
 {
-    const WORD id = cell.m_Element.wInstId;
+    const WORD id = cell.m_Element.instId;
     const bool byArrival = ((id == 367 || id == 430 || (id >= 435 && id <= 437)) && cell.m_nVersion == 0) ||
                            id == 432 || id == 433;
     if (byArrival || cell.m_pInstruction == nullptr)
@@ -47,29 +47,29 @@ LONG PdZelLADCompiler::ContactCoilStatus(MATRIX_ELEMENT& cell, int powerIn, int 
 {
     GRID_MATRIX_ELEMENT& e = cell.m_Element;
     if (powerIn)
-        e.aStatus[ST_ELEMENT] |= ELEMENT_IN;
+        e.Status(ST_ELEMENT) |= ELEMENT_IN;
     if (m_bStatusCurrent && cell.m_pInstruction != nullptr && cell.m_pInstruction->WasScanned())
     {
         switch (Result(cell, powerIn, mark))
         {
         case 0:
-            SetOperandStatus(cell, IsSetResetCoil(e.wInstId) ? 0 : 1);
+            SetOperandStatus(cell, IsSetResetCoil(e.instId) ? 0 : 1);
             break;
         case 1:
-            e.aStatus[ST_ELEMENT] |= ELEMENT_OUT;
+            e.Status(ST_ELEMENT) |= ELEMENT_OUT;
             SetOperandStatus(cell, 1);
             break;
         case 3:
-            if (!IsSetResetCoil(e.wInstId))
+            if (!IsSetResetCoil(e.instId))
                 return SC_NC_INTERNAL;
-            e.aStatus[ST_ELEMENT] |= ELEMENT_ERROR;
+            e.Status(ST_ELEMENT) |= ELEMENT_ERROR;
             SetOperandStatus(cell, 3);
             break;
         default:
             return SC_NC_INTERNAL;
         }
         if (cell.m_pInstruction->ContactValue() == 1)
-            e.aStatus[ST_CONTACT] = 1;
+            e.Status(ST_CONTACT) = 1;
     }
     else if (m_bStatusRequested)
         SetOperandStatus(cell, 0);
@@ -82,14 +82,14 @@ LONG PdZelLADCompiler::BoxStatus(int row, int col, NETWORK_LAYER& layer, int pow
     if (pCell == nullptr)
         return SC_NC_INTERNAL;
     GRID_MATRIX_ELEMENT& e = pCell->m_Element;
-    if (e.eGraphic == BOX_POWER && powerIn)
-        e.aRegions[1].nStatus1 = 1;
-    if (e.eBoxTop == 0)
+    if (e.graphic == BOX_POWER && powerIn)
+        e.regions[1].power1 = 1;
+    if (e.boxTop == 0)
     {
         const MATRIX_ELEMENT* pAbove = row > 0 ? GetElement(row - 1, col, layer) : nullptr;
         if (pAbove == nullptr)
             return SC_NC_INTERNAL;
-        e.aStatus[ST_POWER] = (e.aStatus[ST_POWER] & ~0xFF) | (pAbove->m_Element.aStatus[ST_POWER] & 0xFF);
+        e.Status(ST_POWER) = (e.Status(ST_POWER) & ~0xFF) | (pAbove->m_Element.Status(ST_POWER) & 0xFF);
         return 0;
     }
     if (pCell->m_pInstruction == nullptr)
@@ -104,13 +104,13 @@ LONG PdZelLADCompiler::BoxStatus(int row, int col, NETWORK_LAYER& layer, int pow
             break;
         case 1:
         case 2:
-            e.aStatus[ST_POWER] |= result == 1 ? BOX_OUT : BOX_NOT_EVALUATED;
+            e.Status(ST_POWER) |= result == 1 ? BOX_OUT : BOX_NOT_EVALUATED;
             SetOperandStatus(*pCell, 1);
-            if (e.aRegions[1].eTick2 != 0)
-                e.aRegions[1].nStatus2 = 1;
+            if (e.regions[1].tick2 != 0)
+                e.regions[1].power2 = 1;
             break;
         case 3:
-            e.aStatus[ST_POWER] |= BOX_ERROR;
+            e.Status(ST_POWER) |= BOX_ERROR;
             SetOperandStatus(*pCell, 3);
             break;
         default:
@@ -149,20 +149,20 @@ LONG PdZelLADCompiler::ColorMatrixForStatus()
             if (pCell == nullptr)
                 continue;
             GRID_MATRIX_ELEMENT& e = pCell->m_Element;
-            const GRID_VERTICAL links = e.eVertical & 3;
-            if (e.eGraphic == NO_ELEMENT && links == 0)
+            const GRID_VERTICAL links = e.vertical & 3;
+            if (e.graphic == NO_ELEMENT && links == 0)
                 continue;
             if (m_bStatusRequested)
-                e.aStatus[ST_FLAGS] |= FLAG_REQUESTED;
-            e.aStatus[ST_FLAGS] |= FLAG_VISITED;
-            if (e.eGraphic == POWER_FLOW_OPTIONAL && col == 0)
+                e.Status(ST_FLAGS) |= FLAG_REQUESTED;
+            e.Status(ST_FLAGS) |= FLAG_VISITED;
+            if (e.graphic == POWER_FLOW_OPTIONAL && col == 0)
             {
-                e.aStatus[ST_POWER] |= WIRE_POWERED;
+                e.Status(ST_POWER) |= WIRE_POWERED;
                 continue;
             }
             const int in = DetermineInFlow(row, col, layer);
             LONG status = 0;
-            switch (e.eGraphic)
+            switch (e.graphic)
             {
             case NO_ELEMENT:
                 break;
@@ -177,7 +177,7 @@ LONG PdZelLADCompiler::ColorMatrixForStatus()
             case HORIZONTAL:
             case POWER_FLOW_OPTIONAL:
                 if (in)
-                    e.aStatus[ST_POWER] |= WIRE_POWERED;
+                    e.Status(ST_POWER) |= WIRE_POWERED;
                 break;
             default:
                 return SC_NC_INTERNAL;

@@ -18,7 +18,7 @@ public:
 #define SRV_FWD(Cls, Ret, Name, Params, Args, Call) EXEC_ROW_IN_##Cls(Ret, Name, Params, Args)
 #define SRV_OWN(Cls, Ret, Name, Params, Args) EXEC_ROW_IN_##Cls(Ret, Name, Params, Args)
 #define EXEC_PENDING(Cls, Ret, Name, Params, Args) EXEC_PENDING_IN_##Cls(Ret, Name, Params)
-#include <Stashcheck/verbs/AllVerbs.def>
+#include <Stashcheck/verbs/AllVerbs.h>
 #include <Execgate/verbs/Pending.def>
 #undef EXEC_PENDING
 #undef SRV_OWN
@@ -40,7 +40,7 @@ public:
 #define SRV_FWD(Cls, Ret, Name, Params, Args, Call) EXEC_ROW_IN_##Cls(Ret, Name, Params, Args)
 #define SRV_OWN(Cls, Ret, Name, Params, Args) EXEC_ROW_IN_##Cls(Ret, Name, Params, Args)
 #define EXEC_PENDING(Cls, Ret, Name, Params, Args) EXEC_PENDING_IN_##Cls(Ret, Name, Params)
-#include <Stashcheck/verbs/AllVerbs.def>
+#include <Stashcheck/verbs/AllVerbs.h>
 #include <Execgate/verbs/Pending.def>
 #undef EXEC_PENDING
 #undef SRV_OWN

@@ -356,16 +356,16 @@ void PdFindReplace::BuildOperandMap()
                     for (LONG slot = 0; slot < operandMap.rowsPerElement; ++slot)
                     {
                         operandMap.operandOwners[Cell{r, side}] = own;
-                        const GRID_REGION& text = matrix.aRegions[slot];
+                        const GRID_REGION& text = matrix.regions[slot];
                         bool pin = false;
                         if (left)
-                            pin = text.eTick1 != 0 && (!lad || text.eAlign1 == 0);
+                            pin = text.tick1 != 0 && (!lad || text.align1 == 0);
                         else if (!lad)
-                            pin = text.eTick2 != 0;
-                        else if (text.eAlign1 == 2)
-                            pin = text.eTick1 != 0;
+                            pin = text.tick2 != 0;
+                        else if (text.align1 == 2)
+                            pin = text.tick1 != 0;
                         else
-                            pin = text.eAlign2 == 2 && text.eTick2 != 0;
+                            pin = text.align2 == 2 && text.tick2 != 0;
                         if (pin)
                             positions.push_back({r, side, slot});
                     }

@@ -20,33 +20,33 @@ constexpr int REGION_RECORD_SIZE = 52;
 void StoreRegion(CCompMemFile& file, const GRID_REGION& region)
 {
     file.WriteByte(0);
-    file.Write(region.szText1, GRID_TEXT_SIZE);
-    file.WriteByte(static_cast<BYTE>(region.eAlign1));
-    file.WriteByte(static_cast<BYTE>(region.eTick1));
-    file.Write(region.szText2, GRID_TEXT_SIZE);
-    file.WriteByte(static_cast<BYTE>(region.eAlign2));
-    file.WriteByte(static_cast<BYTE>(region.eTick2));
+    file.Write(region.text1, GRID_TEXT_SIZE);
+    file.WriteByte(static_cast<BYTE>(region.align1));
+    file.WriteByte(static_cast<BYTE>(region.tick1));
+    file.Write(region.text2, GRID_TEXT_SIZE);
+    file.WriteByte(static_cast<BYTE>(region.align2));
+    file.WriteByte(static_cast<BYTE>(region.tick2));
 }
 
 GRID_REGION RetrieveRegion(CCompMemFile& file)
 {
     GRID_REGION region;
     file.ReadByte();
-    file.ReadBytes(region.szText1, GRID_TEXT_SIZE);
-    region.szText1[GRID_TEXT_SIZE - 1] = 0;
-    region.eAlign1 = file.ReadByte();
-    region.eTick1 = file.ReadByte();
-    file.ReadBytes(region.szText2, GRID_TEXT_SIZE);
-    region.szText2[GRID_TEXT_SIZE - 1] = 0;
-    region.eAlign2 = file.ReadByte();
-    region.eTick2 = file.ReadByte();
+    file.ReadBytes(region.text1, GRID_TEXT_SIZE);
+    region.text1[GRID_TEXT_SIZE - 1] = 0;
+    region.align1 = file.ReadByte();
+    region.tick1 = file.ReadByte();
+    file.ReadBytes(region.text2, GRID_TEXT_SIZE);
+    region.text2[GRID_TEXT_SIZE - 1] = 0;
+    region.align2 = file.ReadByte();
+    region.tick2 = file.ReadByte();
     return region;
 }
 
 void Terminate(GRID_REGION& region)
 {
-    region.szText1[GRID_TEXT_SIZE - 1] = 0;
-    region.szText2[GRID_TEXT_SIZE - 1] = 0;
+    region.text1[GRID_TEXT_SIZE - 1] = 0;
+    region.text2[GRID_TEXT_SIZE - 1] = 0;
 }
 } // namespace
 
@@ -146,36 +146,38 @@ void PdCellElement::SetStatusWord(int index, LONG value)
 GRID_MATRIX_ELEMENT PdCellElement::GetMatrixElement() const
 {
     GRID_MATRIX_ELEMENT element;
-    element.wInstId = GetInstId();
-    element.wSubId = m_nSubId;
-    element.eGraphic = m_eGraphic;
-    element.eVertical = m_eVertical;
-    element.eBoxTop = m_eBoxTop;
-    element.eBoxBottom = m_eBoxBottom;
+    element.instId = GetInstId();
+    element.subId = m_nSubId;
+    element.graphic = m_eGraphic;
+    element.vertical = m_eVertical;
+    element.boxTop = m_eBoxTop;
+    element.boxBottom = m_eBoxBottom;
     for (int i = 0; i < 3 && i < m_aRegions.GetSize(); ++i)
-        element.aRegions[i] = m_aRegions[i];
-    std::memcpy(element.aStatus, m_aStatus, sizeof(m_aStatus));
-    element.nExtra = m_nExtra;
+        element.regions[i] = m_aRegions[i];
+    for (int i = 0; i < 4; ++i)
+        element.Status(i) = m_aStatus[i];
+    element.status5 = m_nExtra;
     return element;
 }
 
 int PdCellElement::SetMatrixElement(const GRID_MATRIX_ELEMENT& element)
 {
-    SetInstId(element.wInstId);
-    m_nSubId = element.wSubId;
-    m_eGraphic = element.eGraphic;
-    m_eVertical = element.eVertical;
-    m_eBoxTop = element.eBoxTop;
-    m_eBoxBottom = element.eBoxBottom;
+    SetInstId(element.instId);
+    m_nSubId = element.subId;
+    m_eGraphic = element.graphic;
+    m_eVertical = element.vertical;
+    m_eBoxTop = element.boxTop;
+    m_eBoxBottom = element.boxBottom;
     m_aRegions.RemoveAll();
-    for (const GRID_REGION& source : element.aRegions)
+    for (const GRID_REGION& source : element.regions)
     {
         GRID_REGION region = source;
         Terminate(region);
         m_aRegions.Add(region);
     }
-    std::memcpy(m_aStatus, element.aStatus, sizeof(m_aStatus));
-    m_nExtra = element.nExtra;
+    for (int i = 0; i < 4; ++i)
+        m_aStatus[i] = element.Status(i);
+    m_nExtra = element.status5;
     return 1;
 }
 
@@ -202,14 +204,14 @@ void PdCellElement::GetBoxMnemonic(PdString& mnemonic) const
         mnemonic = CString();
         return;
     }
-    mnemonic = CString(m_aRegions[0].szText1);
+    mnemonic = CString(m_aRegions[0].text1);
 }
 
 void PdCellElement::SetBoxMnemonic(const PdString& mnemonic)
 {
     if (m_aRegions.GetSize() == 0)
         return;
-    PdCopyGridText(m_aRegions[0].szText1, mnemonic.m_Text);
+    PdCopyGridText(m_aRegions[0].text1, mnemonic.m_Text);
 }
 
 int PdCellElement::ReplaceOperand(WORD index, const CBaseOperand* pOperand)
@@ -238,10 +240,10 @@ void PdCellElement::RenameCall(const CString& oldName, const CString& newName)
     for (int i = 0; i < m_aRegions.GetSize(); ++i)
     {
         GRID_REGION& region = m_aRegions[i];
-        if (oldName == region.szText1)
-            PdCopyGridText(region.szText1, newName);
-        if (oldName == region.szText2)
-            PdCopyGridText(region.szText2, newName);
+        if (oldName == region.text1)
+            PdCopyGridText(region.text1, newName);
+        if (oldName == region.text2)
+            PdCopyGridText(region.text2, newName);
     }
     if (GetInstId() == 375 || GetInstId() == 376)
         m_Operands.RenameCall(PdString(oldName), PdString(newName));

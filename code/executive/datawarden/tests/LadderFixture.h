@@ -84,7 +84,7 @@ protected:
     {
         auto cells = Cells(network);
         auto it = cells.find({row, column});
-        return it == cells.end() ? NO_ELEMENT : it->second.eGraphic;
+        return it == cells.end() ? NO_ELEMENT : it->second.graphic;
     }
     LONG Place(int row, int column, WORD instId, Pd_EDIT_MODE mode = PD_EDIT_INSERT, WORD network = 0)
     {
@@ -103,9 +103,9 @@ protected:
     void StoreCell(int row, int column, GRID_GRAPHIC graphic, WORD instId, GRID_VERTICAL vertical = 0)
     {
         GRID_MATRIX_ELEMENT record;
-        record.eGraphic = graphic;
-        record.wInstId = instId;
-        record.eVertical = vertical;
+        record.graphic = graphic;
+        record.instId = instId;
+        record.vertical = vertical;
         ASSERT_EQ(m_Lad.StoreCell(m_PouId, 0, static_cast<WORD>(row), static_cast<WORD>(column), record, 0), 0);
     }
 

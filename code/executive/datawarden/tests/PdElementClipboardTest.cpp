@@ -22,11 +22,11 @@ LONG ReadOperandStatus(const std::vector<BYTE>& bytes, COperand& operand, WORD& 
 TEST(PdElementClipboardTest, RecordRoundTripsAndTextsWithoutTerminatorAreCut)
 {
     GRID_MATRIX_ELEMENT record;
-    record.wInstId = 345;
-    record.eGraphic = BOX_POWER;
-    record.eBoxTop = 2;
-    std::memcpy(record.aRegions[0].szText1, "+I", 3);
-    record.aStatus[2] = 0x1234;
+    record.instId = 345;
+    record.graphic = BOX_POWER;
+    record.boxTop = 2;
+    std::memcpy(record.regions[0].text1, "+I", 3);
+    record.Status(2) = 0x1234;
     PdElementWriter writer;
     PdElementClipboard::WriteRecord(writer, record);
     ASSERT_EQ(writer.Data().size(), PdElementClipboard::RecordSize);
@@ -38,9 +38,9 @@ TEST(PdElementClipboardTest, RecordRoundTripsAndTextsWithoutTerminatorAreCut)
     std::fill(bytes.begin() + 20, bytes.begin() + 44, 'x');
     PdElementReader reader(bytes.data(), bytes.size());
     const GRID_MATRIX_ELEMENT back = PdElementClipboard::ReadRecord(reader);
-    EXPECT_EQ(std::string(back.aRegions[0].szText1), std::string(23, 'x'));
-    EXPECT_EQ(back.aStatus[2], 0x1234);
-    EXPECT_EQ(back.wInstId, 345);
+    EXPECT_EQ(std::string(back.regions[0].text1), std::string(23, 'x'));
+    EXPECT_EQ(back.Status(2), 0x1234);
+    EXPECT_EQ(back.instId, 345);
 }
 
 TEST(PdElementClipboardTest, OperandsRoundTripAndLongTextsKeepTheirFirst255Characters)

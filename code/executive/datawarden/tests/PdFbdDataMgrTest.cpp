@@ -42,18 +42,18 @@ TEST_F(FbdTest, AndBoxInAnEmptyNetworkGetsATitleRowAndAnOperandPerPin)
     EXPECT_EQ(m_Placed, GridCell(1, 1));
     auto cells = Cells();
     ASSERT_EQ(cells.count(P(0, 1)), 1u);
-    EXPECT_EQ(cells[P(0, 1)].eGraphic, BOX_NO_POWER);
-    EXPECT_EQ(cells[P(0, 1)].eBoxTop, 2);
-    EXPECT_STREQ(cells[P(0, 1)].aRegions[0].szText1, "AND");
-    EXPECT_EQ(cells[P(1, 1)].eGraphic, BOX_POWER);
-    EXPECT_EQ(cells[P(2, 1)].eGraphic, BOX_POWER);
-    EXPECT_EQ(cells[P(2, 1)].eBoxBottom, 3);
-    EXPECT_STREQ(cells[P(1, 1)].aRegions[0].szText1, "IN1");
-    EXPECT_STREQ(cells[P(1, 1)].aRegions[0].szText2, "OUT");
-    EXPECT_STREQ(cells[P(2, 1)].aRegions[0].szText1, "IN2");
-    EXPECT_EQ(cells[P(2, 1)].aRegions[0].eTick2, 0);
+    EXPECT_EQ(cells[P(0, 1)].graphic, BOX_NO_POWER);
+    EXPECT_EQ(cells[P(0, 1)].boxTop, 2);
+    EXPECT_STREQ(cells[P(0, 1)].regions[0].text1, "AND");
+    EXPECT_EQ(cells[P(1, 1)].graphic, BOX_POWER);
+    EXPECT_EQ(cells[P(2, 1)].graphic, BOX_POWER);
+    EXPECT_EQ(cells[P(2, 1)].boxBottom, 3);
+    EXPECT_STREQ(cells[P(1, 1)].regions[0].text1, "IN1");
+    EXPECT_STREQ(cells[P(1, 1)].regions[0].text2, "OUT");
+    EXPECT_STREQ(cells[P(2, 1)].regions[0].text1, "IN2");
+    EXPECT_EQ(cells[P(2, 1)].regions[0].tick2, 0);
     for (const auto& [at, cell] : cells)
-        EXPECT_EQ(cell.wInstId, ID_AND2) << at.first << "," << at.second;
+        EXPECT_EQ(cell.instId, ID_AND2) << at.first << "," << at.second;
     // Every pin has its operand, the Boolean ones too.
     EXPECT_EQ(Operands(1, 1).size(), 3u);
     // Cell queries on the new box.
@@ -93,11 +93,11 @@ TEST_F(FbdTest, GrownAndBoxCopiedWithNegationAndOperandsThenShrunk)
     EXPECT_EQ(bCanRemove, 0); // only at the bottom row
     ASSERT_EQ(g_FbdDataMgr.AddInputParameter(m_PouId, 0, box, &m_Cursor, &m_Rect), 0);
     auto cells = Cells();
-    EXPECT_EQ(cells[P(box.row, box.column)].wInstId, ID_AND3);
-    EXPECT_STREQ(cells[P(box.row - 1, box.column)].aRegions[0].szText1, "AND");
-    EXPECT_EQ(cells[P(box.row + 2, box.column)].eBoxBottom, 3);
-    EXPECT_EQ(cells[P(box.row + 1, box.column)].eBoxBottom, 0);
-    EXPECT_STREQ(cells[P(box.row + 2, box.column)].aRegions[0].szText1, "IN3");
+    EXPECT_EQ(cells[P(box.row, box.column)].instId, ID_AND3);
+    EXPECT_STREQ(cells[P(box.row - 1, box.column)].regions[0].text1, "AND");
+    EXPECT_EQ(cells[P(box.row + 2, box.column)].boxBottom, 3);
+    EXPECT_EQ(cells[P(box.row + 1, box.column)].boxBottom, 0);
+    EXPECT_STREQ(cells[P(box.row + 2, box.column)].regions[0].text1, "IN3");
     ASSERT_EQ(Operands(box.row, box.column).size(), 4u);
 
     // Operands typed by the user, and the second input negated.
@@ -115,7 +115,7 @@ TEST_F(FbdTest, GrownAndBoxCopiedWithNegationAndOperandsThenShrunk)
     EXPECT_EQ(bImmediate, 1);
     ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION, GRID_ALIGN_LEFT),
               0);
-    EXPECT_EQ(Cells()[P(box.row + 1, box.column)].aRegions[0].eTick1, GRID_TICK_NEGATION);
+    EXPECT_EQ(Cells()[P(box.row + 1, box.column)].regions[0].tick1, GRID_TICK_NEGATION);
     // Outputs are not negated.
     EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, box, GRID_TICK_NEGATION, GRID_ALIGN_RIGHT), ZelResult(0xA00001FA));
 
@@ -124,11 +124,11 @@ TEST_F(FbdTest, GrownAndBoxCopiedWithNegationAndOperandsThenShrunk)
     const GRID_CELL_LOCATION pasted = m_Cursor;
     auto copy = Cells(1);
     ASSERT_EQ(copy.count(P(pasted.row, pasted.column)), 1u);
-    EXPECT_EQ(copy[P(pasted.row, pasted.column)].wInstId, ID_AND3);
-    EXPECT_STREQ(copy[P(pasted.row - 1, pasted.column)].aRegions[0].szText1, "AND");
-    EXPECT_EQ(copy[P(pasted.row, pasted.column)].aRegions[0].eTick1, GRID_TICK_PIN);
-    EXPECT_EQ(copy[P(pasted.row + 1, pasted.column)].aRegions[0].eTick1, GRID_TICK_NEGATION);
-    EXPECT_EQ(copy[P(pasted.row + 2, pasted.column)].aRegions[0].eTick1, GRID_TICK_PIN);
+    EXPECT_EQ(copy[P(pasted.row, pasted.column)].instId, ID_AND3);
+    EXPECT_STREQ(copy[P(pasted.row - 1, pasted.column)].regions[0].text1, "AND");
+    EXPECT_EQ(copy[P(pasted.row, pasted.column)].regions[0].tick1, GRID_TICK_PIN);
+    EXPECT_EQ(copy[P(pasted.row + 1, pasted.column)].regions[0].tick1, GRID_TICK_NEGATION);
+    EXPECT_EQ(copy[P(pasted.row + 2, pasted.column)].regions[0].tick1, GRID_TICK_PIN);
     auto operands = Operands(pasted.row, pasted.column, 1);
     ASSERT_EQ(operands.size(), 4u);
     for (int i = 0; i < 4; ++i)
@@ -143,19 +143,19 @@ TEST_F(FbdTest, GrownAndBoxCopiedWithNegationAndOperandsThenShrunk)
                                                 &m_Rect),
               0);
     copy = Cells(1);
-    EXPECT_EQ(copy[P(pasted.row, pasted.column)].wInstId, ID_AND2);
-    EXPECT_EQ(copy[P(pasted.row + 1, pasted.column)].wInstId, ID_AND2);
-    EXPECT_EQ(copy[P(pasted.row + 1, pasted.column)].eBoxBottom, 3);
+    EXPECT_EQ(copy[P(pasted.row, pasted.column)].instId, ID_AND2);
+    EXPECT_EQ(copy[P(pasted.row + 1, pasted.column)].instId, ID_AND2);
+    EXPECT_EQ(copy[P(pasted.row + 1, pasted.column)].boxBottom, 3);
     EXPECT_EQ(copy.count(P(pasted.row + 2, pasted.column)), 0u);
-    EXPECT_STREQ(copy[P(pasted.row - 1, pasted.column)].aRegions[0].szText1, "AND");
-    EXPECT_EQ(copy[P(pasted.row + 1, pasted.column)].aRegions[0].eTick1, GRID_TICK_NEGATION);
+    EXPECT_STREQ(copy[P(pasted.row - 1, pasted.column)].regions[0].text1, "AND");
+    EXPECT_EQ(copy[P(pasted.row + 1, pasted.column)].regions[0].tick1, GRID_TICK_NEGATION);
     operands = Operands(pasted.row, pasted.column, 1);
     ASSERT_EQ(operands.size(), 3u);
     EXPECT_EQ(operands[0], Symbol("Start"));
     EXPECT_EQ(operands[1], Symbol("Enable"));
     EXPECT_EQ(operands[2], Symbol("Motor"));
     // The original box is untouched by all this.
-    EXPECT_EQ(Cells()[P(box.row, box.column)].wInstId, ID_AND3);
+    EXPECT_EQ(Cells()[P(box.row, box.column)].instId, ID_AND3);
 }
 
 TEST_F(FbdTest, EditsAreRefusedWhileProgramStatusIsShownAndNullAnswersAreErrors)
@@ -227,15 +227,15 @@ TEST_F(FbdTest, CounterBlockTakesItsInstanceRowAboveAndItsTitleInTheTopRow)
     auto cells = Cells();
     // CU and R (power flow), PV in; Q and CV (values) out: two power-flow rows, then the
     // value rows, four in all.
-    EXPECT_EQ(cells[P(box.row, box.column)].eGraphic, BOX_POWER);
-    EXPECT_EQ(cells[P(box.row + 1, box.column)].eGraphic, BOX_POWER);
-    EXPECT_EQ(cells[P(box.row + 2, box.column)].eGraphic, BOX_NO_POWER);
-    EXPECT_EQ(cells[P(box.row, box.column)].eBoxTop, 2);
-    EXPECT_EQ(cells[P(box.row + 3, box.column)].eBoxBottom, 3);
-    EXPECT_STREQ(cells[P(box.row + 2, box.column)].aRegions[0].szText2, "Q");
-    EXPECT_STREQ(cells[P(box.row, box.column)].aRegions[0].szText2, "CTU");
-    EXPECT_STREQ(cells[P(box.row, box.column)].aRegions[0].szText1, "CU");
-    EXPECT_STREQ(cells[P(box.row + 2, box.column)].aRegions[0].szText1, "PV");
+    EXPECT_EQ(cells[P(box.row, box.column)].graphic, BOX_POWER);
+    EXPECT_EQ(cells[P(box.row + 1, box.column)].graphic, BOX_POWER);
+    EXPECT_EQ(cells[P(box.row + 2, box.column)].graphic, BOX_NO_POWER);
+    EXPECT_EQ(cells[P(box.row, box.column)].boxTop, 2);
+    EXPECT_EQ(cells[P(box.row + 3, box.column)].boxBottom, 3);
+    EXPECT_STREQ(cells[P(box.row + 2, box.column)].regions[0].text2, "Q");
+    EXPECT_STREQ(cells[P(box.row, box.column)].regions[0].text2, "CTU");
+    EXPECT_STREQ(cells[P(box.row, box.column)].regions[0].text1, "CU");
+    EXPECT_STREQ(cells[P(box.row + 2, box.column)].regions[0].text1, "PV");
     EXPECT_EQ(cells.count(P(box.row - 1, box.column)), 0u);
     // The free cell above holds the instance operand (number 0).
     GRID_CELL_LOCATION main;
@@ -278,7 +278,7 @@ TEST_F(FbdTest, ABoxOneCellRightOfAnOutputIsWiredToItOrMovedApart)
     ASSERT_EQ(Place(1, 3, ID_OR2), 0);
     EXPECT_EQ(m_Placed, GridCell(1, 3));
     auto cells = Cells();
-    EXPECT_EQ(cells[P(1, 2)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(cells[P(1, 2)].graphic, HORIZONTAL);
     EXPECT_EQ(Operands(1, 1).count(2), 0u);
     EXPECT_EQ(Operands(1, 3).count(0), 0u);
     EXPECT_EQ(Operands(1, 3).count(1), 1u);
@@ -289,7 +289,7 @@ TEST_F(FbdTest, ABoxOneCellRightOfAnOutputIsWiredToItOrMovedApart)
     ASSERT_EQ(Place(1, 3, ID_OR2), 0);
     EXPECT_EQ(m_Placed, GridCell(1, 4));
     cells = Cells();
-    EXPECT_EQ(cells[P(1, 4)].wInstId, ID_OR2);
+    EXPECT_EQ(cells[P(1, 4)].instId, ID_OR2);
     EXPECT_EQ(cells.count(P(1, 2)), 0u);
     EXPECT_EQ(cells.count(P(1, 3)), 0u);
     EXPECT_EQ(Operands(1, 1)[2], Symbol("Lamp"));
@@ -311,22 +311,22 @@ TEST_F(FbdTest, DeleteColumnDeletesEveryColumnAskedFor)
     ASSERT_EQ(Place(9, 4, ID_ADD_INT), 0);
     ASSERT_EQ(Place(14, 6, ID_AND2), 0);
     auto cells = Cells();
-    ASSERT_EQ(cells[P(5, 3)].wInstId, ID_OR2);
-    ASSERT_EQ(cells[P(9, 4)].wInstId, ID_ADD_INT);
-    ASSERT_EQ(cells[P(14, 6)].wInstId, ID_AND2);
+    ASSERT_EQ(cells[P(5, 3)].instId, ID_OR2);
+    ASSERT_EQ(cells[P(9, 4)].instId, ID_ADD_INT);
+    ASSERT_EQ(cells[P(14, 6)].instId, ID_AND2);
     ASSERT_EQ(g_FbdDataMgr.DeleteColumn(m_PouId, 0, 0, 3, 2, 1), 0);
     cells = Cells();
     for (const auto& [at, cell] : cells)
     {
-        EXPECT_NE(cell.wInstId, ID_OR2) << at.first << "," << at.second;
-        EXPECT_NE(cell.wInstId, ID_ADD_INT) << at.first << "," << at.second;
+        EXPECT_NE(cell.instId, ID_OR2) << at.first << "," << at.second;
+        EXPECT_NE(cell.instId, ID_ADD_INT) << at.first << "," << at.second;
     }
     // What stood right of the two columns moved two columns left, with its operands.
-    EXPECT_EQ(cells[P(14, 4)].wInstId, ID_AND2);
+    EXPECT_EQ(cells[P(14, 4)].instId, ID_AND2);
     EXPECT_EQ(Operands(14, 4).size(), 3u);
-    EXPECT_EQ(cells[P(1, 1)].wInstId, ID_AND2);
+    EXPECT_EQ(cells[P(1, 1)].instId, ID_AND2);
     ASSERT_EQ(Undo(), 0);
-    EXPECT_EQ(Cells()[P(9, 4)].wInstId, ID_ADD_INT);
+    EXPECT_EQ(Cells()[P(9, 4)].instId, ID_ADD_INT);
 }
 
 // A pasted stream from outside: the element record of a box, its operand slots and the
@@ -334,8 +334,8 @@ TEST_F(FbdTest, DeleteColumnDeletesEveryColumnAskedFor)
 std::vector<BYTE> BoxStream(WORD instId, WORD ticks)
 {
     GRID_MATRIX_ELEMENT record;
-    record.eGraphic = BOX_POWER;
-    record.wInstId = instId;
+    record.graphic = BOX_POWER;
+    record.instId = instId;
     PdElementWriter writer;
     PdElementClipboard::WriteRecord(writer, record);
     writer.Byte(2);
@@ -359,8 +359,8 @@ TEST_F(FbdTest, PastedTickSetsOfMoreThan32EntriesAreRefused)
     m_Clipboard.SetData(PD_CF_FBD_ELEMENT, BoxStream(ID_AND2, 32));
     ASSERT_EQ(g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(2, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect), 0);
     auto cells = Cells();
-    EXPECT_EQ(cells[P(m_Cursor.row, m_Cursor.column)].wInstId, ID_AND2);
-    EXPECT_EQ(cells[P(m_Cursor.row + 1, m_Cursor.column)].aRegions[0].eTick1, GRID_TICK_NEGATION);
+    EXPECT_EQ(cells[P(m_Cursor.row, m_Cursor.column)].instId, ID_AND2);
+    EXPECT_EQ(cells[P(m_Cursor.row + 1, m_Cursor.column)].regions[0].tick1, GRID_TICK_NEGATION);
     // A damaged envelope changes nothing either.
     const std::vector<BYTE> whole = BoxStream(ID_AND2, 2);
     const std::vector<BYTE> damaged(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
@@ -379,7 +379,7 @@ TEST_F(FbdTest, AWireOnAnOperandCellTakesThePinsOperandAndGivesItBackWhenDeleted
     // A wire in the first input's operand cell feeds the input: the operand goes.
     ASSERT_EQ(Place(box.row, box.column - 1, 1), 0);
     auto cells = Cells();
-    EXPECT_EQ(cells[P(box.row, box.column - 1)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(cells[P(box.row, box.column - 1)].graphic, HORIZONTAL);
     EXPECT_EQ(Operands(box.row, box.column).count(0), 0u);
     EXPECT_EQ(Operands(box.row, box.column).count(1), 1u);
     // An immediate mark needs a free operand cell.
@@ -390,7 +390,7 @@ TEST_F(FbdTest, AWireOnAnOperandCellTakesThePinsOperandAndGivesItBackWhenDeleted
     ASSERT_EQ(Operands(box.row, box.column).count(0), 1u);
     EXPECT_EQ(Operands(box.row, box.column)[0].m_Address.m_eSize, OPSIZE_RESERVED);
     ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, box, 3, GRID_ALIGN_LEFT), 0);
-    EXPECT_EQ(Cells()[P(box.row, box.column)].aRegions[0].eTick1, 3);
+    EXPECT_EQ(Cells()[P(box.row, box.column)].regions[0].tick1, 3);
     // Deleting a box by any of its cells deletes all of them with its operands.
     GRID_CELL_LOCATION title = GridCell(box.row - 1, box.column);
     ASSERT_EQ(g_FbdDataMgr.DeleteElement(m_PouId, 0, title), 0);
@@ -443,23 +443,23 @@ TEST_F(FbdTest, RowsInsertedMoveBoxesAsAWholeAndDeletedRowsTakeTheirBoxes)
     ASSERT_EQ(Place(6, 2, ID_OR2), 0);
     ASSERT_EQ(g_FbdDataMgr.InsertRow(m_PouId, 0, 4, 0, 1), 0);
     auto cells = Cells();
-    EXPECT_EQ(cells[P(7, 2)].wInstId, ID_OR2);
-    EXPECT_EQ(cells[P(2, 2)].wInstId, ID_AND2);
+    EXPECT_EQ(cells[P(7, 2)].instId, ID_OR2);
+    EXPECT_EQ(cells[P(2, 2)].instId, ID_AND2);
     EXPECT_EQ(Operands(7, 2).size(), 3u);
     // A row in the middle of a box moves the box down whole.
     ASSERT_EQ(g_FbdDataMgr.InsertRow(m_PouId, 0, 2, 2, 1), 0);
     cells = Cells();
-    EXPECT_EQ(cells[P(3, 2)].wInstId, ID_AND2);
-    EXPECT_EQ(cells[P(2, 2)].eBoxTop, 2);
+    EXPECT_EQ(cells[P(3, 2)].instId, ID_AND2);
+    EXPECT_EQ(cells[P(2, 2)].boxTop, 2);
     EXPECT_EQ(cells.count(P(1, 2)), 0u);
     ASSERT_EQ(g_FbdDataMgr.DeleteRow(m_PouId, 0, 4, 2, 1, 1), 0);
     cells = Cells();
     for (const auto& [at, cell] : cells)
-        EXPECT_NE(cell.wInstId, ID_AND2) << at.first << "," << at.second;
+        EXPECT_NE(cell.instId, ID_AND2) << at.first << "," << at.second;
     EXPECT_TRUE(Operands(3, 2).empty());
-    EXPECT_EQ(cells[P(7, 2)].wInstId, ID_OR2);
+    EXPECT_EQ(cells[P(7, 2)].instId, ID_OR2);
     ASSERT_EQ(Undo(), 0);
-    EXPECT_EQ(Cells()[P(3, 2)].wInstId, ID_AND2);
+    EXPECT_EQ(Cells()[P(3, 2)].instId, ID_AND2);
 }
 
 TEST_F(FbdTest, TheOperandCellsOfABoxAreFoundReadAndWalked)
@@ -527,11 +527,11 @@ TEST_F(FbdTest, AnAndBoxOverwrittenByTheOrFamilyKeepsItsInputsAndOperands)
     EXPECT_EQ(bCanDrop, 1);
     ASSERT_EQ(Place(box.row + 1, box.column, ID_OR2, PD_EDIT_OVERWRITE), 0);
     auto cells = Cells();
-    EXPECT_EQ(cells[P(box.row, box.column)].wInstId, ID_OR2 + 1); // the OR box with three inputs
-    EXPECT_STREQ(cells[P(box.row - 1, box.column)].aRegions[0].szText1, "OR");
+    EXPECT_EQ(cells[P(box.row, box.column)].instId, ID_OR2 + 1); // the OR box with three inputs
+    EXPECT_STREQ(cells[P(box.row - 1, box.column)].regions[0].text1, "OR");
     EXPECT_EQ(Operands(box.row, box.column)[2], Symbol("Third"));
     ASSERT_EQ(Undo(), 0);
-    EXPECT_EQ(Cells()[P(box.row, box.column)].wInstId, ID_AND3);
+    EXPECT_EQ(Cells()[P(box.row, box.column)].instId, ID_AND3);
     // The empty box and wires are no drop of an instruction.
     EXPECT_EQ(g_FbdDataMgr.CanDropInstruction(m_PouId, 0, GridCell(8, 8), 4, 0, PD_EDIT_INSERT, &bCanDrop),
               ZelResult(0xE0000AF5));
@@ -554,9 +554,9 @@ TEST_F(FbdTest, AVerticalJoinsRowsAndTakesTheSignalOfABoxOnItsLeft)
               0);
     EXPECT_EQ(cursor, GridCell(box.row + 1, box.column + 1));
     auto cells = Cells();
-    EXPECT_EQ(cells[P(box.row, box.column + 1)].eGraphic, HORIZONTAL);
-    EXPECT_EQ(cells[P(box.row, box.column + 1)].eVertical, GRID_VERT_DOWN);
-    EXPECT_EQ(cells[P(box.row + 1, box.column + 1)].eVertical, GRID_VERT_UP);
+    EXPECT_EQ(cells[P(box.row, box.column + 1)].graphic, HORIZONTAL);
+    EXPECT_EQ(cells[P(box.row, box.column + 1)].vertical, GRID_VERT_DOWN);
+    EXPECT_EQ(cells[P(box.row + 1, box.column + 1)].vertical, GRID_VERT_UP);
     EXPECT_EQ(Operands(box.row, box.column).count(2), 0u);
     int bCanSet = 0;
     int bHasVertical = 0;
@@ -613,11 +613,11 @@ TEST_F(FbdTest, ANewInputTakesTheRowWhereASignalEndsOnTheLeft)
     ASSERT_EQ(g_FbdDataMgr.AddInputParameter(m_PouId, 0, box, &m_Cursor, &m_Rect), 0);
     auto cells = Cells();
     // The free row between becomes part of the box; the new input lines up with the wire.
-    EXPECT_EQ(cells[P(box.row + 2, box.column)].eGraphic, BOX_NO_POWER);
-    EXPECT_EQ(cells[P(box.row + 2, box.column)].eBoxBottom, 0);
-    EXPECT_EQ(cells[P(box.row + 3, box.column)].eGraphic, BOX_POWER);
-    EXPECT_EQ(cells[P(box.row + 3, box.column)].eBoxBottom, 3);
-    EXPECT_EQ(cells[P(box.row + 3, box.column)].wInstId, ID_AND3);
+    EXPECT_EQ(cells[P(box.row + 2, box.column)].graphic, BOX_NO_POWER);
+    EXPECT_EQ(cells[P(box.row + 2, box.column)].boxBottom, 0);
+    EXPECT_EQ(cells[P(box.row + 3, box.column)].graphic, BOX_POWER);
+    EXPECT_EQ(cells[P(box.row + 3, box.column)].boxBottom, 3);
+    EXPECT_EQ(cells[P(box.row + 3, box.column)].instId, ID_AND3);
     // The wire feeds the new input: no operand for it; the output moved behind it.
     auto operands = Operands(box.row, box.column);
     EXPECT_EQ(operands.count(2), 0u);
@@ -651,7 +651,7 @@ TEST_F(FbdTest, NetworksOfAnotherLanguageAreRefusedOrTurnedIntoFbdByADrop)
     LANGUAGE language = 0;
     ASSERT_EQ(m_Pou.GetLanguage(m_PouId, 2, language), 0);
     EXPECT_EQ(language, PD_LANG_FBD);
-    EXPECT_EQ(Cells(2)[P(2, 2)].wInstId, ID_OR2);
+    EXPECT_EQ(Cells(2)[P(2, 2)].instId, ID_OR2);
     ASSERT_EQ(Undo(), 0);
     EXPECT_TRUE(Cells(2).empty());
     ASSERT_EQ(Undo(), 0);
@@ -664,12 +664,12 @@ TEST_F(FbdTest, ABoxPlacedRightOfAWireIsFedThroughTheFreeCellsBetween)
 {
     ASSERT_EQ(Place(2, 1, 1), 0);
     // A lone wire ends in a power-flow element.
-    EXPECT_EQ(Cells()[P(2, 2)].eGraphic, POWER_FLOW_REQUIRED);
+    EXPECT_EQ(Cells()[P(2, 2)].graphic, POWER_FLOW_REQUIRED);
     ASSERT_EQ(Place(2, 4, ID_AND2), 0);
     ASSERT_EQ(m_Placed, GridCell(2, 4));
     auto cells = Cells();
     for (int c = 1; c <= 3; ++c)
-        EXPECT_EQ(cells[P(2, c)].eGraphic, HORIZONTAL) << c;
+        EXPECT_EQ(cells[P(2, c)].graphic, HORIZONTAL) << c;
     EXPECT_EQ(cells.count(P(3, 3)), 0u);
     auto operands = Operands(2, 4);
     EXPECT_EQ(operands.count(0), 0u); // fed by the wire
@@ -687,9 +687,9 @@ TEST_F(FbdTest, ABoxOverwrittenByOneOfTheSameShapeKeepsItsOperandsAndMarks)
     ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, box, GRID_TICK_NEGATION, GRID_ALIGN_LEFT), 0);
     ASSERT_EQ(Place(box.row + 1, box.column, ID_SUB_INT, PD_EDIT_OVERWRITE), 0);
     auto cells = Cells();
-    EXPECT_STREQ(cells[P(box.row - 1, box.column)].aRegions[0].szText1, "-I");
-    EXPECT_EQ(cells[P(box.row, box.column)].wInstId, ID_SUB_INT);
-    EXPECT_EQ(cells[P(box.row, box.column)].aRegions[0].eTick1, GRID_TICK_NEGATION);
+    EXPECT_STREQ(cells[P(box.row - 1, box.column)].regions[0].text1, "-I");
+    EXPECT_EQ(cells[P(box.row, box.column)].instId, ID_SUB_INT);
+    EXPECT_EQ(cells[P(box.row, box.column)].regions[0].tick1, GRID_TICK_NEGATION);
     EXPECT_EQ(Operands(box.row, box.column)[1], Symbol("Count"));
     // A box of another shape starts afresh.
     ASSERT_EQ(Place(box.row, box.column, ID_COUNTER, PD_EDIT_OVERWRITE), 0);
@@ -704,9 +704,9 @@ TEST_F(FbdTest, AWireKeepsTheVerticalItIsDrawnOverAndReplacesOrPushesABox)
     ASSERT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(5, 5), GRID_VERT_DOWN, &m_Cursor, &m_Rect), 0);
     ASSERT_EQ(Place(5, 5, 1), 0);
     auto cells = Cells();
-    EXPECT_EQ(cells[P(5, 5)].eGraphic, HORIZONTAL);
-    EXPECT_EQ(cells[P(5, 5)].eVertical, GRID_VERT_DOWN);
-    EXPECT_EQ(cells[P(6, 5)].eVertical, GRID_VERT_UP);
+    EXPECT_EQ(cells[P(5, 5)].graphic, HORIZONTAL);
+    EXPECT_EQ(cells[P(5, 5)].vertical, GRID_VERT_DOWN);
+    EXPECT_EQ(cells[P(6, 5)].vertical, GRID_VERT_UP);
     EXPECT_EQ(m_Cursor, GridCell(5, 6));
 
     // Insert mode on a box row that takes a Boolean signal: the box moves one column right.
@@ -714,9 +714,9 @@ TEST_F(FbdTest, AWireKeepsTheVerticalItIsDrawnOverAndReplacesOrPushesABox)
     const GRID_CELL_LOCATION box = m_Placed;
     ASSERT_EQ(Place(box.row, box.column, 1), 0);
     cells = Cells();
-    EXPECT_EQ(cells[P(box.row, box.column)].eGraphic, HORIZONTAL);
-    EXPECT_EQ(cells[P(box.row, box.column + 1)].wInstId, ID_AND2);
-    EXPECT_EQ(cells[P(box.row - 1, box.column + 1)].wInstId, ID_AND2);
+    EXPECT_EQ(cells[P(box.row, box.column)].graphic, HORIZONTAL);
+    EXPECT_EQ(cells[P(box.row, box.column + 1)].instId, ID_AND2);
+    EXPECT_EQ(cells[P(box.row - 1, box.column + 1)].instId, ID_AND2);
     ASSERT_EQ(Undo(), 0);
 
     // Overwrite mode: the whole box goes with its operands, title row included; no row of it
@@ -724,8 +724,8 @@ TEST_F(FbdTest, AWireKeepsTheVerticalItIsDrawnOverAndReplacesOrPushesABox)
     ASSERT_EQ(Place(box.row + 1, box.column, 1, PD_EDIT_OVERWRITE), 0);
     cells = Cells();
     for (const auto& [at, cell] : cells)
-        EXPECT_NE(cell.wInstId, ID_AND2) << at.first << "," << at.second;
-    EXPECT_EQ(cells[P(box.row, box.column)].eGraphic, HORIZONTAL);
+        EXPECT_NE(cell.instId, ID_AND2) << at.first << "," << at.second;
+    EXPECT_EQ(cells[P(box.row, box.column)].graphic, HORIZONTAL);
     EXPECT_TRUE(Operands(box.row, box.column).empty());
 }
 
@@ -751,11 +751,11 @@ TEST_F(FbdTest, MarksAreToggledThroughTheOperandCellOfAPin)
         EXPECT_EQ(bImmediate, c.immediate) << c.cell.row << "," << c.cell.column;
     }
     ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, input2, GRID_TICK_NEGATION, GRID_ALIGN_CENTER), 0);
-    EXPECT_EQ(Cells()[P(box.row + 1, box.column)].aRegions[0].eTick1, GRID_TICK_NEGATION);
+    EXPECT_EQ(Cells()[P(box.row + 1, box.column)].regions[0].tick1, GRID_TICK_NEGATION);
     EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, output, GRID_TICK_NEGATION, GRID_ALIGN_CENTER),
               ZelResult(0xA00001FA));
     ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, output, GRID_TICK_TYPE(3), GRID_ALIGN_CENTER), 0);
-    EXPECT_EQ(Cells()[P(box.row, box.column)].aRegions[0].eTick2, GRID_TICK_TYPE(3));
+    EXPECT_EQ(Cells()[P(box.row, box.column)].regions[0].tick2, GRID_TICK_TYPE(3));
     const std::vector<BYTE> before = Stored();
     EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, nowhere, GRID_TICK_NEGATION, GRID_ALIGN_CENTER),
               ZelResult(0xA0000269));
@@ -768,8 +768,8 @@ TEST_F(FbdTest, ABoxPlacedRightOfAVerticalLineKeepsAColumnForItsInputs)
     ASSERT_EQ(Place(3, 4, ID_ADD_INT), 0);
     EXPECT_EQ(m_Placed, GridCell(3, 5));
     auto cells = Cells();
-    EXPECT_EQ(cells[P(3, 3)].eVertical, GRID_VERT_DOWN);
-    EXPECT_EQ(cells[P(4, 3)].eVertical, GRID_VERT_UP);
+    EXPECT_EQ(cells[P(3, 3)].vertical, GRID_VERT_DOWN);
+    EXPECT_EQ(cells[P(4, 3)].vertical, GRID_VERT_UP);
     // IN1 on the second row has its operand cell free of the line, and keeps its operand.
     EXPECT_EQ(cells.count(P(4, 4)), 0u);
     EXPECT_EQ(Operands(3, 5).count(1), 1u);
@@ -783,7 +783,7 @@ TEST_F(FbdTest, AValueOutputFacingAWireGetsAColumnForItsOperand)
     ASSERT_EQ(m_Placed, GridCell(3, 4));
     auto cells = Cells();
     EXPECT_EQ(cells.count(P(4, 5)), 0u);
-    EXPECT_EQ(cells[P(4, 6)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(cells[P(4, 6)].graphic, HORIZONTAL);
     EXPECT_EQ(Operands(3, 4).count(4), 1u);
 }
 
@@ -797,11 +797,11 @@ TEST_F(FbdTest, DeletingAVerticalOnlyCellOrAPowerFlowElement)
     EXPECT_EQ(cells.count(P(3, 4)), 0u);
     EXPECT_EQ(cells.count(P(4, 4)), 0u);
     ASSERT_EQ(Undo(), 0);
-    EXPECT_EQ(Cells()[P(4, 4)].eVertical, GRID_VERT_UP);
+    EXPECT_EQ(Cells()[P(4, 4)].vertical, GRID_VERT_UP);
 
     // The open end of a lone wire is the manager's own: nothing for the user to delete.
     ASSERT_EQ(Place(8, 1, 1), 0);
-    ASSERT_EQ(Cells()[P(8, 2)].eGraphic, POWER_FLOW_REQUIRED);
+    ASSERT_EQ(Cells()[P(8, 2)].graphic, POWER_FLOW_REQUIRED);
     const std::vector<BYTE> before = Stored();
     cell = GridCell(8, 2);
     EXPECT_EQ(g_FbdDataMgr.DeleteElement(m_PouId, 0, cell), ZelResult(0xA0000271));
@@ -811,8 +811,8 @@ TEST_F(FbdTest, DeletingAVerticalOnlyCellOrAPowerFlowElement)
 TEST_F(FbdTest, APastedOperandBeyondTheBoxsPinsIsRefusedWithoutChange)
 {
     GRID_MATRIX_ELEMENT record;
-    record.eGraphic = BOX_POWER;
-    record.wInstId = ID_AND2;
+    record.graphic = BOX_POWER;
+    record.instId = ID_AND2;
     PdElementWriter writer;
     PdElementClipboard::WriteRecord(writer, record);
     writer.Byte(2);
@@ -837,9 +837,9 @@ TEST_F(FbdTest, APastedSubroutineCallIsCheckedAgainstItsSubroutine)
     {
         SCOPED_TRACE(int(powerFlowRows));
         GRID_MATRIX_ELEMENT record;
-        record.eGraphic = BOX_POWER;
-        record.wInstId = 1001;
-        record.wSubId = callee.offset;
+        record.graphic = BOX_POWER;
+        record.instId = 1001;
+        record.subId = callee.offset;
         PdElementWriter writer;
         PdElementClipboard::WriteRecord(writer, record);
         writer.Byte(powerFlowRows);
@@ -857,7 +857,7 @@ TEST_F(FbdTest, APastedSubroutineCallIsCheckedAgainstItsSubroutine)
         else
         {
             ASSERT_EQ(status, 0);
-            EXPECT_EQ(Cells()[P(m_Cursor.row, m_Cursor.column)].wInstId, 1001);
+            EXPECT_EQ(Cells()[P(m_Cursor.row, m_Cursor.column)].instId, 1001);
         }
     }
 }
@@ -867,7 +867,7 @@ TEST_F(FbdTest, APastedSubroutineCallIsCheckedAgainstItsSubroutine)
 // so; otherwise the first cell that is not.
 std::string BrokenSpine(const std::map<std::pair<int, int>, GRID_MATRIX_ELEMENT>& cells)
 {
-    auto isBox = [](const GRID_MATRIX_ELEMENT& e) { return e.eGraphic == BOX_POWER || e.eGraphic == BOX_NO_POWER; };
+    auto isBox = [](const GRID_MATRIX_ELEMENT& e) { return e.graphic == BOX_POWER || e.graphic == BOX_NO_POWER; };
     for (const auto& [at, cell] : cells)
     {
         if (!isBox(cell))
@@ -878,9 +878,9 @@ std::string BrokenSpine(const std::map<std::pair<int, int>, GRID_MATRIX_ELEMENT>
             for (int r = at.first;; r += step)
             {
                 const auto it = cells.find({r, at.second});
-                if (it == cells.end() || !isBox(it->second) || it->second.wInstId != cell.wInstId)
+                if (it == cells.end() || !isBox(it->second) || it->second.instId != cell.instId)
                     return "box cell " + where + (step < 0 ? " has no top" : " has no bottom");
-                if ((step < 0 ? it->second.eBoxTop : it->second.eBoxBottom) != 0)
+                if ((step < 0 ? it->second.boxTop : it->second.boxBottom) != 0)
                     break;
             }
         }

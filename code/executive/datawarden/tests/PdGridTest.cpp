@@ -48,8 +48,8 @@ TEST(PdGridMatrixElementTest, AssignmentKeepsTheLocationsAndTheRecordConversions
 
     GRID_MATRIX_ELEMENT record;
     source.GetGridMatrixElement(record);
-    EXPECT_EQ(record.nExtra, 5);
-    EXPECT_EQ(source.GetMatrixElement().nExtra, 0);
+    EXPECT_EQ(record.status5, 5);
+    EXPECT_EQ(source.GetMatrixElement().status5, 0);
     target = record;
     EXPECT_EQ(target.GetStatus5(), 5);
     EXPECT_EQ(target.GetRow(), 6);
@@ -63,10 +63,10 @@ TEST(PdGridMatrixElementTest, TextsAreCutTo23CharactersAndBadBracketRegionsIgnor
     element.SetBracketType(4, 3);
     element.SetBracketType(4, -1);
     GRID_MATRIX_ELEMENT record = element.GetMatrixElement();
-    for (const GRID_REGION& region : record.aRegions)
-        EXPECT_EQ(region.eBracket, 0);
+    for (const GRID_REGION& region : record.regions)
+        EXPECT_EQ(region.bracket, 0);
     element.SetBracketType(4, 2);
-    EXPECT_EQ(element.GetMatrixElement().aRegions[2].eBracket, 4);
+    EXPECT_EQ(element.GetMatrixElement().regions[2].bracket, 4);
 }
 
 TEST(PdGridManagerTest, CellsAreKeyedColumnByColumnAndAddedOnce)

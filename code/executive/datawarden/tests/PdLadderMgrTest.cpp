@@ -32,13 +32,13 @@ TEST_F(LadderTest, ContactThenCoilGetsWiresAndTwoUndosRestoreTheEmptyNetwork)
     ASSERT_EQ(Place(0, 0, ID_CONTACT), 0);
     ASSERT_EQ(Place(0, 3, ID_COIL), 0);
     auto cells = Cells();
-    EXPECT_EQ(cells[P(0, 0)].eGraphic, CONTACT);
-    EXPECT_EQ(cells[P(0, 1)].eGraphic, HORIZONTAL);
-    EXPECT_EQ(cells[P(0, 2)].eGraphic, HORIZONTAL);
-    EXPECT_EQ(cells[P(0, 3)].eGraphic, COIL);
+    EXPECT_EQ(cells[P(0, 0)].graphic, CONTACT);
+    EXPECT_EQ(cells[P(0, 1)].graphic, HORIZONTAL);
+    EXPECT_EQ(cells[P(0, 2)].graphic, HORIZONTAL);
+    EXPECT_EQ(cells[P(0, 3)].graphic, COIL);
     EXPECT_EQ(cells.size(), 4u);
     // The contact shows its mnemonic and got its initial operand.
-    EXPECT_STREQ(cells[P(0, 0)].aRegions[1].szText1, "-||-");
+    EXPECT_STREQ(cells[P(0, 0)].regions[1].text1, "-||-");
     PdOperandList* pOperands = nullptr;
     ASSERT_EQ(m_Lad.GetOperands(m_PouId, 0, 0, 0, pOperands), 0);
     ASSERT_NE(pOperands, nullptr);
@@ -56,23 +56,23 @@ TEST_F(LadderTest, BoxLandsInColumnOneTwoRowsTallAndTheTabWalkVisitsItsOperands)
 {
     ASSERT_EQ(Place(0, 0, ID_ADD_INT), 0);
     auto cells = Cells();
-    ASSERT_EQ(cells[P(0, 1)].eGraphic, BOX_POWER);
-    ASSERT_EQ(cells[P(1, 1)].eGraphic, BOX_NO_POWER);
+    ASSERT_EQ(cells[P(0, 1)].graphic, BOX_POWER);
+    ASSERT_EQ(cells[P(1, 1)].graphic, BOX_NO_POWER);
     EXPECT_EQ(cells.count(P(2, 1)), 0u);
     const GRID_MATRIX_ELEMENT& top = cells[P(0, 1)];
-    EXPECT_EQ(top.eBoxTop, 2);
-    EXPECT_STREQ(top.aRegions[0].szText1, "+I");
-    EXPECT_STREQ(top.aRegions[1].szText1, "EN");
-    EXPECT_EQ(top.aRegions[1].eTick1, GRID_TICK_PIN);
-    EXPECT_STREQ(top.aRegions[1].szText2, "ENO");
-    EXPECT_EQ(top.aRegions[1].eAlign2, GRID_ALIGN_RIGHT);
+    EXPECT_EQ(top.boxTop, 2);
+    EXPECT_STREQ(top.regions[0].text1, "+I");
+    EXPECT_STREQ(top.regions[1].text1, "EN");
+    EXPECT_EQ(top.regions[1].tick1, GRID_TICK_PIN);
+    EXPECT_STREQ(top.regions[1].text2, "ENO");
+    EXPECT_EQ(top.regions[1].align2, GRID_ALIGN_RIGHT);
     const GRID_MATRIX_ELEMENT& body = cells[P(1, 1)];
-    EXPECT_STREQ(body.aRegions[0].szText1, "IN1");
-    EXPECT_STREQ(body.aRegions[1].szText1, "IN2");
-    EXPECT_STREQ(body.aRegions[0].szText2, "OUT");
-    EXPECT_EQ(body.eBoxBottom, 6);
+    EXPECT_STREQ(body.regions[0].text1, "IN1");
+    EXPECT_STREQ(body.regions[1].text1, "IN2");
+    EXPECT_STREQ(body.regions[0].text2, "OUT");
+    EXPECT_EQ(body.boxBottom, 6);
     // The rail feeds EN through a wire in column 0.
-    EXPECT_EQ(cells[P(0, 0)].eGraphic, HORIZONTAL);
+    EXPECT_EQ(cells[P(0, 0)].graphic, HORIZONTAL);
 
     GRID_OPERAND_LOCATION at;
     ASSERT_EQ(g_LadderMgr.GetClosestInstOperand(m_PouId, 0, GridCell(0, 1), &at, 1), 0);
@@ -179,7 +179,7 @@ TEST_F(LadderTest, OverwritingAContactByAnotherKeepsItsOperand)
     ASSERT_EQ(Place(0, 0, ID_CONTACT), 0);
     ASSERT_EQ(g_LadderMgr.SetOperand(m_PouId, 0, GridOperand(0, 0, 0), Address(AREA_I, OPSIZE_BIT, 3)), 0);
     ASSERT_EQ(Place(0, 0, ID_NC_CONTACT, PD_EDIT_OVERWRITE), 0);
-    EXPECT_STREQ(Cells()[std::make_pair(0, 0)].aRegions[1].szText1, "-|/|-");
+    EXPECT_STREQ(Cells()[std::make_pair(0, 0)].regions[1].text1, "-|/|-");
     COperand operand;
     CBaseOperand* pBase = nullptr;
     OPERAND_FLAGS flags;
@@ -209,10 +209,10 @@ TEST_F(LadderTest, ColumnRowAndVerticalEdits)
     EXPECT_EQ(rect.end.cell, GridCell(1, 0));
     EXPECT_EQ(rect.end.region, 2);
     auto cells = Cells();
-    EXPECT_EQ(cells[P(0, 0)].eVertical, GRID_VERT_DOWN);
-    EXPECT_EQ(cells[P(1, 0)].eVertical, GRID_VERT_UP);
+    EXPECT_EQ(cells[P(0, 0)].vertical, GRID_VERT_DOWN);
+    EXPECT_EQ(cells[P(1, 0)].vertical, GRID_VERT_UP);
     // The open end of the new branch gets a required power-flow wire.
-    EXPECT_EQ(cells[P(1, 1)].eGraphic, POWER_FLOW_REQUIRED);
+    EXPECT_EQ(cells[P(1, 1)].graphic, POWER_FLOW_REQUIRED);
     // Verticals may not touch coils; up from row 0 is refused.
     EXPECT_EQ(g_LadderMgr.SetVertical(m_PouId, 0, GridCell(0, 3), GRID_VERT_DOWN, &cursor, &rect),
               SC_LAD_VERTICAL_ON_COIL);
@@ -264,8 +264,8 @@ TEST_F(LadderTest, FailedPasteLeavesTheUnitAndItsUndoListAsTheyWere)
     // A contact whose operand record names a parameter the contact does not have.
     PdElementWriter writer;
     GRID_MATRIX_ELEMENT record;
-    record.wInstId = ID_CONTACT;
-    record.eGraphic = CONTACT;
+    record.instId = ID_CONTACT;
+    record.graphic = CONTACT;
     PdElementClipboard::WriteRecord(writer, record);
     writer.Byte(0);
     writer.Word(1);
@@ -330,18 +330,18 @@ TEST_F(LadderTest, CounterTakesTheRungThatEndsAtItsColumnAsItsSecondPowerFlowRow
     ASSERT_EQ(GraphicAt(2, 3), POWER_FLOW_REQUIRED);
     ASSERT_EQ(Place(0, 3, ID_COUNTER), 0);
     auto cells = Cells();
-    EXPECT_EQ(cells[P(0, 3)].eGraphic, BOX_POWER);
-    EXPECT_EQ(cells[P(0, 3)].eBoxTop, 5);
-    EXPECT_STREQ(cells[P(0, 3)].aRegions[1].szText1, "CU");
-    EXPECT_STREQ(cells[P(0, 3)].aRegions[1].szText2, "CTU");
-    EXPECT_EQ(cells[P(1, 3)].eGraphic, BOX_NO_POWER);
-    EXPECT_EQ(cells[P(2, 3)].eGraphic, BOX_POWER);
-    EXPECT_STREQ(cells[P(2, 3)].aRegions[1].szText1, "R");
-    EXPECT_EQ(cells[P(3, 3)].eGraphic, BOX_NO_POWER);
-    EXPECT_NE(cells[P(3, 3)].eBoxBottom, 0);
-    EXPECT_STREQ(cells[P(3, 3)].aRegions[0].szText1, "PV");
+    EXPECT_EQ(cells[P(0, 3)].graphic, BOX_POWER);
+    EXPECT_EQ(cells[P(0, 3)].boxTop, 5);
+    EXPECT_STREQ(cells[P(0, 3)].regions[1].text1, "CU");
+    EXPECT_STREQ(cells[P(0, 3)].regions[1].text2, "CTU");
+    EXPECT_EQ(cells[P(1, 3)].graphic, BOX_NO_POWER);
+    EXPECT_EQ(cells[P(2, 3)].graphic, BOX_POWER);
+    EXPECT_STREQ(cells[P(2, 3)].regions[1].text1, "R");
+    EXPECT_EQ(cells[P(3, 3)].graphic, BOX_NO_POWER);
+    EXPECT_NE(cells[P(3, 3)].boxBottom, 0);
+    EXPECT_STREQ(cells[P(3, 3)].regions[0].text1, "PV");
     // Both rungs reach the box; the instance operand stands above it.
-    EXPECT_EQ(cells[P(2, 2)].eGraphic, CONTACT);
+    EXPECT_EQ(cells[P(2, 2)].graphic, CONTACT);
     GRID_RECTANGLE rect;
     ASSERT_EQ(g_LadderMgr.SizeCursor(m_PouId, 0, GridCell(2, 3), &rect, 1), 0);
     EXPECT_EQ(rect.start.cell, GridCell(0, 3));
@@ -445,15 +445,15 @@ TEST_F(LadderTest, DeletingTheLowerRungOfABranchRemovesTheLooseVertical)
     GRID_RECTANGLE rect;
     ASSERT_EQ(g_LadderMgr.SetVertical(m_PouId, 0, GridCell(0, 0), GRID_VERT_DOWN, &cursor, &rect), 0);
     auto cells = Cells();
-    EXPECT_EQ(cells[P(0, 0)].eVertical, GRID_VERT_DOWN);
-    EXPECT_EQ(cells[P(1, 0)].eVertical, GRID_VERT_UP);
+    EXPECT_EQ(cells[P(0, 0)].vertical, GRID_VERT_DOWN);
+    EXPECT_EQ(cells[P(1, 0)].vertical, GRID_VERT_UP);
     // The lower rung ends at the branch: no wire of its own.
     EXPECT_EQ(cells.count(P(1, 1)), 0u);
     ASSERT_EQ(g_LadderMgr.DeleteRow(m_PouId, 0, 1, 0, 1, 1), 0);
     cells = Cells();
-    EXPECT_EQ(cells[P(0, 0)].eVertical, 0);
+    EXPECT_EQ(cells[P(0, 0)].vertical, 0);
     EXPECT_EQ(cells.count(P(1, 0)), 0u);
-    EXPECT_EQ(cells[P(0, 1)].eGraphic, POWER_FLOW_REQUIRED);
+    EXPECT_EQ(cells[P(0, 1)].graphic, POWER_FLOW_REQUIRED);
     // The vertical limits.
     const struct
     {
@@ -484,9 +484,9 @@ TEST_F(LadderTest, ABoxIsNeverStretchedPastTheLastRow)
     for (; row < 32 && cells.count(P(row, 3)) != 0; ++row)
     {
         const GRID_MATRIX_ELEMENT& cell = cells[P(row, 3)];
-        if (cell.eGraphic != BOX_POWER && cell.eGraphic != BOX_NO_POWER)
+        if (cell.graphic != BOX_POWER && cell.graphic != BOX_NO_POWER)
             break;
-        if (cell.eBoxBottom != 0)
+        if (cell.boxBottom != 0)
         {
             ++bottoms;
             break;
@@ -554,8 +554,8 @@ TEST_F(LadderTest, OverwritingABoxByOneOfTheSameShapeKeepsItsOperands)
     ASSERT_EQ(g_LadderMgr.SetOperand(m_PouId, 0, GridOperand(1, 0, 0), Address(AREA_V, OPSIZE_WORD, 40)), 0);
     ASSERT_EQ(Place(1, 1, ID_SUB_INT, PD_EDIT_OVERWRITE), 0);
     auto cells = Cells();
-    EXPECT_STREQ(cells[P(0, 1)].aRegions[0].szText1, "-I");
-    EXPECT_EQ(cells[P(1, 1)].eGraphic, BOX_NO_POWER);
+    EXPECT_STREQ(cells[P(0, 1)].regions[0].text1, "-I");
+    EXPECT_EQ(cells[P(1, 1)].graphic, BOX_NO_POWER);
     PdOperandList* pOperands = nullptr;
     ASSERT_EQ(m_Lad.GetOperands(m_PouId, 0, 0, 1, pOperands), 0);
     ASSERT_NE(pOperands, nullptr);
@@ -706,6 +706,6 @@ TEST_F(LadderTest, ACallOfAFreshSubroutineDrops)
     const auto cells = Cells();
     auto it = cells.find({0, 1});
     ASSERT_NE(it, cells.end());
-    EXPECT_EQ(it->second.wInstId, 1001);
+    EXPECT_EQ(it->second.instId, 1001);
 }
 } // namespace laddertest

@@ -190,9 +190,9 @@ TEST_F(PdFbdLibraryDropTest, ADroppedLibraryBoxBecomesACallOfTheProjectsCopy)
     bool found = false;
     for (const auto& [at, cell] : Cells())
     {
-        if (cell.wInstId == 1001 && cell.wSubId == copies[0].offset)
+        if (cell.instId == 1001 && cell.subId == copies[0].offset)
             found = true;
-        EXPECT_LT(cell.wInstId, 1002) << "no library id is stored";
+        EXPECT_LT(cell.instId, 1002) << "no library id is stored";
     }
     EXPECT_TRUE(found);
     // A library that is not loaded places nothing.
@@ -216,8 +216,8 @@ TEST_F(PdPrjLibraryDataTest, ADroppedLibraryCallBecomesACallOfTheProjectsCopy)
     auto cells = Cells();
     const std::pair<int, int> first(0, 1);
     ASSERT_EQ(cells.count(first), 1u);
-    EXPECT_EQ(cells[first].wInstId, 1001);
-    EXPECT_EQ(cells[first].wSubId, copy.offset);
+    EXPECT_EQ(cells[first].instId, 1001);
+    EXPECT_EQ(cells[first].subId, copy.offset);
 
     // Everything is present now: the second drop copies nothing and still calls the copy
     // (not the subroutine that has the library unit's own number).
@@ -226,8 +226,8 @@ TEST_F(PdPrjLibraryDataTest, ADroppedLibraryCallBecomesACallOfTheProjectsCopy)
     cells = Cells();
     const std::pair<int, int> second(2, 1);
     ASSERT_EQ(cells.count(second), 1u);
-    EXPECT_EQ(cells[second].wInstId, 1001);
-    EXPECT_EQ(cells[second].wSubId, copy.offset);
+    EXPECT_EQ(cells[second].instId, 1001);
+    EXPECT_EQ(cells[second].subId, copy.offset);
 }
 
 TEST_F(PdPrjLibraryDataTest, AFailedDependencyStepPlacesNothing)

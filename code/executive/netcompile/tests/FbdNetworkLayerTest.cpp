@@ -29,10 +29,10 @@ TEST_F(FbdNetworkLayerTest, PlacesAreTakenOnceAndMovesKeepToTheRules)
     EXPECT_NE(layer.FindCell(3, 0), nullptr);
     ASSERT_EQ(layer.AddVertical(3, 0), 0);
     EXPECT_EQ(layer.MoveCell(5, 0, 3, 0), SC_NC_BAD_STRUCTURE) << "a connector with a line";
-    EXPECT_EQ(layer.FindCell(3, 0)->m_Element.eVertical, 2);
-    EXPECT_EQ(layer.FindCell(4, 0)->m_Element.eVertical, 1);
+    EXPECT_EQ(layer.FindCell(3, 0)->m_Element.vertical, 2);
+    EXPECT_EQ(layer.FindCell(4, 0)->m_Element.vertical, 1);
     ASSERT_EQ(layer.AddVertical(4, 0), 0);
-    EXPECT_EQ(layer.FindCell(4, 0)->m_Element.eVertical, 3);
+    EXPECT_EQ(layer.FindCell(4, 0)->m_Element.vertical, 3);
     EXPECT_EQ(layer.AddVertical(1, 1), SC_NC_BAD_STRUCTURE) << "a line from a box";
 }
 
@@ -55,13 +55,13 @@ TEST_F(FbdNetworkLayerTest, WidthHeightAndTheBoxOperandCell)
     FBD_NETWORK_LAYER layer;
     EXPECT_EQ(layer.GetLayerHeight(), 0);
     auto top = Box(50);
-    top->m_Element.eBoxTop = CELL_LINE2;
-    top->Line().eTick2 = NORMAL_TICK;
+    top->m_Element.boxTop = CELL_LINE2;
+    top->Line().tick2 = NORMAL_TICK;
     const PdAddressOperand bit = nctest::BitOf(AREA_I, 0, 0);
     top->m_Operands.InsertAt(0, &bit);
     ASSERT_EQ(layer.AddCell(1, 1, std::move(top)), 0);
     auto bottom = Box(50);
-    bottom->m_Element.eBoxBottom = CELL_LINE3;
+    bottom->m_Element.boxBottom = CELL_LINE3;
     ASSERT_EQ(layer.AddCell(2, 1, std::move(bottom)), 0);
     // The output pin of a box that does not pass power on needs a column of its own.
     EXPECT_EQ(layer.GetLayerWidth(), 3);

@@ -108,13 +108,13 @@ inline void DrawFbd(const Pd_ID& pou, WORD network, const std::vector<FbdCell>& 
     {
         PdCellElement cell;
         GRID_MATRIX_ELEMENT e;
-        e.wInstId = c.id;
-        e.eGraphic = c.kind;
-        e.eVertical = c.links;
-        e.eBoxTop = c.top;
-        e.eBoxBottom = c.bottom;
-        e.aRegions[0].eTick1 = c.inPin;
-        e.aRegions[0].eTick2 = c.outPin;
+        e.instId = c.id;
+        e.graphic = c.kind;
+        e.vertical = c.links;
+        e.boxTop = c.top;
+        e.boxBottom = c.bottom;
+        e.regions[0].tick1 = c.inPin;
+        e.regions[0].tick2 = c.outPin;
         cell.SetMatrixElement(e);
         for (const auto& operand : c.operands)
         {
@@ -252,12 +252,12 @@ inline std::vector<std::string> FbdPicture(const Pd_ID& pou, WORD network)
         return lines;
     pMap->ForEachCell([&](const PdCellElement& cell) {
         const GRID_MATRIX_ELEMENT e = cell.GetMatrixElement();
-        const GRID_REGION& line = e.aRegions[0];
+        const GRID_REGION& line = e.regions[0];
         std::string text = std::to_string(cell.Row()) + "," + std::to_string(cell.Col()) + " id " +
-                           std::to_string(e.wInstId) + " kind " + std::to_string(e.eGraphic) + " links " +
-                           std::to_string(e.eVertical) + " box " + std::to_string(e.eBoxTop) + "/" +
-                           std::to_string(e.eBoxBottom) + " pins " + std::to_string(line.eTick1) + "/" +
-                           std::to_string(line.eTick2) + " '" + line.szText1 + "'/'" + line.szText2 + "' [";
+                           std::to_string(e.instId) + " kind " + std::to_string(e.graphic) + " links " +
+                           std::to_string(e.vertical) + " box " + std::to_string(e.boxTop) + "/" +
+                           std::to_string(e.boxBottom) + " pins " + std::to_string(line.tick1) + "/" +
+                           std::to_string(line.tick2) + " '" + line.text1 + "'/'" + line.text2 + "' [";
         for (int i = 0; i < cell.GetOperands().GetSize(); ++i)
         {
             const CBaseOperand* pOperand = cell.GetOperand(static_cast<WORD>(i));

@@ -119,9 +119,9 @@ protected:
         for (const LadCell& c : cells)
         {
             GRID_MATRIX_ELEMENT e;
-            e.wInstId = c.id;
-            e.eGraphic = c.kind;
-            e.eVertical = c.links;
+            e.instId = c.id;
+            e.graphic = c.kind;
+            e.vertical = c.links;
             ASSERT_EQ(lad.StoreCell(m_Pou, network, static_cast<WORD>(c.row), static_cast<WORD>(c.col), e, 0), 0);
             if (c.area == AREA_NONE)
                 continue;
@@ -142,9 +142,9 @@ protected:
         {
             PdCellElement cell;
             GRID_MATRIX_ELEMENT e;
-            e.wInstId = c.id;
-            e.eGraphic = c.kind;
-            e.eVertical = c.links;
+            e.instId = c.id;
+            e.graphic = c.kind;
+            e.vertical = c.links;
             cell.SetMatrixElement(e);
             if (c.area != AREA_NONE)
             {
@@ -167,9 +167,9 @@ protected:
             LadCell c;
             c.row = pCell->m_nRow;
             c.col = pCell->m_nCol;
-            c.id = pCell->m_Element.wInstId;
-            c.kind = pCell->m_Element.eGraphic;
-            c.links = pCell->m_Element.eVertical;
+            c.id = pCell->m_Element.instId;
+            c.kind = pCell->m_Element.graphic;
+            c.links = pCell->m_Element.vertical;
             cells.push_back(c);
         }
         return cells;

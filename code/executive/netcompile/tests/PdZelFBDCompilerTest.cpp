@@ -131,11 +131,11 @@ TEST_F(PdZelFBDCompilerTest, ACompareIntoASecondInputTakesItsOrForm)
     {
         PdCellElement cell;
         GRID_MATRIX_ELEMENT e;
-        e.wInstId = 210;
-        e.eGraphic = row == 2 ? BOX_POWER : BOX_NO_POWER;
-        e.eBoxTop = row == 2 ? 1 : 0;
-        e.eBoxBottom = row == 3 ? 1 : 0;
-        e.aRegions[0].eTick2 = row == 2 ? 2 : 0;
+        e.instId = 210;
+        e.graphic = row == 2 ? BOX_POWER : BOX_NO_POWER;
+        e.boxTop = row == 2 ? 1 : 0;
+        e.boxBottom = row == 3 ? 1 : 0;
+        e.regions[0].tick2 = row == 2 ? 2 : 0;
         cell.SetMatrixElement(e);
         if (row == 2)
         {

@@ -48,7 +48,7 @@ std::vector<Line> Chain(WORD id, int count)
 bool Has(const std::vector<PdZelFBDCompiler::PICTURE_CELL>& picture, WORD id)
 {
     return std::any_of(picture.begin(), picture.end(),
-                       [&](const PdZelFBDCompiler::PICTURE_CELL& c) { return c.m_Element.wInstId == id; });
+                       [&](const PdZelFBDCompiler::PICTURE_CELL& c) { return c.m_Element.instId == id; });
 }
 
 class PdZelFBDReverseTest : public NetcompileTest
@@ -170,10 +170,10 @@ TEST_F(PdZelFBDReverseTest, NegationTogglesTheLoadedOperandsTickOrTheOutput)
         ASSERT_EQ(Draw(ListOf(c.lines), picture), 0);
         const auto assignment =
             std::find_if(picture.begin(), picture.end(), [](const PdZelFBDCompiler::PICTURE_CELL& cell) {
-                return cell.m_Element.wInstId == 122 && cell.m_Element.eGraphic == BOX_POWER;
+                return cell.m_Element.instId == 122 && cell.m_Element.graphic == BOX_POWER;
             });
         ASSERT_NE(assignment, picture.end());
-        EXPECT_EQ(assignment->m_Element.aRegions[0].eTick1, c.tick);
+        EXPECT_EQ(assignment->m_Element.regions[0].tick1, c.tick);
     }
 }
 
@@ -258,14 +258,14 @@ TEST_F(PdZelFBDReverseTest, TheStatusColouringMarksWherePowerFlows)
         int boxes = 0;
         pMap->ForEachCell([&](const PdCellElement& cell) {
             const GRID_MATRIX_ELEMENT e = cell.GetMatrixElement();
-            EXPECT_NE(e.aStatus[0] & 2, 0) << "every stored cell was visited";
-            if (e.wInstId != 50)
+            EXPECT_NE(e.Status(0) & 2, 0) << "every stored cell was visited";
+            if (e.instId != 50)
                 return;
             ++boxes;
-            EXPECT_EQ((e.aStatus[3] & 4) != 0, c.powered) << cell.Row();
-            if (e.eBoxTop != 0)
+            EXPECT_EQ((e.Status(3) & 4) != 0, c.powered) << cell.Row();
+            if (e.boxTop != 0)
             {
-                EXPECT_EQ(e.aRegions[0].nStatus2 != 0, c.powered);
+                EXPECT_EQ(e.regions[0].power2 != 0, c.powered);
             }
         });
         EXPECT_EQ(boxes, 2);

@@ -271,11 +271,11 @@ TEST_F(PdZelLADScratchTest, TheScratchBitsStayInTheirBytesOrTheCompileFails)
                    bool operands) {
         PdCellElement cell;
         GRID_MATRIX_ELEMENT e;
-        e.wInstId = id;
-        e.eGraphic = kind;
-        e.eVertical = links;
-        e.eBoxTop = top;
-        e.eBoxBottom = bottom;
+        e.instId = id;
+        e.graphic = kind;
+        e.vertical = links;
+        e.boxTop = top;
+        e.boxBottom = bottom;
         cell.SetMatrixElement(e);
         if (operands)
         {

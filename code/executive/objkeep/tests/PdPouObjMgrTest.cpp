@@ -29,8 +29,8 @@ PdString Text(const char* text)
 GRID_MATRIX_ELEMENT Contact()
 {
     GRID_MATRIX_ELEMENT element;
-    element.wInstId = 1;
-    element.eGraphic = CONTACT;
+    element.instId = 1;
+    element.graphic = CONTACT;
     return element;
 }
 

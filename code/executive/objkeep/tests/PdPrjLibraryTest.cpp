@@ -85,9 +85,9 @@ protected:
             ASSERT_EQ(m_Pou.SetName(made[i], Text(("Lib" + std::to_string(i)).c_str())), 0);
         }
         GRID_MATRIX_ELEMENT call;
-        call.wInstId = CInstruction::ID_CALL;
-        call.wSubId = 1;
-        call.eGraphic = BOX_POWER;
+        call.instId = CInstruction::ID_CALL;
+        call.subId = 1;
+        call.graphic = BOX_POWER;
         ASSERT_EQ(PdLadObjMgr().StoreCell(made[0], 0, 0, 1, call, 1), 0);
         PdPou* pCaller = nullptr;
         ASSERT_EQ(m_Pou.GetPou(made[0], pCaller), 0);
@@ -211,8 +211,8 @@ TEST_F(PdPrjLibraryTest, TheSymbolsAUnitForALibraryUses)
     Pd_ID copy = LibId(2);
     ASSERT_EQ(m_Prj.CopyLibPous(LibGuid, needed, copy), 0);
     GRID_MATRIX_ELEMENT move;
-    move.wInstId = 100;
-    move.eGraphic = BOX_POWER;
+    move.instId = 100;
+    move.graphic = BOX_POWER;
     PdLadObjMgr lad;
     for (const Pd_ID& unit : {m_Own[0], copy})
     {

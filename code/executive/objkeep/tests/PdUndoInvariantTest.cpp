@@ -43,8 +43,8 @@ PdString Text(const char* text)
 GRID_MATRIX_ELEMENT Contact(WORD instId)
 {
     GRID_MATRIX_ELEMENT element;
-    element.wInstId = instId;
-    element.eGraphic = CONTACT;
+    element.instId = instId;
+    element.graphic = CONTACT;
     return element;
 }
 

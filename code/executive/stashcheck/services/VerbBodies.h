@@ -2,7 +2,7 @@
 // becomes the member's body (its one expression, returned); SRV_OWN rows are written by hand
 // in the same file. Usage:
 //     #include "VerbBodies.h"
-//     #include <Stashcheck/verbs/Pou.def>
+//     #include <Stashcheck/verbs/Pou.h>
 //     #include "VerbBodiesEnd.h"
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>

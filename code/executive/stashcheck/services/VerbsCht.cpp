@@ -1,6 +1,6 @@
 // The status-chart verbs.
 #include "VerbBodies.h"
-#include <Stashcheck/verbs/Cht.def>
+#include <Stashcheck/verbs/Cht.h>
 #include "VerbBodiesEnd.h"
 
 #include "SrvSettings.h"

@@ -2,7 +2,7 @@
 // here talk to the project's controller, or do work of their own around the connection
 // server. Every request without a connection server answers not available.
 #include "VerbBodies.h"
-#include <Stashcheck/verbs/Com.def>
+#include <Stashcheck/verbs/Com.h>
 #include "VerbBodiesEnd.h"
 
 #include <CommZel/ICommZelL7.h>

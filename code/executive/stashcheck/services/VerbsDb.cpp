@@ -1,7 +1,7 @@
 // The data-block verbs: the text model of the data pages (rendered, edited, parsed back in)
 // and the data blocks as objects.
 #include "VerbBodies.h"
-#include <Stashcheck/verbs/Db.def>
+#include <Stashcheck/verbs/Db.h>
 #include "VerbBodiesEnd.h"
 
 #include "PdStlText.h"

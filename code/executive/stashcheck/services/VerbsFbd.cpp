@@ -2,7 +2,7 @@
 #include "PdGridVerbs.h"
 
 #include "VerbBodies.h"
-#include <Stashcheck/verbs/Fbd.def>
+#include <Stashcheck/verbs/Fbd.h>
 #include "VerbBodiesEnd.h"
 
 long PdRetrieve::SRV_FBD_IsStatusOn(int& bOn)
@@ -62,12 +62,12 @@ long PdRetrieve::SRV_FBD_OpenPOU(Pd_ID pou, WORD network)
 long PdRetrieve::SRV_FBD_GetElement(Pd_ID pou, WORD network, GRID_CELL_LOCATION cell, GRID_MATRIX_ELEMENT& element)
 {
     const LONG status = g_FbdDataMgr.GetElement(pou, network, cell, &element);
-    if (status != 0 || element.eBoxBottom == 0)
+    if (status != 0 || element.boxBottom == 0)
         return status;
-    if (!PdGridVerbs::IsTimerBox(element.wInstId))
+    if (!PdGridVerbs::IsTimerBox(element.instId))
         return 0;
     // The timer's operand stands two rows above the box's last row (three for 505 to 507).
-    const int above = element.wInstId >= 505 ? 3 : 2;
+    const int above = element.instId >= 505 ? 3 : 2;
     COperand operand;
     CBaseOperand* pElementOperand = nullptr;
     OPERAND_FLAGS flags;
@@ -77,16 +77,16 @@ long PdRetrieve::SRV_FBD_GetElement(Pd_ID pou, WORD network, GRID_CELL_LOCATION 
     if (cell.row >= above)
         read = g_FbdDataMgr.GetOperand(pou, network, GridCell(cell.row - above, cell.column), operand,
                                        pElementOperand, &flags, tick, literalType);
-    const CString text = PdGridVerbs::TimerText(pou, element.wInstId, read, operand, flags);
-    if (element.wInstId >= 505)
+    const CString text = PdGridVerbs::TimerText(pou, element.instId, read, operand, flags);
+    if (element.instId >= 505)
     {
-        PdCopyGridText(element.aRegions[0].szText1, text);
-        element.aRegions[0].eAlign1 = 0;
+        PdCopyGridText(element.regions[0].text1, text);
+        element.regions[0].align1 = 0;
     }
     else
     {
-        PdCopyGridText(element.aRegions[0].szText2, text);
-        element.aRegions[0].eAlign2 = 2;
+        PdCopyGridText(element.regions[0].text2, text);
+        element.regions[0].align2 = 2;
     }
     return 0;
 }

@@ -2,7 +2,7 @@
 #include "PdGridVerbs.h"
 
 #include "VerbBodies.h"
-#include <Stashcheck/verbs/Lad.def>
+#include <Stashcheck/verbs/Lad.h>
 #include "VerbBodiesEnd.h"
 
 long PdRetrieve::SRV_LAD_IsStatusOn(int& bOn)
@@ -58,9 +58,9 @@ long PdRetrieve::SRV_LAD_OpenPOU(Pd_ID pou, WORD network)
 long PdRetrieve::SRV_LAD_GetElement(Pd_ID pou, WORD network, GRID_CELL_LOCATION cell, GRID_MATRIX_ELEMENT& element)
 {
     const LONG status = g_LadderMgr.GetElement(pou, network, cell, &element);
-    if (status != 0 || element.eBoxBottom == 0)
+    if (status != 0 || element.boxBottom == 0)
         return status;
-    if (!PdGridVerbs::IsTimerBox(element.wInstId))
+    if (!PdGridVerbs::IsTimerBox(element.instId))
         return 0;
     // The timer's operand stands one row above the box's last row.
     COperand operand;
@@ -75,21 +75,21 @@ long PdRetrieve::SRV_LAD_GetElement(Pd_ID pou, WORD network, GRID_CELL_LOCATION 
         timer.region = 0;
         read = g_LadderMgr.GetOperand(pou, network, timer, operand, pElementOperand, &flags, literalType);
     }
-    const CString text = PdGridVerbs::TimerText(pou, element.wInstId, read, operand, flags);
-    if (element.wInstId <= 502)
+    const CString text = PdGridVerbs::TimerText(pou, element.instId, read, operand, flags);
+    if (element.instId <= 502)
     {
-        PdCopyGridText(element.aRegions[0].szText2, text);
-        element.aRegions[0].eAlign2 = 2;
+        PdCopyGridText(element.regions[0].text2, text);
+        element.regions[0].align2 = 2;
     }
-    else if (element.aRegions[1].eAlign2 == 1)
+    else if (element.regions[1].align2 == 1)
     {
-        element.aRegions[1].eAlign2 = 0;
-        PdCopyGridText(element.aRegions[1].szText2, text);
+        element.regions[1].align2 = 0;
+        PdCopyGridText(element.regions[1].text2, text);
     }
     else
     {
-        element.aRegions[1].eAlign1 = 0;
-        PdCopyGridText(element.aRegions[1].szText1, text);
+        element.regions[1].align1 = 0;
+        PdCopyGridText(element.regions[1].text1, text);
     }
     return 0;
 }

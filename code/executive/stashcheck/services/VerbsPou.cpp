@@ -1,6 +1,6 @@
 // The program-unit verbs: units and networks, protection, version, clipboard and compile.
 #include "VerbBodies.h"
-#include <Stashcheck/verbs/Pou.def>
+#include <Stashcheck/verbs/Pou.h>
 #include "VerbBodiesEnd.h"
 
 #include "SrvSettings.h"

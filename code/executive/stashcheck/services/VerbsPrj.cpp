@@ -1,7 +1,7 @@
 // The project verbs: open, verify and save by file kind, the project's settings, the
 // controller questions and the user instruction library.
 #include "VerbBodies.h"
-#include <Stashcheck/verbs/Prj.def>
+#include <Stashcheck/verbs/Prj.h>
 #include "VerbBodiesEnd.h"
 
 #include "SrvSettings.h"

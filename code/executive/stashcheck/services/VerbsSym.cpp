@@ -1,6 +1,6 @@
 // The symbol-table verbs.
 #include "VerbBodies.h"
-#include <Stashcheck/verbs/Sym.def>
+#include <Stashcheck/verbs/Sym.h>
 #include "VerbBodiesEnd.h"
 
 #include "VerbOperand.h"

@@ -1,6 +1,6 @@
 // The system verbs.
 #include "VerbBodies.h"
-#include <Stashcheck/verbs/Sys.def>
+#include <Stashcheck/verbs/Sys.h>
 #include "VerbBodiesEnd.h"
 
 namespace

@@ -2,7 +2,7 @@
 // status, edits of the text parsed back into the stored lines, and the operand under the
 // caret.
 #include "VerbBodies.h"
-#include <Stashcheck/verbs/Txt.def>
+#include <Stashcheck/verbs/Txt.h>
 #include "VerbBodiesEnd.h"
 
 #include "PdStlText.h"

@@ -1,6 +1,6 @@
 // The local-variable verbs.
 #include "VerbBodies.h"
-#include <Stashcheck/verbs/Var.def>
+#include <Stashcheck/verbs/Var.h>
 #include "VerbBodiesEnd.h"
 
 #include "VerbOperand.h"

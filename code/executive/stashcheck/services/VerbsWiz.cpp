@@ -2,7 +2,7 @@
 // configurations through their base records. The requests of the wizard generators answer
 // not available.
 #include "VerbBodies.h"
-#include <Stashcheck/verbs/Wiz.def>
+#include <Stashcheck/verbs/Wiz.h>
 #include "VerbBodiesEnd.h"
 
 #include "VerbOperand.h"

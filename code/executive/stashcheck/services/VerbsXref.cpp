@@ -1,6 +1,6 @@
 // The cross-reference verbs: reference rows with their display texts, usage and edge rows.
 #include "VerbBodies.h"
-#include <Stashcheck/verbs/Xref.def>
+#include <Stashcheck/verbs/Xref.h>
 #include "VerbBodiesEnd.h"
 
 #include "SrvSettings.h"

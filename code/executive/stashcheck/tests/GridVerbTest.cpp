@@ -36,10 +36,10 @@ std::vector<RowResult> RunForwardingRows(bool bViaVerb)
     results.push_back({#Name, bViaVerb ? CallWithDefaults(+[] Params -> Ret { return SRV_OBJECT_##Cls.Name Args; }) \
                                        : CallWithDefaults(+[] Params -> Ret { return Call; })});
 #define SRV_OWN(Cls, Ret, Name, Params, Args)
-#include <Stashcheck/verbs/Txt.def>
-#include <Stashcheck/verbs/Lad.def>
-#include <Stashcheck/verbs/Fbd.def>
-#include <Stashcheck/verbs/Db.def>
+#include <Stashcheck/verbs/Txt.h>
+#include <Stashcheck/verbs/Lad.h>
+#include <Stashcheck/verbs/Fbd.h>
+#include <Stashcheck/verbs/Db.h>
 #undef SRV_OWN
 #undef SRV_FWD
 #undef SRV_OBJECT_Retrieve
@@ -172,19 +172,19 @@ TEST_F(GridVerbs, TimerBoxShowsItsTimeBaseOnItsLastRowOnly)
     for (int row = 0; row < 6; ++row)
     {
         GRID_MATRIX_ELEMENT stored;
-        if (g_LadderMgr.GetElement(Main(), 0, GridCell(row, 1), &stored) != 0 || stored.wInstId != kOnDelayTimer)
+        if (g_LadderMgr.GetElement(Main(), 0, GridCell(row, 1), &stored) != 0 || stored.instId != kOnDelayTimer)
             continue;
         GRID_MATRIX_ELEMENT shown;
         ASSERT_EQ(g_Retrieve.SRV_LAD_GetElement(Main(), 0, GridCell(row, 1), shown), 0);
-        if (stored.eBoxBottom == 0)
+        if (stored.boxBottom == 0)
         {
-            EXPECT_EQ(std::string(shown.aRegions[0].szText2), std::string(stored.aRegions[0].szText2)) << row;
+            EXPECT_EQ(std::string(shown.regions[0].text2), std::string(stored.regions[0].text2)) << row;
             continue;
         }
         // The timer has no operand yet: its resolution is unknown.
         ++lastRows;
-        EXPECT_EQ(std::string(shown.aRegions[0].szText2), "??? ms");
-        EXPECT_EQ(shown.aRegions[0].eAlign2, 2);
+        EXPECT_EQ(std::string(shown.regions[0].text2), "??? ms");
+        EXPECT_EQ(shown.regions[0].align2, 2);
     }
     EXPECT_EQ(lastRows, 1);
 }

@@ -80,9 +80,9 @@ template <class F> RowResult RunRow(const char* name, F row)
 std::vector<RowResult> DriveForwardingRows()
 {
     std::vector<RowResult> results;
-#include <Stashcheck/verbs/Sym.def>
-#include <Stashcheck/verbs/Var.def>
-#include <Stashcheck/verbs/Cht.def>
+#include <Stashcheck/verbs/Sym.h>
+#include <Stashcheck/verbs/Var.h>
+#include <Stashcheck/verbs/Cht.h>
     return results;
 }
 
@@ -93,11 +93,11 @@ std::vector<RowResult> DriveForwardingRows()
 #define SRV_FWD(Cls, Ret, Name, Params, Args, Call) SRV_OWN(Cls, Ret, Name, Params, Args)
 #define SRV_OWN(Cls, Ret, Name, Params, Args) \
     static_assert(std::is_member_function_pointer_v<decltype(static_cast<Ret(Pd##Cls::*) Params>(&Pd##Cls::Name))>);
-#include <Stashcheck/verbs/Sym.def>
-#include <Stashcheck/verbs/Var.def>
-#include <Stashcheck/verbs/Cht.def>
-#include <Stashcheck/verbs/Com.def>
-#include <Stashcheck/verbs/Wiz.def>
+#include <Stashcheck/verbs/Sym.h>
+#include <Stashcheck/verbs/Var.h>
+#include <Stashcheck/verbs/Cht.h>
+#include <Stashcheck/verbs/Com.h>
+#include <Stashcheck/verbs/Wiz.h>
 #undef SRV_FWD
 #undef SRV_OWN
 

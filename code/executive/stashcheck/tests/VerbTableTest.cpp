@@ -223,19 +223,19 @@ struct Registrar
     const Registrar ZEL_CAT(g_Row, __COUNTER__){ZEL_AREA, #Name, #Call,                             \
                                                 Invoker(static_cast<Ret(*) Params>(&Name))};
 #define ZEL_AREA "SYS"
-#include <Stashcheck/verbs/Sys.def>
+#include <Stashcheck/verbs/Sys.h>
 #undef ZEL_AREA
 #define ZEL_AREA "POU"
-#include <Stashcheck/verbs/Pou.def>
+#include <Stashcheck/verbs/Pou.h>
 #undef ZEL_AREA
 #define ZEL_AREA "PRJ"
-#include <Stashcheck/verbs/Prj.def>
+#include <Stashcheck/verbs/Prj.h>
 #undef ZEL_AREA
 #define ZEL_AREA "XREF"
-#include <Stashcheck/verbs/Xref.def>
+#include <Stashcheck/verbs/Xref.h>
 #undef ZEL_AREA
 #define ZEL_AREA "COM"
-#include <Stashcheck/verbs/Com.def>
+#include <Stashcheck/verbs/Com.h>
 #undef ZEL_AREA
 #undef SRV_FWD
 #undef SRV_OWN

@@ -13,10 +13,10 @@ namespace {
 GRID_REGION Region(const char* text1, const char* text2)
 {
     GRID_REGION region;
-    PdCopyGridText(region.szText1, text1);
-    PdCopyGridText(region.szText2, text2);
-    region.eAlign1 = 2;
-    region.eTick2 = 3;
+    PdCopyGridText(region.text1, text1);
+    PdCopyGridText(region.text2, text2);
+    region.align1 = 2;
+    region.tick2 = 3;
     return region;
 }
 
@@ -52,9 +52,9 @@ TEST(PdCellElementTest, RoundTripThroughTheStream)
     EXPECT_EQ(read.GetBoxTop(), 1);
     EXPECT_EQ(read.GetBoxBottom(), 2);
     ASSERT_EQ(read.GetSize(), 1);
-    EXPECT_STREQ(read.GetRegion(0).szText1, "SBR_200");
-    EXPECT_EQ(read.GetRegion(0).eAlign1, 2);
-    EXPECT_EQ(read.GetRegion(0).eTick2, 3);
+    EXPECT_STREQ(read.GetRegion(0).text1, "SBR_200");
+    EXPECT_EQ(read.GetRegion(0).align1, 2);
+    EXPECT_EQ(read.GetRegion(0).tick2, 3);
     EXPECT_EQ(read.GetOperandCnt(), 1);
 }
 
@@ -131,14 +131,14 @@ TEST(PdCellElementTest, RegionTextsAreAlwaysTerminated)
     file.SeekToBegin();
     PdCellElement cell;
     cell.Retrieve(file);
-    EXPECT_EQ(std::strlen(cell.GetRegion(0).szText1), 23u);
+    EXPECT_EQ(std::strlen(cell.GetRegion(0).text1), 23u);
 
     // SetBoxMnemonic and RenameCall keep the 24th byte a terminator.
     cell.SetBoxMnemonic(PdString(std::string(40, 'M').c_str()));
-    EXPECT_EQ(std::strlen(cell.GetRegion(0).szText1), 23u);
+    EXPECT_EQ(std::strlen(cell.GetRegion(0).text1), 23u);
     cell.RenameCall(CString(std::string(23, 'A').c_str()), CString(std::string(30, 'N').c_str()));
-    EXPECT_EQ(std::strlen(cell.GetRegion(0).szText2), 23u);
-    EXPECT_EQ(cell.GetRegion(0).szText2[0], 'N');
+    EXPECT_EQ(std::strlen(cell.GetRegion(0).text2), 23u);
+    EXPECT_EQ(cell.GetRegion(0).text2[0], 'N');
     PdString mnemonic;
     cell.GetBoxMnemonic(mnemonic);
     EXPECT_EQ(mnemonic.m_Text.GetLength(), 23);
@@ -149,12 +149,12 @@ TEST(PdCellElementTest, MatrixRecord)
     PdCellElement cell = Cell(30, BOX_POWER);
     cell.AddRegion(Region("ADD_I", ""));
     GRID_MATRIX_ELEMENT element = cell.GetMatrixElement();
-    EXPECT_STREQ(element.aRegions[0].szText1, "ADD_I");
-    EXPECT_EQ(element.aRegions[1].szText1[0], 0);
-    std::memset(element.aRegions[2].szText2, 'x', GRID_TEXT_SIZE);
+    EXPECT_STREQ(element.regions[0].text1, "ADD_I");
+    EXPECT_EQ(element.regions[1].text1[0], 0);
+    std::memset(element.regions[2].text2, 'x', GRID_TEXT_SIZE);
     EXPECT_EQ(cell.SetMatrixElement(element), 1);
     EXPECT_EQ(cell.GetSize(), 3);
-    EXPECT_EQ(std::strlen(cell.GetRegion(2).szText2), 23u);
+    EXPECT_EQ(std::strlen(cell.GetRegion(2).text2), 23u);
     EXPECT_THROW(cell.GetRegion(3), CStatusException);
 }
 

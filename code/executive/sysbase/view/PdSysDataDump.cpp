@@ -573,14 +573,14 @@ void PdSysDataDump::DumpCell(QTreeWidgetItem* pParent, PdCellNetwork& network, W
     {
         const GRID_REGION& region = element.GetRegion(r);
         QTreeWidgetItem* pRegion = Add(pItem, QStringLiteral("Grid Region: %1").arg(r), PD_IMG_REGION);
-        Add(pRegion, Labelled("String 1", GridText(region.szText1)));
-        Add(pRegion, Labelled("Alignment 1", NameOf(kAligns, region.eAlign1)));
-        Add(pRegion, Labelled("Tick 1", NameOf(kTicks, region.eTick1)));
-        Add(pRegion, Labelled("Status Value 1", region.nStatus1 == 1 ? "TRUE" : "FALSE"));
-        Add(pRegion, Labelled("String 2", GridText(region.szText2)));
-        Add(pRegion, Labelled("Alignment 2", NameOf(kAligns, region.eAlign2)));
-        Add(pRegion, Labelled("Tick 2", NameOf(kTicks, region.eTick2)));
-        Add(pRegion, Labelled("Status Value 2", region.nStatus2 == 1 ? "TRUE" : "FALSE"));
+        Add(pRegion, Labelled("String 1", GridText(region.text1)));
+        Add(pRegion, Labelled("Alignment 1", NameOf(kAligns, region.align1)));
+        Add(pRegion, Labelled("Tick 1", NameOf(kTicks, region.tick1)));
+        Add(pRegion, Labelled("Status Value 1", region.power1 == 1 ? "TRUE" : "FALSE"));
+        Add(pRegion, Labelled("String 2", GridText(region.text2)));
+        Add(pRegion, Labelled("Alignment 2", NameOf(kAligns, region.align2)));
+        Add(pRegion, Labelled("Tick 2", NameOf(kTicks, region.tick2)));
+        Add(pRegion, Labelled("Status Value 2", region.power2 == 1 ? "TRUE" : "FALSE"));
     }
 }
 

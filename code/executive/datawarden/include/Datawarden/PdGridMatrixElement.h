@@ -31,16 +31,16 @@ public:
     GRID_MATRIX_ELEMENT GetMatrixElement() const;
 
     void Clear();
-    int IsCellEmpty() const { return m_Record.eGraphic == NO_ELEMENT && m_Record.eVertical == 0; }
+    int IsCellEmpty() const { return m_Record.graphic == NO_ELEMENT && m_Record.vertical == 0; }
 
-    GRID_GRAPHIC GetElementType() const { return m_Record.eGraphic; }
-    void SetElementType(GRID_GRAPHIC graphic) { m_Record.eGraphic = graphic; }
-    GRID_VERTICAL GetVerticalType() const { return m_Record.eVertical; }
-    void SetVerticalType(GRID_VERTICAL vertical) { m_Record.eVertical = vertical; }
-    WORD GetInstID() const { return m_Record.wInstId; }
-    void SetInstID(WORD id) { m_Record.wInstId = id; }
-    WORD GetSubID() const { return m_Record.wSubId; }
-    void SetSubID(WORD id) { m_Record.wSubId = id; }
+    GRID_GRAPHIC GetElementType() const { return m_Record.graphic; }
+    void SetElementType(GRID_GRAPHIC graphic) { m_Record.graphic = graphic; }
+    GRID_VERTICAL GetVerticalType() const { return m_Record.vertical; }
+    void SetVerticalType(GRID_VERTICAL vertical) { m_Record.vertical = vertical; }
+    WORD GetInstID() const { return m_Record.instId; }
+    void SetInstID(WORD id) { m_Record.instId = id; }
+    WORD GetSubID() const { return m_Record.subId; }
+    void SetSubID(WORD id) { m_Record.subId = id; }
     WORD GetRow() const { return m_row; }
     WORD GetCol() const { return m_column; }
     void SetRow(BYTE row) { m_row = row; }
@@ -49,11 +49,11 @@ public:
     void SetVirtualRow(WORD row) { m_virtualRow = row; }
     WORD GetVirtualCOL() const { return m_virtualColumn; }
     void SetVirtualCOL(WORD column) { m_virtualColumn = static_cast<WORD>(column & 0xFF); }
-    GRID_CELL_LINE GetBoxTopPoint() const { return m_Record.eBoxTop; }
-    void SetBoxTopPoint(GRID_CELL_LINE line) { m_Record.eBoxTop = line; }
-    GRID_CELL_LINE GetBoxBottomPoint() const { return m_Record.eBoxBottom; }
-    void SetBoxBottomPoint(GRID_CELL_LINE line) { m_Record.eBoxBottom = line; }
-    int IsBoxTop() const { return m_Record.eBoxTop == 0 ? 1 : 0; }
+    GRID_CELL_LINE GetBoxTopPoint() const { return m_Record.boxTop; }
+    void SetBoxTopPoint(GRID_CELL_LINE line) { m_Record.boxTop = line; }
+    GRID_CELL_LINE GetBoxBottomPoint() const { return m_Record.boxBottom; }
+    void SetBoxBottomPoint(GRID_CELL_LINE line) { m_Record.boxBottom = line; }
+    int IsBoxTop() const { return m_Record.boxTop == 0 ? 1 : 0; }
 
     int SetaRegions(GRID_CELL_REGION region, const CString& text1, const CString& text2,
                     GRID_ALIGN align1, GRID_ALIGN align2, GRID_TICK_TYPE tick1,
@@ -67,22 +67,22 @@ public:
     void GetString2(GRID_CELL_REGION region, CString& text) const { text = GetTextString_2(region); }
     int IsTextEmpty_1(GRID_CELL_REGION region) const;
     int IsTextEmpty_2(GRID_CELL_REGION region) const;
-    void SetTextAlignment_1(GRID_CELL_REGION region, GRID_ALIGN align) { Region(region).eAlign1 = align; }
-    void SetTextAlignment_2(GRID_CELL_REGION region, GRID_ALIGN align) { Region(region).eAlign2 = align; }
-    void SetAlignment1(GRID_CELL_REGION region, GRID_ALIGN align) { Region(region).eAlign1 = align; }
-    void SetAlignment2(GRID_CELL_REGION region, GRID_ALIGN align) { Region(region).eAlign2 = align; }
-    GRID_ALIGN GetAlignment1(GRID_CELL_REGION region) const { return Region(region).eAlign1; }
-    GRID_ALIGN GetAlignment2(GRID_CELL_REGION region) const { return Region(region).eAlign2; }
-    GRID_TICK_TYPE GetTick_1(GRID_CELL_REGION region) const { return Region(region).eTick1; }
-    GRID_TICK_TYPE GetTick_2(GRID_CELL_REGION region) const { return Region(region).eTick2; }
-    void SetTick_1(GRID_CELL_REGION region, GRID_TICK_TYPE tick) { Region(region).eTick1 = tick; }
-    void SetTick_2(GRID_CELL_REGION region, GRID_TICK_TYPE tick) { Region(region).eTick2 = tick; }
+    void SetTextAlignment_1(GRID_CELL_REGION region, GRID_ALIGN align) { Region(region).align1 = align; }
+    void SetTextAlignment_2(GRID_CELL_REGION region, GRID_ALIGN align) { Region(region).align2 = align; }
+    void SetAlignment1(GRID_CELL_REGION region, GRID_ALIGN align) { Region(region).align1 = align; }
+    void SetAlignment2(GRID_CELL_REGION region, GRID_ALIGN align) { Region(region).align2 = align; }
+    GRID_ALIGN GetAlignment1(GRID_CELL_REGION region) const { return Region(region).align1; }
+    GRID_ALIGN GetAlignment2(GRID_CELL_REGION region) const { return Region(region).align2; }
+    GRID_TICK_TYPE GetTick_1(GRID_CELL_REGION region) const { return Region(region).tick1; }
+    GRID_TICK_TYPE GetTick_2(GRID_CELL_REGION region) const { return Region(region).tick2; }
+    void SetTick_1(GRID_CELL_REGION region, GRID_TICK_TYPE tick) { Region(region).tick1 = tick; }
+    void SetTick_2(GRID_CELL_REGION region, GRID_TICK_TYPE tick) { Region(region).tick2 = tick; }
     // A region outside 0 to 2 is ignored.
     void SetBracketType(GRID_BRACKET bracket, int region);
 
-    LONG GetStatus(int index) const { return m_Record.aStatus[index & 3]; }
-    LONG GetStatus5() const { return m_Record.nExtra; }
-    void SetStatus5(LONG value) { m_Record.nExtra = value; }
+    LONG GetStatus(int index) const { return m_Record.Status(index & 3); }
+    LONG GetStatus5() const { return m_Record.status5; }
+    void SetStatus5(LONG value) { m_Record.status5 = value; }
 
 private:
     // Region indexes are cut to 0 to 2 so that a bad index never reaches past the rows.
@@ -90,10 +90,10 @@ private:
     {
         return region < 0 ? 0 : (region > 2 ? 2 : static_cast<int>(region));
     }
-    GRID_REGION& Region(GRID_CELL_REGION region) { return m_Record.aRegions[RegionIndex(region)]; }
+    GRID_REGION& Region(GRID_CELL_REGION region) { return m_Record.regions[RegionIndex(region)]; }
     const GRID_REGION& Region(GRID_CELL_REGION region) const
     {
-        return m_Record.aRegions[RegionIndex(region)];
+        return m_Record.regions[RegionIndex(region)];
     }
     void CopyIdentity(const GRID_MATRIX_ELEMENT& source);
 

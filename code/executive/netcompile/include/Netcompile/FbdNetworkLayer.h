@@ -52,10 +52,10 @@ struct FBD_MATRIX_CELL
     FBD_MATRIX_CELL& operator=(const FBD_MATRIX_CELL&) = delete;
     virtual ~FBD_MATRIX_CELL();
 
-    GRID_REGION& Line() { return m_Element.aRegions[0]; }
-    const GRID_REGION& Line() const { return m_Element.aRegions[0]; }
-    WORD Id() const { return m_Element.wInstId; }
-    GRID_GRAPHIC Kind() const { return m_Element.eGraphic; }
+    GRID_REGION& Line() { return m_Element.regions[0]; }
+    const GRID_REGION& Line() const { return m_Element.regions[0]; }
+    WORD Id() const { return m_Element.instId; }
+    GRID_GRAPHIC Kind() const { return m_Element.graphic; }
     bool IsBoxRow() const { return Kind() == BOX_POWER || Kind() == BOX_NO_POWER; }
     bool PassesPower() const { return (m_wFlags & (FBD_PASSES_POWER | FBD_ENO_CONTINUES)) != 0; }
     bool HasInlineOutput() const { return (m_wFlags & FBD_INLINE_OUTPUT) != 0; }

@@ -13,7 +13,7 @@ public:
 #define SRV_OWN(Cls, Ret, Name, Params, Args) SRV_DECLARE_IN_##Cls(Ret, Name, Params)
 #define SRV_DECLARE_IN_Store(Ret, Name, Params)
 #define SRV_DECLARE_IN_Retrieve(Ret, Name, Params) Ret Name Params;
-#include <Stashcheck/verbs/AllVerbs.def>
+#include <Stashcheck/verbs/AllVerbs.h>
 #undef SRV_DECLARE_IN_Retrieve
 #undef SRV_DECLARE_IN_Store
 #undef SRV_OWN

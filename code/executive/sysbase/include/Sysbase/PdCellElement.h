@@ -34,15 +34,15 @@ inline constexpr int GRID_TEXT_SIZE = 24;
 
 struct GRID_REGION
 {
-    char szText1[GRID_TEXT_SIZE] = {};
-    GRID_ALIGN eAlign1 = 0;
-    GRID_TICK_TYPE eTick1 = 0;
-    LONG nStatus1 = 0;
-    char szText2[GRID_TEXT_SIZE] = {};
-    GRID_ALIGN eAlign2 = 0;
-    GRID_TICK_TYPE eTick2 = 0;
-    LONG nStatus2 = 0;
-    GRID_BRACKET eBracket = 0;
+    char text1[GRID_TEXT_SIZE] = {};
+    GRID_ALIGN align1 = 0;
+    GRID_TICK_TYPE tick1 = 0;
+    LONG power1 = 0;
+    char text2[GRID_TEXT_SIZE] = {};
+    GRID_ALIGN align2 = 0;
+    GRID_TICK_TYPE tick2 = 0;
+    LONG power2 = 0;
+    GRID_BRACKET bracket = 0;
 };
 
 // A text row of a cell: 0 top, 1 middle, 2 bottom.
@@ -94,15 +94,31 @@ inline GRID_OPERAND_LOCATION GridOperand(int row, int column, GRID_CELL_REGION r
 // cell's key.
 struct GRID_MATRIX_ELEMENT
 {
-    WORD wInstId = 0;
-    WORD wSubId = 0;
-    GRID_GRAPHIC eGraphic = NO_ELEMENT;
-    GRID_VERTICAL eVertical = 0;
-    GRID_CELL_LINE eBoxTop = 0;
-    GRID_CELL_LINE eBoxBottom = 0;
-    GRID_REGION aRegions[3];
-    LONG aStatus[4] = {};
-    LONG nExtra = 0;
+    WORD instId = 0;
+    WORD subId = 0;
+    GRID_GRAPHIC graphic = NO_ELEMENT;
+    GRID_VERTICAL vertical = 0;
+    GRID_CELL_LINE boxTop = 0;
+    GRID_CELL_LINE boxBottom = 0;
+    GRID_REGION regions[3];
+    LONG status1 = 0;
+    LONG status2 = 0;
+    LONG status3 = 0;
+    LONG status4 = 0;
+    LONG status5 = 0;
+
+    // Status words 1 to 4 by index 0 to 3 (the colouring code names them by their use).
+    LONG& Status(int index)
+    {
+        switch (index & 3)
+        {
+        case 0: return status1;
+        case 1: return status2;
+        case 2: return status3;
+        default: return status4;
+        }
+    }
+    LONG Status(int index) const { return const_cast<GRID_MATRIX_ELEMENT*>(this)->Status(index); }
 };
 
 // Copies text into a 24-byte field: at most 23 bytes, the rest zero, always terminated.
