@@ -844,6 +844,45 @@ TEST_F(FbdTest, TheRowsOfANewBoxLineUpWithSignalsOrPushCoveredWiresDown)
     }
 }
 
+TEST_F(FbdTest, ABoxDroppedOnABoxPushesItRightOnlyWhenInserting)
+{
+    struct Case
+    {
+        Pd_EDIT_MODE mode;
+        int oldColumn; // where the first box stands afterwards, -1: replaced
+    };
+    const Case cases[] = {{PD_EDIT_INSERT, 4}, {PD_EDIT_OVERWRITE, -1}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.mode);
+        ASSERT_EQ(Place(3, 3, ID_AND2), 0);
+        ASSERT_EQ(Place(3, 3, ID_OR2, test.mode), 0);
+        EXPECT_EQ(m_Placed, GridCell(3, 3));
+        auto cells = Cells();
+        EXPECT_EQ(cells[P(3, 3)].wInstId, ID_OR2);
+        EXPECT_EQ(cells[P(4, 3)].wInstId, ID_OR2);
+        if (test.oldColumn >= 0)
+        {
+            EXPECT_EQ(cells[P(3, test.oldColumn)].wInstId, ID_AND2);
+            EXPECT_EQ(cells[P(4, test.oldColumn)].wInstId, ID_AND2);
+        }
+        for (const auto& [at, cell] : cells)
+            EXPECT_LE(at.second, 4) << at.first << "," << at.second;
+        ASSERT_EQ(Undo(), 0);
+        ASSERT_EQ(Undo(), 0);
+        ASSERT_TRUE(Cells().empty());
+    }
+}
+
+TEST_F(FbdTest, ABoxWithoutRoomBelowForTheWireItCoversIsRefusedWithoutChange)
+{
+    // +I from row 29 needs rows 29 to 31; the wire in row 30 cannot move below it.
+    ASSERT_EQ(Place(30, 3, 1), 0);
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(Place(29, 3, ID_ADD_INT), SC_LAD_TOO_MANY_ROWS);
+    EXPECT_EQ(Stored(), before);
+}
+
 TEST_F(FbdTest, DeletingAVerticalOnlyCellOrAPowerFlowElement)
 {
     ASSERT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(3, 4), GRID_VERT_DOWN, &m_Cursor, &m_Rect), 0);
