@@ -883,6 +883,30 @@ TEST_F(FbdTest, ABoxWithoutRoomBelowForTheWireItCoversIsRefusedWithoutChange)
     EXPECT_EQ(Stored(), before);
 }
 
+TEST_F(FbdTest, ABoxAboveAnotherBoxInItsColumnPushesItDownWhole)
+{
+    ASSERT_EQ(Place(5, 3, ID_AND2), 0); // title in row 4, pins in rows 5 and 6
+    ASSERT_EQ(Place(2, 3, ID_AND3), 0);
+    ASSERT_EQ(m_Placed, GridCell(2, 3));
+    auto cells = Cells();
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(cells[P(r, 3)].wInstId, ID_AND3) << r;
+    EXPECT_EQ(cells[P(4, 3)].eBoxBottom, 3);
+    // The other box keeps its title row and both pins, below the new one.
+    int titles = 0;
+    int pins = 0;
+    for (const auto& [at, cell] : cells)
+    {
+        if (cell.wInstId != ID_AND2)
+            continue;
+        EXPECT_GT(at.first, 4) << at.first << "," << at.second;
+        titles += cell.eBoxTop != 0 ? 1 : 0;
+        pins += cell.eGraphic == BOX_POWER ? 1 : 0;
+    }
+    EXPECT_EQ(titles, 1);
+    EXPECT_EQ(pins, 2);
+}
+
 TEST_F(FbdTest, DeletingAVerticalOnlyCellOrAPowerFlowElement)
 {
     ASSERT_EQ(g_FbdDataMgr.SetVertical(m_PouId, 0, GridCell(3, 4), GRID_VERT_DOWN, &m_Cursor, &m_Rect), 0);
