@@ -1469,7 +1469,6 @@ LONG PdFbdDataMgr::ExpandArrays(BYTE furtherBooleanRows, BYTE otherRows, BYTE ro
     int insertion = -1;
     int extra = 0;
     bool compact = false;
-    bool inserted = false;
     auto place = [&](int r) {
         const int k = placed + 1;
         chosen[k] = r;
@@ -1575,7 +1574,6 @@ LONG PdFbdDataMgr::ExpandArrays(BYTE furtherBooleanRows, BYTE otherRows, BYTE ro
             if (!NewRowWouldBeEmpty(B(insertion), B(c)))
                 break;
             DW_CHECK(InsertRow(insertion, 1, rows, columns));
-            inserted = true;
             place(insertion - extra);
             ++insertion;
         }
@@ -1606,7 +1604,6 @@ LONG PdFbdDataMgr::ExpandArrays(BYTE furtherBooleanRows, BYTE otherRows, BYTE ro
             if (chosen[k] <= compactRow)
                 continue;
             DW_CHECK(ExpandBox(B(compactRow), B(c), B(chosen[k] - compactRow)));
-            inserted = true;
             DW_CHECK(JoinBoxes(GridCell(B(chosen[k]), B(c))));
         }
         if (toInsert > 0)
@@ -1678,7 +1675,6 @@ LONG PdFbdDataMgr::ExpandArrays(BYTE furtherBooleanRows, BYTE otherRows, BYTE ro
         // and meet the same refusal: the placement fails.
         if (status < 0)
             return SC_LAD_TOO_MANY_COLUMNS;
-        (void)inserted;
         return InsertColumn(c + 1, 1, rows, columns);
     }
     return 0;
