@@ -10,6 +10,7 @@
 #include <texts/Resbroker.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 using namespace fbd;
@@ -358,37 +359,6 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
     }
     if (row + std::max(height, 1) > GRID_MAX_ROWS)
         return SC_LAD_TOO_MANY_ROWS;
-    // A vertical line on the box's left keeps an empty column between it and the box: the
-    // inputs need their operand cells.
-    bool lineLeft = false;
-    for (int r = row - above; column > 0 && r < row + std::max(height, 1); ++r)
-        lineLeft = lineLeft || VerticalOf(m_Grid(r, column - 1)) != 0;
-    if (lineLeft)
-    {
-        if (column + 1 >= GRID_MAX_COLUMNS - 1)
-            return SC_LAD_TOO_MANY_COLUMNS;
-        BYTE rows = 0;
-        BYTE columns = 0;
-        GetNetworkDimensions(rows, columns);
-        DW_CHECK(CanInsertColumns(column, 1, rows, columns));
-        DW_CHECK(InsertColumn(column, 1, rows, columns));
-        ++column;
-    }
-    bool occupied = false;
-    for (int r = row - above; r < row + std::max(height, 1); ++r)
-        occupied = occupied || (!CellIsEmpty(m_Grid(r, column)) &&
-                                GraphicOf(m_Grid(r, column)) != POWER_FLOW_REQUIRED);
-    if (occupied)
-    {
-        BYTE rows = 0;
-        BYTE columns = 0;
-        GetNetworkDimensions(rows, columns);
-        DW_CHECK(CanInsertColumns(column, 1, rows, columns));
-        DW_CHECK(InsertColumn(column, 1, rows, columns));
-    }
-    target = GridCell(row, column);
-    if (bJoin && bPowerIn)
-        DW_CHECK(JoinBoxes(target));
     // The cells of the box.
     std::vector<std::pair<int, PdGridMatrixElement>> cells;
     if (instId == 4)
@@ -465,28 +435,8 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
             cells.insert(cells.begin(), {row - 1, top});
         }
     }
-    // An output of a lower row that faces a wire or a body row of another box needs its own
-    // operand cell: one column is made right of the box.
-    bool outputFacing = false;
-    for (const auto& [r, cell] : cells)
-    {
-        const GRID_GRAPHIC right = column + 1 < GRID_MAX_COLUMNS ? GraphicOf(m_Grid(r, column + 1)) : NO_ELEMENT;
-        outputFacing = outputFacing || (r > row && (right == HORIZONTAL || (right == BOX_NO_POWER && cell.GetTick_2(0) != 0)));
-    }
-    if (outputFacing)
-    {
-        if (column + 1 >= GRID_MAX_COLUMNS - 1)
-            return SC_LAD_TOO_MANY_COLUMNS;
-        BYTE rows = 0;
-        BYTE columns = 0;
-        GetNetworkDimensions(rows, columns);
-        const LONG status = CanInsertColumns(column + 1, 1, rows, columns);
-        if (status == SC_LAD_CALL_COLUMN)
-            return status;
-        if (status < 0)
-            return SC_LAD_TOO_MANY_COLUMNS;
-        DW_CHECK(InsertColumn(column + 1, 1, rows, columns));
-    }
+    // The box is staged in its column, the grid makes room for it, and it is merged.
+    ClearInstArray();
     for (auto& [r, cell] : cells)
     {
         cell.SetInstID(instId);
@@ -496,8 +446,28 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
             if (m_nPastedTick1 != 0 && cell.GetTick_1(0) != 0)
                 cell.SetTick_1(0, m_nPastedTick1);
         }
-        DW_CHECK(PutCell(cell, B(r), column));
+        m_apInst[r][column] = new (std::nothrow) PdGridMatrixElement(cell);
+        if (m_apInst[r][column] == nullptr)
+        {
+            ClearInstArray();
+            return SC_DW_NO_MEMORY;
+        }
     }
+    const BYTE booleanRows = height > 0 ? B(pi) : 0;
+    LONG status = PrepareArraysForBox(row, column, B(std::max(height, 1)), booleanRows, bPowerIn, bPowerOut);
+    if (status < 0)
+    {
+        ClearInstArray();
+        return status;
+    }
+    target = GridCell(row, column);
+    // A wire from a box output one free cell on the left is drawn before the box stands there.
+    if (bJoin && bPowerIn)
+        status = JoinBoxes(target);
+    if (status >= 0)
+        status = MergeBox(target, signature, instId == 4 ? 1 : 0, bPasted);
+    ClearInstArray();
+    DW_CHECK(status);
     if (instId != 4)
     {
         DW_CHECK(CreateAndStoreOperands(row, column, signature));
@@ -1442,4 +1412,366 @@ LONG PdFbdDataMgr::GetHelpId(const Pd_ID& pou, WORD network, BYTE row, BYTE colu
                 helpId = 5551;
             return 0;
         });
+}
+
+// ---- Staged placement of a box ---------------------------------------------------------------------
+
+int PdFbdDataMgr::IsColumnEmpty(BYTE column) const
+{
+    for (int r = 0; r < GRID_MAX_ROWS; ++r)
+    {
+        if (m_Grid(r, column) != nullptr)
+            return 0;
+    }
+    return 1;
+}
+
+int PdFbdDataMgr::NewRowWouldBeEmpty(BYTE row, BYTE column)
+{
+    for (int c = 0; c < GRID_MAX_COLUMNS; ++c)
+    {
+        const PdGridMatrixElement* pCell = c != column ? m_Grid(row, c) : nullptr;
+        if (pCell == nullptr)
+            continue;
+        const GRID_VERTICAL vertical = pCell->GetVerticalType();
+        // A line up to the row above would run through the new row.
+        if (vertical == GRID_VERT_UP || vertical == GRID_VERT_BOTH)
+            return 0;
+        if (pCell->GetElementType() == BOX_POWER)
+        {
+            GRID_CELL_LOCATION mainCell;
+            if (GetInstCell(GridCell(row, B(c)), mainCell) < 0 || mainCell.row != row)
+                return 0;
+        }
+        else if (pCell->GetElementType() == BOX_NO_POWER && pCell->GetBoxTopPoint() == 0)
+            return 0;
+    }
+    return 1;
+}
+
+LONG PdFbdDataMgr::ExpandArrays(BYTE furtherBooleanRows, BYTE otherRows, BYTE row, BYTE column, BYTE& lastRow)
+{
+    const int n = furtherBooleanRows;
+    const int m = otherRows;
+    const int r0 = row;
+    const int c = column;
+    lastRow = row;
+    if (n + m == 0)
+        return 0;
+    if (n >= GRID_MAX_ROWS)
+        return SC_LAD_TOO_MANY_ROWS;
+    // For each Boolean row k (k = 0: the first row): the grid row chosen for it and the
+    // stretch of the box down to it. Its compact row is the row after row k - 1's.
+    int chosen[GRID_MAX_ROWS + 1] = {};
+    int stretch[GRID_MAX_ROWS + 1] = {};
+    chosen[0] = r0;
+    int placed = 0;
+    int insertion = -1;
+    int extra = 0;
+    bool compact = false;
+    auto place = [&](int r) {
+        const int k = placed + 1;
+        chosen[k] = r;
+        stretch[k] = stretch[k - 1] + r - (chosen[k - 1] + 1);
+        placed = k;
+    };
+    // Places the next Boolean row on row r unless the box may not stretch that far.
+    auto choose = [&](int r) -> LONG {
+        const int total = stretch[placed] + r - (chosen[placed] + 1);
+        if (total != 0)
+        {
+            int bCan = 0;
+            DW_CHECK(CanExpandBox(B(r0 + placed + 1), B(c), B(total), bCan));
+            if (!bCan)
+            {
+                compact = true;
+                return 0;
+            }
+        }
+        place(r);
+        return 0;
+    };
+    // Boolean rows on rows with a signal on their left.
+    for (int r = r0 + 1; !compact && placed < n && r < GRID_MAX_ROWS; ++r)
+    {
+        const LAD_ROW_STATUS status = GetRowStatus(B(r), B(c));
+        if (status == LAD_ROW_OCCUPIED)
+            break;
+        if (status == LAD_ROW_FEEDS)
+            DW_CHECK(choose(r));
+    }
+    // The rest on any row that is free, up to a row the box cannot take.
+    for (int r = chosen[placed] + 1; !compact && placed < n; ++r)
+    {
+        if (r >= GRID_MAX_ROWS)
+        {
+            compact = true;
+            break;
+        }
+        const LAD_ROW_STATUS status = GetRowStatus(B(r), B(c));
+        if (status == LAD_ROW_FEEDS || status == LAD_ROW_FREE)
+            DW_CHECK(choose(r));
+        else if (status == LAD_ROW_OCCUPIED)
+        {
+            if (IsExtendedTop(B(r), B(c)))
+            {
+                if (r + 1 >= GRID_MAX_ROWS - 1)
+                    compact = true;
+                insertion = r + 1;
+                extra = 1;
+            }
+            else
+                insertion = r;
+            break;
+        }
+    }
+    // The other rows follow the last Boolean row and must find their cells free.
+    if (!compact && placed == n)
+    {
+        for (int i = 0, r = chosen[placed] + 1; i < m; ++i, ++r)
+        {
+            if (r >= GRID_MAX_ROWS)
+            {
+                compact = true;
+                break;
+            }
+            if (IsExtendedTop(B(r), B(c)))
+            {
+                if (r + 1 >= GRID_MAX_ROWS - 1)
+                    compact = true;
+                insertion = r + 1;
+                extra = 1;
+                break;
+            }
+            const PdGridMatrixElement* pCell = m_Grid(r, c);
+            const PdGridMatrixElement* pLeft = c > 1 ? m_Grid(r, c - 1) : nullptr;
+            const GRID_VERTICAL leftVertical = VerticalOf(pLeft);
+            if (GraphicOf(pCell) == HORIZONTAL || (IsBox(GraphicOf(pCell)) && pCell->GetBoxTopPoint() != 0) ||
+                (pLeft != nullptr && pLeft->GetElementType() == NO_ELEMENT &&
+                 (leftVertical == GRID_VERT_UP || leftVertical == GRID_VERT_DOWN)))
+            {
+                if (r == GRID_MAX_ROWS - 1)
+                    compact = true;
+                insertion = r;
+                break;
+            }
+        }
+    }
+    // Boolean rows that found no row get rows of their own at the insertion row.
+    bool complete = false;
+    if (!compact && insertion >= 0 && placed < n)
+    {
+        while (placed < n)
+        {
+            BYTE rows = 0;
+            BYTE columns = 0;
+            GetNetworkDimensions(rows, columns);
+            if (CanInsertRows(insertion, 1, rows, columns) < 0)
+            {
+                compact = true;
+                break;
+            }
+            if (!NewRowWouldBeEmpty(B(insertion), B(c)))
+                break;
+            DW_CHECK(InsertRow(insertion, 1, rows, columns));
+            place(insertion - extra);
+            ++insertion;
+        }
+        complete = !compact && placed == n && m == 0;
+    }
+    // The rows still to place go below the last chosen row; what the gap above the insertion
+    // row cannot hold is inserted there.
+    int toInsert = 0;
+    if (!compact && insertion >= 0 && !complete)
+    {
+        const int toPlace = (n - placed) + m;
+        const int gap = std::max(0, insertion - extra - chosen[placed] - 1);
+        toInsert = std::max(0, toPlace - gap) + extra;
+        if (toInsert > 0)
+        {
+            BYTE rows = 0;
+            BYTE columns = 0;
+            GetNetworkDimensions(rows, columns);
+            if (CanInsertRows(insertion, toInsert, rows, columns) < 0)
+                compact = true;
+        }
+    }
+    if (!compact)
+    {
+        for (int k = 1; k <= placed; ++k)
+        {
+            const int compactRow = chosen[k - 1] + 1;
+            if (chosen[k] <= compactRow)
+                continue;
+            DW_CHECK(ExpandBox(B(compactRow), B(c), B(chosen[k] - compactRow)));
+            DW_CHECK(JoinBoxes(GridCell(B(chosen[k]), B(c))));
+        }
+        if (toInsert > 0)
+        {
+            BYTE rows = 0;
+            BYTE columns = 0;
+            GetNetworkDimensions(rows, columns);
+            DW_CHECK(InsertRow(insertion, toInsert, rows, columns));
+            lastRow = B(insertion + toInsert - 1);
+        }
+        else
+            lastRow = B(chosen[placed] - placed + n + m);
+    }
+    else
+    {
+        // Compact: the box keeps its rows from its first row; a wire its rows would cover
+        // goes below it.
+        if (r0 + n + m >= GRID_MAX_ROWS)
+            return SC_LAD_TOO_MANY_ROWS;
+        insertion = -1;
+        for (int r = r0 + 1; r <= r0 + n + m; ++r)
+        {
+            if (IsExtendedTop(B(r), B(c)))
+            {
+                if (r + 1 >= GRID_MAX_ROWS - 1)
+                    return SC_LAD_TOO_MANY_ROWS;
+                insertion = r + 1;
+                extra = 1;
+                break;
+            }
+            if (GraphicOf(m_Grid(r, c)) == HORIZONTAL)
+            {
+                if (r == GRID_MAX_ROWS - 1)
+                    return SC_LAD_TOO_MANY_ROWS;
+                insertion = r;
+                break;
+            }
+        }
+        if (insertion >= 0)
+        {
+            toInsert = r0 + n + m + 1 + extra - insertion;
+            BYTE rows = 0;
+            BYTE columns = 0;
+            GetNetworkDimensions(rows, columns);
+            DW_CHECK(CanInsertRows(insertion, toInsert, rows, columns));
+            DW_CHECK(InsertRow(insertion, toInsert, rows, columns));
+            lastRow = B(insertion + toInsert - 1);
+        }
+        else
+            lastRow = B(r0 + n + m);
+    }
+    // An output of a lower row that faces a wire, or a body row of another box, needs its own
+    // operand cell: one column right of the box.
+    for (int r = r0 + 1; r <= lastRow && c + 1 < GRID_MAX_COLUMNS; ++r)
+    {
+        if (insertion >= 0 && r >= insertion)
+            break;
+        const GRID_GRAPHIC right = GraphicOf(m_Grid(r, c + 1));
+        const PdGridMatrixElement* pNew = m_apInst[r][c];
+        if (right != HORIZONTAL && !(right == BOX_NO_POWER && pNew != nullptr && pNew->GetTick_2(0) != 0))
+            continue;
+        BYTE rows = 0;
+        BYTE columns = 0;
+        GetNetworkDimensions(rows, columns);
+        const LONG status = CanInsertColumns(c + 1, 1, rows, columns);
+        if (status == SC_LAD_CALL_COLUMN)
+            return status;
+        // Laying the box out again compactly would leave rows already inserted or stretched,
+        // and meet the same refusal: the placement fails.
+        if (status < 0)
+            return SC_LAD_TOO_MANY_COLUMNS;
+        return InsertColumn(c + 1, 1, rows, columns);
+    }
+    return 0;
+}
+
+LONG PdFbdDataMgr::PrepareArraysForBox(BYTE row, BYTE& column, BYTE rows, BYTE booleanRows, int, int bPowerOut)
+{
+    if (column >= GRID_MAX_COLUMNS - 1)
+        return SC_LAD_TOO_MANY_COLUMNS;
+    // Columns inserted at the box's column; for a line on its left the box moves one column
+    // right, leaving an empty column between the line and its inputs.
+    auto insertAtBox = [&](int count, int bLineLeft) -> LONG {
+        if (count == 0)
+            return 0;
+        if (bLineLeft && column + 1 >= GRID_MAX_COLUMNS - 1)
+            return SC_LAD_TOO_MANY_COLUMNS;
+        BYTE gridRows = 0;
+        BYTE gridColumns = 0;
+        GetNetworkDimensions(gridRows, gridColumns);
+        DW_CHECK(CanInsertColumns(column, count, gridRows, gridColumns));
+        DW_CHECK(InsertColumn(column, count, gridRows, gridColumns));
+        if (bLineLeft)
+        {
+            DW_CHECK(InsertInstColumn(column, 1));
+            ++column;
+        }
+        return 0;
+    };
+    const PdGridMatrixElement* pCell = m_Grid(row, column);
+    const int bBoxHere = m_eEditMode == PD_EDIT_INSERT && IsBox(GraphicOf(pCell)) ? 1 : 0;
+    const int bLineLeft = column > 0 && VerticalOf(m_Grid(row, column - 1)) != 0 ? 1 : 0;
+    const int bLineHere = VerticalOf(pCell) != 0 && !bBoxHere ? 1 : 0;
+    DW_CHECK(insertAtBox(bLineLeft + bLineHere, bLineLeft));
+    if (bBoxHere)
+    {
+        // The box found there moves one column right.
+        BYTE gridRows = 0;
+        BYTE gridColumns = 0;
+        GetNetworkDimensions(gridRows, gridColumns);
+        DW_CHECK(CanInsertColumns(column, 1, gridRows, gridColumns));
+        DW_CHECK(InsertColumn(column, 1, gridRows, gridColumns));
+    }
+    // The output faces an input of a box two columns on that takes an operand: both keep
+    // their operand cells.
+    if (bPowerOut && column < GRID_MAX_COLUMNS - 2)
+    {
+        int bBelow = 0, bLeft = 0, bRight = 0;
+        GRID_TICK_TYPE tick2 = 0, tick1 = 0;
+        GetAllBlocks(row, B(column + 1), bBelow, bLeft, bRight, tick2, tick1);
+        FBD_PROVIDER_TYPE provider = 2;
+        FBD_CONSUMER_TYPE consumer = 0;
+        if (bRight && tick1 != 0 && GetCellPowerInfo(row, B(column + 2), provider, consumer) >= 0 && consumer == 1)
+        {
+            BYTE gridRows = 0;
+            BYTE gridColumns = 0;
+            GetNetworkDimensions(gridRows, gridColumns);
+            DW_CHECK(CanInsertColumns(column + 1, 1, gridRows, gridColumns));
+            DW_CHECK(InsertColumn(column + 1, 1, gridRows, gridColumns));
+        }
+    }
+    BYTE lastRow = B(row + std::max<int>(rows, 1) - 1);
+    if (booleanRows > 0)
+        DW_CHECK(ExpandArrays(B(booleanRows - 1), B(rows - booleanRows), row, column, lastRow));
+    int bLeftLine = 0;
+    int bHereLine = 0;
+    for (int r = row + 1; r <= lastRow; ++r)
+    {
+        bLeftLine = bLeftLine || (column > 0 && VerticalOf(m_Grid(r, column - 1)) != 0);
+        bHereLine = bHereLine || VerticalOf(m_Grid(r, column)) != 0;
+    }
+    return insertAtBox(bLeftLine + bHereLine, bLeftLine);
+}
+
+LONG PdFbdDataMgr::MergeElement(GRID_CELL_LOCATION cell, ISigZelSignature*, int& bTicksCarry, int& bOperandsCarry,
+                                int)
+{
+    bTicksCarry = 0;
+    bOperandsCarry = 0;
+    std::unique_ptr<PdGridMatrixElement> pNew(m_apInst[cell.row][cell.column]);
+    m_apInst[cell.row][cell.column] = nullptr;
+    if (pNew == nullptr)
+        return 0;
+    return PutCell(*pNew, cell.row, cell.column);
+}
+
+LONG PdFbdDataMgr::MergeBox(GRID_CELL_LOCATION mainCell, ISigZelSignature* pSignature, int bEmptyBox, int)
+{
+    const BYTE c = mainCell.column;
+    int top = 0;
+    while (top < GRID_MAX_ROWS && m_apInst[top][c] == nullptr)
+        ++top;
+    for (int r = top; r < GRID_MAX_ROWS && m_apInst[r][c] != nullptr; ++r)
+    {
+        int bTicks = 0;
+        int bOperands = 0;
+        DW_CHECK(MergeElement(GridCell(B(r), c), r == mainCell.row ? pSignature : nullptr, bTicks, bOperands,
+                              bEmptyBox));
+    }
+    return 0;
 }

@@ -9,6 +9,7 @@
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -785,6 +786,125 @@ TEST_F(FbdTest, AValueOutputFacingAWireGetsAColumnForItsOperand)
     EXPECT_EQ(cells.count(P(4, 5)), 0u);
     EXPECT_EQ(cells[P(4, 6)].graphic, HORIZONTAL);
     EXPECT_EQ(Operands(3, 4).count(4), 1u);
+}
+
+// Where the rows of a new box go: each further Boolean input on a row with a signal on its
+// left (the box stretched to reach it), the other rows below it; a wire that the box's rows
+// would cover moves down under the box instead of the box moving a column right.
+TEST_F(FbdTest, TheRowsOfANewBoxLineUpWithSignalsOrPushCoveredWiresDown)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, int>> wires; // single wires, each ending in a power-flow cell
+        WORD instId;
+        std::vector<int> pinRows;   // rows of the new box with an input pin
+        int bottom;                 // last row of the new box
+        std::vector<std::pair<int, int>> wiresAfter; // where the wires stand afterwards
+    };
+    const Case cases[] = {
+        {"no signal below: compact", {{2, 1}}, ID_AND3, {2, 3, 4}, 4, {{2, 1}}},
+        {"each input faces a wire end", {{2, 1}, {4, 1}, {6, 1}}, ID_AND3, {2, 4, 6}, 6, {{2, 1}, {4, 1}, {6, 1}}},
+        {"one input stretched, the last on the next free row", {{2, 1}, {5, 1}}, ID_AND3, {2, 5, 6}, 6,
+         {{2, 1}, {5, 1}}},
+        {"a wire in the box's column under its Boolean row", {{4, 3}}, ID_AND2, {3, 4}, 4, {{5, 3}}},
+        {"a wire under the value rows of a box", {{4, 1}, {4, 3}, {4, 5}}, ID_ADD_INT, {3, 4, 5}, 5,
+         {{6, 1}, {6, 3}, {6, 5}}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        for (const auto& [row, column] : test.wires)
+            ASSERT_EQ(Place(row, column, 1), 0);
+        const int top = test.pinRows.front();
+        ASSERT_EQ(Place(top, 3, test.instId), 0);
+        // Rows were made, or the box stretched: it keeps the column it was dropped on.
+        ASSERT_EQ(m_Placed, GridCell(top, 3));
+        auto cells = Cells();
+        for (int r = top; r <= test.bottom; ++r)
+        {
+            const bool pin = std::find(test.pinRows.begin(), test.pinRows.end(), r) != test.pinRows.end();
+            ASSERT_EQ(cells.count(P(r, 3)), 1u) << r;
+            EXPECT_TRUE(cells[P(r, 3)].eGraphic == BOX_POWER || cells[P(r, 3)].eGraphic == BOX_NO_POWER) << r;
+            EXPECT_EQ(cells[P(r, 3)].wInstId, test.instId) << r;
+            EXPECT_EQ(cells[P(r, 3)].aRegions[0].eTick1 != 0, pin) << r;
+            EXPECT_EQ(cells[P(r, 3)].eBoxBottom != 0, r == test.bottom) << r;
+        }
+        EXPECT_NE(cells[P(test.bottom + 1, 3)].eGraphic, BOX_POWER);
+        EXPECT_NE(cells[P(test.bottom + 1, 3)].eGraphic, BOX_NO_POWER);
+        for (const auto& [row, column] : test.wiresAfter)
+            EXPECT_EQ(cells[P(row, column)].eGraphic, HORIZONTAL) << row << "," << column;
+        // One undo step takes the box and the rows made for it away again.
+        ASSERT_EQ(Undo(), 0);
+        for (const auto& [row, column] : test.wires)
+            EXPECT_EQ(Cells()[P(row, column)].eGraphic, HORIZONTAL) << row << "," << column;
+        for (size_t i = 0; i < test.wires.size(); ++i)
+            ASSERT_EQ(Undo(), 0);
+        ASSERT_TRUE(Cells().empty());
+    }
+}
+
+TEST_F(FbdTest, ABoxDroppedOnABoxPushesItRightOnlyWhenInserting)
+{
+    struct Case
+    {
+        Pd_EDIT_MODE mode;
+        int oldColumn; // where the first box stands afterwards, -1: replaced
+    };
+    const Case cases[] = {{PD_EDIT_INSERT, 4}, {PD_EDIT_OVERWRITE, -1}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.mode);
+        ASSERT_EQ(Place(3, 3, ID_AND2), 0);
+        ASSERT_EQ(Place(3, 3, ID_OR2, test.mode), 0);
+        EXPECT_EQ(m_Placed, GridCell(3, 3));
+        auto cells = Cells();
+        EXPECT_EQ(cells[P(3, 3)].wInstId, ID_OR2);
+        EXPECT_EQ(cells[P(4, 3)].wInstId, ID_OR2);
+        if (test.oldColumn >= 0)
+        {
+            EXPECT_EQ(cells[P(3, test.oldColumn)].wInstId, ID_AND2);
+            EXPECT_EQ(cells[P(4, test.oldColumn)].wInstId, ID_AND2);
+        }
+        for (const auto& [at, cell] : cells)
+            EXPECT_LE(at.second, 4) << at.first << "," << at.second;
+        ASSERT_EQ(Undo(), 0);
+        ASSERT_EQ(Undo(), 0);
+        ASSERT_TRUE(Cells().empty());
+    }
+}
+
+TEST_F(FbdTest, ABoxWithoutRoomBelowForTheWireItCoversIsRefusedWithoutChange)
+{
+    // +I from row 29 needs rows 29 to 31; the wire in row 30 cannot move below it.
+    ASSERT_EQ(Place(30, 3, 1), 0);
+    const std::vector<BYTE> before = Stored();
+    EXPECT_EQ(Place(29, 3, ID_ADD_INT), SC_LAD_TOO_MANY_ROWS);
+    EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(FbdTest, ABoxAboveAnotherBoxInItsColumnPushesItDownWhole)
+{
+    ASSERT_EQ(Place(5, 3, ID_AND2), 0); // title in row 4, pins in rows 5 and 6
+    ASSERT_EQ(Place(2, 3, ID_AND3), 0);
+    ASSERT_EQ(m_Placed, GridCell(2, 3));
+    auto cells = Cells();
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_EQ(cells[P(r, 3)].wInstId, ID_AND3) << r;
+    EXPECT_EQ(cells[P(4, 3)].eBoxBottom, 3);
+    // The other box keeps its title row and both pins, below the new one.
+    int titles = 0;
+    int pins = 0;
+    for (const auto& [at, cell] : cells)
+    {
+        if (cell.wInstId != ID_AND2)
+            continue;
+        EXPECT_GT(at.first, 4) << at.first << "," << at.second;
+        titles += cell.eBoxTop != 0 ? 1 : 0;
+        pins += cell.eGraphic == BOX_POWER ? 1 : 0;
+    }
+    EXPECT_EQ(titles, 1);
+    EXPECT_EQ(pins, 2);
 }
 
 TEST_F(FbdTest, DeletingAVerticalOnlyCellOrAPowerFlowElement)

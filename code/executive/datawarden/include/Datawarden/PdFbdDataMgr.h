@@ -180,6 +180,22 @@ private:
     // Makes room for the wire staged at a cell: a wire over a vertical-only or power-flow cell
     // keeps its vertical; in insert mode a box standing there moves one column right.
     LONG PrepareArraysForHorizontal(BYTE row, BYTE column);
+    // Makes room for the box staged in one column: columns for vertical lines and a box at
+    // the target, the row layout of its Boolean rows (ExpandArrays) and a column for outputs
+    // that face a wire. The column follows the box as columns are inserted on its left.
+    LONG PrepareArraysForBox(BYTE row, BYTE& column, BYTE rows, BYTE booleanRows, int bPowerIn, int bPowerOut);
+    // Lays out the rows of the staged box below its first row: each further Boolean row on a
+    // grid row with a signal on its left (the box stretched to reach it), else a compact box
+    // with grid rows inserted where its rows would cover a wire.
+    LONG ExpandArrays(BYTE furtherBooleanRows, BYTE otherRows, BYTE row, BYTE column, BYTE& lastRow);
+    // 1 when a row inserted at the row would carry nothing in any column but the given one.
+    int NewRowWouldBeEmpty(BYTE row, BYTE column);
+    int IsColumnEmpty(BYTE column) const;
+    // Moves the staged box, top to bottom, into the grid.
+    LONG MergeBox(GRID_CELL_LOCATION mainCell, ISigZelSignature* pSignature, int bEmptyBox, int bPasted);
+    // Moves one staged cell into the grid; its staging slot is empty afterwards.
+    LONG MergeElement(GRID_CELL_LOCATION cell, ISigZelSignature* pSignature, int& bTicksCarry,
+                      int& bOperandsCarry, int bEmptyBox);
     // After a wire was drawn the cursor moves on in the wire's direction (sub-id 0 rightwards,
     // any other leftwards) when a wire could be drawn there too.
     void UpdateCursor(GRID_CELL_LOCATION* pCursor, GRID_GRAPHIC graphic, WORD subId);
