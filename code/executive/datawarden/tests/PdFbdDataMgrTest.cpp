@@ -825,19 +825,19 @@ TEST_F(FbdTest, TheRowsOfANewBoxLineUpWithSignalsOrPushCoveredWiresDown)
         {
             const bool pin = std::find(test.pinRows.begin(), test.pinRows.end(), r) != test.pinRows.end();
             ASSERT_EQ(cells.count(P(r, 3)), 1u) << r;
-            EXPECT_TRUE(cells[P(r, 3)].eGraphic == BOX_POWER || cells[P(r, 3)].eGraphic == BOX_NO_POWER) << r;
-            EXPECT_EQ(cells[P(r, 3)].wInstId, test.instId) << r;
-            EXPECT_EQ(cells[P(r, 3)].aRegions[0].eTick1 != 0, pin) << r;
-            EXPECT_EQ(cells[P(r, 3)].eBoxBottom != 0, r == test.bottom) << r;
+            EXPECT_TRUE(cells[P(r, 3)].graphic == BOX_POWER || cells[P(r, 3)].graphic == BOX_NO_POWER) << r;
+            EXPECT_EQ(cells[P(r, 3)].instId, test.instId) << r;
+            EXPECT_EQ(cells[P(r, 3)].regions[0].tick1 != 0, pin) << r;
+            EXPECT_EQ(cells[P(r, 3)].boxBottom != 0, r == test.bottom) << r;
         }
-        EXPECT_NE(cells[P(test.bottom + 1, 3)].eGraphic, BOX_POWER);
-        EXPECT_NE(cells[P(test.bottom + 1, 3)].eGraphic, BOX_NO_POWER);
+        EXPECT_NE(cells[P(test.bottom + 1, 3)].graphic, BOX_POWER);
+        EXPECT_NE(cells[P(test.bottom + 1, 3)].graphic, BOX_NO_POWER);
         for (const auto& [row, column] : test.wiresAfter)
-            EXPECT_EQ(cells[P(row, column)].eGraphic, HORIZONTAL) << row << "," << column;
+            EXPECT_EQ(cells[P(row, column)].graphic, HORIZONTAL) << row << "," << column;
         // One undo step takes the box and the rows made for it away again.
         ASSERT_EQ(Undo(), 0);
         for (const auto& [row, column] : test.wires)
-            EXPECT_EQ(Cells()[P(row, column)].eGraphic, HORIZONTAL) << row << "," << column;
+            EXPECT_EQ(Cells()[P(row, column)].graphic, HORIZONTAL) << row << "," << column;
         for (size_t i = 0; i < test.wires.size(); ++i)
             ASSERT_EQ(Undo(), 0);
         ASSERT_TRUE(Cells().empty());
@@ -859,12 +859,12 @@ TEST_F(FbdTest, ABoxDroppedOnABoxPushesItRightOnlyWhenInserting)
         ASSERT_EQ(Place(3, 3, ID_OR2, test.mode), 0);
         EXPECT_EQ(m_Placed, GridCell(3, 3));
         auto cells = Cells();
-        EXPECT_EQ(cells[P(3, 3)].wInstId, ID_OR2);
-        EXPECT_EQ(cells[P(4, 3)].wInstId, ID_OR2);
+        EXPECT_EQ(cells[P(3, 3)].instId, ID_OR2);
+        EXPECT_EQ(cells[P(4, 3)].instId, ID_OR2);
         if (test.oldColumn >= 0)
         {
-            EXPECT_EQ(cells[P(3, test.oldColumn)].wInstId, ID_AND2);
-            EXPECT_EQ(cells[P(4, test.oldColumn)].wInstId, ID_AND2);
+            EXPECT_EQ(cells[P(3, test.oldColumn)].instId, ID_AND2);
+            EXPECT_EQ(cells[P(4, test.oldColumn)].instId, ID_AND2);
         }
         for (const auto& [at, cell] : cells)
             EXPECT_LE(at.second, 4) << at.first << "," << at.second;
@@ -890,18 +890,18 @@ TEST_F(FbdTest, ABoxAboveAnotherBoxInItsColumnPushesItDownWhole)
     ASSERT_EQ(m_Placed, GridCell(2, 3));
     auto cells = Cells();
     for (int r = 1; r <= 4; ++r)
-        EXPECT_EQ(cells[P(r, 3)].wInstId, ID_AND3) << r;
-    EXPECT_EQ(cells[P(4, 3)].eBoxBottom, 3);
+        EXPECT_EQ(cells[P(r, 3)].instId, ID_AND3) << r;
+    EXPECT_EQ(cells[P(4, 3)].boxBottom, 3);
     // The other box keeps its title row and both pins, below the new one.
     int titles = 0;
     int pins = 0;
     for (const auto& [at, cell] : cells)
     {
-        if (cell.wInstId != ID_AND2)
+        if (cell.instId != ID_AND2)
             continue;
         EXPECT_GT(at.first, 4) << at.first << "," << at.second;
-        titles += cell.eBoxTop != 0 ? 1 : 0;
-        pins += cell.eGraphic == BOX_POWER ? 1 : 0;
+        titles += cell.boxTop != 0 ? 1 : 0;
+        pins += cell.graphic == BOX_POWER ? 1 : 0;
     }
     EXPECT_EQ(titles, 1);
     EXPECT_EQ(pins, 2);
