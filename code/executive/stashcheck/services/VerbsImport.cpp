@@ -2,6 +2,7 @@
 // statement-list text, and a program or data-block export file read back into the project.
 // Both keep the project's program as it was when they fail: the program is taken aside
 // first and put back.
+#include <Datawarden/PdDbDataMgr.h>
 #include <Stashcheck/PdParser.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
@@ -352,6 +353,44 @@ long PdStore::PrjImport(const CString& path, WORD& errors)
     errorFile.close();
     if (status >= 0 && errors == 0)
         std::remove(errorPath.Str().c_str());
+    return status;
+}
+
+long PdRetrieve::SRV_PRJ_ExportDB(const Pd_ID& id, const CString& path)
+{
+    WORD size = 0;
+    WORD errors = 0;
+    LONG status = g_DBDataMgr.Compile(id, size, errors);
+    if (status < 0)
+        return status;
+    if (errors != 0)
+        return SC_EXPORT_COMPILE_ERRORS;
+    std::ofstream out(path.Str(), std::ios::binary | std::ios::trunc);
+    if (!out)
+        return SC_PRJ_FILE_ERROR;
+    OPRND_ADDRESS_MODE mode = 0;
+    status = g_PrjDataMgr.GetAddressMode(mode);
+    if (status >= 0)
+    {
+        // The text shows addresses and values, not the symbols that stand for them.
+        status = g_PrjDataMgr.SwitchToValues(TRUE);
+        if (status >= 0)
+        {
+            std::string text;
+            status = ExportDataBlocks(text, true);
+            if (status >= 0)
+            {
+                // A text that did not reach the disk whole is a failed export.
+                out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                if (!out.flush())
+                    status = SC_PRJ_FILE_ERROR;
+            }
+        }
+        out.close();
+        if (mode == 0)
+            g_PrjDataMgr.SwitchToSymbols(TRUE);
+    }
+    g_PrjDataMgr.StampCompile(2, TRUE);
     return status;
 }
 

@@ -419,7 +419,3 @@ long PdRetrieve::SRV_PRJ_SetUDMState(int state)
     return PRJ_SetUDMState(state);
 }
 
-long PdRetrieve::SRV_PRJ_ExportDB(const Pd_ID&, const CString&)
-{
-    return SC_SRV_NOT_AVAILABLE;
-}
