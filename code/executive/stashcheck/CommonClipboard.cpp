@@ -13,10 +13,14 @@
 #include <Datawarden/PdChtDataMgr.h>
 #include <Datawarden/PdDataMgrGlobal.h>
 #include <Datawarden/PdDocClipboard.h>
+#include <Datawarden/PdFbdDataMgr.h>
+#include <Datawarden/PdLadderMgr.h>
 #include <Datawarden/PdSymDataMgr.h>
 #include <Ifaceset/CBuildOperand.h>
 #include <Ifaceset/CCompMemFile.h>
+#include <Sysbase/PdBaseOperand.h>
 #include <Ifaceset/COleDataSource.h>
+#include <Ifaceset/StatusCode.h>
 #include <texts/Resbroker.h>
 
 #include <cstdio>
@@ -62,12 +66,6 @@ CString FormatName(LONG format)
     CString name;
     Resbroker_GetString(kFormatTextBase + static_cast<int>(format), name);
     return name;
-}
-
-CString BytesToText(const std::vector<BYTE>& bytes, size_t begin, size_t end)
-{
-    return CString(std::string(bytes.begin() + static_cast<std::ptrdiff_t>(begin),
-                               bytes.begin() + static_cast<std::ptrdiff_t>(end)).c_str());
 }
 
 } // namespace
@@ -263,9 +261,8 @@ CString CCommonClipboard::BuildSymbolRowText(const PdGlobal& symbol, const SYM_R
 
 // ---- copy ----
 
-void CCommonClipboard::WriteData(std::vector<BYTE>& out) const
+void CCommonClipboard::WriteData(CCompMemFile& file) const
 {
-    CCompMemFile file;
     file.WriteByte(0);
     file.WriteLong(m_nDataKind);
     file.WriteLong(m_nFirstColumn);
@@ -282,7 +279,6 @@ void CCommonClipboard::WriteData(std::vector<BYTE>& out) const
         for (int i = 0; i < m_aCharts.GetSize(); ++i)
             m_aCharts[i].Store(file);
     }
-    out = PdDocClipboard::Contents(file);
 }
 
 long CCommonClipboard::Copy(const CStringArray& rowTexts)
@@ -290,9 +286,9 @@ long CCommonClipboard::Copy(const CStringArray& rowTexts)
     try
     {
         COleDataSource source;
-        std::vector<BYTE> data;
-        WriteData(data);
-        source.CacheGlobalData(PrivateFormat(), std::move(data));
+        CCompMemFile file;
+        WriteData(file);
+        source.CacheGlobalData(PrivateFormat(), PdDocClipboard::Contents(file));
         std::vector<BYTE> text;
         for (int i = 0; i < rowTexts.GetSize(); ++i)
         {
@@ -303,7 +299,7 @@ long CCommonClipboard::Copy(const CStringArray& rowTexts)
         source.CacheGlobalData(CLIP_FORMAT_TEXT, std::move(text));
         return source.SetClipboard() ? 0 : SC_CLIP_REFUSED;
     }
-    catch (long status)
+    catch (const CStatusException& status)
     {
         return status;
     }
@@ -340,56 +336,70 @@ long CCommonClipboard::ReadPrivateFormat(bool headerOnly)
     const IZelClipboardAccess* pAccess = ZelGetClipboardAccess();
     if (pAccess == nullptr || !pAccess->GetData(PrivateFormat(), data))
         return SC_CLIP_NOTHING_TO_PASTE;
+    CCompMemFile file;
+    PdDocClipboard::Fill(file, data);
+    return ReadData(file, headerOnly);
+}
+
+long CCommonClipboard::ReadData(CCompMemFile& file, bool headerOnly)
+{
     try
     {
-        CCompMemFile file;
-        PdDocClipboard::Fill(file, data);
-        const BYTE marker = file.ReadByte();
-        const LONG kind = file.ReadLong();
-        if (marker != 0)
-            return 0;
-        m_nDataKind = kind;
-        if (headerOnly)
-            return 0;
-        m_nFirstColumn = file.ReadLong();
-        m_nLastColumn = file.ReadLong();
-        if (kind != CLIP_KIND_SYMBOLS && kind != CLIP_KIND_CHART)
-            return 0;
-        // Every record takes more than one byte: a count beyond the data is not believed.
-        const DWORD count = file.ReadDWord();
-        if (count > file.GetRemaining())
-        {
-            m_nDataKind = CLIP_KIND_NONE;
-            return SC_CLIP_BAD_DATA;
-        }
-        if (kind == CLIP_KIND_SYMBOLS)
-        {
-            m_aSymbols.RemoveAll();
-            for (DWORD i = 0; i < count; ++i)
-            {
-                PdGlobal symbol;
-                symbol.Retrieve(file);
-                AddSymbolRow(symbol);
-            }
-        }
-        else
-        {
-            m_aCharts.RemoveAll();
-            for (DWORD i = 0; i < count; ++i)
-            {
-                PdStatus row;
-                row.Retrieve(file);
-                AddChartRow(row);
-            }
-        }
+        bool bRows = false;
+        ReadHeader(file, headerOnly, bRows);
+        if (bRows)
+            ReadRows(file);
         return 0;
     }
-    catch (long)
+    catch (const CStatusException&)
     {
         m_nDataKind = CLIP_KIND_NONE;
         m_aSymbols.RemoveAll();
         m_aCharts.RemoveAll();
         return SC_CLIP_BAD_DATA;
+    }
+}
+
+void CCommonClipboard::ReadHeader(CCompMemFile& file, bool headerOnly, bool& bRows)
+{
+    bRows = false;
+    const BYTE marker = file.ReadByte();
+    const LONG kind = file.ReadLong();
+    if (marker != 0)
+        return;
+    m_nDataKind = kind;
+    if (headerOnly)
+        return;
+    m_nFirstColumn = file.ReadLong();
+    m_nLastColumn = file.ReadLong();
+    bRows = kind == CLIP_KIND_SYMBOLS || kind == CLIP_KIND_CHART;
+}
+
+void CCommonClipboard::ReadRows(CCompMemFile& file)
+{
+    // Every record takes more than one byte: a count beyond the data is not believed.
+    const DWORD count = file.ReadDWord();
+    if (count > file.GetRemaining())
+        THROW_STATUS(SC_CLIP_BAD_DATA);
+    if (m_nDataKind == CLIP_KIND_SYMBOLS)
+    {
+        m_aSymbols.RemoveAll();
+        for (DWORD i = 0; i < count; ++i)
+        {
+            PdGlobal symbol;
+            symbol.Retrieve(file);
+            AddSymbolRow(symbol);
+        }
+    }
+    else
+    {
+        m_aCharts.RemoveAll();
+        for (DWORD i = 0; i < count; ++i)
+        {
+            PdStatus row;
+            row.Retrieve(file);
+            AddChartRow(row);
+        }
     }
 }
 
@@ -425,8 +435,8 @@ long CCommonClipboard::SplitText()
     m_aTextRows.RemoveAll();
     if (m_nDataKind != CLIP_KIND_TEXT && m_nDataKind != CLIP_KIND_WIDE_TEXT)
         return 0;
-    // The text as single bytes, up to its terminator.
-    std::vector<BYTE> work;
+    // The work text: the clipboard text as single bytes, up to its terminator.
+    m_WorkText.clear();
     if (m_nDataKind == CLIP_KIND_WIDE_TEXT)
     {
         for (size_t i = 0; i + 1 < m_ClipText.size(); i += 2)
@@ -434,7 +444,7 @@ long CCommonClipboard::SplitText()
             const unsigned ch = m_ClipText[i] | (static_cast<unsigned>(m_ClipText[i + 1]) << 8);
             if (ch == 0)
                 break;
-            work.push_back(ch < 0x100 ? static_cast<BYTE>(ch) : static_cast<BYTE>('?'));
+            m_WorkText.push_back(ch < 0x100 ? static_cast<BYTE>(ch) : static_cast<BYTE>('?'));
         }
     }
     else
@@ -443,40 +453,57 @@ long CCommonClipboard::SplitText()
         {
             if (b == 0)
                 break;
-            work.push_back(b);
+            m_WorkText.push_back(b);
         }
+    }
+    std::string line;
+    for (bool more = FirstLine(line); more; more = NextLine(line))
+        m_aTextRows.Add(SplitCells(line));
+    m_WorkText.clear();
+    m_nLineCursor = kNoLine;
+    return 0;
+}
+
+bool CCommonClipboard::FirstLine(std::string& line)
+{
+    m_nLineCursor = m_WorkText.empty() ? kNoLine : 0;
+    return NextLine(line);
+}
+
+bool CCommonClipboard::NextLine(std::string& line)
+{
+    line.clear();
+    if (m_nLineCursor == kNoLine || m_nLineCursor >= m_WorkText.size())
+    {
+        m_nLineCursor = kNoLine;
+        return false;
     }
     // A line ends at CR LF, a lone CR or a lone LF; a last line without an end is a line.
-    size_t begin = 0;
-    size_t i = 0;
-    auto addLine = [this, &work](size_t from, size_t to) {
-        CClipboardRow row;
-        size_t cell = from;
-        for (size_t k = from; k <= to; ++k)
-        {
-            if (k == to || work[k] == '\t')
-            {
-                row.AddColumn(BytesToText(work, cell, k));
-                cell = k + 1;
-            }
-        }
-        m_aTextRows.Add(row);
-    };
-    while (i < work.size())
+    size_t end = m_nLineCursor;
+    while (end < m_WorkText.size() && m_WorkText[end] != '\r' && m_WorkText[end] != '\n')
+        ++end;
+    line.assign(m_WorkText.begin() + static_cast<std::ptrdiff_t>(m_nLineCursor),
+                m_WorkText.begin() + static_cast<std::ptrdiff_t>(end));
+    if (end < m_WorkText.size() && m_WorkText[end] == '\r' && end + 1 < m_WorkText.size() &&
+        m_WorkText[end + 1] == '\n')
+        ++end;
+    m_nLineCursor = end + 1;
+    return true;
+}
+
+CClipboardRow CCommonClipboard::SplitCells(const std::string& line)
+{
+    CClipboardRow row;
+    size_t cell = 0;
+    for (size_t k = 0; k <= line.size(); ++k)
     {
-        if (work[i] == '\r' || work[i] == '\n')
+        if (k == line.size() || line[k] == '\t')
         {
-            addLine(begin, i);
-            if (work[i] == '\r' && i + 1 < work.size() && work[i + 1] == '\n')
-                ++i;
-            begin = ++i;
+            row.AddColumn(CString(line.substr(cell, k - cell).c_str()));
+            cell = k + 1;
         }
-        else
-            ++i;
     }
-    if (begin < work.size())
-        addLine(begin, work.size());
-    return 0;
+    return row;
 }
 
 long CCommonClipboard::ParseChartRows(const CHT_RECTANGLE& rect, const Pd_ID& chart)
@@ -837,4 +864,84 @@ long CCommonClipboard::ParseOperandValue(const CString& text, PdStatus& status, 
         return SC_VALUE_TOO_LARGE;
     status.SetOperand(operand);
     return 0;
+}
+
+long CCommonClipboard::ParseLadOperandValue(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
+                                            const CString& text, PdStatus& status)
+{
+    COperand operand;
+    CBaseOperand* pElementOperand = nullptr;
+    OPERAND_FLAGS flags;
+    eSIGZel_LITERAL_TYPE expected{};
+    const long result = g_LadderMgr.GetOperand(pou, network, location, operand, pElementOperand, &flags, expected);
+    if (result < 0)
+        return result;
+    return ParseOperandValue(text, status, operand, static_cast<LITERAL_TYPE>(expected));
+}
+
+long CCommonClipboard::ParseFbdOperandValue(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
+                                            const CString& text, PdStatus& status)
+{
+    COperand operand;
+    CBaseOperand* pElementOperand = nullptr;
+    OPERAND_FLAGS flags;
+    GRID_TICK_TYPE tick{};
+    eSIGZel_LITERAL_TYPE expected{};
+    const long result =
+        g_FbdDataMgr.GetOperand(pou, network, cell, operand, pElementOperand, &flags, tick, expected);
+    if (result < 0)
+        return result;
+    return ParseOperandValue(text, status, operand, static_cast<LITERAL_TYPE>(expected));
+}
+
+// ---- status texts of pointer operands ----
+
+namespace
+{
+
+// The value read from the controller: the operand's first status value when it is a literal.
+bool StatusLiteral(const CBaseOperand* pOperand, LITERAL_STRUCT& literal)
+{
+    const PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand);
+    if (pModel == nullptr)
+        return false;
+    const CBaseOperand* pValue = pModel->GetOperandPtr(0);
+    if (pValue == nullptr || pValue->GetOperandType() != OPERAND_LITERAL)
+        return false;
+    literal = static_cast<COperand>(*pValue).m_Literal;
+    return true;
+}
+
+} // namespace
+
+CString BuildOperandStatusText(const CBaseOperand* pOperand)
+{
+    LITERAL_STRUCT literal;
+    if (!StatusLiteral(pOperand, literal))
+        return CString();
+    const CBuildOperand build;
+    CString text = build.BuildLiteralStatusString(literal);
+    // An indirect operand also shows where its pointer pointed.
+    const PdBaseOperand* pModel = PdBaseOperand::FromCore(pOperand);
+    const CBaseOperand* pTarget = pModel->GetOperandPtr(1);
+    if (pTarget != nullptr && pTarget->GetOperandType() == OPERAND_ADDRESS)
+        text = CString((text.Str() + " (" + build.BuildAddressString(static_cast<COperand>(*pTarget).m_Address).Str() +
+                        ")").c_str());
+    return text;
+}
+
+CString BuildOperandHexStatusText(const CBaseOperand* pOperand)
+{
+    LITERAL_STRUCT literal;
+    if (StatusLiteral(pOperand, literal))
+        literal.m_eType = LITERAL_HEX;
+    else
+    {
+        literal = LITERAL_STRUCT();
+        literal.m_eType = LITERAL_NOFORMAT;
+        literal.m_eSize = OPSIZE_UNDEFINED;
+        literal.m_Data.m_ulValue = 0;
+        literal.m_Data.m_strText = CString();
+    }
+    return CBuildOperand().BuildLiteralStatusString(literal);
 }

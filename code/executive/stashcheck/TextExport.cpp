@@ -1,12 +1,14 @@
-// The statement-list text export of program units.
+// The statement-list text export of program units and the text export of data blocks.
 #include <Stashcheck/TextExport.h>
 
 #include <Stashcheck/PdStore.h>
 
+#include <Datawarden/PdDbDataMgr.h>
 #include <Datawarden/PdPouDataMgr.h>
 #include <Datawarden/PdSymDataMgr.h>
 #include <Datawarden/PdVarDataMgr.h>
 #include <Ifaceset/CBuildOperand.h>
+#include <Sysbase/PdDataBlockMap.h>
 #include <Sysbase/PdGlobal.h>
 #include <Sysbase/PdLocal.h>
 #include <Sysbase/PdPou.h>
@@ -233,6 +235,72 @@ long ExportAllProgramUnits(std::string& out)
         status = ExportProgramUnit(out, unit);
         if (status < 0)
             return status;
+    }
+    return 0;
+}
+
+long ExportDataBlock(std::string& out, const Pd_ID& block, bool bHeaders)
+{
+    PdDataBlock* pBlock = nullptr;
+    long status = g_DBDataMgr.GetBlock(block, pBlock);
+    if (status < 0 || pBlock == nullptr)
+        return status < 0 ? status : ZelResult(0xA00007D2);
+    PdString comment;
+    status = g_DBDataMgr.GetComment(block, comment);
+    if (status < 0)
+        return status;
+    // Every comment line, the last one included, behind "//".
+    const std::string text = comment.m_Text.Str() + "\r\n";
+    for (size_t start = 0, end = 0; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        out += "//" + text.substr(start, end + 2 - start);
+    if (bHeaders)
+        out += "BEGIN\r\n";
+    int lines = 0;
+    status = g_Store.DBGetLineCnt(block, lines);
+    if (status < 0)
+        return status;
+    g_Store.SetExportFlag(true);
+    for (int line = 0; line < lines; ++line)
+    {
+        CString lineText;
+        status = g_Store.DBGetLine(block, line, lineText);
+        if (status < 0)
+            break;
+        out += lineText.Str();
+    }
+    g_Store.SetExportFlag(false);
+    return status < 0 ? status : 0;
+}
+
+long ExportDataBlocks(std::string& out, bool bHeaders)
+{
+    WORD count = 0;
+    long status = g_DBDataMgr.GetCount(PD_IDTYPE_DB_ALL, count);
+    if (status < 0)
+        return status;
+    for (WORD i = 0; i < count; ++i)
+    {
+        Pd_ID block;
+        status = g_DBDataMgr.GetId(PD_IDTYPE_DB_ALL, i, block);
+        if (status >= 0)
+        {
+            if (bHeaders)
+            {
+                PdDataBlock* pBlock = nullptr;
+                CString name;
+                status = g_DBDataMgr.GetBlock(block, pBlock);
+                if (status >= 0)
+                    status = g_DBDataMgr.GetName(block, name);
+                if (status < 0)
+                    return status;
+                out += "DATA_BLOCK_TAB " + name.Str() + "\r\n";
+            }
+            status = ExportDataBlock(out, block, bHeaders);
+            if (status < 0)
+                return status;
+        }
+        if (bHeaders)
+            out += "END_DATA_BLOCK_TAB\r\n";
     }
     return 0;
 }

@@ -9,7 +9,6 @@
 #define YYMAXDEPTH 350
 #define YYINITSTACKSIZE 64
 
-extern int pddb_lex(void* scanner);
 %}
 
 %pure-parser
@@ -182,7 +181,7 @@ realNumber
 
 int pddbyy_lex(YYSTYPE* lval, PdDBScanner* ctx)
 {
-    const int token = pddb_lex(ctx->m_pScanner);
+    const int token = ctx->Lex();
     lval->op = ctx->m_pTokenValue;
     return token;
 }

@@ -3,27 +3,25 @@
 #include "PdDBScanner.h"
 
 extern int pddbyy_parse(PdDBScanner* ctx);
-extern int pddb_lex_init_extra(PdDBScanner* extra, void** scanner);
-extern int pddb_lex_destroy(void* scanner);
 
-PdDBParser::PdDBParser() : m_pContext(std::make_unique<PdDBScanner>())
+PdDBParser::PdDBParser()
+    : PdParseDriver(std::make_unique<PdDBScanner>(), StackDepth, 2, PD_E_TOKEN_OVERFLOW),
+      m_pContext(static_cast<PdDBScanner*>(&Scanner()))
 {
 }
 
-PdDBParser::~PdDBParser()
-{
-    if (m_pContext->m_pScanner != nullptr)
-        pddb_lex_destroy(m_pContext->m_pScanner);
-}
+PdDBParser::~PdDBParser() = default;
 
 void PdDBParser::SetText(const std::string& text)
 {
     m_pContext->SetInput(text, false);
+    SetReset();
 }
 
 void PdDBParser::SetImportFile(const std::string& contents)
 {
     m_pContext->SetInput(contents, true);
+    SetReset();
 }
 
 void PdDBParser::SetErrorLog(std::string* pLog)
@@ -31,19 +29,9 @@ void PdDBParser::SetErrorLog(std::string* pLog)
     m_pContext->m_pLog = pLog;
 }
 
-LONG PdDBParser::Parse()
+int PdDBParser::RunTables()
 {
-    // A fresh scanner per input: nothing read ahead for an earlier input survives.
-    if (m_pContext->m_pScanner != nullptr)
-        pddb_lex_destroy(m_pContext->m_pScanner);
-    m_pContext->m_pScanner = nullptr;
-    pddb_lex_init_extra(m_pContext.get(), &m_pContext->m_pScanner);
-    const int result = pddbyy_parse(m_pContext.get());
-    if (m_pContext->m_bTokenOverflow)
-        return PD_E_TOKEN_OVERFLOW;
-    if (m_pContext->m_bStackOverflow)
-        return 2;
-    return result == 0 ? 0 : 1;
+    return pddbyy_parse(m_pContext);
 }
 
 int PdDBParser::GetErrorCount() const

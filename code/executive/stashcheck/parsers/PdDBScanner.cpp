@@ -66,8 +66,30 @@ DBCommentRecord& PdDBBlk::Comment(size_t n)
     return comments[n];
 }
 
+extern int pddb_lex(void* scanner);
+extern int pddb_lex_init_extra(PdDBScanner* extra, void** scanner);
+extern int pddb_lex_destroy(void* scanner);
+
 PdDBScanner::PdDBScanner() = default;
-PdDBScanner::~PdDBScanner() = default;
+
+PdDBScanner::~PdDBScanner()
+{
+    if (m_pScanner != nullptr)
+        pddb_lex_destroy(m_pScanner);
+}
+
+int PdDBScanner::Lex()
+{
+    return pddb_lex(m_pScanner);
+}
+
+void PdDBScanner::Restart()
+{
+    if (m_pScanner != nullptr)
+        pddb_lex_destroy(m_pScanner);
+    m_pScanner = nullptr;
+    pddb_lex_init_extra(this, &m_pScanner);
+}
 
 void PdDBScanner::SetInput(const std::string& input, bool bImport)
 {

@@ -2,7 +2,7 @@
 // the input, the error log, the line counter, the record modes and the block records.
 #pragma once
 
-#include "PdScanInput.h"
+#include "PdScanner.h"
 
 #include "Stashcheck/DBLineParser.h"
 
@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
-class PdDBScanner : public PdScanInput
+class PdDBScanner final : public PdScanner
 {
 public:
     PdDBScanner();
-    ~PdDBScanner();
+    ~PdDBScanner() override;
+
+    int Lex() override;
+    void Restart() override;
 
     void SetInput(const std::string& input, bool bImport);
     void Clear();
@@ -58,15 +61,11 @@ public:
     DBOperandRecord* CheckPrefix(DBOperandRecord* pValue, BYTE limit, size_t characters, BYTE newSize);
     void NameTab(DBOperandRecord* pName);
 
-    // Scanner handle (yyscan_t) and the token the scanner last returned.
-    void* m_pScanner = nullptr;
+    // The token the scanner last returned.
     std::string m_tokenText;
     DBOperandRecord* m_pTokenValue = nullptr;
     size_t m_nPrefixLength = 0;
-    bool m_bTokenOverflow = false;
-    bool m_bStackOverflow = false;
 
-    int m_nErrors = 0;
     int m_nLine = 0;
     int m_nPendingLineFeeds = 0;
 

@@ -3,24 +3,21 @@
 #include "PdStlScanner.h"
 
 extern int pdstlyy_parse(PdStlScanner* ctx);
-extern int pdstl_lex_init_extra(PdStlScanner* extra, void** scanner);
-extern int pdstl_lex_destroy(void* scanner);
 
-PdStlParser::PdStlParser() : m_pContext(std::make_unique<PdStlScanner>())
+PdStlParser::PdStlParser()
+    : PdParseDriver(std::make_unique<PdStlScanner>(), StackDepth, 1, PD_E_STL_TOKEN_OVERFLOW),
+      m_pContext(static_cast<PdStlScanner*>(&Scanner()))
 {
 }
 
-PdStlParser::~PdStlParser()
-{
-    if (m_pContext->m_pScanner != nullptr)
-        pdstl_lex_destroy(m_pContext->m_pScanner);
-}
+PdStlParser::~PdStlParser() = default;
 
 void PdStlParser::SetInputText(const std::string& text)
 {
     m_pContext->SetInput(text, false);
     m_nStatus = 3;
     m_nMode = 0;
+    SetReset();
 }
 
 void PdStlParser::SetImportFile(const std::string& contents)
@@ -28,6 +25,7 @@ void PdStlParser::SetImportFile(const std::string& contents)
     m_pContext->SetInput(contents, true);
     m_nStatus = 3;
     m_nMode = 1;
+    SetReset();
 }
 
 void PdStlParser::SetErrorLog(std::string* pLog)
@@ -35,22 +33,14 @@ void PdStlParser::SetErrorLog(std::string* pLog)
     m_pContext->m_pLog = pLog;
 }
 
-LONG PdStlParser::Run()
+int PdStlParser::RunTables()
 {
-    // A fresh scanner per input: nothing read ahead for an earlier input survives.
-    if (m_pContext->m_pScanner != nullptr)
-        pdstl_lex_destroy(m_pContext->m_pScanner);
-    m_pContext->m_pScanner = nullptr;
-    pdstl_lex_init_extra(m_pContext.get(), &m_pContext->m_pScanner);
-    const int result = pdstlyy_parse(m_pContext.get());
-    if (m_pContext->m_bTokenOverflow)
-        return PD_E_STL_TOKEN_OVERFLOW;
-    return result == 0 && !m_pContext->m_bStackOverflow ? 0 : 1;
+    return pdstlyy_parse(m_pContext);
 }
 
 LONG PdStlParser::ParseProgramText(int& nErrors)
 {
-    const LONG result = Run();
+    const LONG result = Parse();
     if (result != 0)
         return result;
     m_nStatus = m_nMode == 1 ? 2 : 1;
@@ -108,7 +98,7 @@ LONG PdStlParser::ParseOperand()
     m_pContext->SetInput("NOP " + normalised + "\r\n", false);
     m_nStatus = status;
     m_nMode = mode;
-    const LONG result = Run();
+    const LONG result = Parse();
     if (result != 0)
     {
         m_pOperand = nullptr;

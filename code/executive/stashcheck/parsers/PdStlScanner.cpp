@@ -150,6 +150,29 @@ void PdBlk::AddLocal(PdBlkLocal local)
     locals.insert(at, std::move(local));
 }
 
+extern int pdstl_lex(void* scanner);
+extern int pdstl_lex_init_extra(PdStlScanner* extra, void** scanner);
+extern int pdstl_lex_destroy(void* scanner);
+
+PdStlScanner::~PdStlScanner()
+{
+    if (m_pScanner != nullptr)
+        pdstl_lex_destroy(m_pScanner);
+}
+
+int PdStlScanner::Lex()
+{
+    return pdstl_lex(m_pScanner);
+}
+
+void PdStlScanner::Restart()
+{
+    if (m_pScanner != nullptr)
+        pdstl_lex_destroy(m_pScanner);
+    m_pScanner = nullptr;
+    pdstl_lex_init_extra(this, &m_pScanner);
+}
+
 void PdStlScanner::SetInput(const std::string& input, bool bFile)
 {
     m_input = input;

@@ -2,7 +2,7 @@
 // PdStlParser: the input, the error log, line and network counters, the modes and the result.
 #pragma once
 
-#include "PdScanInput.h"
+#include "PdScanner.h"
 
 #include "Stashcheck/DBLineParser.h"
 #include "Stashcheck/StlParser.h"
@@ -18,9 +18,15 @@ struct StlSemantic
     int type;
 };
 
-class PdStlScanner : public PdScanInput
+class PdStlScanner final : public PdScanner
 {
 public:
+    PdStlScanner() = default;
+    ~PdStlScanner() override;
+
+    int Lex() override;
+    void Restart() override;
+
     void SetInput(const std::string& input, bool bFile);
 
 
@@ -71,16 +77,12 @@ public:
     void NameBlock(StlOperandRecord* pName);
     void TitleNetwork(const std::string* pComment);
 
-    void* m_pScanner = nullptr;
     std::string m_tokenText;
     StlOperandRecord* m_pTokenOperand = nullptr;
     std::string* m_pTokenComment = nullptr;
     size_t m_nPrefixLength = 0;
-    bool m_bTokenOverflow = false;
-    bool m_bStackOverflow = false;
 
     bool m_bFile = false;
-    int m_nErrors = 0;
     int m_nLine = 0;
     int m_nPendingLineFeeds = 0;
     int m_nNetwork = 0;

@@ -11,7 +11,6 @@
 #define YYMAXDEPTH 150
 #define YYINITSTACKSIZE 150
 
-extern int pdstl_lex(void* scanner);
 %}
 
 %pure-parser
@@ -257,7 +256,7 @@ int pdstlyy_lex(YYSTYPE* lval, PdStlScanner* ctx)
 {
     ctx->m_pTokenOperand = nullptr;
     ctx->m_pTokenComment = nullptr;
-    const int token = pdstl_lex(ctx->m_pScanner);
+    const int token = ctx->Lex();
     lval->s.op = ctx->m_pTokenOperand;
     lval->s.comment = ctx->m_pTokenComment;
     lval->s.type = 0;

@@ -4,6 +4,7 @@
 #include "PdStlText.h"
 
 #include <Datawarden/PdDataMgrGlobal.h>
+#include <Stashcheck/CommonClipboard.h>
 #include <Stashcheck/PdParser.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
@@ -100,7 +101,16 @@ void DisplayOperand(const Pd_ID& pou, const COperand& operand, const CBaseOperan
             break;
         }
         if (pElementOperand != nullptr && !pElementOperand->IsInitial())
-            record.value = build.GetOperand(pou, static_cast<COperand>(*pElementOperand));
+        {
+            // A pointer operand shows the value read through it.
+            const PdBaseOperand* pModel = PdBaseOperand::FromCore(pElementOperand);
+            if (pModel != nullptr && pModel->GetIndirect())
+                record.value = BuildOperandStatusText(pElementOperand);
+            else if (pModel != nullptr && pModel->GetAddressOf())
+                record.value = BuildAddressOfStatusText(pElementOperand);
+            else
+                record.value = build.GetOperand(pou, static_cast<COperand>(*pElementOperand));
+        }
     }
     switch (operand.m_nKind)
     {

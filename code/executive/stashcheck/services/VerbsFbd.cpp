@@ -5,6 +5,22 @@
 #include <Stashcheck/verbs/Fbd.h>
 #include "VerbBodiesEnd.h"
 
+#include <Stashcheck/CommonClipboard.h>
+
+long PdStore::SRV_FBD_WriteOperand(Pd_ID pou, WORD network, GRID_CELL_LOCATION cell, CString value)
+{
+    PdStatus record;
+    const long status = CCommonClipboard().ParseFbdOperandValue(pou, network, cell, value, record);
+    return status == 0 ? g_StatusLoopMgr.Write(record) : status;
+}
+
+long PdStore::SRV_FBD_ForceOperand(Pd_ID pou, WORD network, GRID_CELL_LOCATION cell, CString value)
+{
+    PdStatus record;
+    const long status = CCommonClipboard().ParseFbdOperandValue(pou, network, cell, value, record);
+    return status == 0 ? g_StatusLoopMgr.ForceOperand(record) : status;
+}
+
 long PdRetrieve::SRV_FBD_IsStatusOn(int& bOn)
 {
     g_StatusLoopMgr.IsFBDStatusOn(bOn);

@@ -1,7 +1,8 @@
 // The text exports and the project import: the program (or one unit) written as
-// statement-list text, the data block as its pages' lines, and a program or data-block
+// statement-list text, the data block as its pages' lines (TextExport), and a program or data-block
 // export file read back into the project. The program export and both imports keep the
 // project as it was when they fail: what they change is taken aside first and put back.
+#include <Datawarden/PdDbDataMgr.h>
 #include <Stashcheck/PdParser.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
@@ -230,55 +231,6 @@ bool IsDataBlockFile(const std::string& contents)
     std::transform(head.begin(), head.end(), head.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return head.find("DATA_BLOCK_TAB") != std::string::npos;
-}
-
-// One page of the data block as text: its header, comment lines, BEGIN, every line as the
-// text model gives it in export form, and its end.
-LONG ExportDataBlock(std::string& out, const Pd_ID& id)
-{
-    CString name;
-    LONG status = g_DBDataMgr.GetName(id, name);
-    PdString comment;
-    if (status >= 0)
-        status = g_DBDataMgr.GetComment(id, comment);
-    if (status < 0)
-        return status;
-    out += "DATA_BLOCK_TAB " + name.Str() + "\r\n";
-    std::string text = CString(comment.m_Text).Str() + "\r\n";
-    for (std::size_t start = 0; start < text.size();)
-    {
-        const std::size_t end = text.find("\r\n", start);
-        out += "//" + text.substr(start, end - start) + "\r\n";
-        start = end + 2;
-    }
-    out += "BEGIN\r\n";
-    int count = 0;
-    status = g_DBDataMgr.GetLineCnt(id, count);
-    g_Store.SetExportFlag(true);
-    for (int i = 0; i < count && status >= 0; ++i)
-    {
-        CString line;
-        status = g_Store.DBGetLine(id, i, line);
-        out += line.Str();
-    }
-    g_Store.SetExportFlag(false);
-    out += "END_DATA_BLOCK_TAB\r\n";
-    return status;
-}
-
-// Every page, in the data block manager's order.
-LONG ExportDataBlocks(std::string& out)
-{
-    WORD count = 0;
-    LONG status = g_DBDataMgr.GetCount(PD_IDTYPE_DB_ALL, count);
-    for (WORD i = 0; i < count && status >= 0; ++i)
-    {
-        Pd_ID id;
-        status = g_DBDataMgr.GetId(PD_IDTYPE_DB_ALL, i, id);
-        if (status >= 0)
-            status = ExportDataBlock(out, id);
-    }
-    return status;
 }
 
 } // namespace
@@ -659,6 +611,44 @@ long PdStore::PrjImportDBContent(const PdDBBlks& pages)
     return 0;
 }
 
+long PdRetrieve::SRV_PRJ_ExportDB(const Pd_ID& id, const CString& path)
+{
+    WORD size = 0;
+    WORD errors = 0;
+    LONG status = g_DBDataMgr.Compile(id, size, errors);
+    if (status < 0)
+        return status;
+    if (errors != 0)
+        return SC_EXPORT_COMPILE_ERRORS;
+    std::ofstream out(path.Str(), std::ios::binary | std::ios::trunc);
+    if (!out)
+        return SC_PRJ_FILE_ERROR;
+    OPRND_ADDRESS_MODE mode = 0;
+    status = g_PrjDataMgr.GetAddressMode(mode);
+    if (status >= 0)
+    {
+        // The text shows addresses and values, not the symbols that stand for them.
+        status = g_PrjDataMgr.SwitchToValues(TRUE);
+        if (status >= 0)
+        {
+            std::string text;
+            status = ExportDataBlocks(text, true);
+            if (status >= 0)
+            {
+                // A text that did not reach the disk whole is a failed export.
+                out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                if (!out.flush())
+                    status = SC_PRJ_FILE_ERROR;
+            }
+        }
+        out.close();
+        if (mode == 0)
+            g_PrjDataMgr.SwitchToSymbols(TRUE);
+    }
+    g_PrjDataMgr.StampCompile(2, TRUE);
+    return status;
+}
+
 long PdRetrieve::SRV_PRJ_Export(const Pd_ID& id, const CString& path)
 {
     std::ofstream out(path.Str(), std::ios::binary | std::ios::trunc);
@@ -697,40 +687,5 @@ long PdRetrieve::SRV_PRJ_Export(const Pd_ID& id, const CString& path)
         if (!out.flush())
             status = SC_PRJ_FILE_ERROR;
     }
-    return status;
-}
-
-long PdRetrieve::SRV_PRJ_ExportDB(const Pd_ID& id, const CString& path)
-{
-    WORD size = 0;
-    WORD errors = 0;
-    LONG status = g_DBDataMgr.Compile(id, size, errors);
-    if (status < 0)
-        return status;
-    if (errors != 0)
-        return SC_EXPORT_COMPILE_ERRORS;
-    std::ofstream out(path.Str(), std::ios::binary | std::ios::trunc);
-    if (!out)
-        return SC_PRJ_FILE_ERROR;
-    OPRND_ADDRESS_MODE mode = 0;
-    status = g_PrjDataMgr.GetAddressMode(mode);
-    if (status == 0)
-    {
-        // Symbols are written as the addresses and values they stand for.
-        std::string text;
-        status = g_PrjDataMgr.SwitchToValues(TRUE);
-        if (status >= 0)
-            status = ExportDataBlocks(text);
-        if (status >= 0)
-        {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            if (!out.flush())
-                status = SC_PRJ_FILE_ERROR;
-        }
-        out.close();
-        if (mode == 0)
-            g_PrjDataMgr.SwitchToSymbols(TRUE);
-    }
-    g_PrjDataMgr.StampCompile(2, TRUE);
     return status;
 }

@@ -5,6 +5,22 @@
 #include <Stashcheck/verbs/Lad.h>
 #include "VerbBodiesEnd.h"
 
+#include <Stashcheck/CommonClipboard.h>
+
+long PdStore::SRV_LAD_WriteOperand(Pd_ID pou, WORD network, GRID_OPERAND_LOCATION location, CString value)
+{
+    PdStatus record;
+    const long status = CCommonClipboard().ParseLadOperandValue(pou, network, location, value, record);
+    return status == 0 ? g_StatusLoopMgr.Write(record) : status;
+}
+
+long PdStore::SRV_LAD_ForceOperand(Pd_ID pou, WORD network, GRID_OPERAND_LOCATION location, CString value)
+{
+    PdStatus record;
+    const long status = CCommonClipboard().ParseLadOperandValue(pou, network, location, value, record);
+    return status == 0 ? g_StatusLoopMgr.ForceOperand(record) : status;
+}
+
 long PdRetrieve::SRV_LAD_IsStatusOn(int& bOn)
 {
     g_StatusLoopMgr.IsLADStatusOn(bOn);

@@ -8,6 +8,8 @@
 #include "PdStlText.h"
 #include "PdTextOperands.h"
 
+#include <Datawarden/PdStatusLoopMgr.h>
+#include <Stashcheck/CommonClipboard.h>
 #include <Stashcheck/PdParser.h>
 
 #include <Regbroker/Regbroker.h>
@@ -517,7 +519,16 @@ LONG AddStatus(const Pd_ID& id, const PdLineElement& element, PdClrString& targe
         if (pModel == nullptr)
             continue;
         if (const CBaseOperand* pValue = pModel->GetOperandPtr(0))
-            target.m_astrStatus[i + 1] = build.GetOperand(id, static_cast<COperand>(*pValue));
+        {
+            // A value read through a pointer, or the address a pointer holds.
+            const PdBaseOperand* pValueModel = PdBaseOperand::FromCore(pValue);
+            if (pValueModel != nullptr && pValueModel->GetIndirect())
+                target.m_astrStatus[i + 1] = BuildOperandStatusText(pOperand);
+            else if (pValueModel != nullptr && pValueModel->GetAddressOf())
+                target.m_astrStatus[i + 1] = BuildAddressOfStatusText(pOperand);
+            else
+                target.m_astrStatus[i + 1] = build.GetOperand(id, static_cast<COperand>(*pValue));
+        }
         target.m_aForcing[i + 1] = static_cast<STLSTATUS_FORCING>(
             pModel->IsActuallyForced() ? 1 : pModel->IsIndirectlyForced() ? 3 : pModel->IsPartiallyForced() ? 2 : 0);
     }
@@ -1242,23 +1253,57 @@ long PdStore::TxtGetHelpId(const Pd_ID& id, WORD net, int line, int position, un
     return status;
 }
 
-// Writing and forcing turn the typed value into a status record with the clipboard's value
-// parsing, which this build does not hold: the operand is looked up, then that is reported.
-long PdStore::TxtWriteOperand(const Pd_ID& id, WORD net, int line, int position, const CString& /*value*/)
+namespace
 {
+
+// The typed value as a status record for the operand under the caret, in the format that the
+// instruction's parameter shows by default. bFound is false when no operand lies there.
+LONG TxtOperandValue(const Pd_ID& id, WORD net, int line, int position, const CString& value, PdStatus& record,
+                     bool& bFound)
+{
+    bFound = false;
     int index = -1;
     LONG status = TxtGetOperandIdx(id, net, line, position, index);
     if (status < 0 || index < 0)
         return status;
+    bFound = true;
     PdLineElement element;
     const CBaseOperand* pOperand = nullptr;
     status = FetchOperand(id, net, line, index, element, pOperand);
-    return status < 0 ? status : SrvNoOperandValueParser();
+    if (status < 0)
+        return status;
+    CComPtr<ISigZelSignature> signature;
+    status = element.GetSig(signature);
+    if (FAILED(status) || signature == nullptr)
+        return status < 0 ? status : static_cast<LONG>(SC_DW_NULL);
+    CComPtr<ISigZelParameter> parameter;
+    status = signature->GetParameter(index, &parameter);
+    if (FAILED(status) || parameter == nullptr)
+        return status < 0 ? status : static_cast<LONG>(SC_DW_NULL);
+    eSIGZel_LITERAL_TYPE format{};
+    status = parameter->GetDefStatusFormat(&format);
+    if (FAILED(status))
+        return status;
+    return CCommonClipboard().ParseOperandValue(value, record, static_cast<COperand>(*pOperand),
+                                                static_cast<LITERAL_TYPE>(format));
+}
+
+} // namespace
+
+long PdStore::TxtWriteOperand(const Pd_ID& id, WORD net, int line, int position, const CString& value)
+{
+    PdStatus record;
+    bool bFound = false;
+    const LONG status = TxtOperandValue(id, net, line, position, value, record, bFound);
+    return status != 0 || !bFound ? status : g_StatusLoopMgr.Write(record);
 }
 
 long PdStore::TxtForceOperand(const Pd_ID& id, WORD net, int line, int position, const CString& value)
 {
-    return TxtWriteOperand(id, net, line, position, value);
+    PdStatus record;
+    bool bFound = false;
+    const LONG status = TxtOperandValue(id, net, line, position, value, record, bFound);
+    return status != 0 || !bFound ? status : g_StatusLoopMgr.ForceOperand(record);
 }
 
 long PdStore::TxtUnforceOperand(const Pd_ID& id, WORD net, int line, int position)

@@ -7,6 +7,10 @@
 #include <Stashcheck/CommonClipboard.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
+#include <Datawarden/PdDocClipboard.h>
+#include <Ifaceset/CCompMemFile.h>
+#include <Sysbase/PdAddressOperand.h>
+#include <Sysbase/PdLiteralOperand.h>
 
 #include <map>
 #include <string>
@@ -358,6 +362,117 @@ TEST_F(CommonClipboardTest, TypedValuesByTheRowsFormat)
               static_cast<long>(ZelResult(0xA0000020)));
     EXPECT_EQ(clipboard.ParseOperandValue("12", status, address(AREA_V, OPSIZE_WORD, 0), LITERAL_SIGNED), 0);
     EXPECT_EQ(status.GetOperand().m_Address.m_eArea, AREA_V);
+}
+
+// Private data read back through its steps: whole, header only, or, when cut short, not at
+// all (no row of a half-read list stays behind, nor the other table's rows built from it).
+TEST_F(CommonClipboardTest, PrivateDataIsReadWholeOrNotAtAll)
+{
+    for (WORD row = 0; row < 3; ++row)
+    {
+        ASSERT_EQ(g_Store.SRV_SYM_SetName(m_Table, row, ("S" + std::to_string(row)).c_str()), 0);
+        ASSERT_EQ(g_Store.SRV_SYM_SetValue(m_Table, row, ("VB" + std::to_string(row)).c_str()), 0);
+    }
+    CCommonClipboard source;
+    source.SetRectangle(3, 0, 3, 2);
+    source.SetDataKind(CLIP_KIND_SYMBOLS);
+    for (WORD row = 0; row < 3; ++row)
+    {
+        PdGlobal symbol;
+        ASSERT_EQ(g_SymDataMgr.GetRow(m_Table, row, symbol), 0);
+        source.AddSymbol(symbol);
+    }
+    CCompMemFile file;
+    source.WriteData(file);
+    const std::vector<BYTE> data = PdDocClipboard::Contents(file);
+
+    auto read = [](const std::vector<BYTE>& bytes, bool headerOnly, CCommonClipboard& target) {
+        CCompMemFile in;
+        PdDocClipboard::Fill(in, bytes);
+        return target.ReadData(in, headerOnly);
+    };
+    CCommonClipboard whole;
+    ASSERT_EQ(read(data, false, whole), 0);
+    EXPECT_EQ(whole.GetDataKind(), CLIP_KIND_SYMBOLS);
+    ASSERT_EQ(whole.GetSymbolRows().GetSize(), 3);
+    EXPECT_EQ(whole.GetSymbolRows()[2].GetName().m_Text, CString("S2"));
+    // One name column copied: each symbol also became a chart row.
+    EXPECT_EQ(whole.GetChartRows().GetSize(), 3);
+
+    CCommonClipboard header;
+    ASSERT_EQ(read(data, true, header), 0);
+    EXPECT_EQ(header.GetDataKind(), CLIP_KIND_SYMBOLS);
+    EXPECT_EQ(header.GetSymbolRows().GetSize(), 0);
+
+    for (size_t cut : {data.size() - 1, data.size() / 2, size_t{3}})
+    {
+        CCommonClipboard broken;
+        EXPECT_EQ(read(std::vector<BYTE>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(cut)), false, broken),
+                  SC_CLIP_BAD_DATA)
+            << cut;
+        EXPECT_EQ(broken.GetDataKind(), CLIP_KIND_NONE) << cut;
+        EXPECT_EQ(broken.GetSymbolRows().GetSize(), 0) << cut;
+        EXPECT_EQ(broken.GetChartRows().GetSize(), 0) << cut;
+    }
+
+    // A marker other than 0 carries nothing.
+    std::vector<BYTE> marked = data;
+    marked[0] = 1;
+    CCommonClipboard other;
+    EXPECT_EQ(read(marked, false, other), 0);
+    EXPECT_EQ(other.GetDataKind(), CLIP_KIND_NONE);
+    EXPECT_EQ(other.GetSymbolRows().GetSize(), 0);
+}
+
+// The program-status texts of pointer operands: the value read through the pointer with the
+// address it pointed to, and the address an address-of operand holds, in hexadecimal.
+TEST_F(CommonClipboardTest, PointerOperandStatusTexts)
+{
+    auto literal = [](LITERAL_TYPE type, OPERAND_SIZE size, DWORD value) {
+        LITERAL_STRUCT l;
+        l.m_eType = type;
+        l.m_eSize = size;
+        l.m_Data.m_ulValue = value;
+        return PdLiteralOperand(l);
+    };
+    ADDRESS_STRUCT pointer;
+    pointer.m_eMode = ADDR_INDIRECT;
+    pointer.m_eSize = OPSIZE_WORD;
+    pointer.m_eArea = AREA_V;
+    pointer.m_ulOffset = 100;
+    ADDRESS_STRUCT target;
+    target.m_eMode = ADDR_DIRECT;
+    target.m_eSize = OPSIZE_WORD;
+    target.m_eArea = AREA_V;
+    target.m_ulOffset = 20;
+
+    // No value read yet: nothing to show, and the address-of text of an empty value.
+    PdAddressOperand unread(pointer);
+    EXPECT_TRUE(BuildOperandStatusText(&unread).IsEmpty());
+    const CString emptyHex = BuildOperandHexStatusText(&unread);
+    EXPECT_EQ(BuildAddressOfStatusText(&unread), emptyHex);
+
+    PdAddressOperand indirect(pointer);
+    const PdLiteralOperand value = literal(LITERAL_SIGNED, OPSIZE_WORD, 300);
+    indirect.AddOperandPtr(&value);
+    const CString valueOnly = BuildOperandStatusText(&indirect);
+    EXPECT_FALSE(valueOnly.IsEmpty());
+    const PdAddressOperand where(target);
+    indirect.AddOperandPtr(&where);
+    EXPECT_EQ(BuildOperandStatusText(&indirect), valueOnly + " (VW20)");
+
+    // The same value as an address: in hexadecimal, whatever type it was read as.
+    PdAddressOperand addressOf(pointer);
+    const PdLiteralOperand held = literal(LITERAL_UNSIGNED, OPSIZE_DWORD, 0x0010002A);
+    addressOf.AddOperandPtr(&held);
+    const CString hex = BuildOperandHexStatusText(&addressOf);
+    EXPECT_NE(hex, emptyHex);
+    EXPECT_NE(hex.Str().find("10002A"), std::string::npos) << hex.Str();
+
+    // A status value that is not a literal shows nothing.
+    PdAddressOperand odd(pointer);
+    odd.AddOperandPtr(&where);
+    EXPECT_TRUE(BuildOperandStatusText(&odd).IsEmpty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "DocumentFixture.h"
 
 #include <Regbroker/Regbroker.h>
+#include <Stashcheck/TextExport.h>
 #include <Sysbase/PdDBLine.h>
 
 #include <string>
@@ -190,6 +191,42 @@ TEST_F(DbText, ACutThatCannotCopyLeavesTheBlock)
     WORD after = 0;
     ASSERT_EQ(g_Retrieve.SRV_DB_GetCount(5001, after), 0);
     EXPECT_EQ(after, before);
+}
+
+// The data-block text export: comment lines, the frame of each block, and every value of a
+// line however many.
+TEST_F(DbText, ExportWritesCommentsFrameAndEveryValue)
+{
+    // An empty comment still gives one "//" line; a copy has no frame.
+    std::string copied;
+    ASSERT_EQ(g_DBDataMgr.SetComment(m_Page, ""), 0);
+    ASSERT_GE(ExportDataBlock(copied, m_Page, false), 0);
+    EXPECT_EQ(copied.rfind("//\r\n", 0), 0u) << copied;
+    EXPECT_EQ(copied.find("BEGIN"), std::string::npos) << copied;
+    EXPECT_EQ(copied.find("DATA_BLOCK_TAB"), std::string::npos) << copied;
+
+    // More values on a line than the parser's stack has room for in one go.
+    std::string values = "VB0 ";
+    for (int i = 0; i < 200; ++i)
+        values += i == 0 ? "7" : ",7";
+    ASSERT_EQ(Type(m_nFirst, 0, values.c_str()), 0);
+    ASSERT_EQ(g_DBDataMgr.SetComment(m_Page, "first\r\nsecond"), 0);
+    CString name;
+    ASSERT_EQ(g_Retrieve.SRV_DB_GetName(m_Page, name), 0);
+
+    std::string all;
+    ASSERT_GE(ExportDataBlocks(all, true), 0);
+    const std::string head = "DATA_BLOCK_TAB " + name.Str() + "\r\n//first\r\n//second\r\nBEGIN\r\n";
+    EXPECT_EQ(all.rfind(head, 0), 0u) << all;
+    ASSERT_GE(all.size(), 20u);
+    EXPECT_EQ(all.substr(all.size() - 20), "END_DATA_BLOCK_TAB\r\n");
+    const size_t line = all.find("VB0");
+    ASSERT_NE(line, std::string::npos) << all;
+    const std::string exported = all.substr(line, all.find("\r\n", line) - line);
+    size_t sevens = 0;
+    for (char c : exported)
+        sevens += c == '7' ? 1 : 0;
+    EXPECT_EQ(sevens, 200u) << exported;
 }
 
 } // namespace

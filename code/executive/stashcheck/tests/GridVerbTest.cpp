@@ -1,5 +1,6 @@
 // The LAD, FBD and STL text verbs: every forwarding row against its manager called directly,
 // and the LAD and FBD verbs with logic of their own over a real project.
+#include <Stashcheck/CommonClipboard.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 
@@ -107,10 +108,40 @@ TEST_F(GridVerbs, EveryForwardingRowPassesItsManagersStatusThrough)
     EXPECT_GT(failures, 30);
 }
 
-TEST_F(GridVerbs, WritingTypedValuesWaitsForTheValueParserAndStatusIsOffUntilStarted)
+TEST_F(GridVerbs, TypedValuesAreReadForTheOperandBeforeTheyAreWrittenAndStatusIsOffUntilStarted)
 {
-    EXPECT_EQ(g_Store.SRV_LAD_WriteOperand(Main(), 0, GridOperand(0, 0, 0), "1"), E_NOTIMPL);
-    EXPECT_EQ(g_Store.SRV_FBD_ForceOperand(Main(), 0, GridCell(0, 0), "1"), E_NOTIMPL);
+    // Where no operand can be fetched, the manager's refusal comes back unchanged.
+    {
+        COperand operand;
+        CBaseOperand* pElement = nullptr;
+        OPERAND_FLAGS flags;
+        eSIGZel_LITERAL_TYPE type{};
+        const LONG fetch = g_LadderMgr.GetOperand(Main(), 0, GridOperand(0, 0, 0), operand, pElement, &flags, type);
+        ASSERT_LT(fetch, 0);
+        EXPECT_EQ(g_Store.SRV_LAD_WriteOperand(Main(), 0, GridOperand(0, 0, 0), "1"), fetch);
+        GRID_TICK_TYPE tick{};
+        const LONG fbdFetch =
+            g_FbdDataMgr.GetOperand(Main(), 0, GridCell(0, 0), operand, pElement, &flags, tick, type);
+        ASSERT_LT(fbdFetch, 0);
+        EXPECT_EQ(g_Store.SRV_FBD_ForceOperand(Main(), 0, GridCell(0, 0), "1"), fbdFetch);
+    }
+
+    // A value that does not fit the operand is refused before it reaches the controller.
+    constexpr WORD kContact = 20;
+    GRID_CELL_LOCATION cursor;
+    GRID_RECTANGLE rectangle;
+    ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(Main(), 0), 0);
+    ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(Main(), 0, GridCell(0, 0), kContact, 0, PD_EDIT_INSERT, cursor, rectangle), 0);
+    const GRID_OPERAND_LOCATION at = GridOperand(0, 0, 0);
+    ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "I0.3"), 0);
+    EXPECT_EQ(g_Store.SRV_LAD_WriteOperand(Main(), 0, at, "x y"), ZelResult(0xA0000020));
+    EXPECT_EQ(g_Store.SRV_LAD_ForceOperand(Main(), 0, at, "16#1234"), ZelResult(0xA0000024));
+    PdStatus record;
+    ASSERT_EQ(CCommonClipboard().ParseLadOperandValue(Main(), 0, at, "1", record), 0);
+    EXPECT_EQ(record.GetOperand().m_nKind, OPERAND_ADDRESS);
+    EXPECT_EQ(record.GetOperand().m_Address.m_eArea, AREA_I);
+    EXPECT_EQ(record.GetOperand().m_Address.m_ulOffset, 3u);
+    EXPECT_FALSE(record.IsWriteIllegalSyntax());
     int bOn = 1;
     EXPECT_EQ(g_Retrieve.SRV_LAD_IsStatusOn(bOn), 0);
     EXPECT_EQ(bOn, 0);

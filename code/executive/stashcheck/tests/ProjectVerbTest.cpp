@@ -3,6 +3,7 @@
 // their own.
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
+#include <Stashcheck/TextExport.h>
 
 #include <Eventkeep/Eventkeep.h>
 #include <Objkeep/PdPrjObjMgr.h>
@@ -1081,4 +1082,43 @@ TEST_F(ProjectVerbTest, AUserLibraryIsSavedWithItsSymbolTable)
     ASSERT_EQ(g_Store.SRV_PRJ_SetCompilerProperties(properties), 0);
     EXPECT_EQ(g_Store.SRV_PRJ_CreateUserLibrary(), ZelResult(0xA00003E8));
     EXPECT_FALSE(std::filesystem::exists(Path("Other.pdp").Str()));
+}
+
+TEST_F(ImportExportTest, DataBlockExportWritesTheBlocksTextAndReportsWriteErrors)
+{
+    // The compile before the export needs the controller's memory limits.
+    ASSERT_EQ(ZelRegisterServerLibrary(ZEL_FEATSERVER_LIBRARY), S_OK);
+    CComPtr<IDeviceZelFeatureServer> features;
+    ASSERT_EQ(features.CoCreateInstance(CLSID_DeviceZelFeatureServer), S_OK);
+    IDeviceZelFeatureServer* const pOldFeatures = g_pIDeviceZelFeatureServer;
+    g_pIDeviceZelFeatureServer = features;
+    struct Restore
+    {
+        IDeviceZelFeatureServer* p;
+        ~Restore() { g_pIDeviceZelFeatureServer = p; }
+    } restore{pOldFeatures};
+    ASSERT_EQ(g_pProject->CreateProfile(), S_OK);
+    ASSERT_EQ(g_pProject->SetDeviceIDs("CPU M3P", "02.01"), S_OK);
+    Pd_ID page;
+    ASSERT_EQ(g_Retrieve.SRV_DB_GetId(5001, 0, page), 0);
+    int line = 0;
+    int col = 0;
+    ASSERT_EQ(g_Store.DBSetBlock(page, 0, 0, line, col, "VB0 1, 2, 3\r\nVW4 4", 1), 0);
+    std::string expected;
+    ASSERT_GE(ExportDataBlocks(expected, true), 0);
+    EXPECT_NE(expected.find("VW4"), std::string::npos) << expected;
+
+    const CString path = Path("block.txt");
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_ExportDB(page, path), 0);
+    std::ifstream in(path.Str(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), expected);
+
+    // A device that takes nothing: the export fails instead of reporting success.
+    EXPECT_EQ(g_Retrieve.SRV_PRJ_ExportDB(page, "/dev/full"), ZelResult(0xA00003E8));
+
+    // Lines that overlap do not compile: no file is made.
+    ASSERT_EQ(g_Store.DBSetBlock(page, 0, 0, line, col, "VW1 7\r\n", 1), 0);
+    const CString second = Path("overlap.txt");
+    EXPECT_EQ(g_Retrieve.SRV_PRJ_ExportDB(page, second), ZelResult(0xA0000A90));
+    EXPECT_FALSE(std::filesystem::exists(second.Str()));
 }

@@ -9,11 +9,18 @@
 #include <Ifaceset/Pd_ID.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Stashcheck/PdChtVerbTypes.h>
+#include <Sysbase/PdCellElement.h>
 #include <Sysbase/PdGlobal.h>
 #include <Sysbase/PdStatus.h>
 #include <afx/CArray.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
+
+#include <string>
+#include <vector>
+
+class CBaseOperand;
+class CCompMemFile;
 
 // What the clipboard object holds.
 inline constexpr LONG CLIP_KIND_NONE = 200;
@@ -90,17 +97,56 @@ public:
                           BOOL deriveFormat);
     long ParseOperandValue(const CString& text, PdStatus& status, const COperand& operand,
                            LITERAL_TYPE expected);
+    // The write value for a value typed for the operand at a ladder or block-diagram position.
+    long ParseLadOperandValue(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, const CString& text,
+                              PdStatus& status);
+    long ParseFbdOperandValue(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, const CString& text,
+                              PdStatus& status);
+
+    // The names the table verbs use for the members above.
+    void AddSymbol(const PdGlobal& symbol) { AddSymbolRow(symbol); }
+    void AddChartStatus(const PdStatus& row) { AddChartRow(row); }
+    CString FormatSymbolRow(const PdGlobal& symbol, const SYM_RECTANGLE& rect) const
+    {
+        return BuildSymbolRowText(symbol, rect);
+    }
+    CString FormatChartRow(const CHT_ELEMENT& element, const CHT_RECTANGLE& rect) const
+    {
+        return BuildChartRowText(element, rect);
+    }
+    void TrimSymbolToRect(PdGlobal& symbol, const SYM_RECTANGLE& rect) const { BlankUnselectedColumns(symbol, rect); }
+    long PeekDataKind(int& kind) { return ProbeKind(kind); }
+    long TextToChartRows(const CHT_RECTANGLE& rect, const Pd_ID& chart) { return ParseChartRows(rect, chart); }
+    long TextToSymbolRows(const SYM_RECTANGLE& rect) { return ParseSymbolRows(rect); }
+
+    // ---- steps of copy and paste ----
+    // The private data: marker, kind, columns, and for kinds 201 and 202 the rows.
+    void WriteData(CCompMemFile& file) const;
+    // Reads private data (whole, or marker and kind only); data that cannot be read leaves
+    // nothing and answers SC_CLIP_BAD_DATA.
+    long ReadData(CCompMemFile& file, bool headerOnly);
+    // The lines of the work text: a line ends at CR LF, a lone CR or a lone LF, and a last
+    // line without an end is a line too. false when no line is left.
+    bool FirstLine(std::string& line);
+    bool NextLine(std::string& line);
+    // The cells of one line, cut at every tab (empty cells included).
+    static CClipboardRow SplitCells(const std::string& line);
 
 private:
-    void WriteData(std::vector<BYTE>& out) const;
     long ReadText(UINT format);
     long ReadPrivateFormat(bool headerOnly);
+    void ReadHeader(CCompMemFile& file, bool headerOnly, bool& bRows);
+    void ReadRows(CCompMemFile& file);
+
+    static constexpr size_t kNoLine = static_cast<size_t>(-1);
 
     CClipSymbolArray m_aSymbols;
     CClipChartArray m_aCharts;
     LONG m_nFirstColumn = 0;
     LONG m_nLastColumn = 0;
+    size_t m_nLineCursor = kNoLine;
     std::vector<BYTE> m_ClipText;
+    std::vector<BYTE> m_WorkText;
     CClipboardRowArray m_aTextRows;
     LONG m_nDataKind = CLIP_KIND_NONE;
 };
@@ -108,3 +154,13 @@ private:
 // 2 when the text is one literal (copied into the literal), else 0 with the text's characters
 // in the byte array.
 int ParseLiteralText(const CString& text, LITERAL_STRUCT& literal, CByteArray& bytes);
+
+// The program-status text of a pointer operand (an element operand with its status values):
+// an indirect operand's value, followed by " (" the address it pointed to ")" when known;
+// an address-of operand's value in hexadecimal.
+CString BuildOperandStatusText(const CBaseOperand* pOperand);
+CString BuildOperandHexStatusText(const CBaseOperand* pOperand);
+inline CString BuildAddressOfStatusText(const CBaseOperand* pOperand)
+{
+    return BuildOperandHexStatusText(pOperand);
+}

@@ -4,6 +4,7 @@
 // scanner and drives one parse per input. The records stay valid until the next input is set.
 #pragma once
 
+#include "Stashcheck/PdParseDriver.h"
 #include <win/WinTypes.h>
 
 #include <algorithm>
@@ -121,7 +122,7 @@ using PdDBBlks = std::map<DBBlockId, PdDBBlk>;
 
 class PdDBScanner;
 
-class PdDBParser final
+class PdDBParser final : public PdParseDriver
 {
 public:
     PdDBParser();
@@ -140,7 +141,7 @@ public:
     // 0 when the input was accepted (possibly after reported errors and recovery), 1 when the
     // parse was abandoned, 2 when the parser stack overflowed; PD_E_TOKEN_OVERFLOW when a
     // token reached the token buffer's capacity.
-    LONG Parse();
+    using PdParseDriver::Parse;
 
     int GetErrorCount() const;
     size_t GetLineCount();
@@ -154,5 +155,7 @@ public:
     static constexpr int StackDepth = 350;
 
 private:
-    std::unique_ptr<PdDBScanner> m_pContext;
+    int RunTables() override;
+
+    PdDBScanner* m_pContext;
 };

@@ -41,10 +41,3 @@ enum : LONG
     PD_CLR_UNDEFINED = 3,
 };
 
-// Writing and forcing a typed value first turn the text into a status record with the value
-// parsing of the editing services' clipboard, which this build does not hold: the verbs that
-// need it answer the standard "not implemented" code.
-inline long SrvNoOperandValueParser()
-{
-    return E_NOTIMPL;
-}

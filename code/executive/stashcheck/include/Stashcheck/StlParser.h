@@ -5,6 +5,7 @@
 // (StlScanner.l, StlGrammar.y). The records stay valid until the next input is set.
 #pragma once
 
+#include "Stashcheck/PdParseDriver.h"
 #include <win/WinTypes.h>
 
 #include <algorithm>
@@ -153,7 +154,7 @@ using PdBlks = std::map<StlBlockKey, PdBlk>;
 
 class PdStlScanner;
 
-class PdStlParser final
+class PdStlParser final : public PdParseDriver
 {
 public:
     PdStlParser();
@@ -200,9 +201,9 @@ public:
     static constexpr int StackDepth = 150;
 
 private:
-    LONG Run();
+    int RunTables() override;
 
-    std::unique_ptr<PdStlScanner> m_pContext;
+    PdStlScanner* m_pContext;
     StlOperandRecord m_empty;
     const StlOperandRecord* m_pOperand = nullptr;
     int m_nStatus = 3;

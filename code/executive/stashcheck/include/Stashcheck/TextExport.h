@@ -1,6 +1,8 @@
 // The statement-list text of program units as the export and the network copy write it:
-// block keywords, title, declarations, networks with their titles, comments and lines. Each
-// writer appends to the text it is given and returns a status (0 or more for success).
+// block keywords, title, declarations, networks with their titles, comments and lines; and
+// the text of data blocks as the data-block export and copy write it. Each writer appends to
+// the text it is given and returns a status (0 or more for success); the caller writes the
+// text out and reports a write that fails.
 #pragma once
 
 #include <Ifaceset/Pd_ID.h>
@@ -13,3 +15,10 @@ long ExportProgramUnit(std::string& out, const Pd_ID& unit);
 long ExportProgramUnitTitle(std::string& out, const Pd_ID& unit);
 long ExportLocalVariables(std::string& out, const Pd_ID& unit);
 long ExportNetwork(std::string& out, const Pd_ID& unit, WORD network);
+
+// One data block: its comment lines behind "//", with headers "BEGIN", then every line in
+// export form (a symbolic constant written as its value).
+long ExportDataBlock(std::string& out, const Pd_ID& block, bool bHeaders);
+// Every data block in the data-block manager's order; with headers each between
+// "DATA_BLOCK_TAB <name>" and "END_DATA_BLOCK_TAB".
+long ExportDataBlocks(std::string& out, bool bHeaders);

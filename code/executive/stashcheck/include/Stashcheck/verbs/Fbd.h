@@ -11,11 +11,11 @@ SRV_FWD(Store, long, SRV_FBD_SetStatusRegion, (HWND hView, const Pd_ID& pou, STA
 SRV_OWN(Store, long, SRV_FBD_UnforceOperand, (Pd_ID pou, WORD network, GRID_CELL_LOCATION cell),
         (pou, network, cell))
 SRV_FWD(Store, long, SRV_FBD_UnforceAll, (), (), g_StatusLoopMgr.UnforceAll())
-// Writing and forcing a typed value need the clipboard's value parsing, not in this build.
-SRV_FWD(Store, long, SRV_FBD_WriteOperand, (Pd_ID pou, WORD network, GRID_CELL_LOCATION cell, CString value),
-        (pou, network, cell, value), SrvNoOperandValueParser())
-SRV_FWD(Store, long, SRV_FBD_ForceOperand, (Pd_ID pou, WORD network, GRID_CELL_LOCATION cell, CString value),
-        (pou, network, cell, value), SrvNoOperandValueParser())
+// Writing and forcing a typed value: the clipboard's value parsing, then the status loop.
+SRV_OWN(Store, long, SRV_FBD_WriteOperand, (Pd_ID pou, WORD network, GRID_CELL_LOCATION cell, CString value),
+        (pou, network, cell, value))
+SRV_OWN(Store, long, SRV_FBD_ForceOperand, (Pd_ID pou, WORD network, GRID_CELL_LOCATION cell, CString value),
+        (pou, network, cell, value))
 SRV_FWD(Retrieve, long, SRV_FBD_ColorStatus, (), (), g_StatusLoopMgr.FBDColorStatus())
 SRV_OWN(Retrieve, long, SRV_FBD_IsStatusOn, (int& bOn), (bOn))
 // Editing of the grid.

@@ -12,11 +12,11 @@ SRV_OWN(Store, long, SRV_LAD_UnforceOperand, (Pd_ID pou, WORD network, GRID_OPER
         (pou, network, location))
 SRV_FWD(Store, long, SRV_LAD_UnforceAll, (), (), g_StatusLoopMgr.UnforceAll())
 SRV_FWD(Store, long, SRV_LAD_PauseTrigger, (int bPause), (bPause), g_StatusLoopMgr.PauseTrigger(bPause))
-// Writing and forcing a typed value need the clipboard's value parsing, not in this build.
-SRV_FWD(Store, long, SRV_LAD_WriteOperand, (Pd_ID pou, WORD network, GRID_OPERAND_LOCATION location, CString value),
-        (pou, network, location, value), SrvNoOperandValueParser())
-SRV_FWD(Store, long, SRV_LAD_ForceOperand, (Pd_ID pou, WORD network, GRID_OPERAND_LOCATION location, CString value),
-        (pou, network, location, value), SrvNoOperandValueParser())
+// Writing and forcing a typed value: the clipboard's value parsing, then the status loop.
+SRV_OWN(Store, long, SRV_LAD_WriteOperand, (Pd_ID pou, WORD network, GRID_OPERAND_LOCATION location, CString value),
+        (pou, network, location, value))
+SRV_OWN(Store, long, SRV_LAD_ForceOperand, (Pd_ID pou, WORD network, GRID_OPERAND_LOCATION location, CString value),
+        (pou, network, location, value))
 SRV_FWD(Retrieve, long, SRV_LAD_ColorStatus, (), (), g_StatusLoopMgr.LadColorStatus())
 SRV_FWD(Retrieve, long, SRV_LAD_IsTriggerPaused, (int& bPaused), (bPaused), g_StatusLoopMgr.IsTriggerPaused(bPaused))
 SRV_OWN(Retrieve, long, SRV_LAD_IsStatusOn, (int& bOn), (bOn))
