@@ -22,20 +22,19 @@ namespace PdStatusSettings
 int IntervalThreadTimeout()
 {
     CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
-    return pMachine != nullptr ? pMachine->m_Product.m_Version.m_Online.ReadIntValue("IntervalThreadTimeout", 20000)
-                               : 20000;
+    return pMachine != nullptr ? pMachine->m_Product.m_Version.m_Online.m_IntervalThreadTimeout.GetValue() : 20000;
 }
 
 int ExecutionStatus()
 {
     CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
-    return pUser != nullptr ? pUser->m_Product.ReadIntValue("ExecutionStatus", 1) : 1;
+    return pUser != nullptr ? pUser->m_Product.m_ExecutionStatus.GetValue() : 1;
 }
 
 int OutputsEnabled()
 {
     CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
-    return pMachine != nullptr && pMachine->m_Product.m_Version.m_General.ReadIntValue("EnableOutputs", 0) != 0 ? 1 : 0;
+    return pMachine != nullptr && pMachine->m_Product.m_Version.m_General.m_EnableOutputs.GetValue() != 0 ? 1 : 0;
 }
 
 } // namespace PdStatusSettings

@@ -357,6 +357,8 @@ protected:
         m_Mgr.StopAndJoinAll();
         m_Mgr.CloseUiLink();
         ZelSetWindowPoster(nullptr);
+        EnableOutputs(0);
+        ExecutionStatusSetting(1);
         DocumentTest::TearDown();
     }
     void SetRow(WORD row, const ADDRESS_STRUCT& address, STATUS_FORMAT format)
@@ -382,6 +384,20 @@ protected:
         EXPECT_EQ(charts.GetRow(m_Chart, row, status), 0);
         return status.IsReadValid() ? status.GetRead() : 0xDEADu;
     }
+    // Gives a chart row a write value as the chart view does: the value with its literal.
+    void SetRowWrite(WORD row, DWORD value)
+    {
+        PdChtObjMgr charts;
+        PdStatus status;
+        ASSERT_EQ(charts.GetRow(m_Chart, row, status), 0);
+        LITERAL_STRUCT literal;
+        literal.m_eType = LITERAL_SIGNED;
+        literal.m_eSize = status.GetOperand().m_Address.m_eSize;
+        status.SetWriteLiteral(literal);
+        status.SetWrite(value);
+        status.SetFlags(0);
+        ASSERT_EQ(charts.SetRow(m_Chart, row, status), 0);
+    }
     static PdStatus Value(const ADDRESS_STRUCT& address, DWORD write, STATUS_FORMAT format = STATUS_FORMAT_SIGNED)
     {
         PdStatus status;
@@ -397,11 +413,11 @@ protected:
     // The settings that the main frame and the user keep.
     static void EnableOutputs(int on)
     {
-        GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.WriteIntValue("EnableOutputs", on);
+        GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_EnableOutputs.SetValue(on);
     }
     static void ExecutionStatusSetting(int on)
     {
-        GetCurrentUserRegistryObject()->m_Product.WriteIntValue("ExecutionStatus", on);
+        GetCurrentUserRegistryObject()->m_Product.m_ExecutionStatus.SetValue(on);
     }
 
     zeltest::ScopedRegistry m_Registry;
@@ -569,13 +585,7 @@ TEST_F(StatusProjectTest, WritingAChartSkipsRefusedOutputsAndForcingUsesTheLastV
     SetRow(2, Addr(AREA_V, OPSIZE_WORD, 2), STATUS_FORMAT_SIGNED);
     PdChtObjMgr charts;
     for (WORD row = 0; row < 3; ++row)
-    {
-        PdStatus status;
-        ASSERT_EQ(charts.GetRow(m_Chart, row, status), 0);
-        status.SetWrite(row + 1);
-        status.SetFlags(0);
-        ASSERT_EQ(charts.SetRow(m_Chart, row, status), 0);
-    }
+        SetRowWrite(row, row + 1u);
     EXPECT_EQ(m_Mgr.Write(m_Chart), SC_SL_OUTPUTS_DISABLED);
     EXPECT_EQ(m_Plc->writes.size(), 2u) << "the other rows are written";
     PdStatus done;
@@ -616,11 +626,7 @@ TEST_F(StatusProjectTest, ChartRowsCarryTheForcedMarksOfTheController)
         EXPECT_EQ(charts.GetRow(m_Chart, row, status), 0);
         return status.GetFlags() & 0x1C;
     };
-    PdStatus row0;
-    ASSERT_EQ(charts.GetRow(m_Chart, 0, row0), 0);
-    row0.SetWrite(0x55);
-    row0.SetFlags(0);
-    ASSERT_EQ(charts.SetRow(m_Chart, 0, row0), 0);
+    SetRowWrite(0, 0x55);
 
     ASSERT_EQ(m_Mgr.ForceAddress(m_Chart, 0, FORCE_TYPE_VALUE), 0);
     ASSERT_EQ(m_Plc->forces.size(), 1u);
@@ -641,10 +647,11 @@ TEST_F(StatusProjectTest, ChartRowsCarryTheForcedMarksOfTheController)
     m_Plc->inputForceBytes = 1;
     m_Plc->inputForces.bForceLocation[3] = 1;
     m_Plc->inputForces.bForceValue[3] = 1;
+    const WORD before = charts.GetNumRows(m_Chart);
     ASSERT_EQ(m_Mgr.ReadAllForced(m_Chart), 0);
-    ASSERT_EQ(charts.GetNumRows(m_Chart), 4);
+    ASSERT_EQ(charts.GetNumRows(m_Chart), before + 1);
     int found = 0;
-    for (WORD row = 0; row < 4; ++row)
+    for (WORD row = 0; row <= before; ++row)
     {
         PdStatus status;
         ASSERT_EQ(charts.GetRow(m_Chart, row, status), 0);
@@ -659,7 +666,7 @@ TEST_F(StatusProjectTest, ChartRowsCarryTheForcedMarksOfTheController)
     EXPECT_EQ(found, 1);
     // Read again: the row is there already and is not added twice.
     ASSERT_EQ(m_Mgr.ReadAllForced(m_Chart), 0);
-    EXPECT_EQ(charts.GetNumRows(m_Chart), 4);
+    EXPECT_EQ(charts.GetNumRows(m_Chart), before + 1);
 }
 
 // Program status of a block diagram with execution status: the records the controller
