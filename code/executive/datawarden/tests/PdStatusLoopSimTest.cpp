@@ -6,6 +6,8 @@
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Sysbase/PdAddressOperand.h>
 #include <Sysbase/PdNetwork.h>
+#include <Regbroker/CRDCLg_oRegCUser.h>
+#include <Regbroker/Regbroker.h>
 #include <testing/TempDir.h>
 
 #include "CommZelFixture.h"
@@ -336,6 +338,22 @@ TEST_F(StatusSimTest, ProgramStatusStartsOnlyOnTheProgramThatWasCompiled)
     EXPECT_EQ(plc.wYear, modified.wYear) << "the controller's time comes back for the editor";
     EXPECT_EQ(m_Mgr.StatusOff(0), 0);
     EXPECT_TRUE(Eventually([&] { return !m_Mgr.HasWorker(eTHREAD_EOS_STATUS); }));
+
+    // End-of-scan status of a program compiled since its last change compares the time
+    // stamps without compiling again.
+    struct EndOfScan
+    {
+        EndOfScan() { GetCurrentUserRegistryObject()->m_Product.m_ExecutionStatus.SetValue(0); }
+        ~EndOfScan() { GetCurrentUserRegistryObject()->m_Product.m_ExecutionStatus.SetValue(1); }
+    } endOfScan;
+    ASSERT_EQ(project.StampCompile(PD_BLOCKTYPE_OB, 1), 0);
+    const int compiles = m_Compiler.m_nCompiles;
+    ASSERT_EQ(project.SetComparedTimes(toSystem(created), other), 0);
+    EXPECT_EQ(m_Mgr.LadStatusOn(kLad, Main(), rect, prj, plc, 1, 0), SC_SL_PRJ_PLC_DIFFER);
+    ASSERT_EQ(project.SetComparedTimes(toSystem(created), toSystem(modified)), 0);
+    EXPECT_EQ(m_Mgr.LadStatusOn(kLad, Main(), rect, prj, plc, 1, 0), 0);
+    EXPECT_EQ(m_Compiler.m_nCompiles, compiles);
+    EXPECT_EQ(m_Mgr.StatusOff(0), 0);
 }
 
 TEST_F(StatusSimTest, EditorStatusOfLadFbdAndStlNetworksReadsTheirOperandsAtTheEndOfTheScan)
