@@ -320,7 +320,8 @@ LONG PdStatusLoopMgr::StartStatus(const Pd_ID& pou, STAT_RECTANGLE rect, SYSTEMT
     if (!skipCompare)
     {
         int equal = 0;
-        const LONG status = m_fnCompare ? m_fnCompare(equal, prjTime, plcTime) : ComparePrjToPlc(equal, prjTime, plcTime);
+        const LONG status =
+            m_fnCompare ? m_fnCompare(equal, prjTime, plcTime) : ComparePrjToPlc(equal, prjTime, plcTime);
         if (status != 0)
             return status;
         if (!equal)

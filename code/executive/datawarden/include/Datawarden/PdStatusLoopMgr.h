@@ -21,9 +21,10 @@
 #include <thread>
 #include <vector>
 
-// The product settings of the status loop, read at every use (defaults without the trees):
-// the machine's "IntervalThreadTimeout" (ms between interval ticks, 20000) and
-// "EnableOutputs" (0), and the user's "ExecutionStatus" (1).
+// The product settings of the status loop (defaults without the trees): the machine's
+// "IntervalThreadTimeout" (ms between interval ticks, 20000; read when the manager is built)
+// and "EnableOutputs" (0; read at every refresh of the destination), and the user's
+// "ExecutionStatus" (1; read at every status on).
 namespace PdStatusSettings
 {
 int IntervalThreadTimeout();
