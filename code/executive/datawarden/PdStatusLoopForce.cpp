@@ -1,6 +1,7 @@
 // PdStatusLoopMgr: writing and forcing values in the controller, and the forced list.
 #include "Datawarden/PdStatusLoopMgr.h"
 
+#include <Datawarden/PdChtDataMgr.h>
 #include <Datawarden/PdDataMgrGlobal.h>
 #include <Datawarden/PdFbdDataMgr.h>
 #include <Datawarden/PdLadderMgr.h>
@@ -398,9 +399,8 @@ LONG PdStatusLoopMgr::UnforceOperand(const Pd_ID& pou, WORD network, GRID_CELL_L
 
 LONG PdStatusLoopMgr::ChartSetMemory(const Pd_ID& chart, int row, eSET_MEMORY_TYPES type)
 {
-    PdChtObjMgr charts;
     PdStatus value;
-    if (const LONG status = charts.GetRow(chart, static_cast<WORD>(row), value); status < 0)
+    if (const LONG status = g_ChtDataMgr.GetRow(chart, static_cast<WORD>(row), value); status < 0)
         return status;
     if (value.IsEmpty())
         return 0;
@@ -413,17 +413,10 @@ LONG PdStatusLoopMgr::ChartSetMemory(const Pd_ID& chart, int row, eSET_MEMORY_TY
     }
     else if ((value.GetFlags() & (0x01 | 0x02 | 0x40 | kFlagNewOrForced)) != 0)
         return SC_SL_ROW_BLOCKED;
-    const LONG status = SetMemory(value, type);
-    if (status < 0)
+    if (const LONG status = SetMemory(value, type); status < 0)
         return status;
     // The row's value is now in the controller: its write value is done with.
-    PdStatus stored;
-    if (charts.GetRow(chart, static_cast<WORD>(row), stored) >= 0)
-    {
-        stored.SetWriteEmpty();
-        charts.SetRow(chart, static_cast<WORD>(row), stored);
-    }
-    return status;
+    return g_ChtDataMgr.ClearWriteData(chart, static_cast<WORD>(row));
 }
 
 LONG PdStatusLoopMgr::Write(const Pd_ID& chart)
@@ -448,14 +441,16 @@ LONG PdStatusLoopMgr::ForceAddress(const Pd_ID& chart, int row, FORCE_TYPE)
 {
     if (const LONG status = SetCommRemoteAddress(true); status < 0)
         return status;
-    return ChartSetMemory(chart, row, eSET_MEMORY_FORCE);
+    if (const LONG status = ChartSetMemory(chart, row, eSET_MEMORY_FORCE); status < 0)
+        return status;
+    // Every row of the chart that shows a forced address gets its mark.
+    return g_ChtDataMgr.UpdateForced(chart, m_Forced);
 }
 
 LONG PdStatusLoopMgr::UnforceAddress(const Pd_ID& chart, int row)
 {
-    PdChtObjMgr charts;
     PdStatus value;
-    if (const LONG status = charts.GetRow(chart, static_cast<WORD>(row), value); status < 0)
+    if (const LONG status = g_ChtDataMgr.GetRow(chart, static_cast<WORD>(row), value); status < 0)
         return status;
     COperand operand = value.GetOperand();
     const CHT_FLAGS flags = value.GetFlags();
@@ -467,12 +462,17 @@ LONG PdStatusLoopMgr::UnforceAddress(const Pd_ID& chart, int row)
         operand.m_dwFlags |= 0x20;
     if (const LONG status = SetCommRemoteAddress(false); status < 0)
         return status;
-    return Unforce(operand);
+    if (const LONG status = Unforce(operand); status < 0)
+        return status;
+    return g_ChtDataMgr.UpdateForced(chart, m_Forced);
 }
 
-LONG PdStatusLoopMgr::ReadAllForced(const Pd_ID&)
+LONG PdStatusLoopMgr::ReadAllForced(const Pd_ID& chart)
 {
     if (const LONG status = SetCommRemoteAddress(false); status < 0)
         return status;
-    return ReadAllPLCForced();
+    if (const LONG status = ReadAllPLCForced(); status < 0)
+        return status;
+    // The chart marks the forced addresses it shows and gets a row for each one it lacks.
+    return g_ChtDataMgr.UpdateInsertForced(chart, m_Forced);
 }

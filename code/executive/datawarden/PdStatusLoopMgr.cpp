@@ -3,6 +3,9 @@
 #include "Datawarden/PdStatusLoopMgr.h"
 
 #include <Datawarden/PdPouDataMgr.h>
+#include <Regbroker/CRDCLg_oRegCUser.h>
+#include <Regbroker/CRDCLg_oRegLMach.h>
+#include <Regbroker/Regbroker.h>
 #include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdStatusChart.h>
 #include <Sysbase/PdTypeConvert.h>
@@ -12,6 +15,29 @@
 #include <cstring>
 
 PdStatusLoopMgr g_StatusLoopMgr;
+
+namespace PdStatusSettings
+{
+
+int IntervalThreadTimeout()
+{
+    CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
+    return pMachine != nullptr ? pMachine->m_Product.m_Version.m_Online.m_IntervalThreadTimeout.GetValue() : 20000;
+}
+
+int ExecutionStatus()
+{
+    CRDCLg_oRegCUser* pUser = GetCurrentUserRegistryObject();
+    return pUser != nullptr ? pUser->m_Product.m_ExecutionStatus.GetValue() : 1;
+}
+
+int OutputsEnabled()
+{
+    CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
+    return pMachine != nullptr && pMachine->m_Product.m_Version.m_General.m_EnableOutputs.GetValue() != 0 ? 1 : 0;
+}
+
+} // namespace PdStatusSettings
 
 namespace
 {
@@ -41,6 +67,7 @@ bool SameId(const Pd_ID& a, const Pd_ID& b)
 PdStatusLoopMgr::PdStatusLoopMgr()
 {
     m_Dest.Initialize();
+    m_nInterval.store(PdStatusSettings::IntervalThreadTimeout());
     m_AppEditor.pou.type = PD_IDTYPE_NONE;
     m_AppChart.chart.type = PD_IDTYPE_NONE;
     m_CleanPou.type = PD_IDTYPE_NONE;

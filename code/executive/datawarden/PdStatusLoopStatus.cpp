@@ -6,6 +6,7 @@
 #include <Datawarden/PdFbdDataMgr.h>
 #include <Datawarden/PdLadderMgr.h>
 #include <Datawarden/PdPouDataMgr.h>
+#include <Datawarden/PdPrjDataMgr.h>
 #include <Netcompile/Netcompile.h>
 #include <Objkeep/PdChtObjMgr.h>
 #include <Objkeep/PdPouObjMgr.h>
@@ -33,10 +34,8 @@ PdStatusChart* FindChart(const Pd_ID& id)
 
 LONG PdColorNetwork(LANGUAGE language, const Pd_ID& pou, WORD network, int exeMode, int running)
 {
-    // The block-diagram compiler does not draw back yet: its networks keep the values that
-    // were stored into their instructions, without a new picture.
     if (language == PD_LANG_FBD)
-        return 0;
+        return g_FbdCompiler.ReverseCompileNetwork(pou, network, 1, 0, 1, exeMode, running);
     if (language == PD_LANG_LAD)
         return g_LadCompiler.ReverseCompileNetwork(pou, network, 1, 0, 1, exeMode, running);
     return g_StlCompiler.ReverseCompileNetwork(pou, network, 1, exeMode, running);
@@ -282,14 +281,47 @@ LONG PdStatusLoopMgr::GetStatusLimits(int allowEOS)
     return 0;
 }
 
+LONG PdStatusLoopMgr::ComparePrjToPlc(int& equal, SYSTEMTIME& prjTime, SYSTEMTIME& plcTime)
+{
+    equal = 0;
+    BOOL bEqual = FALSE;
+    if (m_bExeMode.load())
+    {
+        // Execution status reads the controller's lines by the compiled project's numbering.
+        const LONG status = g_PrjDataMgr.ComparePrjCompToPlc(bEqual, prjTime, plcTime);
+        equal = bEqual ? 1 : 0;
+        return status;
+    }
+    int needs = 1;
+    g_PrjDataMgr.NeedsCompile(PD_BLOCKTYPE_OB, 1, needs);
+    if (needs == 0)
+    {
+        const LONG status = g_PrjDataMgr.ComparePrjCompToPlcTimeStamps(bEqual, prjTime, plcTime);
+        equal = bEqual ? 1 : 0;
+        return status;
+    }
+    // The program changed since its last compile: compile it so that the networks carry the
+    // addresses to read; the controller then holds an older program.
+    WORD errors = 0;
+    WORD size = 0;
+    if (const LONG status = g_PouDataMgr.CompilePous(errors, size, 0); status < 0)
+        return status;
+    if (errors != 0)
+        return SC_SL_COMPILE_ERRORS;
+    if (const LONG status = g_PrjDataMgr.StampCompile(PD_BLOCKTYPE_OB, 1); status < 0)
+        return status;
+    return 0;
+}
+
 LONG PdStatusLoopMgr::StartStatus(const Pd_ID& pou, STAT_RECTANGLE rect, SYSTEMTIME& prjTime, SYSTEMTIME& plcTime,
                                   int allowEOS, int skipCompare)
 {
-    m_bExeMode.store(m_nExecutionStatusSetting);
+    m_bExeMode.store(PdStatusSettings::ExecutionStatus() != 0 ? 1 : 0);
     if (!skipCompare)
     {
         int equal = 0;
-        const LONG status = m_fnCompare ? m_fnCompare(equal, prjTime, plcTime) : 0;
+        const LONG status =
+            m_fnCompare ? m_fnCompare(equal, prjTime, plcTime) : ComparePrjToPlc(equal, prjTime, plcTime);
         if (status != 0)
             return status;
         if (!equal)
@@ -318,6 +350,8 @@ LONG PdStatusLoopMgr::StartStatus(const Pd_ID& pou, STAT_RECTANGLE rect, SYSTEMT
         pLink->UnlockSemaphore(pid);
         if (hrDefine < 0)
             return hrDefine;
+        // The networks' first lines in the controller's numbering, which the window uses.
+        g_PrjDataMgr.SetExeBaseOffsets();
         bStarted = StartThread(this, eTHREAD_EXE_STATUS);
     }
     else
@@ -391,7 +425,7 @@ LONG PdStatusLoopMgr::EDTStatusOff()
     LockCurrentData();
     m_AppEditor.pou.type = PD_IDTYPE_NONE;
     UnlockCurrentData();
-    return 0;
+    return g_PrjDataMgr.ExitStatus();
 }
 
 LONG PdStatusLoopMgr::StatusOff(int view)

@@ -389,6 +389,8 @@ LONG PdStatusLoopMgr::SetCommRemoteAddress(bool bReadOpMode)
             return hr;
         m_nOpMode.store(mode);
     }
+    // The main frame's Enable Outputs command keeps its choice in the machine's settings.
+    m_bOutputsEnabled = PdStatusSettings::OutputsEnabled();
     return 0;
 }
 

@@ -6,6 +6,9 @@
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Sysbase/PdAddressOperand.h>
 #include <Sysbase/PdNetwork.h>
+#include <Regbroker/CRDCLg_oRegCUser.h>
+#include <Regbroker/Regbroker.h>
+#include <testing/TempDir.h>
 
 #include "CommZelFixture.h"
 #include "DocumentFixture.h"
@@ -164,6 +167,13 @@ protected:
         EXPECT_EQ(charts.GetRow(m_Chart, row, status), 0);
         return status.IsReadValid() ? status.GetRead() : 0xDEADu;
     }
+    CHT_FLAGS RowFlags(WORD row)
+    {
+        PdChtObjMgr charts;
+        PdStatus status;
+        EXPECT_EQ(charts.GetRow(m_Chart, row, status), 0);
+        return status.GetFlags();
+    }
     void Poke(BYTE area, DWORD offset, BYTE value)
     {
         std::lock_guard guard(*m_pLock);
@@ -173,6 +183,8 @@ protected:
         bytes[offset] = value;
     }
 
+    // The settings of the test's own (default: execution status wanted, outputs disabled).
+    zeltest::ScopedRegistry m_Registry;
     std::shared_ptr<CSimController> m_pPlc = std::make_shared<CSimController>();
     CComPtr<ICommZel> m_pComm;
     std::shared_ptr<std::mutex> m_pLock = std::make_shared<std::mutex>();
@@ -224,6 +236,8 @@ TEST_F(StatusSimTest, ChartStatusWithForcingThroughTheConnectionServer)
         m_Mgr.SetCHTViewReady(1);
         return RowValue(0) == 0x0BCDu && RowValue(1) == 0x99u;
     }));
+    EXPECT_EQ(RowFlags(1) & 0x1C, 0x04) << "the forced row shows its mark";
+    EXPECT_EQ(RowFlags(0) & 0x1C, 0) << "the written row is not forced";
 
     // The forced list is read back from the controller (without a feature record the
     // connection server reports the I/O tables only).
@@ -256,6 +270,90 @@ TEST_F(StatusSimTest, AScrollCancelsTheRunningReadAndTheNewRegionIsShown)
     }));
     EXPECT_EQ(RowValue(0), 0xDEADu) << "rows that left the region are cleaned";
     EXPECT_EQ(m_Mgr.StatusOff(3), 0);
+}
+
+// Before program status the controller's program block is compared with the project's last
+// compile, through the connection server down to the controller.
+TEST_F(StatusSimTest, ProgramStatusStartsOnlyOnTheProgramThatWasCompiled)
+{
+    struct UseComm
+    {
+        explicit UseComm(ICommZel* pComm) : m_pOld(g_pIComm) { g_pIComm = pComm; }
+        ~UseComm() { g_pIComm = m_pOld; }
+        ICommZel* m_pOld;
+    } use(m_pComm);
+    const STAT_RECTANGLE rect{0, 0, 0, 0};
+    SYSTEMTIME prj{};
+    SYSTEMTIME plc{};
+    int on = 1;
+
+    // No program in the controller: no status.
+    EXPECT_NE(m_Mgr.LadStatusOn(kLad, Main(), rect, prj, plc, 1, 0), 0);
+    m_Mgr.IsLADStatusOn(on);
+    EXPECT_EQ(on, 0);
+
+    // A program block whose header carries its time stamps (changed, then created).
+    std::vector<BYTE> block(64, 0);
+    block[5] = 8;
+    block[7] = 1;
+    const BYTE modifiedStamp[6] = {0x02, 0x00, 0x10, 0x00, 0x20, 0x10};
+    const BYTE createdStamp[6] = {0x01, 0x00, 0x00, 0x00, 0x20, 0x0F};
+    std::memcpy(block.data() + 16, modifiedStamp, 6);
+    std::memcpy(block.data() + 22, createdStamp, 6);
+    {
+        std::lock_guard guard(*m_pLock);
+        m_pPlc->PutBlock('8', 1, 'A', block);
+    }
+    PdNetworkInfo dest;
+    ASSERT_EQ(m_Prj.GetCommRemoteAddress(dest), 0);
+    dest.StampProcessId();
+    sCOMMZel_SYSTEMTIME created{};
+    sCOMMZel_SYSTEMTIME modified{};
+    ASSERT_EQ(m_pComm->GetBlockTimeStamps(dest, 8, 1, 0, &created, &modified), S_OK);
+    auto toSystem = [](const sCOMMZel_SYSTEMTIME& t) {
+        SYSTEMTIME s{};
+        s.wYear = t.wYear;
+        s.wMonth = t.wMonth;
+        s.wDayOfWeek = t.wDayOfWeek;
+        s.wDay = t.wDay;
+        s.wHour = t.wHour;
+        s.wMinute = t.wMinute;
+        s.wSecond = t.wSecond;
+        s.wMilliseconds = t.wMilliseconds;
+        return s;
+    };
+    PdPrjObjMgr project;
+    SYSTEMTIME other = toSystem(modified);
+    other.wSecond = static_cast<WORD>((other.wSecond + 1) % 60);
+    ASSERT_EQ(project.SetComparedTimes(toSystem(created), other), 0);
+    EXPECT_EQ(m_Mgr.LadStatusOn(kLad, Main(), rect, prj, plc, 1, 0), SC_SL_PRJ_PLC_DIFFER);
+    EXPECT_FALSE(m_Mgr.HasWorker(eTHREAD_EOS_STATUS));
+    m_Mgr.IsLADStatusOn(on);
+    EXPECT_EQ(on, 0);
+
+    ASSERT_EQ(project.SetComparedTimes(toSystem(created), toSystem(modified)), 0);
+    ASSERT_EQ(m_Mgr.LadStatusOn(kLad, Main(), rect, prj, plc, 1, 0), 0);
+    m_Mgr.IsLADStatusOn(on);
+    EXPECT_EQ(on, 1);
+    EXPECT_EQ(plc.wYear, modified.wYear) << "the controller's time comes back for the editor";
+    EXPECT_EQ(m_Mgr.StatusOff(0), 0);
+    EXPECT_TRUE(Eventually([&] { return !m_Mgr.HasWorker(eTHREAD_EOS_STATUS); }));
+
+    // End-of-scan status of a program compiled since its last change compares the time
+    // stamps without compiling again.
+    struct EndOfScan
+    {
+        EndOfScan() { GetCurrentUserRegistryObject()->m_Product.m_ExecutionStatus.SetValue(0); }
+        ~EndOfScan() { GetCurrentUserRegistryObject()->m_Product.m_ExecutionStatus.SetValue(1); }
+    } endOfScan;
+    ASSERT_EQ(project.StampCompile(PD_BLOCKTYPE_OB, 1), 0);
+    const int compiles = m_Compiler.m_nCompiles;
+    ASSERT_EQ(project.SetComparedTimes(toSystem(created), other), 0);
+    EXPECT_EQ(m_Mgr.LadStatusOn(kLad, Main(), rect, prj, plc, 1, 0), SC_SL_PRJ_PLC_DIFFER);
+    ASSERT_EQ(project.SetComparedTimes(toSystem(created), toSystem(modified)), 0);
+    EXPECT_EQ(m_Mgr.LadStatusOn(kLad, Main(), rect, prj, plc, 1, 0), 0);
+    EXPECT_EQ(m_Compiler.m_nCompiles, compiles);
+    EXPECT_EQ(m_Mgr.StatusOff(0), 0);
 }
 
 TEST_F(StatusSimTest, EditorStatusOfLadFbdAndStlNetworksReadsTheirOperandsAtTheEndOfTheScan)

@@ -2,7 +2,16 @@
 // cancelling, the start/stop protocol of the worker threads, chart and editor status with the
 // refresh protocol, and writing and forcing.
 #include <Datawarden/PdStatusLoopMgr.h>
+#include <Datawarden/PdPouDataMgr.h>
+#include <Datawarden/PdPrjDataMgr.h>
 #include <Objkeep/PdChtObjMgr.h>
+#include <Objkeep/PdFbdObjMgr.h>
+#include <Objkeep/PdPouObjMgr.h>
+#include <Regbroker/CRDCLg_oRegCUser.h>
+#include <Regbroker/CRDCLg_oRegLMach.h>
+#include <Regbroker/Regbroker.h>
+#include <Sysbase/PdCellElementMap.h>
+#include <testing/TempDir.h>
 #include <Sysbase/PdAddressOperand.h>
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdNetwork.h>
@@ -348,6 +357,8 @@ protected:
         m_Mgr.StopAndJoinAll();
         m_Mgr.CloseUiLink();
         ZelSetWindowPoster(nullptr);
+        EnableOutputs(0);
+        ExecutionStatusSetting(1);
         DocumentTest::TearDown();
     }
     void SetRow(WORD row, const ADDRESS_STRUCT& address, STATUS_FORMAT format)
@@ -373,6 +384,20 @@ protected:
         EXPECT_EQ(charts.GetRow(m_Chart, row, status), 0);
         return status.IsReadValid() ? status.GetRead() : 0xDEADu;
     }
+    // Gives a chart row a write value as the chart view does: the value with its literal.
+    void SetRowWrite(WORD row, DWORD value)
+    {
+        PdChtObjMgr charts;
+        PdStatus status;
+        ASSERT_EQ(charts.GetRow(m_Chart, row, status), 0);
+        LITERAL_STRUCT literal;
+        literal.m_eType = LITERAL_SIGNED;
+        literal.m_eSize = status.GetOperand().m_Address.m_eSize;
+        status.SetWriteLiteral(literal);
+        status.SetWrite(value);
+        status.SetFlags(0);
+        ASSERT_EQ(charts.SetRow(m_Chart, row, status), 0);
+    }
     static PdStatus Value(const ADDRESS_STRUCT& address, DWORD write, STATUS_FORMAT format = STATUS_FORMAT_SIGNED)
     {
         PdStatus status;
@@ -385,6 +410,17 @@ protected:
         return status;
     }
 
+    // The settings that the main frame and the user keep.
+    static void EnableOutputs(int on)
+    {
+        GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_EnableOutputs.SetValue(on);
+    }
+    static void ExecutionStatusSetting(int on)
+    {
+        GetCurrentUserRegistryObject()->m_Product.m_ExecutionStatus.SetValue(on);
+    }
+
+    zeltest::ScopedRegistry m_Registry;
     ScopedController m_Plc;
     FakePoster m_Poster;
     TestLoopMgr m_Mgr;
@@ -476,11 +512,11 @@ TEST_F(StatusProjectTest, WritingOutputsFollowsTheModeAndTheOutputsSetting)
     PdStatus value = Value(q00, 1, STATUS_FORMAT_BIT);
 
     m_Plc->opMode = eCOMMZel_OPMODE_STOP;
-    m_Mgr.SetOutputsEnabled(0);
+    EnableOutputs(0);
     EXPECT_EQ(m_Mgr.Write(value), SC_SL_OUTPUTS_DISABLED);
     EXPECT_TRUE(m_Plc->writes.empty() && m_Plc->debugWrites.empty());
 
-    m_Mgr.SetOutputsEnabled(1);
+    EnableOutputs(1);
     EXPECT_EQ(m_Mgr.Write(value), 0);
     EXPECT_EQ(m_Plc->debugWrites.size(), 1u) << "STOP with outputs enabled: the debug write";
 
@@ -543,19 +579,13 @@ TEST_F(StatusProjectTest, ForcingKeepsTheForcedListAndItsLimit)
 TEST_F(StatusProjectTest, WritingAChartSkipsRefusedOutputsAndForcingUsesTheLastValue)
 {
     m_Plc->opMode = eCOMMZel_OPMODE_STOP;
-    m_Mgr.SetOutputsEnabled(0);
+    EnableOutputs(0);
     SetRow(0, Addr(AREA_V, OPSIZE_WORD, 0), STATUS_FORMAT_SIGNED);
     SetRow(1, Addr(AREA_Q, OPSIZE_BIT, 0), STATUS_FORMAT_BIT);
     SetRow(2, Addr(AREA_V, OPSIZE_WORD, 2), STATUS_FORMAT_SIGNED);
     PdChtObjMgr charts;
     for (WORD row = 0; row < 3; ++row)
-    {
-        PdStatus status;
-        ASSERT_EQ(charts.GetRow(m_Chart, row, status), 0);
-        status.SetWrite(row + 1);
-        status.SetFlags(0);
-        ASSERT_EQ(charts.SetRow(m_Chart, row, status), 0);
-    }
+        SetRowWrite(row, row + 1u);
     EXPECT_EQ(m_Mgr.Write(m_Chart), SC_SL_OUTPUTS_DISABLED);
     EXPECT_EQ(m_Plc->writes.size(), 2u) << "the other rows are written";
     PdStatus done;
@@ -580,6 +610,139 @@ TEST_F(StatusProjectTest, TheForcedListIsReadBackFromTheController)
     PdStatus* pForced = nullptr;
     ASSERT_TRUE(m_Mgr.GetForcedList().Lookup(Addr(AREA_I, OPSIZE_BIT, 3), pForced));
     EXPECT_EQ(pForced->GetFlags() & 0x24, 0x24);
+}
+
+// The chart marks the rows whose address the controller has forced: a force and an unforce
+// of a row update the marks, and reading the forced list adds rows for what the chart lacks.
+TEST_F(StatusProjectTest, ChartRowsCarryTheForcedMarksOfTheController)
+{
+    m_Plc->opMode = eCOMMZel_OPMODE_RUN;
+    SetRow(0, Addr(AREA_V, OPSIZE_WORD, 100), STATUS_FORMAT_SIGNED);
+    SetRow(1, Addr(AREA_V, OPSIZE_WORD, 200), STATUS_FORMAT_SIGNED);
+    SetRow(2, Addr(AREA_V, OPSIZE_WORD, 100), STATUS_FORMAT_SIGNED);
+    PdChtObjMgr charts;
+    auto marks = [&](WORD row) {
+        PdStatus status;
+        EXPECT_EQ(charts.GetRow(m_Chart, row, status), 0);
+        return status.GetFlags() & 0x1C;
+    };
+    SetRowWrite(0, 0x55);
+
+    ASSERT_EQ(m_Mgr.ForceAddress(m_Chart, 0, FORCE_TYPE_VALUE), 0);
+    ASSERT_EQ(m_Plc->forces.size(), 1u);
+    EXPECT_EQ(marks(0), 0x04);
+    EXPECT_EQ(marks(2), 0x04) << "another row of the same address is marked too";
+    EXPECT_EQ(marks(1), 0);
+    PdStatus forced;
+    ASSERT_EQ(charts.GetRow(m_Chart, 0, forced), 0);
+    EXPECT_TRUE(forced.IsWriteEmpty()) << "the forced value is no longer to be written";
+
+    ASSERT_EQ(m_Mgr.UnforceAddress(m_Chart, 2), 0);
+    EXPECT_EQ(m_Plc->unforces.size(), 1u);
+    EXPECT_EQ(marks(0), 0);
+    EXPECT_EQ(marks(2), 0);
+    EXPECT_EQ(m_Mgr.GetForcedNonIOCount(), 0);
+
+    // The controller has I0.3 forced: the chart gets a row for it, marked forced.
+    m_Plc->inputForceBytes = 1;
+    m_Plc->inputForces.bForceLocation[3] = 1;
+    m_Plc->inputForces.bForceValue[3] = 1;
+    const WORD before = charts.GetNumRows(m_Chart);
+    ASSERT_EQ(m_Mgr.ReadAllForced(m_Chart), 0);
+    ASSERT_EQ(charts.GetNumRows(m_Chart), before + 1);
+    int found = 0;
+    for (WORD row = 0; row <= before; ++row)
+    {
+        PdStatus status;
+        ASSERT_EQ(charts.GetRow(m_Chart, row, status), 0);
+        if (status.GetOperand().m_Address == Addr(AREA_I, OPSIZE_BIT, 3))
+        {
+            ++found;
+            EXPECT_EQ(status.GetFlags() & 0x1C, 0x04);
+        }
+        else
+            EXPECT_EQ(status.GetFlags() & 0x1C, 0) << row;
+    }
+    EXPECT_EQ(found, 1);
+    // Read again: the row is there already and is not added twice.
+    ASSERT_EQ(m_Mgr.ReadAllForced(m_Chart), 0);
+    EXPECT_EQ(charts.GetNumRows(m_Chart), before + 1);
+}
+
+// Program status of a block diagram with execution status: the records the controller
+// gathered for the network's instructions colour its picture, and the AND box passes power
+// only when both its inputs conduct.
+TEST_F(StatusProjectTest, ProgramStatusColoursTheBoxesOfABlockDiagram)
+{
+    const HWND kFbd = reinterpret_cast<HWND>(0x500);
+    ASSERT_EQ(g_PrjDataMgr.SetLang(PD_LANG_FBD), 0);
+    PdPouObjMgr pous(FALSE);
+    ASSERT_EQ(pous.SetLanguage(Main(), 0, PD_LANG_FBD), 0);
+    PdNetwork* pNetwork = nullptr;
+    ASSERT_EQ(g_PouDataMgr.GetNetwork(Main(), 0, pNetwork), 0);
+    // LD I0.0, A I0.1, = Q0.0
+    const std::pair<WORD, ADDRESS_STRUCT> lines[] = {
+        {510, Addr(AREA_I, OPSIZE_BIT, 0)}, {514, Addr(AREA_I, OPSIZE_BIT, 1)}, {532, Addr(AREA_Q, OPSIZE_BIT, 0)}};
+    for (const auto& [id, address] : lines)
+    {
+        PdInstruction instruction(g_pProject, true);
+        instruction.SetID(id);
+        PdAddressOperand operand(address);
+        instruction.AddOperand(&operand);
+        pNetwork->GetCompInsts().Add(instruction);
+    }
+    m_Plc->features.bExecutionStatus = TRUE;
+    m_Plc->features.nTotalStatusLines = 100;
+    m_Plc->features.nTotalStatusBufferSize = 1000;
+
+    struct Case
+    {
+        const char* name;
+        bool first;
+        bool second;
+    };
+    const Case cases[] = {{"both inputs conduct", true, true}, {"the second does not", true, false}};
+    int refreshes = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // One record per instruction: its length, then the status bits (valid, ENO, top of
+        // the stack) and a byte of flags.
+        auto record = [](bool power) {
+            return std::vector<BYTE>{2, static_cast<BYTE>(0x80 | (power ? 0x41 : 0)), 0};
+        };
+        {
+            std::lock_guard guard(m_Plc->lock);
+            m_Plc->exeData.clear();
+            for (bool power : {c.first, c.second, c.first && c.second})
+            {
+                const std::vector<BYTE> r = record(power);
+                m_Plc->exeData.insert(m_Plc->exeData.end(), r.begin(), r.end());
+            }
+        }
+        SYSTEMTIME prj{};
+        SYSTEMTIME plc{};
+        ASSERT_EQ(m_Mgr.FbdStatusOn(kFbd, Main(), STAT_RECTANGLE{0, 0, 0, 0}, prj, plc, 0, 1), 0);
+        ASSERT_TRUE(m_Poster.WaitFor(kFbd, WM_STATUS_REFRESH, ++refreshes));
+        ASSERT_EQ(m_Mgr.FBDColorStatus(), 0);
+
+        PdFbdObjMgr fbd;
+        PdCellElementMap* pMap = nullptr;
+        ASSERT_EQ(fbd.GetNetwork(Main(), 0, pMap), 0);
+        ASSERT_NE(pMap, nullptr);
+        int boxCells = 0;
+        pMap->ForEachCell([&](const PdCellElement& cell) {
+            const GRID_MATRIX_ELEMENT e = cell.GetMatrixElement();
+            EXPECT_NE(e.aStatus[0] & 2, 0) << "every cell of the picture was coloured";
+            if (e.wInstId != 50)
+                return;
+            ++boxCells;
+            EXPECT_EQ((e.aStatus[3] & 4) != 0, c.first && c.second) << cell.Row();
+        });
+        EXPECT_EQ(boxCells, 2) << "the AND box with its two inputs";
+        EXPECT_EQ(m_Mgr.StatusOff(1), 0);
+        ASSERT_TRUE(Eventually([&] { return !m_Mgr.HasWorker(eTHREAD_EXE_STATUS); }));
+    }
 }
 
 // Editor status: the networks carry compiled instructions that a scripted signature server
@@ -665,6 +828,59 @@ TEST_F(EditorStatusTest, EndOfScanStatusReadsTheVisibleNetworksAndColoursAfterTh
     EXPECT_EQ(m_Mgr.StatusOff(7), 0);
 }
 
+// End-of-scan status of a program changed since its last compile: the program is compiled
+// first; the controller then holds another program, so status starts only when the user
+// skips the comparison. Nothing of the controller is touched before that.
+TEST_F(EditorStatusTest, EndOfScanStatusCompilesAChangedProgramBeforeItCompares)
+{
+    m_Plc->features.bExecutionStatus = FALSE;
+    ExecutionStatusSetting(0);
+    struct Case
+    {
+        const char* name;
+        WORD errors;
+        LONG failure;
+        LONG expected;
+    };
+    const Case cases[] = {
+        {"the compile fails", 0, E_FAIL, E_FAIL},
+        {"the compile finds errors", 2, 0, SC_SL_COMPILE_ERRORS},
+        {"the compile succeeds", 0, 0, SC_SL_PRJ_PLC_DIFFER},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SYSTEMTIME modified{};
+        modified.wYear = 2026;
+        modified.wMonth = 3;
+        modified.wDay = 4;
+        g_pProject->SetTimeModified(modified, TRUE);
+        int needs = 0;
+        ASSERT_EQ(g_PrjDataMgr.NeedsCompile(PD_BLOCKTYPE_OB, 1, needs), 0);
+        ASSERT_EQ(needs, 1);
+        m_Compiler.m_nErrors = c.errors;
+        m_Compiler.m_nFailure = c.failure;
+        const int compiles = m_Compiler.m_nCompiles;
+        SYSTEMTIME prj{};
+        SYSTEMTIME plc{};
+        EXPECT_EQ(m_Mgr.LadStatusOn(kLad, Main(), STAT_RECTANGLE{0, 0, 1, 0}, prj, plc, 1, 0), c.expected);
+        EXPECT_GT(m_Compiler.m_nCompiles, compiles);
+        int on = 1;
+        m_Mgr.IsLADStatusOn(on);
+        EXPECT_EQ(on, 0);
+        EXPECT_FALSE(m_Mgr.HasWorker(eTHREAD_EOS_STATUS));
+        EXPECT_EQ(m_Plc->opens.load(), 0) << "no connection before the comparison has passed";
+        ASSERT_EQ(g_PrjDataMgr.NeedsCompile(PD_BLOCKTYPE_OB, 1, needs), 0);
+        EXPECT_EQ(needs, c.expected == SC_SL_PRJ_PLC_DIFFER ? 0 : 1) << "only a clean compile is stamped";
+    }
+    m_Compiler.m_nErrors = 0;
+    m_Compiler.m_nFailure = 0;
+    SYSTEMTIME prj{};
+    SYSTEMTIME plc{};
+    ASSERT_EQ(m_Mgr.LadStatusOn(kLad, Main(), STAT_RECTANGLE{0, 0, 1, 0}, prj, plc, 1, 1), 0);
+    EXPECT_EQ(m_Mgr.StatusOff(0), 0);
+}
+
 TEST_F(EditorStatusTest, AChartIsBuiltFromTheAddressesOfNetworksInAddressOrder)
 {
     Pd_ID chart;
@@ -690,8 +906,14 @@ TEST_F(EditorStatusTest, ExecutionStatusDefinesTheWindowAndMapsTheStatusWord)
     m_Plc->features.nTotalStatusBufferSize = 1000;
     SYSTEMTIME prj{};
     SYSTEMTIME plc{};
-    EXPECT_EQ(m_Mgr.LadStatusOn(kLad, Main(), STAT_RECTANGLE{0, 0, 1, 0}, prj, plc, 0, 0), SC_SL_PRJ_PLC_DIFFER)
-        << "without a comparison the project counts as different";
+    // A controller that holds another program: nothing is defined and no thread starts.
+    m_Mgr.SetComparer([](int& equal, SYSTEMTIME&, SYSTEMTIME&) {
+        equal = 0;
+        return LONG{0};
+    });
+    EXPECT_EQ(m_Mgr.LadStatusOn(kLad, Main(), STAT_RECTANGLE{0, 0, 1, 0}, prj, plc, 0, 0), SC_SL_PRJ_PLC_DIFFER);
+    EXPECT_TRUE(m_Plc->definitions.empty());
+    EXPECT_FALSE(m_Mgr.HasWorker(eTHREAD_EXE_STATUS));
     ASSERT_EQ(m_Mgr.LadStatusOn(kLad, Main(), STAT_RECTANGLE{0, 0, 1, 0}, prj, plc, 0, 1), 0);
     int on = 0;
     m_Mgr.IsEXEStatusOn(on);

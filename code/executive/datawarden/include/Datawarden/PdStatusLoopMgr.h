@@ -21,6 +21,17 @@
 #include <thread>
 #include <vector>
 
+// The product settings of the status loop (defaults without the trees): the machine's
+// "IntervalThreadTimeout" (ms between interval ticks, 20000; read when the manager is built)
+// and "EnableOutputs" (0; read at every refresh of the destination), and the user's
+// "ExecutionStatus" (1; read at every status on).
+namespace PdStatusSettings
+{
+int IntervalThreadTimeout();
+int ExecutionStatus();
+int OutputsEnabled();
+} // namespace PdStatusSettings
+
 // The messages of the status loop (lParam 0 in all three).
 inline constexpr UINT WM_STATUS_REFRESH = 0xA009;  // to the view: new data for its region
 inline constexpr UINT WM_STATUS_ERROR = 0xA00A;    // to the main window: wParam the status code
@@ -280,13 +291,13 @@ public:
     LONG PauseTrigger(int paused);
     LONG IsTriggerPaused(int& paused) const { paused = m_bTriggerPaused.load(); return 0; }
 
-    // Compares the compiled project with the controller (equal, project and controller
-    // time). The program installs the project comparison; without one the project counts
-    // as different, so that status starts only after the user has confirmed.
+    // Compares the project with the controller before status on (equal, project and
+    // controller time). Without an installed comparison the project data manager compares
+    // (ComparePrjToPlc).
     using CompareFn = std::function<LONG(int& equal, SYSTEMTIME& prjTime, SYSTEMTIME& plcTime)>;
     void SetComparer(CompareFn compare) { m_fnCompare = std::move(compare); }
     // Rebuilds a network's picture with its status (language, unit, network, execution
-    // mode, controller running). Installed by default with Netcompile's LAD and STL
+    // mode, controller running). Installed by default with Netcompile's LAD, FBD and STL
     // compilers.
     using ColorFn = std::function<LONG(LANGUAGE, const Pd_ID&, WORD, int, int)>;
     void SetColorer(ColorFn color) { m_fnColor = std::move(color); }
@@ -295,9 +306,6 @@ public:
     IPdOnlineLink* UiLink(LONG& status);
     void CloseUiLink();
     const PdNetworkInfo& GetDestination() const { return m_Dest; }
-    void SetOutputsEnabled(int enabled) { m_bOutputsEnabled = enabled; }
-    // The user's "ExecutionStatus" choice (default 1), read at every status on.
-    void SetExecutionStatusSetting(int on) { m_nExecutionStatusSetting = on ? 1 : 0; }
 
 private:
     void RunIntervalThread(std::stop_token stop);
@@ -346,6 +354,10 @@ private:
     void SetRequestKeys();
     LONG StartStatus(const Pd_ID& pou, STAT_RECTANGLE rect, SYSTEMTIME& prjTime, SYSTEMTIME& plcTime,
                      int allowEOS, int skipCompare);
+    // Execution status: the controller's program against the project's last compile. End
+    // of scan: the time stamps, or, when the program changed since its last compile, a
+    // compile of all units (the project then differs from the controller).
+    LONG ComparePrjToPlc(int& equal, SYSTEMTIME& prjTime, SYSTEMTIME& plcTime);
     LONG GetStatusLimits(int allowEOS);
     LONG EDTStatusOff();
     LONG ColorStatus();
@@ -377,7 +389,6 @@ private:
     int m_bSTLSupported = 0;
     std::atomic<int> m_bTriggerPaused{0};
     std::atomic<int> m_bChartPaused{0};
-    int m_nExecutionStatusSetting = 1;
     LONG m_nTotalLines = 0;
     LONG m_nTotalBuffer = 0;
     std::atomic<int> m_nInterval{20000};
