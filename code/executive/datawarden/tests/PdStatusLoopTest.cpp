@@ -733,11 +733,11 @@ TEST_F(StatusProjectTest, ProgramStatusColoursTheBoxesOfABlockDiagram)
         int boxCells = 0;
         pMap->ForEachCell([&](const PdCellElement& cell) {
             const GRID_MATRIX_ELEMENT e = cell.GetMatrixElement();
-            EXPECT_NE(e.aStatus[0] & 2, 0) << "every cell of the picture was coloured";
-            if (e.wInstId != 50)
+            EXPECT_NE(e.Status(0) & 2, 0) << "every cell of the picture was coloured";
+            if (e.instId != 50)
                 return;
             ++boxCells;
-            EXPECT_EQ((e.aStatus[3] & 4) != 0, c.first && c.second) << cell.Row();
+            EXPECT_EQ((e.Status(3) & 4) != 0, c.first && c.second) << cell.Row();
         });
         EXPECT_EQ(boxCells, 2) << "the AND box with its two inputs";
         EXPECT_EQ(m_Mgr.StatusOff(1), 0);
