@@ -43,12 +43,13 @@ function(zel_add_library name kind)
     install(TARGETS ${name} LIBRARY DESTINATION bin ARCHIVE DESTINATION lib)
 endfunction()
 
-# zel_add_test(Name SOURCES ... DEPENDS ... [LABELS ...])
-# One GoogleTest executable per library; each case becomes a CTest test.
+# zel_add_test(Name SOURCES ... DEPENDS ... [LABELS ...] [RUN_SERIAL])
+# One GoogleTest executable per library; each case becomes a CTest test. RUN_SERIAL runs
+# the cases alone: for tests that start processes of their own and wait for them to end.
 # Every test runs with the registry moved to a folder of the build tree, so
 # that no test ever touches the user's real settings.
 function(zel_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "RUN_SERIAL" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} ZelTesting GTest::gtest GTest::gmock)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
@@ -63,7 +64,13 @@ function(zel_add_test name)
         CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env}")
     set(props "")
     if(ARG_LABELS)
-        set(props PROPERTIES LABELS "${ARG_LABELS}")
+        list(APPEND props LABELS "${ARG_LABELS}")
+    endif()
+    if(ARG_RUN_SERIAL)
+        list(APPEND props RUN_SERIAL TRUE)
+    endif()
+    if(props)
+        list(PREPEND props PROPERTIES)
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST

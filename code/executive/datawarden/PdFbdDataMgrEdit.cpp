@@ -16,12 +16,8 @@ inline constexpr STATUSCODE SC_FBD_WIRE_COLUMN0 = ZelResult(0xA00001F4);
 inline constexpr STATUSCODE SC_FBD_WIRE_LAST_COLUMN = ZelResult(0xA00001F5);
 inline constexpr STATUSCODE SC_FBD_WIRE_BLOCKED = ZelResult(0xA00001F6);
 inline constexpr STATUSCODE SC_FBD_WIRE_IMMEDIATE = ZelResult(0xA00001F8);
-inline constexpr STATUSCODE SC_FBD_MOST_INPUTS = ZelResult(0xA00001FC);
-inline constexpr STATUSCODE SC_FBD_FEWEST_INPUTS = ZelResult(0xA00001FD);
 inline constexpr STATUSCODE SC_FBD_INPUT_NEEDS_SIGNAL = ZelResult(0xA00001FE);
-inline constexpr STATUSCODE SC_FBD_ROWS_CUT = ZelResult(0xA00001FF);
 inline constexpr STATUSCODE SC_FBD_BOX_ROW0 = ZelResult(0xA0000206);
-inline constexpr STATUSCODE SC_FBD_NO_ROOM_FOR_INPUT = ZelResult(0xA0000278);
 inline constexpr STATUSCODE SC_FBD_RANGE = ZelResult(0xE0000AF5);
 } // namespace
 

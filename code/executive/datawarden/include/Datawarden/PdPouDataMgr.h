@@ -186,7 +186,6 @@ private:
     PdPouObjMgr m_Pou{TRUE};
     PdPrjObjMgr m_Prj;
     bool m_bStatus = false;
-    bool m_bSpare = false;
 };
 
 extern PdPouDataMgr g_PouDataMgr;
