@@ -16,6 +16,15 @@ CCommZel::ProtocolServerFactory& Factory()
     return factory;
 }
 
+std::mutex g_intervalsLock;
+CProcessWatcher::Intervals g_intervals;
+
+CProcessWatcher::Intervals WatchIntervals()
+{
+    std::lock_guard<std::mutex> hold(g_intervalsLock);
+    return g_intervals;
+}
+
 } // namespace
 
 // Receives the protocol server's events for the server object without holding it: the
@@ -49,6 +58,12 @@ private:
     CCommZel* m_owner;
 };
 
+void CCommZel::SetProcessWatchIntervals(CProcessWatcher::Intervals intervals)
+{
+    std::lock_guard<std::mutex> hold(g_intervalsLock);
+    g_intervals = intervals;
+}
+
 void CCommZel::SetProtocolServerFactory(ProtocolServerFactory factory)
 {
     Factory() = std::move(factory);
@@ -58,6 +73,19 @@ CCommZel::CCommZel() = default;
 
 CCommZel::~CCommZel()
 {
+    // The debounce worker's reference is gone by now (or this runs on the worker, in its
+    // last release); it must not take one again.
+    if (m_pDebounce != nullptr)
+    {
+        m_pDebounce->SetOwnerReleased();
+        m_pDebounce->Stop();
+        m_pDebounce.reset();
+    }
+    if (m_pWatcher != nullptr)
+    {
+        m_pWatcher->Stop();
+        m_pWatcher.reset();
+    }
     if (m_l7 != nullptr)
     {
         m_l7->CloseAllDevices();
@@ -97,8 +125,14 @@ HRESULT CCommZel::FinalConstruct()
     if (SUCCEEDED(m_l7->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container))) &&
         SUCCEEDED(container->FindConnectionPoint(INotifyZel::iid, &point)))
         point->Advise(m_relay->GetUnknown(), &m_dwRelayCookie);
-    // Without any language texts the server still works; its error texts are the stand-in.
-    LoadLanguages();
+    // From here on a failure is only recorded: the server works without the modem side and
+    // without language texts (its error texts are then the stand-in), but its modem methods
+    // answer with the failure.
+    CComPtr<ICommZelL7Modem> modem;
+    m_hrConstruct = m_l7->QueryInterface(ICommZelL7Modem::iid, reinterpret_cast<void**>(&modem));
+    const HRESULT languages = LoadLanguages();
+    if (SUCCEEDED(m_hrConstruct))
+        m_hrConstruct = languages;
     return S_OK;
 }
 
@@ -106,20 +140,56 @@ HRESULT CCommZel::FinalConstruct()
 
 HRESULT CCommZel::EnterCall(bool singleAccess)
 {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
-    ++m_nNesting;
-    // Some requests need the access point to themselves: no second client process.
-    if (singleAccess && m_clients.size() >= 2)
-        return eCOMMZel_ERROR_SINGLE_ACCESS_VIOLATION;
-    return S_OK;
+    HRESULT hr = S_OK;
+    int outer = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        outer = m_nNesting++;
+        // Some requests need the access point to themselves: no second client process.
+        if (singleAccess && m_clients.size() >= 2)
+            hr = eCOMMZel_ERROR_SINGLE_ACCESS_VIOLATION;
+    }
+    // The countdown waits while calls are inside; the debounce worker is woken outside the
+    // lock, which its ending takes.
+    if (m_pDebounce != nullptr)
+    {
+        if (outer == 0)
+        {
+            m_lSavedTimeout = m_pDebounce->Timeout();
+            if (SUCCEEDED(hr))
+            {
+                m_pDebounce->SetTimeout(-1);
+                m_pDebounce->Trigger();
+            }
+        }
+        m_pDebounce->Trigger();
+    }
+    return hr;
 }
 
 HRESULT CCommZel::LeaveCall(HRESULT status)
 {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
-    if (m_nNesting > 0)
-        --m_nNesting;
+    int left = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        if (m_nNesting > 0)
+            --m_nNesting;
+        left = m_nNesting;
+    }
+    if (m_pDebounce != nullptr && left == 0)
+    {
+        m_pDebounce->SetTimeout(m_lSavedTimeout);
+        m_pDebounce->Trigger();
+        m_pDebounce->Trigger();
+        m_lSavedTimeout = 0;
+    }
     return status;
+}
+
+bool CCommZel::ClosePending() const
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return m_bClosePending;
 }
 
 bool CCommZel::SameDestination(const sCOMMZel_NETWORK_INFO& a, const sCOMMZel_NETWORK_INFO& b)
@@ -673,23 +743,29 @@ HRESULT CCommZel::CloseAllDevices(LONG pid)
     try
     {
         if (pid == -1)
+        {
+            if (ModemConnected())
+                EndModemConnection();
             return m_l7->CloseAllDevices();
+        }
         bool closeNow = false;
+        bool drop = false;
         {
             std::lock_guard<std::recursive_mutex> hold(m_lock);
             closeNow = m_bClosePending;
             const bool listed = std::find(m_clients.begin(), m_clients.end(), pid) != m_clients.end();
-            if (listed || m_bClosePending)
+            if ((listed || m_bClosePending) && pid > 0)
             {
-                if (pid > 0)
-                {
-                    closeNow = closeNow || m_clients.size() < 2;
-                    DelProcessID(pid);
-                }
+                closeNow = closeNow || m_clients.size() < 2;
+                drop = true;
             }
         }
+        if (drop)
+            DelProcessID(pid);
         if (!closeNow)
             return S_OK;
+        if (ModemConnected())
+            EndModemConnection();
         const HRESULT hr = m_l7->CloseAllDevices();
         std::lock_guard<std::recursive_mutex> hold(m_lock);
         m_bClosePending = false;
@@ -768,26 +844,67 @@ HRESULT CCommZel::GetAbortHandle(LONG pid, LONG_PTR* plAbortHandle)
 
 HRESULT CCommZel::AddProcessID(LONG pid)
 {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
-    if (std::find(m_clients.begin(), m_clients.end(), pid) == m_clients.end())
-        m_clients.push_back(pid);
-    return S_OK;
+    return Frame(
+        [&]
+        {
+            std::lock_guard<std::recursive_mutex> hold(m_lock);
+            if (m_pWatcher == nullptr)
+                m_pWatcher = std::make_unique<CProcessWatcher>(m_dwHostThreadId, &m_clients, &m_lock, m_hIdleEvent,
+                                                               WatchIntervals());
+            // A watch that ended on an empty list watches again for the new client.
+            m_pWatcher->Start();
+            if (pid != 0 && std::find(m_clients.begin(), m_clients.end(), pid) == m_clients.end())
+                m_clients.push_back(pid);
+            return S_OK;
+        });
 }
 
 HRESULT CCommZel::DelProcessID(LONG pid)
 {
+    return Frame(
+        [&]() -> HRESULT
+        {
+            if (pid == 0)
+                return S_OK;
+            const HRESULT hr = m_l7->DelProcessID(pid);
+            std::lock_guard<std::recursive_mutex> hold(m_lock);
+            auto it = std::find(m_clients.begin(), m_clients.end(), pid);
+            if (it != m_clients.end())
+                m_clients.erase(it);
+            // What a process held goes with it, so a client that ended in the middle of its
+            // work does not keep the controller from the others.
+            m_semaphores.erase(std::remove_if(m_semaphores.begin(), m_semaphores.end(),
+                                              [&](const SemaphoreEntry& e) { return e.owner == pid; }),
+                               m_semaphores.end());
+            if (m_clients.empty())
+                m_bClosePending = true;
+            return hr;
+        });
+}
+
+HRESULT CCommZel::SetHostThreadID(LONG lHostHandle)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_dwHostThreadId = static_cast<DWORD>(lHostHandle);
+    return S_OK;
+}
+
+HRESULT CCommZel::DeBounce(LONG lTimeout, LONG lProcessID)
+{
+    if (m_pDebounce != nullptr && lTimeout == 0)
     {
-        std::lock_guard<std::recursive_mutex> hold(m_lock);
-        m_clients.erase(std::remove(m_clients.begin(), m_clients.end(), pid), m_clients.end());
-        // What a process held goes with it, so a client that ended in the middle of its work
-        // does not keep the controller from the others.
-        m_semaphores.erase(std::remove_if(m_semaphores.begin(), m_semaphores.end(),
-                                          [&](const SemaphoreEntry& e) { return e.owner == pid; }),
-                           m_semaphores.end());
-        if (m_clients.empty())
-            m_bClosePending = true;
+        m_pDebounce->Stop();
+        m_pDebounce.reset();
+        return S_OK;
     }
-    return m_l7->DelProcessID(pid);
+    if (m_pDebounce == nullptr)
+        m_pDebounce = std::make_unique<CDebounceThread>(GetUnknown(), &m_clients, &m_lock);
+    m_pDebounce->SetTimeout(lTimeout);
+    m_pDebounce->Trigger();
+    m_pDebounce->AddDropProcess(lProcessID);
+    // While a modem connection is up the countdown does not end.
+    m_pDebounce->SetModemInUse(ModemConnected());
+    return S_OK;
 }
 
 // ---- events ---------------------------------------------------------------------------------
@@ -832,8 +949,9 @@ HRESULT CCommZel::Transferred(int* p)
     return S_OK;
 }
 
-HRESULT CCommZel::SetIdleEvent(LONG_PTR hIdleEvent)
+HRESULT CCommZel::SetQuitEvent(LONG_PTR hQuitEvent)
 {
-    m_hIdleEvent = hIdleEvent;
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_hIdleEvent = hQuitEvent;
     return S_OK;
 }

@@ -372,6 +372,21 @@ public:
     HRESULT GetAbortHandle(LONG, LONG_PTR*) override { return E_NOTIMPL; }
     HRESULT AddProcessID(LONG) override { return E_ACCESSDENIED; }
     HRESULT DelProcessID(LONG) override { return E_ACCESSDENIED; }
+    HRESULT SetHostThreadID(LONG) override { return E_ACCESSDENIED; }
+    HRESULT DeBounce(LONG lTimeout, LONG lProcessID) override
+    {
+        ZelWireWriter w;
+        w.Long(lTimeout), w.Long(lProcessID);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteDeBounce, w, &reply);
+    }
+    HRESULT RunDvPCInterface(LONG lLocaleID) override
+    {
+        ZelWireWriter w;
+        w.Long(lLocaleID);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteRunDvPCInterface, w, &reply);
+    }
 
     HRESULT ClearBlock(sCOMMZel_NETWORK_INFO d, LONG type, LONG number) override
     {

@@ -543,11 +543,25 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         return finish(hr, out.Data());
     }
     case kCommRemoteSetDefaultLocale:
+    case kCommRemoteRunDvPCInterface:
     {
         const LONG locale = in.Long();
         if (!in.Ok())
             return bad();
+        if (method == kCommRemoteRunDvPCInterface)
+            return finish(target->RunDvPCInterface(locale));
         return finish(target->SetDefaultLocale(locale));
+    }
+    case kCommRemoteDeBounce:
+    {
+        const LONG timeout = in.Long();
+        const LONG pid = in.Long();
+        if (!in.Ok())
+            return bad();
+        // A client registers only itself for the drop.
+        if (!ownPid(pid))
+            return finish(E_ACCESSDENIED);
+        return finish(target->DeBounce(timeout, pid));
     }
     case kCommRemoteClearDeviceIdentitiesCache:
         return finish(target->ClearDeviceIdentitiesCache());

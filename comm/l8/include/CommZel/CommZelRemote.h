@@ -77,6 +77,8 @@ enum eCommRemoteMethod : WORD
     kCommRemoteDecodeAnyPointerFromAddrStruct,
     kCommRemoteGetErrorString,
     kCommRemoteSetDefaultLocale,
+    kCommRemoteDeBounce,
+    kCommRemoteRunDvPCInterface,
     kCommRemoteMethodEnd,
     // Events from the host.
     kCommRemoteEventTransferTotal = 100,
