@@ -210,7 +210,9 @@ HRESULT CCommZelHostThrd::Run()
         }
         {
             std::lock_guard<std::mutex> hold(m_lock);
-            if (m_nConnections > 0)
+            // Only clients with an access point keep the host: a connection that never opens
+            // one (a probe whether the host runs) does not.
+            if (!m_points.empty())
                 idleSince = std::chrono::steady_clock::now();
             else if (std::chrono::steady_clock::now() - idleSince >= std::chrono::milliseconds(m_options.idleMs))
                 break;
