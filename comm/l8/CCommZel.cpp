@@ -1,6 +1,7 @@
 // The connection server object: call frame, semaphores, client processes and the services.
 #include "CCommZel.h"
 
+#include <serial/SerialPort.h>
 #include <win/TaskMem.h>
 
 #include <algorithm>
@@ -69,7 +70,16 @@ void CCommZel::SetProtocolServerFactory(ProtocolServerFactory factory)
     Factory() = std::move(factory);
 }
 
-CCommZel::CCommZel() = default;
+CCommZel::CCommZel()
+    : m_modemLine([this](int baud) { return OpenTerminalModemPort(serial::PortPath(m_nModemComPort), baud); },
+                  [](UINT, WPARAM wParam, LPARAM lParam)
+                  {
+                      // Nobody listens until a connection dialog does: text blocks are freed.
+                      if (wParam == 1 && lParam != 0)
+                          CoTaskMemFree(reinterpret_cast<void*>(lParam));
+                  })
+{
+}
 
 CCommZel::~CCommZel()
 {
@@ -79,6 +89,7 @@ CCommZel::~CCommZel()
     {
         m_pDebounce->SetOwnerReleased();
         m_pDebounce->Stop();
+        m_modemLine.SetDebounce(nullptr);
         m_pDebounce.reset();
     }
     if (m_pWatcher != nullptr)
@@ -128,8 +139,11 @@ HRESULT CCommZel::FinalConstruct()
     // From here on a failure is only recorded: the server works without the modem side and
     // without language texts (its error texts are then the stand-in), but its modem methods
     // answer with the failure.
-    CComPtr<ICommZelL7Modem> modem;
-    m_hrConstruct = m_l7->QueryInterface(ICommZelL7Modem::iid, reinterpret_cast<void**>(&modem));
+    m_hrConstruct = m_l7->QueryInterface(ICommZelL7Modem::iid, reinterpret_cast<void**>(&m_l7Modem));
+    const HRESULT line = m_modemLine.SetInterfaces(static_cast<ICommZel*>(this), static_cast<ICommZelModem*>(this),
+                                                   m_l7Modem);
+    if (SUCCEEDED(m_hrConstruct))
+        m_hrConstruct = line;
     const HRESULT languages = LoadLanguages();
     if (SUCCEEDED(m_hrConstruct))
         m_hrConstruct = languages;
@@ -446,6 +460,13 @@ HRESULT CCommZel::GetAccessPointData(sCOMMZel_AP_DATA* psData)
     return Frame([&] { return m_l7->GetAccessPointData(psData); });
 }
 
+void CCommZel::RememberModemPort()
+{
+    sCOMMZel_AP_DATA ap{};
+    if (SUCCEEDED(m_l7->GetAccessPointData(&ap)) && ap.m_nComPort > 0)
+        m_nModemComPort = ap.m_nComPort;
+}
+
 HRESULT CCommZel::ModemAllowsAccessPointChange()
 {
     CComPtr<ICommZelL7Modem> modem;
@@ -465,8 +486,11 @@ HRESULT CCommZel::SetAccessPoint(sCOMMZel_AP_DATA* psData)
     return Frame(
         [&]
         {
-            const HRESULT hr = ModemAllowsAccessPointChange();
-            return FAILED(hr) ? hr : m_l7->SetAccessPoint(psData);
+            HRESULT hr = ModemAllowsAccessPointChange();
+            if (SUCCEEDED(hr))
+                hr = m_l7->SetAccessPoint(psData);
+            RememberModemPort();
+            return hr;
         });
 }
 
@@ -477,8 +501,11 @@ HRESULT CCommZel::SetAccessPointByName(const WCHAR* pszName)
     return Frame(
         [&]
         {
-            const HRESULT hr = ModemAllowsAccessPointChange();
-            return FAILED(hr) ? hr : m_l7->SetAccessPointByName(pszName);
+            HRESULT hr = ModemAllowsAccessPointChange();
+            if (SUCCEEDED(hr))
+                hr = m_l7->SetAccessPointByName(pszName);
+            RememberModemPort();
+            return hr;
         });
 }
 
@@ -895,6 +922,7 @@ HRESULT CCommZel::DeBounce(LONG lTimeout, LONG lProcessID)
     {
         m_pDebounce->Stop();
         m_pDebounce.reset();
+        m_modemLine.SetDebounce(nullptr);
         return S_OK;
     }
     if (m_pDebounce == nullptr)
@@ -903,6 +931,7 @@ HRESULT CCommZel::DeBounce(LONG lTimeout, LONG lProcessID)
     m_pDebounce->Trigger();
     m_pDebounce->AddDropProcess(lProcessID);
     // While a modem connection is up the countdown does not end.
+    m_modemLine.SetDebounce(m_pDebounce.get());
     m_pDebounce->SetModemInUse(ModemConnected());
     return S_OK;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CDebounceThread.h"
+#include "CModemLine.h"
 #include "CProcessWatcher.h"
 #include "CommZelAsi.h"
 
@@ -78,6 +79,8 @@ public:
     std::vector<LONG> ClientProcesses() const;
     int CallNesting() const { return m_nNesting; }
     CDebounceThread* Debounce() const { return m_pDebounce.get(); }
+    // The modem line controller, for the connection dialog.
+    CModemLine& ModemLine() { return m_modemLine; }
     CProcessWatcher* ProcessWatcher() const { return m_pWatcher.get(); }
     bool ClosePending() const;
     static bool SameDestination(const sCOMMZel_NETWORK_INFO& a, const sCOMMZel_NETWORK_INFO& b);
@@ -258,6 +261,7 @@ private:
     std::string CurrentModemConnectionName();
     // Refuses a change of access point while a modem connection is up.
     HRESULT ModemAllowsAccessPointChange();
+    void RememberModemPort();
     static void MapTypes(sCOMMZel_MEM_STRUCT* items, int count);
 
     // Controller identification and its feature record.
@@ -312,6 +316,10 @@ private:
     std::unique_ptr<CDebounceThread> m_pDebounce;
     std::unique_ptr<CProcessWatcher> m_pWatcher;
     LONG m_lSavedTimeout = 0;
+    // The serial port of the access point, for the modem line's worker.
+    std::atomic<LONG> m_nModemComPort{1};
+    CComPtr<ICommZelL7Modem> m_l7Modem;
+    CModemLine m_modemLine;
 };
 
 template <class Work> inline HRESULT CCommZel::Frame(Work&& work, bool singleAccess)

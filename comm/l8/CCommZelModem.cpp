@@ -99,20 +99,11 @@ bool CCommZel::ModemConfigured()
 
 void CCommZel::EndModemConnection()
 {
-    sCOMMZel_CONNECTION_INFO* list = nullptr;
-    int count = 0;
-    if (SUCCEEDED(m_l7->GetAllConnections(&list, &count)) && list != nullptr)
-    {
-        for (int i = 0; i < count; ++i)
-            if (list[i].m_bAuthorized)
-                ReleaseAuthorization(list[i].m_sNetInfo);
-        CoTaskMemFree(list);
-    }
-    CComPtr<ICommZelL7Modem> modem;
-    if (SUCCEEDED(m_l7->QueryInterface(ICommZelL7Modem::iid, reinterpret_cast<void**>(&modem))))
-        modem->Disconnect();
-    if (m_pDebounce != nullptr)
-        m_pDebounce->SetModemInUse(false);
+    m_modemLine.ReleaseAllAuthorizations();
+    m_modemLine.EndCall();
+    // A connection that was not this line's call (a radio modem's record) goes as well.
+    m_modemLine.DisconnectLayer7();
+    m_modemLine.SetModemInUse(false);
 }
 
 std::string CCommZel::CurrentModemConnectionName()
@@ -222,8 +213,8 @@ HRESULT CCommZel::IsConnected(LONG* pbIsConnected)
             if (FAILED(m_l7->QueryInterface(ICommZelL7Modem::iid, reinterpret_cast<void**>(&modem))))
                 return E_NOINTERFACE;
             const HRESULT hr = modem->IsConnected(pbIsConnected);
-            if (SUCCEEDED(hr) && m_pDebounce != nullptr)
-                m_pDebounce->SetModemInUse(*pbIsConnected != 0);
+            if (SUCCEEDED(hr))
+                m_modemLine.SetModemInUse(*pbIsConnected != 0);
             return hr;
         });
 }
@@ -303,7 +294,9 @@ HRESULT CCommZel::ConnectByName(LONG lLocaleID, const WCHAR* pszConnectionName)
                                     std::lock_guard<std::mutex> hold(d.lock);
                                     dialog = d.dialog;
                                 }
+                                m_modemLine.m_bSilent = true;
                                 const bool ok = dialog && dialog(this, lLocaleID, 0, true);
+                                m_modemLine.m_bSilent = false;
                                 return ok ? S_OK : eCOMMZel_ERROR_NOT_CONNECTED;
                             });
 }
@@ -324,7 +317,9 @@ HRESULT CCommZel::DisconnectByName(LONG lLocaleID, const WCHAR* pszConnectionNam
                                     std::lock_guard<std::mutex> hold(d.lock);
                                     dialog = d.dialog;
                                 }
+                                m_modemLine.m_bSilent = true;
                                 const bool ok = dialog && dialog(this, lLocaleID, 0, true);
+                                m_modemLine.m_bSilent = false;
                                 return ok ? S_OK : eCOMMZel_ERROR_NOT_DISCONNECTED;
                             });
 }

@@ -28,6 +28,9 @@ public:
     CModemLine(const CModemLine&) = delete;
     CModemLine& operator=(const CModemLine&) = delete;
 
+    // Where the messages go (the connection dialog); workers started later use it.
+    void SetNotify(Notify notify) { m_notify = std::move(notify); }
+
     // The server's own interfaces (not counted) and the protocol server's modem side.
     // E_NOINTERFACE when either of the first two is null.
     HRESULT SetInterfaces(ICommZel* pComm, ICommZelModem* pModem, ICommZelL7Modem* pL7Modem);
