@@ -2,6 +2,7 @@
 // debounce and the interface-setting program.
 #include "CCommZel.h"
 
+#include "CCommZelSettings.h"
 #include "CConnectionRecord.h"
 
 #include <win/CodePage.h>
@@ -345,17 +346,12 @@ HRESULT CCommZel::RunDvPCInterface(LONG lLocaleID)
             m_bClosePending = true;
         }
         CloseAllDevices(0);
-        // The program's language: the text code of the locale's row, for the languages the
-        // program knows.
+        // The program's language: the declared name of the locale's language, for the
+        // languages the program knows; empty for any other.
         std::string language;
         if (lLocaleID == 1031 || lLocaleID == 1033 || lLocaleID == 1034 || lLocaleID == 1036 || lLocaleID == 1040 ||
             lLocaleID == 2052)
-        {
-            std::lock_guard<std::recursive_mutex> hold(m_lock);
-            for (const LanguageRow& row : m_languages)
-                if (row.locale == lLocaleID)
-                    language = row.code;
-        }
+            language = commzelsettings::LanguageName(lLocaleID);
         SettingsProgramRunner settings;
         {
             Dialogs& d = TheDialogs();

@@ -1,5 +1,6 @@
 // The phone book's connection records: numbering, the current and default connection, the
 // values kept only under their switches, and names.
+#include "CCommZelSettings.h"
 #include "CConnectionRecord.h"
 
 #include <registry/Registry.h>
@@ -116,6 +117,48 @@ TEST_F(PhoneBook, ValuesUnderTheirSwitches)
     EXPECT_EQ(again.GetAreaCode(), "");
     EXPECT_EQ(again.GetCountryCode(), "");
     EXPECT_EQ(again.GetCallbackNumber(), "");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(CommSettings, DeclaredDefaultsAndKeptValues)
+{
+    zeltest::ScopedRegistry registry;
+    // Nothing stored yet: the defaults.
+    EXPECT_EQ(commzelsettings::DefaultConnTimeout(), 90u);
+    EXPECT_EQ(commzelsettings::LanguageName(1031), "Deutsch");
+    EXPECT_EQ(commzelsettings::LanguageName(1049), "");
+
+    ASSERT_EQ(commzelsettings::SetDefaultConnTimeout(45), S_OK);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE,
+                              (std::string(commzelsettings::kCommonKey) + "\\Communications\\Languages").c_str(), 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const char german[] = "German";
+    RegSetValueExA(key, "407", 0, REG_SZ, reinterpret_cast<const BYTE*>(german), sizeof german);
+    RegCloseKey(key);
+
+    // Saving the tree fills in what is missing and keeps what is set.
+    ASSERT_EQ(commzelsettings::SaveTree(), S_OK);
+    EXPECT_EQ(commzelsettings::DefaultConnTimeout(), 45u);
+    EXPECT_EQ(commzelsettings::LanguageName(1031), "German");
+    EXPECT_EQ(commzelsettings::LanguageName(1033), "English");
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                            (std::string(commzelsettings::kCommonKey) + "\\General\\Wizards\\Modem\\Brightcord").c_str(),
+                            0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    DWORD bits = 0, size = sizeof bits, type = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "DataBits", nullptr, &type, reinterpret_cast<BYTE*>(&bits), &size), ERROR_SUCCESS);
+    EXPECT_EQ(bits, 8u);
+    char at[16] = {};
+    size = sizeof at;
+    EXPECT_EQ(RegQueryValueExA(key, "GenAT", nullptr, &type, reinterpret_cast<BYTE*>(at), &size), ERROR_SUCCESS);
+    EXPECT_STREQ(at, "S0=1");
+    RegCloseKey(key);
 }
 
 } // namespace

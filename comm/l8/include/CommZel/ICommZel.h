@@ -181,6 +181,10 @@ static_assert(sizeof(sCOMMZel_DEVICE_ERROR_INFORMATION) == 20);
 
 // The controller generation that a device type text names; the values between are the
 // generations of the station table.
+// The TCP/IP part of a station's life-list entry (72 bytes).
+using sCOMMZel_ETHERNET_LIFE_LIST = sCOMMZel_ETHERNET_INFO;
+static_assert(sizeof(sCOMMZel_ETHERNET_LIFE_LIST) == 72);
+
 enum eCOMMZel_BASE_PLC_TYPES : LONG
 {
     eCOMMZel_BASE_PLC_TYPE_UNKNOWN = 11,
