@@ -188,6 +188,31 @@ TEST_F(Debounce, RunningOutDropsTheRegisteredProcess)
     EXPECT_EQ(m_impl->ClientProcesses(), std::vector<LONG>{200});
 }
 
+TEST_F(Debounce, TheCountdownKeepsTheServerAliveUntilItRunsOut)
+{
+    CComPtr<ICommZelL7> l7;
+    ASSERT_EQ(m_comm->GetServerObject(ICommZelL7::iid, reinterpret_cast<void**>(&l7)), S_OK);
+    const auto references = [&]
+    {
+        l7.p->AddRef();
+        return l7.p->Release();
+    };
+    ASSERT_EQ(m_comm->AddProcessID(100), S_OK);
+    ASSERT_EQ(m_comm->DeBounce(-1, 100), S_OK);
+    const ULONG held = references();
+    ASSERT_GT(held, 1u);
+    // The last client reference goes: the countdown's own reference keeps the server.
+    CCommZel* server = m_impl;
+    m_comm.Release();
+    m_impl = nullptr;
+    EXPECT_EQ(references(), held);
+    EXPECT_EQ(server->ClientProcesses(), std::vector<LONG>{100});
+    // When the time runs out the server goes, on the countdown's thread.
+    server->Debounce()->SetTimeout(0);
+    server->Debounce()->Trigger();
+    EXPECT_TRUE(Eventually([&] { return references() == 1u; }));
+}
+
 TEST(ProcessWatcher, TellsLivingFromEndedProcesses)
 {
     struct Case
