@@ -250,7 +250,7 @@ private:
     HRESULT CheckDestination(const sCOMMZel_NETWORK_INFO& dest);
     // The modem dialogs' frame: the call frame, the process-wide busy flags (one dialog at a
     // time; a second request returns the frame's result at once) and the construction status.
-    template <class Work> HRESULT ModemDialogFrame(LONG& busyFlag, Work&& work);
+    template <class Work> HRESULT ModemDialogFrame(std::atomic<LONG>& busyFlag, Work&& work);
     // Whether the protocol server reports a modem connection (false without modem side).
     bool ModemConnected();
     bool ModemConfigured();

@@ -8,6 +8,7 @@
 #include <win/CodePage.h>
 #include <win/TaskMem.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -18,11 +19,11 @@ namespace
 // modal dialog lets further calls in while it runs, and a second dialog must not open.
 struct BusyFlags
 {
-    LONG configure = 0;
-    LONG connect = 0;
-    LONG disconnect = 0;
-    LONG connectByName = 0;
-    LONG disconnectByName = 0;
+    std::atomic<LONG> configure{0};
+    std::atomic<LONG> connect{0};
+    std::atomic<LONG> disconnect{0};
+    std::atomic<LONG> connectByName{0};
+    std::atomic<LONG> disconnectByName{0};
     bool Any() const { return configure || connect || disconnect || connectByName || disconnectByName; }
 };
 BusyFlags g_busy;
@@ -63,10 +64,10 @@ void CCommZel::SetSettingsProgram(SettingsProgramRunner runner)
     d.settings = std::move(runner);
 }
 
-template <class Work> HRESULT CCommZel::ModemDialogFrame(LONG& busyFlag, Work&& work)
+template <class Work> HRESULT CCommZel::ModemDialogFrame(std::atomic<LONG>& busyFlag, Work&& work)
 {
     HRESULT hr = EnterCall(false);
-    // The busy flags are read and written on the apartment threads only.
+    // The busy flags are shared by the apartment threads of every server of the process.
     if (FAILED(hr) || g_busy.Any())
         return LeaveCall(hr);
     busyFlag = 1;
