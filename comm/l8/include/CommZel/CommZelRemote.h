@@ -91,6 +91,16 @@ enum eCommRemoteMethod : WORD
     kCommRemoteSetDefaultLocale,
     kCommRemoteDeBounce,
     kCommRemoteRunDvPCInterface,
+    // ICommZelModem and ICommZelSilentModem.
+    kCommRemoteModemConfigure,
+    kCommRemoteModemConnect,
+    kCommRemoteModemDisconnect,
+    kCommRemoteModemIsConfigured,
+    kCommRemoteModemIsConnected,
+    kCommRemoteModemProgramRemote,
+    kCommRemoteGetCurrConnectionName,
+    kCommRemoteConnectByName,
+    kCommRemoteDisconnectByName,
     kCommRemoteMethodEnd,
     // Events from the host.
     kCommRemoteEventTransferTotal = 100,
