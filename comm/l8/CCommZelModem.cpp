@@ -112,15 +112,8 @@ std::string CCommZel::CurrentModemConnectionName()
 {
     if (!ModemConfigured() || !ModemConnected())
         return {};
-    const std::string key = CConnectionRecord::CurrentConnection();
-    for (const std::string& listed : CConnectionRecord::Keys())
-        if (listed == key)
-        {
-            CConnectionRecord record;
-            if (record.Load(key) == S_OK)
-                return record.GetName();
-        }
-    return {};
+    // Only the name is read: the record's secrets stay where they are.
+    return CConnectionRecord::NameOf(CConnectionRecord::CurrentConnection());
 }
 
 // ---- ICommZelModem ----------------------------------------------------------------------

@@ -220,6 +220,19 @@ HRESULT CConnectionRecord::SetCurrentConnection(const std::string& key, bool als
     return status == ERROR_SUCCESS ? S_OK : REGDB_E_WRITEREGDB;
 }
 
+std::string CConnectionRecord::NameOf(const std::string& key)
+{
+    HKEY entry = nullptr;
+    if (key.empty() || key.find('\\') != std::string::npos ||
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, EntryPath(key).c_str(), 0, KEY_READ, &entry) != ERROR_SUCCESS)
+        return {};
+    std::string name;
+    if (ReadDword(entry, "Category", 0) == 1)
+        ReadString(entry, "Name", &name);
+    RegCloseKey(entry);
+    return name;
+}
+
 std::string CConnectionRecord::KeyOfName(const std::string& name)
 {
     for (const std::string& key : Keys())

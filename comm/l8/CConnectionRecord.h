@@ -60,6 +60,8 @@ struct CConnectionRecord
     // The connection records (category 1) in entry order.
     // Whether a connection record (category 1) carries exactly this name.
     static bool FindByName(const std::string& name);
+    // The name of the connection record in entry `key`; empty when the entry is not one.
+    static std::string NameOf(const std::string& key);
     // The entry of the connection record named exactly `name`; empty when none.
     static std::string KeyOfName(const std::string& name);
     // The phone book's "CurrentConnection" and "DefaultConnection" values.

@@ -60,6 +60,9 @@ TEST_F(PhoneBook, NewEntriesTakeTheFirstFreeNumberAndBecomeCurrent)
     EXPECT_FALSE(CConnectionRecord::FindByName("Tank"));
     EXPECT_TRUE(CConnectionRecord::FindByName("Pump"));
     EXPECT_FALSE(CConnectionRecord::FindByName("pump"));
+    EXPECT_EQ(CConnectionRecord::NameOf("Listing0"), "Pump");
+    EXPECT_EQ(CConnectionRecord::NameOf("Listing2"), "");
+    EXPECT_EQ(CConnectionRecord::NameOf("Listing0\\..\\Listing2"), "");
 
     // While the wizard edits a new connection, a save makes a new entry whatever the record
     // holds; the default stays.
