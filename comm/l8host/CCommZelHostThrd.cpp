@@ -14,7 +14,9 @@
 
 #include <fcntl.h>
 
+#include <csignal>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -93,7 +95,8 @@ public:
     HRESULT GetInterface(REFIID riid, void** ppv);
     // Registers a client process with the server, after whatever is queued.
     BOOL PostProcessID(LONG pid) { return PostThreadMessage(ThreadId(), ZEL_WM_COMMAND, ID_HOST_ADD_PROCESS, pid); }
-    void Post(std::function<void()> job);
+    // False when the apartment has ended: the job does not run.
+    bool Post(std::function<void()> job);
     // Ends the worker after what is queued; the server goes on the worker's thread.
     void Quit();
     DWORD ThreadId()
@@ -203,11 +206,10 @@ HRESULT CCommZelHostThrd::Run()
     {
         pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd[0], POLLIN, 0}};
         const int ready = ::poll(fds, 2, 20);
+        // Asked to end: no new clients; the clients' connections close and then every
+        // apartment ends (the destructor).
         if (m_hQuit != nullptr && WaitForSingleObject(m_hQuit, 0) == WAIT_OBJECT_0)
-        {
-            QuitApartments();
             break;
-        }
         {
             std::lock_guard<std::mutex> hold(m_lock);
             // Only clients with an access point keep the host: a connection that never opens
@@ -296,13 +298,16 @@ HRESULT CCommZelHostThrd::CCommZelAptThrd::GetInterface(REFIID riid, void** ppv)
     return server->QueryInterface(riid, ppv);
 }
 
-void CCommZelHostThrd::CCommZelAptThrd::Post(std::function<void()> job)
+bool CCommZelHostThrd::CCommZelAptThrd::Post(std::function<void()> job)
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
+        if (m_bStop)
+            return false;
         m_queue.push_back(std::move(job));
     }
     m_wake.notify_all();
+    return true;
 }
 
 void CCommZelHostThrd::CCommZelAptThrd::Quit()
@@ -425,6 +430,32 @@ void CCommZelHostThrd::SetEvents(HANDLE hQuit, HANDLE hDone)
     m_hDone = hDone;
 }
 
+CCommZelHostSignals::CCommZelHostSignals(HANDLE hQuit)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    m_thread = std::thread(
+        [this, set, hQuit]
+        {
+            while (!m_bStop)
+            {
+                const timespec wait{0, 100 * 1000 * 1000};
+                if (sigtimedwait(&set, nullptr, &wait) > 0)
+                    SetEvent(hQuit);
+            }
+        });
+}
+
+CCommZelHostSignals::~CCommZelHostSignals()
+{
+    m_bStop = true;
+    m_thread.join();
+}
+
 HRESULT CCommZelHost::QueryAccessInterface(const WCHAR* pAccessPoint, LONG lhProcess, REFIID riid, void** ppvObject)
 {
     if (m_pHost == nullptr)
@@ -467,7 +498,7 @@ void CCommZelHostThrd::Serve(std::shared_ptr<Connection> connection)
             continue;
         }
         auto point = connection->point;
-        point->Post(
+        const bool queued = point->Post(
              [point, connection, call = std::move(frame)]
              {
                  ZelFrame reply;
@@ -488,6 +519,9 @@ void CCommZelHostThrd::Serve(std::shared_ptr<Connection> connection)
                  }
                  connection->Send(reply);
              });
+        // An apartment that has ended answers nothing more: the client sees the host go.
+        if (!queued)
+            break;
     }
     Leave(connection);
 }
@@ -500,7 +534,7 @@ void CCommZelHostThrd::Leave(const std::shared_ptr<Connection>& connection)
         // After the calls it queued, the process's entries go: what a client held when it
         // ended or was killed does not stay held.
         std::promise<void> left;
-        point->Post(
+        const bool queued = point->Post(
              [point, pid = connection->pid, &left]
              {
                  if (point->server != nullptr)
@@ -510,13 +544,15 @@ void CCommZelHostThrd::Leave(const std::shared_ptr<Connection>& connection)
                  }
                  left.set_value();
              });
-        left.get_future().wait();
+        if (queued)
+            left.get_future().wait();
         bool last = false;
         {
             std::lock_guard<std::mutex> hold(m_lock);
             last = --point->clients == 0;
-            if (last)
-                m_points.erase(point->key);
+            auto it = m_points.find(point->key);
+            if (last && it != m_points.end() && it->second == point)
+                m_points.erase(it);
         }
         if (last)
             RemoveApartment(point);

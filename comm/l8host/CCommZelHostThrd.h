@@ -85,6 +85,22 @@ private:
     HANDLE m_hDone = nullptr;
 };
 
+// Sets the quit event when the process is asked to end (SIGTERM, SIGINT, SIGHUP), as the
+// message loop of a desktop host sets it on its quit message. Make it before any other thread
+// starts: the signals are blocked for every thread and taken by its own.
+class CCommZelHostSignals
+{
+public:
+    explicit CCommZelHostSignals(HANDLE hQuit);
+    ~CCommZelHostSignals();
+    CCommZelHostSignals(const CCommZelHostSignals&) = delete;
+    CCommZelHostSignals& operator=(const CCommZelHostSignals&) = delete;
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
 // The host's object: one per host, over its host thread.
 class CCommZelHost final : public ZelComObject<CCommZelHost, ICommZelHost>
 {

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <numeric>
 #include <thread>
 
@@ -595,6 +596,29 @@ TEST_F(Host, ModemInterfacesCrossAndKeepTheirCallersApart)
     for (const Case& c : cases)
         EXPECT_EQ(c.got, c.want) << c.what;
     EXPECT_EQ(name, nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(Host, AskedToEndTheHostLetsItsClientsGo)
+{
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    const int probe = ZelConnectUnixSocket(m_socket);
+    ASSERT_GE(probe, 0);
+    const pid_t host = ZelPeerProcessId(probe);
+    ::close(probe);
+    ASSERT_GT(host, 0);
+    // With a client still connected, the host ends all the same and stops listening.
+    ASSERT_EQ(::kill(host, SIGTERM), 0);
+    EXPECT_TRUE(WaitUntil([&] { return HostGone(); }, 20000));
+    // An orderly end: the socket is taken away, not left behind as by a killed host.
+    EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(m_socket); }, 20000));
+    EXPECT_EQ(comm->SendPoll(Station(m_pid)), RPC_E_DISCONNECTED);
 }
 
 } // namespace
