@@ -3,8 +3,11 @@
 
 #include "CDebounceThread.h"
 
+#include <registry/Registry.h>
+#include <win/DebugOutput.h>
 #include <win/TaskMem.h>
 
+#include <cstdio>
 #include <cstring>
 
 CModemLine::CModemLine(PortOpener opener, Notify notify, Timeouts timeouts)
@@ -65,6 +68,20 @@ void CModemLine::PostStatusId(LPARAM id)
     m_notify(WM_MODEM_STATUS, 2, id);
 }
 
+bool CModemLine::DebugSwitch()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\Brunnel\\Common\\Debug\\Comm", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, value = 0, size = sizeof value;
+    const bool on = RegQueryValueExA(key, "DebugModem", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+                        ERROR_SUCCESS &&
+                    type == REG_DWORD && value != 0;
+    RegCloseKey(key);
+    return on;
+}
+
 void CModemLine::NewWorker()
 {
     if (m_pThread != nullptr)
@@ -94,6 +111,14 @@ HRESULT CModemLine::PlaceCall(const sCOMMZel_MODEM_CONNECTION& connection, int b
         NewWorker();
     m_bThreadStarted = false;
     const std::string dialable(connection.m_szDialable, strnlen(connection.m_szDialable, sizeof connection.m_szDialable));
+    m_bDebug = DebugSwitch();
+    if (m_bDebug)
+    {
+        // The number only: no secret of the connection is ever traced.
+        char line[160];
+        std::snprintf(line, sizeof line, "Placing call to (Dialable) : %s\n", dialable.c_str());
+        OutputDebugStringA(line);
+    }
     m_pThread->SetCall(dialable, baud, elevenBit);
     m_pThread->ArmEvents();
     PostStatusId(316);

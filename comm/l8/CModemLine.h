@@ -85,6 +85,8 @@ public:
 
 private:
     void NewWorker();
+    // The "DebugModem" switch under the communication layer's debug key.
+    static bool DebugSwitch();
 
     PortOpener m_opener;
     Notify m_notify;
@@ -102,4 +104,5 @@ private:
     bool m_bHangingUp = false;
     bool m_bUserDisconnect = false;
     bool m_bDisconnected = false;
+    bool m_bDebug = false;
 };

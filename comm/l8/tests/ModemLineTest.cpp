@@ -7,6 +7,9 @@
 
 #include <com/ComPtr.h>
 #include <com/ZelComObject.h>
+#include <registry/Registry.h>
+#include <testing/TempDir.h>
+#include <win/DebugOutput.h>
 #include <win/TaskMem.h>
 
 #include <gtest/gtest.h>
@@ -149,6 +152,38 @@ TEST_F(ModemLine, ProbePinCallPasswordHandOverAndHangUpOnTheWorker)
     const auto commands = modem.Commands();
     EXPECT_EQ(commands.front(), "AT");
     EXPECT_EQ(commands.back(), "ATH");
+}
+
+TEST_F(ModemLine, TheDebugSwitchTracesTheNumberButNoSecret)
+{
+    zeltest::ScopedRegistry registry;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Halvren\\Brunnel\\Common\\Debug\\Comm", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD on = 1;
+    RegSetValueExA(key, "DebugModem", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    RegCloseKey(key);
+    std::mutex traceLock;
+    std::string trace;
+    const auto previous = ZelSetDebugOutputHook(
+        [&](const char* text)
+        {
+            std::lock_guard<std::mutex> hold(traceLock);
+            trace += text;
+        });
+
+    CFakeAtModem modem(Script("", "geheim"));
+    auto line = Line(modem);
+    ASSERT_EQ(line->PlaceCall(Connection("0301234567"), 9600, false), S_OK);
+    ASSERT_TRUE(Outcome({WM_MODEM_PASSWORD, 3, 0}));
+    ASSERT_EQ(line->SendPassword("geheim"), S_OK);
+    ASSERT_TRUE(Outcome({WM_MODEM_PASSWORD, 5, 0}));
+    ASSERT_EQ(line->HangupCall(), S_OK);
+    ZelSetDebugOutputHook(previous);
+    std::lock_guard<std::mutex> hold(traceLock);
+    EXPECT_NE(trace.find("Placing call to (Dialable) : 0301234567"), std::string::npos);
+    EXPECT_EQ(trace.find("geheim"), std::string::npos);
 }
 
 TEST_F(ModemLine, WrongPinSilentHangUpAndAPendingCallback)
