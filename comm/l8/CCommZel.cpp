@@ -1,6 +1,7 @@
 // The connection server object: call frame, semaphores, client processes and the services.
 #include "CCommZel.h"
 
+#include <serial/SerialPort.h>
 #include <win/TaskMem.h>
 
 #include <algorithm>
@@ -14,6 +15,15 @@ CCommZel::ProtocolServerFactory& Factory()
 {
     static CCommZel::ProtocolServerFactory factory;
     return factory;
+}
+
+std::mutex g_intervalsLock;
+CProcessWatcher::Intervals g_intervals;
+
+CProcessWatcher::Intervals WatchIntervals()
+{
+    std::lock_guard<std::mutex> hold(g_intervalsLock);
+    return g_intervals;
 }
 
 } // namespace
@@ -49,15 +59,44 @@ private:
     CCommZel* m_owner;
 };
 
+void CCommZel::SetProcessWatchIntervals(CProcessWatcher::Intervals intervals)
+{
+    std::lock_guard<std::mutex> hold(g_intervalsLock);
+    g_intervals = intervals;
+}
+
 void CCommZel::SetProtocolServerFactory(ProtocolServerFactory factory)
 {
     Factory() = std::move(factory);
 }
 
-CCommZel::CCommZel() = default;
+CCommZel::CCommZel()
+    : m_modemLine([this](int baud) { return OpenTerminalModemPort(serial::PortPath(m_nModemComPort), baud); },
+                  [](UINT, WPARAM wParam, LPARAM lParam)
+                  {
+                      // Nobody listens until a connection dialog does: text blocks are freed.
+                      if (wParam == 1 && lParam != 0)
+                          CoTaskMemFree(reinterpret_cast<void*>(lParam));
+                  })
+{
+}
 
 CCommZel::~CCommZel()
 {
+    // The debounce worker's reference is gone by now (or this runs on the worker, in its
+    // last release); it must not take one again.
+    if (m_pDebounce != nullptr)
+    {
+        m_pDebounce->SetOwnerReleased();
+        m_pDebounce->Stop();
+        m_modemLine.SetDebounce(nullptr);
+        m_pDebounce.reset();
+    }
+    if (m_pWatcher != nullptr)
+    {
+        m_pWatcher->Stop();
+        m_pWatcher.reset();
+    }
     if (m_l7 != nullptr)
     {
         m_l7->CloseAllDevices();
@@ -97,8 +136,17 @@ HRESULT CCommZel::FinalConstruct()
     if (SUCCEEDED(m_l7->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container))) &&
         SUCCEEDED(container->FindConnectionPoint(INotifyZel::iid, &point)))
         point->Advise(m_relay->GetUnknown(), &m_dwRelayCookie);
-    // Without any language texts the server still works; its error texts are the stand-in.
-    LoadLanguages();
+    // From here on a failure is only recorded: the server works without the modem side and
+    // without language texts (its error texts are then the stand-in), but its modem methods
+    // answer with the failure.
+    m_hrConstruct = m_l7->QueryInterface(ICommZelL7Modem::iid, reinterpret_cast<void**>(&m_l7Modem));
+    const HRESULT line = m_modemLine.SetInterfaces(static_cast<ICommZel*>(this), static_cast<ICommZelModem*>(this),
+                                                   m_l7Modem);
+    if (SUCCEEDED(m_hrConstruct))
+        m_hrConstruct = line;
+    const HRESULT languages = LoadLanguages();
+    if (SUCCEEDED(m_hrConstruct))
+        m_hrConstruct = languages;
     return S_OK;
 }
 
@@ -106,20 +154,56 @@ HRESULT CCommZel::FinalConstruct()
 
 HRESULT CCommZel::EnterCall(bool singleAccess)
 {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
-    ++m_nNesting;
-    // Some requests need the access point to themselves: no second client process.
-    if (singleAccess && m_clients.size() >= 2)
-        return eCOMMZel_ERROR_SINGLE_ACCESS_VIOLATION;
-    return S_OK;
+    HRESULT hr = S_OK;
+    int outer = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        outer = m_nNesting++;
+        // Some requests need the access point to themselves: no second client process.
+        if (singleAccess && m_clients.size() >= 2)
+            hr = eCOMMZel_ERROR_SINGLE_ACCESS_VIOLATION;
+    }
+    // The countdown waits while calls are inside; the debounce worker is woken outside the
+    // lock, which its ending takes.
+    if (m_pDebounce != nullptr)
+    {
+        if (outer == 0)
+        {
+            m_lSavedTimeout = m_pDebounce->Timeout();
+            if (SUCCEEDED(hr))
+            {
+                m_pDebounce->SetTimeout(-1);
+                m_pDebounce->Trigger();
+            }
+        }
+        m_pDebounce->Trigger();
+    }
+    return hr;
 }
 
 HRESULT CCommZel::LeaveCall(HRESULT status)
 {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
-    if (m_nNesting > 0)
-        --m_nNesting;
+    int left = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        if (m_nNesting > 0)
+            --m_nNesting;
+        left = m_nNesting;
+    }
+    if (m_pDebounce != nullptr && left == 0)
+    {
+        m_pDebounce->SetTimeout(m_lSavedTimeout);
+        m_pDebounce->Trigger();
+        m_pDebounce->Trigger();
+        m_lSavedTimeout = 0;
+    }
     return status;
+}
+
+bool CCommZel::ClosePending() const
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return m_bClosePending;
 }
 
 bool CCommZel::SameDestination(const sCOMMZel_NETWORK_INFO& a, const sCOMMZel_NETWORK_INFO& b)
@@ -376,6 +460,13 @@ HRESULT CCommZel::GetAccessPointData(sCOMMZel_AP_DATA* psData)
     return Frame([&] { return m_l7->GetAccessPointData(psData); });
 }
 
+void CCommZel::RememberModemPort()
+{
+    sCOMMZel_AP_DATA ap{};
+    if (SUCCEEDED(m_l7->GetAccessPointData(&ap)) && ap.m_nComPort > 0)
+        m_nModemComPort = ap.m_nComPort;
+}
+
 HRESULT CCommZel::ModemAllowsAccessPointChange()
 {
     CComPtr<ICommZelL7Modem> modem;
@@ -395,8 +486,11 @@ HRESULT CCommZel::SetAccessPoint(sCOMMZel_AP_DATA* psData)
     return Frame(
         [&]
         {
-            const HRESULT hr = ModemAllowsAccessPointChange();
-            return FAILED(hr) ? hr : m_l7->SetAccessPoint(psData);
+            HRESULT hr = ModemAllowsAccessPointChange();
+            if (SUCCEEDED(hr))
+                hr = m_l7->SetAccessPoint(psData);
+            RememberModemPort();
+            return hr;
         });
 }
 
@@ -407,8 +501,11 @@ HRESULT CCommZel::SetAccessPointByName(const WCHAR* pszName)
     return Frame(
         [&]
         {
-            const HRESULT hr = ModemAllowsAccessPointChange();
-            return FAILED(hr) ? hr : m_l7->SetAccessPointByName(pszName);
+            HRESULT hr = ModemAllowsAccessPointChange();
+            if (SUCCEEDED(hr))
+                hr = m_l7->SetAccessPointByName(pszName);
+            RememberModemPort();
+            return hr;
         });
 }
 
@@ -673,23 +770,29 @@ HRESULT CCommZel::CloseAllDevices(LONG pid)
     try
     {
         if (pid == -1)
+        {
+            if (ModemConnected())
+                EndModemConnection();
             return m_l7->CloseAllDevices();
+        }
         bool closeNow = false;
+        bool drop = false;
         {
             std::lock_guard<std::recursive_mutex> hold(m_lock);
             closeNow = m_bClosePending;
             const bool listed = std::find(m_clients.begin(), m_clients.end(), pid) != m_clients.end();
-            if (listed || m_bClosePending)
+            if ((listed || m_bClosePending) && pid > 0)
             {
-                if (pid > 0)
-                {
-                    closeNow = closeNow || m_clients.size() < 2;
-                    DelProcessID(pid);
-                }
+                closeNow = closeNow || m_clients.size() < 2;
+                drop = true;
             }
         }
+        if (drop)
+            DelProcessID(pid);
         if (!closeNow)
             return S_OK;
+        if (ModemConnected())
+            EndModemConnection();
         const HRESULT hr = m_l7->CloseAllDevices();
         std::lock_guard<std::recursive_mutex> hold(m_lock);
         m_bClosePending = false;
@@ -768,26 +871,69 @@ HRESULT CCommZel::GetAbortHandle(LONG pid, LONG_PTR* plAbortHandle)
 
 HRESULT CCommZel::AddProcessID(LONG pid)
 {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
-    if (std::find(m_clients.begin(), m_clients.end(), pid) == m_clients.end())
-        m_clients.push_back(pid);
-    return S_OK;
+    return Frame(
+        [&]
+        {
+            std::lock_guard<std::recursive_mutex> hold(m_lock);
+            if (m_pWatcher == nullptr)
+                m_pWatcher = std::make_unique<CProcessWatcher>(m_dwHostThreadId, &m_clients, &m_lock, m_hIdleEvent,
+                                                               WatchIntervals());
+            // A watch that ended on an empty list watches again for the new client.
+            m_pWatcher->Start();
+            if (pid != 0 && std::find(m_clients.begin(), m_clients.end(), pid) == m_clients.end())
+                m_clients.push_back(pid);
+            return S_OK;
+        });
 }
 
 HRESULT CCommZel::DelProcessID(LONG pid)
 {
+    return Frame(
+        [&]() -> HRESULT
+        {
+            if (pid == 0)
+                return S_OK;
+            const HRESULT hr = m_l7->DelProcessID(pid);
+            std::lock_guard<std::recursive_mutex> hold(m_lock);
+            auto it = std::find(m_clients.begin(), m_clients.end(), pid);
+            if (it != m_clients.end())
+                m_clients.erase(it);
+            // What a process held goes with it, so a client that ended in the middle of its
+            // work does not keep the controller from the others.
+            m_semaphores.erase(std::remove_if(m_semaphores.begin(), m_semaphores.end(),
+                                              [&](const SemaphoreEntry& e) { return e.owner == pid; }),
+                               m_semaphores.end());
+            if (m_clients.empty())
+                m_bClosePending = true;
+            return hr;
+        });
+}
+
+HRESULT CCommZel::SetHostThreadID(LONG lHostHandle)
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_dwHostThreadId = static_cast<DWORD>(lHostHandle);
+    return S_OK;
+}
+
+HRESULT CCommZel::DeBounce(LONG lTimeout, LONG lProcessID)
+{
+    if (m_pDebounce != nullptr && lTimeout == 0)
     {
-        std::lock_guard<std::recursive_mutex> hold(m_lock);
-        m_clients.erase(std::remove(m_clients.begin(), m_clients.end(), pid), m_clients.end());
-        // What a process held goes with it, so a client that ended in the middle of its work
-        // does not keep the controller from the others.
-        m_semaphores.erase(std::remove_if(m_semaphores.begin(), m_semaphores.end(),
-                                          [&](const SemaphoreEntry& e) { return e.owner == pid; }),
-                           m_semaphores.end());
-        if (m_clients.empty())
-            m_bClosePending = true;
+        m_pDebounce->Stop();
+        m_pDebounce.reset();
+        m_modemLine.SetDebounce(nullptr);
+        return S_OK;
     }
-    return m_l7->DelProcessID(pid);
+    if (m_pDebounce == nullptr)
+        m_pDebounce = std::make_unique<CDebounceThread>(GetUnknown(), &m_clients, &m_lock);
+    m_pDebounce->SetTimeout(lTimeout);
+    m_pDebounce->Trigger();
+    m_pDebounce->AddDropProcess(lProcessID);
+    // While a modem connection is up the countdown does not end.
+    m_modemLine.SetDebounce(m_pDebounce.get());
+    m_pDebounce->SetModemInUse(ModemConnected());
+    return S_OK;
 }
 
 // ---- events ---------------------------------------------------------------------------------
@@ -832,8 +978,9 @@ HRESULT CCommZel::Transferred(int* p)
     return S_OK;
 }
 
-HRESULT CCommZel::SetIdleEvent(LONG_PTR hIdleEvent)
+HRESULT CCommZel::SetQuitEvent(LONG_PTR hQuitEvent)
 {
-    m_hIdleEvent = hIdleEvent;
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_hIdleEvent = hQuitEvent;
     return S_OK;
 }

@@ -5,6 +5,9 @@
 // on to the clients' sinks.
 #pragma once
 
+#include "CDebounceThread.h"
+#include "CModemLine.h"
+#include "CProcessWatcher.h"
 #include "CommZelAsi.h"
 
 #include <CommZel/ICommZel.h>
@@ -16,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,8 +28,8 @@ class CCommZelEventRelay;
 class CSysRead;
 
 class CCommZel final
-    : public ZelComObject<CCommZel, ICommZel, ICommZelUDM, ICommZelAsi, IConnectionPointContainer, INotifyZel,
-                          ICommZelHostLink>
+    : public ZelComObject<CCommZel, ICommZel, ICommZelUDM, ICommZelModem, ICommZelSilentModem, ICommZelAsi,
+                          IConnectionPointContainer, INotifyZel, ICommZelHostEvent>
 {
 public:
     static constexpr CLSID clsid = CLSID_CommZel;
@@ -39,6 +43,19 @@ public:
     // the answers meant for a controller without a feature record.
     using FeatureServerFactory = std::function<HRESULT(IDeviceZelFeatureServer** ppServer)>;
     static void SetFeatureServerFactory(FeatureServerFactory factory);
+    // The check interval and the pause of the client-process watch (5000 and 1000 ms).
+    static void SetProcessWatchIntervals(CProcessWatcher::Intervals intervals);
+
+    // The modem dialogs (the settings sheet, the connection dialog) belong to the user
+    // interface, which hands them in; without them nothing is shown. The connection dialog
+    // says whether it ended with OK.
+    using ModemSheetRunner = std::function<void(LONG locale)>;
+    using ConnectionDialogRunner = std::function<bool(CCommZel* server, LONG locale, LONG mainWnd, bool silent)>;
+    static void SetModemDialogs(ModemSheetRunner sheet, ConnectionDialogRunner dialog);
+    // The interface-setting program: a runner that shows it for an access point in a
+    // language and says whether it could; without one the program counts as not installed.
+    using SettingsProgramRunner = std::function<bool(const std::string& accessPoint, const std::string& language)>;
+    static void SetSettingsProgram(SettingsProgramRunner runner);
 
     // "<type> REL <release>" from the 16 type and 4 release characters of the controller's
     // identification; both texts are changed in place.
@@ -61,6 +78,11 @@ public:
     std::vector<SemaphoreEntry> Semaphores() const;
     std::vector<LONG> ClientProcesses() const;
     int CallNesting() const { return m_nNesting; }
+    CDebounceThread* Debounce() const { return m_pDebounce.get(); }
+    // The modem line controller, for the connection dialog.
+    CModemLine& ModemLine() { return m_modemLine; }
+    CProcessWatcher* ProcessWatcher() const { return m_pWatcher.get(); }
+    bool ClosePending() const;
     static bool SameDestination(const sCOMMZel_NETWORK_INFO& a, const sCOMMZel_NETWORK_INFO& b);
 
     // ICommZel
@@ -118,6 +140,9 @@ public:
     HRESULT GetAbortHandle(LONG lProcessID, LONG_PTR* plAbortHandle) override;
     HRESULT AddProcessID(LONG lProcessID) override;
     HRESULT DelProcessID(LONG lProcessID) override;
+    HRESULT SetHostThreadID(LONG lHostHandle) override;
+    HRESULT DeBounce(LONG lTimeout, LONG lProcessID) override;
+    HRESULT RunDvPCInterface(LONG lLocaleID) override;
     HRESULT ClearBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber) override;
     HRESULT GatherForceInfo(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_FORCE_LOCATIONS** ppInputForceInfo,
                             int* nNumInElements, sCOMMZel_FORCE_LOCATIONS** ppOutputForceInfo, int* nNumOutElements,
@@ -156,6 +181,20 @@ public:
                               sCOMMZel_UDM_INFORMATION* pUDMInfo) override;
     HRESULT GetEventLog(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_EVENT_LOG** ppEventLog, int* pnNumLogs) override;
 
+    // ICommZelModem
+    HRESULT Configure(LONG lLocaleID) override;
+    HRESULT Connect(LONG lLocaleID, LONG lhMainWnd) override;
+    HRESULT Disconnect(LONG lLocaleID, LONG lhMainWnd) override;
+    HRESULT IsConfigured(LONG* pbIsConfigured) override;
+    HRESULT IsConnected(LONG* pbIsConnected) override;
+    HRESULT ProgramRemote(LONG bBrightcord, LONG b10bit, int nPINLength, BYTE* pbyPINBuffer, int nConfigLength,
+                          BYTE* pbyConfigBuffer, int nSuffixLength, BYTE* pbySuffixBuffer, LONG lProcessID) override;
+
+    // ICommZelSilentModem
+    HRESULT GetCurrConnectionName(WCHAR** ppszConnectionName) override;
+    HRESULT ConnectByName(LONG lLocaleID, const WCHAR* pszConnectionName) override;
+    HRESULT DisconnectByName(LONG lLocaleID, const WCHAR* pszConnectionName) override;
+
     // ICommZelAsi: each step of the exchange is a request of its own.
     HRESULT GetASiMasterVersion(sCOMMZel_NETWORK_INFO sDestInfo, int nStatusOffset, int nControlOffset,
                                 int nInputOffset, int nOutputOffset, WCHAR** ppstrVersion) override
@@ -193,8 +232,8 @@ public:
     HRESULT TransferTotal(int* pnBytes) override;
     HRESULT Transferred(int* pnBytes) override;
 
-    // ICommZelHostLink
-    HRESULT SetIdleEvent(LONG_PTR hIdleEvent) override;
+    // ICommZelHostEvent
+    HRESULT SetQuitEvent(LONG_PTR hQuitEvent) override;
 
 private:
     // Every request runs between these: the nesting count, and the single-access test for
@@ -209,8 +248,20 @@ private:
     template <class Record, class AddItems, class Fill>
     HRESULT ReadModuleRecord(const sCOMMZel_NETWORK_INFO& d, int off, Record** ppsData, AddItems addItems, Fill fill);
     HRESULT CheckDestination(const sCOMMZel_NETWORK_INFO& dest);
+    // The modem dialogs' frame: the call frame, the process-wide busy flags (one dialog at a
+    // time; a second request returns the frame's result at once) and the construction status.
+    template <class Work> HRESULT ModemDialogFrame(std::atomic<LONG>& busyFlag, Work&& work);
+    // Whether the protocol server reports a modem connection (false without modem side).
+    bool ModemConnected();
+    bool ModemConfigured();
+    // Before the devices close while a modem connection is up: every authorisation is given
+    // back and the call ends.
+    void EndModemConnection();
+    // The name of the current connection when a modem connection is configured and up.
+    std::string CurrentModemConnectionName();
     // Refuses a change of access point while a modem connection is up.
     HRESULT ModemAllowsAccessPointChange();
+    void RememberModemPort();
     static void MapTypes(sCOMMZel_MEM_STRUCT* items, int count);
 
     // Controller identification and its feature record.
@@ -258,6 +309,17 @@ private:
     std::atomic<int> m_nNesting{0};
     bool m_bClosePending = false;
     LONG_PTR m_hIdleEvent = 0;
+    // The result of the construction steps after the protocol server; the modem methods
+    // answer with it first when it is a failure.
+    HRESULT m_hrConstruct = S_OK;
+    DWORD m_dwHostThreadId = 0;
+    std::unique_ptr<CDebounceThread> m_pDebounce;
+    std::unique_ptr<CProcessWatcher> m_pWatcher;
+    LONG m_lSavedTimeout = 0;
+    // The serial port of the access point, for the modem line's worker.
+    std::atomic<LONG> m_nModemComPort{1};
+    CComPtr<ICommZelL7Modem> m_l7Modem;
+    CModemLine m_modemLine;
 };
 
 template <class Work> inline HRESULT CCommZel::Frame(Work&& work, bool singleAccess)

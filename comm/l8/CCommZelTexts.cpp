@@ -1,6 +1,8 @@
 // The connection server's error texts: the status code's text in the caller's language.
 #include "CCommZel.h"
 
+#include "CCommZelSettings.h"
+
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>
 #include <win/TaskMem.h>
@@ -27,6 +29,8 @@ constexpr const char* kNoText = "Translation Required!";
 
 HRESULT CCommZel::LoadLanguages()
 {
+    // The declared language names exist from here on, with their defaults where missing.
+    commzelsettings::SaveLanguages();
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     m_languages.clear();
     m_defaultLanguage.clear();

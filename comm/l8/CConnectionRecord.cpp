@@ -48,7 +48,31 @@ LONG WriteDword(HKEY key, const char* name, DWORD value)
     return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
+LONG SetBookValue(const char* name, const std::string& value)
+{
+    HKEY book = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kPhoneBookKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &book, nullptr) !=
+        ERROR_SUCCESS)
+        return ERROR_ACCESS_DENIED;
+    const LONG status = WriteString(book, name, value);
+    RegCloseKey(book);
+    return status;
+}
+
+std::string BookValue(const char* name)
+{
+    std::string value;
+    HKEY book = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPhoneBookKey, 0, KEY_READ, &book) != ERROR_SUCCESS)
+        return value;
+    ReadString(book, name, &value);
+    RegCloseKey(book);
+    return value;
+}
+
 } // namespace
+
+bool CConnectionRecord::s_bNew = false;
 
 CConnectionRecord::~CConnectionRecord()
 {
@@ -75,7 +99,15 @@ HRESULT CConnectionRecord::Load(const std::string& key)
     if (m_11bitTimeout == 0)
         m_11bitTimeout = 4000;
     m_connectionType = ReadDword(entry, "ConnectionType", 0);
+    m_useDialingRules = ReadDword(entry, "UseDialingRules", 0);
+    if (m_useDialingRules != 0)
+    {
+        ReadString(entry, "AreaCode", &m_areaCode);
+        ReadString(entry, "CountryCode", &m_countryCode);
+    }
     m_savePassword = ReadDword(entry, "SavePassword", 0);
+    m_saveCallback = ReadDword(entry, "SaveCallback", 0);
+    ReadString(entry, "CallbackNumber", &m_callbackNumber);
     std::string sealedPassword, sealedPin;
     ReadString(entry, "CRCMask", &sealedPassword);
     if (m_connectionType == 4)
@@ -99,9 +131,19 @@ HRESULT CConnectionRecord::Load(const std::string& key)
     return S_OK;
 }
 
+HRESULT CConnectionRecord::LoadCurrent()
+{
+    if (s_bNew)
+    {
+        *this = CConnectionRecord();
+        return S_FALSE;
+    }
+    return Load(CurrentConnection());
+}
+
 HRESULT CConnectionRecord::Save()
 {
-    if (m_key.empty())
+    if (m_key.empty() || s_bNew)
     {
         for (int n = 0;; ++n)
         {
@@ -133,8 +175,19 @@ HRESULT CConnectionRecord::Save()
     status |= WriteDword(entry, "LineID", static_cast<DWORD>(m_lineId));
     status |= WriteDword(entry, "ConnectionType", m_connectionType);
     status |= WriteDword(entry, "Category", 1);
+    status |= WriteDword(entry, "UseDialingRules", m_useDialingRules);
+    // With the dialling rules off the stored codes stay as they were.
+    if (m_useDialingRules != 0)
+    {
+        status |= WriteString(entry, "AreaCode", m_areaCode);
+        status |= WriteString(entry, "CountryCode", m_countryCode);
+    }
     status |= WriteDword(entry, "SavePassword", m_savePassword);
     status |= WriteString(entry, "CRCMask", sealedPassword);
+    status |= WriteDword(entry, "SaveCallback", m_saveCallback);
+    if (m_saveCallback == 0)
+        m_callbackNumber.clear();
+    status |= WriteString(entry, "CallbackNumber", m_callbackNumber);
     if (m_connectionType == 4)
     {
         status |= WriteDword(entry, "UseCell", m_useCell);
@@ -144,7 +197,61 @@ HRESULT CConnectionRecord::Save()
         status |= WriteDword(entry, "CellPostAuthTimeout", m_cellPostAuthTimeout);
     }
     RegCloseKey(entry);
+    if (FAILED(SetCurrentConnection(m_key, DefaultConnection().empty())))
+        status |= ERROR_ACCESS_DENIED;
     return status == ERROR_SUCCESS ? S_OK : REGDB_E_WRITEREGDB;
+}
+
+std::string CConnectionRecord::CurrentConnection()
+{
+    return BookValue("CurrentConnection");
+}
+
+std::string CConnectionRecord::DefaultConnection()
+{
+    return BookValue("DefaultConnection");
+}
+
+HRESULT CConnectionRecord::SetCurrentConnection(const std::string& key, bool alsoDefault)
+{
+    LONG status = SetBookValue("CurrentConnection", key);
+    if (alsoDefault)
+        status |= SetBookValue("DefaultConnection", key);
+    return status == ERROR_SUCCESS ? S_OK : REGDB_E_WRITEREGDB;
+}
+
+std::string CConnectionRecord::NameOf(const std::string& key)
+{
+    HKEY entry = nullptr;
+    if (key.empty() || key.find('\\') != std::string::npos ||
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, EntryPath(key).c_str(), 0, KEY_READ, &entry) != ERROR_SUCCESS)
+        return {};
+    std::string name;
+    if (ReadDword(entry, "Category", 0) == 1)
+        ReadString(entry, "Name", &name);
+    RegCloseKey(entry);
+    return name;
+}
+
+std::string CConnectionRecord::KeyOfName(const std::string& name)
+{
+    for (const std::string& key : Keys())
+    {
+        HKEY entry = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, EntryPath(key).c_str(), 0, KEY_READ, &entry) != ERROR_SUCCESS)
+            continue;
+        std::string stored;
+        const bool found = ReadString(entry, "Name", &stored) && stored == name;
+        RegCloseKey(entry);
+        if (found)
+            return key;
+    }
+    return {};
+}
+
+bool CConnectionRecord::FindByName(const std::string& name)
+{
+    return !KeyOfName(name).empty();
 }
 
 std::vector<std::string> CConnectionRecord::Keys()

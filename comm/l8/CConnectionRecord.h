@@ -27,14 +27,47 @@ struct CConnectionRecord
     std::string m_pin; // clear, in memory only
     DWORD m_cellTimeout = 60;
     DWORD m_cellPostAuthTimeout = 0;
+    DWORD m_useDialingRules = 0;
+    std::string m_areaCode;    // kept only while the dialling rules apply
+    std::string m_countryCode; // kept only while the dialling rules apply
+    DWORD m_saveCallback = 0;
+    std::string m_callbackNumber;
+
+    // Set while the wizard edits a connection that does not exist yet: Save then makes a new
+    // entry whatever key the record holds.
+    static bool s_bNew;
+    static void SetNew(bool isNew) { s_bNew = isNew; }
+
+    std::string GetName() const { return m_name; }
+    std::string GetPhoneNumber() const { return m_phoneNumber; }
+    std::string GetAreaCode() const { return m_areaCode; }
+    std::string GetCountryCode() const { return m_countryCode; }
+    std::string GetPassword() const { return m_password; }
+    std::string GetCallbackNumber() const { return m_callbackNumber; }
+    std::string GetPinCommand() const { return m_pinCommand; }
+    std::string GetPin() const { return m_pin; }
 
     ~CConnectionRecord();
 
     // Reads the entry `key`; S_FALSE when it does not exist (the record stays cleared).
     HRESULT Load(const std::string& key);
-    // Writes the record to its entry, taking the next free "Listing%d" for a new one.
+    // Writes the record to its entry, taking the next free "Listing%d" for a new one, and
+    // makes it the current connection (and the default one when there is none).
     HRESULT Save();
+    // Reads the phone book's current connection.
+    HRESULT LoadCurrent();
 
     // The connection records (category 1) in entry order.
+    // Whether a connection record (category 1) carries exactly this name.
+    static bool FindByName(const std::string& name);
+    // The name of the connection record in entry `key`; empty when the entry is not one.
+    static std::string NameOf(const std::string& key);
+    // The entry of the connection record named exactly `name`; empty when none.
+    static std::string KeyOfName(const std::string& name);
+    // The phone book's "CurrentConnection" and "DefaultConnection" values.
+    static std::string CurrentConnection();
+    static std::string DefaultConnection();
+    static HRESULT SetCurrentConnection(const std::string& key, bool alsoDefault);
+
     static std::vector<std::string> Keys();
 };

@@ -1,90 +1,108 @@
-// CModemLine: a modem connection over AT commands on the modem's serial port. It probes a
-// cellular modem and sends its PIN, dials the number, follows the call's states, carries out
-// the remote modem module's security dialogue (password and callback prompts), hangs up, and
-// hands the open line to the protocol server's modem side. What happens is told to the
-// connection dialog as the messages below (the dialog's own window messages elsewhere);
-// secrets are never traced or reported.
+// CModemLine: the modem line controller of a connection server. It runs each modem call on a
+// worker (CTapiThread) that it starts per call: placing the call, the cellular probe and the
+// replies of the module dialogue are handed to the worker, which tells the connection dialog
+// what happens by messages. Once the line carries data the controller hands it to the
+// protocol server's modem side; it ends the call, and keeps the debounce countdown going while
+// a modem connection is up. Radio modems use no call: their record goes to the protocol
+// server as it is.
 #pragma once
 
-#include "CModemPort.h"
+#include "CTapiThread.h"
 
 #include <CommZel/ICommZel.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
-// Messages to the connection dialog: (message, wParam, lParam).
-inline constexpr UINT WM_MODEM_STATUS = 0x501;
-inline constexpr UINT WM_MODEM_CONNECTED = 0x502;
-inline constexpr UINT WM_MODEM_CLOSED = 0x503;
-inline constexpr UINT WM_MODEM_PASSWORD = 0x504;
-inline constexpr UINT WM_MODEM_CALLBACK = 0x505;
-inline constexpr UINT WM_MODEM_PIN = 0x506;
-
+class CDebounceThread;
 
 class CModemLine
 {
 public:
-    using Notify = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
-    // Opens the modem's port at a baud rate (tests hand in a pseudo-terminal's).
-    using PortOpener = std::function<std::unique_ptr<IModemPort>(int baud)>;
+    using Notify = CTapiThread::Notify;
+    using PortOpener = CTapiThread::PortOpener;
+    using Timeouts = CTapiThread::Timeouts;
 
-    struct Timeouts
-    {
-        DWORD find = 2000;        // RCV_SERIAL_FIND_TIMEOUT
-        DWORD delay = 2000;       // RCV_SERIAL_DELAY
-        DWORD connect = 60000;    // MODEM_CONNECT_TIMEOUT
-        DWORD initialInfo = 3000; // MODEM_INITIAL_INFO_TIMEOUT
-    };
-
-    CModemLine(PortOpener opener, Notify notify, Timeouts timeouts);
+    CModemLine(PortOpener opener, Notify notify, Timeouts timeouts = {});
     ~CModemLine();
+    CModemLine(const CModemLine&) = delete;
+    CModemLine& operator=(const CModemLine&) = delete;
 
-    // Cellular modems: finds the modem at 9600 or 19200 baud (two attempts each) and leaves
-    // the port open for the PIN (WM_MODEM_PIN 3), or WM_MODEM_PIN 7.
-    void ProbeCellModem();
-    void SendPin(const std::string& pinCommand, const std::string& pin, DWORD timeoutMs);
+    // Where the messages go (the connection dialog); workers started later use it.
+    void SetNotify(Notify notify) { m_notify = std::move(notify); }
 
-    // Dials and follows the call to its end or to the line carrying data; then the module's
-    // first answer decides (security prompts, or WM_MODEM_CONNECTED 3). A number with
-    // anything but dial characters is refused (WM_MODEM_PASSWORD 7) and never reaches the
-    // modem.
-    // The line's frame is set first: 11-bit (even parity) or 10-bit (no parity).
-    HRESULT PlaceCall(const std::string& dialable, int baud, bool elevenBit = false);
-    void SendPassword(const std::string& password);
-    void SendCallbackNumber(const std::string& number);
+    // The server's own interfaces (not counted) and the protocol server's modem side.
+    // E_NOINTERFACE when either of the first two is null.
+    HRESULT SetInterfaces(ICommZel* pComm, ICommZelModem* pModem, ICommZelL7Modem* pL7Modem);
+    // Keeps the first debounce object it gets; null forgets it.
+    void SetDebounce(CDebounceThread* pDebounce);
+    void SetModemInUse(bool inUse);
 
-    // Ends the call: escape to command mode and hang up. WM_MODEM_CLOSED 3 follows.
+    // eCOMMZel_ERROR_MODEM_BUSY while a modem connection is up. There is no telephony
+    // service to set up here: the worker speaks to the modem itself.
+    HRESULT PrepareTelephony();
+    HRESULT ShutdownTelephony() { return S_OK; }
+
+    // Places the call of `connection` (its dialable number) at `baud`; always S_OK, the
+    // outcome comes as messages.
+    HRESULT PlaceCall(const sCOMMZel_MODEM_CONNECTION& connection, int baud, bool elevenBit);
+    HRESULT StartCellAuthorization();
+    HRESULT SendPin(const std::string& pinCommand, const std::string& pin, DWORD timeoutMs);
+    HRESULT SendPassword(const std::string& password);
+    HRESULT SendCallbackNumber(const std::string& number);
+    HRESULT SetAwaitingCallback(bool await)
+    {
+        m_bAwaitCallback = await;
+        return S_OK;
+    }
+
+    // Hands the connected call to the protocol server; eCOMMZel_ERROR_NOT_CONNECTED when no
+    // call was placed or its line carries no data.
+    HRESULT Connect();
+    HRESULT ConnectRadio(const sCOMMZel_MODEM_CONNECTION& connection);
+    // The user's disconnect: the radio modem's record is withdrawn, a call is ended.
+    HRESULT Disconnect();
+    // Ends the call. With a callback pending the module is to call back: answering calls is
+    // not available on this modem line, so that ends as eCOMMZel_ERROR_NO_OPEN_INCOMING_LINE.
+    HRESULT EndCall();
     HRESULT HangupCall();
+    HRESULT DeallocateAndClose();
+    HRESULT DisconnectLayer7();
+    HRESULT IsModemConnected(LONG* pbConnected);
+    // Gives back every authorisation of the server's connections.
+    void ReleaseAllAuthorizations();
 
-    // Hands the connected line to the protocol server's modem side.
-    HRESULT Connect(ICommZelL7Modem* pModem, sCOMMZel_MODEM_CONNECTION* pConnection);
+    void PostStatusText(const std::string& text);
+    void PostStatusId(LPARAM id);
 
-    bool IsPortOpen() const { return m_port != nullptr && m_port->IsOpen(); }
-    bool CallConnected() const { return m_bCallConnected; }
+    // Set by the silent connect for the time of its dialog.
+    bool m_bSilent = false;
+    // Whether the remote side's normal hang-up goes to the main window (WM_MODEM_REMOTE_HANGUP).
+    bool m_bHasMainWnd = false;
 
-    static bool IsDialable(const std::string& number);
+    bool CallPlaced() const { return m_bCallPlaced; }
+    bool HasWorker() const { return m_pThread != nullptr; }
 
 private:
-    HRESULT Send(const std::string& text);
-    HRESULT Receive();
-    HRESULT ReceiveAndParse(DWORD timeoutMs);
-    void ParseModuleResponse();
-    void ClosePort();
-    void Post(UINT message, WPARAM w, LPARAM l = 0) { m_notify(message, w, l); }
-    void Status(LPARAM id) { m_notify(WM_MODEM_STATUS, 2, id); }
-    void Pause(DWORD ms);
+    void NewWorker();
+    // The "DebugModem" switch under the communication layer's debug key.
+    static bool DebugSwitch();
 
     PortOpener m_opener;
     Notify m_notify;
     Timeouts m_timeouts;
-    std::unique_ptr<IModemPort> m_port;
-    std::string m_answer;
-    DWORD m_dwTimeout = 2000;
-    std::string m_pinCommand;
-    bool m_bPinPending = false;
-    bool m_bReplied = false;
-    bool m_bAnswerMode = false;
-    bool m_bCallConnected = false;
+    ICommZel* m_pComm = nullptr;
+    ICommZelModem* m_pModem = nullptr;
+    ICommZelL7Modem* m_pL7Modem = nullptr;
+    std::unique_ptr<CTapiThread> m_pThread;
+    CDebounceThread* m_pDebounce = nullptr;
+    int m_hCommDev = -1;
+    sCOMMZel_MODEM_CONNECTION m_connection{};
+    bool m_bCallPlaced = false;
+    bool m_bAwaitCallback = false;
+    bool m_bThreadStarted = false;
+    bool m_bHangingUp = false;
+    bool m_bUserDisconnect = false;
+    bool m_bDisconnected = false;
+    bool m_bDebug = false;
 };

@@ -28,7 +28,8 @@ namespace
 constexpr size_t kItemHead = offsetof(sCOMMZel_MEM_STRUCT, m_pData);
 
 class CCommZelProxy final
-    : public ZelComObject<CCommZelProxy, ICommZel, ICommZelUDM, ICommZelAsi, IConnectionPointContainer>
+    : public ZelComObject<CCommZelProxy, ICommZel, ICommZelUDM, ICommZelModem, ICommZelSilentModem, ICommZelAsi,
+                          IConnectionPointContainer>
 {
 public:
     explicit CCommZelProxy(int fd) : m_fd(fd)
@@ -372,6 +373,77 @@ public:
     HRESULT GetAbortHandle(LONG, LONG_PTR*) override { return E_NOTIMPL; }
     HRESULT AddProcessID(LONG) override { return E_ACCESSDENIED; }
     HRESULT DelProcessID(LONG) override { return E_ACCESSDENIED; }
+    HRESULT SetHostThreadID(LONG) override { return E_ACCESSDENIED; }
+    HRESULT DeBounce(LONG lTimeout, LONG lProcessID) override
+    {
+        ZelWireWriter w;
+        w.Long(lTimeout), w.Long(lProcessID);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteDeBounce, w, &reply);
+    }
+    // ICommZelModem: the dialogs run in the host.
+    HRESULT Configure(LONG lLocaleID) override { return LocaleCall(kCommRemoteModemConfigure, lLocaleID, 0); }
+    HRESULT Connect(LONG lLocaleID, LONG lhMainWnd) override
+    {
+        return LocaleCall(kCommRemoteModemConnect, lLocaleID, lhMainWnd);
+    }
+    HRESULT Disconnect(LONG lLocaleID, LONG lhMainWnd) override
+    {
+        return LocaleCall(kCommRemoteModemDisconnect, lLocaleID, lhMainWnd);
+    }
+    HRESULT IsConfigured(LONG* pbIsConfigured) override { return FlagCall(kCommRemoteModemIsConfigured, pbIsConfigured); }
+    HRESULT IsConnected(LONG* pbIsConnected) override { return FlagCall(kCommRemoteModemIsConnected, pbIsConnected); }
+    HRESULT ProgramRemote(LONG bBrightcord, LONG b10bit, int nPINLength, BYTE* pbyPINBuffer, int nConfigLength,
+                          BYTE* pbyConfigBuffer, int nSuffixLength, BYTE* pbySuffixBuffer, LONG lProcessID) override
+    {
+        if (nPINLength < 0 || nConfigLength < 0 || nSuffixLength < 0 || (nPINLength > 0 && pbyPINBuffer == nullptr) ||
+            (nSuffixLength > 0 && pbySuffixBuffer == nullptr) || (nConfigLength > 0 && pbyConfigBuffer == nullptr))
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Long(bBrightcord), w.Long(b10bit), w.Long(lProcessID), w.Long(pbyConfigBuffer != nullptr ? 1 : 0);
+        w.Bytes(pbyPINBuffer, static_cast<size_t>(nPINLength));
+        w.Bytes(pbyConfigBuffer, static_cast<size_t>(nConfigLength));
+        w.Bytes(pbySuffixBuffer, static_cast<size_t>(nSuffixLength));
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteModemProgramRemote, w, &reply);
+        // The PIN went out in the request, which is gone now.
+        std::fill(w.Data().begin(), w.Data().end(), BYTE(0));
+        return hr;
+    }
+
+    // ICommZelSilentModem
+    HRESULT GetCurrConnectionName(WCHAR** ppszConnectionName) override
+    {
+        if (ppszConnectionName == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetCurrConnectionName, w, &reply);
+        if (FAILED(hr))
+            return hr;
+        ZelWireReader r(reply);
+        std::u16string name;
+        if (!r.Text16(&name))
+            return RPC_E_DISCONNECTED;
+        *ppszConnectionName = TaskText(name);
+        return *ppszConnectionName == nullptr ? E_OUTOFMEMORY : hr;
+    }
+    HRESULT ConnectByName(LONG lLocaleID, const WCHAR* pszConnectionName) override
+    {
+        return NameCall(kCommRemoteConnectByName, lLocaleID, pszConnectionName);
+    }
+    HRESULT DisconnectByName(LONG lLocaleID, const WCHAR* pszConnectionName) override
+    {
+        return NameCall(kCommRemoteDisconnectByName, lLocaleID, pszConnectionName);
+    }
+
+    HRESULT RunDvPCInterface(LONG lLocaleID) override
+    {
+        ZelWireWriter w;
+        w.Long(lLocaleID);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteRunDvPCInterface, w, &reply);
+    }
 
     HRESULT ClearBlock(sCOMMZel_NETWORK_INFO d, LONG type, LONG number) override
     {
@@ -730,6 +802,35 @@ private:
     {
         ZelWireWriter w;
         Dest(w, d);
+        std::vector<BYTE> reply;
+        return Call(method, w, &reply);
+    }
+    HRESULT LocaleCall(WORD method, LONG locale, LONG window)
+    {
+        ZelWireWriter w;
+        w.Long(locale), w.Long(window);
+        std::vector<BYTE> reply;
+        return Call(method, w, &reply);
+    }
+    HRESULT FlagCall(WORD method, LONG* flag)
+    {
+        if (flag == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(method, w, &reply);
+        ZelWireReader r(reply);
+        const LONG value = r.Long();
+        if (!r.Ok())
+            return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
+        *flag = value;
+        return hr;
+    }
+    HRESULT NameCall(WORD method, LONG locale, const WCHAR* name)
+    {
+        ZelWireWriter w;
+        w.Long(locale);
+        w.Text16(name != nullptr ? name : u"");
         std::vector<BYTE> reply;
         return Call(method, w, &reply);
     }

@@ -543,11 +543,91 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         return finish(hr, out.Data());
     }
     case kCommRemoteSetDefaultLocale:
+    case kCommRemoteRunDvPCInterface:
     {
         const LONG locale = in.Long();
         if (!in.Ok())
             return bad();
+        if (method == kCommRemoteRunDvPCInterface)
+            return finish(target->RunDvPCInterface(locale));
         return finish(target->SetDefaultLocale(locale));
+    }
+    case kCommRemoteModemConfigure:
+    case kCommRemoteModemConnect:
+    case kCommRemoteModemDisconnect:
+    case kCommRemoteModemIsConfigured:
+    case kCommRemoteModemIsConnected:
+    case kCommRemoteModemProgramRemote:
+    {
+        CComPtr<ICommZelModem> modem;
+        if (FAILED(target->QueryInterface(ICommZelModem::iid, reinterpret_cast<void**>(&modem))))
+            return finish(E_NOINTERFACE);
+        if (method == kCommRemoteModemIsConfigured || method == kCommRemoteModemIsConnected)
+        {
+            LONG flag = 0;
+            hr = method == kCommRemoteModemIsConfigured ? modem->IsConfigured(&flag) : modem->IsConnected(&flag);
+            out.Long(flag);
+            return finish(hr, out.Data());
+        }
+        if (method == kCommRemoteModemProgramRemote)
+        {
+            const LONG brightcord = in.Long(), tenBit = in.Long(), pid = in.Long();
+            std::vector<BYTE> pin, config, suffix;
+            const bool hasConfig = in.Long() != 0;
+            if (!in.Bytes(&pin) || !in.Bytes(&config) || !in.Bytes(&suffix) || !in.Ok())
+                return bad();
+            if (!ownPid(pid))
+                return finish(E_ACCESSDENIED);
+            BYTE none = 0;
+            BYTE* configData = !hasConfig ? nullptr : config.empty() ? &none : config.data();
+            hr = modem->ProgramRemote(brightcord, tenBit, static_cast<int>(pin.size()), pin.empty() ? nullptr : pin.data(),
+                                      static_cast<int>(config.size()), configData,
+                                      static_cast<int>(suffix.size()), suffix.empty() ? nullptr : suffix.data(), pid);
+            std::fill(pin.begin(), pin.end(), BYTE(0));
+            return finish(hr);
+        }
+        const LONG locale = in.Long();
+        const LONG window = in.Long();
+        if (!in.Ok())
+            return bad();
+        if (method == kCommRemoteModemConfigure)
+            return finish(modem->Configure(locale));
+        if (method == kCommRemoteModemConnect)
+            return finish(modem->Connect(locale, window));
+        return finish(modem->Disconnect(locale, window));
+    }
+    case kCommRemoteGetCurrConnectionName:
+    case kCommRemoteConnectByName:
+    case kCommRemoteDisconnectByName:
+    {
+        CComPtr<ICommZelSilentModem> silent;
+        if (FAILED(target->QueryInterface(ICommZelSilentModem::iid, reinterpret_cast<void**>(&silent))))
+            return finish(E_NOINTERFACE);
+        if (method == kCommRemoteGetCurrConnectionName)
+        {
+            WCHAR* name = nullptr;
+            hr = silent->GetCurrConnectionName(&name);
+            out.Text16(name != nullptr ? name : u"");
+            CoTaskMemFree(name);
+            return finish(hr, out.Data());
+        }
+        const LONG locale = in.Long();
+        std::u16string name;
+        if (!in.Text16(&name) || !in.Ok())
+            return bad();
+        return finish(method == kCommRemoteConnectByName ? silent->ConnectByName(locale, name.c_str())
+                                                         : silent->DisconnectByName(locale, name.c_str()));
+    }
+    case kCommRemoteDeBounce:
+    {
+        const LONG timeout = in.Long();
+        const LONG pid = in.Long();
+        if (!in.Ok())
+            return bad();
+        // A client registers only itself for the drop.
+        if (!ownPid(pid))
+            return finish(E_ACCESSDENIED);
+        return finish(target->DeBounce(timeout, pid));
     }
     case kCommRemoteClearDeviceIdentitiesCache:
         return finish(target->ClearDeviceIdentitiesCache());

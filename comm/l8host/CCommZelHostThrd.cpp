@@ -2,7 +2,10 @@
 #include "CCommZelHostThrd.h"
 
 #include <com/LocalServer.h>
+#include <com/ThreadQueue.h>
 #include <com/ZelComObject.h>
+#include <win/Sync.h>
+#include <win/Time.h>
 
 #include <cctype>
 #include <chrono>
@@ -11,7 +14,9 @@
 
 #include <fcntl.h>
 
+#include <csignal>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -69,20 +74,49 @@ private:
     }
 };
 
-struct CCommZelHostThrd::CCommZelAptThrd
+// One access point: a worker thread that owns the connection server, runs every call of
+// its clients in arrival order and serves the thread commands ID_HOST_ADD_PROCESS and
+// ID_HOST_DEL_PROCESS (the latter posted by the server's process watch).
+class CCommZelHostThrd::CCommZelAptThrd
 {
+public:
     std::string key;
     std::u16string name;
     CComPtr<ICommZel> server;
     CCommZelHostEventSink* sink = nullptr;
     DWORD cookie = 0;
     std::shared_ptr<Connection> current;
-    std::mutex lock;
-    std::condition_variable wake;
-    std::deque<std::function<void()>> queue;
-    bool stop = false;
-    int clients = 0;
-    std::thread worker;
+    int clients = 0; // guarded by the host's lock
+
+    // Starts the worker, which makes the server; waits until it is ready. The status of the
+    // set-up (creation, access point) is the result.
+    HRESULT Start(const ServerCreator& creator);
+    // The interface `riid` of the server; E_NOINTERFACE when the apartment has none.
+    HRESULT GetInterface(REFIID riid, void** ppv);
+    // Registers a client process with the server, after whatever is queued.
+    BOOL PostProcessID(LONG pid) { return PostThreadMessage(ThreadId(), ZEL_WM_COMMAND, ID_HOST_ADD_PROCESS, pid); }
+    // False when the apartment has ended: the job does not run.
+    bool Post(std::function<void()> job);
+    // Ends the worker after what is queued; the server goes on the worker's thread.
+    void Quit();
+    DWORD ThreadId()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_threadId;
+    }
+
+private:
+    void ThreadProc();
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_queue;
+    bool m_bStop = false;
+    DWORD m_threadId = 0;
+    std::thread m_worker;
+    HRESULT m_status = S_OK;
+    std::once_flag m_started;
+    std::promise<HRESULT> m_ready;
 };
 
 namespace
@@ -129,13 +163,7 @@ CCommZelHostThrd::~CCommZelHostThrd()
     for (std::thread& t : m_threads)
         if (t.joinable())
             t.join();
-    std::map<std::string, std::shared_ptr<CCommZelAptThrd>> points;
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        points.swap(m_points);
-    }
-    for (auto& [key, point] : points)
-        RemoveApartment(point);
+    QuitApartments();
     if (m_listenFd >= 0)
     {
         ::unlink(m_options.socketPath.c_str());
@@ -151,6 +179,8 @@ CCommZelHostThrd::~CCommZelHostThrd()
 void CCommZelHostThrd::Stop()
 {
     m_bStop = true;
+    if (m_hQuit != nullptr)
+        SetEvent(m_hQuit);
     if (m_wakeFd[1] >= 0)
     {
         const char byte = 1;
@@ -176,9 +206,15 @@ HRESULT CCommZelHostThrd::Run()
     {
         pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeFd[0], POLLIN, 0}};
         const int ready = ::poll(fds, 2, 20);
+        // Asked to end: no new clients; the clients' connections close and then every
+        // apartment ends (the destructor).
+        if (m_hQuit != nullptr && WaitForSingleObject(m_hQuit, 0) == WAIT_OBJECT_0)
+            break;
         {
             std::lock_guard<std::mutex> hold(m_lock);
-            if (m_nConnections > 0)
+            // Only clients with an access point keep the host: a connection that never opens
+            // one (a probe whether the host runs) does not.
+            if (!m_points.empty())
                 idleSince = std::chrono::steady_clock::now();
             else if (std::chrono::steady_clock::now() - idleSince >= std::chrono::milliseconds(m_options.idleMs))
                 break;
@@ -211,112 +247,222 @@ HRESULT CCommZelHostThrd::Run()
     ::unlink(m_options.socketPath.c_str());
     ::close(m_listenFd);
     m_listenFd = -1;
+    if (m_hDone != nullptr)
+        SetEvent(m_hDone);
     return S_OK;
 }
 
-std::shared_ptr<CCommZelHostThrd::CCommZelAptThrd> CCommZelHostThrd::GetAccessInterface(const std::u16string& name, HRESULT* status)
+HRESULT CCommZelHostThrd::CCommZelAptThrd::Start(const ServerCreator& creator)
 {
-    const std::string key = KeyOf(name);
-    std::shared_ptr<CCommZelAptThrd> point;
-    bool created = false;
+    std::call_once(m_started,
+                   [&]
+                   {
+                       m_worker = std::thread([this] { ThreadProc(); });
+                       // The server is made on the worker, where all its calls will run.
+                       Post(
+                           [this, &creator]
+                           {
+                               HRESULT hr = creator(&server);
+                               if (SUCCEEDED(hr))
+                               {
+                                   server->SetHostThreadID(static_cast<LONG>(ThreadId()));
+                                   hr = server->SetAccessPointByName(name.c_str());
+                               }
+                               if (SUCCEEDED(hr))
+                               {
+                                   sink = new CCommZelHostEventSink;
+                                   sink->AddRef();
+                                   sink->m_current = &current;
+                                   CComPtr<IConnectionPointContainer> container;
+                                   CComPtr<IConnectionPoint> cp;
+                                   if (SUCCEEDED(server->QueryInterface(IConnectionPointContainer::iid,
+                                                                        reinterpret_cast<void**>(&container))) &&
+                                       SUCCEEDED(container->FindConnectionPoint(INotifyZel::iid, &cp)))
+                                       cp->Advise(sink, &cookie);
+                               }
+                               m_ready.set_value(hr);
+                           });
+                       m_status = m_ready.get_future().get();
+                   });
+    return m_status;
+}
+
+HRESULT CCommZelHostThrd::CCommZelAptThrd::GetInterface(REFIID riid, void** ppv)
+{
+    if (ppv == nullptr)
+        return E_POINTER;
+    *ppv = nullptr;
+    // The server is set before the ready promise is kept and does not change until the end.
+    if (FAILED(m_status) || server == nullptr)
+        return E_NOINTERFACE;
+    return server->QueryInterface(riid, ppv);
+}
+
+bool CCommZelHostThrd::CCommZelAptThrd::Post(std::function<void()> job)
+{
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        auto it = m_points.find(key);
-        if (it == m_points.end())
-        {
-            point = std::make_shared<CCommZelAptThrd>();
-            point->key = key;
-            point->name = name;
-            m_points[key] = point;
-            point->worker = std::thread([point] { Work(point); });
-            created = true;
-        }
-        else
-            point = it->second;
-        ++point->clients;
+        if (m_bStop)
+            return false;
+        m_queue.push_back(std::move(job));
     }
-    if (!created)
-    {
-        *status = S_OK;
-        return point;
-    }
-    // The server is made on its own worker thread, where all its calls will run.
-    std::promise<HRESULT> done;
-    auto result = done.get_future();
-    Post(point,
-         [this, point, &done]
-         {
-             HRESULT hr = m_options.creator(&point->server);
-             if (SUCCEEDED(hr))
-                 hr = point->server->SetAccessPointByName(point->name.c_str());
-             if (SUCCEEDED(hr))
-             {
-                 point->sink = new CCommZelHostEventSink;
-                 point->sink->AddRef();
-                 point->sink->m_current = &point->current;
-                 CComPtr<IConnectionPointContainer> container;
-                 CComPtr<IConnectionPoint> cp;
-                 if (SUCCEEDED(point->server->QueryInterface(IConnectionPointContainer::iid,
-                                                             reinterpret_cast<void**>(&container))) &&
-                     SUCCEEDED(container->FindConnectionPoint(INotifyZel::iid, &cp)))
-                     cp->Advise(point->sink, &point->cookie);
-             }
-             done.set_value(hr);
-         });
-    *status = result.get();
-    return point;
+    m_wake.notify_all();
+    return true;
 }
 
-void CCommZelHostThrd::RemoveApartment(const std::shared_ptr<CCommZelAptThrd>& point)
-{
-    // The worker runs what is queued, then releases the server on its own thread and ends.
-    {
-        std::lock_guard<std::mutex> hold(point->lock);
-        point->stop = true;
-    }
-    point->wake.notify_all();
-    if (point->worker.joinable())
-        point->worker.join();
-}
-
-void CCommZelHostThrd::Post(const std::shared_ptr<CCommZelAptThrd>& point, std::function<void()> job)
+void CCommZelHostThrd::CCommZelAptThrd::Quit()
 {
     {
-        std::lock_guard<std::mutex> hold(point->lock);
-        point->queue.push_back(std::move(job));
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_bStop = true;
     }
-    point->wake.notify_all();
+    m_wake.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
 }
 
-void CCommZelHostThrd::Work(std::shared_ptr<CCommZelAptThrd> point)
+void CCommZelHostThrd::CCommZelAptThrd::ThreadProc()
 {
+    const DWORD self = GetCurrentThreadId();
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_threadId = self;
+    }
+    // Thread commands run between the calls, in the order they arrive.
+    ZelRegisterThreadQueue(self,
+                           [this](UINT message, WPARAM wParam, LPARAM lParam)
+                           {
+                               if (message != ZEL_WM_COMMAND)
+                                   return;
+                               const auto command = static_cast<UINT>(wParam & 0xFFFF);
+                               const auto pid = static_cast<LONG>(lParam);
+                               if (command == ID_HOST_ADD_PROCESS)
+                                   Post([this, pid] { if (server != nullptr) server->AddProcessID(pid); });
+                               else if (command == ID_HOST_DEL_PROCESS)
+                                   Post([this, pid] { if (server != nullptr) server->DelProcessID(pid); });
+                           });
     for (;;)
     {
         std::function<void()> job;
         {
-            std::unique_lock<std::mutex> hold(point->lock);
-            point->wake.wait(hold, [&] { return point->stop || !point->queue.empty(); });
-            if (point->queue.empty())
+            std::unique_lock<std::mutex> hold(m_lock);
+            m_wake.wait(hold, [&] { return m_bStop || !m_queue.empty(); });
+            if (m_queue.empty())
                 break;
-            job = std::move(point->queue.front());
-            point->queue.pop_front();
+            job = std::move(m_queue.front());
+            m_queue.pop_front();
         }
         job();
     }
+    ZelRevokeThreadQueue(self);
     // The server goes on the thread that made it.
-    if (point->server != nullptr && point->cookie != 0)
+    if (server != nullptr && cookie != 0)
     {
         CComPtr<IConnectionPointContainer> container;
         CComPtr<IConnectionPoint> cp;
-        if (SUCCEEDED(point->server->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container))) &&
+        if (SUCCEEDED(server->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container))) &&
             SUCCEEDED(container->FindConnectionPoint(INotifyZel::iid, &cp)))
-            cp->Unadvise(point->cookie);
+            cp->Unadvise(cookie);
     }
-    if (point->server != nullptr)
-        point->server->CloseAllDevices(-1);
-    point->server.Release();
-    if (point->sink != nullptr)
-        point->sink->Release();
+    if (server != nullptr)
+        server->CloseAllDevices(-1);
+    server.Release();
+    if (sink != nullptr)
+        sink->Release();
+}
+
+std::shared_ptr<CCommZelHostThrd::CCommZelAptThrd> CCommZelHostThrd::GetAccessInterface(const std::u16string& name)
+{
+    const std::string key = KeyOf(name);
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_points.find(key);
+    if (it != m_points.end())
+    {
+        ++it->second->clients;
+        return it->second;
+    }
+    auto point = std::make_shared<CCommZelAptThrd>();
+    point->key = key;
+    point->name = name;
+    point->clients = 1;
+    m_points[key] = point;
+    return point;
+}
+
+HRESULT CCommZelHostThrd::QueryAccessInterface(const std::u16string& name, LONG pid, REFIID riid, void** ppv,
+                                               std::shared_ptr<CCommZelAptThrd>* apartment)
+{
+    if (ppv == nullptr)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (name.empty())
+        return E_INVALIDARG;
+    auto point = GetAccessInterface(name);
+    if (apartment != nullptr)
+        *apartment = point;
+    HRESULT hr = point->Start(m_options.creator);
+    if (SUCCEEDED(hr))
+        hr = point->GetInterface(riid, ppv);
+    if (SUCCEEDED(hr) && !point->PostProcessID(pid))
+        hr = E_FAIL;
+    return hr;
+}
+
+void CCommZelHostThrd::RemoveApartment(const std::shared_ptr<CCommZelAptThrd>& point)
+{
+    point->Quit();
+}
+
+void CCommZelHostThrd::QuitApartments()
+{
+    std::map<std::string, std::shared_ptr<CCommZelAptThrd>> points;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        points.swap(m_points);
+    }
+    for (auto& [key, point] : points)
+        RemoveApartment(point);
+}
+
+void CCommZelHostThrd::SetEvents(HANDLE hQuit, HANDLE hDone)
+{
+    m_hQuit = hQuit;
+    m_hDone = hDone;
+}
+
+CCommZelHostSignals::CCommZelHostSignals(HANDLE hQuit)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    m_thread = std::thread(
+        [this, set, hQuit]
+        {
+            while (!m_bStop)
+            {
+                const timespec wait{0, 100 * 1000 * 1000};
+                if (sigtimedwait(&set, nullptr, &wait) > 0)
+                    SetEvent(hQuit);
+            }
+        });
+}
+
+CCommZelHostSignals::~CCommZelHostSignals()
+{
+    m_bStop = true;
+    m_thread.join();
+}
+
+HRESULT CCommZelHost::QueryAccessInterface(const WCHAR* pAccessPoint, LONG lhProcess, REFIID riid, void** ppvObject)
+{
+    if (m_pHost == nullptr)
+        return E_FAIL;
+    if (pAccessPoint == nullptr || ppvObject == nullptr)
+        return E_POINTER;
+    return m_pHost->QueryAccessInterface(std::u16string(pAccessPoint), lhProcess, riid, ppvObject);
 }
 
 void CCommZelHostThrd::Serve(std::shared_ptr<Connection> connection)
@@ -339,18 +485,11 @@ void CCommZelHostThrd::Serve(std::shared_ptr<Connection> connection)
             std::u16string name;
             if (frame.method == kCommRemoteOpen && r.Text16(&name) && !name.empty())
             {
-                connection->point = GetAccessInterface(name, &hr);
-                if (SUCCEEDED(hr))
-                {
-                    std::promise<void> added;
-                    Post(connection->point,
-                         [point = connection->point, pid = connection->pid, &added]
-                         {
-                             point->server->AddProcessID(pid);
-                             added.set_value();
-                         });
-                    added.get_future().wait();
-                }
+                // The caller is the process the kernel names for the socket, whatever the
+                // request says.
+                CComPtr<ICommZel> comm;
+                hr = QueryAccessInterface(name, connection->pid, ICommZel::iid, reinterpret_cast<void**>(&comm),
+                                          &connection->point);
             }
             w.Long(hr);
             reply.payload = std::move(w.Data());
@@ -359,7 +498,7 @@ void CCommZelHostThrd::Serve(std::shared_ptr<Connection> connection)
             continue;
         }
         auto point = connection->point;
-        Post(point,
+        const bool queued = point->Post(
              [point, connection, call = std::move(frame)]
              {
                  ZelFrame reply;
@@ -380,6 +519,9 @@ void CCommZelHostThrd::Serve(std::shared_ptr<Connection> connection)
                  }
                  connection->Send(reply);
              });
+        // An apartment that has ended answers nothing more: the client sees the host go.
+        if (!queued)
+            break;
     }
     Leave(connection);
 }
@@ -392,7 +534,7 @@ void CCommZelHostThrd::Leave(const std::shared_ptr<Connection>& connection)
         // After the calls it queued, the process's entries go: what a client held when it
         // ended or was killed does not stay held.
         std::promise<void> left;
-        Post(point,
+        const bool queued = point->Post(
              [point, pid = connection->pid, &left]
              {
                  if (point->server != nullptr)
@@ -402,13 +544,15 @@ void CCommZelHostThrd::Leave(const std::shared_ptr<Connection>& connection)
                  }
                  left.set_value();
              });
-        left.get_future().wait();
+        if (queued)
+            left.get_future().wait();
         bool last = false;
         {
             std::lock_guard<std::mutex> hold(m_lock);
             last = --point->clients == 0;
-            if (last)
-                m_points.erase(point->key);
+            auto it = m_points.find(point->key);
+            if (last && it != m_points.end() && it->second == point)
+                m_points.erase(it);
         }
         if (last)
             RemoveApartment(point);

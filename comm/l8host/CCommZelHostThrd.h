@@ -2,13 +2,17 @@
 // connection server per access point (names compared without case) with its own worker
 // thread and call queue, runs every client's calls there in arrival order, sends the
 // server's events to the client whose call is running, and ends when no client has been
-// connected for the idle time. The caller of a request is the process id that the kernel
-// gives for the socket's peer.
+// connected for the idle time or its quit event is set. The caller of a request is the
+// process id that the kernel gives for the socket's peer.
+//
+// CCommZelHost is the host's object (ICommZelHost): it hands out the connection server of an
+// access point and registers the caller as its client.
 #pragma once
 
 #include <CommZel/CommZelRemote.h>
 
 #include <com/ComPtr.h>
+#include <com/ZelComObject.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -38,6 +42,10 @@ public:
     explicit CCommZelHostThrd(Options options);
     ~CCommZelHostThrd();
 
+    // The process's quit event (set: every apartment ends and Run returns) and the event
+    // that Run sets when it has ended. Either may be null.
+    void SetEvents(HANDLE hQuit, HANDLE hDone);
+
     // Listens and serves until idle or Stop. S_FALSE when another host already serves the
     // socket.
     HRESULT Run();
@@ -45,18 +53,22 @@ public:
     // Access points open now, for tests.
     size_t OpenAccessPoints() const;
 
-    struct CCommZelAptThrd;
+    class CCommZelAptThrd;
     struct Connection;
 
-private:
+    // The apartment of an access point (names compared without case), made and started
+    // with its connection server for the first client; the interface `riid` of its server
+    // for process `pid`, who is then posted to the apartment as a client.
+    HRESULT QueryAccessInterface(const std::u16string& name, LONG pid, REFIID riid, void** ppv,
+                                 std::shared_ptr<CCommZelAptThrd>* apartment = nullptr);
+    // Ends every apartment.
+    void QuitApartments();
 
+private:
     void Serve(std::shared_ptr<Connection> connection);
-    // The apartment of an access point, made (with its connection server) for the first client.
-    std::shared_ptr<CCommZelAptThrd> GetAccessInterface(const std::u16string& name, HRESULT* status);
-    // Ends an apartment whose last client left, or every apartment at the end.
+    std::shared_ptr<CCommZelAptThrd> GetAccessInterface(const std::u16string& name);
+    // Ends an apartment whose last client left.
     static void RemoveApartment(const std::shared_ptr<CCommZelAptThrd>& point);
-    void Post(const std::shared_ptr<CCommZelAptThrd>& point, std::function<void()> job);
-    static void Work(std::shared_ptr<CCommZelAptThrd> point);
     void Leave(const std::shared_ptr<Connection>& connection);
 
     Options m_options;
@@ -69,4 +81,34 @@ private:
     int m_nConnections = 0;
     std::set<int> m_open;
     std::vector<std::thread> m_threads;
+    HANDLE m_hQuit = nullptr;
+    HANDLE m_hDone = nullptr;
+};
+
+// Sets the quit event when the process is asked to end (SIGTERM, SIGINT, SIGHUP), as the
+// message loop of a desktop host sets it on its quit message. Make it before any other thread
+// starts: the signals are blocked for every thread and taken by its own.
+class CCommZelHostSignals
+{
+public:
+    explicit CCommZelHostSignals(HANDLE hQuit);
+    ~CCommZelHostSignals();
+    CCommZelHostSignals(const CCommZelHostSignals&) = delete;
+    CCommZelHostSignals& operator=(const CCommZelHostSignals&) = delete;
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
+// The host's object: one per host, over its host thread.
+class CCommZelHost final : public ZelComObject<CCommZelHost, ICommZelHost>
+{
+public:
+    void SetHostThread(CCommZelHostThrd* host) { m_pHost = host; }
+    // E_FAIL without a host thread.
+    HRESULT QueryAccessInterface(const WCHAR* pAccessPoint, LONG lhProcess, REFIID riid, void** ppvObject) override;
+
+private:
+    CCommZelHostThrd* m_pHost = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>
+#include <win/Sync.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,13 +50,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Linkeighthost: no private runtime folder for the socket\n");
         return 1;
     }
+    // Asked to end, the host lets its clients go and ends every apartment.
+    HANDLE quit = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    CCommZelHostSignals signals(quit);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HRESULT hr = S_OK;
     {
         CCommZelHostThrd server(options);
+        server.SetEvents(quit, nullptr);
         hr = server.Run();
     }
     CoUninitialize();
+    CloseHandle(quit);
     // S_FALSE: another host serves this user already.
     return FAILED(hr) ? 1 : 0;
 }

@@ -161,6 +161,9 @@ public:
     }
     HRESULT GetErrorString(LONG, HRESULT, WCHAR**) override { return E_NOTIMPL; }
     HRESULT SetDefaultLocale(LONG) override { return E_NOTIMPL; }
+    HRESULT SetHostThreadID(LONG) override { return E_NOTIMPL; }
+    HRESULT DeBounce(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT RunDvPCInterface(LONG) override { return E_NOTIMPL; }
 };
 
 } // namespace

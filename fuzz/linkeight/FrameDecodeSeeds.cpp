@@ -72,5 +72,15 @@ int main(int argc, char** argv)
         w.Long(4242);
         Write(folder, "lock", kCommRemoteLockSemaphore, w);
     }
+    {
+        ZelWireWriter w;
+        w.Long(500), w.Long(4242);
+        Write(folder, "debounce", kCommRemoteDeBounce, w);
+    }
+    {
+        ZelWireWriter w;
+        w.Long(1033);
+        Write(folder, "settings_program", kCommRemoteRunDvPCInterface, w);
+    }
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <numeric>
 #include <thread>
 
@@ -553,3 +554,71 @@ TEST_F(Host, ErrorTextsAndTheDefaultLocaleThroughTheHost)
     EXPECT_EQ(comm->SetDefaultLocale(1033), S_OK);
     EXPECT_EQ(comm->SetDefaultLocale(2052), eCOMMZel_ERROR_LOCALE_NOT_SET);
 }
+
+namespace
+{
+
+TEST_F(Host, ModemInterfacesCrossAndKeepTheirCallersApart)
+{
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    CComPtr<ICommZelModem> modem;
+    ASSERT_EQ(comm->QueryInterface(ICommZelModem::iid, reinterpret_cast<void**>(&modem)), S_OK);
+    CComPtr<ICommZelSilentModem> silent;
+    ASSERT_EQ(comm->QueryInterface(ICommZelSilentModem::iid, reinterpret_cast<void**>(&silent)), S_OK);
+
+    LONG configured = 7, connected = 7;
+    EXPECT_EQ(modem->IsConfigured(&configured), S_OK);
+    EXPECT_EQ(modem->IsConnected(&connected), S_OK);
+    EXPECT_EQ(configured, 0);
+    EXPECT_EQ(connected, 0);
+    WCHAR* name = nullptr;
+    BYTE config[2] = {1, 2};
+    struct Case
+    {
+        const char* what;
+        HRESULT got;
+        HRESULT want;
+    };
+    const Case cases[] = {
+        {"Connect", modem->Connect(1033, 0), eCOMMZel_ERROR_NO_MODEM_SELECTED},
+        {"Disconnect", modem->Disconnect(1033, 0), eCOMMZel_ERROR_NO_MODEM_CONNECT},
+        {"ConnectByName", silent->ConnectByName(1033, u"Pump"), eCOMMZel_ERROR_NO_MODEM_SELECTED},
+        {"GetCurrConnectionName", silent->GetCurrConnectionName(&name), eCOMMZel_ERROR_NOT_CONNECTED},
+        // The host knows its callers: nobody programs, debounces or steers for another.
+        {"ProgramRemote(other)", modem->ProgramRemote(0, 1, 0, nullptr, 2, config, 0, nullptr, m_pid + 1),
+         E_ACCESSDENIED},
+        {"ProgramRemote(own)", modem->ProgramRemote(0, 1, 0, nullptr, 2, config, 0, nullptr, m_pid),
+         eCOMMZel_ERROR_SEMAPHORE_NOT_SET},
+        {"DeBounce(other)", comm->DeBounce(500, m_pid + 1), E_ACCESSDENIED},
+        {"SetHostThreadID", comm->SetHostThreadID(1), E_ACCESSDENIED},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.want) << c.what;
+    EXPECT_EQ(name, nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(Host, AskedToEndTheHostLetsItsClientsGo)
+{
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    const int probe = ZelConnectUnixSocket(m_socket);
+    ASSERT_GE(probe, 0);
+    const pid_t host = ZelPeerProcessId(probe);
+    ::close(probe);
+    ASSERT_GT(host, 0);
+    // With a client still connected, the host ends all the same and stops listening.
+    ASSERT_EQ(::kill(host, SIGTERM), 0);
+    EXPECT_TRUE(WaitUntil([&] { return HostGone(); }, 20000));
+    // An orderly end: the socket is taken away, not left behind as by a killed host.
+    EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(m_socket); }, 20000));
+    EXPECT_EQ(comm->SendPoll(Station(m_pid)), RPC_E_DISCONNECTED);
+}
+
+} // namespace

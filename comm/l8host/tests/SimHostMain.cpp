@@ -8,6 +8,8 @@
 
 #include <PlcSim/CSimAsiMaster.h>
 
+#include <win/Sync.h>
+
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -41,11 +43,15 @@ int main(int argc, char** argv)
     CCommZel::SetFeatureServerFactory([](IDeviceZelFeatureServer**) { return E_NOINTERFACE; });
     options.creator = [](ICommZel** pp)
     { return ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(pp)); };
+    HANDLE quit = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    CCommZelHostSignals signals(quit);
     HRESULT hr = S_OK;
     {
         CCommZelHostThrd server(options);
+        server.SetEvents(quit, nullptr);
         hr = server.Run();
     }
+    CloseHandle(quit);
     CCommZel::SetProtocolServerFactory(nullptr);
     CCommZel::SetFeatureServerFactory(nullptr);
     return FAILED(hr) ? 1 : 0;

@@ -82,6 +82,9 @@ public:
     HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO, int, sCOMMZel_ETHERNET_MODULE_INFO**) override { return E_NOTIMPL; }
     HRESULT GetErrorString(LONG, HRESULT, WCHAR**) override { return E_NOTIMPL; }
     HRESULT SetDefaultLocale(LONG) override { return E_NOTIMPL; }
+    HRESULT SetHostThreadID(LONG) override { return E_NOTIMPL; }
+    HRESULT DeBounce(LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT RunDvPCInterface(LONG) override { return E_NOTIMPL; }
 };
 
 class FakeCommZel final : public CommZelNotImplemented<FakeCommZel>

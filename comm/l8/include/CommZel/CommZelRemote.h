@@ -16,6 +16,18 @@ inline constexpr CLSID CLSID_CommZelHost = ZelGuidLiteral("{AB5B39E8-1091-493F-B
 inline constexpr const char* COMMZELHOST_REMOTE_PROGID = "CommZelHost.CommZelHost.1";
 inline constexpr const char* COMMZELHOST_REMOTE_PROGID_INDEPENDENT = "CommZelHost.CommZelHost";
 
+// The host process's one interface: the connection server of an access point for a client
+// process. Names that differ only in case share one server; the process id is added to the
+// server's clients once the interface has been handed out.
+struct ICommZelHost : IUnknown
+{
+    static constexpr IID iid = ZelGuidLiteral("{763C91C1-7341-4869-811D-A3E795ABA942}");
+
+    virtual HRESULT QueryAccessInterface(const WCHAR* pAccessPoint, LONG lhProcess, REFIID riid,
+                                         void** ppvObject) = 0;
+};
+ZEL_DECLARE_IID(ICommZelHost);
+
 // Method numbers of the frames. kCommRemoteOpen is the first call of every connection: it
 // names the access point (names that differ only in case share one server).
 enum eCommRemoteMethod : WORD
@@ -77,6 +89,18 @@ enum eCommRemoteMethod : WORD
     kCommRemoteDecodeAnyPointerFromAddrStruct,
     kCommRemoteGetErrorString,
     kCommRemoteSetDefaultLocale,
+    kCommRemoteDeBounce,
+    kCommRemoteRunDvPCInterface,
+    // ICommZelModem and ICommZelSilentModem.
+    kCommRemoteModemConfigure,
+    kCommRemoteModemConnect,
+    kCommRemoteModemDisconnect,
+    kCommRemoteModemIsConfigured,
+    kCommRemoteModemIsConnected,
+    kCommRemoteModemProgramRemote,
+    kCommRemoteGetCurrConnectionName,
+    kCommRemoteConnectByName,
+    kCommRemoteDisconnectByName,
     kCommRemoteMethodEnd,
     // Events from the host.
     kCommRemoteEventTransferTotal = 100,

@@ -181,6 +181,10 @@ static_assert(sizeof(sCOMMZel_DEVICE_ERROR_INFORMATION) == 20);
 
 // The controller generation that a device type text names; the values between are the
 // generations of the station table.
+// The TCP/IP part of a station's life-list entry (72 bytes).
+using sCOMMZel_ETHERNET_LIFE_LIST = sCOMMZel_ETHERNET_INFO;
+static_assert(sizeof(sCOMMZel_ETHERNET_LIFE_LIST) == 72);
+
 enum eCOMMZel_BASE_PLC_TYPES : LONG
 {
     eCOMMZel_BASE_PLC_TYPE_UNKNOWN = 11,
@@ -476,6 +480,15 @@ struct ICommZel : IUnknown
     virtual HRESULT AddProcessID(LONG lProcessID) = 0;
     // Drops the process from the client list and frees every semaphore entry it held.
     virtual HRESULT DelProcessID(LONG lProcessID) = 0;
+    // The thread of the host apartment, to which the process watcher posts
+    // ID_HOST_DEL_PROCESS for a client process that has ended.
+    virtual HRESULT SetHostThreadID(LONG lHostHandle) = 0;
+    // While no request arrives for lTimeout ms the server keeps itself alive; when the time
+    // runs out lProcessID is dropped from the client list. 0 ends the countdown for good.
+    virtual HRESULT DeBounce(LONG lTimeout, LONG lProcessID) = 0;
+    // Opens the interface-setting program for this access point, then takes the settings up
+    // again. HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) when no such program is installed.
+    virtual HRESULT RunDvPCInterface(LONG lLocaleID) = 0;
 
     // Controller information, output table, forces and clearing.
     // eBlockType 0 clears every block, 8 the program block, 10 the data block, 11 rebuilds
@@ -597,12 +610,49 @@ struct ICommZelAsi : IUnknown
 };
 ZEL_DECLARE_IID(ICommZelAsi);
 
-// One method for the host process.
-struct ICommZelHostLink : IUnknown
+// One method for the host process: the event the server signals when no client process is
+// left, upon which the host ends the apartment of this access point.
+struct ICommZelHostEvent : IUnknown
 {
     static constexpr IID iid = ZelGuidLiteral("{294B2E37-6BEE-487D-967B-DC32F2D3CB1E}");
 
-    // The host's event for the moment when no client process is left.
-    virtual HRESULT SetIdleEvent(LONG_PTR hIdleEvent) = 0;
+    virtual HRESULT SetQuitEvent(LONG_PTR hQuitEvent) = 0;
+    // The server's own name for the same method.
+    HRESULT SetIdleEvent(LONG_PTR hIdleEvent) { return SetQuitEvent(hIdleEvent); }
 };
-ZEL_DECLARE_IID(ICommZelHostLink);
+ZEL_DECLARE_IID(ICommZelHostEvent);
+using ICommZelHostLink = ICommZelHostEvent;
+
+// Commands posted to the host apartment's thread (WM_COMMAND, lParam a process id).
+inline constexpr UINT ID_HOST_ADD_PROCESS = 0x831F;
+inline constexpr UINT ID_HOST_DEL_PROCESS = 0x8320;
+
+// Modem connections of the access point: the settings sheet, the connection dialog, the
+// connection state and the programming of a remote modem or intelligent cable. The methods
+// that show a dialog return 0 at once while another modem dialog of the process is open.
+struct ICommZelModem : IUnknown
+{
+    static constexpr IID iid = ZelGuidLiteral("{3A6E0C52-98D1-4F27-B5A4-0E71C2D8F913}");
+
+    virtual HRESULT Configure(LONG lLocaleID) = 0;
+    virtual HRESULT Connect(LONG lLocaleID, LONG lhMainWnd) = 0;
+    virtual HRESULT Disconnect(LONG lLocaleID, LONG lhMainWnd) = 0;
+    virtual HRESULT IsConfigured(LONG* pbIsConfigured) = 0;
+    virtual HRESULT IsConnected(LONG* pbIsConnected) = 0;
+    virtual HRESULT ProgramRemote(LONG bBrightcord, LONG b10bit, int nPINLength, BYTE* pbyPINBuffer, int nConfigLength,
+                                  BYTE* pbyConfigBuffer, int nSuffixLength, BYTE* pbySuffixBuffer,
+                                  LONG lProcessID) = 0;
+};
+ZEL_DECLARE_IID(ICommZelModem);
+
+// Connecting and disconnecting a stored modem connection by its name, without dialogs.
+struct ICommZelSilentModem : IUnknown
+{
+    static constexpr IID iid = ZelGuidLiteral("{B14F7D26-53C8-4E0A-9D37-6A2E8F15C4B0}");
+
+    // The name of the connection that is up, task memory; eCOMMZel_ERROR_NOT_CONNECTED when none.
+    virtual HRESULT GetCurrConnectionName(WCHAR** ppszConnectionName) = 0;
+    virtual HRESULT ConnectByName(LONG lLocaleID, const WCHAR* pszConnectionName) = 0;
+    virtual HRESULT DisconnectByName(LONG lLocaleID, const WCHAR* pszConnectionName) = 0;
+};
+ZEL_DECLARE_IID(ICommZelSilentModem);

@@ -1,0 +1,147 @@
+// CTapiThread: the worker of a modem call, speaking AT commands on the modem's serial port
+// (our stand-in for the telephony service). It probes a cellular modem and sends its PIN,
+// dials the number and follows the call's states (the modem's result codes), carries out the
+// remote modem module's security dialogue (password and callback prompts) and hangs up. Its
+// loop (Run, on a thread of its own) waits for the start-call and start-PIN events, the exit
+// event and queued work from the line controller (CModemLine). What happens is told to the
+// connection dialog as the messages below; secrets are never traced, reported or kept.
+#pragma once
+
+#include "CModemPort.h"
+
+#include <CommZel/ICommZel.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// Messages to the connection dialog: (message, wParam, lParam).
+inline constexpr UINT WM_MODEM_STATUS = 0x501;
+inline constexpr UINT WM_MODEM_CONNECTED = 0x502;
+inline constexpr UINT WM_MODEM_CLOSED = 0x503;
+inline constexpr UINT WM_MODEM_PASSWORD = 0x504;
+inline constexpr UINT WM_MODEM_CALLBACK = 0x505;
+inline constexpr UINT WM_MODEM_PIN = 0x506;
+inline constexpr UINT WM_MODEM_REMOTE_HANGUP = 0x509;
+
+
+class CTapiThread
+{
+public:
+    using Notify = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
+    // Opens the modem's port at a baud rate (tests hand in a pseudo-terminal's).
+    using PortOpener = std::function<std::unique_ptr<IModemPort>(int baud)>;
+
+    struct Timeouts
+    {
+        DWORD find = 2000;        // RCV_SERIAL_FIND_TIMEOUT
+        DWORD delay = 2000;       // RCV_SERIAL_DELAY
+        DWORD connect = 60000;    // MODEM_CONNECT_TIMEOUT
+        DWORD initialInfo = 3000; // MODEM_INITIAL_INFO_TIMEOUT
+    };
+
+    CTapiThread(PortOpener opener, Notify notify, Timeouts timeouts);
+    ~CTapiThread();
+    CTapiThread(const CTapiThread&) = delete;
+    CTapiThread& operator=(const CTapiThread&) = delete;
+
+    // The access point's time-outs (RCV_SERIAL_FIND_TIMEOUT, RCV_SERIAL_DELAY,
+    // MODEM_INITIAL_INFO_TIMEOUT and the connect time-out).
+    void SetTimeouts(const Timeouts& timeouts);
+
+    // ---- the worker's loop ----
+    // Starts the thread that runs Run.
+    void Start();
+    // The call to place on the start-call event.
+    void SetCall(const std::string& dialable, int baud, bool elevenBit);
+    // Makes the loop wait for the events (set before the first start event).
+    void ArmEvents();
+    void SignalStartCall();
+    void SignalStartPin();
+    // Queues work for the worker (the controller's requests while a dialogue runs).
+    void PostJob(std::function<void()> job);
+    // Runs work on the worker and waits for it; false when the worker does not run.
+    bool RunJob(const std::function<void()>& job);
+    // Signals the exit event and waits until the loop has ended.
+    void Exit();
+    bool IsRunning() const;
+
+    // Cellular modems: finds the modem at 9600 or 19200 baud (two attempts each) and leaves
+    // the port open for the PIN (WM_MODEM_PIN 3), or WM_MODEM_PIN 7.
+    void ProbeCellModem();
+    void SendPin(const std::string& pinCommand, const std::string& pin, DWORD timeoutMs);
+
+    // Dials and follows the call to its end or to the line carrying data; then the module's
+    // first answer decides (security prompts, or WM_MODEM_CONNECTED 3). A number with
+    // anything but dial characters is refused (WM_MODEM_PASSWORD 7) and never reaches the
+    // modem.
+    // The line's frame is set first: 11-bit (even parity) or 10-bit (no parity).
+    HRESULT InitiateCall(const std::string& dialable, int baud, bool elevenBit = false);
+    void SendPassword(const std::string& password);
+    void SendCallbackNumber(const std::string& number);
+
+    // Ends the call: escape to command mode and hang up (status 294, or 295 when the modem
+    // does not confirm). The port is closed.
+    HRESULT HangupCall();
+
+    bool IsPortOpen() const { return m_port != nullptr && m_port->IsOpen(); }
+    bool CallConnected() const { return m_bCallConnected; }
+    // The descriptor of the connected line for the protocol server's modem side; -1 when
+    // no call carries data.
+    int CommHandle() const { return m_bCallConnected && m_port != nullptr ? m_port->Handle() : -1; }
+
+    static bool IsDialable(const std::string& number);
+
+private:
+    int Run();
+    HRESULT Send(const std::string& text);
+    std::string Answer() const
+    {
+        return std::string(reinterpret_cast<const char*>(m_byBuffer), static_cast<size_t>(m_nBufferLength));
+    }
+    void SetAnswer(const std::string& text);
+    HRESULT Receive();
+    HRESULT ReceiveAndParse(DWORD timeoutMs);
+    void ParseModuleResponse();
+    void ClosePort();
+    void Post(UINT message, WPARAM w, LPARAM l = 0) { m_notify(message, w, l); }
+    void Status(LPARAM id) { m_notify(WM_MODEM_STATUS, 2, id); }
+    void Pause(DWORD ms);
+
+    PortOpener m_opener;
+    Notify m_notify;
+    DWORD m_dwFindTimeout = 2000;
+    DWORD m_dwDelay = 2000;
+    DWORD m_dwConnectTimeout = 60000;
+    DWORD m_dwInitialInfoTimeout = 3000;
+    std::unique_ptr<IModemPort> m_port;
+    // One answer of the modem or the module, the last 255 bytes at most.
+    BYTE m_byBuffer[256] = {};
+    int m_nBufferLength = 0;
+    DWORD m_dwTimeout = 2000;
+    // The PIN command is kept to recognise the modem's echo; the secrets themselves are not.
+    std::string m_strPinCommand;
+    bool m_bPinPending = false;
+    bool m_bReplied = false;
+    bool m_bAnswerMode = false;
+    bool m_bCallConnected = false;
+
+    // The loop's state: the call to place and the events.
+    std::string m_strDialable;
+    int m_nBaud = 9600;
+    bool m_b11Bit = false;
+    mutable std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_bStartCall = false;
+    bool m_bStartPin = false;
+    bool m_bExit = false;
+    bool m_bArmed = false;
+    bool m_bRunning = false;
+    bool m_bCallStarted = false;
+    std::deque<std::function<void()>> m_jobs;
+    std::thread m_thread;
+};

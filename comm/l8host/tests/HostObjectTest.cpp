@@ -1,0 +1,151 @@
+// The host's object in process: one connection server per access point whatever the case
+// of its name, the client processes posted to its apartment, the apartment's thread
+// commands, and the end of every apartment.
+#include "CCommZelHostThrd.h"
+
+#include <FakeCommZel.h>
+
+#include <com/ThreadQueue.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+bool Eventually(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+struct Journal
+{
+    std::mutex lock;
+    std::vector<std::u16string> names;
+    std::vector<LONG> added;
+    std::vector<LONG> removed;
+    std::atomic<LONG> hostThread{0};
+    std::atomic<int> alive{0};
+
+    std::vector<LONG> Added()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return added;
+    }
+    std::vector<LONG> Removed()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return removed;
+    }
+};
+
+class RecordingServer final : public CommZelNotImplemented<RecordingServer>
+{
+public:
+    explicit RecordingServer(Journal* journal) : m_journal(journal) { ++m_journal->alive; }
+    ~RecordingServer() override { --m_journal->alive; }
+
+    HRESULT SetAccessPointByName(const WCHAR* name) override
+    {
+        std::lock_guard<std::mutex> hold(m_journal->lock);
+        m_journal->names.emplace_back(name);
+        return S_OK;
+    }
+    HRESULT SetHostThreadID(LONG id) override
+    {
+        m_journal->hostThread = id;
+        return S_OK;
+    }
+    HRESULT AddProcessID(LONG pid) override
+    {
+        std::lock_guard<std::mutex> hold(m_journal->lock);
+        m_journal->added.push_back(pid);
+        return S_OK;
+    }
+    HRESULT DelProcessID(LONG pid) override
+    {
+        std::lock_guard<std::mutex> hold(m_journal->lock);
+        m_journal->removed.push_back(pid);
+        return S_OK;
+    }
+    HRESULT CloseAllDevices(LONG) override { return S_OK; }
+
+private:
+    Journal* m_journal;
+};
+
+TEST(HostObject, OneServerPerAccessPointAndItsClientsPosted)
+{
+    Journal journal;
+    std::atomic<int> created{0};
+    CCommZelHostThrd::Options options;
+    options.creator = [&](ICommZel** pp)
+    {
+        ++created;
+        *pp = new RecordingServer(&journal);
+        (*pp)->AddRef();
+        return S_OK;
+    };
+    {
+        CCommZelHostThrd host(options);
+        CComPtr<ICommZelHost> object;
+        {
+            auto* impl = new CCommZelHost;
+            object = impl;
+            void* none = nullptr;
+            EXPECT_EQ(object->QueryAccessInterface(u"Plant", 100, ICommZel::iid, &none), E_FAIL);
+            impl->SetHostThread(&host);
+        }
+
+        CComPtr<ICommZel> upper, lower;
+        ASSERT_EQ(object->QueryAccessInterface(u"PLANT", 100, ICommZel::iid, reinterpret_cast<void**>(&upper)), S_OK);
+        ASSERT_EQ(object->QueryAccessInterface(u"plant", 200, ICommZel::iid, reinterpret_cast<void**>(&lower)), S_OK);
+        EXPECT_EQ(upper.p, lower.p);
+        EXPECT_EQ(created, 1);
+        EXPECT_EQ(journal.names, std::vector<std::u16string>{u"PLANT"});
+        ASSERT_TRUE(Eventually([&] { return journal.Added().size() == 2; }));
+        EXPECT_EQ(journal.Added(), (std::vector<LONG>{100, 200}));
+
+        // An interface the server lacks: refused, and the process is not posted.
+        void* udm = nullptr;
+        EXPECT_EQ(object->QueryAccessInterface(u"Plant", 300, ICommZelUDM::iid, &udm), E_NOINTERFACE);
+        EXPECT_EQ(udm, nullptr);
+        CComPtr<ICommZel> again;
+        ASSERT_EQ(object->QueryAccessInterface(u"Plant", 400, ICommZel::iid, reinterpret_cast<void**>(&again)), S_OK);
+        ASSERT_TRUE(Eventually([&] { return journal.Added().size() == 3; }));
+        EXPECT_EQ(journal.Added().back(), 400);
+
+        // The server's process watch reports an ended client to the apartment's thread.
+        const LONG thread = journal.hostThread;
+        ASSERT_NE(thread, 0);
+        EXPECT_TRUE(PostThreadMessage(static_cast<DWORD>(thread), ZEL_WM_COMMAND, ID_HOST_DEL_PROCESS, 200));
+        ASSERT_TRUE(Eventually([&] { return journal.Removed() == std::vector<LONG>{200}; }));
+
+        // Another access point has a server of its own.
+        CComPtr<ICommZel> other;
+        ASSERT_EQ(object->QueryAccessInterface(u"Mill", 100, ICommZel::iid, reinterpret_cast<void**>(&other)), S_OK);
+        EXPECT_NE(other.p, upper.p);
+        EXPECT_EQ(created, 2);
+
+        upper.Release(), lower.Release(), again.Release(), other.Release();
+        host.QuitApartments();
+        EXPECT_EQ(journal.alive, 0);
+        // An ended apartment takes no more thread commands.
+        EXPECT_FALSE(PostThreadMessage(static_cast<DWORD>(thread), ZEL_WM_COMMAND, ID_HOST_ADD_PROCESS, 500));
+    }
+}
+
+} // namespace
