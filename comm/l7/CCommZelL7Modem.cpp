@@ -83,12 +83,12 @@ HRESULT CCommZelL7::ProgramRemote(BOOL bBrightcord, BOOL b10bit, int nPINLength,
             hr = E_NOINTERFACE;
         else if (bBrightcord)
         {
-            const sCOMMZel_SERIAL_CONNECTION cable{eCOMMZel_SERIAL_BAUD_57600, eCOMMZel_SERIAL_PARITY_NONE, 8, 0};
+            const sCOMMZel_SERIAL_CONNECTION cable{eCOMMZel_SERIAL_BAUDRATE_57600, eCOMMZel_SERIAL_PARITY_NONE, 8, 0};
             hr = program->ProgramCable(record.m_nComPort, cable, nConfigLength, pbyConfigBuffer);
         }
         else
         {
-            sCOMMZel_SERIAL_CONNECTION line{eCOMMZel_SERIAL_BAUD_NONE, b10bit ? eCOMMZel_SERIAL_PARITY_NONE
+            sCOMMZel_SERIAL_CONNECTION line{eCOMMZel_SERIAL_BAUDRATE_NONE, b10bit ? eCOMMZel_SERIAL_PARITY_NONE
                                                                               : eCOMMZel_SERIAL_PARITY_EVEN,
                                             8, 0};
             const sCOMMZel_SERIAL_CONNECTION port = line;
@@ -98,9 +98,9 @@ HRESULT CCommZelL7::ProgramRemote(BOOL bBrightcord, BOOL b10bit, int nPINLength,
             if (SUCCEEDED(hr))
             {
                 if (record.m_eBaudRate == eCOMMZel_BAUDRATE_9_6K)
-                    line.m_eBaud = eCOMMZel_SERIAL_BAUD_9600;
+                    line.m_eBaud = eCOMMZel_SERIAL_BAUDRATE_9600;
                 else if (record.m_eBaudRate == eCOMMZel_BAUDRATE_19_2K)
-                    line.m_eBaud = eCOMMZel_SERIAL_BAUD_19200;
+                    line.m_eBaud = eCOMMZel_SERIAL_BAUDRATE_19200;
                 else
                     hr = eCOMMZel_ERROR_INVALIDCONFIG;
             }

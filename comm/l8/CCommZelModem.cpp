@@ -42,6 +42,14 @@ Dialogs& TheDialogs()
     return dialogs;
 }
 
+// The connection dialog the user interface registered, or none.
+CCommZel::ConnectionDialogRunner ConnectionDialog()
+{
+    Dialogs& d = TheDialogs();
+    std::lock_guard<std::mutex> hold(d.lock);
+    return d.dialog;
+}
+
 std::string Narrow(const WCHAR* text)
 {
     return text == nullptr ? std::string() : ZelFromUtf16(std::u16string_view(text));
@@ -147,12 +155,7 @@ HRESULT CCommZel::Connect(LONG lLocaleID, LONG lhMainWnd)
                                     return eCOMMZel_ERROR_ALREADY_CONNECTED;
                                 if (!ModemConfigured())
                                     return eCOMMZel_ERROR_NO_MODEM_SELECTED;
-                                ConnectionDialogRunner dialog;
-                                {
-                                    Dialogs& d = TheDialogs();
-                                    std::lock_guard<std::mutex> hold(d.lock);
-                                    dialog = d.dialog;
-                                }
+                                const ConnectionDialogRunner dialog = ConnectionDialog();
                                 // The caller learns the outcome from IsConnected.
                                 if (dialog)
                                     dialog(this, lLocaleID, lhMainWnd, false);
@@ -167,12 +170,7 @@ HRESULT CCommZel::Disconnect(LONG lLocaleID, LONG lhMainWnd)
                             {
                                 if (!ModemConnected())
                                     return eCOMMZel_ERROR_NO_MODEM_CONNECT;
-                                ConnectionDialogRunner dialog;
-                                {
-                                    Dialogs& d = TheDialogs();
-                                    std::lock_guard<std::mutex> hold(d.lock);
-                                    dialog = d.dialog;
-                                }
+                                const ConnectionDialogRunner dialog = ConnectionDialog();
                                 if (dialog)
                                     dialog(this, lLocaleID, lhMainWnd, false);
                                 return S_OK;
@@ -283,12 +281,7 @@ HRESULT CCommZel::ConnectByName(LONG lLocaleID, const WCHAR* pszConnectionName)
                                 const HRESULT hr = CConnectionRecord::SetCurrentConnection(key, true);
                                 if (FAILED(hr))
                                     return hr;
-                                ConnectionDialogRunner dialog;
-                                {
-                                    Dialogs& d = TheDialogs();
-                                    std::lock_guard<std::mutex> hold(d.lock);
-                                    dialog = d.dialog;
-                                }
+                                const ConnectionDialogRunner dialog = ConnectionDialog();
                                 m_modemLine.m_bSilent = true;
                                 const bool ok = dialog && dialog(this, lLocaleID, 0, true);
                                 m_modemLine.m_bSilent = false;
@@ -306,12 +299,7 @@ HRESULT CCommZel::DisconnectByName(LONG lLocaleID, const WCHAR* pszConnectionNam
                                 // Another connection's name leaves the connection up.
                                 if (CurrentModemConnectionName() != Narrow(pszConnectionName))
                                     return S_OK;
-                                ConnectionDialogRunner dialog;
-                                {
-                                    Dialogs& d = TheDialogs();
-                                    std::lock_guard<std::mutex> hold(d.lock);
-                                    dialog = d.dialog;
-                                }
+                                const ConnectionDialogRunner dialog = ConnectionDialog();
                                 m_modemLine.m_bSilent = true;
                                 const bool ok = dialog && dialog(this, lLocaleID, 0, true);
                                 m_modemLine.m_bSilent = false;

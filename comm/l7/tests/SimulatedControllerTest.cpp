@@ -645,7 +645,7 @@ TEST_F(ControllerRecords, EdgeTableDaylightSavingAndCartridge)
 
     sCOMMZel_DST_STATUS dst{};
     dst.m_sCurrentTime = {26, 3, 0, 29, 1, 59, 30, 0};
-    dst.m_eSelection = eCOMMZel_DST_USER;
+    dst.m_eSelection = eCOMMZel_DST_SELECTION_USER;
     dst.m_nDeltaHour = 1;
     dst.m_nDeltaMinute = 30;
     dst.m_sConvertFromTime.wMonth = 3, dst.m_sConvertFromTime.wDay = 29, dst.m_sConvertFromTime.wHour = 2;
@@ -653,13 +653,13 @@ TEST_F(ControllerRecords, EdgeTableDaylightSavingAndCartridge)
     ASSERT_EQ(m_server->SetDSTStatus(m_dest, &dst), S_OK);
     sCOMMZel_DST_STATUS read{};
     ASSERT_EQ(m_server->GetDSTStatus(m_dest, &read), S_OK);
-    EXPECT_EQ(read.m_eSelection, eCOMMZel_DST_USER);
+    EXPECT_EQ(read.m_eSelection, eCOMMZel_DST_SELECTION_USER);
     EXPECT_EQ(read.m_nDeltaMinute, 30);
     EXPECT_EQ(read.m_sConvertToTime.wMonth, 10);
     EXPECT_EQ(read.m_sConvertToTime.wDay, 25);
     EXPECT_EQ(read.m_sCurrentTime.wDay, 29);
     // Another selection sends no rule: bytes 37..46 are zero whatever the record holds.
-    dst.m_eSelection = eCOMMZel_DST_EU00;
+    dst.m_eSelection = eCOMMZel_DST_SELECTION_EU00;
     ASSERT_EQ(m_server->SetDSTStatus(m_dest, &dst), S_OK);
     ASSERT_EQ(m_server->GetDSTStatus(m_dest, &read), S_OK);
     EXPECT_EQ(read.m_nDeltaMinute, 0);

@@ -635,14 +635,14 @@ TEST_F(DialogSimTest, TheProtocolServersOwnRequestsReachTheController)
 
     sCOMMZel_DST_STATUS dst{};
     dst.m_sCurrentTime = {26, 3, 0, 29, 1, 59, 30, 0};
-    dst.m_eSelection = eCOMMZel_DST_USER;
+    dst.m_eSelection = eCOMMZel_DST_SELECTION_USER;
     dst.m_nDeltaHour = 1;
     dst.m_nDeltaMinute = 30;
     dst.m_sConvertToTime.wMonth = 10;
     ASSERT_EQ(m_Mgr.SetDSTStatus(m_Dest, dst), 0);
     sCOMMZel_DST_STATUS read{};
     ASSERT_EQ(m_Mgr.GetDSTStatus(m_Dest, read), 0);
-    EXPECT_EQ(read.m_eSelection, eCOMMZel_DST_USER);
+    EXPECT_EQ(read.m_eSelection, eCOMMZel_DST_SELECTION_USER);
     EXPECT_EQ(read.m_nDeltaMinute, 30);
     EXPECT_EQ(read.m_sConvertToTime.wMonth, 10);
 
