@@ -38,8 +38,9 @@ struct DenseNetwork
         m_Pou.Insert(m_Id, 0, 1, PD_LANG_FBD);
         g_FbdDataMgr.CloseCurrentNetwork();
         // Boxes three columns apart (input operand, box, output operand) and three rows apart
-        // (title, two inputs).
-        for (int column = 1; column < 30; column += 3)
+        // (title, two inputs). The columns are filled from the right: a box dropped right of an
+        // output is joined to it, which would pull the boxes into one another.
+        for (int column = 28; column >= 1; column -= 3)
         {
             for (int row = 1; row < 30; row += 3)
             {
