@@ -1,6 +1,7 @@
 // The rendering pieces shared by the statement-list and data-block text models, and the
 // parser's records turned into model parts.
 #include "PdStlText.h"
+#include "PdTextOperands.h"
 
 #include <Regbroker/Regbroker.h>
 #include <Signserver/SigZelInterfaces.h>
@@ -24,19 +25,6 @@ PdTextLayout ReadLayout(CRegDeclKey& key, const char* spacing, const char* start
     layout.commentCol = key.ReadIntValue(comment, 35);
     layout.format = key.ReadIntValue(format, 1);
     return layout;
-}
-
-// c = the layout column (or the typed column when unformatted), but at least the minimum
-// spacing behind what the line holds.
-void PadTo(PdClrString& line, const PdTextLayout& layout, int column, int b)
-{
-    const int a = line.GetLength();
-    int c = column;
-    if (layout.format == 0 && b >= 0)
-        c = b;
-    if (a + layout.minSpacing >= c)
-        c = a + layout.minSpacing;
-    PdTextRender::Pad(line, c - a);
 }
 
 } // namespace
@@ -76,23 +64,49 @@ void Pad(PdClrString& line, int n)
         Append(line, CString(' ', n), PD_CLR_PLAIN);
 }
 
+void PadTo(PdClrString& line, int column, int b, int format, int minSpacing)
+{
+    const int a = line.GetLength();
+    int c = column;
+    if (format == 0 && b >= 0)
+        c = b;
+    if (a + minSpacing >= c)
+        c = a + minSpacing;
+    Pad(line, c - a);
+}
+
+void SymbolValue(PdClrString& line, const Pd_ID& pou, const COperand& symbol)
+{
+    COperand copy = symbol;
+    COperand mixed;
+    BOOL bBuilt = FALSE;
+    if (PdTextOperands::BuildMixedOperand(pou, bBuilt, copy, mixed) < 0 || !bBuilt)
+        return;
+    Append(line, ":", PD_CLR_PLAIN);
+    const CBuildOperand build;
+    if (mixed.m_nKind == OPERAND_ADDRESS)
+        Append(line, build.BuildAddressString(mixed.m_Address), PD_CLR_ADDRESS);
+    else
+        Append(line, build.BuildLiteralString(mixed.m_Literal), PD_CLR_LITERAL);
+}
+
 void InstPadding(PdClrString& line, const PdTextLayout& layout, int b)
 {
     if (line.GetLength() == 0)
         return;
-    PadTo(line, layout, layout.startCol, b);
+    PadTo(line, layout.startCol, b, layout.format, layout.minSpacing);
 }
 
 void OpPadding(PdClrString& line, const PdTextLayout& layout, int b)
 {
     if (line.GetLength() == 0)
         return;
-    PadTo(line, layout, layout.operandCol, b);
+    PadTo(line, layout.operandCol, b, layout.format, layout.minSpacing);
 }
 
 void CmntPadding(PdClrString& line, const PdTextLayout& layout, int b)
 {
-    PadTo(line, layout, layout.commentCol, b);
+    PadTo(line, layout.commentCol, b, layout.format, layout.minSpacing);
 }
 
 LONG SubCode(const OPERAND_FLAGS& flags)

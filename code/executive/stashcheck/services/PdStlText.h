@@ -29,6 +29,9 @@ namespace PdTextRender
 void Append(PdClrString& line, const CString& text, LONG color, LONG subCode = 0);
 // n spaces as one plain run; nothing for n <= 0.
 void Pad(PdClrString& line, int n);
+// Pads to the column (or, when format is 0, to the typed column b when there is one), but
+// never closer than minSpacing behind what the line holds.
+void PadTo(PdClrString& line, int column, int b, int format, int minSpacing);
 // The padding before a token at the layout column (or, unformatted, the typed column b).
 // Instruction and operand: nothing when the line is still empty.
 void InstPadding(PdClrString& line, const PdTextLayout& layout, int b);
@@ -40,6 +43,8 @@ LONG SubCode(const OPERAND_FLAGS& flags);
 // class and sub-code; clears the line's valid flag for a placeholder or an unparsed literal
 // or address, and for a sub-code other than 0.
 void Operand(PdClrString& line, const CBaseOperand& operand, const OPERAND_FLAGS& flags);
+// Behind a symbol: ":" and the address or value it stands for in the unit, when it resolves.
+void SymbolValue(PdClrString& line, const Pd_ID& pou, const COperand& symbol);
 // A comment of kind 1 (no padding), 2 or 3 (padding); typed: plain padding to its column.
 void Comment(PdClrString& line, const PdComment& comment, const PdTextLayout& layout, bool bTyped);
 // The mnemonic of the instruction, from the signature server.

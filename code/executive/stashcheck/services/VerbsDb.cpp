@@ -346,16 +346,7 @@ void DBRdrOperand(PdClrString& target, const Pd_ID& id, const CBaseOperand& oper
         return;
     }
     PdTextRender::Operand(target, operand, flags);
-    COperand symbol = value;
-    COperand mixed;
-    BOOL bBuilt = FALSE;
-    if (PdTextOperands::BuildMixedOperand(id, bBuilt, symbol, mixed) < 0 || !bBuilt)
-        return;
-    PdTextRender::Append(target, ":", PD_CLR_PLAIN);
-    if (mixed.m_nKind == OPERAND_ADDRESS)
-        PdTextRender::Append(target, build.BuildAddressString(mixed.m_Address), PD_CLR_ADDRESS);
-    else
-        PdTextRender::Append(target, build.BuildLiteralString(mixed.m_Literal), PD_CLR_LITERAL);
+    PdTextRender::SymbolValue(target, id, value);
 }
 
 // The layout settings, read from the editor's key on every use. There is no starting
@@ -381,14 +372,7 @@ void DBGetPadding(PdClrString& target, int n)
 // one); never closer than the minimum spacing to what the line holds.
 void DBPadTo(PdClrString& target, int column, int b)
 {
-    const int a = target.GetLength();
-    int c = column;
-    if (DBFormat() == 0 && b >= 0)
-        c = b;
-    const int spacing = DBGetMinSpacing();
-    if (a + spacing >= c)
-        c = a + spacing;
-    DBGetPadding(target, c - a);
+    PdTextRender::PadTo(target, column, b, DBFormat(), DBGetMinSpacing());
 }
 
 // Before a value: nothing at the start of the line (the address sits at column 0).

@@ -188,17 +188,7 @@ void RenderSymbol(PdClrString& target, const Pd_ID& id, const CBaseOperand& oper
     PdTextRender::Operand(target, operand, flags);
     if (pVariable == nullptr || operand.IsInitial() || operand.IsIllegalSyntax())
         return;
-    COperand symbol = static_cast<COperand>(operand);
-    COperand mixed;
-    BOOL bBuilt = FALSE;
-    if (PdTextOperands::BuildMixedOperand(id, bBuilt, symbol, mixed) < 0 || !bBuilt)
-        return;
-    PdTextRender::Append(target, ":", PD_CLR_PLAIN);
-    const CBuildOperand build;
-    if (mixed.m_nKind == OPERAND_ADDRESS)
-        PdTextRender::Append(target, build.BuildAddressString(mixed.m_Address), PD_CLR_ADDRESS);
-    else
-        PdTextRender::Append(target, build.BuildLiteralString(mixed.m_Literal), PD_CLR_LITERAL);
+    PdTextRender::SymbolValue(target, id, static_cast<COperand>(operand));
 }
 
 // The layout settings, read from the editor's key on every use.
@@ -224,14 +214,7 @@ void TxtGetPadding(PdClrString& target, int n)
 // one); never closer than the minimum spacing to what the line holds.
 void TxtPadTo(PdClrString& target, int column, int b)
 {
-    const int a = target.GetLength();
-    int c = column;
-    if (TxtFormat() == 0 && b >= 0)
-        c = b;
-    const int spacing = TxtGetMinSpacing();
-    if (a + spacing >= c)
-        c = a + spacing;
-    TxtGetPadding(target, c - a);
+    PdTextRender::PadTo(target, column, b, TxtFormat(), TxtGetMinSpacing());
 }
 
 // An instruction that starts the line always sits at column 0, whatever the settings.
