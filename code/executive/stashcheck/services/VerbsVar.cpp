@@ -5,11 +5,7 @@
 
 #include "VerbOperand.h"
 
-namespace
-{
-
-// The display record of a local.
-void LocalToElement(const PdLocal& local, VAR_ELEMENT& element)
+void PdRetrieve::SRV_VAR_LocalToElement(const PdLocal& local, VAR_ELEMENT& element)
 {
     element = VAR_ELEMENT();
     if (local.IsIllegalUseValue() || local.IsIllegalSyntaxValue())
@@ -39,8 +35,6 @@ void LocalToElement(const PdLocal& local, VAR_ELEMENT& element)
     }
     element.strComment = local.GetComment().m_Text;
 }
-
-} // namespace
 
 long PdRetrieve::SRV_VAR_SetFindOptions(FIND_REPLACE_OPTIONS options, VAR_FIND_LOCATION& location)
 {
@@ -90,7 +84,7 @@ long PdRetrieve::SRV_VAR_GetRow(const Pd_ID& id, const WORD& row, VAR_ELEMENT& e
     PdLocal local;
     const long status = g_VarDataMgr.GetRow(id, row, local);
     if (status == 0)
-        LocalToElement(local, element);
+        SRV_VAR_LocalToElement(local, element);
     return status;
 }
 
@@ -99,7 +93,7 @@ long PdRetrieve::SRV_VAR_GetLocal(const Pd_ID& id, const CString& name, VAR_ELEM
     PdLocal local;
     const long status = g_VarDataMgr.GetLocal(id, name, local);
     if (status == 0)
-        LocalToElement(local, element);
+        SRV_VAR_LocalToElement(local, element);
     return status;
 }
 
@@ -108,7 +102,7 @@ long PdRetrieve::SRV_VAR_GetLocal(const Pd_ID& id, const ADDRESS_STRUCT& address
     PdLocal local;
     const long status = g_VarDataMgr.GetLocal(id, address, local);
     if (status == 0)
-        LocalToElement(local, element);
+        SRV_VAR_LocalToElement(local, element);
     return status;
 }
 

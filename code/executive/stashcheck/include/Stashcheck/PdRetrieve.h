@@ -6,6 +6,8 @@
 #include <Stashcheck/PdFindReplace.h>
 #include <Stashcheck/PdServiceTypes.h>
 
+class PdLocal;
+
 class PdRetrieve
 {
 public:
@@ -21,6 +23,10 @@ public:
 
     // The find engine: the find verbs forward to it.
     PdFindReplace m_FindReplace;
+
+protected:
+    // The display record of a local variable, for the rows of the local variable table.
+    static void SRV_VAR_LocalToElement(const PdLocal& local, VAR_ELEMENT& element);
 };
 
 extern PdRetrieve g_Retrieve;
