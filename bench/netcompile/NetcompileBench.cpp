@@ -1,7 +1,8 @@
 // Compile All: 64 units of 100 networks (a dense 32 x 32 ladder network, a dense 32 x 32
 // block-diagram network, 39 small ladder networks, 20 small block-diagram networks and 39
 // statement-list networks in each unit), compiled one network at a time as the POU data
-// manager does. The time of one whole pass.
+// manager does. The time of one whole pass, which starts, as the program's Compile All
+// does, by emptying the cross reference that the compilers fill again.
 #include "SigServerLoader.h"
 
 #include <Eventkeep/Eventkeep.h>
@@ -10,6 +11,7 @@
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdTxtObjMgr.h>
+#include <Objkeep/PdXrefObjMgr.h>
 #include <Sysbase/PdAddressOperand.h>
 #include <Sysbase/PdCellNetwork.h>
 #include <Sysbase/PdLineElement.h>
@@ -252,6 +254,7 @@ void BM_CompileAll(benchmark::State& state)
     {
         errors = 0;
         bytes = 0;
+        PdXrefObjMgr().Clear();
         for (const Pd_ID& unit : program.units)
         {
             for (WORD n = 0; n < kNetworks; ++n)

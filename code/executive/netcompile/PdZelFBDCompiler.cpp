@@ -1108,7 +1108,7 @@ LONG PdZelFBDCompiler::GetCode()
     {
         if (item.m_pInstruction->GetID() == ID_TBRANCH)
             return LogError(SC_NC_INTERNAL, 255, 255, -1);
-        m_Output.Add(*item.m_pInstruction);
+        m_Output.AddTaken(*item.m_pInstruction);
     }
     m_Nodes.GetAt(0)->m_Code.clear();
     return 0;
@@ -1311,7 +1311,7 @@ LONG PdZelFBDCompiler::Expand(PdInstruction& instruction, int setsEno, INSTRUCTI
     for (int k = 0; k < m_Expansion.GetSize(); ++k)
     {
         FBD_CODE_ITEM item;
-        item.m_pInstruction = std::make_unique<PdInstruction>(m_Expansion[k]);
+        item.m_pInstruction = NcTakeInstruction(m_Expansion[k]);
         code.push_back(std::move(item));
     }
     m_Expansion.Empty();

@@ -705,12 +705,22 @@ int PdZelLADCompiler::GetElementIndex(const ELEMENT* pElement) const
     return -1;
 }
 
-void PdZelLADCompiler::RemoveElement(ELEMENT* pElement)
+void PdZelLADCompiler::ForgetElementCell(const ELEMENT* pElement)
 {
     if (pElement->m_pCell != nullptr &&
         m_ElementAt[pElement->m_pCell->Row()][pElement->m_pCell->Col()] == pElement)
         m_ElementAt[pElement->m_pCell->Row()][pElement->m_pCell->Col()] = nullptr;
-    const int index = GetElementIndex(pElement);
+}
+
+void PdZelLADCompiler::RemoveElement(ELEMENT* pElement, size_t hint)
+{
+    ForgetElementCell(pElement);
+    // The callers walk the list and mostly remove the element they stand on: a dense rung
+    // has a thousand elements, and looking each one up from the front made the merges
+    // quadratic.
+    const int index = hint < m_aElements.size() && m_aElements[hint].get() == pElement
+                          ? static_cast<int>(hint)
+                          : GetElementIndex(pElement);
     if (index >= 0)
         m_aElements.erase(m_aElements.begin() + index);
 }
@@ -833,7 +843,7 @@ LONG PdZelLADCompiler::EliminateHorizontalWires()
             ++i;
             continue;
         }
-        RemoveElement(pWire);
+        RemoveElement(pWire, i);
     }
     if (m_aElements.empty())
         return 0;
@@ -854,7 +864,7 @@ LONG PdZelLADCompiler::EliminateHorizontalWires()
         size_t position = static_cast<size_t>(at - nl->m_aRight.begin());
         if (at != nl->m_aRight.end())
             nl->m_aRight.erase(at);
-        RemoveElement(pWire);
+        RemoveElement(pWire, i);
         if (nr == nl)
             continue;
         for (PdCellElement* pCell : nr->m_aLeft)
@@ -900,12 +910,28 @@ void PdZelLADCompiler::UpdateNodeAndElementLists(ELEMENT* pKept, NODE* pRightNod
 int PdZelLADCompiler::CombineSerial(LONG* pStatus)
 {
     int merged = 0;
-    for (size_t i = 0; i < m_aElements.size();)
+    // The merged elements leave the list in one pass (taking each out on its own moved the
+    // rest of a thousand-element rung every time); the walk never looks back at them, and
+    // the elements keep their order.
+    size_t kept = 0;
+    size_t i = 0;
+    auto keep = [&]() {
+        if (kept != i)
+            m_aElements[kept] = std::move(m_aElements[i]);
+        ++kept;
+    };
+    auto finish = [&]() {
+        for (; i < m_aElements.size(); ++i)
+            keep();
+        m_aElements.resize(kept);
+        return merged;
+    };
+    for (; i < m_aElements.size(); ++i)
     {
         ELEMENT* pE = m_aElements[i].get();
         if (pE->m_pLeft != nullptr && pE->m_pRight != nullptr)
         {
-            ++i;
+            keep();
             continue;
         }
         m_nRow = pE->m_pCell->Row();
@@ -913,29 +939,30 @@ int PdZelLADCompiler::CombineSerial(LONG* pStatus)
         if (const LONG status = CheckForOpenCircuit(pE))
         {
             *pStatus = status;
-            return merged;
+            return finish();
         }
         ELEMENT* pL = pE->m_pLeft != nullptr ? nullptr : GetElement(pE->m_pLeftCell);
         if (pL == nullptr || pL->m_pLeft == nullptr)
         {
-            ++i;
+            keep();
             continue;
         }
         if ((pL->m_dwFlags & EF_RUNG_END) != 0)
         {
             *pStatus = LogError(SC_NC_BAD_STRUCTURE, 255, 255, -1);
-            return merged;
+            return finish();
         }
         if (const LONG status = SerialMerge(pL, pE))
         {
             *pStatus = status;
-            return merged;
+            return finish();
         }
         UpdateNodeAndElementLists(pL, pE->m_pRight, pE->m_pRightCell, pE);
-        RemoveElement(pE);
+        ForgetElementCell(pE);
+        m_aElements[i].reset();
         merged = 1;
     }
-    return merged;
+    return finish();
 }
 
 int PdZelLADCompiler::CombineParallel(LONG* pStatus)
@@ -992,7 +1019,7 @@ int PdZelLADCompiler::CombineParallel(LONG* pStatus)
         auto left = std::find(n2->m_aLeft.begin(), n2->m_aLeft.end(), pF->m_pCell);
         if (left != n2->m_aLeft.end())
             n2->m_aLeft.erase(left);
-        RemoveElement(pF);
+        RemoveElement(pF, i + 1);
         merged = 1;
         // pE stays at its index: it may have more partners.
     }
@@ -1046,7 +1073,7 @@ LONG PdZelLADCompiler::GetCode()
     if ((pElement->m_dwFlags & EF_OWN) == 0 && !standAlone)
         return LogError(SC_NC_OUTPUT_AT_RAIL, pElement->m_pCell->Row(), pElement->m_pCell->Col(), -1);
     for (const auto& pInstruction : pElement->m_Code)
-        m_Output.Add(*pInstruction);
+        m_Output.AddTaken(*pInstruction);
     pElement->m_Code.clear();
     return 0;
 }
@@ -1093,7 +1120,7 @@ LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& inst
                 return LogError(status, 255, 255, -1);
         }
         operands.SwitchToValue(0);
-        instruction.SetOperands(operands);
+        instruction.TakeOperands(operands);
     }
     return 0;
 }
@@ -1130,7 +1157,7 @@ LONG PdZelLADCompiler::GenerateOwnInstruction(ELEMENT* pElement, int form)
     if (status != 0)
         return status;
     if (m_Expansion.GetSize() > 0)
-        pElement->m_Code.insert(pElement->m_Code.begin(), std::make_unique<PdInstruction>(m_Expansion[0]));
+        pElement->m_Code.insert(pElement->m_Code.begin(), NcTakeInstruction(m_Expansion[0]));
     pElement->m_dwFlags |= EF_OWN | EF_GENERATED;
     if (form == 0)
         pElement->m_dwFlags |= EF_LOAD;
@@ -1164,7 +1191,7 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
         if (status != 0)
             return status;
         for (int i = 0; i < m_Expansion.GetSize(); ++i)
-            pElement->m_Code.push_back(std::make_unique<PdInstruction>(m_Expansion[i]));
+            pElement->m_Code.push_back(NcTakeInstruction(m_Expansion[i]));
     }
     else
     {
@@ -1174,7 +1201,7 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
             return status;
         std::vector<std::unique_ptr<PdInstruction>> front;
         for (int i = 0; i < m_Expansion.GetSize(); ++i)
-            front.push_back(std::make_unique<PdInstruction>(m_Expansion[i]));
+            front.push_back(NcTakeInstruction(m_Expansion[i]));
         pElement->m_Code.insert(pElement->m_Code.begin(), std::make_move_iterator(front.begin()),
                                 std::make_move_iterator(front.end()));
     }
@@ -1578,7 +1605,7 @@ LONG PdZelLADCompiler::SpecialIECCTU_IECCTDProcessing()
     if (status != 0)
         return status;
     for (int i = 0; i < m_Expansion.GetSize(); ++i)
-        m_Output.Add(m_Expansion[i]);
+        m_Output.AddTaken(m_Expansion[i]);
     return 0;
 }
 

@@ -85,6 +85,33 @@ PdInstruction& PdInstruction::operator=(const PdInstruction& other)
     return *this;
 }
 
+void PdInstruction::TakeFrom(PdInstruction& other)
+{
+    if (this == &other)
+        return;
+    const bool bOwnLists = m_OwnModelOperands && other.m_OwnModelOperands &&
+                           m_pOperands == &*m_OwnModelOperands && other.m_pOperands == &*other.m_OwnModelOperands;
+    Empty();
+    if (!bOwnLists || !m_OwnModelOperands->SwapOperands(*other.m_OwnModelOperands))
+    {
+        *this = other;
+        other.Empty();
+        return;
+    }
+    PdObject::operator=(other);
+    SetID(other.GetID());
+    m_Status = other.m_Status;
+    other.Empty();
+}
+
+void PdInstruction::TakeOperands(PdOperandList& operands)
+{
+    PdOperandList* pOwn = m_OwnModelOperands && m_pOperands == &*m_OwnModelOperands ? &*m_OwnModelOperands : nullptr;
+    if (pOwn == nullptr || !pOwn->SwapOperands(operands))
+        SetOperands(operands);
+    m_nBinarySize = 0;
+}
+
 PdObject& PdInstruction::operator=(const PdObject* pSource)
 {
     if (pSource == nullptr)
@@ -178,6 +205,11 @@ HRESULT PdInstruction::GetSig(CComPtr<ISigZelSignature>& signature) const
 
 LONG PdInstruction::Assemble(CByteArray& bytes, CEdgeTable& edges, const Pd_ID& pou)
 {
+    // Only symbolic operands need switching to their values; an instruction without them
+    // encodes as it is (the encoder reads it and adjusts a copy of the operands of its own).
+    const PdOperandList* pOwn = GetModelOperands();
+    if (pOwn == nullptr || !pOwn->HasVariables())
+        return CInstruction::Assemble(bytes, edges);
     // A copy is encoded so that switching symbols to values never touches this instruction.
     PdInstruction copy(GetContainer(), true);
     copy = *this;

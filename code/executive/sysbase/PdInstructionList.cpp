@@ -6,6 +6,8 @@
 #include <Eventkeep/Eventkeep.h>
 #include <Ifaceset/StatusCode.h>
 
+#include <new>
+
 // {4AF2EA72-FBBB-11D5-9CED-00065B86EC20}
 const GUID g_pdInstructionListID = {
     0x4AF2EA72, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
@@ -109,7 +111,7 @@ void PdInstructionList::Empty()
         CInstructionList::RemoveAt(i);
     CInstructionList::Empty();
     // The pool now holds only the spare instructions; an emptied list keeps them.
-    if (m_nSpare == 0)
+    if (m_aSpare.empty())
         m_Pool.RemoveAll();
 }
 
@@ -369,10 +371,11 @@ void PdInstructionList::Retrieve(IRecordStream& stream)
 
 PdInstruction* PdInstructionList::TakeInstruction()
 {
-    if (m_nSpare == 0)
+    if (m_aSpare.empty())
         return m_Pool.Construct(this, true);
     // A spare was emptied when it left; it starts again as a new instruction would.
-    PdInstruction* pInstruction = m_aSpare[--m_nSpare];
+    PdInstruction* pInstruction = m_aSpare.back();
+    m_aSpare.pop_back();
     pInstruction->SetID(CInstruction::ID_NONE);
     *pInstruction = PdINST_EXE_STATUS_DATA{};
     pInstruction->SetContainer(this);
@@ -411,6 +414,22 @@ PdInstruction& PdInstructionList::AddNew(WORD id)
     return *pInstruction;
 }
 
+int PdInstructionList::AddTaken(PdInstruction& instruction)
+{
+    PdInstruction* pEntry = TakeInstruction();
+    try
+    {
+        pEntry->TakeFrom(instruction);
+        pEntry->SetContainer(this);
+    }
+    catch (...)
+    {
+        FreeCopy(pEntry);
+        throw;
+    }
+    return InsertNew(GetSize(), pEntry);
+}
+
 CInstruction* PdInstructionList::MakeCopy(const CInstruction* pInstruction)
 {
     if (pInstruction == nullptr)
@@ -425,8 +444,12 @@ void PdInstructionList::FreeCopy(CInstruction* pInstruction)
     auto* pModel = static_cast<PdInstruction*>(pInstruction);
     pModel->Empty();
     pModel->SetContainer(nullptr);
-    if (m_nSpare < kSpareInstructions)
-        m_aSpare[m_nSpare++] = pModel;
-    else
+    try
+    {
+        m_aSpare.push_back(pModel);
+    }
+    catch (const std::bad_alloc&)
+    {
         m_Pool.Delete(pModel);
+    }
 }

@@ -140,6 +140,28 @@ PdObject* PdOperandList::Clone() const
     return new PdOperandList(*this);
 }
 
+bool PdOperandList::SwapOperands(PdOperandList& other)
+{
+    if (this == &other)
+        return true;
+    if (m_bReportUses || other.m_bReportUses)
+        return false;
+    SwapEntries(other);
+    m_Literals.Swap(other.m_Literals);
+    m_Addresses.Swap(other.m_Addresses);
+    m_Variables.Swap(other.m_Variables);
+    std::swap(m_nLive, other.m_nLive);
+    for (PdOperandList* pList : {this, &other})
+    {
+        for (int i = 0; i < pList->GetSize(); ++i)
+        {
+            if (PdBaseOperand* pOperand = pList->GetModelAt(static_cast<WORD>(i)))
+                pOperand->SetContainer(pList);
+        }
+    }
+    return true;
+}
+
 void PdOperandList::Empty()
 {
     COperandList::Empty();

@@ -54,6 +54,9 @@ protected:
     // without the insert and remove of a derived class; the old entry is freed. Nothing
     // changes when the copy cannot be made.
     void PutCopyAt(WORD index, const CBaseOperand* pOperand);
+    // Exchanges the entries of the two lists as they are (the derived class exchanges the
+    // storage they live in).
+    void SwapEntries(COperandList& other) noexcept { m_Items.Swap(other.m_Items); }
 
 private:
     void CopyFrom(const COperandList& other);

@@ -151,7 +151,10 @@ private:
     LONG CheckForOpenCircuit(ELEMENT* pElement);
     ELEMENT* GetElement(const PdCellElement* pCell) const;
     int GetElementIndex(const ELEMENT* pElement) const;
-    void RemoveElement(ELEMENT* pElement);
+    // The element's cell no longer leads to it.
+    void ForgetElementCell(const ELEMENT* pElement);
+    // The element at index hint is looked at first.
+    void RemoveElement(ELEMENT* pElement, size_t hint = static_cast<size_t>(-1));
     void RemoveNode(NODE* pNode);
     void ClearNodeList();
     void ClearElementList();

@@ -95,6 +95,34 @@ TEST(CDataBlockPoolTest, NinthObjectOpensSecondBlockAndReleasePointsBack)
     EXPECT_EQ(Counted::s_nLive, nBefore);
 }
 
+// A list emptied from the front while its first objects stay (an instruction list keeps a
+// few spare instructions) and then filled again must reuse its emptied blocks: over many
+// rounds the pool may not grow.
+TEST(CDataBlockPoolTest, RefillingAfterReleasingFromTheFrontReusesTheBlocks)
+{
+    const int nBefore = Counted::s_nLive;
+    {
+        CDataBlockPool<Counted> pool;
+        const Counted* pKept = pool.Construct(0);
+        int nBlocks = 0;
+        for (int round = 0; round < 5; ++round)
+        {
+            std::vector<Counted*> objects;
+            for (int i = 1; i < 80; ++i)
+                objects.push_back(pool.Construct(i));
+            if (round == 0)
+                nBlocks = pool.GetBlockCount();
+            EXPECT_EQ(pool.GetBlockCount(), nBlocks) << "round " << round;
+            for (Counted* p : objects)
+                pool.Delete(p);
+            EXPECT_EQ(Counted::s_nLive, nBefore + 1);
+        }
+        EXPECT_EQ(nBlocks, 10);
+        EXPECT_EQ(pKept->m_n, 0);
+    }
+    EXPECT_EQ(Counted::s_nLive, nBefore);
+}
+
 TEST(CDataBlockPoolTest, FailedConstructionReturnsTheSlot)
 {
     CDataBlockPool<Counted> pool;

@@ -65,6 +65,12 @@ public:
     PdInstruction& operator=(const PdInstruction& other);
     PdObject& operator=(const PdObject* pSource) override;
     PdInstruction& operator=(const PdINST_EXE_STATUS_DATA& status);
+    // Becomes what the other instruction is, taking its operands over instead of copying
+    // them; the other one is left empty.
+    void TakeFrom(PdInstruction& other);
+    // Takes the list's operands in place of its own, which the list gets (copies them when
+    // either list reports symbol uses).
+    void TakeOperands(PdOperandList& operands);
     // Id and operands; the execution status takes no part.
     bool operator==(const PdInstruction& other) const;
     bool operator!=(const PdInstruction& other) const { return !(*this == other); }

@@ -12,6 +12,8 @@
 #include <Sysbase/PdStatusBlock.h>
 #include <afx/CArray.h>
 
+#include <vector>
+
 extern const GUID g_pdInstructionListID;
 
 using INSTRUCTION_VERSION = LONG;
@@ -131,6 +133,10 @@ public:
     void StoreStatusData(const PdForcedTree& forced, const PdEosTree& data,
                          const PdEosTree& stringData, WORD first, WORD last) override;
 
+    // Appends the instruction, taking its operands over (the instruction is left empty);
+    // answers as Add does.
+    int AddTaken(PdInstruction& instruction);
+
 protected:
     CInstruction* New() override;
     CInstruction* MakeCopy(const CInstruction& instruction) override;
@@ -155,11 +161,10 @@ private:
     WORD m_nRow = 0;
     WORD m_nColumn = 0;
     CDataBlockPool<PdInstruction> m_Pool{8, true};
-    // Instructions that left the list, emptied, kept for the next ones (at most this many):
-    // expansion and recognition fill and drain the list all the time, and a new instruction
-    // costs its operand list and that list's operand pools.
-    static constexpr int kSpareInstructions = 16;
-    PdInstruction* m_aSpare[kSpareInstructions] = {};
-    int m_nSpare = 0;
+    // Instructions that left the list, emptied, kept for the next ones: expansion and
+    // recognition fill and drain the list all the time, a compile refills a network's list
+    // with about as many instructions as it held, and a new instruction costs its operand
+    // list and that list's operand pools. A list keeps at most as many as it ever held.
+    std::vector<PdInstruction*> m_aSpare;
     LONG m_nExeBaseOffset = 0;
 };

@@ -60,6 +60,21 @@ public:
     static PdObject* Factory();
 
     int GetCount() const { return GetSize(); }
+    // Exchanges the operands of the two lists without copying one: each operand moves with
+    // the pool block it lives in. Only for lists that report no symbol uses (the lists of
+    // instructions); false, and nothing changed, for any other.
+    bool SwapOperands(PdOperandList& other);
+    // Whether any operand is a symbolic (variable) operand.
+    bool HasVariables() const
+    {
+        for (int i = 0; i < GetSize(); ++i)
+        {
+            const CBaseOperand* pOperand = GetAt(static_cast<WORD>(i));
+            if (pOperand != nullptr && pOperand->GetOperandType() == OPERAND_VARIABLE)
+                return true;
+        }
+        return false;
+    }
     using COperandList::GetAt;
     // The model part of the operand at the index, or null.
     PdBaseOperand* GetModelAt(WORD index);

@@ -11,23 +11,17 @@ template <class T>
 class CDataBlock
 {
 public:
+    // Storage and bitmap share one allocation (the bitmap follows the slots): blocks are
+    // made and dropped all the time, and every allocation counts.
     explicit CDataBlock(int nSlots)
         : m_nSlots(nSlots > 0 ? nSlots : 0)
     {
         const std::size_t nBytes = sizeof(T) * static_cast<std::size_t>(m_nSlots);
-        void* p = ::operator new(nBytes);
-        std::memset(p, 0, nBytes);
-        m_pData = static_cast<T*>(p);
         const std::size_t nBitmap = static_cast<std::size_t>(m_nSlots / 8 + 1);
-        try
-        {
-            m_pUsed = new unsigned char[nBitmap]();
-        }
-        catch (...)
-        {
-            ::operator delete(p);
-            throw;
-        }
+        void* p = ::operator new(nBytes + nBitmap);
+        std::memset(p, 0, nBytes + nBitmap);
+        m_pData = static_cast<T*>(p);
+        m_pUsed = static_cast<unsigned char*>(p) + nBytes;
     }
 
     CDataBlock(const CDataBlock&) = delete;
@@ -108,7 +102,6 @@ public:
     void Free()
     {
         ::operator delete(static_cast<void*>(m_pData));
-        delete[] m_pUsed;
         m_pData = nullptr;
         m_pUsed = nullptr;
         m_nSlots = 0;

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "Stashcheck/CDataBlock.h"
-#include "Stashcheck/CVector.h"
 
 #include <new>
 #include <utility>
+#include <vector>
 
 // The pool owns its blocks and, through them, the objects that live in them. It is embedded
 // in its owner and is not copied; owners copy their objects themselves.
@@ -34,12 +34,12 @@ public:
         int i = m_nFirstFree;
         for (;;)
         {
-            if (i >= m_Blocks.GetSize())
+            if (i >= static_cast<int>(m_Blocks.size()))
             {
                 Block* pBlock = new Block(m_nBlockSize);
                 try
                 {
-                    m_Blocks.Add(pBlock);
+                    m_Blocks.push_back(pBlock);
                 }
                 catch (...)
                 {
@@ -47,7 +47,7 @@ public:
                     throw;
                 }
             }
-            if (T* p = m_Blocks.ElementAt(i)->GetFreeSlot())
+            if (T* p = m_Blocks[static_cast<std::size_t>(i)]->GetFreeSlot())
             {
                 m_nFirstFree = i;
                 return p;
@@ -71,20 +71,22 @@ public:
         {
             const int i = FindBlockOf(p);
             if (i >= 0)
-                m_Blocks.ElementAt(i)->ForgetSlot(p);
+                m_Blocks[static_cast<std::size_t>(i)]->ForgetSlot(p);
             throw;
         }
     }
 
     // Destroys the object and returns its slot; drops the following block when it holds no
-    // object. An address that no block holds is ignored.
+    // object. An address that no block holds is ignored. The search hint never stays above
+    // a block with a free slot: every block below it is full, so New finds every freed slot
+    // again and a pool that is emptied and refilled does not grow.
     void Delete(T* p)
     {
         const int i = FindBlockOf(p);
         if (i < 0)
             return;
-        const int n = m_Blocks.GetSize();
-        m_Blocks.ElementAt(i)->ReleaseSlot(p);
+        const int n = static_cast<int>(m_Blocks.size());
+        m_Blocks[static_cast<std::size_t>(i)]->ReleaseSlot(p);
         if (n == 1 && m_bKeepLastBlock)
         {
             // The only block stays, empty or not (the search starts there, as below).
@@ -92,50 +94,61 @@ public:
             return;
         }
         const int j = (i + 1) % n;
-        Block* pNext = m_Blocks.ElementAt(j);
+        Block* pNext = m_Blocks[static_cast<std::size_t>(j)];
         if (pNext->IsEmpty())
         {
             delete pNext;
-            m_Blocks.RemoveAt(j);
+            m_Blocks.erase(m_Blocks.begin() + j);
             m_nFirstFree = 0;
         }
-        else if (m_nFirstFree >= j)
+        else if (m_nFirstFree > i)
         {
-            m_nFirstFree = j == 0 ? n - 1 : j - 1;
+            m_nFirstFree = i;
         }
+    }
+
+    // Exchanges the blocks, and so the objects, of the two pools; the objects stay where
+    // they are.
+    void Swap(CDataBlockPool& other) noexcept
+    {
+        m_Blocks.swap(other.m_Blocks);
+        std::swap(m_nBlockSize, other.m_nBlockSize);
+        std::swap(m_bKeepLastBlock, other.m_bKeepLastBlock);
+        std::swap(m_nFirstFree, other.m_nFirstFree);
+        std::swap(m_nLastFound, other.m_nLastFound);
     }
 
     // Destroys every object and every block.
     void RemoveAll()
     {
-        for (int i = 0; i < m_Blocks.GetSize(); ++i)
-            delete m_Blocks.ElementAt(i);
-        m_Blocks.RemoveAll();
+        for (int i = 0; i < static_cast<int>(m_Blocks.size()); ++i)
+            delete m_Blocks[static_cast<std::size_t>(i)];
+        m_Blocks.clear();
         m_nFirstFree = 0;
     }
 
     // 1 when no block holds an object.
     int IsEmpty() const
     {
-        for (int i = 0; i < m_Blocks.GetSize(); ++i)
+        for (int i = 0; i < static_cast<int>(m_Blocks.size()); ++i)
         {
-            if (!m_Blocks.ElementAt(i)->IsEmpty())
+            if (!m_Blocks[static_cast<std::size_t>(i)]->IsEmpty())
                 return 0;
         }
         return 1;
     }
 
-    int GetBlockCount() const { return m_Blocks.GetSize(); }
+    int GetBlockCount() const { return static_cast<int>(m_Blocks.size()); }
     int GetFirstFree() const { return m_nFirstFree; }
-    const Block* GetBlock(int i) const { return m_Blocks.ElementAt(i); }
+    const Block* GetBlock(int i) const { return m_Blocks[static_cast<std::size_t>(i)]; }
 
     // Calls fn for every live object, block by block in slot order.
     template <class Fn>
     void ForEach(Fn&& fn) const
     {
-        for (int i = 0; i < m_Blocks.GetSize(); ++i)
+        for (int i = 0; i < static_cast<int>(m_Blocks.size()); ++i)
         {
-            const Block* pBlock = m_Blocks.ElementAt(i);
+            const Block* pBlock = m_Blocks[static_cast<std::size_t>(i)];
             for (int s = 0; s < pBlock->m_nSlots; ++s)
             {
                 if (pBlock->IsUsed(s))
@@ -147,9 +160,9 @@ public:
     // 1 when the address is a slot of one of the pool's blocks.
     int Holds(const T* p) const
     {
-        for (int i = 0; i < m_Blocks.GetSize(); ++i)
+        for (int i = 0; i < static_cast<int>(m_Blocks.size()); ++i)
         {
-            if (m_Blocks.ElementAt(i)->Holds(p))
+            if (m_Blocks[static_cast<std::size_t>(i)]->Holds(p))
                 return 1;
         }
         return 0;
@@ -159,7 +172,7 @@ private:
     // The block holding p, searched cyclically from the hint; -1 when none does.
     int FindBlockOf(const T* p) const
     {
-        const int n = m_Blocks.GetSize();
+        const int n = static_cast<int>(m_Blocks.size());
         if (p == nullptr || n == 0)
             return -1;
         // Owners mostly free their objects in order, from the front or from the back of a
@@ -168,19 +181,21 @@ private:
         for (int d = 0; d <= 2; ++d)
         {
             const int near = m_nLastFound + (d == 2 ? -1 : d);
-            if (near >= 0 && near < n && m_Blocks.ElementAt(near)->Holds(p))
+            if (near >= 0 && near < n && m_Blocks[static_cast<std::size_t>(near)]->Holds(p))
                 return m_nLastFound = near;
         }
         int i = m_nFirstFree < n ? m_nFirstFree : 0;
         for (int k = 0; k < n; ++k, i = (i + 1) % n)
         {
-            if (m_Blocks.ElementAt(i)->Holds(p))
+            if (m_Blocks[static_cast<std::size_t>(i)]->Holds(p))
                 return m_nLastFound = i;
         }
         return -1;
     }
 
-    CVector<Block*, Block*&> m_Blocks;
+    // The blocks in order (a plain array of pointers: one allocation, where a block vector
+    // would make three for a pool's first block).
+    std::vector<Block*> m_Blocks;
     int m_nBlockSize;
     bool m_bKeepLastBlock;
     int m_nFirstFree = 0;

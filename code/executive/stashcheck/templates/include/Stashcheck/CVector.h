@@ -238,6 +238,18 @@ public:
         }
     }
 
+    // Exchanges the contents (elements, blocks and layout) of the two vectors; nothing is
+    // copied or allocated.
+    void Swap(CVector& other) noexcept
+    {
+        std::swap(m_nGrowBy, other.m_nGrowBy);
+        std::swap(m_nSize, other.m_nSize);
+        std::swap(m_nBlocks, other.m_nBlocks);
+        std::swap(m_nMaxBlocks, other.m_nMaxBlocks);
+        std::swap(m_pBlocks, other.m_pBlocks);
+        std::swap(m_pSpare, other.m_pSpare);
+    }
+
     // Deep copy with the same block layout as the source.
     CVector& operator=(const CVector& other)
     {
