@@ -28,8 +28,8 @@ constexpr LONG OriginalTextDisplay = 0;
 
 bool IsIntelligentModule(WIZARD_CONFIG_TYPE type)
 {
-    return type == PositionModule || type == ModemModule || type == ASiModule || type == EthernetModule ||
-           type == InternetModule;
+    return type == PositionModule || type == ModemModule || type == ASiModule ||
+           type == EthernetModule || type == InternetModule;
 }
 
 // Whether any intelligent-module configuration of the current project passes the test;
