@@ -32,8 +32,8 @@ bool IsIntelligentModule(WIZARD_CONFIG_TYPE type)
            type == EthernetModule || type == InternetModule;
 }
 
-// Whether any intelligent-module configuration of the current project passes the test;
-// null without a current project.
+// Whether any intelligent-module configuration of the current project (there must be one)
+// passes the test.
 template <class Test> bool AnyModule(Test test)
 {
     const PdWizardConfigList* pList = g_pProject->GetWizardListPointer();
