@@ -1160,7 +1160,11 @@ LONG PdPrjObjMgr::VersionCheckLibraryUsage(const GUID& library, CString& report,
             for (const auto& [id, pUnit] : outdated)
             {
                 edit.Before(id);
-                if (!own.ReplaceAt(id, pUnit))
+                // The unit goes in also when its symbol finds no place in the project's
+                // table of the library.
+                own.ReplaceAt(id, pUnit);
+                PdPou* pIn = nullptr;
+                if (!own.GetAt(id, pIn) || pIn == nullptr)
                     THROW_STATUS(SC_OBJ_NO_POU);
                 changed.push_back(id);
             }
