@@ -1063,6 +1063,9 @@ TEST_F(ProjectVerbTest, AUserLibraryIsSavedWithItsSymbolTable)
     properties.m_strPath = Path("Mine.pdl");
     properties.m_guid = GUID{0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
     ASSERT_EQ(g_Store.SRV_PRJ_SetCompilerProperties(properties), 0);
+    COMPILER_SWITCH compilerSwitch = COMPILE_AS_PROJECT;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_GetCompilerSwitch(compilerSwitch), 0);
+    EXPECT_EQ(compilerSwitch, COMPILE_AS_LIBRARY);
     WORD before = 0;
     ASSERT_EQ(g_SymDataMgr.GetCount(PD_IDTYPE_SYM_LIB, before), 0);
     ASSERT_EQ(g_Store.SRV_PRJ_CreateUserLibrary(), 0);

@@ -17,6 +17,7 @@ enum COMPILER_SWITCH : DWORD
     COMPILE_AS_PROJECT = 0,
     COMPILE_AS_LIBRARY = 1,
 };
+static_assert(sizeof(COMPILER_SWITCH) == 4);
 
 // The password is kept and stored as the project file holds it; it is never written to a
 // trace or a dump.
