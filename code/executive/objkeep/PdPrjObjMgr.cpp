@@ -1062,8 +1062,9 @@ LONG PdPrjObjMgr::VersionCheckLibraryUsage(const GUID& library, CString& report,
         [&]()
         {
             PdProject& project = Current();
-            if (library == GUID_NULL)
-                THROW_STATUS(SC_OBJ_NO_LIBRARY);
+            // The library is the user's choice: one that is not loaded is a user error.
+            if (library == GUID_NULL || g_Projects.GetLibAt(library) == nullptr)
+                THROW_STATUS(SC_OBJ_LIB_NOT_FOUND);
             PdProject& libProject = Library(library);
             PdPouMap& own = *PousOf(project);
             const PdPouMap& lib = *PousOf(libProject);

@@ -415,9 +415,9 @@ TEST_F(PdPrjLibraryTest, AnOldUseOfALibraryIsReportedAndBroughtInLine)
 
     // A library that is not loaded.
     report = "kept";
-    EXPECT_EQ(m_Prj.VersionCheckLibraryUsage(GUID{1, 2, 3, {}}, report, 1), SC_OBJ_NO_LIBRARY);
+    EXPECT_EQ(m_Prj.VersionCheckLibraryUsage(GUID{1, 2, 3, {}}, report, 1), SC_OBJ_LIB_NOT_FOUND);
     EXPECT_EQ(report, CString("kept"));
-    EXPECT_EQ(m_Prj.VersionCheckLibraryUsage(GUID_NULL, report, 0), SC_OBJ_NO_LIBRARY);
+    EXPECT_EQ(m_Prj.VersionCheckLibraryUsage(GUID_NULL, report, 0), SC_OBJ_LIB_NOT_FOUND);
     EXPECT_EQ(Stored(), updated);
 }
 

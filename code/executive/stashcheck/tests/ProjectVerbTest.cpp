@@ -1125,3 +1125,13 @@ TEST_F(ImportExportTest, DataBlockExportWritesTheBlocksTextAndReportsWriteErrors
     EXPECT_EQ(g_Retrieve.SRV_PRJ_ExportDB(page, second), ZelResult(0xA0000A90));
     EXPECT_FALSE(std::filesystem::exists(second.Str()));
 }
+
+// The version check of a library reaches the project's object manager: a library that is
+// not loaded is a user error (not an internal one), the report kept.
+TEST_F(ProjectVerbTest, TheLibraryVersionCheckAnswersForTheCurrentProject)
+{
+    const GUID absent = {0x0DDBA11, 7, 7, {7, 7, 7, 7, 7, 7, 7, 7}};
+    CString report = "kept";
+    EXPECT_EQ(g_Store.SRV_PRJ_VersionCheckLibraryUsage(absent, report, 0), ZelResult(0xA00008DA));
+    EXPECT_EQ(report, CString("kept"));
+}

@@ -152,7 +152,7 @@ public:
     // the copies, the symbol table takes the library's (its block of V memory staying where
     // the project placed it) or, not needed, goes; a copy the library no longer has stays.
     // 0xA00008DC when the use differed (and, with bUpdate, was brought in line), 0 when there
-    // was nothing to change; SC_OBJ_NO_LIBRARY when no library of the GUID is loaded.
+    // was nothing to change; SC_OBJ_LIB_NOT_FOUND when no library of the GUID is loaded.
     LONG VersionCheckLibraryUsage(const GUID& library, CString& report, int bUpdate);
     // Adds to the map, by name, the global symbols that the unit to be included in a
     // library uses (its networks' symbol information), as the unit sees them (a library
