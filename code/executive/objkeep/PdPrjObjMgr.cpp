@@ -1012,27 +1012,31 @@ CString VersionText(const VERSION_TAG& version)
 // Without a text the values alone, separated by blanks.
 CString ReportLine(int id, std::initializer_list<CString> values)
 {
+    std::string line;
     CString text;
     if (!Resbroker_GetString(id, text))
     {
         for (const CString& value : values)
-            text += (text.IsEmpty() ? "" : " ") + value;
-        return text;
+            line += (line.empty() ? "" : " ") + value.Str();
     }
-    const std::string format = text.Str();
-    std::string line;
-    auto next = values.begin();
-    for (size_t i = 0; i < format.size(); ++i)
+    else
     {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's')
+        const std::string format = text.Str();
+        auto next = values.begin();
+        for (size_t i = 0; i < format.size(); ++i)
         {
-            if (next != values.end())
-                line += (next++)->Str();
-            ++i;
-            continue;
+            if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's')
+            {
+                if (next != values.end())
+                    line += (next++)->Str();
+                ++i;
+                continue;
+            }
+            line += format[i];
         }
-        line += format[i];
     }
+    // "|" separates the report's lines: a name cannot start a line of its own.
+    std::replace(line.begin(), line.end(), '|', '/');
     return CString(line.c_str());
 }
 

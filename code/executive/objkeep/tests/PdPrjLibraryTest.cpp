@@ -436,8 +436,11 @@ TEST_F(PdPrjLibraryTest, LeftoverSymbolsGoAndRetiredUnitsStay)
     symbols.SetAt("Tool_Speed", VSymbol("Tool_Speed", 0));
     ASSERT_EQ(PdSymObjMgr().AddLibrarySymbolTable(symbols, props, 0), 0);
     const std::vector<BYTE> before = Stored();
+    // A "|" in a name does not split the report's line.
+    m_pLib->SetName(EXString("Tools|2"));
     ASSERT_EQ(m_Prj.VersionCheckLibraryUsage(LibGuid, report, 0), SC_OBJ_LIB_USAGE_CHANGED);
-    EXPECT_TRUE(Mentions(report.Str(), {"not needed"})) << report.Str();
+    ASSERT_EQ(Lines(report).size(), 1u) << report.Str();
+    EXPECT_TRUE(Mentions(report.Str(), {"Tools/2", "not needed"})) << report.Str();
     EXPECT_EQ(Stored(), before);
     ASSERT_EQ(m_Prj.VersionCheckLibraryUsage(LibGuid, report, 1), SC_OBJ_LIB_USAGE_CHANGED);
     int count = -1;
