@@ -138,7 +138,8 @@ void EXCompilerProperties::Retrieve(IRecordStream& stream)
         return;
     // Read into a fresh set, so that a cut-off record changes nothing.
     EXCompilerProperties read(*this);
-    read.m_nCompileAs = stream.ReadByte();
+    // Any byte is kept as read, so that the set is stored again unchanged.
+    read.m_nCompileAs = static_cast<COMPILER_SWITCH>(stream.ReadByte());
     stream.ReadWordString(read.m_strName);
     stream.ReadWordString(read.m_strPath);
     read.m_version.m_nMajor = stream.ReadByte();

@@ -53,11 +53,11 @@ LONG PdPrjDataMgr::SetProtection(Pd_PROTECTION level, const CString& password)
     return m_Prj.SetProtection(level, bytes);
 }
 
-LONG PdPrjDataMgr::GetCompilerSwitch(LONG& compilerSwitch) const
+LONG PdPrjDataMgr::GetCompilerSwitch(COMPILER_SWITCH& compilerSwitch) const
 {
     EXCompilerProperties props;
     const LONG status = m_Prj.GetCompilerProperties(props);
-    compilerSwitch = static_cast<LONG>(props.m_nCompileAs);
+    compilerSwitch = props.m_nCompileAs;
     return status;
 }
 

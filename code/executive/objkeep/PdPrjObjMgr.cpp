@@ -7,6 +7,7 @@
 #include <Ifaceset/EXInstuctionLibProperties.h>
 #include <Ifaceset/EXLibPOUIdentifier.h>
 #include <Sysbase/EX_IMWizardInfoArray.h>
+#include <Sysbase/PdGlbTable.h>
 #include <Sysbase/PdGlbTableMap.h>
 #include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPouMap.h>
@@ -16,8 +17,10 @@
 #include <Sysbase/PdProjectList.h>
 #include <Sysbase/PdWizardConfigList.h>
 #include <com/ComApi.h>
+#include <texts/Resbroker.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -587,6 +590,37 @@ public:
     void Added(const Pd_ID& id) const { TouchAdded(PD_UNDO_AREA_POU, id); }
 };
 
+// A call's move from a library unit's id to the id of its copy in the project.
+using PdCallMoves = std::vector<std::pair<Pd_ID, Pd_ID>>;
+
+// Turns the calls of the units that name a library id of the moves into calls of the copy.
+// Two steps through numbers no call uses, so that a copy's new number that is also another
+// unit's old number is not moved twice.
+void RenumberLibCalls(const PdPrjUnitEdit& edit, const std::vector<PdPou*>& units,
+                      const PdCallMoves& moves)
+{
+    const auto parked = [](size_t i)
+    { return Pd_ID(PD_IDTYPE_INT, static_cast<WORD>(0xFFFF - i), PD_PROT_DEFAULT, GUID_NULL); };
+    for (PdPou* pPou : units)
+    {
+        edit.Before(pPou->GetID());
+        for (size_t i = 0; i < moves.size(); ++i)
+            pPou->RenumberCall(moves[i].first, parked(i));
+        for (size_t i = 0; i < moves.size(); ++i)
+            pPou->RenumberCall(parked(i), moves[i].second);
+    }
+}
+
+// A library's version: that of its first subroutine (none: 0.0).
+VERSION_TAG LibraryVersion(const PdPouMap& lib)
+{
+    PdPou* pFirst = nullptr;
+    if (lib.GetCnt(PD_IDTYPE_SBR) > 0 && lib.GetAt(lib.GetId(PD_IDTYPE_SBR, 0), pFirst) &&
+        pFirst != nullptr)
+        return pFirst->GetVersion();
+    return VERSION_TAG();
+}
+
 } // namespace
 
 LONG PdPrjObjMgr::CheckLibPouDependencies(const GUID& library, const Pd_ID& target,
@@ -600,11 +634,7 @@ LONG PdPrjObjMgr::CheckLibPouDependencies(const GUID& library, const Pd_ID& targ
             PdPou* pTarget = nullptr;
             if (!lib.GetAt(target, pTarget) || pTarget == nullptr)
                 THROW_STATUS(SC_OBJ_NO_POU);
-            version = VERSION_TAG();
-            PdPou* pFirst = nullptr;
-            if (lib.GetCnt(PD_IDTYPE_SBR) > 0 && lib.GetAt(lib.GetId(PD_IDTYPE_SBR, 0), pFirst) &&
-                pFirst != nullptr)
-                version = pFirst->GetVersion();
+            version = LibraryVersion(lib);
             // The called unit and, breadth first, what it depends on; each unit once.
             std::vector<PdPou*> pending{pTarget};
             PdLibPouMap seen;
@@ -670,8 +700,7 @@ LONG PdPrjObjMgr::UpdateLibPouReferences(const GUID& library, const PdLibPouMap&
         {
             PdProject& project = Current();
             PdPouMap& own = *PousOf(project);
-            // Old (library) id, copy's id.
-            std::vector<std::pair<Pd_ID, Pd_ID>> moves;
+            PdCallMoves moves;
             std::vector<PdPou*> copies;
             CString name;
             Pd_ID libId;
@@ -697,20 +726,7 @@ LONG PdPrjObjMgr::UpdateLibPouReferences(const GUID& library, const PdLibPouMap&
                     units.push_back(pPou);
                 }
             }
-            // Two steps through numbers no call uses, so that a copy's new number that is
-            // also another unit's old number is not moved twice.
-            for (PdPou* pPou : units)
-            {
-                edit.Before(pPou->GetID());
-                for (size_t i = 0; i < moves.size(); ++i)
-                    pPou->RenumberCall(moves[i].first,
-                                       Pd_ID(PD_IDTYPE_INT, static_cast<WORD>(0xFFFF - i),
-                                             PD_PROT_DEFAULT, GUID_NULL));
-                for (size_t i = 0; i < moves.size(); ++i)
-                    pPou->RenumberCall(Pd_ID(PD_IDTYPE_INT, static_cast<WORD>(0xFFFF - i),
-                                             PD_PROT_DEFAULT, GUID_NULL),
-                                       moves[i].second);
-            }
+            RenumberLibCalls(edit, units, moves);
             project.SetDirty(TRUE);
         });
 }
@@ -954,4 +970,279 @@ LONG PdPrjObjMgr::UnloadUserLibrary(int index)
 LONG PdPrjObjMgr::UnloadAllLibraries()
 {
     return ZelCatchStatus([&]() { g_Projects.RemoveAllLibs(); });
+}
+
+namespace
+{
+
+// Texts of the library version check.
+constexpr int kUsageUpToDate = 14080;
+constexpr int kUsageNone = 14081;
+constexpr int kUnitVersion = 14082;
+constexpr int kUnitGone = 14083;
+constexpr int kUnitMissing = 14084;
+constexpr int kTableVersion = 14085;
+constexpr int kTableUnneeded = 14086;
+constexpr int kUsageUpdated = 14087;
+
+// The unit of the map with the name, whatever its GUID, or null.
+PdPou* FindUnitByName(const PdPouMap& map, const CString& name)
+{
+    for (PdPouMap::POSITION pos = map.GetStartPosition(); pos != nullptr;)
+    {
+        Pd_ID id;
+        PdPou* pPou = nullptr;
+        PdPouMap::GetNextAssoc(pos, id, pPou);
+        if (pPou->GetName().CompareNoCase(name) == 0)
+            return pPou;
+    }
+    return nullptr;
+}
+
+CString VersionText(const VERSION_TAG& version)
+{
+    CString text;
+    text.Format("%u.%u", static_cast<unsigned>(version.m_byMajor),
+                static_cast<unsigned>(version.m_byMinor));
+    return text;
+}
+
+// The text of the id with each "%s" replaced, in order, by the next value; nothing else of
+// the text is read as a format, so that a translated text cannot ask for more than it gets.
+// Without a text the values alone, separated by blanks.
+CString ReportLine(int id, std::initializer_list<CString> values)
+{
+    std::string line;
+    CString text;
+    if (!Resbroker_GetString(id, text))
+    {
+        for (const CString& value : values)
+            line += (line.empty() ? "" : " ") + value.Str();
+    }
+    else
+    {
+        const std::string format = text.Str();
+        auto next = values.begin();
+        for (size_t i = 0; i < format.size(); ++i)
+        {
+            if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's')
+            {
+                if (next != values.end())
+                    line += (next++)->Str();
+                ++i;
+                continue;
+            }
+            line += format[i];
+        }
+    }
+    // "|" separates the report's lines: a name cannot start a line of its own.
+    std::replace(line.begin(), line.end(), '|', '/');
+    return CString(line.c_str());
+}
+
+// The V-memory start of a library table's block: its first V-memory symbol's address.
+bool LibraryBlockStart(const PdGlbTable& table, ADDRESS_STRUCT& start)
+{
+    for (int i = 0; i < table.GetSize(); ++i)
+    {
+        const PdGlobal* pRow = table.GetAt(i);
+        if (pRow->IsAddress() && pRow->GetAddress().m_eArea == AREA_V)
+        {
+            start = pRow->GetAddress();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+LONG PdPrjObjMgr::VersionCheckLibraryUsage(const GUID& library, CString& report, int bUpdate)
+{
+    std::vector<CString> lines;
+    bool bDiffers = false;
+    const PdPrjUnitEdit edit;
+    const LONG status = edit.Run(
+        [&]()
+        {
+            PdProject& project = Current();
+            // The library is the user's choice: one that is not loaded is a user error.
+            if (library == GUID_NULL || g_Projects.GetLibAt(library) == nullptr)
+                THROW_STATUS(SC_OBJ_LIB_NOT_FOUND);
+            PdProject& libProject = Library(library);
+            PdPouMap& own = *PousOf(project);
+            const PdPouMap& lib = *PousOf(libProject);
+            const CString libName = libProject.GetName().GetString();
+            const VERSION_TAG libVersion = LibraryVersion(lib);
+
+            // The project's copies of the library's units, against the library's units.
+            std::vector<std::pair<Pd_ID, PdPou*>> outdated; // copy's id, library unit
+            std::vector<PdPou*> pending;                     // library units in use
+            for (PdPouMap::POSITION pos = own.GetStartPosition(); pos != nullptr;)
+            {
+                Pd_ID id;
+                PdPou* pCopy = nullptr;
+                PdPouMap::GetNextAssoc(pos, id, pCopy);
+                if (pCopy->GetGUID() != library)
+                    continue;
+                const CString name = pCopy->GetName().GetString();
+                PdPou* pUnit = FindUnitByName(lib, name);
+                if (pUnit == nullptr)
+                {
+                    lines.push_back(ReportLine(kUnitGone, {name}));
+                    bDiffers = true;
+                    continue;
+                }
+                pending.push_back(pUnit);
+                if (!(pCopy->GetVersion() == pUnit->GetVersion()))
+                {
+                    lines.push_back(ReportLine(kUnitVersion, {name, VersionText(pCopy->GetVersion()),
+                                                              VersionText(pUnit->GetVersion())}));
+                    outdated.emplace_back(id, pUnit);
+                    bDiffers = true;
+                }
+            }
+            const bool bUsesUnits = !pending.empty() || bDiffers;
+
+            // What the library's units in use need, directly or not, in their library
+            // version; what the project lacks of it is copied.
+            PdLibPouMap needed;  // every library unit in use, by name
+            PdLibPouMap missing; // those the project has no copy of
+            while (!pending.empty())
+            {
+                PdPou* pUnit = pending.back();
+                pending.pop_back();
+                const CString name = pUnit->GetName().GetString();
+                Pd_ID known;
+                if (needed.Lookup(name, known))
+                    continue;
+                needed.SetAt(name, pUnit->GetID());
+                if (FindLibUnit(own, name, library) == nullptr)
+                {
+                    lines.push_back(ReportLine(kUnitMissing, {name}));
+                    missing.SetAt(name, pUnit->GetID());
+                    bDiffers = true;
+                }
+                pUnit->GetDependancies().ForEach(
+                    [&](const EXString&, const Pd_ID& id)
+                    {
+                        PdPou* pNeeded = nullptr;
+                        if (lib.GetAt(id, pNeeded) && pNeeded != nullptr)
+                            pending.push_back(pNeeded);
+                    });
+            }
+
+            // The project's symbol table of the library.
+            PdGlbTableMap* pTables = TablesOf(project);
+            PdGlbTable* pOwnTable = nullptr;
+            if (pTables == nullptr || !pTables->GetAt(library, pOwnTable))
+                pOwnTable = nullptr;
+            bool bTableUnneeded = false;
+            bool bTableOutdated = false;
+            if (pOwnTable != nullptr && !bUsesUnits)
+            {
+                lines.push_back(ReportLine(kTableUnneeded, {libName}));
+                bTableUnneeded = bDiffers = true;
+            }
+            else if (pOwnTable != nullptr && !(pOwnTable->GetVersion() == libVersion))
+            {
+                lines.push_back(ReportLine(kTableVersion, {libName, VersionText(pOwnTable->GetVersion()),
+                                                           VersionText(libVersion)}));
+                bTableOutdated = bDiffers = true;
+            }
+
+            if (!bDiffers)
+            {
+                lines.push_back(ReportLine(bUsesUnits || pOwnTable != nullptr ? kUsageUpToDate : kUsageNone,
+                                           {libName}));
+                return;
+            }
+            if (!bUpdate)
+                return;
+
+            // Bringing the project in line, as one operation.
+            std::vector<Pd_ID> changed;
+            for (const auto& [id, pUnit] : outdated)
+            {
+                edit.Before(id);
+                // The unit goes in also when its symbol finds no place in the project's
+                // table of the library.
+                own.ReplaceAt(id, pUnit);
+                PdPou* pIn = nullptr;
+                if (!own.GetAt(id, pIn) || pIn == nullptr)
+                    THROW_STATUS(SC_OBJ_NO_POU);
+                changed.push_back(id);
+            }
+            if (!missing.IsEmpty())
+            {
+                Pd_ID target = g_cStdPouID;
+                const LONG copied = CopyLibPous(library, missing, target);
+                if (copied < 0)
+                    THROW_STATUS(copied);
+                CString name;
+                Pd_ID libId;
+                for (POSITION pos = missing.GetStartPosition(); pos != nullptr;)
+                {
+                    missing.GetNextAssoc(pos, name, libId);
+                    if (PdPou* pCopy = FindLibUnit(own, name, library))
+                        changed.push_back(pCopy->GetID());
+                }
+            }
+            // The units that came from the library call library ids: those go to the copies.
+            PdCallMoves moves;
+            CString name;
+            Pd_ID libId;
+            for (POSITION pos = needed.GetStartPosition(); pos != nullptr;)
+            {
+                needed.GetNextAssoc(pos, name, libId);
+                PdPou* pCopy = FindLibUnit(own, name, library);
+                if (pCopy == nullptr)
+                    THROW_STATUS(SC_OBJ_NO_POU);
+                moves.emplace_back(libId, pCopy->GetID());
+            }
+            std::vector<PdPou*> units;
+            for (const Pd_ID& id : changed)
+            {
+                PdPou* pPou = nullptr;
+                if (!own.GetAt(id, pPou) || pPou == nullptr)
+                    THROW_STATUS(SC_OBJ_NO_POU);
+                units.push_back(pPou);
+            }
+            RenumberLibCalls(edit, units, moves);
+
+            PdSymObjMgr sym(FALSE);
+            if (bTableUnneeded)
+            {
+                const LONG deleted = sym.Delete(pOwnTable->GetID());
+                if (deleted < 0)
+                    THROW_STATUS(deleted);
+            }
+            else if (bTableOutdated)
+            {
+                // The library's table when it has one, else the project's with the new
+                // version; the block stays where the project placed it.
+                const Pd_ID tableId = pOwnTable->GetID();
+                ADDRESS_STRUCT start;
+                const bool bPlaced = LibraryBlockStart(*pOwnTable, start);
+                PdGlbTableMap* pLibTables = TablesOf(libProject);
+                PdGlbTable* pLibTable = nullptr;
+                PdGlbTable table(*pOwnTable);
+                if (pLibTables != nullptr && pLibTables->GetAt(library, pLibTable) && pLibTable != nullptr)
+                    table = *pLibTable;
+                table.SetVersion(libVersion);
+                LONG result = sym.ReplaceAt(tableId, table);
+                if (result >= 0 && bPlaced)
+                    result = sym.AllocateLibraryAddresses(library, start);
+                if (result < 0)
+                    THROW_STATUS(result);
+            }
+            project.SetDirty(TRUE);
+            lines.push_back(ReportLine(kUsageUpdated, {libName, VersionText(libVersion)}));
+        });
+    if (status < 0)
+        return status;
+    report.Empty();
+    for (size_t i = 0; i < lines.size(); ++i)
+        report += (i == 0 ? "" : "|") + lines[i];
+    return bDiffers ? SC_OBJ_LIB_USAGE_CHANGED : 0;
 }

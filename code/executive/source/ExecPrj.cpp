@@ -191,7 +191,7 @@ long PRJ_SetCompilerProperties(const EXCompilerProperties& properties)
     return FilterStatus(ExecStore().SRV_PRJ_SetCompilerProperties(properties));
 }
 
-long PRJ_GetCompilerSwitch(LONG& compilerSwitch)
+long PRJ_GetCompilerSwitch(COMPILER_SWITCH& compilerSwitch)
 {
     return FilterStatus(ExecRetrieve().SRV_PRJ_GetCompilerSwitch(compilerSwitch));
 }

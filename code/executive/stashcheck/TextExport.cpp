@@ -239,7 +239,7 @@ long ExportAllProgramUnits(std::string& out)
     return 0;
 }
 
-long ExportDataBlock(std::string& out, const Pd_ID& block, bool bHeaders)
+long WriteDataBlockText(std::string& file, const Pd_ID& block, bool bWithoutBegin)
 {
     PdDataBlock* pBlock = nullptr;
     long status = g_DBDataMgr.GetBlock(block, pBlock);
@@ -252,9 +252,9 @@ long ExportDataBlock(std::string& out, const Pd_ID& block, bool bHeaders)
     // Every comment line, the last one included, behind "//".
     const std::string text = comment.m_Text.Str() + "\r\n";
     for (size_t start = 0, end = 0; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        out += "//" + text.substr(start, end + 2 - start);
-    if (bHeaders)
-        out += "BEGIN\r\n";
+        file += "//" + text.substr(start, end + 2 - start);
+    if (!bWithoutBegin)
+        file += "BEGIN\r\n";
     int lines = 0;
     status = g_Store.DBGetLineCnt(block, lines);
     if (status < 0)
@@ -266,7 +266,7 @@ long ExportDataBlock(std::string& out, const Pd_ID& block, bool bHeaders)
         status = g_Store.DBGetLine(block, line, lineText);
         if (status < 0)
             break;
-        out += lineText.Str();
+        file += lineText.Str();
     }
     g_Store.SetExportFlag(false);
     return status < 0 ? status : 0;
@@ -295,7 +295,7 @@ long ExportDataBlocks(std::string& out, bool bHeaders)
                     return status;
                 out += "DATA_BLOCK_TAB " + name.Str() + "\r\n";
             }
-            status = ExportDataBlock(out, block, bHeaders);
+            status = WriteDataBlockText(out, block, !bHeaders);
             if (status < 0)
                 return status;
         }

@@ -93,6 +93,10 @@ TEST(EXCompilerPropertiesTest, RoundTripKeepsEntriesAndOrder)
     EXCompilerProperties back;
     back.Retrieve(stream);
     EXPECT_EQ(stream.Position(), stream.Bytes().size());
+    // The record's version, then the compiler switch in one byte.
+    ASSERT_GE(stream.Bytes().size(), 2u);
+    EXPECT_EQ(stream.Bytes()[1], 1);
+    EXPECT_EQ(back.m_nCompileAs, COMPILE_AS_LIBRARY);
     EXPECT_EQ(back.CompileAsLibrary(), 1);
     EXPECT_EQ(back.m_strName, "Lib");
     EXPECT_EQ(back.m_strPath, "C:\\libs");

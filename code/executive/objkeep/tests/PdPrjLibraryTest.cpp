@@ -12,6 +12,7 @@
 #include <Sysbase/EX_IMWizardInfoArray.h>
 #include <Sysbase/PdCellElement.h>
 #include <Sysbase/PdGlbTable.h>
+#include <Sysbase/PdGlbTableMap.h>
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdPouMap.h>
 #include <Sysbase/PdProjectDataZel.h>
@@ -290,6 +291,175 @@ TEST_F(PdPrjLibraryTest, TheLibrariesAProjectUsesAndAUserLibraryMadeFromIt)
     EXPECT_EQ(m_Prj.UnloadUserLibrary(index + 5), SC_OBJ_NO_LIBRARY);
     ASSERT_EQ(m_Prj.UnloadAllLibraries(), 0);
     EXPECT_EQ(g_Projects.GetNumLibs(), 0);
+}
+
+// The report's lines (separated by "|").
+std::vector<std::string> Lines(const CString& report)
+{
+    std::vector<std::string> lines;
+    const std::string text = report.Str();
+    for (size_t start = 0;;)
+    {
+        const size_t end = text.find('|', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return lines;
+        start = end + 1;
+    }
+}
+
+bool Mentions(const std::string& line, std::initializer_list<const char*> parts)
+{
+    for (const char* part : parts)
+    {
+        if (line.find(part) == std::string::npos)
+            return false;
+    }
+    return true;
+}
+
+PdGlbTableMap& TablesOf(PdProject& project)
+{
+    return *static_cast<PdGlbTableMap*>(project.GetSymTableMapObject()->QueryBase(g_pdGlbTableMapID));
+}
+
+PdGlobal VSymbol(const char* name, DWORD offset)
+{
+    PdGlobal symbol = Symbol(name, "");
+    symbol.SetAddress(Address(AREA_V, OPSIZE_WORD, offset).m_Address);
+    return symbol;
+}
+
+// A project that placed a call of Lib0 when the library was older: its copy of Lib0 is of
+// version 1.0 and Lib0 did not yet need Lib1; its table of the library's symbols is of
+// version 1.0 and was placed at VW100. The library now is of version 2.0 (that of Lib0),
+// Lib0 calls Lib1, and its table has a second symbol.
+TEST_F(PdPrjLibraryTest, AnOldUseOfALibraryIsReportedAndBroughtInLine)
+{
+    PdLibPouMap old;
+    old.SetAt("Lib0", LibId(0));
+    Pd_ID copy = LibId(0);
+    ASSERT_EQ(m_Prj.CopyLibPous(LibGuid, old, copy), 0);
+    PdPou* pCopy = nullptr;
+    ASSERT_EQ(m_Pou.GetPou(copy, pCopy), 0);
+    pCopy->SetVersion(VERSION_TAG{1, 0});
+    EXCompilerProperties props;
+    props.m_strName = "Tools";
+    props.m_guid = LibGuid;
+    props.m_version.m_nMajor = 1;
+    PdLibSymbolMap oldSymbols;
+    oldSymbols.SetAt("Tool_Speed", VSymbol("Tool_Speed", 100));
+    ASSERT_EQ(PdSymObjMgr().AddLibrarySymbolTable(oldSymbols, props, 0), 0);
+    PdGlbTable libTable;
+    ASSERT_TRUE(libTable.Add(VSymbol("Tool_Speed", 0)));
+    ASSERT_TRUE(libTable.Add(VSymbol("Tool_Zone", 2)));
+    libTable.SetVersion(VERSION_TAG{2, 0});
+    const Pd_ID libTableId(PD_IDTYPE_SYM_LIB, 0, 0x002, LibGuid);
+    ASSERT_TRUE(TablesOf(*m_pLib).InsertAt(libTableId, libTable));
+    TablesOf(*m_pLib).SetGUID(libTableId, LibGuid);
+    // The project's own unit calls its own SBR 1, the number the library gives Lib1.
+    GRID_MATRIX_ELEMENT call;
+    call.instId = CInstruction::ID_CALL;
+    call.subId = 1;
+    call.graphic = BOX_POWER;
+    ASSERT_EQ(m_Pou.Insert(m_Own[0], 0, 1, PD_LANG_LAD), 0);
+    ASSERT_EQ(PdLadObjMgr().StoreCell(m_Own[0], 0, 0, 1, call, 1), 0);
+
+    // Check only: three findings, nothing changed.
+    const std::vector<BYTE> before = Stored();
+    CString report = "stale";
+    ASSERT_EQ(m_Prj.VersionCheckLibraryUsage(LibGuid, report, 0), SC_OBJ_LIB_USAGE_CHANGED);
+    EXPECT_EQ(Stored(), before);
+    std::vector<std::string> lines = Lines(report);
+    ASSERT_EQ(lines.size(), 3u) << report.Str();
+    EXPECT_TRUE(Mentions(lines[0], {"Lib0", "1.0", "2.0"})) << lines[0];
+    EXPECT_TRUE(Mentions(lines[1], {"Lib1", "missing"})) << lines[1];
+    EXPECT_TRUE(Mentions(lines[2], {"Symbol table", "1.0", "2.0"})) << lines[2];
+
+    // Update: the copy is the library's unit, its call goes to the new copy of Lib1.
+    ASSERT_EQ(m_Prj.VersionCheckLibraryUsage(LibGuid, report, 1), SC_OBJ_LIB_USAGE_CHANGED);
+    lines = Lines(report);
+    ASSERT_EQ(lines.size(), 4u) << report.Str();
+    EXPECT_TRUE(Mentions(lines[3], {"brought in line", "2.0"})) << lines[3];
+    ASSERT_EQ(m_Pou.GetPou(copy, pCopy), 0);
+    EXPECT_EQ(pCopy->GetVersion(), (VERSION_TAG{2, 0}));
+    EXPECT_EQ(pCopy->GetGUID(), LibGuid);
+    Pd_ID callee;
+    ASSERT_EQ(m_Pou.FindPouByName("Lib1", callee), 0);
+    EXPECT_GE(callee.offset, 2);
+    PdCellElement* pCall = nullptr;
+    ASSERT_EQ(PdLadObjMgr().GetCell(copy, 0, 0, 1, pCall), 0);
+    EXPECT_EQ(pCall->GetInstId(), CInstruction::ID_CALL);
+    EXPECT_EQ(pCall->GetSubId(), callee.offset);
+    ASSERT_EQ(PdLadObjMgr().GetCell(m_Own[0], 0, 0, 1, pCall), 0);
+    EXPECT_EQ(pCall->GetSubId(), 1) << "a call of the project's own unit stays";
+    Pd_ID unused;
+    EXPECT_NE(m_Pou.FindPouByName("Lib2", unused), 0) << "only what is needed is copied";
+    // The table is the library's, in the block the project had placed.
+    PdGlbTable* pTable = nullptr;
+    ASSERT_EQ(PdSymObjMgr().GetSymTable(LibGuid, pTable), 0);
+    ASSERT_NE(pTable, nullptr);
+    EXPECT_EQ(pTable->GetVersion(), (VERSION_TAG{2, 0}));
+    ASSERT_EQ(pTable->GetSize(), 2);
+    EXPECT_EQ(pTable->GetAt(0)->GetAddress().m_ulOffset, 100U);
+    EXPECT_EQ(pTable->GetAt(1)->GetAddress().m_ulOffset, 102U);
+
+    // A second check finds nothing to change.
+    const std::vector<BYTE> updated = Stored();
+    ASSERT_EQ(m_Prj.VersionCheckLibraryUsage(LibGuid, report, 0), 0);
+    lines = Lines(report);
+    ASSERT_EQ(lines.size(), 1u) << report.Str();
+    EXPECT_TRUE(Mentions(lines[0], {"up to date"})) << lines[0];
+    ASSERT_EQ(m_Prj.VersionCheckLibraryUsage(LibGuid, report, 1), 0);
+    EXPECT_EQ(Stored(), updated);
+
+    // A library that is not loaded.
+    report = "kept";
+    EXPECT_EQ(m_Prj.VersionCheckLibraryUsage(GUID{1, 2, 3, {}}, report, 1), SC_OBJ_LIB_NOT_FOUND);
+    EXPECT_EQ(report, CString("kept"));
+    EXPECT_EQ(m_Prj.VersionCheckLibraryUsage(GUID_NULL, report, 0), SC_OBJ_LIB_NOT_FOUND);
+    EXPECT_EQ(Stored(), updated);
+}
+
+// A table of the library's symbols with no unit of the library left goes on update; a copy
+// of a unit the library no longer has is reported and kept.
+TEST_F(PdPrjLibraryTest, LeftoverSymbolsGoAndRetiredUnitsStay)
+{
+    CString report;
+    ASSERT_EQ(m_Prj.VersionCheckLibraryUsage(LibGuid, report, 0), 0);
+    EXPECT_TRUE(Mentions(report.Str(), {"uses none"})) << report.Str();
+
+    EXCompilerProperties props;
+    props.m_guid = LibGuid;
+    props.m_strName = "Tools";
+    PdLibSymbolMap symbols;
+    symbols.SetAt("Tool_Speed", VSymbol("Tool_Speed", 0));
+    ASSERT_EQ(PdSymObjMgr().AddLibrarySymbolTable(symbols, props, 0), 0);
+    const std::vector<BYTE> before = Stored();
+    // A "|" in a name does not split the report's line.
+    m_pLib->SetName(EXString("Tools|2"));
+    ASSERT_EQ(m_Prj.VersionCheckLibraryUsage(LibGuid, report, 0), SC_OBJ_LIB_USAGE_CHANGED);
+    ASSERT_EQ(Lines(report).size(), 1u) << report.Str();
+    EXPECT_TRUE(Mentions(report.Str(), {"Tools/2", "not needed"})) << report.Str();
+    EXPECT_EQ(Stored(), before);
+    ASSERT_EQ(m_Prj.VersionCheckLibraryUsage(LibGuid, report, 1), SC_OBJ_LIB_USAGE_CHANGED);
+    int count = -1;
+    ASSERT_EQ(m_Prj.GetNumLibsInUse(count), 0);
+    EXPECT_EQ(count, 0);
+    ASSERT_EQ(m_Prj.VersionCheckLibraryUsage(LibGuid, report, 0), 0);
+
+    PdLibPouMap one;
+    one.SetAt("Lib2", LibId(2));
+    Pd_ID retired = LibId(2);
+    ASSERT_EQ(m_Prj.CopyLibPous(LibGuid, one, retired), 0);
+    ASSERT_EQ(m_Pou.SetName(retired, Text("Retired")), 0);
+    for (int bUpdate = 0; bUpdate <= 1; ++bUpdate)
+    {
+        ASSERT_EQ(m_Prj.VersionCheckLibraryUsage(LibGuid, report, bUpdate), SC_OBJ_LIB_USAGE_CHANGED);
+        EXPECT_TRUE(Mentions(Lines(report)[0], {"Retired", "no longer"})) << report.Str();
+        PdPou* pPou = nullptr;
+        EXPECT_EQ(m_Pou.GetPou(retired, pPou), 0);
+    }
 }
 
 // The loading of the standard libraries opens the file of the user's language and, when

@@ -4,6 +4,8 @@
 #include <Stashcheck/verbs/Db.h>
 #include "VerbBodiesEnd.h"
 
+#include <Stashcheck/TextExport.h>
+
 #include "PdStlText.h"
 #include "PdTextOperands.h"
 #include "SrvSettings.h"
@@ -1202,31 +1204,12 @@ long PdStore::SRV_DB_Copy(const Pd_ID& id, PdClipDataSource* pSource)
     LONG status = g_DBDataMgr.Copy(id, &source);
     if (status >= 0)
     {
-        // The page as tab-separated text: its comment lines, then every line in export form.
+        // The page as tab-separated text, as the data-block text writer writes it without
+        // its "BEGIN" line.
         std::string text;
-        PdDataBlock* pBlock = nullptr;
-        if (g_DBDataMgr.GetBlock(id, pBlock) >= 0 && pBlock != nullptr)
-        {
-            for (WORD i = 0;; ++i)
-            {
-                PdComment comment;
-                if (!pBlock->GetComment(i, comment))
-                    break;
-                text += "//" + CString(comment.m_Text).Str() + "\r\n";
-            }
-        }
-        m_bTabText = true;
-        SetExportFlag(true);
-        int count = 0;
-        status = g_DBDataMgr.GetLineCnt(id, count);
-        for (int i = 0; i < count && status >= 0; ++i)
-        {
-            CString line;
-            status = DBGetLine(id, i, line);
-            text += line.Str();
-        }
-        SetExportFlag(false);
-        m_bTabText = false;
+        g_Store.m_bTabText = true;
+        status = WriteDataBlockText(text, id, true);
+        g_Store.m_bTabText = false;
         if (status >= 0)
             source.CacheData(kPlainText, std::vector<BYTE>(text.begin(), text.end()));
     }

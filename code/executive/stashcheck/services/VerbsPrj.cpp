@@ -74,12 +74,6 @@ bool IsLibraryPath(const CString& path)
 
 } // namespace
 
-long PdStore::SRV_PRJ_VersionCheckLibraryUsage(const GUID&, CString&, int)
-{
-    // The version check of a library's units waits for the library dialogs' manager.
-    return SC_SRV_NOT_AVAILABLE;
-}
-
 long PdStore::SRV_PRJ_UnforceAll()
 {
     return SrvStatusLoop::UnforceAll();

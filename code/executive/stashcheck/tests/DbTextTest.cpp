@@ -9,6 +9,7 @@
 #include <Stashcheck/TextExport.h>
 #include <Sysbase/PdDBLine.h>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -200,7 +201,7 @@ TEST_F(DbText, ExportWritesCommentsFrameAndEveryValue)
     // An empty comment still gives one "//" line; a copy has no frame.
     std::string copied;
     ASSERT_EQ(g_DBDataMgr.SetComment(m_Page, ""), 0);
-    ASSERT_GE(ExportDataBlock(copied, m_Page, false), 0);
+    ASSERT_GE(WriteDataBlockText(copied, m_Page, true), 0);
     EXPECT_EQ(copied.rfind("//\r\n", 0), 0u) << copied;
     EXPECT_EQ(copied.find("BEGIN"), std::string::npos) << copied;
     EXPECT_EQ(copied.find("DATA_BLOCK_TAB"), std::string::npos) << copied;
@@ -227,6 +228,38 @@ TEST_F(DbText, ExportWritesCommentsFrameAndEveryValue)
     for (char c : exported)
         sevens += c == '7' ? 1 : 0;
     EXPECT_EQ(sevens, 200u) << exported;
+}
+
+// The clipboard text of a copy is the writer's text without "BEGIN", tab-separated: the
+// block's comment lines, then every line with symbolic values written as their value.
+TEST_F(DbText, TheCopysTextIsTheWritersTextWithoutBegin)
+{
+    ASSERT_EQ(Type(m_nFirst, 0, "VB100 1,2,3"), 0);
+    ASSERT_EQ(g_Store.DBFmtLine(m_Page, m_nFirst), 0);
+    ASSERT_EQ(g_DBDataMgr.SetComment(m_Page, "first\r\nsecond"), 0);
+    std::string written;
+    ASSERT_EQ(WriteDataBlockText(written, m_Page, false), 0);
+    const std::string head = "//first\r\n//second\r\n";
+    ASSERT_EQ(written.rfind(head + "BEGIN\r\n", 0), 0u) << written;
+
+    PdClipDataSource source;
+    ASSERT_GE(g_Store.SRV_DB_Copy(m_Page, &source), 0);
+    EXPECT_FALSE(g_Store.m_bTabText);
+    std::string copied;
+    for (const auto& [format, bytes] : source.Formats())
+    {
+        if (format == "Text")
+            copied.assign(bytes.begin(), bytes.end());
+    }
+    EXPECT_EQ(copied.rfind(head, 0), 0u) << copied;
+    EXPECT_EQ(copied.find("BEGIN"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("VB100\t"), std::string::npos) << copied;
+    // Apart from the tabs and the "BEGIN" line, the same text.
+    std::string untabbed;
+    g_Store.m_bTabText = false;
+    ASSERT_EQ(WriteDataBlockText(untabbed, m_Page, true), 0);
+    EXPECT_EQ(written, head + "BEGIN\r\n" + untabbed.substr(head.size()));
+    EXPECT_EQ(std::count(copied.begin(), copied.end(), '\n'), std::count(untabbed.begin(), untabbed.end(), '\n'));
 }
 
 } // namespace

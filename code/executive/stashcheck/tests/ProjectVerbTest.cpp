@@ -1063,6 +1063,9 @@ TEST_F(ProjectVerbTest, AUserLibraryIsSavedWithItsSymbolTable)
     properties.m_strPath = Path("Mine.pdl");
     properties.m_guid = GUID{0x12345678, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
     ASSERT_EQ(g_Store.SRV_PRJ_SetCompilerProperties(properties), 0);
+    COMPILER_SWITCH compilerSwitch = COMPILE_AS_PROJECT;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_GetCompilerSwitch(compilerSwitch), 0);
+    EXPECT_EQ(compilerSwitch, COMPILE_AS_LIBRARY);
     WORD before = 0;
     ASSERT_EQ(g_SymDataMgr.GetCount(PD_IDTYPE_SYM_LIB, before), 0);
     ASSERT_EQ(g_Store.SRV_PRJ_CreateUserLibrary(), 0);
@@ -1121,4 +1124,14 @@ TEST_F(ImportExportTest, DataBlockExportWritesTheBlocksTextAndReportsWriteErrors
     const CString second = Path("overlap.txt");
     EXPECT_EQ(g_Retrieve.SRV_PRJ_ExportDB(page, second), ZelResult(0xA0000A90));
     EXPECT_FALSE(std::filesystem::exists(second.Str()));
+}
+
+// The version check of a library reaches the project's object manager: a library that is
+// not loaded is a user error (not an internal one), the report kept.
+TEST_F(ProjectVerbTest, TheLibraryVersionCheckAnswersForTheCurrentProject)
+{
+    const GUID absent = {0x0DDBA11, 7, 7, {7, 7, 7, 7, 7, 7, 7, 7}};
+    CString report = "kept";
+    EXPECT_EQ(g_Store.SRV_PRJ_VersionCheckLibraryUsage(absent, report, 0), ZelResult(0xA00008DA));
+    EXPECT_EQ(report, CString("kept"));
 }

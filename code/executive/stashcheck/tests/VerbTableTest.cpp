@@ -105,7 +105,7 @@ public:
     ZEL_RECORD(IsDirty) ZEL_RECORD(InRunModeEdit) ZEL_RECORD(ComparePrjToPlcTimeStamps)
     ZEL_RECORD(GetComparedTimes) ZEL_RECORD(GetLibInfo) ZEL_RECORD(GetCompilerProperties)
     ZEL_RECORD(VerifyLib) ZEL_RECORD(GetInstLibraryProperties) ZEL_RECORD(GetNumLibsInUse)
-    ZEL_RECORD(GetLibInUseAt) ZEL_RECORD(GetPath) ZEL_RECORD(SetTimeStamp) ZEL_RECORD(GetJumpPath)
+    ZEL_RECORD(GetLibInUseAt) ZEL_RECORD(VersionCheckLibraryUsage) ZEL_RECORD(GetPath) ZEL_RECORD(SetTimeStamp) ZEL_RECORD(GetJumpPath)
     ZEL_RECORD(Clear) ZEL_RECORD(CreateCOMServers) ZEL_RECORD(ReleaseCOMServers)
     // The online dialog manager.
     ZEL_RECORD(SetAccessPointByName) ZEL_RECORD(Force) ZEL_RECORD(DebugWrite) ZEL_RECORD(DataWrite)

@@ -10,6 +10,15 @@
 
 class IRecordStream;
 
+// What a compile of the project makes: the project's own program, or an instruction library
+// of its units. Held in 32 bits; the project file keeps its low byte.
+enum COMPILER_SWITCH : DWORD
+{
+    COMPILE_AS_PROJECT = 0,
+    COMPILE_AS_LIBRARY = 1,
+};
+static_assert(sizeof(COMPILER_SWITCH) == 4);
+
 // The password is kept and stored as the project file holds it; it is never written to a
 // trace or a dump.
 class EXCompilerProperties
@@ -19,10 +28,10 @@ public:
     EXCompilerProperties(const EXCompilerProperties& other);
     EXCompilerProperties& operator=(const EXCompilerProperties& other);
 
-    int CompileAsLibrary() const { return m_nCompileAs == 1 ? 1 : 0; }
-    int CompileAsProject() const { return m_nCompileAs == 0 ? 1 : 0; }
-    void SetCompileAsLibrary() { m_nCompileAs = 1; }
-    void SetCompileAsProject() { m_nCompileAs = 0; }
+    int CompileAsLibrary() const { return m_nCompileAs == COMPILE_AS_LIBRARY ? 1 : 0; }
+    int CompileAsProject() const { return m_nCompileAs == COMPILE_AS_PROJECT ? 1 : 0; }
+    void SetCompileAsLibrary() { m_nCompileAs = COMPILE_AS_LIBRARY; }
+    void SetCompileAsProject() { m_nCompileAs = COMPILE_AS_PROJECT; }
 
     // "name (vmajor.minor)".
     CString GenerateNameStringWithVersion() const;
@@ -44,7 +53,8 @@ public:
     // throws SC_PRJ_FILE_CORRUPT and leaves them unchanged as well.
     void Retrieve(IRecordStream& stream);
 
-    DWORD m_nCompileAs = 0;
+    // The compiler switch comes first.
+    COMPILER_SWITCH m_nCompileAs = COMPILE_AS_PROJECT;
     CString m_strName;
     CString m_strPath;
     EXVersion m_version;

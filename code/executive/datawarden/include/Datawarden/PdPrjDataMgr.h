@@ -2,6 +2,7 @@
 // default content, closing, the project's settings and the flushing of every undo list.
 #pragma once
 
+#include <Ifaceset/EXCompilerProperties.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
 #include <Sysbase/PdNetworkInfo.h>
@@ -206,7 +207,7 @@ public:
     // Password bytes are the whole text, without terminator.
     LONG SetProtection(Pd_PROTECTION level, const CString& password);
     // The compiler switch of the compiler properties.
-    LONG GetCompilerSwitch(LONG& compilerSwitch) const;
+    LONG GetCompilerSwitch(COMPILER_SWITCH& compilerSwitch) const;
     // Stores the system block, then the project's controller address for the port in use.
     LONG SetSystemBlockData(const EXSBData& data);
     // Enters or leaves RUN-mode edit and tells the signature server.
@@ -225,6 +226,10 @@ public:
     LONG GetInstLibraryProperties(const GUID& library, EXInstuctionLibProperties& props) const
     {
         return m_Prj.GetInstLibraryProperties(library, props);
+    }
+    LONG VersionCheckLibraryUsage(const GUID& library, CString& report, int bUpdate)
+    {
+        return m_Prj.VersionCheckLibraryUsage(library, report, bUpdate);
     }
     LONG ReloadLibsOnNextOpen(int& bReload) const { return m_Prj.ReloadLibsOnNextOpen(bReload); }
     LONG GetNumLibsInUse(int& count) const { return m_Prj.GetNumLibsInUse(count); }

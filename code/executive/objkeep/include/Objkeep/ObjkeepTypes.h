@@ -34,6 +34,12 @@ inline constexpr STATUSCODE SC_OBJ_BAD_SYM_TABLE_TYPE = ZelResult(0xA0000961);
 inline constexpr STATUSCODE SC_OBJ_SYM_ROW_NOT_REPLACED = ZelResult(0xA000096A);
 inline constexpr STATUSCODE SC_OBJ_TOO_MANY_CHARTS = ZelResult(0xA00009C4);
 inline constexpr STATUSCODE SC_OBJ_BAD_CHART_TYPE = ZelResult(0xA00009C5);
+// No library of that GUID is loaded (the project list's code for a library that cannot be
+// found), where the user asked for it.
+inline constexpr STATUSCODE SC_OBJ_LIB_NOT_FOUND = ZelResult(0xA00008DA);
+// The project's use of a library differed from the loaded library (and was brought in line
+// when that was asked for); a success.
+inline constexpr STATUSCODE SC_OBJ_LIB_USAGE_CHANGED = ZelResult(0xA00008DC);
 // Internal: an object with that id exists already; no project in that slot.
 inline constexpr STATUSCODE SC_OBJ_EXISTS = ZelResult(0xE0000AFE);
 inline constexpr STATUSCODE SC_OBJ_NO_SUCH_SLOT = ZelResult(0xE0000AFF);

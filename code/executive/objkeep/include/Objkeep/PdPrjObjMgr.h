@@ -141,6 +141,19 @@ public:
     // copies in the project (found by name and GUID): in the copies only with bCopiesOnly,
     // else in every unit of the project.
     LONG UpdateLibPouReferences(const GUID& library, const PdLibPouMap& pous, int bCopiesOnly);
+    // Checks the current project's use of the loaded library of the GUID against that
+    // library: each copy of a library unit against the library's unit of its name (its
+    // version; whether the library still has it), the library units those need and the
+    // project lacks, and the project's symbol table of the library (its version against the
+    // library's; a table without any unit of the library left is not needed). The report is
+    // one line per finding, lines separated by "|". With bUpdate the project is brought in
+    // line in one operation (a failure puts everything back): outdated copies take the
+    // library's unit in their place, missing units are copied, the calls among them go to
+    // the copies, the symbol table takes the library's (its block of V memory staying where
+    // the project placed it) or, not needed, goes; a copy the library no longer has stays.
+    // 0xA00008DC when the use differed (and, with bUpdate, was brought in line), 0 when there
+    // was nothing to change; SC_OBJ_LIB_NOT_FOUND when no library of the GUID is loaded.
+    LONG VersionCheckLibraryUsage(const GUID& library, CString& report, int bUpdate);
     // Adds to the map, by name, the global symbols that the unit to be included in a
     // library uses (its networks' symbol information), as the unit sees them (a library
     // unit in its library's table). SC_OBJ_NO_POU when the project lacks the unit.

@@ -49,7 +49,7 @@ long PRJ_SwitchToSymbols();
 long PRJ_SwitchToValues();
 long PRJ_GetCompilerProperties(EXCompilerProperties& properties);
 long PRJ_SetCompilerProperties(const EXCompilerProperties& properties);
-long PRJ_GetCompilerSwitch(LONG& compilerSwitch);
+long PRJ_GetCompilerSwitch(COMPILER_SWITCH& compilerSwitch);
 
 // Print settings
 long PRJ_GetPrintProperties(PRINT_PROPERTIES* properties);

@@ -16,9 +16,12 @@ long ExportProgramUnitTitle(std::string& out, const Pd_ID& unit);
 long ExportLocalVariables(std::string& out, const Pd_ID& unit);
 long ExportNetwork(std::string& out, const Pd_ID& unit, WORD network);
 
-// One data block: its comment lines behind "//", with headers "BEGIN", then every line in
-// export form (a symbolic constant written as its value).
-long ExportDataBlock(std::string& out, const Pd_ID& block, bool bHeaders);
-// Every data block in the data-block manager's order; with headers each between
-// "DATA_BLOCK_TAB <name>" and "END_DATA_BLOCK_TAB".
+// The one writer of a data block as text, for the export and for the clipboard text of a
+// copy: its comment lines each behind "//", a "BEGIN" line unless bWithoutBegin is set,
+// then every line as plain text in export form (a symbolic constant written as its value).
+// The text is appended to the file's contents.
+long WriteDataBlockText(std::string& file, const Pd_ID& block, bool bWithoutBegin);
+// Every data block in the data-block manager's order (each through WriteDataBlockText);
+// with headers each between "DATA_BLOCK_TAB <name>" and "END_DATA_BLOCK_TAB" and with its
+// "BEGIN" line.
 long ExportDataBlocks(std::string& out, bool bHeaders);

@@ -65,7 +65,8 @@ SRV_FWD(Store, long, SRV_PRJ_SetRunModeEdit, (BOOL on), (on),
         g_PrjDataMgr.SetRunModeEdit(on))
 SRV_FWD(Store, long, SRV_PRJ_SetCompilerProperties, (const EXCompilerProperties& properties), (properties),
         g_PrjDataMgr.SetCompilerProperties(properties))
-SRV_OWN(Store, long, SRV_PRJ_VersionCheckLibraryUsage, (const GUID& library, CString& text, int option), (library, text, option))
+SRV_FWD(Store, long, SRV_PRJ_VersionCheckLibraryUsage, (const GUID& library, CString& text, int option),
+        (library, text, option), g_PrjDataMgr.VersionCheckLibraryUsage(library, text, option))
 SRV_FWD(Store, long, PrjOpenPanelData, (const CString& path), (path),
         g_PrjDataMgr.OpenPanelData(path))
 SRV_OWN(Store, long, SRV_PRJ_UnforceAll, (), ())
@@ -101,7 +102,7 @@ SRV_FWD(Retrieve, long, SRV_PRJ_GetStatusOperandMode, (STATUS_OPERAND_MODE& mode
         g_PrjDataMgr.GetStatusOperandMode(mode))
 SRV_FWD(Retrieve, long, SRV_PRJ_GetBaudRate, (BAUD_RATE& rate), (rate),
         g_PrjDataMgr.GetBaudRate(rate))
-SRV_FWD(Retrieve, long, SRV_PRJ_GetCompilerSwitch, (LONG& compilerSwitch), (compilerSwitch),
+SRV_FWD(Retrieve, long, SRV_PRJ_GetCompilerSwitch, (COMPILER_SWITCH& compilerSwitch), (compilerSwitch),
         g_PrjDataMgr.GetCompilerSwitch(compilerSwitch))
 SRV_FWD(Retrieve, long, SRV_PRJ_GetPrintProperties, (PRINT_PROPERTIES& properties), (properties),
         g_PrjDataMgr.GetPrintProperties(properties))
