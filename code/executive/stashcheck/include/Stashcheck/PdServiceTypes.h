@@ -21,6 +21,7 @@
 #include <Featserver/IDeviceZelFeatures.h>
 #include <Ifaceset/EXCompilerProperties.h>
 #include <Ifaceset/EXSBData.h>
+#include <Ifaceset/EXPrintData.h>
 #include <Ifaceset/StatusCode.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Sysbase/BlockZelInterfaces.h>
