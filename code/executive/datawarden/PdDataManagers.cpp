@@ -7,6 +7,7 @@
 #include <Datawarden/PdSymDataMgr.h>
 #include <Datawarden/PdTxtDataMgr.h>
 #include <Datawarden/PdVarDataMgr.h>
+#include <Datawarden/PdWizardDataMgr.h>
 #include <Datawarden/PdXrefDataMgr.h>
 
 PdChtDataMgr g_ChtDataMgr;
@@ -15,5 +16,6 @@ PdPouDataMgr g_PouDataMgr;
 PdTxtDataMgr g_TxtDataMgr;
 PdSymDataMgr g_SymDataMgr;
 PdVarDataMgr g_VarDataMgr;
+PdWizardDataMgr g_WizDataMgr;
 PdXrefDataMgr g_XrefDataMgr;
 PdPrjDataMgr g_PrjDataMgr;

@@ -2,6 +2,7 @@
 #include "Sysbase/PdWizardConfiguration.h"
 
 #include <Ifaceset/CCompMemFile.h>
+#include <afx/CFile.h>
 
 // {C3E026AC-6C19-4BD6-B5C9-5F62862AEE9D}
 const GUID g_pdWizardConfigurationID = {0xC3E026AC, 0x6C19, 0x4BD6, {0xB5, 0xC9, 0x5F, 0x62, 0x86, 0x2A, 0xEE, 0x9D}};
@@ -195,4 +196,27 @@ void PdWizardConfiguration::RetrieveRecord(WIZARD_CONFIG_TYPE type, const CByteA
     m_nType = type;
     m_bRaw = true;
     m_RawRecord.Copy(record);
+}
+
+void PdWizardConfiguration::Dump(CFile& file) const
+{
+    CString text;
+    text.Format("Wizard configuration type %d \"%s\", unique identifier %d, version %u.%u\r\n",
+                static_cast<int>(m_nType), static_cast<LPCSTR>(m_strName),
+                static_cast<int>(m_nUniqueIdentifier), static_cast<unsigned>(m_Version.m_byMajor),
+                static_cast<unsigned>(m_Version.m_byMinor));
+    CString line;
+    line.Format("Starting address: area 0x%lX, size %ld, offset %lu\r\n",
+                static_cast<unsigned long>(m_StartingAddress.m_eArea),
+                static_cast<long>(m_StartingAddress.m_eSize),
+                static_cast<unsigned long>(m_StartingAddress.m_ulOffset));
+    text += line;
+    line.Format("Data page \"%s\" (new \"%s\"), symbol table \"%s\" (new \"%s\")\r\n",
+                static_cast<LPCSTR>(m_strDataPageName), static_cast<LPCSTR>(m_strNewDataPageName),
+                static_cast<LPCSTR>(m_strSymTableName), static_cast<LPCSTR>(m_strNewSymTableName));
+    text += line;
+    line.Format("Update type %d, existing %d, kind data %d bytes\r\n",
+                static_cast<int>(m_nUpdateType), m_bExisting, m_KindData.GetSize());
+    text += line;
+    file.Write(static_cast<LPCSTR>(text), static_cast<UINT>(text.GetLength()));
 }

@@ -1,9 +1,9 @@
 // The wizard verbs: the checks and suggestions of the wizards' pages, and the project's wizard
-// configurations through their base records. The requests of the wizard generators answer
-// not available.
-#include "VerbBodies.h"
-#include <Stashcheck/verbs/Wiz.h>
-#include "VerbBodiesEnd.h"
+// configurations through their base records. The generators' requests, the stores and the
+// module overlap checks are in VerbsWizStore.cpp.
+// The table's forwarding rows are expanded in VerbsWizStore.cpp.
+#include <Stashcheck/PdRetrieve.h>
+#include <Stashcheck/PdStore.h>
 
 #include "VerbOperand.h"
 
@@ -369,16 +369,6 @@ long PdRetrieve::SRV_WIZ_GetOpStringFromAddressDetails(MEMORY_AREA_MASK area, OP
     return 0;
 }
 
-long PdRetrieve::SRV_WIZ_CheckForIMWizardPositionOverlap(int)
-{
-    return SC_SRV_NOT_AVAILABLE;
-}
-
-long PdRetrieve::SRV_WIZ_CheckForIMWizardCommandByteOverlap(int)
-{
-    return SC_SRV_NOT_AVAILABLE;
-}
-
 // ---- the project's configurations ----
 
 long PdRetrieve::SRV_WIZ_GetCount(const Pd_IDType&, unsigned short& count)
@@ -421,12 +411,3 @@ long PdRetrieve::SRV_WIZ_GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE type, int&
     return 0;
 }
 
-long PdStore::SRV_WIZ_UpdateWizardComponents(WIZARD_CONFIG_TYPE, int, WIZARD_CONFIG_ACTIONS)
-{
-    return SC_SRV_NOT_AVAILABLE;
-}
-
-long PdStore::SRV_WIZ_DeleteWizardComponentsAndConfig(WIZARD_CONFIG_TYPE, int)
-{
-    return SC_SRV_NOT_AVAILABLE;
-}

@@ -2,14 +2,17 @@
 // read back of a configuration by its key (or a new one with default settings and names), the
 // default component names, the PID and network read/write helpers, text displays, print-outs
 // and the online read of a position module's configuration block.
-#include "VerbBodies.h"
-#include <Stashcheck/verbs/Wiz.h>
-#include "VerbBodiesEnd.h"
+// The table's forwarding rows are expanded in VerbsWizStore.cpp.
+#include <Stashcheck/PdRetrieve.h>
+#include <Stashcheck/PdStore.h>
 
 #include <Datawarden/PdWizardDataMgr.h>
+#include <Sysbase/PdComServers.h>
 #include <Sysbase/PdWizardConfigList.h>
 #include <Sysbase/PdWizardKind.h>
 #include <texts/Resbroker.h>
+
+#include <com/ComApi.h>
 
 #include <cstring>
 #include <memory>
@@ -894,5 +897,167 @@ long PdRetrieve::SRV_WIZ_GetPrintData(const Pd_ID& id, EXPrintData& data)
         data.AddEmptyLine();
     }
     pConfig->Print(data);
+    return 0;
+}
+
+// ---- the position module's configuration block, online ----
+
+namespace
+{
+
+// The items of one read request; the data the connection server hands back is freed with them.
+class MemoryItems
+{
+public:
+    MemoryItems() = default;
+    MemoryItems(const MemoryItems&) = delete;
+    MemoryItems& operator=(const MemoryItems&) = delete;
+    ~MemoryItems()
+    {
+        for (sCOMMZel_MEM_STRUCT& item : m_items)
+            CoTaskMemFree(item.m_pData);
+    }
+
+    // Elements of V memory from a byte offset.
+    void Add(LONG type, int offset, int count)
+    {
+        sCOMMZel_MEM_STRUCT item{};
+        item.m_sAddress.m_eMemMode = 0;
+        item.m_sAddress.m_eMemType = type;
+        item.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
+        item.m_sAddress.m_nByteOffset = offset;
+        item.m_nNumberOfAddr = count;
+        m_items.push_back(item);
+        m_sizes.push_back(ElementSize(type) * count);
+    }
+
+    long Read(const PdNetworkInfo& destination)
+    {
+        const long status = g_pIComm->DataRead(destination.GetInfo(), m_items.data(), static_cast<int>(m_items.size()));
+        if (status < 0)
+            return status;
+        // An item the controller did not give in full is not taken.
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+        {
+            if (m_items[i].m_lErrorCode < 0)
+                return m_items[i].m_lErrorCode;
+            if (m_items[i].m_pData == nullptr || m_items[i].m_nDataLength < m_sizes[i])
+                return SC_SRV_NOTHING_USABLE;
+        }
+        return status;
+    }
+
+    BYTE Byte(std::size_t item, int index) const { return m_items[item].m_pData[index]; }
+    // A 32-bit element in the order the connection server delivers values.
+    DWORD Value(std::size_t item, int index) const
+    {
+        const BYTE* p = m_items[item].m_pData + 4 * index;
+        return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
+               (static_cast<DWORD>(p[3]) << 24);
+    }
+    float Real(std::size_t item, int index) const
+    {
+        const DWORD bits = Value(item, index);
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof(value));
+        return value;
+    }
+
+private:
+    static LONG ElementSize(LONG type)
+    {
+        return type == eCOMMZel_MEM_TYPE_BYTE ? 1 : type == eCOMMZel_MEM_TYPE_WORD ? 2 : 4;
+    }
+
+    std::vector<sCOMMZel_MEM_STRUCT> m_items;
+    std::vector<LONG> m_sizes;
+};
+
+} // namespace
+
+long PdRetrieve::SRV_WIZ_ReadOnlineEMQ6Configuration(int start, PdWizardConfiguration& config)
+{
+    PdNetworkInfo destination;
+    destination.StampProcessId();
+    long status = g_PrjDataMgr.GetCommRemoteAddress(destination);
+    if (status != 0)
+        return status;
+    // The stored address carries the process that stored it: the request is this process's.
+    destination.StampProcessId();
+    if (g_pIComm == nullptr)
+        return SC_SRV_NOT_AVAILABLE;
+
+    // Items 0 to 6: type text, settings bytes, units text and reference-point byte, the
+    // motion times, pulses and units per revolution, the reference-point search setting.
+    MemoryItems first;
+    first.Add(eCOMMZel_MEM_TYPE_BYTE, start, 11);
+    first.Add(eCOMMZel_MEM_TYPE_BYTE, start + 13, 7);
+    first.Add(eCOMMZel_MEM_TYPE_BYTE, start + 28, 6);
+    first.Add(eCOMMZel_MEM_TYPE_DINT, start + 62, 4);
+    first.Add(eCOMMZel_MEM_TYPE_DWORD, start + 20, 1);
+    first.Add(eCOMMZel_MEM_TYPE_REAL, start + 24, 1);
+    first.Add(eCOMMZel_MEM_TYPE_DINT, start + 34, 1);
+    status = first.Read(destination);
+    if (status < 0)
+        return status;
+
+    PdWizardKind* pKind = PdWizardKindOf(config);
+    const bool bEngineering = first.Byte(1, 5) != 0;
+    if (pKind != nullptr)
+    {
+        pKind->DecodeInOutConfig(first.Byte(1, 0));
+        // The module's three input responses, the last of them first.
+        pKind->SetInputResponse(2, first.Byte(1, 1));
+        pKind->SetInputResponse(1, first.Byte(1, 2));
+        pKind->SetInputResponse(0, first.Byte(1, 3));
+        pKind->DecodeFilterTimeConfig(first.Byte(1, 4));
+        pKind->SetUseEngineeringUnits(bEngineering ? TRUE : FALSE);
+        if (bEngineering)
+        {
+            char units[5] = {};
+            for (int i = 0; i < 4; ++i)
+                units[i] = static_cast<char>(first.Byte(2, i));
+            pKind->ValidateAndSetEngineeringUnitsString(CString(units));
+        }
+        pKind->DecodeRPConfig(first.Byte(2, 4));
+        pKind->ValidateAndSetAccelTime(static_cast<LONG>(first.Value(3, 0)));
+        pKind->ValidateAndSetDecelTime(static_cast<LONG>(first.Value(3, 1)));
+        pKind->ValidateAndSetJerkTime(static_cast<LONG>(first.Value(3, 3)));
+        pKind->ValidateAndSetPulsesPerRevolution(static_cast<LONG>(first.Value(4, 0)));
+        pKind->ValidateAndSetUnitsPerRevolution(first.Real(5, 0));
+        pKind->SetRPSearchSetting(static_cast<LONG>(first.Value(6, 0)));
+    }
+
+    // Items 0 to 2: speeds and jog values, backlash compensation, reference-point offset; reals
+    // with engineering units, pulse counts without.
+    const LONG type = bEngineering ? eCOMMZel_MEM_TYPE_REAL : eCOMMZel_MEM_TYPE_DWORD;
+    MemoryItems second;
+    second.Add(type, start + 38, 6);
+    second.Add(type, start + 70, 1);
+    second.Add(type, start + 80, 3);
+    status = second.Read(destination);
+    if (status < 0)
+        return status;
+    if (pKind != nullptr)
+    {
+        auto value = [&](std::size_t item, int index)
+        { return bEngineering ? static_cast<double>(second.Real(item, index)) : second.Value(item, index); };
+        pKind->SetReferencePointValues(bEngineering ? TRUE : FALSE, value(0, 0), value(0, 1), value(1, 0),
+                                       value(2, 2));
+        if (bEngineering)
+        {
+            pKind->ValidateAndSetStartSpeedEngr(value(0, 2));
+            pKind->ValidateAndSetMaxSpeedEngr(value(0, 3));
+            pKind->ValidateAndSetJogSpeedEngr(value(0, 4));
+            pKind->ValidateAndSetJogIncrementEngr(value(0, 5));
+        }
+        else
+        {
+            pKind->ValidateAndSetStartSpeedPulses(second.Value(0, 2));
+            pKind->ValidateAndSetMaxSpeedPulses(second.Value(0, 3));
+            pKind->ValidateAndSetJogSpeedPulses(second.Value(0, 4));
+            pKind->ValidateAndSetJogIncrementPulses(second.Value(0, 5));
+        }
+    }
     return 0;
 }

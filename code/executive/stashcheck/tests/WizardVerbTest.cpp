@@ -10,6 +10,7 @@
 #include <Stashcheck/PdStore.h>
 #include <Sysbase/PdWizardConfigList.h>
 #include <Sysbase/PdWizardKind.h>
+#include <texts/Resbroker.h>
 
 #include <map>
 #include <string>

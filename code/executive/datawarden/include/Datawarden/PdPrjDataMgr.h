@@ -9,9 +9,14 @@
 #include <afx/CString.h>
 
 class CDC;
+class PdWizardDataMgr;
 struct sCOMMZel_SYSTEMTIME;
 
 inline constexpr STATUSCODE SC_DW_DEFAULT_NAME = ZelResult(0xE0000AFD);
+// Another intelligent-module configuration of the project has the module position, or uses
+// the command byte.
+inline constexpr STATUSCODE SC_DW_IM_POSITION_OVERLAP = ZelResult(0xA0000725);
+inline constexpr STATUSCODE SC_DW_IM_COMMAND_BYTE_OVERLAP = ZelResult(0xA0000726);
 
 // What the editor shows of a loaded instruction library.
 struct LIB_CATEGORY_INFO
@@ -166,6 +171,28 @@ public:
     {
         return m_Prj.GetNETWizardConfigAt(index, config);
     }
+    // Stores a wizard's configuration: encodes it into the project with the wizard manager
+    // (g_WizDataMgr), then keeps it among the project's configurations, replacing the one of
+    // the same type and key. An encoder's failure is returned and nothing is stored.
+    LONG StoreMotionModuleConfig(PdWizardConfiguration& config);
+    LONG StorePTOConfig(PdWizardConfiguration& config);
+    LONG StoreModemModuleConfig(PdWizardConfiguration& config);
+    LONG StoreEthernetWizardConfig(PdWizardConfiguration& config);
+    LONG StoreInternetWizardConfig(PdWizardConfiguration& config);
+    LONG StoreRecipeWizardConfig(PdWizardConfiguration& config);
+    LONG StoreDataLogWizardConfig(PdWizardConfiguration& config);
+    // A configuration of the first text-display generation (hardware version 0) is only
+    // encoded in that generation's format and not kept; any other has its copy buffer
+    // cleared, is encoded and kept.
+    LONG StoreTDQ3WizardConfig(PdWizardConfiguration& config);
+    LONG StoreASiWizardConfig(PdWizardConfiguration& config);
+    LONG StorePIDWizardConfig(PdWizardConfiguration& config);
+    LONG StoreNETWizardConfig(PdWizardConfiguration& config);
+    // SC_DW_IM_POSITION_OVERLAP when an intelligent-module configuration of the project has
+    // the module position, SC_DW_IM_COMMAND_BYTE_OVERLAP when one uses the command byte;
+    // both also without a current project; else 0.
+    LONG CheckForIMWizardPositionOverlap(int position) const;
+    LONG CheckForIMWizardCommandByteOverlap(int commandByte) const;
     // Every unit and chart of the project between its symbols and its absolute operands.
     LONG SwitchToSymbols(int bAll);
     LONG SwitchToValues(int bAll);
@@ -247,6 +274,8 @@ public:
     LONG CreateLibraryDependencies(WORD& instId, WORD& subId, int& bSymbolsAdded);
 
 private:
+    LONG StoreEncoded(WIZARD_CONFIG_TYPE type, PdWizardConfiguration& config,
+                      LONG (PdWizardDataMgr::*encode)(PdWizardConfiguration&));
     LONG PlcTimes(sCOMMZel_SYSTEMTIME& created, sCOMMZel_SYSTEMTIME& modified) const;
 
     PdPrjObjMgr m_Prj;

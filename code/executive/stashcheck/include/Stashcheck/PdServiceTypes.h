@@ -13,6 +13,7 @@
 #include <Datawarden/PdSymDataMgr.h>
 #include <Datawarden/PdVarDataMgr.h>
 #include <Datawarden/PdXrefDataMgr.h>
+#include <Datawarden/PdWizardDataMgr.h>
 #include <Datawarden/PdDocClipboard.h>
 #include <Ifaceset/CBuildOperand.h>
 #include <Ifaceset/CBaseOperand.h>

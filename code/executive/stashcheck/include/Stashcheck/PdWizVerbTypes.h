@@ -1,6 +1,7 @@
 // The records that the wizard verbs exchange with the wizards.
 #pragma once
 
+#include <Sysbase/EXTDQ3ConfigReference.h>
 #include <Sysbase/PdWizardConfiguration.h>
 #include <win/WinTypes.h>
 

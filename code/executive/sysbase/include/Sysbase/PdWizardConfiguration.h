@@ -10,6 +10,7 @@
 #include <win/WinTypes.h>
 
 class CCompMemFile;
+class CFile;
 class EXPrintData;
 
 extern const GUID g_pdWizardConfigurationID;
@@ -117,6 +118,13 @@ public:
     // the program features of its version 1.1. The kinds' classes answer them.
     virtual LONG GetTextDisplayCode() const { return -1; }
     virtual BOOL UsesVersion11Features() const { return FALSE; }
+    // The command byte of an intelligent-module configuration (-1 when the kind has none or
+    // it is not known), and the text display's cut/copy buffer, which the text display class
+    // empties before its configuration is stored.
+    virtual int GetCommandByte() const { return -1; }
+    virtual void ClearCopyBuffer() {}
+    // The diagnostic text of the configuration: the common part here, the kinds add their own.
+    virtual void Dump(CFile& file) const;
 
     // The record as described above (or the raw record as read).
     void StoreRecord(CByteArray& record) const;

@@ -1,0 +1,144 @@
+// The wizard verbs that change the project: the stores of the wizards' configurations and the
+// wizard generators' requests, all through the project data manager and the wizard manager;
+// also the checks of a module's position and command byte against the project's modules.
+#include "VerbBodies.h"
+#include <Stashcheck/verbs/Wiz.h>
+#include "VerbBodiesEnd.h"
+
+#include <Datawarden/PdPrjDataMgr.h>
+#include <Datawarden/PdWizardDataMgr.h>
+#include <Regbroker/Regbroker.h>
+#include <afx/CException.h>
+#include <afx/CFile.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+
+// The debug settings' value naming the file that receives the diagnostic dump of a motion
+// configuration before it is stored; empty (the default) for none.
+CString DumpPath(LPCSTR valueName)
+{
+    CString path;
+    CRDCLg_oRegLMach* pMachine = GetLocalMachineRegistryObject();
+    if (pMachine != nullptr)
+        pMachine->m_Product.m_Version.m_Debug.ReadStringValue(valueName, path, "");
+    return path;
+}
+
+// Writes the configuration's dump into the file the setting names, created or emptied. The
+// setting is outside input: the path is only ever opened as a plain file (an existing path
+// that is not a plain file is left alone), and a file that cannot be opened or written
+// leaves the store unaffected.
+void DumpConfiguration(LPCSTR valueName, const PdWizardConfiguration& config)
+{
+    const CString path = DumpPath(valueName);
+    if (path.IsEmpty())
+        return;
+    struct stat st = {};
+    if (::stat(static_cast<LPCSTR>(path), &st) == 0 && !S_ISREG(st.st_mode))
+        return;
+    CFile file;
+    if (!file.Open(static_cast<LPCSTR>(path), CFile::modeCreate | CFile::modeWrite))
+        return;
+    try
+    {
+        config.Dump(file);
+        file.Close();
+    }
+    catch (CException* pError)
+    {
+        pError->Delete();
+        file.Abort();
+    }
+}
+
+} // namespace
+
+long PdStore::SRV_WIZ_UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key, WIZARD_CONFIG_ACTIONS actions)
+{
+    return g_WizDataMgr.UpdateWizardComponents(type, key, actions);
+}
+
+long PdStore::SRV_WIZ_DeleteWizardComponentsAndConfig(WIZARD_CONFIG_TYPE type, int key)
+{
+    return g_WizDataMgr.DeleteWizardComponentsAndConfig(type, key);
+}
+
+long PdStore::SRV_WIZ_DeleteTDQ3WizardComponentsAndConfig(const EXTDQ3ConfigReference& reference)
+{
+    return g_WizDataMgr.DeleteTDQ3WizardComponentsAndConfig(reference);
+}
+
+long PdStore::SRV_WIZ_StoreHSCWizardConfig(PdWizardConfiguration& config)
+{
+    return g_WizDataMgr.EncodeHSC(config);
+}
+
+long PdStore::SRV_WIZ_EncodeTDQ3(PdWizardConfiguration& config)
+{
+    return g_PrjDataMgr.StoreTDQ3WizardConfig(config);
+}
+
+long PdStore::SRV_WIZ_StoreMotionModuleConfig(PdWizardConfiguration& config)
+{
+    DumpConfiguration("EnableEMQ6DataDump", config);
+    return g_PrjDataMgr.StoreMotionModuleConfig(config);
+}
+
+long PdStore::SRV_WIZ_StoreMotionPTOConfig(PdWizardConfiguration& config)
+{
+    DumpConfiguration("EnablePTODataDump", config);
+    return g_PrjDataMgr.StorePTOConfig(config);
+}
+
+long PdStore::SRV_WIZ_StoreModemModuleConfig(PdWizardConfiguration& config)
+{
+    return g_PrjDataMgr.StoreModemModuleConfig(config);
+}
+
+long PdStore::SRV_WIZ_StoreEthernetWizardConfig(PdWizardConfiguration& config)
+{
+    return g_PrjDataMgr.StoreEthernetWizardConfig(config);
+}
+
+long PdStore::SRV_WIZ_StoreInternetWizardConfig(PdWizardConfiguration& config)
+{
+    return g_PrjDataMgr.StoreInternetWizardConfig(config);
+}
+
+long PdStore::SRV_WIZ_StoreRecipeWizardConfig(PdWizardConfiguration& config)
+{
+    return g_PrjDataMgr.StoreRecipeWizardConfig(config);
+}
+
+long PdStore::SRV_WIZ_StoreDataLogWizardConfig(PdWizardConfiguration& config)
+{
+    return g_PrjDataMgr.StoreDataLogWizardConfig(config);
+}
+
+long PdStore::SRV_WIZ_StoreASiWizardConfig(PdWizardConfiguration& config)
+{
+    return g_PrjDataMgr.StoreASiWizardConfig(config);
+}
+
+long PdStore::SRV_WIZ_StorePIDWizardConfig(PdWizardConfiguration& config)
+{
+    return g_PrjDataMgr.StorePIDWizardConfig(config);
+}
+
+long PdStore::SRV_WIZ_StoreNETWizardConfig(PdWizardConfiguration& config)
+{
+    return g_PrjDataMgr.StoreNETWizardConfig(config);
+}
+
+long PdRetrieve::SRV_WIZ_CheckForIMWizardPositionOverlap(int position)
+{
+    return g_PrjDataMgr.CheckForIMWizardPositionOverlap(position);
+}
+
+long PdRetrieve::SRV_WIZ_CheckForIMWizardCommandByteOverlap(int position)
+{
+    return g_PrjDataMgr.CheckForIMWizardCommandByteOverlap(position);
+}
