@@ -8,8 +8,10 @@
 #include <Datawarden/PdWizardDataMgr.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
+#include <Sysbase/PdComServers.h>
 #include <Sysbase/PdWizardConfigList.h>
 #include <Sysbase/PdWizardKind.h>
+#include <com/ClassRegistry.h>
 #include <texts/Resbroker.h>
 
 #include <map>
@@ -201,15 +203,23 @@ constexpr long kUserError = ZelResult(0xA0000123);
 class WizardVerbTest : public DocumentTest
 {
 protected:
+    // The controller's model and memory come from the shipped feature server.
     void SetUp() override
     {
+        ASSERT_EQ(ZelRegisterServerLibrary(ZEL_FEATSERVER_LIBRARY), S_OK);
+        ASSERT_EQ(m_pFeatures.CoCreateInstance(CLSID_DeviceZelFeatureServer), S_OK);
+        m_pOldFeatures = g_pIDeviceZelFeatureServer;
+        g_pIDeviceZelFeatureServer = m_pFeatures;
         DocumentTest::SetUp();
+        ASSERT_EQ(g_pProject->CreateProfile(), S_OK);
+        ASSERT_EQ(g_pProject->SetDeviceIDs("CPU M3P", "02.01"), S_OK);
         m_pOld = PdWizardDataMgr::InstallGenerators(&m_Generators);
     }
     void TearDown() override
     {
         PdWizardDataMgr::InstallGenerators(m_pOld);
         DocumentTest::TearDown();
+        g_pIDeviceZelFeatureServer = m_pOldFeatures;
     }
     static void Store(const PdWizardConfiguration& config) { g_pProject->StoreWizardConfig(config); }
     // A name taken among the program units: a subroutine renamed.
@@ -230,6 +240,8 @@ protected:
 
     FakeGenerators m_Generators;
     IPdWizardGenerators* m_pOld = nullptr;
+    CComPtr<IDeviceZelFeatureServer> m_pFeatures;
+    IDeviceZelFeatureServer* m_pOldFeatures = nullptr;
 };
 
 TEST_F(WizardVerbTest, PositionWithoutConfigurationGetsDefaultsAndNamesMadeUnique)
