@@ -4,6 +4,7 @@
 // suggestion verbs. The wizard kinds are stood in for by one test class that keeps what the
 // verbs set; the wizard manager's generators by a fake.
 #include "DocumentFixture.h"
+#include "FakeCommZel.h"
 
 #include <Datawarden/PdWizardDataMgr.h>
 #include <Stashcheck/PdRetrieve.h>
@@ -14,6 +15,9 @@
 #include <com/ClassRegistry.h>
 #include <texts/Resbroker.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -116,6 +120,48 @@ public:
     ADDRESS_STRUCT GetSampleTimerAddress() const override { return m_Timer; }
     void SetSampleTimerAddress(const ADDRESS_STRUCT& address) override { m_Timer = address; }
     CString GetWizardUIExtensionString() const override { return m_strSuffix; }
+
+    // The online read's setters note what they were given.
+    void DecodeInOutConfig(BYTE value) override { Online("inout", value); }
+    void SetInputResponse(int input, BYTE value) override { Online("response" + std::to_string(input), value); }
+    void DecodeFilterTimeConfig(BYTE value) override { Online("filter", value); }
+    void SetUseEngineeringUnits(BOOL on) override { Online("engineering", on); }
+    void ValidateAndSetEngineeringUnitsString(const CString& text) override
+    {
+        m_online.push_back("units " + std::string(text.GetString()));
+    }
+    void DecodeRPConfig(BYTE value) override { Online("rp", value); }
+    void ValidateAndSetAccelTime(LONG ms) override { Online("accel", ms); }
+    void ValidateAndSetDecelTime(LONG ms) override { Online("decel", ms); }
+    void ValidateAndSetJerkTime(LONG ms) override { Online("jerk", ms); }
+    void ValidateAndSetPulsesPerRevolution(LONG pulses) override { Online("pulses/rev", pulses); }
+    void ValidateAndSetUnitsPerRevolution(float units) override { Online("units/rev", units); }
+    void SetRPSearchSetting(LONG value) override { Online("search", value); }
+    void SetReferencePointValues(BOOL engineering, double fast, double slow, double backlash, double offset) override
+    {
+        Online(engineering ? "rp engr" : "rp pulses", fast, slow, backlash, offset);
+    }
+    void ValidateAndSetStartSpeedEngr(double value) override { Online("start engr", value); }
+    void ValidateAndSetMaxSpeedEngr(double value) override { Online("max engr", value); }
+    void ValidateAndSetJogSpeedEngr(double value) override { Online("jog engr", value); }
+    void ValidateAndSetJogIncrementEngr(double value) override { Online("increment engr", value); }
+    void ValidateAndSetStartSpeedPulses(DWORD value) override { Online("start pulses", value); }
+    void ValidateAndSetMaxSpeedPulses(DWORD value) override { Online("max pulses", value); }
+    void ValidateAndSetJogSpeedPulses(DWORD value) override { Online("jog pulses", value); }
+    void ValidateAndSetJogIncrementPulses(DWORD value) override { Online("increment pulses", value); }
+    template <class... V> void Online(const std::string& what, V... values)
+    {
+        std::string line = what;
+        ((line += " " + Number(values)), ...);
+        m_online.push_back(line);
+    }
+    template <class V> static std::string Number(V value)
+    {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+        return text;
+    }
+    std::vector<std::string> m_online;
     int CalculateConfigSize() const override { return 80; }
     void Print(EXPrintData& data) const override
     {
@@ -603,6 +649,115 @@ TEST_F(WizardVerbTest, TextDisplayReadFindsByIdentifierOrProposesANewOne)
     EXPECT_TRUE(name.IsEmpty());
     EXPECT_EQ(fresh.GetPOUName(WIZ_NAMES_CURRENT, 0), CString("TD_ALM_0"));
     EXPECT_EQ(fresh.GetDataPageName(), CString("TD_DATA_0"));
+}
+
+// ---- the position module's configuration block, read online ----
+
+// A controller whose V memory is a byte image; values of more than one byte are handed over
+// in the order of the host.
+class VMemoryCommZel final : public CommZelNotImplemented<VMemoryCommZel>
+{
+public:
+    HRESULT DataRead(sCOMMZel_NETWORK_INFO, sCOMMZel_MEM_STRUCT* pItems, int nItems) override
+    {
+        ++m_nReads;
+        if (m_nReads == m_nFailingRead)
+            return kCommFailure;
+        for (int i = 0; i < nItems; ++i)
+        {
+            sCOMMZel_MEM_STRUCT& item = pItems[i];
+            m_types.push_back(item.m_sAddress.m_eMemType);
+            const LONG size = item.m_sAddress.m_eMemType == eCOMMZel_MEM_TYPE_BYTE ? 1 : 4;
+            item.m_nDataLength = size * item.m_nNumberOfAddr;
+            item.m_pData = static_cast<BYTE*>(CoTaskMemAlloc(item.m_nDataLength));
+            std::memcpy(item.m_pData, m_image + item.m_sAddress.m_nByteOffset, item.m_nDataLength);
+        }
+        return S_OK;
+    }
+    template <class T> void Put(int offset, T value) { std::memcpy(m_image + offset, &value, sizeof(value)); }
+
+    static constexpr HRESULT kCommFailure = ZelResult(0xA0080011);
+    BYTE m_image[400] = {};
+    int m_nReads = 0;
+    int m_nFailingRead = 0;
+    std::vector<LONG> m_types;
+};
+
+class OnlineReadTest : public WizardVerbTest
+{
+protected:
+    void SetUp() override
+    {
+        WizardVerbTest::SetUp();
+        m_pSaved = g_pIComm;
+        m_pComm = new VMemoryCommZel;
+        m_pComm->AddRef();
+        g_pIComm = m_pComm;
+        // The block from V100.
+        const BYTE settings[] = {0x21, 1, 2, 3, 0x44, 1, 0};
+        std::memcpy(m_pComm->m_image + S + 13, settings, sizeof(settings));
+        std::memcpy(m_pComm->m_image + S + 28, "mm\0\0\x07", 5);
+        m_pComm->Put<LONG>(S + 62, 500);
+        m_pComm->Put<LONG>(S + 66, 600);
+        m_pComm->Put<LONG>(S + 74, 700);
+        m_pComm->Put<DWORD>(S + 20, 4000);
+        m_pComm->Put<float>(S + 24, 2.5f);
+        m_pComm->Put<LONG>(S + 34, 9);
+        const float speeds[] = {1.5f, 0.5f, 10.0f, 100.0f, 20.0f, 5.0f};
+        std::memcpy(m_pComm->m_image + S + 38, speeds, sizeof(speeds));
+        m_pComm->Put<float>(S + 70, 0.25f);
+        m_pComm->Put<float>(S + 88, 7.75f);
+    }
+    void TearDown() override
+    {
+        g_pIComm = m_pSaved;
+        m_pComm->Release();
+        WizardVerbTest::TearDown();
+    }
+    static constexpr int S = 100;
+    ICommZel* m_pSaved = nullptr;
+    VMemoryCommZel* m_pComm = nullptr;
+};
+
+TEST_F(OnlineReadTest, EngineeringUnitsTakeTheUnitsTextAndRealSpeeds)
+{
+    TestKind config;
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_ReadOnlineEMQ6Configuration(S, config), 0);
+    EXPECT_EQ(m_pComm->m_nReads, 2);
+    EXPECT_EQ(config.m_online,
+              (std::vector<std::string>{"inout 33", "response2 1", "response1 2", "response0 3", "filter 68",
+                                        "engineering 1", "units mm", "rp 7", "accel 500", "decel 600", "jerk 700",
+                                        "pulses/rev 4000", "units/rev 2.5", "search 9", "rp engr 1.5 0.5 0.25 7.75",
+                                        "start engr 10", "max engr 100", "jog engr 20", "increment engr 5"}));
+    ASSERT_EQ(m_pComm->m_types.size(), 10u);
+    EXPECT_EQ(m_pComm->m_types[7], eCOMMZel_MEM_TYPE_REAL);
+}
+
+TEST_F(OnlineReadTest, PulsesWithoutEngineeringUnitsAndFailedReadsStopTheRead)
+{
+    m_pComm->m_image[S + 13 + 5] = 0;
+    const DWORD pulses[] = {1500, 500, 100, 10000, 2000, 50};
+    std::memcpy(m_pComm->m_image + S + 38, pulses, sizeof(pulses));
+    m_pComm->Put<DWORD>(S + 70, 25);
+    m_pComm->Put<DWORD>(S + 88, 775);
+    TestKind config;
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_ReadOnlineEMQ6Configuration(S, config), 0);
+    const std::vector<std::string> tail(config.m_online.end() - 5, config.m_online.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"rp pulses 1500 500 25 775", "start pulses 100", "max pulses 10000",
+                                              "jog pulses 2000", "increment pulses 50"}));
+    EXPECT_EQ(std::count(config.m_online.begin(), config.m_online.end(), "units mm"), 0);
+    EXPECT_EQ(m_pComm->m_types[7], eCOMMZel_MEM_TYPE_DWORD);
+
+    // The first request fails: nothing is set. The second fails: the 13 settings of the first
+    // part stay (no units text without engineering units).
+    for (const int failing : {1, 2})
+    {
+        m_pComm->m_nReads = 0;
+        m_pComm->m_nFailingRead = failing;
+        TestKind partial;
+        EXPECT_EQ(g_Retrieve.SRV_WIZ_ReadOnlineEMQ6Configuration(S, partial), VMemoryCommZel::kCommFailure);
+        EXPECT_EQ(partial.m_online.size(), failing == 1 ? 0u : 13u);
+    }
 }
 
 } // namespace
