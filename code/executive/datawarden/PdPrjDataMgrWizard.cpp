@@ -28,12 +28,12 @@ constexpr LONG OriginalTextDisplay = 0;
 
 bool IsIntelligentModule(WIZARD_CONFIG_TYPE type)
 {
-    return type == PositionModule || type == ModemModule || type == ASiModule || type == EthernetModule ||
-           type == InternetModule;
+    return type == PositionModule || type == ModemModule || type == ASiModule ||
+           type == EthernetModule || type == InternetModule;
 }
 
-// Whether any intelligent-module configuration of the current project passes the test;
-// null without a current project.
+// Whether any intelligent-module configuration of the current project (there must be one)
+// passes the test.
 template <class Test> bool AnyModule(Test test)
 {
     const PdWizardConfigList* pList = g_pProject->GetWizardListPointer();

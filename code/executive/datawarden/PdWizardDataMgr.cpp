@@ -20,9 +20,18 @@ constexpr Pd_IDType WizardIdType = 5000;
 
 // ---- the generators' defaults: nothing is there ----
 
-LONG IPdWizardGenerators::EncodeEMQ6(PdWizardConfiguration&) { return SC_DW_WIZARD_NOT_AVAILABLE; }
-LONG IPdWizardGenerators::EncodePTO(PdWizardConfiguration&) { return SC_DW_WIZARD_NOT_AVAILABLE; }
-LONG IPdWizardGenerators::EncodeEMQ2(PdWizardConfiguration&) { return SC_DW_WIZARD_NOT_AVAILABLE; }
+LONG IPdWizardGenerators::EncodeEMQ6(PdWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardGenerators::EncodePTO(PdWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardGenerators::EncodeEMQ2(PdWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
 LONG IPdWizardGenerators::EncodeEthernetConfiguration(PdWizardConfiguration&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
@@ -39,12 +48,30 @@ LONG IPdWizardGenerators::EncodeDataLogConfiguration(PdWizardConfiguration&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
-LONG IPdWizardGenerators::EncodeTD(PdWizardConfiguration&) { return SC_DW_WIZARD_NOT_AVAILABLE; }
-LONG IPdWizardGenerators::EncodeASi(PdWizardConfiguration&) { return SC_DW_WIZARD_NOT_AVAILABLE; }
-LONG IPdWizardGenerators::EncodePID(PdWizardConfiguration&) { return SC_DW_WIZARD_NOT_AVAILABLE; }
-LONG IPdWizardGenerators::EncodeNET(PdWizardConfiguration&) { return SC_DW_WIZARD_NOT_AVAILABLE; }
-LONG IPdWizardGenerators::EncodeHSC(PdWizardConfiguration&) { return SC_DW_WIZARD_NOT_AVAILABLE; }
-LONG IPdWizardGenerators::EncodeOriginalTDQ3(PdWizardConfiguration&) { return SC_DW_WIZARD_NOT_AVAILABLE; }
+LONG IPdWizardGenerators::EncodeTD(PdWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardGenerators::EncodeASi(PdWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardGenerators::EncodePID(PdWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardGenerators::EncodeNET(PdWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardGenerators::EncodeHSC(PdWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardGenerators::EncodeOriginalTDQ3(PdWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
 LONG IPdWizardGenerators::UpdateWizardComponents(WIZARD_CONFIG_TYPE, int, WIZARD_CONFIG_ACTIONS)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
@@ -57,18 +84,31 @@ LONG IPdWizardGenerators::DeleteTDQ3WizardComponentsAndConfig(const EXTDQ3Config
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
-LONG IPdWizardGenerators::AssignNET_SCRs(PdWizardConfiguration&) { return SC_DW_WIZARD_NOT_AVAILABLE; }
-LONG IPdWizardGenerators::AssignPIDSampleTimer(PdWizardConfiguration&) { return SC_DW_WIZARD_NOT_AVAILABLE; }
+LONG IPdWizardGenerators::AssignNET_SCRs(PdWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardGenerators::AssignPIDSampleTimer(PdWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
 LONG IPdWizardGenerators::FindTDConfigurations(EXTDQ3ConfigReferenceArray&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
-LONG IPdWizardGenerators::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference&, PdWizardConfiguration&)
+LONG IPdWizardGenerators::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference&,
+                                                        PdWizardConfiguration&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
-LONG IPdWizardGenerators::FindEMQ6Configuration(PdWizardConfiguration&) { return SC_DW_WIZARD_NOT_AVAILABLE; }
-LONG IPdWizardGenerators::FindEMQ2Configuration(PdWizardConfiguration&) { return SC_DW_WIZARD_NOT_AVAILABLE; }
+LONG IPdWizardGenerators::FindEMQ6Configuration(PdWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardGenerators::FindEMQ2Configuration(PdWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
 LONG IPdWizardGenerators::FindEthernetConfiguration(PdWizardConfiguration&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
@@ -89,16 +129,21 @@ LONG IPdWizardGenerators::FindDataLogConfiguration(PdWizardConfiguration&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
-LONG IPdWizardGenerators::FindPIDConfiguration(PdWizardConfiguration&) { return SC_DW_WIZARD_NOT_AVAILABLE; }
+LONG IPdWizardGenerators::FindPIDConfiguration(PdWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
 
 // ---- the manager ----
 
-PdWizardDataMgr::PdWizardDataMgr() : m_Id(WizardIdType, 0, 0, GUID_NULL), m_Txt(TRUE), m_Pou(TRUE), m_Db(TRUE)
+PdWizardDataMgr::PdWizardDataMgr()
+    : m_Id(WizardIdType, 0, 0, GUID_NULL), m_Txt(TRUE), m_Pou(TRUE), m_Db(TRUE)
 {
 }
 
 PdWizardDataMgr::PdWizardDataMgr(const PdWizardDataMgr& other)
-    : m_nValue(other.m_nValue), m_Id(other.m_Id), m_Txt(other.m_Txt), m_Pou(other.m_Pou), m_Db(other.m_Db)
+    : m_nValue(other.m_nValue), m_Id(other.m_Id), m_Txt(other.m_Txt), m_Pou(other.m_Pou),
+      m_Db(other.m_Db)
 {
     for (int i = 0; i < OperandSlots; ++i)
         m_Operands[i] = other.m_Operands[i];
@@ -134,13 +179,22 @@ IPdWizardGenerators* PdWizardDataMgr::GetGenerators()
     return Generators();
 }
 
-#define WIZ_FORWARD(Call)                              \
-    IPdWizardGenerators* pGenerators = Generators();  \
+#define WIZ_FORWARD(Call)                                                                          \
+    IPdWizardGenerators* pGenerators = Generators();                                               \
     return pGenerators != nullptr ? pGenerators->Call : SC_DW_WIZARD_NOT_AVAILABLE
 
-LONG PdWizardDataMgr::EncodeEMQ6(PdWizardConfiguration& config) { WIZ_FORWARD(EncodeEMQ6(config)); }
-LONG PdWizardDataMgr::EncodePTO(PdWizardConfiguration& config) { WIZ_FORWARD(EncodePTO(config)); }
-LONG PdWizardDataMgr::EncodeEMQ2(PdWizardConfiguration& config) { WIZ_FORWARD(EncodeEMQ2(config)); }
+LONG PdWizardDataMgr::EncodeEMQ6(PdWizardConfiguration& config)
+{
+    WIZ_FORWARD(EncodeEMQ6(config));
+}
+LONG PdWizardDataMgr::EncodePTO(PdWizardConfiguration& config)
+{
+    WIZ_FORWARD(EncodePTO(config));
+}
+LONG PdWizardDataMgr::EncodeEMQ2(PdWizardConfiguration& config)
+{
+    WIZ_FORWARD(EncodeEMQ2(config));
+}
 LONG PdWizardDataMgr::EncodeEthernetConfiguration(PdWizardConfiguration& config)
 {
     WIZ_FORWARD(EncodeEthernetConfiguration(config));
@@ -157,14 +211,33 @@ LONG PdWizardDataMgr::EncodeDataLogConfiguration(PdWizardConfiguration& config)
 {
     WIZ_FORWARD(EncodeDataLogConfiguration(config));
 }
-LONG PdWizardDataMgr::EncodeTD(PdWizardConfiguration& config) { WIZ_FORWARD(EncodeTD(config)); }
-LONG PdWizardDataMgr::EncodeASi(PdWizardConfiguration& config) { WIZ_FORWARD(EncodeASi(config)); }
-LONG PdWizardDataMgr::EncodePID(PdWizardConfiguration& config) { WIZ_FORWARD(EncodePID(config)); }
-LONG PdWizardDataMgr::EncodeNET(PdWizardConfiguration& config) { WIZ_FORWARD(EncodeNET(config)); }
-LONG PdWizardDataMgr::EncodeHSC(PdWizardConfiguration& config) { WIZ_FORWARD(EncodeHSC(config)); }
-LONG PdWizardDataMgr::EncodeOriginalTDQ3(PdWizardConfiguration& config) { WIZ_FORWARD(EncodeOriginalTDQ3(config)); }
+LONG PdWizardDataMgr::EncodeTD(PdWizardConfiguration& config)
+{
+    WIZ_FORWARD(EncodeTD(config));
+}
+LONG PdWizardDataMgr::EncodeASi(PdWizardConfiguration& config)
+{
+    WIZ_FORWARD(EncodeASi(config));
+}
+LONG PdWizardDataMgr::EncodePID(PdWizardConfiguration& config)
+{
+    WIZ_FORWARD(EncodePID(config));
+}
+LONG PdWizardDataMgr::EncodeNET(PdWizardConfiguration& config)
+{
+    WIZ_FORWARD(EncodeNET(config));
+}
+LONG PdWizardDataMgr::EncodeHSC(PdWizardConfiguration& config)
+{
+    WIZ_FORWARD(EncodeHSC(config));
+}
+LONG PdWizardDataMgr::EncodeOriginalTDQ3(PdWizardConfiguration& config)
+{
+    WIZ_FORWARD(EncodeOriginalTDQ3(config));
+}
 
-LONG PdWizardDataMgr::UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key, WIZARD_CONFIG_ACTIONS actions)
+LONG PdWizardDataMgr::UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key,
+                                             WIZARD_CONFIG_ACTIONS actions)
 {
     WIZ_FORWARD(UpdateWizardComponents(type, key, actions));
 }
@@ -179,7 +252,10 @@ LONG PdWizardDataMgr::DeleteTDQ3WizardComponentsAndConfig(const EXTDQ3ConfigRefe
     WIZ_FORWARD(DeleteTDQ3WizardComponentsAndConfig(reference));
 }
 
-LONG PdWizardDataMgr::AssignNET_SCRs(PdWizardConfiguration& config) { WIZ_FORWARD(AssignNET_SCRs(config)); }
+LONG PdWizardDataMgr::AssignNET_SCRs(PdWizardConfiguration& config)
+{
+    WIZ_FORWARD(AssignNET_SCRs(config));
+}
 LONG PdWizardDataMgr::AssignPIDSampleTimer(PdWizardConfiguration& config)
 {
     WIZ_FORWARD(AssignPIDSampleTimer(config));
@@ -192,7 +268,8 @@ LONG PdWizardDataMgr::FindTDConfigurations(EXTDQ3ConfigReferenceArray& reference
     // The project's own text display configurations are known from its list; the older
     // ones held by data pages need the generators' reader.
     references.RemoveAll();
-    const PdWizardConfigList* pList = g_pProject != nullptr ? g_pProject->GetWizardListPointer() : nullptr;
+    const PdWizardConfigList* pList =
+        g_pProject != nullptr ? g_pProject->GetWizardListPointer() : nullptr;
     for (int i = 0; pList != nullptr && i < pList->GetSize(); ++i)
     {
         const PdWizardConfiguration* pConfig = pList->GetAt(i);
@@ -211,8 +288,14 @@ LONG PdWizardDataMgr::ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference&
     WIZ_FORWARD(ReadOriginalTDQ3Configuration(reference, config));
 }
 
-LONG PdWizardDataMgr::FindEMQ6Configuration(PdWizardConfiguration& config) { WIZ_FORWARD(FindEMQ6Configuration(config)); }
-LONG PdWizardDataMgr::FindEMQ2Configuration(PdWizardConfiguration& config) { WIZ_FORWARD(FindEMQ2Configuration(config)); }
+LONG PdWizardDataMgr::FindEMQ6Configuration(PdWizardConfiguration& config)
+{
+    WIZ_FORWARD(FindEMQ6Configuration(config));
+}
+LONG PdWizardDataMgr::FindEMQ2Configuration(PdWizardConfiguration& config)
+{
+    WIZ_FORWARD(FindEMQ2Configuration(config));
+}
 LONG PdWizardDataMgr::FindEthernetConfiguration(PdWizardConfiguration& config)
 {
     WIZ_FORWARD(FindEthernetConfiguration(config));
@@ -233,6 +316,9 @@ LONG PdWizardDataMgr::FindDataLogConfiguration(PdWizardConfiguration& config)
 {
     WIZ_FORWARD(FindDataLogConfiguration(config));
 }
-LONG PdWizardDataMgr::FindPIDConfiguration(PdWizardConfiguration& config) { WIZ_FORWARD(FindPIDConfiguration(config)); }
+LONG PdWizardDataMgr::FindPIDConfiguration(PdWizardConfiguration& config)
+{
+    WIZ_FORWARD(FindPIDConfiguration(config));
+}
 
 #undef WIZ_FORWARD

@@ -56,7 +56,8 @@ void DumpConfiguration(LPCSTR valueName, const PdWizardConfiguration& config)
 
 } // namespace
 
-long PdStore::SRV_WIZ_UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key, WIZARD_CONFIG_ACTIONS actions)
+long PdStore::SRV_WIZ_UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key,
+                                             WIZARD_CONFIG_ACTIONS actions)
 {
     return g_WizDataMgr.UpdateWizardComponents(type, key, actions);
 }

@@ -43,7 +43,8 @@ public:
     virtual LONG EncodeOriginalTDQ3(PdWizardConfiguration& config);
 
     // Regenerates or removes what the configuration of the type and key generated.
-    virtual LONG UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key, WIZARD_CONFIG_ACTIONS actions);
+    virtual LONG UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key,
+                                        WIZARD_CONFIG_ACTIONS actions);
     virtual LONG DeleteWizardComponentsAndConfig(WIZARD_CONFIG_TYPE type, int key);
     virtual LONG DeleteTDQ3WizardComponentsAndConfig(const EXTDQ3ConfigReference& reference);
 
@@ -109,7 +110,8 @@ public:
     // SC_DW_WIZARD_NOT_AVAILABLE: the configurations of the older format held by data pages
     // cannot be found without them.
     LONG FindTDConfigurations(EXTDQ3ConfigReferenceArray& references);
-    LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference, PdWizardConfiguration& config);
+    LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
+                                       PdWizardConfiguration& config);
 
     LONG FindEMQ6Configuration(PdWizardConfiguration& config);
     LONG FindEMQ2Configuration(PdWizardConfiguration& config);

@@ -1,0 +1,412 @@
+// The wizard manager and the project data manager's wizard stores: the generators that the
+// wizard encoders install, what happens without them, and the module overlap checks.
+#include <Datawarden/DatawardenStatus.h>
+#include <Datawarden/PdDbDataMgr.h>
+#include <Datawarden/PdPrjDataMgr.h>
+#include <Datawarden/PdTxtDataMgr.h>
+#include <Datawarden/PdWizardDataMgr.h>
+#include <Objkeep/PdUndoMgr.h>
+#include <Sysbase/PdWizardConfigList.h>
+
+#include "ObjkeepFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using objkeeptest::ObjkeepTest;
+using objkeeptest::Wizard;
+
+// Records every call by name and answers the scripted status.
+class FakeGenerators final : public IPdWizardGenerators
+{
+public:
+    LONG Called(const char* name)
+    {
+        m_Calls.emplace_back(name);
+        return m_nStatus;
+    }
+    LONG EncodeEMQ6(PdWizardConfiguration&) override { return Called("EncodeEMQ6"); }
+    LONG EncodePTO(PdWizardConfiguration&) override { return Called("EncodePTO"); }
+    LONG EncodeEMQ2(PdWizardConfiguration&) override { return Called("EncodeEMQ2"); }
+    LONG EncodeEthernetConfiguration(PdWizardConfiguration&) override
+    {
+        return Called("EncodeEthernet");
+    }
+    LONG EncodeInternetConfiguration(PdWizardConfiguration&) override
+    {
+        return Called("EncodeInternet");
+    }
+    LONG EncodeRecipeConfiguration(PdWizardConfiguration&) override
+    {
+        return Called("EncodeRecipe");
+    }
+    LONG EncodeDataLogConfiguration(PdWizardConfiguration&) override
+    {
+        return Called("EncodeDataLog");
+    }
+    LONG EncodeTD(PdWizardConfiguration&) override { return Called("EncodeTD"); }
+    LONG EncodeASi(PdWizardConfiguration&) override { return Called("EncodeASi"); }
+    LONG EncodePID(PdWizardConfiguration&) override { return Called("EncodePID"); }
+    LONG EncodeNET(PdWizardConfiguration&) override { return Called("EncodeNET"); }
+    LONG EncodeOriginalTDQ3(PdWizardConfiguration&) override
+    {
+        return Called("EncodeOriginalTDQ3");
+    }
+    LONG UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key,
+                                WIZARD_CONFIG_ACTIONS actions) override
+    {
+        m_nArgs = type * 10000 + key * 100 + actions;
+        return Called("UpdateWizardComponents");
+    }
+    LONG FindTDConfigurations(EXTDQ3ConfigReferenceArray& references) override
+    {
+        references.Add(EXTDQ3ConfigReference(0, 77, "old"));
+        return Called("FindTDConfigurations");
+    }
+
+    std::vector<std::string> m_Calls;
+    LONG m_nStatus = 0;
+    int m_nArgs = 0;
+};
+
+// A text display configuration of a hardware version that counts the clearings of its copy
+// buffer.
+class TextDisplay final : public PdWizardConfiguration
+{
+public:
+    TextDisplay(LONG nVersion, LONG nId) : PdWizardConfiguration(1), m_nVersion(nVersion)
+    {
+        SetUniqueIdentifier(nId);
+    }
+    PdObject* Clone() const override { return new TextDisplay(*this); }
+    LONG GetTextDisplayCode() const override { return m_nVersion; }
+    void ClearCopyBuffer() override { ++m_nClears; }
+
+    LONG m_nVersion;
+    int m_nClears = 0;
+};
+
+// A module configuration that knows its command byte.
+class Module final : public PdWizardConfiguration
+{
+public:
+    Module(WIZARD_CONFIG_TYPE type, LONG nPosition, int nCommandByte)
+        : PdWizardConfiguration(type), m_nCommandByte(nCommandByte)
+    {
+        SetUniqueIdentifier(nPosition);
+    }
+    PdObject* Clone() const override { return new Module(*this); }
+    int GetCommandByte() const override { return m_nCommandByte; }
+
+    int m_nCommandByte;
+};
+
+// Installs the generators for one test and puts the ones before back.
+class ScopedGenerators
+{
+public:
+    explicit ScopedGenerators(IPdWizardGenerators* pGenerators)
+        : m_pBefore(PdWizardDataMgr::InstallGenerators(pGenerators))
+    {
+    }
+    ~ScopedGenerators() { PdWizardDataMgr::InstallGenerators(m_pBefore); }
+
+private:
+    IPdWizardGenerators* m_pBefore;
+};
+
+int Count(WIZARD_CONFIG_TYPE type)
+{
+    int count = -1;
+    EXPECT_EQ(g_PrjDataMgr.GetNumWizardConfigsOfType(type, count), 0);
+    return count;
+}
+
+using Store = LONG (PdPrjDataMgr::*)(PdWizardConfiguration&);
+
+struct StoreRow
+{
+    const char* m_pStore;
+    Store m_Store;
+    WIZARD_CONFIG_TYPE m_nType;
+    const char* m_pEncoder;
+};
+
+const StoreRow g_StoreRows[] = {
+    {"StoreMotionModuleConfig", &PdPrjDataMgr::StoreMotionModuleConfig, 16, "EncodeEMQ6"},
+    {"StorePTOConfig", &PdPrjDataMgr::StorePTOConfig, 132, "EncodePTO"},
+    {"StoreModemModuleConfig", &PdPrjDataMgr::StoreModemModuleConfig, 32, "EncodeEMQ2"},
+    {"StoreEthernetWizardConfig", &PdPrjDataMgr::StoreEthernetWizardConfig, 128, "EncodeEthernet"},
+    {"StoreInternetWizardConfig", &PdPrjDataMgr::StoreInternetWizardConfig, 129, "EncodeInternet"},
+    {"StoreRecipeWizardConfig", &PdPrjDataMgr::StoreRecipeWizardConfig, 130, "EncodeRecipe"},
+    {"StoreDataLogWizardConfig", &PdPrjDataMgr::StoreDataLogWizardConfig, 131, "EncodeDataLog"},
+    {"StoreASiWizardConfig", &PdPrjDataMgr::StoreASiWizardConfig, 64, "EncodeASi"},
+    {"StorePIDWizardConfig", &PdPrjDataMgr::StorePIDWizardConfig, 2, "EncodePID"},
+    {"StoreNETWizardConfig", &PdPrjDataMgr::StoreNETWizardConfig, 8, "EncodeNET"},
+};
+
+// True when the object lies inside the wizard manager.
+bool InsideWizardManager(const void* pObject)
+{
+    const auto* pBegin = reinterpret_cast<const char*>(&g_WizDataMgr);
+    const auto* p = static_cast<const char*>(pObject);
+    return p >= pBegin && p < pBegin + sizeof(PdWizardDataMgr);
+}
+
+// A current project made by the project object manager.
+class PdWizardStoreTest : public ObjkeepTest
+{
+};
+
+} // namespace
+
+// The wizard manager is built after the text, program-unit and data-block managers: its own
+// object managers are the last of their kinds to enter the undo registry.
+TEST(PdWizardDataMgrTest, IsBuiltAfterTheDocumentManagers)
+{
+    EXPECT_TRUE(
+        InsideWizardManager(PdUndoMgr::GetRegistered(PdTxtObjMgr(FALSE).GetObjectManagerId())));
+    EXPECT_TRUE(
+        InsideWizardManager(PdUndoMgr::GetRegistered(PdPouObjMgr(FALSE).GetObjectManagerId())));
+    EXPECT_TRUE(
+        InsideWizardManager(PdUndoMgr::GetRegistered(PdDbObjMgr(FALSE).GetObjectManagerId())));
+}
+
+TEST(PdWizardDataMgrTest, CopiesStayOutOfTheRegistry)
+{
+    const GUID& db = PdDbObjMgr(FALSE).GetObjectManagerId();
+    PdUndoMgr* pBefore = PdUndoMgr::GetRegistered(db);
+    {
+        PdWizardDataMgr copy(g_WizDataMgr);
+        copy = g_WizDataMgr;
+        EXPECT_EQ(PdUndoMgr::GetRegistered(db), pBefore);
+    }
+    EXPECT_EQ(PdUndoMgr::GetRegistered(db), pBefore);
+}
+
+// Without generators every member answers the one status and changes nothing.
+TEST_F(PdWizardStoreTest, WizardManagerWithoutGeneratorsAnswersNotAvailable)
+{
+    ScopedGenerators none(nullptr);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(TextDisplay(2, 5)), 0);
+    const std::vector<BYTE> before = Stored();
+
+    PdWizardConfiguration config(16);
+    EXTDQ3ConfigReference reference(1, 5);
+    const std::vector<std::pair<const char*, std::function<LONG()>>> calls = {
+        {"EncodeEMQ6", [&] { return g_WizDataMgr.EncodeEMQ6(config); }},
+        {"EncodePTO", [&] { return g_WizDataMgr.EncodePTO(config); }},
+        {"EncodeEMQ2", [&] { return g_WizDataMgr.EncodeEMQ2(config); }},
+        {"EncodeEthernetConfiguration",
+         [&] { return g_WizDataMgr.EncodeEthernetConfiguration(config); }},
+        {"EncodeInternetConfiguration",
+         [&] { return g_WizDataMgr.EncodeInternetConfiguration(config); }},
+        {"EncodeRecipeConfiguration",
+         [&] { return g_WizDataMgr.EncodeRecipeConfiguration(config); }},
+        {"EncodeDataLogConfiguration",
+         [&] { return g_WizDataMgr.EncodeDataLogConfiguration(config); }},
+        {"EncodeTD", [&] { return g_WizDataMgr.EncodeTD(config); }},
+        {"EncodeASi", [&] { return g_WizDataMgr.EncodeASi(config); }},
+        {"EncodePID", [&] { return g_WizDataMgr.EncodePID(config); }},
+        {"EncodeNET", [&] { return g_WizDataMgr.EncodeNET(config); }},
+        {"EncodeHSC", [&] { return g_WizDataMgr.EncodeHSC(config); }},
+        {"EncodeOriginalTDQ3", [&] { return g_WizDataMgr.EncodeOriginalTDQ3(config); }},
+        {"UpdateWizardComponents", [&] { return g_WizDataMgr.UpdateWizardComponents(16, 0, 1); }},
+        {"DeleteWizardComponentsAndConfig",
+         [&] { return g_WizDataMgr.DeleteWizardComponentsAndConfig(1, 5); }},
+        {"DeleteTDQ3WizardComponentsAndConfig",
+         [&] { return g_WizDataMgr.DeleteTDQ3WizardComponentsAndConfig(reference); }},
+        {"AssignNET_SCRs", [&] { return g_WizDataMgr.AssignNET_SCRs(config); }},
+        {"AssignPIDSampleTimer", [&] { return g_WizDataMgr.AssignPIDSampleTimer(config); }},
+        {"ReadOriginalTDQ3Configuration",
+         [&] { return g_WizDataMgr.ReadOriginalTDQ3Configuration(reference, config); }},
+        {"FindEMQ6Configuration", [&] { return g_WizDataMgr.FindEMQ6Configuration(config); }},
+        {"FindEMQ2Configuration", [&] { return g_WizDataMgr.FindEMQ2Configuration(config); }},
+        {"FindEthernetConfiguration",
+         [&] { return g_WizDataMgr.FindEthernetConfiguration(config); }},
+        {"FindInternetConfiguration",
+         [&] { return g_WizDataMgr.FindInternetConfiguration(config); }},
+        {"FindASiConfiguratedSymbols",
+         [&] { return g_WizDataMgr.FindASiConfiguratedSymbols(config); }},
+        {"FindRecipeConfiguration", [&] { return g_WizDataMgr.FindRecipeConfiguration(config); }},
+        {"FindDataLogConfiguration", [&] { return g_WizDataMgr.FindDataLogConfiguration(config); }},
+        {"FindPIDConfiguration", [&] { return g_WizDataMgr.FindPIDConfiguration(config); }},
+    };
+    for (const auto& [name, call] : calls)
+        EXPECT_EQ(call(), SC_DW_WIZARD_NOT_AVAILABLE) << name;
+    for (const StoreRow& row : g_StoreRows)
+    {
+        PdWizardConfiguration kind(row.m_nType);
+        EXPECT_EQ((g_PrjDataMgr.*row.m_Store)(kind), SC_DW_WIZARD_NOT_AVAILABLE) << row.m_pStore;
+    }
+    TextDisplay display(2, 6);
+    EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(display), SC_DW_WIZARD_NOT_AVAILABLE);
+    EXPECT_EQ(Stored(), before);
+}
+
+// Without generators the text display search still lists the project's own configurations.
+TEST_F(PdWizardStoreTest, TextDisplaySearchListsTheProjectsOwnConfigurations)
+{
+    TextDisplay first(2, 5);
+    first.SetConfigurationName("Panel");
+    ASSERT_EQ(m_Prj.StoreWizardConfig(first), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(2, 5, "Loop")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(TextDisplay(4, 9)), 0);
+
+    EXTDQ3ConfigReferenceArray references;
+    references.Add(EXTDQ3ConfigReference(0, 1, "stale"));
+    {
+        ScopedGenerators none(nullptr);
+        EXPECT_EQ(g_WizDataMgr.FindTDConfigurations(references), SC_DW_WIZARD_NOT_AVAILABLE);
+        ASSERT_EQ(references.GetSize(), 2);
+        EXPECT_TRUE(references[0].ConfigInSysData());
+        EXPECT_EQ(references[0].GetUI(), 5);
+        EXPECT_EQ(references[0].m_strName, CString("Panel"));
+        EXPECT_EQ(references[1].GetUI(), 9);
+    }
+    FakeGenerators fake;
+    ScopedGenerators installed(&fake);
+    EXTDQ3ConfigReferenceArray found;
+    EXPECT_EQ(g_WizDataMgr.FindTDConfigurations(found), 0);
+    ASSERT_EQ(found.GetSize(), 1);
+    EXPECT_FALSE(found[0].ConfigInSysData());
+}
+
+TEST_F(PdWizardStoreTest, WizardManagerHandsItsWorkToTheInstalledGenerators)
+{
+    FakeGenerators fake;
+    ScopedGenerators installed(&fake);
+    fake.m_nStatus = 3;
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(16, 2, 1), 3);
+    EXPECT_EQ(fake.m_nArgs, 160201);
+    // What the fake does not implement stays not available.
+    PdWizardConfiguration config(4);
+    EXPECT_EQ(g_WizDataMgr.EncodeHSC(config), SC_DW_WIZARD_NOT_AVAILABLE);
+    EXPECT_EQ(fake.m_Calls, std::vector<std::string>{"UpdateWizardComponents"});
+}
+
+// Each store encodes with its kind's encoder: a failing encoder leaves the project as it was
+// and its status is returned; a successful one has the configuration stored, replacing the one
+// of the same kind and key.
+TEST_F(PdWizardStoreTest, WizardStoresEncodeThenKeepTheConfiguration)
+{
+    FakeGenerators fake;
+    ScopedGenerators installed(&fake);
+    const LONG failure = ZelResult(0xA0000714);
+    for (const StoreRow& row : g_StoreRows)
+    {
+        SCOPED_TRACE(row.m_pStore);
+        fake.m_Calls.clear();
+        ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(row.m_nType, 1, "Before")), 0);
+        const std::vector<BYTE> before = Stored();
+
+        PdWizardConfiguration config = Wizard(row.m_nType, 1, "After");
+        fake.m_nStatus = failure;
+        EXPECT_EQ((g_PrjDataMgr.*row.m_Store)(config), failure);
+        EXPECT_EQ(Stored(), before);
+
+        fake.m_nStatus = 0;
+        EXPECT_EQ((g_PrjDataMgr.*row.m_Store)(config), 0);
+        EXPECT_EQ(Count(row.m_nType), 1);
+        EXPECT_EQ(g_pProject->GetWizardListPointer()
+                      ->GetWizardConfigOfTypeAtIndex(row.m_nType, 0)
+                      ->GetUniqueIdentifier(),
+                  1);
+        CString name;
+        g_pProject->GetWizardListPointer()
+            ->GetWizardConfigOfTypeAtIndex(row.m_nType, 0)
+            ->GetConfigurationName(name);
+        EXPECT_EQ(name, CString("After"));
+
+        PdWizardConfiguration second = Wizard(row.m_nType, 2, "Second");
+        EXPECT_EQ((g_PrjDataMgr.*row.m_Store)(second), 0);
+        EXPECT_EQ(Count(row.m_nType), 2);
+        EXPECT_EQ(fake.m_Calls, std::vector<std::string>(3, row.m_pEncoder));
+    }
+}
+
+// A configuration of another kind reaches no encoder and is not stored.
+TEST_F(PdWizardStoreTest, WizardStoreRefusesAConfigurationOfAnotherKind)
+{
+    FakeGenerators fake;
+    ScopedGenerators installed(&fake);
+    const std::vector<BYTE> before = Stored();
+    PdWizardConfiguration pid = Wizard(2, 1, "Loop");
+    EXPECT_EQ(g_PrjDataMgr.StoreMotionModuleConfig(pid), SC_DW_RANGE);
+    TextDisplay display(2, 1);
+    EXPECT_EQ(g_PrjDataMgr.StorePIDWizardConfig(display), SC_DW_RANGE);
+    EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(pid), SC_DW_RANGE);
+    EXPECT_TRUE(fake.m_Calls.empty());
+    EXPECT_EQ(Stored(), before);
+}
+
+// The first text-display generation is only encoded in its own format; a later one has its
+// copy buffer cleared, is encoded and kept, and not kept when its encoding fails.
+TEST_F(PdWizardStoreTest, TextDisplayStoreByHardwareVersion)
+{
+    FakeGenerators fake;
+    ScopedGenerators installed(&fake);
+
+    TextDisplay original(0, 1);
+    EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(original), 0);
+    EXPECT_EQ(fake.m_Calls, std::vector<std::string>{"EncodeOriginalTDQ3"});
+    EXPECT_EQ(original.m_nClears, 0);
+    EXPECT_EQ(Count(1), 0);
+
+    fake.m_Calls.clear();
+    fake.m_nStatus = ZelResult(0xA0000714);
+    TextDisplay later(2, 1);
+    EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(later), fake.m_nStatus);
+    EXPECT_EQ(Count(1), 0);
+
+    fake.m_nStatus = 0;
+    EXPECT_EQ(g_PrjDataMgr.StoreTDQ3WizardConfig(later), 0);
+    EXPECT_EQ(fake.m_Calls, (std::vector<std::string>{"EncodeTD", "EncodeTD"}));
+    EXPECT_EQ(later.m_nClears, 2);
+    EXPECT_EQ(Count(1), 1);
+}
+
+TEST_F(PdWizardStoreTest, ModulePositionAndCommandByteOverlaps)
+{
+    EXPECT_EQ(g_PrjDataMgr.CheckForIMWizardPositionOverlap(1), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Module(16, 1, 9)), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Module(129, 3, -1)), 0);
+    // Not modules: a PID loop and a recipe whose keys are small numbers too.
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Wizard(2, 2, "Loop")), 0);
+    ASSERT_EQ(m_Prj.StoreWizardConfig(Module(130, 4, 12)), 0);
+
+    const struct
+    {
+        int m_nValue;
+        LONG m_nPosition;
+        LONG m_nCommandByte;
+    } rows[] = {
+        {1, SC_DW_IM_POSITION_OVERLAP, 0},
+        {2, 0, 0},
+        {3, SC_DW_IM_POSITION_OVERLAP, 0},
+        {4, 0, 0},
+        {9, 0, SC_DW_IM_COMMAND_BYTE_OVERLAP},
+        {12, 0, 0},
+        {-1, 0, 0},
+    };
+    for (const auto& row : rows)
+    {
+        EXPECT_EQ(g_PrjDataMgr.CheckForIMWizardPositionOverlap(row.m_nValue), row.m_nPosition)
+            << row.m_nValue;
+        EXPECT_EQ(g_PrjDataMgr.CheckForIMWizardCommandByteOverlap(row.m_nValue), row.m_nCommandByte)
+            << row.m_nValue;
+    }
+}
+
+TEST(PdWizardDataMgrTest, OverlapChecksWithoutAProjectReportTheOverlap)
+{
+    ASSERT_EQ(g_pProject, nullptr);
+    EXPECT_EQ(g_PrjDataMgr.CheckForIMWizardPositionOverlap(0), SC_DW_IM_POSITION_OVERLAP);
+    EXPECT_EQ(g_PrjDataMgr.CheckForIMWizardCommandByteOverlap(0), SC_DW_IM_COMMAND_BYTE_OVERLAP);
+}

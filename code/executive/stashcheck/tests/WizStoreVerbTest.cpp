@@ -1,0 +1,243 @@
+// The wizard verbs that store configurations and pass the generators' requests on, with the
+// diagnostic dump of the motion configurations.
+#include "DocumentFixture.h"
+
+#include <Datawarden/PdWizardDataMgr.h>
+#include <Regbroker/Regbroker.h>
+#include <Stashcheck/PdRetrieve.h>
+#include <Stashcheck/PdStore.h>
+#include <Sysbase/PdWizardConfigList.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace doctest;
+
+namespace
+{
+
+class FakeGenerators final : public IPdWizardGenerators
+{
+public:
+    LONG Called(const char* name)
+    {
+        m_Calls.emplace_back(name);
+        return m_nStatus;
+    }
+    LONG EncodeEMQ6(PdWizardConfiguration&) override { return Called("EncodeEMQ6"); }
+    LONG EncodePTO(PdWizardConfiguration&) override { return Called("EncodePTO"); }
+    LONG EncodeEMQ2(PdWizardConfiguration&) override { return Called("EncodeEMQ2"); }
+    LONG EncodeEthernetConfiguration(PdWizardConfiguration&) override
+    {
+        return Called("EncodeEthernet");
+    }
+    LONG EncodeInternetConfiguration(PdWizardConfiguration&) override
+    {
+        return Called("EncodeInternet");
+    }
+    LONG EncodeRecipeConfiguration(PdWizardConfiguration&) override
+    {
+        return Called("EncodeRecipe");
+    }
+    LONG EncodeDataLogConfiguration(PdWizardConfiguration&) override
+    {
+        return Called("EncodeDataLog");
+    }
+    LONG EncodeTD(PdWizardConfiguration&) override { return Called("EncodeTD"); }
+    LONG EncodeASi(PdWizardConfiguration&) override { return Called("EncodeASi"); }
+    LONG EncodePID(PdWizardConfiguration&) override { return Called("EncodePID"); }
+    LONG EncodeNET(PdWizardConfiguration&) override { return Called("EncodeNET"); }
+    LONG EncodeHSC(PdWizardConfiguration&) override { return Called("EncodeHSC"); }
+    LONG UpdateWizardComponents(WIZARD_CONFIG_TYPE, int, WIZARD_CONFIG_ACTIONS) override
+    {
+        return Called("UpdateWizardComponents");
+    }
+    LONG DeleteWizardComponentsAndConfig(WIZARD_CONFIG_TYPE, int) override
+    {
+        return Called("DeleteWizardComponentsAndConfig");
+    }
+    LONG DeleteTDQ3WizardComponentsAndConfig(const EXTDQ3ConfigReference& reference) override
+    {
+        m_nReference = reference.GetUI();
+        return Called("DeleteTDQ3WizardComponentsAndConfig");
+    }
+
+    std::vector<std::string> m_Calls;
+    LONG m_nStatus = 0;
+    LONG m_nReference = 0;
+};
+
+class WizStoreVerbTest : public DocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        m_pBefore = PdWizardDataMgr::InstallGenerators(&m_Fake);
+        m_Folder = std::filesystem::temp_directory_path() /
+                   ("zel-wizdump-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directories(m_Folder);
+    }
+    void TearDown() override
+    {
+        SetDumpPath("EnableEMQ6DataDump", "");
+        SetDumpPath("EnablePTODataDump", "");
+        PdWizardDataMgr::InstallGenerators(m_pBefore);
+        std::filesystem::remove_all(m_Folder);
+        DocumentTest::TearDown();
+    }
+    static void SetDumpPath(const char* value, const std::string& path)
+    {
+        GetLocalMachineRegistryObject()->m_Product.m_Version.m_Debug.WriteStringValue(
+            value, CString(path.c_str()));
+    }
+    static int Count(WIZARD_CONFIG_TYPE type)
+    {
+        return g_pProject->GetNumWizardConfigsOfType(type);
+    }
+    static std::string Contents(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static PdWizardConfiguration Config(WIZARD_CONFIG_TYPE type, LONG key, const char* name)
+    {
+        PdWizardConfiguration config(type);
+        config.SetUniqueIdentifier(key);
+        config.SetConfigurationName(name);
+        return config;
+    }
+
+    FakeGenerators m_Fake;
+    IPdWizardGenerators* m_pBefore = nullptr;
+    std::filesystem::path m_Folder;
+};
+
+} // namespace
+
+// Every store verb stores through its kind's encoder and returns the encoder's failure
+// without storing.
+TEST_F(WizStoreVerbTest, StoreVerbsEncodeAndKeepTheConfiguration)
+{
+    using Verb = long (PdStore::*)(PdWizardConfiguration&);
+    const struct
+    {
+        const char* m_pVerb;
+        Verb m_Verb;
+        WIZARD_CONFIG_TYPE m_nType;
+        const char* m_pEncoder;
+    } rows[] = {
+        {"StoreMotionModuleConfig", &PdStore::SRV_WIZ_StoreMotionModuleConfig, 16, "EncodeEMQ6"},
+        {"StoreMotionPTOConfig", &PdStore::SRV_WIZ_StoreMotionPTOConfig, 132, "EncodePTO"},
+        {"StoreModemModuleConfig", &PdStore::SRV_WIZ_StoreModemModuleConfig, 32, "EncodeEMQ2"},
+        {"StoreEthernetWizardConfig", &PdStore::SRV_WIZ_StoreEthernetWizardConfig, 128,
+         "EncodeEthernet"},
+        {"StoreInternetWizardConfig", &PdStore::SRV_WIZ_StoreInternetWizardConfig, 129,
+         "EncodeInternet"},
+        {"StoreRecipeWizardConfig", &PdStore::SRV_WIZ_StoreRecipeWizardConfig, 130, "EncodeRecipe"},
+        {"StoreDataLogWizardConfig", &PdStore::SRV_WIZ_StoreDataLogWizardConfig, 131,
+         "EncodeDataLog"},
+        {"StoreASiWizardConfig", &PdStore::SRV_WIZ_StoreASiWizardConfig, 64, "EncodeASi"},
+        {"StorePIDWizardConfig", &PdStore::SRV_WIZ_StorePIDWizardConfig, 2, "EncodePID"},
+        {"StoreNETWizardConfig", &PdStore::SRV_WIZ_StoreNETWizardConfig, 8, "EncodeNET"},
+        {"EncodeTDQ3", &PdStore::SRV_WIZ_EncodeTDQ3, 1, "EncodeTD"},
+    };
+    PdStore store;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_pVerb);
+        m_Fake.m_Calls.clear();
+        PdWizardConfiguration config = Config(row.m_nType, 1, "First");
+        m_Fake.m_nStatus = ZelResult(0xA0000714);
+        EXPECT_EQ((store.*row.m_Verb)(config), m_Fake.m_nStatus);
+        EXPECT_EQ(Count(row.m_nType), 0);
+        m_Fake.m_nStatus = 0;
+        EXPECT_EQ((store.*row.m_Verb)(config), 0);
+        EXPECT_EQ(Count(row.m_nType), 1);
+        EXPECT_EQ(m_Fake.m_Calls, std::vector<std::string>(2, row.m_pEncoder));
+    }
+}
+
+TEST_F(WizStoreVerbTest, GeneratorRequestsArePassedOn)
+{
+    PdStore store;
+    m_Fake.m_nStatus = 5;
+    PdWizardConfiguration counter(4);
+    EXPECT_EQ(store.SRV_WIZ_StoreHSCWizardConfig(counter), 5);
+    EXPECT_EQ(store.SRV_WIZ_UpdateWizardComponents(16, 0, 1), 5);
+    EXPECT_EQ(store.SRV_WIZ_DeleteWizardComponentsAndConfig(16, 0), 5);
+    EXPECT_EQ(store.SRV_WIZ_DeleteTDQ3WizardComponentsAndConfig(EXTDQ3ConfigReference(1, 42)), 5);
+    EXPECT_EQ(m_Fake.m_nReference, 42);
+    EXPECT_EQ(m_Fake.m_Calls, (std::vector<std::string>{"EncodeHSC", "UpdateWizardComponents",
+                                                        "DeleteWizardComponentsAndConfig",
+                                                        "DeleteTDQ3WizardComponentsAndConfig"}));
+    // Without generators the requests answer that they are not available.
+    PdWizardDataMgr::InstallGenerators(nullptr);
+    EXPECT_EQ(store.SRV_WIZ_UpdateWizardComponents(16, 0, 1), SC_DW_WIZARD_NOT_AVAILABLE);
+    PdWizardConfiguration motion(16);
+    EXPECT_EQ(store.SRV_WIZ_StoreMotionModuleConfig(motion), SC_DW_WIZARD_NOT_AVAILABLE);
+    EXPECT_EQ(Count(16), 0);
+}
+
+TEST_F(WizStoreVerbTest, OverlapVerbsAskTheProjectDataManager)
+{
+    PdStore store;
+    PdWizardConfiguration modem = Config(32, 2, "Modem");
+    ASSERT_EQ(store.SRV_WIZ_StoreModemModuleConfig(modem), 0);
+    PdRetrieve retrieve;
+    EXPECT_EQ(retrieve.SRV_WIZ_CheckForIMWizardPositionOverlap(2), SC_DW_IM_POSITION_OVERLAP);
+    EXPECT_EQ(retrieve.SRV_WIZ_CheckForIMWizardPositionOverlap(1), 0);
+    EXPECT_EQ(retrieve.SRV_WIZ_CheckForIMWizardCommandByteOverlap(2), 0);
+}
+
+// The motion stores write the configuration's dump to the file the debug setting names, then
+// store; a path that cannot be written only loses the dump.
+TEST_F(WizStoreVerbTest, MotionStoresDumpTheConfiguration)
+{
+    PdStore store;
+    const std::filesystem::path motionFile = m_Folder / "motion.txt";
+    const std::filesystem::path pulseFile = m_Folder / "pulse.txt";
+    std::ofstream(motionFile)
+        << "an older and much longer dump that the new one replaces entirely\n";
+    SetDumpPath("EnableEMQ6DataDump", motionFile.string());
+    SetDumpPath("EnablePTODataDump", pulseFile.string());
+
+    PdWizardConfiguration motion = Config(16, 3, "Axis");
+    EXPECT_EQ(store.SRV_WIZ_StoreMotionModuleConfig(motion), 0);
+    const std::string dump = Contents(motionFile);
+    EXPECT_EQ(dump.find("Wizard configuration type 16 \"Axis\", unique identifier 3"), 0u) << dump;
+    EXPECT_EQ(dump.find("older"), std::string::npos);
+    EXPECT_EQ(Count(16), 1);
+
+    PdWizardConfiguration pulses = Config(132, 1, "Pulses");
+    EXPECT_EQ(store.SRV_WIZ_StoreMotionPTOConfig(pulses), 0);
+    EXPECT_NE(Contents(pulseFile).find("type 132 \"Pulses\""), std::string::npos);
+    EXPECT_EQ(Count(132), 1);
+
+    // The other stores write no dump.
+    std::filesystem::remove(motionFile);
+    PdWizardConfiguration modem = Config(32, 1, "Modem");
+    EXPECT_EQ(store.SRV_WIZ_StoreModemModuleConfig(modem), 0);
+    EXPECT_FALSE(std::filesystem::exists(motionFile));
+
+    // A folder that does not exist, and a path naming a folder: stored all the same.
+    const std::filesystem::path missing = m_Folder / "missing" / "motion.txt";
+    SetDumpPath("EnableEMQ6DataDump", missing.string());
+    PdWizardConfiguration second = Config(16, 4, "Second");
+    EXPECT_EQ(store.SRV_WIZ_StoreMotionModuleConfig(second), 0);
+    EXPECT_FALSE(std::filesystem::exists(missing.parent_path()));
+    SetDumpPath("EnableEMQ6DataDump", m_Folder.string());
+    PdWizardConfiguration third = Config(16, 5, "Third");
+    EXPECT_EQ(store.SRV_WIZ_StoreMotionModuleConfig(third), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(m_Folder));
+    EXPECT_EQ(Count(16), 3);
+}
