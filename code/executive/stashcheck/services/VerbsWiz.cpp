@@ -1,9 +1,9 @@
 // The wizard verbs: the checks and suggestions of the wizards' pages, and the project's wizard
 // configurations through their base records. The generators' requests, the stores and the
 // module overlap checks are in VerbsWizStore.cpp.
-#include "VerbBodies.h"
-#include <Stashcheck/verbs/Wiz.h>
-#include "VerbBodiesEnd.h"
+// The table's forwarding rows are expanded in VerbsWizStore.cpp.
+#include <Stashcheck/PdRetrieve.h>
+#include <Stashcheck/PdStore.h>
 
 #include "VerbOperand.h"
 

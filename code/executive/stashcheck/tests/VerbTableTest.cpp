@@ -1,4 +1,4 @@
-// Every forwarding row of the system, program-unit, project and cross-reference tables,
+// Every forwarding row of the system, program-unit, project, cross-reference, online and wizard tables,
 // expanded a second time against recording managers: each row calls the manager it names
 // once, with the fixed arguments it states, passes the status back unchanged, and copies a
 // text that the manager fills into the caller's string only when the call succeeded.
@@ -117,6 +117,12 @@ public:
     ZEL_RECORD(ValidateBaudRate) ZEL_RECORD(GetMCSize) ZEL_RECORD(GetEventLog) ZEL_RECORD(GetDSTStatus)
     ZEL_RECORD(Directory1) ZEL_RECORD(Directory2) ZEL_RECORD(Directory3) ZEL_RECORD(ShowIPAddressBrowser)
     ZEL_RECORD(IsEventLogSupported) ZEL_RECORD(IsAutoTuneSupported) ZEL_RECORD(ExecuteCompare)
+    // The wizard configurations by kind and the wizard manager.
+    ZEL_RECORD(GetNumMotionWizardConfigs) ZEL_RECORD(GetNumPTOConfigs) ZEL_RECORD(GetNumModemWizardConfigs)
+    ZEL_RECORD(GetNumEthernetWizardConfigs) ZEL_RECORD(GetNumInternetWizardConfigs)
+    ZEL_RECORD(GetNumASiWizardConfigs) ZEL_RECORD(GetNumPIDWizardConfigs) ZEL_RECORD(GetNumRecipeWizardConfigs)
+    ZEL_RECORD(GetNumDataLogWizardConfigs) ZEL_RECORD(GetNumNETWizardConfigs) ZEL_RECORD(AssignNET_SCRs)
+    ZEL_RECORD(FindTDConfigurations)
 #undef ZEL_RECORD
 
 private:
@@ -142,6 +148,7 @@ RecordingManager g_XrefDataMgr("g_XrefDataMgr");
 RecordingManager g_Features("features");
 RecordingManager g_Project("project");
 RecordingManager g_DialogMgr("g_DialogMgr");
+RecordingManager g_WizDataMgr("g_WizDataMgr");
 
 template <typename F>
 long SrvFeature(F)
@@ -237,6 +244,9 @@ struct Registrar
 #define ZEL_AREA "COM"
 #include <Stashcheck/verbs/Com.h>
 #undef ZEL_AREA
+#define ZEL_AREA "WIZ"
+#include <Stashcheck/verbs/Wiz.h>
+#undef ZEL_AREA
 #undef SRV_FWD
 #undef SRV_OWN
 
@@ -249,6 +259,7 @@ const std::map<std::string, std::vector<std::string>> kAreaManagers = {
     {"PRJ", {"g_PrjDataMgr", "features", "project", "g_DialogMgr"}},
     {"XREF", {"g_XrefDataMgr"}},
     {"COM", {"g_DialogMgr"}},
+    {"WIZ", {"g_PrjDataMgr", "g_WizDataMgr"}},
 };
 
 // Rows that check a pointer argument before they forward: called with null they answer the

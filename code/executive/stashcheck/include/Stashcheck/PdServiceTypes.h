@@ -13,6 +13,7 @@
 #include <Datawarden/PdSymDataMgr.h>
 #include <Datawarden/PdVarDataMgr.h>
 #include <Datawarden/PdXrefDataMgr.h>
+#include <Datawarden/PdWizardDataMgr.h>
 #include <Datawarden/PdDocClipboard.h>
 #include <Ifaceset/CBuildOperand.h>
 #include <Ifaceset/CBaseOperand.h>
@@ -21,6 +22,7 @@
 #include <Featserver/IDeviceZelFeatures.h>
 #include <Ifaceset/EXCompilerProperties.h>
 #include <Ifaceset/EXSBData.h>
+#include <Ifaceset/EXPrintData.h>
 #include <Ifaceset/StatusCode.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Sysbase/BlockZelInterfaces.h>

@@ -11,6 +11,7 @@
 
 class CCompMemFile;
 class CFile;
+class EXPrintData;
 
 extern const GUID g_pdWizardConfigurationID;
 
@@ -69,6 +70,43 @@ public:
     int GetExistingConfiguration() const { return m_bExisting; }
     void SetExistingConfiguration(int bExisting) { m_bExisting = bExisting; }
     LONG GetSavedMemoryRequirement() const { return m_nSavedMemory; }
+    // What the wizards ask of every configuration; the kinds' classes refine them. The list
+    // suffix of the configuration's kind (none here), the names with the kind's checks (here
+    // every name is taken), the start of its block in V memory (a byte offset), its size in
+    // bytes (here the size last recorded) and its print-out (nothing here).
+    virtual CString GetWizardUIExtensionString() const { return CString(); }
+    virtual BOOL ValidateAndSetDataPageName(const CString& name)
+    {
+        m_strDataPageName = name;
+        return TRUE;
+    }
+    virtual BOOL ValidateAndSetSymTableName(const CString& name)
+    {
+        m_strSymTableName = name;
+        return TRUE;
+    }
+    virtual BOOL ValidateAndSetNewDataPageName(const CString& name)
+    {
+        m_strNewDataPageName = name;
+        return TRUE;
+    }
+    virtual BOOL ValidateAndSetNewSymTableName(const CString& name)
+    {
+        m_strNewSymTableName = name;
+        return TRUE;
+    }
+    BOOL SetStartingAddress(int nOffset)
+    {
+        m_StartingAddress.m_eMode = ADDR_DIRECT;
+        m_StartingAddress.m_eSize = OPSIZE_BYTE;
+        m_StartingAddress.m_eArea = AREA_V;
+        m_StartingAddress.m_ulOffset = static_cast<DWORD>(nOffset);
+        return TRUE;
+    }
+    virtual int CalculateConfigSize() const { return static_cast<int>(m_nSavedMemory); }
+    // Records the current size as the memory the stored components occupy.
+    void SaveCurrentMemoryRequirements() { m_nSavedMemory = CalculateConfigSize(); }
+    virtual void Print(EXPrintData& /*data*/) const {}
     // The kind's own data as held (the configuration classes read and write it).
     const CByteArray& GetKindData() const { return m_KindData; }
     void SetKindData(const CByteArray& data) { m_KindData.Copy(data); }

@@ -50,3 +50,77 @@ SRV_OWN(Store, long, SRV_WIZ_StoreDataLogWizardConfig, (PdWizardConfiguration& c
 SRV_OWN(Store, long, SRV_WIZ_StoreASiWizardConfig, (PdWizardConfiguration& config), (config))
 SRV_OWN(Store, long, SRV_WIZ_StorePIDWizardConfig, (PdWizardConfiguration& config), (config))
 SRV_OWN(Store, long, SRV_WIZ_StoreNETWizardConfig, (PdWizardConfiguration& config), (config))
+// The wizards' configurations by kind (bodies in VerbsWizRead.cpp): the count, the list text
+// of the index-th configuration (its key and its name with the kind's suffix), the read back
+// by key (or a new configuration with default settings and names) and the name suggestion.
+// The configurations are the kinds' classes, passed through their base.
+SRV_FWD(Retrieve, long, SRV_WIZ_GetNumMotionModuleWizardConfigs, (int& count), (count),
+        g_PrjDataMgr.GetNumMotionWizardConfigs(count))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetUIForMotionModuleConfigAt, (int index, int& key, CString& text), (index, key, text))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetMotionModuleWizardConfigAt, (int key, PdWizardConfiguration& config), (key, config))
+SRV_OWN(Retrieve, long, SRV_WIZ_SuggestEMQ6ComponentNames, (PdWizardConfiguration& config), (config))
+SRV_FWD(Retrieve, long, SRV_WIZ_GetNumPTOWizardConfigs, (int& count), (count),
+        (count = 0, g_PrjDataMgr.GetNumPTOConfigs(count)))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetUIForPTOConfigAt, (int index, ePULSE_GENERATOR& generator, CString& text),
+        (index, generator, text))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetPTOWizardConfigAt, (ePULSE_GENERATOR generator, PdWizardConfiguration& config),
+        (generator, config))
+SRV_OWN(Retrieve, long, SRV_WIZ_SuggestPTOComponentNames, (PdWizardConfiguration& config), (config))
+SRV_FWD(Retrieve, long, SRV_WIZ_GetNumModemModuleWizardConfigs, (int& count), (count),
+        g_PrjDataMgr.GetNumModemWizardConfigs(count))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetUIForModemModuleConfigAt, (int index, int& key, CString& text), (index, key, text))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetModemModuleWizardConfigAt, (int key, PdWizardConfiguration& config), (key, config))
+SRV_OWN(Retrieve, long, SRV_WIZ_SuggestEMQ2ComponentNames, (PdWizardConfiguration& config), (config))
+SRV_FWD(Retrieve, long, SRV_WIZ_GetNumEthernetWizardConfigs, (int& count), (count),
+        g_PrjDataMgr.GetNumEthernetWizardConfigs(count))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetUIForEthernetWizardConfigAt, (int index, int& key, CString& text),
+        (index, key, text))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetEthernetWizardConfigAt, (int key, PdWizardConfiguration& config), (key, config))
+SRV_OWN(Retrieve, long, SRV_WIZ_SuggestEthernetComponentNames, (PdWizardConfiguration& config), (config))
+SRV_FWD(Retrieve, long, SRV_WIZ_GetNumInternetWizardConfigs, (int& count), (count),
+        g_PrjDataMgr.GetNumInternetWizardConfigs(count))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetUIForInternetWizardConfigAt, (int index, int& key, CString& text),
+        (index, key, text))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetInternetWizardConfigAt, (int key, PdWizardConfiguration& config), (key, config))
+SRV_OWN(Retrieve, long, SRV_WIZ_SuggestInternetComponentNames, (PdWizardConfiguration& config), (config))
+SRV_FWD(Retrieve, long, SRV_WIZ_GetNumASiWizardConfigs, (int& count), (count), g_PrjDataMgr.GetNumASiWizardConfigs(count))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetUIForASiWizardConfigAt, (int index, int& key, CString& text), (index, key, text))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetASiWizardConfigAt, (int key, PdWizardConfiguration& config), (key, config))
+SRV_OWN(Retrieve, long, SRV_WIZ_SuggestASiComponentNames, (PdWizardConfiguration& config), (config))
+SRV_FWD(Retrieve, long, SRV_WIZ_GetNumPIDWizardConfigs, (int& count), (count), g_PrjDataMgr.GetNumPIDWizardConfigs(count))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetUIForPIDWizardConfigAt, (int index, int& key, CString& text), (index, key, text))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetPIDWizardConfigAt, (int key, PdWizardConfiguration& config), (key, config))
+SRV_FWD(Retrieve, long, SRV_WIZ_GetNumRecipeWizardConfigs, (int& count), (count),
+        g_PrjDataMgr.GetNumRecipeWizardConfigs(count))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetUIForRecipeWizardConfigAt, (int index, int& key, CString& text), (index, key, text))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetRecipeWizardConfigAt, (int key, PdWizardConfiguration& config), (key, config))
+SRV_OWN(Retrieve, long, SRV_WIZ_SuggestRecipeComponentNames, (PdWizardConfiguration& config), (config))
+SRV_FWD(Retrieve, long, SRV_WIZ_GetNumDataLogWizardConfigs, (int& count), (count),
+        g_PrjDataMgr.GetNumDataLogWizardConfigs(count))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetUIForDataLogWizardConfigAt, (int index, int& key, CString& text),
+        (index, key, text))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetDataLogWizardConfigAt, (int key, PdWizardConfiguration& config), (key, config))
+SRV_OWN(Retrieve, long, SRV_WIZ_SuggestDataLogComponentNames, (PdWizardConfiguration& config), (config))
+SRV_FWD(Retrieve, long, SRV_WIZ_GetNumNETWizardConfigs, (int& count), (count), g_PrjDataMgr.GetNumNETWizardConfigs(count))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetNETWizardConfig, (PdWizardConfiguration& config), (config))
+// PID loops that support auto-tuning, and the check that every PID loop reads back.
+SRV_OWN(Retrieve, long, SRV_WIZ_GetNumAutoTunePIDWizardConfigs, (int& count), (count))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetUIForAutoTunePIDWizardConfigAt, (int index, int& loop, CString& text),
+        (index, loop, text))
+SRV_OWN(Retrieve, long, SRV_WIZ_ValidatePIDConfigs, (), ())
+// The network read/write routines' communication records, handed out by the wizard manager.
+SRV_FWD(Retrieve, long, SRV_WIZ_AssignNET_SCRs, (PdWizardConfiguration& config), (config),
+        g_WizDataMgr.AssignNET_SCRs(config))
+// High-speed counters (default routine names only) and text displays (all of the project,
+// both reference kinds, listed by the wizard manager).
+SRV_FWD(Retrieve, long, SRV_WIZ_FindTDQ3Configurations, (EXTDQ3ConfigReferenceArray& references), (references),
+        g_WizDataMgr.FindTDConfigurations(references))
+SRV_OWN(Retrieve, long, SRV_WIZ_GetHSCWizardConfig, (PdWizardConfiguration& config), (config))
+SRV_OWN(Retrieve, long, SRV_WIZ_ReadTDQ3Configuration,
+        (const EXTDQ3ConfigReference& reference, PdWizardConfiguration& config), (reference, config))
+SRV_OWN(Retrieve, long, SRV_WIZ_SuggestTDQ3ComponentNames, (PdWizardConfiguration& config), (config))
+// The print-out of the configuration at the id's offset.
+SRV_OWN(Retrieve, long, SRV_WIZ_GetPrintData, (const Pd_ID& id, EXPrintData& data), (id, data))
+// The configuration block of a position module as the module holds it online.
+SRV_OWN(Retrieve, long, SRV_WIZ_ReadOnlineEMQ6Configuration, (int start, PdWizardConfiguration& config),
+        (start, config))
