@@ -6,7 +6,68 @@
 
 #include <Signserver/SigZelInterfaces.h>
 
+#include <memory>
+
 namespace {
+
+// The encoders adjust a copy of the instruction's operands. The copies are lists kept per
+// thread (one per nesting depth), emptied after use with their storage kept, so that
+// encoding a program does not make and drop a list for every instruction.
+class ScratchOperands
+{
+public:
+    explicit ScratchOperands(const COperandList& source)
+    {
+        if (t_nDepth < kKept)
+        {
+            m_pList = &Kept()[t_nDepth];
+            ++t_nDepth;
+            m_bKept = true;
+            try
+            {
+                *m_pList = source;
+            }
+            catch (...)
+            {
+                m_pList->Empty();
+                --t_nDepth;
+                throw;
+            }
+        }
+        else
+        {
+            m_pOwn = std::make_unique<COperandList>(source);
+            m_pList = m_pOwn.get();
+        }
+    }
+    ScratchOperands(const ScratchOperands&) = delete;
+    ScratchOperands& operator=(const ScratchOperands&) = delete;
+    ~ScratchOperands()
+    {
+        if (!m_bKept)
+            return;
+        m_pList->Empty();
+        --t_nDepth;
+    }
+
+    COperandList& operator*() const { return *m_pList; }
+    COperandList* operator->() const { return m_pList; }
+
+private:
+    static constexpr int kKept = 4;
+    static COperandList* Kept()
+    {
+        thread_local COperandList lists[kKept];
+        return lists;
+    }
+    static thread_local int t_nDepth;
+
+    COperandList* m_pList = nullptr;
+    std::unique_ptr<COperandList> m_pOwn;
+    bool m_bKept = false;
+};
+
+thread_local int ScratchOperands::t_nDepth = 0;
 
 constexpr DWORD kNoCode = 0xFFFFFFFF;
 constexpr WORD kIdParameterCall = 810;
@@ -518,7 +579,8 @@ LONG CInstruction::GenerateOpCodes(CByteArray& bytes, CEdgeTable& edges) const
 LONG CInstruction::FormatA(CByteArray& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
-    COperandList operands(*m_pOperands);
+    const ScratchOperands scratch(*m_pOperands);
+    COperandList& operands = *scratch;
     AdjustOperandsForPLC(operands, pSignature);
     const CAddressOperand* pAddress = AsAddress(operands.GetAt(0));
     if (operands.GetSize() != 1 || pAddress == nullptr ||
@@ -560,7 +622,8 @@ LONG CInstruction::FormatB(CByteArray& bytes, CEdgeTable& edges, int opcode,
         first = static_cast<DWORD>(opcode);
     else
         return E_FAIL;
-    COperandList operands(*m_pOperands);
+    const ScratchOperands scratch(*m_pOperands);
+    COperandList& operands = *scratch;
     AdjustOperandsForPLC(operands, pSignature);
     const CAddressOperand* pAddress = AsAddress(operands.GetAt(0));
     if (operands.GetSize() != 1 || pAddress == nullptr ||
@@ -584,7 +647,8 @@ LONG CInstruction::FormatC(CByteArray& bytes, CEdgeTable& edges, int opcode,
         FAILED(pSignature->GetRunModeEdgeBit(&edgeBit)) ||
         FAILED(pSignature->GetParameterCount(&parameters)))
         return E_FAIL;
-    COperandList operands(*m_pOperands);
+    const ScratchOperands scratch(*m_pOperands);
+    COperandList& operands = *scratch;
     AdjustOperandsForPLC(operands, pSignature);
     const int count = operands.GetSize();
     // The bytes carry no operand. Only the edge numbers of an edge instruction may be left out:
@@ -633,7 +697,8 @@ LONG CInstruction::FormatDI(CByteArray& bytes, int opcode, ISigZelSignature* pSi
     int parameters = 0;
     if (FAILED(pSignature->GetParameterCount(&parameters)))
         return E_FAIL;
-    COperandList operands(*m_pOperands);
+    const ScratchOperands scratch(*m_pOperands);
+    COperandList& operands = *scratch;
     AdjustOperandsForPLC(operands, pSignature);
     // The decoder reads a second operand exactly when the signature has two parameters.
     const int expected = parameters == 2 ? 2 : 1;
@@ -665,7 +730,8 @@ LONG CInstruction::FormatE(CByteArray& bytes, CEdgeTable& edges, int opcode,
     int parameters = 0;
     if (FAILED(pSignature->GetParameterCount(&parameters)))
         return E_FAIL;
-    COperandList operands(*m_pOperands);
+    const ScratchOperands scratch(*m_pOperands);
+    COperandList& operands = *scratch;
     AdjustOperandsForPLC(operands, pSignature);
     // The decoder reads one operand per parameter.
     if (operands.GetSize() != parameters)
@@ -706,7 +772,8 @@ LONG CInstruction::FormatOneLiteral(CByteArray& bytes, int opcode, ISigZelSignat
 {
     if (!IsPlainOneByteOpcode(opcode))
         return E_FAIL;
-    COperandList operands(*m_pOperands);
+    const ScratchOperands scratch(*m_pOperands);
+    COperandList& operands = *scratch;
     AdjustOperandsForPLC(operands, pSignature);
     const CLiteralOperand* pLiteral = AsLiteral(operands.GetAt(0));
     if (operands.GetSize() != 1 || pLiteral == nullptr || !IsPlainInteger(*pLiteral))
@@ -729,7 +796,8 @@ LONG CInstruction::FormatG(CByteArray& bytes, CEdgeTable& edges, int opcode,
 {
     if (!IsPlainOneByteOpcode(opcode))
         return E_FAIL;
-    COperandList operands(*m_pOperands);
+    const ScratchOperands scratch(*m_pOperands);
+    COperandList& operands = *scratch;
     AdjustOperandsForPLC(operands, pSignature);
     const CBaseOperand* pOperand = operands.GetAt(0);
     if (operands.GetSize() != 1 || pOperand == nullptr)
@@ -765,7 +833,8 @@ LONG CInstruction::FormatJ(CByteArray& bytes, CEdgeTable& edges, int opcode,
 {
     if (!IsTwoByteOpcode(opcode) || pSignature == nullptr)
         return E_FAIL;
-    COperandList operands(*m_pOperands);
+    const ScratchOperands scratch(*m_pOperands);
+    COperandList& operands = *scratch;
     AdjustOperandsForPLC(operands, pSignature);
     const int count = operands.GetSize();
     if (count > 0xFF)

@@ -11,7 +11,10 @@
 namespace
 {
 
-bool OnGrid(int row, int column) { return row >= 0 && column >= 0 && row < FBD_LAYER_ROWS && column < 32; }
+constexpr int kColumns = 32;
+constexpr size_t kIndexFrom = 48;
+
+bool OnGrid(int row, int column) { return row >= 0 && column >= 0 && row < FBD_LAYER_ROWS && column < kColumns; }
 
 } // namespace
 
@@ -147,14 +150,37 @@ bool FBD_NETWORK_LAYER::IsPointTBranch(int index) const
 // ---------------------------------------------------------------------------------------
 // Cells.
 
-FBD_MATRIX_CELL* FBD_NETWORK_LAYER::FindCell(int row, int column) const
+void FBD_NETWORK_LAYER::BuildIndex() const
 {
+    m_Index.assign(static_cast<size_t>(FBD_LAYER_ROWS) * kColumns, nullptr);
+    // The first cell at a place is the one found, as a search in order would find it.
     for (const auto& pCell : m_aCells)
     {
-        if (pCell->m_nRow == row && pCell->m_nCol == column)
-            return pCell.get();
+        if (!OnGrid(pCell->m_nRow, pCell->m_nCol))
+            continue;
+        FBD_MATRIX_CELL*& rSlot = m_Index[static_cast<size_t>(pCell->m_nRow * kColumns + pCell->m_nCol)];
+        if (rSlot == nullptr)
+            rSlot = pCell.get();
     }
-    return nullptr;
+    m_bIndexed = true;
+}
+
+FBD_MATRIX_CELL* FBD_NETWORK_LAYER::FindCell(int row, int column) const
+{
+    // Most layers hold a few cells: those are searched; the index pays for itself only
+    // for the large ones.
+    if (!OnGrid(row, column) || m_aCells.size() < kIndexFrom)
+    {
+        for (const auto& pCell : m_aCells)
+        {
+            if (pCell->m_nRow == row && pCell->m_nCol == column)
+                return pCell.get();
+        }
+        return nullptr;
+    }
+    if (!m_bIndexed)
+        BuildIndex();
+    return m_Index[static_cast<size_t>(row * kColumns + column)];
 }
 
 LONG FBD_NETWORK_LAYER::AddCell(int row, int column, std::unique_ptr<FBD_MATRIX_CELL> pCell)
@@ -166,6 +192,8 @@ LONG FBD_NETWORK_LAYER::AddCell(int row, int column, std::unique_ptr<FBD_MATRIX_
     pCell->m_nRow = row;
     pCell->m_nCol = column;
     m_aCells.push_back(std::move(pCell));
+    if (m_bIndexed)
+        m_Index[static_cast<size_t>(row * kColumns + column)] = m_aCells.back().get();
     return 0;
 }
 
@@ -200,6 +228,7 @@ std::unique_ptr<FBD_MATRIX_CELL> FBD_NETWORK_LAYER::DetachCell(int row, int colu
         {
             std::unique_ptr<FBD_MATRIX_CELL> pCell = std::move(*it);
             m_aCells.erase(it);
+            Unindex();
             return pCell;
         }
     }
@@ -218,6 +247,7 @@ LONG FBD_NETWORK_LAYER::MoveCell(int toRow, int toColumn, int fromRow, int fromC
         return SC_NC_BAD_STRUCTURE;
     pCell->m_nRow = toRow;
     pCell->m_nCol = toColumn;
+    Unindex();
     return 0;
 }
 
@@ -235,6 +265,7 @@ LONG FBD_NETWORK_LAYER::InsertRow(int row)
         if (pCell->m_nRow >= row)
             ++pCell->m_nRow;
     }
+    Unindex();
     for (CRCPoint& point : m_aPoints)
     {
         if (point.GetRow() >= row)
@@ -252,6 +283,7 @@ void FBD_NETWORK_LAYER::RemoveTopRow()
 {
     for (const auto& pCell : m_aCells)
         --pCell->m_nRow;
+    Unindex();
     for (CRCPoint& point : m_aPoints)
         point.MoveUp(1);
     for (PdMidline& midline : m_aMidlines)
@@ -350,6 +382,7 @@ LONG FBD_NETWORK_LAYER::ShiftLayerRight(int n)
     }
     for (const auto& pCell : m_aCells)
         pCell->m_nCol += n;
+    Unindex();
     for (int i = 0; i < GetPointCount(); ++i)
     {
         const CRCPoint& point = m_aPoints[static_cast<size_t>(i)];
@@ -379,6 +412,7 @@ LONG FBD_NETWORK_LAYER::ShiftColumnsRight(int row, int column, int n)
     }
     for (FBD_MATRIX_CELL* pCell : moved)
         pCell->m_nCol += n;
+    Unindex();
     for (FBD_MATRIX_CELL* pCell : moved)
     {
         if (pCell->m_nRow <= row || pCell->m_nCol != column + n)
@@ -391,6 +425,7 @@ LONG FBD_NETWORK_LAYER::ShiftColumnsRight(int row, int column, int n)
                 if (FindCell(pCell->m_nRow, column) != nullptr)
                     return SC_NC_BAD_STRUCTURE;
                 pCell->m_nCol = column;
+                Unindex();
             }
             break;
         case BOX_POWER:
@@ -403,6 +438,7 @@ LONG FBD_NETWORK_LAYER::ShiftColumnsRight(int row, int column, int n)
                     if (FindCell(pCell->m_nRow, column + n - 1) != nullptr)
                         return SC_NC_BAD_STRUCTURE;
                     pLeft->m_nCol = column + n - 1;
+                    Unindex();
                 }
             }
             break;
@@ -424,6 +460,7 @@ LONG FBD_NETWORK_LAYER::AppendLayerBelow(FBD_NETWORK_LAYER& target, int rowOffse
     {
         std::unique_ptr<FBD_MATRIX_CELL> pCell = std::move(pSource->m_aCells.front());
         pSource->m_aCells.erase(pSource->m_aCells.begin());
+        pSource->Unindex();
         const int row = pCell->m_nRow + offset;
         const int column = pCell->m_nCol;
         if (LONG status = target.AddCell(row, column, std::move(pCell)))

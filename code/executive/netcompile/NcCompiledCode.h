@@ -5,8 +5,6 @@
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Sysbase/PdInstructionList.h>
 
-#include <memory>
-
 // Compiled instructions are derived from the network's source, and the POU data manager
 // flushes the unit's undo list before it compiles. So, while no undo recording of the units
 // is open, they are written straight into the network (marking the project changed, and
@@ -22,12 +20,3 @@ LONG NcDelInstructions(PdPouObjMgr& manager, const Pd_ID& pou, WORD network);
 // values). 0, or the first failing status.
 LONG NcPrepareStoredNetwork(PdPouObjMgr& pous, PdPrjObjMgr& project, const Pd_ID& pou, WORD network,
                             PdInstructionList& output);
-
-// A new instruction that has taken over what the given one was (an instruction of the
-// expansion list, which the next expansion empties anyway): its operands move, no copy.
-inline std::unique_ptr<PdInstruction> NcTakeInstruction(PdInstruction& from)
-{
-    auto pInstruction = std::make_unique<PdInstruction>();
-    pInstruction->TakeFrom(from);
-    return pInstruction;
-}

@@ -1044,7 +1044,7 @@ LONG PdZelFBDCompiler::EliminateDuplicateVerts()
 void PdZelFBDCompiler::Append(FbdCode& code, WORD id, const CBaseOperand* pOperand)
 {
     FBD_CODE_ITEM item;
-    item.m_pInstruction = std::make_unique<PdInstruction>(g_pProject);
+    item.m_pInstruction = m_Stock.New(g_pProject);
     item.m_pInstruction->SetID(id);
     if (pOperand != nullptr)
         item.m_pInstruction->AddOperand(pOperand);
@@ -1110,6 +1110,8 @@ LONG PdZelFBDCompiler::GetCode()
             return LogError(SC_NC_INTERNAL, 255, 255, -1);
         m_Output.AddTaken(*item.m_pInstruction);
     }
+    for (FBD_CODE_ITEM& item : m_Nodes.GetAt(0)->m_Code)
+        m_Stock.Give(std::move(item.m_pInstruction));
     m_Nodes.GetAt(0)->m_Code.clear();
     return 0;
 }
@@ -1311,7 +1313,7 @@ LONG PdZelFBDCompiler::Expand(PdInstruction& instruction, int setsEno, INSTRUCTI
     for (int k = 0; k < m_Expansion.GetSize(); ++k)
     {
         FBD_CODE_ITEM item;
-        item.m_pInstruction = NcTakeInstruction(m_Expansion[k]);
+        item.m_pInstruction = m_Stock.Take(m_Expansion[k]);
         code.push_back(std::move(item));
     }
     m_Expansion.Empty();
@@ -1495,7 +1497,7 @@ LONG PdZelFBDCompiler::BuildTBranch(int& i)
             MoveCode(pLeaf->m_Code, pNode->m_In.GetAt(0)->m_Code);
         const WORD stack = j == 0 ? NC_ID_LPS : j == count - 1 ? NC_ID_LPP : NC_ID_LRD;
         FBD_CODE_ITEM marker;
-        marker.m_pInstruction = std::make_unique<PdInstruction>(g_pProject);
+        marker.m_pInstruction = m_Stock.New(g_pProject);
         marker.m_pInstruction->SetID(ID_TBRANCH);
         marker.m_nBranch = n;
         marker.m_nLeaf = j;

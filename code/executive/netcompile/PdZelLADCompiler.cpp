@@ -1072,8 +1072,11 @@ LONG PdZelLADCompiler::GetCode()
     const bool standAlone = pElement->m_Code.size() == 1 && IsStandAloneId(pElement->m_Code[0]->GetID());
     if ((pElement->m_dwFlags & EF_OWN) == 0 && !standAlone)
         return LogError(SC_NC_OUTPUT_AT_RAIL, pElement->m_pCell->Row(), pElement->m_pCell->Col(), -1);
-    for (const auto& pInstruction : pElement->m_Code)
+    for (auto& pInstruction : pElement->m_Code)
+    {
         m_Output.AddTaken(*pInstruction);
+        m_Stock.Give(std::move(pInstruction));
+    }
     pElement->m_Code.clear();
     return 0;
 }
@@ -1082,7 +1085,9 @@ LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& inst
 {
     instruction.Empty();
     instruction.SetID(id);
-    PdOperandList operands(m_Output.GetContainer());
+    PdOperandList& operands = m_BuildOperands;
+    operands.Empty();
+    operands.SetContainer(m_Output.GetContainer());
     operands.StopUseReports();
     LONG status = GetOperands(operands);
     if (status != 0)
@@ -1148,7 +1153,8 @@ LONG PdZelLADCompiler::GenerateOwnInstruction(ELEMENT* pElement, int form)
     pElement->m_pCell->GetInstructionId(id, subId);
     if (form != 1 && IsAndOnlyId(id))
         return LogError(SC_NC_CANNOT_START_LEVEL, m_nRow, m_nCol, -1);
-    PdInstruction instruction(m_Output.GetContainer());
+    const NcInstructionStock::Loan loan(m_Stock, m_Output.GetContainer());
+    PdInstruction& instruction = *loan;
     LONG status = BuildInstruction(id, subId, instruction);
     if (status != 0)
         return status;
@@ -1157,7 +1163,7 @@ LONG PdZelLADCompiler::GenerateOwnInstruction(ELEMENT* pElement, int form)
     if (status != 0)
         return status;
     if (m_Expansion.GetSize() > 0)
-        pElement->m_Code.insert(pElement->m_Code.begin(), NcTakeInstruction(m_Expansion[0]));
+        pElement->m_Code.insert(pElement->m_Code.begin(), m_Stock.Take(m_Expansion[0]));
     pElement->m_dwFlags |= EF_OWN | EF_GENERATED;
     if (form == 0)
         pElement->m_dwFlags |= EF_LOAD;
@@ -1175,7 +1181,8 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
     WORD id = 0;
     WORD subId = 0;
     pElement->m_pCell->GetInstructionId(id, subId);
-    PdInstruction instruction(m_Output.GetContainer());
+    const NcInstructionStock::Loan loan(m_Stock, m_Output.GetContainer());
+    PdInstruction& instruction = *loan;
     LONG status = BuildInstruction(id, subId, instruction);
     if (status != 0)
         return status;
@@ -1191,7 +1198,7 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
         if (status != 0)
             return status;
         for (int i = 0; i < m_Expansion.GetSize(); ++i)
-            pElement->m_Code.push_back(NcTakeInstruction(m_Expansion[i]));
+            pElement->m_Code.push_back(m_Stock.Take(m_Expansion[i]));
     }
     else
     {
@@ -1201,7 +1208,7 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
             return status;
         std::vector<std::unique_ptr<PdInstruction>> front;
         for (int i = 0; i < m_Expansion.GetSize(); ++i)
-            front.push_back(NcTakeInstruction(m_Expansion[i]));
+            front.push_back(m_Stock.Take(m_Expansion[i]));
         pElement->m_Code.insert(pElement->m_Code.begin(), std::make_move_iterator(front.begin()),
                                 std::make_move_iterator(front.end()));
     }
@@ -1211,7 +1218,7 @@ LONG PdZelLADCompiler::GenerateOutputInstruction(ELEMENT* pElement)
 
 void PdZelLADCompiler::GenerateStackInstruction(ELEMENT* pElement, WORD id, bool atEnd)
 {
-    auto pInstruction = std::make_unique<PdInstruction>(m_Output.GetContainer());
+    std::unique_ptr<PdInstruction> pInstruction = m_Stock.New(m_Output.GetContainer());
     pInstruction->SetID(id);
     if (atEnd)
         pElement->m_Code.push_back(std::move(pInstruction));
@@ -1221,7 +1228,7 @@ void PdZelLADCompiler::GenerateStackInstruction(ELEMENT* pElement, WORD id, bool
 
 void PdZelLADCompiler::GenerateLocalInstruction(ELEMENT* pElement, WORD id, const PdAddressOperand& bit)
 {
-    auto pInstruction = std::make_unique<PdInstruction>(m_Output.GetContainer());
+    std::unique_ptr<PdInstruction> pInstruction = m_Stock.New(m_Output.GetContainer());
     pInstruction->SetID(id);
     pInstruction->AddOperand(&bit);
     pElement->m_Code.push_back(std::move(pInstruction));

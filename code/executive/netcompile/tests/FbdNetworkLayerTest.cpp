@@ -36,6 +36,52 @@ TEST_F(FbdNetworkLayerTest, PlacesAreTakenOnceAndMovesKeepToTheRules)
     EXPECT_EQ(layer.AddVertical(1, 1), SC_NC_BAD_STRUCTURE) << "a line from a box";
 }
 
+// A layer of many cells is looked up through an index of places: every way a cell changes
+// its place (added, taken out, moved, rows inserted and removed, columns shifted, layers
+// joined) must show in the next lookup.
+TEST_F(FbdNetworkLayerTest, ALargeLayerFindsItsCellsAfterEveryChangeOfPlace)
+{
+    FBD_NETWORK_LAYER layer;
+    for (int row = 1; row <= 10; ++row)
+    {
+        for (int col = 0; col < 8; ++col)
+            ASSERT_EQ(layer.AddCell(row, col, Box(50)), 0);
+    }
+    ASSERT_NE(layer.FindCell(10, 7), nullptr);
+    EXPECT_EQ(layer.FindCell(11, 0), nullptr);
+    FBD_MATRIX_CELL* pMarked = layer.FindCell(4, 3);
+    ASSERT_NE(pMarked, nullptr);
+
+    ASSERT_EQ(layer.AddCell(12, 0, FBD_NETWORK_LAYER::NewCell()), 0);
+    EXPECT_NE(layer.FindCell(12, 0), nullptr) << "a cell added after the index was made";
+    ASSERT_EQ(layer.MoveCell(13, 1, 12, 0), 0);
+    EXPECT_EQ(layer.FindCell(12, 0), nullptr);
+    EXPECT_NE(layer.FindCell(13, 1), nullptr);
+    EXPECT_NE(layer.DetachCell(13, 1), nullptr);
+    EXPECT_EQ(layer.FindCell(13, 1), nullptr);
+
+    ASSERT_EQ(layer.InsertRow(3), 0);
+    EXPECT_EQ(layer.FindCell(5, 3), pMarked) << "rows from 3 on moved down";
+    EXPECT_EQ(layer.FindCell(3, 0), nullptr);
+
+    ASSERT_EQ(layer.ShiftLayerRight(2), 0);
+    EXPECT_EQ(layer.FindCell(5, 5), pMarked);
+    EXPECT_EQ(layer.FindCell(1, 0), nullptr);
+
+    FBD_NETWORK_LAYER below;
+    ASSERT_EQ(below.AddCell(1, 20, Box(85)), 0);
+    FBD_MATRIX_CELL* pJoined = below.FindCell(1, 20);
+    // The joined layer's free row 0 is not taken over: its row 1 lands on row 14.
+    ASSERT_EQ(FBD_NETWORK_LAYER::AppendLayerBelow(layer, 14, &below), 0);
+    EXPECT_EQ(layer.FindCell(14, 20), pJoined);
+    EXPECT_EQ(below.FindCell(1, 20), nullptr);
+
+    // Row 0 is free, so the top row can go.
+    layer.RemoveTopRow();
+    EXPECT_EQ(layer.FindCell(4, 5), pMarked);
+    EXPECT_EQ(layer.FindCell(13, 20), pJoined);
+}
+
 TEST_F(FbdNetworkLayerTest, TheLayerStaysInsideItsRows)
 {
     // Row 0 is kept for a top parameter, so a layer may use one row more than the grid

@@ -261,6 +261,53 @@ TEST(PdInstructionListTest, ReusedInstructionsStartClean)
     }
 }
 
+// Taking an instruction over moves its operands instead of copying them: the new owner has
+// them (each one's container is its own list), the old one is left empty, and a list that
+// reports symbol uses is never swapped behind the network's back.
+TEST(PdInstructionListTest, TakenInstructionsMoveTheirOperands)
+{
+    PdInstructionList list;
+    for (int round = 0; round < 3; ++round)
+    {
+        PdInstruction source = Instruction(520, 40 + round);
+        const CLiteralOperand literal;
+        source.AddOperand(&literal);
+        source.SetENO(1);
+        const CBaseOperand* pMoved = nullptr;
+        source.GetOperandAt(0, pMoved);
+        ASSERT_EQ(list.AddTaken(source) >= 0, true);
+        PdInstruction& taken = list[list.GetSize() - 1];
+        EXPECT_EQ(taken.GetID(), 520);
+        EXPECT_EQ(taken.GetENO(), 1);
+        ASSERT_EQ(taken.GetNumOperands(), 2);
+        const CBaseOperand* pHeld = nullptr;
+        taken.GetOperandAt(0, pHeld);
+        EXPECT_EQ(pHeld, pMoved) << "the operand itself moved";
+        EXPECT_TRUE(*pHeld == Address(AREA_V, OPSIZE_WORD, 40 + round));
+        for (WORD i = 0; i < 2; ++i)
+            EXPECT_EQ(taken.GetModelOperands()->GetModelAt(i)->GetContainer(), taken.GetModelOperands());
+        EXPECT_EQ(taken.GetContainer(), &list);
+        EXPECT_EQ(source.GetNumOperands(), 0);
+        if (round == 1)
+            list.RemoveAt(0); // the next take reuses a kept instruction
+    }
+    EXPECT_EQ(list.GetSize(), 2);
+
+    PdOperandList reporting;
+    PdOperandList quiet;
+    quiet.StopUseReports();
+    const CAddressOperand operand = Address(AREA_M, OPSIZE_BYTE, 3);
+    reporting.Add(&operand);
+    EXPECT_FALSE(quiet.SwapOperands(reporting));
+    EXPECT_EQ(reporting.GetSize(), 1);
+    EXPECT_EQ(quiet.GetSize(), 0);
+
+    PdInstruction into;
+    into.TakeOperands(reporting);
+    EXPECT_EQ(into.GetNumOperands(), 1) << "a reporting list is copied";
+    EXPECT_EQ(reporting.GetSize(), 1);
+}
+
 TEST(PdInstructionListTest, Compare)
 {
     PdInstructionList a;

@@ -138,5 +138,13 @@ public:
     PROGRAMMING_MODE m_nMode = 0;
 
 private:
+    // Cell lookups by place are what the reverse compiler does most: FindCell answers from
+    // an index of the places, made when first needed after a change that moved cells (every
+    // member that changes a cell's place drops it; AddCell keeps it up to date).
+    void Unindex() { m_bIndexed = false; }
+    void BuildIndex() const;
+
     std::vector<std::unique_ptr<FBD_MATRIX_CELL>> m_aCells;
+    mutable std::vector<FBD_MATRIX_CELL*> m_Index;
+    mutable bool m_bIndexed = false;
 };

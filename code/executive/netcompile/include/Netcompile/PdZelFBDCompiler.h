@@ -5,6 +5,7 @@
 #pragma once
 
 #include <Netcompile/FbdNetworkLayer.h>
+#include <Netcompile/NcInstructionStock.h>
 #include <Netcompile/NetcompileTypes.h>
 #include <Netcompile/PdZelCompileUtils.h>
 
@@ -217,7 +218,7 @@ private:
     LONG PrepareInstruction(CircuitNode* pNode, PdInstruction& instruction);
     LONG Expand(PdInstruction& instruction, int setsEno, INSTRUCTION_VERSION version, FbdCode& code);
     LONG AssignOutput(CircuitNode* pNode);
-    static void Append(FbdCode& code, WORD id, const CBaseOperand* pOperand = nullptr);
+    void Append(FbdCode& code, WORD id, const CBaseOperand* pOperand = nullptr);
     static void MoveCode(FbdCode& to, FbdCode& from);
     static int IsOutput(WORD id);
 
@@ -294,6 +295,7 @@ private:
     PdPrjObjMgr m_PrjMgr;
     PdInstructionList m_Output;
     PdInstructionList m_Expansion;
+    NcInstructionStock m_Stock;
     PdZelCompileUtils m_Utils;
     PdAddressOperand m_ReservedBit;
     CircuitNodeList m_Nodes;

@@ -3,6 +3,7 @@
 // back as a ladder picture.
 #pragma once
 
+#include <Netcompile/NcInstructionStock.h>
 #include <Netcompile/NetcompileTypes.h>
 #include <Netcompile/PdZelCompileUtils.h>
 
@@ -276,6 +277,9 @@ private:
     PdVarObjMgr m_VarMgr;
     PdInstructionList m_Output;
     PdInstructionList m_Expansion;
+    NcInstructionStock m_Stock;
+    // The operands an instruction is built from (kept, with its storage, between builds).
+    PdOperandList m_BuildOperands;
     PdAddressOperand m_Scratch;
     PdInstruction m_ScratchInstruction;
     std::vector<std::unique_ptr<NODE>> m_aNodes;
