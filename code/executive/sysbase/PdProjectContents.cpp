@@ -600,6 +600,21 @@ void PdProject::GetTypeAndUIForConfigAtAbsoluteIndex(int nIndex, WIZARD_CONFIG_T
     }
 }
 
+int PdProject::GetIndexOfConfigTypeAtUniqueIdentifier(WIZARD_CONFIG_TYPE type, LONG uniqueId) const
+{
+    int index = 0;
+    for (int i = 0; i < GetNumWizardConfigs(); ++i)
+    {
+        const PdWizardConfiguration* pConfig = GetWizardConfigAt(i);
+        if (pConfig == nullptr || pConfig->GetConfigType() != type)
+            continue;
+        if (pConfig->GetUniqueIdentifier() == uniqueId)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
 LONG PdProject::SelectBlockVersion(int flag) const
 {
     if (flag == 0)

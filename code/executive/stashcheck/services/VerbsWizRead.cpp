@@ -868,10 +868,7 @@ long PdRetrieve::SRV_WIZ_GetPrintData(const Pd_ID& id, EXPrintData& data)
     case 1:
     {
         // Its index among the text displays.
-        int index = 0;
-        for (int i = 0; i < id.offset; ++i)
-            if (const PdWizardConfiguration* p = pList->GetAt(i); p != nullptr && p->GetConfigType() == type)
-                ++index;
+        const int index = g_pProject->GetIndexOfConfigTypeAtUniqueIdentifier(type, uniqueId);
         std::unique_ptr<PdWizardConfiguration> pRead;
         if (g_PrjDataMgr.GetTDQ3WizardConfigAt(index, pRead) >= 0 && pRead != nullptr)
             pRead->Print(data);

@@ -200,6 +200,11 @@ TEST_F(PdProjectContentsTest, TypedWizardGettersCountOnlyTheirType)
     m_Project.GetTypeAndUIForConfigAtAbsoluteIndex(1, type, uniqueId);
     EXPECT_EQ(type, 8);
     EXPECT_EQ(uniqueId, 12);
+    // The position among the configurations of the type, found by the unique identifier.
+    EXPECT_EQ(m_Project.GetIndexOfConfigTypeAtUniqueIdentifier(2, 13), 1);
+    EXPECT_EQ(m_Project.GetIndexOfConfigTypeAtUniqueIdentifier(2, 11), 0);
+    EXPECT_EQ(m_Project.GetIndexOfConfigTypeAtUniqueIdentifier(8, 12), 0);
+    EXPECT_EQ(m_Project.GetIndexOfConfigTypeAtUniqueIdentifier(8, 13), -1);
     EXPECT_EQ(m_Project.RemoveWizardConfigAt(0), 1);
     EXPECT_EQ(m_Project.GetNumWizardConfigsOfType(2), 1);
 
