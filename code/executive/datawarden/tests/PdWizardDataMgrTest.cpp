@@ -8,6 +8,7 @@
 #include <Objkeep/PdUndoMgr.h>
 #include <Sysbase/PdWizardConfigList.h>
 
+#include "FakeWizardGenerators.h"
 #include "ObjkeepFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,37 +24,9 @@ using objkeeptest::ObjkeepTest;
 using objkeeptest::Wizard;
 
 // Records every call by name and answers the scripted status.
-class FakeGenerators final : public IPdWizardGenerators
+class FakeGenerators final : public RecordingWizardGenerators
 {
 public:
-    LONG Called(const char* name)
-    {
-        m_Calls.emplace_back(name);
-        return m_nStatus;
-    }
-    LONG EncodeEMQ6(PdWizardConfiguration&) override { return Called("EncodeEMQ6"); }
-    LONG EncodePTO(PdWizardConfiguration&) override { return Called("EncodePTO"); }
-    LONG EncodeEMQ2(PdWizardConfiguration&) override { return Called("EncodeEMQ2"); }
-    LONG EncodeEthernetConfiguration(PdWizardConfiguration&) override
-    {
-        return Called("EncodeEthernet");
-    }
-    LONG EncodeInternetConfiguration(PdWizardConfiguration&) override
-    {
-        return Called("EncodeInternet");
-    }
-    LONG EncodeRecipeConfiguration(PdWizardConfiguration&) override
-    {
-        return Called("EncodeRecipe");
-    }
-    LONG EncodeDataLogConfiguration(PdWizardConfiguration&) override
-    {
-        return Called("EncodeDataLog");
-    }
-    LONG EncodeTD(PdWizardConfiguration&) override { return Called("EncodeTD"); }
-    LONG EncodeASi(PdWizardConfiguration&) override { return Called("EncodeASi"); }
-    LONG EncodePID(PdWizardConfiguration&) override { return Called("EncodePID"); }
-    LONG EncodeNET(PdWizardConfiguration&) override { return Called("EncodeNET"); }
     LONG EncodeOriginalTDQ3(PdWizardConfiguration&) override
     {
         return Called("EncodeOriginalTDQ3");
@@ -70,8 +43,6 @@ public:
         return Called("FindTDConfigurations");
     }
 
-    std::vector<std::string> m_Calls;
-    LONG m_nStatus = 0;
     int m_nArgs = 0;
 };
 

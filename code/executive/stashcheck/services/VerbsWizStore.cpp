@@ -1,12 +1,12 @@
 // The wizard verbs that change the project: the stores of the wizards' configurations and the
 // wizard generators' requests, all through the project data manager and the wizard manager;
 // also the checks of a module's position and command byte against the project's modules.
+#include <Datawarden/PdPrjDataMgr.h>
+#include <Datawarden/PdWizardDataMgr.h>
+
 #include "VerbBodies.h"
 #include <Stashcheck/verbs/Wiz.h>
 #include "VerbBodiesEnd.h"
-
-#include <Datawarden/PdPrjDataMgr.h>
-#include <Datawarden/PdWizardDataMgr.h>
 #include <Regbroker/Regbroker.h>
 #include <afx/CException.h>
 #include <afx/CFile.h>
@@ -56,32 +56,6 @@ void DumpConfiguration(LPCSTR valueName, const PdWizardConfiguration& config)
 
 } // namespace
 
-long PdStore::SRV_WIZ_UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key,
-                                             WIZARD_CONFIG_ACTIONS actions)
-{
-    return g_WizDataMgr.UpdateWizardComponents(type, key, actions);
-}
-
-long PdStore::SRV_WIZ_DeleteWizardComponentsAndConfig(WIZARD_CONFIG_TYPE type, int key)
-{
-    return g_WizDataMgr.DeleteWizardComponentsAndConfig(type, key);
-}
-
-long PdStore::SRV_WIZ_DeleteTDQ3WizardComponentsAndConfig(const EXTDQ3ConfigReference& reference)
-{
-    return g_WizDataMgr.DeleteTDQ3WizardComponentsAndConfig(reference);
-}
-
-long PdStore::SRV_WIZ_StoreHSCWizardConfig(PdWizardConfiguration& config)
-{
-    return g_WizDataMgr.EncodeHSC(config);
-}
-
-long PdStore::SRV_WIZ_EncodeTDQ3(PdWizardConfiguration& config)
-{
-    return g_PrjDataMgr.StoreTDQ3WizardConfig(config);
-}
-
 long PdStore::SRV_WIZ_StoreMotionModuleConfig(PdWizardConfiguration& config)
 {
     DumpConfiguration("EnableEMQ6DataDump", config);
@@ -92,54 +66,4 @@ long PdStore::SRV_WIZ_StoreMotionPTOConfig(PdWizardConfiguration& config)
 {
     DumpConfiguration("EnablePTODataDump", config);
     return g_PrjDataMgr.StorePTOConfig(config);
-}
-
-long PdStore::SRV_WIZ_StoreModemModuleConfig(PdWizardConfiguration& config)
-{
-    return g_PrjDataMgr.StoreModemModuleConfig(config);
-}
-
-long PdStore::SRV_WIZ_StoreEthernetWizardConfig(PdWizardConfiguration& config)
-{
-    return g_PrjDataMgr.StoreEthernetWizardConfig(config);
-}
-
-long PdStore::SRV_WIZ_StoreInternetWizardConfig(PdWizardConfiguration& config)
-{
-    return g_PrjDataMgr.StoreInternetWizardConfig(config);
-}
-
-long PdStore::SRV_WIZ_StoreRecipeWizardConfig(PdWizardConfiguration& config)
-{
-    return g_PrjDataMgr.StoreRecipeWizardConfig(config);
-}
-
-long PdStore::SRV_WIZ_StoreDataLogWizardConfig(PdWizardConfiguration& config)
-{
-    return g_PrjDataMgr.StoreDataLogWizardConfig(config);
-}
-
-long PdStore::SRV_WIZ_StoreASiWizardConfig(PdWizardConfiguration& config)
-{
-    return g_PrjDataMgr.StoreASiWizardConfig(config);
-}
-
-long PdStore::SRV_WIZ_StorePIDWizardConfig(PdWizardConfiguration& config)
-{
-    return g_PrjDataMgr.StorePIDWizardConfig(config);
-}
-
-long PdStore::SRV_WIZ_StoreNETWizardConfig(PdWizardConfiguration& config)
-{
-    return g_PrjDataMgr.StoreNETWizardConfig(config);
-}
-
-long PdRetrieve::SRV_WIZ_CheckForIMWizardPositionOverlap(int position)
-{
-    return g_PrjDataMgr.CheckForIMWizardPositionOverlap(position);
-}
-
-long PdRetrieve::SRV_WIZ_CheckForIMWizardCommandByteOverlap(int position)
-{
-    return g_PrjDataMgr.CheckForIMWizardCommandByteOverlap(position);
 }

@@ -118,6 +118,12 @@ public:
     ZEL_RECORD(Directory1) ZEL_RECORD(Directory2) ZEL_RECORD(Directory3) ZEL_RECORD(ShowIPAddressBrowser)
     ZEL_RECORD(IsEventLogSupported) ZEL_RECORD(IsAutoTuneSupported) ZEL_RECORD(ExecuteCompare)
     // The wizard configurations by kind and the wizard manager.
+    ZEL_RECORD(CheckForIMWizardPositionOverlap) ZEL_RECORD(CheckForIMWizardCommandByteOverlap)
+    ZEL_RECORD(UpdateWizardComponents) ZEL_RECORD(DeleteWizardComponentsAndConfig)
+    ZEL_RECORD(DeleteTDQ3WizardComponentsAndConfig) ZEL_RECORD(EncodeHSC) ZEL_RECORD(StoreTDQ3WizardConfig)
+    ZEL_RECORD(StoreModemModuleConfig) ZEL_RECORD(StoreEthernetWizardConfig) ZEL_RECORD(StoreInternetWizardConfig)
+    ZEL_RECORD(StoreRecipeWizardConfig) ZEL_RECORD(StoreDataLogWizardConfig) ZEL_RECORD(StoreASiWizardConfig)
+    ZEL_RECORD(StorePIDWizardConfig) ZEL_RECORD(StoreNETWizardConfig)
     ZEL_RECORD(GetNumMotionWizardConfigs) ZEL_RECORD(GetNumPTOConfigs) ZEL_RECORD(GetNumModemWizardConfigs)
     ZEL_RECORD(GetNumEthernetWizardConfigs) ZEL_RECORD(GetNumInternetWizardConfigs)
     ZEL_RECORD(GetNumASiWizardConfigs) ZEL_RECORD(GetNumPIDWizardConfigs) ZEL_RECORD(GetNumRecipeWizardConfigs)

@@ -1,6 +1,7 @@
 // The wizard verbs that store configurations and pass the generators' requests on, with the
 // diagnostic dump of the motion configurations.
 #include "DocumentFixture.h"
+#include "FakeWizardGenerators.h"
 
 #include <Datawarden/PdWizardDataMgr.h>
 #include <Regbroker/Regbroker.h>
@@ -21,37 +22,9 @@ using namespace doctest;
 namespace
 {
 
-class FakeGenerators final : public IPdWizardGenerators
+class FakeGenerators final : public RecordingWizardGenerators
 {
 public:
-    LONG Called(const char* name)
-    {
-        m_Calls.emplace_back(name);
-        return m_nStatus;
-    }
-    LONG EncodeEMQ6(PdWizardConfiguration&) override { return Called("EncodeEMQ6"); }
-    LONG EncodePTO(PdWizardConfiguration&) override { return Called("EncodePTO"); }
-    LONG EncodeEMQ2(PdWizardConfiguration&) override { return Called("EncodeEMQ2"); }
-    LONG EncodeEthernetConfiguration(PdWizardConfiguration&) override
-    {
-        return Called("EncodeEthernet");
-    }
-    LONG EncodeInternetConfiguration(PdWizardConfiguration&) override
-    {
-        return Called("EncodeInternet");
-    }
-    LONG EncodeRecipeConfiguration(PdWizardConfiguration&) override
-    {
-        return Called("EncodeRecipe");
-    }
-    LONG EncodeDataLogConfiguration(PdWizardConfiguration&) override
-    {
-        return Called("EncodeDataLog");
-    }
-    LONG EncodeTD(PdWizardConfiguration&) override { return Called("EncodeTD"); }
-    LONG EncodeASi(PdWizardConfiguration&) override { return Called("EncodeASi"); }
-    LONG EncodePID(PdWizardConfiguration&) override { return Called("EncodePID"); }
-    LONG EncodeNET(PdWizardConfiguration&) override { return Called("EncodeNET"); }
     LONG EncodeHSC(PdWizardConfiguration&) override { return Called("EncodeHSC"); }
     LONG UpdateWizardComponents(WIZARD_CONFIG_TYPE, int, WIZARD_CONFIG_ACTIONS) override
     {
@@ -67,8 +40,6 @@ public:
         return Called("DeleteTDQ3WizardComponentsAndConfig");
     }
 
-    std::vector<std::string> m_Calls;
-    LONG m_nStatus = 0;
     LONG m_nReference = 0;
 };
 

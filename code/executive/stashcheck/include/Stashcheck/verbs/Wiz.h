@@ -22,8 +22,10 @@ SRV_OWN(Retrieve, long, SRV_WIZ_GetAddressDetailsFromOpString,
         (const CString& text, MEMORY_AREA_MASK& area, OPERAND_SIZE& size, int& offset), (text, area, size, offset))
 SRV_OWN(Retrieve, long, SRV_WIZ_GetOpStringFromAddressDetails,
         (MEMORY_AREA_MASK area, OPERAND_SIZE size, int offset, CString& text), (area, size, offset, text))
-SRV_OWN(Retrieve, long, SRV_WIZ_CheckForIMWizardPositionOverlap, (int position), (position))
-SRV_OWN(Retrieve, long, SRV_WIZ_CheckForIMWizardCommandByteOverlap, (int position), (position))
+SRV_FWD(Retrieve, long, SRV_WIZ_CheckForIMWizardPositionOverlap, (int position), (position),
+        g_PrjDataMgr.CheckForIMWizardPositionOverlap(position))
+SRV_FWD(Retrieve, long, SRV_WIZ_CheckForIMWizardCommandByteOverlap, (int position), (position),
+        g_PrjDataMgr.CheckForIMWizardCommandByteOverlap(position))
 // The project's wizard configurations through their base records.
 SRV_OWN(Retrieve, long, SRV_WIZ_GetCount, (const Pd_IDType& kind, unsigned short& count), (kind, count))
 SRV_OWN(Retrieve, long, SRV_WIZ_GetOffset, (const Pd_ID& id, unsigned short& offset, Pd_IDType kind),
@@ -31,25 +33,37 @@ SRV_OWN(Retrieve, long, SRV_WIZ_GetOffset, (const Pd_ID& id, unsigned short& off
 SRV_OWN(Retrieve, long, SRV_WIZ_GetId, (const Pd_IDType& kind, unsigned short offset, Pd_ID& id), (kind, offset, id))
 SRV_OWN(Retrieve, long, SRV_WIZ_GetName, (const Pd_ID& id, CString& name), (id, name))
 SRV_OWN(Retrieve, long, SRV_WIZ_GetNumWizardConfigsOfType, (WIZARD_CONFIG_TYPE type, int& count), (type, count))
-// The wizard generators' requests and the stores of the wizards' configurations (bodies in
-// VerbsWizStore.cpp). The configurations are the kinds' classes, passed through their base.
-SRV_OWN(Store, long, SRV_WIZ_UpdateWizardComponents,
-        (WIZARD_CONFIG_TYPE type, int key, WIZARD_CONFIG_ACTIONS actions), (type, key, actions))
-SRV_OWN(Store, long, SRV_WIZ_DeleteWizardComponentsAndConfig, (WIZARD_CONFIG_TYPE type, int key), (type, key))
-SRV_OWN(Store, long, SRV_WIZ_DeleteTDQ3WizardComponentsAndConfig, (const EXTDQ3ConfigReference& reference),
-        (reference))
-SRV_OWN(Store, long, SRV_WIZ_StoreHSCWizardConfig, (PdWizardConfiguration& config), (config))
-SRV_OWN(Store, long, SRV_WIZ_EncodeTDQ3, (PdWizardConfiguration& config), (config))
+// The wizard generators' requests and the stores of the wizards' configurations (the two
+// motion stores' bodies in VerbsWizStore.cpp). The configurations are the kinds' classes,
+// passed through their base.
+SRV_FWD(Store, long, SRV_WIZ_UpdateWizardComponents, (WIZARD_CONFIG_TYPE type, int key, WIZARD_CONFIG_ACTIONS actions), (type, key, actions),
+        g_WizDataMgr.UpdateWizardComponents(type, key, actions))
+SRV_FWD(Store, long, SRV_WIZ_DeleteWizardComponentsAndConfig, (WIZARD_CONFIG_TYPE type, int key), (type, key),
+        g_WizDataMgr.DeleteWizardComponentsAndConfig(type, key))
+SRV_FWD(Store, long, SRV_WIZ_DeleteTDQ3WizardComponentsAndConfig, (const EXTDQ3ConfigReference& reference), (reference),
+        g_WizDataMgr.DeleteTDQ3WizardComponentsAndConfig(reference))
+SRV_FWD(Store, long, SRV_WIZ_StoreHSCWizardConfig, (PdWizardConfiguration& config), (config),
+        g_WizDataMgr.EncodeHSC(config))
+SRV_FWD(Store, long, SRV_WIZ_EncodeTDQ3, (PdWizardConfiguration& config), (config),
+        g_PrjDataMgr.StoreTDQ3WizardConfig(config))
 SRV_OWN(Store, long, SRV_WIZ_StoreMotionModuleConfig, (PdWizardConfiguration& config), (config))
 SRV_OWN(Store, long, SRV_WIZ_StoreMotionPTOConfig, (PdWizardConfiguration& config), (config))
-SRV_OWN(Store, long, SRV_WIZ_StoreModemModuleConfig, (PdWizardConfiguration& config), (config))
-SRV_OWN(Store, long, SRV_WIZ_StoreEthernetWizardConfig, (PdWizardConfiguration& config), (config))
-SRV_OWN(Store, long, SRV_WIZ_StoreInternetWizardConfig, (PdWizardConfiguration& config), (config))
-SRV_OWN(Store, long, SRV_WIZ_StoreRecipeWizardConfig, (PdWizardConfiguration& config), (config))
-SRV_OWN(Store, long, SRV_WIZ_StoreDataLogWizardConfig, (PdWizardConfiguration& config), (config))
-SRV_OWN(Store, long, SRV_WIZ_StoreASiWizardConfig, (PdWizardConfiguration& config), (config))
-SRV_OWN(Store, long, SRV_WIZ_StorePIDWizardConfig, (PdWizardConfiguration& config), (config))
-SRV_OWN(Store, long, SRV_WIZ_StoreNETWizardConfig, (PdWizardConfiguration& config), (config))
+SRV_FWD(Store, long, SRV_WIZ_StoreModemModuleConfig, (PdWizardConfiguration& config), (config),
+        g_PrjDataMgr.StoreModemModuleConfig(config))
+SRV_FWD(Store, long, SRV_WIZ_StoreEthernetWizardConfig, (PdWizardConfiguration& config), (config),
+        g_PrjDataMgr.StoreEthernetWizardConfig(config))
+SRV_FWD(Store, long, SRV_WIZ_StoreInternetWizardConfig, (PdWizardConfiguration& config), (config),
+        g_PrjDataMgr.StoreInternetWizardConfig(config))
+SRV_FWD(Store, long, SRV_WIZ_StoreRecipeWizardConfig, (PdWizardConfiguration& config), (config),
+        g_PrjDataMgr.StoreRecipeWizardConfig(config))
+SRV_FWD(Store, long, SRV_WIZ_StoreDataLogWizardConfig, (PdWizardConfiguration& config), (config),
+        g_PrjDataMgr.StoreDataLogWizardConfig(config))
+SRV_FWD(Store, long, SRV_WIZ_StoreASiWizardConfig, (PdWizardConfiguration& config), (config),
+        g_PrjDataMgr.StoreASiWizardConfig(config))
+SRV_FWD(Store, long, SRV_WIZ_StorePIDWizardConfig, (PdWizardConfiguration& config), (config),
+        g_PrjDataMgr.StorePIDWizardConfig(config))
+SRV_FWD(Store, long, SRV_WIZ_StoreNETWizardConfig, (PdWizardConfiguration& config), (config),
+        g_PrjDataMgr.StoreNETWizardConfig(config))
 // The wizards' configurations by kind (bodies in VerbsWizRead.cpp): the count, the list text
 // of the index-th configuration (its key and its name with the kind's suffix), the read back
 // by key (or a new configuration with default settings and names) and the name suggestion.
