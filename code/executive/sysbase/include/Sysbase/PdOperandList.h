@@ -162,9 +162,10 @@ private:
     // Operands made from the pools and not yet freed.
     int m_nLive = 0;
     // The pools keep their last block: instructions are emptied and refilled all the time.
-    // Their blocks are small: an instruction has a few operands, seldom more than two
-    // constants, and a program holds tens of thousands of instructions.
+    // Their blocks are small: most instructions have one or two addresses and seldom more
+    // than two constants, and a program holds tens of thousands of instructions (a block of
+    // four addresses made the compiled code of a large program a sixth bigger).
     CDataBlockPool<PdLiteralOperand> m_Literals{2, true};
-    CDataBlockPool<PdAddressOperand> m_Addresses{4, true};
+    CDataBlockPool<PdAddressOperand> m_Addresses{2, true};
     CDataBlockPool<PdVariableOperand> m_Variables{4, true};
 };
