@@ -34,8 +34,8 @@ PdGridMatrixElement::PdGridMatrixElement(const PdGridMatrixElement* pSource, WOR
     ResetRecord(m_Record);
     if (pSource == nullptr)
         return;
-    m_virtualRow = pSource->m_virtualRow;
-    m_virtualColumn = pSource->m_virtualColumn;
+    virtualRow = pSource->virtualRow;
+    virtualColumn = pSource->virtualColumn;
     CopyIdentity(pSource->m_Record);
     m_Record.status5 = pSource->m_Record.status5;
 }
@@ -117,8 +117,8 @@ void PdGridMatrixElement::Clear()
     m_Record.vertical = 0;
     m_Record.boxTop = 0;
     m_Record.boxBottom = 0;
-    m_virtualRow = 0;
-    m_virtualColumn = 0;
+    virtualRow = 0;
+    virtualColumn = 0;
     for (int i = 0; i < 4; ++i)
         m_Record.Status(i) = 0;
     // The second pin's power word is the compilers' status of the right-hand pin; it is

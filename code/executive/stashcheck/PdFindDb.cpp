@@ -194,20 +194,10 @@ long PdFindReplace::SearchInString(const CString& text, const CString& findText,
         const size_t idx = hay.find(needle, from);
         if (idx == std::string::npos)
             break;
-        if (textOptions.wholeWord != 0)
+        if (textOptions.wholeWord != 0 && !IsWholeWordAt(hay, idx, needle.size(), backward))
         {
-            const auto at = [&](size_t i) -> int {
-                return i < hay.size() ? static_cast<int>(static_cast<signed char>(hay[i])) : 0;
-            };
-            int before = idx == 0 ? 0 : at(idx - 1);
-            int after = at(idx + needle.size());
-            if (backward)
-                std::swap(before, after);
-            if (!ValidStringDelimiters(before, after))
-            {
-                from = idx + 1;
-                continue;
-            }
+            from = idx + 1;
+            continue;
         }
         dbCursor.found = 1;
         dbCursor.hitLength = textOptions.findLength;

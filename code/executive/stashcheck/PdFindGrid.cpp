@@ -600,46 +600,44 @@ long PdFindReplace::SearchNetwork()
 
 // ---- the text regions ----
 
-long PdFindReplace::SearchPouComments()
+// A search step in one of the unit's texts: nothing more when its option is off (or, for a
+// network's text, when no network is current); else the text fetched is searched.
+template <class Fetch>
+long PdFindReplace::SearchFetchedText(bool enabled, Fetch fetch)
 {
     GRID_FIND_LOCATION& g = gridLocation;
     g.operandHit = 0;
     g.found = 0;
-    if (textOptions.findInPouComment == 0)
+    if (!enabled)
         return SC_FIND_NOTHING_MORE;
     PdString text;
-    const long status = g_PouDataMgr.GetComment(g.position.pou, text);
+    const long status = fetch(text);
     if (status < 0)
         return status;
     return SearchInString(text.m_Text);
+}
+
+long PdFindReplace::SearchPouComments()
+{
+    const GRID_FIND_LOCATION_POSITION& at = gridLocation.position;
+    return SearchFetchedText(textOptions.findInPouComment != 0,
+                             [&](PdString& text) { return g_PouDataMgr.GetComment(at.pou, text); });
 }
 
 long PdFindReplace::SearchNetworkTitle()
 {
-    GRID_FIND_LOCATION& g = gridLocation;
-    g.operandHit = 0;
-    g.found = 0;
-    if (textOptions.findInNetTitle == 0 || g.position.network < 0)
-        return SC_FIND_NOTHING_MORE;
-    PdString text;
-    const long status = g_PouDataMgr.GetTitle(g.position.pou, static_cast<WORD>(g.position.network), text);
-    if (status < 0)
-        return status;
-    return SearchInString(text.m_Text);
+    const GRID_FIND_LOCATION_POSITION& at = gridLocation.position;
+    return SearchFetchedText(textOptions.findInNetTitle != 0 && at.network >= 0, [&](PdString& text) {
+        return g_PouDataMgr.GetTitle(at.pou, static_cast<WORD>(at.network), text);
+    });
 }
 
 long PdFindReplace::SearchNetworkComments()
 {
-    GRID_FIND_LOCATION& g = gridLocation;
-    g.operandHit = 0;
-    g.found = 0;
-    if (textOptions.findInNetComment == 0 || g.position.network < 0)
-        return SC_FIND_NOTHING_MORE;
-    PdString text;
-    const long status = g_PouDataMgr.GetComment(g.position.pou, static_cast<WORD>(g.position.network), text);
-    if (status < 0)
-        return status;
-    return SearchInString(text.m_Text);
+    const GRID_FIND_LOCATION_POSITION& at = gridLocation.position;
+    return SearchFetchedText(textOptions.findInNetComment != 0 && at.network >= 0, [&](PdString& text) {
+        return g_PouDataMgr.GetComment(at.pou, static_cast<WORD>(at.network), text);
+    });
 }
 
 long PdFindReplace::SearchInString(const CString& text)
@@ -691,20 +689,10 @@ long PdFindReplace::SearchInString(const CString& text)
             const size_t idx = hay.find(needle, next);
             if (idx == std::string::npos)
                 break;
-            if (textOptions.wholeWord != 0)
+            if (textOptions.wholeWord != 0 && !IsWholeWordAt(hay, idx, needle.size(), backward))
             {
-                const auto at = [&](size_t i) -> int {
-                    return i < hay.size() ? static_cast<int>(static_cast<signed char>(hay[i])) : 0;
-                };
-                int before = idx == 0 ? 0 : at(idx - 1);
-                int after = at(idx + needle.size());
-                if (backward)
-                    std::swap(before, after);
-                if (!ValidStringDelimiters(before, after))
-                {
-                    next = idx + 1;
-                    continue;
-                }
+                next = idx + 1;
+                continue;
             }
             const LONG at = static_cast<LONG>(idx);
             if (backward)

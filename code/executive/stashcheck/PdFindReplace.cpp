@@ -356,6 +356,18 @@ bool PdFindReplace::ValidStringDelimiters(int before, int after)
     return beforeOk && afterOk;
 }
 
+bool PdFindReplace::IsWholeWordAt(const std::string& hay, size_t idx, size_t n, bool backward)
+{
+    const auto at = [&](size_t i) -> int {
+        return i < hay.size() ? static_cast<int>(static_cast<signed char>(hay[i])) : 0;
+    };
+    int before = idx == 0 ? 0 : at(idx - 1);
+    int after = at(idx + n);
+    if (backward)
+        std::swap(before, after);
+    return ValidStringDelimiters(before, after);
+}
+
 long PdFindReplace::FindString(const FIND_REPLACE_OPTIONS& options, const CString& text, int& pos)
 {
     pos = -1;

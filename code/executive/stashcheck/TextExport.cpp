@@ -239,7 +239,7 @@ long ExportAllProgramUnits(std::string& out)
     return 0;
 }
 
-long WriteDataBlockText(std::string& file, const Pd_ID& block, bool bWithoutBegin)
+long ExportDataBlock(std::string& file, const Pd_ID& block, bool bHeaders)
 {
     PdDataBlock* pBlock = nullptr;
     long status = g_DBDataMgr.GetBlock(block, pBlock);
@@ -253,7 +253,7 @@ long WriteDataBlockText(std::string& file, const Pd_ID& block, bool bWithoutBegi
     const std::string text = comment.m_Text.Str() + "\r\n";
     for (size_t start = 0, end = 0; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
         file += "//" + text.substr(start, end + 2 - start);
-    if (!bWithoutBegin)
+    if (bHeaders)
         file += "BEGIN\r\n";
     int lines = 0;
     status = g_Store.DBGetLineCnt(block, lines);
@@ -295,7 +295,7 @@ long ExportDataBlocks(std::string& out, bool bHeaders)
                     return status;
                 out += "DATA_BLOCK_TAB " + name.Str() + "\r\n";
             }
-            status = WriteDataBlockText(out, block, !bHeaders);
+            status = ExportDataBlock(out, block, bHeaders);
             if (status < 0)
                 return status;
         }

@@ -45,10 +45,10 @@ public:
     WORD GetCol() const { return m_column; }
     void SetRow(BYTE row) { m_row = row; }
     void SetColumn(BYTE column) { m_column = column; }
-    WORD GetVirtualRow() const { return m_virtualRow; }
-    void SetVirtualRow(WORD row) { m_virtualRow = row; }
-    WORD GetVirtualCOL() const { return m_virtualColumn; }
-    void SetVirtualCOL(WORD column) { m_virtualColumn = static_cast<WORD>(column & 0xFF); }
+    WORD GetVirtualRow() const { return virtualRow; }
+    void SetVirtualRow(WORD row) { virtualRow = row; }
+    WORD GetVirtualCOL() const { return virtualColumn; }
+    void SetVirtualCOL(WORD column) { virtualColumn = static_cast<WORD>(column & 0xFF); }
     GRID_CELL_LINE GetBoxTopPoint() const { return m_Record.boxTop; }
     void SetBoxTopPoint(GRID_CELL_LINE line) { m_Record.boxTop = line; }
     GRID_CELL_LINE GetBoxBottomPoint() const { return m_Record.boxBottom; }
@@ -99,7 +99,7 @@ private:
 
     WORD m_row = 0;
     WORD m_column = 0;
-    WORD m_virtualRow = 0;
-    WORD m_virtualColumn = 0;
+    WORD virtualRow = 0;
+    WORD virtualColumn = 0;
     GRID_MATRIX_ELEMENT m_Record;
 };

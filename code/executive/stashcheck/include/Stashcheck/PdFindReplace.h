@@ -15,6 +15,7 @@
 #include <win/WinTypes.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 class PdCellElementMap;
@@ -220,6 +221,9 @@ public:
     static long FindString(const FIND_REPLACE_OPTIONS& options, const CString& text, int& pos);
     static bool IsCharDelimiter(char ch);
     static bool ValidStringDelimiters(int before, int after);
+    // Whether the match of n characters at idx stands as a whole word (a backward search
+    // looks at its delimiters from the other side).
+    static bool IsWholeWordAt(const std::string& hay, size_t idx, size_t n, bool backward);
     static long ReplaceString(FIND_REPLACE_OPTIONS& options, CString& text, int& pos, int& replaced);
     static long ReplaceAllString(const FIND_REPLACE_OPTIONS& options, CString& text, int& count);
 
@@ -280,6 +284,8 @@ private:
     long SearchNetworkTitle();
     long SearchNetworkComments();
     long SearchInString(const CString& text);
+    template <class Fetch>
+    long SearchFetchedText(bool enabled, Fetch fetch);
     long NextStringSection();
     long SetPou(LONG index, bool restart);
     long SetNetwork(LONG number, bool restart);

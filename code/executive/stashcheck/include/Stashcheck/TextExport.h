@@ -17,11 +17,17 @@ long ExportLocalVariables(std::string& out, const Pd_ID& unit);
 long ExportNetwork(std::string& out, const Pd_ID& unit, WORD network);
 
 // The one writer of a data block as text, for the export and for the clipboard text of a
-// copy: its comment lines each behind "//", a "BEGIN" line unless bWithoutBegin is set,
-// then every line as plain text in export form (a symbolic constant written as its value).
-// The text is appended to the file's contents.
-long WriteDataBlockText(std::string& file, const Pd_ID& block, bool bWithoutBegin);
-// Every data block in the data-block manager's order (each through WriteDataBlockText);
+// copy: its comment lines each behind "//", a "BEGIN" line when bHeaders is set, then every
+// line as plain text in export form (a symbolic constant written as its value). The text is
+// appended to the file's contents.
+long ExportDataBlock(std::string& file, const Pd_ID& block, bool bHeaders);
+// The same writer as the service layer's verbs name it (without the "BEGIN" line when
+// bWithoutBegin is set).
+inline long WriteDataBlockText(std::string& file, const Pd_ID& block, bool bWithoutBegin)
+{
+    return ExportDataBlock(file, block, !bWithoutBegin);
+}
+// Every data block in the data-block manager's order (each through ExportDataBlock);
 // with headers each between "DATA_BLOCK_TAB <name>" and "END_DATA_BLOCK_TAB" and with its
 // "BEGIN" line.
 long ExportDataBlocks(std::string& out, bool bHeaders);
