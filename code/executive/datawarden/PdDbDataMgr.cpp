@@ -100,7 +100,7 @@ LONG PdDbDataMgr::SetProtection(const Pd_ID& id, Pd_PROTECTION level, const CStr
     return status;
 }
 
-LONG PdDbDataMgr::Authorize(const Pd_ID& id, const CString& password)
+LONG PdDbDataMgr::CheckPassword(const Pd_ID& id, const CString& password) const
 {
     CByteArray held;
     LONG status = m_Db.GetPassword(id, held);
@@ -115,6 +115,14 @@ LONG PdDbDataMgr::Authorize(const Pd_ID& id, const CString& password)
         if (held[i] != static_cast<BYTE>(i < password.GetLength() ? password[i] : 0))
             return SC_DW_BAD_PASSWORD;
     }
+    return 0;
+}
+
+LONG PdDbDataMgr::Authorize(const Pd_ID& id, const CString& password)
+{
+    LONG status = CheckPassword(id, password);
+    if (status < 0)
+        return status;
     Pd_PROTECTION level = 0;
     status = m_Db.GetProtection(id, level);
     if (status < 0)

@@ -439,7 +439,7 @@ LONG PdPouDataMgr::SetProtection(const Pd_ID& id, Pd_PROTECTION level, const CSt
     return status;
 }
 
-LONG PdPouDataMgr::Authorize(const Pd_ID& id, const CString& password)
+LONG PdPouDataMgr::CheckPassword(const Pd_ID& id, const CString& password) const
 {
     CByteArray held;
     LONG status = m_Pou.GetPassword(id, held);
@@ -455,6 +455,14 @@ LONG PdPouDataMgr::Authorize(const Pd_ID& id, const CString& password)
         if (held[i] != given)
             return SC_DW_BAD_PASSWORD;
     }
+    return 0;
+}
+
+LONG PdPouDataMgr::Authorize(const Pd_ID& id, const CString& password)
+{
+    LONG status = CheckPassword(id, password);
+    if (status < 0)
+        return status;
     Pd_PROTECTION level = 0;
     status = m_Pou.GetProtection(id, level);
     if (status < 0)

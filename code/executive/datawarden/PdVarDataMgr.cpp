@@ -15,6 +15,24 @@ void Check(LONG status)
         THROW_STATUS(status);
 }
 
+// The EN input of a subroutine: its first row, which the user never fills in.
+bool IsEnableRow(const Pd_ID& id, WORD row, const PdLocal& local)
+{
+    return id.type == PD_IDTYPE_SBR && row == 0 && !local.IsEditable() && local.GetVarType() == VAR_IN &&
+           local.GetName().m_Text == "EN";
+}
+
+// An open row that the user starts to fill in becomes a defined row; what is still missing
+// (its name or its data type) is marked illegal until it is typed.
+void OpenRow(PdLocal& local)
+{
+    local.SetEditable(1);
+    if (local.GetName().m_Text.IsEmpty())
+        local.SetIllegalSyntaxName(1);
+    if (local.GetDataType() == 0)
+        local.SetIllegalDataType(1);
+}
+
 bool IsValidRow(const PdLocal& local)
 {
     return local.IsEditable() && !local.IsIllegalDataType() && !local.IsIllegalUseName() &&
@@ -422,17 +440,24 @@ LONG PdVarDataMgr::SetName(const Pd_ID& id, WORD row, const CString& name, int b
     LONG status = PdVarObjMgr::GetRow(id, row, local);
     if (status < 0)
         return status;
-    if (!local.IsEditable())
-        return SC_VAR_NOT_DEFINED;
-    if (local.GetName().m_Text == name)
+    // A name typed into a section's open row makes it a defined row (the EN row stays as it
+    // is); until it has a data type it is no valid variable.
+    const bool opening = !local.IsEditable();
+    if (opening && (IsEnableRow(id, row, local) || name.IsEmpty()))
+        return IsEnableRow(id, row, local) ? SC_VAR_NOT_DEFINED : 0;
+    if (!opening && local.GetName().m_Text == name)
         return 0;
     return Recorded(id, bUndo, VAR_RECTANGLE{1, row, 1, row}, 0,
                     [&]()
                     {
+                        if (opening)
+                            OpenRow(local);
                         local.SetName(PdString(name));
                         local.SetIllegalUseName(0);
                         local.SetIllegalSyntaxName(bSyntaxError ? 1 : 0);
                         Check(SetRow(id, row, local, 1));
+                        // A row that became valid gets an open row below it.
+                        Check(AddOpenRow(id, row));
                         Finish(id);
                     });
 }
@@ -444,14 +469,19 @@ LONG PdVarDataMgr::SetDataType(const Pd_ID& id, WORD row, DWORD dataType, int bU
     LONG status = PdVarObjMgr::GetRow(id, row, local);
     if (status < 0)
         return status;
-    if (!local.IsEditable())
+    // A type chosen for a section's open row makes it a defined row still waiting for its
+    // name; the EN row and an unknown type leave it alone.
+    const bool opening = !local.IsEditable();
+    if (opening && (IsEnableRow(id, row, local) || dataType == 0))
         return 0;
     const STATUS_FORMAT format = GetStatusFormat(dataType, STATUS_FORMAT_NONE);
-    if ((local.GetDataType() & dataType) != 0 && local.GetStatFormat() == format)
+    if (!opening && (local.GetDataType() & dataType) != 0 && local.GetStatFormat() == format)
         return 0;
     return Recorded(id, bUndo, VAR_RECTANGLE{3, row, 3, row}, 1,
                     [&]()
                     {
+                        if (opening)
+                            OpenRow(local);
                         local.SetDataType(dataType);
                         local.SetStatFormat(format);
                         local.SetMemArea(GetMemArea(local.GetVarType(), dataType));

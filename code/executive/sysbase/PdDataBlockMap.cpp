@@ -63,8 +63,15 @@ PdDataBlockMap& PdDataBlockMap::operator=(const PdDataBlockMap& other)
     if (this == &other)
         return *this;
     Empty();
+    // The key keeps what orders the map, not the protection that the object carries in its
+    // id: each copy keeps its object's own.
     for (POSITION pos = other.GetStartPosition(); pos != nullptr; pos = Tree::NextNode(pos))
-        InsertAt(pos->key.m_ID, pos->value);
+    {
+        Pd_ID id = pos->key.m_ID;
+        if (pos->value != nullptr)
+            id.protection = pos->value->GetProtection();
+        InsertAt(id, pos->value);
+    }
     return *this;
 }
 

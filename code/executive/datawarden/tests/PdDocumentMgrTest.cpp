@@ -415,10 +415,26 @@ TEST_F(DocumentTest, ANewSubroutineNumberReachesEveryCellOfItsCallBoxes)
     }
 }
 
-TEST_F(DocumentTest, RenamingAnOpenRowIsRefused)
+// The EN row takes no name and is never deleted; a name typed into a section's open row
+// makes it a defined row, which becomes a variable once it has its type too.
+TEST_F(DocumentTest, TheEnableRowTakesNoNameAndAnOpenRowTakesOne)
 {
-    EXPECT_EQ(g_VarDataMgr.SetName(Sbr(), 1, CString("x"), 0, TRUE), SC_VAR_NOT_DEFINED);
+    ASSERT_EQ(g_PrjDataMgr.SetLang(2), 0);
+    EXPECT_EQ(g_VarDataMgr.SetName(Sbr(), 0, CString("x"), 0, TRUE), SC_VAR_NOT_DEFINED);
     EXPECT_EQ(g_VarDataMgr.DeleteRow(Sbr(), 0, TRUE), SC_VAR_NOT_DEFINED);
+    EXPECT_EQ(g_VarDataMgr.DeleteRow(Sbr(), 1, TRUE), SC_VAR_NOT_DEFINED);
+
+    ASSERT_EQ(g_VarDataMgr.SetName(Sbr(), 1, CString("x"), 0, TRUE), 0);
+    PdLocal local;
+    ASSERT_EQ(g_VarDataMgr.GetRow(Sbr(), 1, local), 0);
+    EXPECT_TRUE(local.IsEditable());
+    EXPECT_TRUE(local.IsIllegalDataType());
+    EXPECT_FALSE(local.IsValid());
+    ASSERT_EQ(g_VarDataMgr.SetDataType(Sbr(), 1, PdVarTypes::Byte, TRUE), 0);
+    ASSERT_EQ(g_VarDataMgr.GetRow(Sbr(), 1, local), 0);
+    EXPECT_TRUE(local.IsValid());
+    EXPECT_EQ(local.GetAddress().m_eSize, OPSIZE_BYTE);
+    EXPECT_EQ(g_VarDataMgr.DeleteRow(Sbr(), 1, TRUE), 0);
 }
 
 // ---- Compilation ----

@@ -34,6 +34,10 @@ bool VerbParseOperand(const CString& text, COperand& operand)
         return true;
     case StlOperandKind::Symbol:
     {
+        // Blanks or a comment alone parse as a symbol without a name, and stray characters
+        // mark one as illegal: neither names anything.
+        if (record.name.empty() || record.illegal)
+            return false;
         VARIABLE_STRUCT variable;
         variable.m_eKind = static_cast<ADDRESSING_MODE>(record.addressing);
         variable.m_wFlags = record.scope == 2 ? VARIABLE_STRUCT::FLAG_LOCAL : 0;

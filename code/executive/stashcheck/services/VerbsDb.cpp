@@ -35,8 +35,6 @@ constexpr STATUSCODE SC_DB_EMPTY_NAME = ZelResult(0xA000072F);
 constexpr STATUSCODE SC_DB_NAME_TAKEN = ZelResult(0xA000072D);
 constexpr STATUSCODE SC_DB_BAD_PROTECTION = ZelResult(0xE0000AFE);
 constexpr STATUSCODE SC_DB_NO_OUTPUT = ZelResult(0xE0000AF6);
-// The plain-text clipboard format.
-constexpr const char* kPlainText = "Text";
 
 EDT_PATH DbPath(const Pd_ID& id, int column, int line)
 {
@@ -1211,10 +1209,11 @@ long PdStore::SRV_DB_Copy(const Pd_ID& id, PdClipDataSource* pSource)
         status = WriteDataBlockText(text, id, true);
         g_Store.m_bTabText = false;
         if (status >= 0)
-            source.CacheData(kPlainText, std::vector<BYTE>(text.begin(), text.end()));
+            source.CacheData(SRV_CF_TEXT, std::vector<BYTE>(text.begin(), text.end()));
     }
-    if (pSource == nullptr)
-        source.SetClipboard();
+    // A clipboard that refuses the page fails the copy, and a cut then deletes nothing.
+    if (pSource == nullptr && !source.SetClipboard() && status >= 0)
+        status = SC_SRV_CLIPBOARD_REFUSED;
     return status;
 }
 
@@ -1245,14 +1244,16 @@ long PdStore::SRV_DB_SetDisplayProtection(const Pd_ID& id, const CString& passwo
         next = current == 2 ? 512 : current == 4 ? 1024 : 256;
         break;
     }
-    // Protection is never lowered without the page's password (a page without one accepts
-    // any text).
+    // A locked page's protection changes only with its password (a page without one accepts
+    // any text): lowering it goes through the page's authorisation, any other change is only
+    // checked, so that nobody replaces the password without knowing it.
     const auto styleOf = [](Pd_PROTECTION p) { return (p & 0x00F) != 0 ? 0 : (p & 0x0F0) != 0 ? 1 : 2; };
-    if (styleOf(next) < styleOf(current))
+    if ((current & 0x00F) == 0)
     {
-        const LONG authorized = g_DBDataMgr.Authorize(id, password);
-        if (authorized < 0)
-            return authorized;
+        const LONG checked = styleOf(next) < styleOf(current) ? g_DBDataMgr.Authorize(id, password)
+                                                              : g_DBDataMgr.CheckPassword(id, password);
+        if (checked < 0)
+            return checked;
     }
     return g_DBDataMgr.SetProtection(id, next, password);
 }

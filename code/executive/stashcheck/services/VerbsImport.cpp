@@ -73,13 +73,29 @@ public:
         for (WORD i = 0; i < count; ++i)
         {
             Pd_ID id;
-            if (g_PouDataMgr.GetId(1003, i, id) == 0)
-                g_PouDataMgr.FlushUndo(id);
+            if (g_PouDataMgr.GetId(1003, i, id) != 0)
+                continue;
+            g_PouDataMgr.FlushUndo(id);
+            // Putting the comments back touched the units: they keep the time of their last
+            // change by the user.
+            PdPou* pPou = nullptr;
+            const PdPou* kept = KeptUnit(id);
+            if (kept != nullptr && g_PouDataMgr.GetPou(id, pPou) == 0 && pPou != nullptr)
+            {
+                const SYSTEMTIME modified = kept->GetTimeModified();
+                pPou->SetTimeModified(&modified);
+            }
         }
         g_PrjDataMgr.SetDirty(m_bDirty);
     }
 
 private:
+    const PdPou* KeptUnit(const Pd_ID& id) const
+    {
+        PdPou* pPou = nullptr;
+        return m_pUnits->GetAt(id, pPou) ? pPou : nullptr;
+    }
+
     std::unique_ptr<PdPouMap> m_pUnits;
     std::vector<std::pair<Pd_ID, CString>> m_Comments;
     int m_bDirty = 0;

@@ -8,10 +8,14 @@
 
 #include <Objkeep/PdDbObjMgr.h>
 #include <Stashcheck/PdParser.h>
+#include <Stashcheck/TextExport.h>
 #include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdPou.h>
 #include <Sysbase/PdProjectList.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -45,6 +49,12 @@ int ProtectionGroup(Pd_PROTECTION value)
     if (value & 0xF0)
         return 1;
     return 0;
+}
+
+// A locked level holds the object's password: none of the open bits is set.
+bool IsLocked(Pd_PROTECTION value)
+{
+    return (value & 0xF) == 0;
 }
 
 // The new protection value of a display style over the current one.
@@ -83,6 +93,45 @@ Pd_PROTECTION ProtectionForStyle(DISPLAY_STYLE style, Pd_PROTECTION current)
             return 0x100;
         }
     }
+}
+
+// A data source made by the verb itself goes to the clipboard whatever the copy gave; a
+// clipboard that refuses it turns a successful copy into a failure.
+LONG OfferToClipboard(const PdClipDataSource& own, const PdClipDataSource* callers, LONG status)
+{
+    if (callers != nullptr)
+        return status;
+    const bool taken = own.SetClipboard();
+    return !taken && status >= 0 ? SC_SRV_CLIPBOARD_REFUSED : status;
+}
+
+// A unit that holds a password leaves no part of itself on the clipboard, as a whole unit
+// does not: the clipboard is outside the project.
+LONG CopyableUnit(const Pd_ID& id)
+{
+    PdPou* pPou = nullptr;
+    const LONG status = g_PouDataMgr.GetPou(id, pPou);
+    if (status != 0)
+        return status;
+    if (pPou != nullptr && pPou->GetPassword().GetSize() > 0)
+        return SC_DW_BAD_PASSWORD;
+    return 0;
+}
+
+// Networks first to first + count - 1 as statement-list text; first 0xFFFF: the unit's
+// title lines, then networks 0 to count - 1.
+LONG NetworksAsText(const Pd_ID& id, WORD first, WORD count, std::string& text)
+{
+    LONG status = 0;
+    WORD from = first;
+    if (first == 0xFFFF)
+    {
+        status = ExportProgramUnitTitle(text, id);
+        from = 0;
+    }
+    for (DWORD n = from; status >= 0 && n < static_cast<DWORD>(from) + count; ++n)
+        status = ExportNetwork(text, id, static_cast<WORD>(n));
+    return status;
 }
 
 } // namespace
@@ -143,14 +192,18 @@ long PdStore::SRV_POU_SetDisplayProtection(const Pd_ID& id, const CString& passw
     const LONG status = g_PouDataMgr.GetProtection(id, current);
     if (status != 0)
         return status;
-    // Protection is only lowered with the unit's own password: the data manager stores
-    // whatever it is given, so the password is checked here first.
+    // The data manager stores whatever it is given, so a locked unit's password is checked
+    // here first, for every change: lowering the protection goes through the unit's
+    // authorisation (which also opens it for the editor), any other change is only checked,
+    // so that nobody replaces a password (or a library's lock) without knowing it.
     const Pd_PROTECTION wanted = ProtectionForStyle(style, current);
-    if (ProtectionGroup(wanted) < ProtectionGroup(current))
+    if (IsLocked(current))
     {
-        const LONG authorized = g_PouDataMgr.Authorize(id, password);
-        if (authorized != 0)
-            return authorized;
+        const LONG checked = ProtectionGroup(wanted) < ProtectionGroup(current)
+                                 ? g_PouDataMgr.Authorize(id, password)
+                                 : g_PouDataMgr.CheckPassword(id, password);
+        if (checked != 0)
+            return checked;
     }
     return g_PouDataMgr.SetProtection(id, wanted, password);
 }
@@ -204,23 +257,31 @@ long PdStore::SRV_POU_Copy(const Pd_ID& id, PdClipDataSource* source)
         if (status == 0)
             status = SRV_POU_Copy(id, 0xFFFF, count, pSource);
     }
-    if (source == nullptr)
-        own.SetClipboard();
-    return status;
+    return OfferToClipboard(own, source, status);
 }
 
 long PdStore::SRV_POU_Copy(const Pd_ID& id, WORD network, WORD count, PdClipDataSource* source)
 {
     PdClipDataSource own;
     PdClipDataSource* pSource = source != nullptr ? source : &own;
-    const LONG status = g_PouDataMgr.Copy(id, network, count, pSource);
-    if (source == nullptr)
-        own.SetClipboard();
-    return status;
+    LONG status = CopyableUnit(id);
+    if (status == 0)
+        status = g_PouDataMgr.Copy(id, network, count, pSource);
+    if (status == 0)
+    {
+        // The same networks as statement-list text, for any program that takes text. Only
+        // networks held as statement lists have that text; a run with others goes in its own
+        // format alone, and the copy (with the cut that follows it) stands.
+        std::string text;
+        if (NetworksAsText(id, network, count, text) >= 0)
+            pSource->CacheData(SRV_CF_TEXT, std::vector<BYTE>(text.begin(), text.end()));
+    }
+    return OfferToClipboard(own, source, status);
 }
 
 long PdStore::SRV_POU_Cut(const Pd_ID& id, PdClipDataSource* source)
 {
+    // Only what reached the clipboard is deleted.
     const LONG status = SRV_POU_Copy(id, source);
     if (status < 0)
         return status;

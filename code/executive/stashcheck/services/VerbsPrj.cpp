@@ -14,6 +14,7 @@
 #include <Sysbase/PdProjectList.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 namespace
@@ -37,6 +38,22 @@ LONG CommPartner(PdNetworkInfo& partner)
     const LONG status = g_PrjDataMgr.GetCommRemoteAddress(partner);
     partner.StampProcessId();
     return status;
+}
+
+// The library file that the user named for each open project, through the library sheet
+// that stores the compiler properties. A project read from a file starts without one: the
+// path that its file holds is no choice of the user's, and a library is never written there.
+std::map<const PdProject*, CString>& ChosenLibraryPaths()
+{
+    static std::map<const PdProject*, CString> paths;
+    return paths;
+}
+
+bool IsChosenLibraryPath(const CString& path)
+{
+    const auto& paths = ChosenLibraryPaths();
+    const auto it = paths.find(g_pProject);
+    return g_pProject != nullptr && it != paths.end() && it->second == path;
 }
 
 // The position of the last path separator (either kind), -1 without one.
@@ -114,6 +131,14 @@ long PdStore::SRV_PRJ_SetBaudRate(const BAUD_RATE& rate)
     return g_PrjDataMgr.SetBaudRate(rate, 0);
 }
 
+long PdStore::SRV_PRJ_SetCompilerProperties(const EXCompilerProperties& properties)
+{
+    const LONG status = g_PrjDataMgr.SetCompilerProperties(properties);
+    if (status == 0 && g_pProject != nullptr)
+        ChosenLibraryPaths()[g_pProject] = properties.m_strPath;
+    return status;
+}
+
 long PdStore::SRV_PRJ_CreateUserLibrary()
 {
     EXCompilerProperties properties;
@@ -127,15 +152,18 @@ long PdStore::SRV_PRJ_CreateUserLibrary()
                 if (code != 0)
                     THROW_STATUS(code);
             };
+            // The library is written only to the library file that the user named, never to
+            // one that a project file brought along; that is checked before anything is built.
+            EXCompilerProperties named;
+            step(g_PrjDataMgr.GetCompilerProperties(named));
+            if (!IsLibraryPath(named.m_strPath) || !IsChosenLibraryPath(named.m_strPath))
+                step(SC_PRJ_FILE_ERROR);
             step(g_PrjDataMgr.AddUserLibrary(library));
             step(g_PrjDataMgr.GetCompilerProperties(properties));
             step(g_PrjDataMgr.GenerateLibrarySymbolMap(symbols));
             step(g_SymDataMgr.CreateLibrarySymbolTable(symbols, properties, library));
             step(g_PrjDataMgr.CreateUserLibrary(library));
-            // The file name comes out of the project: it must name a library file.
-            if (!IsLibraryPath(properties.m_strPath))
-                step(SC_PRJ_FILE_ERROR);
-            step(g_PrjDataMgr.SaveUserLibrary(library, properties.m_strPath));
+            step(g_PrjDataMgr.SaveUserLibrary(library, named.m_strPath));
         });
     g_PrjDataMgr.UnloadUserLibrary(library);
     return status;
@@ -191,6 +219,7 @@ long PdRetrieve::SRV_PRJ_Open(const CString& path, const CString& password, cons
     }
     if (status == 0)
     {
+        ChosenLibraryPaths().erase(g_pProject);
         PdNetworkInfo partner;
         g_PrjDataMgr.GetPrjRemoteAddress(partner);
         g_PrjDataMgr.SetCommRemoteAddress(partner);

@@ -14,6 +14,7 @@
 #include <Sysbase/PdDBLine.h>
 #include <Sysbase/PdGlbTable.h>
 #include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdPou.h>
 #include <Sysbase/PdVariableOperand.h>
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdProjectList.h>
@@ -23,11 +24,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <vector>
 #include <fstream>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -777,6 +781,62 @@ TEST_F(ImportExportTest, AFailedImportLeavesTheProgramAsItWas)
     EXPECT_EQ(g_Store.PrjImport(Path("missing.awl"), errors), ZelResult(0xA0000A8F));
 }
 
+// Every unit with its protection, its password's presence and its times: what an export and
+// a failed import must leave exactly as it was.
+static std::string UnitStates()
+{
+    std::string all;
+    WORD count = 0;
+    g_PouDataMgr.GetCount(1003, count);
+    for (WORD i = 0; i < count; ++i)
+    {
+        Pd_ID id;
+        g_PouDataMgr.GetId(1003, i, id);
+        Pd_PROTECTION protection = 0;
+        g_PouDataMgr.GetProtection(id, protection);
+        OBJECT_PROPERTIES properties{};
+        g_PouDataMgr.GetProperties(id, properties);
+        PdPou* pPou = nullptr;
+        g_PouDataMgr.GetPou(id, pPou);
+        const SYSTEMTIME& m = properties.m_Modified;
+        const SYSTEMTIME& c = properties.m_Created;
+        char line[160];
+        std::snprintf(line, sizeof line, "%d.%d prot %#x pw %d created %d:%d:%d.%d modified %d:%d:%d.%d\n",
+                      static_cast<int>(id.type), id.offset, static_cast<unsigned>(protection),
+                      pPou != nullptr ? static_cast<int>(pPou->GetPassword().GetSize()) : -1, c.wHour, c.wMinute,
+                      c.wSecond, c.wMilliseconds, m.wHour, m.wMinute, m.wSecond, m.wMilliseconds);
+        all += line;
+    }
+    return all;
+}
+
+TEST_F(ImportExportTest, ExportAndAFailedImportKeepTimesAndProtection)
+{
+    FillProgram();
+    Pd_ID routine;
+    ASSERT_EQ(g_Retrieve.SRV_POU_GetId(1002, 0, routine), 0);
+    ASSERT_EQ(g_Store.SRV_POU_SetDisplayProtection(routine, "abcd", DISPLAY_READ_WRITE_PROTECTED), 0);
+    const std::string before = UnitStates();
+    // A time that moved would show in the milliseconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ExportText("out.awl");
+    EXPECT_EQ(UnitStates(), before);
+
+    WriteFile("clash.awl", "ORGANIZATION_BLOCK Other:OB1\r\nBEGIN\r\nNetwork 1 \r\nLD I1.0\r\n"
+                           "END_ORGANIZATION_BLOCK\r\n"
+                           "SUBROUTINE_BLOCK Twin:SBR0\r\nBEGIN\r\nNetwork 1 \r\nLD I1.1\r\nEND_SUBROUTINE_BLOCK\r\n"
+                           "SUBROUTINE_BLOCK Twin:SBR1\r\nBEGIN\r\nNetwork 1 \r\nLD I1.2\r\nEND_SUBROUTINE_BLOCK\r\n");
+    WORD errors = 0;
+    EXPECT_LT(g_Store.PrjImport(Path("clash.awl"), errors), 0);
+    EXPECT_EQ(UnitStates(), before);
+
+    // The routine is still locked by its own password.
+    EXPECT_EQ(g_Store.SRV_POU_SetDisplayProtection(routine, "evil", DISPLAY_UNPROTECTED), ZelResult(0xA000013E));
+    CString info;
+    EXPECT_EQ(g_Retrieve.SRV_POU_GetProtectionInfo(routine, info), 0);
+    EXPECT_EQ(g_Store.SRV_POU_SetDisplayProtection(routine, "abcd", DISPLAY_UNPROTECTED), 0);
+}
+
 TEST_F(ProjectVerbTest, DialogOptionsAreKeptByDialog)
 {
     BYTE written[512] = {};
@@ -1078,6 +1138,25 @@ TEST_F(ProjectVerbTest, AUserLibraryIsSavedWithItsSymbolTable)
     std::filesystem::remove(Path("Mine.pdl").Str());
     EXPECT_LT(g_Store.SRV_PRJ_CreateUserLibrary(), 0);
     EXPECT_FALSE(std::filesystem::exists(Path("Mine.pdl").Str()));
+
+    // A library file that the project file names is no choice of the user's: after the project
+    // was saved and opened again, nothing is written there until the user names the file.
+    properties.m_guid = GUID{0x1234567A, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    ASSERT_EQ(g_Store.SRV_PRJ_SetCompilerProperties(properties), 0);
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_SaveAs(Path("Library.pdp")), 0);
+    WORD handle = 0;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_GetCurrentProject(handle), 0);
+    ASSERT_EQ(g_Store.SRV_PRJ_Close(handle), 0);
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_Open(Path("Library.pdp"), "", "", handle), 0);
+    g_pProject->SetSigServer(g_pISigServer);
+    EXCompilerProperties stored;
+    ASSERT_EQ(g_Retrieve.SRV_PRJ_GetCompilerProperties(stored), 0);
+    ASSERT_EQ(stored.m_strPath, Path("Mine.pdl"));
+    EXPECT_EQ(g_Store.SRV_PRJ_CreateUserLibrary(), ZelResult(0xA00003E8));
+    EXPECT_FALSE(std::filesystem::exists(Path("Mine.pdl").Str()));
+    ASSERT_EQ(g_Store.SRV_PRJ_SetCompilerProperties(stored), 0);
+    EXPECT_EQ(g_Store.SRV_PRJ_CreateUserLibrary(), 0);
+    EXPECT_TRUE(std::filesystem::exists(Path("Mine.pdl").Str()));
 
     // A library file named in the project must be a library file.
     properties.m_strPath = Path("Other.pdp");

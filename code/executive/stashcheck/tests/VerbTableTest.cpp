@@ -299,10 +299,11 @@ TEST(VerbTable, EveryForwardingRowReachesItsManagerOnceAndPassesTheStatusBack)
             const Call& call = g_Recording.calls.front();
             const auto& allowed = kAreaManagers.at(row.area);
             EXPECT_NE(std::find(allowed.begin(), allowed.end(), call.manager), allowed.end()) << call.manager;
-            // The manager the row names is the one that was called.
+            // The manager and the member that the row names are the ones that were called.
             if (row.call.find("g_") != std::string::npos && call.manager.rfind("g_", 0) == 0)
             {
-                EXPECT_NE(row.call.find(call.manager), std::string::npos);
+                EXPECT_NE(row.call.find(call.manager + "." + call.method + "("), std::string::npos)
+                    << row.call << " called " << call.manager << "." << call.method;
             }
             // A text the manager filled reaches the caller's string only when the manager
             // did not fail.
@@ -320,6 +321,56 @@ TEST(VerbTable, EveryForwardingRowReachesItsManagerOnceAndPassesTheStatusBack)
     }
     // The text getters of units and the project's entry point, for each status.
     EXPECT_GE(textRows, 4 * 5);
+}
+
+// The member a row calls: the one of the verb's own name (after the area's prefix), or the
+// one the verb tables name where the two differ.
+std::string ExpectedMember(const std::string& verb)
+{
+    static const std::map<std::string, std::string> kOtherMember = {
+        {"SRV_POU_AuthorizePassword", "Authorize"},
+        {"SRV_POU_GetProtectionCategory", "GetProtection"},
+        {"SRV_POU_GetSITRowCnt", "GetSITCount"},
+        {"SRV_POU_SetVarTblHeight", "SetVarHeight"},
+        {"SRV_POU_GetVarTblHeight", "GetVarHeight"},
+        {"SRV_PRJ_GetProgrammingMode", "GetMode"},
+        {"PrjOpenPanelData", "OpenPanelData"},
+        {"SRV_PRJ_GetPrjComparedTimeStamps", "GetComparedTimes"},
+        {"SRV_WIZ_StoreHSCWizardConfig", "EncodeHSC"},
+        {"SRV_WIZ_EncodeTDQ3", "StoreTDQ3WizardConfig"},
+        {"SRV_WIZ_GetNumMotionModuleWizardConfigs", "GetNumMotionWizardConfigs"},
+        {"SRV_WIZ_GetNumPTOWizardConfigs", "GetNumPTOConfigs"},
+        {"SRV_WIZ_GetNumModemModuleWizardConfigs", "GetNumModemWizardConfigs"},
+        {"SRV_WIZ_FindTDQ3Configurations", "FindTDConfigurations"},
+    };
+    const auto other = kOtherMember.find(verb);
+    if (other != kOtherMember.end())
+        return other->second;
+    if (verb.rfind("SRV_", 0) != 0)
+        return verb;
+    const std::size_t prefix = verb.find('_', 4);
+    return prefix == std::string::npos ? verb : verb.substr(prefix + 1);
+}
+
+TEST(VerbTable, EveryRowCallsTheMemberOfItsName)
+{
+    int checked = 0;
+    for (const rows::Row& row : rows::Rows())
+    {
+        if (row.area == "COM" || ChecksPointerFirst(row.name))
+            continue;
+        g_Recording = Recording();
+        std::vector<CString> strings;
+        row.invoke(strings);
+        ASSERT_EQ(g_Recording.calls.size(), 1u) << row.name;
+        const Call& call = g_Recording.calls.front();
+        // The device features and the project stand in with one recorded member.
+        if (call.manager.rfind("g_", 0) != 0)
+            continue;
+        ++checked;
+        EXPECT_EQ(call.method, ExpectedMember(row.name)) << row.name << ": " << row.call;
+    }
+    EXPECT_GT(checked, 100);
 }
 
 // The rows that pass fixed arguments of their own to the manager.

@@ -30,6 +30,9 @@ public:
     LONG GetProtection(const Pd_ID& id, Pd_PROTECTION& level) const { return m_Db.GetProtection(id, level); }
     // The password is the first four characters, zero-padded; a locked level keeps them.
     LONG SetProtection(const Pd_ID& id, Pd_PROTECTION level, const CString& password);
+    // SC_DW_BAD_PASSWORD when the text does not start with the page's password; changes
+    // nothing (a page without a password accepts any text).
+    LONG CheckPassword(const Pd_ID& id, const CString& password) const;
     // SC_DW_BAD_PASSWORD when the text does not start with the page's password.
     LONG Authorize(const Pd_ID& id, const CString& password);
 

@@ -112,6 +112,9 @@ public:
 
     // The password is the first four characters of the text, zero-padded.
     LONG SetProtection(const Pd_ID& id, Pd_PROTECTION level, const CString& password);
+    // SC_DW_BAD_PASSWORD when the text does not start with the unit's password; changes
+    // nothing (a unit without a password accepts any text).
+    LONG CheckPassword(const Pd_ID& id, const CString& password) const;
     // SC_DW_BAD_PASSWORD when the text does not start with the unit's password.
     LONG Authorize(const Pd_ID& id, const CString& password);
 

@@ -64,6 +64,11 @@ inline constexpr LONG SC_SRV_NOTHING_USABLE = ZelResult(0xE0000AF0);
 inline constexpr LONG SC_SRV_NULL_POINTER = ZelResult(0xE0000AF1);
 inline constexpr LONG SC_SRV_BAD_KIND = ZelResult(0xE0000AF2);
 inline constexpr LONG SC_SRV_BAD_ARGUMENT = ZelResult(0xE0000AFE);
+// The desktop clipboard did not take what a copy offered it (the system's "cannot open the
+// clipboard"); a cut then deletes nothing.
+inline constexpr LONG SC_SRV_CLIPBOARD_REFUSED = ZelResult(0x800401D0);
+// The clipboard format of plain text that the copies offer beside their own.
+inline constexpr const char* SRV_CF_TEXT = "Text";
 // A verb whose subsystem is not in this build yet (the status loop, the dialog manager, the
 // find engine, the up/down manager): the standard "not implemented" code.
 inline constexpr LONG SC_SRV_NOT_AVAILABLE = E_NOTIMPL;

@@ -63,8 +63,7 @@ SRV_FWD(Store, long, SRV_PRJ_SetStatusOperandMode, (const STATUS_OPERAND_MODE& m
         g_PrjDataMgr.SetStatusOperandMode(mode))
 SRV_FWD(Store, long, SRV_PRJ_SetRunModeEdit, (BOOL on), (on),
         g_PrjDataMgr.SetRunModeEdit(on))
-SRV_FWD(Store, long, SRV_PRJ_SetCompilerProperties, (const EXCompilerProperties& properties), (properties),
-        g_PrjDataMgr.SetCompilerProperties(properties))
+SRV_OWN(Store, long, SRV_PRJ_SetCompilerProperties, (const EXCompilerProperties& properties), (properties))
 SRV_FWD(Store, long, SRV_PRJ_VersionCheckLibraryUsage, (const GUID& library, CString& text, int option),
         (library, text, option), g_PrjDataMgr.VersionCheckLibraryUsage(library, text, option))
 SRV_FWD(Store, long, PrjOpenPanelData, (const CString& path), (path),
