@@ -282,6 +282,7 @@ const std::vector<Shape>& Shapes()
         {"two outputs", "LD I0.0 / = Q0.0 / = Q0.1", "", ToLad | ToFbd},
         {"branches", "LD I0.0 / LPS / A I0.1 / = Q0.0 / LRD / AN I0.2 / = Q0.1 / LPP / A I0.3 / = Q0.2", "",
          ToLad | ToFbd},
+        // The OR box that feeds the branch's box would stand across the branch line.
         {"branch holding ALD", "LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / = Q0.0 / LPP / = Q0.1", "",
          ToLad},
         // The second series joins the branch without the first contact: no rung holds it.
@@ -462,6 +463,20 @@ TEST_F(LanguageSwitchTest, ARefusedConversionLeavesTheNetworkAsItWas)
         Step(undrawable, network, to, false, original);
         EXPECT_EQ(Language(network), PD_LANG_STL);
     }
+}
+
+// A branch whose second box is fed by a box of its own: the block diagram cannot put the
+// feeding box beside the branch line, and says so while it draws, with the user code, rather
+// than drawing a box torn apart that its own compile then rejects as inconsistent.
+TEST_F(LanguageSwitchTest, ABoxFeedingABranchIsRefusedWhileDrawing)
+{
+    const WORD network = Typed("LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / = Q0.0 / LPP / = Q0.1");
+    const PdInstructionList original = Compiled(network);
+    PdZelFBDCompiler check(original);
+    EXPECT_EQ(check.ReverseCompileNetwork(m_Pou, network, 0, 1, 0, 0, 1), SC_NC_BAD_STRUCTURE);
+    EXPECT_EQ(Convert(network, PD_LANG_FBD), SC_NC_BAD_STRUCTURE);
+    EXPECT_EQ(Language(network), PD_LANG_STL);
+    EXPECT_EQ(Instructions(network).Compare(original), -1);
 }
 
 } // namespace
