@@ -622,6 +622,9 @@ LONG PdPouObjMgr::ClearView(const Pd_ID& id, WORD network)
             PdNetwork& net = Network(id, network);
             TouchPou(id);
             net.RemoveElements();
+            // The typed texts belong to the picture: a line text left behind would be shown
+            // and exported in place of the code that the next picture draws.
+            net.GetCodeLines().Empty();
             Stamp(Pou(id));
         });
 }
