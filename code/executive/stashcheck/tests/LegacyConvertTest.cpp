@@ -345,6 +345,31 @@ TEST_F(LegacyConvertTest, Pre30SetConvertsWithSymbolsDataBlockAndChart)
     EXPECT_EQ("VW4", element.operandText.Str());
 }
 
+// A LAD-edited PlinDOS set opens with its networks drawn as ladders; a network that no
+// ladder shows (two loads and no output) stays a statement list, and the project opens.
+TEST_F(LegacyConvertTest, LadEditedPlinDOSSetKeepsAnUndrawableNetworkInStl)
+{
+    const CAddressOperand i00 = Bit(AREA_I, 0, 0);
+    const CAddressOperand q01 = Bit(AREA_Q, 0, 1);
+    legacyfix::MainFileLayout layout;
+    layout.m_editor = 2;
+    layout.m_networks = {Code({{510, {&i00}}, {532, {&q01}}}), Code({{510, {&i00}}, {510, {&q01}}}),
+                         Code({{510, {&q01}}, {532, {&q01}}})};
+    PlinDOSFiles files = PlinDOSSet();
+    files.m_vpu = legacyfix::MainFile(layout);
+    WritePlinDOS(files);
+    WORD handle = 0;
+    ASSERT_EQ(0, g_Retrieve.SRV_PRJ_Open(Path("line.vpu"), "", "", handle));
+    const LANGUAGE expected[] = {2, 6, 2};
+    PdPouObjMgr pous;
+    for (WORD n = 0; n < 3; ++n)
+    {
+        LANGUAGE language = 0;
+        ASSERT_EQ(0, pous.GetLanguage(First(kMain), n, language));
+        EXPECT_EQ(expected[n], language) << n;
+    }
+}
+
 // A data-block line that does not parse (here a value the data-block syntax lacks, and a
 // bit past the area) stops the conversion with the syntax code; the open project stays.
 TEST_F(LegacyConvertTest, Pre30DataBlockLineThatDoesNotParseStopsTheConversion)
