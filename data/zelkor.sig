@@ -1485,73 +1485,73 @@ sig 120 P R_TRIG block
   editors=FBD sets=TESSALY|IEC stl=523 and=523 or=523 lad=-1 fbd=120
   opcode=- format=- cat=1 ieccat=1 exec=1 exp=0 flags=edge
   par edge   in    BYTE                   CONST                                    byte   UNSIGNED
-  par IN     in    PF                     -                                        none   BOOL
+  par IN     in    BOOL|PF                I|Q|M|SM|T|C|V|S|L                       bit    BOOL
   par OUT    out   PF                     -                                        none   BOOL
 
 sig 121 N F_TRIG block
   editors=FBD sets=TESSALY|IEC stl=524 and=524 or=524 lad=-1 fbd=121
   opcode=- format=- cat=1 ieccat=1 exec=1 exp=0 flags=edge
   par edge   in    BYTE                   CONST                                    byte   UNSIGNED
-  par IN     in    PF                     -                                        none   BOOL
+  par IN     in    BOOL|PF                I|Q|M|SM|T|C|V|S|L                       bit    BOOL
   par OUT    out   PF                     -                                        none   BOOL
 
 sig 122 = = block
   editors=FBD sets=TESSALY|IEC stl=532 and=532 or=532 lad=-1 fbd=122
   opcode=- format=- cat=1 ieccat=1 exec=1 exp=0
   par bit    out   BOOL                   I|Q|M|V|S|L                              bit    BOOL
-  par IN     in    PF                     -                                        none   BOOL
+  par IN     in    BOOL|PF                I|Q|M|SM|T|C|V|S|L                       bit    BOOL
 
 sig 123 =I =I block
   editors=FBD sets=TESSALY|IEC stl=533 and=533 or=533 lad=-1 fbd=123
   opcode=- format=- cat=1 ieccat=1 exec=1 exp=0
   par bit    out   BOOL                   Q                                        bit    BOOL
-  par IN     in    PF                     -                                        none   BOOL
+  par IN     in    BOOL|PF                I|Q|M|SM|T|C|V|S|L                       bit    BOOL
 
 sig 124 S S block
   editors=FBD sets=TESSALY stl=534 and=534 or=534 lad=-1 fbd=124
   opcode=- format=- cat=1 ieccat=1048576 exec=1 exp=0
   par bit    out   BOOL                   I|Q|M|V|S|L                              bit    BOOL
-  par EN     in    PF                     -                                        none   BOOL
+  par EN     in    BOOL|PF                I|Q|M|SM|T|C|V|S|L                       bit    BOOL
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 125 SI SI block
   editors=FBD sets=TESSALY|IEC stl=535 and=535 or=535 lad=-1 fbd=125
   opcode=- format=- cat=1 ieccat=1 exec=1 exp=0
   par bit    out   BOOL                   Q                                        bit    BOOL
-  par EN     in    PF                     -                                        none   BOOL
+  par EN     in    BOOL|PF                I|Q|M|SM|T|C|V|S|L                       bit    BOOL
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 126 R R block
   editors=FBD sets=TESSALY stl=536 and=536 or=536 lad=-1 fbd=126
   opcode=- format=- cat=1 ieccat=1048576 exec=1 exp=0
   par bit    out   BOOL                   I|Q|M|V|S|L                              bit    BOOL
-  par EN     in    PF                     -                                        none   BOOL
+  par EN     in    BOOL|PF                I|Q|M|SM|T|C|V|S|L                       bit    BOOL
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 127 RI RI block
   editors=FBD sets=TESSALY|IEC stl=537 and=537 or=537 lad=-1 fbd=127
   opcode=- format=- cat=1 ieccat=1 exec=1 exp=0
   par bit    out   BOOL                   Q                                        bit    BOOL
-  par EN     in    PF                     -                                        none   BOOL
+  par EN     in    BOOL|PF                I|Q|M|SM|T|C|V|S|L                       bit    BOOL
   par N      in    BYTE                   CONST                                    byte   UNSIGNED
 
 sig 128 NOT NOT function
   editors=FBD sets=TESSALY|IEC stl=522 and=522 or=522 lad=-1 fbd=128
   opcode=- format=- cat=1 ieccat=1 exec=1 exp=0
-  par IN     in    PF                     -                                        none   BOOL
+  par IN     in    BOOL|PF                I|Q|M|SM|T|C|V|S|L                       bit    BOOL
   par OUT    out   PF                     -                                        none   BOOL
 
 sig 129 S S block
   editors=FBD sets=IEC stl=534 and=534 or=534 lad=-1 fbd=129
   opcode=- format=- cat=1048576 ieccat=1 exec=1 exp=7
   par bit    out   BOOL                   I|Q|M|V|S|L                              bit    BOOL
-  par EN     in    PF                     -                                        none   BOOL
+  par EN     in    BOOL|PF                I|Q|M|SM|T|C|V|S|L                       bit    BOOL
 
 sig 130 R R block
   editors=FBD sets=IEC stl=536 and=536 or=536 lad=-1 fbd=130
   opcode=- format=- cat=1048576 ieccat=1 exec=1 exp=7
   par bit    out   BOOL                   I|Q|M|V|S|L                              bit    BOOL
-  par EN     in    PF                     -                                        none   BOOL
+  par EN     in    BOOL|PF                I|Q|M|SM|T|C|V|S|L                       bit    BOOL
 
 sig 140 SR SR block
   editors=LAD|FBD sets=TESSALY|IEC stl=870 and=870 or=870 lad=140 fbd=140

@@ -408,7 +408,7 @@ void SigFileReader::Validate(const std::vector<SigInstruction>& sigs, const std:
                    std::to_string(eSIGZel_EXP_FORMAT_COUNT - 1));
         if (sig.runModeEdgeBit)
             for (const auto& par : sig.params)
-                if (!par.IsPowerFlowOnly() && (par.memoryAreas != 0x10000u || par.size != 2))
+                if (!par.IsPowerFlow() && (par.memoryAreas != 0x10000u || par.size != 2))
                     p.Fail("signature " + id + ": run-mode edge bits are byte constants");
         if (sig.setsEno && !std::any_of(sig.params.begin(), sig.params.end(),
                                         [](const SigParameter& x) { return x.IsPowerFlowOnly() && x.varType == 2; }) &&

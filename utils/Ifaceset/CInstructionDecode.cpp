@@ -641,6 +641,19 @@ LONG CInstruction::DecodeDI(SDecodeInput& in, ISigZelSignature* pSignature, bool
         return E_FAIL;
 
     const int nibble1 = descriptor >> 4;
+    int opcode = 0;
+    if (FAILED(pServer->GetOpCode(GetID(), -1, count, &opcode)))
+        return E_FAIL;
+    const int low = opcode & 0xFF;
+    // The timer and counter boxes name their timer or counter by its number: the encoder
+    // writes nothing else, so no other kind can stand there.
+    const bool numbered = formatI ? (low == 0x0F || low == 0x10) : (low >= 0xA6 && low <= 0xA9);
+    if (numbered && nibble1 != 0x4)
+        return E_FAIL;
+    // A real parameter's constants are reals (nibble 7 in format I); an integer there would
+    // be written back as a real.
+    if (formatI && nibble1 == 0x4 && default0 == eSIGZel_LITERAL_REAL)
+        return E_FAIL;
     SNibbleOperand first;
     PrepareFromNibble(nibble1, static_cast<OPERAND_SIZE>(size0),
                       default0 == eSIGZel_LITERAL_SIGNED, formatI, first);
@@ -655,10 +668,6 @@ LONG CInstruction::DecodeDI(SDecodeInput& in, ISigZelSignature* pSignature, bool
     if (nibble1 == 0x4)
     {
         // An integer literal may stand for a timer, a counter or an interrupt routine.
-        int opcode = 0;
-        if (FAILED(pServer->GetOpCode(GetID(), -1, count, &opcode)))
-            return E_FAIL;
-        const int low = opcode & 0xFF;
         const DWORD value = first.lit.GetLiteral().m_Data.m_ulValue;
         MEMORY_AREA_MASK area = AREA_NONE;
         OPERAND_SIZE size = static_cast<OPERAND_SIZE>(size0);
@@ -706,6 +715,8 @@ LONG CInstruction::DecodeDI(SDecodeInput& in, ISigZelSignature* pSignature, bool
         eSIGZel_LITERAL_TYPE default1 = eSIGZel_LITERAL_NO_FORMAT;
         if (FAILED(pSignature->GetParameterSize(1, &size1)) ||
             FAILED(pSignature->GetParameterDefStatusType(1, &default1)))
+            return E_FAIL;
+        if (formatI && (descriptor & 0x0F) == 0x4 && default1 == eSIGZel_LITERAL_REAL)
             return E_FAIL;
         status = DecodeNibbleOperand(in, position, descriptor & 0x0F,
                                      static_cast<OPERAND_SIZE>(size1),
@@ -825,8 +836,15 @@ LONG CInstruction::DecodeJ(SDecodeInput& in, CComPtr<ISigZelSignature>& signatur
     int i = 0;
     if (call)
     {
-        SetID(ID_CALL);
-        signature.Release();
+        // A subroutine call without parameters is the one-byte call: these bytes with no
+        // more than the subroutine number are the parameter call of the opcode's own
+        // signature, which encodes back to them.
+        const bool parameterCall = count < 2;
+        if (!parameterCall)
+        {
+            SetID(ID_CALL);
+            signature.Release();
+        }
         // Two descriptor bytes, then the subroutine number.
         if (!in.Has(position, 4) || pServer == nullptr)
             return E_FAIL;
@@ -841,11 +859,14 @@ LONG CInstruction::DecodeJ(SDecodeInput& in, CComPtr<ISigZelSignature>& signatur
         const DWORD subId = number.GetLiteral().m_Data.m_ulValue;
         const CAddressOperand subroutine = UnitOperand(PD_IDTYPE_SBR, subId);
         AddOperand(&subroutine);
-        const HRESULT hr = pServer->GetSignature(ID_CALL, static_cast<int>(subId), &signature);
-        if (FAILED(hr))
-            return hr;
-        if (signature == nullptr)
-            return E_POINTER;
+        if (!parameterCall)
+        {
+            const HRESULT hr = pServer->GetSignature(ID_CALL, static_cast<int>(subId), &signature);
+            if (FAILED(hr))
+                return hr;
+            if (signature == nullptr)
+                return E_POINTER;
+        }
         i = 1;
     }
     for (; i < count; ++i)

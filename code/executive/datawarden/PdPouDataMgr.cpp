@@ -778,10 +778,28 @@ LONG PdPouDataMgr::ReverseCompilePou(const Pd_ID& id, LANGUAGE language)
                 return status;
         }
         status = ReverseCompileNetwork(id, n, target);
-        if (status < 0 && status != SC_DW_NOT_SHOWABLE)
+        if (status == SC_DW_NOT_SHOWABLE)
+        {
+            // The network stays in its language; the event log tells the caller which one.
+            ReportNotShowable(id, n, target);
+            continue;
+        }
+        if (status < 0)
             return status;
     }
     return 0;
+}
+
+void PdPouDataMgr::ReportNotShowable(const Pd_ID& id, WORD network, LANGUAGE language) const
+{
+    if (language == 0 && ProjectLanguage(language) < 0)
+        return;
+    if (language == PD_LANG_FBD)
+        LOG_SendFBDEvent(SC_DW_NOT_SHOWABLE, id, network, 255, 255, -1);
+    else if (language == PD_LANG_LAD)
+        LOG_SendLADEvent(SC_DW_NOT_SHOWABLE, id, network, 255, 255, -1);
+    else
+        LOG_SendSTLEvent(SC_DW_NOT_SHOWABLE, id, network, 0, -1);
 }
 
 LONG PdPouDataMgr::ReverseCompilePous(LANGUAGE language)

@@ -433,6 +433,11 @@ LONG FBD_NETWORK_LAYER::ShiftColumnsRight(int row, int column, int n)
             if (HasOpenPin(pCell))
             {
                 FBD_MATRIX_CELL* pLeft = FindCell(pCell->m_nRow, column - 1);
+                // Only the cell that carries the pin's operand text goes along: a box row
+                // there belongs to the box that feeds the pin, and moving one of its rows
+                // would tear that box apart.
+                if (pLeft != nullptr && pLeft->Kind() != NO_ELEMENT)
+                    return SC_NC_BAD_STRUCTURE;
                 if (pLeft != nullptr)
                 {
                     if (FindCell(pCell->m_nRow, column + n - 1) != nullptr)

@@ -728,6 +728,11 @@ LONG PdZelFBDCompiler::AbortReverseCompile(LONG code)
     return m_bReportErrors || (m_bCommit && !m_bColouring) ? code : 0;
 }
 
+LONG PdZelFBDCompiler::Refusal(LONG code) const
+{
+    return code != 0 && !m_bReportErrors && !m_bColouring ? static_cast<LONG>(SC_NC_BAD_STRUCTURE) : code;
+}
+
 LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int commit, int reportErrors,
                                              int colouring, int statusRequested, int statusCurrent)
 {
@@ -741,6 +746,7 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
     m_bMultiPowerPending = 0;
     m_bSpecialBitLoaded = 0;
     m_bGridExhausted = 0;
+    m_bDrawing = 0;
     m_aLayers.clear();
     try
     {
@@ -781,7 +787,9 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
             FreeMemory();
             return 0;
         }
+        m_bDrawing = 1;
         status = GenerateMatrix();
+        m_bDrawing = 0;
         if (status != 0)
         {
             // Whether the picture ran out of the grid rather than out of a drawing rule.
@@ -792,7 +800,7 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
                                           pLayer->GetLayerWidth() >= FBD_GRID_SIZE - 1))
                     m_bGridExhausted = 1;
             }
-            return AbortReverseCompile(status);
+            return AbortReverseCompile(Refusal(status));
         }
         m_aLastPicture.clear();
         if (!m_aLayers.empty() && m_aLayers.front() != nullptr)
@@ -823,9 +831,12 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         {
             int errors = 0;
             int size = 0;
+            m_bDrawing = 1;
             status = CompileNetwork(pou, network, errors, size, 0, 1);
+            m_bDrawing = 0;
             if (status == 0 && errors != 0)
                 status = SC_NC_BAD_STRUCTURE;
+            status = Refusal(status);
         }
         if (status == 0 && commit && colouring)
             status = ColorMatrixForStatus();
@@ -850,7 +861,9 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
     }
     catch (const CStatusException& code)
     {
-        return AbortReverseCompile(code.GetStatusCode());
+        const LONG status = m_bDrawing ? Refusal(code.GetStatusCode()) : code.GetStatusCode();
+        m_bDrawing = 0;
+        return AbortReverseCompile(status);
     }
 }
 

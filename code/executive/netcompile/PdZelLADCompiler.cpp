@@ -1317,10 +1317,11 @@ LONG PdZelLADCompiler::GenerateLPPInstruction(ELEMENT* pElement)
 LONG PdZelLADCompiler::DecrementScratchBit()
 {
     // The scratch bits run from L63.7 down to L60.1; L60.0 is the call boxes' enable bit
-    // and L59 belongs to the user. A network that needs more fails instead of overwriting
-    // them.
+    // and L59 belongs to the user. A merge moves down first and keeps its result in the bit
+    // above, so the bit may come to rest on L60.0 once L60.1 is taken; a network that needs
+    // more fails instead of overwriting them.
     const DWORD offset = m_Scratch.GetOffset();
-    if (offset <= 60 * 8 + 1)
+    if (offset <= 60 * 8)
         return LogError(SC_NC_SCRATCH_EXHAUSTED, m_nRow, m_nCol, -1);
     DecrementMemoryBit(m_Scratch);
     return 0;
@@ -1653,6 +1654,9 @@ LONG PdZelLADCompiler::SpecialSubroutineProcessing()
             }
             if (next >= m_Output.GetSize())
                 return LogError(SC_NC_INTERNAL, 255, 255, -1);
+            // The bit itself is used here: L60.0 is the enable bit.
+            if (m_Scratch.GetOffset() <= 60 * 8)
+                return LogError(SC_NC_SCRATCH_EXHAUSTED, m_nRow, m_nCol, -1);
             m_Output.ReplaceAt(next, assignOf(m_Scratch));
             kept.InsertOperandAt(static_cast<WORD>(n), &m_Scratch);
             if (LONG status = DecrementScratchBit())

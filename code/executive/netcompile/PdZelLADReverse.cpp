@@ -450,6 +450,11 @@ LONG PdZelLADCompiler::AbortReverseCompile(LONG status)
     return m_bUseGivenList || (m_bCommit && !m_bColouring) ? status : 0;
 }
 
+LONG PdZelLADCompiler::Refusal(LONG status) const
+{
+    return status != 0 && !m_bUseGivenList && !m_bColouring ? static_cast<LONG>(SC_NC_BAD_STRUCTURE) : status;
+}
+
 LONG PdZelLADCompiler::NewLayer(std::unique_ptr<NETWORK_LAYER>& pLayer)
 {
     pLayer = std::make_unique<NETWORK_LAYER>();
@@ -471,6 +476,7 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
     m_Titles.clear();
     m_aLayers.clear();
     m_aBranches.clear();
+    m_bDrawing = 0;
     try
     {
         LONG status = m_PrjMgr.GetMode(m_nMode);
@@ -510,9 +516,11 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
             FreeMemory();
             return 0;
         }
+        m_bDrawing = 1;
         status = GenerateMatrix();
+        m_bDrawing = 0;
         if (status != 0)
-            return AbortReverseCompile(status);
+            return AbortReverseCompile(Refusal(status));
         // Keep a copy of the picture for the callers that look at it.
         m_aKeptPicture.clear();
         m_aLastPicture.clear();
@@ -542,9 +550,12 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         {
             int errors = 0;
             int size = 0;
+            m_bDrawing = 1;
             status = CompileNetwork(pou, network, errors, size, 0, 1);
+            m_bDrawing = 0;
             if (status == 0 && errors != 0)
                 status = SC_NC_BAD_STRUCTURE;
+            status = Refusal(status);
         }
         if (status == 0 && commit && colouring)
             status = ColorMatrixForStatus();
@@ -572,7 +583,9 @@ LONG PdZelLADCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
     }
     catch (const CStatusException& code)
     {
-        return AbortReverseCompile(code.GetStatusCode());
+        const LONG status = m_bDrawing ? Refusal(code.GetStatusCode()) : code.GetStatusCode();
+        m_bDrawing = 0;
+        return AbortReverseCompile(status);
     }
 }
 

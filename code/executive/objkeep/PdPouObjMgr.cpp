@@ -622,6 +622,21 @@ LONG PdPouObjMgr::ClearView(const Pd_ID& id, WORD network)
             PdNetwork& net = Network(id, network);
             TouchPou(id);
             net.RemoveElements();
+            // The typed texts belong to the picture: a line text left behind would be shown
+            // and exported in place of the code that the next picture draws.
+            net.GetCodeLines().Empty();
+            // So do the empty comment records that typed lines leave at the end: they would
+            // show as blank lines behind a shorter picture.
+            PdCommentList& comments = net.GetCodeComments();
+            for (int i = comments.GetSize() - 1; i >= 0; --i)
+            {
+                PdComment* pComment = nullptr;
+                if (comments.GetAt(i, pComment) && pComment != nullptr && !pComment->m_Text.IsEmpty())
+                    break;
+                if (pComment != nullptr && pComment->GetType() != PD_COMMENT_NONE && pComment->GetType() != 0)
+                    break;
+                comments.RemoveAt(static_cast<WORD>(i));
+            }
             Stamp(Pou(id));
         });
 }

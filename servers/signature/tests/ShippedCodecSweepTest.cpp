@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -224,6 +226,7 @@ SweepResult Sweep(CComPtr<ISigZelServer>& server, bool constants)
             continue;
         }
         const int length = bytes.GetSize();
+        const CByteArray written = bytes;
         edges.SetUsage(edges.GetUsage(), edges.GetUsageCount());
         CInstruction decoded(server);
         if (decoded.DisAssemble(bytes, edges) != 0)
@@ -235,6 +238,17 @@ SweepResult Sweep(CComPtr<ISigZelServer>& server, bool constants)
         if (bytes.GetSize() != 0)
             what += " " + std::to_string(bytes.GetSize()) + " of " + std::to_string(length) +
                     " bytes left";
+        // Decoding and encoding again gives the very bytes.
+        else
+        {
+            CByteArray again;
+            CEdgeTable moreEdges;
+            if (decoded.Assemble(again, moreEdges) != 0)
+                what += " decoded instruction refused by the encoder";
+            else if (again.GetSize() != written.GetSize() ||
+                     !std::equal(again.GetData(), again.GetData() + again.GetSize(), written.GetData()))
+                what += " encodes back to other bytes";
+        }
         if (decoded.GetID() != sig.id)
             what += " read back as " + std::to_string(decoded.GetID());
         else if (decoded.GetNumOperands() != instruction.GetNumOperands())
@@ -457,6 +471,171 @@ TEST(ShippedCodecSweepTest, ProgramWithLabelsAndEndsReadsBack)
     EXPECT_EQ(bytes[label], 0xD6);
     EXPECT_EQ(bytes[label + 1], 0x00);
     EXPECT_EQ(bytes[label + 2], 0x00);
+}
+
+// The canonical bytes of one operand kind, by descriptor nibble, for a parameter; empty
+// when the parameter does not take that kind.
+std::optional<Bytes> OperandBytes(const SigParameter& par, int nibble, bool formatI)
+{
+    const DWORD areas = par.memoryAreas;
+    switch (nibble)
+    {
+    case 0x0:
+    {
+        // A direct address in the first area the parameter takes, in the short form.
+        const bool bit = par.size == OPSIZE_BIT;
+        const std::pair<DWORD, int> codes[] = {{AREA_V, 8}, {AREA_M, 2}, {AREA_I, 0}, {AREA_Q, 1}, {AREA_S, 3},
+                                               {AREA_SM, 4}, {AREA_L, 14}, {AREA_AI, 12}, {AREA_AQ, 13}};
+        for (const auto& [area, code] : codes)
+        {
+            if ((areas & area) == 0 || ((area == AREA_AI || area == AREA_AQ) && bit))
+                continue;
+            return bit ? Bytes{static_cast<BYTE>(code * 16 + 3 * 2), 10} : Bytes{static_cast<BYTE>(code * 16), 10};
+        }
+        if ((areas & AREA_T) != 0)
+            return bit ? Bytes{0x50 | 5 << 1, 4} : Bytes{0x90, 74}; // T37
+        if ((areas & AREA_C) != 0)
+            return bit ? Bytes{0x60 | 5 << 1, 0} : Bytes{0xA0, 10}; // C5
+        if ((areas & AREA_HC) != 0)
+            return Bytes{0xB0, 4}; // HC1
+        return std::nullopt;
+    }
+    case 0x4:
+    case 0x5:
+    case 0x6:
+        if ((areas & AREA_CONSTANT) == 0)
+            return std::nullopt;
+        // A string constant has no descriptor nibble (see the exceptions below).
+        if (par.size == OPSIZE_STRING)
+            return std::nullopt;
+        return par.size == OPSIZE_WORD ? Bytes{0x00, 0x41} : par.size == OPSIZE_DWORD ? Bytes{0x00, 0x00, 0x00, 0x41}
+                                                                                     : Bytes{0x41};
+    case 0x7:
+        if (formatI)
+            return (areas & AREA_CONSTANT) != 0 && par.defStatusFormat == eSIGZel_LITERAL_REAL
+                       ? std::optional<Bytes>(Bytes{0x40, 0x49, 0x0F, 0xDB})
+                       : std::nullopt;
+        return (areas & AREA_ADDRESSOF) != 0 ? std::optional<Bytes>(Bytes{0x08, 0x00, 0x00, 0x0A}) : std::nullopt;
+    case 0x8:
+        return (areas & AREA_INDIRECT) != 0 ? std::optional<Bytes>(Bytes{0x80, 0x0A}) : std::nullopt;
+    case 0x9:
+    case 0xA:
+    case 0xB:
+        return (areas & AREA_INDIRECT) != 0 && (areas & AREA_AC) != 0 ? std::optional<Bytes>(Bytes{}) : std::nullopt;
+    default:
+        return (areas & AREA_AC) != 0 ? std::optional<Bytes>(Bytes{}) : std::nullopt;
+    }
+}
+
+// Formats D and I over every operand kind that each parameter takes (direct address,
+// integer, hexadecimal and ASCII literal, address-of or real, indirect, through an
+// accumulator, accumulator), for both operands, in the canonical bytes of each kind: every
+// byte string that the decoder takes encodes back to itself.
+TEST(ShippedCodecSweepTest, EveryOperandKindTheDecoderTakesEncodesBackToItself)
+{
+    CComPtr<ISigZelServer> server = LoadedServer();
+    AddSubroutine(server);
+    ASSERT_EQ(server->SetRunModeEditMode(0), S_OK);
+    int accepted = 0;
+    std::ostringstream failures;
+    for (const SigInstruction& sig : Shipped().All())
+    {
+        const bool formatI = sig.compileFormat == eSIGZel_COMPILE_FORMAT_I;
+        if (sig.opcode < 0 || (sig.compileFormat != eSIGZel_COMPILE_FORMAT_D && !formatI) || sig.params.empty() ||
+            sig.params.size() > 2)
+            continue;
+        const bool two = sig.params.size() == 2;
+        for (int first = 0; first < 16; ++first)
+        {
+            const std::optional<Bytes> a = OperandBytes(sig.params[0], first, formatI);
+            if (!a)
+                continue;
+            for (int second = 0; second < 16; ++second)
+            {
+                const std::optional<Bytes> b = two ? OperandBytes(sig.params[1], second, formatI)
+                                                   : (second == 0xC ? std::optional<Bytes>(Bytes{}) : std::nullopt);
+                if (!b)
+                    continue;
+                Bytes input;
+                if (formatI)
+                    input.push_back(0xFE);
+                input.push_back(static_cast<BYTE>(sig.opcode & 0xFF));
+                input.push_back(static_cast<BYTE>(first << 4 | second));
+                input.insert(input.end(), a->begin(), a->end());
+                input.insert(input.end(), b->begin(), b->end());
+                CByteArray bytes;
+                for (BYTE x : input)
+                    bytes.Add(x);
+                CEdgeTable edges;
+                CInstruction decoded(server);
+                if (decoded.DisAssemble(bytes, edges) != 0)
+                    continue;
+                ++accepted;
+                CByteArray again;
+                CEdgeTable moreEdges;
+                const LONG status = decoded.Assemble(again, moreEdges);
+                const Bytes encoded(again.GetData(), again.GetData() + again.GetSize());
+                if (status == 0 && encoded == input && bytes.GetSize() == 0 && decoded.GetID() == sig.id)
+                    continue;
+                failures << "\n  " << sig.id << " " << sig.mnemonic[1] << " descriptor " << std::hex
+                         << (first << 4 | second) << std::dec << " decoded as " << decoded.GetID() << ":";
+                for (BYTE x : input)
+                    failures << " " << std::hex << int(x) << std::dec;
+                if (status != 0)
+                    failures << " refused by the encoder";
+                else
+                {
+                    failures << " ->";
+                    for (BYTE x : encoded)
+                        failures << " " << std::hex << int(x) << std::dec;
+                }
+            }
+        }
+    }
+    EXPECT_GT(accepted, 500);
+    EXPECT_TRUE(failures.str().empty()) << "byte strings that do not encode back:" << failures.str();
+}
+
+// Byte strings that the block reader meets: each decodes to its instruction and encodes back.
+TEST(ShippedCodecSweepTest, ByteStringsOfTheControllerDecodeAndEncodeBack)
+{
+    struct Row
+    {
+        const char* name;
+        Bytes bytes;
+        int id;
+    };
+    const std::vector<Row> rows = {
+        {"call with parameters of subroutine 1 and no operand of its own", {0xFE, 0x23, 0x01, 0x03, 0x01, 0x00, 0x01}, 810},
+        {"ATCH of interrupt routine 2 to event 10", {0xC3, 0x44, 0x02, 0x0A}, 755},
+        {"TON T37, 100", {0xA6, 0x44, 0x00, 0x25, 0x00, 0x64}, 855},
+        {"CTU C5, 3", {0xA8, 0x44, 0x00, 0x05, 0x00, 0x03}, 700},
+        {"LSCR S0.1", {0xDB, 0x32, 0x00}, 799},
+    };
+    CComPtr<ISigZelServer> server = LoadedServer();
+    AddSubroutine(server);
+    CComPtr<ISigZelSignature> base;
+    ASSERT_EQ(server->GetSignature(SIGZEL_ID_CALL, -1, &base), S_OK);
+    CComPtr<ISigZelSignature> sbr1;
+    ASSERT_EQ(ZelCreateInstance<CSigZelSignature>(ISigZelSignature::iid, reinterpret_cast<void**>(&sbr1)), S_OK);
+    ASSERT_EQ(base->CopyTo(sbr1), S_OK);
+    ASSERT_EQ(server->AddSignature(SIGZEL_ID_CALL, 1, u"SBR_1", sbr1), S_OK);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        CByteArray bytes;
+        for (BYTE b : row.bytes)
+            bytes.Add(b);
+        CEdgeTable edges;
+        CInstruction decoded(server);
+        ASSERT_EQ(decoded.DisAssemble(bytes, edges), 0);
+        EXPECT_EQ(bytes.GetSize(), 0);
+        EXPECT_EQ(decoded.GetID(), row.id);
+        CByteArray again;
+        CEdgeTable moreEdges;
+        ASSERT_EQ(decoded.Assemble(again, moreEdges), 0);
+        EXPECT_EQ(Bytes(again.GetData(), again.GetData() + again.GetSize()), row.bytes);
+    }
 }
 
 // What cannot come back, and why.

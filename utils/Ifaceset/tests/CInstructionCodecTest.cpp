@@ -325,9 +325,10 @@ TEST_F(CInstructionCodecTest, TimerCounterAndInterruptBoxes)
     EXPECT_EQ(tofBytes, (Bytes{0xFE, 0x0F, 0x44, 0x00, 0x25, 0x00, 0x64}));
     ASSERT_EQ(Decode(tofBytes, target), 0);
     ExpectAddress(target, 0, AREA_T, OPSIZE_BIT, 37);
-    // A timer given as a word address keeps its address form.
-    ASSERT_EQ(Decode({0xFE, 0x0F, 0x04, 0x90, 0x4A, 0x00, 0x64}, target), 0);
-    ExpectAddress(target, 0, AREA_T, OPSIZE_BIT, 37);
+    // The encoder names a timer or counter by its number only: bytes that give it as a word
+    // address would encode back to other bytes, and the decoder refuses them.
+    EXPECT_EQ(Decode({0xFE, 0x0F, 0x04, 0x90, 0x4A, 0x00, 0x64}, target), E_FAIL);
+    EXPECT_EQ(Decode({0xA6, 0x04, 0x90, 0x4A, 0x00, 0x64}, target), E_FAIL);
 }
 
 TEST_F(CInstructionCodecTest, LiteralAdjustment)

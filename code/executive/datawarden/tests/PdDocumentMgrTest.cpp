@@ -562,6 +562,67 @@ TEST_F(DocumentTest, TheInstalledCompilersConvertToBlockDiagram)
     EXPECT_EQ(kept.Compare(open), -1);
 }
 
+// Converting a unit goes on past a network that cannot be drawn: every other network
+// converts, that one stays in its language, and the event log names it with 0xA000002F.
+TEST_F(DocumentTest, ConvertingAUnitReportsEachNetworkThatCannotBeDrawn)
+{
+    PdSetNetCompiler(&PdNetcompileCompilers());
+    auto bit = [](MEMORY_AREA_MASK area, DWORD number) {
+        ADDRESS_STRUCT address;
+        address.m_eMode = ADDR_DIRECT;
+        address.m_eArea = area;
+        address.m_eSize = OPSIZE_BIT;
+        address.m_ulOffset = number;
+        return PdAddressOperand(address);
+    };
+    auto list = [&](std::initializer_list<std::pair<WORD, PdAddressOperand>> lines) {
+        PdInstructionList instructions(g_pProject);
+        for (const auto& [id, operand] : lines)
+        {
+            PdInstruction instruction(g_pProject);
+            instruction.SetID(id);
+            instruction.AddOperand(&operand);
+            instructions.Add(instruction);
+        }
+        return instructions;
+    };
+    PdPouObjMgr pou(FALSE);
+    Pd_ID unit;
+    ASSERT_EQ(pou.Insert(PD_IDTYPE_SBR, unit), 0);
+    ASSERT_EQ(pou.Insert(unit, 0, 3, PD_LANG_STL), 0);
+    const PdInstructionList good = list({{510, bit(AREA_I, 0)}, {532, bit(AREA_Q, 0)}});
+    // Two loads and no output: neither editor draws it.
+    const PdInstructionList open = list({{510, bit(AREA_I, 0)}, {510, bit(AREA_I, 1)}});
+    ASSERT_EQ(pou.SetInstructions(unit, 0, good), 0);
+    ASSERT_EQ(pou.SetInstructions(unit, 1, open), 0);
+    ASSERT_EQ(pou.SetInstructions(unit, 2, good), 0);
+    for (const LANGUAGE to : {PD_LANG_FBD, PD_LANG_LAD})
+    {
+        SCOPED_TRACE(to);
+        LOG_ClearEvents();
+        EXPECT_EQ(g_PouDataMgr.ReverseCompilePou(unit, to), 0);
+        const LANGUAGE expected[] = {to, PD_LANG_STL, to};
+        for (WORD n = 0; n < 3; ++n)
+        {
+            LANGUAGE language = 0;
+            ASSERT_EQ(pou.GetLanguage(unit, n, language), 0);
+            EXPECT_EQ(language, expected[n]) << n;
+        }
+        ASSERT_EQ(Events(), 1);
+        char text[EVENT_TEXT_BUFFER_SIZE + 1] = {};
+        EVENT_PATH_UNION path;
+        LOG_GetEventAt(0, text, &path);
+        EXPECT_EQ(path.status, SC_DW_NOT_SHOWABLE);
+        EXPECT_EQ(path.pathType, static_cast<DWORD>(to == PD_LANG_FBD ? EVENT_PATH_FBD : EVENT_PATH_LAD));
+        EXPECT_EQ(path.ladFbd.network, 1);
+        PdInstructionList kept(g_pProject);
+        ASSERT_EQ(pou.GetInstructions(unit, 1, kept), 0);
+        EXPECT_EQ(kept.Compare(open), -1);
+        // Back to the statement list for the next language.
+        ASSERT_EQ(g_PouDataMgr.ReverseCompilePou(unit, PD_LANG_STL), 0);
+    }
+}
+
 TEST_F(DocumentTest, EditorsMapToTheirLanguages)
 {
     const std::pair<PROGRAMMING_EDITOR, LANGUAGE> table[] = {{0, 2}, {3, 2}, {1, 6}, {7, 6}, {2, 1}, {4, 1}, {5, 0}};

@@ -6,6 +6,8 @@
 #include <Netcompile/Netcompile.h>
 #include <Objkeep/PdObjMgr.h>
 
+#include <set>
+
 namespace
 {
 using namespace nctest;
@@ -340,6 +342,139 @@ TEST_F(PdZelLADScratchTest, TheScratchBitsStayInTheirBytesOrTheCompileFails)
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().code, SC_NC_SCRATCH_EXHAUSTED) << events.back().text;
     EXPECT_EQ(Instructions(network).GetSize(), 0);
+}
+
+} // namespace
+
+namespace
+{
+using namespace nctest;
+
+class PdZelLADScratchBoundTest : public NetcompileTest
+{
+protected:
+    // Groups of adding boxes in parallel, one group behind the other, fed by one contact and
+    // ending in one coil: group g has counts[g] boxes on rows 0, 2, 4, ... (the first group
+    // the tallest).
+    WORD BoxGroups(const std::vector<int>& counts)
+    {
+        const WORD network = NewNetwork(PD_LANG_LAD);
+        auto* pNetwork = dynamic_cast<PdCellNetwork*>(&PdPouObjMgr::Network(m_Pou, network));
+        EXPECT_NE(pNetwork, nullptr);
+        auto put = [&](int row, int col, WORD id, GRID_GRAPHIC kind, GRID_VERTICAL links, LONG top, LONG bottom,
+                       int output) {
+            PdCellElement cell;
+            GRID_MATRIX_ELEMENT e;
+            e.instId = id;
+            e.graphic = kind;
+            e.vertical = links;
+            e.boxTop = top;
+            e.boxBottom = bottom;
+            cell.SetMatrixElement(e);
+            if (output >= 0)
+            {
+                cell.AddOperand(nullptr);
+                for (DWORD byte : {0u, 2u})
+                {
+                    ADDRESS_STRUCT a;
+                    a.m_eMode = ADDR_DIRECT;
+                    a.m_eArea = AREA_V;
+                    a.m_eSize = OPSIZE_WORD;
+                    a.m_ulOffset = byte;
+                    const PdAddressOperand word(a);
+                    cell.AddOperand(&word);
+                }
+                cell.AddOperand(nullptr);
+                ADDRESS_STRUCT out;
+                out.m_eMode = ADDR_DIRECT;
+                out.m_eArea = AREA_V;
+                out.m_eSize = OPSIZE_WORD;
+                out.m_ulOffset = static_cast<DWORD>(100 + output * 2);
+                const PdAddressOperand result(out);
+                cell.AddOperand(&result);
+            }
+            if (!pNetwork->GetElements().InsertAt(static_cast<WORD>(row), static_cast<WORD>(col), &cell))
+                pNetwork->GetElements().ReplaceAt(static_cast<WORD>(row), static_cast<WORD>(col), &cell);
+        };
+        const int tallest = 2 * counts.front() - 2;
+        auto linksAt = [](int row, int last) -> GRID_VERTICAL { return row == 0 ? 2 : row == last ? 1 : 3; };
+        put(0, 0, 20, CONTACT, 2, 0, 0, -1);
+        for (int row = 1; row <= tallest; ++row)
+            put(row, 0, 0, NO_ELEMENT, linksAt(row, tallest), 0, 0, -1);
+        int output = 0;
+        for (size_t group = 0; group < counts.size(); ++group)
+        {
+            const int boxCol = 1 + 2 * static_cast<int>(group);
+            const int last = 2 * counts[group] - 2;
+            for (int row = 0; row <= last + 1; ++row)
+            {
+                if (row % 2 == 0)
+                {
+                    put(row, boxCol, 345, BOX_POWER, 0, 2, 0, output++);
+                    put(row, boxCol + 1, 1, HORIZONTAL, linksAt(row, last), 0, 0, -1);
+                }
+                else
+                {
+                    put(row, boxCol, 345, BOX_NO_POWER, 0, 0, 6, -1);
+                    if (row < last)
+                        put(row, boxCol + 1, 0, NO_ELEMENT, 3, 0, 0, -1);
+                }
+            }
+        }
+        const int coilCol = 1 + 2 * static_cast<int>(counts.size());
+        put(0, coilCol, 27, COIL, 0, 0, 0, -1);
+        const PdAddressOperand q = BitOf(AREA_Q, 0, 0);
+        pNetwork->GetElement(0, static_cast<WORD>(coilCol))->AddOperand(&q);
+        const PdAddressOperand i = BitOf(AREA_I, 0, 0);
+        pNetwork->GetElement(0, 0)->AddOperand(&i);
+        return network;
+    }
+
+    // The local bits that the code assigns.
+    std::set<DWORD> AssignedLocalBits(WORD network)
+    {
+        std::set<DWORD> bits;
+        const PdInstructionList list = Instructions(network);
+        for (int k = 0; k < list.GetSize(); ++k)
+        {
+            const CBaseOperand* pOperand = nullptr;
+            list[k].GetOperandAt(0, pOperand);
+            const CAddressOperand* p = CAddressOperand::From(pOperand);
+            if (list[k].GetID() == 532 && p != nullptr && p->GetMemoryArea() == AREA_L)
+                bits.insert(p->GetOffset());
+        }
+        return bits;
+    }
+};
+
+// The scratch bits are L63.7 down to L60.1, all 31 of them: the network that needs the
+// last one compiles, one that needs a 32nd fails without touching L60.0.
+TEST_F(PdZelLADScratchBoundTest, EveryScratchBitDownToL60Point1IsUsable)
+{
+    int needed = 0;
+    for (const std::vector<int>& counts : {std::vector<int>{16, 16, 2}, std::vector<int>{16, 16, 3}})
+    {
+        const WORD network = BoxGroups(counts);
+        int errors = -1;
+        int size = 0;
+        LOG_ClearEvents();
+        ASSERT_EQ(g_LadCompiler.CompileNetwork(m_Pou, network, errors, size, 0, 0), 0);
+        if (needed == 0)
+        {
+            ASSERT_EQ(errors, 0) << (Events().empty() ? "" : Events().back().text);
+            const std::set<DWORD> bits = AssignedLocalBits(network);
+            EXPECT_EQ(bits.size(), 31u);
+            EXPECT_EQ(*bits.begin(), 60u * 8 + 1);
+            EXPECT_EQ(*bits.rbegin(), 63u * 8 + 7);
+            needed = static_cast<int>(bits.size());
+            continue;
+        }
+        EXPECT_GE(errors, 1);
+        const auto events = Events();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().code, SC_NC_SCRATCH_EXHAUSTED) << events.back().text;
+        EXPECT_EQ(Instructions(network).GetSize(), 0);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <Objkeep/PdVarObjMgr.h>
 #include <Sysbase/PdComment.h>
 #include <Sysbase/PdGlbTable.h>
+#include <Sysbase/PdLineElement.h>
 #include <Sysbase/PdLocal.h>
 #include <Sysbase/PdNetwork.h>
 
@@ -270,3 +271,31 @@ TEST_F(PdPouObjMgrTest, PreparingForAnImportEmptiesTheUnitAndItsUndo)
 }
 
 } // namespace
+
+// Clearing the view of an STL network drops its elements and the texts typed for them; the
+// comments stay for the lines that the reverse compiler writes.
+TEST_F(PdPouObjMgrTest, ClearingTheViewDropsTheTypedTextsAndKeepsTheComments)
+{
+    PdTxtObjMgr txt;
+    ASSERT_EQ(m_Pou.SetLanguage(m_A, 1, PD_LANG_STL), 0);
+    for (WORD line = 0; line < 4; ++line)
+    {
+        ASSERT_EQ(txt.StoreLine(m_A, 1, line, PdString("LD I0.0\r\n"), 1), 0);
+        ASSERT_EQ(txt.StoreLine(m_A, 1, line, PdLineElement(), 1), 0);
+    }
+    ASSERT_EQ(txt.StoreLine(m_A, 1, 0, PdComment("kept")), 0);
+
+    ASSERT_EQ(m_Pou.ClearView(m_A, 1), 0);
+    PdNetwork* pNetwork = nullptr;
+    ASSERT_EQ(m_Pou.GetNetwork(m_A, 1, pNetwork), 0);
+    EXPECT_EQ(pNetwork->GetCodeLines().GetSize(), 0);
+    EXPECT_EQ(pNetwork->GetCodeComments().GetSize(), 1);
+    int lines = -1;
+    ASSERT_EQ(txt.GetLineCnt(m_A, 1, lines), 0);
+    EXPECT_EQ(lines, 1);
+    // A line written after the clear shows no old text.
+    ASSERT_EQ(txt.StoreLine(m_A, 1, 0, PdLineElement(), 1), 0);
+    PdString text;
+    ASSERT_EQ(txt.GetLine(m_A, 1, 0, text), 0);
+    EXPECT_TRUE(text.m_Text.IsEmpty());
+}

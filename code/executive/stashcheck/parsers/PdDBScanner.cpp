@@ -13,6 +13,8 @@ namespace {
 
 constexpr WORD DataBlockKind = 5000;
 constexpr size_t LongestString = 255;
+// The last byte whose bits still have a 32-bit bit number.
+constexpr DWORD LastBitByte = 0x1FFFFFFF;
 
 bool IsBlank(char c)
 {
@@ -205,6 +207,13 @@ DBOperandRecord* PdDBScanner::MakeAddress(const char* text, BYTE size, bool bBit
         address.offset = ReadOffset(digits);
         address.bit = static_cast<BYTE>(point[1] - '0');
         address.bitAddress = true;
+        // The bit number of the whole area has 32 bits: a byte offset past it names no
+        // bit, and the line keeps its text with the operand marked.
+        if (address.offset > LastBitByte)
+        {
+            address.illegal = true;
+            SyntaxErrorAtToken();
+        }
     }
     else
     {

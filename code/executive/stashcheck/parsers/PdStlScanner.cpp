@@ -17,6 +17,8 @@ constexpr WORD MainProgram = 1000;
 constexpr WORD Subroutine = 1001;
 constexpr WORD InterruptRoutine = 1002;
 constexpr size_t LongestName = 23;
+// The last byte whose bits still have a 32-bit bit number.
+constexpr DWORD LastBitByte = 0x1FFFFFFF;
 
 DWORD ReadNumber(const char* digits)
 {
@@ -374,6 +376,13 @@ int PdStlScanner::MakeAddress(const char* text, DWORD area, BYTE size, bool bBit
         address.offset = ReadNumber(digits);
         address.bit = static_cast<BYTE>(point[1] - '0');
         address.bitAddress = true;
+        // The bit number of the whole area has 32 bits: a byte offset past it names no
+        // bit, and the line keeps its text with the operand marked.
+        if (address.offset > LastBitByte)
+        {
+            address.illegal = true;
+            Error(PD_E_STL_OPERAND, "Address out of range: " + std::string(text));
+        }
     }
     else
     {

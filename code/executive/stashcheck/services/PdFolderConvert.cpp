@@ -5,11 +5,13 @@
 #include <Stashcheck/PdFolderConvert.h>
 
 #include <Stashcheck/PdRetrieve.h>
+#include <Stashcheck/DBLineParser.h>
 #include <Stashcheck/PdStore.h>
 
 #include "SrvSettings.h"
 
 #include <Datawarden/PdDataMgrGlobal.h>
+#include <Datawarden/PdDbDataMgr.h>
 #include <Datawarden/PdSymDataMgr.h>
 #include <Ifaceset/CEdgeTable.h>
 #include <Ifaceset/EXString.h>
@@ -18,6 +20,7 @@
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Sysbase/PdComServers.h>
+#include <Sysbase/PdDBLine.h>
 #include <Sysbase/PdInstructionList.h>
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdProjectDataZel.h>
@@ -253,7 +256,15 @@ void PdFolderConvert::OpenPre30_DB1(const Pre30Project& project)
     Check(g_DBDataMgr.DeleteAllLines(block));
     int line = 0;
     for (const CString& text : project.m_DataBlockLines)
-        Check(g_Store.DBSetLine(block, line++, text));
+    {
+        Check(g_Store.DBSetLine(block, line, text));
+        // The editor keeps a line that does not parse, marked; a converted line must parse.
+        PdDBLine stored;
+        Check(g_DBDataMgr.GetLine(block, static_cast<WORD>(line), stored));
+        if (stored.GetStatus() < 0)
+            THROW_STATUS(PD_E_DB_SYNTAX);
+        ++line;
+    }
 }
 
 void PdFolderConvert::OpenPre30_CHT(const Pre30Project& project)

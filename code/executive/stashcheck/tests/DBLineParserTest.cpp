@@ -59,6 +59,24 @@ TEST(DBLineParser, AddressAndUnsignedValues)
     EXPECT_EQ(parser.GetLineText(0), "VB0 1, 2, 3");
 }
 
+// A bit past the last 32-bit bit number is a syntax error of its line, which keeps its text.
+TEST(DBLineParser, BitAddressPastTheAreaIsALineError)
+{
+    PdDBParser parser;
+    Parsed p = ParseText(parser, "V536870911.7 1");
+    ASSERT_EQ(p.result, 0);
+    EXPECT_EQ(p.errors, 0);
+    EXPECT_FALSE(Op(parser, 0, 0).illegal);
+
+    p = ParseText(parser, "V536870912.3 1");
+    ASSERT_EQ(p.result, 0);
+    EXPECT_EQ(p.errors, 1);
+    ASSERT_EQ(parser.GetLineCount(), 1u);
+    EXPECT_EQ(parser.GetLine(0).status, PD_E_DB_SYNTAX);
+    EXPECT_TRUE(Op(parser, 0, 0).illegal);
+    EXPECT_EQ(parser.GetLineText(0), "V536870912.3 1");
+}
+
 // One line each: the kind of its first value, and what the scanner made of it.
 struct ValueCase
 {

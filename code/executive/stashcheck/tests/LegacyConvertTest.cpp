@@ -2,6 +2,7 @@
 // set become projects whose units, symbols, data block and chart read back through the
 // retrieve verbs as the decoded records say; a set that fails part way converts nothing and
 // leaves the project that was open before as it was.
+#include <Stashcheck/DBLineParser.h>
 #include <Stashcheck/PdFolderConvert.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
@@ -342,6 +343,54 @@ TEST_F(LegacyConvertTest, Pre30SetConvertsWithSymbolsDataBlockAndChart)
     EXPECT_EQ("V10.3", element.operandText.Str());
     ASSERT_EQ(0, g_Retrieve.SRV_CHT_GetRow(chart, 2, element, 1));
     EXPECT_EQ("VW4", element.operandText.Str());
+}
+
+// A LAD-edited PlinDOS set opens with its networks drawn as ladders; a network that no
+// ladder shows (two loads and no output) stays a statement list, and the project opens.
+TEST_F(LegacyConvertTest, LadEditedPlinDOSSetKeepsAnUndrawableNetworkInStl)
+{
+    const CAddressOperand i00 = Bit(AREA_I, 0, 0);
+    const CAddressOperand q01 = Bit(AREA_Q, 0, 1);
+    legacyfix::MainFileLayout layout;
+    layout.m_editor = 2;
+    layout.m_networks = {Code({{510, {&i00}}, {532, {&q01}}}), Code({{510, {&i00}}, {510, {&q01}}}),
+                         Code({{510, {&q01}}, {532, {&q01}}})};
+    PlinDOSFiles files = PlinDOSSet();
+    files.m_vpu = legacyfix::MainFile(layout);
+    WritePlinDOS(files);
+    WORD handle = 0;
+    ASSERT_EQ(0, g_Retrieve.SRV_PRJ_Open(Path("line.vpu"), "", "", handle));
+    const LANGUAGE expected[] = {2, 6, 2};
+    PdPouObjMgr pous;
+    for (WORD n = 0; n < 3; ++n)
+    {
+        LANGUAGE language = 0;
+        ASSERT_EQ(0, pous.GetLanguage(First(kMain), n, language));
+        EXPECT_EQ(expected[n], language) << n;
+    }
+}
+
+// A data-block line that does not parse (here a value the data-block syntax lacks, and a
+// bit past the area) stops the conversion with the syntax code; the open project stays.
+TEST_F(LegacyConvertTest, Pre30DataBlockLineThatDoesNotParseStopsTheConversion)
+{
+    ASSERT_EQ(0, g_Store.SRV_PRJ_InitNewPdProject());
+    g_pProject->SetSigServer(g_pISigServer);
+    WORD before = 0;
+    ASSERT_EQ(0, g_Retrieve.SRV_PRJ_GetCurrentProject(before));
+    WriteText("PLANT.OB1", "ORGANIZATION_BLOCK MAIN:OB1\r\nBEGIN\r\nNetwork 1 \r\nLD I0.0\r\n= Q0.1\r\n"
+                           "END_ORGANIZATION_BLOCK\r\n");
+    for (const std::string db : {"VB0 1\r\nVB1 nan\r\n", "V536870912.3 1\r\n"})
+    {
+        Pre30Files set = legacyfix::Pre30Set();
+        set.m_db1 = Bytes(db.begin(), db.end());
+        WritePre30(set);
+        WORD handle = 1234;
+        EXPECT_EQ(PD_E_DB_SYNTAX, g_Retrieve.SRV_PRJ_Open(Path("plant.prj"), "", "", handle)) << db;
+        WORD current = 0;
+        ASSERT_EQ(0, g_Retrieve.SRV_PRJ_GetCurrentProject(current));
+        EXPECT_EQ(before, current) << db;
+    }
 }
 
 TEST_F(LegacyConvertTest, SetThatFailsPartWayConvertsNothingAndKeepsTheOpenProject)

@@ -119,6 +119,28 @@ TEST_F(StlParserTest, AddressForms)
     }
 }
 
+// The bit number of a bit address is byte * 8 + bit in 32 bits: the last byte that has one
+// parses, the next is an operand error with the line and its text kept.
+TEST_F(StlParserTest, BitAddressPastTheAreaIsAnOperandError)
+{
+    int errors = 0;
+    ASSERT_EQ(0, ParseText("LD V536870911.7\r\n", errors));
+    EXPECT_EQ(0, errors);
+    ASSERT_EQ(1u, parser.GetNetworkLineElement(0, 0).operands.size());
+    EXPECT_FALSE(parser.GetNetworkLineElement(0, 0).operands[0]->illegal);
+
+    for (const char* text : {"LD V536870912.3\r\n", "= M4294967295.0\r\n"})
+    {
+        ASSERT_EQ(0, ParseText(text, errors)) << text;
+        EXPECT_EQ(1, errors) << text;
+        const StlLineElement& line = parser.GetNetworkLineElement(0, 0);
+        EXPECT_EQ(PD_E_STL_OPERAND, line.status) << text;
+        ASSERT_EQ(1u, line.operands.size()) << text;
+        EXPECT_TRUE(line.operands[0]->illegal) << text;
+        EXPECT_EQ(text, parser.GetNetworkLineText(0, 0));
+    }
+}
+
 TEST_F(StlParserTest, LiteralForms)
 {
     struct Case

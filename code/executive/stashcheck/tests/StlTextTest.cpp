@@ -466,3 +466,27 @@ TEST_F(StlText, FormattedLinesFollowTheEditorsLayoutSettings)
     ASSERT_GE(g_Store.TxtRepLine(Main(), 0, 0, "LD I0.0"), 0);
     EXPECT_EQ(Plain(0, 0), CString("LD   I0.0\r\n"));
 }
+
+namespace
+{
+
+// After a switch to the block diagram and back, the lines shown (and exported) are those of
+// the code: the typed "LD I0.0" and "NOT" become the one line "LDN I0.0", and no blank line
+// stays behind. (A pasted line after the first is laid out at once.)
+TEST_F(StlText, AfterAConversionTheLinesAreThoseOfTheCode)
+{
+    PdSetNetCompiler(&PdNetcompileCompilers());
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\nNOT\r\n= Q0.0"), 0);
+    EXPECT_EQ(AllText(0), "LD I0.0\r\nNOT\r\n=      Q0.0\r\n");
+    WORD errors = 9;
+    WORD size = 0;
+    LANGUAGE language = 0;
+    ASSERT_EQ(g_PouDataMgr.CompileNetwork(Main(), 0, errors, size, 0, &language), 0);
+    ASSERT_EQ(errors, 0);
+    ASSERT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, 1), 0);
+    ASSERT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, 6), 0);
+    EXPECT_EQ(Lines(0), 2);
+    EXPECT_EQ(AllText(0), "LDN    I0.0\r\n=      Q0.0\r\n");
+}
+
+} // namespace

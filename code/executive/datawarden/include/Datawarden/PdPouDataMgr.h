@@ -136,6 +136,8 @@ public:
     // uses too; count is the number of events.
     LONG PostCompile(WORD& count);
     LONG ReverseCompileNetwork(const Pd_ID& id, WORD network, LANGUAGE language);
+    // Every network that can be shown in the language is converted; one that cannot stays
+    // in its own and gets an event with 0xA000002F and its number in the event log.
     LONG ReverseCompilePou(const Pd_ID& id, LANGUAGE language);
     LONG ReverseCompilePous(LANGUAGE language);
     LONG PrepPouForEditor(const Pd_ID& id, PROGRAMMING_EDITOR editor);
@@ -185,6 +187,7 @@ private:
     LONG UpdatePouWithSbrId(const Pd_ID& id, const CString& name, WORD number);
     LONG UpdateNetWithSbrId(const Pd_ID& id, WORD network, const CString& name, WORD number);
     LONG ProjectLanguage(LANGUAGE& language) const;
+    void ReportNotShowable(const Pd_ID& id, WORD network, LANGUAGE language) const;
 
     PdPouObjMgr m_Pou{TRUE};
     PdPrjObjMgr m_Prj;

@@ -269,6 +269,10 @@ private:
 
     // Reverse compiler: the run and the commit.
     LONG AbortReverseCompile(LONG code);
+    // A conversion that cannot draw the network, or whose picture does not compile back,
+    // refuses with 0xA000002F: the network stays in its language. A check of a given list
+    // and the status colouring keep the code.
+    LONG Refusal(LONG code) const;
     LONG GenerateMatrix();
     LONG CommitMatrix();
     void FreeMemory();
@@ -324,4 +328,6 @@ private:
     int m_bMultiPowerPending = 0;
     int m_bSpecialBitLoaded = 0;
     int m_bGridExhausted = 0;
+    // Set while the run draws and compiles its picture: a code thrown then is a refusal.
+    int m_bDrawing = 0;
 };

@@ -198,6 +198,10 @@ private:
 
     // Reverse compiler.
     LONG AbortReverseCompile(LONG status);
+    // A conversion that cannot draw the network, or whose picture does not compile back,
+    // refuses with 0xA000002F: the network stays in its language. A check of a given list
+    // and the status colouring keep the code.
+    LONG Refusal(LONG status) const;
     // Whether the cells keep copies of their instructions and operands: a check of a given
     // list that stores and colours nothing does without them.
     bool KeepsCopies() const { return !m_bUseGivenList || m_bCommit || m_bColouring; }
@@ -309,6 +313,8 @@ private:
     PdInstructionList* m_pInput = &m_Input;
     int m_bCommit = 0;
     int m_bUseGivenList = 0;
+    // Set while the run draws and compiles its picture: a code thrown then is a refusal.
+    int m_bDrawing = 0;
     int m_bColouring = 0;
     int m_bStatusRequested = 0;
     int m_bStatusCurrent = 0;

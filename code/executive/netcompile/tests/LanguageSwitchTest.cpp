@@ -1,0 +1,508 @@
+// Language switching over the bit-logic network shapes: statement lists typed as text go
+// STL -> LAD -> STL, STL -> FBD -> STL and, through LAD, LAD -> FBD -> LAD. Each trip is
+// compared by the lines it writes back, by the code, and by the function of the bits: a
+// small logic machine of these tests runs the code before and after over every sequence of
+// inputs, scan after scan, so edges and set/reset coils count with their memory.
+#include "FbdPictures.h"
+#include "NetcompileFixture.h"
+
+#include <Netcompile/Netcompile.h>
+#include <Netcompile/PdZelFBDCompiler.h>
+#include <Sysbase/PdLiteralOperand.h>
+
+#include <map>
+#include <sstream>
+
+namespace
+{
+using namespace nctest;
+
+// ---------------------------------------------------------------------------------------
+// Statement-list lines as the tests write them: "LD I0.0 / NOT / = Q0.0".
+
+struct Mnemonic
+{
+    const char* text;
+    WORD id;
+};
+
+constexpr Mnemonic kMnemonics[] = {
+    {"LD", 510},  {"A", 511},   {"O", 512},  {"LDN", 513}, {"AN", 514}, {"ON", 515},
+    {"NOT", 522}, {"EU", 523},  {"ED", 524}, {"ALD", 527}, {"OLD", 528}, {"LPS", 529},
+    {"LRD", 530}, {"LPP", 531}, {"=", 532},  {"S", 534},   {"R", 536},
+};
+
+WORD IdOf(const std::string& text)
+{
+    for (const Mnemonic& m : kMnemonics)
+    {
+        if (text == m.text)
+            return m.id;
+    }
+    ADD_FAILURE() << "no mnemonic " << text;
+    return 0;
+}
+
+std::string MnemonicOf(WORD id)
+{
+    for (const Mnemonic& m : kMnemonics)
+    {
+        if (id == m.id)
+            return m.text;
+    }
+    return "#" + std::to_string(id);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+    {
+        const size_t first = part.find_first_not_of(' ');
+        const size_t last = part.find_last_not_of(' ');
+        if (first != std::string::npos)
+            parts.push_back(part.substr(first, last - first + 1));
+    }
+    return parts;
+}
+
+// "I0.3" is a bit address, "4" an unsigned byte constant.
+std::unique_ptr<CBaseOperand> OperandOf(const std::string& text)
+{
+    if (!text.empty() && text[0] >= '0' && text[0] <= '9')
+    {
+        LITERAL_STRUCT literal;
+        literal.m_eType = LITERAL_UNSIGNED;
+        literal.m_eSize = OPSIZE_BYTE;
+        literal.m_Data.m_ulValue = static_cast<DWORD>(std::stoul(text));
+        return std::make_unique<PdLiteralOperand>(literal);
+    }
+    const MEMORY_AREA_MASK area = text[0] == 'I' ? AREA_I : text[0] == 'Q' ? AREA_Q : text[0] == 'M' ? AREA_M : AREA_V;
+    const size_t point = text.find('.');
+    const DWORD byte = static_cast<DWORD>(std::stoul(text.substr(1, point - 1)));
+    const DWORD bit = static_cast<DWORD>(std::stoul(text.substr(point + 1)));
+    return std::make_unique<PdAddressOperand>(BitOf(area, byte, bit));
+}
+
+std::string OperandText(const CBaseOperand* pOperand)
+{
+    if (pOperand == nullptr)
+        return "?";
+    const COperand record = *pOperand;
+    if (record.m_nKind == OPERAND_LITERAL)
+        return std::to_string(record.m_Literal.m_Data.m_ulValue);
+    const ADDRESS_STRUCT& a = record.m_Address;
+    const char* area = a.m_eArea == AREA_I ? "I" : a.m_eArea == AREA_Q ? "Q" : a.m_eArea == AREA_M ? "M" : "V";
+    return area + std::to_string(a.m_ulOffset / 8) + "." + std::to_string(a.m_ulOffset % 8);
+}
+
+// The lines of an STL network, written the tests' way; a line without instruction is "".
+std::string LinesOf(const PdLineNetwork& network)
+{
+    std::string text;
+    for (int i = 0; i < network.GetNetElementCnt(); ++i)
+    {
+        PdLineElement* pLine = nullptr;
+        std::string line;
+        if (const_cast<PdLineNetwork&>(network).GetElement(static_cast<WORD>(i), pLine) && pLine != nullptr &&
+            pLine->GetInstId() != 0)
+        {
+            line = MnemonicOf(pLine->GetInstId());
+            for (int k = 0; k < pLine->GetOperandCnt(); ++k)
+                line += (k == 0 ? " " : ", ") + OperandText(pLine->GetOperand(static_cast<WORD>(k)));
+        }
+        text += (i == 0 ? "" : " / ") + line;
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------
+// The logic machine: the controller's bit logic and logic stack over a memory that lasts
+// from scan to scan. Edge instructions keep the value they saw, one memory per edge
+// instruction in the order of the list.
+
+struct Machine
+{
+    std::map<std::pair<DWORD, DWORD>, bool> memory;
+    std::vector<bool> edges;
+
+    bool operator==(const Machine& other) const { return memory == other.memory; }
+};
+
+std::string Describe(const Machine& machine)
+{
+    std::string text;
+    for (const auto& [key, value] : machine.memory)
+        text += std::to_string(key.first) + ":" + std::to_string(key.second) + "=" + (value ? "1 " : "0 ");
+    return text;
+}
+
+void Scan(const PdInstructionList& list, unsigned inputs, Machine& machine)
+{
+    auto bit = [&](const CAddressOperand* p) -> bool {
+        if (p->GetMemoryArea() == AREA_I)
+            return ((inputs >> p->GetOffset()) & 1) != 0;
+        return machine.memory[{p->GetMemoryArea(), p->GetOffset()}];
+    };
+    std::vector<bool> stack;
+    size_t edge = 0;
+    auto top = [&]() -> bool { return stack.empty() ? false : bool(stack.back()); };
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        const PdInstruction& instruction = list[i];
+        const CBaseOperand* pFirst = nullptr;
+        const CBaseOperand* pSecond = nullptr;
+        instruction.GetOperandAt(0, pFirst);
+        instruction.GetOperandAt(1, pSecond);
+        const CAddressOperand* p = CAddressOperand::From(pFirst);
+        const WORD id = instruction.GetID();
+        if ((id >= 510 && id <= 515) || id == 532 || id == 534 || id == 536)
+        {
+            if (p == nullptr)
+            {
+                ADD_FAILURE() << "instruction " << id << " without an address";
+                return;
+            }
+        }
+        switch (id)
+        {
+        case 510: stack.push_back(bit(p)); break;
+        case 513: stack.push_back(!bit(p)); break;
+        case 511: stack.back() = top() && bit(p); break;
+        case 514: stack.back() = top() && !bit(p); break;
+        case 512: stack.back() = top() || bit(p); break;
+        case 515: stack.back() = top() || !bit(p); break;
+        case 522: stack.back() = !top(); break;
+        case 523:
+        case 524:
+        {
+            if (machine.edges.size() <= edge)
+                machine.edges.resize(edge + 1, false);
+            const bool now = top();
+            const bool before = machine.edges[edge];
+            machine.edges[edge++] = now;
+            stack.back() = id == 523 ? now && !before : !now && before;
+            break;
+        }
+        case 527: { const bool b = top(); stack.pop_back(); stack.back() = top() && b; break; }
+        case 528: { const bool b = top(); stack.pop_back(); stack.back() = top() || b; break; }
+        case 529: stack.push_back(top()); break;
+        case 530: stack.back() = stack[stack.size() - 2]; break;
+        case 531: stack.pop_back(); break;
+        case 532: machine.memory[{p->GetMemoryArea(), p->GetOffset()}] = top(); break;
+        case 534:
+        case 536:
+        {
+            const COperand count = pSecond != nullptr ? static_cast<COperand>(*pSecond) : COperand();
+            if (!top())
+                break;
+            for (DWORD k = 0; k < count.m_Literal.m_Data.m_ulValue; ++k)
+                machine.memory[{p->GetMemoryArea(), p->GetOffset() + k}] = id == 534;
+            break;
+        }
+        default:
+            ADD_FAILURE() << "instruction " << id << " outside the machine";
+            return;
+        }
+        if (stack.empty() && id != 531)
+        {
+            ADD_FAILURE() << "empty logic stack after instruction " << i;
+            return;
+        }
+    }
+}
+
+int InputsOf(const PdInstructionList& list)
+{
+    int count = 0;
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        const CBaseOperand* pOperand = nullptr;
+        list[i].GetOperandAt(0, pOperand);
+        if (const CAddressOperand* p = CAddressOperand::From(pOperand); p != nullptr && p->GetMemoryArea() == AREA_I)
+            count = std::max(count, static_cast<int>(p->GetOffset()) + 1);
+    }
+    return count;
+}
+
+// Runs both lists side by side through every input combination in Gray-code order, twice,
+// so that every input rises and falls with every other state around it; the memories must
+// agree after every scan. Empty when they do.
+std::string SameFunction(const PdInstructionList& before, const PdInstructionList& after)
+{
+    const int inputs = std::max(InputsOf(before), InputsOf(after));
+    Machine a;
+    Machine b;
+    const unsigned combinations = 1u << inputs;
+    for (unsigned n = 0; n < 2 * combinations + 1; ++n)
+    {
+        const unsigned step = n % combinations;
+        const unsigned values = step ^ (step >> 1);
+        Scan(before, values, a);
+        Scan(after, values, b);
+        if (!(a == b))
+            return "scan " + std::to_string(n) + " inputs " + std::to_string(values) + ": " + Describe(a) + "| " +
+                   Describe(b);
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------
+// The shapes. A trip that the Parts let refuse says so; the network then stays where it is.
+
+enum Route : unsigned
+{
+    ToLad = 1,
+    ToFbd = 2,
+};
+
+struct Shape
+{
+    const char* name;
+    const char* text;
+    // The lines that come back through FBD when they differ from the typed ones ("" keeps
+    // them; LAD keeps them all).
+    const char* back;
+    // The languages it can be shown in.
+    unsigned routes;
+};
+
+const std::vector<Shape>& Shapes()
+{
+    static const std::vector<Shape> shapes = {
+        {"load and assign", "LD I0.0 / = Q0.0", "", ToLad | ToFbd},
+        {"negated load", "LDN I0.0 / = Q0.0", "", ToLad | ToFbd},
+        {"NOT after the first load", "LD I0.0 / NOT / A I0.1 / = Q0.0", "LDN I0.0 / A I0.1 / = Q0.0",
+         ToLad | ToFbd},
+        {"series and parallel", "LD I0.0 / A I0.1 / O I0.2 / AN I0.3 / = Q0.0", "", ToLad | ToFbd},
+        {"OR of two series", "LD I0.0 / A I0.1 / LD I0.2 / A I0.3 / OLD / = Q0.0", "", ToLad | ToFbd},
+        {"AND of two parallels", "LD I0.0 / O I0.1 / LD I0.2 / O I0.3 / ALD / = Q0.0", "", ToLad | ToFbd},
+        {"two outputs", "LD I0.0 / = Q0.0 / = Q0.1", "", ToLad | ToFbd},
+        {"branches", "LD I0.0 / LPS / A I0.1 / = Q0.0 / LRD / AN I0.2 / = Q0.1 / LPP / A I0.3 / = Q0.2", "",
+         ToLad | ToFbd},
+        // The OR box that feeds the branch's box would stand across the branch line.
+        {"branch holding ALD", "LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / = Q0.0 / LPP / = Q0.1", "",
+         ToLad},
+        // The second series joins the branch without the first contact: no rung holds it.
+        {"branch holding OLD", "LD I0.0 / LPS / A I0.1 / LD I0.2 / A I0.3 / OLD / = Q0.0 / LPP / = Q0.1", "",
+         ToFbd},
+        {"rising edge", "LD I0.0 / EU 3 / = Q0.0", "", ToLad | ToFbd},
+        {"falling edge after series", "LD I0.0 / A I0.1 / ED 4 / = Q0.0", "", ToLad | ToFbd},
+        {"set", "LD I0.0 / S Q0.0, 1", "", ToLad | ToFbd},
+        {"reset after series", "LD I0.1 / AN I0.2 / R Q0.0, 2", "", ToLad | ToFbd},
+        {"set then reset of the same bit", "LD I0.0 / S Q0.0, 1 / R Q0.1, 1", "", ToLad | ToFbd},
+        // Two loads that no instruction joins: two rungs are no one picture.
+        {"two rungs", "LD I0.0 / S Q0.0, 1 / LD I0.1 / R Q0.0, 1", "", 0},
+        {"set of three bits", "LD I0.0 / AN I0.1 / S M0.0, 3", "", ToLad | ToFbd},
+    };
+    return shapes;
+}
+
+class LanguageSwitchTest : public NetcompileTest
+{
+protected:
+    // Types the lines as the editor keeps them: the parsed line and the text as typed.
+    WORD Typed(const std::string& text)
+    {
+        const WORD network = NewNetwork(PD_LANG_STL);
+        PdTxtObjMgr txt;
+        const std::vector<std::string> lines = Split(text, '/');
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            const std::vector<std::string> words = Split(lines[i], ' ');
+            PdLineElement element;
+            element.SetInstId(IdOf(words[0]));
+            const WORD line = static_cast<WORD>(i);
+            EXPECT_EQ(txt.StoreLine(m_Pou, network, line, element, 0), 0);
+            PdString typed;
+            typed = (lines[i] + "\r\n").c_str();
+            EXPECT_EQ(txt.StoreLine(m_Pou, network, line, typed, 0), 0);
+            const std::vector<std::string> operands =
+                words.size() > 1 ? Split(lines[i].substr(words[0].size()), ',') : std::vector<std::string>();
+            for (size_t k = 0; k < operands.size(); ++k)
+            {
+                const auto pOperand = OperandOf(operands[k]);
+                EXPECT_EQ(txt.StoreOperand(m_Pou, network, line, static_cast<WORD>(k), pOperand.get(), 0), 0);
+            }
+        }
+        return network;
+    }
+
+    LANGUAGE Language(WORD network)
+    {
+        LANGUAGE language = 0;
+        EXPECT_EQ(m_PouMgr.GetLanguage(m_Pou, network, language), 0);
+        return language;
+    }
+
+    PdLineNetwork* Lines(WORD network)
+    {
+        PdLineNetwork* pLines = nullptr;
+        PdTxtObjMgr txt;
+        return txt.GetNetwork(m_Pou, network, pLines) == 0 ? pLines : nullptr;
+    }
+
+    // The conversions as the program-unit data manager runs them.
+    LONG Convert(WORD network, LANGUAGE language)
+    {
+        if (language == PD_LANG_LAD)
+            return g_LadCompiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1);
+        if (language == PD_LANG_FBD)
+            return g_FbdCompiler.ReverseCompileNetwork(m_Pou, network, 1, 0, 0, 0, 1);
+        return g_StlCompiler.ReverseCompileNetwork(m_Pou, network, 0, 0, 0);
+    }
+
+    // One conversion that the shape either allows (the network is in the new language, with
+    // code of the same function) or refuses with 0xA000002F (nothing changed).
+    void Step(const Shape& shape, WORD network, LANGUAGE to, bool allowed, const PdInstructionList& original)
+    {
+        const LANGUAGE from = Language(network);
+        const PdInstructionList before = Instructions(network);
+        const LONG status = Convert(network, to);
+        if (!allowed)
+        {
+            EXPECT_EQ(status, SC_NC_BAD_STRUCTURE) << shape.text;
+            EXPECT_EQ(Language(network), from);
+            EXPECT_EQ(Instructions(network).Compare(before), -1);
+            return;
+        }
+        ASSERT_EQ(status, 0) << shape.text << " to language " << to;
+        ASSERT_EQ(Language(network), to);
+        EXPECT_EQ(SameFunction(original, Instructions(network)), "") << shape.text << " to language " << to;
+    }
+
+    // Back in STL: the lines shown are those of the code, with no typed text left over, and
+    // they compile to the code again.
+    void ExpectLines(const Shape& shape, WORD network, const PdInstructionList& original, LANGUAGE via)
+    {
+        PdLineNetwork* pLines = Lines(network);
+        ASSERT_NE(pLines, nullptr);
+        EXPECT_EQ(pLines->GetCodeLines().GetSize(), 0) << "typed text left behind";
+        EXPECT_EQ(pLines->GetNetLineCnt(), Instructions(network).GetSize()) << "lines beyond the code";
+        EXPECT_EQ(LinesOf(*pLines), via == PD_LANG_FBD && *shape.back != 0 ? shape.back : shape.text);
+        int errors = -1;
+        int size = -1;
+        const PdInstructionList code = Instructions(network);
+        ASSERT_EQ(g_StlCompiler.CompileNetwork(m_Pou, network, errors, size, 0), 0);
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(Instructions(network).Compare(code), -1);
+        EXPECT_EQ(SameFunction(original, Instructions(network)), "");
+    }
+
+    PdInstructionList Compiled(WORD network)
+    {
+        int errors = -1;
+        int size = -1;
+        EXPECT_EQ(g_StlCompiler.CompileNetwork(m_Pou, network, errors, size, 0), 0);
+        EXPECT_EQ(errors, 0) << (Events().empty() ? "" : Events()[0].text);
+        return Instructions(network);
+    }
+};
+
+TEST_F(LanguageSwitchTest, EveryShapeGoesThroughLadAndFbdAndBackToTheSameLinesAndFunction)
+{
+    for (const Shape& shape : Shapes())
+    {
+        SCOPED_TRACE(shape.name);
+        for (const LANGUAGE via : {PD_LANG_LAD, PD_LANG_FBD})
+        {
+            SCOPED_TRACE(via == PD_LANG_LAD ? "through LAD" : "through FBD");
+            LOG_ClearEvents();
+            const WORD network = Typed(shape.text);
+            const PdInstructionList original = Compiled(network);
+            ASSERT_GT(original.GetSize(), 0);
+            const bool allowed = (shape.routes & (via == PD_LANG_LAD ? ToLad : ToFbd)) != 0;
+            Step(shape, network, via, allowed, original);
+            if (!allowed)
+                continue;
+            Step(shape, network, PD_LANG_STL, true, original);
+            ExpectLines(shape, network, original, via);
+            EXPECT_TRUE(Events().empty()) << Events()[0].text;
+        }
+    }
+}
+
+TEST_F(LanguageSwitchTest, LadThroughFbdGivesTheSamePictureAndFunction)
+{
+    for (const Shape& shape : Shapes())
+    {
+        if ((shape.routes & ToLad) == 0 || (shape.routes & ToFbd) == 0)
+            continue;
+        SCOPED_TRACE(shape.name);
+        LOG_ClearEvents();
+        const WORD network = Typed(shape.text);
+        const PdInstructionList original = Compiled(network);
+        Step(shape, network, PD_LANG_LAD, true, original);
+        const std::vector<LadCell> ladder = Picture(network);
+        const PdInstructionList ladderCode = Instructions(network);
+        Step(shape, network, PD_LANG_FBD, true, original);
+        Step(shape, network, PD_LANG_LAD, true, original);
+        // The block diagram folds a NOT after a load into the load: the ladder then shows
+        // the normally closed contact, with the same function.
+        if (*shape.back != 0)
+            continue;
+        EXPECT_EQ(Picture(network), ladder) << Describe(Picture(network)) << "\n" << Describe(ladder);
+        EXPECT_EQ(Instructions(network).Compare(ladderCode), -1);
+        EXPECT_TRUE(Events().empty()) << Events()[0].text;
+    }
+}
+
+// A conversion that cannot draw a network refuses with the one user code and leaves the
+// network as it was: language, lines and code.
+TEST_F(LanguageSwitchTest, ARefusedConversionLeavesTheNetworkAsItWas)
+{
+    // Two values pushed and never popped: no picture of either editor leaves them.
+    const Shape undrawable = {"unbalanced stack", "LD I0.0 / LPS / = Q0.0 / LPS / = Q0.1", "", 0};
+    const WORD network = Typed(undrawable.text);
+    const PdInstructionList original = Compiled(network);
+    for (const LANGUAGE to : {PD_LANG_LAD, PD_LANG_FBD})
+    {
+        SCOPED_TRACE(to);
+        Step(undrawable, network, to, false, original);
+        EXPECT_EQ(Language(network), PD_LANG_STL);
+    }
+}
+
+// A branch whose second box is fed by a box of its own: the block diagram cannot put the
+// feeding box beside the branch line, and says so while it draws, with the user code, rather
+// than drawing a box torn apart that its own compile then rejects as inconsistent.
+TEST_F(LanguageSwitchTest, ABoxFeedingABranchIsRefusedWhileDrawing)
+{
+    const WORD network = Typed("LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / = Q0.0 / LPP / = Q0.1");
+    const PdInstructionList original = Compiled(network);
+    PdZelFBDCompiler check(original);
+    EXPECT_EQ(check.ReverseCompileNetwork(m_Pou, network, 0, 1, 0, 0, 1), SC_NC_BAD_STRUCTURE);
+    EXPECT_EQ(Convert(network, PD_LANG_FBD), SC_NC_BAD_STRUCTURE);
+    EXPECT_EQ(Language(network), PD_LANG_STL);
+    EXPECT_EQ(Instructions(network).Compare(original), -1);
+}
+
+} // namespace
+
+namespace
+{
+
+// The edge instructions carry their edge number, a byte constant, as their one operand: typed
+// with it they compile (the shapes above), typed without it the line has the wrong operand
+// count.
+TEST_F(LanguageSwitchTest, AnEdgeInstructionNeedsItsEdgeNumber)
+{
+    for (const char* text : {"LD I0.0 / EU / = Q0.0", "LD I0.0 / ED / = Q0.0"})
+    {
+        SCOPED_TRACE(text);
+        LOG_ClearEvents();
+        const WORD network = Typed(text);
+        int errors = -1;
+        int size = -1;
+        ASSERT_EQ(g_StlCompiler.CompileNetwork(m_Pou, network, errors, size, 0), 0);
+        EXPECT_EQ(errors, 1);
+        const auto events = Events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].code, SC_NC_OPERAND_COUNT);
+        EXPECT_EQ(events[0].row, 1);
+    }
+}
+
+} // namespace
