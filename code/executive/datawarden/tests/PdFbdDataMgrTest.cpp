@@ -5,6 +5,9 @@
 
 #include <Datawarden/PdElementClipboard.h>
 #include <Datawarden/PdPouDataMgr.h>
+#include <Datawarden/PdVarDataMgr.h>
+#include <Objkeep/PdSymObjMgr.h>
+#include <Sysbase/PdGlbTable.h>
 #include <com/Bstr.h>
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>
@@ -1095,6 +1098,111 @@ TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)
     std::printf("random edits: %d changes, %d refusals\n", changes, refusals);
     EXPECT_GT(changes, 60);
     EXPECT_GT(refusals, 0);
+}
+
+} // namespace
+
+namespace
+{
+using namespace fbdtest;
+
+// A project whose units have their symbols (as every project made by the system has), and a
+// subroutine with a Boolean and a word input and a Boolean and a word output to call.
+class FbdCallTest : public FbdTest
+{
+protected:
+    void SetUp() override
+    {
+        FbdTest::SetUp();
+        PdSymObjMgr symbols;
+        Pd_ID table;
+        ASSERT_EQ(symbols.Insert(PD_IDTYPE_SYM_POU, table), 0);
+        ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, m_Callee, 2), 0);
+        Define(1, VAR_IN, "a", PdVarTypes::Bool);
+        Define(2, VAR_IN, "w", PdVarTypes::Word);
+        Define(3, VAR_OUT, "q", PdVarTypes::Bool);
+        Define(4, VAR_OUT, "v", PdVarTypes::Word);
+        m_Pou.FlushUndo(m_PouId);
+    }
+    void Define(WORD row, VAR_TYPE kind, const char* name, DWORD type)
+    {
+        PdLocal local;
+        ASSERT_EQ(g_VarDataMgr.PdVarObjMgr::GetRow(m_Callee, row, local), 0);
+        local.SetEditable(1);
+        local.SetVarType(kind);
+        local.SetName(PdString(name));
+        local.SetIllegalSyntaxName(0);
+        local.SetIllegalUseName(0);
+        ASSERT_EQ(g_VarDataMgr.SetRow(m_Callee, row, local, 1), 0);
+        ASSERT_EQ(g_VarDataMgr.SetDataType(m_Callee, row, type, TRUE), 0);
+    }
+    LONG PlaceCall(int row, int column, WORD network = 0)
+    {
+        m_Placed = GridCell(row, column);
+        return g_FbdDataMgr.SetElementInst(m_PouId, network, m_Placed, 1001, m_Callee.offset, PD_EDIT_INSERT,
+                                           &m_Cursor, &m_Rect);
+    }
+
+    Pd_ID m_Callee;
+};
+
+// A call box carries an operand on every pin, the power-flow pins too: placed, it is a valid
+// call that can be copied and pasted, refreshed, walked, read and negated.
+TEST_F(FbdCallTest, APlacedSubroutineCallIsValidForEveryOperationOnIt)
+{
+    ASSERT_EQ(PlaceCall(2, 2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    auto cells = Cells();
+    // Title row, EN and a (power flow), w with q, v.
+    ASSERT_STREQ(cells[P(box.row - 1, box.column)].regions[0].text1, "SBR_1");
+    ASSERT_STREQ(cells[P(box.row + 2, box.column)].regions[0].text1, "w");
+    ASSERT_EQ(cells[P(box.row + 3, box.column)].boxBottom, 3);
+    EXPECT_EQ(Operands(box.row, box.column).size(), 5u);
+
+    // Copied and pasted into the second network.
+    ASSERT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, box), 0);
+    ASSERT_EQ(m_Clipboard.m_Formats.count(PD_CF_FBD_ELEMENT), 1u);
+    ASSERT_EQ(g_FbdDataMgr.PasteElement(m_PouId, 1, GridCell(2, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect), 0);
+    EXPECT_EQ(Cells(1)[P(m_Cursor.row, m_Cursor.column)].instId, 1001);
+
+    // Every operand cell of the box is one, and the walk visits them in pin order.
+    const GRID_CELL_LOCATION operandCells[] = {GridCell(box.row, box.column - 1), GridCell(box.row + 1, box.column - 1),
+                                               GridCell(box.row + 2, box.column - 1), GridCell(box.row + 2, box.column + 1),
+                                               GridCell(box.row + 3, box.column + 1)};
+    for (const GRID_CELL_LOCATION& cell : operandCells)
+    {
+        int bOperand = 0;
+        ASSERT_EQ(g_FbdDataMgr.IsOperand(m_PouId, 0, cell, &bOperand), 0);
+        EXPECT_EQ(bOperand, 1) << int(cell.row) << "," << int(cell.column);
+    }
+    GRID_CELL_LOCATION at;
+    ASSERT_EQ(g_FbdDataMgr.GetClosestInstOperand(m_PouId, 0, box, &at, 1), 0);
+    for (size_t i = 0; i < std::size(operandCells); ++i)
+    {
+        EXPECT_EQ(at, operandCells[i]) << i;
+        const LONG status = g_FbdDataMgr.GetNextInstOperandLoc(m_PouId, 0, at, &at);
+        ASSERT_EQ(status, i + 1 < std::size(operandCells) ? 0 : SC_LAD_NO_MORE) << i;
+    }
+    EXPECT_EQ(at, box);
+    COperand operand;
+    CBaseOperand* pBase = nullptr;
+    OPERAND_FLAGS flags;
+    GRID_TICK_TYPE tick = 0;
+    eSIGZel_LITERAL_TYPE literal{};
+    ASSERT_EQ(g_FbdDataMgr.GetOperand(m_PouId, 0, operandCells[2], operand, pBase, &flags, tick, literal), 0);
+    EXPECT_EQ(operand.m_dwFlags & 0x1u, 0u); // not marked as an operand of an invalid call
+
+    // The Boolean input a takes a negation.
+    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION,
+                                      GRID_ALIGN_LEFT),
+              0);
+    EXPECT_EQ(Cells()[P(box.row + 1, box.column)].regions[0].tick1, GRID_TICK_NEGATION);
+
+    // A pin renamed in the subroutine is renamed on the call box when the unit is opened.
+    ASSERT_EQ(g_VarDataMgr.SetName(m_Callee, 2, CString("width"), 0, TRUE), 0);
+    ASSERT_EQ(g_FbdDataMgr.OpenPOU(m_PouId, 0), 0);
+    EXPECT_STREQ(Cells()[P(box.row + 2, box.column)].regions[0].text1, "width");
+    EXPECT_STREQ(Cells(1)[P(m_Cursor.row + 2, m_Cursor.column)].regions[0].text1, "width");
 }
 
 } // namespace
