@@ -519,6 +519,60 @@ TEST_F(FbdTest, TheOperandCellsOfABoxAreFoundReadAndWalked)
     EXPECT_EQ(at, GridCell(box.row + 1, left));
 }
 
+// The Tab walk over the operand cells of every box family: from the box it starts at the
+// first operand (the instance operand above a block), visits each operand cell once in pin
+// order and ends on the box with 0xA0000269; an editor that walks until then comes to an end.
+TEST_F(FbdTest, TheOperandWalkVisitsEveryOperandOfEachBoxFamilyOnce)
+{
+    struct Case
+    {
+        WORD instId;
+        std::vector<std::pair<int, int>> cells; // row and column offsets from the main cell
+    };
+    const Case cases[] = {
+        {ID_AND2, {{0, -1}, {1, -1}, {0, 1}}},
+        {ID_OR2, {{0, -1}, {1, -1}, {0, 1}}},
+        {ID_ADD_INT, {{0, -1}, {1, -1}, {2, -1}, {0, 1}, {1, 1}}},
+        {ID_COUNTER, {{-1, 0}, {0, -1}, {1, -1}, {2, -1}, {2, 1}, {3, 1}}},
+        {4, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.instId);
+        ASSERT_EQ(Place(3, 3, c.instId), 0);
+        const GRID_CELL_LOCATION box = m_Placed;
+        std::vector<std::pair<int, int>> walked;
+        GRID_CELL_LOCATION at;
+        LONG status = g_FbdDataMgr.GetClosestInstOperand(m_PouId, 0, box, &at, 1);
+        for (int step = 0; status == 0 && step < 16; ++step)
+        {
+            walked.emplace_back(at.row - box.row, at.column - box.column);
+            status = g_FbdDataMgr.GetNextInstOperandLoc(m_PouId, 0, at, &at);
+        }
+        EXPECT_EQ(status, SC_LAD_NO_MORE);
+        EXPECT_EQ(walked, c.cells);
+        if (!c.cells.empty())
+        {
+            EXPECT_EQ(at, box);
+        }
+        // Every cell of the walk is an operand cell; from the box itself the next step is the
+        // first input, as it is from the instance operand.
+        for (const auto& [dr, dc] : c.cells)
+        {
+            int bOperand = 0;
+            ASSERT_EQ(g_FbdDataMgr.IsOperand(m_PouId, 0, GridCell(box.row + dr, box.column + dc), &bOperand), 0);
+            EXPECT_EQ(bOperand, 1) << dr << "," << dc;
+        }
+        if (c.instId != 4)
+        {
+            ASSERT_EQ(g_FbdDataMgr.GetNextInstOperandLoc(m_PouId, 0, box, &at), 0);
+            EXPECT_EQ(at, GridCell(box.row, box.column - 1));
+        }
+        ASSERT_EQ(Undo(), 0);
+        m_Pou.FlushUndo(m_PouId);
+    }
+}
+
 TEST_F(FbdTest, AnAndBoxOverwrittenByTheOrFamilyKeepsItsInputsAndOperands)
 {
     ASSERT_EQ(Place(2, 2, ID_AND3), 0);
