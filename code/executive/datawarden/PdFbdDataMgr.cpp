@@ -160,13 +160,27 @@ LONG PdFbdDataMgr::GetNetworkDimensions(const Pd_ID& pou, WORD network, BYTE* pR
     if (pRows == nullptr || pColumns == nullptr || pDisplayColumns == nullptr)
         return SC_DW_NULL;
     if (bOpen)
-        DW_CHECK(OpenNetwork(pou, network));
+    {
+        const LONG status = OpenNetwork(pou, network);
+        if (status < 0)
+            return AbortFunction(status, 0);
+    }
     BYTE rows = 0;
     BYTE columns = 0;
     GetNetworkDimensions(rows, columns);
     *pRows = rows;
     *pColumns = columns;
-    *pDisplayColumns = std::max<BYTE>(columns, 1);
+    // A box output in the last column in use needs one more column for its operand.
+    *pDisplayColumns = columns;
+    for (int r = 0; columns > 0 && r < GRID_MAX_ROWS; ++r)
+    {
+        const PdGridMatrixElement* pCell = m_Grid(r, columns - 1);
+        if (pCell != nullptr && IsBox(pCell->GetElementType()) && pCell->GetTick_2(0) != 0)
+        {
+            *pDisplayColumns = static_cast<BYTE>(columns + 1);
+            break;
+        }
+    }
     return 0;
 }
 

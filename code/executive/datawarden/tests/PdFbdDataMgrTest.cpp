@@ -573,6 +573,38 @@ TEST_F(FbdTest, TheOperandWalkVisitsEveryOperandOfEachBoxFamilyOnce)
     }
 }
 
+// The display columns: one more than the columns in use when a box in the last column has an
+// output pin (its operand needs the room), none for an empty network.
+TEST_F(FbdTest, DisplayColumnsLeaveRoomForTheOperandOfAnOutputInTheLastColumn)
+{
+    BYTE rows = 9;
+    BYTE columns = 9;
+    BYTE display = 9;
+    ASSERT_EQ(g_FbdDataMgr.GetNetworkDimensions(m_PouId, 0, &rows, &columns, &display, 1), 0);
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(columns, 0);
+    EXPECT_EQ(display, 0);
+
+    for (const WORD instId : {ID_AND2, ID_COUNTER})
+    {
+        SCOPED_TRACE(instId);
+        ASSERT_EQ(Place(3, 3, instId), 0);
+        const GRID_CELL_LOCATION box = m_Placed;
+        ASSERT_EQ(g_FbdDataMgr.GetNetworkDimensions(m_PouId, 0, &rows, &columns, &display, 1), 0);
+        EXPECT_EQ(columns, box.column + 1);
+        EXPECT_EQ(display, columns + 1);
+        ASSERT_EQ(Undo(), 0);
+    }
+    // The empty box's ENO output counts too; a wire in the last column does not.
+    ASSERT_EQ(Place(3, 3, 4), 0);
+    ASSERT_EQ(g_FbdDataMgr.GetNetworkDimensions(m_PouId, 0, &rows, &columns, &display, 1), 0);
+    EXPECT_EQ(display, columns + 1);
+    ASSERT_EQ(Place(m_Placed.row, m_Placed.column + 1, 1), 0);
+    ASSERT_EQ(g_FbdDataMgr.GetNetworkDimensions(m_PouId, 0, &rows, &columns, &display, 1), 0);
+    EXPECT_GT(columns, m_Placed.column);
+    EXPECT_EQ(display, columns);
+}
+
 TEST_F(FbdTest, AnAndBoxOverwrittenByTheOrFamilyKeepsItsInputsAndOperands)
 {
     ASSERT_EQ(Place(2, 2, ID_AND3), 0);
