@@ -71,13 +71,18 @@ LONG PdFbdDataMgr::CopyElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
     return Guarded(
         [&]() -> LONG
         {
+            // While program status is shown the clipboard is not replaced either.
+            if (m_bStatusOn)
+                return SC_FBD_STATUS_ON;
             if (cell.row >= GRID_MAX_ROWS || cell.column >= GRID_MAX_COLUMNS)
                 return ZelResult(0xE0000AF5);
             DW_CHECK(OpenNetwork(pou, network));
             const PdGridMatrixElement* pCell = m_Grid(cell.row, cell.column);
             const GRID_GRAPHIC graphic = GraphicOf(pCell);
-            if (!IsBox(graphic) && graphic != HORIZONTAL)
+            if (graphic == NO_ELEMENT || graphic == POWER_FLOW_REQUIRED)
                 return 0;
+            if (!IsBox(graphic) && graphic != HORIZONTAL)
+                return SC_DW_LANGUAGE;
             BYTE powerFlowRows = 0;
             GRID_CELL_LOCATION mainCell = cell;
             if (IsBox(graphic))
@@ -126,6 +131,8 @@ LONG PdFbdDataMgr::CopyElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
                     element.ticks.emplace_back(ticks.ticks[i], ticks.sides[i]);
                 CloseTicks(0);
             }
+            // The copy leaves nothing open: the next operation reloads the network.
+            DW_CHECK(CloseNetwork());
             PdClipboard* pClipboard = PdGetClipboard();
             if (pClipboard == nullptr ||
                 !pClipboard->SetData(PD_CF_FBD_ELEMENT, PdElementClipboard::Wrap(element.Write(), ProjectMode())))

@@ -175,6 +175,14 @@ TEST_F(FbdTest, EditsAreRefusedWhileProgramStatusIsShownAndNullAnswersAreErrors)
     EXPECT_EQ(g_FbdDataMgr.SetOperand(m_PouId, 0, GridCell(m_Placed.row, m_Placed.column - 1), Symbol("X")),
               SC_FBD_STATUS_ON);
     EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, m_Placed, GRID_TICK_NEGATION, GRID_ALIGN_LEFT), SC_FBD_STATUS_ON);
+    // Neither the copy (the clipboard keeps what it holds) nor the paste.
+    m_Clipboard.m_Formats.clear();
+    m_Clipboard.m_Formats[PD_CF_FBD_ELEMENT] = {1, 2, 3};
+    const auto clipboard = m_Clipboard.m_Formats;
+    EXPECT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, box), SC_FBD_STATUS_ON);
+    EXPECT_EQ(m_Clipboard.m_Formats, clipboard);
+    EXPECT_EQ(g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(6, 6), PD_EDIT_INSERT, &m_Cursor, &m_Rect),
+              SC_FBD_STATUS_ON);
     g_FbdDataMgr.StatusOff();
     EXPECT_EQ(Stored(), before);
     // The vertical query writes both answers: without a place for one it is an error, not
@@ -603,6 +611,54 @@ TEST_F(FbdTest, DisplayColumnsLeaveRoomForTheOperandOfAnOutputInTheLastColumn)
     ASSERT_EQ(g_FbdDataMgr.GetNetworkDimensions(m_PouId, 0, &rows, &columns, &display, 1), 0);
     EXPECT_GT(columns, m_Placed.column);
     EXPECT_EQ(display, columns);
+}
+
+// What the element copy takes: a box or a wire; an empty cell or a power-flow element leaves
+// the clipboard as it is; a ladder element in an FBD network is refused. A copy closes the
+// network.
+TEST_F(FbdTest, TheElementCopyTakesBoxesAndWiresAndRefusesLadderElements)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    ASSERT_EQ(Place(box.row, box.column + 1, 1), 0); // a wire with a power-flow end after it
+    for (const GRID_GRAPHIC graphic : {GRID_GRAPHIC(3), GRID_GRAPHIC(4), GRID_GRAPHIC(7)})
+    {
+        GRID_MATRIX_ELEMENT record;
+        record.graphic = graphic;
+        record.instId = 20;
+        ASSERT_EQ(m_Fbd.StoreCell(m_PouId, 0, 8, static_cast<WORD>(graphic), record, 0), 0);
+    }
+    g_FbdDataMgr.CloseCurrentNetwork();
+    auto cells = Cells();
+    const auto powerFlow = std::find_if(cells.begin(), cells.end(),
+                                        [](const auto& cell) { return cell.second.graphic == POWER_FLOW_REQUIRED; });
+    ASSERT_NE(powerFlow, cells.end());
+    struct Case
+    {
+        GRID_CELL_LOCATION cell;
+        LONG expected;
+        bool copied;
+    };
+    const Case cases[] = {
+        {GridCell(12, 12), 0, false},
+        {GridCell(powerFlow->first.first, powerFlow->first.second), 0, false},
+        {GridCell(8, 3), SC_DW_LANGUAGE, false},
+        {GridCell(8, 4), SC_DW_LANGUAGE, false},
+        {GridCell(8, 7), SC_DW_LANGUAGE, false},
+        {GridCell(box.row, box.column + 1), 0, true},
+        {GridCell(box.row + 1, box.column), 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.cell.row) * 100 + c.cell.column);
+        m_Clipboard.m_Formats.clear();
+        EXPECT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, c.cell), c.expected);
+        EXPECT_EQ(m_Clipboard.m_Formats.count(PD_CF_FBD_ELEMENT), c.copied ? 1u : 0u);
+        if (c.copied)
+        {
+            EXPECT_EQ(g_FbdDataMgr.IsNetworkOpenFlag(), 0);
+        }
+    }
 }
 
 TEST_F(FbdTest, AnAndBoxOverwrittenByTheOrFamilyKeepsItsInputsAndOperands)
