@@ -345,6 +345,11 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
         }
         if (carry)
         {
+            // Only the first input may keep an immediate mark on the new box: the marks of
+            // the other inputs are cleared before the marks are carried over.
+            GRID_CELL_LOCATION oldMain;
+            if (GetInstCell(GridCell(row, column), oldMain) >= 0 && oldMain == GridCell(row, column))
+                DW_CHECK(CleanImmediateTicks(oldMain));
             if (m_bOperandsOpen)
                 CloseOperands(0);
             DW_CHECK(OpenOperands(m_CurrentPou, m_nCurrentNetwork, row, column, 0));

@@ -661,6 +661,27 @@ TEST_F(FbdTest, TheElementCopyTakesBoxesAndWiresAndRefusesLadderElements)
     }
 }
 
+// A box replaced by one of the same shape keeps its marks, but not an immediate mark on an
+// input after the first: the new box would otherwise carry a mark that the copy refuses.
+TEST_F(FbdTest, ASameShapeReplacementDropsImmediateMarksBelowTheFirstInput)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    for (const int row : {int(box.row), box.row + 1})
+        ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(row, box.column), GRID_TICK_TYPE(3), GRID_ALIGN_LEFT),
+                  0)
+            << row;
+    ASSERT_EQ(Cells()[P(box.row + 1, box.column)].regions[0].tick1, 3);
+    EXPECT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, box), ZelResult(0xA0000207));
+    // The AND instruction dropped on the AND box makes the box anew with its own inputs.
+    ASSERT_EQ(Place(box.row, box.column, ID_AND2, PD_EDIT_OVERWRITE), 0);
+    ASSERT_EQ(m_Placed, box);
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(box.row, box.column)].regions[0].tick1, 3);
+    EXPECT_EQ(cells[P(box.row + 1, box.column)].regions[0].tick1, GRID_TICK_PIN);
+    EXPECT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, box), 0);
+}
+
 TEST_F(FbdTest, AnAndBoxOverwrittenByTheOrFamilyKeepsItsInputsAndOperands)
 {
     ASSERT_EQ(Place(2, 2, ID_AND3), 0);
