@@ -195,19 +195,21 @@ LONG PdFbdDataMgr::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATI
                 if (entry.first + skip >= parameters)
                     return SC_LAD_CALL_NOT_COPIED;
             }
-            LONG status = OpenEditable(pou, network);
-            if (status < 0)
-                return AbortFunction(status, 0);
-            m_eEditMode = mode;
+            // The element is placed as a pasted one; the placement's transaction stays open
+            // for the operands and marks and is ended here (or undone on a failure).
             m_nPastedTick1 = record.regions[0].tick1;
             m_nPastedTick2 = record.regions[0].tick2;
-            status = RecordOn(EditPath(target.row, target.column), EDT_SET_ELEM);
-            if (status < 0)
-                return AbortFunction(status, 0);
+            GRID_CELL_LOCATION placed = target;
+            LONG status = SetElementInst(pou, network, placed, wire ? 1 : instId, subId, mode, pCursor, pRectangle,
+                                         1, 1, 0, 0, 1);
+            if (status < 0 && status != SC_LAD_LIB_SYMBOLS_ADDED && status != SC_LAD_LIB_PLACED)
+            {
+                m_nPastedTick1 = m_nPastedTick2 = 0;
+                return status;
+            }
             auto body = [&]() -> LONG
             {
-                GRID_CELL_LOCATION placed = target;
-                DW_CHECK(CreateInstruction(placed, wire ? 1 : instId, subId, 0, 1));
+                DW_CHECK(OpenEditable(pou, network));
                 if (!wire && instId != 4)
                 {
                     DW_CHECK(m_pObjMgr->DeleteOperands(m_CurrentPou, m_nCurrentNetwork, placed.row, placed.column));
@@ -230,11 +232,7 @@ LONG PdFbdDataMgr::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATI
                     DW_CHECK(ReplaceTicks(placed, ticks, sides, tickCount));
                 }
                 DW_CHECK(UpdatePowerFlow());
-                DW_CHECK(RecordOff());
-                *pCursor = placed;
-                if (wire)
-                    UpdateCursor(pCursor, HORIZONTAL, 0);
-                return SizeCursor(pou, network, placed, pRectangle, 0);
+                return RecordOff();
             };
             status = body();
             m_nPastedTick1 = m_nPastedTick2 = 0;

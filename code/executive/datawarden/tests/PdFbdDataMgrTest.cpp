@@ -27,6 +27,18 @@ using namespace fbdtest;
     return {row, column};
 }
 
+// Records what the FBD manager shows while it is alive.
+class RecordingMessages final : public PdFbdMessages
+{
+public:
+    RecordingMessages() { m_pBefore = PdSetFbdMessages(this); }
+    ~RecordingMessages() override { PdSetFbdMessages(m_pBefore); }
+    void Show(const CString& text) override { m_Texts.emplace_back(text.GetString()); }
+
+    std::vector<std::string> m_Texts;
+    PdFbdMessages* m_pBefore = nullptr;
+};
+
 COperand Symbol(const char* name)
 {
     VARIABLE_STRUCT variable;
@@ -199,7 +211,7 @@ TEST_F(FbdTest, EditsAreRefusedWhileProgramStatusIsShownAndNullAnswersAreErrors)
     ASSERT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, box, &bCanSet, &bHasVertical), 0);
     EXPECT_EQ(bCanSet, 0);
     GRID_CELL_LOCATION target = box;
-    EXPECT_EQ(g_FbdDataMgr.SetElementInst(m_PouId, 0, target, ID_AND2, 0, 0, nullptr, &m_Rect), SC_DW_NULL);
+    EXPECT_EQ(g_FbdDataMgr.SetElementInst(m_PouId, 0, target, ID_AND2, 0, 0, nullptr, &m_Rect, 0, 1, 1, 0, 1), SC_DW_NULL);
 }
 
 TEST_F(FbdTest, PlacementRefusalsLeaveTheNetworkUnchanged)
@@ -268,9 +280,9 @@ TEST_F(FbdTest, CounterBlockTakesItsInstanceRowAboveAndItsTitleInTheTopRow)
     EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 2, box.column), GRID_TICK_NEGATION,
                                       GRID_ALIGN_LEFT),
               ZelResult(0xA00001FB));
-    int confirmed = 0;
-    ASSERT_EQ(g_FbdDataMgr.ValidateNetwork(m_PouId, 0, &confirmed), 0);
-    EXPECT_EQ(confirmed, 6);
+    RecordingMessages messages;
+    ASSERT_EQ(g_FbdDataMgr.ValidateNetwork(m_PouId, 0, 1), 0);
+    EXPECT_EQ(messages.m_Texts, std::vector<std::string>{"VALID NETWORK \nConfirmed operands: 6"});
     // The block with its operands: the instance row above and a column on each side.
     GRID_RECTANGLE rect;
     ASSERT_EQ(g_FbdDataMgr.SizeVisibleRectangle(m_PouId, 0, GridCell(box.row + 2, box.column), &rect, 1), 0);
@@ -682,6 +694,40 @@ TEST_F(FbdTest, ASameShapeReplacementDropsImmediateMarksBelowTheFirstInput)
     EXPECT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, box), 0);
 }
 
+// The placement's own arguments: join draws the wire to a box output one free cell on the
+// left; create anew makes the AND box dropped on an AND box a new box of the dropped id
+// instead of the old box anew with its own inputs.
+TEST_F(FbdTest, SetElementInstJoinsAndCreatesAnewAsAsked)
+{
+    auto set = [&](int row, int column, WORD instId, Pd_EDIT_MODE mode, int bJoin, int bCreateAnew)
+    {
+        m_Placed = GridCell(row, column);
+        return g_FbdDataMgr.SetElementInst(m_PouId, 0, m_Placed, instId, 0, mode, &m_Cursor, &m_Rect, 0, 1, bJoin,
+                                           bCreateAnew, 1);
+    };
+    for (const int bJoin : {1, 0})
+    {
+        SCOPED_TRACE(bJoin);
+        ASSERT_EQ(set(1, 1, ID_AND2, PD_EDIT_INSERT, 1, 0), 0);
+        ASSERT_EQ(set(1, 3, ID_OR2, PD_EDIT_INSERT, bJoin, 0), 0);
+        EXPECT_EQ(Cells()[P(1, 2)].graphic == HORIZONTAL, bJoin == 1);
+        ASSERT_EQ(Undo(), 0);
+        ASSERT_EQ(Undo(), 0);
+        m_Pou.FlushUndo(m_PouId);
+    }
+    for (const int bCreateAnew : {0, 1})
+    {
+        SCOPED_TRACE(bCreateAnew);
+        ASSERT_EQ(set(2, 2, ID_AND3, PD_EDIT_INSERT, 1, 0), 0);
+        const GRID_CELL_LOCATION box = m_Placed;
+        ASSERT_EQ(set(box.row, box.column, ID_AND2, PD_EDIT_OVERWRITE, 1, bCreateAnew), 0);
+        EXPECT_EQ(Cells()[P(box.row, box.column)].instId, bCreateAnew ? ID_AND2 : ID_AND3);
+        ASSERT_EQ(Undo(), 0);
+        ASSERT_EQ(Undo(), 0);
+        m_Pou.FlushUndo(m_PouId);
+    }
+}
+
 TEST_F(FbdTest, AnAndBoxOverwrittenByTheOrFamilyKeepsItsInputsAndOperands)
 {
     ASSERT_EQ(Place(2, 2, ID_AND3), 0);
@@ -810,7 +856,7 @@ TEST_F(FbdTest, NetworksOfAnotherLanguageAreRefusedOrTurnedIntoFbdByADrop)
     EXPECT_EQ(g_FbdDataMgr.InsertColumn(m_PouId, 2, 0, 0, 1), SC_DW_LANGUAGE);
     EXPECT_EQ(g_FbdDataMgr.DeleteColumn(m_PouId, 2, 0, 0, 1, 1), SC_DW_LANGUAGE);
     GRID_CELL_LOCATION target = GridCell(2, 2);
-    EXPECT_EQ(g_FbdDataMgr.SetElementInst(m_PouId, 2, target, ID_OR2, 0, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0),
+    EXPECT_EQ(g_FbdDataMgr.SetElementInst(m_PouId, 2, target, ID_OR2, 0, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0, 0, 1, 0, 1),
               SC_DW_LANGUAGE);
     EXPECT_EQ(Stored(), before);
     // A drop turns it into an FBD network in an undo step of its own.
@@ -1303,7 +1349,7 @@ protected:
     {
         m_Placed = GridCell(row, column);
         return g_FbdDataMgr.SetElementInst(m_PouId, network, m_Placed, 1001, m_Callee.offset, PD_EDIT_INSERT,
-                                           &m_Cursor, &m_Rect);
+                                           &m_Cursor, &m_Rect, 0, 1, 1, 0, 1);
     }
 
     Pd_ID m_Callee;
@@ -1361,6 +1407,13 @@ TEST_F(FbdCallTest, APlacedSubroutineCallIsValidForEveryOperationOnIt)
               0);
     EXPECT_EQ(Cells()[P(box.row + 1, box.column)].regions[0].tick1, GRID_TICK_NEGATION);
 
+    // The network self-check passes the call and counts its operands (one per pin).
+    {
+        RecordingMessages messages;
+        ASSERT_EQ(g_FbdDataMgr.ValidateNetwork(m_PouId, 0, 1), 0);
+        EXPECT_EQ(messages.m_Texts, std::vector<std::string>{"VALID NETWORK \nConfirmed operands: 5"});
+    }
+
     // A pin renamed in the subroutine is renamed on the call box when the unit is opened.
     ASSERT_EQ(g_VarDataMgr.SetName(m_Callee, 2, CString("width"), 0, TRUE), 0);
     ASSERT_EQ(g_FbdDataMgr.OpenPOU(m_PouId, 0), 0);
@@ -1368,4 +1421,53 @@ TEST_F(FbdCallTest, APlacedSubroutineCallIsValidForEveryOperationOnIt)
     EXPECT_STREQ(Cells(1)[P(m_Cursor.row + 2, m_Cursor.column)].regions[0].text1, "width");
 }
 
+
+// A call that no longer fits its subroutine: the self-check says so (and only when asked),
+// the walk and the tick operations refuse it, and the title still shows the stored name.
+TEST_F(FbdCallTest, ACallThatNoLongerFitsItsSubroutineIsReportedNotChecked)
+{
+    ASSERT_EQ(PlaceCall(2, 2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    Define(5, VAR_OUT, "extra", PdVarTypes::Word);
+    {
+        RecordingMessages messages;
+        ASSERT_EQ(g_FbdDataMgr.ValidateNetwork(m_PouId, 0, 1), 0);
+        EXPECT_EQ(messages.m_Texts, std::vector<std::string>{"Cannot validate networks with illegal POU references."});
+        ASSERT_EQ(g_FbdDataMgr.ValidateNetwork(m_PouId, 0, 0), 0);
+        EXPECT_EQ(messages.m_Texts.size(), 1u);
+    }
+    GRID_CELL_LOCATION at;
+    EXPECT_EQ(g_FbdDataMgr.GetClosestInstOperand(m_PouId, 0, box, &at, 1), SC_LAD_CALL_NO_SUBROUTINE);
+    EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION,
+                                      GRID_ALIGN_LEFT),
+              ZelResult(0xA0000203));
+    EXPECT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, box), SC_LAD_CALL_NOT_COPIED);
+    EXPECT_EQ(g_FbdDataMgr.OpenPOU(m_PouId, 0), SC_LAD_CALL_MISMATCH);
+}
+
+// The element of a cell for drawing, in both forms: the title of a call box shows the called
+// unit's name as the signature server has it; a cell outside the grid or a null answer is
+// an error.
+TEST_F(FbdCallTest, GetElementShowsTheCalleesNameInTheTitleOfACallBox)
+{
+    ASSERT_EQ(PlaceCall(2, 2), 0);
+    const GRID_CELL_LOCATION title = GridCell(m_Placed.row - 1, m_Placed.column);
+    // The signature server names the subroutine anew; the stored title stays as it was.
+    ASSERT_EQ(g_pISigServer->ChangeSignatureName(1001, m_Callee.offset, u"Conveyor_Belt_Controller_Main"), S_OK);
+    PdGridMatrixElement element;
+    ASSERT_EQ(g_FbdDataMgr.GetElement(m_PouId, 0, title, &element), 0);
+    EXPECT_STREQ(element.GetTextString_1(0).GetString(), "Conveyor_Belt_Controlle");
+    GRID_MATRIX_ELEMENT record;
+    ASSERT_EQ(g_FbdDataMgr.GetElement(m_PouId, 0, title, &record), 0);
+    EXPECT_STREQ(record.regions[0].text1, "Conveyor_Belt_Controlle");
+    EXPECT_EQ(record.instId, 1001);
+    EXPECT_STREQ(Cells()[P(title.row, title.column)].regions[0].text1, "SBR_1");
+    // Other cells of the box are drawn as stored.
+    ASSERT_EQ(g_FbdDataMgr.GetElement(m_PouId, 0, m_Placed, &record), 0);
+    EXPECT_STREQ(record.regions[0].text1, "EN");
+    ASSERT_EQ(g_FbdDataMgr.GetElement(m_PouId, 0, GridCell(20, 20), &element), 0);
+    EXPECT_EQ(element.GetElementType(), NO_ELEMENT);
+    EXPECT_EQ(g_FbdDataMgr.GetElement(m_PouId, 0, GridCell(32, 0), &element), ZelResult(0xE0000AF5));
+    EXPECT_EQ(g_FbdDataMgr.GetElement(m_PouId, 0, title, static_cast<PdGridMatrixElement*>(nullptr)), SC_DW_NULL);
+}
 } // namespace
