@@ -14,6 +14,9 @@ using ladder::IsBox;
 using ladder::TextOf;
 using ladder::VerticalOf;
 
+// Shows a text through the installed message sink (nothing without one).
+void ShowFbdMessage(const CString& text);
+
 // Tick values of a pin: 0 none, 1 negated, 2 plain, 3 immediate, 4 negated immediate.
 inline bool IsImmediate(GRID_TICK_TYPE tick)
 {

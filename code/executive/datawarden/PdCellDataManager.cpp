@@ -853,29 +853,10 @@ LONG PdCellDataManager::ValidatePOUCall(ISigZelSignature* pSignature, const PdOp
 
 LONG PdCellDataManager::ValidateCallAt(BYTE row, BYTE column)
 {
-    // The compilers' check of a call against its subroutine's current interface, made here
-    // from the signature server and the cell's operands.
-    const PdGridMatrixElement* pElement = m_Grid(row, column);
-    if (pElement == nullptr)
-        return SC_DW_GRID;
-    CComPtr<ISigZelSignature> signature;
-    if (GetSignature(1001, pElement->GetSubID(), signature) < 0)
-        return SC_LAD_CALL_MISMATCH;
-    PdOperandList* pOperands = nullptr;
-    DW_CHECK(m_pObjMgr->GetOperands(m_CurrentPou, m_nCurrentNetwork, row, column, pOperands));
-    BYTE pins = 0;
-    for (int r = row; r < GRID_MAX_ROWS; ++r)
-    {
-        const PdGridMatrixElement* pCell = m_Grid(r, column);
-        if (pCell == nullptr || !IsBoxGraphic(pCell->GetElementType()))
-            break;
-        if (pCell->GetElementType() == BOX_POWER)
-            ++pins;
-        if (pCell->GetBoxBottomPoint() > 0)
-            break;
-    }
-    const LONG status = ValidatePOUCall(signature, pOperands, 2, pins);
-    return status == SC_LAD_CALL_MISMATCH ? SC_LAD_CALL_MISMATCH : (status < 0 ? status : 0);
+    // The compilers' check of the stored call against its subroutine's current interface, in
+    // the language of the network that holds it: a block-diagram call carries an operand on
+    // every pin, a ladder call none on its power-flow pins.
+    return PdZelCompileUtils().ValidatePOUCall(m_CurrentPou, m_nCurrentNetwork, row, column, 0);
 }
 
 LONG PdCellDataManager::StatusLiteralType(BYTE row, BYTE column, WORD instId, eSIGZel_LITERAL_TYPE& literalType)

@@ -10,10 +10,27 @@
 #include <com/Bstr.h>
 
 #include <algorithm>
+#include <utility>
 
 using namespace fbd;
 
 PdFbdDataMgr g_FbdDataMgr;
+
+namespace
+{
+PdFbdMessages* g_pFbdMessages = nullptr;
+} // namespace
+
+PdFbdMessages* PdSetFbdMessages(PdFbdMessages* pMessages)
+{
+    return std::exchange(g_pFbdMessages, pMessages);
+}
+
+void fbd::ShowFbdMessage(const CString& text)
+{
+    if (g_pFbdMessages != nullptr)
+        g_pFbdMessages->Show(text);
+}
 
 PdFbdDataMgr::PdFbdDataMgr()
 {
@@ -160,26 +177,71 @@ LONG PdFbdDataMgr::GetNetworkDimensions(const Pd_ID& pou, WORD network, BYTE* pR
     if (pRows == nullptr || pColumns == nullptr || pDisplayColumns == nullptr)
         return SC_DW_NULL;
     if (bOpen)
-        DW_CHECK(OpenNetwork(pou, network));
+    {
+        const LONG status = OpenNetwork(pou, network);
+        if (status < 0)
+            return AbortFunction(status, 0);
+    }
     BYTE rows = 0;
     BYTE columns = 0;
     GetNetworkDimensions(rows, columns);
     *pRows = rows;
     *pColumns = columns;
-    *pDisplayColumns = std::max<BYTE>(columns, 1);
+    // A box output in the last column in use needs one more column for its operand.
+    *pDisplayColumns = columns;
+    for (int r = 0; columns > 0 && r < GRID_MAX_ROWS; ++r)
+    {
+        const PdGridMatrixElement* pCell = m_Grid(r, columns - 1);
+        if (pCell != nullptr && IsBox(pCell->GetElementType()) && pCell->GetTick_2(0) != 0)
+        {
+            *pDisplayColumns = static_cast<BYTE>(columns + 1);
+            break;
+        }
+    }
     return 0;
+}
+
+LONG PdFbdDataMgr::GetElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, PdGridMatrixElement* pElement)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            if (pElement == nullptr)
+                return SC_DW_NULL;
+            if (cell.row >= GRID_MAX_ROWS || cell.column >= GRID_MAX_COLUMNS)
+                return AbortFunction(ZelResult(0xE0000AF5), 0);
+            LONG status = OpenNetwork(pou, network);
+            if (status < 0)
+                return AbortFunction(status, 0);
+            const PdGridMatrixElement* pCell = m_Grid(cell.row, cell.column);
+            *pElement = pCell != nullptr ? *pCell : *m_pEmptyCell;
+            if (pCell == nullptr || pCell->GetInstID() != 1001 || pCell->GetBoxTopPoint() == 0)
+                return 0;
+            // The title of a call box shows the called unit's current name; a call that names
+            // no unit any more keeps the stored one.
+            status = ValidateCallAt(B(cell.row + 1), cell.column);
+            if (status == SC_DW_NO_POU_NAME || status == SC_LAD_CALL_MISMATCH)
+                return 0;
+            DW_CHECK(status);
+            if (!g_pISigServer)
+                return SC_DW_GRID;
+            CComBSTR name;
+            DW_CHECK(g_pISigServer->GetSignatureName(1001, pCell->GetSubID(), &name));
+            // The cell text takes at most 23 characters of the name.
+            pElement->SetTextString_1(0, TextOf(name), pElement->GetAlignment1(0));
+            return 0;
+        });
 }
 
 LONG PdFbdDataMgr::GetElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_MATRIX_ELEMENT* pRecord)
 {
     if (pRecord == nullptr)
         return SC_DW_NULL;
-    if (cell.row >= GRID_MAX_ROWS || cell.column >= GRID_MAX_COLUMNS)
-        return ZelResult(0xE0000AF5);
-    DW_CHECK(OpenNetwork(pou, network));
-    const PdGridMatrixElement* pElement = m_Grid(cell.row, cell.column);
-    *pRecord = (pElement != nullptr ? pElement : m_pEmptyCell)->GetMatrixElement();
-    return 0;
+    PdGridMatrixElement element(pRecord);
+    const LONG status = GetElement(pou, network, cell, &element);
+    // The caller's record gets the element whatever the result.
+    element.GetGridMatrixElement(*pRecord);
+    return status;
 }
 
 LONG PdFbdDataMgr::Undo(EDT_PATH& path, EDT_UNDO_EVENT&)

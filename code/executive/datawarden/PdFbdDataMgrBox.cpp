@@ -288,7 +288,8 @@ LONG PdFbdDataMgr::JoinBoxesForward(GRID_CELL_LOCATION location)
     return place ? PlaceJoiningWire(location.row, gap) : 0;
 }
 
-LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bJoin, int bPasted)
+LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bJoin, int bPasted,
+                                     int bCheck)
 {
     if (instId == 1)
         return CreateHorizontal(target);
@@ -316,7 +317,7 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
     BYTE column = target.column;
     if (bPasted)
         DW_CHECK(CanPlaceBoxFromClipboard(row, column, instId, subId, bPowerIn, bPowerOut));
-    else
+    else if (bCheck)
         DW_CHECK(CanPlaceBox(row, column, instId, subId, bPowerIn, bPowerOut));
     const int m = std::max(pi, po);
     int height = pi == 0 ? std::max(vi, vo + po) : std::max(vi, vo) + m;
@@ -345,6 +346,11 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
         }
         if (carry)
         {
+            // Only the first input may keep an immediate mark on the new box: the marks of
+            // the other inputs are cleared before the marks are carried over.
+            GRID_CELL_LOCATION oldMain;
+            if (GetInstCell(GridCell(row, column), oldMain) >= 0 && oldMain == GridCell(row, column))
+                DW_CHECK(CleanImmediateTicks(oldMain));
             if (m_bOperandsOpen)
                 CloseOperands(0);
             DW_CHECK(OpenOperands(m_CurrentPou, m_nCurrentNetwork, row, column, 0));
@@ -509,7 +515,8 @@ LONG PdFbdDataMgr::CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WO
 
 LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& target, WORD instId,
                                   WORD subId, Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor,
-                                  GRID_RECTANGLE* pRectangle, int bLanguage)
+                                  GRID_RECTANGLE* pRectangle, int bPasted, int bConvertLanguage, int bJoin,
+                                  int bCreateAnew, int bCheck)
 {
     return Guarded(
         [&]() -> LONG
@@ -520,7 +527,7 @@ LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCA
                 return AbortFunction(SC_FBD_STATUS_ON, 0);
             if (target.row >= GRID_MAX_ROWS || target.column >= GRID_MAX_COLUMNS)
                 return AbortFunction(SC_FBD_RANGE, 0);
-            LONG status = bLanguage ? EnsureFbd(pou, network, target) : OpenEditable(pou, network);
+            LONG status = bConvertLanguage ? EnsureFbd(pou, network, target) : OpenEditable(pou, network);
             if (status < 0)
                 return AbortFunction(status, 0);
             if (m_pEmptyCell == nullptr || m_pBoxPin == nullptr || m_pEnEno == nullptr)
@@ -543,7 +550,7 @@ LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCA
             // Overwriting an AND or OR box by the other family keeps its number of inputs, and
             // so do its operands; dropping the family's first box on one of its own keeps the box.
             WORD switchTo = 0;
-            if (mode == PD_EDIT_OVERWRITE && pOld != nullptr)
+            if (mode == PD_EDIT_OVERWRITE && pOld != nullptr && !bPasted)
             {
                 if (instId == 50 && IsOrFamily(oldId))
                     switchTo = static_cast<WORD>(oldId - 35);
@@ -551,7 +558,7 @@ LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCA
                     switchTo = static_cast<WORD>(oldId + 35);
                 else if ((instId == 120 && oldId == 121) || (instId == 121 && oldId == 120))
                     switchTo = instId;
-                else if ((instId == 50 && IsAndFamily(oldId)) || (instId == 85 && IsOrFamily(oldId)))
+                else if (!bCreateAnew && ((instId == 50 && IsAndFamily(oldId)) || (instId == 85 && IsOrFamily(oldId))))
                     newId = oldId;
             }
             status = RecordOn(EditPath(target.row, target.column), EDT_SET_ELEM);
@@ -567,15 +574,21 @@ LONG PdFbdDataMgr::SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCA
                 *pCursor = target;
                 return SizeCursor(pou, network, target, pRectangle, 0);
             }
-            status = CreateInstruction(target, newId, subId, 1, 0);
-            if (status >= 0)
-                status = RecordOff();
+            status = CreateInstruction(target, newId, subId, bJoin, bPasted, bCheck);
             if (status < 0)
                 return AbortFunction(status, 1);
             *pCursor = target;
             UpdateCursor(pCursor, GraphicOf(m_Grid(target.row, target.column)), subId);
             DW_CHECK(SizeCursor(pou, network, target, pRectangle, 0));
             WidenRectangle(*pRectangle);
+            // A pasted element leaves the transaction open: the paste stores its operands and
+            // marks in it and ends it.
+            if (!bPasted)
+            {
+                status = RecordOff();
+                if (status < 0)
+                    return AbortFunction(status, 1);
+            }
             if (!bLibrary)
                 return 0;
             return bSymbolsAdded ? SC_LAD_LIB_SYMBOLS_ADDED : SC_LAD_LIB_PLACED;
@@ -805,18 +818,16 @@ LONG PdFbdDataMgr::SizeVisibleRectangle(const Pd_ID& pou, WORD network, GRID_CEL
     return 0;
 }
 
-LONG PdFbdDataMgr::ValidateNetwork(const Pd_ID& pou, WORD network, int* pConfirmedOperands)
+LONG PdFbdDataMgr::ValidateNetwork(const Pd_ID& pou, WORD network, int bShowMessage)
 {
     return Guarded(
         [&]() -> LONG
         {
-            if (pConfirmedOperands == nullptr)
-                return SC_DW_NULL;
-            *pConfirmedOperands = 0;
             DW_CHECK(OpenNetwork(pou, network));
             BYTE rows = 0;
             BYTE columns = 0;
             GetNetworkDimensions(rows, columns);
+            int confirmed = 0;
             for (int r = 0; r < rows; ++r)
             {
                 for (int c = 0; c < columns; ++c)
@@ -826,7 +837,13 @@ LONG PdFbdDataMgr::ValidateNetwork(const Pd_ID& pou, WORD network, int* pConfirm
                         mainCell != GridCell(r, c))
                         continue;
                     if (m_Grid(r, c)->GetInstID() == 1001 && ValidateCallAt(B(r), B(c)) < 0)
+                    {
+                        if (bShowMessage)
+                            ShowFbdMessage("Cannot validate networks with illegal POU references.");
                         return 0;
+                    }
+                    if (m_bOperandsOpen)
+                        CloseOperands(0);
                     DW_CHECK(OpenOperands(pou, network, B(r), B(c), 0));
                     LONG status = 0;
                     for (size_t n = 0; n < m_apOperands.size() && status >= 0; ++n)
@@ -834,7 +851,7 @@ LONG PdFbdDataMgr::ValidateNetwork(const Pd_ID& pou, WORD network, int* pConfirm
                         GRID_CELL_LOCATION location;
                         status = GetOperandLocation(B(r), B(c), static_cast<WORD>(n), location);
                         if (status >= 0 && m_apOperands[n] != nullptr)
-                            ++*pConfirmedOperands;
+                            ++confirmed;
                     }
                     CloseOperands(0);
                     DW_CHECK(status);
@@ -861,6 +878,12 @@ LONG PdFbdDataMgr::ValidateNetwork(const Pd_ID& pou, WORD network, int* pConfirm
                         (c + 1 >= GRID_MAX_COLUMNS || GetDataType(B(r), B(c + 1), B(c), types, number, side) < 0))
                         return SC_DW_GRID;
                 }
+            }
+            if (bShowMessage)
+            {
+                CString text;
+                text.Format("VALID NETWORK \nConfirmed operands: %d", confirmed);
+                ShowFbdMessage(text);
             }
             return 0;
         });

@@ -71,13 +71,18 @@ LONG PdFbdDataMgr::CopyElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
     return Guarded(
         [&]() -> LONG
         {
+            // While program status is shown the clipboard is not replaced either.
+            if (m_bStatusOn)
+                return SC_FBD_STATUS_ON;
             if (cell.row >= GRID_MAX_ROWS || cell.column >= GRID_MAX_COLUMNS)
                 return ZelResult(0xE0000AF5);
             DW_CHECK(OpenNetwork(pou, network));
             const PdGridMatrixElement* pCell = m_Grid(cell.row, cell.column);
             const GRID_GRAPHIC graphic = GraphicOf(pCell);
-            if (!IsBox(graphic) && graphic != HORIZONTAL)
+            if (graphic == NO_ELEMENT || graphic == POWER_FLOW_REQUIRED)
                 return 0;
+            if (!IsBox(graphic) && graphic != HORIZONTAL)
+                return SC_DW_LANGUAGE;
             BYTE powerFlowRows = 0;
             GRID_CELL_LOCATION mainCell = cell;
             if (IsBox(graphic))
@@ -126,6 +131,8 @@ LONG PdFbdDataMgr::CopyElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATIO
                     element.ticks.emplace_back(ticks.ticks[i], ticks.sides[i]);
                 CloseTicks(0);
             }
+            // The copy leaves nothing open: the next operation reloads the network.
+            DW_CHECK(CloseNetwork());
             PdClipboard* pClipboard = PdGetClipboard();
             if (pClipboard == nullptr ||
                 !pClipboard->SetData(PD_CF_FBD_ELEMENT, PdElementClipboard::Wrap(element.Write(), ProjectMode())))
@@ -188,19 +195,21 @@ LONG PdFbdDataMgr::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATI
                 if (entry.first + skip >= parameters)
                     return SC_LAD_CALL_NOT_COPIED;
             }
-            LONG status = OpenEditable(pou, network);
-            if (status < 0)
-                return AbortFunction(status, 0);
-            m_eEditMode = mode;
+            // The element is placed as a pasted one; the placement's transaction stays open
+            // for the operands and marks and is ended here (or undone on a failure).
             m_nPastedTick1 = record.regions[0].tick1;
             m_nPastedTick2 = record.regions[0].tick2;
-            status = RecordOn(EditPath(target.row, target.column), EDT_SET_ELEM);
-            if (status < 0)
-                return AbortFunction(status, 0);
+            GRID_CELL_LOCATION placed = target;
+            LONG status = SetElementInst(pou, network, placed, wire ? 1 : instId, subId, mode, pCursor, pRectangle,
+                                         1, 1, 0, 0, 1);
+            if (status < 0 && status != SC_LAD_LIB_SYMBOLS_ADDED && status != SC_LAD_LIB_PLACED)
+            {
+                m_nPastedTick1 = m_nPastedTick2 = 0;
+                return status;
+            }
             auto body = [&]() -> LONG
             {
-                GRID_CELL_LOCATION placed = target;
-                DW_CHECK(CreateInstruction(placed, wire ? 1 : instId, subId, 0, 1));
+                DW_CHECK(OpenEditable(pou, network));
                 if (!wire && instId != 4)
                 {
                     DW_CHECK(m_pObjMgr->DeleteOperands(m_CurrentPou, m_nCurrentNetwork, placed.row, placed.column));
@@ -223,11 +232,7 @@ LONG PdFbdDataMgr::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATI
                     DW_CHECK(ReplaceTicks(placed, ticks, sides, tickCount));
                 }
                 DW_CHECK(UpdatePowerFlow());
-                DW_CHECK(RecordOff());
-                *pCursor = placed;
-                if (wire)
-                    UpdateCursor(pCursor, HORIZONTAL, 0);
-                return SizeCursor(pou, network, placed, pRectangle, 0);
+                return RecordOff();
             };
             status = body();
             m_nPastedTick1 = m_nPastedTick2 = 0;

@@ -509,8 +509,7 @@ LONG PdFbdDataMgr::TestCell(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION c
                 *apFlags[i] = 0;
             }
             DW_CHECK(OpenNetwork(pou, network));
-            int confirmed = 0;
-            DW_CHECK(ValidateNetwork(pou, network, &confirmed));
+            DW_CHECK(ValidateNetwork(pou, network, 1));
             if (IsBox(GraphicOf(m_Grid(cell.row, cell.column))))
             {
                 GRID_CELL_LOCATION mainCell;

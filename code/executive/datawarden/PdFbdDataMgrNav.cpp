@@ -269,10 +269,16 @@ LONG PdFbdDataMgr::GetNextInstOperandLoc(const Pd_ID& pou, WORD network, GRID_CE
                 return SC_LAD_NO_SPINE;
             std::vector<std::pair<GRID_CELL_LOCATION, int>> cells;
             DW_CHECK(OperandCells(mainCell, cells));
-            // The walk goes on after the current cell; a cell in the box's column stands for the
-            // box itself, before its first operand.
+            // The walk goes on after the current cell. A cell in the box's column (the box itself
+            // or the instance operand above a block) stands at the instance position, so the
+            // next one is the first input: the walk always leaves the instance operand.
             size_t next = 0;
-            if (current.column != mainCell.column)
+            if (current.column == mainCell.column)
+            {
+                while (next < cells.size() && cells[next].first.column == mainCell.column)
+                    ++next;
+            }
+            else
             {
                 while (next < cells.size() && cells[next].first != current)
                     ++next;

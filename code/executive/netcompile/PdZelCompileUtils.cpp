@@ -510,19 +510,19 @@ LONG PdZelCompileUtils::ValidatePOUCall(Pd_ID pou, WORD network, BYTE row, BYTE 
         {
             for (int region = 0; region < pBoxCell->GetSize(); ++region)
             {
+                // Every pin of the row counts: a right pin is an output; a left pin is an
+                // input, except in a ladder box, whose left text takes an output (right
+                // aligned) when the row has no input there.
                 const GRID_REGION& pins = pBoxCell->GetRegion(region);
-                if (language == 1)
+                if (pins.tick1 != 0)
                 {
-                    if (pins.tick1 != 0)
-                        --inputs;
-                    if (pins.tick2 != 0)
+                    if (language == 2 && pins.align1 == 2)
                         --outputs;
-                    continue;
+                    else
+                        --inputs;
                 }
-                if (pins.tick1 == 2 || pins.tick2 != 0)
+                if (pins.tick2 != 0)
                     --outputs;
-                else if (pins.tick1 != 0)
-                    --inputs;
             }
         }
         if (pBoxCell->GetBoxBottom() != 0)

@@ -70,7 +70,7 @@ protected:
     {
         GRID_CELL_LOCATION target = GridCell(row, column);
         const LONG status =
-            g_FbdDataMgr.SetElementInst(m_PouId, network, target, instId, 0, mode, &m_Cursor, &m_Rect);
+            g_FbdDataMgr.SetElementInst(m_PouId, network, target, instId, 0, mode, &m_Cursor, &m_Rect, 0, 1, 1, 0, 1);
         m_Placed = target;
         return status;
     }

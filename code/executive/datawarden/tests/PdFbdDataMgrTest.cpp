@@ -5,6 +5,9 @@
 
 #include <Datawarden/PdElementClipboard.h>
 #include <Datawarden/PdPouDataMgr.h>
+#include <Datawarden/PdVarDataMgr.h>
+#include <Objkeep/PdSymObjMgr.h>
+#include <Sysbase/PdGlbTable.h>
 #include <com/Bstr.h>
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>
@@ -23,6 +26,18 @@ using namespace fbdtest;
 {
     return {row, column};
 }
+
+// Records what the FBD manager shows while it is alive.
+class RecordingMessages final : public PdFbdMessages
+{
+public:
+    RecordingMessages() { m_pBefore = PdSetFbdMessages(this); }
+    ~RecordingMessages() override { PdSetFbdMessages(m_pBefore); }
+    void Show(const CString& text) override { m_Texts.emplace_back(text.GetString()); }
+
+    std::vector<std::string> m_Texts;
+    PdFbdMessages* m_pBefore = nullptr;
+};
 
 COperand Symbol(const char* name)
 {
@@ -172,6 +187,14 @@ TEST_F(FbdTest, EditsAreRefusedWhileProgramStatusIsShownAndNullAnswersAreErrors)
     EXPECT_EQ(g_FbdDataMgr.SetOperand(m_PouId, 0, GridCell(m_Placed.row, m_Placed.column - 1), Symbol("X")),
               SC_FBD_STATUS_ON);
     EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, m_Placed, GRID_TICK_NEGATION, GRID_ALIGN_LEFT), SC_FBD_STATUS_ON);
+    // Neither the copy (the clipboard keeps what it holds) nor the paste.
+    m_Clipboard.m_Formats.clear();
+    m_Clipboard.m_Formats[PD_CF_FBD_ELEMENT] = {1, 2, 3};
+    const auto clipboard = m_Clipboard.m_Formats;
+    EXPECT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, box), SC_FBD_STATUS_ON);
+    EXPECT_EQ(m_Clipboard.m_Formats, clipboard);
+    EXPECT_EQ(g_FbdDataMgr.PasteElement(m_PouId, 0, GridCell(6, 6), PD_EDIT_INSERT, &m_Cursor, &m_Rect),
+              SC_FBD_STATUS_ON);
     g_FbdDataMgr.StatusOff();
     EXPECT_EQ(Stored(), before);
     // The vertical query writes both answers: without a place for one it is an error, not
@@ -188,7 +211,7 @@ TEST_F(FbdTest, EditsAreRefusedWhileProgramStatusIsShownAndNullAnswersAreErrors)
     ASSERT_EQ(g_FbdDataMgr.CanChangeVertical(m_PouId, 0, box, &bCanSet, &bHasVertical), 0);
     EXPECT_EQ(bCanSet, 0);
     GRID_CELL_LOCATION target = box;
-    EXPECT_EQ(g_FbdDataMgr.SetElementInst(m_PouId, 0, target, ID_AND2, 0, 0, nullptr, &m_Rect), SC_DW_NULL);
+    EXPECT_EQ(g_FbdDataMgr.SetElementInst(m_PouId, 0, target, ID_AND2, 0, 0, nullptr, &m_Rect, 0, 1, 1, 0, 1), SC_DW_NULL);
 }
 
 TEST_F(FbdTest, PlacementRefusalsLeaveTheNetworkUnchanged)
@@ -257,9 +280,9 @@ TEST_F(FbdTest, CounterBlockTakesItsInstanceRowAboveAndItsTitleInTheTopRow)
     EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 2, box.column), GRID_TICK_NEGATION,
                                       GRID_ALIGN_LEFT),
               ZelResult(0xA00001FB));
-    int confirmed = 0;
-    ASSERT_EQ(g_FbdDataMgr.ValidateNetwork(m_PouId, 0, &confirmed), 0);
-    EXPECT_EQ(confirmed, 6);
+    RecordingMessages messages;
+    ASSERT_EQ(g_FbdDataMgr.ValidateNetwork(m_PouId, 0, 1), 0);
+    EXPECT_EQ(messages.m_Texts, std::vector<std::string>{"VALID NETWORK \nConfirmed operands: 6"});
     // The block with its operands: the instance row above and a column on each side.
     GRID_RECTANGLE rect;
     ASSERT_EQ(g_FbdDataMgr.SizeVisibleRectangle(m_PouId, 0, GridCell(box.row + 2, box.column), &rect, 1), 0);
@@ -516,6 +539,195 @@ TEST_F(FbdTest, TheOperandCellsOfABoxAreFoundReadAndWalked)
     EXPECT_EQ(at, GridCell(box.row + 1, left));
 }
 
+// The Tab walk over the operand cells of every box family: from the box it starts at the
+// first operand (the instance operand above a block), visits each operand cell once in pin
+// order and ends on the box with 0xA0000269; an editor that walks until then comes to an end.
+TEST_F(FbdTest, TheOperandWalkVisitsEveryOperandOfEachBoxFamilyOnce)
+{
+    struct Case
+    {
+        WORD instId;
+        std::vector<std::pair<int, int>> cells; // row and column offsets from the main cell
+    };
+    const Case cases[] = {
+        {ID_AND2, {{0, -1}, {1, -1}, {0, 1}}},
+        {ID_OR2, {{0, -1}, {1, -1}, {0, 1}}},
+        {ID_ADD_INT, {{0, -1}, {1, -1}, {2, -1}, {0, 1}, {1, 1}}},
+        {ID_COUNTER, {{-1, 0}, {0, -1}, {1, -1}, {2, -1}, {2, 1}, {3, 1}}},
+        {4, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.instId);
+        ASSERT_EQ(Place(3, 3, c.instId), 0);
+        const GRID_CELL_LOCATION box = m_Placed;
+        std::vector<std::pair<int, int>> walked;
+        GRID_CELL_LOCATION at;
+        LONG status = g_FbdDataMgr.GetClosestInstOperand(m_PouId, 0, box, &at, 1);
+        for (int step = 0; status == 0 && step < 16; ++step)
+        {
+            walked.emplace_back(at.row - box.row, at.column - box.column);
+            status = g_FbdDataMgr.GetNextInstOperandLoc(m_PouId, 0, at, &at);
+        }
+        EXPECT_EQ(status, SC_LAD_NO_MORE);
+        EXPECT_EQ(walked, c.cells);
+        if (!c.cells.empty())
+        {
+            EXPECT_EQ(at, box);
+        }
+        // Every cell of the walk is an operand cell; from the box itself the next step is the
+        // first input, as it is from the instance operand.
+        for (const auto& [dr, dc] : c.cells)
+        {
+            int bOperand = 0;
+            ASSERT_EQ(g_FbdDataMgr.IsOperand(m_PouId, 0, GridCell(box.row + dr, box.column + dc), &bOperand), 0);
+            EXPECT_EQ(bOperand, 1) << dr << "," << dc;
+        }
+        if (c.instId != 4)
+        {
+            ASSERT_EQ(g_FbdDataMgr.GetNextInstOperandLoc(m_PouId, 0, box, &at), 0);
+            EXPECT_EQ(at, GridCell(box.row, box.column - 1));
+        }
+        ASSERT_EQ(Undo(), 0);
+        m_Pou.FlushUndo(m_PouId);
+    }
+}
+
+// The display columns: one more than the columns in use when a box in the last column has an
+// output pin (its operand needs the room), none for an empty network.
+TEST_F(FbdTest, DisplayColumnsLeaveRoomForTheOperandOfAnOutputInTheLastColumn)
+{
+    BYTE rows = 9;
+    BYTE columns = 9;
+    BYTE display = 9;
+    ASSERT_EQ(g_FbdDataMgr.GetNetworkDimensions(m_PouId, 0, &rows, &columns, &display, 1), 0);
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(columns, 0);
+    EXPECT_EQ(display, 0);
+
+    for (const WORD instId : {ID_AND2, ID_COUNTER})
+    {
+        SCOPED_TRACE(instId);
+        ASSERT_EQ(Place(3, 3, instId), 0);
+        const GRID_CELL_LOCATION box = m_Placed;
+        ASSERT_EQ(g_FbdDataMgr.GetNetworkDimensions(m_PouId, 0, &rows, &columns, &display, 1), 0);
+        EXPECT_EQ(columns, box.column + 1);
+        EXPECT_EQ(display, columns + 1);
+        ASSERT_EQ(Undo(), 0);
+    }
+    // The empty box's ENO output counts too; a wire in the last column does not.
+    ASSERT_EQ(Place(3, 3, 4), 0);
+    ASSERT_EQ(g_FbdDataMgr.GetNetworkDimensions(m_PouId, 0, &rows, &columns, &display, 1), 0);
+    EXPECT_EQ(display, columns + 1);
+    ASSERT_EQ(Place(m_Placed.row, m_Placed.column + 1, 1), 0);
+    ASSERT_EQ(g_FbdDataMgr.GetNetworkDimensions(m_PouId, 0, &rows, &columns, &display, 1), 0);
+    EXPECT_GT(columns, m_Placed.column);
+    EXPECT_EQ(display, columns);
+}
+
+// What the element copy takes: a box or a wire; an empty cell or a power-flow element leaves
+// the clipboard as it is; a ladder element in an FBD network is refused. A copy closes the
+// network.
+TEST_F(FbdTest, TheElementCopyTakesBoxesAndWiresAndRefusesLadderElements)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    ASSERT_EQ(Place(box.row, box.column + 1, 1), 0); // a wire with a power-flow end after it
+    for (const GRID_GRAPHIC graphic : {GRID_GRAPHIC(3), GRID_GRAPHIC(4), GRID_GRAPHIC(7)})
+    {
+        GRID_MATRIX_ELEMENT record;
+        record.graphic = graphic;
+        record.instId = 20;
+        ASSERT_EQ(m_Fbd.StoreCell(m_PouId, 0, 8, static_cast<WORD>(graphic), record, 0), 0);
+    }
+    g_FbdDataMgr.CloseCurrentNetwork();
+    auto cells = Cells();
+    const auto powerFlow = std::find_if(cells.begin(), cells.end(),
+                                        [](const auto& cell) { return cell.second.graphic == POWER_FLOW_REQUIRED; });
+    ASSERT_NE(powerFlow, cells.end());
+    struct Case
+    {
+        GRID_CELL_LOCATION cell;
+        LONG expected;
+        bool copied;
+    };
+    const Case cases[] = {
+        {GridCell(12, 12), 0, false},
+        {GridCell(powerFlow->first.first, powerFlow->first.second), 0, false},
+        {GridCell(8, 3), SC_DW_LANGUAGE, false},
+        {GridCell(8, 4), SC_DW_LANGUAGE, false},
+        {GridCell(8, 7), SC_DW_LANGUAGE, false},
+        {GridCell(box.row, box.column + 1), 0, true},
+        {GridCell(box.row + 1, box.column), 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.cell.row) * 100 + c.cell.column);
+        m_Clipboard.m_Formats.clear();
+        EXPECT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, c.cell), c.expected);
+        EXPECT_EQ(m_Clipboard.m_Formats.count(PD_CF_FBD_ELEMENT), c.copied ? 1u : 0u);
+        if (c.copied)
+        {
+            EXPECT_EQ(g_FbdDataMgr.IsNetworkOpenFlag(), 0);
+        }
+    }
+}
+
+// A box replaced by one of the same shape keeps its marks, but not an immediate mark on an
+// input after the first: the new box would otherwise carry a mark that the copy refuses.
+TEST_F(FbdTest, ASameShapeReplacementDropsImmediateMarksBelowTheFirstInput)
+{
+    ASSERT_EQ(Place(2, 2, ID_AND2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    for (const int row : {int(box.row), box.row + 1})
+        ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(row, box.column), GRID_TICK_TYPE(3), GRID_ALIGN_LEFT),
+                  0)
+            << row;
+    ASSERT_EQ(Cells()[P(box.row + 1, box.column)].regions[0].tick1, 3);
+    EXPECT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, box), ZelResult(0xA0000207));
+    // The AND instruction dropped on the AND box makes the box anew with its own inputs.
+    ASSERT_EQ(Place(box.row, box.column, ID_AND2, PD_EDIT_OVERWRITE), 0);
+    ASSERT_EQ(m_Placed, box);
+    auto cells = Cells();
+    EXPECT_EQ(cells[P(box.row, box.column)].regions[0].tick1, 3);
+    EXPECT_EQ(cells[P(box.row + 1, box.column)].regions[0].tick1, GRID_TICK_PIN);
+    EXPECT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, box), 0);
+}
+
+// The placement's own arguments: join draws the wire to a box output one free cell on the
+// left; create anew makes the AND box dropped on an AND box a new box of the dropped id
+// instead of the old box anew with its own inputs.
+TEST_F(FbdTest, SetElementInstJoinsAndCreatesAnewAsAsked)
+{
+    auto set = [&](int row, int column, WORD instId, Pd_EDIT_MODE mode, int bJoin, int bCreateAnew)
+    {
+        m_Placed = GridCell(row, column);
+        return g_FbdDataMgr.SetElementInst(m_PouId, 0, m_Placed, instId, 0, mode, &m_Cursor, &m_Rect, 0, 1, bJoin,
+                                           bCreateAnew, 1);
+    };
+    for (const int bJoin : {1, 0})
+    {
+        SCOPED_TRACE(bJoin);
+        ASSERT_EQ(set(1, 1, ID_AND2, PD_EDIT_INSERT, 1, 0), 0);
+        ASSERT_EQ(set(1, 3, ID_OR2, PD_EDIT_INSERT, bJoin, 0), 0);
+        EXPECT_EQ(Cells()[P(1, 2)].graphic == HORIZONTAL, bJoin == 1);
+        ASSERT_EQ(Undo(), 0);
+        ASSERT_EQ(Undo(), 0);
+        m_Pou.FlushUndo(m_PouId);
+    }
+    for (const int bCreateAnew : {0, 1})
+    {
+        SCOPED_TRACE(bCreateAnew);
+        ASSERT_EQ(set(2, 2, ID_AND3, PD_EDIT_INSERT, 1, 0), 0);
+        const GRID_CELL_LOCATION box = m_Placed;
+        ASSERT_EQ(set(box.row, box.column, ID_AND2, PD_EDIT_OVERWRITE, 1, bCreateAnew), 0);
+        EXPECT_EQ(Cells()[P(box.row, box.column)].instId, bCreateAnew ? ID_AND2 : ID_AND3);
+        ASSERT_EQ(Undo(), 0);
+        ASSERT_EQ(Undo(), 0);
+        m_Pou.FlushUndo(m_PouId);
+    }
+}
+
 TEST_F(FbdTest, AnAndBoxOverwrittenByTheOrFamilyKeepsItsInputsAndOperands)
 {
     ASSERT_EQ(Place(2, 2, ID_AND3), 0);
@@ -644,7 +856,7 @@ TEST_F(FbdTest, NetworksOfAnotherLanguageAreRefusedOrTurnedIntoFbdByADrop)
     EXPECT_EQ(g_FbdDataMgr.InsertColumn(m_PouId, 2, 0, 0, 1), SC_DW_LANGUAGE);
     EXPECT_EQ(g_FbdDataMgr.DeleteColumn(m_PouId, 2, 0, 0, 1, 1), SC_DW_LANGUAGE);
     GRID_CELL_LOCATION target = GridCell(2, 2);
-    EXPECT_EQ(g_FbdDataMgr.SetElementInst(m_PouId, 2, target, ID_OR2, 0, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0),
+    EXPECT_EQ(g_FbdDataMgr.SetElementInst(m_PouId, 2, target, ID_OR2, 0, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0, 0, 1, 0, 1),
               SC_DW_LANGUAGE);
     EXPECT_EQ(Stored(), before);
     // A drop turns it into an FBD network in an undo step of its own.
@@ -1097,4 +1309,165 @@ TEST_F(FbdTest, RandomEditsUndoneRestoreTheStoredNetwork)
     EXPECT_GT(refusals, 0);
 }
 
+} // namespace
+
+namespace
+{
+using namespace fbdtest;
+
+// A project whose units have their symbols (as every project made by the system has), and a
+// subroutine with a Boolean and a word input and a Boolean and a word output to call.
+class FbdCallTest : public FbdTest
+{
+protected:
+    void SetUp() override
+    {
+        FbdTest::SetUp();
+        PdSymObjMgr symbols;
+        Pd_ID table;
+        ASSERT_EQ(symbols.Insert(PD_IDTYPE_SYM_POU, table), 0);
+        ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, m_Callee, 2), 0);
+        Define(1, VAR_IN, "a", PdVarTypes::Bool);
+        Define(2, VAR_IN, "w", PdVarTypes::Word);
+        Define(3, VAR_OUT, "q", PdVarTypes::Bool);
+        Define(4, VAR_OUT, "v", PdVarTypes::Word);
+        m_Pou.FlushUndo(m_PouId);
+    }
+    void Define(WORD row, VAR_TYPE kind, const char* name, DWORD type)
+    {
+        PdLocal local;
+        ASSERT_EQ(g_VarDataMgr.PdVarObjMgr::GetRow(m_Callee, row, local), 0);
+        local.SetEditable(1);
+        local.SetVarType(kind);
+        local.SetName(PdString(name));
+        local.SetIllegalSyntaxName(0);
+        local.SetIllegalUseName(0);
+        ASSERT_EQ(g_VarDataMgr.SetRow(m_Callee, row, local, 1), 0);
+        ASSERT_EQ(g_VarDataMgr.SetDataType(m_Callee, row, type, TRUE), 0);
+    }
+    LONG PlaceCall(int row, int column, WORD network = 0)
+    {
+        m_Placed = GridCell(row, column);
+        return g_FbdDataMgr.SetElementInst(m_PouId, network, m_Placed, 1001, m_Callee.offset, PD_EDIT_INSERT,
+                                           &m_Cursor, &m_Rect, 0, 1, 1, 0, 1);
+    }
+
+    Pd_ID m_Callee;
+};
+
+// A call box carries an operand on every pin, the power-flow pins too: placed, it is a valid
+// call that can be copied and pasted, refreshed, walked, read and negated.
+TEST_F(FbdCallTest, APlacedSubroutineCallIsValidForEveryOperationOnIt)
+{
+    ASSERT_EQ(PlaceCall(2, 2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    auto cells = Cells();
+    // Title row, EN and a (power flow), w with q, v.
+    ASSERT_STREQ(cells[P(box.row - 1, box.column)].regions[0].text1, "SBR_1");
+    ASSERT_STREQ(cells[P(box.row + 2, box.column)].regions[0].text1, "w");
+    ASSERT_EQ(cells[P(box.row + 3, box.column)].boxBottom, 3);
+    EXPECT_EQ(Operands(box.row, box.column).size(), 5u);
+
+    // Copied and pasted into the second network.
+    ASSERT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, box), 0);
+    ASSERT_EQ(m_Clipboard.m_Formats.count(PD_CF_FBD_ELEMENT), 1u);
+    ASSERT_EQ(g_FbdDataMgr.PasteElement(m_PouId, 1, GridCell(2, 2), PD_EDIT_INSERT, &m_Cursor, &m_Rect), 0);
+    EXPECT_EQ(Cells(1)[P(m_Cursor.row, m_Cursor.column)].instId, 1001);
+
+    // Every operand cell of the box is one, and the walk visits them in pin order.
+    const GRID_CELL_LOCATION operandCells[] = {GridCell(box.row, box.column - 1), GridCell(box.row + 1, box.column - 1),
+                                               GridCell(box.row + 2, box.column - 1), GridCell(box.row + 2, box.column + 1),
+                                               GridCell(box.row + 3, box.column + 1)};
+    for (const GRID_CELL_LOCATION& cell : operandCells)
+    {
+        int bOperand = 0;
+        ASSERT_EQ(g_FbdDataMgr.IsOperand(m_PouId, 0, cell, &bOperand), 0);
+        EXPECT_EQ(bOperand, 1) << int(cell.row) << "," << int(cell.column);
+    }
+    GRID_CELL_LOCATION at;
+    ASSERT_EQ(g_FbdDataMgr.GetClosestInstOperand(m_PouId, 0, box, &at, 1), 0);
+    for (size_t i = 0; i < std::size(operandCells); ++i)
+    {
+        EXPECT_EQ(at, operandCells[i]) << i;
+        const LONG status = g_FbdDataMgr.GetNextInstOperandLoc(m_PouId, 0, at, &at);
+        ASSERT_EQ(status, i + 1 < std::size(operandCells) ? 0 : SC_LAD_NO_MORE) << i;
+    }
+    EXPECT_EQ(at, box);
+    COperand operand;
+    CBaseOperand* pBase = nullptr;
+    OPERAND_FLAGS flags;
+    GRID_TICK_TYPE tick = 0;
+    eSIGZel_LITERAL_TYPE literal{};
+    ASSERT_EQ(g_FbdDataMgr.GetOperand(m_PouId, 0, operandCells[2], operand, pBase, &flags, tick, literal), 0);
+    EXPECT_EQ(operand.m_dwFlags & 0x1u, 0u); // not marked as an operand of an invalid call
+
+    // The Boolean input a takes a negation.
+    ASSERT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION,
+                                      GRID_ALIGN_LEFT),
+              0);
+    EXPECT_EQ(Cells()[P(box.row + 1, box.column)].regions[0].tick1, GRID_TICK_NEGATION);
+
+    // The network self-check passes the call and counts its operands (one per pin).
+    {
+        RecordingMessages messages;
+        ASSERT_EQ(g_FbdDataMgr.ValidateNetwork(m_PouId, 0, 1), 0);
+        EXPECT_EQ(messages.m_Texts, std::vector<std::string>{"VALID NETWORK \nConfirmed operands: 5"});
+    }
+
+    // A pin renamed in the subroutine is renamed on the call box when the unit is opened.
+    ASSERT_EQ(g_VarDataMgr.SetName(m_Callee, 2, CString("width"), 0, TRUE), 0);
+    ASSERT_EQ(g_FbdDataMgr.OpenPOU(m_PouId, 0), 0);
+    EXPECT_STREQ(Cells()[P(box.row + 2, box.column)].regions[0].text1, "width");
+    EXPECT_STREQ(Cells(1)[P(m_Cursor.row + 2, m_Cursor.column)].regions[0].text1, "width");
+}
+
+
+// A call that no longer fits its subroutine: the self-check says so (and only when asked),
+// the walk and the tick operations refuse it, and the title still shows the stored name.
+TEST_F(FbdCallTest, ACallThatNoLongerFitsItsSubroutineIsReportedNotChecked)
+{
+    ASSERT_EQ(PlaceCall(2, 2), 0);
+    const GRID_CELL_LOCATION box = m_Placed;
+    Define(5, VAR_OUT, "extra", PdVarTypes::Word);
+    {
+        RecordingMessages messages;
+        ASSERT_EQ(g_FbdDataMgr.ValidateNetwork(m_PouId, 0, 1), 0);
+        EXPECT_EQ(messages.m_Texts, std::vector<std::string>{"Cannot validate networks with illegal POU references."});
+        ASSERT_EQ(g_FbdDataMgr.ValidateNetwork(m_PouId, 0, 0), 0);
+        EXPECT_EQ(messages.m_Texts.size(), 1u);
+    }
+    GRID_CELL_LOCATION at;
+    EXPECT_EQ(g_FbdDataMgr.GetClosestInstOperand(m_PouId, 0, box, &at, 1), SC_LAD_CALL_NO_SUBROUTINE);
+    EXPECT_EQ(g_FbdDataMgr.ToggleTick(m_PouId, 0, GridCell(box.row + 1, box.column), GRID_TICK_NEGATION,
+                                      GRID_ALIGN_LEFT),
+              ZelResult(0xA0000203));
+    EXPECT_EQ(g_FbdDataMgr.CopyElement(m_PouId, 0, box), SC_LAD_CALL_NOT_COPIED);
+    EXPECT_EQ(g_FbdDataMgr.OpenPOU(m_PouId, 0), SC_LAD_CALL_MISMATCH);
+}
+
+// The element of a cell for drawing, in both forms: the title of a call box shows the called
+// unit's name as the signature server has it; a cell outside the grid or a null answer is
+// an error.
+TEST_F(FbdCallTest, GetElementShowsTheCalleesNameInTheTitleOfACallBox)
+{
+    ASSERT_EQ(PlaceCall(2, 2), 0);
+    const GRID_CELL_LOCATION title = GridCell(m_Placed.row - 1, m_Placed.column);
+    // The signature server names the subroutine anew; the stored title stays as it was.
+    ASSERT_EQ(g_pISigServer->ChangeSignatureName(1001, m_Callee.offset, u"Conveyor_Belt_Controller_Main"), S_OK);
+    PdGridMatrixElement element;
+    ASSERT_EQ(g_FbdDataMgr.GetElement(m_PouId, 0, title, &element), 0);
+    EXPECT_STREQ(element.GetTextString_1(0).GetString(), "Conveyor_Belt_Controlle");
+    GRID_MATRIX_ELEMENT record;
+    ASSERT_EQ(g_FbdDataMgr.GetElement(m_PouId, 0, title, &record), 0);
+    EXPECT_STREQ(record.regions[0].text1, "Conveyor_Belt_Controlle");
+    EXPECT_EQ(record.instId, 1001);
+    EXPECT_STREQ(Cells()[P(title.row, title.column)].regions[0].text1, "SBR_1");
+    // Other cells of the box are drawn as stored.
+    ASSERT_EQ(g_FbdDataMgr.GetElement(m_PouId, 0, m_Placed, &record), 0);
+    EXPECT_STREQ(record.regions[0].text1, "EN");
+    ASSERT_EQ(g_FbdDataMgr.GetElement(m_PouId, 0, GridCell(20, 20), &element), 0);
+    EXPECT_EQ(element.GetElementType(), NO_ELEMENT);
+    EXPECT_EQ(g_FbdDataMgr.GetElement(m_PouId, 0, GridCell(32, 0), &element), ZelResult(0xE0000AF5));
+    EXPECT_EQ(g_FbdDataMgr.GetElement(m_PouId, 0, title, static_cast<PdGridMatrixElement*>(nullptr)), SC_DW_NULL);
+}
 } // namespace

@@ -1,6 +1,9 @@
 // Tests of the ladder network manager: placement, power flow, structure edits, operands,
 // navigation and undo, against the real signature server and object managers.
 #include <Datawarden/PdPouDataMgr.h>
+#include <Datawarden/PdVarDataMgr.h>
+#include <Objkeep/PdSymObjMgr.h>
+#include <Sysbase/PdGlbTable.h>
 #include "LadderFixture.h"
 
 #include <Datawarden/PdElementClipboard.h>
@@ -707,5 +710,36 @@ TEST_F(LadderTest, ACallOfAFreshSubroutineDrops)
     auto it = cells.find({0, 1});
     ASSERT_NE(it, cells.end());
     EXPECT_EQ(it->second.instId, 1001);
+}
+
+// The ladder manager checks a placed call with the same compilers' check in the ladder's own
+// language: a call with a value input is valid, copied and pasted, its operand cell is one.
+TEST_F(LadderTest, APlacedCallWithAValueInputIsValidForCopyAndOperands)
+{
+    PdSymObjMgr symbols;
+    Pd_ID table;
+    ASSERT_EQ(symbols.Insert(PD_IDTYPE_SYM_POU, table), 0);
+    Pd_ID callee;
+    ASSERT_EQ(g_PouDataMgr.Insert(PD_IDTYPE_SBR, callee, 2), 0);
+    PdLocal local;
+    ASSERT_EQ(g_VarDataMgr.PdVarObjMgr::GetRow(callee, 1, local), 0);
+    local.SetEditable(1);
+    local.SetVarType(VAR_IN);
+    local.SetName(PdString("w"));
+    local.SetIllegalSyntaxName(0);
+    local.SetIllegalUseName(0);
+    ASSERT_EQ(g_VarDataMgr.SetRow(callee, 1, local, 1), 0);
+    ASSERT_EQ(g_VarDataMgr.SetDataType(callee, 1, PdVarTypes::Word, TRUE), 0);
+    m_Pou.FlushUndo(m_PouId);
+    GRID_CELL_LOCATION target = GridCell(0, 1);
+    ASSERT_EQ(g_LadderMgr.SetElementInst(m_PouId, 0, target, 1001, callee.offset, PD_EDIT_INSERT, &m_Cursor, &m_Rect,
+                                         0, 1),
+              0);
+    const GRID_CELL_LOCATION box = m_Cursor;
+    ASSERT_EQ(g_LadderMgr.CopyElement(m_PouId, 0, box), 0);
+    ASSERT_EQ(g_LadderMgr.PasteElement(m_PouId, 0, GridCell(4, 1), PD_EDIT_INSERT, &m_Cursor, &m_Rect), 0);
+    int bOperand = 0;
+    ASSERT_EQ(g_LadderMgr.IsOperand(m_PouId, 0, GridOperand(box.row + 1, box.column - 1, 0), &bOperand), 0);
+    EXPECT_EQ(bOperand, 1);
 }
 } // namespace laddertest

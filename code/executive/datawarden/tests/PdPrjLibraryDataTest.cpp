@@ -177,7 +177,7 @@ protected:
     LONG Drop(int row, int column, WORD instId, WORD subId)
     {
         GRID_CELL_LOCATION target = GridCell(row, column);
-        return g_FbdDataMgr.SetElementInst(m_PouId, 0, target, instId, subId, PD_EDIT_INSERT, &m_Cursor, &m_Rect);
+        return g_FbdDataMgr.SetElementInst(m_PouId, 0, target, instId, subId, PD_EDIT_INSERT, &m_Cursor, &m_Rect, 0, 1, 1, 0, 1);
     }
 };
 

@@ -146,8 +146,9 @@ protected:
     // The signature of an instruction; a subroutine call takes its subroutine's.
     static LONG GetSignature(WORD instId, WORD subId, CComPtr<ISigZelSignature>& signature);
     static int IsPowerFlowMask(DWORD dataTypes) { return (dataTypes & 0x80000000u) != 0 ? 1 : 0; }
-    // The subroutine call at a cell checked against its subroutine's current signature:
-    // 0, or 0xA0000274 when it no longer matches (or the subroutine is gone).
+    // The subroutine call at a cell of the open network checked against its subroutine's
+    // current interface: 0, 0xA00007D2 when the box's name is no symbol, 0xA0000274 when it
+    // names no subroutine or the call no longer fits it; other failures unchanged.
     LONG ValidateCallAt(BYTE row, BYTE column);
     // Under program status an operand whose parameter has no status format takes the literal
     // type that the overloaded instruction takes from the cell's operands; SC_DW_GRID when

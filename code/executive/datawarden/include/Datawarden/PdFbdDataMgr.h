@@ -19,6 +19,17 @@ using FBD_PROVIDER_TYPE = LONG;
 // element.
 using FBD_CONSUMER_TYPE = LONG;
 
+// Shows the verdict of the FBD network self-check to the user. The program installs one that
+// opens a message box; without one the verdict is not shown.
+class PdFbdMessages
+{
+public:
+    virtual ~PdFbdMessages() = default;
+    virtual void Show(const CString& text) = 0;
+};
+// Installs the message sink (not owned; null removes it); answers the one installed before.
+PdFbdMessages* PdSetFbdMessages(PdFbdMessages* pMessages);
+
 class PdFbdDataMgr final : public PdCellDataManager
 {
 public:
@@ -32,8 +43,15 @@ public:
     // Network.
     LONG GetNetworkDimensions(const Pd_ID& pou, WORD network, BYTE* pRows, BYTE* pColumns,
                               BYTE* pDisplayColumns, int bOpen) override;
+    // The element of a cell for drawing (the empty template for an empty cell); the title of
+    // a subroutine call box shows the called unit's current name.
+    LONG GetElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, PdGridMatrixElement* pElement);
+    // The same into the caller's record, which receives the element whatever the result.
     LONG GetElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_MATRIX_ELEMENT* pRecord);
-    LONG ValidateNetwork(const Pd_ID& pou, WORD network, int* pConfirmedOperands);
+    // The self-check of a network: every box's operands located, every pin's data type
+    // found. With bShowMessage the verdict (with the count of operands present) or an illegal
+    // subroutine reference is shown; an illegal reference ends the check with 0.
+    LONG ValidateNetwork(const Pd_ID& pou, WORD network, int bShowMessage);
     // Brings the pin names of every subroutine call box of the unit's FBD networks up to date;
     // 0xA0000274 when a call names no program unit (the other boxes are refreshed).
     LONG OpenPOU(const Pd_ID& pou, WORD network);
@@ -45,12 +63,18 @@ public:
     // Reloads the network named by the path after the undo manager undid a transaction.
     LONG Undo(EDT_PATH& path, EDT_UNDO_EVENT& event);
 
-    // Creation: a horizontal wire (id 1), the empty box (id 4) or a box of a signature. With
-    // bLanguage a network of another language becomes an FBD network first (an undo step of
-    // its own).
+    // Creation: a horizontal wire (id 1), the empty box (id 4) or a box of a signature; the
+    // target becomes the cell where the element went. bPasted: the element comes from the
+    // clipboard (placed as a pasted one, the undo transaction left open for the paste to
+    // complete); bConvertLanguage: a network of another language becomes an FBD network first
+    // (an undo step of its own), else it is refused; bJoin: wires join the element to its
+    // neighbours; bCreateAnew: the AND or OR instruction dropped over a box of its own family
+    // makes a new box of the dropped id instead of the box anew with its own inputs; bCheck:
+    // the placement is checked (and may move the target). The editor passes 0, 1, 1, 0, 1.
     LONG SetElementInst(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& target, WORD instId,
                         WORD subId, Pd_EDIT_MODE mode, GRID_CELL_LOCATION* pCursor,
-                        GRID_RECTANGLE* pRectangle, int bLanguage = 1);
+                        GRID_RECTANGLE* pRectangle, int bPasted, int bConvertLanguage, int bJoin,
+                        int bCreateAnew, int bCheck);
 
     LONG CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, WORD instId, WORD subId,
                             Pd_EDIT_MODE mode, int* pCanDrop);
@@ -168,7 +192,8 @@ private:
     LONG BooleanPins(GRID_CELL_LOCATION mainCell, std::vector<std::pair<GRID_CELL_LOCATION, GRID_ALIGN>>& pins);
 
     // Creation and layout.
-    LONG CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bJoin, int bPasted);
+    LONG CreateInstruction(GRID_CELL_LOCATION& target, WORD instId, WORD subId, int bJoin, int bPasted,
+                           int bCheck);
     LONG JoinBoxes(GRID_CELL_LOCATION location);
     // Draws wires from the nearest signal source on the left to the Boolean inputs of a
     // placed element.

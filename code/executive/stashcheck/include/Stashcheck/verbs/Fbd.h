@@ -53,7 +53,7 @@ SRV_FWD(Store, long, SRV_FBD_DeleteColumn, (Pd_ID pou, WORD network, BYTE row, B
 SRV_FWD(Store, long, SRV_FBD_SetElementInst,
         (Pd_ID pou, WORD network, GRID_CELL_LOCATION cell, WORD instId, WORD subId, Pd_EDIT_MODE mode, GRID_CELL_LOCATION& cursor, GRID_RECTANGLE& rectangle),
         (pou, network, cell, instId, subId, mode, cursor, rectangle),
-        g_FbdDataMgr.SetElementInst(pou, network, cell, instId, subId, mode, &cursor, &rectangle, 1))
+        g_FbdDataMgr.SetElementInst(pou, network, cell, instId, subId, mode, &cursor, &rectangle, 0, 1, 1, 0, 1))
 SRV_FWD(Store, long, SRV_FBD_PasteElement,
         (Pd_ID pou, WORD network, GRID_CELL_LOCATION cell, Pd_EDIT_MODE mode, GRID_CELL_LOCATION& cursor, GRID_RECTANGLE& rectangle),
         (pou, network, cell, mode, cursor, rectangle),
