@@ -271,7 +271,7 @@ TEST_F(StatusSimTest, TheUserInterfaceAndTheStatusWorkerShareTheInProcessServer)
     dest.m_nPROFIBUSAddress = 2;
     dest.m_lProcessID = static_cast<LONG>(PdNetworkInfo::CurrentProcessId());
     int failures = 0;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 300; ++i)
     {
         LONG mode = -1;
         if (m_pComm->GetOpMode(dest, &mode) != S_OK)
