@@ -229,12 +229,12 @@ protected:
         g_sState = UDMGR_DATA();
         g_sState.m_bUpload = bUpload ? 1 : 0;
         g_sState.m_bDownload = bUpload ? 0 : 1;
-        PRJ_SetUDMState(eUDM_STATE_INIT);
+        UDM_SetState(eUDM_STATE_INIT);
         EXPECT_TRUE(g_sState.m_bAllClear) << std::hex << g_sState.m_sConditions.hrError;
         g_sState.m_bRecipes = g_sState.m_bDataLogs = 0;
         if (beforeStart)
             beforeStart();
-        const HRESULT hr = PRJ_SetUDMState(eUDM_STATE_COMPILE);
+        const HRESULT hr = UDM_SetState(eUDM_STATE_COMPILE);
         UDM_SetProject(nullptr);
         UDM_SetConnection(m_comm);
         g_pIBlockwright = pOldBuilder;

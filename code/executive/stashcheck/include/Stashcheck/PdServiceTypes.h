@@ -69,6 +69,9 @@ inline constexpr LONG SC_SRV_BAD_ARGUMENT = ZelResult(0xE0000AFE);
 inline constexpr LONG SC_SRV_CLIPBOARD_REFUSED = ZelResult(0x800401D0);
 // The clipboard format of plain text that the copies offer beside their own.
 inline constexpr const char* SRV_CF_TEXT = "Text";
+// A text longer than the caller's buffer: the buffer holds its beginning, terminated (the
+// executive's code for the same case).
+inline constexpr LONG SC_SRV_BUFFER_TOO_SMALL = ZelResult(0xA0000AF9);
 // A verb whose subsystem is not in this build yet (the status loop, the dialog manager, the
 // find engine, the up/down manager): the standard "not implemented" code.
 inline constexpr LONG SC_SRV_NOT_AVAILABLE = E_NOTIMPL;
