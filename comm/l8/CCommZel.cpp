@@ -437,6 +437,19 @@ HRESULT CCommZel::GetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG nBlockNumber, BYTE*
     return PortFrame([&] { return m_l7Private->GetEdgeTable(d, ppTable, pnBytes); });
 }
 
+HRESULT CCommZel::SetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG nBlockNumber, BYTE* pBlock, int nBlock, BYTE* pTable,
+                               int nTable)
+{
+    if (pBlock == nullptr || pTable == nullptr || nBlock < 0 || nTable < 0)
+        return E_POINTER;
+    const HRESULT hr = CheckDestination(d);
+    if (FAILED(hr))
+        return hr;
+    if (nBlockNumber != 1)
+        return eCOMMZel_ERROR_BLOCK_NOT_FOUND;
+    return PortFrame([&] { return m_l7Private->SetEdgeTable(d, pBlock, nBlock, pTable, nTable); });
+}
+
 // ---- controller state ---------------------------------------------------------------------
 
 HRESULT CCommZel::GetClockData(sCOMMZel_NETWORK_INFO d, sCOMMZel_SYSTEMTIME* psTime)
