@@ -102,6 +102,7 @@ HRESULT CCommZelL7::CheckDestination(const sCOMMZel_NETWORK_INFO& destination)
 
 HRESULT CCommZelL7::LockPort()
 {
+    const CallGuard call(*this);
     if (m_bModemConnected)
         return S_OK;
     sCOMMZel_AP_DATA record{};
@@ -139,17 +140,20 @@ HRESULT CCommZelL7::UnlockPortWith(HRESULT status)
 
 HRESULT CCommZelL7::UnlockPort()
 {
+    const CallGuard call(*this);
     return UnlockPortWith(S_OK);
 }
 
 HRESULT CCommZelL7::CloseAllDevices()
 {
+    const CallGuard call(*this);
     m_nLockCount = 0;
     return m_link.Close();
 }
 
 HRESULT CCommZelL7::ConnectAddress(sCOMMZel_NETWORK_INFO sDestInfo)
 {
+    const CallGuard call(*this);
     HRESULT hr = LockPort();
     if (SUCCEEDED(hr))
         hr = m_link.Transport()->ConnectAddress(sDestInfo);
@@ -158,6 +162,7 @@ HRESULT CCommZelL7::ConnectAddress(sCOMMZel_NETWORK_INFO sDestInfo)
 
 HRESULT CCommZelL7::DisconnectAddress(sCOMMZel_NETWORK_INFO sDestInfo)
 {
+    const CallGuard call(*this);
     if (m_nLockCount <= 0 || !m_link.HasTransport())
         return FinishCall(eCOMMZel_ERROR_NOTOPEN);
     return FinishCall(m_link.Transport()->DisconnectAddress(sDestInfo));
@@ -207,6 +212,7 @@ HRESULT CCommZelL7::ExchangePDU(const sCOMMZel_NETWORK_INFO& destination, int cl
 HRESULT CCommZelL7::SendPDU(sCOMMZel_NETWORK_INFO sDestInfo, BYTE* pbyPDUBuffer, int nPDUBufferSize,
                             BYTE** ppbyResponse, int* nResponseSize)
 {
+    const CallGuard call(*this);
     if (pbyPDUBuffer == nullptr || ppbyResponse == nullptr || *ppbyResponse != nullptr || nResponseSize == nullptr)
         return E_POINTER;
     HRESULT hr = CheckDestination(sDestInfo);
@@ -237,6 +243,7 @@ HRESULT CCommZelL7::SendPDU(sCOMMZel_NETWORK_INFO sDestInfo, BYTE* pbyPDUBuffer,
 
 HRESULT CCommZelL7::SendPoll(sCOMMZel_NETWORK_INFO sDestInfo)
 {
+    const CallGuard call(*this);
     HRESULT hr = CheckDestination(sDestInfo);
     if (FAILED(hr))
         return hr;
@@ -249,6 +256,7 @@ HRESULT CCommZelL7::SendPoll(sCOMMZel_NETWORK_INFO sDestInfo)
 
 HRESULT CCommZelL7::GetAllConnections(sCOMMZel_CONNECTION_INFO** paList, int* pnNumConnections)
 {
+    const CallGuard call(*this);
     if (!m_link.HasTransport())
         return eCOMMZel_ERROR_NOTOPEN;
     return m_link.Transport()->GetAllConnections(paList, pnNumConnections);
@@ -256,6 +264,7 @@ HRESULT CCommZelL7::GetAllConnections(sCOMMZel_CONNECTION_INFO** paList, int* pn
 
 HRESULT CCommZelL7::DelProcessID(LONG lProcessID)
 {
+    const CallGuard call(*this);
     if (!m_link.HasTransport())
         return S_OK;
     return m_link.Transport()->DelProcessID(lProcessID);
@@ -263,6 +272,7 @@ HRESULT CCommZelL7::DelProcessID(LONG lProcessID)
 
 HRESULT CCommZelL7::GetAbortHandle(LONG lProcessID, LONG_PTR* plAbortHandle)
 {
+    const CallGuard call(*this);
     if (plAbortHandle == nullptr)
         return E_POINTER;
     // One process: the event's own handle serves every client of this host.
@@ -282,6 +292,7 @@ bool CCommZelL7::IsAbortRequested() const
 
 HRESULT CCommZelL7::SetAccessPoint(sCOMMZel_AP_DATA* psAccessPointData)
 {
+    const CallGuard call(*this);
     const HRESULT hr = m_link.SetAccessPoint(psAccessPointData, m_bSearching);
     if (FAILED(hr))
         m_nLockCount = 0;
@@ -290,6 +301,7 @@ HRESULT CCommZelL7::SetAccessPoint(sCOMMZel_AP_DATA* psAccessPointData)
 
 HRESULT CCommZelL7::SetAccessPointByName(const WCHAR* pszAccessPointName)
 {
+    const CallGuard call(*this);
     if (pszAccessPointName == nullptr)
         return E_POINTER;
     const std::string name = ZelFromUtf16(std::u16string_view(pszAccessPointName));
@@ -304,6 +316,7 @@ HRESULT CCommZelL7::SetAccessPointByName(const WCHAR* pszAccessPointName)
 
 HRESULT CCommZelL7::GetAccessPointData(sCOMMZel_AP_DATA* psData)
 {
+    const CallGuard call(*this);
     if (psData == nullptr)
         return E_POINTER;
     return FinishCall(m_link.GetAccessPointData(psData));
@@ -311,6 +324,7 @@ HRESULT CCommZelL7::GetAccessPointData(sCOMMZel_AP_DATA* psData)
 
 HRESULT CCommZelL7::ValidateBaudRate(eCOMMZel_BAUDRATES eBaud, BOOL* pbIsValid)
 {
+    const CallGuard call(*this);
     if (pbIsValid == nullptr)
         return E_POINTER;
     sCOMMZel_AP_DATA record{};
@@ -340,6 +354,7 @@ HRESULT CCommZelL7::SearchOnce()
 
 HRESULT CCommZelL7::GetAllDevices(BOOL bAutoBaud, sCOMMZel_DEVICE** ppsDeviceList, int* pnNumberOfDevices)
 {
+    const CallGuard call(*this);
     if (ppsDeviceList == nullptr || *ppsDeviceList != nullptr || pnNumberOfDevices == nullptr)
         return E_POINTER;
     *pnNumberOfDevices = 0;

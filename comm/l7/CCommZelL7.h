@@ -13,6 +13,7 @@
 #include <com/ConnectionPoint.h>
 #include <com/ZelComObject.h>
 
+#include <mutex>
 #include <vector>
 
 class CCommZelL7 final
@@ -124,6 +125,20 @@ public:
     HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
 
 private:
+    // One request at a time: the job and answer buffers, the port's open count and the
+    // transport belong to the request under way. Callers on several threads (the user
+    // interface and the status workers of a process without the connection host) take
+    // turns; a request that makes another one (on the same thread) goes on.
+    class CallGuard
+    {
+    public:
+        explicit CallGuard(const CCommZelL7& server) : m_lock(server.m_callLock) {}
+
+    private:
+        std::lock_guard<std::recursive_mutex> m_lock;
+    };
+    mutable std::recursive_mutex m_callLock;
+
     HRESULT FinishCall(HRESULT status, bool force = false);
     HRESULT UnlockPortWith(HRESULT status);
     static HRESULT CheckDestination(const sCOMMZel_NETWORK_INFO& destination);

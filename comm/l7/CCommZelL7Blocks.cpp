@@ -103,6 +103,7 @@ sCOMMZel_SYSTEMTIME ZelDecodeBlockTimeStamp(const BYTE* sixBytes)
 HRESULT CCommZelL7::DownloadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber,
                                   BYTE* pbyBlockBuffer, int nBytes)
 {
+    const CallGuard call(*this);
     if (pbyBlockBuffer == nullptr)
         return E_POINTER;
     return DownloadCore(sDestInfo, eBlockType, nBlockNumber, pbyBlockBuffer, nBytes, nullptr, 0);
@@ -214,6 +215,7 @@ HRESULT CCommZelL7::DownloadCore(const sCOMMZel_NETWORK_INFO& destination, LONG 
 HRESULT CCommZelL7::UploadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
                                 BYTE** pbyBlockBuffer, int* pnBytesReturned)
 {
+    const CallGuard call(*this);
     if (pbyBlockBuffer == nullptr || *pbyBlockBuffer != nullptr || pnBytesReturned == nullptr)
         return E_POINTER;
     *pnBytesReturned = 0;
@@ -326,6 +328,7 @@ HRESULT CCommZelL7::UploadBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType
 
 HRESULT CCommZelL7::InsertBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber)
 {
+    const CallGuard call(*this);
     HRESULT hr = CheckDestination(sDestInfo);
     if (FAILED(hr))
         return FinishCall(hr);
@@ -342,6 +345,7 @@ HRESULT CCommZelL7::InsertBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType
 
 HRESULT CCommZelL7::DeleteBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus)
 {
+    const CallGuard call(*this);
     HRESULT hr = CheckDestination(sDestInfo);
     if (FAILED(hr))
         return FinishCall(hr);
@@ -358,6 +362,7 @@ HRESULT CCommZelL7::DeleteBlock(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType
 
 HRESULT CCommZelL7::Directory1(sCOMMZel_NETWORK_INFO sDestInfo, int* pnNumofOBs, int* pnNumofDBs, int* pnNumofSDBs)
 {
+    const CallGuard call(*this);
     if (pnNumofOBs == nullptr || pnNumofDBs == nullptr || pnNumofSDBs == nullptr)
         return E_POINTER;
     HRESULT hr = BeginService(sDestInfo);
@@ -383,6 +388,7 @@ HRESULT CCommZelL7::Directory1(sCOMMZel_NETWORK_INFO sDestInfo, int* pnNumofOBs,
 HRESULT CCommZelL7::Directory2(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, sCOMMZel_DIR2_DATA** paData,
                                int* pnNumberOfBlocks)
 {
+    const CallGuard call(*this);
     if (paData == nullptr || *paData != nullptr || pnNumberOfBlocks == nullptr)
         return E_POINTER;
     *pnNumberOfBlocks = 0;
@@ -484,6 +490,7 @@ HRESULT CCommZelL7::Directory3Core(const sCOMMZel_NETWORK_INFO& destination, LON
 HRESULT CCommZelL7::Directory3(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
                                sCOMMZel_DIR3_DATA* psData)
 {
+    const CallGuard call(*this);
     if (psData == nullptr)
         return E_POINTER;
     HRESULT hr = CheckDestination(sDestInfo);
@@ -501,6 +508,7 @@ HRESULT CCommZelL7::Directory3(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType,
 HRESULT CCommZelL7::BlockExists(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBlockType, LONG nBlockNumber, LONG eBlockStatus,
                                 BOOL* pbExists)
 {
+    const CallGuard call(*this);
     if (pbExists == nullptr)
         return E_POINTER;
     sCOMMZel_DIR3_DATA data{};
@@ -513,6 +521,7 @@ HRESULT CCommZelL7::GetBlockTimeStamps(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBl
                                        LONG eBlockStatus, sCOMMZel_SYSTEMTIME* psCreateTime,
                                        sCOMMZel_SYSTEMTIME* psModifyTime)
 {
+    const CallGuard call(*this);
     if (psCreateTime == nullptr || psModifyTime == nullptr)
         return E_POINTER;
     sCOMMZel_DIR3_DATA data{};
@@ -527,6 +536,7 @@ HRESULT CCommZelL7::GetBlockTimeStamps(sCOMMZel_NETWORK_INFO sDestInfo, LONG eBl
 
 HRESULT CCommZelL7::GetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyEdgeTable, int* pnBytesReturned)
 {
+    const CallGuard call(*this);
     if (ppbyEdgeTable == nullptr || *ppbyEdgeTable != nullptr || pnBytesReturned == nullptr)
         return E_POINTER;
     *pnBytesReturned = 0;
@@ -606,6 +616,7 @@ HRESULT CCommZelL7::WriteHistoryBitList(const sCOMMZel_NETWORK_INFO& destination
 HRESULT CCommZelL7::SetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, BYTE* pbyBlockBuffer, int nBlockLen,
                                  BYTE* pbyEdgeTable, int nEdgeLen)
 {
+    const CallGuard call(*this);
     if (pbyBlockBuffer == nullptr || pbyEdgeTable == nullptr)
         return E_POINTER;
     if (nEdgeLen < 0)

@@ -42,6 +42,7 @@ constexpr size_t kMaxContinued = 65536;
 
 HRESULT CCommZelL7::SetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG eOpMode)
 {
+    const CallGuard call(*this);
     HRESULT hr = CheckDestination(sDestInfo);
     if (FAILED(hr))
         return FinishCall(hr);
@@ -57,6 +58,7 @@ HRESULT CCommZelL7::SetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG eOpMode)
 
 HRESULT CCommZelL7::GetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG* peOpMode)
 {
+    const CallGuard call(*this);
     if (peOpMode == nullptr)
         return E_POINTER;
     sCOMMZel_MEM_STRUCT item{};
@@ -91,6 +93,7 @@ HRESULT CCommZelL7::ReadClock(const sCOMMZel_NETWORK_INFO& destination, sCOMMZel
 
 HRESULT CCommZelL7::GetClockData(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_SYSTEMTIME* psTimeDate)
 {
+    const CallGuard call(*this);
     if (psTimeDate == nullptr)
         return E_POINTER;
     HRESULT hr = BeginService(sDestInfo);
@@ -102,6 +105,7 @@ HRESULT CCommZelL7::GetClockData(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_SYSTE
 
 HRESULT CCommZelL7::SetClockData(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_SYSTEMTIME* psTimeDate)
 {
+    const CallGuard call(*this);
     if (psTimeDate == nullptr)
         return E_POINTER;
     HRESULT hr = BeginService(sDestInfo);
@@ -124,6 +128,7 @@ HRESULT CCommZelL7::SetClockData(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_SYSTE
 
 HRESULT CCommZelL7::GetDSTStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DST_STATUS* psDSTStatus)
 {
+    const CallGuard call(*this);
     if (psDSTStatus == nullptr)
         return E_POINTER;
     *psDSTStatus = sCOMMZel_DST_STATUS{};
@@ -161,6 +166,7 @@ HRESULT CCommZelL7::GetDSTStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DST_S
 
 HRESULT CCommZelL7::SetDSTStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DST_STATUS* psDSTStatus)
 {
+    const CallGuard call(*this);
     if (psDSTStatus == nullptr)
         return E_POINTER;
     HRESULT hr = BeginService(sDestInfo);
@@ -195,6 +201,7 @@ HRESULT CCommZelL7::SetDSTStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DST_S
 
 HRESULT CCommZelL7::Legitimize(sCOMMZel_NETWORK_INFO sDestInfo, const char* szPassword)
 {
+    const CallGuard call(*this);
     HRESULT hr = CheckDestination(sDestInfo);
     if (FAILED(hr))
         return hr;
@@ -218,6 +225,7 @@ HRESULT CCommZelL7::Legitimize(sCOMMZel_NETWORK_INFO sDestInfo, const char* szPa
 
 HRESULT CCommZelL7::ReleaseLegitimization(sCOMMZel_NETWORK_INFO sDestInfo)
 {
+    const CallGuard call(*this);
     HRESULT hr = CheckDestination(sDestInfo);
     if (FAILED(hr))
         return hr;
@@ -237,6 +245,7 @@ HRESULT CCommZelL7::ReleaseLegitimization(sCOMMZel_NETWORK_INFO sDestInfo)
 
 HRESULT CCommZelL7::IsAuthorized(sCOMMZel_NETWORK_INFO sDestInfo, BOOL* pbIsAuthorized)
 {
+    const CallGuard call(*this);
     if (pbIsAuthorized == nullptr)
         return E_POINTER;
     *pbIsAuthorized = FALSE;
@@ -248,6 +257,7 @@ HRESULT CCommZelL7::IsAuthorized(sCOMMZel_NETWORK_INFO sDestInfo, BOOL* pbIsAuth
 
 HRESULT CCommZelL7::GetMCSize(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MC_DATA* psData)
 {
+    const CallGuard call(*this);
     if (psData == nullptr)
         return E_POINTER;
     *psData = sCOMMZel_MC_DATA{};
@@ -292,6 +302,7 @@ HRESULT CCommZelL7::GetMCSize(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MC_DATA*
 
 HRESULT CCommZelL7::ProgramMC(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_PROGRAM_MC_DATA sMCData)
 {
+    const CallGuard call(*this);
     HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
@@ -302,6 +313,7 @@ HRESULT CCommZelL7::ProgramMC(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_PROGRAM_
 
 HRESULT CCommZelL7::GetEventLog(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_EVENT_LOG** ppEventLog, int* pnNumLogs)
 {
+    const CallGuard call(*this);
     if (ppEventLog == nullptr || *ppEventLog != nullptr || pnNumLogs == nullptr)
         return E_POINTER;
     *pnNumLogs = 0;
@@ -352,6 +364,7 @@ HRESULT CCommZelL7::GetEventLog(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_EVENT_
 
 HRESULT CCommZelL7::ExecuteScans(sCOMMZel_NETWORK_INFO sDestInfo, LONG nCount)
 {
+    const CallGuard call(*this);
     HRESULT hr = CheckDestination(sDestInfo);
     if (FAILED(hr))
         return FinishCall(hr);
@@ -369,6 +382,7 @@ HRESULT CCommZelL7::ExecuteScans(sCOMMZel_NETWORK_INFO sDestInfo, LONG nCount)
 
 HRESULT CCommZelL7::ResetScanTimes(sCOMMZel_NETWORK_INFO sDestInfo)
 {
+    const CallGuard call(*this);
     HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
@@ -379,6 +393,7 @@ HRESULT CCommZelL7::ResetScanTimes(sCOMMZel_NETWORK_INFO sDestInfo)
 
 HRESULT CCommZelL7::GetPortInfo(sCOMMZel_NETWORK_INFO sDestInfo, int* pnCurPortNum, int* pnPortsAvailable)
 {
+    const CallGuard call(*this);
     if (pnCurPortNum == nullptr || pnPortsAvailable == nullptr)
         return E_POINTER;
     HRESULT hr = BeginService(sDestInfo);
@@ -449,6 +464,7 @@ HRESULT CCommZelL7::ContinuedService(const sCOMMZel_NETWORK_INFO& destination, B
 
 HRESULT CCommZelL7::GetFeatureList(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyBuffer, int* pnBytesReturned)
 {
+    const CallGuard call(*this);
     if (ppbyBuffer == nullptr || *ppbyBuffer != nullptr || pnBytesReturned == nullptr)
         return E_POINTER;
     *pnBytesReturned = 0;
@@ -470,6 +486,7 @@ HRESULT CCommZelL7::GetFeatureList(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyB
 
 HRESULT CCommZelL7::DefineExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs, int nEntries)
 {
+    const CallGuard call(*this);
     if (asStatusDefs == nullptr && nEntries > 0)
         return E_POINTER;
     HRESULT hr = BeginService(sDestInfo);
@@ -494,6 +511,7 @@ HRESULT CCommZelL7::DefineExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMM
 
 HRESULT CCommZelL7::GatherExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData, int* pnBytesReturned)
 {
+    const CallGuard call(*this);
     if (ppbyData == nullptr || *ppbyData != nullptr || pnBytesReturned == nullptr)
         return E_POINTER;
     *pnBytesReturned = 0;

@@ -7,6 +7,7 @@
 
 HRESULT CCommZelL7::IsConfigured(LONG* pbIsConfigured)
 {
+    const CallGuard call(*this);
     if (pbIsConfigured == nullptr)
         return E_POINTER;
     *pbIsConfigured = m_link.IsModemAccessPoint() ? 1 : 0;
@@ -15,6 +16,7 @@ HRESULT CCommZelL7::IsConfigured(LONG* pbIsConfigured)
 
 HRESULT CCommZelL7::IsConnected(LONG* pbIsConnected)
 {
+    const CallGuard call(*this);
     if (pbIsConnected == nullptr)
         return E_POINTER;
     *pbIsConnected = m_bModemConnected ? 1 : 0;
@@ -23,6 +25,7 @@ HRESULT CCommZelL7::IsConnected(LONG* pbIsConnected)
 
 HRESULT CCommZelL7::Connect(sCOMMZel_MODEM_CONNECTION* psMC)
 {
+    const CallGuard call(*this);
     if (psMC == nullptr)
         return E_POINTER;
     if (m_bModemConnected)
@@ -44,6 +47,7 @@ HRESULT CCommZelL7::Connect(sCOMMZel_MODEM_CONNECTION* psMC)
 
 HRESULT CCommZelL7::Disconnect()
 {
+    const CallGuard call(*this);
     if (!m_bModemConnected)
         return FinishCall(eCOMMZel_ERROR_NOT_CONNECTED);
     m_link.SetModemConnection(nullptr);
@@ -57,6 +61,7 @@ HRESULT CCommZelL7::Disconnect()
 HRESULT CCommZelL7::ProgramRemote(BOOL bBrightcord, BOOL b10bit, int nPINLength, BYTE* pbyPINBuffer, int nConfigLength,
                                   BYTE* pbyConfigBuffer, int nSuffixLength, BYTE* pbySuffixBuffer)
 {
+    const CallGuard call(*this);
     if (pbyConfigBuffer == nullptr)
         return E_POINTER;
     if (nConfigLength < 0 || nPINLength < 0 || nSuffixLength < 0 || (nPINLength > 0 && pbyPINBuffer == nullptr) ||

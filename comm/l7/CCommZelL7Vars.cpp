@@ -157,6 +157,7 @@ HRESULT CCommZelL7::ReadAnswers(sCOMMZel_MEM_STRUCT* asMemory, int items, LONG f
 
 HRESULT CCommZelL7::DataRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements)
 {
+    const CallGuard call(*this);
     if (asMemory == nullptr)
         return E_POINTER;
     HRESULT hr = CheckDestination(sDestInfo);
@@ -209,6 +210,7 @@ HRESULT CCommZelL7::DataRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUC
 HRESULT CCommZelL7::SingleTransmitRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements,
                                        int* pnElementsReturned, int* pnBytesReturned)
 {
+    const CallGuard call(*this);
     if (asMemory == nullptr || pnElementsReturned == nullptr || pnBytesReturned == nullptr)
         return E_POINTER;
     *pnElementsReturned = 0;
@@ -407,6 +409,7 @@ HRESULT CCommZelL7::WriteItems(const sCOMMZel_NETWORK_INFO& destination, sCOMMZe
 
 HRESULT CCommZelL7::DataWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements)
 {
+    const CallGuard call(*this);
     if (asMemory == nullptr)
         return E_POINTER;
     HRESULT hr = BeginService(sDestInfo, nElements);
@@ -418,6 +421,7 @@ HRESULT CCommZelL7::DataWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRU
 
 HRESULT CCommZelL7::DebugWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements)
 {
+    const CallGuard call(*this);
     if (asMemory == nullptr)
         return E_POINTER;
     HRESULT hr = BeginService(sDestInfo, nElements);
@@ -524,6 +528,7 @@ HRESULT CCommZelL7::ForceItems(const sCOMMZel_NETWORK_INFO& destination, sCOMMZe
 
 HRESULT CCommZelL7::Force(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements)
 {
+    const CallGuard call(*this);
     if (asMemory == nullptr)
         return E_POINTER;
     HRESULT hr = BeginService(sDestInfo, nElements);
@@ -535,6 +540,7 @@ HRESULT CCommZelL7::Force(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* 
 
 HRESULT CCommZelL7::UnForce(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements)
 {
+    const CallGuard call(*this);
     if (asMemory == nullptr)
         return E_POINTER;
     HRESULT hr = BeginService(sDestInfo, nElements);
@@ -546,6 +552,7 @@ HRESULT CCommZelL7::UnForce(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT
 
 HRESULT CCommZelL7::UnForceAll(sCOMMZel_NETWORK_INFO sDestInfo)
 {
+    const CallGuard call(*this);
     HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
@@ -555,6 +562,7 @@ HRESULT CCommZelL7::UnForceAll(sCOMMZel_NETWORK_INFO sDestInfo)
 
 HRESULT CCommZelL7::WriteOutputTable(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements)
 {
+    const CallGuard call(*this);
     if (asMemory == nullptr)
         return E_POINTER;
     HRESULT hr = CheckDestination(sDestInfo);
@@ -579,6 +587,7 @@ HRESULT CCommZelL7::WriteOutputTable(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_M
 
 HRESULT CCommZelL7::FreezeOutputTable(sCOMMZel_NETWORK_INFO sDestInfo)
 {
+    const CallGuard call(*this);
     HRESULT hr = BeginService(sDestInfo);
     if (FAILED(hr))
         return hr;
@@ -588,6 +597,7 @@ HRESULT CCommZelL7::FreezeOutputTable(sCOMMZel_NETWORK_INFO sDestInfo)
 
 HRESULT CCommZelL7::BuildAnyPointer(sCOMMZel_MEM_STRUCT* psMemArea, BYTE** ppbyData, int* pnDataSize)
 {
+    const CallGuard call(*this);
     if (psMemArea == nullptr || ppbyData == nullptr || *ppbyData != nullptr || pnDataSize == nullptr)
         return E_POINTER;
     *pnDataSize = 0;
@@ -607,6 +617,7 @@ HRESULT CCommZelL7::BuildAnyPointer(sCOMMZel_MEM_STRUCT* psMemArea, BYTE** ppbyD
 
 HRESULT CCommZelL7::DecodeAnyPointer(BYTE* pbyData, sCOMMZel_MEM_STRUCT* psMemArea)
 {
+    const CallGuard call(*this);
     if (pbyData == nullptr || psMemArea == nullptr)
         return E_POINTER;
     DecodeAnyPointerBytes(pbyData, psMemArea);

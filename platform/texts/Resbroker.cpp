@@ -46,10 +46,12 @@ struct ServiceState
     void* m_signatureServer = nullptr;
 };
 
+// Made on first use and never destroyed: objects of other libraries that live until the end
+// of the process (the open projects among them) still ask for texts while they go.
 ServiceState& State()
 {
-    static ServiceState state;
-    return state;
+    static ServiceState* const state = new ServiceState;
+    return *state;
 }
 
 bool IsValidLanguageCode(std::string_view code)

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -174,6 +175,15 @@ BlockDump::BlockDump()
     const int fd = ::open(m_strPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
+    // A file that was there before keeps its mode on open: it is made owner-only before
+    // anything is written, and one that is not the user's own plain file is not written.
+    struct stat status{};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
+        ((status.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0))
+    {
+        ::close(fd);
+        return;
+    }
     m_pFile = ::fdopen(fd, "w");
     if (m_pFile == nullptr)
         ::close(fd);

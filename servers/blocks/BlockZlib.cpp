@@ -17,9 +17,13 @@ ByteVec ZlibCompress(const BYTE* pData, std::size_t nSize)
 
 bool ZlibInflate(const BYTE* pData, std::size_t nSize, std::size_t nExpected, ByteVec& out)
 {
-    out.assign(nExpected, 0);
-    if (pData == nullptr || nSize == 0)
+    out.clear();
+    // Deflate never expands one input byte to more than 1032 output bytes: a stream that
+    // announces more is refused before anything is allocated for it.
+    constexpr std::size_t kMaxRatio = 1032;
+    if (pData == nullptr || nSize == 0 || nExpected / kMaxRatio > nSize)
         return false;
+    out.assign(nExpected, 0);
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         return false;

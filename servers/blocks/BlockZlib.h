@@ -12,5 +12,6 @@ inline ByteVec ZlibCompress(const ByteVec& data)
 }
 
 // Inflates one zlib stream that must give exactly nExpected bytes; false for a stream that
-// is corrupt, that gives more or fewer bytes, or that leaves input unused.
+// is corrupt, that gives more or fewer bytes, or that leaves input unused. A length beyond
+// what the stream's size can inflate to is refused before the output is allocated.
 bool ZlibInflate(const BYTE* pData, std::size_t nSize, std::size_t nExpected, ByteVec& out);

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <new>
 
 #include <sys/stat.h>
 
@@ -286,18 +288,33 @@ HRESULT CBlockZel::GetUserFile(const char* pszFileName, sGPBZel_USER_FILE_INFO* 
     *pUncompData = nullptr;
     if (pFile->m_Data.empty())
         return eBLOCKZel_ERROR_CORRUPTED_BLOCK;
-    ByteVec data;
-    if (pFile->m_Info.dwSize == pFile->m_Info.dwCompressedSize)
-        data = pFile->m_Data;
-    else if (!ZlibInflate(pFile->m_Data.data(), pFile->m_Data.size(), pFile->m_Info.dwSize, data))
+    // An uploaded entry's sizes come from the controller: data stored as it stands has its
+    // announced size, and a compressed file is inflated only as far as its data can reach
+    // (ZlibInflate refuses more before allocating).
+    const bool stored = pFile->m_Info.dwSize == pFile->m_Info.dwCompressedSize;
+    if (stored && pFile->m_Data.size() != pFile->m_Info.dwSize)
         return eBLOCKZel_ERROR_CORRUPTED_BLOCK;
-    BYTE* pCopy = static_cast<BYTE*>(CoTaskMemAlloc(data.size()));
-    if (pCopy == nullptr)
+    try
+    {
+        ByteVec data;
+        if (stored)
+            data = pFile->m_Data;
+        else if (!ZlibInflate(pFile->m_Data.data(), pFile->m_Data.size(), pFile->m_Info.dwSize, data))
+            return eBLOCKZel_ERROR_CORRUPTED_BLOCK;
+        if (data.size() > static_cast<std::size_t>(std::numeric_limits<LONG>::max()))
+            return eBLOCKZel_ERROR_CORRUPTED_BLOCK;
+        BYTE* pCopy = static_cast<BYTE*>(CoTaskMemAlloc(data.size()));
+        if (pCopy == nullptr)
+            return E_OUTOFMEMORY;
+        std::memcpy(pCopy, data.data(), data.size());
+        *pUncompData = pCopy;
+        *pnUnCompData = static_cast<LONG>(data.size());
+        return S_OK;
+    }
+    catch (const std::bad_alloc&)
+    {
         return E_OUTOFMEMORY;
-    std::memcpy(pCopy, data.data(), data.size());
-    *pUncompData = pCopy;
-    *pnUnCompData = static_cast<LONG>(data.size());
-    return S_OK;
+    }
 }
 
 HRESULT CBlockZel::GetUserFileByIndex(LONG nIndex, sGPBZel_USER_FILE_INFO* pInfo)

@@ -2,9 +2,11 @@
 #include <Datawarden/PdPouDataMgr.h>
 
 #include <Datawarden/DatawardenStatus.h>
+#include <Datawarden/PdFbdDataMgr.h>
 #include <Datawarden/PdLadderMgr.h>
 #include <Datawarden/PdNetCompiler.h>
 #include <Datawarden/PdPrjDataMgr.h>
+#include <Datawarden/PdStatusLoopMgr.h>
 #include <Datawarden/PdSymDataMgr.h>
 #include <Datawarden/PdVarDataMgr.h>
 #include <Eventkeep/Eventkeep.h>
@@ -180,7 +182,10 @@ LONG PdPouDataMgr::SetVarHeight(const Pd_ID& id, int height)
 {
     return m_Pou.SetVarHeight(id, static_cast<LONG>(height));
 }
-LONG PdPouDataMgr::CreateChart(const Pd_ID&, WORD, WORD, Pd_ID&) { return E_NOTIMPL; }
+LONG PdPouDataMgr::CreateChart(const Pd_ID& id, WORD first, WORD second, Pd_ID& chart)
+{
+    return g_StatusLoopMgr.BuildChart(id, first, second, chart);
+}
 LONG PdPouDataMgr::IsUndoAvailable(const Pd_ID& id, int& bAvailable) const
 {
     return m_Pou.IsUndoAvailable(id, bAvailable);
@@ -505,9 +510,12 @@ LONG PdPouDataMgr::Undo(EDT_PATH& path, EDT_UNDO_EVENT& event)
     const LONG read = ProjectLanguage(language);
     if (read < 0)
         return read;
-    // The network manager's grid is a cache: closing it makes the next operation reload the
-    // network as the undo left it.
-    if (language == 2)
+    // The network managers hold the open network as a cache: they follow the undone
+    // transaction (the block-diagram manager reopens the network at the undo's path; the
+    // ladder manager's grid is closed, so that its next operation reloads the network).
+    if (language == PD_LANG_FBD)
+        g_FbdDataMgr.Undo(path, event);
+    else if (language == PD_LANG_LAD)
         g_LadderMgr.CloseCurrentNetwork();
     return read;
 }

@@ -2,6 +2,7 @@
 // edit, the compiler switch, the symbol switch and the comparisons with the controller.
 #include <Datawarden/PdPrjDataMgr.h>
 
+#include <Datawarden/PdDialogMgr.h>
 #include <Datawarden/PdStatusLoopMgr.h>
 
 #include <Ifaceset/EXCompilerProperties.h>
@@ -66,18 +67,21 @@ LONG PdPrjDataMgr::SetSystemBlockData(const EXSBData& data)
     LONG status = m_Prj.SetSystemBlockData(data);
     if (status < 0)
         return status;
-    // The port in use: the connection server polls the partner; which port answered it does
-    // not report in this build, so a reachable partner counts as port 0 like an unreachable.
-    WORD port = 0;
+    // The port in use: the partner is polled and the controller tells the port it is
+    // connected through; when any step fails the address is the one of port 0.
+    int port = 0;
     PdNetworkInfo partner;
-    if (m_Prj.GetCommRemoteAddress(partner) == 0 && g_pIComm != nullptr)
-        g_pIComm->SendPoll(partner);
+    int current = 0;
+    int available = 0;
+    if (m_Prj.GetCommRemoteAddress(partner) == 0 && g_DialogMgr.SendPoll(partner) >= 0 &&
+        g_DialogMgr.GetPortInfo(partner, current, available) >= 0)
+        port = current;
     if (port != 0 && port != 1)
         return 0;
     PdNetworkInfo address;
     address.SetNetworkType(eCOMMZel_NETWORK_TYPE_Tarvic);
     address.SetStationAddress(const_cast<EXSBData&>(data).GetCommunicationParms().GetNodeAddress(port));
-    return m_Prj.SetPrjRemoteAddress(address, port, 1);
+    return m_Prj.SetPrjRemoteAddress(address, static_cast<WORD>(port), 1);
 }
 
 LONG PdPrjDataMgr::SetRunModeEdit(BOOL bOn)

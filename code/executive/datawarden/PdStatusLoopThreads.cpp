@@ -464,13 +464,13 @@ void PdStatusLoopMgr::RunExeThread(std::stop_token stop)
     auto cycleStart = std::chrono::steady_clock::time_point{};
     for (;;)
     {
-        // Never faster than the minimum cycle; a stop or (when not holding) a new region
-        // ends the pause at once.
+        // Never faster than the minimum cycle, whatever the views ask: a new region is taken
+        // up by the next cycle; only a stop ends the pause at once.
         const auto elapsed = std::chrono::steady_clock::now() - cycleStart;
         const int left = m_nMinCycle.load() - static_cast<int>(
                                                   std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
         if (left > 0)
-            WaitAny(stop, left, {&m_EditorStop, bHold ? nullptr : &m_ExeRegion});
+            WaitAny(stop, left, {&m_EditorStop});
         cycleStart = std::chrono::steady_clock::now();
 
         {
@@ -605,8 +605,9 @@ void PdStatusLoopMgr::RunEosThread(std::stop_token stop)
         const auto elapsed = std::chrono::steady_clock::now() - cycleStart;
         const int left = m_nMinCycle.load() - static_cast<int>(
                                                   std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+        // As in the execution-status thread: new regions wait for the next cycle.
         if (left > 0)
-            WaitAny(stop, left, {&m_ChartStop, &m_ChartRegion, &m_EditorEOSRegion});
+            WaitAny(stop, left, {&m_ChartStop});
         cycleStart = std::chrono::steady_clock::now();
 
         if (LeaveIfStopped(eTHREAD_EOS_STATUS, m_ChartStop, stop))

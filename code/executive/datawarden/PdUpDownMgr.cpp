@@ -49,7 +49,7 @@ void UDM_SetUpdateHandler(std::function<void(HWND)> handler)
     s_updateHandler = std::move(handler);
 }
 
-UDMGR_DATA* PRJ_GetUDMStateStruct()
+UDMGR_DATA* UDM_GetStateStruct()
 {
     return &g_sState;
 }
@@ -81,7 +81,7 @@ HRESULT PdUpDownRequest::SetUDMState(LONG nState)
     return hr;
 }
 
-HRESULT PRJ_SetUDMState(LONG nState)
+HRESULT UDM_SetState(LONG nState)
 {
     return PdUpDownRequest::SetUDMState(nState);
 }

@@ -646,10 +646,21 @@ HRESULT PdUpDownProjectModel::FinishProgramUpload(const UDM_OB_UPLOAD& upload)
         if ((hr = Checked(g_PouDataMgr.PrepPouForEditor(id, editor))) != 0)
             return hr;
         // Code the editor's language cannot show is shown as statement list, which shows any
-        // code: the upload itself succeeded and keeps the unit.
-        if (Checked(g_PouDataMgr.ReverseCompilePou(id, language)) != 0 && language != PD_LANG_STL &&
-            (hr = Checked(g_PouDataMgr.ReverseCompilePou(id, PD_LANG_STL))) != 0)
-            return hr;
+        // code: the upload itself succeeded and keeps the unit as the controller gave it (a
+        // reverse compile that gave up part way is undone first).
+        PdPou* pPou = nullptr;
+        if (!Pous(m_project).GetAt(id, pPou) || pPou == nullptr)
+            continue;
+        const PdPou uploaded(*pPou);
+        if (Checked(g_PouDataMgr.ReverseCompilePou(id, language)) != 0 && language != PD_LANG_STL)
+        {
+            // The unit may be another object now: the failed edit's undo can replace it.
+            if (!Pous(m_project).GetAt(id, pPou) || pPou == nullptr)
+                continue;
+            *pPou = uploaded;
+            if ((hr = Checked(g_PouDataMgr.ReverseCompilePou(id, PD_LANG_STL))) != 0)
+                return hr;
+        }
         Pd_PROTECTION protection = 0;
         g_PouDataMgr.GetProtection(id, protection);
         if (protection != 0x200)

@@ -7,6 +7,7 @@
 #include <Ifaceset/EXInstuctionLibProperties.h>
 #include <Ifaceset/EXLibPOUIdentifier.h>
 #include <Sysbase/EX_IMWizardInfoArray.h>
+#include <Sysbase/PdComServers.h>
 #include <Sysbase/PdGlbTable.h>
 #include <Sysbase/PdGlbTableMap.h>
 #include <Sysbase/PdNetwork.h>
@@ -76,6 +77,10 @@ LONG PdPrjObjMgr::Add(WORD& handle)
         {
             const int slot = g_Projects.GetFirstFreeSlot();
             g_Projects.InitAt(slot);
+            // Every project, new or about to be read from a file, works with the model's
+            // signature server as the start-up made it: without one no instruction compiles.
+            if (g_pISigServer)
+                g_Projects[slot].SetSigServer(g_pISigServer);
             handle = static_cast<WORD>(slot);
         });
 }

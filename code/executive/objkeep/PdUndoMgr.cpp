@@ -241,7 +241,10 @@ LONG PdUndoMgr::OpenRecording(PdUndoList list, const Pd_ID& document, const EDT_
                               const EDT_UNDO_EVENT& event, const PdUndoDetail& detail)
 {
     UndoStore& store = Store();
-    if (g_pProject == nullptr || !m_bRecords || store.m_OpenBy.count(this) != 0)
+    // An edit asked for with no project open is the user's request that cannot be served.
+    if (g_pProject == nullptr)
+        return SC_OBJ_NO_PROJECT;
+    if (!m_bRecords || store.m_OpenBy.count(this) != 0)
         return SC_UNDO_RECORDING_OPEN;
     const DocKey key = MakeKey(g_pProject, list, document);
     if (store.m_Open.count(key) != 0)

@@ -146,12 +146,18 @@ long ExportNetwork(std::string& out, const Pd_ID& unit, WORD network)
     char header[32];
     std::snprintf(header, sizeof header, "Network %d ", network + 1);
     out += header;
-    std::string titleText = title.m_Text.Str();
+    // The title goes on one line: each line break becomes a blank.
+    const std::string titleText = title.m_Text.Str();
     if (!titleText.empty())
     {
-        for (size_t at = titleText.find("\r\n"); at != std::string::npos; at = titleText.find("\r\n", at + 1))
-            titleText.replace(at, 2, " ");
-        out += "// " + titleText;
+        out += "// ";
+        for (size_t at = 0; at < titleText.size(); ++at)
+        {
+            const bool lineBreak = titleText[at] == '\r' && at + 1 < titleText.size() && titleText[at + 1] == '\n';
+            out += lineBreak ? ' ' : titleText[at];
+            if (lineBreak)
+                ++at;
+        }
     }
     out += "\r\n";
     PdString comment;

@@ -8,6 +8,7 @@
 #include <CommZel/CommZelRemote.h>
 
 #include <com/ClassRegistry.h>
+#include <com/ComApi.h>
 #include <com/ZelComObject.h>
 #include <com/ZelModule.h>
 #include <texts/Resbroker.h>
@@ -15,8 +16,13 @@
 #include <win/DebugOutput.h>
 #include <win/Time.h>
 
+#include <registry/Registry.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <system_error>
 
 ICommZel* g_pIComm = nullptr;
 IDeviceZelFeatureServer* g_pIDeviceZelFeatureServer = nullptr;
@@ -237,6 +243,50 @@ int AutoRegister(const char* className, const CString& folder)
     return SUCCEEDED(ZelRegisterServerLibrary(path)) ? 1 : 0;
 }
 
+// The class registry is the user's and outlives a build tree: a class whose registered
+// library has the file name of one of the system's server libraries, but lies in another
+// folder (another build registered it) or is gone, is served by the library of that name in
+// the folder given (else the one this library was loaded from), which is registered in its
+// place. Libraries that folder does not hold are left as registered.
+void UseOwnServerLibraries(const CString& serverFolder)
+{
+    namespace fs = std::filesystem;
+    CString base = serverFolder;
+    if (base.IsEmpty() && !GetModuleFolder(base))
+        return;
+    std::set<std::string> names;
+    for (const ServerRow& row : kServerTable)
+        names.insert(row.libraryFile);
+    HKEY classes = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, KEY_READ, &classes) != ERROR_SUCCESS)
+        return;
+    std::set<std::string> stale;
+    char name[128];
+    for (DWORD index = 0;; ++index)
+    {
+        DWORD chars = sizeof name;
+        if (RegEnumKeyExA(classes, index, name, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        CLSID clsid{};
+        std::string registered;
+        if (!ZelGuidFromString(name, &clsid) || FAILED(ZelGetInprocServerPath(clsid, &registered)))
+            continue;
+        const std::string file = fs::path(registered).filename().string();
+        if (names.count(file) == 0)
+            continue;
+        const fs::path own = fs::path(std::string(base.GetString())) / file;
+        std::error_code ec;
+        if (fs::is_regular_file(own, ec) && !fs::equivalent(own, fs::path(registered), ec))
+            stale.insert(own.string());
+    }
+    RegCloseKey(classes);
+    for (const std::string& library : stale)
+    {
+        // A library that does not register stays as it was; creating its class reports it.
+        ZelRegisterServerLibrary(library.c_str());
+    }
+}
+
 // A. COM for this thread. B, C: the connection host, its connection server and the feature
 // server; a missing host registers the signature server's library before its first attempt.
 // D to F: the signature server, registered and tried once more when creation fails, then set
@@ -247,6 +297,7 @@ LONG PdCreateCOMServers(const CString& accessPoint, const CString& serverFolder,
 {
     PdComServerStatus status;
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    UseOwnServerLibraries(serverFolder);
 
     CreateConnection(accessPoint, serverFolder, status);
 

@@ -270,7 +270,6 @@ void PdProject::Retrieve(CCompMemFile& file)
     CString deviceVersion;
     // A newer body is read as the current one (the file version check refuses newer files).
     const int v = std::min<int>(file.ReadByte(), CurrentBodyVersion);
-    m_PrjRemoteAddress = sCOMMZel_NETWORK_INFO{};
     if (v >= 12)
         RetrieveRemoteAddress(file, v);
     if (v >= 11)

@@ -309,6 +309,42 @@ PdDBLine* PdProjectDataZel::FindLine(LONG nTabID, LONG nLine) const
     return pLine;
 }
 
+namespace
+{
+// A line the block builder assembles: one with an address and values. Comment lines and
+// blank lines of the editor hold no operand and are no part of the block.
+bool IsDataLine(const PdDBLine* pLine) { return pLine != nullptr && pLine->GetOperandCnt() > 0; }
+} // namespace
+
+LONG PdProjectDataZel::CountDataLines(const PdDataBlock& tab)
+{
+    LONG count = 0;
+    for (WORD n = 0; n < tab.GetSize(); ++n)
+    {
+        PdDBLine* pLine = nullptr;
+        if (tab.GetAt(n, pLine) && IsDataLine(pLine))
+            ++count;
+    }
+    return count;
+}
+
+PdDBLine* PdProjectDataZel::FindDataLine(LONG nTabID, LONG nLine) const
+{
+    PdDataBlock* pTab = FindTab(nTabID);
+    if (pTab == nullptr || nLine < 0)
+        return nullptr;
+    LONG seen = 0;
+    for (WORD n = 0; n < pTab->GetSize(); ++n)
+    {
+        PdDBLine* pLine = nullptr;
+        if (!pTab->GetAt(n, pLine) || !IsDataLine(pLine))
+            continue;
+        if (seen++ == nLine)
+            return pLine;
+    }
+    return nullptr;
+}
+
 PdDataBlock* PdProjectDataZel::AddTab(Pd_ID& id)
 {
     PdDataBlockMap* pMap = DBMap();
@@ -592,7 +628,8 @@ HRESULT PdProjectDataZel::GetDBLineCount(LONG nDB, LONG nTabID, LONG* pnLines)
     PdDataBlock* pTab = FindTab(nTabID);
     if (pTab == nullptr)
         return eBLOCKZel_ERROR_INVALID_BLOCK;
-    *pnLines = pTab->GetSize();
+    // The builder is told of the data lines only, and asks for them by that count.
+    *pnLines = CountDataLines(*pTab);
     return S_OK;
 }
 
@@ -604,8 +641,8 @@ HRESULT PdProjectDataZel::GetDBLineInfo(LONG nDB, LONG nTabID, LONG nLine,
     if (nDB != 1)
         return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
     PdDataBlock* pTab = FindTab(nTabID);
-    PdDBLine* pLine = FindLine(nTabID, nLine);
-    if (pTab == nullptr || pLine == nullptr || pLine->GetOperandCnt() == 0)
+    PdDBLine* pLine = FindDataLine(nTabID, nLine);
+    if (pTab == nullptr || pLine == nullptr)
         return eBLOCKZel_ERROR_INVALID_BLOCK;
     pLine->SwitchToValue(pTab->GetGUID(), 0);
     const auto* pAddress = dynamic_cast<const CAddressOperand*>(pLine->GetOperand(0));
@@ -625,7 +662,7 @@ HRESULT PdProjectDataZel::GetDBLineItemInfo(LONG nDB, LONG nTabID, LONG nLine, L
     if (nDB != 1)
         return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
     PdDataBlock* pTab = FindTab(nTabID);
-    PdDBLine* pLine = FindLine(nTabID, nLine);
+    PdDBLine* pLine = FindDataLine(nTabID, nLine);
     if (pTab == nullptr || pLine == nullptr || nItem < 0 || nItem + 1 >= pLine->GetOperandCnt())
         return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
     pLine->SwitchToValue(pTab->GetGUID(), 0);

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 // {52CC28BC-077B-4256-8072-E756A79B6860}
 const GUID g_pdProjectListID = {0x52CC28BC, 0x077B, 0x4256, {0x80, 0x72, 0xE7, 0x56, 0xA7, 0x9B, 0x68, 0x60}};
@@ -73,9 +74,33 @@ PdProjectList::PdProjectList()
     Register(g_pdProjectListID, &PdProjectList::Factory);
 }
 
+namespace
+{
+// Projects and libraries still open when the process ends. They are not torn down then: the
+// objects of other libraries that a project reports to while it goes (texts, code pages,
+// identifiers of the model) may be gone already. The holder is never destroyed, so the
+// projects stay reachable until the process is gone. An orderly end closes them first.
+std::vector<PdObject*>* g_pOpenAtExit = nullptr;
+} // namespace
+
 PdProjectList::~PdProjectList()
 {
-    PdProjectList::Empty();
+    if (this != &g_Projects)
+    {
+        PdProjectList::Empty();
+        return;
+    }
+    if (g_pOpenAtExit == nullptr)
+        g_pOpenAtExit = new std::vector<PdObject*>;
+    for (int i = 0; i < GetNumLibs(); ++i)
+        g_pOpenAtExit->push_back(static_cast<PdProject*>(m_aLibraries[i]));
+    m_aLibraries.RemoveAll();
+    for (int slot = 0; slot < GetSize(); ++slot)
+    {
+        if (m_aProjects[slot] != nullptr)
+            g_pOpenAtExit->push_back(static_cast<PdProject*>(m_aProjects[slot]));
+        m_aProjects[slot] = nullptr;
+    }
 }
 
 PdObject& PdProjectList::operator=(const PdObject*)

@@ -3,6 +3,8 @@
 
 #include "TarvicFrame.h"
 
+#include <algorithm>
+
 namespace bright
 {
 namespace
@@ -21,8 +23,16 @@ std::vector<BYTE> Command(BYTE subfunction, const std::vector<BYTE>& data)
 
 std::vector<BYTE> DataMessage(BYTE c1, BYTE c2, const BYTE* pdu, size_t length)
 {
-    std::vector<BYTE> message = {c1, c2, kData, 0x00, 0x00, static_cast<BYTE>(length)};
-    message.insert(message.end(), pdu, pdu + length);
+    // Sized once and filled in place (growing a vector from a brace list makes GCC's bounds
+    // checks at -O3 warn about a copy that cannot overflow).
+    constexpr size_t kHead = 6;
+    std::vector<BYTE> message(kHead + length);
+    message[0] = c1;
+    message[1] = c2;
+    message[2] = kData;
+    message[5] = static_cast<BYTE>(length);
+    if (length > 0)
+        std::copy_n(pdu, length, message.begin() + kHead);
     return message;
 }
 

@@ -1,5 +1,6 @@
 // The container block: user files, recipes, data logs and CPU block descriptions.
 #include "BlockTestSupport.h"
+#include "BlockZlib.h"
 
 #include <win/TaskMem.h>
 
@@ -9,6 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocation hooks (GCC ships no header for them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+#define ZEL_ALLOCATION_HOOKS 1
+#endif
 
 namespace
 {
@@ -165,6 +173,79 @@ TEST(BlockContainerTest, DamagedContainersAreRefused)
     ASSERT_EQ(empty->GetGPB(&pBlock, &nBlock), S_OK);
     const std::vector<BYTE> none = TakeBlock(pBlock, nBlock);
     EXPECT_EQ(none.size(), 36u + ((none[34] << 8) | none[35]));
+}
+
+#if defined(ZEL_ALLOCATION_HOOKS)
+// The largest single allocation seen while a check runs.
+std::size_t g_nLargest = 0;
+void NoteAllocation(const volatile void*, std::size_t size)
+{
+    if (size > g_nLargest)
+        g_nLargest = size;
+}
+void NoteFree(const volatile void*) {}
+#endif
+
+// An uploaded container whose user-file entry announces far more than its data can inflate
+// to (256 MB for a few bytes) is refused before anything of that size is allocated.
+TEST(BlockContainerTest, AnnouncedFileSizeIsCappedBeforeAllocation)
+{
+    CComPtr<CBlockZel> builder = NewBlockZel();
+    ASSERT_EQ(builder->AddUserFileData("z.txt", std::vector<BYTE>(3000, 'z').data(), 3000), S_OK);
+    BYTE* pBlock = nullptr;
+    LONG nBlock = 0;
+    ASSERT_EQ(builder->GetGPB(&pBlock, &nBlock), S_OK);
+    const std::vector<BYTE> image = TakeBlock(pBlock, nBlock);
+    const std::size_t area1 = static_cast<std::size_t>((image[34] << 8) | image[35]);
+    const std::vector<BYTE> a1(image.begin() + 36, image.begin() + 36 + static_cast<long>(area1));
+    const std::vector<BYTE> a3(image.begin() + 36 + static_cast<long>(area1) + 8, image.end());
+
+    // The payload with the entry's size field set to 3 GB, packed again.
+    const DWORD payloadSize = (a1[1] | (a1[2] << 8) | (a1[3] << 16) | (static_cast<DWORD>(a1[4]) << 24)) - 9;
+    ByteVec payload;
+    ASSERT_TRUE(ZlibInflate(a1.data() + 9, a1.size() - 9, payloadSize, payload));
+    // The entry's size (3000) followed by its stored size (all of area 3).
+    auto dword = [&](std::size_t at)
+    { return payload[at] | (payload[at + 1] << 8) | (payload[at + 2] << 16) | (static_cast<DWORD>(payload[at + 3]) << 24); };
+    std::size_t sizeField = 0;
+    for (std::size_t at = 0; at + 8 <= payload.size() && sizeField == 0; ++at)
+        if (dword(at) == 3000 && dword(at + 4) == a3.size())
+            sizeField = at;
+    ASSERT_NE(sizeField, 0u);
+    const DWORD huge = 0x10000000u;
+    for (int i = 0; i < 4; ++i)
+        payload[sizeField + static_cast<std::size_t>(i)] = static_cast<BYTE>(huge >> (8 * i));
+    const ByteVec packed = ZlibCompress(payload);
+    std::vector<BYTE> forged;
+    forged.push_back(0);
+    for (const DWORD value : {static_cast<DWORD>(9 + payload.size()), static_cast<DWORD>(9 + packed.size())})
+        for (int i = 0; i < 4; ++i)
+            forged.push_back(static_cast<BYTE>(value >> (8 * i)));
+    forged.insert(forged.end(), packed.begin(), packed.end());
+    CComPtr<CBlockZel> composer = NewBlockZel();
+    ASSERT_EQ(composer->ComposeBlock(2, 0xFFFF, -1, 1, TRUE, forged.data(), static_cast<LONG>(forged.size()),
+                                     a3.data(), static_cast<LONG>(a3.size()), &pBlock, &nBlock),
+              S_OK);
+    const std::vector<BYTE> upload = TakeBlock(pBlock, nBlock);
+    CComPtr<CBlockZel> reader = NewBlockZel();
+    ASSERT_EQ(reader->SetGPB(upload.data(), static_cast<LONG>(upload.size())), S_OK);
+
+    sGPBZel_USER_FILE_INFO info;
+    BYTE* pData = nullptr;
+    LONG nData = 0;
+#if defined(ZEL_ALLOCATION_HOOKS)
+    // The hooks stay installed: the sanitizer keeps no way to remove them.
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree);
+    ASSERT_EQ(installed, 1);
+    g_nLargest = 0;
+#endif
+    const HRESULT hr = reader->GetUserFile("z.txt", &info, &pData, &nData);
+#if defined(ZEL_ALLOCATION_HOOKS)
+    EXPECT_LT(g_nLargest, std::size_t{1} << 20);
+#endif
+    EXPECT_EQ(hr, eBLOCKZel_ERROR_CORRUPTED_BLOCK);
+    EXPECT_EQ(info.dwSize, huge);
+    EXPECT_EQ(pData, nullptr);
 }
 
 } // namespace

@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -267,6 +270,42 @@ TEST_F(BlockProgramTest, BlockSizesAndWizardRecords)
     ASSERT_GE(data.size(), 36u);
     EXPECT_EQ(dbArea3, (data[30] << 8) | data[31]);
     EXPECT_GT(dbArea3, 0);
+}
+
+// A dump file left from before, readable by others, is made owner-only before the dump of
+// the program's code goes into it.
+TEST_F(BlockProgramTest, PreviousDumpFileBecomesOwnerOnly)
+{
+    const std::string folder = ::testing::TempDir() + "blockdump-mode";
+    std::filesystem::create_directories(folder + "/zelkor");
+    const std::string path = folder + "/zelkor/BlockDump.txt";
+    std::ofstream(path) << "old";
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    HKEY hKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kBlockDumpKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
+                              nullptr),
+              ERROR_SUCCESS);
+    const DWORD on = 1;
+    RegSetValueExA(hKey, "Dump", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    RegCloseKey(hKey);
+    {
+        CComPtr<CBlockZel> watched = NewBlockZel();
+        BYTE* pBlock = nullptr;
+        LONG nBlock = 0;
+        ASSERT_EQ(watched->GetGPB(&pBlock, &nBlock), S_OK);
+        CoTaskMemFree(pBlock);
+    }
+    ::unsetenv("XDG_DATA_HOME");
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kBlockDumpKeyPath);
+    struct stat status{};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_EQ(text.str().find("old"), std::string::npos) << "the dump replaced the old content";
+    EXPECT_FALSE(text.str().empty());
 }
 
 TEST_F(BlockProgramTest, DumpWatchesWithoutChangingTheBlockAndHidesPasswords)

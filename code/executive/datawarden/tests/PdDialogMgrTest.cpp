@@ -1,6 +1,7 @@
 // The dialog manager: options by dialog id with their refusals, the clear that the clear
 // options start, and buffers that carry their capacity.
 #include <Datawarden/PdDialogMgr.h>
+#include <Datawarden/PdPrjDataMgr.h>
 
 #include "CommZelFixture.h"
 #include "DocumentFixture.h"
@@ -8,6 +9,7 @@
 #include "fakes/BlockZelStubs.h"
 #include "PdStatusLoopFakes.h"
 
+#include <Ifaceset/EXSBData.h>
 #include <Sysbase/PdComServers.h>
 
 #include <gtest/gtest.h>
@@ -620,6 +622,25 @@ protected:
     PdNetworkInfo m_Dest;
     PdDialogMgr m_Mgr;
 };
+
+// A new system block gives the project the controller address of the port the controller
+// is connected through (the simulated one answers port 1).
+TEST_F(DialogSimTest, TheSystemBlockGivesTheAddressOfThePortInUse)
+{
+    int port = 0;
+    int ports = 0;
+    ASSERT_EQ(m_Mgr.GetPortInfo(m_Dest, port, ports), 0);
+    ASSERT_EQ(port, 1);
+    ASSERT_EQ(g_PrjDataMgr.SetCommRemoteAddress(m_Dest), 0);
+    EXSBData data;
+    ASSERT_EQ(g_PrjDataMgr.GetSystemBlockData(data), 0);
+    data.GetCommunicationParms().SetNodeAddress(0, 2);
+    data.GetCommunicationParms().SetNodeAddress(1, 6);
+    ASSERT_EQ(g_PrjDataMgr.SetSystemBlockData(data), 0);
+    PdNetworkInfo stored;
+    ASSERT_EQ(g_PrjDataMgr.GetPrjRemoteAddress(stored), 0);
+    EXPECT_EQ(stored.GetStationAddress(), 6);
+}
 
 TEST_F(DialogSimTest, TheProtocolServersOwnRequestsReachTheController)
 {

@@ -5,6 +5,7 @@
 
 #include <Datawarden/PdElementClipboard.h>
 #include <Datawarden/PdPouDataMgr.h>
+#include <Datawarden/PdPrjDataMgr.h>
 #include <com/Bstr.h>
 #include <texts/Resbroker.h>
 #include <win/CodePage.h>
@@ -79,6 +80,25 @@ TEST_F(FbdTest, AndBoxInAnEmptyNetworkGetsATitleRowAndAnOperandPerPin)
     EXPECT_EQ(location, GridCell(1, 2));
     ASSERT_EQ(Undo(), 0);
     EXPECT_EQ(Stored(), before);
+}
+
+// An undo through the unit's data manager reaches the network the block-diagram manager
+// holds open: the box placed is gone from its grid too.
+TEST_F(FbdTest, AnUndoneTransactionReachesTheOpenNetwork)
+{
+    LANGUAGE previous = 0;
+    ASSERT_EQ(g_PrjDataMgr.GetLang(previous), 0);
+    ASSERT_EQ(g_PrjDataMgr.SetLang(PD_LANG_FBD), 0);
+    ASSERT_EQ(Place(0, 0, ID_AND2), 0);
+    GRID_CELL_LOCATION main;
+    ASSERT_EQ(g_FbdDataMgr.GetInstCell(GridCell(1, 1), main), 0);
+    EDT_PATH path;
+    path.id = m_PouId;
+    EDT_UNDO_EVENT event = EDT_NONE;
+    ASSERT_EQ(g_PouDataMgr.Undo(path, event), 0);
+    EXPECT_NE(g_FbdDataMgr.GetInstCell(GridCell(1, 1), main), 0);
+    g_FbdDataMgr.CloseCurrentNetwork();
+    g_PrjDataMgr.SetLang(previous);
 }
 
 // The figure of the issue: an AND box grown to three inputs, its second input negated,

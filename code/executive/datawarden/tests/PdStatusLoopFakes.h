@@ -95,6 +95,7 @@ struct FakeController
     std::atomic<int> transmissions{0};
     std::atomic<int> dataReads{0};
     std::atomic<int> statusOn{0};
+    std::atomic<int> opModeReads{0};
     std::atomic<int> statusOff{0};
     std::atomic<int> opens{0};
     HRESULT openFailure = 0;
@@ -186,6 +187,7 @@ public:
     HRESULT GetOpMode(sCOMMZel_NETWORK_INFO, LONG* pMode) override
     {
         std::lock_guard guard(m_Plc->lock);
+        ++m_Plc->opModeReads;
         *pMode = m_Plc->opMode;
         return 0;
     }

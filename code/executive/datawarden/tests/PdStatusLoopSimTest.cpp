@@ -252,6 +252,39 @@ TEST_F(StatusSimTest, ChartStatusWithForcingThroughTheConnectionServer)
     EXPECT_TRUE(Eventually([&] { return !m_Mgr.HasWorker(eTHREAD_EOS_STATUS); }));
 }
 
+// Without the connection host the user-interface thread and the status worker share the one
+// in-process connection server, with nothing wired around it: their requests take turns.
+TEST_F(StatusSimTest, TheUserInterfaceAndTheStatusWorkerShareTheInProcessServer)
+{
+    Poke(kAreaV, 0, 0x12);
+    Poke(kAreaV, 1, 0x34);
+    SetRow(0, Addr(AREA_V, OPSIZE_WORD, 0), STATUS_FORMAT_SIGNED);
+    ICommZel* pComm = m_pComm;
+    PdSetOnlineLinkFactory([pComm](std::unique_ptr<IPdOnlineLink>& link) -> HRESULT {
+        link = PdMakeCommZelLink(pComm);
+        return S_OK;
+    });
+    ASSERT_EQ(m_Mgr.CHTStatusOn(kChart, m_Chart, 0, 0), 0);
+    ASSERT_TRUE(m_Poster.WaitFor(kChart, WM_STATUS_REFRESH));
+    sCOMMZel_NETWORK_INFO dest{};
+    dest.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
+    dest.m_nPROFIBUSAddress = 2;
+    dest.m_lProcessID = static_cast<LONG>(PdNetworkInfo::CurrentProcessId());
+    int failures = 0;
+    for (int i = 0; i < 100; ++i)
+    {
+        LONG mode = -1;
+        if (m_pComm->GetOpMode(dest, &mode) != S_OK)
+            ++failures;
+    }
+    EXPECT_EQ(failures, 0);
+    m_Mgr.CHTStoreStatus();
+    EXPECT_EQ(RowValue(0), 0x1234u);
+    EXPECT_EQ(m_Poster.Count(kMain, WM_STATUS_ERROR) + m_Poster.Count(kChart, WM_STATUS_ERROR), 0);
+    EXPECT_EQ(m_Mgr.StatusOff(3), 0);
+    EXPECT_TRUE(Eventually([&] { return !m_Mgr.HasWorker(eTHREAD_EOS_STATUS); }));
+}
+
 TEST_F(StatusSimTest, AScrollCancelsTheRunningReadAndTheNewRegionIsShown)
 {
     // Rows far apart: every row is an entry of its own, so one cycle takes many reads.

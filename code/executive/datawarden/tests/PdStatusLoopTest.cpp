@@ -339,6 +339,29 @@ TEST(PdStatusLoopThreadTest, TheStatusLoopNeverSpinsOnAControllerThatAnswersAtOn
     EXPECT_LT(plc->statusOn + plc->transmissions, 40);
 }
 
+TEST(PdStatusLoopThreadTest, AViewThatMovesItsRegionOftenDoesNotDriveReadsFasterThanTheMinimumCycle)
+{
+    ScopedController plc;
+    ScopedPoster poster;
+    TestLoopMgr mgr;
+    mgr.SetMinimumCycle(20);
+    mgr.SetCHTStatusRegion(kChart, Pd_ID(4000, 0, 1, GUID_NULL), 0, 0);
+    ASSERT_TRUE(mgr.StartThread(&mgr, eTHREAD_EOS_STATUS));
+    // A view scrolled without pause: a new region every millisecond for 200 ms.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    for (WORD row = 0; std::chrono::steady_clock::now() < end; row = static_cast<WORD>((row + 1) % 8))
+    {
+        mgr.SetCHTStatusRegion(kChart, Pd_ID(4000, 0, 1, GUID_NULL), row, row);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    mgr.StopThread(&mgr, eTHREAD_EOS_STATUS);
+    mgr.StopAndJoinAll();
+    // At most one cycle per 20 ms (about ten), which read the operating mode every fifth
+    // time; a loop that each new region woke would have made about 200 cycles.
+    std::lock_guard guard(plc->lock);
+    EXPECT_LT(plc->opModeReads, 6);
+}
+
 // ---- Chart and editor status, writing and forcing, in a project ----
 
 class StatusProjectTest : public doctest::DocumentTest
@@ -897,6 +920,11 @@ TEST_F(EditorStatusTest, AChartIsBuiltFromTheAddressesOfNetworksInAddressOrder)
         EXPECT_EQ(status.GetOperand().m_Address.m_ulOffset, expected[row]);
         EXPECT_EQ(status.GetStatusFormat(), STATUS_FORMAT_SIGNED) << "a word shows signed";
     }
+    // The unit's data manager builds the same chart through the status loop manager.
+    Pd_ID second;
+    ASSERT_EQ(g_PouDataMgr.CreateChart(Main(), 0, 1, second), 0);
+    EXPECT_NE(second.offset, chart.offset);
+    EXPECT_EQ(charts.GetNumRows(second), 4);
 }
 
 TEST_F(EditorStatusTest, ExecutionStatusDefinesTheWindowAndMapsTheStatusWord)

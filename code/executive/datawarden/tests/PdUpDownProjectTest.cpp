@@ -6,6 +6,7 @@
 #include "PdUpDownFakeProject.h"
 
 #include <Datawarden/PdTxtDataMgr.h>
+#include <Datawarden/PdVarDataMgr.h>
 #include <Datawarden/PdUpDownMgr.h>
 #include <Datawarden/PdUpDownProjectModel.h>
 
@@ -120,6 +121,14 @@ void Fill(PdProject& project)
     line.SetType(1);
     tab.InsertAt(0, &line);
     ASSERT_TRUE(tabs.InsertAt(Pd_ID(PD_IDTYPE_DB, 0, PD_PROT_DEFAULT, GUID_NULL), &tab));
+    // Every unit has the local table the editor gives it.
+    PdProject* pOld = g_pProject;
+    g_pProject = &project;
+    for (const Pd_ID& unit : {Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL),
+                              Pd_ID(PD_IDTYPE_SBR, 0, PD_PROT_DEFAULT, GUID_NULL),
+                              Pd_ID(PD_IDTYPE_INT, 1, PD_PROT_DEFAULT, GUID_NULL)})
+        EXPECT_EQ(g_VarDataMgr.CompleteVarTable(unit), 0);
+    g_pProject = pOld;
     SYSTEMTIME created{};
     created.wYear = 2020;
     created.wMonth = 6;
@@ -233,12 +242,12 @@ protected:
         g_sState = UDMGR_DATA();
         g_sState.m_bUpload = bUpload ? 1 : 0;
         g_sState.m_bDownload = bUpload ? 0 : 1;
-        PRJ_SetUDMState(eUDM_STATE_INIT);
+        UDM_SetState(eUDM_STATE_INIT);
         EXPECT_TRUE(g_sState.m_bAllClear) << std::hex << g_sState.m_sConditions.hrError;
         g_sState.m_bRecipes = g_sState.m_bDataLogs = 0;
         if (beforeStart)
             beforeStart();
-        const HRESULT hr = PRJ_SetUDMState(eUDM_STATE_COMPILE);
+        const HRESULT hr = UDM_SetState(eUDM_STATE_COMPILE);
         UDM_SetProject(nullptr);
         UDM_SetConnection(m_comm);
         g_pIBlockwright = pOldBuilder;

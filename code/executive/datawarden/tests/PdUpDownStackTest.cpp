@@ -131,7 +131,7 @@ TEST_F(UpDownStack, DownloadRunsToTheEndWithItsStepsAndReleasesTheController)
 {
     Request(1, 0);
     m_plc->SetOpMode(1);
-    EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_INIT), S_OK);
+    EXPECT_EQ(UDM_SetState(eUDM_STATE_INIT), S_OK);
     ASSERT_EQ(g_sState.m_nState, eUDM_STATE_READY);
     EXPECT_EQ(g_sState.m_hrGather, S_OK);
     EXPECT_TRUE(g_sState.m_bAllClear);
@@ -150,7 +150,7 @@ TEST_F(UpDownStack, DownloadRunsToTheEndWithItsStepsAndReleasesTheController)
     g_sState.m_nTask = eUDM_STEP_COMPILE;
     RecordingPoster poster;
     ZelSetWindowPoster(&poster);
-    EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK);
+    EXPECT_EQ(UDM_SetState(eUDM_STATE_COMPILE), S_OK);
     ZelSetWindowPoster(nullptr);
     // Progress of each block: its total when it starts, the bytes as they go, all at the end.
     std::vector<LPARAM> totals;
@@ -199,9 +199,9 @@ TEST_F(UpDownStack, DownloadAuthorisesWithTheSystemBlockPassword)
     m_project.sdb.nProtectionLevel = 3;
     std::strcpy(m_project.sdb.szPassword, "Kessel7");
     Request(1, 0);
-    PRJ_SetUDMState(eUDM_STATE_INIT);
+    UDM_SetState(eUDM_STATE_INIT);
     ASSERT_TRUE(g_sState.m_bAllClear);
-    EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK);
+    EXPECT_EQ(UDM_SetState(eUDM_STATE_COMPILE), S_OK);
     EXPECT_EQ(g_sState.m_sConditions.hrError, 0);
     EXPECT_TRUE(m_plc->IsLegitimized());
 }
@@ -212,18 +212,18 @@ TEST_F(UpDownStack, DownloadLargerThanTheControllerIsStoppedBeforeAnythingIsWrit
     m_project.obSize = 8000;
     m_project.obNoWiz = 7000;
     Request(1, 0);
-    PRJ_SetUDMState(eUDM_STATE_INIT);
+    UDM_SetState(eUDM_STATE_INIT);
     EXPECT_TRUE(g_sState.m_bOmitWizardInfo);
     EXPECT_TRUE(g_sState.m_sNotes.bWizardInfoOmitted);
     EXPECT_FALSE(g_sState.m_sConditions.bTooLarge);
 
     // Does not fit at all: a condition, state 4, and state 5 writes nothing.
     m_project.obNoWiz = 7950;
-    PRJ_SetUDMState(eUDM_STATE_INIT);
+    UDM_SetState(eUDM_STATE_INIT);
     EXPECT_TRUE(g_sState.m_sConditions.bTooLarge);
     EXPECT_FALSE(g_sState.m_bAllClear);
     EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
-    PRJ_SetUDMState(eUDM_STATE_COMPILE);
+    UDM_SetState(eUDM_STATE_COMPILE);
     EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
     EXPECT_FALSE(m_plc->HasBlock('8', 1, 'A'));
     ExpectSemaphoreFree();
@@ -232,10 +232,10 @@ TEST_F(UpDownStack, DownloadLargerThanTheControllerIsStoppedBeforeAnythingIsWrit
 TEST_F(UpDownStack, CancelBetweenItemsStopsAndReleasesTheSemaphore)
 {
     Request(1, 0);
-    PRJ_SetUDMState(eUDM_STATE_INIT);
+    UDM_SetState(eUDM_STATE_INIT);
     ASSERT_TRUE(g_sState.m_bAllClear);
     m_cancelAtStep = eUDM_STEP_DOWNLOAD_OB;
-    EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK);
+    EXPECT_EQ(UDM_SetState(eUDM_STATE_COMPILE), S_OK);
     EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
     EXPECT_TRUE(g_sState.m_sNotes.bAbort);
     EXPECT_FALSE(g_sState.m_bSucceeded);
@@ -250,8 +250,8 @@ TEST_F(UpDownStack, CancelBetweenItemsStopsAndReleasesTheSemaphore)
 TEST_F(UpDownStack, UploadOfWhatWasDownloadedGivesTheSameProject)
 {
     Request(1, 0);
-    PRJ_SetUDMState(eUDM_STATE_INIT);
-    ASSERT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK);
+    UDM_SetState(eUDM_STATE_INIT);
+    ASSERT_EQ(UDM_SetState(eUDM_STATE_COMPILE), S_OK);
     const auto downloaded = m_project.blocks;
 
     // A second project, empty, reads it back.
@@ -264,11 +264,11 @@ TEST_F(UpDownStack, UploadOfWhatWasDownloadedGivesTheSameProject)
     g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
     m_steps.clear();
     Request(0, 1);
-    PRJ_SetUDMState(eUDM_STATE_INIT);
+    UDM_SetState(eUDM_STATE_INIT);
     ASSERT_TRUE(g_sState.m_bAllClear);
     EXPECT_EQ(g_sState.m_nCaptionTextId, 15828);
     g_sState.m_bRecipes = g_sState.m_bDataLogs = 0;
-    EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK);
+    EXPECT_EQ(UDM_SetState(eUDM_STATE_COMPILE), S_OK);
     EXPECT_EQ(g_sState.m_sConditions.hrError, 0);
     EXPECT_EQ(other.blocks, downloaded);
     EXPECT_EQ(other.uploadsCommitted, 1);
@@ -301,7 +301,7 @@ TEST_F(UpDownStack, FailedUploadLeavesTheProjectAsItWas)
         g_sState = UDMGR_DATA();
         g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
         Request(0, 1);
-        PRJ_SetUDMState(eUDM_STATE_INIT);
+        UDM_SetState(eUDM_STATE_INIT);
         ASSERT_TRUE(g_sState.m_bAllClear);
         g_sState.m_bRecipes = g_sState.m_bDataLogs = 0;
         if (c.faultFunction != 0)
@@ -314,7 +314,7 @@ TEST_F(UpDownStack, FailedUploadLeavesTheProjectAsItWas)
                     m_plc->InjectError(0x1D, 0x81, 0x04);
             });
         }
-        EXPECT_NE(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK);
+        EXPECT_NE(UDM_SetState(eUDM_STATE_COMPILE), S_OK);
         EXPECT_NE(g_sState.m_sConditions.hrError, 0);
         EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
         EXPECT_EQ(m_project.blocks, before);
@@ -331,11 +331,11 @@ TEST_F(UpDownStack, ClearOfAllThreeBlocksSendsOneRequest)
     m_plc->PutBlock('A', 1, 'A', TestBlockImage(0x0A, 50, 2));
     g_sState.m_bClear = 1;
     UDMGR_DATA::sSelectedCacheClearing = {0, 0, 1, 1, 1, 1};
-    PRJ_SetUDMState(eUDM_STATE_INIT);
+    UDM_SetState(eUDM_STATE_INIT);
     ASSERT_TRUE(g_sState.m_bAllClear);
     EXPECT_TRUE(g_sState.m_bBatch);
     EXPECT_TRUE(g_sState.m_sNotes.bClearNote);
-    EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    EXPECT_EQ(UDM_SetState(eUDM_STATE_COMPILE), S_OK) << std::hex << g_sState.m_sConditions.hrError;
     EXPECT_FALSE(m_plc->HasBlock('8', 1, 'A'));
     EXPECT_FALSE(m_plc->HasBlock('A', 1, 'A'));
     ExpectSemaphoreFree();
@@ -352,11 +352,11 @@ TEST_F(UpDownStack, DownloadOfRecipesWritesThemAndThenTheCartridgeDirectory)
     m_project.blocks[UDM_RECIPE_BLOCK + 1] = TestBlockImage(0x0A, 80, 5);
     UDMGR_DATA::sSelectedCacheDownloading = {1, 0, 0, 0, 0, 0};
     Request(1, 0);
-    PRJ_SetUDMState(eUDM_STATE_INIT);
+    UDM_SetState(eUDM_STATE_INIT);
     ASSERT_TRUE(g_sState.m_bRecipes);
     ASSERT_TRUE(g_sState.m_bAllClear) << std::hex << g_sState.m_sConditions.hrError;
     g_sState.m_nTask = eUDM_STEP_COMPILE;
-    EXPECT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    EXPECT_EQ(UDM_SetState(eUDM_STATE_COMPILE), S_OK) << std::hex << g_sState.m_sConditions.hrError;
     EXPECT_EQ(m_steps, (std::vector<LONG>{eUDM_STEP_READ_CONTAINER, eUDM_STEP_COMPILE, eUDM_STEP_DOWNLOAD_RECIPES,
                                           eUDM_STEP_WRITE_CONTAINER}));
     // The recipe block and the new container block went to the controller; the
@@ -415,10 +415,10 @@ TEST_F(UpDownStack, DownloadInRunModeEditSendsTheBlockWithTheMarkedEdgeTable)
     m_project.rmeEditing = TRUE;
     m_project.edgeData = {1, 0, 1, 1};
     Request(1, 0);
-    PRJ_SetUDMState(eUDM_STATE_INIT);
+    UDM_SetState(eUDM_STATE_INIT);
     g_sState.m_bDataBlock = g_sState.m_bSystemBlock = g_sState.m_bModuleConfig = 0;
     g_sState.m_bRecipes = g_sState.m_bDataLogs = 0;
-    ASSERT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    ASSERT_EQ(UDM_SetState(eUDM_STATE_COMPILE), S_OK) << std::hex << g_sState.m_sConditions.hrError;
     // The project's edge table got the block's usage, and the controller both.
     EXPECT_EQ(m_project.markedEdges, m_project.edgeData);
     EXPECT_EQ(m_plc->EdgeTable(), (std::vector<BYTE>{0x12, 0x12, 0x34, 0x34}));
@@ -428,8 +428,8 @@ TEST_F(UpDownStack, DownloadInRunModeEditSendsTheBlockWithTheMarkedEdgeTable)
 TEST_F(UpDownStack, UploadComparesACompiledProgramAndFinishesWithTheControllersFacts)
 {
     Request(1, 0);
-    PRJ_SetUDMState(eUDM_STATE_INIT);
-    ASSERT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK);
+    UDM_SetState(eUDM_STATE_INIT);
+    ASSERT_EQ(UDM_SetState(eUDM_STATE_COMPILE), S_OK);
 
     struct Case
     {
@@ -454,10 +454,10 @@ TEST_F(UpDownStack, UploadComparesACompiledProgramAndFinishesWithTheControllersF
         UDM_SetProject(&other);
         g_sState = UDMGR_DATA();
         Request(0, 1);
-        PRJ_SetUDMState(eUDM_STATE_INIT);
+        UDM_SetState(eUDM_STATE_INIT);
         ASSERT_TRUE(g_sState.m_bAllClear);
         g_sState.m_bRecipes = g_sState.m_bDataLogs = 0;
-        ASSERT_EQ(PRJ_SetUDMState(eUDM_STATE_COMPILE), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+        ASSERT_EQ(UDM_SetState(eUDM_STATE_COMPILE), S_OK) << std::hex << g_sState.m_sConditions.hrError;
         EXPECT_EQ(other.programCompares, c.needsCompile ? 0 : 1);
         ASSERT_EQ(other.finished.size(), 1u);
         EXPECT_EQ(other.finished[0].bReloaded, c.reloaded);

@@ -30,7 +30,6 @@ PdFolderConvert g_FolderConvert;
 namespace {
 
 constexpr Pd_IDType kMainProgram = 1000;
-constexpr Pd_IDType kSubroutine = 1001;
 constexpr Pd_IDType kInterrupt = 1002;
 constexpr Pd_IDType kAnyProgramUnit = 1003;
 constexpr Pd_IDType kSymbolTable = 3000;

@@ -38,7 +38,6 @@ constexpr LONG SC_IMPORT_MAIN_PROTECTED = ZelResult(0xA0000A95);
 constexpr LONG SC_IMPORT_PAGE_NUMBER = ZelResult(0xA0000AD9);
 constexpr LONG SC_IMPORT_PAGE_PROTECTED = ZelResult(0xA0000ADA);
 constexpr LANGUAGE kStl = 6;
-constexpr Pd_IDType kTypes[] = {1000, 1001, 1002};
 
 // The project's program units as they are, to be put back after a failed or passing change.
 class ProgramSnapshot

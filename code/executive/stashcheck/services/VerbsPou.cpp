@@ -316,7 +316,10 @@ long PdRetrieve::SRV_POU_GetDisplayProtection(const Pd_ID& id, DISPLAY_STYLE& st
 long PdRetrieve::SRV_POU_GetProtectionInfo(const Pd_ID& id, CString& text)
 {
     Pd_PROTECTION value = 0;
-    g_PouDataMgr.GetProtection(id, value);
+    // A unit that cannot be read (no project, no such unit) is that failure, not a bad level.
+    const LONG status = g_PouDataMgr.GetProtection(id, value);
+    if (status < 0)
+        return status;
     if (value == 0x100)
         text.LoadString(10935);
     else if (value == 0x200)

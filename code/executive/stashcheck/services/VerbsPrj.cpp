@@ -7,6 +7,7 @@
 #include "SrvSettings.h"
 #include "SrvStatusLoop.h"
 
+#include <Datawarden/PdDialogMgr.h>
 #include <Datawarden/PdUpDownMgr.h>
 #include <Stashcheck/PdFolderConvert.h>
 #include <Objkeep/PdPrjObjMgr.h>
@@ -101,17 +102,26 @@ long PdStore::SRV_PRJ_SetPrjRemoteAddress(const PdNetworkInfo& partner, BOOL sto
 {
     if (!store)
         return 0;
-    // The partner's port comes from the dialog manager, which this build does not hold yet:
-    // the project keeps the address for port 0.
-    return g_PrjDataMgr.SetPrjRemoteAddress(partner, 0, option);
+    // The address belongs to the controller port the partner is connected through.
+    int current = 0;
+    int available = 0;
+    const LONG status = g_DialogMgr.GetPortInfo(partner, current, available);
+    if (status < 0)
+        return status;
+    return g_PrjDataMgr.SetPrjRemoteAddress(partner, static_cast<WORD>(current), option);
 }
 
 long PdStore::SRV_PRJ_SetBaudRate(const BAUD_RATE& rate)
 {
-    // The connection server of this build does not report the partner's port: port 0.
+    // The rate belongs to the port the partner is connected through; port 0 when the
+    // partner or its port cannot be asked.
     PdNetworkInfo partner;
-    CommPartner(partner);
-    return g_PrjDataMgr.SetBaudRate(rate, 0);
+    int port = 0;
+    int current = 0;
+    int available = 0;
+    if (CommPartner(partner) == 0 && g_DialogMgr.GetPortInfo(partner, current, available) >= 0)
+        port = current;
+    return g_PrjDataMgr.SetBaudRate(rate, static_cast<WORD>(port));
 }
 
 long PdStore::SRV_PRJ_CreateUserLibrary()
@@ -396,8 +406,10 @@ long PdRetrieve::SRV_PRJ_IsAuthorized(BOOL& authorized)
 {
     PdNetworkInfo partner;
     CommPartner(partner);
+    // Without a connection server nothing can be asked: the user's request cannot be served,
+    // as for every online function.
     if (g_pIComm == nullptr)
-        return SC_SRV_NOTHING_USABLE;
+        return SC_SRV_NOT_AVAILABLE;
     LONG answer = 0;
     const LONG status = g_pIComm->IsAuthorized(partner, &answer);
     authorized = answer;
@@ -408,5 +420,5 @@ long PdRetrieve::SRV_PRJ_SetUDMState(int state)
 {
     // An up/down manager lives for this one state step; what lasts between steps is the
     // run's state record, which the manager owns.
-    return PRJ_SetUDMState(state);
+    return UDM_SetState(state);
 }

@@ -81,7 +81,20 @@ COperand AddressOperand(const ADDRESS_STRUCT& address, ADDRESSING_MODE prefix, c
     return out;
 }
 
-// Copies the server's wide path into the caller's buffer, cut and always terminated.
+// Copies a text into the caller's buffer of length bytes, always terminated; a text that
+// does not fit with its terminator is cut and reported.
+long CopyTerminated(const char* text, size_t bytes, char* buffer, size_t length)
+{
+    if (length == 0)
+        return SC_SRV_BUFFER_TOO_SMALL;
+    const size_t copy = std::min(bytes, length - 1);
+    std::memcpy(buffer, text, copy);
+    buffer[copy] = 0;
+    return copy < bytes ? SC_SRV_BUFFER_TOO_SMALL : 0;
+}
+
+// Copies the server's wide path into the caller's buffer, always terminated; a path that
+// does not fit is cut and reported.
 long CopyProfilePath(HRESULT hr, LPOLESTR wide, BYTE* buffer, int length)
 {
     if (buffer == nullptr || length <= 0)
@@ -90,7 +103,8 @@ long CopyProfilePath(HRESULT hr, LPOLESTR wide, BYTE* buffer, int length)
             CoTaskMemFree(wide);
         return hr;
     }
-    buffer[0] = 0;
+    // A failure leaves an empty text, terminated wherever the caller looks.
+    std::memset(buffer, 0, static_cast<size_t>(length));
     if (SUCCEEDED(hr) && wide != nullptr)
     {
         const int needed = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
@@ -98,13 +112,12 @@ long CopyProfilePath(HRESULT hr, LPOLESTR wide, BYTE* buffer, int length)
         {
             std::string text(static_cast<size_t>(needed), '\0');
             WideCharToMultiByte(CP_ACP, 0, wide, -1, text.data(), needed, nullptr, nullptr);
-            const size_t copy = std::min(std::strlen(text.c_str()), static_cast<size_t>(length));
-            std::memcpy(buffer, text.data(), copy);
-            if (copy < static_cast<size_t>(length))
-                buffer[copy] = 0;
+            const long copied = CopyTerminated(text.c_str(), std::strlen(text.c_str()),
+                                               reinterpret_cast<char*>(buffer), static_cast<size_t>(length));
+            if (copied != 0)
+                hr = copied;
         }
     }
-    buffer[length - 1] = 0;
     if (wide != nullptr)
         CoTaskMemFree(wide);
     return hr;
@@ -212,13 +225,7 @@ long PdRetrieve::SRV_SYS_GetFormatType(unsigned short id, char* buffer, unsigned
     if (buffer == nullptr)
         return SC_SRV_NULL_POINTER;
     const EXString text(static_cast<int>(id));
-    // At most length bytes; no terminator is added to a text that fills the buffer.
-    const size_t bytes = static_cast<size_t>(text.GetLength());
-    const size_t copy = std::min(bytes, static_cast<size_t>(length));
-    std::memcpy(buffer, text.GetString(), copy);
-    if (copy < length)
-        buffer[copy] = 0;
-    return 0;
+    return CopyTerminated(text.GetString(), static_cast<size_t>(text.GetLength()), buffer, length);
 }
 
 long PdStore::ScopeOperand(const Pd_ID& pou, COperand& operand)

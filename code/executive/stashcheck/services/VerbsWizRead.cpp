@@ -60,8 +60,6 @@ constexpr WizKind kPID{2, &PdPrjDataMgr::GetNumPIDWizardConfigs, &PdPrjDataMgr::
 constexpr WizKind kRecipe{130, &PdPrjDataMgr::GetNumRecipeWizardConfigs, &PdPrjDataMgr::GetRecipeWizardConfigAt};
 constexpr WizKind kDataLog{131, &PdPrjDataMgr::GetNumDataLogWizardConfigs,
                            &PdPrjDataMgr::GetDataLogWizardConfigAt};
-constexpr WizKind kNet{8, &PdPrjDataMgr::GetNumNETWizardConfigs, &PdPrjDataMgr::GetNETWizardConfigAt};
-constexpr WizKind kText{1, &PdPrjDataMgr::GetNumTDQ3WizardConfigs, &PdPrjDataMgr::GetTDQ3WizardConfigAt};
 
 // ---- what a configuration gives through its kind part ----
 

@@ -338,7 +338,7 @@ TEST_F(ProjectVerbTest, DataTypeNamesByFilterAndMode)
     }
 }
 
-TEST_F(ProjectVerbTest, ProfilePathIsCutAndTerminated)
+TEST_F(ProjectVerbTest, ProfilePathIsCutTerminatedAndReported)
 {
     BYTE whole[512];
     std::memset(whole, 'x', sizeof(whole));
@@ -346,7 +346,9 @@ TEST_F(ProjectVerbTest, ProfilePathIsCutAndTerminated)
     const std::string path(reinterpret_cast<const char*>(whole));
     BYTE cut[4];
     std::memset(cut, 'x', sizeof(cut));
-    EXPECT_EQ(g_Retrieve.SRV_SYS_GetSigProfilePath(cut, sizeof(cut)), status);
+    // A path that does not fit is no success.
+    const bool longer = status == 0 && path.size() >= sizeof(cut);
+    EXPECT_EQ(g_Retrieve.SRV_SYS_GetSigProfilePath(cut, sizeof(cut)), longer ? SC_SRV_BUFFER_TOO_SMALL : status);
     EXPECT_EQ(cut[3], 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(cut)), path.substr(0, 3));
     // Without a feature server the failure comes back with an empty, terminated text.
@@ -360,7 +362,7 @@ TEST_F(ProjectVerbTest, ProfilePathIsCutAndTerminated)
     }
 }
 
-TEST_F(ProjectVerbTest, FormatNamesAreCopiedByLength)
+TEST_F(ProjectVerbTest, FormatNamesAreTerminatedAndAShortBufferIsAnError)
 {
     unsigned short count = 0;
     ASSERT_EQ(g_Retrieve.SRV_SYS_GetNumFormatTypes(&count), 0);
@@ -368,11 +370,18 @@ TEST_F(ProjectVerbTest, FormatNamesAreCopiedByLength)
     char buffer[64];
     std::memset(buffer, 'x', sizeof(buffer));
     ASSERT_EQ(g_Retrieve.SRV_SYS_GetFormatType(11052, buffer, sizeof(buffer)), 0);
-    EXPECT_GT(std::strlen(buffer), 0u);
-    char two[2] = {'x', 'x'};
-    ASSERT_EQ(g_Retrieve.SRV_SYS_GetFormatType(11052, two, 2), 0);
-    EXPECT_EQ(two[0], buffer[0]);
-    EXPECT_EQ(two[1], buffer[1]);
+    const std::size_t length = std::strlen(buffer);
+    ASSERT_GT(length, 1u);
+    // Room for the text and its terminator: success; one byte less: the cut text, terminated,
+    // and an error.
+    std::vector<char> exact(length + 1, 'x');
+    EXPECT_EQ(g_Retrieve.SRV_SYS_GetFormatType(11052, exact.data(), static_cast<unsigned short>(exact.size())), 0);
+    EXPECT_EQ(std::string(exact.data()), std::string(buffer));
+    std::vector<char> shorter(length, 'x');
+    EXPECT_EQ(g_Retrieve.SRV_SYS_GetFormatType(11052, shorter.data(), static_cast<unsigned short>(shorter.size())),
+              SC_SRV_BUFFER_TOO_SMALL);
+    EXPECT_EQ(shorter.back(), 0);
+    EXPECT_EQ(std::string(shorter.data()), std::string(buffer, length - 1));
 }
 
 class OperandRoutineTest : public ProjectVerbTest

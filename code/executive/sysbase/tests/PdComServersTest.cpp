@@ -151,6 +151,27 @@ TEST_F(PdComServersTest, SignatureServerWhoseSetUpFailsIsNotKept)
     EXPECT_STREQ(status.FailedServer(), "SigZelServer");
 }
 
+// The class registry outlives a build tree: a block builder that another build registered
+// gives way to the one in this program's server folder, which is registered in its place.
+TEST_F(PdComServersTest, ALibraryRegisteredByAnotherBuildGivesWayToTheOwnOne)
+{
+    zeltest::TempDir otherBuild;
+    fs::copy_file(BinFolder() / "libBlockwright.so", otherBuild / "libBlockwright.so");
+    ASSERT_EQ(ZelRegisterServerLibrary((otherBuild / "libBlockwright.so").c_str()), S_OK);
+    zeltest::TempDir folder;
+    fs::copy_file(BinFolder() / "libSignserver.so", folder / "libSignserver.so");
+    fs::copy_file(BinFolder() / "zelkor.sig", folder / "zelkor.sig");
+    fs::copy_file(ZEL_FAKE_BLOCKWRIGHT, folder / "libBlockwright.so");
+    PdComServerStatus status;
+    EXPECT_EQ(PdCreateCOMServers(CString(), FolderText(folder.Path()), &status), 0);
+    // The fake of this folder answers, not the other build's block builder.
+    ASSERT_NE(g_pIBlockwright, nullptr);
+    EXPECT_EQ(g_pIBlockwright->ParseAndReturnSection(nullptr, 0, 1, nullptr, nullptr), E_NOTIMPL);
+    std::string registered;
+    ASSERT_EQ(ZelGetInprocServerPath(CLSID_BlockZel, &registered), S_OK);
+    EXPECT_TRUE(fs::equivalent(registered, folder / "libBlockwright.so")) << registered;
+}
+
 TEST_F(PdComServersTest, AllLocalServersComeUpFromTheirFolder)
 {
     zeltest::TempDir folder;

@@ -264,6 +264,46 @@ TEST_F(PdProjectDataZelTest, RetrieveServesTheSavedUnitsDataBlockAndSystemBlock)
     EXPECT_EQ(ip, 0x0A00A8C0u);
 }
 
+// The editor's data page starts with comment lines and ends with a blank line; those lines
+// hold no operand and are no part of the block: the builder is told of the data lines only.
+TEST_F(PdProjectDataZelTest, DataPageCommentAndBlankLinesAreNotReportedToTheBuilder)
+{
+    PdProject project;
+    PdDataBlock page;
+    page.SetName(EXString("Page"));
+    PdDBLine blank;
+    PdDBLine line = Line(0, OPSIZE_WORD, {1000, 2000});
+    page.InsertAt(0, &blank);
+    page.InsertAt(1, &blank);
+    page.InsertAt(2, &line);
+    page.InsertAt(3, &blank);
+    line = Line(10, OPSIZE_BYTE, {7});
+    page.InsertAt(4, &line);
+    page.InsertAt(5, &blank);
+    ASSERT_TRUE(Tabs(project).InsertAt(Id(PD_IDTYPE_DB, 0), &page));
+    CComPtr<IBlockZelRetrieve> retrieve;
+    ASSERT_EQ(project.QueryInterface(IBlockZelRetrieve::iid, reinterpret_cast<void**>(&retrieve)), S_OK);
+
+    LONG n = 0;
+    ASSERT_EQ(retrieve->GetDBLineCount(1, 0, &n), S_OK);
+    EXPECT_EQ(n, 2);
+    // Every line the count announces is described.
+    const DWORD offsets[] = {0, 10};
+    for (LONG l = 0; l < n; ++l)
+    {
+        sBLOCKZel_DBLINE_INFO info;
+        LONG items = 0;
+        ASSERT_EQ(retrieve->GetDBLineInfo(1, 0, l, &info, &items), S_OK) << l;
+        EXPECT_EQ(info.sAddress.dwOffset, offsets[l]);
+        sBLOCKZel_DBITEM_INFO item;
+        ASSERT_EQ(retrieve->GetDBLineItemInfo(1, 0, l, items - 1, &item), S_OK) << l;
+        CoTaskMemFree(item.sLiteral.pValue);
+    }
+    sBLOCKZel_DBLINE_INFO info;
+    LONG items = 0;
+    EXPECT_EQ(retrieve->GetDBLineInfo(1, 0, n, &info, &items), eBLOCKZel_ERROR_INVALID_BLOCK);
+}
+
 TEST_F(PdProjectDataZelTest, ProjectAnswersOnlyTheDataInterfaces)
 {
     PdProject project;

@@ -363,6 +363,8 @@ private:
 // The record of the run; the dialog reads and writes it on the user-interface thread.
 extern UDMGR_DATA g_sState;
 
-// The executive's entries: the record's address and a state request.
-UDMGR_DATA* PRJ_GetUDMStateStruct();
-HRESULT PRJ_SetUDMState(LONG nState);
+// The record's address and a state request, for the service layer and tests. The executive's
+// own PRJ_GetUDMStateStruct and PRJ_SetUDMState (Execgate) reach them through the service
+// layer; the names differ so that no exported name has two owners in one process.
+UDMGR_DATA* UDM_GetStateStruct();
+HRESULT UDM_SetState(LONG nState);

@@ -64,6 +64,9 @@ inline constexpr LONG SC_SRV_NOTHING_USABLE = ZelResult(0xE0000AF0);
 inline constexpr LONG SC_SRV_NULL_POINTER = ZelResult(0xE0000AF1);
 inline constexpr LONG SC_SRV_BAD_KIND = ZelResult(0xE0000AF2);
 inline constexpr LONG SC_SRV_BAD_ARGUMENT = ZelResult(0xE0000AFE);
+// A text longer than the caller's buffer: the buffer holds its beginning, terminated (the
+// executive's code for the same case).
+inline constexpr LONG SC_SRV_BUFFER_TOO_SMALL = ZelResult(0xA0000AF9);
 // A verb whose subsystem is not in this build yet (the status loop, the dialog manager, the
 // find engine, the up/down manager): the standard "not implemented" code.
 inline constexpr LONG SC_SRV_NOT_AVAILABLE = E_NOTIMPL;

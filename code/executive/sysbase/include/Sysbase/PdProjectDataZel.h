@@ -183,6 +183,10 @@ private:
     // The tab of a tab id (the id offset of a data block of type 5000), or null.
     PdDataBlock* FindTab(LONG nTabID) const;
     PdDBLine* FindLine(LONG nTabID, LONG nLine) const;
+    // The data lines of a tab (lines with an address and values) and the nth of them; the
+    // block builder sees a tab as its data lines only.
+    static LONG CountDataLines(const PdDataBlock& tab);
+    PdDBLine* FindDataLine(LONG nTabID, LONG nLine) const;
     // Makes the upload tab when there is none yet (AddDBLine with tab id -1).
     HRESULT PrepareUploadTab();
     // A new data block of type 5000 under the first free number; null when the map refuses.
