@@ -63,7 +63,7 @@ struct Registration
 
 const Registration kRegistrations[] = {
     {"CLSID_BlockZel", "libBlockwright.so"},
-    {"CLSID_CommZel", "libCommZel.so"},
+    {"CLSID_CommZel", "libLinkeight.so"},
     {"CLSID_CommZelL7", "libLinkseven.so"},
     {"CLSID_DeviceZelFeatureServer", "libFeatserver.so"},
     {"CLSID_DeviceZelFeatures", "libFeatserver.so"},

@@ -111,7 +111,7 @@ bool IsSafeKeyName(const std::string& name)
     if (name.empty() || name.size() > 63 || name == "." || name == "..")
         return false;
     for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || c == '\\' || c == '/')
+        if (c < 0x20 || c == 0x7F || c == '\\')
             return false;
     return true;
 }

@@ -18,7 +18,8 @@ void DeleteValue(HKEY root, const char* path, const char* name);
 std::vector<std::string> SubKeyNames(HKEY root, const char* path);
 
 // Whether a name that came from a configuration (an access point, a driver entry) may
-// become one registry key name: 1 to 63 printable bytes, no path separators, not "." or
+// become one registry key name: 1 to 63 printable bytes, no backslash (the store's only
+// separator; a slash is an ordinary character there, as in "PC/Tarvic cable"), not "." or
 // "..". Anything else would reach other keys than the one meant.
 bool IsSafeKeyName(const std::string& name);
 

@@ -1,11 +1,14 @@
 // The connection server object: call frame, semaphores, client processes and the services.
 #include "CCommZel.h"
 
+#include <com/ClassRegistry.h>
+#include <com/ZelModule.h>
 #include <serial/SerialPort.h>
 #include <win/TaskMem.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace
@@ -120,8 +123,21 @@ HRESULT CCommZel::FinalConstruct()
     if (Factory())
         hr = Factory()(&m_l7);
     else
+    {
         hr = CoCreateInstance(CLSID_CommZelL7, nullptr, CLSCTX_INPROC_SERVER, ICommZelL7::iid,
                               reinterpret_cast<void**>(&m_l7));
+        // The protocol server's library lies beside this one: a class registry that does
+        // not know it yet gets it from there.
+        if (hr == REGDB_E_CLASSNOTREG)
+        {
+            std::string path = ZelModulePath();
+            const auto slash = path.rfind('/');
+            if (slash != std::string::npos &&
+                SUCCEEDED(ZelRegisterServerLibrary((path.substr(0, slash + 1) + "libLinkseven.so").c_str())))
+                hr = CoCreateInstance(CLSID_CommZelL7, nullptr, CLSCTX_INPROC_SERVER, ICommZelL7::iid,
+                                      reinterpret_cast<void**>(&m_l7));
+        }
+    }
     if (FAILED(hr))
         return hr;
     if (m_l7 == nullptr)
@@ -435,6 +451,19 @@ HRESULT CCommZel::GetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG nBlockNumber, BYTE*
     if (nBlockNumber != 1)
         return eCOMMZel_ERROR_BLOCK_NOT_FOUND;
     return PortFrame([&] { return m_l7Private->GetEdgeTable(d, ppTable, pnBytes); });
+}
+
+HRESULT CCommZel::SetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG nBlockNumber, BYTE* pBlock, int nBlock, BYTE* pTable,
+                               int nTable)
+{
+    if (pBlock == nullptr || pTable == nullptr || nBlock < 0 || nTable < 0)
+        return E_POINTER;
+    const HRESULT hr = CheckDestination(d);
+    if (FAILED(hr))
+        return hr;
+    if (nBlockNumber != 1)
+        return eCOMMZel_ERROR_BLOCK_NOT_FOUND;
+    return PortFrame([&] { return m_l7Private->SetEdgeTable(d, pBlock, nBlock, pTable, nTable); });
 }
 
 // ---- controller state ---------------------------------------------------------------------

@@ -104,6 +104,8 @@ public:
                          int* pnNumBlockElements) override;
     HRESULT StatusOn(sCOMMZel_NETWORK_INFO sDestInfo) override;
     HRESULT StatusOff(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, LONG nBlockNumber, BYTE* pbyBlockBuffer, int nBlockLen,
+                         BYTE* pbyEdgeTable, int nEdgeLen) override;
     HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, LONG nBlockNumber, BYTE** ppbyEdgeTable,
                          int* pnBytesReturned) override;
     HRESULT GetClockData(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_SYSTEMTIME* psTimeDate) override;

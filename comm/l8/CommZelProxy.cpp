@@ -206,6 +206,19 @@ public:
         w.Long(number);
         return BytesCall(kCommRemoteGetEdgeTable, w, ppbyEdgeTable, pnBytesReturned);
     }
+    HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG number, BYTE* pBlock, int nBlock, BYTE* pTable,
+                         int nTable) override
+    {
+        if (pBlock == nullptr || pTable == nullptr || nBlock < 0 || nTable < 0)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(number);
+        w.Bytes(pBlock, static_cast<size_t>(nBlock));
+        w.Bytes(pTable, static_cast<size_t>(nTable));
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteSetEdgeTable, w, &reply);
+    }
     HRESULT GetClockData(sCOMMZel_NETWORK_INFO d, sCOMMZel_SYSTEMTIME* psTime) override
     {
         if (psTime == nullptr)

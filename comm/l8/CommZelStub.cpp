@@ -503,6 +503,22 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         CoTaskMemFree(bytes);
         return finish(hr, out.Data());
     }
+    case kCommRemoteSetEdgeTable:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG number = in.Long();
+        std::vector<BYTE> block;
+        std::vector<BYTE> table;
+        if (!in.Bytes(&block) || !in.Bytes(&table) || !in.Ok())
+            return bad();
+        BYTE empty[1] = {};
+        hr = FAILED(refusal) ? refusal
+                             : target->SetEdgeTable(dest, number, block.empty() ? empty : block.data(),
+                                                    static_cast<int>(block.size()), table.empty() ? empty : table.data(),
+                                                    static_cast<int>(table.size()));
+        return finish(hr);
+    }
     case kCommRemoteBuildAnyPointerFromAddrStruct:
     {
         std::vector<BYTE> record;

@@ -51,6 +51,7 @@ public:
     HRESULT StatusOn(sCOMMZel_NETWORK_INFO) override { return S_OK; }
     HRESULT StatusOff(sCOMMZel_NETWORK_INFO) override { return S_OK; }
     HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE**, int*) override { return E_NOTIMPL; }
+    HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE*, int, BYTE*, int) override { return E_NOTIMPL; }
     HRESULT GetClockData(sCOMMZel_NETWORK_INFO, sCOMMZel_SYSTEMTIME* p) override { return std::memset(p, 1, sizeof *p), S_OK; }
     HRESULT SetClockData(sCOMMZel_NETWORK_INFO, sCOMMZel_SYSTEMTIME*) override { return S_OK; }
     HRESULT GetAccessPointData(sCOMMZel_AP_DATA* p) override { return std::memset(p, 0, sizeof *p), S_OK; }

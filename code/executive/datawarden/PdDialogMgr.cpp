@@ -496,6 +496,11 @@ void PdDialogMgr::LogDownloadCompileError(LONG& status)
         return;
     dest.UpdateProcessId();
     status = SC_DLG_DOWNLOAD_COMPILE;
+    LogCompileErrorAt(dest);
+}
+
+void PdDialogMgr::LogCompileErrorAt(PdNetworkInfo dest)
+{
     if (g_pISigServer == nullptr || g_pIComm == nullptr)
         return;
     int bRunModeEdit = 0;

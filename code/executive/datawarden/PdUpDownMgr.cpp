@@ -2,6 +2,7 @@
 // dialog's update message.
 #include <Datawarden/PdUpDownMgr.h>
 
+#include <Datawarden/PdDialogMgr.h>
 #include <Datawarden/PdUpDownProjectModel.h>
 #include <Regcommon/CRDCLg_oRegCmnCUser.h>
 #include <Regcommon/Regcommon.h>
@@ -87,8 +88,10 @@ HRESULT UDM_SetState(LONG nState)
 
 void CUpDownMgr::LogDownloadCompileError(HRESULT& hr)
 {
-    if (hr == UDM_E_DOWNLOAD_COMPILE_PLC || hr == UDM_E_DOWNLOAD_COMPILE)
-        hr = UDM_E_DOWNLOAD_COMPILE;
+    if (hr != UDM_E_DOWNLOAD_COMPILE_PLC && hr != UDM_E_DOWNLOAD_COMPILE)
+        return;
+    hr = UDM_E_DOWNLOAD_COMPILE;
+    g_DialogMgr.LogCompileErrorAt(PdNetworkInfo(g_sState.m_sDest));
 }
 
 ICommZel* CUpDownBase::Comm() const

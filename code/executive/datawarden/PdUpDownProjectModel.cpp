@@ -1,17 +1,31 @@
 // The up/down run's project side over an open project.
 #include <Datawarden/PdUpDownProjectModel.h>
 
+#include <Datawarden/PdDbDataMgr.h>
+#include <Datawarden/PdFbdDataMgr.h>
+#include <Datawarden/PdLadderMgr.h>
+#include <Datawarden/PdPouDataMgr.h>
+#include <Datawarden/PdStatusLoopMgr.h>
+#include <Datawarden/PdVarDataMgr.h>
+#include <Datawarden/PdXrefDataMgr.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdUndoMgr.h>
 #include <Sysbase/EX_IMWizardInfoArray.h>
 #include <Sysbase/PdDataBlock.h>
 #include <Sysbase/PdDataBlockMap.h>
+#include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdPouMap.h>
+#include <Sysbase/PdComServers.h>
+#include <Sysbase/PdGlbTable.h>
+#include <Sysbase/PdGlbTableMap.h>
 #include <Sysbase/PdProject.h>
+#include <Sysbase/PdProjectCompare.h>
 #include <Sysbase/PdProjectDataZel.h>
+#include <Sysbase/PdProjectList.h>
 #include <Sysbase/PdWizardConfiguration.h>
 
+#include <Ifaceset/CEdgeTable.h>
 #include <Ifaceset/EXSBData.h>
 #include <Ifaceset/StatusCode.h>
 
@@ -54,6 +68,65 @@ sBLOCKZel_SYSTEMTIME ToBlockTime(const SYSTEMTIME& t)
     r.wSecond = t.wSecond;
     r.wMilliseconds = t.wMilliseconds;
     return r;
+}
+
+SYSTEMTIME FromCommTime(const sCOMMZel_SYSTEMTIME& t)
+{
+    SYSTEMTIME r{};
+    r.wYear = t.wYear;
+    r.wMonth = t.wMonth;
+    r.wDayOfWeek = t.wDayOfWeek;
+    r.wDay = t.wDay;
+    r.wHour = t.wHour;
+    r.wMinute = t.wMinute;
+    r.wSecond = t.wSecond;
+    r.wMilliseconds = t.wMilliseconds;
+    return r;
+}
+
+// The data managers work on the current project; for the length of a step it is this one.
+class CurrentProjectScope
+{
+public:
+    explicit CurrentProjectScope(PdProject& project) : m_pOld(g_pProject) { g_pProject = &project; }
+    ~CurrentProjectScope() { g_pProject = m_pOld; }
+    CurrentProjectScope(const CurrentProjectScope&) = delete;
+    CurrentProjectScope& operator=(const CurrentProjectScope&) = delete;
+
+private:
+    PdProject* m_pOld;
+};
+
+bool InList(const CArray<Pd_ID>& list, const Pd_ID& id)
+{
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (list[i].type == id.type && list[i].offset == id.offset)
+            return true;
+    return false;
+}
+
+std::vector<Pd_ID> PouIds(PdProject& project)
+{
+    std::vector<Pd_ID> ids;
+    PdPouMap& map = *static_cast<PdPouMap*>(project.GetPouMapObject()->QueryBase(g_pdPouMapID));
+    for (int i = 0; i < map.GetCnt(PD_IDTYPE_POU_ALL); ++i)
+        ids.push_back(map.GetId(PD_IDTYPE_POU_ALL, i));
+    return ids;
+}
+
+std::vector<Pd_ID> TabIds(PdProject& project)
+{
+    std::vector<Pd_ID> ids;
+    if (PdDataBlockMap* pMap = project.GetDBMap())
+        for (int i = 0; i < pMap->GetCnt(PD_IDTYPE_DB_ALL); ++i)
+            ids.push_back(pMap->GetId(PD_IDTYPE_DB_ALL, i));
+    return ids;
+}
+
+// Status of a data manager step as the up/down run's result.
+HRESULT Checked(LONG status)
+{
+    return status < 0 ? status : 0;
 }
 
 bool SameTime(const SYSTEMTIME& a, const sCOMMZel_SYSTEMTIME& b)
@@ -364,10 +437,39 @@ HRESULT PdUpDownProjectModel::ComposeDataLogBlock(LONG nBlockNumber, const BYTE*
     return m_pBuilder->ComposeBlock(2, nBlockNumber, -1, 1, TRUE, pArea1, nArea1, nullptr, 0, ppImage, pnSize);
 }
 
-HRESULT PdUpDownProjectModel::MarkEdgeUsage(const BYTE*, LONG, BYTE**, LONG*)
+HRESULT PdUpDownProjectModel::MarkEdgeUsage(const BYTE* pEdge, LONG nEdge, BYTE** ppTable, LONG* pnTable)
 {
-    // The edge table of program editing in RUN comes with that editing mode.
-    return E_NOTIMPL;
+    *ppTable = nullptr;
+    *pnTable = 0;
+    CEdgeTable table = m_project.GetEdgeTable();
+    table.SetUsage(pEdge, static_cast<int>(nEdge));
+    CByteArray bytes;
+    table.GetByteArray(bytes);
+    const LONG n = static_cast<LONG>(bytes.GetSize());
+    BYTE* p = static_cast<BYTE*>(CoTaskMemAlloc(n > 0 ? static_cast<size_t>(n) : 1));
+    if (p == nullptr)
+        return E_OUTOFMEMORY;
+    if (n > 0)
+        std::memcpy(p, bytes.GetData(), static_cast<size_t>(n));
+    *ppTable = p;
+    *pnTable = n;
+    return 0;
+}
+
+HRESULT PdUpDownProjectModel::SetEdgeTable(const BYTE* pTable, LONG nTable)
+{
+    CByteArray bytes;
+    for (LONG i = 0; i < nTable; ++i)
+        bytes.Add(pTable[i]);
+    try
+    {
+        m_project.SetEdgeTable(bytes);
+    }
+    catch (const CStatusException& code)
+    {
+        return code;
+    }
+    return 0;
 }
 
 BOOL PdUpDownProjectModel::CompileTimesEqual(const sCOMMZel_SYSTEMTIME& created, const sCOMMZel_SYSTEMTIME& modified)
@@ -391,6 +493,7 @@ HRESULT PdUpDownProjectModel::StampCompared(BOOL bCpuMx)
 
 HRESULT PdUpDownProjectModel::BeginUpload()
 {
+    m_project.SetCompromised(FALSE);
     // The whole project as it stands, to put back when the upload does not reach its end.
     // The undo lists are left alone until the upload is in.
     m_pBefore = std::make_unique<CCompMemFile>();
@@ -407,7 +510,7 @@ HRESULT PdUpDownProjectModel::BeginUpload()
 }
 
 HRESULT PdUpDownProjectModel::DisassembleBlock(LONG nBlockType, const BYTE* pImage, LONG nSize, const BYTE* pEdge,
-                                               LONG nEdge, BOOL bChinese)
+                                               LONG nEdge, BOOL bChinese, LONG* pnVersion, BOOL* pbOrdered)
 {
     if (m_pBuilder == nullptr)
         return E_POINTER;
@@ -415,73 +518,272 @@ HRESULT PdUpDownProjectModel::DisassembleBlock(LONG nBlockType, const BYTE* pIma
     HRESULT hr = m_project.QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store));
     if (hr != 0)
         return hr;
+    LONG version = -1;
+    BOOL ordered = TRUE;
+    hr = m_pBuilder->DisassembleBlock(store, m_pSignatures, pImage, nSize, pEdge, nEdge, m_project.GetEditor(),
+                                      bChinese, &version, &ordered);
+    if (pnVersion != nullptr)
+        *pnVersion = version;
+    if (pbOrdered != nullptr)
+        *pbOrdered = ordered;
+    return hr;
+}
+
+HRESULT PdUpDownProjectModel::PrepareBlockUpload(LONG nBlockType)
+{
+    // The undo lists are flushed when the upload is in (EndUpload): until then a failure
+    // puts the project back with them.
     if (nBlockType == 1)
         g_aPousUploaded.RemoveAll();
     else if (nBlockType == 2)
         g_aDBsUploaded.RemoveAll();
-    LONG version = 0;
-    BOOL ordered = FALSE;
-    hr = m_pBuilder->DisassembleBlock(store, m_pSignatures, pImage, nSize, pEdge, nEdge, 1, bChinese, &version,
-                                      &ordered);
+    return 0;
+}
+
+HRESULT PdUpDownProjectModel::CompareProgramBlock(const BYTE* pImage, LONG nSize, const BYTE* pEdge, LONG nEdge,
+                                                  BOOL bChinese, BOOL* pbSame)
+{
+    *pbSame = FALSE;
+    m_pTemp.reset();
+    if (m_pBuilder == nullptr)
+        return E_POINTER;
+    // The temporary project gets a signature server of its own, with the project's
+    // instruction signatures: decoding registers the controller's subroutines in it.
+    CComPtr<ISigZelServer> signatures;
+    if (FAILED(signatures.CoCreateInstance(CLSID_SigZelServer, nullptr, CLSCTX_ALL)))
+    {
+        AutoRegister("CLSID_SigZelServer");
+        if (FAILED(signatures.CoCreateInstance(CLSID_SigZelServer, nullptr, CLSCTX_ALL)))
+            return REGDB_E_CLASSNOTREG;
+    }
+    if (m_pSignatures != nullptr)
+    {
+        CComPtr<ISigZelSignatureList> list;
+        if (SUCCEEDED(m_pSignatures->GetInstructionSignatureList(&list)))
+            signatures->SetInstructionList(list);
+    }
+    auto pTemp = std::make_unique<PdProject>();
+    pTemp->SetSigServer(signatures);
+    CComPtr<IUnknown> unknown;
+    HRESULT hr = PdProjectDataZel::Create(pTemp.get(), PdPasswordAccess::InProcessBlockBuilder, &unknown);
+    CComPtr<IBlockZelStore> store;
+    if (hr == 0)
+        hr = unknown->QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store));
     if (hr != 0)
         return hr;
-    // What the controller does not hold goes from the project: the units, or the data pages,
-    // that the block did not bring.
-    const auto uploaded = [](const CArray<Pd_ID>& list, const Pd_ID& id) {
-        for (INT_PTR i = 0; i < list.GetSize(); ++i)
-            if (list[i].type == id.type && list[i].offset == id.offset)
-                return true;
-        return false;
-    };
-    std::vector<Pd_ID> drop;
-    if (nBlockType == 1)
+    // Decoding into the temporary project must not touch the project's list of uploaded units.
+    CArray<Pd_ID> uploaded;
+    uploaded.Copy(g_aPousUploaded);
+    LONG version = -1;
+    BOOL ordered = TRUE;
+    hr = m_pBuilder->DisassembleBlock(store, signatures, pImage, nSize, pEdge, nEdge, m_project.GetEditor(), bChinese,
+                                      &version, &ordered);
+    g_aPousUploaded.Copy(uploaded);
+    if (hr != 0)
+        return hr;
+    PdProjectCompare compare(m_project, nullptr, m_pBuilder);
+    hr = compare.ComparePous(*pTemp);
+    if (hr != 0)
+        return hr;
+    *pbSame = compare.CompareFailed() ? FALSE : TRUE;
+    if (*pbSame)
+        for (int i = 0; i < pTemp->GetNumWizardConfigs(); ++i)
+            if (const PdWizardConfiguration* pConfig = pTemp->GetWizardConfigAt(i))
+                m_project.StoreWizardConfig(*pConfig);
+    m_pTemp = std::move(pTemp);
+    return 0;
+}
+
+HRESULT PdUpDownProjectModel::FinishProgramUpload(const UDM_OB_UPLOAD& upload)
+{
+    CurrentProjectScope current(m_project);
+    std::unique_ptr<PdProject> pTemp = std::move(m_pTemp);
+    HRESULT hr = 0;
+    // The controller's times; a controller without program block leaves the project's own.
+    SYSTEMTIME created = upload.bEmpty ? m_project.GetTimeCreated() : FromCommTime(upload.sCreated);
+    SYSTEMTIME modified = upload.bEmpty ? m_project.GetTimeModified() : FromCommTime(upload.sModified);
+    if (upload.bReloaded)
     {
-        PdPouMap& map = Pous(m_project);
-        for (PdPouMap::POSITION pos = map.GetStartPosition(); pos != nullptr;)
+        if (!upload.bRunModeEdit)
+            for (const Pd_ID& id : PouIds(m_project))
+                if ((hr = Checked(g_PouDataMgr.DeleteAllBookmarks(id))) != 0)
+                    return hr;
+        m_project.SetComparedWithMx(upload.nBlockVersion != -1 ? TRUE : FALSE);
+        // What the controller does not hold goes from the project (an empty controller
+        // brought no units: the project keeps its main program).
+        if (!upload.bEmpty)
         {
-            Pd_ID id;
-            PdPou* pPou = nullptr;
-            PdPouMap::GetNextAssoc(pos, id, pPou);
-            if (!uploaded(g_aPousUploaded, id))
-                drop.push_back(id);
+            PdPouMap& map = Pous(m_project);
+            for (const Pd_ID& id : PouIds(m_project))
+                if (!InList(g_aPousUploaded, id))
+                    map.RemoveAt(id);
         }
-        for (const Pd_ID& id : drop)
-            map.RemoveAt(id);
+        for (const Pd_ID& id : PouIds(m_project))
+            if ((hr = Checked(g_VarDataMgr.CompleteVarTable(id))) != 0)
+                return hr;
+        m_project.SetComparedTimes(created, modified);
+        if ((hr = CloseCurrentNetwork()) != 0)
+            return hr;
     }
-    else if (nBlockType == 2 && m_project.GetDBMap() != nullptr)
+    if (upload.bRunModeEdit)
     {
-        PdDataBlockMap* pMap = m_project.GetDBMap();
-        for (PdDataBlockMap::POSITION pos = pMap->GetStartPosition(); pos != nullptr;)
+        g_XrefDataMgr.Clear();
+        m_project.SetStopRunCnt(upload.wStopRunCount);
+        if ((hr = Checked(g_StatusLoopMgr.StatusOnRME())) != 0)
+            return hr;
+        if (upload.bSame && pTemp)
+            m_project.ShallowCopy(*pTemp);
+    }
+    if (!upload.bReloaded)
+        return 0;
+
+    // Every unit as its editor shows it: the networks in the editor's language where they
+    // are empty, and the text of every network from its compiled code.
+    const PROGRAMMING_EDITOR editor = m_project.GetEditor();
+    const LANGUAGE language = PdPouDataMgr::EditorLanguage(editor);
+    for (const Pd_ID& id : PouIds(m_project))
+    {
+        if ((hr = Checked(g_PouDataMgr.PrepPouForEditor(id, editor))) != 0)
+            return hr;
+        // Code the editor's language cannot show is shown as statement list, which shows any
+        // code: the upload itself succeeded and keeps the unit as the controller gave it (a
+        // reverse compile that gave up part way is undone first).
+        PdPou* pPou = nullptr;
+        if (!Pous(m_project).GetAt(id, pPou) || pPou == nullptr)
+            continue;
+        const PdPou uploaded(*pPou);
+        if (Checked(g_PouDataMgr.ReverseCompilePou(id, language)) != 0 && language != PD_LANG_STL)
         {
-            Pd_ID id;
-            PdDataBlock* pBlock = nullptr;
-            PdDataBlockMap::GetNextAssoc(pos, id, pBlock);
-            if (!uploaded(g_aDBsUploaded, id))
-                drop.push_back(id);
+            // The unit may be another object now: the failed edit's undo can replace it.
+            if (!Pous(m_project).GetAt(id, pPou) || pPou == nullptr)
+                continue;
+            *pPou = uploaded;
+            if ((hr = Checked(g_PouDataMgr.ReverseCompilePou(id, PD_LANG_STL))) != 0)
+                return hr;
         }
-        if (drop.size() < static_cast<size_t>(pMap->GetCount()))
-            for (const Pd_ID& id : drop)
-                pMap->RemoveAt(id);
+        Pd_PROTECTION protection = 0;
+        g_PouDataMgr.GetProtection(id, protection);
+        if (protection != 0x200)
+            continue;
+        // A unit of an instruction library: the project's symbol tables show symbols.
+        PdPrjObjMgr manager;
+        if (PdGlbTableMap* pTables = m_project.GetSymTableMap())
+        {
+            std::vector<Pd_ID> tables;
+            for (Pd_IDType type = 3000; type <= 3003; ++type)
+                for (int i = 0; i < pTables->GetCnt(type); ++i)
+                    tables.push_back(pTables->GetId(type, i));
+            for (const Pd_ID& tableId : tables)
+                manager.SwitchToSymbols((static_cast<DWORD>(tableId.type) << 16) | tableId.offset);
+        }
+    }
+    m_project.SetTimeCreated(created);
+    m_project.SetTimeModified(modified, FALSE);
+    // Units that a real upload brought out of order cannot be compared by time.
+    if (!upload.bEmpty && !upload.bOrdered)
+        m_project.CleanComparedTimes();
+    else
+        m_project.SetComparedTimes(created, modified);
+    g_XrefDataMgr.SetTimeStamp();
+    return 0;
+}
+
+HRESULT PdUpDownProjectModel::CompareDataBlock(const BYTE* pImage, LONG nSize, BOOL* pbSame)
+{
+    *pbSame = FALSE;
+    if (m_pBuilder == nullptr)
+        return E_POINTER;
+    PdProjectCompare compare(m_project, nullptr, m_pBuilder);
+    CStringArray lines;
+    const LONG status = compare.CompareDataBlock(pImage, nSize, lines);
+    if (status != 0)
+        return status;
+    *pbSame = lines.GetSize() == 0 ? TRUE : FALSE;
+    return 0;
+}
+
+HRESULT PdUpDownProjectModel::FinishDataUpload()
+{
+    CurrentProjectScope current(m_project);
+    PdDataBlockMap* pMap = m_project.GetDBMap();
+    if (pMap == nullptr)
+        return E_POINTER;
+    HRESULT hr = 0;
+    const std::vector<Pd_ID> tabs = TabIds(m_project);
+    for (const Pd_ID& id : tabs)
+        if ((hr = Checked(g_DBDataMgr.DeleteAllBookmarks(id))) != 0)
+            return hr;
+    // Tabs that came from the controller end in an empty line; the others go.
+    std::vector<Pd_ID> stale;
+    int nUploaded = 0;
+    for (const Pd_ID& id : tabs)
+    {
+        if (!InList(g_aDBsUploaded, id))
+        {
+            stale.push_back(id);
+            continue;
+        }
+        ++nUploaded;
+        PdDataBlock* pTab = nullptr;
+        if (!pMap->GetAt(id, pTab) || pTab == nullptr)
+            continue;
+        if ((hr = Checked(g_DBDataMgr.InsertEmptyLine(id, pTab->GetSize()))) != 0)
+            return hr;
+    }
+    if (m_project.GetAddressMode() == 0)
+        for (const Pd_ID& id : tabs)
+        {
+            PdDataBlock* pTab = nullptr;
+            if (pMap->GetAt(id, pTab) && pTab != nullptr)
+                pTab->SwitchToSymbol(1, 0);
+        }
+    if (nUploaded == 0)
+        return 0;
+    const bool bHadLastTab = tabs.size() > 127;
+    const Pd_ID lastTab = bHadLastTab ? tabs[127] : Pd_ID();
+    for (size_t i = 0; i < stale.size(); ++i)
+    {
+        pMap->RemoveAt(stale[i]);
+        // The last tab of a full set fills the first place that became free.
+        PdDataBlock* pMoved = nullptr;
+        if (i == 0 && nUploaded < 128 && bHadLastTab && InList(g_aDBsUploaded, lastTab) &&
+            pMap->MoveTo(lastTab, stale[0]) && pMap->GetAt(stale[0], pMoved) && pMoved != nullptr)
+            pMoved->SetName(m_project.CreateDBName(FALSE));
     }
     return 0;
+}
+
+HRESULT PdUpDownProjectModel::CloseCurrentNetwork()
+{
+    CurrentProjectScope current(m_project);
+    switch (m_project.GetLang())
+    {
+    case 1:
+        return Checked(g_FbdDataMgr.CloseCurrentNetwork());
+    case 2:
+        return Checked(g_LadderMgr.CloseCurrentNetwork());
+    default:
+        return 0;
+    }
 }
 
 HRESULT PdUpDownProjectModel::EmptyBlock(LONG nBlockType)
 {
     if (nBlockType == 1)
     {
+        CurrentProjectScope current(m_project);
+        HRESULT hr = Checked(g_PouDataMgr.PrepPousForLoad());
+        if (hr != 0)
+            return hr;
         PdPouMap& map = Pous(m_project);
-        std::vector<Pd_ID> drop;
-        for (PdPouMap::POSITION pos = map.GetStartPosition(); pos != nullptr;)
+        const std::vector<Pd_ID> ids = PouIds(m_project);
+        for (auto it = ids.rbegin(); it != ids.rend(); ++it)
         {
-            Pd_ID id;
-            PdPou* pPou = nullptr;
-            PdPouMap::GetNextAssoc(pos, id, pPou);
-            if (id.offset != 0)
-                drop.push_back(id);
+            if (it->offset != 0 || it->type != PD_IDTYPE_OB)
+                map.RemoveAt(*it);
+            else if ((hr = Checked(g_VarDataMgr.CompleteVarTable(*it))) != 0)
+                return hr;
         }
-        for (const Pd_ID& id : drop)
-            map.RemoveAt(id);
         return 0;
     }
     if (nBlockType == 2)

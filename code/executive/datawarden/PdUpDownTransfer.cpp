@@ -336,7 +336,7 @@ HRESULT CUpDownMgr::EmergencyCommReset()
 
 HRESULT CUpDownMgr::CloseCurrentNetwork()
 {
-    return 0;
+    return Project()->CloseCurrentNetwork();
 }
 
 HRESULT CUpDownMgr::ExecuteOB()
@@ -393,14 +393,9 @@ HRESULT CUpDownMgr::DownloadOB()
         CoTaskMemFree(pEdge);
         if (hr != 0)
             return hr;
-        ICommZelL7NonPublic* pNp = nullptr;
-        if (Comm()->QueryInterface(ICommZelL7NonPublic::iid, reinterpret_cast<void**>(&pNp)) == S_OK && pNp)
-        {
-            hr = pNp->SetEdgeTable(s.m_sDest, image.p, static_cast<int>(nSize), pTable, static_cast<int>(nTable));
-            pNp->Release();
-        }
-        else
-            hr = eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED;
+        s.m_nBytesDone = 0;
+        s.m_nBytesTotal = nSize;
+        hr = Comm()->SetEdgeTable(s.m_sDest, 1, image.p, static_cast<int>(nSize), pTable, static_cast<int>(nTable));
         CoTaskMemFree(pTable);
         return hr;
     }
@@ -487,58 +482,107 @@ HRESULT CUpDownMgr::UploadOB()
 {
     UDMGR_DATA& s = g_sState;
     OnUpdate();
-    BOOL bRme = FALSE;
-    Project()->InRunModeEdit(&bRme);
+    UDM_OB_UPLOAD upload;
+    Project()->InRunModeEdit(&upload.bRunModeEdit);
     TaskImage edge;
-    if (bRme)
+    HRESULT hr = 0;
+    if (upload.bRunModeEdit)
     {
-        sCOMMZel_SYSTEMTIME created{}, modified{};
-        HRESULT hr = Comm()->GetBlockTimeStamps(s.m_sDest, kCommOB, 1, 0, &created, &modified);
+        hr = Comm()->GetBlockTimeStamps(s.m_sDest, kCommOB, 1, 0, &upload.sCreated, &upload.sModified);
         if (hr != 0)
             return hr;
         hr = Comm()->GetEdgeTable(s.m_sDest, 1, &edge.p, &edge.n);
         if (hr != 0)
             return hr;
+        hr = Project()->SetEdgeTable(edge.p, edge.n);
+        if (hr != 0)
+            return hr;
     }
-    else
-    {
-        sCOMMZel_SYSTEMTIME created{}, modified{};
-        if (Comm()->GetBlockTimeStamps(s.m_sDest, kCommOB, 1, 0, &created, &modified) == 0 &&
-            Project()->CompileTimesEqual(created, modified))
-            return 0;
-    }
+    else if (Comm()->GetBlockTimeStamps(s.m_sDest, kCommOB, 1, 0, &upload.sCreated, &upload.sModified) == 0 &&
+             Project()->CompileTimesEqual(upload.sCreated, upload.sModified))
+        return 0;
+
+    hr = Project()->PrepareBlockUpload(1);
+    if (hr != 0)
+        return hr;
     TaskImage image;
-    HRESULT hr = Comm()->UploadBlock(s.m_sDest, kCommOB, 1, 0, &image.p, &image.n);
+    hr = Comm()->UploadBlock(s.m_sDest, kCommOB, 1, 0, &image.p, &image.n);
     if (hr != 0 && hr != UDM_E_BLOCK_NOT_FOUND)
         return hr;
     if (Aborted())
         return 0;
     if (hr == UDM_E_BLOCK_NOT_FOUND)
     {
-        if (bRme)
+        if (upload.bRunModeEdit)
             return hr;
-        return Project()->EmptyBlock(1);
+        hr = Project()->EmptyBlock(1);
+        if (hr != 0)
+            return hr;
+        upload.bEmpty = TRUE;
+        upload.bReloaded = TRUE;
     }
-    hr = Project()->DisassembleBlock(1, image.p, image.n, edge.p, edge.n, s.m_bChineseUserMode);
-    if (hr == eBLOCKZel_ERROR_NOT_SUPPORTED)
-        hr = UDM_E_NOT_SUPPORTED;
-    else if (hr == eBLOCKZel_UPLOAD_RME_POU_ORDER_ERROR)
-        hr = UDM_E_RME_POU_ORDER;
-    return hr;
+    else
+    {
+        // A project whose program block is compiled is first compared with the controller's:
+        // when they hold the same units the project keeps its own.
+        if (!Project()->NeedsCompile(1, 1) &&
+            Project()->CompareProgramBlock(image.p, image.n, edge.p, edge.n, s.m_bChineseUserMode, &upload.bSame) != 0)
+            upload.bSame = FALSE;
+        if (!upload.bSame)
+        {
+            hr = Project()->DisassembleBlock(1, image.p, image.n, edge.p, edge.n, s.m_bChineseUserMode,
+                                             &upload.nBlockVersion, &upload.bOrdered);
+            if (hr == eBLOCKZel_ERROR_NOT_SUPPORTED)
+                hr = UDM_E_NOT_SUPPORTED;
+            else if (hr == eBLOCKZel_UPLOAD_RME_POU_ORDER_ERROR)
+                hr = UDM_E_RME_POU_ORDER;
+            image.Reset();
+            if (hr != 0 || Aborted())
+                return hr;
+            upload.bReloaded = TRUE;
+        }
+    }
+    image.Reset();
+
+    if (upload.bRunModeEdit)
+    {
+        sCOMMZel_RME_INFORMATION rme{};
+        hr = Comm()->GetRMEInformation(s.m_sDest, &rme);
+        if (hr != 0)
+            return hr;
+        upload.wStopRunCount = rme.wStopRunCount;
+    }
+    hr = Project()->FinishProgramUpload(upload);
+    if (hr != 0)
+        return hr;
+    // The module configurations came with the program: the run looks at them again.
+    if (upload.bReloaded && s.m_bModuleConfig && GatherWizInfo() == 0)
+        ValidateConfiguration();
+    return 0;
 }
 
 HRESULT CUpDownMgr::UploadDB()
 {
     UDMGR_DATA& s = g_sState;
+    HRESULT hr = Project()->PrepareBlockUpload(2);
+    if (hr != 0)
+        return hr;
     TaskImage image;
-    HRESULT hr = Comm()->UploadBlock(s.m_sDest, kCommDB, 1, 0, &image.p, &image.n);
+    hr = Comm()->UploadBlock(s.m_sDest, kCommDB, 1, 0, &image.p, &image.n);
     if (hr != 0 && hr != UDM_E_BLOCK_NOT_FOUND)
         return hr;
     if (Aborted())
         return 0;
     if (hr == UDM_E_BLOCK_NOT_FOUND)
         return Project()->EmptyBlock(2);
-    return Project()->DisassembleBlock(2, image.p, image.n, nullptr, 0, s.m_bChineseUserMode);
+    BOOL bSame = FALSE;
+    if (!Project()->NeedsCompile(2, 1) && Project()->CompareDataBlock(image.p, image.n, &bSame) == 0 && bSame)
+        return 0;
+    hr = Project()->DisassembleBlock(2, image.p, image.n, nullptr, 0, s.m_bChineseUserMode);
+    image.Reset();
+    if (hr != 0)
+        return hr;
+    return Project()->FinishDataUpload();
 }
 
 HRESULT CUpDownMgr::UploadSDB()

@@ -114,9 +114,10 @@ HRESULT SetUpSigServer()
 }
 
 // The connection server of the access point: through the host process when the class
-// registry names its program, else in this process when the server's library is registered;
-// then the device feature server through it. Failures leave the globals null.
-void CreateConnection(const CString& accessPoint, PdComServerStatus& status)
+// registry names its program, else in this process from the server's library, registered from
+// the server folder when the class registry does not know it yet; then the device feature
+// server through it. Failures leave the globals null.
+void CreateConnection(const CString& accessPoint, const CString& serverFolder, PdComServerStatus& status)
 {
     const std::u16string wide = ZelToUtf16(std::string_view(accessPoint, accessPoint.GetLength()));
     CLSID hostClass{};
@@ -133,7 +134,11 @@ void CreateConnection(const CString& accessPoint, PdComServerStatus& status)
     {
         CLSID serverClass{};
         if (FAILED(ZelClsidFromProgId(COMMZEL_PROGID_INDEPENDENT, &serverClass)))
-            return;
+        {
+            AutoRegister("CLSID_CommZel", serverFolder);
+            if (FAILED(ZelClsidFromProgId(COMMZEL_PROGID_INDEPENDENT, &serverClass)))
+                return;
+        }
         CComPtr<ICommZel> comm;
         status.m_hrHost = comm.CoCreateInstance(serverClass, nullptr, CLSCTX_INPROC_SERVER);
         if (FAILED(status.m_hrHost))
@@ -294,7 +299,7 @@ LONG PdCreateCOMServers(const CString& accessPoint, const CString& serverFolder,
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     UseOwnServerLibraries(serverFolder);
 
-    CreateConnection(accessPoint, status);
+    CreateConnection(accessPoint, serverFolder, status);
 
     bool sigUp = false;
     if (SUCCEEDED(status.m_hrHost))

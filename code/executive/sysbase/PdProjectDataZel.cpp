@@ -24,6 +24,8 @@
 #include <Eventkeep/Eventkeep.h>
 #include <Ifaceset/EXString.h>
 #include <Ifaceset/CAddressOperand.h>
+#include <Ifaceset/CCompMemFile.h>
+#include <afx/CFile.h>
 #include <Ifaceset/CLiteralOperand.h>
 #include <Ifaceset/StatusCode.h>
 #include <com/ZelModule.h>
@@ -31,6 +33,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -813,15 +816,50 @@ HRESULT PdProjectDataZel::GetPOUInfo(LONG nOB, LONG ePouType, LONG nPouIndex, BS
     if (!pPou->IsUnProtected())
         for (int i = 0; i < kBlockPassword && i < password.GetSize(); ++i)
             pbyaPassword[i] = password[i];
+    // A unit whose code only its password opens is the one the project keeps encrypted.
     *bPOUIsEncrypted = FALSE;
+    if (pPou->IsReadWriteProtected() != 0)
+        for (int i = 0; i < kBlockPassword; ++i)
+            if (pbyaPassword[i] != 0)
+                *bPOUIsEncrypted = TRUE;
     const GUID guid = pPou->GetGUID();
     *ppGuid = reinterpret_cast<GUID*>(TaskCopy(&guid, sizeof guid));
     return *ppGuid == nullptr ? E_OUTOFMEMORY : S_OK;
 }
 
-HRESULT PdProjectDataZel::GetPOUBinaryData(LONG, LONG, LONG, BYTE**, LONG*)
+// The unit's binary data is its stored record (networks, locals, texts), as the project file
+// holds it.
+HRESULT PdProjectDataZel::GetPOUBinaryData(LONG nOB, LONG ePouType, LONG nPou, BYTE** ppbyaData,
+                                           LONG* pnDataBytes)
 {
-    return E_NOTIMPL;
+    if (ppbyaData == nullptr || pnDataBytes == nullptr)
+        return E_POINTER;
+    *ppbyaData = nullptr;
+    *pnDataBytes = 0;
+    if (nOB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    PdPou* pPou = IsPouType(ePouType) ? FindPou(ePouType, nPou) : nullptr;
+    if (pPou == nullptr)
+        return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
+    try
+    {
+        CCompMemFile file;
+        pPou->Store(file);
+        const LONG size = static_cast<LONG>(file.GetLength());
+        std::vector<BYTE> bytes(static_cast<size_t>(size));
+        file.SeekToBegin();
+        if (size > 0)
+            file.Read(bytes.data(), static_cast<UINT>(size));
+        *ppbyaData = TaskCopy(bytes.data(), size);
+        if (*ppbyaData == nullptr)
+            return E_OUTOFMEMORY;
+        *pnDataBytes = size;
+        return S_OK;
+    }
+    catch (const CStatusException& code)
+    {
+        return code;
+    }
 }
 
 HRESULT PdProjectDataZel::GetSubParamInfo(LONG nOB, LONG nPou, LONG nParam,
@@ -1065,9 +1103,44 @@ HRESULT PdProjectDataZel::SetPOUGuid(LONG nOB, LONG ePouType, LONG nPouId, const
     return S_OK;
 }
 
-HRESULT PdProjectDataZel::AddPOUBinaryData(LONG, LONG, LONG, const BYTE*, LONG)
+// The unit (added before by AddPOU) takes the networks, locals and texts of a stored record;
+// its identity, name, protection and password stay as AddPOU set them.
+HRESULT PdProjectDataZel::AddPOUBinaryData(LONG nOB, LONG ePouType, LONG nPouId, const BYTE* pData,
+                                           LONG nBytes)
 {
-    return E_NOTIMPL;
+    if (pData == nullptr && nBytes != 0)
+        return E_POINTER;
+    if (nOB != 1)
+        return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
+    PdPou* pPou = IsPouType(ePouType) ? FindPou(ePouType, nPouId) : nullptr;
+    if (pPou == nullptr || nBytes <= 0)
+        return eBLOCKZel_ERROR_ASSEMBLE_ERROR;
+    PdPou record;
+    try
+    {
+        CCompMemFile file;
+        file.Write(pData, static_cast<UINT>(nBytes));
+        file.SeekToBegin();
+        record.Retrieve(file);
+        // A record is whole: bytes left over mean it is not one.
+        if (file.GetPosition() != file.GetLength())
+            return eBLOCKZel_ERROR_CANNOT_DECODE;
+    }
+    catch (const CStatusException&)
+    {
+        return eBLOCKZel_ERROR_CANNOT_DECODE;
+    }
+    catch (const CException&)
+    {
+        return eBLOCKZel_ERROR_CANNOT_DECODE;
+    }
+    pPou->GetNetworks() = record.GetNetworks();
+    pPou->SetLocals(record.GetLocTable());
+    PdString text;
+    record.GetAuthor(text);
+    pPou->SetAuthor(text);
+    MarkModified();
+    return S_OK;
 }
 
 HRESULT PdProjectDataZel::AddSystemParameter(LONG nSDB, LONG nParamNumber, LONG nLength,

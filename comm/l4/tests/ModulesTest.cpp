@@ -20,6 +20,8 @@ TEST(TransportModules, RegisterAndCreateByProgId)
         const char16_t* progId;
         CLSID clsid;
     } modules[] = {
+        {ZEL_APILINK_LIBRARY, u"CommZelL4.API", CLSID_API},
+        {ZEL_CORDLINK_LIBRARY, u"CommZelL4.Brightcord", CLSID_Brightcord},
         {ZEL_TAPILINK_LIBRARY, u"CommZelL4.TAPI", CLSID_TAPI},
         {ZEL_TCPLINK_LIBRARY, u"CommZelL4.TCPIP", CLSID_TCPIP},
         {ZEL_RADIOLINK_LIBRARY, u"CommZelL4.Radio", CLSID_Radio},

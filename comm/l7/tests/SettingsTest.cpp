@@ -82,8 +82,9 @@ TEST_F(DeviceConfig, NamesFromAConfigurationAreCheckedBeforeTheyBecomeKeys)
         const char* name;
         bool safe;
     } cases[] = {
-        {"PC/Tarvic cable", false}, {"Cable\\..\\..\\Other", false}, {"..", false}, {"", false},
-        {"Tarvic cable(Tarvic)", true}, {"TCP/IP", false}, {"Sulvic.1", true},
+        // A slash is no separator in the store: the system's own names hold it.
+        {"PC/Tarvic cable(Tarvic)", true}, {"Cable\\..\\..\\Other", false}, {"..", false}, {"", false},
+        {"Tarvic cable(Tarvic)", true}, {"TCP/IP", true}, {"Sulvic.1", true},
         {"a\x01" "b", false}, {"0123456789012345678901234567890123456789012345678901234567890123", false},
     };
     for (const auto& c : cases)

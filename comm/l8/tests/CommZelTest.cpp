@@ -256,7 +256,24 @@ TEST_F(CommZel, EdgeTablesExistOnlyForBlockOne)
     BYTE* table = nullptr;
     int size = 0;
     EXPECT_EQ(m_comm->GetEdgeTable(m_a, 2, &table, &size), eCOMMZel_ERROR_BLOCK_NOT_FOUND);
+    std::vector<BYTE> block(120, 0x5A);
+    std::vector<BYTE> edges = {0x00, 0x01, 0x00, 0x02, 0x11, 0x11};
+    EXPECT_EQ(m_comm->SetEdgeTable(m_a, 2, block.data(), 120, edges.data(), 6), eCOMMZel_ERROR_BLOCK_NOT_FOUND);
+    EXPECT_EQ(m_comm->SetEdgeTable(m_a, 1, nullptr, 120, edges.data(), 6), E_POINTER);
     EXPECT_TRUE(m_plc->Journal().empty());
+}
+
+TEST_F(CommZel, SetEdgeTableLoadsTheProgramBlockAndItsEdgeTable)
+{
+    ASSERT_EQ(m_comm->LockSemaphore(100), S_OK);
+    std::vector<BYTE> block = Bytes(120);
+    std::vector<BYTE> edges = {0x00, 0x01, 0x00, 0x02, 0x11, 0x11};
+    ASSERT_EQ(m_comm->SetEdgeTable(m_a, 1, block.data(), static_cast<int>(block.size()), edges.data(),
+                                   static_cast<int>(edges.size())),
+              S_OK);
+    EXPECT_EQ(m_plc->Block('8', 1, 'A'), block);
+    EXPECT_FALSE(m_plc->EdgeTable().empty());
+    m_comm->UnlockSemaphore(100);
 }
 
 TEST_F(CommZel, ServerObjectsAndCloseAllDevices)

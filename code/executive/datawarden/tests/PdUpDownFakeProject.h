@@ -157,6 +157,9 @@ public:
     BOOL restricted = FALSE;
     BOOL passwordProtected = FALSE;
     BOOL needsCompile = FALSE;
+    // The signature server is in program edit in RUN; the edges the assembled block uses.
+    BOOL rmeEditing = FALSE;
+    std::vector<BYTE> edgeData;
     LONG obSize = 0, obNoWiz = 0, dbSize = 0;
     // Disassembly of this block type fails (0: none).
     LONG failType = 0;
@@ -238,7 +241,7 @@ public:
     }
     HRESULT SetSystemBlockOutputTable(const BYTE*, LONG, BOOL) override { return 0; }
     HRESULT SetSDBBlockMode(BOOL, BOOL) override { return 0; }
-    BOOL GetRunModeEditMode() override { return FALSE; }
+    BOOL GetRunModeEditMode() override { return rmeEditing; }
     HRESULT AssembleBlock(LONG nType, LONG nNumber, LONG, BOOL, BOOL, BOOL, BYTE** ppImage, LONG* pnSize, BYTE** ppEdge,
                           LONG* pnEdge) override
     {
@@ -251,9 +254,16 @@ public:
         std::memcpy(*ppImage, it->second.data(), it->second.size());
         *pnSize = static_cast<LONG>(it->second.size());
         if (ppEdge != nullptr)
+        {
             *ppEdge = nullptr;
+            if (!edgeData.empty())
+            {
+                *ppEdge = static_cast<BYTE*>(CoTaskMemAlloc(edgeData.size()));
+                std::memcpy(*ppEdge, edgeData.data(), edgeData.size());
+            }
+        }
         if (pnEdge != nullptr)
-            *pnEdge = 0;
+            *pnEdge = static_cast<LONG>(edgeData.size());
         return 0;
     }
     HRESULT CreateContainer(IGPBZel** pp) override
@@ -263,7 +273,20 @@ public:
         return 0;
     }
     HRESULT ComposeDataLogBlock(LONG, const BYTE*, LONG, BYTE**, LONG*) override { return E_NOTIMPL; }
-    HRESULT MarkEdgeUsage(const BYTE*, LONG, BYTE**, LONG*) override { return E_NOTIMPL; }
+    HRESULT MarkEdgeUsage(const BYTE* pEdge, LONG nEdge, BYTE** pp, LONG* pn) override
+    {
+        markedEdges.assign(pEdge, pEdge + nEdge);
+        // Pairs of equal bytes: the table reads the same in either byte order of its words.
+        *pn = 4;
+        *pp = static_cast<BYTE*>(CoTaskMemAlloc(4));
+        std::memcpy(*pp, "\x12\x12\x34\x34", 4);
+        return 0;
+    }
+    HRESULT SetEdgeTable(const BYTE* p, LONG n) override
+    {
+        edgeTable.assign(p, p + n);
+        return 0;
+    }
     BOOL CompileTimesEqual(const sCOMMZel_SYSTEMTIME&, const sCOMMZel_SYSTEMTIME&) override { return FALSE; }
     HRESULT StampCompared(BOOL) override { return 0; }
 
@@ -277,8 +300,13 @@ public:
         undo.clear();
         return 0;
     }
-    HRESULT DisassembleBlock(LONG nType, const BYTE* p, LONG n, const BYTE*, LONG, BOOL) override
+    HRESULT DisassembleBlock(LONG nType, const BYTE* p, LONG n, const BYTE*, LONG, BOOL, LONG* pnVersion,
+                             BOOL* pbOrdered) override
     {
+        if (pnVersion != nullptr)
+            *pnVersion = 2;
+        if (pbOrdered != nullptr)
+            *pbOrdered = TRUE;
         if (nType == failType)
         {
             // A decoder that gives up half way has already written part of its content.
@@ -293,6 +321,45 @@ public:
         blocks[nType].clear();
         return 0;
     }
+    HRESULT PrepareBlockUpload(LONG nType) override
+    {
+        prepared.push_back(nType);
+        return 0;
+    }
+    HRESULT CompareProgramBlock(const BYTE* p, LONG n, const BYTE*, LONG, BOOL, BOOL* pbSame) override
+    {
+        ++programCompares;
+        *pbSame = blocks[1] == std::vector<BYTE>(p, p + n) ? TRUE : FALSE;
+        return 0;
+    }
+    HRESULT FinishProgramUpload(const UDM_OB_UPLOAD& upload) override
+    {
+        finished.push_back(upload);
+        return 0;
+    }
+    HRESULT CompareDataBlock(const BYTE* p, LONG n, BOOL* pbSame) override
+    {
+        *pbSame = blocks[2] == std::vector<BYTE>(p, p + n) ? TRUE : FALSE;
+        return 0;
+    }
+    HRESULT FinishDataUpload() override
+    {
+        ++dataUploadsFinished;
+        return 0;
+    }
+    HRESULT CloseCurrentNetwork() override
+    {
+        ++networksClosed;
+        return 0;
+    }
+
+    std::vector<BYTE> markedEdges;
+    std::vector<BYTE> edgeTable;
+    std::vector<LONG> prepared;
+    std::vector<UDM_OB_UPLOAD> finished;
+    int programCompares = 0;
+    int dataUploadsFinished = 0;
+    int networksClosed = 0;
     HRESULT EndUpload(BOOL bCommit) override
     {
         if (!m_open)

@@ -5,6 +5,8 @@
 #include "CommZelFixture.h"
 #include "PdUpDownFakeProject.h"
 
+#include <Datawarden/PdTxtDataMgr.h>
+#include <Datawarden/PdVarDataMgr.h>
 #include <Datawarden/PdUpDownMgr.h>
 #include <Datawarden/PdUpDownProjectModel.h>
 
@@ -119,6 +121,14 @@ void Fill(PdProject& project)
     line.SetType(1);
     tab.InsertAt(0, &line);
     ASSERT_TRUE(tabs.InsertAt(Pd_ID(PD_IDTYPE_DB, 0, PD_PROT_DEFAULT, GUID_NULL), &tab));
+    // Every unit has the local table the editor gives it.
+    PdProject* pOld = g_pProject;
+    g_pProject = &project;
+    for (const Pd_ID& unit : {Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL),
+                              Pd_ID(PD_IDTYPE_SBR, 0, PD_PROT_DEFAULT, GUID_NULL),
+                              Pd_ID(PD_IDTYPE_INT, 1, PD_PROT_DEFAULT, GUID_NULL)})
+        EXPECT_EQ(g_VarDataMgr.CompleteVarTable(unit), 0);
+    g_pProject = pOld;
     SYSTEMTIME created{};
     created.wYear = 2020;
     created.wMonth = 6;
@@ -216,6 +226,9 @@ protected:
     // (the current project and the project model's server pointers), nothing bound.
     HRESULT Run(PdProject& project, bool bUpload, std::function<void()> beforeStart = nullptr, bool bGlobals = false)
     {
+        // A project of the program always has the signature server (its start-up attaches it).
+        if (project.GetSigServer() == nullptr)
+            project.SetSigServer(m_pSig);
         PdUpDownProjectModel model(project, m_pBuilder, m_pSig, m_features);
         IBlockZel* pOldBuilder = g_pIBlockwright;
         if (bGlobals)
@@ -316,6 +329,108 @@ TEST_F(UpDownProject, FailedUploadLeavesTheProjectAsItWas)
     while (at < after.size() && at < before.size() && after[at] == before[at])
         ++at;
     EXPECT_EQ(after, before) << "first difference at " << at << " of " << before.size();
+}
+
+TEST_F(UpDownProject, UploadShowsEveryUnitWithItsTextLocalsAndTheControllersTimes)
+{
+    PdProject source;
+    Fill(source);
+    ASSERT_EQ(Run(source, false), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+
+    PdProject target;
+    MadeFor(target);
+    ASSERT_TRUE(target.GetSymTableMap()->InsertAt(Pd_ID(PD_IDTYPE_SYM_POU, 0, PD_PROT_DEFAULT, GUID_NULL),
+                                                  PdGlbTable()));
+    ASSERT_EQ(Run(target, true), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+
+    g_pProject = &target;
+    // Every network of every unit has its text without a reverse compile being asked for.
+    const Pd_ID units[] = {Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL),
+                           Pd_ID(PD_IDTYPE_SBR, 0, PD_PROT_DEFAULT, GUID_NULL),
+                           Pd_ID(PD_IDTYPE_INT, 1, PD_PROT_DEFAULT, GUID_NULL)};
+    for (const Pd_ID& unit : units)
+    {
+        PdPou* pPou = nullptr;
+        ASSERT_TRUE(Pous(target).GetAt(unit, pPou)) << unit.type;
+        ASSERT_GE(pPou->GetNumNetworks(), 1);
+        PdNetwork* pNetwork = pPou->GetNetwork(0);
+        EXPECT_GT(pNetwork->GetCompInsts().GetSize(), 0) << unit.type;
+        EXPECT_TRUE(pNetwork->GetLanguage() == PD_LANG_LAD || pNetwork->GetLanguage() == PD_LANG_STL ||
+                    pNetwork->GetLanguage() == PD_LANG_FBD);
+        // The editor's view is built: a ladder or diagram network has its elements, a
+        // statement-list network its lines.
+        int lines = 0;
+        if (pNetwork->GetLanguage() == PD_LANG_STL)
+        {
+            ASSERT_EQ(g_TxtDataMgr.GetLineCnt(unit, 0, lines), 0);
+            EXPECT_GT(lines, 0) << unit.type;
+        }
+        else
+            EXPECT_FALSE(pNetwork->IsEmpty()) << unit.type;
+        // The local table is complete: a subroutine starts with its enable input, and
+        // every unit has open rows to type into.
+        EXPECT_GE(pPou->GetLocTable().GetSize(), 4) << unit.type;
+    }
+    PdPou* pSub = nullptr;
+    ASSERT_TRUE(Pous(target).GetAt(units[1], pSub));
+    const PdLocal* pFirst = nullptr;
+    ASSERT_TRUE(pSub->GetLocTable().GetAt(0, pFirst));
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(pFirst->GetName().m_Text, CString("EN"));
+    g_pProject = nullptr;
+
+    // The project carries the controller's times, which are the source project's.
+    const SYSTEMTIME created = target.GetTimeCreated();
+    EXPECT_EQ(created.wYear, 2020);
+    EXPECT_EQ(created.wMonth, 6);
+    EXPECT_EQ(created.wDay, 15);
+    EXPECT_EQ(created.wHour, 14);
+    SYSTEMTIME comparedCreated{}, comparedModified{};
+    target.GetComparedTimes(comparedCreated, comparedModified);
+    EXPECT_EQ(comparedCreated.wYear, 2020);
+}
+
+TEST_F(UpDownProject, UploadOfAnUnchangedCompiledProgramKeepsTheProjectsUnits)
+{
+    PdProject source;
+    Fill(source);
+    ASSERT_EQ(Run(source, false), S_OK);
+    // A title the block cannot carry: when the comparison finds the same units the project
+    // keeps its own, title and all.
+    PdPou* pMain = nullptr;
+    ASSERT_TRUE(Pous(source).GetAt(Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL), pMain));
+    PdString title;
+    title.m_Text = "Conveyor start";
+    pMain->GetNetwork(0)->SetTitle(title);
+    source.StampCompile(1, 1);
+    // The compared times no longer match the controller's, so the block is read.
+    source.CleanComparedTimes();
+    ASSERT_EQ(Run(source, true), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    ASSERT_TRUE(Pous(source).GetAt(Pd_ID(PD_IDTYPE_OB, 0, PD_PROT_DEFAULT, GUID_NULL), pMain));
+    PdString after;
+    pMain->GetNetwork(0)->GetTitle(after);
+    EXPECT_EQ(after.m_Text, "Conveyor start");
+}
+
+TEST_F(UpDownProject, AuthorizePouAcceptsTheUnitsOwnPasswordOnly)
+{
+    PdProject project;
+    Fill(project);
+    const Pd_ID sub(PD_IDTYPE_SBR, 0, PD_PROT_DEFAULT, GUID_NULL);
+    CByteArray password;
+    for (char c : std::string("ab12"))
+        password.Add(static_cast<BYTE>(c));
+    Pous(project).SetProtectionLevel(sub, 0x100, password);
+    CComPtr<IBlockZelRetrieve> retrieve;
+    CComPtr<IBlockZelStore> store;
+    ASSERT_EQ(project.QueryInterface(IBlockZelRetrieve::iid, reinterpret_cast<void**>(&retrieve)), S_OK);
+    ASSERT_EQ(project.QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store)), S_OK);
+    const BYTE right[4] = {'a', 'b', '1', '2'};
+    const BYTE wrong[4] = {'a', 'b', '1', '3'};
+    EXPECT_EQ(m_pBuilder->AuthorizePOU(retrieve, store, m_pSig, 1, 1001, 0, right), S_OK);
+    EXPECT_EQ(m_pBuilder->AuthorizePOU(retrieve, store, m_pSig, 1, 1001, 0, wrong), eBLOCKZel_ERROR_INVALID_PASSWORD);
+    // An open unit has no password to check.
+    EXPECT_EQ(m_pBuilder->AuthorizePOU(retrieve, store, m_pSig, 1, 1000, 0, right), eBLOCKZel_ERROR_AUTHORIZE_ERROR);
 }
 
 } // namespace

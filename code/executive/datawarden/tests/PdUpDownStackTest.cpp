@@ -410,4 +410,64 @@ TEST_F(UpDownStack, WaitingForAModulePollsWithAPauseUntilItsTimeIsUp)
     EXPECT_EQ(mgr.WaitOnModule(22, &CUpDownBase::FinishedReconfig), S_OK);
 }
 
+TEST_F(UpDownStack, DownloadInRunModeEditSendsTheBlockWithTheMarkedEdgeTable)
+{
+    m_project.rmeEditing = TRUE;
+    m_project.edgeData = {1, 0, 1, 1};
+    Request(1, 0);
+    UDM_SetState(eUDM_STATE_INIT);
+    g_sState.m_bDataBlock = g_sState.m_bSystemBlock = g_sState.m_bModuleConfig = 0;
+    g_sState.m_bRecipes = g_sState.m_bDataLogs = 0;
+    ASSERT_EQ(UDM_SetState(eUDM_STATE_COMPILE), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    // The project's edge table got the block's usage, and the controller both.
+    EXPECT_EQ(m_project.markedEdges, m_project.edgeData);
+    EXPECT_EQ(m_plc->EdgeTable(), (std::vector<BYTE>{0x12, 0x12, 0x34, 0x34}));
+    EXPECT_EQ(m_plc->Block('8', 1, 'A'), m_project.blocks[1]);
+}
+
+TEST_F(UpDownStack, UploadComparesACompiledProgramAndFinishesWithTheControllersFacts)
+{
+    Request(1, 0);
+    UDM_SetState(eUDM_STATE_INIT);
+    ASSERT_EQ(UDM_SetState(eUDM_STATE_COMPILE), S_OK);
+
+    struct Case
+    {
+        const char* what;
+        BOOL needsCompile;
+        bool sameProgram;
+        BOOL reloaded;
+    } const cases[] = {
+        {"compiled, same program", FALSE, true, FALSE},
+        {"compiled, other program", FALSE, false, TRUE},
+        {"not compiled", TRUE, true, TRUE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FakeUpDownProject other;
+        other.remote = m_project.remote;
+        other.facts = other.projectFacts = m_project.facts;
+        other.needsCompile = c.needsCompile;
+        if (c.sameProgram)
+            other.blocks[1] = m_project.blocks[1];
+        UDM_SetProject(&other);
+        g_sState = UDMGR_DATA();
+        Request(0, 1);
+        UDM_SetState(eUDM_STATE_INIT);
+        ASSERT_TRUE(g_sState.m_bAllClear);
+        g_sState.m_bRecipes = g_sState.m_bDataLogs = 0;
+        ASSERT_EQ(UDM_SetState(eUDM_STATE_COMPILE), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+        EXPECT_EQ(other.programCompares, c.needsCompile ? 0 : 1);
+        ASSERT_EQ(other.finished.size(), 1u);
+        EXPECT_EQ(other.finished[0].bReloaded, c.reloaded);
+        EXPECT_EQ(other.finished[0].bSame, c.reloaded ? FALSE : TRUE);
+        EXPECT_FALSE(other.finished[0].bEmpty);
+        EXPECT_EQ(other.blocks[1], m_project.blocks[1]);
+        EXPECT_EQ(other.prepared, (std::vector<LONG>{1, 2}));
+        EXPECT_EQ(other.dataUploadsFinished, 1);
+    }
+    UDM_SetProject(&m_project);
+}
+
 } // namespace

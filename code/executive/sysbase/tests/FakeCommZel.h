@@ -27,6 +27,7 @@ public:
     HRESULT StatusOn(sCOMMZel_NETWORK_INFO) override { return E_NOTIMPL; }
     HRESULT StatusOff(sCOMMZel_NETWORK_INFO) override { return E_NOTIMPL; }
     HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE**, int*) override { return E_NOTIMPL; }
+    HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE*, int, BYTE*, int) override { return E_NOTIMPL; }
     HRESULT GetClockData(sCOMMZel_NETWORK_INFO, sCOMMZel_SYSTEMTIME*) override { return E_NOTIMPL; }
     HRESULT SetClockData(sCOMMZel_NETWORK_INFO, sCOMMZel_SYSTEMTIME*) override { return E_NOTIMPL; }
     HRESULT GetAccessPointData(sCOMMZel_AP_DATA*) override { return E_NOTIMPL; }

@@ -92,10 +92,14 @@ TEST_F(PdComServersTest, EmptyRegistrySelfRegistersSignatureServerAndBlockBuilde
     PdComServerStatus status;
     const LONG result = PdCreateCOMServers(accessPoint, CString(), &status);
 
-    // No connection host is registered: no connection or feature server.
-    EXPECT_EQ(status.m_hrHost, CO_E_CLASSSTRING);
-    EXPECT_EQ(g_pIComm, nullptr);
-    EXPECT_EQ(g_pIDeviceZelFeatureServer, nullptr);
+    // No connection host is registered: the connection server registered itself from
+    // Sysbase's folder and runs in this process.
+    EXPECT_EQ(status.m_hrHost, S_OK);
+    CLSID commClass{};
+    ASSERT_EQ(ZelClsidFromProgId(COMMZEL_PROGID_INDEPENDENT, &commClass), S_OK);
+    std::string commPath;
+    ASSERT_EQ(ZelGetInprocServerPath(commClass, &commPath), S_OK);
+    EXPECT_EQ(fs::path(commPath), BinFolder() / "libLinkeight.so");
     // The signature server registered itself from Sysbase's folder and is set up.
     EXPECT_EQ(status.m_hrSigServer, S_OK);
     ASSERT_NE(g_pISigServer, nullptr);

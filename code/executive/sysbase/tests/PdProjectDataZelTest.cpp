@@ -493,4 +493,61 @@ TEST_F(PdProjectDataZelTest, AddLibraryRecordsTheStartAddressOfTheProgramBlock)
     EXPECT_EQ(pTable->GetSize(), 1);
 }
 
+TEST_F(PdProjectDataZelTest, PasswordUnitIsReportedEncryptedAndTravelsAsItsRecord)
+{
+    PdProject project;
+    SaveAndOpen(project);
+    CComPtr<IBlockZelRetrieve> retrieve;
+    ASSERT_EQ(project.QueryInterface(IBlockZelRetrieve::iid, reinterpret_cast<void**>(&retrieve)), S_OK);
+
+    // The subroutine with its password is encrypted; the open main program is not.
+    struct Case
+    {
+        LONG type;
+        BOOL encrypted;
+    } const cases[] = {{1001, TRUE}, {1000, FALSE}};
+    for (const Case& c : cases)
+    {
+        BSTR name = nullptr;
+        LONG number = 0, attr = 0;
+        BYTE major = 0, minor = 0, password[4] = {};
+        BOOL encrypted = !c.encrypted;
+        GUID* pGuid = nullptr;
+        ASSERT_EQ(retrieve->GetPOUInfo(1, c.type, 0, &name, &number, &major, &minor, &attr, password,
+                                       &encrypted, &pGuid), S_OK);
+        SysFreeString(name);
+        CoTaskMemFree(pGuid);
+        EXPECT_EQ(encrypted, c.encrypted) << c.type;
+    }
+
+    // The subroutine gets a network; its record goes into another project's unit of that id.
+    ASSERT_TRUE(project.GetPou(Id(PD_IDTYPE_SBR, 0))->InsertNetwork(0, 6, 3));
+    BYTE* pData = nullptr;
+    LONG nData = 0;
+    ASSERT_EQ(retrieve->GetPOUBinaryData(1, 1001, 0, &pData, &nData), S_OK);
+    ASSERT_GT(nData, 0);
+    BYTE* pMissing = nullptr;
+    LONG nMissing = 0;
+    EXPECT_EQ(retrieve->GetPOUBinaryData(1, 1001, 9, &pMissing, &nMissing), eBLOCKZel_ERROR_ASSEMBLE_ERROR);
+    EXPECT_EQ(pMissing, nullptr);
+
+    PdProject target;
+    ASSERT_TRUE(target.GetSymTableMap()->InsertAt(Id(PD_IDTYPE_SYM_POU, 0), PdGlbTable()));
+    CComPtr<IBlockZelStore> store;
+    ASSERT_EQ(target.QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store)), S_OK);
+    EXPECT_EQ(store->AddPOUBinaryData(1, 1001, 0, pData, nData), eBLOCKZel_ERROR_ASSEMBLE_ERROR);
+    const BYTE none[4] = {};
+    ASSERT_EQ(store->AddPOU(1, 1001, 0, u"Other", 1, 0, 0, none, FALSE), S_OK);
+    // Half a record is refused and leaves the unit as it was.
+    EXPECT_EQ(store->AddPOUBinaryData(1, 1001, 0, pData, nData / 2), eBLOCKZel_ERROR_CANNOT_DECODE);
+    ASSERT_NE(target.GetPou(Id(PD_IDTYPE_SBR, 0)), nullptr);
+    EXPECT_EQ(target.GetPou(Id(PD_IDTYPE_SBR, 0))->GetNumNetworks(), 0);
+    ASSERT_EQ(store->AddPOUBinaryData(1, 1001, 0, pData, nData), S_OK);
+    CoTaskMemFree(pData);
+    PdPou* pCopy = target.GetPou(Id(PD_IDTYPE_SBR, 0));
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_EQ(pCopy->GetNumNetworks(), project.GetPou(Id(PD_IDTYPE_SBR, 0))->GetNumNetworks());
+    EXPECT_EQ(CString(pCopy->GetName()), "Other");
+}
+
 } // namespace

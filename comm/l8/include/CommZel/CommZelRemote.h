@@ -101,6 +101,7 @@ enum eCommRemoteMethod : WORD
     kCommRemoteGetCurrConnectionName,
     kCommRemoteConnectByName,
     kCommRemoteDisconnectByName,
+    kCommRemoteSetEdgeTable,
     kCommRemoteMethodEnd,
     // Events from the host.
     kCommRemoteEventTransferTotal = 100,

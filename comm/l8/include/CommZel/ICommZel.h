@@ -433,6 +433,9 @@ struct ICommZel : IUnknown
     virtual HRESULT StatusOff(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
     virtual HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, LONG nBlockNumber, BYTE** ppbyEdgeTable,
                                  int* pnBytesReturned) = 0;
+    // Loads the program block and then the edge table that goes with it (program edit in RUN).
+    virtual HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, LONG nBlockNumber, BYTE* pbyBlockBuffer,
+                                 int nBlockLen, BYTE* pbyEdgeTable, int nEdgeLen) = 0;
 
     // Controller state.
     virtual HRESULT GetClockData(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_SYSTEMTIME* psTimeDate) = 0;

@@ -169,6 +169,9 @@ public:
     LONG GetNonFatalErrorPath(WORD position, Pd_ID& pou, WORD& network, WORD& line, int bSkipCheck);
     // Turns a compile error of a download into 0xA0000323 and logs where it happened.
     void LogDownloadCompileError(LONG& status);
+    // Logs the compile error that the controller at the destination reports, with its place
+    // in the program.
+    void LogCompileErrorAt(PdNetworkInfo dest);
     // The instruction that holds a byte position, among records in ascending byte offset:
     // the first at the position, else the one before the first beyond it; -1 for none.
     static LONG FindInstruction(const sBLOCKZel_INST_INFO* pInfo, LONG nInfo, LONG position);

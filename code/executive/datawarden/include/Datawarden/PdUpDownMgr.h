@@ -181,8 +181,9 @@ public:
     HRESULT ConstructGPB() { return 0; }
     HRESULT DeconstructGPB() { return 0; }
     // A download's compile error reported by the controller (0xA0080008, or 0xA0000323
-    // already) becomes 0xA0000323; other codes stay as they are. The run itself never calls
-    // it: the dialog logs the error with the place in the program.
+    // already) becomes 0xA0000323 and is logged with its place in the program, as the
+    // controller at the run's destination reports it; other codes stay as they are. The run
+    // itself never calls it: the dialog logs through the dialog manager.
     void LogDownloadCompileError(HRESULT& hr);
 
 private:

@@ -69,6 +69,26 @@ struct UDM_SDB_FACTS
     BOOL bFreezeOutputs = FALSE;
 };
 
+// What the run learnt of an uploaded program block, for the project's part of the step.
+struct UDM_OB_UPLOAD
+{
+    BOOL bRunModeEdit = FALSE;
+    // The project's content was replaced (decoded, or emptied for a controller without
+    // program block); FALSE when the comparison found nothing to change.
+    BOOL bReloaded = FALSE;
+    // The units decoded into the temporary project equal the project's.
+    BOOL bSame = FALSE;
+    // The controller held no program block.
+    BOOL bEmpty = FALSE;
+    LONG nBlockVersion = -1;
+    BOOL bOrdered = TRUE;
+    // The controller's block times (for an empty controller: the project's own).
+    sCOMMZel_SYSTEMTIME sCreated{};
+    sCOMMZel_SYSTEMTIME sModified{};
+    // Program edit in RUN: the controller's stop/run count.
+    WORD wStopRunCount = 0;
+};
+
 class IUpDownProject
 {
 public:
@@ -107,7 +127,11 @@ public:
     virtual HRESULT CreateContainer(IGPBZel** ppContainer) = 0;
     virtual HRESULT ComposeDataLogBlock(LONG nBlockNumber, const BYTE* pArea1, LONG nArea1, BYTE** ppImage,
                                         LONG* pnSize) = 0;
+    // The project's edge table with the usage of the new block marked, as bytes in task
+    // memory that the caller frees.
     virtual HRESULT MarkEdgeUsage(const BYTE* pEdge, LONG nEdge, BYTE** ppTable, LONG* pnTable) = 0;
+    // The controller's edge table becomes the project's.
+    virtual HRESULT SetEdgeTable(const BYTE* pTable, LONG nTable) = 0;
     // The project's compile stamps equal the controller's block times.
     virtual BOOL CompileTimesEqual(const sCOMMZel_SYSTEMTIME& created, const sCOMMZel_SYSTEMTIME& modified) = 0;
     virtual HRESULT StampCompared(BOOL bCpuMx) = 0;
@@ -117,11 +141,32 @@ public:
     // lists too; EndUpload(TRUE) keeps the uploaded content. Without an open upload
     // EndUpload does nothing.
     virtual HRESULT BeginUpload() = 0;
+    // Decodes an image into the project; the program block gives its version and whether its
+    // units came in order (both may be null).
     virtual HRESULT DisassembleBlock(LONG nBlockType, const BYTE* pImage, LONG nSize, const BYTE* pEdge,
-                                     LONG nEdge, BOOL bChinese) = 0;
+                                     LONG nEdge, BOOL bChinese, LONG* pnVersion = nullptr,
+                                     BOOL* pbOrdered = nullptr) = 0;
     // The controller holds no such block: program block: the project keeps only its main
-    // unit; data block: one empty tab.
+    // unit, its local table completed; data block: one empty tab.
     virtual HRESULT EmptyBlock(LONG nBlockType) = 0;
+    // Before a block's upload: the undo lists are flushed and the list of uploaded units
+    // (program block) or data block tabs (data block) emptied.
+    virtual HRESULT PrepareBlockUpload(LONG nBlockType) = 0;
+    // The program block decoded into a temporary project and compared unit by unit with the
+    // project's; *pbSame is TRUE when nothing differs, and then the project takes the
+    // temporary project's wizard configurations. The temporary project is kept for
+    // FinishProgramUpload.
+    virtual HRESULT CompareProgramBlock(const BYTE* pImage, LONG nSize, const BYTE* pEdge, LONG nEdge,
+                                        BOOL bChinese, BOOL* pbSame) = 0;
+    // After the program block's upload: bookmarks, units the controller does not hold, local
+    // tables, times, the editor's view of every unit, symbols and program edit in RUN.
+    virtual HRESULT FinishProgramUpload(const UDM_OB_UPLOAD& upload) = 0;
+    // *pbSame is TRUE when the uploaded data block image equals the one the project builds.
+    virtual HRESULT CompareDataBlock(const BYTE* pImage, LONG nSize, BOOL* pbSame) = 0;
+    // After the data block's decoding: bookmarks and the reconciliation of the tabs.
+    virtual HRESULT FinishDataUpload() = 0;
+    // Closes the network that the program editor of the project's language holds open.
+    virtual HRESULT CloseCurrentNetwork() = 0;
     virtual HRESULT EndUpload(BOOL bCommit) = 0;
 
     // The Internet module's configuration files, generated from and stored into the

@@ -47,12 +47,20 @@ public:
     HRESULT ComposeDataLogBlock(LONG nBlockNumber, const BYTE* pArea1, LONG nArea1, BYTE** ppImage,
                                 LONG* pnSize) override;
     HRESULT MarkEdgeUsage(const BYTE* pEdge, LONG nEdge, BYTE** ppTable, LONG* pnTable) override;
+    HRESULT SetEdgeTable(const BYTE* pTable, LONG nTable) override;
     BOOL CompileTimesEqual(const sCOMMZel_SYSTEMTIME& created, const sCOMMZel_SYSTEMTIME& modified) override;
     HRESULT StampCompared(BOOL bCpuMx) override;
     HRESULT BeginUpload() override;
     HRESULT DisassembleBlock(LONG nBlockType, const BYTE* pImage, LONG nSize, const BYTE* pEdge, LONG nEdge,
-                             BOOL bChinese) override;
+                             BOOL bChinese, LONG* pnVersion, BOOL* pbOrdered) override;
     HRESULT EmptyBlock(LONG nBlockType) override;
+    HRESULT PrepareBlockUpload(LONG nBlockType) override;
+    HRESULT CompareProgramBlock(const BYTE* pImage, LONG nSize, const BYTE* pEdge, LONG nEdge, BOOL bChinese,
+                                BOOL* pbSame) override;
+    HRESULT FinishProgramUpload(const UDM_OB_UPLOAD& upload) override;
+    HRESULT CompareDataBlock(const BYTE* pImage, LONG nSize, BOOL* pbSame) override;
+    HRESULT FinishDataUpload() override;
+    HRESULT CloseCurrentNetwork() override;
     HRESULT EndUpload(BOOL bCommit) override;
     HRESULT GenerateModuleFiles(CByteArray& fdb, CByteArray& udb, CByteArray& edb) override;
     HRESULT StoreModuleFiles(const CByteArray& fdb, const CByteArray& udb, const CByteArray& edb) override;
@@ -66,4 +74,7 @@ private:
     IDeviceZelFeatureServer* m_pFeatures;
     // The project as it was when the upload began; present only while one runs.
     std::unique_ptr<CCompMemFile> m_pBefore;
+    // The program block decoded for the comparison, from CompareProgramBlock to
+    // FinishProgramUpload.
+    std::unique_ptr<PdProject> m_pTemp;
 };
