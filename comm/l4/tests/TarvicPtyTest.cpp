@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <numeric>
 
 namespace
@@ -158,6 +159,63 @@ TEST_F(PtyLink, ALostFinalAcknowledgementDoesNotGrowTheBlock)
     EXPECT_EQ(Only(journal, "1B"), (std::vector<std::string>{"1B:218", "1B:218", "1B:218", "1B:46"}));
     EXPECT_EQ(m_station.Repeats(2), 1);
     ExpectEachRequestOnce();
+}
+
+// A station that answers late, by a scripted amount, at each point of a download: the
+// master never takes a late answer for the answer to a later frame and never answers the
+// station's request twice. The call either stores the block exactly or fails; it never
+// reports success over a damaged block.
+TEST_F(PtyLink, ALateAnswerAnywhereInADownloadNeverDamagesTheBlock)
+{
+    const Bytes block = Block(500);
+    int stored = 0;
+    for (const int delay : {450, 520, 800})
+    for (int late = 0; late < 24; late += 3)
+    {
+        SCOPED_TRACE("answer " + std::to_string(late) + " late by " + std::to_string(delay) + " ms");
+        m_station.Configure(2, [](CSimController& plc) { plc.ClearJournal(); });
+        const int processedBefore = m_station.Processed(2);
+        // On time up to the chosen answer, which comes 350 ms late (past the deadline of
+        // about 250 ms at 38.4 kbit/s), then on time again.
+        std::vector<int> delays(static_cast<size_t>(late), 0);
+        delays.push_back(delay);
+        m_station.ScriptAnswerDelays(delays);
+        const HRESULT hr = m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 500);
+        m_station.ScriptAnswerDelays({});
+        const auto journal = m_station.Controller(2)->Journal();
+        EXPECT_EQ(static_cast<int>(journal.size()), m_station.Processed(2) - processedBefore);
+        if (hr == S_OK)
+        {
+            ++stored;
+            EXPECT_EQ(m_station.Controller(2)->Block('B', 1, 'A'), block);
+            int segmentBytes = 0;
+            for (const auto& entry : Only(journal, "1B:"))
+                segmentBytes += std::stoi(entry.substr(3));
+            EXPECT_EQ(segmentBytes, 500);
+        }
+    }
+    // The retries of the link carry most downloads past one late answer.
+    EXPECT_GT(stored, 0);
+}
+
+// A station that always answers late: the job fails with a time-out within its deadline
+// (the master's receive time-out), however often the master would otherwise poll.
+TEST_F(PtyLink, AStationThatAlwaysAnswersLateFailsWithinTheDeadline)
+{
+    m_server->CloseAllDevices();
+    sCOMMZel_AP_DATA record = CableRecord();
+    record.m_sTimeouts.RECEIVE_MASTER_TIMEOUT = 3000;
+    CCommSettings::StoreTimeouts(record.m_sTimeouts);
+    m_station.SetAnswerDelay(300);
+    const Bytes block = Block(500);
+    const auto start = std::chrono::steady_clock::now();
+    const HRESULT hr = m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 500);
+    const auto took = std::chrono::steady_clock::now() - start;
+    m_station.SetAnswerDelay(0);
+    EXPECT_NE(hr, S_OK);
+    EXPECT_NE(m_station.Controller(2)->Block('B', 1, 'A'), block);
+    // The protocol server may repeat a failed job a few times; each try keeps its deadline.
+    EXPECT_LT(took, std::chrono::seconds(60));
 }
 
 // Jobs straight to the link layer, with a second station on the line and tracing on.
