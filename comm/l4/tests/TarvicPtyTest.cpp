@@ -61,10 +61,14 @@ protected:
         serial::SetPortPath(7, m_station.DevicePath());
         const std::string names = std::string(kLogNamesKey) + "\\CABLE";
         commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "PTYCABLE");
-        CDeviceConfig::SetValue("PTYCABLE", "DeviceID", "MSTCP");
-        CDeviceConfig::SetValue("PTYCABLE", "Baudrate", "100");
+        // A plain cable on the serial link (the transport is the cable's link layer).
+        CDeviceConfig::SetValue("PTYCABLE", "DeviceID", "*QNMA041");
+        CDeviceConfig::SetValue("PTYCABLE", "Baudrate", "1"); // 19.2 kbit/s
         CDeviceConfig::SetValue("PTYCABLE", "ComPort", "7");
+        // At 19.2 kbit/s a receive allowance of 200 characters gives an answer deadline of
+        // about 270 ms.
         sCOMMZel_AP_DATA timeouts = CableRecord();
+        timeouts.m_sTimeouts.RCV_Tarvic_SERIAL_CHAR_DELAY = 200;
         CCommSettings::StoreTimeouts(timeouts.m_sTimeouts);
         ASSERT_EQ(ZelCreateInstance<CCommZelL7>(ICommZelL7::iid, reinterpret_cast<void**>(&m_server)), S_OK);
         static_cast<CCommZelL7*>(m_server.p)->SetTransportCreator(
@@ -176,7 +180,7 @@ TEST_F(PtyLink, ALateAnswerAnywhereInADownloadNeverDamagesTheBlock)
         m_station.Configure(2, [](CSimController& plc) { plc.ClearJournal(); });
         const int processedBefore = m_station.Processed(2);
         // On time up to the chosen answer, which comes 350 ms late (past the deadline of
-        // about 250 ms at 38.4 kbit/s), then on time again.
+        // about 270 ms), then on time again.
         std::vector<int> delays(static_cast<size_t>(late), 0);
         delays.push_back(delay);
         m_station.ScriptAnswerDelays(delays);
@@ -204,9 +208,10 @@ TEST_F(PtyLink, AStationThatAlwaysAnswersLateFailsWithinTheDeadline)
 {
     m_server->CloseAllDevices();
     sCOMMZel_AP_DATA record = CableRecord();
+    record.m_sTimeouts.RCV_Tarvic_SERIAL_CHAR_DELAY = 200;
     record.m_sTimeouts.RECEIVE_MASTER_TIMEOUT = 3000;
     CCommSettings::StoreTimeouts(record.m_sTimeouts);
-    m_station.SetAnswerDelay(300);
+    m_station.SetAnswerDelay(700);
     const Bytes block = Block(500);
     const auto start = std::chrono::steady_clock::now();
     const HRESULT hr = m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 500);
@@ -216,6 +221,18 @@ TEST_F(PtyLink, AStationThatAlwaysAnswersLateFailsWithinTheDeadline)
     EXPECT_NE(m_station.Controller(2)->Block('B', 1, 'A'), block);
     // The protocol server may repeat a failed job a few times; each try keeps its deadline.
     EXPECT_LT(took, std::chrono::seconds(60));
+}
+
+// A station that offers a PDU larger than one frame carries: the size is cut to what the
+// link carries, and blocks still go down whole.
+TEST_F(PtyLink, APduSizeLargerThanOneFrameIsCutToTheFrame)
+{
+    m_station.Configure(2, [](CSimController& plc) { plc.SetPDUSize(480); });
+    const Bytes block = Block(700);
+    ASSERT_EQ(m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 700), S_OK);
+    EXPECT_EQ(m_station.Controller(2)->Block('B', 1, 'A'), block);
+    for (const auto& entry : Only(m_station.Controller(2)->Journal(), "1B:"))
+        EXPECT_LE(std::stoi(entry.substr(3)), 252);
 }
 
 // Jobs straight to the link layer, with a second station on the line and tracing on.
