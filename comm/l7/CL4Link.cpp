@@ -474,7 +474,8 @@ HRESULT CL4Link::GetPDUSize(const sCOMMZel_NETWORK_INFO& destination, int* pSize
     if (FAILED(hr))
     {
         DebugLine("\n\nMAX PDU size = %d\n\n", m_pduSize);
-        return hr == eCOMMZel_ERROR_PDU_TOO_LARGE || hr == eCOMMZel_ERROR_NOTOPEN ? hr : eCOMMZel_ERROR_RECEIVE_ERROR;
+        // The cause is kept: a refused connection or a time-out is not a damaged answer.
+        return hr;
     }
     const PduReader reply(answer, received);
     n = kMinPDU;

@@ -223,6 +223,16 @@ TEST_F(PtyLink, AStationThatAlwaysAnswersLateFailsWithinTheDeadline)
     EXPECT_LT(took, std::chrono::seconds(60));
 }
 
+// Nobody answers at the address: the first job, which agrees the PDU size, fails with the
+// time-out, not with a receive error.
+TEST_F(PtyLink, ATimeOutWhileThePduSizeIsAgreedKeepsItsCause)
+{
+    sCOMMZel_NETWORK_INFO nobody = m_dest;
+    nobody.m_nPROFIBUSAddress = 9;
+    LONG mode = 0;
+    EXPECT_EQ(m_server->GetOpMode(nobody, &mode), eCOMMZel_ERROR_TIMEOUT);
+}
+
 // A station that offers a PDU larger than one frame carries: the size is cut to what the
 // link carries, and blocks still go down whole.
 TEST_F(PtyLink, APduSizeLargerThanOneFrameIsCutToTheFrame)

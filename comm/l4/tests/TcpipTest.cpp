@@ -296,6 +296,25 @@ TEST_F(TcpLink, TheAnswer8104DropsTheConnection)
     EXPECT_EQ(m_server.Accepted(), 2);
 }
 
+// A station that refuses the connection: the job fails with "no connection", not with a
+// receive error, though the refusal comes while the PDU size is being agreed.
+TEST_F(TcpLink, ARefusedConnectionKeepsItsCause)
+{
+    // A port that is bound but not listening refuses every connection.
+    const int closed = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(closed, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    ASSERT_EQ(::bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    socklen_t size = sizeof(address);
+    ASSERT_EQ(::getsockname(closed, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    ::setenv("ZEL_TCPIP_PORT", std::to_string(ntohs(address.sin_port)).c_str(), 1);
+    LONG mode = 0;
+    EXPECT_EQ(m_l7->GetOpMode(m_dest, &mode), eCOMMZel_ERROR_NO_CONNECTION);
+    ::close(closed);
+}
+
 TEST(TcpLinkAlone, AnUnreachableStationAndTheLostConnectionCode)
 {
     CIsoTcpServer server;
