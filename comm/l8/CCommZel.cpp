@@ -1,6 +1,7 @@
 // The connection server object: call frame, semaphores, client processes and the services.
 #include "CCommZel.h"
 
+#include <com/ZelEnumConnectionPoints.h>
 #include <serial/SerialPort.h>
 #include <win/TaskMem.h>
 
@@ -938,9 +939,9 @@ HRESULT CCommZel::DeBounce(LONG lTimeout, LONG lProcessID)
 
 // ---- events ---------------------------------------------------------------------------------
 
-HRESULT CCommZel::EnumConnectionPoints(IEnumConnectionPoints**)
+HRESULT CCommZel::EnumConnectionPoints(IEnumConnectionPoints** ppEnum)
 {
-    return E_NOTIMPL;
+    return ZelEnumConnectionPoints::Create({&m_notify}, ppEnum);
 }
 
 HRESULT CCommZel::FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP)

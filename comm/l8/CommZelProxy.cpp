@@ -10,6 +10,7 @@
 
 #include <com/LocalServer.h>
 #include <com/ZelComObject.h>
+#include <com/ZelEnumConnectionPoints.h>
 #include <win/TaskMem.h>
 
 #include <chrono>
@@ -720,7 +721,10 @@ public:
         return Call(kCommRemoteSetDefaultLocale, w, &reply);
     }
 
-    HRESULT EnumConnectionPoints(IEnumConnectionPoints**) override { return E_NOTIMPL; }
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override
+    {
+        return ZelEnumConnectionPoints::Create({&m_notify}, ppEnum);
+    }
     HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override { return m_notify.Find(riid, ppCP); }
 
 private:

@@ -8,6 +8,7 @@
 #include <com/ComPtr.h>
 #include <com/LocalServer.h>
 #include <com/ZelComObject.h>
+#include <testing/ConnectionPointChecks.h>
 #include <testing/TempDir.h>
 #include <win/TaskMem.h>
 
@@ -136,6 +137,13 @@ protected:
     std::string m_socket;
     const LONG m_pid = static_cast<LONG>(::getpid());
 };
+
+TEST_F(Host, TheProxyEnumeratesItsOneConnectionPoint)
+{
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    ExpectTheOneConnectionPoint(comm, INotifyZel::iid);
+}
 
 TEST_F(Host, StartsOnDemandServesDownloadAndUploadWithProgressAndEndsWhenIdle)
 {
