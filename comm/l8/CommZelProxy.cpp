@@ -33,7 +33,7 @@ class CCommZelProxy final
                           IConnectionPointContainer>
 {
 public:
-    explicit CCommZelProxy(int fd) : m_fd(fd)
+    CCommZelProxy(int fd, DWORD callTimeoutMs) : m_fd(fd), m_callTimeout(std::chrono::milliseconds(callTimeoutMs))
     {
         m_reader = std::thread([this] { ReadLoop(); });
     }
@@ -46,7 +46,9 @@ public:
     }
 
     // Sends one call and waits for its reply; the reply's status is returned and `in` reads
-    // the rest. RPC_E_DISCONNECTED when the host is gone.
+    // the rest. RPC_E_DISCONNECTED when the host is gone; RPC_E_TIMEOUT when it has said
+    // nothing for the call timeout (the connection is then given up: a reply that came
+    // later would belong to no call).
     HRESULT Call(WORD method, ZelWireWriter& request, std::vector<BYTE>* reply)
     {
         std::lock_guard<std::mutex> one(m_callLock);
@@ -64,7 +66,18 @@ public:
         if (!ZelSendFrame(m_fd, frame))
             return RPC_E_DISCONNECTED;
         std::unique_lock<std::mutex> hold(m_lock);
-        m_ready.wait(hold, [&] { return m_bBroken || (m_bHasReply && m_reply.callId == frame.callId); });
+        m_lastHeard = std::chrono::steady_clock::now();
+        const auto answered = [&] { return m_bBroken || (m_bHasReply && m_reply.callId == frame.callId); };
+        while (!answered())
+        {
+            if (m_ready.wait_until(hold, m_lastHeard + m_callTimeout, answered))
+                break;
+            if (std::chrono::steady_clock::now() < m_lastHeard + m_callTimeout)
+                continue; // an event came meanwhile: the host is alive
+            m_bBroken = true;
+            ::shutdown(m_fd, SHUT_RDWR);
+            return RPC_E_TIMEOUT;
+        }
         if (!m_bHasReply || m_reply.callId != frame.callId)
             return RPC_E_DISCONNECTED;
         *reply = std::move(m_reply.payload);
@@ -900,6 +913,10 @@ private:
         ZelFrame frame;
         while (ZelReceiveFrame(m_fd, decoder, &frame))
         {
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_lastHeard = std::chrono::steady_clock::now();
+            }
             if (frame.kind == kZelFrameEvent)
             {
                 FireEvent(frame);
@@ -960,6 +977,8 @@ private:
     }
 
     int m_fd;
+    const std::chrono::steady_clock::duration m_callTimeout;
+    std::chrono::steady_clock::time_point m_lastHeard; // the host's last frame (under m_lock)
     std::thread m_reader;
     std::mutex m_callLock;
     std::mutex m_lock;
@@ -973,12 +992,12 @@ private:
 
 } // namespace
 
-HRESULT CommZelCreateProxy(int fd, const char16_t* accessPoint, ICommZel** ppComm)
+HRESULT CommZelCreateProxy(int fd, const char16_t* accessPoint, ICommZel** ppComm, DWORD callTimeoutMs)
 {
     if (ppComm == nullptr || accessPoint == nullptr)
         return E_POINTER;
     *ppComm = nullptr;
-    auto* proxy = new CCommZelProxy(fd);
+    auto* proxy = new CCommZelProxy(fd, callTimeoutMs);
     proxy->AddRef();
     const HRESULT hr = proxy->Open(accessPoint);
     if (FAILED(hr))

@@ -22,6 +22,7 @@
 #include <numeric>
 #include <thread>
 
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,97 @@ bool WaitUntil(const std::function<bool()>& done, int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return done();
+}
+
+// A host that stops answering (stopped, not ended): the client's call gives up after the
+// call timeout with its own code, and the proxy refuses every later call at once. While
+// the host sends events the call waits on.
+class StoppedHost : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, m_pair), 0); }
+    void TearDown() override
+    {
+        ::shutdown(m_pair[1], SHUT_RDWR);
+        if (m_host.joinable())
+            m_host.join();
+        ::close(m_pair[1]);
+    }
+
+    // The host's side: answers the open, then for the next call sends `events` progress
+    // events 100 ms apart and answers only when `answer` is set.
+    void Serve(int events, bool answer)
+    {
+        m_host = std::thread(
+            [this, events, answer]
+            {
+                ZelFrameDecoder decoder;
+                ZelFrame call;
+                for (int n = 0; ZelReceiveFrame(m_pair[1], decoder, &call); ++n)
+                {
+                    ZelFrame reply;
+                    reply.kind = kZelFrameReply;
+                    reply.callId = call.callId;
+                    reply.payload.assign(4, 0);
+                    if (n == 1)
+                    {
+                        for (int e = 0; e < events; ++e)
+                        {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                            ZelFrame event;
+                            event.kind = kZelFrameEvent;
+                            event.method = kCommRemoteEventTransferred;
+                            event.payload = {0x10, 0x00, 0x00, 0x00};
+                            ZelSendFrame(m_pair[1], event);
+                        }
+                        if (!answer)
+                            continue;
+                    }
+                    ZelSendFrame(m_pair[1], reply);
+                }
+            });
+    }
+
+    int m_pair[2] = {-1, -1};
+    std::thread m_host;
+};
+
+TEST_F(StoppedHost, ACallGivesUpWithTheTimeoutCode)
+{
+    Serve(0, false);
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(CommZelCreateProxy(m_pair[0], u"SIM", &comm, 300), S_OK);
+    EXPECT_EQ(comm->SendPoll(Station(::getpid())), RPC_E_TIMEOUT);
+    EXPECT_EQ(comm->SendPoll(Station(::getpid())), RPC_E_DISCONNECTED);
+}
+
+TEST_F(StoppedHost, EventsKeepTheCallWaiting)
+{
+    Serve(6, true);
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(CommZelCreateProxy(m_pair[0], u"SIM", &comm, 300), S_OK);
+    EXPECT_EQ(comm->SendPoll(Station(::getpid())), S_OK);
+}
+
+// The host program's registration switches: "RegServer" enters it as the host's local
+// server, "UnregServer" removes the entry; either with "-", "--" or "/", in any case.
+TEST(HostProgram, RegistersAndUnregistersItself)
+{
+    const auto run = [](const char* argument)
+    {
+        const std::string command = std::string(ZEL_HOST) + " " + argument;
+        return std::system(command.c_str());
+    };
+    std::string path;
+    ASSERT_EQ(run("-RegServer"), 0);
+    ASSERT_EQ(ZelGetLocalServerPath(CLSID_CommZelHost, &path), S_OK);
+    EXPECT_EQ(std::filesystem::canonical(path), std::filesystem::canonical(ZEL_HOST));
+    EXPECT_EQ(run("/UNREGSERVER"), 0);
+    EXPECT_EQ(ZelGetLocalServerPath(CLSID_CommZelHost, &path), REGDB_E_CLASSNOTREG);
+    ASSERT_EQ(run("--regserver"), 0);
+    EXPECT_EQ(ZelGetLocalServerPath(CLSID_CommZelHost, &path), S_OK);
+    EXPECT_EQ(run("-unregserver"), 0);
+    EXPECT_EQ(ZelGetLocalServerPath(CLSID_CommZelHost, &path), REGDB_E_CLASSNOTREG);
 }
 
 class Host : public ::testing::Test

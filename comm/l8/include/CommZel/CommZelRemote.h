@@ -117,9 +117,15 @@ enum eCommRemoteMethod : WORD
 HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYTE>& payload, LONG peerPid,
                             std::vector<BYTE>* reply);
 
+// How long a call through the host may go without hearing from the host (neither its
+// reply nor an event): a host that has stopped answering fails the call with
+// RPC_E_TIMEOUT, and every later call of that proxy with RPC_E_DISCONNECTED.
+inline constexpr DWORD kCommZelHostCallTimeoutMs = 120000;
+
 // The client side: a proxy over a connected socket (which it then owns), opened on the
 // access point. One reference for the caller.
-HRESULT CommZelCreateProxy(int fd, const char16_t* accessPoint, ICommZel** ppComm);
+HRESULT CommZelCreateProxy(int fd, const char16_t* accessPoint, ICommZel** ppComm,
+                           DWORD callTimeoutMs = kCommZelHostCallTimeoutMs);
 
 // Connects to the host of this user (started on demand through the class registry) and
 // opens the access point. `socketPath` empty: the default socket in the runtime folder.
