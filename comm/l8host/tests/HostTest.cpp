@@ -615,6 +615,81 @@ TEST_F(Host, EdgeTablePointerRecordsAndServerObjectsCrossTheSocket)
     EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
 }
 
+// The rest of the interface crosses too: directories, the event log, force information,
+// any pointers, the connection list and the access point answer through the host as they
+// do in process.
+TEST_F(Host, DirectoriesEventLogForcesPointersConnectionsAndAccessPointCross)
+{
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    const auto block = Bytes(300);
+    ASSERT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 300),
+              S_OK);
+
+    sCOMMZel_DIR2_DATA* entries = nullptr;
+    int count = -1;
+    ASSERT_EQ(comm->Directory2(Station(m_pid), eCOMMZel_BLOCK_TYPE_SDB, &entries, &count), S_OK);
+    ASSERT_GT(count, 0);
+    ASSERT_NE(entries, nullptr);
+    bool listed = false;
+    for (int i = 0; i < count; ++i)
+        listed = listed || entries[i].m_nBlockNumber == 1;
+    EXPECT_TRUE(listed);
+    CoTaskMemFree(entries);
+    sCOMMZel_DIR3_DATA entry{};
+    ASSERT_EQ(comm->Directory3(Station(m_pid), eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &entry), S_OK);
+    EXPECT_GT(entry.m_lBlockLength, 0);
+
+    sCOMMZel_EVENT_LOG* logs = nullptr;
+    count = -1;
+    EXPECT_EQ(comm->GetEventLog(Station(m_pid), &logs, &count), S_OK);
+    EXPECT_GE(count, 0);
+    CoTaskMemFree(logs);
+
+    sCOMMZel_FORCE_LOCATIONS* inputs = nullptr;
+    sCOMMZel_FORCE_LOCATIONS* outputs = nullptr;
+    sCOMMZel_MEM_STRUCT* memory = nullptr;
+    int nIn = -1, nOut = -1, nMemory = -1;
+    EXPECT_EQ(comm->GatherForceInfo(Station(m_pid), &inputs, &nIn, &outputs, &nOut, &memory, &nMemory), S_OK);
+    EXPECT_NE(inputs, nullptr);
+    EXPECT_NE(outputs, nullptr);
+    EXPECT_GE(nMemory, 0);
+    for (int i = 0; memory != nullptr && i < nMemory; ++i)
+        CoTaskMemFree(memory[i].m_pData);
+    CoTaskMemFree(inputs);
+    CoTaskMemFree(outputs);
+    CoTaskMemFree(memory);
+
+    sCOMMZel_MEM_STRUCT item{};
+    item.m_sAddress.m_eMemMode = eCOMMZel_DIRECT_ADDRESS;
+    item.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_WORD;
+    item.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
+    item.m_sAddress.m_nByteOffset = 100;
+    item.m_nNumberOfAddr = 1;
+    BYTE* pointer = nullptr;
+    int size = 0;
+    ASSERT_EQ(comm->BuildAnyPointer(&item, &pointer, &size), S_OK);
+    ASSERT_NE(pointer, nullptr);
+    sCOMMZel_MEM_STRUCT back{};
+    EXPECT_EQ(comm->DecodeAnyPointer(pointer, size, &back), S_OK);
+    EXPECT_EQ(back.m_sAddress.m_dwMemoryArea, static_cast<DWORD>(eCOMMZel_MEM_AREA_V));
+    EXPECT_EQ(back.m_sAddress.m_nByteOffset, 100);
+    CoTaskMemFree(pointer);
+
+    sCOMMZel_CONNECTION_INFO* connections = nullptr;
+    count = -1;
+    EXPECT_EQ(comm->GetAllConnections(&connections, &count), S_OK);
+    EXPECT_GE(count, 0);
+    CoTaskMemFree(connections);
+
+    sCOMMZel_AP_DATA record{};
+    ASSERT_EQ(comm->GetAccessPointData(&record), S_OK);
+    EXPECT_EQ(comm->SetAccessPoint(&record), S_OK);
+    EXPECT_EQ(comm->SetAccessPointByName(u"SIM"), S_OK);
+    EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
+}
+
 // The AS-Interface master commands run in the client, each step a request through the host.
 TEST_F(Host, AsInterfaceMasterCommandsThroughTheHost)
 {
