@@ -11,6 +11,7 @@
 #include <com/LocalServer.h>
 #include <com/ZelComObject.h>
 #include <com/ZelEnumConnectionPoints.h>
+#include <win/Sync.h>
 #include <win/TaskMem.h>
 
 #include <chrono>
@@ -40,6 +41,15 @@ public:
     }
     ~CCommZelProxy() override
     {
+        if (m_abortWatch.joinable())
+        {
+            SetEvent(m_hStopWatch);
+            m_abortWatch.join();
+        }
+        if (m_hAbort != nullptr)
+            CloseHandle(m_hAbort);
+        if (m_hStopWatch != nullptr)
+            CloseHandle(m_hStopWatch);
         ::shutdown(m_fd, SHUT_RDWR);
         if (m_reader.joinable())
             m_reader.join();
@@ -64,7 +74,7 @@ public:
             m_bHasReply = false;
         }
         frame.payload = std::move(request.Data());
-        if (!ZelSendFrame(m_fd, frame))
+        if (!Send(frame))
             return RPC_E_DISCONNECTED;
         std::unique_lock<std::mutex> hold(m_lock);
         m_lastHeard = std::chrono::steady_clock::now();
@@ -89,6 +99,12 @@ public:
         std::memcpy(&status, reply->data(), 4);
         reply->erase(reply->begin(), reply->begin() + 4);
         return status;
+    }
+
+    bool Send(const ZelFrame& frame)
+    {
+        std::lock_guard<std::mutex> hold(m_sendLock);
+        return ZelSendFrame(m_fd, frame);
     }
 
     HRESULT Open(const char16_t* accessPoint)
@@ -459,7 +475,30 @@ public:
     HRESULT LockSemaphore(LONG pid) override { return PidCall(kCommRemoteLockSemaphore, pid); }
     HRESULT UnlockSemaphore(LONG pid) override { return PidCall(kCommRemoteUnlockSemaphore, pid); }
     // Abort events and the client list belong to the host.
-    HRESULT GetAbortHandle(LONG, LONG_PTR*) override { return E_NOTIMPL; }
+    // The server's abort event lives in the host: the client gets an event of its own, and
+    // signalling it signals the server's (a life list running in the host ends).
+    HRESULT GetAbortHandle(LONG lProcessID, LONG_PTR* plAbortHandle) override
+    {
+        if (plAbortHandle == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Long(lProcessID);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetAbortHandle, w, &reply);
+        if (FAILED(hr))
+            return hr;
+        std::lock_guard<std::mutex> hold(m_abortLock);
+        if (m_hAbort == nullptr)
+        {
+            m_hAbort = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            m_hStopWatch = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            if (m_hAbort == nullptr || m_hStopWatch == nullptr)
+                return eCOMMZel_ERROR_NO_ABORT_HANDLE;
+            m_abortWatch = std::thread([this] { WatchAbort(); });
+        }
+        *plAbortHandle = reinterpret_cast<LONG_PTR>(m_hAbort);
+        return hr;
+    }
     HRESULT AddProcessID(LONG) override { return E_ACCESSDENIED; }
     HRESULT DelProcessID(LONG) override { return E_ACCESSDENIED; }
     HRESULT SetHostThreadID(LONG) override { return E_ACCESSDENIED; }
@@ -1089,6 +1128,24 @@ private:
         m_ready.notify_all();
     }
 
+    // Passes each signal of the client's abort event on to the host, then clears it for
+    // the next one.
+    void WatchAbort()
+    {
+        const HANDLE events[2] = {m_hStopWatch, m_hAbort};
+        for (;;)
+        {
+            const DWORD which = WaitForMultipleObjects(2, events, FALSE, INFINITE);
+            if (which != WAIT_OBJECT_0 + 1)
+                return;
+            ResetEvent(m_hAbort);
+            ZelFrame frame;
+            frame.kind = kZelFrameCall;
+            frame.method = kCommRemoteSignalAbort;
+            Send(frame);
+        }
+    }
+
     void FireEvent(const ZelFrame& frame)
     {
         ZelWireReader r(frame.payload);
@@ -1135,6 +1192,11 @@ private:
     const std::chrono::steady_clock::duration m_callTimeout;
     std::chrono::steady_clock::time_point m_lastHeard; // the host's last frame (under m_lock)
     std::thread m_reader;
+    std::mutex m_sendLock; // one frame at a time on the socket
+    std::mutex m_abortLock;
+    HANDLE m_hAbort = nullptr;      // the client's abort event
+    HANDLE m_hStopWatch = nullptr;
+    std::thread m_abortWatch;
     std::mutex m_callLock;
     std::mutex m_lock;
     std::condition_variable m_ready;

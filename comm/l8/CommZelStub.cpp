@@ -655,6 +655,17 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         CoTaskMemFree(version);
         return finish(hr, out.Data());
     }
+    case kCommRemoteGetAbortHandle:
+    {
+        const LONG pid = in.Long();
+        if (!in.Ok())
+            return bad();
+        if (!ownPid(pid))
+            return finish(E_ACCESSDENIED);
+        // The handle itself means nothing in the client: it gets one of its own.
+        LONG_PTR handle = 0;
+        return finish(target->GetAbortHandle(pid, &handle));
+    }
     case kCommRemoteDirectory2:
     {
         if (!ReadDestination(in, peerPid, &dest, &refusal))

@@ -10,10 +10,12 @@
 #include <com/ZelComObject.h>
 #include <testing/ConnectionPointChecks.h>
 #include <testing/TempDir.h>
+#include <win/Sync.h>
 #include <win/TaskMem.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -109,6 +111,9 @@ protected:
                 ZelFrame call;
                 for (int n = 0; ZelReceiveFrame(m_pair[1], decoder, &call); ++n)
                 {
+                    m_seen.push_back(call.method);
+                    if (call.method == kCommRemoteSignalAbort)
+                        continue; // no reply
                     ZelFrame reply;
                     reply.kind = kZelFrameReply;
                     reply.callId = call.callId;
@@ -134,6 +139,7 @@ protected:
 
     int m_pair[2] = {-1, -1};
     std::thread m_host;
+    std::vector<WORD> m_seen; // the methods of the frames the host read (its thread's until joined)
 };
 
 TEST_F(StoppedHost, ACallGivesUpWithTheTimeoutCode)
@@ -143,6 +149,28 @@ TEST_F(StoppedHost, ACallGivesUpWithTheTimeoutCode)
     ASSERT_EQ(CommZelCreateProxy(m_pair[0], u"SIM", &comm, 300), S_OK);
     EXPECT_EQ(comm->SendPoll(Station(::getpid())), RPC_E_TIMEOUT);
     EXPECT_EQ(comm->SendPoll(Station(::getpid())), RPC_E_DISCONNECTED);
+}
+
+// The abort handle a client gets through the host is an event of its own; signalling it
+// tells the host, once per signal, without waiting for a reply.
+TEST_F(StoppedHost, TheClientsAbortHandleSignalsTheHost)
+{
+    Serve(0, true);
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(CommZelCreateProxy(m_pair[0], u"SIM", &comm, 5000), S_OK);
+    LONG_PTR handle = 0;
+    ASSERT_EQ(comm->GetAbortHandle(::getpid(), &handle), S_OK);
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    ASSERT_TRUE(SetEvent(reinterpret_cast<HANDLE>(handle)));
+    // The signal was passed on and the event cleared for the next one.
+    EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 0) == WAIT_TIMEOUT; }, 5000));
+    EXPECT_EQ(comm->SendPoll(Station(::getpid())), S_OK);
+    comm.Release();
+    ::shutdown(m_pair[1], SHUT_RDWR);
+    m_host.join();
+    EXPECT_EQ(std::count(m_seen.begin(), m_seen.end(), kCommRemoteSignalAbort), 1);
+    EXPECT_EQ(m_seen.size(), 4u); // open, the handle, the signal, the poll
 }
 
 TEST_F(StoppedHost, EventsKeepTheCallWaiting)
@@ -687,6 +715,15 @@ TEST_F(Host, DirectoriesEventLogForcesPointersConnectionsAndAccessPointCross)
     ASSERT_EQ(comm->GetAccessPointData(&record), S_OK);
     EXPECT_EQ(comm->SetAccessPoint(&record), S_OK);
     EXPECT_EQ(comm->SetAccessPointByName(u"SIM"), S_OK);
+
+    // The abort handle is the client's own event; another process's is not handed out.
+    LONG_PTR handle = 0;
+    EXPECT_EQ(comm->GetAbortHandle(m_pid + 1, &handle), E_ACCESSDENIED);
+    ASSERT_EQ(comm->GetAbortHandle(m_pid, &handle), S_OK);
+    ASSERT_NE(handle, 0);
+    EXPECT_TRUE(SetEvent(reinterpret_cast<HANDLE>(handle)));
+    LONG mode = -1;
+    EXPECT_EQ(comm->GetOpMode(Station(m_pid), &mode), S_OK);
     EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
 }
 

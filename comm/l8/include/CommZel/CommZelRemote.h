@@ -110,6 +110,10 @@ enum eCommRemoteMethod : WORD
     kCommRemoteGetAllConnections,
     kCommRemoteGatherForceInfo,
     kCommRemoteGetEventLog,
+    kCommRemoteGetAbortHandle,
+    // The client signalled its abort handle: the host signals the server's own (a call
+    // frame that gets no reply, served beside a running call).
+    kCommRemoteSignalAbort,
     kCommRemoteMethodEnd,
     // Events from the host.
     kCommRemoteEventTransferTotal = 100,
