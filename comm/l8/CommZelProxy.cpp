@@ -1167,6 +1167,14 @@ private:
                 });
             return;
         }
+        case kCommRemoteEventStationData:
+        {
+            sCOMMZel_DEVICE_LIFE_LIST identity{};
+            if (!r.Fixed(&identity, sizeof identity))
+                return;
+            m_notify.ForEachSink([&](INotifyZel* sink) { sink->StationData(&identity); });
+            return;
+        }
         case kCommRemoteEventFoundStation:
         case kCommRemoteEventUpdateAddress:
         {

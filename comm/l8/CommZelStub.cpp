@@ -777,6 +777,6 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         return finish(hr, out.Data());
     }
     default:
-        return finish(E_NOTIMPL);
+        return finish(E_NOTIMPL); // the default answer to a method number this host does not know
     }
 }

@@ -41,7 +41,14 @@ public:
     std::shared_ptr<CCommZelHostThrd::Connection>* m_current = nullptr;
 
     HRESULT FoundStation(sCOMMZel_DEVICE* p) override { return Device(kCommRemoteEventFoundStation, p); }
-    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST*) override { return S_OK; }
+    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST* p) override
+    {
+        if (p == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Bytes(p, sizeof *p);
+        return Send(kCommRemoteEventStationData, w);
+    }
     HRESULT UpdateAddress(sCOMMZel_DEVICE* p) override { return Device(kCommRemoteEventUpdateAddress, p); }
     HRESULT TransferTotal(int* p) override { return Count(kCommRemoteEventTransferTotal, p); }
     HRESULT Transferred(int* p) override { return Count(kCommRemoteEventTransferred, p); }

@@ -120,6 +120,7 @@ enum eCommRemoteMethod : WORD
     kCommRemoteEventTransferred,
     kCommRemoteEventFoundStation,
     kCommRemoteEventUpdateAddress,
+    kCommRemoteEventStationData,
 };
 
 // The host side: runs one call frame's payload on `target` and writes the reply payload
