@@ -1,6 +1,8 @@
 // Intelligent-cable messages.
 #include "BrightMessages.h"
 
+#include <cstring>
+
 #include "TarvicFrame.h"
 
 namespace bright
@@ -21,8 +23,15 @@ std::vector<BYTE> Command(BYTE subfunction, const std::vector<BYTE>& data)
 
 std::vector<BYTE> DataMessage(BYTE c1, BYTE c2, const BYTE* pdu, size_t length)
 {
-    std::vector<BYTE> message = {c1, c2, kData, 0x00, 0x00, static_cast<BYTE>(length)};
-    message.insert(message.end(), pdu, pdu + length);
+    // Built at its full size first: an insert behind the head makes the optimising compiler
+    // see a copy out of the head's bounds that cannot happen.
+    std::vector<BYTE> message(6 + length);
+    message[0] = c1;
+    message[1] = c2;
+    message[2] = kData;
+    message[5] = static_cast<BYTE>(length);
+    if (length > 0)
+        std::memcpy(message.data() + 6, pdu, length);
     return message;
 }
 
