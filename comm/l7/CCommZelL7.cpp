@@ -5,6 +5,7 @@
 #include "CCommSettings.h"
 #include "CommRegistry.h"
 
+#include <com/ZelEnumConnectionPoints.h>
 #include <win/CodePage.h>
 #include <win/DebugOutput.h>
 #include <win/Sync.h>
@@ -487,9 +488,7 @@ HRESULT CCommZelL7::Transferred(int* pnBytes)
 
 HRESULT CCommZelL7::EnumConnectionPoints(IEnumConnectionPoints** ppEnum)
 {
-    if (ppEnum != nullptr)
-        *ppEnum = nullptr;
-    return E_NOTIMPL;
+    return ZelEnumConnectionPoints::Create({&m_notify}, ppEnum);
 }
 
 HRESULT CCommZelL7::FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP)

@@ -22,6 +22,21 @@ namespace
 
 constexpr int kMinPDU = 112;
 constexpr int kMaxPDU = 960;
+// The largest PDU one frame of the serial links carries (SD2: LE is one byte and counts
+// the two addresses and the function code).
+constexpr int kMaxFramedPDU = 252;
+
+// Whether the device type's transport carries each PDU in one SD2 frame.
+bool CarriesSd2Frames(LONG deviceType)
+{
+    switch (deviceType)
+    {
+    case 1: case 2: case 4: case 9: case 10: case 11: case 14: case 15: case 16: case 17:
+        return true;
+    default:
+        return false;
+    }
+}
 
 struct BaudRow
 {
@@ -421,9 +436,12 @@ HRESULT CL4Link::GetPDUSize(const sCOMMZel_NETWORK_INFO& destination, int* pSize
         return eCOMMZel_ERROR_INVALID_REQUEST;
     if (m_transport == nullptr)
         return eCOMMZel_ERROR_NOTOPEN;
+    // A station may offer more than its link carries: the size is what both can take.
+    sCOMMZel_AP_DATA record{};
+    const int linkLimit = SUCCEEDED(GetAccessPointData(&record)) && CarriesSd2Frames(record.m_eDeviceType) ? kMaxFramedPDU : kMaxPDU;
     auto settle = [&](int n)
     {
-        n = std::clamp(ReadMaxPDUSize(n), kMinPDU, kMaxPDU);
+        n = std::clamp(ReadMaxPDUSize(n), kMinPDU, linkLimit);
         m_pduSize = static_cast<WORD>(n);
         m_cached = destination;
         m_cacheValid = true;
@@ -456,7 +474,8 @@ HRESULT CL4Link::GetPDUSize(const sCOMMZel_NETWORK_INFO& destination, int* pSize
     if (FAILED(hr))
     {
         DebugLine("\n\nMAX PDU size = %d\n\n", m_pduSize);
-        return hr == eCOMMZel_ERROR_PDU_TOO_LARGE || hr == eCOMMZel_ERROR_NOTOPEN ? hr : eCOMMZel_ERROR_RECEIVE_ERROR;
+        // The cause is kept: a refused connection or a time-out is not a damaged answer.
+        return hr;
     }
     const PduReader reply(answer, received);
     n = kMinPDU;

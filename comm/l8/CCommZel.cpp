@@ -3,6 +3,7 @@
 
 #include <com/ClassRegistry.h>
 #include <com/ZelModule.h>
+#include <com/ZelEnumConnectionPoints.h>
 #include <serial/SerialPort.h>
 #include <win/TaskMem.h>
 
@@ -967,9 +968,9 @@ HRESULT CCommZel::DeBounce(LONG lTimeout, LONG lProcessID)
 
 // ---- events ---------------------------------------------------------------------------------
 
-HRESULT CCommZel::EnumConnectionPoints(IEnumConnectionPoints**)
+HRESULT CCommZel::EnumConnectionPoints(IEnumConnectionPoints** ppEnum)
 {
-    return E_NOTIMPL;
+    return ZelEnumConnectionPoints::Create({&m_notify}, ppEnum);
 }
 
 HRESULT CCommZel::FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP)
@@ -977,16 +978,21 @@ HRESULT CCommZel::FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP)
     return m_notify.Find(riid, ppCP);
 }
 
+// A station found: its identity is read (which fills the identity cache) and the clients
+// get that identity record; a sink that fails changes nothing.
 HRESULT CCommZel::FoundStation(sCOMMZel_DEVICE* p)
 {
-    m_notify.ForEachSink([&](INotifyZel* sink) { sink->FoundStation(p); });
+    if (p == nullptr)
+        return E_POINTER;
+    sCOMMZel_DEVICE_LIFE_LIST identity = IdentifyStation(*p);
+    m_notify.ForEachSink([&](INotifyZel* sink) { sink->StationData(&identity); });
     return S_OK;
 }
 
-HRESULT CCommZel::StationData(sCOMMZel_DEVICE_LIFE_LIST* p)
+// The server takes no identity records from the protocol server: it makes them itself.
+HRESULT CCommZel::StationData(sCOMMZel_DEVICE_LIFE_LIST*)
 {
-    m_notify.ForEachSink([&](INotifyZel* sink) { sink->StationData(p); });
-    return S_OK;
+    return E_NOTIMPL;
 }
 
 HRESULT CCommZel::UpdateAddress(sCOMMZel_DEVICE* p)

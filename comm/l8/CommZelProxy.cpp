@@ -10,6 +10,8 @@
 
 #include <com/LocalServer.h>
 #include <com/ZelComObject.h>
+#include <com/ZelEnumConnectionPoints.h>
+#include <win/Sync.h>
 #include <win/TaskMem.h>
 
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,12 +35,21 @@ class CCommZelProxy final
                           IConnectionPointContainer>
 {
 public:
-    explicit CCommZelProxy(int fd) : m_fd(fd)
+    CCommZelProxy(int fd, DWORD callTimeoutMs) : m_fd(fd), m_callTimeout(std::chrono::milliseconds(callTimeoutMs))
     {
         m_reader = std::thread([this] { ReadLoop(); });
     }
     ~CCommZelProxy() override
     {
+        if (m_abortWatch.joinable())
+        {
+            SetEvent(m_hStopWatch);
+            m_abortWatch.join();
+        }
+        if (m_hAbort != nullptr)
+            CloseHandle(m_hAbort);
+        if (m_hStopWatch != nullptr)
+            CloseHandle(m_hStopWatch);
         ::shutdown(m_fd, SHUT_RDWR);
         if (m_reader.joinable())
             m_reader.join();
@@ -45,7 +57,9 @@ public:
     }
 
     // Sends one call and waits for its reply; the reply's status is returned and `in` reads
-    // the rest. RPC_E_DISCONNECTED when the host is gone.
+    // the rest. RPC_E_DISCONNECTED when the host is gone; RPC_E_TIMEOUT when it has said
+    // nothing for the call timeout (the connection is then given up: a reply that came
+    // later would belong to no call).
     HRESULT Call(WORD method, ZelWireWriter& request, std::vector<BYTE>* reply)
     {
         std::lock_guard<std::mutex> one(m_callLock);
@@ -60,10 +74,21 @@ public:
             m_bHasReply = false;
         }
         frame.payload = std::move(request.Data());
-        if (!ZelSendFrame(m_fd, frame))
+        if (!Send(frame))
             return RPC_E_DISCONNECTED;
         std::unique_lock<std::mutex> hold(m_lock);
-        m_ready.wait(hold, [&] { return m_bBroken || (m_bHasReply && m_reply.callId == frame.callId); });
+        m_lastHeard = std::chrono::steady_clock::now();
+        const auto answered = [&] { return m_bBroken || (m_bHasReply && m_reply.callId == frame.callId); };
+        while (!answered())
+        {
+            if (m_ready.wait_until(hold, m_lastHeard + m_callTimeout, answered))
+                break;
+            if (std::chrono::steady_clock::now() < m_lastHeard + m_callTimeout)
+                continue; // an event came meanwhile: the host is alive
+            m_bBroken = true;
+            ::shutdown(m_fd, SHUT_RDWR);
+            return RPC_E_TIMEOUT;
+        }
         if (!m_bHasReply || m_reply.callId != frame.callId)
             return RPC_E_DISCONNECTED;
         *reply = std::move(m_reply.payload);
@@ -74,6 +99,12 @@ public:
         std::memcpy(&status, reply->data(), 4);
         reply->erase(reply->begin(), reply->begin() + 4);
         return status;
+    }
+
+    bool Send(const ZelFrame& frame)
+    {
+        std::lock_guard<std::mutex> hold(m_sendLock);
+        return ZelSendFrame(m_fd, frame);
     }
 
     HRESULT Open(const char16_t* accessPoint)
@@ -172,8 +203,30 @@ public:
         }
         return hr;
     }
-    HRESULT Directory2(sCOMMZel_NETWORK_INFO, LONG, sCOMMZel_DIR2_DATA**, int*) override { return E_NOTIMPL; }
-    HRESULT Directory3(sCOMMZel_NETWORK_INFO, LONG, LONG, LONG, sCOMMZel_DIR3_DATA*) override { return E_NOTIMPL; }
+    HRESULT Directory2(sCOMMZel_NETWORK_INFO d, LONG type, sCOMMZel_DIR2_DATA** paData, int* pnBlocks) override
+    {
+        if (paData == nullptr || pnBlocks == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(type);
+        return ArrayCall(kCommRemoteDirectory2, w, paData, pnBlocks);
+    }
+    HRESULT Directory3(sCOMMZel_NETWORK_INFO d, LONG type, LONG number, LONG status, sCOMMZel_DIR3_DATA* psData) override
+    {
+        if (psData == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(type), w.Long(number), w.Long(status);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteDirectory3, w, &reply);
+        ZelWireReader r(reply);
+        sCOMMZel_DIR3_DATA data{};
+        if (r.Fixed(&data, sizeof data))
+            *psData = data;
+        return hr;
+    }
     HRESULT GetAllBlocks(sCOMMZel_NETWORK_INFO d, sCOMMZel_BLOCK_INFORMATION** ppInfo, int* pnCount) override
     {
         if (ppInfo == nullptr || pnCount == nullptr)
@@ -257,8 +310,30 @@ public:
         return hr;
     }
     // The access point of a proxy is the one it was opened on.
-    HRESULT SetAccessPoint(sCOMMZel_AP_DATA*) override { return E_NOTIMPL; }
-    HRESULT SetAccessPointByName(const WCHAR*) override { return E_NOTIMPL; }
+    HRESULT SetAccessPoint(sCOMMZel_AP_DATA* psData) override
+    {
+        if (psData == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Bytes(psData, sizeof *psData);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteSetAccessPoint, w, &reply);
+        // The server may adjust the record (a device type it serves another way).
+        ZelWireReader r(reply);
+        sCOMMZel_AP_DATA record{};
+        if (r.Fixed(&record, sizeof record))
+            *psData = record;
+        return hr;
+    }
+    HRESULT SetAccessPointByName(const WCHAR* pszName) override
+    {
+        if (pszName == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Text16(pszName);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteSetAccessPointByName, w, &reply);
+    }
     HRESULT Authorize(sCOMMZel_NETWORK_INFO d, const char* szPassword) override
     {
         if (szPassword == nullptr)
@@ -345,8 +420,32 @@ public:
                                             IDeviceZelFeatureServer::iid, ppObject);
         return FAILED(hr) ? E_NOINTERFACE : hr;
     }
-    HRESULT BuildAnyPointer(sCOMMZel_MEM_STRUCT*, BYTE**, int*) override { return E_NOTIMPL; }
-    HRESULT DecodeAnyPointer(BYTE*, int, sCOMMZel_MEM_STRUCT*) override { return E_NOTIMPL; }
+    HRESULT BuildAnyPointer(sCOMMZel_MEM_STRUCT* psMemArea, BYTE** ppbyData, int* pnDataSize) override
+    {
+        if (psMemArea == nullptr || ppbyData == nullptr || pnDataSize == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Bytes(psMemArea, kItemHead);
+        return BytesCall(kCommRemoteBuildAnyPointer, w, ppbyData, pnDataSize);
+    }
+    HRESULT DecodeAnyPointer(BYTE* pbyData, int nSize, sCOMMZel_MEM_STRUCT* psMemArea) override
+    {
+        if (pbyData == nullptr || psMemArea == nullptr || nSize < 0)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Bytes(pbyData, static_cast<size_t>(nSize));
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteDecodeAnyPointer, w, &reply);
+        // The item's fixed part comes back; its data pointer stays the caller's.
+        ZelWireReader r(reply);
+        sCOMMZel_MEM_STRUCT item = *psMemArea;
+        if (r.Fixed(&item, kItemHead))
+        {
+            item.m_pData = psMemArea->m_pData;
+            *psMemArea = item;
+        }
+        return hr;
+    }
     HRESULT BuildAnyPointerFromAddrStruct(sCOMMZel_ADDRESS_STRUCT* psAddrStruct, int nElements, BYTE** ppbyData,
                                           int* pnDataSize) override
     {
@@ -379,11 +478,40 @@ public:
     HRESULT ConnectAddress(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteConnectAddress, d); }
     HRESULT DisconnectAddress(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteDisconnectAddress, d); }
     HRESULT SendPoll(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteSendPoll, d); }
-    HRESULT GetAllConnections(sCOMMZel_CONNECTION_INFO**, int*) override { return E_NOTIMPL; }
+    HRESULT GetAllConnections(sCOMMZel_CONNECTION_INFO** paList, int* pnConnections) override
+    {
+        if (paList == nullptr || pnConnections == nullptr || *paList != nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        return ArrayCall(kCommRemoteGetAllConnections, w, paList, pnConnections);
+    }
     HRESULT LockSemaphore(LONG pid) override { return PidCall(kCommRemoteLockSemaphore, pid); }
     HRESULT UnlockSemaphore(LONG pid) override { return PidCall(kCommRemoteUnlockSemaphore, pid); }
     // Abort events and the client list belong to the host.
-    HRESULT GetAbortHandle(LONG, LONG_PTR*) override { return E_NOTIMPL; }
+    // The server's abort event lives in the host: the client gets an event of its own, and
+    // signalling it signals the server's (a life list running in the host ends).
+    HRESULT GetAbortHandle(LONG lProcessID, LONG_PTR* plAbortHandle) override
+    {
+        if (plAbortHandle == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Long(lProcessID);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetAbortHandle, w, &reply);
+        if (FAILED(hr))
+            return hr;
+        std::lock_guard<std::mutex> hold(m_abortLock);
+        if (m_hAbort == nullptr)
+        {
+            m_hAbort = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            m_hStopWatch = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            if (m_hAbort == nullptr || m_hStopWatch == nullptr)
+                return eCOMMZel_ERROR_NO_ABORT_HANDLE;
+            m_abortWatch = std::thread([this] { WatchAbort(); });
+        }
+        *plAbortHandle = reinterpret_cast<LONG_PTR>(m_hAbort);
+        return hr;
+    }
     HRESULT AddProcessID(LONG) override { return E_ACCESSDENIED; }
     HRESULT DelProcessID(LONG) override { return E_ACCESSDENIED; }
     HRESULT SetHostThreadID(LONG) override { return E_ACCESSDENIED; }
@@ -467,10 +595,62 @@ public:
         return Call(kCommRemoteClearBlock, w, &reply);
     }
     // The memory force items carry buffers of their own; they are read in the host's process.
-    HRESULT GatherForceInfo(sCOMMZel_NETWORK_INFO, sCOMMZel_FORCE_LOCATIONS**, int*, sCOMMZel_FORCE_LOCATIONS**, int*,
-                            sCOMMZel_MEM_STRUCT**, int*) override
+    HRESULT GatherForceInfo(sCOMMZel_NETWORK_INFO d, sCOMMZel_FORCE_LOCATIONS** ppIn, int* pnIn,
+                            sCOMMZel_FORCE_LOCATIONS** ppOut, int* pnOut, sCOMMZel_MEM_STRUCT** ppMemory,
+                            int* pnMemory) override
     {
-        return E_NOTIMPL;
+        if (ppIn == nullptr || pnIn == nullptr || ppOut == nullptr || pnOut == nullptr || ppMemory == nullptr ||
+            pnMemory == nullptr)
+            return E_POINTER;
+        *ppIn = nullptr, *ppOut = nullptr, *ppMemory = nullptr;
+        *pnIn = 0, *pnOut = 0, *pnMemory = 0;
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGatherForceInfo, w, &reply);
+        ZelWireReader r(reply);
+        std::vector<BYTE> inputs, outputs;
+        const LONG nIn = r.Long();
+        const bool haveIn = r.Bytes(&inputs);
+        const LONG nOut = r.Long();
+        const bool haveOut = r.Bytes(&outputs);
+        const DWORD nMemory = r.Dword();
+        if (!haveIn || !haveOut || !r.Ok() || inputs.size() % sizeof(sCOMMZel_FORCE_LOCATIONS) != 0 ||
+            outputs.size() % sizeof(sCOMMZel_FORCE_LOCATIONS) != 0 || nMemory > 4096)
+            return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
+        std::vector<sCOMMZel_MEM_STRUCT> items(nMemory);
+        std::vector<std::vector<BYTE>> data(nMemory);
+        for (DWORD i = 0; i < nMemory; ++i)
+            if (!r.Fixed(&items[i], kItemHead) || !r.Bytes(&data[i]))
+                return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
+        auto copy = [](const std::vector<BYTE>& bytes, auto** out)
+        {
+            if (bytes.empty())
+                return true;
+            *out = static_cast<std::remove_pointer_t<decltype(out)>>(CoTaskMemAlloc(bytes.size()));
+            if (*out == nullptr)
+                return false;
+            std::memcpy(static_cast<void*>(*out), bytes.data(), bytes.size());
+            return true;
+        };
+        bool ok = copy(inputs, ppIn) && copy(outputs, ppOut);
+        if (ok && nMemory > 0)
+        {
+            *ppMemory = static_cast<sCOMMZel_MEM_STRUCT*>(CoTaskMemAlloc(sizeof(sCOMMZel_MEM_STRUCT) * nMemory));
+            ok = *ppMemory != nullptr;
+            for (DWORD i = 0; ok && i < nMemory; ++i)
+            {
+                (*ppMemory)[i] = items[i];
+                (*ppMemory)[i].m_pData = nullptr;
+                ok = copy(data[i], &(*ppMemory)[i].m_pData);
+            }
+        }
+        if (!ok)
+            return E_OUTOFMEMORY;
+        *pnIn = static_cast<int>(nIn);
+        *pnOut = static_cast<int>(nOut);
+        *pnMemory = static_cast<int>(nMemory);
+        return hr;
     }
     HRESULT ReadOutputTable(sCOMMZel_NETWORK_INFO d, BYTE** ppTable, int* pnElements, BYTE* pbyFreeze,
                             int* pnTableSize) override
@@ -562,7 +742,14 @@ public:
         return hr;
     }
     // The event log stays with the host's clients in process.
-    HRESULT GetEventLog(sCOMMZel_NETWORK_INFO, sCOMMZel_EVENT_LOG**, int*) override { return E_NOTIMPL; }
+    HRESULT GetEventLog(sCOMMZel_NETWORK_INFO d, sCOMMZel_EVENT_LOG** ppEventLog, int* pnLogs) override
+    {
+        if (ppEventLog == nullptr || pnLogs == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        return ArrayCall(kCommRemoteGetEventLog, w, ppEventLog, pnLogs);
+    }
     HRESULT GetDeviceInformation(sCOMMZel_NETWORK_INFO d, sCOMMZel_DEVICE_INFORMATION** ppDeviceInfo,
                                  sCOMMZel_DEVICE_MODULE_INFORMATION** paDeviceModInfo, int* nNumModElements) override
     {
@@ -733,7 +920,10 @@ public:
         return Call(kCommRemoteSetDefaultLocale, w, &reply);
     }
 
-    HRESULT EnumConnectionPoints(IEnumConnectionPoints**) override { return E_NOTIMPL; }
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override
+    {
+        return ZelEnumConnectionPoints::Create({&m_notify}, ppEnum);
+    }
     HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override { return m_notify.Find(riid, ppCP); }
 
 private:
@@ -746,6 +936,27 @@ private:
         std::memcpy(out, text.data(), text.size() * sizeof(WCHAR));
         out[text.size()] = 0;
         return out;
+    }
+    // A call whose reply is a count and that many records, handed out as one array in task
+    // memory (null for none).
+    template <class Record> HRESULT ArrayCall(WORD method, ZelWireWriter& w, Record** ppArray, int* pnCount)
+    {
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(method, w, &reply);
+        ZelWireReader r(reply);
+        const LONG count = r.Long();
+        std::vector<BYTE> bytes;
+        if (!r.Bytes(&bytes) || count < 0 || bytes.size() != sizeof(Record) * static_cast<size_t>(count))
+            return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
+        *ppArray = nullptr;
+        *pnCount = static_cast<int>(count);
+        if (count == 0)
+            return hr;
+        *ppArray = static_cast<Record*>(CoTaskMemAlloc(bytes.size()));
+        if (*ppArray == nullptr)
+            return E_OUTOFMEMORY;
+        std::memcpy(static_cast<void*>(*ppArray), bytes.data(), bytes.size());
+        return hr;
     }
     // A call on a destination that answers one fixed-size record.
     // A call whose reply is one byte block, handed out in task memory.
@@ -909,6 +1120,10 @@ private:
         ZelFrame frame;
         while (ZelReceiveFrame(m_fd, decoder, &frame))
         {
+            {
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_lastHeard = std::chrono::steady_clock::now();
+            }
             if (frame.kind == kZelFrameEvent)
             {
                 FireEvent(frame);
@@ -924,6 +1139,24 @@ private:
         std::lock_guard<std::mutex> hold(m_lock);
         m_bBroken = true;
         m_ready.notify_all();
+    }
+
+    // Passes each signal of the client's abort event on to the host, then clears it for
+    // the next one.
+    void WatchAbort()
+    {
+        const HANDLE events[2] = {m_hStopWatch, m_hAbort};
+        for (;;)
+        {
+            const DWORD which = WaitForMultipleObjects(2, events, FALSE, INFINITE);
+            if (which != WAIT_OBJECT_0 + 1)
+                return;
+            ResetEvent(m_hAbort);
+            ZelFrame frame;
+            frame.kind = kZelFrameCall;
+            frame.method = kCommRemoteSignalAbort;
+            Send(frame);
+        }
     }
 
     void FireEvent(const ZelFrame& frame)
@@ -945,6 +1178,14 @@ private:
                     else
                         sink->Transferred(&bytes);
                 });
+            return;
+        }
+        case kCommRemoteEventStationData:
+        {
+            sCOMMZel_DEVICE_LIFE_LIST identity{};
+            if (!r.Fixed(&identity, sizeof identity))
+                return;
+            m_notify.ForEachSink([&](INotifyZel* sink) { sink->StationData(&identity); });
             return;
         }
         case kCommRemoteEventFoundStation:
@@ -969,7 +1210,14 @@ private:
     }
 
     int m_fd;
+    const std::chrono::steady_clock::duration m_callTimeout;
+    std::chrono::steady_clock::time_point m_lastHeard; // the host's last frame (under m_lock)
     std::thread m_reader;
+    std::mutex m_sendLock; // one frame at a time on the socket
+    std::mutex m_abortLock;
+    HANDLE m_hAbort = nullptr;      // the client's abort event
+    HANDLE m_hStopWatch = nullptr;
+    std::thread m_abortWatch;
     std::mutex m_callLock;
     std::mutex m_lock;
     std::condition_variable m_ready;
@@ -982,12 +1230,12 @@ private:
 
 } // namespace
 
-HRESULT CommZelCreateProxy(int fd, const char16_t* accessPoint, ICommZel** ppComm)
+HRESULT CommZelCreateProxy(int fd, const char16_t* accessPoint, ICommZel** ppComm, DWORD callTimeoutMs)
 {
     if (ppComm == nullptr || accessPoint == nullptr)
         return E_POINTER;
     *ppComm = nullptr;
-    auto* proxy = new CCommZelProxy(fd);
+    auto* proxy = new CCommZelProxy(fd, callTimeoutMs);
     proxy->AddRef();
     const HRESULT hr = proxy->Open(accessPoint);
     if (FAILED(hr))

@@ -72,6 +72,17 @@ HRESULT ModuleReply(ZelWireReader& in, LONG peerPid, ZelWireWriter& out, Finish&
     return finish(hr, out.Data());
 }
 
+// A count and that many records, from an array in task memory that is freed here.
+template <class Record> const std::vector<BYTE>& ArrayReply(ZelWireWriter& out, Record* array, int count)
+{
+    if (array == nullptr || count < 0)
+        count = 0;
+    out.Long(count);
+    out.Bytes(array, sizeof(Record) * static_cast<size_t>(count));
+    CoTaskMemFree(array);
+    return out.Data();
+}
+
 } // namespace
 
 HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYTE>& payload, LONG peerPid,
@@ -660,7 +671,128 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         CoTaskMemFree(version);
         return finish(hr, out.Data());
     }
+    case kCommRemoteGetAbortHandle:
+    {
+        const LONG pid = in.Long();
+        if (!in.Ok())
+            return bad();
+        if (!ownPid(pid))
+            return finish(E_ACCESSDENIED);
+        // The handle itself means nothing in the client: it gets one of its own.
+        LONG_PTR handle = 0;
+        return finish(target->GetAbortHandle(pid, &handle));
+    }
+    case kCommRemoteDirectory2:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG type = in.Long();
+        if (!in.Ok())
+            return bad();
+        sCOMMZel_DIR2_DATA* data = nullptr;
+        int count = 0;
+        hr = FAILED(refusal) ? refusal : target->Directory2(dest, type, &data, &count);
+        return finish(hr, ArrayReply(out, data, count));
+    }
+    case kCommRemoteDirectory3:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG type = in.Long(), number = in.Long(), status = in.Long();
+        if (!in.Ok())
+            return bad();
+        sCOMMZel_DIR3_DATA data{};
+        hr = FAILED(refusal) ? refusal : target->Directory3(dest, type, number, status, &data);
+        out.Bytes(&data, sizeof data);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteSetAccessPoint:
+    {
+        sCOMMZel_AP_DATA record{};
+        if (!in.Fixed(&record, sizeof record))
+            return bad();
+        record.m_szName[sizeof record.m_szName - 1] = '\0';
+        record.m_szDeviceName[sizeof record.m_szDeviceName - 1] = '\0';
+        hr = target->SetAccessPoint(&record);
+        out.Bytes(&record, sizeof record);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteSetAccessPointByName:
+    {
+        std::u16string name;
+        if (!in.Text16(&name))
+            return bad();
+        return finish(target->SetAccessPointByName(name.c_str()));
+    }
+    case kCommRemoteBuildAnyPointer:
+    {
+        sCOMMZel_MEM_STRUCT item{};
+        if (!in.Fixed(&item, kItemHead))
+            return bad();
+        item.m_pData = nullptr;
+        BYTE* bytes = nullptr;
+        int count = 0;
+        hr = target->BuildAnyPointer(&item, &bytes, &count);
+        out.Bytes(bytes, SUCCEEDED(hr) && bytes != nullptr && count > 0 ? static_cast<size_t>(count) : 0);
+        CoTaskMemFree(bytes);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteDecodeAnyPointer:
+    {
+        std::vector<BYTE> bytes;
+        if (!in.Bytes(&bytes))
+            return bad();
+        sCOMMZel_MEM_STRUCT item{};
+        BYTE empty = 0;
+        hr = target->DecodeAnyPointer(bytes.empty() ? &empty : bytes.data(), static_cast<int>(bytes.size()), &item);
+        out.Bytes(&item, kItemHead);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteGetAllConnections:
+    {
+        sCOMMZel_CONNECTION_INFO* list = nullptr;
+        int count = 0;
+        hr = target->GetAllConnections(&list, &count);
+        return finish(hr, ArrayReply(out, list, count));
+    }
+    case kCommRemoteGetEventLog:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_EVENT_LOG* logs = nullptr;
+        int count = 0;
+        hr = FAILED(refusal) ? refusal : target->GetEventLog(dest, &logs, &count);
+        return finish(hr, ArrayReply(out, logs, count));
+    }
+    case kCommRemoteGatherForceInfo:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_FORCE_LOCATIONS* inputs = nullptr;
+        sCOMMZel_FORCE_LOCATIONS* outputs = nullptr;
+        sCOMMZel_MEM_STRUCT* memory = nullptr;
+        int nIn = 0, nOut = 0, nMemory = 0;
+        hr = FAILED(refusal) ? refusal
+                             : target->GatherForceInfo(dest, &inputs, &nIn, &outputs, &nOut, &memory, &nMemory);
+        // Each table is one record (the counts are the points in it).
+        out.Long(nIn);
+        out.Bytes(inputs, inputs != nullptr ? sizeof *inputs : 0);
+        out.Long(nOut);
+        out.Bytes(outputs, outputs != nullptr ? sizeof *outputs : 0);
+        const DWORD items = memory != nullptr && nMemory > 0 ? static_cast<DWORD>(nMemory) : 0;
+        out.Dword(items);
+        for (DWORD i = 0; i < items; ++i)
+        {
+            out.Bytes(&memory[i], kItemHead);
+            out.Bytes(memory[i].m_pData, memory[i].m_pData != nullptr ? static_cast<size_t>(std::max<LONG>(memory[i].m_nDataLength, 0)) : 0);
+            CoTaskMemFree(memory[i].m_pData);
+        }
+        CoTaskMemFree(inputs);
+        CoTaskMemFree(outputs);
+        CoTaskMemFree(memory);
+        return finish(hr, out.Data());
+    }
     default:
-        return finish(E_NOTIMPL);
+        return finish(E_NOTIMPL); // the default answer to a method number this host does not know
     }
 }

@@ -41,7 +41,14 @@ public:
     std::shared_ptr<CCommZelHostThrd::Connection>* m_current = nullptr;
 
     HRESULT FoundStation(sCOMMZel_DEVICE* p) override { return Device(kCommRemoteEventFoundStation, p); }
-    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST*) override { return S_OK; }
+    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST* p) override
+    {
+        if (p == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Bytes(p, sizeof *p);
+        return Send(kCommRemoteEventStationData, w);
+    }
     HRESULT UpdateAddress(sCOMMZel_DEVICE* p) override { return Device(kCommRemoteEventUpdateAddress, p); }
     HRESULT TransferTotal(int* p) override { return Count(kCommRemoteEventTransferTotal, p); }
     HRESULT Transferred(int* p) override { return Count(kCommRemoteEventTransferred, p); }
@@ -87,6 +94,9 @@ public:
     DWORD cookie = 0;
     std::shared_ptr<Connection> current;
     int clients = 0; // guarded by the host's lock
+    // The server's abort event, for the connections' readers to signal beside a running
+    // call; 0 while there is no server.
+    std::atomic<LONG_PTR> abortHandle{0};
 
     // Starts the worker, which makes the server; waits until it is ready. The status of the
     // set-up (creation, access point) is the result.
@@ -268,6 +278,9 @@ HRESULT CCommZelHostThrd::CCommZelAptThrd::Start(const ServerCreator& creator)
                                    server->SetHostThreadID(static_cast<LONG>(ThreadId()));
                                    hr = server->SetAccessPointByName(name.c_str());
                                }
+                               LONG_PTR handle = 0;
+                               if (SUCCEEDED(hr) && SUCCEEDED(server->GetAbortHandle(0, &handle)))
+                                   abortHandle = handle;
                                if (SUCCEEDED(hr))
                                {
                                    sink = new CCommZelHostEventSink;
@@ -364,6 +377,7 @@ void CCommZelHostThrd::CCommZelAptThrd::ThreadProc()
             SUCCEEDED(container->FindConnectionPoint(INotifyZel::iid, &cp)))
             cp->Unadvise(cookie);
     }
+    abortHandle = 0;
     if (server != nullptr)
         server->CloseAllDevices(-1);
     server.Release();
@@ -498,6 +512,13 @@ void CCommZelHostThrd::Serve(std::shared_ptr<Connection> connection)
             continue;
         }
         auto point = connection->point;
+        if (frame.method == kCommRemoteSignalAbort)
+        {
+            // Served here, beside the call it is meant to end.
+            if (const LONG_PTR handle = point->abortHandle.load(); handle != 0)
+                SetEvent(reinterpret_cast<HANDLE>(handle));
+            continue;
+        }
         const bool queued = point->Post(
              [point, connection, call = std::move(frame)]
              {

@@ -3,7 +3,10 @@
 // of every access point over the user's socket and ends when no client is left.
 //
 //     Linkeighthost [--socket PATH] [--idle-ms N]
-//     Linkeighthost --register      enters this program as the host's local server
+//     Linkeighthost -RegServer      enters this program as the host's local server
+//     Linkeighthost -UnregServer    removes that entry
+// The switches may start with "-", "--" or "/" and are compared without regard to case;
+// "--register" is the same as "-RegServer".
 #include "CCommZelHostThrd.h"
 
 #include <com/ClassRegistry.h>
@@ -15,8 +18,32 @@
 #include <cstring>
 #include <string>
 
+#include <strings.h>
+
 #include <csignal>
 #include <unistd.h>
+
+namespace
+{
+
+// The registration switch an argument names, or null: the text after the leading "-",
+// "--" or "/", compared without regard to case.
+const char* RegistrationSwitch(const char* arg)
+{
+    if (arg[0] != '-' && arg[0] != '/')
+        return nullptr;
+    const char* name = arg + (arg[0] == '-' && arg[1] == '-' ? 2 : 1);
+    if (strcasecmp(name, "UnregServer") == 0)
+        return "UnregServer";
+    if (strcasecmp(name, "RegServer") == 0 || strcasecmp(name, "register") == 0)
+        return "RegServer";
+    return nullptr;
+}
+
+const ZelClassRegistration kHostClass{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID, COMMZELHOST_REMOTE_PROGID_INDEPENDENT,
+                                      "Zelkor L8 Communications Host Class", nullptr};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -25,23 +52,24 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        if (arg == "--socket" && i + 1 < argc)
-            options.socketPath = argv[++i];
-        else if (arg == "--idle-ms" && i + 1 < argc)
-            options.idleMs = std::atoi(argv[++i]);
-        else if (arg == "--register")
+        const char* registration = RegistrationSwitch(argv[i]);
+        if (registration != nullptr && std::strcmp(registration, "UnregServer") == 0)
+            return FAILED(ZelUnregisterClass(kHostClass)) ? 1 : 0;
+        if (registration != nullptr)
         {
             char path[4096] = {};
             const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
             if (n <= 0)
                 return 1;
-            const ZelClassRegistration entry{CLSID_CommZelHost, COMMZELHOST_REMOTE_PROGID,
-                                             COMMZELHOST_REMOTE_PROGID_INDEPENDENT, "Zelkor L8 Communications Host Class", nullptr};
-            return FAILED(ZelRegisterLocalServer(entry, path)) ? 1 : 0;
+            return FAILED(ZelRegisterLocalServer(kHostClass, path)) ? 1 : 0;
         }
+        if (arg == "--socket" && i + 1 < argc)
+            options.socketPath = argv[++i];
+        else if (arg == "--idle-ms" && i + 1 < argc)
+            options.idleMs = std::atoi(argv[++i]);
         else
         {
-            std::fprintf(stderr, "usage: %s [--socket PATH] [--idle-ms N] | --register\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--socket PATH] [--idle-ms N] | -RegServer | -UnregServer\n", argv[0]);
             return 2;
         }
     }

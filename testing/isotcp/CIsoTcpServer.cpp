@@ -111,10 +111,6 @@ bool CIsoTcpServer::Serve(int client)
             return false;
         have += static_cast<size_t>(n);
     }
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_wire.push_back({true, std::vector<BYTE>(buffer, buffer + have)});
-    }
     std::vector<BYTE> answer;
     if (unit.code == isotcp::kConnectRequest)
     {
@@ -140,16 +136,18 @@ bool CIsoTcpServer::Serve(int client)
             std::lock_guard<std::mutex> hold(m_plcLock);
             reply = m_plc->Handle(unit.data, static_cast<int>(unit.dataLength));
         }
+        const int error = m_nextError.exchange(0);
+        if (error != 0 && reply.size() >= 12)
+        {
+            reply[10] = static_cast<BYTE>(error >> 8);
+            reply[11] = static_cast<BYTE>(error & 0xFF);
+        }
         answer = isotcp::Data(reply.data(), reply.size());
         std::lock_guard<std::mutex> hold(m_lock);
         m_out.push_back(reply.size());
     }
     else
         return false; // disconnect
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_wire.push_back({false, answer});
-    }
     size_t done = 0;
     while (done < answer.size())
     {
@@ -159,85 +157,4 @@ bool CIsoTcpServer::Serve(int client)
         done += static_cast<size_t>(n);
     }
     return true;
-}
-
-namespace
-{
-void Put16(std::vector<BYTE>& out, unsigned value)
-{
-    out.push_back(static_cast<BYTE>(value >> 8));
-    out.push_back(static_cast<BYTE>(value));
-}
-
-void Put32(std::vector<BYTE>& out, uint32_t value)
-{
-    Put16(out, value >> 16);
-    Put16(out, value & 0xFFFF);
-}
-
-// pcap's own header fields are in the writer's byte order; this writes little-endian.
-void PutLe32(std::FILE* file, uint32_t value)
-{
-    const BYTE bytes[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8), static_cast<BYTE>(value >> 16),
-                           static_cast<BYTE>(value >> 24)};
-    std::fwrite(bytes, 1, 4, file);
-}
-} // namespace
-
-bool CIsoTcpServer::WriteCapture(const std::string& path)
-{
-    std::vector<WireUnit> wire;
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        wire = m_wire;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    constexpr uint32_t kLinkTypeRawIp = 101;
-    PutLe32(file, 0xA1B2C3D4);
-    PutLe32(file, 0x00040002); // version 2.4
-    PutLe32(file, 0);
-    PutLe32(file, 0);
-    PutLe32(file, 65535);
-    PutLe32(file, kLinkTypeRawIp);
-    constexpr unsigned kClientPort = 40000;
-    constexpr unsigned kServerPort = 102;
-    uint32_t clientSeq = 1000;
-    uint32_t serverSeq = 5000;
-    uint32_t second = 1;
-    for (const WireUnit& unit : wire)
-    {
-        std::vector<BYTE> packet;
-        const unsigned total = 20 + 20 + static_cast<unsigned>(unit.bytes.size());
-        // IPv4: version 4, header of 5 words, TCP, loopback both ways (no checksum).
-        packet.push_back(0x45);
-        packet.push_back(0);
-        Put16(packet, total);
-        Put16(packet, 0);
-        Put16(packet, 0x4000);
-        packet.push_back(64);
-        packet.push_back(6);
-        Put16(packet, 0);
-        Put32(packet, 0x7F000001);
-        Put32(packet, 0x7F000001);
-        // TCP: PSH and ACK, header of 5 words.
-        Put16(packet, unit.fromClient ? kClientPort : kServerPort);
-        Put16(packet, unit.fromClient ? kServerPort : kClientPort);
-        Put32(packet, unit.fromClient ? clientSeq : serverSeq);
-        Put32(packet, unit.fromClient ? serverSeq : clientSeq);
-        packet.push_back(0x50);
-        packet.push_back(0x18);
-        Put16(packet, 65535);
-        Put16(packet, 0);
-        Put16(packet, 0);
-        packet.insert(packet.end(), unit.bytes.begin(), unit.bytes.end());
-        (unit.fromClient ? clientSeq : serverSeq) += static_cast<uint32_t>(unit.bytes.size());
-        PutLe32(file, second++);
-        PutLe32(file, 0);
-        PutLe32(file, static_cast<uint32_t>(packet.size()));
-        PutLe32(file, static_cast<uint32_t>(packet.size()));
-        std::fwrite(packet.data(), 1, packet.size(), file);
-    }
-    return std::fclose(file) == 0;
 }

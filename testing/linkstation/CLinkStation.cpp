@@ -223,8 +223,35 @@ void CLinkStation::HandleFrame(const BYTE* data, size_t length)
             }
         }
     }
-    if (!drop && !answer.empty())
-        Send(answer);
+    if (drop || answer.empty())
+        return;
+    const int delay = TakeAnswerDelay();
+    if (delay > 0)
+    {
+        const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay);
+        while (!m_bStop && std::chrono::steady_clock::now() < due)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ++m_nLateAnswers;
+        std::lock_guard<std::mutex> hold(m_lock);
+        Note(std::to_string(frame.da) + ": answer sent " + std::to_string(delay) + " ms late");
+    }
+    Send(answer);
+}
+
+void CLinkStation::ScriptAnswerDelays(const std::vector<int>& delaysMs)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_delays.assign(delaysMs.rbegin(), delaysMs.rend());
+}
+
+int CLinkStation::TakeAnswerDelay()
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_delays.empty())
+        return m_nAnswerDelay;
+    const int delay = m_delays.back();
+    m_delays.pop_back();
+    return delay;
 }
 
 std::vector<BYTE> CLinkStation::OwnRequest(Station& station, BYTE address, BYTE master)

@@ -63,7 +63,7 @@ CTcpip::~CTcpip()
     StopAllKeepAlive();
     for (const CConnection& entry : m_connections)
         if (entry.m_lLink > 0)
-            ::close(static_cast<int>(entry.m_lLink));
+            CloseLink(entry.m_lLink);
 }
 
 WORD CTcpip::ServicePort()
@@ -88,8 +88,9 @@ HRESULT CTcpip::SCP_Close()
     // the object goes (a keep-alive on the closed transport fails with "not open").
     for (const CConnection& entry : m_connections)
         if (entry.m_lLink > 0)
-            ::close(static_cast<int>(entry.m_lLink));
+            CloseLink(entry.m_lLink);
     m_connections.clear();
+    m_references.clear();
     m_currentDest.Clear();
     m_bOpen = false;
     return CBaseComm::SCP_Close();
@@ -189,6 +190,7 @@ HRESULT CTcpip::ConnectPLC(const CDestInfo& destination, bool permanent, int* re
         ::close(fd);
         return hr;
     }
+    m_references[fd] = {reference, isotcp::Parse(confirm.data(), confirm.size()).sourceRef};
     CConnection entry;
     entry.m_dest = destination;
     entry.m_lLink = fd;
@@ -200,6 +202,23 @@ HRESULT CTcpip::ConnectPLC(const CDestInfo& destination, bool permanent, int* re
     return S_OK;
 }
 
+void CTcpip::CloseLink(LONG link)
+{
+    const auto references = m_references.find(link);
+    WORD own = 0;
+    WORD theirs = 0;
+    if (references != m_references.end())
+    {
+        own = references->second.first;
+        theirs = references->second.second;
+        m_references.erase(references);
+    }
+    const int fd = static_cast<int>(link);
+    const std::vector<BYTE> disconnect = isotcp::DisconnectRequest(theirs, own);
+    (void)!::send(fd, disconnect.data(), disconnect.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    ::close(fd);
+}
+
 void CTcpip::ReleaseConnection(const CDestInfo& destination)
 {
     CConnection* entry = ConnectionEntry(destination);
@@ -207,10 +226,7 @@ void CTcpip::ReleaseConnection(const CDestInfo& destination)
     {
         if (entry->m_lLink > 0)
         {
-            const int fd = static_cast<int>(entry->m_lLink);
-            const std::vector<BYTE> disconnect = isotcp::DisconnectRequest(0, 0);
-            (void)!::send(fd, disconnect.data(), disconnect.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            ::close(fd);
+            CloseLink(entry->m_lLink);
         }
         RemoveConnection(destination);
     }
@@ -349,6 +365,19 @@ HRESULT CTcpip::SCP_Receive(int* pnResponsePDULength, BYTE** ppbyResponsePDUBuff
                 *pnResponsePDULength = m_nFrameLength;
             }
         }
+    }
+    if (SUCCEEDED(hr) && m_nFrameLength >= 12 && m_abyReceiveBuffer[10] == 0x81 && m_abyReceiveBuffer[11] == 0x04)
+    {
+        // The module lost the station's context: the connection is dropped and made afresh
+        // by the next request. The answer is handed back with the failure.
+        const CConnection* entry = ConnectionEntry(m_currentDest);
+        char line[128];
+        std::snprintf(line, sizeof(line), "0x8104 returned in response from TCP/IP!!  SulvicConnection=%d, NumConnections=%d\n\n",
+                      entry != nullptr ? static_cast<int>(entry->m_lLink) : -1, GetConnectionCount());
+        TraceString(line);
+        if (m_currentDest.IsValid())
+            ReleaseConnection(m_currentDest);
+        hr = eCOMMZel_ERROR_RECEIVE_ERROR;
     }
     m_hrLastSend = eCOMMZel_ERROR_RECEIVE_ERROR;
     UnlockGIT();

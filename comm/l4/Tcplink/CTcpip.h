@@ -7,6 +7,8 @@
 #include "CBaseComm.h"
 #include "IsoOnTcp.h"
 
+#include <map>
+#include <utility>
 #include <vector>
 
 class CTcpip final : public CBaseComm
@@ -36,12 +38,17 @@ public:
 private:
     HRESULT ConnectPLC(const CDestInfo& destination, bool permanent, int* socket);
     void ReleaseConnection(const CDestInfo& destination);
+    // Sends the disconnect request of a connection (with its references) and closes it.
+    void CloseLink(LONG link);
     HRESULT Exchange(const CDestInfo& destination, const BYTE* pdu, int length, DWORD timeoutMs);
     HRESULT ReadUnit(int socket, DWORD deadlineTick, std::vector<BYTE>* unit);
     DWORD AnswerTimeout(const CDestInfo& destination, const BYTE* pdu, int length) const;
 
     bool m_bOpen = false;
     WORD m_wNextRef = 1;
+    // The transport references of each open connection, by socket: ours and the station's
+    // (from its connection confirm). The disconnect request carries both.
+    std::map<LONG, std::pair<WORD, WORD>> m_references;
     int m_nReconnects = 0;
     bool m_bInKeepAlive = false; // a keep-alive thread is exchanging: it never connects or stops threads
 };

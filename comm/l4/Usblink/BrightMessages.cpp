@@ -1,6 +1,8 @@
 // Intelligent-cable messages.
 #include "BrightMessages.h"
 
+#include <cstring>
+
 #include "TarvicFrame.h"
 
 #include <algorithm>

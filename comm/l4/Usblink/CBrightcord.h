@@ -92,12 +92,15 @@ protected:
     PortOpener m_opener;
     bool m_bCableLost = false;
 
+    // The cable's verdict in a received message: S_OK unless it is a disconnect message
+    // with an error code, which then says what was lost.
+    HRESULT CheckRCVBuffer(const std::vector<BYTE>& message);
+
 private:
     HRESULT OpenPortAtRate(LONG rate);
     HRESULT Transmit(BYTE da, BYTE sa, const std::vector<BYTE>& message);
     // Receives one cable frame; *message the cable message inside it.
     HRESULT Receive(LONG timeoutMs, std::vector<BYTE>* message);
-    HRESULT CheckRCVBuffer(const std::vector<BYTE>& message);
     HRESULT LoseAllConnections();
     BYTE MakeSourceAddress() const { return static_cast<BYTE>(m_sAPData.m_nLocalAddr | 0x80); }
     HRESULT ConnectStation(const CDestInfo& destination, bool permanent);

@@ -1,6 +1,8 @@
 // The transport framework: base results, link lock, traces, events and tables.
 #include "CBaseComm.h"
 
+#include <com/ZelEnumConnectionPoints.h>
+
 #include <CommZel/PduSecrets.h>
 
 #include <win/DebugOutput.h>
@@ -203,6 +205,11 @@ HRESULT CBaseComm::IsAuthorized(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbIsAutho
         return E_POINTER;
     *pbIsAuthorized = m_bLegitimized;
     return S_OK;
+}
+
+HRESULT CBaseComm::EnumConnectionPoints(IEnumConnectionPoints** ppEnum)
+{
+    return ZelEnumConnectionPoints::Create({&m_notify}, ppEnum);
 }
 
 HRESULT CBaseComm::FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP)

@@ -58,29 +58,30 @@ public:
     HRESULT SCP_Close() override;
     HRESULT SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLength, BYTE* pbyRequestBuffer) override;
     HRESULT SCP_Receive(int* pnResponsePDULength, BYTE** ppbyResponsePDUBuffer, LONG lMaxPDUSize) override;
-    HRESULT LifeList(LONG_PTR lAbortHandle) override { return E_NOTIMPL; }
+    HRESULT LifeList(LONG_PTR lAbortHandle) override { return E_NOTIMPL; } // the framework's default
     HRESULT DoRoleSwap(LONG* pbRoleSwap) override;
     HRESULT Is11bit(LONG* pb11bit) override;
-    HRESULT SoftEntry(int* pnBaudRate, sCOMMZel_AP_DATA* pAPData) override { return E_NOTIMPL; }
+    HRESULT SoftEntry(int* pnBaudRate, sCOMMZel_AP_DATA* pAPData) override { return E_NOTIMPL; } // the framework's default
     HRESULT ConnectAddress(sCOMMZel_NETWORK_INFO sDestInfo) override { return eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED; }
     HRESULT DisconnectAddress(sCOMMZel_NETWORK_INFO sDestInfo) override { return eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED; }
-    HRESULT GetPDUSize(sCOMMZel_NETWORK_INFO sDestInfo, int* pnPDUSize) override { return E_NOTIMPL; }
+    HRESULT GetPDUSize(sCOMMZel_NETWORK_INFO sDestInfo, int* pnPDUSize) override { return E_NOTIMPL; } // the framework's default
     HRESULT SetLegitimized(sCOMMZel_NETWORK_INFO sDestInfo, LONG bLegitimized) override { return S_OK; }
     HRESULT IsAuthorized(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbIsAuthorized) override;
-    HRESULT SendPoll(sCOMMZel_NETWORK_INFO sDestInfo) override { return E_NOTIMPL; }
+    HRESULT SendPoll(sCOMMZel_NETWORK_INFO sDestInfo) override { return E_NOTIMPL; } // the framework's default
     HRESULT GetAllConnections(sCOMMZel_CONNECTION_INFO** paList, int* pnNumConnections) final;
     HRESULT DelProcessID(LONG lProcessID) final;
 
     // IConnectionPointContainer: the one connection point, for INotifyZel.
-    HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override { return E_NOTIMPL; }
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override;
     HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) override;
 
-    // INotifyZel: the object only fires these to its sinks.
-    HRESULT FoundStation(sCOMMZel_DEVICE*) override { return E_NOTIMPL; }
-    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST*) override { return E_NOTIMPL; }
-    HRESULT UpdateAddress(sCOMMZel_DEVICE*) override { return E_NOTIMPL; }
-    HRESULT TransferTotal(int*) override { return E_NOTIMPL; }
-    HRESULT Transferred(int*) override { return E_NOTIMPL; }
+    // INotifyZel: the object only fires these to its sinks; called on it, each answers the
+    // framework's default.
+    HRESULT FoundStation(sCOMMZel_DEVICE*) override { return E_NOTIMPL; }         // default
+    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST*) override { return E_NOTIMPL; } // default
+    HRESULT UpdateAddress(sCOMMZel_DEVICE*) override { return E_NOTIMPL; }        // default
+    HRESULT TransferTotal(int*) override { return E_NOTIMPL; }                    // default
+    HRESULT Transferred(int*) override { return E_NOTIMPL; }                      // default
 
     // Sends one keep-alive message to the destination; called by keep-alive threads while
     // they hold the link lock. The framework's version sends nothing.

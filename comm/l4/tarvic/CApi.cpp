@@ -181,6 +181,58 @@ DWORD CApi::AnswerDeadlineMs()
     return static_cast<DWORD>(character * (GetReceiveCharDelay() + 255) + slot);
 }
 
+void CApi::StartCallDeadline()
+{
+    const LONG budget = m_sAPData.m_sTimeouts.RECEIVE_MASTER_TIMEOUT > 0 ? m_sAPData.m_sTimeouts.RECEIVE_MASTER_TIMEOUT : 15000;
+    m_callDeadline = GetTickCount64() + static_cast<ULONGLONG>(budget);
+}
+
+bool CApi::CallDeadlinePassed() const
+{
+    return m_callDeadline != 0 && GetTickCount64() >= m_callDeadline;
+}
+
+void CApi::DrainLateAnswers()
+{
+    if (m_hPort == nullptr)
+        return;
+    const DWORD quietMs = std::max<DWORD>(AnswerDeadlineMs(), 20);
+    ULONGLONG quietUntil = GetTickCount64() + quietMs;
+    bool drained = false;
+    for (;;)
+    {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= quietUntil || CallDeadlinePassed())
+            break;
+        if (m_hPort->QueuedInput() <= 0)
+        {
+            const serial::IoResult waited = m_hPort->WaitReadable(static_cast<int>(std::min<ULONGLONG>(quietUntil - now, 10)));
+            if (waited == serial::IoResult::Failed)
+                break;
+            if (m_hPort->QueuedInput() <= 0)
+            {
+                Sleep(1);
+                continue;
+            }
+        }
+        BYTE discard[256];
+        size_t got = 0;
+        if (m_hPort->Read(discard, sizeof(discard), &got) != serial::IoResult::Ok)
+            break;
+        if (got > 0)
+        {
+            drained = true;
+            m_counters.bytesReceived += static_cast<long>(got);
+            quietUntil = GetTickCount64() + quietMs;
+        }
+    }
+    if (drained)
+    {
+        ++m_counters.lateFrames;
+        TraceString("A late answer came after the time-out and was thrown away!!\n\n");
+    }
+}
+
 HRESULT CApi::ReadLineErrors()
 {
     DWORD errors = 0;
@@ -288,6 +340,12 @@ HRESULT CApi::ExchangeFrame(tarvic::Frame* reply)
     HRESULT hr = E_FAIL;
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
+        if (CallDeadlinePassed())
+        {
+            TraceString("The job's deadline has passed!!\n\n");
+            hr = eCOMMZel_ERROR_TIMEOUT;
+            break;
+        }
         if (attempt > 0)
         {
             ++m_counters.retries;
@@ -314,6 +372,8 @@ HRESULT CApi::ExchangeFrame(tarvic::Frame* reply)
         }
         if (SUCCEEDED(hr))
             return hr;
+        if (hr == eCOMMZel_ERROR_TIMEOUT)
+            DrainLateAnswers();
         if (hr == eCOMMZel_ERROR_CE_OVERRUN && overruns > 0)
         {
             --overruns;
@@ -335,6 +395,11 @@ HRESULT CApi::ExchangeAsMaster(const BYTE* pdu, int length)
         return hr;
     for (int round = 0; round < 500; ++round)
     {
+        if (round > 0 && CallDeadlinePassed())
+        {
+            TraceString("The job's deadline has passed while polling!!\n\n");
+            return eCOMMZel_ERROR_TIMEOUT;
+        }
         tarvic::Frame reply;
         hr = ExchangeFrame(&reply);
         if (FAILED(hr))
@@ -385,6 +450,11 @@ HRESULT CApi::AnswerStation(const BYTE* pdu, int length)
         BuildPollFrame();
     for (int round = 0; round < 500; ++round)
     {
+        if (round > 0 && CallDeadlinePassed())
+        {
+            TraceString("The job's deadline has passed while polling!!\n\n");
+            return eCOMMZel_ERROR_TIMEOUT;
+        }
         if (fromPending)
         {
             fromPending = false;
@@ -419,6 +489,19 @@ HRESULT CApi::AnswerStation(const BYTE* pdu, int length)
             return eCOMMZel_ERROR_RECEIVE_ERROR;
         }
         const WORD reference = Reference(reply.pdu, reply.pduLength);
+        if (sent && reference == answered)
+        {
+            // The same request again after our answer went out: a late copy, or the station
+            // missed our answer. Either way it gets the very same frame, frame-count bit
+            // included, so that it takes the answer once.
+            TraceString("Station repeats the request just answered; answer repeated!!\n\n");
+            m_bRepeatFrame = true;
+            const HRESULT hr = BuildRequestFrame(answer.data(), length);
+            m_bRepeatFrame = false;
+            if (FAILED(hr))
+                return hr;
+            continue;
+        }
         if (sent && reference != answered)
         {
             // The station took our answer and asks for the next one: keep its request.
@@ -528,6 +611,7 @@ HRESULT CApi::SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLength, BYTE
     {
         SelectDestination(CDestInfo(sDestInfo), false);
         TouchKeepAlive(m_currentDest);
+        StartCallDeadline();
         const BYTE type = nRequestLength >= 2 ? pbyRequestBuffer[1] : 0;
         if (type == 1 || type == 7)
             hr = ExchangeAsMaster(pbyRequestBuffer, nRequestLength);
@@ -540,6 +624,7 @@ HRESULT CApi::SCP_Send(sCOMMZel_NETWORK_INFO sDestInfo, int nRequestLength, BYTE
             // Resynchronise the station: a first frame (FCV 0) restarts its count.
             SendResyncPoll();
         }
+        m_callDeadline = 0;
     }
     m_hrLastSend = hr;
     if (hr != S_OK)
@@ -718,7 +803,9 @@ HRESULT CApi::SendKeepAlive(CDestInfo destination)
         BYTE request[24];
         int length = 0;
         BuildKeepAliveRequest(&length, request);
+        StartCallDeadline();
         hr = ExchangeAsMaster(request, length);
+        m_callDeadline = 0;
     }
     m_currentDest = previous;
     return hr;

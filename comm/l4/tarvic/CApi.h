@@ -40,6 +40,7 @@ public:
         int framesSent = 0;
         int retries = 0;
         int staleReplies = 0;
+        int lateFrames = 0; // frames that came after their deadline and were thrown away
         long bytesSent = 0;
         long bytesReceived = 0;
     };
@@ -80,6 +81,14 @@ protected:
     // A poll that restarts the station's frame count; no answer is awaited.
     void SendResyncPoll();
     DWORD AnswerDeadlineMs();
+    // After a time-out: reads and throws away whatever the station still sends, until the
+    // line has been quiet for one answer deadline, so that a late answer is never taken
+    // for the answer to a later frame. Stops at the call's deadline.
+    void DrainLateAnswers();
+    // The deadline of one job (the master's receive time-out from the start of SCP_Send);
+    // no exchange, retry or poll of the job goes past it.
+    void StartCallDeadline();
+    bool CallDeadlinePassed() const;
     HRESULT ExchangeFrame(tarvic::Frame* reply);
     HRESULT ExchangeAsMaster(const BYTE* pdu, int length);
     HRESULT AnswerStation(const BYTE* pdu, int length);
@@ -111,6 +120,7 @@ private:
     std::map<BYTE, Station> m_stations;
     std::vector<BYTE> m_stationRequest; // the last station request frame (AnswerStation)
     WORD m_wExpectedReference = 0;
+    ULONGLONG m_callDeadline = 0; // tick count; 0: none
 };
 
 // The PC/Tarvic cable on a serial port (the link layer by itself).

@@ -1,6 +1,8 @@
 // The transport framework: destinations, connection and process tables, traces.
+#include "CApi.h"
 #include "TestLinks.h"
 
+#include <testing/ConnectionPointChecks.h>
 #include <win/DebugOutput.h>
 #include <win/TaskMem.h>
 
@@ -165,6 +167,12 @@ TEST(Framework, BaseResultsAndKeepAliveRequest)
     ASSERT_EQ(l4->QueryInterface(INotifyZel::iid, reinterpret_cast<void**>(&notify)), S_OK);
     EXPECT_EQ(notify->FoundStation(nullptr), E_NOTIMPL);
     notify->Release();
+}
+
+TEST(TransportFramework, EnumeratesItsOneConnectionPoint)
+{
+    CComPtr<ICommZelL4> link(static_cast<ICommZelL4*>(new CApiCable()));
+    ExpectTheOneConnectionPoint(link, INotifyZel::iid);
 }
 
 } // namespace

@@ -156,6 +156,72 @@ TEST_F(FakeLink, AStaleReplyIsNotTakenForTheAnswer)
     EXPECT_EQ(m_link->Statistics().staleReplies, 1);
 }
 
+// The answer to a job's first frame comes after the time-out, while the master waits
+// before its retry: it is thrown away, and the retry and the poll after it get their own
+// answers.
+TEST_F(FakeLink, AnAnswerThatComesAfterTheTimeOutIsDrained)
+{
+    std::thread late;
+    Station(
+        [&](int n, const Bytes&, Bytes answer)
+        {
+            if (n != 0)
+                return answer;
+            late = std::thread(
+                [this]
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    m_port->Feed({tarvic::kShortAck});
+                });
+            return Bytes{};
+        });
+    Bytes reply;
+    const HRESULT hr = Request(2, 0x0401, &reply);
+    late.join();
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(reply, Reply(0x0401));
+    EXPECT_EQ(FcsTo(2), (std::vector<BYTE>{0x6C, 0x6C, 0x5C}));
+    EXPECT_EQ(m_link->Statistics().lateFrames, 1);
+}
+
+// Master-master: the station's request comes one frame late, so after the master has
+// answered it a second copy arrives (the station's answer to the repeated poll). The
+// master sends its answer again as the same frame, frame-count bit included, so that the
+// station takes it once; it never sends it as a new frame.
+TEST_F(FakeLink, ARepeatedStationRequestGetsTheSameFrameAgain)
+{
+    const Bytes request = {0x32, 0x01, 0x00, 0x00, 0x70, 0x01, 0x00, 0x02, 0x00, 0x00, 0x1B, 0x00};
+    m_port->SetResponder(
+        [&, n = 0](serial::FakeSerialPort& port, const Bytes&) mutable
+        {
+            switch (n++)
+            {
+            case 0: break;                                  // the poll: the request is late
+            case 1: port.Feed(Sd2(0, 2, request)); break;    // the late request, to the repeated poll
+            case 2: port.Feed(Sd2(0, 2, request)); break;    // the repeat of the request
+            default: port.Feed({tarvic::kShortAck}); break;  // the answer taken
+            }
+        });
+    Bytes answer = {0x32, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x1B, 0x00};
+    sCOMMZel_NETWORK_INFO destination{};
+    destination.m_eNetworkType = eCOMMZel_NETWORK_TYPE_Tarvic;
+    destination.m_nPROFIBUSAddress = 2;
+    ASSERT_EQ(m_link->SCP_Send(destination, static_cast<int>(answer.size()), answer.data()), S_OK);
+    BYTE* data = nullptr;
+    int length = 0;
+    EXPECT_EQ(m_link->SCP_Receive(&length, &data, 960), S_OK);
+    CoTaskMemFree(data);
+    std::vector<Bytes> answers;
+    for (const Bytes& frame : m_port->Written())
+        if (frame[0] == tarvic::kSD2)
+            answers.push_back(frame);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_EQ(answers[0][11], 0x70);
+    EXPECT_EQ(answers[0][12], 0x01);
+    EXPECT_EQ(FcsTo(2), (std::vector<BYTE>{0x6C, 0x6C, 0x5C, 0x5C}));
+}
+
 TEST_F(FakeLink, RefusedAnswersEndInTheirErrorAfterTheRetries)
 {
     const struct

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <numeric>
 
 namespace
@@ -60,10 +61,14 @@ protected:
         serial::SetPortPath(7, m_station.DevicePath());
         const std::string names = std::string(kLogNamesKey) + "\\CABLE";
         commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "PTYCABLE");
-        CDeviceConfig::SetValue("PTYCABLE", "DeviceID", "MSTCP");
-        CDeviceConfig::SetValue("PTYCABLE", "Baudrate", "100");
+        // A plain cable on the serial link (the transport is the cable's link layer).
+        CDeviceConfig::SetValue("PTYCABLE", "DeviceID", "*QNMA041");
+        CDeviceConfig::SetValue("PTYCABLE", "Baudrate", "1"); // 19.2 kbit/s
         CDeviceConfig::SetValue("PTYCABLE", "ComPort", "7");
+        // At 19.2 kbit/s a receive allowance of 200 characters gives an answer deadline of
+        // about 270 ms.
         sCOMMZel_AP_DATA timeouts = CableRecord();
+        timeouts.m_sTimeouts.RCV_Tarvic_SERIAL_CHAR_DELAY = 200;
         CCommSettings::StoreTimeouts(timeouts.m_sTimeouts);
         ASSERT_EQ(ZelCreateInstance<CCommZelL7>(ICommZelL7::iid, reinterpret_cast<void**>(&m_server)), S_OK);
         static_cast<CCommZelL7*>(m_server.p)->SetTransportCreator(
@@ -158,6 +163,86 @@ TEST_F(PtyLink, ALostFinalAcknowledgementDoesNotGrowTheBlock)
     EXPECT_EQ(Only(journal, "1B"), (std::vector<std::string>{"1B:218", "1B:218", "1B:218", "1B:46"}));
     EXPECT_EQ(m_station.Repeats(2), 1);
     ExpectEachRequestOnce();
+}
+
+// A station that answers late, by a scripted amount, at each point of a download: the
+// master never takes a late answer for the answer to a later frame and never answers the
+// station's request twice. The call either stores the block exactly or fails; it never
+// reports success over a damaged block.
+TEST_F(PtyLink, ALateAnswerAnywhereInADownloadNeverDamagesTheBlock)
+{
+    const Bytes block = Block(500);
+    int stored = 0;
+    for (const int delay : {450, 520, 800})
+    for (int late = 0; late < 24; late += 3)
+    {
+        SCOPED_TRACE("answer " + std::to_string(late) + " late by " + std::to_string(delay) + " ms");
+        m_station.Configure(2, [](CSimController& plc) { plc.ClearJournal(); });
+        const int processedBefore = m_station.Processed(2);
+        // On time up to the chosen answer, which comes 350 ms late (past the deadline of
+        // about 270 ms), then on time again.
+        std::vector<int> delays(static_cast<size_t>(late), 0);
+        delays.push_back(delay);
+        m_station.ScriptAnswerDelays(delays);
+        const HRESULT hr = m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 500);
+        m_station.ScriptAnswerDelays({});
+        const auto journal = m_station.Controller(2)->Journal();
+        EXPECT_EQ(static_cast<int>(journal.size()), m_station.Processed(2) - processedBefore);
+        if (hr == S_OK)
+        {
+            ++stored;
+            EXPECT_EQ(m_station.Controller(2)->Block('B', 1, 'A'), block);
+            int segmentBytes = 0;
+            for (const auto& entry : Only(journal, "1B:"))
+                segmentBytes += std::stoi(entry.substr(3));
+            EXPECT_EQ(segmentBytes, 500);
+        }
+    }
+    // The retries of the link carry most downloads past one late answer.
+    EXPECT_GT(stored, 0);
+}
+
+// A station that always answers late: the job fails with a time-out within its deadline
+// (the master's receive time-out), however often the master would otherwise poll.
+TEST_F(PtyLink, AStationThatAlwaysAnswersLateFailsWithinTheDeadline)
+{
+    m_server->CloseAllDevices();
+    sCOMMZel_AP_DATA record = CableRecord();
+    record.m_sTimeouts.RCV_Tarvic_SERIAL_CHAR_DELAY = 200;
+    record.m_sTimeouts.RECEIVE_MASTER_TIMEOUT = 3000;
+    CCommSettings::StoreTimeouts(record.m_sTimeouts);
+    m_station.SetAnswerDelay(700);
+    const Bytes block = Block(500);
+    const auto start = std::chrono::steady_clock::now();
+    const HRESULT hr = m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 500);
+    const auto took = std::chrono::steady_clock::now() - start;
+    m_station.SetAnswerDelay(0);
+    EXPECT_NE(hr, S_OK);
+    EXPECT_NE(m_station.Controller(2)->Block('B', 1, 'A'), block);
+    // The protocol server may repeat a failed job a few times; each try keeps its deadline.
+    EXPECT_LT(took, std::chrono::seconds(60));
+}
+
+// Nobody answers at the address: the first job, which agrees the PDU size, fails with the
+// time-out, not with a receive error.
+TEST_F(PtyLink, ATimeOutWhileThePduSizeIsAgreedKeepsItsCause)
+{
+    sCOMMZel_NETWORK_INFO nobody = m_dest;
+    nobody.m_nPROFIBUSAddress = 9;
+    LONG mode = 0;
+    EXPECT_EQ(m_server->GetOpMode(nobody, &mode), eCOMMZel_ERROR_TIMEOUT);
+}
+
+// A station that offers a PDU larger than one frame carries: the size is cut to what the
+// link carries, and blocks still go down whole.
+TEST_F(PtyLink, APduSizeLargerThanOneFrameIsCutToTheFrame)
+{
+    m_station.Configure(2, [](CSimController& plc) { plc.SetPDUSize(480); });
+    const Bytes block = Block(700);
+    ASSERT_EQ(m_server->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 700), S_OK);
+    EXPECT_EQ(m_station.Controller(2)->Block('B', 1, 'A'), block);
+    for (const auto& entry : Only(m_station.Controller(2)->Journal(), "1B:"))
+        EXPECT_LE(std::stoi(entry.substr(3)), 252);
 }
 
 // Jobs straight to the link layer, with a second station on the line and tracing on.

@@ -13,9 +13,15 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <numeric>
+#include <thread>
 
 namespace
 {
@@ -147,50 +153,166 @@ TEST_F(TcpLink, ALostConnectionIsReportedAndTheNextRequestConnectsAgain)
     EXPECT_EQ(m_server.Accepted(), 2);
 }
 
-// A standard protocol analyser reads what went over the wire as TPKT with COTP: the
-// connection request and confirm with our TSAPs, then data units whose lengths are those the
-// server counted.
-TEST_F(TcpLink, AProtocolAnalyserDecodesTheUnitsAsTpktWithCotp)
+// A capture of the loopback traffic taken by the protocol analyser while the test runs.
+// It lives as long as the object; Stop ends it and decodes the RFC 1006 units on the
+// server's port, one line of the given fields per unit.
+class LiveCapture
 {
+public:
+    explicit LiveCapture(WORD port) : m_port(port)
+    {
+        char folder[] = "/tmp/zel-capture-XXXXXX";
+        if (::mkdtemp(folder) == nullptr)
+            return;
+        m_folder = folder;
+        const std::string file = m_folder + "/link.pcapng";
+        const std::string log = m_folder + "/tshark.log";
+        const std::string filter = "tcp port " + std::to_string(port);
+        m_pid = ::fork();
+        if (m_pid == 0)
+        {
+            std::freopen(log.c_str(), "w", stderr);
+            std::freopen("/dev/null", "w", stdout);
+            ::execlp("tshark", "tshark", "-i", "lo", "-f", filter.c_str(), "-w", file.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // The analyser says so on its error output once it captures.
+        for (int i = 0; i < 300 && m_pid > 0; ++i)
+        {
+            std::FILE* f = std::fopen(log.c_str(), "r");
+            std::string text;
+            char line[256];
+            while (f != nullptr && std::fgets(line, sizeof(line), f) != nullptr)
+                text += line;
+            if (f != nullptr)
+                std::fclose(f);
+            if (text.find("Capturing on") != std::string::npos)
+            {
+                // The capture filter is attached a moment after the message.
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                m_running = true;
+                break;
+            }
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
+            {
+                m_pid = -1;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~LiveCapture()
+    {
+        End();
+        std::filesystem::remove_all(m_folder);
+    }
+    bool Running() const { return m_running; }
+
+    std::vector<std::string> Stop(const std::string& fields)
+    {
+        // Let the last segments reach the capture before it ends.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        End();
+        const std::string command = "tshark -r " + m_folder + "/link.pcapng -d tcp.port==" + std::to_string(m_port) +
+                                    ",tpkt -o tcp.analyze_sequence_numbers:FALSE -Y cotp -T fields -E separator=, " + fields +
+                                    " 2>/dev/null";
+        std::vector<std::string> lines;
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return lines;
+        char line[512];
+        while (std::fgets(line, sizeof(line), pipe) != nullptr)
+        {
+            std::string text(line);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                text.pop_back();
+            lines.push_back(text);
+        }
+        ::pclose(pipe);
+        return lines;
+    }
+
+private:
+    void End()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGINT);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+
+    WORD m_port;
+    std::string m_folder;
+    pid_t m_pid = -1;
+    bool m_running = false;
+};
+
+// The protocol analyser, capturing the loopback traffic live, reads TPKT with COTP: the
+// connection request and confirm with our TSAPs and references, the data units whose
+// lengths the server counted, and at the end a disconnect request that carries the
+// connection's own references (the station's first, then ours).
+TEST_F(TcpLink, ALiveCaptureDecodesTheUnitsAndTheDisconnectCarriesTheReferences)
+{
+    LiveCapture capture(m_server.Port());
+    ASSERT_TRUE(capture.Running()) << "tshark (Debian package tshark) must be installed and able to capture on lo: make deps";
     Bytes block(300);
     std::iota(block.begin(), block.end(), static_cast<BYTE>(3));
     ASSERT_EQ(m_l7->DownloadBlock(m_dest, eCOMMZel_BLOCK_TYPE_SDB, 2, block.data(), 300), S_OK);
-    char folder[] = "/tmp/zel-capture-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    const std::string capture = std::string(folder) + "/link.pcap";
-    ASSERT_TRUE(m_server.WriteCapture(capture));
-    const std::string command = "tshark -r " + capture +
-                                " -o tcp.analyze_sequence_numbers:FALSE -T fields -E separator=, "
-                                "-e tcp.srcport -e tpkt.length -e cotp.type -e cotp.src-tsap-bytes "
-                                "-e cotp.dst-tsap-bytes 2>/dev/null";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::vector<std::string> lines;
-    char line[512];
-    while (std::fgets(line, sizeof(line), pipe) != nullptr)
-    {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        lines.push_back(text);
-    }
-    const int exitStatus = ::pclose(pipe);
-    std::remove(capture.c_str());
-    ::rmdir(folder);
-    ASSERT_EQ(exitStatus, 0) << "tshark (Debian package tshark) must be installed: make deps";
+    m_l7->CloseAllDevices();
+    const std::vector<std::string> lines =
+        capture.Stop("-e tpkt.length -e cotp.type -e cotp.destref -e cotp.srcref -e cotp.src-tsap-bytes -e cotp.dst-tsap-bytes");
     const std::vector<size_t> in = m_server.DataLengthsIn();
     const std::vector<size_t> out = m_server.DataLengthsOut();
-    ASSERT_EQ(lines.size(), 2 + in.size() + out.size());
-    // Connection request (0xe0) with the calling and called TSAPs, the confirm (0xd0) back.
-    EXPECT_EQ(lines[0], "40000,22,0x0e,0100,0201");
-    EXPECT_EQ(lines[1], "102,22,0x0d,0100,0201");
-    // Then data units (0xf0), request and answer in turn; the TPKT length is the data plus
-    // the seven bytes of TPKT and data head.
+    ASSERT_EQ(lines.size(), 3 + in.size() + out.size());
+    // Connection request (0x0e) from reference 1 with the calling and called TSAPs, and the
+    // confirm (0x0d) to it from the station's reference 0x4242.
+    EXPECT_EQ(lines[0], "22,0x0e,0x0000,0x0001,0100,0201");
+    EXPECT_EQ(lines[1], "22,0x0d,0x0001,0x4242,0100,0201");
+    // Data units (0x0f), request and answer in turn; the TPKT length is the data plus the
+    // seven bytes of TPKT and data head.
+    auto head = [](const std::string& line) { return line.substr(0, line.find(',', line.find(',') + 1)); };
     for (size_t i = 0; i < in.size(); ++i)
     {
-        EXPECT_EQ(lines[2 + 2 * i], "40000," + std::to_string(in[i] + 7) + ",0x0f,,") << i;
-        EXPECT_EQ(lines[3 + 2 * i], "102," + std::to_string(out[i] + 7) + ",0x0f,,") << i;
+        EXPECT_EQ(head(lines[2 + 2 * i]), std::to_string(in[i] + 7) + ",0x0f") << i;
+        EXPECT_EQ(head(lines[3 + 2 * i]), std::to_string(out[i] + 7) + ",0x0f") << i;
     }
+    // The disconnect request (0x08) to the station's reference from ours.
+    EXPECT_EQ(lines.back().substr(0, lines.back().find(",,")), "11,0x08,0x4242,0x0001");
+}
+
+// An answer whose error class and code are 0x81 and 0x04 drops the connection: the job
+// fails with the receive error and the next one connects afresh.
+TEST_F(TcpLink, TheAnswer8104DropsTheConnection)
+{
+    LONG mode = 0;
+    ASSERT_EQ(m_l7->GetOpMode(m_dest, &mode), S_OK);
+    EXPECT_EQ(m_server.Accepted(), 1);
+    m_server.AnswerNextWithError(0x81, 0x04);
+    EXPECT_TRUE(FAILED(m_l7->GetOpMode(m_dest, &mode)));
+    ASSERT_EQ(m_l7->GetOpMode(m_dest, &mode), S_OK);
+    EXPECT_EQ(m_server.Accepted(), 2);
+}
+
+// A station that refuses the connection: the job fails with "no connection", not with a
+// receive error, though the refusal comes while the PDU size is being agreed.
+TEST_F(TcpLink, ARefusedConnectionKeepsItsCause)
+{
+    // A port that is bound but not listening refuses every connection.
+    const int closed = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(closed, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    ASSERT_EQ(::bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    socklen_t size = sizeof(address);
+    ASSERT_EQ(::getsockname(closed, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    ::setenv("ZEL_TCPIP_PORT", std::to_string(ntohs(address.sin_port)).c_str(), 1);
+    LONG mode = 0;
+    EXPECT_EQ(m_l7->GetOpMode(m_dest, &mode), eCOMMZel_ERROR_NO_CONNECTION);
+    ::close(closed);
 }
 
 TEST(TcpLinkAlone, AnUnreachableStationAndTheLostConnectionCode)

@@ -1,6 +1,7 @@
 // The protocol server end to end against the simulated controller.
 #include "SimFixture.h"
 
+#include <testing/ConnectionPointChecks.h>
 #include <win/TaskMem.h>
 
 #include <cstring>
@@ -713,6 +714,11 @@ public:
 class Events : public SimFixture
 {
 };
+
+TEST_F(Events, TheServerEnumeratesItsOneConnectionPoint)
+{
+    ExpectTheOneConnectionPoint(m_server, INotifyZel::iid);
+}
 
 TEST_F(Events, TransferProgressAndFoundStationsReachTheClients)
 {

@@ -417,6 +417,58 @@ TEST(CommZelStations, BaseTypeFromTheDeviceText)
         EXPECT_EQ(CCommZel::BasePlcType(c.text), c.want) << c.text;
 }
 
+// A station the protocol server reports: the clients get its identity record, read from
+// the station (and kept in the cache), not the raw report.
+class StationSink final : public ZelComObject<StationSink, INotifyZel>
+{
+public:
+    HRESULT FoundStation(sCOMMZel_DEVICE*) override
+    {
+        ++m_raw;
+        return S_OK;
+    }
+    HRESULT StationData(sCOMMZel_DEVICE_LIFE_LIST* p) override
+    {
+        m_identities.push_back(*p);
+        return S_OK;
+    }
+    HRESULT UpdateAddress(sCOMMZel_DEVICE*) override { return S_OK; }
+    HRESULT TransferTotal(int*) override { return S_OK; }
+    HRESULT Transferred(int*) override { return S_OK; }
+    int m_raw = 0;
+    std::vector<sCOMMZel_DEVICE_LIFE_LIST> m_identities;
+};
+
+TEST_F(CommZelInfo, AFoundStationReachesTheClientsAsItsIdentity)
+{
+    CComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(m_comm->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container)), S_OK);
+    CComPtr<IConnectionPoint> point;
+    ASSERT_EQ(container->FindConnectionPoint(INotifyZel::iid, &point), S_OK);
+    auto* sink = new StationSink;
+    CComPtr<INotifyZel> held(sink);
+    DWORD cookie = 0;
+    ASSERT_EQ(point->Advise(sink, &cookie), S_OK);
+    sCOMMZel_DEVICE station{};
+    station.m_nAddr = 2;
+    station.m_eStationType = eCOMMZel_STATION_TYPE_MASTER;
+    EXPECT_EQ(m_impl->FoundStation(&station), S_OK);
+    EXPECT_EQ(sink->m_raw, 0);
+    ASSERT_EQ(sink->m_identities.size(), 1u);
+    EXPECT_STREQ(sink->m_identities[0].m_aszDeviceType, "CPU M4X REL 02.01");
+    EXPECT_EQ(sink->m_identities[0].m_nDeviceAddr, 2);
+    EXPECT_EQ(sink->m_identities[0].m_eStationType, eCOMMZel_STATION_TYPE_MASTER);
+    // The identity is cached: the list has it without a new search.
+    sCOMMZel_DEVICE_LIFE_LIST* list = nullptr;
+    int count = 0;
+    ASSERT_EQ(m_comm->GetDeviceIdentities(0, 0, &list, &count), S_OK);
+    EXPECT_EQ(count, 1);
+    CoTaskMemFree(list);
+    // The server takes no identity records from the protocol server.
+    EXPECT_EQ(m_impl->StationData(&sink->m_identities[0]), E_NOTIMPL);
+    EXPECT_EQ(point->Unadvise(cookie), S_OK);
+}
+
 TEST_F(CommZelInfo, StationIdentitiesAreCachedByAddress)
 {
     // Nothing asked for yet: nothing sent, outputs untouched.

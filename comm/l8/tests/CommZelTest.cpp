@@ -4,6 +4,7 @@
 #include <com/ConnectionPoint.h>
 #include <win/TaskMem.h>
 
+#include <testing/ConnectionPointChecks.h>
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -56,6 +57,11 @@ std::vector<BYTE> Bytes(int size)
     std::vector<BYTE> block(static_cast<size_t>(size));
     std::iota(block.begin(), block.end(), static_cast<BYTE>(3));
     return block;
+}
+
+TEST_F(CommZel, EnumeratesItsOneConnectionPoint)
+{
+    ExpectTheOneConnectionPoint(m_comm, INotifyZel::iid);
 }
 
 TEST_F(CommZel, DownloadAndUploadWithProgressEvents)

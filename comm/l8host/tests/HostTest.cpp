@@ -8,11 +8,14 @@
 #include <com/ComPtr.h>
 #include <com/LocalServer.h>
 #include <com/ZelComObject.h>
+#include <testing/ConnectionPointChecks.h>
 #include <testing/TempDir.h>
+#include <win/Sync.h>
 #include <win/TaskMem.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -21,6 +24,7 @@
 #include <numeric>
 #include <thread>
 
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +85,123 @@ bool WaitUntil(const std::function<bool()>& done, int ms)
     return done();
 }
 
+// A host that stops answering (stopped, not ended): the client's call gives up after the
+// call timeout with its own code, and the proxy refuses every later call at once. While
+// the host sends events the call waits on.
+class StoppedHost : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, m_pair), 0); }
+    void TearDown() override
+    {
+        ::shutdown(m_pair[1], SHUT_RDWR);
+        if (m_host.joinable())
+            m_host.join();
+        ::close(m_pair[1]);
+    }
+
+    // The host's side: answers the open, then for the next call sends `events` progress
+    // events 100 ms apart and answers only when `answer` is set.
+    void Serve(int events, bool answer)
+    {
+        m_host = std::thread(
+            [this, events, answer]
+            {
+                ZelFrameDecoder decoder;
+                ZelFrame call;
+                for (int n = 0; ZelReceiveFrame(m_pair[1], decoder, &call); ++n)
+                {
+                    m_seen.push_back(call.method);
+                    if (call.method == kCommRemoteSignalAbort)
+                        continue; // no reply
+                    ZelFrame reply;
+                    reply.kind = kZelFrameReply;
+                    reply.callId = call.callId;
+                    reply.payload.assign(4, 0);
+                    if (n == 1)
+                    {
+                        for (int e = 0; e < events; ++e)
+                        {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                            ZelFrame event;
+                            event.kind = kZelFrameEvent;
+                            event.method = kCommRemoteEventTransferred;
+                            event.payload = {0x10, 0x00, 0x00, 0x00};
+                            ZelSendFrame(m_pair[1], event);
+                        }
+                        if (!answer)
+                            continue;
+                    }
+                    ZelSendFrame(m_pair[1], reply);
+                }
+            });
+    }
+
+    int m_pair[2] = {-1, -1};
+    std::thread m_host;
+    std::vector<WORD> m_seen; // the methods of the frames the host read (its thread's until joined)
+};
+
+TEST_F(StoppedHost, ACallGivesUpWithTheTimeoutCode)
+{
+    Serve(0, false);
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(CommZelCreateProxy(m_pair[0], u"SIM", &comm, 300), S_OK);
+    EXPECT_EQ(comm->SendPoll(Station(::getpid())), RPC_E_TIMEOUT);
+    EXPECT_EQ(comm->SendPoll(Station(::getpid())), RPC_E_DISCONNECTED);
+}
+
+// The abort handle a client gets through the host is an event of its own; signalling it
+// tells the host, once per signal, without waiting for a reply.
+TEST_F(StoppedHost, TheClientsAbortHandleSignalsTheHost)
+{
+    Serve(0, true);
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(CommZelCreateProxy(m_pair[0], u"SIM", &comm, 5000), S_OK);
+    LONG_PTR handle = 0;
+    ASSERT_EQ(comm->GetAbortHandle(::getpid(), &handle), S_OK);
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    ASSERT_TRUE(SetEvent(reinterpret_cast<HANDLE>(handle)));
+    // The signal was passed on and the event cleared for the next one.
+    EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 0) == WAIT_TIMEOUT; }, 5000));
+    EXPECT_EQ(comm->SendPoll(Station(::getpid())), S_OK);
+    comm.Release();
+    ::shutdown(m_pair[1], SHUT_RDWR);
+    m_host.join();
+    EXPECT_EQ(std::count(m_seen.begin(), m_seen.end(), kCommRemoteSignalAbort), 1);
+    EXPECT_EQ(m_seen.size(), 4u); // open, the handle, the signal, the poll
+}
+
+TEST_F(StoppedHost, EventsKeepTheCallWaiting)
+{
+    Serve(6, true);
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(CommZelCreateProxy(m_pair[0], u"SIM", &comm, 300), S_OK);
+    EXPECT_EQ(comm->SendPoll(Station(::getpid())), S_OK);
+}
+
+// The host program's registration switches: "RegServer" enters it as the host's local
+// server, "UnregServer" removes the entry; either with "-", "--" or "/", in any case.
+TEST(HostProgram, RegistersAndUnregistersItself)
+{
+    const auto run = [](const char* argument)
+    {
+        const std::string command = std::string(ZEL_HOST) + " " + argument;
+        return std::system(command.c_str());
+    };
+    std::string path;
+    ASSERT_EQ(run("-RegServer"), 0);
+    ASSERT_EQ(ZelGetLocalServerPath(CLSID_CommZelHost, &path), S_OK);
+    EXPECT_EQ(std::filesystem::canonical(path), std::filesystem::canonical(ZEL_HOST));
+    EXPECT_EQ(run("/UNREGSERVER"), 0);
+    EXPECT_EQ(ZelGetLocalServerPath(CLSID_CommZelHost, &path), REGDB_E_CLASSNOTREG);
+    ASSERT_EQ(run("--regserver"), 0);
+    EXPECT_EQ(ZelGetLocalServerPath(CLSID_CommZelHost, &path), S_OK);
+    EXPECT_EQ(run("-unregserver"), 0);
+    EXPECT_EQ(ZelGetLocalServerPath(CLSID_CommZelHost, &path), REGDB_E_CLASSNOTREG);
+}
+
 class Host : public ::testing::Test
 {
 protected:
@@ -136,6 +257,13 @@ protected:
     std::string m_socket;
     const LONG m_pid = static_cast<LONG>(::getpid());
 };
+
+TEST_F(Host, TheProxyEnumeratesItsOneConnectionPoint)
+{
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    ExpectTheOneConnectionPoint(comm, INotifyZel::iid);
+}
 
 TEST_F(Host, StartsOnDemandServesDownloadAndUploadWithProgressAndEndsWhenIdle)
 {
@@ -512,6 +640,90 @@ TEST_F(Host, EdgeTablePointerRecordsAndServerObjectsCrossTheSocket)
     EXPECT_EQ(comm->GetServerObject(IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(&object)),
               E_NOINTERFACE);
     EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
+}
+
+// The rest of the interface crosses too: directories, the event log, force information,
+// any pointers, the connection list and the access point answer through the host as they
+// do in process.
+TEST_F(Host, DirectoriesEventLogForcesPointersConnectionsAndAccessPointCross)
+{
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    const auto block = Bytes(300);
+    ASSERT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_SDB, 1, const_cast<BYTE*>(block.data()), 300),
+              S_OK);
+
+    sCOMMZel_DIR2_DATA* entries = nullptr;
+    int count = -1;
+    ASSERT_EQ(comm->Directory2(Station(m_pid), eCOMMZel_BLOCK_TYPE_SDB, &entries, &count), S_OK);
+    ASSERT_GT(count, 0);
+    ASSERT_NE(entries, nullptr);
+    bool listed = false;
+    for (int i = 0; i < count; ++i)
+        listed = listed || entries[i].m_nBlockNumber == 1;
+    EXPECT_TRUE(listed);
+    CoTaskMemFree(entries);
+    sCOMMZel_DIR3_DATA entry{};
+    ASSERT_EQ(comm->Directory3(Station(m_pid), eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &entry), S_OK);
+    EXPECT_GT(entry.m_lBlockLength, 0);
+
+    sCOMMZel_EVENT_LOG* logs = nullptr;
+    count = -1;
+    EXPECT_EQ(comm->GetEventLog(Station(m_pid), &logs, &count), S_OK);
+    EXPECT_GE(count, 0);
+    CoTaskMemFree(logs);
+
+    sCOMMZel_FORCE_LOCATIONS* inputs = nullptr;
+    sCOMMZel_FORCE_LOCATIONS* outputs = nullptr;
+    sCOMMZel_MEM_STRUCT* memory = nullptr;
+    int nIn = -1, nOut = -1, nMemory = -1;
+    EXPECT_EQ(comm->GatherForceInfo(Station(m_pid), &inputs, &nIn, &outputs, &nOut, &memory, &nMemory), S_OK);
+    EXPECT_NE(inputs, nullptr);
+    EXPECT_NE(outputs, nullptr);
+    EXPECT_GE(nMemory, 0);
+    for (int i = 0; memory != nullptr && i < nMemory; ++i)
+        CoTaskMemFree(memory[i].m_pData);
+    CoTaskMemFree(inputs);
+    CoTaskMemFree(outputs);
+    CoTaskMemFree(memory);
+
+    sCOMMZel_MEM_STRUCT item{};
+    item.m_sAddress.m_eMemMode = eCOMMZel_DIRECT_ADDRESS;
+    item.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_WORD;
+    item.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
+    item.m_sAddress.m_nByteOffset = 100;
+    item.m_nNumberOfAddr = 1;
+    BYTE* pointer = nullptr;
+    int size = 0;
+    ASSERT_EQ(comm->BuildAnyPointer(&item, &pointer, &size), S_OK);
+    ASSERT_NE(pointer, nullptr);
+    sCOMMZel_MEM_STRUCT back{};
+    EXPECT_EQ(comm->DecodeAnyPointer(pointer, size, &back), S_OK);
+    EXPECT_EQ(back.m_sAddress.m_dwMemoryArea, static_cast<DWORD>(eCOMMZel_MEM_AREA_V));
+    EXPECT_EQ(back.m_sAddress.m_nByteOffset, 100);
+    CoTaskMemFree(pointer);
+
+    sCOMMZel_CONNECTION_INFO* connections = nullptr;
+    count = -1;
+    EXPECT_EQ(comm->GetAllConnections(&connections, &count), S_OK);
+    EXPECT_GE(count, 0);
+    CoTaskMemFree(connections);
+
+    sCOMMZel_AP_DATA record{};
+    ASSERT_EQ(comm->GetAccessPointData(&record), S_OK);
+    EXPECT_EQ(comm->SetAccessPoint(&record), S_OK);
+    EXPECT_EQ(comm->SetAccessPointByName(u"SIM"), S_OK);
+
+    // The abort handle is the client's own event; another process's is not handed out.
+    LONG_PTR handle = 0;
+    EXPECT_EQ(comm->GetAbortHandle(m_pid + 1, &handle), E_ACCESSDENIED);
+    ASSERT_EQ(comm->GetAbortHandle(m_pid, &handle), S_OK);
+    ASSERT_NE(handle, 0);
+    EXPECT_TRUE(SetEvent(reinterpret_cast<HANDLE>(handle)));
+    LONG mode = -1;
+    EXPECT_EQ(comm->GetOpMode(Station(m_pid), &mode), S_OK);
     EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
 }
 

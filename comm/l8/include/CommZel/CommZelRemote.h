@@ -102,12 +102,26 @@ enum eCommRemoteMethod : WORD
     kCommRemoteConnectByName,
     kCommRemoteDisconnectByName,
     kCommRemoteSetEdgeTable,
+    kCommRemoteDirectory2,
+    kCommRemoteDirectory3,
+    kCommRemoteSetAccessPoint,
+    kCommRemoteSetAccessPointByName,
+    kCommRemoteBuildAnyPointer,
+    kCommRemoteDecodeAnyPointer,
+    kCommRemoteGetAllConnections,
+    kCommRemoteGatherForceInfo,
+    kCommRemoteGetEventLog,
+    kCommRemoteGetAbortHandle,
+    // The client signalled its abort handle: the host signals the server's own (a call
+    // frame that gets no reply, served beside a running call).
+    kCommRemoteSignalAbort,
     kCommRemoteMethodEnd,
     // Events from the host.
     kCommRemoteEventTransferTotal = 100,
     kCommRemoteEventTransferred,
     kCommRemoteEventFoundStation,
     kCommRemoteEventUpdateAddress,
+    kCommRemoteEventStationData,
 };
 
 // The host side: runs one call frame's payload on `target` and writes the reply payload
@@ -118,9 +132,15 @@ enum eCommRemoteMethod : WORD
 HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYTE>& payload, LONG peerPid,
                             std::vector<BYTE>* reply);
 
+// How long a call through the host may go without hearing from the host (neither its
+// reply nor an event): a host that has stopped answering fails the call with
+// RPC_E_TIMEOUT, and every later call of that proxy with RPC_E_DISCONNECTED.
+inline constexpr DWORD kCommZelHostCallTimeoutMs = 120000;
+
 // The client side: a proxy over a connected socket (which it then owns), opened on the
 // access point. One reference for the caller.
-HRESULT CommZelCreateProxy(int fd, const char16_t* accessPoint, ICommZel** ppComm);
+HRESULT CommZelCreateProxy(int fd, const char16_t* accessPoint, ICommZel** ppComm,
+                           DWORD callTimeoutMs = kCommZelHostCallTimeoutMs);
 
 // Connects to the host of this user (started on demand through the class registry) and
 // opens the access point. `socketPath` empty: the default socket in the runtime folder.

@@ -34,6 +34,8 @@ inline constexpr HRESULT RPC_E_CHANGED_MODE = ZelResult(0x80010106);
 inline constexpr HRESULT CO_E_SERVER_EXEC_FAILURE = ZelResult(0x80080005);
 // The connection to a local server broke during a call.
 inline constexpr HRESULT RPC_E_DISCONNECTED = ZelResult(0x80010108);
+// A local server took longer than the call's deadline to answer.
+inline constexpr HRESULT RPC_E_TIMEOUT = ZelResult(0x8001011F);
 
 // Apartments. An apartment is a thread: these keep a per-thread count and the
 // threading model chosen first. In-process objects are called directly on the

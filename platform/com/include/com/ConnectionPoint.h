@@ -10,10 +10,25 @@
 #include <vector>
 
 struct IConnectionPoint;
-// Enumerators of connection points and connections; not offered here
-// (EnumConnectionPoints and EnumConnections answer E_NOTIMPL).
-struct IEnumConnectionPoints;
+// The enumerator of connections is not offered (EnumConnections answers
+// E_NOTIMPL); connection points are enumerated (ZelEnumConnectionPoints.h).
 struct IEnumConnections;
+
+// Walks the connection points of a container.
+struct IEnumConnectionPoints : IUnknown
+{
+    static constexpr IID iid = ZelGuidLiteral("{B196B285-BAB4-101A-B69C-00AA00341D07}");
+
+    // Hands out up to cConnections points (one reference each, for the caller);
+    // S_OK when all were there, S_FALSE when fewer. pcFetched may be null only
+    // when one point is asked for.
+    virtual HRESULT Next(ULONG cConnections, IConnectionPoint** ppCP, ULONG* pcFetched) = 0;
+    // S_FALSE when fewer points than asked remained.
+    virtual HRESULT Skip(ULONG cConnections) = 0;
+    virtual HRESULT Reset() = 0;
+    // A second enumerator at the same place.
+    virtual HRESULT Clone(IEnumConnectionPoints** ppEnum) = 0;
+};
 
 struct IConnectionPointContainer : IUnknown
 {
@@ -25,6 +40,7 @@ struct IConnectionPointContainer : IUnknown
     virtual HRESULT FindConnectionPoint(REFIID riid, IConnectionPoint** ppCP) = 0;
 };
 ZEL_DECLARE_IID(IConnectionPointContainer);
+ZEL_DECLARE_IID(IEnumConnectionPoints);
 
 struct IConnectionPoint : IUnknown
 {

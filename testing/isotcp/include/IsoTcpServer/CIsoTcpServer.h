@@ -32,17 +32,14 @@ public:
     }
     // The next data unit is taken and the connection closed without an answer.
     void DropConnectionOnNextRequest() { m_bDrop = true; }
+    // The next job's answer carries this error class and code (PDU bytes 10 and 11).
+    void AnswerNextWithError(BYTE errorClass, BYTE errorCode) { m_nextError = (errorClass << 8) | errorCode; }
     // The TSAPs of every confirmed connection ("calling/called" as hex), and the data
     // lengths of every unit received and sent.
     std::vector<std::string> Connections();
     std::vector<size_t> DataLengthsIn();
     std::vector<size_t> DataLengthsOut();
     int Accepted() const { return m_accepted; }
-    // Writes every unit that crossed the wire, in order, as a capture file (pcap, raw IPv4):
-    // the client at 127.0.0.1:40000, the server at 127.0.0.1:102, TCP sequence numbers that
-    // run on, so that a standard protocol analyser decodes the units. False when the file
-    // cannot be written.
-    bool WriteCapture(const std::string& path);
 
 private:
     void Run();
@@ -57,14 +54,9 @@ private:
     std::vector<std::string> m_connections;
     std::vector<size_t> m_in;
     std::vector<size_t> m_out;
-    struct WireUnit
-    {
-        bool fromClient;
-        std::vector<BYTE> bytes;
-    };
-    std::vector<WireUnit> m_wire;
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bDrop{false};
+    std::atomic<int> m_nextError{0};
     std::atomic<int> m_accepted{0};
     std::thread m_thread;
 };

@@ -3,7 +3,7 @@
 // the frame-count bit per station as the fieldbus data link layer does: a frame with the
 // bit unchanged is a repeat and gets the last answer again without being processed. Faults
 // can be injected: a dropped reply, a dropped final acknowledgement, replies delayed by
-// polls. The peer stops by itself when it is destroyed or has been idle for a while.
+// polls, answers sent late by a scripted amount. The peer stops by itself when it is destroyed or has been idle for a while.
 #pragma once
 
 #include <PlcSim/CSimController.h>
@@ -44,6 +44,14 @@ public:
     void DropNextReply() { m_bDropReply = true; }      // the next SD2 answer is not sent
     void DropNextFinalAck() { m_bDropAck = true; }     // the next acknowledgement of a master's answer is lost
     void DropNextRequestAck() { m_bDropRequestAck = true; } // the next acknowledgement of a job is lost
+    // Answers late: the next answers (repeats included) go out after the given delays in
+    // ms, one per answer, in order; 0 answers on time. The station is busy meanwhile:
+    // frames that come while it waits are taken afterwards.
+    void ScriptAnswerDelays(const std::vector<int>& delaysMs);
+    // Every answer from now on goes out this late (0: on time again).
+    void SetAnswerDelay(int delayMs) { m_nAnswerDelay = delayMs; }
+    // Answers that went out late.
+    int LateAnswers() const { return m_nLateAnswers; }
 
     // Requests each station processed (not repeats), and the repeats it answered again.
     int Processed(BYTE address);
@@ -91,6 +99,10 @@ private:
     std::atomic<bool> m_bDropReply{false};
     std::atomic<bool> m_bDropAck{false};
     std::atomic<bool> m_bDropRequestAck{false};
+    int TakeAnswerDelay();
+    std::vector<int> m_delays; // scripted delays still to come (under m_lock)
+    std::atomic<int> m_nAnswerDelay{0};
+    std::atomic<int> m_nLateAnswers{0};
     std::atomic<long> m_bytesIn{0};
     std::atomic<long> m_bytesOut{0};
     std::thread m_thread;
