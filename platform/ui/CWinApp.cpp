@@ -39,6 +39,7 @@ std::atomic<int> g_nBeeps{0};
 
 }  // namespace
 
+
 CWinApp::CWinApp(int& argc, char** argv)
 {
     if (!QApplication::instance())
@@ -173,6 +174,8 @@ int AfxMessageBox(const CString& text, UINT nType, const CString& caption)
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     else if (buttons == MB_YESNO)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    else if (buttons == MB_YESNOCANCEL)
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     int result = box.exec();
     switch (result) {
     case QMessageBox::Cancel:

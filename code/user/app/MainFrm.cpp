@@ -1,0 +1,676 @@
+// The main frame: creation, menus and bars, the two layouts, the title, the frame messages,
+// closing, and the status bar with its layouts and progress bar.
+#include <Plindora/MainFrm.h>
+
+#include <Plindora/PdAbout.h>
+#include <Plindora/PdCommandIds.h>
+#include <Plindora/PdCommandTexts.h>
+#include <Plindora/PdHelpers.h>
+#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/PdWindowPlacement.h>
+
+#include <Execgate/ExecCom.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSys.h>
+#include <Regbroker/Regbroker.h>
+#include <ui/CWinApp.h>
+#include <ui/ZelIcons.h>
+#include <ui/ZelWaitCursor.h>
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#define PD_SOURCE_FILE "MainFrm"
+
+namespace {
+
+constexpr UINT kPanes[] = {ID_PD_PANE_PROGRESS, ID_PD_PANE_DEVICE, ID_PD_PANE_BAUD, ID_PD_PANE_LOCAL,
+                           ID_PD_PANE_REMOTE,   ID_PD_PANE_MODE,   ID_PD_PANE_ERROR, ID_PD_PANE_POS1,
+                           ID_PD_PANE_POS2,     ID_PD_PANE_OVERWRITE};
+
+// The overwrite indicator's text by the stored edit mode (0 insert, 1 overwrite).
+UINT EditModeText()
+{
+    CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
+    CRegDeclKey* key = user ? PdGetWindowPlacementKey(0) : nullptr;
+    return key && key->ReadIntValue("EditMode", 0) == 1 ? 19203 : 19202;
+}
+
+const char* IconNameOf(UINT nID)
+{
+    switch (nID) {
+    case ID_PD_FILE_NEW: return "new";
+    case ID_PD_FILE_OPEN: return "open";
+    case ID_PD_FILE_SAVE: return "save";
+    case ID_PD_FILE_CLOSE: return "close";
+    case ID_PD_PLC_COMPILE: return "compile";
+    case ID_PD_PLC_COMPILE_ALL: return "compileall";
+    case ID_PD_VIEW_OUTPUT: return "output";
+    case ID_PD_HELP_ABOUT: return "about";
+    default: return nullptr;
+    }
+}
+
+CString MenuText(const CMainFrame& frame, UINT nID)
+{
+    CString text;
+    frame.GetCommandText(nID, 0, text);
+    return text;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame()
+{
+    PdFillCommandTexts(m_texts);
+    m_pOutput = std::make_unique<PdOutputWindow>(this);
+    BindCommands();
+    BindMessages();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+PdPlindoraApp* CMainFrame::App() const { return PdGetApp(); }
+
+int CMainFrame::OnCreate()
+{
+    if (!App())
+        return -1;
+    if (!CreateFrame(PdLoadText(126)))
+        return -1;
+    QMainWindow* main = GetMainWindow();
+    main->setObjectName(QStringLiteral("MyNewClass"));
+    main->setWindowIcon(ZelDrawnIcon("app"));
+    main->setAccessibleName(ZelQString(PdLoadText(126)));
+    CreateBars();
+    SYS_SetMainWindowHandle(GetSafeHwnd());
+    BuildMenus(FALSE);
+    ShowEditorPanes();
+    UpdateTitle();
+    return 0;
+}
+
+void CMainFrame::CreateBars()
+{
+    QMainWindow* main = GetMainWindow();
+    // The status bar: the message pane, then the panes of the three layouts.
+    QStatusBar* bar = main->statusBar();
+    bar->setObjectName(QStringLiteral("bar%1").arg(ID_PD_STATUS_BAR));
+    auto* message = new QLabel(bar);
+    bar->addWidget(message, 1);
+    m_panes.push_back(message);
+    m_indicators.push_back(0);
+    m_paneById[0] = message;
+    for (UINT id : kPanes) {
+        auto* pane = new QLabel(bar);
+        pane->setObjectName(QStringLiteral("pane%1").arg(id));
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        bar->addPermanentWidget(pane);
+        m_panes.push_back(pane);
+        m_indicators.push_back(id);
+        m_paneById[id] = pane;
+    }
+    m_pProgress = new QProgressBar(m_paneById[ID_PD_PANE_PROGRESS]);
+    m_pProgress->setTextVisible(false);
+    m_pProgress->setGeometry(2, 1, 246, 16);
+
+    // The output bar, docked at the bottom, hidden until a project is open.
+    m_pOutput->CreateBar(main);
+    QDockWidget* dock = AddDockingBar(PdOutputWindow::kBarId, PdLoadText(4711), m_pOutput->GetWidget(),
+                                      Qt::BottomDockWidgetArea);
+    dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+    m_pOutput->SetDock(dock);
+    dock->hide();
+
+    // The standard toolbar (the start layout shows New and Open of it only).
+    m_pToolBar = AddToolBar(ID_PD_TOOLBAR_STANDARD, PdLoadText(12076),
+                            {ID_PD_FILE_NEW, ID_PD_FILE_OPEN, ID_PD_FILE_SAVE, 0, ID_PD_PLC_COMPILE,
+                             ID_PD_PLC_COMPILE_ALL});
+    m_pToolBar->setAllowedAreas(Qt::TopToolBarArea);
+    m_pToolBar->setIconSize(QSize(16, 16));
+}
+
+void CMainFrame::BuildMenus(BOOL bFull)
+{
+    QMenuBar* bar = GetMainWindow()->menuBar();
+    bar->clear();
+    m_pRecentMenu = nullptr;
+    m_pFileMenu = AddMenu(MenuText(*this, ID_PD_POPUP_FILE));
+    AddCommand(m_pFileMenu, ID_PD_FILE_NEW, MenuText(*this, ID_PD_FILE_NEW), QKeySequence(QStringLiteral("Ctrl+N")));
+    AddCommand(m_pFileMenu, ID_PD_FILE_OPEN, MenuText(*this, ID_PD_FILE_OPEN), QKeySequence(QStringLiteral("Ctrl+O")));
+    if (bFull) {
+        AddCommand(m_pFileMenu, ID_PD_FILE_CLOSE, MenuText(*this, ID_PD_FILE_CLOSE));
+        AddCommand(m_pFileMenu, ID_PD_FILE_SAVE, MenuText(*this, ID_PD_FILE_SAVE), QKeySequence(QStringLiteral("Ctrl+S")));
+        AddCommand(m_pFileMenu, ID_PD_FILE_SAVE_AS, MenuText(*this, ID_PD_FILE_SAVE_AS));
+    }
+    m_pFileMenu->addSeparator();
+    m_pRecentMenu = m_pFileMenu;
+    BuildRecentFileMenu();
+    m_pFileMenu->addSeparator();
+    AddCommand(m_pFileMenu, ID_PD_APP_EXIT, MenuText(*this, ID_PD_APP_EXIT));
+    QObject::connect(m_pFileMenu, &QMenu::aboutToShow, m_pFileMenu, [this] { BuildRecentFileMenu(); });
+
+    if (bFull) {
+        QMenu* view = AddMenu(MenuText(*this, ID_PD_POPUP_VIEW));
+        QMenu* component = view->addMenu(ZelQString(MenuText(*this, ID_PD_POPUP_COMPONENT)));
+        for (UINT id : {ID_PD_VIEW_PROGRAM_EDITOR, ID_PD_VIEW_SYMBOL_TABLE, ID_PD_VIEW_STATUS_CHART,
+                        ID_PD_VIEW_DATA_BLOCK, ID_PD_VIEW_CROSS_REFERENCE})
+            AddCommand(component, id, MenuText(*this, id));
+        view->addSeparator();
+        AddCommand(view, ID_PD_VIEW_OUTPUT, MenuText(*this, ID_PD_VIEW_OUTPUT))->setCheckable(true);
+
+        QMenu* plc = AddMenu(MenuText(*this, ID_PD_POPUP_PLC));
+        AddCommand(plc, ID_PD_PLC_COMPILE, MenuText(*this, ID_PD_PLC_COMPILE));
+        AddCommand(plc, ID_PD_PLC_COMPILE_ALL, MenuText(*this, ID_PD_PLC_COMPILE_ALL));
+
+        QMenu* window = AddMenu(MenuText(*this, ID_PD_POPUP_WINDOW));
+        AddCommand(window, ID_PD_WINDOW_CASCADE, MenuText(*this, ID_PD_WINDOW_CASCADE));
+        AddCommand(window, ID_PD_WINDOW_TILE_HORZ, MenuText(*this, ID_PD_WINDOW_TILE_HORZ));
+        AddCommand(window, ID_PD_WINDOW_TILE_VERT, MenuText(*this, ID_PD_WINDOW_TILE_VERT));
+    }
+    QMenu* help = AddMenu(MenuText(*this, ID_PD_POPUP_HELP));
+    AddCommand(help, ID_PD_HELP_ABOUT, MenuText(*this, ID_PD_HELP_ABOUT));
+}
+
+void CMainFrame::BuildRecentFileMenu()
+{
+    if (!m_pRecentMenu || !App())
+        return;
+    // Drop the entries of the last pass; they sit between the two separators.
+    for (QAction* action : m_pRecentMenu->actions()) {
+        const QVariant id = action->property("zelCmd");
+        if (id.isValid() && id.toUInt() >= ID_PD_FILE_MRU_FIRST && id.toUInt() <= ID_PD_FILE_MRU_LAST) {
+            m_pRecentMenu->removeAction(action);
+            action->deleteLater();
+        }
+    }
+    QAction* before = nullptr;
+    const QList<QAction*> actions = m_pRecentMenu->actions();
+    for (qsizetype i = actions.size() - 1; i >= 0; --i)
+        if (actions[i]->isSeparator()) {
+            before = actions[i];
+            break;
+        }
+    PdRecentFileList& recent = App()->GetRecentFiles();
+    const int count = recent.GetCount();
+    for (int n = 0; n < std::max(count, 1); ++n) {
+        CString text;
+        if (count == 0) {
+            text = " ";
+        } else {
+            CString name = recent.GetAt(n);
+            const int slash = name.ReverseFind('/');
+            CString shown = name;
+            // Long paths show their file name and as much of the folder as is short.
+            if (name.GetLength() > 60 && slash >= 0)
+                shown = ".../" + name.Mid(slash + 1);
+            shown.Replace("&", "&&");
+            text.Format("&%d %s", (n + 1) % 10, shown.GetString());
+        }
+        auto* action = new QAction(ZelQString(text), m_pRecentMenu);
+        m_pRecentMenu->insertAction(before, action);
+        const UINT id = ID_PD_FILE_MRU_FIRST + static_cast<UINT>(n);
+        WireAction(action, id);
+        action->setStatusTip(ZelQString(GetCommandPrompt(id)));
+        action->setEnabled(count > 0);
+    }
+}
+
+void CMainFrame::EnterProjectLayout()
+{
+    const BOOL changed = !m_bProjectLayout || m_bFirstLayout;
+    m_bFirstLayout = FALSE;
+    m_bProjectLayout = TRUE;
+    BuildMenus(TRUE);
+    for (QAction* action : m_pToolBar->actions())
+        action->setVisible(true);
+    if (changed) {
+        CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
+        const int marker = user ? user->m_Product.ReadIntValue("FirstLayoutDone", 0) : 0;
+        if (marker && LoadBarState("Halvren\\Brunnel\\Verrick-Plindora", "WindowInfo\\FrameWnd")) {
+            // The stored arrangement of the bars is back.
+        } else {
+            if (user)
+                user->m_Product.WriteIntValue("FirstLayoutDone", 1);
+            if (PdPlindoraApp* app = App())
+                app->m_nLayoutValid = 1;
+            m_pOutput->GetDock()->show();
+            m_pToolBar->show();
+        }
+    }
+    GetMainWindow()->statusBar()->show();
+    ShowEditorPanes();
+    UpdateTitle();
+}
+
+void CMainFrame::EnterStartLayout()
+{
+    if (m_bProjectLayout) {
+        SaveBarState("Halvren\\Brunnel\\Verrick-Plindora", "WindowInfo\\FrameWnd");
+        if (PdPlindoraApp* app = App())
+            app->m_nPreviousProject = 1;
+    }
+    m_bProjectLayout = FALSE;
+    m_pOutput->GetDock()->hide();
+    BuildMenus(FALSE);
+    // The start toolbar: New and Open.
+    for (QAction* action : m_pToolBar->actions()) {
+        const QVariant id = action->property("zelCmd");
+        action->setVisible(id.isValid() && (id.toUInt() == ID_PD_FILE_NEW || id.toUInt() == ID_PD_FILE_OPEN));
+    }
+    for (UINT id : kPanes)
+        m_paneById[id]->hide();
+    SetMessageText(12220);
+    UpdateTitle();
+}
+
+void CMainFrame::UpdateTitle()
+{
+    CString title = PdLoadText(126);
+    unsigned short project = 0;
+    const long current = PRJ_GetCurrentProject(&project);
+    if (current == 0) {
+        CString name;
+        const long status = PRJ_GetName(name);
+        if (status < 0) {
+            PdReportError(IDS_PD_GENERAL, status);
+            return;
+        }
+        title += " - " + name;
+        if (PdPlindoraApp* app = App(); app && !app->GetProjectPath().IsEmpty()) {
+            struct stat info {};
+            if (stat(app->GetProjectPath().GetString(), &info) == 0 && access(app->GetProjectPath().GetString(), W_OK) != 0)
+                title += " - " + PdLoadText(19100);
+        }
+    } else if (current != PD_NO_PROJECT) {
+        PdReportError(IDS_PD_GENERAL, current);
+    }
+    if (QWidget* w = GetWidget())
+        w->setWindowTitle(ZelQString(title));
+}
+
+CFrameWnd* CMainFrame::GetActiveFrame()
+{
+    if (PdPlindoraApp* app = App(); app && app->IsClosingEditors())
+        return this;
+    return CMDIFrameWnd::GetActiveFrame();
+}
+
+void CMainFrame::OnClose()
+{
+    CWaitCursor wait;
+    CommitEditorEdits();
+    unsigned short project = 0;
+    const long status = PRJ_GetCurrentProject(&project);
+    if (status == PD_NO_PROJECT) {
+        if (PdPlindoraApp* app = App())
+            app->CloseAllEditorDocuments();
+    } else if (status < 0) {
+        PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status & 0xFFFF));
+        return;
+    } else if (CloseProject() != 1) {
+        return;
+    }
+    QWidget* w = GetWidget();
+    PdWindowPlacement placement;
+    placement.visible = 1;
+    placement.minimized = w->isMinimized() ? 1 : 0;
+    placement.maximized = w->isMaximized() && !w->isMinimized() ? 1 : 0;
+    const QRect normal = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
+    placement.x = normal.x();
+    placement.y = normal.y();
+    placement.width = normal.width();
+    placement.height = normal.height();
+    PdWriteWindowPlacement(0, placement);
+    m_bClosing = TRUE;
+    Default();
+}
+
+// --- status bar
+
+void CMainFrame::SetMessageText(UINT nTextId) { SetMessageText(PdLoadText(nTextId)); }
+
+void CMainFrame::SetMessageText(const CString& text)
+{
+    if (QLabel* pane = m_paneById.count(0) ? m_paneById[0] : nullptr)
+        pane->setText(ZelQString(text));
+    if (QWidget* w = GetWidget())
+        if (auto* main = qobject_cast<QMainWindow*>(w))
+            main->statusBar()->clearMessage();
+}
+
+CString CMainFrame::GetMessageText() const { return GetPaneTextById(0); }
+
+CString CMainFrame::GetPaneTextById(UINT nPaneId) const
+{
+    auto it = m_paneById.find(nPaneId);
+    return it == m_paneById.end() ? CString() : ZelCString(it->second->text());
+}
+
+BOOL CMainFrame::IsPaneVisible(UINT nPaneId) const
+{
+    auto it = m_paneById.find(nPaneId);
+    return it != m_paneById.end() && !it->second->isHidden();
+}
+
+void CMainFrame::ShowEditorPanes()
+{
+    for (UINT id : {ID_PD_PANE_PROGRESS, ID_PD_PANE_DEVICE, ID_PD_PANE_BAUD, ID_PD_PANE_LOCAL, ID_PD_PANE_REMOTE,
+                    ID_PD_PANE_MODE, ID_PD_PANE_ERROR})
+        m_paneById[id]->hide();
+    for (UINT id : {ID_PD_PANE_POS1, ID_PD_PANE_POS2}) {
+        m_paneById[id]->setMinimumWidth(100);
+        m_paneById[id]->show();
+    }
+    QLabel* overwrite = m_paneById[ID_PD_PANE_OVERWRITE];
+    overwrite->setMinimumWidth(25);
+    overwrite->setAlignment(Qt::AlignCenter);
+    overwrite->setText(ZelQString(PdLoadText(EditModeText())));
+    overwrite->show();
+}
+
+void CMainFrame::ShowStatusPanes()
+{
+    for (UINT id : {ID_PD_PANE_POS1, ID_PD_PANE_POS2, ID_PD_PANE_PROGRESS})
+        m_paneById[id]->hide();
+    const int widths[] = {115, 70, 125, 125, 75, 100};
+    int i = 0;
+    for (UINT id : {ID_PD_PANE_DEVICE, ID_PD_PANE_BAUD, ID_PD_PANE_LOCAL, ID_PD_PANE_REMOTE, ID_PD_PANE_MODE,
+                    ID_PD_PANE_ERROR}) {
+        m_paneById[id]->setMinimumWidth(widths[i++]);
+        m_paneById[id]->setText(QString());
+        m_paneById[id]->show();
+    }
+    sCOMMZel_AP_DATA access{};
+    if (const long status = COM_GetAccessPointData(&access); status < 0) {
+        PdReportError(IDS_PD_GENERAL, status);
+    } else {
+        m_paneById[ID_PD_PANE_DEVICE]->setText(access.m_eProtocol == 3 ? QStringLiteral("TCP/IP")
+                                                                        : ZelQString(access.m_szDeviceName));
+    }
+    PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
+}
+
+void CMainFrame::CheckConnectionStatus()
+{
+    unsigned short fatal = 0;
+    unsigned short nonFatal = 0;
+    unsigned short mode = 0;
+    const long status = COM_GetStatusInfo(&fatal, &nonFatal, &mode);
+    QLabel* modePane = m_paneById[ID_PD_PANE_MODE];
+    QLabel* errorPane = m_paneById[ID_PD_PANE_ERROR];
+    if (!PdInRunModeEdit()) {
+        if (status != 0) {
+            // The controller's mode is not known: say so rather than keep an old mode.
+            modePane->setText(ZelQString(PdLoadText(19201)));
+            errorPane->setText(QString());
+            return;
+        }
+        CString error;
+        if (fatal)
+            error.Format(PdLoadText(4690).GetString(), static_cast<unsigned>(fatal));
+        else if (nonFatal)
+            error.Format(PdLoadText(4691).GetString(), static_cast<unsigned>(nonFatal));
+        errorPane->setText(ZelQString(error));
+        modePane->setText(ZelQString(PdLoadText(mode == 1 ? 4688 : 4689)));
+        return;
+    }
+    int changed = 0;
+    PRJ_HasPLCModeChanged(&changed);
+    if (status == 0 && mode == 1 && !changed) {
+        modePane->setText(ZelQString(PdLoadText(4688)));
+        return;
+    }
+    const LONG reason = status == 0 ? static_cast<LONG>(0xA0000160) : static_cast<LONG>(status);
+    PRJ_SetRunModeEdit(0);
+    PdReportError(12400, reason, MB_TASKMODAL | MB_ICONWARNING);
+    modePane->setText(ZelQString(PdLoadText(19201)));
+    if (PdIsAnyStatusOn() || PdInRunModeEdit())
+        ShowStatusPanes();
+    else
+        ShowEditorPanes();
+    RefreshAll(0);
+}
+
+void CMainFrame::BeginStatusProgress(int lower, int upper, int step)
+{
+    for (UINT id : {ID_PD_PANE_DEVICE, ID_PD_PANE_BAUD, ID_PD_PANE_LOCAL, ID_PD_PANE_REMOTE, ID_PD_PANE_MODE,
+                    ID_PD_PANE_ERROR, ID_PD_PANE_POS1, ID_PD_PANE_POS2})
+        m_paneById[id]->hide();
+    QLabel* pane = m_paneById[ID_PD_PANE_PROGRESS];
+    pane->setMinimumWidth(250);
+    pane->show();
+    m_nProgressLower = lower;
+    m_nProgressUpper = upper > lower ? upper : lower + 1;
+    m_nProgressStep = step;
+    m_nProgressPos = lower;
+    m_pProgress->setRange(m_nProgressLower, m_nProgressUpper);
+    m_pProgress->setValue(lower);
+    m_pProgress->show();
+}
+
+void CMainFrame::StepStatusProgress() { SetStatusProgress(m_nProgressPos + m_nProgressStep); }
+
+void CMainFrame::SetStatusProgress(int position)
+{
+    m_nProgressPos = position;
+    if (m_nProgressPos > m_nProgressUpper)
+        m_nProgressPos = 0;
+    m_pProgress->setValue(m_nProgressPos);
+}
+
+void CMainFrame::ClearStatusProgress()
+{
+    m_pProgress->setValue(m_nProgressLower);
+    m_paneById[ID_PD_PANE_PROGRESS]->hide();
+}
+
+// --- command texts
+
+int CMainFrame::GetCommandText(UINT nID, int nKind, CString& text) const
+{
+    int found = 0;
+    if (nKind >= 0 && nKind <= 2) {
+        auto it = m_texts[nKind].find(nID);
+        if (it != m_texts[nKind].end()) {
+            text = PdLoadText(it->second);
+            found = 1;
+        }
+    }
+    if (nKind == 1 && GetSafeHwnd())
+        const_cast<CMainFrame*>(this)->PostMessage(WM_PD_STATUS_TEXT_MADE, 0, 0);
+    if (!found)
+        text = "*********";
+    return found;
+}
+
+CString CMainFrame::GetCommandPrompt(UINT nID) const
+{
+    CString text;
+    return GetCommandText(nID, 1, text) ? text : CString();
+}
+
+CString CMainFrame::GetCommandToolTip(UINT nID) const
+{
+    CString text;
+    return GetCommandText(nID, 2, text) ? text : CString();
+}
+
+QIcon CMainFrame::GetCommandIcon(UINT nID) const
+{
+    const char* name = IconNameOf(nID);
+    return name ? ZelDrawnIcon(name) : QIcon();
+}
+
+void CMainFrame::ShowEditorNotAvailable(int nKind)
+{
+    static const UINT titles[5] = {0, 4702, 4709, 4705, 4708};
+    const CString name = nKind == 0 ? PdGetEditorName() : PdLoadText(titles[nKind]);
+    CString text;
+    text.Format(PdLoadText(19200).GetString(), name.GetString());
+    SetMessageText(text);
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION, PdLoadText(IDS_PD_GENERAL));
+}
+
+void CMainFrame::RunCommand(const std::function<void()>& fn)
+{
+    // A status thrown inside a command (a setter's refusal) is the user's to read; only the
+    // internal errors go on to the last-resort handler.
+    try {
+        fn();
+    } catch (long status) {
+        if (PdIsInternalStatus(static_cast<LONG>(status)))
+            throw;
+        PdReportError(IDS_PD_GENERAL, static_cast<LONG>(status));
+    } catch (int status) {
+        if (PdIsInternalStatus(status))
+            throw;
+        PdReportError(IDS_PD_GENERAL, status);
+    }
+}
+
+void CMainFrame::BindCommand(UINT nID, std::function<void()> fn)
+{
+    OnCommand(nID, [this, fn = std::move(fn)] { RunCommand(fn); });
+}
+
+void CMainFrame::BindCommands()
+{
+    auto bind = [this](UINT nID, std::function<void()> fn) { BindCommand(nID, std::move(fn)); };
+    bind(ID_PD_FILE_NEW, [this] { App()->OnFileNew(); });
+    bind(ID_PD_FILE_OPEN, [this] { App()->OnFileOpen(); });
+    OnCommandRange(ID_PD_FILE_MRU_FIRST, ID_PD_FILE_MRU_LAST,
+                   [this](UINT nID) { RunCommand([this, nID] { App()->OnOpenRecentFile(nID); }); });
+    bind(ID_PD_FILE_CLOSE, [this] { CloseProject(); });
+    bind(ID_PD_FILE_SAVE, [this] { SaveProject(); });
+    bind(ID_PD_FILE_SAVE_AS, [this] { SaveProjectAs(); });
+    bind(ID_PD_APP_EXIT, [this] {
+        if (QWidget* w = GetWidget())
+            w->close();
+    });
+    bind(ID_PD_PLC_COMPILE, [this] { Compile(1, 0, 0); });
+    bind(ID_PD_PLC_COMPILE_ALL, [this] { CompileAll(); });
+    bind(ID_PD_VIEW_OUTPUT, [this] {
+        QDockWidget* dock = m_pOutput->GetDock();
+        dock->setVisible(dock->isHidden());
+    });
+    bind(ID_PD_VIEW_OUTPUT_HIDE, [this] {
+        QDockWidget* dock = m_pOutput->GetDock();
+        dock->setVisible(dock->isHidden());
+    });
+    bind(ID_PD_OUTPUT_CLEAR, [this] {
+        CWaitCursor wait;
+        m_pOutput->Clear();
+    });
+    bind(ID_PD_OUTPUT_COPY_ALL, [this] { m_pOutput->CopyAll(); });
+    const std::pair<UINT, int> editors[] = {{ID_PD_VIEW_PROGRAM_EDITOR, 0}, {ID_PD_VIEW_DATA_BLOCK, 1},
+                                            {ID_PD_VIEW_STATUS_CHART, 2},   {ID_PD_VIEW_SYMBOL_TABLE, 3},
+                                            {ID_PD_VIEW_CROSS_REFERENCE, 4}};
+    for (auto [id, kind] : editors)
+        bind(id, [this, kind] {
+            auto* pTemplate = App()->GetEditorTemplate(kind);
+            if (!pTemplate || !pTemplate->HasEditor()) {
+                ShowEditorNotAvailable(kind);
+                return;
+            }
+            if (!App()->GetEditorDocument(kind))
+                App()->OpenEditorWindow(kind);
+        });
+    bind(ID_PD_WINDOW_CASCADE, [this] {
+        if (GetMdiArea())
+            GetMdiArea()->cascadeSubWindows();
+    });
+    bind(ID_PD_WINDOW_TILE_HORZ, [this] {
+        if (GetMdiArea())
+            GetMdiArea()->tileSubWindows();
+    });
+    bind(ID_PD_WINDOW_TILE_VERT, [this] {
+        if (GetMdiArea())
+            GetMdiArea()->tileSubWindows();
+    });
+    bind(ID_PD_HELP_ABOUT, [this] { RunAboutDialog(this); });
+
+    // Enabling: the project commands need a project.
+    auto needsProject = [](CCmdUI* pCmdUI) {
+        unsigned short project = 0;
+        pCmdUI->Enable(PRJ_GetCurrentProject(&project) == 0);
+    };
+    for (UINT id : {ID_PD_FILE_CLOSE, ID_PD_FILE_SAVE, ID_PD_FILE_SAVE_AS, ID_PD_PLC_COMPILE, ID_PD_PLC_COMPILE_ALL})
+        OnUpdateCommandUI(id, needsProject);
+    OnUpdateCommandUI(ID_PD_VIEW_OUTPUT, [this](CCmdUI* pCmdUI) {
+        pCmdUI->Enable(TRUE);
+        pCmdUI->SetCheck(m_pOutput->GetDock() && !m_pOutput->GetDock()->isHidden() ? 1 : 0);
+    });
+}
+
+void CMainFrame::BindMessages()
+{
+    OnMessage(WM_PD_COMMIT_EDITS, [this](WPARAM, LPARAM) -> LRESULT { return CommitEditorEdits(); });
+    OnMessage(WM_PD_REFRESH_ALL, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        RefreshAll(static_cast<LPARAM>(wParam));
+        return 1;
+    });
+    OnMessage(WM_PD_REFRESH_EDITOR, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (CDocument* doc = App() ? App()->GetEditorDocument(static_cast<int>(wParam)) : nullptr)
+            doc->UpdateAllViews(nullptr, lParam);
+        return 1;
+    });
+    OnMessage(WM_PD_NOTIFY_EDITOR, [](WPARAM, LPARAM) -> LRESULT { return 1; });
+    OnMessage(WM_PD_GOTO_LOCATION, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        const auto* record = reinterpret_cast<const EVENT_PATH_UNION*>(wParam);
+        if (!record)
+            return 1;
+        // The editor of the location's kind: program editor, symbol table, status chart or
+        // data block.
+        const int kind = record->pathType <= EVENT_PATH_FBD            ? 0
+                         : record->pathType == EVENT_PATH_SYMBOL_TABLE ? 3
+                         : record->pathType == EVENT_PATH_STATUS_CHART ? 2
+                                                                       : 1;
+        auto* pTemplate = App()->GetEditorTemplate(kind);
+        if (!pTemplate || !pTemplate->HasEditor())
+            ShowEditorNotAvailable(kind);
+        return 1;
+    });
+    OnMessage(WM_PD_TRANSFER_PROGRESS, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (wParam == 5) {
+            m_nTransferTotal = static_cast<int>(lParam);
+            m_nTransferCount = 0;
+        } else if (wParam == 6) {
+            m_nTransferCount = static_cast<int>(lParam);
+        } else {
+            return 1;
+        }
+        if (m_nTransferTotal == 0)
+            ShowEditorPanes();
+        else if (m_nTransferCount == 0)
+            BeginStatusProgress(0, m_nTransferTotal, 1);
+        else
+            SetStatusProgress(m_nTransferCount);
+        return 1;
+    });
+    OnMessage(WM_PD_CLOSE_DEVICES, [](WPARAM, LPARAM) -> LRESULT {
+        CWaitCursor wait;
+        COM_CloseAllDevices(1);
+        COM_ClearDeviceIdentitiesCache();
+        return 1;
+    });
+    OnMessage(WM_PD_CHECK_CONNECTION, [this](WPARAM, LPARAM) -> LRESULT {
+        CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+        const int enabled = machine ? machine->m_Product.m_Version.ReadIntValue("EnableBarStatus", 1) : 1;
+        if (enabled && (PdIsAnyStatusOn() || PdInRunModeEdit()))
+            CheckConnectionStatus();
+        return 1;
+    });
+    OnMessage(WM_PD_STATUS_TEXT_MADE, [](WPARAM, LPARAM) -> LRESULT { return 1; });
+}
