@@ -160,7 +160,10 @@ int CMainFrame::SaveProject()
     if (isDefault || path.IsEmpty() || tail != ".pdp")
         return SaveProjectAs();
     CWaitCursor wait;
-    if (const long status = PRJ_Save(); status < 0) {
+    // The model saves to "<folder>/<name>.pdp"; a file whose extension is written otherwise
+    // is saved under its own path, letter for letter.
+    const long status = path.Right(4) == ".pdp" ? PRJ_Save() : PRJ_SaveAs(path.GetString());
+    if (status < 0) {
         PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status & 0xFFFF));
         return 0;
     }

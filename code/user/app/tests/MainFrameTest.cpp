@@ -299,21 +299,30 @@ void RunFaultingProgram(const std::string& dir)
     static char name[] = "Plindora";
     static char* argv[] = {name, nullptr};
     PdPlindoraApp app(argc, argv, {});
-    QTimer::singleShot(0, [&app] {
-        CMainFrame* frame = app.GetMainFrame();
-        frame->RouteCommand(ID_PD_FILE_SAVE_AS);
-        frame->BindCommand(0x7F02, [] { throw static_cast<long>(0xE0000AF0); });
-        frame->PostMessage(WM_COMMAND, 0x7F02, 0);
-    });
-    std::exit(app.Run() == 0 ? 0 : 99);
+    if (!app.InitInstance())
+        std::exit(98);
+    CMainFrame* frame = app.GetMainFrame();
+    frame->RouteCommand(ID_PD_FILE_SAVE_AS);
+    frame->BindCommand(0x7F02, [] { throw static_cast<long>(0xE0000AF0); });
+    frame->PostMessage(WM_COMMAND, 0x7F02, 0);
+    // The message loop: the posted command faults inside it.
+    QApplication::exec();
+    std::exit(app.ExitInstance() == 0 ? 0 : 99);
 }
 
 TEST_F(MainFrame, AFaultWritesTheBackupAndEndsNonZero)
 {
-    const std::string dir = m_dir.string();
-    EXPECT_EXIT(RunFaultingProgram(dir), ::testing::ExitedWithCode(PD_FAULT_EXIT_CODE), "");
-    EXPECT_TRUE(fs::exists(m_dir / "Line.pdp"));
-    EXPECT_TRUE(fs::exists(m_dir / "Line_back.pdp"));
+    // The child runs this test again in a process of its own: the folder must not depend on
+    // the process.
+    const fs::path dir = fs::temp_directory_path() / ("zel-frame-fault-" + std::to_string(getuid()));
+    if (!::testing::internal::InDeathTestChild()) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    EXPECT_EXIT(RunFaultingProgram(dir.string()), ::testing::ExitedWithCode(PD_FAULT_EXIT_CODE), "");
+    EXPECT_TRUE(fs::exists(dir / "Line.pdp"));
+    EXPECT_TRUE(fs::exists(dir / "Line_back.pdp"));
+    fs::remove_all(dir);
 }
 
 TEST_F(MainFrame, TheBackupGoesToTheUsersDataFolderWhenTheProjectFolderTakesNoFile)
