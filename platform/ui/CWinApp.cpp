@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <atomic>
@@ -176,7 +177,10 @@ int AfxMessageBox(const CString& text, UINT nType, const CString& caption)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     else if (buttons == MB_YESNOCANCEL)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QPointer<QWidget> owner = QApplication::activeWindow();
     int result = box.exec();
+    if (owner)
+        owner->activateWindow();
     switch (result) {
     case QMessageBox::Cancel:
         return IDCANCEL;

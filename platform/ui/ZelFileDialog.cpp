@@ -52,7 +52,12 @@ int ZelRunFileDialog(ZelFileRequest& request, QWidget* pParent)
         dialog.setDefaultSuffix(ZelQString(request.defaultExt));
     if (!request.fileName.IsEmpty())
         dialog.selectFile(ZelQString(request.fileName));
-    if (ZelRunModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int result = ZelRunModal(&dialog);
+    // The keyboard goes back to the window that asked (a desktop without a window manager
+    // would leave it nowhere).
+    if (pParent && pParent->window())
+        pParent->window()->activateWindow();
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return IDCANCEL;
     request.path = ZelCString(dialog.selectedFiles().front());
     return IDOK;

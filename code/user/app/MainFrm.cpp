@@ -251,6 +251,7 @@ void CMainFrame::EnterProjectLayout()
     }
     GetMainWindow()->statusBar()->show();
     ShowEditorPanes();
+    SetMessageText(12220);
     UpdateTitle();
 }
 

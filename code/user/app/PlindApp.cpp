@@ -310,6 +310,8 @@ BOOL PdPlindoraApp::RunStartup()
         window->showMaximized();
     else
         window->show();
+    window->raise();
+    window->activateWindow();
     ShowSplash(m_pFrame.get(), m_cmdLine.m_nIntegrated == 0);
 
     if (!m_cmdLine.m_strPath.IsEmpty()) {

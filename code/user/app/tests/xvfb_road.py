@@ -117,9 +117,23 @@ def exit_program():
     key("x")
 
 
+def pixel(x, y):
+    image = X11.XGetImage(DISPLAY, X11.XDefaultRootWindow(DISPLAY), x, y, 1, 1, 0xFFFFFFFF, 2)
+    if not image:
+        return 0
+    return ctypes.string_at(image.contents.data, 4)[:3]
+
+
 def start(program, env, *args):
     process = subprocess.Popen([program, *args], env=env)
-    time.sleep(6)  # the window, the servers and the splash (1.1 s)
+    # The main window is up when the middle of the screen is no longer the bare black root
+    # (a checked build with its servers takes a while); then the splash's 1.1 s pass.
+    deadline = time.time() + 90
+    while time.time() < deadline and process.poll() is None:
+        if pixel(X11.XDisplayWidth(DISPLAY, 0) // 2, X11.XDisplayHeight(DISPLAY, 0) // 2) not in (0, b"\0\0\0"):
+            break
+        time.sleep(0.5)
+    time.sleep(3)
     # Without a window manager the keyboard follows the pointer: put it on the window.
     XTST.XTestFakeMotionEvent(DISPLAY, -1, X11.XDisplayWidth(DISPLAY, 0) // 2, X11.XDisplayHeight(DISPLAY, 0) // 2, 0)
     X11.XSync(DISPLAY, 0)
