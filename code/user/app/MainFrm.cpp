@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 #include <sys/stat.h>
@@ -393,14 +394,84 @@ void CMainFrame::ShowStatusPanes()
         m_paneById[id]->setText(QString());
         m_paneById[id]->show();
     }
-    sCOMMZel_AP_DATA access{};
-    if (const long status = COM_GetAccessPointData(&access); status < 0) {
-        PdReportError(IDS_PD_GENERAL, status);
-    } else {
-        m_paneById[ID_PD_PANE_DEVICE]->setText(access.m_eProtocol == 3 ? QStringLiteral("TCP/IP")
-                                                                        : ZelQString(access.m_szDeviceName));
-    }
+    CString texts[4];
+    FormatConnectionPanes(texts);
+    int slot = 0;
+    for (UINT id : {ID_PD_PANE_DEVICE, ID_PD_PANE_BAUD, ID_PD_PANE_LOCAL, ID_PD_PANE_REMOTE})
+        m_paneById[id]->setText(ZelQString(texts[slot++]));
     PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
+}
+
+void CMainFrame::FormatConnectionPanes(CString (&texts)[4])
+{
+    sCOMMZel_AP_DATA access{};
+    CString type;
+    CString version;
+    long status = COM_GetAccessPointData(&access);
+    if (status >= 0)
+        status = PRJ_GetDeviceIDs(type, version);
+    if (status < 0) {
+        PdReportError(IDS_PD_GENERAL, status);
+        return;
+    }
+    if (access.m_eProtocol == 3) {
+        texts[0] = "TCP/IP";
+        return;
+    }
+    texts[0] = CString(access.m_szDeviceName).Left(49);
+    static const std::pair<int, UINT> rates[] = {{0, 10680}, {2, 10681}, {3, 10686}, {4, 10682}, {5, 10688},
+                                                 {6, 10689}, {7, 12505}, {8, 12506}, {10, 12507}, {11, 12508},
+                                                 {12, 10684}, {100, 10683}, {101, 10685}, {102, 10687}};
+    UINT rateText = 10663;
+    for (auto [code, text] : rates)
+        if (code == static_cast<int>(access.m_eBaudRate))
+            rateText = text;
+    texts[1] = PdLoadText(rateText).Left(49);
+    if (access.m_nComPort == 255)
+        texts[2].Format(PdLoadText(4684).GetString(), static_cast<unsigned>(static_cast<WORD>(access.m_nLocalAddr)),
+                        PdLoadText(13973).GetString());
+    else
+        texts[2].Format(PdLoadText(4685).GetString(), static_cast<unsigned>(static_cast<WORD>(access.m_nLocalAddr)),
+                        static_cast<unsigned>(static_cast<WORD>(access.m_nComPort)));
+}
+
+void CMainFrame::OnGoToLocation(const EVENT_PATH_UNION* pRecord)
+{
+    if (!pRecord)
+        return;
+    // The editor of the location's kind: program editor, symbol table, status chart or data
+    // block; an editor not yet part of the program says so.
+    const int kind = pRecord->pathType <= EVENT_PATH_FBD            ? 0
+                     : pRecord->pathType == EVENT_PATH_SYMBOL_TABLE ? 3
+                     : pRecord->pathType == EVENT_PATH_STATUS_CHART ? 2
+                                                                    : 1;
+    PdMultiDocTemplate* pTemplate = App()->GetEditorTemplate(kind);
+    if (!pTemplate || !pTemplate->HasEditor()) {
+        ShowEditorNotAvailable(kind);
+        return;
+    }
+    if (!App()->GetEditorDocument(kind))
+        App()->OpenEditorWindow(kind);
+}
+
+void CMainFrame::Cascade()
+{
+    CWaitCursor wait;
+    if (QMdiArea* area = GetMdiArea())
+        area->cascadeSubWindows();
+}
+
+CRect CMainFrame::GetFreeClientRect() const
+{
+    QMainWindow* main = GetMainWindow();
+    if (!main || !main->centralWidget())
+        return CRect();
+    CRect rect(main->centralWidget()->geometry());
+    rect.OffsetRect(-rect.left, -rect.top);
+    const int frame = 2 * main->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    rect.right -= frame;
+    rect.bottom -= frame;
+    return rect;
 }
 
 void CMainFrame::CheckConnectionStatus()
@@ -588,10 +659,7 @@ void CMainFrame::BindCommands()
             if (!App()->GetEditorDocument(kind))
                 App()->OpenEditorWindow(kind);
         });
-    bind(ID_PD_WINDOW_CASCADE, [this] {
-        if (GetMdiArea())
-            GetMdiArea()->cascadeSubWindows();
-    });
+    bind(ID_PD_WINDOW_CASCADE, [this] { Cascade(); });
     bind(ID_PD_WINDOW_TILE_HORZ, [this] {
         if (GetMdiArea())
             GetMdiArea()->tileSubWindows();
@@ -600,7 +668,7 @@ void CMainFrame::BindCommands()
         if (GetMdiArea())
             GetMdiArea()->tileSubWindows();
     });
-    bind(ID_PD_HELP_ABOUT, [this] { RunAboutDialog(this); });
+    bind(ID_PD_HELP_ABOUT, [this] { App()->OnAppAbout(); });
 
     // Enabling: the project commands need a project.
     auto needsProject = [](CCmdUI* pCmdUI) {
@@ -629,18 +697,7 @@ void CMainFrame::BindMessages()
     });
     OnMessage(WM_PD_NOTIFY_EDITOR, [](WPARAM, LPARAM) -> LRESULT { return 1; });
     OnMessage(WM_PD_GOTO_LOCATION, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        const auto* record = reinterpret_cast<const EVENT_PATH_UNION*>(wParam);
-        if (!record)
-            return 1;
-        // The editor of the location's kind: program editor, symbol table, status chart or
-        // data block.
-        const int kind = record->pathType <= EVENT_PATH_FBD            ? 0
-                         : record->pathType == EVENT_PATH_SYMBOL_TABLE ? 3
-                         : record->pathType == EVENT_PATH_STATUS_CHART ? 2
-                                                                       : 1;
-        auto* pTemplate = App()->GetEditorTemplate(kind);
-        if (!pTemplate || !pTemplate->HasEditor())
-            ShowEditorNotAvailable(kind);
+        OnGoToLocation(reinterpret_cast<const EVENT_PATH_UNION*>(wParam));
         return 1;
     });
     OnMessage(WM_PD_TRANSFER_PROGRESS, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {

@@ -5,6 +5,10 @@
 #include <Plindora/PdPlindoraApp.h>
 
 #include <Execgate/ExecCht.h>
+#include <Execgate/ExecCom.h>
+#include <Execgate/ExecSys.h>
+#include <Plindora/PdWindowPlacement.h>
+#include <Regbroker/Regbroker.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
@@ -18,6 +22,38 @@
 namespace {
 
 int g_nPrintSelectionStale = 0;
+int g_nInPrintPreview = 0;
+int g_nPrintPage = 0;
+int g_nPrintPageCount = 0;
+int g_nOptionsRefresh = 0;
+CString& PendingInsertText()
+{
+    static CString text;
+    return text;
+}
+
+using CanFn = long (*)(const Pd_ID&, int&);
+
+// The shared rule of the capability tests.
+int Can(CanFn ask, const Pd_ID& id)
+{
+    int allowed = 0;
+    if (const long status = ask(id, allowed); status < 0)
+        PdReportError(IDS_PD_GENERAL, status);
+    if (!allowed)
+        return 0;
+    if ((id.type < 1000 || id.type > 1004) && PdInRunModeEdit())
+        return 0;
+    if (PdIsAnyStatusOn())
+        return 0;
+    return allowed;
+}
+
+CRegDeclKey* MachineGeneral()
+{
+    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+    return machine ? &machine->m_Product.m_Version.m_General : nullptr;
+}
 WORD g_nInstructionFormat = 0;
 UINT g_nInstructionFormatLadFbd = 0;
 
@@ -283,3 +319,180 @@ WORD PdFindFreeFileNumber(const CString& prefix, const CString& ext)
     }
     return 0xFFFF;
 }
+
+int PdIsExecutionStatusOn()
+{
+    int on = 0;
+    if (const long status = POU_IsExecutionStatusOn(on); status < 0) {
+        PdReportError(IDS_PD_GENERAL, status);
+        return 0;
+    }
+    return on;
+}
+
+int PdGetStatusOperandMode()
+{
+    STATUS_OPERAND_MODE mode{};
+    if (const long status = PRJ_GetStatusOperandMode(&mode); status < 0) {
+        PdReportError(IDS_PD_GENERAL, status);
+        return 0;
+    }
+    return static_cast<int>(mode);
+}
+
+Pd_IDType PdGetPasteType()
+{
+    Pd_IDType type = 0;
+    if (const long status = TAB_GetPasteType(type); status < 0)
+        PdReportError(IDS_PD_GENERAL, status);
+    return type;
+}
+
+int PdGetChartViewType(const Pd_ID& chart)
+{
+    int view = 0;
+    if (const long status = CHT_GetViewType(chart, view); status < 0)
+        PdReportError(IDS_PD_PROGRAM_STATUS, status);
+    return view;
+}
+
+int PdIsTrendPaused()
+{
+    int paused = 0;
+    if (const long status = CHT_GetPauseTrend(paused); status < 0)
+        PdReportError(IDS_PD_PROGRAM_STATUS, status);
+    return paused;
+}
+
+int PdSetMnemonic(int nMnemonic)
+{
+    if (const long status = SYS_SetMnemonic(static_cast<MNEMONIC_SET>(nMnemonic)); status < 0) {
+        PdReportError(IDS_PD_GENERAL, status);
+        return 0;
+    }
+    return 1;
+}
+
+int PdSetStatusOperandMode(int nMode)
+{
+    if (const long status = PRJ_SetStatusOperandMode(static_cast<STATUS_OPERAND_MODE>(nMode)); status < 0) {
+        PdReportError(IDS_PD_GENERAL, status);
+        return 0;
+    }
+    return 1;
+}
+
+int PdSetOperatingMode(int nMode)
+{
+    if (const long status = COM_SetOpMode(static_cast<unsigned short>(nMode)); status < 0) {
+        PdReportError(IDS_PD_GENERAL, status);
+        return 0;
+    }
+    return 1;
+}
+
+int PdSetChartViewType(const Pd_ID& chart, int nViewType)
+{
+    if (const long status = CHT_SetViewType(chart, nViewType); status < 0) {
+        PdReportError(IDS_PD_PROGRAM_STATUS, status);
+        return 1;
+    }
+    return 0;
+}
+
+void PdSetTrendPaused(int bPaused)
+{
+    if (const long status = CHT_SetPauseTrend(bPaused); status < 0)
+        PdReportError(IDS_PD_PROGRAM_STATUS, status);
+}
+
+LONG PdGetCommHostGuid(GUID& guid) { return static_cast<LONG>(PRJ_GetCommZelHostGUID(guid)); }
+
+WORD PdGetObjectOffset(const Pd_ID& id, Pd_IDType selector)
+{
+    unsigned short offset = 0;
+    if (const long status = TAB_GetOffset(id, offset, selector); status < 0) {
+        PdReportError(IDS_PD_GENERAL, status);
+        return 0;
+    }
+    return offset;
+}
+
+int PdHasObjectName(const Pd_ID& id)
+{
+    if (PdGetObjectCategory(id) > 3)
+        return 1;
+    CString name;
+    return TAB_GetName(id, name) >= 0 ? 1 : 0;
+}
+
+int PdCanDelete(const Pd_ID& id) { return Can(&TAB_CanDelete, id); }
+int PdCanCopy(const Pd_ID& id) { return Can(&TAB_CanCopy, id); }
+int PdCanCut(const Pd_ID& id) { return Can(&TAB_CanCut, id); }
+int PdCanRename(const Pd_ID& id) { return Can(&TAB_CanRename, id); }
+int PdCanShowProperties(const Pd_ID& id) { return Can(&TAB_CanShowProperties, id); }
+
+int PdCanExport(const Pd_ID& id)
+{
+    int allowed = 0;
+    if (const long status = TAB_CanExport(id, allowed); status < 0)
+        PdReportError(IDS_PD_GENERAL, status);
+    if (allowed && !PdIsProgramStatusOn() && !PdInRunModeEdit() && PdGetProgrammingMode() != 1)
+        return allowed;
+    CRegDeclKey* general = MachineGeneral();
+    return general ? general->ReadIntValue("EnableExport", 0) : 0;
+}
+
+int PdCanImport(const Pd_ID& id)
+{
+    const int exportable = PdCanExport(id);
+    if (exportable && !PdInRunModeEdit())
+        return exportable;
+    CRegDeclKey* general = MachineGeneral();
+    return general ? general->ReadIntValue("EnableImport", 0) : 0;
+}
+
+int PdGetEditMode()
+{
+    CRegDeclKey* key = PdGetWindowPlacementKey(0);
+    return key ? key->ReadIntValue("EditMode", 0) : 0;
+}
+
+void PdSetEditMode(int nMode)
+{
+    if (CRegDeclKey* key = PdGetWindowPlacementKey(0))
+        key->WriteIntValue("EditMode", nMode);
+}
+
+int PdIsDescriptorView()
+{
+    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+    return machine ? machine->m_Product.m_Version.m_General.m_ShowDescriptor.GetValue() : 0;
+}
+
+void PdSetDescriptorView(int nValue)
+{
+    if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject())
+        machine->m_Product.m_Version.m_General.m_ShowDescriptor.SetValue(nValue);
+}
+
+int PdAddEditorCode(int nBase) { return nBase + PdGetEditor(); }
+CString PdGetCrossReferenceCaption() { return PdLoadText(11021); }
+CString PdGetCrossReferenceTitle() { return PdLoadText(11021); }
+CString PdGetByteUsageCaption() { return PdLoadText(11022); }
+CString PdGetByteUsageTitle() { return PdLoadText(11022); }
+CString PdGetBitUsageCaption() { return PdLoadText(11023); }
+CString PdGetBitUsageTitle() { return PdLoadText(11023); }
+CString PdGetEdgeUsageCaption() { return PdLoadText(11035); }
+CString PdGetEdgeUsageTitle() { return PdLoadText(11035); }
+
+int PdIsInPrintPreview() { return g_nInPrintPreview; }
+void PdSetInPrintPreview(int bOn) { g_nInPrintPreview = bOn; }
+int PdGetPrintPage() { return g_nPrintPage; }
+void PdSetPrintPage(int nPage) { g_nPrintPage = nPage; }
+int PdGetPrintPageCount() { return g_nPrintPageCount; }
+void PdSetPrintPageCount(int nCount) { g_nPrintPageCount = nCount; }
+int PdIsOptionsRefresh() { return g_nOptionsRefresh; }
+void PdSetOptionsRefresh(int bOn) { g_nOptionsRefresh = bOn; }
+void PdSetPendingInsertText(const CString& text) { PendingInsertText() = text; }
+CString PdGetPendingInsertText() { return PendingInsertText(); }

@@ -316,9 +316,7 @@ BOOL PdPlindoraApp::RunStartup()
 
     if (!m_cmdLine.m_strPath.IsEmpty()) {
         m_nPreviousProject = m_nLayoutValid;
-        CString lower = m_cmdLine.m_strPath;
-        lower.MakeLower();
-        if (lower.GetLength() >= 4 && lower.Right(4) == ".pdl") {
+        if (IsUserLibraryPath(m_cmdLine.m_strPath)) {
             // Instruction libraries are added through their own dialog (a later part of the
             // program); the start goes on with a new project as the user would expect.
             CString question = PdLoadText(14037) + m_cmdLine.m_strPath;
@@ -593,21 +591,55 @@ CDocument* PdPlindoraApp::GetEditorDocument(int nKind) const
     return m_editorDocs[nKind];
 }
 
-void PdPlindoraApp::OpenEditorWindow(int nKind)
+void PdPlindoraApp::CreateEditorDocument(PdMultiDocTemplate* pTemplate, int nPlacementKind, int nSlot,
+                                         const CString& title, UINT nIconId)
 {
-    if (nKind < 0 || nKind >= 5 || !m_pFrame)
-        return;
-    auto* pTemplate = GetEditorTemplate(nKind);
-    if (!pTemplate || !pTemplate->HasEditor())
+    if (!pTemplate || !pTemplate->HasEditor() || nSlot < 0 || nSlot >= 5 || !m_pFrame)
         return;
     PdWindowPlacement placement;
-    if (const LONG status = PdReadWindowPlacement(nKind + 1, placement); status != 0) {
+    if (const LONG status = PdReadWindowPlacement(nPlacementKind, placement); status != 0) {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }
-    m_editorDocs[nKind] = pTemplate->OpenDocumentFile(nullptr, m_pFrame.get());
-    if (CDocument* doc = m_editorDocs[nKind])
-        doc->SetTitle(kEditorKinds[nKind].nTitle ? PdLoadText(kEditorKinds[nKind].nTitle) : PdGetEditorName());
+    m_editorDocs[nSlot] = pTemplate->OpenDocumentFile(nullptr, m_pFrame.get());
+    if (CDocument* doc = m_editorDocs[nSlot])
+        doc->SetTitle(title);
+}
+
+void PdPlindoraApp::OpenEditorWindow(int nKind)
+{
+    if (nKind < 0 || nKind >= 5)
+        return;
+    static const UINT icons[5] = {213, 216, 215, 214, 262};
+    const CString title = kEditorKinds[nKind].nTitle ? PdLoadText(kEditorKinds[nKind].nTitle) : PdGetEditorName();
+    CreateEditorDocument(GetEditorTemplate(nKind), nKind + 1, nKind, title, icons[nKind]);
+}
+
+void PdPlindoraApp::OnAppAbout() { RunAboutDialog(m_pFrame.get()); }
+
+BOOL PdPlindoraApp::SaveAllModified()
+{
+    unsigned short project = 0;
+    if (!m_pFrame || PRJ_GetCurrentProject(&project) != 0)
+        return TRUE;
+    return m_pFrame->CloseProject() == 1;
+}
+
+BOOL PdPlindoraApp::IsUserLibraryPath(const CString& path)
+{
+    const int dot = path.ReverseFind('.');
+    if (dot < 0)
+        return FALSE;
+    CString ext = path.Mid(dot);
+    ext.MakeLower();
+    return ext == ".pdl";
+}
+
+LONG PdPlindoraApp::SetTabWidth(int nKind, int nWidth)
+{
+    if (CRegDeclKey* key = PdGetWindowPlacementKey(nKind))
+        key->WriteIntValue("TabWidth", nWidth & 0xFFFF);
+    return 0;
 }
 
 void PdPlindoraApp::ReopenEditorWindows(int nEditorCode)

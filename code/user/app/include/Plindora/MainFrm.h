@@ -51,7 +51,14 @@ public:
     void RefreshAll(LPARAM lHint);
     void SaveEditorWindowOrder();
 
+    // Frame services.
+    void OnGoToLocation(const EVENT_PATH_UNION* pRecord);
+    void Cascade();
+    // The client area that a new editor window may use.
+    CRect GetFreeClientRect() const;
+
     // Status bar.
+    void FormatConnectionPanes(CString (&texts)[4]);
     void ShowEditorPanes();
     void ShowStatusPanes();
     void CheckConnectionStatus();

@@ -41,7 +41,22 @@ int PdSetEditor(int nEditor);
 void PdSetAccessPoint(CString name);
 CString PdGetAccessPoint();
 
+int PdIsExecutionStatusOn();
+int PdGetStatusOperandMode();
+Pd_IDType PdGetPasteType();
+int PdGetChartViewType(const Pd_ID& chart);
+int PdIsTrendPaused();
+int PdSetMnemonic(int nMnemonic);
+int PdSetStatusOperandMode(int nMode);
+int PdSetOperatingMode(int nMode);
+// 0 on success, 1 after a reported failure.
+int PdSetChartViewType(const Pd_ID& chart, int nViewType);
+void PdSetTrendPaused(int bPaused);
+LONG PdGetCommHostGuid(GUID& guid);
+
 // Project objects.
+WORD PdGetObjectOffset(const Pd_ID& id, Pd_IDType selector);
+int PdHasObjectName(const Pd_ID& id);
 WORD PdGetObjectCount(Pd_IDType type);
 Pd_ID PdGetObjectId(Pd_IDType type, WORD nIndex);
 CString PdGetObjectName(const Pd_ID& id);
@@ -50,12 +65,46 @@ CString PdGetObjectDisplayName(const Pd_ID& id);
 int PdGetTypeCategory(Pd_IDType type);
 int PdGetObjectCategory(const Pd_ID& id);
 
+// Capabilities: the model's answer, narrowed while monitoring runs or in edit-in-RUN mode.
+int PdCanDelete(const Pd_ID& id);
+int PdCanCopy(const Pd_ID& id);
+int PdCanCut(const Pd_ID& id);
+int PdCanRename(const Pd_ID& id);
+int PdCanShowProperties(const Pd_ID& id);
+int PdCanExport(const Pd_ID& id);
+int PdCanImport(const Pd_ID& id);
+
+// User settings.
+int PdGetEditMode();
+void PdSetEditMode(int nMode);
+int PdIsDescriptorView();
+void PdSetDescriptorView(int nValue);
+
 // Editor names: the program editor's by its code (PdGetEditor).
 CString PdGetEditorName();
+int PdAddEditorCode(int nBase);
+CString PdGetCrossReferenceCaption();
+CString PdGetCrossReferenceTitle();
+CString PdGetByteUsageCaption();
+CString PdGetByteUsageTitle();
+CString PdGetBitUsageCaption();
+CString PdGetBitUsageTitle();
+CString PdGetEdgeUsageCaption();
+CString PdGetEdgeUsageTitle();
 
 // Process-wide values of the user-interface thread.
 void PdSetPrintSelectionStale(int bStale);
 int PdIsPrintSelectionStale();
+int PdIsInPrintPreview();
+void PdSetInPrintPreview(int bOn);
+int PdGetPrintPage();
+void PdSetPrintPage(int nPage);
+int PdGetPrintPageCount();
+void PdSetPrintPageCount(int nCount);
+int PdIsOptionsRefresh();
+void PdSetOptionsRefresh(int bOn);
+void PdSetPendingInsertText(const CString& text);
+CString PdGetPendingInsertText();
 void PdSetInstructionClipboardFormat(UINT nFormat);
 WORD PdGetInstructionClipboardFormat();
 void PdSetInstructionClipboardFormatLadFbd(UINT nFormat);

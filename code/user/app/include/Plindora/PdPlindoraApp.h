@@ -63,7 +63,21 @@ public:
     // save that failed.
     int QuerySaveCurrent();
 
+    // The About command.
+    void OnAppAbout();
+    // Asked before the program closes: TRUE without a frame or a project, else whether the
+    // frame closed the project.
+    BOOL SaveAllModified();
+    // Whether a path names an instruction library (".pdl").
+    static BOOL IsUserLibraryPath(const CString& path);
+    std::array<BYTE, 5> LoadEditorWindowOrder() const { return PdLoadEditorWindowOrder(); }
+    // Writes "TabWidth" of a window kind; nothing for a kind outside 0-5.
+    LONG SetTabWidth(int nKind, int nWidth);
+
     // Editor documents.
+    PdMultiDocTemplate* GetDocTemplateByIndex(int nIndex) const { return GetEditorTemplate(nIndex); }
+    void CreateEditorDocument(PdMultiDocTemplate* pTemplate, int nPlacementKind, int nSlot, const CString& title,
+                              UINT nIconId);
     CDocTemplate* GetDocTemplate(int nIndex) const { return CWinApp::GetDocTemplate(nIndex); }
     // The template of an editor kind (every template of the program is a PdMultiDocTemplate).
     PdMultiDocTemplate* GetEditorTemplate(int nKind) const
