@@ -150,7 +150,7 @@ long ExportNetwork(std::string& out, const Pd_ID& unit, WORD network)
     if (!titleText.empty())
     {
         for (size_t at = titleText.find("\r\n"); at != std::string::npos; at = titleText.find("\r\n", at + 1))
-            titleText.replace(at, 2, " ");
+            titleText.replace(at, 2, 1, ' ');
         out += "// " + titleText;
     }
     out += "\r\n";
