@@ -62,12 +62,6 @@ const char* IconNameOf(UINT nID)
     }
 }
 
-CString MenuText(const CMainFrame& frame, UINT nID)
-{
-    CString text;
-    frame.GetCommandText(nID, 0, text);
-    return text;
-}
 
 }  // namespace
 
@@ -144,44 +138,102 @@ void CMainFrame::CreateBars()
 
 void CMainFrame::BuildMenus(BOOL bFull)
 {
+    // The menus carry placeholders; TranslateMenu gives them their texts by command id.
+    const CString placeholder = "***";
     QMenuBar* bar = GetMainWindow()->menuBar();
     bar->clear();
     m_pRecentMenu = nullptr;
-    m_pFileMenu = AddMenu(MenuText(*this, ID_PD_POPUP_FILE));
-    AddCommand(m_pFileMenu, ID_PD_FILE_NEW, MenuText(*this, ID_PD_FILE_NEW), QKeySequence(QStringLiteral("Ctrl+N")));
-    AddCommand(m_pFileMenu, ID_PD_FILE_OPEN, MenuText(*this, ID_PD_FILE_OPEN), QKeySequence(QStringLiteral("Ctrl+O")));
+    m_pFileMenu = AddMenu("&File");
+    AddCommand(m_pFileMenu, ID_PD_FILE_NEW, placeholder, QKeySequence(QStringLiteral("Ctrl+N")));
+    AddCommand(m_pFileMenu, ID_PD_FILE_OPEN, placeholder, QKeySequence(QStringLiteral("Ctrl+O")));
     if (bFull) {
-        AddCommand(m_pFileMenu, ID_PD_FILE_CLOSE, MenuText(*this, ID_PD_FILE_CLOSE));
-        AddCommand(m_pFileMenu, ID_PD_FILE_SAVE, MenuText(*this, ID_PD_FILE_SAVE), QKeySequence(QStringLiteral("Ctrl+S")));
-        AddCommand(m_pFileMenu, ID_PD_FILE_SAVE_AS, MenuText(*this, ID_PD_FILE_SAVE_AS));
+        AddCommand(m_pFileMenu, ID_PD_FILE_CLOSE, placeholder);
+        AddCommand(m_pFileMenu, ID_PD_FILE_SAVE, placeholder, QKeySequence(QStringLiteral("Ctrl+S")));
+        AddCommand(m_pFileMenu, ID_PD_FILE_SAVE_AS, placeholder);
     }
     m_pFileMenu->addSeparator();
     m_pRecentMenu = m_pFileMenu;
     BuildRecentFileMenu();
     m_pFileMenu->addSeparator();
-    AddCommand(m_pFileMenu, ID_PD_APP_EXIT, MenuText(*this, ID_PD_APP_EXIT));
+    AddCommand(m_pFileMenu, ID_PD_APP_EXIT, placeholder);
     QObject::connect(m_pFileMenu, &QMenu::aboutToShow, m_pFileMenu, [this] { BuildRecentFileMenu(); });
 
     if (bFull) {
-        QMenu* view = AddMenu(MenuText(*this, ID_PD_POPUP_VIEW));
-        QMenu* component = view->addMenu(ZelQString(MenuText(*this, ID_PD_POPUP_COMPONENT)));
+        QMenu* view = AddMenu("***&View");
+        QMenu* component = view->addMenu(QStringLiteral("***Component"));
         for (UINT id : {ID_PD_VIEW_PROGRAM_EDITOR, ID_PD_VIEW_SYMBOL_TABLE, ID_PD_VIEW_STATUS_CHART,
                         ID_PD_VIEW_DATA_BLOCK, ID_PD_VIEW_CROSS_REFERENCE})
-            AddCommand(component, id, MenuText(*this, id));
+            AddCommand(component, id, placeholder);
         view->addSeparator();
-        AddCommand(view, ID_PD_VIEW_OUTPUT, MenuText(*this, ID_PD_VIEW_OUTPUT))->setCheckable(true);
+        AddCommand(view, ID_PD_VIEW_OUTPUT, placeholder)->setCheckable(true);
 
-        QMenu* plc = AddMenu(MenuText(*this, ID_PD_POPUP_PLC));
-        AddCommand(plc, ID_PD_PLC_COMPILE, MenuText(*this, ID_PD_PLC_COMPILE));
-        AddCommand(plc, ID_PD_PLC_COMPILE_ALL, MenuText(*this, ID_PD_PLC_COMPILE_ALL));
+        QMenu* plc = AddMenu("***&PLC");
+        AddCommand(plc, ID_PD_PLC_COMPILE, placeholder);
+        AddCommand(plc, ID_PD_PLC_COMPILE_ALL, placeholder);
 
-        QMenu* window = AddMenu(MenuText(*this, ID_PD_POPUP_WINDOW));
-        AddCommand(window, ID_PD_WINDOW_CASCADE, MenuText(*this, ID_PD_WINDOW_CASCADE));
-        AddCommand(window, ID_PD_WINDOW_TILE_HORZ, MenuText(*this, ID_PD_WINDOW_TILE_HORZ));
-        AddCommand(window, ID_PD_WINDOW_TILE_VERT, MenuText(*this, ID_PD_WINDOW_TILE_VERT));
+        QMenu* window = AddMenu("***&Window");
+        AddCommand(window, ID_PD_WINDOW_CASCADE, placeholder);
+        AddCommand(window, ID_PD_WINDOW_TILE_HORZ, placeholder);
+        AddCommand(window, ID_PD_WINDOW_TILE_VERT, placeholder);
     }
-    QMenu* help = AddMenu(MenuText(*this, ID_PD_POPUP_HELP));
-    AddCommand(help, ID_PD_HELP_ABOUT, MenuText(*this, ID_PD_HELP_ABOUT));
+    QMenu* help = AddMenu("&Help");
+    AddCommand(help, ID_PD_HELP_ABOUT, placeholder);
+    TranslateMenu(bar);
+}
+
+void CMainFrame::TranslateMenu(QWidget* pMenu, BOOL bStatusChart) const
+{
+    static const std::pair<const char*, UINT> popups[] = {
+        {"&File", 33183},         {"***&Edit", 33184},      {"***&View", 33187},
+        {"***Symbol Table", 33154}, {"***Export", 33390},   {"***Component", 40147},
+        {"***Sort", 40148},       {"***Frame", 40154},      {"***Bookmarks", 40151},
+        {"***&PLC", 33188},       {"***&Debug", 33189},     {"***&Tools", 33190},
+        {"***&Window", 33191},    {"&Help", 33193},         {"***Insert", 33185},
+        {"***Delete", 33186},     {"***Toolbars", 33333},   {"***Zelkor on the &Web", 33194},
+        {"***Display Format", 40229}, {"***Time Base", 40230}};
+    if (!pMenu)
+        return;
+    const QList<QAction*> actions = pMenu->actions();
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        if (QMenu* sub = action->menu()) {
+            const CString current = ZelCString(action->text());
+            if (current.IsEmpty())
+                continue;
+            CString text = "***";
+            for (const auto& [placeholder, id] : popups)
+                if (current.Find(placeholder) >= 0) {
+                    GetCommandText(id, 0, text);
+                    break;
+                }
+            action->setText(ZelQString(text));
+            sub->setTitle(ZelQString(text));
+            TranslateMenu(sub, bStatusChart);
+            continue;
+        }
+        const QVariant id = action->property("zelCmd");
+        if (!id.isValid())
+            continue;
+        UINT nID = id.toUInt();
+        if (bStatusChart && nID == 33166)
+            nID = 33373;
+        CString text;
+        if (GetCommandText(nID, 0, text))
+            action->setText(ZelQString(text));
+    }
+}
+
+CString CMainFrame::GetMessageString(UINT nID) const
+{
+    CString text;
+    if (nID >= 12221 && nID <= 12225)
+        text = PdLoadText(nID);
+    else if (nID == 12220 || nID == 57345)
+        text = PdLoadText(12220);
+    if (GetSafeHwnd())
+        const_cast<CMainFrame*>(this)->PostMessage(WM_PD_STATUS_TEXT_MADE, 0, 0);
+    return text;
 }
 
 void CMainFrame::BuildRecentFileMenu()

@@ -11,6 +11,7 @@
 
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
+#include <Eventkeep/Eventkeep.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelFileDialog.h>
 
@@ -20,6 +21,8 @@
 #include <QClipboard>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -336,6 +339,76 @@ TEST_F(MainFrame, TheBackupGoesToTheUsersDataFolderWhenTheProjectFolderTakesNoFi
     EXPECT_NE(backup.Find("/Line_back.pdp"), -1);
     m_app->SetProjectPath(Path("Line.pdp"));
     EXPECT_STREQ(m_app->GetBackupPath("Line").GetString(), Path("Line_back.pdp").GetString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrame, MenusTakeTheirTextsByCommandId)
+{
+    Start();
+    QMenu menu;
+    QMenu* known = menu.addMenu(QStringLiteral("***&View and more"));
+    QMenu* unknown = menu.addMenu(QStringLiteral("***Nothing Known"));
+    QAction* save = known->addAction(QStringLiteral("***"));
+    save->setProperty("zelCmd", ID_PD_FILE_SAVE);
+    QAction* stranger = unknown->addAction(QStringLiteral("***"));
+    stranger->setProperty("zelCmd", 0x7F10u);
+    Frame().TranslateMenu(&menu);
+    EXPECT_EQ(known->title(), ZelQString(PdLoadText(4166)));
+    EXPECT_EQ(unknown->title(), QStringLiteral("***"));
+    EXPECT_EQ(save->text(), ZelQString(PdLoadText(4149)));
+    EXPECT_EQ(stranger->text(), QStringLiteral("***"));
+    CString text;
+    EXPECT_EQ(Frame().GetCommandText(0x7F10, 0, text), 0);
+    EXPECT_STREQ(text.GetString(), "*********");
+    // The menu bar the user sees holds no placeholder.
+    for (QAction* top : Window()->menuBar()->actions()) {
+        EXPECT_FALSE(top->text().startsWith(QStringLiteral("***"))) << top->text().toStdString();
+        for (QAction* entry : top->menu()->actions())
+            EXPECT_FALSE(entry->text().startsWith(QStringLiteral("***"))) << entry->text().toStdString();
+    }
+}
+
+TEST_F(MainFrame, ReturnOnAnOutputLineGoesToItsPlace)
+{
+    Start();
+    PdOutputWindow& output = Frame().GetOutputWindow();
+    LOG_SendInfo("an information line");
+    LOG_SendDBEvent(static_cast<LONG>(0xA0000134), Pd_ID(5000, 0, 1, GUID_NULL), "DataBlock", 2, 0);
+    output.ShowLog();
+    ASSERT_EQ(output.GetLineCount(), 2);
+    QListWidget* list = output.GetList().GetList();
+    // An information line leads nowhere.
+    output.GetList().SetCurSel(0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(m_boxes.empty());
+    // A data-block line brings the data block editor forward, which says it is not there yet.
+    m_answers = {IDOK};
+    output.GetList().SetCurSel(1);
+    QTest::keyClick(list, Qt::Key_Space);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].text.Find(PdLoadText(4702)), -1) << m_boxes[0].text.GetString();
+}
+
+TEST_F(MainFrame, TheSplashGoesAtTheFirstClickAndEatsIt)
+{
+    Start();
+    int clicks = 0;
+    Frame().BindCommand(0x7F11, [&clicks] { ++clicks; });
+    QToolBar* bar = Frame().GetStandardToolBar();
+    QAction* action = bar->addAction(QStringLiteral("probe"));
+    action->setProperty("zelCmd", 0x7F11u);
+    QObject::connect(action, &QAction::triggered, [this] { Frame().RouteCommand(0x7F11); });
+    PdSplashWnd::ShowSplashScreen(&Frame(), TRUE);
+    ASSERT_NE(PdSplashWnd::Current(), nullptr);
+    QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(PdSplashWnd::Current(), nullptr);
+    EXPECT_EQ(clicks, 0) << "the click that closed the splash reached the program";
+    QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

@@ -76,6 +76,12 @@ public:
     // and "*********".
     int GetCommandText(UINT nID, int nKind, CString& text) const;
     CString GetCommandPrompt(UINT nID) const override;
+    // Replaces the "***" placeholders of a menu (or menu bar) and its submenus by the texts of
+    // the commands; a popup takes the text of the command its placeholder names. In the
+    // status chart's menu (bStatusChart) command 33166 takes the text of 33373.
+    void TranslateMenu(QWidget* pMenu, BOOL bStatusChart = FALSE) const;
+    // The status bar's idle and prompt texts of the ids 12220 to 12225 and 57345.
+    CString GetMessageString(UINT nID) const;
     CString GetCommandToolTip(UINT nID) const override;
     QIcon GetCommandIcon(UINT nID) const override;
 
