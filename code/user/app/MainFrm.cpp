@@ -224,6 +224,27 @@ void CMainFrame::TranslateMenu(QWidget* pMenu, BOOL bStatusChart) const
     }
 }
 
+CString CMainFrame::GetToolTipText(UINT nID) const
+{
+    CString text;
+    if (!GetCommandText(nID, 2, text))
+        return CString();
+    return text.Left(80);
+}
+
+UINT CMainFrame::OnSetMessageString(UINT nID)
+{
+    const UINT previous = m_nLastPrompt;
+    m_nLastPrompt = nID;
+    if (nID == 0)
+        return previous;
+    CString text;
+    if (!GetCommandText(nID, 1, text))
+        text = GetMessageString(nID);
+    SetMessageText(text);
+    return previous;
+}
+
 CString CMainFrame::GetMessageString(UINT nID) const
 {
     CString text;
@@ -625,11 +646,7 @@ CString CMainFrame::GetCommandPrompt(UINT nID) const
     return GetCommandText(nID, 1, text) ? text : CString();
 }
 
-CString CMainFrame::GetCommandToolTip(UINT nID) const
-{
-    CString text;
-    return GetCommandText(nID, 2, text) ? text : CString();
-}
+CString CMainFrame::GetCommandToolTip(UINT nID) const { return GetToolTipText(nID); }
 
 QIcon CMainFrame::GetCommandIcon(UINT nID) const
 {

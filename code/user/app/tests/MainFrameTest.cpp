@@ -412,3 +412,28 @@ TEST_F(MainFrame, TheSplashGoesAtTheFirstClickAndEatsIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrame, PromptsAndToolTipsByCommand)
+{
+    Start();
+    EXPECT_STREQ(Frame().GetToolTipText(ID_PD_PLC_COMPILE_ALL).GetString(), PdLoadText(4617).GetString());
+    EXPECT_TRUE(Frame().GetToolTipText(ID_PD_FILE_SAVE_AS).IsEmpty());
+    Frame().OnSetMessageString(ID_PD_FILE_OPEN);
+    EXPECT_STREQ(Frame().GetMessageText().GetString(), PdLoadText(4388).GetString());
+    EXPECT_EQ(Frame().OnSetMessageString(12220), ID_PD_FILE_OPEN);
+    EXPECT_STREQ(Frame().GetMessageText().GetString(), PdLoadText(12220).GetString());
+    // The toolbar shows pictures and tips, never a command's number.
+    for (QAction* action : Frame().GetStandardToolBar()->actions()) {
+        if (action->isSeparator())
+            continue;
+        EXPECT_FALSE(action->icon().isNull());
+        EXPECT_FALSE(action->toolTip().isEmpty());
+        bool number = false;
+        action->text().toUInt(&number);
+        EXPECT_FALSE(number) << action->text().toStdString();
+    }
+}
+
+}  // namespace

@@ -80,6 +80,11 @@ public:
     // the commands; a popup takes the text of the command its placeholder names. In the
     // status chart's menu (bStatusChart) command 33166 takes the text of 33373.
     void TranslateMenu(QWidget* pMenu, BOOL bStatusChart = FALSE) const;
+    // The tool tip of a toolbar command, at most 80 characters; empty when it has none.
+    CString GetToolTipText(UINT nID) const;
+    // Shows the status prompt of a command in the message pane (id 0 shows nothing); answers
+    // the id shown before.
+    UINT OnSetMessageString(UINT nID);
     // The status bar's idle and prompt texts of the ids 12220 to 12225 and 57345.
     CString GetMessageString(UINT nID) const;
     CString GetCommandToolTip(UINT nID) const override;
@@ -124,5 +129,6 @@ private:
     int m_nProgressUpper = 1;
     int m_nProgressStep = 1;
     int m_nProgressPos = 0;
+    UINT m_nLastPrompt = 0;
     std::map<UINT, UINT> m_texts[3];
 };

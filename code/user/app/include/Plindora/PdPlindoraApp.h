@@ -46,6 +46,8 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // The idle pass: the commands' enabling in menus and toolbars.
+    BOOL OnIdle(LONG lCount) override { return CWinApp::OnIdle(lCount); }
 
     // Shows one message box for a status (see the reporter's rules); `pText`, when given,
     // replaces the text.
