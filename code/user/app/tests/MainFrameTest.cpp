@@ -437,3 +437,43 @@ TEST_F(MainFrame, PromptsAndToolTipsByCommand)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrame, AFailedSaveStopsTheExitAndTheOpenToo)
+{
+    Start();
+    m_files.push_back(Path("Other.pdp"));
+    ChooseMenu(ID_PD_FILE_SAVE_AS);
+    ASSERT_TRUE(fs::exists(m_dir / "Other.pdp"));
+    ChooseMenu(ID_PD_FILE_NEW);
+    Window()->show();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> ask;
+    } const cases[] = {
+        {"exit", [this] { ChooseMenu(ID_PD_APP_EXIT); }},
+        {"open", [this] { m_app->OpenProject(Path("Other.pdp")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(PRJ_SetDirty(1), 0);
+        m_boxes.clear();
+        // Yes to the save question; the chosen folder does not exist, so the save fails.
+        m_answers = {IDYES, IDOK};
+        m_files.push_back(Path("missing/Line.pdp"));
+        c.ask();
+        QApplication::processEvents();
+        EXPECT_EQ(m_boxes.size(), 2u);
+        EXPECT_TRUE(Window()->isVisible());
+        CString name;
+        ASSERT_EQ(PRJ_GetName(name), 0);
+        EXPECT_NE(name, "Other") << "the other project was opened over unsaved changes";
+        int dirty = 0;
+        ASSERT_EQ(PRJ_IsDirty(&dirty), 0);
+        EXPECT_EQ(dirty, 1);
+    }
+}
+
+}  // namespace
