@@ -165,6 +165,9 @@ void CMainFrame::BuildMenus(BOOL bFull)
                         ID_PD_VIEW_DATA_BLOCK, ID_PD_VIEW_CROSS_REFERENCE})
             AddCommand(component, id, placeholder);
         view->addSeparator();
+        AddCommand(view, ID_PD_VIEW_SYMBOLIC_ADDRESSING, placeholder, QKeySequence(QStringLiteral("Ctrl+Y")));
+        AddCommand(view, ID_PD_APPLY_SYMBOLS, placeholder, QKeySequence(QStringLiteral("Ctrl+F5")));
+        view->addSeparator();
         AddCommand(view, ID_PD_VIEW_OUTPUT, placeholder)->setCheckable(true);
 
         QMenu* plc = AddMenu("***&PLC");
@@ -701,6 +704,8 @@ void CMainFrame::BindCommands()
             w->close();
     });
     bind(ID_PD_PLC_COMPILE, [this] { Compile(1, 0, 0); });
+    bind(ID_PD_VIEW_SYMBOLIC_ADDRESSING, [this] { ToggleSymbolicAddressing(); });
+    bind(ID_PD_APPLY_SYMBOLS, [this] { ApplySymbols(); });
     bind(ID_PD_PLC_COMPILE_ALL, [this] { CompileAll(); });
     bind(ID_PD_VIEW_OUTPUT, [this] {
         QDockWidget* dock = m_pOutput->GetDock();
@@ -744,7 +749,8 @@ void CMainFrame::BindCommands()
         unsigned short project = 0;
         pCmdUI->Enable(PRJ_GetCurrentProject(&project) == 0);
     };
-    for (UINT id : {ID_PD_FILE_CLOSE, ID_PD_FILE_SAVE, ID_PD_FILE_SAVE_AS, ID_PD_PLC_COMPILE, ID_PD_PLC_COMPILE_ALL})
+    for (UINT id : {ID_PD_FILE_CLOSE, ID_PD_FILE_SAVE, ID_PD_FILE_SAVE_AS, ID_PD_PLC_COMPILE, ID_PD_PLC_COMPILE_ALL,
+                    ID_PD_VIEW_SYMBOLIC_ADDRESSING, ID_PD_APPLY_SYMBOLS})
         OnUpdateCommandUI(id, needsProject);
     OnUpdateCommandUI(ID_PD_VIEW_OUTPUT, [this](CCmdUI* pCmdUI) {
         pCmdUI->Enable(TRUE);

@@ -463,3 +463,55 @@ LONG CMainFrame::CompileSystemBlock(unsigned short& errors)
     errors = count;
     return 0;
 }
+
+void CMainFrame::ToggleSymbolicAddressing()
+{
+    CommitEditorEdits();
+    if (const long status = PRJ_SetTimeStampLock(1); status < 0) {
+        PdReportError(IDS_PD_GENERAL, status);
+        return;
+    }
+    OPRND_ADDRESS_MODE mode = 0;
+    if (const long status = PRJ_GetAddressMode(&mode); status < 0) {
+        PdReportError(IDS_PD_GENERAL, status);
+        mode = 0;
+    }
+    long switched = mode == 1 ? PRJ_SwitchToSymbols() : PRJ_SwitchToValues();
+    // The switch rewrites the operands; the mode it leads to is recorded too, so that the
+    // next toggle goes back.
+    if (switched >= 0)
+        switched = PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(mode == 1 ? 0 : 1));
+    if (switched < 0)
+        PdReportError(IDS_PD_GENERAL, switched);
+    RefreshAll(19);
+    if (const long status = PRJ_SetTimeStampLock(0); status < 0)
+        PdReportError(IDS_PD_GENERAL, status);
+}
+
+void CMainFrame::ApplySymbols()
+{
+    CommitEditorEdits();
+    const long locked = PRJ_SetTimeStampLock(1);
+    if (locked < 0) {
+        PdReportError(IDS_PD_GENERAL, locked);
+    } else {
+        OPRND_ADDRESS_MODE mode = 0;
+        long status = PRJ_GetAddressMode(&mode);
+        if (status >= 0 && mode == 1) {
+            status = PRJ_SwitchToSymbols();
+        } else if (status >= 0 && mode == 0) {
+            status = PRJ_SwitchToValues();
+            if (status >= 0)
+                status = PRJ_SwitchToSymbols();
+        }
+        if (status >= 0)
+            status = PRJ_SetAddressMode(static_cast<OPRND_ADDRESS_MODE>(0));
+        if (status < 0)
+            PdReportError(IDS_PD_GENERAL, status);
+    }
+    RefreshAll(19);
+    // The lock goes also after a failed switch.
+    if (locked >= 0)
+        if (const long status = PRJ_SetTimeStampLock(0); status < 0)
+            PdReportError(IDS_PD_GENERAL, status);
+}

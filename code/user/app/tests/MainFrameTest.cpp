@@ -477,3 +477,26 @@ TEST_F(MainFrame, AFailedSaveStopsTheExitAndTheOpenToo)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrame, SymbolicAddressingTogglesTheAddressMode)
+{
+    Start();
+    OPRND_ADDRESS_MODE before = 0;
+    ASSERT_EQ(PRJ_GetAddressMode(&before), 0);
+    ChooseMenu(ID_PD_VIEW_SYMBOLIC_ADDRESSING);
+    OPRND_ADDRESS_MODE after = 0;
+    ASSERT_EQ(PRJ_GetAddressMode(&after), 0);
+    EXPECT_NE(after, before);
+    ChooseMenu(ID_PD_VIEW_SYMBOLIC_ADDRESSING);
+    ASSERT_EQ(PRJ_GetAddressMode(&after), 0);
+    EXPECT_EQ(after, before);
+    // Apply Symbols ends with symbols shown.
+    ChooseMenu(ID_PD_APPLY_SYMBOLS);
+    ASSERT_EQ(PRJ_GetAddressMode(&after), 0);
+    EXPECT_EQ(after, 0);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+}  // namespace

@@ -44,6 +44,8 @@ public:
     LONG CompileDataBlock(unsigned short& errors);
     LONG CompileSystemBlock(unsigned short& errors);
     int GetProgramSize() const { return m_nProgramSize; }
+    void ToggleSymbolicAddressing();
+    void ApplySymbols();
 
     // Editor documents.
     int CommitEditorEdits();

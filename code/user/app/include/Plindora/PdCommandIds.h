@@ -31,6 +31,8 @@ inline constexpr UINT ID_PD_VIEW_OUTPUT_HIDE = 33371;
 inline constexpr UINT ID_PD_OUTPUT_CLEAR = 33232;
 inline constexpr UINT ID_PD_OUTPUT_COPY_ALL = 33392;
 inline constexpr UINT ID_PD_EDIT_MODE = 59140;
+inline constexpr UINT ID_PD_VIEW_SYMBOLIC_ADDRESSING = 33160;
+inline constexpr UINT ID_PD_APPLY_SYMBOLS = 33360;
 // Window
 inline constexpr UINT ID_PD_WINDOW_CASCADE = 33174;
 inline constexpr UINT ID_PD_WINDOW_TILE_HORZ = 33315;
