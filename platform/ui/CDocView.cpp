@@ -119,14 +119,23 @@ QMenu* CFrameWnd::AddMenu(const CString& title)
     return menu;
 }
 
-QAction* CFrameWnd::AddCommand(QMenu* pMenu, UINT nID, const CString& text)
+QAction* CFrameWnd::AddCommand(QMenu* pMenu, UINT nID, const CString& text, const QKeySequence& shortcut)
 {
     if (!pMenu)
         return nullptr;
     QAction* action = pMenu->addAction(ZelQString(text));
     WireAction(action, nID);
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    const CString prompt = GetCommandPrompt(nID);
+    if (!prompt.IsEmpty())
+        action->setStatusTip(ZelQString(prompt));
     return action;
 }
+
+QIcon CFrameWnd::GetCommandIcon(UINT nID) const { return QIcon(); }
 
 QToolBar* CFrameWnd::AddToolBar(UINT nBarID, const CString& title, const std::vector<UINT>& commands)
 {
@@ -140,8 +149,12 @@ QToolBar* CFrameWnd::AddToolBar(UINT nBarID, const CString& title, const std::ve
             bar->addSeparator();
             continue;
         }
-        QAction* action = bar->addAction(QString::number(nID));
+        QAction* action = bar->addAction(GetCommandIcon(nID), ZelQString(GetCommandToolTip(nID)));
         WireAction(action, nID);
+        action->setToolTip(ZelQString(GetCommandToolTip(nID)));
+        const CString prompt = GetCommandPrompt(nID);
+        if (!prompt.IsEmpty())
+            action->setStatusTip(ZelQString(prompt));
     }
     return bar;
 }

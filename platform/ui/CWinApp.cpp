@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <atomic>
@@ -38,6 +39,7 @@ ZelModalRunner& Runner()
 std::atomic<int> g_nBeeps{0};
 
 }  // namespace
+
 
 CWinApp::CWinApp(int& argc, char** argv)
 {
@@ -173,7 +175,12 @@ int AfxMessageBox(const CString& text, UINT nType, const CString& caption)
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     else if (buttons == MB_YESNO)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    else if (buttons == MB_YESNOCANCEL)
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QPointer<QWidget> owner = QApplication::activeWindow();
     int result = box.exec();
+    if (owner)
+        owner->activateWindow();
     switch (result) {
     case QMessageBox::Cancel:
         return IDCANCEL;

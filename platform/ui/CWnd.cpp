@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <deque>
 #include <unordered_map>
@@ -252,6 +253,13 @@ bool CWndEventBridge::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         Run([this] { m_pWnd->OnKillFocus(nullptr); });
         return false;
+    case QEvent::Close: {
+        if (Run([this] { m_pWnd->OnClose(); })) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
     case QEvent::Resize: {
         auto* e = static_cast<QResizeEvent*>(event);
         ZelGuard([&] { m_pWnd->OnSize(0, e->size().width(), e->size().height()); });
@@ -269,6 +277,7 @@ CWnd::CWnd() = default;
 
 CWnd::~CWnd()
 {
+    m_timers.clear();
     if (m_hWnd)
         Table().Unregister(m_hWnd);
     if (QWidget* w = m_pWidget.data()) {
@@ -605,3 +614,31 @@ int ZelWindowTable::PendingCount()
 }
 
 void ZelWindowTable::DeliverPending() { Table().Deliver(); }
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse)
+{
+    QWidget* w = GetWidget();
+    if (!w)
+        return 0;
+    auto& timer = m_timers[nIDEvent];
+    if (!timer) {
+        timer = std::make_unique<QTimer>();
+        QObject::connect(timer.get(), &QTimer::timeout, w, [this, nIDEvent] {
+            ZelGuard([this, nIDEvent] { OnTimer(nIDEvent); });
+        });
+    }
+    timer->start(static_cast<int>(nElapse));
+    return nIDEvent;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    auto it = m_timers.find(nIDEvent);
+    if (it == m_timers.end())
+        return FALSE;
+    // The timer may be the one whose tick runs this handler: let it go after the tick.
+    it->second->stop();
+    it->second.release()->deleteLater();
+    m_timers.erase(it);
+    return TRUE;
+}

@@ -6,6 +6,8 @@
 #include <afx/CObject.h>
 #include <ui/CWnd.h>
 
+#include <QIcon>
+#include <QKeySequence>
 #include <QMainWindow>
 
 class CView;
@@ -86,8 +88,17 @@ public:
 
     // Menus and toolbars carry command ids; choosing one routes the command.
     QMenu* AddMenu(const CString& title);
-    QAction* AddCommand(QMenu* pMenu, UINT nID, const CString& text);
+    // A menu entry of a command; a non-empty shortcut becomes the action's accelerator (it
+    // works wherever the frame has the focus). The entry's status-bar prompt is
+    // GetCommandPrompt of the command.
+    QAction* AddCommand(QMenu* pMenu, UINT nID, const CString& text, const QKeySequence& shortcut = QKeySequence());
+    // A toolbar whose buttons show the command's icon and tool tip (GetCommandIcon,
+    // GetCommandToolTip), never the command id; 0 in `commands` is a separator.
     QToolBar* AddToolBar(UINT nBarID, const CString& title, const std::vector<UINT>& commands);
+    // What the frame's menus and toolbars show for a command; the defaults show nothing.
+    virtual CString GetCommandPrompt(UINT nID) const { return CString(); }
+    virtual CString GetCommandToolTip(UINT nID) const { return CString(); }
+    virtual QIcon GetCommandIcon(UINT nID) const;
     QDockWidget* AddDockingBar(UINT nBarID, const CString& title, QWidget* pContent,
                                Qt::DockWidgetArea area = Qt::LeftDockWidgetArea);
     QStatusBar* CreateStatusBar(const std::vector<UINT>& indicators);
@@ -153,7 +164,7 @@ public:
     using FrameFactory = std::function<std::unique_ptr<CMDIChildWnd>()>;
     using ViewFactory = std::function<std::unique_ptr<CView>()>;
     CDocTemplate(UINT nIDResource, DocFactory doc, FrameFactory frame, ViewFactory view);
-    ~CDocTemplate();
+    virtual ~CDocTemplate();
     UINT GetResourceId() const { return m_nIDResource; }
     // Makes a document (new, or opened from the path), a child frame in the main frame and a
     // view in it; null when the document refuses.

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class CWndEventBridge;
+class QTimer;
 
 class CWnd : public CCmdTarget
 {
@@ -102,12 +103,23 @@ public:
     virtual void OnSetFocus(CWnd* pOldWnd) { Default(); }
     virtual void OnKillFocus(CWnd* pNewWnd) { Default(); }
     virtual void OnSize(UINT nType, int cx, int cy) {}
+    // A request to close the window (the user's close button, Alt+F4, or close()); the window
+    // closes only when the handler asks for the default processing.
+    virtual void OnClose() { Default(); }
+    // A timer of this window fired.
+    virtual void OnTimer(UINT_PTR nIDEvent) {}
     // Answers the cursor to show over the point, or null for the default one.
     virtual const QCursor* OnSetCursor(CPoint point) { return nullptr; }
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {}
     virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) {}
     // Called after SubclassWindow attached the widget.
     virtual void PreSubclassWindow() {}
+
+    // Per-window timers: SetTimer starts (or restarts) timer nIDEvent with the interval in
+    // milliseconds and answers the id, 0 without a widget; OnTimer runs for each tick until
+    // KillTimer or the window goes.
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse);
+    BOOL KillTimer(UINT_PTR nIDEvent);
 
     // Current keyboard and mouse state as the handlers see it.
     static BOOL IsKeyDown(UINT nVirtKey);
@@ -132,6 +144,7 @@ private:
     BOOL m_bDefault = FALSE;
     int m_nPaintCount = 0;
     std::unique_ptr<CFont> m_pFont;
+    std::map<UINT_PTR, std::unique_ptr<QTimer>> m_timers;
 };
 
 // The window table: every window gets a handle when it is created or subclassed, and loses

@@ -1,0 +1,677 @@
+// The application object: start-up in its fixed order, the last-resort handler with the
+// backup save, shutdown, the status reporter and the ways a project becomes current.
+#include <Plindora/PdPlindoraApp.h>
+
+#include <Plindora/MainFrm.h>
+#include <Plindora/PdAbout.h>
+#include <Plindora/PdCommandIds.h>
+#include <Plindora/PdHelpers.h>
+
+#include <Execgate/ExecCom.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSys.h>
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/Regcommon.h>
+#include <ui/CDialog.h>
+#include <ui/ZelClipboard.h>
+#include <ui/ZelFileDialog.h>
+#include <ui/ZelSingleInstance.h>
+#include <ui/ZelWaitCursor.h>
+#include <win/DebugOutput.h>
+#include <CommZel/CommZelRemote.h>
+#include <com/ClassRegistry.h>
+#include <com/ComApi.h>
+#include <registry/Registry.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#define PD_SOURCE_FILE "PlindApp"
+
+namespace {
+
+constexpr const char* kVersion = "4.0.6.35";
+
+// Editor kinds: template resource id, title text id (0: the program editor's name).
+struct EditorKind
+{
+    UINT nResource;
+    UINT nTitle;
+};
+constexpr EditorKind kEditorKinds[5] = {{261, 0}, {104, 4702}, {263, 4709}, {264, 4705}, {267, 4708}};
+
+LONG StatusOf(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (long code) {
+        return static_cast<LONG>(code);
+    } catch (int code) {
+        return static_cast<LONG>(code);
+    } catch (...) {
+        const LONG code = static_cast<LONG>(0xE0000AF0);
+        CString line;
+        line.Format("Throw!!!! STATUSCODE %d (0x%x) on LINE:%d in FILE:%s\n", static_cast<int>(code),
+                    static_cast<unsigned>(code), __LINE__, PD_SOURCE_FILE);
+        OutputDebugStringA(line);
+        return code;
+    }
+}
+
+// A folder that takes a new file (tried by making one, which also holds for root).
+bool FolderTakesFiles(const CString& folder)
+{
+    if (folder.IsEmpty())
+        return false;
+    struct stat info {};
+    if (stat(folder.GetString(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return false;
+    CString probe;
+    probe.Format("%s/.plindora-probe-%d", folder.GetString(), static_cast<int>(getpid()));
+    const int fd = open(probe.GetString(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(probe.GetString());
+    return true;
+}
+
+CString UserDataFolder()
+{
+    CString folder;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        folder = data;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        folder.Format("%s/.local/share", home);
+    else
+        folder = "/tmp";
+    folder += "/Plindora";
+    CString partial;
+    for (int i = 1; i <= folder.GetLength(); ++i)
+        if (i == folder.GetLength() || folder[i] == '/')
+            mkdir(folder.Left(i).GetString(), 0700);
+    return folder;
+}
+
+// The folder of the running program, with its trailing '/'.
+CString ProgramFolder()
+{
+    char path[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return CString();
+    CString text(path);
+    return text.Left(text.ReverseFind('/') + 1);
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+// The servers ship beside the program. On a machine where they are not registered yet (or
+// registered from a folder that is gone), the program registers them from its own folder,
+// as an installation would, so that the connection host and the feature server come up.
+void RegisterOwnServers()
+{
+    CLSID host{};
+    std::string registered;
+    if (SUCCEEDED(ZelClsidFromProgId(COMMZELHOST_REMOTE_PROGID_INDEPENDENT, &host)) &&
+        SUCCEEDED(ZelGetLocalServerPath(host, &registered)) && FileExists(registered))
+        return;
+    const CString folder = ProgramFolder();
+    if (folder.IsEmpty())
+        return;
+    for (const char* library : {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so",
+                                "libBlockwright.so"}) {
+        const std::string path = std::string(folder.GetString()) + library;
+        if (FileExists(path))
+            ZelRegisterServerLibrary(path.c_str());
+    }
+    const std::string program = std::string(folder.GetString()) + "Linkeighthost";
+    if (!FileExists(program))
+        return;
+    char arg0[] = "Linkeighthost";
+    char arg1[] = "--register";
+    char* argv[] = {arg0, arg1, nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+}
+
+// An access point without a logical device cannot carry the connection server, and without
+// it the device features (program memory, controller group) are unknown. On a machine where
+// the access point of the start is not configured yet, it is set up as an installation does:
+// the point-to-point cable on the first serial port.
+void InstallDefaultAccessPoint(const CString& accessPoint)
+{
+    if (accessPoint.IsEmpty() || accessPoint.Find('\\') >= 0 || accessPoint.Find('/') >= 0)
+        return;
+    const std::string names = std::string("SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + accessPoint.GetString();
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, names.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        DWORD type = 0;
+        DWORD size = 0;
+        const bool present = RegQueryValueExA(key, "LogDevice", nullptr, &type, nullptr, &size) == ERROR_SUCCESS;
+        RegCloseKey(key);
+        if (present)
+            return;
+    }
+    auto write = [](const std::string& path, const char* name, const char* value) {
+        HKEY k = nullptr;
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) !=
+            ERROR_SUCCESS)
+            return;
+        RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>(std::strlen(value) + 1));
+        RegCloseKey(k);
+    };
+    const std::string device = "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVIC";
+    write(device, "DeviceID", "*QNMA040");
+    write(device, "ComPort", "1");
+    write(names, "LogDevice", "TARVIC");
+}
+
+CString FolderOf(const CString& path)
+{
+    const int slash = path.ReverseFind('/');
+    return slash > 0 ? path.Left(slash) : CString();
+}
+
+}  // namespace
+
+PdMultiDocTemplate::PdMultiDocTemplate(UINT nIDResource, DocFactory doc, FrameFactory frame, ViewFactory view)
+    : CDocTemplate(nIDResource, doc, frame, view), m_bHasEditor(doc && frame && view ? TRUE : FALSE)
+{
+}
+
+PdPlindoraApp* PdGetApp() { return dynamic_cast<PdPlindoraApp*>(AfxGetApp()); }
+
+PdPlindoraApp::PdPlindoraApp(int& argc, char** argv, std::vector<CString> args)
+    : CWinApp(argc, argv), m_args(std::move(args))
+{
+    m_pUser = GetCurrentUserRegistryObject();
+    m_pMachine = GetLocalMachineRegistryObject();
+    // A fault ends the process without destructors: every setting is written at once.
+    if (m_pUser)
+        m_pUser->SetWriteCacheOnDelete(0);
+    if (m_pMachine)
+        m_pMachine->SetWriteCacheOnDelete(0);
+    SetExceptionReporter([this](std::exception_ptr e) { OnFault(e); });
+}
+
+PdPlindoraApp::~PdPlindoraApp()
+{
+    m_pFrame.reset();
+    SetExceptionReporter(nullptr);
+}
+
+BOOL PdPlindoraApp::InitInstance()
+{
+    // Steps before the guarded part: settings brought up to date, the command line, the
+    // single-instance test, the access point and the servers.
+    if (CRDCLg_oRegCmnCUser* common = GetCmnCUser())
+        common->SetWriteCacheOnDelete(0);
+    if (m_pMachine) {
+        auto& version = m_pMachine->m_Product.m_Version;
+        m_nLayoutValid = static_cast<WORD>(version.ReadIntValue("LayoutValid", 0));
+        const CString stored = version.m_StoredVersion.GetValue();
+        if (stored != kVersion) {
+            m_nLayoutValid = 0;
+            version.m_StoredVersion.SetValue(kVersion);
+        }
+    }
+    m_cmdLine = PdParseCommandLine(m_args);
+    m_pInstance = std::make_unique<ZelSingleInstance>("Plindora");
+    if (PdCheckInstanceAllowed(*m_pInstance))
+        return FALSE;
+    m_nResetOpenAtExit = 1;
+
+    PdSetAccessPoint(m_cmdLine.m_strAccessPoint);
+    CString accessPoint = PdGetAccessPoint();
+    if (accessPoint.IsEmpty())
+        accessPoint = m_cmdLine.m_strAccessPoint;
+    RegisterOwnServers();
+    InstallDefaultAccessPoint(accessPoint);
+    SYS_CreateCOMServers(accessPoint);
+    m_bServersCreated = TRUE;
+
+    m_editorDocs.fill(nullptr);
+    m_nPreviousProject = 0;
+    m_strPendingLegacyPath.Empty();
+    m_nClosingEditors = 0;
+    if (m_pMachine) {
+        auto& paths = m_pMachine->m_Product.m_Version.m_General.m_Paths;
+        m_strProjectDirectory = paths.m_Projects.GetValue();
+        m_strExportDirectory = m_strProjectDirectory;
+        m_strLibraryDirectory = paths.m_Lib.GetValue();
+    }
+    if (m_strProjectDirectory.IsEmpty())
+        if (const char* home = std::getenv("HOME"))
+            m_strProjectDirectory = home;
+
+    try {
+        return RunStartup();
+    } catch (...) {
+        const LONG status = StatusOf(std::current_exception());
+        if (PdIsInternalStatus(status))
+            throw;
+        PdReportError(IDS_PD_STARTUP, status, MB_TASKMODAL | MB_ICONWARNING);
+        return TRUE;
+    }
+}
+
+BOOL PdPlindoraApp::RunStartup()
+{
+    m_recent.Load();
+    PdSetInstructionClipboardFormat(ZelRegisterClipboardFormat("INST_CLIPBOARD_FORMAT"));
+    PdSetInstructionClipboardFormatLadFbd(ZelRegisterClipboardFormat("INST_CLIPBOARD_FORMAT_LAD_FBD"));
+
+    // The five editor kinds; their editors join the program one by one.
+    for (const EditorKind& kind : kEditorKinds)
+        AddDocTemplate(std::make_unique<PdMultiDocTemplate>(kind.nResource, nullptr, nullptr, nullptr));
+
+    m_pFrame = std::make_unique<CMainFrame>();
+    if (m_pFrame->OnCreate() != 0)
+        return FALSE;
+    m_pMainWnd = m_pFrame.get();
+
+    sCOMMZel_AP_DATA access{};
+    std::strncpy(access.m_szName, PdGetAccessPoint().GetString(), sizeof access.m_szName - 1);
+    access.m_eBaudRate = static_cast<eCOMMZel_BAUDRATES>(-1);
+    access.m_hMsgFrameWnd = static_cast<LONG>(reinterpret_cast<intptr_t>(m_pFrame->GetSafeHwnd()));
+    COM_SetAccessPoint(&access);
+
+    m_nPreviousProject = 0;
+    if (m_pMachine)
+        m_pMachine->m_Product.m_Version.WriteIntValue("StartupStep", 0);
+    if (const long status = PRJ_LoadInstructionLibs(); status < 0)
+        PdReportError(IDS_PD_NEW_FAILED, status);
+
+    // The main window: the stored placement, maximized on the first start of a version.
+    PdWindowPlacement placement;
+    QWidget* window = m_pFrame->GetWidget();
+    const BOOL placed = PdReadWindowPlacement(0, placement) == 0;
+    if (placed && !placement.minimized && !placement.maximized)
+        window->setGeometry(placement.x, placement.y, placement.width, placement.height);
+    if (placed && (m_nLayoutValid == 0 || placement.maximized))
+        window->showMaximized();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+    ShowSplash(m_pFrame.get(), m_cmdLine.m_nIntegrated == 0);
+
+    if (!m_cmdLine.m_strPath.IsEmpty()) {
+        m_nPreviousProject = m_nLayoutValid;
+        if (IsUserLibraryPath(m_cmdLine.m_strPath)) {
+            // Instruction libraries are added through their own dialog (a later part of the
+            // program); the start goes on with a new project as the user would expect.
+            CString question = PdLoadText(14037) + m_cmdLine.m_strPath;
+            if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES)
+                OnFileNew();
+        } else if (OpenProject(m_cmdLine.m_strPath) && m_cmdLine.m_nPrint) {
+            m_pFrame->RouteCommand(ID_PD_FILE_PRINT);
+        }
+    } else {
+        m_pFrame->InitNewProject();
+        ReopenEditorWindows();
+    }
+    if (m_pMachine)
+        m_pMachine->m_Product.m_Version.WriteIntValue("LayoutValid", 1);
+    return TRUE;
+}
+
+int PdPlindoraApp::ExitInstance()
+{
+    if (m_pMachine)
+        m_pMachine->WriteCache(1);
+    if (m_bServersCreated) {
+        COM_CloseAllDevices(0);
+        SYS_ReleaseCOMServers();
+        m_bServersCreated = FALSE;
+    }
+    if (m_pFrame && m_pFrame->GetWidget())
+        m_pFrame->SendMessage(WM_PD_COMMIT_EDITS);
+    m_pMainWnd = nullptr;
+    m_pFrame.reset();
+    m_pInstance.reset();
+    return 0;
+}
+
+void PdPlindoraApp::OnFault(std::exception_ptr e)
+{
+    const LONG status = StatusOf(e);
+    // The reporter itself must not fault again: a second fault ends at once.
+    static bool s_bInFault = false;
+    if (!s_bInFault) {
+        s_bInFault = true;
+        try {
+            PdReportError(IDS_PD_STARTUP, status, MB_TASKMODAL | MB_ICONWARNING);
+            CString name;
+            if (PRJ_GetName(name) >= 0 && !name.IsEmpty()) {
+                const CString backup = GetBackupPath(name);
+                PRJ_SaveAs(backup.GetString());
+            }
+            COM_CloseAllDevices(0);
+            SYS_ReleaseCOMServers();
+        } catch (...) {
+            OutputDebugStringA("The backup save after a fault failed itself\n");
+        }
+    }
+    std::fflush(nullptr);
+    _exit(PD_FAULT_EXIT_CODE);
+}
+
+CString PdPlindoraApp::GetBackupPath(const CString& projectName) const
+{
+    CString folder = m_strProjectPath.IsEmpty() ? m_strProjectDirectory : FolderOf(m_strProjectPath);
+    if (!FolderTakesFiles(folder))
+        folder = UserDataFolder();
+    CString path;
+    path.Format("%s/%s_back.%s", folder.GetString(), projectName.GetString(), PdLoadText(4718).GetString());
+    return path;
+}
+
+CString PdPlindoraApp::ReportText(LONG status, UINT& nFlags)
+{
+    CString text;
+    const DWORD code = static_cast<DWORD>(status);
+    if (code & 0x20000000u) {
+        nFlags &= ~0xF0u;
+        if ((code & 0xC0000000u) == 0xC0000000u) {
+            nFlags |= MB_ICONERROR;
+            text = (code & 0x0FFF0000u) ? CString("***Component Error") : PdStatusText(status) + PdLoadText(4744);
+        } else if ((code & 0xC0000000u) == 0x80000000u) {
+            nFlags |= MB_ICONWARNING;
+            if ((code & 0x0FFF0000u) == 0) {
+                std::vector<UINT> parts;
+                switch (code) {
+                case 0xA0000324u: parts = {804, 805, 806}; break;
+                case 0xA00003FAu: parts = {12190, 12191, 12192, 12193}; break;
+                case 0xA0000898u: parts = {12194, 12195}; break;
+                case 0xA0000947u: parts = {2375, 2376, 2377}; break;
+                case 0xA000096Fu: parts = {2415, 2416}; break;
+                default: text = PdStatusText(status); break;
+                }
+                for (UINT id : parts)
+                    text += PdLoadText(id);
+            }
+        }
+    }
+    if (text.IsEmpty())
+        text = PdStatusText(status);
+    const UINT buttons = nFlags & 0x0F;
+    if ((nFlags & 0xF0) == 0 && (buttons == 0 || buttons == 1 || buttons == 3 || buttons == 4))
+        nFlags |= MB_ICONWARNING;
+    return text;
+}
+
+void PdPlindoraApp::ReportStatus(UINT nCaptionId, LONG status, UINT nFlags, const CString* pText)
+{
+    CString text = ReportText(status, nFlags);
+    if (pText)
+        text = *pText;
+    AfxMessageBox(text, nFlags, PdLoadText(nCaptionId));
+}
+
+int PdPlindoraApp::QuerySaveCurrent()
+{
+    unsigned short project = 0;
+    if (PRJ_GetCurrentProject(&project) != 0)
+        return 1;
+    int dirty = 0;
+    if (PRJ_IsDirty(&dirty) < 0 || !dirty)
+        return 1;
+    switch (AfxMessageBox(PdLoadText(4715), MB_YESNOCANCEL | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL))) {
+    case IDCANCEL: return 0;
+    case IDYES: return m_pFrame && m_pFrame->SaveProject() ? 1 : 0;
+    default: return 1;
+    }
+}
+
+void PdPlindoraApp::CloseCurrentForNewOrOpen(BOOL bNew, UINT nCaptionId, BOOL& bContinue)
+{
+    bContinue = TRUE;
+    unsigned short project = 0;
+    const long status = PRJ_GetCurrentProject(&project);
+    if (status == PD_NO_PROJECT)
+        return;
+    if (status < 0) {
+        PdReportError(nCaptionId, static_cast<LONG>(status & 0xFFFF));
+        bContinue = FALSE;
+        return;
+    }
+    if (bNew)
+        m_pFrame->SendMessage(WM_COMMAND, ID_PD_OUTPUT_CLEAR);
+    m_pFrame->SaveEditorWindowOrder();
+    CloseAllEditorDocuments();
+    m_pFrame->GetOutputWindow().Clear();
+    int authorized = 0;
+    if (PRJ_IsAuthorized(&authorized) >= 0 && authorized)
+        COM_DeAuthorize();
+    m_strPendingLegacyPath.Empty();
+    if (const long closed = PRJ_Close(project); closed < 0) {
+        PdReportError(nCaptionId, closed);
+        bContinue = FALSE;
+        return;
+    }
+    m_strProjectPath.Empty();
+    m_pFrame->UpdateTitle();
+}
+
+void PdPlindoraApp::OnFileNew()
+{
+    if (!m_pFrame)
+        return;
+    PdSetPrintSelectionStale(1);
+    m_pFrame->SendMessage(WM_PD_COMMIT_EDITS);
+    // A save that fails stops the New: nothing typed is lost.
+    if (!QuerySaveCurrent())
+        return;
+    BOOL bContinue = TRUE;
+    CloseCurrentForNewOrOpen(TRUE, IDS_PD_NEW_FAILED, bContinue);
+    if (!bContinue)
+        return;
+    m_nPreviousProject = 0;
+    m_pFrame->InitNewProject();
+    ReopenEditorWindows();
+}
+
+void PdPlindoraApp::OnFileOpen()
+{
+    if (!m_pFrame)
+        return;
+    PdSetPrintSelectionStale(1);
+    if (!m_pFrame->SendMessage(WM_PD_COMMIT_EDITS))
+        return;
+    unsigned short project = 0;
+    const WORD previous = PRJ_GetCurrentProject(&project) == 0 ? 1 : 0;
+    ZelFileRequest request;
+    request.bOpen = TRUE;
+    request.title = PdLoadText(4747);
+    request.filter = PdLoadText(4720);
+    request.defaultExt = PdLoadText(4718);
+    request.initialFolder = m_strProjectDirectory;
+    if (ZelRunFileDialog(request, m_pFrame->GetWidget()) != IDOK || request.path.IsEmpty())
+        return;
+    m_strProjectDirectory = FolderOf(request.path);
+    m_nPreviousProject = previous;
+    OpenProject(request.path);
+}
+
+BOOL PdPlindoraApp::OnOpenRecentFile(UINT nID)
+{
+    const int index = static_cast<int>(nID - ID_PD_FILE_MRU_FIRST);
+    CString path = m_recent.GetAt(index);
+    if (path.IsEmpty())
+        return TRUE;
+    const int dot = path.ReverseFind('.');
+    CString ext = dot >= 0 ? path.Mid(dot) : CString();
+    ext.MakeUpper();
+    if (ext != ".PDP" && ext != ".PRJ" && ext != ".VPU")
+        path = (dot >= 0 ? path.Left(dot) : path) + ".pdp";
+    PdSetPrintSelectionStale(1);
+    unsigned short project = 0;
+    m_nPreviousProject = PRJ_GetCurrentProject(&project) == 0 ? 1 : 0;
+    OpenProject(path);
+    return TRUE;
+}
+
+int PdPlindoraApp::OpenProject(const CString& path)
+{
+    if (!m_pFrame || !m_pFrame->SendMessage(WM_PD_COMMIT_EDITS))
+        return 1;
+    CString password;
+    if (m_strPendingLegacyPath == path)
+        m_strPendingLegacyPath.Empty();
+    {
+        CWaitCursor wait;
+        const long status = PRJ_ValidateProjectFile(path, password);
+        if (status != 0 && status != PD_NO_PROJECT) {
+            // The password dialog comes with the library and password dialogs; a protected
+            // project is refused with its reason until then.
+            PdReportError(IDS_PD_OPEN_FAILED, status);
+            return 0;
+        }
+    }
+    // The current project closes only after the new one proved readable, and only when the
+    // user's changes are safe.
+    if (!QuerySaveCurrent())
+        return 0;
+    BOOL bContinue = TRUE;
+    CloseCurrentForNewOrOpen(FALSE, IDS_PD_OPEN_FAILED, bContinue);
+    if (!bContinue)
+        return 0;
+    unsigned short handle = 0;
+    {
+        CWaitCursor wait;
+        if (const long status = PRJ_Open(path, password, PdGetAccessPoint(), &handle); status < 0) {
+            PdReportError(IDS_PD_GENERAL, status);
+            m_pFrame->EnterStartLayout();
+            return 0;
+        }
+    }
+    m_strProjectPath = path;
+    m_strPendingLegacyPath.Empty();
+    CString tail = path.Right(3);
+    tail.MakeLower();
+    if (tail != "pdp")
+        m_strPendingLegacyPath = path;
+    PROGRAMMING_EDITOR editor = 0;
+    if (const long status = PRJ_GetEditor(&editor); status < 0) {
+        PdReportError(IDS_PD_GENERAL, status);
+        return 0;
+    }
+    m_recent.Add(path);
+    ReopenEditorWindows(static_cast<int>(editor));
+    m_pFrame->UpdateTitle();
+    m_pFrame->SendMessage(WM_PD_REFRESH_ALL, 9);
+    if (const long status = PRJ_SetDirty(0); status < 0)
+        PdReportError(IDS_PD_GENERAL, status);
+    return 1;
+}
+
+CDocument* PdPlindoraApp::GetEditorDocument(int nKind) const
+{
+    if (nKind < 0 || nKind >= 5)
+        return nullptr;
+    return m_editorDocs[nKind];
+}
+
+void PdPlindoraApp::CreateEditorDocument(PdMultiDocTemplate* pTemplate, int nPlacementKind, int nSlot,
+                                         const CString& title, UINT nIconId)
+{
+    if (!pTemplate || !pTemplate->HasEditor() || nSlot < 0 || nSlot >= 5 || !m_pFrame)
+        return;
+    PdWindowPlacement placement;
+    if (const LONG status = PdReadWindowPlacement(nPlacementKind, placement); status != 0) {
+        PdReportError(IDS_PD_GENERAL, status);
+        return;
+    }
+    m_editorDocs[nSlot] = pTemplate->OpenDocumentFile(nullptr, m_pFrame.get());
+    if (CDocument* doc = m_editorDocs[nSlot])
+        doc->SetTitle(title);
+}
+
+void PdPlindoraApp::OpenEditorWindow(int nKind)
+{
+    if (nKind < 0 || nKind >= 5)
+        return;
+    static const UINT icons[5] = {213, 216, 215, 214, 262};
+    const CString title = kEditorKinds[nKind].nTitle ? PdLoadText(kEditorKinds[nKind].nTitle) : PdGetEditorName();
+    CreateEditorDocument(GetEditorTemplate(nKind), nKind + 1, nKind, title, icons[nKind]);
+}
+
+void PdPlindoraApp::OnAppAbout() { RunAboutDialog(m_pFrame.get()); }
+
+BOOL PdPlindoraApp::SaveAllModified()
+{
+    unsigned short project = 0;
+    if (!m_pFrame || PRJ_GetCurrentProject(&project) != 0)
+        return TRUE;
+    return m_pFrame->CloseProject() == 1;
+}
+
+BOOL PdPlindoraApp::IsUserLibraryPath(const CString& path)
+{
+    const int dot = path.ReverseFind('.');
+    if (dot < 0)
+        return FALSE;
+    CString ext = path.Mid(dot);
+    ext.MakeLower();
+    return ext == ".pdl";
+}
+
+LONG PdPlindoraApp::SetTabWidth(int nKind, int nWidth)
+{
+    if (CRegDeclKey* key = PdGetWindowPlacementKey(nKind))
+        key->WriteIntValue("TabWidth", nWidth & 0xFFFF);
+    return 0;
+}
+
+void PdPlindoraApp::ReopenEditorWindows(int nEditorCode)
+{
+    if (!m_pFrame)
+        return;
+    m_pFrame->EnterProjectLayout();
+    const std::array<BYTE, 5> order = PdLoadEditorWindowOrder();
+    if (nEditorCode >= 0)
+        PdSetEditor(nEditorCode);
+    for (BYTE code : order)
+        if (code >= 1 && code <= 5)
+            OpenEditorWindow(code - 1);
+}
+
+void PdPlindoraApp::CloseEditorDocument(int nKind)
+{
+    if (nKind < 0 || nKind >= 5)
+        return;
+    CDocument* doc = m_editorDocs[nKind];
+    m_editorDocs[nKind] = nullptr;
+    if (!doc)
+        return;
+    doc->SetModifiedFlag(FALSE);
+    if (CDocTemplate* pTemplate = doc->GetDocTemplate())
+        pTemplate->CloseDocument(doc);
+}
+
+void PdPlindoraApp::CloseAllEditorDocuments()
+{
+    m_nClosingEditors = 1;
+    for (int kind : {0, 1, 3, 2, 4})
+        CloseEditorDocument(kind);
+    m_nClosingEditors = 0;
+}

@@ -1,0 +1,136 @@
+// CMainFrame: the main window of the program: menus, the standard toolbar, the output bar,
+// the status bar with its three layouts, the start and project layouts, the frame messages,
+// and the project commands (Close, Save, Save As, Compile, Compile All).
+#pragma once
+
+#include <Plindora/PdOutputWindow.h>
+
+#include <ui/CDocView.h>
+
+#include <map>
+#include <memory>
+
+class PdPlindoraApp;
+class QProgressBar;
+class QToolBar;
+class QLabel;
+
+class CMainFrame final : public CMDIFrameWnd
+{
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Creates the window with its bars in the start layout; 0 on success, -1 on failure.
+    int OnCreate();
+
+    // Layouts.
+    void EnterProjectLayout();
+    void EnterStartLayout();
+    BOOL IsProjectLayout() const { return m_bProjectLayout; }
+    void UpdateTitle();
+
+    // Project start and close.
+    int CloseProject();
+    LONG InitNewProject();
+
+    // Project commands.
+    int SaveProject();
+    int SaveProjectAs();
+    void Compile(int programUnits, int dataBlock, int systemBlock);
+    void CompileAll();
+    LONG CompileProgramBlocks(unsigned short& errors, int lockFlag);
+    LONG PostCompile(unsigned short& errors);
+    LONG CompileDataBlock(unsigned short& errors);
+    LONG CompileSystemBlock(unsigned short& errors);
+    int GetProgramSize() const { return m_nProgramSize; }
+    void ToggleSymbolicAddressing();
+    void ApplySymbols();
+
+    // Editor documents.
+    int CommitEditorEdits();
+    int CommitEditorDocument(int nKind);
+    void RefreshAll(LPARAM lHint);
+    void SaveEditorWindowOrder();
+
+    // Frame services.
+    void OnGoToLocation(const EVENT_PATH_UNION* pRecord);
+    void Cascade();
+    // The client area that a new editor window may use.
+    CRect GetFreeClientRect() const;
+
+    // Status bar.
+    void FormatConnectionPanes(CString (&texts)[4]);
+    void ShowEditorPanes();
+    void ShowStatusPanes();
+    void CheckConnectionStatus();
+    void BeginStatusProgress(int lower, int upper, int step);
+    void StepStatusProgress();
+    void SetStatusProgress(int position);
+    void ClearStatusProgress();
+    void SetMessageText(UINT nTextId);
+    void SetMessageText(const CString& text);
+    CString GetMessageText() const;
+    CString GetPaneTextById(UINT nPaneId) const;
+    BOOL IsPaneVisible(UINT nPaneId) const;
+
+    // Command texts: kind 0 menu text, 1 status prompt, 2 tool tip. 1 when found; otherwise 0
+    // and "*********".
+    int GetCommandText(UINT nID, int nKind, CString& text) const;
+    CString GetCommandPrompt(UINT nID) const override;
+    // Replaces the "***" placeholders of a menu (or menu bar) and its submenus by the texts of
+    // the commands; a popup takes the text of the command its placeholder names. In the
+    // status chart's menu (bStatusChart) command 33166 takes the text of 33373.
+    void TranslateMenu(QWidget* pMenu, BOOL bStatusChart = FALSE) const;
+    // The tool tip of a toolbar command, at most 80 characters; empty when it has none.
+    CString GetToolTipText(UINT nID) const;
+    // Shows the status prompt of a command in the message pane (id 0 shows nothing); answers
+    // the id shown before.
+    UINT OnSetMessageString(UINT nID);
+    // The status bar's idle and prompt texts of the ids 12220 to 12225 and 57345.
+    CString GetMessageString(UINT nID) const;
+    CString GetCommandToolTip(UINT nID) const override;
+    QIcon GetCommandIcon(UINT nID) const override;
+
+    PdOutputWindow& GetOutputWindow() { return *m_pOutput; }
+    QToolBar* GetStandardToolBar() const { return m_pToolBar; }
+    CFrameWnd* GetActiveFrame() override;
+
+    // Binds a command handler that runs guarded: a status it throws is reported to the user;
+    // only internal errors go on to the program's last-resort handler.
+    void BindCommand(UINT nID, std::function<void()> fn);
+
+    // Closing the window: asks to save, stores the placement, then lets the window close.
+    void OnClose() override;
+    BOOL IsClosing() const { return m_bClosing; }
+
+private:
+    void BindCommands();
+    void BindMessages();
+    void BuildMenus(BOOL bFull);
+    void BuildRecentFileMenu();
+    void CreateBars();
+    void RunCommand(const std::function<void()>& fn);
+    PdPlindoraApp* App() const;
+    void ShowLog();
+    void ShowEditorNotAvailable(int nKind);
+
+    std::unique_ptr<PdOutputWindow> m_pOutput;
+    QToolBar* m_pToolBar = nullptr;
+    QMenu* m_pRecentMenu = nullptr;
+    QMenu* m_pFileMenu = nullptr;
+    std::map<UINT, QLabel*> m_paneById;
+    QProgressBar* m_pProgress = nullptr;
+    BOOL m_bProjectLayout = FALSE;
+    BOOL m_bFirstLayout = TRUE;
+    BOOL m_bClosing = FALSE;
+    int m_nProgramSize = 0;
+    int m_nTransferTotal = 0;
+    int m_nTransferCount = 0;
+    int m_nProgressLower = 0;
+    int m_nProgressUpper = 1;
+    int m_nProgressStep = 1;
+    int m_nProgressPos = 0;
+    UINT m_nLastPrompt = 0;
+    std::map<UINT, UINT> m_texts[3];
+};

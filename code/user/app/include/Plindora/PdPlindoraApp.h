@@ -1,0 +1,145 @@
+// PdPlindoraApp: the application object of the main program: start-up, the message loop's
+// last-resort handler with the backup save, shutdown, the status reporter, the three working
+// directories, the five editor document slots, and the ways a project becomes current (New,
+// Open, recent files).
+#pragma once
+
+#include <Plindora/PdCommandLine.h>
+#include <Plindora/PdWindowPlacement.h>
+
+#include <ui/CDocView.h>
+#include <ui/CWinApp.h>
+
+#include <array>
+#include <exception>
+#include <memory>
+#include <vector>
+
+class CMainFrame;
+class ZelSingleInstance;
+class CRDCLg_oRegCUser;
+class CRDCLg_oRegLMach;
+
+// The exit code of a process ended by the last-resort handler.
+inline constexpr int PD_FAULT_EXIT_CODE = 3;
+// The exit code of a refused start (second instance, no main window).
+inline constexpr int PD_REFUSED_EXIT_CODE = 1;
+
+// A document template of one editor kind. A kind whose editor is not part of the program yet
+// has no factories: it opens nothing and says so.
+class PdMultiDocTemplate final : public CDocTemplate
+{
+public:
+    PdMultiDocTemplate(UINT nIDResource, DocFactory doc, FrameFactory frame, ViewFactory view);
+    BOOL HasEditor() const { return m_bHasEditor; }
+
+private:
+    BOOL m_bHasEditor;
+};
+
+class PdPlindoraApp : public CWinApp
+{
+public:
+    // `args` are the command-line arguments after the program name.
+    PdPlindoraApp(int& argc, char** argv, std::vector<CString> args);
+    ~PdPlindoraApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    // The idle pass: the commands' enabling in menus and toolbars.
+    BOOL OnIdle(LONG lCount) override { return CWinApp::OnIdle(lCount); }
+
+    // Shows one message box for a status (see the reporter's rules); `pText`, when given,
+    // replaces the text.
+    void ReportStatus(UINT nCaptionId, LONG status, UINT nFlags, const CString* pText);
+    // The text and flags the reporter shows for a status (tests read them without a box).
+    static CString ReportText(LONG status, UINT& nFlags);
+
+    // The ways a project becomes current.
+    void OnFileNew();
+    void OnFileOpen();
+    BOOL OnOpenRecentFile(UINT nID);
+    // 1 when the project was opened or nothing had to be done, 0 on failure or cancel.
+    int OpenProject(const CString& path);
+    // Asks to save a changed project (Yes/No/Cancel). 1 to go on, 0 to stop: Cancel, or a
+    // save that failed.
+    int QuerySaveCurrent();
+
+    // The About command.
+    void OnAppAbout();
+    // Asked before the program closes: TRUE without a frame or a project, else whether the
+    // frame closed the project.
+    BOOL SaveAllModified();
+    // Whether a path names an instruction library (".pdl").
+    static BOOL IsUserLibraryPath(const CString& path);
+    std::array<BYTE, 5> LoadEditorWindowOrder() const { return PdLoadEditorWindowOrder(); }
+    // Writes "TabWidth" of a window kind; nothing for a kind outside 0-5.
+    LONG SetTabWidth(int nKind, int nWidth);
+
+    // Editor documents.
+    PdMultiDocTemplate* GetDocTemplateByIndex(int nIndex) const { return GetEditorTemplate(nIndex); }
+    void CreateEditorDocument(PdMultiDocTemplate* pTemplate, int nPlacementKind, int nSlot, const CString& title,
+                              UINT nIconId);
+    CDocTemplate* GetDocTemplate(int nIndex) const { return CWinApp::GetDocTemplate(nIndex); }
+    // The template of an editor kind (every template of the program is a PdMultiDocTemplate).
+    PdMultiDocTemplate* GetEditorTemplate(int nKind) const
+    {
+        return static_cast<PdMultiDocTemplate*>(CWinApp::GetDocTemplate(nKind));
+    }
+    CDocument* GetEditorDocument(int nKind) const;
+    void OpenEditorWindow(int nKind);
+    void ReopenEditorWindows(int nEditorCode = -1);
+    void CloseEditorDocument(int nKind);
+    void CloseAllEditorDocuments();
+    int IsClosingEditors() const { return m_nClosingEditors; }
+
+    // The project's own file (empty for a project never saved); the frame keeps it current.
+    const CString& GetProjectPath() const { return m_strProjectPath; }
+    void SetProjectPath(const CString& path) { m_strProjectPath = path; }
+    const CString& GetProjectDirectory() const { return m_strProjectDirectory; }
+    void SetProjectDirectory(const CString& folder) { m_strProjectDirectory = folder; }
+    const CString& GetExportDirectory() const { return m_strExportDirectory; }
+    void SetExportDirectory(const CString& folder) { m_strExportDirectory = folder; }
+    const CString& GetLibraryDirectory() const { return m_strLibraryDirectory; }
+    void SetLibraryDirectory(const CString& folder) { m_strLibraryDirectory = folder; }
+    const CString& GetPendingLegacyPath() const { return m_strPendingLegacyPath; }
+    void SetPendingLegacyPath(const CString& path) { m_strPendingLegacyPath = path; }
+    PdRecentFileList& GetRecentFiles() { return m_recent; }
+    const PdCommandLineInfo& GetCommandLine() const { return m_cmdLine; }
+    WORD IsIntegrated() const { return m_cmdLine.m_nIntegrated; }
+    WORD m_nPreviousProject = 0;
+    WORD m_nLayoutValid = 0;
+
+    CMainFrame* GetMainFrame() const { return m_pFrame.get(); }
+
+    // The backup file of a fault: "<name>_back.<ext>" beside the project file (or in the
+    // project directory for a project never saved); in the user's data folder when that
+    // folder cannot take a file.
+    CString GetBackupPath(const CString& projectName) const;
+    // The last-resort handler of the message loop: reports the code, saves the backup, closes
+    // the devices, releases the servers and ends the process with PD_FAULT_EXIT_CODE.
+    [[noreturn]] void OnFault(std::exception_ptr e);
+
+private:
+    void CloseCurrentForNewOrOpen(BOOL bNew, UINT nCaptionId, BOOL& bContinue);
+    BOOL RunStartup();
+
+    std::vector<CString> m_args;
+    PdCommandLineInfo m_cmdLine;
+    std::unique_ptr<ZelSingleInstance> m_pInstance;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    CRDCLg_oRegCUser* m_pUser = nullptr;
+    CRDCLg_oRegLMach* m_pMachine = nullptr;
+    PdRecentFileList m_recent;
+    std::array<CDocument*, 5> m_editorDocs{};
+    int m_nClosingEditors = 0;
+    WORD m_nResetOpenAtExit = 0;
+    BOOL m_bServersCreated = FALSE;
+    CString m_strProjectPath;
+    CString m_strPendingLegacyPath;
+    CString m_strProjectDirectory;
+    CString m_strExportDirectory;
+    CString m_strLibraryDirectory;
+};
+
+PdPlindoraApp* PdGetApp();

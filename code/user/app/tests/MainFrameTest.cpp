@@ -1,0 +1,502 @@
+// The main program over the real executive: start, New, Compile All with its output lines,
+// Save and Save As, Close, reopen from the recent list; the mended behaviours (a failed save
+// stops the close, Save keeps the project's own path and letter case, a command's refused
+// setter is reported, the controller mode shows "unknown"), and the backup save of a fault
+// in a child process.
+#include <Plindora/MainFrm.h>
+#include <Plindora/PdAbout.h>
+#include <Plindora/PdCommandIds.h>
+#include <Plindora/PdHelpers.h>
+#include <Plindora/PdPlindoraApp.h>
+
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
+#include <Eventkeep/Eventkeep.h>
+#include <ui/CWinApp.h>
+#include <ui/ZelFileDialog.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Box
+{
+    CString text;
+    CString caption;
+    UINT type;
+};
+
+class MainFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() /
+                ("zel-frame-" + std::to_string(getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_dir);
+        setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+        m_old = ZelSetModalRunner({[](QWidget*) { return IDCANCEL; },
+                                   [this](const CString& text, const CString& caption, UINT type) {
+                                       m_boxes.push_back({text, caption, type});
+                                       if (m_answers.empty()) {
+                                           ADD_FAILURE() << "unexpected message box: " << text.GetString();
+                                           return IDCANCEL;
+                                       }
+                                       const int answer = m_answers.front();
+                                       m_answers.pop_front();
+                                       return answer;
+                                   }});
+        m_oldFiles = ZelSetFileDialogRunner([this](ZelFileRequest& request) {
+            if (m_files.empty())
+                return IDCANCEL;
+            request.path = m_files.front();
+            m_files.pop_front();
+            return IDOK;
+        });
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        ZelSetModalRunner(m_old);
+        ZelSetFileDialogRunner(m_oldFiles);
+        fs::remove_all(m_dir);
+        unsetenv("XDG_RUNTIME_DIR");
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    void Start(std::vector<CString> args = {})
+    {
+        static int argc = 1;
+        static char name[] = "Plindora";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<PdPlindoraApp>(argc, argv, std::move(args));
+        ASSERT_TRUE(m_app->InitInstance());
+        if (PdSplashWnd* splash = PdSplashWnd::Current())
+            splash->HideSplashScreen();
+        m_app->SetProjectDirectory(CString(m_dir.c_str()));
+        QApplication::processEvents();
+    }
+
+    void Stop()
+    {
+        if (!m_app)
+            return;
+        unsigned short project = 0;
+        while (PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0) {
+        }
+        m_app->ExitInstance();
+        m_app.reset();
+    }
+
+    CMainFrame& Frame() { return *m_app->GetMainFrame(); }
+    QMainWindow* Window() { return Frame().GetMainWindow(); }
+    CString Path(const char* file) const { return CString((m_dir / file).string().c_str()); }
+
+    // Clicks the toolbar button of a command, as the user does.
+    void ClickToolBar(UINT nID)
+    {
+        QToolBar* bar = Frame().GetStandardToolBar();
+        for (QAction* action : bar->actions())
+            if (action->property("zelCmd").isValid() && action->property("zelCmd").toUInt() == nID) {
+                QWidget* button = bar->widgetForAction(action);
+                ASSERT_NE(button, nullptr);
+                ASSERT_TRUE(button->isEnabled());
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        FAIL() << "no toolbar button for " << nID;
+    }
+
+    // Chooses a menu entry of a command (the menu bar's action).
+    void ChooseMenu(UINT nID)
+    {
+        Frame().UpdateCommandUI();
+        for (QAction* action : Frame().FindActions(nID))
+            if (!action->parent() || !qobject_cast<QToolBar*>(action->parent())) {
+                ASSERT_TRUE(action->isEnabled()) << nID;
+                action->trigger();
+                return;
+            }
+        FAIL() << "no menu entry for " << nID;
+    }
+
+    std::vector<CString> OutputLines()
+    {
+        std::vector<CString> lines;
+        PdOutputWindow& output = Frame().GetOutputWindow();
+        for (int i = 0; i < output.GetLineCount(); ++i)
+            lines.push_back(output.GetLine(i));
+        return lines;
+    }
+
+    static bool Contains(const std::vector<CString>& lines, const CString& text)
+    {
+        for (const CString& line : lines)
+            if (line.Find(text) >= 0)
+                return true;
+        return false;
+    }
+
+    CString Title() { return ZelCString(Window()->windowTitle()); }
+
+    fs::path m_dir;
+    ZelModalRunner m_old;
+    ZelFileDialogRunner m_oldFiles;
+    std::unique_ptr<PdPlindoraApp> m_app;
+    std::vector<Box> m_boxes;
+    std::deque<int> m_answers;
+    std::deque<CString> m_files;
+};
+
+TEST_F(MainFrame, NewCompileAllSaveCloseAndReopenFromTheRecentList)
+{
+    Start();
+    EXPECT_TRUE(Frame().IsProjectLayout());
+    EXPECT_NE(Title().Find("Verrick-Plindora - Project"), -1) << Title().GetString();
+
+    ClickToolBar(ID_PD_PLC_COMPILE_ALL);
+    const std::vector<CString> lines = OutputLines();
+    EXPECT_TRUE(Contains(lines, PdLoadText(11076))) << "no start line";
+    EXPECT_TRUE(Contains(lines, "(OB1)")) << "no line of the main program";
+    EXPECT_TRUE(Contains(lines, "Block size = ")) << "no size line";
+    EXPECT_TRUE(Contains(lines, "Total errors: 0")) << "no summary";
+    EXPECT_FALSE(Frame().GetOutputWindow().GetDock()->isHidden());
+    EXPECT_GT(Frame().GetProgramSize(), 0);
+
+    // Save of a project with the default name asks for a name (Save As).
+    m_files.push_back(Path("Line3.pdp"));
+    ChooseMenu(ID_PD_FILE_SAVE);
+    ASSERT_TRUE(fs::exists(m_dir / "Line3.pdp"));
+    EXPECT_NE(Title().Find("Line3"), -1);
+    EXPECT_STREQ(m_app->GetRecentFiles().GetAt(0).GetString(), Path("Line3.pdp").GetString());
+
+    ChooseMenu(ID_PD_FILE_CLOSE);
+    EXPECT_FALSE(Frame().IsProjectLayout());
+    unsigned short project = 0;
+    EXPECT_EQ(PRJ_GetCurrentProject(&project), PD_NO_PROJECT);
+    EXPECT_STREQ(Title().GetString(), "Verrick-Plindora");
+
+    ChooseMenu(ID_PD_FILE_MRU_FIRST);
+    ASSERT_EQ(PRJ_GetCurrentProject(&project), 0);
+    EXPECT_NE(Title().Find("Line3"), -1);
+    EXPECT_STREQ(m_app->GetProjectPath().GetString(), Path("Line3.pdp").GetString());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(MainFrame, StartWithAPathOpensIt)
+{
+    Start();
+    m_files.push_back(Path("Mixer.pdp"));
+    ChooseMenu(ID_PD_FILE_SAVE_AS);
+    Stop();
+    Start({Path("Mixer.pdp")});
+    EXPECT_NE(Title().Find("Mixer"), -1) << Title().GetString();
+    EXPECT_STREQ(m_app->GetProjectPath().GetString(), Path("Mixer.pdp").GetString());
+}
+
+TEST_F(MainFrame, AFailedSaveStopsTheCloseAndKeepsTheProject)
+{
+    Start();
+    ASSERT_EQ(PRJ_SetDirty(1), 0);
+    // Yes to the save question; the chosen folder does not exist, so the save fails.
+    m_answers = {IDYES, IDOK};
+    m_files.push_back(Path("missing/Line.pdp"));
+    ChooseMenu(ID_PD_FILE_CLOSE);
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_STREQ(m_boxes[1].caption.GetString(), PdLoadText(IDS_PD_FILE_FAILED).GetString());
+    unsigned short project = 0;
+    EXPECT_EQ(PRJ_GetCurrentProject(&project), 0) << "the project was closed after a failed save";
+    EXPECT_TRUE(Frame().IsProjectLayout());
+    int dirty = 0;
+    ASSERT_EQ(PRJ_IsDirty(&dirty), 0);
+    EXPECT_EQ(dirty, 1);
+}
+
+TEST_F(MainFrame, SaveUsesTheProjectsOwnPathAndCase)
+{
+    Start();
+    m_files.push_back(Path("Other.pdp"));
+    ChooseMenu(ID_PD_FILE_SAVE_AS);
+    m_files.push_back(Path("MixedCase.PDP"));
+    ChooseMenu(ID_PD_FILE_SAVE_AS);
+    // Another project becomes the newest entry of the recent list.
+    m_app->GetRecentFiles().Add(Path("Other.pdp"));
+    const auto otherTime = fs::last_write_time(m_dir / "Other.pdp");
+    ASSERT_EQ(PRJ_SetDirty(1), 0);
+    fs::remove(m_dir / "MixedCase.PDP");
+    QTest::keyClick(Window(), Qt::Key_S, Qt::ControlModifier);
+    if (!fs::exists(m_dir / "MixedCase.PDP"))
+        ChooseMenu(ID_PD_FILE_SAVE);
+    EXPECT_TRUE(fs::exists(m_dir / "MixedCase.PDP"));
+    EXPECT_FALSE(fs::exists(m_dir / "mixedcase.pdp"));
+    EXPECT_EQ(fs::last_write_time(m_dir / "Other.pdp"), otherTime);
+    EXPECT_STREQ(m_app->GetRecentFiles().GetAt(0).GetString(), Path("MixedCase.PDP").GetString());
+}
+
+TEST_F(MainFrame, ARefusedSetterInACommandIsReportedAndTheProgramGoesOn)
+{
+    Start();
+    Frame().BindCommand(0x7F01, [] { throw static_cast<long>(0xA0000712); });
+    m_answers = {IDOK};
+    EXPECT_TRUE(Frame().RouteCommand(0x7F01));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_app->GetReportedExceptionCount(), 0);
+}
+
+TEST_F(MainFrame, AFailedModeQueryShowsUnknown)
+{
+    Start();
+    Frame().ShowStatusPanes();
+    Frame().CheckConnectionStatus();
+    EXPECT_STREQ(Frame().GetPaneTextById(ID_PD_PANE_MODE).GetString(), "unknown");
+}
+
+TEST_F(MainFrame, TheOutputWindowsLinesGoToTheClipboard)
+{
+    Start();
+    ClickToolBar(ID_PD_PLC_COMPILE_ALL);
+    ASSERT_GT(Frame().GetOutputWindow().GetLineCount(), 3);
+    EXPECT_TRUE(Frame().RouteCommand(ID_PD_OUTPUT_COPY_ALL));  // the context menu's entry
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.endsWith(QStringLiteral("\r\n")));
+    EXPECT_EQ(copied.count(QStringLiteral("\r\n")), Frame().GetOutputWindow().GetLineCount());
+    // Clearing empties the window; a second show of an empty log adds nothing.
+    EXPECT_TRUE(Frame().RouteCommand(ID_PD_OUTPUT_CLEAR));
+    EXPECT_EQ(Frame().GetOutputWindow().GetLineCount(), 0);
+    Frame().GetOutputWindow().ShowLog();
+    EXPECT_EQ(Frame().GetOutputWindow().GetLineCount(), 0);
+}
+
+// A handler that throws an internal error ends the program with the backup save.
+void RunFaultingProgram(const std::string& dir)
+{
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    ZelSetModalRunner({[](QWidget*) { return IDCANCEL; }, [](const CString&, const CString&, UINT) { return IDOK; }});
+    ZelSetFileDialogRunner([dir](ZelFileRequest& request) {
+        request.path = CString((dir + "/Line.pdp").c_str());
+        return IDOK;
+    });
+    static int argc = 1;
+    static char name[] = "Plindora";
+    static char* argv[] = {name, nullptr};
+    PdPlindoraApp app(argc, argv, {});
+    if (!app.InitInstance())
+        std::exit(98);
+    CMainFrame* frame = app.GetMainFrame();
+    frame->RouteCommand(ID_PD_FILE_SAVE_AS);
+    frame->BindCommand(0x7F02, [] { throw static_cast<long>(0xE0000AF0); });
+    frame->PostMessage(WM_COMMAND, 0x7F02, 0);
+    // The message loop: the posted command faults inside it.
+    QApplication::exec();
+    std::exit(app.ExitInstance() == 0 ? 0 : 99);
+}
+
+TEST_F(MainFrame, AFaultWritesTheBackupAndEndsNonZero)
+{
+    // The child runs this test again in a process of its own: the folder must not depend on
+    // the process.
+    const fs::path dir = fs::temp_directory_path() / ("zel-frame-fault-" + std::to_string(getuid()));
+    if (!::testing::internal::InDeathTestChild()) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    EXPECT_EXIT(RunFaultingProgram(dir.string()), ::testing::ExitedWithCode(PD_FAULT_EXIT_CODE), "");
+    EXPECT_TRUE(fs::exists(dir / "Line.pdp"));
+    EXPECT_TRUE(fs::exists(dir / "Line_back.pdp"));
+    fs::remove_all(dir);
+}
+
+TEST_F(MainFrame, TheBackupGoesToTheUsersDataFolderWhenTheProjectFolderTakesNoFile)
+{
+    Start();
+    // A "folder" that is a file takes no file, whoever runs the test.
+    std::ofstream(m_dir / "notafolder") << "x";
+    m_app->SetProjectPath(Path("notafolder/Line.pdp"));
+    const CString backup = m_app->GetBackupPath("Line");
+    EXPECT_EQ(backup.Find(CString((m_dir / "data" / "Plindora").c_str())), 0) << backup.GetString();
+    EXPECT_NE(backup.Find("/Line_back.pdp"), -1);
+    m_app->SetProjectPath(Path("Line.pdp"));
+    EXPECT_STREQ(m_app->GetBackupPath("Line").GetString(), Path("Line_back.pdp").GetString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrame, MenusTakeTheirTextsByCommandId)
+{
+    Start();
+    QMenu menu;
+    QMenu* known = menu.addMenu(QStringLiteral("***&View and more"));
+    QMenu* unknown = menu.addMenu(QStringLiteral("***Nothing Known"));
+    QAction* save = known->addAction(QStringLiteral("***"));
+    save->setProperty("zelCmd", ID_PD_FILE_SAVE);
+    QAction* stranger = unknown->addAction(QStringLiteral("***"));
+    stranger->setProperty("zelCmd", 0x7F10u);
+    Frame().TranslateMenu(&menu);
+    EXPECT_EQ(known->title(), ZelQString(PdLoadText(4166)));
+    EXPECT_EQ(unknown->title(), QStringLiteral("***"));
+    EXPECT_EQ(save->text(), ZelQString(PdLoadText(4149)));
+    EXPECT_EQ(stranger->text(), QStringLiteral("***"));
+    CString text;
+    EXPECT_EQ(Frame().GetCommandText(0x7F10, 0, text), 0);
+    EXPECT_STREQ(text.GetString(), "*********");
+    // The menu bar the user sees holds no placeholder.
+    for (QAction* top : Window()->menuBar()->actions()) {
+        EXPECT_FALSE(top->text().startsWith(QStringLiteral("***"))) << top->text().toStdString();
+        for (QAction* entry : top->menu()->actions())
+            EXPECT_FALSE(entry->text().startsWith(QStringLiteral("***"))) << entry->text().toStdString();
+    }
+}
+
+TEST_F(MainFrame, ReturnOnAnOutputLineGoesToItsPlace)
+{
+    Start();
+    PdOutputWindow& output = Frame().GetOutputWindow();
+    LOG_SendInfo("an information line");
+    LOG_SendDBEvent(static_cast<LONG>(0xA0000134), Pd_ID(5000, 0, 1, GUID_NULL), "DataBlock", 2, 0);
+    output.ShowLog();
+    ASSERT_EQ(output.GetLineCount(), 2);
+    QListWidget* list = output.GetList().GetList();
+    // An information line leads nowhere.
+    output.GetList().SetCurSel(0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(m_boxes.empty());
+    // A data-block line brings the data block editor forward, which says it is not there yet.
+    m_answers = {IDOK};
+    output.GetList().SetCurSel(1);
+    QTest::keyClick(list, Qt::Key_Space);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].text.Find(PdLoadText(4702)), -1) << m_boxes[0].text.GetString();
+}
+
+TEST_F(MainFrame, TheSplashGoesAtTheFirstClickAndEatsIt)
+{
+    Start();
+    int clicks = 0;
+    Frame().BindCommand(0x7F11, [&clicks] { ++clicks; });
+    QToolBar* bar = Frame().GetStandardToolBar();
+    QAction* action = bar->addAction(QStringLiteral("probe"));
+    action->setProperty("zelCmd", 0x7F11u);
+    QObject::connect(action, &QAction::triggered, [this] { Frame().RouteCommand(0x7F11); });
+    PdSplashWnd::ShowSplashScreen(&Frame(), TRUE);
+    ASSERT_NE(PdSplashWnd::Current(), nullptr);
+    QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(PdSplashWnd::Current(), nullptr);
+    EXPECT_EQ(clicks, 0) << "the click that closed the splash reached the program";
+    QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrame, PromptsAndToolTipsByCommand)
+{
+    Start();
+    EXPECT_STREQ(Frame().GetToolTipText(ID_PD_PLC_COMPILE_ALL).GetString(), PdLoadText(4617).GetString());
+    EXPECT_TRUE(Frame().GetToolTipText(ID_PD_FILE_SAVE_AS).IsEmpty());
+    Frame().OnSetMessageString(ID_PD_FILE_OPEN);
+    EXPECT_STREQ(Frame().GetMessageText().GetString(), PdLoadText(4388).GetString());
+    EXPECT_EQ(Frame().OnSetMessageString(12220), ID_PD_FILE_OPEN);
+    EXPECT_STREQ(Frame().GetMessageText().GetString(), PdLoadText(12220).GetString());
+    // The toolbar shows pictures and tips, never a command's number.
+    for (QAction* action : Frame().GetStandardToolBar()->actions()) {
+        if (action->isSeparator())
+            continue;
+        EXPECT_FALSE(action->icon().isNull());
+        EXPECT_FALSE(action->toolTip().isEmpty());
+        bool number = false;
+        action->text().toUInt(&number);
+        EXPECT_FALSE(number) << action->text().toStdString();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrame, AFailedSaveStopsTheExitAndTheOpenToo)
+{
+    Start();
+    m_files.push_back(Path("Other.pdp"));
+    ChooseMenu(ID_PD_FILE_SAVE_AS);
+    ASSERT_TRUE(fs::exists(m_dir / "Other.pdp"));
+    ChooseMenu(ID_PD_FILE_NEW);
+    Window()->show();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> ask;
+    } const cases[] = {
+        {"exit", [this] { ChooseMenu(ID_PD_APP_EXIT); }},
+        {"open", [this] { m_app->OpenProject(Path("Other.pdp")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(PRJ_SetDirty(1), 0);
+        m_boxes.clear();
+        // Yes to the save question; the chosen folder does not exist, so the save fails.
+        m_answers = {IDYES, IDOK};
+        m_files.push_back(Path("missing/Line.pdp"));
+        c.ask();
+        QApplication::processEvents();
+        EXPECT_EQ(m_boxes.size(), 2u);
+        EXPECT_TRUE(Window()->isVisible());
+        CString name;
+        ASSERT_EQ(PRJ_GetName(name), 0);
+        EXPECT_NE(name, "Other") << "the other project was opened over unsaved changes";
+        int dirty = 0;
+        ASSERT_EQ(PRJ_IsDirty(&dirty), 0);
+        EXPECT_EQ(dirty, 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrame, SymbolicAddressingTogglesTheAddressMode)
+{
+    Start();
+    OPRND_ADDRESS_MODE before = 0;
+    ASSERT_EQ(PRJ_GetAddressMode(&before), 0);
+    ChooseMenu(ID_PD_VIEW_SYMBOLIC_ADDRESSING);
+    OPRND_ADDRESS_MODE after = 0;
+    ASSERT_EQ(PRJ_GetAddressMode(&after), 0);
+    EXPECT_NE(after, before);
+    ChooseMenu(ID_PD_VIEW_SYMBOLIC_ADDRESSING);
+    ASSERT_EQ(PRJ_GetAddressMode(&after), 0);
+    EXPECT_EQ(after, before);
+    // Apply Symbols ends with symbols shown.
+    ChooseMenu(ID_PD_APPLY_SYMBOLS);
+    ASSERT_EQ(PRJ_GetAddressMode(&after), 0);
+    EXPECT_EQ(after, 0);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+}  // namespace

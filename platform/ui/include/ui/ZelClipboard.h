@@ -1,0 +1,17 @@
+// The desktop clipboard: plain text and named formats (a registered format name carries
+// bytes under the MIME type "application/x-zel-<name>").
+#pragma once
+
+#include <afx/CString.h>
+#include <win/WinTypes.h>
+
+#include <string>
+
+// Puts text (model text, converted to Unicode) on the clipboard; FALSE without a clipboard.
+BOOL ZelSetClipboardText(const CString& text);
+CString ZelGetClipboardText();
+// Registers a named format and answers its id (the same id for the same name, from 0xC000).
+UINT ZelRegisterClipboardFormat(const char* name);
+BOOL ZelSetClipboardData(UINT nFormat, const std::string& bytes);
+BOOL ZelGetClipboardData(UINT nFormat, std::string& bytes);
+BOOL ZelIsClipboardFormatAvailable(UINT nFormat);
