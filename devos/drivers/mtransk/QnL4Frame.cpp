@@ -3,12 +3,14 @@
 #include <mtransk/QnL4Frame.h>
 
 #include <kernel/ExPool.h>
+#include <kernel/IoErrorLog.h>
 #include <kernel/KeRegistry.h>
 #include <ktrace/KTrace.h>
 #include <win/DebugOutput.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -219,7 +221,7 @@ NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
     std::u16string name;
     for (ULONG i = 0; i + 1 < in; i += 2)
         name.push_back(static_cast<char16_t>(buffer[i] | buffer[i + 1] << 8));
-    if (name.empty())
+    if (!RegInitKey(name, user))
     {
         // No registry path can be built for an empty name.
         std::memset(buffer, 0, out);
@@ -262,6 +264,7 @@ NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
         user->openState = -1;
     }
     user->opening = false;
+    RegClearKey(user);
     PutLong(buffer, result);
     ReleaseMutexes();
     return Complete(irp, STATUS_SUCCESS, 4);
@@ -397,12 +400,112 @@ NTSTATUS QnL4Close(IRP* irp, IO_STACK_LOCATION* stack)
     return Complete(irp, STATUS_SUCCESS, 0);
 }
 
-NTSTATUS Passthrough(IRP* irp)
+NTSTATUS Passthrough(QnL4Extension* ext, IRP* irp)
 {
     IoSkipCurrentIrpStackLocation(irp);
-    return IoCallDriver(g_global->lower, irp);
+    return IoCallDriver(ext->lower, irp);
+}
+
+NTSTATUS QnL4_RegisterIf(QnL4Extension* ext, DEVICE_OBJECT* physicalDevice)
+{
+    const NTSTATUS status = IoRegisterDeviceInterface(physicalDevice, kQnL4InterfaceClass, &ext->link);
+    if (!NT_SUCCESS(status))
+        return status;
+    return KhSetDeviceInterfaceValue(ext->link, "Unit", u"mtransk");
+}
+
+void QnL4_SetIf(QnL4Extension* ext, BOOLEAN enable)
+{
+    if (!ext->link.empty())
+        IoSetDeviceInterfaceState(ext->link, enable);
+}
+
+void QnL4_DeleteDevice(QnL4Extension* ext)
+{
+    DEVICE_OBJECT* device = ext->device;
+    if (g_global == ext)
+        g_global = nullptr;
+    ext->~QnL4Extension();
+    IoDeleteDevice(device);
 }
 } // namespace
+
+NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
+{
+    auto* ext = static_cast<QnL4Extension*>(device->DeviceExtension);
+    const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
+    if (minor == IRP_MN_START_DEVICE)
+        QnL4_SetIf(ext, TRUE);
+    if (minor == IRP_MN_STOP_DEVICE || minor == IRP_MN_SURPRISE_REMOVAL)
+        QnL4_SetIf(ext, FALSE);
+    if (minor != IRP_MN_REMOVE_DEVICE)
+        return Passthrough(ext, irp);
+    QnL4_SetIf(ext, FALSE);
+    DEVICE_OBJECT* lower = ext->lower;
+    const NTSTATUS status = Passthrough(ext, irp);
+    IoDetachDevice(lower);
+    QnL4_DeleteDevice(ext);
+    return status;
+}
+
+NTSTATUS QnL4DispatchPower(DEVICE_OBJECT* device, IRP* irp)
+{
+    return Passthrough(static_cast<QnL4Extension*>(device->DeviceExtension), irp);
+}
+
+NTSTATUS QnL4DispatchWmi(DEVICE_OBJECT* device, IRP* irp)
+{
+    return Passthrough(static_cast<QnL4Extension*>(device->DeviceExtension), irp);
+}
+
+void OsDisarmRecovery() { t_armed = 0; }
+
+void OsDelay(ULONG milliseconds)
+{
+    LARGE_INTEGER interval;
+    interval.QuadPart = -static_cast<LONGLONG>(milliseconds) * 10000;
+    KeDelayExecutionThread(KernelMode, FALSE, &interval);
+}
+
+void OsAnsiToUnicode(std::u16string* destination, const char* text)
+{
+    destination->clear();
+    for (; *text != 0; ++text)
+        destination->push_back(static_cast<char16_t>(static_cast<unsigned char>(*text)));
+}
+
+void OsWriteErrorLog(const char* text)
+{
+    std::u16string wide;
+    OsAnsiToUnicode(&wide, text);
+    // The size is computed in full and capped at the largest entry; the text is cut to fit.
+    const ULONG full = ERROR_LOG_HEADER_SIZE + static_cast<ULONG>(wide.size()) * 2 + 2;
+    const ULONG size = std::min(full, ERROR_LOG_MAXIMUM_SIZE);
+    IO_ERROR_LOG_PACKET* entry = IoAllocateErrorLogEntry(size);
+    if (entry == nullptr)
+        return;
+    const size_t characters = (size - ERROR_LOG_HEADER_SIZE - 2) / 2;
+    entry->ErrorCode = static_cast<NTSTATUS>(0xC0000000u);
+    entry->NumberOfStrings = 1;
+    entry->StringOffset = ERROR_LOG_HEADER_SIZE;
+    for (size_t i = 0; i < characters; ++i)
+    {
+        entry->data[2 * i] = static_cast<BYTE>(wide[i] & 0xFF);
+        entry->data[2 * i + 1] = static_cast<BYTE>(wide[i] >> 8);
+    }
+    IoWriteErrorLogEntry(entry);
+}
+
+bool RegInitKey(const std::u16string& name, UserInfo* user)
+{
+    if (name.empty())
+        return false;
+    OsAnsiToUnicode(&user->registryPath, kLogDevicesPath);
+    user->registryPath += u"\\" + name;
+    return true;
+}
+
+void RegClearKey(UserInfo* user) { user->registryPath.clear(); }
 
 void QnL4SetLibrary(const TRAN_LIBRARY& library) { g_library = library; }
 
@@ -426,9 +529,9 @@ NTSTATUS QnL4DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPa
     driver->MajorFunction[IRP_MJ_CLOSE] = &QnL4Dispatch;
     driver->MajorFunction[IRP_MJ_CLEANUP] = &QnL4Dispatch;
     driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = &QnL4Dispatch;
-    driver->MajorFunction[IRP_MJ_PNP] = &QnL4Dispatch;
-    driver->MajorFunction[IRP_MJ_POWER] = &QnL4Dispatch;
-    driver->MajorFunction[IRP_MJ_SYSTEM_CONTROL] = &QnL4Dispatch;
+    driver->MajorFunction[IRP_MJ_PNP] = &QnL4DispatchPnp;
+    driver->MajorFunction[IRP_MJ_POWER] = &QnL4DispatchPower;
+    driver->MajorFunction[IRP_MJ_SYSTEM_CONTROL] = &QnL4DispatchWmi;
     driver->DriverExtension->AddDevice = &QnL4AddDevice;
     return STATUS_SUCCESS;
 }
@@ -442,8 +545,12 @@ NTSTATUS QnL4AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
         return status;
     auto* ext = new (device->DeviceExtension) QnL4Extension;
     ext->device = device;
-    IoRegisterDeviceInterface(physicalDevice, kQnL4InterfaceClass, &ext->link);
-    KhSetDeviceInterfaceValue(ext->link, "Unit", u"mtransk");
+    const NTSTATUS registered = QnL4_RegisterIf(ext, physicalDevice);
+    if (!NT_SUCCESS(registered))
+    {
+        QnL4_DeleteDevice(ext);
+        return registered;
+    }
     KeInitializeMutex(&ext->MxGlobal, 1);
     KeInitializeMutex(&ext->MxCallback, 2);
     ext->lower = IoAttachDeviceToDeviceStack(device, physicalDevice);
@@ -458,7 +565,6 @@ NTSTATUS QnL4Dispatch(DEVICE_OBJECT* device, IRP* irp)
 {
     irp->IoStatus.Information = 0;
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
-    auto* ext = static_cast<QnL4Extension*>(device->DeviceExtension);
     switch (stack->MajorFunction)
     {
     case IRP_MJ_CREATE:
@@ -467,25 +573,12 @@ NTSTATUS QnL4Dispatch(DEVICE_OBJECT* device, IRP* irp)
         return QnL4Cleanup(irp, stack);
     case IRP_MJ_CLOSE:
         return QnL4Close(irp, stack);
-    case IRP_MJ_PNP: {
-        const UCHAR minor = stack->MinorFunction;
-        if (minor == IRP_MN_START_DEVICE)
-            IoSetDeviceInterfaceState(ext->link, TRUE);
-        if (minor != IRP_MN_REMOVE_DEVICE)
-            return Passthrough(irp);
-        IoSetDeviceInterfaceState(ext->link, FALSE);
-        DEVICE_OBJECT* lower = ext->lower;
-        const NTSTATUS status = Passthrough(irp);
-        IoDetachDevice(lower);
-        if (g_global == ext)
-            g_global = nullptr;
-        ext->~QnL4Extension();
-        IoDeleteDevice(device);
-        return status;
-    }
+    case IRP_MJ_PNP:
+        return QnL4DispatchPnp(device, irp);
     case IRP_MJ_POWER:
+        return QnL4DispatchPower(device, irp);
     case IRP_MJ_SYSTEM_CONTROL:
-        return Passthrough(irp);
+        return QnL4DispatchWmi(device, irp);
     case IRP_MJ_DEVICE_CONTROL:
         break;
     default:
@@ -564,6 +657,7 @@ void OsFatalError(const char* file, int line, ULONG parameter1, ULONG parameter2
     if ((g_flags & 3) == 1)
         return;
     g_fatal = true;
+    OsWriteErrorLog(text);
     // The work in hand is abandoned at the recovery point; users waiting for notices are
     // woken so that they see their requests fail. Without a recovery point the caller goes on.
     if (t_armed > 0)

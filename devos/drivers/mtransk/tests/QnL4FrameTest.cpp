@@ -4,6 +4,7 @@
 #include <mtransk/QnL4Frame.h>
 
 #include <Onlinegate/Onlinegate.h>
+#include <kernel/IoErrorLog.h>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,8 @@ TEST_F(QnL4FrameTest, AFatalErrorFailsItsRequestAndTheDriverAnswersFatalFromThen
     EXPECT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), -1);
     EXPECT_EQ(SCP_get_errno(), 0xD1);
     EXPECT_TRUE(QnL4FatalState());
+    ASSERT_EQ(KhErrorLogEntries().size(), 1u);
+    EXPECT_EQ(KhErrorLogEntries()[0].ErrorCode, static_cast<NTSTATUS>(0xC0000000u));
     block = Block(1);
     EXPECT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), -1);
     EXPECT_EQ(SCP_get_errno(), 0xD1);
@@ -171,6 +174,25 @@ TEST_F(QnL4FrameTest, AFatalErrorFailsItsRequestAndTheDriverAnswersFatalFromThen
     // Close frees the user's records without calling the library.
     EXPECT_EQ(SCP_close(handle), 0);
     EXPECT_EQ(FakeLibrary::closes, 0);
+}
+
+TEST(QnL4ErrorLogTest, EntrySizesAreComputedInFullAndCapped)
+{
+    KhClearErrorLog();
+    const std::string longText(300, 'x'); // 648 bytes in full: more than one entry holds
+    for (const std::string& text : {std::string("short"), std::string(95, 'y'), longText})
+        OsWriteErrorLog(text.c_str());
+    const auto entries = KhErrorLogEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].size, 48u + 10 + 2);
+    EXPECT_EQ(entries[1].size, 48u + 190 + 2);
+    EXPECT_EQ(entries[2].size, ERROR_LOG_MAXIMUM_SIZE);
+    // The cut text still ends with its terminator, and its characters are the text's.
+    const auto& data = entries[2].data;
+    EXPECT_EQ(data[data.size() - 1], 0);
+    EXPECT_EQ(data[data.size() - 2], 0);
+    EXPECT_EQ(data[0], 'x');
+    EXPECT_EQ(data[data.size() - 4], 'x');
 }
 
 } // namespace

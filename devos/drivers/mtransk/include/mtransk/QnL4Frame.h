@@ -43,6 +43,7 @@ struct UserInfo
     LONG postedResult = 0;
     KEVENT event;
     FILE_OBJECT* file = nullptr;
+    std::u16string registryPath; // of the logical device, for the duration of one open
 };
 
 struct UserTable
@@ -86,3 +87,16 @@ bool QnL4FatalState();
 void signal_l4_ready(UCHAR channelId);
 // Reads the switch word "flags" of the driver's key.
 ULONG OsReadFlags();
+// Leaves the calling thread's recovery point (before it gives MxCallback up).
+void OsDisarmRecovery();
+void OsDelay(ULONG milliseconds);
+void OsAnsiToUnicode(std::u16string* destination, const char* text);
+// One system event-log entry with the text as its insertion string; a text too long for an
+// entry is cut so that the entry keeps its largest size.
+void OsWriteErrorLog(const char* text);
+// The registry path of a user's logical device, kept for one open.
+bool RegInitKey(const std::u16string& name, UserInfo* user);
+void RegClearKey(UserInfo* user);
+NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp);
+NTSTATUS QnL4DispatchPower(DEVICE_OBJECT* device, IRP* irp);
+NTSTATUS QnL4DispatchWmi(DEVICE_OBJECT* device, IRP* irp);
