@@ -263,7 +263,8 @@ NTSTATUS SbuskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryP
     driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = &Qnl2_Dispatch;
     driver->MajorFunction[IRP_MJ_PNP] = &Qnl2_DispatchPnp;
     driver->MajorFunction[IRP_MJ_POWER] = &Qnl2_DispatchPower;
-    driver->MajorFunction[IRP_MJ_SYSTEM_CONTROL] = &Qnl2_DispatchPower;
+    driver->MajorFunction[IRP_MJ_SYSTEM_CONTROL] = &Qnl2_DispatchWmi;
+    driver->DriverUnload = &Qnl2_Unload;
     driver->DriverExtension->AddDevice = &Qnl2_AddDevice;
     KeInitializeMutex(&g_globalMutexA, 0);
     KeInitializeMutex(&g_globalMutexB, 0);
@@ -272,21 +273,38 @@ NTSTATUS SbuskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryP
     return STATUS_SUCCESS;
 }
 
-NTSTATUS Qnl2_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
+void Qnl2_Unload(DRIVER_OBJECT*)
 {
-    SBUS_TRACE(TRC_INFO, kWdm, "Qnl2_AddDevice()", "device starts");
-    DEVICE_OBJECT* device = nullptr;
+    SBUS_TRACE(TRC_INFO, kMain, "Qnl2_Unload()", "DriverUnload complete.");
+}
+
+NTSTATUS Qnl2_BuildDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT** device)
+{
+    SBUS_TRACE(TRC_INFO, kWdm, "Qnl2_BuildDevice()", "Try to Create Device.");
     const NTSTATUS created =
-        IoCreateDevice(driver, sizeof(SBUS_DEVICE), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
+        IoCreateDevice(driver, sizeof(SBUS_DEVICE), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, device);
     if (!NT_SUCCESS(created))
         return created;
-    auto* record = new (device->DeviceExtension) SBUS_DEVICE;
+    SBUS_TRACE(TRC_INFO, kWdm, "Qnl2_BuildDevice()", "Create Device successful.");
+    auto* record = new ((*device)->DeviceExtension) SBUS_DEVICE;
     // The template "sbus#00" cut at its fifth character: the device's unit is "sbus".
     const char16_t name[] = u"sbus#00";
     std::memcpy(record->name, name, sizeof(name));
     record->name[4] = 0;
-    record->deviceObject = device;
+    record->deviceObject = *device;
     record->adapterIndex = SBUS_PNP_ADAPTER_INDEX;
+    SBUS_TRACE(TRC_INFO, kWdm, "Qnl2_BuildDevice()", "FTHR_READY! Index = %x", record->adapterIndex);
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS Qnl2_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
+{
+    SBUS_TRACE(TRC_INFO, kWdm, "Qnl2_AddDevice()", "device starts");
+    DEVICE_OBJECT* device = nullptr;
+    const NTSTATUS created = Qnl2_BuildDevice(driver, &device);
+    if (!NT_SUCCESS(created))
+        return created;
+    SBUS_DEVICE* record = Record(device);
     const char* classes[2] = {kL2InterfaceClassA, kL2InterfaceClassB};
     for (int i = 0; i < 2; ++i)
     {
@@ -380,6 +398,8 @@ NTSTATUS Qnl2_DispatchPower(DEVICE_OBJECT* device, IRP* irp)
         return Complete(irp, STATUS_DELETE_PENDING);
     return PassDown(record, irp);
 }
+
+NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* device, IRP* irp) { return PassDown(Record(device), irp); }
 
 void Qnl2_DeleteDevice(SBUS_DEVICE* record)
 {

@@ -113,6 +113,9 @@ NTSTATUS Qnl2_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice);
 NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS Qnl2_DispatchPower(DEVICE_OBJECT* device, IRP* irp);
+NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* device, IRP* irp);
+NTSTATUS Qnl2_BuildDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT** device);
+void Qnl2_Unload(DRIVER_OBJECT* driver);
 void Qnl2_DeleteDevice(SBUS_DEVICE* record);
 
 // The event-log level read at entry (default 1).
