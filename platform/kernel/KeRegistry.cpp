@@ -128,6 +128,12 @@ std::vector<std::string> KhRegEnumKeys(const std::string& path)
     return names;
 }
 
+bool KhRegKeyExists(const std::string& path)
+{
+    Key key(path, false);
+    return key.Get() != nullptr;
+}
+
 NTSTATUS KhRegDeleteTree(const std::string& path)
 {
     std::string subKey;

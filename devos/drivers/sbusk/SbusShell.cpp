@@ -2,6 +2,8 @@
 // timer and the worker threads of a soft device.
 #include <sbusk/SbusShell.h>
 
+#include <sbusk/SbusAdapters.h>
+
 #include <kernel/ExPool.h>
 #include <kernel/KeRegistry.h>
 #include <ktrace/KTrace.h>
@@ -269,6 +271,7 @@ NTSTATUS SbuskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryP
     KeInitializeMutex(&g_globalMutexA, 0);
     KeInitializeMutex(&g_globalMutexB, 0);
     KeInitializeSemaphore(&g_softbusSemaphore, 1, 1);
+    g_softbusDispatch = &Qnl2_DispatchSftBus;
     SBUS_TRACE(TRC_INFO, kMain, "DriverEntry()", "DriverEntry (0x%08x)", 0u);
     return STATUS_SUCCESS;
 }
@@ -318,6 +321,7 @@ NTSTATUS Qnl2_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
         KhSetDeviceInterfaceValue(record->interfaceLinks[i], "Unit", record->name);
     }
     SbusInitDeviceRecord(record);
+    Qnl2_InitSoftBus(record);
     record->outstandingIo = 1;
     record->lowerDevice = IoAttachDeviceToDeviceStack(device, physicalDevice);
     device->Flags &= ~DO_DEVICE_INITIALIZING;
@@ -364,6 +368,8 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
     case IRP_MN_STOP_DEVICE:
     case IRP_MN_SURPRISE_REMOVAL: {
         record->deviceState &= ~SBUS_STATE_QUERY_PENDING;
+        if ((record->deviceState & SBUS_STATE_STARTED) != 0)
+            Qnl2_SoftbusDown();
         record->deviceState &= ~SBUS_STATE_STARTED;
         irp->IoStatus.Status = STATUS_SUCCESS;
         const NTSTATUS status = PassDown(record, irp);
@@ -375,6 +381,8 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
         // Drop the initial reference and wait for requests still in progress.
         if (--record->outstandingIo > 0)
             KeWaitForSingleObject(&record->removeEvent, Executive, KernelMode, FALSE, nullptr);
+        if ((record->deviceState & SBUS_STATE_STARTED) != 0)
+            Qnl2_SoftbusDown();
         record->deviceState = 0;
         record->removed = 1;
         irp->IoStatus.Status = STATUS_SUCCESS;
@@ -404,6 +412,13 @@ NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* device, IRP* irp) { return PassDown(Rec
 void Qnl2_DeleteDevice(SBUS_DEVICE* record)
 {
     SBUS_TRACE(TRC_INFO, kWdm, "Qnl2_DeleteDevice()", "Delete DeviceObject.");
+    if (record->adapterIndex == SBUS_PNP_ADAPTER_INDEX)
+        Qnl2_UnInitSoftBus(record);
+    if (record->adapterIndex < SBUS_ADAPTERS)
+    {
+        SbusAdapterTable()[record->adapterIndex].state = 0;
+        SbusAdapterTable()[record->adapterIndex].device = nullptr;
+    }
     DEVICE_OBJECT* device = record->deviceObject;
     record->~SBUS_DEVICE();
     if (device != nullptr)
@@ -431,11 +446,6 @@ NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* device, IRP* irp)
         ~Drop() { DropIo(record); }
     } drop{record};
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
-    // Handles open on the device: create minus close.
-    if (stack->MajorFunction == IRP_MJ_CREATE)
-        ++record->openCount;
-    if (stack->MajorFunction == IRP_MJ_CLOSE)
-        --record->openCount;
     SBUS_DEVICE* served = record;
     const SBUS_DISPATCH_SFTBUS softbus = g_softbusDispatch;
     NTSTATUS status = STATUS_SUCCESS;

@@ -2,6 +2,8 @@
 // path, the engine lock, and the device timer with its threads on the stepped clock.
 #include <sbusk/SbusShell.h>
 
+#include <sbusk/SbusAdapters.h>
+
 #include <kernel/ExPool.h>
 #include <kernel/KeClock.h>
 
@@ -98,9 +100,17 @@ LONG AnswerAtOnce(L2_CONTEXT*, ULONG handle, ULONG block, IRP*)
 
 TEST_F(SbuskTest, LinkLayerRequestsComeOnlyFromKernelModeWithTheirLength)
 {
+    // A soft device in use at entry 7, as an open would leave it.
+    SBUS_DEVICE soft;
+    SbusInitDeviceRecord(&soft);
+    soft.adapterIndex = 7;
     L2_CONTEXT context;
-    context.device = m_record;
-    m_record->context = &context;
+    context.device = &soft;
+    soft.context = &context;
+    SBUS_ADAPTER& adapter = SbusAdapterTable()[7];
+    adapter.state = 2;
+    adapter.device = &soft;
+    adapter.context = &context;
     SbusSetRequestEntry(&AnswerAtOnce);
     g_entryCalls = 0;
     ULONG words[4] = {7, 0x1234, 0, 0};
@@ -112,7 +122,10 @@ TEST_F(SbuskTest, LinkLayerRequestsComeOnlyFromKernelModeWithTheirLength)
     EXPECT_EQ(Request(UserMode, again), STATUS_ACCESS_DENIED);
     EXPECT_EQ(Request(KernelMode, again, 12), STATUS_INVALID_PARAMETER);
     EXPECT_EQ(g_entryCalls, 1);
-    m_record->context = nullptr;
+    // A handle whose entry is not in use reaches no soft device.
+    ULONG other[4] = {9, 0x1234, 0, 0};
+    EXPECT_EQ(Request(KernelMode, other), STATUS_INVALID_HANDLE);
+    adapter = SBUS_ADAPTER{};
 }
 
 TEST_F(SbuskTest, TheEngineLockLetsTheFirstHolderInAndTheNextWait)

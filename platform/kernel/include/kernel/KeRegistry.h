@@ -16,4 +16,5 @@ NTSTATUS KhRegQueryString(const std::string& path, const std::string& value, std
 NTSTATUS KhRegSetDword(const std::string& path, const std::string& value, ULONG data);
 NTSTATUS KhRegSetString(const std::string& path, const std::string& value, const std::u16string& data);
 std::vector<std::string> KhRegEnumKeys(const std::string& path);
+bool KhRegKeyExists(const std::string& path);
 NTSTATUS KhRegDeleteTree(const std::string& path);
