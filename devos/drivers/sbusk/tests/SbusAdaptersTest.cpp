@@ -55,8 +55,8 @@ protected:
         if (m_pdo != nullptr)
             KhRemoveDevice(m_pdo);
         KhUnloadDriver(m_driver);
-        for (const char* key : {"sbush2", "sbus#03", "sbus#04"})
-            KhRegDeleteTree(kServices + key);
+        // The service keys stay: the cases of this executable may run side by side, and
+        // each writes the same configuration.
     }
     NTSTATUS GetPointer(KPROCESSOR_MODE mode, ULONG version, void** entry)
     {
