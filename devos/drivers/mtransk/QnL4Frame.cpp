@@ -651,9 +651,15 @@ LONG OsWaitForEvent(UserInfo* user, ULONG event)
 
 void OsFatalError(const char* file, int line, ULONG parameter1, ULONG parameter2)
 {
-    char text[256];
-    std::snprintf(text, sizeof(text), "QnL4 fatal error in %s line %d (0x%x, 0x%x)\n", file, line, parameter1, parameter2);
+    const size_t length = std::strlen(file);
+    const char* tail = length > 12 ? file + length - 12 : file;
+    char text[160];
+    OutputDebugStringA("\r\nFATAL ERROR in mtransk.SYS\r\n");
+    std::snprintf(text, sizeof(text), "mtrans: %s\r\n", tail);
     OutputDebugStringA(text);
+    std::snprintf(text, sizeof(text), "mtrans: line_nr=%d par1=0x%x par2=0x%x\r\n", line, parameter1, parameter2);
+    OutputDebugStringA(text);
+    std::snprintf(text, sizeof(text), "FATAL: %s, %d, %u, %u", tail, line, parameter1, parameter2);
     if ((g_flags & 3) == 1)
         return;
     g_fatal = true;
