@@ -172,6 +172,25 @@ void Qnl2_UnInitSoftBus(SBUS_DEVICE* record)
     KeReleaseSemaphore(&record->tableSemaphore, 0, 1, FALSE);
 }
 
+NTSTATUS Qnl2_GetSoftbusPointer(IRP* irp, IO_STACK_LOCATION* stack)
+{
+    // The entry's address is for partner drivers only.
+    if (irp->RequestorMode != KernelMode)
+        return STATUS_ACCESS_DENIED;
+    auto* buffer = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
+    if (stack->Parameters.DeviceIoControl.OutputBufferLength < sizeof(void*) || buffer == nullptr)
+    {
+        irp->IoStatus.Information = 0;
+        return STATUS_INVALID_PARAMETER;
+    }
+    if (stack->Parameters.DeviceIoControl.InputBufferLength < 4 || buffer[0] != 0x1000)
+        return STATUS_DEVICE_PROTOCOL_ERROR;
+    auto* entry = &SoftbusEntry;
+    std::memcpy(buffer, &entry, sizeof(entry));
+    irp->IoStatus.Information = sizeof(entry);
+    return STATUS_SUCCESS;
+}
+
 bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status)
 {
     SBUS_DEVICE* record = *device;
@@ -200,22 +219,8 @@ bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status)
     const ULONG out = stack->Parameters.DeviceIoControl.OutputBufferLength;
     switch (stack->Parameters.DeviceIoControl.IoControlCode)
     {
-    case IOCTL_GET_SOFTBUS_POINTER: {
-        // The entry's address is for partner drivers only.
-        if (irp->RequestorMode != KernelMode)
-            return finish(STATUS_ACCESS_DENIED);
-        if (out < sizeof(void*) || buffer == nullptr)
-        {
-            irp->IoStatus.Information = 0;
-            return finish(STATUS_INVALID_PARAMETER);
-        }
-        if (in < 4 || buffer[0] != 0x1000)
-            return finish(STATUS_DEVICE_PROTOCOL_ERROR);
-        auto* entry = &SoftbusEntry;
-        std::memcpy(buffer, &entry, sizeof(entry));
-        irp->IoStatus.Information = sizeof(entry);
-        return finish(STATUS_SUCCESS);
-    }
+    case IOCTL_GET_SOFTBUS_POINTER:
+        return finish(Qnl2_GetSoftbusPointer(irp, stack));
     case IOCTL_L2_ALLOC_BUFFER:
     case IOCTL_L2_FREE_BUFFER:
     case IOCTL_L2_ALLOC_APB:

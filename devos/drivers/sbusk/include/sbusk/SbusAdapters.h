@@ -61,6 +61,8 @@ NTSTATUS Qnl2_CheckStationNumber(ULONG number, int ownEntry);
 NTSTATUS Qnl2_CreateSoftDevice(const char16_t* name, int number);
 void Qnl2_InitSoftBus(SBUS_DEVICE* record);
 void Qnl2_UnInitSoftBus(SBUS_DEVICE* record);
+// The softbus entry's address for a partner driver in kernel mode (version 0x1000).
+NTSTATUS Qnl2_GetSoftbusPointer(IRP* irp, IO_STACK_LOCATION* stack);
 bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status);
 USHORT SoftbusEntry(USHORT adapterIndex, ULONG command, PVOID argument);
 void Qnl2_SoftbusDown();
