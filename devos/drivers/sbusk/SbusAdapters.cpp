@@ -216,7 +216,6 @@ bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status)
     }
     auto* buffer = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
     const ULONG in = stack->Parameters.DeviceIoControl.InputBufferLength;
-    const ULONG out = stack->Parameters.DeviceIoControl.OutputBufferLength;
     switch (stack->Parameters.DeviceIoControl.IoControlCode)
     {
     case IOCTL_GET_SOFTBUS_POINTER:
