@@ -1,23 +1,29 @@
 // The online interface of this process's transport objects.
 #include "IOnlineGate.h"
 
+#include <Onlinegate/Onlinegate.h>
+
 #include <atomic>
 
 namespace
 {
 
-// Without a device layer there is no online interface: nothing opens.
-class CNoOnlineGate final : public IOnlineGate
+// The device operating system's own online interface library. Without a transport driver
+// in the process its opens fail, and no access point opens.
+class COnlinegateLibrary final : public IOnlineGate
 {
 public:
-    LONG SCP_open(const char*) override { return -1; }
-    LONG SCP_send(LONG, WORD, const BYTE*) override { return -1; }
-    LONG SCP_receive(LONG, LONG, WORD*, WORD, BYTE*) override { return -1; }
-    LONG SCP_close(LONG) override { return 0; }
-    LONG SCP_get_errno() override { return 0; }
+    LONG SCP_open(const char* accessPoint) override { return ::SCP_open(accessPoint); }
+    LONG SCP_send(LONG handle, WORD length, const BYTE* block) override { return ::SCP_send(handle, length, block); }
+    LONG SCP_receive(LONG handle, LONG timeout, WORD* received, WORD size, BYTE* buffer) override
+    {
+        return ::SCP_receive(handle, timeout, received, size, buffer);
+    }
+    LONG SCP_close(LONG handle) override { return ::SCP_close(handle); }
+    LONG SCP_get_errno() override { return ::SCP_get_errno(); }
 };
 
-CNoOnlineGate g_noGate;
+COnlinegateLibrary g_library;
 std::atomic<IOnlineGate*> g_gate{nullptr};
 
 } // namespace
@@ -25,7 +31,7 @@ std::atomic<IOnlineGate*> g_gate{nullptr};
 IOnlineGate* CurrentOnlineGate()
 {
     IOnlineGate* gate = g_gate.load();
-    return gate != nullptr ? gate : &g_noGate;
+    return gate != nullptr ? gate : &g_library;
 }
 
 void SetCurrentOnlineGate(IOnlineGate* gate)

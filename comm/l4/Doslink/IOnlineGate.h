@@ -1,6 +1,6 @@
 // IOnlineGate: the online interface of the device operating system, through which the
-// device-layer transport hands its request blocks to the bus and serial drivers. The
-// device layer puts its own gate in place; without one no access point can be opened.
+// device-layer transport hands its request blocks to the bus and serial drivers. The gate
+// is the Onlinegate library unless a test puts its own in place.
 #pragma once
 
 #include <win/WinTypes.h>
@@ -24,6 +24,6 @@ public:
 
 inline constexpr LONG kOnlineGateNoMasters = 0x31A;
 
-// The gate of this process's transport objects (none until the device layer sets one).
+// The gate of this process's transport objects (the Onlinegate library unless one is set).
 IOnlineGate* CurrentOnlineGate();
 void SetCurrentOnlineGate(IOnlineGate* gate);

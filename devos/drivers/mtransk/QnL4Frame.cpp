@@ -1,0 +1,707 @@
+// The transport driver's frame: entry, device, users, the SCP device controls, the event
+// handshake and the recovery point.
+#include <mtransk/QnL4Frame.h>
+
+#include <kernel/ExPool.h>
+#include <kernel/IoErrorLog.h>
+#include <kernel/KeRegistry.h>
+#include <ktrace/KTrace.h>
+#include <win/DebugOutput.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace
+{
+struct QnL4Extension
+{
+    DEVICE_OBJECT* device = nullptr;
+    DEVICE_OBJECT* lower = nullptr;
+    std::u16string link;
+    KMUTEX MxGlobal;
+    KMUTEX MxCallback;
+};
+
+// A fatal error thrown to the armed recovery point.
+struct QnL4Fatal
+{
+};
+
+constexpr char kTag[] = "**QNL4";
+constexpr ULONG kPoolTag = PoolTag('W', 'd', 'm', ' ');
+
+TRAN_LIBRARY g_library;
+QnL4Extension* g_global = nullptr;
+ULONG g_flags = 0;
+UserTable* g_userTable = nullptr;
+std::atomic<bool> g_fatal{false};
+std::atomic<bool> g_inProtocolWork{false};
+thread_local int t_armed = 0;
+
+UserInfo* User(IO_STACK_LOCATION* stack)
+{
+    return stack->FileObject != nullptr ? static_cast<UserInfo*>(stack->FileObject->FsContext) : nullptr;
+}
+
+NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information)
+{
+    irp->IoStatus.Status = status;
+    irp->IoStatus.Information = information;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+    return status;
+}
+
+void PutLong(void* buffer, LONG value) { std::memcpy(buffer, &value, 4); }
+
+void TakeMutexes()
+{
+    if ((g_flags & 4) == 0)
+        KeWaitForSingleObject(&g_global->MxGlobal, Executive, KernelMode, FALSE, nullptr);
+    KeWaitForSingleObject(&g_global->MxCallback, Executive, KernelMode, FALSE, nullptr);
+    g_inProtocolWork = true;
+}
+
+void ReleaseMutexes()
+{
+    g_inProtocolWork = false;
+    KeReleaseMutex(&g_global->MxCallback, FALSE);
+    if ((g_flags & 4) == 0)
+        KeReleaseMutex(&g_global->MxGlobal, FALSE);
+}
+
+void TakeCallback() { KeWaitForSingleObject(&g_global->MxCallback, Executive, KernelMode, FALSE, nullptr); }
+void ReleaseCallback() { KeReleaseMutex(&g_global->MxCallback, FALSE); }
+
+// Runs a call into the library at the armed recovery point: false when the driver is in
+// the fatal state or a fatal error ended the call.
+template <typename Call>
+bool Armed(Call call)
+{
+    if (g_fatal)
+        return false;
+    ++t_armed;
+    try
+    {
+        call();
+    }
+    catch (const QnL4Fatal&)
+    {
+        --t_armed;
+        return false;
+    }
+    --t_armed;
+    return true;
+}
+
+bool OsOpenTransport()
+{
+    if (g_userTable != nullptr)
+    {
+        ++g_userTable->openFiles;
+        return true;
+    }
+    void* memory = ExAllocatePoolWithTag(NonPagedPool, sizeof(UserTable), kPoolTag);
+    if (memory == nullptr)
+        return false;
+    bool ok = false;
+    if (!Armed([&] { ok = g_library.TranInit == nullptr || g_library.TranInit() >= 0; }) || !ok)
+    {
+        ExFreePool(memory);
+        return false;
+    }
+    g_userTable = new (memory) UserTable;
+    g_userTable->openFiles = 1;
+    return true;
+}
+
+void OsCloseTransport()
+{
+    if (g_userTable == nullptr)
+    {
+        OsFatalError(__FILE__, __LINE__, 0, 0);
+        return;
+    }
+    if (--g_userTable->openFiles > 0)
+        return;
+    Armed([] {
+        if (g_library.TranExit != nullptr)
+            g_library.TranExit();
+    });
+    g_userTable->~UserTable();
+    ExFreePool(g_userTable);
+    g_userTable = nullptr;
+}
+
+UserInfo* OsAllocUserInfo()
+{
+    void* memory = ExAllocatePoolWithTag(NonPagedPool, sizeof(UserInfo), kPoolTag);
+    if (memory == nullptr)
+        return nullptr;
+    for (int slot = 0; slot < QNL4_USER_SLOTS; ++slot)
+    {
+        if (g_userTable->users[slot] != nullptr)
+            continue;
+        auto* user = new (memory) UserInfo;
+        user->channelId = static_cast<UCHAR>(slot);
+        KeInitializeEvent(&user->event, NotificationEvent, FALSE);
+        g_userTable->users[slot] = user;
+        return user;
+    }
+    ExFreePool(memory);
+    return nullptr;
+}
+
+void FreeUserInfo(UserInfo* user)
+{
+    g_userTable->users[user->channelId] = nullptr;
+    user->~UserInfo();
+    ExFreePool(user);
+}
+
+void QnL4Cancel(DEVICE_OBJECT*, IRP* irp)
+{
+    UserInfo* user = User(IoGetCurrentIrpStackLocation(irp));
+    if (user == nullptr)
+    {
+        IoReleaseCancelSpinLock(irp->CancelIrql);
+        return;
+    }
+    IRP* taken = user->pendingAwait;
+    user->pendingAwait = nullptr;
+    user->pendingFlag = 0;
+    IoReleaseCancelSpinLock(irp->CancelIrql);
+    if (taken == irp)
+        Complete(irp, STATUS_CANCELLED, 0);
+    else
+        trc_driver_print("QnL4Cancel()", TRC_WARNING, kTag, __FILE__, __LINE__, "cancelled request is not the pending one");
+}
+
+NTSTATUS QnL4Create(IRP* irp, IO_STACK_LOCATION* stack)
+{
+    TakeMutexes();
+    NTSTATUS status = STATUS_INSUFFICIENT_RESOURCES;
+    if (OsOpenTransport())
+    {
+        UserInfo* user = OsAllocUserInfo();
+        if (user != nullptr)
+        {
+            user->file = stack->FileObject;
+            stack->FileObject->FsContext = user;
+            status = STATUS_SUCCESS;
+        }
+        else
+        {
+            OsCloseTransport();
+        }
+    }
+    ReleaseMutexes();
+    return Complete(irp, status, 0);
+}
+
+NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
+{
+    UserInfo* user = User(stack);
+    if (user == nullptr)
+        return Complete(irp, STATUS_INVALID_HANDLE, 0);
+    const ULONG in = stack->Parameters.DeviceIoControl.InputBufferLength;
+    const ULONG out = stack->Parameters.DeviceIoControl.OutputBufferLength;
+    auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
+    if (buffer == nullptr || out < 4 || in > 256)
+        return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+    TakeMutexes();
+    if (user->openState == 0 || user->opening)
+    {
+        ReleaseMutexes();
+        PutLong(buffer, QNL4_NO_CHANNEL);
+        return Complete(irp, STATUS_SUCCESS, 4);
+    }
+    std::u16string name;
+    for (ULONG i = 0; i + 1 < in; i += 2)
+        name.push_back(static_cast<char16_t>(buffer[i] | buffer[i + 1] << 8));
+    if (!RegInitKey(name, user))
+    {
+        // No registry path can be built for an empty name.
+        std::memset(buffer, 0, out);
+        PutLong(buffer, QNL4_OPEN_NO_PATH);
+        ReleaseMutexes();
+        return Complete(irp, STATUS_SUCCESS, 4);
+    }
+    user->opening = true;
+    LONG result = 0;
+    LONG devId = -1;
+    bool channel = false;
+    const bool finished = Armed([&] {
+        devId = g_library.OsConnectDevice != nullptr ? g_library.OsConnectDevice(user, name) : 0;
+        if (devId < 0)
+        {
+            result = devId;
+            return;
+        }
+        result = g_library.TranCreateChannel(user->channelId, devId, &user->channelFlags);
+        channel = result >= 0;
+        if (result >= 0)
+            result = g_library.TranSCPOpen(user->channelId, devId);
+        if (result >= 0)
+        {
+            user->openState = 0;
+            user->devId = devId;
+            result = 0;
+        }
+    });
+    if (!finished)
+        result = devId < 0 && !channel ? QNL4_OPEN_FATAL : QNL4_FATAL;
+    if (result < 0)
+    {
+        Armed([&] {
+            if (channel)
+                g_library.TranDeleteChannel(user->channelId);
+            if (devId >= 0 && g_library.L2DriverRelease != nullptr)
+                g_library.L2DriverRelease(devId);
+        });
+        user->openState = -1;
+    }
+    user->opening = false;
+    RegClearKey(user);
+    PutLong(buffer, result);
+    ReleaseMutexes();
+    return Complete(irp, STATUS_SUCCESS, 4);
+}
+
+NTSTATUS QnL4ScpSend(IRP* irp, IO_STACK_LOCATION* stack)
+{
+    UserInfo* user = User(stack);
+    if (user == nullptr)
+        return Complete(irp, STATUS_INVALID_HANDLE, 0);
+    auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
+    const ULONG in = stack->Parameters.DeviceIoControl.InputBufferLength;
+    if (buffer == nullptr || in < 4 || stack->Parameters.DeviceIoControl.OutputBufferLength < 4)
+        return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+    TakeCallback();
+    LONG result = QNL4_NO_CHANNEL;
+    if (user->openState == 0 && !Armed([&] { result = g_library.TranSCPSend(user->channelId, buffer, in); }))
+        result = QNL4_FATAL;
+    ReleaseCallback();
+    PutLong(buffer, result < 0 ? result : 0);
+    return Complete(irp, STATUS_SUCCESS, 4);
+}
+
+NTSTATUS QnL4ScpReceive(IRP* irp, IO_STACK_LOCATION* stack)
+{
+    UserInfo* user = User(stack);
+    if (user == nullptr)
+        return Complete(irp, STATUS_INVALID_HANDLE, 0);
+    auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
+    const ULONG out = stack->Parameters.DeviceIoControl.OutputBufferLength;
+    if (buffer == nullptr || out == 0 || stack->Parameters.DeviceIoControl.InputBufferLength < 4 || buffer[2] != 0 ||
+        buffer[3] != 0)
+        return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+    TakeCallback();
+    LONG result = QNL4_NO_CHANNEL;
+    ULONG length = 0;
+    if (user->openState == 0 &&
+        !Armed([&] { result = g_library.TranSCPReceive(user->channelId, buffer, out, &length); }))
+        result = QNL4_FATAL;
+    ReleaseCallback();
+    if (result < 0)
+    {
+        PutLong(buffer, result);
+        return Complete(irp, STATUS_SUCCESS, 4);
+    }
+    return Complete(irp, STATUS_SUCCESS, length);
+}
+
+NTSTATUS QnL4AwaitVarneMessage(IRP* irp, IO_STACK_LOCATION* stack)
+{
+    UserInfo* user = User(stack);
+    if (user == nullptr)
+        return Complete(irp, STATUS_INVALID_HANDLE, 0);
+    TakeCallback();
+    KIRQL irql;
+    IoAcquireCancelSpinLock(&irql);
+    NTSTATUS status = STATUS_PENDING;
+    if (user->pendingFlag != 0)
+    {
+        status = STATUS_UNSUCCESSFUL;
+    }
+    else if (user->noticesToReport > 0)
+    {
+        --user->noticesToReport;
+        status = STATUS_SUCCESS;
+    }
+    else
+    {
+        user->pendingAwait = irp;
+        user->pendingFlag = 1;
+        IoSetCancelRoutine(irp, &QnL4Cancel);
+        IoMarkIrpPending(irp);
+    }
+    IoReleaseCancelSpinLock(irql);
+    ReleaseCallback();
+    if (status != STATUS_PENDING)
+        Complete(irp, status, 0);
+    return status;
+}
+
+// Takes the pending await of a user out, under the cancel spin lock.
+IRP* TakeAwait(UserInfo* user, const FILE_OBJECT* file)
+{
+    KIRQL irql;
+    IoAcquireCancelSpinLock(&irql);
+    IRP* taken = nullptr;
+    if (user->pendingFlag != 0 && (file == nullptr || user->file == file))
+    {
+        taken = user->pendingAwait;
+        user->pendingAwait = nullptr;
+        user->pendingFlag = 0;
+        IoSetCancelRoutine(taken, nullptr);
+    }
+    IoReleaseCancelSpinLock(irql);
+    return taken;
+}
+
+NTSTATUS QnL4Cleanup(IRP* irp, IO_STACK_LOCATION* stack)
+{
+    UserInfo* user = User(stack);
+    if (user == nullptr)
+        return Complete(irp, STATUS_INVALID_HANDLE, 0);
+    TakeCallback();
+    IRP* taken = TakeAwait(user, stack->FileObject);
+    ReleaseCallback();
+    if (taken != nullptr)
+        Complete(taken, STATUS_CANCELLED, 0);
+    return Complete(irp, STATUS_SUCCESS, 0);
+}
+
+NTSTATUS QnL4Close(IRP* irp, IO_STACK_LOCATION* stack)
+{
+    UserInfo* user = User(stack);
+    if (user == nullptr)
+        return Complete(irp, STATUS_INVALID_HANDLE, 0);
+    TakeMutexes();
+    if (user->openState == 0)
+    {
+        bool closing = false;
+        Armed([&] { closing = g_library.TranSCPClose(user->channelId, user->devId) >= 0; });
+        if (closing)
+            OsWaitForEvent(user, TRAN_EVENT_SCP_CLOSE);
+        Armed([&] {
+            g_library.TranDeleteChannel(user->channelId);
+            if (g_library.L2DriverRelease != nullptr)
+                g_library.L2DriverRelease(user->devId);
+        });
+    }
+    FreeUserInfo(user);
+    OsCloseTransport();
+    stack->FileObject->FsContext = nullptr;
+    ReleaseMutexes();
+    return Complete(irp, STATUS_SUCCESS, 0);
+}
+
+NTSTATUS Passthrough(QnL4Extension* ext, IRP* irp)
+{
+    IoSkipCurrentIrpStackLocation(irp);
+    return IoCallDriver(ext->lower, irp);
+}
+
+NTSTATUS QnL4_RegisterIf(QnL4Extension* ext, DEVICE_OBJECT* physicalDevice)
+{
+    const NTSTATUS status = IoRegisterDeviceInterface(physicalDevice, kQnL4InterfaceClass, &ext->link);
+    if (!NT_SUCCESS(status))
+        return status;
+    return KhSetDeviceInterfaceValue(ext->link, "Unit", u"mtransk");
+}
+
+void QnL4_SetIf(QnL4Extension* ext, BOOLEAN enable)
+{
+    if (!ext->link.empty())
+        IoSetDeviceInterfaceState(ext->link, enable);
+}
+
+void QnL4_DeleteDevice(QnL4Extension* ext)
+{
+    DEVICE_OBJECT* device = ext->device;
+    if (g_global == ext)
+        g_global = nullptr;
+    ext->~QnL4Extension();
+    IoDeleteDevice(device);
+}
+} // namespace
+
+NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
+{
+    auto* ext = static_cast<QnL4Extension*>(device->DeviceExtension);
+    const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
+    if (minor == IRP_MN_START_DEVICE)
+        QnL4_SetIf(ext, TRUE);
+    if (minor == IRP_MN_STOP_DEVICE || minor == IRP_MN_SURPRISE_REMOVAL)
+        QnL4_SetIf(ext, FALSE);
+    if (minor != IRP_MN_REMOVE_DEVICE)
+        return Passthrough(ext, irp);
+    QnL4_SetIf(ext, FALSE);
+    DEVICE_OBJECT* lower = ext->lower;
+    const NTSTATUS status = Passthrough(ext, irp);
+    IoDetachDevice(lower);
+    QnL4_DeleteDevice(ext);
+    return status;
+}
+
+NTSTATUS QnL4DispatchPower(DEVICE_OBJECT* device, IRP* irp)
+{
+    return Passthrough(static_cast<QnL4Extension*>(device->DeviceExtension), irp);
+}
+
+NTSTATUS QnL4DispatchWmi(DEVICE_OBJECT* device, IRP* irp)
+{
+    return Passthrough(static_cast<QnL4Extension*>(device->DeviceExtension), irp);
+}
+
+void OsDisarmRecovery() { t_armed = 0; }
+
+void OsDelay(ULONG milliseconds)
+{
+    LARGE_INTEGER interval;
+    interval.QuadPart = -static_cast<LONGLONG>(milliseconds) * 10000;
+    KeDelayExecutionThread(KernelMode, FALSE, &interval);
+}
+
+void OsAnsiToUnicode(std::u16string* destination, const char* text)
+{
+    destination->clear();
+    for (; *text != 0; ++text)
+        destination->push_back(static_cast<char16_t>(static_cast<unsigned char>(*text)));
+}
+
+void OsWriteErrorLog(const char* text)
+{
+    std::u16string wide;
+    OsAnsiToUnicode(&wide, text);
+    // The size is computed in full and capped at the largest entry; the text is cut to fit.
+    const ULONG full = ERROR_LOG_HEADER_SIZE + static_cast<ULONG>(wide.size()) * 2 + 2;
+    const ULONG size = std::min(full, ERROR_LOG_MAXIMUM_SIZE);
+    IO_ERROR_LOG_PACKET* entry = IoAllocateErrorLogEntry(size);
+    if (entry == nullptr)
+        return;
+    const size_t characters = (size - ERROR_LOG_HEADER_SIZE - 2) / 2;
+    entry->ErrorCode = static_cast<NTSTATUS>(0xC0000000u);
+    entry->NumberOfStrings = 1;
+    entry->StringOffset = ERROR_LOG_HEADER_SIZE;
+    for (size_t i = 0; i < characters; ++i)
+    {
+        entry->data[2 * i] = static_cast<BYTE>(wide[i] & 0xFF);
+        entry->data[2 * i + 1] = static_cast<BYTE>(wide[i] >> 8);
+    }
+    IoWriteErrorLogEntry(entry);
+}
+
+bool RegInitKey(const std::u16string& name, UserInfo* user)
+{
+    if (name.empty())
+        return false;
+    OsAnsiToUnicode(&user->registryPath, kLogDevicesPath);
+    user->registryPath += u"\\" + name;
+    return true;
+}
+
+void RegClearKey(UserInfo* user) { user->registryPath.clear(); }
+
+void QnL4SetLibrary(const TRAN_LIBRARY& library) { g_library = library; }
+
+ULONG OsReadFlags()
+{
+    std::u16string text;
+    ULONG flags = 0;
+    if (NT_SUCCESS(KhRegQueryString("\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\mtransk", "flags", &text)))
+    {
+        std::string narrow(text.begin(), text.end());
+        flags = static_cast<ULONG>(std::strtoul(narrow.c_str(), nullptr, 0));
+    }
+    return flags;
+}
+
+NTSTATUS QnL4DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath)
+{
+    g_flags = OsReadFlags();
+    trc_driver_init(registryPath);
+    driver->MajorFunction[IRP_MJ_CREATE] = &QnL4Dispatch;
+    driver->MajorFunction[IRP_MJ_CLOSE] = &QnL4Dispatch;
+    driver->MajorFunction[IRP_MJ_CLEANUP] = &QnL4Dispatch;
+    driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = &QnL4Dispatch;
+    driver->MajorFunction[IRP_MJ_PNP] = &QnL4DispatchPnp;
+    driver->MajorFunction[IRP_MJ_POWER] = &QnL4DispatchPower;
+    driver->MajorFunction[IRP_MJ_SYSTEM_CONTROL] = &QnL4DispatchWmi;
+    driver->DriverExtension->AddDevice = &QnL4AddDevice;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS QnL4AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
+{
+    DEVICE_OBJECT* device = nullptr;
+    const NTSTATUS status =
+        IoCreateDevice(driver, sizeof(QnL4Extension), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
+    if (!NT_SUCCESS(status))
+        return status;
+    auto* ext = new (device->DeviceExtension) QnL4Extension;
+    ext->device = device;
+    const NTSTATUS registered = QnL4_RegisterIf(ext, physicalDevice);
+    if (!NT_SUCCESS(registered))
+    {
+        QnL4_DeleteDevice(ext);
+        return registered;
+    }
+    KeInitializeMutex(&ext->MxGlobal, 1);
+    KeInitializeMutex(&ext->MxCallback, 2);
+    ext->lower = IoAttachDeviceToDeviceStack(device, physicalDevice);
+    device->Flags &= ~DO_DEVICE_INITIALIZING;
+    device->Flags |= DO_POWER_PAGABLE | DO_BUFFERED_IO;
+    if (g_global == nullptr)
+        g_global = ext;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS QnL4Dispatch(DEVICE_OBJECT* device, IRP* irp)
+{
+    irp->IoStatus.Information = 0;
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    switch (stack->MajorFunction)
+    {
+    case IRP_MJ_CREATE:
+        return QnL4Create(irp, stack);
+    case IRP_MJ_CLEANUP:
+        return QnL4Cleanup(irp, stack);
+    case IRP_MJ_CLOSE:
+        return QnL4Close(irp, stack);
+    case IRP_MJ_PNP:
+        return QnL4DispatchPnp(device, irp);
+    case IRP_MJ_POWER:
+        return QnL4DispatchPower(device, irp);
+    case IRP_MJ_SYSTEM_CONTROL:
+        return QnL4DispatchWmi(device, irp);
+    case IRP_MJ_DEVICE_CONTROL:
+        break;
+    default:
+        return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
+    }
+    switch (stack->Parameters.DeviceIoControl.IoControlCode)
+    {
+    case SCP_OPEN_CODE:
+    case SCP_OPEN_ASYNC_CODE:
+        return QnL4ScpOpen(irp, stack);
+    case SCP_SEND_CODE:
+        return QnL4ScpSend(irp, stack);
+    case SCP_RECEIVE_CODE:
+        return QnL4ScpReceive(irp, stack);
+    case SCP_AWAIT_VARNE_MSG_CODE:
+        return QnL4AwaitVarneMessage(irp, stack);
+    default:
+        return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
+    }
+}
+
+UserTable* OsGetUserTable()
+{
+    if (g_userTable == nullptr)
+        OsFatalError(__FILE__, __LINE__, 0, 0);
+    return g_userTable;
+}
+
+void OsEvent(UCHAR channelId, ULONG event, LONG result)
+{
+    UserTable* table = OsGetUserTable();
+    UserInfo* user = table != nullptr ? table->users[channelId] : nullptr;
+    if (user == nullptr || user->postedEvent != 0)
+    {
+        OsFatalError(__FILE__, __LINE__, channelId, event);
+        return;
+    }
+    user->postedEvent = event;
+    user->postedResult = result;
+    KeSetEvent(&user->event, IO_NO_INCREMENT, FALSE);
+}
+
+LONG OsWaitForEvent(UserInfo* user, ULONG event)
+{
+    if (user->postedEvent != 0 && user->postedEvent != event)
+        g_fatal = true;
+    g_inProtocolWork = false;
+    ReleaseCallback();
+    LARGE_INTEGER slice;
+    slice.QuadPart = -20000000;
+    while (KeWaitForSingleObject(&user->event, Executive, KernelMode, FALSE, &slice) == STATUS_TIMEOUT)
+    {
+        if (g_fatal)
+            break;
+    }
+    KeClearEvent(&user->event);
+    TakeCallback();
+    g_inProtocolWork = true;
+    if (!g_fatal && user->postedEvent != event)
+    {
+        char line[96];
+        std::snprintf(line, sizeof(line), "\r\nFataler Fehler in OsWaitForEvent(): evt=%u, current_event=%u\r\n", event,
+                      user->postedEvent);
+        OutputDebugStringA(line);
+        g_fatal = true;
+    }
+    user->postedEvent = 0;
+    return user->postedResult;
+}
+
+void OsFatalError(const char* file, int line, ULONG parameter1, ULONG parameter2)
+{
+    const size_t length = std::strlen(file);
+    const char* tail = length > 12 ? file + length - 12 : file;
+    char text[160];
+    OutputDebugStringA("\r\nFATAL ERROR in mtransk.SYS\r\n");
+    std::snprintf(text, sizeof(text), "mtrans: %s\r\n", tail);
+    OutputDebugStringA(text);
+    std::snprintf(text, sizeof(text), "mtrans: line_nr=%d par1=0x%x par2=0x%x\r\n", line, parameter1, parameter2);
+    OutputDebugStringA(text);
+    std::snprintf(text, sizeof(text), "FATAL: %s, %d, %u, %u", tail, line, parameter1, parameter2);
+    if ((g_flags & 3) == 1)
+        return;
+    g_fatal = true;
+    OsWriteErrorLog(text);
+    // The work in hand is abandoned at the recovery point; users waiting for notices are
+    // woken so that they see their requests fail. Without a recovery point the caller goes on.
+    if (t_armed > 0)
+    {
+        if (g_userTable != nullptr)
+        {
+            for (int slot = 0; slot < QNL4_USER_SLOTS; ++slot)
+            {
+                if (g_userTable->users[slot] != nullptr)
+                    signal_l4_ready(static_cast<UCHAR>(slot));
+            }
+        }
+        throw QnL4Fatal{};
+    }
+}
+
+bool QnL4FatalState() { return g_fatal; }
+
+void signal_l4_ready(UCHAR channelId)
+{
+    if (g_userTable == nullptr || g_userTable->users[channelId] == nullptr)
+        return;
+    UserInfo* user = g_userTable->users[channelId];
+    KIRQL irql;
+    IoAcquireCancelSpinLock(&irql);
+    IRP* taken = nullptr;
+    if (user->pendingFlag != 0)
+    {
+        taken = user->pendingAwait;
+        user->pendingAwait = nullptr;
+        user->pendingFlag = 0;
+        IoSetCancelRoutine(taken, nullptr);
+    }
+    else
+    {
+        ++user->noticesToReport;
+    }
+    IoReleaseCancelSpinLock(irql);
+    if (taken != nullptr)
+        Complete(taken, STATUS_SUCCESS, 0);
+}

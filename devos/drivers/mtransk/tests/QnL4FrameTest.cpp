@@ -1,0 +1,199 @@
+// The transport driver's frame under Onlinegate, with a recording transport library: opens,
+// sends and completion notices, awaits and their cancel, close, and a fatal error that fails
+// its request while the process goes on.
+#include <mtransk/QnL4Frame.h>
+
+#include <Onlinegate/Onlinegate.h>
+#include <kernel/IoErrorLog.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace
+{
+
+// The library: a channel per user; a sent block completes at once with response 1 (opcode
+// 0xEE stays in the library, 0xFF raises a fatal error); close posts its event at once.
+struct FakeLibrary
+{
+    static std::map<int, std::deque<std::vector<BYTE>>> done;
+    static int channels;
+    static int closes;
+
+    static LONG Connect(UserInfo*, const std::u16string& name) { return name == u"NOBUS" ? static_cast<LONG>(0xB59B0382u) : 3; }
+    static LONG Create(UCHAR, LONG, ULONG*) { return ++channels, 0; }
+    static LONG Open(UCHAR, LONG) { return 0; }
+    static void Delete(UCHAR channel)
+    {
+        --channels;
+        done.erase(channel);
+    }
+    static LONG Send(UCHAR channel, BYTE* block, ULONG length)
+    {
+        if (length < 80)
+            return static_cast<LONG>(0x800000CEu);
+        if (block[13] == 0xFF)
+            OsFatalError(__FILE__, __LINE__, block[13], 0);
+        if (block[13] == 0xEE)
+            return 0;
+        std::vector<BYTE> copy(block, block + length);
+        copy[14] = 1;
+        done[channel].push_back(copy);
+        signal_l4_ready(channel);
+        return 0;
+    }
+    static LONG Receive(UCHAR channel, BYTE* buffer, ULONG room, ULONG* length)
+    {
+        auto& queue = done[channel];
+        *length = 0;
+        if (queue.empty())
+            return 0;
+        if (queue.front().size() > room)
+        {
+            signal_l4_ready(channel);
+            return static_cast<LONG>(0x800000CEu);
+        }
+        std::memcpy(buffer, queue.front().data(), queue.front().size());
+        *length = static_cast<ULONG>(queue.front().size());
+        queue.pop_front();
+        return 0;
+    }
+    static LONG Close(UCHAR channel, LONG)
+    {
+        ++closes;
+        OsEvent(channel, TRAN_EVENT_SCP_CLOSE, 0);
+        return 0;
+    }
+};
+std::map<int, std::deque<std::vector<BYTE>>> FakeLibrary::done;
+int FakeLibrary::channels = 0;
+int FakeLibrary::closes = 0;
+
+class QnL4FrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TRAN_LIBRARY library;
+        library.OsConnectDevice = &FakeLibrary::Connect;
+        library.TranCreateChannel = &FakeLibrary::Create;
+        library.TranSCPOpen = &FakeLibrary::Open;
+        library.TranDeleteChannel = &FakeLibrary::Delete;
+        library.TranSCPSend = &FakeLibrary::Send;
+        library.TranSCPReceive = &FakeLibrary::Receive;
+        library.TranSCPClose = &FakeLibrary::Close;
+        QnL4SetLibrary(library);
+        m_driver = KhLoadDriver(u"mtransk", &QnL4DriverEntry);
+        ASSERT_EQ(KhAddAndStartDevice(m_driver, &m_pdo), STATUS_SUCCESS);
+    }
+    void TearDown() override
+    {
+        KhRemoveDevice(m_pdo);
+        KhUnloadDriver(m_driver);
+    }
+    static std::vector<BYTE> Block(BYTE opcode)
+    {
+        std::vector<BYTE> block(100, 0);
+        block[12] = 0x40;
+        block[13] = opcode;
+        return block;
+    }
+
+    DRIVER_OBJECT* m_driver = nullptr;
+    DEVICE_OBJECT* m_pdo = nullptr;
+};
+
+TEST_F(QnL4FrameTest, BlocksGoThroughTheChannelAndComeBackWithOneNoticeEach)
+{
+    const LONG handle = SCP_open("SOFTBUS");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(FakeLibrary::channels, 1);
+    // Three blocks complete while nobody waits: three receives find them, the fourth does not.
+    for (BYTE opcode : {1, 2, 3})
+    {
+        std::vector<BYTE> block = Block(opcode);
+        ASSERT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), 0);
+    }
+    BYTE answer[200];
+    WORD received = 0;
+    for (BYTE opcode : {1, 2, 3})
+    {
+        ASSERT_EQ(SCP_receive(handle, 0, &received, sizeof(answer), answer), 0);
+        EXPECT_EQ(received, 100);
+        EXPECT_EQ(answer[13], opcode);
+        EXPECT_EQ(answer[14], 1);
+    }
+    EXPECT_EQ(SCP_receive(handle, 0, &received, sizeof(answer), answer), -1);
+
+    // A short block and a room too small give the library's parameter error; the block stays.
+    BYTE shortBlock[40] = {};
+    EXPECT_EQ(SCP_send(handle, sizeof(shortBlock), shortBlock), -1);
+    EXPECT_EQ(SCP_get_errno(), 0xCE);
+    std::vector<BYTE> block = Block(4);
+    ASSERT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), 0);
+    EXPECT_EQ(SCP_receive(handle, 0, &received, 90, answer), -1);
+    EXPECT_EQ(SCP_get_errno(), 0xCE);
+    EXPECT_EQ(SCP_receive(handle, 0, &received, sizeof(answer), answer), 0);
+    EXPECT_EQ(answer[13], 4);
+
+    // A block the library holds leaves the await outstanding; closing cancels it.
+    block = Block(0xEE);
+    ASSERT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), 0);
+    EXPECT_EQ(SCP_receive(handle, 0, &received, sizeof(answer), answer), -1);
+    EXPECT_EQ(SCP_close(handle), 0);
+    EXPECT_EQ(FakeLibrary::closes, 1);
+    EXPECT_EQ(FakeLibrary::channels, 0);
+}
+
+TEST_F(QnL4FrameTest, OpenFailuresLeaveNoChannel)
+{
+    EXPECT_EQ(SCP_open("NOBUS"), -1);
+    EXPECT_EQ(SCP_get_errno(), 0x382);
+    EXPECT_EQ(FakeLibrary::channels, 0);
+}
+
+TEST_F(QnL4FrameTest, AFatalErrorFailsItsRequestAndTheDriverAnswersFatalFromThenOn)
+{
+    const LONG handle = SCP_open("SOFTBUS");
+    ASSERT_GE(handle, 0);
+    std::vector<BYTE> block = Block(0xFF);
+    EXPECT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), -1);
+    EXPECT_EQ(SCP_get_errno(), 0xD1);
+    EXPECT_TRUE(QnL4FatalState());
+    ASSERT_EQ(KhErrorLogEntries().size(), 1u);
+    EXPECT_EQ(KhErrorLogEntries()[0].ErrorCode, static_cast<NTSTATUS>(0xC0000000u));
+    EXPECT_EQ(KhErrorLogEntries()[0].data[0], 'F'); // "FATAL: <file tail>, <line>, <par1>, <par2>"
+    block = Block(1);
+    EXPECT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), -1);
+    EXPECT_EQ(SCP_get_errno(), 0xD1);
+    EXPECT_EQ(SCP_open("SOFTBUS"), -1);
+    EXPECT_EQ(SCP_get_errno(), 0xD1);
+    // Close frees the user's records without calling the library.
+    EXPECT_EQ(SCP_close(handle), 0);
+    EXPECT_EQ(FakeLibrary::closes, 0);
+}
+
+TEST(QnL4ErrorLogTest, EntrySizesAreComputedInFullAndCapped)
+{
+    KhClearErrorLog();
+    const std::string longText(300, 'x'); // 648 bytes in full: more than one entry holds
+    for (const std::string& text : {std::string("short"), std::string(95, 'y'), longText})
+        OsWriteErrorLog(text.c_str());
+    const auto entries = KhErrorLogEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].size, 48u + 10 + 2);
+    EXPECT_EQ(entries[1].size, 48u + 190 + 2);
+    EXPECT_EQ(entries[2].size, ERROR_LOG_MAXIMUM_SIZE);
+    // The cut text still ends with its terminator, and its characters are the text's.
+    const auto& data = entries[2].data;
+    EXPECT_EQ(data[data.size() - 1], 0);
+    EXPECT_EQ(data[data.size() - 2], 0);
+    EXPECT_EQ(data[0], 'x');
+    EXPECT_EQ(data[data.size() - 4], 'x');
+}
+
+} // namespace

@@ -1,0 +1,303 @@
+// The softbus adapter table, the soft devices created from the registry, the softbus
+// device controls and the partner call interface.
+#include <sbusk/SbusAdapters.h>
+
+#include <kernel/ExPool.h>
+#include <kernel/KeRegistry.h>
+#include <ktrace/KTrace.h>
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+constexpr char kCrlc[] = "**CRLC";
+constexpr char kServices[] = "\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\";
+constexpr ULONG kDdkTag = PoolTag('D', 'd', 'k', ' ');
+
+SBUS_ADAPTER g_adapters[SBUS_ADAPTERS];
+SBUS_PAIR g_pairs[SBUS_HARD_ADAPTERS];
+
+std::string Narrow(const char16_t* text)
+{
+    std::string out;
+    for (; *text != 0; ++text)
+        out.push_back(static_cast<char>(*text));
+    return out;
+}
+
+std::u16string HardName(int n) { return u"sbush" + std::u16string(1, static_cast<char16_t>(u'0' + n)); }
+
+std::u16string SoftName(int n)
+{
+    return u"sbus#" + std::u16string(1, static_cast<char16_t>(u'0' + n / 10)) +
+           std::u16string(1, static_cast<char16_t>(u'0' + n % 10));
+}
+
+bool ServiceKeyExists(const std::u16string& name)
+{
+    return KhRegKeyExists(std::string(kServices) + Narrow(name.c_str()));
+}
+
+bool ReadStationNumber(const std::u16string& name, ULONG* number)
+{
+    return NT_SUCCESS(KhRegQueryDword(std::string(kServices) + Narrow(name.c_str()), "vmdid", number));
+}
+
+void CallPartner(int entry, ULONG command)
+{
+    SBUS_ADAPTER& adapter = g_adapters[entry];
+    if (adapter.partnerCallback != nullptr)
+        adapter.partnerCallback(adapter.device, command, adapter.stationNumber);
+}
+} // namespace
+
+SBUS_ADAPTER* SbusAdapterTable() { return g_adapters; }
+SBUS_PAIR* SbusPairTable() { return g_pairs; }
+
+int Qnl2_AdapterIndexFromName(const char16_t* name)
+{
+    static const char16_t prefix[] = u"sbus";
+    for (int i = 0; i < 4; ++i)
+    {
+        if (name[i] != prefix[i] && name[i] != prefix[i] - 0x20)
+            return -1;
+    }
+    const char16_t* rest = name + 4;
+    if (rest[0] == u'#')
+    {
+        if (rest[1] < u'0' || rest[1] > u'9' || rest[2] < u'0' || rest[2] > u'9')
+            return -1;
+        const int value = (rest[1] - u'0') * 10 + (rest[2] - u'0') - 1;
+        return value >= 0 && value < 29 ? value + 4 : -1;
+    }
+    if (rest[0] == 0 || rest[1] < u'0' || rest[1] > u'9')
+        return -1;
+    const int value = rest[1] - u'1';
+    return value >= 0 && value <= 4 ? value : -1;
+}
+
+NTSTATUS Qnl2_CheckStationNumber(ULONG number, int ownEntry)
+{
+    if (number > 126)
+        return SBUS_STATION_TOO_HIGH;
+    for (int entry = 0; entry < 32; ++entry)
+    {
+        const SBUS_ADAPTER& adapter = g_adapters[entry];
+        if (entry != ownEntry && adapter.state == 2 && adapter.context != nullptr && adapter.stationNumber == number)
+            return SBUS_STATION_IN_USE;
+    }
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS Qnl2_CreateSoftDevice(const char16_t* name, int number)
+{
+    SBUS_TRACE(TRC_INFO, kCrlc, "Qnl2_CreateSoftDevice()", "Index=0x%x", number + 3);
+    ULONG station = 0xFFFFFFFFu;
+    if (!ReadStationNumber(name, &station) || station == 0xFFFFFFFFu)
+    {
+        SBUS_TRACE(TRC_ERROR, kCrlc, "Qnl2_CreateSoftDevice()", "Error: No VmdId");
+        return STATUS_DEVICE_CONFIGURATION_ERROR;
+    }
+    void* memory = ExAllocatePoolWithTag(NonPagedPool, sizeof(SBUS_DEVICE), kDdkTag);
+    if (memory == nullptr)
+    {
+        SBUS_TRACE(TRC_ERROR, kCrlc, "Qnl2_CreateSoftDevice()", "Error: No Memory");
+        return STATUS_INSUFFICIENT_RESOURCES;
+    }
+    auto* record = new (memory) SBUS_DEVICE;
+    for (int i = 0; i < 23 && name[i] != 0; ++i)
+        record->name[i] = name[i];
+    record->adapterIndex = static_cast<ULONG>(number + 3);
+    SbusInitDeviceRecord(record);
+    SBUS_ADAPTER& adapter = g_adapters[number + 3];
+    adapter.state = 1;
+    adapter.device = record;
+    adapter.stationNumber = station;
+    return STATUS_SUCCESS;
+}
+
+void Qnl2_InitSoftBus(SBUS_DEVICE* record)
+{
+    KeInitializeSemaphore(&record->tableSemaphore, 1, 1);
+    KeWaitForSingleObject(&record->tableSemaphore, Executive, KernelMode, FALSE, nullptr);
+    for (int entry = 0; entry < SBUS_ADAPTERS; ++entry)
+    {
+        g_adapters[entry] = SBUS_ADAPTER{};
+        g_adapters[entry].index = static_cast<USHORT>(entry);
+    }
+    for (SBUS_PAIR& pair : g_pairs)
+        pair = SBUS_PAIR{};
+    for (int n = 1; n <= SBUS_HARD_ADAPTERS; ++n)
+    {
+        if (!ServiceKeyExists(HardName(n)))
+            continue;
+        SBUS_ADAPTER& adapter = g_adapters[n - 1];
+        adapter.state = 1;
+        adapter.stationNumber = 0xFFFF;
+        ReadStationNumber(HardName(n), &adapter.stationNumber);
+    }
+    for (int n = 1; n <= 28; ++n)
+    {
+        if (ServiceKeyExists(SoftName(n)))
+            Qnl2_CreateSoftDevice(SoftName(n).c_str(), n);
+    }
+    KeReleaseSemaphore(&record->tableSemaphore, 0, 1, FALSE);
+}
+
+void Qnl2_UnInitSoftBus(SBUS_DEVICE* record)
+{
+    KeWaitForSingleObject(&record->tableSemaphore, Executive, KernelMode, FALSE, nullptr);
+    for (int entry = SBUS_HARD_ADAPTERS; entry < 32; ++entry)
+    {
+        SBUS_ADAPTER& adapter = g_adapters[entry];
+        if (adapter.state != 1 && adapter.state != 2)
+            continue;
+        auto* soft = static_cast<SBUS_DEVICE*>(adapter.device);
+        KeWaitForSingleObject(&soft->deviceSemaphore, Executive, KernelMode, FALSE, nullptr);
+        if (adapter.state == 2)
+        {
+            // The soft device's users are closed with its context; its threads end.
+            soft->openCount = 0;
+            SbusStopThreads(soft);
+            soft->context = nullptr;
+            adapter.context = nullptr;
+            adapter.state = 1;
+        }
+        KeReleaseSemaphore(&soft->deviceSemaphore, 0, 1, FALSE);
+        adapter.state = 0;
+        adapter.device = nullptr;
+        Qnl2_DeleteDevice(soft);
+    }
+    KeReleaseSemaphore(&record->tableSemaphore, 0, 1, FALSE);
+}
+
+NTSTATUS Qnl2_GetSoftbusPointer(IRP* irp, IO_STACK_LOCATION* stack)
+{
+    // The entry's address is for partner drivers only.
+    if (irp->RequestorMode != KernelMode)
+        return STATUS_ACCESS_DENIED;
+    auto* buffer = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
+    if (stack->Parameters.DeviceIoControl.OutputBufferLength < sizeof(void*) || buffer == nullptr)
+    {
+        irp->IoStatus.Information = 0;
+        return STATUS_INVALID_PARAMETER;
+    }
+    if (stack->Parameters.DeviceIoControl.InputBufferLength < 4 || buffer[0] != 0x1000)
+        return STATUS_DEVICE_PROTOCOL_ERROR;
+    auto* entry = &SoftbusEntry;
+    std::memcpy(buffer, &entry, sizeof(entry));
+    irp->IoStatus.Information = sizeof(entry);
+    return STATUS_SUCCESS;
+}
+
+bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status)
+{
+    SBUS_DEVICE* record = *device;
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    auto finish = [&](NTSTATUS result) {
+        *status = result;
+        irp->IoStatus.Status = result;
+        IoCompleteRequest(irp, IO_NO_INCREMENT);
+        return true;
+    };
+    switch (stack->MajorFunction)
+    {
+    case IRP_MJ_CREATE:
+        ++record->openCount;
+        return finish(STATUS_SUCCESS);
+    case IRP_MJ_CLOSE:
+        --record->openCount;
+        return finish(STATUS_SUCCESS);
+    case IRP_MJ_DEVICE_CONTROL:
+        break;
+    default:
+        return finish(STATUS_NOT_IMPLEMENTED);
+    }
+    auto* buffer = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
+    const ULONG in = stack->Parameters.DeviceIoControl.InputBufferLength;
+    switch (stack->Parameters.DeviceIoControl.IoControlCode)
+    {
+    case IOCTL_GET_SOFTBUS_POINTER:
+        return finish(Qnl2_GetSoftbusPointer(irp, stack));
+    case IOCTL_L2_ALLOC_BUFFER:
+    case IOCTL_L2_FREE_BUFFER:
+    case IOCTL_L2_ALLOC_APB:
+    case IOCTL_L2_FREE_APB:
+    case IOCTL_L2_REQUEST: {
+        // Routed to the soft device that the handle's low five bits name.
+        if (buffer == nullptr || in < 4)
+            return finish(STATUS_INVALID_PARAMETER);
+        const int entry = static_cast<int>(buffer[0] & 0x1F);
+        SBUS_ADAPTER& adapter = g_adapters[entry];
+        if (entry < SBUS_HARD_ADAPTERS || adapter.state != 2 || adapter.context == nullptr)
+            return finish(STATUS_INVALID_HANDLE);
+        *device = static_cast<SBUS_DEVICE*>(adapter.device);
+        return false;
+    }
+    default:
+        return finish(STATUS_NOT_IMPLEMENTED);
+    }
+}
+
+USHORT SoftbusEntry(USHORT adapterIndex, ULONG command, PVOID argument)
+{
+    if (adapterIndex >= SBUS_HARD_ADAPTERS)
+        return 0x51;
+    SBUS_ADAPTER& adapter = g_adapters[adapterIndex];
+    switch (command)
+    {
+    case 1:
+    case 2:
+    case 3:
+        // The softbus services of a connected station are not served by this build.
+        return 0x52;
+    case 4: {
+        auto* block = static_cast<SOFTBUS_CONNECT_BLOCK*>(argument);
+        adapter.device = block->partnerContext;
+        adapter.partnerCallback = block->partnerCallback;
+        if (adapter.presetFlag == 0)
+        {
+            adapter.stationNumber = block->stationNumber;
+        }
+        else
+        {
+            adapter.presetFlag = 0;
+            block->stationNumber = adapter.stationNumber;
+        }
+        adapter.state = 2;
+        g_pairs[adapterIndex].connected = 1;
+        return Qnl2_CheckStationNumber(adapter.stationNumber, adapterIndex) == SBUS_STATION_IN_USE ? 0x56 : 0x44;
+    }
+    case 5:
+        adapter.state = 0;
+        g_pairs[adapterIndex].connected = 0;
+        return 0x44;
+    default:
+        return 0x51;
+    }
+}
+
+void Qnl2_SoftbusDown()
+{
+    for (int entry = 0; entry < SBUS_HARD_ADAPTERS; ++entry)
+    {
+        if (g_adapters[entry].state != 2)
+            continue;
+        g_adapters[entry].state = 1;
+        g_pairs[entry].connected = 0;
+        CallPartner(entry, 8);
+    }
+}
+
+void Qnl2_BlueCb()
+{
+    SBUS_TRACE(TRC_INFO, kCrlc, "Qnl2_BlueCb()", "- - - S T A R T - - -");
+    for (int entry = 0; entry < SBUS_HARD_ADAPTERS; ++entry)
+    {
+        if (g_pairs[entry].connected == 0)
+            continue;
+        CallPartner(entry, 9);
+        g_pairs[entry].connected = 0;
+    }
+}
