@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ pkg-config python3 zlib1g-dev qt6-base-dev flex byacc \
             libgtest-dev libgmock-dev libbenchmark-dev ccache \
-            libsodium-dev libhidapi-dev tshark libcurl4-openssl-dev python3-pyftpdlib
+            libsodium-dev libhidapi-dev tshark libcurl4-openssl-dev python3-pyftpdlib mold xvfb
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
@@ -30,22 +30,40 @@ fuzz-deps: deps
 	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
-# Release tree, for running the program and the benchmarks.
+# Both trees compile their sources in unity batches: a batch parses the shared model headers
+# once for eight sources, which halves what a cold build costs.
+UNITY := -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8
+
+# Release tree, for running the program (no benchmarks: `make bench` adds them). Warnings are
+# reported, never fatal: another optimisation level can warn falsely, and a user's build must
+# not stop on it.
 build: deps
-	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF
+	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF \
+	    -DZEL_BENCHMARKS=OFF $(UNITY)
 	cmake --build build -j $(JOBS)
 
 # Checked tree: line tables (enough for the sanitizers' stack traces; full debug information
-# costs a fifth more build time), -O1, AddressSanitizer and UndefinedBehaviorSanitizer.
+# costs a fifth more build time), -O1, AddressSanitizer and UndefinedBehaviorSanitizer, and
+# warnings as errors. Test code is compiled at -O0 (it is still instrumented): optimising
+# GoogleTest bodies costs more than running them unoptimised.
 build-check: deps
 	cmake -S . -B build-check $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
 	    -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
-	    -DZEL_SANITIZE=ON -DZEL_BENCHMARKS=OFF
+	    -DZEL_SANITIZE=ON -DZEL_BENCHMARKS=OFF -DZEL_WERROR=ON -DZEL_TEST_CXX_FLAGS=-O0 $(UNITY)
 	cmake --build build-check -j $(JOBS)
 
-test: build-check
+# Builds the checked tree and the release tree's product code (as `make run` builds it, so a
+# change that breaks the release build is seen too), runs every test of the checked tree, and
+# ends with the wall time of each step, so that every CI log shows what they cost.
+test: deps
+	@t0=$$(date +%s); \
+	$(MAKE) --no-print-directory build-check build || exit 1; \
+	t1=$$(date +%s); \
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	    ctest --test-dir build-check -j $(JOBS) --output-on-failure --timeout 300
+	    ctest --test-dir build-check -j $(JOBS) --output-on-failure --timeout 300; rc=$$?; \
+	t2=$$(date +%s); \
+	echo "make test: build $$((t1 - t0)) s (checked and release trees), tests $$((t2 - t1)) s"; \
+	exit $$rc
 
 run: build
 	@if [ -x build/bin/Plindora ]; then \
@@ -56,7 +74,7 @@ run: build
 	fi
 
 bench: deps
-	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF -DZEL_BENCHMARKS=ON
+	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF -DZEL_BENCHMARKS=ON $(UNITY)
 	cmake --build build -j $(JOBS)
 	@set -e; for b in build/bin/*Bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 

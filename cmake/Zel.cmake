@@ -2,13 +2,20 @@
 # benchmarks and fuzz targets are built the same way.
 include_guard(GLOBAL)
 
-# Warnings are errors. The few that are switched off stay off for a reason:
+# Warnings are errors in the checked tree (ZEL_WERROR), which CI builds; the release and
+# fuzz trees that a user builds report them but never stop on them, since another compiler
+# or optimisation level can warn falsely. The few that are switched off stay off for a reason:
 #  - unused-parameter: COM-style interface methods keep the parameters of their
 #    interface even where an implementation ignores them.
 #  - overloaded-virtual (clang, fuzz tree only): model classes add overloads beside an
 #    inherited virtual of the same name (a folder's GetProtection beside the object's),
 #    as the class design has them; g++ does not warn on it in -Wall.
-set(ZEL_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
+set(ZEL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+set(ZEL_C_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(ZEL_WERROR)
+    list(APPEND ZEL_WARNINGS -Werror)
+    list(APPEND ZEL_C_WARNINGS -Werror)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     list(APPEND ZEL_WARNINGS -Wno-overloaded-virtual)
 endif()
@@ -21,7 +28,19 @@ function(zel_target_defaults target)
     target_compile_features(${target} PRIVATE cxx_std_20)
     target_compile_options(${target} PRIVATE
         $<$<COMPILE_LANGUAGE:CXX>:${ZEL_WARNINGS}>
-        $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra -Werror -Wno-unused-parameter>)
+        $<$<COMPILE_LANGUAGE:C>:${ZEL_C_WARNINGS}>)
+endfunction()
+
+# Test code (test bodies, test peers, seed programs) is compiled with ZEL_TEST_CXX_FLAGS
+# after the tree's own flags, so that the checked tree can build it at -O0 while the product
+# code it tests keeps -O1 under the sanitizers: GoogleTest bodies cost twice as much to
+# optimise as to compile and gain nothing from it. GoogleTest's headers are precompiled.
+set(ZEL_TEST_CXX_FLAGS "" CACHE STRING "Extra compiler flags for test code only")
+function(zel_test_code_defaults target)
+    if(ZEL_TEST_CXX_FLAGS)
+        separate_arguments(flags UNIX_COMMAND "${ZEL_TEST_CXX_FLAGS}")
+        target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${flags}>)
+    endif()
 endfunction()
 
 # zel_add_library(Name SHARED|STATIC|INTERFACE
@@ -54,6 +73,7 @@ function(zel_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} ZelTesting GTest::gtest GTest::gmock)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     zel_target_defaults(${name})
+    zel_test_code_defaults(${name})
     set(env "ZEL_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}"
             "QT_QPA_PLATFORM=offscreen"
             "ZEL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
@@ -104,6 +124,9 @@ function(zel_add_fuzzer name)
         return()
     endif()
     add_executable(${name} ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/common/QuietTraces.cpp)
+    # A fuzz target is a source or two; batching them gains nothing, and the standalone
+    # driver's test for an optional entry point must not see the target's own definition.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} PlatformWin)
     target_include_directories(${name} PRIVATE ${ARG_INCLUDES} ${CMAKE_SOURCE_DIR}/fuzz/common/include)
     zel_target_defaults(${name})
@@ -128,6 +151,8 @@ function(zel_add_fuzzer name)
     endforeach()
     if(ARG_SEEDER)
         add_executable(${name}Seeds ${ARG_SEEDER})
+        set_target_properties(${name}Seeds PROPERTIES UNITY_BUILD OFF)
+        zel_test_code_defaults(${name}Seeds)
         target_link_libraries(${name}Seeds PRIVATE ${ARG_DEPENDS} ${ARG_SEEDER_DEPENDS})
         target_include_directories(${name}Seeds PRIVATE ${ARG_INCLUDES}
                                    ${CMAKE_SOURCE_DIR}/fuzz/common/include)
