@@ -614,7 +614,7 @@ LONG PdPouObjMgr::DelInstructions(const Pd_ID& id, WORD network)
         });
 }
 
-LONG PdPouObjMgr::ClearView(const Pd_ID& id, WORD network)
+LONG PdPouObjMgr::ClearView(const Pd_ID& id, WORD network, bool keepTypedLines)
 {
     return Edit(
         [&]()
@@ -622,6 +622,11 @@ LONG PdPouObjMgr::ClearView(const Pd_ID& id, WORD network)
             PdNetwork& net = Network(id, network);
             TouchPou(id);
             net.RemoveElements();
+            if (keepTypedLines)
+            {
+                Stamp(Pou(id));
+                return;
+            }
             // The typed texts belong to the picture: a line text left behind would be shown
             // and exported in place of the code that the next picture draws.
             net.GetCodeLines().Empty();

@@ -82,8 +82,9 @@ public:
     LONG GetInstructions(const Pd_ID& id, WORD network, PdInstructionList& list) const;
     LONG SetInstructions(const Pd_ID& id, WORD network, const PdInstructionList& list);
     LONG DelInstructions(const Pd_ID& id, WORD network);
-    // Removes the network's elements (its picture).
-    LONG ClearView(const Pd_ID& id, WORD network);
+    // Removes the network's elements (its picture), and with them the typed line texts unless
+    // keepTypedLines: a statement list drawn again as a statement list keeps what the user typed.
+    LONG ClearView(const Pd_ID& id, WORD network, bool keepTypedLines = false);
     LONG GetBookmark(const Pd_ID& id, WORD network, int& bMarked) const;
     LONG SetBookmark(const Pd_ID& id, WORD network, int bMarked);
     LONG DeleteAllBookmarks(const Pd_ID& id);
