@@ -1,6 +1,8 @@
 // EX_TDQ3WizardConfiguration: defaults, model rules, password and the V-memory block of a text display.
 #include "Ifaceset/EX_TDQ3WizardConfiguration.h"
 
+#include "Ifaceset/TDTextFormat.h"
+
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -72,6 +74,7 @@ EX_TDQ3WizardConfiguration& EX_TDQ3WizardConfiguration::operator=(const EX_TDQ3W
     *m_pLanguageSets = *other.m_pLanguageSets;
     m_pLanguageSets->SetContainer(this);
     m_bCustomPanel = other.m_bCustomPanel;
+    m_Buttons = other.m_Buttons;
     m_strKeypadPath = other.m_strKeypadPath;
     m_strAlarmSubroutine = other.m_strAlarmSubroutine;
     m_strControlSubroutine = other.m_strControlSubroutine;
@@ -141,6 +144,7 @@ void EX_TDQ3WizardConfiguration::Empty()
     m_pLanguageSets->SetContainer(this);
     m_pLanguageSets->Initialize();
     m_pLanguageSets->SetCurrentLanguageSetIndex(0);
+    SetUseStandardPanel();
 }
 
 bool EX_TDQ3WizardConfiguration::ValidateAnSetStartingAddressOffset(int nOffset)
@@ -394,7 +398,83 @@ int EX_TDQ3WizardConfiguration::GetPasswordInt() const
 bool EX_TDQ3WizardConfiguration::SetUseStandardPanel()
 {
     m_bCustomPanel = 0;
+    if (IsTDQ1())
+        m_Buttons.InitializeToStandardTDQ1CPanel();
+    else if (IsTDQ5())
+        m_Buttons.InitializeToStandardTDQ5CPanel();
+    else
+        m_Buttons.InitializeToStandardTDQ3CPanel();
     return true;
+}
+
+CString EX_TDQ3WizardConfiguration::GetSetBitButtonNameAt(int i)
+{
+    const EX_TDPanelButton* pKey = m_Buttons.GetSetBitButtonRefAt(i);
+    return pKey != nullptr ? pKey->m_strName : CString();
+}
+
+CString EX_TDQ3WizardConfiguration::GetSetBitButtonSymbolNameAt(int i)
+{
+    const EX_TDPanelButton* pKey = m_Buttons.GetSetBitButtonRefAt(i);
+    return pKey != nullptr ? pKey->m_strSymbolName : CString();
+}
+
+bool EX_TDQ3WizardConfiguration::SetSetBitButtonSymbolNameAt(int i, const CString& name)
+{
+    if (EX_TDPanelButton* pKey = m_Buttons.GetSetBitButtonRefAt(i))
+        pKey->m_strSymbolName = name;
+    return true;
+}
+
+CString EX_TDQ3WizardConfiguration::GetSetBitButtonActionAt(int i)
+{
+    const EX_TDPanelButton* pKey = m_Buttons.GetSetBitButtonRefAt(i);
+    return TDLoadText(pKey != nullptr && pKey->m_nAction ? 18620 : 18619);
+}
+
+bool EX_TDQ3WizardConfiguration::SetSetBitButtonActionAt(int i, const CString& text)
+{
+    if (EX_TDPanelButton* pKey = m_Buttons.GetSetBitButtonRefAt(i))
+        pKey->m_nAction = std::string(text.GetString()) == TDLoadText(18619).GetString() ? 0 : 1;
+    return true;
+}
+
+bool EX_TDQ3WizardConfiguration::IsButtonSymbolAtIndexUnique(int i)
+{
+    const std::string symbol(GetSetBitButtonSymbolNameAt(i).GetString());
+    for (int k = 0; k < GetNumSetBitButtons(); ++k)
+    {
+        if (k != i && symbol == GetSetBitButtonSymbolNameAt(k).GetString())
+            return false;
+    }
+    const EXTDLanguageSet& set = m_pLanguageSets->GetCurrentLanguageSetRef();
+    for (int m = 0; m < set.GetNumberAlarms(); ++m)
+    {
+        const EX_TDQ3Message& message = set.GetMessageRefAt(m);
+        if (symbol == message.GetSymbolicName().GetString())
+            return false;
+        if (message.GetRequireAcknowledge() && symbol == message.GetAckSymbolicName().GetString())
+            return false;
+        for (int d = 0; d < message.GetDataCount(); ++d)
+        {
+            if (symbol == message.GetDataRefAt(d).GetEditNotifySymbol().GetString())
+                return false;
+        }
+    }
+    return true;
+}
+
+void EX_TDQ3WizardConfiguration::EncodeSetBitKeyModeBytes(std::vector<BYTE>& bytes) const
+{
+    const int nCount = IsTDQ1() ? GetMaxNumberKeyboardButtons() : (IsTDQ5() ? 40 : 2 * GetMaxNumberKeyboardButtons());
+    m_Buttons.EncodeSetBitKeyModeBytes(nCount, bytes);
+}
+
+bool EX_TDQ3WizardConfiguration::EncodeKeyboardDescription(std::vector<BYTE>& keyMap, std::vector<BYTE>& functions) const
+{
+    if (IsTDQ1())
+        return m_Buttons.EncodeTDQ1KeyboardDescription(GetMaxNumberKeyboardButtons(), keyMap, functions);
+    return m_Buttons.EncodeTDQ3KeyboardDescription(GetMaxNumberKeyboardButtons(), keyMap, functions);
 }
 
 // ---- V-memory block -------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Ifaceset/EXTDLanguageSetArray.h"
+#include "Ifaceset/EX_TDPanelButtonArray.h"
 #include "Ifaceset/ITDConfigurationContext.h"
 #include "Ifaceset/PdObject.h"
 
@@ -97,6 +98,29 @@ public:
     bool GetUseCustomPanel() const { return m_bCustomPanel != 0; }
     bool SetUseStandardPanel();
 
+    // Keypad keys.
+    EX_TDPanelButtonArray& GetKeyboardButtons() { return m_Buttons; }
+    EX_TDPanelButton* GetKeyboardButtonRefAt(int i) { return m_Buttons.GetButtonRefAt(i); }
+    int GetNumKeyboardButtons() const { return m_Buttons.GetNumButtons(); }
+    bool PanelHasEnterButton() const { return m_Buttons.HasEnterButton(); }
+    bool PanelHasUpButton() const { return m_Buttons.HasUpButton(); }
+    bool PanelHasDownButton() const { return m_Buttons.HasDownButton(); }
+    bool PanelHasLeftButton() const { return m_Buttons.HasLeftButton(); }
+    bool PanelHasRightButton() const { return m_Buttons.HasRightButton(); }
+    bool PanelHasShiftButton() const { return m_Buttons.GetHasShift(); }
+    int GetNumSetBitButtons() const { return m_Buttons.GetNumSetBitButtons(); }
+    EX_TDPanelButton* GetSetBitButtonRefAt(int i) { return m_Buttons.GetSetBitButtonRefAt(i); }
+    CString GetSetBitButtonSymbolCommentAt(int i) { return m_Buttons.GetSetBitButtonSymbolCommentAt(i); }
+    CString GetSetBitButtonNameAt(int i);
+    CString GetSetBitButtonSymbolNameAt(int i);
+    bool SetSetBitButtonSymbolNameAt(int i, const CString& name);
+    CString GetSetBitButtonActionAt(int i);
+    bool SetSetBitButtonActionAt(int i, const CString& text);
+    bool IsButtonSymbolAtIndexUnique(int i);
+    void EncodeSetBitKeyModeBytes(std::vector<BYTE>& bytes) const;
+    // False when a key does not fit the display's key map or function table.
+    bool EncodeKeyboardDescription(std::vector<BYTE>& keyMap, std::vector<BYTE>& functions) const;
+
     // The configuration block in V memory (absolute byte numbers; bit members byte × 8 + bit).
     int GetParameterBlockLength() const;
     int GetParamBlockVersion() const;
@@ -187,6 +211,7 @@ private:
     int m_nPassword = 9173;
     std::unique_ptr<EXTDLanguageSetArray> m_pLanguageSets;
     int m_bCustomPanel = 0;
+    EX_TDPanelButtonArray m_Buttons;
     CString m_strKeypadPath;
     CString m_strAlarmSubroutine;
     CString m_strControlSubroutine;
