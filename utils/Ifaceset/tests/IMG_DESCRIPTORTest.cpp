@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -194,6 +195,79 @@ TEST(IMG_DESCRIPTORTest, RunLengthImport)
     EXPECT_EQ(IMG_FromPackedDib(wrongDepth.data(), wrongDepth.size(), &image), IMG_ERR_DEPTH);
     const std::vector<BYTE> bigTable = PackedDib(2, 2, 8, 0, 300, std::vector<BYTE>(8, 0));
     EXPECT_EQ(IMG_FromPackedDib(bigTable.data(), bigTable.size(), &image), IMG_ERR_RANGE);
+}
+
+// The pixels of row 0 of an 8-bit image as text, one letter per value from 'A'.
+std::string RowText(const IMG_DESCRIPTOR& image, LONG y)
+{
+    std::string text;
+    for (LONG x = 0; x < IMG_GetWidth(&image); ++x)
+        text += static_cast<char>('A' + *IMG_PixelAt(&image, x, y));
+    return text;
+}
+
+TEST(IMG_DESCRIPTORTest, NearestPixelResizeRepeatsAndSkipsEvenly)
+{
+    IMG_DESCRIPTOR small{};
+    IMG_DESCRIPTOR wide{};
+    ASSERT_EQ(IMG_Allocate(&small, 3, 1, 8), IMG_OK);
+    ASSERT_EQ(IMG_Allocate(&wide, 7, 1, 8), IMG_OK);
+    for (LONG x = 0; x < 3; ++x)
+        *IMG_PixelAt(&small, x, 0) = static_cast<BYTE>(x);
+    ASSERT_EQ(IMG_Resize(&small, &wide, 0), IMG_OK);
+    EXPECT_EQ(RowText(wide, 0), "AABBCCC");
+    // Shrinking back keeps one pixel of each run.
+    ASSERT_EQ(IMG_Resize(&wide, &small, 0), IMG_OK);
+    EXPECT_EQ(RowText(small, 0), "ABC");
+
+    // 1-bit rows: bits outside the destination area keep their values.
+    IMG_DESCRIPTOR bits{};
+    IMG_DESCRIPTOR wideBits{};
+    ASSERT_EQ(IMG_Allocate(&bits, 2, 1, 1), IMG_OK);
+    ASSERT_EQ(IMG_Allocate(&wideBits, 8, 1, 1), IMG_OK);
+    bits.pPixels[0] = 0x80; // 1 0
+    wideBits.pPixels[0] = 0x01;
+    wideBits.nAreaRight = 3;
+    ASSERT_EQ(IMG_Resize(&bits, &wideBits, 1), IMG_OK);
+    EXPECT_EQ(wideBits.pPixels[0], 0xC1);
+    EXPECT_EQ(IMG_Resize(&bits, &wide, 0), IMG_ERR_DEPTH);
+    IMG_Free(&small);
+    IMG_Free(&wide);
+    IMG_Free(&bits);
+    IMG_Free(&wideBits);
+}
+
+TEST(IMG_DESCRIPTORTest, InterpolatedResize)
+{
+    IMG_DESCRIPTOR source{};
+    IMG_DESCRIPTOR dest{};
+    ASSERT_EQ(IMG_Allocate(&source, 2, 1, 8), IMG_OK);
+    ASSERT_EQ(IMG_Allocate(&dest, 4, 1, 8), IMG_OK);
+    *IMG_PixelAt(&source, 0, 0) = 0;
+    *IMG_PixelAt(&source, 1, 0) = 100;
+    ASSERT_EQ(IMG_Resize(&source, &dest, 1), IMG_OK);
+    EXPECT_EQ(std::vector<BYTE>(dest.pPixels, dest.pPixels + 4), (std::vector<BYTE>{0, 50, 100, 100}));
+    IMG_Free(&source);
+    IMG_Free(&dest);
+
+    // Shrinking both ways averages blocks, channel by channel.
+    ASSERT_EQ(IMG_Allocate(&source, 4, 4, 24), IMG_OK);
+    ASSERT_EQ(IMG_Allocate(&dest, 2, 2, 24), IMG_OK);
+    for (LONG y = 0; y < 4; ++y)
+        for (LONG x = 0; x < 4; ++x)
+        {
+            BYTE* p = IMG_PixelAt(&source, x, y);
+            p[0] = static_cast<BYTE>(10 * x);
+            p[1] = static_cast<BYTE>(10 * y);
+            p[2] = 7;
+        }
+    ASSERT_EQ(IMG_Resize(&source, &dest, 1), IMG_OK);
+    const BYTE* p = IMG_PixelAt(&dest, 1, 1);
+    EXPECT_EQ(p[0], 25);
+    EXPECT_EQ(p[1], 25);
+    EXPECT_EQ(p[2], 7);
+    IMG_Free(&source);
+    IMG_Free(&dest);
 }
 
 } // namespace

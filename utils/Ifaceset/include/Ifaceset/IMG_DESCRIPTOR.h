@@ -63,3 +63,7 @@ void IMG_FreePackedDib(BYTE* pDib);
 // and every run is checked against nSize: a header, table or pixel run past the end is
 // refused with IMG_ERR_RLE (run-length data) or IMG_ERR_EMPTY (the rest).
 LONG IMG_FromPackedDib(const BYTE* pDib, std::size_t nSize, IMG_DESCRIPTOR* pDest);
+
+// Resizes the source area into the destination area: mode 0 takes the nearest pixel, any
+// other mode interpolates (bilinear, or the block average when shrinking both ways).
+LONG IMG_Resize(IMG_DESCRIPTOR* pSource, IMG_DESCRIPTOR* pDest, LONG nMode);
