@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -268,6 +269,56 @@ TEST(IMG_DESCRIPTORTest, InterpolatedResize)
     EXPECT_EQ(p[2], 7);
     IMG_Free(&source);
     IMG_Free(&dest);
+}
+
+TEST(IMG_DESCRIPTORTest, ColourReductionTo16And256)
+{
+    IMG_DESCRIPTOR source{};
+    IMG_DESCRIPTOR dest{};
+    ASSERT_EQ(IMG_Allocate(&source, 4, 2, 24), IMG_OK);
+    ASSERT_EQ(IMG_Allocate(&dest, 4, 2, 8), IMG_OK);
+    for (LONG y = 0; y < 2; ++y)
+        for (LONG x = 0; x < 4; ++x)
+        {
+            BYTE* p = IMG_PixelAt(&source, x, y);
+            p[0] = p[1] = p[2] = x < 2 ? 0 : 255;
+        }
+    EXPECT_EQ(IMG_ReduceColours(1, &source, &dest, 0), IMG_ERR_RANGE);
+    EXPECT_EQ(IMG_ReduceColours(257, &source, &dest, 0), IMG_ERR_RANGE);
+    EXPECT_EQ(IMG_ReduceColours(16, &source, &dest, 4), IMG_ERR_RANGE);
+    ASSERT_EQ(IMG_ReduceColours(16, &source, &dest, 2), IMG_OK);
+    EXPECT_EQ(dest.nColours, 16);
+    EXPECT_EQ(dest.nFlags & 1, 0);
+    // Two boxes: white first (sorted largest first), black second; the rest repeat entry 0.
+    EXPECT_EQ(dest.pPalette[0], 255);
+    EXPECT_EQ(dest.pPalette[4], 0);
+    for (int i = 2; i < 16; ++i)
+        EXPECT_EQ(dest.pPalette[i * 4], dest.pPalette[0]) << i;
+    EXPECT_EQ(*IMG_PixelAt(&dest, 0, 0), 1);
+    EXPECT_EQ(*IMG_PixelAt(&dest, 3, 1), 0);
+
+    // A gradient of 64 greys keeps at most 256 colours and maps every pixel near its grey.
+    IMG_DESCRIPTOR ramp{};
+    IMG_DESCRIPTOR mapped{};
+    ASSERT_EQ(IMG_Allocate(&ramp, 64, 1, 24), IMG_OK);
+    ASSERT_EQ(IMG_Allocate(&mapped, 64, 1, 8), IMG_OK);
+    for (LONG x = 0; x < 64; ++x)
+        std::memset(IMG_PixelAt(&ramp, x, 0), static_cast<int>(x * 4), 3);
+    ASSERT_EQ(IMG_ReduceColours(256, &ramp, &mapped, 3), IMG_OK);
+    EXPECT_EQ(mapped.nColours, 256);
+    for (LONG x = 0; x < 64; ++x)
+    {
+        const BYTE* e = mapped.pPalette + *IMG_PixelAt(&mapped, x, 0) * 4;
+        EXPECT_LE(std::abs(e[1] - static_cast<int>(x * 4)), 8) << x;
+    }
+    // Back to 24 bits through the palette.
+    IMG_DESCRIPTOR wide{};
+    ASSERT_EQ(IMG_Allocate(&wide, 64, 1, 24), IMG_OK);
+    ASSERT_EQ(IMG_ExpandTo24(&mapped, &wide), IMG_OK);
+    EXPECT_EQ(IMG_PixelAt(&wide, 63, 0)[2], mapped.pPalette[*IMG_PixelAt(&mapped, 63, 0) * 4 + 2]);
+    EXPECT_EQ(IMG_ExpandTo24(&ramp, &wide), IMG_ERR_DEPTH);
+    for (IMG_DESCRIPTOR* p : {&source, &dest, &ramp, &mapped, &wide})
+        IMG_Free(p);
 }
 
 } // namespace

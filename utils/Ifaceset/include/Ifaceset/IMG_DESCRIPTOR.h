@@ -67,3 +67,11 @@ LONG IMG_FromPackedDib(const BYTE* pDib, std::size_t nSize, IMG_DESCRIPTOR* pDes
 // Resizes the source area into the destination area: mode 0 takes the nearest pixel, any
 // other mode interpolates (bilinear, or the block average when shrinking both ways).
 LONG IMG_Resize(IMG_DESCRIPTOR* pSource, IMG_DESCRIPTOR* pDest, LONG nMode);
+
+// Each index of an 8-bit source becomes its colour-table entry in a 24-bit destination.
+LONG IMG_ExpandTo24(IMG_DESCRIPTOR* pSource, IMG_DESCRIPTOR* pDest);
+// Reduces a 24-bit source to nColours (2 to 256) by median cut and maps it into the 8-bit
+// destination with mapping kind 0 to 3 (odd kinds diffuse the error).
+LONG IMG_ReduceColours(LONG nColours, IMG_DESCRIPTOR* pSource, IMG_DESCRIPTOR* pDest, LONG nKind);
+// Maps an 8- or 24-bit source onto the destination's colour table.
+LONG IMG_MapToPalette(IMG_DESCRIPTOR* pSource, IMG_DESCRIPTOR* pDest, LONG nKind);
