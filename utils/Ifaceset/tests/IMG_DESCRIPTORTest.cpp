@@ -321,4 +321,43 @@ TEST(IMG_DESCRIPTORTest, ColourReductionTo16And256)
         IMG_Free(p);
 }
 
+TEST(IMG_DESCRIPTORTest, DithersOntoTheCubeAndTheEightBasicColours)
+{
+    IMG_DESCRIPTOR source{};
+    IMG_DESCRIPTOR dest{};
+    ASSERT_EQ(IMG_Allocate(&source, 2, 1, 24), IMG_OK);
+    ASSERT_EQ(IMG_Allocate(&dest, 2, 1, 8), IMG_OK);
+    std::memset(IMG_PixelAt(&source, 0, 0), 255, 3);
+    std::memset(IMG_PixelAt(&source, 1, 0), 0, 3);
+    for (auto dither : {&IMG_DitherOrdered, &IMG_DitherDiffused})
+    {
+        ASSERT_EQ(dither(&source, &dest, TRUE), IMG_OK);
+        EXPECT_EQ(*IMG_PixelAt(&dest, 0, 0), 10);
+        EXPECT_EQ(*IMG_PixelAt(&dest, 1, 0), 225);
+        EXPECT_EQ(dest.nColours, 256);
+        EXPECT_EQ(dest.pPalette[10 * 4], 255);
+        EXPECT_EQ(dest.pPalette[225 * 4 + 2], 0);
+        ASSERT_EQ(dither(&source, &dest, FALSE), IMG_OK);
+        EXPECT_EQ(*IMG_PixelAt(&dest, 0, 0), 15);
+        EXPECT_EQ(*IMG_PixelAt(&dest, 1, 0), 0);
+        EXPECT_EQ(dest.nColours, 16);
+        EXPECT_EQ(dest.nFlags & 1, 0);
+    }
+    // Mid grey 128 on the cube: level 2, one more where the threshold is below 26.
+    IMG_DESCRIPTOR grey{};
+    IMG_DESCRIPTOR out{};
+    ASSERT_EQ(IMG_Allocate(&grey, 8, 1, 24), IMG_OK);
+    ASSERT_EQ(IMG_Allocate(&out, 8, 1, 8), IMG_OK);
+    std::memset(grey.pPixels, 128, 24);
+    ASSERT_EQ(IMG_DitherOrdered(&grey, &out, TRUE), IMG_OK);
+    const int row0[8] = {0, 38, 9, 47, 2, 40, 11, 50};
+    for (LONG x = 0; x < 8; ++x)
+    {
+        const int level = row0[7 - x] < 26 ? 3 : 2;
+        EXPECT_EQ(*IMG_PixelAt(&out, x, 0), 225 - level * 43) << x;
+    }
+    for (IMG_DESCRIPTOR* p : {&source, &dest, &grey, &out})
+        IMG_Free(p);
+}
+
 } // namespace

@@ -75,3 +75,11 @@ LONG IMG_ExpandTo24(IMG_DESCRIPTOR* pSource, IMG_DESCRIPTOR* pDest);
 LONG IMG_ReduceColours(LONG nColours, IMG_DESCRIPTOR* pSource, IMG_DESCRIPTOR* pDest, LONG nKind);
 // Maps an 8- or 24-bit source onto the destination's colour table.
 LONG IMG_MapToPalette(IMG_DESCRIPTOR* pSource, IMG_DESCRIPTOR* pDest, LONG nKind);
+
+// The fixed palettes of the dithers, written into an 8-bit image's colour table.
+LONG IMG_SetHalftonePalette(IMG_DESCRIPTOR* pImage);
+LONG IMG_SetSixteenColourPalette(IMG_DESCRIPTOR* pImage);
+// Dithers an 8- or 24-bit source into the 8-bit destination: onto the 6-level colour cube of
+// the halftone palette (bCube) or onto the eight basic colours of the sixteen-colour palette.
+LONG IMG_DitherOrdered(IMG_DESCRIPTOR* pSource, IMG_DESCRIPTOR* pDest, BOOL bCube);
+LONG IMG_DitherDiffused(IMG_DESCRIPTOR* pSource, IMG_DESCRIPTOR* pDest, BOOL bCube);
