@@ -346,6 +346,12 @@ int EX_TDQ3WizardConfiguration::AddLanguageSetAsCopyOf(int i)
     return nNew;
 }
 
+int EX_TDQ3WizardConfiguration::GetNumScreensForMenuChoiceAt(int i)
+{
+    EXTDOperatorMenu& menu = m_pLanguageSets->GetCurrentLanguageSetRef().GetMenuRef();
+    return i >= 0 && i < menu.GetSize() ? menu.GetAt(i).GetNumberTopicScreens() : 0;
+}
+
 // ---- options and password -------------------------------------------------------------------
 
 void EX_TDQ3WizardConfiguration::SetMenus(BOOL bTimeOfDay, BOOL bForce, BOOL bCartridge, BOOL bMode, BOOL bEditV)

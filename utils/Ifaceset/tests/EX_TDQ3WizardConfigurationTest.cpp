@@ -143,6 +143,10 @@ TEST_F(EX_TDQ3WizardConfigurationTest, ChangingModelDeletesMessagesOnlyWhenItMus
     m_Config.ValidateAndSetNumMessagePerSet(2);
     m_Config.AddLanguageSetAsCopyOf(0);
     EXPECT_EQ(m_Config.GetLanguageSets().GetCurrentLanguageSetIndex(), 1);
+    EXPECT_STREQ(m_Config.GetLanguageSetNameAt(1).GetString(), "Language Set 0");
+    EXPECT_FALSE(m_Config.IsPrimaryLanguageSet(1));
+    EXPECT_EQ(m_Config.GetNumScreensForMenuChoiceAt(0), 0);
+    EXPECT_EQ(m_Config.GetNumScreensForMenuChoiceAt(9), 0);
     EXPECT_FALSE(m_Config.HardwareConversionWillRequireMessageDeletion(1));
     EXPECT_TRUE(m_Config.HardwareConversionWillRequireMessageDeletion(5));
     m_Config.SetHardwareVersion(1);

@@ -82,6 +82,15 @@ public:
     bool SetCurrentLanguageSet(int i) { return m_pLanguageSets->SetCurrentLanguageSetIndex(i) != 0; }
     EXTDLanguageSet& GetCurrentLanguageSetRef() { return m_pLanguageSets->GetCurrentLanguageSetRef(); }
     int AddLanguageSetAsCopyOf(int i);
+    int RemoveLanguageSetAt(int i) { return m_pLanguageSets->DeleteLanguageSetAt(i); }
+    void SetPrimaryLanguageSet(int i) { m_pLanguageSets->SetPrimaryLanguageSet(i); }
+    bool IsPrimaryLanguageSet(int i) const { return m_pLanguageSets->IsPrimaryLanguageSet(i); }
+    bool IsPrimaryLanguageSet(const CString& name) const { return m_pLanguageSets->IsPrimaryLanguageSet(name); }
+    CString GetLanguageSetNameAt(int i) const { return m_pLanguageSets->GetAt(i).GetSymbolicName(); }
+    void ClearCopyBuffer() { m_pLanguageSets->ClearCopyBuffer(); }
+    int GetNumScreensForMenuChoiceAt(int i);
+    // Configurations of this kind do not move in V memory.
+    void MoveConfig() {}
 
     // Menus, options and password.
     void SetMenus(BOOL bTimeOfDay, BOOL bForce, BOOL bCartridge, BOOL bMode, BOOL bEditV);
