@@ -2,7 +2,11 @@
 // in V memory with its offsets, bytes and sizes.
 #include <Ifaceset/EX_TDQ3WizardConfiguration.h>
 
+#include <Ifaceset/StatusCode.h>
+
 #include <gtest/gtest.h>
+
+#include "MemoryRecordStream.h"
 
 #include <string>
 #include <vector>
@@ -213,6 +217,58 @@ TEST_F(EX_TDQ3WizardConfigurationTest, LegacyConfigBytesAndPlacementChecks)
     EXPECT_TRUE(m_Config.ValidateAnSetMessagesAddressOffset(S + 22));
     EXPECT_FALSE(m_Config.ValidateAnSetMessagesAddressOffset(S - 180)) << "ends exactly at S";
     EXPECT_EQ(m_Config.GetMessagesAddressOffset(), S + 22);
+}
+
+TEST_F(EX_TDQ3WizardConfigurationTest, StoredFormsOfTheTextDisplayPart)
+{
+    m_Config.SetHardwareVersion(3);
+    m_Config.SetTDQ1MessageFont(17);
+    m_Config.ValidateAndSetNumMessagePerSet(2);
+    m_Config.GetMessageRefAt(1).SetTextAtCharOffset(0, "Q");
+    m_Config.ValidateAndSetPassword(1234);
+    m_Config.SetSubroutineNames("TD_Alarms", "TD_Control");
+    MemoryRecordStream out;
+    m_Config.Store(out);
+    EXPECT_EQ(out.Bytes()[0], 1);
+    EXPECT_EQ(out.Bytes()[3], 24) << "TDQ1, font 17, two rows";
+    EXPECT_EQ(out.Bytes()[4], 12);
+
+    EX_TDQ3WizardConfiguration back;
+    MemoryRecordStream in(out.Bytes());
+    ASSERT_TRUE(back.Retrieve(in));
+    EXPECT_EQ(in.Position(), out.Bytes().size());
+    EXPECT_EQ(back.GetHardwareVersionValue(), 3);
+    EXPECT_EQ(back.GetTDQ1MessageFont(), 17);
+    EXPECT_EQ(back.GetNumberRowsPerAlarm(), 2);
+    EXPECT_EQ(back.GetPasswordInt(), 1234);
+    EXPECT_STREQ(back.GetAlarmSubroutineName().GetString(), "TD_Alarms");
+    EXPECT_STREQ(back.GetMessageRefAt(1).GetTextAsString(0).GetString(), "Q");
+    EXPECT_EQ(back.GetMessageRefAt(1).GetContainer(), &back.GetCurrentLanguageSetRef());
+    EXPECT_EQ(back.GetNumKeyboardButtons(), 8);
+
+    std::vector<BYTE> bad = out.Bytes();
+    bad[0] = 2;
+    MemoryRecordStream refused(bad);
+    EXPECT_THROW(back.Retrieve(refused), CStatusException);
+    EXPECT_EQ(back.GetHardwareVersionValue(), 3);
+
+    std::vector<BYTE> image(m_Config.GetDescriptionParamSize());
+    BYTE* pOut = image.data();
+    m_Config.CreateDescriptionParam(pOut);
+    EXPECT_EQ(pOut, image.data()) << "the writer leaves the pointer where it was";
+    EX_TDQ3WizardConfiguration fromImage;
+    const BYTE* pIn = image.data();
+    ASSERT_TRUE(fromImage.InitFromDescriptionParam(pIn, image.data() + image.size()));
+    EXPECT_EQ(pIn, image.data() + image.size());
+    EXPECT_EQ(fromImage.GetTDQ1MessageFont(), 17);
+    EXPECT_STREQ(fromImage.GetMessageRefAt(1).GetTextAsString(0).GetString(), "Q");
+    for (std::size_t nCut : {std::size_t{3}, std::size_t{30}, image.size() - 1})
+    {
+        EX_TDQ3WizardConfiguration target;
+        const BYTE* p = image.data();
+        EXPECT_FALSE(target.InitFromDescriptionParam(p, image.data() + nCut)) << nCut;
+        EXPECT_EQ(target.GetHardwareVersionValue(), 2);
+    }
 }
 
 } // namespace

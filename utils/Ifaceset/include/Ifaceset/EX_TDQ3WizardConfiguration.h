@@ -9,7 +9,10 @@
 
 #include <afx/CString.h>
 
+#include <cstddef>
 #include <vector>
+
+class IRecordStream;
 
 extern const GUID g_tdWizardConfigurationID;
 
@@ -178,6 +181,22 @@ public:
     BYTE EncodeLowConfigByte() const;
     BYTE GetEncodedFKeyByte() const { return static_cast<BYTE>(m_bFKeyFlag * 128 + m_nFKeyByteOffset); }
 
+    // Stored forms of the text display part (the wizard-configuration base writes its own
+    // part ahead of it). A stored custom panel cannot be read yet: Retrieve refuses it with
+    // SC_RECORD_VERSION_UNKNOWN rather than read the bytes that follow it wrongly.
+    bool Store(IRecordStream& stream) const;
+    bool Retrieve(IRecordStream& stream);
+    std::size_t GetDescriptionParamSize() const;
+    void CreateDescriptionParam(BYTE*& pOut) const;
+    bool InitFromDescriptionParam(const BYTE*& pIn, const BYTE* pEnd);
+    const CString& GetKeypadFilePath() const { return m_strKeypadPath; }
+    const CString& GetAlarmSubroutineName() const { return m_strAlarmSubroutine; }
+    void SetSubroutineNames(const CString& alarm, const CString& control)
+    {
+        m_strAlarmSubroutine = alarm;
+        m_strControlSubroutine = control;
+    }
+
     // Legacy layout: decoders and placement checks.
     bool ValidateAndDecodeHighConfigByte(BYTE byte);
     bool ValidateAndDecodeLowConfigByte(BYTE byte);
@@ -190,6 +209,8 @@ public:
     int GetMessagesAddressOffset() const { return m_nMessagesAddressOffset; }
 
 private:
+    BYTE EncodeMessageLengthByte() const;
+    void ApplyMessageLengthByte(BYTE m, BYTE nFontByte);
     bool IsTDQ1() const { return m_eHardwareVersion == 3; }
     bool IsTDQ5() const { return m_eHardwareVersion == 4 || m_eHardwareVersion == 5; }
     const EXTDLanguageSet& FirstSet() const { return m_pLanguageSets->GetAt(0); }
