@@ -271,4 +271,39 @@ TEST_F(EX_TDQ3WizardConfigurationTest, StoredFormsOfTheTextDisplayPart)
     }
 }
 
+TEST_F(EX_TDQ3WizardConfigurationTest, ModelTextsFollowTheHardwareVersion)
+{
+    struct Case
+    {
+        int nVersion;
+        const char* model;
+        const char* type;
+        const char* single;
+    };
+    const Case cases[] = {
+        {1, "TD Q3 (version 3.0 and earlier)", "tq3", "One line of 20 characters per alarm"},
+        {2, "TD Q3C", "tq3", "One line of 20 characters per alarm"},
+        {3, "TD Q1C", "tq1", "One line of 16 characters per alarm"},
+        {5, "TD Q5C", "tq5", "One line per alarm"},
+    };
+    for (const Case& c : cases)
+    {
+        EX_TDQ3WizardConfiguration config;
+        config.SetHardwareVersion(c.nVersion);
+        EXPECT_STREQ(config.GetModelString().GetString(), c.model);
+        CString type;
+        CString description;
+        config.GetKeypadFileTypeAndDescription(type, description);
+        EXPECT_STREQ(type.GetString(), c.type);
+        EXPECT_FALSE(description.IsEmpty());
+        EXPECT_STREQ(config.GetSingleLineAlarmDescription().GetString(), c.single);
+    }
+    m_Config.SetSubroutineNames("TD_Alarm", "TD_Ctrl");
+    EXPECT_NE(std::string(m_Config.GetCompletionUsageText().GetString()).find("TD_Ctrl"), std::string::npos);
+    EXPECT_STREQ(m_Config.GetWizardUIExtensionString().GetString(), "(VB100)");
+    m_Config.SetHardwareVersion(0);
+    EXPECT_TRUE(m_Config.GetCompletionUsageText().IsEmpty());
+    EXPECT_EQ(EX_TDQ3WizardConfiguration::GetHelpLinkForConfig(-2), 16714);
+}
+
 } // namespace

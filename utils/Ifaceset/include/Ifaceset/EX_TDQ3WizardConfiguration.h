@@ -181,6 +181,16 @@ public:
     BYTE EncodeLowConfigByte() const;
     BYTE GetEncodedFKeyByte() const { return static_cast<BYTE>(m_bFKeyFlag * 128 + m_nFKeyByteOffset); }
 
+    // Display texts.
+    CString GetModelString() const;
+    void GetKeypadFileTypeAndDescription(CString& type, CString& description) const;
+    CString GetSingleLineAlarmDescription() const;
+    CString GetTwoLineAlarmDescription() const;
+    CString GetFourLineAlarmDescription() const;
+    CString GetWizardUIExtensionString() const;
+    CString GetCompletionUsageText() const;
+    static int GetHelpLinkForConfig(int nKind) { return nKind == -2 ? 16714 : 98680; }
+
     // Stored forms of the text display part (the wizard-configuration base writes its own
     // part ahead of it). A stored custom panel cannot be read yet: Retrieve refuses it with
     // SC_RECORD_VERSION_UNKNOWN rather than read the bytes that follow it wrongly.
