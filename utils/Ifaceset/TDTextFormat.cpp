@@ -17,13 +17,13 @@ CString TDFormatNumbers(const CString& format, std::initializer_list<long> numbe
             out += in[i];
             continue;
         }
-        const char spec = in[i + 1];
-        if (spec == '%')
+        const char conversion = in[i + 1];
+        if (conversion == '%')
         {
             out += '%';
             ++i;
         }
-        else if ((spec == 'd' || spec == 'i' || spec == 'u') && next != numbers.end())
+        else if ((conversion == 'd' || conversion == 'i' || conversion == 'u') && next != numbers.end())
         {
             out += std::to_string(*next++);
             ++i;
