@@ -1,0 +1,92 @@
+// Arbitrary bytes read by one text display reader (the first byte picks which): each refuses
+// them with a status or a false result, or reads a record that stores again without fault.
+#include "TextDisplayInputs.h"
+
+#include <Ifaceset/EXTDLanguageSetArray.h>
+#include <Ifaceset/EX_TDPanelButtonArray.h>
+#include <Ifaceset/IMG_DESCRIPTOR.h>
+#include <Ifaceset/StatusCode.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+template <typename Record>
+void StoreAgain(const Record& record)
+{
+    zelfuzz::ByteRecordStream out(nullptr, 0);
+    record.Store(out);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    using zelfuzz::TextDisplayInput;
+    const std::uint8_t* pBody = data + 1;
+    const std::size_t nBody = size - 1;
+    try
+    {
+        switch (static_cast<TextDisplayInput>(data[0] % static_cast<unsigned>(TextDisplayInput::Count)))
+        {
+        case TextDisplayInput::LanguageSetsStream:
+        {
+            EXTDLanguageSetArray sets;
+            zelfuzz::ByteRecordStream in(pBody, nBody);
+            sets.Retrieve(in);
+            StoreAgain(sets);
+            break;
+        }
+        case TextDisplayInput::LanguageSetsParam:
+        {
+            EXTDLanguageSetArray sets;
+            const BYTE* p = pBody;
+            if (sets.InitFromDescriptionParam(p, pBody + nBody))
+            {
+                std::vector<BYTE> image(sets.GetDescriptionParamSize());
+                BYTE* pOut = image.data();
+                sets.CreateDescriptionParam(pOut);
+            }
+            break;
+        }
+        case TextDisplayInput::KeypadStream:
+        {
+            EX_TDPanelButtonArray keys;
+            zelfuzz::ByteRecordStream in(pBody, nBody);
+            keys.Retrieve(in);
+            StoreAgain(keys);
+            std::vector<BYTE> map;
+            std::vector<BYTE> functions;
+            keys.EncodeTDQ3KeyboardDescription(20, map, functions);
+            keys.EncodeTDQ1KeyboardDescription(14, map, functions);
+            keys.EncodeSetBitKeyModeBytes(40, map);
+            break;
+        }
+        case TextDisplayInput::KeypadParam:
+        {
+            EX_TDPanelButtonArray keys;
+            const BYTE* p = pBody;
+            keys.InitFromDescriptionParam(p, pBody + nBody);
+            break;
+        }
+        case TextDisplayInput::PackedBitmap:
+        {
+            IMG_DESCRIPTOR image{};
+            if (IMG_FromPackedDib(pBody, nBody, &image) == IMG_OK)
+                IMG_Free(&image);
+            break;
+        }
+        case TextDisplayInput::Count:
+            break;
+        }
+    }
+    catch (const CStatusException&)
+    {
+        // A refused record.
+    }
+    return 0;
+}

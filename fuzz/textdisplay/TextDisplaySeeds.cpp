@@ -1,0 +1,80 @@
+// Seeds of the text display readers: language sets with alarms and a menu, the standard
+// keypads, and packed bitmaps (plain and run-length).
+#include "TextDisplayInputs.h"
+
+#include <Ifaceset/EXTDLanguageSetArray.h>
+#include <Ifaceset/EX_TDPanelButtonArray.h>
+#include <Ifaceset/IMG_DESCRIPTOR.h>
+
+#include <fuzz/SeedWriter.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Tagged(zelfuzz::TextDisplayInput kind, const std::string& bytes)
+{
+    return std::string(1, static_cast<char>(kind)) + bytes;
+}
+
+template <typename Record>
+std::string Stored(const Record& record)
+{
+    zelfuzz::ByteRecordStream out(nullptr, 0);
+    record.Store(out);
+    return out.Written();
+}
+
+template <typename Record>
+std::string Param(const Record& record, std::size_t nSize)
+{
+    std::vector<BYTE> image(nSize);
+    BYTE* p = image.data();
+    record.CreateDescriptionParam(p);
+    return std::string(image.begin(), image.end());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using zelfuzz::TextDisplayInput;
+    zelfuzz::SeedWriter seeds(argc, argv);
+
+    EXTDLanguageSetArray sets;
+    sets.AddMessage(EX_TDQ3Message());
+    sets.GetMessageRefAt(0).SetTextAtCharOffset(0, "A");
+    sets.GetMessageRefAt(0).AddData(EX_TDQ3EmbeddedData(4));
+    sets.GetMessageRefAt(0).SetIconAtMsgOffset(8, 3);
+    sets.GetMenuRef().GetAt(0).ValidateAndSaveChoiceString("Menu");
+    sets.AddTopicScreenAt(0);
+    sets.AddLanguageSetAsCopy(0);
+    seeds.Add("sets-stream", Tagged(TextDisplayInput::LanguageSetsStream, Stored(sets)));
+    seeds.Add("sets-param", Tagged(TextDisplayInput::LanguageSetsParam, Param(sets, sets.GetDescriptionParamSize())));
+
+    EX_TDPanelButtonArray keys;
+    keys.InitializeToStandardTDQ5CPanel();
+    int nSize = 0;
+    keys.GetDescriptionParamSize(&nSize);
+    seeds.Add("keypad-stream", Tagged(TextDisplayInput::KeypadStream, Stored(keys)));
+    seeds.Add("keypad-param", Tagged(TextDisplayInput::KeypadParam, Param(keys, static_cast<std::size_t>(nSize))));
+
+    IMG_DESCRIPTOR image{};
+    if (IMG_Allocate(&image, 5, 3, 8) == IMG_OK)
+    {
+        std::size_t nDib = 0;
+        if (BYTE* pDib = IMG_ToPackedDib(&image, &nDib))
+        {
+            seeds.Add("bitmap-plain", Tagged(TextDisplayInput::PackedBitmap, std::string(pDib, pDib + nDib)));
+            // The same header as an RLE8 bitmap of one run per row.
+            std::string rle(pDib, pDib + 40 + 256 * 4);
+            rle[16] = 1;
+            rle += std::string("\x05\x07\x00\x00\x05\x08\x00\x00\x00\x01", 10);
+            seeds.Add("bitmap-rle8", Tagged(TextDisplayInput::PackedBitmap, rle));
+            IMG_FreePackedDib(pDib);
+        }
+        IMG_Free(&image);
+    }
+    return seeds.Finish();
+}

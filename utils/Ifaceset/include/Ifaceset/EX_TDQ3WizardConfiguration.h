@@ -1,0 +1,261 @@
+// EX_TDQ3WizardConfiguration: the configuration of one text display: model, language sets, menus, password
+// and its configuration block in V memory.
+#pragma once
+
+#include "Ifaceset/EXTDLanguageSetArray.h"
+#include "Ifaceset/EX_TDPanelButtonArray.h"
+#include "Ifaceset/ITDConfigurationContext.h"
+#include "Ifaceset/PdObject.h"
+
+#include <afx/CString.h>
+
+#include <cstddef>
+#include <vector>
+
+class IRecordStream;
+
+extern const GUID g_tdWizardConfigurationID;
+
+using eTDQ3_HardwareVersion = int;
+
+// The wizard-configuration base of this class lives in a higher library; until the two meet,
+// this class carries the one base member its block layout needs, the starting address offset.
+class EX_TDQ3WizardConfiguration final : public PdObject, public ITDConfigurationContext
+{
+public:
+    // The panel password a new configuration and a disabled protection fall back to. It is a
+    // setting (the program may load another value at start-up); stored projects rely on 9173.
+    static int GetDefaultPanelPassword();
+    static void SetDefaultPanelPassword(int nPassword);
+
+    explicit EX_TDQ3WizardConfiguration(PdObject* pContainer = nullptr);
+    EX_TDQ3WizardConfiguration(const EX_TDQ3WizardConfiguration& other);
+    EX_TDQ3WizardConfiguration& operator=(const EX_TDQ3WizardConfiguration& other);
+    ~EX_TDQ3WizardConfiguration() override;
+
+    PdObject& operator=(const PdObject* pSource) override;
+    const GUID& GetClsId() const override { return g_tdWizardConfigurationID; }
+    void* QueryBase(const GUID& clsid) const override;
+    PdObject* Clone() const override;
+    void Empty() override;
+    static PdObject* Factory();
+    bool operator==(const EX_TDQ3WizardConfiguration& other) const;
+
+    // Starting address offset (the base's; its low 16 bits are kept).
+    int GetStartingAddressOffset() const { return m_nStartingAddressOffset; }
+    bool ValidateAnSetStartingAddressOffset(int nOffset);
+    int GetUniqueIdentifier() const { return m_nStartingAddressOffset; }
+
+    // Model and limits.
+    eTDQ3_HardwareVersion GetHardwareVersionValue() const { return m_eHardwareVersion; }
+    void SetHardwareVersion(eTDQ3_HardwareVersion eVersion);
+    bool HardwareConversionWillRequireMessageDeletion(eTDQ3_HardwareVersion eVersion) const;
+    bool SupportsCodePage(int nCodePage) const;
+    bool SupportsStandardPromptsLanguage(int nLanguage) const;
+    bool AlternateCodePageNeeded() const;
+    bool NeedsFontPage() const;
+    int GetMaxNumAlarms() const;
+    int GetMaxNumMenuChoices() const;
+    int GetMaxNumLanguageSets() const;
+    int GetMaxNumberKeyboardButtons() const;
+    int GetMaxNumberEmbeddedDataPerMessage() const;
+    int GetMenuChoiceSizeInBytes() const;
+    int GetNumCharactersPerEditCell() const;
+    int GetMenuChoiceSizeInChars() const;
+    int GetOriginalTDMessageLength() const { return m_nRowsPerAlarm == 1 ? 20 : 40; }
+    void SetTDQ1MessageFont(int nFont) { m_eTDQ1Font = nFont; }
+
+    // ITDConfigurationContext.
+    int GetHardwareVersion() const override { return m_eHardwareVersion; }
+    int GetTDQ1MessageFont() const override { return m_eTDQ1Font; }
+    int GetNumberRowsPerAlarm() const override { return m_nRowsPerAlarm; }
+    int GetNumberRowsPerScreen() const override;
+
+    // Messages and language sets.
+    EXTDLanguageSetArray& GetLanguageSets() { return *m_pLanguageSets; }
+    const EXTDLanguageSetArray& GetLanguageSets() const { return *m_pLanguageSets; }
+    bool GetUseAlarms() const;
+    bool GetUseOperatorMenu() const;
+    int GetNumberMenuChoices() const;
+    int GetTotalNumberTopicScreens() const;
+    int GetDefaultTopicScreen() const;
+    EX_TDQ3Message& GetMessageRefAt(int i) { return m_pLanguageSets->GetMessageRefAt(i); }
+    bool ValidateAndSetNumMessagePerSet(int n);
+    bool SetNumberRowsPerAlarm(int nRows);
+    bool SetCurrentLanguageSet(int i) { return m_pLanguageSets->SetCurrentLanguageSetIndex(i) != 0; }
+    EXTDLanguageSet& GetCurrentLanguageSetRef() { return m_pLanguageSets->GetCurrentLanguageSetRef(); }
+    int AddLanguageSetAsCopyOf(int i);
+    int RemoveLanguageSetAt(int i) { return m_pLanguageSets->DeleteLanguageSetAt(i); }
+    void SetPrimaryLanguageSet(int i) { m_pLanguageSets->SetPrimaryLanguageSet(i); }
+    bool IsPrimaryLanguageSet(int i) const { return m_pLanguageSets->IsPrimaryLanguageSet(i); }
+    bool IsPrimaryLanguageSet(const CString& name) const { return m_pLanguageSets->IsPrimaryLanguageSet(name); }
+    CString GetLanguageSetNameAt(int i) const { return m_pLanguageSets->GetAt(i).GetSymbolicName(); }
+    void ClearCopyBuffer() { m_pLanguageSets->ClearCopyBuffer(); }
+    int GetNumScreensForMenuChoiceAt(int i);
+    // Configurations of this kind do not move in V memory.
+    void MoveConfig() {}
+
+    // Menus, options and password.
+    void SetMenus(BOOL bTimeOfDay, BOOL bForce, BOOL bCartridge, BOOL bMode, BOOL bEditV);
+    void SetUpdateRate(int nRate) { m_nUpdateRate = nRate; }
+    void SetPointerAtVW0(BOOL bPointer) { m_bPointerAtVW0 = bPointer ? 1 : 0; }
+    bool GetPointerAtVW0() const { return m_bPointerAtVW0 != 0; }
+    void SetAlarmsDominant(BOOL bDominant) { m_bAlarmsDominant = bDominant ? 1 : 0; }
+    void SetButtonPressIcon(BOOL bIcon) { m_bButtonPressIcon = bIcon ? 1 : 0; }
+    int SetEnablePassword(BOOL bEnable);
+    bool ValidateAndSetPassword(int nPassword);
+    bool ValidateAndSetPassword(const CString& text);
+    CString GetPasswordString() const;
+    int GetPasswordInt() const;
+    bool GetUseCustomPanel() const { return m_bCustomPanel != 0; }
+    bool SetUseStandardPanel();
+
+    // Keypad keys.
+    EX_TDPanelButtonArray& GetKeyboardButtons() { return m_Buttons; }
+    EX_TDPanelButton* GetKeyboardButtonRefAt(int i) { return m_Buttons.GetButtonRefAt(i); }
+    int GetNumKeyboardButtons() const { return m_Buttons.GetNumButtons(); }
+    bool PanelHasEnterButton() const { return m_Buttons.HasEnterButton(); }
+    bool PanelHasUpButton() const { return m_Buttons.HasUpButton(); }
+    bool PanelHasDownButton() const { return m_Buttons.HasDownButton(); }
+    bool PanelHasLeftButton() const { return m_Buttons.HasLeftButton(); }
+    bool PanelHasRightButton() const { return m_Buttons.HasRightButton(); }
+    bool PanelHasShiftButton() const { return m_Buttons.GetHasShift(); }
+    int GetNumSetBitButtons() const { return m_Buttons.GetNumSetBitButtons(); }
+    EX_TDPanelButton* GetSetBitButtonRefAt(int i) { return m_Buttons.GetSetBitButtonRefAt(i); }
+    CString GetSetBitButtonSymbolCommentAt(int i) { return m_Buttons.GetSetBitButtonSymbolCommentAt(i); }
+    CString GetSetBitButtonNameAt(int i);
+    CString GetSetBitButtonSymbolNameAt(int i);
+    bool SetSetBitButtonSymbolNameAt(int i, const CString& name);
+    CString GetSetBitButtonActionAt(int i);
+    bool SetSetBitButtonActionAt(int i, const CString& text);
+    bool IsButtonSymbolAtIndexUnique(int i);
+    void EncodeSetBitKeyModeBytes(std::vector<BYTE>& bytes) const;
+    // False when a key does not fit the display's key map or function table.
+    bool EncodeKeyboardDescription(std::vector<BYTE>& keyMap, std::vector<BYTE>& functions) const;
+
+    // The configuration block in V memory (absolute byte numbers; bit members byte × 8 + bit).
+    int GetParameterBlockLength() const;
+    int GetParamBlockVersion() const;
+    int GetKeyboardDefinitionLength() const;
+    int GetAlarmEnableBitsLength() const { return GetMaxNumAlarms() / 8; }
+    int GetSetBitsBlockLength() const { return IsTDQ1() ? 2 : 5; }
+    int GetAlarmEnableBlockLength() const { return GetSetBitsBlockLength() + GetAlarmEnableBitsLength() + 4; }
+    int GetAlarmLengthsTableLength() const;
+    int GetScreenLengthsTableLength() const;
+    int GetAlarmByteCount(int i) const;
+    int GetAddressOffsetForKeyboardDefinition() const;
+    int GetAddressOffsetForLanguageSetsDirectory() const;
+    int GetAddressOffsetForAlarmEnablesBlock() const;
+    int GetAddressOffsetForTDResetCommandByte() const { return GetAddressOffsetForAlarmEnablesBlock(); }
+    int GetAddressOffsetForAlarmEnableAt(int i) const;
+    int GetAddressOffsetForKeyFlags() const;
+    int GetAddressOffsetForSetBitButtonBits() const;
+    int GetAddressOffsetForSetBitButtonAt(int nButton, BOOL bShifted) const;
+    int GetAddressOffsetForCurrentLanguageSetByte() const;
+    int GetAddressOffsetForCurrentTopicScreenByte() const;
+    int GetAddressOffsetForMessageFlagsBlock() const;
+    int GetAddressOffsetForAlarmAckAt(int i) const;
+    int GetAddressOffsetForAlarmDataEditNotifyAt(int i, int d) const;
+    int GetAddressOffsetForScreenDataEditNotifyAt(int j, int d) const;
+    int GetStartingAddressOffsetForAlarmLengthsTable() const;
+    int GetStartingAddressOffsetForScreenLengthsTable() const;
+    int GetAddressOffsetForLanguageSets() const;
+    int GetAddressOffsetForLanguageSetAt(int k) const;
+    int GetStartingAddressOffsetForAlarms() const;
+    int GetAddressOffsetForAlarmAt(int i) const;
+    int GetStartingAddressOffsetForOperatorMenu() const;
+    int GetStartingAddressOffsetForTopicScreens() const;
+    int GetAddressOffsetForTopicScreenAt(int j) const;
+    int CalculateMessageEnablesBlockSize() const;
+    int CalculateMessageTextBlockSize() const;
+    int CalculateConfigSize() const;
+
+    BYTE EncodeMenuEnablesByte() const;
+    BYTE EncodeModeByte() const;
+    void EncodeAlarmLengthsTable(std::vector<BYTE>& bytes) const;
+    void EncodeTopicScreenLengthsTable(std::vector<BYTE>& bytes) const;
+    void EncodeAlarmAt(int i, std::vector<BYTE>& bytes);
+    void EncodeMenuChoiceAt(int i, std::vector<BYTE>& bytes, int nFirstScreen) const;
+    void EncodeTopicScreenAt(int j, std::vector<BYTE>& bytes);
+    BYTE EncodeHighConfigByte() const;
+    BYTE EncodeLowConfigByte() const;
+    BYTE GetEncodedFKeyByte() const { return static_cast<BYTE>(m_bFKeyFlag * 128 + m_nFKeyByteOffset); }
+
+    // Display texts.
+    CString GetModelString() const;
+    void GetKeypadFileTypeAndDescription(CString& type, CString& description) const;
+    CString GetSingleLineAlarmDescription() const;
+    CString GetTwoLineAlarmDescription() const;
+    CString GetFourLineAlarmDescription() const;
+    CString GetWizardUIExtensionString() const;
+    CString GetCompletionUsageText() const;
+    static int GetHelpLinkForConfig(int nKind) { return nKind == -2 ? 16714 : 98680; }
+
+    // Stored forms of the text display part (the wizard-configuration base writes its own
+    // part ahead of it). A stored custom panel cannot be read yet: Retrieve refuses it with
+    // SC_RECORD_VERSION_UNKNOWN rather than read the bytes that follow it wrongly.
+    bool Store(IRecordStream& stream) const;
+    bool Retrieve(IRecordStream& stream);
+    std::size_t GetDescriptionParamSize() const;
+    void CreateDescriptionParam(BYTE*& pOut) const;
+    bool InitFromDescriptionParam(const BYTE*& pIn, const BYTE* pEnd);
+    const CString& GetKeypadFilePath() const { return m_strKeypadPath; }
+    const CString& GetAlarmSubroutineName() const { return m_strAlarmSubroutine; }
+    void SetSubroutineNames(const CString& alarm, const CString& control)
+    {
+        m_strAlarmSubroutine = alarm;
+        m_strControlSubroutine = control;
+    }
+
+    // Legacy layout: decoders and placement checks.
+    bool ValidateAndDecodeHighConfigByte(BYTE byte);
+    bool ValidateAndDecodeLowConfigByte(BYTE byte);
+    bool ValidateEncodedFKeyByte(int nValue);
+    bool ValidateAndSetFKeyByteOffest(int nOffset);
+    void SetMessagesAddressOffsetWithoutValidation(int nOffset) { m_nMessagesAddressOffset = nOffset; }
+    bool ValidateAnSetEnablesAddressOffset(int x);
+    bool ValidateAnSetMessagesAddressOffset(int x);
+    int GetEnablesAddressOffset() const { return m_nEnablesAddressOffset; }
+    int GetMessagesAddressOffset() const { return m_nMessagesAddressOffset; }
+
+private:
+    BYTE EncodeMessageLengthByte() const;
+    void ApplyMessageLengthByte(BYTE m, BYTE nFontByte);
+    bool IsTDQ1() const { return m_eHardwareVersion == 3; }
+    bool IsTDQ5() const { return m_eHardwareVersion == 4 || m_eHardwareVersion == 5; }
+    const EXTDLanguageSet& FirstSet() const { return m_pLanguageSets->GetAt(0); }
+    int GetNumberAlarms() const { return FirstSet().GetNumberAlarms(); }
+
+    int m_nStartingAddressOffset = 0;
+    int m_nEnablesAddressOffset = 0;
+    int m_nMessagesAddressOffset = 0;
+    int m_bFKeyFlag = 0;
+    int m_nFKeyByteOffset = 0;
+    int m_nFirstRow = -1;
+    int m_nLastRow = -1;
+    eTDQ3_HardwareVersion m_eHardwareVersion = 2;
+    int m_nRowsPerAlarm = 2;
+    int m_eTDQ1Font = 16;
+    int m_bAlarmsDominant = 0;
+    int m_nOriginalMessageLength = 40;
+    int m_nTDQ1FontByte = 20;
+    int m_nUpdateRate = 0;
+    int m_bPointerAtVW0 = 1;
+    int m_bTimeOfDayMenu = 1;
+    int m_bForceMenu = 1;
+    int m_bCartridgeMenu = 1;
+    int m_bModeMenu = 1;
+    int m_bEditVMenu = 0;
+    int m_bPasswordEnabled = 1;
+    int m_bButtonPressIcon = 1;
+    int m_nPassword = 9173;
+    std::unique_ptr<EXTDLanguageSetArray> m_pLanguageSets;
+    int m_bCustomPanel = 0;
+    EX_TDPanelButtonArray m_Buttons;
+    CString m_strKeypadPath;
+    CString m_strAlarmSubroutine;
+    CString m_strControlSubroutine;
+    CString m_strNewAlarmSubroutine;
+    CString m_strNewControlSubroutine;
+    int m_nSavedAddress = -1;
+};

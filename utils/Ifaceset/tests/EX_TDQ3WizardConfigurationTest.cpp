@@ -1,0 +1,309 @@
+// Tests of the text display configuration: model rules, password, and the configuration block
+// in V memory with its offsets, bytes and sizes.
+#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
+
+#include <Ifaceset/StatusCode.h>
+
+#include <gtest/gtest.h>
+
+#include "MemoryRecordStream.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int S = 100;
+
+class EX_TDQ3WizardConfigurationTest : public ::testing::Test
+{
+protected:
+    EX_TDQ3WizardConfiguration m_Config;
+
+    void SetUp() override
+    {
+        m_Config.ValidateAnSetStartingAddressOffset(S);
+        m_Config.GetCurrentLanguageSetRef().SetLanguageSet(1);
+        m_Config.GetCurrentLanguageSetRef().SetCodePage(2);
+    }
+};
+
+TEST_F(EX_TDQ3WizardConfigurationTest, TDQ3CWithOneSetAndNoPanel)
+{
+    EXPECT_EQ(m_Config.GetHardwareVersionValue(), 2);
+    EXPECT_EQ(m_Config.GetKeyboardDefinitionLength(), 0);
+    EXPECT_EQ(m_Config.GetAddressOffsetForLanguageSetsDirectory(), S + 22);
+    EXPECT_EQ(m_Config.GetAddressOffsetForAlarmEnablesBlock(), S + 45);
+    EXPECT_EQ(m_Config.GetAlarmEnableBlockLength(), 19);
+    EXPECT_EQ(m_Config.GetAddressOffsetForCurrentLanguageSetByte(), S + 62);
+    EXPECT_EQ(m_Config.GetAddressOffsetForCurrentTopicScreenByte(), S + 63);
+    EXPECT_EQ(m_Config.GetAddressOffsetForMessageFlagsBlock(), S + 64);
+    EXPECT_EQ(m_Config.GetAddressOffsetForKeyFlags(), S + 56);
+    EXPECT_EQ(m_Config.GetAddressOffsetForSetBitButtonBits(), S + 57);
+    // Alarm 0 is the most significant bit of E + 1, alarm 8 of E + 2.
+    EXPECT_EQ(m_Config.GetAddressOffsetForAlarmEnableAt(0), (S + 46) * 8 + 7);
+    EXPECT_EQ(m_Config.GetAddressOffsetForAlarmEnableAt(8), (S + 47) * 8 + 7);
+    EXPECT_EQ(m_Config.GetAddressOffsetForAlarmEnableAt(9), (S + 47) * 8 + 6);
+    // Set-bit buttons count from the least significant bit; shifted ones start at index 20.
+    EXPECT_EQ(m_Config.GetAddressOffsetForSetBitButtonAt(1, FALSE), (S + 57) * 8 + 0);
+    EXPECT_EQ(m_Config.GetAddressOffsetForSetBitButtonAt(1, TRUE), (S + 59) * 8 + 4);
+    EXPECT_EQ(m_Config.CalculateConfigSize(), 22 + 19 + 23);
+    EXPECT_EQ(m_Config.GetAddressOffsetForLanguageSets(), S + 64);
+}
+
+TEST_F(EX_TDQ3WizardConfigurationTest, MessagesAndMenuFollowTheFlagsBlock)
+{
+    ASSERT_TRUE(m_Config.ValidateAndSetNumMessagePerSet(3));
+    EXTDOperatorMenu& menu = m_Config.GetLanguageSets().GetMenuRef();
+    menu.GetAt(0).ValidateAndSaveChoiceString("Run");
+    m_Config.GetLanguageSets().AddTopicScreenAt(0);
+    m_Config.GetLanguageSets().AddTopicScreenAt(0);
+    const int F = S + 64;
+    EXPECT_EQ(m_Config.GetAddressOffsetForMessageFlagsBlock(), F);
+    EXPECT_EQ(m_Config.GetAddressOffsetForAlarmAckAt(2), (F + 2) * 8 + 7);
+    EXPECT_EQ(m_Config.GetAddressOffsetForAlarmDataEditNotifyAt(1, 3), (F + 1) * 8 + 3);
+    EXPECT_EQ(m_Config.GetAddressOffsetForScreenDataEditNotifyAt(1, 0), (F + 3 + 1) * 8);
+    const int G = F + 3 + 2;
+    EXPECT_EQ(m_Config.GetAddressOffsetForLanguageSets(), G);
+    EXPECT_EQ(m_Config.GetAddressOffsetForAlarmAt(2), G + 80);
+    EXPECT_EQ(m_Config.GetStartingAddressOffsetForOperatorMenu(), G + 120);
+    EXPECT_EQ(m_Config.GetStartingAddressOffsetForTopicScreens(), G + 141);
+    EXPECT_EQ(m_Config.GetAddressOffsetForTopicScreenAt(1), G + 181);
+    // Per set: 3 alarms of 40, one choice of 21 and two screens of 40, the directory entry;
+    // then one flag byte per alarm and screen.
+    EXPECT_EQ(m_Config.CalculateConfigSize(), 22 + 19 + (120 + 21 + 80 + 23) + 5);
+    EXPECT_FALSE(m_Config.ValidateAndSetNumMessagePerSet(0));
+    EXPECT_FALSE(m_Config.ValidateAndSetNumMessagePerSet(81));
+
+    std::vector<BYTE> bytes;
+    m_Config.EncodeMenuChoiceAt(0, bytes, 0);
+    EXPECT_EQ(bytes.size(), 21u);
+    m_Config.GetMessageRefAt(1).SetTextAtCharOffset(0, "X");
+    m_Config.EncodeAlarmAt(1, bytes);
+    ASSERT_EQ(bytes.size(), 40u);
+    EXPECT_EQ(bytes[0], 'X');
+}
+
+TEST_F(EX_TDQ3WizardConfigurationTest, TDQ5CHasLengthTablesAndOtherModeBits)
+{
+    m_Config.SetHardwareVersion(5);
+    ASSERT_TRUE(m_Config.ValidateAndSetNumMessagePerSet(2));
+    EXPECT_EQ(m_Config.GetParamBlockVersion(), 40);
+    EXPECT_EQ(m_Config.GetMenuChoiceSizeInBytes(), 24);
+    EXPECT_EQ(m_Config.GetMenuChoiceSizeInChars(), 22);
+    EXPECT_EQ(m_Config.GetAlarmLengthsTableLength(), 2);
+    const int F = m_Config.GetAddressOffsetForMessageFlagsBlock();
+    EXPECT_EQ(m_Config.GetStartingAddressOffsetForAlarmLengthsTable(), F + 2);
+    EXPECT_EQ(m_Config.GetAddressOffsetForLanguageSets(), F + 4);
+    std::vector<BYTE> table;
+    m_Config.EncodeAlarmLengthsTable(table);
+    EXPECT_EQ(table, (std::vector<BYTE>{49, 49})) << "a font byte and two rows of 24";
+    EXPECT_EQ(m_Config.GetAddressOffsetForSetBitButtonAt(2, TRUE), (m_Config.GetAddressOffsetForSetBitButtonBits() + 2) * 8 + 5);
+    EXPECT_EQ(m_Config.EncodeModeByte(), 0x01 | 0x04 | 0x08);
+    m_Config.SetNumberRowsPerAlarm(4);
+    m_Config.SetAlarmsDominant(TRUE);
+    EXPECT_EQ(m_Config.EncodeModeByte(), 0x02 | 0x08);
+}
+
+TEST_F(EX_TDQ3WizardConfigurationTest, ModelLimitsAndCodePages)
+{
+    struct Case
+    {
+        int nVersion;
+        int nAlarms, nChoices, nSets, nButtons, nData, nChoiceBytes, nRows;
+    };
+    const Case cases[] = {
+        {0, 80, 0, 10, 20, 6, 20, 2}, {2, 80, 8, 10, 20, 6, 20, 2}, {3, 40, 4, 10, 14, 4, 16, 4},
+        {4, 80, 8, 2, 15, 6, 24, 4},  {5, 80, 8, 10, 15, 6, 24, 4},
+    };
+    for (const Case& c : cases)
+    {
+        EX_TDQ3WizardConfiguration config;
+        config.SetHardwareVersion(c.nVersion);
+        EXPECT_EQ(config.GetMaxNumAlarms(), c.nAlarms) << c.nVersion;
+        EXPECT_EQ(config.GetMaxNumMenuChoices(), c.nChoices) << c.nVersion;
+        EXPECT_EQ(config.GetMaxNumLanguageSets(), c.nSets) << c.nVersion;
+        EXPECT_EQ(config.GetMaxNumberKeyboardButtons(), c.nButtons) << c.nVersion;
+        EXPECT_EQ(config.GetMaxNumberEmbeddedDataPerMessage(), c.nData) << c.nVersion;
+        EXPECT_EQ(config.GetMenuChoiceSizeInBytes(), c.nChoiceBytes) << c.nVersion;
+        EXPECT_EQ(config.GetNumberRowsPerScreen(), c.nRows) << c.nVersion;
+    }
+    m_Config.SetHardwareVersion(4);
+    EXPECT_FALSE(m_Config.SupportsCodePage(0));
+    EXPECT_FALSE(m_Config.SupportsCodePage(7));
+    EXPECT_FALSE(m_Config.SupportsCodePage(13));
+    EXPECT_TRUE(m_Config.SupportsCodePage(256));
+    EXPECT_FALSE(m_Config.SupportsStandardPromptsLanguage(3));
+    m_Config.SetHardwareVersion(3);
+    EXPECT_TRUE(m_Config.SupportsCodePage(7));
+    EXPECT_FALSE(m_Config.SupportsCodePage(2));
+    EXPECT_EQ(m_Config.GetCurrentLanguageSetRef().GetCodePage(), 1);
+    EXPECT_EQ(m_Config.GetParameterBlockLength(), 19);
+    EXPECT_EQ(m_Config.GetAddressOffsetForLanguageSetsDirectory(), S + 19);
+}
+
+TEST_F(EX_TDQ3WizardConfigurationTest, ChangingModelDeletesMessagesOnlyWhenItMust)
+{
+    m_Config.ValidateAndSetNumMessagePerSet(2);
+    m_Config.AddLanguageSetAsCopyOf(0);
+    EXPECT_EQ(m_Config.GetLanguageSets().GetCurrentLanguageSetIndex(), 1);
+    EXPECT_STREQ(m_Config.GetLanguageSetNameAt(1).GetString(), "Language Set 0");
+    EXPECT_FALSE(m_Config.IsPrimaryLanguageSet(1));
+    EXPECT_EQ(m_Config.GetNumScreensForMenuChoiceAt(0), 0);
+    EXPECT_EQ(m_Config.GetNumScreensForMenuChoiceAt(9), 0);
+    EXPECT_FALSE(m_Config.HardwareConversionWillRequireMessageDeletion(1));
+    EXPECT_TRUE(m_Config.HardwareConversionWillRequireMessageDeletion(5));
+    m_Config.SetHardwareVersion(1);
+    EXPECT_EQ(m_Config.GetLanguageSets().GetSize(), 2);
+    m_Config.SetHardwareVersion(4);
+    EXPECT_EQ(m_Config.GetLanguageSets().GetSize(), 1);
+    EXPECT_FALSE(m_Config.GetUseAlarms());
+}
+
+TEST_F(EX_TDQ3WizardConfigurationTest, PasswordWordAndDefaultSetting)
+{
+    EXPECT_EQ(m_Config.GetPasswordInt(), 9173);
+    m_Config.ValidateAndSetPassword(CString("42abc"));
+    EXPECT_EQ(m_Config.GetPasswordInt(), 42);
+    EXPECT_STREQ(m_Config.GetPasswordString().GetString(), "0042");
+    m_Config.ValidateAndSetPassword(CString("x"));
+    EXPECT_EQ(m_Config.GetPasswordInt(), 0);
+    m_Config.ValidateAndSetPassword(CString("99999999999999999999"));
+    EXPECT_EQ(m_Config.GetPasswordInt(), 999999999);
+    EXPECT_EQ(m_Config.SetEnablePassword(FALSE), 0);
+    EXPECT_EQ(m_Config.GetPasswordInt(), -1);
+
+    EX_TDQ3WizardConfiguration::SetDefaultPanelPassword(1234);
+    m_Config.SetEnablePassword(TRUE);
+    m_Config.SetEnablePassword(FALSE);
+    m_Config.SetEnablePassword(TRUE);
+    EXPECT_EQ(m_Config.GetPasswordInt(), 1234);
+    EX_TDQ3WizardConfiguration fresh;
+    EXPECT_EQ(fresh.GetPasswordInt(), 1234);
+    EX_TDQ3WizardConfiguration::SetDefaultPanelPassword(9173);
+}
+
+TEST_F(EX_TDQ3WizardConfigurationTest, LegacyConfigBytesAndPlacementChecks)
+{
+    m_Config.SetHardwareVersion(0);
+    m_Config.SetUpdateRate(5);
+    EXPECT_EQ(m_Config.CalculateConfigSize(), 1);
+    EXPECT_EQ(m_Config.EncodeHighConfigByte(), 0x15);
+    EXPECT_EQ(m_Config.EncodeLowConfigByte(), 0x01 | 0x10 | 0x20 | 0x40 | 0x80);
+    m_Config.ValidateAndDecodeHighConfigByte(0xA3);
+    EXPECT_EQ(m_Config.GetCurrentLanguageSetRef().GetCodePage(), 128);
+    EXPECT_EQ(m_Config.GetCurrentLanguageSetRef().GetLanguageSet(), 2);
+    EXPECT_FALSE(m_Config.AlternateCodePageNeeded());
+    m_Config.ValidateAndDecodeLowConfigByte(0x00);
+    EXPECT_EQ(m_Config.GetNumberRowsPerAlarm(), 1);
+    EXPECT_EQ(m_Config.GetPasswordInt(), -1);
+    m_Config.ValidateEncodedFKeyByte(130);
+    EXPECT_EQ(m_Config.GetEncodedFKeyByte(), 130);
+    m_Config.ValidateEncodedFKeyByte(5);
+    EXPECT_EQ(m_Config.GetEncodedFKeyByte(), 2);
+
+    m_Config.ValidateAndSetNumMessagePerSet(9); // 2 enable bytes, 9 × 20 text bytes
+    EXPECT_EQ(m_Config.CalculateMessageEnablesBlockSize(), 2);
+    EXPECT_EQ(m_Config.CalculateMessageTextBlockSize(), 180);
+    EXPECT_FALSE(m_Config.ValidateAnSetEnablesAddressOffset(S - 2)) << "ends exactly at S";
+    EXPECT_TRUE(m_Config.ValidateAnSetEnablesAddressOffset(S - 3));
+    EXPECT_FALSE(m_Config.ValidateAnSetEnablesAddressOffset(S + 11));
+    EXPECT_TRUE(m_Config.ValidateAnSetEnablesAddressOffset(S + 12));
+    EXPECT_FALSE(m_Config.ValidateAnSetMessagesAddressOffset(S + 13));
+    EXPECT_TRUE(m_Config.ValidateAnSetMessagesAddressOffset(S + 14));
+    ASSERT_TRUE(m_Config.ValidateAnSetEnablesAddressOffset(S + 20));
+    EXPECT_FALSE(m_Config.ValidateAnSetMessagesAddressOffset(S + 14)) << "its text runs over the enable bytes";
+    EXPECT_FALSE(m_Config.ValidateAnSetMessagesAddressOffset(S + 21));
+    EXPECT_TRUE(m_Config.ValidateAnSetMessagesAddressOffset(S + 22));
+    EXPECT_FALSE(m_Config.ValidateAnSetMessagesAddressOffset(S - 180)) << "ends exactly at S";
+    EXPECT_EQ(m_Config.GetMessagesAddressOffset(), S + 22);
+}
+
+TEST_F(EX_TDQ3WizardConfigurationTest, StoredFormsOfTheTextDisplayPart)
+{
+    m_Config.SetHardwareVersion(3);
+    m_Config.SetTDQ1MessageFont(17);
+    m_Config.ValidateAndSetNumMessagePerSet(2);
+    m_Config.GetMessageRefAt(1).SetTextAtCharOffset(0, "Q");
+    m_Config.ValidateAndSetPassword(1234);
+    m_Config.SetSubroutineNames("TD_Alarms", "TD_Control");
+    MemoryRecordStream out;
+    m_Config.Store(out);
+    EXPECT_EQ(out.Bytes()[0], 1);
+    EXPECT_EQ(out.Bytes()[3], 24) << "TDQ1, font 17, two rows";
+    EXPECT_EQ(out.Bytes()[4], 12);
+
+    EX_TDQ3WizardConfiguration back;
+    MemoryRecordStream in(out.Bytes());
+    ASSERT_TRUE(back.Retrieve(in));
+    EXPECT_EQ(in.Position(), out.Bytes().size());
+    EXPECT_EQ(back.GetHardwareVersionValue(), 3);
+    EXPECT_EQ(back.GetTDQ1MessageFont(), 17);
+    EXPECT_EQ(back.GetNumberRowsPerAlarm(), 2);
+    EXPECT_EQ(back.GetPasswordInt(), 1234);
+    EXPECT_STREQ(back.GetAlarmSubroutineName().GetString(), "TD_Alarms");
+    EXPECT_STREQ(back.GetMessageRefAt(1).GetTextAsString(0).GetString(), "Q");
+    EXPECT_EQ(back.GetMessageRefAt(1).GetContainer(), &back.GetCurrentLanguageSetRef());
+    EXPECT_EQ(back.GetNumKeyboardButtons(), 8);
+
+    std::vector<BYTE> bad = out.Bytes();
+    bad[0] = 2;
+    MemoryRecordStream refused(bad);
+    EXPECT_THROW(back.Retrieve(refused), CStatusException);
+    EXPECT_EQ(back.GetHardwareVersionValue(), 3);
+
+    std::vector<BYTE> image(m_Config.GetDescriptionParamSize());
+    BYTE* pOut = image.data();
+    m_Config.CreateDescriptionParam(pOut);
+    EXPECT_EQ(pOut, image.data()) << "the writer leaves the pointer where it was";
+    EX_TDQ3WizardConfiguration fromImage;
+    const BYTE* pIn = image.data();
+    ASSERT_TRUE(fromImage.InitFromDescriptionParam(pIn, image.data() + image.size()));
+    EXPECT_EQ(pIn, image.data() + image.size());
+    EXPECT_EQ(fromImage.GetTDQ1MessageFont(), 17);
+    EXPECT_STREQ(fromImage.GetMessageRefAt(1).GetTextAsString(0).GetString(), "Q");
+    for (std::size_t nCut : {std::size_t{3}, std::size_t{30}, image.size() - 1})
+    {
+        EX_TDQ3WizardConfiguration target;
+        const BYTE* p = image.data();
+        EXPECT_FALSE(target.InitFromDescriptionParam(p, image.data() + nCut)) << nCut;
+        EXPECT_EQ(target.GetHardwareVersionValue(), 2);
+    }
+}
+
+TEST_F(EX_TDQ3WizardConfigurationTest, ModelTextsFollowTheHardwareVersion)
+{
+    struct Case
+    {
+        int nVersion;
+        const char* model;
+        const char* type;
+        const char* single;
+    };
+    const Case cases[] = {
+        {1, "TD Q3 (version 3.0 and earlier)", "tq3", "One line of 20 characters per alarm"},
+        {2, "TD Q3C", "tq3", "One line of 20 characters per alarm"},
+        {3, "TD Q1C", "tq1", "One line of 16 characters per alarm"},
+        {5, "TD Q5C", "tq5", "One line per alarm"},
+    };
+    for (const Case& c : cases)
+    {
+        EX_TDQ3WizardConfiguration config;
+        config.SetHardwareVersion(c.nVersion);
+        EXPECT_STREQ(config.GetModelString().GetString(), c.model);
+        CString type;
+        CString description;
+        config.GetKeypadFileTypeAndDescription(type, description);
+        EXPECT_STREQ(type.GetString(), c.type);
+        EXPECT_FALSE(description.IsEmpty());
+        EXPECT_STREQ(config.GetSingleLineAlarmDescription().GetString(), c.single);
+    }
+    m_Config.SetSubroutineNames("TD_Alarm", "TD_Ctrl");
+    EXPECT_NE(std::string(m_Config.GetCompletionUsageText().GetString()).find("TD_Ctrl"), std::string::npos);
+    EXPECT_STREQ(m_Config.GetWizardUIExtensionString().GetString(), "(VB100)");
+    m_Config.SetHardwareVersion(0);
+    EXPECT_TRUE(m_Config.GetCompletionUsageText().IsEmpty());
+    EXPECT_EQ(EX_TDQ3WizardConfiguration::GetHelpLinkForConfig(-2), 16714);
+}
+
+} // namespace
