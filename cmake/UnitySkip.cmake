@@ -51,6 +51,7 @@ zel_unity_skip(code/executive/objkeep
     tests/PdUndoPerDocumentTest.cpp
 )
 zel_unity_skip(code/executive/source
+    tests/ExecRoadTest.cpp
     tests/ExecWizTest.cpp
 )
 zel_unity_skip(code/executive/stashcheck
@@ -128,6 +129,8 @@ zel_unity_skip(servers/signature
     tests/ShippedCodecSweepTest.cpp
 )
 zel_unity_skip(utils/Ifaceset
+    IMG_DESCRIPTOR.cpp
+    IMG_Dither.cpp
     CLiteralOperand.cpp
     EXSBAnalogInputFilters.cpp
     EXSBAnalogOutputTable.cpp
@@ -145,4 +148,14 @@ zel_unity_skip(utils/Ifaceset
     tests/CInstructionListTest.cpp
     tests/COperandListTest.cpp
     tests/EXSBDataTest.cpp
+)
+zel_unity_skip(platform/kernel
+    KeBugCheck.cpp
+)
+zel_unity_skip(devos/drivers/sbusk
+    SbusShell.cpp
+)
+zel_unity_skip(code/user/app
+    PdHelpers.cpp
+    PlindApp.cpp
 )

@@ -75,8 +75,8 @@ void BM_DownloadLargestProgram(benchmark::State& state)
     {
         g_sState = UDMGR_DATA();
         g_sState.m_bDownload = 1;
-        PRJ_SetUDMState(eUDM_STATE_INIT);
-        if (PRJ_SetUDMState(eUDM_STATE_COMPILE) != S_OK || !g_sState.m_bSucceeded)
+        UDM_SetState(eUDM_STATE_INIT);
+        if (UDM_SetState(eUDM_STATE_COMPILE) != S_OK || !g_sState.m_bSucceeded)
         {
             state.SkipWithError("the download failed");
             break;
