@@ -174,9 +174,10 @@ LONG PdZelStlCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
         if (m_Instructions.GetSize() == 0 && pNetwork->HasSource())
             return 0;
 
-        // A statement list drawn again as one (status, a restored snapshot) keeps its typed
-        // texts; a network that changes language gets the texts its code gives.
-        const bool stayingStl = pNetwork->GetLanguage() == PD_LANG_STL;
+        // A statement list drawn again as one (status, a restored snapshot, a unit shown again
+        // after its protection) keeps its typed texts; a network that comes from a picture
+        // gets the texts its code gives.
+        const bool stayingStl = !PdIsCellLanguage(pNetwork->GetLanguage());
         LogError(m_PouMgr.ClearView(pou, network, stayingStl), 0, -1);
         LogError(m_PouMgr.SetLanguage(pou, network, PD_LANG_STL), 0, -1);
         for (int i = 0; i < m_Instructions.GetSize(); ++i)
