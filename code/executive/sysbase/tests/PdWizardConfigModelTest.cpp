@@ -541,3 +541,72 @@ TEST(IPAddressTest, TextClassesAndRoles)
 }
 
 } // namespace
+
+#include <Sysbase/EX_IMWizardConfiguration.h>
+
+namespace {
+
+class TestModule final : public EX_IMWizardConfiguration
+{
+public:
+    TestModule() : EX_IMWizardConfiguration(32) {}
+};
+
+TEST(IMWizardConfigTest, AddressesStreamsAndMoves)
+{
+    TestModule module;
+    module.SetModulePosition(2);
+    module.SetCommandByte(3);
+    EX_IMModuleAddresses addresses(module);
+    const ADDRESS_STRUCT* rows[] = {&addresses.m_StatusWord,    &addresses.m_IdRegister, &addresses.m_NotPresentBit,
+                                    &addresses.m_ConfigErrorBit, &addresses.m_CommandBit, &addresses.m_CommandByte};
+    const DWORD offsets[] = {320, 12, 103, 111, 31, 3};
+    const MEMORY_AREA_MASK areas[] = {AREA_SM, AREA_SM, AREA_SM, AREA_SM, AREA_Q, AREA_Q};
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(rows[i]->m_ulOffset, offsets[i]) << i;
+        EXPECT_EQ(rows[i]->m_eArea, areas[i]) << i;
+    }
+    module.SetDefaultCommandByte(64);
+    EXPECT_EQ(module.GetCommandByte(), 1);
+    module.SetDefaultCommandByte(8);
+    EXPECT_EQ(module.GetCommandByte(), 2);
+
+    // A pending move: the addresses use the new position, the identifier the old one.
+    module.SetUpdateType(2);
+    module.SetMoveToPosition(4);
+    EXPECT_EQ(EX_IMModuleAddresses(module).m_IdRegister.m_ulOffset, 16u);
+    EXPECT_EQ(module.GetUniqueIdentifier(), 2);
+    module.MoveConfig();
+    EXPECT_EQ(module.GetUniqueIdentifier(), 4);
+
+    // Both stored forms.
+    FillBase(module);
+    CCompMemFile file;
+    module.Store(file);
+    file.SeekToBegin();
+    file.ReadByte();
+    file.ReadWord();
+    TestModule read;
+    ASSERT_EQ(read.Retrieve(file), 1);
+    EXPECT_EQ(read.GetModulePosition(), 4);
+    EXPECT_EQ(read.GetCommandByte(), 2);
+    ExpectSameBase(module, read);
+
+    CByteArray param;
+    module.GetDescriptionParam(param);
+    ASSERT_EQ(param.GetSize(), module.GetDescriptionParamSize());
+    TestModule fromParam;
+    EX_DescriptionReader cursor(param.GetData(), param.GetData() + param.GetSize());
+    ASSERT_EQ(fromParam.InitFromDescriptionParam(cursor), 1);
+    EXPECT_EQ(cursor.GetRemaining(), 0u);
+    EXPECT_EQ(fromParam.GetModulePosition(), 4);
+    EXPECT_EQ(fromParam.GetCommandByte(), 2);
+    // A module part of another form is refused and the cursor stays at the start.
+    param[param.GetSize() - 3] = 1;
+    EX_DescriptionReader refused(param.GetData(), param.GetData() + param.GetSize());
+    EXPECT_EQ(fromParam.InitFromDescriptionParam(refused), 0);
+    EXPECT_EQ(refused.GetPosition(), param.GetData());
+}
+
+} // namespace
