@@ -1,6 +1,7 @@
 // PdWizardConfigList: the project's wizard configurations, their queries and stored form.
 #include "Sysbase/PdWizardConfigList.h"
 
+#include "Sysbase/EXNETWizardConfiguration.h"
 #include "Sysbase/EX_UnknownWizardConfiguration.h"
 
 #include <Ifaceset/CCompMemFile.h>
@@ -19,6 +20,7 @@ constexpr BYTE ListForm = 1;
 constexpr WIZARD_CONFIG_TYPE TextDisplayType = 1;
 constexpr WIZARD_CONFIG_TYPE ModemModuleType = 32;
 constexpr WIZARD_CONFIG_TYPE UnknownType = 255;
+constexpr WIZARD_CONFIG_TYPE NetType = 8;
 constexpr WIZARD_CONFIG_TYPE RecipeType = 130;
 constexpr WIZARD_CONFIG_TYPE DataLogType = 131;
 // The types the list keeps, besides the unknown one.
@@ -131,6 +133,8 @@ std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::New(WIZARD_CONFIG_TYP
 {
     if (type == UnknownType)
         return std::make_unique<EX_UnknownWizardConfiguration>(255, pContainer);
+    if (type == NetType)
+        return std::make_unique<EXNETWizardConfiguration>(pContainer);
     if (IsKeptType(type))
         return std::make_unique<PdWizardConfiguration>(type, pContainer);
     return nullptr;
@@ -155,6 +159,15 @@ std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::MakeCopy(const PdWiza
     auto pCopy = New(pSource->GetConfigType(), this);
     if (pCopy == nullptr)
         return nullptr;
+    if (pCopy->GetClsId() != pSource->GetClsId())
+    {
+        // A configuration held as its common part (read from a record this program keeps
+        // as it stands) stays what it is: a copy of its own class.
+        pCopy.reset(static_cast<PdWizardConfiguration*>(
+            static_cast<PdObject*>(pSource->Clone())->QueryBase(g_pdWizardConfigurationID)));
+        pCopy->SetContainer(this);
+        return pCopy;
+    }
     // Through the object model's assignment, so that the concrete class copies all it has.
     static_cast<PdObject&>(*pCopy) = static_cast<const PdObject*>(pSource);
     pCopy->SetContainer(this);

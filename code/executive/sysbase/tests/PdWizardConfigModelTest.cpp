@@ -325,7 +325,7 @@ TEST(WizardConfigListModelTest, FactoriesByTypeAndClassId)
         bool created;
         bool own;
     };
-    const Case cases[] = {{1, true, false},   {2, true, false},   {8, true, false},    {16, true, false},
+    const Case cases[] = {{1, true, false},   {2, true, false},   {8, true, true},     {16, true, false},
                           {32, true, false},  {64, true, false},  {128, true, false},  {129, true, false},
                           {130, true, false}, {131, true, false}, {132, true, false},  {255, true, true},
                           {4, false, false},  {0, false, false},  {200, false, false}};
@@ -607,6 +607,112 @@ TEST(IMWizardConfigTest, AddressesStreamsAndMoves)
     EX_DescriptionReader refused(param.GetData(), param.GetData() + param.GetSize());
     EXPECT_EQ(fromParam.InitFromDescriptionParam(refused), 0);
     EXPECT_EQ(refused.GetPosition(), param.GetData());
+}
+
+} // namespace
+
+#include <Sysbase/EXNETWizardConfiguration.h>
+
+namespace {
+
+EXNETWizardConfiguration NetSample()
+{
+    EXNETWizardConfiguration net;
+    FillBase(net);
+    net.SetPort(1);
+    net.SetSubroutineName("NET_EXE");
+    EXNetTransfer write;
+    write.m_nOpType = 1;
+    write.m_nRemoteAddress = 5;
+    write.m_nDataLength = 16;
+    write.m_LocalTableStart.m_ulOffset = 100;
+    write.m_StepBit1 = ADDRESS_STRUCT{ADDR_DIRECT, OPSIZE_BIT, AREA_S, 9};
+    write.m_StepBit2 = ADDRESS_STRUCT{ADDR_DIRECT, OPSIZE_BIT, AREA_S, 10};
+    net.GetTransfers().push_back(write);
+    return net;
+}
+
+TEST(NetWizardConfigTest, DefaultsSizesAndBothForms)
+{
+    EXNETWizardConfiguration fresh;
+    ASSERT_EQ(fresh.GetNumDataTransfers(), 1);
+    EXPECT_EQ(fresh.GetTransfers()[0].GetOpTypeString(), CString("NETR"));
+    EXPECT_EQ(fresh.GetTransfers()[0].GetRemotePLCAddress(), 2);
+    EXPECT_EQ(fresh.CalculateConfigSize(), 12);
+    EXPECT_EQ(fresh.GetPortProtocolLSB(), 240u);
+
+    EXNETWizardConfiguration net = NetSample();
+    EXPECT_EQ(net.GetPortProtocolMSB(), 1041u);
+    EXPECT_EQ(net.GetDescriptionParamSize(), PdWizardConfiguration(8).GetDescriptionParamSize() +
+                                                 CString("Loop A").GetLength() + CString("PID_DATA").GetLength() +
+                                                 CString("PID_SYM").GetLength() + 125);
+
+    CCompMemFile file;
+    net.Store(file);
+    file.SeekToBegin();
+    file.ReadByte();
+    EXPECT_EQ(file.ReadWord(), 8);
+    EXNETWizardConfiguration read;
+    ASSERT_EQ(read.Retrieve(file), 1);
+    EXPECT_EQ(file.GetRemaining(), 0u);
+    ExpectSameBase(net, read);
+    ASSERT_EQ(read.GetNumDataTransfers(), 2);
+    EXPECT_EQ(read.GetTransfers()[1].m_StepBit1.m_ulOffset, 9u);
+    EXPECT_EQ(read.GetTransfers()[1].m_LocalTableStart.m_ulOffset, 100u);
+    EXPECT_EQ(read.GetSubroutineName(), CString("NET_EXE"));
+
+    CByteArray param;
+    net.GetDescriptionParam(param);
+    EX_DescriptionReader cursor(param.GetData(), param.GetData() + param.GetSize());
+    EXNETWizardConfiguration fromParam;
+    ASSERT_EQ(fromParam.InitFromDescriptionParam(cursor), 1);
+    EXPECT_EQ(cursor.GetRemaining(), 0u);
+    EXPECT_EQ(fromParam.GetPort(), 1);
+    ASSERT_EQ(fromParam.GetNumDataTransfers(), 2);
+    EXPECT_EQ(fromParam.GetTransfers()[1].m_nDataLength, 16);
+    EXPECT_EQ(fromParam.GetTransfers()[1].m_StepBit2.m_eSize, OPSIZE_BIT);
+
+    // A transfer count past the parameter's end is refused before anything is allocated.
+    const int countAt = param.GetSize() - 2 * EXNetTransfer::DescriptionParamSize - 4;
+    param[countAt + 3] = 0x40;
+    EX_DescriptionReader tooMany(param.GetData(), param.GetData() + param.GetSize());
+    EXPECT_EQ(StatusOf([&] { fromParam.InitFromDescriptionParam(tooMany); }), SC_RECORD_VERSION_UNKNOWN);
+}
+
+// Every kind with its own stream through the list's save and reopen, unchanged to the byte.
+TEST(WizardConfigRoundTripTest, EveryKindThroughSaveAndReopen)
+{
+    std::vector<std::unique_ptr<PdWizardConfiguration>> kinds;
+    auto unknown = std::make_unique<EX_UnknownWizardConfiguration>(255);
+    CByteArray raw;
+    raw.Add(0xEE);
+    unknown->SetRawData(raw);
+    kinds.push_back(std::move(unknown));
+    kinds.push_back(std::make_unique<EXNETWizardConfiguration>(NetSample()));
+
+    for (const auto& pKind : kinds)
+    {
+        PdWizardConfigList list;
+        list.StoreConfig(pKind.get(), 0);
+        ASSERT_EQ(list.GetSize(), 1) << pKind->GetConfigType();
+        CCompMemFile file;
+        list.Store(file);
+        const std::vector<BYTE> saved = Contents(file);
+        PdWizardConfigList reopened;
+        reopened.Retrieve(file);
+        ASSERT_EQ(reopened.GetSize(), 1);
+        EXPECT_EQ(reopened.GetAt(0)->GetClsId(), pKind->GetClsId()) << pKind->GetConfigType();
+        EXPECT_FALSE(reopened.GetAt(0)->IsRawRecord());
+        CCompMemFile again;
+        reopened.Store(again);
+        EXPECT_EQ(Contents(again), saved) << pKind->GetConfigType();
+
+        CByteArray a, b;
+        list.GetAt(0)->GetDescriptionParam(a);
+        reopened.GetAt(0)->GetDescriptionParam(b);
+        ASSERT_EQ(a.GetSize(), b.GetSize());
+        EXPECT_TRUE(std::equal(a.GetData(), a.GetData() + a.GetSize(), b.GetData())) << pKind->GetConfigType();
+    }
 }
 
 } // namespace
