@@ -316,6 +316,16 @@ int PdWizardConfigList::CheckForIMPositionOverlap(int nPosition) const
     return 0;
 }
 
+int PdWizardConfigList::CheckForIMCommandByteOverlap(int nCommandByte) const
+{
+    for (const auto& pConfig : m_Configs)
+    {
+        if (IsIntelligentModuleConfig(*pConfig) && pConfig->GetCommandByte() == nCommandByte)
+            return 1;
+    }
+    return 0;
+}
+
 int PdWizardConfigList::GetWizardTypeForModuleIdString(const CString& text, WIZARD_CONFIG_TYPE& type)
 {
     CString upper = text;

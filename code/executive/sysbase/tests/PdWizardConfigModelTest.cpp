@@ -550,6 +550,7 @@ class TestModule final : public EX_IMWizardConfiguration
 {
 public:
     TestModule() : EX_IMWizardConfiguration(32) {}
+    PdObject* Clone() const override { return new TestModule(*this); }
 };
 
 TEST(IMWizardConfigTest, AddressesStreamsAndMoves)
@@ -579,6 +580,12 @@ TEST(IMWizardConfigTest, AddressesStreamsAndMoves)
     EXPECT_EQ(module.GetUniqueIdentifier(), 2);
     module.MoveConfig();
     EXPECT_EQ(module.GetUniqueIdentifier(), 4);
+
+    // Command byte overlaps among the list's modules.
+    PdWizardConfigList list;
+    list.StoreConfig(static_cast<const PdWizardConfiguration*>(&module), 0);
+    EXPECT_EQ(list.CheckForIMCommandByteOverlap(2), 1);
+    EXPECT_EQ(list.CheckForIMCommandByteOverlap(5), 0);
 
     // Both stored forms.
     FillBase(module);

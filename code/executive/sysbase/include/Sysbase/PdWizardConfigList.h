@@ -67,6 +67,8 @@ public:
         return IsIntelligentModuleType(config.GetConfigType());
     }
     int CheckForIMPositionOverlap(int nPosition) const;
+    // 1 when an intelligent-module configuration already uses that command byte.
+    int CheckForIMCommandByteOverlap(int nCommandByte) const;
     // Module type for an identification text a controller reports, and back.
     static int GetWizardTypeForModuleIdString(const CString& text, WIZARD_CONFIG_TYPE& type);
     static int GetModuleIdStringForWizardType(CString& text, WIZARD_CONFIG_TYPE type);
