@@ -723,3 +723,51 @@ TEST(WizardConfigRoundTripTest, EveryKindThroughSaveAndReopen)
 }
 
 } // namespace
+
+#include <Ifaceset/EXString.h>
+#include <Sysbase/EXHSCWizardConfiguration.h>
+
+namespace {
+
+TEST(HscWizardConfigTest, ModesComponentsAndAssignment)
+{
+    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(3, 12), CString("Mode 12: Pulse output counter of output Q0.1"));
+    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 12), CString("Mode 12: Pulse output counter of output Q0.0"));
+    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 0), CString(EXString(10084)));
+    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 13), CString(EXString(10084)));
+    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 1), CString(EXString(10085)));
+
+    EXHSCWizardConfiguration hsc;
+    hsc.m_strInitName = "HSC_INIT";
+    hsc.m_bCvEqPvAttached = 1;
+    hsc.m_strCvEqPvName = "COUNT_EQ";
+    EXHSC_Step step;
+    step.m_bInterruptAttached = 1;
+    step.m_strInterruptName = "STEP_A";
+    hsc.m_Steps.push_back(step);
+    CStringArray one;
+    hsc.GetProjectComponentsStrings(one);
+    EXPECT_EQ(one.GetSize(), 2);
+    step.m_strInterruptName = "STEP_B";
+    hsc.m_Steps.push_back(step);
+    CStringArray two;
+    hsc.GetProjectComponentsStrings(two);
+    ASSERT_EQ(two.GetSize(), 4);
+    EXPECT_EQ(two[3], CString("Interrupt routine STEP_B"));
+
+    // Assignment takes the counter's members and leaves the target's name and address.
+    EXHSCWizardConfiguration target;
+    target.SetConfigurationName("Mine");
+    target.SetStartingAddress(40);
+    target = hsc;
+    CString name;
+    target.GetConfigurationName(name);
+    EXPECT_EQ(name, CString("Mine"));
+    EXPECT_EQ(target.GetStartingAddressOffset(), 40u);
+    EXPECT_EQ(target.m_Steps.size(), 2u);
+    EXPECT_EQ(target.GetDescriptionParamSize(), 0);
+    // Never kept in a list.
+    EXPECT_EQ(PdWizardConfigList::New(4), nullptr);
+}
+
+} // namespace
