@@ -771,3 +771,38 @@ TEST(HscWizardConfigTest, ModesComponentsAndAssignment)
 }
 
 } // namespace
+
+#include <Sysbase/EX_CRCByteArray.h>
+
+namespace {
+
+TEST(CRCByteArrayTest, LiteralsAndTheArcCheck)
+{
+    auto literal = [](OPERAND_SIZE size, DWORD value) {
+        LITERAL_STRUCT l;
+        l.m_eType = LITERAL_UNSIGNED;
+        l.m_eSize = size;
+        l.m_Data.m_ulValue = value;
+        return l;
+    };
+    EX_CRCByteArray bytes;
+    bytes.AddLiteral(literal(OPSIZE_WORD, 0x006C));
+    bytes.AddLiteral(literal(OPSIZE_BYTE, 0x01));
+    ASSERT_EQ(bytes.GetSize(), 3);
+    EXPECT_EQ(bytes[0], 0x00);
+    EXPECT_EQ(bytes[1], 0x6C);
+    EXPECT_EQ(bytes[2], 0x01);
+    bytes.AddLiteralAtIndex(1, literal(OPSIZE_DWORD, 0x11223344));
+    ASSERT_EQ(bytes.GetSize(), 7);
+    EXPECT_EQ(bytes[1], 0x11);
+    EXPECT_EQ(bytes[4], 0x44);
+    EXPECT_EQ(bytes[5], 0x6C);
+    EXPECT_EQ(StatusOf([&] { bytes.AddLiteral(literal(OPSIZE_BIT, 1)); }), SC_INTERNAL_BAD_LITERAL_WIDTH);
+
+    EX_CRCByteArray check;
+    check.AddCString("123456789");
+    EXPECT_EQ(check.GenerateCRC(), 0xBB3D);
+    EXPECT_EQ(EX_CRCByteArray().GenerateCRC(), 0);
+}
+
+} // namespace
