@@ -806,3 +806,53 @@ TEST(CRCByteArrayTest, LiteralsAndTheArcCheck)
 }
 
 } // namespace
+
+#include <Sysbase/EX_PasswordScrambler.h>
+
+#include <random>
+
+namespace {
+
+TEST(PasswordScramblerTest, RoundTripsBoundsAndRefusals)
+{
+    const EX_PasswordScrambler scrambler;
+    std::mt19937 random(11);
+    const char* fixed[] = {"", "a", "aa", "aaa", "abba", "zz11zz", "P@ssw0rd!", "~~~~~~~~~~~~~~~"};
+    std::vector<CString> texts(std::begin(fixed), std::end(fixed));
+    for (int i = 0; i < 300; ++i)
+    {
+        CString text;
+        const int n = static_cast<int>(random() % 40);
+        for (int j = 0; j < n; ++j)
+            text += static_cast<char>(33 + random() % (i % 3 == 0 ? 3 : 94));
+        texts.push_back(text);
+    }
+    for (const CString& text : texts)
+    {
+        CString scrambled, back;
+        ASSERT_EQ(scrambler.Scramble(text, scrambled), 1) << static_cast<LPCSTR>(text);
+        EXPECT_EQ(scrambled.GetLength() % 2, 0);
+        EXPECT_EQ(scrambler.GetEncryptedLength(text), scrambled.GetLength());
+        ASSERT_EQ(scrambler.Unscramble(scrambled, back), 1);
+        EXPECT_EQ(back, text);
+        if (text.GetLength() == 16)
+        {
+            EXPECT_LE(scrambled.GetLength(), 24);
+        }
+    }
+    CString out = "kept";
+    EXPECT_EQ(scrambler.Scramble("has space", out), 0);
+    EXPECT_EQ(out, CString("kept"));
+    EXPECT_EQ(scrambler.GetEncryptedLength("tab\there"), -1);
+    EXPECT_EQ(scrambler.Unscramble("ab\x7f" "c", out), -1);
+    EXPECT_EQ(scrambler.Unscramble(CString('a', 256), out), 0);
+
+    // Another key phrase orders the grid differently: its texts do not read with the default.
+    const EX_PasswordScrambler other("another phrase");
+    CString a, b;
+    scrambler.Scramble("Secret12", a);
+    other.Scramble("Secret12", b);
+    EXPECT_NE(a, b);
+}
+
+} // namespace
