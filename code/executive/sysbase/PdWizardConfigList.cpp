@@ -1,7 +1,14 @@
 // PdWizardConfigList: the project's wizard configurations, their queries and stored form.
 #include "Sysbase/PdWizardConfigList.h"
 
+#include "Sysbase/EXNETWizardConfiguration.h"
+#include "Sysbase/EX_UnknownWizardConfiguration.h"
+
 #include <Ifaceset/CCompMemFile.h>
+#include <win/Time.h>
+
+#include <algorithm>
+#include <set>
 
 // {57720758-523A-4479-B659-718AA1F104E9}
 const GUID g_pdWizardConfigListID = {0x57720758, 0x523A, 0x4479, {0xB6, 0x59, 0x71, 0x8A, 0xA1, 0xF1, 0x04, 0xE9}};
@@ -12,6 +19,19 @@ namespace {
 constexpr BYTE ListForm = 1;
 constexpr WIZARD_CONFIG_TYPE TextDisplayType = 1;
 constexpr WIZARD_CONFIG_TYPE ModemModuleType = 32;
+constexpr WIZARD_CONFIG_TYPE UnknownType = 255;
+constexpr WIZARD_CONFIG_TYPE NetType = 8;
+constexpr WIZARD_CONFIG_TYPE RecipeType = 130;
+constexpr WIZARD_CONFIG_TYPE DataLogType = 131;
+// The types the list keeps, besides the unknown one.
+constexpr WIZARD_CONFIG_TYPE KeptTypes[] = {1, 2, 8, 16, 32, 64, 128, 129, 130, 131, 132};
+// The first byte of a configuration's own stream; the common-part record starts with 1.
+constexpr BYTE OwnStreamMark = 0;
+
+bool IsKeptType(WIZARD_CONFIG_TYPE type)
+{
+    return std::find(std::begin(KeptTypes), std::end(KeptTypes), type) != std::end(KeptTypes);
+}
 } // namespace
 
 PdWizardConfigList::PdWizardConfigList(PdObject* pContainer) : PdFolder(pContainer)
@@ -109,6 +129,260 @@ void PdWizardConfigList::StoreConfig(const PdWizardConfiguration& config, int bR
     m_Configs.push_back(std::move(pCopy));
 }
 
+std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::New(WIZARD_CONFIG_TYPE type, PdObject* pContainer)
+{
+    if (type == UnknownType)
+        return std::make_unique<EX_UnknownWizardConfiguration>(255, pContainer);
+    if (type == NetType)
+        return std::make_unique<EXNETWizardConfiguration>(pContainer);
+    if (IsKeptType(type))
+        return std::make_unique<PdWizardConfiguration>(type, pContainer);
+    return nullptr;
+}
+
+std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::NewByClsId(const GUID& clsid)
+{
+    std::unique_ptr<PdObject> pObject(PdObject::Create(clsid));
+    if (pObject == nullptr)
+        return nullptr;
+    auto* pConfig = static_cast<PdWizardConfiguration*>(pObject->QueryBase(g_pdWizardConfigurationID));
+    if (pConfig == nullptr || pConfig != dynamic_cast<PdWizardConfiguration*>(pObject.get()))
+        return nullptr;
+    pObject.release();
+    return std::unique_ptr<PdWizardConfiguration>(pConfig);
+}
+
+std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::MakeCopy(const PdWizardConfiguration* pSource)
+{
+    if (pSource == nullptr)
+        return nullptr;
+    auto pCopy = New(pSource->GetConfigType(), this);
+    if (pCopy == nullptr)
+        return nullptr;
+    if (pCopy->GetClsId() != pSource->GetClsId())
+    {
+        // A configuration held as its common part (read from a record this program keeps
+        // as it stands) stays what it is: a copy of its own class.
+        pCopy.reset(static_cast<PdWizardConfiguration*>(
+            static_cast<PdObject*>(pSource->Clone())->QueryBase(g_pdWizardConfigurationID)));
+        pCopy->SetContainer(this);
+        return pCopy;
+    }
+    // Through the object model's assignment, so that the concrete class copies all it has.
+    static_cast<PdObject&>(*pCopy) = static_cast<const PdObject*>(pSource);
+    pCopy->SetContainer(this);
+    return pCopy;
+}
+
+void PdWizardConfigList::StoreConfig(const PdWizardConfiguration* pConfig, int nTouch)
+{
+    if (pConfig == nullptr)
+        return;
+    PdWizardConfiguration* pStored = nullptr;
+    for (const auto& pHeld : m_Configs)
+    {
+        if (*pHeld == *pConfig)
+        {
+            pStored = pHeld.get();
+            break;
+        }
+    }
+    CString name;
+    if (pStored != nullptr)
+    {
+        switch (pConfig->GetUpdateType())
+        {
+            case 0:
+                static_cast<PdObject&>(*pStored) = static_cast<const PdObject*>(pConfig);
+                pStored->SetContainer(this);
+                if (nTouch != 0)
+                    pStored->SetTimeModified(nullptr);
+                pStored->GetConfigurationName(name);
+                if (name.IsEmpty())
+                    pStored->AssignDefaultName(CString());
+                break;
+            case 1:
+                for (size_t i = 0; i < m_Configs.size(); ++i)
+                {
+                    if (m_Configs[i].get() == pStored)
+                    {
+                        RemoveAt(static_cast<int>(i));
+                        break;
+                    }
+                }
+                return;
+            case 2:
+                static_cast<PdObject&>(*pStored) = static_cast<const PdObject*>(pConfig);
+                pStored->SetContainer(this);
+                pStored->MoveConfig();
+                pStored->SetTimeModified(nullptr);
+                pStored->SetUpdateType(0);
+                break;
+            default:
+                break;
+        }
+    }
+    else
+    {
+        auto pCopy = MakeCopy(pConfig);
+        if (pCopy == nullptr)
+            return;
+        pCopy->GetConfigurationName(name);
+        if (name.IsEmpty())
+            pCopy->AssignDefaultName(CString());
+        pStored = pCopy.get();
+        m_Configs.push_back(std::move(pCopy));
+    }
+    pStored->SetContainer(this);
+    pStored->SetExistingConfiguration(1);
+}
+
+int PdWizardConfigList::GetUniqueIdentifierOfConfigTypeAtIndex(WIZARD_CONFIG_TYPE type, int nIndex) const
+{
+    const PdWizardConfiguration* pConfig = GetWizardConfigOfTypeAtIndex(type, nIndex);
+    return pConfig != nullptr ? static_cast<int>(pConfig->GetUniqueIdentifier()) : -1;
+}
+
+int PdWizardConfigList::GetIndexOfConfigTypeAtUniqueIdentifier(WIZARD_CONFIG_TYPE type, int nIdentifier) const
+{
+    int n = 0;
+    for (const auto& pConfig : m_Configs)
+    {
+        if (pConfig->GetConfigType() != type)
+            continue;
+        if (pConfig->GetUniqueIdentifier() == nIdentifier)
+            return n;
+        ++n;
+    }
+    return -1;
+}
+
+PdWizardConfiguration* PdWizardConfigList::GetByName(const CString& name) const
+{
+    CString held;
+    for (const auto& pConfig : m_Configs)
+    {
+        pConfig->GetConfigurationName(held);
+        if (held == name)
+            return pConfig.get();
+    }
+    return nullptr;
+}
+
+CString PdWizardConfigList::GetNameForConfigAt(int nIndex) const
+{
+    CString name;
+    if (const PdWizardConfiguration* pConfig = GetAt(nIndex))
+        pConfig->GetConfigurationName(name);
+    return name;
+}
+
+long PdWizardConfigList::ValidateConfigurationName(const CString& name) const
+{
+    return GetByName(name) != nullptr ? SC_NAME_IN_USE : 0;
+}
+
+bool PdWizardConfigList::IsIntelligentModuleType(WIZARD_CONFIG_TYPE type)
+{
+    return type == 16 || type == 32 || type == 64 || type == 128 || type == 129;
+}
+
+int PdWizardConfigList::FindNextAvailableUniqueID(WIZARD_CONFIG_TYPE type, int nLimit) const
+{
+    if (nLimit <= 0)
+        return 0;
+    const bool bModule = IsIntelligentModuleType(type);
+    std::set<LONG> used;
+    for (const auto& pConfig : m_Configs)
+    {
+        if (bModule ? IsIntelligentModuleConfig(*pConfig) : pConfig->GetConfigType() == type)
+            used.insert(pConfig->GetUniqueIdentifier());
+    }
+    for (int n = 0; n < nLimit; ++n)
+    {
+        if (used.count(n) == 0)
+            return n;
+    }
+    return nLimit;
+}
+
+int PdWizardConfigList::CheckForIMPositionOverlap(int nPosition) const
+{
+    for (const auto& pConfig : m_Configs)
+    {
+        if (IsIntelligentModuleConfig(*pConfig) && pConfig->GetUniqueIdentifier() == nPosition)
+            return 1;
+    }
+    return 0;
+}
+
+int PdWizardConfigList::CheckForIMCommandByteOverlap(int nCommandByte) const
+{
+    for (const auto& pConfig : m_Configs)
+    {
+        if (IsIntelligentModuleConfig(*pConfig) && pConfig->GetCommandByte() == nCommandByte)
+            return 1;
+    }
+    return 0;
+}
+
+int PdWizardConfigList::GetWizardTypeForModuleIdString(const CString& text, WIZARD_CONFIG_TYPE& type)
+{
+    CString upper = text;
+    upper.MakeUpper();
+    if (upper.Find("CPQ09-1 INTERNET") >= 0)
+        type = 129;
+    else if (upper.Find("CPQ09-1") >= 0)
+        type = 128;
+    else if (upper.Find("EMQ6") >= 0)
+        type = 16;
+    else if (upper.Find("EMQ2") >= 0)
+        type = 32;
+    else if (upper.Find("CPQ09-2 ASI") >= 0)
+        type = 64;
+    else
+        type = 0;
+    return 1;
+}
+
+int PdWizardConfigList::GetModuleIdStringForWizardType(CString& text, WIZARD_CONFIG_TYPE type)
+{
+    switch (type)
+    {
+        case 16:
+            text = "EMQ6";
+            break;
+        case 32:
+            text = "EMQ2";
+            break;
+        case 128:
+            text = "CPQ09-1";
+            break;
+        case 129:
+            text = "CPQ09-1 INTERNET";
+            break;
+        default:
+            text.Empty();
+            break;
+    }
+    return 1;
+}
+
+bool PdWizardConfigList::IsOBWizardConfig(const PdWizardConfiguration& config)
+{
+    return config.GetConfigType() != RecipeType && config.GetConfigType() != DataLogType;
+}
+
+int PdWizardConfigList::GetOBWizardCount(int nBlock, int& nCount) const
+{
+    nCount = 0;
+    if (nBlock != 1)
+        return 0;
+    for (const auto& pConfig : m_Configs)
+        nCount += IsOBWizardConfig(*pConfig) ? 1 : 0;
+    return 1;
+}
+
 int PdWizardConfigList::GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE type) const
 {
     int n = 0;
@@ -168,7 +442,18 @@ void PdWizardConfigList::Store(CCompMemFile& file) const
     CByteArray record;
     for (const auto& pConfig : m_Configs)
     {
-        pConfig->StoreRecord(record);
+        if (pConfig->HasOwnStream())
+        {
+            CCompMemFile own;
+            pConfig->Store(own);
+            const auto n = static_cast<UINT>(own.GetLength());
+            record.SetSize(static_cast<int>(n));
+            own.SeekToBegin();
+            if (n > 0)
+                own.ReadBytes(record.GetData(), n);
+        }
+        else
+            pConfig->StoreRecord(record);
         file.WriteLong(pConfig->GetConfigType());
         file.WriteDWord(static_cast<DWORD>(record.GetSize()));
         if (record.GetSize() > 0)
@@ -193,9 +478,39 @@ void PdWizardConfigList::Retrieve(CCompMemFile& file)
         record.SetSize(nLength);
         if (nLength > 0)
             file.ReadBytes(record.GetData(), nLength);
-        auto pConfig = std::make_unique<PdWizardConfiguration>(type, this);
+        auto pConfig = RetrieveOwnStream(type, record);
+        if (pConfig == nullptr)
+        {
+            // The common-part record, or one this program cannot read as its class: kept
+            // as it stands.
+            pConfig = std::make_unique<PdWizardConfiguration>(type, this);
+            pConfig->RetrieveRecord(type, record);
+        }
         pConfig->SetExistingConfiguration(1);
-        pConfig->RetrieveRecord(type, record);
         m_Configs.push_back(std::move(pConfig));
     }
+}
+
+std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::RetrieveOwnStream(WIZARD_CONFIG_TYPE type,
+                                                                             const CByteArray& record)
+{
+    if (record.GetSize() < 3 || record[0] != OwnStreamMark)
+        return nullptr;
+    auto pConfig = New(type, this);
+    if (pConfig == nullptr || !pConfig->HasOwnStream())
+        return nullptr;
+    CCompMemFile file;
+    file.Write(record.GetData(), static_cast<UINT>(record.GetSize()));
+    file.SeekToBegin();
+    try
+    {
+        file.ReadByte();
+        if (file.ReadWord() != static_cast<WORD>(type) || pConfig->Retrieve(file) == 0 || file.GetRemaining() != 0)
+            return nullptr;
+    }
+    catch (const CStatusException&)
+    {
+        return nullptr;
+    }
+    return pConfig;
 }

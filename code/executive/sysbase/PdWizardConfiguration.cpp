@@ -1,8 +1,12 @@
 // PdWizardConfiguration: the common fields of a wizard configuration and its stored record.
 #include "Sysbase/PdWizardConfiguration.h"
 
+#include "Sysbase/EX_DescriptionCursor.h"
+#include "Sysbase/PdWizardConfigList.h"
+
 #include <Ifaceset/CCompMemFile.h>
 #include <afx/CFile.h>
+#include <win/Time.h>
 
 // {C3E026AC-6C19-4BD6-B5C9-5F62862AEE9D}
 const GUID g_pdWizardConfigurationID = {0xC3E026AC, 0x6C19, 0x4BD6, {0xB5, 0xC9, 0x5F, 0x62, 0x86, 0x2A, 0xEE, 0x9D}};
@@ -11,6 +15,10 @@ PD_REGISTER_FACTORY(PdWizardConfiguration, g_pdWizardConfigurationID)
 
 namespace {
 constexpr BYTE RecordForm = 1;
+constexpr BYTE BaseForm = 5;
+constexpr BYTE AddressForm = 2;
+constexpr int MaxNameLength = 30;
+constexpr int DefaultNameTries = 20;
 } // namespace
 
 PdWizardConfiguration::PdWizardConfiguration(WIZARD_CONFIG_TYPE type, PdObject* pContainer)
@@ -219,4 +227,170 @@ void PdWizardConfiguration::Dump(CFile& file) const
                 static_cast<int>(m_nUpdateType), m_bExisting, m_KindData.GetSize());
     text += line;
     file.Write(static_cast<LPCSTR>(text), static_cast<UINT>(text.GetLength()));
+}
+
+bool PdWizardConfiguration::operator==(const PdWizardConfiguration& other) const
+{
+    return m_nType == other.m_nType && GetUniqueIdentifier() == other.GetUniqueIdentifier();
+}
+
+void PdWizardConfiguration::Store(CCompMemFile& file) const
+{
+    file.WriteByte(0);
+    file.WriteWord(static_cast<WORD>(m_nType));
+    file.WriteByte(BaseForm);
+    file.WriteWordString(m_strName);
+    file.WriteWordString(m_strDataPageName);
+    file.WriteWordString(m_strSymTableName);
+    file.WriteByte(AddressForm);
+    file.WriteByte(static_cast<BYTE>(m_StartingAddress.m_eMode));
+    file.WriteByte(static_cast<BYTE>(m_StartingAddress.m_eSize));
+    file.WriteDWord(static_cast<DWORD>(m_StartingAddress.m_eArea));
+    file.WriteDWord(m_StartingAddress.m_ulOffset);
+    file.WriteSystemTime(m_TimeCreated);
+    file.WriteSystemTime(m_TimeModified);
+}
+
+int PdWizardConfiguration::Retrieve(CCompMemFile& file)
+{
+    const BYTE form = file.ReadByte();
+    if (form != BaseForm)
+    {
+        m_Version = VERSION_TAG{form, 0};
+        return 0;
+    }
+    file.ReadWordString(m_strName);
+    file.ReadWordString(m_strDataPageName);
+    file.ReadWordString(m_strSymTableName);
+    const BYTE addressForm = file.ReadByte();
+    const BYTE mode = file.ReadByte();
+    BYTE size = file.ReadByte();
+    // Before address form 2 the size codes above 8 were kept at half their value.
+    if (addressForm < 2 && size > 8)
+        size = static_cast<BYTE>(size * 2);
+    m_StartingAddress.m_eMode = static_cast<ADDRESSING_MODE>(mode);
+    m_StartingAddress.m_eSize = static_cast<OPERAND_SIZE>(size);
+    m_StartingAddress.m_eArea = static_cast<MEMORY_AREA_MASK>(file.ReadDWord());
+    m_StartingAddress.m_ulOffset = addressForm >= 1 ? file.ReadDWord() : file.ReadWord();
+    m_TimeCreated = file.ReadSystemTime();
+    m_TimeModified = file.ReadSystemTime();
+    return 1;
+}
+
+int PdWizardConfiguration::GetDescriptionParamSize() const
+{
+    return 55 + m_strName.GetLength() + m_strDataPageName.GetLength() + m_strSymTableName.GetLength();
+}
+
+void PdWizardConfiguration::CreateDescriptionParam(BYTE*& pCursor) const
+{
+    using namespace EX_DescriptionWriter;
+    PutWord(pCursor, static_cast<WORD>(m_nType));
+    PutByte(pCursor, BaseForm);
+    PutString(pCursor, m_strName);
+    PutString(pCursor, m_strDataPageName);
+    PutString(pCursor, m_strSymTableName);
+    PutDWord(pCursor, m_StartingAddress.m_ulOffset);
+    PutDWord(pCursor, static_cast<DWORD>(m_StartingAddress.m_eArea));
+    PutSystemTime(pCursor, m_TimeCreated);
+    PutSystemTime(pCursor, m_TimeModified);
+}
+
+int PdWizardConfiguration::InitFromDescriptionParam(EX_DescriptionReader& cursor)
+{
+    const BYTE* pEntry = cursor.GetPosition();
+    PdFolder::Empty();
+    m_StartingAddress.m_eMode = ADDR_DIRECT;
+    m_StartingAddress.m_eSize = OPSIZE_BYTE;
+    m_StartingAddress.m_eArea = AREA_V;
+    m_StartingAddress.m_ulOffset = 0;
+    m_nUpdateType = 0;
+    m_bExisting = 0;
+    m_nSavedMemory = 0;
+    m_nType = static_cast<WIZARD_CONFIG_TYPE>(cursor.ReadWord());
+    if (cursor.ReadByte() != BaseForm)
+    {
+        cursor.SetPosition(pEntry);
+        return 0;
+    }
+    cursor.ReadString(m_strName);
+    cursor.ReadString(m_strDataPageName);
+    cursor.ReadString(m_strSymTableName);
+    m_StartingAddress.m_ulOffset = cursor.ReadDWord();
+    m_StartingAddress.m_eArea = static_cast<MEMORY_AREA_MASK>(cursor.ReadDWord());
+    const SYSTEMTIME created = cursor.ReadSystemTime();
+    const SYSTEMTIME modified = cursor.ReadSystemTime();
+    SetTimeCreated(&created);
+    SetTimeModified(&modified);
+    return 1;
+}
+
+void PdWizardConfiguration::GetDescriptionParam(CByteArray& param) const
+{
+    const int n = GetDescriptionParamSize();
+    param.SetSize(n);
+    if (n <= 0)
+        return;
+    BYTE* pCursor = param.GetData();
+    CreateDescriptionParam(pCursor);
+}
+
+long PdWizardConfiguration::ValidateAndSetName(const CString& name)
+{
+    CString trimmed = name;
+    trimmed.Trim();
+    if (trimmed.IsEmpty())
+        return SC_NAME_EMPTY;
+    if (trimmed.GetLength() > MaxNameLength)
+        return SC_NAME_TOO_LONG;
+    auto* pList = static_cast<PdWizardConfigList*>(QueryContainer(g_pdWizardConfigListID));
+    if (pList == nullptr)
+        return 0;
+    const long status = pList->ValidateConfigurationName(trimmed);
+    if (status == 0)
+        m_strName = trimmed;
+    return status;
+}
+
+void PdWizardConfiguration::AssignDefaultName(const CString& baseName)
+{
+    if (ValidateAndSetName(baseName) == 0)
+        return;
+    for (int i = 1; i <= DefaultNameTries; ++i)
+    {
+        CString numbered;
+        numbered.Format("%s %d", static_cast<LPCSTR>(baseName), i);
+        if (ValidateAndSetName(numbered) == 0)
+            return;
+    }
+}
+
+int PdWizardConfiguration::ConfigSizeHasGrown() const
+{
+    return m_nSavedMemory >= 1 && CalculateConfigSize() > m_nSavedMemory ? 1 : 0;
+}
+
+int PdWizardConfiguration::GetMemoryRequiredDelta(int& nStart, int& nSize) const
+{
+    if (ConfigSizeHasGrown() == 0)
+        return 0;
+    nStart = static_cast<int>(m_StartingAddress.m_ulOffset) + static_cast<int>(m_nSavedMemory);
+    nSize = CalculateConfigSize() - static_cast<int>(m_nSavedMemory);
+    return 1;
+}
+
+void PdWizardConfiguration::SetTimeCreated(const SYSTEMTIME* pTime)
+{
+    if (pTime != nullptr)
+        m_TimeCreated = *pTime;
+    else
+        GetLocalTime(&m_TimeCreated);
+}
+
+void PdWizardConfiguration::SetTimeModified(const SYSTEMTIME* pTime)
+{
+    if (pTime != nullptr)
+        m_TimeModified = *pTime;
+    else
+        GetLocalTime(&m_TimeModified);
 }

@@ -12,6 +12,7 @@
 class CCompMemFile;
 class CFile;
 class EXPrintData;
+class EX_DescriptionReader;
 
 extern const GUID g_pdWizardConfigurationID;
 
@@ -104,6 +105,8 @@ public:
         return TRUE;
     }
     virtual int CalculateConfigSize() const { return static_cast<int>(m_nSavedMemory); }
+    // Takes over a pending new position (the module configurations).
+    virtual void MoveConfig() {}
     // Records the current size as the memory the stored components occupy.
     void SaveCurrentMemoryRequirements() { m_nSavedMemory = CalculateConfigSize(); }
     virtual void Print(EXPrintData& /*data*/) const {}
@@ -125,6 +128,46 @@ public:
     virtual void ClearCopyBuffer() {}
     // The diagnostic text of the configuration: the common part here, the kinds add their own.
     virtual void Dump(CFile& file) const;
+
+    // Equal when the wizard type and the unique identifier are.
+    virtual bool operator==(const PdWizardConfiguration& other) const;
+    bool operator!=(const PdWizardConfiguration& other) const { return !(other == *this); }
+
+    // The configuration's own stream in the list (the kinds' classes and the unknown
+    // configuration). The common part alone keeps the record form it was read in.
+    virtual bool HasOwnStream() const { return false; }
+    // Project stream: reserved 0, type (16), form 5, name, data page name, symbol table name
+    // (word strings), address form 2, addressing mode, size code (bytes), area, offset (32),
+    // time created, time modified. The kinds' fields follow.
+    virtual void Store(CCompMemFile& file) const;
+    // Reads from the form byte on (the list reads the reserved byte and the type). Returns 0
+    // on a form it does not know, which it keeps in the version tag.
+    virtual int Retrieve(CCompMemFile& file);
+    // Description parameter: type (16), form 5, the three names (32-bit length strings),
+    // offset, area (32), the two times: 55 bytes and the names.
+    virtual int GetDescriptionParamSize() const;
+    // Writes at the cursor and leaves it behind what was written; the most derived class
+    // puts it back where it stood.
+    virtual void CreateDescriptionParam(BYTE*& pCursor) const;
+    // Reads at the cursor; on a form it does not know returns 0 with the cursor restored.
+    // A field past the buffer's end throws SC_RECORD_VERSION_UNKNOWN.
+    virtual int InitFromDescriptionParam(EX_DescriptionReader& cursor);
+    // The whole description parameter into a buffer of its size.
+    void GetDescriptionParam(CByteArray& param) const;
+
+    // Trims the name; 0xA000072A empty, 0xA000072B longer than 30 characters, 0xA000072C
+    // in use in the list that holds the configuration. Outside a list the name is left as
+    // it was and the result is 0.
+    long ValidateAndSetName(const CString& name);
+    // The base name, else the base name with " 1" to " 20", whichever is free first.
+    virtual void AssignDefaultName(const CString& baseName);
+    // Last byte of the configuration's V-memory region.
+    int GetEndingAddressOffset() const { return static_cast<int>(m_StartingAddress.m_ulOffset) + CalculateConfigSize() - 1; }
+    int ConfigSizeHasGrown() const;
+    int GetMemoryRequiredDelta(int& nStart, int& nSize) const;
+    // The given time, or the local time now for null.
+    void SetTimeCreated(const SYSTEMTIME* pTime);
+    void SetTimeModified(const SYSTEMTIME* pTime);
 
     // The record as described above (or the raw record as read).
     void StoreRecord(CByteArray& record) const;

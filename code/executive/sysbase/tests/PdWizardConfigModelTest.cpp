@@ -1,0 +1,858 @@
+// Tests of the wizard configuration model: the base part's two stored forms and their
+// bounded readers, names and memory checks, the unknown configuration kept to the byte, and
+// the configuration list's store, delete, move and queries through its stream.
+#include <Sysbase/EX_DescriptionCursor.h>
+#include <Sysbase/EX_UnknownWizardConfiguration.h>
+#include <Sysbase/PdWizardConfigList.h>
+
+#include <Ifaceset/CCompMemFile.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A configuration with a size that a test sets.
+class SizedConfig final : public PdWizardConfiguration
+{
+public:
+    explicit SizedConfig(int nSize) : PdWizardConfiguration(2), m_nSize(nSize) {}
+    int CalculateConfigSize() const override { return m_nSize; }
+    int m_nSize;
+};
+
+std::vector<BYTE> Contents(CCompMemFile& file)
+{
+    std::vector<BYTE> bytes(file.GetLength());
+    file.SeekToBegin();
+    if (!bytes.empty())
+        file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.SeekToBegin();
+    return bytes;
+}
+
+void FillFile(CCompMemFile& file, const std::vector<BYTE>& bytes)
+{
+    if (!bytes.empty())
+        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    file.SeekToBegin();
+}
+
+long StatusOf(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const CStatusException& e)
+    {
+        return e.GetStatusCode();
+    }
+    return 0;
+}
+
+void FillBase(PdWizardConfiguration& config)
+{
+    config.SetConfigurationName("Loop A");
+    config.SetDataPageName("PID_DATA");
+    config.SetSymTableName("PID_SYM");
+    config.SetStartingAddress(100);
+    config.SetTimes(SYSTEMTIME{2024, 5, 3, 8, 9, 10, 11, 12}, SYSTEMTIME{2025, 6, 4, 9, 10, 11, 12, 13});
+}
+
+void ExpectSameBase(const PdWizardConfiguration& a, const PdWizardConfiguration& b)
+{
+    CString na, nb;
+    a.GetConfigurationName(na);
+    b.GetConfigurationName(nb);
+    EXPECT_EQ(na, nb);
+    EXPECT_EQ(a.GetDataPageName(), b.GetDataPageName());
+    EXPECT_EQ(a.GetSymTableName(), b.GetSymTableName());
+    EXPECT_EQ(a.GetStartingAddressOffset(), b.GetStartingAddressOffset());
+    EXPECT_EQ(a.GetStartingAddress().m_eArea, b.GetStartingAddress().m_eArea);
+    EXPECT_EQ(a.GetTimeCreated().wYear, b.GetTimeCreated().wYear);
+    EXPECT_EQ(a.GetTimeModified().wMilliseconds, b.GetTimeModified().wMilliseconds);
+}
+
+TEST(WizardConfigBaseTest, ProjectStreamRoundTripAndOlderAddressForms)
+{
+    PdWizardConfiguration config(2);
+    FillBase(config);
+    config.SetVersion(3, 4);
+    CCompMemFile file;
+    config.Store(file);
+    file.SeekToBegin();
+    EXPECT_EQ(file.ReadByte(), 0);
+    EXPECT_EQ(file.ReadWord(), 2);
+    PdWizardConfiguration read(2);
+    ASSERT_EQ(read.Retrieve(file), 1);
+    EXPECT_EQ(file.GetRemaining(), 0u);
+    ExpectSameBase(config, read);
+    // The version tag is the kinds' to keep.
+    EXPECT_EQ(read.GetVersion().m_byMajor, 1);
+
+    // Address form 0: a 16-bit offset, and a size code above 8 stored at half its value.
+    CCompMemFile old;
+    old.WriteByte(5);
+    old.WriteWordString("N");
+    old.WriteWordString("");
+    old.WriteWordString("");
+    old.WriteByte(0);
+    old.WriteByte(0);
+    old.WriteByte(16);
+    old.WriteDWord(AREA_V);
+    old.WriteWord(0x1234);
+    old.WriteSystemTime(SYSTEMTIME{});
+    old.WriteSystemTime(SYSTEMTIME{});
+    old.SeekToBegin();
+    ASSERT_EQ(read.Retrieve(old), 1);
+    EXPECT_EQ(read.GetStartingAddressOffset(), 0x1234u);
+    EXPECT_EQ(read.GetStartingAddress().m_eSize, 32);
+    EXPECT_EQ(old.GetRemaining(), 0u);
+
+    // Another form is refused and kept in the version tag; nothing further is read.
+    CCompMemFile other;
+    FillFile(other, {6, 1, 2, 3});
+    EXPECT_EQ(read.Retrieve(other), 0);
+    EXPECT_EQ(read.GetVersion().m_byMajor, 6);
+    EXPECT_EQ(other.GetRemaining(), 3u);
+}
+
+TEST(WizardConfigBaseTest, DescriptionParameterAndItsBoundedReader)
+{
+    PdWizardConfiguration one(8);
+    one.SetConfigurationName("X");
+    EXPECT_EQ(one.GetDescriptionParamSize(), 56);
+
+    PdWizardConfiguration config(8);
+    FillBase(config);
+    CByteArray param;
+    config.GetDescriptionParam(param);
+    ASSERT_EQ(param.GetSize(), config.GetDescriptionParamSize());
+    EXPECT_EQ(param[0], 8);
+    EXPECT_EQ(param[2], 5);
+
+    const BYTE* pBegin = param.GetData();
+    EX_DescriptionReader cursor(pBegin, pBegin + param.GetSize());
+    PdWizardConfiguration read(1);
+    ASSERT_EQ(read.InitFromDescriptionParam(cursor), 1);
+    EXPECT_EQ(cursor.GetRemaining(), 0u);
+    EXPECT_EQ(read.GetConfigType(), 8);
+    ExpectSameBase(config, read);
+
+    // Every cut of the parameter is refused with the unknown-format code, never read past.
+    for (int n = 3; n < param.GetSize(); ++n)
+    {
+        EX_DescriptionReader cut(pBegin, pBegin + n);
+        EXPECT_EQ(StatusOf([&] { read.InitFromDescriptionParam(cut); }), SC_RECORD_VERSION_UNKNOWN) << n;
+    }
+    // A string longer than its field, and a length past the end.
+    std::vector<BYTE> bad = {8, 0, 5, 0x00, 0x01, 0, 0};
+    bad.resize(bad.size() + 256, 'a');
+    EX_DescriptionReader tooLong(bad.data(), bad.data() + bad.size());
+    EXPECT_EQ(StatusOf([&] { read.InitFromDescriptionParam(tooLong); }), SC_RECORD_VERSION_UNKNOWN);
+    std::vector<BYTE> past = {8, 0, 5, 0xFF, 0xFF, 0xFF, 0xFF};
+    EX_DescriptionReader pastEnd(past.data(), past.data() + past.size());
+    EXPECT_EQ(StatusOf([&] { read.InitFromDescriptionParam(pastEnd); }), SC_RECORD_VERSION_UNKNOWN);
+    // Another form: refused, cursor back where it stood.
+    std::vector<BYTE> form = {8, 0, 4, 0};
+    EX_DescriptionReader otherForm(form.data(), form.data() + form.size());
+    EXPECT_EQ(read.InitFromDescriptionParam(otherForm), 0);
+    EXPECT_EQ(otherForm.GetPosition(), form.data());
+}
+
+TEST(WizardConfigBaseTest, NamesInAList)
+{
+    PdWizardConfigList list;
+    PdWizardConfiguration first(2);
+    first.SetConfigurationName("Loop");
+    list.StoreConfig(&first, 0);
+    PdWizardConfiguration second(2);
+    second.SetUniqueIdentifier(1);
+    list.StoreConfig(&second, 0);
+    PdWizardConfiguration* pStored = list.GetAt(1);
+    ASSERT_NE(pStored, nullptr);
+
+    struct Case
+    {
+        const char* name;
+        long status;
+        const char* held;
+    };
+    const Case cases[] = {
+        {"   ", SC_NAME_EMPTY, nullptr},
+        {"123456789012345678901234567890", 0, "123456789012345678901234567890"},
+        {"1234567890123456789012345678901", SC_NAME_TOO_LONG, "123456789012345678901234567890"},
+        {"  Mixer  ", 0, "Mixer"},
+        {"Loop", SC_NAME_IN_USE, "Mixer"},
+        // Its own name counts as used: the list compares with every configuration.
+        {"Mixer", SC_NAME_IN_USE, "Mixer"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(pStored->ValidateAndSetName(c.name), c.status) << c.name;
+        if (c.held != nullptr)
+        {
+            CString held;
+            pStored->GetConfigurationName(held);
+            EXPECT_EQ(held, CString(c.held)) << c.name;
+        }
+    }
+    // Outside a list nothing is checked against others and the name stays.
+    PdWizardConfiguration loose(2);
+    EXPECT_EQ(loose.ValidateAndSetName("Any"), 0);
+    CString looseName;
+    loose.GetConfigurationName(looseName);
+    EXPECT_TRUE(looseName.IsEmpty());
+}
+
+TEST(WizardConfigBaseTest, DefaultNamesAreNumberedUpToTwenty)
+{
+    PdWizardConfigList list;
+    auto add = [&list](const CString& name, LONG id) {
+        PdWizardConfiguration c(8);
+        c.SetConfigurationName(name);
+        c.SetUniqueIdentifier(id);
+        list.StoreConfig(&c, 0);
+    };
+    add("Net", 0);
+    add("Net 1", 1);
+    PdWizardConfiguration fresh(8);
+    fresh.SetUniqueIdentifier(50);
+    list.StoreConfig(&fresh, 0);
+    PdWizardConfiguration* pFresh = list.GetAt(2);
+    pFresh->AssignDefaultName("Net");
+    EXPECT_EQ(list.GetNameForConfigAt(2), CString("Net 2"));
+
+    pFresh->SetConfigurationName("Kept");
+    for (int i = 2; i <= 20; ++i)
+    {
+        CString name;
+        name.Format("Net %d", i);
+        add(name, 100 + i);
+    }
+    pFresh->AssignDefaultName("Net");
+    EXPECT_EQ(list.GetNameForConfigAt(2), CString("Kept"));
+    EXPECT_EQ(list.GetNameForConfigAt(99), CString());
+}
+
+TEST(WizardConfigBaseTest, MemoryGrowth)
+{
+    SizedConfig config(40);
+    config.SetStartingAddress(100);
+    int start = -1, size = -1;
+    EXPECT_EQ(config.GetMemoryRequiredDelta(start, size), 0);
+    config.SaveCurrentMemoryRequirements();
+    config.m_nSize = 52;
+    EXPECT_EQ(config.ConfigSizeHasGrown(), 1);
+    ASSERT_EQ(config.GetMemoryRequiredDelta(start, size), 1);
+    EXPECT_EQ(start, 140);
+    EXPECT_EQ(size, 12);
+    config.m_nSize = 20;
+    EXPECT_EQ(config.GetEndingAddressOffset(), 119);
+    EXPECT_EQ(config.GetMemoryRequiredDelta(start, size), 0);
+}
+
+TEST(UnknownWizardConfigTest, KeptByteForByteInBothForms)
+{
+    EX_UnknownWizardConfiguration unknown(255);
+    FillBase(unknown);
+    CByteArray raw;
+    for (int i = 0; i < 300; ++i)
+        raw.Add(static_cast<BYTE>(i * 7));
+    unknown.SetRawData(raw);
+
+    CCompMemFile file;
+    unknown.Store(file);
+    const std::vector<BYTE> stored = Contents(file);
+    file.ReadByte();
+    EXPECT_EQ(file.ReadWord(), 255);
+    EX_UnknownWizardConfiguration read;
+    ASSERT_EQ(read.Retrieve(file), 1);
+    EXPECT_EQ(file.GetRemaining(), 0u);
+    CCompMemFile again;
+    read.Store(again);
+    EXPECT_EQ(Contents(again), stored);
+
+    // The description parameter is the raw data as it stands, and the cursor stays put.
+    CByteArray param;
+    read.GetDescriptionParam(param);
+    ASSERT_EQ(param.GetSize(), raw.GetSize());
+    EXPECT_TRUE(std::equal(param.GetData(), param.GetData() + param.GetSize(), raw.GetData()));
+
+    // A parameter whose base part reads is kept whole.
+    PdWizardConfiguration base(77);
+    FillBase(base);
+    CByteArray baseParam;
+    base.GetDescriptionParam(baseParam);
+    baseParam.Add(0xAB);
+    EX_DescriptionReader cursor(baseParam.GetData(), baseParam.GetData() + baseParam.GetSize());
+    EX_UnknownWizardConfiguration fromParam;
+    ASSERT_EQ(fromParam.InitFromDescriptionParam(cursor), 1);
+    EXPECT_EQ(cursor.GetPosition(), baseParam.GetData());
+    EXPECT_EQ(fromParam.GetConfigType(), 255);
+    CByteArray out;
+    fromParam.GetDescriptionParam(out);
+    ASSERT_EQ(out.GetSize(), baseParam.GetSize());
+    EXPECT_TRUE(std::equal(out.GetData(), out.GetData() + out.GetSize(), baseParam.GetData()));
+
+    // A bad sub-form and a count past the end are refused.
+    std::vector<BYTE> badSub = stored;
+    const size_t subAt = stored.size() - raw.GetSize() - 5;
+    badSub[subAt] = 1;
+    CCompMemFile badFile;
+    FillFile(badFile, badSub);
+    badFile.ReadByte();
+    badFile.ReadWord();
+    EXPECT_EQ(StatusOf([&] { EX_UnknownWizardConfiguration().Retrieve(badFile); }), SC_RECORD_VERSION_UNKNOWN);
+    std::vector<BYTE> badCount = stored;
+    badCount[subAt + 4] = 0x7F;
+    CCompMemFile countFile;
+    FillFile(countFile, badCount);
+    countFile.ReadByte();
+    countFile.ReadWord();
+    EXPECT_EQ(StatusOf([&] { EX_UnknownWizardConfiguration().Retrieve(countFile); }), SC_RECORD_VERSION_UNKNOWN);
+}
+
+TEST(WizardConfigListModelTest, FactoriesByTypeAndClassId)
+{
+    struct Case
+    {
+        WIZARD_CONFIG_TYPE type;
+        bool created;
+        bool own;
+    };
+    const Case cases[] = {{1, true, false},   {2, true, false},   {8, true, true},     {16, true, false},
+                          {32, true, false},  {64, true, false},  {128, true, false},  {129, true, false},
+                          {130, true, false}, {131, true, false}, {132, true, false},  {255, true, true},
+                          {4, false, false},  {0, false, false},  {200, false, false}};
+    for (const Case& c : cases)
+    {
+        auto pConfig = PdWizardConfigList::New(c.type);
+        ASSERT_EQ(pConfig != nullptr, c.created) << c.type;
+        if (pConfig == nullptr)
+            continue;
+        EXPECT_EQ(pConfig->GetConfigType(), c.type);
+        EXPECT_EQ(pConfig->HasOwnStream(), c.own) << c.type;
+    }
+    auto pUnknown = PdWizardConfigList::NewByClsId(g_exUnknownWizardConfigurationID);
+    ASSERT_NE(pUnknown, nullptr);
+    EXPECT_EQ(pUnknown->GetClsId(), g_exUnknownWizardConfigurationID);
+    EXPECT_EQ(PdWizardConfigList::NewByClsId(g_pdWizardConfigListID), nullptr);
+}
+
+TEST(WizardConfigListModelTest, StoreDeleteMoveThroughSaveAndReopen)
+{
+    PdWizardConfigList list;
+    EX_UnknownWizardConfiguration unknown(255);
+    CByteArray raw;
+    raw.Add(1);
+    raw.Add(2);
+    unknown.SetRawData(raw);
+    list.StoreConfig(&unknown, 1);
+    PdWizardConfiguration pid(2);
+    pid.SetConfigurationName("Loop");
+    list.StoreConfig(&pid, 1);
+    // The same type and identifier replaces; a new identifier appends.
+    pid.SetDataPageName("PAGE");
+    list.StoreConfig(&pid, 1);
+    EXPECT_EQ(list.GetSize(), 2);
+    EXPECT_EQ(list.GetAt(1)->GetDataPageName(), CString("PAGE"));
+    PdWizardConfiguration pid2(2);
+    pid2.SetUniqueIdentifier(3);
+    list.StoreConfig(&pid2, 1);
+    ASSERT_EQ(list.GetSize(), 3);
+    // A default name for the unnamed ones: the unknown one takes its title text.
+    EXPECT_FALSE(list.GetNameForConfigAt(0).IsEmpty());
+    EXPECT_EQ(list.GetAt(2)->GetExistingConfiguration(), 1);
+    EXPECT_EQ(list.GetIndexOfConfigTypeAtUniqueIdentifier(2, 3), 1);
+    EXPECT_EQ(list.GetUniqueIdentifierOfConfigTypeAtIndex(2, 1), 3);
+    EXPECT_EQ(list.GetUniqueIdentifierOfConfigTypeAtIndex(2, 2), -1);
+
+    // Delete of a stored one removes it; delete of one not stored appends a copy.
+    pid2.SetUpdateType(1);
+    list.StoreConfig(&pid2, 1);
+    EXPECT_EQ(list.GetSize(), 2);
+    list.StoreConfig(&pid2, 1);
+    EXPECT_EQ(list.GetSize(), 3);
+    list.StoreConfig(&pid2, 1);
+    EXPECT_EQ(list.GetSize(), 2);
+    // Move: content taken, update type back to 0.
+    pid.SetUpdateType(2);
+    pid.SetSymTableName("SYM");
+    list.StoreConfig(&pid, 0);
+    EXPECT_EQ(list.GetAt(1)->GetSymTableName(), CString("SYM"));
+    EXPECT_EQ(list.GetAt(1)->GetUpdateType(), 0);
+
+    // Save and reopen: the unknown one in its own stream, the other in the common part.
+    CCompMemFile file;
+    list.Store(file);
+    const std::vector<BYTE> saved = Contents(file);
+    PdWizardConfigList reopened;
+    reopened.Retrieve(file);
+    ASSERT_EQ(reopened.GetSize(), 2);
+    auto* pUnknown = static_cast<EX_UnknownWizardConfiguration*>(
+        reopened.GetAt(0)->QueryBase(g_exUnknownWizardConfigurationID));
+    ASSERT_NE(pUnknown, nullptr);
+    EXPECT_EQ(pUnknown->GetRawData().GetSize(), 2);
+    EXPECT_EQ(reopened.GetAt(1)->GetSymTableName(), CString("SYM"));
+    EXPECT_EQ(reopened.GetNameForConfigAt(0), list.GetNameForConfigAt(0));
+    CCompMemFile again;
+    reopened.Store(again);
+    EXPECT_EQ(Contents(again), saved);
+}
+
+TEST(WizardConfigListModelTest, UnreadableOwnStreamIsKeptAsItStands)
+{
+    // A type 255 record whose sub-form this program does not know: kept raw, not dropped.
+    EX_UnknownWizardConfiguration unknown(255);
+    unknown.SetConfigurationName("U");
+    CCompMemFile own;
+    unknown.Store(own);
+    std::vector<BYTE> record = Contents(own);
+    record[record.size() - 5] = 9;
+    CCompMemFile file;
+    file.WriteByte(1);
+    file.WriteWord(1);
+    file.WriteLong(255);
+    file.WriteDWord(static_cast<DWORD>(record.size()));
+    file.Write(record.data(), static_cast<UINT>(record.size()));
+    const std::vector<BYTE> original = Contents(file);
+    PdWizardConfigList list;
+    list.Retrieve(file);
+    ASSERT_EQ(list.GetSize(), 1);
+    EXPECT_TRUE(list.GetAt(0)->IsRawRecord());
+    CCompMemFile again;
+    list.Store(again);
+    EXPECT_EQ(Contents(again), original);
+}
+
+TEST(WizardConfigListModelTest, IdentifiersModulesAndBlocks)
+{
+    PdWizardConfigList list;
+    auto add = [&list](WIZARD_CONFIG_TYPE type, LONG id) {
+        PdWizardConfiguration c(type);
+        c.SetUniqueIdentifier(id);
+        list.StoreConfig(&c, 0);
+    };
+    add(128, 0);
+    add(32, 2);
+    add(2, 1);
+    EXPECT_EQ(list.FindNextAvailableUniqueID(16, 7), 1);
+    EXPECT_EQ(list.FindNextAvailableUniqueID(2, 7), 0);
+    EXPECT_EQ(list.FindNextAvailableUniqueID(2, 0), 0);
+    for (LONG i = 1; i < 7; ++i)
+        if (i != 2)
+            add(16, i);
+    EXPECT_EQ(list.FindNextAvailableUniqueID(129, 7), 7);
+    EXPECT_EQ(list.CheckForIMPositionOverlap(2), 1);
+    EXPECT_EQ(list.CheckForIMPositionOverlap(9), 0);
+
+    struct IdCase
+    {
+        const char* text;
+        WIZARD_CONFIG_TYPE type;
+    };
+    const IdCase ids[] = {{"cpq09-1 Internet module", 129}, {"CPQ09-1", 128}, {"x EMQ6", 16},
+                          {"EMQ2", 32},                     {"CPQ09-2 ASI", 64}, {"other", 0}};
+    for (const IdCase& c : ids)
+    {
+        WIZARD_CONFIG_TYPE type = -1;
+        EXPECT_EQ(PdWizardConfigList::GetWizardTypeForModuleIdString(c.text, type), 1);
+        EXPECT_EQ(type, c.type) << c.text;
+    }
+    CString text = "x";
+    PdWizardConfigList::GetModuleIdStringForWizardType(text, 64);
+    EXPECT_TRUE(text.IsEmpty());
+    PdWizardConfigList::GetModuleIdStringForWizardType(text, 129);
+    EXPECT_EQ(text, CString("CPQ09-1 INTERNET"));
+
+    PdWizardConfigList blocks;
+    PdWizardConfiguration pid(2), recipe(130), log(131);
+    blocks.StoreConfig(&pid, 0);
+    blocks.StoreConfig(&recipe, 0);
+    blocks.StoreConfig(&log, 0);
+    int count = -1;
+    EXPECT_EQ(blocks.GetOBWizardCount(2, count), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(blocks.GetOBWizardCount(1, count), 1);
+    EXPECT_EQ(count, 1);
+}
+
+} // namespace
+
+#include <Sysbase/IPAddress.h>
+
+namespace {
+
+TEST(IPAddressTest, TextClassesAndRoles)
+{
+    struct Parse
+    {
+        const char* text;
+        int ok;
+        unsigned long value;
+    };
+    const Parse parses[] = {{"192.168.0.1", 1, 0xC0A80001UL}, {"1.2.3", 0, 0},       {"1.2.3.4.5", 0, 0},
+                            {"1234.1.1.1", 0, 0},             {"300.1.1.1", 1, 0x2C010101UL},
+                            {"1.1.1.99999999999999999999", 1, 0x010101FFUL}};
+    for (const Parse& p : parses)
+    {
+        IPAddress a;
+        EXPECT_EQ(a.InitializeFromString(p.text), p.ok) << p.text;
+        if (p.ok != 0)
+        {
+            EXPECT_EQ(static_cast<unsigned long>(a), p.value) << p.text;
+        }
+    }
+    IPAddress text(0xC0A80001UL);
+    EXPECT_EQ(text.GenerateString(), CString("192.168.0.1"));
+    EXPECT_EQ(text[0], 1);
+    EXPECT_EQ(text[2], 0);
+    EXPECT_EQ(text[31], 1);
+
+    struct Role
+    {
+        const char* text;
+        eIP_ADDRESS_CLASS cls;
+        int station, mask, gateway, partner;
+    };
+    const Role roles[] = {
+        {"10.0.0.0", IP_CLASS_A, 0, 0, 0, 0},       {"10.255.255.255", IP_CLASS_A, 0, 0, 0, 0},
+        {"10.0.0.1", IP_CLASS_A, 1, 0, 1, 1},       {"127.0.0.1", IP_CLASS_LOOPBACK, 0, 0, 0, 1},
+        {"255.255.255.0", IP_CLASS_E, 0, 1, 0, 0},  {"255.0.255.0", IP_CLASS_E, 0, 0, 0, 0},
+        {"0.0.0.0", IP_CLASS_ZERO, 0, 1, 1, 0},     {"224.0.0.1", IP_CLASS_D, 0, 0, 0, 0},
+        {"172.16.1.2", IP_CLASS_B, 1, 0, 1, 1},     {"255.255.255.255", IP_CLASS_LIMITED_BROADCAST, 0, 1, 0, 0},
+    };
+    for (const Role& r : roles)
+    {
+        IPAddress a;
+        ASSERT_EQ(a.InitializeFromString(r.text), 1);
+        EXPECT_EQ(a.GetAddressClass(), r.cls) << r.text;
+        EXPECT_EQ(a.Validate(IPAddress::STATION_ADDRESS), r.station) << r.text;
+        EXPECT_EQ(a.Validate(IPAddress::SUBNET_MASK), r.mask) << r.text;
+        EXPECT_EQ(a.Validate(IPAddress::GATEWAY_ADDRESS), r.gateway) << r.text;
+        EXPECT_EQ(a.Validate(IPAddress::PARTNER_ADDRESS), r.partner) << r.text;
+        EXPECT_EQ(a.Validate(9), 0);
+    }
+}
+
+} // namespace
+
+#include <Sysbase/EX_IMWizardConfiguration.h>
+
+namespace {
+
+class TestModule final : public EX_IMWizardConfiguration
+{
+public:
+    TestModule() : EX_IMWizardConfiguration(32) {}
+    PdObject* Clone() const override { return new TestModule(*this); }
+};
+
+TEST(IMWizardConfigTest, AddressesStreamsAndMoves)
+{
+    TestModule module;
+    module.SetModulePosition(2);
+    module.SetCommandByte(3);
+    EX_IMModuleAddresses addresses(module);
+    const ADDRESS_STRUCT* rows[] = {&addresses.m_StatusWord,    &addresses.m_IdRegister, &addresses.m_NotPresentBit,
+                                    &addresses.m_ConfigErrorBit, &addresses.m_CommandBit, &addresses.m_CommandByte};
+    const DWORD offsets[] = {320, 12, 103, 111, 31, 3};
+    const MEMORY_AREA_MASK areas[] = {AREA_SM, AREA_SM, AREA_SM, AREA_SM, AREA_Q, AREA_Q};
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(rows[i]->m_ulOffset, offsets[i]) << i;
+        EXPECT_EQ(rows[i]->m_eArea, areas[i]) << i;
+    }
+    module.SetDefaultCommandByte(64);
+    EXPECT_EQ(module.GetCommandByte(), 1);
+    module.SetDefaultCommandByte(8);
+    EXPECT_EQ(module.GetCommandByte(), 2);
+
+    // A pending move: the addresses use the new position, the identifier the old one.
+    module.SetUpdateType(2);
+    module.SetMoveToPosition(4);
+    EXPECT_EQ(EX_IMModuleAddresses(module).m_IdRegister.m_ulOffset, 16u);
+    EXPECT_EQ(module.GetUniqueIdentifier(), 2);
+    module.MoveConfig();
+    EXPECT_EQ(module.GetUniqueIdentifier(), 4);
+
+    // Command byte overlaps among the list's modules.
+    PdWizardConfigList list;
+    list.StoreConfig(static_cast<const PdWizardConfiguration*>(&module), 0);
+    EXPECT_EQ(list.CheckForIMCommandByteOverlap(2), 1);
+    EXPECT_EQ(list.CheckForIMCommandByteOverlap(5), 0);
+
+    // Both stored forms.
+    FillBase(module);
+    CCompMemFile file;
+    module.Store(file);
+    file.SeekToBegin();
+    file.ReadByte();
+    file.ReadWord();
+    TestModule read;
+    ASSERT_EQ(read.Retrieve(file), 1);
+    EXPECT_EQ(read.GetModulePosition(), 4);
+    EXPECT_EQ(read.GetCommandByte(), 2);
+    ExpectSameBase(module, read);
+
+    CByteArray param;
+    module.GetDescriptionParam(param);
+    ASSERT_EQ(param.GetSize(), module.GetDescriptionParamSize());
+    TestModule fromParam;
+    EX_DescriptionReader cursor(param.GetData(), param.GetData() + param.GetSize());
+    ASSERT_EQ(fromParam.InitFromDescriptionParam(cursor), 1);
+    EXPECT_EQ(cursor.GetRemaining(), 0u);
+    EXPECT_EQ(fromParam.GetModulePosition(), 4);
+    EXPECT_EQ(fromParam.GetCommandByte(), 2);
+    // A module part of another form is refused and the cursor stays at the start.
+    param[param.GetSize() - 3] = 1;
+    EX_DescriptionReader refused(param.GetData(), param.GetData() + param.GetSize());
+    EXPECT_EQ(fromParam.InitFromDescriptionParam(refused), 0);
+    EXPECT_EQ(refused.GetPosition(), param.GetData());
+}
+
+} // namespace
+
+#include <Sysbase/EXNETWizardConfiguration.h>
+
+namespace {
+
+EXNETWizardConfiguration NetSample()
+{
+    EXNETWizardConfiguration net;
+    FillBase(net);
+    net.SetPort(1);
+    net.SetSubroutineName("NET_EXE");
+    EXNetTransfer write;
+    write.m_nOpType = 1;
+    write.m_nRemoteAddress = 5;
+    write.m_nDataLength = 16;
+    write.m_LocalTableStart.m_ulOffset = 100;
+    write.m_StepBit1 = ADDRESS_STRUCT{ADDR_DIRECT, OPSIZE_BIT, AREA_S, 9};
+    write.m_StepBit2 = ADDRESS_STRUCT{ADDR_DIRECT, OPSIZE_BIT, AREA_S, 10};
+    net.GetTransfers().push_back(write);
+    return net;
+}
+
+TEST(NetWizardConfigTest, DefaultsSizesAndBothForms)
+{
+    EXNETWizardConfiguration fresh;
+    ASSERT_EQ(fresh.GetNumDataTransfers(), 1);
+    EXPECT_EQ(fresh.GetTransfers()[0].GetOpTypeString(), CString("NETR"));
+    EXPECT_EQ(fresh.GetTransfers()[0].GetRemotePLCAddress(), 2);
+    EXPECT_EQ(fresh.CalculateConfigSize(), 12);
+    EXPECT_EQ(fresh.GetPortProtocolLSB(), 240u);
+
+    EXNETWizardConfiguration net = NetSample();
+    EXPECT_EQ(net.GetPortProtocolMSB(), 1041u);
+    EXPECT_EQ(net.GetDescriptionParamSize(), PdWizardConfiguration(8).GetDescriptionParamSize() +
+                                                 CString("Loop A").GetLength() + CString("PID_DATA").GetLength() +
+                                                 CString("PID_SYM").GetLength() + 125);
+
+    CCompMemFile file;
+    net.Store(file);
+    file.SeekToBegin();
+    file.ReadByte();
+    EXPECT_EQ(file.ReadWord(), 8);
+    EXNETWizardConfiguration read;
+    ASSERT_EQ(read.Retrieve(file), 1);
+    EXPECT_EQ(file.GetRemaining(), 0u);
+    ExpectSameBase(net, read);
+    ASSERT_EQ(read.GetNumDataTransfers(), 2);
+    EXPECT_EQ(read.GetTransfers()[1].m_StepBit1.m_ulOffset, 9u);
+    EXPECT_EQ(read.GetTransfers()[1].m_LocalTableStart.m_ulOffset, 100u);
+    EXPECT_EQ(read.GetSubroutineName(), CString("NET_EXE"));
+
+    CByteArray param;
+    net.GetDescriptionParam(param);
+    EX_DescriptionReader cursor(param.GetData(), param.GetData() + param.GetSize());
+    EXNETWizardConfiguration fromParam;
+    ASSERT_EQ(fromParam.InitFromDescriptionParam(cursor), 1);
+    EXPECT_EQ(cursor.GetRemaining(), 0u);
+    EXPECT_EQ(fromParam.GetPort(), 1);
+    ASSERT_EQ(fromParam.GetNumDataTransfers(), 2);
+    EXPECT_EQ(fromParam.GetTransfers()[1].m_nDataLength, 16);
+    EXPECT_EQ(fromParam.GetTransfers()[1].m_StepBit2.m_eSize, OPSIZE_BIT);
+
+    // A transfer count past the parameter's end is refused before anything is allocated.
+    const int countAt = param.GetSize() - 2 * EXNetTransfer::DescriptionParamSize - 4;
+    param[countAt + 3] = 0x40;
+    EX_DescriptionReader tooMany(param.GetData(), param.GetData() + param.GetSize());
+    EXPECT_EQ(StatusOf([&] { fromParam.InitFromDescriptionParam(tooMany); }), SC_RECORD_VERSION_UNKNOWN);
+}
+
+// Every kind with its own stream through the list's save and reopen, unchanged to the byte.
+TEST(WizardConfigRoundTripTest, EveryKindThroughSaveAndReopen)
+{
+    std::vector<std::unique_ptr<PdWizardConfiguration>> kinds;
+    auto unknown = std::make_unique<EX_UnknownWizardConfiguration>(255);
+    CByteArray raw;
+    raw.Add(0xEE);
+    unknown->SetRawData(raw);
+    kinds.push_back(std::move(unknown));
+    kinds.push_back(std::make_unique<EXNETWizardConfiguration>(NetSample()));
+
+    for (const auto& pKind : kinds)
+    {
+        PdWizardConfigList list;
+        list.StoreConfig(pKind.get(), 0);
+        ASSERT_EQ(list.GetSize(), 1) << pKind->GetConfigType();
+        CCompMemFile file;
+        list.Store(file);
+        const std::vector<BYTE> saved = Contents(file);
+        PdWizardConfigList reopened;
+        reopened.Retrieve(file);
+        ASSERT_EQ(reopened.GetSize(), 1);
+        EXPECT_EQ(reopened.GetAt(0)->GetClsId(), pKind->GetClsId()) << pKind->GetConfigType();
+        EXPECT_FALSE(reopened.GetAt(0)->IsRawRecord());
+        CCompMemFile again;
+        reopened.Store(again);
+        EXPECT_EQ(Contents(again), saved) << pKind->GetConfigType();
+
+        CByteArray a, b;
+        list.GetAt(0)->GetDescriptionParam(a);
+        reopened.GetAt(0)->GetDescriptionParam(b);
+        ASSERT_EQ(a.GetSize(), b.GetSize());
+        EXPECT_TRUE(std::equal(a.GetData(), a.GetData() + a.GetSize(), b.GetData())) << pKind->GetConfigType();
+    }
+}
+
+} // namespace
+
+#include <Ifaceset/EXString.h>
+#include <Sysbase/EXHSCWizardConfiguration.h>
+
+namespace {
+
+TEST(HscWizardConfigTest, ModesComponentsAndAssignment)
+{
+    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(3, 12), CString("Mode 12: Pulse output counter of output Q0.1"));
+    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 12), CString("Mode 12: Pulse output counter of output Q0.0"));
+    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 0), CString(EXString(10084)));
+    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 13), CString(EXString(10084)));
+    EXPECT_EQ(EXHSCWizardConfiguration::GetCounterModeDescription(0, 1), CString(EXString(10085)));
+
+    EXHSCWizardConfiguration hsc;
+    hsc.m_strInitName = "HSC_INIT";
+    hsc.m_bCvEqPvAttached = 1;
+    hsc.m_strCvEqPvName = "COUNT_EQ";
+    EXHSC_Step step;
+    step.m_bInterruptAttached = 1;
+    step.m_strInterruptName = "STEP_A";
+    hsc.m_Steps.push_back(step);
+    CStringArray one;
+    hsc.GetProjectComponentsStrings(one);
+    EXPECT_EQ(one.GetSize(), 2);
+    step.m_strInterruptName = "STEP_B";
+    hsc.m_Steps.push_back(step);
+    CStringArray two;
+    hsc.GetProjectComponentsStrings(two);
+    ASSERT_EQ(two.GetSize(), 4);
+    EXPECT_EQ(two[3], CString("Interrupt routine STEP_B"));
+
+    // Assignment takes the counter's members and leaves the target's name and address.
+    EXHSCWizardConfiguration target;
+    target.SetConfigurationName("Mine");
+    target.SetStartingAddress(40);
+    target = hsc;
+    CString name;
+    target.GetConfigurationName(name);
+    EXPECT_EQ(name, CString("Mine"));
+    EXPECT_EQ(target.GetStartingAddressOffset(), 40u);
+    EXPECT_EQ(target.m_Steps.size(), 2u);
+    EXPECT_EQ(target.GetDescriptionParamSize(), 0);
+    // Never kept in a list.
+    EXPECT_EQ(PdWizardConfigList::New(4), nullptr);
+}
+
+} // namespace
+
+#include <Sysbase/EX_CRCByteArray.h>
+
+namespace {
+
+TEST(CRCByteArrayTest, LiteralsAndTheArcCheck)
+{
+    auto literal = [](OPERAND_SIZE size, DWORD value) {
+        LITERAL_STRUCT l;
+        l.m_eType = LITERAL_UNSIGNED;
+        l.m_eSize = size;
+        l.m_Data.m_ulValue = value;
+        return l;
+    };
+    EX_CRCByteArray bytes;
+    bytes.AddLiteral(literal(OPSIZE_WORD, 0x006C));
+    bytes.AddLiteral(literal(OPSIZE_BYTE, 0x01));
+    ASSERT_EQ(bytes.GetSize(), 3);
+    EXPECT_EQ(bytes[0], 0x00);
+    EXPECT_EQ(bytes[1], 0x6C);
+    EXPECT_EQ(bytes[2], 0x01);
+    bytes.AddLiteralAtIndex(1, literal(OPSIZE_DWORD, 0x11223344));
+    ASSERT_EQ(bytes.GetSize(), 7);
+    EXPECT_EQ(bytes[1], 0x11);
+    EXPECT_EQ(bytes[4], 0x44);
+    EXPECT_EQ(bytes[5], 0x6C);
+    EXPECT_EQ(StatusOf([&] { bytes.AddLiteral(literal(OPSIZE_BIT, 1)); }), SC_INTERNAL_BAD_LITERAL_WIDTH);
+
+    EX_CRCByteArray check;
+    check.AddCString("123456789");
+    EXPECT_EQ(check.GenerateCRC(), 0xBB3D);
+    EXPECT_EQ(EX_CRCByteArray().GenerateCRC(), 0);
+}
+
+} // namespace
+
+#include <Sysbase/EX_PasswordScrambler.h>
+
+#include <random>
+
+namespace {
+
+TEST(PasswordScramblerTest, RoundTripsBoundsAndRefusals)
+{
+    const EX_PasswordScrambler scrambler;
+    std::mt19937 random(11);
+    const char* fixed[] = {"", "a", "aa", "aaa", "abba", "zz11zz", "P@ssw0rd!", "~~~~~~~~~~~~~~~"};
+    std::vector<CString> texts(std::begin(fixed), std::end(fixed));
+    for (int i = 0; i < 300; ++i)
+    {
+        CString text;
+        const int n = static_cast<int>(random() % 40);
+        for (int j = 0; j < n; ++j)
+            text += static_cast<char>(33 + random() % (i % 3 == 0 ? 3 : 94));
+        texts.push_back(text);
+    }
+    for (const CString& text : texts)
+    {
+        CString scrambled, back;
+        ASSERT_EQ(scrambler.Scramble(text, scrambled), 1) << static_cast<LPCSTR>(text);
+        EXPECT_EQ(scrambled.GetLength() % 2, 0);
+        EXPECT_EQ(scrambler.GetEncryptedLength(text), scrambled.GetLength());
+        ASSERT_EQ(scrambler.Unscramble(scrambled, back), 1);
+        EXPECT_EQ(back, text);
+        if (text.GetLength() == 16)
+        {
+            EXPECT_LE(scrambled.GetLength(), 24);
+        }
+    }
+    CString out = "kept";
+    EXPECT_EQ(scrambler.Scramble("has space", out), 0);
+    EXPECT_EQ(out, CString("kept"));
+    EXPECT_EQ(scrambler.GetEncryptedLength("tab\there"), -1);
+    EXPECT_EQ(scrambler.Unscramble("ab\x7f" "c", out), -1);
+    EXPECT_EQ(scrambler.Unscramble(CString('a', 256), out), 0);
+
+    // Another key phrase orders the grid differently: its texts do not read with the default.
+    const EX_PasswordScrambler other("another phrase");
+    CString a, b;
+    scrambler.Scramble("Secret12", a);
+    other.Scramble("Secret12", b);
+    EXPECT_NE(a, b);
+}
+
+} // namespace

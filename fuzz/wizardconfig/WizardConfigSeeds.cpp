@@ -1,0 +1,73 @@
+// Writes the seed corpus of the wizard configuration fuzz target: a list stream holding an
+// unknown and a network read/write configuration, and the description parameter of each
+// kind, each behind its selector byte.
+#include <Sysbase/EXNETWizardConfiguration.h>
+#include <Sysbase/EX_IMWizardConfiguration.h>
+#include <Sysbase/EX_UnknownWizardConfiguration.h>
+#include <Sysbase/PdWizardConfigList.h>
+
+#include <Ifaceset/CCompMemFile.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class SeedModule final : public EX_IMWizardConfiguration
+{
+public:
+    SeedModule() : EX_IMWizardConfiguration(32) {}
+};
+
+void WriteSeed(const std::string& dir, const std::string& name, BYTE selector, const BYTE* pData, int nSize)
+{
+    std::ofstream out(dir + "/" + name, std::ios::binary);
+    out.put(static_cast<char>(selector));
+    out.write(reinterpret_cast<const char*>(pData), nSize);
+}
+
+void WriteParam(const std::string& dir, const std::string& name, BYTE selector, const PdWizardConfiguration& config)
+{
+    CByteArray param;
+    config.GetDescriptionParam(param);
+    WriteSeed(dir, name, selector, param.GetData(), param.GetSize());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 1;
+    const std::string dir = argv[1];
+    EX_UnknownWizardConfiguration unknown(255);
+    unknown.SetConfigurationName("Unknown");
+    CByteArray raw;
+    for (int i = 0; i < 16; ++i)
+        raw.Add(static_cast<BYTE>(i));
+    unknown.SetRawData(raw);
+    EXNETWizardConfiguration net;
+    net.SetConfigurationName("Net");
+    net.SetSubroutineName("NET_EXE");
+    net.GetTransfers().push_back(EXNetTransfer());
+    SeedModule module;
+    module.SetConfigurationName("Module");
+    module.SetModulePosition(2);
+
+    PdWizardConfigList list;
+    list.StoreConfig(&unknown, 0);
+    list.StoreConfig(&net, 0);
+    CCompMemFile file;
+    list.Store(file);
+    std::vector<BYTE> bytes(file.GetLength());
+    file.SeekToBegin();
+    file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+    WriteSeed(dir, "list", 0, bytes.data(), static_cast<int>(bytes.size()));
+
+    // Base part of a known form for the unknown kind (selector 3 picks it).
+    WriteParam(dir, "unknown", 3, net);
+    WriteParam(dir, "net", 1, net);
+    WriteParam(dir, "module", 2, module);
+    return 0;
+}
