@@ -71,6 +71,9 @@ zel_unity_skip(code/executive/stashcheck/legacy
     PlinDOSDecode.cpp
 )
 zel_unity_skip(code/executive/sysbase
+    EXNETWizardConfiguration.cpp
+    EX_IMWizardConfiguration.cpp
+    PdWizardConfigList.cpp
     PdCellElementMap.cpp
     PdDBLine.cpp
     PdDataBlock.cpp
