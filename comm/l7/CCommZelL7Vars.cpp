@@ -75,7 +75,7 @@ void AppendAnswer(LONG type, DWORD area, const BYTE* p, std::vector<BYTE>& out)
 
 // Which items go into one PDU: the running response size starts at 14 and grows by each
 // item's data item; the PDU ends after an item when it is the last, when the next would
-// make the response reach pdu, or when one more variable specification would make the
+// make the response reach pdu, or when one more variable item would make the
 // job reach pdu. *pMark is the response size at the end.
 int PlanSingleRead(const sCOMMZel_MEM_STRUCT* items, int count, int pdu, int* pMark)
 {
