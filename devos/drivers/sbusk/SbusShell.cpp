@@ -156,7 +156,10 @@ void DpcThreadTimer(PVOID parameter)
             WaitWorker(&timer->worker);
         if (record->openCount == 0)
             EndThread();
-        TakePending(&timer->worker);
+        // A wake-up left on the semaphore after the thread took its count without waiting
+        // carries no expiry: only a counted one is a timeout.
+        if (TakePending(&timer->worker) == 0)
+            continue;
         blocking(context, 2);
         if (timer->state == 0 || context->phase == 6 || context->phase == 0)
         {
