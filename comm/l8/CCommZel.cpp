@@ -442,6 +442,58 @@ HRESULT CCommZel::StatusOff(sCOMMZel_NETWORK_INFO d)
         });
 }
 
+// The status threads run between StatusOn and StatusOff, which hold the port for them.
+HRESULT CCommZel::ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_ES_DEF* defs, int nEntries)
+{
+    return DestFrame(d, false, [&] { return m_l7Private->DefineExecutionStatus(d, defs, nEntries); });
+}
+
+HRESULT CCommZel::ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO d, BYTE** ppData, int* pnBytes)
+{
+    if (ppData == nullptr || pnBytes == nullptr)
+        return E_POINTER;
+    return DestFrame(d, false, [&] { return m_l7Private->GatherExecutionStatus(d, ppData, pnBytes); });
+}
+
+HRESULT CCommZel::DefineExecutionStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_ES_DEF* defs, int nEntries)
+{
+    return DestFrame(d, true,
+                     [&]
+                     {
+                         const HRESULT hr = RequireFeature(d, &IDeviceZelFeatures::IsDefineStatusSupported);
+                         return FAILED(hr) ? hr : m_l7Private->DefineExecutionStatus(d, defs, nEntries);
+                     });
+}
+
+HRESULT CCommZel::GatherExecutionStatus(sCOMMZel_NETWORK_INFO d, BYTE** ppData, int* pnBytes)
+{
+    if (ppData == nullptr || pnBytes == nullptr)
+        return E_POINTER;
+    return DestFrame(d, true,
+                     [&]
+                     {
+                         const HRESULT hr = RequireFeature(d, &IDeviceZelFeatures::IsGatherStatusSupported);
+                         return FAILED(hr) ? hr : m_l7Private->GatherExecutionStatus(d, ppData, pnBytes);
+                     });
+}
+
+HRESULT CCommZel::RequireFeature(const sCOMMZel_NETWORK_INFO& d, HRESULT (IDeviceZelFeatures::*ask)(BOOL*))
+{
+    HRESULT hr = IdentifyAndSelect(d);
+    if (hr == E_NOINTERFACE)
+        return S_OK;
+    if (FAILED(hr))
+        return hr;
+    CComPtr<IDeviceZelFeatures> device = ActualDevice();
+    if (device == nullptr)
+        return S_OK;
+    BOOL supported = FALSE;
+    hr = (device.p->*ask)(&supported);
+    if (FAILED(hr))
+        return hr;
+    return supported ? S_OK : eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED;
+}
+
 HRESULT CCommZel::GetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG nBlockNumber, BYTE** ppTable, int* pnBytes)
 {
     if (ppTable == nullptr || pnBytes == nullptr)

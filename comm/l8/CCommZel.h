@@ -104,6 +104,12 @@ public:
                          int* pnNumBlockElements) override;
     HRESULT StatusOn(sCOMMZel_NETWORK_INFO sDestInfo) override;
     HRESULT StatusOff(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs,
+                                  int nEntries) override;
+    HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData, int* pnBytesReturned) override;
+    HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs,
+                                  int nEntries) override;
+    HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData, int* pnBytesReturned) override;
     HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, LONG nBlockNumber, BYTE* pbyBlockBuffer, int nBlockLen,
                          BYTE* pbyEdgeTable, int nEdgeLen) override;
     HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, LONG nBlockNumber, BYTE** ppbyEdgeTable,
@@ -250,6 +256,13 @@ private:
     template <class Record, class AddItems, class Fill>
     HRESULT ReadModuleRecord(const sCOMMZel_NETWORK_INFO& d, int off, Record** ppsData, AddItems addItems, Fill fill);
     HRESULT CheckDestination(const sCOMMZel_NETWORK_INFO& dest);
+    // The call frame of a request that changes or watches one controller: the destination
+    // is checked first, then (withPort) the port is taken around the work.
+    template <class Work> HRESULT DestFrame(const sCOMMZel_NETWORK_INFO& dest, bool withPort, Work&& work);
+    // The feature test of a request: the destination's controller is identified and its
+    // feature record asked. Without a feature server the request goes ahead; a false
+    // answer gives eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED.
+    HRESULT RequireFeature(const sCOMMZel_NETWORK_INFO& dest, HRESULT (IDeviceZelFeatures::*ask)(BOOL*));
     // The modem dialogs' frame: the call frame, the process-wide busy flags (one dialog at a
     // time; a second request returns the frame's result at once) and the construction status.
     template <class Work> HRESULT ModemDialogFrame(std::atomic<LONG>& busyFlag, Work&& work);
@@ -345,6 +358,28 @@ template <class Work> inline HRESULT CCommZel::PortFrame(Work&& work)
     return Frame(
         [&]() -> HRESULT
         {
+            const HRESULT locked = m_l7->LockPort();
+            if (FAILED(locked))
+                return locked;
+            struct Unlock
+            {
+                ICommZelL7* server;
+                ~Unlock() { server->UnlockPort(); }
+            } unlock{m_l7};
+            return work();
+        });
+}
+
+template <class Work> inline HRESULT CCommZel::DestFrame(const sCOMMZel_NETWORK_INFO& dest, bool withPort, Work&& work)
+{
+    return Frame(
+        [&]() -> HRESULT
+        {
+            const HRESULT checked = CheckDestination(dest);
+            if (FAILED(checked))
+                return checked;
+            if (!withPort)
+                return work();
             const HRESULT locked = m_l7->LockPort();
             if (FAILED(locked))
                 return locked;

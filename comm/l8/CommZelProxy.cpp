@@ -250,6 +250,22 @@ public:
     }
     HRESULT StatusOn(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteStatusOn, d); }
     HRESULT StatusOff(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteStatusOff, d); }
+    HRESULT ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_ES_DEF* defs, int nEntries) override
+    {
+        return StatusDefs(kCommRemoteThreadDefineExeStatus, d, defs, nEntries);
+    }
+    HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO d, BYTE** ppData, int* pnBytes) override
+    {
+        return StatusGather(kCommRemoteThreadGatherExeStatus, d, ppData, pnBytes);
+    }
+    HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_ES_DEF* defs, int nEntries) override
+    {
+        return StatusDefs(kCommRemoteDefineExecutionStatus, d, defs, nEntries);
+    }
+    HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO d, BYTE** ppData, int* pnBytes) override
+    {
+        return StatusGather(kCommRemoteGatherExecutionStatus, d, ppData, pnBytes);
+    }
     HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG number, BYTE** ppbyEdgeTable, int* pnBytesReturned) override
     {
         if (ppbyEdgeTable == nullptr || pnBytesReturned == nullptr)
@@ -1022,6 +1038,30 @@ private:
         return hr;
     }
 
+    // The line ranges of a status definition travel as a count and the records.
+    HRESULT StatusDefs(WORD method, const sCOMMZel_NETWORK_INFO& d, const sCOMMZel_ES_DEF* defs, int count)
+    {
+        if (count < 0)
+            return E_INVALIDARG;
+        if (defs == nullptr && count > 0)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(count);
+        w.Bytes(defs, sizeof(sCOMMZel_ES_DEF) * static_cast<size_t>(count));
+        std::vector<BYTE> reply;
+        return Call(method, w, &reply);
+    }
+    // The gathered status comes back as one block; the caller's pointer must be null, as the
+    // protocol server wants it.
+    HRESULT StatusGather(WORD method, const sCOMMZel_NETWORK_INFO& d, BYTE** ppData, int* pnBytes)
+    {
+        if (ppData == nullptr || pnBytes == nullptr || *ppData != nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        return BytesCall(method, w, ppData, pnBytes);
+    }
     HRESULT DestCall(WORD method, const sCOMMZel_NETWORK_INFO& d)
     {
         ZelWireWriter w;

@@ -792,6 +792,44 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         CoTaskMemFree(memory);
         return finish(hr, out.Data());
     }
+    case kCommRemoteThreadDefineExeStatus:
+    case kCommRemoteDefineExecutionStatus:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG count = in.Long();
+        std::vector<BYTE> bytes;
+        if (!in.Ok() || count < 0 || !in.Bytes(&bytes) ||
+            bytes.size() != sizeof(sCOMMZel_ES_DEF) * static_cast<size_t>(count))
+            return bad();
+        std::vector<sCOMMZel_ES_DEF> defs(static_cast<size_t>(count));
+        if (count > 0)
+            std::memcpy(defs.data(), bytes.data(), bytes.size());
+        sCOMMZel_ES_DEF none{};
+        sCOMMZel_ES_DEF* array = defs.empty() ? &none : defs.data();
+        if (FAILED(refusal))
+            return finish(refusal);
+        return finish(method == kCommRemoteThreadDefineExeStatus
+                          ? target->ThreadDefineExeStatus(dest, array, static_cast<int>(count))
+                          : target->DefineExecutionStatus(dest, array, static_cast<int>(count)));
+    }
+    case kCommRemoteThreadGatherExeStatus:
+    case kCommRemoteGatherExecutionStatus:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        BYTE* bytes = nullptr;
+        int count = 0;
+        if (FAILED(refusal))
+            hr = refusal;
+        else if (method == kCommRemoteThreadGatherExeStatus)
+            hr = target->ThreadGatherExeStatus(dest, &bytes, &count);
+        else
+            hr = target->GatherExecutionStatus(dest, &bytes, &count);
+        out.Bytes(bytes, SUCCEEDED(hr) && bytes != nullptr && count > 0 ? static_cast<size_t>(count) : 0);
+        CoTaskMemFree(bytes);
+        return finish(hr, out.Data());
+    }
     default:
         return finish(E_NOTIMPL); // the default answer to a method number this host does not know
     }

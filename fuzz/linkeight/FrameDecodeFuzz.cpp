@@ -50,6 +50,10 @@ public:
     }
     HRESULT StatusOn(sCOMMZel_NETWORK_INFO) override { return S_OK; }
     HRESULT StatusOff(sCOMMZel_NETWORK_INFO) override { return S_OK; }
+    HRESULT ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO, sCOMMZel_ES_DEF*, int) override { return E_NOTIMPL; }
+    HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO, BYTE**, int*) override { return E_NOTIMPL; }
+    HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO, sCOMMZel_ES_DEF*, int) override { return E_NOTIMPL; }
+    HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO, BYTE**, int*) override { return E_NOTIMPL; }
     HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE**, int*) override { return E_NOTIMPL; }
     HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE*, int, BYTE*, int) override { return E_NOTIMPL; }
     HRESULT GetClockData(sCOMMZel_NETWORK_INFO, sCOMMZel_SYSTEMTIME* p) override { return std::memset(p, 1, sizeof *p), S_OK; }

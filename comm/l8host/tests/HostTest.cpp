@@ -753,6 +753,42 @@ TEST_F(Host, AsInterfaceMasterCommandsThroughTheHost)
     EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
 }
 
+// Program status through the host: the status threads' pair and the pair with its own port
+// check the caller's semaphore, and the gathered block comes back whole.
+TEST_F(Host, ExecutionStatusThroughTheHost)
+{
+    zeltest::ScopedEnv status("ZEL_SIM_EXE_STATUS", "150");
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    std::vector<BYTE> expected(150);
+    std::iota(expected.begin(), expected.end(), static_cast<BYTE>(9));
+    sCOMMZel_ES_DEF ranges[2] = {{0, 12}, {40, 3}};
+    using Define = HRESULT (ICommZel::*)(sCOMMZel_NETWORK_INFO, sCOMMZel_ES_DEF*, int);
+    using Gather = HRESULT (ICommZel::*)(sCOMMZel_NETWORK_INFO, BYTE**, int*);
+    const std::pair<Define, Gather> pairs[] = {
+        {&ICommZel::ThreadDefineExeStatus, &ICommZel::ThreadGatherExeStatus},
+        {&ICommZel::DefineExecutionStatus, &ICommZel::GatherExecutionStatus},
+    };
+    ICommZel* server = comm;
+    for (const auto& [define, gather] : pairs)
+    {
+        BYTE* data = nullptr;
+        int size = -1;
+        EXPECT_EQ((server->*define)(Station(m_pid), ranges, 2), eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
+        EXPECT_EQ((server->*gather)(Station(m_pid), &data, &size), eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ((server->*define)(Station(m_pid), nullptr, 2), E_POINTER);
+        ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+        EXPECT_EQ((server->*define)(Station(m_pid), ranges, 2), S_OK);
+        ASSERT_EQ((server->*gather)(Station(m_pid), &data, &size), S_OK);
+        ASSERT_NE(data, nullptr);
+        ASSERT_GE(size, 150);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), data + size - 150));
+        CoTaskMemFree(data);
+        EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
+    }
+}
+
 TEST_F(Host, ErrorTextsAndTheDefaultLocaleThroughTheHost)
 {
     CComPtr<ICommZel> comm;

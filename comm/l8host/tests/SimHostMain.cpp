@@ -2,7 +2,8 @@
 // host and its clients. Every access point's connection server talks to one simulated
 // controller held in this process. ZEL_SIM_DELAY_MS slows each of its answers;
 // ZEL_HOST_IDLE_MS sets how long the host stays without clients; ZEL_SIM_ASI
-// ("status,control,input,output") puts an AS-Interface master behind the process image.
+// ("status,control,input,output") puts an AS-Interface master behind the process image;
+// ZEL_SIM_EXE_STATUS gives the controller that many bytes of program status (9, 10, ...).
 #include "CCommZelHostThrd.h"
 #include "CommZelFixture.h"
 
@@ -10,11 +11,13 @@
 
 #include <win/Sync.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -30,6 +33,13 @@ int main(int argc, char** argv)
     auto plc = std::make_shared<CSimController>();
     if (const char* delay = std::getenv("ZEL_SIM_DELAY_MS"))
         plc->SetDelayMs(std::atoi(delay));
+    if (const char* status = std::getenv("ZEL_SIM_EXE_STATUS"))
+    {
+        std::vector<BYTE> bytes(static_cast<size_t>(std::max(0, std::atoi(status))));
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<BYTE>(9 + i);
+        plc->SetExecutionStatus(bytes);
+    }
     std::unique_ptr<CSimAsiMaster> master;
     if (const char* asi = std::getenv("ZEL_SIM_ASI"))
     {

@@ -433,6 +433,18 @@ struct ICommZel : IUnknown
     virtual HRESULT StatusOff(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
     virtual HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, LONG nBlockNumber, BYTE** ppbyEdgeTable,
                                  int* pnBytesReturned) = 0;
+    // Program status. The status threads define and gather on the port that StatusOn holds;
+    // DefineExecutionStatus and GatherExecutionStatus take the port themselves and first ask
+    // whether the controller supports them (eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED if not).
+    // All four check the destination's semaphore. The gathered bytes are task memory.
+    virtual HRESULT ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs,
+                                          int nEntries) = 0;
+    virtual HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData,
+                                          int* pnBytesReturned) = 0;
+    virtual HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs,
+                                          int nEntries) = 0;
+    virtual HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData,
+                                          int* pnBytesReturned) = 0;
     // Loads the program block and then the edge table that goes with it (program edit in RUN).
     virtual HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, LONG nBlockNumber, BYTE* pbyBlockBuffer,
                                  int nBlockLen, BYTE* pbyEdgeTable, int nEdgeLen) = 0;
