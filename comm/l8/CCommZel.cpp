@@ -638,7 +638,69 @@ HRESULT CCommZel::GetMCSize(sCOMMZel_NETWORK_INFO d, sCOMMZel_MC_DATA* psData)
     return PortFrame([&] { return m_l7->GetMCSize(d, psData); });
 }
 
+HRESULT CCommZel::ProgramMC(sCOMMZel_NETWORK_INFO d, sCOMMZel_PROGRAM_MC_DATA data)
+{
+    return DestFrame(d, true,
+                     [&]
+                     {
+                         const HRESULT hr = RequireFeature(d, &IDeviceZelFeatures::IsWriteMCSupported);
+                         return FAILED(hr) ? hr : m_l7->ProgramMC(d, data);
+                     });
+}
+
+HRESULT CCommZel::GetDSTStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_DST_STATUS* psStatus)
+{
+    if (psStatus == nullptr)
+        return E_POINTER;
+    return PortFrame([&] { return m_l7->GetDSTStatus(d, psStatus); });
+}
+
+HRESULT CCommZel::SetDSTStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_DST_STATUS* psStatus)
+{
+    if (psStatus == nullptr)
+        return E_POINTER;
+    return PortFrame([&] { return m_l7->SetDSTStatus(d, psStatus); });
+}
+
+HRESULT CCommZel::ExecuteScans(sCOMMZel_NETWORK_INFO d, LONG nCount)
+{
+    return PortFrame([&] { return m_l7->ExecuteScans(d, nCount); });
+}
+
+HRESULT CCommZel::ResetScanTimes(sCOMMZel_NETWORK_INFO d)
+{
+    return PortFrame([&] { return m_l7->ResetScanTimes(d); });
+}
+
+HRESULT CCommZel::GetPortInfo(sCOMMZel_NETWORK_INFO d, int* pnCurrent, int* pnAvailable)
+{
+    if (pnCurrent == nullptr || pnAvailable == nullptr)
+        return E_POINTER;
+    return PortFrame([&] { return m_l7->GetPortInfo(d, pnCurrent, pnAvailable); });
+}
+
+// Asked of the access point's settings only: outside the call frame.
+HRESULT CCommZel::ValidateBaudRate(LONG eBaud, LONG* pbIsValid)
+{
+    if (pbIsValid == nullptr)
+        return E_POINTER;
+    BOOL valid = FALSE;
+    const HRESULT hr = m_l7->ValidateBaudRate(static_cast<eCOMMZel_BAUDRATES>(eBaud), &valid);
+    *pbIsValid = valid ? 1 : 0;
+    return hr;
+}
+
 // ---- variables and forces ------------------------------------------------------------------
+
+// The protocol server takes the port for each of the requests it makes.
+HRESULT CCommZel::SingleTransmitRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count,
+                                     int* pnElements, int* pnBytes)
+{
+    if (items == nullptr || pnElements == nullptr || pnBytes == nullptr)
+        return E_POINTER;
+    MapTypes(items, count);
+    return Frame([&] { return m_l7->SingleTransmitRead(d, items, count, pnElements, pnBytes); });
+}
 
 HRESULT CCommZel::DataRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count)
 {

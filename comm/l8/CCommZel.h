@@ -125,6 +125,15 @@ public:
     HRESULT GetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG* peOpMode) override;
     HRESULT SetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG eOpMode) override;
     HRESULT GetMCSize(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MC_DATA* psData) override;
+    HRESULT ProgramMC(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_PROGRAM_MC_DATA sMCData) override;
+    HRESULT GetDSTStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DST_STATUS* psDSTStatus) override;
+    HRESULT SetDSTStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DST_STATUS* psDSTStatus) override;
+    HRESULT ExecuteScans(sCOMMZel_NETWORK_INFO sDestInfo, LONG nCount) override;
+    HRESULT ResetScanTimes(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT GetPortInfo(sCOMMZel_NETWORK_INFO sDestInfo, int* pnCurPortNum, int* pnPortsAvailable) override;
+    HRESULT ValidateBaudRate(LONG eBaud, LONG* pbIsValid) override;
+    HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements,
+                               int* pnElementsReturned, int* pnBytesReturned) override;
     HRESULT DataRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* pasMemory, int nElements) override;
     HRESULT DataWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) override;
     HRESULT DebugWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) override;

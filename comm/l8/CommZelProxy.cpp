@@ -418,6 +418,96 @@ public:
     {
         return Items(kCommRemoteDataWrite, d, items, count);
     }
+    HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count, int* pnElements,
+                               int* pnBytes) override
+    {
+        if (items == nullptr || pnElements == nullptr || pnBytes == nullptr)
+            return E_POINTER;
+        if (count < 0)
+            return E_INVALIDARG;
+        ZelWireWriter w;
+        Dest(w, d);
+        WriteItems(w, items, count, false);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteSingleTransmitRead, w, &reply);
+        ZelWireReader r(reply);
+        const LONG elements = r.Long(), bytes = r.Long();
+        if (!r.Ok())
+            return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
+        *pnElements = static_cast<int>(elements);
+        *pnBytes = static_cast<int>(bytes);
+        return ReadBackItems(r, items, count, false, hr);
+    }
+    HRESULT ProgramMC(sCOMMZel_NETWORK_INFO d, sCOMMZel_PROGRAM_MC_DATA data) override
+    {
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Bytes(&data, sizeof data);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteProgramMC, w, &reply);
+    }
+    HRESULT GetDSTStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_DST_STATUS* psStatus) override
+    {
+        if (psStatus == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetDSTStatus, w, &reply);
+        ZelWireReader r(reply);
+        sCOMMZel_DST_STATUS status{};
+        if (r.Fixed(&status, sizeof status))
+            *psStatus = status;
+        return hr;
+    }
+    HRESULT SetDSTStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_DST_STATUS* psStatus) override
+    {
+        if (psStatus == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Bytes(psStatus, sizeof *psStatus);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteSetDSTStatus, w, &reply);
+    }
+    HRESULT ExecuteScans(sCOMMZel_NETWORK_INFO d, LONG nCount) override
+    {
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(nCount);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteExecuteScans, w, &reply);
+    }
+    HRESULT ResetScanTimes(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteResetScanTimes, d); }
+    HRESULT GetPortInfo(sCOMMZel_NETWORK_INFO d, int* pnCurrent, int* pnAvailable) override
+    {
+        if (pnCurrent == nullptr || pnAvailable == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetPortInfo, w, &reply);
+        ZelWireReader r(reply);
+        const LONG current = r.Long(), available = r.Long();
+        if (r.Ok())
+            *pnCurrent = static_cast<int>(current), *pnAvailable = static_cast<int>(available);
+        return hr;
+    }
+    HRESULT ValidateBaudRate(LONG eBaud, LONG* pbIsValid) override
+    {
+        if (pbIsValid == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Long(eBaud);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteValidateBaudRate, w, &reply);
+        ZelWireReader r(reply);
+        const LONG valid = r.Long();
+        if (!r.Ok())
+            return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
+        *pbIsValid = valid;
+        return hr;
+    }
     HRESULT DebugWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override { return Items(kCommRemoteDebugWrite, d, items, count); }
     HRESULT Force(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override { return Items(kCommRemoteForce, d, items, count); }
     HRESULT UnForce(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override { return Items(kCommRemoteUnForce, d, items, count); }
@@ -1114,6 +1204,15 @@ private:
         const bool write = method != kCommRemoteDataRead;
         ZelWireWriter w;
         Dest(w, d);
+        WriteItems(w, items, count, write);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(method, w, &reply);
+        ZelWireReader r(reply);
+        return ReadBackItems(r, items, count, write, hr);
+    }
+    // The items of a request: their fixed parts and, for a write, their data.
+    static void WriteItems(ZelWireWriter& w, const sCOMMZel_MEM_STRUCT* items, int count, bool write)
+    {
         w.Dword(static_cast<DWORD>(count));
         for (int i = 0; i < count; ++i)
         {
@@ -1122,9 +1221,11 @@ private:
                 w.Bytes(items[i].m_pData,
                         items[i].m_pData != nullptr && items[i].m_nDataLength > 0 ? size_t(items[i].m_nDataLength) : 0);
         }
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(method, w, &reply);
-        ZelWireReader r(reply);
+    }
+    // The items as the host sent them back: codes and types always, the data of a read in
+    // new task memory.
+    static HRESULT ReadBackItems(ZelWireReader& r, sCOMMZel_MEM_STRUCT* items, int count, bool write, HRESULT hr)
+    {
         const DWORD returned = r.Dword();
         if (!r.Ok() || returned != static_cast<DWORD>(count))
             return hr;

@@ -792,6 +792,92 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         CoTaskMemFree(memory);
         return finish(hr, out.Data());
     }
+    case kCommRemoteSingleTransmitRead:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        std::vector<sCOMMZel_MEM_STRUCT> items;
+        std::vector<std::vector<BYTE>> buffers;
+        if (!ReadItems(in, false, &items, &buffers))
+            return bad();
+        sCOMMZel_MEM_STRUCT none{};
+        int elements = 0, bytes = 0;
+        hr = FAILED(refusal) ? refusal
+                             : target->SingleTransmitRead(dest, items.empty() ? &none : items.data(),
+                                                          static_cast<int>(items.size()), &elements, &bytes);
+        out.Long(elements);
+        out.Long(bytes);
+        out.Dword(static_cast<DWORD>(items.size()));
+        for (sCOMMZel_MEM_STRUCT& item : items)
+        {
+            out.Bytes(&item, kItemHead);
+            out.Bytes(item.m_pData, item.m_pData != nullptr ? static_cast<size_t>(std::max<LONG>(item.m_nDataLength, 0)) : 0);
+            CoTaskMemFree(item.m_pData);
+        }
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteProgramMC:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_PROGRAM_MC_DATA data{};
+        if (!in.Fixed(&data, sizeof data))
+            return bad();
+        return finish(FAILED(refusal) ? refusal : target->ProgramMC(dest, data));
+    }
+    case kCommRemoteGetDSTStatus:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_DST_STATUS status{};
+        hr = FAILED(refusal) ? refusal : target->GetDSTStatus(dest, &status);
+        out.Bytes(&status, sizeof status);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteSetDSTStatus:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_DST_STATUS status{};
+        if (!in.Fixed(&status, sizeof status))
+            return bad();
+        return finish(FAILED(refusal) ? refusal : target->SetDSTStatus(dest, &status));
+    }
+    case kCommRemoteExecuteScans:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG count = in.Long();
+        if (!in.Ok())
+            return bad();
+        return finish(FAILED(refusal) ? refusal : target->ExecuteScans(dest, count));
+    }
+    case kCommRemoteResetScanTimes:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        return finish(FAILED(refusal) ? refusal : target->ResetScanTimes(dest));
+    }
+    case kCommRemoteGetPortInfo:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        int current = 0, available = 0;
+        hr = FAILED(refusal) ? refusal : target->GetPortInfo(dest, &current, &available);
+        out.Long(current);
+        out.Long(available);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteValidateBaudRate:
+    {
+        const LONG baud = in.Long();
+        if (!in.Ok())
+            return bad();
+        LONG valid = 0;
+        hr = target->ValidateBaudRate(baud, &valid);
+        out.Long(valid);
+        return finish(hr, out.Data());
+    }
     case kCommRemoteThreadDefineExeStatus:
     case kCommRemoteDefineExecutionStatus:
     {

@@ -172,4 +172,108 @@ TEST_F(CommZelServices, ExecutionStatusDefinesAndGathers)
     }
 }
 
+// The cartridge is programmed only by the process that holds the controller, and only when
+// the controller's record allows it; the blocks named go into the request.
+TEST_F(CommZelServices, ProgramMemoryCartridge)
+{
+    const sCOMMZel_PROGRAM_MC_DATA all{0, 0, 0, 0};
+    const sCOMMZel_PROGRAM_MC_DATA chosen{1, 1, 0, 1};
+    EXPECT_EQ(m_comm->ProgramMC(m_a, all), eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
+    ASSERT_EQ(m_comm->LockSemaphore(100), S_OK);
+    m_plc->ClearJournal();
+    EXPECT_EQ(m_comm->ProgramMC(m_a, all), S_OK);
+    EXPECT_EQ(m_comm->ProgramMC(m_a, chosen), S_OK);
+    EXPECT_EQ(Seen("28:_MODU"), 1u);
+    EXPECT_EQ(Seen("28:_P_S_"), 1u);
+
+    Record().Set("IsWriteMCSupported", 0);
+    m_plc->ClearJournal();
+    EXPECT_EQ(m_comm->ProgramMC(m_a, all), eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED);
+    EXPECT_EQ(Seen("28:_MODU"), 0u);
+    Record().Set("IsWriteMCSupported", 1);
+    EXPECT_EQ(m_comm->ProgramMC(m_a, all), S_OK);
+    EXPECT_EQ(m_impl->CallNesting(), 0);
+}
+
+// Scans, scan times, ports, the daylight-saving rule and the baud-rate check forward to the
+// protocol server and bring its answers back; null outputs are refused before any request.
+TEST_F(CommZelServices, ScansPortsClockRuleAndBaudRate)
+{
+    m_plc->ClearJournal();
+    EXPECT_EQ(m_comm->ExecuteScans(m_a, 3), S_OK);
+    EXPECT_EQ(m_comm->ExecuteScans(m_a, 0), eCOMMZel_ERROR_SCAN_COUNT);
+    EXPECT_EQ(m_comm->ResetScanTimes(m_a), S_OK);
+    EXPECT_EQ(Seen("U8.9"), 1u);
+    EXPECT_EQ(Seen("U8.15"), 1u);
+
+    int current = -1, ports = -1;
+    ASSERT_EQ(m_comm->GetPortInfo(m_a, &current, &ports), S_OK);
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(ports, 2);
+    EXPECT_EQ(m_comm->GetPortInfo(m_a, &current, nullptr), E_POINTER);
+
+    sCOMMZel_DST_STATUS rule{};
+    rule.m_sCurrentTime = {2026, 3, 0, 28, 23, 59, 30, 0};
+    rule.m_eSelection = 255;
+    rule.m_nDeltaHour = 1;
+    rule.m_nDeltaMinute = 30;
+    rule.m_sConvertFromTime = {0, 3, 0, 29, 2, 0, 0, 0};
+    rule.m_sConvertToTime = {0, 10, 0, 25, 3, 0, 0, 0};
+    ASSERT_EQ(m_comm->SetDSTStatus(m_a, &rule), S_OK);
+    sCOMMZel_DST_STATUS back{};
+    ASSERT_EQ(m_comm->GetDSTStatus(m_a, &back), S_OK);
+    EXPECT_EQ(back.m_eSelection, 255);
+    EXPECT_EQ(back.m_nDeltaHour, 1);
+    EXPECT_EQ(back.m_nDeltaMinute, 30);
+    EXPECT_EQ(back.m_sCurrentTime.wMinute, 59);
+    EXPECT_EQ(back.m_sConvertToTime.wMonth, 10);
+    EXPECT_EQ(m_comm->GetDSTStatus(m_a, nullptr), E_POINTER);
+    EXPECT_EQ(m_comm->SetDSTStatus(m_a, nullptr), E_POINTER);
+
+    // The access point here is a TCP/IP one, whose device runs at any rate.
+    LONG valid = -1;
+    EXPECT_EQ(m_comm->ValidateBaudRate(eCOMMZel_BAUDRATE_187_5K, &valid), S_OK);
+    EXPECT_EQ(valid, 1);
+    EXPECT_EQ(m_comm->ValidateBaudRate(eCOMMZel_BAUDRATE_187_5K, nullptr), E_POINTER);
+    EXPECT_EQ(m_impl->CallNesting(), 0);
+}
+
+// One request's worth of items: their types are mapped in the caller's array first, and what
+// came back is counted.
+TEST_F(CommZelServices, SingleTransmitReadMapsTypesAndCounts)
+{
+    m_plc->Area(eCOMMZel_MEM_AREA_V)[10] = 0x12;
+    m_plc->Area(eCOMMZel_MEM_AREA_V)[11] = 0x34;
+    m_plc->Area(eCOMMZel_MEM_AREA_M)[2] = 0xA5;
+    sCOMMZel_MEM_STRUCT items[2] = {};
+    items[0].m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_INT;
+    items[0].m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
+    items[0].m_sAddress.m_nByteOffset = 10;
+    items[0].m_nNumberOfAddr = 1;
+    items[1].m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_CHAR;
+    items[1].m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_M;
+    items[1].m_sAddress.m_nByteOffset = 2;
+    items[1].m_nNumberOfAddr = 1;
+    int elements = -1, bytes = -1;
+    ASSERT_EQ(m_comm->SingleTransmitRead(m_a, items, 2, &elements, &bytes), S_OK);
+    EXPECT_EQ(items[0].m_sAddress.m_eMemType, eCOMMZel_MEM_TYPE_WORD);
+    EXPECT_EQ(items[1].m_sAddress.m_eMemType, eCOMMZel_MEM_TYPE_BYTE);
+    EXPECT_EQ(elements, 2);
+    ASSERT_EQ(items[0].m_nDataLength, 2);
+    WORD word = 0;
+    std::memcpy(&word, items[0].m_pData, 2);
+    EXPECT_EQ(word, 0x1234);
+    ASSERT_EQ(items[1].m_nDataLength, 1);
+    EXPECT_EQ(items[1].m_pData[0], 0xA5);
+    CoTaskMemFree(items[0].m_pData);
+    CoTaskMemFree(items[1].m_pData);
+    // The byte count is that of a single item.
+    items[0].m_pData = nullptr;
+    ASSERT_EQ(m_comm->SingleTransmitRead(m_a, items, 1, &elements, &bytes), S_OK);
+    EXPECT_EQ(elements, 1);
+    EXPECT_EQ(bytes, 2);
+    CoTaskMemFree(items[0].m_pData);
+    EXPECT_EQ(m_comm->SingleTransmitRead(m_a, items, 2, nullptr, &bytes), E_POINTER);
+}
+
 } // namespace

@@ -789,6 +789,68 @@ TEST_F(Host, ExecutionStatusThroughTheHost)
     }
 }
 
+// Cartridge, scans, ports, the daylight-saving rule, the baud-rate check and the single read
+// answer through the host as in process.
+TEST_F(Host, CartridgeScansPortsClockRuleAndSingleReadCross)
+{
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    const auto dest = Station(m_pid);
+    EXPECT_EQ(comm->ProgramMC(dest, sCOMMZel_PROGRAM_MC_DATA{1, 1, 0, 1}), eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    EXPECT_EQ(comm->ProgramMC(dest, sCOMMZel_PROGRAM_MC_DATA{1, 1, 0, 1}), S_OK);
+
+    EXPECT_EQ(comm->ExecuteScans(dest, 3), S_OK);
+    EXPECT_EQ(comm->ExecuteScans(dest, 0), eCOMMZel_ERROR_SCAN_COUNT);
+    EXPECT_EQ(comm->ResetScanTimes(dest), S_OK);
+    int current = -1, ports = -1;
+    ASSERT_EQ(comm->GetPortInfo(dest, &current, &ports), S_OK);
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(ports, 2);
+    EXPECT_EQ(comm->GetPortInfo(dest, nullptr, &ports), E_POINTER);
+
+    sCOMMZel_DST_STATUS rule{};
+    rule.m_sCurrentTime = {2026, 3, 0, 28, 23, 59, 30, 0};
+    rule.m_eSelection = 255;
+    rule.m_nDeltaHour = 1;
+    rule.m_nDeltaMinute = 30;
+    rule.m_sConvertFromTime = {0, 3, 0, 29, 2, 0, 0, 0};
+    rule.m_sConvertToTime = {0, 10, 0, 25, 3, 0, 0, 0};
+    ASSERT_EQ(comm->SetDSTStatus(dest, &rule), S_OK);
+    sCOMMZel_DST_STATUS back{};
+    ASSERT_EQ(comm->GetDSTStatus(dest, &back), S_OK);
+    EXPECT_EQ(back.m_eSelection, 255);
+    EXPECT_EQ(back.m_nDeltaMinute, 30);
+    EXPECT_EQ(back.m_sConvertToTime.wMonth, 10);
+
+    LONG valid = -1;
+    EXPECT_EQ(comm->ValidateBaudRate(eCOMMZel_BAUDRATE_187_5K, &valid), S_OK);
+    EXPECT_EQ(valid, 1);
+
+    WORD value = 0x4321;
+    sCOMMZel_MEM_STRUCT item{};
+    item.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_WORD;
+    item.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
+    item.m_sAddress.m_nByteOffset = 20;
+    item.m_nNumberOfAddr = 1;
+    item.m_nDataLength = 2;
+    item.m_pData = reinterpret_cast<BYTE*>(&value);
+    ASSERT_EQ(comm->DataWrite(dest, &item, 1), S_OK);
+    sCOMMZel_MEM_STRUCT read = item;
+    read.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_INT;
+    read.m_pData = nullptr;
+    read.m_nDataLength = 0;
+    int elements = -1, bytes = -1;
+    ASSERT_EQ(comm->SingleTransmitRead(dest, &read, 1, &elements, &bytes), S_OK);
+    EXPECT_EQ(read.m_sAddress.m_eMemType, eCOMMZel_MEM_TYPE_WORD);
+    EXPECT_EQ(elements, 1);
+    EXPECT_EQ(bytes, 2);
+    ASSERT_EQ(read.m_nDataLength, 2);
+    EXPECT_EQ(std::memcmp(read.m_pData, &value, 2), 0);
+    CoTaskMemFree(read.m_pData);
+    EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
+}
+
 TEST_F(Host, ErrorTextsAndTheDefaultLocaleThroughTheHost)
 {
     CComPtr<ICommZel> comm;

@@ -462,12 +462,29 @@ struct ICommZel : IUnknown
     virtual HRESULT GetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG* peOpMode) = 0;
     virtual HRESULT SetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG eOpMode) = 0;
     virtual HRESULT GetMCSize(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MC_DATA* psData) = 0;
+    // Copies the controller's blocks to its memory cartridge (those that sMCData names when
+    // its m_bUseThisStructure is set). Checks the semaphore and the controller's features.
+    virtual HRESULT ProgramMC(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_PROGRAM_MC_DATA sMCData) = 0;
+    // The controller's daylight-saving rule and its clock.
+    virtual HRESULT GetDSTStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DST_STATUS* psDSTStatus) = 0;
+    virtual HRESULT SetDSTStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DST_STATUS* psDSTStatus) = 0;
+    // Runs nCount scans (1 to 65535) of a controller in STOP.
+    virtual HRESULT ExecuteScans(sCOMMZel_NETWORK_INFO sDestInfo, LONG nCount) = 0;
+    virtual HRESULT ResetScanTimes(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
+    // The controller port the link arrives on and the number of its ports.
+    virtual HRESULT GetPortInfo(sCOMMZel_NETWORK_INFO sDestInfo, int* pnCurPortNum, int* pnPortsAvailable) = 0;
+    // Whether the access point's device can run the bus at this rate (an eCOMMZel_BAUDRATES).
+    virtual HRESULT ValidateBaudRate(LONG eBaud, LONG* pbIsValid) = 0;
 
     // Variables and forces. The memory types of the items are mapped in place first (CHAR
     // to BYTE, INT to WORD, DINT and REAL to DWORD).
     virtual HRESULT DataRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* pasMemory, int nElements) = 0;
     virtual HRESULT DataWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
     virtual HRESULT DebugWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
+    // As many items as one request carries: *pnElementsReturned of them are read (their
+    // data and codes set), *pnBytesReturned the bytes they brought.
+    virtual HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements,
+                                       int* pnElementsReturned, int* pnBytesReturned) = 0;
     virtual HRESULT Force(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
     virtual HRESULT UnForce(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
     virtual HRESULT UnForceAll(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
