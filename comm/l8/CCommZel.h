@@ -52,6 +52,20 @@ public:
     using ModemSheetRunner = std::function<void(LONG locale)>;
     using ConnectionDialogRunner = std::function<bool(CCommZel* server, LONG locale, LONG mainWnd, bool silent)>;
     static void SetModemDialogs(ModemSheetRunner sheet, ConnectionDialogRunner dialog);
+    // The IP address browser dialog: a runner that shows it in a language, with or without
+    // the TSAP fields and with a help context, and says whether the user confirmed; it then
+    // gives the chosen address (as the socket functions hold it) and the local and remote
+    // TSAP texts ("10.00": two hexadecimal digits, a separator, two more). Without one
+    // nothing is shown and nothing is chosen.
+    struct IPAddressChoice
+    {
+        DWORD ipAddress = 0;
+        std::string localTsap;
+        std::string remoteTsap;
+    };
+    using IPAddressBrowserRunner =
+        std::function<bool(LONG locale, LONG helpContext, bool showSAPs, IPAddressChoice* choice)>;
+    static void SetIPAddressBrowser(IPAddressBrowserRunner runner);
     // The interface-setting program: a runner that shows it for an access point in a
     // language and says whether it could; without one the program counts as not installed.
     using SettingsProgramRunner = std::function<bool(const std::string& accessPoint, const std::string& language)>;
@@ -189,6 +203,12 @@ public:
                                 sCOMMZel_INTELLIGENT_MODULE_HEADER** ppsData) override;
     HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
                                   sCOMMZel_ETHERNET_MODULE_INFO** ppsData) override;
+    HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO* psDestInfo, LONG lLocaleID, LONG lHelpContext,
+                                 LONG bShowSAPs) override;
+    HRESULT Advise(LONG_PTR hWindowToAdvise) override;
+    HRESULT Unadvise(LONG_PTR hWindowToUnadvise) override;
+    // The advised windows and threads, in the order of registration.
+    std::vector<LONG_PTR> AdvisedWindows() const;
     HRESULT GetErrorString(LONG lLocaleID, HRESULT hrErrCode, WCHAR** ppszError) override;
     HRESULT SetDefaultLocale(LONG lLocaleID) override;
 
@@ -324,7 +344,11 @@ private:
     CComPtr<IDeviceZelFeatures> m_actualDevice;
     // The identities of the stations found, by address (the IP value for TCP/IP stations).
     std::map<DWORD, sCOMMZel_DEVICE_LIFE_LIST> m_identities;
+    // Connects the relay to the protocol server's events, once.
+    HRESULT ConnectRelay();
     CCommZelEventRelay* m_relay = nullptr;
+    // The windows and threads that receive station and progress messages (duplicates count).
+    std::vector<LONG_PTR> m_advised;
     DWORD m_dwRelayCookie = 0;
     ZelConnectionPoint<INotifyZel> m_notify{GetUnknown()};
     mutable std::recursive_mutex m_lock;

@@ -6,6 +6,8 @@
 
 #include "CommZelAsi.h"
 
+#include <CommZel/CommZelWindows.h>
+
 #include <Featserver/IDeviceZelFeatures.h>
 
 #include <com/LocalServer.h>
@@ -14,7 +16,9 @@
 #include <win/Sync.h>
 #include <win/TaskMem.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
@@ -1026,6 +1030,50 @@ public:
         return Call(kCommRemoteSetDefaultLocale, w, &reply);
     }
 
+    // The browser runs in the host; the chosen destination comes back.
+    HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO* psDestInfo, LONG lLocaleID, LONG lHelpContext,
+                                 LONG bShowSAPs) override
+    {
+        if (psDestInfo == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Long(lLocaleID), w.Long(lHelpContext), w.Long(bShowSAPs);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteShowIPAddressBrowser, w, &reply);
+        ZelWireReader r(reply);
+        std::vector<BYTE> bytes;
+        if (!r.Bytes(&bytes))
+            return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
+        // An empty record: a browser was open already, and the destination stays.
+        if (bytes.size() == sizeof *psDestInfo)
+            std::memcpy(psDestInfo, bytes.data(), sizeof *psDestInfo);
+        return hr;
+    }
+    // The windows and threads are this process's: the host learns of the registration (so
+    // that its server passes the events on) and the proxy delivers what the host sends.
+    HRESULT Advise(LONG_PTR value) override
+    {
+        if (value == 0)
+            return E_INVALIDARG;
+        const HRESULT hr = ValueCall(kCommRemoteAdvise, value);
+        if (FAILED(hr))
+            return hr;
+        std::lock_guard<std::mutex> hold(m_advisedLock);
+        m_advised.push_back(value);
+        return hr;
+    }
+    HRESULT Unadvise(LONG_PTR value) override
+    {
+        if (value == 0)
+            return E_FAIL;
+        const HRESULT hr = ValueCall(kCommRemoteUnadvise, value);
+        std::lock_guard<std::mutex> hold(m_advisedLock);
+        auto it = std::find(m_advised.begin(), m_advised.end(), value);
+        if (it != m_advised.end())
+            m_advised.erase(it);
+        return hr;
+    }
+
     HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override
     {
         return ZelEnumConnectionPoints::Create({&m_notify}, ppEnum);
@@ -1188,6 +1236,21 @@ private:
         std::vector<BYTE> reply;
         return Call(method, w, &reply);
     }
+    // A window handle or thread id: 64 bits on the wire.
+    HRESULT ValueCall(WORD method, LONG_PTR value)
+    {
+        ZelWireWriter w;
+        const auto wide = static_cast<std::uint64_t>(value);
+        w.Dword(static_cast<DWORD>(wide & 0xFFFFFFFFu));
+        w.Dword(static_cast<DWORD>(wide >> 32));
+        std::vector<BYTE> reply;
+        return Call(method, w, &reply);
+    }
+    std::vector<LONG_PTR> Advised()
+    {
+        std::lock_guard<std::mutex> hold(m_advisedLock);
+        return m_advised;
+    }
     HRESULT PidCall(WORD method, LONG pid)
     {
         ZelWireWriter w;
@@ -1319,6 +1382,10 @@ private:
                     else
                         sink->Transferred(&bytes);
                 });
+            CommZelSendProgress(Advised(),
+                                frame.method == kCommRemoteEventTransferTotal ? COMMZEL_PROGRESS_TOTAL
+                                                                              : COMMZEL_PROGRESS_DONE,
+                                bytes);
             return;
         }
         case kCommRemoteEventStationData:
@@ -1327,6 +1394,7 @@ private:
             if (!r.Fixed(&identity, sizeof identity))
                 return;
             m_notify.ForEachSink([&](INotifyZel* sink) { sink->StationData(&identity); });
+            CommZelSendStationRecord(Advised(), COMMZEL_COPYDATA_STATION, &identity, sizeof identity);
             return;
         }
         case kCommRemoteEventFoundStation:
@@ -1343,6 +1411,8 @@ private:
                     else
                         sink->UpdateAddress(&device);
                 });
+            if (frame.method == kCommRemoteEventUpdateAddress)
+                CommZelSendStationRecord(Advised(), COMMZEL_COPYDATA_ADDRESS, &device, sizeof device);
             return;
         }
         default:
@@ -1367,6 +1437,8 @@ private:
     bool m_bHasReply = false;
     bool m_bBroken = false;
     ZelConnectionPoint<INotifyZel> m_notify{GetUnknown()};
+    std::mutex m_advisedLock;
+    std::vector<LONG_PTR> m_advised; // this process's windows and threads, as advised
 };
 
 } // namespace

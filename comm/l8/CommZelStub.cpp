@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -791,6 +792,29 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         CoTaskMemFree(outputs);
         CoTaskMemFree(memory);
         return finish(hr, out.Data());
+    }
+    case kCommRemoteShowIPAddressBrowser:
+    {
+        const LONG locale = in.Long(), help = in.Long(), showSAPs = in.Long();
+        if (!in.Ok())
+            return bad();
+        // A browser already open leaves the destination as it was: none goes back.
+        sCOMMZel_NETWORK_INFO chosen{};
+        std::memset(&chosen, 0xFF, sizeof chosen);
+        const sCOMMZel_NETWORK_INFO untouched = chosen;
+        hr = target->ShowIPAddressBrowser(&chosen, locale, help, showSAPs);
+        const bool written = std::memcmp(&chosen, &untouched, sizeof chosen) != 0;
+        out.Bytes(&chosen, written ? sizeof chosen : 0);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteAdvise:
+    case kCommRemoteUnadvise:
+    {
+        const DWORD low = in.Dword(), high = in.Dword();
+        if (!in.Ok())
+            return bad();
+        const auto value = static_cast<LONG_PTR>((static_cast<std::uint64_t>(high) << 32) | low);
+        return finish(method == kCommRemoteAdvise ? target->Advise(value) : target->Unadvise(value));
     }
     case kCommRemoteSingleTransmitRead:
     {

@@ -2,11 +2,13 @@
 // processes on one access point, a client killed in the middle of a call, progress events
 // while a client waits, and the host's end when idle.
 #include <CommZel/CommZelRemote.h>
+#include <CommZel/CommZelWindows.h>
 #include <Featserver/IDeviceZelFeatures.h>
 
 #include <com/ClassRegistry.h>
 #include <com/ComPtr.h>
 #include <com/LocalServer.h>
+#include <com/ThreadQueue.h>
 #include <com/ZelComObject.h>
 #include <testing/ConnectionPointChecks.h>
 #include <testing/TempDir.h>
@@ -16,11 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <numeric>
 #include <thread>
 
@@ -849,6 +853,89 @@ TEST_F(Host, CartridgeScansPortsClockRuleAndSingleReadCross)
     EXPECT_EQ(std::memcmp(read.m_pData, &value, 2), 0);
     CoTaskMemFree(read.m_pData);
     EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
+}
+
+// The windows and threads of the client: advised through the host, they receive the
+// transfer progress that the host sends back, by send to a visible window and by post to a
+// thread, once per registration.
+class ClientWindows final : public ICommZelWindowSink
+{
+public:
+    BOOL IsWindow(LONG_PTR h) override { return h == kWindow; }
+    BOOL IsWindowVisible(LONG_PTR h) override { return h == kWindow; }
+    LONG_PTR GetDesktopWindow() override { return 1; }
+    LRESULT SendMessage(LONG_PTR h, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == COMMZEL_WM_PROGRESS)
+            Add(h, wParam, lParam);
+        return 0;
+    }
+    void Add(LONG_PTR to, WPARAM kind, LPARAM bytes)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_seen.push_back({to, static_cast<LONG_PTR>(kind), static_cast<LONG_PTR>(bytes)});
+    }
+    std::vector<std::array<LONG_PTR, 3>> Seen()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_seen;
+    }
+    static constexpr LONG_PTR kWindow = 0x5001;
+    static constexpr DWORD kThread = 0x5002;
+
+private:
+    std::mutex m_lock;
+    std::vector<std::array<LONG_PTR, 3>> m_seen;
+};
+
+TEST_F(Host, AdvisedWindowsAndThreadsReceiveProgressThroughTheHost)
+{
+    ClientWindows windows;
+    CommZelSetWindowSink(&windows);
+    ZelRegisterThreadQueue(ClientWindows::kThread, [&](UINT message, WPARAM w, LPARAM l)
+                           { if (message == COMMZEL_WM_PROGRESS) windows.Add(ClientWindows::kThread, w, l); });
+    {
+        CComPtr<ICommZel> comm;
+        ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+        EXPECT_EQ(comm->Advise(0), E_INVALIDARG);
+        EXPECT_EQ(comm->Unadvise(0), E_FAIL);
+        EXPECT_EQ(comm->Unadvise(ClientWindows::kWindow), S_OK);
+        ASSERT_EQ(comm->Advise(ClientWindows::kWindow), S_OK);
+        ASSERT_EQ(comm->Advise(ClientWindows::kThread), S_OK);
+        ASSERT_EQ(comm->Advise(ClientWindows::kWindow), S_OK);
+        ASSERT_EQ(comm->Unadvise(ClientWindows::kWindow), S_OK);
+        const auto block = Bytes(400);
+        ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+        ASSERT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 400),
+                  S_OK);
+        const auto seen = windows.Seen();
+        ASSERT_GE(seen.size(), 4u);
+        EXPECT_EQ(seen[0], (std::array<LONG_PTR, 3>{ClientWindows::kThread, 5, 400}));
+        EXPECT_EQ(seen[1], (std::array<LONG_PTR, 3>{ClientWindows::kWindow, 5, 400}));
+        EXPECT_EQ(seen.back(), (std::array<LONG_PTR, 3>{ClientWindows::kWindow, 6, 400}));
+        EXPECT_EQ(seen.size() % 2, 0u);
+        EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
+    }
+    ZelRevokeThreadQueue(ClientWindows::kThread);
+    CommZelSetWindowSink(nullptr);
+}
+
+// The IP address browser runs in the host; what its user chose comes back as a destination.
+TEST_F(Host, IPAddressBrowserThroughTheHost)
+{
+    zeltest::ScopedEnv choice("ZEL_SIM_IP_CHOICE", "0x0A00A8C0,10.00,03.01");
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    EXPECT_EQ(comm->ShowIPAddressBrowser(nullptr, 1033, 0, 1), E_POINTER);
+    sCOMMZel_NETWORK_INFO dest = Station(m_pid, 5);
+    ASSERT_EQ(comm->ShowIPAddressBrowser(&dest, 1033, 0, 1), S_OK);
+    EXPECT_EQ(dest.m_eNetworkType, eCOMMZel_NETWORK_TYPE_TCPIP);
+    EXPECT_EQ(dest.m_nPROFIBUSAddress, 2);
+    EXPECT_EQ(dest.m_lProcessID, 0);
+    EXPECT_EQ(static_cast<DWORD>(dest.m_sTCPIPInfo.m_lIPAddress), 0x0A00A8C0u);
+    EXPECT_EQ(dest.m_sTCPIPInfo.m_byLocTSAP[0], 0x10);
+    EXPECT_EQ(dest.m_sTCPIPInfo.m_byRemTSAP[0], 0x03);
+    EXPECT_EQ(dest.m_sTCPIPInfo.m_byRemTSAP[1], 0x01);
 }
 
 TEST_F(Host, ErrorTextsAndTheDefaultLocaleThroughTheHost)

@@ -3,7 +3,9 @@
 // controller held in this process. ZEL_SIM_DELAY_MS slows each of its answers;
 // ZEL_HOST_IDLE_MS sets how long the host stays without clients; ZEL_SIM_ASI
 // ("status,control,input,output") puts an AS-Interface master behind the process image;
-// ZEL_SIM_EXE_STATUS gives the controller that many bytes of program status (9, 10, ...).
+// ZEL_SIM_EXE_STATUS gives the controller that many bytes of program status (9, 10, ...);
+// ZEL_SIM_IP_CHOICE ("address,local TSAP,remote TSAP") is what the IP address browser's user
+// confirms.
 #include "CCommZelHostThrd.h"
 #include "CommZelFixture.h"
 
@@ -40,6 +42,20 @@ int main(int argc, char** argv)
             bytes[i] = static_cast<BYTE>(9 + i);
         plc->SetExecutionStatus(bytes);
     }
+    if (const char* choice = std::getenv("ZEL_SIM_IP_CHOICE"))
+    {
+        const std::string text = choice;
+        const size_t first = text.find(','), second = text.find(',', first + 1);
+        if (first != std::string::npos && second != std::string::npos)
+        {
+            CCommZel::IPAddressChoice chosen;
+            chosen.ipAddress = static_cast<DWORD>(std::strtoul(text.substr(0, first).c_str(), nullptr, 0));
+            chosen.localTsap = text.substr(first + 1, second - first - 1);
+            chosen.remoteTsap = text.substr(second + 1);
+            CCommZel::SetIPAddressBrowser([chosen](LONG, LONG, bool, CCommZel::IPAddressChoice* out)
+                                          { return *out = chosen, true; });
+        }
+    }
     std::unique_ptr<CSimAsiMaster> master;
     if (const char* asi = std::getenv("ZEL_SIM_ASI"))
     {
@@ -64,5 +80,6 @@ int main(int argc, char** argv)
     CloseHandle(quit);
     CCommZel::SetProtocolServerFactory(nullptr);
     CCommZel::SetFeatureServerFactory(nullptr);
+    CCommZel::SetIPAddressBrowser(nullptr);
     return FAILED(hr) ? 1 : 0;
 }

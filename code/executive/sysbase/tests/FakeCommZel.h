@@ -38,6 +38,9 @@ public:
     HRESULT GetPortInfo(sCOMMZel_NETWORK_INFO, int*, int*) override { return E_NOTIMPL; }
     HRESULT ValidateBaudRate(LONG, LONG*) override { return E_NOTIMPL; }
     HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO, sCOMMZel_MEM_STRUCT*, int, int*, int*) override { return E_NOTIMPL; }
+    HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO*, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT Advise(LONG_PTR) override { return E_NOTIMPL; }
+    HRESULT Unadvise(LONG_PTR) override { return E_NOTIMPL; }
     HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE**, int*) override { return E_NOTIMPL; }
     HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE*, int, BYTE*, int) override { return E_NOTIMPL; }
     HRESULT GetClockData(sCOMMZel_NETWORK_INFO, sCOMMZel_SYSTEMTIME*) override { return E_NOTIMPL; }

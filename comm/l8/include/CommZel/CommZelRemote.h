@@ -127,6 +127,9 @@ enum eCommRemoteMethod : WORD
     kCommRemoteGetPortInfo,
     kCommRemoteValidateBaudRate,
     kCommRemoteSingleTransmitRead,
+    kCommRemoteShowIPAddressBrowser,
+    kCommRemoteAdvise,
+    kCommRemoteUnadvise,
     kCommRemoteMethodEnd,
     // Events from the host.
     kCommRemoteEventTransferTotal = 100,

@@ -575,6 +575,19 @@ struct ICommZel : IUnknown
     virtual HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
                                           sCOMMZel_ETHERNET_MODULE_INFO** ppsData) = 0;
 
+    // The IP address browser: the user picks a station on the TCP/IP network. *psDestInfo is
+    // zeroed first and, when the user confirms an address, set to that station (network type
+    // TCP/IP, its address and TSAPs). While a browser is open in this process a second call
+    // returns S_OK at once and leaves *psDestInfo as it is.
+    virtual HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO* psDestInfo, LONG lLocaleID, LONG lHelpContext,
+                                         LONG bShowSAPs) = 0;
+    // Stations found and transfer progress also go to windows and threads (CommZelWindows.h):
+    // each Advise adds the value (a window handle or a thread id; 0 is E_INVALIDARG) once
+    // more, each Unadvise removes one registration of it (0 is E_FAIL; a value not advised
+    // is S_OK).
+    virtual HRESULT Advise(LONG_PTR hWindowToAdvise) = 0;
+    virtual HRESULT Unadvise(LONG_PTR hWindowToUnadvise) = 0;
+
     // Error texts. The text of a status code in the language of lLocaleID (1033 English,
     // 1031 German, 1034 Spanish, 1036 French, 1040 Italian, 2052 Chinese), else in the
     // default language, else "Translation Required!"; task memory.
