@@ -502,7 +502,12 @@ HRESULT CCommZel::GetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG nBlockNumber, BYTE*
         return hr;
     if (nBlockNumber != 1)
         return eCOMMZel_ERROR_BLOCK_NOT_FOUND;
-    return PortFrame([&] { return m_l7Private->GetEdgeTable(d, ppTable, pnBytes); });
+    return PortFrame(
+        [&]
+        {
+            const HRESULT supported = RequireFeature(d, &IDeviceZelFeatures::IsRunModeEditSupported);
+            return FAILED(supported) ? supported : m_l7Private->GetEdgeTable(d, ppTable, pnBytes);
+        });
 }
 
 HRESULT CCommZel::SetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG nBlockNumber, BYTE* pBlock, int nBlock, BYTE* pTable,
@@ -515,7 +520,12 @@ HRESULT CCommZel::SetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG nBlockNumber, BYTE*
         return hr;
     if (nBlockNumber != 1)
         return eCOMMZel_ERROR_BLOCK_NOT_FOUND;
-    return PortFrame([&] { return m_l7Private->SetEdgeTable(d, pBlock, nBlock, pTable, nTable); });
+    return PortFrame(
+        [&]
+        {
+            const HRESULT supported = RequireFeature(d, &IDeviceZelFeatures::IsRunModeEditSupported);
+            return FAILED(supported) ? supported : m_l7Private->SetEdgeTable(d, pBlock, nBlock, pTable, nTable);
+        });
 }
 
 // ---- controller state ---------------------------------------------------------------------
