@@ -24,7 +24,7 @@ BrowserSlot& TheBrowser()
 // Set while a browser is open in this process: a modal dialog lets further calls in.
 std::atomic<bool> g_browserOpen{false};
 
-int HexDigit(char c)
+int TsapHexDigit(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -36,9 +36,9 @@ int HexDigit(char c)
 }
 
 // Two hexadecimal digits as a byte; 0 when they are not.
-BYTE HexByte(char high, char low)
+BYTE TsapHexByte(char high, char low)
 {
-    const int h = HexDigit(high), l = HexDigit(low);
+    const int h = TsapHexDigit(high), l = TsapHexDigit(low);
     return h < 0 || l < 0 ? 0 : static_cast<BYTE>(h * 16 + l);
 }
 
@@ -49,8 +49,8 @@ void TsapFromText(const std::string& text, BYTE tsap[2])
     tsap[0] = tsap[1] = 0;
     if (text.size() < 4)
         return;
-    tsap[0] = HexByte(text[0], text[1]);
-    tsap[1] = HexByte(text[text.size() - 2], text[text.size() - 1]);
+    tsap[0] = TsapHexByte(text[0], text[1]);
+    tsap[1] = TsapHexByte(text[text.size() - 2], text[text.size() - 1]);
 }
 
 } // namespace
