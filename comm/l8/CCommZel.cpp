@@ -502,12 +502,7 @@ HRESULT CCommZel::GetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG nBlockNumber, BYTE*
         return hr;
     if (nBlockNumber != 1)
         return eCOMMZel_ERROR_BLOCK_NOT_FOUND;
-    return PortFrame(
-        [&]
-        {
-            const HRESULT supported = RequireFeature(d, &IDeviceZelFeatures::IsRunModeEditSupported);
-            return FAILED(supported) ? supported : m_l7Private->GetEdgeTable(d, ppTable, pnBytes);
-        });
+    return PortFrame([&] { return m_l7Private->GetEdgeTable(d, ppTable, pnBytes); });
 }
 
 HRESULT CCommZel::SetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG nBlockNumber, BYTE* pBlock, int nBlock, BYTE* pTable,
@@ -520,12 +515,7 @@ HRESULT CCommZel::SetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG nBlockNumber, BYTE*
         return hr;
     if (nBlockNumber != 1)
         return eCOMMZel_ERROR_BLOCK_NOT_FOUND;
-    return PortFrame(
-        [&]
-        {
-            const HRESULT supported = RequireFeature(d, &IDeviceZelFeatures::IsRunModeEditSupported);
-            return FAILED(supported) ? supported : m_l7Private->SetEdgeTable(d, pBlock, nBlock, pTable, nTable);
-        });
+    return PortFrame([&] { return m_l7Private->SetEdgeTable(d, pBlock, nBlock, pTable, nTable); });
 }
 
 // ---- controller state ---------------------------------------------------------------------

@@ -276,30 +276,4 @@ TEST_F(CommZelServices, SingleTransmitReadMapsTypesAndCounts)
     EXPECT_EQ(m_comm->SingleTransmitRead(m_a, items, 2, nullptr, &bytes), E_POINTER);
 }
 
-// Program edit in RUN: the edge table goes to and comes from a controller whose record
-// allows it, and nothing reaches a controller whose record does not.
-TEST_F(CommZelServices, EdgeTablesNeedProgramEditInRun)
-{
-    ASSERT_EQ(m_comm->LockSemaphore(100), S_OK);
-    std::vector<BYTE> block(120, 0x5A);
-    std::vector<BYTE> edges = {0x00, 0x01, 0x00, 0x02, 0x11, 0x11};
-    BYTE* table = nullptr;
-    int size = 0;
-    Record().Set("IsRunModeEditSupported", 0);
-    m_plc->ClearJournal();
-    EXPECT_EQ(m_comm->SetEdgeTable(m_a, 1, block.data(), 120, edges.data(), 6), eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED);
-    EXPECT_EQ(m_comm->GetEdgeTable(m_a, 1, &table, &size), eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED);
-    EXPECT_EQ(table, nullptr);
-    EXPECT_FALSE(m_plc->HasBlock('8', 1, 'A'));
-    EXPECT_EQ(Seen("U8.19") + Seen("U8.20"), 0u);
-
-    Record().Set("IsRunModeEditSupported", 1);
-    ASSERT_EQ(m_comm->SetEdgeTable(m_a, 1, block.data(), 120, edges.data(), 6), S_OK);
-    EXPECT_EQ(m_plc->Block('8', 1, 'A'), block);
-    ASSERT_EQ(m_comm->GetEdgeTable(m_a, 1, &table, &size), S_OK);
-    EXPECT_GT(size, 0);
-    CoTaskMemFree(table);
-    EXPECT_EQ(m_impl->CallNesting(), 0);
-}
-
 } // namespace

@@ -46,8 +46,7 @@ protected:
     void SetUp() override
     {
         UseSimulatedController(m_plc);
-        // A controller that takes program edits in RUN (the edge table goes with the block).
-        m_features->m_record->Set("GetTotalOutputTable", 2).Set("IsRunModeEditSupported", 1);
+        m_features->m_record->Set("GetTotalOutputTable", 2);
         CCommZel::SetFeatureServerFactory([this](IDeviceZelFeatureServer** pp) -> HRESULT {
             return m_features->QueryInterface(IDeviceZelFeatureServer::iid, reinterpret_cast<void**>(pp));
         });
