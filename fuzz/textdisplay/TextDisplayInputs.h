@@ -18,6 +18,7 @@ enum class TextDisplayInput : unsigned char
     KeypadStream,
     KeypadParam,
     PackedBitmap,
+    KeypadFile,
     Count
 };
 

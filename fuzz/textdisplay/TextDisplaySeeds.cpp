@@ -2,6 +2,8 @@
 // keypads, and packed bitmaps (plain and run-length).
 #include "TextDisplayInputs.h"
 
+#include <Ifaceset/CButtonList.h>
+#include <Ifaceset/CPanelData.h>
 #include <Ifaceset/EXTDLanguageSetArray.h>
 #include <Ifaceset/EX_TDPanelButtonArray.h>
 #include <Ifaceset/IMG_DESCRIPTOR.h>
@@ -74,6 +76,21 @@ int main(int argc, char** argv)
             seeds.Add("bitmap-rle8", Tagged(TextDisplayInput::PackedBitmap, rle));
             IMG_FreePackedDib(pDib);
         }
+        // A keypad with two keys and the image as its background.
+        CPanelData panel;
+        CKeyDefinition key;
+        key.m_nKey = 1;
+        key.m_strName = "F1";
+        key.m_Cells.push_back(CKeyCell{17, 1, 0, RECT{0, 0, 4, 4}});
+        panel.GetButtonList().AppendKey(key, RECT{0, 0, 8, 8});
+        key.m_nKey = 2;
+        key.m_strName = "SHIFT";
+        key.m_nFunction = 43;
+        panel.GetButtonList().AppendKey(key, RECT{8, 0, 16, 8});
+        panel.SetBackgroundPicture(&image);
+        zelfuzz::ByteRecordStream out(nullptr, 0);
+        panel.Save(out);
+        seeds.Add("keypad-file", Tagged(TextDisplayInput::KeypadFile, out.Written()));
         IMG_Free(&image);
     }
     return seeds.Finish();

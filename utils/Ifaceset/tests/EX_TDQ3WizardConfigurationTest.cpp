@@ -307,3 +307,33 @@ TEST_F(EX_TDQ3WizardConfigurationTest, ModelTextsFollowTheHardwareVersion)
 }
 
 } // namespace
+
+namespace {
+
+TEST(EX_TDQ3WizardConfigurationCompareTest, SavedAddressFindsTheConfigurationACopyCameFrom)
+{
+    EX_TDQ3WizardConfiguration original;
+    original.ValidateAnSetStartingAddressOffset(100);
+    EX_TDQ3WizardConfiguration moved(original);
+    moved.SetHardwareVersion(4);
+    EXPECT_TRUE(moved == original) << "the unique identifier decides, not the contents";
+
+    moved.SaveCurrentAddress();
+    EXPECT_EQ(moved.GetSavedAddress(), 100);
+    moved.ValidateAnSetStartingAddressOffset(300);
+    EXPECT_TRUE(original == moved) << "the moved copy's saved address is the original's identifier";
+    EXPECT_FALSE(moved == original) << "the comparison looks at the other's saved address only";
+
+    EX_TDQ3WizardConfiguration fresh;
+    fresh.ValidateAnSetStartingAddressOffset(500);
+    fresh.Copy(moved);
+    EXPECT_EQ(fresh.GetSavedAddress(), 100) << "Copy assigns the saved address along with the rest";
+    fresh.SaveCurrentAddress();
+    fresh.Copy(original);
+    EXPECT_EQ(fresh.GetSavedAddress(), -1);
+    EXPECT_EQ(fresh.GetOriginalTDMessageLength(), TDQ3_MESSAGE_LENGTH_40);
+    fresh.SetNumberRowsPerAlarm(1);
+    EXPECT_EQ(fresh.GetOriginalTDMessageLength(), TDQ3_MESSAGE_LENGTH_20);
+}
+
+} // namespace
