@@ -15,6 +15,7 @@
 
 class IRecordStream;
 class ITDPanelCanvas;
+class ITDTreeNodeSink;
 
 extern const GUID g_tdWizardConfigurationID;
 
@@ -218,6 +219,12 @@ public:
     CString GetFourLineAlarmDescription() const;
     CString GetWizardUIExtensionString() const;
     CString GetCompletionUsageText() const;
+    // The title of the wizard's pages: text 4813, followed by " (name)" when the name is
+    // asked for and the configuration exists in the project (the base knows both).
+    CString GetWizardTitle(BOOL bWithName, BOOL bExisting, const CString& name) const;
+    // The nodes of the wizard's language-set (only with more than one set), alarm and menu
+    // pages, added below the base's own nodes.
+    void AddTreeNodesForConfig(ITDTreeNodeSink& sink) const;
     static int GetHelpLinkForConfig(int nKind) { return nKind == -2 ? 16714 : 98680; }
 
     // Stored forms of the text display part (the wizard-configuration base writes its own
