@@ -6,6 +6,7 @@
 #include <Plindora/PdAbout.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
+#include <Plindora/PdPanelCanvas.h>
 
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
@@ -244,6 +245,7 @@ BOOL PdPlindoraApp::InitInstance()
     if (accessPoint.IsEmpty())
         accessPoint = m_cmdLine.m_strAccessPoint;
     RegisterOwnServers();
+    PdInstallPanelCanvasMaker();
     InstallDefaultAccessPoint(accessPoint);
     SYS_CreateCOMServers(accessPoint);
     m_bServersCreated = TRUE;
