@@ -6,6 +6,7 @@
 #include <Ifaceset/EXTDLanguageSetArray.h>
 #include <Ifaceset/EX_TDPanelButtonArray.h>
 #include <Ifaceset/IMG_DESCRIPTOR.h>
+#include <Ifaceset/IMG_Display.h>
 #include <Ifaceset/ITDPanelCanvas.h>
 #include <Ifaceset/StatusCode.h>
 
@@ -90,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             IMG_DESCRIPTOR image{};
             if (IMG_FromPackedDib(pBody, nBody, &image) == IMG_OK)
                 IMG_Free(&image);
+            IMG_DeleteBitmap(IMG_PackedDibToBitmap(pBody, nBody));
             break;
         }
         case TextDisplayInput::KeypadFile:

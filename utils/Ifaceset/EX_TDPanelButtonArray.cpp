@@ -25,7 +25,9 @@ void EX_TDPanelButtonArray::AddFKeys(int nCount, const std::vector<std::vector<i
     for (int k = 1; k <= nCount; ++k)
     {
         const std::vector<int>& keyCells = cells[static_cast<std::size_t>(std::min(k, static_cast<int>(cells.size())) - 1)];
-        const std::string f = "F" + std::to_string(k);
+        // Built by appending: the optimiser's overlap check misreads "F" + std::to_string(k).
+        std::string f("F");
+        f += std::to_string(k);
         m_Keys.emplace_back(k, FALSE, Text(f), Text(f), keyCells, TD_KEY_SETBIT);
         if (bTwins)
             m_Keys.emplace_back(k, TRUE, Text(std::string(m_strShiftName.GetString()) + "+" + f), Text("S_" + f),
