@@ -4,6 +4,7 @@
 
 #include <Ifaceset/CPanelData.h>
 #include <Ifaceset/EXTDLanguageSetArray.h>
+#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
 #include <Ifaceset/EX_TDPanelButtonArray.h>
 #include <Ifaceset/IMG_DESCRIPTOR.h>
 #include <Ifaceset/IMG_Display.h>
@@ -109,6 +110,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 keys.EncodeTDQ3KeyboardDescription(20, map, functions);
                 IgnoringCanvas canvas;
                 panel.DrawBackground(canvas, RECT{0, 0, 40, 20}, 2);
+            }
+            break;
+        }
+        case TextDisplayInput::ConfigurationStream:
+        {
+            EX_TDQ3WizardConfiguration config;
+            zelfuzz::ByteRecordStream in(pBody, nBody);
+            config.Retrieve(in);
+            StoreAgain(config);
+            break;
+        }
+        case TextDisplayInput::ConfigurationParam:
+        {
+            EX_TDQ3WizardConfiguration config;
+            const BYTE* p = pBody;
+            if (config.InitFromDescriptionParam(p, pBody + nBody))
+            {
+                std::vector<BYTE> image(config.GetDescriptionParamSize());
+                BYTE* pOut = image.data();
+                config.CreateDescriptionParam(pOut);
             }
             break;
         }

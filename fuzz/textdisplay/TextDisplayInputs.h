@@ -19,6 +19,8 @@ enum class TextDisplayInput : unsigned char
     KeypadParam,
     PackedBitmap,
     KeypadFile,
+    ConfigurationStream,
+    ConfigurationParam,
     Count
 };
 
