@@ -523,6 +523,8 @@ ULONG OsReadFlags()
 
 NTSTATUS QnL4DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath)
 {
+    // A driver that starts is not in the fatal state of an earlier run.
+    g_fatal = false;
     g_flags = OsReadFlags();
     trc_driver_init(registryPath);
     driver->MajorFunction[IRP_MJ_CREATE] = &QnL4Dispatch;
