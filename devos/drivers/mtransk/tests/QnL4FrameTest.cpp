@@ -78,6 +78,9 @@ class QnL4FrameTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        FakeLibrary::done.clear();
+        FakeLibrary::channels = 0;
+        FakeLibrary::closes = 0;
         TRAN_LIBRARY library;
         library.OsConnectDevice = &FakeLibrary::Connect;
         library.TranCreateChannel = &FakeLibrary::Create;
