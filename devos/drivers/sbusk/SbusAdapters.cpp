@@ -2,6 +2,8 @@
 // device controls and the partner call interface.
 #include <sbusk/SbusAdapters.h>
 
+#include <sbusk/SbusSoftDevice.h>
+
 #include <kernel/ExPool.h>
 #include <kernel/KeRegistry.h>
 #include <ktrace/KTrace.h>
@@ -158,6 +160,7 @@ void Qnl2_UnInitSoftBus(SBUS_DEVICE* record)
         if (adapter.state == 2)
         {
             // The soft device's users are closed with its context; its threads end.
+            Qnl2_CloseSoftDevice(entry);
             soft->openCount = 0;
             SbusStopThreads(soft);
             soft->context = nullptr;
@@ -216,14 +219,12 @@ bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status)
     }
     auto* buffer = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
     const ULONG in = stack->Parameters.DeviceIoControl.InputBufferLength;
+    if (Qnl2_SoftDeviceControl(irp, stack, status))
+        return true;
     switch (stack->Parameters.DeviceIoControl.IoControlCode)
     {
     case IOCTL_GET_SOFTBUS_POINTER:
         return finish(Qnl2_GetSoftbusPointer(irp, stack));
-    case IOCTL_L2_ALLOC_BUFFER:
-    case IOCTL_L2_FREE_BUFFER:
-    case IOCTL_L2_ALLOC_APB:
-    case IOCTL_L2_FREE_APB:
     case IOCTL_L2_REQUEST: {
         // Routed to the soft device that the handle's low five bits name.
         if (buffer == nullptr || in < 4)

@@ -1,0 +1,921 @@
+// The soft devices' link-layer engine and the softbus's stations and message routing.
+#include <sbusk/SbusSoftDevice.h>
+
+#include <kernel/KeRegistry.h>
+#include <kernel/LowMemoryArena.h>
+#include <ktrace/KTrace.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr char kEngine[] = "**L2DRV";
+constexpr size_t kSoftBufferSize = 256;
+constexpr size_t kSoftApbSize = 32;
+constexpr int kStations = 127;
+
+// APB fields (the native code set).
+constexpr int kOpcode = 4;
+constexpr int kRespLen = 12;
+constexpr int kRspSt = 13;
+constexpr int kReqBuf = 14;
+constexpr int kReqLen = 18;
+constexpr int kRemAdr = 19;
+constexpr int kReqFc = 21;
+constexpr int kRsap = 22;
+constexpr int kLsap = 23;
+constexpr int kExtension = 24;
+constexpr int kSvc = 8;
+constexpr int kSt = 9;
+constexpr int kFmaBuf = 10;
+constexpr int kFmaLen = 14;
+constexpr int kSap = 15;
+constexpr int kTs = 16;
+constexpr int kFdlBuf = 8;
+constexpr int kFdlSvc = 12;
+constexpr int kFdlSt = 13;
+constexpr int kFdlLen = 18;
+
+struct SoftContext;
+
+struct SoftRequest
+{
+    IRP* irp = nullptr;
+    BYTE* apb = nullptr;
+    int user = -1;
+};
+
+// A send that found no receive buffer at its destination: it waits there for the next one.
+struct WaitingSend
+{
+    SoftContext* sender = nullptr;
+    SoftRequest* request = nullptr;
+};
+
+struct SoftSap
+{
+    bool active = false;
+    int owner = -1;
+    BYTE maxLength = 0;
+    BYTE access = 0xFF;
+    BYTE remoteSap = 0xFF;
+    BYTE service = 0;
+    std::deque<SoftRequest*> buffers;
+    std::deque<WaitingSend> waiting;
+};
+
+struct SoftUser
+{
+    bool used = false;
+    ULONG handle = 0;
+    std::vector<void*> blocks;
+    SoftRequest* lasActivate = nullptr;
+    SoftRequest* lasTrigger = nullptr;
+};
+
+struct SoftContext : L2_CONTEXT
+{
+    int entry = 0;
+    BYTE station = 0;
+    bool onBus = false;
+    BYTE sequence = 0;
+    SoftUser users[SOFT_USERS];
+    SoftSap saps[256];
+    std::deque<SoftRequest*> finished;
+};
+
+std::unique_ptr<SoftContext> g_contexts[SBUS_ADAPTERS];
+SoftContext* g_stations[kStations] = {};
+
+ULONG Word(const BYTE* block, int offset)
+{
+    ULONG value = 0;
+    std::memcpy(&value, block + offset, 4);
+    return value;
+}
+
+BYTE* Pointer(const BYTE* apb, int offset, size_t bytes)
+{
+    return static_cast<BYTE*>(LowMemoryArena::Pointer(Word(apb, offset), bytes));
+}
+
+void LockStation(SoftContext* context) { blocking(context, 5); }
+void UnlockStation(SoftContext* context) { unblocking(context, 5); }
+void LockSoftbus() { block_global(nullptr, 4); }
+void UnlockSoftbus() { unblock_global(nullptr, 4); }
+
+SoftUser* FindUser(SoftContext* context, ULONG handle, int* slot)
+{
+    const int index = static_cast<int>((handle >> 5) & 0xF);
+    if (index >= SOFT_USERS)
+        return nullptr;
+    SoftUser& user = context->users[index];
+    if (!user.used || (user.handle & 0xFFFF) != (handle & 0xFFFF))
+        return nullptr;
+    if (slot != nullptr)
+        *slot = index;
+    return &user;
+}
+
+int UsersOpen(const SoftContext* context)
+{
+    int count = 0;
+    for (const SoftUser& user : context->users)
+        count += user.used ? 1 : 0;
+    return count;
+}
+
+// Finished requests go back to their IRPs from the callback thread.
+void Finish(SoftContext* context, SoftRequest* request)
+{
+    LockStation(context);
+    context->finished.push_back(request);
+    UnlockStation(context);
+    SbusKickCallbackThread(context->device);
+}
+
+void CompleteIrp(IRP* irp, ULONG code)
+{
+    auto* words = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
+    if (words != nullptr)
+        words[3] = code;
+    irp->IoStatus.Status = STATUS_SUCCESS;
+    irp->IoStatus.Information = 16;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+}
+
+// The completion pump: entered with the engine lock, gives it up before completing IRPs.
+bool Pump(L2_CONTEXT* base)
+{
+    auto* context = static_cast<SoftContext*>(base);
+    LockStation(context);
+    std::deque<SoftRequest*> done;
+    done.swap(context->finished);
+    UnlockStation(context);
+    unblocking(context, 2);
+    for (SoftRequest* request : done)
+    {
+        CompleteIrp(request->irp, 0);
+        delete request;
+    }
+    return true;
+}
+
+// Requests that go back without a confirmation (their user closes): no message.
+void ReturnWithoutMessage(SoftRequest* request)
+{
+    CompleteIrp(request->irp, 0x800000D7u);
+    delete request;
+}
+
+// The live list changed: every user waiting for a change is told.
+void AnnounceLiveListChange()
+{
+    for (SoftContext* station : g_stations)
+    {
+        if (station == nullptr)
+            continue;
+        std::vector<SoftRequest*> triggers;
+        LockStation(station);
+        for (SoftUser& user : station->users)
+        {
+            if (user.used && user.lasTrigger != nullptr)
+            {
+                triggers.push_back(user.lasTrigger);
+                user.lasTrigger = nullptr;
+            }
+        }
+        UnlockStation(station);
+        for (SoftRequest* request : triggers)
+        {
+            request->apb[kOpcode] = 0x11; // L2_FMA_INDICATION
+            request->apb[kSt] = 0;
+            Finish(station, request);
+        }
+    }
+}
+
+LONG AddStation(SoftContext* context)
+{
+    LockSoftbus();
+    if (g_stations[context->station] != nullptr)
+    {
+        UnlockSoftbus();
+        return SOFT_START_REFUSED;
+    }
+    g_stations[context->station] = context;
+    context->onBus = true;
+    SBUS_TRACE(TRC_INFO, kEngine, "amp_reset_soft()", "ADD_STATION vmdid  0x%2d\n", context->station);
+    AnnounceLiveListChange();
+    UnlockSoftbus();
+    return 0;
+}
+
+void RemoveStation(SoftContext* context)
+{
+    LockSoftbus();
+    if (context->onBus && g_stations[context->station] == context)
+        g_stations[context->station] = nullptr;
+    context->onBus = false;
+    SBUS_TRACE(TRC_INFO, kEngine, "amp_reset_soft()", "REM_STATION vmdid  0x%2d\n", context->station);
+    AnnounceLiveListChange();
+    UnlockSoftbus();
+}
+
+// Delivers a send into a receive buffer of the destination SAP (destination locked).
+void Deliver(SoftContext* destination, BYTE sap, SoftRequest* buffer, const BYTE* send, BYTE sender)
+{
+    BYTE* indication = buffer->apb;
+    BYTE* target = Pointer(indication, kReqBuf, kSoftBufferSize);
+    const bool header = (send[kOpcode] & 0x20) != 0;
+    size_t length = 0;
+    if (target != nullptr)
+    {
+        if (header)
+        {
+            target[0] = send[kExtension];
+            target[1] = send[kExtension + 1];
+            length = 2;
+        }
+        const BYTE* data = Pointer(send, kReqBuf, 1);
+        const size_t count = std::min<size_t>(send[kReqLen], kSoftBufferSize - length);
+        if (data != nullptr && count != 0 && LowMemoryArena::Pointer(Word(send, kReqBuf), count) != nullptr)
+            std::memcpy(target + length, data, count);
+        length += count;
+    }
+    const bool high = (send[kOpcode] & 0x9F) == 0x05;
+    indication[kOpcode] = high ? 0x03 : 0x02;
+    indication[kRspSt] = 0;
+    indication[kReqLen] = static_cast<BYTE>(length);
+    indication[kRemAdr] = static_cast<BYTE>(sender | 0x80);
+    indication[kRsap] = send[kLsap];
+    indication[kLsap] = sap;
+    indication[kReqFc] = send[kReqFc];
+    (void)destination;
+}
+
+// The SAP check of a send at its destination: 0, or the status of the refusal.
+BYTE CheckSap(const SoftSap& sap, const BYTE* send, BYTE sender)
+{
+    if (!sap.active)
+        return 3;
+    if (sap.access != 0xFF && sap.access != sender)
+        return 3;
+    if (sap.remoteSap != 0xFF && sap.remoteSap != send[kLsap])
+        return 3;
+    const size_t length = send[kReqLen] + ((send[kOpcode] & 0x20) != 0 ? 2 : 0);
+    if (sap.maxLength != 0 && length > sap.maxLength)
+        return 0x0E;
+    return 0;
+}
+
+void ConfirmSend(BYTE* apb, BYTE status)
+{
+    apb[kOpcode] = static_cast<BYTE>((apb[kOpcode] & 0x60) | ((apb[kOpcode] & 0x9F) == 0x05 ? 0x07 : 0x06));
+    apb[kRspSt] = status;
+    apb[kRespLen] = 0;
+}
+
+// A send-and-request to another station: 1 when confirmed at once, 0 when it waits at the
+// destination for a receive buffer.
+LONG RouteSend(SoftContext* sender, SoftRequest* request)
+{
+    BYTE* apb = request->apb;
+    const BYTE address = apb[kRemAdr] & 0x7F;
+    const BYTE sap = (apb[kRemAdr] & 0x80) != 0 ? apb[kRsap] : 255;
+    LockSoftbus();
+    SoftContext* destination = address < kStations ? g_stations[address] : nullptr;
+    if (destination == nullptr)
+    {
+        UnlockSoftbus();
+        ConfirmSend(apb, 0x9F);
+        return 1;
+    }
+    LockStation(destination);
+    SoftSap& target = destination->saps[sap];
+    const BYTE refusal = CheckSap(target, apb, sender->station);
+    if (refusal != 0)
+    {
+        UnlockStation(destination);
+        UnlockSoftbus();
+        ConfirmSend(apb, refusal);
+        return 1;
+    }
+    if (target.buffers.empty())
+    {
+        target.waiting.push_back(WaitingSend{sender, request});
+        UnlockStation(destination);
+        UnlockSoftbus();
+        return 0;
+    }
+    SoftRequest* buffer = target.buffers.front();
+    target.buffers.pop_front();
+    Deliver(destination, sap, buffer, apb, sender->station);
+    destination->finished.push_back(buffer);
+    UnlockStation(destination);
+    UnlockSoftbus();
+    SbusKickCallbackThread(destination->device);
+    // Acknowledged without reply data.
+    ConfirmSend(apb, 9);
+    return 1;
+}
+
+// A receive buffer provided at a SAP serves the first send waiting there.
+void ServeWaiting(SoftContext* context, BYTE sap)
+{
+    std::vector<WaitingSend> served;
+    LockStation(context);
+    SoftSap& target = context->saps[sap];
+    while (!target.waiting.empty() && !target.buffers.empty())
+    {
+        WaitingSend waiting = target.waiting.front();
+        target.waiting.pop_front();
+        SoftRequest* buffer = target.buffers.front();
+        target.buffers.pop_front();
+        Deliver(context, sap, buffer, waiting.request->apb, waiting.sender->station);
+        context->finished.push_back(buffer);
+        ConfirmSend(waiting.request->apb, 9);
+        served.push_back(waiting);
+    }
+    UnlockStation(context);
+    if (!served.empty())
+        SbusKickCallbackThread(context->device);
+    for (const WaitingSend& waiting : served)
+        Finish(waiting.sender, waiting.request);
+}
+
+// Gives back every buffer of a SAP as withdrawn, and refuses its waiting sends.
+void EmptySap(SoftContext* context, BYTE sap, bool withdrawn)
+{
+    std::deque<SoftRequest*> buffers;
+    std::deque<WaitingSend> waiting;
+    LockStation(context);
+    buffers.swap(context->saps[sap].buffers);
+    waiting.swap(context->saps[sap].waiting);
+    UnlockStation(context);
+    for (SoftRequest* buffer : buffers)
+    {
+        if (withdrawn)
+        {
+            buffer->apb[kOpcode] = 0x12; // L2_FLC_IND_RES_WITHDRAW
+            buffer->apb[kRspSt] = 0;
+            Finish(context, buffer);
+        }
+        else
+        {
+            ReturnWithoutMessage(buffer);
+        }
+    }
+    for (const WaitingSend& send : waiting)
+    {
+        ConfirmSend(send.request->apb, 3);
+        Finish(send.sender, send.request);
+    }
+}
+
+LONG FlcRequest(SoftContext* context, SoftRequest* request)
+{
+    BYTE* apb = request->apb;
+    const BYTE sap = apb[kLsap];
+    SoftSap& target = context->saps[sap];
+    if (apb[kReqFc] == 2)
+    {
+        // Withdraw: the buffers come back as indications, the request is confirmed at once.
+        EmptySap(context, sap, true);
+        apb[kOpcode] = 0x01;
+        apb[kRspSt] = 0;
+        return 1;
+    }
+    if (!target.active || target.owner != request->user || Pointer(apb, kReqBuf, 1) == nullptr)
+    {
+        apb[kOpcode] = 0x01;
+        apb[kRspSt] = 3;
+        return 1;
+    }
+    LockStation(context);
+    target.buffers.push_back(request);
+    UnlockStation(context);
+    ServeWaiting(context, sap);
+    return 0;
+}
+
+void LiveList(BYTE* list, BYTE own)
+{
+    for (int station = 0; station < kStations; ++station)
+        list[station] = g_stations[station] != nullptr ? 0x04 : 0;
+    (void)own;
+}
+
+LONG FmaRequest(SoftContext* context, SoftRequest* request, SoftUser* user)
+{
+    BYTE* apb = request->apb;
+    const BYTE sap = apb[kSap];
+    const BYTE service = apb[kSvc];
+    auto confirm = [&](BYTE status) {
+        apb[kOpcode] = 0x0D; // L2_FMA_CONFIRM
+        apb[kSt] = status;
+        return 1;
+    };
+    switch (service)
+    {
+    case 0: { // SAP activate
+        if (sap > 253 && sap != 255)
+            return confirm(0x0B);
+        LockStation(context);
+        SoftSap& target = context->saps[sap];
+        if (target.active)
+        {
+            UnlockStation(context);
+            return confirm(6);
+        }
+        target.active = true;
+        target.owner = request->user;
+        target.maxLength = apb[16];
+        target.access = apb[17] == 0xFF ? 0xFF : static_cast<BYTE>(apb[17] & 0x7F);
+        target.remoteSap = apb[18];
+        target.service = apb[19];
+        UnlockStation(context);
+        return confirm(0);
+    }
+    case 1: { // SAP deactivate
+        SoftSap& target = context->saps[sap];
+        if (!target.active)
+            return confirm(6);
+        if (target.owner != request->user)
+            return confirm(6);
+        if (!target.buffers.empty())
+            return confirm(7);
+        EmptySap(context, sap, false);
+        LockStation(context);
+        target = SoftSap{};
+        UnlockStation(context);
+        return confirm(0);
+    }
+    case 2: { // SAP change
+        SoftSap& target = context->saps[sap];
+        if (!target.active || target.owner != request->user)
+            return confirm(6);
+        const BYTE mask = apb[kSt];
+        LockStation(context);
+        if ((mask & 0x10) != 0)
+            target.maxLength = apb[16];
+        if ((mask & 0x20) != 0)
+            target.access = apb[17] == 0xFF ? 0xFF : static_cast<BYTE>(apb[17] & 0x7F);
+        if ((mask & 0x40) != 0)
+            target.remoteSap = apb[18];
+        if ((mask & 0x80) != 0)
+            target.service = apb[19];
+        UnlockStation(context);
+        return confirm(0);
+    }
+    case 7: // live-list reporting on: held until it is switched off
+        if (user->lasActivate != nullptr)
+            return confirm(6);
+        user->lasActivate = request;
+        return 0;
+    case 11: // the next change of the live list
+        if (user->lasTrigger != nullptr)
+            return confirm(6);
+        user->lasTrigger = request;
+        return 0;
+    case 12: { // live-list read
+        BYTE* list = Pointer(apb, kFmaBuf, kStations);
+        if (list == nullptr || apb[kFmaLen] < kStations)
+            return confirm(0x0B);
+        LockSoftbus();
+        LiveList(list, context->station);
+        UnlockSoftbus();
+        apb[kFmaLen] = kStations;
+        apb[kTs] = context->station;
+        return confirm(0);
+    }
+    case 10: { // live-list reporting off: the held requests come back first
+        for (SoftRequest** held : {&user->lasActivate, &user->lasTrigger})
+        {
+            if (*held == nullptr)
+                continue;
+            (*held)->apb[kOpcode] = 0x11; // L2_FMA_INDICATION
+            (*held)->apb[kSt] = 0;
+            Finish(context, *held);
+            *held = nullptr;
+        }
+        return confirm(0);
+    }
+    default:
+        return confirm(0x0B);
+    }
+}
+
+LONG FdlRequest(SoftContext* context, BYTE* apb)
+{
+    const BYTE service = apb[kFdlSvc];
+    apb[kOpcode] = 0x81; // L2_FDL_CONFIRM
+    BYTE* buffer = Pointer(apb, kFdlBuf, 1);
+    switch (service)
+    {
+    case 11: { // bus parameters: octet 1 is the own station address
+        buffer = Pointer(apb, kFdlBuf, 31);
+        if (buffer == nullptr || apb[kFdlLen] < 31)
+        {
+            apb[kFdlSt] = 0x0B;
+            return 1;
+        }
+        std::memset(buffer, 0, 31);
+        buffer[1] = context->station;
+        buffer[2] = kStations - 1;
+        apb[kFdlLen] = 31;
+        apb[kFdlSt] = 0;
+        return 1;
+    }
+    case 26: { // life list
+        buffer = Pointer(apb, kFdlBuf, kStations);
+        if (buffer == nullptr || apb[kFdlLen] < kStations)
+        {
+            apb[kFdlSt] = 0x0B;
+            return 1;
+        }
+        SbusLifeList(buffer);
+        apb[kFdlLen] = kStations;
+        apb[kFdlSt] = 0;
+        return 1;
+    }
+    default:
+        (void)buffer;
+        apb[kFdlSt] = 0x12;
+        return 1;
+    }
+}
+
+void CloseUser(SoftContext* context, int slot)
+{
+    SoftUser& user = context->users[slot];
+    for (int sap = 0; sap < 256; ++sap)
+    {
+        if (context->saps[sap].active && context->saps[sap].owner == slot)
+        {
+            SBUS_TRACE(TRC_DETAIL, kEngine, "sap_deactivate()", "SAP nr. 0x%2x\n", sap);
+            EmptySap(context, static_cast<BYTE>(sap), false);
+            LockStation(context);
+            context->saps[sap] = SoftSap{};
+            UnlockStation(context);
+        }
+    }
+    for (SoftRequest** held : {&user.lasActivate, &user.lasTrigger})
+    {
+        if (*held != nullptr)
+            ReturnWithoutMessage(*held);
+        *held = nullptr;
+    }
+    for (void* block : user.blocks)
+        LowMemoryArena::Free(block);
+    user = SoftUser{};
+}
+
+SoftContext* ContextOfHandle(ULONG handle)
+{
+    const int entry = static_cast<int>(handle & 0x1F);
+    if (entry < SBUS_HARD_ADAPTERS || entry >= SBUS_ADAPTERS - 1)
+        return nullptr;
+    return g_contexts[entry].get();
+}
+
+std::string NarrowName(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text)
+        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+// The adapter entry of a logical device: its "Unit" (or "L2DRIVER") names a soft device.
+int EntryOfLogicalDevice(const std::u16string& name)
+{
+    const std::string key = std::string(kLogDevicesPath) + "\\" + NarrowName(name);
+    std::u16string unit;
+    for (const char* value : {"Unit", "unit", "L2DRIVER"})
+    {
+        if (NT_SUCCESS(KhRegQueryString(key, value, &unit)) && !unit.empty())
+            break;
+        unit.clear();
+    }
+    if (unit.empty())
+        return -1;
+    return Qnl2_AdapterIndexFromName(unit.c_str());
+}
+
+ULONG Open(ULONG nameAddress)
+{
+    std::u16string name;
+    for (ULONG at = nameAddress; name.size() < 128; at += 2)
+    {
+        const auto* c = static_cast<const char16_t*>(LowMemoryArena::Pointer(at, 2));
+        if (c == nullptr)
+            return static_cast<ULONG>(SOFT_BAD_BLOCK);
+        if (*c == 0)
+            break;
+        name.push_back(*c);
+    }
+    const int entry = EntryOfLogicalDevice(name);
+    if (entry < SBUS_HARD_ADAPTERS || entry >= SBUS_ADAPTERS - 1)
+        return static_cast<ULONG>(SOFT_BAD_HANDLE);
+    SBUS_ADAPTER& adapter = SbusAdapterTable()[entry];
+    if (adapter.state != 1 && adapter.state != 2)
+        return static_cast<ULONG>(SOFT_BAD_HANDLE);
+    auto* record = static_cast<SBUS_DEVICE*>(adapter.device);
+    KeWaitForSingleObject(&record->deviceSemaphore, Executive, KernelMode, FALSE, nullptr);
+    struct Release
+    {
+        SBUS_DEVICE* record;
+        ~Release() { KeReleaseSemaphore(&record->deviceSemaphore, 0, 1, FALSE); }
+    } release{record};
+    std::unique_ptr<SoftContext>& slot = g_contexts[entry];
+    if (slot == nullptr)
+    {
+        slot = std::make_unique<SoftContext>();
+        slot->device = record;
+        slot->entry = entry;
+        slot->completionPump = &Pump;
+        record->context = slot.get();
+    }
+    SoftContext* context = slot.get();
+    if (UsersOpen(context) == 0)
+    {
+        // The first user starts the station on the softbus.
+        if (Qnl2_CheckStationNumber(adapter.stationNumber, entry) != STATUS_SUCCESS)
+            return static_cast<ULONG>(SOFT_START_REFUSED);
+        context->station = static_cast<BYTE>(adapter.stationNumber);
+        record->openCount = 1;
+        if (record->callback.thread == nullptr && !NT_SUCCESS(DpcThreadStart(record)))
+            return static_cast<ULONG>(SOFT_START_REFUSED);
+        if (AddStation(context) != 0)
+            return static_cast<ULONG>(SOFT_START_REFUSED);
+        adapter.context = context;
+        adapter.state = 2;
+        adapter.stationArea = context;
+        context->phase = 1;
+    }
+    blocking(context, 0);
+    int free = -1;
+    for (int i = 0; i < SOFT_USERS && free < 0; ++i)
+    {
+        if (!context->users[i].used)
+            free = i;
+    }
+    if (free < 0)
+    {
+        unblocking(context, 0);
+        return static_cast<ULONG>(SOFT_NO_RESOURCE);
+    }
+    context->sequence = static_cast<BYTE>((context->sequence + 1) & 0x3F);
+    SoftUser& user = context->users[free];
+    user.used = true;
+    user.handle = static_cast<ULONG>(entry) | static_cast<ULONG>(free) << 5 | static_cast<ULONG>(context->sequence) << 9 |
+                  SOFT_HANDLE_MARK;
+    record->openCount = UsersOpen(context);
+    ++adapter.openCount;
+    unblocking(context, 0);
+    return user.handle;
+}
+
+ULONG Close(ULONG handle)
+{
+    SoftContext* context = ContextOfHandle(handle);
+    if (context == nullptr)
+        return static_cast<ULONG>(SOFT_BAD_HANDLE);
+    SBUS_DEVICE* record = context->device;
+    KeWaitForSingleObject(&record->deviceSemaphore, Executive, KernelMode, FALSE, nullptr);
+    blocking(context, 0);
+    int slot = -1;
+    if (FindUser(context, handle, &slot) == nullptr)
+    {
+        unblocking(context, 0);
+        KeReleaseSemaphore(&record->deviceSemaphore, 0, 1, FALSE);
+        return static_cast<ULONG>(SOFT_BAD_HANDLE);
+    }
+    CloseUser(context, slot);
+    const bool last = UsersOpen(context) == 0;
+    unblocking(context, 0);
+    if (last)
+        Qnl2_CloseSoftDevice(context->entry);
+    else
+        record->openCount = UsersOpen(context);
+    KeReleaseSemaphore(&record->deviceSemaphore, 0, 1, FALSE);
+    return 0;
+}
+
+// Buffers and request blocks of a user, from the low arena.
+ULONG Allocate(ULONG handle, ULONG variable, size_t size)
+{
+    SoftContext* context = ContextOfHandle(handle);
+    if (context == nullptr)
+        return static_cast<ULONG>(SOFT_BAD_HANDLE);
+    blocking(context, 0);
+    SoftUser* user = FindUser(context, handle, nullptr);
+    auto* target = static_cast<ULONG*>(LowMemoryArena::Pointer(variable, 4));
+    ULONG status = 0;
+    if (user == nullptr)
+        status = static_cast<ULONG>(SOFT_BAD_HANDLE);
+    else if (target == nullptr)
+        status = static_cast<ULONG>(SOFT_BAD_BLOCK);
+    else if (void* block = LowMemoryArena::Allocate(size); block == nullptr)
+        status = static_cast<ULONG>(SOFT_NO_RESOURCE);
+    else
+    {
+        user->blocks.push_back(block);
+        *target = LowMemoryArena::Address32(block);
+    }
+    unblocking(context, 0);
+    return status;
+}
+
+ULONG Free(ULONG handle, ULONG address)
+{
+    SoftContext* context = ContextOfHandle(handle);
+    if (context == nullptr)
+        return static_cast<ULONG>(SOFT_BAD_HANDLE);
+    blocking(context, 0);
+    SoftUser* user = FindUser(context, handle, nullptr);
+    ULONG status = static_cast<ULONG>(SOFT_BAD_BLOCK);
+    if (user == nullptr)
+        status = static_cast<ULONG>(SOFT_BAD_HANDLE);
+    else
+    {
+        void* block = LowMemoryArena::Pointer(address);
+        auto found = std::find(user->blocks.begin(), user->blocks.end(), block);
+        if (block != nullptr && found != user->blocks.end())
+        {
+            user->blocks.erase(found);
+            LowMemoryArena::Free(block);
+            status = 0;
+        }
+    }
+    unblocking(context, 0);
+    return status;
+}
+
+NTSTATUS Done(IRP* irp, NTSTATUS status, ULONG_PTR information)
+{
+    irp->IoStatus.Status = status;
+    irp->IoStatus.Information = information;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+    return status;
+}
+} // namespace
+
+bool Qnl2_SoftDeviceControl(IRP* irp, IO_STACK_LOCATION* stack, NTSTATUS* status)
+{
+    const ULONG code = stack->Parameters.DeviceIoControl.IoControlCode;
+    const ULONG length = stack->Parameters.DeviceIoControl.InputBufferLength;
+    auto* words = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
+    const ULONG needed = code == IOCTL_L2_OPEN || code == IOCTL_L2_OPEN_ASYNC || code == IOCTL_L2_CLOSE ? 8
+                         : code == IOCTL_L2_ALLOC_BUFFER                                                 ? 16
+                                                                                                         : 12;
+    switch (code)
+    {
+    case IOCTL_L2_OPEN:
+    case IOCTL_L2_OPEN_ASYNC:
+    case IOCTL_L2_CLOSE:
+    case IOCTL_L2_ALLOC_BUFFER:
+    case IOCTL_L2_FREE_BUFFER:
+    case IOCTL_L2_ALLOC_APB:
+    case IOCTL_L2_FREE_APB:
+        break;
+    default:
+        return false;
+    }
+    // The records carry kernel addresses: a user program may not send them.
+    if (irp->RequestorMode != KernelMode)
+    {
+        *status = Done(irp, STATUS_ACCESS_DENIED, 0);
+        return true;
+    }
+    if (words == nullptr || length < needed)
+    {
+        *status = Done(irp, STATUS_INVALID_PARAMETER, 0);
+        return true;
+    }
+    switch (code)
+    {
+    case IOCTL_L2_OPEN:
+    case IOCTL_L2_OPEN_ASYNC:
+        words[1] = Open(words[0]);
+        break;
+    case IOCTL_L2_CLOSE:
+        words[1] = Close(words[0]);
+        break;
+    case IOCTL_L2_ALLOC_BUFFER:
+        words[3] = Allocate(words[0], words[1], kSoftBufferSize);
+        break;
+    case IOCTL_L2_ALLOC_APB:
+        words[2] = Allocate(words[0], words[1], kSoftApbSize);
+        break;
+    case IOCTL_L2_FREE_BUFFER:
+    case IOCTL_L2_FREE_APB:
+        words[2] = Free(words[0], words[1]);
+        break;
+    default:
+        break;
+    }
+    *status = Done(irp, STATUS_SUCCESS, length);
+    return true;
+}
+
+LONG Qnl2_SoftRequest(L2_CONTEXT* base, ULONG handle, ULONG block, IRP* irp)
+{
+    auto* context = static_cast<SoftContext*>(base);
+    BYTE* apb = static_cast<BYTE*>(LowMemoryArena::Pointer(block, kSoftApbSize));
+    if (apb == nullptr)
+        return 1;
+    int slot = -1;
+    SoftUser* user = FindUser(context, handle, &slot);
+    const BYTE opcode = apb[kOpcode] & 0x9F;
+    if (user == nullptr)
+    {
+        // A handle that names no user: the block comes back with its refusal.
+        if (opcode == 0x10)
+            apb[kOpcode] = 0x0D, apb[kSt] = 0x0B;
+        else if (opcode == 0x80)
+            apb[kOpcode] = 0x81, apb[kFdlSt] = 0x0B;
+        else
+            apb[kRspSt] = 0x0B;
+        return 1;
+    }
+    auto* request = new SoftRequest{irp, apb, slot};
+    LONG result = 1;
+    switch (opcode)
+    {
+    case 0x00:
+        result = FlcRequest(context, request);
+        break;
+    case 0x04:
+    case 0x05:
+        result = RouteSend(context, request);
+        break;
+    case 0x10:
+        result = FmaRequest(context, request, user);
+        break;
+    case 0x80:
+        result = FdlRequest(context, apb);
+        break;
+    case 0x90:
+    case 0x91:
+        apb[16] = 0;
+        break;
+    default:
+        apb[kRspSt] = 3;
+        break;
+    }
+    if (result != 0)
+        delete request;
+    return result;
+}
+
+void Qnl2_CloseSoftDevice(int entry)
+{
+    SoftContext* context = g_contexts[entry].get();
+    if (context == nullptr)
+        return;
+    blocking(context, 0);
+    for (int slot = 0; slot < SOFT_USERS; ++slot)
+    {
+        if (context->users[slot].used)
+            CloseUser(context, slot);
+    }
+    unblocking(context, 0);
+    RemoveStation(context);
+    SBUS_DEVICE* record = context->device;
+    // The worker threads end at their next wake-up; requests still finished go back first.
+    blocking(context, 2);
+    Pump(context);
+    record->openCount = 0;
+    SbusStopThreads(record);
+    SBUS_ADAPTER& adapter = SbusAdapterTable()[entry];
+    adapter.context = nullptr;
+    adapter.stationArea = nullptr;
+    if (adapter.state == 2)
+        adapter.state = 1;
+    record->context = nullptr;
+    g_contexts[entry].reset();
+}
+
+void SbusLifeList(BYTE list[127])
+{
+    LockSoftbus();
+    for (int station = 0; station < kStations; ++station)
+        list[station] = g_stations[station] != nullptr ? 0x30 : 0x10;
+    UnlockSoftbus();
+}
+
+int SbusStationCount()
+{
+    LockSoftbus();
+    int count = 0;
+    for (SoftContext* station : g_stations)
+        count += station != nullptr ? 1 : 0;
+    UnlockSoftbus();
+    return count;
+}
