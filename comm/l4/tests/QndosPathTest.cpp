@@ -1,0 +1,147 @@
+// The device-layer transport over the whole device-OS path: the online interface, the
+// multipoint transport driver and the softbus driver in the driver harness, with a soft
+// device of the softbus playing the controller.
+#include "CQndos.h"
+#include "DosBlock.h"
+#include "TestLinks.h"
+
+#include <Onlinegate/Onlinegate.h>
+#include <SoftPlc/CSoftController.h>
+#include <kernel/KeRegistry.h>
+#include <mtransk/TranLib.h>
+#include <sbusk/SbusShell.h>
+#include <sbusk/SbusSoftDevice.h>
+#include <testing/TempDir.h>
+
+#include <com/ComPtr.h>
+#include <win/TaskMem.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+using Bytes = std::vector<BYTE>;
+
+constexpr char kServicesKey[] = "\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\";
+constexpr BYTE kPcStation = 2;
+constexpr BYTE kControllerStation = 5;
+
+class QndosPath : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KhRegSetDword(std::string(kServicesKey) + "sbus#01", "vmdid", kPcStation);
+        KhRegSetDword(std::string(kServicesKey) + "sbus#02", "vmdid", kControllerStation);
+        KhRegSetString(std::string(kLogDevicesPath) + "\\SOFTBUS", "Unit", u"sbus#01");
+        KhRegSetString(std::string(kLogDevicesPath) + "\\CONTROLLER", "Unit", u"sbus#02");
+        m_sbusk = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
+        ASSERT_NE(m_sbusk, nullptr);
+        ASSERT_EQ(KhAddAndStartDevice(m_sbusk, &m_sbuskPdo), STATUS_SUCCESS);
+        m_mtransk = KhLoadDriver(u"mtransk", &MtranskDriverEntry);
+        ASSERT_NE(m_mtransk, nullptr);
+        ASSERT_EQ(KhAddAndStartDevice(m_mtransk, &m_mtranskPdo), STATUS_SUCCESS);
+        m_controller = std::make_unique<CSoftController>(u"CONTROLLER");
+        ASSERT_TRUE(m_controller->Start());
+        m_controller->Controller().SetPDUSize(240);
+
+        m_link = new CQndos();
+        m_hold = m_link;
+        std::strcpy(m_record.m_szName, "SOFTBUS");
+        m_record.m_eDeviceType = eCOMMZel_DEVICE_TYPE_SulvicCARD;
+        m_record.m_eProtocol = eCOMMZel_PROTOCOL_DPT;
+        m_record.m_nLocalAddr = kPcStation;
+        m_record.m_sTimeouts.RCV_QnDOS_TIMEOUT = 5000;
+        m_record.m_sTimeouts.RCV_QnDOS_SHORT_TIMEOUT = 5000;
+        m_record.m_sTimeouts.SND_QnDOS_TIMEOUT = 13000;
+        m_record.m_sTimeouts.LIFELIST_QnDOS_TIMEOUT = 5000;
+        m_record.m_sTimeouts.MASTER_SLIDER_SLEEP = 1;
+    }
+    void TearDown() override
+    {
+        if (m_link != nullptr && m_link->OnlineHandle() >= 0)
+            m_link->SCP_Close();
+        m_hold.Release();
+        if (m_controller != nullptr)
+            m_controller->Stop();
+        if (m_mtranskPdo != nullptr)
+            KhRemoveDevice(m_mtranskPdo);
+        if (m_mtransk != nullptr)
+            KhUnloadDriver(m_mtransk);
+        if (m_sbuskPdo != nullptr)
+            KhRemoveDevice(m_sbuskPdo);
+        if (m_sbusk != nullptr)
+            KhUnloadDriver(m_sbusk);
+    }
+    HRESULT Exchange(const Bytes& request, Bytes* answer)
+    {
+        HRESULT hr = m_link->SCP_Send(TarvicStation(kControllerStation), static_cast<int>(request.size()),
+                                      const_cast<BYTE*>(request.data()));
+        if (FAILED(hr))
+            return hr;
+        int count = 0;
+        BYTE* buffer = nullptr;
+        hr = m_link->SCP_Receive(&count, &buffer, 240);
+        if (SUCCEEDED(hr) && answer != nullptr)
+            answer->assign(buffer, buffer + count);
+        CoTaskMemFree(buffer);
+        return hr;
+    }
+
+    zeltest::ScopedRegistry m_registry;
+    DRIVER_OBJECT* m_sbusk = nullptr;
+    DEVICE_OBJECT* m_sbuskPdo = nullptr;
+    DRIVER_OBJECT* m_mtransk = nullptr;
+    DEVICE_OBJECT* m_mtranskPdo = nullptr;
+    std::unique_ptr<CSoftController> m_controller;
+    CQndos* m_link = nullptr;
+    CComPtr<ICommZelL4> m_hold;
+    sCOMMZel_AP_DATA m_record{};
+};
+
+TEST_F(QndosPath, EstablishConnectSendReceiveAndReleaseReachTheController)
+{
+    ASSERT_EQ(m_link->SCP_Open(&m_record), S_OK);
+    ASSERT_GE(m_link->OnlineHandle(), 0);
+    BYTE request[24];
+    int length = 0;
+    CBaseComm::BuildKeepAliveRequest(&length, request);
+    Bytes answer;
+    ASSERT_EQ(Exchange(Bytes(request, request + length), &answer), S_OK);
+    EXPECT_EQ(m_controller->ConnectsServed(), 1);
+    EXPECT_EQ(m_controller->MessagesAnswered(), 1);
+    EXPECT_EQ(answer, m_controller->Controller().Handle(request, length));
+    // The connection stays for the next exchange.
+    ASSERT_EQ(Exchange(Bytes(request, request + length), &answer), S_OK);
+    EXPECT_EQ(m_controller->ConnectsServed(), 1);
+    EXPECT_EQ(m_controller->MessagesAnswered(), 2);
+    ASSERT_EQ(m_link->SCP_Close(), S_OK);
+    EXPECT_EQ(m_controller->DisconnectsServed(), 1);
+}
+
+TEST_F(QndosPath, TheLifeListShowsTheSoftbusStations)
+{
+    const LONG handle = SCP_open("SOFTBUS");
+    ASSERT_GE(handle, 0) << SCP_get_errno();
+    const Bytes block = dosrb::Build(dosrb::Kind::LifeList, dosrb::Fields{});
+    ASSERT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), 0);
+    Bytes answer(1104, 0);
+    WORD received = 0;
+    ASSERT_EQ(SCP_receive(handle, 5000, &received, static_cast<WORD>(answer.size()), answer.data()), 0);
+    ASSERT_EQ(received, block.size()); // the block comes back whole, its list in the data
+    EXPECT_EQ(dosrb::Word(answer.data(), dosrb::kResponseAt), 0);
+    BYTE stations[127];
+    SbusLifeList(stations);
+    for (int address = 0; address < 127; ++address)
+    {
+        const BYTE expected = address == kPcStation || address == kControllerStation ? 0x30 : 0x10;
+        EXPECT_EQ(answer[dosrb::kHeaderSize + address], expected) << address;
+        EXPECT_EQ(stations[address], expected) << address;
+    }
+    EXPECT_EQ(SCP_close(handle), 0);
+}
+
+} // namespace
