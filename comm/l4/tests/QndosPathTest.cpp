@@ -1,7 +1,11 @@
 // The device-layer transport over the whole device-OS path: the online interface, the
 // multipoint transport driver and the softbus driver in the driver harness, with a soft
 // device of the softbus playing the controller.
+#include "CCommSettings.h"
+#include "CCommZelL7.h"
+#include "CDeviceConfig.h"
 #include "CQndos.h"
+#include "CommRegistry.h"
 #include "DosBlock.h"
 #include "TestLinks.h"
 
@@ -19,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <numeric>
 
 namespace
 {
@@ -142,6 +147,39 @@ TEST_F(QndosPath, TheLifeListShowsTheSoftbusStations)
         EXPECT_EQ(stations[address], expected) << address;
     }
     EXPECT_EQ(SCP_close(handle), 0);
+}
+
+TEST_F(QndosPath, ABlockGoesDownAndComesBackUpThroughTheProtocolServer)
+{
+    const std::string names = std::string(kLogNamesKey) + "\\SOFTBUS";
+    commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "SOFTBUS");
+    CDeviceConfig::SetValue("SOFTBUS", "DeviceID", "*QNSB01");
+    CDeviceConfig::SetValue("SOFTBUS", "Baudrate", "3");
+    CDeviceConfig::SetValue("SOFTBUS", "TS_ADR", "2");
+    CCommSettings::StoreTimeouts(m_record.m_sTimeouts);
+    CComPtr<ICommZelL7> server;
+    ASSERT_EQ(ZelCreateInstance<CCommZelL7>(ICommZelL7::iid, reinterpret_cast<void**>(&server)), S_OK);
+    static_cast<CCommZelL7*>(server.p)->SetTransportCreator([](REFCLSID clsid, ICommZelL4** pp) {
+        EXPECT_EQ(clsid, CLSID_QnDOS);
+        auto* link = new CQndos();
+        return link->QueryInterface(ICommZelL4::iid, reinterpret_cast<void**>(pp));
+    });
+    ASSERT_EQ(server->SetAccessPointByName(u"SOFTBUS"), S_OK);
+    const sCOMMZel_NETWORK_INFO destination = TarvicStation(kControllerStation);
+
+    Bytes block(500);
+    std::iota(block.begin(), block.end(), static_cast<BYTE>(3));
+    ASSERT_EQ(server->DownloadBlock(destination, eCOMMZel_BLOCK_TYPE_SDB, 1, block.data(), 500), S_OK);
+    EXPECT_EQ(m_controller->Controller().Block('B', 1, 'A'), block);
+    BYTE* uploaded = nullptr;
+    int count = 0;
+    ASSERT_EQ(server->UploadBlock(destination, eCOMMZel_BLOCK_TYPE_SDB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &uploaded, &count),
+              S_OK);
+    EXPECT_EQ(Bytes(uploaded, uploaded + count), block);
+    CoTaskMemFree(uploaded);
+    EXPECT_EQ(m_controller->ConnectsServed(), 1);
+    EXPECT_GT(m_controller->MessagesAnswered(), 4);
+    server->CloseAllDevices();
 }
 
 } // namespace
