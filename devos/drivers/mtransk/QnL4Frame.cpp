@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -26,6 +27,7 @@ struct QnL4Extension
     std::u16string link;
     KMUTEX MxGlobal;
     KMUTEX MxCallback;
+    std::atomic<bool> removed{false}; // surprise-removed or removed: device controls are refused
 };
 
 // A fatal error thrown to the armed recovery point.
@@ -497,6 +499,27 @@ IRP* TakeAwait(UserInfo* user, const FILE_OBJECT* file)
     return taken;
 }
 
+void CancelAllAwaits()
+{
+    if (g_global == nullptr)
+        return;
+    TakeCallback();
+    std::vector<IRP*> taken;
+    if (g_userTable != nullptr)
+    {
+        for (UserInfo* user : g_userTable->users)
+        {
+            if (user == nullptr)
+                continue;
+            if (IRP* irp = TakeAwait(user, nullptr))
+                taken.push_back(irp);
+        }
+    }
+    ReleaseCallback();
+    for (IRP* irp : taken)
+        Complete(irp, STATUS_CANCELLED, 0);
+}
+
 NTSTATUS QnL4Cleanup(IRP* irp, IO_STACK_LOCATION* stack)
 {
     UserInfo* user = User(stack);
@@ -595,9 +618,18 @@ NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
     auto* ext = static_cast<QnL4Extension*>(device->DeviceExtension);
     const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
     if (minor == IRP_MN_START_DEVICE)
+    {
+        ext->removed = false;
         QnL4_SetIf(ext, TRUE);
+    }
     if (minor == IRP_MN_STOP_DEVICE || minor == IRP_MN_SURPRISE_REMOVAL)
         QnL4_SetIf(ext, FALSE);
+    if (minor == IRP_MN_SURPRISE_REMOVAL || minor == IRP_MN_REMOVE_DEVICE)
+    {
+        // Nobody waits for a notice from a device that has gone: every pending await ends.
+        ext->removed = true;
+        CancelAllAwaits();
+    }
     if (minor != IRP_MN_REMOVE_DEVICE)
         return Passthrough(ext, irp);
     QnL4_SetIf(ext, FALSE);
@@ -764,6 +796,8 @@ NTSTATUS QnL4Dispatch(DEVICE_OBJECT* device, IRP* irp)
     default:
         return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
     }
+    if (static_cast<QnL4Extension*>(device->DeviceExtension)->removed)
+        return Complete(irp, STATUS_DELETE_PENDING, 0);
     switch (stack->Parameters.DeviceIoControl.IoControlCode)
     {
     case SCP_OPEN_CODE:
