@@ -370,7 +370,7 @@ int OsReadReg(UCHAR channelId, const char* name, char* destination, size_t size)
     std::u16string text;
     if (!NT_SUCCESS(KhRegQueryString(NarrowPath(user->registryPath), name, &text)) || text.empty())
         return 0;
-    const std::string narrow = Narrow(text);
+    const std::string narrow = NarrowPath(text);
     const size_t n = std::min(narrow.size(), size - 1);
     std::memcpy(destination, narrow.data(), n);
     return 1;
