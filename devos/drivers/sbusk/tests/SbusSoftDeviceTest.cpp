@@ -1,0 +1,340 @@
+// Soft devices on the softbus: users opened through the softbus device, sends routed to a
+// station's SAP and its receive buffers, sends that wait for a buffer, requests held at a
+// close, the live list and its change reports, and station numbers in use.
+#include <sbusk/SbusSoftDevice.h>
+
+#include <kernel/KeRegistry.h>
+#include <kernel/LowMemoryArena.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr char kSoftServices[] = "\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\";
+constexpr char kSoftbusInterfaceClass[] = "{AD9EA049-4E1B-4BBE-B595-9085321502D6}";
+
+// A request sent with IOCTL_L2_REQUEST; a held one completes later.
+struct SentRequest
+{
+    KEVENT done;
+    IO_STATUS_BLOCK status{};
+    ULONG words[4] = {};
+    NTSTATUS sent = STATUS_SUCCESS;
+
+    bool Wait()
+    {
+        LARGE_INTEGER limit;
+        limit.QuadPart = RelativeMilliseconds(2000);
+        return sent != STATUS_PENDING || KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, &limit) == STATUS_SUCCESS;
+    }
+};
+
+// A kernel-mode user of a soft device.
+class LinkUser
+{
+public:
+    ~LinkUser() { Close(); }
+    ULONG Open(const char16_t* logicalDevice)
+    {
+        std::u16string link;
+        for (const std::u16string& candidate : IoGetDeviceInterfaces(kSoftbusInterfaceClass))
+            link = candidate;
+        if (!NT_SUCCESS(KhOpenDeviceInterface(link, KernelMode, &m_file)))
+            return 0xFFFFFFFFu;
+        const size_t length = std::char_traits<char16_t>::length(logicalDevice);
+        auto* name = static_cast<char16_t*>(LowMemoryArena::Allocate((length + 1) * 2));
+        std::memcpy(name, logicalDevice, length * 2);
+        ULONG words[2] = {LowMemoryArena::Address32(name), 0};
+        Control(0x88012080, words, 8);
+        LowMemoryArena::Free(name);
+        m_handle = words[1];
+        return words[1];
+    }
+    void Close()
+    {
+        if (m_file == nullptr)
+            return;
+        if ((m_handle & 0x80000000u) == 0)
+        {
+            ULONG words[2] = {m_handle, 0};
+            Control(0x88012084, words, 8);
+        }
+        KhCloseFile(m_file);
+        m_file = nullptr;
+    }
+    NTSTATUS Control(ULONG code, ULONG* words, ULONG length)
+    {
+        KEVENT done;
+        KeInitializeEvent(&done, NotificationEvent, FALSE);
+        IO_STATUS_BLOCK status;
+        IRP* irp = IoBuildDeviceIoControlRequest(code, m_file->DeviceObject, words, length, words, length, FALSE, &done, &status);
+        IoGetNextIrpStackLocation(irp)->FileObject = m_file;
+        if (IoCallDriver(m_file->DeviceObject, irp) == STATUS_PENDING)
+            KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+        return status.Status;
+    }
+    BYTE* Block(ULONG code, size_t size)
+    {
+        auto* variable = static_cast<ULONG*>(LowMemoryArena::Allocate(4));
+        ULONG words[4] = {m_handle, LowMemoryArena::Address32(variable), static_cast<ULONG>(size), 0};
+        Control(code, words, code == 0x88012088 ? 16 : 12);
+        auto* block = static_cast<BYTE*>(LowMemoryArena::Pointer(*variable, size));
+        LowMemoryArena::Free(variable);
+        return block;
+    }
+    BYTE* Apb() { return Block(0x88012090, 32); }
+    BYTE* Buffer() { return Block(0x88012088, 256); }
+    std::unique_ptr<SentRequest> Send(BYTE* apb) { return Send(apb, m_handle); }
+    std::unique_ptr<SentRequest> Send(BYTE* apb, ULONG handle)
+    {
+        auto request = std::make_unique<SentRequest>();
+        KeInitializeEvent(&request->done, NotificationEvent, FALSE);
+        request->words[0] = handle;
+        request->words[1] = LowMemoryArena::Address32(apb);
+        IRP* irp = IoBuildDeviceIoControlRequest(0x88012098, m_file->DeviceObject, request->words, 16, request->words, 16,
+                                                 FALSE, &request->done, &request->status);
+        IoGetNextIrpStackLocation(irp)->FileObject = m_file;
+        request->sent = IoCallDriver(m_file->DeviceObject, irp);
+        return request;
+    }
+    BYTE ActivateSap(BYTE sap, BYTE access)
+    {
+        BYTE* apb = Apb();
+        apb[4] = 0x10;
+        apb[8] = 0;
+        apb[15] = sap;
+        apb[16] = 244;
+        apb[17] = access;
+        apb[18] = 0xFF;
+        Send(apb);
+        return apb[9];
+    }
+    std::unique_ptr<SentRequest> Provide(BYTE sap, BYTE** apbOut = nullptr)
+    {
+        BYTE* apb = Apb();
+        BYTE* buffer = Buffer();
+        apb[4] = 0x00;
+        const ULONG address = LowMemoryArena::Address32(buffer);
+        std::memcpy(apb + 14, &address, 4);
+        apb[18] = 0xFF;
+        apb[23] = sap;
+        if (apbOut != nullptr)
+            *apbOut = apb;
+        return Send(apb);
+    }
+    BYTE* SendData(BYTE station, BYTE sap, const std::vector<BYTE>& data, std::unique_ptr<SentRequest>* request)
+    {
+        BYTE* apb = Apb();
+        BYTE* buffer = Buffer();
+        std::memcpy(buffer, data.data(), data.size());
+        apb[4] = 0x25; // high priority, with the two header bytes of the extension
+        const ULONG address = LowMemoryArena::Address32(buffer);
+        std::memcpy(apb + 14, &address, 4);
+        apb[18] = static_cast<BYTE>(data.size());
+        apb[19] = static_cast<BYTE>(station | 0x80);
+        apb[21] = 0x0D;
+        apb[22] = sap;
+        apb[23] = 0x11;
+        apb[24] = 0xF1;
+        apb[25] = 0x07;
+        *request = Send(apb);
+        return apb;
+    }
+    ULONG Handle() const { return m_handle; }
+
+private:
+    FILE_OBJECT* m_file = nullptr;
+    ULONG m_handle = 0xFFFFFFFFu;
+};
+
+class SoftDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const struct
+        {
+            const char* service;
+            ULONG station;
+            const char* device;
+        } devices[] = {{"sbus#01", 2, "A"}, {"sbus#02", 5, "B"}, {"sbus#03", 5, "C"}};
+        for (const auto& d : devices)
+        {
+            KhRegSetDword(std::string(kSoftServices) + d.service, "vmdid", d.station);
+            std::u16string unit(d.service, d.service + std::strlen(d.service));
+            KhRegSetString(std::string(kLogDevicesPath) + "\\" + d.device, "Unit", unit);
+        }
+        m_driver = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
+        ASSERT_NE(m_driver, nullptr);
+        ASSERT_EQ(KhAddAndStartDevice(m_driver, &m_pdo), STATUS_SUCCESS);
+    }
+    void TearDown() override
+    {
+        m_a.Close();
+        m_b.Close();
+        KhRemoveDevice(m_pdo);
+        KhUnloadDriver(m_driver);
+        KhRegDeleteTree(kLogDevicesPath);
+        for (const char* service : {"sbus#01", "sbus#02", "sbus#03"})
+            KhRegDeleteTree(std::string(kSoftServices) + service);
+    }
+
+    DRIVER_OBJECT* m_driver = nullptr;
+    DEVICE_OBJECT* m_pdo = nullptr;
+    LinkUser m_a;
+    LinkUser m_b;
+};
+
+TEST_F(SoftDeviceTest, ASendReachesABufferOfTheStationsSapAndIsConfirmed)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0xFFF0001Fu, SOFT_HANDLE_MARK | 4u);
+    ASSERT_EQ(m_b.Open(u"B") & 0xFFF0001Fu, SOFT_HANDLE_MARK | 5u);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0xFF), 0);
+    BYTE* indication = nullptr;
+    auto buffer = m_b.Provide(0x30, &indication);
+    ASSERT_EQ(buffer->sent, STATUS_PENDING);
+    std::unique_ptr<SentRequest> send;
+    BYTE* apb = m_a.SendData(5, 0x30, {0xAA, 0xBB, 0xCC}, &send);
+    EXPECT_EQ(send->sent, STATUS_SUCCESS);
+    EXPECT_EQ(apb[4], 0x27); // the confirmation keeps the variant bits
+    EXPECT_EQ(apb[13], 9);   // acknowledged without reply data
+    ASSERT_TRUE(buffer->Wait());
+    EXPECT_EQ(buffer->words[3], 0u);
+    EXPECT_EQ(indication[4], 0x03);
+    ASSERT_EQ(indication[18], 5);
+    ULONG address = 0;
+    std::memcpy(&address, indication + 14, 4);
+    const auto* data = static_cast<const BYTE*>(LowMemoryArena::Pointer(address, 5));
+    EXPECT_EQ(std::vector<BYTE>(data, data + 5), (std::vector<BYTE>{0xF1, 0x07, 0xAA, 0xBB, 0xCC}));
+    EXPECT_EQ(indication[19], 0x82); // the sender, with SAP addressing
+    EXPECT_EQ(indication[22], 0x11); // the sender's SAP
+    EXPECT_EQ(indication[23], 0x30);
+}
+
+TEST_F(SoftDeviceTest, SendsThatTheDestinationCannotTakeAreRefused)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0x09), 0); // only station 9 may send
+    const struct
+    {
+        BYTE station;
+        BYTE sap;
+        BYTE status;
+    } cases[] = {
+        {7, 0x30, 0x9F}, // no station at the address
+        {5, 0x31, 3},    // SAP not active
+        {5, 0x30, 3},    // the SAP takes another station only
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<SentRequest> send;
+        BYTE* apb = m_a.SendData(c.station, c.sap, {1}, &send);
+        EXPECT_EQ(send->sent, STATUS_SUCCESS);
+        EXPECT_EQ(apb[13], c.status) << int(c.station) << "/" << int(c.sap);
+    }
+}
+
+TEST_F(SoftDeviceTest, ASendWaitsForTheNextBufferOfItsSap)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0xFF), 0);
+    std::unique_ptr<SentRequest> send;
+    BYTE* apb = m_a.SendData(5, 0x30, {0x42}, &send);
+    ASSERT_EQ(send->sent, STATUS_PENDING);
+    BYTE* indication = nullptr;
+    auto buffer = m_b.Provide(0x30, &indication);
+    ASSERT_TRUE(buffer->Wait());
+    ASSERT_TRUE(send->Wait());
+    EXPECT_EQ(send->words[3], 0u); // confirmed later: the completion carries the block
+    EXPECT_EQ(apb[13], 9);
+    EXPECT_EQ(indication[18], 3);
+}
+
+TEST_F(SoftDeviceTest, CloseGivesHeldBlocksBackWithoutMessage)
+{
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0xFF), 0);
+    auto first = m_b.Provide(0x30);
+    auto second = m_b.Provide(0x30);
+    ASSERT_EQ(first->sent, STATUS_PENDING);
+    m_b.Close();
+    ASSERT_TRUE(first->Wait());
+    ASSERT_TRUE(second->Wait());
+    EXPECT_EQ(first->words[3], 0x800000D7u);
+    EXPECT_EQ(second->words[3], 0x800000D7u);
+    EXPECT_EQ(SbusStationCount(), 0);
+}
+
+TEST_F(SoftDeviceTest, TheLiveListFollowsTheStationsAndReportsTheirChanges)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    BYTE* trigger = m_a.Apb();
+    trigger[4] = 0x10;
+    trigger[8] = 11;
+    auto waiting = m_a.Send(trigger);
+    ASSERT_EQ(waiting->sent, STATUS_PENDING);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_TRUE(waiting->Wait());
+    EXPECT_EQ(trigger[4], 0x11);
+
+    BYTE* read = m_a.Apb();
+    BYTE* list = m_a.Buffer();
+    read[4] = 0x10;
+    read[8] = 12;
+    const ULONG address = LowMemoryArena::Address32(list);
+    std::memcpy(read + 10, &address, 4);
+    read[14] = 127;
+    m_a.Send(read);
+    EXPECT_EQ(read[9], 0);
+    EXPECT_EQ(read[16], 2); // the own station
+    BYTE life[127];
+    SbusLifeList(life);
+    for (int station = 0; station < 127; ++station)
+    {
+        const bool present = station == 2 || station == 5;
+        EXPECT_EQ(list[station], present ? 0x04 : 0) << station;
+        EXPECT_EQ(life[station], present ? 0x30 : 0x10) << station;
+    }
+    m_b.Close();
+    SbusLifeList(life);
+    EXPECT_EQ(life[5], 0x10);
+}
+
+TEST_F(SoftDeviceTest, AStationNumberInUseRefusesTheOpenUntilItIsFree)
+{
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    LinkUser c;
+    EXPECT_EQ(c.Open(u"C"), static_cast<ULONG>(SOFT_START_REFUSED));
+    m_b.Close();
+    LinkUser again;
+    EXPECT_EQ(again.Open(u"C") & 0x80000000u, 0u);
+}
+
+TEST_F(SoftDeviceTest, RecordsWithAddressesAreRefusedFromUserModeAndForStaleHandles)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    std::u16string link = IoGetDeviceInterfaces(kSoftbusInterfaceClass).front();
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(link, UserMode, &file), STATUS_SUCCESS);
+    ULONG words[2] = {0, 0};
+    ULONG returned = 0;
+    EXPECT_EQ(KhDeviceIoControl(file, 0x88012080, words, 8, words, 8, &returned), STATUS_ACCESS_DENIED);
+    KhCloseFile(file);
+    // A block sent under a handle that names no user comes back at once with its refusal.
+    BYTE* apb = m_a.Apb();
+    apb[4] = 0x10;
+    auto request = m_a.Send(apb, m_a.Handle() ^ (1u << 5));
+    EXPECT_EQ(request->sent, STATUS_SUCCESS);
+    EXPECT_EQ(apb[4], 0x0D);
+    EXPECT_EQ(apb[9], 0x0B);
+}
+
+} // namespace
