@@ -11,6 +11,7 @@
 #include <kernel/LowMemoryArena.h>
 
 #include <gtest/gtest.h>
+#include <testing/TempDir.h>
 
 #include <atomic>
 #include <chrono>
@@ -157,6 +158,8 @@ struct CountingLibrary
 class TranBindingTest : public ::testing::Test
 {
 protected:
+    // Each case has a registry of its own: cases run in parallel processes.
+    zeltest::ScopedRegistry m_registry;
     void SetUp() override
     {
         FakeL2::opened.clear();

@@ -7,6 +7,7 @@
 #include <kernel/LowMemoryArena.h>
 
 #include <gtest/gtest.h>
+#include <testing/TempDir.h>
 
 #include <cstring>
 #include <memory>
@@ -156,6 +157,8 @@ private:
 class SoftDeviceTest : public ::testing::Test
 {
 protected:
+    // Each case has a registry of its own: cases run in parallel processes.
+    zeltest::ScopedRegistry m_registry;
     void SetUp() override
     {
         const struct
