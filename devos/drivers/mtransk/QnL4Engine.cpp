@@ -1998,10 +1998,11 @@ void qnl4_timeout(USHORT timerId, ULONG userId)
             ExamineStations(c);
         else if (c->state == 12)
         {
-            if (c->connect_retries != 0 && c->connect_retries != 0xFFFF)
-                --c->connect_retries;
+            // A repetition left: one is used and the connect request goes out again.
             if (c->connect_retries != 0)
             {
+                if (c->connect_retries != 0xFFFF)
+                    --c->connect_retries;
                 c->retries = 2;
                 ExamineStations(c);
             }

@@ -1,0 +1,297 @@
+// The transport library behind the online interface, on the softbus: the connection table
+// and its references, the refusals of subsystems, opcodes and addresses, the management
+// pass-through, and the connect time-out and its repetitions on the stepped clock.
+#include <mtransk/TranLib.h>
+
+#include <Onlinegate/Onlinegate.h>
+#include <kernel/KeClock.h>
+#include <kernel/KeRegistry.h>
+#include <kernel/LowMemoryArena.h>
+
+#include <gtest/gtest.h>
+#include <testing/TempDir.h>
+
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <thread>
+#include <vector>
+
+// The softbus driver's entry (its header repeats the link-layer codes of the binding's).
+NTSTATUS SbuskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
+
+namespace
+{
+
+using Bytes = std::vector<BYTE>;
+
+constexpr char kConnServices[] = "\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\";
+
+Bytes TransportBlock(BYTE opcode, WORD reference, const Bytes& data = {})
+{
+    Bytes block(80 + data.size(), 0);
+    block[12] = SCP_SUBSYS_TRAN;
+    block[13] = opcode;
+    TranPutWord(block.data(), scp_rb::fill_length_1, static_cast<WORD>(data.size()));
+    TranPutWord(block.data(), scp_rb::seg_length_1, static_cast<WORD>(data.size()));
+    TranPutWord(block.data(), scp_rb::offset_1, 80);
+    TranPutWord(block.data(), scp_rb::reference, reference);
+    std::copy(data.begin(), data.end(), block.begin() + 80);
+    return block;
+}
+
+Bytes ConnectAddress(BYTE station) { return Bytes{0, 2, 1, 0, 12, 1, 0, 0, 0, station, 0, 0, 0, 0, 0, 1, 0, 2, 2, 0}; }
+
+// A station on the softbus that takes connect requests at its SAP 0 and never answers.
+class SilentStation
+{
+public:
+    bool Open()
+    {
+        std::u16string link;
+        for (const std::u16string& candidate : IoGetDeviceInterfaces("{AD9EA049-4E1B-4BBE-B595-9085321502D6}"))
+            link = candidate;
+        if (!NT_SUCCESS(KhOpenDeviceInterface(link, KernelMode, &m_file)))
+            return false;
+        auto* name = static_cast<char16_t*>(LowMemoryArena::Allocate(16));
+        std::memcpy(name, u"SILENT", 12);
+        ULONG open[2] = {LowMemoryArena::Address32(name), 0};
+        Control(0x88012080, open, 8);
+        LowMemoryArena::Free(name);
+        m_handle = open[1];
+        BYTE* apb = Block(0x88012090, 32);
+        apb[4] = 0x10; // SAP 0 for any station
+        apb[15] = 0;
+        apb[16] = 244;
+        apb[17] = 0xFF;
+        apb[18] = 0xFF;
+        Request(apb);
+        for (int i = 0; i < 8; ++i)
+        {
+            BYTE* resource = Block(0x88012090, 32);
+            const ULONG buffer = LowMemoryArena::Address32(Block(0x88012088, 256));
+            std::memcpy(resource + 14, &buffer, 4);
+            resource[18] = 0xFF;
+            Request(resource);
+        }
+        return (m_handle & 0x80000000u) == 0;
+    }
+    void Close()
+    {
+        if (m_file == nullptr)
+            return;
+        ULONG close[2] = {m_handle, 0};
+        Control(0x88012084, close, 8);
+        KhCloseFile(m_file);
+        m_file = nullptr;
+        for (IRP* irp : m_pending)
+            (void)irp;
+    }
+    // Connect requests that reached the station.
+    int Received() const { return m_received.load(); }
+
+private:
+    static NTSTATUS Done(DEVICE_OBJECT*, IRP* irp, PVOID context)
+    {
+        auto* self = static_cast<SilentStation*>(context);
+        const auto* words = static_cast<const ULONG*>(irp->AssociatedIrp.SystemBuffer);
+        if (irp->PendingReturned && words[3] == 0)
+            ++self->m_received;
+        delete[] static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
+        IoFreeIrp(irp);
+        return STATUS_MORE_PROCESSING_REQUIRED;
+    }
+    void Control(ULONG code, ULONG* words, ULONG length)
+    {
+        KEVENT done;
+        KeInitializeEvent(&done, NotificationEvent, FALSE);
+        IO_STATUS_BLOCK status;
+        IRP* irp = IoBuildDeviceIoControlRequest(code, m_file->DeviceObject, words, length, words, length, FALSE, &done, &status);
+        if (IoCallDriver(m_file->DeviceObject, irp) == STATUS_PENDING)
+            KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+    }
+    BYTE* Block(ULONG code, size_t size)
+    {
+        auto* variable = static_cast<ULONG*>(LowMemoryArena::Allocate(4));
+        ULONG words[4] = {m_handle, LowMemoryArena::Address32(variable), static_cast<ULONG>(size), 0};
+        Control(code, words, code == 0x88012088 ? 16 : 12);
+        auto* block = static_cast<BYTE*>(LowMemoryArena::Pointer(*variable, size));
+        LowMemoryArena::Free(variable);
+        return block;
+    }
+    void Request(BYTE* apb)
+    {
+        IRP* irp = IoAllocateIrp(m_file->DeviceObject->StackSize, FALSE);
+        auto* words = new ULONG[4]{m_handle, LowMemoryArena::Address32(apb), 0, 0};
+        irp->AssociatedIrp.SystemBuffer = words;
+        IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
+        next->MajorFunction = IRP_MJ_DEVICE_CONTROL;
+        next->Parameters.DeviceIoControl.IoControlCode = 0x88012098;
+        next->Parameters.DeviceIoControl.InputBufferLength = 16;
+        next->Parameters.DeviceIoControl.OutputBufferLength = 16;
+        IoSetCompletionRoutine(irp, &Done, this, TRUE, TRUE, TRUE);
+        IoCallDriver(m_file->DeviceObject, irp);
+    }
+
+    FILE_OBJECT* m_file = nullptr;
+    ULONG m_handle = 0;
+    std::vector<IRP*> m_pending;
+    std::atomic<int> m_received{0};
+};
+
+class TranConnectionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        KhRegSetDword(std::string(kConnServices) + "sbus#01", "vmdid", 2);
+        KhRegSetDword(std::string(kConnServices) + "sbus#02", "vmdid", 5);
+        KhRegSetString(std::string(kLogDevicesPath) + "\\SOFTBUS", "Unit", u"sbus#01");
+        KhRegSetString(std::string(kLogDevicesPath) + "\\SILENT", "Unit", u"sbus#02");
+        m_sbusk = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
+        ASSERT_EQ(KhAddAndStartDevice(m_sbusk, &m_sbuskPdo), STATUS_SUCCESS);
+        m_mtransk = KhLoadDriver(u"mtransk", &MtranskDriverEntry);
+        ASSERT_EQ(KhAddAndStartDevice(m_mtransk, &m_mtranskPdo), STATUS_SUCCESS);
+        m_handle = SCP_open("SOFTBUS");
+        ASSERT_GE(m_handle, 0) << SCP_get_errno();
+    }
+    void TearDown() override
+    {
+        SCP_close(m_handle);
+        m_silent.Close();
+        KhRemoveDevice(m_mtranskPdo);
+        KhUnloadDriver(m_mtransk);
+        KhRemoveDevice(m_sbuskPdo);
+        KhUnloadDriver(m_sbusk);
+    }
+    // Sends a block and takes its answer: the answer's response word, or -1.
+    LONG Exchange(const Bytes& block, Bytes* answer = nullptr, LONG timeout = 5000)
+    {
+        if (SCP_send(m_handle, static_cast<WORD>(block.size()), block.data()) != 0)
+            return -1;
+        Bytes received(1104, 0);
+        WORD length = 0;
+        if (SCP_receive(m_handle, timeout, &length, static_cast<WORD>(received.size()), received.data()) != 0)
+            return -1;
+        received.resize(length);
+        if (answer != nullptr)
+            *answer = received;
+        return TranWord(received.data(), scp_rb::response);
+    }
+    WORD Open()
+    {
+        Bytes answer;
+        EXPECT_EQ(Exchange(TransportBlock(OPEN_REQ, 0), &answer), OK_RESP);
+        return TranWord(answer.data(), scp_rb::reference);
+    }
+
+    zeltest::ScopedRegistry m_registry;
+    DRIVER_OBJECT* m_sbusk = nullptr;
+    DEVICE_OBJECT* m_sbuskPdo = nullptr;
+    DRIVER_OBJECT* m_mtransk = nullptr;
+    DEVICE_OBJECT* m_mtranskPdo = nullptr;
+    LONG m_handle = -1;
+    SilentStation m_silent;
+};
+
+TEST_F(TranConnectionsTest, TheConnectionTableHands150ReferencesAndKnowsStaleOnes)
+{
+    std::vector<WORD> references;
+    for (int i = 0; i < 150; ++i)
+        references.push_back(Open());
+    EXPECT_EQ(references[5], 0x0105);
+    EXPECT_EQ(Exchange(TransportBlock(OPEN_REQ, 0)), NO_RESOURCES);
+    // A connection never connected is removed at once by its close.
+    EXPECT_EQ(Exchange(TransportBlock(CLOSE_REQ, references[5])), OK_RESP);
+    EXPECT_EQ(Open(), 0x0205); // the slot again, with its next sequence number
+    EXPECT_EQ(Exchange(TransportBlock(SEND_EOM_DATA, references[5], {1, 2})), UNKNOWN_REFERENCE);
+    EXPECT_EQ(Exchange(TransportBlock(AWAIT_CLOSE, references[6])), UNKNOWN_REFERENCE); // no close block yet
+}
+
+TEST_F(TranConnectionsTest, RefusalsComeAsErrorsOrResponsesByKind)
+{
+    // Errors of SCP_send: the block is not taken.
+    Bytes block = TransportBlock(STATUS_REQ, 0);
+    EXPECT_EQ(SCP_send(m_handle, static_cast<WORD>(block.size()), block.data()), -1);
+    EXPECT_EQ(SCP_get_errno(), 0xF6);
+    block[12] = 0x28;
+    EXPECT_EQ(SCP_send(m_handle, static_cast<WORD>(block.size()), block.data()), -1);
+    EXPECT_EQ(SCP_get_errno(), 0xF5);
+    EXPECT_EQ(SCP_send(m_handle, 79, block.data()), -1);
+    EXPECT_EQ(SCP_get_errno(), 0xCE);
+    // Responses in the returned block.
+    const WORD reference = Open();
+    const struct
+    {
+        Bytes block;
+        LONG response;
+    } cases[] = {
+        {TransportBlock(SEND_CONN_REQ, reference, ConnectAddress(127)), ILLEGAL_ADDRESS},
+        {TransportBlock(SEND_CONN_REQ, reference, {0, 2, 1}), ILLEGAL_ADDRESS},
+        {TransportBlock(SEND_CONN_REQ, 0x3F07, ConnectAddress(5)), UNKNOWN_REFERENCE},
+        {TransportBlock(RECEIVE_DATA, reference, Bytes(1025, 0)), BUFFER_TOO_LONG},
+        {TransportBlock(DS_READ_REQ, reference), INVALID_REQ},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Exchange(c.block), c.response) << "opcode " << int(c.block[13]);
+}
+
+TEST_F(TranConnectionsTest, ManagementRequestsPassThroughOrAreRefusedAtOnce)
+{
+    Bytes block(80 + 128, 0);
+    block[12] = SCP_SUBSYS_L2;
+    TranPutWord(block.data(), scp_rb::offset_1, 80);
+    TranPutWord(block.data(), scp_rb::service, L2_FDL_LIFELIST);
+    TranPutWord(block.data(), scp_rb::seg_length_1, 126);
+    Bytes answer;
+    EXPECT_EQ(Exchange(block, &answer), 21); // a segment too small for the list
+    TranPutWord(block.data(), scp_rb::seg_length_1, 127);
+    EXPECT_EQ(Exchange(block, &answer), 0);
+    EXPECT_EQ(TranWord(answer.data(), scp_rb::fill_length_1), 127);
+    EXPECT_EQ(TranWord(answer.data(), scp_rb::response_copy), 0);
+    EXPECT_EQ(answer[80 + 2], 0x30); // the PC's own station
+    EXPECT_EQ(answer[80 + 5], 0x10);
+    TranPutWord(block.data(), scp_rb::service, 99);
+    EXPECT_EQ(Exchange(block), 21);
+    block[13] = 1;
+    EXPECT_EQ(SCP_send(m_handle, static_cast<WORD>(block.size()), block.data()), -1);
+    EXPECT_EQ(SCP_get_errno(), 0xF6);
+}
+
+TEST_F(TranConnectionsTest, AnUnansweredConnectIsRepeatedAndEndsInTimeOutOnTheSteppedClock)
+{
+    ASSERT_TRUE(m_silent.Open());
+    // The device's live list must show the station before the connect goes out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const WORD reference = Open();
+    KhManualClock clock;
+    Bytes connect = TransportBlock(SEND_CONN_REQ, reference, ConnectAddress(5));
+    TranPutWord(connect.data(), scp_rb::qnl4_connect_param, 3); // two repetitions
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(connect.size()), connect.data()), 0);
+    auto answer = std::async(std::launch::async, [this] {
+        Bytes received(1104, 0);
+        WORD length = 0;
+        const LONG result = SCP_receive(m_handle, -1, &length, static_cast<WORD>(received.size()), received.data());
+        return result == 0 ? static_cast<LONG>(TranWord(received.data(), scp_rb::response)) : -1;
+    });
+    // Each 40-second time-out repeats the connect request; the third ends the connect.
+    int seconds = 0;
+    for (; seconds < 200 && answer.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++seconds)
+    {
+        for (int step = 0; step < 10; ++step)
+        {
+            clock.Advance(100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (seconds == 100)
+        {
+            EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+        }
+    }
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(answer.get(), LOC_TIMEOUT);
+    EXPECT_GE(seconds, 119);
+    EXPECT_EQ(m_silent.Received(), 3);
+}
+
+} // namespace
