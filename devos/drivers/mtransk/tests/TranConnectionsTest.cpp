@@ -3,6 +3,8 @@
 // pass-through, and the connect time-out and its repetitions on the stepped clock.
 #include <mtransk/TranLib.h>
 
+#include <mtransk/QnL4Engine.h>
+
 #include <Onlinegate/Onlinegate.h>
 #include <kernel/KeClock.h>
 #include <kernel/KeRegistry.h>
@@ -292,6 +294,119 @@ TEST_F(TranConnectionsTest, AnUnansweredConnectIsRepeatedAndEndsInTimeOutOnTheSt
     EXPECT_EQ(answer.get(), LOC_TIMEOUT);
     EXPECT_GE(seconds, 119);
     EXPECT_EQ(m_silent.Received(), 3);
+}
+
+TEST_F(TranConnectionsTest, TheSapRangeAndExclusionsOfALogicalDeviceBuildItsFreeList)
+{
+    SCP_close(m_handle);
+    const std::string device = std::string(kLogDevicesPath) + "\\SOFTBUS";
+    KhRegSetString(device, "l4_exclude_saps", u"22,30-32");
+    m_handle = SCP_open("SOFTBUS");
+    ASSERT_GE(m_handle, 0) << SCP_get_errno();
+    std::vector<ULONG> free;
+    OsTakeCallback();
+    for (ULONG sap = TranGetDevice(0)->cnFreeHead; sap != 0 && free.size() < 300; sap = TranGetDevice(0)->cnNext[sap])
+        free.push_back(sap);
+    OsReleaseCallback();
+    std::vector<ULONG> expected = {20, 21};
+    for (ULONG sap = 23; sap <= 48; ++sap)
+    {
+        if (sap < 30 || sap > 32)
+            expected.push_back(sap);
+    }
+    EXPECT_EQ(free, expected);
+    // Later users of the unit must name the same SAPs.
+    const struct
+    {
+        const char* name;
+        const char16_t* exclusions;
+        const char16_t* highest;
+        LONG error;
+    } users[] = {
+        {"SAME", u"22,30-32", nullptr, 0},
+        {"NOLIST", nullptr, nullptr, 0xCF},
+        {"HIGH", u"22,30-32", u"251", 0xCB},
+        {"BADLIST", u"22;30", nullptr, 0xCB},
+    };
+    for (const auto& user : users)
+    {
+        const std::string key = std::string(kLogDevicesPath) + "\\" + user.name;
+        KhRegSetString(key, "Unit", u"sbus#01");
+        if (user.exclusions != nullptr)
+            KhRegSetString(key, "l4_exclude_saps", user.exclusions);
+        if (user.highest != nullptr)
+            KhRegSetString(key, "l4_max_sap", user.highest);
+        const LONG handle = SCP_open(user.name);
+        if (user.error == 0)
+        {
+            EXPECT_GE(handle, 0) << user.name;
+            SCP_close(handle);
+        }
+        else
+        {
+            EXPECT_EQ(handle, -1) << user.name;
+            EXPECT_EQ(SCP_get_errno(), user.error) << user.name;
+        }
+    }
+}
+
+TEST(QnL4ConversionTest, EngineCodesAndLinkLayerConfirmationsConvertBothWays)
+{
+    BYTE apb[32] = {};
+    BYTE header[2] = {0xF0, 3};
+    apb[4] = QNL4_LOWER_SRD_LOW;
+    apb[19] = 5;
+    apb[20] = 2;
+    auto* arenaHeader = static_cast<BYTE*>(LowMemoryArena::Allocate(2));
+    std::memcpy(arenaHeader, header, 2);
+    const ULONG address = LowMemoryArena::Address32(arenaHeader);
+    std::memcpy(apb + 26, &address, 4);
+    ASSERT_TRUE(QnL4ConvertDown(apb));
+    EXPECT_EQ(apb[4], 0x24);
+    EXPECT_EQ(apb[21], L2_SRD_LOW);
+    EXPECT_EQ(apb[19], 0x85);
+    EXPECT_EQ(apb[24], 0xF0);
+    EXPECT_EQ(apb[25], 3);
+    LowMemoryArena::Free(arenaHeader);
+
+    // Confirmation statuses as the engine sees them.
+    const std::pair<BYTE, BYTE> statuses[] = {{9, 0}, {1, 3}, {0x19, 0}, {0x12, 2}, {0x0F, 0x0F}};
+    for (const auto& [link, engine] : statuses)
+    {
+        BYTE confirm[32] = {};
+        confirm[4] = 0x26;
+        confirm[13] = link;
+        confirm[19] = 0x85;
+        ASSERT_TRUE(QnL4ConvertUp(confirm));
+        EXPECT_EQ(confirm[4], QNL4_LOWER_SRD_CON_LOW);
+        EXPECT_EQ(confirm[20], 2); // the header variant comes back as the extension length
+        EXPECT_EQ(confirm[19], 5);
+        EXPECT_EQ(confirm[13], engine) << int(link);
+    }
+    const struct
+    {
+        BYTE opcode;
+        BYTE service;
+        BYTE engine;
+    } up[] = {
+        {0x01, 0, 0x02}, {0x01, 2, 0x93}, {0x0D, 0, 0x85}, {0x0D, 1, 0x87}, {0x10, 2, 0x89},
+        {0x0D, 12, 0x8D}, {0x0D, 10, 0x91}, {0x11, 7, 0x8B}, {0x11, 11, 0x8F}, {0x90, 0, 0x81}, {0x91, 0, 0x83},
+    };
+    for (const auto& u : up)
+    {
+        BYTE block[32] = {};
+        block[4] = u.opcode;
+        block[8] = u.service;
+        block[21] = u.service; // the FLC codes sit in req_fc
+        ASSERT_TRUE(QnL4ConvertUp(block)) << int(u.opcode) << "/" << int(u.service);
+        EXPECT_EQ(block[4], u.engine) << int(u.opcode) << "/" << int(u.service);
+    }
+    BYTE unknown[32] = {};
+    unknown[4] = 0x77;
+    EXPECT_FALSE(QnL4ConvertDown(unknown));
+    unknown[4] = 0x11;
+    unknown[8] = 3;
+    EXPECT_FALSE(QnL4ConvertUp(unknown));
 }
 
 } // namespace
