@@ -119,6 +119,26 @@ NTSTATUS Qnl2_CreateSoftDevice(const char16_t* name, int number)
     return STATUS_SUCCESS;
 }
 
+void Qnl2_SeedConfiguration()
+{
+    for (int n = 1; n <= 28; ++n)
+    {
+        if (ServiceKeyExists(SoftName(n)))
+            return;
+    }
+    KhRegSetDword(std::string(kServices) + "sbus#01", "vmdid", 0);
+    const std::string device = std::string(kLogDevicesPath) + "\\" + kSeedLogicalDevice;
+    if (!KhRegKeyExists(device))
+    {
+        KhRegSetString(device, "Unit", u"sbus#01");
+        KhRegSetString(device, "DeviceID", u"*QNSB01");
+        KhRegSetString(device, "Baudrate", u"3");
+    }
+    const std::string accessPoint = std::string("\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + kSeedLogicalDevice;
+    if (!KhRegKeyExists(accessPoint))
+        KhRegSetString(accessPoint, "LogDevice", u"SOFTBUS");
+}
+
 void Qnl2_InitSoftBus(SBUS_DEVICE* record)
 {
     KeInitializeSemaphore(&record->tableSemaphore, 1, 1);

@@ -275,6 +275,7 @@ NTSTATUS SbuskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryP
     KeInitializeMutex(&g_globalMutexA, 0);
     KeInitializeMutex(&g_globalMutexB, 0);
     KeInitializeSemaphore(&g_softbusSemaphore, 1, 1);
+    Qnl2_SeedConfiguration();
     g_softbusDispatch = &Qnl2_DispatchSftBus;
     g_requestEntry = &Qnl2_SoftRequest;
     SBUS_TRACE(TRC_INFO, kMain, "DriverEntry()", "DriverEntry (0x%08x)", 0u);

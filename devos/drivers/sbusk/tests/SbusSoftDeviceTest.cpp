@@ -340,4 +340,34 @@ TEST_F(SoftDeviceTest, RecordsWithAddressesAreRefusedFromUserModeAndForStaleHand
     EXPECT_EQ(apb[9], 0x0B);
 }
 
+TEST(SbusSeedTest, AFreshSystemGetsASoftDeviceItsLogicalDeviceAndAccessPoint)
+{
+    zeltest::ScopedRegistry registry;
+    DRIVER_OBJECT* driver = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
+    DEVICE_OBJECT* pdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(driver, &pdo), STATUS_SUCCESS);
+    ULONG station = 0xFF;
+    EXPECT_EQ(KhRegQueryDword(std::string(kSoftServices) + "sbus#01", "vmdid", &station), STATUS_SUCCESS);
+    EXPECT_EQ(station, 0u);
+    std::u16string text;
+    EXPECT_EQ(KhRegQueryString(std::string(kLogDevicesPath) + "\\SOFTBUS", "Unit", &text), STATUS_SUCCESS);
+    EXPECT_EQ(text, u"sbus#01");
+    EXPECT_EQ(KhRegQueryString("\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\LogNames\\SOFTBUS", "LogDevice", &text),
+              STATUS_SUCCESS);
+    EXPECT_EQ(text, u"SOFTBUS");
+    // The seeded soft device opens at once.
+    LinkUser user;
+    EXPECT_EQ(user.Open(u"SOFTBUS") & 0x80000000u, 0u);
+    user.Close();
+    KhRemoveDevice(pdo);
+    KhUnloadDriver(driver);
+    // A logical device of the user's own is never changed.
+    KhRegSetString(std::string(kLogDevicesPath) + "\\SOFTBUS", "Unit", u"sbus#07");
+    KhRegDeleteTree(std::string(kSoftServices) + "sbus#01");
+    driver = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
+    EXPECT_EQ(KhRegQueryString(std::string(kLogDevicesPath) + "\\SOFTBUS", "Unit", &text), STATUS_SUCCESS);
+    EXPECT_EQ(text, u"sbus#07");
+    KhUnloadDriver(driver);
+}
+
 } // namespace

@@ -60,6 +60,12 @@ int Qnl2_AdapterIndexFromName(const char16_t* name);
 NTSTATUS Qnl2_CheckStationNumber(ULONG number, int ownEntry);
 NTSTATUS Qnl2_CreateSoftDevice(const char16_t* name, int number);
 void Qnl2_InitSoftBus(SBUS_DEVICE* record);
+// A system without any soft device gets one: the soft device "sbus#01" (station 0), the
+// logical device "SOFTBUS" that names it, and the access point of the same name, so that
+// the device-layer transport finds a softbus device out of the box. Nothing that exists is
+// changed.
+inline constexpr char kSeedLogicalDevice[] = "SOFTBUS";
+void Qnl2_SeedConfiguration();
 void Qnl2_UnInitSoftBus(SBUS_DEVICE* record);
 // The softbus entry's address for a partner driver in kernel mode (version 0x1000).
 NTSTATUS Qnl2_GetSoftbusPointer(IRP* irp, IO_STACK_LOCATION* stack);
