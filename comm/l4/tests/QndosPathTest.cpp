@@ -182,4 +182,39 @@ TEST_F(QndosPath, ABlockGoesDownAndComesBackUpThroughTheProtocolServer)
     server->CloseAllDevices();
 }
 
+TEST_F(QndosPath, AControllerLeavingTheBusEndsTheConnectionAndItsPendingReceive)
+{
+    const LONG handle = SCP_open("SOFTBUS");
+    ASSERT_GE(handle, 0) << SCP_get_errno();
+    auto exchange = [handle](const Bytes& block, Bytes* answer, LONG timeout) {
+        if (SCP_send(handle, static_cast<WORD>(block.size()), block.data()) != 0)
+            return false;
+        answer->assign(1104, 0);
+        WORD received = 0;
+        if (SCP_receive(handle, timeout, &received, static_cast<WORD>(answer->size()), answer->data()) != 0)
+            return false;
+        answer->resize(received);
+        return true;
+    };
+    dosrb::Fields fields;
+    fields.handle = handle;
+    Bytes answer;
+    ASSERT_TRUE(exchange(dosrb::Build(dosrb::Kind::Establish, fields), &answer, 5000));
+    fields.connection = dosrb::Word(answer.data(), dosrb::kConnectionAt);
+    fields.station = kControllerStation;
+    ASSERT_TRUE(exchange(dosrb::Build(dosrb::Kind::Connect, fields), &answer, 5000));
+    ASSERT_EQ(dosrb::Word(answer.data(), dosrb::kResponseAt), 1);
+    // A receive waits for the controller, which leaves the bus instead.
+    fields.maxSize = 240;
+    const Bytes receive = dosrb::Build(dosrb::Kind::Receive, fields);
+    ASSERT_EQ(SCP_send(handle, static_cast<WORD>(receive.size()), receive.data()), 0);
+    m_controller->Stop();
+    answer.assign(1104, 0);
+    WORD received = 0;
+    ASSERT_EQ(SCP_receive(handle, 5000, &received, static_cast<WORD>(answer.size()), answer.data()), 0);
+    EXPECT_EQ(answer[13], 7);
+    EXPECT_EQ(dosrb::Word(answer.data(), dosrb::kResponseAt), 14); // the partner is gone
+    EXPECT_EQ(SCP_close(handle), 0);
+}
+
 } // namespace

@@ -280,6 +280,7 @@ void FinishDeviceStop(QnDevice* device);
 void ExamineStations(QnConn* c);
 
 void ConnLasEvent(QnDevice* device);
+void ConnNetworkEvents(QnDevice* device, bool ownChanged, const std::vector<BYTE>& changed);
 
 void LasReadDone(QnDevice* device, BYTE* apb)
 {
@@ -310,8 +311,17 @@ void LasReadDone(QnDevice* device, BYTE* apb)
         device->own_station = apb[apb::ts];
         device->dev_flags |= 0x01;
     }
+    // The changes reach the connections: the own station leaving aborts all of them, a
+    // partner leaving the ones with it.
+    const bool ownChanged = device->own_station < 127 && (buffer[device->own_station] & 0x08) != 0;
+    std::vector<BYTE> changed;
     for (BYTE station = 0; station < 127; ++station)
+    {
+        if ((buffer[station] & 0x08) != 0)
+            changed.push_back(station);
         buffer[station] &= static_cast<BYTE>(~0x08);
+    }
+    ConnNetworkEvents(device, ownChanged, changed);
     ConnLasEvent(device);
     // The trigger is armed again: the next change of the list brings a new read.
     std::memset(apb, 0, 24);
@@ -760,6 +770,37 @@ void ExamineStations(QnConn* c)
         return;
     }
     StartTimer(c, c->timeout);
+}
+
+// The local or remote network event: in the data phase a disconnect request goes out
+// without waiting for its confirmation; while establishing the connection is released.
+void NetworkLost(QnConn* c, WORD code)
+{
+    if (c->phase == 3)
+    {
+        c->flags |= kNoDisconnectWait;
+        Disconnect(c, code);
+    }
+    else if (c->phase == 2 && c->state != 11 && c->state != 16 && c->state != 7)
+    {
+        StopTimer(c);
+        Release(c, code);
+    }
+}
+
+void ConnNetworkEvents(QnDevice* device, bool ownChanged, const std::vector<BYTE>& changed)
+{
+    for (auto& slot : g_engine->conns)
+    {
+        QnConn* c = slot.get();
+        if (c == nullptr || c->device != device)
+            continue;
+        if (ownChanged && (device->las[device->own_station] & 0x04) == 0)
+            NetworkLost(c, L4_RSP_ERR_LOC_NET);
+        else if (std::find(changed.begin(), changed.end(), c->rem_adr) != changed.end() &&
+                 (device->las[c->rem_adr] & 0x04) == 0)
+            NetworkLost(c, L4_RSP_ERR_REM_NET);
+    }
 }
 
 void ConnLasEvent(QnDevice* device)
