@@ -103,10 +103,10 @@ BYTE* Pointer(const BYTE* apb, int offset, size_t bytes)
     return static_cast<BYTE*>(LowMemoryArena::Pointer(Word(apb, offset), bytes));
 }
 
-void LockStation(SoftContext* context) { blocking(context, 5); }
-void UnlockStation(SoftContext* context) { unblocking(context, 5); }
-void LockSoftbus() { block_global(nullptr, 4); }
-void UnlockSoftbus() { unblock_global(nullptr, 4); }
+void amp_lock_scb(SoftContext* context) { blocking(context, 5); }
+void amp_unlock_scb(SoftContext* context) { unblocking(context, 5); }
+void amp_lock_softbus() { block_global(nullptr, 4); }
+void amp_unlock_softbus() { unblock_global(nullptr, 4); }
 
 SoftUser* FindUser(SoftContext* context, ULONG handle, int* slot)
 {
@@ -132,13 +132,13 @@ int UsersOpen(const SoftContext* context)
 // Finished requests go back to their IRPs from the callback thread.
 void Finish(SoftContext* context, SoftRequest* request)
 {
-    LockStation(context);
+    amp_lock_scb(context);
     context->finished.push_back(request);
-    UnlockStation(context);
+    amp_unlock_scb(context);
     SbusKickCallbackThread(context->device);
 }
 
-void CompleteIrp(IRP* irp, ULONG code)
+void drv_signal(IRP* irp, ULONG code)
 {
     auto* words = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
     if (words != nullptr)
@@ -149,38 +149,38 @@ void CompleteIrp(IRP* irp, ULONG code)
 }
 
 // The completion pump: entered with the engine lock, gives it up before completing IRPs.
-bool Pump(L2_CONTEXT* base)
+bool l2_completion_pump(L2_CONTEXT* base)
 {
     auto* context = static_cast<SoftContext*>(base);
-    LockStation(context);
+    amp_lock_scb(context);
     std::deque<SoftRequest*> done;
     done.swap(context->finished);
-    UnlockStation(context);
+    amp_unlock_scb(context);
     unblocking(context, 2);
     for (SoftRequest* request : done)
     {
-        CompleteIrp(request->irp, 0);
+        drv_signal(request->irp, 0);
         delete request;
     }
     return true;
 }
 
 // Requests that go back without a confirmation (their user closes): no message.
-void ReturnWithoutMessage(SoftRequest* request)
+void drv_return(SoftRequest* request)
 {
-    CompleteIrp(request->irp, 0x800000D7u);
+    drv_signal(request->irp, 0x800000D7u);
     delete request;
 }
 
 // The live list changed: every user waiting for a change is told.
-void AnnounceLiveListChange()
+void amp_announce()
 {
     for (SoftContext* station : g_stations)
     {
         if (station == nullptr)
             continue;
         std::vector<SoftRequest*> triggers;
-        LockStation(station);
+        amp_lock_scb(station);
         for (SoftUser& user : station->users)
         {
             if (user.used && user.lasTrigger != nullptr)
@@ -189,7 +189,7 @@ void AnnounceLiveListChange()
                 user.lasTrigger = nullptr;
             }
         }
-        UnlockStation(station);
+        amp_unlock_scb(station);
         for (SoftRequest* request : triggers)
         {
             request->apb[kOpcode] = 0x11; // L2_FMA_INDICATION
@@ -199,35 +199,35 @@ void AnnounceLiveListChange()
     }
 }
 
-LONG AddStation(SoftContext* context)
+LONG amp_add_station(SoftContext* context)
 {
-    LockSoftbus();
+    amp_lock_softbus();
     if (g_stations[context->station] != nullptr)
     {
-        UnlockSoftbus();
+        amp_unlock_softbus();
         return SOFT_START_REFUSED;
     }
     g_stations[context->station] = context;
     context->onBus = true;
     SBUS_TRACE(TRC_INFO, kEngine, "amp_reset_soft()", "ADD_STATION vmdid  0x%2d\n", context->station);
-    AnnounceLiveListChange();
-    UnlockSoftbus();
+    amp_announce();
+    amp_unlock_softbus();
     return 0;
 }
 
-void RemoveStation(SoftContext* context)
+void amp_remove_station(SoftContext* context)
 {
-    LockSoftbus();
+    amp_lock_softbus();
     if (context->onBus && g_stations[context->station] == context)
         g_stations[context->station] = nullptr;
     context->onBus = false;
     SBUS_TRACE(TRC_INFO, kEngine, "amp_reset_soft()", "REM_STATION vmdid  0x%2d\n", context->station);
-    AnnounceLiveListChange();
-    UnlockSoftbus();
+    amp_announce();
+    amp_unlock_softbus();
 }
 
 // Delivers a send into a receive buffer of the destination SAP (destination locked).
-void Deliver(SoftContext* destination, BYTE sap, SoftRequest* buffer, const BYTE* send, BYTE sender)
+void amp_deliver(SoftContext* destination, BYTE sap, SoftRequest* buffer, const BYTE* send, BYTE sender)
 {
     BYTE* indication = buffer->apb;
     BYTE* target = Pointer(indication, kReqBuf, kSoftBufferSize);
@@ -259,7 +259,7 @@ void Deliver(SoftContext* destination, BYTE sap, SoftRequest* buffer, const BYTE
 }
 
 // The SAP check of a send at its destination: 0, or the status of the refusal.
-BYTE CheckSap(const SoftSap& sap, const BYTE* send, BYTE sender)
+BYTE amp_check_sap(const SoftSap& sap, const BYTE* send, BYTE sender)
 {
     if (!sap.active)
         return 3;
@@ -282,42 +282,42 @@ void ConfirmSend(BYTE* apb, BYTE status)
 
 // A send-and-request to another station: 1 when confirmed at once, 0 when it waits at the
 // destination for a receive buffer.
-LONG RouteSend(SoftContext* sender, SoftRequest* request)
+LONG amp_send(SoftContext* sender, SoftRequest* request)
 {
     BYTE* apb = request->apb;
     const BYTE address = apb[kRemAdr] & 0x7F;
     const BYTE sap = (apb[kRemAdr] & 0x80) != 0 ? apb[kRsap] : 255;
-    LockSoftbus();
+    amp_lock_softbus();
     SoftContext* destination = address < kStations ? g_stations[address] : nullptr;
     if (destination == nullptr)
     {
-        UnlockSoftbus();
+        amp_unlock_softbus();
         ConfirmSend(apb, 0x9F);
         return 1;
     }
-    LockStation(destination);
+    amp_lock_scb(destination);
     SoftSap& target = destination->saps[sap];
-    const BYTE refusal = CheckSap(target, apb, sender->station);
+    const BYTE refusal = amp_check_sap(target, apb, sender->station);
     if (refusal != 0)
     {
-        UnlockStation(destination);
-        UnlockSoftbus();
+        amp_unlock_scb(destination);
+        amp_unlock_softbus();
         ConfirmSend(apb, refusal);
         return 1;
     }
     if (target.buffers.empty())
     {
         target.waiting.push_back(WaitingSend{sender, request});
-        UnlockStation(destination);
-        UnlockSoftbus();
+        amp_unlock_scb(destination);
+        amp_unlock_softbus();
         return 0;
     }
     SoftRequest* buffer = target.buffers.front();
     target.buffers.pop_front();
-    Deliver(destination, sap, buffer, apb, sender->station);
+    amp_deliver(destination, sap, buffer, apb, sender->station);
     destination->finished.push_back(buffer);
-    UnlockStation(destination);
-    UnlockSoftbus();
+    amp_unlock_scb(destination);
+    amp_unlock_softbus();
     SbusKickCallbackThread(destination->device);
     // Acknowledged without reply data.
     ConfirmSend(apb, 9);
@@ -325,10 +325,10 @@ LONG RouteSend(SoftContext* sender, SoftRequest* request)
 }
 
 // A receive buffer provided at a SAP serves the first send waiting there.
-void ServeWaiting(SoftContext* context, BYTE sap)
+void amp_serve_waiting(SoftContext* context, BYTE sap)
 {
     std::vector<WaitingSend> served;
-    LockStation(context);
+    amp_lock_scb(context);
     SoftSap& target = context->saps[sap];
     while (!target.waiting.empty() && !target.buffers.empty())
     {
@@ -336,12 +336,12 @@ void ServeWaiting(SoftContext* context, BYTE sap)
         target.waiting.pop_front();
         SoftRequest* buffer = target.buffers.front();
         target.buffers.pop_front();
-        Deliver(context, sap, buffer, waiting.request->apb, waiting.sender->station);
+        amp_deliver(context, sap, buffer, waiting.request->apb, waiting.sender->station);
         context->finished.push_back(buffer);
         ConfirmSend(waiting.request->apb, 9);
         served.push_back(waiting);
     }
-    UnlockStation(context);
+    amp_unlock_scb(context);
     if (!served.empty())
         SbusKickCallbackThread(context->device);
     for (const WaitingSend& waiting : served)
@@ -349,14 +349,14 @@ void ServeWaiting(SoftContext* context, BYTE sap)
 }
 
 // Gives back every buffer of a SAP as withdrawn, and refuses its waiting sends.
-void EmptySap(SoftContext* context, BYTE sap, bool withdrawn)
+void l2_empty_sap(SoftContext* context, BYTE sap, bool withdrawn)
 {
     std::deque<SoftRequest*> buffers;
     std::deque<WaitingSend> waiting;
-    LockStation(context);
+    amp_lock_scb(context);
     buffers.swap(context->saps[sap].buffers);
     waiting.swap(context->saps[sap].waiting);
-    UnlockStation(context);
+    amp_unlock_scb(context);
     for (SoftRequest* buffer : buffers)
     {
         if (withdrawn)
@@ -367,7 +367,7 @@ void EmptySap(SoftContext* context, BYTE sap, bool withdrawn)
         }
         else
         {
-            ReturnWithoutMessage(buffer);
+            drv_return(buffer);
         }
     }
     for (const WaitingSend& send : waiting)
@@ -377,7 +377,7 @@ void EmptySap(SoftContext* context, BYTE sap, bool withdrawn)
     }
 }
 
-LONG FlcRequest(SoftContext* context, SoftRequest* request)
+LONG flc_request(SoftContext* context, SoftRequest* request)
 {
     BYTE* apb = request->apb;
     const BYTE sap = apb[kLsap];
@@ -385,7 +385,7 @@ LONG FlcRequest(SoftContext* context, SoftRequest* request)
     if (apb[kReqFc] == 2)
     {
         // Withdraw: the buffers come back as indications, the request is confirmed at once.
-        EmptySap(context, sap, true);
+        l2_empty_sap(context, sap, true);
         apb[kOpcode] = 0x01;
         apb[kRspSt] = 0;
         return 1;
@@ -396,21 +396,21 @@ LONG FlcRequest(SoftContext* context, SoftRequest* request)
         apb[kRspSt] = 3;
         return 1;
     }
-    LockStation(context);
+    amp_lock_scb(context);
     target.buffers.push_back(request);
-    UnlockStation(context);
-    ServeWaiting(context, sap);
+    amp_unlock_scb(context);
+    amp_serve_waiting(context, sap);
     return 0;
 }
 
-void LiveList(BYTE* list, BYTE own)
+void l2_live_list(BYTE* list, BYTE own)
 {
     for (int station = 0; station < kStations; ++station)
         list[station] = g_stations[station] != nullptr ? 0x04 : 0;
     (void)own;
 }
 
-LONG FmaRequest(SoftContext* context, SoftRequest* request, SoftUser* user)
+LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
 {
     BYTE* apb = request->apb;
     const BYTE sap = apb[kSap];
@@ -425,11 +425,11 @@ LONG FmaRequest(SoftContext* context, SoftRequest* request, SoftUser* user)
     case 0: { // SAP activate
         if (sap > 253 && sap != 255)
             return confirm(0x0B);
-        LockStation(context);
+        amp_lock_scb(context);
         SoftSap& target = context->saps[sap];
         if (target.active)
         {
-            UnlockStation(context);
+            amp_unlock_scb(context);
             return confirm(6);
         }
         target.active = true;
@@ -438,7 +438,7 @@ LONG FmaRequest(SoftContext* context, SoftRequest* request, SoftUser* user)
         target.access = apb[17] == 0xFF ? 0xFF : static_cast<BYTE>(apb[17] & 0x7F);
         target.remoteSap = apb[18];
         target.service = apb[19];
-        UnlockStation(context);
+        amp_unlock_scb(context);
         return confirm(0);
     }
     case 1: { // SAP deactivate
@@ -449,10 +449,10 @@ LONG FmaRequest(SoftContext* context, SoftRequest* request, SoftUser* user)
             return confirm(6);
         if (!target.buffers.empty())
             return confirm(7);
-        EmptySap(context, sap, false);
-        LockStation(context);
+        l2_empty_sap(context, sap, false);
+        amp_lock_scb(context);
         target = SoftSap{};
-        UnlockStation(context);
+        amp_unlock_scb(context);
         return confirm(0);
     }
     case 2: { // SAP change
@@ -460,7 +460,7 @@ LONG FmaRequest(SoftContext* context, SoftRequest* request, SoftUser* user)
         if (!target.active || target.owner != request->user)
             return confirm(6);
         const BYTE mask = apb[kSt];
-        LockStation(context);
+        amp_lock_scb(context);
         if ((mask & 0x10) != 0)
             target.maxLength = apb[16];
         if ((mask & 0x20) != 0)
@@ -469,7 +469,7 @@ LONG FmaRequest(SoftContext* context, SoftRequest* request, SoftUser* user)
             target.remoteSap = apb[18];
         if ((mask & 0x80) != 0)
             target.service = apb[19];
-        UnlockStation(context);
+        amp_unlock_scb(context);
         return confirm(0);
     }
     case 7: // live-list reporting on: held until it is switched off
@@ -486,9 +486,9 @@ LONG FmaRequest(SoftContext* context, SoftRequest* request, SoftUser* user)
         BYTE* list = Pointer(apb, kFmaBuf, kStations);
         if (list == nullptr || apb[kFmaLen] < kStations)
             return confirm(0x0B);
-        LockSoftbus();
-        LiveList(list, context->station);
-        UnlockSoftbus();
+        amp_lock_softbus();
+        l2_live_list(list, context->station);
+        amp_unlock_softbus();
         apb[kFmaLen] = kStations;
         apb[kTs] = context->station;
         return confirm(0);
@@ -510,7 +510,7 @@ LONG FmaRequest(SoftContext* context, SoftRequest* request, SoftUser* user)
     }
 }
 
-LONG FdlRequest(SoftContext* context, BYTE* apb)
+LONG fdl_request(SoftContext* context, BYTE* apb)
 {
     const BYTE service = apb[kFdlSvc];
     apb[kOpcode] = 0x81; // L2_FDL_CONFIRM
@@ -550,7 +550,7 @@ LONG FdlRequest(SoftContext* context, BYTE* apb)
     }
 }
 
-void CloseUser(SoftContext* context, int slot)
+void l2_close_user(SoftContext* context, int slot)
 {
     SoftUser& user = context->users[slot];
     for (int sap = 0; sap < 256; ++sap)
@@ -558,16 +558,16 @@ void CloseUser(SoftContext* context, int slot)
         if (context->saps[sap].active && context->saps[sap].owner == slot)
         {
             SBUS_TRACE(TRC_DETAIL, kEngine, "sap_deactivate()", "SAP nr. 0x%2x\n", sap);
-            EmptySap(context, static_cast<BYTE>(sap), false);
-            LockStation(context);
+            l2_empty_sap(context, static_cast<BYTE>(sap), false);
+            amp_lock_scb(context);
             context->saps[sap] = SoftSap{};
-            UnlockStation(context);
+            amp_unlock_scb(context);
         }
     }
     for (SoftRequest** held : {&user.lasActivate, &user.lasTrigger})
     {
         if (*held != nullptr)
-            ReturnWithoutMessage(*held);
+            drv_return(*held);
         *held = nullptr;
     }
     for (void* block : user.blocks)
@@ -607,7 +607,7 @@ int EntryOfLogicalDevice(const std::u16string& name)
     return Qnl2_AdapterIndexFromName(unit.c_str());
 }
 
-ULONG Open(ULONG nameAddress)
+ULONG Qnl2_OpenSoftDevice(ULONG nameAddress)
 {
     std::u16string name;
     for (ULONG at = nameAddress; name.size() < 128; at += 2)
@@ -638,7 +638,7 @@ ULONG Open(ULONG nameAddress)
         slot = std::make_unique<SoftContext>();
         slot->device = record;
         slot->entry = entry;
-        slot->completionPump = &Pump;
+        slot->completionPump = &l2_completion_pump;
         record->context = slot.get();
     }
     SoftContext* context = slot.get();
@@ -651,7 +651,7 @@ ULONG Open(ULONG nameAddress)
         record->openCount = 1;
         if (record->callback.thread == nullptr && !NT_SUCCESS(DpcThreadStart(record)))
             return static_cast<ULONG>(SOFT_START_REFUSED);
-        if (AddStation(context) != 0)
+        if (amp_add_station(context) != 0)
             return static_cast<ULONG>(SOFT_START_REFUSED);
         adapter.context = context;
         adapter.state = 2;
@@ -681,7 +681,7 @@ ULONG Open(ULONG nameAddress)
     return user.handle;
 }
 
-ULONG Close(ULONG handle)
+ULONG Qnl2_Close(ULONG handle)
 {
     SoftContext* context = ContextOfHandle(handle);
     if (context == nullptr)
@@ -696,7 +696,7 @@ ULONG Close(ULONG handle)
         KeReleaseSemaphore(&record->deviceSemaphore, 0, 1, FALSE);
         return static_cast<ULONG>(SOFT_BAD_HANDLE);
     }
-    CloseUser(context, slot);
+    l2_close_user(context, slot);
     const bool last = UsersOpen(context) == 0;
     unblocking(context, 0);
     if (last)
@@ -708,7 +708,7 @@ ULONG Close(ULONG handle)
 }
 
 // Buffers and request blocks of a user, from the low arena.
-ULONG Allocate(ULONG handle, ULONG variable, size_t size)
+ULONG Qnl2_AllocSoftbus(ULONG handle, ULONG variable, size_t size)
 {
     SoftContext* context = ContextOfHandle(handle);
     if (context == nullptr)
@@ -732,7 +732,7 @@ ULONG Allocate(ULONG handle, ULONG variable, size_t size)
     return status;
 }
 
-ULONG Free(ULONG handle, ULONG address)
+ULONG Qnl2_FreeSoftbus(ULONG handle, ULONG address)
 {
     SoftContext* context = ContextOfHandle(handle);
     if (context == nullptr)
@@ -802,20 +802,20 @@ bool Qnl2_SoftDeviceControl(IRP* irp, IO_STACK_LOCATION* stack, NTSTATUS* status
     {
     case IOCTL_L2_OPEN:
     case IOCTL_L2_OPEN_ASYNC:
-        words[1] = Open(words[0]);
+        words[1] = Qnl2_OpenSoftDevice(words[0]);
         break;
     case IOCTL_L2_CLOSE:
-        words[1] = Close(words[0]);
+        words[1] = Qnl2_Close(words[0]);
         break;
     case IOCTL_L2_ALLOC_BUFFER:
-        words[3] = Allocate(words[0], words[1], kSoftBufferSize);
+        words[3] = Qnl2_AllocSoftbus(words[0], words[1], kSoftBufferSize);
         break;
     case IOCTL_L2_ALLOC_APB:
-        words[2] = Allocate(words[0], words[1], kSoftApbSize);
+        words[2] = Qnl2_AllocSoftbus(words[0], words[1], kSoftApbSize);
         break;
     case IOCTL_L2_FREE_BUFFER:
     case IOCTL_L2_FREE_APB:
-        words[2] = Free(words[0], words[1]);
+        words[2] = Qnl2_FreeSoftbus(words[0], words[1]);
         break;
     default:
         break;
@@ -849,17 +849,17 @@ LONG Qnl2_SoftRequest(L2_CONTEXT* base, ULONG handle, ULONG block, IRP* irp)
     switch (opcode)
     {
     case 0x00:
-        result = FlcRequest(context, request);
+        result = flc_request(context, request);
         break;
     case 0x04:
     case 0x05:
-        result = RouteSend(context, request);
+        result = amp_send(context, request);
         break;
     case 0x10:
-        result = FmaRequest(context, request, user);
+        result = fma_request(context, request, user);
         break;
     case 0x80:
-        result = FdlRequest(context, apb);
+        result = fdl_request(context, apb);
         break;
     case 0x90:
     case 0x91:
@@ -883,14 +883,14 @@ void Qnl2_CloseSoftDevice(int entry)
     for (int slot = 0; slot < SOFT_USERS; ++slot)
     {
         if (context->users[slot].used)
-            CloseUser(context, slot);
+            l2_close_user(context, slot);
     }
     unblocking(context, 0);
-    RemoveStation(context);
+    amp_remove_station(context);
     SBUS_DEVICE* record = context->device;
     // The worker threads end at their next wake-up; requests still finished go back first.
     blocking(context, 2);
-    Pump(context);
+    l2_completion_pump(context);
     record->openCount = 0;
     SbusStopThreads(record);
     SBUS_ADAPTER& adapter = SbusAdapterTable()[entry];
@@ -904,18 +904,18 @@ void Qnl2_CloseSoftDevice(int entry)
 
 void SbusLifeList(BYTE list[127])
 {
-    LockSoftbus();
+    amp_lock_softbus();
     for (int station = 0; station < kStations; ++station)
         list[station] = g_stations[station] != nullptr ? 0x30 : 0x10;
-    UnlockSoftbus();
+    amp_unlock_softbus();
 }
 
 int SbusStationCount()
 {
-    LockSoftbus();
+    amp_lock_softbus();
     int count = 0;
     for (SoftContext* station : g_stations)
         count += station != nullptr ? 1 : 0;
-    UnlockSoftbus();
+    amp_unlock_softbus();
     return count;
 }
