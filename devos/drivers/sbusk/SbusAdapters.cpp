@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -195,6 +196,181 @@ void Qnl2_UnInitSoftBus(SBUS_DEVICE* record)
     KeReleaseSemaphore(&record->tableSemaphore, 0, 1, FALSE);
 }
 
+namespace
+{
+std::u16string AdapterName(int entry) { return entry < SBUS_HARD_ADAPTERS ? HardName(entry + 1) : SoftName(entry - 3); }
+
+NTSTATUS CheckTrace(NTSTATUS status, const char* text, int entry)
+{
+    SBUS_TRACE(status == 0 ? TRC_INFO : TRC_WARNING, kCrlc, "Qnl2_CheckAdapter()", text, entry);
+    return status;
+}
+
+void WriteStatus(IRP* irp, NTSTATUS status)
+{
+    std::memcpy(irp->AssociatedIrp.SystemBuffer, &status, 4);
+    irp->IoStatus.Information = 4;
+}
+} // namespace
+
+NTSTATUS Qnl2_CheckAdapter(const char16_t* name, int entry, SBUS_ADAPTER_RECORD* record)
+{
+    SBUS_ADAPTER& adapter = g_adapters[entry];
+    if (adapter.state == 3)
+        return CheckTrace(STATUS_DEVICE_CONFIGURATION_ERROR, "Device Nr %d Error: Device not started", entry);
+    record->action = 0;
+    record->entry = static_cast<ULONG>(entry);
+    record->soft = entry >= SBUS_HARD_ADAPTERS ? 1 : 0;
+    const bool exists = ServiceKeyExists(name);
+    if (exists && adapter.state == 0)
+    {
+        if (record->soft == 0)
+            return CheckTrace(SBUS_NOT_FOR_HARD_ADAPTER, "Device Nr %d Error:new device ILLEGAL_FOR_HARD_DEVICES", entry);
+        record->action = 1;
+        for (int i = 0; i < 11 && name[i] != 0; ++i)
+            record->name[i] = name[i];
+        return CheckTrace(STATUS_SUCCESS, "Device Nr %d Success: Insert Device", entry);
+    }
+    if (exists)
+    {
+        ReadStationNumber(name, &record->stationNumber);
+        if (record->stationNumber == 0x80)
+            return CheckTrace(STATUS_DEVICE_CONFIGURATION_ERROR, "Device Nr %d Success: No VmdId", entry);
+        if (record->stationNumber == adapter.stationNumber)
+            return SBUS_NOTHING_TO_DO;
+        if (record->soft != 0 && adapter.state == 2)
+            return CheckTrace(SBUS_DEVICE_BUSY, "Device Nr %d Error: DEVICE_BUSY", entry);
+        record->action = 3;
+        return CheckTrace(STATUS_SUCCESS, "Device Nr %d Success: New VmdId", entry);
+    }
+    if (adapter.state == 0)
+        return SBUS_NOTHING_TO_DO;
+    if (record->soft == 0)
+        return CheckTrace(SBUS_NOT_FOR_HARD_ADAPTER, "Device Nr %d Error: remove ILLEGAL_FOR_HARD_DEVICES", entry);
+    if (adapter.state == 2)
+        return CheckTrace(SBUS_DEVICE_BUSY, "Device Nr %d Error: DEVICE_BUSY", entry);
+    record->action = 2;
+    return CheckTrace(STATUS_SUCCESS, "Device Nr %d Success: Remove Device", entry);
+}
+
+NTSTATUS Qnl2_UpdateAdapter(const SBUS_ADAPTER_RECORD* record)
+{
+    const int entry = static_cast<int>(record->entry);
+    SBUS_ADAPTER& adapter = g_adapters[entry];
+    switch (record->action)
+    {
+    case 1: {
+        const NTSTATUS status = Qnl2_CreateSoftDevice(record->name, entry - 3);
+        SBUS_TRACE(TRC_INFO, kCrlc, "Qnl2_UpdateAdapter()", "Device Nr %d created", entry);
+        return status;
+    }
+    case 2:
+        if (adapter.device != nullptr)
+            Qnl2_DeleteDevice(static_cast<SBUS_DEVICE*>(adapter.device));
+        SBUS_TRACE(TRC_INFO, kCrlc, "Qnl2_UpdateAdapter()", "Device Nr %d deleted", entry);
+        return STATUS_SUCCESS;
+    case 3: {
+        const NTSTATUS check = Qnl2_CheckStationNumber(record->stationNumber, entry);
+        if (record->soft != 0 ? check != STATUS_SUCCESS : check == SBUS_STATION_IN_USE)
+        {
+            SBUS_TRACE(TRC_WARNING, kCrlc, "Qnl2_UpdateAdapter()", "Device Nr %d: VmdId Invalid", entry);
+            return check;
+        }
+        if (record->soft == 0 && g_pairs[entry].connected != 0)
+        {
+            CallPartner(entry, 7);
+            adapter.stationNumber = record->stationNumber;
+            CallPartner(entry, 6);
+        }
+        else
+        {
+            adapter.stationNumber = record->stationNumber;
+            if (record->soft == 0)
+                adapter.presetFlag = 1;
+        }
+        SBUS_TRACE(TRC_INFO, kCrlc, "Qnl2_UpdateAdapter()", "Device Nr %d: VmdId Changed", entry);
+        return STATUS_SUCCESS;
+    }
+    default:
+        return STATUS_SUCCESS;
+    }
+}
+
+NTSTATUS Qnl2_UpdateSoftbus(SBUS_DEVICE* device, IRP* irp, IO_STACK_LOCATION* stack)
+{
+    if (stack->Parameters.DeviceIoControl.OutputBufferLength < 4 || irp->AssociatedIrp.SystemBuffer == nullptr)
+        return STATUS_INVALID_PARAMETER;
+    std::vector<SBUS_ADAPTER_RECORD> updates;
+    KeWaitForSingleObject(&device->tableSemaphore, Executive, KernelMode, FALSE, nullptr);
+    NTSTATUS status = STATUS_SUCCESS;
+    for (int entry = 0; entry < SBUS_HARD_ADAPTERS; ++entry)
+    {
+        SBUS_ADAPTER_RECORD record;
+        if (Qnl2_CheckAdapter(AdapterName(entry).c_str(), entry, &record) == STATUS_SUCCESS)
+            updates.push_back(record);
+    }
+    for (int entry = SBUS_HARD_ADAPTERS; entry < 32 && updates.size() < 32; ++entry)
+    {
+        SBUS_ADAPTER_RECORD record;
+        const NTSTATUS checked = Qnl2_CheckAdapter(AdapterName(entry).c_str(), entry, &record);
+        if (checked == SBUS_NOTHING_TO_DO)
+            continue;
+        if (checked != STATUS_SUCCESS)
+        {
+            status = checked;
+            break;
+        }
+        updates.push_back(record);
+    }
+    if (status >= 0)
+    {
+        for (const SBUS_ADAPTER_RECORD& record : updates)
+        {
+            const NTSTATUS result = Qnl2_UpdateAdapter(&record);
+            if (result >= 0)
+                status = result;
+        }
+    }
+    KeReleaseSemaphore(&device->tableSemaphore, 0, 1, FALSE);
+    WriteStatus(irp, status);
+    return status;
+}
+
+NTSTATUS Qnl2_UpdateSoftbusNode(SBUS_DEVICE* device, IRP* irp, IO_STACK_LOCATION* stack)
+{
+    const ULONG in = stack->Parameters.DeviceIoControl.InputBufferLength;
+    auto* buffer = static_cast<const BYTE*>(irp->AssociatedIrp.SystemBuffer);
+    if (stack->Parameters.DeviceIoControl.OutputBufferLength < 4 || buffer == nullptr)
+        return STATUS_INVALID_PARAMETER;
+    std::u16string name;
+    bool terminated = false;
+    for (ULONG i = 0; i + 1 < in; i += 2)
+    {
+        const auto c = static_cast<char16_t>(buffer[i] | buffer[i + 1] << 8);
+        if (c == 0)
+        {
+            terminated = true;
+            break;
+        }
+        name.push_back(c);
+    }
+    if (!terminated)
+        return STATUS_INVALID_PARAMETER;
+    const int entry = Qnl2_AdapterIndexFromName(name.c_str());
+    NTSTATUS status = STATUS_DEVICE_CONFIGURATION_ERROR;
+    if (entry >= 0 && entry < 32)
+    {
+        KeWaitForSingleObject(&device->tableSemaphore, Executive, KernelMode, FALSE, nullptr);
+        SBUS_ADAPTER_RECORD record;
+        status = Qnl2_CheckAdapter(AdapterName(entry).c_str(), entry, &record);
+        if (status == STATUS_SUCCESS)
+            status = Qnl2_UpdateAdapter(&record);
+        KeReleaseSemaphore(&device->tableSemaphore, 0, 1, FALSE);
+    }
+    WriteStatus(irp, status);
+    return status;
+}
+
 NTSTATUS Qnl2_GetSoftbusPointer(IRP* irp, IO_STACK_LOCATION* stack)
 {
     // The entry's address is for partner drivers only.
@@ -245,6 +421,10 @@ bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status)
     {
     case IOCTL_GET_SOFTBUS_POINTER:
         return finish(Qnl2_GetSoftbusPointer(irp, stack));
+    case IOCTL_UPDATE_SOFTBUS:
+        return finish(Qnl2_UpdateSoftbus(record, irp, stack));
+    case IOCTL_UPDATE_SOFTBUS_NODE:
+        return finish(Qnl2_UpdateSoftbusNode(record, irp, stack));
     case IOCTL_L2_REQUEST: {
         // Routed to the soft device that the handle's low five bits name.
         if (buffer == nullptr || in < 4)

@@ -340,6 +340,56 @@ TEST_F(SoftDeviceTest, RecordsWithAddressesAreRefusedFromUserModeAndForStaleHand
     EXPECT_EQ(apb[9], 0x0B);
 }
 
+TEST_F(SoftDeviceTest, UpdatesBringTheAdapterTableToTheRegistry)
+{
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(IoGetDeviceInterfaces(kSoftbusInterfaceClass).front(), UserMode, &file), STATUS_SUCCESS);
+    auto update = [file]() {
+        ULONG status = 0xFFFFFFFFu;
+        ULONG returned = 0;
+        return KhDeviceIoControl(file, IOCTL_UPDATE_SOFTBUS, nullptr, 0, &status, 4, &returned);
+    };
+    auto updateNode = [file](const std::u16string& name) {
+        std::vector<BYTE> input;
+        for (char16_t c : name + u'\0')
+        {
+            input.push_back(static_cast<BYTE>(c & 0xFF));
+            input.push_back(static_cast<BYTE>(c >> 8));
+        }
+        ULONG status = 0;
+        ULONG returned = 0;
+        return KhDeviceIoControl(file, IOCTL_UPDATE_SOFTBUS_NODE, input.data(), static_cast<ULONG>(input.size()), &status, 4,
+                                 &returned);
+    };
+    const SBUS_ADAPTER* table = SbusAdapterTable();
+    EXPECT_EQ(update(), STATUS_SUCCESS); // nothing changed
+    KhRegSetDword(std::string(kSoftServices) + "sbus#05", "vmdid", 12);
+    KhRegSetDword(std::string(kSoftServices) + "sbus#03", "vmdid", 7);
+    EXPECT_EQ(update(), STATUS_SUCCESS);
+    EXPECT_EQ(table[8].state, 1u);
+    EXPECT_EQ(table[8].stationNumber, 12u);
+    EXPECT_EQ(table[6].stationNumber, 7u);
+    // An open soft device keeps its number; the pass stops there and changes nothing more.
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    KhRegSetDword(std::string(kSoftServices) + "sbus#02", "vmdid", 9);
+    KhRegSetDword(std::string(kSoftServices) + "sbus#06", "vmdid", 14);
+    EXPECT_EQ(update(), SBUS_DEVICE_BUSY);
+    EXPECT_EQ(table[5].stationNumber, 5u);
+    EXPECT_EQ(table[9].state, 0u);
+    // One adapter by its name; a name of no adapter.
+    EXPECT_EQ(updateNode(u"sbus#06"), STATUS_SUCCESS);
+    EXPECT_EQ(table[9].state, 1u);
+    EXPECT_EQ(updateNode(u"xbus#06"), STATUS_DEVICE_CONFIGURATION_ERROR);
+    // A soft device whose key has gone is removed once it is closed.
+    KhRegDeleteTree(std::string(kSoftServices) + "sbus#05");
+    m_b.Close();
+    KhRegSetDword(std::string(kSoftServices) + "sbus#02", "vmdid", 5);
+    EXPECT_EQ(update(), STATUS_SUCCESS);
+    EXPECT_EQ(table[8].state, 0u);
+    EXPECT_EQ(table[8].device, nullptr);
+    KhCloseFile(file);
+}
+
 TEST(SbusSeedTest, AFreshSystemGetsASoftDeviceItsLogicalDeviceAndAccessPoint)
 {
     zeltest::ScopedRegistry registry;
