@@ -49,6 +49,7 @@ struct QnDevice
     BYTE* spare_apb = nullptr;
     BYTE* las = nullptr;
     TRAN_DEVICE* sys = nullptr;
+    std::deque<BYTE*> deferred; // connect requests waiting for a live list
 };
 
 struct QnConn
@@ -95,6 +96,7 @@ struct QnConn
     std::vector<BYTE*> free_apbs;
     std::vector<BYTE*> free_bufs;
     BYTE* sent_connect = nullptr;
+    BYTE* rcvd_connect = nullptr; // the partner's connect request (its indication at SAP 0)
     std::deque<BYTE*> received;
     BYTE* templates = nullptr;
     BYTE partner_opts = 0;
@@ -134,6 +136,9 @@ struct Engine
     std::vector<std::unique_ptr<QnChannel>> channels;
     std::unique_ptr<QnDevice> devices[kEngineDevices];
     std::vector<std::unique_ptr<QnConn>> conns;
+    // Pending await requests in arrival order, and wildcard awaits, newest first.
+    std::deque<L4_RQB*> awaits;
+    std::deque<L4_RQB*> wildcards;
 };
 
 std::unique_ptr<Engine> g_engine;
@@ -153,6 +158,11 @@ void Trace(const char* function, const char* text, ULONG a = 0, ULONG b = 0)
 // Gives a block back to its channel's owner.
 void GiveBack(QnChannel* channel, L4_RQB* rqb, WORD response)
 {
+    if (g_engine != nullptr)
+    {
+        std::erase(g_engine->awaits, rqb);
+        std::erase(g_engine->wildcards, rqb);
+    }
     rqb->response = response;
     rqb->handle = channel->user_handle;
     std::memset(rqb->work, 0xFF, sizeof(rqb->work));
@@ -281,6 +291,9 @@ void ExamineStations(QnConn* c);
 
 void ConnLasEvent(QnDevice* device);
 void ConnNetworkEvents(QnDevice* device, bool ownChanged, const std::vector<BYTE>& changed);
+void IncomingConnect(QnDevice* device, BYTE* apb);
+void TakeDeferred(QnDevice* device);
+void SendConfirmation(struct QnConn* c);
 
 void LasReadDone(QnDevice* device, BYTE* apb)
 {
@@ -323,6 +336,7 @@ void LasReadDone(QnDevice* device, BYTE* apb)
     }
     ConnNetworkEvents(device, ownChanged, changed);
     ConnLasEvent(device);
+    TakeDeferred(device);
     // The trigger is armed again: the next change of the list brings a new read.
     std::memset(apb, 0, 24);
     device->dev_flags |= 0x40;
@@ -595,6 +609,9 @@ void FinalStep(QnConn* c)
     for (BYTE* apb : c->received)
         ReturnToPools(c, apb);
     c->received.clear();
+    if (c->rcvd_connect != nullptr && c->device != nullptr)
+        ProvideAgainAtSap0(c->device, c->rcvd_connect);
+    c->rcvd_connect = nullptr;
     if ((c->flags & kSapActive) == 0)
     {
         FreeResources(c);
@@ -1041,6 +1058,8 @@ void RetryPending(QnConn* c)
 {
     if (c->phase == 2 && c->state == 10)
         SendConnectRequest(c);
+    else if (c->phase == 2 && c->state == 15)
+        SendConfirmation(c);
     else if (c->phase == 4 && c->state == 18)
         SendDisconnectPdu(c, false);
     else if (c->phase == 4 && c->state == 21)
@@ -1136,6 +1155,19 @@ void ConnIndication(QnConn* c, BYTE* apb)
     case PDU_ACK: {
         const BYTE credit = length >= 2 ? pdu[1] : 1;
         ProvideAgain(c, apb);
+        if (c->phase == 2 && c->state == 17)
+        {
+            // The partner's first acknowledgement opens the data phase of the passive side.
+            StopTimer(c);
+            c->phase = 3;
+            c->state = 0;
+            c->send_credit = credit;
+            SendAck(c, false);
+            if (c->current != nullptr && c->current->opcode == L4_OPC_ACCEPT)
+                AnswerCurrent(c, L4_RSP_OK);
+            Send(c);
+            return;
+        }
         if (c->phase == 3 && c->send_credit == 0)
         {
             c->send_credit = credit;
@@ -1275,6 +1307,29 @@ void ConnSrdConfirm(QnConn* c, BYTE* apb)
         else if (kind != 0)
             Release(c, kind == 3 ? L4_RSP_ERR_LOC_NET : L4_RSP_ERR_REM_NET);
         return;
+    case kSlotConfirm:
+        ReturnToPools(c, apb);
+        if (c->phase == 2 && c->state == 16)
+        {
+            if (kind == 0)
+            {
+                // The partner's request goes back to SAP 0 as a receive buffer.
+                if (c->rcvd_connect != nullptr && c->device != nullptr)
+                    ProvideAgainAtSap0(c->device, c->rcvd_connect);
+                c->rcvd_connect = nullptr;
+                c->state = 17;
+                StartTimer(c, c->timeout);
+                return;
+            }
+            if (kind == 1 && c->retries-- > 0)
+            {
+                SendConfirmation(c);
+                return;
+            }
+            Release(c, kind == 3 ? L4_RSP_ERR_LOC_NET : L4_RSP_ERR_REM_NET);
+            return;
+        }
+        break;
     case kSlotDisconnect:
         ReturnToPools(c, apb);
         if (c->state != 19)
@@ -1376,6 +1431,12 @@ void ConnFmaConfirm(QnConn* c, BYTE code, BYTE* apb)
             FinalStep(c);
             return;
         }
+        if ((c->flags & kActiveSide) == 0)
+        {
+            c->retries = c->channel->path_copy[9];
+            SendConfirmation(c);
+            return;
+        }
         c->retries = 2;
         ExamineStations(c);
         return;
@@ -1410,6 +1471,9 @@ void LocalAbort(QnConn* c)
     {
     case 1:
         c->reason = code;
+        if (c->rcvd_connect != nullptr && c->device != nullptr)
+            ProvideAgainAtSap0(c->device, c->rcvd_connect);
+        c->rcvd_connect = nullptr;
         FreeResources(c);
         ReturnToIdle(c);
         return;
@@ -1478,8 +1542,10 @@ void ActivateSap(QnConn* c)
     apb[apb::sap] = c->lsap;
     apb[16] = c->max_pdu;
     apb[17] = c->rem_adr;
-    apb[18] = 0xFF;
-    apb[19] = 11;
+    // The active side learns its partner's SAP only with the confirmation.
+    const bool active = (c->flags & kActiveSide) != 0;
+    apb[18] = active ? 0xFF : c->rsap;
+    apb[19] = active ? 11 : 12;
     c->state = 7;
     SendLower(c->channel, apb);
 }
@@ -1680,20 +1746,7 @@ void DeviceLowerDone(QnDevice* device, BYTE code, BYTE* apb)
         }
         if (apb[apb::rsp_st] == 0 && pdu != nullptr && pdu[0] == PDU_CONNECT)
         {
-            // Incoming connections are not accepted here: the request is refused from SAP 0.
-            const BYTE source = static_cast<BYTE>(apb[apb::rem_adr] & 0x7F);
-            const BYTE sourceSap = apb[apb::rsap];
-            pdu[0] = PDU_DISCONNECT;
-            std::memset(apb, 0, 24);
-            apb[apb::opcode] = QNL4_LOWER_SRD_HIGH;
-            ApbPutWord(apb, apb::usr, device->dev_index);
-            ApbPutPointer(apb, apb::req_buf, pdu);
-            apb[apb::req_len] = 1;
-            apb[apb::rem_adr] = source;
-            apb[apb::rsap] = sourceSap;
-            apb[apb::lsap] = 0;
-            ++device->dev_out;
-            SendLower(channel, apb);
+            IncomingConnect(device, apb);
             return;
         }
         ProvideAgainAtSap0(device, apb);
@@ -1713,6 +1766,296 @@ void DeviceLowerDone(QnDevice* device, BYTE code, BYTE* apb)
     default:
         ENGINE_FATAL('L', code);
     }
+}
+
+// Refuses a connect request: its own buffer carries the disconnect PDU from SAP 0 back to
+// the sender's SAP.
+void RejectAtSap0(QnDevice* device, BYTE* apb)
+{
+    QnChannel* channel = device->channel;
+    BYTE* pdu = ApbPointer(apb, apb::req_buf, 1);
+    const BYTE source = static_cast<BYTE>(apb[apb::rem_adr] & 0x7F);
+    const BYTE sourceSap = apb[apb::rsap];
+    pdu[0] = PDU_DISCONNECT;
+    std::memset(apb, 0, 24);
+    apb[apb::opcode] = QNL4_LOWER_SRD_HIGH;
+    ApbPutWord(apb, apb::usr, device->dev_index);
+    ApbPutPointer(apb, apb::req_buf, pdu);
+    apb[apb::req_len] = 1;
+    apb[apb::rem_adr] = source;
+    apb[apb::rsap] = sourceSap;
+    apb[apb::lsap] = 0;
+    ++device->dev_out;
+    SendLower(channel, apb);
+}
+
+// The address parts of an incoming connect request.
+struct IncomingAddress
+{
+    BYTE source = 0;
+    std::vector<BYTE> route1a, route1b, callingSelector, route2a, calledStation, calledSelector;
+    bool hasRoute1b = false;
+    bool calledRouted = false;
+};
+
+bool ParsePart(const BYTE* part, size_t length, bool routed, std::vector<BYTE>* a, std::vector<BYTE>* b,
+               std::vector<BYTE>* selector)
+{
+    if (!routed)
+    {
+        selector->assign(part, part + length);
+        return true;
+    }
+    if (length < 3 || static_cast<size_t>(3 + part[0] + part[1] + part[2]) > length)
+        return false;
+    const BYTE* at = part + 3;
+    a->assign(at, at + part[0]);
+    at += part[0];
+    b->assign(at, at + part[1]);
+    at += part[1];
+    selector->assign(at, at + part[2]);
+    return true;
+}
+
+bool ParseIncoming(const BYTE* pdu, size_t length, BYTE source, IncomingAddress* in)
+{
+    if (length < 8 || static_cast<size_t>(8 + pdu[5] + pdu[7]) > length)
+        return false;
+    in->source = source;
+    in->calledRouted = pdu[6] == 1;
+    if (!ParsePart(pdu + 8, pdu[5], pdu[4] == 1, &in->route1a, &in->route1b, &in->callingSelector))
+        return false;
+    in->hasRoute1b = !in->route1b.empty();
+    return ParsePart(pdu + 8 + pdu[5], pdu[7], in->calledRouted, &in->route2a, &in->calledStation, &in->calledSelector);
+}
+
+bool SameField(const BYTE* field, BYTE length, const std::vector<BYTE>& value)
+{
+    return length == value.size() && std::equal(value.begin(), value.end(), field);
+}
+
+// How well an await request's address fits the incoming one: -1 when it does not.
+int Score(const L4_RQB* rqb, BYTE devIndex, const IncomingAddress& in)
+{
+    const BYTE* address = rqb->address;
+    if (address == nullptr || address[2] != devIndex)
+        return -1;
+    const L4_ADDRESS_FIELDS f = TranAddressFields(address);
+    enum { L3, L4, L5, L6, L7, L8, L9, L10, L11 };
+    int score = 1;
+    if (f.length[L5] != 0)
+    {
+        const bool fits = SameField(f.field[L5], f.length[L5], in.calledSelector) ||
+                          (f.length[L6] != 0 && SameField(f.field[L6], f.length[L6], in.calledSelector));
+        if (!fits)
+            return -1;
+        score = 2;
+    }
+    if (f.length[L7] != 0)
+    {
+        if (!SameField(f.field[L7], f.length[L7], in.route1a))
+            return -1;
+        ++score;
+    }
+    if (f.length[L8] != 0)
+    {
+        const bool fits = in.hasRoute1b ? SameField(f.field[L8], f.length[L8], in.route1b)
+                                        : f.length[L8] == 1 && f.field[L8][0] == in.source;
+        if (!fits)
+            return -1;
+        ++score;
+    }
+    if (f.length[L9] != 0)
+    {
+        ++score;
+        const bool fits = SameField(f.field[L9], f.length[L9], in.callingSelector) ||
+                          (f.length[L10] != 0 && SameField(f.field[L10], f.length[L10], in.callingSelector));
+        if (!fits)
+            return -1;
+    }
+    return score;
+}
+
+// Writes the partner's address into a request's l4_address; false when it is too small.
+bool WritePartnerAddress(BYTE* address, BYTE devIndex, const IncomingAddress& in)
+{
+    const std::vector<BYTE> station = {in.source};
+    const std::vector<BYTE>* fields[9] = {&in.route2a,         &in.calledStation, &in.calledSelector,
+                                          nullptr,             &in.route1a,       in.hasRoute1b ? &in.route1b : &station,
+                                          &in.callingSelector, nullptr,           in.hasRoute1b ? &station : nullptr};
+    size_t total = 12;
+    for (const auto* field : fields)
+        total += field != nullptr ? field->size() : 0;
+    const WORD capacity = TranWord(address, 0);
+    if (total > capacity || total > kL4AddressSize)
+        return false;
+    address[2] = devIndex;
+    BYTE* at = address + 12;
+    for (int i = 0; i < 9; ++i)
+    {
+        const size_t length = fields[i] != nullptr ? fields[i]->size() : 0;
+        address[3 + i] = static_cast<BYTE>(length);
+        if (length != 0)
+            std::memcpy(at, fields[i]->data(), length);
+        at += length;
+    }
+    return true;
+}
+
+bool ChannelServes(const QnChannel* channel, const QnDevice* device)
+{
+    return channel != nullptr && (channel->path_copy[0] == 1 || channel->device == device);
+}
+
+void StartPassive(QnConn* c)
+{
+    if (!AllocateConnResources(c, c->device))
+    {
+        // The partner is refused from SAP 0; the connection is released.
+        if (c->rcvd_connect != nullptr)
+            RejectAtSap0(c->device, c->rcvd_connect);
+        c->rcvd_connect = nullptr;
+        c->reason = c->kind == 3 || (c->current != nullptr && c->current->opcode == L4_OPC_ACCEPT) ? L4_RSP_ERR_RESOURCE
+                                                                                                 : L4_RSP_ERR_LOC_ABORT;
+        FreeResources(c);
+        ReturnToIdle(c);
+        return;
+    }
+    ActivateSap(c);
+}
+
+void SendConfirmation(QnConn* c)
+{
+    c->state = 15;
+    ProvideConnResources(c);
+    if (c->rcv_resources == 0 || c->free_apbs.empty() || c->free_bufs.empty() || c->rcvd_connect == nullptr)
+        return;
+    const BYTE* request = ApbPointer(c->rcvd_connect, apb::req_buf, 8);
+    BYTE* apb = ConnApb(c);
+    BYTE* buffer = ConnBuffer(c);
+    // The request's address parts exchanged.
+    buffer[0] = PDU_CONFIRM;
+    buffer[1] = 0x04;
+    buffer[2] = c->priority;
+    buffer[3] = 0x80;
+    buffer[4] = request[6];
+    buffer[5] = request[7];
+    buffer[6] = request[4];
+    buffer[7] = request[5];
+    std::memcpy(buffer + 8, request + 8 + request[5], request[7]);
+    std::memcpy(buffer + 8 + request[7], request + 8, request[5]);
+    c->state = 16;
+    SendPdu(c, apb, kSlotConfirm, buffer, static_cast<BYTE>(8 + request[5] + request[7]), false);
+}
+
+QnConn* NewConn(QnChannel* channel, BYTE kind)
+{
+    for (int i = 0; i < g_engine->connectionCount; ++i)
+    {
+        if (g_engine->conns[static_cast<size_t>(i)] != nullptr)
+            continue;
+        auto c = std::make_unique<QnConn>();
+        c->index = static_cast<WORD>(i);
+        c->kind = kind;
+        c->channel = channel;
+        if (QnL4_ALLOC_TIMER(1, TRAN_TIME_BASE_1S, &c->timer_id) != TRAN_TIMER_OK)
+            return nullptr;
+        g_engine->conns[static_cast<size_t>(i)] = std::move(c);
+        return g_engine->conns[static_cast<size_t>(i)].get();
+    }
+    return nullptr;
+}
+
+void IncomingConnect(QnDevice* device, BYTE* apb)
+{
+    const BYTE source = static_cast<BYTE>(apb[apb::rem_adr] & 0x7F);
+    if (device->dev_state >= 7)
+    {
+        RejectAtSap0(device, apb);
+        return;
+    }
+    if (device->las == nullptr)
+    {
+        device->deferred.push_back(apb);
+        return;
+    }
+    const bool inRing = device->own_station < 127 && (device->las[device->own_station] & 0x04) != 0 && source < 127 &&
+                        (device->las[source] & 0x04) != 0;
+    IncomingAddress in;
+    const BYTE* pdu = ApbPointer(apb, apb::req_buf, 8);
+    if (!inRing || pdu == nullptr || !ParseIncoming(pdu, apb[apb::req_len], source, &in))
+    {
+        RejectAtSap0(device, apb);
+        return;
+    }
+    auto take = [&](QnConn* c) {
+        c->priority = pdu[2];
+        c->rem_adr = source;
+        c->rsap = apb[apb::rsap];
+        c->rcvd_connect = apb;
+        c->device = device;
+        ++c->channel->busy_conns;
+    };
+    if (!in.calledRouted)
+    {
+        L4_RQB* best = nullptr;
+        int bestScore = -1;
+        for (L4_RQB* rqb : g_engine->awaits)
+        {
+            QnChannel* channel = ChannelOf(rqb->handle);
+            if (!ChannelServes(channel, device))
+                continue;
+            const int score = Score(rqb, device->dev_index, in);
+            if (score > bestScore)
+                best = rqb, bestScore = score;
+        }
+        QnConn* c = best != nullptr ? ConnOf(best->cn_id) : nullptr;
+        if (c != nullptr && c->phase == 1 && c->state == 1 && c->current == best &&
+            WritePartnerAddress(best->address, device->dev_index, in))
+        {
+            const bool user = best->opcode == L4_OPC_AWAIT_CONNECT_U;
+            c->current = nullptr;
+            take(c);
+            if (!user)
+            {
+                c->max_pdu = best->max_pdu != 0 ? best->max_pdu : 242;
+                c->timeout = best->conn_timeout;
+            }
+            c->state = user ? 2 : 3;
+            GiveBack(c->channel, best, L4_RSP_OK);
+            if (!user)
+                StartPassive(c);
+            return;
+        }
+    }
+    // A wildcard await takes the request, or nobody does.
+    for (L4_RQB* rqb : g_engine->wildcards)
+    {
+        QnChannel* channel = ChannelOf(rqb->handle);
+        if (!ChannelServes(channel, device) || !WritePartnerAddress(rqb->address, device->dev_index, in))
+            continue;
+        QnConn* c = NewConn(channel, 3);
+        if (c == nullptr)
+            break;
+        c->state = 2;
+        c->flags |= kCopyData;
+        c->max_pdu = 242;
+        take(c);
+        ++channel->open_conns;
+        rqb->cn_id = c->index;
+        rqb->tg_info = apb[20];
+        GiveBack(channel, rqb, L4_RSP_OK);
+        return;
+    }
+    RejectAtSap0(device, apb);
+}
+
+void TakeDeferred(QnDevice* device)
+{
+    std::deque<BYTE*> deferred;
+    deferred.swap(device->deferred);
+    for (BYTE* apb : deferred)
+        IncomingConnect(device, apb);
 }
 } // namespace
 
@@ -1815,6 +2158,20 @@ void qnl4_close_channel(L4_RQB* rqb)
     }
     channel->state = 5;
     channel->done = rqb->done != nullptr ? rqb->done : channel->done;
+    // The channel's await requests end.
+    std::vector<L4_RQB*> ending;
+    for (L4_RQB* await : g_engine->awaits)
+        if (await->handle == channel->index)
+            ending.push_back(await);
+    for (L4_RQB* await : g_engine->wildcards)
+        if (await->handle == channel->index)
+            ending.push_back(await);
+    for (L4_RQB* await : ending)
+    {
+        if (QnConn* c = ConnOf(await->cn_id); c != nullptr && c->current == await)
+            c->current = nullptr;
+        GiveBack(channel, await, L4_RSP_ERR_LOC_ABORT);
+    }
     if (channel->device == nullptr)
     {
         const L4_DONE done = channel->done;
@@ -1957,12 +2314,64 @@ void qnl4_request(L4_RQB* rqb)
         c->current = rqb;
         return;
     }
+    case L4_OPC_AWAIT_CONNECT_T:
+    case L4_OPC_AWAIT_CONNECT_U: {
+        QnConn* c = ConnOf(rqb->cn_id);
+        if (c == nullptr || c->channel != channel)
+        {
+            GiveBack(channel, rqb, L4_RSP_ERR_REF);
+            return;
+        }
+        if (c->phase != 1 || c->current != nullptr)
+        {
+            GiveBack(channel, rqb, L4_RSP_ERR_SEQUENCE);
+            return;
+        }
+        c->current = rqb;
+        c->state = 1;
+        g_engine->awaits.push_back(rqb);
+        return;
+    }
+    case L4_OPC_AWAIT_CONNECT_TG:
+        g_engine->wildcards.push_front(rqb);
+        return;
+    case L4_OPC_ACCEPT: {
+        QnConn* c = ConnOf(rqb->cn_id);
+        if (c == nullptr || c->channel != channel)
+        {
+            GiveBack(channel, rqb, L4_RSP_ERR_REF);
+            return;
+        }
+        if (c->phase != 1 || c->state != 2)
+        {
+            GiveBack(channel, rqb, L4_RSP_ERR_SEQUENCE);
+            return;
+        }
+        c->max_pdu = rqb->max_pdu != 0 ? rqb->max_pdu : 242;
+        c->timeout = rqb->conn_timeout;
+        c->current = rqb;
+        StartPassive(c);
+        return;
+    }
+    case L4_OPC_WITHDRAW_AWAIT_CONNECT_TG: {
+        for (L4_RQB* await : g_engine->wildcards)
+        {
+            if (await->handle == rqb->handle && await->user == rqb->user)
+            {
+                GiveBack(channel, await, L4_RSP_ERR_LOC_ABORT);
+                GiveBack(channel, rqb, L4_RSP_OK);
+                return;
+            }
+        }
+        GiveBack(channel, rqb, L4_RSP_ERR_WITHDRAW);
+        return;
+    }
     case L4_OPC_WITHDRAW_AWAIT_CONNECT_N:
-    case L4_OPC_WITHDRAW_AWAIT_CONNECT_TG:
         GiveBack(channel, rqb, L4_RSP_ERR_WITHDRAW);
         return;
     default:
-        // Passive connects (the await opcodes and the accept) are not served by this engine.
+        // The awaits that open a connection of their own (_NT, _NU), _AWAIT_CONNECT_R and the
+        // data-record opcodes are not served by this engine.
         GiveBack(channel, rqb, L4_RSP_ERR_SYNTAX);
         return;
     }

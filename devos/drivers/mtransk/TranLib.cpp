@@ -143,7 +143,15 @@ void SetResponse(TRAN_REQ* request, WORD response)
 
 L4_RQB* hlp_qnl4_alloc_rqb() { return new (std::nothrow) L4_RQB; }
 void hlp_qnl4_free_rqb(L4_RQB* rqb) { delete rqb; }
-BYTE* hlp_alloc_address() { return new (std::nothrow) BYTE[kL4AddressSize](); }
+// A 256-byte l4_address whose head says how much it holds (a wildcard await's record is
+// filled only when a partner's address is written into it).
+BYTE* hlp_alloc_address()
+{
+    BYTE* address = new (std::nothrow) BYTE[kL4AddressSize]();
+    if (address != nullptr)
+        TranPutWord(address, 0, kL4AddressCapacity);
+    return address;
+}
 void hlp_free_address(BYTE* address) { delete[] address; }
 
 TRAN_DEVICE* DeviceOf(TRAN_CHANNEL* channel) { return channel->device; }
@@ -1009,6 +1017,34 @@ LONG scp_tran_await_close(TRAN_CHANNEL* channel, const BYTE* block, ULONG length
     return 0;
 }
 
+LONG scp_tran_accept(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
+{
+    TRAN_REQ* request = CopyWhole(channel, block, length);
+    if (request == nullptr)
+        return SCP_RESOURCE;
+    TRAN_CONN* conn = tran_find_connection(channel, TranWord(block, scp_rb::reference));
+    if (conn == nullptr || conn->kind != 1)
+    {
+        SetResponse(request, conn == nullptr ? UNKNOWN_REFERENCE : INVALID_REQ);
+        ReturnReq(request);
+        return 0;
+    }
+    L4_RQB* rqb = hlp_qnl4_alloc_rqb();
+    if (rqb == nullptr)
+    {
+        SetResponse(request, NO_RESOURCES);
+        ReturnReq(request);
+        return 0;
+    }
+    request->conn = conn;
+    rqb->opcode = L4_OPC_ACCEPT;
+    rqb->user = request;
+    rqb->cn_id = conn->cnId;
+    FillConnectParameters(rqb, channel, 0, true);
+    QnL4Call(rqb, channel->device);
+    return 0;
+}
+
 LONG scp_tran_refused_kind(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
 {
     TRAN_REQ* request = CopyWhole(channel, block, length);
@@ -1042,9 +1078,10 @@ LONG SCPSendTran(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
     case AWAIT_CLOSE:
         return scp_tran_await_close(channel, block, length);
     case ACCEPT_CONN_REQ:
+        return scp_tran_accept(channel, block, length);
     case DS_READ_REQ:
     case DS_WRITE_REQ:
-        // Accepting needs a passive connect of the engine; the data records need the DP engine.
+        // The data records belong to the DP engine, which this driver does not carry.
         return scp_tran_refused_kind(channel, block, length);
     default:
         return SCP_ILLEGAL_OPCODE;
@@ -1067,11 +1104,33 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
         SetResponse(request, converted);
         return;
     }
+    case L4_OPC_AWAIT_CONNECT_TG:
     case L4_OPC_CONNECT:
     case L4_OPC_AWAIT_CONNECT_T:
     case L4_OPC_AWAIT_CONNECT_U: {
-        auto* request = static_cast<TRAN_REQ*>(rqb->user);
-        TRAN_CONN* conn = request->conn;
+        const bool wildcard = rqb->opcode == L4_OPC_AWAIT_CONNECT_TG;
+        TRAN_CONN* conn = nullptr;
+        TRAN_REQ* request = nullptr;
+        if (wildcard)
+        {
+            conn = static_cast<TRAN_CONN*>(rqb->user);
+            request = conn->pendingAwait;
+            conn->pendingAwait = nullptr;
+            conn->cnId = rqb->cn_id;
+            if (rqb->response != L4_RSP_OK)
+            {
+                SetResponse(request, converted);
+                hlp_free_address(rqb->address);
+                hlp_qnl4_free_rqb(rqb);
+                ReturnReq(request);
+                return;
+            }
+        }
+        else
+        {
+            request = static_cast<TRAN_REQ*>(rqb->user);
+            conn = request->conn;
+        }
         SetResponse(request, converted);
         if (conn->closeBlock != nullptr)
             conn->closeBlock->cn_id = rqb->cn_id;
@@ -1083,13 +1142,44 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
         }
         else if (rqb->response == L4_RSP_OK)
         {
+            if (rqb->opcode != L4_OPC_CONNECT)
+            {
+                // The partner's address goes back to the caller in the connect-address format.
+                BYTE* copy = request->copy;
+                const WORD offset = TranWord(copy, scp_rb::offset_1);
+                if (offset + 300 <= scp_rb::max_copy)
+                {
+                    const WORD length = static_cast<WORD>(write_partner_address(rqb->address, copy + offset));
+                    TranPutWord(copy, scp_rb::fill_length_1, length);
+                    if (TranWord(copy, scp_rb::seg_length_1) < length)
+                        TranPutWord(copy, scp_rb::seg_length_1, length);
+                    request->returnLength = std::max<ULONG>(request->returnLength, offset + length);
+                }
+            }
             hlp_free_address(rqb->address);
             rqb->address = nullptr;
             conn->state = 4;
-            rqb->opcode = L4_OPC_AWAIT_DISCONNECT;
-            rqb->user = conn;
             rqb->handle = conn->channel->device->engineHandle;
-            qnl4_queue_upper_done(rqb, &hlp_qnl4_call_request);
+            if (wildcard)
+            {
+                // The automatic accept; the request is returned when it completes.
+                rqb->opcode = L4_OPC_ACCEPT;
+                rqb->user = request;
+                request->conn = conn;
+                FillConnectParameters(rqb, conn->channel, 0, true);
+                qnl4_queue_upper_done(rqb, &hlp_qnl4_call_request);
+                return;
+            }
+            if (rqb->opcode == L4_OPC_AWAIT_CONNECT_U)
+            {
+                hlp_qnl4_free_rqb(rqb); // the user accepts with ACCEPT_CONN_REQ
+            }
+            else
+            {
+                rqb->opcode = L4_OPC_AWAIT_DISCONNECT;
+                rqb->user = conn;
+                qnl4_queue_upper_done(rqb, &hlp_qnl4_call_request);
+            }
         }
         else
         {
@@ -1098,6 +1188,24 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb)
             hlp_free_address(rqb->address);
             hlp_qnl4_free_rqb(rqb);
             TranCloseConnection(conn, true);
+        }
+        ReturnReq(request);
+        return;
+    }
+    case L4_OPC_ACCEPT: {
+        auto* request = static_cast<TRAN_REQ*>(rqb->user);
+        TRAN_CONN* conn = request->conn;
+        SetResponse(request, converted);
+        if (rqb->response == L4_RSP_OK && conn != nullptr)
+        {
+            rqb->opcode = L4_OPC_AWAIT_DISCONNECT;
+            rqb->user = conn;
+            rqb->handle = conn->channel->device->engineHandle;
+            qnl4_queue_upper_done(rqb, &hlp_qnl4_call_request);
+        }
+        else
+        {
+            hlp_qnl4_free_rqb(rqb);
         }
         ReturnReq(request);
         return;

@@ -150,6 +150,8 @@ protected:
         KhRegSetDword(std::string(kConnServices) + "sbus#02", "vmdid", 5);
         KhRegSetString(std::string(kLogDevicesPath) + "\\SOFTBUS", "Unit", u"sbus#01");
         KhRegSetString(std::string(kLogDevicesPath) + "\\SILENT", "Unit", u"sbus#02");
+        KhRegSetDword(std::string(kConnServices) + "sbus#03", "vmdid", 7);
+        KhRegSetString(std::string(kLogDevicesPath) + "\\SOFTB2", "Unit", u"sbus#03");
         m_sbusk = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
         ASSERT_EQ(KhAddAndStartDevice(m_sbusk, &m_sbuskPdo), STATUS_SUCCESS);
         m_mtransk = KhLoadDriver(u"mtransk", &MtranskDriverEntry);
@@ -169,11 +171,19 @@ protected:
     // Sends a block and takes its answer: the answer's response word, or -1.
     LONG Exchange(const Bytes& block, Bytes* answer = nullptr, LONG timeout = 5000)
     {
-        if (SCP_send(m_handle, static_cast<WORD>(block.size()), block.data()) != 0)
+        return ExchangeOn(m_handle, block, answer, timeout);
+    }
+    static LONG ExchangeOn(LONG handle, const Bytes& block, Bytes* answer = nullptr, LONG timeout = 5000)
+    {
+        if (SCP_send(handle, static_cast<WORD>(block.size()), block.data()) != 0)
             return -1;
+        return Answer(handle, answer, timeout);
+    }
+    static LONG Answer(LONG handle, Bytes* answer, LONG timeout = 5000)
+    {
         Bytes received(1104, 0);
         WORD length = 0;
-        if (SCP_receive(m_handle, timeout, &length, static_cast<WORD>(received.size()), received.data()) != 0)
+        if (SCP_receive(handle, timeout, &length, static_cast<WORD>(received.size()), received.data()) != 0)
             return -1;
         received.resize(length);
         if (answer != nullptr)
@@ -407,6 +417,85 @@ TEST(QnL4ConversionTest, EngineCodesAndLinkLayerConfirmationsConvertBothWays)
     unknown[4] = 0x11;
     unknown[8] = 3;
     EXPECT_FALSE(QnL4ConvertUp(unknown));
+}
+
+TEST_F(TranConnectionsTest, APassiveConnectTakesAPartnersRequestAndDataFlowsBothWays)
+{
+    const LONG other = SCP_open("SOFTB2");
+    ASSERT_GE(other, 0) << SCP_get_errno();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // both live lists show both stations
+    // This side waits with its selector 02 00 for a partner whose selector is 01 00.
+    const WORD passive = Open();
+    const Bytes await = TransportBlock(AWAIT_CONN_REQ_TRAN, passive, {0, 2, 2, 0, 0, 2, 1, 0});
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(await.size()), await.data()), 0);
+    Bytes answer;
+    ASSERT_EQ(ExchangeOn(other, TransportBlock(OPEN_REQ, 0), &answer), OK_RESP);
+    const WORD active = TranWord(answer.data(), scp_rb::reference);
+    ASSERT_EQ(ExchangeOn(other, TransportBlock(SEND_CONN_REQ, active, ConnectAddress(2)), &answer), OK_RESP);
+    ASSERT_EQ(Answer(m_handle, &answer), OK_RESP);
+    // The partner's address comes back: its selector and its station 7.
+    ASSERT_GE(TranWord(answer.data(), scp_rb::fill_length_1), 20);
+    EXPECT_EQ(answer[80 + 9], 7);
+    EXPECT_EQ(answer[80 + 18], 1);
+
+    // A message is acknowledged once the receiver has taken it: the send's answer follows the
+    // receive's.
+    const Bytes hello = TransportBlock(SEND_EOM_DATA, active, {'h', 'e', 'l', 'l', 'o'});
+    ASSERT_EQ(SCP_send(other, static_cast<WORD>(hello.size()), hello.data()), 0);
+    Bytes receive = TransportBlock(RECEIVE_DATA, passive);
+    TranPutWord(receive.data(), scp_rb::seg_length_1, 240);
+    ASSERT_EQ(Exchange(receive, &answer), OK_EOM_RESP);
+    EXPECT_EQ(Bytes(answer.begin() + 80, answer.end()), (Bytes{'h', 'e', 'l', 'l', 'o'}));
+    EXPECT_EQ(Answer(other, &answer), OK_RESP);
+    // 500 bytes the other way: three data PDUs, each waiting for credit.
+    const Bytes big = TransportBlock(SEND_EOM_DATA, passive, Bytes(500, 0x5A));
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(big.size()), big.data()), 0);
+    receive = TransportBlock(RECEIVE_DATA, active);
+    TranPutWord(receive.data(), scp_rb::seg_length_1, 1024);
+    ASSERT_EQ(ExchangeOn(other, receive, &answer), OK_EOM_RESP);
+    EXPECT_EQ(Bytes(answer.begin() + 80, answer.end()), Bytes(500, 0x5A));
+    EXPECT_EQ(Answer(m_handle, &answer), OK_RESP);
+    EXPECT_EQ(ExchangeOn(other, TransportBlock(CLOSE_REQ, active)), OK_RESP);
+    EXPECT_EQ(SCP_close(other), 0);
+}
+
+TEST_F(TranConnectionsTest, AWildcardAwaitTakesAnyPartnerAndAUserAwaitWaitsForItsAccept)
+{
+    const LONG other = SCP_open("SOFTB2");
+    ASSERT_GE(other, 0) << SCP_get_errno();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // An await that names nobody; its close withdraws it.
+    WORD waiting = Open();
+    const Bytes anyone = TransportBlock(AWAIT_CONN_REQ_TRAN, waiting, {0, 2, 0, 0, 0, 2, 0, 0});
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(anyone.size()), anyone.data()), 0);
+    Bytes answer;
+    EXPECT_EQ(Exchange(TransportBlock(CLOSE_REQ, waiting), &answer), OK_CLOSED_RESP); // the await, ended
+    EXPECT_EQ(Answer(m_handle, &answer), OK_RESP);                                    // the close
+    // A wildcard await again: the partner's connect is accepted without the user.
+    waiting = Open();
+    const Bytes again = TransportBlock(AWAIT_CONN_REQ_TRAN, waiting, {0, 2, 0, 0, 0, 2, 0, 0});
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(again.size()), again.data()), 0);
+    ASSERT_EQ(ExchangeOn(other, TransportBlock(OPEN_REQ, 0), &answer), OK_RESP);
+    const WORD first = TranWord(answer.data(), scp_rb::reference);
+    ASSERT_EQ(ExchangeOn(other, TransportBlock(SEND_CONN_REQ, first, ConnectAddress(2))), OK_RESP);
+    ASSERT_EQ(Answer(m_handle, &answer), OK_RESP);
+    EXPECT_EQ(answer[80 + 9], 7);
+    EXPECT_EQ(ExchangeOn(other, TransportBlock(CLOSE_REQ, first)), OK_RESP);
+
+    // An await for the user: the connection stands only after its accept.
+    const WORD user = Open();
+    const Bytes named = TransportBlock(AWAIT_CONN_REQ_USER, user, {0, 2, 2, 0, 0, 2, 1, 0});
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(named.size()), named.data()), 0);
+    ASSERT_EQ(ExchangeOn(other, TransportBlock(OPEN_REQ, 0), &answer), OK_RESP);
+    const WORD second = TranWord(answer.data(), scp_rb::reference);
+    const Bytes connect = TransportBlock(SEND_CONN_REQ, second, ConnectAddress(2));
+    ASSERT_EQ(SCP_send(other, static_cast<WORD>(connect.size()), connect.data()), 0);
+    ASSERT_EQ(Answer(m_handle, &answer), OK_RESP);
+    EXPECT_EQ(Answer(other, &answer, 200), -1); // not yet connected
+    EXPECT_EQ(Exchange(TransportBlock(ACCEPT_CONN_REQ, user)), OK_RESP);
+    EXPECT_EQ(Answer(other, &answer), OK_RESP);
+    EXPECT_EQ(ExchangeOn(other, TransportBlock(CLOSE_REQ, second)), OK_RESP);
+    EXPECT_EQ(SCP_close(other), 0);
 }
 
 } // namespace
