@@ -4,6 +4,7 @@
 #include <mtransk/TranLib.h>
 
 #include <mtransk/QnL4Engine.h>
+#include <mtransk/TranBinding.h>
 
 #include <Onlinegate/Onlinegate.h>
 #include <kernel/KeClock.h>
@@ -496,6 +497,31 @@ TEST_F(TranConnectionsTest, AWildcardAwaitTakesAnyPartnerAndAUserAwaitWaitsForIt
     EXPECT_EQ(Answer(other, &answer), OK_RESP);
     EXPECT_EQ(ExchangeOn(other, TransportBlock(CLOSE_REQ, second)), OK_RESP);
     EXPECT_EQ(SCP_close(other), 0);
+}
+
+TEST_F(TranConnectionsTest, TheFirstEngineUserInitialisesTheDeviceAndTheLastShutsItDown)
+{
+    const LONG second = SCP_open("SOFTBUS");
+    ASSERT_GE(second, 0) << SCP_get_errno();
+    auto state = [] {
+        OsTakeCallback();
+        const TRANDEV* entry = TranDevEntry(0);
+        const TRAN_DEVICE* device = TranGetDevice(0);
+        const std::pair<LONG, ULONG> result{entry != nullptr ? entry->engineUsers : -1, device != nullptr ? device->state : 0};
+        OsReleaseCallback();
+        return result;
+    };
+    EXPECT_EQ(state(), (std::pair<LONG, ULONG>{2, 3})); // the engine channel of the device is open
+    // One user leaving keeps the device running; it still serves the other.
+    EXPECT_EQ(SCP_close(m_handle), 0);
+    EXPECT_EQ(state(), (std::pair<LONG, ULONG>{1, 3}));
+    m_handle = second;
+    EXPECT_EQ(Exchange(TransportBlock(OPEN_REQ, 0)), OK_RESP);
+    // A new first user after the last has gone initialises the device again.
+    EXPECT_EQ(SCP_close(second), 0);
+    m_handle = SCP_open("SOFTBUS");
+    ASSERT_GE(m_handle, 0);
+    EXPECT_EQ(state(), (std::pair<LONG, ULONG>{1, 3}));
 }
 
 } // namespace
