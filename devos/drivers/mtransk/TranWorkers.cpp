@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace
 {
@@ -46,13 +47,22 @@ constexpr ULONG kElementTag = PoolTag('W', 'd', 'm', ' ');
 constexpr LONG kCompletionLimit = 0x7FFFFFFF;
 
 TranWorkers g_workers;
+// The hooks may be set while the threads run: they are read and written under a lock.
+std::mutex g_hooksLock;
 TRAN_COMPLETION_HOOKS g_hooks;
+
+TRAN_COMPLETION_HOOKS Hooks()
+{
+    std::lock_guard<std::mutex> hold(g_hooksLock);
+    return g_hooks;
+}
 
 void Tick(void* context)
 {
     const int fast = *static_cast<int*>(context);
-    if (g_hooks.tick != nullptr)
-        g_hooks.tick(fast);
+    const TRAN_COMPLETION_HOOKS hooks = Hooks();
+    if (hooks.tick != nullptr)
+        hooks.tick(fast);
     else
         TranTimerUpdate(fast);
 }
@@ -135,21 +145,22 @@ struct HelperCall
 void RunCompletion(void* context)
 {
     const auto* call = static_cast<HelperCall*>(context);
+    const TRAN_COMPLETION_HOOKS hooks = Hooks();
     if (call->kind == 0)
     {
-        if (g_hooks.queueLowerDone != nullptr)
-            g_hooks.queueLowerDone(call->apb);
+        if (hooks.queueLowerDone != nullptr)
+            hooks.queueLowerDone(call->apb);
         if (!OsInProtocolWork())
         {
             OsSetInProtocolWork(true);
-            if (g_hooks.runQueues != nullptr)
-                g_hooks.runQueues();
+            if (hooks.runQueues != nullptr)
+                hooks.runQueues();
             OsSetInProtocolWork(false);
         }
     }
-    else if (call->kind == 1 && g_hooks.farlinkDone != nullptr)
+    else if (call->kind == 1 && hooks.farlinkDone != nullptr)
     {
-        g_hooks.farlinkDone(call->apb);
+        hooks.farlinkDone(call->apb);
     }
 }
 
@@ -161,7 +172,11 @@ bool WaitForThread(HANDLE_THREAD thread)
 }
 } // namespace
 
-void TranSetCompletionHooks(const TRAN_COMPLETION_HOOKS& hooks) { g_hooks = hooks; }
+void TranSetCompletionHooks(const TRAN_COMPLETION_HOOKS& hooks)
+{
+    std::lock_guard<std::mutex> hold(g_hooksLock);
+    g_hooks = hooks;
+}
 
 NTSTATUS InitializeWorkerThreads()
 {
