@@ -108,6 +108,7 @@ constexpr WORD kSapActive = 0x0001;
 constexpr WORD kActiveSide = 0x0008;
 constexpr WORD kLastSegment = 0x0040;
 constexpr WORD kCopyData = 0x0080;
+constexpr WORD kRetryDelay = 0x0400;
 constexpr WORD kNoDisconnectWait = 0x0800;
 
 // Template slots.
@@ -1056,7 +1057,7 @@ void ProvideAgain(QnConn* c, BYTE* apb)
 
 void RetryPending(QnConn* c)
 {
-    if (c->phase == 2 && c->state == 10)
+    if (c->phase == 2 && c->state == 10 && (c->flags & kRetryDelay) == 0)
         SendConnectRequest(c);
     else if (c->phase == 2 && c->state == 15)
         SendConfirmation(c);
@@ -1134,7 +1135,30 @@ void ConnIndication(QnConn* c, BYTE* apb)
         return;
     case PDU_DISCONNECT:
         ProvideAgain(c, apb);
-        if (c->phase == 3 || (c->phase == 2 && c->state >= 12))
+        if (c->phase == 2 && c->state == 12)
+        {
+            // Refused: the connect request goes out again after the retry delay while
+            // repetitions are left.
+            StopTimer(c);
+            if (c->connect_retries == 0)
+            {
+                Release(c, L4_RSP_ERR_REM_ABORT);
+                return;
+            }
+            if (c->connect_retries != 0xFFFF)
+                --c->connect_retries;
+            c->retries = 2;
+            const WORD delay = static_cast<WORD>(c->channel->path_copy[16] | c->channel->path_copy[17] << 8);
+            if (delay == 0xFFFF)
+            {
+                ExamineStations(c);
+                return;
+            }
+            c->state = 10;
+            c->flags |= kRetryDelay;
+            StartTimer(c, delay);
+        }
+        else if (c->phase == 3 || (c->phase == 2 && c->state >= 13))
             ConfirmDisconnect(c, L4_RSP_ERR_REM_ABORT);
         else if (c->phase == 4 && (c->state == 19 || c->state == 20))
         {
@@ -2445,7 +2469,10 @@ void qnl4_timeout(USHORT timerId, ULONG userId)
         else if (c->state == 9)
             Release(c, L4_RSP_ERR_REM_NET);
         else if (c->state == 10)
+        {
+            c->flags &= ~kRetryDelay;
             ExamineStations(c);
+        }
         else if (c->state == 12)
         {
             // A repetition left: one is used and the connect request goes out again.

@@ -524,4 +524,32 @@ TEST_F(TranConnectionsTest, TheFirstEngineUserInitialisesTheDeviceAndTheLastShut
     EXPECT_EQ(state(), (std::pair<LONG, ULONG>{1, 3}));
 }
 
+TEST_F(TranConnectionsTest, ARefusedConnectIsRepeatedAfterTheRetryDelayWhileRepetitionsAreLeft)
+{
+    const LONG other = SCP_open("SOFTB2");
+    ASSERT_GE(other, 0) << SCP_get_errno();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Bytes answer;
+    // Without a repetition the refusal from the partner's SAP 0 ends the connect.
+    ASSERT_EQ(ExchangeOn(other, TransportBlock(OPEN_REQ, 0), &answer), OK_RESP);
+    const WORD once = TranWord(answer.data(), scp_rb::reference);
+    Bytes connect = TransportBlock(SEND_CONN_REQ, once, ConnectAddress(2));
+    TranPutWord(connect.data(), scp_rb::qnl4_connect_param, 1);
+    EXPECT_EQ(ExchangeOn(other, connect), CONN_REJECT);
+    // With repetitions the connect goes out again a second later, and meets the await then.
+    ASSERT_EQ(ExchangeOn(other, TransportBlock(OPEN_REQ, 0), &answer), OK_RESP);
+    const WORD retried = TranWord(answer.data(), scp_rb::reference);
+    connect = TransportBlock(SEND_CONN_REQ, retried, ConnectAddress(2));
+    TranPutWord(connect.data(), scp_rb::qnl4_connect_param, 4);
+    ASSERT_EQ(SCP_send(other, static_cast<WORD>(connect.size()), connect.data()), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const WORD passive = Open();
+    const Bytes await = TransportBlock(AWAIT_CONN_REQ_TRAN, passive, {0, 2, 2, 0, 0, 2, 1, 0});
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(await.size()), await.data()), 0);
+    EXPECT_EQ(Answer(other, &answer, 5000), OK_RESP);
+    EXPECT_EQ(Answer(m_handle, &answer, 5000), OK_RESP);
+    EXPECT_EQ(ExchangeOn(other, TransportBlock(CLOSE_REQ, retried)), OK_RESP);
+    EXPECT_EQ(SCP_close(other), 0);
+}
+
 } // namespace
