@@ -630,6 +630,7 @@ LONG TranSCPClose(UCHAR channelId, LONG)
     if (channel == nullptr)
         return SCP_RESOURCE;
     channel->state = 2;
+    scp_fdl_close(channel);
     if (channel->conns.empty())
     {
         TranCheckSCPClose(channel);
@@ -1356,6 +1357,29 @@ LONG scp_fdl_request(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
     return 0;
 }
 
+void scp_fdl_close(TRAN_CHANNEL* channel)
+{
+    if (channel->outstanding43 <= 0)
+        return;
+    // The withdraw of the outstanding state requests: an empty wrapper, a block and an index;
+    // without any of them nothing is sent.
+    TRAN_REQ* request = tran_copy_request(channel, nullptr, 0, 0);
+    auto* apb = static_cast<BYTE*>(LowMemoryArena::Allocate(apb::size));
+    const WORD index = request != nullptr && apb != nullptr ? rqb_index_alloc(request) : 0;
+    if (index == 0)
+    {
+        tran_free_request(request);
+        LowMemoryArena::Free(apb);
+        return;
+    }
+    apb[apb::opcode] = L2_FDL_REQUEST;
+    ApbPutWord(apb, apb::usr, index);
+    apb[apb::fdl_svc] = L2_FDL_WITHDRAW_STATE;
+    apb[apb::fdl_len] = 0;
+    apb[apb::fdl_st] = 11;
+    SendFdl(channel, apb);
+}
+
 void scp_fdl_confirm(BYTE* apb)
 {
     const WORD index = ApbWord(apb, apb::usr);
@@ -1371,7 +1395,7 @@ void scp_fdl_confirm(BYTE* apb)
     if (request->copy == nullptr)
     {
         if (service == L2_FDL_WITHDRAW_STATE)
-            --channel->outstanding43;
+            channel->outstanding43 = std::max<LONG>(0, channel->outstanding43 - 1);
         else
             LIB_FATAL(service, 0);
     }

@@ -75,6 +75,7 @@ struct SoftUser
     std::vector<void*> blocks;
     SoftRequest* lasActivate = nullptr;
     SoftRequest* lasTrigger = nullptr;
+    std::vector<SoftRequest*> stateWaits; // FDL service 43: held until withdrawn
 };
 
 struct SoftContext : L2_CONTEXT
@@ -510,8 +511,9 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
     }
 }
 
-LONG fdl_request(SoftContext* context, BYTE* apb)
+LONG fdl_request(SoftContext* context, SoftRequest* request, SoftUser* user)
 {
+    BYTE* apb = request->apb;
     const BYTE service = apb[kFdlSvc];
     apb[kOpcode] = 0x81; // L2_FDL_CONFIRM
     BYTE* buffer = Pointer(apb, kFdlBuf, 1);
@@ -528,6 +530,29 @@ LONG fdl_request(SoftContext* context, BYTE* apb)
         buffer[1] = context->station;
         buffer[2] = kStations - 1;
         apb[kFdlLen] = 31;
+        apb[kFdlSt] = 0;
+        return 1;
+    }
+    case 43: // the next change of the device's state: held until it is withdrawn
+        if (user == nullptr)
+        {
+            apb[kFdlSt] = 0x12;
+            return 1;
+        }
+        user->stateWaits.push_back(request);
+        return 0;
+    case 44: { // withdraw the state requests: they come back first, then this one
+        if (user != nullptr)
+        {
+            for (SoftRequest* waiting : user->stateWaits)
+            {
+                waiting->apb[kOpcode] = 0x81;
+                waiting->apb[kFdlSt] = 0;
+                std::memset(waiting->apb + kFdlBuf, 0, 4); // the device's error status: none
+                Finish(context, waiting);
+            }
+            user->stateWaits.clear();
+        }
         apb[kFdlSt] = 0;
         return 1;
     }
@@ -570,6 +595,9 @@ void l2_close_user(SoftContext* context, int slot)
             drv_return(*held);
         *held = nullptr;
     }
+    for (SoftRequest* waiting : user.stateWaits)
+        drv_return(waiting);
+    user.stateWaits.clear();
     for (void* block : user.blocks)
         LowMemoryArena::Free(block);
     user = SoftUser{};
@@ -859,7 +887,7 @@ LONG Qnl2_SoftRequest(L2_CONTEXT* base, ULONG handle, ULONG block, IRP* irp)
         result = fma_request(context, request, user);
         break;
     case 0x80:
-        result = fdl_request(context, apb);
+        result = fdl_request(context, request, user);
         break;
     case 0x90:
     case 0x91:

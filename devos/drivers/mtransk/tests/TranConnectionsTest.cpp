@@ -552,4 +552,24 @@ TEST_F(TranConnectionsTest, ARefusedConnectIsRepeatedAfterTheRetryDelayWhileRepe
     EXPECT_EQ(SCP_close(other), 0);
 }
 
+TEST_F(TranConnectionsTest, AChannelCloseWithdrawsItsOutstandingStateRequests)
+{
+    // Two requests for the next change of the device's state wait at the link layer.
+    Bytes block(80 + 4, 0);
+    block[12] = SCP_SUBSYS_L2;
+    TranPutWord(block.data(), scp_rb::offset_1, 80);
+    TranPutWord(block.data(), scp_rb::service, L2_FDL_AWAIT_STATE);
+    TranPutWord(block.data(), scp_rb::seg_length_1, 4);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(block.size()), block.data()), 0);
+    Bytes answer;
+    EXPECT_EQ(Answer(m_handle, &answer, 100), -1);
+    // The close withdraws them, and ends once they and the withdraw are back.
+    auto closing = std::async(std::launch::async, [this] { return SCP_close(m_handle); });
+    ASSERT_EQ(closing.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(closing.get(), 0);
+    m_handle = SCP_open("SOFTBUS");
+    EXPECT_GE(m_handle, 0);
+}
+
 } // namespace

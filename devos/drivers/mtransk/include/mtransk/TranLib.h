@@ -39,6 +39,8 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb);
 
 LONG scp_fdl_request(TRAN_CHANNEL* channel, const BYTE* block, ULONG length);
 void scp_fdl_confirm(BYTE* apb);
+// Withdraws the channel's outstanding state requests (service 43) at its close.
+void scp_fdl_close(TRAN_CHANNEL* channel);
 
 // The whole transport driver: the frame's library table filled with the binding and the
 // library, and the worker threads' hooks.
