@@ -206,9 +206,10 @@ void TranConnectQnL4(TRAN_REQ* request)
     else
         LIB_FATAL(opcode, 0);
     bool wildcard = false;
-    const WORD fill = TranWord(request->copy, scp_rb::fill_length_1);
-    if (!parse_connect_address(address, request->copy + scp_rb::header, std::min<ULONG>(fill, 1024), device->id, form,
-                               &wildcard))
+    // The address lies within what the caller sent.
+    const ULONG sent = request->returnLength > scp_rb::header ? request->returnLength - scp_rb::header : 0;
+    const ULONG fill = std::min<ULONG>({TranWord(request->copy, scp_rb::fill_length_1), sent, 1024});
+    if (!parse_connect_address(address, request->copy + scp_rb::header, fill, device->id, form, &wildcard))
     {
         giveUp(ILLEGAL_ADDRESS);
         return;
@@ -862,7 +863,8 @@ LONG scp_tran_connect(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
         return refuse(INVALID_REQ);
     const BYTE opcode = block[scp_rb::opcode];
     bool wildcard = false;
-    const WORD fill = std::min<WORD>(TranWord(block, scp_rb::fill_length_1), 1024);
+    // The address lies within what the caller sent.
+    const ULONG fill = std::min<ULONG>({TranWord(block, scp_rb::fill_length_1), length - scp_rb::header, 1024});
     const BYTE* data = request->copy + scp_rb::header;
     const bool passive = opcode == AWAIT_CONN_REQ_TRAN || opcode == AWAIT_CONN_REQ_USER;
     if (!parse_connect_address(nullptr, data, fill, 0, passive ? kAddressFormPassive : kAddressFormActive, &wildcard))
