@@ -52,7 +52,7 @@ struct QnDevice
     std::deque<BYTE*> deferred; // connect requests waiting for a live list
 };
 
-struct QnConn
+struct qnl4_conn
 {
     WORD index = 0;
     BYTE kind = 1;
@@ -136,7 +136,7 @@ struct Engine
     int connectionCount = 0;
     std::vector<std::unique_ptr<QnChannel>> channels;
     std::unique_ptr<QnDevice> devices[kEngineDevices];
-    std::vector<std::unique_ptr<QnConn>> conns;
+    std::vector<std::unique_ptr<qnl4_conn>> conns;
     // Pending await requests in arrival order, and wildcard awaits, newest first.
     std::deque<L4_RQB*> awaits;
     std::deque<L4_RQB*> wildcards;
@@ -179,7 +179,7 @@ QnChannel* ChannelOf(BYTE handle)
     return channel != nullptr && channel->state != 0 ? channel : nullptr;
 }
 
-QnConn* ConnOf(WORD cnId)
+qnl4_conn* ConnOf(WORD cnId)
 {
     if (g_engine == nullptr || cnId >= g_engine->conns.size())
         return nullptr;
@@ -288,13 +288,13 @@ void StartDevice(QnDevice* device)
 }
 
 void FinishDeviceStop(QnDevice* device);
-void ExamineStations(QnConn* c);
+void ExamineStations(qnl4_conn* c);
 
 void ConnLasEvent(QnDevice* device);
 void ConnNetworkEvents(QnDevice* device, bool ownChanged, const std::vector<BYTE>& changed);
 void IncomingConnect(QnDevice* device, BYTE* apb);
 void TakeDeferred(QnDevice* device);
-void SendConfirmation(struct QnConn* c);
+void SendConfirmation(struct qnl4_conn* c);
 
 void LasReadDone(QnDevice* device, BYTE* apb)
 {
@@ -428,7 +428,7 @@ void FinishDeviceStop(QnDevice* device)
 }
 
 // Connections.
-void AnswerCurrent(QnConn* c, WORD response)
+void AnswerCurrent(qnl4_conn* c, WORD response)
 {
     L4_RQB* current = c->current;
     c->current = nullptr;
@@ -436,7 +436,7 @@ void AnswerCurrent(QnConn* c, WORD response)
         GiveBack(c->channel, current, response);
 }
 
-void StartTimer(QnConn* c, WORD time)
+void StartTimer(qnl4_conn* c, WORD time)
 {
     if (time == kNoTimer)
         return;
@@ -445,7 +445,7 @@ void StartTimer(QnConn* c, WORD time)
     ++c->timer_starts;
 }
 
-void StopTimer(QnConn* c)
+void StopTimer(qnl4_conn* c)
 {
     if (c->timer_starts == 0)
         return;
@@ -456,7 +456,7 @@ void StopTimer(QnConn* c)
         ENGINE_FATAL('S', 1);
 }
 
-BYTE* ConnApb(QnConn* c)
+BYTE* ConnApb(qnl4_conn* c)
 {
     if (c->free_apbs.empty())
         return nullptr;
@@ -467,7 +467,7 @@ BYTE* ConnApb(QnConn* c)
     return apb;
 }
 
-BYTE* ConnBuffer(QnConn* c)
+BYTE* ConnBuffer(qnl4_conn* c)
 {
     if (c->free_bufs.empty())
         return nullptr;
@@ -476,7 +476,7 @@ BYTE* ConnBuffer(QnConn* c)
     return buffer;
 }
 
-void SendPdu(QnConn* c, BYTE* apb, int slot, const BYTE* data, BYTE length, bool header)
+void SendPdu(qnl4_conn* c, BYTE* apb, int slot, const BYTE* data, BYTE length, bool header)
 {
     const bool high = c->priority == 1 || slot == kSlotConnect;
     apb[apb::opcode] = high ? QNL4_LOWER_SRD_HIGH : QNL4_LOWER_SRD_LOW;
@@ -498,7 +498,7 @@ void SendPdu(QnConn* c, BYTE* apb, int slot, const BYTE* data, BYTE length, bool
     SendLower(c->channel, apb);
 }
 
-void ProvideConnResources(QnConn* c)
+void ProvideConnResources(qnl4_conn* c)
 {
     while (c->rcv_resources < 2 && (c->flags & kSapActive) != 0 && c->phase != 4)
     {
@@ -515,7 +515,7 @@ void ProvideConnResources(QnConn* c)
     }
 }
 
-void ReturnToPools(QnConn* c, BYTE* apb)
+void ReturnToPools(qnl4_conn* c, BYTE* apb)
 {
     if (BYTE* buffer = ApbPointer(apb, apb::req_buf, 1); buffer != nullptr)
     {
@@ -526,7 +526,7 @@ void ReturnToPools(QnConn* c, BYTE* apb)
     c->free_apbs.push_back(apb);
 }
 
-void FreeResources(QnConn* c)
+void FreeResources(qnl4_conn* c)
 {
     TRAN_DEVICE* sys = c->device != nullptr ? c->device->sys : nullptr;
     if (sys != nullptr)
@@ -550,7 +550,7 @@ void FreeResources(QnConn* c)
     c->device = nullptr;
 }
 
-void FreeConn(QnConn* c)
+void FreeConn(qnl4_conn* c)
 {
     QnL4_FREE_TIMER(c->timer_id);
     if (c->channel->open_conns > 0)
@@ -558,7 +558,7 @@ void FreeConn(QnConn* c)
     g_engine->conns[c->index].reset();
 }
 
-void ReturnToIdle(QnConn* c)
+void ReturnToIdle(qnl4_conn* c)
 {
     const WORD reason = c->reason;
     c->flags = 0;
@@ -601,7 +601,7 @@ void ReturnToIdle(QnConn* c)
     }
 }
 
-void FinalStep(QnConn* c)
+void FinalStep(qnl4_conn* c)
 {
     c->state = 25;
     StopTimer(c);
@@ -628,7 +628,7 @@ void FinalStep(QnConn* c)
     SendLower(c->channel, apb);
 }
 
-void WithdrawStep(QnConn* c)
+void WithdrawStep(qnl4_conn* c)
 {
     c->state = 23;
     if (c->sent_connect != nullptr)
@@ -650,7 +650,7 @@ void WithdrawStep(QnConn* c)
     SendLower(c->channel, apb);
 }
 
-void Release(QnConn* c, WORD code)
+void Release(qnl4_conn* c, WORD code)
 {
     if (c->phase != 4)
         c->reason = code;
@@ -658,7 +658,7 @@ void Release(QnConn* c, WORD code)
     WithdrawStep(c);
 }
 
-void SendDisconnectPdu(QnConn* c, bool confirmation)
+void SendDisconnectPdu(qnl4_conn* c, bool confirmation)
 {
     BYTE* apb = ConnApb(c);
     if (apb == nullptr)
@@ -668,7 +668,7 @@ void SendDisconnectPdu(QnConn* c, bool confirmation)
     SendPdu(c, apb, slot, c->templates + slot * 6 + 2, 1, false);
 }
 
-void Disconnect(QnConn* c, WORD code)
+void Disconnect(qnl4_conn* c, WORD code)
 {
     c->reason = code;
     c->retries = 1;
@@ -679,7 +679,7 @@ void Disconnect(QnConn* c, WORD code)
     SendDisconnectPdu(c, false);
 }
 
-void ConfirmDisconnect(QnConn* c, WORD code)
+void ConfirmDisconnect(qnl4_conn* c, WORD code)
 {
     c->reason = code;
     c->send_state = c->ack_state = 0;
@@ -690,7 +690,7 @@ void ConfirmDisconnect(QnConn* c, WORD code)
 }
 
 // The address block of the connect request, from the connection's l4_address.
-BYTE BuildConnectPdu(QnConn* c, BYTE* buffer)
+BYTE BuildConnectPdu(qnl4_conn* c, BYTE* buffer)
 {
     const L4_ADDRESS_FIELDS f = TranAddressFields(c->address);
     enum { L3, L4, L5, L6, L7, L8, L9, L10, L11 };
@@ -732,7 +732,7 @@ BYTE BuildConnectPdu(QnConn* c, BYTE* buffer)
     return static_cast<BYTE>(length);
 }
 
-void SendConnectRequest(QnConn* c)
+void SendConnectRequest(qnl4_conn* c)
 {
     c->state = 10;
     ProvideConnResources(c);
@@ -754,7 +754,7 @@ void SendConnectRequest(QnConn* c)
     SendPdu(c, apb, kSlotConnect, buffer, length, false);
 }
 
-void ExamineStations(QnConn* c)
+void ExamineStations(qnl4_conn* c)
 {
     if (c->sent_connect != nullptr)
     {
@@ -792,7 +792,7 @@ void ExamineStations(QnConn* c)
 
 // The local or remote network event: in the data phase a disconnect request goes out
 // without waiting for its confirmation; while establishing the connection is released.
-void NetworkLost(QnConn* c, WORD code)
+void NetworkLost(qnl4_conn* c, WORD code)
 {
     if (c->phase == 3)
     {
@@ -810,7 +810,7 @@ void ConnNetworkEvents(QnDevice* device, bool ownChanged, const std::vector<BYTE
 {
     for (auto& slot : g_engine->conns)
     {
-        QnConn* c = slot.get();
+        qnl4_conn* c = slot.get();
         if (c == nullptr || c->device != device)
             continue;
         if (ownChanged && (device->las[device->own_station] & 0x04) == 0)
@@ -825,7 +825,7 @@ void ConnLasEvent(QnDevice* device)
 {
     for (auto& slot : g_engine->conns)
     {
-        QnConn* c = slot.get();
+        qnl4_conn* c = slot.get();
         if (c == nullptr || c->device != device || c->phase != 2 || (c->state != 8 && c->state != 9))
             continue;
         c->retries = 2;
@@ -833,7 +833,7 @@ void ConnLasEvent(QnDevice* device)
     }
 }
 
-void SendAck(QnConn* c, bool message)
+void SendAck(qnl4_conn* c, bool message)
 {
     c->ack_state = message ? 37 : 35;
     ProvideConnResources(c);
@@ -854,7 +854,7 @@ void SendAck(QnConn* c, bool message)
 BYTE NextSeq(BYTE seq) { return seq == 255 ? 1 : static_cast<BYTE>(seq + 1); }
 
 // Takes the next non-empty segment of the head send request; false when none is left.
-bool PrepareSegment(QnConn* c)
+bool PrepareSegment(qnl4_conn* c)
 {
     while (!c->sends.empty())
     {
@@ -899,7 +899,7 @@ bool PrepareSegment(QnConn* c)
     return false;
 }
 
-void Send(QnConn* c)
+void Send(qnl4_conn* c)
 {
     if (c->phase != 3 || c->send_state == 28 || c->send_state == 29 || c->send_state == 31)
         return;
@@ -949,7 +949,7 @@ void Send(QnConn* c)
     SendPdu(c, apb, slot, buffer, static_cast<BYTE>(length), true);
 }
 
-void Deliver(QnConn* c)
+void Deliver(qnl4_conn* c)
 {
     if (c->phase != 3 || c->ack_state != 0)
         return;
@@ -1012,9 +1012,9 @@ void Deliver(QnConn* c)
         SendAck(c, false);
 }
 
-void ProtocolError(QnConn* c) { Disconnect(c, L4_RSP_ERR_PROTOCOL); }
+void ProtocolError(qnl4_conn* c) { Disconnect(c, L4_RSP_ERR_PROTOCOL); }
 
-void OpenDataPhase(QnConn* c)
+void OpenDataPhase(qnl4_conn* c)
 {
     c->phase = 3;
     c->state = 0;
@@ -1049,13 +1049,13 @@ bool ConfirmationMatches(const BYTE* confirmation, const BYTE* request)
            std::memcmp(confirmation + 8 + confirmation[5], requestCalling, request[5]) == 0;
 }
 
-void ProvideAgain(QnConn* c, BYTE* apb)
+void ProvideAgain(qnl4_conn* c, BYTE* apb)
 {
     ReturnToPools(c, apb);
     ProvideConnResources(c);
 }
 
-void RetryPending(QnConn* c)
+void RetryPending(qnl4_conn* c)
 {
     if (c->phase == 2 && c->state == 10 && (c->flags & kRetryDelay) == 0)
         SendConnectRequest(c);
@@ -1078,7 +1078,7 @@ void RetryPending(QnConn* c)
     }
 }
 
-void ConnIndication(QnConn* c, BYTE* apb)
+void ConnIndication(qnl4_conn* c, BYTE* apb)
 {
     if (c->rcv_resources > 0)
         --c->rcv_resources;
@@ -1283,7 +1283,7 @@ int ConfirmClass(BYTE status)
     }
 }
 
-void ExamineReply(QnConn* c, BYTE* apb, int slot)
+void ExamineReply(qnl4_conn* c, BYTE* apb, int slot)
 {
     const BYTE received = apb[apb::resp_len];
     if (received == 0 || apb[apb::rsp_st] == 0)
@@ -1295,13 +1295,13 @@ void ExamineReply(QnConn* c, BYTE* apb, int slot)
         ProtocolError(c);
 }
 
-void NetworkEvent(QnConn* c, WORD code)
+void NetworkEvent(qnl4_conn* c, WORD code)
 {
     if (c->phase == 2 || c->phase == 3)
         Release(c, code);
 }
 
-void ConnSrdConfirm(QnConn* c, BYTE* apb)
+void ConnSrdConfirm(qnl4_conn* c, BYTE* apb)
 {
     if (c->srd_out > 0)
         --c->srd_out;
@@ -1437,7 +1437,7 @@ void ConnSrdConfirm(QnConn* c, BYTE* apb)
         RetryPending(c);
 }
 
-void ConnFmaConfirm(QnConn* c, BYTE code, BYTE* apb)
+void ConnFmaConfirm(qnl4_conn* c, BYTE code, BYTE* apb)
 {
     const BYTE status = apb[apb::st];
     ReturnToPools(c, apb);
@@ -1488,7 +1488,7 @@ void ConnFmaConfirm(QnConn* c, BYTE code, BYTE* apb)
 }
 
 // Local abort (disconnect or close) by phase and state.
-void LocalAbort(QnConn* c)
+void LocalAbort(qnl4_conn* c)
 {
     const WORD code = L4_RSP_ERR_LOC_ABORT;
     switch (c->phase)
@@ -1521,7 +1521,7 @@ void LocalAbort(QnConn* c)
     }
 }
 
-bool AllocateConnResources(QnConn* c, QnDevice* device)
+bool AllocateConnResources(qnl4_conn* c, QnDevice* device)
 {
     c->device = device;
     c->lsap = QnL4_ALLOC_CN(device->sys);
@@ -1553,7 +1553,7 @@ bool AllocateConnResources(QnConn* c, QnDevice* device)
     return true;
 }
 
-void ActivateSap(QnConn* c)
+void ActivateSap(qnl4_conn* c)
 {
     c->phase = 2;
     c->state = 6;
@@ -1576,7 +1576,7 @@ void ActivateSap(QnConn* c)
 
 void Connect(QnChannel* channel, L4_RQB* rqb)
 {
-    QnConn* c = ConnOf(rqb->cn_id);
+    qnl4_conn* c = ConnOf(rqb->cn_id);
     if (c == nullptr || c->channel != channel)
     {
         GiveBack(channel, rqb, L4_RSP_ERR_REF);
@@ -1931,7 +1931,7 @@ bool ChannelServes(const QnChannel* channel, const QnDevice* device)
     return channel != nullptr && (channel->path_copy[0] == 1 || channel->device == device);
 }
 
-void StartPassive(QnConn* c)
+void StartPassive(qnl4_conn* c)
 {
     if (!AllocateConnResources(c, c->device))
     {
@@ -1948,7 +1948,7 @@ void StartPassive(QnConn* c)
     ActivateSap(c);
 }
 
-void SendConfirmation(QnConn* c)
+void SendConfirmation(qnl4_conn* c)
 {
     c->state = 15;
     ProvideConnResources(c);
@@ -1972,13 +1972,13 @@ void SendConfirmation(QnConn* c)
     SendPdu(c, apb, kSlotConfirm, buffer, static_cast<BYTE>(8 + request[5] + request[7]), false);
 }
 
-QnConn* NewConn(QnChannel* channel, BYTE kind)
+qnl4_conn* NewConn(QnChannel* channel, BYTE kind)
 {
     for (int i = 0; i < g_engine->connectionCount; ++i)
     {
         if (g_engine->conns[static_cast<size_t>(i)] != nullptr)
             continue;
-        auto c = std::make_unique<QnConn>();
+        auto c = std::make_unique<qnl4_conn>();
         c->index = static_cast<WORD>(i);
         c->kind = kind;
         c->channel = channel;
@@ -2012,7 +2012,7 @@ void IncomingConnect(QnDevice* device, BYTE* apb)
         RejectAtSap0(device, apb);
         return;
     }
-    auto take = [&](QnConn* c) {
+    auto take = [&](qnl4_conn* c) {
         c->priority = pdu[2];
         c->rem_adr = source;
         c->rsap = apb[apb::rsap];
@@ -2033,7 +2033,7 @@ void IncomingConnect(QnDevice* device, BYTE* apb)
             if (score > bestScore)
                 best = rqb, bestScore = score;
         }
-        QnConn* c = best != nullptr ? ConnOf(best->cn_id) : nullptr;
+        qnl4_conn* c = best != nullptr ? ConnOf(best->cn_id) : nullptr;
         if (c != nullptr && c->phase == 1 && c->state == 1 && c->current == best &&
             WritePartnerAddress(best->address, device->dev_index, in))
         {
@@ -2058,7 +2058,7 @@ void IncomingConnect(QnDevice* device, BYTE* apb)
         QnChannel* channel = ChannelOf(rqb->handle);
         if (!ChannelServes(channel, device) || !WritePartnerAddress(rqb->address, device->dev_index, in))
             continue;
-        QnConn* c = NewConn(channel, 3);
+        qnl4_conn* c = NewConn(channel, 3);
         if (c == nullptr)
             break;
         c->state = 2;
@@ -2192,7 +2192,7 @@ void qnl4_close_channel(L4_RQB* rqb)
             ending.push_back(await);
     for (L4_RQB* await : ending)
     {
-        if (QnConn* c = ConnOf(await->cn_id); c != nullptr && c->current == await)
+        if (qnl4_conn* c = ConnOf(await->cn_id); c != nullptr && c->current == await)
             c->current = nullptr;
         GiveBack(channel, await, L4_RSP_ERR_LOC_ABORT);
     }
@@ -2241,7 +2241,7 @@ void qnl4_request(L4_RQB* rqb)
             GiveBack(channel, rqb, L4_RSP_ERR_RESOURCE);
             return;
         }
-        auto c = std::make_unique<QnConn>();
+        auto c = std::make_unique<qnl4_conn>();
         c->index = static_cast<WORD>(free);
         c->channel = channel;
         if (QnL4_ALLOC_TIMER(1, TRAN_TIME_BASE_1S, &c->timer_id) != TRAN_TIMER_OK)
@@ -2261,7 +2261,7 @@ void qnl4_request(L4_RQB* rqb)
     case L4_OPC_SEND:
     case L4_OPC_SEND_EOM:
     case L4_OPC_RECEIVE: {
-        QnConn* c = ConnOf(rqb->cn_id);
+        qnl4_conn* c = ConnOf(rqb->cn_id);
         if (c == nullptr || c->channel != channel)
         {
             GiveBack(channel, rqb, L4_RSP_ERR_REF);
@@ -2295,7 +2295,7 @@ void qnl4_request(L4_RQB* rqb)
     }
     case L4_OPC_DISCONNECT:
     case L4_OPC_CLOSE: {
-        QnConn* c = ConnOf(rqb->cn_id);
+        qnl4_conn* c = ConnOf(rqb->cn_id);
         if (c == nullptr || c->channel != channel)
         {
             GiveBack(channel, rqb, L4_RSP_ERR_REF);
@@ -2316,7 +2316,7 @@ void qnl4_request(L4_RQB* rqb)
     }
     case L4_OPC_AWAIT_DISCONNECT:
     case L4_OPC_AWAIT_CLOSE: {
-        QnConn* c = ConnOf(rqb->cn_id);
+        qnl4_conn* c = ConnOf(rqb->cn_id);
         if (c == nullptr || c->channel != channel)
         {
             GiveBack(channel, rqb, L4_RSP_ERR_REF);
@@ -2340,7 +2340,7 @@ void qnl4_request(L4_RQB* rqb)
     }
     case L4_OPC_AWAIT_CONNECT_T:
     case L4_OPC_AWAIT_CONNECT_U: {
-        QnConn* c = ConnOf(rqb->cn_id);
+        qnl4_conn* c = ConnOf(rqb->cn_id);
         if (c == nullptr || c->channel != channel)
         {
             GiveBack(channel, rqb, L4_RSP_ERR_REF);
@@ -2360,7 +2360,7 @@ void qnl4_request(L4_RQB* rqb)
         g_engine->wildcards.push_front(rqb);
         return;
     case L4_OPC_ACCEPT: {
-        QnConn* c = ConnOf(rqb->cn_id);
+        qnl4_conn* c = ConnOf(rqb->cn_id);
         if (c == nullptr || c->channel != channel)
         {
             GiveBack(channel, rqb, L4_RSP_ERR_REF);
@@ -2430,7 +2430,7 @@ void qnl4_lower_done(BYTE* apb)
         DeviceLowerDone(device, code, apb);
         return;
     }
-    QnConn* c = ConnOf(usr);
+    qnl4_conn* c = ConnOf(usr);
     if (c == nullptr)
     {
         ENGINE_FATAL('L', 101);
@@ -2453,7 +2453,7 @@ void qnl4_lower_done(BYTE* apb)
 
 void qnl4_timeout(USHORT timerId, ULONG userId)
 {
-    QnConn* c = ConnOf(static_cast<WORD>(userId));
+    qnl4_conn* c = ConnOf(static_cast<WORD>(userId));
     if (c == nullptr || c->timer_id != timerId || c->timer_starts == 0)
     {
         ENGINE_FATAL('S', 2);
