@@ -141,6 +141,11 @@ void Finish(SoftContext* context, SoftRequest* request)
 
 void drv_signal(IRP* irp, ULONG code)
 {
+    // The request is no longer cancellable: its block goes back with its result.
+    KIRQL irql;
+    IoAcquireCancelSpinLock(&irql);
+    IoSetCancelRoutine(irp, nullptr);
+    IoReleaseCancelSpinLock(irql);
     auto* words = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
     if (words != nullptr)
         words[3] = code;
@@ -473,16 +478,16 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
         amp_unlock_scb(context);
         return confirm(0);
     }
-    case 7: // live-list reporting on: held until it is switched off
-        if (user->lasActivate != nullptr)
-            return confirm(6);
-        user->lasActivate = request;
-        return 0;
-    case 11: // the next change of the live list
-        if (user->lasTrigger != nullptr)
-            return confirm(6);
-        user->lasTrigger = request;
-        return 0;
+    case 7:  // live-list reporting on: held until it is switched off
+    case 11: { // the next change of the live list
+        SoftRequest** held = service == 7 ? &user->lasActivate : &user->lasTrigger;
+        amp_lock_scb(context);
+        const bool taken = *held != nullptr;
+        if (!taken)
+            *held = request;
+        amp_unlock_scb(context);
+        return taken ? confirm(6) : 0;
+    }
     case 12: { // live-list read
         BYTE* list = Pointer(apb, kFmaBuf, kStations);
         if (list == nullptr || apb[kFmaLen] < kStations)
@@ -495,14 +500,20 @@ LONG fma_request(SoftContext* context, SoftRequest* request, SoftUser* user)
         return confirm(0);
     }
     case 10: { // live-list reporting off: the held requests come back first
+        std::vector<SoftRequest*> back;
+        amp_lock_scb(context);
         for (SoftRequest** held : {&user->lasActivate, &user->lasTrigger})
         {
-            if (*held == nullptr)
-                continue;
-            (*held)->apb[kOpcode] = 0x11; // L2_FMA_INDICATION
-            (*held)->apb[kSt] = 0;
-            Finish(context, *held);
+            if (*held != nullptr)
+                back.push_back(*held);
             *held = nullptr;
+        }
+        amp_unlock_scb(context);
+        for (SoftRequest* held : back)
+        {
+            held->apb[kOpcode] = 0x11; // L2_FMA_INDICATION
+            held->apb[kSt] = 0;
+            Finish(context, held);
         }
         return confirm(0);
     }
@@ -539,19 +550,24 @@ LONG fdl_request(SoftContext* context, SoftRequest* request, SoftUser* user)
             apb[kFdlSt] = 0x12;
             return 1;
         }
+        amp_lock_scb(context);
         user->stateWaits.push_back(request);
+        amp_unlock_scb(context);
         return 0;
     case 44: { // withdraw the state requests: they come back first, then this one
         if (user != nullptr)
         {
-            for (SoftRequest* waiting : user->stateWaits)
+            std::vector<SoftRequest*> waits;
+            amp_lock_scb(context);
+            waits.swap(user->stateWaits);
+            amp_unlock_scb(context);
+            for (SoftRequest* waiting : waits)
             {
                 waiting->apb[kOpcode] = 0x81;
                 waiting->apb[kFdlSt] = 0;
                 std::memset(waiting->apb + kFdlBuf, 0, 4); // the device's error status: none
                 Finish(context, waiting);
             }
-            user->stateWaits.clear();
         }
         apb[kFdlSt] = 0;
         return 1;
@@ -589,15 +605,19 @@ void l2_close_user(SoftContext* context, int slot)
             amp_unlock_scb(context);
         }
     }
-    for (SoftRequest** held : {&user.lasActivate, &user.lasTrigger})
+    std::vector<SoftRequest*> held;
+    amp_lock_scb(context);
+    for (SoftRequest** one : {&user.lasActivate, &user.lasTrigger})
     {
-        if (*held != nullptr)
-            drv_return(*held);
-        *held = nullptr;
+        if (*one != nullptr)
+            held.push_back(*one);
+        *one = nullptr;
     }
-    for (SoftRequest* waiting : user.stateWaits)
-        drv_return(waiting);
+    held.insert(held.end(), user.stateWaits.begin(), user.stateWaits.end());
     user.stateWaits.clear();
+    amp_unlock_scb(context);
+    for (SoftRequest* request : held)
+        drv_return(request);
     for (void* block : user.blocks)
         LowMemoryArena::Free(block);
     user = SoftUser{};
@@ -785,6 +805,56 @@ ULONG Qnl2_FreeSoftbus(ULONG handle, ULONG address)
     return status;
 }
 
+// Takes a held request out of a context by its IRP (station locked); none when it is not
+// held there (it may be finishing).
+SoftRequest* TakeHeld(SoftContext* context, const IRP* irp)
+{
+    auto match = [irp](const SoftRequest* request) { return request != nullptr && request->irp == irp; };
+    for (SoftSap& sap : context->saps)
+    {
+        for (auto it = sap.buffers.begin(); it != sap.buffers.end(); ++it)
+        {
+            if (match(*it))
+            {
+                SoftRequest* found = *it;
+                sap.buffers.erase(it);
+                return found;
+            }
+        }
+        for (auto it = sap.waiting.begin(); it != sap.waiting.end(); ++it)
+        {
+            if (match(it->request))
+            {
+                SoftRequest* found = it->request;
+                sap.waiting.erase(it);
+                return found;
+            }
+        }
+    }
+    for (SoftUser& user : context->users)
+    {
+        for (SoftRequest** held : {&user.lasActivate, &user.lasTrigger})
+        {
+            if (match(*held))
+            {
+                SoftRequest* found = *held;
+                *held = nullptr;
+                return found;
+            }
+        }
+        for (auto it = user.stateWaits.begin(); it != user.stateWaits.end(); ++it)
+        {
+            if (match(*it))
+            {
+                SoftRequest* found = *it;
+                user.stateWaits.erase(it);
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
 NTSTATUS Done(IRP* irp, NTSTATUS status, ULONG_PTR information)
 {
     irp->IoStatus.Status = status;
@@ -793,6 +863,30 @@ NTSTATUS Done(IRP* irp, NTSTATUS status, ULONG_PTR information)
     return status;
 }
 } // namespace
+
+void Qnl2_CancelIrp(DEVICE_OBJECT*, IRP* irp)
+{
+    IoReleaseCancelSpinLock(irp->CancelIrql);
+    SoftRequest* found = nullptr;
+    for (auto& slot : g_contexts)
+    {
+        SoftContext* context = slot.get();
+        if (context == nullptr)
+            continue;
+        amp_lock_scb(context);
+        found = TakeHeld(context, irp);
+        amp_unlock_scb(context);
+        if (found != nullptr)
+            break;
+    }
+    // A request that is not held any more is finishing: its completion is under way.
+    if (found == nullptr)
+        return;
+    delete found;
+    irp->IoStatus.Status = STATUS_CANCELLED;
+    irp->IoStatus.Information = 0;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+}
 
 bool Qnl2_SoftDeviceControl(IRP* irp, IO_STACK_LOCATION* stack, NTSTATUS* status)
 {
@@ -898,7 +992,12 @@ LONG Qnl2_SoftRequest(L2_CONTEXT* base, ULONG handle, ULONG block, IRP* irp)
         break;
     }
     if (result != 0)
+    {
         delete request;
+        return result;
+    }
+    // A held request may be cancelled by its sender.
+    IoSetCancelRoutine(irp, &Qnl2_CancelIrp);
     return result;
 }
 

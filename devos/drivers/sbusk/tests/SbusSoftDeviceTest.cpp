@@ -27,6 +27,7 @@ struct SentRequest
     IO_STATUS_BLOCK status{};
     ULONG words[4] = {};
     NTSTATUS sent = STATUS_SUCCESS;
+    IRP* irp = nullptr; // valid while the request is held
 
     bool Wait()
     {
@@ -101,6 +102,7 @@ public:
         IRP* irp = IoBuildDeviceIoControlRequest(0x88012098, m_file->DeviceObject, request->words, 16, request->words, 16,
                                                  FALSE, &request->done, &request->status);
         IoGetNextIrpStackLocation(irp)->FileObject = m_file;
+        request->irp = irp;
         request->sent = IoCallDriver(m_file->DeviceObject, irp);
         return request;
     }
@@ -259,6 +261,35 @@ TEST_F(SoftDeviceTest, ASendWaitsForTheNextBufferOfItsSap)
     EXPECT_EQ(send->words[3], 0u); // confirmed later: the completion carries the block
     EXPECT_EQ(apb[13], 9);
     EXPECT_EQ(indication[18], 3);
+}
+
+TEST_F(SoftDeviceTest, ACancelledHeldRequestIsWithdrawnAndServesNothingLater)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0xFF), 0);
+    // A receive buffer cancelled by its owner: the next send waits for another one.
+    auto buffer = m_b.Provide(0x30);
+    ASSERT_EQ(buffer->sent, STATUS_PENDING);
+    EXPECT_TRUE(IoCancelIrp(buffer->irp));
+    ASSERT_TRUE(buffer->Wait());
+    EXPECT_EQ(buffer->status.Status, STATUS_CANCELLED);
+    std::unique_ptr<SentRequest> send;
+    m_a.SendData(5, 0x30, {1}, &send);
+    EXPECT_EQ(send->sent, STATUS_PENDING);
+    // A waiting send cancelled by its sender: the buffer provided next stays for a later send.
+    EXPECT_TRUE(IoCancelIrp(send->irp));
+    ASSERT_TRUE(send->Wait());
+    EXPECT_EQ(send->status.Status, STATUS_CANCELLED);
+    BYTE* indication = nullptr;
+    auto next = m_b.Provide(0x30, &indication);
+    EXPECT_EQ(next->sent, STATUS_PENDING);
+    std::unique_ptr<SentRequest> later;
+    m_a.SendData(5, 0x30, {2, 3}, &later);
+    EXPECT_EQ(later->sent, STATUS_SUCCESS);
+    ASSERT_TRUE(next->Wait());
+    EXPECT_EQ(next->status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(indication[18], 4); // the later send's two bytes after its header
 }
 
 TEST_F(SoftDeviceTest, CloseGivesHeldBlocksBackWithoutMessage)

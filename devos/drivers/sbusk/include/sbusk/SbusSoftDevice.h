@@ -20,6 +20,9 @@ inline constexpr LONG SOFT_SAP_NOT_OWNED = static_cast<LONG>(0x80000319u);
 bool Qnl2_SoftDeviceControl(IRP* irp, IO_STACK_LOCATION* stack, NTSTATUS* status);
 // The link-layer request entry of a soft device (the shell's request path).
 LONG Qnl2_SoftRequest(L2_CONTEXT* context, ULONG handle, ULONG block, IRP* irp);
+// The cancel routine of a held link-layer request: a request still held is withdrawn and
+// completes as cancelled; one that is finishing completes as it would.
+void Qnl2_CancelIrp(DEVICE_OBJECT* device, IRP* irp);
 // Closes every user of a soft device and takes its station off the softbus.
 void Qnl2_CloseSoftDevice(int entry);
 
