@@ -6,6 +6,7 @@
 
 #include <kernel/ExPool.h>
 #include <kernel/KeRegistry.h>
+#include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 
 #include <cstring>
@@ -449,10 +450,18 @@ USHORT SoftbusEntry(USHORT adapterIndex, ULONG command, PVOID argument)
     switch (command)
     {
     case 1:
-    case 2:
+        return adapter.state == 2 ? SbusSendHardStation(adapter.stationNumber) : USHORT{0x52};
+    case 2: {
+        if (adapter.state != 2)
+            return 0x52;
+        // The argument holds the station area's address: a block of the low arena.
+        const auto* address = static_cast<const ULONG*>(argument);
+        auto* block = address != nullptr ? static_cast<BYTE*>(LowMemoryArena::Pointer(*address, 0xBA + 2 * 14)) : nullptr;
+        adapter.stationArea = block;
+        return SbusAddHardStation(adapterIndex, adapter.stationNumber, block);
+    }
     case 3:
-        // The softbus services of a connected station are not served by this build.
-        return 0x52;
+        return adapter.state == 2 ? SbusRemoveHardStation(adapter.stationNumber) : USHORT{0x52};
     case 4: {
         auto* block = static_cast<SOFTBUS_CONNECT_BLOCK*>(argument);
         adapter.device = block->partnerContext;

@@ -92,6 +92,78 @@ struct SoftContext : L2_CONTEXT
 std::unique_ptr<SoftContext> g_contexts[SBUS_ADAPTERS];
 SoftContext* g_stations[kStations] = {};
 
+// A hard adapter's station: the station control block its partner lays out.
+struct HardStation
+{
+    BYTE* scb = nullptr;
+    int owner = -1;
+};
+HardStation g_hard[kStations];
+
+// The station control block: 16-bit offsets from its start, little-endian.
+namespace scb
+{
+constexpr int version = 0x00;
+constexpr int flags = 0x02;
+constexpr int result = 0x04;
+constexpr int state = 0x05;
+constexpr int highestSap = 0x06;
+constexpr int sapAdjust = 0x07;
+constexpr int moving = 0x08;
+constexpr WORD send1 = 0x0C;
+constexpr WORD send2 = 0x10;
+constexpr WORD receive1 = 0x14;
+constexpr WORD receive2 = 0x18;
+constexpr int liveList = 0x38;
+constexpr int header2 = 0xB7;
+constexpr int minimumSize = 0xBA + 2 * 14;
+} // namespace scb
+
+WORD Get16(const BYTE* base, int offset) { return static_cast<WORD>(base[offset] | base[offset + 1] << 8); }
+void Put16(BYTE* base, int offset, WORD value)
+{
+    base[offset] = static_cast<BYTE>(value & 0xFF);
+    base[offset + 1] = static_cast<BYTE>(value >> 8);
+}
+ULONG Get32(const BYTE* base, int offset) { return Get16(base, offset) | static_cast<ULONG>(Get16(base, offset + 2)) << 16; }
+
+// Lists of the block: a head {first, last}; members linked by {next, previous}; the last
+// member's next and an empty head's first are the head's own offset.
+WORD ListFirst(const BYTE* base, WORD head)
+{
+    const WORD first = Get16(base, head);
+    return first == head ? 0xFFFF : first;
+}
+
+void ListRemove(BYTE* base, WORD member)
+{
+    const WORD next = Get16(base, member);
+    const WORD previous = Get16(base, member + 2);
+    Put16(base, previous, next);
+    Put16(base, next + 2, previous);
+}
+
+void ListAppend(BYTE* base, WORD head, WORD member)
+{
+    const WORD last = Get16(base, head + 2);
+    Put16(base, member, head);
+    Put16(base, member + 2, last);
+    Put16(base, last, member);
+    Put16(base, head + 2, member);
+}
+
+int SapEntry(const BYTE* block, int index) { return block[scb::sapAdjust] == 1 ? 0xB9 + index * 13 : 0xBA + index * 14; }
+
+USHORT PartnerCall(int owner, ULONG command)
+{
+    SBUS_ADAPTER& adapter = SbusAdapterTable()[owner];
+    return adapter.partnerCallback != nullptr ? adapter.partnerCallback(adapter.device, command, adapter.stationNumber)
+                                              : USHORT{0x44};
+}
+void amp_lock_scb_l1(int owner) { PartnerCall(owner, 1); }
+void amp_unlock_scb_l1(int owner) { PartnerCall(owner, 2); }
+void amp_signal_dev_l1(int owner) { PartnerCall(owner, 3); }
+
 ULONG Word(const BYTE* block, int offset)
 {
     ULONG value = 0;
@@ -178,6 +250,32 @@ void drv_return(SoftRequest* request)
     delete request;
 }
 
+// A station joined (0x0C) or left (0x08): every hard station's live list shows it; a hard
+// station that joined learns the others.
+void amp_announce_hard(BYTE address, bool added)
+{
+    const BYTE value = added ? 0x0C : 0x08;
+    for (int station = 0; station < kStations; ++station)
+    {
+        HardStation& hard = g_hard[station];
+        if (hard.scb == nullptr)
+            continue;
+        amp_lock_scb_l1(hard.owner);
+        hard.scb[scb::liveList + address] = value;
+        if (added && station == address)
+        {
+            for (int other = 0; other < kStations; ++other)
+            {
+                if (other != address && (g_stations[other] != nullptr || g_hard[other].scb != nullptr))
+                    hard.scb[scb::liveList + other] = 0x0C;
+            }
+        }
+        Put16(hard.scb, scb::flags, static_cast<WORD>(Get16(hard.scb, scb::flags) | 1));
+        amp_unlock_scb_l1(hard.owner);
+        amp_signal_dev_l1(hard.owner);
+    }
+}
+
 // The live list changed: every user waiting for a change is told.
 void amp_announce()
 {
@@ -213,10 +311,16 @@ LONG amp_add_station(SoftContext* context)
         amp_unlock_softbus();
         return SOFT_START_REFUSED;
     }
+    if (g_hard[context->station].scb != nullptr)
+    {
+        amp_unlock_softbus();
+        return SOFT_START_REFUSED;
+    }
     g_stations[context->station] = context;
     context->onBus = true;
     SBUS_TRACE(TRC_INFO, kEngine, "amp_reset_soft()", "ADD_STATION vmdid  0x%2d\n", context->station);
     amp_announce();
+    amp_announce_hard(context->station, true);
     amp_unlock_softbus();
     return 0;
 }
@@ -229,6 +333,7 @@ void amp_remove_station(SoftContext* context)
     context->onBus = false;
     SBUS_TRACE(TRC_INFO, kEngine, "amp_reset_soft()", "REM_STATION vmdid  0x%2d\n", context->station);
     amp_announce();
+    amp_announce_hard(context->station, false);
     amp_unlock_softbus();
 }
 
@@ -286,6 +391,61 @@ void ConfirmSend(BYTE* apb, BYTE status)
     apb[kRespLen] = 0;
 }
 
+// Delivers a soft station's send into a receive buffer of a hard station's SAP; the status
+// of the send: 9 delivered (no reply data), 2 no buffer, 3 refused by the SAP, 0x0E too long,
+// 0x9F the partner refused the delivery.
+BYTE amp_deliver_hard(HardStation& hard, BYTE sap, const BYTE* send, BYTE sender)
+{
+    BYTE* block = hard.scb;
+    const int index = sap == 255 ? 0 : sap + 1;
+    if (PartnerCall(hard.owner, 4) != 0x44)
+        return 0x9F;
+    amp_lock_scb_l1(hard.owner);
+    BYTE status = 9;
+    const int entry = SapEntry(block, index);
+    const bool header = (send[kOpcode] & 0x20) != 0;
+    const size_t length = send[kReqLen] + (header ? 2 : 0);
+    const WORD buffer = ListFirst(block, static_cast<WORD>(entry));
+    if (index > block[scb::highestSap] + 1)
+        status = 3;
+    else if (buffer == 0xFFFF)
+        status = 2;
+    else if (block[entry + 9] == 0x7F || (block[entry + 9] != 0xFF && block[entry + 9] != sender))
+        status = 3;
+    else if (block[entry + 10] != 0xFF && block[entry + 10] != send[kLsap])
+        status = 3;
+    else if (length > block[entry + 8])
+        status = 0x0E;
+    if (status == 9)
+    {
+        ListRemove(block, buffer);
+        BYTE* data = block + Get32(block, buffer + 14);
+        size_t at = 0;
+        if (header)
+        {
+            data[0] = send[kExtension];
+            data[1] = send[kExtension + 1];
+            at = 2;
+        }
+        const BYTE* payload = Pointer(send, kReqBuf, 1);
+        if (payload != nullptr && send[kReqLen] != 0 && LowMemoryArena::Pointer(Word(send, kReqBuf), send[kReqLen]) != nullptr)
+            std::memcpy(data + at, payload, send[kReqLen]);
+        block[buffer + 18] = static_cast<BYTE>(length);
+        block[buffer + 21] = send[kReqFc];
+        block[buffer + 22] = send[kLsap];
+        block[buffer + 19] = static_cast<BYTE>(sender | (send[kLsap] != 0xFF ? 0x80 : 0));
+        block[buffer + 12] = 0;
+        const bool queue2 = (send[kOpcode] & 0x9F) == 0x04;
+        block[buffer + 4] = static_cast<BYTE>((block[buffer + 4] & 0x60) | (queue2 ? 2 : 3));
+        ListAppend(block, queue2 ? scb::receive2 : scb::receive1, buffer);
+        Put16(block, scb::flags, static_cast<WORD>(Get16(block, scb::flags) | 2));
+    }
+    amp_unlock_scb_l1(hard.owner);
+    if (status == 9)
+        amp_signal_dev_l1(hard.owner);
+    return status;
+}
+
 // A send-and-request to another station: 1 when confirmed at once, 0 when it waits at the
 // destination for a receive buffer.
 LONG amp_send(SoftContext* sender, SoftRequest* request)
@@ -295,6 +455,13 @@ LONG amp_send(SoftContext* sender, SoftRequest* request)
     const BYTE sap = (apb[kRemAdr] & 0x80) != 0 ? apb[kRsap] : 255;
     amp_lock_softbus();
     SoftContext* destination = address < kStations ? g_stations[address] : nullptr;
+    if (destination == nullptr && address < kStations && g_hard[address].scb != nullptr)
+    {
+        const BYTE status = amp_deliver_hard(g_hard[address], sap, apb, sender->station);
+        amp_unlock_softbus();
+        ConfirmSend(apb, status);
+        return 1;
+    }
     if (destination == nullptr)
     {
         amp_unlock_softbus();
@@ -412,7 +579,7 @@ LONG flc_request(SoftContext* context, SoftRequest* request)
 void l2_live_list(BYTE* list, BYTE own)
 {
     for (int station = 0; station < kStations; ++station)
-        list[station] = g_stations[station] != nullptr ? 0x04 : 0;
+        list[station] = g_stations[station] != nullptr || g_hard[station].scb != nullptr ? 0x04 : 0;
     (void)own;
 }
 
@@ -1033,7 +1200,7 @@ void SbusLifeList(BYTE list[127])
 {
     amp_lock_softbus();
     for (int station = 0; station < kStations; ++station)
-        list[station] = g_stations[station] != nullptr ? 0x30 : 0x10;
+        list[station] = g_stations[station] != nullptr || g_hard[station].scb != nullptr ? 0x30 : 0x10;
     amp_unlock_softbus();
 }
 
@@ -1041,8 +1208,145 @@ int SbusStationCount()
 {
     amp_lock_softbus();
     int count = 0;
-    for (SoftContext* station : g_stations)
-        count += station != nullptr ? 1 : 0;
+    for (int station = 0; station < kStations; ++station)
+        count += g_stations[station] != nullptr || g_hard[station].scb != nullptr ? 1 : 0;
     amp_unlock_softbus();
     return count;
+}
+
+USHORT SbusAddHardStation(int owner, ULONG address, BYTE* block)
+{
+    if (block == nullptr)
+        return 0x52;
+    if (Get16(block, scb::version) < 2)
+        block[scb::sapAdjust] = 1;
+    else
+        Put16(block, scb::version, 2);
+    const BYTE station = static_cast<BYTE>(address % 128);
+    amp_lock_softbus();
+    if (station >= kStations || g_stations[station] != nullptr || g_hard[station].scb != nullptr)
+    {
+        block[scb::result] = 0x56;
+        block[scb::state] = 3;
+        amp_unlock_softbus();
+        return 0x56;
+    }
+    block[scb::result] = 0x44;
+    block[scb::state] = 1;
+    g_hard[station] = HardStation{block, owner};
+    amp_announce();
+    amp_announce_hard(station, true);
+    amp_unlock_softbus();
+    return 0x44;
+}
+
+USHORT SbusRemoveHardStation(ULONG address)
+{
+    const BYTE station = static_cast<BYTE>(address % 128);
+    amp_lock_softbus();
+    if (station >= kStations || g_hard[station].scb == nullptr)
+    {
+        amp_unlock_softbus();
+        return 0x57;
+    }
+    BYTE* block = g_hard[station].scb;
+    amp_announce_hard(station, false);
+    g_hard[station] = HardStation{};
+    block[scb::result] = 0x44;
+    block[scb::state] = 4;
+    amp_announce();
+    amp_unlock_softbus();
+    return 0x44;
+}
+
+USHORT SbusSendHardStation(ULONG address)
+{
+    const BYTE station = static_cast<BYTE>(address % 128);
+    amp_lock_softbus();
+    if (station >= kStations || g_hard[station].scb == nullptr)
+    {
+        amp_unlock_softbus();
+        return 0x57;
+    }
+    HardStation hard = g_hard[station];
+    BYTE* block = hard.scb;
+    USHORT result = 0x44;
+    for (;;)
+    {
+        amp_lock_scb_l1(hard.owner);
+        WORD message = ListFirst(block, scb::send1);
+        if (message == 0xFFFF)
+            message = ListFirst(block, scb::send2);
+        if (message == 0xFFFF)
+        {
+            amp_unlock_scb_l1(hard.owner);
+            break;
+        }
+        block[message + 4] |= 0x80; // taken by the softbus
+        BYTE copy[56];
+        std::memcpy(copy, block + message, sizeof(copy));
+        amp_unlock_scb_l1(hard.owner);
+        if (PartnerCall(hard.owner, 4) != 0x44)
+        {
+            result = 0x70;
+            break;
+        }
+        // Routed to a soft station's SAP (a hard station's partner reads its own block).
+        BYTE status = 0x0B;
+        const BYTE service = copy[21] & 0x0F;
+        const BYTE target = copy[19] & 0x7F;
+        SoftContext* destination = target < kStations ? g_stations[target] : nullptr;
+        if (service == 0x0B)
+            status = 0; // no operation
+        else if (service == 9)
+            status = destination != nullptr || (target < kStations && g_hard[target].scb != nullptr) ? 0x30 : 0x9F;
+        else if (service == 3 || service == 5 || service == 12 || service == 13 || service == 4 || service == 6)
+        {
+            status = 0x9F;
+            if (destination != nullptr)
+            {
+                const BYTE sap = (copy[19] & 0x80) != 0 ? copy[22] : 255;
+                // The message in the form of a send request block of the softbus.
+                BYTE send[32] = {};
+                send[kOpcode] = static_cast<BYTE>((copy[4] & 0x1F) == 4 ? 0x04 : 0x05);
+                send[kReqLen] = copy[18];
+                send[kReqFc] = copy[21];
+                send[kLsap] = copy[23];
+                const ULONG dataAddress = LowMemoryArena::Address32(block + Get32(copy, 14));
+                std::memcpy(send + kReqBuf, &dataAddress, 4);
+                amp_lock_scb(destination);
+                SoftSap& soft = destination->saps[sap];
+                status = amp_check_sap(soft, send, station);
+                if (status == 0 && soft.buffers.empty())
+                    status = 2;
+                SoftRequest* buffer = nullptr;
+                if (status == 0)
+                {
+                    buffer = soft.buffers.front();
+                    soft.buffers.pop_front();
+                    amp_deliver(destination, sap, buffer, send, station);
+                    destination->finished.push_back(buffer);
+                    status = service == 12 || service == 13 ? 9 : 0;
+                }
+                amp_unlock_scb(destination);
+                if (buffer != nullptr)
+                    SbusKickCallbackThread(destination->device);
+            }
+        }
+        // The message returns to its sender as the confirmation.
+        amp_lock_scb_l1(hard.owner);
+        Put16(block, scb::moving, message);
+        ListRemove(block, message);
+        copy[13] = status;
+        const bool queue2 = (copy[4] & 0x1F) == 4;
+        std::memcpy(block + message, copy, 24);
+        block[message + 4] = static_cast<BYTE>((copy[4] & 0x60) | (queue2 ? 6 : 7));
+        ListAppend(block, queue2 ? scb::receive2 : scb::receive1, message);
+        Put16(block, scb::moving, 0xFFFF);
+        Put16(block, scb::flags, static_cast<WORD>(Get16(block, scb::flags) | 2));
+        amp_unlock_scb_l1(hard.owner);
+        amp_signal_dev_l1(hard.owner);
+    }
+    amp_unlock_softbus();
+    return result;
 }

@@ -421,6 +421,138 @@ TEST_F(SoftDeviceTest, UpdatesBringTheAdapterTableToTheRegistry)
     KhCloseFile(file);
 }
 
+// A slot controller card's station, laid out by its partner as the softbus reads it.
+struct FakePartner
+{
+    static USHORT Callback(PVOID context, ULONG command, ULONG)
+    {
+        auto* self = static_cast<FakePartner*>(context);
+        self->commands.push_back(command);
+        return self->refuse && command == 4 ? USHORT{0x70} : USHORT{0x44};
+    }
+    static void Put16(BYTE* at, WORD value)
+    {
+        at[0] = static_cast<BYTE>(value & 0xFF);
+        at[1] = static_cast<BYTE>(value >> 8);
+    }
+    static WORD Get16(const BYTE* at) { return static_cast<WORD>(at[0] | at[1] << 8); }
+    void EmptyList(WORD head)
+    {
+        Put16(block + head, head);
+        Put16(block + head + 2, head);
+    }
+    void Append(WORD head, WORD member)
+    {
+        const WORD last = Get16(block + head + 2);
+        Put16(block + member, head);
+        Put16(block + member + 2, last);
+        Put16(block + last, member);
+        Put16(block + head + 2, member);
+    }
+    static WORD Sap(BYTE sap) { return static_cast<WORD>(0xBA + (sap + 1) * 14); }
+    void Init()
+    {
+        block = static_cast<BYTE*>(LowMemoryArena::Allocate(0x800));
+        Put16(block, 2);
+        block[6] = 0x40; // highest SAP
+        for (WORD head : {0x0C, 0x10, 0x14, 0x18, 0x1C})
+            EmptyList(head);
+        for (int index = 0; index <= 0x41; ++index)
+        {
+            const WORD entry = static_cast<WORD>(0xBA + index * 14);
+            EmptyList(entry);
+            EmptyList(static_cast<WORD>(entry + 4));
+            block[entry + 9] = 0x7F;
+            block[entry + 10] = 0xFE;
+        }
+    }
+    void ActivateSap(BYTE sap)
+    {
+        BYTE* entry = block + Sap(sap);
+        entry[8] = 240;
+        entry[9] = 0xFF;
+        entry[10] = 0xFF;
+        entry[12] = 240;
+    }
+    void Message(WORD at, ULONG dataAt, BYTE kind, BYTE length)
+    {
+        block[at + 4] = kind;
+        std::memcpy(block + at + 14, &dataAt, 4);
+        block[at + 18] = length;
+    }
+
+    BYTE* block = nullptr;
+    std::vector<ULONG> commands;
+    bool refuse = false;
+};
+
+TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    FakePartner partner;
+    partner.Init();
+    SOFTBUS_CONNECT_BLOCK connect;
+    connect.stationNumber = 9;
+    connect.partnerContext = &partner;
+    connect.partnerCallback = &FakePartner::Callback;
+    ASSERT_EQ(SoftbusEntry(0, 4, &connect), 0x44);
+    const ULONG area = LowMemoryArena::Address32(partner.block);
+    ASSERT_EQ(SoftbusEntry(0, 2, const_cast<ULONG*>(&area)), 0x44);
+    EXPECT_EQ(partner.block[5], 1); // added
+    EXPECT_EQ(partner.block[0x38 + 2], 0x0C); // it learns the soft station
+    EXPECT_NE(FakePartner::Get16(partner.block + 2) & 1, 0);
+    BYTE life[127];
+    SbusLifeList(life);
+    EXPECT_EQ(life[9], 0x30);
+
+    // A soft station's send lands in a receive buffer of the hard station's SAP.
+    partner.ActivateSap(0x20);
+    partner.Message(0x500, 0x600, 0, 0);
+    partner.Append(FakePartner::Sap(0x20), 0x500);
+    std::unique_ptr<SentRequest> send;
+    BYTE* apb = m_a.SendData(9, 0x20, {0xAA, 0xBB, 0xCC}, &send);
+    EXPECT_EQ(apb[13], 9);
+    EXPECT_EQ(FakePartner::Get16(partner.block + 0x14), 0x500); // the buffer is on receive queue 1
+    EXPECT_EQ(partner.block[0x500 + 4] & 0x1F, 3);
+    EXPECT_EQ(partner.block[0x500 + 18], 5);
+    EXPECT_EQ(std::vector<BYTE>(partner.block + 0x600, partner.block + 0x605), (std::vector<BYTE>{0xF1, 0x07, 0xAA, 0xBB, 0xCC}));
+    EXPECT_EQ(partner.block[0x500 + 19], 0x82);
+
+    // The hard station's send reaches the soft station's SAP and comes back confirmed.
+    ASSERT_EQ(m_a.ActivateSap(0x30, 0xFF), 0);
+    BYTE* indication = nullptr;
+    auto buffer = m_a.Provide(0x30, &indication);
+    partner.Message(0x540, 0x700, 5, 3);
+    partner.block[0x540 + 19] = 0x82;
+    partner.block[0x540 + 21] = 13;
+    partner.block[0x540 + 22] = 0x30;
+    partner.block[0x540 + 23] = 0x20;
+    std::memcpy(partner.block + 0x700, "xyz", 3);
+    partner.Append(0x0C, 0x540);
+    EXPECT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+    ASSERT_TRUE(buffer->Wait());
+    EXPECT_EQ(indication[18], 3);
+    EXPECT_EQ(indication[19], 0x89);
+    EXPECT_EQ(indication[22], 0x20);
+    EXPECT_EQ(FakePartner::Get16(partner.block + 0x0C), 0x0C);        // its send queue is empty
+    EXPECT_EQ(FakePartner::Get16(partner.block + 0x14 + 2), 0x540);   // last on receive queue 1
+    EXPECT_EQ(partner.block[0x540 + 4] & 0x1F, 7);
+    EXPECT_EQ(partner.block[0x540 + 13], 9);
+
+    // A partner that refuses the delivery; the station leaves.
+    partner.refuse = true;
+    apb = m_a.SendData(9, 0x20, {1}, &send);
+    EXPECT_EQ(send->sent, STATUS_SUCCESS);
+    EXPECT_EQ(apb[13], 0x9F);
+    partner.refuse = false;
+    EXPECT_EQ(SoftbusEntry(0, 3, nullptr), 0x44);
+    EXPECT_EQ(partner.block[5], 4);
+    SbusLifeList(life);
+    EXPECT_EQ(life[9], 0x10);
+    EXPECT_EQ(SoftbusEntry(0, 5, nullptr), 0x44);
+    LowMemoryArena::Free(partner.block);
+}
+
 TEST(SbusSeedTest, AFreshSystemGetsASoftDeviceItsLogicalDeviceAndAccessPoint)
 {
     zeltest::ScopedRegistry registry;

@@ -26,6 +26,14 @@ void Qnl2_CancelIrp(DEVICE_OBJECT* device, IRP* irp);
 // Closes every user of a soft device and takes its station off the softbus.
 void Qnl2_CloseSoftDevice(int entry);
 
+// The softbus service for a hard adapter's station, whose station control block its
+// partner lays out: add (0x44, or 0x56 when the address is taken), remove (0x57 for an
+// address without a station) and send (the block's queued messages are routed to soft
+// stations and return to it as confirmations; 0x70 when the partner refuses a delivery).
+USHORT SbusAddHardStation(int owner, ULONG address, BYTE* block);
+USHORT SbusRemoveHardStation(ULONG address);
+USHORT SbusSendHardStation(ULONG address);
+
 // The softbus's live list as its stations see it: 0x30 for a station on the bus (the
 // answer of a soft device to the FDL status request), 0x10 for an address without one.
 void SbusLifeList(BYTE list[127]);
