@@ -442,6 +442,28 @@ bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status)
     }
 }
 
+USHORT Qnl2_NotifyPartner(int entry, ULONG command)
+{
+    SBUS_ADAPTER& adapter = g_adapters[entry];
+    if (entry < 0 || entry >= SBUS_HARD_ADAPTERS || adapter.state != 2 || adapter.partnerCallback == nullptr)
+        return 0x52;
+    const USHORT result = adapter.partnerCallback(adapter.device, command, adapter.stationNumber);
+    if (command == 4 && result != 0x44)
+        g_pairs[entry].pendingResult = result;
+    return result;
+}
+
+void Qnl2_RetryPartners()
+{
+    for (int entry = 0; entry < SBUS_HARD_ADAPTERS; ++entry)
+    {
+        if (g_pairs[entry].connected == 0 || g_pairs[entry].pendingResult == 0x44)
+            continue;
+        g_pairs[entry].pendingResult = 0x44;
+        CallPartner(entry, 6);
+    }
+}
+
 USHORT SoftbusEntry(USHORT adapterIndex, ULONG command, PVOID argument)
 {
     if (adapterIndex >= SBUS_HARD_ADAPTERS)
@@ -450,18 +472,31 @@ USHORT SoftbusEntry(USHORT adapterIndex, ULONG command, PVOID argument)
     switch (command)
     {
     case 1:
-        return adapter.state == 2 ? SbusSendHardStation(adapter.stationNumber) : USHORT{0x52};
-    case 2: {
+    case 2:
+    case 3: {
         if (adapter.state != 2)
             return 0x52;
-        // The argument holds the station area's address: a block of the low arena.
-        const auto* address = static_cast<const ULONG*>(argument);
-        auto* block = address != nullptr ? static_cast<BYTE*>(LowMemoryArena::Pointer(*address, 0xBA + 2 * 14)) : nullptr;
-        adapter.stationArea = block;
-        return SbusAddHardStation(adapterIndex, adapter.stationNumber, block);
+        USHORT result = 0x44;
+        if (command == 1)
+        {
+            result = SbusSendHardStation(adapter.stationNumber);
+        }
+        else if (command == 2)
+        {
+            // The argument holds the station area's address: a block of the low arena.
+            const auto* address = static_cast<const ULONG*>(argument);
+            auto* block =
+                address != nullptr ? static_cast<BYTE*>(LowMemoryArena::Pointer(*address, 0xBA + 2 * 14)) : nullptr;
+            adapter.stationArea = block;
+            result = SbusAddHardStation(adapterIndex, adapter.stationNumber, block);
+        }
+        else
+        {
+            result = SbusRemoveHardStation(adapter.stationNumber);
+        }
+        Qnl2_RetryPartners();
+        return result;
     }
-    case 3:
-        return adapter.state == 2 ? SbusRemoveHardStation(adapter.stationNumber) : USHORT{0x52};
     case 4: {
         auto* block = static_cast<SOFTBUS_CONNECT_BLOCK*>(argument);
         adapter.device = block->partnerContext;

@@ -154,12 +154,7 @@ void ListAppend(BYTE* base, WORD head, WORD member)
 
 int SapEntry(const BYTE* block, int index) { return block[scb::sapAdjust] == 1 ? 0xB9 + index * 13 : 0xBA + index * 14; }
 
-USHORT PartnerCall(int owner, ULONG command)
-{
-    SBUS_ADAPTER& adapter = SbusAdapterTable()[owner];
-    return adapter.partnerCallback != nullptr ? adapter.partnerCallback(adapter.device, command, adapter.stationNumber)
-                                              : USHORT{0x44};
-}
+USHORT PartnerCall(int owner, ULONG command) { return Qnl2_NotifyPartner(owner, command); }
 void amp_lock_scb_l1(int owner) { PartnerCall(owner, 1); }
 void amp_unlock_scb_l1(int owner) { PartnerCall(owner, 2); }
 void amp_signal_dev_l1(int owner) { PartnerCall(owner, 3); }
@@ -822,24 +817,31 @@ int EntryOfLogicalDevice(const std::u16string& name)
     return Qnl2_AdapterIndexFromName(unit.c_str());
 }
 
-ULONG Qnl2_OpenSoftDevice(ULONG nameAddress)
+// Opens a user of the soft device that a logical device names: the request's status says
+// whether the registry's configuration allows the open at all, the result (handle or
+// error) goes into the record.
+NTSTATUS Qnl2_OpenSoftDevice(ULONG nameAddress, ULONG* result)
 {
     std::u16string name;
     for (ULONG at = nameAddress; name.size() < 128; at += 2)
     {
         const auto* c = static_cast<const char16_t*>(LowMemoryArena::Pointer(at, 2));
         if (c == nullptr)
-            return static_cast<ULONG>(SOFT_BAD_BLOCK);
+            return STATUS_INVALID_PARAMETER;
         if (*c == 0)
             break;
         name.push_back(*c);
     }
+    // Only soft devices open; anything else the configuration names is refused.
     const int entry = EntryOfLogicalDevice(name);
     if (entry < SBUS_HARD_ADAPTERS || entry >= SBUS_ADAPTERS - 1)
-        return static_cast<ULONG>(SOFT_BAD_HANDLE);
+        return STATUS_DEVICE_CONFIGURATION_ERROR;
     SBUS_ADAPTER& adapter = SbusAdapterTable()[entry];
     if (adapter.state != 1 && adapter.state != 2)
-        return static_cast<ULONG>(SOFT_BAD_HANDLE);
+        return STATUS_DEVICE_CONFIGURATION_ERROR;
+    const NTSTATUS numberCheck = Qnl2_CheckStationNumber(adapter.stationNumber, entry);
+    if (numberCheck != STATUS_SUCCESS)
+        return numberCheck;
     auto* record = static_cast<SBUS_DEVICE*>(adapter.device);
     KeWaitForSingleObject(&record->deviceSemaphore, Executive, KernelMode, FALSE, nullptr);
     struct Release
@@ -860,14 +862,15 @@ ULONG Qnl2_OpenSoftDevice(ULONG nameAddress)
     if (UsersOpen(context) == 0)
     {
         // The first user starts the station on the softbus.
-        if (Qnl2_CheckStationNumber(adapter.stationNumber, entry) != STATUS_SUCCESS)
-            return static_cast<ULONG>(SOFT_START_REFUSED);
         context->station = static_cast<BYTE>(adapter.stationNumber);
         record->openCount = 1;
-        if (record->callback.thread == nullptr && !NT_SUCCESS(DpcThreadStart(record)))
-            return static_cast<ULONG>(SOFT_START_REFUSED);
-        if (amp_add_station(context) != 0)
-            return static_cast<ULONG>(SOFT_START_REFUSED);
+        const bool started = (record->callback.thread != nullptr || NT_SUCCESS(DpcThreadStart(record))) &&
+                             amp_add_station(context) == 0;
+        if (!started)
+        {
+            *result = static_cast<ULONG>(SOFT_START_REFUSED);
+            return STATUS_SUCCESS;
+        }
         adapter.context = context;
         adapter.state = 2;
         adapter.stationArea = context;
@@ -883,7 +886,8 @@ ULONG Qnl2_OpenSoftDevice(ULONG nameAddress)
     if (free < 0)
     {
         unblocking(context, 0);
-        return static_cast<ULONG>(SOFT_NO_RESOURCE);
+        *result = static_cast<ULONG>(SOFT_NO_RESOURCE);
+        return STATUS_SUCCESS;
     }
     context->sequence = static_cast<BYTE>((context->sequence + 1) & 0x3F);
     SoftUser& user = context->users[free];
@@ -893,7 +897,8 @@ ULONG Qnl2_OpenSoftDevice(ULONG nameAddress)
     record->openCount = UsersOpen(context);
     ++adapter.openCount;
     unblocking(context, 0);
-    return user.handle;
+    *result = user.handle;
+    return STATUS_SUCCESS;
 }
 
 ULONG Qnl2_Close(ULONG handle)
@@ -1091,8 +1096,8 @@ bool Qnl2_SoftDeviceControl(IRP* irp, IO_STACK_LOCATION* stack, NTSTATUS* status
     {
     case IOCTL_L2_OPEN:
     case IOCTL_L2_OPEN_ASYNC:
-        words[1] = Qnl2_OpenSoftDevice(words[0]);
-        break;
+        *status = Done(irp, Qnl2_OpenSoftDevice(words[0], &words[1]), 8);
+        return true;
     case IOCTL_L2_CLOSE:
         words[1] = Qnl2_Close(words[0]);
         break;
@@ -1143,6 +1148,7 @@ LONG Qnl2_SoftRequest(L2_CONTEXT* base, ULONG handle, ULONG block, IRP* irp)
     case 0x04:
     case 0x05:
         result = amp_send(context, request);
+        Qnl2_RetryPartners();
         break;
     case 0x10:
         result = fma_request(context, request, user);

@@ -53,10 +53,10 @@ public:
         auto* name = static_cast<char16_t*>(LowMemoryArena::Allocate((length + 1) * 2));
         std::memcpy(name, logicalDevice, length * 2);
         ULONG words[2] = {LowMemoryArena::Address32(name), 0};
-        Control(0x88012080, words, 8);
+        m_status = Control(0x88012080, words, 8);
         LowMemoryArena::Free(name);
-        m_handle = words[1];
-        return words[1];
+        m_handle = NT_SUCCESS(m_status) ? words[1] : 0xFFFFFFFFu;
+        return m_handle;
     }
     void Close()
     {
@@ -150,10 +150,12 @@ public:
         return apb;
     }
     ULONG Handle() const { return m_handle; }
+    NTSTATUS Status() const { return m_status; }
 
 private:
     FILE_OBJECT* m_file = nullptr;
     ULONG m_handle = 0xFFFFFFFFu;
+    NTSTATUS m_status = STATUS_SUCCESS;
 };
 
 class SoftDeviceTest : public ::testing::Test
@@ -342,14 +344,24 @@ TEST_F(SoftDeviceTest, TheLiveListFollowsTheStationsAndReportsTheirChanges)
     EXPECT_EQ(life[5], 0x10);
 }
 
-TEST_F(SoftDeviceTest, AStationNumberInUseRefusesTheOpenUntilItIsFree)
+TEST_F(SoftDeviceTest, OpensFollowTheConfigurationAndStationNumbersInUse)
 {
     ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
     LinkUser c;
-    EXPECT_EQ(c.Open(u"C"), static_cast<ULONG>(SOFT_START_REFUSED));
+    EXPECT_EQ(c.Open(u"C"), 0xFFFFFFFFu);
+    EXPECT_EQ(c.Status(), SBUS_STATION_IN_USE);
     m_b.Close();
-    LinkUser again;
-    EXPECT_EQ(again.Open(u"C") & 0x80000000u, 0u);
+    // The unit's name in upper case; a hard adapter's name; a logical device without unit.
+    KhRegSetString(std::string(kLogDevicesPath) + "\\UPPER", "Unit", u"SBUS#03");
+    KhRegSetString(std::string(kLogDevicesPath) + "\\HARD", "Unit", u"sbush1");
+    LinkUser upper;
+    EXPECT_EQ(upper.Open(u"UPPER") & 0xFFF0001Fu, SOFT_HANDLE_MARK | 6u);
+    for (const char16_t* name : {u"HARD", u"NOUNIT"})
+    {
+        LinkUser refused;
+        EXPECT_EQ(refused.Open(name), 0xFFFFFFFFu);
+        EXPECT_EQ(refused.Status(), STATUS_DEVICE_CONFIGURATION_ERROR);
+    }
 }
 
 TEST_F(SoftDeviceTest, RecordsWithAddressesAreRefusedFromUserModeAndForStaleHandles)
@@ -545,6 +557,9 @@ TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
     EXPECT_EQ(send->sent, STATUS_SUCCESS);
     EXPECT_EQ(apb[13], 0x9F);
     partner.refuse = false;
+    // The refusal is pending: after the send the partner is told to restart its station.
+    EXPECT_EQ(partner.commands.back(), 6u);
+    EXPECT_EQ(SbusPairTable()[0].pendingResult, 0x44u);
     EXPECT_EQ(SoftbusEntry(0, 3, nullptr), 0x44);
     EXPECT_EQ(partner.block[5], 4);
     SbusLifeList(life);

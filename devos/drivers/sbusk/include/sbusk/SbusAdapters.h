@@ -88,5 +88,10 @@ void Qnl2_UnInitSoftBus(SBUS_DEVICE* record);
 NTSTATUS Qnl2_GetSoftbusPointer(IRP* irp, IO_STACK_LOCATION* stack);
 bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status);
 USHORT SoftbusEntry(USHORT adapterIndex, ULONG command, PVOID argument);
+// Calls a connected partner (entries 0 to 3; 0x52 when not connected); a refused delivery
+// check (command 4) is kept as the pair's pending result.
+USHORT Qnl2_NotifyPartner(int entry, ULONG command);
+// Tells every connected partner with a pending result to restart its station (command 6).
+void Qnl2_RetryPartners();
 void Qnl2_SoftbusDown();
 void Qnl2_BlueCb();
