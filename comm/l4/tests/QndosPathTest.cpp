@@ -12,6 +12,7 @@
 #include <Onlinegate/Onlinegate.h>
 #include <SoftPlc/CSoftController.h>
 #include <kernel/KeRegistry.h>
+#include <mtransk/TranMemory.h>
 #include <mtransk/TranLib.h>
 #include <sbusk/SbusShell.h>
 #include <sbusk/SbusSoftDevice.h>
@@ -125,6 +126,7 @@ TEST_F(QndosPath, EstablishConnectSendReceiveAndReleaseReachTheController)
     EXPECT_EQ(m_controller->MessagesAnswered(), 2);
     ASSERT_EQ(m_link->SCP_Close(), S_OK);
     EXPECT_EQ(m_controller->DisconnectsServed(), 1);
+    EXPECT_EQ(OsMallocCount(), 0); // every record of the transport library went back
 }
 
 TEST_F(QndosPath, TheLifeListShowsTheSoftbusStations)

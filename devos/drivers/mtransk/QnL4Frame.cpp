@@ -580,6 +580,12 @@ NTSTATUS QnL4Close(IRP* irp, IO_STACK_LOCATION* stack)
     OsCloseTransport();
     stack->FileObject->FsContext = nullptr;
     ReleaseMutexes();
+    if (g_userTable == nullptr && OsMallocCount() != 0)
+    {
+        char line[64];
+        std::snprintf(line, sizeof(line), "\r\nmtrans.sys: g_malloc_count=%d\r\n", OsMallocCount());
+        OutputDebugStringA(line);
+    }
     return Complete(irp, STATUS_SUCCESS, 0);
 }
 

@@ -9,6 +9,7 @@
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -23,6 +24,7 @@ constexpr ULONG kApbSize = 32;
 
 // The one request buffer of the asynchronous calls, used with MxCallback held.
 ULONG g_requestBuffer[4];
+std::atomic<LONG> g_malloc_count{0};
 
 std::string Narrow(const std::u16string& text)
 {
@@ -116,6 +118,32 @@ ULONG ReadLong(const BYTE* buffer, int offset)
 } // namespace
 
 TRANDEV* TranDevEntry(LONG devId) { return Slot(devId); }
+
+void* OsMallocPagable(ULONG length)
+{
+    void* block = ExAllocatePoolWithTag(trc_level() == 0 ? PagedPool : NonPagedPool, length, kBindPoolTag);
+    if (block != nullptr)
+        ++g_malloc_count;
+    return block;
+}
+
+void* OsMallocNonPagable(ULONG length)
+{
+    void* block = ExAllocatePoolWithTag(NonPagedPool, length, kBindPoolTag);
+    if (block != nullptr)
+        ++g_malloc_count;
+    return block;
+}
+
+void OsFree(void* block)
+{
+    if (block == nullptr)
+        return;
+    ExFreePool(block);
+    --g_malloc_count;
+}
+
+LONG OsMallocCount() { return g_malloc_count; }
 
 std::u16string TranUnitName(const std::u16string& text)
 {

@@ -86,7 +86,7 @@ ULONG ParseNumber(const char* text, ULONG defaultValue)
 // Request wrappers. The copy lives in the low arena: link-layer requests point into it.
 TRAN_REQ* tran_copy_request(TRAN_CHANNEL* channel, const BYTE* block, ULONG returnLength, ULONG copyLength)
 {
-    auto* request = new (std::nothrow) TRAN_REQ;
+    auto* request = OsNew<TRAN_REQ>();
     if (request == nullptr)
         return nullptr;
     request->channel = channel;
@@ -95,7 +95,7 @@ TRAN_REQ* tran_copy_request(TRAN_CHANNEL* channel, const BYTE* block, ULONG retu
         request->copy = static_cast<BYTE*>(LowMemoryArena::Allocate(scp_rb::max_copy));
         if (request->copy == nullptr)
         {
-            delete request;
+            OsDelete(request);
             return nullptr;
         }
         copyLength = std::min<ULONG>(copyLength, scp_rb::max_copy);
@@ -111,7 +111,7 @@ void tran_free_request(TRAN_REQ* request)
         return;
     if (request->copy != nullptr)
         LowMemoryArena::Free(request->copy);
-    delete request;
+    OsDelete(request);
 }
 
 WORD rqb_index_alloc(TRAN_REQ* request)
@@ -141,18 +141,21 @@ void SetResponse(TRAN_REQ* request, WORD response)
         TranPutWord(request->copy, scp_rb::response, response);
 }
 
-L4_RQB* hlp_qnl4_alloc_rqb() { return new (std::nothrow) L4_RQB; }
-void hlp_qnl4_free_rqb(L4_RQB* rqb) { delete rqb; }
+L4_RQB* hlp_qnl4_alloc_rqb() { return OsNew<L4_RQB>(); }
+void hlp_qnl4_free_rqb(L4_RQB* rqb) { OsDelete(rqb); }
 // A 256-byte l4_address whose head says how much it holds (a wildcard await's record is
 // filled only when a partner's address is written into it).
 BYTE* hlp_alloc_address()
 {
-    BYTE* address = new (std::nothrow) BYTE[kL4AddressSize]();
+    auto* address = static_cast<BYTE*>(OsMallocPagable(kL4AddressSize));
     if (address != nullptr)
+    {
+        std::memset(address, 0, kL4AddressSize);
         TranPutWord(address, 0, kL4AddressCapacity);
+    }
     return address;
 }
-void hlp_free_address(BYTE* address) { delete[] address; }
+void hlp_free_address(BYTE* address) { OsFree(address); }
 
 TRAN_DEVICE* DeviceOf(TRAN_CHANNEL* channel) { return channel->device; }
 
@@ -765,7 +768,7 @@ void TranRemoveConnection(TRAN_CONN* conn)
     TRAN_DEVICE* device = channel->device;
     if (device->connTable[conn->slot] == conn)
         device->connTable[conn->slot] = nullptr;
-    delete conn;
+    OsDelete(conn);
     TranCheckSCPClose(channel);
 }
 
@@ -825,7 +828,7 @@ LONG scp_tran_open(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
             break;
         }
     }
-    auto* conn = slot >= 0 ? new (std::nothrow) TRAN_CONN : nullptr;
+    auto* conn = slot >= 0 ? OsNew<TRAN_CONN>() : nullptr;
     if (conn == nullptr)
     {
         SetResponse(request, NO_RESOURCES);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <mtransk/QnL4Frame.h>
+#include <mtransk/TranMemory.h>
 
 inline constexpr ULONG IOCTL_L2_OPEN = 0x88012080;
 inline constexpr ULONG IOCTL_L2_CLOSE = 0x88012084;
