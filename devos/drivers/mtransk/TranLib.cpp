@@ -35,6 +35,10 @@ struct TranGlobal
 };
 
 std::unique_ptr<TranGlobal> g_tran;
+// Probe blocks to be sent again at the next repetition tick.
+std::deque<BYTE*> g_probeRepeats;
+
+void scp_fdl_probe_retry();
 
 #define LIB_FATAL(p1, p2) OsFatalError(__FILE__, __LINE__, static_cast<ULONG>(p1), static_cast<ULONG>(p2))
 
@@ -358,6 +362,7 @@ LONG TranInit()
     TRAN_TIMER_HOOKS hooks;
     hooks.engineTimeout = &qnl4_timeout;
     hooks.runRqbs = &TranRunRqbs;
+    hooks.probeRepeat = &scp_fdl_probe_retry;
     TranTimersInit(hooks);
     qnl4_init(QNL4_USER_SLOTS, kRequestIndices);
     return 1;
@@ -365,6 +370,7 @@ LONG TranInit()
 
 void TranExit()
 {
+    g_probeRepeats.clear();
     qnl4_exit();
     TranTimersExit();
     g_tran.reset();
@@ -848,6 +854,130 @@ LONG scp_tran_open(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
     return 0;
 }
 
+// The probe of a partner's FDL status: which engine serves a partner that the live list
+// does not show.
+
+void scp_fdl_probe_timeout(USHORT, ULONG userId)
+{
+    TRAN_REQ* request = rqb_index_get(static_cast<WORD>(userId));
+    if (request != nullptr && request->conn != nullptr)
+        request->conn->probeTimedOut = 1;
+}
+
+// Ends a probe: its timer, index and block go; the request comes back.
+void EndProbe(TRAN_REQ* request, BYTE* apb, bool remove)
+{
+    TRAN_CONN* conn = request->conn;
+    TranStopTimer(conn->probeTimer);
+    TranFreeTimer(conn->probeTimer);
+    rqb_index_free(ApbWord(apb, apb::usr));
+    OsL2FreeRqb(request->channel->id, apb);
+    if (remove)
+    {
+        ReturnReq(request);
+        TranRemoveConnection(conn);
+    }
+}
+
+bool scp_fdl_probe_send(TRAN_CHANNEL* channel, BYTE* apb)
+{
+    const LONG result = OsL2Request(channel->id, apb);
+    // A link layer that answers at once has the confirmation in the block already.
+    if (result == 1)
+        qnl4_queue_lower_done(apb);
+    return result == 0 || result == 1;
+}
+
+bool scp_fdl_probe_start(TRAN_REQ* request, BYTE station)
+{
+    TRAN_CONN* conn = request->conn;
+    TRAN_CHANNEL* channel = request->channel;
+    if (TranAllocTimer(1, TRAN_TIME_BASE_10MS, &conn->probeTimer, &scp_fdl_probe_timeout) != TRAN_TIMER_OK)
+        return false;
+    BYTE* apb = OsL2AllocRqb(channel->id, apb::size);
+    const WORD index = apb != nullptr ? rqb_index_alloc(request) : 0;
+    if (index == 0)
+    {
+        if (apb != nullptr)
+            OsL2FreeRqb(channel->id, apb);
+        TranFreeTimer(conn->probeTimer);
+        return false;
+    }
+    conn->probeTimedOut = 0;
+    const ULONG time = static_cast<ULONG>(TranWord(request->copy, scp_rb::probe_time)) * 52 / 10;
+    TranStartTimer(conn->probeTimer, index, static_cast<WORD>(std::min<ULONG>(time, 0xFFFF)));
+    std::memset(apb, 0, 24);
+    apb[apb::opcode] = L2_MAC_REQUEST_LOW;
+    ApbPutWord(apb, apb::usr, index);
+    apb[apb::rem_adr] = station;
+    apb[apb::req_fc] = L2_FDL_STATUS;
+    if (!scp_fdl_probe_send(channel, apb))
+    {
+        TranStopTimer(conn->probeTimer);
+        TranFreeTimer(conn->probeTimer);
+        rqb_index_free(index);
+        OsL2FreeRqb(channel->id, apb);
+        return false;
+    }
+    return true;
+}
+
+void scp_fdl_probe_confirm(BYTE* apb)
+{
+    TRAN_REQ* request = rqb_index_get(ApbWord(apb, apb::usr));
+    if (request == nullptr || request->conn == nullptr)
+    {
+        LIB_FATAL(ApbWord(apb, apb::usr), 0);
+        return;
+    }
+    TRAN_CONN* conn = request->conn;
+    const BYTE status = apb[apb::rsp_st];
+    if (conn->state == 5)
+    {
+        SetResponse(request, OK_CLOSED_RESP);
+        EndProbe(request, apb, true);
+        return;
+    }
+    if (status == 0x30)
+    {
+        // An active station: the QnL4 engine serves it.
+        EndProbe(request, apb, false);
+        conn->kind = 1;
+        TranConnectQnL4(request);
+        return;
+    }
+    if (status == 0x00 || status == 0x20)
+    {
+        // A passive station is the DP engine's, which this driver does not carry.
+        EndProbe(request, apb, false);
+        conn->state = 1;
+        SetResponse(request, NO_RESOURCES);
+        ReturnReq(request);
+        return;
+    }
+    if (conn->probeTimedOut == 0)
+    {
+        apb[apb::opcode] = L2_MAC_REQUEST_LOW;
+        g_probeRepeats.push_back(apb);
+        return;
+    }
+    EndProbe(request, apb, true); // LOC_TIMEOUT stays the response
+}
+
+void scp_fdl_probe_retry()
+{
+    std::deque<BYTE*> repeats;
+    repeats.swap(g_probeRepeats);
+    for (BYTE* apb : repeats)
+    {
+        TRAN_REQ* request = rqb_index_get(ApbWord(apb, apb::usr));
+        if (request == nullptr)
+            continue;
+        if (!scp_fdl_probe_send(request->channel, apb))
+            EndProbe(request, apb, true);
+    }
+}
+
 LONG scp_tran_connect(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
 {
     TRAN_REQ* request = CopyWhole(channel, block, length);
@@ -914,7 +1044,9 @@ LONG scp_tran_connect(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
         TranConnectQnL4(request);
         return 0;
     }
-    // Neither the DP engine nor the probe of a partner's FDL status is part of this driver.
+    // The partner's FDL status decides; a DP-only channel has no engine here.
+    if (conn->kind == 2 && scp_fdl_probe_start(request, station))
+        return 0;
     conn->state = 1;
     return refuse(NO_RESOURCES);
 }
@@ -1814,6 +1946,11 @@ bool RunL2()
         if (opcode >= L2_FDL_REQUEST && opcode <= L2_FDL_INDICATION)
         {
             scp_fdl_confirm(apb);
+            continue;
+        }
+        if ((opcode == L2_MAC_REQUEST_LOW || opcode == L2_MAC_CONFIRM_LOW) && apb[apb::req_fc] == L2_FDL_STATUS)
+        {
+            scp_fdl_probe_confirm(apb);
             continue;
         }
         if ((apb[apb::handle] & 0x80) == 0)

@@ -450,6 +450,14 @@ LONG amp_send(SoftContext* sender, SoftRequest* request)
     const BYTE sap = (apb[kRemAdr] & 0x80) != 0 ? apb[kRsap] : 255;
     amp_lock_softbus();
     SoftContext* destination = address < kStations ? g_stations[address] : nullptr;
+    if (apb[kReqFc] == 9)
+    {
+        // The FDL status of a station: on the softbus every station is active.
+        const bool present = destination != nullptr || (address < kStations && g_hard[address].scb != nullptr);
+        amp_unlock_softbus();
+        ConfirmSend(apb, present ? 0x30 : 0x9F);
+        return 1;
+    }
     if (destination == nullptr && address < kStations && g_hard[address].scb != nullptr)
     {
         const BYTE status = amp_deliver_hard(g_hard[address], sap, apb, sender->station);

@@ -572,4 +572,30 @@ TEST_F(TranConnectionsTest, AChannelCloseWithdrawsItsOutstandingStateRequests)
     EXPECT_GE(m_handle, 0);
 }
 
+TEST_F(TranConnectionsTest, APartnerNotOnTheBusIsProbedUntilTheProbeTimeIsOver)
+{
+    const WORD reference = Open();
+    KhManualClock clock;
+    Bytes connect = TransportBlock(SEND_CONN_REQ, reference, ConnectAddress(9));
+    TranPutWord(connect.data(), scp_rb::probe_time, 10); // 52 ticks of 10 ms
+    ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(connect.size()), connect.data()), 0);
+    Bytes answer;
+    EXPECT_EQ(Answer(m_handle, &answer, 0), -1);
+    auto waiting = std::async(std::launch::async, [this] {
+        Bytes received;
+        return Answer(m_handle, &received, -1);
+    });
+    int steps = 0;
+    for (; steps < 40 && waiting.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++steps)
+    {
+        clock.Advance(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(waiting.get(), LOC_TIMEOUT);
+    EXPECT_GE(steps, 4);
+    // The connection has gone with the probe.
+    EXPECT_EQ(Exchange(TransportBlock(SEND_EOM_DATA, reference, {1})), UNKNOWN_REFERENCE);
+}
+
 } // namespace
