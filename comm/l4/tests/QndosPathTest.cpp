@@ -12,8 +12,10 @@
 #include <Onlinegate/Onlinegate.h>
 #include <SoftPlc/CSoftController.h>
 #include <kernel/KeRegistry.h>
+#include <kernel/LowMemoryArena.h>
 #include <mtransk/TranMemory.h>
 #include <mtransk/TranLib.h>
+#include <sbusk/SbusAdapters.h>
 #include <sbusk/SbusShell.h>
 #include <sbusk/SbusSoftDevice.h>
 #include <testing/TempDir.h>
@@ -217,6 +219,92 @@ TEST_F(QndosPath, AControllerLeavingTheBusEndsTheConnectionAndItsPendingReceive)
     EXPECT_EQ(answer[13], 7);
     EXPECT_EQ(dosrb::Word(answer.data(), dosrb::kResponseAt), 14); // the partner is gone
     EXPECT_EQ(SCP_close(handle), 0);
+}
+
+// A slot controller card's station: its SAP 60 answers the DP diagnosis from a reply buffer.
+struct DiagnosisStation
+{
+    static USHORT Callback(PVOID, ULONG, ULONG) { return 0x44; }
+    static void Put16(BYTE* at, WORD value)
+    {
+        at[0] = static_cast<BYTE>(value & 0xFF);
+        at[1] = static_cast<BYTE>(value >> 8);
+    }
+    void EmptyList(WORD head)
+    {
+        Put16(block + head, head);
+        Put16(block + head + 2, head);
+    }
+    void Append(WORD head, WORD member)
+    {
+        const WORD last = static_cast<WORD>(block[head + 2] | block[head + 3] << 8);
+        Put16(block + member, head);
+        Put16(block + member + 2, last);
+        Put16(block + last, member);
+        Put16(block + head + 2, member);
+    }
+    explicit DiagnosisStation(const Bytes& diagnosis)
+    {
+        block = static_cast<BYTE*>(LowMemoryArena::Allocate(0x800));
+        Put16(block, 2);
+        block[6] = 0x40;
+        for (WORD head : {0x0C, 0x10, 0x14, 0x18, 0x1C})
+            EmptyList(head);
+        for (int index = 0; index <= 0x41; ++index)
+        {
+            const WORD entry = static_cast<WORD>(0xBA + index * 14);
+            EmptyList(entry);
+            EmptyList(static_cast<WORD>(entry + 4));
+            block[entry + 9] = 0x7F;
+            block[entry + 10] = 0xFE;
+        }
+        const WORD sap = static_cast<WORD>(0xBA + (60 + 1) * 14);
+        block[sap + 8] = 240;
+        block[sap + 9] = 0xFF;
+        block[sap + 10] = 0xFF;
+        block[sap + 12] = 240;
+        const ULONG requestData = 0x600;
+        const ULONG replyData = 0x700;
+        std::memcpy(block + 0x500 + 14, &requestData, 4);
+        Append(sap, 0x500);
+        std::memcpy(block + 0x540 + 14, &replyData, 4);
+        block[0x540 + 18] = static_cast<BYTE>(diagnosis.size());
+        std::copy(diagnosis.begin(), diagnosis.end(), block + 0x700);
+        Append(static_cast<WORD>(sap + 4), 0x540);
+    }
+    ~DiagnosisStation() { LowMemoryArena::Free(block); }
+    BYTE* block = nullptr;
+};
+
+TEST_F(QndosPath, TheDpDiagnosisOfAStationComesFromItsReplyData)
+{
+    DiagnosisStation station({0x00, 0x0C, 0x00, 0x01, 0x80, 0x5E, 0x11, 0x22});
+    SOFTBUS_CONNECT_BLOCK connect;
+    connect.stationNumber = 9;
+    connect.partnerCallback = &DiagnosisStation::Callback;
+    ASSERT_EQ(SoftbusEntry(0, 4, &connect), 0x44);
+    const ULONG area = LowMemoryArena::Address32(station.block);
+    ASSERT_EQ(SoftbusEntry(0, 2, const_cast<ULONG*>(&area)), 0x44);
+
+    const LONG handle = SCP_open("SOFTBUS");
+    ASSERT_GE(handle, 0) << SCP_get_errno();
+    Bytes block(80 + 244, 0);
+    block[12] = 0x28;
+    block[13] = 48;
+    dosrb::PutWord(block.data(), 19, 244); // the room for the diagnosis
+    dosrb::PutWord(block.data(), 21, 80);
+    dosrb::PutWord(block.data(), 38, 9);  // the station
+    ASSERT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), 0);
+    Bytes answer(1104, 0);
+    WORD received = 0;
+    ASSERT_EQ(SCP_receive(handle, 5000, &received, static_cast<WORD>(answer.size()), answer.data()), 0);
+    EXPECT_EQ(dosrb::Word(answer.data(), 14), 0);
+    EXPECT_EQ(dosrb::Word(answer.data(), 16), 8);
+    // Parameterised by master 1, not by this station 2: the locked-by-another-master bit.
+    EXPECT_EQ(Bytes(answer.begin() + 80, answer.begin() + 88), (Bytes{0x80, 0x0C, 0x00, 0x01, 0x80, 0x5E, 0x11, 0x22}));
+    EXPECT_EQ(SCP_close(handle), 0);
+    EXPECT_EQ(SoftbusEntry(0, 3, nullptr), 0x44);
+    EXPECT_EQ(SoftbusEntry(0, 5, nullptr), 0x44);
 }
 
 } // namespace

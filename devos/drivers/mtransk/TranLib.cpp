@@ -706,9 +706,12 @@ LONG TranSCPSend(UCHAR channelId, BYTE* block, ULONG length)
         if ((channel->flags & 6) != 0)
             result = SCPSendTran(channel, block, length);
         break;
+    case SCP_SUBSYS_DP_DIAG:
+        if ((channel->flags & 2) != 0 && ((channel->flags & 8) == 0 || (channel->flags & 4) != 0))
+            result = scp_fdl_dp_diag_request(channel, block, length);
+        break;
     default:
-        // The DP diagnosis (0x28) and the remote-service path (0x76) are not part of this
-        // driver.
+        // The remote-service path (0x76) is not part of this driver.
         break;
     }
     if (result == SCP_ILLEGAL_SUBSYSTEM)
@@ -1517,6 +1520,102 @@ void scp_fdl_close(TRAN_CHANNEL* channel)
     SendFdl(channel, apb);
 }
 
+LONG scp_fdl_dp_diag_request(TRAN_CHANNEL* channel, const BYTE* block, ULONG length)
+{
+    TRAN_REQ* request = CopyWhole(channel, block, length);
+    if (request == nullptr)
+        return SCP_RESOURCE;
+    if (block[scp_rb::opcode] != 48)
+    {
+        tran_free_request(request);
+        return SCP_ILLEGAL_OPCODE;
+    }
+    TRAN_DEVICE* device = channel->device;
+    BYTE* apb = OsL2AllocRqb(device->path, apb::size);
+    BYTE* buffer = apb != nullptr ? OsL2AllocBuffer(device->path, kLowerBufferSize) : nullptr;
+    const WORD index = buffer != nullptr ? rqb_index_alloc(request) : 0;
+    if (index == 0)
+    {
+        if (buffer != nullptr)
+            OsL2FreeBuffer(device->path, buffer);
+        if (apb != nullptr)
+            OsL2FreeRqb(device->path, apb);
+        tran_free_request(request);
+        return SCP_RESOURCE;
+    }
+    TranPutWord(request->copy, scp_rb::response, 22);
+    std::memset(apb, 0, 24);
+    apb[apb::opcode] = L2_MAC_REQUEST_HIGH;
+    apb[apb::handle] = static_cast<BYTE>(device->path + 0x28);
+    ApbPutWord(apb, apb::usr, index);
+    apb[apb::req_fc] = L2_SRD_HIGH;
+    apb[apb::rsap] = 60;
+    apb[apb::lsap] = 62;
+    apb[apb::rem_adr] = static_cast<BYTE>(TranWord(request->copy, scp_rb::service) | 0x80);
+    apb[apb::resp_len] = static_cast<BYTE>(std::min<WORD>(TranWord(request->copy, scp_rb::seg_length_1), kLowerBufferSize));
+    ApbPutPointer(apb, apb::resp_buf, buffer);
+    ++channel->inFlight;
+    const LONG result = OsL2Request(device->path, apb);
+    if (result == 1)
+    {
+        qnl4_queue_lower_done(apb);
+    }
+    else if (result != 0)
+    {
+        // Refused by the link layer: the request comes back without diagnosis.
+        apb[apb::rsp_st] = 5;
+        qnl4_queue_lower_done(apb);
+    }
+    return 0;
+}
+
+void scp_fdl_dp_diag_confirm(BYTE* apb)
+{
+    const WORD index = ApbWord(apb, apb::usr);
+    TRAN_REQ* request = rqb_index_get(index);
+    rqb_index_free(index);
+    if (request == nullptr)
+    {
+        LIB_FATAL(index, 0);
+        return;
+    }
+    TRAN_CHANNEL* channel = request->channel;
+    TRAN_DEVICE* device = channel->device;
+    BYTE* copy = request->copy;
+    TranPutWord(copy, scp_rb::fill_length_1, 0);
+    TranPutWord(copy, scp_rb::response, 22);
+    BYTE* buffer = ApbPointer(apb, apb::resp_buf, 1);
+    const BYTE status = apb[apb::rsp_st] & 0x0F;
+    const BYTE received = apb[apb::resp_len];
+    // Response data received: status 8, or 10 for the high-priority service that asked for it.
+    if ((status == 8 || status == 10) && received >= 6 && buffer != nullptr)
+    {
+        WORD fill = received;
+        if (fill > 244)
+        {
+            fill = 244;
+            buffer[2] |= 0x80;
+        }
+        if (buffer[3] != 0xFF && buffer[3] != device->ownAddress)
+            buffer[0] |= 0x80;
+        const WORD offset = TranWord(copy, scp_rb::offset_1);
+        if (offset + fill <= scp_rb::max_copy)
+        {
+            std::memcpy(copy + 80, buffer, fill);
+            TranPutWord(copy, scp_rb::fill_length_1, fill);
+            TranPutWord(copy, scp_rb::response, 0);
+            request->returnLength = std::max<ULONG>(request->returnLength, 80u + fill);
+        }
+    }
+    apb[apb::handle] = 0;
+    if (buffer != nullptr)
+        OsL2FreeBuffer(device->path, buffer);
+    OsL2FreeRqb(device->path, apb);
+    ReturnReq(request);
+    --channel->inFlight;
+    TranCheckSCPClose(channel);
+}
+
 void scp_fdl_confirm(BYTE* apb)
 {
     const WORD index = ApbWord(apb, apb::usr);
@@ -1951,6 +2050,11 @@ bool RunL2()
         if ((opcode == L2_MAC_REQUEST_LOW || opcode == L2_MAC_CONFIRM_LOW) && apb[apb::req_fc] == L2_FDL_STATUS)
         {
             scp_fdl_probe_confirm(apb);
+            continue;
+        }
+        if (apb[apb::handle] >= 0xA8 && apb[apb::handle] <= 0xCF)
+        {
+            scp_fdl_dp_diag_confirm(apb);
             continue;
         }
         if ((apb[apb::handle] & 0x80) == 0)

@@ -379,17 +379,17 @@ BYTE amp_check_sap(const SoftSap& sap, const BYTE* send, BYTE sender)
     return 0;
 }
 
-void ConfirmSend(BYTE* apb, BYTE status)
+void ConfirmSend(BYTE* apb, BYTE status, BYTE replyLength = 0)
 {
     apb[kOpcode] = static_cast<BYTE>((apb[kOpcode] & 0x60) | ((apb[kOpcode] & 0x9F) == 0x05 ? 0x07 : 0x06));
     apb[kRspSt] = status;
-    apb[kRespLen] = 0;
+    apb[kRespLen] = replyLength;
 }
 
 // Delivers a soft station's send into a receive buffer of a hard station's SAP; the status
 // of the send: 9 delivered (no reply data), 2 no buffer, 3 refused by the SAP, 0x0E too long,
 // 0x9F the partner refused the delivery.
-BYTE amp_deliver_hard(HardStation& hard, BYTE sap, const BYTE* send, BYTE sender)
+BYTE amp_deliver_hard(HardStation& hard, BYTE sap, BYTE* send, BYTE sender, BYTE* replyLength)
 {
     BYTE* block = hard.scb;
     const int index = sap == 255 ? 0 : sap + 1;
@@ -434,9 +434,31 @@ BYTE amp_deliver_hard(HardStation& hard, BYTE sap, const BYTE* send, BYTE sender
         block[buffer + 4] = static_cast<BYTE>((block[buffer + 4] & 0x60) | (queue2 ? 2 : 3));
         ListAppend(block, queue2 ? scb::receive2 : scb::receive1, buffer);
         Put16(block, scb::flags, static_cast<WORD>(Get16(block, scb::flags) | 2));
+        const BYTE service = send[kReqFc] & 0x0F;
+        const WORD reply = ListFirst(block, static_cast<WORD>(entry + 4));
+        if ((service == 12 || service == 13) && reply != 0xFFFF)
+        {
+            // A send with request for reply data: the SAP's first reply buffer answers.
+            ListRemove(block, reply);
+            const BYTE replyData = block[reply + 18];
+            BYTE* area = Pointer(send, 8, replyData != 0 ? replyData : 1);
+            if (replyData > send[kRespLen] || (replyData != 0 && area == nullptr))
+            {
+                status = 0xBF;
+            }
+            else
+            {
+                if (replyData != 0)
+                    std::memcpy(area, block + Get32(block, reply + 14), replyData);
+                *replyLength = replyData;
+                status = replyData == 0 ? 0 : (service == 13 ? 10 : 8);
+            }
+            block[reply + 4] = static_cast<BYTE>((block[reply + 4] & 0x60) | 10);
+            ListAppend(block, queue2 ? scb::receive2 : scb::receive1, reply);
+        }
     }
     amp_unlock_scb_l1(hard.owner);
-    if (status == 9)
+    if (status != 2 && status != 3 && status != 0x0E)
         amp_signal_dev_l1(hard.owner);
     return status;
 }
@@ -460,9 +482,10 @@ LONG amp_send(SoftContext* sender, SoftRequest* request)
     }
     if (destination == nullptr && address < kStations && g_hard[address].scb != nullptr)
     {
-        const BYTE status = amp_deliver_hard(g_hard[address], sap, apb, sender->station);
+        BYTE replyLength = 0;
+        const BYTE status = amp_deliver_hard(g_hard[address], sap, apb, sender->station, &replyLength);
         amp_unlock_softbus();
-        ConfirmSend(apb, status);
+        ConfirmSend(apb, status, replyLength);
         return 1;
     }
     if (destination == nullptr)

@@ -227,7 +227,10 @@ TEST_F(TranConnectionsTest, RefusalsComeAsErrorsOrResponsesByKind)
     Bytes block = TransportBlock(STATUS_REQ, 0);
     EXPECT_EQ(SCP_send(m_handle, static_cast<WORD>(block.size()), block.data()), -1);
     EXPECT_EQ(SCP_get_errno(), 0xF6);
-    block[12] = 0x28;
+    block[12] = 0x28; // the DP diagnosis takes opcode 48 only
+    EXPECT_EQ(SCP_send(m_handle, static_cast<WORD>(block.size()), block.data()), -1);
+    EXPECT_EQ(SCP_get_errno(), 0xF6);
+    block[12] = 0x76; // the remote-service path of a serial adapter
     EXPECT_EQ(SCP_send(m_handle, static_cast<WORD>(block.size()), block.data()), -1);
     EXPECT_EQ(SCP_get_errno(), 0xF5);
     EXPECT_EQ(SCP_send(m_handle, 79, block.data()), -1);

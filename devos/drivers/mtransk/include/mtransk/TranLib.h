@@ -39,6 +39,9 @@ void HlpQnl4RequestUpperDone(L4_RQB* rqb);
 
 LONG scp_fdl_request(TRAN_CHANNEL* channel, const BYTE* block, ULONG length);
 void scp_fdl_confirm(BYTE* apb);
+// Subsystem 0x28: the DP diagnosis of a station, read with one send-and-request to its SAP 60.
+LONG scp_fdl_dp_diag_request(TRAN_CHANNEL* channel, const BYTE* block, ULONG length);
+void scp_fdl_dp_diag_confirm(BYTE* apb);
 // Withdraws the channel's outstanding state requests (service 43) at its close.
 void scp_fdl_close(TRAN_CHANNEL* channel);
 
