@@ -91,7 +91,7 @@ fuzz: fuzz-deps
 
 # ThreadSanitizer tree: builds only the test programs of threaded code (TSAN_TARGETS) and
 # runs the tests labelled "threads". Not part of `make test`.
-TSAN_TARGETS ?= DatawardenOnlineTests
+TSAN_TARGETS ?= DatawardenOnlineTests MtranskTests SbuskTests DosPathTests
 tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
