@@ -17,6 +17,7 @@
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdProjectList.h>
 
+#include <com/ClassRegistry.h>
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
 
@@ -55,6 +56,16 @@ void InstallAccessPoint()
     write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "DeviceID", "*QNMA040");
     write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "ComPort", "1");
     write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "Baudrate", "0");
+}
+
+// The class registrations an installation makes: the server libraries beside the program.
+void InstallServers()
+{
+    char exe[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    const std::filesystem::path folder = std::filesystem::path(std::string(exe, n > 0 ? static_cast<size_t>(n) : 0)).parent_path();
+    for (const char* library : {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so", "libBlockwright.so"})
+        ASSERT_EQ(ZelRegisterServerLibrary((folder / library).c_str()), S_OK) << library;
 }
 
 std::vector<std::string> StlLines(const Pd_ID& unit, unsigned short network)
@@ -98,6 +109,14 @@ std::vector<std::string> Locals(const Pd_ID& unit)
     return rows;
 }
 
+std::vector<std::string> Lines(const CStringArray& texts)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < texts.GetSize(); ++i)
+        lines.push_back(texts[i].Str());
+    return lines;
+}
+
 class ExecPlcRoad : public ::testing::Test
 {
 protected:
@@ -113,6 +132,7 @@ protected:
             plc.SetPDUSize(240);
         });
         InstallAccessPoint();
+        InstallServers();
         // The program's start-up (SYS_CreateCOMServers), with the status of each server.
         m_Started = PdCreateCOMServers(CString(kAccessPoint), CString(), &m_Servers);
     }
@@ -152,10 +172,7 @@ protected:
     PdComServerStatus m_Servers;
 };
 
-// Disabled while the road stops at the download's gather: a project made through the
-// executive functions (its type set with PRJ_SetDeviceIDs) answers E_NOTIMPL there, which
-// looks like a device profile left without the feature record.
-TEST_F(ExecPlcRoad, DISABLED_ProjectGoesToTheControllerAndComesBackTheSame)
+TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
 {
     ASSERT_EQ(m_Started, 0);
     ASSERT_NE(g_pIComm, nullptr) << std::hex << m_Servers.m_hrHost << " " << m_Servers.m_hrComm;
@@ -167,8 +184,11 @@ TEST_F(ExecPlcRoad, DISABLED_ProjectGoesToTheControllerAndComesBackTheSame)
     // The controller type, as the type dialog sets it.
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     const Pd_ID main(kMain, 0, 1, GUID_NULL);
+    unsigned short subroutines = 0;
+    ASSERT_EQ(TAB_GetCount(kSubroutine, subroutines), 0);
     Pd_ID sub;
     ASSERT_EQ(TAB_Insert(kSubroutine, sub), 0);
+    ++subroutines;
     // The subroutine's local table as the editor shows it: EN and an open row of each kind.
     std::vector<std::string> locals = Locals(sub);
     ASSERT_GE(locals.size(), 4u);
@@ -208,9 +228,9 @@ TEST_F(ExecPlcRoad, DISABLED_ProjectGoesToTheControllerAndComesBackTheSame)
     ASSERT_NE(g_pProject->GetSigServer(), nullptr);
     ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
     ASSERT_EQ(Transfer(true), 0);
-    unsigned short subroutines = 0;
-    ASSERT_EQ(TAB_GetCount(kSubroutine, subroutines), 0);
-    EXPECT_EQ(subroutines, 1);
+    unsigned short uploadedSubroutines = 0;
+    ASSERT_EQ(TAB_GetCount(kSubroutine, uploadedSubroutines), 0);
+    EXPECT_EQ(uploadedSubroutines, subroutines);
     EXPECT_EQ(StlLines(sub, 0), (std::vector<std::string>{"LD I0.0", "O I0.1", "= Q0.1"}));
     EXPECT_EQ(Locals(sub), locals);
 
@@ -219,8 +239,11 @@ TEST_F(ExecPlcRoad, DISABLED_ProjectGoesToTheControllerAndComesBackTheSame)
     options.bRecipes = options.bDataLogs = 0;
     COMPARE_RESULTS results;
     ASSERT_EQ(PRJ_ExecuteCompare(options, &results, 0, 0), 0);
-    EXPECT_EQ(results.aProgramBlock.GetSize(), 0);
-    EXPECT_EQ(results.aDataBlock.GetSize(), 0);
+    // The program block needs no comparison: the controller holds this project's compilation.
+    CString sameCompilation;
+    sameCompilation.LoadString(12095);
+    EXPECT_EQ(Lines(results.aProgramBlock), std::vector<std::string>{sameCompilation.Str()});
+    EXPECT_EQ(Lines(results.aDataBlock), std::vector<std::string>{});
     ASSERT_EQ(Transfer(false), 0);
     EXPECT_EQ(plc->Block('8', 1, 'A'), program);
     EXPECT_EQ(plc->Block('A', 1, 'A'), data);
