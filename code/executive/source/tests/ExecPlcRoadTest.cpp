@@ -16,6 +16,10 @@
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdProjectList.h>
+#include <Sysbase/ZelWindowPoster.h>
+#include <Datawarden/PdStatusLoopMgr.h>
+#include <Execgate/ExecCht.h>
+#include <Execgate/ExecSys.h>
 
 #include <com/ClassRegistry.h>
 #include <registry/Registry.h>
@@ -23,10 +27,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -35,6 +44,10 @@ namespace
 {
 constexpr Pd_IDType kMain = 1000;
 constexpr Pd_IDType kSubroutine = 1001;
+constexpr Pd_IDType kDataPage = 5000;
+constexpr Pd_IDType kChart = 4002;
+const HWND kMainWindow = reinterpret_cast<HWND>(0x100);
+const HWND kChartView = reinterpret_cast<HWND>(0x400);
 constexpr LANGUAGE kStl = 6;
 constexpr const char* kAccessPoint = "PC/Tarvic cable(Tarvic)";
 
@@ -107,6 +120,59 @@ std::vector<std::string> Locals(const Pd_ID& unit)
         rows.push_back(std::string(row.strName.Str()) + " " + row.strVarType.Str() + " " + row.strDataType.Str());
     }
     return rows;
+}
+
+// The program's windows as far as the status workers see them: what was posted to whom.
+class RoadPoster final : public IZelWindowPoster
+{
+public:
+    BOOL Post(HWND hWnd, UINT message, WPARAM, LPARAM) override { return Record(hWnd, message); }
+    BOOL PostSingle(HWND hWnd, UINT message, WPARAM, LPARAM) override { return Record(hWnd, message); }
+    // Waits (at most ten seconds) for a message to the window.
+    bool WaitFor(HWND hWnd, UINT message)
+    {
+        std::unique_lock lock(m_Lock);
+        return m_Changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_Posts.count({hWnd, message}) > 0; });
+    }
+    int Count(HWND hWnd, UINT message)
+    {
+        std::lock_guard guard(m_Lock);
+        return static_cast<int>(m_Posts.count({hWnd, message}));
+    }
+
+private:
+    BOOL Record(HWND hWnd, UINT message)
+    {
+        std::lock_guard guard(m_Lock);
+        m_Posts.insert({hWnd, message});
+        m_Changed.notify_all();
+        return TRUE;
+    }
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    std::multiset<std::pair<HWND, UINT>> m_Posts;
+};
+
+// The current text of a chart row once the chart view has taken the status in.
+std::string ChartValue(const Pd_ID& chart, unsigned short row)
+{
+    CHT_StoreStatus();
+    CHT_SetViewReady(1);
+    CHT_ELEMENT element;
+    EXPECT_EQ(CHT_GetRow(chart, row, element, 1), 0);
+    return element.currentText.Str();
+}
+
+template <class F>
+bool Eventually(F condition)
+{
+    for (int i = 0; i < 1000; ++i)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
 }
 
 std::vector<std::string> Lines(const CStringArray& texts)
@@ -196,6 +262,13 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     int endColumn = 0;
     ASSERT_EQ(TXT_InsBlock(main, 0, 0, 0, endLine, endColumn, "LD SM0.0\r\n= Q0.0"), 0);
     ASSERT_EQ(TXT_InsBlock(sub, 0, 0, 0, endLine, endColumn, "LD I0.0\r\nO I0.1\r\n= Q0.1"), 0);
+    // A data page with comments of its own.
+    const Pd_ID page(kDataPage, 0, 1, GUID_NULL);
+    ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn,
+                           "// Set points of the line\r\nVB0 5 // the first\r\nVW2 1000, 2000\r\n"),
+              0);
+    const std::vector<std::string> pageLines = StlLines(page, 0);
+    ASSERT_GE(pageLines.size(), 3u);
     unsigned short errors = 0;
     unsigned short size = 0;
     ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
@@ -221,6 +294,36 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     unsigned short mode = 0;
     ASSERT_EQ(COM_GetOpMode(&mode), 0);
     EXPECT_EQ(mode, 1);
+
+    // Chart status while it runs: a word the program does not touch, and a byte forced.
+    RoadPoster poster;
+    ZelSetWindowPoster(&poster);
+    ASSERT_EQ(SYS_SetMainWindowHandle(kMainWindow), 0);
+    m_Station.Configure([](CSimController& controller) {
+        auto& v = controller.Area(0x84);
+        if (v.size() < 64)
+            v.resize(64);
+        v[10] = 0x12;
+        v[11] = 0x34;
+    });
+    Pd_ID chart;
+    ASSERT_EQ(TAB_GetId(kChart, 0, chart), 0);
+    ASSERT_EQ(CHT_InsertRow(chart, 0, 2), 0);
+    ASSERT_EQ(CHT_SetAddress(chart, 0, "VW10"), 0);
+    ASSERT_EQ(CHT_SetAddress(chart, 1, "VB30"), 0);
+    ASSERT_EQ(CHT_StatusOn(kChartView, chart, 0, 1), 0);
+    EXPECT_TRUE(poster.WaitFor(kChartView, WM_STATUS_REFRESH));
+    EXPECT_TRUE(Eventually([&] { return !ChartValue(chart, 0).empty() && ChartValue(chart, 0) != "0"; }))
+        << ChartValue(chart, 0);
+    const std::string word = ChartValue(chart, 0);
+    ASSERT_EQ(CHT_ForceOperand(chart, 1, "153"), 0);
+    EXPECT_TRUE(Eventually([&] { return ChartValue(chart, 1) == "153"; })) << ChartValue(chart, 1);
+    EXPECT_EQ(plc->ForcedCount(), 1u);
+    ASSERT_EQ(CHT_StatusOff(kChartView), 0);
+    ZelSetWindowPoster(nullptr);
+    EXPECT_EQ(poster.Count(kMainWindow, WM_STATUS_ERROR) + poster.Count(kChartView, WM_STATUS_ERROR), 0);
+    EXPECT_EQ(word, "+4660");
+
     ASSERT_EQ(COM_SetOpMode(0), 0);
 
     // Up into a new project: the same units with their text and locals.
@@ -233,6 +336,8 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     EXPECT_EQ(uploadedSubroutines, subroutines);
     EXPECT_EQ(StlLines(sub, 0), (std::vector<std::string>{"LD I0.0", "O I0.1", "= Q0.1"}));
     EXPECT_EQ(Locals(sub), locals);
+    // The data page's values come back; its comments never went into the controller.
+    EXPECT_EQ(StlLines(page, 0), (std::vector<std::string>{"VB0 5", "VW2 1000, 2000"}));
 
     // The controller holds what the new project holds, and gets the same bytes again.
     COMPARE_DLG_OPTIONS options;
