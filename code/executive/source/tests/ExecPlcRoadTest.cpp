@@ -48,6 +48,7 @@ constexpr Pd_IDType kDataPage = 5000;
 constexpr Pd_IDType kChart = 4002;
 const HWND kMainWindow = reinterpret_cast<HWND>(0x100);
 const HWND kChartView = reinterpret_cast<HWND>(0x400);
+const HWND kStlView = reinterpret_cast<HWND>(0x800);
 constexpr LANGUAGE kStl = 6;
 constexpr const char* kAccessPoint = "PC/Tarvic cable(Tarvic)";
 
@@ -320,8 +321,38 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     EXPECT_TRUE(Eventually([&] { return ChartValue(chart, 1) == "153"; })) << ChartValue(chart, 1);
     EXPECT_EQ(plc->ForcedCount(), 1u);
     ASSERT_EQ(CHT_StatusOff(kChartView), 0);
+
+    // Program status of the subroutine's statement list: it starts on the compiled program the
+    // controller holds and refreshes the view; the operand under a status column is the
+    // line's operand, and a column past the line's operands holds none.
+    STAT_RECTANGLE region;
+    region.nFirstNetwork = 0;
+    region.nFirstLine = 0;
+    region.nLastNetwork = 0;
+    region.nLastLine = 2;
+    SYSTEMTIME projectTime{};
+    SYSTEMTIME controllerTime{};
+    ASSERT_EQ(POU_StatusOn(kStlView, sub, region, projectTime, controllerTime, 1, 0), 0);
+    EXPECT_TRUE(poster.WaitFor(kStlView, WM_STATUS_REFRESH));
+    const struct
+    {
+        int line;
+        int column;
+        const char* address;
+    } columns[] = {{0, 1, "I0.0"}, {1, 1, "I0.1"}, {2, 1, "Q0.1"}, {1, 2, ""}, {1, 0, ""}};
+    POU_ColorStatus();
+    POU_SetViewReady(1);
+    for (const auto& c : columns)
+    {
+        OPERAND_ELEMENT operand;
+        EXPECT_EQ(TXT_GetOperand(sub, 0, c.line, c.column, operand), 0) << c.line << " " << c.column;
+        EXPECT_EQ(std::string(operand.address.Str()), c.address) << c.line << " " << c.column;
+    }
+    ASSERT_EQ(POU_StatusOff(), 0);
     ZelSetWindowPoster(nullptr);
-    EXPECT_EQ(poster.Count(kMainWindow, WM_STATUS_ERROR) + poster.Count(kChartView, WM_STATUS_ERROR), 0);
+    EXPECT_EQ(poster.Count(kMainWindow, WM_STATUS_ERROR) + poster.Count(kChartView, WM_STATUS_ERROR) +
+                  poster.Count(kStlView, WM_STATUS_ERROR),
+              0);
     EXPECT_EQ(word, "+4660");
 
     ASSERT_EQ(COM_SetOpMode(0), 0);
