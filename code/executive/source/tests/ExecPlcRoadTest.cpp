@@ -1,7 +1,9 @@
 // The road a user walks, driven only through the executive functions and the program's own
-// start-up, as the main program links them: a project is made, compiled, saved and opened
-// again, downloaded over the PC/Tarvic cable to a controller at the far end of a
-// pseudo-terminal (the intelligent cable, which the access point tries first), run and stopped, uploaded into a new project and downloaded again.
+// start-up, as the main program links them: a project with statement-list, ladder and
+// function-block networks and a data page is made, compiled, saved and opened again,
+// downloaded over the PC/Tarvic cable to a controller at the far end of a pseudo-terminal (the
+// intelligent cable, which the access point tries first), run with chart status, a forced
+// value and program status, stopped, uploaded into a new project and downloaded again.
 #include "ExecPlcRoadRecord.h"
 
 #include <Execgate/ExecCom.h>
@@ -16,6 +18,8 @@
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdNetwork.h>
 #include <Sysbase/ZelWindowPoster.h>
 #include <Datawarden/PdStatusLoopMgr.h>
 #include <Execgate/ExecCht.h>
@@ -50,6 +54,8 @@ const HWND kMainWindow = reinterpret_cast<HWND>(0x100);
 const HWND kChartView = reinterpret_cast<HWND>(0x400);
 const HWND kStlView = reinterpret_cast<HWND>(0x800);
 constexpr LANGUAGE kStl = 6;
+constexpr LANGUAGE kLad = 2;
+constexpr LANGUAGE kFbd = 1;
 constexpr const char* kAccessPoint = "PC/Tarvic cable(Tarvic)";
 
 // The machine settings an installation writes: the access point's logical device on the
@@ -176,6 +182,14 @@ bool Eventually(F condition)
     return condition();
 }
 
+// The language of a unit's first network.
+int NetworkLanguage(const Pd_ID& unit)
+{
+    const PdPou* pPou = g_pProject != nullptr ? g_pProject->GetPou(unit) : nullptr;
+    const PdNetwork* pNetwork = pPou != nullptr && pPou->GetNumNetworks() > 0 ? pPou->GetNetwork(0) : nullptr;
+    return pNetwork != nullptr ? pNetwork->GetLanguage() : -1;
+}
+
 std::vector<std::string> Lines(const CStringArray& texts)
 {
     std::vector<std::string> lines;
@@ -244,7 +258,8 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     ASSERT_EQ(m_Started, 0);
     ASSERT_NE(g_pIComm, nullptr) << std::hex << m_Servers.m_hrHost << " " << m_Servers.m_hrComm;
 
-    // A new project in statement list with a subroutine that has a local variable.
+    // A new project in statement list with a subroutine that has a local variable; its main
+    // program is then shown in ladder and a second subroutine in function blocks.
     ASSERT_EQ(PRJ_InitNewPdProject(), 0);
     ASSERT_NE(g_pProject->GetSigServer(), nullptr);
     ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
@@ -263,6 +278,12 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     int endColumn = 0;
     ASSERT_EQ(TXT_InsBlock(main, 0, 0, 0, endLine, endColumn, "LD SM0.0\r\n= Q0.0"), 0);
     ASSERT_EQ(TXT_InsBlock(sub, 0, 0, 0, endLine, endColumn, "LD I0.0\r\nO I0.1\r\n= Q0.1"), 0);
+    // A second subroutine; the main program shown in ladder, the second subroutine in
+    // function blocks, as their editors convert them.
+    Pd_ID boxes;
+    ASSERT_EQ(TAB_Insert(kSubroutine, boxes), 0);
+    ++subroutines;
+    ASSERT_EQ(TXT_InsBlock(boxes, 0, 0, 0, endLine, endColumn, "LD I0.2\r\nA I0.3\r\n= Q0.2"), 0);
     // A data page with comments of its own.
     const Pd_ID page(kDataPage, 0, 1, GUID_NULL);
     ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn,
@@ -272,6 +293,15 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     ASSERT_GE(pageLines.size(), 3u);
     unsigned short errors = 0;
     unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
+    ASSERT_EQ(errors, 0);
+    ASSERT_EQ(PRJ_SetLanguage(kLad), 0);
+    ASSERT_EQ(POU_ReverseCompilePou(main), 0);
+    ASSERT_EQ(PRJ_SetLanguage(kFbd), 0);
+    ASSERT_EQ(POU_ReverseCompilePou(boxes), 0);
+    ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+    ASSERT_EQ(NetworkLanguage(main), kLad);
+    ASSERT_EQ(NetworkLanguage(boxes), kFbd);
     ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
     ASSERT_EQ(errors, 0);
 
@@ -284,6 +314,8 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     ASSERT_EQ(PRJ_Open(CString(file.c_str()), "", "", &project), 0);
     ASSERT_NE(g_pProject->GetSigServer(), nullptr);
     EXPECT_NE(g_pProject->GetCommRemoteAddress().m_eNetworkType, 0);
+    EXPECT_EQ(std::vector<int>({NetworkLanguage(main), NetworkLanguage(boxes), NetworkLanguage(sub)}),
+              std::vector<int>({kLad, kFbd, kStl}));
 
     // Into the controller, RUN and STOP.
     ASSERT_EQ(Transfer(false), 0);
@@ -314,9 +346,8 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     ASSERT_EQ(CHT_SetAddress(chart, 1, "VB30"), 0);
     ASSERT_EQ(CHT_StatusOn(kChartView, chart, 0, 1), 0);
     EXPECT_TRUE(poster.WaitFor(kChartView, WM_STATUS_REFRESH));
-    EXPECT_TRUE(Eventually([&] { return !ChartValue(chart, 0).empty() && ChartValue(chart, 0) != "0"; }))
-        << ChartValue(chart, 0);
-    const std::string word = ChartValue(chart, 0);
+    EXPECT_TRUE(Eventually([&] { return ChartValue(chart, 0) == "+4660"; })) << ChartValue(chart, 0);
+    EXPECT_EQ(ChartValue(chart, 0), "+4660");
     ASSERT_EQ(CHT_ForceOperand(chart, 1, "153"), 0);
     EXPECT_TRUE(Eventually([&] { return ChartValue(chart, 1) == "153"; })) << ChartValue(chart, 1);
     EXPECT_EQ(plc->ForcedCount(), 1u);
@@ -353,7 +384,6 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     EXPECT_EQ(poster.Count(kMainWindow, WM_STATUS_ERROR) + poster.Count(kChartView, WM_STATUS_ERROR) +
                   poster.Count(kStlView, WM_STATUS_ERROR),
               0);
-    EXPECT_EQ(word, "+4660");
 
     ASSERT_EQ(COM_SetOpMode(0), 0);
 
@@ -367,6 +397,11 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     EXPECT_EQ(uploadedSubroutines, subroutines);
     EXPECT_EQ(StlLines(sub, 0), (std::vector<std::string>{"LD I0.0", "O I0.1", "= Q0.1"}));
     EXPECT_EQ(Locals(sub), locals);
+    // Every unit in the editor's language, whatever language it was written in.
+    EXPECT_EQ(StlLines(boxes, 0), (std::vector<std::string>{"LD I0.2", "A I0.3", "= Q0.2"}));
+    EXPECT_EQ(StlLines(main, 0), (std::vector<std::string>{"LD SM0.0", "= Q0.0"}));
+    EXPECT_EQ(std::vector<int>({NetworkLanguage(main), NetworkLanguage(boxes), NetworkLanguage(sub)}),
+              std::vector<int>({kStl, kStl, kStl}));
     // The data page's values come back; its comments never went into the controller.
     EXPECT_EQ(StlLines(page, 0), (std::vector<std::string>{"VB0 5", "VW2 1000, 2000"}));
 
