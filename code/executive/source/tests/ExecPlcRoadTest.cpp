@@ -246,6 +246,20 @@ protected:
 
     std::string Path(const char* file) const { return (m_Dir / file).string(); }
 
+    // A look at the controller in step with the station's thread.
+    std::vector<BYTE> Block(char type, WORD number)
+    {
+        std::vector<BYTE> block;
+        m_Station.Configure([&](CSimController& plc) { block = plc.Block(type, number, 'A'); });
+        return block;
+    }
+    size_t ForcedCount()
+    {
+        size_t count = 0;
+        m_Station.Configure([&](CSimController& plc) { count = plc.ForcedCount(); });
+        return count;
+    }
+
     zeltest::ScopedRegistry m_Registry;
     CBrightPeer m_Station;
     std::filesystem::path m_Dir;
@@ -319,9 +333,8 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
 
     // Into the controller, RUN and STOP.
     ASSERT_EQ(Transfer(false), 0);
-    auto plc = m_Station.Controller();
-    const std::vector<BYTE> program = plc->Block('8', 1, 'A');
-    const std::vector<BYTE> data = plc->Block('A', 1, 'A');
+    const std::vector<BYTE> program = Block('8', 1);
+    const std::vector<BYTE> data = Block('A', 1);
     ASSERT_FALSE(program.empty());
     ASSERT_EQ(COM_SetOpMode(1), 0);
     unsigned short mode = 0;
@@ -350,7 +363,7 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     EXPECT_EQ(ChartValue(chart, 0), "+4660");
     ASSERT_EQ(CHT_ForceOperand(chart, 1, "153"), 0);
     EXPECT_TRUE(Eventually([&] { return ChartValue(chart, 1) == "153"; })) << ChartValue(chart, 1);
-    EXPECT_EQ(plc->ForcedCount(), 1u);
+    EXPECT_EQ(ForcedCount(), 1u);
     ASSERT_EQ(CHT_StatusOff(kChartView), 0);
 
     // Program status of the subroutine's statement list: it starts on the compiled program the
@@ -416,8 +429,8 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     EXPECT_EQ(Lines(results.aProgramBlock), std::vector<std::string>{sameCompilation.Str()});
     EXPECT_EQ(Lines(results.aDataBlock), std::vector<std::string>{});
     ASSERT_EQ(Transfer(false), 0);
-    EXPECT_EQ(plc->Block('8', 1, 'A'), program);
-    EXPECT_EQ(plc->Block('A', 1, 'A'), data);
+    EXPECT_EQ(Block('8', 1), program);
+    EXPECT_EQ(Block('A', 1), data);
 }
 
 } // namespace
