@@ -207,8 +207,13 @@ bool DescriptorNibble(const CBaseOperand* pOperand, bool formatI, int& nibble)
     if (const CLiteralOperand* pLiteral = AsLiteral(pOperand))
     {
         const LITERAL_TYPE type = pLiteral->GetType();
+        // A string constant is an integer-kind nibble followed by its length and characters;
+        // the decoder reads it so for a string parameter (see FormatDI).
         if (type == LITERAL_STRING)
-            return false;
+        {
+            nibble = 0x4;
+            return true;
+        }
         if (type == LITERAL_REAL)
         {
             // Only format I has a nibble for a real; format D would write its bits as an
@@ -706,6 +711,17 @@ LONG CInstruction::FormatDI(CByteArray& bytes, int opcode, ISigZelSignature* pSi
         return E_FAIL;
     const CBaseOperand* pFirst = operands.GetAt(0);
     const CBaseOperand* pSecond = expected == 2 ? operands.GetAt(1) : nullptr;
+    // A string constant reads back as one only where the parameter holds a string; anywhere
+    // else its bytes would read as an integer of the parameter's size.
+    for (int i = 0; i < expected; ++i)
+    {
+        const CLiteralOperand* pLiteral = AsLiteral(i == 0 ? pFirst : pSecond);
+        if (pLiteral == nullptr || pLiteral->GetType() != LITERAL_STRING)
+            continue;
+        int size = 0;
+        if (FAILED(pSignature->GetParameterSize(i, &size)) || size != OPSIZE_STRING)
+            return E_FAIL;
+    }
     int high = 0;
     int low = 0xC;
     if (!DescriptorNibble(pFirst, formatI, high) ||
