@@ -254,6 +254,8 @@ private:
     LONG CombineLayers(int count);
     LONG CopyInstruction(FBD_NETWORK_LAYER* pTarget, std::unique_ptr<FBD_NETWORK_LAYER> pBox);
     LONG CombineLayersALDOLD(WORD id);
+    static bool BranchesAtOutput(FBD_NETWORK_LAYER& layer);
+    static LONG KeepBranchesClear(FBD_NETWORK_LAYER& lower, FBD_NETWORK_LAYER& upper);
     LONG ExtendInstUpward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYER* pT);
     LONG ExtendInstDownward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYER* pT);
     LONG MergeInstructions(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYER* pT);
