@@ -7,6 +7,7 @@
 #include <Signserver/SigZelInterfaces.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -317,6 +318,17 @@ bool DescriptorByte(const CBaseOperand* pOperand, DWORD& descriptor)
     return false;
 }
 
+// A single direct bit address that the adjustment to the controller's form leaves as it is:
+// no timer or counter (whose numbers it rescales) and none of the instructions whose
+// operands it rewrites (the timer and counter boxes, ATCH, the call). Such an operand is
+// encoded from the instruction itself, without a scratch copy of its list.
+bool EncodesUnadjusted(WORD id, const CAddressOperand& address)
+{
+    const bool rewritten = (id >= 700 && id <= 702) || (id >= 855 && id <= 857) || id == 755 ||
+                           id == CInstruction::ID_CALL;
+    return !rewritten && (address.GetMemoryArea() & (AREA_T | AREA_C)) == 0;
+}
+
 } // namespace
 
 DWORD CInstruction::FormatMemoryArea(const CAddressOperand& operand) const
@@ -584,12 +596,16 @@ LONG CInstruction::GenerateOpCodes(CByteArray& bytes, CEdgeTable& edges) const
 LONG CInstruction::FormatA(CByteArray& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
-    const ScratchOperands scratch(*m_pOperands);
-    COperandList& operands = *scratch;
-    AdjustOperandsForPLC(operands, pSignature);
-    const CAddressOperand* pAddress = AsAddress(operands.GetAt(0));
-    if (operands.GetSize() != 1 || pAddress == nullptr ||
-        pAddress->GetAddressingMode() != ADDR_DIRECT || pAddress->GetSize() != OPSIZE_BIT ||
+    const CAddressOperand* pAddress = m_pOperands->GetSize() == 1 ? AsAddress(m_pOperands->GetAt(0)) : nullptr;
+    std::optional<ScratchOperands> scratch;
+    if (pAddress == nullptr || !EncodesUnadjusted(GetID(), *pAddress))
+    {
+        scratch.emplace(*m_pOperands);
+        COperandList& operands = **scratch;
+        AdjustOperandsForPLC(operands, pSignature);
+        pAddress = operands.GetSize() == 1 ? AsAddress(operands.GetAt(0)) : nullptr;
+    }
+    if (pAddress == nullptr || pAddress->GetAddressingMode() != ADDR_DIRECT || pAddress->GetSize() != OPSIZE_BIT ||
         opcode < 0 || opcode > 7)
         return E_FAIL;
     const DWORD code = FormatMemoryArea(*pAddress);

@@ -1295,7 +1295,8 @@ LONG PdZelFBDCompiler::PrepareInstruction(CircuitNode* pNode, PdInstruction& ins
         if (status != 0)
             LogError(status, 255, 255, -1);
     }
-    operands.SwitchToValue(0);
+    if (operands.HasVariables())
+        operands.SwitchToValue(0);
     instruction.SetOperands(operands);
     return 0;
 }

@@ -333,7 +333,11 @@ int PdOperandList::SwitchToSymbol(const PdSymbolContext& context, int mode)
     for (int i = 0; i < GetSize(); ++i)
     {
         const auto index = static_cast<WORD>(i);
-        const auto* pAddress = dynamic_cast<const PdAddressOperand*>(GetAt(index));
+        // The type is asked first: a failing cross-cast costs far more than the call.
+        const CBaseOperand* pOperand = GetAt(index);
+        if (pOperand == nullptr || pOperand->GetOperandType() != OPERAND_ADDRESS)
+            continue;
+        const auto* pAddress = dynamic_cast<const PdAddressOperand*>(pOperand);
         if (pAddress == nullptr || pAddress->IsValid() == 0)
             continue;
         ADDRESS_STRUCT direct = pAddress->GetAddress();
@@ -371,7 +375,10 @@ int PdOperandList::SwitchToValue(const PdSymbolContext& context, int mode)
     for (int i = 0; i < GetSize(); ++i)
     {
         const auto index = static_cast<WORD>(i);
-        const auto* pVariable = dynamic_cast<const PdVariableOperand*>(GetAt(index));
+        const CBaseOperand* pOperand = GetAt(index);
+        if (pOperand == nullptr || pOperand->GetOperandType() != OPERAND_VARIABLE)
+            continue;
+        const auto* pVariable = dynamic_cast<const PdVariableOperand*>(pOperand);
         if (pVariable == nullptr || pVariable->IsValid() == 0)
             continue;
         const PdSymbol* pSymbol = pVariable->GetSymbol(context);
