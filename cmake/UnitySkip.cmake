@@ -72,6 +72,8 @@ zel_unity_skip(code/executive/stashcheck/legacy
 )
 zel_unity_skip(code/executive/sysbase
     EXNETWizardConfiguration.cpp
+    EX_EMQ4Connection.cpp
+    EX_EMQ4WizardConfiguration.cpp
     EX_IMWizardConfiguration.cpp
     PdWizardConfigList.cpp
     PdCellElementMap.cpp

@@ -4,6 +4,7 @@
 // it took writes back and reads again the same.
 #include <Sysbase/EXNETWizardConfiguration.h>
 #include <Sysbase/EX_DescriptionCursor.h>
+#include <Sysbase/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/EX_IMWizardConfiguration.h>
 #include <Sysbase/EX_UnknownWizardConfiguration.h>
 #include <Sysbase/PdWizardConfigList.h>
@@ -25,12 +26,14 @@ public:
 
 std::unique_ptr<PdWizardConfiguration> KindFor(std::uint8_t selector)
 {
-    switch (selector % 3)
+    switch (selector % 4)
     {
         case 0:
             return std::make_unique<EX_UnknownWizardConfiguration>(255);
         case 1:
             return std::make_unique<EXNETWizardConfiguration>();
+        case 2:
+            return std::make_unique<EX_EMQ4WizardConfiguration>();
         default:
             return std::make_unique<FuzzModule>();
     }

@@ -2,6 +2,7 @@
 #include "Sysbase/PdWizardConfigList.h"
 
 #include "Sysbase/EXNETWizardConfiguration.h"
+#include "Sysbase/EX_EMQ4WizardConfiguration.h"
 #include "Sysbase/EX_UnknownWizardConfiguration.h"
 
 #include <Ifaceset/CCompMemFile.h>
@@ -21,6 +22,7 @@ constexpr WIZARD_CONFIG_TYPE TextDisplayType = 1;
 constexpr WIZARD_CONFIG_TYPE ModemModuleType = 32;
 constexpr WIZARD_CONFIG_TYPE UnknownType = 255;
 constexpr WIZARD_CONFIG_TYPE NetType = 8;
+constexpr WIZARD_CONFIG_TYPE EthernetType = 128;
 constexpr WIZARD_CONFIG_TYPE RecipeType = 130;
 constexpr WIZARD_CONFIG_TYPE DataLogType = 131;
 // The types the list keeps, besides the unknown one.
@@ -135,6 +137,8 @@ std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::New(WIZARD_CONFIG_TYP
         return std::make_unique<EX_UnknownWizardConfiguration>(255, pContainer);
     if (type == NetType)
         return std::make_unique<EXNETWizardConfiguration>(pContainer);
+    if (type == EthernetType)
+        return std::make_unique<EX_EMQ4WizardConfiguration>(EthernetType, pContainer);
     if (IsKeptType(type))
         return std::make_unique<PdWizardConfiguration>(type, pContainer);
     return nullptr;

@@ -2,6 +2,7 @@
 // bounded readers, names and memory checks, the unknown configuration kept to the byte, and
 // the configuration list's store, delete, move and queries through its stream.
 #include <Sysbase/EX_DescriptionCursor.h>
+#include <Sysbase/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/EX_UnknownWizardConfiguration.h>
 #include <Sysbase/PdWizardConfigList.h>
 
@@ -326,7 +327,7 @@ TEST(WizardConfigListModelTest, FactoriesByTypeAndClassId)
         bool own;
     };
     const Case cases[] = {{1, true, false},   {2, true, false},   {8, true, true},     {16, true, false},
-                          {32, true, false},  {64, true, false},  {128, true, false},  {129, true, false},
+                          {32, true, false},  {64, true, false},  {128, true, true},   {129, true, false},
                           {130, true, false}, {131, true, false}, {132, true, false},  {255, true, true},
                           {4, false, false},  {0, false, false},  {200, false, false}};
     for (const Case& c : cases)
@@ -696,6 +697,17 @@ TEST(WizardConfigRoundTripTest, EveryKindThroughSaveAndReopen)
     unknown->SetRawData(raw);
     kinds.push_back(std::move(unknown));
     kinds.push_back(std::make_unique<EXNETWizardConfiguration>(NetSample()));
+    auto ethernet = std::make_unique<EX_EMQ4WizardConfiguration>();
+    ethernet->SetConfigurationName("Ethernet");
+    ethernet->SetModulePosition(1);
+    ethernet->m_strCtrlSbrName = "ETH1_CTRL";
+    ethernet->m_IPAddress = 0xC0A8000AUL;
+    EX_EMQ4Connection connection(1, 0);
+    EX_EMQ4PeerMessage transfer;
+    transfer.InitFromString("W=2,VB0,MB5");
+    connection.m_PeerMessages.push_back(transfer);
+    ethernet->m_Connections.push_back(connection);
+    kinds.push_back(std::move(ethernet));
 
     for (const auto& pKind : kinds)
     {

@@ -55,7 +55,7 @@ public:
     static CString GetCounterModeDescription(unsigned int nCounter, unsigned int nMode);
     // The initialisation subroutine, the attached counter interrupts, and with more than one
     // step the steps' interrupt routines.
-    void GetProjectComponentsStrings(CStringArray& texts) const;
+    void GetProjectComponentsStrings(CStringArray& texts) const override;
 
     WORD m_nCounter = 0;
     WORD m_nMode = 0;
