@@ -74,6 +74,7 @@ zel_unity_skip(code/executive/sysbase
     EXNETWizardConfiguration.cpp
     EX_EMQ4Connection.cpp
     EX_EMQ4WizardConfiguration.cpp
+    EXPIDWizardConfiguration.cpp
     EX_IMWizardConfiguration.cpp
     PdWizardConfigList.cpp
     PdCellElementMap.cpp

@@ -4,6 +4,7 @@
 // it took writes back and reads again the same.
 #include <Sysbase/EXNETWizardConfiguration.h>
 #include <Sysbase/EX_DescriptionCursor.h>
+#include <Sysbase/EXPIDWizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/EX_IMWizardConfiguration.h>
 #include <Sysbase/EX_UnknownWizardConfiguration.h>
@@ -26,7 +27,7 @@ public:
 
 std::unique_ptr<PdWizardConfiguration> KindFor(std::uint8_t selector)
 {
-    switch (selector % 4)
+    switch (selector % 5)
     {
         case 0:
             return std::make_unique<EX_UnknownWizardConfiguration>(255);
@@ -34,6 +35,8 @@ std::unique_ptr<PdWizardConfiguration> KindFor(std::uint8_t selector)
             return std::make_unique<EXNETWizardConfiguration>();
         case 2:
             return std::make_unique<EX_EMQ4WizardConfiguration>();
+        case 4:
+            return std::make_unique<EXPIDWizardConfiguration>();
         default:
             return std::make_unique<FuzzModule>();
     }

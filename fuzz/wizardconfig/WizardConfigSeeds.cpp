@@ -2,6 +2,7 @@
 // unknown and a network read/write configuration, and the description parameter of each
 // kind, each behind its selector byte.
 #include <Sysbase/EXNETWizardConfiguration.h>
+#include <Sysbase/EXPIDWizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/EX_IMWizardConfiguration.h>
 #include <Sysbase/EX_UnknownWizardConfiguration.h>
@@ -60,6 +61,11 @@ int main(int argc, char** argv)
     transfer.InitFromString("R=4,VB100,DB1.DBB10");
     connection.m_PeerMessages.push_back(transfer);
     ethernet.m_Connections.push_back(connection);
+    EXPIDWizardConfiguration pid;
+    pid.InitializeFromRegistry();
+    pid.SetLoopNumber(1);
+    pid.SetConfigurationName("Loop");
+    pid.m_strSubroutineName = "PID1_INIT";
     SeedModule module;
     module.SetConfigurationName("Module");
     module.SetModulePosition(2);
@@ -68,6 +74,7 @@ int main(int argc, char** argv)
     list.StoreConfig(&unknown, 0);
     list.StoreConfig(&net, 0);
     list.StoreConfig(&ethernet, 0);
+    list.StoreConfig(&pid, 0);
     CCompMemFile file;
     list.Store(file);
     std::vector<BYTE> bytes(file.GetLength());
@@ -75,8 +82,9 @@ int main(int argc, char** argv)
     file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
     WriteSeed(dir, "list", 0, bytes.data(), static_cast<int>(bytes.size()));
 
-    // Base part of a known form for the unknown kind (selector 4 picks it).
-    WriteParam(dir, "unknown", 4, net);
+    // Base part of a known form for the unknown kind (selector 5 picks it).
+    WriteParam(dir, "unknown", 5, net);
+    WriteParam(dir, "pid", 4, pid);
     WriteParam(dir, "net", 1, net);
     WriteParam(dir, "ethernet", 2, ethernet);
     WriteParam(dir, "module", 3, module);

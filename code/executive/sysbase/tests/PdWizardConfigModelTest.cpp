@@ -2,6 +2,7 @@
 // bounded readers, names and memory checks, the unknown configuration kept to the byte, and
 // the configuration list's store, delete, move and queries through its stream.
 #include <Sysbase/EX_DescriptionCursor.h>
+#include <Sysbase/EXPIDWizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/EX_UnknownWizardConfiguration.h>
 #include <Sysbase/PdWizardConfigList.h>
@@ -326,7 +327,7 @@ TEST(WizardConfigListModelTest, FactoriesByTypeAndClassId)
         bool created;
         bool own;
     };
-    const Case cases[] = {{1, true, false},   {2, true, false},   {8, true, true},     {16, true, false},
+    const Case cases[] = {{1, true, false},   {2, true, true},    {8, true, true},     {16, true, false},
                           {32, true, false},  {64, true, false},  {128, true, true},   {129, true, false},
                           {130, true, false}, {131, true, false}, {132, true, false},  {255, true, true},
                           {4, false, false},  {0, false, false},  {200, false, false}};
@@ -708,6 +709,13 @@ TEST(WizardConfigRoundTripTest, EveryKindThroughSaveAndReopen)
     connection.m_PeerMessages.push_back(transfer);
     ethernet->m_Connections.push_back(connection);
     kinds.push_back(std::move(ethernet));
+    auto pid = std::make_unique<EXPIDWizardConfiguration>();
+    pid->InitializeFromRegistry();
+    pid->SetLoopNumber(2);
+    pid->SetConfigurationName("Loop 2");
+    pid->m_strSubroutineName = "PID2_INIT";
+    pid->SetHighAlarmLimit(0.7F);
+    kinds.push_back(std::move(pid));
 
     for (const auto& pKind : kinds)
     {
