@@ -422,3 +422,33 @@ TEST(PidWizardConfigTest, ListNamesComponentsAndTree)
 }
 
 } // namespace
+
+#include <Sysbase/EXTDQ3ConfigReference.h>
+
+namespace {
+
+TEST(TextDisplayReferenceTest, DefaultsDescriptionsAndCopies)
+{
+    EXTDQ3ConfigReference fresh;
+    EXPECT_TRUE(fresh.ConfigInSysData());
+    EXPECT_FALSE(fresh.IsOriginalTDQ3());
+    EXPECT_EQ(fresh.m_DataPage.type, 5000);
+    EXPECT_EQ(fresh.m_nStartRow, -1);
+
+    EXTDQ3ConfigReference panel(2, 120, "Panel");
+    EXPECT_EQ(panel.GetDescription(), CString("Panel (VB120)"));
+    EXTDQ3ConfigReference older(0, 300);
+    EXPECT_TRUE(older.ConfigInDataPage());
+    EXPECT_EQ(older.GetDescription(), CString(EXString(15616)) + " (VB300)");
+
+    older.m_DataPage.offset = 7;
+    older.m_nStartRow = 4;
+    EXTDQ3ConfigReference copy = older;
+    EXPECT_EQ(copy.m_DataPage.offset, 7);
+    EXPECT_EQ(copy.m_nStartRow, 4);
+    copy = *&copy;
+    EXPECT_EQ(copy.m_DataPage.offset, 7);
+    EXPECT_EQ(copy.GetUI(), 300);
+}
+
+} // namespace
