@@ -75,6 +75,8 @@ zel_unity_skip(code/executive/sysbase
     EX_EMQ4Connection.cpp
     EX_EMQ4WizardConfiguration.cpp
     EXPIDWizardConfiguration.cpp
+    EX_CPQ09ConfigFile.cpp
+    EX_InternetWizardConfiguration.cpp
     EX_IMWizardConfiguration.cpp
     PdWizardConfigList.cpp
     PdCellElementMap.cpp

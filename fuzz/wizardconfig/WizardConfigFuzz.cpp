@@ -6,6 +6,7 @@
 #include <Sysbase/EX_DescriptionCursor.h>
 #include <Sysbase/EXPIDWizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/EX_InternetWizardConfiguration.h>
 #include <Sysbase/EX_IMWizardConfiguration.h>
 #include <Sysbase/EX_UnknownWizardConfiguration.h>
 #include <Sysbase/PdWizardConfigList.h>
@@ -27,7 +28,7 @@ public:
 
 std::unique_ptr<PdWizardConfiguration> KindFor(std::uint8_t selector)
 {
-    switch (selector % 5)
+    switch (selector % 6)
     {
         case 0:
             return std::make_unique<EX_UnknownWizardConfiguration>(255);
@@ -37,6 +38,8 @@ std::unique_ptr<PdWizardConfiguration> KindFor(std::uint8_t selector)
             return std::make_unique<EX_EMQ4WizardConfiguration>();
         case 4:
             return std::make_unique<EXPIDWizardConfiguration>();
+        case 5:
+            return std::make_unique<EX_InternetWizardConfiguration>();
         default:
             return std::make_unique<FuzzModule>();
     }

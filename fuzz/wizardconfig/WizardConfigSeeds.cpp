@@ -4,6 +4,7 @@
 #include <Sysbase/EXNETWizardConfiguration.h>
 #include <Sysbase/EXPIDWizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/EX_InternetWizardConfiguration.h>
 #include <Sysbase/EX_IMWizardConfiguration.h>
 #include <Sysbase/EX_UnknownWizardConfiguration.h>
 #include <Sysbase/PdWizardConfigList.h>
@@ -66,6 +67,11 @@ int main(int argc, char** argv)
     pid.SetLoopNumber(1);
     pid.SetConfigurationName("Loop");
     pid.m_strSubroutineName = "PID1_INIT";
+    EX_InternetWizardConfiguration internet;
+    internet.SetConfigurationName("Internet");
+    internet.SetModulePosition(1);
+    internet.m_strEmailSbrName = "IT1_EMAIL";
+    internet.m_UserFile.ValidateAndSaveAdminLogin("admin");
     SeedModule module;
     module.SetConfigurationName("Module");
     module.SetModulePosition(2);
@@ -75,6 +81,7 @@ int main(int argc, char** argv)
     list.StoreConfig(&net, 0);
     list.StoreConfig(&ethernet, 0);
     list.StoreConfig(&pid, 0);
+    list.StoreConfig(&internet, 0);
     CCompMemFile file;
     list.Store(file);
     std::vector<BYTE> bytes(file.GetLength());
@@ -82,8 +89,9 @@ int main(int argc, char** argv)
     file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
     WriteSeed(dir, "list", 0, bytes.data(), static_cast<int>(bytes.size()));
 
-    // Base part of a known form for the unknown kind (selector 5 picks it).
-    WriteParam(dir, "unknown", 5, net);
+    // Base part of a known form for the unknown kind (selector 6 picks it).
+    WriteParam(dir, "unknown", 6, net);
+    WriteParam(dir, "internet", 5, internet);
     WriteParam(dir, "pid", 4, pid);
     WriteParam(dir, "net", 1, net);
     WriteParam(dir, "ethernet", 2, ethernet);

@@ -15,6 +15,7 @@ PD_REGISTER_FACTORY(EX_EMQ4WizardConfiguration, g_exEMQ4WizardConfigurationID)
 
 namespace {
 constexpr BYTE EthernetVersion = 1;
+constexpr WIZARD_CONFIG_TYPE EthernetType = 128;
 constexpr int FixedBlockSize = 159;
 constexpr int DefaultNameTextId = 15593;
 constexpr int UsageTextId = 14620;
@@ -335,7 +336,9 @@ int EX_EMQ4WizardConfiguration::InitFromDescriptionParam(EX_DescriptionReader& c
         // four names and a 16-bit starting offset.
         cursor.SetPosition(pEntry);
         SetConfigType(ownType);
-        if (cursor.ReadWord() != static_cast<WORD>(ownType) || cursor.ReadByte() != 0)
+        // Only the Ethernet module had this layout; the Internet module's older record is its
+        // own.
+        if (ownType != EthernetType || cursor.ReadWord() != static_cast<WORD>(EthernetType) || cursor.ReadByte() != 0)
         {
             cursor.SetPosition(pEntry);
             return 0;

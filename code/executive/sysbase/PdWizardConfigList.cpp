@@ -4,6 +4,7 @@
 #include "Sysbase/EXNETWizardConfiguration.h"
 #include "Sysbase/EXPIDWizardConfiguration.h"
 #include "Sysbase/EX_EMQ4WizardConfiguration.h"
+#include "Sysbase/EX_InternetWizardConfiguration.h"
 #include "Sysbase/EX_UnknownWizardConfiguration.h"
 
 #include <Ifaceset/CCompMemFile.h>
@@ -25,6 +26,7 @@ constexpr WIZARD_CONFIG_TYPE UnknownType = 255;
 constexpr WIZARD_CONFIG_TYPE NetType = 8;
 constexpr WIZARD_CONFIG_TYPE EthernetType = 128;
 constexpr WIZARD_CONFIG_TYPE PidType = 2;
+constexpr WIZARD_CONFIG_TYPE InternetType = 129;
 constexpr WIZARD_CONFIG_TYPE RecipeType = 130;
 constexpr WIZARD_CONFIG_TYPE DataLogType = 131;
 // The types the list keeps, besides the unknown one.
@@ -143,6 +145,8 @@ std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::New(WIZARD_CONFIG_TYP
         return std::make_unique<EXPIDWizardConfiguration>(pContainer);
     if (type == EthernetType)
         return std::make_unique<EX_EMQ4WizardConfiguration>(EthernetType, pContainer);
+    if (type == InternetType)
+        return std::make_unique<EX_InternetWizardConfiguration>(pContainer);
     if (IsKeptType(type))
         return std::make_unique<PdWizardConfiguration>(type, pContainer);
     return nullptr;

@@ -4,6 +4,7 @@
 #include <Sysbase/EX_DescriptionCursor.h>
 #include <Sysbase/EXPIDWizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/EX_InternetWizardConfiguration.h>
 #include <Sysbase/EX_UnknownWizardConfiguration.h>
 #include <Sysbase/PdWizardConfigList.h>
 
@@ -328,7 +329,7 @@ TEST(WizardConfigListModelTest, FactoriesByTypeAndClassId)
         bool own;
     };
     const Case cases[] = {{1, true, false},   {2, true, true},    {8, true, true},     {16, true, false},
-                          {32, true, false},  {64, true, false},  {128, true, true},   {129, true, false},
+                          {32, true, false},  {64, true, false},  {128, true, true},   {129, true, true}, 
                           {130, true, false}, {131, true, false}, {132, true, false},  {255, true, true},
                           {4, false, false},  {0, false, false},  {200, false, false}};
     for (const Case& c : cases)
@@ -716,6 +717,15 @@ TEST(WizardConfigRoundTripTest, EveryKindThroughSaveAndReopen)
     pid->m_strSubroutineName = "PID2_INIT";
     pid->SetHighAlarmLimit(0.7F);
     kinds.push_back(std::move(pid));
+    auto internet = std::make_unique<EX_InternetWizardConfiguration>();
+    internet->SetConfigurationName("Internet");
+    internet->SetModulePosition(3);
+    internet->SetEmailEnabled(1);
+    internet->m_strEmailSbrName = "IT3_EMAIL";
+    internet->m_EmailFile.ValidateAndSaveFromName("plant");
+    internet->m_UserFile.ValidateAndSaveAdminLogin("admin");
+    internet->m_UserFile.ValidateAndSaveAdminPassword("password1");
+    kinds.push_back(std::move(internet));
 
     for (const auto& pKind : kinds)
     {
