@@ -77,6 +77,8 @@ zel_unity_skip(code/executive/sysbase
     EXPIDWizardConfiguration.cpp
     EX_CPQ09ConfigFile.cpp
     EX_InternetWizardConfiguration.cpp
+    EXPagingPhoneNumber.cpp
+    EX_EMQ2WizardConfiguration.cpp
     EX_IMWizardConfiguration.cpp
     PdWizardConfigList.cpp
     PdCellElementMap.cpp

@@ -5,6 +5,7 @@
 #include <Sysbase/EXNETWizardConfiguration.h>
 #include <Sysbase/EX_DescriptionCursor.h>
 #include <Sysbase/EXPIDWizardConfiguration.h>
+#include <Sysbase/EX_EMQ2WizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/EX_InternetWizardConfiguration.h>
 #include <Sysbase/EX_IMWizardConfiguration.h>
@@ -28,7 +29,7 @@ public:
 
 std::unique_ptr<PdWizardConfiguration> KindFor(std::uint8_t selector)
 {
-    switch (selector % 6)
+    switch (selector % 7)
     {
         case 0:
             return std::make_unique<EX_UnknownWizardConfiguration>(255);
@@ -40,6 +41,8 @@ std::unique_ptr<PdWizardConfiguration> KindFor(std::uint8_t selector)
             return std::make_unique<EXPIDWizardConfiguration>();
         case 5:
             return std::make_unique<EX_InternetWizardConfiguration>();
+        case 6:
+            return std::make_unique<EX_EMQ2WizardConfiguration>();
         default:
             return std::make_unique<FuzzModule>();
     }

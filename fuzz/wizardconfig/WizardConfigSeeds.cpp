@@ -3,6 +3,7 @@
 // kind, each behind its selector byte.
 #include <Sysbase/EXNETWizardConfiguration.h>
 #include <Sysbase/EXPIDWizardConfiguration.h>
+#include <Sysbase/EX_EMQ2WizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/EX_InternetWizardConfiguration.h>
 #include <Sysbase/EX_IMWizardConfiguration.h>
@@ -72,6 +73,11 @@ int main(int argc, char** argv)
     internet.SetModulePosition(1);
     internet.m_strEmailSbrName = "IT1_EMAIL";
     internet.m_UserFile.ValidateAndSaveAdminLogin("admin");
+    EX_EMQ2WizardConfiguration modem;
+    modem.SetConfigurationName("Modem");
+    modem.SetModulePosition(3);
+    modem.SetProgramV11Features(1);
+    modem.m_strInitSbrName = "MOD3_CTRL";
     SeedModule module;
     module.SetConfigurationName("Module");
     module.SetModulePosition(2);
@@ -82,6 +88,7 @@ int main(int argc, char** argv)
     list.StoreConfig(&ethernet, 0);
     list.StoreConfig(&pid, 0);
     list.StoreConfig(&internet, 0);
+    list.StoreConfig(&modem, 0);
     CCompMemFile file;
     list.Store(file);
     std::vector<BYTE> bytes(file.GetLength());
@@ -89,8 +96,9 @@ int main(int argc, char** argv)
     file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
     WriteSeed(dir, "list", 0, bytes.data(), static_cast<int>(bytes.size()));
 
-    // Base part of a known form for the unknown kind (selector 6 picks it).
-    WriteParam(dir, "unknown", 6, net);
+    // Base part of a known form for the unknown kind (selector 7 picks it).
+    WriteParam(dir, "unknown", 7, net);
+    WriteParam(dir, "modem", 6, modem);
     WriteParam(dir, "internet", 5, internet);
     WriteParam(dir, "pid", 4, pid);
     WriteParam(dir, "net", 1, net);

@@ -599,6 +599,39 @@ int EX_EMQ4WizardConfiguration::ValidateIPAddress(IPAddress address, IPAddress::
     return HostPartUsable(a, mask) ? 1 : 0;
 }
 
+CString* EX_EMQ4WizardConfiguration::POUNameOf(WIZ_NAME_SET set, int slot)
+{
+    if (set == WIZ_NAMES_FORMER)
+        return nullptr;
+    const bool bNew = set == WIZ_NAMES_NEW;
+    switch (slot)
+    {
+        case WIZ_POU_ETH_XFR:
+            return bNew ? &m_strNewXfrSbrName : &m_strXfrSbrName;
+        case WIZ_POU_ETH_CTRL:
+            return bNew ? &m_strNewCtrlSbrName : &m_strCtrlSbrName;
+        case WIZ_POU_ETH_CFG:
+            return bNew ? &m_strNewCfgSbrName : &m_strCfgSbrName;
+        default:
+            return nullptr;
+    }
+}
+
+bool EX_EMQ4WizardConfiguration::SetPOUName(WIZ_NAME_SET set, int slot, const CString& name)
+{
+    CString* pName = POUNameOf(set, slot);
+    if (pName == nullptr)
+        return false;
+    *pName = name;
+    return true;
+}
+
+CString EX_EMQ4WizardConfiguration::GetPOUName(WIZ_NAME_SET set, int slot) const
+{
+    const CString* pName = const_cast<EX_EMQ4WizardConfiguration*>(this)->POUNameOf(set, slot);
+    return pName != nullptr ? *pName : CString();
+}
+
 int EX_EMQ4WizardConfiguration::GetNumNamedItems(WIZ_ITEM_LIST list, int parent) const
 {
     if (list == WIZ_ITEMS_CONNECTIONS)

@@ -379,6 +379,16 @@ void EX_InternetWizardConfiguration::Dump(CFile& file) const
     file.Write(static_cast<LPCSTR>(text), static_cast<UINT>(text.GetLength()));
 }
 
+CString* EX_InternetWizardConfiguration::POUNameOf(WIZ_NAME_SET set, int slot)
+{
+    const bool bNew = set == WIZ_NAMES_NEW;
+    if (set != WIZ_NAMES_FORMER && slot == WIZ_POU_IT_EMAIL)
+        return bNew ? &m_strNewEmailSbrName : &m_strEmailSbrName;
+    if (set != WIZ_NAMES_FORMER && slot == WIZ_POU_IT_FTPC)
+        return bNew ? &m_strNewFtpSbrName : &m_strFtpSbrName;
+    return EX_EMQ4WizardConfiguration::POUNameOf(set, slot);
+}
+
 int EX_InternetWizardConfiguration::EncryptPassword(const char* pszText, char* pszOut)
 {
     CString scrambled;

@@ -3,6 +3,7 @@
 
 #include "Sysbase/EXNETWizardConfiguration.h"
 #include "Sysbase/EXPIDWizardConfiguration.h"
+#include "Sysbase/EX_EMQ2WizardConfiguration.h"
 #include "Sysbase/EX_EMQ4WizardConfiguration.h"
 #include "Sysbase/EX_InternetWizardConfiguration.h"
 #include "Sysbase/EX_UnknownWizardConfiguration.h"
@@ -141,6 +142,8 @@ std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::New(WIZARD_CONFIG_TYP
         return std::make_unique<EX_UnknownWizardConfiguration>(255, pContainer);
     if (type == NetType)
         return std::make_unique<EXNETWizardConfiguration>(pContainer);
+    if (type == ModemModuleType)
+        return std::make_unique<EX_EMQ2WizardConfiguration>(pContainer);
     if (type == PidType)
         return std::make_unique<EXPIDWizardConfiguration>(pContainer);
     if (type == EthernetType)

@@ -3,6 +3,7 @@
 // the configuration list's store, delete, move and queries through its stream.
 #include <Sysbase/EX_DescriptionCursor.h>
 #include <Sysbase/EXPIDWizardConfiguration.h>
+#include <Sysbase/EX_EMQ2WizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/EX_InternetWizardConfiguration.h>
 #include <Sysbase/EX_UnknownWizardConfiguration.h>
@@ -329,7 +330,7 @@ TEST(WizardConfigListModelTest, FactoriesByTypeAndClassId)
         bool own;
     };
     const Case cases[] = {{1, true, false},   {2, true, true},    {8, true, true},     {16, true, false},
-                          {32, true, false},  {64, true, false},  {128, true, true},   {129, true, true}, 
+                          {32, true, true},   {64, true, false},  {128, true, true},   {129, true, true}, 
                           {130, true, false}, {131, true, false}, {132, true, false},  {255, true, true},
                           {4, false, false},  {0, false, false},  {200, false, false}};
     for (const Case& c : cases)
@@ -726,6 +727,13 @@ TEST(WizardConfigRoundTripTest, EveryKindThroughSaveAndReopen)
     internet->m_UserFile.ValidateAndSaveAdminLogin("admin");
     internet->m_UserFile.ValidateAndSaveAdminPassword("password1");
     kinds.push_back(std::move(internet));
+    auto modem = std::make_unique<EX_EMQ2WizardConfiguration>();
+    modem->SetConfigurationName("Modem");
+    modem->SetModulePosition(4);
+    modem->SetProgramV11Features(1);
+    modem->SetAnswerRingNumber(3);
+    modem->m_strInitSbrName = "MOD4_CTRL";
+    kinds.push_back(std::move(modem));
 
     for (const auto& pKind : kinds)
     {

@@ -84,7 +84,10 @@ public:
     int ValidateAddressAgainstNetmask(IPAddress address) const;
     int ValidateIPAddress(IPAddress address, IPAddress::eADDRESS_TYPE type) const;
 
-    // PdWizardKind: the connections and the transfers of each.
+    // PdWizardKind: the transfer, control and configuration subroutines (the Internet module
+    // adds its own), the connections and the transfers of each.
+    bool SetPOUName(WIZ_NAME_SET set, int slot, const CString& name) override;
+    CString GetPOUName(WIZ_NAME_SET set, int slot) const override;
     int GetNumNamedItems(WIZ_ITEM_LIST list, int parent) const override;
     CString GetItemName(WIZ_ITEM_LIST list, int parent, int item) const override;
     void SetItemName(WIZ_ITEM_LIST list, int parent, int item, const CString& name) override;
@@ -108,6 +111,8 @@ public:
     int m_nTransferTableOffset = 0;
 
 protected:
+    // The name of a slot in a set; null for a slot the kind does not have.
+    virtual CString* POUNameOf(WIZ_NAME_SET set, int slot);
     // The part behind the intelligent-module record, and its older layout.
     void RetrieveEthernetPart(CCompMemFile& file);
     void RetrieveOlderLayout(CCompMemFile& file);

@@ -115,6 +115,9 @@ public:
     CString m_strNewFtpSbrName;
     int m_bCreatedFromUpload = 0;
 
+protected:
+    CString* POUNameOf(WIZ_NAME_SET set, int slot) override;
+
 private:
     void EmptyInternet();
 };
