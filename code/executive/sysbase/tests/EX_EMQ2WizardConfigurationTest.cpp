@@ -390,3 +390,63 @@ TEST(ModemConfigTest, ListNamesTreeAndDump)
 }
 
 } // namespace
+
+#include <Regbroker/CRDCLg_oRegLMach.h>
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/CRegDeclKey.h>
+#include <afx/CArray.h>
+#include <testing/TempDir.h>
+
+namespace {
+
+int ListingCount()
+{
+    CStringArray names;
+    EXPagingPhoneNumber::GetPhoneBookKey()->ReadKeyNames(nullptr, names, FALSE);
+    return static_cast<int>(names.GetSize());
+}
+
+TEST(ModemPhoneBookTest, AWrittenEntryKeepsItsListing)
+{
+    zeltest::ScopedRegistry registry;
+    ASSERT_NE(EXPagingPhoneNumber::GetPhoneBookKey(), nullptr);
+    const int before = ListingCount();
+    EXPagingPhoneNumber entry = Number("5551234/77//3/9/8N1", "");
+    entry.m_strDescription = "Night shift pager";
+    entry.m_strPassword = "pw";
+    ASSERT_EQ(entry.WriteToRegistry(), 1);
+    ASSERT_FALSE(entry.m_strKeyName.IsEmpty());
+    const CString key = entry.m_strKeyName;
+    // Written again: the same listing, not a second one.
+    entry.m_strPagerID = "78";
+    ASSERT_EQ(entry.WriteToRegistry(), 1);
+    EXPECT_EQ(entry.m_strKeyName, key);
+    EXPECT_EQ(ListingCount(), before + 1);
+
+    EXPagingPhoneNumber read;
+    ASSERT_EQ(read.InitFromRegistry(key, EXPagingPhoneNumber::GetPhoneBookKey()->GetChildKey(key)), 1);
+    EXPECT_EQ(read.m_strPhoneNumber, CString("5551234"));
+    EXPECT_EQ(read.m_strPagerID, CString("78"));
+    EXPECT_EQ(read.m_nProtocol, 3);
+    EXPECT_EQ(read.m_strFormat, CString("8N1"));
+    EXPECT_EQ(read.m_strSymbolName, CString("Night_shift_pager"));
+    // The password stays out of the phone book.
+    EXPECT_TRUE(read.m_strPassword.IsEmpty());
+    CString stored;
+    EXPagingPhoneNumber::GetPhoneBookKey()->GetChildKey(key)->ReadStringValue(nullptr, "CRCMask", stored, "");
+    EXPECT_TRUE(stored.IsEmpty());
+    EXPECT_EQ(read.InitFromRegistry(key, nullptr), 0);
+    EXPECT_TRUE(read.m_strKeyName.IsEmpty());
+
+    // A second entry takes the next free listing; deleting the first frees it.
+    EXPagingPhoneNumber other = Number("999", "");
+    ASSERT_EQ(other.WriteToRegistry(), 1);
+    EXPECT_NE(other.m_strKeyName, key);
+    EXPECT_EQ(ListingCount(), before + 2);
+    entry.DeleteFromRegistry();
+    EXPECT_EQ(ListingCount(), before + 1);
+    other.DeleteFromRegistry();
+    EXPECT_EQ(ListingCount(), before);
+}
+
+} // namespace
