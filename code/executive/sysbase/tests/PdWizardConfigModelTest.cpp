@@ -688,6 +688,54 @@ TEST(NetWizardConfigTest, DefaultsSizesAndBothForms)
     param[countAt + 3] = 0x40;
     EX_DescriptionReader tooMany(param.GetData(), param.GetData() + param.GetSize());
     EXPECT_EQ(StatusOf([&] { fromParam.InitFromDescriptionParam(tooMany); }), SC_RECORD_VERSION_UNKNOWN);
+
+    // A parameter of another type is refused, not read as network operations.
+    param[countAt + 3] = 0;
+    param[0] = 2;
+    EX_DescriptionReader otherType(param.GetData(), param.GetData() + param.GetSize());
+    EXPECT_EQ(fromParam.InitFromDescriptionParam(otherType), 0);
+    EXPECT_EQ(otherType.GetPosition(), param.GetData());
+    EXPECT_EQ(fromParam.GetConfigType(), 8);
+}
+
+// Titles with and without the name, the common tree nodes by wizard type, and the network
+// operations' table texts and pages.
+TEST(WizardConfigTreeTest, TitlesPagesAndTableTexts)
+{
+    EXNETWizardConfiguration net = NetSample();
+    EXPECT_EQ(net.GetWizardTitle(0, 1), CString(EXString(10026)));
+    net.SetExistingConfig(1);
+    EXPECT_EQ(net.GetWizardTitle(0, 1), CString(EXString(10026)) + " (Loop A)");
+    EXPECT_EQ(net.GetWizardTitle(0, 0), CString(EXString(10026)));
+    EX_UnknownWizardConfiguration unknown(255);
+    EXPECT_EQ(unknown.GetWizardTitle(0, 0), CString(EXString(15591)));
+    EXPECT_EQ(unknown.GetPdIDTypeForConfig(), 7006);
+    EXPECT_EQ(unknown.GetHelpLinkForConfig(-2), 0x60001UL);
+    EXPECT_EQ(unknown.GetHelpLinkForConfig(0), 0UL);
+
+    const EXNetTransfer& write = net.GetTransfers()[1];
+    EXPECT_EQ(write.RenderLocalTableStart(), CString("VB100"));
+    EXPECT_EQ(write.RenderLocalTableEnd(), CString("VB115"));
+    EXPECT_EQ(write.RenderRemoteTableEnd(), CString("VB15"));
+
+    // Built twice, the nodes are those of one build.
+    net.AddTreeNodesForConfig();
+    net.AddTreeNodesForConfig();
+    EXPECT_EQ(net.GetIDType(), 7012);
+    EXPECT_EQ(net.GetNodeType(), 72);
+    EXPECT_EQ(net.GetHelp(), 0x20154u);
+    ASSERT_EQ(net.GetNodeCnt(), 3);
+    const PdNode* pMemory = net.GetNode(net.GetNodeAt(0));
+    CString memory;
+    memory.Format("%s (VB100 - VB%d)", static_cast<LPCSTR>(CString(EXString(19003))), net.GetEndingAddressOffset());
+    EXPECT_EQ(CString(pMemory->GetName()), memory);
+    EXPECT_EQ(pMemory->GetIDType(), 7013);
+    EXPECT_EQ(pMemory->GetNodeType(), 73);
+    EXPECT_EQ(net.GetNode(net.GetNodeAt(1))->GetIDOffset(), 342);
+    const PdNode* pPort = net.GetNode(net.GetNodeAt(2));
+    EXPECT_EQ(pPort->GetIDOffset(), 341);
+    EXPECT_EQ(pPort->GetHelp(), 341u + 0x20000);
+    EXPECT_EQ(CString(pPort->GetName()), CString(EXString(18997)) + " (1)");
 }
 
 // Every kind with its own stream through the list's save and reopen, unchanged to the byte.

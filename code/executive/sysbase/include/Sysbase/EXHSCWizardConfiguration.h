@@ -45,6 +45,10 @@ public:
     static PdObject* Factory();
 
     int CalculateConfigSize() const override { return 0; }
+    CString GetWizardTitle(int /*nTextId*/, int bWithName) const override
+    {
+        return PdWizardConfiguration::GetWizardTitle(TitleTextId, bWithName);
+    }
     // Nothing travels in a program block: the size is 0 and nothing is written or read.
     int GetDescriptionParamSize() const override { return 0; }
     void CreateDescriptionParam(BYTE*& /*pCursor*/) const override {}

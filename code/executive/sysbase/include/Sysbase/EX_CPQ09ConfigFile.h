@@ -324,3 +324,12 @@ private:
 
 // The configuration-text rule: none of \ / : * ? < > | and blank, no byte above 0x7E.
 bool EX_CPQ09_IsConfigText(const CString& text);
+
+// The same classes under the names the printing and report code uses.
+using EX_CPQ9_ITConfigFile = EX_CPQ09_ITConfigFile;
+using EX_CPQ9_EMailConfigFile = EX_CPQ09_EMailConfigFile;
+using EX_CPQ9_FTPConfigFile = EX_CPQ09_FTPConfigFile;
+using EX_CPQ9_UserConfigFile = EX_CPQ09_UserConfigFile;
+using EX_CPQ9_EMail = EX_CPQ09_EMail;
+using EX_CPQ9_FtpOperation = EX_CPQ09_FtpOperation;
+using EX_CPQ9_User = EX_CPQ09_User;

@@ -70,6 +70,8 @@ public:
     void SetUniqueIdentifier(LONG id) { m_nUniqueIdentifier = id; }
     int GetExistingConfiguration() const { return m_bExisting; }
     void SetExistingConfiguration(int bExisting) { m_bExisting = bExisting; }
+    int IsExistingConfig() const { return m_bExisting; }
+    void SetExistingConfig(int bExisting) { m_bExisting = bExisting; }
     LONG GetSavedMemoryRequirement() const { return m_nSavedMemory; }
     // What the wizards ask of every configuration; the kinds' classes refine them. The list
     // suffix of the configuration's kind (none here), the names with the kind's checks (here
@@ -122,6 +124,7 @@ public:
     // The project tree: the configuration's folder node and its page nodes. Ids, node types
     // and help ids follow the wizard type.
     Pd_IDType GetPdIDTypeForConfig() const;
+    Pd_IDType GetMWIDTypeForConfig() const { return GetPdIDTypeForConfig(); }
     PdNodeType GetFolderTypeForConfig() const;
     PdNodeType GetNodeItemTypeForConfig() const;
     // which -1: the folder's help id, -2: the page nodes', else 0.
