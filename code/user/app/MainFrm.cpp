@@ -3,6 +3,7 @@
 #include <Plindora/MainFrm.h>
 
 #include <Plindora/PdAbout.h>
+#include <ui/ZelPrint.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdCommandTexts.h>
 #include <Plindora/PdHelpers.h>
@@ -743,6 +744,8 @@ void CMainFrame::BindCommands()
             GetMdiArea()->tileSubWindows();
     });
     bind(ID_PD_HELP_ABOUT, [this] { App()->OnAppAbout(); });
+    bind(ID_PD_HELP, [this] { App()->OnHelp(); });
+    bind(ID_PD_HELP_CONTENTS, [this] { App()->OnHelpContents(); });
 
     // Enabling: the project commands need a project.
     auto needsProject = [](CCmdUI* pCmdUI) {
@@ -806,4 +809,16 @@ void CMainFrame::BindMessages()
         return 1;
     });
     OnMessage(WM_PD_STATUS_TEXT_MADE, [](WPARAM, LPARAM) -> LRESULT { return 1; });
+    OnMessage(WM_PD_START_COMPONENT, [this](WPARAM, LPARAM lParam) -> LRESULT {
+        const auto* name = reinterpret_cast<const CString*>(lParam);
+        return name && App()->StartComponentApplication(*name) ? 1 : 0;
+    });
+}
+
+void CMainFrame::SetPaperSizeFromPrinter(int)
+{
+    // Tenths of a millimetre to twips (1440 a inch, 254 tenths of a millimetre a inch).
+    const CSize paper = ZelGetPaperSize();
+    m_nPaperWidth = static_cast<int>(paper.cx * 1440L / 254);
+    m_nPaperHeight = static_cast<int>(paper.cy * 1440L / 254);
 }

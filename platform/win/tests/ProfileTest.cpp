@@ -72,11 +72,16 @@ TEST(Profile, KeysAreWrittenReplacedAndRemoved)
 TEST(Profile, BareNamesLiveInTheSettingsFolder)
 {
     ProfileFile f;
+    const char* old = std::getenv("ZEL_REGISTRY_DIR");
+    const std::string saved = old ? old : "";
     setenv("ZEL_REGISTRY_DIR", f.folder.c_str(), 1);
     EXPECT_EQ(ZelProfilePath("plindora.ini"), f.path);
     ASSERT_TRUE(WritePrivateProfileStringA("S", "K", "7", "plindora.ini"));
     EXPECT_EQ(GetPrivateProfileIntA("S", "K", 0, f.path.c_str()), 7u);
-    unsetenv("ZEL_REGISTRY_DIR");
+    if (old)
+        setenv("ZEL_REGISTRY_DIR", saved.c_str(), 1);
+    else
+        unsetenv("ZEL_REGISTRY_DIR");
     EXPECT_EQ(ZelProfilePath("/x/y.ini"), "/x/y.ini");
 }
 

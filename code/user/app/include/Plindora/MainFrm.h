@@ -104,6 +104,11 @@ public:
     void OnClose() override;
     BOOL IsClosing() const { return m_bClosing; }
 
+    // The paper of the current printer, in twips, for the page set-up of the printouts.
+    void SetPaperSizeFromPrinter(int nFromDefault);
+    int GetPaperWidth() const { return m_nPaperWidth; }
+    int GetPaperHeight() const { return m_nPaperHeight; }
+
 private:
     void BindCommands();
     void BindMessages();
@@ -133,4 +138,6 @@ private:
     int m_nProgressPos = 0;
     UINT m_nLastPrompt = 0;
     std::map<UINT, UINT> m_texts[3];
+    int m_nPaperWidth = 0;
+    int m_nPaperHeight = 0;
 };

@@ -1,0 +1,265 @@
+// The program with the world around it: an integrated start that takes the host tool's
+// mnemonic set, opens the project the host's dialog program chose and gives everything back
+// at the end; component applications started with their argument lists; help by context.
+#include <Plindora/MainFrm.h>
+#include <Plindora/PdAbout.h>
+#include <Plindora/PdCommandIds.h>
+#include <Plindora/PdHelpers.h>
+#include <Plindora/PdHostIntegration.h>
+#include <Plindora/PdPlindoraApp.h>
+
+#include <Execgate/ExecPrj.h>
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/Regcommon.h>
+#include <registry/Registry.h>
+#include <ui/CWinApp.h>
+#include <ui/ZelFileDialog.h>
+#include <ui/ZelHelp.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QThread>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProduct = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35";
+
+void SetMachineString(const std::string& key, const char* name, const std::string& value)
+{
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(k);
+}
+
+void WriteScript(const fs::path& path, const std::string& body)
+{
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    chmod(path.c_str(), 0755);
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class HostApp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("zel-hostapp-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_dir);
+        setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+        m_old = ZelSetModalRunner({[](QWidget*) { return IDCANCEL; },
+                                   [](const CString& text, const CString&, UINT) {
+                                       ADD_FAILURE() << "unexpected message box: " << text.GetString();
+                                       return IDCANCEL;
+                                   }});
+        m_oldFiles = ZelSetFileDialogRunner([this](ZelFileRequest& request) {
+            ++m_fileDialogs;
+            if (m_files.empty())
+                return IDCANCEL;
+            request.path = m_files.back();
+            m_files.pop_back();
+            return IDOK;
+        });
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        ZelSetModalRunner(m_old);
+        ZelSetFileDialogRunner(m_oldFiles);
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kProduct) + "\\HostTool").c_str());
+        fs::remove_all(m_dir);
+        unsetenv("XDG_RUNTIME_DIR");
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    void Start(std::vector<CString> args = {})
+    {
+        static int argc = 1;
+        static char name[] = "Plindora";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<PdPlindoraApp>(argc, argv, std::move(args));
+        ASSERT_TRUE(m_app->InitInstance());
+        if (PdSplashWnd* splash = PdSplashWnd::Current())
+            splash->HideSplashScreen();
+        m_app->SetProjectDirectory(CString(m_dir.c_str()));
+        QApplication::processEvents();
+    }
+
+    void Stop()
+    {
+        if (!m_app)
+            return;
+        unsigned short project = 0;
+        while (PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0) {
+        }
+        m_app->ExitInstance();
+        m_app.reset();
+    }
+
+    CString Path(const char* file) const { return CString((m_dir / file).string().c_str()); }
+    static int Mnemonic() { return GetCmnCUser()->m_Common.m_Settings.m_CurrentMnemonic.GetValue(); }
+
+    fs::path m_dir;
+    ZelModalRunner m_old;
+    ZelFileDialogRunner m_oldFiles;
+    std::unique_ptr<PdPlindoraApp> m_app;
+    std::vector<CString> m_files;
+    int m_fileDialogs = 0;
+};
+
+TEST_F(HostApp, AnIntegratedStartUsesTheHostsDialogAndGivesItsSettingsBack)
+{
+    // A project to be chosen.
+    Start();
+    m_files.push_back(Path("Host.pdp"));
+    m_app->GetMainFrame()->RouteCommand(ID_PD_FILE_SAVE_AS);
+    ASSERT_TRUE(fs::exists(m_dir / "Host.pdp"));
+    Stop();
+    m_fileDialogs = 0;
+
+    // The host tool: its mnemonic set is the maker's own, its dialog program answers with
+    // the project of the run mode it was asked for.
+    const fs::path host = m_dir / "host";
+    fs::create_directories(host);
+    std::ofstream(host / "choice-0") << Path("Host.pdp").GetString();
+    WriteScript(host / "Plindoradlg.exe",
+                "ini=\"${ZEL_REGISTRY_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/zelkor}/plindora.ini\"\n"
+                "mode=$(sed -n 's/^RunMode=//p' \"$ini\")\n"
+                "sed -i '/^PrjName=/d' \"$ini\"\n"
+                "printf '[VERRICKINFO]\\nPrjName=%s\\n' \"$(cat \"$(dirname \"$0\")/choice-$mode\")\" >> \"$ini\"\n");
+    SetMachineString(std::string(kProduct) + "\\HostTool\\Install", "VERRICK_Dir", host.string());
+    SetMachineString(std::string(kProduct) + "\\HostTool", "MnemonicSet", "TESSALY");
+    GetCmnCUser()->m_Common.m_Settings.m_CurrentMnemonic.SetValue(1);
+    PdWriteHostKey("PrjName", "left from before");
+
+    Start({"*"});
+    EXPECT_TRUE(m_app->IsIntegrated());
+    EXPECT_STREQ(PdReadHostKey("Open").GetString(), "1");
+    EXPECT_EQ(m_app->GetStartMnemonic(), 1);
+    EXPECT_EQ(Mnemonic(), 0);  // the host's set
+
+    m_app->GetMainFrame()->RouteCommand(ID_PD_FILE_OPEN);
+    EXPECT_EQ(m_fileDialogs, 0) << "an integrated open asks the host, not a file dialog";
+    EXPECT_STREQ(PdReadHostKey("RunMode").GetString(), "0");
+    EXPECT_STREQ(m_app->GetProjectPath().GetString(), Path("Host.pdp").GetString());
+    EXPECT_STREQ(PdReadHostKey("CurName").GetString(), Path("Host.pdp").GetString());
+
+    Stop();
+    EXPECT_STREQ(PdReadHostKey("Open").GetString(), "0");
+    EXPECT_STREQ(PdReadHostKey("CurName", "missing").GetString(), "");
+    EXPECT_EQ(Mnemonic(), 1);  // given back
+
+    // Without the host's dialog program an integrated open does nothing.
+    fs::remove(host / "Plindoradlg.exe");
+    Start({"*"});
+    const CString before = m_app->GetProjectPath();
+    m_app->GetMainFrame()->RouteCommand(ID_PD_FILE_OPEN);
+    EXPECT_EQ(m_fileDialogs, 0);
+    EXPECT_STREQ(m_app->GetProjectPath().GetString(), before.GetString());
+}
+
+TEST_F(HostApp, ComponentApplicationsStartWithTheirArgumentListAndNoShell)
+{
+    const std::string components = std::string(kProduct) + "\\Components";
+    const fs::path folder = m_dir / "comp";
+    fs::create_directories(folder);
+    WriteScript(folder / "run.sh", "for a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/args.tmp\"\n"
+                                   "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
+    SetMachineString(components + "\\App1", "Path", folder.string());
+    SetMachineString(components + "\\App1", "ExeName", "run.sh");
+    SetMachineString(components + "\\App1", "ExeParams", "--flag \"two words\" ;touch PWNED $(touch PWNED2)");
+    SetMachineString(components + "\\Padwright", "ExeName", "Padwright");
+    SetMachineString(components + "\\NotKnown", "ExeName", "x");
+
+    Start();
+    // Only components the text service knows are listed, with their display names.
+    bool keypad = false;
+    for (int i = 0; i < m_app->GetComponentApplicationCount(); ++i) {
+        const PdComponentApplication* app = m_app->GetComponentApplication(i);
+        EXPECT_STRNE(app->m_strKey.GetString(), "NotKnown");
+        keypad = keypad || app->m_strDisplayName == "Keypad Designer";
+    }
+    EXPECT_TRUE(keypad);
+
+    // The designer's display name stands for the key "App1".
+    CString name = "Trellis Designer";
+    EXPECT_EQ(m_app->GetMainFrame()->SendMessage(WM_PD_START_COMPONENT, 0, reinterpret_cast<LPARAM>(&name)), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(folder / "args.txt") && std::chrono::steady_clock::now() < deadline)
+        QThread::msleep(20);
+    EXPECT_EQ(ReadAll(folder / "args.txt"), "--flag\ntwo words\n;touch\nPWNED\n$(touch\nPWNED2)\n");
+    EXPECT_FALSE(fs::exists("PWNED"));
+    EXPECT_FALSE(fs::exists("PWNED2"));
+    EXPECT_FALSE(fs::exists(folder / "PWNED"));
+
+    CString missing = "No Such Tool";
+    EXPECT_EQ(m_app->GetMainFrame()->SendMessage(WM_PD_START_COMPONENT, 0, reinterpret_cast<LPARAM>(&missing)), 0);
+    for (const char* key : {"App1", "Padwright", "NotKnown"})
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (components + "\\" + key).c_str());
+}
+
+TEST_F(HostApp, HelpOpensThePageOfTheContextOrTheContents)
+{
+    auto& help = GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_Paths.m_Help;
+    const CString oldHelp = help.GetValue();
+    help.SetValue(m_dir.c_str());
+    const CString letter = REG_LangIDToLangChar(
+        static_cast<DWORD>(GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.GetValue()));
+    const fs::path book = m_dir / ("zlk-pd3" + std::string(letter.GetString()));
+    fs::create_directories(book);
+    std::ofstream(book / "index.html") << "contents";
+    std::ofstream(book / "frame.html") << "frame";
+    std::ofstream(book / "contexts.tsv") << "0x20001\tframe.html\n";
+    std::vector<std::string> opened;
+    ZelHelp::SetOpener([&](const CString& path) {
+        opened.push_back(fs::path(path.GetString()).filename().string());
+        return TRUE;
+    });
+
+    Start();
+    struct Case
+    {
+        DWORD context;
+        const char* page;  // null: no help
+    };
+    const Case cases[] = {{0, "index.html"}, {0x20001, "frame.html"}, {static_cast<DWORD>(-1), nullptr},
+                          {0x3F107, nullptr}, {0x20002, nullptr}};
+    for (const Case& c : cases) {
+        opened.clear();
+        m_app->SetHelpContext(c.context);
+        m_app->GetMainFrame()->RouteCommand(ID_PD_HELP);
+        if (c.page)
+            EXPECT_EQ(opened, std::vector<std::string>{c.page}) << c.context;
+        else
+            EXPECT_TRUE(opened.empty()) << c.context;
+    }
+    opened.clear();
+    m_app->SetHelpContext(0x20001);
+    m_app->GetMainFrame()->RouteCommand(ID_PD_HELP_CONTENTS);
+    EXPECT_EQ(opened, std::vector<std::string>{"index.html"});
+    ZelHelp::SetOpener(nullptr);
+    help.SetValue(oldHelp);
+}
+
+}  // namespace
