@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr const char* kComponentsPath = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\Components";
@@ -140,11 +142,22 @@ CString PdPlindoraApp::GetHelpBookPath() const
     CString folder;
     if (m_pMachine)
         folder = m_pMachine->m_Product.m_Version.m_General.m_Paths.m_Help.GetValue();
-    CString book;
     CString letter = "B";
     if (CRDCLg_oRegCmnCUser* common = GetCmnCUser())
         letter = REG_LangIDToLangChar(static_cast<DWORD>(common->m_Common.m_Languages.m_CurrentLangId.GetValue()));
+    CString book;
     book.Format("%s/zlk-pd3%s", folder.GetString(), letter.GetString());
+    if (QFileInfo(QString::fromLocal8Bit(book.GetString())).isDir())
+        return book;
+    // The book that ships with the program's data, in the language or else in English.
+    const char* data = std::getenv("ZEL_DATA_DIR");
+    const QString shipped = data && *data ? QString::fromLocal8Bit(data)
+                                          : QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+    for (const CString& candidate : {letter, CString("B")}) {
+        const QString path = shipped + QStringLiteral("/help/zlk-pd3") + QString::fromLocal8Bit(candidate.GetString());
+        if (QFileInfo(path).isDir())
+            return CString(path.toLocal8Bit().constData());
+    }
     return book;
 }
 

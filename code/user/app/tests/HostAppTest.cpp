@@ -165,6 +165,14 @@ TEST_F(HostApp, AnIntegratedStartUsesTheHostsDialogAndGivesItsSettingsBack)
     EXPECT_STREQ(m_app->GetProjectPath().GetString(), Path("Host.pdp").GetString());
     EXPECT_STREQ(PdReadHostKey("CurName").GetString(), Path("Host.pdp").GetString());
 
+    // Save As asks the host in create mode.
+    std::ofstream(host / "choice-1") << Path("Created.pdp").GetString();
+    m_app->GetMainFrame()->RouteCommand(ID_PD_FILE_SAVE_AS);
+    EXPECT_EQ(m_fileDialogs, 0);
+    EXPECT_STREQ(PdReadHostKey("RunMode").GetString(), "1");
+    EXPECT_TRUE(fs::exists(m_dir / "Created.pdp"));
+    EXPECT_STREQ(m_app->GetProjectPath().GetString(), Path("Created.pdp").GetString());
+
     Stop();
     EXPECT_STREQ(PdReadHostKey("Open").GetString(), "0");
     EXPECT_STREQ(PdReadHostKey("CurName", "missing").GetString(), "");
@@ -258,6 +266,23 @@ TEST_F(HostApp, HelpOpensThePageOfTheContextOrTheContents)
     m_app->SetHelpContext(0x20001);
     m_app->GetMainFrame()->RouteCommand(ID_PD_HELP_CONTENTS);
     EXPECT_EQ(opened, std::vector<std::string>{"index.html"});
+
+    // Without a book in the help folder the program's own book is used; every context it
+    // lists has its page.
+    help.SetValue(Path("nohelp"));
+    const CString shipped = m_app->GetHelpBookPath();
+    ASSERT_TRUE(fs::is_directory(shipped.GetString())) << shipped.GetString();
+    ZelHelp::SetBook(shipped);
+    std::ifstream map(fs::path(shipped.GetString()) / "contexts.tsv");
+    int contexts = 0;
+    for (std::string line; std::getline(map, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const DWORD id = static_cast<DWORD>(std::stoul(line.substr(0, line.find('\t')), nullptr, 0));
+        EXPECT_FALSE(ZelHelp::PageOf(id).IsEmpty()) << line;
+        ++contexts;
+    }
+    EXPECT_GT(contexts, 0);
     ZelHelp::SetOpener(nullptr);
     help.SetValue(oldHelp);
 }
