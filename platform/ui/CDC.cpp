@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPrinter>
+#include <QScreen>
 #include <QStaticText>
 #include <QtMath>
 
@@ -748,4 +751,48 @@ CPoint CDC::SetViewportOrg(int x, int y)
         m_pPainter->translate(x - old.x, y - old.y);
     m_viewportOrg = CPoint(x, y);
     return old;
+}
+
+int CDC::GetDeviceCaps(int nIndex) const
+{
+    const QPaintDevice* device = m_pPainter ? m_pPainter->device() : nullptr;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!device && !screen)
+        return 0;
+    // A printer's sheet is larger than its printable part.
+    const auto* printer = dynamic_cast<const QPrinter*>(device);
+    QRect sheet;
+    QRect printable;
+    if (printer) {
+        sheet = printer->pageLayout().fullRectPixels(printer->resolution());
+        printable = printer->pageLayout().paintRectPixels(printer->resolution());
+    }
+    switch (nIndex) {
+    case HORZSIZE:
+        return device ? device->widthMM() : qRound(screen->physicalSize().width());
+    case VERTSIZE:
+        return device ? device->heightMM() : qRound(screen->physicalSize().height());
+    case HORZRES:
+        return device ? device->width() : screen->geometry().width();
+    case VERTRES:
+        return device ? device->height() : screen->geometry().height();
+    case BITSPIXEL:
+        return device ? device->depth() : screen->depth();
+    case PLANES:
+        return 1;
+    case LOGPIXELSX:
+        return device ? device->logicalDpiX() : qRound(screen->logicalDotsPerInchX());
+    case LOGPIXELSY:
+        return device ? device->logicalDpiY() : qRound(screen->logicalDotsPerInchY());
+    case PHYSICALWIDTH:
+        return printer ? sheet.width() : 0;
+    case PHYSICALHEIGHT:
+        return printer ? sheet.height() : 0;
+    case PHYSICALOFFSETX:
+        return printer ? printable.left() : 0;
+    case PHYSICALOFFSETY:
+        return printer ? printable.top() : 0;
+    default:
+        return 0;
+    }
 }

@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QPainter>
 
 namespace {
@@ -228,6 +233,34 @@ TEST(DrawingContext, SaveAndRestoreBringBackMixingAndOrigin)
     EXPECT_EQ(dc.GetViewportOrg(), CPoint(0, 0));
     dc.FillSolidRect(CRect(0, 0, 1, 1), kRed);
     EXPECT_EQ(PixelAt(dc.ToImage(), 0, 0), kRed);
+}
+
+TEST(DrawingContext, DeviceCapsOfAPictureTheScreenAndAPrinter)
+{
+    CMemDC picture(40, 30);
+    EXPECT_EQ(picture.GetDeviceCaps(HORZRES), 40);
+    EXPECT_EQ(picture.GetDeviceCaps(VERTRES), 30);
+    EXPECT_EQ(picture.GetDeviceCaps(BITSPIXEL), 32);
+    EXPECT_EQ(picture.GetDeviceCaps(PHYSICALWIDTH), 0);
+    EXPECT_EQ(picture.GetDeviceCaps(12345), 0);
+    CDC screen;
+    EXPECT_GT(screen.GetDeviceCaps(HORZRES), 0);
+    EXPECT_GT(screen.GetDeviceCaps(LOGPIXELSY), 0);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("zel-devcaps-%1.pdf").arg(getpid())));
+    printer.setPageMargins(QMarginsF(10, 20, 10, 20), QPageLayout::Millimeter);
+    QPainter painter(&printer);
+    CDC paper(&painter);
+    const int dpi = paper.GetDeviceCaps(LOGPIXELSX);
+    EXPECT_EQ(dpi, printer.resolution());
+    EXPECT_GT(paper.GetDeviceCaps(PHYSICALWIDTH), paper.GetDeviceCaps(HORZRES));
+    // Margins are kept in whole points: within a millimetre.
+    EXPECT_NEAR(paper.GetDeviceCaps(PHYSICALOFFSETX), dpi * 10 / 25.4, dpi / 25.4);
+    EXPECT_NEAR(paper.GetDeviceCaps(PHYSICALOFFSETY), dpi * 20 / 25.4, dpi / 25.4);
+    painter.end();
+    QFile::remove(printer.outputFileName());
 }
 
 TEST(Regions, CombineAndHitTest)

@@ -29,6 +29,19 @@ inline constexpr DWORD SRCINVERT = 0x00660046;
 inline constexpr DWORD DSTINVERT = 0x00550009;
 inline constexpr DWORD BLACKNESS = 0x00000042;
 inline constexpr DWORD WHITENESS = 0x00FF0062;
+// What GetDeviceCaps answers.
+inline constexpr int HORZSIZE = 4;  // millimetres
+inline constexpr int VERTSIZE = 6;
+inline constexpr int HORZRES = 8;  // pixels
+inline constexpr int VERTRES = 10;
+inline constexpr int BITSPIXEL = 12;
+inline constexpr int PLANES = 14;
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+inline constexpr int PHYSICALWIDTH = 110;  // the whole sheet of a printer, in pixels
+inline constexpr int PHYSICALHEIGHT = 111;
+inline constexpr int PHYSICALOFFSETX = 112;  // where the printable part starts on the sheet
+inline constexpr int PHYSICALOFFSETY = 113;
 // Direction of arcs (SetArcDirection).
 inline constexpr int AD_COUNTERCLOCKWISE = 1;
 inline constexpr int AD_CLOCKWISE = 2;
@@ -126,6 +139,9 @@ public:
     // The smallest rectangle around the clip region (the whole device when nothing clips).
     int GetClipBox(CRect* pRect) const;
     BOOL PtVisible(int x, int y) const;
+    // A property of the device drawn on (the primary screen for a measuring context); 0 for
+    // an index it does not know.
+    int GetDeviceCaps(int nIndex) const;
     // The device point where logical (0, 0) lands; the scrolling views set it.
     CPoint SetViewportOrg(int x, int y);
     CPoint GetViewportOrg() const { return m_viewportOrg; }
