@@ -153,6 +153,7 @@ public:
         case QEvent::DragMove: {
             auto* e = static_cast<QDragMoveEvent*>(event);
             COleDataObject data(e->mimeData());
+            data.SetFromThisProcess(e->source() != nullptr);
             const CPoint point(e->position().toPoint());
             const DWORD keys = KeyStateOf(e->modifiers(), e->buttons());
             DROPEFFECT wanted = DROPEFFECT_NONE;
@@ -176,6 +177,7 @@ public:
         case QEvent::Drop: {
             auto* e = static_cast<QDropEvent*>(event);
             COleDataObject data(e->mimeData());
+            data.SetFromThisProcess(e->source() != nullptr);
             const CPoint point(e->position().toPoint());
             const DWORD keys = KeyStateOf(e->modifiers(), e->buttons());
             // The effect is asked once more at the drop point, as the target sees it now.

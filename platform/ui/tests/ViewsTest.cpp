@@ -199,6 +199,7 @@ struct InstructionTarget final : COleDropTarget
     explicit InstructionTarget(UINT format) : m_nFormat(format) {}
     DROPEFFECT OnDragOver(CWnd*, COleDataObject* data, DWORD keys, CPoint) override
     {
+        fromHere = data->IsFromThisProcess();
         if (!data->IsDataAvailable(m_nFormat))
             return DROPEFFECT_NONE;
         return (keys & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
@@ -218,6 +219,7 @@ struct InstructionTarget final : COleDropTarget
     };
     UINT m_nFormat;
     std::vector<Drop> drops;
+    BOOL fromHere = TRUE;
 };
 
 bool SendDrag(QWidget* target, const QMimeData* data, Qt::DropActions offered, QPoint at,
@@ -273,6 +275,7 @@ TEST(DragDrop, TargetTakesItsFormatWithTheEffectItChose)
             continue;
         }
         ASSERT_EQ(target.drops.size(), 1u);
+        EXPECT_FALSE(target.fromHere);  // events made here carry no drag source of this process
         EXPECT_EQ(target.drops[0].bytes, "LD I0.0");
         EXPECT_EQ(target.drops[0].effect, c.effect);
         EXPECT_EQ(target.drops[0].point, CPoint(12, 34));

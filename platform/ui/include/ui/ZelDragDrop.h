@@ -36,9 +36,14 @@ public:
     BOOL GetData(UINT nFormat, std::string& bytes) const;
     CString GetText() const;
     const QMimeData* GetMimeData() const { return m_pData; }
+    // Whether the drag started in this process (a drag from another program has no source
+    // here); targets that move model objects accept only their own drags.
+    BOOL IsFromThisProcess() const { return m_bOwnDrag; }
+    void SetFromThisProcess(BOOL bOwn) { m_bOwnDrag = bOwn; }
 
 private:
     const QMimeData* m_pData = nullptr;
+    BOOL m_bOwnDrag = FALSE;
 };
 
 // The data a drag offers.
