@@ -54,8 +54,8 @@ void PdPlindoraApp::StartIntegrated()
     }
     if (changed) {
         common->m_Common.m_Settings.WriteCache(1);
-        // The texts come again in the language now current.
-        Resbroker_SetLanguage(Resbroker_GetLanguage().c_str());
+        // The texts come again in the language and mnemonic set now current.
+        Resbroker_LoadStringLib();
     }
 }
 

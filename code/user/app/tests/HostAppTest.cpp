@@ -14,6 +14,7 @@
 #include <registry/Registry.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelFileDialog.h>
+#include <texts/Resbroker.h>
 #include <ui/ZelHelp.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +44,15 @@ void SetMachineString(const std::string& key, const char* name, const std::strin
               ERROR_SUCCESS);
     RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(k);
+}
+
+void SetMachineInt(const std::string& key, const char* name, DWORD value)
+{
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     RegCloseKey(k);
 }
 
@@ -285,6 +296,36 @@ TEST_F(HostApp, HelpOpensThePageOfTheContextOrTheContents)
     EXPECT_GT(contexts, 0);
     ZelHelp::SetOpener(nullptr);
     help.SetValue(oldHelp);
+}
+
+// The About box lists the installed options: the edition's description, then each
+// registered component by its name and version, up to the first one without a name.
+TEST(AboutComponents, ListedByNumberUntilOneHasNoName)
+{
+    const std::string components = std::string(kProduct) + "\\Components";
+    SetMachineInt(components, "EN", 1);
+    SetMachineString(components, "Description", "Trial edition");
+    SetMachineInt(components, "Count", 5);
+    SetMachineString(components + "\\App1", "Version", "1.2");
+    SetMachineString(components + "\\App3", "Version", "3.0");
+    SetMachineString(components + "\\App4", "Version", "4.0");  // no name for a fourth
+    SetMachineString(components + "\\App5", "Version", "5.0");
+    CAboutDlg about;
+    const std::vector<CString> lines = about.ComponentLines();
+    auto has = [&](const char* start) {
+        return std::any_of(lines.begin(), lines.end(), [&](const CString& l) { return l.Find(start) == 0; });
+    };
+    EXPECT_TRUE(has("Trial edition"));
+    char first[64] = {};
+    char third[64] = {};
+    ASSERT_EQ(Resbroker_GetComponentApplicationString(1, RESBROKER_COMPONENT_NAME_ID, first, sizeof first), 0);
+    ASSERT_EQ(Resbroker_GetComponentApplicationString(3, RESBROKER_COMPONENT_NAME_ID, third, sizeof third), 0);
+    EXPECT_TRUE(has((std::string(first) + " V1.2").c_str()));
+    EXPECT_TRUE(has((std::string(third) + " V3.0").c_str()));
+    for (const CString& line : lines)
+        EXPECT_EQ(line.Find(" V5.0"), -1) << line.GetString();  // the list ended at the fourth
+    ASSERT_EQ(lines.back(), CString(third) + " V3.0");
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, components.c_str());
 }
 
 }  // namespace
