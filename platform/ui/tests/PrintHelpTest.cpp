@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
 
@@ -117,9 +119,21 @@ TEST(Printing, PreviewShowsEveryPageAndTheDialogHookDecides)
 {
     PagedView view(3, false);
     CZelPrintPreview preview(&view, nullptr);
+    preview.GetWidget()->resize(600, 800);
+    preview.GetWidget()->show();
     preview.Refresh();
     EXPECT_EQ(preview.GetPageCount(), 3);
     EXPECT_NE(view.log.find("begin 1 2 3 end"), std::string::npos);
+    // The page shows what the view printed on it: dark pixels of the text on white paper.
+    const QImage shown = preview.GetWidget()->grab().toImage();
+    QDir().mkpath(QStringLiteral(ZEL_UI_TEST_OUTPUT));
+    shown.save(QStringLiteral(ZEL_UI_TEST_OUTPUT "/print-preview.png"));
+    // Inside the paper, away from its shadow: the top left part where the text stands.
+    int dark = 0;
+    for (int y = 60; y < 300; ++y)
+        for (int x = 60; x < 300; ++x)
+            dark += qGray(shown.pixel(x, y)) < 200 ? 1 : 0;
+    EXPECT_GT(dark, 10);
 
     int asked = 0;
     ZelSetPrintDialogHook([&](QPrinter* printer, CPrintInfo* info) {
