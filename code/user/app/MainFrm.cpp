@@ -88,6 +88,12 @@ int CMainFrame::OnCreate()
     main->setObjectName(QStringLiteral("MyNewClass"));
     main->setWindowIcon(ZelDrawnIcon("app"));
     main->setAccessibleName(ZelQString(PdLoadText(126)));
+    // F1 asks for help on what is in front; the command has no menu item of its own.
+    auto* help = new QAction(main);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    main->addAction(help);
+    QObject::connect(help, &QAction::triggered, main, [this] { RouteCommand(ID_PD_HELP); });
     CreateBars();
     SYS_SetMainWindowHandle(GetSafeHwnd());
     BuildMenus(FALSE);

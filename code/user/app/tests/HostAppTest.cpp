@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QTest>
 #include <QThread>
 
 #include <algorithm>
@@ -273,8 +275,17 @@ TEST_F(HostApp, HelpOpensThePageOfTheContextOrTheContents)
         else
             EXPECT_TRUE(opened.empty()) << c.context;
     }
+    // The key F1 on the main window.
     opened.clear();
     m_app->SetHelpContext(0x20001);
+    QWidget* window = m_app->GetMainFrame()->GetMainWindow();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_F1);
+    EXPECT_EQ(opened, std::vector<std::string>{"frame.html"});
+
+    opened.clear();
     m_app->GetMainFrame()->RouteCommand(ID_PD_HELP_CONTENTS);
     EXPECT_EQ(opened, std::vector<std::string>{"index.html"});
 
