@@ -586,11 +586,18 @@ void CDC::DrawDragRect(const CRect& rect, int nWidth)
         InvertRect(rect);
         return;
     }
+    if (!m_pPainter)
+        return;
     // Four bands that do not overlap, so that no pixel is inverted twice.
-    InvertRect(CRect(rect.left, rect.top, rect.right, rect.top + w));
-    InvertRect(CRect(rect.left, rect.bottom - w, rect.right, rect.bottom));
-    InvertRect(CRect(rect.left, rect.top + w, rect.left + w, rect.bottom - w));
-    InvertRect(CRect(rect.right - w, rect.top + w, rect.right, rect.bottom - w));
+    m_pPainter->save();
+    m_pPainter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    for (const CRect& band : {CRect(rect.left, rect.top, rect.right, rect.top + w),
+                              CRect(rect.left, rect.bottom - w, rect.right, rect.bottom),
+                              CRect(rect.left, rect.top + w, rect.left + w, rect.bottom - w),
+                              CRect(rect.right - w, rect.top + w, rect.right, rect.bottom - w)})
+        if (!band.IsRectEmpty())
+            m_pPainter->fillRect(band.ToQt(), Qt::white);
+    m_pPainter->restore();
 }
 
 BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
