@@ -481,7 +481,7 @@ int CDC::SetArcDirection(int nDirection)
 
 namespace {
 
-QPolygon QtPolygon(const POINT* pPoints, int nCount)
+QPolygon ZelQtPolygon(const POINT* pPoints, int nCount)
 {
     QPolygon polygon;
     polygon.reserve(nCount);
@@ -493,7 +493,7 @@ QPolygon QtPolygon(const POINT* pPoints, int nCount)
 // The angle (degrees, counter-clockwise from three o'clock, screen y pointing down) at which
 // the ray from the ellipse's centre through `p` meets the ellipse, as the painter's ellipse
 // parameter.
-double EllipseAngle(const QRectF& box, CPoint p)
+double ZelEllipseAngle(const QRectF& box, CPoint p)
 {
     const double a = std::max(box.width() / 2.0, 0.5);
     const double b = std::max(box.height() / 2.0, 0.5);
@@ -513,7 +513,7 @@ BOOL CDC::Polyline(const POINT* pPoints, int nCount)
     if (!m_pPainter)
         return TRUE;
     ApplyPen();
-    m_pPainter->drawPolyline(QtPolygon(pPoints, nCount));
+    m_pPainter->drawPolyline(ZelQtPolygon(pPoints, nCount));
     return TRUE;
 }
 
@@ -526,7 +526,7 @@ BOOL CDC::Polygon(const POINT* pPoints, int nCount)
     ApplyPen();
     m_pPainter->setBrush(m_pBrush ? (m_pBrush->m_bNull ? QBrush(Qt::NoBrush) : QBrush(ZelQColor(m_pBrush->m_color)))
                                   : QBrush(Qt::white));
-    m_pPainter->drawPolygon(QtPolygon(pPoints, nCount));
+    m_pPainter->drawPolygon(ZelQtPolygon(pPoints, nCount));
     m_pPainter->setBrush(Qt::NoBrush);
     return TRUE;
 }
@@ -552,8 +552,8 @@ BOOL CDC::Arc(const CRect& rect, CPoint start, CPoint end)
     if (!m_pPainter)
         return TRUE;
     const QRectF box(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
-    const double from = EllipseAngle(box, start);
-    const double to = EllipseAngle(box, end);
+    const double from = ZelEllipseAngle(box, start);
+    const double to = ZelEllipseAngle(box, end);
     // Equal rays give the whole ellipse.
     double span = std::fmod(to - from + 720.0, 360.0);
     if (span == 0)
@@ -667,7 +667,7 @@ QRect CDC::DeviceBounds() const
 
 namespace {
 
-int RegionKind(const QRegion& region)
+int ZelRegionKind(const QRegion& region)
 {
     if (region.isEmpty())
         return NULLREGION;
@@ -711,7 +711,7 @@ int CDC::SelectClipRgn(const CRgn* pRgn, int nMode)
         return RGN_ERROR;
     }
     m_pPainter->setClipRegion(next);
-    return RegionKind(next);
+    return ZelRegionKind(next);
 }
 
 int CDC::ExcludeClipRect(const CRect& rect)
@@ -722,7 +722,7 @@ int CDC::ExcludeClipRect(const CRect& rect)
         m_pPainter->hasClipping() ? m_pPainter->clipRegion() : QRegion(DeviceBounds().translated(-m_viewportOrg.ToQt()));
     const QRegion next = current.subtracted(QRegion(rect.ToQt()));
     m_pPainter->setClipRegion(next);
-    return RegionKind(next);
+    return ZelRegionKind(next);
 }
 
 int CDC::GetClipBox(CRect* pRect) const
@@ -739,7 +739,7 @@ int CDC::GetClipBox(CRect* pRect) const
     }
     const QRegion clip = m_pPainter->clipRegion();
     *pRect = CRect(clip.boundingRect());
-    return RegionKind(clip);
+    return ZelRegionKind(clip);
 }
 
 BOOL CDC::PtVisible(int x, int y) const

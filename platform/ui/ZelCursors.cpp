@@ -11,7 +11,7 @@
 namespace {
 
 // The arrow every drag cursor starts from, drawn black on white so it shows on any ground.
-void Arrow(QPainter& p)
+void DrawCursorArrow(QPainter& p)
 {
     QPainterPath path;
     path.moveTo(1, 1);
@@ -27,7 +27,7 @@ void Arrow(QPainter& p)
     p.drawPath(path);
 }
 
-void Badge(QPainter& p, bool plus)
+void DrawCursorBadge(QPainter& p, bool plus)
 {
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::white);
@@ -38,7 +38,7 @@ void Badge(QPainter& p, bool plus)
     }
 }
 
-void SplitBar(QPainter& p, bool sideways)
+void DrawCursorSplitBar(QPainter& p, bool sideways)
 {
     p.save();
     if (!sideways) {
@@ -68,7 +68,7 @@ void SplitBar(QPainter& p, bool sideways)
     p.restore();
 }
 
-QPixmap CursorPixmap(const std::function<void(QPainter&)>& paint)
+QPixmap DrawnCursorPixmap(const std::function<void(QPainter&)>& paint)
 {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
@@ -78,9 +78,9 @@ QPixmap CursorPixmap(const std::function<void(QPainter&)>& paint)
     return pixmap;
 }
 
-using Painter16 = std::function<void(QPainter&)>;
+using ExtraIconPainter = std::function<void(QPainter&)>;
 
-Painter16 ExtraPainterOf(const char* name)
+ExtraIconPainter ExtraIconPainterOf(const char* name)
 {
     if (std::strcmp(name, "print") == 0)
         return [](QPainter& p) {
@@ -127,14 +127,14 @@ QCursor ZelDrawnCursor(const char* name)
         return QCursor(Qt::ArrowCursor);
     if (std::strcmp(name, "dragcopy") == 0 || std::strcmp(name, "dragmove") == 0) {
         const bool copy = name[4] == 'c';
-        return QCursor(CursorPixmap([copy](QPainter& p) {
-                           Arrow(p);
-                           Badge(p, copy);
+        return QCursor(DrawnCursorPixmap([copy](QPainter& p) {
+                           DrawCursorArrow(p);
+                           DrawCursorBadge(p, copy);
                        }),
                        1, 1);
     }
     if (std::strcmp(name, "nodrop") == 0)
-        return QCursor(CursorPixmap([](QPainter& p) {
+        return QCursor(DrawnCursorPixmap([](QPainter& p) {
                            p.setRenderHint(QPainter::Antialiasing);
                            p.setPen(QPen(Qt::white, 5));
                            p.setBrush(Qt::NoBrush);
@@ -147,11 +147,11 @@ QCursor ZelDrawnCursor(const char* name)
                        16, 16);
     if (std::strcmp(name, "splith") == 0 || std::strcmp(name, "splitv") == 0) {
         const bool sideways = name[5] == 'h';
-        return QCursor(CursorPixmap([sideways](QPainter& p) { SplitBar(p, sideways); }), 16, 16);
+        return QCursor(DrawnCursorPixmap([sideways](QPainter& p) { DrawCursorSplitBar(p, sideways); }), 16, 16);
     }
     if (std::strcmp(name, "help") == 0)
-        return QCursor(CursorPixmap([](QPainter& p) {
-                           Arrow(p);
+        return QCursor(DrawnCursorPixmap([](QPainter& p) {
+                           DrawCursorArrow(p);
                            p.setPen(QPen(Qt::black, 1));
                            p.setBrush(Qt::white);
                            p.drawEllipse(QRectF(14.5, 14.5, 14, 14));
@@ -169,7 +169,7 @@ QIcon ZelDrawnExtraIcon(const char* name)
 {
     if (!name)
         return QIcon();
-    const Painter16 paint = ExtraPainterOf(name);
+    const ExtraIconPainter paint = ExtraIconPainterOf(name);
     if (!paint)
         return QIcon();
     QIcon icon;

@@ -14,14 +14,14 @@
 
 namespace {
 
-QString MimeTypeOf(UINT nFormat)
+QString DragMimeTypeOf(UINT nFormat)
 {
     if (nFormat == CF_TEXT)
         return QStringLiteral("text/plain");
     return QString::fromStdString(ZelClipboardMimeType(nFormat));
 }
 
-Qt::DropActions ActionsOf(DROPEFFECT effects)
+Qt::DropActions DropActionsOf(DROPEFFECT effects)
 {
     Qt::DropActions actions;
     if (effects & DROPEFFECT_COPY)
@@ -33,7 +33,7 @@ Qt::DropActions ActionsOf(DROPEFFECT effects)
     return actions;
 }
 
-DROPEFFECT EffectOf(Qt::DropAction action)
+DROPEFFECT DropEffectOf(Qt::DropAction action)
 {
     switch (action) {
     case Qt::CopyAction:
@@ -47,7 +47,7 @@ DROPEFFECT EffectOf(Qt::DropAction action)
     }
 }
 
-DWORD KeyStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
+DWORD DragKeyStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
 {
     DWORD state = 0;
     if (mods & Qt::ControlModifier)
@@ -63,14 +63,14 @@ DWORD KeyStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
 
 // The one effect of those the target allows that the drag offers: the target's first
 // choice when offered, else copy, move, link in that order.
-Qt::DropAction Choose(DROPEFFECT wanted, Qt::DropActions offered)
+Qt::DropAction ChooseDropAction(DROPEFFECT wanted, Qt::DropActions offered)
 {
     const Qt::DropAction order[] = {Qt::CopyAction, Qt::MoveAction, Qt::LinkAction};
     for (Qt::DropAction action : order)
-        if ((wanted & EffectOf(action)) && (offered & action) && wanted == EffectOf(action))
+        if ((wanted & DropEffectOf(action)) && (offered & action) && wanted == DropEffectOf(action))
             return action;
     for (Qt::DropAction action : order)
-        if ((wanted & EffectOf(action)) && (offered & action))
+        if ((wanted & DropEffectOf(action)) && (offered & action))
             return action;
     return Qt::IgnoreAction;
 }
@@ -79,7 +79,7 @@ Qt::DropAction Choose(DROPEFFECT wanted, Qt::DropActions offered)
 
 BOOL COleDataObject::IsDataAvailable(UINT nFormat) const
 {
-    const QString mime = MimeTypeOf(nFormat);
+    const QString mime = DragMimeTypeOf(nFormat);
     return m_pData && !mime.isEmpty() && m_pData->hasFormat(mime) ? TRUE : FALSE;
 }
 
@@ -91,7 +91,7 @@ BOOL COleDataObject::GetData(UINT nFormat, std::string& bytes) const
         bytes = ZelCString(m_pData->text()).GetString();
         return TRUE;
     }
-    const QByteArray data = m_pData->data(MimeTypeOf(nFormat));
+    const QByteArray data = m_pData->data(DragMimeTypeOf(nFormat));
     bytes.assign(data.constData(), static_cast<std::size_t>(data.size()));
     return TRUE;
 }
@@ -106,7 +106,7 @@ COleDataSource::~COleDataSource() = default;
 
 void COleDataSource::CacheData(UINT nFormat, const std::string& bytes)
 {
-    const QString mime = MimeTypeOf(nFormat);
+    const QString mime = DragMimeTypeOf(nFormat);
     if (mime.isEmpty())
         return;
     if (!m_pData)
@@ -131,11 +131,11 @@ QMimeData* COleDataSource::Detach()
 
 DROPEFFECT COleDataSource::DoDragDrop(QWidget* pSource, DROPEFFECT dwEffects)
 {
-    if (!pSource || !m_pData || m_pData->formats().isEmpty() || ActionsOf(dwEffects) == Qt::IgnoreAction)
+    if (!pSource || !m_pData || m_pData->formats().isEmpty() || DropActionsOf(dwEffects) == Qt::IgnoreAction)
         return DROPEFFECT_NONE;
     auto* drag = new QDrag(pSource);
     drag->setMimeData(Detach());
-    return EffectOf(drag->exec(ActionsOf(dwEffects)));
+    return DropEffectOf(drag->exec(DropActionsOf(dwEffects)));
 }
 
 // Watches the target widget's drag events and hands them to the drop target.
@@ -155,14 +155,14 @@ public:
             COleDataObject data(e->mimeData());
             data.SetFromThisProcess(e->source() != nullptr);
             const CPoint point(e->position().toPoint());
-            const DWORD keys = KeyStateOf(e->modifiers(), e->buttons());
+            const DWORD keys = DragKeyStateOf(e->modifiers(), e->buttons());
             DROPEFFECT wanted = DROPEFFECT_NONE;
             ZelGuard([&] {
                 wanted = event->type() == QEvent::DragEnter
                              ? m_pTarget->OnDragEnter(m_pTarget->m_pWnd, &data, keys, point)
                              : m_pTarget->OnDragOver(m_pTarget->m_pWnd, &data, keys, point);
             });
-            const Qt::DropAction action = Choose(wanted, e->possibleActions());
+            const Qt::DropAction action = ChooseDropAction(wanted, e->possibleActions());
             if (action == Qt::IgnoreAction) {
                 e->ignore();
                 return true;
@@ -179,14 +179,14 @@ public:
             COleDataObject data(e->mimeData());
             data.SetFromThisProcess(e->source() != nullptr);
             const CPoint point(e->position().toPoint());
-            const DWORD keys = KeyStateOf(e->modifiers(), e->buttons());
+            const DWORD keys = DragKeyStateOf(e->modifiers(), e->buttons());
             // The effect is asked once more at the drop point, as the target sees it now.
             DROPEFFECT wanted = DROPEFFECT_NONE;
             ZelGuard([&] { wanted = m_pTarget->OnDragOver(m_pTarget->m_pWnd, &data, keys, point); });
-            const Qt::DropAction action = Choose(wanted, e->possibleActions());
+            const Qt::DropAction action = ChooseDropAction(wanted, e->possibleActions());
             BOOL taken = FALSE;
             if (action != Qt::IgnoreAction)
-                ZelGuard([&] { taken = m_pTarget->OnDrop(m_pTarget->m_pWnd, &data, EffectOf(action), point); });
+                ZelGuard([&] { taken = m_pTarget->OnDrop(m_pTarget->m_pWnd, &data, DropEffectOf(action), point); });
             if (!taken) {
                 e->ignore();
                 return true;

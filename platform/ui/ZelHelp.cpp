@@ -13,7 +13,7 @@
 
 namespace {
 
-struct HelpState
+struct ZelHelpState
 {
     std::mutex lock;
     QString book;
@@ -22,13 +22,13 @@ struct HelpState
     ZelHelp::Opener opener;
 };
 
-HelpState& State()
+ZelHelpState& HelpServiceState()
 {
-    static HelpState state;
+    static ZelHelpState state;
     return state;
 }
 
-bool ParseId(const QString& text, DWORD& id)
+bool ParseHelpContextId(const QString& text, DWORD& id)
 {
     bool ok = false;
     const QString t = text.trimmed();
@@ -40,7 +40,7 @@ bool ParseId(const QString& text, DWORD& id)
     return true;
 }
 
-void LoadMap(HelpState& state)
+void LoadHelpContextMap(ZelHelpState& state)
 {
     state.pages.clear();
     state.loaded = true;
@@ -54,14 +54,14 @@ void LoadMap(HelpState& state)
             continue;
         const int tab = line.indexOf(QLatin1Char('\t'));
         DWORD id = 0;
-        if (tab <= 0 || !ParseId(line.left(tab), id))
+        if (tab <= 0 || !ParseHelpContextId(line.left(tab), id))
             continue;
         state.pages.emplace(id, line.mid(tab + 1).trimmed());
     }
 }
 
 // The full path of a page inside the book, or empty: a page may not leave the book's folder.
-QString Resolve(const QString& book, const QString& page)
+QString ResolveHelpPage(const QString& book, const QString& page)
 {
     if (book.isEmpty() || page.isEmpty() || QDir::isAbsolutePath(page))
         return QString();
@@ -73,14 +73,14 @@ QString Resolve(const QString& book, const QString& page)
     return full;
 }
 
-BOOL Open(const QString& path)
+BOOL OpenHelpPage(const QString& path)
 {
     if (path.isEmpty())
         return FALSE;
     ZelHelp::Opener opener;
     {
-        std::lock_guard guard(State().lock);
-        opener = State().opener;
+        std::lock_guard guard(HelpServiceState().lock);
+        opener = HelpServiceState().opener;
     }
     const CString text(path.toLocal8Bit().constData());
     if (opener)
@@ -94,49 +94,49 @@ namespace ZelHelp {
 
 void SetBook(const CString& folder)
 {
-    std::lock_guard guard(State().lock);
-    State().book = QString::fromLocal8Bit(folder.GetString());
-    State().loaded = false;
+    std::lock_guard guard(HelpServiceState().lock);
+    HelpServiceState().book = QString::fromLocal8Bit(folder.GetString());
+    HelpServiceState().loaded = false;
 }
 
 CString GetBook()
 {
-    std::lock_guard guard(State().lock);
-    return CString(State().book.toLocal8Bit().constData());
+    std::lock_guard guard(HelpServiceState().lock);
+    return CString(HelpServiceState().book.toLocal8Bit().constData());
 }
 
 CString PageOf(DWORD dwContext)
 {
-    HelpState& state = State();
+    ZelHelpState& state = HelpServiceState();
     std::lock_guard guard(state.lock);
     if (!state.loaded)
-        LoadMap(state);
+        LoadHelpContextMap(state);
     const auto it = state.pages.find(dwContext);
     if (it == state.pages.end())
         return CString();
-    return CString(Resolve(state.book, it->second).toLocal8Bit().constData());
+    return CString(ResolveHelpPage(state.book, it->second).toLocal8Bit().constData());
 }
 
 BOOL ShowContext(DWORD dwContext)
 {
     const CString page = PageOf(dwContext);
-    return Open(QString::fromLocal8Bit(page.GetString()));
+    return OpenHelpPage(QString::fromLocal8Bit(page.GetString()));
 }
 
 BOOL ShowContents()
 {
     QString page;
     {
-        std::lock_guard guard(State().lock);
-        page = Resolve(State().book, QStringLiteral("index.html"));
+        std::lock_guard guard(HelpServiceState().lock);
+        page = ResolveHelpPage(HelpServiceState().book, QStringLiteral("index.html"));
     }
-    return Open(page);
+    return OpenHelpPage(page);
 }
 
 void SetOpener(Opener opener)
 {
-    std::lock_guard guard(State().lock);
-    State().opener = std::move(opener);
+    std::lock_guard guard(HelpServiceState().lock);
+    HelpServiceState().opener = std::move(opener);
 }
 
 }  // namespace ZelHelp

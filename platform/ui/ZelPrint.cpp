@@ -14,20 +14,20 @@
 
 namespace {
 
-ZelPrintDialogHook& DialogHook()
+ZelPrintDialogHook& PrintDialogHookSlot()
 {
     static ZelPrintDialogHook hook;
     return hook;
 }
 
-std::unique_ptr<QPrinter>& AppPrinter()
+std::unique_ptr<QPrinter>& AppPrinterSlot()
 {
     static std::unique_ptr<QPrinter> printer;
     return printer;
 }
 
 // Copies the printer's choices (page size, orientation) so that a preview looks as the print.
-void CopySettings(const QPrinter& from, QPrinter& to)
+void CopyPrinterSettings(const QPrinter& from, QPrinter& to)
 {
     to.setPageLayout(from.pageLayout());
     to.setResolution(from.resolution());
@@ -37,7 +37,7 @@ void CopySettings(const QPrinter& from, QPrinter& to)
 
 QPrinter* ZelGetAppPrinter()
 {
-    std::unique_ptr<QPrinter>& printer = AppPrinter();
+    std::unique_ptr<QPrinter>& printer = AppPrinterSlot();
     if (!printer) {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         printer = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
@@ -103,7 +103,7 @@ int ZelPrintView(CView* pView, QPrinter* pPrinter, CPrintInfo* pInfo)
 int ZelPrintViewToPdf(CView* pView, const CString& path)
 {
     QPrinter printer(QPrinter::HighResolution);
-    CopySettings(*ZelGetAppPrinter(), printer);
+    CopyPrinterSettings(*ZelGetAppPrinter(), printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(ZelQString(path));
     CPrintInfo info;
@@ -111,13 +111,13 @@ int ZelPrintViewToPdf(CView* pView, const CString& path)
     return ZelPrintView(pView, &printer, &info);
 }
 
-void ZelSetPrintDialogHook(ZelPrintDialogHook hook) { DialogHook() = std::move(hook); }
+void ZelSetPrintDialogHook(ZelPrintDialogHook hook) { PrintDialogHookSlot() = std::move(hook); }
 
 BOOL ZelRunPrintDialog(QWidget* pParent, CPrintInfo* pInfo)
 {
     QPrinter* printer = ZelGetAppPrinter();
-    if (DialogHook())
-        return DialogHook()(printer, pInfo);
+    if (PrintDialogHookSlot())
+        return PrintDialogHookSlot()(printer, pInfo);
     QPrintDialog dialog(printer, pParent);
     if (pInfo && pInfo->GetMaxPage() != 0xFFFF)
         dialog.setMinMax(static_cast<int>(pInfo->GetMinPage()), static_cast<int>(pInfo->GetMaxPage()));
@@ -133,8 +133,8 @@ BOOL ZelRunPrintDialog(QWidget* pParent, CPrintInfo* pInfo)
 BOOL ZelRunPageSetupDialog(QWidget* pParent)
 {
     QPrinter* printer = ZelGetAppPrinter();
-    if (DialogHook())
-        return DialogHook()(printer, nullptr);
+    if (PrintDialogHookSlot())
+        return PrintDialogHookSlot()(printer, nullptr);
     QPageSetupDialog dialog(printer, pParent);
     return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
 }
@@ -143,7 +143,7 @@ CZelPrintPreview::CZelPrintPreview(CView* pView, QWidget* pParent)
     : m_pView(pView), m_pPrinter(std::make_unique<QPrinter>(QPrinter::ScreenResolution)),
       m_bOwnsWidget(pParent == nullptr)
 {
-    CopySettings(*ZelGetAppPrinter(), *m_pPrinter);
+    CopyPrinterSettings(*ZelGetAppPrinter(), *m_pPrinter);
     m_pPrinter->setResolution(96);
     m_pWidget = new QPrintPreviewWidget(m_pPrinter.get(), pParent);
     QObject::connect(m_pWidget, &QPrintPreviewWidget::paintRequested, [this](QPrinter* printer) {

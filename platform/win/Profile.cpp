@@ -17,14 +17,14 @@
 
 namespace {
 
-std::mutex g_profileLock;
+std::mutex g_zelProfileLock;
 
-struct Line
+struct ProfileLine
 {
     std::string text;
 };
 
-std::string Trim(const std::string& text)
+std::string ProfileTrim(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos)
@@ -33,9 +33,9 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool ProfileSameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
-std::vector<std::string> ReadLines(const std::string& path)
+std::vector<std::string> ProfileReadLines(const std::string& path)
 {
     std::vector<std::string> lines;
     std::ifstream in(path);
@@ -49,37 +49,37 @@ std::vector<std::string> ReadLines(const std::string& path)
 }
 
 // The section name of a "[name]" line, or nothing.
-bool SectionOf(const std::string& line, std::string& name)
+bool ProfileSectionOf(const std::string& line, std::string& name)
 {
-    const std::string t = Trim(line);
+    const std::string t = ProfileTrim(line);
     if (t.size() < 2 || t.front() != '[' || t.back() != ']')
         return false;
-    name = Trim(t.substr(1, t.size() - 2));
+    name = ProfileTrim(t.substr(1, t.size() - 2));
     return true;
 }
 
-bool KeyOf(const std::string& line, std::string& key, std::string& value)
+bool ProfileKeyOf(const std::string& line, std::string& key, std::string& value)
 {
     const auto eq = line.find('=');
     if (eq == std::string::npos)
         return false;
-    key = Trim(line.substr(0, eq));
-    value = Trim(line.substr(eq + 1));
+    key = ProfileTrim(line.substr(0, eq));
+    value = ProfileTrim(line.substr(eq + 1));
     return !key.empty();
 }
 
-bool Lookup(const std::string& path, LPCSTR section, LPCSTR key, std::string& value)
+bool ProfileLookup(const std::string& path, LPCSTR section, LPCSTR key, std::string& value)
 {
     bool inSection = false;
-    for (const std::string& line : ReadLines(path)) {
+    for (const std::string& line : ProfileReadLines(path)) {
         std::string name;
-        if (SectionOf(line, name)) {
-            inSection = SameName(name, section);
+        if (ProfileSectionOf(line, name)) {
+            inSection = ProfileSameName(name, section);
             continue;
         }
         std::string k;
         std::string v;
-        if (inSection && KeyOf(line, k, v) && SameName(k, key)) {
+        if (inSection && ProfileKeyOf(line, k, v) && ProfileSameName(k, key)) {
             value = v;
             return true;
         }
@@ -87,7 +87,7 @@ bool Lookup(const std::string& path, LPCSTR section, LPCSTR key, std::string& va
     return false;
 }
 
-std::string HomeFolder()
+std::string ProfileHomeFolder()
 {
     if (const char* home = std::getenv("HOME"); home && *home)
         return home;
@@ -106,7 +106,7 @@ std::string ZelProfileFolder()
     if (const char* folder = std::getenv("ZEL_REGISTRY_DIR"); folder && *folder)
         return folder;
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string base = config && config[0] == '/' ? std::string(config) : HomeFolder() + "/.config";
+    const std::string base = config && config[0] == '/' ? std::string(config) : ProfileHomeFolder() + "/.config";
     return base + "/zelkor";
 }
 
@@ -126,9 +126,9 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, L
         return 0;
     std::string value = defaultText ? defaultText : "";
     if (section && key) {
-        std::lock_guard guard(g_profileLock);
+        std::lock_guard guard(g_zelProfileLock);
         std::string found;
-        if (Lookup(ZelProfilePath(fileName), section, key, found))
+        if (ProfileLookup(ZelProfilePath(fileName), section, key, found))
             value = found;
     }
     const std::size_t n = std::min<std::size_t>(value.size(), size - 1);
@@ -141,9 +141,9 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR 
 {
     if (!section || !key)
         return static_cast<UINT>(defaultValue);
-    std::lock_guard guard(g_profileLock);
+    std::lock_guard guard(g_zelProfileLock);
     std::string found;
-    if (!Lookup(ZelProfilePath(fileName), section, key, found))
+    if (!ProfileLookup(ZelProfilePath(fileName), section, key, found))
         return static_cast<UINT>(defaultValue);
     return static_cast<UINT>(std::atoi(found.c_str()));
 }
@@ -153,7 +153,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     const std::string path = ZelProfilePath(fileName);
     if (path.empty() || !section || !*section)
         return FALSE;
-    std::lock_guard guard(g_profileLock);
+    std::lock_guard guard(g_zelProfileLock);
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     // Another program may write the same file: the lock file orders the rewrites.
@@ -163,7 +163,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         return FALSE;
     flock(lockFd, LOCK_EX);
 
-    std::vector<std::string> lines = ReadLines(path);
+    std::vector<std::string> lines = ProfileReadLines(path);
     std::vector<std::string> out;
     bool inSection = false;
     bool sectionSeen = false;
@@ -173,7 +173,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         if (inSection && !written && key && value) {
             // Before the blank lines that end the section.
             auto at = out.end();
-            while (at != out.begin() && Trim(*(at - 1)).empty())
+            while (at != out.begin() && ProfileTrim(*(at - 1)).empty())
                 --at;
             out.insert(at, std::string(key) + "=" + value);
             written = true;
@@ -181,9 +181,9 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     };
     for (const std::string& line : lines) {
         std::string name;
-        if (SectionOf(line, name)) {
+        if (ProfileSectionOf(line, name)) {
             closeSection();
-            inSection = SameName(name, section);
+            inSection = ProfileSameName(name, section);
             sectionSeen = sectionSeen || inSection;
             if (inSection && !key)
                 continue;
@@ -194,7 +194,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
             continue;  // the whole section goes
         std::string k;
         std::string v;
-        if (inSection && KeyOf(line, k, v) && SameName(k, key)) {
+        if (inSection && ProfileKeyOf(line, k, v) && ProfileSameName(k, key)) {
             if (value && !written)
                 out.push_back(k + "=" + value);
             written = true;

@@ -12,25 +12,25 @@
 namespace {
 
 // The full path of a key below the product's version key, as the by-path reads want it.
-CString ProductPath(const char* key)
+CString HostProductPath(const char* key)
 {
     CString path;
     path.Format("Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\%s", key);
     return path;
 }
 
-BOOL ReadProductString(const char* key, const char* name, CString& out)
+BOOL ReadHostProductString(const char* key, const char* name, CString& out)
 {
     CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
     if (!machine)
         return FALSE;
-    return machine->m_Product.ReadStringValue(ProductPath(key), name, out, "");
+    return machine->m_Product.ReadStringValue(HostProductPath(key), name, out, "");
 }
 
-int ReadProductInt(const char* key, const char* name, int defaultValue)
+int ReadHostProductInt(const char* key, const char* name, int defaultValue)
 {
     CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
-    return machine ? machine->m_Product.ReadIntValue(ProductPath(key), name, defaultValue) : defaultValue;
+    return machine ? machine->m_Product.ReadIntValue(HostProductPath(key), name, defaultValue) : defaultValue;
 }
 
 }  // namespace
@@ -61,10 +61,10 @@ void PdClearHostIntegrationKeys()
 int PdGetHostToolLanguageIndex()
 {
     CString current;
-    if (!ReadProductString(PD_HOST_TOOL_KEY, "Current", current) || current.IsEmpty())
+    if (!ReadHostProductString(PD_HOST_TOOL_KEY, "Current", current) || current.IsEmpty())
         return -1;
     CString language;
-    if (!ReadProductString(PD_HOST_LANGUAGE_KEY, current.GetString(), language) || language.IsEmpty())
+    if (!ReadHostProductString(PD_HOST_LANGUAGE_KEY, current.GetString(), language) || language.IsEmpty())
         return -1;
     CRDCLg_oRegCmnLMach* common = GetCmnLMach();
     if (!common)
@@ -85,10 +85,10 @@ int PdGetHostToolLanguageIndex()
 
 int PdGetHostToolMnemonic()
 {
-    if (ReadProductInt(PD_HOST_TOOL_KEY, "Mode", 0) == 1)
+    if (ReadHostProductInt(PD_HOST_TOOL_KEY, "Mode", 0) == 1)
         return 1;
     CString set;
-    if (!ReadProductString(PD_HOST_TOOL_KEY, "MnemonicSet", set))
+    if (!ReadHostProductString(PD_HOST_TOOL_KEY, "MnemonicSet", set))
         return 1;
     return set.CompareNoCase("TESSALY") == 0 ? 0 : 1;
 }
@@ -96,10 +96,10 @@ int PdGetHostToolMnemonic()
 CString PdGetHostToolDirectory()
 {
     CString folder;
-    if (!ReadProductString(PD_HOST_INSTALL_KEY, "VERRICK_Dir", folder) || folder.IsEmpty())
+    if (!ReadHostProductString(PD_HOST_INSTALL_KEY, "VERRICK_Dir", folder) || folder.IsEmpty())
         return CString();
     CString programs;
-    if (ReadProductString(PD_HOST_INSTALL_KEY, "Qnbin_SDir", programs))
+    if (ReadHostProductString(PD_HOST_INSTALL_KEY, "Qnbin_SDir", programs))
         folder += "/" + programs;
     return folder;
 }
@@ -116,7 +116,7 @@ int PdIsHostToolVersionTextAtLeast(const CString& version)
 int PdIsHostToolVersionAtLeast()
 {
     CString version;
-    if (!ReadProductString(PD_HOST_TOOL_KEY, "Version", version))
+    if (!ReadHostProductString(PD_HOST_TOOL_KEY, "Version", version))
         return 0;
     return PdIsHostToolVersionTextAtLeast(version);
 }

@@ -16,49 +16,49 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kDrawWhite = RGB(255, 255, 255);
+constexpr COLORREF kDrawBlack = RGB(0, 0, 0);
+constexpr COLORREF kDrawRed = RGB(255, 0, 0);
+constexpr COLORREF kDrawBlue = RGB(0, 0, 255);
 
-COLORREF PixelAt(const QImage& image, int x, int y)
+COLORREF DrawnPixel(const QImage& image, int x, int y)
 {
     const QColor c = image.pixelColor(x, y);
     return RGB(c.red(), c.green(), c.blue());
 }
 
-int CountColour(const QImage& image, COLORREF colour)
+int CountDrawnColour(const QImage& image, COLORREF colour)
 {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            n += PixelAt(image, x, y) == colour ? 1 : 0;
+            n += DrawnPixel(image, x, y) == colour ? 1 : 0;
     return n;
 }
 
 TEST(DrawingContext, PolylineDrawsEveryCornerAndPolygonFillsInside)
 {
     CMemDC dc(40, 40);
-    CPen red(PS_SOLID, 1, kRed);
+    CPen red(PS_SOLID, 1, kDrawRed);
     dc.SelectObject(&red);
     const POINT path[] = {{2, 2}, {20, 2}, {20, 20}};
     ASSERT_TRUE(dc.Polyline(path, 3));
     QImage image = dc.ToImage();
     // Unlike LineTo, the last point is part of the line.
-    EXPECT_EQ(PixelAt(image, 2, 2), kRed);
-    EXPECT_EQ(PixelAt(image, 20, 2), kRed);
-    EXPECT_EQ(PixelAt(image, 20, 20), kRed);
-    EXPECT_EQ(PixelAt(image, 10, 10), kWhite);
+    EXPECT_EQ(DrawnPixel(image, 2, 2), kDrawRed);
+    EXPECT_EQ(DrawnPixel(image, 20, 2), kDrawRed);
+    EXPECT_EQ(DrawnPixel(image, 20, 20), kDrawRed);
+    EXPECT_EQ(DrawnPixel(image, 10, 10), kDrawWhite);
     EXPECT_FALSE(dc.Polyline(path, 1));
 
-    CBrush blue(kBlue);
+    CBrush blue(kDrawBlue);
     dc.SelectObject(&blue);
     const POINT box[] = {{24, 24}, {36, 24}, {36, 36}, {24, 36}};
     ASSERT_TRUE(dc.Polygon(box, 4));
     image = dc.ToImage();
-    EXPECT_EQ(PixelAt(image, 30, 30), kBlue);
-    EXPECT_EQ(PixelAt(image, 24, 30), kRed);  // the outline is the pen's
-    EXPECT_EQ(PixelAt(image, 38, 30), kWhite);
+    EXPECT_EQ(DrawnPixel(image, 30, 30), kDrawBlue);
+    EXPECT_EQ(DrawnPixel(image, 24, 30), kDrawRed);  // the outline is the pen's
+    EXPECT_EQ(DrawnPixel(image, 38, 30), kDrawWhite);
 }
 
 // Arcs run counter-clockwise from the start ray to the end ray unless the direction is
@@ -82,7 +82,7 @@ TEST(DrawingContext, ArcFollowsItsDirectionFromRayToRay)
     };
     for (const Case& c : cases) {
         CMemDC dc(41, 41);
-        CPen pen(PS_SOLID, 1, kBlack);
+        CPen pen(PS_SOLID, 1, kDrawBlack);
         dc.SelectObject(&pen);
         dc.SetArcDirection(c.direction);
         ASSERT_TRUE(dc.Arc(CRect(5, 5, 36, 36), c.start, c.end)) << c.name;
@@ -90,7 +90,7 @@ TEST(DrawingContext, ArcFollowsItsDirectionFromRayToRay)
         auto inked = [&](int x0, int y0, int x1, int y1) {
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x)
-                    if (PixelAt(image, x, y) == kBlack)
+                    if (DrawnPixel(image, x, y) == kDrawBlack)
                         return true;
             return false;
         };
@@ -106,9 +106,9 @@ TEST(DrawingContext, ArcFollowsItsDirectionFromRayToRay)
 TEST(DrawingContext, XorFeedbackDrawnTwiceRestoresThePicture)
 {
     CMemDC dc(40, 40);
-    dc.FillSolidRect(CRect(0, 0, 20, 40), kBlue);
+    dc.FillSolidRect(CRect(0, 0, 20, 40), kDrawBlue);
     const QImage before = dc.ToImage();
-    CPen pen(PS_SOLID, 1, kRed);
+    CPen pen(PS_SOLID, 1, kDrawRed);
     dc.SelectObject(&pen);
     for (int mode : {R2_NOT, R2_XORPEN, R2_NOTXORPEN}) {
         dc.SetROP2(mode);
@@ -126,21 +126,21 @@ TEST(DrawingContext, XorFeedbackDrawnTwiceRestoresThePicture)
     dc.MoveTo(0, 20);
     dc.LineTo(40, 20);
     const QImage inverted = dc.ToImage();
-    EXPECT_EQ(PixelAt(inverted, 10, 20), RGB(255, 255, 0));
-    EXPECT_EQ(PixelAt(inverted, 30, 20), kBlack);
+    EXPECT_EQ(DrawnPixel(inverted, 10, 20), RGB(255, 255, 0));
+    EXPECT_EQ(DrawnPixel(inverted, 30, 20), kDrawBlack);
     dc.SetROP2(R2_COPYPEN);
     dc.MoveTo(0, 30);
     dc.LineTo(40, 30);
     dc.MoveTo(0, 30);
     dc.LineTo(40, 30);
-    EXPECT_EQ(PixelAt(dc.ToImage(), 10, 30), kRed);
+    EXPECT_EQ(DrawnPixel(dc.ToImage(), 10, 30), kDrawRed);
 }
 
 TEST(DrawingContext, BitBltCopiesAndMixesBlocksOfAnotherContext)
 {
     CMemDC source(10, 10);
-    source.FillSolidRect(CRect(0, 0, 10, 10), kRed);
-    source.FillSolidRect(CRect(5, 0, 10, 10), kBlue);
+    source.FillSolidRect(CRect(0, 0, 10, 10), kDrawRed);
+    source.FillSolidRect(CRect(5, 0, 10, 10), kDrawBlue);
     struct Case
     {
         DWORD rop;
@@ -148,37 +148,37 @@ TEST(DrawingContext, BitBltCopiesAndMixesBlocksOfAnotherContext)
         COLORREF expected;  // at a red source pixel
     };
     const Case cases[] = {
-        {SRCCOPY, RGB(0, 255, 0), kRed},
+        {SRCCOPY, RGB(0, 255, 0), kDrawRed},
         {SRCINVERT, RGB(255, 255, 0), RGB(0, 255, 0)},
         {SRCAND, RGB(128, 255, 0), RGB(128, 0, 0)},
         {SRCPAINT, RGB(0, 0, 255), RGB(255, 0, 255)},
-        {DSTINVERT, kWhite, kBlack},
-        {BLACKNESS, kWhite, kBlack},
-        {WHITENESS, kBlack, kWhite},
+        {DSTINVERT, kDrawWhite, kDrawBlack},
+        {BLACKNESS, kDrawWhite, kDrawBlack},
+        {WHITENESS, kDrawBlack, kDrawWhite},
     };
     for (const Case& c : cases) {
         CMemDC target(30, 30);
         target.FillSolidRect(CRect(0, 0, 30, 30), c.ground);
         ASSERT_TRUE(target.BitBlt(10, 10, 5, 5, &source, 0, 0, c.rop)) << std::hex << c.rop;
         const QImage image = target.ToImage();
-        EXPECT_EQ(PixelAt(image, 12, 12), c.expected) << std::hex << c.rop;
-        EXPECT_EQ(PixelAt(image, 9, 9), c.ground) << std::hex << c.rop;
-        EXPECT_EQ(PixelAt(image, 15, 15), c.ground) << std::hex << c.rop;
+        EXPECT_EQ(DrawnPixel(image, 12, 12), c.expected) << std::hex << c.rop;
+        EXPECT_EQ(DrawnPixel(image, 9, 9), c.ground) << std::hex << c.rop;
+        EXPECT_EQ(DrawnPixel(image, 15, 15), c.ground) << std::hex << c.rop;
     }
     // The source's own offset: the blue half lands at the target.
     CMemDC target(30, 30);
     ASSERT_TRUE(target.BitBlt(0, 0, 5, 5, &source, 5, 0, SRCCOPY));
-    EXPECT_EQ(PixelAt(target.ToImage(), 2, 2), kBlue);
+    EXPECT_EQ(DrawnPixel(target.ToImage(), 2, 2), kDrawBlue);
     // A context without a picture cannot be a source.
     CDC measuring;
     EXPECT_FALSE(target.BitBlt(0, 0, 5, 5, &measuring, 0, 0, SRCCOPY));
     EXPECT_FALSE(target.BitBlt(0, 0, 5, 5, &source, 0, 0, 0x12345678));
     // A blit within the same picture reads the picture as it was before the copy.
     CMemDC self(20, 4);
-    self.FillSolidRect(CRect(0, 0, 4, 4), kRed);
+    self.FillSolidRect(CRect(0, 0, 4, 4), kDrawRed);
     ASSERT_TRUE(self.BitBlt(2, 0, 18, 4, &self, 0, 0, SRCCOPY));
-    EXPECT_EQ(PixelAt(self.ToImage(), 5, 1), kRed);
-    EXPECT_EQ(PixelAt(self.ToImage(), 7, 1), kWhite);
+    EXPECT_EQ(DrawnPixel(self.ToImage(), 5, 1), kDrawRed);
+    EXPECT_EQ(DrawnPixel(self.ToImage(), 7, 1), kDrawWhite);
 }
 
 TEST(DrawingContext, ClipRegionsLimitDrawingAndJoinWithModes)
@@ -195,21 +195,21 @@ TEST(DrawingContext, ClipRegionsLimitDrawingAndJoinWithModes)
     EXPECT_EQ(box, CRect(0, 0, 20, 20));
     EXPECT_TRUE(dc.PtVisible(5, 5));
     EXPECT_FALSE(dc.PtVisible(25, 5));
-    dc.FillSolidRect(CRect(0, 0, 40, 40), kRed);
+    dc.FillSolidRect(CRect(0, 0, 40, 40), kDrawRed);
     QImage image = dc.ToImage();
-    EXPECT_EQ(CountColour(image, kRed), 400);
+    EXPECT_EQ(CountDrawnColour(image, kDrawRed), 400);
 
     EXPECT_EQ(dc.ExcludeClipRect(CRect(5, 5, 10, 10)), COMPLEXREGION);
-    dc.FillSolidRect(CRect(0, 0, 40, 40), kBlue);
+    dc.FillSolidRect(CRect(0, 0, 40, 40), kDrawBlue);
     image = dc.ToImage();
-    EXPECT_EQ(PixelAt(image, 7, 7), kRed);
-    EXPECT_EQ(PixelAt(image, 2, 2), kBlue);
+    EXPECT_EQ(DrawnPixel(image, 7, 7), kDrawRed);
+    EXPECT_EQ(DrawnPixel(image, 2, 2), kDrawBlue);
 
     // Removing the clip region lets everything through again.
     EXPECT_EQ(dc.SelectClipRgn(nullptr), SIMPLEREGION);
     EXPECT_EQ(dc.SelectClipRgn(nullptr, RGN_AND), RGN_ERROR);
-    dc.FillSolidRect(CRect(0, 0, 40, 40), kBlack);
-    EXPECT_EQ(CountColour(dc.ToImage(), kBlack), 1600);
+    dc.FillSolidRect(CRect(0, 0, 40, 40), kDrawBlack);
+    EXPECT_EQ(CountDrawnColour(dc.ToImage(), kDrawBlack), 1600);
 
     // Regions are in device units: a moved origin does not move the clip.
     CMemDC moved(40, 40);
@@ -217,9 +217,9 @@ TEST(DrawingContext, ClipRegionsLimitDrawingAndJoinWithModes)
     CRgn corner;
     corner.CreateRectRgn(0, 0, 10, 10);
     moved.SelectClipRgn(&corner);
-    moved.FillSolidRect(CRect(0, 0, 100, 100), kRed);
-    EXPECT_EQ(CountColour(moved.ToImage(), kRed), 100);
-    EXPECT_EQ(PixelAt(moved.ToImage(), 5, 5), kRed);
+    moved.FillSolidRect(CRect(0, 0, 100, 100), kDrawRed);
+    EXPECT_EQ(CountDrawnColour(moved.ToImage(), kDrawRed), 100);
+    EXPECT_EQ(DrawnPixel(moved.ToImage(), 5, 5), kDrawRed);
 }
 
 TEST(DrawingContext, SaveAndRestoreBringBackMixingAndOrigin)
@@ -231,8 +231,8 @@ TEST(DrawingContext, SaveAndRestoreBringBackMixingAndOrigin)
     dc.RestoreDC(saved);
     EXPECT_EQ(dc.GetROP2(), R2_COPYPEN);
     EXPECT_EQ(dc.GetViewportOrg(), CPoint(0, 0));
-    dc.FillSolidRect(CRect(0, 0, 1, 1), kRed);
-    EXPECT_EQ(PixelAt(dc.ToImage(), 0, 0), kRed);
+    dc.FillSolidRect(CRect(0, 0, 1, 1), kDrawRed);
+    EXPECT_EQ(DrawnPixel(dc.ToImage(), 0, 0), kDrawRed);
 }
 
 TEST(DrawingContext, DeviceCapsOfAPictureTheScreenAndAPrinter)
@@ -329,15 +329,15 @@ TEST(ImageLists, StripsAreCutAndTheirMaskColourIsTransparent)
     ASSERT_TRUE(list.Draw(&dc, 1, CPoint(20, 0), ILD_TRANSPARENT));
     EXPECT_FALSE(list.Draw(&dc, 2, CPoint(0, 0), ILD_NORMAL));
     QImage image = dc.ToImage();
-    EXPECT_EQ(PixelAt(image, 20 + 3, 12), kBlue);
-    EXPECT_EQ(PixelAt(image, 20 + 3, 3), RGB(0, 255, 0));  // magenta was the mask
+    EXPECT_EQ(DrawnPixel(image, 20 + 3, 12), kDrawBlue);
+    EXPECT_EQ(DrawnPixel(image, 20 + 3, 3), RGB(0, 255, 0));  // magenta was the mask
 
     // With a background colour and ILD_NORMAL the mask shows that colour.
-    list.SetBkColor(kWhite);
+    list.SetBkColor(kDrawWhite);
     ASSERT_TRUE(list.Draw(&dc, 0, CPoint(0, 0), ILD_NORMAL));
     image = dc.ToImage();
-    EXPECT_EQ(PixelAt(image, 3, 3), kRed);
-    EXPECT_EQ(PixelAt(image, 12, 12), kWhite);
+    EXPECT_EQ(DrawnPixel(image, 3, 3), kDrawRed);
+    EXPECT_EQ(DrawnPixel(image, 12, 12), kDrawWhite);
 
     EXPECT_TRUE(list.Remove(0));
     EXPECT_EQ(list.GetImageCount(), 1);

@@ -156,7 +156,7 @@ TEST(Printing, PreviewShowsEveryPageAndTheDialogHookDecides)
     EXPECT_GT(paper.cy, paper.cx);
 }
 
-void WriteFile(const CString& path, const char* text)
+void WriteHelpFile(const CString& path, const char* text)
 {
     std::ofstream(path.GetString()) << text;
 }
@@ -167,10 +167,10 @@ TEST(Help, ContextIdsOpenTheirPagesInsideTheBook)
     const CString book = dir.File("book");
     dir.MakeFolder("book");
     dir.MakeFolder("book/topics");
-    WriteFile(dir.File("secret.html"), "outside");
-    WriteFile(book + "/index.html", "contents");
-    WriteFile(book + "/topics/frame.html", "frame");
-    WriteFile(book + "/contexts.tsv",
+    WriteHelpFile(dir.File("secret.html"), "outside");
+    WriteHelpFile(book + "/index.html", "contents");
+    WriteHelpFile(book + "/topics/frame.html", "frame");
+    WriteHelpFile(book + "/contexts.tsv",
               "# context\tpage\n"
               "100\ttopics/frame.html\n"
               "0x3F100\tindex.html\n"

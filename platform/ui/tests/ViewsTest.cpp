@@ -41,13 +41,13 @@ struct PictureView final : CScrollView
     std::vector<CPoint> scrolled;
 };
 
-COLORREF At(const QImage& image, int x, int y)
+COLORREF ViewPixel(const QImage& image, int x, int y)
 {
     const QColor c = image.pixelColor(x, y);
     return RGB(c.red(), c.green(), c.blue());
 }
 
-void Wheel(QWidget* viewport, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
+void SendWheel(QWidget* viewport, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     QWheelEvent event(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, delta),
                       Qt::NoButton, mods, Qt::NoScrollPhase, false);
@@ -62,8 +62,8 @@ TEST(ScrollView, PaintsTheScrolledPartAndClampsThePosition)
     EXPECT_EQ(view.GetScrollPosition(), CPoint(490, 990));
     ASSERT_FALSE(view.scrolled.empty());
     QImage image = view.Picture();
-    EXPECT_EQ(At(image, 15, 15), RGB(255, 0, 0));
-    EXPECT_EQ(At(image, 5, 5), RGB(255, 255, 255));
+    EXPECT_EQ(ViewPixel(image, 15, 15), RGB(255, 0, 0));
+    EXPECT_EQ(ViewPixel(image, 5, 5), RGB(255, 255, 255));
 
     // Beyond the end of the picture the last page stays in view.
     view.ScrollToPosition(CPoint(5000, 5000));
@@ -77,12 +77,12 @@ TEST(ScrollView, PaintsTheScrolledPartAndClampsThePosition)
     EXPECT_EQ(pos.x + port.width(), 520);
     EXPECT_EQ(pos.y + port.height(), 1020);
     image = view.Picture();
-    EXPECT_EQ(At(image, port.width() - 5, port.height() - 5), RGB(255, 0, 0));
+    EXPECT_EQ(ViewPixel(image, port.width() - 5, port.height() - 5), RGB(255, 0, 0));
 
     // A smaller picture than the window cannot scroll.
     view.SetScrollSizes(MM_TEXT, CSize(50, 50));
     EXPECT_EQ(view.GetScrollPosition(), CPoint(0, 0));
-    Wheel(view.Viewport(), -120);
+    SendWheel(view.Viewport(), -120);
     EXPECT_EQ(view.GetScrollPosition(), CPoint(0, 0));
 }
 
@@ -105,10 +105,10 @@ TEST(ScrollView, WheelScrollsThreeLinesAPageWithCtrlAndSidewaysWithShift)
     };
     for (const Case& c : cases) {
         PictureView view;
-        Wheel(view.Viewport(), c.delta, c.mods);
+        SendWheel(view.Viewport(), c.delta, c.mods);
         EXPECT_EQ(view.GetScrollPosition(), c.expected) << c.delta << " " << c.mods;
         // Towards the user goes back.
-        Wheel(view.Viewport(), -c.delta, c.mods);
+        SendWheel(view.Viewport(), -c.delta, c.mods);
         EXPECT_EQ(view.GetScrollPosition(), CPoint(0, 0)) << c.delta;
     }
 }
@@ -129,12 +129,12 @@ TEST(ScrollView, CaretShowsOnlyWhenEveryHideHadItsShow)
     view.CreateSolidCaret(2, 12);
     view.SetCaretPos(CPoint(30, 20));
     EXPECT_FALSE(view.IsCaretVisible());  // hidden after creation
-    EXPECT_EQ(At(view.Picture(), 30, 25), RGB(255, 255, 255));
+    EXPECT_EQ(ViewPixel(view.Picture(), 30, 25), RGB(255, 255, 255));
     view.ShowCaret();
     EXPECT_TRUE(view.IsCaretVisible());
     // The caret inverts what lies under it.
-    EXPECT_EQ(At(view.Picture(), 30, 25), RGB(0, 0, 0));
-    EXPECT_EQ(At(view.Picture(), 32, 25), RGB(255, 255, 255));
+    EXPECT_EQ(ViewPixel(view.Picture(), 30, 25), RGB(0, 0, 0));
+    EXPECT_EQ(ViewPixel(view.Picture(), 32, 25), RGB(255, 255, 255));
     view.HideCaret();
     view.HideCaret();
     view.ShowCaret();
@@ -148,11 +148,11 @@ TEST(ScrollView, CaretShowsOnlyWhenEveryHideHadItsShow)
     view.SetCaretPos(CPoint(60, 40));
     EXPECT_EQ(view.GetCaretPos(), CPoint(60, 40));
     const QImage moved = view.Picture();
-    EXPECT_EQ(At(moved, 60, 45), RGB(0, 0, 0));
-    EXPECT_EQ(At(moved, 30, 25), RGB(255, 255, 255));
+    EXPECT_EQ(ViewPixel(moved, 60, 45), RGB(0, 0, 0));
+    EXPECT_EQ(ViewPixel(moved, 30, 25), RGB(255, 255, 255));
     view.DestroyCaret();
     EXPECT_FALSE(view.IsCaretVisible());
-    EXPECT_EQ(At(view.Picture(), 60, 45), RGB(255, 255, 255));
+    EXPECT_EQ(ViewPixel(view.Picture(), 60, 45), RGB(255, 255, 255));
 }
 
 TEST(Splitter, PanesSitInTheirCellsAndColumnsStayAligned)

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kHostTool = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\HostTool";
 
-void SetMachineString(const char* key, const char* name, const char* value)
+void SetHostToolString(const char* key, const char* name, const char* value)
 {
     HKEY k = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr), ERROR_SUCCESS);
@@ -20,7 +20,7 @@ void SetMachineString(const char* key, const char* name, const char* value)
     RegCloseKey(k);
 }
 
-void SetMachineInt(const char* key, const char* name, DWORD value)
+void SetHostToolInt(const char* key, const char* name, DWORD value)
 {
     HKEY k = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr), ERROR_SUCCESS);
@@ -44,7 +44,7 @@ TEST_F(HostTool, VersionFromItsText)
     for (auto [text, expected] : cases)
         EXPECT_EQ(PdIsHostToolVersionTextAtLeast(text), expected) << text;
     EXPECT_EQ(PdIsHostToolVersionAtLeast(), 0);  // no host tool
-    SetMachineString(Key(nullptr).c_str(), "Version", "4.1");
+    SetHostToolString(Key(nullptr).c_str(), "Version", "4.1");
     EXPECT_EQ(PdIsHostToolVersionAtLeast(), 1);
 }
 
@@ -53,12 +53,12 @@ TEST_F(HostTool, MnemonicSet)
     EXPECT_EQ(PdGetHostToolMnemonic(), 1);  // unreadable: international
     const std::pair<const char*, int> cases[] = {{"TESSALY", 0}, {"tessaly", 0}, {"IEC", 1}, {"", 1}};
     for (auto [text, expected] : cases) {
-        SetMachineString(Key(nullptr).c_str(), "MnemonicSet", text);
+        SetHostToolString(Key(nullptr).c_str(), "MnemonicSet", text);
         EXPECT_EQ(PdGetHostToolMnemonic(), expected) << text;
     }
     // The mode flag of 1 means international without looking at the set.
-    SetMachineString(Key(nullptr).c_str(), "MnemonicSet", "TESSALY");
-    SetMachineInt(Key(nullptr).c_str(), "Mode", 1);
+    SetHostToolString(Key(nullptr).c_str(), "MnemonicSet", "TESSALY");
+    SetHostToolInt(Key(nullptr).c_str(), "Mode", 1);
     EXPECT_EQ(PdGetHostToolMnemonic(), 1);
 }
 
@@ -67,13 +67,13 @@ TEST_F(HostTool, MnemonicSet)
 TEST_F(HostTool, LanguageByTheFirstCharacter)
 {
     EXPECT_EQ(PdGetHostToolLanguageIndex(), -1);  // nothing set
-    SetMachineString(Key(nullptr).c_str(), "Current", "Lang");
+    SetHostToolString(Key(nullptr).c_str(), "Current", "Lang");
     EXPECT_EQ(PdGetHostToolLanguageIndex(), -1);  // the named value is missing
     const std::pair<const char*, int> cases[] = {
         {"B-English", 2}, {"Kanji", 6}, {"A", 1}, {"Zulu", -1}, {"b-lower", -1}, {"", -1},
     };
     for (auto [text, expected] : cases) {
-        SetMachineString(Key("Languages").c_str(), "Lang", text);
+        SetHostToolString(Key("Languages").c_str(), "Lang", text);
         EXPECT_EQ(PdGetHostToolLanguageIndex(), expected) << text;
     }
 }
@@ -81,9 +81,9 @@ TEST_F(HostTool, LanguageByTheFirstCharacter)
 TEST_F(HostTool, DirectoryWithItsProgramFolder)
 {
     EXPECT_STREQ(PdGetHostToolDirectory().GetString(), "");
-    SetMachineString(Key("Install").c_str(), "Qnbin_SDir", "bin");
+    SetHostToolString(Key("Install").c_str(), "Qnbin_SDir", "bin");
     EXPECT_STREQ(PdGetHostToolDirectory().GetString(), "");  // no installation folder
-    SetMachineString(Key("Install").c_str(), "VERRICK_Dir", "/opt/host");
+    SetHostToolString(Key("Install").c_str(), "VERRICK_Dir", "/opt/host");
     EXPECT_STREQ(PdGetHostToolDirectory().GetString(), "/opt/host/bin");
 }
 
