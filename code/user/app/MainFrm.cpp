@@ -828,3 +828,15 @@ void CMainFrame::SetPaperSizeFromPrinter(int)
     m_nPaperWidth = static_cast<int>(paper.cx * 1440L / 254);
     m_nPaperHeight = static_cast<int>(paper.cy * 1440L / 254);
 }
+
+void CMainFrame::TranslateEditorMenus(QMenu* pProgram, QMenu* pDataBlock, QMenu* pStatusChart, QMenu* pSymbolTable,
+                                      QMenu* pCrossReference)
+{
+    const std::array<QMenu*, 5> menus = {pProgram, pDataBlock, pStatusChart, pSymbolTable, pCrossReference};
+    for (QMenu* menu : menus)
+        if (!menu)
+            return;
+    for (std::size_t kind = 0; kind < menus.size(); ++kind)
+        TranslateMenu(menus[kind], kind == 2 ? TRUE : FALSE);
+    m_editorMenus = menus;
+}

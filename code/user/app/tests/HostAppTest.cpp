@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTest>
 #include <QThread>
 
@@ -307,6 +308,28 @@ TEST_F(HostApp, HelpOpensThePageOfTheContextOrTheContents)
     EXPECT_GT(contexts, 0);
     ZelHelp::SetOpener(nullptr);
     help.SetValue(oldHelp);
+}
+
+// The editors' shared menus are translated together, or not at all when one is missing.
+TEST_F(HostApp, EditorMenusAreTranslatedTogetherOrNotAtAll)
+{
+    Start();
+    QMenu menus[5];
+    QAction* saves[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        saves[i] = menus[i].addAction(QStringLiteral("***"));
+        saves[i]->setProperty("zelCmd", ID_PD_FILE_SAVE);
+    }
+    CMainFrame& frame = *m_app->GetMainFrame();
+    frame.TranslateEditorMenus(&menus[0], &menus[1], nullptr, &menus[3], &menus[4]);
+    for (QAction* save : saves)
+        EXPECT_EQ(save->text(), QStringLiteral("***"));
+    EXPECT_EQ(frame.GetEditorMenu(0), nullptr);
+    frame.TranslateEditorMenus(&menus[0], &menus[1], &menus[2], &menus[3], &menus[4]);
+    for (QAction* save : saves)
+        EXPECT_EQ(save->text(), ZelQString(PdLoadText(4149)));
+    EXPECT_EQ(frame.GetEditorMenu(2), &menus[2]);
+    EXPECT_EQ(frame.GetEditorMenu(5), nullptr);
 }
 
 // The About box lists the installed options: the edition's description, then each
