@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -96,6 +97,12 @@ protected:
             viewport()->setCursor(*cursor);
         else
             viewport()->unsetCursor();
+    }
+    void contextMenuEvent(QContextMenuEvent* e) override
+    {
+        const CPoint at = e->reason() == QContextMenuEvent::Keyboard ? CPoint(-1, -1) : CPoint(e->globalPos());
+        ZelGuard([&] { m_pView->OnContextMenu(m_pView, at); });
+        e->accept();
     }
     void wheelEvent(QWheelEvent* e) override
     {

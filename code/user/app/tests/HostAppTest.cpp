@@ -12,6 +12,7 @@
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
 #include <registry/Registry.h>
+#include <testing/TempDir.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelFileDialog.h>
 #include <texts/Resbroker.h>
@@ -71,9 +72,12 @@ std::string ReadAll(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Each test has settings and a host-integration file of its own: tests run side by side in
+// processes of their own.
 class HostApp : public ::testing::Test
 {
 protected:
+    zeltest::ScopedRegistry m_registry;
     void SetUp() override
     {
         m_dir = fs::temp_directory_path() / ("zel-hostapp-" + std::to_string(getpid()) + "-" +
@@ -336,6 +340,7 @@ TEST_F(HostApp, EditorMenusAreTranslatedTogetherOrNotAtAll)
 // registered component by its name and version, up to the first one without a name.
 TEST(AboutComponents, ListedByNumberUntilOneHasNoName)
 {
+    zeltest::ScopedRegistry registry;
     const std::string components = std::string(kProduct) + "\\Components";
     SetMachineInt(components, "EN", 1);
     SetMachineString(components, "Description", "Trial edition");

@@ -3,6 +3,7 @@
 #include <Plindora/PdHostIntegration.h>
 
 #include <registry/Registry.h>
+#include <testing/TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,11 @@ void SetHostToolInt(const char* key, const char* name, DWORD value)
     RegCloseKey(k);
 }
 
+// Each test has settings of its own: tests run side by side in processes of their own.
 class HostTool : public ::testing::Test
 {
 protected:
+    zeltest::ScopedRegistry m_registry;
     void SetUp() override { RegDeleteTreeA(HKEY_LOCAL_MACHINE, kHostTool); }
     void TearDown() override { RegDeleteTreeA(HKEY_LOCAL_MACHINE, kHostTool); }
     static std::string Key(const char* sub) { return std::string(kHostTool) + (sub ? std::string("\\") + sub : ""); }
@@ -89,6 +92,7 @@ TEST_F(HostTool, DirectoryWithItsProgramFolder)
 
 TEST(HostFile, ClearingEmptiesTheProjectKeysOnly)
 {
+    zeltest::ScopedRegistry registry;
     for (const char* key : {"CurName", "ObjType", "ObjID", "UnitType", "UnitID", "envType", "envID", "Open"})
         ASSERT_TRUE(PdWriteHostKey(key, "x"));
     PdClearHostIntegrationKeys();
