@@ -4,6 +4,7 @@
 
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
+#include <ui/ZelSingleInstance.h>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,20 @@ TEST(HostFile, ClearingEmptiesTheProjectKeysOnly)
     EXPECT_STREQ(PdReadHostKey("Open").GetString(), "x");
     EXPECT_EQ(PdReadHostInt("Missing", 10), 10);
     PdWriteHostKey("Open", nullptr);
+}
+
+// A running instance is found by the lock it holds.
+TEST(HostFile, ARunningInstanceIsFound)
+{
+    zeltest::TempDir runtime;
+    zeltest::ScopedEnv env("XDG_RUNTIME_DIR", runtime.Path().string());
+    EXPECT_EQ(PdFindPlindoraWindow(), 0);
+    {
+        ZelSingleInstance running("Plindora");
+        ASSERT_TRUE(running.Acquire());
+        EXPECT_EQ(PdFindPlindoraWindow(), 1);
+    }
+    EXPECT_EQ(PdFindPlindoraWindow(), 0);
 }
 
 }  // namespace
