@@ -172,5 +172,5 @@ void CZelPrintPreview::RunModal(CView* pView, QWidget* pParent)
     CZelPrintPreview preview(pView, &dialog);
     layout->addWidget(preview.GetWidget());
     dialog.resize(800, 900);
-    dialog.exec();
+    ZelRunModal(&dialog);
 }

@@ -1,5 +1,6 @@
 // The print pass of a view (page range, open-ended views, pages in a PDF), its preview, and
 // the help service's context map.
+#include <ui/CWinApp.h>
 #include <ui/ZelHelp.h>
 #include <ui/ZelPrint.h>
 
@@ -134,6 +135,23 @@ TEST(Printing, PreviewShowsEveryPageAndTheDialogHookDecides)
         for (int x = 60; x < 300; ++x)
             dark += qGray(shown.pixel(x, y)) < 200 ? 1 : 0;
     EXPECT_GT(dark, 10);
+
+    // The modal preview goes through the modal runner, with the pages laid out.
+    int previews = 0;
+    ZelModalRunner oldRunner = ZelSetModalRunner({[&](QWidget* dialog) {
+                                                      auto* widget = dialog->findChild<QPrintPreviewWidget*>();
+                                                      EXPECT_NE(widget, nullptr);
+                                                      if (widget) {
+                                                          widget->updatePreview();
+                                                          EXPECT_EQ(widget->pageCount(), 3);
+                                                      }
+                                                      ++previews;
+                                                      return IDOK;
+                                                  },
+                                                  nullptr});
+    CZelPrintPreview::RunModal(&view, nullptr);
+    ZelSetModalRunner(oldRunner);
+    EXPECT_EQ(previews, 1);
 
     int asked = 0;
     ZelSetPrintDialogHook([&](QPrinter* printer, CPrintInfo* info) {
