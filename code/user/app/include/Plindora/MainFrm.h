@@ -7,6 +7,7 @@
 
 #include <ui/CDocView.h>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -104,6 +105,22 @@ public:
     void OnClose() override;
     BOOL IsClosing() const { return m_bClosing; }
 
+    // Translates the shared menus of the five editor templates (program editor, data block,
+    // status chart, symbol table, cross reference; the status chart's with its own texts)
+    // and keeps them; a missing menu among the five leaves all of them as they are.
+    void TranslateEditorMenus(QMenu* pProgram, QMenu* pDataBlock, QMenu* pStatusChart, QMenu* pSymbolTable,
+                              QMenu* pCrossReference);
+    // The kept menu of an editor kind (0-4); null before the menus were translated.
+    QMenu* GetEditorMenu(int nKind) const
+    {
+        return nKind >= 0 && nKind < 5 ? m_editorMenus[static_cast<std::size_t>(nKind)] : nullptr;
+    }
+
+    // The paper of the current printer, in twips, for the page set-up of the printouts.
+    void SetPaperSizeFromPrinter(int nFromDefault);
+    int GetPaperWidth() const { return m_nPaperWidth; }
+    int GetPaperHeight() const { return m_nPaperHeight; }
+
 private:
     void BindCommands();
     void BindMessages();
@@ -133,4 +150,7 @@ private:
     int m_nProgressPos = 0;
     UINT m_nLastPrompt = 0;
     std::map<UINT, UINT> m_texts[3];
+    int m_nPaperWidth = 0;
+    int m_nPaperHeight = 0;
+    std::array<QMenu*, 5> m_editorMenus{};  // owned by their templates
 };
