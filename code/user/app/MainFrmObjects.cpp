@@ -177,3 +177,39 @@ void CMainFrame::OnSetProjectPassword()
     if (status < 0)
         PdReportError(IDS_PD_GENERAL, status);
 }
+
+void CMainFrame::BindObjectMessages()
+{
+    OnMessage(WM_PD_OPEN_OBJECT, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
+        const Pd_ID id(static_cast<Pd_IDType>(wParam), static_cast<WORD>(lParam), 0, GUID_NULL);
+        const Pd_IDType group = GetGroupType(id);
+        if (EditorKindOfGroup(group) >= 0) {
+            OpenObject(id);
+            return 1;
+        }
+        if (group == 10001) {
+            if (PdIsAnyStatusOn() || PdInRunModeEdit())
+                return 1;
+            if (id.offset == 1)
+                RouteCommand(ID_PD_TOOLS_DVPC_INTERFACE);
+            else
+                SetMessageText(IDS_PD_NOT_BUILT);
+            return 1;
+        }
+        // The system block sheet and the control panels come with their own parts of the
+        // program.
+        if (group == 6001 || group == 11001)
+            SetMessageText(IDS_PD_NOT_BUILT);
+        return 1;
+    });
+    OnMessage(WM_PD_SHOW_OBJECT_TAB, [](WPARAM, LPARAM) -> LRESULT { return 1; });
+    OnMessage(WM_PD_SYNC_EDITOR_TABS, [this](WPARAM, LPARAM) -> LRESULT {
+        for (Pd_IDType group : {Pd_IDType(1004), Pd_IDType(3003), Pd_IDType(5002)})
+            SyncEditorTabs(group);
+        return 1;
+    });
+    OnMessage(WM_PD_TREE_REFRESH, [this](WPARAM, LPARAM) -> LRESULT {
+        RefreshTree();
+        return 1;
+    });
+}

@@ -243,4 +243,5 @@ void CMainFrame::BindShellCommands()
     });
     bind(ID_PD_SET_PASSWORD, [this] { OnSetProjectPassword(); });
     BindCommandRules();
+    BindObjectMessages();
 }

@@ -160,6 +160,7 @@ public:
 private:
     void BindShellCommands();
     void BindCommandRules();
+    void BindObjectMessages();
     void BindShellCommand(UINT nID, std::function<void()> fn);
     void BuildShellMenus(QMenu* pView, QMenu* pPlc);
     void CreateShellBars();
