@@ -2,7 +2,9 @@
 // closing, and the status bar with its layouts and progress bar.
 #include <Plindora/MainFrm.h>
 
+#include <Plindora/CFindReplaceGoto.h>
 #include <Plindora/PdAbout.h>
+#include <Plindora/PdFindData.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdCommandTexts.h>
 #include <Plindora/PdHelpers.h>
@@ -78,7 +80,11 @@ CMainFrame::CMainFrame()
     BindMessages();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    PdFindData::SetChangeHook(nullptr);
+    PdFindData(nullptr, 0);
+}
 
 PdPlindoraApp* CMainFrame::App() const { return PdGetApp(); }
 

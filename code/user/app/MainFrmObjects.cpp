@@ -3,6 +3,9 @@
 // project password.
 #include <Plindora/MainFrm.h>
 
+#include <Plindora/CFindReplaceGoto.h>
+#include <Plindora/PdFindData.h>
+
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
@@ -212,4 +215,18 @@ void CMainFrame::BindObjectMessages()
         RefreshTree();
         return 1;
     });
+}
+
+void CMainFrame::ShowFindSheet(int nPage)
+{
+    if (!m_pFind) {
+        m_pFind = std::make_unique<CFindReplaceGoto>(this);
+        // A new find target tells a visible sheet, which reads it once the registration is
+        // complete.
+        PdFindData::SetChangeHook([this] {
+            if (m_pFind && m_pFind->GetWidget() && m_pFind->GetWidget()->isVisible())
+                m_pFind->PostMessage(WM_PD_FIND_RELAYOUT, 0, 0);
+        });
+    }
+    m_pFind->ShowPage(nPage);
 }

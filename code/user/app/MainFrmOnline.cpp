@@ -242,6 +242,9 @@ void CMainFrame::BindShellCommands()
             m_pTree->GetTreeCtrl().EditSelectedLabel();
     });
     bind(ID_PD_SET_PASSWORD, [this] { OnSetProjectPassword(); });
+    bind(ID_PD_FIND, [this] { ShowFindSheet(0); });
+    bind(ID_PD_REPLACE, [this] { ShowFindSheet(1); });
+    bind(ID_PD_GOTO, [this] { ShowFindSheet(2); });
     BindCommandRules();
     BindObjectMessages();
 }

@@ -18,6 +18,7 @@
 class PdPlindoraApp;
 class PdTree;
 class PdUserTools;
+class CFindReplaceGoto;
 class QProgressBar;
 class QToolBar;
 class QLabel;
@@ -152,6 +153,9 @@ public:
     void ImportObject(Pd_IDType kind);
     void SyncEditorTabs(Pd_IDType groupType);
     void OnSetProjectPassword();
+    // Find (page 0), Replace (1) and Go To (2): the sheet is made on first use.
+    void ShowFindSheet(int nPage);
+    CFindReplaceGoto* GetFindSheet() const { return m_pFind.get(); }
     // The wait after a power-up reset before the mode is read again (tests shorten it).
     void SetPowerUpWait(int nMilliseconds) { m_nPowerUpWaitMs = nMilliseconds; }
     // Commands go to the tree bar first while it has the focus.
@@ -204,6 +208,7 @@ private:
     QMenu* m_pToolsMenu = nullptr;
     std::unique_ptr<PdTree> m_pTree;
     std::unique_ptr<PdUserTools> m_pUserTools;
+    std::unique_ptr<CFindReplaceGoto> m_pFind;
     int m_nStatusWasOn = 0;
     int m_nPowerUpWaitMs = 5000;
 };
