@@ -116,7 +116,7 @@ BOOL PdProjectPassword::OnInitDialog()
         m_pVerify->hide();
         GetDlgItemWidget(837)->hide();
         m_pPassword->setFocus();
-        return FALSE;
+        return TRUE;
     }
     ApplyCheck();
     return TRUE;
