@@ -70,16 +70,20 @@ QString SourceToken(const PdTreeCtrl* pCtrl)
     return QStringLiteral("%1:%2").arg(getpid()).arg(reinterpret_cast<quintptr>(pCtrl));
 }
 
-QIcon IconOfType(int type, BOOL hasChildren)
+// The picture of a node type: one icon per kind, made once.
+const QIcon& IconOfType(int type, BOOL hasChildren)
 {
-    QStyle* style = QApplication::style();
+    static const QIcon icons[4] = {QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon),
+                                   QApplication::style()->standardIcon(QStyle::SP_DirIcon),
+                                   QApplication::style()->standardIcon(QStyle::SP_ArrowRight),
+                                   QApplication::style()->standardIcon(QStyle::SP_FileIcon)};
     if (type == 1)
-        return style->standardIcon(QStyle::SP_DriveHDIcon);
+        return icons[0];
     if (hasChildren || type == 92)
-        return style->standardIcon(QStyle::SP_DirIcon);
+        return icons[1];
     if (type >= 114 && type <= 127)
-        return style->standardIcon(QStyle::SP_ArrowRight);
-    return style->standardIcon(QStyle::SP_FileIcon);
+        return icons[2];
+    return icons[3];
 }
 
 }  // namespace
@@ -468,17 +472,36 @@ QTreeWidgetItem* PdTreeCtrl::InsertNodeItem(QTreeWidgetItem* pParent, unsigned l
 
 void PdTreeCtrl::InsertSubtree(QTreeWidgetItem* pItem)
 {
-    const unsigned long node = pItem ? GetItemNode(pItem) : 0;
-    unsigned long root = 0;
-    if (!pItem)
-        TREE_GetRoot(root);
-    const int count = GetNodeChildCount(pItem ? node : root);
+    unsigned long node = 0;
+    if (pItem)
+        node = GetItemNode(pItem);
+    else
+        TREE_GetRoot(node);
+    const int count = GetNodeChildCount(node);
+    if (count <= 0)
+        return;
+    // The children are made first and handed to the view in one go.
+    QList<QTreeWidgetItem*> children;
+    children.reserve(count);
+    const int boldWhatsNew = ReadOption("BoldWhatsNew", 1);
     for (int i = 0; i < count; ++i) {
         unsigned long child = 0;
-        TREE_GetAt(pItem ? node : root, i, child);
-        QTreeWidgetItem* item = InsertNodeItem(pItem, child, -1);
-        InsertSubtree(item);
+        TREE_GetAt(node, i, child);
+        auto* item = new PdTreeItem(this, child);
+        if (boldWhatsNew && GetNodeType(child) == 2) {
+            QFont bold = m_pTree->font();
+            bold.setBold(true);
+            item->setFont(0, bold);
+        }
+        m_items[child] = item;
+        children.push_back(item);
     }
+    if (pItem)
+        pItem->addChildren(children);
+    else
+        m_pTree->addTopLevelItems(children);
+    for (QTreeWidgetItem* item : children)
+        InsertSubtree(item);
 }
 
 void PdTreeCtrl::ExpandRoots()
