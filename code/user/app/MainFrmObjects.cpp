@@ -4,7 +4,9 @@
 #include <Plindora/MainFrm.h>
 
 #include <Plindora/CFindReplaceGoto.h>
+#include <Plindora/PdAddRemoveLibs.h>
 #include <Plindora/PdFindData.h>
+#include <Plindora/PdLibVersionCheckDlg.h>
 
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
@@ -17,6 +19,7 @@
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
+#include <Eventkeep/Eventkeep.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelWaitCursor.h>
 
@@ -229,4 +232,36 @@ void CMainFrame::ShowFindSheet(int nPage)
         });
     }
     m_pFind->ShowPage(nPage);
+}
+
+void CMainFrame::OnAddRemoveLibraries()
+{
+    PdAddRemoveLibs dialog(this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    RefreshTree();
+    RefreshAll(0);
+}
+
+void CMainFrame::OnLibraryCheckVersion()
+{
+    GUID library{};
+    if (!m_pTree || !m_pTree->GetSelectedLibraryGuid(library))
+        return;
+    LIB_CATEGORY_INFO info{};
+    if (const long status = PRJ_GetLibInfo(library, info); status != 0) {
+        if (PdIsInternalStatus(static_cast<LONG>(status)))
+            PdThrowStatus(static_cast<LONG>(status), __LINE__, PD_SOURCE_FILE);
+        PdReportError(IDS_PD_GENERAL, status);
+        return;
+    }
+    PdLibVersionCheckDlg dialog(CString(info.szName), library, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    for (const CString& line : PdSplitLibraryReport(dialog.GetReport())) {
+        const ULONG status = LOG_SendInfo(line.GetString());
+        if (static_cast<LONG>(status) < 0)
+            PdThrowStatus(static_cast<LONG>(status), __LINE__, "MainFrmCommands");
+    }
+    ShowLog();
 }

@@ -2,6 +2,7 @@
 #include <Plindora/PdTree.h>
 
 #include <Plindora/MainFrm.h>
+#include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
 #include <Plindora/PdShellCommandIds.h>

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
 
 #include <deque>
 #include <filesystem>

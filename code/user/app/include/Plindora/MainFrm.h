@@ -153,6 +153,8 @@ public:
     void ImportObject(Pd_IDType kind);
     void SyncEditorTabs(Pd_IDType groupType);
     void OnSetProjectPassword();
+    void OnAddRemoveLibraries();
+    void OnLibraryCheckVersion();
     // Find (page 0), Replace (1) and Go To (2): the sheet is made on first use.
     void ShowFindSheet(int nPage);
     CFindReplaceGoto* GetFindSheet() const { return m_pFind.get(); }
