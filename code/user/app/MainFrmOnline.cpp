@@ -244,6 +244,7 @@ void CMainFrame::BindShellCommands()
     bind(ID_PD_SET_PASSWORD, [this] { OnSetProjectPassword(); });
     bind(ID_PD_FIND, [this] { ShowFindSheet(0); });
     bind(ID_PD_ADD_REMOVE_LIBRARY, [this] { OnAddRemoveLibraries(); });
+    bind(ID_PD_CREATE_LIBRARY, [this] { CreateLibrary(); });
     bind(ID_PD_CHECK_VERSION, [this] { OnLibraryCheckVersion(); });
     bind(ID_PD_REPLACE, [this] { ShowFindSheet(1); });
     bind(ID_PD_GOTO, [this] { ShowFindSheet(2); });

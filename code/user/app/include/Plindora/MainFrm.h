@@ -154,6 +154,10 @@ public:
     void SyncEditorTabs(Pd_IDType groupType);
     void OnSetProjectPassword();
     void OnAddRemoveLibraries();
+    // Create Library: the library sheet, then the build; the compile mode is back to project
+    // afterwards, also when the build failed.
+    void CreateLibrary();
+    LONG BuildLibrary();
     void OnLibraryCheckVersion();
     // Find (page 0), Replace (1) and Go To (2): the sheet is made on first use.
     void ShowFindSheet(int nPage);
