@@ -62,14 +62,15 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes)
     return !error;
 }
 
-// The smallest "%s(%d)" name of the type that no live station of the table carries.
+// The smallest "%s(%d)" name of the type that no live station of the table carries. (The
+// Dv/PC type's name holds a slash: its stations get no folder until they are renamed.)
 std::string DefaultStationName(const TableObject& table, LONG type)
 {
     char name[256];
     for (int n = 1;; ++n)
     {
         std::snprintf(name, sizeof name, "%s(%d)", HbStationTypeName(type), n);
-        if (table.IsNameAcceptable(nullptr, kAttrObjName, name) || n > 100000)
+        if (!table.IsNameTaken(nullptr, kAttrObjName, name) || n > 100000)
             return name;
     }
 }

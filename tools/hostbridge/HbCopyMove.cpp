@@ -23,7 +23,7 @@ namespace
 // characters with a tilde before "(n)" where it would be longer.
 std::string CopyName(const TableObject& table, const std::string& name)
 {
-    if (table.IsNameAcceptable(nullptr, kAttrObjName, name))
+    if (!table.IsNameTaken(nullptr, kAttrObjName, name))
         return name;
     for (int n = 1; n < 100000; ++n)
     {
@@ -34,7 +34,7 @@ std::string CopyName(const TableObject& table, const std::string& name)
             suffix = "~" + suffix;
             candidate = name.substr(0, 24 - suffix.size()) + suffix;
         }
-        if (table.IsNameAcceptable(nullptr, kAttrObjName, candidate))
+        if (!table.IsNameTaken(nullptr, kAttrObjName, candidate))
             return candidate;
     }
     return name;

@@ -80,8 +80,12 @@ std::unique_ptr<NamedTableElement> TableObject::Remove(NamedTableElement* elemen
 bool TableObject::IsNameAcceptable(const NamedTableElement* ignored, LONG attributeId,
                                    const std::string& name) const
 {
-    if (!HbIsFolderName(name))
-        return false;
+    return HbIsFolderName(name) && !IsNameTaken(ignored, attributeId, name);
+}
+
+bool TableObject::IsNameTaken(const NamedTableElement* ignored, LONG attributeId,
+                              const std::string& name) const
+{
     for (const auto& element : m_elements)
     {
         if (element.get() == ignored || element->m_pRecord == nullptr ||
@@ -90,9 +94,9 @@ bool TableObject::IsNameAcceptable(const NamedTableElement* ignored, LONG attrib
         std::string other;
         if (element->GetStringAttribute(attributeId, other) == 0 && other.size() == name.size() &&
             strncasecmp(other.c_str(), name.c_str(), name.size()) == 0)
-            return false;
+            return true;
     }
-    return true;
+    return false;
 }
 
 std::vector<NamedTableElement*> TableObject::CollectMatching(LONG objType, HSTFILTER filter) const

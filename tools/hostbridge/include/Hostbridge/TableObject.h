@@ -33,6 +33,8 @@ public:
     // and no other live element with that text (case ignored).
     bool IsNameAcceptable(const NamedTableElement* ignored, LONG attributeId,
                           const std::string& name) const;
+    // Another live element has that text (case ignored).
+    bool IsNameTaken(const NamedTableElement* ignored, LONG attributeId, const std::string& name) const;
     // Elements of the type, not marked deleted, that the host filter matches.
     std::vector<NamedTableElement*> CollectMatching(LONG objType, HSTFILTER filter) const;
     static bool Matches(NamedTableElement& element, HSTFILTER filter);
