@@ -28,6 +28,12 @@ void FakeHost::Reset()
     moduleObjects.clear();
     folders.clear();
     longAttributes.clear();
+    names.clear();
+    textAttributes.clear();
+    byteAttributes.clear();
+    shortAttributes.clear();
+    binaryAttributes.clear();
+    logDevices.clear();
     relations.clear();
     linkFlags.clear();
     cardinalities.clear();
@@ -43,6 +49,17 @@ HSTOBJ FakeHost::AddContainer(LONG type, LONG id, const std::string& folder, LON
     containers[{type, id}] = std::move(identity);
     folders[handle] = folder;
     longAttributes[{handle, 0x1008}] = version;
+    return handle;
+}
+
+HSTOBJ FakeHost::AddObject(LONG type, LONG id, const std::string& name)
+{
+    auto identity = std::make_unique<HbIdentity>();
+    identity->objType = type;
+    identity->objId = id;
+    HSTOBJ handle = identity.get();
+    containers[{type, id}] = std::move(identity);
+    names[handle] = name;
     return handle;
 }
 
@@ -334,5 +351,130 @@ HST_EXPORT LONG HSTDBOrdinal601()
 
 HST_EXPORT LONG HSTDBOrdinal602()
 {
+    return 0;
+}
+
+namespace
+{
+
+template <typename Map, typename Value>
+LONG FindAttribute(const Map& map, HSTOBJ object, LONG id, Value* value)
+{
+    const auto found = map.find({object, id});
+    if (found == map.end() || value == nullptr)
+        return -1;
+    *value = found->second;
+    return 0;
+}
+
+LONG CopyText(const std::string& value, char* text, DWORD* size)
+{
+    if (text == nullptr || size == nullptr || *size == 0)
+        return -1;
+    const size_t count = std::min<size_t>(value.size(), *size - 1);
+    value.copy(text, count);
+    text[count] = '\0';
+    *size = static_cast<DWORD>(count);
+    return 0;
+}
+
+} // namespace
+
+HST_EXPORT LONG HSTGetName(HSTOBJ object, BSTR* name)
+{
+    const auto& names = FakeHost::Instance().names;
+    const auto found = names.find(object);
+    if (found == names.end())
+        return -1;
+    SysFreeString(*name);
+    *name = ZelBstrFromBytes(found->second, CP_ACP);
+    return 0;
+}
+
+HST_EXPORT LONG HSTGetObjectType(HSTOBJ object)
+{
+    return object != nullptr ? object->objType : 0;
+}
+
+HST_EXPORT LONG HSTGetStringAttribute(HSTOBJ object, LONG id, BSTR* value)
+{
+    std::string text;
+    if (FindAttribute(FakeHost::Instance().textAttributes, object, id, &text) != 0)
+        return -1;
+    SysFreeString(*value);
+    *value = ZelBstrFromBytes(text, CP_ACP);
+    return 0;
+}
+
+HST_EXPORT LONG HSTGetByteAttribute(HSTOBJ object, LONG id, BYTE* value)
+{
+    return FindAttribute(FakeHost::Instance().byteAttributes, object, id, value);
+}
+
+HST_EXPORT LONG HSTGetShortAttribute(HSTOBJ object, LONG id, SHORT* value)
+{
+    return FindAttribute(FakeHost::Instance().shortAttributes, object, id, value);
+}
+
+HST_EXPORT LONG HSTGetLongBinaryAttribute(HSTOBJ object, LONG id, void* buffer, LONG size)
+{
+    std::string bytes;
+    if (FindAttribute(FakeHost::Instance().binaryAttributes, object, id, &bytes) != 0 || buffer == nullptr)
+        return -1;
+    bytes.copy(static_cast<char*>(buffer), std::min<size_t>(bytes.size(), static_cast<size_t>(size)));
+    return 0;
+}
+
+HST_EXPORT LONG HSTSetLongAttribute(HSTOBJ object, LONG id, LONG value)
+{
+    FakeHost::Instance().longAttributes[{object, id}] = value;
+    return 0;
+}
+
+HST_EXPORT LONG HSTSetByteAttribute(HSTOBJ object, LONG id, BYTE value)
+{
+    FakeHost::Instance().byteAttributes[{object, id}] = value;
+    return 0;
+}
+
+HST_EXPORT LONG HSTGetLinkedObjects(HSTOBJ source, LONG relation, LONG type, HSTARRAY objects)
+{
+    for (const auto& [from, rel, to] : FakeHost::Instance().links)
+    {
+        if (from == source && (relation == 0 || rel == relation) && (type == 0 || to->objType == type))
+            HSTObjectArrayAdd(objects, to);
+    }
+    return 0;
+}
+
+HST_EXPORT LONG LogDeviceGetEnum(LONG, LONG index, char* name, DWORD* size)
+{
+    const auto& devices = FakeHost::Instance().logDevices;
+    if (index < 0 || static_cast<size_t>(index) >= devices.size())
+        return -1;
+    auto it = devices.begin();
+    std::advance(it, index);
+    return CopyText(it->first, name, size);
+}
+
+HST_EXPORT LONG LogDeviceGetValue(const char* device, const char* key, char* text, DWORD* size)
+{
+    const auto& devices = FakeHost::Instance().logDevices;
+    const auto found = devices.find(device != nullptr ? device : "");
+    if (found == devices.end() || key == nullptr)
+        return -1;
+    const auto value = found->second.find(key);
+    if (value == found->second.end())
+        return -1;
+    return CopyText(value->second, text, size);
+}
+
+HST_EXPORT LONG LogDeviceSetValue(const char* device, const char* key, const char* value)
+{
+    auto& devices = FakeHost::Instance().logDevices;
+    const auto found = devices.find(device != nullptr ? device : "");
+    if (found == devices.end() || key == nullptr || value == nullptr)
+        return 1;
+    found->second[key] = value;
     return 0;
 }

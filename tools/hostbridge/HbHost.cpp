@@ -47,6 +47,19 @@ HbHostApi LoadHostApi()
     // The database library's registration calls, bound by ordinal on the host's platform.
     BindHostCall(api.DbRegisterApp, "HSTDBOrdinal601");
     BindHostCall(api.DbUnregisterApp, "HSTDBOrdinal602");
+    BindHostCall(api.GetName, "HSTGetName");
+    BindHostCall(api.GetObjectType, "HSTGetObjectType");
+    BindHostCall(api.GetStringAttribute, "HSTGetStringAttribute");
+    BindHostCall(api.GetByteAttribute, "HSTGetByteAttribute");
+    BindHostCall(api.GetShortAttribute, "HSTGetShortAttribute");
+    BindHostCall(api.GetLongBinaryAttribute, "HSTGetLongBinaryAttribute");
+    BindHostCall(api.SetLongAttribute, "HSTSetLongAttribute");
+    BindHostCall(api.SetByteAttribute, "HSTSetByteAttribute");
+    BindHostCall(api.GetLinkedObjects, "HSTGetLinkedObjects");
+    BindHostCall(api.LogDeviceGetEnum, "LogDeviceGetEnum");
+    BindHostCall(api.LogDeviceGetValue, "LogDeviceGetValue");
+    BindHostCall(api.LogDeviceSetValue, "LogDeviceSetValue");
+    BindHostCall(api.LogNameGetValue, "LogNameGetValue");
     return api;
 }
 
@@ -81,4 +94,57 @@ std::string HbHostPath(HSTOBJ object)
     std::string text = result < 0 ? std::string() : ZelBytesFromBstr(path, CP_ACP);
     SysFreeString(path);
     return text;
+}
+
+namespace
+{
+
+bool HostString(LONG (*call)(HSTOBJ, BSTR*), HSTOBJ object, std::string& text)
+{
+    if (call == nullptr || object == nullptr)
+        return false;
+    BSTR value = nullptr;
+    const bool good = call(object, &value) >= 0;
+    if (good)
+        text = ZelBytesFromBstr(value, CP_ACP);
+    SysFreeString(value);
+    return good;
+}
+
+} // namespace
+
+bool HbHostName(HSTOBJ object, std::string& name)
+{
+    return HostString(HbHost().GetName, object, name);
+}
+
+bool HbHostText(HSTOBJ object, LONG id, std::string& text)
+{
+    if (HbHost().GetStringAttribute == nullptr || object == nullptr)
+        return false;
+    BSTR value = nullptr;
+    const bool good = HbHost().GetStringAttribute(object, id, &value) >= 0;
+    if (good)
+        text = ZelBytesFromBstr(value, CP_ACP);
+    SysFreeString(value);
+    return good;
+}
+
+bool HbHostLinked(HSTOBJ source, LONG relation, LONG type, std::vector<HSTOBJ>& objects)
+{
+    const HbHostApi& host = HbHost();
+    if (host.GetLinkedObjects == nullptr || host.ObjectArrayCreate == nullptr || source == nullptr)
+        return false;
+    HSTARRAY array = host.ObjectArrayCreate();
+    if (array == nullptr)
+        return false;
+    const bool good = host.GetLinkedObjects(source, relation, type, array) >= 0;
+    if (good)
+    {
+        const LONG count = host.ObjectArraySize(array);
+        for (LONG i = 0; i < count; ++i)
+            objects.push_back(host.ObjectArrayGetAt(array, i));
+    }
+    host.ObjectArrayDelete(array);
+    return good;
 }

@@ -55,6 +55,17 @@ public:
     // (the version that selects the kind of the module's shelves) and any others given.
     HSTOBJ AddContainer(LONG type, LONG id, const std::string& folder, LONG version = 3);
     void SetLongAttribute(HSTOBJ object, LONG id, LONG value);
+    // Any other host object (nodes, subnets, connections, modules), with a name.
+    HSTOBJ AddObject(LONG type, LONG id, const std::string& name);
+    void SetName(HSTOBJ object, const std::string& name) { names[object] = name; }
+    void SetText(HSTOBJ object, LONG id, const std::string& text) { textAttributes[{object, id}] = text; }
+    void SetByte(HSTOBJ object, LONG id, BYTE value) { byteAttributes[{object, id}] = value; }
+    void SetShort(HSTOBJ object, LONG id, SHORT value) { shortAttributes[{object, id}] = value; }
+    void SetBinary(HSTOBJ object, LONG id, const std::string& bytes) { binaryAttributes[{object, id}] = bytes; }
+    // A link of the host's own objects (the module's links live in its link files).
+    void Link(HSTOBJ source, LONG relation, HSTOBJ target) { links.emplace_back(source, relation, target); }
+    // Logical devices of the interface-setting tool, with their values.
+    std::map<std::string, std::map<std::string, std::string>> logDevices;
     // The relation that the host allows from a source type to a target type.
     void AllowRelation(LONG sourceType, LONG targetType, LONG relation);
     void SetLinkFlag(LONG sourceType, LONG relation, LONG targetType, LONG flag);
@@ -80,6 +91,11 @@ public:
     std::map<std::pair<LONG, LONG>, HSTOBJ> moduleObjects;
     std::map<HSTOBJ, std::string> folders;
     std::map<std::pair<HSTOBJ, LONG>, LONG> longAttributes;
+    std::map<HSTOBJ, std::string> names;
+    std::map<std::pair<HSTOBJ, LONG>, std::string> textAttributes;
+    std::map<std::pair<HSTOBJ, LONG>, BYTE> byteAttributes;
+    std::map<std::pair<HSTOBJ, LONG>, SHORT> shortAttributes;
+    std::map<std::pair<HSTOBJ, LONG>, std::string> binaryAttributes;
     std::map<std::pair<LONG, LONG>, std::vector<LONG>> relations;
     std::map<std::tuple<LONG, LONG, LONG>, LONG> linkFlags;
     std::map<std::pair<LONG, LONG>, LONG> cardinalities;

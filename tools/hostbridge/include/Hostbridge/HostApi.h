@@ -8,6 +8,7 @@
 #include <win/WinTypes.h>
 
 #include <string>
+#include <vector>
 
 // The record behind a host object handle: the host identity (object type, object id, unit
 // type, unit id, environment type, environment id), a word that is 0 and the entry that owns
@@ -61,6 +62,20 @@ using HbFilterNumItemFn = LONG (*)(HSTFILTER filter, LONG index, LONG* value);
 using HbDoVerbFn = LONG (*)(HSTOBJ object, const char* verb, LONG word3, LONG word4, LONG word5,
                             const char* parameter, LONG flags);
 using HbRegisterAppFn = LONG (*)();
+using HbGetNameFn = LONG (*)(HSTOBJ object, BSTR* name);
+using HbGetObjectTypeFn = LONG (*)(HSTOBJ object);
+using HbGetStringAttributeFn = LONG (*)(HSTOBJ object, LONG id, BSTR* value);
+using HbGetByteAttributeFn = LONG (*)(HSTOBJ object, LONG id, BYTE* value);
+using HbGetShortAttributeFn = LONG (*)(HSTOBJ object, LONG id, SHORT* value);
+using HbGetLongBinaryAttributeFn = LONG (*)(HSTOBJ object, LONG id, void* buffer, LONG size);
+using HbSetLongAttributeFn = LONG (*)(HSTOBJ object, LONG id, LONG value);
+using HbSetByteAttributeFn = LONG (*)(HSTOBJ object, LONG id, BYTE value);
+using HbGetLinkedObjectsFn = LONG (*)(HSTOBJ source, LONG relation, LONG type, HSTARRAY objects);
+// The interface-setting tool's calls (texts in buffers of the given size).
+using HbLogDeviceGetEnumFn = LONG (*)(LONG reserved, LONG index, char* name, DWORD* size);
+using HbLogDeviceGetValueFn = LONG (*)(const char* device, const char* key, char* text, DWORD* size);
+using HbLogDeviceSetValueFn = LONG (*)(const char* device, const char* key, const char* value);
+using HbLogNameGetValueFn = LONG (*)(const char* accessPoint, const char* key, char* text, DWORD* size);
 }
 
 // The host's calls, each null when the host does not export it. A call through a missing
@@ -98,6 +113,19 @@ struct HbHostApi
     HbDoVerbFn DoVerb = nullptr;
     HbRegisterAppFn DbRegisterApp = nullptr;   // Hostdb ordinal 601
     HbRegisterAppFn DbUnregisterApp = nullptr; // Hostdb ordinal 602
+    HbGetNameFn GetName = nullptr;
+    HbGetObjectTypeFn GetObjectType = nullptr;
+    HbGetStringAttributeFn GetStringAttribute = nullptr;
+    HbGetByteAttributeFn GetByteAttribute = nullptr;
+    HbGetShortAttributeFn GetShortAttribute = nullptr;
+    HbGetLongBinaryAttributeFn GetLongBinaryAttribute = nullptr;
+    HbSetLongAttributeFn SetLongAttribute = nullptr;
+    HbSetByteAttributeFn SetByteAttribute = nullptr;
+    HbGetLinkedObjectsFn GetLinkedObjects = nullptr;
+    HbLogDeviceGetEnumFn LogDeviceGetEnum = nullptr;
+    HbLogDeviceGetValueFn LogDeviceGetValue = nullptr;
+    HbLogDeviceSetValueFn LogDeviceSetValue = nullptr;
+    HbLogNameGetValueFn LogNameGetValue = nullptr;
 };
 
 // The host's calls, looked up in the process on first use.
@@ -107,3 +135,8 @@ const HbHostApi& HbHost();
 LONG HbHostLongAttribute(HSTOBJ object, LONG id, LONG* value);
 HSTOBJ HbHostObject(LONG type, LONG id);
 std::string HbHostPath(HSTOBJ object);
+// A host object's name or text attribute; false when the host cannot give it.
+bool HbHostName(HSTOBJ object, std::string& name);
+bool HbHostText(HSTOBJ object, LONG id, std::string& text);
+// The objects linked from the source by the relation (type 0: any); false when the query fails.
+bool HbHostLinked(HSTOBJ source, LONG relation, LONG type, std::vector<HSTOBJ>& objects);
