@@ -43,6 +43,8 @@ public:
 
     void SetUp() override
     {
+        // Settings of their own: the cases run as processes side by side.
+        s_registry = new zeltest::ScopedRegistry;
         s_dir = new zeltest::TempDir;
         fs::create_directories(Bin());
         HKEY key = nullptr;
@@ -75,13 +77,17 @@ public:
     {
         delete s_dir;
         s_dir = nullptr;
+        delete s_registry;
+        s_registry = nullptr;
     }
 
 private:
     static zeltest::TempDir* s_dir;
+    static zeltest::ScopedRegistry* s_registry;
 };
 
 zeltest::TempDir* ProgramFolder::s_dir = nullptr;
+zeltest::ScopedRegistry* ProgramFolder::s_registry = nullptr;
 const auto* const g_programFolder = ::testing::AddGlobalTestEnvironment(new ProgramFolder);
 
 // The exports the tests call, found by name as the host finds them.
