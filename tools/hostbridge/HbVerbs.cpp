@@ -11,9 +11,11 @@
 #include "Hostbridge/HbTrace.h"
 #include "Hostbridge/NamedTableElement.h"
 #include "Hostbridge/Stations.h"
+#include "Hostbridge/ZuordnungDlg.h"
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #define OM_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -56,6 +58,57 @@ LONG EditStation(NamedTableElement& station)
     return HbStartMainProgram(station.m_pRecord->m_identity, project);
 }
 
+// The host's answer "yes" to a question entered in its error log.
+constexpr LONG kAnswerYes = 6;
+
+LONG Ask(LONG message, const std::vector<std::string>& inserts)
+{
+    if (HbHost().LogError == nullptr)
+        return 0;
+    std::vector<const char*> texts;
+    for (const std::string& insert : inserts)
+        texts.push_back(insert.c_str());
+    return HbHost().LogError(kHbOwnCatalogue, message, HbReporter::HelpId(message),
+                             HbReporter::Instance().GetErrorMode(), texts.data(), static_cast<LONG>(texts.size()));
+}
+
+// The assignment verbs of a Dv/PC station: assign ("THAT´S ME") or release ("THAT WAS ME").
+LONG AssignmentVerb(DvStation& station, HSTOBJ handle, const std::string& verb)
+{
+    if (verb == kThatWasMe)
+    {
+        // While the station's own dialog runs, the dialog does the release.
+        if (station.m_dialogOpen == 0)
+        {
+            ZuordnungDlg page(station, handle);
+            page.ReleaseStation(station, handle);
+        }
+        return 0;
+    }
+    if (verb == kThatsMeAsk)
+        return 0;
+    std::string other;
+    if (station.FindOtherAssigned(other) && Ask(802, {other, HbThisComputerName()}) != kAnswerYes)
+        return -1;
+    std::string stored;
+    if (station.IsAssignedElsewhere(stored) && Ask(803, {stored}) != kAnswerYes)
+        return -1;
+    ZuordnungDlg page(station, handle);
+    const LONG result = page.AutoAssign();
+    if (result == 0)
+    {
+        HbReporter::Instance().ReportWithText(808, page.OnlineDevice());
+        return 0;
+    }
+    if (result == 1)
+    {
+        HbReporter::Instance().Report(1832);
+        return 0;
+    }
+    // Pairing by hand needs the property sheet, which the host shows through EDITATTR.
+    return -1;
+}
+
 } // namespace
 
 OM_EXPORT LONG OMGetVerbs(HSTOBJ handle, BSTR* verbs, BSTR* second)
@@ -71,7 +124,11 @@ OM_EXPORT LONG OMGetVerbs(HSTOBJ handle, BSTR* verbs, BSTR* second)
     }
     if (result != 0)
         return result;
-    HbSetHostString(verbs, VerbList(handle->objType));
+    std::string list = VerbList(handle->objType);
+    std::string computer;
+    if (auto* station = dynamic_cast<DvStation*>(element); station != nullptr && station->AssignedComputer(computer))
+        list += kThatWasMe + ";";
+    HbSetHostString(verbs, list);
     HbSetHostString(second, ";");
     return 0;
 }
@@ -86,6 +143,16 @@ OM_EXPORT LONG OMDoVerb(HSTOBJ handle, const char* verbText, LONG word3, LONG wo
     if (verb == "SUBNETCHECK" || verb == "HELP")
         return 0;
     NamedTableElement* element = nullptr;
+    const bool identityVerb = verb == kThatsMe || verb == kThatWasMe || verb == kThatsMeAsk;
+    if (identityVerb && handle != nullptr && handle->objType == kTypeDvStation)
+    {
+        if (const LONG result = HbResolveHandle(handle, 1, &element); result != 0)
+            return HbConventionA(result);
+        auto* station = dynamic_cast<DvStation*>(element);
+        if (station == nullptr)
+            return HbReporter::Instance().ReportWithText(kUnknownVerb, verb);
+        return AssignmentVerb(*station, handle, verb);
+    }
     if (const LONG result = HbResolveHandle(handle, 3, &element); result != 0)
         return HbConventionA(result);
     if (verb == "CONSISTENCYCHECK" || verb == "PRINTPROPERTIES" || verb == "PRINT")

@@ -1,7 +1,9 @@
 // Stations: the station classes, their attributes, stored records and factory.
 #include "Hostbridge/Stations.h"
 
+#include "Hostbridge/HbRecord.h"
 #include "Hostbridge/TableObject.h"
+#include "Hostbridge/ZuordnungDlg.h"
 
 #include <cstdio>
 
@@ -255,4 +257,56 @@ std::unique_ptr<NamedTableElement> KvStation::CreateSame() const
 bool KvStation::NeedsNewerShelf(LONG shelfKind)
 {
     return VersionAbove(*this, shelfKind);
+}
+
+bool DvStation::AssignedComputer(std::string& name)
+{
+    return NamedTableElement::GetStringAttribute(kAttrComputerName, name) == 0;
+}
+
+bool DvStation::IsThisComputer()
+{
+    std::string name;
+    return AssignedComputer(name) && name == HbThisComputerName();
+}
+
+bool DvStation::IsAssignedElsewhere(std::string& name)
+{
+    return AssignedComputer(name) && name != HbThisComputerName();
+}
+
+bool DvStation::FindOtherAssigned(std::string& name)
+{
+    if (m_pTable == nullptr)
+        return false;
+    const std::string self = HbThisComputerName();
+    for (size_t i = 0; NamedTableElement* element = m_pTable->At(i); ++i)
+    {
+        if (element == this || element->m_pRecord == nullptr ||
+            (element->m_pRecord->m_flags & kHbRecordDeleted) != 0)
+            continue;
+        std::string computer;
+        if (element->GetStringAttribute(kAttrComputerName, computer) == 0 && computer == self)
+        {
+            name = element->GetName();
+            return true;
+        }
+    }
+    return false;
+}
+
+DvStation* DvStation::FindByComputerName(const std::string& name)
+{
+    if (m_pTable == nullptr)
+        return nullptr;
+    for (size_t i = 0; NamedTableElement* element = m_pTable->At(i); ++i)
+    {
+        auto* station = dynamic_cast<DvStation*>(element);
+        if (station == nullptr || (element->m_pRecord != nullptr && (element->m_pRecord->m_flags & kHbRecordDeleted) != 0))
+            continue;
+        std::string computer;
+        if (station->AssignedComputer(computer) && computer == name)
+            return station;
+    }
+    return nullptr;
 }

@@ -2,6 +2,7 @@
 // project folders, the start of the main program, refusals while a project is open, saving
 // and reopening object sets, the shelf lock between writers, copies and renames.
 #include "Hostbridge/HbMainProgram.h"
+#include "Hostbridge/ZuordnungDlg.h"
 
 #include "hostfake/FakeHost.h"
 #include "testing/TempDir.h"
@@ -407,6 +408,78 @@ TEST_F(HostbridgeModuleTest, CopiesNeverOverwriteAndRenamesNeverCollide)
     EXPECT_EQ(zeltest::ReadFileBytes(copied / "A(1).txt"), "station text");
     EXPECT_EQ(zeltest::ReadFileBytes(copied / "B.pdp"), "another project");
     EXPECT_EQ(m_om.CopyDone(station), 0);
+}
+
+TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ station = CreateStation(kDvStation);
+    ASSERT_NE(station, nullptr);
+    HSTOBJ subnet = host.AddObject(0x145102, 40, "PROFIBUS(1)");
+    HSTOBJ node = host.AddObject(0x145202, 50, "CP 5611");
+    node->envId = 1;
+    host.Link(node, 9, subnet);
+    ASSERT_EQ(m_om.AddLink(station, 10, node), 0);
+    host.logDevices["CP5611"] = {{"LOC_SUBNET_NB", "0001"}, {"CP_TYPE", "L2"}, {"LOG_DEV_ACTIVE", "1"}};
+    // Neither a hidden device nor one without a subnet number is a candidate.
+    host.logDevices["Hidden"] = {{"LOC_SUBNET_NB", "0001"}, {"CP_TYPE", "L2"}, {"Ndi\\hidden", "yes"}};
+    host.logDevices["Loose"] = {{"CP_TYPE", "L2"}};
+    std::vector<std::pair<HSTOBJ, std::string>> verbs;
+    host.doVerb = [&verbs](HSTOBJ object, const char* verb) {
+        verbs.emplace_back(object, verb);
+        return 0;
+    };
+
+    ASSERT_EQ(m_om.DoVerb(station, "THAT\xB4S ME", 0, 0, 0, nullptr, 0), 0);
+    // A device with an active value needs no suspend or resume.
+    ASSERT_EQ(verbs.size(), 1u);
+    EXPECT_EQ(verbs[0], std::make_pair(node, std::string("THAT\xB4S ME")));
+    EXPECT_EQ(host.logDevices["CP5611"]["PID:00000001:Node"], "00000032");
+    EXPECT_EQ(host.logDevices["CP5611"]["SUBNET_TYP"], "dp");
+    EXPECT_EQ((host.longAttributes[{node, 45075}]), 1);
+    // The station now stands for this computer.
+    BSTR computer = nullptr;
+    ASSERT_EQ(m_om.GetString(station, 101, &computer), 0);
+    EXPECT_EQ(ZelBytesFromBstr(computer, CP_ACP), HbThisComputerName());
+    SysFreeString(computer);
+    BSTR list = nullptr;
+    BSTR second = nullptr;
+    ASSERT_EQ(m_om.GetVerbs(station, &list, &second), 0);
+    EXPECT_EQ(ZelBytesFromBstr(list, CP_ACP), "EDITATTR;EDIT;HELP;CONSISTENCYCHECK;THAT\xB4S ME;THAT WAS ME;");
+
+    // The node's object manager recorded the device; releasing clears the station's mark.
+    host.SetText(node, 45068, "CP5611");
+    verbs.clear();
+    ASSERT_EQ(m_om.DoVerb(station, "THAT WAS ME", 0, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(verbs, (std::vector<std::pair<HSTOBJ, std::string>>{{node, "THAT WAS ME"}}));
+    EXPECT_EQ(host.logDevices["CP5611"]["PID:00000001:Dv"], "");
+    SysFreeString(list);
+    list = nullptr;
+    ASSERT_EQ(m_om.GetVerbs(station, &list, &second), 0);
+    EXPECT_EQ(ZelBytesFromBstr(list, CP_ACP), "EDITATTR;EDIT;HELP;CONSISTENCYCHECK;THAT\xB4S ME;");
+    SysFreeString(list);
+    SysFreeString(second);
+}
+
+TEST_F(HostbridgeModuleTest, AnAmbiguousAssignmentChangesNothing)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ station = CreateStation(kDvStation);
+    ASSERT_NE(station, nullptr);
+    HSTOBJ subnet = host.AddObject(0x145102, 40, "PROFIBUS(1)");
+    HSTOBJ node = host.AddObject(0x145202, 50, "CP 5611");
+    host.Link(node, 9, subnet);
+    ASSERT_EQ(m_om.AddLink(station, 10, node), 0);
+    host.logDevices["CP5611"] = {{"LOC_SUBNET_NB", "0001"}, {"CP_TYPE", "L2"}};
+    host.logDevices["CP5613"] = {{"LOC_SUBNET_NB", "0002"}, {"CP_TYPE", "L2"}};
+    int verbs = 0;
+    host.doVerb = [&verbs](HSTOBJ, const char*) { return ++verbs, 0; };
+    EXPECT_EQ(m_om.DoVerb(station, "THAT\xB4S ME", 0, 0, 0, nullptr, 0), -1);
+    EXPECT_EQ(verbs, 0);
+    BSTR computer = nullptr;
+    EXPECT_EQ(m_om.GetString(station, 101, &computer), -1);
+    SysFreeString(computer);
+    EXPECT_EQ(host.logDevices["CP5611"].count("PID:00000001:Dv"), 0u);
 }
 
 } // namespace

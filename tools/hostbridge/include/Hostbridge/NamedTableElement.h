@@ -89,6 +89,8 @@ public:
     void DeclareString(const HbStringAttribute& a) { m_strings[a.id] = a; }
     void DeclareTimestamp(const HbTimestampAttribute& a) { m_timestamps[a.id] = a; }
     bool HasLong(LONG id) const { return m_longs.count(id) != 0; }
+    // Removes a text attribute; false when there was none.
+    bool RemoveStringAttribute(LONG id) { return m_strings.erase(id) != 0; }
 
     // Adds what the destination lacks from the source and takes over the source's "Version".
     static void MergeAttributes(NamedTableElement& source, NamedTableElement& destination);

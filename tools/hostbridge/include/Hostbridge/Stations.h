@@ -67,6 +67,19 @@ public:
     LONG GetStringAttribute(LONG id, std::string& text) override;
     std::unique_ptr<NamedTableElement> CreateSame() const override;
     bool NeedsNewerShelf(LONG shelfKind) override;
+
+    // The computer the station is assigned to (text attribute 101), when it is assigned.
+    bool AssignedComputer(std::string& name);
+    bool IsThisComputer();
+    // Assigned to another computer, whose name comes back.
+    bool IsAssignedElsewhere(std::string& name);
+    // Another live station of the table assigned to this computer; its name comes back.
+    bool FindOtherAssigned(std::string& name);
+    // The station of the table assigned to the computer, or null.
+    DvStation* FindByComputerName(const std::string& name);
+
+    // 1 while the station's own property dialog runs.
+    LONG m_dialogOpen = 0;
 };
 
 class KvStation final : public StationV0
