@@ -116,6 +116,9 @@ struct ModuleExports
         Copy = module.Get<HSTOBJ (*)(HSTOBJ, LONG, HSTOBJ)>("OMCopyObjectDuplicate");
         CopyDone = module.Get<LONG (*)(HSTOBJ)>("OMCopyObjectDone");
         ObjectType = module.Get<LONG (*)(HSTOBJ)>("OMGetObjectType");
+        ObjectId = module.Get<LONG (*)(HSTOBJ)>("OMGetObjectID");
+        Reload = module.Get<LONG (*)(LONG)>("OMReloadObjectSet");
+        TypeVerb = module.Get<LONG (*)(LONG, LONG, LONG, LONG, LONG, LONG, LONG)>("OMDoTypeVerb");
     }
     void* (*Open)(LONG);
     LONG (*Save)(LONG);
@@ -137,6 +140,9 @@ struct ModuleExports
     HSTOBJ (*Copy)(HSTOBJ, LONG, HSTOBJ);
     LONG (*CopyDone)(HSTOBJ);
     LONG (*ObjectType)(HSTOBJ);
+    LONG (*ObjectId)(HSTOBJ);
+    LONG (*Reload)(LONG);
+    LONG (*TypeVerb)(LONG, LONG, LONG, LONG, LONG, LONG, LONG);
 };
 
 std::vector<std::string> ReadLines(const fs::path& path)
@@ -408,6 +414,66 @@ TEST_F(HostbridgeModuleTest, CopiesNeverOverwriteAndRenamesNeverCollide)
     EXPECT_EQ(zeltest::ReadFileBytes(copied / "A(1).txt"), "station text");
     EXPECT_EQ(zeltest::ReadFileBytes(copied / "B.pdp"), "another project");
     EXPECT_EQ(m_om.CopyDone(station), 0);
+}
+
+TEST_F(HostbridgeModuleTest, ForeignHandlesAndForbiddenModesAreRefused)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    // A handle of another object manager is none of the module's objects.
+    HSTOBJ subnet = host.AddObject(0x145102, 9, "PROFIBUS(1)");
+    EXPECT_EQ(m_om.ObjectType(subnet), 0);
+    EXPECT_EQ(m_om.ObjectId(subnet), 0);
+    // A station handle that the module never gave out is not followed.
+    HbIdentity forged{};
+    forged.objType = kStation;
+    forged.objId = 1;
+    forged.owner = &forged;
+    host.errors.clear();
+    EXPECT_EQ(m_om.SetLong(&forged, 0x1007, 1), -1);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{32});
+
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 1;
+    host.errors.clear();
+    EXPECT_EQ(m_om.Create(0x145999, &environment), nullptr); // not served: nothing logged
+    EXPECT_TRUE(host.errors.empty());
+    void* readOnly = m_om.Open(2);
+    EXPECT_EQ(m_om.Create(kStation, &environment), nullptr);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{29});
+    m_om.Close();
+    EXPECT_EQ(m_om.SetCurrent(readOnly), -1); // closed sets are gone
+    EXPECT_EQ(m_om.SetCurrent(m_set), 0);
+    EXPECT_EQ(m_om.TypeVerb(kStation, 43962, kPlant, 1, 0, 0, 0), 0);
+    EXPECT_EQ(m_om.TypeVerb(kStation, 7, kPlant, 1, 0, 0, 0), -1);
+}
+
+TEST_F(HostbridgeModuleTest, AReadOnlySetSeesWhatAnotherSetSavedAfterAReload)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    const LONG id = station->objId;
+    ASSERT_EQ(m_om.Save(1), 0);
+
+    void* reader = m_om.Open(3);
+    HSTOBJ seen = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    ASSERT_NE(seen, nullptr);
+    LONG tag = 0;
+    ASSERT_EQ(m_om.GetLong(seen, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 1);
+
+    ASSERT_EQ(m_om.SetCurrent(m_set), 0);
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 99), 0);
+    ASSERT_EQ(m_om.Save(1), 0);
+
+    ASSERT_EQ(m_om.SetCurrent(reader), 0);
+    ASSERT_EQ(m_om.GetLong(seen, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 1); // the set keeps its own copy until it reloads
+    ASSERT_EQ(m_om.Reload(0), 0);
+    ASSERT_EQ(m_om.GetLong(seen, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 99);
+    m_om.Close();
+    m_om.SetCurrent(m_set);
 }
 
 TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
