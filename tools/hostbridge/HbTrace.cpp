@@ -81,14 +81,15 @@ void HbTrace::Start()
     m_pFile = std::fopen(m_fileName.c_str(), "w");
     if (m_pFile == nullptr)
         return;
-    TraceLine("TRACE BEGIN: %s\n", TraceNow().c_str());
+    // Written directly: Start runs while the trace is first built.
+    Write(("TRACE BEGIN: " + TraceNow() + "\n").c_str());
 }
 
 void HbTrace::Stop()
 {
     if (m_pFile == nullptr)
         return;
-    TraceLine("TRACE END: %s\n", TraceNow().c_str());
+    Write(("TRACE END: " + TraceNow() + "\n").c_str());
     std::fclose(m_pFile);
     m_pFile = nullptr;
     m_fileName.clear();
