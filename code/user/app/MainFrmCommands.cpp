@@ -543,14 +543,26 @@ LONG CMainFrame::CreateProjectFromStation(UINT nStation)
         deviceType = machine->m_Product.m_Version.m_General.m_CurrentDeviceType.GetValue();
         deviceVersion = machine->m_Product.m_Version.m_General.m_CurrentDeviceVersion.GetValue();
     }
-    auto failed = [](long status) {
-        PdReportError(IDS_PD_NEW_FAILED, static_cast<LONG>(status));
-        return static_cast<LONG>(status);
-    };
     unsigned short handle = 0;
     if (const long status = PRJ_New("", PdGetAccessPoint().GetString(), &handle, deviceType, deviceVersion);
-        status < 0)
-        return failed(status);
+        status < 0) {
+        PdReportError(IDS_PD_NEW_FAILED, static_cast<LONG>(status));
+        return static_cast<LONG>(status);
+    }
+    // The project is current from here on; the user sees it, also when a later step fails
+    // and leaves it partly built.
+    auto show = [this] {
+        if (PdPlindoraApp* app = App()) {
+            app->SetProjectPath(CString());
+            app->ReopenEditorWindows();
+        }
+        UpdateTitle();
+    };
+    auto failed = [&show](long status) {
+        PdReportError(IDS_PD_NEW_FAILED, static_cast<LONG>(status));
+        show();
+        return static_cast<LONG>(status);
+    };
     // The standard objects in their fixed order, so that the subroutine and the interrupt
     // routine exist whatever the upload brings.
     Pd_ID symbols;
@@ -564,6 +576,7 @@ LONG CMainFrame::CreateProjectFromStation(UINT nStation)
         if (const long status = TAB_Insert(kind, id); status < 0)
             return failed(status);
     }
+    // Storing the address asks the controller for the port it is reached through.
     PdNetworkInfo station;
     station.StampProcessId();
     station.SetStationAddress(static_cast<LONG>(nStation & 0xFFFF));
@@ -574,11 +587,7 @@ LONG CMainFrame::CreateProjectFromStation(UINT nStation)
     PRINT_PROPERTIES properties{};
     if (PRJ_GetPrintProperties(&properties) >= 0)
         PRJ_SetPrintProperties(properties);
-    if (PdPlindoraApp* app = App()) {
-        app->SetProjectPath(CString());
-        app->ReopenEditorWindows();
-    }
-    UpdateTitle();
+    show();
     PRJ_SetDirty(0);
     // The upload from the station comes with the upload dialog, a later part of the program:
     // the project stays, empty, addressed to the station, and the user is told.

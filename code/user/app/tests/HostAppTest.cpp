@@ -318,7 +318,7 @@ TEST_F(HostApp, HelpOpensThePageOfTheContextOrTheContents)
 // A start naming a station makes a project with the seven standard objects in their fixed
 // order; giving it the station's address asks the controller for its port, so without a
 // reachable controller that step fails, is reported once as a new-project failure, and the
-// partly built project stays.
+// partly built project stays and is shown.
 TEST_F(HostApp, AStationOnTheCommandLineStartsAProjectForThatStation)
 {
     std::vector<std::pair<CString, CString>> boxes;
@@ -339,6 +339,7 @@ TEST_F(HostApp, AStationOnTheCommandLineStartsAProjectForThatStation)
     }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_STREQ(boxes[0].second.GetString(), PdLoadText(4604).GetString());
+    EXPECT_TRUE(m_app->GetMainFrame()->IsProjectLayout());
 }
 
 // The editors' shared menus are translated together, or not at all when one is missing.
