@@ -103,6 +103,8 @@ std::string ProfileHomeFolder()
 
 std::string ZelProfileFolder()
 {
+    if (const char* folder = std::getenv("ZEL_WINDOWS_DIR"); folder && *folder)
+        return folder;
     if (const char* folder = std::getenv("ZEL_REGISTRY_DIR"); folder && *folder)
         return folder;
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -116,8 +118,19 @@ std::string ZelProfilePath(LPCSTR fileName)
         return std::string();
     if (std::strchr(fileName, '/'))
         return fileName;
-    return ZelProfileFolder() + "/" + fileName;
+    // A bare name finds its file whatever the case of either name, as the programs that
+    // share these files expect.
+    const std::string folder = ZelProfileFolder();
+    const std::string exact = folder + "/" + fileName;
+    std::error_code error;
+    if (!std::filesystem::exists(exact, error))
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (strcasecmp(entry.path().filename().c_str(), fileName) == 0)
+                return entry.path().string();
+    return exact;
 }
+
+std::string ZelWindowsFolder() { return ZelProfileFolder(); }
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, DWORD size,
                                LPCSTR fileName)

@@ -7,10 +7,12 @@
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdHostIntegration.h>
+#include <Plindora/PdPanelCanvas.h>
 
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
+#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
 #include <ui/CDialog.h>
@@ -248,6 +250,15 @@ BOOL PdPlindoraApp::InitInstance()
     if (accessPoint.IsEmpty())
         accessPoint = m_cmdLine.m_strAccessPoint;
     RegisterOwnServers();
+    PdInstallPanelCanvasMaker();
+    // The panel password new text display configurations start with is a setting; stored
+    // projects rely on its default.
+    if (m_pMachine) {
+        const int password =
+            m_pMachine->m_Product.m_Version.m_General.ReadIntValue("DefaultPanelPassword", 9173);
+        if (password >= 0 && password <= 9999)
+            EX_TDQ3WizardConfiguration::SetDefaultPanelPassword(password);
+    }
     InstallDefaultAccessPoint(accessPoint);
     SYS_CreateCOMServers(accessPoint);
     m_bServersCreated = TRUE;

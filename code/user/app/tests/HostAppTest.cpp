@@ -292,7 +292,7 @@ TEST_F(HostApp, HelpOpensThePageOfTheContextOrTheContents)
     EXPECT_EQ(opened, std::vector<std::string>{"frame.html"});
 
     opened.clear();
-    m_app->GetMainFrame()->RouteCommand(ID_PD_HELP_CONTENTS);
+    m_app->GetMainFrame()->RouteCommand(ID_PD_HELP_FINDER);
     EXPECT_EQ(opened, std::vector<std::string>{"index.html"});
 
     // Without a book in the help folder the program's own book is used; every context it

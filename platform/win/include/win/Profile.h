@@ -1,7 +1,8 @@
 // Profile files ("name.ini"): sections of "key=value" lines, read and written by the
 // profile functions of the platform. A bare file name lives in the profile folder shared by
-// the programs of the system (the settings folder: ZEL_REGISTRY_DIR when set, else the
-// user's configuration folder); a path with a '/' is used as it stands. Section and key
+// the programs of the system (ZEL_WINDOWS_DIR or ZEL_REGISTRY_DIR when set, else the
+// user's configuration folder); a path with a '/' is used as it stands, and a bare name
+// finds its file whatever the case of either name. Section and key
 // names match without regard to ASCII case. Each write rewrites the file whole through a
 // temporary file, under a lock, so that two programs never see half a file.
 #pragma once
@@ -10,8 +11,10 @@
 
 #include <string>
 
-// The folder of bare profile file names.
+// The folder of bare profile file names (it stands for the Windows folder: ZEL_WINDOWS_DIR
+// when set, then ZEL_REGISTRY_DIR, else the user's configuration folder of the system).
 std::string ZelProfileFolder();
+std::string ZelWindowsFolder();
 // The full path a profile file name stands for.
 std::string ZelProfilePath(LPCSTR fileName);
 
