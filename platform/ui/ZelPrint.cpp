@@ -121,7 +121,8 @@ BOOL ZelRunPrintDialog(QWidget* pParent, CPrintInfo* pInfo)
     QPrintDialog dialog(printer, pParent);
     if (pInfo && pInfo->GetMaxPage() != 0xFFFF)
         dialog.setMinMax(static_cast<int>(pInfo->GetMinPage()), static_cast<int>(pInfo->GetMaxPage()));
-    if (dialog.exec() != QDialog::Accepted)
+    // Through the modal runner: a scripted run answers IDOK (1, the dialog's Accepted).
+    if (ZelRunModal(&dialog) != QDialog::Accepted)
         return FALSE;
     if (pInfo && printer->printRange() == QPrinter::PageRange) {
         pInfo->m_nFromPage = static_cast<UINT>(printer->fromPage());
@@ -136,7 +137,7 @@ BOOL ZelRunPageSetupDialog(QWidget* pParent)
     if (PrintDialogHookSlot())
         return PrintDialogHookSlot()(printer, nullptr);
     QPageSetupDialog dialog(printer, pParent);
-    return dialog.exec() == QDialog::Accepted ? TRUE : FALSE;
+    return ZelRunModal(&dialog) == QDialog::Accepted ? TRUE : FALSE;
 }
 
 CZelPrintPreview::CZelPrintPreview(CView* pView, QWidget* pParent)

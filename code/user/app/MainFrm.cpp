@@ -786,7 +786,7 @@ void CMainFrame::BindCommands()
     });
     bind(ID_PD_HELP_ABOUT, [this] { App()->OnAppAbout(); });
     bind(ID_PD_HELP, [this] { App()->OnHelp(); });
-    bind(ID_PD_HELP_CONTENTS, [this] { App()->OnHelpContents(); });
+    bind(ID_PD_HELP_FINDER, [this] { App()->OnHelpContents(); });
 
     // Enabling: the project commands need a project.
     auto needsProject = [](CCmdUI* pCmdUI) {

@@ -342,6 +342,8 @@ BOOL PdPlindoraApp::RunStartup()
         } else if (OpenProject(m_cmdLine.m_strPath) && m_cmdLine.m_nPrint) {
             m_pFrame->RouteCommand(ID_PD_FILE_PRINT);
         }
+    } else if (m_cmdLine.m_nStation) {
+        m_pFrame->CreateProjectFromStation(m_cmdLine.m_nStationNumber);
     } else {
         m_pFrame->InitNewProject();
         ReopenEditorWindows();

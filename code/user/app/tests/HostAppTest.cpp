@@ -9,6 +9,7 @@
 #include <Plindora/PdPlindoraApp.h>
 
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
 #include <registry/Registry.h>
@@ -291,7 +292,7 @@ TEST_F(HostApp, HelpOpensThePageOfTheContextOrTheContents)
     EXPECT_EQ(opened, std::vector<std::string>{"frame.html"});
 
     opened.clear();
-    m_app->GetMainFrame()->RouteCommand(ID_PD_HELP_CONTENTS);
+    m_app->GetMainFrame()->RouteCommand(ID_PD_HELP_FINDER);
     EXPECT_EQ(opened, std::vector<std::string>{"index.html"});
 
     // Without a book in the help folder the program's own book is used; every context it
@@ -312,6 +313,33 @@ TEST_F(HostApp, HelpOpensThePageOfTheContextOrTheContents)
     EXPECT_GT(contexts, 0);
     ZelHelp::SetOpener(nullptr);
     help.SetValue(oldHelp);
+}
+
+// A start naming a station makes a project with the seven standard objects in their fixed
+// order; giving it the station's address asks the controller for its port, so without a
+// reachable controller that step fails, is reported once as a new-project failure, and the
+// partly built project stays and is shown.
+TEST_F(HostApp, AStationOnTheCommandLineStartsAProjectForThatStation)
+{
+    std::vector<std::pair<CString, CString>> boxes;
+    ZelModalRunner old = ZelSetModalRunner({[](QWidget*) { return IDCANCEL; },
+                                            [&](const CString& text, const CString& caption, UINT) {
+                                                boxes.emplace_back(text, caption);
+                                                return IDOK;
+                                            }});
+    Start({"+5"});
+    ZelSetModalRunner(old);
+    unsigned short project = 0;
+    ASSERT_EQ(PRJ_GetCurrentProject(&project), 0);
+    const Pd_IDType kinds[] = {1000, 1001, 1002, 3000, 3001, 4000, 5000};
+    for (Pd_IDType kind : kinds) {
+        unsigned short count = 0;
+        ASSERT_EQ(TAB_GetCount(kind, count), 0) << kind;
+        EXPECT_EQ(count, 1) << kind;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_STREQ(boxes[0].second.GetString(), PdLoadText(4604).GetString());
+    EXPECT_TRUE(m_app->GetMainFrame()->IsProjectLayout());
 }
 
 // The editors' shared menus are translated together, or not at all when one is missing.

@@ -42,6 +42,9 @@ public:
     // Project start and close.
     int CloseProject();
     LONG InitNewProject();
+    // A new project for the controller station named on the command line: the seven
+    // standard objects and the station's address; 0 or the status that stopped it.
+    LONG CreateProjectFromStation(UINT nStation);
 
     // Project commands.
     int SaveProject();

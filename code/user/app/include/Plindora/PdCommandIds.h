@@ -39,7 +39,8 @@ inline constexpr UINT ID_PD_WINDOW_TILE_HORZ = 33315;
 inline constexpr UINT ID_PD_WINDOW_TILE_VERT = 33316;
 // Help
 inline constexpr UINT ID_PD_HELP_ABOUT = 33182;
-inline constexpr UINT ID_PD_HELP_CONTENTS = 33175;
+// Help Topics: the contents page of the help book.
+inline constexpr UINT ID_PD_HELP_FINDER = 33175;
 inline constexpr UINT ID_PD_HELP = 57670;
 // Popups (menu texts only)
 inline constexpr UINT ID_PD_POPUP_FILE = 33183;
