@@ -476,6 +476,28 @@ TEST_F(HostbridgeModuleTest, AReadOnlySetSeesWhatAnotherSetSavedAfterAReload)
     m_om.SetCurrent(m_set);
 }
 
+TEST_F(HostbridgeModuleTest, TheFirstWriteInOneShelfKeepsUnsavedChangesOfAnother)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 11), 0);
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 2;
+    HSTOBJ other = m_om.Create(kStation, &environment);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(m_om.Save(1), 0);
+    // Unsaved work in plant A, then the first write in plant B takes B's lock and reloads.
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 12), 0);
+    ASSERT_EQ(m_om.SetLong(other, 0x1007, 21), 0);
+    LONG tag = 0;
+    ASSERT_EQ(m_om.GetLong(station, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 12);
+    (void)otherPlant;
+}
+
 TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
