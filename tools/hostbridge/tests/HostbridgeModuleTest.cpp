@@ -498,6 +498,35 @@ TEST_F(HostbridgeModuleTest, TheFirstWriteInOneShelfKeepsUnsavedChangesOfAnother
     (void)otherPlant;
 }
 
+TEST_F(HostbridgeModuleTest, VerbsByType)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ station = CreateStation();
+    HSTOBJ pc = CreateStation(kDvStation);
+    ASSERT_NE(station, nullptr);
+    ASSERT_NE(pc, nullptr);
+    BSTR list = nullptr;
+    BSTR second = nullptr;
+    ASSERT_EQ(m_om.GetVerbs(station, &list, &second), 0);
+    EXPECT_EQ(ZelBytesFromBstr(list, CP_ACP), "EDITATTR;EDIT;HELP;CONSISTENCYCHECK;");
+    EXPECT_EQ(ZelBytesFromBstr(second, CP_ACP), ";");
+    SysFreeString(list);
+    SysFreeString(second);
+    // An apostrophe is not the accent: the verb is unknown.
+    host.errors.clear();
+    EXPECT_EQ(m_om.DoVerb(pc, "THAT'S ME", 0, 0, 0, nullptr, 0), -1);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{23});
+    // EDIT of a Dv/PC station edits its attributes through the host.
+    std::vector<std::string> verbs;
+    host.doVerb = [&verbs](HSTOBJ, const char* verb) {
+        verbs.emplace_back(verb);
+        return 0;
+    };
+    EXPECT_EQ(m_om.DoVerb(pc, "EDIT", 0, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(verbs, std::vector<std::string>{"EDITATTR"});
+    EXPECT_EQ(m_om.DoVerb(station, "HELP", 0, 0, 0, nullptr, 0), 0);
+}
+
 TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
