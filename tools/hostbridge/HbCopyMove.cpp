@@ -100,6 +100,27 @@ OM_EXPORT HSTOBJ OMCopyObjectDuplicate(HSTOBJ handle, LONG replace, HSTOBJ desti
                 return nullptr;
             }
         }
+        // The current parent is the container of the station's shelf.
+        const bool sameParent = destination != nullptr && element->m_pRecord->m_pShelf != nullptr &&
+                                destination->objType == element->m_pRecord->m_pShelf->ContainerType() &&
+                                destination->objId == element->m_pRecord->m_pShelf->ContainerId();
+        if (replace != 0 && sameParent)
+        {
+            HbReporter::Instance().ReportWithText(95, element->GetName());
+            return nullptr;
+        }
+        if (replace == 0 && !sameParent && destination != nullptr)
+        {
+            LONG opened = 0;
+            const bool own = destination->envType == 0 && destination->envId == 0;
+            CNetShelf* target = HbShelfOf(own ? destination->objType : destination->envType,
+                                          own ? destination->objId : destination->envId, opened);
+            if (target != nullptr && target->Document().Stations().IsNameTaken(nullptr, kAttrObjName, element->GetName()))
+            {
+                HbReporter::Instance().ReportWithText(81, element->GetName());
+                return nullptr;
+            }
+        }
         HbDuplicateFlag() = 0;
         HbRecord* copy = DuplicateStation(*element, destination);
         HbDuplicateFlag() = 1;

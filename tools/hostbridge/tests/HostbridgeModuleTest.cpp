@@ -414,6 +414,21 @@ TEST_F(HostbridgeModuleTest, CopiesNeverOverwriteAndRenamesNeverCollide)
     EXPECT_EQ(zeltest::ReadFileBytes(copied / "A(1).txt"), "station text");
     EXPECT_EQ(zeltest::ReadFileBytes(copied / "B.pdp"), "another project");
     EXPECT_EQ(m_om.CopyDone(station), 0);
+
+    // Into another plant that has a station of that name: refused with 81; with replace into
+    // the station's own plant: refused with 95.
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 2;
+    HSTOBJ namesake = m_om.Create(kStation, &environment);
+    ASSERT_NE(namesake, nullptr);
+    ASSERT_EQ(m_om.SetName(namesake, "A"), 0);
+    host.errors.clear();
+    EXPECT_EQ(m_om.Copy(station, 0, otherPlant), nullptr);
+    EXPECT_EQ(m_om.Copy(station, 1, m_plant), nullptr);
+    EXPECT_EQ(host.ErrorNumbers(), (std::vector<LONG>{81, 95}));
 }
 
 TEST_F(HostbridgeModuleTest, ForeignHandlesAndForbiddenModesAreRefused)
