@@ -1,6 +1,7 @@
 // CNetShelf: a container's shelf: its files, its records and its lock.
 #include "Hostbridge/CNetShelf.h"
 
+#include "Hostbridge/CDocumentMgr.h"
 #include "Hostbridge/HbArchive.h"
 #include "Hostbridge/HbObjectSet.h"
 #include "Hostbridge/HbReporter.h"
@@ -183,27 +184,7 @@ LONG CNetShelf::Open()
 
 LONG CNetShelf::UpdateDocument()
 {
-    const std::string table = PathOf(".tab");
-    std::error_code error;
-    if (!fs::exists(table, error))
-    {
-        std::ofstream create(table, std::ios::binary | std::ios::app);
-    }
-    auto document = std::make_unique<TableDocument>();
-    const std::string bytes = ReadWholeFile(table);
-    if (!bytes.empty())
-    {
-        try
-        {
-            document->Read(bytes, m_kind);
-        }
-        catch (const HbArchiveError& failure)
-        {
-            // The document keeps what was read before the failure.
-            TraceLineAt(kHbTraceTrouble, "%s: %s: %s\n", kHbModuleName, table.c_str(), failure.what());
-        }
-    }
-    m_pDocument = std::move(document);
+    m_pDocument = CDocumentMgr::Instance().GetDocument(m_containerType, m_containerId, PathOf(".tab"), m_kind);
     BindRecords();
     return 0;
 }
@@ -517,10 +498,16 @@ LONG CNetShelf::Save()
             record->DiscardElement();
             m_removed.push_back(std::move(node.mapped()));
         }
-        if (!WriteWholeFile(PathOf(".tab"), m_pDocument->Write(m_kind)))
+        const std::string bytes = m_pDocument->Write(m_kind);
+        if (!WriteWholeFile(PathOf(".tab"), bytes))
+        {
             result = HbReporter::Instance().ReportWithInserts(56, {PathOf(".tab")});
+        }
         else
+        {
             m_pDocument->SetModified(false);
+            CDocumentMgr::Instance().SaveMasterCopy(m_containerType, m_containerId, PathOf(".tab"), m_kind, bytes);
+        }
     }
     // The lock is given back once the file is written, so that no other writer reads a
     // half-saved shelf.

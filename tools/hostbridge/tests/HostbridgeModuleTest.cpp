@@ -1,6 +1,7 @@
 // The module loaded by the stand-in host and driven through its exports: stations with their
 // project folders, the start of the main program, refusals while a project is open, saving
 // and reopening object sets, the shelf lock between writers, copies and renames.
+#include "Hostbridge/CDocumentMgr.h"
 #include "Hostbridge/HbMainProgram.h"
 #include "Hostbridge/ZuordnungDlg.h"
 
@@ -540,6 +541,37 @@ TEST_F(HostbridgeModuleTest, VerbsByType)
     EXPECT_EQ(m_om.DoVerb(pc, "EDIT", 0, 0, 0, nullptr, 0), 0);
     EXPECT_EQ(verbs, std::vector<std::string>{"EDITATTR"});
     EXPECT_EQ(m_om.DoVerb(station, "HELP", 0, 0, 0, nullptr, 0), 0);
+}
+
+TEST_F(HostbridgeModuleTest, ObjectSetsShareTheFileThroughTheMasterCopy)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    const LONG id = station->objId;
+    ASSERT_EQ(m_om.Save(1), 0);
+    CDocumentMgr& documents = CDocumentMgr::Instance();
+
+    // Two more sets get documents of their own without reading the file again.
+    const size_t reads = documents.FileReads();
+    void* second = m_om.Open(2);
+    HSTOBJ inSecond = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    void* third = m_om.Open(2);
+    HSTOBJ inThird = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    ASSERT_NE(inSecond, nullptr);
+    ASSERT_NE(inThird, nullptr);
+    EXPECT_NE(inSecond, inThird);
+    EXPECT_EQ(documents.FileReads(), reads);
+
+    // Another writer's file is read again on the next request.
+    const fs::path table = Shelf() / "ZelkorOMX.tab";
+    fs::last_write_time(table, fs::last_write_time(table) + std::chrono::seconds(5));
+    ASSERT_EQ(m_om.Reload(0), 0);
+    EXPECT_EQ(documents.FileReads(), reads + 1);
+    ASSERT_EQ(m_om.SetCurrent(third), 0);
+    m_om.Close();
+    ASSERT_EQ(m_om.SetCurrent(second), 0);
+    m_om.Close();
+    ASSERT_EQ(m_om.SetCurrent(m_set), 0);
 }
 
 TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
