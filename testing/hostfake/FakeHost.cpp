@@ -24,6 +24,8 @@ void FakeHost::Reset()
     traceErrorOverride = -1;
     deleteObject = nullptr;
     doVerb = nullptr;
+    checkObject = nullptr;
+    checkedLinks.clear();
     containers.clear();
     moduleObjects.clear();
     folders.clear();
@@ -476,5 +478,20 @@ HST_EXPORT LONG LogDeviceSetValue(const char* device, const char* key, const cha
     if (found == devices.end() || key == nullptr || value == nullptr)
         return 1;
     found->second[key] = value;
+    return 0;
+}
+
+HST_EXPORT LONG HSTCheckObject(LONG argument, HSTOBJ object)
+{
+    if (FakeHost::Instance().checkObject)
+        return FakeHost::Instance().checkObject(argument, object);
+    return 0;
+}
+
+HST_EXPORT LONG HSTCheckLink(LONG mode, const HbIdentity* source, LONG targetType, LONG targetId, LONG, LONG,
+                             LONG relation)
+{
+    FakeHost::Instance().checkedLinks.emplace_back(source != nullptr ? source->objId : 0, targetType, targetId,
+                                                   relation);
     return 0;
 }

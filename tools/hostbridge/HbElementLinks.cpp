@@ -123,6 +123,27 @@ LONG NamedTableElement::GetLinkedObjects(LONG relation, LONG targetType, HSTARRA
     return 0;
 }
 
+LONG NamedTableElement::CheckLinks(LONG mode)
+{
+    if (LoadLinkStore() != 0 || m_pRecord == nullptr)
+        return -1;
+    std::vector<HbLinkEntry> entries;
+    if (m_pLinks->GetLinkedEntries(0, 0, entries) != 0)
+        return -1;
+    LONG result = 0;
+    for (const HbLinkEntry& entry : entries)
+    {
+        if (HbHost().CheckLink == nullptr)
+            return -1;
+        const LONG targetId = entry.objId != 0 ? entry.objId : m_pRecord->m_identity.envId;
+        const LONG checked = HbHost().CheckLink(mode, &m_pRecord->m_identity, entry.objType, targetId,
+                                                entry.unitType, entry.unitId, entry.relation);
+        if (checked != 0)
+            result = checked;
+    }
+    return result;
+}
+
 LONG NamedTableElement::Delete()
 {
     m_flags |= 0x200;

@@ -574,6 +574,26 @@ TEST_F(HostbridgeModuleTest, ObjectSetsShareTheFileThroughTheMasterCopy)
     ASSERT_EQ(m_om.SetCurrent(m_set), 0);
 }
 
+TEST_F(HostbridgeModuleTest, TypeVerbsCheckEveryObjectOfTheType)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ first = CreateStation();
+    HSTOBJ second = CreateStation();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(m_om.AddLink(second, 7, m_plant), 0);
+    std::vector<LONG> checked;
+    host.checkObject = [&checked](LONG, HSTOBJ object) {
+        checked.push_back(object->objId);
+        return object->objId == 1 ? 5 : 0;
+    };
+    EXPECT_EQ(m_om.TypeVerb(kStation, 2, kPlant, 1, 0, 0, 0), 5);
+    EXPECT_EQ(checked, (std::vector<LONG>{2, 1})); // the last first
+    EXPECT_EQ(m_om.TypeVerb(kStation, 1, kPlant, 1, 3, 0, 0), 0);
+    EXPECT_EQ(host.checkedLinks, (std::vector<std::tuple<LONG, LONG, LONG, LONG>>{{2, kPlant, 1, 7}}));
+    EXPECT_EQ(m_om.TypeVerb(16, 1, kPlant, 1, 0, 0, 0), 0);
+}
+
 TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();

@@ -122,6 +122,8 @@ public:
     LONG RemoveLink(LONG relation, HSTOBJ target);
     LONG GetLinks(HSTARRAY relations, HSTOBJ target);
     LONG GetLinkedObjects(LONG relation, LONG targetType, HSTARRAY objects);
+    // Lets the host check every link of the element; the last failing check's result.
+    LONG CheckLinks(LONG mode);
     // Removes the links and deletes deep-linked objects, then marks the record deleted.
     LONG Delete();
     virtual LONG ParentRelation() const { return 0; }
