@@ -25,8 +25,9 @@ void SerializeTable(HbArchive& ar, Map& table)
         return;
     }
     table.clear();
-    // An entry is at least its id, its own id, a name and seven words.
-    const DWORD count = ar.ReadCount(4 + 4 + 1 + 10 + 28);
+    // An entry is at least the key, the descriptor's id, an empty name, five flags, five
+    // values (empty texts for a text attribute), the extra word and an empty format.
+    const DWORD count = ar.ReadCount(4 + 4 + 1 + 10 + 5 + 4 + 1);
     for (DWORD i = 0; i < count; ++i)
     {
         const LONG id = ar.ReadLong();

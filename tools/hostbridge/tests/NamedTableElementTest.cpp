@@ -141,6 +141,24 @@ TEST(StationRecordTest, RecordsRoundTripInBothSchemas)
     HbDocumentKind() = 1;
 }
 
+TEST(StationRecordTest, ManyShortTextsAtTheEndReadBack)
+{
+    // Text attributes with empty texts are the smallest entries a record can hold.
+    NamedTableElement element;
+    for (LONG id = 1; id <= 3; ++id)
+        element.DeclareString(HbStringAttribute::Declare(id, "", true, ""));
+    HbRegisterStationClasses();
+    HbDocumentKind() = 0;
+    HbArchive out;
+    out.WriteObject(&element);
+    HbArchive in(out.Bytes());
+    std::unique_ptr<HbPersistent> object = in.ReadObject();
+    HbDocumentKind() = 1;
+    auto* back = dynamic_cast<NamedTableElement*>(object.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->AttributeCount(), 3u);
+}
+
 TEST(StationRecordTest, NamesThatLeaveTheFolderAreRefused)
 {
     std::unique_ptr<StationV0> station = HbCreateStation(kTypeFremdStation, "Mixer");
