@@ -167,8 +167,8 @@ LONG CNetShelf::Open()
             return 39;
         return (access & 8) != 0 ? 61 : 92;
     }
-    // Every shelf keeps its links in the link file of its container.
-    if (HbFindLinkFile(m_containerId, m_containerType) == nullptr)
+    // Shelves of the newer kind keep their links in the link file of their container.
+    if (m_kind >= 1 && HbFindLinkFile(m_containerId, m_containerType) == nullptr)
     {
         const std::string links = PathOf(".lnk");
         HbAddLinkFile(std::make_unique<CLinkFile>(links, !fs::exists(links, error), m_containerId,

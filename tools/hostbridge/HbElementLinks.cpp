@@ -36,8 +36,11 @@ LONG NamedTableElement::LoadLinkStore()
         return 0;
     if (m_pRecord == nullptr || m_pRecord->m_pShelf == nullptr)
         return -1;
+    // Shelves of the older kind keep their links in the host database's link table, which
+    // this build does not serve: such a shelf has no link store, and links are refused rather
+    // than kept where the shelf's records cannot store them.
     CLinkFile* file = m_pRecord->m_pShelf->LinkFile();
-    if (file == nullptr)
+    if (file == nullptr || m_pRecord->m_pShelf->Kind() <= 0)
         return -1;
     m_pLinks = file->CreateList(m_linkBlock);
     return 0;

@@ -594,6 +594,27 @@ TEST_F(HostbridgeModuleTest, TypeVerbsCheckEveryObjectOfTheType)
     EXPECT_EQ(m_om.TypeVerb(16, 1, kPlant, 1, 0, 0, 0), 0);
 }
 
+TEST_F(HostbridgeModuleTest, ShelvesOfTheOlderKindRefuseLinksInsteadOfLosingThem)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    host.AddContainer(kPlant, 3, (m_dir / "Old plant").string(), 0);
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 3;
+    HSTOBJ station = m_om.Create(kStation, &environment);
+    ASSERT_NE(station, nullptr);
+    host.errors.clear();
+    EXPECT_EQ(m_om.AddLink(station, 7, m_plant), -1);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{79});
+    EXPECT_FALSE(fs::exists(m_dir / "Old plant" / "ZelkorOMX" / "ZelkorOMX.lnk"));
+    // Its table file has no schema word and element records of schema 1.
+    ASSERT_EQ(m_om.Save(1), 0);
+    const std::string table = zeltest::ReadFileBytes(m_dir / "Old plant" / "ZelkorOMX" / "ZelkorOMX.tab");
+    ASSERT_GE(table.size(), 20u);
+    EXPECT_EQ(table.substr(0, 2), std::string("\x01\x00", 2)); // the first table's own flag
+    EXPECT_NE(table.find(std::string("\xFF\xFF\x01\x00\x0C\x00" "FremdStation", 18)), std::string::npos);
+}
+
 TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
