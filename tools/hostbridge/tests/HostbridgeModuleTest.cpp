@@ -119,6 +119,8 @@ struct ModuleExports
         ObjectType = module.Get<LONG (*)(HSTOBJ)>("OMGetObjectType");
         ObjectId = module.Get<LONG (*)(HSTOBJ)>("OMGetObjectID");
         Reload = module.Get<LONG (*)(LONG)>("OMReloadObjectSet");
+        Move = module.Get<HSTOBJ (*)(HSTOBJ, LONG*, HSTOBJ)>("OMMoveObjectDuplicate");
+        MoveDone = module.Get<LONG (*)(HSTOBJ)>("OMMoveObjectDone");
         TypeVerb = module.Get<LONG (*)(LONG, LONG, LONG, LONG, LONG, LONG, LONG)>("OMDoTypeVerb");
     }
     void* (*Open)(LONG);
@@ -144,6 +146,8 @@ struct ModuleExports
     LONG (*ObjectId)(HSTOBJ);
     LONG (*Reload)(LONG);
     LONG (*TypeVerb)(LONG, LONG, LONG, LONG, LONG, LONG, LONG);
+    HSTOBJ (*Move)(HSTOBJ, LONG*, HSTOBJ);
+    LONG (*MoveDone)(HSTOBJ);
 };
 
 std::vector<std::string> ReadLines(const fs::path& path)
@@ -613,6 +617,33 @@ TEST_F(HostbridgeModuleTest, ShelvesOfTheOlderKindRefuseLinksInsteadOfLosingThem
     ASSERT_GE(table.size(), 20u);
     EXPECT_EQ(table.substr(0, 2), std::string("\x01\x00", 2)); // the first table's own flag
     EXPECT_NE(table.find(std::string("\xFF\xFF\x01\x00\x0C\x00" "FremdStation", 18)), std::string::npos);
+}
+
+TEST_F(HostbridgeModuleTest, MovingToAnotherContainerTakesTheProjectAlong)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.SetName(station, "Mixer"), 0);
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 77), 0);
+    LONG mode = 0;
+    // Within its own container the station stays where it is.
+    EXPECT_EQ(m_om.Move(station, &mode, m_plant), station);
+    HSTOBJ moved = m_om.Move(station, &mode, otherPlant);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(moved, station);
+    host.RememberObject(moved);
+    const fs::path target = m_dir / "Plant B" / "ZelkorOMX" / "Mixer" / "Mixer.pdp";
+    EXPECT_TRUE(fs::is_regular_file(target));
+    LONG tag = 0;
+    ASSERT_EQ(m_om.GetLong(moved, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 77);
+    ASSERT_EQ(m_om.MoveDone(moved), 0);
+    // The station it came from is gone with its folder.
+    EXPECT_FALSE(fs::exists(ProjectOf("Mixer")));
+    EXPECT_TRUE(fs::is_regular_file(target));
+    EXPECT_EQ(m_om.GetLong(station, 0x1007, &tag), -1);
 }
 
 TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
