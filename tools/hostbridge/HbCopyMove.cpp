@@ -66,7 +66,10 @@ HbRecord* DuplicateStation(NamedTableElement& source, HSTOBJ destination)
     const std::string name = CopyName(shelf->Document().Stations(), source.GetName());
     LONG identity[7];
     std::copy(std::begin(copy->m_identity), std::end(copy->m_identity), identity);
+    // What the class declares now completes what the copied station carried.
+    std::unique_ptr<NamedTableElement> declared = copy->Clone();
     copy->CopyValues(source);
+    NamedTableElement::MergeAttributes(*declared, *copy);
     std::copy(std::begin(identity), std::end(identity), copy->m_identity);
     copy->m_linkBlock = 0;
     copy->m_changeEnable = 1;

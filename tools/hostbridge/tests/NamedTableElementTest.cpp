@@ -38,6 +38,24 @@ TEST_F(NamedTableElementTest, WriteRuleTracksChangesAndPrevious)
     EXPECT_EQ(tag, 1);
 }
 
+TEST_F(NamedTableElementTest, MergeAddsWhatTheDestinationLacksAndTakesTheVersion)
+{
+    NamedTableElement older;
+    older.DeclareLong(HbLongAttribute::Declare(kAttrTag, "Tag", true, 5, 0, 100, true));
+    older.DeclareLong(HbLongAttribute::Declare(kAttrVersion, "Version", true, 1, 0, 100, true));
+    ASSERT_EQ(m_element.SetLongAttribute(kAttrVersion, 4, 0), 0);
+    m_element.m_exchange[0].push_back({{1, 2, 3, 4}});
+    NamedTableElement::MergeAttributes(m_element, older);
+    EXPECT_EQ(older.AttributeCount(), m_element.AttributeCount());
+    LONG value = 0;
+    ASSERT_EQ(older.GetLongAttribute(kAttrTag, value), 0);
+    EXPECT_EQ(value, 5); // kept
+    ASSERT_EQ(older.GetLongAttribute(kAttrVersion, value), 0);
+    EXPECT_EQ(value, 4); // taken over
+    EXPECT_EQ(older.GetName(), "NewName");
+    EXPECT_EQ(older.m_exchange[0].size(), 1u);
+}
+
 TEST_F(NamedTableElementTest, ChecksAndMissingAttributes)
 {
     struct Case
