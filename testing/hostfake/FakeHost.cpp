@@ -26,6 +26,7 @@ void FakeHost::Reset()
     doVerb = nullptr;
     checkObject = nullptr;
     checkedLinks.clear();
+    typeNames.clear();
     containers.clear();
     moduleObjects.clear();
     folders.clear();
@@ -493,5 +494,16 @@ HST_EXPORT LONG HSTCheckLink(LONG mode, const HbIdentity* source, LONG targetTyp
 {
     FakeHost::Instance().checkedLinks.emplace_back(source != nullptr ? source->objId : 0, targetType, targetId,
                                                    relation);
+    return 0;
+}
+
+HST_EXPORT LONG HSTGetTypeName(LONG type, BSTR* name)
+{
+    const auto& names = FakeHost::Instance().typeNames;
+    const auto found = names.find(type);
+    if (found == names.end())
+        return -1;
+    SysFreeString(*name);
+    *name = ZelBstrFromBytes(found->second, CP_ACP);
     return 0;
 }

@@ -62,6 +62,7 @@ HbHostApi LoadHostApi()
     BindHostCall(api.LogNameGetValue, "LogNameGetValue");
     BindHostCall(api.CheckObject, "HSTCheckObject");
     BindHostCall(api.CheckLink, "HSTCheckLink");
+    BindHostCall(api.GetTypeName, "HSTGetTypeName");
     return api;
 }
 

@@ -2,6 +2,9 @@
 // project folders, the start of the main program, refusals while a project is open, saving
 // and reopening object sets, the shelf lock between writers, copies and renames.
 #include "Hostbridge/CDocumentMgr.h"
+#include "Hostbridge/FremdStDlg.h"
+#include "Hostbridge/HbRecord.h"
+#include "Hostbridge/NamedTableElement.h"
 #include "Hostbridge/HbMainProgram.h"
 #include "Hostbridge/ZuordnungDlg.h"
 
@@ -644,6 +647,47 @@ TEST_F(HostbridgeModuleTest, MovingToAnotherContainerTakesTheProjectAlong)
     EXPECT_FALSE(fs::exists(ProjectOf("Mixer")));
     EXPECT_TRUE(fs::is_regular_file(target));
     EXPECT_EQ(m_om.GetLong(station, 0x1007, &tag), -1);
+}
+
+TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirDatabase)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    host.typeNames[0x145204] = "PPI";
+    host.typeNames[0x145203] = "Industrial Ethernet";
+    HSTOBJ pc = CreateStation(kDvStation);
+    ASSERT_NE(pc, nullptr);
+    HSTOBJ subnet = host.AddObject(0x145103, 40, "Ethernet(1)");
+    HSTOBJ ptp = host.AddObject(0x145204, 51, "PPI(1)");
+    host.SetByte(ptp, 1401, 5);
+    HSTOBJ ethernet = host.AddObject(0x145203, 52, "IE(1)");
+    host.SetByte(ethernet, 4063, 1);
+    host.SetText(ethernet, 45062, "192.168.0.2");
+    host.Link(ethernet, 9, subnet);
+    ASSERT_EQ(m_om.AddLink(pc, 10, ptp), 0);
+    ASSERT_EQ(m_om.AddLink(pc, 10, ethernet), 0);
+
+    NamedTableElement* element = HbRecord::FromHandle(pc)->Element();
+    ASSERT_NE(element, nullptr);
+    FremdStDlg page(*element, pc, "/Plant A/Dv/PC(1)", 0);
+    EXPECT_EQ(page.TemplateId(), 100u);
+    ASSERT_EQ(page.Refresh(), 0);
+    ASSERT_EQ(page.Rows().size(), 2u);
+    EXPECT_EQ(page.HighestPtpNumber(), 5);
+    const FremdStDlg::Row& ie = page.Rows()[1].node == ethernet ? page.Rows()[1] : page.Rows()[0];
+    const FremdStDlg::Row& ppi = page.Rows()[1].node == ethernet ? page.Rows()[0] : page.Rows()[1];
+    EXPECT_EQ(ie.type, "Ethernet/IP Schnittstelle");
+    EXPECT_EQ(ie.address, "192.168.0.2");
+    EXPECT_EQ(ie.subnet, "Ethernet(1)");
+    EXPECT_EQ(ppi.type, "PPI");
+    EXPECT_EQ(ppi.subnet, "--- nicht vernetzt ---");
+    EXPECT_TRUE(page.OffersDatabase());
+
+    // The outcome of a generation is told by the module's messages.
+    const size_t ieRow = &ie == &page.Rows()[0] ? 0 : 1;
+    host.errors.clear();
+    EXPECT_EQ(page.GenerateDatabase(ieRow, (m_dir / "startup.ldb").string()), 1854); // no connections
+    EXPECT_EQ(page.GenerateDatabase(ieRow, (m_dir / "startup12.txt").string()), 1856);
+    EXPECT_EQ(host.ErrorNumbers(), (std::vector<LONG>{1854, 1856}));
 }
 
 TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
