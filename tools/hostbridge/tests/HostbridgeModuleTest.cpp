@@ -739,6 +739,18 @@ TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
     EXPECT_EQ(ZelBytesFromBstr(list, CP_ACP), "EDITATTR;EDIT;HELP;CONSISTENCYCHECK;THAT\xB4S ME;");
     SysFreeString(list);
     SysFreeString(second);
+
+    // Deleting the station that stands for this computer gives the assignment back first;
+    // deleting one that does not sends nothing.
+    ASSERT_EQ(m_om.DoVerb(station, "THAT\xB4S ME", 0, 0, 0, nullptr, 0), 0);
+    HSTOBJ otherPc = CreateStation(kDvStation);
+    ASSERT_NE(otherPc, nullptr);
+    verbs.clear();
+    ASSERT_EQ(m_om.Delete(otherPc), 0);
+    EXPECT_TRUE(verbs.empty());
+    ASSERT_EQ(m_om.Delete(station), 0);
+    ASSERT_FALSE(verbs.empty());
+    EXPECT_EQ(verbs.front(), std::make_pair(node, std::string("THAT WAS ME")));
 }
 
 TEST_F(HostbridgeModuleTest, AnAmbiguousAssignmentChangesNothing)
