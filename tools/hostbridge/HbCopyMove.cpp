@@ -156,6 +156,11 @@ OM_EXPORT LONG OMCopyObjectDone(HSTOBJ handle)
     NamedTableElement* element = nullptr;
     if (const LONG result = HbResolveHandle(handle, 2, &element); result != 0)
         return result;
+    // A copy of a Dv/PC station never keeps the assignment, unless its parent was copied with it.
+    HbRecord* copy = element->m_pRecord->m_pCopy;
+    if (copy != nullptr && dynamic_cast<DvStation*>(element) != nullptr && (element->m_flags & 0xF0) != 0xF0 &&
+        HbHost().DoVerb != nullptr)
+        HbHost().DoVerb(copy->Handle(), "THAT WAS ME", 0, 0, 0, "", 0x2000);
     element->m_pRecord->m_pCopy = nullptr;
     return 0;
 }

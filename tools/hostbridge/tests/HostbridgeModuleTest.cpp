@@ -740,6 +740,14 @@ TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
     SysFreeString(list);
     SysFreeString(second);
 
+    // A copy is told to give the assignment back.
+    HSTOBJ copy = m_om.Copy(station, 0, m_plant);
+    ASSERT_NE(copy, nullptr);
+    verbs.clear();
+    ASSERT_EQ(m_om.CopyDone(station), 0);
+    EXPECT_EQ(verbs, (std::vector<std::pair<HSTOBJ, std::string>>{{copy, "THAT WAS ME"}}));
+    ASSERT_EQ(m_om.Delete(copy), 0);
+
     // Deleting the station that stands for this computer gives the assignment back first;
     // deleting one that does not sends nothing.
     ASSERT_EQ(m_om.DoVerb(station, "THAT\xB4S ME", 0, 0, 0, nullptr, 0), 0);
