@@ -26,10 +26,12 @@ namespace fs = std::filesystem;
 
 constexpr LONG kShelfLockOffset = 1;
 
+// The link files stay until the process ends, so that the stations of sets that a host leaves
+// open at unload can still give their link lists back.
 std::list<std::unique_ptr<CLinkFile>>& LinkFiles()
 {
-    static std::list<std::unique_ptr<CLinkFile>> files;
-    return files;
+    static auto* files = new std::list<std::unique_ptr<CLinkFile>>;
+    return *files;
 }
 
 std::string ReadWholeFile(const std::string& path)

@@ -690,6 +690,18 @@ TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirData
     EXPECT_EQ(host.ErrorNumbers(), (std::vector<LONG>{1854, 1856}));
 }
 
+TEST_F(HostbridgeModuleTest, AHostMayEndWithObjectSetsStillOpen)
+{
+    // The module's objects go at exit in an order that lets open sets release their links.
+    EXPECT_EXIT(
+        {
+            HSTOBJ station = CreateStation();
+            m_om.AddLink(station, 7, m_plant);
+            std::exit(station != nullptr ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
