@@ -1,60 +1,46 @@
-// Profile functions over "key=value" initialisation files in the stand-in Windows folder.
-#include "win/Profile.h"
-
-#include <strings.h>
-#include <unistd.h>
+// Profile files over plain text files, rewritten whole under an advisory lock.
+#include <win/Profile.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <pwd.h>
 #include <sstream>
+#include <strings.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
-namespace
-{
+namespace {
 
-namespace fs = std::filesystem;
+std::mutex g_zelProfileLock;
 
-bool ProfileNamesEqual(const std::string& a, const std::string& b)
+struct ProfileLine
 {
-    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
-}
+    std::string text;
+};
 
-std::string TrimProfileText(const std::string& text)
+std::string ProfileTrim(const std::string& text)
 {
-    const auto first = text.find_first_not_of(" \t\r\n");
+    const auto first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos)
         return std::string();
-    const auto last = text.find_last_not_of(" \t\r\n");
+    const auto last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
 }
 
-// A bare file name lies in the Windows folder, where an existing file whose name differs
-// only in case is the same file.
-fs::path ProfilePath(LPCSTR fileName)
-{
-    const std::string name = fileName != nullptr ? fileName : "";
-    if (name.find('/') != std::string::npos)
-        return fs::path(name);
-    const fs::path folder = ZelWindowsFolder();
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-    {
-        if (ProfileNamesEqual(entry.path().filename().string(), name))
-            return entry.path();
-    }
-    return folder / name;
-}
+bool ProfileSameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
-std::vector<std::string> ReadProfileLines(const fs::path& path)
+std::vector<std::string> ProfileReadLines(const std::string& path)
 {
     std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path);
     std::string line;
-    while (std::getline(in, line))
-    {
+    while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         lines.push_back(line);
@@ -62,149 +48,193 @@ std::vector<std::string> ReadProfileLines(const fs::path& path)
     return lines;
 }
 
-bool IsSectionLine(const std::string& line, std::string* name)
+// The section name of a "[name]" line, or nothing.
+bool ProfileSectionOf(const std::string& line, std::string& name)
 {
-    const std::string trimmed = TrimProfileText(line);
-    if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']')
+    const std::string t = ProfileTrim(line);
+    if (t.size() < 2 || t.front() != '[' || t.back() != ']')
         return false;
-    *name = TrimProfileText(trimmed.substr(1, trimmed.size() - 2));
+    name = ProfileTrim(t.substr(1, t.size() - 2));
     return true;
 }
 
-bool IsKeyLine(const std::string& line, const std::string& key, std::string* value)
+bool ProfileKeyOf(const std::string& line, std::string& key, std::string& value)
 {
-    const auto equals = line.find('=');
-    if (equals == std::string::npos)
+    const auto eq = line.find('=');
+    if (eq == std::string::npos)
         return false;
-    if (!ProfileNamesEqual(TrimProfileText(line.substr(0, equals)), key))
-        return false;
-    *value = TrimProfileText(line.substr(equals + 1));
-    return true;
+    key = ProfileTrim(line.substr(0, eq));
+    value = ProfileTrim(line.substr(eq + 1));
+    return !key.empty();
 }
 
-bool FindProfileValue(LPCSTR section, LPCSTR key, LPCSTR fileName, std::string* value)
+bool ProfileLookup(const std::string& path, LPCSTR section, LPCSTR key, std::string& value)
 {
-    if (section == nullptr || key == nullptr)
-        return false;
     bool inSection = false;
-    for (const std::string& line : ReadProfileLines(ProfilePath(fileName)))
-    {
+    for (const std::string& line : ProfileReadLines(path)) {
         std::string name;
-        if (IsSectionLine(line, &name))
-        {
-            inSection = ProfileNamesEqual(name, section);
+        if (ProfileSectionOf(line, name)) {
+            inSection = ProfileSameName(name, section);
             continue;
         }
-        if (inSection && IsKeyLine(line, key, value))
+        std::string k;
+        std::string v;
+        if (inSection && ProfileKeyOf(line, k, v) && ProfileSameName(k, key)) {
+            value = v;
             return true;
+        }
     }
     return false;
 }
 
-} // namespace
-
-std::string ZelWindowsFolder()
+std::string ProfileHomeFolder()
 {
-    if (const char* dir = std::getenv("ZEL_WINDOWS_DIR"); dir != nullptr && *dir != '\0')
-        return dir;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0')
-        return (fs::path(config) / "zelkor").string();
-    const char* home = std::getenv("HOME");
-    return (fs::path(home != nullptr ? home : "/tmp") / ".config" / "zelkor").string();
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return found->pw_dir;
+    return "/tmp";
 }
 
-DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
-                               DWORD size, LPCSTR fileName)
+}  // namespace
+
+std::string ZelProfileFolder()
 {
-    if (buffer == nullptr || size == 0)
+    if (const char* folder = std::getenv("ZEL_WINDOWS_DIR"); folder && *folder)
+        return folder;
+    if (const char* folder = std::getenv("ZEL_REGISTRY_DIR"); folder && *folder)
+        return folder;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string base = config && config[0] == '/' ? std::string(config) : ProfileHomeFolder() + "/.config";
+    return base + "/zelkor";
+}
+
+std::string ZelProfilePath(LPCSTR fileName)
+{
+    if (!fileName || !*fileName)
+        return std::string();
+    if (std::strchr(fileName, '/'))
+        return fileName;
+    // A bare name finds its file whatever the case of either name, as the programs that
+    // share these files expect.
+    const std::string folder = ZelProfileFolder();
+    const std::string exact = folder + "/" + fileName;
+    std::error_code error;
+    if (!std::filesystem::exists(exact, error))
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (strcasecmp(entry.path().filename().c_str(), fileName) == 0)
+                return entry.path().string();
+    return exact;
+}
+
+std::string ZelWindowsFolder() { return ZelProfileFolder(); }
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, DWORD size,
+                               LPCSTR fileName)
+{
+    if (!buffer || size == 0)
         return 0;
-    std::string value;
-    if (!FindProfileValue(section, key, fileName, &value))
-        value = defaultValue != nullptr ? defaultValue : "";
-    const size_t count = std::min<size_t>(value.size(), size - 1);
-    std::memcpy(buffer, value.data(), count);
-    buffer[count] = '\0';
-    return static_cast<DWORD>(count);
+    std::string value = defaultText ? defaultText : "";
+    if (section && key) {
+        std::lock_guard guard(g_zelProfileLock);
+        std::string found;
+        if (ProfileLookup(ZelProfilePath(fileName), section, key, found))
+            value = found;
+    }
+    const std::size_t n = std::min<std::size_t>(value.size(), size - 1);
+    std::memcpy(buffer, value.data(), n);
+    buffer[n] = '\0';
+    return static_cast<DWORD>(n);
 }
 
-UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName)
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR fileName)
 {
-    std::string value;
-    if (!FindProfileValue(section, key, fileName, &value))
+    if (!section || !key)
         return static_cast<UINT>(defaultValue);
-    return static_cast<UINT>(std::strtol(value.c_str(), nullptr, 10));
+    std::lock_guard guard(g_zelProfileLock);
+    std::string found;
+    if (!ProfileLookup(ZelProfilePath(fileName), section, key, found))
+        return static_cast<UINT>(defaultValue);
+    return static_cast<UINT>(std::atoi(found.c_str()));
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName)
 {
-    if (section == nullptr)
+    const std::string path = ZelProfilePath(fileName);
+    if (path.empty() || !section || !*section)
         return FALSE;
-    const fs::path path = ProfilePath(fileName);
-    std::vector<std::string> lines = ReadProfileLines(path);
-    // Find the section and, inside it, the key.
-    size_t sectionLine = lines.size();
-    size_t keyLine = lines.size();
-    size_t insertAt = lines.size();
+    std::lock_guard guard(g_zelProfileLock);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    // Another program may write the same file: the lock file orders the rewrites.
+    const std::string lockPath = path + ".lock";
+    const int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0)
+        return FALSE;
+    flock(lockFd, LOCK_EX);
+
+    std::vector<std::string> lines = ProfileReadLines(path);
+    std::vector<std::string> out;
     bool inSection = false;
-    for (size_t i = 0; i < lines.size(); ++i)
-    {
+    bool sectionSeen = false;
+    bool written = false;
+    // Inserts the key at the end of the section that ends here.
+    auto closeSection = [&] {
+        if (inSection && !written && key && value) {
+            // Before the blank lines that end the section.
+            auto at = out.end();
+            while (at != out.begin() && ProfileTrim(*(at - 1)).empty())
+                --at;
+            out.insert(at, std::string(key) + "=" + value);
+            written = true;
+        }
+    };
+    for (const std::string& line : lines) {
         std::string name;
-        if (IsSectionLine(lines[i], &name))
-        {
-            if (inSection)
-                break;
-            inSection = ProfileNamesEqual(name, section);
-            if (inSection)
-            {
-                sectionLine = i;
-                insertAt = i + 1;
-            }
+        if (ProfileSectionOf(line, name)) {
+            closeSection();
+            inSection = ProfileSameName(name, section);
+            sectionSeen = sectionSeen || inSection;
+            if (inSection && !key)
+                continue;
+            out.push_back(line);
             continue;
         }
-        std::string old;
-        if (inSection && key != nullptr && IsKeyLine(lines[i], key, &old))
-            keyLine = i;
-        if (inSection && !TrimProfileText(lines[i]).empty())
-            insertAt = i + 1;
-    }
-    if (key == nullptr)
-        return TRUE;
-    if (keyLine < lines.size())
-    {
-        if (value == nullptr)
-            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(keyLine));
-        else
-            lines[keyLine] = std::string(key) + "=" + value;
-    }
-    else if (value != nullptr)
-    {
-        if (sectionLine == lines.size())
-        {
-            lines.push_back("[" + std::string(section) + "]");
-            insertAt = lines.size();
+        if (inSection && !key)
+            continue;  // the whole section goes
+        std::string k;
+        std::string v;
+        if (inSection && ProfileKeyOf(line, k, v) && ProfileSameName(k, key)) {
+            if (value && !written)
+                out.push_back(k + "=" + value);
+            written = true;
+            continue;
         }
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                     std::string(key) + "=" + value);
+        out.push_back(line);
     }
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    const fs::path temp = path.string() + ".tmp" + std::to_string(::getpid());
+    closeSection();
+    if (!sectionSeen && key && value) {
+        out.push_back(std::string("[") + section + "]");
+        out.push_back(std::string(key) + "=" + value);
+    }
+
+    const std::string temp = path + ".tmp";
+    BOOL ok = FALSE;
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines)
-            out << line << "\r\n";
-        out.flush();
-        if (!out)
-        {
-            fs::remove(temp, error);
-            return FALSE;
-        }
+        std::ofstream file(temp, std::ios::trunc);
+        for (const std::string& line : out)
+            file << line << '\n';
+        file.flush();
+        ok = file.good() ? TRUE : FALSE;
     }
-    fs::rename(temp, path, error);
-    if (error)
-    {
-        fs::remove(temp, error);
-        return FALSE;
-    }
-    return TRUE;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
+        ok = FALSE;
+    if (!ok)
+        std::remove(temp.c_str());
+    flock(lockFd, LOCK_UN);
+    close(lockFd);
+    return ok;
 }
