@@ -702,6 +702,22 @@ TEST_F(HostbridgeModuleTest, AHostMayEndWithObjectSetsStillOpen)
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(HostbridgeModuleTest, NoCreateLeavesProjectFoldersAlone)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_TRUE(WritePrivateProfileStringA("VERRICKINFO", "NoCreate", "1", "plindora.ini"));
+    // A new station gets no folder; renaming renames the object only.
+    HSTOBJ second = CreateStation();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Name(second), "TESSALY Zel Station(2)");
+    EXPECT_FALSE(fs::exists(Shelf() / "TESSALY Zel Station(2)"));
+    ASSERT_EQ(m_om.SetName(station, "Renamed"), 0);
+    EXPECT_EQ(Name(station), "Renamed");
+    EXPECT_TRUE(fs::is_regular_file(ProjectOf("TESSALY Zel Station(1)")));
+    EXPECT_FALSE(fs::exists(Shelf() / "Renamed"));
+}
+
 TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
