@@ -24,6 +24,9 @@ void FakeHost::Reset()
     traceErrorOverride = -1;
     deleteObject = nullptr;
     doVerb = nullptr;
+    checkObject = nullptr;
+    checkedLinks.clear();
+    typeNames.clear();
     containers.clear();
     moduleObjects.clear();
     folders.clear();
@@ -476,5 +479,31 @@ HST_EXPORT LONG LogDeviceSetValue(const char* device, const char* key, const cha
     if (found == devices.end() || key == nullptr || value == nullptr)
         return 1;
     found->second[key] = value;
+    return 0;
+}
+
+HST_EXPORT LONG HSTCheckObject(LONG argument, HSTOBJ object)
+{
+    if (FakeHost::Instance().checkObject)
+        return FakeHost::Instance().checkObject(argument, object);
+    return 0;
+}
+
+HST_EXPORT LONG HSTCheckLink(LONG mode, const HbIdentity* source, LONG targetType, LONG targetId, LONG, LONG,
+                             LONG relation)
+{
+    FakeHost::Instance().checkedLinks.emplace_back(source != nullptr ? source->objId : 0, targetType, targetId,
+                                                   relation);
+    return 0;
+}
+
+HST_EXPORT LONG HSTGetTypeName(LONG type, BSTR* name)
+{
+    const auto& names = FakeHost::Instance().typeNames;
+    const auto found = names.find(type);
+    if (found == names.end())
+        return -1;
+    SysFreeString(*name);
+    *name = ZelBstrFromBytes(found->second, CP_ACP);
     return 0;
 }

@@ -1,6 +1,7 @@
 // CNetShelf: a container's shelf: its files, its records and its lock.
 #include "Hostbridge/CNetShelf.h"
 
+#include "Hostbridge/CDocumentMgr.h"
 #include "Hostbridge/HbArchive.h"
 #include "Hostbridge/HbObjectSet.h"
 #include "Hostbridge/HbReporter.h"
@@ -25,10 +26,12 @@ namespace fs = std::filesystem;
 
 constexpr LONG kShelfLockOffset = 1;
 
+// The link files stay until the process ends, so that the stations of sets that a host leaves
+// open at unload can still give their link lists back.
 std::list<std::unique_ptr<CLinkFile>>& LinkFiles()
 {
-    static std::list<std::unique_ptr<CLinkFile>> files;
-    return files;
+    static auto* files = new std::list<std::unique_ptr<CLinkFile>>;
+    return *files;
 }
 
 std::string ReadWholeFile(const std::string& path)
@@ -166,8 +169,8 @@ LONG CNetShelf::Open()
             return 39;
         return (access & 8) != 0 ? 61 : 92;
     }
-    // Every shelf keeps its links in the link file of its container.
-    if (HbFindLinkFile(m_containerId, m_containerType) == nullptr)
+    // Shelves of the newer kind keep their links in the link file of their container.
+    if (m_kind >= 1 && HbFindLinkFile(m_containerId, m_containerType) == nullptr)
     {
         const std::string links = PathOf(".lnk");
         HbAddLinkFile(std::make_unique<CLinkFile>(links, !fs::exists(links, error), m_containerId,
@@ -183,27 +186,7 @@ LONG CNetShelf::Open()
 
 LONG CNetShelf::UpdateDocument()
 {
-    const std::string table = PathOf(".tab");
-    std::error_code error;
-    if (!fs::exists(table, error))
-    {
-        std::ofstream create(table, std::ios::binary | std::ios::app);
-    }
-    auto document = std::make_unique<TableDocument>();
-    const std::string bytes = ReadWholeFile(table);
-    if (!bytes.empty())
-    {
-        try
-        {
-            document->Read(bytes, m_kind);
-        }
-        catch (const HbArchiveError& failure)
-        {
-            // The document keeps what was read before the failure.
-            TraceLineAt(kHbTraceTrouble, "%s: %s: %s\n", kHbModuleName, table.c_str(), failure.what());
-        }
-    }
-    m_pDocument = std::move(document);
+    m_pDocument = CDocumentMgr::Instance().GetDocument(m_containerType, m_containerId, PathOf(".tab"), m_kind);
     BindRecords();
     return 0;
 }
@@ -517,10 +500,16 @@ LONG CNetShelf::Save()
             record->DiscardElement();
             m_removed.push_back(std::move(node.mapped()));
         }
-        if (!WriteWholeFile(PathOf(".tab"), m_pDocument->Write(m_kind)))
+        const std::string bytes = m_pDocument->Write(m_kind);
+        if (!WriteWholeFile(PathOf(".tab"), bytes))
+        {
             result = HbReporter::Instance().ReportWithInserts(56, {PathOf(".tab")});
+        }
         else
+        {
             m_pDocument->SetModified(false);
+            CDocumentMgr::Instance().SaveMasterCopy(m_containerType, m_containerId, PathOf(".tab"), m_kind, bytes);
+        }
     }
     // The lock is given back once the file is written, so that no other writer reads a
     // half-saved shelf.

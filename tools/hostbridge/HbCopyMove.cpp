@@ -66,7 +66,10 @@ HbRecord* DuplicateStation(NamedTableElement& source, HSTOBJ destination)
     const std::string name = CopyName(shelf->Document().Stations(), source.GetName());
     LONG identity[7];
     std::copy(std::begin(copy->m_identity), std::end(copy->m_identity), identity);
+    // What the class declares now completes what the copied station carried.
+    std::unique_ptr<NamedTableElement> declared = copy->Clone();
     copy->CopyValues(source);
+    NamedTableElement::MergeAttributes(*declared, *copy);
     std::copy(std::begin(identity), std::end(identity), copy->m_identity);
     copy->m_linkBlock = 0;
     copy->m_changeEnable = 1;
@@ -97,6 +100,27 @@ OM_EXPORT HSTOBJ OMCopyObjectDuplicate(HSTOBJ handle, LONG replace, HSTOBJ desti
             if (const LONG check = HbCheckStationFolder(from.BasePath()); check != 0)
             {
                 HbReporter::Instance().Report(check);
+                return nullptr;
+            }
+        }
+        // The current parent is the container of the station's shelf.
+        const bool sameParent = destination != nullptr && element->m_pRecord->m_pShelf != nullptr &&
+                                destination->objType == element->m_pRecord->m_pShelf->ContainerType() &&
+                                destination->objId == element->m_pRecord->m_pShelf->ContainerId();
+        if (replace != 0 && sameParent)
+        {
+            HbReporter::Instance().ReportWithText(95, element->GetName());
+            return nullptr;
+        }
+        if (replace == 0 && !sameParent && destination != nullptr)
+        {
+            LONG opened = 0;
+            const bool own = destination->envType == 0 && destination->envId == 0;
+            CNetShelf* target = HbShelfOf(own ? destination->objType : destination->envType,
+                                          own ? destination->objId : destination->envId, opened);
+            if (target != nullptr && target->Document().Stations().IsNameTaken(nullptr, kAttrObjName, element->GetName()))
+            {
+                HbReporter::Instance().ReportWithText(81, element->GetName());
                 return nullptr;
             }
         }
@@ -132,6 +156,11 @@ OM_EXPORT LONG OMCopyObjectDone(HSTOBJ handle)
     NamedTableElement* element = nullptr;
     if (const LONG result = HbResolveHandle(handle, 2, &element); result != 0)
         return result;
+    // A copy of a Dv/PC station never keeps the assignment, unless its parent was copied with it.
+    HbRecord* copy = element->m_pRecord->m_pCopy;
+    if (copy != nullptr && dynamic_cast<DvStation*>(element) != nullptr && (element->m_flags & 0xF0) != 0xF0 &&
+        HbHost().DoVerb != nullptr)
+        HbHost().DoVerb(copy->Handle(), "THAT WAS ME", 0, 0, 0, "", 0x2000);
     element->m_pRecord->m_pCopy = nullptr;
     return 0;
 }

@@ -36,8 +36,11 @@ LONG NamedTableElement::LoadLinkStore()
         return 0;
     if (m_pRecord == nullptr || m_pRecord->m_pShelf == nullptr)
         return -1;
+    // Shelves of the older kind keep their links in the host database's link table, which
+    // this build does not serve: such a shelf has no link store, and links are refused rather
+    // than kept where the shelf's records cannot store them.
     CLinkFile* file = m_pRecord->m_pShelf->LinkFile();
-    if (file == nullptr)
+    if (file == nullptr || m_pRecord->m_pShelf->Kind() <= 0)
         return -1;
     m_pLinks = file->CreateList(m_linkBlock);
     return 0;
@@ -121,6 +124,27 @@ LONG NamedTableElement::GetLinkedObjects(LONG relation, LONG targetType, HSTARRA
             HbHost().ObjectArrayAdd(objects, object);
     }
     return 0;
+}
+
+LONG NamedTableElement::CheckLinks(LONG mode)
+{
+    if (LoadLinkStore() != 0 || m_pRecord == nullptr)
+        return -1;
+    std::vector<HbLinkEntry> entries;
+    if (m_pLinks->GetLinkedEntries(0, 0, entries) != 0)
+        return -1;
+    LONG result = 0;
+    for (const HbLinkEntry& entry : entries)
+    {
+        if (HbHost().CheckLink == nullptr)
+            return -1;
+        const LONG targetId = entry.objId != 0 ? entry.objId : m_pRecord->m_identity.envId;
+        const LONG checked = HbHost().CheckLink(mode, &m_pRecord->m_identity, entry.objType, targetId,
+                                                entry.unitType, entry.unitId, entry.relation);
+        if (checked != 0)
+            result = checked;
+    }
+    return result;
 }
 
 LONG NamedTableElement::Delete()

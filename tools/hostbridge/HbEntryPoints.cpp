@@ -109,8 +109,13 @@ LONG HbResolveHandle(HSTOBJ handle, int access, NamedTableElement** element)
         {
             if (const LONG locked = shelf->SetLockMode(); locked < 0)
                 return locked;
+            // The set's shelves see what others saved; a shelf that holds its lock keeps its
+            // unsaved changes (nobody else can have saved it meanwhile).
             for (const auto& each : set->Shelves())
-                each->Reload();
+            {
+                if (each.get() == shelf || each->LockState() != 1)
+                    each->Reload();
+            }
             found = nullptr;
             if (const LONG result = record->GetElement(&found); result != 0)
                 return result < 0 ? result : Reporter().Report(result);

@@ -60,6 +60,9 @@ HbHostApi LoadHostApi()
     BindHostCall(api.LogDeviceGetValue, "LogDeviceGetValue");
     BindHostCall(api.LogDeviceSetValue, "LogDeviceSetValue");
     BindHostCall(api.LogNameGetValue, "LogNameGetValue");
+    BindHostCall(api.CheckObject, "HSTCheckObject");
+    BindHostCall(api.CheckLink, "HSTCheckLink");
+    BindHostCall(api.GetTypeName, "HSTGetTypeName");
     return api;
 }
 

@@ -10,10 +10,12 @@
 namespace
 {
 
+// Kept for the whole life of the process: records of sets that a host leaves open at unload
+// are destroyed after any ordinary static object of the module.
 std::set<const HbRecord*>& LiveRecords()
 {
-    static std::set<const HbRecord*> records;
-    return records;
+    static auto* records = new std::set<const HbRecord*>;
+    return *records;
 }
 
 } // namespace

@@ -39,14 +39,35 @@ void WriteFormatted(const char* format, va_list args)
 
 } // namespace
 
+namespace
+{
+
+HbTrace*& TheTrace()
+{
+    static HbTrace* trace = nullptr;
+    return trace;
+}
+
+// Ends the trace when the module unloads; the trace itself stays for lines written later.
+struct TraceEnd final
+{
+    ~TraceEnd()
+    {
+        if (TheTrace() != nullptr)
+            TheTrace()->Stop();
+    }
+} g_TraceEnd;
+
+} // namespace
+
 HbTrace& HbTrace::Instance()
 {
-    static HbTrace* trace = [] {
-        auto* created = new HbTrace;
-        created->Start();
-        return created;
-    }();
-    return *trace;
+    if (TheTrace() == nullptr)
+    {
+        TheTrace() = new HbTrace;
+        TheTrace()->Start();
+    }
+    return *TheTrace();
 }
 
 HbTrace::~HbTrace()

@@ -186,5 +186,28 @@ OM_EXPORT LONG OMDoTypeVerb(LONG type, LONG action, LONG envType, LONG envId, LO
         return 0;
     if (action != 1 && action != 2)
         return -1;
-    return 0;
+    // Every object of the type in the shelf, the last first; the first failure met counts.
+    std::vector<HbRecord*> records = shelf->Records();
+    LONG result = 0;
+    for (auto it = records.rbegin(); it != records.rend(); ++it)
+    {
+        HbRecord* record = *it;
+        if (record->m_identity.objType != type || (record->m_flags & kHbRecordDeleted) != 0)
+            continue;
+        LONG checked = 0;
+        if (action == 2)
+        {
+            checked = HbHost().CheckObject != nullptr ? HbHost().CheckObject(argument, record->Handle()) : -1;
+        }
+        else
+        {
+            NamedTableElement* element = nullptr;
+            checked = HbResolveHandle(record->Handle(), 3, &element);
+            if (checked == 0)
+                checked = element->CheckLinks(argument);
+        }
+        if (checked != 0 && result == 0)
+            result = checked;
+    }
+    return result;
 }

@@ -3,6 +3,7 @@
 #include "Hostbridge/NamedTableElement.h"
 
 #include "Hostbridge/HbRecord.h"
+#include "Hostbridge/HbRegistryText.h"
 #include "Hostbridge/LinkFile.h"
 #include "Hostbridge/TableObject.h"
 
@@ -10,6 +11,10 @@
 
 namespace
 {
+
+// The byte attribute that names the transmission rate, and the key of the bus parameters.
+constexpr LONG kAttrBusRate = 0x89C;
+constexpr const char* kBusParameterKey = "Software\\Halvren\\VERRICK\\2.0\\ObjectManagers\\NTOBJX\\NETZE\\Sulvic";
 
 template <typename Map>
 void SerializeTable(HbArchive& ar, Map& table)
@@ -25,8 +30,9 @@ void SerializeTable(HbArchive& ar, Map& table)
         return;
     }
     table.clear();
-    // An entry is at least its id, its own id, a name and seven words.
-    const DWORD count = ar.ReadCount(4 + 4 + 1 + 10 + 28);
+    // An entry is at least the key, the descriptor's id, an empty name, five flags, five
+    // values (empty texts for a text attribute), the extra word and an empty format.
+    const DWORD count = ar.ReadCount(4 + 4 + 1 + 10 + 5 + 4 + 1);
     for (DWORD i = 0; i < count; ++i)
     {
         const LONG id = ar.ReadLong();
@@ -221,10 +227,37 @@ LONG NamedTableElement::GetLongAttribute(LONG id, LONG& value)
 LONG NamedTableElement::GetShortAttribute(LONG id, SHORT& value)
 {
     const auto found = m_shorts.find(id);
-    if (found == m_shorts.end())
+    if (found != m_shorts.end())
+    {
+        value = found->second.current;
+        return 0;
+    }
+    // The bus parameters of the transmission rate the element names.
+    BYTE rate = 0;
+    if (GetByteAttribute(kAttrBusRate, rate) != 0)
         return kHbNoAttribute;
-    value = found->second.current;
-    return 0;
+    std::string text;
+    if (!ReadRegistryText(kBusParameterKey, "BUSPARAMETER", "BAUDRATE" + std::to_string(static_cast<int>(rate) - 1),
+                          text, true))
+        return kHbNoAttribute;
+    int numbers[10] = {};
+    if (std::sscanf(text.c_str(), "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &numbers[0], &numbers[1], &numbers[2], &numbers[3],
+                    &numbers[4], &numbers[5], &numbers[6], &numbers[7], &numbers[8], &numbers[9]) != 10)
+        return kHbNoAttribute;
+    switch (id)
+    {
+    case 0x8AD:
+        value = static_cast<SHORT>(numbers[3]);
+        return 0;
+    case 0x8AE:
+        value = static_cast<SHORT>(numbers[2]);
+        return 0;
+    case 0x8AF:
+        value = static_cast<SHORT>(numbers[1]);
+        return 0;
+    default:
+        return kHbNoAttribute;
+    }
 }
 
 LONG NamedTableElement::GetByteAttribute(LONG id, BYTE& value)

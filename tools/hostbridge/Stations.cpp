@@ -310,3 +310,14 @@ DvStation* DvStation::FindByComputerName(const std::string& name)
     }
     return nullptr;
 }
+
+LONG DvStation::Delete()
+{
+    if (FindByComputerName(HbThisComputerName()) == this && m_dialogOpen == 0)
+    {
+        HSTOBJ handle = m_pRecord != nullptr ? m_pRecord->Handle() : nullptr;
+        ZuordnungDlg page(*this, handle);
+        page.ReleaseStation(*this, handle);
+    }
+    return NamedTableElement::Delete();
+}

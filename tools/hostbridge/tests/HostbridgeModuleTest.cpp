@@ -1,6 +1,10 @@
 // The module loaded by the stand-in host and driven through its exports: stations with their
 // project folders, the start of the main program, refusals while a project is open, saving
 // and reopening object sets, the shelf lock between writers, copies and renames.
+#include "Hostbridge/CDocumentMgr.h"
+#include "Hostbridge/FremdStDlg.h"
+#include "Hostbridge/HbRecord.h"
+#include "Hostbridge/NamedTableElement.h"
 #include "Hostbridge/HbMainProgram.h"
 #include "Hostbridge/ZuordnungDlg.h"
 
@@ -118,6 +122,8 @@ struct ModuleExports
         ObjectType = module.Get<LONG (*)(HSTOBJ)>("OMGetObjectType");
         ObjectId = module.Get<LONG (*)(HSTOBJ)>("OMGetObjectID");
         Reload = module.Get<LONG (*)(LONG)>("OMReloadObjectSet");
+        Move = module.Get<HSTOBJ (*)(HSTOBJ, LONG*, HSTOBJ)>("OMMoveObjectDuplicate");
+        MoveDone = module.Get<LONG (*)(HSTOBJ)>("OMMoveObjectDone");
         TypeVerb = module.Get<LONG (*)(LONG, LONG, LONG, LONG, LONG, LONG, LONG)>("OMDoTypeVerb");
     }
     void* (*Open)(LONG);
@@ -143,6 +149,8 @@ struct ModuleExports
     LONG (*ObjectId)(HSTOBJ);
     LONG (*Reload)(LONG);
     LONG (*TypeVerb)(LONG, LONG, LONG, LONG, LONG, LONG, LONG);
+    HSTOBJ (*Move)(HSTOBJ, LONG*, HSTOBJ);
+    LONG (*MoveDone)(HSTOBJ);
 };
 
 std::vector<std::string> ReadLines(const fs::path& path)
@@ -414,6 +422,21 @@ TEST_F(HostbridgeModuleTest, CopiesNeverOverwriteAndRenamesNeverCollide)
     EXPECT_EQ(zeltest::ReadFileBytes(copied / "A(1).txt"), "station text");
     EXPECT_EQ(zeltest::ReadFileBytes(copied / "B.pdp"), "another project");
     EXPECT_EQ(m_om.CopyDone(station), 0);
+
+    // Into another plant that has a station of that name: refused with 81; with replace into
+    // the station's own plant: refused with 95.
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 2;
+    HSTOBJ namesake = m_om.Create(kStation, &environment);
+    ASSERT_NE(namesake, nullptr);
+    ASSERT_EQ(m_om.SetName(namesake, "A"), 0);
+    host.errors.clear();
+    EXPECT_EQ(m_om.Copy(station, 0, otherPlant), nullptr);
+    EXPECT_EQ(m_om.Copy(station, 1, m_plant), nullptr);
+    EXPECT_EQ(host.ErrorNumbers(), (std::vector<LONG>{81, 95}));
 }
 
 TEST_F(HostbridgeModuleTest, ForeignHandlesAndForbiddenModesAreRefused)
@@ -476,6 +499,225 @@ TEST_F(HostbridgeModuleTest, AReadOnlySetSeesWhatAnotherSetSavedAfterAReload)
     m_om.SetCurrent(m_set);
 }
 
+TEST_F(HostbridgeModuleTest, TheFirstWriteInOneShelfKeepsUnsavedChangesOfAnother)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 11), 0);
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 2;
+    HSTOBJ other = m_om.Create(kStation, &environment);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(m_om.Save(1), 0);
+    // Unsaved work in plant A, then the first write in plant B takes B's lock and reloads.
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 12), 0);
+    ASSERT_EQ(m_om.SetLong(other, 0x1007, 21), 0);
+    LONG tag = 0;
+    ASSERT_EQ(m_om.GetLong(station, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 12);
+    (void)otherPlant;
+}
+
+TEST_F(HostbridgeModuleTest, VerbsByType)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ station = CreateStation();
+    HSTOBJ pc = CreateStation(kDvStation);
+    ASSERT_NE(station, nullptr);
+    ASSERT_NE(pc, nullptr);
+    BSTR list = nullptr;
+    BSTR second = nullptr;
+    ASSERT_EQ(m_om.GetVerbs(station, &list, &second), 0);
+    EXPECT_EQ(ZelBytesFromBstr(list, CP_ACP), "EDITATTR;EDIT;HELP;CONSISTENCYCHECK;");
+    EXPECT_EQ(ZelBytesFromBstr(second, CP_ACP), ";");
+    SysFreeString(list);
+    SysFreeString(second);
+    // An apostrophe is not the accent: the verb is unknown.
+    host.errors.clear();
+    EXPECT_EQ(m_om.DoVerb(pc, "THAT'S ME", 0, 0, 0, nullptr, 0), -1);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{23});
+    // EDIT of a Dv/PC station edits its attributes through the host.
+    std::vector<std::string> verbs;
+    host.doVerb = [&verbs](HSTOBJ, const char* verb) {
+        verbs.emplace_back(verb);
+        return 0;
+    };
+    EXPECT_EQ(m_om.DoVerb(pc, "EDIT", 0, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(verbs, std::vector<std::string>{"EDITATTR"});
+    EXPECT_EQ(m_om.DoVerb(station, "HELP", 0, 0, 0, nullptr, 0), 0);
+}
+
+TEST_F(HostbridgeModuleTest, ObjectSetsShareTheFileThroughTheMasterCopy)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    const LONG id = station->objId;
+    ASSERT_EQ(m_om.Save(1), 0);
+    CDocumentMgr& documents = CDocumentMgr::Instance();
+
+    // Two more sets get documents of their own without reading the file again.
+    const size_t reads = documents.FileReads();
+    void* second = m_om.Open(2);
+    HSTOBJ inSecond = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    void* third = m_om.Open(2);
+    HSTOBJ inThird = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    ASSERT_NE(inSecond, nullptr);
+    ASSERT_NE(inThird, nullptr);
+    EXPECT_NE(inSecond, inThird);
+    EXPECT_EQ(documents.FileReads(), reads);
+
+    // Another writer's file is read again on the next request.
+    const fs::path table = Shelf() / "ZelkorOMX.tab";
+    fs::last_write_time(table, fs::last_write_time(table) + std::chrono::seconds(5));
+    ASSERT_EQ(m_om.Reload(0), 0);
+    EXPECT_EQ(documents.FileReads(), reads + 1);
+    ASSERT_EQ(m_om.SetCurrent(third), 0);
+    m_om.Close();
+    ASSERT_EQ(m_om.SetCurrent(second), 0);
+    m_om.Close();
+    ASSERT_EQ(m_om.SetCurrent(m_set), 0);
+}
+
+TEST_F(HostbridgeModuleTest, TypeVerbsCheckEveryObjectOfTheType)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ first = CreateStation();
+    HSTOBJ second = CreateStation();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(m_om.AddLink(second, 7, m_plant), 0);
+    std::vector<LONG> checked;
+    host.checkObject = [&checked](LONG, HSTOBJ object) {
+        checked.push_back(object->objId);
+        return object->objId == 1 ? 5 : 0;
+    };
+    EXPECT_EQ(m_om.TypeVerb(kStation, 2, kPlant, 1, 0, 0, 0), 5);
+    EXPECT_EQ(checked, (std::vector<LONG>{2, 1})); // the last first
+    EXPECT_EQ(m_om.TypeVerb(kStation, 1, kPlant, 1, 3, 0, 0), 0);
+    EXPECT_EQ(host.checkedLinks, (std::vector<std::tuple<LONG, LONG, LONG, LONG>>{{2, kPlant, 1, 7}}));
+    EXPECT_EQ(m_om.TypeVerb(16, 1, kPlant, 1, 0, 0, 0), 0);
+}
+
+TEST_F(HostbridgeModuleTest, ShelvesOfTheOlderKindRefuseLinksInsteadOfLosingThem)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    host.AddContainer(kPlant, 3, (m_dir / "Old plant").string(), 0);
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 3;
+    HSTOBJ station = m_om.Create(kStation, &environment);
+    ASSERT_NE(station, nullptr);
+    host.errors.clear();
+    EXPECT_EQ(m_om.AddLink(station, 7, m_plant), -1);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{79});
+    EXPECT_FALSE(fs::exists(m_dir / "Old plant" / "ZelkorOMX" / "ZelkorOMX.lnk"));
+    // Its table file has no schema word and element records of schema 1.
+    ASSERT_EQ(m_om.Save(1), 0);
+    const std::string table = zeltest::ReadFileBytes(m_dir / "Old plant" / "ZelkorOMX" / "ZelkorOMX.tab");
+    ASSERT_GE(table.size(), 20u);
+    EXPECT_EQ(table.substr(0, 2), std::string("\x01\x00", 2)); // the first table's own flag
+    EXPECT_NE(table.find(std::string("\xFF\xFF\x01\x00\x0C\x00" "FremdStation", 18)), std::string::npos);
+}
+
+TEST_F(HostbridgeModuleTest, MovingToAnotherContainerTakesTheProjectAlong)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.SetName(station, "Mixer"), 0);
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 77), 0);
+    LONG mode = 0;
+    // Within its own container the station stays where it is.
+    EXPECT_EQ(m_om.Move(station, &mode, m_plant), station);
+    HSTOBJ moved = m_om.Move(station, &mode, otherPlant);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(moved, station);
+    host.RememberObject(moved);
+    const fs::path target = m_dir / "Plant B" / "ZelkorOMX" / "Mixer" / "Mixer.pdp";
+    EXPECT_TRUE(fs::is_regular_file(target));
+    LONG tag = 0;
+    ASSERT_EQ(m_om.GetLong(moved, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 77);
+    ASSERT_EQ(m_om.MoveDone(moved), 0);
+    // The station it came from is gone with its folder.
+    EXPECT_FALSE(fs::exists(ProjectOf("Mixer")));
+    EXPECT_TRUE(fs::is_regular_file(target));
+    EXPECT_EQ(m_om.GetLong(station, 0x1007, &tag), -1);
+}
+
+TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirDatabase)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    host.typeNames[0x145204] = "PPI";
+    host.typeNames[0x145203] = "Industrial Ethernet";
+    HSTOBJ pc = CreateStation(kDvStation);
+    ASSERT_NE(pc, nullptr);
+    HSTOBJ subnet = host.AddObject(0x145103, 40, "Ethernet(1)");
+    HSTOBJ ptp = host.AddObject(0x145204, 51, "PPI(1)");
+    host.SetByte(ptp, 1401, 5);
+    HSTOBJ ethernet = host.AddObject(0x145203, 52, "IE(1)");
+    host.SetByte(ethernet, 4063, 1);
+    host.SetText(ethernet, 45062, "192.168.0.2");
+    host.Link(ethernet, 9, subnet);
+    ASSERT_EQ(m_om.AddLink(pc, 10, ptp), 0);
+    ASSERT_EQ(m_om.AddLink(pc, 10, ethernet), 0);
+
+    NamedTableElement* element = HbRecord::FromHandle(pc)->Element();
+    ASSERT_NE(element, nullptr);
+    FremdStDlg page(*element, pc, "/Plant A/Dv/PC(1)", 0);
+    EXPECT_EQ(page.TemplateId(), 100u);
+    ASSERT_EQ(page.Refresh(), 0);
+    ASSERT_EQ(page.Rows().size(), 2u);
+    EXPECT_EQ(page.HighestPtpNumber(), 5);
+    const FremdStDlg::Row& ie = page.Rows()[1].node == ethernet ? page.Rows()[1] : page.Rows()[0];
+    const FremdStDlg::Row& ppi = page.Rows()[1].node == ethernet ? page.Rows()[0] : page.Rows()[1];
+    EXPECT_EQ(ie.type, "Ethernet/IP Schnittstelle");
+    EXPECT_EQ(ie.address, "192.168.0.2");
+    EXPECT_EQ(ie.subnet, "Ethernet(1)");
+    EXPECT_EQ(ppi.type, "PPI");
+    EXPECT_EQ(ppi.subnet, "--- nicht vernetzt ---");
+    EXPECT_TRUE(page.OffersDatabase());
+
+    // The outcome of a generation is told by the module's messages.
+    const size_t ieRow = &ie == &page.Rows()[0] ? 0 : 1;
+    host.errors.clear();
+    EXPECT_EQ(page.GenerateDatabase(ieRow, (m_dir / "startup.ldb").string()), 1854); // no connections
+    EXPECT_EQ(page.GenerateDatabase(ieRow, (m_dir / "startup12.txt").string()), 1856);
+    EXPECT_EQ(host.ErrorNumbers(), (std::vector<LONG>{1854, 1856}));
+}
+
+TEST_F(HostbridgeModuleTest, AHostMayEndWithObjectSetsStillOpen)
+{
+    // The module's objects go at exit in an order that lets open sets release their links.
+    EXPECT_EXIT(
+        {
+            HSTOBJ station = CreateStation();
+            m_om.AddLink(station, 7, m_plant);
+            std::exit(station != nullptr ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(HostbridgeModuleTest, NoCreateLeavesProjectFoldersAlone)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_TRUE(WritePrivateProfileStringA("VERRICKINFO", "NoCreate", "1", "plindora.ini"));
+    // A new station gets no folder; renaming renames the object only.
+    HSTOBJ second = CreateStation();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Name(second), "TESSALY Zel Station(2)");
+    EXPECT_FALSE(fs::exists(Shelf() / "TESSALY Zel Station(2)"));
+    ASSERT_EQ(m_om.SetName(station, "Renamed"), 0);
+    EXPECT_EQ(Name(station), "Renamed");
+    EXPECT_TRUE(fs::is_regular_file(ProjectOf("TESSALY Zel Station(1)")));
+    EXPECT_FALSE(fs::exists(Shelf() / "Renamed"));
+}
+
 TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
 {
     hostfake::FakeHost& host = hostfake::FakeHost::Instance();
@@ -525,6 +767,26 @@ TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
     EXPECT_EQ(ZelBytesFromBstr(list, CP_ACP), "EDITATTR;EDIT;HELP;CONSISTENCYCHECK;THAT\xB4S ME;");
     SysFreeString(list);
     SysFreeString(second);
+
+    // A copy is told to give the assignment back.
+    HSTOBJ copy = m_om.Copy(station, 0, m_plant);
+    ASSERT_NE(copy, nullptr);
+    verbs.clear();
+    ASSERT_EQ(m_om.CopyDone(station), 0);
+    EXPECT_EQ(verbs, (std::vector<std::pair<HSTOBJ, std::string>>{{copy, "THAT WAS ME"}}));
+    ASSERT_EQ(m_om.Delete(copy), 0);
+
+    // Deleting the station that stands for this computer gives the assignment back first;
+    // deleting one that does not sends nothing.
+    ASSERT_EQ(m_om.DoVerb(station, "THAT\xB4S ME", 0, 0, 0, nullptr, 0), 0);
+    HSTOBJ otherPc = CreateStation(kDvStation);
+    ASSERT_NE(otherPc, nullptr);
+    verbs.clear();
+    ASSERT_EQ(m_om.Delete(otherPc), 0);
+    EXPECT_TRUE(verbs.empty());
+    ASSERT_EQ(m_om.Delete(station), 0);
+    ASSERT_FALSE(verbs.empty());
+    EXPECT_EQ(verbs.front(), std::make_pair(node, std::string("THAT WAS ME")));
 }
 
 TEST_F(HostbridgeModuleTest, AnAmbiguousAssignmentChangesNothing)

@@ -3,6 +3,10 @@
 #include "Hostbridge/NamedTableElement.h"
 #include "Hostbridge/Stations.h"
 
+#include "testing/TempDir.h"
+
+#include <registry/Registry.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,6 +42,24 @@ TEST_F(NamedTableElementTest, WriteRuleTracksChangesAndPrevious)
     EXPECT_EQ(tag, 1);
 }
 
+TEST_F(NamedTableElementTest, MergeAddsWhatTheDestinationLacksAndTakesTheVersion)
+{
+    NamedTableElement older;
+    older.DeclareLong(HbLongAttribute::Declare(kAttrTag, "Tag", true, 5, 0, 100, true));
+    older.DeclareLong(HbLongAttribute::Declare(kAttrVersion, "Version", true, 1, 0, 100, true));
+    ASSERT_EQ(m_element.SetLongAttribute(kAttrVersion, 4, 0), 0);
+    m_element.m_exchange[0].push_back({{1, 2, 3, 4}});
+    NamedTableElement::MergeAttributes(m_element, older);
+    EXPECT_EQ(older.AttributeCount(), m_element.AttributeCount());
+    LONG value = 0;
+    ASSERT_EQ(older.GetLongAttribute(kAttrTag, value), 0);
+    EXPECT_EQ(value, 5); // kept
+    ASSERT_EQ(older.GetLongAttribute(kAttrVersion, value), 0);
+    EXPECT_EQ(value, 4); // taken over
+    EXPECT_EQ(older.GetName(), "NewName");
+    EXPECT_EQ(older.m_exchange[0].size(), 1u);
+}
+
 TEST_F(NamedTableElementTest, ChecksAndMissingAttributes)
 {
     struct Case
@@ -62,6 +84,40 @@ TEST_F(NamedTableElementTest, ChecksAndMissingAttributes)
     SHORT bus = 0;
     EXPECT_EQ(m_element.GetShortAttribute(0x8AD, bus), kHbNoAttribute);
     EXPECT_EQ(m_element.GetName(), "A");
+}
+
+TEST_F(NamedTableElementTest, BusParametersComeFromTheRateTheElementNames)
+{
+    zeltest::ScopedRegistry registry;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE,
+                              "Software\\Halvren\\VERRICK\\2.0\\ObjectManagers\\NTOBJX\\NETZE\\Sulvic\\BUSPARAMETER",
+                              0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const char* rate2 = "10,20,30,40,50,60,70,80,90,100";
+    RegSetValueExA(key, "BAUDRATE2", 0, REG_SZ, reinterpret_cast<const BYTE*>(rate2), 31);
+    const DWORD number = 5;
+    RegSetValueExA(key, "BAUDRATE3", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+    RegCloseKey(key);
+
+    SHORT value = 0;
+    EXPECT_EQ(m_element.GetShortAttribute(0x8AD, value), kHbNoAttribute); // no rate byte
+    m_element.DeclareByte(HbByteAttribute::Declare(0x89C, "rate", true, 3, 0, 10, true));
+    struct Case
+    {
+        LONG id;
+        LONG result;
+        SHORT value;
+    };
+    for (const Case& c : {Case{0x8AD, 0, 40}, Case{0x8AE, 0, 30}, Case{0x8AF, 0, 20}, Case{0x8B0, kHbNoAttribute, 0}})
+    {
+        value = 0;
+        EXPECT_EQ(m_element.GetShortAttribute(c.id, value), c.result) << c.id;
+        EXPECT_EQ(value, c.value) << c.id;
+    }
+    // A number where a text is expected is no parameter set.
+    ASSERT_EQ(m_element.InitByteAttribute(0x89C, 4), 0);
+    EXPECT_EQ(m_element.GetShortAttribute(0x8AD, value), kHbNoAttribute);
 }
 
 TEST_F(NamedTableElementTest, TimeStampsCrossInTheHostForm)
@@ -139,6 +195,24 @@ TEST(StationRecordTest, RecordsRoundTripInBothSchemas)
                   std::vector<LONG>(expected, expected + 7));
     }
     HbDocumentKind() = 1;
+}
+
+TEST(StationRecordTest, ManyShortTextsAtTheEndReadBack)
+{
+    // Text attributes with empty texts are the smallest entries a record can hold.
+    NamedTableElement element;
+    for (LONG id = 1; id <= 3; ++id)
+        element.DeclareString(HbStringAttribute::Declare(id, "", true, ""));
+    HbRegisterStationClasses();
+    HbDocumentKind() = 0;
+    HbArchive out;
+    out.WriteObject(&element);
+    HbArchive in(out.Bytes());
+    std::unique_ptr<HbPersistent> object = in.ReadObject();
+    HbDocumentKind() = 1;
+    auto* back = dynamic_cast<NamedTableElement*>(object.get());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->AttributeCount(), 3u);
 }
 
 TEST(StationRecordTest, NamesThatLeaveTheFolderAreRefused)

@@ -82,6 +82,11 @@ public:
     // Called by HSTDeleteObject for an object of the module.
     std::function<LONG(HSTOBJ)> deleteObject;
     std::function<LONG(HSTOBJ, const char*)> doVerb;
+    std::function<LONG(LONG, HSTOBJ)> checkObject;
+    // The host's names of object types.
+    std::map<LONG, std::string> typeNames;
+    // Link checks asked of the host: source id, target type, target id, relation.
+    std::vector<std::tuple<LONG, LONG, LONG, LONG>> checkedLinks;
 
     // Numbers of the messages logged so far.
     std::vector<LONG> ErrorNumbers() const;

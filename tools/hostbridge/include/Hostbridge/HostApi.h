@@ -75,6 +75,10 @@ using HbGetLinkedObjectsFn = LONG (*)(HSTOBJ source, LONG relation, LONG type, H
 using HbLogDeviceGetEnumFn = LONG (*)(LONG reserved, LONG index, char* name, DWORD* size);
 using HbLogDeviceGetValueFn = LONG (*)(const char* device, const char* key, char* text, DWORD* size);
 using HbLogDeviceSetValueFn = LONG (*)(const char* device, const char* key, const char* value);
+using HbGetTypeNameFn = LONG (*)(LONG type, BSTR* name);
+using HbCheckObjectFn = LONG (*)(LONG argument, HSTOBJ object);
+using HbCheckLinkFn = LONG (*)(LONG mode, const HbIdentity* source, LONG targetType, LONG targetId,
+                               LONG targetUnitType, LONG targetUnitId, LONG relation);
 using HbLogNameGetValueFn = LONG (*)(const char* accessPoint, const char* key, char* text, DWORD* size);
 }
 
@@ -126,6 +130,9 @@ struct HbHostApi
     HbLogDeviceGetValueFn LogDeviceGetValue = nullptr;
     HbLogDeviceSetValueFn LogDeviceSetValue = nullptr;
     HbLogNameGetValueFn LogNameGetValue = nullptr;
+    HbCheckObjectFn CheckObject = nullptr;
+    HbGetTypeNameFn GetTypeName = nullptr;
+    HbCheckLinkFn CheckLink = nullptr;
 };
 
 // The host's calls, looked up in the process on first use.

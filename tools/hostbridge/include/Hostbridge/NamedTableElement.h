@@ -122,8 +122,10 @@ public:
     LONG RemoveLink(LONG relation, HSTOBJ target);
     LONG GetLinks(HSTARRAY relations, HSTOBJ target);
     LONG GetLinkedObjects(LONG relation, LONG targetType, HSTARRAY objects);
+    // Lets the host check every link of the element; the last failing check's result.
+    LONG CheckLinks(LONG mode);
     // Removes the links and deletes deep-linked objects, then marks the record deleted.
-    LONG Delete();
+    virtual LONG Delete();
     virtual LONG ParentRelation() const { return 0; }
 
     // Edit mode: marks the record changed and takes "Aenderungsfreigabe" as change enable.

@@ -78,6 +78,9 @@ public:
     // The station of the table assigned to the computer, or null.
     DvStation* FindByComputerName(const std::string& name);
 
+    // The station that stands for this computer gives its assignment back before it goes.
+    LONG Delete() override;
+
     // 1 while the station's own property dialog runs.
     LONG m_dialogOpen = 0;
 };
