@@ -463,6 +463,44 @@ BYTE amp_deliver_hard(HardStation& hard, BYTE sap, BYTE* send, BYTE sender, BYTE
     return status;
 }
 
+// An unacknowledged send to address 127 (entered with the softbus lock, which it gives
+// up): a copy goes to a receive buffer of the SAP at every other station that can take it;
+// a station without a buffer misses it.
+void amp_broadcast(SoftContext* sender, BYTE* apb, BYTE sap)
+{
+    std::vector<SoftContext*> reached;
+    for (int address = 0; address < kStations; ++address)
+    {
+        if (address == sender->station)
+            continue;
+        if (SoftContext* destination = g_stations[address]; destination != nullptr)
+        {
+            amp_lock_scb(destination);
+            SoftSap& target = destination->saps[sap];
+            if (amp_check_sap(target, apb, sender->station) == 0 && !target.buffers.empty())
+            {
+                SoftRequest* buffer = target.buffers.front();
+                target.buffers.pop_front();
+                amp_deliver(destination, sap, buffer, apb, sender->station);
+                destination->finished.push_back(buffer);
+                reached.push_back(destination);
+            }
+            amp_unlock_scb(destination);
+        }
+        else if (g_hard[address].scb != nullptr)
+        {
+            BYTE copy[kSoftApbSize];
+            std::memcpy(copy, apb, sizeof copy);
+            copy[kRemAdr] = static_cast<BYTE>((apb[kRemAdr] & 0x80) | address);
+            BYTE replyLength = 0;
+            amp_deliver_hard(g_hard[address], sap, copy, sender->station, &replyLength);
+        }
+    }
+    amp_unlock_softbus();
+    for (SoftContext* destination : reached)
+        SbusKickCallbackThread(destination->device);
+}
+
 // A send-and-request to another station: 1 when confirmed at once, 0 when it waits at the
 // destination for a receive buffer.
 LONG amp_send(SoftContext* sender, SoftRequest* request)
@@ -478,6 +516,12 @@ LONG amp_send(SoftContext* sender, SoftRequest* request)
         const bool present = destination != nullptr || (address < kStations && g_hard[address].scb != nullptr);
         amp_unlock_softbus();
         ConfirmSend(apb, present ? 0x30 : 0x9F);
+        return 1;
+    }
+    if (address == kStations && (apb[kReqFc] == 4 || apb[kReqFc] == 6))
+    {
+        amp_broadcast(sender, apb, sap);
+        ConfirmSend(apb, 0);
         return 1;
     }
     if (destination == nullptr && address < kStations && g_hard[address].scb != nullptr)

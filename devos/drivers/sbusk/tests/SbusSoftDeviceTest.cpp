@@ -248,6 +248,66 @@ TEST_F(SoftDeviceTest, SendsThatTheDestinationCannotTakeAreRefused)
     }
 }
 
+// An unacknowledged send to address 127 reaches every other station that has a buffer on
+// the SAP, never the sender, and confirms with 0 whether or not anyone took it.
+TEST_F(SoftDeviceTest, ABroadcastReachesTheOtherStationsAndNeverWaits)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_EQ(m_a.ActivateSap(0x30, 0xFF), 0);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0xFF), 0);
+    std::vector<std::unique_ptr<SentRequest>> held; // the sender's own buffers, never served
+    for (BYTE service : {4, 6})
+    {
+        SCOPED_TRACE(int(service));
+        // Nobody has a buffer: confirmed at once all the same.
+        std::unique_ptr<SentRequest> send;
+        BYTE* apb = m_a.Apb();
+        BYTE* data = m_a.Buffer();
+        data[0] = 0x5A;
+        auto prepare = [&] {
+            apb[4] = 0x05;
+            const ULONG address = LowMemoryArena::Address32(data);
+            std::memcpy(apb + 14, &address, 4);
+            apb[18] = 1;
+            apb[19] = 127 | 0x80;
+            apb[21] = service;
+            apb[22] = 0x30;
+            apb[23] = 0x11;
+        };
+        prepare();
+        send = m_a.Send(apb);
+        ASSERT_EQ(send->sent, STATUS_SUCCESS) << "a broadcast never waits for a buffer";
+        EXPECT_EQ(apb[4], 0x07);
+        EXPECT_EQ(apb[13], 0);
+
+        BYTE* own = nullptr;
+        auto ownBuffer = m_a.Provide(0x30, &own);
+        BYTE* indication = nullptr;
+        auto buffer = m_b.Provide(0x30, &indication);
+        ASSERT_EQ(buffer->sent, STATUS_PENDING);
+        prepare();
+        send = m_a.Send(apb);
+        ASSERT_EQ(send->sent, STATUS_SUCCESS);
+        EXPECT_EQ(apb[13], 0);
+        ASSERT_TRUE(buffer->Wait());
+        EXPECT_EQ(indication[4], 0x03);
+        EXPECT_EQ(indication[19], 0x82);
+        EXPECT_EQ(indication[21], service);
+        ASSERT_EQ(indication[18], 1);
+        ULONG address = 0;
+        std::memcpy(&address, indication + 14, 4);
+        EXPECT_EQ(*static_cast<const BYTE*>(LowMemoryArena::Pointer(address, 1)), 0x5A);
+        EXPECT_EQ(ownBuffer->sent, STATUS_PENDING);
+        LARGE_INTEGER shortWait;
+        shortWait.QuadPart = RelativeMilliseconds(50);
+        EXPECT_EQ(KeWaitForSingleObject(&ownBuffer->done, Executive, KernelMode, FALSE, &shortWait), STATUS_TIMEOUT)
+            << "the sender's own buffer stays empty";
+        held.push_back(std::move(ownBuffer));
+    }
+    m_a.Close();
+}
+
 TEST_F(SoftDeviceTest, ASendWaitsForTheNextBufferOfItsSap)
 {
     ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
