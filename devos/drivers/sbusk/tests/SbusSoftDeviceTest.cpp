@@ -628,6 +628,97 @@ TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
     LowMemoryArena::Free(partner.block);
 }
 
+// Two slot controller cards on the softbus: one card's station sends to the other's SAP,
+// and a broadcast from it reaches the other card and the soft station.
+TEST_F(SoftDeviceTest, HardStationsReachEachOtherAndBroadcast)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    FakePartner sender;
+    FakePartner receiver;
+    const struct
+    {
+        FakePartner* partner;
+        USHORT adapter;
+        ULONG station;
+    } cards[] = {{&sender, 0, 9}, {&receiver, 1, 11}};
+    for (const auto& card : cards)
+    {
+        card.partner->Init();
+        SOFTBUS_CONNECT_BLOCK connect;
+        connect.stationNumber = card.station;
+        connect.partnerContext = card.partner;
+        connect.partnerCallback = &FakePartner::Callback;
+        ASSERT_EQ(SoftbusEntry(card.adapter, 4, &connect), 0x44);
+        const ULONG area = LowMemoryArena::Address32(card.partner->block);
+        ASSERT_EQ(SoftbusEntry(card.adapter, 2, const_cast<ULONG*>(&area)), 0x44);
+    }
+    EXPECT_EQ(sender.block[0x38 + 11], 0x0C); // the cards see each other
+    receiver.ActivateSap(0x20);
+    receiver.Message(0x500, 0x600, 0, 0);
+    receiver.Append(FakePartner::Sap(0x20), 0x500);
+
+    auto queue = [&sender](WORD at, WORD dataAt, BYTE address, BYTE service, const char* text) {
+        sender.Message(at, dataAt, 5, 3);
+        sender.block[at + 19] = static_cast<BYTE>(0x80 | address);
+        sender.block[at + 21] = service;
+        sender.block[at + 22] = 0x20;
+        sender.block[at + 23] = 0x21;
+        std::memcpy(sender.block + dataAt, text, 3);
+        sender.Append(0x0C, at);
+    };
+    queue(0x540, 0x700, 11, 3, "xyz");
+    ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+    EXPECT_EQ(FakePartner::Get16(receiver.block + 0x14), 0x500); // on the receiver's receive queue 1
+    EXPECT_EQ(receiver.block[0x500 + 4] & 0x1F, 3);
+    EXPECT_EQ(receiver.block[0x500 + 18], 3);
+    EXPECT_EQ(receiver.block[0x500 + 19], 0x89);
+    EXPECT_EQ(receiver.block[0x500 + 22], 0x21);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(receiver.block + 0x600), 3), "xyz");
+    EXPECT_EQ(sender.block[0x540 + 4] & 0x1F, 7);
+    EXPECT_EQ(sender.block[0x540 + 13], 9);
+
+    // To nobody, and to itself: 0x9F; the receiver's SAP without buffers: 2.
+    const struct
+    {
+        BYTE address;
+        BYTE status;
+    } refusals[] = {{12, 0x9F}, {9, 0x9F}, {11, 2}};
+    WORD at = 0x560;
+    for (const auto& r : refusals)
+    {
+        queue(at, 0x720, r.address, 3, "abc");
+        ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+        EXPECT_EQ(sender.block[at + 13], r.status) << int(r.address);
+        at = static_cast<WORD>(at + 0x20);
+    }
+
+    // A broadcast reaches the other card and the soft station, never the sender.
+    receiver.Message(0x5C0, 0x640, 0, 0);
+    receiver.Append(FakePartner::Sap(0x20), 0x5C0);
+    sender.ActivateSap(0x20);
+    sender.Message(0x7C0, 0x7E0, 0, 0);
+    sender.Append(FakePartner::Sap(0x20), 0x7C0);
+    ASSERT_EQ(m_a.ActivateSap(0x20, 0xFF), 0);
+    BYTE* indication = nullptr;
+    auto buffer = m_a.Provide(0x20, &indication);
+    queue(0x5E0, 0x740, 127, 4, "bro");
+    ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+    EXPECT_EQ(sender.block[0x5E0 + 13], 0);
+    EXPECT_EQ(receiver.block[0x5C0 + 4] & 0x1F, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(receiver.block + 0x640), 3), "bro");
+    EXPECT_EQ(FakePartner::Get16(sender.block + FakePartner::Sap(0x20)), 0x7C0) << "the sender's buffer stays";
+    ASSERT_TRUE(buffer->Wait());
+    EXPECT_EQ(indication[19], 0x89);
+    EXPECT_EQ(indication[18], 3);
+
+    for (const auto& card : cards)
+    {
+        EXPECT_EQ(SoftbusEntry(card.adapter, 3, nullptr), 0x44);
+        EXPECT_EQ(SoftbusEntry(card.adapter, 5, nullptr), 0x44);
+        LowMemoryArena::Free(card.partner->block);
+    }
+}
+
 TEST(SbusSeedTest, AFreshSystemGetsASoftDeviceItsLogicalDeviceAndAccessPoint)
 {
     zeltest::ScopedRegistry registry;
