@@ -82,7 +82,6 @@ struct AMPRO_MESSAGE
 struct AMPRO_SAP
 {
     std::deque<AMPRO_MESSAGE*> receive; // receive buffers
-    std::deque<AMPRO_MESSAGE*> waiting;
     USHORT maxLength = 0;
     USHORT configuredLength = 0;
     BYTE access = 0x7F;
@@ -175,7 +174,9 @@ struct AMPRO_SOFTBUS
 void ampro_set_softbus(const AMPRO_SOFTBUS& calls);
 
 // Each entry runs under the engine's recovery: 0, or the fatal error that aborted it (the
-// engine then puts the soft device into phase 9).
+// engine then puts the soft device into phase 9). The caller holds the soft device's engine
+// lock, and global mutex A for the commands that change the shared task table (0x82, 0x83,
+// 0x90, 0x91).
 LONG ampro_command(AMPRO_COMMAND* command);
 LONG ampro_request(AMPRO_STATION* station, AMPRO_MESSAGE* message);
 LONG ampro_poll(AMPRO_STATION* station);
