@@ -463,15 +463,15 @@ BYTE amp_deliver_hard(HardStation& hard, BYTE sap, BYTE* send, BYTE sender, BYTE
     return status;
 }
 
-// An unacknowledged send to address 127 (entered with the softbus lock, which it gives
-// up): a copy goes to a receive buffer of the SAP at every other station that can take it;
-// a station without a buffer misses it.
-void amp_broadcast(SoftContext* sender, BYTE* apb, BYTE sap)
+// An unacknowledged send (entered with the softbus lock, which it gives up): to address
+// 127 a copy goes to a receive buffer of the SAP at every other station that can take it,
+// else to the one destination; a station without a buffer misses it. It never waits.
+void amp_send_unacknowledged(SoftContext* sender, BYTE* apb, BYTE sap, BYTE to)
 {
     std::vector<SoftContext*> reached;
     for (int address = 0; address < kStations; ++address)
     {
-        if (address == sender->station)
+        if (address == sender->station || (to != kStations && address != to))
             continue;
         if (SoftContext* destination = g_stations[address]; destination != nullptr)
         {
@@ -518,9 +518,9 @@ LONG amp_send(SoftContext* sender, SoftRequest* request)
         ConfirmSend(apb, present ? 0x30 : 0x9F);
         return 1;
     }
-    if (address == kStations && (apb[kReqFc] == 4 || apb[kReqFc] == 6))
+    if (apb[kReqFc] == 4 || apb[kReqFc] == 6)
     {
-        amp_broadcast(sender, apb, sap);
+        amp_send_unacknowledged(sender, apb, sap, address);
         ConfirmSend(apb, 0);
         return 1;
     }

@@ -305,6 +305,42 @@ TEST_F(SoftDeviceTest, ABroadcastReachesTheOtherStationsAndNeverWaits)
             << "the sender's own buffer stays empty";
         held.push_back(std::move(ownBuffer));
     }
+
+    // An unacknowledged send to one station: missed without a buffer, delivered with one,
+    // confirmed with 0 either way, and to an address without a station as well.
+    const struct
+    {
+        BYTE station;
+        bool provide;
+    } singles[] = {{5, false}, {5, true}, {7, false}};
+    for (const auto& c : singles)
+    {
+        SCOPED_TRACE(int(c.station));
+        BYTE* indication = nullptr;
+        std::unique_ptr<SentRequest> buffer;
+        if (c.provide)
+            buffer = m_b.Provide(0x30, &indication);
+        BYTE* apb = m_a.Apb();
+        BYTE* data = m_a.Buffer();
+        data[0] = 0x66;
+        apb[4] = 0x05;
+        const ULONG address = LowMemoryArena::Address32(data);
+        std::memcpy(apb + 14, &address, 4);
+        apb[18] = 1;
+        apb[19] = static_cast<BYTE>(c.station | 0x80);
+        apb[21] = 4;
+        apb[22] = 0x30;
+        apb[23] = 0x11;
+        auto send = m_a.Send(apb);
+        ASSERT_EQ(send->sent, STATUS_SUCCESS) << "an unacknowledged send never waits";
+        EXPECT_EQ(apb[13], 0);
+        if (buffer)
+        {
+            ASSERT_TRUE(buffer->Wait());
+            EXPECT_EQ(indication[21], 4);
+            EXPECT_EQ(indication[19], 0x82);
+        }
+    }
     m_a.Close();
 }
 
