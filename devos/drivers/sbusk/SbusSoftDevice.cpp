@@ -1445,16 +1445,17 @@ USHORT SbusSendHardStation(ULONG address)
                 }
                 status = 0;
             }
-            else if (destination != nullptr)
-                status = amp_route_soft(destination, sap, send, station, service);
-            else if (target < kStations && target != station && g_hard[target].scb != nullptr)
-            {
-                status = amp_route_hard(g_hard[target], target, sap, send, station);
-                if (unacknowledged)
-                    status = 0;
-            }
             else
-                status = 0x9F;
+            {
+                if (destination != nullptr)
+                    status = amp_route_soft(destination, sap, send, station, service);
+                else if (target < kStations && target != station && g_hard[target].scb != nullptr)
+                    status = amp_route_hard(g_hard[target], target, sap, send, station);
+                else
+                    status = 0x9F;
+                if (unacknowledged)
+                    status = 0; // delivered or missed, never refused
+            }
         }
         // The message returns to its sender as the confirmation.
         amp_lock_scb_l1(hard.owner);

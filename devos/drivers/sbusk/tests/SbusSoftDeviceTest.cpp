@@ -713,18 +713,20 @@ TEST_F(SoftDeviceTest, HardStationsReachEachOtherAndBroadcast)
     EXPECT_EQ(sender.block[0x540 + 4] & 0x1F, 7);
     EXPECT_EQ(sender.block[0x540 + 13], 9);
 
-    // To nobody, and to itself: 0x9F; the receiver's SAP without buffers: 2.
+    // To nobody, and to itself: 0x9F; the receiver's SAP without buffers: 2. Unacknowledged
+    // sends are never refused.
     const struct
     {
         BYTE address;
+        BYTE service;
         BYTE status;
-    } refusals[] = {{12, 0x9F}, {9, 0x9F}, {11, 2}};
+    } refusals[] = {{12, 3, 0x9F}, {9, 3, 0x9F}, {11, 3, 2}, {12, 4, 0}, {11, 6, 0}, {2, 4, 0}};
     WORD at = 0x560;
     for (const auto& r : refusals)
     {
-        queue(at, 0x720, r.address, 3, "abc");
+        queue(at, 0x720, r.address, r.service, "abc");
         ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
-        EXPECT_EQ(sender.block[at + 13], r.status) << int(r.address);
+        EXPECT_EQ(sender.block[at + 13], r.status) << int(r.address) << '/' << int(r.service);
         at = static_cast<WORD>(at + 0x20);
     }
 
@@ -737,9 +739,9 @@ TEST_F(SoftDeviceTest, HardStationsReachEachOtherAndBroadcast)
     ASSERT_EQ(m_a.ActivateSap(0x20, 0xFF), 0);
     BYTE* indication = nullptr;
     auto buffer = m_a.Provide(0x20, &indication);
-    queue(0x5E0, 0x740, 127, 4, "bro");
+    queue(0x660, 0x740, 127, 4, "bro");
     ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
-    EXPECT_EQ(sender.block[0x5E0 + 13], 0);
+    EXPECT_EQ(sender.block[0x660 + 13], 0);
     EXPECT_EQ(receiver.block[0x5C0 + 4] & 0x1F, 3);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(receiver.block + 0x640), 3), "bro");
     EXPECT_EQ(FakePartner::Get16(sender.block + FakePartner::Sap(0x20)), 0x7C0) << "the sender's buffer stays";
