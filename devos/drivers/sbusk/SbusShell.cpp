@@ -4,6 +4,7 @@
 
 #include <sbusk/SbusAdapters.h>
 #include <sbusk/SbusSoftDevice.h>
+#include <sbusk/SbusStationMachine.h>
 
 #include <kernel/ExPool.h>
 #include <kernel/KeRegistry.h>
@@ -278,6 +279,14 @@ NTSTATUS SbuskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryP
     Qnl2_SeedConfiguration();
     g_softbusDispatch = &Qnl2_DispatchSftBus;
     g_requestEntry = &Qnl2_SoftRequest;
+    SBUS_TRACE(TRC_INFO, kMain, "DriverEntry()", "ampro_startup()...");
+    // The station protocol machine, with its task table in the driver's static memory.
+    static AMPRO_TASK s_amproTasks[AMPRO_TASKS];
+    AMPRO_COMMAND startup;
+    startup.command = 0x80;
+    startup.first = s_amproTasks;
+    startup.entries = AMPRO_TASKS;
+    ampro_command(&startup);
     SBUS_TRACE(TRC_INFO, kMain, "DriverEntry()", "DriverEntry (0x%08x)", 0u);
     return STATUS_SUCCESS;
 }

@@ -463,6 +463,44 @@ BYTE amp_deliver_hard(HardStation& hard, BYTE sap, BYTE* send, BYTE sender, BYTE
     return status;
 }
 
+// An unacknowledged send (entered with the softbus lock, which it gives up): to address
+// 127 a copy goes to a receive buffer of the SAP at every other station that can take it,
+// else to the one destination; a station without a buffer misses it. It never waits.
+void amp_send_unacknowledged(SoftContext* sender, BYTE* apb, BYTE sap, BYTE to)
+{
+    std::vector<SoftContext*> reached;
+    for (int address = 0; address < kStations; ++address)
+    {
+        if (address == sender->station || (to != kStations && address != to))
+            continue;
+        if (SoftContext* destination = g_stations[address]; destination != nullptr)
+        {
+            amp_lock_scb(destination);
+            SoftSap& target = destination->saps[sap];
+            if (amp_check_sap(target, apb, sender->station) == 0 && !target.buffers.empty())
+            {
+                SoftRequest* buffer = target.buffers.front();
+                target.buffers.pop_front();
+                amp_deliver(destination, sap, buffer, apb, sender->station);
+                destination->finished.push_back(buffer);
+                reached.push_back(destination);
+            }
+            amp_unlock_scb(destination);
+        }
+        else if (g_hard[address].scb != nullptr)
+        {
+            BYTE copy[kSoftApbSize];
+            std::memcpy(copy, apb, sizeof copy);
+            copy[kRemAdr] = static_cast<BYTE>((apb[kRemAdr] & 0x80) | address);
+            BYTE replyLength = 0;
+            amp_deliver_hard(g_hard[address], sap, copy, sender->station, &replyLength);
+        }
+    }
+    amp_unlock_softbus();
+    for (SoftContext* destination : reached)
+        SbusKickCallbackThread(destination->device);
+}
+
 // A send-and-request to another station: 1 when confirmed at once, 0 when it waits at the
 // destination for a receive buffer.
 LONG amp_send(SoftContext* sender, SoftRequest* request)
@@ -478,6 +516,12 @@ LONG amp_send(SoftContext* sender, SoftRequest* request)
         const bool present = destination != nullptr || (address < kStations && g_hard[address].scb != nullptr);
         amp_unlock_softbus();
         ConfirmSend(apb, present ? 0x30 : 0x9F);
+        return 1;
+    }
+    if (apb[kReqFc] == 4 || apb[kReqFc] == 6)
+    {
+        amp_send_unacknowledged(sender, apb, sap, address);
+        ConfirmSend(apb, 0);
         return 1;
     }
     if (destination == nullptr && address < kStations && g_hard[address].scb != nullptr)
@@ -1296,6 +1340,43 @@ USHORT SbusRemoveHardStation(ULONG address)
     return 0x44;
 }
 
+// A hard station's message delivered to a soft station's SAP: the status of the send.
+BYTE amp_route_soft(SoftContext* destination, BYTE sap, const BYTE* send, BYTE sender, BYTE service)
+{
+    amp_lock_scb(destination);
+    SoftSap& soft = destination->saps[sap];
+    BYTE status = amp_check_sap(soft, send, sender);
+    if (status == 0 && soft.buffers.empty())
+        status = 2;
+    SoftRequest* buffer = nullptr;
+    if (status == 0)
+    {
+        buffer = soft.buffers.front();
+        soft.buffers.pop_front();
+        amp_deliver(destination, sap, buffer, send, sender);
+        destination->finished.push_back(buffer);
+        status = service == 12 || service == 13 ? 9 : 0;
+    }
+    amp_unlock_scb(destination);
+    if (buffer != nullptr)
+        SbusKickCallbackThread(destination->device);
+    return status;
+}
+
+// A hard station's message delivered to another hard station's SAP. Reply data goes back to
+// soft senders only: a hard sender's request for reply data is delivered without a reply.
+BYTE amp_route_hard(HardStation& destination, BYTE address, BYTE sap, const BYTE* send, BYTE sender)
+{
+    BYTE copy[kSoftApbSize] = {};
+    std::memcpy(copy, send, sizeof copy);
+    copy[kRemAdr] = static_cast<BYTE>((send[kRemAdr] & 0x80) | address);
+    copy[kRespLen] = 0;
+    std::memset(copy + 8, 0, 4); // no reply area
+    BYTE replyLength = 0;
+    const BYTE status = amp_deliver_hard(destination, sap, copy, sender, &replyLength);
+    return status == 0xBF ? 9 : status;
+}
+
 USHORT SbusSendHardStation(ULONG address)
 {
     const BYTE station = static_cast<BYTE>(address % 128);
@@ -1339,35 +1420,41 @@ USHORT SbusSendHardStation(ULONG address)
             status = destination != nullptr || (target < kStations && g_hard[target].scb != nullptr) ? 0x30 : 0x9F;
         else if (service == 3 || service == 5 || service == 12 || service == 13 || service == 4 || service == 6)
         {
-            status = 0x9F;
-            if (destination != nullptr)
+            const BYTE sap = (copy[19] & 0x80) != 0 ? copy[22] : 255;
+            // The message in the form of a send request block of the softbus.
+            BYTE send[32] = {};
+            send[kOpcode] = static_cast<BYTE>((copy[4] & 0x1F) == 4 ? 0x04 : 0x05);
+            send[kReqLen] = copy[18];
+            send[kRemAdr] = copy[19];
+            send[kReqFc] = copy[21];
+            send[kLsap] = copy[23];
+            const ULONG dataAddress = LowMemoryArena::Address32(block + Get32(copy, 14));
+            std::memcpy(send + kReqBuf, &dataAddress, 4);
+            const bool unacknowledged = service == 4 || service == 6;
+            if (unacknowledged && target == kStations)
             {
-                const BYTE sap = (copy[19] & 0x80) != 0 ? copy[22] : 255;
-                // The message in the form of a send request block of the softbus.
-                BYTE send[32] = {};
-                send[kOpcode] = static_cast<BYTE>((copy[4] & 0x1F) == 4 ? 0x04 : 0x05);
-                send[kReqLen] = copy[18];
-                send[kReqFc] = copy[21];
-                send[kLsap] = copy[23];
-                const ULONG dataAddress = LowMemoryArena::Address32(block + Get32(copy, 14));
-                std::memcpy(send + kReqBuf, &dataAddress, 4);
-                amp_lock_scb(destination);
-                SoftSap& soft = destination->saps[sap];
-                status = amp_check_sap(soft, send, station);
-                if (status == 0 && soft.buffers.empty())
-                    status = 2;
-                SoftRequest* buffer = nullptr;
-                if (status == 0)
+                // A broadcast: every other station that can take it; confirmed with 0.
+                for (int other = 0; other < kStations; ++other)
                 {
-                    buffer = soft.buffers.front();
-                    soft.buffers.pop_front();
-                    amp_deliver(destination, sap, buffer, send, station);
-                    destination->finished.push_back(buffer);
-                    status = service == 12 || service == 13 ? 9 : 0;
+                    if (other == station)
+                        continue;
+                    if (g_stations[other] != nullptr)
+                        amp_route_soft(g_stations[other], sap, send, station, service);
+                    else if (g_hard[other].scb != nullptr)
+                        amp_route_hard(g_hard[other], static_cast<BYTE>(other), sap, send, station);
                 }
-                amp_unlock_scb(destination);
-                if (buffer != nullptr)
-                    SbusKickCallbackThread(destination->device);
+                status = 0;
+            }
+            else
+            {
+                if (destination != nullptr)
+                    status = amp_route_soft(destination, sap, send, station, service);
+                else if (target < kStations && target != station && g_hard[target].scb != nullptr)
+                    status = amp_route_hard(g_hard[target], target, sap, send, station);
+                else
+                    status = 0x9F;
+                if (unacknowledged)
+                    status = 0; // delivered or missed, never refused
             }
         }
         // The message returns to its sender as the confirmation.

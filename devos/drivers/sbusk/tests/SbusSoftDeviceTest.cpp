@@ -248,6 +248,102 @@ TEST_F(SoftDeviceTest, SendsThatTheDestinationCannotTakeAreRefused)
     }
 }
 
+// An unacknowledged send to address 127 reaches every other station that has a buffer on
+// the SAP, never the sender, and confirms with 0 whether or not anyone took it.
+TEST_F(SoftDeviceTest, ABroadcastReachesTheOtherStationsAndNeverWaits)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_EQ(m_a.ActivateSap(0x30, 0xFF), 0);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0xFF), 0);
+    std::vector<std::unique_ptr<SentRequest>> held; // the sender's own buffers, never served
+    for (BYTE service : {4, 6})
+    {
+        SCOPED_TRACE(int(service));
+        // Nobody has a buffer: confirmed at once all the same.
+        std::unique_ptr<SentRequest> send;
+        BYTE* apb = m_a.Apb();
+        BYTE* data = m_a.Buffer();
+        data[0] = 0x5A;
+        auto prepare = [&] {
+            apb[4] = 0x05;
+            const ULONG address = LowMemoryArena::Address32(data);
+            std::memcpy(apb + 14, &address, 4);
+            apb[18] = 1;
+            apb[19] = 127 | 0x80;
+            apb[21] = service;
+            apb[22] = 0x30;
+            apb[23] = 0x11;
+        };
+        prepare();
+        send = m_a.Send(apb);
+        ASSERT_EQ(send->sent, STATUS_SUCCESS) << "a broadcast never waits for a buffer";
+        EXPECT_EQ(apb[4], 0x07);
+        EXPECT_EQ(apb[13], 0);
+
+        BYTE* own = nullptr;
+        auto ownBuffer = m_a.Provide(0x30, &own);
+        BYTE* indication = nullptr;
+        auto buffer = m_b.Provide(0x30, &indication);
+        ASSERT_EQ(buffer->sent, STATUS_PENDING);
+        prepare();
+        send = m_a.Send(apb);
+        ASSERT_EQ(send->sent, STATUS_SUCCESS);
+        EXPECT_EQ(apb[13], 0);
+        ASSERT_TRUE(buffer->Wait());
+        EXPECT_EQ(indication[4], 0x03);
+        EXPECT_EQ(indication[19], 0x82);
+        EXPECT_EQ(indication[21], service);
+        ASSERT_EQ(indication[18], 1);
+        ULONG address = 0;
+        std::memcpy(&address, indication + 14, 4);
+        EXPECT_EQ(*static_cast<const BYTE*>(LowMemoryArena::Pointer(address, 1)), 0x5A);
+        EXPECT_EQ(ownBuffer->sent, STATUS_PENDING);
+        LARGE_INTEGER shortWait;
+        shortWait.QuadPart = RelativeMilliseconds(50);
+        EXPECT_EQ(KeWaitForSingleObject(&ownBuffer->done, Executive, KernelMode, FALSE, &shortWait), STATUS_TIMEOUT)
+            << "the sender's own buffer stays empty";
+        held.push_back(std::move(ownBuffer));
+    }
+
+    // An unacknowledged send to one station: missed without a buffer, delivered with one,
+    // confirmed with 0 either way, and to an address without a station as well.
+    const struct
+    {
+        BYTE station;
+        bool provide;
+    } singles[] = {{5, false}, {5, true}, {7, false}};
+    for (const auto& c : singles)
+    {
+        SCOPED_TRACE(int(c.station));
+        BYTE* indication = nullptr;
+        std::unique_ptr<SentRequest> buffer;
+        if (c.provide)
+            buffer = m_b.Provide(0x30, &indication);
+        BYTE* apb = m_a.Apb();
+        BYTE* data = m_a.Buffer();
+        data[0] = 0x66;
+        apb[4] = 0x05;
+        const ULONG address = LowMemoryArena::Address32(data);
+        std::memcpy(apb + 14, &address, 4);
+        apb[18] = 1;
+        apb[19] = static_cast<BYTE>(c.station | 0x80);
+        apb[21] = 4;
+        apb[22] = 0x30;
+        apb[23] = 0x11;
+        auto send = m_a.Send(apb);
+        ASSERT_EQ(send->sent, STATUS_SUCCESS) << "an unacknowledged send never waits";
+        EXPECT_EQ(apb[13], 0);
+        if (buffer)
+        {
+            ASSERT_TRUE(buffer->Wait());
+            EXPECT_EQ(indication[21], 4);
+            EXPECT_EQ(indication[19], 0x82);
+        }
+    }
+    m_a.Close();
+}
+
 TEST_F(SoftDeviceTest, ASendWaitsForTheNextBufferOfItsSap)
 {
     ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
@@ -566,6 +662,99 @@ TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
     EXPECT_EQ(life[9], 0x10);
     EXPECT_EQ(SoftbusEntry(0, 5, nullptr), 0x44);
     LowMemoryArena::Free(partner.block);
+}
+
+// Two slot controller cards on the softbus: one card's station sends to the other's SAP,
+// and a broadcast from it reaches the other card and the soft station.
+TEST_F(SoftDeviceTest, HardStationsReachEachOtherAndBroadcast)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    FakePartner sender;
+    FakePartner receiver;
+    const struct
+    {
+        FakePartner* partner;
+        USHORT adapter;
+        ULONG station;
+    } cards[] = {{&sender, 0, 9}, {&receiver, 1, 11}};
+    for (const auto& card : cards)
+    {
+        card.partner->Init();
+        SOFTBUS_CONNECT_BLOCK connect;
+        connect.stationNumber = card.station;
+        connect.partnerContext = card.partner;
+        connect.partnerCallback = &FakePartner::Callback;
+        ASSERT_EQ(SoftbusEntry(card.adapter, 4, &connect), 0x44);
+        const ULONG area = LowMemoryArena::Address32(card.partner->block);
+        ASSERT_EQ(SoftbusEntry(card.adapter, 2, const_cast<ULONG*>(&area)), 0x44);
+    }
+    EXPECT_EQ(sender.block[0x38 + 11], 0x0C); // the cards see each other
+    receiver.ActivateSap(0x20);
+    receiver.Message(0x500, 0x600, 0, 0);
+    receiver.Append(FakePartner::Sap(0x20), 0x500);
+
+    auto queue = [&sender](WORD at, WORD dataAt, BYTE address, BYTE service, const char* text) {
+        sender.Message(at, dataAt, 5, 3);
+        sender.block[at + 19] = static_cast<BYTE>(0x80 | address);
+        sender.block[at + 21] = service;
+        sender.block[at + 22] = 0x20;
+        sender.block[at + 23] = 0x21;
+        std::memcpy(sender.block + dataAt, text, 3);
+        sender.Append(0x0C, at);
+    };
+    queue(0x540, 0x700, 11, 3, "xyz");
+    ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+    EXPECT_EQ(FakePartner::Get16(receiver.block + 0x14), 0x500); // on the receiver's receive queue 1
+    EXPECT_EQ(receiver.block[0x500 + 4] & 0x1F, 3);
+    EXPECT_EQ(receiver.block[0x500 + 18], 3);
+    EXPECT_EQ(receiver.block[0x500 + 19], 0x89);
+    EXPECT_EQ(receiver.block[0x500 + 22], 0x21);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(receiver.block + 0x600), 3), "xyz");
+    EXPECT_EQ(sender.block[0x540 + 4] & 0x1F, 7);
+    EXPECT_EQ(sender.block[0x540 + 13], 9);
+
+    // To nobody, and to itself: 0x9F; the receiver's SAP without buffers: 2. Unacknowledged
+    // sends are never refused.
+    const struct
+    {
+        BYTE address;
+        BYTE service;
+        BYTE status;
+    } refusals[] = {{12, 3, 0x9F}, {9, 3, 0x9F}, {11, 3, 2}, {12, 4, 0}, {11, 6, 0}, {2, 4, 0}};
+    WORD at = 0x560;
+    for (const auto& r : refusals)
+    {
+        queue(at, 0x720, r.address, r.service, "abc");
+        ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+        EXPECT_EQ(sender.block[at + 13], r.status) << int(r.address) << '/' << int(r.service);
+        at = static_cast<WORD>(at + 0x20);
+    }
+
+    // A broadcast reaches the other card and the soft station, never the sender.
+    receiver.Message(0x5C0, 0x640, 0, 0);
+    receiver.Append(FakePartner::Sap(0x20), 0x5C0);
+    sender.ActivateSap(0x20);
+    sender.Message(0x7C0, 0x7E0, 0, 0);
+    sender.Append(FakePartner::Sap(0x20), 0x7C0);
+    ASSERT_EQ(m_a.ActivateSap(0x20, 0xFF), 0);
+    BYTE* indication = nullptr;
+    auto buffer = m_a.Provide(0x20, &indication);
+    queue(0x660, 0x740, 127, 4, "bro");
+    ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+    EXPECT_EQ(sender.block[0x660 + 13], 0);
+    EXPECT_EQ(receiver.block[0x5C0 + 4] & 0x1F, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(receiver.block + 0x640), 3), "bro");
+    EXPECT_EQ(FakePartner::Get16(sender.block + FakePartner::Sap(0x20)), 0x7C0) << "the sender's buffer stays";
+    ASSERT_TRUE(buffer->Wait());
+    EXPECT_EQ(indication[19], 0x89);
+    EXPECT_EQ(indication[18], 3);
+
+    for (const auto& card : cards)
+    {
+        EXPECT_EQ(SoftbusEntry(card.adapter, 3, nullptr), 0x44);
+        EXPECT_EQ(SoftbusEntry(card.adapter, 5, nullptr), 0x44);
+        LowMemoryArena::Free(card.partner->block);
+    }
 }
 
 TEST(SbusSeedTest, AFreshSystemGetsASoftDeviceItsLogicalDeviceAndAccessPoint)
