@@ -1,0 +1,242 @@
+// The PCI card driver on the simulated card and bus: requests through the chip's lists and
+// back through interrupt, DPC, interrupt and callback threads to the held device control;
+// the telegrams on the bus read by a decoder of the public FDL frame format; supervision of
+// a card that stops answering; the baud-rate search and the station report.
+#include "PcicardTestKit.h"
+
+#include <optional>
+#include <vector>
+
+namespace
+{
+using namespace pcitest;
+
+// A decoder of FDL telegrams written from the public frame format (IEC 61158 type 3):
+// SD1 = 10h DA SA FC FCS 16h; SD2 = 68h LE LEr 68h DA SA FC [DSAP SSAP] data FCS 16h with
+// LE counting DA to the last data byte; SC = E5h; an address with bit 7 set announces a SAP
+// byte; FCS is the sum modulo 256 of DA to the last data byte.
+struct Telegram
+{
+    BYTE sd = 0;
+    BYTE da = 0;
+    BYTE sa = 0;
+    BYTE fc = 0;
+    std::optional<BYTE> dsap;
+    std::optional<BYTE> ssap;
+    std::vector<BYTE> data;
+};
+
+std::optional<Telegram> Decode(const std::vector<BYTE>& f)
+{
+    Telegram t;
+    if (f.size() == 1 && f[0] == 0xE5)
+    {
+        t.sd = 0xE5;
+        return t;
+    }
+    std::size_t start = 0;
+    std::size_t length = 0;
+    if (!f.empty() && f[0] == 0x10)
+    {
+        if (f.size() != 6)
+            return std::nullopt;
+        start = 1;
+        length = 3;
+    }
+    else if (f.size() >= 9 && f[0] == 0x68 && f[3] == 0x68 && f[1] == f[2])
+    {
+        start = 4;
+        length = f[1];
+        if (length < 3 || length > 249 || f.size() != length + 6)
+            return std::nullopt;
+    }
+    else
+        return std::nullopt;
+    unsigned sum = 0;
+    for (std::size_t i = start; i < start + length; ++i)
+        sum += f[i];
+    if (f[start + length] != (sum & 0xFF) || f[start + length + 1] != 0x16)
+        return std::nullopt;
+    t.sd = f[0];
+    t.da = f[start];
+    t.sa = f[start + 1];
+    t.fc = f[start + 2];
+    std::size_t at = start + 3;
+    if ((t.da & 0x80) != 0)
+        t.dsap = f[at++];
+    if ((t.sa & 0x80) != 0)
+        t.ssap = f[at++];
+    t.data.assign(f.begin() + static_cast<std::ptrdiff_t>(at), f.begin() + static_cast<std::ptrdiff_t>(start + length));
+    return t;
+}
+
+TEST_F(PciCardTest, SendAndRequestRunsThroughTheChipAndComesBackToTheWaitingCaller)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u);
+    EXPECT_EQ(Device()->l2_online_status, 1u);
+    EXPECT_TRUE(m_card->Online());
+    EXPECT_EQ(m_card->ChipBitRate(), 187500u);
+
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock request(8);
+    ArenaBlock response(244);
+    const BYTE payload[] = {0xA1, 0xB2, 0xC3, 0xD4};
+    std::memcpy(request.get(), payload, sizeof payload);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, request.address(), 4, response.address(), 244);
+    m_bus->ClearLog();
+    const int raisedBefore = m_card->InterruptsRaised();
+
+    Control control;
+    Request(control, handle, apb.address());
+    ASSERT_EQ(control.called, STATUS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+    EXPECT_EQ(control.status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(control.status.Information, 16u);
+    EXPECT_EQ(Get32(control.buffer, 12), 0u);
+
+    // The confirmation, rewritten in place, with the caller's own fields given back.
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(apb.get()[APB_RSP_ST], 0x08); // response data low
+    EXPECT_EQ(apb.get()[APB_RESP_LEN], 3);
+    EXPECT_EQ(Get16(apb.get(), APB_USR), 0x1234);
+    EXPECT_EQ(apb.get()[APB_HANDLE], 0x55);
+    EXPECT_EQ(Get32(apb.get(), APB_RESP_BUF), response.address());
+    EXPECT_EQ(Get32(apb.get(), APB_REQ_BUF), request.address());
+    EXPECT_EQ(std::vector<BYTE>(response.get(), response.get() + 3), (std::vector<BYTE>{0x11, 0x22, 0x33}));
+    m_bus->WithStation(5, [&](buscard::FdlStation& s) {
+        ASSERT_EQ(s.received.size(), 1u);
+        EXPECT_EQ(s.received[0], std::vector<BYTE>(payload, payload + 4));
+    });
+    // It came through the card's interrupt, which the interrupt thread enabled again.
+    EXPECT_GT(m_card->InterruptsRaised(), raisedBefore);
+    EXPECT_TRUE(WaitFor([&] { return m_card->InterruptControl() == 0x47; }));
+
+    const auto log = m_bus->Log();
+    ASSERT_EQ(log.size(), 2u);
+    const auto sent = Decode(log[0].bytes);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->sd, 0x68);
+    EXPECT_EQ(sent->da, 0x85);
+    EXPECT_EQ(sent->sa, 0x82);
+    EXPECT_EQ(sent->fc & 0x4F, 0x4C);         // request frame, send and request data low
+    EXPECT_EQ(sent->fc & 0x10, 0x10);         // frame count bit valid
+    EXPECT_EQ(sent->dsap, std::optional<BYTE>(60));
+    EXPECT_EQ(sent->ssap, std::optional<BYTE>(62));
+    EXPECT_EQ(sent->data, std::vector<BYTE>(payload, payload + 4));
+    const auto answer = Decode(log[1].bytes);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->da, 0x82);
+    EXPECT_EQ(answer->sa, 0x85);
+    EXPECT_EQ(answer->fc, 0x08); // response frame of a slave with data low
+    EXPECT_EQ(answer->dsap, std::optional<BYTE>(62));
+    EXPECT_EQ(answer->ssap, std::optional<BYTE>(60));
+}
+
+TEST_F(PciCardTest, ServicesOnTheBusAnswerWithTheirFrameAndStatus)
+{
+    Bring();
+    const ULONG handle = Open();
+    struct Case
+    {
+        const char* what;
+        BYTE opcode;
+        BYTE station;
+        BYTE fc;
+        BYTE length;
+        BYTE status;
+        BYTE startDelimiter;
+        std::size_t telegrams;
+        BYTE confirm;
+    };
+    const Case cases[] = {
+        {"status of a slave", L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0x00, 0x68, 2, L2_MAC_CONFIRM_LOW},
+        {"status of nobody", L2_MAC_REQUEST_LOW, 40, L2_FDL_STATUS, 0, 0x11, 0x68, 1, L2_MAC_CONFIRM_LOW},
+        {"send without acknowledge", L2_MAC_REQUEST_HIGH, 5, 6, 2, 0x00, 0x68, 1, L2_MAC_CONFIRM_HIGH},
+        {"send with acknowledge", L2_MAC_REQUEST_HIGH, 5, 5, 2, 0x00, 0x68, 2, L2_MAC_CONFIRM_HIGH},
+        {"request on a master without reply", L2_MAC_REQUEST_LOW, 12, L2_SRD_LOW, 1, 0x09, 0x68, 2,
+         L2_MAC_CONFIRM_LOW},
+    };
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock request(8);
+    ArenaBlock response(32);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FillSrd(apb.get(), c.opcode, c.station, c.fc, request.address(), c.length, response.address(), 32);
+        m_bus->ClearLog();
+        Control control;
+        Request(control, handle, apb.address());
+        ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(apb.get()[APB_OPCODE], c.confirm);
+        EXPECT_EQ(apb.get()[APB_RSP_ST], c.status);
+        const auto log = m_bus->Log();
+        ASSERT_EQ(log.size(), c.telegrams);
+        const auto sent = Decode(log[0].bytes);
+        ASSERT_TRUE(sent.has_value());
+        EXPECT_EQ(sent->fc & 0x0F, c.fc);
+        EXPECT_EQ(sent->da & 0x7F, c.station);
+    }
+}
+
+TEST_F(PciCardTest, ACardThatStopsAnsweringIsFoundBySupervisionAndItsRequestsFailCleanly)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u);
+    KhManualClock clock;
+    const USHORT period = Device()->amp.probePeriod;
+    ASSERT_GT(period, 0);
+    // One round of the probe while the card still answers changes nothing.
+    clock.Advance(period * 10 + 20);
+    ASSERT_TRUE(WaitFor([&] { return !Device()->amp.probeOut; }));
+
+    m_card->StopAnswering();
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock response(32);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 32);
+    Control held;
+    Request(held, handle, apb.address());
+    ASSERT_EQ(held.called, STATUS_PENDING);
+
+    // The probe goes out and does not come back: at the end of the next period the card is
+    // given up and the held request returns with the stop status.
+    for (int i = 0; i < 10 && !held.Finished(); ++i)
+    {
+        clock.Advance(period * 10 + 20);
+        WaitFor([&] { return held.Finished(); }, 200);
+    }
+    ASSERT_TRUE(held.Finished());
+    EXPECT_EQ(held.status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(Get32(held.buffer, 12), 0u);
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
+    EXPECT_EQ(Get16(apb.get(), APB_USR), 0x1234);
+    EXPECT_EQ(Device()->l2_online_status, 9u);
+    EXPECT_EQ(Device()->l2_error_status, L2_ERR_CARD);
+
+    // Later requests are refused the same way, and a further open names the card failure.
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 32);
+    Control later;
+    Request(later, handle, apb.address());
+    ASSERT_TRUE(WaitFor([&] { return later.Finished(); }));
+    EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
+    EXPECT_EQ(Open(), L2_ERR_CARD);
+}
+
+TEST_F(PciCardTest, ACardReportingAFaultFailsTheRequestsItHolds)
+{
+    Bring();
+    const ULONG handle = Open();
+    m_card->Fail();
+    ArenaBlock apb(APB_SIZE);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
+    Control control;
+    Request(control, handle, apb.address());
+    ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
+    EXPECT_EQ(Device()->l2_error_status, L2_ERR_CARD);
+}
+} // namespace
