@@ -240,3 +240,136 @@ TEST_F(PciCardTest, ACardReportingAFaultFailsTheRequestsItHolds)
     EXPECT_EQ(Device()->l2_error_status, L2_ERR_CARD);
 }
 } // namespace
+
+namespace
+{
+using namespace pcitest;
+
+class PciCardSearchTest : public PciCardTest
+{
+protected:
+    // Opens on a stepped clock: the open runs on a thread of its own while the clock moves
+    // in small steps, so that the card's delays and the monitor's 10 ms polls all pass.
+    ULONG OpenStepped(KhManualClock& clock)
+    {
+        std::atomic<bool> done{false};
+        ULONG handle = 0;
+        std::thread opener([&] {
+            handle = Open();
+            done = true;
+        });
+        for (int step = 0; step < 40000 && !done; ++step)
+        {
+            clock.Advance(5);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        opener.join();
+        return handle;
+    }
+
+    // An FDL station service answered by the driver itself.
+    void FdlService(ULONG handle, BYTE* apb, ULONG address, BYTE service, ULONG buffer, BYTE length, Control& control)
+    {
+        std::memset(apb, 0, APB_SIZE);
+        apb[APB_OPCODE] = L2_FDL_REQUEST;
+        apb[APB_FDL_SVC] = service;
+        Put32(apb, APB_FDL_BUF, buffer);
+        apb[APB_FDL_LEN] = length;
+        Request(control, handle, address);
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+    }
+};
+
+TEST_F(PciCardSearchTest, TheBaudRateSearchFindsTheBusAtEachRateAndReportsIt)
+{
+    struct Case
+    {
+        USHORT code;
+        USHORT divisor;
+    };
+    const Case cases[] = {{11, 0}, {10, 1}, {8, 3}, {7, 7}, {4, 23}, {3, 63}, {2, 127}, {12, 263}, {1, 624}, {0, 1249}};
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "search_baud"}, {"baudrate", "3"}});
+    Bring();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        m_bus->SetBitRate(24000000u / (2u * (c.divisor + 1u)));
+        std::optional<KhManualClock> clock;
+        clock.emplace();
+        const ULONG handle = OpenStepped(*clock);
+        ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+        EXPECT_EQ(Device()->l2_online_status, 8u);
+        EXPECT_EQ(Device()->config.baudrate, c.code);
+        EXPECT_FALSE(m_card->Online()); // the bus is not run after a search for the rate only
+
+        ArenaBlock apb(APB_SIZE);
+        ArenaBlock report(60);
+        Control control;
+        FdlService(handle, apb.get(), apb.address(), L2_FDL_REPORT, report.address(), 60, control);
+        EXPECT_EQ(Get32(control.buffer, 12), 1u); // confirmed at once
+        EXPECT_EQ(apb.get()[APB_OPCODE], L2_FDL_CONFIRM);
+        EXPECT_EQ(apb.get()[APB_FDL_ST], 41); // the search result only
+        EXPECT_EQ(report.get()[9], c.code);
+        EXPECT_EQ(report.get()[8], 2); // own address
+        // A block that is not the report is refused while only the configuration was read.
+        FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
+        Control refused;
+        Request(refused, handle, apb.address());
+        ASSERT_TRUE(WaitFor([&] { return refused.Finished(); }));
+        EXPECT_EQ(apb.get()[APB_RSP_ST], 0x0B);
+
+        BYTE close[8] = {};
+        Put16(close, 0, static_cast<USHORT>(handle));
+        clock.reset();
+        EXPECT_EQ(Call(IOCTL_L2_CLOSE, close, 8, 8), STATUS_SUCCESS);
+        EXPECT_EQ(Get32(close, 4), 0u);
+        EXPECT_EQ(Device()->l2_online_status, 0u);
+    }
+}
+
+TEST_F(PciCardSearchTest, ASearchAtTheConfiguredRateGoesOnlineAndNamesTheStationHeard)
+{
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "yes"}, {"baudrate", "3"}, {"ts_adr", "2"}});
+    Bring();
+    std::optional<KhManualClock> clock;
+    clock.emplace();
+    const ULONG handle = OpenStepped(*clock);
+    clock.reset();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    EXPECT_EQ(Device()->l2_online_status, 1u);
+    EXPECT_TRUE(m_card->Online());
+
+    ArenaBlock apb(APB_SIZE);
+    Control control;
+    FdlService(handle, apb.get(), apb.address(), L2_FDL_READ_SEARCH, 0, 0, control);
+    EXPECT_EQ(Get32(control.buffer, 12), 0u); // came back through the callback queue
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_FDL_INDICATION);
+    EXPECT_EQ(apb.get()[APB_FDL_ST], 0);
+    EXPECT_EQ(apb.get()[APB_PEER_ADR], 12);
+    EXPECT_EQ(apb.get()[APB_OWN_ADR], 2);
+    EXPECT_EQ(apb.get()[APB_PEER_TYPE], 0x30);
+}
+
+TEST_F(PciCardSearchTest, NoStationAtAnyRateGivesUpTheStart)
+{
+    m_bus = std::make_unique<buscard::CFdlBus>(187500); // an empty bus
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "search_baud"}});
+    Bring();
+    std::optional<KhManualClock> clock;
+    clock.emplace();
+    std::atomic<bool> done{false};
+    ULONG result = 0;
+    std::thread opener([&] {
+        result = Open(); // a synchronous open waits while the search starts over
+        done = true;
+    });
+    // Every rate is tried once and nothing is heard: the start gives up as alone on the bus.
+    for (int step = 0; step < 20000 && !done; ++step)
+    {
+        clock->Advance(5);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    opener.join();
+    EXPECT_EQ(result, L2_ERR_ALONE);
+}
+} // namespace
