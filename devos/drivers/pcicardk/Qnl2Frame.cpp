@@ -197,34 +197,39 @@ NTSTATUS Create(Pldi* pldi, IO_STACK_LOCATION* stack)
     return status;
 }
 
+// The last close, or a removal while users still hold the device: every channel is
+// closed, the card powered down, the threads stopped and the context released.
+void ReleaseContext(Pldi* pldi)
+{
+    L2Device* device = pldi->context;
+    for (int i = 1; i < kChannels && device != nullptr; ++i)
+    {
+        if (!device->channels[i].open)
+            continue;
+        blocking(device, 2);
+        drv_close(device, device->channels[i].id | 0x380000u);
+        unblocking(device, 2);
+    }
+    if (device != nullptr && device->l2_online_status != 0)
+    {
+        blocking(device, 2);
+        hw_power_down(device);
+        device->l2_online_status = 0;
+        unblocking(device, 2);
+    }
+    DpcThreadStop(pldi);
+    if (device != nullptr)
+        device->cbBusy = -1;
+    dispose_device(pldi);
+    g_devFather[pldi->adapterIndex].state = 1;
+    g_devFather[pldi->adapterIndex].context = nullptr;
+}
+
 NTSTATUS Close(Pldi* pldi)
 {
     KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
     if (pldi->openCount > 0 && pldi->openCount.fetch_sub(1) == 1)
-    {
-        L2Device* device = pldi->context;
-        for (int i = 1; i < kChannels && device != nullptr; ++i)
-        {
-            if (!device->channels[i].open)
-                continue;
-            blocking(device, 2);
-            drv_close(device, device->channels[i].id | 0x380000u);
-            unblocking(device, 2);
-        }
-        if (device != nullptr && device->l2_online_status != 0)
-        {
-            blocking(device, 2);
-            hw_power_down(device);
-            device->l2_online_status = 0;
-            unblocking(device, 2);
-        }
-        DpcThreadStop(pldi);
-        if (device != nullptr)
-            device->cbBusy = -1;
-        dispose_device(pldi);
-        g_devFather[pldi->adapterIndex].state = 1;
-        g_devFather[pldi->adapterIndex].context = nullptr;
-    }
+        ReleaseContext(pldi);
     KeReleaseSemaphore(&pldi->createClose, 0, 1, FALSE);
     return STATUS_SUCCESS;
 }
@@ -595,8 +600,15 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* object, IRP* irp)
         }
         pldi->deviceState &= ~PLDI_STARTED;
         return Complete(irp, STATUS_SUCCESS, 0);
+    case 0x03: // cancel remove
+        pldi->deviceState &= ~PLDI_QUERY_PENDING;
+        return Complete(irp, STATUS_SUCCESS, 0);
     case IRP_MN_REMOVE_DEVICE: {
         pldi->deviceState = 0;
+        KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
+        if (pldi->openCount > 0)
+            ReleaseContext(pldi);
+        KeReleaseSemaphore(&pldi->createClose, 0, 1, FALSE);
         SetInterfaces(pldi, FALSE);
         UnmapResources(pldi);
         irp->IoStatus.Status = STATUS_SUCCESS;

@@ -60,6 +60,7 @@ struct Control
     IO_STATUS_BLOCK status;
     BYTE buffer[128] = {};
     NTSTATUS called = 0;
+    IRP* irp = nullptr; // valid while the request is not finished
     bool Finished() const { return KeReadStateEvent(&done) != 0; }
 };
 
@@ -124,6 +125,7 @@ protected:
         IRP* irp = IoBuildDeviceIoControlRequest(code, m_device, control.buffer, inLength, control.buffer, outLength,
                                                  FALSE, &control.done, &control.status);
         irp->RequestorMode = mode;
+        control.irp = irp;
         control.called = IoCallDriver(m_device, irp);
     }
 

@@ -220,7 +220,13 @@ TEST_F(PciCardTest, ACardThatStopsAnsweringIsFoundBySupervisionAndItsRequestsFai
     FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 32);
     Control later;
     Request(later, handle, apb.address());
-    ASSERT_TRUE(WaitFor([&] { return later.Finished(); }));
+    // A reply that arrives while a callback run is in progress waits for the 5 ms timer.
+    for (int i = 0; i < 100 && !later.Finished(); ++i)
+    {
+        clock.Advance(5);
+        WaitFor([&] { return later.Finished(); }, 20);
+    }
+    ASSERT_TRUE(later.Finished());
     EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
     EXPECT_EQ(Open(), L2_ERR_CARD);
 }
