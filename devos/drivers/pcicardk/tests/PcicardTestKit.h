@@ -183,6 +183,14 @@ protected:
     }
 
     L2Device* Device() const { return m_pldi->context; }
+    // Reads the device context under its lock, as the driver's threads change it.
+    template <typename F> auto Locked(F f) const
+    {
+        blocking(Device(), 0);
+        auto value = f(Device());
+        unblocking(Device(), 0);
+        return value;
+    }
 
     zeltest::ScopedRegistry m_registry;
     std::unique_ptr<buscard::CFdlBus> m_bus;

@@ -186,11 +186,11 @@ TEST_F(PciCardTest, ACardThatStopsAnsweringIsFoundBySupervisionAndItsRequestsFai
     const ULONG handle = Open();
     ASSERT_EQ(handle & 0xFF0000u, 0x380000u);
     KhManualClock clock;
-    const USHORT period = Device()->amp.probePeriod;
+    const USHORT period = Locked([](L2Device* d) { return d->amp.probePeriod; });
     ASSERT_GT(period, 0);
     // One round of the probe while the card still answers changes nothing.
     clock.Advance(period * 10 + 20);
-    ASSERT_TRUE(WaitFor([&] { return !Device()->amp.probeOut; }));
+    ASSERT_TRUE(WaitFor([&] { return !Locked([](L2Device* d) { return d->amp.probeOut; }); }));
 
     m_card->StopAnswering();
     ArenaBlock apb(APB_SIZE);
@@ -214,7 +214,7 @@ TEST_F(PciCardTest, ACardThatStopsAnsweringIsFoundBySupervisionAndItsRequestsFai
     EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
     EXPECT_EQ(Get16(apb.get(), APB_USR), 0x1234);
     EXPECT_EQ(Device()->l2_online_status, 9u);
-    EXPECT_EQ(Device()->l2_error_status, L2_ERR_CARD);
+    EXPECT_EQ(Locked([](L2Device* d) { return d->l2_error_status; }), L2_ERR_CARD);
 
     // Later requests are refused the same way, and a further open names the card failure.
     FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 32);
@@ -243,7 +243,7 @@ TEST_F(PciCardTest, ACardReportingAFaultFailsTheRequestsItHolds)
     ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
     EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
     EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
-    EXPECT_EQ(Device()->l2_error_status, L2_ERR_CARD);
+    EXPECT_EQ(Locked([](L2Device* d) { return d->l2_error_status; }), L2_ERR_CARD);
 }
 } // namespace
 
@@ -305,7 +305,7 @@ TEST_F(PciCardSearchTest, TheBaudRateSearchFindsTheBusAtEachRateAndReportsIt)
         const ULONG handle = OpenStepped(*clock);
         ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
         EXPECT_EQ(Device()->l2_online_status, 8u);
-        EXPECT_EQ(Device()->config.baudrate, c.code);
+        EXPECT_EQ(Locked([](L2Device* d) { return d->config.baudrate; }), c.code);
         EXPECT_FALSE(m_card->Online()); // the bus is not run after a search for the rate only
 
         ArenaBlock apb(APB_SIZE);

@@ -185,7 +185,7 @@ TEST_F(PciCardTest, RequestsFromAPulledCardEndWithTheCardError)
     ASSERT_TRUE(WaitFor([&] { return held.Finished(); }));
     EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_HIGH);
     EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
-    EXPECT_EQ(Device()->l2_error_status, L2_ERR_CARD);
+    EXPECT_EQ(Locked([](L2Device* d) { return d->l2_error_status; }), L2_ERR_CARD);
 }
 
 TEST_F(PciCardTest, TheServiceRoutineClaimsOnlyWhatIsTheCards)
