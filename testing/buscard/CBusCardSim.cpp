@@ -59,8 +59,8 @@ void StoreWidth(BYTE* at, int width, ULONG value)
 }
 } // namespace
 
-CBusCardSim::CBusCardSim(CFdlBus& bus, ULONGLONG physical, ULONG vector, BYTE chipVersion)
-    : m_bus(bus), m_physical(physical), m_vector(vector), m_chipVersion(chipVersion)
+CBusCardSim::CBusCardSim(CFdlBus& bus, ULONGLONG physical, ULONG vector, BYTE chipVersion, Kind kind)
+    : m_bus(bus), m_kind(kind), m_physical(physical), m_vector(vector), m_chipVersion(chipVersion)
 {
     m_memory = static_cast<BYTE*>(LowMemoryArena::Allocate(kMemorySize));
     m_bridge = static_cast<BYTE*>(LowMemoryArena::Allocate(kBridgeSize));
@@ -112,10 +112,13 @@ CBusCardSim::~CBusCardSim()
 KhCardResources CBusCardSim::Resources() const
 {
     KhCardResources resources;
-    resources.memory = {{m_physical, kMemorySize},
-                        {m_physical + 0x80000, kBridgeSize},
-                        {m_physical + 0x81000, kControlSize},
-                        {m_physical + 0x82000, 1}};
+    if (m_kind == Kind::CardBus)
+        resources.memory = {{m_physical, kMemorySize}};
+    else
+        resources.memory = {{m_physical, kMemorySize},
+                            {m_physical + 0x80000, kBridgeSize},
+                            {m_physical + 0x81000, kControlSize},
+                            {m_physical + 0x82000, 1}};
     resources.hasInterrupt = true;
     resources.interruptLevel = m_vector;
     resources.interruptVector = m_vector;
@@ -158,7 +161,16 @@ bool CBusCardSim::Listening() const
 BYTE CBusCardSim::InterruptControl() const
 {
     std::lock_guard<std::mutex> hold(m_regs);
+    if (m_kind == Kind::CardBus)
+        return (m_cbControl & 0x20) != 0 ? 0x47 : 0x07;
     return m_interruptControl;
+}
+
+bool CBusCardSim::InterruptEnabled() const
+{
+    if (m_kind == Kind::CardBus)
+        return (m_cbControl & 0x21) == 0x21;
+    return m_interruptControl == 0x47;
 }
 
 USHORT CBusCardSim::RequestBits() const
@@ -300,6 +312,22 @@ void CBusCardSim::WriteBridge(ULONG offset, int width, ULONG value)
 
 ULONG CBusCardSim::ReadMemory(ULONG offset, int width)
 {
+    if (m_kind == Kind::CardBus && offset >= 0x3F400 && offset < 0x3F400 + kControlSize)
+        return ReadControl(offset - 0x3F400, width);
+    if (m_kind == Kind::CardBus && offset >= 0x3FF00 && offset < 0x3FF40)
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        const ULONG reg = offset - 0x3FF00;
+        if (reg == 0)
+        {
+            const bool ready = (m_cbControl & 1) != 0 && (m_cbControl & 2) == 0;
+            const bool request = !m_failed && !m_silent && (m_request & ~m_mask) != 0;
+            return (ready ? 0x20u : 0u) | (request ? 2u : 0u);
+        }
+        if (reg == 8)
+            return m_cbControl;
+        return 0;
+    }
     std::lock_guard<std::mutex> hold(m_regs);
     FillMonitorRecords();
     return offset + static_cast<ULONG>(width) <= kMemorySize ? LoadWidth(m_memory + offset, width) : 0;
@@ -307,6 +335,26 @@ ULONG CBusCardSim::ReadMemory(ULONG offset, int width)
 
 void CBusCardSim::WriteMemory(ULONG offset, int width, ULONG value)
 {
+    if (m_kind == Kind::CardBus && offset >= 0x3F400 && offset < 0x3F400 + kControlSize)
+    {
+        WriteControl(offset - 0x3F400, width, value);
+        return;
+    }
+    if (m_kind == Kind::CardBus && offset >= 0x3FF00 && offset < 0x3FF40)
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_regs);
+            if (offset - 0x3FF00 == 8)
+            {
+                // Setting the reset bit holds the card; clearing it again lets it run.
+                if ((m_cbControl & 2) != 0 && (value & 2) == 0)
+                    Reset();
+                m_cbControl = value;
+            }
+        }
+        Wake();
+        return;
+    }
     std::lock_guard<std::mutex> hold(m_regs);
     if (offset + static_cast<ULONG>(width) > kMemorySize)
         return;
@@ -388,7 +436,7 @@ void CBusCardSim::Run()
         bool raise = false;
         {
             std::lock_guard<std::mutex> hold(m_regs);
-            raise = !m_failed && !m_silent && (m_request & ~m_mask) != 0 && m_interruptControl == 0x47;
+            raise = !m_failed && !m_silent && (m_request & ~m_mask) != 0 && InterruptEnabled();
         }
         if (raise)
         {

@@ -179,8 +179,73 @@ bool card_failed(L2Device* device)
            READ_REGISTER_USHORT(reinterpret_cast<volatile USHORT*>(device->memory + kFaultWord)) != 0;
 }
 
+namespace
+{
+volatile ULONG* CardBusControl(L2Device* device)
+{
+    return reinterpret_cast<volatile ULONG*>(device->registers + CB_CONTROL);
+}
+
+void SetControl(L2Device* device, ULONG set, ULONG clear)
+{
+    volatile ULONG* control = CardBusControl(device);
+    WRITE_REGISTER_ULONG(control, (READ_REGISTER_ULONG(control) | set) & ~clear);
+}
+
+BYTE CardBusReset(L2Device* device)
+{
+    if (device->registers == nullptr || device->l2_error_status == L2_ERR_CARD)
+        return 0xFF;
+    blocking(device, 7);
+    for (int i = 0; i < 3; ++i)
+        SetControl(device, 2, 0);
+    SetControl(device, 0, 2);
+    unblocking(device, 7);
+    hw_delay(1);
+    return 0;
+}
+
+void ReadVersion(L2Device* device)
+{
+    WRITE_REGISTER_UCHAR(device->control + 58, 0x40);
+    const ULONG version = READ_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->control + 8));
+    device->hardwareVersion = static_cast<BYTE>((version >> 24) & 0x0F);
+    WRITE_REGISTER_UCHAR(device->control + 58, 0);
+}
+
+// The CardBus card's power-up: power on, wait for the card to be ready, reset, run.
+LONG CardBusPowerUp(L2Device* device)
+{
+    WRITE_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->registers + 0x34), 0);
+    SetControl(device, 0, 1);
+    SetControl(device, 1, 0);
+    bool ready = false;
+    for (int poll = 0; poll < 51 && !ready; ++poll)
+    {
+        ready = (READ_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->registers + CB_STATUS)) & 0x20) != 0;
+        if (!ready)
+            hw_delay(10);
+    }
+    if (!ready)
+    {
+        SBUS_TRACE(TRC_ERROR, kHw, "hw_power_up()", "Could not Power Up");
+        device->memory = nullptr;
+        SetControl(device, 0, 1);
+        return static_cast<LONG>(L2_ERR_POWER_UP);
+    }
+    CardBusReset(device);
+    SetControl(device, 0x40, 0);
+    WRITE_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->registers + 4), 125);
+    SetControl(device, 0, 0xFFFF0020u);
+    ReadVersion(device);
+    return check_dpram(device, 0x3F000);
+}
+} // namespace
+
 BYTE hw_reset(L2Device* device)
 {
+    if (device->pldi->cardBus)
+        return CardBusReset(device);
     if (device->bridge == nullptr || device->l2_error_status == L2_ERR_CARD)
         return 0xFF;
     auto* reset = reinterpret_cast<volatile USHORT*>(device->bridge + 0x52);
@@ -222,11 +287,10 @@ LONG check_dpram(L2Device* device, ULONG length)
 
 LONG hw_power_up(L2Device* device)
 {
-    WRITE_REGISTER_UCHAR(device->bridge + 0x4C, 0x07);
-    WRITE_REGISTER_UCHAR(device->control + 58, 0x40);
-    const ULONG version = READ_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->control + 8));
-    device->hardwareVersion = static_cast<BYTE>((version >> 24) & 0x0F);
-    WRITE_REGISTER_UCHAR(device->control + 58, 0);
+    if (device->pldi->cardBus)
+        return CardBusPowerUp(device);
+    mask_card_interrupt(device);
+    ReadVersion(device);
     hw_reset(device);
     return check_dpram(device, 0x40000);
 }
@@ -238,8 +302,12 @@ LONG hw_start_card(L2Device* device)
     device->bridge = pldi->bridge;
     device->control = pldi->control;
     device->hwControl = pldi->hwControl;
-    if (device->memory == nullptr || device->bridge == nullptr || device->control == nullptr)
+    device->registers = pldi->registers;
+    const bool mapped = pldi->cardBus ? device->registers != nullptr : device->bridge != nullptr;
+    if (device->memory == nullptr || !mapped || device->control == nullptr)
     {
+        if (pldi->cardBus && device->registers != nullptr)
+            SetControl(device, 0, 1);
         device->memory = nullptr;
         return static_cast<LONG>(L2_ERR_CARD);
     }
@@ -264,11 +332,17 @@ void hw_power_down(L2Device* device)
     drv_stop_timer(device, 8);
     if (device->l2_error_status != L2_ERR_CARD)
     {
-        WRITE_REGISTER_UCHAR(device->bridge + 0x4C, 0x07);
+        mask_card_interrupt(device);
         hw_reset(device);
     }
     if (device->deviceStarted)
         device_stop(device);
+    if (device->pldi->cardBus && device->registers != nullptr && device->l2_error_status != L2_ERR_CARD)
+    {
+        WRITE_REGISTER_ULONG(CardBusControl(device), 3);
+        hw_delay(500);
+        WRITE_REGISTER_ULONG(CardBusControl(device), 2);
+    }
     device->hwMonitorState = 0;
     device->memory = nullptr;
 }

@@ -180,12 +180,39 @@ void uninit_handler(L2Device* device)
     pldi->interrupt = nullptr;
 }
 
+void mask_card_interrupt(L2Device* device)
+{
+    if (device->pldi->cardBus)
+    {
+        if (device->registers == nullptr)
+            return;
+        auto* control = reinterpret_cast<volatile ULONG*>(device->registers + CB_CONTROL);
+        WRITE_REGISTER_ULONG(control, READ_REGISTER_ULONG(control) & ~0x20u);
+        return;
+    }
+    if (device->bridge != nullptr)
+        WRITE_REGISTER_UCHAR(device->bridge + 0x4C, 0x07);
+}
+
+void unmask_card_interrupt(L2Device* device)
+{
+    if (device->pldi->cardBus)
+    {
+        if (device->registers == nullptr)
+            return;
+        auto* control = reinterpret_cast<volatile ULONG*>(device->registers + CB_CONTROL);
+        WRITE_REGISTER_ULONG(control, READ_REGISTER_ULONG(control) | 0x20u);
+        return;
+    }
+    if (device->bridge != nullptr)
+        WRITE_REGISTER_UCHAR(device->bridge + 0x4C, 0x47);
+}
+
 BOOLEAN EndOfInterrupt(PVOID context)
 {
     auto* device = static_cast<L2Device*>(context);
     device->interruptLatch = 0;
-    if (device->bridge != nullptr)
-        WRITE_REGISTER_UCHAR(device->bridge + 0x4C, 0x47);
+    unmask_card_interrupt(device);
     return TRUE;
 }
 
@@ -206,8 +233,7 @@ void int_disable(L2Device* device)
     if (--device->interruptEnableCount > 0)
         return;
     device->interruptEnableCount = 0;
-    if (device->bridge != nullptr)
-        WRITE_REGISTER_UCHAR(device->bridge + 0x4C, 0x07);
+    mask_card_interrupt(device);
     device->pldi->interruptConnected = 0;
 }
 
@@ -431,6 +457,7 @@ NTSTATUS new_device(Pldi* pldi)
     device->bridge = pldi->bridge;
     device->control = pldi->control;
     device->hwControl = pldi->hwControl;
+    device->registers = pldi->registers;
     device->hardwareVersion = pldi->hwVersion < 0 ? 0 : static_cast<BYTE>(pldi->hwVersion);
     init_device_lists(device);
     timer_init(device);

@@ -88,6 +88,12 @@ NTSTATUS MapResources(Pldi* pldi)
         case 0x40000:
             pldi->memory = mapped;
             pldi->memoryPhysical = range.physical;
+            if (pldi->cardBus && mapped != nullptr)
+            {
+                // The CardBus card has one window: control block and register block lie in it.
+                pldi->control = mapped + 0x3F400;
+                pldi->registers = mapped + 0x3FF00;
+            }
             break;
         case 128:
             pldi->bridge = mapped;
@@ -107,7 +113,7 @@ NTSTATUS MapResources(Pldi* pldi)
     pldi->interruptVector = resources->interruptVector;
     pldi->affinity = resources->affinity;
     pldi->interruptMode = resources->mode;
-    if (pldi->memory == nullptr || pldi->control == nullptr || pldi->bridge == nullptr)
+    if (pldi->memory == nullptr || pldi->control == nullptr || (!pldi->cardBus && pldi->bridge == nullptr))
         return STATUS_INSUFFICIENT_RESOURCES;
     return STATUS_SUCCESS;
 }
@@ -118,6 +124,7 @@ void UnmapResources(Pldi* pldi)
     pldi->bridge = nullptr;
     pldi->control = nullptr;
     pldi->hwControl = nullptr;
+    pldi->registers = nullptr;
 }
 
 NTSTATUS RegisterInterfaces(Pldi* pldi)
@@ -679,12 +686,11 @@ BOOLEAN Qnl2_Isr(KINTERRUPT*, PVOID context)
         return FALSE;
     if (g_cardBus)
     {
-        // The CardBus card: a status register at 0x3FF00 of the card window says whether
-        // the interrupt is the card's.
-        BYTE* block = device->memory != nullptr ? device->memory + 0x3FF00 : nullptr;
-        if (block == nullptr || (READ_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(block)) & 2) == 0)
+        // The CardBus card: its status register says whether the interrupt is the card's.
+        if (device->registers == nullptr ||
+            (READ_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->registers + CB_STATUS)) & 2) == 0)
             return FALSE;
-        WRITE_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(block + 0x24), 0);
+        WRITE_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->registers + 0x24), 0);
     }
     else if (device->interruptLatch == 1)
         return FALSE;
@@ -695,8 +701,7 @@ BOOLEAN Qnl2_Isr(KINTERRUPT*, PVOID context)
             ++device->intsPending;
         return FALSE;
     }
-    if (device->bridge != nullptr)
-        WRITE_REGISTER_UCHAR(device->bridge + 0x4C, 7);
+    mask_card_interrupt(device);
     device->interruptLatch = 1;
     ++device->intsPending;
     const ULONG status = device->l2_online_status;

@@ -104,11 +104,14 @@ protected:
     }
 
     // Plugs the card, loads the driver, starts the device and opens it.
-    void Bring(ULONG physical = kPhysical)
+    void Bring(bool cardBus = false)
     {
-        m_card = std::make_unique<buscard::CBusCardSim>(*m_bus, physical, kVector);
+        m_card = std::make_unique<buscard::CBusCardSim>(*m_bus, kPhysical, kVector, 4,
+                                                        cardBus ? buscard::CBusCardSim::Kind::CardBus
+                                                                : buscard::CBusCardSim::Kind::Pci);
         m_card->Plug();
-        m_driver = KhLoadDriver(u"pcicardk", &Qnl2_DriverEntry);
+        m_driver = cardBus ? KhLoadDriver(u"cbcardk", &Qnl2_CardBusDriverEntry)
+                           : KhLoadDriver(u"pcicardk", &Qnl2_DriverEntry);
         ASSERT_NE(m_driver, nullptr);
         ASSERT_EQ(KhAddAndStartDevice(m_driver, &m_pdo), STATUS_SUCCESS);
         m_device = IoGetAttachedDevice(m_pdo);

@@ -263,3 +263,44 @@ TEST(Qnl2LogEventTest, EntriesAreSizedInFullAndRefusedWhenTheyDoNotFit)
     EXPECT_TRUE(KhErrorLogEntries().empty());
 }
 } // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardTest, TheCardBusBuildServesItsOneCardThroughItsOneWindow)
+{
+    Bring(true);
+    const auto links = IoGetDeviceInterfaces(kClassTarvic);
+    ASSERT_EQ(links.size(), 1u);
+    std::u16string unit;
+    EXPECT_EQ(KhQueryDeviceInterfaceValue(links[0], "Unit", &unit), STATUS_SUCCESS);
+    EXPECT_EQ(unit, u"cbcard#1");
+
+    const ULONG handle = Open();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock response(16);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    Control control;
+    Request(control, handle, apb.address());
+    ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(apb.get()[APB_RSP_ST], 0x08);
+    EXPECT_EQ(std::vector<BYTE>(response.get(), response.get() + 3), (std::vector<BYTE>{0x11, 0x22, 0x33}));
+    EXPECT_GT(m_card->InterruptsRaised(), 0);
+
+    // The card-service codes of the PCI card are not part of this build.
+    for (ULONG code : {IOCTL_HW_LED_CONTROL, IOCTL_HW_GET_FLASH_POINTER, IOCTL_HW_FREE_FLASH_POINTER,
+                       IOCTL_SET_MCD_POINTER})
+    {
+        BYTE buffer[32] = {};
+        KhAdministratorScope right;
+        EXPECT_EQ(Call(code, buffer, code == IOCTL_SET_MCD_POINTER ? 20 : 8, 32), STATUS_NOT_IMPLEMENTED) << code;
+    }
+
+    // A second card is refused until the driver is loaded again.
+    DEVICE_OBJECT* second = nullptr;
+    EXPECT_EQ(KhAddAndStartDevice(m_driver, &second), STATUS_DEVICE_CONFIGURATION_ERROR);
+}
+} // namespace

@@ -25,8 +25,11 @@ public:
     static constexpr ULONG kControlSize = 64;
     static constexpr ULONG kFaultWordOffset = 2340;
 
-    // physical: base of the card's physical ranges; vector: its interrupt line.
-    CBusCardSim(CFdlBus& bus, ULONGLONG physical, ULONG vector, BYTE chipVersion = 4);
+    enum class Kind { Pci, CardBus };
+    // physical: base of the card's physical ranges; vector: its interrupt line. The CardBus
+    // card has one memory window that holds the chip's control block at 0x3F400 and its own
+    // register block (status, control) at 0x3FF00.
+    CBusCardSim(CFdlBus& bus, ULONGLONG physical, ULONG vector, BYTE chipVersion = 4, Kind kind = Kind::Pci);
     ~CBusCardSim();
     CBusCardSim(const CBusCardSim&) = delete;
     CBusCardSim& operator=(const CBusCardSim&) = delete;
@@ -59,6 +62,7 @@ private:
     void WriteControl(ULONG offset, int width, ULONG value);
     ULONG ReadBridge(ULONG offset, int width);
     void WriteBridge(ULONG offset, int width, ULONG value);
+    bool InterruptEnabled() const;
     ULONG ReadMemory(ULONG offset, int width);
     void WriteMemory(ULONG offset, int width, ULONG value);
     void FillMonitorRecords();
@@ -76,6 +80,8 @@ private:
     void Append(ULONG head, ULONG element);
 
     CFdlBus& m_bus;
+    Kind m_kind;
+    ULONG m_cbControl = 0; // CardBus control register: bit 0 power, 1 reset, 5 interrupt enable, 6 run
     ULONGLONG m_physical;
     ULONG m_vector;
     BYTE m_chipVersion;

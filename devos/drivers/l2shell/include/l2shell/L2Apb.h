@@ -94,6 +94,7 @@ inline constexpr ULONG L2_ERR_BAD_APB = 0x800000CE;
 inline constexpr ULONG L2_ERR_BAD_HANDLE = 0x800000CF;
 inline constexpr ULONG L2_ERR_RETURNED = 0x800000D7;
 inline constexpr ULONG L2_ERR_CARD = 0x80000310;
+inline constexpr ULONG L2_ERR_POWER_UP = 0x80000311;
 inline constexpr ULONG L2_ERR_MACHINE_START = 0x80000312;
 inline constexpr ULONG L2_ERR_START_TIMEOUT = 0x80000313;
 inline constexpr ULONG L2_ERR_NO_RING = 0x80000314;

@@ -95,6 +95,7 @@ struct Pldi
     BYTE* bridge = nullptr;    // bridge register window, 128 bytes
     BYTE* control = nullptr;   // chip control register block, 64 bytes
     BYTE* hwControl = nullptr; // hardware control register, 1 byte
+    BYTE* registers = nullptr; // CardBus card: register block at 0x3FF00 of the memory window
     std::u16string links[5];
     DEVICE_OBJECT* lowerDevice = nullptr;
     DEVICE_OBJECT* physicalDevice = nullptr;
@@ -245,6 +246,7 @@ struct L2Device
     BYTE* bridge = nullptr;
     BYTE* control = nullptr;
     BYTE* hwControl = nullptr;
+    BYTE* registers = nullptr;
     BYTE hardwareVersion = 0;
     // Elements, channels, callback queue.
     std::vector<Iop> elements;
@@ -286,6 +288,13 @@ void uninit_handler(L2Device* device);
 void int_enable(L2Device* device);
 void int_disable(L2Device* device);
 BOOLEAN EndOfInterrupt(PVOID device);
+// Masks the card's interrupt to the host, or lets it through again: the bridge's interrupt
+// control register on the PCI card, bit 5 of the control register on the CardBus card.
+void mask_card_interrupt(L2Device* device);
+void unmask_card_interrupt(L2Device* device);
+// CardBus card register block: status, control.
+inline constexpr ULONG CB_STATUS = 0;
+inline constexpr ULONG CB_CONTROL = 8;
 void drv_signal(Iop* iop);
 void drv_return(Iop* iop);
 NTSTATUS new_device(Pldi* pldi);
