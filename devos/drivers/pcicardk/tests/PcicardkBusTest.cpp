@@ -379,3 +379,107 @@ TEST_F(PciCardSearchTest, NoStationAtAnyRateGivesUpTheStart)
     EXPECT_EQ(result, L2_ERR_ALONE);
 }
 } // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardSearchTest, StationServicesAnsweredByTheDriverItself)
+{
+    // A passive station: its bus parameters are not held to the ring's bounds.
+    WriteLogicalDevice("PCIBUS", {{"tid1", "36"}, {"tqui", "3"}, {"trdy", "21"}, {"ttr", "300"}, {"act_station", "no"}});
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u);
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock buffer(64);
+
+    Control busparam;
+    FdlService(handle, apb.get(), apb.address(), L2_FDL_READ_BUSPAR, buffer.address(), 31, busparam);
+    EXPECT_EQ(Get32(busparam.buffer, 12), 1u);
+    EXPECT_EQ(apb.get()[APB_FDL_ST], 0);
+    EXPECT_EQ(buffer.get()[0], 15);                     // highest station address
+    EXPECT_EQ(buffer.get()[1], 2);                      // own address
+    EXPECT_EQ(Get16(buffer.get(), 16), 0);              // (36 - 3 - 35) / 2 is negative
+    EXPECT_EQ(Get16(buffer.get(), 18), 21);             // trdy
+    EXPECT_EQ(Get32(buffer.get(), 22), 300u * 256u);    // in bit times
+
+    Control shortBuffer;
+    FdlService(handle, apb.get(), apb.address(), L2_FDL_READ_BUSPAR, buffer.address(), 30, shortBuffer);
+    EXPECT_EQ(apb.get()[APB_FDL_ST], 11);
+
+    Control report;
+    FdlService(handle, apb.get(), apb.address(), L2_FDL_REPORT, buffer.address(), 59, report);
+    EXPECT_EQ(apb.get()[APB_FDL_ST], 11);
+    EXPECT_EQ(apb.get()[APB_FDL_LEN], 0);
+
+    // On a device that is online the wait for the end of the start-up ends at once, through
+    // the callback queue.
+    Control await;
+    FdlService(handle, apb.get(), apb.address(), L2_FDL_AWAIT_STATE, 0, 0, await);
+    EXPECT_EQ(await.called, STATUS_PENDING);
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_FDL_INDICATION);
+    EXPECT_EQ(apb.get()[APB_FDL_ST], 0);
+    EXPECT_EQ(Get32(apb.get(), APB_FDL_BUF), 0u);
+
+    Control withdraw;
+    FdlService(handle, apb.get(), apb.address(), L2_FDL_WITHDRAW_STATE, 0, 0, withdraw);
+    EXPECT_EQ(apb.get()[APB_FDL_ST], 47); // nothing to withdraw
+}
+
+TEST_F(PciCardSearchTest, WithdrawingTheWaitForTheStartHandsBackEveryWaitingBlock)
+{
+    m_bus = std::make_unique<buscard::CFdlBus>(187500); // nothing to hear: the start goes on
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "search_baud"}});
+    Bring();
+    std::optional<KhManualClock> clock;
+    clock.emplace();
+    std::atomic<bool> done{false};
+    ULONG handle = 0;
+    std::thread opener([&] {
+        handle = Open("PCIBUS", IOCTL_L2_OPEN_ASYNC);
+        done = true;
+    });
+    for (int step = 0; step < 2000 && !done; ++step)
+    {
+        clock->Advance(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    opener.join();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    EXPECT_EQ(Device()->l2_online_status, 2u); // the asynchronous open does not wait for the start
+
+    ArenaBlock first(APB_SIZE);
+    ArenaBlock second(APB_SIZE);
+    ArenaBlock withdraw(APB_SIZE);
+    Control waitFirst;
+    Control waitSecond;
+    for (auto [block, control] : {std::pair{&first, &waitFirst}, std::pair{&second, &waitSecond}})
+    {
+        std::memset(block->get(), 0, APB_SIZE);
+        block->get()[APB_OPCODE] = L2_FDL_REQUEST;
+        block->get()[APB_FDL_SVC] = L2_FDL_AWAIT_STATE;
+        Request(*control, handle, block->address());
+        EXPECT_EQ(control->called, STATUS_PENDING);
+    }
+    std::memset(withdraw.get(), 0, APB_SIZE);
+    withdraw.get()[APB_OPCODE] = L2_FDL_REQUEST;
+    withdraw.get()[APB_FDL_SVC] = L2_FDL_WITHDRAW_STATE;
+    Control control;
+    Request(control, handle, withdraw.address());
+    for (int i = 0; i < 200 && !(control.Finished() && waitFirst.Finished() && waitSecond.Finished()); ++i)
+    {
+        clock->Advance(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(control.Finished() && waitFirst.Finished() && waitSecond.Finished());
+    EXPECT_EQ(withdraw.get()[APB_OPCODE], L2_FDL_CONFIRM);
+    EXPECT_EQ(withdraw.get()[APB_FDL_ST], 0);
+    for (ArenaBlock* block : {&first, &second})
+    {
+        EXPECT_EQ(block->get()[APB_OPCODE], L2_FDL_CONFIRM);
+        EXPECT_EQ(block->get()[APB_FDL_ST], 46);
+    }
+    clock.reset();
+}
+} // namespace
