@@ -456,3 +456,122 @@ void amp_listen(L2Device* device, BYTE baudIndex, bool on)
     Write16(device, 10, 0x400);
 }
 } // namespace l2
+
+namespace l2
+{
+namespace
+{
+constexpr BYTE kServiceMap[][2] = {{1, 7}, {2, 3}, {3, 5}, {4, 1}, {5, 6}, {6, 2}, {7, 12}, {12, 9}, {13, 10}};
+
+BYTE MapService(BYTE code)
+{
+    for (const auto& [from, to] : kServiceMap)
+    {
+        if (from == code)
+            return to;
+    }
+    return code;
+}
+
+// The SAP's entry in the machine's SAP table: entry 0 is the machine's own, the default SAP
+// (255) has table index 0, SAP k index k + 1.
+BYTE* SapEntryOf(L2Device* device, BYTE sap)
+{
+    const ULONG index = (sap + 1u) & 0xFF;
+    if (index > kHighestSap + 1u)
+        return nullptr;
+    return device->memory + 112 + 12 * (index + 1);
+}
+
+void DefaultSapPulse(L2Device* device)
+{
+    Write16(device, 10, 0x4000);
+    Write16(device, 12, 0x4000);
+}
+} // namespace
+
+BYTE amp_sap_activate(L2Device* device, BYTE sap, const BYTE bytes[5], bool extended)
+{
+    BYTE* entry = SapEntryOf(device, sap);
+    if (entry == nullptr)
+        return 11;
+    if (entry[10] != 0xFE)
+        return 6;
+    if (bytes[4] > 15 || (sap == 255 && bytes[3] != 0xFF) || (extended && (sap != 255 || device->amp.chipVersion < 2)))
+        return 11;
+    if (sap == 255)
+        DefaultSapPulse(device);
+    LockLists(device);
+    entry[8] = bytes[1];
+    entry[10] = bytes[3];
+    entry[11] = MapService(bytes[4]);
+    entry[9] = bytes[2];
+    UnlockLists(device);
+    return 0;
+}
+
+BYTE amp_sap_deactivate(L2Device* device, BYTE sap)
+{
+    BYTE* entry = SapEntryOf(device, sap);
+    if (entry == nullptr)
+        return 11;
+    if (entry[10] == 0xFE)
+        return 6;
+    const ULONG at = static_cast<ULONG>(entry - device->memory);
+    LockLists(device);
+    BYTE status = 0;
+    if (Link(device, at) != at)
+        status = 7; // receive resources still lent
+    else if (Link(device, at + 4) != at + 4)
+        status = 5; // reply buffers still there
+    else
+    {
+        entry[9] = 127;
+        entry[10] = 0xFE;
+    }
+    UnlockLists(device);
+    return status;
+}
+
+BYTE amp_sap_modify(L2Device* device, BYTE sap, BYTE mask, const BYTE bytes[5])
+{
+    BYTE* entry = SapEntryOf(device, sap);
+    if (entry == nullptr)
+        return 11;
+    if (entry[10] == 0xFE)
+        return 6;
+    if ((mask & 0xF0) == 0 || ((mask & 0x10) != 0 && bytes[1] > entry[8]) ||
+        (sap == 255 && (mask & 0x40) != 0 && bytes[3] != 0xFF) || ((mask & 0x80) != 0 && bytes[4] > 15))
+        return 11;
+    LockLists(device);
+    if ((mask & 0x10) != 0)
+        entry[8] = bytes[1];
+    if ((mask & 0x20) != 0)
+        entry[9] = bytes[2];
+    if ((mask & 0x40) != 0)
+        entry[10] = bytes[3];
+    if ((mask & 0x80) != 0)
+        entry[11] = MapService(bytes[4]);
+    UnlockLists(device);
+    if (sap == 255)
+        DefaultSapPulse(device);
+    return 0;
+}
+
+BYTE amp_mode_bit(L2Device* device, bool set)
+{
+    Write16(device, set ? 10 : 12, 0x1000);
+    return 0;
+}
+
+BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue)
+{
+    LockLists(device);
+    *oldValue = static_cast<USHORT>(Link(device, 40) - 1);
+    if (newValue != 0xFFFF)
+        SetLink(device, 40, static_cast<USHORT>(newValue + 1));
+    UnlockLists(device);
+    Write16(device, 12, 0x10);
+    return 0;
+}
+} // namespace l2

@@ -639,10 +639,10 @@ LONG drv_request(L2Device* device, ULONG handle, ULONG address, IRP* irp)
     switch (apb[APB_OPCODE])
     {
     case L2_FLC_REQUEST:
-        // Indication resources need an activated SAP; this build activates none, so the
-        // local SAP check refuses every one but the default SAP's, which is not served.
+        // Indication resources and reply data are not served by this build; a local SAP
+        // that the channel has not activated is refused as the service asks.
         apb[APB_OPCODE] = L2_FLC_CONFIRM;
-        apb[APB_RSP_ST] = 6;
+        apb[APB_RSP_ST] = apb[APB_LSAP] != 0xFF && sap_check(device, iop->channel, apb[APB_LSAP]) == 0 ? 6 : 7;
         result = 1;
         break;
     case L2_FMA_REQUEST:
@@ -650,13 +650,10 @@ LONG drv_request(L2Device* device, ULONG handle, ULONG address, IRP* irp)
         {
             apb[APB_OPCODE] = L2_FMA_CONFIRM;
             apb[APB_ST] = 11;
+            result = 1;
         }
         else
-        {
-            apb[APB_OPCODE] = L2_FMA_CONFIRM;
-            apb[APB_ST] = 6;
-        }
-        result = 1;
+            result = fma_request(device, iop);
         break;
     case L2_FDL_REQUEST:
         result = fdl_request(device, iop);
@@ -905,6 +902,7 @@ ULONG drv_close(L2Device* device, ULONG handle)
     Channel* channel = find_channel(device, handle);
     if (channel == nullptr)
         return L2_ERR_BAD_HANDLE;
+    fma_close_channel(device, static_cast<BYTE>(channel - device->channels));
     return_held(device, *channel, true);
     for (auto it = device->hostBlocks.begin(); it != device->hostBlocks.end();)
     {
@@ -950,6 +948,7 @@ LONG drv_start(L2Device* device)
         drv_start_timer(device, 0, 0);
     }
     device->softwareIntEnable = 1;
+    fma_restart(device);
     device->busStartConfirmed = false;
     int_enable(device);
     // The chip takes the station into the ring as soon as it runs; this is the moment the

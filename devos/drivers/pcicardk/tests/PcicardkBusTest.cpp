@@ -483,3 +483,104 @@ TEST_F(PciCardSearchTest, WithdrawingTheWaitForTheStartHandsBackEveryWaitingBloc
     clock.reset();
 }
 } // namespace
+
+namespace
+{
+using namespace pcitest;
+
+class PciCardFmaTest : public PciCardTest
+{
+protected:
+    // A management request on the channel; its st.
+    BYTE Fma(ULONG handle, BYTE svc, BYTE sap, std::initializer_list<BYTE> bytes16to19 = {}, BYTE st = 0)
+    {
+        std::memset(m_apb.get(), 0, APB_SIZE);
+        m_apb.get()[APB_OPCODE] = L2_FMA_REQUEST;
+        m_apb.get()[APB_SVC] = svc;
+        m_apb.get()[APB_ST] = st;
+        m_apb.get()[APB_FMA_LEN] = 2;
+        m_apb.get()[APB_SAP] = sap;
+        ULONG at = 16;
+        for (BYTE b : bytes16to19)
+            m_apb.get()[at++] = b;
+        Control control;
+        Request(control, handle, m_apb.address());
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(Get32(control.buffer, 12), 1u);
+        EXPECT_EQ(m_apb.get()[APB_OPCODE], L2_FMA_CONFIRM);
+        return m_apb.get()[APB_ST];
+    }
+    // The chip's SAP table entry of a SAP (the default SAP has index 0, SAP k index k + 1).
+    const BYTE* MachineEntry(BYTE sap) const { return m_card->Memory() + 112 + 12 * (((sap + 1) & 0xFF) + 1); }
+    ArenaBlock m_apb{APB_SIZE};
+};
+
+TEST_F(PciCardFmaTest, SapsAreActivatedModifiedAndDeactivatedInTheMachinesTable)
+{
+    Bring();
+    const ULONG handle = Open();
+    const ULONG other = Open();
+    // bytes 16-19: minimum length, address filter, state, service (3 = send data with acknowledge)
+    EXPECT_EQ(Fma(handle, 0, 60, {8, 127, 0x00, 3}), 0);
+    EXPECT_EQ(MachineEntry(60)[8], 8);
+    EXPECT_EQ(MachineEntry(60)[9], 127);
+    EXPECT_EQ(MachineEntry(60)[10], 0x00);
+    EXPECT_EQ(MachineEntry(60)[11], 5); // the chip's code of the service
+    EXPECT_EQ(Fma(other, 0, 60, {8, 127, 0x00, 3}), 6);   // taken by another channel
+    EXPECT_EQ(Fma(handle, 0, 64, {8, 127, 0x00, 3}), 11); // above max_sapid
+    EXPECT_EQ(Fma(handle, 0, 61, {8, 127, 0x00, 16}), 11);
+    EXPECT_EQ(Fma(handle, 0, 255, {8, 127, 0x00, 3}), 11); // the default SAP's state must be 0xFF
+    EXPECT_EQ(Fma(handle, 0, 255, {8, 127, 0xFF, 3}), 0);
+    EXPECT_EQ(MachineEntry(255)[10], 0xFF);
+
+    EXPECT_EQ(Fma(handle, 2, 60, {0, 9, 0, 0}, 0x20), 0); // the filter only
+    EXPECT_EQ(MachineEntry(60)[9], 9);
+    EXPECT_EQ(Fma(handle, 2, 60, {0, 9, 0, 0}, 0x00), 11); // a mask naming nothing
+    EXPECT_EQ(Fma(other, 2, 60, {0, 9, 0, 0}, 0x20), 6);   // not this channel's SAP
+
+    // A local SAP the channel has not activated is refused for its resources.
+    std::memset(m_apb.get(), 0, APB_SIZE);
+    m_apb.get()[APB_OPCODE] = L2_FLC_REQUEST;
+    m_apb.get()[APB_LSAP] = 61;
+    Control flc;
+    Request(flc, handle, m_apb.address());
+    ASSERT_TRUE(WaitFor([&] { return flc.Finished(); }));
+    EXPECT_EQ(m_apb.get()[APB_OPCODE], L2_FLC_CONFIRM);
+    EXPECT_EQ(m_apb.get()[APB_RSP_ST], 6);
+
+    EXPECT_EQ(Fma(handle, 1, 60), 0);
+    EXPECT_EQ(MachineEntry(60)[10], 0xFE);
+    EXPECT_EQ(Fma(handle, 1, 60), 6);
+    // The closing channel's SAPs leave the machine.
+    BYTE close[8] = {};
+    Put16(close, 0, static_cast<USHORT>(handle));
+    EXPECT_EQ(Call(IOCTL_L2_CLOSE, close, 8, 8), STATUS_SUCCESS);
+    EXPECT_EQ(MachineEntry(255)[10], 0xFE);
+    EXPECT_EQ(Fma(other, 0, 255, {8, 127, 0xFF, 3}), 0);
+}
+
+TEST_F(PciCardFmaTest, TheWatchdogReadsSetsAndSwitchesOff)
+{
+    Bring();
+    const ULONG handle = Open();
+    auto watchdog = [&](USHORT value) {
+        std::memset(m_apb.get(), 0, APB_SIZE);
+        m_apb.get()[APB_OPCODE] = L2_FMA_REQUEST;
+        m_apb.get()[APB_SVC] = 22;
+        Put16(m_apb.get(), 16, value);
+        Control control;
+        Request(control, handle, m_apb.address());
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(m_apb.get()[APB_ST], 0);
+        return Get16(m_apb.get(), 18);
+    };
+    EXPECT_EQ(watchdog(0xFFFF), 0xFFFE); // off after open; reading changes nothing
+    EXPECT_EQ(watchdog(100), 0xFFFE);
+    EXPECT_EQ(watchdog(0xFFFF), 100);
+    EXPECT_EQ(watchdog(0xFFFE), 100);    // switched off
+    EXPECT_EQ(watchdog(0xFFFF), 0xFFFE);
+    EXPECT_EQ(Fma(handle, 8, 0), 0);
+    EXPECT_EQ(Fma(handle, 9, 0), 0);
+    EXPECT_EQ(Fma(handle, 12, 0), 6); // the list of active stations is not served here
+}
+} // namespace

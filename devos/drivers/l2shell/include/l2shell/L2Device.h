@@ -206,6 +206,17 @@ struct AmpInstance
     USHORT mask = 0xFFFF;
 };
 
+// One entry of the SAP table: the SAP, its five parameter bytes (APB bytes 14, 16-19) and
+// the activation kind (bit 5 of the activation service); owner = the channel index.
+struct SapEntry
+{
+    bool active = false;
+    BYTE owner = 0;
+    BYTE sap = 0;
+    BYTE bytes[5] = {};
+    BYTE kind = 0;
+};
+
 // The station report record (60 bytes) and its state.
 struct StationReport
 {
@@ -267,6 +278,8 @@ struct L2Device
     AmpInstance amp;
     StationReport report;
     std::vector<Iop*> awaitState; // blocks of L2_FDL_AWAIT_STATE
+    SapEntry saps[65];             // SAPs 0-63 and the default SAP
+    BYTE modeBit = 0;              // remembered by FMA services 8 and 9
 };
 
 // --- OS layer ---------------------------------------------------------------------------
@@ -324,6 +337,16 @@ void init_device_lists(L2Device* device);
 // Host pools of the device controls.
 ULONG alloc_host_block(L2Device* device, ULONG handle, USHORT length, ULONG* address);
 ULONG free_host_block(L2Device* device, ULONG handle, ULONG address);
+
+// --- FDL management ------------------------------------------------------------------------
+// Serves a management block: 1 confirmed at once, 0 held or handed back later.
+int fma_request(L2Device* device, Iop* iop);
+// 1 when the channel has activated the SAP.
+int sap_check(L2Device* device, BYTE channel, BYTE sap);
+// After a start of the protocol machine: the mode bit and every active SAP go to it again.
+void fma_restart(L2Device* device);
+// A closing channel's SAPs leave the machine and the table.
+void fma_close_channel(L2Device* device, BYTE channel);
 
 // --- Exchange pools ----------------------------------------------------------------------
 void init_exchange_pools(L2Device* device);
@@ -385,5 +408,11 @@ void amp_withdraw(L2Device* device, ULONG block);
 void l2_int_handler(L2Device* device);
 void amp_supervise(L2Device* device);
 void amp_listen(L2Device* device, BYTE baudIndex, bool on);
+// Management services of the machine on the chip; each returns the status byte.
+BYTE amp_sap_activate(L2Device* device, BYTE sap, const BYTE bytes[5], bool extended);
+BYTE amp_sap_deactivate(L2Device* device, BYTE sap);
+BYTE amp_sap_modify(L2Device* device, BYTE sap, BYTE mask, const BYTE bytes[5]);
+BYTE amp_mode_bit(L2Device* device, bool set);
+BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue);
 void user_callback(L2Device* device, ULONG block);
 } // namespace l2
