@@ -40,6 +40,9 @@ std::map<const void*, KhCardResources> g_bound;
 
 thread_local int t_administrator = 0;
 
+std::mutex g_pciLock;
+std::map<std::pair<ULONG, ULONG>, ULONG> g_pci; // (bus, device) -> device id << 16 | vendor id
+
 // Runs a routine at an interrupt's level.
 template <typename Call> BOOLEAN AtLevel(KINTERRUPT* interrupt, Call call)
 {
@@ -210,6 +213,31 @@ void KhForgetDeviceResources(const void* physicalDevice)
 {
     std::lock_guard<std::mutex> hold(g_resourcesLock);
     g_bound.erase(physicalDevice);
+}
+
+void KhAddPciFunction(ULONG bus, ULONG device, USHORT vendorId, USHORT deviceId)
+{
+    std::lock_guard<std::mutex> hold(g_pciLock);
+    g_pci[{bus, device}] = static_cast<ULONG>(deviceId) << 16 | vendorId;
+}
+
+void KhRemovePciFunction(ULONG bus, ULONG device)
+{
+    std::lock_guard<std::mutex> hold(g_pciLock);
+    g_pci.erase({bus, device});
+}
+
+ULONG HalGetBusDataByOffset(int busDataType, ULONG bus, ULONG slot, PVOID buffer, ULONG offset, ULONG length)
+{
+    std::lock_guard<std::mutex> hold(g_pciLock);
+    const auto found = g_pci.find({bus, slot & 0x1F});
+    if (busDataType != PCIConfiguration || found == g_pci.end() || offset >= 4)
+        return 0;
+    const ULONG header = found->second;
+    const ULONG n = std::min<ULONG>(length, 4 - offset);
+    for (ULONG i = 0; i < n; ++i)
+        static_cast<BYTE*>(buffer)[i] = static_cast<BYTE>(header >> (8 * (offset + i)));
+    return n;
 }
 
 bool KhCallerIsAdministrator(KPROCESSOR_MODE mode) { return mode == KernelMode || t_administrator > 0; }

@@ -97,6 +97,7 @@ CBusCardSim::~CBusCardSim()
     }
     m_wakeup.notify_all();
     m_thread.join();
+    Unplug();
     for (int cookie : m_windows)
         KhRemoveRegisterWindow(cookie);
     KhRemovePhysicalRange(m_physical);
@@ -125,7 +126,24 @@ KhCardResources CBusCardSim::Resources() const
     return resources;
 }
 
-void CBusCardSim::Plug() const { KhPlugCardResources(Resources()); }
+void CBusCardSim::Plug(ULONG pciBus, ULONG pciDevice)
+{
+    KhCardResources resources = Resources();
+    resources.pciBus = pciBus;
+    resources.pciDevice = pciDevice;
+    m_pciBus = pciBus;
+    m_pciDevice = pciDevice;
+    m_plugged = true;
+    KhAddPciFunction(pciBus, pciDevice, 0x6E51, 0x3141);
+    KhPlugCardResources(resources);
+}
+
+void CBusCardSim::Unplug()
+{
+    if (m_plugged)
+        KhRemovePciFunction(m_pciBus, m_pciDevice);
+    m_plugged = false;
+}
 
 void CBusCardSim::Fail()
 {

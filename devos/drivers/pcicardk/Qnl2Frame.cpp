@@ -488,6 +488,8 @@ NTSTATUS Entry(DRIVER_OBJECT* driver, const std::u16string& registryPath, bool c
     g_eventLogLevel = NT_SUCCESS(KhRegQueryDword(key + "\\Parameters", "EventLogLevel", &level)) ? level : 1;
     for (ULONG i = 0; i < kAdapters; ++i)
         g_devFather[i] = DevFather{0, static_cast<USHORT>(i), nullptr, nullptr};
+    if (!cardBus)
+        Qnl2_GetAdapList();
     driver->MajorFunction[IRP_MJ_CREATE] = Qnl2_Dispatch;
     driver->MajorFunction[IRP_MJ_CLOSE] = Qnl2_Dispatch;
     driver->MajorFunction[IRP_MJ_CLEANUP] = Qnl2_Dispatch;
@@ -514,6 +516,12 @@ NTSTATUS Qnl2_CardBusDriverEntry(DRIVER_OBJECT* driver, const std::u16string& re
     return Entry(driver, registryPath, true);
 }
 
+void Qnl2_MarkListed(ULONG index)
+{
+    if (index < kAdapters && g_devFather[index].extension == nullptr)
+        g_devFather[index].state = 3;
+}
+
 DevFather Qnl2_DeviceTableEntry(ULONG index) { return index < kAdapters ? g_devFather[index] : DevFather{}; }
 ULONG Qnl2_EventLogLevel() { return g_eventLogLevel; }
 
@@ -529,13 +537,13 @@ NTSTATUS Qnl2_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
     }
     else
     {
-        for (ULONG i = 0; i < kAdapters && index == kAdapters; ++i)
-        {
-            if (g_devFather[i].extension == nullptr)
-                index = i;
-        }
-        if (index == kAdapters)
+        // The card's position on the PCI bus decides its adapter index and so its unit name.
+        const KhCardResources* resources = KhDeviceResources(physicalDevice);
+        const LONG found = resources == nullptr ? -1 : Qnl2_GetAdapIndex(resources->pciBus, resources->pciDevice);
+        if (found < 0 || g_devFather[found].extension != nullptr)
             return STATUS_DEVICE_CONFIGURATION_ERROR;
+        index = static_cast<ULONG>(found);
+        Qnl2_SetAdapState(index, 1);
     }
     DEVICE_OBJECT* device = nullptr;
     NTSTATUS status = IoCreateDevice(driver, sizeof(Pldi), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
@@ -612,6 +620,8 @@ NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* object, IRP* irp)
         return Complete(irp, STATUS_SUCCESS, 0);
     case IRP_MN_REMOVE_DEVICE: {
         pldi->deviceState = 0;
+        if (!pldi->cardBus)
+            Qnl2_SetAdapState(pldi->adapterIndex, 3);
         KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
         if (pldi->openCount > 0)
             ReleaseContext(pldi);

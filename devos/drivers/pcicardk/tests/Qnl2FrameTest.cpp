@@ -304,3 +304,61 @@ TEST_F(PciCardTest, TheCardBusBuildServesItsOneCardThroughItsOneWindow)
     EXPECT_EQ(KhAddAndStartDevice(m_driver, &second), STATUS_DEVICE_CONFIGURATION_ERROR);
 }
 } // namespace
+
+namespace
+{
+using namespace pcitest;
+
+ULONG AdapterValue(int unit, const char* value)
+{
+    ULONG data = 0xDEAD;
+    KhRegQueryDword(std::string(kServicesRoot) + "pcicard#" + std::to_string(unit), value, &data);
+    return data;
+}
+
+TEST_F(PciCardTest, ACardKeepsItsAdapterEntryFromOneStartToTheNext)
+{
+    Bring();
+    EXPECT_EQ(AdapterValue(1, "as"), 1u);
+    EXPECT_EQ(AdapterValue(1, "si"), 5u);
+    EXPECT_EQ(AdapterValue(1, "bn"), 0u);
+    std::u16string id;
+    EXPECT_EQ(KhRegQueryString(std::string(kServicesRoot) + "pcicard#1\\Ndi", "DeviceID", &id), STATUS_SUCCESS);
+    EXPECT_EQ(id, u"*QNM9020");
+    ULONG changed = 0;
+    EXPECT_EQ(KhRegQueryDword(std::string(kServicesRoot) + "pcicardk", "ConfigChanged", &changed), STATUS_SUCCESS);
+    EXPECT_EQ(changed, 1u);
+
+    // A second card at another position gets the next entry.
+    buscard::CBusCardSim other(*m_bus, 0xFD000000ULL, 12);
+    other.Plug(1, 3);
+    DEVICE_OBJECT* otherPdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(m_driver, &otherPdo), STATUS_SUCCESS);
+    EXPECT_EQ(AdapterValue(2, "as"), 1u);
+    EXPECT_EQ(AdapterValue(2, "bn"), 1u);
+    EXPECT_EQ(IoGetDeviceInterfaces(kClassSulvic).size(), 2u);
+    KhRemoveDevice(otherPdo);
+    EXPECT_EQ(AdapterValue(2, "as"), 3u); // present, no device object
+
+    // The first card's device goes and comes back: the same entry, the same unit.
+    KhCloseFile(m_file);
+    m_file = nullptr;
+    KhRemoveDevice(m_pdo);
+    m_pdo = nullptr;
+    EXPECT_EQ(AdapterValue(1, "as"), 3u);
+    m_card->Plug();
+    ASSERT_EQ(KhAddAndStartDevice(m_driver, &m_pdo), STATUS_SUCCESS);
+    EXPECT_EQ(static_cast<Pldi*>(IoGetAttachedDevice(m_pdo)->DeviceExtension)->adapterIndex, 0u);
+    EXPECT_EQ(AdapterValue(1, "as"), 1u);
+
+    // A driver loaded after the second card left finds its entry obsolete.
+    KhRemoveDevice(m_pdo);
+    m_pdo = nullptr;
+    other.Unplug();
+    KhUnloadDriver(m_driver);
+    m_driver = KhLoadDriver(u"pcicardk", &Qnl2_DriverEntry);
+    EXPECT_EQ(AdapterValue(2, "as"), 2u);
+    EXPECT_EQ(AdapterValue(1, "as"), 3u);
+    EXPECT_EQ(Qnl2_DeviceTableEntry(0).state, 3u); // listed, no device object yet
+}
+} // namespace

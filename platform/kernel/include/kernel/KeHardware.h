@@ -71,6 +71,9 @@ struct KhCardResources
     ULONG interruptVector = 0;
     KAFFINITY affinity = 1;
     KINTERRUPT_MODE mode = LevelSensitive;
+    // Where the card sits on the PCI bus.
+    ULONG pciBus = 0;
+    ULONG pciDevice = 0;
 };
 // The resources that the next physical device to start without resources of its own gets.
 void KhPlugCardResources(const KhCardResources& resources);
@@ -78,6 +81,14 @@ void KhPlugCardResources(const KhCardResources& resources);
 // when it has none.
 const KhCardResources* KhDeviceResources(const void* physicalDevice);
 void KhForgetDeviceResources(const void* physicalDevice);
+
+// PCI configuration space of simulated cards: a function at a bus and device number with
+// its vendor and device identifiers. HalGetBusDataByOffset reads the header's first bytes;
+// it returns the number of bytes read, 0 when no device answers at that position.
+void KhAddPciFunction(ULONG bus, ULONG device, USHORT vendorId, USHORT deviceId);
+void KhRemovePciFunction(ULONG bus, ULONG device);
+inline constexpr int PCIConfiguration = 4;
+ULONG HalGetBusDataByOffset(int busDataType, ULONG bus, ULONG slot, PVOID buffer, ULONG offset, ULONG length);
 
 // The administrator right of the caller: kernel-mode callers hold it; a user-mode caller
 // holds it while a KhAdministratorScope of its thread is alive.

@@ -37,8 +37,11 @@ public:
     // The resources of the card: memory ranges (dual-port memory, bridge, control block,
     // hardware control register) and the interrupt.
     KhCardResources Resources() const;
-    // Hands the resources to the next device that starts.
-    void Plug() const;
+    // Hands the resources to the next device that starts, and puts the card's configuration
+    // header at its position on the PCI bus (bus, device).
+    void Plug(ULONG pciBus = 0, ULONG pciDevice = 5);
+    // Takes the card's header off the PCI bus again.
+    void Unplug();
 
     // Faults: the card reports a failure in its fault word and stops; or it silently stops
     // answering (no list work, no interrupts); or a dual-port memory cell forgets what was
@@ -90,6 +93,9 @@ private:
     BYTE* m_control = nullptr;
     BYTE* m_hwControl = nullptr;
     int m_windows[4] = {};
+    ULONG m_pciBus = 0;
+    ULONG m_pciDevice = 0;
+    bool m_plugged = false;
 
     // The list lock of the handshake: the host holds it between its set and clear
     // commands 2, the firmware while it walks the lists.

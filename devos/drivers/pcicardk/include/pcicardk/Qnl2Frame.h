@@ -42,6 +42,24 @@ struct DevFather
     l2::Pldi* extension = nullptr;
 };
 
+// The adapter table: the registry entries that tie an adapter index to a card's position
+// on the PCI bus, so that a card keeps its unit name from one start to the next.
+struct AdapterEntry
+{
+    LONG si = -1; // PCI device number
+    LONG bn = -1; // PCI bus number
+    LONG as = -1; // -1 no key, 0 free, 1 device added, 2 obsolete, 3 card present and unused
+};
+NTSTATUS Qnl2_GetAdapList();
+// The adapter index of the card at a position, or -1 when every entry is taken.
+LONG Qnl2_GetAdapIndex(ULONG bus, ULONG device);
+void Qnl2_SetAdapState(ULONG index, LONG state);
+AdapterEntry Qnl2_AdapterEntry(ULONG index);
+void Qnl2_InvalidateAdapList();
+// Marks a device-table entry as listed in the adapter list (state 3).
+void Qnl2_MarkListed(ULONG index);
+inline constexpr char kServicesRoot[] = "\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\";
+
 NTSTATUS Qnl2_DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
 // The CardBus card's build of the same frame: one adapter, the CardBus interrupt register block.
 NTSTATUS Qnl2_CardBusDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
