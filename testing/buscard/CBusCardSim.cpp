@@ -576,12 +576,13 @@ void CBusCardSim::ServeRequest(ULONG block)
         const FdlAnswer answer = m_bus.Transfer(request, rate);
         const bool noAnswerExpected = request.function == 4 || request.function == 6;
         if (!answer.heard)
-            status = noAnswerExpected ? 0 : 0x11;
+            status = noAnswerExpected ? 0 : 0x9F;
         else if (answer.shortAck)
             status = 0;
         else
         {
-            status = answer.function;
+            // The status of a status request carries the station type bits of the answer.
+            status = request.function == 9 ? static_cast<BYTE>(answer.typeBits | answer.function) : answer.function;
             const ULONG reply = LoadWidth(b + 8, 4);
             const BYTE capacity = b[12];
             const auto n = static_cast<BYTE>(std::min<std::size_t>(answer.data.size(), capacity));

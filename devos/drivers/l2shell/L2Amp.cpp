@@ -365,6 +365,11 @@ void Complete(L2Device* device, ULONG block)
         device->amp.probeOut = false;
         return;
     }
+    if (block == L2_LIVE_BLOCK)
+    {
+        device->liveEvent = true;
+        return;
+    }
     user_callback(device, block);
 }
 
@@ -411,6 +416,11 @@ void l2_int_handler(L2Device* device)
             return;
         }
         amp_interrupt(device);
+    }
+    if (device->liveEvent)
+    {
+        device->liveEvent = false;
+        build_lifelist(device, false);
     }
 }
 

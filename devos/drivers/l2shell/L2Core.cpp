@@ -25,6 +25,7 @@ constexpr ULONG kPoolBuffers = 160;
 constexpr std::size_t kHostBlocks = 512;
 
 BYTE* ApbOf(ULONG address) { return static_cast<BYTE*>(LowMemoryArena::Pointer(address, APB_SIZE)); }
+void EndOfLivePoll(L2Device* device, BYTE status);
 
 bool ChannelOpen(const L2Device* device)
 {
@@ -252,6 +253,12 @@ int fdl_request(L2Device* device, Iop* iop)
             apb[APB_FDL_LEN] = 0;
             return 1;
         }
+        if (device->l2_online_status != 1 && device->l2_online_status != 8)
+        {
+            FdlConfirm(apb, L2_FDL_CONFIRM, 18);
+            apb[APB_FDL_LEN] = 0;
+            return 1;
+        }
         if (device->report.state == 0)
         {
             FdlConfirm(apb, L2_FDL_CONFIRM, 40);
@@ -296,12 +303,54 @@ int fdl_request(L2Device* device, Iop* iop)
         put_callback(iop, device, 0);
         return 0;
     }
-    case L2_FDL_LIFELIST:
-        FdlConfirm(apb, L2_FDL_CONFIRM, 18);
-        apb[APB_FDL_LEN] = 0;
-        return 1;
+    case L2_FDL_LIFELIST: {
+        if (device->l2_online_status != 1 || c.act_station == 0 || apb[APB_FDL_LEN] < 127)
+        {
+            FdlConfirm(apb, L2_FDL_CONFIRM, device->l2_online_status == 1 ? 11 : 18);
+            apb[APB_FDL_LEN] = 0;
+            return 1;
+        }
+        if (!device->livePoll)
+        {
+            device->liveWork.fill(0x10);
+            if (build_lifelist(device, true) != 0)
+            {
+                FdlConfirm(apb, L2_FDL_CONFIRM, 18);
+                apb[APB_FDL_LEN] = 0;
+                return 1;
+            }
+            device->livePoll = device->liveMode != 0;
+        }
+        device->liveWaiting.push_back(iop);
+        if (!device->livePoll)
+            EndOfLivePoll(device, 0);
+        return 0;
+    }
     default:
         return 3;
+    }
+}
+
+// End of the live-list poll: every waiting block comes back with the status and the list.
+void EndOfLivePoll(L2Device* device, BYTE status)
+{
+    device->livePoll = false;
+    std::vector<Iop*> waiting;
+    waiting.swap(device->liveWaiting);
+    for (Iop* iop : waiting)
+    {
+        BYTE* apb = ApbOf(iop->apb);
+        FdlConfirm(apb, L2_FDL_INDICATION, status);
+        apb[APB_FDL_LEN] = 0;
+        if (status == 0)
+        {
+            if (BYTE* out = static_cast<BYTE*>(LowMemoryArena::Pointer(Get32(apb, APB_FDL_BUF), 127)); out != nullptr)
+            {
+                std::memcpy(out, device->liveWork.data(), 127);
+                apb[APB_FDL_LEN] = 127;
+            }
+        }
+        put_callback(iop, device, 0);
     }
 }
 
@@ -358,6 +407,23 @@ void ring_reached(L2Device* device)
 // The caller's blocks of a channel that are still held: back to their callers.
 void return_held(L2Device* device, Channel& channel, bool closing)
 {
+    const auto index = static_cast<BYTE>(&channel - device->channels);
+    std::vector<Iop*> live;
+    for (Iop* iop : device->liveWaiting)
+    {
+        if (iop->channel == index)
+            live.push_back(iop);
+    }
+    std::erase_if(device->liveWaiting, [&](Iop* iop) { return iop->channel == index; });
+    for (Iop* iop : live)
+    {
+        BYTE* apb = ApbOf(iop->apb);
+        FdlConfirm(apb, L2_FDL_INDICATION, 18);
+        apb[APB_FDL_LEN] = 0;
+        Put16(apb, APB_USR, iop->saved_usr);
+        drv_return(iop);
+        uninit_iop(device, iop);
+    }
     std::vector<Iop*> waiting;
     for (Iop* iop : device->awaitState)
     {
@@ -972,6 +1038,8 @@ void drv_stop(L2Device* device, ULONG reason)
         device_stop(device);
     for (Channel& channel : device->channels)
         terminate_channel_requests(device, channel);
+    device->liveMode = 0;
+    EndOfLivePoll(device, 18);
     EndOfStart(device, 46);
     if (reason == L2_ERR_ALONE || (reason == L2_ERR_BUS_FAULT && device->config.soft_entry != 0))
     {
@@ -1052,5 +1120,57 @@ void error_handler(L2Device* device, ULONG error)
         drv_stop(device, error);
     }
     device->l2_online_status = 9;
+}
+BYTE build_lifelist(L2Device* device, bool start)
+{
+    BYTE* block = device->memory != nullptr ? device->memory + L2_LIVE_BLOCK : nullptr;
+    if (block == nullptr)
+        return 18;
+    if (start)
+    {
+        device->liveMode = 1;
+        device->liveIndex = 0;
+    }
+    else
+    {
+        if (device->liveMode == 0)
+            return 0;
+        const BYTE status = block[APB_RSP_ST];
+        BYTE entry = 0x10;
+        if (status != 0x9F)
+        {
+            if ((status & 0x07) != 0)
+            {
+                device->liveMode = 0;
+                EndOfLivePoll(device, 18);
+                return 18;
+            }
+            entry = status & 0x30;
+        }
+        device->liveWork[device->liveIndex++] = entry;
+    }
+    if (device->liveIndex == device->config.ts_adr && device->liveIndex < 127)
+        device->liveWork[device->liveIndex++] = 0x30;
+    if (device->liveIndex >= 127)
+    {
+        device->liveMode = 0;
+        if (!start)
+            EndOfLivePoll(device, 0);
+        return 0;
+    }
+    if (device->l2_online_status == 1 && !card_failed(device))
+    {
+        std::memset(block, 0, 24);
+        block[APB_OPCODE] = L2_MAC_REQUEST_LOW;
+        Put16(block, APB_USR, static_cast<USHORT>(device->adapterIndex));
+        block[APB_REM_ADR] = device->liveIndex;
+        block[APB_REQ_FC] = L2_FDL_STATUS;
+        if (amp_request(device, L2_LIVE_BLOCK) == 0)
+            return 0;
+    }
+    device->liveMode = 0;
+    if (!start)
+        EndOfLivePoll(device, 18);
+    return 18;
 }
 } // namespace l2

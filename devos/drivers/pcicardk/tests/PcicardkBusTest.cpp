@@ -152,7 +152,7 @@ TEST_F(PciCardTest, ServicesOnTheBusAnswerWithTheirFrameAndStatus)
     };
     const Case cases[] = {
         {"status of a slave", L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0x00, 0x68, 2, L2_MAC_CONFIRM_LOW},
-        {"status of nobody", L2_MAC_REQUEST_LOW, 40, L2_FDL_STATUS, 0, 0x11, 0x68, 1, L2_MAC_CONFIRM_LOW},
+        {"status of nobody", L2_MAC_REQUEST_LOW, 40, L2_FDL_STATUS, 0, 0x9F, 0x68, 1, L2_MAC_CONFIRM_LOW},
         {"send without acknowledge", L2_MAC_REQUEST_HIGH, 5, 6, 2, 0x00, 0x68, 1, L2_MAC_CONFIRM_HIGH},
         {"send with acknowledge", L2_MAC_REQUEST_HIGH, 5, 5, 2, 0x00, 0x68, 2, L2_MAC_CONFIRM_HIGH},
         {"request on a master without reply", L2_MAC_REQUEST_LOW, 12, L2_SRD_LOW, 1, 0x09, 0x68, 2,
@@ -582,5 +582,55 @@ TEST_F(PciCardFmaTest, TheWatchdogReadsSetsAndSwitchesOff)
     EXPECT_EQ(Fma(handle, 8, 0), 0);
     EXPECT_EQ(Fma(handle, 9, 0), 0);
     EXPECT_EQ(Fma(handle, 12, 0), 6); // the list of active stations is not served here
+}
+} // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardSearchTest, TheLiveListPollsEveryStationAndAnswersEveryWaitingBlock)
+{
+    Bring();
+    const ULONG handle = Open();
+    ArenaBlock first(APB_SIZE);
+    ArenaBlock second(APB_SIZE);
+    ArenaBlock listA(127);
+    ArenaBlock listB(127);
+    Control a;
+    Control b;
+    for (auto [block, list, control] : {std::tuple{&first, &listA, &a}, std::tuple{&second, &listB, &b}})
+    {
+        std::memset(block->get(), 0, APB_SIZE);
+        block->get()[APB_OPCODE] = L2_FDL_REQUEST;
+        block->get()[APB_FDL_SVC] = L2_FDL_LIFELIST;
+        Put32(block->get(), APB_FDL_BUF, list->address());
+        block->get()[APB_FDL_LEN] = 127;
+        Request(*control, handle, block->address());
+    }
+    ASSERT_TRUE(WaitFor([&] { return a.Finished() && b.Finished(); }));
+    for (auto [block, list] : {std::pair{&first, &listA}, std::pair{&second, &listB}})
+    {
+        EXPECT_EQ(block->get()[APB_OPCODE], L2_FDL_INDICATION);
+        EXPECT_EQ(block->get()[APB_FDL_ST], 0);
+        EXPECT_EQ(block->get()[APB_FDL_LEN], 127);
+        std::vector<BYTE> expected(127, 0x10);
+        expected[2] = 0x30;  // the own station
+        expected[5] = 0x00;  // a slave
+        expected[12] = 0x30; // a master in the ring
+        EXPECT_EQ(std::vector<BYTE>(list->get(), list->get() + 127), expected);
+    }
+    // Every address but the own one got a status request on the bus.
+    std::size_t requests = 0;
+    for (const auto& telegram : m_bus->Log())
+    {
+        if (telegram.fromCard && telegram.bytes.size() == 6 && (telegram.bytes[3] & 0x0F) == 9)
+            ++requests;
+    }
+    EXPECT_GE(requests, 126u);
+
+    Control shortList;
+    FdlService(handle, first.get(), first.address(), L2_FDL_LIFELIST, listA.address(), 126, shortList);
+    EXPECT_EQ(first.get()[APB_FDL_ST], 11);
 }
 } // namespace

@@ -280,7 +280,17 @@ struct L2Device
     std::vector<Iop*> awaitState; // blocks of L2_FDL_AWAIT_STATE
     SapEntry saps[65];             // SAPs 0-63 and the default SAP
     BYTE modeBit = 0;              // remembered by FMA services 8 and 9
+    // The live-list poll: an FDL status request to each station in turn.
+    BYTE liveMode = 0;             // 0 no poll, 1 polling
+    BYTE liveIndex = 0;
+    bool livePoll = false;         // a poll runs for waiting blocks
+    bool liveEvent = false;        // the poll's request came back from the chip
+    std::array<BYTE, 127> liveWork{};
+    std::vector<Iop*> liveWaiting;
 };
+
+// The driver's management block of the live-list poll in card memory.
+inline constexpr ULONG L2_LIVE_BLOCK = 1796;
 
 // --- OS layer ---------------------------------------------------------------------------
 void blocking(L2Device* device, int mode);
@@ -347,6 +357,8 @@ int sap_check(L2Device* device, BYTE channel, BYTE sap);
 void fma_restart(L2Device* device);
 // A closing channel's SAPs leave the machine and the table.
 void fma_close_channel(L2Device* device, BYTE channel);
+// Starts (start true) or continues the live-list poll; 0 running or done, 18 failed.
+BYTE build_lifelist(L2Device* device, bool start);
 
 // --- Exchange pools ----------------------------------------------------------------------
 void init_exchange_pools(L2Device* device);
