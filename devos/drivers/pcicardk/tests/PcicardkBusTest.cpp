@@ -480,6 +480,21 @@ TEST_F(PciCardSearchTest, WithdrawingTheWaitForTheStartHandsBackEveryWaitingBloc
         EXPECT_EQ(block->get()[APB_OPCODE], L2_FDL_CONFIRM);
         EXPECT_EQ(block->get()[APB_FDL_ST], 46);
     }
+
+    // A waiting block whose request is cancelled comes back at once, cancelled.
+    std::memset(first.get(), 0, APB_SIZE);
+    first.get()[APB_OPCODE] = L2_FDL_REQUEST;
+    first.get()[APB_FDL_SVC] = L2_FDL_AWAIT_STATE;
+    Put16(first.get(), APB_USR, 0x4321);
+    Control cancelled;
+    Request(cancelled, handle, first.address());
+    ASSERT_EQ(cancelled.called, STATUS_PENDING);
+    IoCancelIrp(cancelled.irp);
+    ASSERT_TRUE(WaitFor([&] { return cancelled.Finished(); }));
+    EXPECT_EQ(cancelled.status.Status, STATUS_CANCELLED);
+    EXPECT_EQ(first.get()[APB_OPCODE], L2_FDL_INDICATION);
+    EXPECT_EQ(first.get()[APB_FDL_ST], 0x12);
+    EXPECT_EQ(Get16(first.get(), APB_USR), 0x4321);
     clock.reset();
 }
 } // namespace
