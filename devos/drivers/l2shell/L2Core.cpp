@@ -4,6 +4,7 @@
 // answers itself, the exchange pools in card memory and the host pools of the device
 // controls.
 #include <l2shell/L2Device.h>
+#include <l2shell/L2Os.h>
 
 #include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
@@ -1112,6 +1113,7 @@ void error_handler(L2Device* device, ULONG error)
     if (status == 9)
         return;
     device->intsPending = 0;
+    report_device_error(device, error);
     if (status == 2 || status == 3)
         set_l2_status(device, error, 7);
     else if (status == 1)

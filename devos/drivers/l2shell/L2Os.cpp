@@ -87,6 +87,28 @@ void CompleteHeld(Iop* iop, ULONG result)
 
 void set_isr_routine(PKSERVICE_ROUTINE routine) { g_isr = routine; }
 
+namespace
+{
+std::atomic<BusEventLogger> g_busEventLogger{nullptr};
+} // namespace
+
+void set_bus_event_logger(BusEventLogger logger) { g_busEventLogger = logger; }
+
+void report_device_error(L2Device* device, ULONG error)
+{
+    // Reported while the bus runs (states 1 and 5); not while the first start waits for the ring.
+    const ULONG status = device->l2_online_status;
+    if (status != 1 && status != 5)
+        return;
+    ULONG code = 0x0A;
+    if (error == L2_ERR_BUS_FAULT)
+        code = 0x29;
+    else if (error == L2_ERR_MACHINE)
+        code = 0x21;
+    if (BusEventLogger logger = g_busEventLogger.load(); logger != nullptr)
+        logger(device, code);
+}
+
 void init_globals()
 {
     KeInitializeMutex(&g_globalMutex[0], 1);

@@ -471,6 +471,32 @@ NTSTATUS DeviceControl(DEVICE_OBJECT* object, Pldi* pldi, IRP* irp, IO_STACK_LOC
 }
 } // namespace
 
+// --- Bus events in the event log ----------------------------------------------------------
+
+void log_bus_event(L2Device* device, ULONG eventCode)
+{
+    const ULONG dump[6] = {eventCode, device->l2_error_status, device->l2_online_status, device->config.soft_entry, 0, 0};
+    DEVICE_OBJECT* source = device->pldi->deviceObject;
+    switch (eventCode)
+    {
+    case 3:
+    case 34:
+        // A bus fault is reported once between two opens.
+        if (!g_busFaultReported.exchange(true))
+            Qnl2_LogEvent(-1, static_cast<NTSTATUS>(0xC0080328u), 14, source, nullptr, dump, 6, nullptr, 0);
+        break;
+    case 35:
+        Qnl2_LogEvent(-1, static_cast<NTSTATUS>(0xC0080326u), 14, source, nullptr, dump, 6, nullptr, 0);
+        break;
+    case 36:
+        Qnl2_LogEvent(-1, static_cast<NTSTATUS>(0xC0080327u), 14, source, nullptr, dump, 6, nullptr, 0);
+        break;
+    default:
+        Qnl2_LogEvent(3, static_cast<NTSTATUS>(0x40080329u), 14, source, nullptr, dump, 6, nullptr, 0);
+        break;
+    }
+}
+
 // --- Entry and device table ----------------------------------------------------------------
 
 namespace
@@ -502,6 +528,7 @@ NTSTATUS Entry(DRIVER_OBJECT* driver, const std::u16string& registryPath, bool c
     init_globals();
     KeInitializeMutex(&g_tableMutex, 0);
     set_isr_routine(Qnl2_Isr);
+    set_bus_event_logger(log_bus_event);
     return STATUS_SUCCESS;
 }
 } // namespace

@@ -362,3 +362,48 @@ TEST_F(PciCardTest, ACardKeepsItsAdapterEntryFromOneStartToTheNext)
     EXPECT_EQ(Qnl2_DeviceTableEntry(0).state, 3u); // listed, no device object yet
 }
 } // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardTest, BusEventsReachTheEventLogByTheirLevel)
+{
+    KhRegSetDword(std::string(kServicesRoot) + "pcicardk\\Parameters", "EventLogLevel", 3);
+    Bring();
+    EXPECT_EQ(Qnl2_EventLogLevel(), 3u);
+    const ULONG handle = Open();
+    KhClearErrorLog();
+
+    // A card failure becomes event 0x0A, written at level 3.
+    m_card->Fail();
+    ArenaBlock apb(APB_SIZE);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
+    Control control;
+    Request(control, handle, apb.address());
+    ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+    auto entries = KhErrorLogEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(static_cast<ULONG>(entries[0].ErrorCode), 0x40080329u);
+    EXPECT_EQ(Get32(entries[0].data.data(), 0), 0x0Au);
+    EXPECT_EQ(Get32(entries[0].data.data(), 4), 0u); // the state before the failure: no error,
+    EXPECT_EQ(Get32(entries[0].data.data(), 8), 1u); // online
+
+    // A bus fault is written once between two opens.
+    KhClearErrorLog();
+    blocking(Device(), 0);
+    log_bus_event(Device(), 3);
+    log_bus_event(Device(), 34);
+    log_bus_event(Device(), 35);
+    unblocking(Device(), 0);
+    entries = KhErrorLogEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(static_cast<ULONG>(entries[0].ErrorCode), 0xC0080328u);
+    EXPECT_EQ(static_cast<ULONG>(entries[1].ErrorCode), 0xC0080326u);
+    Open(); // refused on the failed card, but every open clears the once-only mark
+    blocking(Device(), 0);
+    log_bus_event(Device(), 3);
+    unblocking(Device(), 0);
+    EXPECT_EQ(KhErrorLogEntries().size(), 3u);
+}
+} // namespace

@@ -77,5 +77,8 @@ void DpcThreadStop(l2::Pldi* pldi);
 bool Qnl2_LogEvent(LONG level, NTSTATUS code, ULONG unique, DEVICE_OBJECT* source, IRP* irp, const ULONG* dump,
                    ULONG dumpCount, const std::u16string* strings, ULONG stringCount);
 DevFather Qnl2_DeviceTableEntry(ULONG index);
+// The event-log entry of a bus event: bus faults (3, 34) once between two opens, 35 and 36
+// always, any other event at level 3.
+void log_bus_event(l2::L2Device* device, ULONG eventCode);
 ULONG Qnl2_EventLogLevel();
 } // namespace pcicardk
