@@ -23,7 +23,6 @@ DRIVER_OBJECT* g_driver = nullptr;
 ULONG g_eventLogLevel = 1;
 std::atomic<bool> g_busFaultReported{false};
 DevFather g_devFather[kAdapters];
-KMUTEX g_tableMutex;
 bool g_cardBus = false;
 // The CardBus build serves one card; its add-device refuses a second one.
 ULONG g_cardBusState = 0;
@@ -526,7 +525,6 @@ NTSTATUS Entry(DRIVER_OBJECT* driver, const std::u16string& registryPath, bool c
     driver->DriverUnload = [](DRIVER_OBJECT*) { SBUS_TRACE(TRC_INFO, kMain, "Qnl2_Unload()", "unload"); };
     driver->DriverExtension->AddDevice = Qnl2_AddDevice;
     init_globals();
-    KeInitializeMutex(&g_tableMutex, 0);
     set_isr_routine(Qnl2_Isr);
     set_bus_event_logger(log_bus_event);
     return STATUS_SUCCESS;

@@ -146,17 +146,15 @@ TEST_F(PciCardTest, ServicesOnTheBusAnswerWithTheirFrameAndStatus)
         BYTE fc;
         BYTE length;
         BYTE status;
-        BYTE startDelimiter;
         std::size_t telegrams;
         BYTE confirm;
     };
     const Case cases[] = {
-        {"status of a slave", L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0x00, 0x68, 2, L2_MAC_CONFIRM_LOW},
-        {"status of nobody", L2_MAC_REQUEST_LOW, 40, L2_FDL_STATUS, 0, 0x9F, 0x68, 1, L2_MAC_CONFIRM_LOW},
-        {"send without acknowledge", L2_MAC_REQUEST_HIGH, 5, 6, 2, 0x00, 0x68, 1, L2_MAC_CONFIRM_HIGH},
-        {"send with acknowledge", L2_MAC_REQUEST_HIGH, 5, 5, 2, 0x00, 0x68, 2, L2_MAC_CONFIRM_HIGH},
-        {"request on a master without reply", L2_MAC_REQUEST_LOW, 12, L2_SRD_LOW, 1, 0x09, 0x68, 2,
-         L2_MAC_CONFIRM_LOW},
+        {"status of a slave", L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0x00, 2, L2_MAC_CONFIRM_LOW},
+        {"status of nobody", L2_MAC_REQUEST_LOW, 40, L2_FDL_STATUS, 0, 0x9F, 1, L2_MAC_CONFIRM_LOW},
+        {"send without acknowledge", L2_MAC_REQUEST_HIGH, 5, 6, 2, 0x00, 1, L2_MAC_CONFIRM_HIGH},
+        {"send with acknowledge", L2_MAC_REQUEST_HIGH, 5, 5, 2, 0x00, 2, L2_MAC_CONFIRM_HIGH},
+        {"request on a master without reply", L2_MAC_REQUEST_LOW, 12, L2_SRD_LOW, 1, 0x09, 2, L2_MAC_CONFIRM_LOW},
     };
     ArenaBlock apb(APB_SIZE);
     ArenaBlock request(8);
