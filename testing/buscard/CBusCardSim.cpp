@@ -464,6 +464,37 @@ void CBusCardSim::Run()
     }
 }
 
+bool CBusCardSim::DeliverToCard(BYTE source, BYTE dsap, BYTE ssap, const std::vector<BYTE>& data)
+{
+    {
+        std::lock_guard<std::mutex> lists(m_list);
+        const ULONG entry = 112 + 12 * (((dsap + 1u) & 0xFF) + 1);
+        const ULONG block = Word(entry);
+        if (block == entry || block + 32 > kMemorySize)
+            return false;
+        Unlink(entry, block);
+        BYTE* b = m_memory + block;
+        const ULONG buffer = LoadWidth(b + 14, 4);
+        const auto n = static_cast<BYTE>(std::min<std::size_t>(data.size(), b[18]));
+        if (n != 0 && buffer + n <= kMemorySize)
+            std::memcpy(m_memory + buffer, data.data(), n);
+        b[18] = n;
+        b[19] = static_cast<BYTE>(source | 0x80);
+        b[21] = 0x03; // send data with acknowledge, low priority
+        b[22] = ssap;
+        b[23] = dsap;
+        b[13] = 0;
+        b[4] = static_cast<BYTE>((b[4] & 0x60) | 0x02);
+        Append(kLowDone, block);
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        m_request |= 0x8000;
+    }
+    Wake();
+    return true;
+}
+
 USHORT CBusCardSim::Word(ULONG offset) const { return static_cast<USHORT>(LoadWidth(m_memory + offset, 2)); }
 void CBusCardSim::SetWord(ULONG offset, USHORT value) { StoreWidth(m_memory + offset, 2, value); }
 ULONG CBusCardSim::Dword(ULONG offset) const { return LoadWidth(m_memory + offset, 4); }

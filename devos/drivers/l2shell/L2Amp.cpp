@@ -284,10 +284,30 @@ LONG device_stop(L2Device* device)
     return 0;
 }
 
+ULONG amp_sap_entry_offset(L2Device* device, BYTE sap);
+
 int amp_request(L2Device* device, ULONG block)
 {
     BYTE* b = device->memory + block;
     const BYTE code = b[APB_OPCODE] & L2_OPCODE_MASK;
+    if (code == L2_FLC_REQUEST && ((b[APB_REQ_FC] & 0x8F) == 0 || (b[APB_REQ_FC] & 0x8F) == 4))
+    {
+        // A receive resource for indications on the local SAP: kept in the SAP's list until
+        // a frame arrives for it.
+        const ULONG entry = amp_sap_entry_offset(device, b[APB_LSAP]);
+        if (entry == 0 || device->memory[entry + 10] == 0xFE || b[APB_REQ_LEN] < device->memory[entry + 8])
+        {
+            b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_CONFIRM);
+            b[APB_RSP_ST] = 11;
+            return 1;
+        }
+        ToChip(device, b, APB_REQ_BUF);
+        ToChip(device, b, APB_RESP_BUF);
+        LockLists(device);
+        Append(device, entry, block);
+        UnlockLists(device);
+        return 0;
+    }
     if (code != L2_MAC_REQUEST_LOW && code != L2_MAC_REQUEST_HIGH)
     {
         // Services of the chip that this build does not program: answered at once.
@@ -316,7 +336,10 @@ void amp_withdraw(L2Device* device, ULONG block)
     if (device->control == nullptr || device->memory == nullptr)
         return;
     LockLists(device);
-    for (ULONG head : {kHighSend, kLowSend, kHighDone, kLowDone, kReturned})
+    std::vector<ULONG> heads = {kHighSend, kLowSend, kHighDone, kLowDone, kReturned};
+    for (ULONG entry = 0; entry < kHighestSap + 3u; ++entry)
+        heads.push_back(112 + entry * 12);
+    for (ULONG head : heads)
     {
         if (InList(device, head, block) && (device->memory[block + APB_OPCODE] & 0x80) == 0)
         {
@@ -483,14 +506,10 @@ BYTE MapService(BYTE code)
     return code;
 }
 
-// The SAP's entry in the machine's SAP table: entry 0 is the machine's own, the default SAP
-// (255) has table index 0, SAP k index k + 1.
 BYTE* SapEntryOf(L2Device* device, BYTE sap)
 {
-    const ULONG index = (sap + 1u) & 0xFF;
-    if (index > kHighestSap + 1u)
-        return nullptr;
-    return device->memory + 112 + 12 * (index + 1);
+    const ULONG offset = amp_sap_entry_offset(device, sap);
+    return offset == 0 ? nullptr : device->memory + offset;
 }
 
 void DefaultSapPulse(L2Device* device)
@@ -499,6 +518,16 @@ void DefaultSapPulse(L2Device* device)
     Write16(device, 12, 0x4000);
 }
 } // namespace
+
+// The SAP's entry in the machine's SAP table: entry 0 is the machine's own, the default SAP
+// (255) has table index 0, SAP k index k + 1; 0 for a SAP beyond the table.
+ULONG amp_sap_entry_offset(L2Device*, BYTE sap)
+{
+    const ULONG index = (sap + 1u) & 0xFF;
+    if (index > kHighestSap + 1u)
+        return 0;
+    return 112 + 12 * (index + 1);
+}
 
 BYTE amp_sap_activate(L2Device* device, BYTE sap, const BYTE bytes[5], bool extended)
 {

@@ -355,6 +355,55 @@ void EndOfLivePoll(L2Device* device, BYTE status)
     }
 }
 
+// Indication resources: lent on an activated local SAP, handed to the machine while the bus
+// runs, withdrawn again with req_fc 2. Reply data (req_fc 1, 3, 5) is not served by this build.
+int flc_request(L2Device* device, Iop* iop, BYTE* apb)
+{
+    const BYTE service = apb[APB_REQ_FC] & 0x8F;
+    const BYTE reply = static_cast<BYTE>((apb[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_CONFIRM);
+    if (apb[APB_LSAP] != 0xFF && sap_check(device, iop->channel, apb[APB_LSAP]) == 0)
+    {
+        apb[APB_OPCODE] = reply;
+        apb[APB_RSP_ST] = 6;
+        return 1;
+    }
+    if (service == L2_IND_RESOURCE_WITHDRAW)
+    {
+        // Every resource of this channel lent with 0 or 4 comes back as withdrawn.
+        Channel& channel = device->channels[iop->channel];
+        const std::vector<USHORT> requests = channel.requests;
+        for (USHORT index : requests)
+        {
+            Iop* held = &device->elements[index];
+            if (held == iop || held->queued || held->opcode != L2_FLC_REQUEST || (held->req_fc & 0x8F) % 4 != 0)
+                continue;
+            if (held->exch != 0)
+            {
+                amp_withdraw(device, held->exch);
+                BYTE* exch = device->memory + held->exch;
+                exch[APB_OPCODE] = static_cast<BYTE>((exch[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_IND_RES_WITHDRAW);
+                release_exchange(device, held, true);
+            }
+            else if (BYTE* caller = ApbOf(held->apb); caller != nullptr)
+                caller[APB_OPCODE] = static_cast<BYTE>((caller[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_IND_RES_WITHDRAW);
+            put_callback(held, device, 0);
+        }
+        apb[APB_OPCODE] = reply;
+        apb[APB_RSP_ST] = 0;
+        return 1;
+    }
+    if (service != 0 && service != 4)
+    {
+        apb[APB_OPCODE] = reply;
+        apb[APB_RSP_ST] = 7;
+        return 1;
+    }
+    if (Running(device->l2_online_status))
+        return drv_l2_req(device, iop);
+    // The bus does not run: the resource waits for the next start.
+    return alloc_exchange(device, iop) == 0 ? 0 : drv_reject(device, iop);
+}
+
 // End of the start-up: the blocks that wait for it come back with the status.
 void EndOfStart(L2Device* device, BYTE status)
 {
@@ -600,7 +649,16 @@ void release_exchange(L2Device* device, Iop* iop, bool copyBack)
                 Put32(apb, APB_RESP_BUF, iop->resp_orig);
             }
             if (iop->req_stage != 0)
+            {
+                const BYTE opcode = apb[APB_OPCODE] & L2_OPCODE_MASK;
+                if (opcode == L2_MAC_INDICATION_LOW || opcode == L2_MAC_INDICATION_HIGH)
+                {
+                    const BYTE length = apb[APB_REQ_LEN];
+                    if (BYTE* out = static_cast<BYTE*>(LowMemoryArena::Pointer(iop->req_orig, length)); out != nullptr)
+                        std::memcpy(out, device->memory + iop->req_stage, length);
+                }
                 Put32(apb, APB_REQ_BUF, iop->req_orig);
+            }
         }
     }
     for (ULONG* staged : {&iop->req_stage, &iop->resp_stage})
@@ -706,11 +764,8 @@ LONG drv_request(L2Device* device, ULONG handle, ULONG address, IRP* irp)
     switch (apb[APB_OPCODE])
     {
     case L2_FLC_REQUEST:
-        // Indication resources and reply data are not served by this build; a local SAP
-        // that the channel has not activated is refused as the service asks.
-        apb[APB_OPCODE] = L2_FLC_CONFIRM;
-        apb[APB_RSP_ST] = apb[APB_LSAP] != 0xFF && sap_check(device, iop->channel, apb[APB_LSAP]) == 0 ? 6 : 7;
-        result = 1;
+        iop->req_fc = apb[APB_REQ_FC];
+        result = flc_request(device, iop, apb);
         break;
     case L2_FMA_REQUEST:
         if (apb[APB_SVC] == 20 || apb[APB_SVC] == 21)
@@ -1016,6 +1071,21 @@ LONG drv_start(L2Device* device)
     }
     device->softwareIntEnable = 1;
     fma_restart(device);
+    for (Channel& channel : device->channels)
+    {
+        for (USHORT index : channel.requests)
+        {
+            Iop* iop = &device->elements[index];
+            if (iop->opcode == L2_FLC_REQUEST && iop->exch != 0 && !iop->queued &&
+                amp_request(device, iop->exch) == 1)
+            {
+                release_exchange(device, iop, true);
+                if (BYTE* apb = ApbOf(iop->apb); apb != nullptr)
+                    apb[APB_OPCODE] = L2_FLC_INDICATION;
+                put_callback(iop, device, 0);
+            }
+        }
+    }
     device->busStartConfirmed = false;
     int_enable(device);
     // The chip takes the station into the ring as soon as it runs; this is the moment the

@@ -647,3 +647,72 @@ TEST_F(PciCardSearchTest, TheLiveListPollsEveryStationAndAnswersEveryWaitingBloc
     EXPECT_EQ(first.get()[APB_FDL_ST], 11);
 }
 } // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardFmaTest, ResourcesLentOnASapCarryIndicationsAndAreWithdrawn)
+{
+    Bring();
+    const ULONG handle = Open();
+    // SAP 40 with a minimum resource length of 8.
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
+    auto lend = [&](ArenaBlock& block, ArenaBlock& buffer, BYTE sap, BYTE length, Control& control) {
+        std::memset(block.get(), 0, APB_SIZE);
+        block.get()[APB_OPCODE] = L2_FLC_REQUEST;
+        Put16(block.get(), APB_USR, 0x0777);
+        Put32(block.get(), APB_REQ_BUF, buffer.address());
+        block.get()[APB_REQ_LEN] = length;
+        block.get()[APB_REQ_FC] = L2_IND_RESOURCE_PROVIDE;
+        block.get()[APB_LSAP] = sap;
+        Request(control, handle, block.address());
+    };
+    ArenaBlock buffer(64);
+    ArenaBlock resource(APB_SIZE);
+    Control refusedSap;
+    lend(resource, buffer, 41, 32, refusedSap);
+    ASSERT_TRUE(WaitFor([&] { return refusedSap.Finished(); }));
+    EXPECT_EQ(resource.get()[APB_RSP_ST], 6); // SAP 41 is not the channel's
+    Control tooShort;
+    lend(resource, buffer, 40, 4, tooShort);
+    ASSERT_TRUE(WaitFor([&] { return tooShort.Finished(); }));
+    EXPECT_EQ(resource.get()[APB_OPCODE], L2_FLC_CONFIRM);
+    EXPECT_EQ(resource.get()[APB_RSP_ST], 11); // below the SAP's minimum length
+
+    Control held;
+    lend(resource, buffer, 40, 32, held);
+    ASSERT_EQ(held.called, STATUS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return m_card->DeliverToCard(12, 40, 41, {0xC1, 0xC2, 0xC3}); }, 1000));
+    ASSERT_TRUE(WaitFor([&] { return held.Finished(); }));
+    EXPECT_EQ(resource.get()[APB_OPCODE], L2_MAC_INDICATION_LOW);
+    EXPECT_EQ(resource.get()[APB_REQ_LEN], 3);
+    EXPECT_EQ(resource.get()[APB_REM_ADR], 12 | 0x80);
+    EXPECT_EQ(resource.get()[APB_RSAP], 41);
+    EXPECT_EQ(Get16(resource.get(), APB_USR), 0x0777);
+    EXPECT_EQ(Get32(resource.get(), APB_REQ_BUF), buffer.address());
+    EXPECT_EQ(std::vector<BYTE>(buffer.get(), buffer.get() + 3), (std::vector<BYTE>{0xC1, 0xC2, 0xC3}));
+
+    // Two more lent and withdrawn: the withdrawal is confirmed at once, both come back.
+    ArenaBlock second(APB_SIZE);
+    ArenaBlock secondBuffer(64);
+    Control heldA;
+    Control heldB;
+    lend(resource, buffer, 40, 32, heldA);
+    lend(second, secondBuffer, 40, 32, heldB);
+    ASSERT_EQ(heldB.called, STATUS_PENDING);
+    ArenaBlock withdraw(APB_SIZE);
+    std::memset(withdraw.get(), 0, APB_SIZE);
+    withdraw.get()[APB_OPCODE] = L2_FLC_REQUEST;
+    withdraw.get()[APB_REQ_FC] = L2_IND_RESOURCE_WITHDRAW;
+    withdraw.get()[APB_LSAP] = 40;
+    Control control;
+    Request(control, handle, withdraw.address());
+    ASSERT_TRUE(WaitFor([&] { return control.Finished() && heldA.Finished() && heldB.Finished(); }));
+    EXPECT_EQ(Get32(control.buffer, 12), 1u);
+    EXPECT_EQ(withdraw.get()[APB_RSP_ST], 0);
+    EXPECT_EQ(resource.get()[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_EQ(second.get()[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1})); // nothing is lent any more
+}
+} // namespace

@@ -50,6 +50,11 @@ public:
     void StopAnswering();
     void BreakMemoryCell(ULONG offset);
 
+    // A frame from a station on the bus for a SAP of the card: the chip fills the first
+    // receive resource lent on that SAP and hands it back as an indication. False when the
+    // SAP holds no resource.
+    bool DeliverToCard(BYTE source, BYTE dsap, BYTE ssap, const std::vector<BYTE>& data);
+
     // Observations for tests.
     int Resets() const { return m_resets.load(); }
     bool Online() const;
