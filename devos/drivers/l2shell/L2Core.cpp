@@ -10,6 +10,8 @@
 #include <ktrace/KTrace.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <tuple>
 
 namespace l2
 {
@@ -62,37 +64,142 @@ void uninit_iop(L2Device* device, Iop* iop)
     device->freeElements.push_back(index);
 }
 
-// Dialect 2 numbers a few opcodes differently; FMA blocks of the older code sets are not
-// served by this build.
-BYTE ImportOpcode(BYTE opcode, BYTE dialect)
+// The older code sets: dialect 2 numbers a few opcodes, the management services and
+// their body differently, dialect 1 the exchange request and the management services.
+// The variant bits of the opcode always pass unchanged.
+BYTE MapByte(BYTE value, std::initializer_list<std::pair<BYTE, BYTE>> table)
 {
-    const BYTE flags = opcode & L2_VARIANT_BITS;
-    const BYTE code = opcode & L2_OPCODE_MASK;
+    for (const auto& [from, to] : table)
+    {
+        if (from == value)
+            return to;
+    }
+    return value;
+}
+
+bool InTable(BYTE value, std::initializer_list<std::pair<BYTE, BYTE>> table)
+{
+    for (const auto& entry : table)
+    {
+        if (entry.first == value)
+            return true;
+    }
+    return false;
+}
+
+void MoveBytes(BYTE* apb, std::initializer_list<std::tuple<ULONG, ULONG, ULONG>> moves)
+{
+    BYTE old[APB_SIZE];
+    std::memcpy(old, apb, APB_SIZE);
+    for (const auto& [to, from, count] : moves)
+        std::memcpy(apb + to, old + from, count);
+}
+
+// Imports a block of a dialect; false when the dialect's block is refused.
+bool ImportBlock(BYTE* apb, BYTE dialect)
+{
+    const BYTE flags = apb[APB_OPCODE] & L2_VARIANT_BITS;
+    const BYTE code = apb[APB_OPCODE] & L2_OPCODE_MASK;
     if (dialect == 2)
     {
+        if (code == L2_FMA_REQUEST)
+        {
+            static const std::initializer_list<std::pair<BYTE, BYTE>> kSvc = {
+                {3, 0}, {4, 2}, {5, 1}, {6, 3}, {7, 12}, {8, 13}, {9, 14}, {10, 37}, {11, 38}, {14, 15}, {15, 16},
+                {17, 8}, {18, 9}, {21, 22}};
+            const BYTE svc = apb[APB_SVC];
+            if (!InTable(svc, kSvc))
+            {
+                apb[APB_OPCODE] = L2_FMA_CONFIRM;
+                apb[APB_ST] = 0x0B;
+                return false;
+            }
+            MoveBytes(apb, {{20, 14, 4}, {16, 20, 4}, {14, 18, 2}});
+            apb[APB_SVC] = MapByte(svc, kSvc);
+            if (svc == 3 || svc == 4)
+                apb[19] = MapByte(apb[19], {{1, 0x0B}, {2, 1}, {7, 2}});
+            return true;
+        }
         switch (code)
         {
         case 0x09:
-            return flags | 0x19;
+            apb[APB_OPCODE] = flags | 0x19;
+            break;
+        case 0x14:
+        case 0x15:
+        case 0x19:
+        case 0x1C:
+            apb[APB_OPCODE] = static_cast<BYTE>(flags | (code + 2));
+            if (code == 0x19)
+                apb[APB_OPCODE] = flags | 0x1A;
+            else if (code == 0x1C)
+                apb[APB_OPCODE] = flags | 0x1D;
+            apb[APB_RSP_ST] = 0x0B;
+            break;
         case 0x18:
-            return flags | 0x0B;
+            apb[APB_OPCODE] = flags | 0x0B;
+            break;
         default:
-            return opcode;
+            break;
+        }
+        return true;
+    }
+    if (dialect == 1)
+    {
+        if (code == 0x08)
+        {
+            apb[APB_OPCODE] = flags | 0x0B;
+            apb[APB_REQ_FC] = MapByte(apb[APB_REQ_FC], {{0, 2}, {1, 0x40}, {2, 0x20}, {3, 1}, {4, 0}});
+        }
+        else if (code == L2_FMA_REQUEST)
+        {
+            apb[APB_SVC] = MapByte(apb[APB_SVC], {{4, 7},   {5, 10},  {6, 11},  {7, 12},  {8, 13},  {9, 14},
+                                                  {10, 15}, {11, 16}, {12, 8},  {13, 9},  {14, 17}, {15, 18},
+                                                  {16, 17}, {17, 20}, {18, 21}, {19, 22}, {20, 23}, {21, 24}});
+            if (apb[APB_SVC] == 0 || apb[APB_SVC] == 2)
+                apb[19] = MapByte(apb[19], {{1, 0x0B}, {2, 1}, {7, 2}});
         }
     }
-    if (dialect == 1 && code == 0x08)
-        return flags | 0x0B;
-    return opcode;
+    return true;
 }
 
 void ExportOpcode(BYTE* apb, BYTE dialect)
 {
     const BYTE flags = apb[APB_OPCODE] & L2_VARIANT_BITS;
     const BYTE code = apb[APB_OPCODE] & L2_OPCODE_MASK;
-    if (dialect == 2 && (code == 0x1E || code == 0x1F))
-        apb[APB_OPCODE] = static_cast<BYTE>(flags | (code - 0x10));
-    if (dialect == 1 && code == 0x0C)
-        apb[APB_OPCODE] = static_cast<BYTE>(flags | 0x14);
+    const bool fma = code == L2_FMA_CONFIRM || code == L2_FMA_INDICATION;
+    if (dialect == 2)
+    {
+        if (code == 0x1E || code == 0x1F)
+            apb[APB_OPCODE] = static_cast<BYTE>(flags | (code - 0x10));
+        if (!fma)
+            return;
+        const BYTE svc = apb[APB_SVC];
+        apb[APB_SVC] = MapByte(svc, {{0, 3},  {1, 5},  {2, 4},   {3, 6},   {8, 17},  {9, 18},  {13, 1},
+                                     {14, 9}, {15, 14}, {16, 15}, {22, 21}, {38, 11}, {39, 2},  {40, 3}});
+        if (svc == 14 || svc == 38)
+            std::memcpy(apb + 20, apb + 10, 4);
+        if (svc == 0 || svc == 2)
+            apb[19] = MapByte(apb[19], {{1, 2}, {2, 7}, {11, 1}});
+        MoveBytes(apb, {{14, 20, 4}, {20, 16, 4}, {18, 14, 2}});
+        return;
+    }
+    if (dialect == 1)
+    {
+        if (code == 0x0C)
+        {
+            apb[APB_OPCODE] = static_cast<BYTE>(flags | 0x14);
+            apb[APB_REQ_FC] = MapByte(apb[APB_REQ_FC], {{0, 4}, {1, 3}, {2, 0}, {0x20, 2}, {0x40, 1}});
+        }
+        if (!fma)
+            return;
+        const BYTE svc = apb[APB_SVC];
+        apb[APB_SVC] = MapByte(svc, {{7, 4},   {8, 12},  {9, 13},  {10, 5},  {11, 6},  {12, 7},
+                                     {13, 8},  {14, 9},  {15, 10}, {16, 11}, {17, 14}, {18, 15},
+                                     {19, 14}, {20, 17}, {21, 18}, {22, 19}, {23, 20}, {24, 21}});
+        if (svc == 0 || svc == 2)
+            apb[19] = MapByte(apb[19], {{1, 2}, {2, 7}, {11, 1}});
+    }
 }
 
 // Turns a request into its negative reply; 1 = return it directly, 0 = through the queue.
@@ -713,13 +820,8 @@ LONG drv_request(L2Device* device, ULONG handle, ULONG address, IRP* irp)
         return static_cast<LONG>(L2_ERR_BAD_APB);
     const ULONG set = (handle >> 24) & 3;
     const BYTE dialect = set == 2 ? 0 : (set == 1 ? 1 : 2);
-    if (dialect != 0 && (apb[APB_OPCODE] & L2_OPCODE_MASK) == L2_FMA_REQUEST)
-    {
-        apb[APB_OPCODE] = L2_FMA_CONFIRM;
-        apb[APB_ST] = 0x0B;
+    if (!ImportBlock(apb, dialect))
         return static_cast<LONG>(L2_ERR_BAD_APB);
-    }
-    apb[APB_OPCODE] = ImportOpcode(apb[APB_OPCODE], dialect);
     Channel* channel = find_channel(device, handle);
     bool refused = channel == nullptr || device->freeElements.empty();
     if (!refused && device->l2_online_status == 8)

@@ -716,3 +716,60 @@ TEST_F(PciCardFmaTest, ResourcesLentOnASapCarryIndicationsAndAreWithdrawn)
     EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1})); // nothing is lent any more
 }
 } // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardFmaTest, BlocksOfTheOlderCodeSetsAreImportedAndExported)
+{
+    Bring();
+    const ULONG handle = Open();
+    auto send = [&](ULONG codeSet, Control& control) {
+        std::memset(control.buffer, 0, sizeof control.buffer);
+        Put32(control.buffer, 0, (handle & 0x00FFFFFF) | codeSet << 24);
+        Put32(control.buffer, 4, m_apb.address());
+        Send(control, IOCTL_L2_REQUEST, 16, 16);
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+    };
+    // Dialect 2 (the handle as open returns it): a management service it does not know.
+    std::memset(m_apb.get(), 0, APB_SIZE);
+    m_apb.get()[APB_OPCODE] = L2_FMA_REQUEST;
+    m_apb.get()[APB_SVC] = 12;
+    Control refused;
+    send(0, refused);
+    EXPECT_EQ(Get32(refused.buffer, 12), L2_ERR_BAD_APB);
+    EXPECT_EQ(m_apb.get()[APB_OPCODE], L2_FMA_CONFIRM);
+    EXPECT_EQ(m_apb.get()[APB_ST], 0x0B);
+
+    // Dialect 2's service 21 is the watchdog, its new value at bytes 20-21 and the previous
+    // one back at bytes 22-23.
+    std::memset(m_apb.get(), 0, APB_SIZE);
+    m_apb.get()[APB_OPCODE] = L2_FMA_REQUEST;
+    m_apb.get()[APB_SVC] = 21;
+    Put16(m_apb.get(), 20, 0xFFFF);
+    Control watchdog;
+    send(3, watchdog);
+    EXPECT_EQ(Get32(watchdog.buffer, 12), 1u);
+    EXPECT_EQ(m_apb.get()[APB_SVC], 21);
+    EXPECT_EQ(Get16(m_apb.get(), 22), 0xFFFE);
+    EXPECT_EQ(Get16(m_apb.get(), 20), 0xFFFF);
+
+    // Dialect 1's service 19 is the watchdog too, with the native body.
+    std::memset(m_apb.get(), 0, APB_SIZE);
+    m_apb.get()[APB_OPCODE] = L2_FMA_REQUEST;
+    m_apb.get()[APB_SVC] = 19;
+    Put16(m_apb.get(), 16, 0xFFFF);
+    Control dialect1;
+    send(1, dialect1);
+    EXPECT_EQ(m_apb.get()[APB_SVC], 19);
+    EXPECT_EQ(Get16(m_apb.get(), 18), 0xFFFE);
+
+    // A send request passes every code set unchanged.
+    FillSrd(m_apb.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
+    Control status;
+    send(0, status);
+    EXPECT_EQ(m_apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(m_apb.get()[APB_RSP_ST], 0);
+}
+} // namespace
