@@ -916,6 +916,17 @@ LONG drv_cancel(L2Device* device, ULONG handle, ULONG address, IRP* irp, bool cl
         return 0;
     const BYTE code = iop->opcode & L2_OPCODE_MASK;
     bool give = false;
+    if (code == L2_FLC_REQUEST && iop->exch != 0 && (iop->req_fc & 0x8F) % 4 == 0)
+    {
+        // A lent receive resource: the chip gives it back and it returns withdrawn, through
+        // the callback queue, on the request that lent it.
+        amp_withdraw(device, iop->exch);
+        BYTE* exch = device->memory + iop->exch;
+        exch[APB_OPCODE] = static_cast<BYTE>((exch[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_IND_RES_WITHDRAW);
+        release_exchange(device, iop, true);
+        put_callback(iop, device, 0);
+        return 0;
+    }
     if (code == L2_FDL_REQUEST)
     {
         std::erase(device->awaitState, iop);

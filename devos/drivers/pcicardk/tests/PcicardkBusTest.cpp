@@ -714,6 +714,17 @@ TEST_F(PciCardFmaTest, ResourcesLentOnASapCarryIndicationsAndAreWithdrawn)
     EXPECT_EQ(resource.get()[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
     EXPECT_EQ(second.get()[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
     EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1})); // nothing is lent any more
+
+    // A lent resource whose request is cancelled comes back withdrawn on that request.
+    Control cancelled;
+    lend(resource, buffer, 40, 32, cancelled);
+    ASSERT_EQ(cancelled.called, STATUS_PENDING);
+    IoCancelIrp(cancelled.irp);
+    ASSERT_TRUE(WaitFor([&] { return cancelled.Finished(); }));
+    EXPECT_EQ(cancelled.status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(resource.get()[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_EQ(Get16(resource.get(), APB_USR), 0x0777);
+    EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1}));
 }
 } // namespace
 
