@@ -609,6 +609,15 @@ void QnL4_SetIf(QnL4Extension* ext, BOOLEAN enable)
         IoSetDeviceInterfaceState(ext->link, enable);
 }
 
+// The interface of a removed device names no unit any more.
+void QnL4_ClearIf(QnL4Extension* ext)
+{
+    if (ext->link.empty())
+        return;
+    KhSetDeviceInterfaceValue(ext->link, "Unit", u"");
+    ext->link.clear();
+}
+
 void QnL4_DeleteDevice(QnL4Extension* ext)
 {
     DEVICE_OBJECT* device = ext->device;
@@ -650,6 +659,7 @@ NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
     DEVICE_OBJECT* lower = ext->lower;
     const NTSTATUS status = Passthrough(ext, irp);
     IoDetachDevice(lower);
+    QnL4_ClearIf(ext);
     QnL4_DeleteDevice(ext);
     return status;
 }

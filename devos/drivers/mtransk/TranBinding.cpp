@@ -145,6 +145,20 @@ void OsFree(void* block)
 
 LONG OsMallocCount() { return g_malloc_count; }
 
+void OsMemCopy(void* destination, const void* source, ULONG length)
+{
+    if (length == 0)
+        return;
+    const ULONG to = LowMemoryArena::Address32(destination);
+    const ULONG from = LowMemoryArena::Address32(source);
+    if (destination == nullptr || source == nullptr || to == 0xFFFFFFFFu || from == 0xFFFFFFFFu)
+    {
+        OsFatalError(__FILE__, __LINE__, to, from);
+        return;
+    }
+    std::memcpy(destination, source, length);
+}
+
 std::u16string TranUnitName(const std::u16string& text)
 {
     std::u16string unit;

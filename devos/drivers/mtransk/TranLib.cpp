@@ -738,7 +738,7 @@ LONG TranSCPReceive(UCHAR channelId, BYTE* buffer, ULONG room, ULONG* length)
     }
     channel->done.pop_front();
     if (request->copy != nullptr)
-        std::memcpy(buffer, request->copy, request->returnLength);
+        OsMemCopy(buffer, request->copy, request->returnLength);
     *length = request->returnLength;
     tran_free_request(request);
     return 0;

@@ -290,6 +290,12 @@ const std::vector<Shape>& Shapes()
         {"three branches holding ALD",
          "LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / = Q0.0 / LRD / LD I0.3 / ON I0.4 / ALD / = Q0.1 / LPP / = Q0.2",
          "", ToLad | ToFbd},
+        {"branch holding ALD, then a contact",
+         "LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / A I0.3 / = Q0.0 / LPP / AN I0.4 / = Q0.1", "", ToLad | ToFbd},
+        {"branch holding ALD of a negated parallel", "LD I0.0 / LPS / LDN I0.1 / O I0.2 / ALD / = Q0.0 / LPP / = Q0.1",
+         "", ToLad | ToFbd},
+        {"branch after a series holding OLD",
+         "LD I0.0 / A I0.5 / LPS / LD I0.1 / A I0.2 / OLD / = Q0.0 / LPP / = Q0.1", "", ToFbd},
         {"branch holding OLD at its point", "LD I0.0 / LPS / LD I0.1 / A I0.2 / OLD / = Q0.0 / LPP / = Q0.1", "",
          ToFbd},
         // The OR box of the parallel grows by the branch's input.

@@ -97,7 +97,8 @@ protected:
     }
     void TearDown() override
     {
-        KhRemoveDevice(m_pdo);
+        if (m_pdo != nullptr)
+            KhRemoveDevice(m_pdo);
         KhUnloadDriver(m_driver);
     }
     static std::vector<BYTE> Block(BYTE opcode)
@@ -215,6 +216,24 @@ TEST_F(QnL4FrameTest, ARemovalEndsAPendingAwaitAndRefusesFurtherRequests)
     EXPECT_EQ(SCP_get_errno(), SCP_ERR_REQUEST);
     // The handle still closes.
     EXPECT_EQ(SCP_close(handle), 0);
+}
+
+TEST_F(QnL4FrameTest, TheInterfaceNamesItsUnitWhileTheDeviceExists)
+{
+    const std::vector<std::u16string> links = IoGetDeviceInterfaces(kQnL4InterfaceClass);
+    ASSERT_EQ(links.size(), 1u);
+    std::u16string unit;
+    ASSERT_EQ(KhQueryDeviceInterfaceValue(links[0], "Unit", &unit), STATUS_SUCCESS);
+    EXPECT_EQ(unit, u"mtransk");
+    KhRemoveDevice(m_pdo);
+    m_pdo = nullptr;
+    // The removed device's interface is gone or names no unit: nobody opens it again.
+    EXPECT_TRUE(IoGetDeviceInterfaces(kQnL4InterfaceClass).empty());
+    unit = u"?";
+    const NTSTATUS status = KhQueryDeviceInterfaceValue(links[0], "Unit", &unit);
+    EXPECT_TRUE(!NT_SUCCESS(status) || unit.empty());
+    EXPECT_EQ(SCP_open("SOFTBUS"), -1);
+    EXPECT_EQ(SCP_get_errno(), SCP_ERR_NO_DRIVER);
 }
 
 TEST(QnL4ErrorLogTest, EntrySizesAreComputedInFullAndCapped)

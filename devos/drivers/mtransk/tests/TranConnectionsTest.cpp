@@ -451,13 +451,14 @@ TEST_F(TranConnectionsTest, APassiveConnectTakesAPartnersRequestAndDataFlowsBoth
     ASSERT_EQ(Exchange(receive, &answer), OK_EOM_RESP);
     EXPECT_EQ(Bytes(answer.begin() + 80, answer.end()), (Bytes{'h', 'e', 'l', 'l', 'o'}));
     EXPECT_EQ(Answer(other, &answer), OK_RESP);
-    // 500 bytes the other way: three data PDUs, each waiting for credit.
-    const Bytes big = TransportBlock(SEND_EOM_DATA, passive, Bytes(500, 0x5A));
+    // 1000 bytes the other way: four data PDUs of 240 bytes and a last one of 40, each waiting
+    // for credit.
+    const Bytes big = TransportBlock(SEND_EOM_DATA, passive, Bytes(1000, 0x5A));
     ASSERT_EQ(SCP_send(m_handle, static_cast<WORD>(big.size()), big.data()), 0);
     receive = TransportBlock(RECEIVE_DATA, active);
     TranPutWord(receive.data(), scp_rb::seg_length_1, 1024);
     ASSERT_EQ(ExchangeOn(other, receive, &answer), OK_EOM_RESP);
-    EXPECT_EQ(Bytes(answer.begin() + 80, answer.end()), Bytes(500, 0x5A));
+    EXPECT_EQ(Bytes(answer.begin() + 80, answer.end()), Bytes(1000, 0x5A));
     EXPECT_EQ(Answer(m_handle, &answer), OK_RESP);
     EXPECT_EQ(ExchangeOn(other, TransportBlock(CLOSE_REQ, active)), OK_RESP);
     EXPECT_EQ(SCP_close(other), 0);

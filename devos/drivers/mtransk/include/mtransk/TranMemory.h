@@ -28,3 +28,6 @@ void OsDelete(T* record)
     OsFree(record);
 }
 
+// Copies; a non-zero length with an address of 0xFFFFFFFF (a block that was never filled
+// in) is a fatal error of the driver, with both addresses as its values.
+void OsMemCopy(void* destination, const void* source, ULONG length);
