@@ -25,6 +25,7 @@
 #include <Sysbase/PdProjectCompare.h>
 #include <Sysbase/PdProjectDataZel.h>
 #include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdTypeConvert.h>
 #include <Sysbase/PdWizardConfiguration.h>
 
 #include <Ifaceset/CEdgeTable.h>
@@ -553,6 +554,8 @@ HRESULT PdUpDownProjectModel::DisassembleBlock(LONG nBlockType, const BYTE* pIma
     HRESULT hr = m_project.QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store));
     if (hr != 0)
         return hr;
+    if (nBlockType == 2)
+        m_bDbTimes = m_pBuilder->GetBlockTimestamps(pImage, nSize, &m_DbCreated, &m_DbModified) == 0;
     LONG version = -1;
     BOOL ordered = TRUE;
     hr = m_pBuilder->DisassembleBlock(store, m_pSignatures, pImage, nSize, pEdge, nEdge, m_project.GetEditor(),
@@ -738,6 +741,19 @@ HRESULT PdUpDownProjectModel::CompareDataBlock(const BYTE* pImage, LONG nSize, B
 }
 
 HRESULT PdUpDownProjectModel::FinishDataUpload()
+{
+    const HRESULT hr = ReconcileDataPages();
+    // The pages carry the controller's times, so that the block goes back as it came.
+    if (hr == 0 && m_bDbTimes)
+    {
+        m_project.SetDbTimeCreated(BlkConvert(m_DbCreated));
+        m_project.SetDbTimeModified(BlkConvert(m_DbModified), TRUE);
+    }
+    m_bDbTimes = false;
+    return hr;
+}
+
+HRESULT PdUpDownProjectModel::ReconcileDataPages()
 {
     CurrentProjectScope current(m_project);
     PdDataBlockMap* pMap = m_project.GetDBMap();

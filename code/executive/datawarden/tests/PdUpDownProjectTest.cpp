@@ -135,6 +135,14 @@ void Fill(PdProject& project)
     created.wDay = 15;
     created.wHour = 14;
     project.SetTimeCreated(created);
+    SYSTEMTIME page{};
+    page.wYear = 2021;
+    page.wMonth = 3;
+    page.wDay = 4;
+    page.wHour = 5;
+    project.SetDbTimeCreated(page);
+    page.wDay = 5;
+    project.SetDbTimeModified(page, FALSE);
 }
 
 // The stored stream of a project, with what an upload stamps with today's date and the new
@@ -388,6 +396,17 @@ TEST_F(UpDownProject, UploadShowsEveryUnitWithItsTextLocalsAndTheControllersTime
     SYSTEMTIME comparedCreated{}, comparedModified{};
     target.GetComparedTimes(comparedCreated, comparedModified);
     EXPECT_EQ(comparedCreated.wYear, 2020);
+    // The data page carries the data block's times, though the upload empties and completes
+    // its pages on the way: downloaded again the block is the same to the byte.
+    const SYSTEMTIME pageCreated = target.GetDbTimeCreated();
+    const SYSTEMTIME pageModified = target.GetDbTimeModified();
+    EXPECT_EQ(std::vector<int>({pageCreated.wYear, pageCreated.wMonth, pageCreated.wDay, pageCreated.wHour}),
+              std::vector<int>({2021, 3, 4, 5}));
+    EXPECT_EQ(std::vector<int>({pageModified.wYear, pageModified.wMonth, pageModified.wDay, pageModified.wHour}),
+              std::vector<int>({2021, 3, 5, 5}));
+    const std::vector<BYTE> data = m_plc->Block('A', 1, 'A');
+    ASSERT_EQ(Run(target, false), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    EXPECT_EQ(m_plc->Block('A', 1, 'A'), data);
 }
 
 TEST_F(UpDownProject, UploadOfAnUnchangedCompiledProgramKeepsTheProjectsUnits)
