@@ -1,5 +1,5 @@
-// Writes the seed corpus of the wizard configuration fuzz target: a list stream holding an
-// unknown and a network read/write configuration, and the description parameter of each
+// Writes the seed corpus of the wizard configuration fuzz target: a list stream holding a
+// configuration of every kind, and the description parameter of each
 // kind, each behind its selector byte.
 #include <Sysbase/EXNETWizardConfiguration.h>
 #include <Sysbase/EXPIDWizardConfiguration.h>

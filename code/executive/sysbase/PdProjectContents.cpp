@@ -18,6 +18,7 @@
 #include "Sysbase/PdProjectList.h"
 #include "Sysbase/PdStatusChart.h"
 #include "Sysbase/PdStatusChartMap.h"
+#include "Sysbase/EX_InternetWizardConfiguration.h"
 #include "Sysbase/PdWizardConfigList.h"
 
 #include <Ifaceset/CAddressOperand.h>
@@ -686,7 +687,50 @@ std::unique_ptr<PdWizardConfiguration> PdProject::GetEthernetWizardConfigAt(int 
 
 std::unique_ptr<PdWizardConfiguration> PdProject::GetInternetWizardConfigAt(int nIndex) const
 {
+    // The wizard edits the stored configuration as its own: it is no longer the one an
+    // upload made.
+    const PdWizardConfigList* pList = GetWizardListPointer();
+    PdWizardConfiguration* pStored =
+        pList != nullptr && nIndex >= 0 ? pList->GetWizardConfigOfTypeAtIndex(WIZ_INTERNET, nIndex) : nullptr;
+    if (pStored != nullptr)
+    {
+        if (auto* pInternet =
+                static_cast<EX_InternetWizardConfiguration*>(pStored->QueryBase(g_exInternetWizardConfigurationID)))
+            pInternet->SetCreatedFromUpload(0);
+    }
     return WizardConfigOfType(WIZ_INTERNET, nIndex);
+}
+
+namespace {
+// The Internet module configuration with that unique identifier, or null.
+EX_InternetWizardConfiguration* InternetAtPosition(const PdWizardConfigList* pList, LONG uniqueId)
+{
+    if (pList == nullptr)
+        return nullptr;
+    const int nIndex = pList->GetIndexOfConfigTypeAtUniqueIdentifier(129, static_cast<int>(uniqueId));
+    PdWizardConfiguration* pConfig = nIndex >= 0 ? pList->GetWizardConfigOfTypeAtIndex(129, nIndex) : nullptr;
+    return pConfig != nullptr
+               ? static_cast<EX_InternetWizardConfiguration*>(pConfig->QueryBase(g_exInternetWizardConfigurationID))
+               : nullptr;
+}
+} // namespace
+
+long PdProject::StoreITEmailConfigFileAtPosition(const CString& path, LONG uniqueId)
+{
+    EX_InternetWizardConfiguration* pInternet = InternetAtPosition(GetWizardListPointer(), uniqueId);
+    return pInternet != nullptr ? pInternet->ValidateAndStoreEmailConfigFile(path) : 0;
+}
+
+long PdProject::StoreITFtpClientConfigFileAtPosition(const CString& path, LONG uniqueId)
+{
+    EX_InternetWizardConfiguration* pInternet = InternetAtPosition(GetWizardListPointer(), uniqueId);
+    return pInternet != nullptr ? pInternet->ValidateAndStoreFtpClientConfigFile(path) : 0;
+}
+
+long PdProject::StoreITUserConfigFileAtPosition(const CString& path, LONG uniqueId)
+{
+    EX_InternetWizardConfiguration* pInternet = InternetAtPosition(GetWizardListPointer(), uniqueId);
+    return pInternet != nullptr ? pInternet->ValidateAndStoreUserConfigFile(path) : 0;
 }
 
 std::unique_ptr<PdWizardConfiguration> PdProject::GetRecipeWizardConfigAt(int nIndex) const

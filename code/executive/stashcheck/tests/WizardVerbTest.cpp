@@ -23,6 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include <Sysbase/EX_EMQ2WizardConfiguration.h>
+#include <Sysbase/EX_InternetWizardConfiguration.h>
+
 namespace
 {
 
@@ -383,6 +386,42 @@ TEST_F(WizardVerbTest, SuggestionsOfEveryKindFollowTheirFormats)
         EXPECT_EQ(config.GetSymTableName(), CString(c.symTable));
         EXPECT_EQ(config.GetDataPageName(), CString(c.dataPage));
     }
+}
+
+// The suggestions land in the members of the real module classes: the transfer, control and
+// configuration subroutines of the Ethernet module, the Internet module's e-mail and FTP
+// client subroutines, and the modem's peer, init and messaging subroutines; a move fills
+// the new names only.
+TEST_F(WizardVerbTest, SuggestionsFillTheModuleClassesOwnNames)
+{
+    EX_InternetWizardConfiguration internet;
+    internet.SetModulePosition(2);
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_SuggestInternetComponentNames(internet), 0);
+    EXPECT_EQ(internet.m_strXfrSbrName, CString("ETH2_XFR"));
+    EXPECT_EQ(internet.m_strCtrlSbrName, CString("ETH2_CTRL"));
+    EXPECT_EQ(internet.m_strCfgSbrName, CString("ETH2_CFG"));
+    EXPECT_EQ(internet.m_strEmailSbrName, CString("ETH2_EMAIL"));
+    EXPECT_EQ(internet.m_strFtpSbrName, CString("ETH2_FTPC"));
+    EXPECT_EQ(internet.GetSymTableName(), CString("ETH2_SYM"));
+
+    EX_EMQ2WizardConfiguration modem;
+    modem.SetModulePosition(3);
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_SuggestEMQ2ComponentNames(modem), 0);
+    EXPECT_EQ(modem.m_strPeerSbrName, CString("MOD3_XFR"));
+    EXPECT_EQ(modem.m_strInitSbrName, CString("MOD3_CTRL"));
+    EXPECT_EQ(modem.m_strMessageSbrName, CString("MOD3_MSG"));
+    EXPECT_EQ(modem.GetDataPageName(), CString("MOD3_DATA"));
+
+    EX_EMQ4WizardConfiguration ethernet;
+    ethernet.SetModulePosition(1);
+    ethernet.m_strCtrlSbrName = "ETH1_CTRL";
+    ethernet.SetMoveToPosition(4);
+    ethernet.SetUpdateType(2);
+    ASSERT_EQ(g_Retrieve.SRV_WIZ_SuggestEthernetComponentNames(ethernet), 0);
+    EXPECT_EQ(ethernet.m_strNewCtrlSbrName, CString("ETH4_CTRL"));
+    EXPECT_EQ(ethernet.m_strNewXfrSbrName, CString("ETH4_XFR"));
+    EXPECT_EQ(ethernet.m_strCtrlSbrName, CString("ETH1_CTRL"));
+    EXPECT_EQ(ethernet.GetNewSymTableName(), CString("ETH4_SYM"));
 }
 
 TEST_F(WizardVerbTest, RecipeSuggestionsFillTheCurrentNamesWhateverTheUpdateType)

@@ -586,3 +586,39 @@ TEST(InternetConfigTest, ListTreeAndDumpWithoutPasswords)
 }
 
 } // namespace
+
+#include <Sysbase/PdProject.h>
+
+namespace {
+
+// The project's operations on its Internet modules: a file read into the module at a
+// position, and the wizard's copy that is no longer marked as uploaded.
+TEST(InternetConfigTest, ProjectFilesByPositionAndTheUploadMark)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zel-internet-project";
+    std::filesystem::create_directories(dir);
+    EX_InternetWizardConfiguration source = InternetSample();
+    CString path = (dir / "users").string().c_str();
+    ASSERT_EQ(source.GenerateUserConfigFile(path), 0);
+
+    PdProject project;
+    EX_InternetWizardConfiguration uploaded;
+    uploaded.SetModulePosition(2);
+    uploaded.SetCreatedFromUpload(1);
+    project.GetWizardListPointer()->StoreConfig(&uploaded, 0);
+    EXPECT_EQ(project.StoreITUserConfigFileAtPosition(path, 2), 0);
+    // No module at that position: nothing to read into.
+    EXPECT_EQ(project.StoreITUserConfigFileAtPosition(path, 5), 0);
+    EXPECT_EQ(project.StoreITEmailConfigFileAtPosition(CString((dir / "missing.edb").string().c_str()), 2),
+              SC_FILE_OPEN_FAILED);
+
+    const std::unique_ptr<PdWizardConfiguration> pCopy = project.GetInternetWizardConfigAt(0);
+    const auto* pInternet = static_cast<const EX_InternetWizardConfiguration*>(
+        pCopy->QueryBase(g_exInternetWizardConfigurationID));
+    ASSERT_NE(pInternet, nullptr);
+    EXPECT_EQ(pInternet->GetCreatedFromUpload(), 0);
+    EXPECT_TRUE(pInternet->m_UserFile.GetUserAt(1) == source.m_UserFile.GetUserAt(1));
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace

@@ -465,7 +465,13 @@ public:
     std::unique_ptr<PdWizardConfiguration> GetModemModuleWizardConfigAt(int nIndex) const;
     std::unique_ptr<PdWizardConfiguration> GetASiWizardConfigAt(int nIndex) const;
     std::unique_ptr<PdWizardConfiguration> GetEthernetWizardConfigAt(int nIndex) const;
+    // Clears the stored configuration's mark of an upload first.
     std::unique_ptr<PdWizardConfiguration> GetInternetWizardConfigAt(int nIndex) const;
+    // A file read into the Internet module configuration with that unique identifier (its
+    // module position): the file's status, 0 when there is no such configuration.
+    long StoreITEmailConfigFileAtPosition(const CString& path, LONG uniqueId);
+    long StoreITFtpClientConfigFileAtPosition(const CString& path, LONG uniqueId);
+    long StoreITUserConfigFileAtPosition(const CString& path, LONG uniqueId);
     std::unique_ptr<PdWizardConfiguration> GetRecipeWizardConfigAt(int nIndex) const;
     std::unique_ptr<PdWizardConfiguration> GetDataLogWizardConfigAt(int nIndex) const;
     std::unique_ptr<PdWizardConfiguration> GetPTOWizardConfigAt(int nIndex) const;
