@@ -142,8 +142,10 @@ bool EX_TDPanelButtonArray::EncodeTDQ3KeyboardDescription(int nMaxKeys, std::vec
     for (int i = 0; i < GetNumButtons(); ++i)
     {
         const EX_TDPanelButton& key = *GetButtonRefAt(i);
-        const int nIndex = 2 * key.m_nKey - 2;
-        bool bFits = nIndex >= 0 && nIndex + 1 < static_cast<int>(functions.size());
+        // A key number read from a file can be anything: the place of its two bytes is worked
+        // out wide enough not to overflow.
+        const long long nIndex = 2LL * key.m_nKey - 2;
+        bool bFits = nIndex >= 0 && nIndex + 1 < static_cast<long long>(functions.size());
         for (int nCell : key.m_Cells)
             bFits = bFits && nCell >= 0 && nCell < kTDQ3KeyMapSize;
         if (!bFits)

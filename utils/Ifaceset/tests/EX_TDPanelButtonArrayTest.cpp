@@ -40,6 +40,15 @@ TEST(EX_TDPanelButtonArrayTest, StandardTDQ3CKeypadEncodes)
     EXPECT_TRUE(keyMap.empty());
     keys.GetAt(0).m_Cells.pop_back();
     EXPECT_FALSE(keys.EncodeTDQ3KeyboardDescription(4, keyMap, functions)) << "key 11 has no function slot";
+    // Key numbers a stored keypad may carry: refused, without overflowing on the way.
+    for (const int number : {0, -1, 1080363008, -1080363008})
+    {
+        const int kept = keys.GetAt(0).m_nKey;
+        keys.GetAt(0).m_nKey = number;
+        EXPECT_FALSE(keys.EncodeTDQ3KeyboardDescription(20, keyMap, functions)) << number;
+        keys.GetAt(0).m_nKey = kept;
+    }
+    EXPECT_TRUE(keys.EncodeTDQ3KeyboardDescription(20, keyMap, functions));
 }
 
 TEST(EX_TDPanelButtonArrayTest, StandardTDQ1CKeypadFitsItsMap)
