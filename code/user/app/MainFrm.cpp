@@ -2,11 +2,16 @@
 // closing, and the status bar with its layouts and progress bar.
 #include <Plindora/MainFrm.h>
 
+#include <Plindora/CFindReplaceGoto.h>
 #include <Plindora/PdAbout.h>
+#include <ui/ZelPrint.h>
+#include <Plindora/PdFindData.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdCommandTexts.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
+#include <Plindora/PdTree.h>
+#include <Plindora/PdUserTools.h>
 #include <Plindora/PdWindowPlacement.h>
 
 #include <Execgate/ExecCom.h>
@@ -69,11 +74,18 @@ CMainFrame::CMainFrame()
 {
     PdFillCommandTexts(m_texts);
     m_pOutput = std::make_unique<PdOutputWindow>(this);
+    m_pUserTools = std::make_unique<PdUserTools>();
+    m_pUserTools->Load();
     BindCommands();
+    BindShellCommands();
     BindMessages();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    PdFindData::SetChangeHook(nullptr);
+    PdFindData(nullptr, 0);
+}
 
 PdPlindoraApp* CMainFrame::App() const { return PdGetApp(); }
 
@@ -87,6 +99,12 @@ int CMainFrame::OnCreate()
     main->setObjectName(QStringLiteral("MyNewClass"));
     main->setWindowIcon(ZelDrawnIcon("app"));
     main->setAccessibleName(ZelQString(PdLoadText(126)));
+    // F1 asks for help on what is in front; the command has no menu item of its own.
+    auto* help = new QAction(main);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    main->addAction(help);
+    QObject::connect(help, &QAction::triggered, main, [this] { RouteCommand(ID_PD_HELP); });
     CreateBars();
     SYS_SetMainWindowHandle(GetSafeHwnd());
     BuildMenus(FALSE);
@@ -134,6 +152,9 @@ void CMainFrame::CreateBars()
                              ID_PD_PLC_COMPILE_ALL});
     m_pToolBar->setAllowedAreas(Qt::TopToolBarArea);
     m_pToolBar->setIconSize(QSize(16, 16));
+    CreateShellBars();
+    m_pTree = std::make_unique<PdTree>(this);
+    m_pTree->InitTree();
 }
 
 void CMainFrame::BuildMenus(BOOL bFull)
@@ -178,9 +199,14 @@ void CMainFrame::BuildMenus(BOOL bFull)
         AddCommand(window, ID_PD_WINDOW_CASCADE, placeholder);
         AddCommand(window, ID_PD_WINDOW_TILE_HORZ, placeholder);
         AddCommand(window, ID_PD_WINDOW_TILE_VERT, placeholder);
+        QMenu* help = AddMenu("&Help");
+        AddCommand(help, ID_PD_HELP_ABOUT, placeholder);
+        BuildShellMenus(view, plc);
+        MarkUnbuiltCommands();
+    } else {
+        QMenu* help = AddMenu("&Help");
+        AddCommand(help, ID_PD_HELP_ABOUT, placeholder);
     }
-    QMenu* help = AddMenu("&Help");
-    AddCommand(help, ID_PD_HELP_ABOUT, placeholder);
     TranslateMenu(bar);
 }
 
@@ -327,6 +353,11 @@ void CMainFrame::EnterProjectLayout()
         }
     }
     GetMainWindow()->statusBar()->show();
+    if (m_pTree) {
+        m_pTree->RebuildTree();
+        m_pTree->Show(TRUE);
+    }
+    UpdateInstructionToolBar();
     ShowEditorPanes();
     SetMessageText(12220);
     UpdateTitle();
@@ -341,6 +372,10 @@ void CMainFrame::EnterStartLayout()
     }
     m_bProjectLayout = FALSE;
     m_pOutput->GetDock()->hide();
+    if (m_pTree)
+        m_pTree->Show(FALSE);
+    for (int i = 1; i < static_cast<int>(m_customBars.size()); ++i)
+        ShowCustomToolBar(i, FALSE);
     BuildMenus(FALSE);
     // The start toolbar: New and Open.
     for (QAction* action : m_pToolBar->actions()) {
@@ -376,6 +411,13 @@ void CMainFrame::UpdateTitle()
     }
     if (QWidget* w = GetWidget())
         w->setWindowTitle(ZelQString(title));
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
+{
+    if (m_pTree && m_pTree->HasFocus() && m_pTree->OnCmdMsg(nID, pCmdUI))
+        return TRUE;
+    return CMDIFrameWnd::OnCmdMsg(nID, pCmdUI);
 }
 
 CFrameWnd* CMainFrame::GetActiveFrame()
@@ -745,6 +787,8 @@ void CMainFrame::BindCommands()
             GetMdiArea()->tileSubWindows();
     });
     bind(ID_PD_HELP_ABOUT, [this] { App()->OnAppAbout(); });
+    bind(ID_PD_HELP, [this] { App()->OnHelp(); });
+    bind(ID_PD_HELP_CONTENTS, [this] { App()->OnHelpContents(); });
 
     // Enabling: the project commands need a project.
     auto needsProject = [](CCmdUI* pCmdUI) {
@@ -808,4 +852,28 @@ void CMainFrame::BindMessages()
         return 1;
     });
     OnMessage(WM_PD_STATUS_TEXT_MADE, [](WPARAM, LPARAM) -> LRESULT { return 1; });
+    OnMessage(WM_PD_START_COMPONENT, [this](WPARAM, LPARAM lParam) -> LRESULT {
+        const auto* name = reinterpret_cast<const CString*>(lParam);
+        return name && App()->StartComponentApplication(*name) ? 1 : 0;
+    });
+}
+
+void CMainFrame::SetPaperSizeFromPrinter(int)
+{
+    // Tenths of a millimetre to twips (1440 a inch, 254 tenths of a millimetre a inch).
+    const CSize paper = ZelGetPaperSize();
+    m_nPaperWidth = static_cast<int>(paper.cx * 1440L / 254);
+    m_nPaperHeight = static_cast<int>(paper.cy * 1440L / 254);
+}
+
+void CMainFrame::TranslateEditorMenus(QMenu* pProgram, QMenu* pDataBlock, QMenu* pStatusChart, QMenu* pSymbolTable,
+                                      QMenu* pCrossReference)
+{
+    const std::array<QMenu*, 5> menus = {pProgram, pDataBlock, pStatusChart, pSymbolTable, pCrossReference};
+    for (QMenu* menu : menus)
+        if (!menu)
+            return;
+    for (std::size_t kind = 0; kind < menus.size(); ++kind)
+        TranslateMenu(menus[kind], kind == 2 ? TRUE : FALSE);
+    m_editorMenus = menus;
 }

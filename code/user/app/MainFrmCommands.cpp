@@ -176,6 +176,22 @@ int CMainFrame::SaveProjectAs()
 {
     CommitEditorEdits();
     PdPlindoraApp* app = App();
+    // Started by the host tool: the host's dialog program names the new project.
+    if (app && app->IsIntegrated()) {
+        const CString chosen = app->RunHostDialogForNew();
+        if (chosen.IsEmpty())
+            return 1;
+        CWaitCursor wait;
+        app->SetPendingLegacyPath(CString());
+        if (const long status = PRJ_SaveAs(chosen.GetString()); status < 0) {
+            PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status & 0xFFFF));
+            return 0;
+        }
+        app->SetProjectPath(chosen);
+        app->GetRecentFiles().Add(chosen);
+        UpdateTitle();
+        return 1;
+    }
     CString proposal;
     if (PRJ_GetName(proposal) < 0)
         proposal.Empty();

@@ -67,4 +67,5 @@ void PdFillCommandTexts(std::map<UINT, UINT> (&tables)[3])
     }
     for (UINT id = 57616; id <= 57631; ++id)
         tables[1][id] = 4601;
+    PdFillShellCommandTexts(tables);
 }

@@ -3,6 +3,7 @@
 #include <sbusk/SbusShell.h>
 
 #include <sbusk/SbusAdapters.h>
+#include <sbusk/SbusSoftDevice.h>
 
 #include <kernel/ExPool.h>
 #include <kernel/KeRegistry.h>
@@ -274,7 +275,9 @@ NTSTATUS SbuskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryP
     KeInitializeMutex(&g_globalMutexA, 0);
     KeInitializeMutex(&g_globalMutexB, 0);
     KeInitializeSemaphore(&g_softbusSemaphore, 1, 1);
+    Qnl2_SeedConfiguration();
     g_softbusDispatch = &Qnl2_DispatchSftBus;
+    g_requestEntry = &Qnl2_SoftRequest;
     SBUS_TRACE(TRC_INFO, kMain, "DriverEntry()", "DriverEntry (0x%08x)", 0u);
     return STATUS_SUCCESS;
 }

@@ -453,3 +453,80 @@ TEST_F(UpDownProject, AuthorizePouAcceptsTheUnitsOwnPasswordOnly)
 }
 
 } // namespace
+
+#include <Sysbase/EX_InternetWizardConfiguration.h>
+#include <Sysbase/PdWizardConfigList.h>
+
+namespace
+{
+std::string Text(const CByteArray& bytes)
+{
+    return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
+}
+
+// The Internet module's login and its three files come from the project's first Internet
+// module configuration, and an upload reads the files back into it.
+TEST_F(UpDownProject, InternetModuleFilesAndLoginComeFromItsConfiguration)
+{
+    PdProject project;
+    EX_InternetWizardConfiguration internet;
+    internet.SetConfigurationName("Web");
+    internet.SetModulePosition(1);
+    internet.m_UserFile.ValidateAndSaveAdminLogin("admin");
+    internet.m_UserFile.ValidateAndSaveAdminPassword("password1");
+    internet.m_EmailFile.ValidateAndSaveFromName("line3");
+    EX_CPQ09_EMail mail;
+    mail.ValidateAndSaveMailTo("ops@example.com");
+    mail.ValidateAndSaveMailSubject("Alarm");
+    mail.ValidateAndSaveMailText("Tank high");
+    internet.m_EmailFile.SetEmailAt(2, mail);
+    EX_CPQ09_User user;
+    user.ValidateAndSaveUserLogin("viewer");
+    user.ValidateAndSaveUserPassword("viewpass");
+    internet.m_UserFile.SetUserAt(0, user);
+    project.GetWizardListPointer()->StoreConfig(&internet, 0);
+
+    PdUpDownProjectModel model(project, m_pBuilder, m_pSig, m_features);
+    g_pProject = &project;
+    UDM_WIZARD_INFO info;
+    EXPECT_EQ(model.GetWizardInfo(&info), 0);
+    g_pProject = nullptr;
+    EXPECT_EQ(info.strAdminLogin, CString("admin"));
+    EXPECT_EQ(info.strAdminPassword, CString("password1"));
+
+    CByteArray fdb, udb, edb;
+    ASSERT_EQ(model.GenerateModuleFiles(fdb, udb, edb), 0);
+    EXPECT_NE(Text(edb).find("FILETYPE=EDB\r\nFILEFORMAT=01\r\nFROM=line3\r\n"), std::string::npos);
+    EXPECT_NE(Text(edb).find("02|TO|ops@example.com\r\n"), std::string::npos);
+    EXPECT_NE(Text(udb).find("00|00000000|viewer|"), std::string::npos);
+    EXPECT_EQ(Text(udb).find("viewpass"), std::string::npos);
+    EXPECT_NE(Text(fdb).find("31|||||||\r\nEND\r\n"), std::string::npos);
+
+    // Read back into another project's configuration, which keeps its own administrator.
+    PdProject other;
+    EX_InternetWizardConfiguration empty;
+    empty.SetModulePosition(1);
+    empty.m_UserFile.ValidateAndSaveAdminLogin("boss");
+    other.GetWizardListPointer()->StoreConfig(&empty, 0);
+    PdUpDownProjectModel otherModel(other, m_pBuilder, m_pSig, m_features);
+    ASSERT_EQ(otherModel.StoreModuleFiles(fdb, udb, edb), 0);
+    const auto* pBack = static_cast<const EX_InternetWizardConfiguration*>(
+        other.GetWizardListPointer()->GetAt(0)->QueryBase(g_exInternetWizardConfigurationID));
+    ASSERT_NE(pBack, nullptr);
+    EXPECT_TRUE(pBack->m_EmailFile == internet.m_EmailFile);
+    EXPECT_TRUE(pBack->m_UserFile.GetUserAt(0) == user);
+    EXPECT_EQ(pBack->GetAdminLogin(), CString("boss"));
+    // A file that does not read leaves the project's configuration as it was.
+    CByteArray broken;
+    broken.Add('x');
+    EXPECT_NE(otherModel.StoreModuleFiles(fdb, udb, broken), 0);
+    EXPECT_TRUE(pBack->m_UserFile.GetUserAt(0) == user);
+    // A project without an Internet module has no files to give and none to take.
+    PdProject none;
+    PdUpDownProjectModel noneModel(none, m_pBuilder, m_pSig, m_features);
+    EXPECT_EQ(noneModel.GenerateModuleFiles(fdb, udb, edb), 0);
+    EXPECT_EQ(fdb.GetSize(), 0);
+    EXPECT_EQ(noneModel.StoreModuleFiles(fdb, udb, edb), E_POINTER);
+}
+
+} // namespace

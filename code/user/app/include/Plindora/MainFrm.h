@@ -3,14 +3,23 @@
 // and the project commands (Close, Save, Save As, Compile, Compile All).
 #pragma once
 
+#include <Plindora/PdCommandRules.h>
 #include <Plindora/PdOutputWindow.h>
+
+#include <Ifaceset/Pd_ID.h>
 
 #include <ui/CDocView.h>
 
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 class PdPlindoraApp;
+class PdTree;
+class PdUserTools;
+class CFindReplaceGoto;
 class QProgressBar;
 class QToolBar;
 class QLabel;
@@ -104,7 +113,86 @@ public:
     void OnClose() override;
     BOOL IsClosing() const { return m_bClosing; }
 
+    // Translates the shared menus of the five editor templates (program editor, data block,
+    // status chart, symbol table, cross reference; the status chart's with its own texts)
+    // and keeps them; a missing menu among the five leaves all of them as they are.
+    void TranslateEditorMenus(QMenu* pProgram, QMenu* pDataBlock, QMenu* pStatusChart, QMenu* pSymbolTable,
+                              QMenu* pCrossReference);
+    // The kept menu of an editor kind (0-4); null before the menus were translated.
+    QMenu* GetEditorMenu(int nKind) const
+    {
+        return nKind >= 0 && nKind < 5 ? m_editorMenus[static_cast<std::size_t>(nKind)] : nullptr;
+    }
+
+    // The paper of the current printer, in twips, for the page set-up of the printouts.
+    void SetPaperSizeFromPrinter(int nFromDefault);
+    int GetPaperWidth() const { return m_nPaperWidth; }
+    int GetPaperHeight() const { return m_nPaperHeight; }
+    // --- The shell's second half: command enabling, the tree bar, the online, debug, object
+    // and library commands (MainFrmRules.cpp, MainFrmOnline.cpp, MainFrmObjects.cpp).
+
+    // The state every command rule reads, read once per idle pass or menu pop-up.
+    const PdCommandState& GetCommandState();
+    // Tests replace the model's answers: the source fills the state after the frame read it.
+    void SetCommandStateSource(std::function<void(PdCommandState&)> source);
+    // Whether the program carries the command out; a command that is not built is greyed
+    // with a tool tip that says so.
+    BOOL IsCommandBuilt(UINT nID) const { return m_builtCommands.count(nID) != 0; }
+    // Customisable toolbars by position (0 standard, 1 debug, 2 common, 3 instruction).
+    QToolBar* GetCustomToolBar(int nPosition) const;
+    int IsCustomToolBarVisible(int nPosition) const;
+    void ShowCustomToolBar(int nPosition, BOOL bShow);
+    void UpdateInstructionToolBar();
+    PdUserTools& GetUserTools() { return *m_pUserTools; }
+
+    // The tree bar.
+    PdTree* GetTreeBar() const { return m_pTree.get(); }
+    void RefreshTree();
+    void OnObjectChanged(const Pd_ID& id);
+
+    // Online and debug commands.
+    void OnToggleProgramStatus();
+    void OnToggleChartStatus();
+    void OnProgramEditInRun();
+    // Runs an executive call again once after the controller asked for a password that the
+    // user gave; the status of the last call made.
+    LONG CallWithPasswordRetry(const std::function<LONG()>& call);
+
+    // Object commands.
+    static Pd_IDType GetGroupType(const Pd_ID& id);
+    BOOL InsertObject(Pd_IDType type);
+    BOOL OpenObject(const Pd_ID& id);
+    void DeleteProjectObject(const Pd_ID& id);
+    void CutObject(const Pd_ID& id);
+    void CopyObject(const Pd_ID& id);
+    void PasteObject();
+    void ImportObject(Pd_IDType kind);
+    void SyncEditorTabs(Pd_IDType groupType);
+    void OnSetProjectPassword();
+    void OnAddRemoveLibraries();
+    // Create Library: the library sheet, then the build; the compile mode is back to project
+    // afterwards, also when the build failed.
+    void CreateLibrary();
+    LONG BuildLibrary();
+    void OnLibraryCheckVersion();
+    // Find (page 0), Replace (1) and Go To (2): the sheet is made on first use.
+    void ShowFindSheet(int nPage);
+    CFindReplaceGoto* GetFindSheet() const { return m_pFind.get(); }
+    // The wait after a power-up reset before the mode is read again (tests shorten it).
+    void SetPowerUpWait(int nMilliseconds) { m_nPowerUpWaitMs = nMilliseconds; }
+    // Commands go to the tree bar first while it has the focus.
+    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+
 private:
+    void BindShellCommands();
+    void BindCommandRules();
+    void BindObjectMessages();
+    void BindShellCommand(UINT nID, std::function<void()> fn);
+    void BuildShellMenus(QMenu* pView, QMenu* pPlc);
+    void CreateShellBars();
+    void ReadCommandState(PdCommandState& state);
+    void MarkUnbuiltCommands();
+    void RebuildToolsMenu(QMenu* pTools);
     void BindCommands();
     void BindMessages();
     void BuildMenus(BOOL bFull);
@@ -133,4 +221,25 @@ private:
     int m_nProgressPos = 0;
     UINT m_nLastPrompt = 0;
     std::map<UINT, UINT> m_texts[3];
+    int m_nPaperWidth = 0;
+    int m_nPaperHeight = 0;
+    std::array<QMenu*, 5> m_editorMenus{};  // owned by their templates
+
+    std::set<UINT> m_builtCommands;
+    PdCommandState m_state;
+    BOOL m_bStateFresh = FALSE;
+    std::function<void(PdCommandState&)> m_stateSource;
+    std::vector<QToolBar*> m_customBars;
+    QMenu* m_pToolsMenu = nullptr;
+    std::unique_ptr<PdTree> m_pTree;
+    std::unique_ptr<PdUserTools> m_pUserTools;
+    std::unique_ptr<CFindReplaceGoto> m_pFind;
+    int m_nStatusWasOn = 0;
+    int m_nPowerUpWaitMs = 5000;
 };
+
+// The process-wide flags that say the program-status or chart-status command is switching.
+int PdIsProgramStatusSwitching();
+int PdIsChartStatusSwitching();
+// Kind 0 program status, 1 chart status.
+void PdSetStatusSwitching(int nKind, int bOn);

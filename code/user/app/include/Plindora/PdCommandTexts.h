@@ -7,3 +7,5 @@
 #include <map>
 
 void PdFillCommandTexts(std::map<UINT, UINT> (&tables)[3]);
+// The menu texts of the shell's further commands; fills only ids the tables do not hold yet.
+void PdFillShellCommandTexts(std::map<UINT, UINT> (&tables)[3]);

@@ -1,0 +1,253 @@
+// The main frame's online and debug commands that the program carries out through the
+// executive: RUN and STOP, Power-Up Reset, Erase Memory Cartridge, First Scan, Unforce All,
+// the status switches, pause, execution status, status operand mode and Enable Outputs; the
+// password retry of a protected controller; and the binding of the shell's commands.
+#include <Plindora/MainFrm.h>
+
+#include <Plindora/PdCommandIds.h>
+#include <Plindora/PdHelpers.h>
+#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/PdProjectPassword.h>
+#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/PdTree.h>
+#include <Plindora/PdUserTools.h>
+
+#include <Execgate/ExecCom.h>
+#include <Execgate/ExecGrid.h>
+#include <Execgate/ExecPrj.h>
+#include <Regbroker/Regbroker.h>
+#include <ui/CWinApp.h>
+#include <ui/ZelWaitCursor.h>
+
+#include <QDockWidget>
+#include <QToolBar>
+
+#include <thread>
+
+#define PD_SOURCE_FILE "MainFrm"
+
+namespace {
+
+constexpr LONG PD_NEEDS_PASSWORD = static_cast<LONG>(0xA0080010);
+
+}  // namespace
+
+LONG CMainFrame::CallWithPasswordRetry(const std::function<LONG()>& call)
+{
+    LONG status = call();
+    if (status != PD_NEEDS_PASSWORD)
+        return status;
+    PdProjectPassword dialog(0, 0, this);
+    if (dialog.DoModal() != IDOK)
+        return 0;
+    CString password = dialog.GetPassword();
+    std::string buffer = password.Str();
+    PdWipeString(password);
+    dialog.Wipe();
+    status = COM_Authorize(buffer.data());
+    for (char& c : buffer)
+        c = '\0';
+    if (status != 0)
+        return status;
+    return call();
+}
+
+void CMainFrame::OnToggleProgramStatus()
+{
+    CWaitCursor wait;
+    PdSetStatusSwitching(0, 1);
+    if (QToolBar* debug = GetCustomToolBar(1)) {
+        m_bStateFresh = FALSE;
+        UpdateCommandUI();
+        debug->repaint();
+    }
+    // Every open document toggles status of kind 0 (its own part of the program).
+    PdSetStatusSwitching(0, 0);
+    m_bStateFresh = FALSE;
+    if (PdIsAnyStatusOn() || PdInRunModeEdit())
+        ShowStatusPanes();
+    else
+        ShowEditorPanes();
+}
+
+void CMainFrame::OnToggleChartStatus()
+{
+    CWaitCursor wait;
+    PdSetStatusSwitching(1, 1);
+    if (QToolBar* debug = GetCustomToolBar(1)) {
+        m_bStateFresh = FALSE;
+        UpdateCommandUI();
+        debug->repaint();
+    }
+    CommitEditorEdits();
+    PdSetStatusSwitching(1, 0);
+    m_bStateFresh = FALSE;
+    if (PdIsAnyStatusOn() || PdInRunModeEdit())
+        ShowStatusPanes();
+    else
+        ShowEditorPanes();
+}
+
+void CMainFrame::OnProgramEditInRun() {}
+
+void CMainFrame::BindShellCommands()
+{
+    auto bind = [this](UINT nID, std::function<void()> fn) { BindShellCommand(nID, std::move(fn)); };
+    auto report = [](LONG status, UINT caption = IDS_PD_GENERAL) {
+        if (status != 0)
+            PdReportError(caption, status);
+    };
+    // Asks before a controller in RUN goes to STOP; FALSE when the user declined or the mode
+    // could not be read or set.
+    auto stopFirst = [this, report](UINT caption) -> BOOL {
+        unsigned short mode = 0;
+        if (const long status = COM_GetOpMode(&mode); status != 0) {
+            report(status, caption);
+            return FALSE;
+        }
+        if (mode != 1)
+            return TRUE;
+        if (AfxMessageBox(PdLoadText(8032), MB_OKCANCEL | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) != IDOK)
+            return FALSE;
+        if (const long status = COM_SetOpMode(0); status != 0) {
+            report(status, caption);
+            return FALSE;
+        }
+        return TRUE;
+    };
+
+    // RUN and STOP: the confirmation, then the controller's mode.
+    bind(ID_PD_PLC_RUN, [this, report] {
+        if (AfxMessageBox(PdLoadText(19395), MB_YESNO | MB_ICONQUESTION, PdLoadText(4688)) != IDYES)
+            return;
+        CWaitCursor wait;
+        report(CallWithPasswordRetry([] { return static_cast<LONG>(COM_SetOpMode(1)); }));
+        PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
+    });
+    bind(ID_PD_PLC_STOP, [this, report] {
+        if (AfxMessageBox(PdLoadText(19396), MB_YESNO | MB_ICONQUESTION, PdLoadText(4689)) != IDYES)
+            return;
+        CWaitCursor wait;
+        report(CallWithPasswordRetry([] { return static_cast<LONG>(COM_SetOpMode(0)); }));
+        PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
+    });
+    bind(ID_PD_PLC_POWER_UP_RESET, [this, report, stopFirst] {
+        CWaitCursor wait;
+        if (!stopFirst(IDS_PD_GENERAL))
+            return;
+        SetMessageText(12225);
+        const long status = COM_PowerUpReset();
+        if (status != 0)
+            report(status);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_nPowerUpWaitMs));
+        SetMessageText(12220);
+        unsigned short mode = 0;
+        COM_GetOpMode(&mode);
+        if (status == 0)
+            AfxMessageBox(PdLoadText(12425), MB_OK | MB_ICONINFORMATION, PdLoadText(IDS_PD_GENERAL));
+    });
+    bind(ID_PD_PLC_ERASE_CARTRIDGE, [this, report, stopFirst] {
+        SetMessageText(12229);
+        if (AfxMessageBox(PdLoadText(15820), MB_YESNO | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) != IDYES)
+            return;
+        CWaitCursor wait;
+        if (!stopFirst(IDS_PD_GENERAL)) {
+            SetMessageText(12220);
+            return;
+        }
+        const LONG status = CallWithPasswordRetry([] { return static_cast<LONG>(COM_EraseEEPROM(0)); });
+        if (status != 0)
+            report(status);
+        else
+            AfxMessageBox(PdLoadText(15729), MB_OK | MB_ICONINFORMATION, PdLoadText(IDS_PD_GENERAL));
+        SetMessageText(12220);
+    });
+    bind(ID_PD_DEBUG_FIRST_SCAN, [this, report] {
+        CWaitCursor wait;
+        report(CallWithPasswordRetry([] { return static_cast<LONG>(COM_ExecuteScans(static_cast<unsigned short>(1))); }));
+    });
+    bind(ID_PD_DEBUG_UNFORCE_ALL, [this, report] {
+        CWaitCursor wait;
+        report(CallWithPasswordRetry([] { return static_cast<LONG>(PRJ_UnforceAll()); }));
+    });
+    bind(ID_PD_DEBUG_PROGRAM_STATUS, [this] { OnToggleProgramStatus(); });
+    bind(ID_PD_DEBUG_CHART_STATUS, [this] { OnToggleChartStatus(); });
+    for (UINT id : {ID_PD_DEBUG_PAUSE, ID_PD_DEBUG_PAUSE_BUTTON})
+        bind(id, [report] {
+            int paused = 0;
+            long status = GRID_IsTriggerPaused(&paused);
+            if (status == 0)
+                status = GRID_PauseTrigger(paused ? 0 : 1);
+            report(status);
+        });
+    bind(ID_PD_DEBUG_EXECUTION_STATUS, [] {
+        if (CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject())
+            user->m_Product.WriteIntValue("ExecutionStatus", user->m_Product.ReadIntValue("ExecutionStatus", 1) ? 0 : 1);
+    });
+    bind(ID_PD_DEBUG_STATUS_OPERAND_MODE, [report] {
+        STATUS_OPERAND_MODE mode = 0;
+        if (const long status = PRJ_GetStatusOperandMode(&mode); status != 0) {
+            report(status);
+            mode = 0;
+        }
+        report(PRJ_SetStatusOperandMode(mode ? 0 : 1));
+    });
+    bind(ID_PD_DEBUG_ENABLE_OUTPUTS, [] {
+        CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+        if (!machine)
+            return;
+        CRegDeclInt& setting = machine->m_Product.m_Version.m_General.m_EnableOutputs;
+        if (setting.GetValue() == 1) {
+            setting.SetValue(0);
+            return;
+        }
+        const CString question = PdLoadText(12196) + PdLoadText(12197);
+        const int answer = AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL));
+        setting.SetValue(answer == IDYES ? 1 : 0);
+    });
+    bind(ID_PD_TOOLS_DVPC_INTERFACE, [this, report] {
+        CommitEditorEdits();
+        long status = COM_RunDvPCInterface();
+        sCOMMZel_AP_DATA access{};
+        if (status == 0)
+            status = COM_GetAccessPointData(&access);
+        report(status);
+    });
+
+    // Bars.
+    bind(ID_PD_VIEW_INSTRUCTION_TREE, [this] {
+        if (m_pTree)
+            m_pTree->Show(!m_pTree->IsVisible());
+    });
+    const std::pair<UINT, int> bars[] = {{ID_PD_VIEW_TOOLBAR_STANDARD, 0},
+                                         {ID_PD_VIEW_TOOLBAR_DEBUG, 1},
+                                         {ID_PD_VIEW_TOOLBAR_COMMON, 2},
+                                         {ID_PD_VIEW_TOOLBAR_INSTRUCTION, 3}};
+    for (auto [id, position] : bars)
+        bind(id, [this, position] { ShowCustomToolBar(position, !IsCustomToolBarVisible(position)); });
+
+    // Objects.
+    const std::pair<UINT, Pd_IDType> inserts[] = {
+        {ID_PD_INSERT_SUBROUTINE, 1001}, {ID_PD_INSERT_SUBROUTINE_TREE, 1001}, {ID_PD_INSERT_INTERRUPT, 1002},
+        {ID_PD_INSERT_INTERRUPT_TREE, 1002}, {ID_PD_INSERT_CHART, 4000},       {ID_PD_INSERT_CHART_TREE, 4000},
+        {ID_PD_INSERT_SYMBOL_TABLE, 3000},  {ID_PD_INSERT_SYMBOL_TABLE_TREE, 3000}};
+    for (auto [id, type] : inserts)
+        bind(id, [this, type] {
+            if (InsertObject(type) && (type == 1001 || type == 1002))
+                SendMessage(WM_PD_REFRESH_EDITOR, 3, 0);
+        });
+    bind(ID_PD_TREE_RENAME, [this] {
+        if (m_pTree)
+            m_pTree->GetTreeCtrl().EditSelectedLabel();
+    });
+    bind(ID_PD_SET_PASSWORD, [this] { OnSetProjectPassword(); });
+    bind(ID_PD_FIND, [this] { ShowFindSheet(0); });
+    bind(ID_PD_ADD_REMOVE_LIBRARY, [this] { OnAddRemoveLibraries(); });
+    bind(ID_PD_CREATE_LIBRARY, [this] { CreateLibrary(); });
+    bind(ID_PD_CHECK_VERSION, [this] { OnLibraryCheckVersion(); });
+    bind(ID_PD_REPLACE, [this] { ShowFindSheet(1); });
+    bind(ID_PD_GOTO, [this] { ShowFindSheet(2); });
+    BindCommandRules();
+    BindObjectMessages();
+}

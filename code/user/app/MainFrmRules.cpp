@@ -1,0 +1,427 @@
+// The main frame's command enabling: the state the rules read, the binding of every rule to
+// its command, the shell's menus and customisable toolbars, and the Tools menu with the
+// component applications and the user tools.
+#include <Plindora/MainFrm.h>
+
+#include <Plindora/PdCommandIds.h>
+#include <Plindora/PdFindData.h>
+#include <Plindora/PdHelpers.h>
+#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/PdTree.h>
+#include <Plindora/PdUserTools.h>
+
+#include <Execgate/ExecGrid.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSym.h>
+#include <Regbroker/Regbroker.h>
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+
+#define PD_SOURCE_FILE "MainFrm"
+
+namespace {
+
+int g_nProgramStatusSwitching = 0;
+int g_nChartStatusSwitching = 0;
+
+// A failing model call of a rule is shown once until the call works again, not at every idle
+// pass.
+void ReportRuleFailure(LONG status, LONG& lastReported)
+{
+    if (status == 0 || status == PD_NO_PROJECT) {
+        lastReported = 0;
+        return;
+    }
+    if (status == lastReported)
+        return;
+    lastReported = status;
+    PdReportError(IDS_PD_GENERAL, status);
+}
+
+LONG g_lTriggerReported = 0;
+
+constexpr UINT kWizardCommands[] = {33143, 33144, 33357, 33359, 40002, 40144, 40159, 40184, 40185};
+
+}  // namespace
+
+int PdIsProgramStatusSwitching() { return g_nProgramStatusSwitching; }
+int PdIsChartStatusSwitching() { return g_nChartStatusSwitching; }
+
+void PdSetStatusSwitching(int nKind, int bOn)
+{
+    (nKind == 0 ? g_nProgramStatusSwitching : g_nChartStatusSwitching) = bOn ? 1 : 0;
+}
+
+void CMainFrame::SetCommandStateSource(std::function<void(PdCommandState&)> source)
+{
+    m_stateSource = std::move(source);
+    m_bStateFresh = FALSE;
+}
+
+const PdCommandState& CMainFrame::GetCommandState()
+{
+    if (!m_bStateFresh) {
+        ReadCommandState(m_state);
+        // One reading serves the whole idle pass or menu pop-up; without a window there is no
+        // pass, and every call reads afresh.
+        if (QWidget* w = GetWidget()) {
+            m_bStateFresh = TRUE;
+            QTimer::singleShot(0, w, [this] { m_bStateFresh = FALSE; });
+        }
+    }
+    return m_state;
+}
+
+void CMainFrame::ReadCommandState(PdCommandState& s)
+{
+    s = PdCommandState{};
+    unsigned short project = 0;
+    s.bProject = PRJ_GetCurrentProject(&project) == 0;
+    s.nProgramSwitching = g_nProgramStatusSwitching;
+    s.nChartSwitching = g_nChartStatusSwitching;
+    s.nFindKind = PdFindData().GetKind();
+    s.nPrintPreview = PdIsInPrintPreview();
+    s.nEditMode = PdGetEditMode();
+    s.nDescriptor = PdIsDescriptorView();
+    if (CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject()) {
+        s.nUseExecutionStatus = user->m_Product.ReadIntValue("ExecutionStatus", 1);
+        s.nBookmarksSpanPou = user->m_Product.ReadIntValue("BookmarksSpanPou", 1);
+        s.nSITVisible = user->m_Product.m_ProgramEditor.ReadIntValue("SITVisible", 1);
+        s.nPOUCommentsVisible = user->m_Product.m_ProgramEditor.ReadIntValue("POUCommentsVisible", 1);
+    }
+    if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject()) {
+        s.nEnableSTL = machine->m_Product.m_Version.m_General.ReadIntValue("EnableSTL", 0);
+        s.nEnableOutputs = machine->m_Product.m_Version.m_General.m_EnableOutputs.GetValue();
+    }
+    s.strProgramStatusOn = PdLoadText(4351);
+    s.strProgramStatusOff = PdLoadText(4240);
+    s.strChartStatusOn = PdLoadText(4352);
+    s.strChartStatusOff = PdLoadText(4241);
+    GetCommandText(ID_PD_VIEW_LADDER, 0, s.strLadderText);
+    GetCommandText(ID_PD_VIEW_FBD, 0, s.strFbdText);
+    s.nUserTools = m_pUserTools ? m_pUserTools->GetCount() : 0;
+    s.bOutputVisible = m_pOutput->GetDock() && !m_pOutput->GetDock()->isHidden();
+    s.bTreeVisible = m_pTree && m_pTree->IsVisible();
+    for (int i = 0; i < 4; ++i)
+        s.bToolBarVisible[i] = IsCustomToolBarVisible(i);
+    if (s.bProject) {
+        s.nProgramStatus = PdIsProgramStatusOn();
+        s.nChartStatus = PdIsChartStatusOn();
+        s.nRunModeEdit = PdInRunModeEdit();
+        s.nEditor = PdGetEditor();
+        s.nProgrammingMode = PdGetProgrammingMode();
+        s.nAddressMode = PdGetAddressMode();
+        if (s.nProgramStatus)
+            s.nExecutionStatus = PdIsExecutionStatusOn();
+        if (s.nProgramStatus || s.nChartStatus)
+            s.nStatusOperandMode = PdGetStatusOperandMode();
+        s.lTriggerStatus = GRID_IsTriggerPaused(&s.nTriggerPaused);
+        ReportRuleFailure(s.lTriggerStatus, g_lTriggerReported);
+        // A controller type the feature server knows nothing about answers with a failure:
+        // that greys the command; a box at every idle pass would keep the user from working.
+        s.lRunEditSupportedStatus = PRJ_IsRunModeEditSupported(s.nRunEditSupported);
+        if (PRJ_GetNumLibsInUse(s.nLibsInUse) != 0)
+            s.nLibsInUse = 0;
+        if (SYM_IsInsertAvailable(3000, s.nSystemSymbolInsertable) != 0)
+            s.nSystemSymbolInsertable = 0;
+        GUID library{};
+        if (m_pTree && m_pTree->GetSelectedLibraryGuid(library)) {
+            LIB_CATEGORY_INFO info{};
+            const long status = PRJ_GetLibInfo(library, info);
+            // The model's library record carries no separate flag: a library whose record it
+            // can read can be checked.
+            if (status == 0)
+                s.nLibraryVersionCheck = 1;
+        }
+    } else {
+        s.lTriggerStatus = PD_NO_PROJECT;
+        s.lRunEditSupportedStatus = PD_NO_PROJECT;
+    }
+    if (m_stateSource)
+        m_stateSource(s);
+}
+
+void CMainFrame::BindShellCommand(UINT nID, std::function<void()> fn)
+{
+    m_builtCommands.insert(nID);
+    BindCommand(nID, std::move(fn));
+}
+
+void CMainFrame::MarkUnbuiltCommands()
+{
+    // A command whose dialog or editor is not part of the program yet is greyed by its rule
+    // below and says why in its tool tip and prompt.
+    const QString why = ZelQString(PdLoadText(IDS_PD_NOT_BUILT));
+    for (QAction* action : GetWidget()->findChildren<QAction*>()) {
+        const QVariant id = action->property("zelCmd");
+        if (!id.isValid())
+            continue;
+        PdRule rule{};
+        if (!PdFindCommandRule(id.toUInt(), rule) || IsCommandBuilt(id.toUInt()))
+            continue;
+        action->setToolTip(why);
+        action->setStatusTip(why);
+    }
+}
+
+QToolBar* CMainFrame::GetCustomToolBar(int nPosition) const
+{
+    if (nPosition < 0 || nPosition >= static_cast<int>(m_customBars.size()))
+        return nullptr;
+    return m_customBars[static_cast<size_t>(nPosition)];
+}
+
+int CMainFrame::IsCustomToolBarVisible(int nPosition) const
+{
+    QToolBar* bar = GetCustomToolBar(nPosition);
+    return bar && !bar->isHidden() ? 1 : 0;
+}
+
+void CMainFrame::ShowCustomToolBar(int nPosition, BOOL bShow)
+{
+    QToolBar* bar = GetCustomToolBar(nPosition);
+    if (!bar)
+        return;
+    if (bShow && bar->isFloating()) {
+        // A floating bar comes back inside the screen, clear of its bottom 100 pixels.
+        QRect screen = bar->screen() ? bar->screen()->geometry() : QRect(0, 0, 1024, 768);
+        screen.setBottom(screen.bottom() - 100);
+        QRect r = bar->geometry();
+        if (r.right() > screen.right())
+            r.moveLeft(r.left() - (r.right() - screen.right()));
+        if (r.left() < 0)
+            r.moveLeft(0);
+        if (r.bottom() > screen.bottom())
+            r.moveTop(r.top() - (r.bottom() - screen.bottom()));
+        if (r.top() < 0)
+            r.moveTop(0);
+        bar->move(r.topLeft());
+    }
+    bar->setVisible(bShow);
+}
+
+void CMainFrame::UpdateInstructionToolBar()
+{
+    QToolBar* bar = GetCustomToolBar(3);
+    if (!bar)
+        return;
+    auto has = [bar](UINT id) {
+        for (QAction* a : bar->actions())
+            if (a->property("zelCmd").toUInt() == id)
+                return true;
+        return false;
+    };
+    if (!has(33216))
+        return;
+    const int editor = PdGetEditor();
+    const bool ladder = editor == 0 || editor == 3;
+    const bool fbd = editor == 2 || editor == 4;
+    const bool stl = editor == 1 || editor == 7;
+    std::vector<QAction*> separators;
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator()) {
+            separators.push_back(a);
+            continue;
+        }
+        const UINT id = a->property("zelCmd").toUInt();
+        if (id == 33216 || id == 33217)
+            a->setVisible(ladder);
+        else if (id == 33286 || id == 33287 || id == 33291 || id == 33292 || id == 33288 || id == 33289)
+            a->setVisible(fbd);
+    }
+    for (size_t i = separators.size() >= 2 ? separators.size() - 2 : 0; i < separators.size(); ++i)
+        separators[i]->setVisible(!ladder);
+    ShowCustomToolBar(3, !stl);
+    bar->update();
+}
+
+void CMainFrame::CreateShellBars()
+{
+    m_customBars.clear();
+    m_customBars.push_back(m_pToolBar);
+    QToolBar* debug = AddToolBar(ID_PD_TOOLBAR_DEBUG, PdLoadText(12077),
+                                 {ID_PD_PLC_RUN, ID_PD_PLC_STOP, 0, ID_PD_DEBUG_PROGRAM_STATUS,
+                                  ID_PD_DEBUG_PAUSE_BUTTON, ID_PD_DEBUG_CHART_STATUS, ID_PD_DEBUG_SINGLE_READ, 0,
+                                  ID_PD_DEBUG_STATUS_OPERAND_MODE, ID_PD_DEBUG_RUN_MODE_EDIT});
+    QToolBar* common = AddToolBar(ID_PD_TOOLBAR_COMMON, PdLoadText(12081),
+                                  {ID_PD_INSERT_SUBROUTINE, ID_PD_INSERT_INTERRUPT, 0, ID_PD_UPLOAD,
+                                   ID_PD_DOWNLOAD, 0, ID_PD_FIND, ID_PD_TOOLS_OPTIONS});
+    QToolBar* instruction = AddToolBar(ID_PD_TOOLBAR_INSTRUCTION, PdLoadText(12078),
+                                       {33216, 33217, 0, 33286, 33287, 33291, 33292, 33288, 33289, 0, 33218});
+    for (QToolBar* bar : {debug, common, instruction}) {
+        bar->setIconSize(QSize(16, 16));
+        bar->hide();
+        m_customBars.push_back(bar);
+    }
+}
+
+void CMainFrame::BuildShellMenus(QMenu* pView, QMenu* pPlc)
+{
+    const CString placeholder = "***";
+    QMenuBar* bar = GetMainWindow()->menuBar();
+    auto add = [&](QMenu* menu, UINT id, const char* keys = nullptr) {
+        QAction* a = AddCommand(menu, id, placeholder, keys ? QKeySequence(QString::fromLatin1(keys)) : QKeySequence());
+        PdRule rule{};
+        if (PdFindCommandRule(id, rule))
+            a->setCheckable(rule >= PdRule::ProgramStatusToggle && rule != PdRule::FindTarget &&
+                            rule != PdRule::Replace && rule != PdRule::LibraryMemory &&
+                            rule != PdRule::CheckVersion && rule != PdRule::SystemSymbolTable &&
+                            rule != PdRule::UserTool && rule != PdRule::Unchanged && rule != PdRule::Customize &&
+                            rule != PdRule::EditModeText);
+        return a;
+    };
+    // File: transfer, libraries, printing.
+    QAction* firstRecent = nullptr;
+    for (QAction* a : m_pFileMenu->actions())
+        if (a->isSeparator()) {
+            firstRecent = a;
+            break;
+        }
+    QMenu staging;
+    for (UINT id : {ID_PD_UPLOAD, ID_PD_DOWNLOAD, ID_PD_CREATE_LIBRARY, ID_PD_ADD_REMOVE_LIBRARY,
+                    ID_PD_LIBRARY_MEMORY, ID_PD_SET_PASSWORD, ID_PD_PAGE_SETUP, ID_PD_PRINT_PREVIEW,
+                    ID_PD_FILE_PRINT})
+        add(&staging, id, id == ID_PD_FILE_PRINT ? "Ctrl+P" : nullptr);
+    m_pFileMenu->insertSeparator(firstRecent);
+    for (QAction* a : staging.actions()) {
+        staging.removeAction(a);
+        a->setParent(m_pFileMenu);
+        m_pFileMenu->insertAction(firstRecent, a);
+    }
+
+    // Edit: find and the insert commands.
+    QMenu* edit = new QMenu(QStringLiteral("***&Edit"), bar);
+    bar->insertMenu(pView->menuAction(), edit);
+    add(edit, ID_PD_FIND, "Ctrl+F");
+    add(edit, ID_PD_REPLACE, "Ctrl+H");
+    add(edit, ID_PD_GOTO, "Ctrl+G");
+    edit->addSeparator();
+    QMenu* insert = edit->addMenu(QStringLiteral("***Insert"));
+    for (UINT id : {ID_PD_INSERT_SUBROUTINE, ID_PD_INSERT_INTERRUPT, ID_PD_INSERT_DATA_BLOCK, ID_PD_INSERT_CHART,
+                    ID_PD_INSERT_TREND, ID_PD_INSERT_SYMBOL_TABLE, ID_PD_SYSTEM_SYMBOL_TABLE, ID_PD_CREATE_TABLE})
+        add(insert, id);
+
+    // View: languages, bars and the program editor's display options.
+    pView->addSeparator();
+    add(pView, ID_PD_VIEW_STL);
+    add(pView, ID_PD_VIEW_LADDER);
+    add(pView, ID_PD_VIEW_FBD);
+    pView->addSeparator();
+    QMenu* toolbars = pView->addMenu(QStringLiteral("***Toolbars"));
+    for (UINT id : {ID_PD_VIEW_TOOLBAR_STANDARD, ID_PD_VIEW_TOOLBAR_DEBUG, ID_PD_VIEW_TOOLBAR_COMMON,
+                    ID_PD_VIEW_TOOLBAR_INSTRUCTION})
+        add(toolbars, id);
+    add(pView, ID_PD_VIEW_NAVIGATION_BAR);
+    add(pView, ID_PD_VIEW_INSTRUCTION_TREE);
+    pView->addSeparator();
+    for (UINT id : {ID_PD_VIEW_SYMBOL_INFO, ID_PD_VIEW_POU_COMMENTS, ID_PD_VIEW_NETWORK_COMMENTS,
+                    ID_PD_BOOKMARKS_SPAN})
+        add(pView, id);
+
+    // PLC: the online commands.
+    pPlc->addSeparator();
+    for (UINT id : {ID_PD_PLC_RUN, ID_PD_PLC_STOP, ID_PD_PLC_CLEAR, ID_PD_PLC_POWER_UP_RESET, ID_PD_PLC_INFORMATION,
+                    ID_PD_PLC_PROGRAM_CARTRIDGE, ID_PD_PLC_ERASE_CARTRIDGE, ID_PD_PLC_DB_FROM_RAM, ID_PD_PLC_CLOCK,
+                    ID_PD_PLC_COMPARE, ID_PD_PLC_TYPE})
+        add(pPlc, id);
+
+    // Debug, then Tools, both before Window.
+    QAction* window = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->text().contains(QStringLiteral("Window")))
+            window = a;
+    QMenu* debug = new QMenu(QStringLiteral("***&Debug"), bar);
+    bar->insertMenu(window, debug);
+    for (UINT id : {ID_PD_DEBUG_FIRST_SCAN, ID_PD_DEBUG_MULTIPLE_SCANS, ID_PD_DEBUG_PROGRAM_STATUS,
+                    ID_PD_DEBUG_CHART_STATUS, ID_PD_DEBUG_PAUSE, ID_PD_DEBUG_EXECUTION_STATUS,
+                    ID_PD_DEBUG_SINGLE_READ, ID_PD_DEBUG_UNFORCE_ALL, ID_PD_DEBUG_RUN_MODE_EDIT,
+                    ID_PD_DEBUG_ENABLE_OUTPUTS})
+        add(debug, id, id == ID_PD_DEBUG_PROGRAM_STATUS ? "F6" : nullptr);
+    m_pToolsMenu = new QMenu(QStringLiteral("***&Tools"), bar);
+    bar->insertMenu(window, m_pToolsMenu);
+    for (UINT id : kWizardCommands)
+        add(m_pToolsMenu, id);
+    m_pToolsMenu->addSeparator();
+    for (UINT id : {ID_PD_TOOLS_MOTION_PANEL, ID_PD_TOOLS_PID_PANEL, ID_PD_TOOLS_COMMUNICATIONS,
+                    ID_PD_TOOLS_DVPC_INTERFACE})
+        add(m_pToolsMenu, id);
+    m_pToolsMenu->addSeparator();
+    add(m_pToolsMenu, ID_PD_TOOLS_CUSTOMIZE);
+    add(m_pToolsMenu, ID_PD_TOOLS_OPTIONS);
+    RebuildToolsMenu(m_pToolsMenu);
+    QObject::connect(m_pToolsMenu, &QMenu::aboutToShow, m_pToolsMenu, [this] { RebuildToolsMenu(m_pToolsMenu); });
+
+    // Help.
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->text().contains(QStringLiteral("Help"))) {
+            QMenu* help = a->menu();
+            QAction* first = help->actions().isEmpty() ? nullptr : help->actions().front();
+            QMenu helpStaging;
+            for (UINT id : {ID_PD_CONTEXT_HELP, ID_PD_LIBRARY_HELP, ID_PD_CHECK_VERSION})
+                add(&helpStaging, id);
+            for (QAction* h : helpStaging.actions()) {
+                helpStaging.removeAction(h);
+                h->setParent(help);
+                help->insertAction(first, h);
+            }
+        }
+    for (QMenu* menu : GetMainWindow()->menuBar()->findChildren<QMenu*>())
+        menu->setToolTipsVisible(true);
+}
+
+void CMainFrame::RebuildToolsMenu(QMenu* pTools)
+{
+    if (!pTools)
+        return;
+    // One item per registered user tool, nothing stale from the last pop-up.
+    for (QAction* a : pTools->actions()) {
+        const UINT id = a->property("zelCmd").toUInt();
+        if (id >= ID_PD_USER_TOOL_FIRST && id <= ID_PD_USER_TOOL_LAST) {
+            pTools->removeAction(a);
+            a->deleteLater();
+        }
+    }
+    if (!m_pUserTools)
+        return;
+    const int count = std::min(m_pUserTools->GetCount(), static_cast<int>(ID_PD_USER_TOOL_LAST - ID_PD_USER_TOOL_FIRST + 1));
+    if (count > 0 && !pTools->actions().back()->isSeparator())
+        pTools->addSeparator();
+    for (int i = 0; i < count; ++i) {
+        auto* a = new QAction(ZelQString(m_pUserTools->GetAt(i).m_strMenuText), pTools);
+        pTools->addAction(a);
+        WireAction(a, ID_PD_USER_TOOL_FIRST + static_cast<UINT>(i));
+    }
+}
+
+void CMainFrame::BindCommandRules()
+{
+    // Every command of the rule table gets its rule; a command the program does not carry out
+    // yet stays greyed whatever its rule says.
+    for (const PdCommandRule& row : PdCommandRuleTable())
+        for (UINT id = row.first; id <= row.last; ++id)
+            OnUpdateCommandUI(id, [this](CCmdUI* pCmdUI) {
+                PdApplyCommandRule(pCmdUI->m_nID, GetCommandState(), *pCmdUI);
+                PdRule rule{};
+                PdFindCommandRule(pCmdUI->m_nID, rule);
+                if (!IsCommandBuilt(pCmdUI->m_nID) && rule != PdRule::UserTool && rule != PdRule::EditModeText)
+                    pCmdUI->Enable(FALSE);
+            });
+    // The frame's own commands that the table rules.
+    for (UINT id : {ID_PD_PLC_COMPILE, ID_PD_PLC_COMPILE_ALL, ID_PD_VIEW_SYMBOLIC_ADDRESSING, ID_PD_APPLY_SYMBOLS,
+                    ID_PD_VIEW_OUTPUT, ID_PD_VIEW_OUTPUT_HIDE, ID_PD_WINDOW_CASCADE})
+        m_builtCommands.insert(id);
+    OnCommandRange(ID_PD_USER_TOOL_FIRST, ID_PD_USER_TOOL_LAST, [this](UINT nID) {
+        RunCommand([this, nID] {
+            if (m_pUserTools)
+                m_pUserTools->Run(static_cast<int>(nID - ID_PD_USER_TOOL_FIRST));
+        });
+    });
+}

@@ -1,0 +1,40 @@
+// PdProjectPassword: the dialog that sets the project's password (set mode) or asks for it
+// (asking mode). The texts are masked, and the dialog wipes its copies when it goes.
+#pragma once
+
+#include <ui/CDialog.h>
+
+class QCheckBox;
+class QLineEdit;
+
+class PdProjectPassword final : public CDialog
+{
+public:
+    // nMode nonzero: set mode; 0: asking mode.
+    PdProjectPassword(int nMode, int nProtect, CWnd* pParent = nullptr);
+    ~PdProjectPassword() override;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void CreateControls(QDialog* pDialog) override;
+
+    // After OK: the password and the check box.
+    const CString& GetPassword() const { return m_strPassword; }
+    int GetProtect() const { return m_nProtect; }
+    // Overwrites the password and the fields' texts.
+    void Wipe();
+
+private:
+    void ApplyCheck();
+
+    int m_nMode;
+    int m_nProtect;
+    CString m_strPassword;
+    CString m_strVerify;
+    QCheckBox* m_pCheck = nullptr;
+    QLineEdit* m_pPassword = nullptr;
+    QLineEdit* m_pVerify = nullptr;
+};
+
+// Overwrites a string's bytes before it lets go of them.
+void PdWipeString(CString& text);

@@ -1,0 +1,238 @@
+// The shell's online and debug commands, the password dialog and its retry, and the user
+// tools with their file.
+#include "ShellFixture.h"
+
+#include <Plindora/PdProjectPassword.h>
+#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/PdUserTools.h>
+
+#include <Regbroker/Regbroker.h>
+#include <ui/CDialog.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+
+namespace {
+
+using shelltest::ShellFrame;
+
+constexpr LONG kNeedsPassword = static_cast<LONG>(0xA0080010);
+
+QLineEdit* Edit(QWidget* dialog, int id)
+{
+    for (auto* edit : dialog->findChildren<QLineEdit*>())
+        if (ZelGetCtrlId(edit) == id)
+            return edit;
+    return nullptr;
+}
+
+QAbstractButton* Button(QWidget* dialog, int id)
+{
+    for (auto* button : dialog->findChildren<QAbstractButton*>())
+        if (ZelGetCtrlId(button) == id)
+            return button;
+    return nullptr;
+}
+
+class ShellCommands : public ShellFrame
+{
+};
+
+TEST_F(ShellCommands, PasswordDialogSetModeRefusesDifferingTexts)
+{
+    Start();
+    int shownBoxes = 0;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        QLineEdit* password = Edit(dialog, 834);
+        QLineEdit* verify = Edit(dialog, 835);
+        auto* check = qobject_cast<QCheckBox*>(Button(dialog, 836));
+        // A project without protection: the fields wait for the box.
+        EXPECT_FALSE(check->isChecked());
+        EXPECT_FALSE(password->isEnabled());
+        check->click();
+        EXPECT_TRUE(password->isEnabled());
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(verify->echoMode(), QLineEdit::Password);
+        // A 17th character cannot be typed.
+        QTest::keyClicks(password, QStringLiteral("ABCDEFGHIJKLMNOPQ"));
+        EXPECT_EQ(password->text().size(), 16);
+        password->setText(QStringLiteral("abcd"));
+        verify->setText(QStringLiteral("abce"));
+        m_answers.push_back(IDOK);
+        Button(dialog, IDOK)->click();
+        shownBoxes = static_cast<int>(m_boxes.size());
+        EXPECT_TRUE(dialog->isVisible() || qobject_cast<QDialog*>(dialog)->result() == 0) << "stays open";
+        // With the box cleared the fields are grey, and leftovers are still compared.
+        check->click();
+        EXPECT_FALSE(password->isEnabled());
+        m_answers.push_back(IDOK);
+        Button(dialog, IDOK)->click();
+        verify->setText(QStringLiteral("abcd"));
+        check->click();
+        Button(dialog, IDOK)->click();
+        return qobject_cast<QDialog*>(dialog)->result();
+    });
+    ChooseMenu(ID_PD_SET_PASSWORD);
+    EXPECT_EQ(shownBoxes, 1);
+    EXPECT_EQ(m_boxes.size(), 2u);
+    int isProtected = 0;
+    PRJ_IsProtected(isProtected);
+    EXPECT_EQ(isProtected, 1);
+}
+
+TEST_F(ShellCommands, ProtectedControllerGetsOnePasswordAttempt)
+{
+    Start();
+    int calls = 0;
+    auto call = [&calls]() -> LONG {
+        ++calls;
+        return kNeedsPassword;
+    };
+    // Cancel ends the command silently.
+    m_dialogs.push_back([](QWidget*) { return IDCANCEL; });
+    EXPECT_EQ(Frame().CallWithPasswordRetry(call), 0);
+    EXPECT_EQ(calls, 1);
+
+    // In asking mode any text closes the dialog; without a controller the authorisation
+    // fails, and its status ends the command without a second call.
+    m_dialogs.push_back([](QWidget* dialog) {
+        EXPECT_FALSE(Button(dialog, 836)->isVisible());
+        EXPECT_FALSE(Edit(dialog, 835)->isVisible());
+        Edit(dialog, 834)->setText(QStringLiteral("pw"));
+        Button(dialog, IDOK)->click();
+        return qobject_cast<QDialog*>(dialog)->result();
+    });
+    const LONG status = Frame().CallWithPasswordRetry(call);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, kNeedsPassword);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(m_dialogs.empty());
+    // Any other answer passes through untouched.
+    EXPECT_EQ(Frame().CallWithPasswordRetry([] { return LONG(0); }), 0);
+}
+
+TEST_F(ShellCommands, EnableOutputsAsksOnlyToSwitchOn)
+{
+    Start();
+    CRegDeclInt& setting = GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_EnableOutputs;
+    setting.SetValue(0);
+    m_answers.push_back(IDNO);
+    ChooseMenu(ID_PD_DEBUG_ENABLE_OUTPUTS);
+    EXPECT_EQ(setting.GetValue(), 0);
+    m_answers.push_back(IDYES);
+    ChooseMenu(ID_PD_DEBUG_ENABLE_OUTPUTS);
+    EXPECT_EQ(setting.GetValue(), 1);
+    EXPECT_EQ(m_boxes.size(), 2u);
+    QApplication::processEvents();
+    Frame().UpdateCommandUI();
+    EXPECT_TRUE(MenuAction(ID_PD_DEBUG_ENABLE_OUTPUTS)->isChecked());
+    ChooseMenu(ID_PD_DEBUG_ENABLE_OUTPUTS);
+    EXPECT_EQ(setting.GetValue(), 0);
+    EXPECT_EQ(m_boxes.size(), 2u) << "switching off asks nothing";
+}
+
+TEST_F(ShellCommands, ExecutionStatusTogglesTheStoredValue)
+{
+    Start();
+    CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
+    const int before = user->m_Product.ReadIntValue("ExecutionStatus", 1);
+    ChooseMenu(ID_PD_DEBUG_EXECUTION_STATUS);
+    EXPECT_EQ(user->m_Product.ReadIntValue("ExecutionStatus", 1), before ? 0 : 1);
+    QApplication::processEvents();
+    Frame().UpdateCommandUI();
+    EXPECT_EQ(MenuAction(ID_PD_DEBUG_EXECUTION_STATUS)->isChecked(), before == 0);
+}
+
+TEST_F(ShellCommands, StopAndRunAskFirstAndReportAMissingController)
+{
+    Start();
+    // No answers the question: nothing happens.
+    m_answers.push_back(IDNO);
+    ChooseMenu(ID_PD_PLC_STOP);
+    EXPECT_EQ(m_boxes.size(), 1u);
+    // Yes without a reachable controller: the failure is reported.
+    m_answers.push_back(IDYES);
+    m_answers.push_back(IDOK);
+    ChooseMenu(ID_PD_PLC_RUN);
+    EXPECT_EQ(m_boxes.size(), 3u);
+}
+
+TEST_F(ShellCommands, ProgramStatusItemShowsTheNewStateWhileSwitching)
+{
+    Start();
+    ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    // The items were ruled while the command switched: they show the state it goes to.
+    QAction* item = MenuAction(ID_PD_DEBUG_PROGRAM_STATUS);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), ZelQString(PdLoadText(4351)));
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(PdIsProgramStatusSwitching(), 0);
+    // No editor took the switch, so the next idle pass shows status off again.
+    QApplication::processEvents();
+    Frame().UpdateCommandUI();
+    EXPECT_EQ(item->text(), ZelQString(PdLoadText(4240)));
+    EXPECT_FALSE(item->isChecked());
+}
+
+TEST(UserTools, FileRoundTripAndArgumentsWithoutAShell)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zel-tools-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const char* old = getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    EXPECT_STREQ(PdUserTools::GetToolsPath().GetString(), (dir / "Plindora" / "tools.dat").c_str());
+
+    PdUserTools tools;
+    tools.Add({"Tab\there", "/bin/sh", "-c \"touch x\"", "/tmp"});
+    tools.Add({"Back\\slash", "/usr/bin/env", "", ""});
+    ASSERT_TRUE(tools.Save());
+    PdUserTools loaded;
+    loaded.Load();
+    ASSERT_EQ(loaded.GetCount(), 2);
+    EXPECT_STREQ(loaded.GetAt(0).m_strMenuText.GetString(), "Tab\there");
+    EXPECT_STREQ(loaded.GetAt(0).m_strArguments.GetString(), "-c \"touch x\"");
+    EXPECT_STREQ(loaded.GetAt(1).m_strMenuText.GetString(), "Back\\slash");
+    EXPECT_EQ(loaded.Find("Back\\slash"), 1);
+
+    // A damaged line is skipped, the rest is read.
+    {
+        std::ofstream append(dir / "Plindora" / "tools.dat", std::ios::app);
+        append << "only one field\n";
+    }
+    loaded.Load();
+    EXPECT_EQ(loaded.GetCount(), 2);
+
+    // No tools: no file.
+    loaded.RemoveAll();
+    ASSERT_TRUE(loaded.Save());
+    EXPECT_FALSE(std::filesystem::exists(dir / "Plindora" / "tools.dat"));
+
+    // Blanks and quotes only split; shell characters stay in their argument.
+    const QStringList args = PdUserTools::SplitArguments("a \"b c\" ;rm -rf $HOME `x` ''");
+    EXPECT_EQ(args, (QStringList{QStringLiteral("a"), QStringLiteral("b c"), QStringLiteral(";rm"),
+                                 QStringLiteral("-rf"), QStringLiteral("$HOME"), QStringLiteral("`x`"),
+                                 QStringLiteral("''")}));
+
+    // A tool whose arguments hold shell syntax runs the program with them, not a shell.
+    const std::filesystem::path marker = dir / "made-by-a-shell";
+    PdUserTools run;
+    run.Add({"Echo", "/bin/echo", ("; touch " + marker.string()).c_str(), dir.c_str()});
+    EXPECT_TRUE(run.Run(0));
+    EXPECT_FALSE(run.Run(1));
+    QTest::qWait(200);
+    EXPECT_FALSE(std::filesystem::exists(marker));
+
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

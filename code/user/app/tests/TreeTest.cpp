@@ -1,0 +1,296 @@
+// The project and instruction tree over the real model: rename in place, synchronisation
+// after changes, activation by double click and Return, one open folder, drag data, and drops
+// on the favourites folder (only from this control, the node checked again).
+#include "ShellFixture.h"
+
+#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/PdTree.h>
+#include <Plindora/PdTreeCtrl.h>
+
+#include <Execgate/ExecTab.h>
+#include <Execgate/ExecTree.h>
+
+#include <QDragMoveEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+using shelltest::ShellFrame;
+
+class Tree : public ShellFrame
+{
+protected:
+    PdTreeCtrl& Ctrl() { return Frame().GetTreeBar()->GetTreeCtrl(); }
+    QTreeWidget* View() { return Ctrl().GetTreeWidget(); }
+
+    // The first item whose node has the id (or the node type, with type set).
+    QTreeWidgetItem* ItemOf(Pd_IDType type, WORD offset, int nodeType = -1)
+    {
+        for (QTreeWidgetItemIterator it(View()); *it; ++it) {
+            const unsigned long node = Ctrl().GetItemNode(*it);
+            if (nodeType >= 0 && Ctrl().GetNodeType(node) != nodeType)
+                continue;
+            const Pd_ID id = Ctrl().GetNodeId(node);
+            if (id.type == type && id.offset == offset)
+                return *it;
+        }
+        return nullptr;
+    }
+
+    QTreeWidgetItem* ItemOfType(int nodeType)
+    {
+        for (QTreeWidgetItemIterator it(View()); *it; ++it)
+            if (Ctrl().GetNodeType(Ctrl().GetItemNode(*it)) == nodeType)
+                return *it;
+        return nullptr;
+    }
+
+    CString NameOf(const Pd_ID& id)
+    {
+        CString name;
+        TAB_GetName(id, name);
+        return name;
+    }
+
+    void Select(QTreeWidgetItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        View()->setFocus();
+        View()->setCurrentItem(item);
+        View()->scrollToItem(item);
+    }
+
+    // Renames the selected item as the user does: F2, the new text, Return.
+    void TypeNewLabel(const QString& text)
+    {
+        QTest::keyClick(View(), Qt::Key_F2);
+        auto* editor = View()->findChild<QLineEdit*>(QStringLiteral("treeLabelEditor"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->maxLength(), 23);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(Tree, RenameAProgramUnitInPlace)
+{
+    Start();
+    const Pd_ID sbr(1001, 0, 0, GUID_NULL);
+    Select(ItemOf(1001, 0, 7));
+    TypeNewLabel(QStringLiteral("Pump"));
+    EXPECT_STREQ(NameOf(sbr).GetString(), "Pump");
+    // The label shows the model's name with its details, the editor the plain name.
+    EXPECT_TRUE(ItemOf(1001, 0, 7)->text(0).startsWith(QStringLiteral("Pump (")));
+    EXPECT_EQ(ItemOf(1001, 0, 7)->data(0, Qt::EditRole).toString(), QStringLiteral("Pump"));
+
+    // A name that is no symbol is refused by the model and shown after the edit ended.
+    m_answers.push_back(IDOK);
+    Select(ItemOf(1001, 0, 7));
+    TypeNewLabel(QStringLiteral("1 bad"));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_STREQ(NameOf(sbr).GetString(), "Pump");
+    EXPECT_TRUE(ItemOf(1001, 0, 7)->text(0).startsWith(QStringLiteral("Pump (")));
+
+    // The label editor takes no more than 23 characters.
+    Select(ItemOf(1001, 0, 7));
+    TypeNewLabel(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    EXPECT_STREQ(NameOf(sbr).GetString(), "ABCDEFGHIJKLMNOPQRSTUVW");
+}
+
+TEST_F(Tree, RenameIsRefusedWhereTheModelRefusesIt)
+{
+    Start();
+    // The system block cannot be renamed: no editor opens.
+    Select(ItemOf(6000, 0, 40));
+    QTest::keyClick(View(), Qt::Key_F2);
+    EXPECT_EQ(View()->findChild<QLineEdit*>(QStringLiteral("treeLabelEditor")), nullptr);
+    EXPECT_FALSE(Ctrl().CanRename());
+}
+
+TEST_F(Tree, ChangesOfTheModelKeepTheOtherItems)
+{
+    Start();
+    QTreeWidgetItem* main = ItemOf(1000, 0, 5);
+    QTreeWidgetItem* chart = ItemOf(4000, 0, 29);
+    ASSERT_NE(main, nullptr);
+    ChooseMenu(ID_PD_INSERT_SUBROUTINE);
+    QTreeWidgetItem* added = ItemOf(1001, 1);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(ItemOf(1000, 0, 5), main);
+    EXPECT_EQ(ItemOf(4000, 0, 29), chart);
+
+    // Delete on the first subroutine asks; No keeps it, Yes removes just that item.
+    Select(ItemOf(1001, 0, 7));
+    m_answers.push_back(IDNO);
+    QTest::keyClick(View(), Qt::Key_Delete);
+    EXPECT_NE(ItemOf(1001, 0, 7), nullptr);
+    m_answers.push_back(IDYES);
+    Select(ItemOf(1001, 0, 7));
+    QTest::keyClick(View(), Qt::Key_Delete);
+    QApplication::processEvents();
+    unsigned short count = 0;
+    TAB_GetCount(1001, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(ItemOf(1000, 0, 5), main);
+    EXPECT_EQ(ItemOf(4000, 0, 29), chart);
+    EXPECT_EQ(m_boxes.size(), 2u);
+}
+
+TEST_F(Tree, DoubleClickOnAFolderOpensNothingReturnOpensItsEditor)
+{
+    Start();
+    QTreeWidgetItem* block = ItemOf(1000, 0, 4);
+    Select(block);
+    const bool expanded = block->isExpanded();
+    const QRect rect = View()->visualItemRect(block);
+    QTest::mousePress(View()->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseRelease(View()->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, rect.center());
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_NE(block->isExpanded(), expanded);
+
+    // Return opens the program editor, which this program does not have yet: it says so.
+    m_answers.push_back(IDOK);
+    Select(block);
+    QTest::keyClick(View(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(m_boxes.size(), 1u);
+}
+
+TEST_F(Tree, OneOpenFolderUnderTheProject)
+{
+    Start();
+    QTreeWidgetItem* chart = ItemOf(4000, 0, 28);
+    QTreeWidgetItem* data = ItemOf(5000, 0, 31);
+    chart->setExpanded(true);
+    EXPECT_TRUE(chart->isExpanded());
+    data->setExpanded(true);
+    EXPECT_TRUE(data->isExpanded());
+    EXPECT_FALSE(chart->isExpanded());
+    // The instruction branch has its own open folder.
+    QTreeWidgetItem* bitLogic = ItemOfType(93);
+    bitLogic->setExpanded(true);
+    EXPECT_TRUE(data->isExpanded());
+
+    // Switched off, folders stay open side by side.
+    PdTreeCtrl::WriteOption("CollapseTree", 0);
+    chart->setExpanded(true);
+    EXPECT_TRUE(data->isExpanded());
+}
+
+TEST_F(Tree, DragDataOfInstructionsAndCalls)
+{
+    Start();
+    // The first contact of the bit logic: its node, its instruction number, 0.
+    QTreeWidgetItem* contact = ItemOfType(114);
+    ASSERT_NE(contact, nullptr);
+    const unsigned long node = Ctrl().GetItemNode(contact);
+    Pd_ID id;
+    TREE_GetID(node, id);
+    std::unique_ptr<QMimeData> data(Ctrl().MakeDragData(node));
+    ASSERT_NE(data, nullptr);
+    const QByteArray bytes = data->data(QString::fromLatin1(PD_INST_FORMAT));
+    ASSERT_EQ(bytes.size(), 12);
+    const QByteArray expected = QByteArray::fromRawData("\0\0\0\0\0\0\0\0\0\0\0\0", 12);
+    PdTreeDragData record;
+    ASSERT_TRUE(PdTreeDragData::FromBytes(bytes, record));
+    EXPECT_EQ(record.node, node);
+    EXPECT_EQ(record.first, id.offset);
+    EXPECT_EQ(record.second, 0u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), node & 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), (node >> 8) & 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[4]), id.offset & 0xFF);
+    EXPECT_EQ(bytes.mid(8), expected.mid(8));
+    Ctrl().EndDrag();
+
+    // A subroutine: its id type and number.
+    std::unique_ptr<QMimeData> call(Ctrl().MakeDragData(Ctrl().GetItemNode(ItemOf(1001, 0, 7))));
+    ASSERT_NE(call, nullptr);
+    ASSERT_TRUE(PdTreeDragData::FromBytes(call->data(QString::fromLatin1(PD_INST_FORMAT)), record));
+    EXPECT_EQ(record.first, 1001u);
+    EXPECT_EQ(record.second, 0u);
+    Ctrl().EndDrag();
+
+    // Folders, the program block and the main program are not dragged.
+    for (QTreeWidgetItem* item : {ItemOf(1000, 0, 4), ItemOf(1000, 0, 5), ItemOfType(93), ItemOf(4000, 0, 29)}) {
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(Ctrl().MakeDragData(Ctrl().GetItemNode(item)), nullptr);
+        EXPECT_FALSE(Ctrl().IsDragging());
+    }
+}
+
+// Sends a drag over an item to the view as the desktop does; whether the view took it.
+bool DragOver(QTreeWidget* view, QTreeWidgetItem* item, QMimeData* data)
+{
+    view->scrollToItem(item);
+    const QPoint point = view->visualItemRect(item).center();
+    QDragEnterEvent enter(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    return move.isAccepted();
+}
+
+bool Drop(QTreeWidget* view, QTreeWidgetItem* item, QMimeData* data)
+{
+    const QPoint point = view->visualItemRect(item).center();
+    QDropEvent drop(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(Tree, OnlyOwnDragsOfNewFavouritesDropOnTheFavouritesFolder)
+{
+    Start();
+    QTreeWidgetItem* favourites = ItemOfType(92);
+    ASSERT_NE(favourites, nullptr);
+    favourites->setExpanded(true);
+    const int before = favourites->childCount();
+    QTreeWidgetItem* contact = ItemOfType(114);
+    const unsigned long node = Ctrl().GetItemNode(contact);
+
+    // A drag from elsewhere with the same record is refused, with or without a source mark.
+    std::unique_ptr<QMimeData> own(Ctrl().MakeDragData(node));
+    auto foreign = std::make_unique<QMimeData>();
+    foreign->setData(QString::fromLatin1(PD_INST_FORMAT), own->data(QString::fromLatin1(PD_INST_FORMAT)));
+    EXPECT_FALSE(DragOver(View(), favourites, foreign.get()));
+    foreign->setData(QString::fromLatin1(PD_TREE_SOURCE_FORMAT), QByteArray("1:1"));
+    EXPECT_FALSE(DragOver(View(), favourites, foreign.get()));
+    EXPECT_FALSE(Drop(View(), favourites, foreign.get()));
+    EXPECT_EQ(favourites->childCount(), before);
+
+    // Our own drag: not on a category, but on the favourites folder.
+    EXPECT_FALSE(DragOver(View(), ItemOfType(93), own.get()));
+    EXPECT_TRUE(DragOver(View(), favourites, own.get()));
+    EXPECT_TRUE(Drop(View(), favourites, own.get()));
+    Ctrl().EndDrag();
+    favourites = ItemOfType(92);
+    ASSERT_EQ(favourites->childCount(), before + 1);
+
+    // The same instruction again is refused, and nothing drops on a favourite entry.
+    std::unique_ptr<QMimeData> again(Ctrl().MakeDragData(node));
+    EXPECT_FALSE(DragOver(View(), favourites, again.get()));
+    EXPECT_FALSE(DragOver(View(), favourites->child(0), again.get()));
+    Ctrl().EndDrag();
+
+    // Once the drag is over, its data no longer drops.
+    EXPECT_FALSE(DragOver(View(), favourites, again.get()));
+
+    // The favourite goes again with Delete, after a question.
+    Select(favourites->child(favourites->childCount() - 1));
+    m_answers.push_back(IDYES);
+    QTest::keyClick(View(), Qt::Key_Delete);
+    EXPECT_EQ(ItemOfType(92)->childCount(), before);
+}
+
+}  // namespace

@@ -1,0 +1,551 @@
+// The module loaded by the stand-in host and driven through its exports: stations with their
+// project folders, the start of the main program, refusals while a project is open, saving
+// and reopening object sets, the shelf lock between writers, copies and renames.
+#include "Hostbridge/HbMainProgram.h"
+#include "Hostbridge/ZuordnungDlg.h"
+
+#include "hostfake/FakeHost.h"
+#include "testing/TempDir.h"
+
+#include <Sysbase/ISysDataZel.h>
+#include <com/ClassRegistry.h>
+#include <com/ComPtr.h>
+#include <registry/Registry.h>
+#include <win/CodePage.h>
+#include <win/Profile.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr LONG kPlant = 0x145201;
+constexpr LONG kStation = 0x145504;
+constexpr LONG kDvStation = 0x145503;
+constexpr LONG kContainsRelation = 3;
+
+// One folder for the process: the main program's folder with the template project and a
+// stand-in main program that writes its arguments, one a line, into started.txt beside it.
+class ProgramFolder final : public ::testing::Environment
+{
+public:
+    static fs::path Bin() { return s_dir->Path() / "bin with blanks"; }
+    static fs::path Started() { return Bin() / "started.txt"; }
+
+    void SetUp() override
+    {
+        // Settings of their own: the cases run as processes side by side.
+        s_registry = new zeltest::ScopedRegistry;
+        s_dir = new zeltest::TempDir;
+        fs::create_directories(Bin());
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kHbProgramPathsKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::string bin = Bin().string();
+        RegSetValueExA(key, "Bin", 0, REG_SZ, reinterpret_cast<const BYTE*>(bin.c_str()),
+                       static_cast<DWORD>(bin.size() + 1));
+        RegCloseKey(key);
+
+        Dl_info info{};
+        dladdr(reinterpret_cast<void*>(&hostfake::FakeHost::Instance), &info);
+        const fs::path libraries = fs::absolute(info.dli_fname).parent_path();
+        ASSERT_EQ(ZelRegisterServerLibrary((libraries / "libSysbase.so").c_str()), S_OK);
+        CComPtr<ISysDataZel> server;
+        ASSERT_EQ(server.CoCreateInstance(CLSID_SysDataZel), S_OK);
+        const std::u16string path = ZelToUtf16((Bin() / "PlindoraTemplate.pdp").string(), CP_ACP);
+        ASSERT_EQ(server->SaveProjectAs(path.c_str()), S_OK);
+
+        const fs::path program = Bin() / kHbProgramFile;
+        std::ofstream script(program);
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/started.tmp\"\n"
+                  "mv \"$(dirname \"$0\")/started.tmp\" \"$(dirname \"$0\")/started.txt\"\n";
+        script.close();
+        fs::permissions(program, fs::perms::owner_all);
+    }
+
+    void TearDown() override
+    {
+        delete s_dir;
+        s_dir = nullptr;
+        delete s_registry;
+        s_registry = nullptr;
+    }
+
+private:
+    static zeltest::TempDir* s_dir;
+    static zeltest::ScopedRegistry* s_registry;
+};
+
+zeltest::TempDir* ProgramFolder::s_dir = nullptr;
+zeltest::ScopedRegistry* ProgramFolder::s_registry = nullptr;
+const auto* const g_programFolder = ::testing::AddGlobalTestEnvironment(new ProgramFolder);
+
+// The exports the tests call, found by name as the host finds them.
+struct ModuleExports
+{
+    explicit ModuleExports(const hostfake::ModuleLoader& module)
+    {
+        Open = module.Get<void* (*)(LONG)>("OMOpenObjectSet");
+        Save = module.Get<LONG (*)(LONG)>("OMSaveObjectSet");
+        Close = module.Get<LONG (*)()>("OMCloseObjectSet");
+        SetCurrent = module.Get<LONG (*)(void*)>("OMSetCurrentObjectSet");
+        Create = module.Get<HSTOBJ (*)(LONG, const HbIdentity*)>("OMCreateObject");
+        Delete = module.Get<LONG (*)(HSTOBJ)>("OMDeleteObject");
+        SetName = module.Get<LONG (*)(HSTOBJ, const char*)>("OMSetName");
+        GetName = module.Get<LONG (*)(HSTOBJ, BSTR*)>("OMGetName");
+        GetObject = module.Get<HSTOBJ (*)(LONG, LONG, LONG, LONG, LONG, LONG)>("OMGetObject");
+        SetLong = module.Get<LONG (*)(HSTOBJ, LONG, LONG)>("OMSetLongAttribute");
+        GetLong = module.Get<LONG (*)(HSTOBJ, LONG, LONG*)>("OMGetLongAttribute");
+        SetString = module.Get<LONG (*)(HSTOBJ, LONG, BSTR)>("OMSetStringAttribute");
+        GetString = module.Get<LONG (*)(HSTOBJ, LONG, BSTR*)>("OMGetStringAttribute");
+        AddLink = module.Get<LONG (*)(HSTOBJ, LONG, HSTOBJ)>("OMAddLink");
+        GetLinked = module.Get<LONG (*)(HSTOBJ, LONG, LONG, HSTARRAY)>("OMGetLinkedObjects");
+        DoVerb = module.Get<LONG (*)(HSTOBJ, const char*, LONG, LONG, LONG, const char*, LONG)>("OMDoVerb");
+        GetVerbs = module.Get<LONG (*)(HSTOBJ, BSTR*, BSTR*)>("OMGetVerbs");
+        Copy = module.Get<HSTOBJ (*)(HSTOBJ, LONG, HSTOBJ)>("OMCopyObjectDuplicate");
+        CopyDone = module.Get<LONG (*)(HSTOBJ)>("OMCopyObjectDone");
+        ObjectType = module.Get<LONG (*)(HSTOBJ)>("OMGetObjectType");
+        ObjectId = module.Get<LONG (*)(HSTOBJ)>("OMGetObjectID");
+        Reload = module.Get<LONG (*)(LONG)>("OMReloadObjectSet");
+        TypeVerb = module.Get<LONG (*)(LONG, LONG, LONG, LONG, LONG, LONG, LONG)>("OMDoTypeVerb");
+    }
+    void* (*Open)(LONG);
+    LONG (*Save)(LONG);
+    LONG (*Close)();
+    LONG (*SetCurrent)(void*);
+    HSTOBJ (*Create)(LONG, const HbIdentity*);
+    LONG (*Delete)(HSTOBJ);
+    LONG (*SetName)(HSTOBJ, const char*);
+    LONG (*GetName)(HSTOBJ, BSTR*);
+    HSTOBJ (*GetObject)(LONG, LONG, LONG, LONG, LONG, LONG);
+    LONG (*SetLong)(HSTOBJ, LONG, LONG);
+    LONG (*GetLong)(HSTOBJ, LONG, LONG*);
+    LONG (*SetString)(HSTOBJ, LONG, BSTR);
+    LONG (*GetString)(HSTOBJ, LONG, BSTR*);
+    LONG (*AddLink)(HSTOBJ, LONG, HSTOBJ);
+    LONG (*GetLinked)(HSTOBJ, LONG, LONG, HSTARRAY);
+    LONG (*DoVerb)(HSTOBJ, const char*, LONG, LONG, LONG, const char*, LONG);
+    LONG (*GetVerbs)(HSTOBJ, BSTR*, BSTR*);
+    HSTOBJ (*Copy)(HSTOBJ, LONG, HSTOBJ);
+    LONG (*CopyDone)(HSTOBJ);
+    LONG (*ObjectType)(HSTOBJ);
+    LONG (*ObjectId)(HSTOBJ);
+    LONG (*Reload)(LONG);
+    LONG (*TypeVerb)(LONG, LONG, LONG, LONG, LONG, LONG, LONG);
+};
+
+std::vector<std::string> ReadLines(const fs::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class HostbridgeModuleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+        host.Reset();
+        ASSERT_TRUE(m_module.IsLoaded());
+        host.deleteObject = [this](HSTOBJ object) { return m_om.Delete(object); };
+        m_plant = host.AddContainer(kPlant, 1, (m_dir / "Plant A").string());
+        host.AllowRelation(kPlant, kStation, kContainsRelation);
+        host.AllowRelation(kPlant, kDvStation, kContainsRelation);
+        HbSetMainProgramProbe([this] { return m_mainRunning; });
+        fs::remove(ProgramFolder::Started());
+        m_set = m_om.Open(1);
+        ASSERT_NE(m_set, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (m_set != nullptr)
+        {
+            m_om.SetCurrent(m_set);
+            m_om.Close();
+        }
+        HbSetMainProgramProbe(nullptr);
+    }
+
+    HSTOBJ CreateStation(LONG type = kStation)
+    {
+        HbIdentity environment{};
+        environment.objType = kPlant;
+        environment.objId = 1;
+        HSTOBJ station = m_om.Create(type, &environment);
+        hostfake::FakeHost::Instance().RememberObject(station);
+        return station;
+    }
+
+    std::string Name(HSTOBJ station)
+    {
+        BSTR text = nullptr;
+        EXPECT_EQ(m_om.GetName(station, &text), 0);
+        std::string name = ZelBytesFromBstr(text, CP_ACP);
+        SysFreeString(text);
+        return name;
+    }
+
+    fs::path Shelf() const { return m_dir / "Plant A" / "ZelkorOMX"; }
+    fs::path ProjectOf(const std::string& name) const { return Shelf() / name / (name + ".pdp"); }
+
+    zeltest::TempDir m_dir;
+    zeltest::ScopedEnv m_windows{"ZEL_WINDOWS_DIR", (m_dir / "windows").string()};
+    hostfake::ModuleLoader m_module;
+    ModuleExports m_om{m_module};
+    HSTOBJ m_plant = nullptr;
+    void* m_set = nullptr;
+    bool m_mainRunning = false;
+};
+
+TEST_F(HostbridgeModuleTest, CreatedStationsGetTheirProjectFromTheTemplate)
+{
+    HSTOBJ first = CreateStation();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(m_om.ObjectType(first), kStation);
+    EXPECT_EQ(Name(first), "TESSALY Zel Station(1)");
+    EXPECT_TRUE(fs::is_regular_file(ProjectOf("TESSALY Zel Station(1)")));
+    // The project is a project of the main program, named after the station.
+    CComPtr<ISysDataZel> server;
+    ASSERT_EQ(server.CoCreateInstance(CLSID_SysDataZel), S_OK);
+    const std::u16string path = ZelToUtf16(ProjectOf("TESSALY Zel Station(1)").string(), CP_ACP);
+    EXPECT_EQ(server->OpenProject(path.c_str(), u""), S_OK);
+
+    HSTOBJ second = CreateStation();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Name(second), "TESSALY Zel Station(2)");
+    EXPECT_EQ(second->objId, 2);
+    // The container is linked to each new station.
+    const auto& links = hostfake::FakeHost::Instance().links;
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(std::get<0>(links[0]), m_plant);
+    EXPECT_EQ(std::get<1>(links[0]), kContainsRelation);
+    EXPECT_EQ(zeltest::ReadFileBytes(Shelf() / "ZelkorOMX.id"), std::string("\x02\0\0\0", 4));
+    // The other station types get a folder but no project.
+    HSTOBJ pc = CreateStation(kDvStation);
+    ASSERT_NE(pc, nullptr);
+    EXPECT_EQ(Name(pc), "Dv/PC(1)");
+    EXPECT_FALSE(fs::exists(Shelf() / "Dv"));
+}
+
+TEST_F(HostbridgeModuleTest, EditStartsTheMainProgramWithStarAndThePathAsOneArgument)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.SetName(station, "Line 2 \"Mixer\" $HOME"), -14); // quotes are refused
+    ASSERT_EQ(m_om.SetName(station, "Line 2 Mixer; rm -rf x"), 0);
+    const fs::path project = ProjectOf("Line 2 Mixer; rm -rf x");
+    ASSERT_TRUE(fs::is_regular_file(project));
+
+    ASSERT_EQ(m_om.DoVerb(station, "EDIT", 0, 0, 0, nullptr, 0), 0);
+    for (int i = 0; i < 500 && !fs::exists(ProgramFolder::Started()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadLines(ProgramFolder::Started()), (std::vector<std::string>{"*", project.string()}));
+    // The station's identity went into the integration file before the start.
+    EXPECT_EQ(GetPrivateProfileIntA("VERRICKINFO", "ObjType", 0, "Plindora.ini"),
+              static_cast<UINT>(kStation));
+    EXPECT_EQ(GetPrivateProfileIntA("VERRICKINFO", "envID", 0, "Plindora.ini"), 1u);
+}
+
+TEST_F(HostbridgeModuleTest, EditDoesNothingWhileTheMainProgramRunsOrWithoutProject)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    m_mainRunning = true;
+    EXPECT_EQ(m_om.DoVerb(station, "EDIT", 0, 0, 0, nullptr, 0), 0);
+    m_mainRunning = false;
+    fs::remove(ProjectOf("TESSALY Zel Station(1)"));
+    EXPECT_EQ(m_om.DoVerb(station, "EDIT", 0, 0, 0, nullptr, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(ProgramFolder::Started()));
+    char type[32] = {};
+    GetPrivateProfileStringA("VERRICKINFO", "ObjType", "none", type, sizeof type, "plindora.ini");
+    EXPECT_STREQ(type, "none");
+}
+
+TEST_F(HostbridgeModuleTest, AFailedStartIsReported)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    const fs::path program = ProgramFolder::Bin() / kHbProgramFile;
+    fs::rename(program, program.string() + ".away");
+    hostfake::FakeHost::Instance().errors.clear();
+    const LONG result = m_om.DoVerb(station, "EDIT", 0, 0, 0, nullptr, 0);
+    fs::rename(program.string() + ".away", program);
+    EXPECT_LT(result, 0);
+    EXPECT_EQ(hostfake::FakeHost::Instance().ErrorNumbers(), std::vector<LONG>{56});
+}
+
+TEST_F(HostbridgeModuleTest, DeletingTheOpenProjectIsRefusedWith92)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    std::string open = ProjectOf("TESSALY Zel Station(1)").string();
+    for (char& c : open)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_TRUE(WritePrivateProfileStringA("VerrickInfo", "CurName", open.c_str(), "plindora.ini"));
+
+    // Without a running main program the file says nothing: here it runs.
+    m_mainRunning = true;
+    hostfake::FakeHost::Instance().errors.clear();
+    EXPECT_EQ(m_om.Delete(station), -1);
+    EXPECT_EQ(hostfake::FakeHost::Instance().ErrorNumbers(), std::vector<LONG>{92});
+    EXPECT_TRUE(fs::is_regular_file(ProjectOf("TESSALY Zel Station(1)")));
+    // The host's answer 30 makes the refusal a success, and still nothing is deleted.
+    hostfake::FakeHost::Instance().traceErrorOverride = 30;
+    EXPECT_EQ(m_om.Delete(station), 0);
+    EXPECT_TRUE(fs::is_regular_file(ProjectOf("TESSALY Zel Station(1)")));
+    hostfake::FakeHost::Instance().traceErrorOverride = -1;
+
+    m_mainRunning = false;
+    EXPECT_EQ(m_om.Delete(station), 0);
+    EXPECT_FALSE(fs::exists(Shelf() / "TESSALY Zel Station(1)"));
+    // Deleting the station deleted only its own folder.
+    EXPECT_TRUE(fs::exists(Shelf() / "ZelkorOMX.id"));
+}
+
+TEST_F(HostbridgeModuleTest, SavedObjectSetsReopenWithAttributesAndLinks)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    const LONG id = station->objId;
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 42), 0);
+    BSTR comment = ZelBstrFromBytes("Filling line", CP_ACP);
+    ASSERT_EQ(m_om.SetString(station, 0x1006, comment), 0);
+    SysFreeString(comment);
+    ASSERT_EQ(m_om.AddLink(station, 7, m_plant), 0);
+    ASSERT_EQ(m_om.Save(1), 0);
+    // The host heard of the new object.
+    ASSERT_FALSE(hostfake::FakeHost::Instance().notices.empty());
+    EXPECT_EQ(hostfake::FakeHost::Instance().notices.front().second, 1);
+    ASSERT_EQ(m_om.Close(), 0);
+
+    m_set = m_om.Open(2);
+    HSTOBJ again = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    ASSERT_NE(again, nullptr);
+    LONG tag = 0;
+    EXPECT_EQ(m_om.GetLong(again, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 42);
+    BSTR text = nullptr;
+    EXPECT_EQ(m_om.GetString(again, 0x1006, &text), 0);
+    EXPECT_EQ(ZelBytesFromBstr(text, CP_ACP), "Filling line");
+    SysFreeString(text);
+    EXPECT_EQ(Name(again), "TESSALY Zel Station(1)");
+    hostfake::FakeArray linked;
+    ASSERT_EQ(m_om.GetLinked(again, 7, 0, &linked), 0);
+    EXPECT_EQ(linked.objects, std::vector<HSTOBJ>{m_plant});
+    // A read-only set refuses writes without a report.
+    hostfake::FakeHost::Instance().errors.clear();
+    EXPECT_EQ(m_om.SetLong(again, 0x1007, 1), 29);
+    EXPECT_TRUE(hostfake::FakeHost::Instance().errors.empty());
+}
+
+TEST_F(HostbridgeModuleTest, ASecondWriterGetsCode13)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    const LONG id = station->objId;
+    ASSERT_EQ(m_om.Save(1), 0);
+    // Writing again takes the lock again in the first set.
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 5), 0);
+
+    void* second = m_om.Open(1);
+    ASSERT_NE(second, nullptr);
+    HSTOBJ other = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    ASSERT_NE(other, nullptr);
+    hostfake::FakeHost::Instance().errors.clear();
+    EXPECT_EQ(m_om.SetLong(other, 0x1007, 6), -1);
+    EXPECT_EQ(hostfake::FakeHost::Instance().ErrorNumbers(), std::vector<LONG>{13});
+    m_om.Close();
+
+    // Once the first set saved, the lock is free for the next writer.
+    ASSERT_EQ(m_om.SetCurrent(m_set), 0);
+    ASSERT_EQ(m_om.Save(1), 0);
+    void* third = m_om.Open(1);
+    ASSERT_NE(third, nullptr);
+    HSTOBJ later = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(m_om.SetLong(later, 0x1007, 7), 0);
+    m_om.Close();
+    EXPECT_TRUE(fs::exists(Shelf() / "ZelkorOMX.lck"));
+}
+
+TEST_F(HostbridgeModuleTest, CopiesNeverOverwriteAndRenamesNeverCollide)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.SetName(station, "A"), 0);
+    const fs::path folder = Shelf() / "A";
+    zeltest::WriteFileBytes(folder / "A.txt", "station text");
+    zeltest::WriteFileBytes(folder / "B.pdp", "another project");
+
+    // Renaming A to B would put A.pdp in the place of B.pdp: refused, nothing moves.
+    hostfake::FakeHost::Instance().errors.clear();
+    EXPECT_EQ(m_om.SetName(station, "B"), -14);
+    EXPECT_EQ(Name(station), "A");
+    EXPECT_TRUE(fs::exists(folder / "A.pdp"));
+    EXPECT_EQ(zeltest::ReadFileBytes(folder / "B.pdp"), "another project");
+    // Names that lead out of the shelf folder are refused the same way.
+    for (const char* name : {"..", "../A", "x/y"})
+        EXPECT_EQ(m_om.SetName(station, name), -14) << name;
+
+    HSTOBJ copy = m_om.Copy(station, 0, m_plant);
+    ASSERT_NE(copy, nullptr);
+    hostfake::FakeHost::Instance().RememberObject(copy);
+    EXPECT_EQ(Name(copy), "A(1)");
+    const fs::path copied = Shelf() / "A(1)";
+    // Each file keeps its own place: the project and text take the new name, B.pdp stays B.pdp.
+    EXPECT_TRUE(fs::is_regular_file(copied / "A(1).pdp"));
+    EXPECT_EQ(zeltest::ReadFileBytes(copied / "A(1).txt"), "station text");
+    EXPECT_EQ(zeltest::ReadFileBytes(copied / "B.pdp"), "another project");
+    EXPECT_EQ(m_om.CopyDone(station), 0);
+}
+
+TEST_F(HostbridgeModuleTest, ForeignHandlesAndForbiddenModesAreRefused)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    // A handle of another object manager is none of the module's objects.
+    HSTOBJ subnet = host.AddObject(0x145102, 9, "PROFIBUS(1)");
+    EXPECT_EQ(m_om.ObjectType(subnet), 0);
+    EXPECT_EQ(m_om.ObjectId(subnet), 0);
+    // A station handle that the module never gave out is not followed.
+    HbIdentity forged{};
+    forged.objType = kStation;
+    forged.objId = 1;
+    forged.owner = &forged;
+    host.errors.clear();
+    EXPECT_EQ(m_om.SetLong(&forged, 0x1007, 1), -1);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{32});
+
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 1;
+    host.errors.clear();
+    EXPECT_EQ(m_om.Create(0x145999, &environment), nullptr); // not served: nothing logged
+    EXPECT_TRUE(host.errors.empty());
+    void* readOnly = m_om.Open(2);
+    EXPECT_EQ(m_om.Create(kStation, &environment), nullptr);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{29});
+    m_om.Close();
+    EXPECT_EQ(m_om.SetCurrent(readOnly), -1); // closed sets are gone
+    EXPECT_EQ(m_om.SetCurrent(m_set), 0);
+    EXPECT_EQ(m_om.TypeVerb(kStation, 43962, kPlant, 1, 0, 0, 0), 0);
+    EXPECT_EQ(m_om.TypeVerb(kStation, 7, kPlant, 1, 0, 0, 0), -1);
+}
+
+TEST_F(HostbridgeModuleTest, AReadOnlySetSeesWhatAnotherSetSavedAfterAReload)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    const LONG id = station->objId;
+    ASSERT_EQ(m_om.Save(1), 0);
+
+    void* reader = m_om.Open(3);
+    HSTOBJ seen = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    ASSERT_NE(seen, nullptr);
+    LONG tag = 0;
+    ASSERT_EQ(m_om.GetLong(seen, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 1);
+
+    ASSERT_EQ(m_om.SetCurrent(m_set), 0);
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 99), 0);
+    ASSERT_EQ(m_om.Save(1), 0);
+
+    ASSERT_EQ(m_om.SetCurrent(reader), 0);
+    ASSERT_EQ(m_om.GetLong(seen, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 1); // the set keeps its own copy until it reloads
+    ASSERT_EQ(m_om.Reload(0), 0);
+    ASSERT_EQ(m_om.GetLong(seen, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 99);
+    m_om.Close();
+    m_om.SetCurrent(m_set);
+}
+
+TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ station = CreateStation(kDvStation);
+    ASSERT_NE(station, nullptr);
+    HSTOBJ subnet = host.AddObject(0x145102, 40, "PROFIBUS(1)");
+    HSTOBJ node = host.AddObject(0x145202, 50, "CP 5611");
+    node->envId = 1;
+    host.Link(node, 9, subnet);
+    ASSERT_EQ(m_om.AddLink(station, 10, node), 0);
+    host.logDevices["CP5611"] = {{"LOC_SUBNET_NB", "0001"}, {"CP_TYPE", "L2"}, {"LOG_DEV_ACTIVE", "1"}};
+    // Neither a hidden device nor one without a subnet number is a candidate.
+    host.logDevices["Hidden"] = {{"LOC_SUBNET_NB", "0001"}, {"CP_TYPE", "L2"}, {"Ndi\\hidden", "yes"}};
+    host.logDevices["Loose"] = {{"CP_TYPE", "L2"}};
+    std::vector<std::pair<HSTOBJ, std::string>> verbs;
+    host.doVerb = [&verbs](HSTOBJ object, const char* verb) {
+        verbs.emplace_back(object, verb);
+        return 0;
+    };
+
+    ASSERT_EQ(m_om.DoVerb(station, "THAT\xB4S ME", 0, 0, 0, nullptr, 0), 0);
+    // A device with an active value needs no suspend or resume.
+    ASSERT_EQ(verbs.size(), 1u);
+    EXPECT_EQ(verbs[0], std::make_pair(node, std::string("THAT\xB4S ME")));
+    EXPECT_EQ(host.logDevices["CP5611"]["PID:00000001:Node"], "00000032");
+    EXPECT_EQ(host.logDevices["CP5611"]["SUBNET_TYP"], "dp");
+    EXPECT_EQ((host.longAttributes[{node, 45075}]), 1);
+    // The station now stands for this computer.
+    BSTR computer = nullptr;
+    ASSERT_EQ(m_om.GetString(station, 101, &computer), 0);
+    EXPECT_EQ(ZelBytesFromBstr(computer, CP_ACP), HbThisComputerName());
+    SysFreeString(computer);
+    BSTR list = nullptr;
+    BSTR second = nullptr;
+    ASSERT_EQ(m_om.GetVerbs(station, &list, &second), 0);
+    EXPECT_EQ(ZelBytesFromBstr(list, CP_ACP), "EDITATTR;EDIT;HELP;CONSISTENCYCHECK;THAT\xB4S ME;THAT WAS ME;");
+
+    // The node's object manager recorded the device; releasing clears the station's mark.
+    host.SetText(node, 45068, "CP5611");
+    verbs.clear();
+    ASSERT_EQ(m_om.DoVerb(station, "THAT WAS ME", 0, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(verbs, (std::vector<std::pair<HSTOBJ, std::string>>{{node, "THAT WAS ME"}}));
+    EXPECT_EQ(host.logDevices["CP5611"]["PID:00000001:Dv"], "");
+    SysFreeString(list);
+    list = nullptr;
+    ASSERT_EQ(m_om.GetVerbs(station, &list, &second), 0);
+    EXPECT_EQ(ZelBytesFromBstr(list, CP_ACP), "EDITATTR;EDIT;HELP;CONSISTENCYCHECK;THAT\xB4S ME;");
+    SysFreeString(list);
+    SysFreeString(second);
+}
+
+TEST_F(HostbridgeModuleTest, AnAmbiguousAssignmentChangesNothing)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ station = CreateStation(kDvStation);
+    ASSERT_NE(station, nullptr);
+    HSTOBJ subnet = host.AddObject(0x145102, 40, "PROFIBUS(1)");
+    HSTOBJ node = host.AddObject(0x145202, 50, "CP 5611");
+    host.Link(node, 9, subnet);
+    ASSERT_EQ(m_om.AddLink(station, 10, node), 0);
+    host.logDevices["CP5611"] = {{"LOC_SUBNET_NB", "0001"}, {"CP_TYPE", "L2"}};
+    host.logDevices["CP5613"] = {{"LOC_SUBNET_NB", "0002"}, {"CP_TYPE", "L2"}};
+    int verbs = 0;
+    host.doVerb = [&verbs](HSTOBJ, const char*) { return ++verbs, 0; };
+    EXPECT_EQ(m_om.DoVerb(station, "THAT\xB4S ME", 0, 0, 0, nullptr, 0), -1);
+    EXPECT_EQ(verbs, 0);
+    BSTR computer = nullptr;
+    EXPECT_EQ(m_om.GetString(station, 101, &computer), -1);
+    SysFreeString(computer);
+    EXPECT_EQ(host.logDevices["CP5611"].count("PID:00000001:Dv"), 0u);
+}
+
+} // namespace
