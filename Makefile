@@ -79,14 +79,17 @@ bench: deps
 	@set -e; for b in build/bin/*Bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 
 # libFuzzer targets, built with clang in their own tree, each starting from the seed corpus
-# that the build writes (build-fuzz/fuzz-seeds). FUZZ_SECONDS bounds each run.
+# that the build writes (build-fuzz/fuzz-seeds). FUZZ_SECONDS bounds each run. Each target
+# runs with a class registry of its own: a server library that another build tree registered
+# in the user's registry (a GCC sanitizer build, say) cannot be loaded into a clang one.
 FUZZ_SECONDS ?= 60
 fuzz: fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DZEL_FUZZ=ON -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF
+	    -DZEL_FUZZ=ON -DZEL_SANITIZE=ON -DZEL_TESTS=OFF -DZEL_BENCHMARKS=OFF $(UNITY)
 	cmake --build build-fuzz -j $(JOBS)
 	@set -e; for f in build-fuzz/bin/*Fuzz; do [ -x "$$f" ] || continue; n=$$(basename $$f); echo "== $$n"; \
-	    mkdir -p build-fuzz/corpus/$$n; \
+	    mkdir -p build-fuzz/corpus/$$n build-fuzz/fuzz-registry/$$n; \
+	    ZEL_REGISTRY_DIR="$(CURDIR)/build-fuzz/fuzz-registry/$$n" \
 	    "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$n build-fuzz/fuzz-seeds/$$n; done
 
 # ThreadSanitizer tree: builds only the test programs of threaded code (TSAN_TARGETS, with the

@@ -184,8 +184,10 @@ bool EX_TDPanelButtonArray::EncodeTDQ3KeyboardDescription(int nMaxKeys, std::vec
     for (int i = 0; i < GetNumButtons(); ++i)
     {
         const EX_TDPanelButton& key = *GetButtonRefAt(i);
-        const int nIndex = 2 * key.m_nKey - 2;
-        bool bFits = nIndex >= 0 && nIndex + 1 < static_cast<int>(functions.size());
+        // A key number read from a file can be anything: the place of its two bytes is worked
+        // out wide enough not to overflow.
+        const long long nIndex = 2LL * key.m_nKey - 2;
+        bool bFits = nIndex >= 0 && nIndex + 1 < static_cast<long long>(functions.size());
         for (int nCell : key.m_Cells)
             bFits = bFits && nCell >= 0 && nCell < kTDQ3KeyMapSize;
         if (!bFits)
@@ -210,8 +212,8 @@ bool EX_TDPanelButtonArray::EncodeTDQ1KeyboardDescription(int nMaxKeys, std::vec
     for (int i = 0; i < GetNumButtons(); ++i)
     {
         const EX_TDPanelButton& key = *GetButtonRefAt(i);
-        const int nIndex = key.m_nKey - 1;
-        bool bFits = nIndex >= 0 && nIndex < static_cast<int>(functions.size());
+        const long long nIndex = static_cast<long long>(key.m_nKey) - 1;
+        bool bFits = nIndex >= 0 && nIndex < static_cast<long long>(functions.size());
         for (int nCell : key.m_Cells)
             bFits = bFits && nCell >= 0 && nCell < kTDQ1KeyMapSize;
         if (!bFits)
@@ -236,10 +238,10 @@ void EX_TDPanelButtonArray::EncodeSetBitKeyModeBytes(int nCount, std::vector<BYT
     {
         if (key.m_nFunction != TD_KEY_SETBIT)
             continue;
-        const int nIndex = key.m_bShifted ? key.m_nKey + nCount / 2 - 1 : key.m_nKey - 1;
+        const long long nIndex = static_cast<long long>(key.m_nKey) + (key.m_bShifted ? nCount / 2 : 0) - 1;
         // A key number that has no place in the bit string is left out rather than written
         // past it.
-        if (nIndex >= 0 && nIndex < static_cast<int>(scratch.size()))
+        if (nIndex >= 0 && nIndex < static_cast<long long>(scratch.size()))
             scratch[static_cast<std::size_t>(nIndex)] = static_cast<BYTE>(key.m_nAction);
     }
     for (std::size_t g = 0; g < scratch.size() / 8; ++g)

@@ -765,8 +765,10 @@ void CMainFrame::BindCommands()
     const std::pair<UINT, int> editors[] = {{ID_PD_VIEW_PROGRAM_EDITOR, 0}, {ID_PD_VIEW_DATA_BLOCK, 1},
                                             {ID_PD_VIEW_STATUS_CHART, 2},   {ID_PD_VIEW_SYMBOL_TABLE, 3},
                                             {ID_PD_VIEW_CROSS_REFERENCE, 4}};
-    for (auto [id, kind] : editors)
-        bind(id, [this, kind] {
+    // The kind is captured by an initialiser: a structured binding cannot be captured by
+    // every compiler the trees are built with (clang 14 refuses it).
+    for (auto [id, editorKind] : editors)
+        bind(id, [this, kind = editorKind] {
             auto* pTemplate = App()->GetEditorTemplate(kind);
             if (!pTemplate || !pTemplate->HasEditor()) {
                 ShowEditorNotAvailable(kind);

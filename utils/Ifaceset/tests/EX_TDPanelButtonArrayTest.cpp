@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <climits>
 #include <vector>
 
 #include "KeypadFileBytes.h"
@@ -48,6 +49,15 @@ TEST(EX_TDPanelButtonArrayTest, StandardTDQ3CKeypadEncodes)
     EXPECT_TRUE(keyMap.empty());
     keys.GetAt(0).m_Cells.pop_back();
     EXPECT_FALSE(keys.EncodeTDQ3KeyboardDescription(4, keyMap, functions)) << "key 11 has no function slot";
+    // Key numbers a stored keypad may carry: refused, without overflowing on the way.
+    for (const int number : {0, -1, 1080363008, -1080363008, INT_MIN, INT_MAX})
+    {
+        const int kept = keys.GetAt(0).m_nKey;
+        keys.GetAt(0).m_nKey = number;
+        EXPECT_FALSE(keys.EncodeTDQ3KeyboardDescription(20, keyMap, functions)) << number;
+        keys.GetAt(0).m_nKey = kept;
+    }
+    EXPECT_TRUE(keys.EncodeTDQ3KeyboardDescription(20, keyMap, functions));
 }
 
 TEST(EX_TDPanelButtonArrayTest, StandardTDQ1CKeypadFitsItsMap)
@@ -68,6 +78,11 @@ TEST(EX_TDPanelButtonArrayTest, StandardTDQ1CKeypadFitsItsMap)
     for (int i = 0; i < keys.GetSize(); ++i)
         for (int nCell : keys.GetAt(i).m_Cells)
             EXPECT_EQ(owners[static_cast<std::size_t>(nCell)]++, 0) << nCell;
+    // The lowest key number has no function byte, and subtracting from it must not overflow.
+    const int kept = keys.GetAt(0).m_nKey;
+    keys.GetAt(0).m_nKey = INT_MIN;
+    EXPECT_FALSE(keys.EncodeTDQ1KeyboardDescription(14, keyMap, functions));
+    keys.GetAt(0).m_nKey = kept;
 
     EX_TDPanelButtonArray empty;
     EXPECT_EQ(empty.GetNumButtons(), 0);
