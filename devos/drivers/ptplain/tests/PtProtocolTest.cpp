@@ -4,6 +4,7 @@
 // a corrupted answer repeated, a lost answer, and the token claimed back after a line error.
 #include <ptplain/PtProtocol.h>
 
+#include <LinkStation/CLinkStation.h>
 #include <TokenStation/CTokenStation.h>
 
 #include <serial/SerialPort.h>
@@ -93,9 +94,10 @@ protected:
     PtProtocolFixture() : m_protocol(m_line, m_confirm) { m_line.SetSink(&m_protocol); }
     ~PtProtocolFixture() override { m_line.CommExit(); }
 
-    void Start(CTokenStation& peer, const PtSettings& settings)
+    void Start(CTokenStation& peer, const PtSettings& settings) { StartOn(peer.DevicePath(), settings); }
+    void StartOn(const std::string& path, const PtSettings& settings)
     {
-        serial::SetPortPath(61, peer.DevicePath());
+        serial::SetPortPath(61, path);
         ASSERT_EQ(m_line.CommInit(61, true), 0u);
         serial::SetPortPath(61, "");
         ASSERT_EQ(m_line.CommOpen(1, settings.baudrate, 8, 1), 0u);
@@ -318,6 +320,33 @@ TEST_F(PtProtocolFixture, ReceiveMachineDropsBrokenHeadersAndTakesTheNextFrame)
     ASSERT_TRUE(status);
     EXPECT_EQ(status->second, 0x00);
     EXPECT_EQ(m_protocol.CurrentState(), MS_PASS_TOKEN);
+}
+
+// The transports' link station, an independent peer with a simulated controller behind
+// it: a read job sent through the token protocol is acknowledged, then fetched by a poll.
+TEST_F(PtProtocolFixture, LinkStationAnswersAReadJobFetchedByPolling)
+{
+    CLinkStation station({2});
+    station.SetBusyPolls(1);
+    StartOn(station.DevicePath(), Slow());
+    Probe(2);
+    const Bytes job = {0x32, 0x01, 0x00, 0x00, 0x12, 0x34, 0x00, 0x0E, 0x00, 0x00, 0x04, 0x01,
+                       0x12, 0x0A, 0x10, 0x02, 0x00, 0x01, 0x00, 0x00, 0x03, 0x00, 0x0F, 0x18};
+    ASSERT_TRUE(m_protocol.SendRequest(2, job));
+    auto ack = m_confirm.NextSend();
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->result, 0);
+    ASSERT_TRUE(m_protocol.PollRequest(2));
+    auto answer = m_confirm.NextSend();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->result, 0x08);
+    ASSERT_GE(answer->data.size(), 12u);
+    EXPECT_EQ(answer->data[0], 0x32);
+    EXPECT_EQ(answer->data[1], 0x03); // an answer with data
+    EXPECT_EQ(answer->data[4], 0x12); // to our job's reference
+    EXPECT_EQ(answer->data[5], 0x34);
+    EXPECT_EQ(station.Processed(2), 1);
+    EXPECT_EQ(station.Repeats(2), 0);
 }
 
 } // namespace
