@@ -53,8 +53,12 @@ std::vector<BYTE> PtProtocol::BuildSD1(BYTE da, BYTE sa, BYTE fc)
 std::vector<BYTE> PtProtocol::BuildSD2(BYTE da, BYTE sa, BYTE fc, const std::vector<BYTE>& dataUnit)
 {
     const BYTE le = static_cast<BYTE>(3 + dataUnit.size());
-    std::vector<BYTE> frame{PT_SD2, le, le, PT_SD2, da, sa, fc};
-    frame.insert(frame.end(), dataUnit.begin(), dataUnit.end());
+    std::vector<BYTE> frame;
+    frame.reserve(dataUnit.size() + 9);
+    for (BYTE octet : {PT_SD2, le, le, PT_SD2, da, sa, fc})
+        frame.push_back(octet);
+    for (BYTE octet : dataUnit)
+        frame.push_back(octet);
     frame.push_back(SumOf(frame.data() + 4, frame.size() - 4));
     frame.push_back(PT_ED);
     return frame;

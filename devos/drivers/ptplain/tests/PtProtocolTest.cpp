@@ -322,6 +322,27 @@ TEST_F(PtProtocolFixture, ReceiveMachineDropsBrokenHeadersAndTakesTheNextFrame)
     EXPECT_EQ(m_protocol.CurrentState(), MS_PASS_TOKEN);
 }
 
+// Another master on the line: its token frames take the station out of the token hold;
+// the sender is recorded as an active station, and a token passed to this station gives
+// it back. A token from an address above the highest station address is a line error.
+TEST_F(PtProtocolFixture, TokenFramesOfAnotherMaster)
+{
+    CTokenStation peer({2});
+    PtSettings settings = Slow();
+    settings.highest_adr = 31;
+    Start(peer, settings);
+    peer.SendRaw(PtProtocol::BuildToken(7, 5));
+    ASSERT_TRUE(Eventually([&] { return m_protocol.CurrentState() == MS_ACTIVE_IDLE; }));
+    ASSERT_TRUE(Eventually([&] { return m_protocol.ListFindStationCopy(5).has_value(); }));
+    EXPECT_EQ(m_protocol.ListFindStationCopy(5)->status, 0x20);
+    peer.SendRaw({0xDC, 0x05, 0x7F}); // from 127: dropped as a line error
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(m_protocol.ListFindStationCopy(0x7F).has_value());
+    peer.SendRaw(PtProtocol::BuildToken(0, 5));
+    ASSERT_TRUE(Eventually([&] { return m_protocol.CurrentState() == MS_PASS_TOKEN; }));
+    Probe(2);
+}
+
 // The transports' link station, an independent peer with a simulated controller behind
 // it: a read job sent through the token protocol is acknowledged, then fetched by a poll.
 TEST_F(PtProtocolFixture, LinkStationAnswersAReadJobFetchedByPolling)
