@@ -49,6 +49,14 @@ void CAdapterSim::SetResponder(Responder responder)
     m_responder = std::move(responder);
 }
 
+void CAdapterSim::CollideNextStx(int count, const std::vector<BYTE>& message, bool spoil)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_collisionMessage = message;
+    m_spoilCollisions = spoil;
+    m_collisions = count;
+}
+
 void CAdapterSim::Send(const std::vector<BYTE>& message)
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -117,8 +125,23 @@ void CAdapterSim::Run()
         if (ReadByte(&octet, 10))
         {
             lastActivity = std::chrono::steady_clock::now();
-            if (octet == kStx)
+            if (octet == kStx && m_collisions > 0)
+            {
+                --m_collisions;
+                std::vector<BYTE> message;
+                {
+                    std::lock_guard<std::mutex> guard(m_lock);
+                    message = m_collisionMessage;
+                    if (m_spoilCollisions)
+                        m_corrupt = true;
+                }
+                Write({kStx});
+                SendAfterStx(message);
+            }
+            else if (octet == kStx)
+            {
                 ReceiveFrame();
+            }
         }
         if (std::chrono::steady_clock::now() - lastActivity > std::chrono::seconds(m_idleSeconds))
             return;
@@ -174,6 +197,11 @@ void CAdapterSim::ReceiveFrame()
 bool CAdapterSim::SendFrame(const std::vector<BYTE>& message)
 {
     Write({kStx});
+    return SendAfterStx(message);
+}
+
+bool CAdapterSim::SendAfterStx(const std::vector<BYTE>& message)
+{
     BYTE octet = 0;
     // The driver gives way on a collision: wait for its DLE, ignoring its own STX.
     do

@@ -154,6 +154,48 @@ TEST_F(AdapterLinkFixture, RefusedFrameIsSentAgainFromStx)
     EXPECT_EQ(std::count(wire.begin(), wire.end(), LINK_STX), 2);
 }
 
+// On a collision the driver gives way: it takes the adapter's frame first and then sends
+// its own again. Every good frame received renews the three collisions allowed; a fourth
+// collision without one in between ends the link.
+TEST_F(AdapterLinkFixture, CollisionsGiveWay)
+{
+    const struct
+    {
+        int collisions;
+        bool spoil;
+        bool delivered;
+    } cases[] = {{3, true, true}, {4, false, true}, {4, true, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.collisions << (c.spoil ? " spoilt" : " good"));
+        CAdapterSim sim;
+        sim.CollideNextStx(c.collisions, {0x51, 0x52}, c.spoil);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_statuses.clear();
+            m_dispatched.clear();
+            m_failures.clear();
+        }
+        Open(sim.DevicePath());
+        Queue({0x50});
+        ASSERT_TRUE(WaitUntil([&] { return Statuses().size() == 1; }));
+        if (c.delivered)
+        {
+            EXPECT_EQ(Statuses(), Bytes{MSG_DELIVERED});
+            EXPECT_EQ(sim.Received(), std::vector<Bytes>{Bytes{0x50}});
+            EXPECT_EQ(Dispatched().size(), c.spoil ? 0u : static_cast<size_t>(c.collisions));
+            EXPECT_TRUE(Failures().empty());
+        }
+        else
+        {
+            EXPECT_EQ(Statuses(), Bytes{MSG_FAILED});
+            EXPECT_EQ(Failures(), Bytes{LINK_BREAK});
+        }
+        m_link.link_shutdown();
+        m_port.CommExit();
+    }
+}
+
 TEST_F(AdapterLinkFixture, RequestsAreAnsweredInOrder)
 {
     CAdapterSim sim;

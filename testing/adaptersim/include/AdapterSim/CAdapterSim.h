@@ -33,6 +33,9 @@ public:
     // Faults, each taken once.
     void CorruptNextFrame() { m_corrupt = true; }
     void RefuseNextFrame() { m_refuse = true; }
+    // Answers the driver's next `count` STX with an STX of its own (a collision) and then
+    // sends `message` first, with a wrong block check when `spoil` is set.
+    void CollideNextStx(int count, const std::vector<BYTE>& message, bool spoil = false);
 
     std::vector<std::vector<BYTE>> Received();
     // Every octet the driver wrote.
@@ -46,6 +49,8 @@ private:
     void Write(const std::vector<BYTE>& bytes);
     void ReceiveFrame();
     bool SendFrame(const std::vector<BYTE>& message);
+    // The rest of a transmission once the partner has answered our STX.
+    bool SendAfterStx(const std::vector<BYTE>& message);
 
     int m_master = -1;
     std::string m_slavePath;
@@ -59,6 +64,9 @@ private:
     std::vector<BYTE> m_wire;
     std::atomic<bool> m_corrupt{false};
     std::atomic<bool> m_refuse{false};
+    std::atomic<int> m_collisions{0};
+    std::vector<BYTE> m_collisionMessage;
+    bool m_spoilCollisions = false;
     std::atomic<int> m_naks{0};
     std::atomic<int> m_delivered{0};
 };
