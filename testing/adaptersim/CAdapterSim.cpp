@@ -125,7 +125,11 @@ void CAdapterSim::Run()
         if (ReadByte(&octet, 10))
         {
             lastActivity = std::chrono::steady_clock::now();
-            if (octet == kStx && m_collisions > 0)
+            if (octet == kStx && m_garble.exchange(false))
+            {
+                Write({0x55, 0xAA});
+            }
+            else if (octet == kStx && m_collisions > 0)
             {
                 --m_collisions;
                 std::vector<BYTE> message;

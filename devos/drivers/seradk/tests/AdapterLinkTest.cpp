@@ -196,6 +196,49 @@ TEST_F(AdapterLinkFixture, CollisionsGiveWay)
     }
 }
 
+// Garbage instead of DLE starts a pause in which all input is dropped; the STX repeated
+// after the pause gets through.
+TEST_F(AdapterLinkFixture, GarbageWhileWaitingForDlePausesTheLink)
+{
+    CAdapterSim sim;
+    Open(sim.DevicePath());
+    sim.GarbleNextStx();
+    Queue({0x61});
+    ASSERT_TRUE(WaitUntil([&] { return Statuses().size() == 1; }, 8000));
+    EXPECT_EQ(Statuses(), Bytes{MSG_DELIVERED});
+    EXPECT_EQ(sim.Received(), std::vector<Bytes>{Bytes{0x61}});
+    const Bytes wire = sim.Wire();
+    EXPECT_EQ(std::count(wire.begin(), wire.end(), LINK_STX), 3); // first, during the pause, after it
+}
+
+// Line status from the port: a break ends the link; another error outside a frame is
+// answered with NAK only.
+TEST_F(AdapterLinkFixture, LineStatusBreakEndsTheLink)
+{
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    Open(::ptsname(master));
+    Queue({0x71});
+    BYTE octet = 0;
+    ASSERT_TRUE(WaitUntil([&] { return ::read(master, &octet, 1) == 1; }));
+    EXPECT_EQ(octet, LINK_STX);
+
+    m_link.ChrState(COMM_LSR_PARITY);
+    ASSERT_TRUE(WaitUntil([&] { return ::read(master, &octet, 1) == 1; }));
+    EXPECT_EQ(octet, LINK_NAK);
+    EXPECT_TRUE(Failures().empty());
+
+    m_link.ChrState(COMM_LSR_BREAK);
+    ASSERT_TRUE(WaitUntil([&] { return !Failures().empty(); }));
+    EXPECT_EQ(Failures(), Bytes{LINK_BREAK});
+    EXPECT_EQ(Statuses(), Bytes{MSG_FAILED});
+    m_link.link_shutdown();
+    m_port.CommExit();
+    ::close(master);
+}
+
 TEST_F(AdapterLinkFixture, RequestsAreAnsweredInOrder)
 {
     CAdapterSim sim;

@@ -33,6 +33,8 @@ public:
     // Faults, each taken once.
     void CorruptNextFrame() { m_corrupt = true; }
     void RefuseNextFrame() { m_refuse = true; }
+    // Answers the driver's next STX with line garbage instead of DLE.
+    void GarbleNextStx() { m_garble = true; }
     // Answers the driver's next `count` STX with an STX of its own (a collision) and then
     // sends `message` first, with a wrong block check when `spoil` is set.
     void CollideNextStx(int count, const std::vector<BYTE>& message, bool spoil = false);
@@ -64,6 +66,7 @@ private:
     std::vector<BYTE> m_wire;
     std::atomic<bool> m_corrupt{false};
     std::atomic<bool> m_refuse{false};
+    std::atomic<bool> m_garble{false};
     std::atomic<int> m_collisions{0};
     std::vector<BYTE> m_collisionMessage;
     bool m_spoilCollisions = false;
