@@ -263,7 +263,13 @@ void AdapterLink::process_link_events(std::deque<Event>& events)
         switch (event.kind)
         {
         case EventKind::TxDone:
-            quillon_tx_done();
+            // Completions come in the order of the writes; only the end of the last one
+            // moves the protocol on (a late completion of an earlier write must not be
+            // taken for the end of the frame or of the answer).
+            if (m_txOutstanding > 0)
+                --m_txOutstanding;
+            if (m_txOutstanding == 0)
+                quillon_tx_done();
             break;
         case EventKind::Control:
             link_rx_state(event.value);
@@ -276,6 +282,18 @@ void AdapterLink::process_link_events(std::deque<Event>& events)
             break;
         }
     }
+}
+
+void AdapterLink::SendOctet(BYTE octet)
+{
+    ++m_txOutstanding;
+    m_port->SendChr(octet);
+}
+
+void AdapterLink::SendOctets(const std::vector<BYTE>& octets)
+{
+    ++m_txOutstanding;
+    m_port->SendBuf(octets.data(), static_cast<WORD>(octets.size()));
 }
 
 void AdapterLink::start_timer(int timer, ULONG ms)
@@ -306,7 +324,7 @@ void AdapterLink::start_receive()
     m_rxBuffer = true;
     start_timer(kTimerProgress, m_charTimeout);
     m_rxState = kRxReceiving;
-    m_port->SendChr(LINK_DLE);
+    SendOctet(LINK_DLE);
 }
 
 void AdapterLink::link_rx_state(BYTE octet)
@@ -342,7 +360,7 @@ void AdapterLink::link_rx_state(BYTE octet)
             stop_timer(kTimerStxAck);
             m_rxState = kRxFrameSent;
             const std::vector<BYTE> frame = BuildFrame(m_window.front().message);
-            m_port->SendBuf(frame.data(), static_cast<WORD>(frame.size()));
+            SendOctets(frame);
         }
         return;
     case kRxFrameSent:
@@ -367,7 +385,7 @@ void AdapterLink::link_rx_state(BYTE octet)
             m_stxRetries = m_retryCount;
             m_rxState = kRxStxSent;
             start_timer(kTimerStxAck, m_ackTimeout);
-            m_port->SendChr(LINK_STX);
+            SendOctet(LINK_STX);
         }
         return;
     default:
@@ -383,8 +401,11 @@ void AdapterLink::quillon_tx_done()
         start_timer(kTimerFrameAck, m_ackTimeout);
         return;
     }
-    if (m_rxState == kRxReceived)
+    // The frame is taken as received by the read side before its answer is written: only
+    // the end of the answer itself frees the line.
+    if (m_rxState == kRxReceived && m_answerSent)
     {
+        m_answerSent = false;
         m_port->TxIntDisable();
         m_rxState = kRxIdle;
         link_send_next();
@@ -393,15 +414,16 @@ void AdapterLink::quillon_tx_done()
 
 void AdapterLink::quillon_frame_received(BYTE status, const std::vector<BYTE>& frame)
 {
+    m_answerSent = true;
     if (status != 0)
     {
         LINK_TRACE("quillon_frame_received", "frame status 0x%02X: NAK", status);
-        m_port->SendChr(LINK_NAK);
+        SendOctet(LINK_NAK);
         return;
     }
     m_collisionRetries = 3;
     const bool accepted = m_dispatch ? m_dispatch(frame) : true;
-    m_port->SendChr(accepted ? LINK_DLE : LINK_NAK);
+    SendOctet(accepted ? LINK_DLE : LINK_NAK);
 }
 
 void AdapterLink::line_error(BYTE code)
@@ -409,14 +431,14 @@ void AdapterLink::line_error(BYTE code)
     m_port->CommClearRcvQ();
     if (code == LINK_BREAK)
     {
-        m_port->SendChr(LINK_NAK);
+        SendOctet(LINK_NAK);
         link_failure(LINK_BREAK);
         return;
     }
     if (m_rxState == kRxReceiving)
         m_spoiled = true; // ended by the progress check with a NAK
     else
-        m_port->SendChr(LINK_NAK);
+        SendOctet(LINK_NAK);
 }
 
 void AdapterLink::link_timer_expired(int timer)
@@ -433,7 +455,7 @@ void AdapterLink::link_timer_expired(int timer)
         }
         --m_stxRetries;
         start_timer(kTimerStxAck, m_ackTimeout);
-        m_port->SendChr(LINK_STX);
+        SendOctet(LINK_STX);
         return;
     case kTimerFrameAck:
         if (m_rxState != kRxFrameSent)
@@ -455,7 +477,7 @@ void AdapterLink::link_timer_expired(int timer)
             m_rxState = kRxIdle;
             m_rxBuffer = false;
             m_rxFrame.clear();
-            m_port->SendChr(LINK_NAK);
+            SendOctet(LINK_NAK);
             link_send_next();
             return;
         }
@@ -493,7 +515,7 @@ void AdapterLink::quillon_send_stx()
     m_stxRetries = m_retryCount;
     start_timer(kTimerStxAck, m_ackTimeout);
     m_rxState = kRxStxSent;
-    m_port->SendChr(LINK_STX);
+    SendOctet(LINK_STX);
 }
 
 void AdapterLink::complete_head(BYTE status)
@@ -511,6 +533,8 @@ void AdapterLink::fail_all_messages(BYTE reason)
     LINK_TRACE("fail_all_messages", "reason 0x%02X", reason);
     if (m_port && m_port->IsOpen())
         m_port->TxIntDisable();
+    m_txOutstanding = 0;
+    m_answerSent = false;
     m_inFlight = false;
     m_rxState = kRxIdle;
     for (int timer = 0; timer < kLinkTimers; ++timer)

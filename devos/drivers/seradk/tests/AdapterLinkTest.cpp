@@ -252,7 +252,13 @@ TEST_F(AdapterLinkFixture, RequestsAreAnsweredInOrder)
             ASSERT_TRUE(WaitUntil([&] { return m_link.link_queue_message({n}, {}); }));
         }
     }
-    ASSERT_TRUE(WaitUntil([&] { return Dispatched().size() == 6; }, 6000));
+    ASSERT_TRUE(WaitUntil([&] { return Dispatched().size() == 6; }, 6000)) << [&] {
+        std::string text;
+        for (BYTE b : sim.Wire())
+            text += std::to_string(b) + " ";
+        text += "| got " + std::to_string(Dispatched().size()) + " sent " + std::to_string(sim.Received().size()) + " naks " + std::to_string(sim.Naks());
+        return text;
+    }();
     for (BYTE n = 1; n <= 6; ++n)
         EXPECT_EQ(Dispatched()[n - 1], (Bytes{0x80, n}));
 }

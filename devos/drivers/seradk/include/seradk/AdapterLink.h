@@ -112,6 +112,8 @@ private:
     void fail_all_messages(BYTE reason);
     void link_failure(BYTE reason);
     void start_timer(int timer, ULONG ms);
+    void SendOctet(BYTE octet);
+    void SendOctets(const std::vector<BYTE>& octets);
     void stop_timer(int timer) { m_timers[timer].reset(); }
     void StartGarbagePause();
 
@@ -131,6 +133,8 @@ private:
 
     std::deque<Slot> m_window; // queued messages; the front one is in flight
     bool m_inFlight = false;
+    bool m_answerSent = false; // the DLE or NAK answering a received frame is on its way
+    int m_txOutstanding = 0; // writes handed to the port whose end has not been reported
     BYTE m_rxState = 0;
     bool m_dlePending = false;
     bool m_etxSeen = false;
