@@ -77,16 +77,16 @@ void PtProtocol::Xmit(const std::vector<BYTE>& frame)
 void PtProtocol::XmitSD1Reply(BYTE fc)
 {
     std::vector<BYTE> frame = BuildSD1(m_sd1SrcOfLast, m_TS, fc);
-    PT_TRACE("XmitSD1Reply", "Transmitting SD1 reply: %02X %02X %02X %02X %02X %02X", frame[0], frame[1], frame[2],
-             frame[3], frame[4], frame[5]);
+    PT_TRACE("XmitSD1Reply", "Transmitting SD1 reply: %02X %02X %02X %02X %02X %02X", frame[0],
+             frame[1], frame[2], frame[3], frame[4], frame[5]);
     Xmit(frame);
 }
 
 void PtProtocol::XmitFDLRequest(BYTE da)
 {
     std::vector<BYTE> frame = BuildSD1(da, m_TS, PT_FC_FDL_STATUS);
-    PT_TRACE("XmitFDLRequest", "Transmitting FDL Request: %02X %02X %02X %02X %02X %02X", frame[0], frame[1],
-             frame[2], frame[3], frame[4], frame[5]);
+    PT_TRACE("XmitFDLRequest", "Transmitting FDL Request: %02X %02X %02X %02X %02X %02X", frame[0],
+             frame[1], frame[2], frame[3], frame[4], frame[5]);
     Xmit(frame);
 }
 
@@ -118,8 +118,8 @@ void PtProtocol::XmitMessage()
     const BYTE sa = static_cast<BYTE>(m_TS | (m_srcExt ? 0x80 : 0));
     const BYTE fc = static_cast<BYTE>(m_xmitFc | (m_highPriority ? 0x01 : 0));
     std::vector<BYTE> frame = BuildSD2(da, sa, fc, unit);
-    PT_TRACE("XmitMessage", "Transmitting SD2: %02X %02X %02X %02X %02X %02X %02X ...", frame[0], frame[1], frame[2],
-             frame[3], frame[4], frame[5], frame[6]);
+    PT_TRACE("XmitMessage", "Transmitting SD2: %02X %02X %02X %02X %02X %02X %02X ...", frame[0],
+             frame[1], frame[2], frame[3], frame[4], frame[5], frame[6]);
     // Header, data unit, then FCS and ED, as three writes.
     m_line.ComXmitBuff(frame.data(), 7);
     if (frame.size() > 9)
@@ -321,7 +321,8 @@ void PtProtocol::Process_SD1(BYTE da, BYTE sa, BYTE fc)
 void PtProtocol::Tarvic_SD2State(BYTE octet)
 {
     const ULONG count = m_sd2Count++;
-    auto abort = [this](const char* why) {
+    auto abort = [this](const char* why)
+    {
         PT_TRACE("Tarvic_SD2State", "%s", why);
         ResetReceive();
         m_lineErrors = 0;
@@ -393,8 +394,8 @@ void PtProtocol::Tarvic_SD2State(BYTE octet)
         }
         return;
     }
-    PT_TRACE("Tarvic_SD2State", "Received SD2: %02X %02X %02X %02X %02X %02X %02X ...", PT_SD2, m_sd2Le, m_sd2Le,
-             PT_SD2, m_sd2Da, m_sd2Sa, m_sd2Fc);
+    PT_TRACE("Tarvic_SD2State", "Received SD2: %02X %02X %02X %02X %02X %02X %02X ...", PT_SD2,
+             m_sd2Le, m_sd2Le, PT_SD2, m_sd2Da, m_sd2Sa, m_sd2Fc);
     ResetReceive();
     const bool bad = octet != PT_ED || m_lineErrors != 0;
     m_lineErrors = 0;
@@ -500,8 +501,8 @@ BOOL PtProtocol::ProtocolStartup(const PtSettings& settings)
     m_retryLimit = settings.retries;
     m_charReceived = false;
     m_protocolRunning = true;
-    PT_TRACE("ProtocolStartup", "TS=%d, HSA=%d, Tsync=%u, Tslot=%u, Tfdl=%u, Tttr=%u, GUF=%d", m_TS, m_HSA, m_Tsync,
-             m_Tslot, m_Tfdl, m_Tttr, settings.tgap);
+    PT_TRACE("ProtocolStartup", "TS=%d, HSA=%d, Tsync=%u, Tslot=%u, Tfdl=%u, Tttr=%u, GUF=%d", m_TS,
+             m_HSA, m_Tsync, m_Tslot, m_Tfdl, m_Tttr, settings.tgap);
     if (m_HSA < m_TS)
     {
         OffLine_Enter();
@@ -541,8 +542,8 @@ WORD PtProtocol::CurrentState()
 // ---------------------------------------------------------------------------------------
 // Requests
 
-bool PtProtocol::SendRequest(BYTE destination, const std::vector<BYTE>& data, bool highPriority, std::optional<BYTE> dsap,
-                             std::optional<BYTE> ssap)
+bool PtProtocol::SendRequest(BYTE destination, const std::vector<BYTE>& data, bool highPriority,
+                             std::optional<BYTE> dsap, std::optional<BYTE> ssap)
 {
     Guard guard(m_lock);
     if (!m_protocolRunning || m_wCurrentState != MS_PASS_TOKEN || data.size() > 246)
@@ -722,7 +723,9 @@ void PtProtocol::UseTokenTimeout()
     if (m_iRetryCount == 0)
     {
         // A first attempt advances the frame count bit; a retry repeats it.
-        station->bFCRequest = station->bFCRequest == PT_FC_FIRST_REQUEST ? 0x5C : static_cast<BYTE>(station->bFCRequest ^ 0x20);
+        station->bFCRequest = station->bFCRequest == PT_FC_FIRST_REQUEST
+                                  ? 0x5C
+                                  : static_cast<BYTE>(station->bFCRequest ^ 0x20);
         PT_TRACE("UseTokenTimeout", "bFCRequest = %d", station->bFCRequest);
     }
     if (m_wEvent == EVENT_SEND_DATA)

@@ -8,10 +8,10 @@
 namespace
 {
 
-constexpr int kTimerFrameAck = 0;  // wait for DLE or NAK after a frame
-constexpr int kTimerProgress = 1;  // progress check while a frame is received
-constexpr int kTimerGarbage = 3;   // garbage pause
-constexpr int kTimerStxAck = 5;    // wait for DLE after STX
+constexpr int kTimerFrameAck = 0; // wait for DLE or NAK after a frame
+constexpr int kTimerProgress = 1; // progress check while a frame is received
+constexpr int kTimerGarbage = 3;  // garbage pause
+constexpr int kTimerStxAck = 5;   // wait for DLE after STX
 constexpr ULONG kGarbagePauseMs = 3000;
 constexpr ULONG kTickMs = 55;
 
@@ -501,7 +501,8 @@ void AdapterLink::link_timer_expired(int timer)
 
 bool AdapterLink::link_send_next()
 {
-    if (m_garbagePause || m_rxState != kRxIdle || m_inFlight || m_window.empty() || !m_port || m_stop)
+    if (m_garbagePause || m_rxState != kRxIdle || m_inFlight || m_window.empty() || !m_port ||
+        m_stop)
         return false;
     m_inFlight = true;
     quillon_send_stx();

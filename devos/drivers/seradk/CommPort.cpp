@@ -36,7 +36,8 @@ bool IsDigits(const std::string& text)
 CommPort::CommPort(ICommLink& link) : m_link(link)
 {
     m_opener = [](const std::string& path) { return serial::OpenPort(path); };
-    m_borrower = [](int handle) -> std::unique_ptr<serial::ISerialPort> {
+    m_borrower = [](int handle) -> std::unique_ptr<serial::ISerialPort>
+    {
         if (handle < 0 || ::fcntl(handle, F_GETFD) == -1)
             return nullptr;
         return serial::BorrowPort(handle);
@@ -67,7 +68,8 @@ std::string CommPort::DevicePath(const std::string& deviceName)
 
 bool CommPort::BaudRateOf(ULONG baudCode, DWORD* baudRate)
 {
-    static const DWORD kRates[] = {2400, 4800, 9600, 19200, 38400, 19200, 19200, 1200, 19200, 19200};
+    static const DWORD kRates[] = {2400,  4800,  9600, 19200, 38400,
+                                   19200, 19200, 1200, 19200, 19200};
     if (baudCode >= sizeof(kRates) / sizeof(kRates[0]))
         return false;
     *baudRate = kRates[baudCode];
@@ -106,7 +108,8 @@ BYTE CommPort::LineStatusOf(DWORD lineErrors)
     return flags;
 }
 
-ULONG CommPort::CommInit(ULONG portNumber, int lineHandle, BYTE keepHandle, const std::string& deviceName)
+ULONG CommPort::CommInit(ULONG portNumber, int lineHandle, BYTE keepHandle,
+                         const std::string& deviceName)
 {
     static const char* const kFn = "CommInit()";
     COMNT_TRACE(TRC_INFO, kFn, "Start of CommInit()");
@@ -133,7 +136,8 @@ ULONG CommPort::CommInit(ULONG portNumber, int lineHandle, BYTE keepHandle, cons
         m_port = m_opener(DevicePath(m_deviceName));
         if (!m_port)
         {
-            COMNT_TRACE(TRC_WARNING, kFn, "ERROR could not open COM Nr.! Status = 0x%08x", 0xC0000034u);
+            COMNT_TRACE(TRC_WARNING, kFn, "ERROR could not open COM Nr.! Status = 0x%08x",
+                        0xC0000034u);
             m_deviceName.clear();
             m_closing = false;
             return COMM_NO_DEVICE;
@@ -142,7 +146,8 @@ ULONG CommPort::CommInit(ULONG portNumber, int lineHandle, BYTE keepHandle, cons
     else
     {
         m_modemLine = 1;
-        COMNT_TRACE(TRC_INFO, kFn, "Modem-Verbindung - Handle: 0x%08X", static_cast<unsigned>(lineHandle));
+        COMNT_TRACE(TRC_INFO, kFn, "Modem-Verbindung - Handle: 0x%08X",
+                    static_cast<unsigned>(lineHandle));
         m_port = m_borrower(lineHandle);
         if (!m_port)
         {
@@ -293,7 +298,8 @@ void CommPort::SendBuf(const BYTE* data, WORD length)
     // rather than cut, so that no half frame goes out.
     if (length > COMM_BUFFER_SIZE)
     {
-        COMNT_TRACE(TRC_WARNING, "SendBuf()", "SendBufferLength = %u too long", static_cast<unsigned>(length));
+        COMNT_TRACE(TRC_WARNING, "SendBuf()", "SendBufferLength = %u too long",
+                    static_cast<unsigned>(length));
         return;
     }
     Transmit(data, length, "SendBuf()");
@@ -329,7 +335,8 @@ void CommPort::WriteThread()
             request = std::move(m_writes.front());
             m_writes.pop_front();
         }
-        WriteCompleted(m_port->Write(request.data.data(), request.data.size(), kCommWriteTimeoutMs));
+        WriteCompleted(
+            m_port->Write(request.data.data(), request.data.size(), kCommWriteTimeoutMs));
     }
 }
 
@@ -412,7 +419,8 @@ void CommPort::CommSetDTR(BYTE level)
         return;
     }
     if (m_port && !m_port->SetDtr(level == 0))
-        COMNT_TRACE(TRC_WARNING, "CommSetDTR()", "Driver returned ERROR on IOCTL_SERIAL_%s_DTR !", level == 0 ? "SET" : "CLR");
+        COMNT_TRACE(TRC_WARNING, "CommSetDTR()", "Driver returned ERROR on IOCTL_SERIAL_%s_DTR !",
+                    level == 0 ? "SET" : "CLR");
 }
 
 void CommPort::CommSetRTS(BYTE level)
@@ -423,7 +431,8 @@ void CommPort::CommSetRTS(BYTE level)
         return;
     }
     if (m_port && !m_port->SetRts(level == 0))
-        COMNT_TRACE(TRC_WARNING, "CommSetRTS()", "Driver returned ERROR on IOCTL_SERIAL_%s_RTS !", level == 0 ? "SET" : "CLR");
+        COMNT_TRACE(TRC_WARNING, "CommSetRTS()", "Driver returned ERROR on IOCTL_SERIAL_%s_RTS !",
+                    level == 0 ? "SET" : "CLR");
 }
 
 void CommPort::CommWait(ULONG milliseconds)

@@ -54,15 +54,19 @@ protected:
     AdapterLinkFixture() : m_port(m_link)
     {
         m_link.Attach(&m_port);
-        m_link.SetDispatch([this](const Bytes& message) {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_dispatched.push_back(message);
-            return true;
-        });
-        m_link.SetFailureSink([this](BYTE reason) {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_failures.push_back(reason);
-        });
+        m_link.SetDispatch(
+            [this](const Bytes& message)
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_dispatched.push_back(message);
+                return true;
+            });
+        m_link.SetFailureSink(
+            [this](BYTE reason)
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_failures.push_back(reason);
+            });
     }
     ~AdapterLinkFixture() override
     {
@@ -77,10 +81,12 @@ protected:
     // Queues a message and records its delivery status.
     void Queue(const Bytes& message)
     {
-        ASSERT_TRUE(m_link.link_queue_message(message, [this](BYTE status) {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_statuses.push_back(status);
-        }));
+        ASSERT_TRUE(m_link.link_queue_message(message,
+                                              [this](BYTE status)
+                                              {
+                                                  std::lock_guard<std::mutex> guard(m_lock);
+                                                  m_statuses.push_back(status);
+                                              }));
     }
     Bytes Statuses()
     {
@@ -208,7 +214,8 @@ TEST_F(AdapterLinkFixture, GarbageWhileWaitingForDlePausesTheLink)
     EXPECT_EQ(Statuses(), Bytes{MSG_DELIVERED});
     EXPECT_EQ(sim.Received(), std::vector<Bytes>{Bytes{0x61}});
     const Bytes wire = sim.Wire();
-    EXPECT_EQ(std::count(wire.begin(), wire.end(), LINK_STX), 3); // first, during the pause, after it
+    EXPECT_EQ(std::count(wire.begin(), wire.end(), LINK_STX),
+              3); // first, during the pause, after it
 }
 
 // Line status from the port: a break ends the link; another error outside a frame is
@@ -242,7 +249,10 @@ TEST_F(AdapterLinkFixture, LineStatusBreakEndsTheLink)
 TEST_F(AdapterLinkFixture, RequestsAreAnsweredInOrder)
 {
     CAdapterSim sim;
-    sim.SetResponder([](const Bytes& request) { return std::vector<Bytes>{Bytes{0x80, request[0]}}; });
+    sim.SetResponder(
+        [](const Bytes& request) {
+            return std::vector<Bytes>{Bytes{0x80, request[0]}};
+        });
     Open(sim.DevicePath());
     for (BYTE n = 1; n <= 6; ++n)
     {
@@ -252,11 +262,13 @@ TEST_F(AdapterLinkFixture, RequestsAreAnsweredInOrder)
             ASSERT_TRUE(WaitUntil([&] { return m_link.link_queue_message({n}, {}); }));
         }
     }
-    ASSERT_TRUE(WaitUntil([&] { return Dispatched().size() == 6; }, 6000)) << [&] {
+    ASSERT_TRUE(WaitUntil([&] { return Dispatched().size() == 6; }, 6000)) << [&]
+    {
         std::string text;
         for (BYTE b : sim.Wire())
             text += std::to_string(b) + " ";
-        text += "| got " + std::to_string(Dispatched().size()) + " sent " + std::to_string(sim.Received().size()) + " naks " + std::to_string(sim.Naks());
+        text += "| got " + std::to_string(Dispatched().size()) + " sent " +
+                std::to_string(sim.Received().size()) + " naks " + std::to_string(sim.Naks());
         return text;
     }();
     for (BYTE n = 1; n <= 6; ++n)

@@ -84,17 +84,23 @@ public:
         serial::SetPortPath(m_number, "");
         ::close(m_master);
     }
-    void Send(const std::vector<BYTE>& bytes) { ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void Send(const std::vector<BYTE>& bytes)
+    {
+        ASSERT_EQ(::write(m_master, bytes.data(), bytes.size()),
+                  static_cast<ssize_t>(bytes.size()));
+    }
     std::vector<BYTE> ReadAtLeast(size_t count)
     {
         std::vector<BYTE> got;
-        Eventually([&] {
-            BYTE buffer[256];
-            ssize_t n = ::read(m_master, buffer, sizeof(buffer));
-            if (n > 0)
-                got.insert(got.end(), buffer, buffer + n);
-            return got.size() >= count;
-        });
+        Eventually(
+            [&]
+            {
+                BYTE buffer[256];
+                ssize_t n = ::read(m_master, buffer, sizeof(buffer));
+                if (n > 0)
+                    got.insert(got.end(), buffer, buffer + n);
+                return got.size() >= count;
+            });
         return got;
     }
     const std::string& SlavePath() const { return m_slavePath; }
@@ -158,7 +164,10 @@ TEST(CommPortCodes, PortNumbersNameTheSerialDevices)
     {
         ULONG number;
         const char* name;
-    } cases[] = {{1, "\\Device\\Serial0"}, {10, "\\Device\\Serial9"}, {12, "\\Device\\Serial11"}, {257, "\\Device\\Serial0"}};
+    } cases[] = {{1, "\\Device\\Serial0"},
+                 {10, "\\Device\\Serial9"},
+                 {12, "\\Device\\Serial11"},
+                 {257, "\\Device\\Serial0"}};
     for (const auto& c : cases)
         EXPECT_EQ(CommPort::SerialDeviceName(c.number), c.name) << c.number;
 
@@ -176,8 +185,9 @@ TEST(CommPortCodes, BaudAndParityCodes)
         ULONG code;
         bool known;
         DWORD rate;
-    } bauds[] = {{0, true, 2400}, {1, true, 4800}, {2, true, 9600}, {3, true, 19200}, {4, true, 38400}, {5, true, 19200},
-                 {6, true, 19200}, {7, true, 1200}, {8, true, 19200}, {9, true, 19200}, {10, false, 0}};
+    } bauds[] = {{0, true, 2400},  {1, true, 4800},  {2, true, 9600},  {3, true, 19200},
+                 {4, true, 38400}, {5, true, 19200}, {6, true, 19200}, {7, true, 1200},
+                 {8, true, 19200}, {9, true, 19200}, {10, false, 0}};
     for (const auto& b : bauds)
     {
         DWORD rate = 0;
@@ -289,7 +299,8 @@ TEST(CommPortLine, ModemLineLeavesTheLineSettingsAndMayKeepTheHandle)
         ASSERT_EQ(port.CommInit(0, fd, keep, ""), COMM_OK);
         EXPECT_EQ(port.comm_is_modem(), 1);
         ASSERT_EQ(port.CommOpen(4, 24), COMM_OPEN_OK);
-        EXPECT_EQ(port.WaitMask(), SERIAL_EV_BREAK | SERIAL_EV_ERR | SERIAL_EV_DSR | SERIAL_EV_RLSD);
+        EXPECT_EQ(port.WaitMask(),
+                  SERIAL_EV_BREAK | SERIAL_EV_ERR | SERIAL_EV_DSR | SERIAL_EV_RLSD);
         ASSERT_EQ(::tcgetattr(fd, &tio), 0);
         EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B4800));
         port.CommEnable();

@@ -19,7 +19,8 @@ class CAdapterSim
 {
 public:
     // Messages to send back for a received message (none: nothing).
-    using Responder = std::function<std::vector<std::vector<BYTE>>(const std::vector<BYTE>& message)>;
+    using Responder =
+        std::function<std::vector<std::vector<BYTE>>(const std::vector<BYTE>& message)>;
 
     explicit CAdapterSim(int idleSeconds = 60);
     ~CAdapterSim();
@@ -42,7 +43,7 @@ public:
     std::vector<std::vector<BYTE>> Received();
     // Every octet the driver wrote.
     std::vector<BYTE> Wire();
-    int Naks() const { return m_naks; }          // NAKs the driver sent for our frames
+    int Naks() const { return m_naks; }           // NAKs the driver sent for our frames
     int Delivered() const { return m_delivered; } // our frames the driver acknowledged
 
 private:

@@ -101,7 +101,8 @@ public:
     // Requests; false when the token is busy with another request (or the protocol is
     // not running). A send with `dsap`/`ssap` carries them as the data unit's first bytes.
     bool SendRequest(BYTE destination, const std::vector<BYTE>& data, bool highPriority = false,
-                     std::optional<BYTE> dsap = std::nullopt, std::optional<BYTE> ssap = std::nullopt);
+                     std::optional<BYTE> dsap = std::nullopt,
+                     std::optional<BYTE> ssap = std::nullopt);
     bool PollRequest(BYTE destination);
     bool ProbeStation(BYTE destination);
 

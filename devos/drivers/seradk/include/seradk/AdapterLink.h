@@ -134,7 +134,7 @@ private:
     std::deque<Slot> m_window; // queued messages; the front one is in flight
     bool m_inFlight = false;
     bool m_answerSent = false; // the DLE or NAK answering a received frame is on its way
-    int m_txOutstanding = 0; // writes handed to the port whose end has not been reported
+    int m_txOutstanding = 0;   // writes handed to the port whose end has not been reported
     BYTE m_rxState = 0;
     bool m_dlePending = false;
     bool m_etxSeen = false;
