@@ -351,6 +351,24 @@ TEST_F(PtProtocolFixture, TokenFramesOfAnotherMaster)
     Probe(2);
 }
 
+// Requests of another master to this station: a status request is answered with the
+// station's status while it does not hold the token, a poll with "no service activated".
+TEST_F(PtProtocolFixture, AnswersToAnotherMaster)
+{
+    CTokenStation peer({2});
+    Start(peer, Slow());
+    peer.SendRaw(PtProtocol::BuildSD1(0, 5, PT_FC_FDL_STATUS)); // holding the token: no answer
+    peer.SendRaw(PtProtocol::BuildToken(7, 5));
+    ASSERT_TRUE(Eventually([&] { return m_protocol.CurrentState() == MS_ACTIVE_IDLE; }));
+    peer.SendRaw(PtProtocol::BuildSD1(0, 5, PT_FC_FDL_STATUS));
+    peer.SendRaw(PtProtocol::BuildSD1(0, 5, 0x5C));
+    ASSERT_TRUE(Eventually([&] { return peer.Frames().size() >= 2; }));
+    const auto frames = peer.Frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], PtProtocol::BuildSD1(5, 0, 0x10));
+    EXPECT_EQ(frames[1], PtProtocol::BuildSD1(5, 0, 0x03));
+}
+
 // The transports' link station, an independent peer with a simulated controller behind
 // it: a read job sent through the token protocol is acknowledged, then fetched by a poll.
 TEST_F(PtProtocolFixture, LinkStationAnswersAReadJobFetchedByPolling)
