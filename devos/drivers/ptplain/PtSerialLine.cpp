@@ -76,8 +76,11 @@ ULONG PtSerialLine::CommOpen(BYTE parityCode, BYTE baudIndex, BYTE dataBits, BYT
     if (m_rtsPatch)
         m_port->SetRts(true); // the result is of no interest: a cable without RTS works
     m_receptionGate = false;
-    m_readStop = false;
-    m_readThread = std::thread([this] { ReadThread(); });
+    if (!m_readThread.joinable()) // a second set-up of an open line keeps its reader
+    {
+        m_readStop = false;
+        m_readThread = std::thread([this] { ReadThread(); });
+    }
     return 0;
 }
 

@@ -92,6 +92,46 @@ TEST(PtFrames, BytesAndCheckSums)
     EXPECT_EQ(PtProtocol::BuildToken(5, 0), (Bytes{0xDC, 0x05, 0x00}));
 }
 
+class NullLineSink final : public IPtLineSink
+{
+public:
+    void LineErrors(BYTE) override {}
+    void ByteReceived(BYTE) override {}
+};
+
+TEST(PtSerialLine, LineParametersAreCheckedBeforeTheLineIsTouched)
+{
+    CTokenStation peer({2});
+    NullLineSink sink;
+    PtSerialLine line;
+    line.SetSink(&sink);
+    serial::SetPortPath(62, peer.DevicePath());
+    ASSERT_EQ(line.CommInit(62, true), 0u);
+    serial::SetPortPath(62, "");
+    const struct
+    {
+        BYTE parity, baud, data, stop;
+        ULONG result;
+    } cases[] = {
+        {3, 1, 8, 1, PT_SER_FAILED},
+        {1, 1, 6, 1, PT_SER_FAILED},
+        {1, 1, 8, 0, PT_SER_FAILED},
+        {1, 5, 8, 1, PT_SER_FAILED},
+        {2, 4, 7, 2, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(line.CommOpen(c.parity, c.baud, c.data, c.stop), c.result)
+            << int(c.parity) << int(c.baud) << int(c.data) << int(c.stop);
+    EXPECT_EQ(line.LineSettings().baudRate, 115200u);
+    EXPECT_EQ(line.LineSettings().parity, serial::Parity::Odd);
+    EXPECT_EQ(line.CommExit(), 0u);
+    EXPECT_EQ(line.CommExit(), 0u);
+
+    serial::SetPortPath(63, "/nonexistent/tty");
+    EXPECT_EQ(line.CommInit(63, false), PT_SER_FAILED);
+    serial::SetPortPath(63, "");
+}
+
 class PtProtocolFixture : public ::testing::Test
 {
 protected:
