@@ -1,0 +1,439 @@
+// The cable driver's token protocol (plain build): frame bytes and check sums, the
+// protocol times, the station list, and requests against passive stations on a
+// pseudo-terminal: probes, sends answered at once or after polls, frame count bits,
+// a corrupted answer repeated, a lost answer, and the token claimed back after a line error.
+#include <ptplain/PtProtocol.h>
+
+#include <LinkStation/CLinkStation.h>
+#include <TokenStation/CTokenStation.h>
+
+#include <serial/SerialPort.h>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+
+using Bytes = std::vector<BYTE>;
+
+class RecordingConfirm final : public IPtConfirm
+{
+public:
+    struct Confirmation
+    {
+        BYTE result;
+        Bytes data;
+    };
+    void SendConfirmed(BYTE result, const Bytes& data) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_sends.push_back({result, data});
+        m_wake.notify_all();
+    }
+    void StatusConfirmed(BYTE station, BYTE result) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_statuses.push_back({station, result});
+        m_wake.notify_all();
+    }
+    // Waits for the next send confirmation (two seconds at most).
+    std::optional<Confirmation> NextSend()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        if (!m_wake.wait_for(guard, std::chrono::seconds(2),
+                             [this] { return m_taken < m_sends.size(); }))
+            return std::nullopt;
+        return m_sends[m_taken++];
+    }
+    std::optional<std::pair<BYTE, BYTE>> NextStatus()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        if (!m_wake.wait_for(guard, std::chrono::seconds(3),
+                             [this] { return m_statusTaken < m_statuses.size(); }))
+            return std::nullopt;
+        return m_statuses[m_statusTaken++];
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::vector<Confirmation> m_sends;
+    std::vector<std::pair<BYTE, BYTE>> m_statuses;
+    size_t m_taken = 0;
+    size_t m_statusTaken = 0;
+};
+
+template <typename Predicate> bool Eventually(Predicate done, int ms = 2000)
+{
+    for (int i = 0; i < ms / 5; ++i)
+    {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+TEST(PtFrames, BytesAndCheckSums)
+{
+    EXPECT_EQ(PtProtocol::BuildSD1(2, 0, 0x49), (Bytes{0x10, 0x02, 0x00, 0x49, 0x4B, 0x16}));
+    EXPECT_EQ(PtProtocol::BuildSD1(0x7E, 0x7D, 0x7C),
+              (Bytes{0x10, 0x7E, 0x7D, 0x7C, 0x77, 0x16})); // sum wraps
+    EXPECT_EQ(PtProtocol::BuildSD2(2, 0, 0x5C, {0x01, 0x02}),
+              (Bytes{0x68, 0x05, 0x05, 0x68, 0x02, 0x00, 0x5C, 0x01, 0x02, 0x61, 0x16}));
+    // Sent with address extension: DSAP and SSAP lead the data unit, and the sum takes DA
+    // and SA with their bit 7.
+    EXPECT_EQ(PtProtocol::BuildSD2(0x82, 0x80, 0x5C, {0x32, 0x33}),
+              (Bytes{0x68, 0x05, 0x05, 0x68, 0x82, 0x80, 0x5C, 0x32, 0x33, 0xC3, 0x16}));
+    EXPECT_EQ(PtProtocol::BuildToken(5, 0), (Bytes{0xDC, 0x05, 0x00}));
+}
+
+class NullLineSink final : public IPtLineSink
+{
+public:
+    void LineErrors(BYTE) override {}
+    void ByteReceived(BYTE) override {}
+};
+
+TEST(PtSerialLine, LineParametersAreCheckedBeforeTheLineIsTouched)
+{
+    CTokenStation peer({2});
+    NullLineSink sink;
+    PtSerialLine line;
+    line.SetSink(&sink);
+    serial::SetPortPath(62, peer.DevicePath());
+    ASSERT_EQ(line.CommInit(62, true), 0u);
+    serial::SetPortPath(62, "");
+    const struct
+    {
+        BYTE parity, baud, data, stop;
+        ULONG result;
+    } cases[] = {
+        {3, 1, 8, 1, PT_SER_FAILED},
+        {1, 1, 6, 1, PT_SER_FAILED},
+        {1, 1, 8, 0, PT_SER_FAILED},
+        {1, 5, 8, 1, PT_SER_FAILED},
+        {2, 4, 7, 2, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(line.CommOpen(c.parity, c.baud, c.data, c.stop), c.result)
+            << int(c.parity) << int(c.baud) << int(c.data) << int(c.stop);
+    EXPECT_EQ(line.LineSettings().baudRate, 115200u);
+    EXPECT_EQ(line.LineSettings().parity, serial::Parity::Odd);
+    EXPECT_EQ(line.CommExit(), 0u);
+    EXPECT_EQ(line.CommExit(), 0u);
+
+    serial::SetPortPath(63, "/nonexistent/tty");
+    EXPECT_EQ(line.CommInit(63, false), PT_SER_FAILED);
+    serial::SetPortPath(63, "");
+}
+
+class PtProtocolFixture : public ::testing::Test
+{
+protected:
+    PtProtocolFixture() : m_protocol(m_line, m_confirm) { m_line.SetSink(&m_protocol); }
+    ~PtProtocolFixture() override { m_line.CommExit(); }
+
+    void Start(CTokenStation& peer, const PtSettings& settings)
+    {
+        StartOn(peer.DevicePath(), settings);
+    }
+    void StartOn(const std::string& path, const PtSettings& settings)
+    {
+        serial::SetPortPath(61, path);
+        ASSERT_EQ(m_line.CommInit(61, true), 0u);
+        serial::SetPortPath(61, "");
+        ASSERT_EQ(m_line.CommOpen(1, settings.baudrate, 8, 1), 0u);
+        ASSERT_TRUE(m_protocol.ProtocolStartup(settings));
+    }
+    // Probes a station so that it enters the station table.
+    void Probe(BYTE station)
+    {
+        ASSERT_TRUE(m_protocol.ProbeStation(station));
+        auto status = m_confirm.NextStatus();
+        ASSERT_TRUE(status);
+        ASSERT_EQ(status->first, station);
+        ASSERT_EQ(status->second, 0x00); // a passive station
+    }
+    static PtSettings Slow()
+    {
+        PtSettings settings;
+        settings.baudrate = 0;
+        settings.tslot = 300; // generous slot time: the pseudo-terminal runs under sanitizers
+        return settings;
+    }
+
+    RecordingConfirm m_confirm;
+    PtSerialLine m_line;
+    PtProtocol m_protocol;
+};
+
+TEST_F(PtProtocolFixture, ProtocolTimesFollowTheBaudRateAndSlotTime)
+{
+    const struct
+    {
+        BYTE baud;
+        ULONG tslot;
+        BYTE ts;
+        ULONG Tslot, Tsync, lost, chr, Tfdl, Tttr;
+    } cases[] = {
+        {0, 100, 0, 12, 4, 72, 1145, 19, 28},
+        {1, 100, 0, 6, 2, 36, 572, 10, 14},
+        {0, 300, 0, 36, 4, 216, 1145, 43, 76},
+        {4, 100, 3, 1, 1, 12, 95, 2, 3},
+    };
+    for (const auto& c : cases)
+    {
+        PtSettings settings;
+        settings.baudrate = c.baud;
+        settings.tslot = c.tslot;
+        settings.ts_adr = c.ts;
+        ASSERT_TRUE(m_protocol.ProtocolStartup(settings));
+        EXPECT_EQ(m_protocol.CurrentState(), MS_PASS_TOKEN);
+        EXPECT_EQ(m_protocol.Tslot(), c.Tslot) << int(c.baud);
+        EXPECT_EQ(m_protocol.Tsync(), c.Tsync) << int(c.baud);
+        EXPECT_EQ(m_protocol.TokenLostTime(), c.lost) << int(c.baud);
+        EXPECT_EQ(m_protocol.CharTime(), c.chr) << int(c.baud);
+        EXPECT_EQ(m_protocol.Tfdl(), c.Tfdl) << int(c.baud);
+        EXPECT_EQ(m_protocol.Tttr(), c.Tttr) << int(c.baud);
+        m_protocol.ProtocolHalt();
+    }
+
+    PtSettings badBaud;
+    badBaud.baudrate = 5;
+    EXPECT_FALSE(m_protocol.ProtocolStartup(badBaud));
+    EXPECT_EQ(m_protocol.CurrentState(), MS_OFFLINE);
+    PtSettings ownAboveHighest;
+    ownAboveHighest.ts_adr = 7;
+    ownAboveHighest.highest_adr = 5;
+    EXPECT_FALSE(m_protocol.ProtocolStartup(ownAboveHighest));
+    EXPECT_EQ(m_protocol.CurrentState(), MS_OFFLINE);
+}
+
+TEST_F(PtProtocolFixture, NeighboursFromTheStationTable)
+{
+    PtSettings settings;
+    settings.ts_adr = 10;
+    ASSERT_TRUE(m_protocol.ProtocolStartup(settings));
+    EXPECT_EQ(m_protocol.ListAddStation(10), nullptr); // never the own address
+    for (BYTE address : {3, 12, 20})
+        m_protocol.ListAddStation(address)->status = 0x20;
+    m_protocol.ListAddStation(25); // known but not active
+    m_protocol.ResetNextPreviousStation();
+    EXPECT_EQ(m_protocol.NextStation(), 12);
+    EXPECT_EQ(m_protocol.PreviousStation(), 3);
+    EXPECT_TRUE(m_protocol.ListRemoveStation(3));
+    EXPECT_FALSE(m_protocol.ListRemoveStation(3));
+    m_protocol.ResetNextPreviousStation();
+    EXPECT_EQ(m_protocol.NextStation(), 12);
+    EXPECT_EQ(m_protocol.PreviousStation(), 20);
+}
+
+TEST_F(PtProtocolFixture, ProbeThenSendWithExactFramesAndAlternatingFrameCount)
+{
+    CTokenStation peer({2});
+    peer.SetResponder([](BYTE, const Bytes& request)
+                      { return Bytes(request.rbegin(), request.rend()); });
+    Start(peer, Slow());
+    Probe(2);
+
+    // A station that never probed in is refused without a frame on the line.
+    ASSERT_TRUE(m_protocol.SendRequest(9, {0x01}));
+    auto refused = m_confirm.NextSend();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->result, PT_NO_ANSWER);
+
+    const BYTE expectedFc[] = {0x5C, 0x7C, 0x5C};
+    for (BYTE fc : expectedFc)
+    {
+        ASSERT_TRUE(m_protocol.SendRequest(2, {0x01, 0x02}));
+        auto answer = m_confirm.NextSend();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->result, 0x08);
+        EXPECT_EQ(answer->data, (Bytes{0x02, 0x01}));
+        EXPECT_EQ(peer.Frames().back(), PtProtocol::BuildSD2(2, 0, fc, {0x01, 0x02}));
+    }
+    auto frames = peer.Frames();
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0], (Bytes{0x10, 0x02, 0x00, 0x49, 0x4B, 0x16}));
+    EXPECT_EQ(frames[1], (Bytes{0x68, 0x05, 0x05, 0x68, 0x02, 0x00, 0x5C, 0x01, 0x02, 0x61, 0x16}));
+    EXPECT_EQ(peer.Requests(2), 3);
+    EXPECT_EQ(m_protocol.CurrentState(), MS_PASS_TOKEN);
+}
+
+TEST_F(PtProtocolFixture, AcknowledgedSendIsFetchedByPollingUntilData)
+{
+    CTokenStation peer({2});
+    peer.SetAnswerAfterPolls(2);
+    Start(peer, Slow());
+    Probe(2);
+
+    ASSERT_TRUE(m_protocol.SendRequest(2, {0x11, 0x22, 0x33}));
+    auto ack = m_confirm.NextSend();
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->result, 0);
+    EXPECT_TRUE(ack->data.empty());
+
+    std::optional<RecordingConfirm::Confirmation> answer;
+    int polls = 0;
+    while (polls < 5)
+    {
+        ASSERT_TRUE(m_protocol.PollRequest(2));
+        ++polls;
+        answer = m_confirm.NextSend();
+        ASSERT_TRUE(answer);
+        if (answer->result != 0)
+            break;
+    }
+    EXPECT_EQ(polls, 2);
+    EXPECT_EQ(answer->result, 0x08);
+    EXPECT_EQ(answer->data, (Bytes{0x11, 0x22, 0x33}));
+    // The polls are SD1 frames with the next frame count bits: 0x7C, then 0x5C.
+    auto frames = peer.Frames();
+    ASSERT_GE(frames.size(), 4u);
+    EXPECT_EQ(frames[frames.size() - 2], PtProtocol::BuildSD1(2, 0, 0x7C));
+    EXPECT_EQ(frames.back(), PtProtocol::BuildSD1(2, 0, 0x5C));
+}
+
+TEST_F(PtProtocolFixture, CorruptedAnswerIsRepeatedWithTheSameFrameCount)
+{
+    CTokenStation peer({2});
+    Start(peer, Slow());
+    Probe(2);
+    peer.CorruptNextReply();
+    ASSERT_TRUE(m_protocol.SendRequest(2, {0x05}));
+    auto answer = m_confirm.NextSend();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->result, 0x08);
+    EXPECT_EQ(answer->data, Bytes{0x05});
+    // The request went out twice with the same bytes; the station took the second as a
+    // repeat and processed the request once.
+    auto frames = peer.Frames();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1], frames[2]);
+    EXPECT_EQ(peer.Requests(2), 1);
+    auto log = peer.Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "2: repeat"), log.end());
+}
+
+TEST_F(PtProtocolFixture, UnansweredRequestsAndProbesEndWithNoAnswer)
+{
+    CTokenStation peer({2});
+    PtSettings settings = Slow();
+    settings.retries = 0;
+    Start(peer, settings);
+    Probe(2);
+    peer.DropNextReply();
+    ASSERT_TRUE(m_protocol.SendRequest(2, {0x01}));
+    auto answer = m_confirm.NextSend();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->result, PT_NO_ANSWER);
+    EXPECT_EQ(peer.Frames().size(), 2u); // one attempt with "retries" 0
+    EXPECT_EQ(m_protocol.CurrentState(), MS_PASS_TOKEN);
+
+    // A station that does not exist on the line: probed again until the budget is spent.
+    ASSERT_TRUE(m_protocol.ProbeStation(7));
+    auto status = m_confirm.NextStatus();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, (std::pair<BYTE, BYTE>{7, PT_NO_ANSWER}));
+    EXPECT_FALSE(m_protocol.ListFindStationCopy(7));
+}
+
+TEST_F(PtProtocolFixture, TokenIsClaimedBackAfterALineError)
+{
+    CTokenStation peer({2});
+    Start(peer, Slow());
+    // A frame with a wrong check sum while the station holds the token.
+    peer.SendRaw({0x10, 0x00, 0x02, 0x20, 0x00, 0x16});
+    ASSERT_TRUE(Eventually([&] { return m_protocol.CurrentState() == MS_ACTIVE_IDLE; }));
+    // Quiet line for the token-lost time: the token comes back.
+    ASSERT_TRUE(Eventually([&] { return m_protocol.CurrentState() == MS_PASS_TOKEN; }));
+    Probe(2);
+}
+
+TEST_F(PtProtocolFixture, ReceiveMachineDropsBrokenHeadersAndTakesTheNextFrame)
+{
+    CTokenStation peer({2});
+    Start(peer, Slow());
+    Probe(2);
+    // An SD2 header whose length bytes differ is dropped without a line error; the status
+    // answer that follows is taken as it stands.
+    peer.SendRaw({0x68, 0x05, 0x06});
+    ASSERT_TRUE(m_protocol.ProbeStation(2));
+    auto status = m_confirm.NextStatus();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->second, 0x00);
+    EXPECT_EQ(m_protocol.CurrentState(), MS_PASS_TOKEN);
+}
+
+// Another master on the line: its token frames take the station out of the token hold;
+// the sender is recorded as an active station, and a token passed to this station gives
+// it back. A token from an address above the highest station address is a line error.
+TEST_F(PtProtocolFixture, TokenFramesOfAnotherMaster)
+{
+    CTokenStation peer({2});
+    PtSettings settings = Slow();
+    settings.highest_adr = 31;
+    Start(peer, settings);
+    peer.SendRaw(PtProtocol::BuildToken(7, 5));
+    ASSERT_TRUE(Eventually([&] { return m_protocol.CurrentState() == MS_ACTIVE_IDLE; }));
+    ASSERT_TRUE(Eventually([&] { return m_protocol.ListFindStationCopy(5).has_value(); }));
+    EXPECT_EQ(m_protocol.ListFindStationCopy(5)->status, 0x20);
+    peer.SendRaw({0xDC, 0x05, 0x7F}); // from 127: dropped as a line error
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(m_protocol.ListFindStationCopy(0x7F).has_value());
+    peer.SendRaw(PtProtocol::BuildToken(0, 5));
+    ASSERT_TRUE(Eventually([&] { return m_protocol.CurrentState() == MS_PASS_TOKEN; }));
+    Probe(2);
+}
+
+// Requests of another master to this station: a status request is answered with the
+// station's status while it does not hold the token, a poll with "no service activated".
+TEST_F(PtProtocolFixture, AnswersToAnotherMaster)
+{
+    CTokenStation peer({2});
+    Start(peer, Slow());
+    peer.SendRaw(PtProtocol::BuildSD1(0, 5, PT_FC_FDL_STATUS)); // holding the token: no answer
+    peer.SendRaw(PtProtocol::BuildToken(7, 5));
+    ASSERT_TRUE(Eventually([&] { return m_protocol.CurrentState() == MS_ACTIVE_IDLE; }));
+    peer.SendRaw(PtProtocol::BuildSD1(0, 5, PT_FC_FDL_STATUS));
+    peer.SendRaw(PtProtocol::BuildSD1(0, 5, 0x5C));
+    ASSERT_TRUE(Eventually([&] { return peer.Frames().size() >= 2; }));
+    const auto frames = peer.Frames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], PtProtocol::BuildSD1(5, 0, 0x10));
+    EXPECT_EQ(frames[1], PtProtocol::BuildSD1(5, 0, 0x03));
+}
+
+// The transports' link station, an independent peer with a simulated controller behind
+// it: a read job sent through the token protocol is acknowledged, then fetched by a poll.
+TEST_F(PtProtocolFixture, LinkStationAnswersAReadJobFetchedByPolling)
+{
+    CLinkStation station({2});
+    station.SetBusyPolls(1);
+    StartOn(station.DevicePath(), Slow());
+    Probe(2);
+    const Bytes job = {0x32, 0x01, 0x00, 0x00, 0x12, 0x34, 0x00, 0x0E, 0x00, 0x00, 0x04, 0x01,
+                       0x12, 0x0A, 0x10, 0x02, 0x00, 0x01, 0x00, 0x00, 0x03, 0x00, 0x0F, 0x18};
+    ASSERT_TRUE(m_protocol.SendRequest(2, job));
+    auto ack = m_confirm.NextSend();
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(ack->result, 0);
+    ASSERT_TRUE(m_protocol.PollRequest(2));
+    auto answer = m_confirm.NextSend();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->result, 0x08);
+    ASSERT_GE(answer->data.size(), 12u);
+    EXPECT_EQ(answer->data[0], 0x32);
+    EXPECT_EQ(answer->data[1], 0x03); // an answer with data
+    EXPECT_EQ(answer->data[4], 0x12); // to our job's reference
+    EXPECT_EQ(answer->data[5], 0x34);
+    EXPECT_EQ(station.Processed(2), 1);
+    EXPECT_EQ(station.Repeats(2), 0);
+}
+
+} // namespace

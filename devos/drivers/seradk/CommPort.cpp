@@ -1,0 +1,441 @@
+// The serial port layer of the serial adapter driver: opening, line set-up, the write
+// completions, the read thread and the line-event thread.
+#include <seradk/CommPort.h>
+
+#include <ktrace/KTrace.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+#define COMNT_TRACE(level, function, ...) SBUS_TRACE(level, "**COMNT", function, __VA_ARGS__)
+
+namespace
+{
+
+// How long the read and event threads wait before they look at their stop flags again.
+constexpr int kCommPollMs = 20;
+constexpr int kCommWriteTimeoutMs = 2000;
+
+bool IsDigits(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+    {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CommPort::CommPort(ICommLink& link) : m_link(link)
+{
+    m_opener = [](const std::string& path) { return serial::OpenPort(path); };
+    m_borrower = [](int handle) -> std::unique_ptr<serial::ISerialPort>
+    {
+        if (handle < 0 || ::fcntl(handle, F_GETFD) == -1)
+            return nullptr;
+        return serial::BorrowPort(handle);
+    };
+}
+
+CommPort::~CommPort()
+{
+    CommExit();
+}
+
+std::string CommPort::SerialDeviceName(ULONG portNumber)
+{
+    return "\\Device\\Serial" + std::to_string((portNumber - 1) % 256);
+}
+
+std::string CommPort::DevicePath(const std::string& deviceName)
+{
+    static const std::string kPrefix = "\\Device\\Serial";
+    if (deviceName.rfind(kPrefix, 0) == 0)
+    {
+        std::string number = deviceName.substr(kPrefix.size());
+        if (IsDigits(number) && number.size() <= 3)
+            return serial::PortPath(std::stoi(number) + 1);
+    }
+    return deviceName;
+}
+
+bool CommPort::BaudRateOf(ULONG baudCode, DWORD* baudRate)
+{
+    static const DWORD kRates[] = {2400,  4800,  9600, 19200, 38400,
+                                   19200, 19200, 1200, 19200, 19200};
+    if (baudCode >= sizeof(kRates) / sizeof(kRates[0]))
+        return false;
+    *baudRate = kRates[baudCode];
+    return true;
+}
+
+bool CommPort::ParityOf(ULONG parityCode, serial::Parity* parity)
+{
+    switch (parityCode)
+    {
+    case 0:
+        *parity = serial::Parity::None;
+        return true;
+    case 8:
+        *parity = serial::Parity::Odd;
+        return true;
+    case 24:
+        *parity = serial::Parity::Even;
+        return true;
+    default:
+        return false;
+    }
+}
+
+BYTE CommPort::LineStatusOf(DWORD lineErrors)
+{
+    BYTE flags = 0;
+    if (lineErrors & (serial::kLineRxOver | serial::kLineOverrun))
+        flags |= COMM_LSR_OVERRUN;
+    if (lineErrors & serial::kLineParity)
+        flags |= COMM_LSR_PARITY;
+    if (lineErrors & serial::kLineFrame)
+        flags |= COMM_LSR_FRAMING;
+    if (lineErrors & serial::kLineBreak)
+        flags |= COMM_LSR_BREAK;
+    return flags;
+}
+
+ULONG CommPort::CommInit(ULONG portNumber, int lineHandle, BYTE keepHandle,
+                         const std::string& deviceName)
+{
+    static const char* const kFn = "CommInit()";
+    COMNT_TRACE(TRC_INFO, kFn, "Start of CommInit()");
+    CommExit(); // a port still open from an earlier run is closed first
+    m_keepHandle = keepHandle;
+    m_txNotifyOff = 1;
+    m_receptionGate = 1;
+    m_deviceName.clear();
+    m_lineHandle = -1;
+
+    if (portNumber != 0)
+    {
+        m_modemLine = 0;
+        COMNT_TRACE(TRC_INFO, kFn, "Direkt-Verbindung ...");
+        if (deviceName.empty())
+        {
+            COMNT_TRACE(TRC_INFO, kFn, "CommNummer: %u", portNumber);
+            m_deviceName = SerialDeviceName(portNumber);
+        }
+        else
+        {
+            m_deviceName = deviceName;
+        }
+        m_port = m_opener(DevicePath(m_deviceName));
+        if (!m_port)
+        {
+            COMNT_TRACE(TRC_WARNING, kFn, "ERROR could not open COM Nr.! Status = 0x%08x",
+                        0xC0000034u);
+            m_deviceName.clear();
+            m_closing = false;
+            return COMM_NO_DEVICE;
+        }
+    }
+    else
+    {
+        m_modemLine = 1;
+        COMNT_TRACE(TRC_INFO, kFn, "Modem-Verbindung - Handle: 0x%08X",
+                    static_cast<unsigned>(lineHandle));
+        m_port = m_borrower(lineHandle);
+        if (!m_port)
+        {
+            COMNT_TRACE(TRC_WARNING, kFn, "ERROR on ObReferenceObjectByHandle !");
+            m_closing = false;
+            return COMM_BAD_HANDLE;
+        }
+        m_lineHandle = lineHandle;
+    }
+    COMNT_TRACE(TRC_INFO, kFn, "OK COM-Port open!");
+
+    ULONG result = COMM_OK;
+    if (!m_port->GetSettings(&m_settings))
+    {
+        COMNT_TRACE(TRC_WARNING, kFn, "ERROR on GetCommStats !");
+        result = COMM_READBACK_FAILED;
+    }
+    if (result != COMM_OK)
+    {
+        CommExit();
+    }
+    else
+    {
+        std::lock_guard<std::mutex> guard(m_writeLock);
+        m_writeStop = false;
+        m_writes.clear();
+        m_writeThread = std::thread([this] { WriteThread(); });
+    }
+    m_closing = false;
+    COMNT_TRACE(TRC_INFO, kFn, "End of CommInit()");
+    return result;
+}
+
+BYTE CommPort::CommOpen(ULONG baudCode, ULONG parityCode)
+{
+    static const char* const kFn = "CommOpen()";
+    COMNT_TRACE(TRC_INFO, kFn, "Start of CommOpen()");
+    if (!m_port)
+    {
+        COMNT_TRACE(TRC_INFO, kFn, "End of CommOpen()");
+        return COMM_OPEN_OK;
+    }
+    if (m_modemLine == 0)
+    {
+        serial::Settings settings = m_settings;
+        if (!BaudRateOf(baudCode, &settings.baudRate))
+        {
+            COMNT_TRACE(TRC_WARNING, kFn, "Baudrate CONV_ERROR");
+            return COMM_OPEN_FAILED;
+        }
+        if (!ParityOf(parityCode, &settings.parity))
+        {
+            COMNT_TRACE(TRC_WARNING, kFn, "Parity CONV_ERROR");
+            return COMM_OPEN_FAILED;
+        }
+        settings.dataBits = 8;
+        settings.stopBits = 1;
+        if (!m_port->Configure(settings))
+        {
+            COMNT_TRACE(TRC_WARNING, kFn, "Driver returned ERROR on SetCommState !");
+            return COMM_OPEN_FAILED;
+        }
+        m_settings = settings;
+    }
+
+    // The event thread watches break and errors; on a modem line also DSR and carrier,
+    // which are read but not reported.
+    m_waitMask = SERIAL_EV_BREAK | SERIAL_EV_ERR;
+    if (m_modemLine)
+        m_waitMask |= SERIAL_EV_DSR | SERIAL_EV_RLSD;
+    if (m_eventStop)
+    {
+        m_eventStop = false;
+        m_eventThread = std::thread([this] { EventThread(); });
+    }
+    if (m_modemLine == 0)
+    {
+        CommSetRTS(0);
+        CommSetDTR(0);
+    }
+    if (!m_readThread.joinable())
+    {
+        m_readStop = false;
+        m_readThread = std::thread([this] { ReadThread(); });
+    }
+    // The read-back only proves that the line answers: a pseudo-terminal does not keep
+    // every setting, so the settings made above are what the layer remembers.
+    serial::Settings readBack;
+    if (m_modemLine == 0 && !m_port->GetSettings(&readBack))
+    {
+        COMNT_TRACE(TRC_WARNING, kFn, "ERROR in GetCommState !");
+        return COMM_OPEN_FAILED;
+    }
+    COMNT_TRACE(TRC_INFO, kFn, "End of CommOpen()");
+    return COMM_OPEN_OK;
+}
+
+void CommPort::StopThreads()
+{
+    m_readStop = true;
+    if (m_readThread.joinable())
+        m_readThread.join();
+    m_eventStop = true;
+    if (m_eventThread.joinable())
+        m_eventThread.join();
+    {
+        std::lock_guard<std::mutex> guard(m_writeLock);
+        m_writeStop = true;
+    }
+    m_writeWake.notify_all();
+    if (m_writeThread.joinable())
+        m_writeThread.join();
+}
+
+ULONG CommPort::CommExit()
+{
+    static const char* const kFn = "CommExit()";
+    m_deviceName.clear();
+    if (!m_port)
+        return 0;
+    COMNT_TRACE(TRC_INFO, kFn, "Shutdown CommPort !");
+    m_closing = true;
+    // The read thread goes first, then the receive side is purged, then the event thread.
+    m_readStop = true;
+    if (m_readThread.joinable())
+        m_readThread.join();
+    if (m_modemLine == 0)
+        m_port->PurgeInput();
+    StopThreads();
+    m_port.reset();
+    if (m_modemLine && m_lineHandle >= 0 && m_keepHandle == 0)
+    {
+        COMNT_TRACE(TRC_INFO, kFn, "Return Handle !");
+        ::close(m_lineHandle);
+    }
+    m_lineHandle = -1;
+    return 0;
+}
+
+void CommPort::SendChr(BYTE octet)
+{
+    Transmit(&octet, 1, "SendChr()");
+}
+
+void CommPort::SendBuf(const BYTE* data, WORD length)
+{
+    // Frames of the link are shorter than the transmit buffer; a longer buffer is refused
+    // rather than cut, so that no half frame goes out.
+    if (length > COMM_BUFFER_SIZE)
+    {
+        COMNT_TRACE(TRC_WARNING, "SendBuf()", "SendBufferLength = %u too long",
+                    static_cast<unsigned>(length));
+        return;
+    }
+    Transmit(data, length, "SendBuf()");
+}
+
+void CommPort::Transmit(const BYTE* data, size_t length, const char* function)
+{
+    if (!m_port)
+    {
+        m_link.BrcException(1);
+        COMNT_TRACE(TRC_WARNING, function, "**** %s after CommExit ! ***", function);
+        return;
+    }
+    if (m_txNotifyOff)
+        TxIntEnable();
+    {
+        std::lock_guard<std::mutex> guard(m_writeLock);
+        m_writes.push_back(WriteRequest{std::vector<BYTE>(data, data + length)});
+    }
+    m_writeWake.notify_one();
+}
+
+void CommPort::WriteThread()
+{
+    for (;;)
+    {
+        WriteRequest request;
+        {
+            std::unique_lock<std::mutex> guard(m_writeLock);
+            m_writeWake.wait(guard, [this] { return m_writeStop || !m_writes.empty(); });
+            if (m_writes.empty())
+                return; // stopped; pending writes of a closing port are cancelled
+            request = std::move(m_writes.front());
+            m_writes.pop_front();
+        }
+        WriteCompleted(
+            m_port->Write(request.data.data(), request.data.size(), kCommWriteTimeoutMs));
+    }
+}
+
+void CommPort::WriteCompleted(serial::IoResult result)
+{
+    if (result == serial::IoResult::Failed)
+    {
+        // A lost line is reported like a break.
+        if (m_receptionGate == 0)
+            m_link.ChrState(COMM_LSR_BREAK);
+        return;
+    }
+    if (m_txNotifyOff == 0 && m_receptionGate == 0)
+        m_link.ChrSent();
+}
+
+void CommPort::ReadThread()
+{
+    while (!m_readStop)
+    {
+        if (m_port->WaitReadable(kCommPollMs) != serial::IoResult::Ok)
+            continue;
+        size_t got = 0;
+        if (m_port->Read(m_receiveBuffer, sizeof(m_receiveBuffer), &got) != serial::IoResult::Ok)
+        {
+            // A failed read is not delivered; wait a moment so that a dead line does not spin.
+            CommWait(kCommPollMs);
+            continue;
+        }
+        if (got == 0)
+        {
+            COMNT_TRACE(TRC_DETAIL, "ReadThread()", "Information = %zu!", got);
+            continue;
+        }
+        if (m_receptionGate != 0)
+            continue; // read and dropped before the link is enabled
+        for (size_t i = 0; i < got && !m_readStop; ++i)
+            m_link.ChrReceived(m_receiveBuffer[i]);
+    }
+}
+
+void CommPort::EventThread()
+{
+    while (!m_eventStop)
+    {
+        GetLastCommError();
+        CommWait(kCommPollMs);
+    }
+}
+
+void CommPort::GetLastCommError()
+{
+    DWORD errors = 0;
+    if (!m_port->TakeLineErrors(&errors))
+        return; // the port cannot tell (a pseudo-terminal)
+    BYTE flags = LineStatusOf(errors);
+    if (flags != 0 && m_receptionGate == 0)
+    {
+        COMNT_TRACE(TRC_INFO, "ClearCommError()", "Calling ChrState(0x%02X)", flags);
+        m_link.ChrState(flags);
+    }
+}
+
+void CommPort::CommClearRcvQ()
+{
+    if (!m_port)
+    {
+        m_link.BrcException(1);
+        COMNT_TRACE(TRC_WARNING, "CommClearRcvQ()", "**** CommClearRcvQ after CommExit ! ***");
+        return;
+    }
+    m_port->PurgeInput();
+}
+
+void CommPort::CommSetDTR(BYTE level)
+{
+    if (level > 1)
+    {
+        COMNT_TRACE(TRC_WARNING, "CommSetDTR()", "STATUS_INVALID_PARAMETER!");
+        return;
+    }
+    if (m_port && !m_port->SetDtr(level == 0))
+        COMNT_TRACE(TRC_WARNING, "CommSetDTR()", "Driver returned ERROR on IOCTL_SERIAL_%s_DTR !",
+                    level == 0 ? "SET" : "CLR");
+}
+
+void CommPort::CommSetRTS(BYTE level)
+{
+    if (level > 1)
+    {
+        COMNT_TRACE(TRC_WARNING, "CommSetRTS()", "STATUS_INVALID_PARAMETER!");
+        return;
+    }
+    if (m_port && !m_port->SetRts(level == 0))
+        COMNT_TRACE(TRC_WARNING, "CommSetRTS()", "Driver returned ERROR on IOCTL_SERIAL_%s_RTS !",
+                    level == 0 ? "SET" : "CLR");
+}
+
+void CommPort::CommWait(ULONG milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}

@@ -1,0 +1,311 @@
+// Passive fieldbus stations behind a pseudo-terminal for the cable driver's tests.
+#include <TokenStation/CTokenStation.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace
+{
+
+BYTE FrameSum(const std::vector<BYTE>& bytes, size_t from, size_t to)
+{
+    unsigned sum = 0;
+    for (size_t i = from; i < to; ++i)
+        sum += bytes[i];
+    return static_cast<BYTE>(sum);
+}
+
+std::string Hex(BYTE value)
+{
+    char text[4];
+    std::snprintf(text, sizeof(text), "%02X", value);
+    return text;
+}
+
+} // namespace
+
+CTokenStation::CTokenStation(const std::vector<BYTE>& addresses, int idleSeconds)
+    : m_idleSeconds(idleSeconds)
+{
+    for (BYTE address : addresses)
+        m_stations[address] = Station{};
+    m_responder = [](BYTE, const std::vector<BYTE>& request) { return request; };
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+        return;
+    m_slavePath = ::ptsname(m_master);
+    termios tio{};
+    if (::tcgetattr(m_master, &tio) == 0)
+    {
+        ::cfmakeraw(&tio);
+        ::tcsetattr(m_master, TCSANOW, &tio);
+    }
+    m_thread = std::thread([this] { Run(); });
+}
+
+CTokenStation::~CTokenStation()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_master >= 0)
+        ::close(m_master);
+}
+
+void CTokenStation::SetResponder(Responder responder)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_responder = std::move(responder);
+}
+
+void CTokenStation::SendRaw(const std::vector<BYTE>& bytes)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    Write(bytes);
+}
+
+std::vector<std::vector<BYTE>> CTokenStation::Frames()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_frames;
+}
+
+std::vector<std::string> CTokenStation::Log()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_log;
+}
+
+int CTokenStation::Requests(BYTE address)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto it = m_stations.find(address);
+    return it == m_stations.end() ? 0 : it->second.requests;
+}
+
+void CTokenStation::Note(const std::string& line)
+{
+    m_log.push_back(line);
+}
+
+std::vector<BYTE> CTokenStation::Sd1(BYTE da, BYTE sa, BYTE fc)
+{
+    return {0x10, da, sa, fc, static_cast<BYTE>(da + sa + fc), 0x16};
+}
+
+std::vector<BYTE> CTokenStation::Sd2(BYTE da, BYTE sa, BYTE fc, const std::vector<BYTE>& unit)
+{
+    const BYTE le = static_cast<BYTE>(unit.size() + 3);
+    std::vector<BYTE> frame{0x68, le, le, 0x68, da, sa, fc};
+    frame.insert(frame.end(), unit.begin(), unit.end());
+    frame.push_back(FrameSum(frame, 4, frame.size()));
+    frame.push_back(0x16);
+    return frame;
+}
+
+void CTokenStation::Write(std::vector<BYTE> frame)
+{
+    size_t done = 0;
+    while (done < frame.size())
+    {
+        ssize_t n = ::write(m_master, frame.data() + done, frame.size() - done);
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+void CTokenStation::Answer(Station& station, const std::vector<BYTE>& frame, bool remember)
+{
+    if (remember)
+        station.lastAnswer = frame;
+    if (m_dropReply.exchange(false))
+    {
+        Note("dropped");
+        return;
+    }
+    std::vector<BYTE> sent = frame;
+    if (m_corruptReply.exchange(false) && sent.size() > 2)
+    {
+        sent[sent.size() - 2] ^= 0xFF; // a wrong frame check sequence
+        Note("corrupted");
+    }
+    Write(sent);
+}
+
+void CTokenStation::Run()
+{
+    auto lastActivity = std::chrono::steady_clock::now();
+    while (!m_stop)
+    {
+        pollfd pfd{m_master, POLLIN, 0};
+        int ready = ::poll(&pfd, 1, 10);
+        if (ready > 0 && (pfd.revents & POLLIN))
+        {
+            BYTE buffer[256];
+            ssize_t n = ::read(m_master, buffer, sizeof(buffer));
+            if (n > 0)
+            {
+                lastActivity = std::chrono::steady_clock::now();
+                std::lock_guard<std::mutex> guard(m_lock);
+                m_input.insert(m_input.end(), buffer, buffer + n);
+                Parse();
+            }
+        }
+        if (std::chrono::steady_clock::now() - lastActivity > std::chrono::seconds(m_idleSeconds))
+            return;
+    }
+}
+
+void CTokenStation::Parse()
+{
+    for (;;)
+    {
+        size_t skip = 0;
+        while (skip < m_input.size() && m_input[skip] != 0x10 && m_input[skip] != 0x68 &&
+               m_input[skip] != 0xDC && m_input[skip] != 0xE5)
+            ++skip;
+        m_input.erase(m_input.begin(), m_input.begin() + static_cast<long>(skip));
+        if (m_input.empty())
+            return;
+        size_t need = 0;
+        switch (m_input[0])
+        {
+        case 0x10:
+            need = 6;
+            break;
+        case 0xDC:
+            need = 3;
+            break;
+        case 0xE5:
+            need = 1;
+            break;
+        default:
+            if (m_input.size() < 2)
+                return;
+            need = static_cast<size_t>(m_input[1]) + 6;
+            break;
+        }
+        if (m_input.size() < need)
+            return;
+        std::vector<BYTE> frame(m_input.begin(), m_input.begin() + static_cast<long>(need));
+        m_input.erase(m_input.begin(), m_input.begin() + static_cast<long>(need));
+        m_frames.push_back(frame);
+        if (frame[0] == 0x10)
+        {
+            if (frame[5] != 0x16 || frame[4] != FrameSum(frame, 1, 4))
+            {
+                Note("bad");
+                continue;
+            }
+            HandleSd1(frame[1], frame[2], frame[3]);
+        }
+        else if (frame[0] == 0x68)
+        {
+            if (frame[2] != frame[1] || frame[3] != 0x68 || frame[1] < 3 || frame.back() != 0x16 ||
+                frame[need - 2] != FrameSum(frame, 4, need - 2))
+            {
+                Note("bad");
+                continue;
+            }
+            HandleSd2(frame[4], frame[5], frame[6],
+                      std::vector<BYTE>(frame.begin() + 7, frame.end() - 2));
+        }
+        else if (frame[0] == 0xDC)
+        {
+            Note("token " + std::to_string(frame[2]) + " -> " + std::to_string(frame[1]));
+        }
+    }
+}
+
+void CTokenStation::HandleSd1(BYTE da, BYTE sa, BYTE fc)
+{
+    auto it = m_stations.find(static_cast<BYTE>(da & 0x7F));
+    if (it == m_stations.end())
+        return;
+    Station& station = it->second;
+    const std::string who = std::to_string(it->first) + ": ";
+    if (fc == 0x49)
+    {
+        Note(who + "status");
+        Answer(station, Sd1(sa, it->first, 0x00), false);
+        return;
+    }
+    if ((fc & 0x0F) == 0x0C || (fc & 0x0F) == 0x0D)
+    {
+        // A poll for an answer that waits.
+        const bool fcb = (fc & 0x20) != 0;
+        if (station.haveFcb && fcb == station.lastFcb && (fc & 0x10))
+        {
+            Note(who + "repeat");
+            Answer(station, station.lastAnswer);
+            return;
+        }
+        station.haveFcb = (fc & 0x10) != 0;
+        station.lastFcb = fcb;
+        Note(who + "poll FC " + Hex(fc));
+        if (!station.pending.empty() && --station.pollsLeft <= 0)
+        {
+            std::vector<BYTE> answer = Sd2(sa, it->first, m_answerFc, station.pending);
+            station.pending.clear();
+            Answer(station, answer);
+            return;
+        }
+        Answer(station, {0xE5});
+        return;
+    }
+    Note(who + "SD1 FC " + Hex(fc));
+}
+
+void CTokenStation::HandleSd2(BYTE da, BYTE sa, BYTE fc, const std::vector<BYTE>& unit)
+{
+    auto it = m_stations.find(static_cast<BYTE>(da & 0x7F));
+    if (it == m_stations.end())
+        return;
+    Station& station = it->second;
+    const std::string who = std::to_string(it->first) + ": ";
+    const bool fcb = (fc & 0x20) != 0;
+    if (station.haveFcb && fcb == station.lastFcb && (fc & 0x10))
+    {
+        Note(who + "repeat");
+        Answer(station, station.lastAnswer);
+        return;
+    }
+    station.haveFcb = (fc & 0x10) != 0;
+    station.lastFcb = fcb;
+    ++station.requests;
+    Note(who + "request FC " + Hex(fc));
+    // The data unit starts with the SAP bytes when DA or SA carries the extension bit.
+    size_t saps = ((da & 0x80) ? 1 : 0) + ((sa & 0x80) ? 1 : 0);
+    std::vector<BYTE> request(
+        unit.begin() + static_cast<long>(saps < unit.size() ? saps : unit.size()), unit.end());
+    if (request.empty() && saps > 0)
+    {
+        // A poll with service access points.
+        if (!station.pending.empty() && --station.pollsLeft <= 0)
+        {
+            std::vector<BYTE> answer =
+                Sd2(static_cast<BYTE>(sa & 0x7F), it->first, m_answerFc, station.pending);
+            station.pending.clear();
+            Answer(station, answer);
+            return;
+        }
+        Answer(station, {0xE5});
+        return;
+    }
+    std::vector<BYTE> data = m_responder(it->first, request);
+    if (m_answerAfterPolls > 0)
+    {
+        station.pending = data;
+        station.pollsLeft = m_answerAfterPolls;
+        Answer(station, {0xE5});
+        return;
+    }
+    Answer(station, Sd2(static_cast<BYTE>(sa & 0x7F), it->first, m_answerFc, data));
+}

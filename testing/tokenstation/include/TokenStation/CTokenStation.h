@@ -1,0 +1,87 @@
+// CTokenStation: test equipment. Passive fieldbus stations (and, on demand, frames of a
+// second master) on the far end of a pseudo-terminal, for the cable driver's tests. The
+// stations answer FDL status requests, take send-and-request-data frames and answer them
+// with data at once or with a short acknowledgement and the data on a later poll; the
+// frame count bit is kept per station, so a repeat gets the last answer again. Faults can
+// be injected: a corrupted answer, a lost answer. The peer stops by itself when it is
+// destroyed or has been idle for a while.
+#pragma once
+
+#include <win/WinTypes.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CTokenStation
+{
+public:
+    // The data a station answers a request's data unit with.
+    using Responder =
+        std::function<std::vector<BYTE>(BYTE address, const std::vector<BYTE>& request)>;
+
+    explicit CTokenStation(const std::vector<BYTE>& addresses = {2}, int idleSeconds = 60);
+    ~CTokenStation();
+    CTokenStation(const CTokenStation&) = delete;
+    CTokenStation& operator=(const CTokenStation&) = delete;
+
+    const std::string& DevicePath() const { return m_slavePath; }
+    void SetResponder(Responder responder);
+    // Requests are acknowledged with 0xE5 and their answer waits for this many polls
+    // (0: the answer goes out at once as the reply to the request).
+    void SetAnswerAfterPolls(int polls) { m_answerAfterPolls = polls; }
+    // Faults, each taken once.
+    void CorruptNextReply() { m_corruptReply = true; }
+    void DropNextReply() { m_dropReply = true; }
+    // Frame control of the data answers (0x08 data low, 0x0A data high).
+    void SetAnswerFc(BYTE fc) { m_answerFc = fc; }
+    // Sends bytes from the peer's side as they stand (frames of another master).
+    void SendRaw(const std::vector<BYTE>& bytes);
+
+    // Every frame the peer received, as bytes, in order; bad frames too.
+    std::vector<std::vector<BYTE>> Frames();
+    // What the peer saw, one line each ("2: status", "2: request FC 5C", "2: repeat", "bad").
+    std::vector<std::string> Log();
+    int Requests(BYTE address);
+
+private:
+    struct Station
+    {
+        bool haveFcb = false;
+        bool lastFcb = false;
+        std::vector<BYTE> lastAnswer;
+        std::vector<BYTE> pending; // an answer waiting for polls
+        int pollsLeft = 0;
+        int requests = 0;
+    };
+
+    void Run();
+    void Parse();
+    void HandleSd1(BYTE da, BYTE sa, BYTE fc);
+    void HandleSd2(BYTE da, BYTE sa, BYTE fc, const std::vector<BYTE>& unit);
+    void Answer(Station& station, const std::vector<BYTE>& frame, bool remember = true);
+    void Write(std::vector<BYTE> frame);
+    void Note(const std::string& line);
+    static std::vector<BYTE> Sd1(BYTE da, BYTE sa, BYTE fc);
+    static std::vector<BYTE> Sd2(BYTE da, BYTE sa, BYTE fc, const std::vector<BYTE>& unit);
+
+    int m_master = -1;
+    std::string m_slavePath;
+    int m_idleSeconds;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::mutex m_lock;
+    std::map<BYTE, Station> m_stations;
+    Responder m_responder;
+    std::vector<BYTE> m_input;
+    std::vector<std::vector<BYTE>> m_frames;
+    std::vector<std::string> m_log;
+    std::atomic<int> m_answerAfterPolls{0};
+    std::atomic<bool> m_corruptReply{false};
+    std::atomic<bool> m_dropReply{false};
+    std::atomic<BYTE> m_answerFc{0x08};
+};
