@@ -169,6 +169,7 @@ TEST_F(Tree, DoubleClickOnAFolderOpensNothingReturnOpensItsEditor)
 TEST_F(Tree, OneOpenFolderUnderTheProject)
 {
     Start();
+    PdTreeCtrl::WriteOption("CollapseTree", 1);
     QTreeWidgetItem* chart = ItemOf(4000, 0, 28);
     QTreeWidgetItem* data = ItemOf(5000, 0, 31);
     chart->setExpanded(true);
@@ -185,6 +186,7 @@ TEST_F(Tree, OneOpenFolderUnderTheProject)
     PdTreeCtrl::WriteOption("CollapseTree", 0);
     chart->setExpanded(true);
     EXPECT_TRUE(data->isExpanded());
+    PdTreeCtrl::WriteOption("CollapseTree", 1);
 }
 
 TEST_F(Tree, DragDataOfInstructionsAndCalls)
@@ -313,6 +315,9 @@ protected:
 TEST_F(TreeBar, ShowDetailsRelabelsWithoutRebuildingAndOneOpenFolderRebuilds)
 {
     Start();
+    // The settings objects live for the whole process: start from the defaults.
+    PdTreeCtrl::WriteOption("TreeDetails", 1);
+    PdTreeCtrl::WriteOption("CollapseTree", 1);
     PdTree* bar = Frame().GetTreeBar();
     QTreeWidgetItem* main = ItemOf(1000, 0, 5);
     ASSERT_NE(main, nullptr);
