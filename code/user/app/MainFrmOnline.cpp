@@ -89,8 +89,6 @@ void CMainFrame::OnToggleChartStatus()
         ShowEditorPanes();
 }
 
-void CMainFrame::OnProgramEditInRun() {}
-
 void CMainFrame::BindShellCommands()
 {
     auto bind = [this](UINT nID, std::function<void()> fn) { BindShellCommand(nID, std::move(fn)); };
