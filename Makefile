@@ -89,9 +89,11 @@ fuzz: fuzz-deps
 	    mkdir -p build-fuzz/corpus/$$n; \
 	    "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$n build-fuzz/fuzz-seeds/$$n; done
 
-# ThreadSanitizer tree: builds only the test programs of threaded code (TSAN_TARGETS) and
-# runs the tests labelled "threads". Not part of `make test`.
-TSAN_TARGETS ?= DatawardenOnlineTests
+# ThreadSanitizer tree: builds only the test programs of threaded code (TSAN_TARGETS, with the
+# server libraries the road test loads) and runs the tests labelled "threads". Not part of
+# `make test`.
+TSAN_TARGETS ?= DatawardenOnlineTests MtranskTests SbuskTests DosPathTests PcicardkTests ExecgatePlcRoadTests \
+                Signserver ZelData Linkeight Linkseven Apilink Cordlink Blockwright Featserver
 tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \

@@ -72,6 +72,13 @@ zel_unity_skip(code/executive/stashcheck/legacy
 )
 zel_unity_skip(code/executive/sysbase
     EXNETWizardConfiguration.cpp
+    EX_EMQ4Connection.cpp
+    EX_EMQ4WizardConfiguration.cpp
+    EXPIDWizardConfiguration.cpp
+    EX_CPQ09ConfigFile.cpp
+    EX_InternetWizardConfiguration.cpp
+    EXPagingPhoneNumber.cpp
+    EX_EMQ2WizardConfiguration.cpp
     EX_IMWizardConfiguration.cpp
     PdWizardConfigList.cpp
     PdCellElementMap.cpp

@@ -20,8 +20,9 @@ sCOMMZel_SYSTEMTIME DecodeTimeStamp(const BYTE* p)
         ms -= 86400000;
         ++days;
     }
-    if (days > 15000)
-        days = 0;
+    // The whole 16-bit day count is a date (up to June 2163): reading counts above 15000
+    // (25 January 2025) as 1 January 1984 would give every block stamped since then a
+    // wrong date, and an uploaded project times that no longer match its controller.
     sCOMMZel_SYSTEMTIME time{};
     time.wDayOfWeek = static_cast<WORD>(days % 7); // 1 January 1984 was a Sunday
     int year = 1984;

@@ -1,6 +1,8 @@
 // The connection server object: call frame, semaphores, client processes and the services.
 #include "CCommZel.h"
 
+#include <CommZel/CommZelWindows.h>
+
 #include <com/ClassRegistry.h>
 #include <com/ZelModule.h>
 #include <com/ZelEnumConnectionPoints.h>
@@ -145,14 +147,11 @@ HRESULT CCommZel::FinalConstruct()
         return E_NOINTERFACE;
     if (FAILED(m_l7->QueryInterface(ICommZelL7NonPublic::iid, reinterpret_cast<void**>(&m_l7Private))))
         return E_NOINTERFACE;
-    // Events of the protocol server come in through the relay.
+    // Events of the protocol server come in through the relay, for the connection-point
+    // clients from the start; a protocol server without events is tried again at Advise.
     m_relay = new CCommZelEventRelay(this);
     m_relay->AddRef();
-    CComPtr<IConnectionPointContainer> container;
-    CComPtr<IConnectionPoint> point;
-    if (SUCCEEDED(m_l7->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container))) &&
-        SUCCEEDED(container->FindConnectionPoint(INotifyZel::iid, &point)))
-        point->Advise(m_relay->GetUnknown(), &m_dwRelayCookie);
+    ConnectRelay();
     // From here on a failure is only recorded: the server works without the modem side and
     // without language texts (its error texts are then the stand-in), but its modem methods
     // answer with the failure.
@@ -442,6 +441,58 @@ HRESULT CCommZel::StatusOff(sCOMMZel_NETWORK_INFO d)
         });
 }
 
+// The status threads run between StatusOn and StatusOff, which hold the port for them.
+HRESULT CCommZel::ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_ES_DEF* defs, int nEntries)
+{
+    return DestFrame(d, false, [&] { return m_l7Private->DefineExecutionStatus(d, defs, nEntries); });
+}
+
+HRESULT CCommZel::ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO d, BYTE** ppData, int* pnBytes)
+{
+    if (ppData == nullptr || pnBytes == nullptr)
+        return E_POINTER;
+    return DestFrame(d, false, [&] { return m_l7Private->GatherExecutionStatus(d, ppData, pnBytes); });
+}
+
+HRESULT CCommZel::DefineExecutionStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_ES_DEF* defs, int nEntries)
+{
+    return DestFrame(d, true,
+                     [&]
+                     {
+                         const HRESULT hr = RequireFeature(d, &IDeviceZelFeatures::IsDefineStatusSupported);
+                         return FAILED(hr) ? hr : m_l7Private->DefineExecutionStatus(d, defs, nEntries);
+                     });
+}
+
+HRESULT CCommZel::GatherExecutionStatus(sCOMMZel_NETWORK_INFO d, BYTE** ppData, int* pnBytes)
+{
+    if (ppData == nullptr || pnBytes == nullptr)
+        return E_POINTER;
+    return DestFrame(d, true,
+                     [&]
+                     {
+                         const HRESULT hr = RequireFeature(d, &IDeviceZelFeatures::IsGatherStatusSupported);
+                         return FAILED(hr) ? hr : m_l7Private->GatherExecutionStatus(d, ppData, pnBytes);
+                     });
+}
+
+HRESULT CCommZel::RequireFeature(const sCOMMZel_NETWORK_INFO& d, HRESULT (IDeviceZelFeatures::*ask)(BOOL*))
+{
+    HRESULT hr = IdentifyAndSelect(d);
+    if (hr == E_NOINTERFACE)
+        return S_OK;
+    if (FAILED(hr))
+        return hr;
+    CComPtr<IDeviceZelFeatures> device = ActualDevice();
+    if (device == nullptr)
+        return S_OK;
+    BOOL supported = FALSE;
+    hr = (device.p->*ask)(&supported);
+    if (FAILED(hr))
+        return hr;
+    return supported ? S_OK : eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED;
+}
+
 HRESULT CCommZel::GetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG nBlockNumber, BYTE** ppTable, int* pnBytes)
 {
     if (ppTable == nullptr || pnBytes == nullptr)
@@ -586,7 +637,69 @@ HRESULT CCommZel::GetMCSize(sCOMMZel_NETWORK_INFO d, sCOMMZel_MC_DATA* psData)
     return PortFrame([&] { return m_l7->GetMCSize(d, psData); });
 }
 
+HRESULT CCommZel::ProgramMC(sCOMMZel_NETWORK_INFO d, sCOMMZel_PROGRAM_MC_DATA data)
+{
+    return DestFrame(d, true,
+                     [&]
+                     {
+                         const HRESULT hr = RequireFeature(d, &IDeviceZelFeatures::IsWriteMCSupported);
+                         return FAILED(hr) ? hr : m_l7->ProgramMC(d, data);
+                     });
+}
+
+HRESULT CCommZel::GetDSTStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_DST_STATUS* psStatus)
+{
+    if (psStatus == nullptr)
+        return E_POINTER;
+    return PortFrame([&] { return m_l7->GetDSTStatus(d, psStatus); });
+}
+
+HRESULT CCommZel::SetDSTStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_DST_STATUS* psStatus)
+{
+    if (psStatus == nullptr)
+        return E_POINTER;
+    return PortFrame([&] { return m_l7->SetDSTStatus(d, psStatus); });
+}
+
+HRESULT CCommZel::ExecuteScans(sCOMMZel_NETWORK_INFO d, LONG nCount)
+{
+    return PortFrame([&] { return m_l7->ExecuteScans(d, nCount); });
+}
+
+HRESULT CCommZel::ResetScanTimes(sCOMMZel_NETWORK_INFO d)
+{
+    return PortFrame([&] { return m_l7->ResetScanTimes(d); });
+}
+
+HRESULT CCommZel::GetPortInfo(sCOMMZel_NETWORK_INFO d, int* pnCurrent, int* pnAvailable)
+{
+    if (pnCurrent == nullptr || pnAvailable == nullptr)
+        return E_POINTER;
+    return PortFrame([&] { return m_l7->GetPortInfo(d, pnCurrent, pnAvailable); });
+}
+
+// Asked of the access point's settings only: outside the call frame.
+HRESULT CCommZel::ValidateBaudRate(LONG eBaud, LONG* pbIsValid)
+{
+    if (pbIsValid == nullptr)
+        return E_POINTER;
+    BOOL valid = FALSE;
+    const HRESULT hr = m_l7->ValidateBaudRate(static_cast<eCOMMZel_BAUDRATES>(eBaud), &valid);
+    *pbIsValid = valid ? 1 : 0;
+    return hr;
+}
+
 // ---- variables and forces ------------------------------------------------------------------
+
+// The protocol server takes the port for each of the requests it makes.
+HRESULT CCommZel::SingleTransmitRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count,
+                                     int* pnElements, int* pnBytes)
+{
+    if (items == nullptr || pnElements == nullptr || pnBytes == nullptr)
+        return E_POINTER;
+    MapTypes(items, count);
+    return Frame([&] { return m_l7->SingleTransmitRead(d, items, count, pnElements, pnBytes); });
+}
 
 HRESULT CCommZel::DataRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count)
 {
@@ -968,6 +1081,59 @@ HRESULT CCommZel::DeBounce(LONG lTimeout, LONG lProcessID)
 
 // ---- events ---------------------------------------------------------------------------------
 
+HRESULT CCommZel::ConnectRelay()
+{
+    if (m_dwRelayCookie != 0)
+        return S_OK;
+    CComPtr<IConnectionPointContainer> container;
+    if (FAILED(m_l7->QueryInterface(IConnectionPointContainer::iid, reinterpret_cast<void**>(&container))) ||
+        container == nullptr)
+        return E_FAIL;
+    CComPtr<IConnectionPoint> point;
+    HRESULT hr = container->FindConnectionPoint(INotifyZel::iid, &point);
+    if (FAILED(hr))
+        return hr;
+    DWORD cookie = 0;
+    hr = point->Advise(m_relay->GetUnknown(), &cookie);
+    if (FAILED(hr))
+        return hr;
+    if (cookie == 0)
+        return E_FAIL;
+    m_dwRelayCookie = cookie;
+    return S_OK;
+}
+
+HRESULT CCommZel::Advise(LONG_PTR value)
+{
+    if (value == 0)
+        return E_INVALIDARG;
+    const HRESULT hr = ConnectRelay();
+    if (FAILED(hr))
+        return hr;
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_advised.push_back(value);
+    return S_OK;
+}
+
+// The relay stays connected when the last registration goes: the connection-point clients
+// receive the events also without an advised window.
+HRESULT CCommZel::Unadvise(LONG_PTR value)
+{
+    if (value == 0)
+        return E_FAIL;
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    auto it = std::find(m_advised.begin(), m_advised.end(), value);
+    if (it != m_advised.end())
+        m_advised.erase(it);
+    return S_OK;
+}
+
+std::vector<LONG_PTR> CCommZel::AdvisedWindows() const
+{
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    return m_advised;
+}
+
 HRESULT CCommZel::EnumConnectionPoints(IEnumConnectionPoints** ppEnum)
 {
     return ZelEnumConnectionPoints::Create({&m_notify}, ppEnum);
@@ -986,6 +1152,7 @@ HRESULT CCommZel::FoundStation(sCOMMZel_DEVICE* p)
         return E_POINTER;
     sCOMMZel_DEVICE_LIFE_LIST identity = IdentifyStation(*p);
     m_notify.ForEachSink([&](INotifyZel* sink) { sink->StationData(&identity); });
+    CommZelSendStationRecord(AdvisedWindows(), COMMZEL_COPYDATA_STATION, &identity, sizeof identity);
     return S_OK;
 }
 
@@ -998,18 +1165,25 @@ HRESULT CCommZel::StationData(sCOMMZel_DEVICE_LIFE_LIST*)
 HRESULT CCommZel::UpdateAddress(sCOMMZel_DEVICE* p)
 {
     m_notify.ForEachSink([&](INotifyZel* sink) { sink->UpdateAddress(p); });
+    CommZelSendStationRecord(AdvisedWindows(), COMMZEL_COPYDATA_ADDRESS, p, sizeof *p);
     return S_OK;
 }
 
+// Progress reaches the connection-point clients (the upload/download run listens there) and
+// the advised windows and threads.
 HRESULT CCommZel::TransferTotal(int* p)
 {
     m_notify.ForEachSink([&](INotifyZel* sink) { sink->TransferTotal(p); });
+    if (p != nullptr)
+        CommZelSendProgress(AdvisedWindows(), COMMZEL_PROGRESS_TOTAL, *p);
     return S_OK;
 }
 
 HRESULT CCommZel::Transferred(int* p)
 {
     m_notify.ForEachSink([&](INotifyZel* sink) { sink->Transferred(p); });
+    if (p != nullptr)
+        CommZelSendProgress(AdvisedWindows(), COMMZEL_PROGRESS_DONE, *p);
     return S_OK;
 }
 

@@ -52,6 +52,20 @@ public:
     using ModemSheetRunner = std::function<void(LONG locale)>;
     using ConnectionDialogRunner = std::function<bool(CCommZel* server, LONG locale, LONG mainWnd, bool silent)>;
     static void SetModemDialogs(ModemSheetRunner sheet, ConnectionDialogRunner dialog);
+    // The IP address browser dialog: a runner that shows it in a language, with or without
+    // the TSAP fields and with a help context, and says whether the user confirmed; it then
+    // gives the chosen address (as the socket functions hold it) and the local and remote
+    // TSAP texts ("10.00": two hexadecimal digits, a separator, two more). Without one
+    // nothing is shown and nothing is chosen.
+    struct IPAddressChoice
+    {
+        DWORD ipAddress = 0;
+        std::string localTsap;
+        std::string remoteTsap;
+    };
+    using IPAddressBrowserRunner =
+        std::function<bool(LONG locale, LONG helpContext, bool showSAPs, IPAddressChoice* choice)>;
+    static void SetIPAddressBrowser(IPAddressBrowserRunner runner);
     // The interface-setting program: a runner that shows it for an access point in a
     // language and says whether it could; without one the program counts as not installed.
     using SettingsProgramRunner = std::function<bool(const std::string& accessPoint, const std::string& language)>;
@@ -104,6 +118,12 @@ public:
                          int* pnNumBlockElements) override;
     HRESULT StatusOn(sCOMMZel_NETWORK_INFO sDestInfo) override;
     HRESULT StatusOff(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs,
+                                  int nEntries) override;
+    HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData, int* pnBytesReturned) override;
+    HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs,
+                                  int nEntries) override;
+    HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData, int* pnBytesReturned) override;
     HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, LONG nBlockNumber, BYTE* pbyBlockBuffer, int nBlockLen,
                          BYTE* pbyEdgeTable, int nEdgeLen) override;
     HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, LONG nBlockNumber, BYTE** ppbyEdgeTable,
@@ -119,6 +139,15 @@ public:
     HRESULT GetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG* peOpMode) override;
     HRESULT SetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG eOpMode) override;
     HRESULT GetMCSize(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MC_DATA* psData) override;
+    HRESULT ProgramMC(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_PROGRAM_MC_DATA sMCData) override;
+    HRESULT GetDSTStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DST_STATUS* psDSTStatus) override;
+    HRESULT SetDSTStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DST_STATUS* psDSTStatus) override;
+    HRESULT ExecuteScans(sCOMMZel_NETWORK_INFO sDestInfo, LONG nCount) override;
+    HRESULT ResetScanTimes(sCOMMZel_NETWORK_INFO sDestInfo) override;
+    HRESULT GetPortInfo(sCOMMZel_NETWORK_INFO sDestInfo, int* pnCurPortNum, int* pnPortsAvailable) override;
+    HRESULT ValidateBaudRate(LONG eBaud, LONG* pbIsValid) override;
+    HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements,
+                               int* pnElementsReturned, int* pnBytesReturned) override;
     HRESULT DataRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* pasMemory, int nElements) override;
     HRESULT DataWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) override;
     HRESULT DebugWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) override;
@@ -174,6 +203,12 @@ public:
                                 sCOMMZel_INTELLIGENT_MODULE_HEADER** ppsData) override;
     HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
                                   sCOMMZel_ETHERNET_MODULE_INFO** ppsData) override;
+    HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO* psDestInfo, LONG lLocaleID, LONG lHelpContext,
+                                 LONG bShowSAPs) override;
+    HRESULT Advise(LONG_PTR hWindowToAdvise) override;
+    HRESULT Unadvise(LONG_PTR hWindowToUnadvise) override;
+    // The advised windows and threads, in the order of registration.
+    std::vector<LONG_PTR> AdvisedWindows() const;
     HRESULT GetErrorString(LONG lLocaleID, HRESULT hrErrCode, WCHAR** ppszError) override;
     HRESULT SetDefaultLocale(LONG lLocaleID) override;
 
@@ -250,6 +285,13 @@ private:
     template <class Record, class AddItems, class Fill>
     HRESULT ReadModuleRecord(const sCOMMZel_NETWORK_INFO& d, int off, Record** ppsData, AddItems addItems, Fill fill);
     HRESULT CheckDestination(const sCOMMZel_NETWORK_INFO& dest);
+    // The call frame of a request that changes or watches one controller: the destination
+    // is checked first, then (withPort) the port is taken around the work.
+    template <class Work> HRESULT DestFrame(const sCOMMZel_NETWORK_INFO& dest, bool withPort, Work&& work);
+    // The feature test of a request: the destination's controller is identified and its
+    // feature record asked. Without a feature server the request goes ahead; a false
+    // answer gives eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED.
+    HRESULT RequireFeature(const sCOMMZel_NETWORK_INFO& dest, HRESULT (IDeviceZelFeatures::*ask)(BOOL*));
     // The modem dialogs' frame: the call frame, the process-wide busy flags (one dialog at a
     // time; a second request returns the frame's result at once) and the construction status.
     template <class Work> HRESULT ModemDialogFrame(std::atomic<LONG>& busyFlag, Work&& work);
@@ -302,7 +344,11 @@ private:
     CComPtr<IDeviceZelFeatures> m_actualDevice;
     // The identities of the stations found, by address (the IP value for TCP/IP stations).
     std::map<DWORD, sCOMMZel_DEVICE_LIFE_LIST> m_identities;
+    // Connects the relay to the protocol server's events, once.
+    HRESULT ConnectRelay();
     CCommZelEventRelay* m_relay = nullptr;
+    // The windows and threads that receive station and progress messages (duplicates count).
+    std::vector<LONG_PTR> m_advised;
     DWORD m_dwRelayCookie = 0;
     ZelConnectionPoint<INotifyZel> m_notify{GetUnknown()};
     mutable std::recursive_mutex m_lock;
@@ -345,6 +391,28 @@ template <class Work> inline HRESULT CCommZel::PortFrame(Work&& work)
     return Frame(
         [&]() -> HRESULT
         {
+            const HRESULT locked = m_l7->LockPort();
+            if (FAILED(locked))
+                return locked;
+            struct Unlock
+            {
+                ICommZelL7* server;
+                ~Unlock() { server->UnlockPort(); }
+            } unlock{m_l7};
+            return work();
+        });
+}
+
+template <class Work> inline HRESULT CCommZel::DestFrame(const sCOMMZel_NETWORK_INFO& dest, bool withPort, Work&& work)
+{
+    return Frame(
+        [&]() -> HRESULT
+        {
+            const HRESULT checked = CheckDestination(dest);
+            if (FAILED(checked))
+                return checked;
+            if (!withPort)
+                return work();
             const HRESULT locked = m_l7->LockPort();
             if (FAILED(locked))
                 return locked;

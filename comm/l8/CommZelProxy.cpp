@@ -6,6 +6,8 @@
 
 #include "CommZelAsi.h"
 
+#include <CommZel/CommZelWindows.h>
+
 #include <Featserver/IDeviceZelFeatures.h>
 
 #include <com/LocalServer.h>
@@ -14,7 +16,9 @@
 #include <win/Sync.h>
 #include <win/TaskMem.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
@@ -250,6 +254,22 @@ public:
     }
     HRESULT StatusOn(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteStatusOn, d); }
     HRESULT StatusOff(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteStatusOff, d); }
+    HRESULT ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_ES_DEF* defs, int nEntries) override
+    {
+        return StatusDefs(kCommRemoteThreadDefineExeStatus, d, defs, nEntries);
+    }
+    HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO d, BYTE** ppData, int* pnBytes) override
+    {
+        return StatusGather(kCommRemoteThreadGatherExeStatus, d, ppData, pnBytes);
+    }
+    HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_ES_DEF* defs, int nEntries) override
+    {
+        return StatusDefs(kCommRemoteDefineExecutionStatus, d, defs, nEntries);
+    }
+    HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO d, BYTE** ppData, int* pnBytes) override
+    {
+        return StatusGather(kCommRemoteGatherExecutionStatus, d, ppData, pnBytes);
+    }
     HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO d, LONG number, BYTE** ppbyEdgeTable, int* pnBytesReturned) override
     {
         if (ppbyEdgeTable == nullptr || pnBytesReturned == nullptr)
@@ -401,6 +421,96 @@ public:
     HRESULT DataWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override
     {
         return Items(kCommRemoteDataWrite, d, items, count);
+    }
+    HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count, int* pnElements,
+                               int* pnBytes) override
+    {
+        if (items == nullptr || pnElements == nullptr || pnBytes == nullptr)
+            return E_POINTER;
+        if (count < 0)
+            return E_INVALIDARG;
+        ZelWireWriter w;
+        Dest(w, d);
+        WriteItems(w, items, count, false);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteSingleTransmitRead, w, &reply);
+        ZelWireReader r(reply);
+        const LONG elements = r.Long(), bytes = r.Long();
+        if (!r.Ok())
+            return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
+        *pnElements = static_cast<int>(elements);
+        *pnBytes = static_cast<int>(bytes);
+        return ReadBackItems(r, items, count, false, hr);
+    }
+    HRESULT ProgramMC(sCOMMZel_NETWORK_INFO d, sCOMMZel_PROGRAM_MC_DATA data) override
+    {
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Bytes(&data, sizeof data);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteProgramMC, w, &reply);
+    }
+    HRESULT GetDSTStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_DST_STATUS* psStatus) override
+    {
+        if (psStatus == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetDSTStatus, w, &reply);
+        ZelWireReader r(reply);
+        sCOMMZel_DST_STATUS status{};
+        if (r.Fixed(&status, sizeof status))
+            *psStatus = status;
+        return hr;
+    }
+    HRESULT SetDSTStatus(sCOMMZel_NETWORK_INFO d, sCOMMZel_DST_STATUS* psStatus) override
+    {
+        if (psStatus == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Bytes(psStatus, sizeof *psStatus);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteSetDSTStatus, w, &reply);
+    }
+    HRESULT ExecuteScans(sCOMMZel_NETWORK_INFO d, LONG nCount) override
+    {
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(nCount);
+        std::vector<BYTE> reply;
+        return Call(kCommRemoteExecuteScans, w, &reply);
+    }
+    HRESULT ResetScanTimes(sCOMMZel_NETWORK_INFO d) override { return DestCall(kCommRemoteResetScanTimes, d); }
+    HRESULT GetPortInfo(sCOMMZel_NETWORK_INFO d, int* pnCurrent, int* pnAvailable) override
+    {
+        if (pnCurrent == nullptr || pnAvailable == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteGetPortInfo, w, &reply);
+        ZelWireReader r(reply);
+        const LONG current = r.Long(), available = r.Long();
+        if (r.Ok())
+            *pnCurrent = static_cast<int>(current), *pnAvailable = static_cast<int>(available);
+        return hr;
+    }
+    HRESULT ValidateBaudRate(LONG eBaud, LONG* pbIsValid) override
+    {
+        if (pbIsValid == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Long(eBaud);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteValidateBaudRate, w, &reply);
+        ZelWireReader r(reply);
+        const LONG valid = r.Long();
+        if (!r.Ok())
+            return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
+        *pbIsValid = valid;
+        return hr;
     }
     HRESULT DebugWrite(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override { return Items(kCommRemoteDebugWrite, d, items, count); }
     HRESULT Force(sCOMMZel_NETWORK_INFO d, sCOMMZel_MEM_STRUCT* items, int count) override { return Items(kCommRemoteForce, d, items, count); }
@@ -920,6 +1030,50 @@ public:
         return Call(kCommRemoteSetDefaultLocale, w, &reply);
     }
 
+    // The browser runs in the host; the chosen destination comes back.
+    HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO* psDestInfo, LONG lLocaleID, LONG lHelpContext,
+                                 LONG bShowSAPs) override
+    {
+        if (psDestInfo == nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        w.Long(lLocaleID), w.Long(lHelpContext), w.Long(bShowSAPs);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(kCommRemoteShowIPAddressBrowser, w, &reply);
+        ZelWireReader r(reply);
+        std::vector<BYTE> bytes;
+        if (!r.Bytes(&bytes))
+            return FAILED(hr) ? hr : RPC_E_DISCONNECTED;
+        // An empty record: a browser was open already, and the destination stays.
+        if (bytes.size() == sizeof *psDestInfo)
+            std::memcpy(psDestInfo, bytes.data(), sizeof *psDestInfo);
+        return hr;
+    }
+    // The windows and threads are this process's: the host learns of the registration (so
+    // that its server passes the events on) and the proxy delivers what the host sends.
+    HRESULT Advise(LONG_PTR value) override
+    {
+        if (value == 0)
+            return E_INVALIDARG;
+        const HRESULT hr = ValueCall(kCommRemoteAdvise, value);
+        if (FAILED(hr))
+            return hr;
+        std::lock_guard<std::mutex> hold(m_advisedLock);
+        m_advised.push_back(value);
+        return hr;
+    }
+    HRESULT Unadvise(LONG_PTR value) override
+    {
+        if (value == 0)
+            return E_FAIL;
+        const HRESULT hr = ValueCall(kCommRemoteUnadvise, value);
+        std::lock_guard<std::mutex> hold(m_advisedLock);
+        auto it = std::find(m_advised.begin(), m_advised.end(), value);
+        if (it != m_advised.end())
+            m_advised.erase(it);
+        return hr;
+    }
+
     HRESULT EnumConnectionPoints(IEnumConnectionPoints** ppEnum) override
     {
         return ZelEnumConnectionPoints::Create({&m_notify}, ppEnum);
@@ -1022,6 +1176,30 @@ private:
         return hr;
     }
 
+    // The line ranges of a status definition travel as a count and the records.
+    HRESULT StatusDefs(WORD method, const sCOMMZel_NETWORK_INFO& d, const sCOMMZel_ES_DEF* defs, int count)
+    {
+        if (count < 0)
+            return E_INVALIDARG;
+        if (defs == nullptr && count > 0)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        w.Long(count);
+        w.Bytes(defs, sizeof(sCOMMZel_ES_DEF) * static_cast<size_t>(count));
+        std::vector<BYTE> reply;
+        return Call(method, w, &reply);
+    }
+    // The gathered status comes back as one block; the caller's pointer must be null, as the
+    // protocol server wants it.
+    HRESULT StatusGather(WORD method, const sCOMMZel_NETWORK_INFO& d, BYTE** ppData, int* pnBytes)
+    {
+        if (ppData == nullptr || pnBytes == nullptr || *ppData != nullptr)
+            return E_POINTER;
+        ZelWireWriter w;
+        Dest(w, d);
+        return BytesCall(method, w, ppData, pnBytes);
+    }
     HRESULT DestCall(WORD method, const sCOMMZel_NETWORK_INFO& d)
     {
         ZelWireWriter w;
@@ -1058,6 +1236,21 @@ private:
         std::vector<BYTE> reply;
         return Call(method, w, &reply);
     }
+    // A window handle or thread id: 64 bits on the wire.
+    HRESULT ValueCall(WORD method, LONG_PTR value)
+    {
+        ZelWireWriter w;
+        const auto wide = static_cast<std::uint64_t>(value);
+        w.Dword(static_cast<DWORD>(wide & 0xFFFFFFFFu));
+        w.Dword(static_cast<DWORD>(wide >> 32));
+        std::vector<BYTE> reply;
+        return Call(method, w, &reply);
+    }
+    std::vector<LONG_PTR> Advised()
+    {
+        std::lock_guard<std::mutex> hold(m_advisedLock);
+        return m_advised;
+    }
     HRESULT PidCall(WORD method, LONG pid)
     {
         ZelWireWriter w;
@@ -1074,6 +1267,15 @@ private:
         const bool write = method != kCommRemoteDataRead;
         ZelWireWriter w;
         Dest(w, d);
+        WriteItems(w, items, count, write);
+        std::vector<BYTE> reply;
+        const HRESULT hr = Call(method, w, &reply);
+        ZelWireReader r(reply);
+        return ReadBackItems(r, items, count, write, hr);
+    }
+    // The items of a request: their fixed parts and, for a write, their data.
+    static void WriteItems(ZelWireWriter& w, const sCOMMZel_MEM_STRUCT* items, int count, bool write)
+    {
         w.Dword(static_cast<DWORD>(count));
         for (int i = 0; i < count; ++i)
         {
@@ -1082,9 +1284,11 @@ private:
                 w.Bytes(items[i].m_pData,
                         items[i].m_pData != nullptr && items[i].m_nDataLength > 0 ? size_t(items[i].m_nDataLength) : 0);
         }
-        std::vector<BYTE> reply;
-        const HRESULT hr = Call(method, w, &reply);
-        ZelWireReader r(reply);
+    }
+    // The items as the host sent them back: codes and types always, the data of a read in
+    // new task memory.
+    static HRESULT ReadBackItems(ZelWireReader& r, sCOMMZel_MEM_STRUCT* items, int count, bool write, HRESULT hr)
+    {
         const DWORD returned = r.Dword();
         if (!r.Ok() || returned != static_cast<DWORD>(count))
             return hr;
@@ -1178,6 +1382,10 @@ private:
                     else
                         sink->Transferred(&bytes);
                 });
+            CommZelSendProgress(Advised(),
+                                frame.method == kCommRemoteEventTransferTotal ? COMMZEL_PROGRESS_TOTAL
+                                                                              : COMMZEL_PROGRESS_DONE,
+                                bytes);
             return;
         }
         case kCommRemoteEventStationData:
@@ -1186,6 +1394,7 @@ private:
             if (!r.Fixed(&identity, sizeof identity))
                 return;
             m_notify.ForEachSink([&](INotifyZel* sink) { sink->StationData(&identity); });
+            CommZelSendStationRecord(Advised(), COMMZEL_COPYDATA_STATION, &identity, sizeof identity);
             return;
         }
         case kCommRemoteEventFoundStation:
@@ -1202,6 +1411,8 @@ private:
                     else
                         sink->UpdateAddress(&device);
                 });
+            if (frame.method == kCommRemoteEventUpdateAddress)
+                CommZelSendStationRecord(Advised(), COMMZEL_COPYDATA_ADDRESS, &device, sizeof device);
             return;
         }
         default:
@@ -1226,6 +1437,8 @@ private:
     bool m_bHasReply = false;
     bool m_bBroken = false;
     ZelConnectionPoint<INotifyZel> m_notify{GetUnknown()};
+    std::mutex m_advisedLock;
+    std::vector<LONG_PTR> m_advised; // this process's windows and threads, as advised
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -790,6 +791,153 @@ HRESULT CommZelStubDispatch(ICommZel* target, WORD method, const std::vector<BYT
         CoTaskMemFree(inputs);
         CoTaskMemFree(outputs);
         CoTaskMemFree(memory);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteShowIPAddressBrowser:
+    {
+        const LONG locale = in.Long(), help = in.Long(), showSAPs = in.Long();
+        if (!in.Ok())
+            return bad();
+        // A browser already open leaves the destination as it was: none goes back.
+        sCOMMZel_NETWORK_INFO chosen{};
+        std::memset(&chosen, 0xFF, sizeof chosen);
+        const sCOMMZel_NETWORK_INFO untouched = chosen;
+        hr = target->ShowIPAddressBrowser(&chosen, locale, help, showSAPs);
+        const bool written = std::memcmp(&chosen, &untouched, sizeof chosen) != 0;
+        out.Bytes(&chosen, written ? sizeof chosen : 0);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteAdvise:
+    case kCommRemoteUnadvise:
+    {
+        const DWORD low = in.Dword(), high = in.Dword();
+        if (!in.Ok())
+            return bad();
+        const auto value = static_cast<LONG_PTR>((static_cast<std::uint64_t>(high) << 32) | low);
+        return finish(method == kCommRemoteAdvise ? target->Advise(value) : target->Unadvise(value));
+    }
+    case kCommRemoteSingleTransmitRead:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        std::vector<sCOMMZel_MEM_STRUCT> items;
+        std::vector<std::vector<BYTE>> buffers;
+        if (!ReadItems(in, false, &items, &buffers))
+            return bad();
+        sCOMMZel_MEM_STRUCT none{};
+        int elements = 0, bytes = 0;
+        hr = FAILED(refusal) ? refusal
+                             : target->SingleTransmitRead(dest, items.empty() ? &none : items.data(),
+                                                          static_cast<int>(items.size()), &elements, &bytes);
+        out.Long(elements);
+        out.Long(bytes);
+        out.Dword(static_cast<DWORD>(items.size()));
+        for (sCOMMZel_MEM_STRUCT& item : items)
+        {
+            out.Bytes(&item, kItemHead);
+            out.Bytes(item.m_pData, item.m_pData != nullptr ? static_cast<size_t>(std::max<LONG>(item.m_nDataLength, 0)) : 0);
+            CoTaskMemFree(item.m_pData);
+        }
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteProgramMC:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_PROGRAM_MC_DATA data{};
+        if (!in.Fixed(&data, sizeof data))
+            return bad();
+        return finish(FAILED(refusal) ? refusal : target->ProgramMC(dest, data));
+    }
+    case kCommRemoteGetDSTStatus:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_DST_STATUS status{};
+        hr = FAILED(refusal) ? refusal : target->GetDSTStatus(dest, &status);
+        out.Bytes(&status, sizeof status);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteSetDSTStatus:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        sCOMMZel_DST_STATUS status{};
+        if (!in.Fixed(&status, sizeof status))
+            return bad();
+        return finish(FAILED(refusal) ? refusal : target->SetDSTStatus(dest, &status));
+    }
+    case kCommRemoteExecuteScans:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG count = in.Long();
+        if (!in.Ok())
+            return bad();
+        return finish(FAILED(refusal) ? refusal : target->ExecuteScans(dest, count));
+    }
+    case kCommRemoteResetScanTimes:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        return finish(FAILED(refusal) ? refusal : target->ResetScanTimes(dest));
+    }
+    case kCommRemoteGetPortInfo:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        int current = 0, available = 0;
+        hr = FAILED(refusal) ? refusal : target->GetPortInfo(dest, &current, &available);
+        out.Long(current);
+        out.Long(available);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteValidateBaudRate:
+    {
+        const LONG baud = in.Long();
+        if (!in.Ok())
+            return bad();
+        LONG valid = 0;
+        hr = target->ValidateBaudRate(baud, &valid);
+        out.Long(valid);
+        return finish(hr, out.Data());
+    }
+    case kCommRemoteThreadDefineExeStatus:
+    case kCommRemoteDefineExecutionStatus:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        const LONG count = in.Long();
+        std::vector<BYTE> bytes;
+        if (!in.Ok() || count < 0 || !in.Bytes(&bytes) ||
+            bytes.size() != sizeof(sCOMMZel_ES_DEF) * static_cast<size_t>(count))
+            return bad();
+        std::vector<sCOMMZel_ES_DEF> defs(static_cast<size_t>(count));
+        if (count > 0)
+            std::memcpy(defs.data(), bytes.data(), bytes.size());
+        sCOMMZel_ES_DEF none{};
+        sCOMMZel_ES_DEF* array = defs.empty() ? &none : defs.data();
+        if (FAILED(refusal))
+            return finish(refusal);
+        return finish(method == kCommRemoteThreadDefineExeStatus
+                          ? target->ThreadDefineExeStatus(dest, array, static_cast<int>(count))
+                          : target->DefineExecutionStatus(dest, array, static_cast<int>(count)));
+    }
+    case kCommRemoteThreadGatherExeStatus:
+    case kCommRemoteGatherExecutionStatus:
+    {
+        if (!ReadDestination(in, peerPid, &dest, &refusal))
+            return bad();
+        BYTE* bytes = nullptr;
+        int count = 0;
+        if (FAILED(refusal))
+            hr = refusal;
+        else if (method == kCommRemoteThreadGatherExeStatus)
+            hr = target->ThreadGatherExeStatus(dest, &bytes, &count);
+        else
+            hr = target->GatherExecutionStatus(dest, &bytes, &count);
+        out.Bytes(bytes, SUCCEEDED(hr) && bytes != nullptr && count > 0 ? static_cast<size_t>(count) : 0);
+        CoTaskMemFree(bytes);
         return finish(hr, out.Data());
     }
     default:

@@ -7,7 +7,9 @@
 #include <win/Sync.h>
 #include <win/Time.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -26,6 +28,9 @@ struct CCommZelHostThrd::Connection
     LONG pid = 0;
     std::mutex writeLock;
     std::shared_ptr<CCommZelAptThrd> point;
+    // The windows and threads this client advised and has not unadvised, so that they go
+    // when the client does (used on the apartment's thread only).
+    std::vector<LONG_PTR> advised;
 
     bool Send(const ZelFrame& frame)
     {
@@ -535,8 +540,11 @@ void CCommZelHostThrd::Serve(std::shared_ptr<Connection> connection)
                  else
                  {
                      point->current = connection;
-                     CommZelStubDispatch(point->server, call.method, call.payload, connection->pid, &reply.payload);
+                     const HRESULT hr = CommZelStubDispatch(point->server, call.method, call.payload,
+                                                            connection->pid, &reply.payload);
                      point->current.reset();
+                     if (SUCCEEDED(hr))
+                         NoteAdvice(*connection, call);
                  }
                  connection->Send(reply);
              });
@@ -545,6 +553,25 @@ void CCommZelHostThrd::Serve(std::shared_ptr<Connection> connection)
             break;
     }
     Leave(connection);
+}
+
+void CCommZelHostThrd::NoteAdvice(Connection& connection, const ZelFrame& call)
+{
+    if (call.method != kCommRemoteAdvise && call.method != kCommRemoteUnadvise)
+        return;
+    ZelWireReader in(call.payload);
+    const DWORD low = in.Dword(), high = in.Dword();
+    if (!in.Ok())
+        return;
+    const auto value = static_cast<LONG_PTR>((static_cast<std::uint64_t>(high) << 32) | low);
+    if (call.method == kCommRemoteAdvise)
+    {
+        connection.advised.push_back(value);
+        return;
+    }
+    auto it = std::find(connection.advised.begin(), connection.advised.end(), value);
+    if (it != connection.advised.end())
+        connection.advised.erase(it);
 }
 
 void CCommZelHostThrd::Leave(const std::shared_ptr<Connection>& connection)
@@ -556,10 +583,13 @@ void CCommZelHostThrd::Leave(const std::shared_ptr<Connection>& connection)
         // ended or was killed does not stay held.
         std::promise<void> left;
         const bool queued = point->Post(
-             [point, pid = connection->pid, &left]
+             [point, connection, pid = connection->pid, &left]
              {
                  if (point->server != nullptr)
                  {
+                     for (const LONG_PTR value : connection->advised)
+                         point->server->Unadvise(value);
+                     connection->advised.clear();
                      point->server->DelProcessID(pid);
                      point->server->CloseAllDevices(pid);
                  }

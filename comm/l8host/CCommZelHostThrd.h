@@ -70,6 +70,9 @@ private:
     // Ends an apartment whose last client left.
     static void RemoveApartment(const std::shared_ptr<CCommZelAptThrd>& point);
     void Leave(const std::shared_ptr<Connection>& connection);
+    // Keeps the connection's list of advised values up to date after a successful Advise
+    // or Unadvise call.
+    static void NoteAdvice(Connection& connection, const ZelFrame& call);
 
     Options m_options;
     int m_listenFd = -1;

@@ -50,6 +50,43 @@ public:
     }
     HRESULT StatusOn(sCOMMZel_NETWORK_INFO) override { return S_OK; }
     HRESULT StatusOff(sCOMMZel_NETWORK_INFO) override { return S_OK; }
+    HRESULT ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO, sCOMMZel_ES_DEF*, int) override { return E_NOTIMPL; }
+    HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO, BYTE** pp, int* pn) override
+    {
+        *pp = static_cast<BYTE*>(CoTaskMemAlloc(6));
+        std::memset(*pp, 3, 6);
+        *pn = 6;
+        return S_OK;
+    }
+    HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO, sCOMMZel_ES_DEF*, int) override { return E_NOTIMPL; }
+    HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO, BYTE**, int*) override { return E_NOTIMPL; }
+    HRESULT ProgramMC(sCOMMZel_NETWORK_INFO, sCOMMZel_PROGRAM_MC_DATA) override { return E_NOTIMPL; }
+    HRESULT GetDSTStatus(sCOMMZel_NETWORK_INFO, sCOMMZel_DST_STATUS*) override { return E_NOTIMPL; }
+    HRESULT SetDSTStatus(sCOMMZel_NETWORK_INFO, sCOMMZel_DST_STATUS*) override { return E_NOTIMPL; }
+    HRESULT ExecuteScans(sCOMMZel_NETWORK_INFO, LONG) override { return E_NOTIMPL; }
+    HRESULT ResetScanTimes(sCOMMZel_NETWORK_INFO) override { return E_NOTIMPL; }
+    HRESULT GetPortInfo(sCOMMZel_NETWORK_INFO, int*, int*) override { return E_NOTIMPL; }
+    HRESULT ValidateBaudRate(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO, sCOMMZel_MEM_STRUCT* items, int n, int* pElements,
+                               int* pBytes) override
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            items[i].m_pData = static_cast<BYTE*>(CoTaskMemAlloc(2));
+            std::memset(items[i].m_pData, 1, 2);
+            items[i].m_nDataLength = 2;
+        }
+        *pElements = n;
+        *pBytes = 2 * n;
+        return S_OK;
+    }
+    HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO* p, LONG, LONG, LONG) override
+    {
+        *p = sCOMMZel_NETWORK_INFO{};
+        return S_OK;
+    }
+    HRESULT Advise(LONG_PTR) override { return E_NOTIMPL; }
+    HRESULT Unadvise(LONG_PTR) override { return E_NOTIMPL; }
     HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE**, int*) override { return E_NOTIMPL; }
     HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE*, int, BYTE*, int) override { return E_NOTIMPL; }
     HRESULT GetClockData(sCOMMZel_NETWORK_INFO, sCOMMZel_SYSTEMTIME* p) override { return std::memset(p, 1, sizeof *p), S_OK; }

@@ -2,6 +2,7 @@
 // proxy writes them, one file per service (first byte: the piece size).
 #include <CommZel/CommZelRemote.h>
 
+#include <cstddef>
 #include <fstream>
 #include <string>
 
@@ -81,6 +82,42 @@ int main(int argc, char** argv)
         ZelWireWriter w;
         w.Long(1033);
         Write(folder, "settings_program", kCommRemoteRunDvPCInterface, w);
+    }
+    for (WORD method : {kCommRemoteThreadGatherExeStatus, kCommRemoteGatherExecutionStatus, kCommRemoteGetPortInfo,
+                        kCommRemoteGetDSTStatus, kCommRemoteResetScanTimes})
+    {
+        ZelWireWriter w;
+        w.Bytes(&dest, sizeof dest);
+        Write(folder, "dest_" + std::to_string(method), method, w);
+    }
+    {
+        ZelWireWriter w;
+        w.Bytes(&dest, sizeof dest);
+        const sCOMMZel_ES_DEF ranges[2] = {{0, 12}, {40, 3}};
+        w.Long(2);
+        w.Bytes(ranges, sizeof ranges);
+        Write(folder, "status_defs", kCommRemoteThreadDefineExeStatus, w);
+    }
+    {
+        ZelWireWriter w;
+        w.Bytes(&dest, sizeof dest);
+        w.Dword(1);
+        sCOMMZel_MEM_STRUCT item{};
+        item.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_INT;
+        item.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
+        item.m_nNumberOfAddr = 1;
+        w.Bytes(&item, offsetof(sCOMMZel_MEM_STRUCT, m_pData));
+        Write(folder, "single_read", kCommRemoteSingleTransmitRead, w);
+    }
+    {
+        ZelWireWriter w;
+        w.Long(1033), w.Long(0), w.Long(1);
+        Write(folder, "browser", kCommRemoteShowIPAddressBrowser, w);
+    }
+    {
+        ZelWireWriter w;
+        w.Dword(0x1234), w.Dword(0);
+        Write(folder, "advise", kCommRemoteAdvise, w);
     }
     return 0;
 }

@@ -2,9 +2,13 @@
 // them with a status or a false result, or reads a record that stores again without fault.
 #include "TextDisplayInputs.h"
 
+#include <Ifaceset/CPanelData.h>
 #include <Ifaceset/EXTDLanguageSetArray.h>
+#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
 #include <Ifaceset/EX_TDPanelButtonArray.h>
 #include <Ifaceset/IMG_DESCRIPTOR.h>
+#include <Ifaceset/IMG_Display.h>
+#include <Ifaceset/ITDPanelCanvas.h>
 #include <Ifaceset/StatusCode.h>
 
 #include <cstddef>
@@ -19,6 +23,16 @@ void StoreAgain(const Record& record)
     zelfuzz::ByteRecordStream out(nullptr, 0);
     record.Store(out);
 }
+
+class IgnoringCanvas final : public ITDPanelCanvas
+{
+public:
+    bool IsPrinting() const override { return false; }
+    void FillRect(const RECT&, COLORREF) override {}
+    void DrawImage(const IMG_DESCRIPTOR&, int, int) override {}
+    void DrawTransparentImage(const IMG_DESCRIPTOR&, int, int, COLORREF) override {}
+    void DrawRectangle(const RECT&, COLORREF) override {}
+};
 
 } // namespace
 
@@ -78,6 +92,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             IMG_DESCRIPTOR image{};
             if (IMG_FromPackedDib(pBody, nBody, &image) == IMG_OK)
                 IMG_Free(&image);
+            IMG_DeleteBitmap(IMG_PackedDibToBitmap(pBody, nBody));
+            break;
+        }
+        case TextDisplayInput::KeypadFile:
+        {
+            CPanelData panel;
+            zelfuzz::ByteRecordStream in(pBody, nBody);
+            if (panel.Load(in, 2))
+            {
+                zelfuzz::ByteRecordStream out(nullptr, 0);
+                panel.Save(out);
+                EX_TDPanelButtonArray keys;
+                keys.InitializeToCustomPanel(panel);
+                std::vector<BYTE> map;
+                std::vector<BYTE> functions;
+                keys.EncodeTDQ3KeyboardDescription(20, map, functions);
+                IgnoringCanvas canvas;
+                panel.DrawBackground(canvas, RECT{0, 0, 40, 20}, 2);
+            }
+            break;
+        }
+        case TextDisplayInput::ConfigurationStream:
+        {
+            EX_TDQ3WizardConfiguration config;
+            zelfuzz::ByteRecordStream in(pBody, nBody);
+            config.Retrieve(in);
+            StoreAgain(config);
+            break;
+        }
+        case TextDisplayInput::ConfigurationParam:
+        {
+            EX_TDQ3WizardConfiguration config;
+            const BYTE* p = pBody;
+            if (config.InitFromDescriptionParam(p, pBody + nBody))
+            {
+                std::vector<BYTE> image(config.GetDescriptionParamSize());
+                BYTE* pOut = image.data();
+                config.CreateDescriptionParam(pOut);
+            }
             break;
         }
         case TextDisplayInput::Count:

@@ -18,6 +18,9 @@ enum class TextDisplayInput : unsigned char
     KeypadStream,
     KeypadParam,
     PackedBitmap,
+    KeypadFile,
+    ConfigurationStream,
+    ConfigurationParam,
     Count
 };
 

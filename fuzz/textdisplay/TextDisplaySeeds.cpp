@@ -2,14 +2,21 @@
 // keypads, and packed bitmaps (plain and run-length).
 #include "TextDisplayInputs.h"
 
+#include <Ifaceset/CButtonList.h>
+#include <Ifaceset/CPanelData.h>
 #include <Ifaceset/EXTDLanguageSetArray.h>
+#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
 #include <Ifaceset/EX_TDPanelButtonArray.h>
 #include <Ifaceset/IMG_DESCRIPTOR.h>
 
 #include <fuzz/SeedWriter.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +81,41 @@ int main(int argc, char** argv)
             seeds.Add("bitmap-rle8", Tagged(TextDisplayInput::PackedBitmap, rle));
             IMG_FreePackedDib(pDib);
         }
+        // A keypad with two keys and the image as its background.
+        CPanelData panel;
+        CKeyDefinition key;
+        key.m_nKey = 1;
+        key.m_strName = "F1";
+        key.m_Cells.push_back(CKeyCell{17, 1, 0, RECT{0, 0, 4, 4}});
+        panel.GetButtonList().AppendKey(key, RECT{0, 0, 8, 8});
+        key.m_nKey = 2;
+        key.m_strName = "SHIFT";
+        key.m_nFunction = 43;
+        panel.GetButtonList().AppendKey(key, RECT{8, 0, 16, 8});
+        panel.SetBackgroundPicture(&image);
+        zelfuzz::ByteRecordStream out(nullptr, 0);
+        panel.Save(out);
+        seeds.Add("keypad-file", Tagged(TextDisplayInput::KeypadFile, out.Written()));
+
+        // Configurations: the default one, and a TDQ1C one with messages and the keypad
+        // above as its custom keypad (read from a file, as the wizard does).
+        EX_TDQ3WizardConfiguration config;
+        config.ValidateAndSetNumMessagePerSet(2);
+        seeds.Add("config-stream", Tagged(TextDisplayInput::ConfigurationStream, Stored(config)));
+        seeds.Add("config-param",
+                  Tagged(TextDisplayInput::ConfigurationParam, Param(config, config.GetDescriptionParamSize())));
+        const std::filesystem::path keypad =
+            std::filesystem::temp_directory_path() / ("zel-seed-keypad-" + std::to_string(getpid()) + ".tq1");
+        std::ofstream(keypad, std::ios::binary) << out.Written();
+        config.SetHardwareVersion(3);
+        if (config.SetUseCustomPanel(CString(keypad.string().c_str())))
+        {
+            seeds.Add("config-custom-stream", Tagged(TextDisplayInput::ConfigurationStream, Stored(config)));
+            seeds.Add("config-custom-param",
+                      Tagged(TextDisplayInput::ConfigurationParam, Param(config, config.GetDescriptionParamSize())));
+        }
+        std::error_code ignored;
+        std::filesystem::remove(keypad, ignored);
         IMG_Free(&image);
     }
     return seeds.Finish();

@@ -4,6 +4,10 @@
 // it took writes back and reads again the same.
 #include <Sysbase/EXNETWizardConfiguration.h>
 #include <Sysbase/EX_DescriptionCursor.h>
+#include <Sysbase/EXPIDWizardConfiguration.h>
+#include <Sysbase/EX_EMQ2WizardConfiguration.h>
+#include <Sysbase/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/EX_InternetWizardConfiguration.h>
 #include <Sysbase/EX_IMWizardConfiguration.h>
 #include <Sysbase/EX_UnknownWizardConfiguration.h>
 #include <Sysbase/PdWizardConfigList.h>
@@ -25,12 +29,20 @@ public:
 
 std::unique_ptr<PdWizardConfiguration> KindFor(std::uint8_t selector)
 {
-    switch (selector % 3)
+    switch (selector % 7)
     {
         case 0:
             return std::make_unique<EX_UnknownWizardConfiguration>(255);
         case 1:
             return std::make_unique<EXNETWizardConfiguration>();
+        case 2:
+            return std::make_unique<EX_EMQ4WizardConfiguration>();
+        case 4:
+            return std::make_unique<EXPIDWizardConfiguration>();
+        case 5:
+            return std::make_unique<EX_InternetWizardConfiguration>();
+        case 6:
+            return std::make_unique<EX_EMQ2WizardConfiguration>();
         default:
             return std::make_unique<FuzzModule>();
     }

@@ -2,6 +2,10 @@
 // unknown and a network read/write configuration, and the description parameter of each
 // kind, each behind its selector byte.
 #include <Sysbase/EXNETWizardConfiguration.h>
+#include <Sysbase/EXPIDWizardConfiguration.h>
+#include <Sysbase/EX_EMQ2WizardConfiguration.h>
+#include <Sysbase/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/EX_InternetWizardConfiguration.h>
 #include <Sysbase/EX_IMWizardConfiguration.h>
 #include <Sysbase/EX_UnknownWizardConfiguration.h>
 #include <Sysbase/PdWizardConfigList.h>
@@ -51,6 +55,29 @@ int main(int argc, char** argv)
     net.SetConfigurationName("Net");
     net.SetSubroutineName("NET_EXE");
     net.GetTransfers().push_back(EXNetTransfer());
+    EX_EMQ4WizardConfiguration ethernet;
+    ethernet.SetConfigurationName("Ethernet");
+    ethernet.m_strCtrlSbrName = "ETH0_CTRL";
+    EX_EMQ4Connection connection(0, 0);
+    EX_EMQ4PeerMessage transfer;
+    transfer.InitFromString("R=4,VB100,DB1.DBB10");
+    connection.m_PeerMessages.push_back(transfer);
+    ethernet.m_Connections.push_back(connection);
+    EXPIDWizardConfiguration pid;
+    pid.InitializeFromRegistry();
+    pid.SetLoopNumber(1);
+    pid.SetConfigurationName("Loop");
+    pid.m_strSubroutineName = "PID1_INIT";
+    EX_InternetWizardConfiguration internet;
+    internet.SetConfigurationName("Internet");
+    internet.SetModulePosition(1);
+    internet.m_strEmailSbrName = "IT1_EMAIL";
+    internet.m_UserFile.ValidateAndSaveAdminLogin("admin");
+    EX_EMQ2WizardConfiguration modem;
+    modem.SetConfigurationName("Modem");
+    modem.SetModulePosition(3);
+    modem.SetProgramV11Features(1);
+    modem.m_strInitSbrName = "MOD3_CTRL";
     SeedModule module;
     module.SetConfigurationName("Module");
     module.SetModulePosition(2);
@@ -58,6 +85,10 @@ int main(int argc, char** argv)
     PdWizardConfigList list;
     list.StoreConfig(&unknown, 0);
     list.StoreConfig(&net, 0);
+    list.StoreConfig(&ethernet, 0);
+    list.StoreConfig(&pid, 0);
+    list.StoreConfig(&internet, 0);
+    list.StoreConfig(&modem, 0);
     CCompMemFile file;
     list.Store(file);
     std::vector<BYTE> bytes(file.GetLength());
@@ -65,9 +96,13 @@ int main(int argc, char** argv)
     file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
     WriteSeed(dir, "list", 0, bytes.data(), static_cast<int>(bytes.size()));
 
-    // Base part of a known form for the unknown kind (selector 3 picks it).
-    WriteParam(dir, "unknown", 3, net);
+    // Base part of a known form for the unknown kind (selector 7 picks it).
+    WriteParam(dir, "unknown", 7, net);
+    WriteParam(dir, "modem", 6, modem);
+    WriteParam(dir, "internet", 5, internet);
+    WriteParam(dir, "pid", 4, pid);
     WriteParam(dir, "net", 1, net);
-    WriteParam(dir, "module", 2, module);
+    WriteParam(dir, "ethernet", 2, ethernet);
+    WriteParam(dir, "module", 3, module);
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -233,4 +234,30 @@ LONG Resbroker_GetComponentApplicationResources(const char* component,
         return S_OK;
     }
     return E_FAIL;
+}
+
+BOOL Resbroker_LoadStringLib()
+{
+    ServiceState& state = State();
+    std::lock_guard lock(state.m_mutex);
+    // Tables already handed out stay valid for their holders; new asks read the files again.
+    state.m_tables.clear();
+    return TRUE;
+}
+
+LONG Resbroker_GetComponentApplicationString(int component, int textId, char* buffer, int size)
+{
+    if (buffer == nullptr || size < 1)
+        return E_POINTER;
+    constexpr int count = static_cast<int>(sizeof(g_components) / sizeof(g_components[0]));
+    if (component < 1 || component > count || textId != RESBROKER_COMPONENT_NAME_ID)
+        return E_FAIL;
+    const ComponentEntry& entry = g_components[component - 1];
+    std::string name;
+    if (!Resbroker_GetStringA(entry.m_displayNameId, name))
+        name = entry.m_defaultDisplayName;
+    const std::size_t n = std::min<std::size_t>(name.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buffer, name.data(), n);
+    buffer[n] = '\0';
+    return S_OK;
 }

@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPrinter>
+#include <QScreen>
 #include <QStaticText>
 #include <QtMath>
 
@@ -156,15 +159,21 @@ void CDC::ApplyPen()
 {
     if (!m_pPainter)
         return;
+    ApplyRop2();
     if (m_bNullPen) {
         m_pPainter->setPen(Qt::NoPen);
         return;
     }
     if (!m_pPen) {
-        m_pPainter->setPen(QPen(Qt::black));
+        m_pPainter->setPen(QPen(m_nRop2 == R2_NOT || m_nRop2 == R2_WHITE ? Qt::white : Qt::black));
         return;
     }
-    QPen pen(ZelQColor(m_pPen->m_color));
+    QColor color = ZelQColor(m_pPen->m_color);
+    if (m_nRop2 == R2_BLACK)
+        color = Qt::black;
+    else if (m_nRop2 == R2_WHITE || m_nRop2 == R2_NOT)
+        color = Qt::white;
+    QPen pen(color);
     pen.setStyle(QtPenStyle(m_pPen->m_nStyle));
     pen.setWidth(std::max(1, m_pPen->m_nWidth));
     m_pPainter->setPen(pen);
@@ -389,6 +398,7 @@ int CDC::SaveDC()
 {
     if (m_pPainter)
         m_pPainter->save();
+    m_saved.push_back({m_nRop2, m_nArcDirection, m_viewportOrg});
     return ++m_nSaved;
 }
 
@@ -399,6 +409,12 @@ BOOL CDC::RestoreDC(int nSavedDC)
     if (m_pPainter)
         m_pPainter->restore();
     --m_nSaved;
+    if (!m_saved.empty()) {
+        m_nRop2 = m_saved.back().nRop2;
+        m_nArcDirection = m_saved.back().nArcDirection;
+        m_viewportOrg = m_saved.back().viewportOrg;
+        m_saved.pop_back();
+    }
     return TRUE;
 }
 
@@ -425,3 +441,365 @@ CMemDC::~CMemDC()
 }
 
 QImage CMemDC::ToImage() const { return m_pImage->copy(); }
+
+// Pen mixing, clip regions, shapes and blits.
+
+void CDC::ApplyRop2()
+{
+    if (!m_pPainter)
+        return;
+    QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+    switch (m_nRop2) {
+    case R2_NOT:  // the pen is made white: destination XOR white inverts it
+    case R2_XORPEN:
+        mode = QPainter::RasterOp_SourceXorDestination;
+        break;
+    case R2_NOTXORPEN:
+        mode = QPainter::RasterOp_NotSourceXorDestination;
+        break;
+    default:
+        break;
+    }
+    m_pPainter->setCompositionMode(mode);
+}
+
+int CDC::SetROP2(int nDrawMode)
+{
+    const int old = m_nRop2;
+    m_nRop2 = nDrawMode;
+    ApplyPen();
+    return old;
+}
+
+int CDC::SetArcDirection(int nDirection)
+{
+    const int old = m_nArcDirection;
+    if (nDirection == AD_CLOCKWISE || nDirection == AD_COUNTERCLOCKWISE)
+        m_nArcDirection = nDirection;
+    return old;
+}
+
+namespace {
+
+QPolygon ZelQtPolygon(const POINT* pPoints, int nCount)
+{
+    QPolygon polygon;
+    polygon.reserve(nCount);
+    for (int i = 0; i < nCount; ++i)
+        polygon.append(QPoint(pPoints[i].x, pPoints[i].y));
+    return polygon;
+}
+
+// The angle (degrees, counter-clockwise from three o'clock, screen y pointing down) at which
+// the ray from the ellipse's centre through `p` meets the ellipse, as the painter's ellipse
+// parameter.
+double ZelEllipseAngle(const QRectF& box, CPoint p)
+{
+    const double a = std::max(box.width() / 2.0, 0.5);
+    const double b = std::max(box.height() / 2.0, 0.5);
+    const double dx = p.x - box.center().x();
+    const double dy = box.center().y() - p.y;
+    if (dx == 0 && dy == 0)
+        return 0;
+    return qRadiansToDegrees(std::atan2(dy / b, dx / a));
+}
+
+}  // namespace
+
+BOOL CDC::Polyline(const POINT* pPoints, int nCount)
+{
+    if (!pPoints || nCount < 2)
+        return FALSE;
+    if (!m_pPainter)
+        return TRUE;
+    ApplyPen();
+    m_pPainter->drawPolyline(ZelQtPolygon(pPoints, nCount));
+    return TRUE;
+}
+
+BOOL CDC::Polygon(const POINT* pPoints, int nCount)
+{
+    if (!pPoints || nCount < 2)
+        return FALSE;
+    if (!m_pPainter)
+        return TRUE;
+    ApplyPen();
+    m_pPainter->setBrush(m_pBrush ? (m_pBrush->m_bNull ? QBrush(Qt::NoBrush) : QBrush(ZelQColor(m_pBrush->m_color)))
+                                  : QBrush(Qt::white));
+    m_pPainter->drawPolygon(ZelQtPolygon(pPoints, nCount));
+    m_pPainter->setBrush(Qt::NoBrush);
+    return TRUE;
+}
+
+BOOL CDC::Ellipse(const CRect& rect)
+{
+    if (rect.IsRectEmpty())
+        return FALSE;
+    if (!m_pPainter)
+        return TRUE;
+    ApplyPen();
+    m_pPainter->setBrush(m_pBrush ? (m_pBrush->m_bNull ? QBrush(Qt::NoBrush) : QBrush(ZelQColor(m_pBrush->m_color)))
+                                  : QBrush(Qt::white));
+    m_pPainter->drawEllipse(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
+    m_pPainter->setBrush(Qt::NoBrush);
+    return TRUE;
+}
+
+BOOL CDC::Arc(const CRect& rect, CPoint start, CPoint end)
+{
+    if (rect.IsRectEmpty())
+        return FALSE;
+    if (!m_pPainter)
+        return TRUE;
+    const QRectF box(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1);
+    const double from = ZelEllipseAngle(box, start);
+    const double to = ZelEllipseAngle(box, end);
+    // Equal rays give the whole ellipse.
+    double span = std::fmod(to - from + 720.0, 360.0);
+    if (span == 0)
+        span = 360.0;
+    if (m_nArcDirection == AD_CLOCKWISE)
+        span -= 360.0;
+    if (span == 0)
+        span = -360.0;
+    ApplyPen();
+    m_pPainter->drawArc(box, qRound(from * 16), qRound(span * 16));
+    return TRUE;
+}
+
+void CDC::InvertRect(const CRect& rect)
+{
+    if (!m_pPainter || rect.IsRectEmpty())
+        return;
+    m_pPainter->save();
+    m_pPainter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    m_pPainter->fillRect(rect.ToQt(), Qt::white);
+    m_pPainter->restore();
+}
+
+void CDC::DrawDragRect(const CRect& rect, int nWidth)
+{
+    if (rect.IsRectEmpty() || nWidth <= 0)
+        return;
+    const int w = std::min({nWidth, rect.Width() / 2, rect.Height() / 2});
+    if (w <= 0) {
+        InvertRect(rect);
+        return;
+    }
+    if (!m_pPainter)
+        return;
+    // Four bands that do not overlap, so that no pixel is inverted twice.
+    m_pPainter->save();
+    m_pPainter->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    for (const CRect& band : {CRect(rect.left, rect.top, rect.right, rect.top + w),
+                              CRect(rect.left, rect.bottom - w, rect.right, rect.bottom),
+                              CRect(rect.left, rect.top + w, rect.left + w, rect.bottom - w),
+                              CRect(rect.right - w, rect.top + w, rect.right, rect.bottom - w)})
+        if (!band.IsRectEmpty())
+            m_pPainter->fillRect(band.ToQt(), Qt::white);
+    m_pPainter->restore();
+}
+
+BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop)
+{
+    return StretchBlt(x, y, nWidth, nHeight, pSrcDC, xSrc, ySrc, nWidth, nHeight, dwRop);
+}
+
+BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
+                     int nSrcHeight, DWORD dwRop)
+{
+    if (nWidth <= 0 || nHeight <= 0)
+        return FALSE;
+    const QRect target(x, y, nWidth, nHeight);
+    // The operations without a source.
+    if (dwRop == BLACKNESS || dwRop == WHITENESS || dwRop == DSTINVERT) {
+        if (!m_pPainter)
+            return TRUE;
+        if (dwRop == DSTINVERT) {
+            InvertRect(CRect(target));
+            return TRUE;
+        }
+        m_pPainter->save();
+        m_pPainter->setCompositionMode(QPainter::CompositionMode_Source);
+        m_pPainter->fillRect(target, dwRop == BLACKNESS ? Qt::black : Qt::white);
+        m_pPainter->restore();
+        return TRUE;
+    }
+    const QImage* source = pSrcDC ? pSrcDC->GetImage() : nullptr;
+    if (!source || nSrcWidth <= 0 || nSrcHeight <= 0)
+        return FALSE;
+    if (!m_pPainter)
+        return TRUE;
+    // A source point is a device point of the source context.
+    const CPoint origin = pSrcDC->GetViewportOrg();
+    // A copy: the source may be the very picture this context paints on.
+    const QImage block = source->copy(xSrc + origin.x, ySrc + origin.y, nSrcWidth, nSrcHeight);
+    QPainter::CompositionMode mode = QPainter::CompositionMode_Source;
+    switch (dwRop) {
+    case SRCCOPY:
+        break;
+    case SRCINVERT:
+        mode = QPainter::RasterOp_SourceXorDestination;
+        break;
+    case SRCAND:
+        mode = QPainter::RasterOp_SourceAndDestination;
+        break;
+    case SRCPAINT:
+        mode = QPainter::RasterOp_SourceOrDestination;
+        break;
+    default:
+        return FALSE;
+    }
+    m_pPainter->save();
+    m_pPainter->setCompositionMode(mode);
+    m_pPainter->drawImage(target, block);
+    m_pPainter->restore();
+    return TRUE;
+}
+
+QRect CDC::DeviceBounds() const
+{
+    QPaintDevice* device = m_pPainter ? m_pPainter->device() : nullptr;
+    if (!device)
+        return QRect();
+    return QRect(0, 0, device->width(), device->height());
+}
+
+namespace {
+
+int ZelRegionKind(const QRegion& region)
+{
+    if (region.isEmpty())
+        return NULLREGION;
+    return region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+}  // namespace
+
+int CDC::SelectClipRgn(const CRgn* pRgn, int nMode)
+{
+    if (!m_pPainter)
+        return RGN_ERROR;
+    if (!pRgn) {
+        if (nMode != RGN_COPY)
+            return RGN_ERROR;
+        m_pPainter->setClipping(false);
+        return SIMPLEREGION;
+    }
+    // Regions are in device units; the painter clips in logical ones.
+    const QRegion region = pRgn->GetQRegion().translated(-m_viewportOrg.x, -m_viewportOrg.y);
+    const QRegion current =
+        m_pPainter->hasClipping() ? m_pPainter->clipRegion() : QRegion(DeviceBounds().translated(-m_viewportOrg.ToQt()));
+    QRegion next;
+    switch (nMode) {
+    case RGN_COPY:
+        next = region;
+        break;
+    case RGN_AND:
+        next = current.intersected(region);
+        break;
+    case RGN_OR:
+        next = current.united(region);
+        break;
+    case RGN_XOR:
+        next = current.xored(region);
+        break;
+    case RGN_DIFF:
+        next = current.subtracted(region);
+        break;
+    default:
+        return RGN_ERROR;
+    }
+    m_pPainter->setClipRegion(next);
+    return ZelRegionKind(next);
+}
+
+int CDC::ExcludeClipRect(const CRect& rect)
+{
+    if (!m_pPainter)
+        return RGN_ERROR;
+    const QRegion current =
+        m_pPainter->hasClipping() ? m_pPainter->clipRegion() : QRegion(DeviceBounds().translated(-m_viewportOrg.ToQt()));
+    const QRegion next = current.subtracted(QRegion(rect.ToQt()));
+    m_pPainter->setClipRegion(next);
+    return ZelRegionKind(next);
+}
+
+int CDC::GetClipBox(CRect* pRect) const
+{
+    if (!pRect)
+        return RGN_ERROR;
+    if (!m_pPainter) {
+        *pRect = CRect();
+        return NULLREGION;
+    }
+    if (!m_pPainter->hasClipping()) {
+        *pRect = CRect(DeviceBounds().translated(-m_viewportOrg.ToQt()));
+        return SIMPLEREGION;
+    }
+    const QRegion clip = m_pPainter->clipRegion();
+    *pRect = CRect(clip.boundingRect());
+    return ZelRegionKind(clip);
+}
+
+BOOL CDC::PtVisible(int x, int y) const
+{
+    if (!m_pPainter)
+        return FALSE;
+    if (!m_pPainter->hasClipping())
+        return DeviceBounds().translated(-m_viewportOrg.ToQt()).contains(x, y);
+    return m_pPainter->clipRegion().contains(QPoint(x, y));
+}
+
+CPoint CDC::SetViewportOrg(int x, int y)
+{
+    const CPoint old = m_viewportOrg;
+    if (m_pPainter)
+        m_pPainter->translate(x - old.x, y - old.y);
+    m_viewportOrg = CPoint(x, y);
+    return old;
+}
+
+int CDC::GetDeviceCaps(int nIndex) const
+{
+    const QPaintDevice* device = m_pPainter ? m_pPainter->device() : nullptr;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!device && !screen)
+        return 0;
+    // A printer's sheet is larger than its printable part.
+    const auto* printer = dynamic_cast<const QPrinter*>(device);
+    QRect sheet;
+    QRect printable;
+    if (printer) {
+        sheet = printer->pageLayout().fullRectPixels(printer->resolution());
+        printable = printer->pageLayout().paintRectPixels(printer->resolution());
+    }
+    switch (nIndex) {
+    case HORZSIZE:
+        return device ? device->widthMM() : qRound(screen->physicalSize().width());
+    case VERTSIZE:
+        return device ? device->heightMM() : qRound(screen->physicalSize().height());
+    case HORZRES:
+        return device ? device->width() : screen->geometry().width();
+    case VERTRES:
+        return device ? device->height() : screen->geometry().height();
+    case BITSPIXEL:
+        return device ? device->depth() : screen->depth();
+    case PLANES:
+        return 1;
+    case LOGPIXELSX:
+        return device ? device->logicalDpiX() : qRound(screen->logicalDotsPerInchX());
+    case LOGPIXELSY:
+        return device ? device->logicalDpiY() : qRound(screen->logicalDotsPerInchY());
+    case PHYSICALWIDTH:
+        return printer ? sheet.width() : 0;
+    case PHYSICALHEIGHT:
+        return printer ? sheet.height() : 0;
+    case PHYSICALOFFSETX:
+        return printer ? printable.left() : 0;
+    case PHYSICALOFFSETY:
+        return printer ? printable.top() : 0;
+    default:
+        return 0;
+    }
+}

@@ -59,6 +59,13 @@ CView::~CView()
         m_pDocument->RemoveView(this);
 }
 
+void CView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
+{
+    // A printed page ends after the view's last page unless the view says otherwise.
+    if (pInfo && pInfo->GetMaxPage() == 0xFFFF)
+        pInfo->m_bContinuePrinting = pInfo->m_nCurPage == 1;
+}
+
 BOOL CView::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
     if (DispatchOwn(nID, pCmdUI))

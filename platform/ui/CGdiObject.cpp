@@ -150,3 +150,94 @@ QPixmap ZelLoadIcon(UINT nID)
     QMutexLocker lock(&Pictures().mutex);
     return Pictures().icons.value(nID);
 }
+
+BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2)
+{
+    CRect rect(x1, y1, x2, y2);
+    rect.NormalizeRect();
+    SetQRegion(QRegion(rect.ToQt()));
+    return TRUE;
+}
+
+BOOL CRgn::CreateRectRgnIndirect(const RECT* pRect)
+{
+    return pRect ? CreateRectRgn(pRect->left, pRect->top, pRect->right, pRect->bottom) : FALSE;
+}
+
+BOOL CRgn::CreateEllipticRgn(int x1, int y1, int x2, int y2)
+{
+    CRect rect(x1, y1, x2, y2);
+    rect.NormalizeRect();
+    SetQRegion(QRegion(rect.ToQt(), QRegion::Ellipse));
+    return TRUE;
+}
+
+BOOL CRgn::CreatePolygonRgn(const POINT* pPoints, int nCount)
+{
+    if (!pPoints || nCount < 3)
+        return FALSE;
+    QPolygon polygon;
+    for (int i = 0; i < nCount; ++i)
+        polygon.append(QPoint(pPoints[i].x, pPoints[i].y));
+    SetQRegion(QRegion(polygon, Qt::OddEvenFill));
+    return TRUE;
+}
+
+int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int nMode)
+{
+    if (!a || (nMode != RGN_COPY && !b))
+        return RGN_ERROR;
+    switch (nMode) {
+    case RGN_COPY:
+        SetQRegion(a->m_region);
+        break;
+    case RGN_AND:
+        SetQRegion(a->m_region.intersected(b->m_region));
+        break;
+    case RGN_OR:
+        SetQRegion(a->m_region.united(b->m_region));
+        break;
+    case RGN_XOR:
+        SetQRegion(a->m_region.xored(b->m_region));
+        break;
+    case RGN_DIFF:
+        SetQRegion(a->m_region.subtracted(b->m_region));
+        break;
+    default:
+        return RGN_ERROR;
+    }
+    return GetKind();
+}
+
+int CRgn::OffsetRgn(int dx, int dy)
+{
+    m_region.translate(dx, dy);
+    return GetKind();
+}
+
+BOOL CRgn::PtInRegion(int x, int y) const { return m_region.contains(QPoint(x, y)) ? TRUE : FALSE; }
+
+BOOL CRgn::RectInRegion(const RECT* pRect) const
+{
+    return pRect && m_region.intersects(CRect(*pRect).ToQt()) ? TRUE : FALSE;
+}
+
+int CRgn::GetRgnBox(RECT* pRect) const
+{
+    if (pRect)
+        *pRect = CRect(m_region.boundingRect());
+    return GetKind();
+}
+
+int CRgn::GetKind() const
+{
+    if (m_region.isEmpty())
+        return NULLREGION;
+    return m_region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+void CRgn::SetQRegion(const QRegion& region)
+{
+    m_region = region;
+    m_bCreated = TRUE;
+}

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPainter>
+#include <QContextMenuEvent>
 #include <QResizeEvent>
 #include <QTimer>
 
@@ -259,6 +260,11 @@ bool CWndEventBridge::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         return false;
+    }
+    case QEvent::ContextMenu: {
+        auto* e = static_cast<QContextMenuEvent*>(event);
+        const CPoint at = e->reason() == QContextMenuEvent::Keyboard ? CPoint(-1, -1) : CPoint(e->globalPos());
+        return Run([&] { m_pWnd->OnContextMenu(m_pWnd, at); });
     }
     case QEvent::Resize: {
         auto* e = static_cast<QResizeEvent*>(event);

@@ -3,6 +3,7 @@
 
 #include <ui/CWinApp.h>
 
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
@@ -10,6 +11,8 @@ QWidget* CZelTextView::CreateWidget(QWidget* pParent)
 {
     auto* edit = new QPlainTextEdit(pParent);
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Statement lists and data blocks line their columns up: a fixed-pitch font.
+    edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { ZelGuard([this] { OnContentsChange(0, 0, 0); }); });
     return edit;
 }

@@ -91,3 +91,5 @@ BOOL ZelIsClipboardFormatAvailable(UINT nFormat)
     const QString mime = MimeOf(nFormat);
     return board && !mime.isEmpty() && board->mimeData() && board->mimeData()->hasFormat(mime);
 }
+
+std::string ZelClipboardMimeType(UINT nFormat) { return MimeOf(nFormat).toStdString(); }

@@ -95,6 +95,8 @@ struct SNibbleOperand
 {
     bool literal = false;
     bool hasBytes = true;
+    // False for a kind the parameter cannot hold in bytes (a hexadecimal or ASCII string).
+    bool valid = true;
     CLiteralOperand lit;
     CAddressOperand addr;
 
@@ -116,16 +118,25 @@ void PrepareFromNibble(int nibble, OPERAND_SIZE size, bool signedDefault, bool r
         return;
     case 0x4:
         out.literal = true;
+        // For a string parameter the constant is a string: its length byte and characters.
+        if (size == OPSIZE_STRING)
+        {
+            out.lit.SetType(LITERAL_STRING);
+            out.lit.SetSize(OPSIZE_STRING);
+            return;
+        }
         out.lit.SetType(signedDefault ? LITERAL_SIGNED : LITERAL_UNSIGNED);
         out.lit.SetSize(size);
         return;
     case 0x5:
         out.literal = true;
+        out.valid = size != OPSIZE_STRING;
         out.lit.SetType(LITERAL_HEX);
         out.lit.SetSize(size);
         return;
     case 0x6:
         out.literal = true;
+        out.valid = size != OPSIZE_STRING;
         out.lit.SetType(LITERAL_ASCII);
         out.lit.SetSize(size);
         return;
@@ -657,6 +668,8 @@ LONG CInstruction::DecodeDI(SDecodeInput& in, ISigZelSignature* pSignature, bool
     SNibbleOperand first;
     PrepareFromNibble(nibble1, static_cast<OPERAND_SIZE>(size0),
                       default0 == eSIGZel_LITERAL_SIGNED, formatI, first);
+    if (!first.valid)
+        return E_FAIL;
     int position = in.nPos + 1;
     LONG status = 0;
     CBaseOperand* pFirst = first.Operand();
@@ -733,6 +746,8 @@ LONG CInstruction::DecodeNibbleOperand(const SDecodeInput& in, int& position, in
 {
     SNibbleOperand operand;
     PrepareFromNibble(nibble, size, signedDefault, realForSeven, operand);
+    if (!operand.valid)
+        return E_FAIL;
     CBaseOperand* pOperand = operand.Operand();
     LONG status = 0;
     if (operand.hasBytes)

@@ -7,6 +7,7 @@
 #include <Signserver/SigZelInterfaces.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -207,8 +208,13 @@ bool DescriptorNibble(const CBaseOperand* pOperand, bool formatI, int& nibble)
     if (const CLiteralOperand* pLiteral = AsLiteral(pOperand))
     {
         const LITERAL_TYPE type = pLiteral->GetType();
+        // A string constant is an integer-kind nibble followed by its length and characters;
+        // the decoder reads it so for a string parameter (see FormatDI).
         if (type == LITERAL_STRING)
-            return false;
+        {
+            nibble = 0x4;
+            return true;
+        }
         if (type == LITERAL_REAL)
         {
             // Only format I has a nibble for a real; format D would write its bits as an
@@ -310,6 +316,17 @@ bool DescriptorByte(const CBaseOperand* pOperand, DWORD& descriptor)
     }
     // An address-of operand has no descriptor in this format.
     return false;
+}
+
+// A single direct bit address that the adjustment to the controller's form leaves as it is:
+// no timer or counter (whose numbers it rescales) and none of the instructions whose
+// operands it rewrites (the timer and counter boxes, ATCH, the call). Such an operand is
+// encoded from the instruction itself, without a scratch copy of its list.
+bool EncodesUnadjusted(WORD id, const CAddressOperand& address)
+{
+    const bool rewritten = (id >= 700 && id <= 702) || (id >= 855 && id <= 857) || id == 755 ||
+                           id == CInstruction::ID_CALL;
+    return !rewritten && (address.GetMemoryArea() & (AREA_T | AREA_C)) == 0;
 }
 
 } // namespace
@@ -579,12 +596,16 @@ LONG CInstruction::GenerateOpCodes(CByteArray& bytes, CEdgeTable& edges) const
 LONG CInstruction::FormatA(CByteArray& bytes, CEdgeTable& edges, int opcode,
                            ISigZelSignature* pSignature) const
 {
-    const ScratchOperands scratch(*m_pOperands);
-    COperandList& operands = *scratch;
-    AdjustOperandsForPLC(operands, pSignature);
-    const CAddressOperand* pAddress = AsAddress(operands.GetAt(0));
-    if (operands.GetSize() != 1 || pAddress == nullptr ||
-        pAddress->GetAddressingMode() != ADDR_DIRECT || pAddress->GetSize() != OPSIZE_BIT ||
+    const CAddressOperand* pAddress = m_pOperands->GetSize() == 1 ? AsAddress(m_pOperands->GetAt(0)) : nullptr;
+    std::optional<ScratchOperands> scratch;
+    if (pAddress == nullptr || !EncodesUnadjusted(GetID(), *pAddress))
+    {
+        scratch.emplace(*m_pOperands);
+        COperandList& operands = **scratch;
+        AdjustOperandsForPLC(operands, pSignature);
+        pAddress = operands.GetSize() == 1 ? AsAddress(operands.GetAt(0)) : nullptr;
+    }
+    if (pAddress == nullptr || pAddress->GetAddressingMode() != ADDR_DIRECT || pAddress->GetSize() != OPSIZE_BIT ||
         opcode < 0 || opcode > 7)
         return E_FAIL;
     const DWORD code = FormatMemoryArea(*pAddress);
@@ -706,6 +727,17 @@ LONG CInstruction::FormatDI(CByteArray& bytes, int opcode, ISigZelSignature* pSi
         return E_FAIL;
     const CBaseOperand* pFirst = operands.GetAt(0);
     const CBaseOperand* pSecond = expected == 2 ? operands.GetAt(1) : nullptr;
+    // A string constant reads back as one only where the parameter holds a string; anywhere
+    // else its bytes would read as an integer of the parameter's size.
+    for (int i = 0; i < expected; ++i)
+    {
+        const CLiteralOperand* pLiteral = AsLiteral(i == 0 ? pFirst : pSecond);
+        if (pLiteral == nullptr || pLiteral->GetType() != LITERAL_STRING)
+            continue;
+        int size = 0;
+        if (FAILED(pSignature->GetParameterSize(i, &size)) || size != OPSIZE_STRING)
+            return E_FAIL;
+    }
     int high = 0;
     int low = 0xC;
     if (!DescriptorNibble(pFirst, formatI, high) ||

@@ -127,16 +127,14 @@ CBaseOperand* COperandList::MakeCopy(const CBaseOperand* pOperand)
 {
     if (pOperand == nullptr)
         return nullptr;
+    // The two kinds report their type through a final override, so the type names the class
+    // and no run-time cast is needed (the lists copy operands by the hundred thousand).
     switch (pOperand->GetOperandType())
     {
     case OPERAND_ADDRESS:
-        if (const auto* pAddress = dynamic_cast<const CAddressOperand*>(pOperand))
-            return new CAddressOperand(*pAddress);
-        return nullptr;
+        return new CAddressOperand(*static_cast<const CAddressOperand*>(pOperand));
     case OPERAND_LITERAL:
-        if (const auto* pLiteral = dynamic_cast<const CLiteralOperand*>(pOperand))
-            return new CLiteralOperand(*pLiteral);
-        return nullptr;
+        return new CLiteralOperand(*static_cast<const CLiteralOperand*>(pOperand));
     default:
         return nullptr;
     }

@@ -1,9 +1,17 @@
-// CPanelData: background picture ownership and the drawing of a custom keypad panel.
+// CPanelData: the keypad layout's reader and writer, and the drawing of a custom keypad panel.
 #include "Ifaceset/CPanelData.h"
 
+#include "Ifaceset/CPicture.h"
+#include "Ifaceset/IRecordStream.h"
 #include "Ifaceset/ITDPanelCanvas.h"
 
+#include <cstring>
+#include <utility>
+
 namespace {
+
+constexpr char kPanelVersion[] = "R01.00";
+constexpr char kPanelTag[] = "TDP";
 
 struct PanelProportions
 {
@@ -23,23 +31,7 @@ PanelProportions ProportionsFor(BYTE nModel)
     return {0.007262164124909223, 19.8, 10.7, 81.1, 17.3};
 }
 
-// Copies an image into a new block of its own; an empty image gives an empty descriptor.
-IMG_DESCRIPTOR CopyImage(const IMG_DESCRIPTOR& source)
-{
-    IMG_DESCRIPTOR copy{};
-    if (source.pHeader == nullptr)
-        return copy;
-    IMG_DESCRIPTOR from = source;
-    if (IMG_Allocate(&copy, IMG_GetWidth(&from), IMG_GetHeight(&from), IMG_GetDepth(&from)) != IMG_OK)
-        return IMG_DESCRIPTOR{};
-    from.nAreaLeft = 0;
-    from.nAreaTop = 0;
-    from.nAreaRight = IMG_GetWidth(&from) - 1;
-    from.nAreaBottom = IMG_GetHeight(&from) - 1;
-    if (IMG_Copy(&from, &copy) != IMG_OK)
-        IMG_Free(&copy);
-    return copy;
-}
+const IMG_DESCRIPTOR kNoImage{};
 
 } // namespace
 
@@ -53,24 +45,88 @@ CPanelData& CPanelData::operator=(const CPanelData& other)
     if (this == &other)
         return *this;
     m_nBackgroundColour = other.m_nBackgroundColour;
-    if (m_Background.pHeader != nullptr)
-        IMG_Free(&m_Background);
-    m_Background = CopyImage(other.m_Background);
+    ReleaseBackground();
+    if (other.m_pBackground != nullptr)
+    {
+        m_pBackground = new CPicture;
+        m_pBackground->CopyFrom(*other.m_pBackground);
+    }
+    m_Pictures = other.m_Pictures;
+    m_Buttons = other.m_Buttons;
     return *this;
 }
 
 CPanelData::~CPanelData()
 {
-    if (m_Background.pHeader != nullptr)
-        IMG_Free(&m_Background);
+    ReleaseBackground();
+}
+
+void CPanelData::ReleaseBackground()
+{
+    if (m_pBackground != nullptr)
+        m_pBackground->Release();
+    m_pBackground = nullptr;
+}
+
+void CPanelData::Empty()
+{
+    ReleaseBackground();
+    m_Buttons.RemoveAll();
+    m_Pictures.RemoveAll();
 }
 
 void CPanelData::SetBackgroundPicture(IMG_DESCRIPTOR* pImage)
 {
-    if (m_Background.pHeader != nullptr)
-        IMG_Free(&m_Background);
-    m_Background = *pImage;
-    IMG_Zero(pImage);
+    ReleaseBackground();
+    m_pBackground = new CPicture;
+    m_pBackground->SetImage(pImage);
+}
+
+const IMG_DESCRIPTOR& CPanelData::GetBackgroundPicture() const
+{
+    return m_pBackground != nullptr ? m_pBackground->GetImage() : kNoImage;
+}
+
+bool CPanelData::Load(IRecordStream& stream, BYTE /*nModel*/)
+{
+    char header[11] = {};
+    stream.ReadExact(header, sizeof header);
+    char version[8] = {};
+    std::memcpy(version, header + 4, 7);
+    if (std::strcmp(version, kPanelVersion) > 0)
+        return false;
+
+    CPanelData read;
+    read.m_Buttons.Read(stream);
+    read.m_Pictures.Read(stream);
+    read.m_Pictures.PrepareScaledCopies();
+    if (stream.ReadDWord() != 0)
+    {
+        read.m_pBackground = new CPicture;
+        read.m_pBackground->Read(stream);
+    }
+    read.m_nBackgroundColour = stream.ReadDWord();
+
+    Empty();
+    m_nBackgroundColour = read.m_nBackgroundColour;
+    std::swap(m_pBackground, read.m_pBackground);
+    m_Pictures.Swap(read.m_Pictures);
+    m_Buttons.Swap(read.m_Buttons);
+    return true;
+}
+
+void CPanelData::Save(IRecordStream& stream) const
+{
+    char header[11] = {};
+    std::memcpy(header, kPanelTag, sizeof kPanelTag);
+    std::memcpy(header + 4, kPanelVersion, sizeof kPanelVersion);
+    stream.Write(header, sizeof header);
+    m_Buttons.Write(stream);
+    m_Pictures.Write(stream);
+    stream.WriteDWord(m_pBackground != nullptr ? 1 : 0);
+    if (m_pBackground != nullptr)
+        m_pBackground->Write(stream);
+    stream.WriteDWord(m_nBackgroundColour);
 }
 
 RECT CPanelData::GetDisplayWindowRect(const RECT& rect, BYTE nModel)
@@ -89,24 +145,19 @@ RECT CPanelData::GetDisplayWindowRect(const RECT& rect, BYTE nModel)
 void CPanelData::DrawBackground(ITDPanelCanvas& canvas, const RECT& rect, BYTE nModel)
 {
     canvas.FillRect(rect, RGB(255, 255, 255));
-    if (HasBackgroundPicture())
+    if (m_pBackground != nullptr)
     {
         // The picture itself becomes the scaled image, so a later drawing starts from it.
         const LONG nWidth = rect.right - rect.left;
         const LONG nHeight = rect.bottom - rect.top;
-        IMG_DESCRIPTOR scaled{};
-        if (nWidth > 0 && nHeight > 0 && (nWidth != IMG_GetWidth(&m_Background) || nHeight != IMG_GetHeight(&m_Background)) &&
-            IMG_Allocate(&scaled, nWidth, nHeight, IMG_GetDepth(&m_Background)) == IMG_OK)
-        {
-            if (IMG_Resize(&m_Background, &scaled, 1) == IMG_OK)
-                SetBackgroundPicture(&scaled);
-            else
-                IMG_Free(&scaled);
-        }
+        const IMG_DESCRIPTOR& image = m_pBackground->GetImage();
+        if (nWidth != IMG_GetWidth(&image) || nHeight != IMG_GetHeight(&image))
+            m_pBackground->ScaleToSize(nWidth, nHeight);
+        // A printout puts the picture at the rectangle; the screen at the canvas's origin.
         if (canvas.IsPrinting())
-            canvas.DrawImage(m_Background, rect.left, rect.top);
+            m_pBackground->Draw(canvas, rect.left, rect.top);
         else
-            canvas.DrawImage(m_Background, 0, 0);
+            m_pBackground->Draw(canvas, 0, 0);
     }
     canvas.DrawRectangle(GetDisplayWindowRect(rect, nModel), RGB(128, 230, 128));
 }

@@ -1,6 +1,8 @@
 // EXRemoteModemConfig: the command strings sent to a remote modem or the intelligent cable.
 #include "Ifaceset/EXRemoteModemConfig.h"
 
+#include <Regcommon/CRegDeclKey.h>
+
 namespace
 {
 
@@ -15,7 +17,90 @@ CString WithAT(const CString& commands)
     return CString("AT") + commands;
 }
 
+// The fragments in the order of the registry, with their value names.
+struct ModemFragment
+{
+    const char* name;
+    CString EXRemoteModemConfig::*member;
+};
+
+const ModemFragment ModemFragments[] = {
+    {"Name", &EXRemoteModemConfig::m_strName},
+    {"DisableEcho", &EXRemoteModemConfig::m_strDisableEcho},
+    {"EnableSaveSettings", &EXRemoteModemConfig::m_strEnableSaveSettings},
+    {"LoadDefaults", &EXRemoteModemConfig::m_strLoadDefaults},
+    {"EnableAutoAnswer", &EXRemoteModemConfig::m_strEnableAutoAnswer},
+    {"Parity", &EXRemoteModemConfig::m_strParity},
+    {"SerialPortBaudRate", &EXRemoteModemConfig::m_strSerialPortBaudRate},
+    {"DisableDTR", &EXRemoteModemConfig::m_strDisableDTR},
+    {"DisableFlowControl", &EXRemoteModemConfig::m_strDisableFlowControl},
+    {"DisableDataCompression", &EXRemoteModemConfig::m_strDisableDataCompression},
+    {"PinCommand", &EXRemoteModemConfig::m_strPinCommand},
+    {"Pin", &EXRemoteModemConfig::m_strPin},
+    {"TelephonyBaudRate", &EXRemoteModemConfig::m_strTelephonyBaudRate},
+    {"FallbackMode", &EXRemoteModemConfig::m_strFallbackMode},
+    {"ErrorCorrection", &EXRemoteModemConfig::m_strErrorCorrection},
+    {"ExtraCommands", &EXRemoteModemConfig::m_strExtraCommands},
+    {"BaudRate9600", &EXRemoteModemConfig::m_strBaudRate9600},
+    {"BaudRate19200", &EXRemoteModemConfig::m_strBaudRate19200},
+};
+
+bool IsPinFragment(const ModemFragment& fragment)
+{
+    return fragment.member == &EXRemoteModemConfig::m_strPin;
+}
+
 } // namespace
+
+EXRemoteModemConfig::EXRemoteModemConfig(REG_MODEM_CONFIG_TYPE type, int baudRate, CRegDeclKey*& pKey)
+{
+    ReadFromRegistry(pKey, type);
+    if (type == 0)
+        m_strSerialPortBaudRate = baudRate == REMOTE_MODEM_BAUDRATE_19_2K ? m_strBaudRate19200 : m_strBaudRate9600;
+}
+
+int EXRemoteModemConfig::ReadFromRegistry(CRegDeclKey* pKey, REG_MODEM_CONFIG_TYPE type)
+{
+    if (pKey == nullptr)
+        return 0;
+    m_eType = type;
+    const CString path = pKey->GetFullPath();
+    if (type == REG_MODEM_CONFIG_BRIGHTCORD)
+    {
+        m_nMode = pKey->ReadIntValue(path, "Mode", 0);
+        m_nDataBits = pKey->ReadIntValue(path, "DataBits", 8);
+        m_nParity = pKey->ReadIntValue(path, "Parity", 0);
+        pKey->ReadStringValue(path, "GenAT", m_strGenAT, "");
+        pKey->ReadStringValue(path, "CellAT", m_strCellAT, "");
+        return 1;
+    }
+    for (const ModemFragment& fragment : ModemFragments)
+        pKey->ReadStringValue(path, fragment.name, this->*fragment.member, "");
+    return 1;
+}
+
+int EXRemoteModemConfig::WriteToRegistry(CRegDeclKey* pKey) const
+{
+    if (pKey == nullptr)
+        return 0;
+    const CString path = pKey->GetFullPath();
+    for (const ModemFragment& fragment : ModemFragments)
+    {
+        if (!IsPinFragment(fragment))
+            pKey->WriteStringValue(path, fragment.name, this->*fragment.member);
+    }
+    return 1;
+}
+
+bool EXRemoteModemConfig::operator==(const EXRemoteModemConfig& other) const
+{
+    for (const ModemFragment& fragment : ModemFragments)
+    {
+        if (this->*fragment.member != other.*fragment.member)
+            return false;
+    }
+    return true;
+}
 
 CString EXRemoteModemConfig::BuildCommandString() const
 {

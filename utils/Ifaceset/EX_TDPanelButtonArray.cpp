@@ -1,6 +1,7 @@
 // EX_TDPanelButtonArray: standard keypads, physical keys, keyboard description and stored forms.
 #include "Ifaceset/EX_TDPanelButtonArray.h"
 
+#include "Ifaceset/CPanelData.h"
 #include "Ifaceset/IRecordStream.h"
 #include "Ifaceset/StatusCode.h"
 #include "Ifaceset/TDParamReader.h"
@@ -24,7 +25,9 @@ void EX_TDPanelButtonArray::AddFKeys(int nCount, const std::vector<std::vector<i
     for (int k = 1; k <= nCount; ++k)
     {
         const std::vector<int>& keyCells = cells[static_cast<std::size_t>(std::min(k, static_cast<int>(cells.size())) - 1)];
-        const std::string f = "F" + std::to_string(k);
+        // Built by appending: the optimiser's overlap check misreads "F" + std::to_string(k).
+        std::string f("F");
+        f += std::to_string(k);
         m_Keys.emplace_back(k, FALSE, Text(f), Text(f), keyCells, TD_KEY_SETBIT);
         if (bTwins)
             m_Keys.emplace_back(k, TRUE, Text(std::string(m_strShiftName.GetString()) + "+" + f), Text("S_" + f),
@@ -71,6 +74,45 @@ void EX_TDPanelButtonArray::InitializeToStandardTDQ1CPanel()
     m_bHasShift = 0;
     AddFKeys(2, {kF1Cells, kF2Cells}, false);
     AddNavigationKeys(3, false, true);
+}
+
+bool EX_TDPanelButtonArray::InitializeToCustomPanel(const CPanelData& panel)
+{
+    m_Keys.clear();
+    SetShift(FALSE, CString());
+    const CButtonList& list = panel.GetButtonList();
+    // The shift key may come anywhere in the list: find it before the twins are made.
+    for (const Selection::Item* pItem = list.GetFirst(); pItem != nullptr; pItem = pItem->GetNext())
+    {
+        const CButtonList::Item* pKey = CButtonList::AsKeyItem(pItem);
+        if (pKey == nullptr)
+            return false;
+        if (pKey->m_Key.m_nFunction == TD_KEY_SHIFT)
+            SetShift(TRUE, pKey->m_Key.m_strName);
+    }
+    for (const Selection::Item* pItem = list.GetFirst(); pItem != nullptr; pItem = pItem->GetNext())
+    {
+        const CButtonList::Item* pKey = CButtonList::AsKeyItem(pItem);
+        if (pKey == nullptr)
+            return false;
+        const CKeyDefinition& key = pKey->m_Key;
+        // Keypad files number the cells from 1, the keys from 0.
+        std::vector<int> cells;
+        for (const CKeyCell& cell : key.m_Cells)
+            cells.push_back(static_cast<int>(cell.nCell) - 1);
+        if (key.m_nFunction != TD_KEY_SETBIT)
+        {
+            m_Keys.emplace_back(static_cast<int>(key.m_nKey), FALSE, key.m_strName, CString(), cells,
+                                static_cast<int>(key.m_nFunction));
+            continue;
+        }
+        m_Keys.emplace_back(static_cast<int>(key.m_nKey), FALSE, key.m_strName, key.m_strName, cells, TD_KEY_SETBIT);
+        if (m_bHasShift)
+            m_Keys.emplace_back(static_cast<int>(key.m_nKey), TRUE,
+                                Text(std::string(m_strShiftName.GetString()) + "+" + key.m_strName.GetString()),
+                                Text(std::string("S_") + key.m_strName.GetString()), cells, TD_KEY_SETBIT);
+    }
+    return true;
 }
 
 bool EX_TDPanelButtonArray::HasFunction(int nFunction) const

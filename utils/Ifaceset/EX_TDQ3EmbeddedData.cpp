@@ -1,6 +1,7 @@
 // EX_TDQ3EmbeddedData: defaults, comparison, stored forms and the message-format bytes.
 #include "Ifaceset/EX_TDQ3EmbeddedData.h"
 
+#include "Ifaceset/CBuildOperand.h"
 #include "Ifaceset/IRecordStream.h"
 #include "Ifaceset/StatusCode.h"
 #include "Ifaceset/TDParamReader.h"
@@ -53,6 +54,11 @@ bool EX_TDQ3EmbeddedData::ValdateAndSaveAddress(const ADDRESS_STRUCT& address)
 {
     m_Address = address;
     return true;
+}
+
+CString EX_TDQ3EmbeddedData::RenderAddress() const
+{
+    return CBuildOperand().BuildAddressString(m_Address);
 }
 
 bool EX_TDQ3EmbeddedData::ValidateAndSaveEditNotifySymbol(const CString& symbol)

@@ -1,7 +1,12 @@
 // EX_TDQ3WizardConfiguration: defaults, model rules, password and the V-memory block of a text display.
 #include "Ifaceset/EX_TDQ3WizardConfiguration.h"
 
+#include "Ifaceset/CCompMemFile.h"
+#include "Ifaceset/StatusCode.h"
 #include "Ifaceset/TDTextFormat.h"
+
+#include <afx/CException.h>
+#include <afx/CFile.h>
 
 #include <atomic>
 #include <cctype>
@@ -74,6 +79,8 @@ EX_TDQ3WizardConfiguration& EX_TDQ3WizardConfiguration::operator=(const EX_TDQ3W
     *m_pLanguageSets = *other.m_pLanguageSets;
     m_pLanguageSets->SetContainer(this);
     m_bCustomPanel = other.m_bCustomPanel;
+    if (other.m_bCustomPanel)
+        m_Panel = other.m_Panel;
     m_Buttons = other.m_Buttons;
     m_strKeypadPath = other.m_strKeypadPath;
     m_strAlarmSubroutine = other.m_strAlarmSubroutine;
@@ -115,9 +122,13 @@ PdObject* EX_TDQ3WizardConfiguration::Clone() const
 
 bool EX_TDQ3WizardConfiguration::operator==(const EX_TDQ3WizardConfiguration& other) const
 {
-    return m_nStartingAddressOffset == other.m_nStartingAddressOffset &&
-           m_eHardwareVersion == other.m_eHardwareVersion && m_nRowsPerAlarm == other.m_nRowsPerAlarm &&
-           m_nPassword == other.m_nPassword && m_bPasswordEnabled == other.m_bPasswordEnabled;
+    return GetUniqueIdentifier() == other.GetUniqueIdentifier() || other.m_nSavedAddress == GetUniqueIdentifier();
+}
+
+void EX_TDQ3WizardConfiguration::Copy(const EX_TDQ3WizardConfiguration& other)
+{
+    m_nSavedAddress = -1;
+    *this = other;
 }
 
 void EX_TDQ3WizardConfiguration::Empty()
@@ -411,6 +422,52 @@ bool EX_TDQ3WizardConfiguration::SetUseStandardPanel()
     else
         m_Buttons.InitializeToStandardTDQ3CPanel();
     return true;
+}
+
+bool EX_TDQ3WizardConfiguration::SetUseCustomPanel(const CString& path)
+{
+    if (path.IsEmpty())
+    {
+        m_bCustomPanel = 0;
+        m_strKeypadPath.Empty();
+        return true;
+    }
+    CFile file;
+    if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone))
+        return false;
+    bool bLoaded = false;
+    try
+    {
+        CCompMemFile stream;
+        stream.LoadFromFile(&file);
+        bLoaded = m_Panel.Load(stream, static_cast<BYTE>(m_eHardwareVersion));
+    }
+    catch (const CStatusException&)
+    {
+        bLoaded = false;
+    }
+    catch (CException* pError)
+    {
+        pError->Delete();
+        bLoaded = false;
+    }
+    if (!bLoaded)
+    {
+        m_bCustomPanel = 0;
+        m_strKeypadPath.Empty();
+        return false;
+    }
+    m_bCustomPanel = m_Buttons.InitializeToCustomPanel(m_Panel) ? 1 : 0;
+    m_strKeypadPath = path;
+    return m_bCustomPanel != 0;
+}
+
+bool EX_TDQ3WizardConfiguration::DrawKeyboardBackground(ITDPanelCanvas& canvas, const RECT& rect)
+{
+    if (!m_bCustomPanel)
+        return false;
+    m_Panel.DrawBackground(canvas, rect, static_cast<BYTE>(m_eHardwareVersion));
+    return m_Panel.HasBackgroundPicture();
 }
 
 CString EX_TDQ3WizardConfiguration::GetSetBitButtonNameAt(int i)

@@ -63,7 +63,10 @@ bool EX_TDQ3WizardConfiguration::Store(IRecordStream& stream) const
     stream.WriteWordString(m_strControlSubroutine);
     stream.WriteByte(static_cast<BYTE>(m_bCustomPanel));
     if (m_bCustomPanel)
-        THROW_STATUS(SC_RECORD_VERSION_UNKNOWN); // the panel record is not written yet
+    {
+        m_Panel.Save(stream);
+        stream.WriteWordString(m_strKeypadPath);
+    }
     m_Buttons.Store(stream);
     return true;
 }
@@ -90,7 +93,12 @@ bool EX_TDQ3WizardConfiguration::Retrieve(IRecordStream& stream)
     TDReadBoundedWordString(stream, read.m_strControlSubroutine, EX_TDQ3Message::kMaxNameLength);
     read.m_bCustomPanel = stream.ReadByte();
     if (read.m_bCustomPanel)
-        THROW_STATUS(SC_RECORD_VERSION_UNKNOWN);
+    {
+        // A keypad of a newer layout leaves the rest of the record unreadable.
+        if (!read.m_Panel.Load(stream, static_cast<BYTE>(read.m_eHardwareVersion)))
+            THROW_STATUS(SC_RECORD_VERSION_UNKNOWN);
+        TDReadBoundedWordString(stream, read.m_strKeypadPath, kMaxParamText);
+    }
     read.m_Buttons.Retrieve(stream);
     *this = read;
     return true;

@@ -1,6 +1,7 @@
 // EX_TDQ3WizardConfiguration: the model-dependent display texts of a text display.
 #include "Ifaceset/EX_TDQ3WizardConfiguration.h"
 
+#include "Ifaceset/ITDTreeNodeSink.h"
 #include "Ifaceset/TDTextFormat.h"
 
 #include <string>
@@ -85,4 +86,31 @@ CString EX_TDQ3WizardConfiguration::GetCompletionUsageText() const
     const std::string text = std::string(FillText(18613, m_strControlSubroutine).GetString()) +
                              FillText(18614, m_strAlarmSubroutine).GetString();
     return CString(text.c_str());
+}
+
+CString EX_TDQ3WizardConfiguration::GetWizardTitle(BOOL bWithName, BOOL bExisting, const CString& name) const
+{
+    std::string title(TDLoadText(4813).GetString());
+    if (bWithName && bExisting)
+        title += std::string(" (") + name.GetString() + ")";
+    return CString(title.c_str());
+}
+
+void EX_TDQ3WizardConfiguration::AddTreeNodesForConfig(ITDTreeNodeSink& sink) const
+{
+    // Wizard pages of the language sets, the alarms and the menus, with their help topics.
+    constexpr int kLanguageSetsPage = 710;
+    constexpr int kAlarmsPage = 718;
+    constexpr int kMenusPage = 719;
+    const auto joined = [](int nTextId, long nCount)
+    {
+        const std::string text = std::string(TDLoadText(nTextId).GetString()) + " " +
+                                 TDFormatNumbers(TDLoadText(15615), {nCount}).GetString();
+        return CString(text.c_str());
+    };
+    const int nSets = m_pLanguageSets->GetSize();
+    if (nSets > 1)
+        sink.AddPageNode(joined(18406, nSets), kLanguageSetsPage, 0);
+    sink.AddPageNode(joined(18404, GetNumberAlarms()), kAlarmsPage, 131803);
+    sink.AddPageNode(TDLoadText(18402), kMenusPage, 131793);
 }

@@ -5,13 +5,20 @@
 #include <Datawarden/PdDialogMgr.h>
 #include <Datawarden/PdStatusLoopMgr.h>
 
+#include <Ifaceset/CCompMemFile.h>
 #include <Ifaceset/EXCompilerProperties.h>
 #include <Ifaceset/EXSBData.h>
+#include <Ifaceset/ITDPanelCanvas.h>
+#include <Ifaceset/StatusCode.h>
+#include <Ifaceset/TDPanelCanvasMaker.h>
 #include <Objkeep/ObjkeepTypes.h>
 #include <Signserver/SigZelInterfaces.h>
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdProjectList.h>
+#include <afx/CFile.h>
 #include <com/ComApi.h>
+
+#include <memory>
 
 LONG PdPrjDataMgr::SwitchToSymbols(int)
 {
@@ -37,9 +44,41 @@ LONG PdPrjDataMgr::SwitchToValues(int)
         });
 }
 
-LONG PdPrjDataMgr::DrawPanel(int, CDC*) { return E_NOTIMPL; }
+LONG PdPrjDataMgr::DrawPanel(int nPanel, CDC* pDC)
+{
+    if (pDC == nullptr)
+        return E_POINTER;
+    ITDPanelCanvasMaker* pMaker = TDGetPanelCanvasMaker();
+    if (pMaker == nullptr)
+        return E_FAIL;
+    return ZelCatchStatus(
+        [&]() -> LONG
+        {
+            RECT rect{};
+            std::unique_ptr<ITDPanelCanvas> pCanvas = pMaker->MakeCanvas(pDC, rect);
+            if (!pCanvas)
+                return E_FAIL;
+            m_Panel.DrawBackground(*pCanvas, rect, static_cast<BYTE>(nPanel));
+            return 0;
+        });
+}
 
-LONG PdPrjDataMgr::OpenPanelData(const CString&) { return E_NOTIMPL; }
+LONG PdPrjDataMgr::OpenPanelData(const CString& path)
+{
+    CFile file;
+    if (path.IsEmpty() || !file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyNone))
+        return SC_FILE_OPEN_FAILED;
+    return ZelCatchStatus(
+        [&]() -> LONG
+        {
+            CCompMemFile stream;
+            stream.LoadFromFile(&file);
+            // The display model does not enter the reading of a keypad.
+            if (!m_Panel.Load(stream, 0))
+                return SC_RECORD_VERSION_UNKNOWN;
+            return 0;
+        });
+}
 
 LONG PdPrjDataMgr::GetCommZelHostGUID(GUID& guid) const
 {

@@ -3,6 +3,7 @@
 #include "Datawarden/PdStatusLoopMgr.h"
 
 #include <Objkeep/PdPrjObjMgr.h>
+#include <Sysbase/PdComServers.h>
 #include <Sysbase/PdStatusChart.h>
 #include <Sysbase/ZelWindowPoster.h>
 #include <win/TaskMem.h>
@@ -398,7 +399,20 @@ IPdOnlineLink* PdStatusLoopMgr::UiLink(LONG& status)
 {
     status = 0;
     if (!m_pUiLink)
+    {
         status = PdOpenOnlineLink(m_pUiLink);
+        // The program's own manager holds its workers and this link until the servers are
+        // released: then they go first, so that no connection outlives the servers.
+        if (this == &g_StatusLoopMgr)
+        {
+            static const bool s_bHooked = (PdAddServerReleaseHook([] {
+                                               g_StatusLoopMgr.StopAndJoinAll();
+                                               g_StatusLoopMgr.CloseUiLink();
+                                           }),
+                                           true);
+            (void)s_bHooked;
+        }
+    }
     return m_pUiLink.get();
 }
 

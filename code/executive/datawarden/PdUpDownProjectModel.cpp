@@ -11,6 +11,8 @@
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdUndoMgr.h>
 #include <Sysbase/EX_IMWizardInfoArray.h>
+#include <Sysbase/EX_InternetWizardConfiguration.h>
+#include <Sysbase/PdWizardConfigList.h>
 #include <Sysbase/PdDataBlock.h>
 #include <Sysbase/PdDataBlockMap.h>
 #include <Sysbase/PdNetwork.h>
@@ -23,6 +25,7 @@
 #include <Sysbase/PdProjectCompare.h>
 #include <Sysbase/PdProjectDataZel.h>
 #include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdTypeConvert.h>
 #include <Sysbase/PdWizardConfiguration.h>
 
 #include <Ifaceset/CEdgeTable.h>
@@ -309,6 +312,35 @@ HRESULT PdUpDownProjectModel::GetActualDeviceFacts(const sCOMMZel_NETWORK_INFO& 
     return hr;
 }
 
+namespace {
+// The project's first Internet module configuration, or null.
+const EX_InternetWizardConfiguration* FirstInternetConfiguration(PdProject& project)
+{
+    const PdWizardConfigList* pList = project.GetWizardListPointer();
+    const PdWizardConfiguration* pConfig = pList != nullptr ? pList->GetWizardConfigOfTypeAtIndex(129, 0) : nullptr;
+    if (pConfig == nullptr)
+        return nullptr;
+    return static_cast<const EX_InternetWizardConfiguration*>(pConfig->QueryBase(g_exInternetWizardConfigurationID));
+}
+
+LONG TakeMemoryFile(CMemFile& file, CByteArray& bytes)
+{
+    const DWORD n = file.GetLength();
+    bytes.SetSize(static_cast<int>(n));
+    file.SeekToBegin();
+    if (n > 0 && file.Read(bytes.GetData(), n) != n)
+        return E_FAIL;
+    return 0;
+}
+
+void GiveMemoryFile(const CByteArray& bytes, CMemFile& file)
+{
+    if (bytes.GetSize() > 0)
+        file.Write(bytes.GetData(), static_cast<UINT>(bytes.GetSize()));
+    file.SeekToBegin();
+}
+} // namespace
+
 HRESULT PdUpDownProjectModel::GetWizardInfo(UDM_WIZARD_INFO* pInfo)
 {
     TakeWizardItems(m_project, 130, pInfo->recipes);
@@ -321,11 +353,15 @@ HRESULT PdUpDownProjectModel::GetWizardInfo(UDM_WIZARD_INFO* pInfo)
         for (int i = 0; i < 7; ++i)
         {
             pInfo->anModuleType[i] = static_cast<LONG>(mapping.GetInfoForModulePosition(i).m_nType);
-            // The Internet module's login lives in its wizard record, which the wizard model
-            // brings; until then there is none to take.
             if (pInfo->anModuleType[i] == 129)
                 pInfo->bHasInternetModule = TRUE;
         }
+    // The module's FTP login is the administrator of the project's first Internet module.
+    if (const EX_InternetWizardConfiguration* pInternet = FirstInternetConfiguration(m_project))
+    {
+        pInfo->strAdminLogin = pInternet->GetAdminLogin();
+        pInfo->strAdminPassword = pInternet->GetAdminPassword();
+    }
     return 0;
 }
 
@@ -518,6 +554,8 @@ HRESULT PdUpDownProjectModel::DisassembleBlock(LONG nBlockType, const BYTE* pIma
     HRESULT hr = m_project.QueryInterface(IBlockZelStore::iid, reinterpret_cast<void**>(&store));
     if (hr != 0)
         return hr;
+    if (nBlockType == 2)
+        m_bDbTimes = m_pBuilder->GetBlockTimestamps(pImage, nSize, &m_DbCreated, &m_DbModified) == 0;
     LONG version = -1;
     BOOL ordered = TRUE;
     hr = m_pBuilder->DisassembleBlock(store, m_pSignatures, pImage, nSize, pEdge, nEdge, m_project.GetEditor(),
@@ -704,6 +742,19 @@ HRESULT PdUpDownProjectModel::CompareDataBlock(const BYTE* pImage, LONG nSize, B
 
 HRESULT PdUpDownProjectModel::FinishDataUpload()
 {
+    const HRESULT hr = ReconcileDataPages();
+    // The pages carry the controller's times, so that the block goes back as it came.
+    if (hr == 0 && m_bDbTimes)
+    {
+        m_project.SetDbTimeCreated(BlkConvert(m_DbCreated));
+        m_project.SetDbTimeModified(BlkConvert(m_DbModified), TRUE);
+    }
+    m_bDbTimes = false;
+    return hr;
+}
+
+HRESULT PdUpDownProjectModel::ReconcileDataPages()
+{
     CurrentProjectScope current(m_project);
     PdDataBlockMap* pMap = m_project.GetDBMap();
     if (pMap == nullptr)
@@ -832,15 +883,55 @@ HRESULT PdUpDownProjectModel::EndUpload(BOOL bCommit)
 
 HRESULT PdUpDownProjectModel::GenerateModuleFiles(CByteArray& fdb, CByteArray& udb, CByteArray& edb)
 {
-    // The files come from the Internet module's wizard record (wizard model); until it
-    // exists the module receives empty files.
     fdb.RemoveAll();
     udb.RemoveAll();
     edb.RemoveAll();
-    return 0;
+    const EX_InternetWizardConfiguration* pInternet = FirstInternetConfiguration(m_project);
+    if (pInternet == nullptr)
+        return 0;
+    // The e-mail, user and FTP client files, in that order.
+    CMemFile email;
+    LONG status = pInternet->GenerateEmailConfigFile(email);
+    if (status == 0)
+        status = TakeMemoryFile(email, edb);
+    CMemFile users;
+    if (status == 0)
+        status = pInternet->GenerateUserConfigFile(users);
+    if (status == 0)
+        status = TakeMemoryFile(users, udb);
+    CMemFile ftp;
+    if (status == 0)
+        status = pInternet->GenerateFtpClientConfigFile(ftp);
+    if (status == 0)
+        status = TakeMemoryFile(ftp, fdb);
+    return status;
 }
 
-HRESULT PdUpDownProjectModel::StoreModuleFiles(const CByteArray&, const CByteArray&, const CByteArray&)
+HRESULT PdUpDownProjectModel::StoreModuleFiles(const CByteArray& fdb, const CByteArray& udb, const CByteArray& edb)
 {
-    return E_NOTIMPL;
+    PdWizardConfigList* pList = m_project.GetWizardListPointer();
+    const EX_InternetWizardConfiguration* pStored = FirstInternetConfiguration(m_project);
+    if (pList == nullptr || pStored == nullptr)
+        return E_POINTER;
+    // Read into a copy (the e-mail, FTP client and user files, in that order), which then
+    // replaces the stored configuration; a file that does not read leaves the project as it was.
+    EX_InternetWizardConfiguration config(*pStored);
+    config.SetCreatedFromUpload(0);
+    CMemFile email;
+    GiveMemoryFile(edb, email);
+    LONG status = config.ValidateAndStoreEmailConfigFile(email);
+    CMemFile ftp;
+    GiveMemoryFile(fdb, ftp);
+    if (status == 0)
+        status = config.ValidateAndStoreFtpClientConfigFile(ftp);
+    CMemFile users;
+    GiveMemoryFile(udb, users);
+    if (status == 0)
+        status = config.ValidateAndStoreUserConfigFile(users);
+    if (status != 0)
+        return status;
+    config.SetUpdateType(0);
+    pList->StoreConfig(&config, 1);
+    m_project.SetDirty(TRUE);
+    return 0;
 }

@@ -277,7 +277,9 @@ LONG PdWizardDataMgr::FindTDConfigurations(EXTDQ3ConfigReferenceArray& reference
             continue;
         CString name;
         pConfig->GetConfigurationName(name);
-        references.Add(EXTDQ3ConfigReference(1, pConfig->GetUniqueIdentifier(), name));
+        // The hardware version the configuration reports (its text display code).
+        const LONG code = pConfig->GetTextDisplayCode();
+        references.Add(EXTDQ3ConfigReference(code > 0 ? code : 2, pConfig->GetUniqueIdentifier(), name));
     }
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }

@@ -379,6 +379,44 @@ LONG PdZelFBDCompiler::CopyInstruction(FBD_NETWORK_LAYER* pD, std::unique_ptr<FB
     return 0;
 }
 
+// The layer's output is the point of a branch that is still open and not drawn yet: the
+// branch's vertical line will later run down from there.
+bool PdZelFBDCompiler::BranchesAtOutput(FBD_NETWORK_LAYER& layer)
+{
+    const CRCPoint* pPoint = layer.Point(0);
+    if (layer.m_aMidlines.empty() || pPoint == nullptr || pPoint->GetOrient() != 1 || !pPoint->GetTBranch())
+        return false;
+    const PdMidline& midline = layer.m_aMidlines.back();
+    if (midline.GetRow() != pPoint->GetRow() || midline.GetColumn() != pPoint->GetColumn())
+        return false;
+    const FBD_MATRIX_CELL* pAt = layer.FindCell(pPoint->GetRow(), pPoint->GetColumn());
+    return pAt == nullptr || (pAt->Kind() == HORIZONTAL && pAt->m_Element.vertical == 0);
+}
+
+// The lower layer keeps open branches, and the upper layer is about to be stacked below its
+// content: each branch's vertical line will later run down its column past the upper layer's
+// rows. A branch that opens at the lower layer's output is left by a wire, and the upper
+// layer moves right of every branch column, so that the lines pass beside its boxes instead
+// of through them.
+LONG PdZelFBDCompiler::KeepBranchesClear(FBD_NETWORK_LAYER& lower, FBD_NETWORK_LAYER& upper)
+{
+    if (BranchesAtOutput(lower))
+    {
+        if (LONG status = lower.ExtendWire(1))
+            return status;
+        lower.Point(0)->SetTBranch(0);
+    }
+    int branch = -1;
+    for (const PdMidline& midline : lower.m_aMidlines)
+        branch = std::max(branch, midline.GetColumn());
+    int first = 32;
+    for (const auto& pCell : upper.Cells())
+        first = std::min(first, pCell->m_nCol);
+    if (first <= branch)
+        return upper.ShiftLayerRight(branch + 1 - first);
+    return 0;
+}
+
 LONG PdZelFBDCompiler::CombineLayersALDOLD(WORD id)
 {
     if (m_aLayers.size() < 2)
@@ -403,6 +441,20 @@ LONG PdZelFBDCompiler::CombineLayersALDOLD(WORD id)
     }
     if (id != NC_ID_ALD && id != NC_ID_OLD)
         return SC_NC_INTERNAL;
+    // With branches open on B, B ending in a wire reaches the box that joins it to T by a
+    // longer wire rather than moving right as a whole: moving would take its branch columns
+    // onto T's content.
+    const bool keepsBranches = !pB->m_aMidlines.empty();
+    if (keepsBranches)
+    {
+        if (LONG status = KeepBranchesClear(*pB, *pT))
+            return status;
+    }
+    auto shiftLower = [&](int n) {
+        const FBD_MATRIX_CELL* pEnd = pB->CurrentCell();
+        const bool byWire = keepsBranches && pEnd != nullptr && pEnd->Id() == NC_ID_WIRE;
+        return byWire ? pB->ExtendWire(n) : pB->ShiftLayerRight(n);
+    };
     const bool isAnd = id == NC_ID_ALD;
     FBD_MATRIX_CELL* pQ = pT->CurrentCell();
     FBD_MATRIX_CELL* pP = pB->CurrentCell();
@@ -457,7 +509,7 @@ LONG PdZelFBDCompiler::CombineLayersALDOLD(WORD id)
         const int b = pB->Point(0)->GetColumn();
         const int t = pT->Point(0)->GetColumn();
         if (b < t)
-            status = pB->ShiftLayerRight(t - b - 1);
+            status = shiftLower(t - b - 1);
         else
             status = pT->ShiftLayerRight(b - t + 1);
         if (status != 0 || (status = ExtendInstUpward(pB, pT)) != 0)
@@ -473,7 +525,7 @@ LONG PdZelFBDCompiler::CombineLayersALDOLD(WORD id)
         if (t < b)
             status = pT->ShiftLayerRight(b - t - 1);
         else
-            status = pB->ShiftLayerRight(t - b + 1);
+            status = shiftLower(t - b + 1);
         if (status != 0 || (status = ExtendInstDownward(pB, pT)) != 0)
             return status;
         removeAt(m_aLayers.size() - 1);
@@ -486,7 +538,7 @@ LONG PdZelFBDCompiler::CombineLayersALDOLD(WORD id)
             return status;
         const int b = pB->Point(0)->GetColumn();
         const int t = pT->Point(0)->GetColumn();
-        status = b < t ? pB->ShiftLayerRight(t - b) : pT->ShiftLayerRight(b - t);
+        status = b < t ? shiftLower(t - b) : pT->ShiftLayerRight(b - t);
         if (status != 0 || (status = buildJoinBox()) != 0)
             return status;
     }

@@ -152,7 +152,7 @@ int CircuitNodeList::FindNode(const CircuitNode* pNode) const
 {
     for (int i = GetSize() - 1; i >= 0; --i)
     {
-        if (m_aNodes[static_cast<size_t>(i)].get() == pNode)
+        if (m_aNodes[static_cast<size_t>(i)] == pNode)
             return i;
     }
     return -1;
@@ -179,11 +179,13 @@ CircuitNode* CircuitNodeList::FindColNode(int row, int col) const
 
 int CircuitNodeList::AddNode(std::unique_ptr<CircuitNode> pNode)
 {
-    const PdCellElement* pCell = pNode ? pNode->Element() : nullptr;
+    // The list takes the node only once it has a place for it.
+    m_aNodes.push_back(pNode.get());
+    CircuitNode* pAdded = pNode.release();
+    const PdCellElement* pCell = pAdded != nullptr ? pAdded->Element() : nullptr;
     if (pCell != nullptr && pCell->Row() < FBD_GRID_SIZE && pCell->Col() < FBD_GRID_SIZE &&
         m_At[pCell->Row()][pCell->Col()] == nullptr)
-        m_At[pCell->Row()][pCell->Col()] = pNode.get();
-    m_aNodes.push_back(std::move(pNode));
+        m_At[pCell->Row()][pCell->Col()] = pAdded;
     return GetSize() - 1;
 }
 
@@ -195,9 +197,10 @@ int CircuitNodeList::AddNodeAt(int position, std::unique_ptr<CircuitNode> pNode)
     const int index = position + 1;
     if (position == GetSize() - 1 || index < 0 || index >= GetSize() - 1)
         return GetSize() - 1;
-    std::unique_ptr<CircuitNode> pMoved = std::move(m_aNodes.back());
+    // The removal leaves the room that the insertion takes: nothing is allocated here.
+    CircuitNode* pMoved = m_aNodes.back();
     m_aNodes.pop_back();
-    m_aNodes.insert(m_aNodes.begin() + index, std::move(pMoved));
+    m_aNodes.insert(m_aNodes.begin() + index, pMoved);
     return index;
 }
 
@@ -239,11 +242,15 @@ void CircuitNodeList::RemoveNode(const CircuitNode* pNode)
             }
         }
     }
+    CircuitNode* pRemoved = m_aNodes[static_cast<size_t>(index)];
     m_aNodes.erase(m_aNodes.begin() + index);
+    delete pRemoved;
 }
 
 void CircuitNodeList::Clean()
 {
+    for (CircuitNode* pNode : m_aNodes)
+        delete pNode;
     m_aNodes.clear();
     for (auto& row : m_At)
     {
@@ -1295,7 +1302,8 @@ LONG PdZelFBDCompiler::PrepareInstruction(CircuitNode* pNode, PdInstruction& ins
         if (status != 0)
             LogError(status, 255, 255, -1);
     }
-    operands.SwitchToValue(0);
+    if (operands.HasVariables())
+        operands.SwitchToValue(0);
     instruction.SetOperands(operands);
     return 0;
 }

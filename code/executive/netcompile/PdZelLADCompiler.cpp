@@ -1124,7 +1124,8 @@ LONG PdZelLADCompiler::BuildInstruction(WORD id, WORD subId, PdInstruction& inst
             if (status != 0)
                 return LogError(status, 255, 255, -1);
         }
-        operands.SwitchToValue(0);
+        if (operands.HasVariables())
+            operands.SwitchToValue(0);
         instruction.TakeOperands(operands);
     }
     return 0;

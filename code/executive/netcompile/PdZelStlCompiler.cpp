@@ -35,6 +35,17 @@ LONG PdZelStlCompiler::LogError(const LONG& status, WORD line, int operandIndex)
     return 0;
 }
 
+namespace
+{
+// The report for a line that did not parse. Its status is a status code only while it is one;
+// a line that keeps no code of its own (-1, or the 16-bit word an older file read back) is
+// the statement-list syntax error, never a code without a text.
+LONG LineErrorCode(LONG status)
+{
+    return status < 0 && (static_cast<DWORD>(status) & 0xFFFF0000u) != 0xFFFF0000u ? status : SC_NC_STL_SYNTAX;
+}
+} // namespace
+
 LONG PdZelStlCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& errorCount, int& binarySize,
                                       int reverseAfterCompile)
 {
@@ -71,7 +82,7 @@ LONG PdZelStlCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
             if (!pNetwork->GetElement(static_cast<WORD>(line), pLine) || pLine == nullptr)
                 continue;
             if (pLine->GetStatus() != 0)
-                LogError(pLine->GetStatus(), static_cast<WORD>(line), -1);
+                LogError(LineErrorCode(pLine->GetStatus()), static_cast<WORD>(line), -1);
             else
                 LogError(CompileCall(static_cast<WORD>(line), *pLine), static_cast<WORD>(line), -1);
         }

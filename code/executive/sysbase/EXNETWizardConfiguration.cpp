@@ -282,8 +282,11 @@ void EXNETWizardConfiguration::CreateDescriptionParam(BYTE*& pCursor) const
 int EXNETWizardConfiguration::InitFromDescriptionParam(EX_DescriptionReader& cursor)
 {
     const BYTE* pEntry = cursor.GetPosition();
-    if (PdWizardConfiguration::InitFromDescriptionParam(cursor) == 0 || cursor.ReadByte() != ParamForm)
+    // A parameter of another kind is not read as this one.
+    if (PdWizardConfiguration::InitFromDescriptionParam(cursor) == 0 || GetConfigType() != NetType ||
+        cursor.ReadByte() != ParamForm)
     {
+        SetConfigType(NetType);
         cursor.SetPosition(pEntry);
         return 0;
     }
@@ -322,6 +325,49 @@ void EXNETWizardConfiguration::AssignDefaultName(const CString& baseName)
     CString name;
     name.Format(static_cast<LPCSTR>(EXString(DefaultNameTextId)), static_cast<int>(GetStartingAddressOffset()));
     PdWizardConfiguration::AssignDefaultName(name);
+}
+
+namespace {
+CString NetOperandText(const ADDRESS_STRUCT& a, int nExtra)
+{
+    const char* pszArea = a.m_eArea == AREA_I ? "I" : a.m_eArea == AREA_Q ? "Q" : a.m_eArea == AREA_M ? "M" : "V";
+    const char* pszSize = a.m_eSize == OPSIZE_WORD ? "W" : a.m_eSize == OPSIZE_DWORD ? "D" : "B";
+    CString text;
+    text.Format("%s%s%lu", pszArea, pszSize, static_cast<unsigned long>(a.m_ulOffset + static_cast<DWORD>(nExtra)));
+    return text;
+}
+} // namespace
+
+CString EXNetTransfer::RenderLocalTableStart() const
+{
+    return NetOperandText(m_LocalTableStart, 0);
+}
+
+CString EXNetTransfer::RenderRemoteTableStart() const
+{
+    return NetOperandText(m_RemoteTableStart, 0);
+}
+
+CString EXNetTransfer::RenderLocalTableEnd() const
+{
+    return NetOperandText(m_LocalTableStart, m_nDataLength - 1);
+}
+
+CString EXNetTransfer::RenderRemoteTableEnd() const
+{
+    return NetOperandText(m_RemoteTableStart, m_nDataLength - 1);
+}
+
+void EXNETWizardConfiguration::AddTreeNodesForConfig()
+{
+    PdWizardConfiguration::AddTreeNodesForConfig();
+    CString count;
+    count.Format(static_cast<LPCSTR>(EXString(15615)), GetNumDataTransfers());
+    CString text;
+    text.Format("%s %s", static_cast<LPCSTR>(CString(EXString(18996))), static_cast<LPCSTR>(count));
+    AddPageNode(text, 342, 0);
+    text.Format("%s (%d)", static_cast<LPCSTR>(CString(EXString(18997))), m_nPort);
+    AddPageNode(text, 341, 0);
 }
 
 bool EXNETWizardConfiguration::SetPOUName(WIZ_NAME_SET set, int slot, const CString& name)

@@ -12,6 +12,8 @@ const GUID g_exIMWizardConfigurationID = {0x32E17C4E, 0x3A83, 0x443A, {0x9F, 0x8
 namespace {
 constexpr BYTE SubForm = 0;
 constexpr int ModuleExtensionTextId = 15608;
+constexpr int ModuleDataPageTextId = 12924;
+constexpr int CommandBytePageTextId = 12639;
 
 ADDRESS_STRUCT Direct(OPERAND_SIZE size, MEMORY_AREA_MASK area, DWORD offset)
 {
@@ -129,6 +131,25 @@ CString EX_IMWizardConfiguration::GetWizardUIExtensionString() const
     CString text;
     text.Format(static_cast<LPCSTR>(EXString(ModuleExtensionTextId)), GetEffectivePosition());
     return text;
+}
+
+void EX_IMWizardConfiguration::GetProjectComponentsStrings(CStringArray& texts) const
+{
+    CString text;
+    text.Format(static_cast<LPCSTR>(EXString(ModuleDataPageTextId)), static_cast<int>(GetStartingAddressOffset()),
+                GetEndingAddressOffset(),
+                static_cast<LPCSTR>(GetUpdateType() == 2 ? GetNewDataPageName() : GetDataPageName()));
+    texts.Add(text);
+}
+
+void EX_IMWizardConfiguration::AddTreeNodesForConfig()
+{
+    PdWizardConfiguration::AddTreeNodesForConfig();
+    if (GetConfigType() == 64)
+        return;
+    CString text;
+    text.Format("%s (%d)", static_cast<LPCSTR>(EXString(CommandBytePageTextId)), m_nCommandByte);
+    AddPageNode(text, GetCommandBytePageID(), 0);
 }
 
 EX_IMModuleAddresses::EX_IMModuleAddresses(const EX_IMWizardConfiguration& config)

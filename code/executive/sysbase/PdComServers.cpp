@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <vector>
 
 ICommZel* g_pIComm = nullptr;
 IDeviceZelFeatureServer* g_pIDeviceZelFeatureServer = nullptr;
@@ -337,8 +338,25 @@ LONG PdCreateCOMServers(const CString& accessPoint, const CString& serverFolder,
     return FAILED(status.m_hrSigServer) ? status.m_hrSigServer : 0;
 }
 
+namespace
+{
+std::vector<std::function<void()>>& ServerReleaseHooks()
+{
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+} // namespace
+
+void PdAddServerReleaseHook(std::function<void()> hook)
+{
+    if (hook)
+        ServerReleaseHooks().push_back(std::move(hook));
+}
+
 LONG PdReleaseCOMServers()
 {
+    for (const auto& hook : ServerReleaseHooks())
+        hook();
     g_Projects.Empty();
     Resbroker_BindSignatureObject(nullptr);
     g_Projects.ReleaseSignatures();

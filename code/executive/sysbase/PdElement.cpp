@@ -129,14 +129,25 @@ STATUSCODE PdElement::ValidateOperand(WORD index, OPERAND_FLAGS& flags, int mode
     return m_Operands.Validate(signature, index, flags, mode);
 }
 
+// Only addresses switch to symbols and only symbols to values: an element without them
+// does not look up the symbol context (a network switches every one of its cells).
 void PdElement::SwitchToSymbol(const PdPou& pou, int mode)
 {
-    m_Operands.SwitchToSymbol(PdSymbolContext::For(&pou), mode);
+    for (int i = 0; i < m_Operands.GetSize(); ++i)
+    {
+        const CBaseOperand* pOperand = m_Operands.GetAt(static_cast<WORD>(i));
+        if (pOperand != nullptr && pOperand->GetOperandType() == OPERAND_ADDRESS)
+        {
+            m_Operands.SwitchToSymbol(PdSymbolContext::For(&pou), mode);
+            return;
+        }
+    }
 }
 
 void PdElement::SwitchToValue(const PdPou& pou, int mode)
 {
-    m_Operands.SwitchToValue(PdSymbolContext::For(&pou), mode);
+    if (m_Operands.HasVariables())
+        m_Operands.SwitchToValue(PdSymbolContext::For(&pou), mode);
 }
 
 void PdElement::FixLitPouOps()

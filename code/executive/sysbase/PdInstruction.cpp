@@ -249,7 +249,8 @@ void PdInstruction::SwitchToSymbol(const PdPou& pou, int mode)
 
 void PdInstruction::SwitchToValue(const PdPou& pou, int mode)
 {
-    if (PdOperandList* pOperands = GetModelOperands())
+    PdOperandList* pOperands = GetModelOperands();
+    if (pOperands != nullptr && pOperands->HasVariables())
         pOperands->SwitchToValue(PdSymbolContext::For(&pou), mode);
 }
 
@@ -261,8 +262,10 @@ int PdInstruction::SwitchToSymbol(const Pd_ID& pou, int mode)
 
 int PdInstruction::SwitchToValue(const Pd_ID& pou, int mode)
 {
+    // Only symbolic operands switch; without one the symbol context is not looked up.
     PdOperandList* pOperands = GetModelOperands();
-    return pOperands != nullptr ? pOperands->SwitchToValue(ContextFor(*this, pou), mode) : 0;
+    return pOperands != nullptr && pOperands->HasVariables() ? pOperands->SwitchToValue(ContextFor(*this, pou), mode)
+                                                             : 0;
 }
 
 void PdInstruction::RenameCall(const CString& oldName, const CString& newName)

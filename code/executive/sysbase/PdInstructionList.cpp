@@ -7,6 +7,7 @@
 #include <Ifaceset/StatusCode.h>
 
 #include <new>
+#include <typeinfo>
 
 // {4AF2EA72-FBBB-11D5-9CED-00065B86EC20}
 const GUID g_pdInstructionListID = {
@@ -392,7 +393,11 @@ CInstruction* PdInstructionList::MakeCopy(const CInstruction& instruction)
     PdInstruction* pCopy = TakeInstruction();
     try
     {
-        if (const auto* pModel = dynamic_cast<const PdInstruction*>(&instruction))
+        // Nearly every copy is of a model instruction itself: its exact type is checked
+        // before the costlier cast.
+        if (typeid(instruction) == typeid(PdInstruction))
+            *pCopy = static_cast<const PdInstruction&>(instruction);
+        else if (const auto* pModel = dynamic_cast<const PdInstruction*>(&instruction))
             *pCopy = *pModel;
         else
             static_cast<CInstruction&>(*pCopy) = instruction;

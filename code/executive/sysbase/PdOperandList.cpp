@@ -11,6 +11,7 @@
 #include <Ifaceset/CBuildOperand.h>
 #include <Ifaceset/IRecordStream.h>
 #include <Signserver/SigZelInterfaces.h>
+#include <typeinfo>
 
 // {4AF2EA75-FBBB-11D5-9CED-00065B86EC20}
 const GUID g_pdOperandListID = {0x4AF2EA75, 0xFBBB, 0x11D5, {0x9C, 0xED, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
@@ -333,25 +334,37 @@ int PdOperandList::SwitchToSymbol(const PdSymbolContext& context, int mode)
     for (int i = 0; i < GetSize(); ++i)
     {
         const auto index = static_cast<WORD>(i);
-        const auto* pAddress = dynamic_cast<const PdAddressOperand*>(GetAt(index));
+        // The type is asked first: a failing cross-cast costs far more than the call.
+        const CBaseOperand* pOperand = GetAt(index);
+        if (pOperand == nullptr || pOperand->GetOperandType() != OPERAND_ADDRESS)
+            continue;
+        // The model's own (final) address class is recognised by its exact type; any other
+        // address goes through the cast.
+        const auto* pAddress = typeid(*pOperand) == typeid(PdAddressOperand)
+                                   ? static_cast<const PdAddressOperand*>(pOperand)
+                                   : dynamic_cast<const PdAddressOperand*>(pOperand);
         if (pAddress == nullptr || pAddress->IsValid() == 0)
             continue;
         ADDRESS_STRUCT direct = pAddress->GetAddress();
         direct.m_eMode = ADDR_DIRECT;
-        PdVariableOperand symbol;
         const PdLocal* pLocal = context.m_pLocals != nullptr ? context.m_pLocals->Find(direct) : nullptr;
-        if (pLocal != nullptr && pLocal->IsValid())
+        const bool local = pLocal != nullptr && pLocal->IsValid();
+        const PdGlobal* pGlobal = nullptr;
+        if (!local)
+        {
+            pGlobal = context.m_pGlobals != nullptr ? context.m_pGlobals->Find(direct, context.m_TableGuid, 1) : nullptr;
+            if (pGlobal == nullptr || !pGlobal->IsValid() || pGlobal->IsPouSymbol())
+                continue;
+        }
+        // The symbol operand is made only for an address that has a symbol.
+        PdVariableOperand symbol;
+        if (local)
         {
             symbol.SetName(pLocal->GetName());
             symbol.SetScope(PD_SCOPE_LOCAL);
         }
         else
         {
-            const PdGlobal* pGlobal = context.m_pGlobals != nullptr
-                                          ? context.m_pGlobals->Find(direct, context.m_TableGuid, 1)
-                                          : nullptr;
-            if (pGlobal == nullptr || !pGlobal->IsValid() || pGlobal->IsPouSymbol())
-                continue;
             symbol.SetName(pGlobal->GetName());
             symbol.SetScope(PD_SCOPE_GLOBAL);
         }
@@ -371,7 +384,10 @@ int PdOperandList::SwitchToValue(const PdSymbolContext& context, int mode)
     for (int i = 0; i < GetSize(); ++i)
     {
         const auto index = static_cast<WORD>(i);
-        const auto* pVariable = dynamic_cast<const PdVariableOperand*>(GetAt(index));
+        const CBaseOperand* pOperand = GetAt(index);
+        if (pOperand == nullptr || pOperand->GetOperandType() != OPERAND_VARIABLE)
+            continue;
+        const auto* pVariable = dynamic_cast<const PdVariableOperand*>(pOperand);
         if (pVariable == nullptr || pVariable->IsValid() == 0)
             continue;
         const PdSymbol* pSymbol = pVariable->GetSymbol(context);

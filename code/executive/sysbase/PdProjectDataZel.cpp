@@ -20,6 +20,8 @@
 #include <Sysbase/PdLocal.h>
 #include <Sysbase/PdTypeConvert.h>
 #include <Sysbase/PdPasswordScrambler.h>
+#include <Sysbase/EX_DescriptionCursor.h>
+#include <Sysbase/PdWizardConfigList.h>
 
 #include <Eventkeep/Eventkeep.h>
 #include <Ifaceset/EXString.h>
@@ -1824,28 +1826,92 @@ LONG PdProjectDataZel::GetDBNumberFromWizardID(LONG type, LONG index)
     return -1;
 }
 
-HRESULT PdProjectDataZel::GetOBWizardCount(LONG, LONG*)
+HRESULT PdProjectDataZel::GetOBWizardCount(LONG nOB, LONG* pnWizards)
 {
-    return E_NOTIMPL;
+    if (pnWizards == nullptr)
+        return E_POINTER;
+    *pnWizards = 0;
+    int nCount = 0;
+    if (const PdWizardConfigList* pList = m_pProject->GetWizardListPointer())
+        pList->GetOBWizardCount(static_cast<int>(nOB), nCount);
+    *pnWizards = nCount;
+    return S_OK;
 }
 
-HRESULT PdProjectDataZel::GetOBWizardConfigData(LONG, LONG, BYTE**, LONG*)
+// The description parameter of the program block's nWizard-th configuration, in task memory.
+HRESULT PdProjectDataZel::GetOBWizardConfigData(LONG nOB, LONG nWizard, BYTE** ppbyaData, LONG* pnDataBytes)
 {
-    return E_NOTIMPL;
+    if (ppbyaData == nullptr || pnDataBytes == nullptr)
+        return E_POINTER;
+    *ppbyaData = nullptr;
+    *pnDataBytes = 0;
+    const PdWizardConfigList* pList = m_pProject->GetWizardListPointer();
+    if (nOB != 1 || pList == nullptr)
+        return E_INVALIDARG;
+    LONG n = 0;
+    for (int i = 0; i < pList->GetSize(); ++i)
+    {
+        const PdWizardConfiguration* pConfig = pList->GetAt(i);
+        if (!PdWizardConfigList::IsOBWizardConfig(*pConfig))
+            continue;
+        if (n++ != nWizard)
+            continue;
+        CByteArray param;
+        pConfig->GetDescriptionParam(param);
+        if (param.GetSize() > 0)
+        {
+            *ppbyaData = TaskCopy(param.GetData(), static_cast<LONG>(param.GetSize()));
+            if (*ppbyaData == nullptr)
+                return E_OUTOFMEMORY;
+            *pnDataBytes = static_cast<LONG>(param.GetSize());
+        }
+        return S_OK;
+    }
+    return E_INVALIDARG;
 }
 
-// The configuration classes of the wizards live in the wizard model, which this library does
-// not hold: the data are kept as unknown wizard data, which goes back to the controller
-// unchanged.
+// A parameter that a configuration class of its type takes whole becomes that configuration
+// of the project; any other is kept as unknown wizard data, which goes back to the
+// controller unchanged. A parameter is never read as a configuration of another type.
 HRESULT PdProjectDataZel::AddOBWizard(LONG nOB, const BYTE* pData, LONG nDataBytes)
 {
-    m_pProject->SetCompromised(TRUE);
     if (pData == nullptr)
         return E_POINTER;
     if (nOB != 1)
         return eBLOCKZel_ERROR_INVALID_BLOCK_NUMBER;
     if (nDataBytes <= 0)
         return eBLOCKZel_ERROR_INVALID_BLOCK;
+    PdWizardConfigList* pList = m_pProject->GetWizardListPointer();
+    if (pList != nullptr && nDataBytes >= 2)
+    {
+        const auto type = static_cast<WIZARD_CONFIG_TYPE>(pData[0] | (pData[1] << 8));
+        std::unique_ptr<PdWizardConfiguration> pConfig =
+            type != 255 ? PdWizardConfigList::New(type) : std::unique_ptr<PdWizardConfiguration>();
+        if (pConfig != nullptr && pConfig->HasOwnStream())
+        {
+            EX_DescriptionReader cursor(pData, pData + nDataBytes);
+            int bTaken = 0;
+            try
+            {
+                bTaken = pConfig->InitFromDescriptionParam(cursor) != 0 && cursor.GetRemaining() == 0 &&
+                                 pConfig->GetConfigType() == type
+                             ? 1
+                             : 0;
+            }
+            catch (const CStatusException&)
+            {
+                bTaken = 0;
+            }
+            if (bTaken != 0)
+            {
+                pConfig->SetUpdateType(0);
+                pList->StoreConfig(pConfig.get(), 0);
+                MarkModified();
+                return S_OK;
+            }
+        }
+    }
+    m_pProject->SetCompromised(TRUE);
     return AddUnknownParamTypeToUnknownData(pData, nDataBytes);
 }
 

@@ -2,6 +2,10 @@
 #include "Sysbase/PdWizardConfigList.h"
 
 #include "Sysbase/EXNETWizardConfiguration.h"
+#include "Sysbase/EXPIDWizardConfiguration.h"
+#include "Sysbase/EX_EMQ2WizardConfiguration.h"
+#include "Sysbase/EX_EMQ4WizardConfiguration.h"
+#include "Sysbase/EX_InternetWizardConfiguration.h"
 #include "Sysbase/EX_UnknownWizardConfiguration.h"
 
 #include <Ifaceset/CCompMemFile.h>
@@ -21,6 +25,9 @@ constexpr WIZARD_CONFIG_TYPE TextDisplayType = 1;
 constexpr WIZARD_CONFIG_TYPE ModemModuleType = 32;
 constexpr WIZARD_CONFIG_TYPE UnknownType = 255;
 constexpr WIZARD_CONFIG_TYPE NetType = 8;
+constexpr WIZARD_CONFIG_TYPE EthernetType = 128;
+constexpr WIZARD_CONFIG_TYPE PidType = 2;
+constexpr WIZARD_CONFIG_TYPE InternetType = 129;
 constexpr WIZARD_CONFIG_TYPE RecipeType = 130;
 constexpr WIZARD_CONFIG_TYPE DataLogType = 131;
 // The types the list keeps, besides the unknown one.
@@ -135,6 +142,14 @@ std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::New(WIZARD_CONFIG_TYP
         return std::make_unique<EX_UnknownWizardConfiguration>(255, pContainer);
     if (type == NetType)
         return std::make_unique<EXNETWizardConfiguration>(pContainer);
+    if (type == ModemModuleType)
+        return std::make_unique<EX_EMQ2WizardConfiguration>(pContainer);
+    if (type == PidType)
+        return std::make_unique<EXPIDWizardConfiguration>(pContainer);
+    if (type == EthernetType)
+        return std::make_unique<EX_EMQ4WizardConfiguration>(EthernetType, pContainer);
+    if (type == InternetType)
+        return std::make_unique<EX_InternetWizardConfiguration>(pContainer);
     if (IsKeptType(type))
         return std::make_unique<PdWizardConfiguration>(type, pContainer);
     return nullptr;

@@ -5,6 +5,7 @@
 #include "Sysbase/PdWizardConfigList.h"
 
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/EXString.h>
 #include <afx/CFile.h>
 #include <win/Time.h>
 
@@ -393,4 +394,107 @@ void PdWizardConfiguration::SetTimeModified(const SYSTEMTIME* pTime)
         m_TimeModified = *pTime;
     else
         GetLocalTime(&m_TimeModified);
+}
+
+CString PdWizardConfiguration::GetWizardTitle(int nTextId, int bWithName) const
+{
+    CString title = EXString(nTextId);
+    if (m_bExisting != 0 && bWithName != 0)
+    {
+        title += " (";
+        title += m_strName;
+        title += ")";
+    }
+    return title;
+}
+
+namespace {
+// The tree identities of a wizard type: id type, folder and page node types, folder and
+// page help ids.
+struct WizardTreeIdentity
+{
+    WIZARD_CONFIG_TYPE type;
+    Pd_IDType idType;
+    PdNodeType folderType;
+    PdNodeType pageType;
+    unsigned long folderHelp;
+    unsigned long pageHelp;
+};
+
+constexpr WizardTreeIdentity WizardTreeIdentities[] = {
+    {64, 7000, 53, 54, 0x2024D, 0x20254},  {16, 7001, 62, 63, 0x20188, 0x201F4}, {32, 7002, 59, 60, 0x60020, 0x2BF20},
+    {128, 7003, 65, 66, 0x20264, 0x2BF87}, {129, 7004, 69, 70, 0x20286, 0x2BF8D}, {2, 7005, 75, 76, 0x2014C, 0x20150},
+    {130, 7007, 81, 82, 0x410D, 0x410A},   {1, 7009, 85, 86, 0x202BF, 0x414A},    {4, 7010, 67, 67, 0x20159, 0},
+    {131, 7011, 56, 57, 0x4114, 0x4118},   {8, 7012, 72, 73, 0x20154, 0x20216},
+};
+// Pulse-train output, the unknown configuration and any other type.
+constexpr WizardTreeIdentity OtherWizardTreeIdentity = {132, 7006, 78, 79, 0x20194, 0x60001};
+constexpr int MemoryPageTextId = 19003;
+
+const WizardTreeIdentity& TreeIdentityOf(WIZARD_CONFIG_TYPE type)
+{
+    for (const WizardTreeIdentity& identity : WizardTreeIdentities)
+    {
+        if (identity.type == type)
+            return identity;
+    }
+    return OtherWizardTreeIdentity;
+}
+} // namespace
+
+Pd_IDType PdWizardConfiguration::GetPdIDTypeForConfig() const
+{
+    return TreeIdentityOf(m_nType).idType;
+}
+
+PdNodeType PdWizardConfiguration::GetFolderTypeForConfig() const
+{
+    return TreeIdentityOf(m_nType).folderType;
+}
+
+PdNodeType PdWizardConfiguration::GetNodeItemTypeForConfig() const
+{
+    return TreeIdentityOf(m_nType).pageType;
+}
+
+unsigned long PdWizardConfiguration::GetHelpLinkForConfig(int which) const
+{
+    if (which == -1)
+        return TreeIdentityOf(m_nType).folderHelp;
+    if (which == -2)
+        return TreeIdentityOf(m_nType).pageHelp;
+    return 0;
+}
+
+void PdWizardConfiguration::AddTreeNodesForConfig()
+{
+    if (m_bExisting != 0)
+    {
+        while (GetNodeCnt() > 0)
+            RemoveNodeAt(0);
+    }
+    SetName(EXString(m_strName + GetWizardUIExtensionString()));
+    SetIDOffset(static_cast<WORD>(GetUniqueIdentifier()));
+    SetIDType(GetPdIDTypeForConfig());
+    SetNodeType(GetFolderTypeForConfig());
+    SetHelp(GetHelpLinkForConfig(-1));
+    CString text;
+    text.Format("%s (VB%d - VB%d)", static_cast<LPCSTR>(CString(EXString(MemoryPageTextId))),
+                static_cast<int>(GetStartingAddressOffset()), GetEndingAddressOffset());
+    const bool bOwnPage = m_nType == 1 || m_nType == 129 || m_nType == 130 || m_nType == 131;
+    AddPageNode(text, bOwnPage ? 641 : 500, static_cast<int>(GetHelpLinkForConfig(-2)));
+}
+
+int PdWizardConfiguration::AddPageNode(const CString& text, int nIdOffset, int nHelpId)
+{
+    const DWORD nHandle = NewLeafNode();
+    PdNode* pNode = nHandle != 0 ? GetNode(nHandle) : nullptr;
+    if (pNode == nullptr)
+        return 0;
+    pNode->SetName(EXString(text));
+    pNode->SetNodeType(GetNodeItemTypeForConfig());
+    pNode->SetIDType(7013);
+    pNode->SetIDOffset(static_cast<WORD>(nIdOffset));
+    pNode->SetHelp(nHelpId != 0 ? static_cast<DWORD>(nHelpId) : static_cast<DWORD>(nIdOffset + 0x20000));
+    return 1;
 }

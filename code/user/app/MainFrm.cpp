@@ -4,6 +4,7 @@
 
 #include <Plindora/CFindReplaceGoto.h>
 #include <Plindora/PdAbout.h>
+#include <ui/ZelPrint.h>
 #include <Plindora/PdFindData.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdCommandTexts.h>
@@ -98,6 +99,12 @@ int CMainFrame::OnCreate()
     main->setObjectName(QStringLiteral("MyNewClass"));
     main->setWindowIcon(ZelDrawnIcon("app"));
     main->setAccessibleName(ZelQString(PdLoadText(126)));
+    // F1 asks for help on what is in front; the command has no menu item of its own.
+    auto* help = new QAction(main);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    main->addAction(help);
+    QObject::connect(help, &QAction::triggered, main, [this] { RouteCommand(ID_PD_HELP); });
     CreateBars();
     SYS_SetMainWindowHandle(GetSafeHwnd());
     BuildMenus(FALSE);
@@ -778,6 +785,8 @@ void CMainFrame::BindCommands()
             GetMdiArea()->tileSubWindows();
     });
     bind(ID_PD_HELP_ABOUT, [this] { App()->OnAppAbout(); });
+    bind(ID_PD_HELP, [this] { App()->OnHelp(); });
+    bind(ID_PD_HELP_FINDER, [this] { App()->OnHelpContents(); });
 
     // Enabling: the project commands need a project.
     auto needsProject = [](CCmdUI* pCmdUI) {
@@ -841,4 +850,28 @@ void CMainFrame::BindMessages()
         return 1;
     });
     OnMessage(WM_PD_STATUS_TEXT_MADE, [](WPARAM, LPARAM) -> LRESULT { return 1; });
+    OnMessage(WM_PD_START_COMPONENT, [this](WPARAM, LPARAM lParam) -> LRESULT {
+        const auto* name = reinterpret_cast<const CString*>(lParam);
+        return name && App()->StartComponentApplication(*name) ? 1 : 0;
+    });
+}
+
+void CMainFrame::SetPaperSizeFromPrinter(int)
+{
+    // Tenths of a millimetre to twips (1440 a inch, 254 tenths of a millimetre a inch).
+    const CSize paper = ZelGetPaperSize();
+    m_nPaperWidth = static_cast<int>(paper.cx * 1440L / 254);
+    m_nPaperHeight = static_cast<int>(paper.cy * 1440L / 254);
+}
+
+void CMainFrame::TranslateEditorMenus(QMenu* pProgram, QMenu* pDataBlock, QMenu* pStatusChart, QMenu* pSymbolTable,
+                                      QMenu* pCrossReference)
+{
+    const std::array<QMenu*, 5> menus = {pProgram, pDataBlock, pStatusChart, pSymbolTable, pCrossReference};
+    for (QMenu* menu : menus)
+        if (!menu)
+            return;
+    for (std::size_t kind = 0; kind < menus.size(); ++kind)
+        TranslateMenu(menus[kind], kind == 2 ? TRUE : FALSE);
+    m_editorMenus = menus;
 }

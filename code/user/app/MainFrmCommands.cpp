@@ -15,6 +15,8 @@
 #include <Execgate/ExecTxt.h>
 #include <Execgate/ExecXref.h>
 #include <Eventkeep/Eventkeep.h>
+#include <Regbroker/Regbroker.h>
+#include <Sysbase/PdNetworkInfo.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelFileDialog.h>
 #include <ui/ZelWaitCursor.h>
@@ -176,6 +178,22 @@ int CMainFrame::SaveProjectAs()
 {
     CommitEditorEdits();
     PdPlindoraApp* app = App();
+    // Started by the host tool: the host's dialog program names the new project.
+    if (app && app->IsIntegrated()) {
+        const CString chosen = app->RunHostDialogForNew();
+        if (chosen.IsEmpty())
+            return 1;
+        CWaitCursor wait;
+        app->SetPendingLegacyPath(CString());
+        if (const long status = PRJ_SaveAs(chosen.GetString()); status < 0) {
+            PdReportError(IDS_PD_FILE_FAILED, static_cast<LONG>(status & 0xFFFF));
+            return 0;
+        }
+        app->SetProjectPath(chosen);
+        app->GetRecentFiles().Add(chosen);
+        UpdateTitle();
+        return 1;
+    }
     CString proposal;
     if (PRJ_GetName(proposal) < 0)
         proposal.Empty();
@@ -514,4 +532,68 @@ void CMainFrame::ApplySymbols()
     if (locked >= 0)
         if (const long status = PRJ_SetTimeStampLock(0); status < 0)
             PdReportError(IDS_PD_GENERAL, status);
+}
+
+LONG CMainFrame::CreateProjectFromStation(UINT nStation)
+{
+    CWaitCursor wait;
+    CString deviceType;
+    CString deviceVersion;
+    if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject()) {
+        deviceType = machine->m_Product.m_Version.m_General.m_CurrentDeviceType.GetValue();
+        deviceVersion = machine->m_Product.m_Version.m_General.m_CurrentDeviceVersion.GetValue();
+    }
+    unsigned short handle = 0;
+    if (const long status = PRJ_New("", PdGetAccessPoint().GetString(), &handle, deviceType, deviceVersion);
+        status < 0) {
+        PdReportError(IDS_PD_NEW_FAILED, static_cast<LONG>(status));
+        return static_cast<LONG>(status);
+    }
+    // The project is current from here on; the user sees it, also when a later step fails
+    // and leaves it partly built.
+    auto show = [this] {
+        if (PdPlindoraApp* app = App()) {
+            app->SetProjectPath(CString());
+            app->ReopenEditorWindows();
+        }
+        UpdateTitle();
+    };
+    auto failed = [&show](long status) {
+        PdReportError(IDS_PD_NEW_FAILED, static_cast<LONG>(status));
+        show();
+        return static_cast<LONG>(status);
+    };
+    // The standard objects in their fixed order, so that the subroutine and the interrupt
+    // routine exist whatever the upload brings.
+    Pd_ID symbols;
+    if (const long status = TAB_Insert(3001, symbols); status < 0)
+        return failed(status);
+    if (const long status = TAB_SetName(symbols, PdLoadText(12351)); status < 0)
+        return failed(status);
+    for (const Pd_IDType kind : {Pd_IDType(1001), Pd_IDType(1002), Pd_IDType(1000), Pd_IDType(3000),
+                                 Pd_IDType(4000), Pd_IDType(5000)}) {
+        Pd_ID id;
+        if (const long status = TAB_Insert(kind, id); status < 0)
+            return failed(status);
+    }
+    // Storing the address asks the controller for the port it is reached through.
+    PdNetworkInfo station;
+    station.StampProcessId();
+    station.SetStationAddress(static_cast<LONG>(nStation & 0xFFFF));
+    if (const long status = PRJ_SetRemoteAddress(station, 1, 1); status < 0)
+        return failed(status);
+    if (const long status = COM_SetRemoteAddress(station); status < 0)
+        return failed(status);
+    PRINT_PROPERTIES properties{};
+    if (PRJ_GetPrintProperties(&properties) >= 0)
+        PRJ_SetPrintProperties(properties);
+    show();
+    PRJ_SetDirty(0);
+    // The upload from the station comes with the upload dialog, a later part of the program:
+    // the project stays, empty, addressed to the station, and the user is told.
+    CString text;
+    text.Format(PdLoadText(19200).GetString(), PdLoadText(15828).GetString());
+    SetMessageText(text);
+    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION, PdLoadText(IDS_PD_GENERAL));
+    return 0;
 }

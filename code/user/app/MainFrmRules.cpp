@@ -365,7 +365,7 @@ void CMainFrame::BuildShellMenus(QMenu* pView, QMenu* pPlc)
             QMenu* help = a->menu();
             QAction* first = help->actions().isEmpty() ? nullptr : help->actions().front();
             QMenu helpStaging;
-            for (UINT id : {ID_PD_HELP_CONTENTS, ID_PD_LIBRARY_HELP, ID_PD_CHECK_VERSION})
+            for (UINT id : {ID_PD_CONTEXT_HELP, ID_PD_LIBRARY_HELP, ID_PD_CHECK_VERSION})
                 add(&helpStaging, id);
             for (QAction* h : helpStaging.actions()) {
                 helpStaging.removeAction(h);

@@ -6,6 +6,8 @@
 #include <Execgate/ExecSys.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
+#include <registry/Registry.h>
+#include <texts/Resbroker.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelIcons.h>
 
@@ -21,6 +23,7 @@
 
 #include <sys/stat.h>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -198,6 +201,33 @@ std::vector<CString> CAboutDlg::ComponentLines() const
             when.TrimRight();
             lines.push_back(full.Mid(full.ReverseFind('/') + 1) + "   " + when);
         }
+    }
+    if (!machine)
+        return lines;
+    // The installed options: read straight from the registry, which an installer may have
+    // changed since the program started.
+    auto& components = machine->m_Product.m_Version.m_Components;
+    const CString componentsPath = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\Components";
+    if (components.ReadIntValue(componentsPath, "EN", 0) > 0) {
+        CString description;
+        components.ReadStringValue(componentsPath, "Description", description, "");
+        lines.push_back(description);
+    }
+    const int count = components.ReadIntValue(componentsPath, "Count", 0);
+    for (int i = 1; i <= count; ++i) {
+        CString keyPath;
+        keyPath.Format("%s\\App%d", componentsPath.GetString(), i);
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.GetString(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            continue;
+        RegCloseKey(key);
+        std::vector<char> name(4000, '\0');
+        if (Resbroker_GetComponentApplicationString(i, RESBROKER_COMPONENT_NAME_ID, name.data(),
+                                                    static_cast<int>(name.size())) != 0)
+            break;
+        CString componentVersion;
+        components.ReadStringValue(keyPath, "Version", componentVersion, "");
+        lines.push_back(CString(name.data()) + " V" + componentVersion);
     }
     return lines;
 }

@@ -12,6 +12,7 @@
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
+#include <ui/CDC.h>
 #include <Ifaceset/EXString.h>
 #include <win/DebugOutput.h>
 
@@ -496,3 +497,11 @@ int PdIsOptionsRefresh() { return g_nOptionsRefresh; }
 void PdSetOptionsRefresh(int bOn) { g_nOptionsRefresh = bOn; }
 void PdSetPendingInsertText(const CString& text) { PendingInsertText() = text; }
 CString PdGetPendingInsertText() { return PendingInsertText(); }
+
+int PdGetScreenDeviceCaps(int nIndex)
+{
+    const CDC screen;
+    return screen.GetDeviceCaps(nIndex);
+}
+
+bool PdIsWindowsNT4() { return false; }

@@ -6,15 +6,19 @@
 #include <Plindora/PdAbout.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
+#include <Plindora/PdHostIntegration.h>
+#include <Plindora/PdPanelCanvas.h>
 
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
+#include <Ifaceset/EX_TDQ3WizardConfiguration.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
 #include <ui/CDialog.h>
 #include <ui/ZelClipboard.h>
 #include <ui/ZelFileDialog.h>
+#include <ui/ZelHelp.h>
 #include <ui/ZelSingleInstance.h>
 #include <ui/ZelWaitCursor.h>
 #include <win/DebugOutput.h>
@@ -238,12 +242,23 @@ BOOL PdPlindoraApp::InitInstance()
     if (PdCheckInstanceAllowed(*m_pInstance))
         return FALSE;
     m_nResetOpenAtExit = 1;
+    if (m_cmdLine.m_nIntegrated)
+        StartIntegrated();
 
     PdSetAccessPoint(m_cmdLine.m_strAccessPoint);
     CString accessPoint = PdGetAccessPoint();
     if (accessPoint.IsEmpty())
         accessPoint = m_cmdLine.m_strAccessPoint;
     RegisterOwnServers();
+    PdInstallPanelCanvasMaker();
+    // The panel password new text display configurations start with is a setting; stored
+    // projects rely on its default.
+    if (m_pMachine) {
+        const int password =
+            m_pMachine->m_Product.m_Version.m_General.ReadIntValue("DefaultPanelPassword", 9173);
+        if (password >= 0 && password <= 9999)
+            EX_TDQ3WizardConfiguration::SetDefaultPanelPassword(password);
+    }
     InstallDefaultAccessPoint(accessPoint);
     SYS_CreateCOMServers(accessPoint);
     m_bServersCreated = TRUE;
@@ -276,6 +291,7 @@ BOOL PdPlindoraApp::InitInstance()
 BOOL PdPlindoraApp::RunStartup()
 {
     m_recent.Load();
+    LoadComponentApplications();
     PdSetInstructionClipboardFormat(ZelRegisterClipboardFormat("INST_CLIPBOARD_FORMAT"));
     PdSetInstructionClipboardFormatLadFbd(ZelRegisterClipboardFormat("INST_CLIPBOARD_FORMAT_LAD_FBD"));
 
@@ -283,6 +299,7 @@ BOOL PdPlindoraApp::RunStartup()
     for (const EditorKind& kind : kEditorKinds)
         AddDocTemplate(std::make_unique<PdMultiDocTemplate>(kind.nResource, nullptr, nullptr, nullptr));
 
+    ZelHelp::SetBook(GetHelpBookPath());
     m_pFrame = std::make_unique<CMainFrame>();
     if (m_pFrame->OnCreate() != 0)
         return FALSE;
@@ -325,6 +342,8 @@ BOOL PdPlindoraApp::RunStartup()
         } else if (OpenProject(m_cmdLine.m_strPath) && m_cmdLine.m_nPrint) {
             m_pFrame->RouteCommand(ID_PD_FILE_PRINT);
         }
+    } else if (m_cmdLine.m_nStation) {
+        m_pFrame->CreateProjectFromStation(m_cmdLine.m_nStationNumber);
     } else {
         m_pFrame->InitNewProject();
         ReopenEditorWindows();
@@ -342,6 +361,13 @@ int PdPlindoraApp::ExitInstance()
         COM_CloseAllDevices(0);
         SYS_ReleaseCOMServers();
         m_bServersCreated = FALSE;
+    }
+    if (m_nResetOpenAtExit == 1)
+        PdWriteHostKey("Open", "0");
+    m_components.clear();
+    if (m_cmdLine.m_nIntegrated) {
+        PdClearHostIntegrationKeys();
+        PdSetMnemonic(m_nStartMnemonic);
     }
     if (m_pFrame && m_pFrame->GetWidget())
         m_pFrame->SendMessage(WM_PD_COMMIT_EDITS);
@@ -470,6 +496,8 @@ void PdPlindoraApp::CloseCurrentForNewOrOpen(BOOL bNew, UINT nCaptionId, BOOL& b
     }
     m_strProjectPath.Empty();
     m_pFrame->UpdateTitle();
+    if (bNew)
+        PdClearHostIntegrationKeys();
 }
 
 void PdPlindoraApp::OnFileNew()
@@ -485,6 +513,7 @@ void PdPlindoraApp::OnFileNew()
     CloseCurrentForNewOrOpen(TRUE, IDS_PD_NEW_FAILED, bContinue);
     if (!bContinue)
         return;
+    m_pFrame->SetPaperSizeFromPrinter(1);
     m_nPreviousProject = 0;
     m_pFrame->InitNewProject();
     ReopenEditorWindows();
@@ -499,6 +528,15 @@ void PdPlindoraApp::OnFileOpen()
         return;
     unsigned short project = 0;
     const WORD previous = PRJ_GetCurrentProject(&project) == 0 ? 1 : 0;
+    // Started by the host tool: the host's own dialog chooses the project.
+    if (m_cmdLine.m_nIntegrated) {
+        const CString chosen = RunHostDialogForOpen();
+        if (chosen.IsEmpty())
+            return;
+        m_nPreviousProject = previous;
+        OpenProject(chosen);
+        return;
+    }
     ZelFileRequest request;
     request.bOpen = TRUE;
     request.title = PdLoadText(4747);
@@ -570,11 +608,13 @@ int PdPlindoraApp::OpenProject(const CString& path)
     tail.MakeLower();
     if (tail != "pdp")
         m_strPendingLegacyPath = path;
+    PdWriteHostKey("CurName", path.GetString());
     PROGRAMMING_EDITOR editor = 0;
     if (const long status = PRJ_GetEditor(&editor); status < 0) {
         PdReportError(IDS_PD_GENERAL, status);
         return 0;
     }
+    m_pFrame->SetPaperSizeFromPrinter(0);
     m_recent.Add(path);
     ReopenEditorWindows(static_cast<int>(editor));
     m_pFrame->UpdateTitle();

@@ -172,9 +172,11 @@ HRESULT CTcpip::ConnectPLC(const CDestInfo& destination, bool permanent, int* re
     std::vector<BYTE> confirm;
     HRESULT hr = WriteAll(fd, isotcp::ConnectRequest(reference, local, remote), deadline) ? ReadUnit(fd, deadline, &confirm)
                                                                                          : unreachable;
+    m_references[fd] = {reference, 0};
     if (SUCCEEDED(hr))
     {
         const isotcp::Unit unit = isotcp::Parse(confirm.data(), confirm.size());
+        m_references[fd].second = unit.sourceRef;
         if (unit.code != isotcp::kConnectConfirm || unit.destinationRef != reference)
         {
             char line[96];
@@ -187,10 +189,9 @@ HRESULT CTcpip::ConnectPLC(const CDestInfo& destination, bool permanent, int* re
         hr = hr == eCOMMZel_ERROR_TIMEOUT ? unreachable : eCOMMZel_ERROR_NO_CONNECTION;
     if (FAILED(hr))
     {
-        ::close(fd);
+        ReleaseThisConnection(fd);
         return hr;
     }
-    m_references[fd] = {reference, isotcp::Parse(confirm.data(), confirm.size()).sourceRef};
     CConnection entry;
     entry.m_dest = destination;
     entry.m_lLink = fd;
@@ -217,6 +218,16 @@ void CTcpip::CloseLink(LONG link)
     const std::vector<BYTE> disconnect = isotcp::DisconnectRequest(theirs, own);
     (void)!::send(fd, disconnect.data(), disconnect.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     ::close(fd);
+}
+
+void CTcpip::ReleaseThisConnection(LONG link)
+{
+    if (link < 0)
+        return;
+    char line[96];
+    std::snprintf(line, sizeof(line), "ReleaseThisConnection method... hSulvicConnection = %ld\n\n", static_cast<long>(link));
+    TraceString(line);
+    CloseLink(link);
 }
 
 void CTcpip::ReleaseConnection(const CDestInfo& destination)

@@ -40,6 +40,9 @@ private:
     void ReleaseConnection(const CDestInfo& destination);
     // Sends the disconnect request of a connection (with its references) and closes it.
     void CloseLink(LONG link);
+    // Releases a connection that never reached the connection table (a connect that failed
+    // after the station took the socket): the station is told, and nothing else changes.
+    void ReleaseThisConnection(LONG link);
     HRESULT Exchange(const CDestInfo& destination, const BYTE* pdu, int length, DWORD timeoutMs);
     HRESULT ReadUnit(int socket, DWORD deadlineTick, std::vector<BYTE>* unit);
     DWORD AnswerTimeout(const CDestInfo& destination, const BYTE* pdu, int length) const;

@@ -747,6 +747,27 @@ HRESULT CBrightcord::IsAuthorized(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbIsAut
     return S_OK;
 }
 
+// Whether a station answers: one without a connection is connected and released again; a
+// connected station has answered already and is left alone.
+HRESULT CBrightcord::SendPoll(sCOMMZel_NETWORK_INFO sDestInfo)
+{
+    LockGIT();
+    HRESULT hr = CheckCablePresent();
+    if (SUCCEEDED(hr) && m_bCableLost)
+        hr = ReinitCable();
+    const CDestInfo key = MakeStationKey(CDestInfo(sDestInfo));
+    if (SUCCEEDED(hr) && ConnectionEntry(key) == nullptr)
+    {
+        const CDestInfo current = m_currentDest;
+        hr = ConnectStation(key, false);
+        if (SUCCEEDED(hr))
+            hr = DisconnectCurrentStation();
+        m_currentDest = current;
+    }
+    UnlockGIT();
+    return TraceHResult(hr);
+}
+
 HRESULT CBrightcord::SendKeepAlive(CDestInfo destination)
 {
     const CConnection* entry = ConnectionEntry(destination);

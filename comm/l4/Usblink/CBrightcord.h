@@ -34,6 +34,7 @@ public:
     HRESULT GetPDUSize(sCOMMZel_NETWORK_INFO sDestInfo, int* pnPDUSize) override;
     HRESULT SetLegitimized(sCOMMZel_NETWORK_INFO sDestInfo, LONG bLegitimized) override;
     HRESULT IsAuthorized(sCOMMZel_NETWORK_INFO sDestInfo, LONG* pbIsAuthorized) override;
+    HRESULT SendPoll(sCOMMZel_NETWORK_INFO sDestInfo) override;
     HRESULT SendKeepAlive(CDestInfo destination) override;
 
     // The rate code the cable answered at (102, 101, 2), or -1.

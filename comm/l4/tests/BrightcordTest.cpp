@@ -139,6 +139,32 @@ TEST_F(CableOnPty, ANinthConnectionIsRefused)
     EXPECT_EQ(m_peer.Connections(), 8);
 }
 
+// A poll connects a station that has no connection and releases it again; a connected
+// station stays connected; with every connection taken the poll is refused.
+TEST_F(CableOnPty, APollConnectsOnlyForTheMomentAndLeavesConnectionsAlone)
+{
+    ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);
+    EXPECT_EQ(m_cable->SendPoll(Station(2)), S_OK);
+    EXPECT_EQ(m_peer.Connections(), 0);
+    EXPECT_FALSE(m_cable->HoldsLinkLock());
+
+    ASSERT_EQ(m_cable->ConnectAddress(Station(3)), S_OK);
+    EXPECT_EQ(m_cable->SendPoll(Station(3)), S_OK);
+    EXPECT_EQ(m_cable->SendPoll(Station(4)), S_OK);
+    EXPECT_EQ(m_peer.Connections(), 1);
+    // The permanent connection still carries requests.
+    m_peer.Configure([](CSimController& plc) { plc.Area(0x84) = Bytes(600, 0x21); });
+    BYTE value = 0;
+    ASSERT_EQ(Read(3, &value), S_OK);
+    EXPECT_EQ(value, 0x21);
+
+    for (LONG station = 10; station <= 16; ++station)
+        ASSERT_EQ(m_cable->ConnectAddress(Station(station)), S_OK) << station;
+    EXPECT_EQ(m_cable->SendPoll(Station(20)), eCOMMZel_ERROR_NO_MORE_CONNECTIONS);
+    EXPECT_EQ(m_cable->SendPoll(Station(16)), S_OK);
+    EXPECT_EQ(m_peer.Connections(), 8);
+}
+
 TEST_F(CableOnPty, ALostConnectionIsReportedAndRecovered)
 {
     ASSERT_EQ(m_cable->SCP_Open(&m_record), S_OK);

@@ -356,4 +356,88 @@ TEST(TcpLinkAlone, AnUnreachableStationAndTheLostConnectionCode)
     ::unsetenv("ZEL_TCPIP_PORT");
 }
 
+// A station that confirms the connection to another reference: the connect fails with "no
+// connection", and the station is told that the half-made connection is released (a
+// disconnect request from our reference), so it holds nothing for us.
+TEST(TcpLinkAlone, AFailedConnectReleasesTheConnectionItMade)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t size = sizeof(address);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    ::setenv("ZEL_TCPIP_PORT", std::to_string(ntohs(address.sin_port)).c_str(), 1);
+
+    // The station: takes the connection request, confirms it to a reference nobody asked for,
+    // then records every unit that arrives until the link closes.
+    WORD requestRef = 0;
+    std::vector<isotcp::Unit> after;
+    Bytes received;
+    std::thread station(
+        [&]
+        {
+            const int fd = ::accept(listener, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            timeval limit{10, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+            Bytes in;
+            BYTE chunk[512];
+            bool confirmed = false;
+            for (;;)
+            {
+                const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+                if (n <= 0)
+                    break;
+                in.insert(in.end(), chunk, chunk + n);
+                for (;;)
+                {
+                    const isotcp::Unit unit = isotcp::Parse(in.data(), in.size());
+                    if (unit.status != isotcp::Status::Complete)
+                        break;
+                    if (!confirmed)
+                    {
+                        requestRef = unit.sourceRef;
+                        const Bytes wrong = isotcp::ConnectConfirm(static_cast<WORD>(unit.sourceRef + 7), 0x5151,
+                                                                   kLocalTsap, kRemoteTsap);
+                        (void)!::send(fd, wrong.data(), wrong.size(), MSG_NOSIGNAL);
+                        confirmed = true;
+                    }
+                    else
+                        after.push_back(unit);
+                    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(unit.length));
+                }
+            }
+            ::close(fd);
+        });
+
+    CComPtr<ICommZelL4> holder;
+    auto* link = new CTcpip();
+    holder = static_cast<ICommZelL4*>(link);
+    sCOMMZel_AP_DATA record = CableRecord();
+    record.m_eProtocol = eCOMMZel_PROTOCOL_H1;
+    ASSERT_EQ(link->SCP_Open(&record), S_OK);
+    sCOMMZel_NETWORK_INFO dest{};
+    dest.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
+    std::memcpy(&dest.m_sTCPIPInfo.m_lIPAddress, &address.sin_addr.s_addr, 4);
+    std::memcpy(dest.m_sTCPIPInfo.m_byRemTSAP, kRemoteTsap, 2);
+    BYTE job[24];
+    int length = 0;
+    CBaseComm::BuildKeepAliveRequest(&length, job);
+    EXPECT_EQ(link->SCP_Send(dest, length, job), eCOMMZel_ERROR_NO_CONNECTION);
+    int pdu = 0;
+    EXPECT_EQ(link->GetPDUSize(dest, &pdu), eCOMMZel_ERROR_NOTOPEN); // nothing entered in the table
+    station.join();
+    ::close(listener);
+    ::unsetenv("ZEL_TCPIP_PORT");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].code, isotcp::kDisconnectRequest);
+    EXPECT_EQ(after[0].destinationRef, 0x5151);
+    EXPECT_EQ(after[0].sourceRef, requestRef);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <testing/ConnectionPointChecks.h>
 #include <win/TaskMem.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -70,6 +71,53 @@ TEST_F(SimulatedController, AssociationNegotiatesThePduSize)
         m_server->CloseAllDevices();
         m_impl->Link().ForgetDestination();
         commreg::DeleteValue(HKEY_LOCAL_MACHINE, kDebugCommKey, "MaxPDUSize");
+    }
+}
+
+// A block header's stamps as the directory reports them: milliseconds since midnight and
+// days since 1 January 1984, a whole day of milliseconds moving the date on; dates after
+// 25 January 2025 (day 15000) are the dates they say.
+TEST_F(SimulatedController, BlockTimeStampsReadAsTheirDates)
+{
+    const struct
+    {
+        DWORD ms;
+        WORD days;
+        WORD year, month, day, dow, hour, minute, second, milli;
+    } cases[] = {
+        {0, 0, 1984, 1, 1, 0, 0, 0, 0, 0},
+        {52205250, 13315, 2020, 6, 15, 1, 14, 30, 5, 250},
+        {86400001, 13315, 2020, 6, 16, 2, 0, 0, 0, 1},
+        {0, 15000, 2025, 1, 25, 6, 0, 0, 0, 0},
+        {0, 15001, 2025, 1, 26, 0, 0, 0, 0, 0},
+        {56055489, 15691, 2026, 12, 17, 4, 15, 34, 15, 489},
+        {0xF0000000u | 1000, 15691, 2026, 12, 17, 4, 0, 0, 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<BYTE> block = Block(80);
+        block[2] = 0;
+        block[5] = 0x08;
+        block[6] = 0, block[7] = 1;
+        for (int at : {16, 22})
+        {
+            for (int i = 0; i < 4; ++i)
+                block[static_cast<size_t>(at + i)] = static_cast<BYTE>(c.ms >> (24 - 8 * i));
+            block[static_cast<size_t>(at + 4)] = static_cast<BYTE>(c.days >> 8);
+            block[static_cast<size_t>(at + 5)] = static_cast<BYTE>(c.days);
+        }
+        m_plc->PutBlock('8', 1, 'A', block);
+        sCOMMZel_SYSTEMTIME created{};
+        sCOMMZel_SYSTEMTIME modified{};
+        ASSERT_EQ(m_server->GetBlockTimeStamps(m_dest, eCOMMZel_BLOCK_TYPE_OB, 1, eCOMMZel_BLOCK_STATUS_ACTIVE, &created,
+                                               &modified),
+                  S_OK);
+        for (const sCOMMZel_SYSTEMTIME& t : {created, modified})
+        {
+            const WORD got[] = {t.wYear, t.wMonth, t.wDay, t.wDayOfWeek, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+            const WORD want[] = {c.year, c.month, c.day, c.dow, c.hour, c.minute, c.second, c.milli};
+            EXPECT_TRUE(std::equal(std::begin(got), std::end(got), std::begin(want))) << c.days << " " << c.ms;
+        }
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include <FakeCommZel.h>
 
+#include <com/LocalServer.h>
 #include <com/ThreadQueue.h>
+#include <testing/TempDir.h>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,8 @@ struct Journal
     std::vector<std::u16string> names;
     std::vector<LONG> added;
     std::vector<LONG> removed;
+    std::vector<LONG_PTR> advised;
+    std::vector<LONG_PTR> unadvised;
     std::atomic<LONG> hostThread{0};
     std::atomic<int> alive{0};
 
@@ -49,6 +53,11 @@ struct Journal
     {
         std::lock_guard<std::mutex> hold(lock);
         return removed;
+    }
+    std::vector<LONG_PTR> Unadvised()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return unadvised;
     }
 };
 
@@ -82,6 +91,18 @@ public:
         return S_OK;
     }
     HRESULT CloseAllDevices(LONG) override { return S_OK; }
+    HRESULT Advise(LONG_PTR value) override
+    {
+        std::lock_guard<std::mutex> hold(m_journal->lock);
+        m_journal->advised.push_back(value);
+        return S_OK;
+    }
+    HRESULT Unadvise(LONG_PTR value) override
+    {
+        std::lock_guard<std::mutex> hold(m_journal->lock);
+        m_journal->unadvised.push_back(value);
+        return S_OK;
+    }
 
 private:
     Journal* m_journal;
@@ -146,6 +167,38 @@ TEST(HostObject, OneServerPerAccessPointAndItsClientsPosted)
         // An ended apartment takes no more thread commands.
         EXPECT_FALSE(PostThreadMessage(static_cast<DWORD>(thread), ZEL_WM_COMMAND, ID_HOST_ADD_PROCESS, 500));
     }
+}
+
+// A client that ends takes the windows and threads it advised with it: the host unadvises
+// what the client left advised, once per registration.
+TEST(HostObject, AClientsAdvisedValuesGoWithIt)
+{
+    zeltest::TempDir dir;
+    Journal journal;
+    CCommZelHostThrd::Options options;
+    options.socketPath = (dir / "host.sock").string();
+    options.creator = [&](ICommZel** pp)
+    {
+        *pp = new RecordingServer(&journal);
+        (*pp)->AddRef();
+        return S_OK;
+    };
+    CCommZelHostThrd host(options);
+    std::thread runner([&] { host.Run(); });
+    int fd = -1;
+    ASSERT_TRUE(Eventually([&] { return (fd = ZelConnectUnixSocket(options.socketPath)) >= 0; }));
+    {
+        CComPtr<ICommZel> comm;
+        ASSERT_EQ(CommZelCreateProxy(fd, u"Plant", &comm), S_OK);
+        for (LONG_PTR value : {0x11, 0x22, 0x11})
+            ASSERT_EQ(comm->Advise(value), S_OK);
+        ASSERT_EQ(comm->Unadvise(0x11), S_OK);
+        EXPECT_EQ(journal.Unadvised(), std::vector<LONG_PTR>{0x11});
+    }
+    ASSERT_TRUE(Eventually([&] { return journal.Unadvised().size() == 3; }));
+    EXPECT_EQ(journal.Unadvised(), (std::vector<LONG_PTR>{0x11, 0x22, 0x11}));
+    host.Stop();
+    runner.join();
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 // processes on one access point, a client killed in the middle of a call, progress events
 // while a client waits, and the host's end when idle.
 #include <CommZel/CommZelRemote.h>
+#include <CommZel/CommZelWindows.h>
 #include <Featserver/IDeviceZelFeatures.h>
 
 #include <com/ClassRegistry.h>
 #include <com/ComPtr.h>
 #include <com/LocalServer.h>
+#include <com/ThreadQueue.h>
 #include <com/ZelComObject.h>
 #include <testing/ConnectionPointChecks.h>
 #include <testing/TempDir.h>
@@ -16,11 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <numeric>
 #include <thread>
 
@@ -751,6 +755,187 @@ TEST_F(Host, AsInterfaceMasterCommandsThroughTheHost)
     EXPECT_EQ(comm->GetOpMode(Station(m_pid), &mode), S_OK);
     EXPECT_EQ(mode, eCOMMZel_OPMODE_STOP);
     EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
+}
+
+// Program status through the host: the status threads' pair and the pair with its own port
+// check the caller's semaphore, and the gathered block comes back whole.
+TEST_F(Host, ExecutionStatusThroughTheHost)
+{
+    zeltest::ScopedEnv status("ZEL_SIM_EXE_STATUS", "150");
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    std::vector<BYTE> expected(150);
+    std::iota(expected.begin(), expected.end(), static_cast<BYTE>(9));
+    sCOMMZel_ES_DEF ranges[2] = {{0, 12}, {40, 3}};
+    using Define = HRESULT (ICommZel::*)(sCOMMZel_NETWORK_INFO, sCOMMZel_ES_DEF*, int);
+    using Gather = HRESULT (ICommZel::*)(sCOMMZel_NETWORK_INFO, BYTE**, int*);
+    const std::pair<Define, Gather> pairs[] = {
+        {&ICommZel::ThreadDefineExeStatus, &ICommZel::ThreadGatherExeStatus},
+        {&ICommZel::DefineExecutionStatus, &ICommZel::GatherExecutionStatus},
+    };
+    ICommZel* server = comm;
+    for (const auto& [define, gather] : pairs)
+    {
+        BYTE* data = nullptr;
+        int size = -1;
+        EXPECT_EQ((server->*define)(Station(m_pid), ranges, 2), eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
+        EXPECT_EQ((server->*gather)(Station(m_pid), &data, &size), eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ((server->*define)(Station(m_pid), nullptr, 2), E_POINTER);
+        ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+        EXPECT_EQ((server->*define)(Station(m_pid), ranges, 2), S_OK);
+        ASSERT_EQ((server->*gather)(Station(m_pid), &data, &size), S_OK);
+        ASSERT_NE(data, nullptr);
+        ASSERT_GE(size, 150);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), data + size - 150));
+        CoTaskMemFree(data);
+        EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
+    }
+}
+
+// Cartridge, scans, ports, the daylight-saving rule, the baud-rate check and the single read
+// answer through the host as in process.
+TEST_F(Host, CartridgeScansPortsClockRuleAndSingleReadCross)
+{
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    const auto dest = Station(m_pid);
+    EXPECT_EQ(comm->ProgramMC(dest, sCOMMZel_PROGRAM_MC_DATA{1, 1, 0, 1}), eCOMMZel_ERROR_SEMAPHORE_NOT_SET);
+    ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+    EXPECT_EQ(comm->ProgramMC(dest, sCOMMZel_PROGRAM_MC_DATA{1, 1, 0, 1}), S_OK);
+
+    EXPECT_EQ(comm->ExecuteScans(dest, 3), S_OK);
+    EXPECT_EQ(comm->ExecuteScans(dest, 0), eCOMMZel_ERROR_SCAN_COUNT);
+    EXPECT_EQ(comm->ResetScanTimes(dest), S_OK);
+    int current = -1, ports = -1;
+    ASSERT_EQ(comm->GetPortInfo(dest, &current, &ports), S_OK);
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(ports, 2);
+    EXPECT_EQ(comm->GetPortInfo(dest, nullptr, &ports), E_POINTER);
+
+    sCOMMZel_DST_STATUS rule{};
+    rule.m_sCurrentTime = {2026, 3, 0, 28, 23, 59, 30, 0};
+    rule.m_eSelection = 255;
+    rule.m_nDeltaHour = 1;
+    rule.m_nDeltaMinute = 30;
+    rule.m_sConvertFromTime = {0, 3, 0, 29, 2, 0, 0, 0};
+    rule.m_sConvertToTime = {0, 10, 0, 25, 3, 0, 0, 0};
+    ASSERT_EQ(comm->SetDSTStatus(dest, &rule), S_OK);
+    sCOMMZel_DST_STATUS back{};
+    ASSERT_EQ(comm->GetDSTStatus(dest, &back), S_OK);
+    EXPECT_EQ(back.m_eSelection, 255);
+    EXPECT_EQ(back.m_nDeltaMinute, 30);
+    EXPECT_EQ(back.m_sConvertToTime.wMonth, 10);
+
+    LONG valid = -1;
+    EXPECT_EQ(comm->ValidateBaudRate(eCOMMZel_BAUDRATE_187_5K, &valid), S_OK);
+    EXPECT_EQ(valid, 1);
+
+    WORD value = 0x4321;
+    sCOMMZel_MEM_STRUCT item{};
+    item.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_WORD;
+    item.m_sAddress.m_dwMemoryArea = eCOMMZel_MEM_AREA_V;
+    item.m_sAddress.m_nByteOffset = 20;
+    item.m_nNumberOfAddr = 1;
+    item.m_nDataLength = 2;
+    item.m_pData = reinterpret_cast<BYTE*>(&value);
+    ASSERT_EQ(comm->DataWrite(dest, &item, 1), S_OK);
+    sCOMMZel_MEM_STRUCT read = item;
+    read.m_sAddress.m_eMemType = eCOMMZel_MEM_TYPE_INT;
+    read.m_pData = nullptr;
+    read.m_nDataLength = 0;
+    int elements = -1, bytes = -1;
+    ASSERT_EQ(comm->SingleTransmitRead(dest, &read, 1, &elements, &bytes), S_OK);
+    EXPECT_EQ(read.m_sAddress.m_eMemType, eCOMMZel_MEM_TYPE_WORD);
+    EXPECT_EQ(elements, 1);
+    EXPECT_EQ(bytes, 2);
+    ASSERT_EQ(read.m_nDataLength, 2);
+    EXPECT_EQ(std::memcmp(read.m_pData, &value, 2), 0);
+    CoTaskMemFree(read.m_pData);
+    EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
+}
+
+// The windows and threads of the client: advised through the host, they receive the
+// transfer progress that the host sends back, by send to a visible window and by post to a
+// thread, once per registration.
+class ClientWindows final : public ICommZelWindowSink
+{
+public:
+    BOOL IsWindow(LONG_PTR h) override { return h == kWindow; }
+    BOOL IsWindowVisible(LONG_PTR h) override { return h == kWindow; }
+    LONG_PTR GetDesktopWindow() override { return 1; }
+    LRESULT SendMessage(LONG_PTR h, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == COMMZEL_WM_PROGRESS)
+            Add(h, wParam, lParam);
+        return 0;
+    }
+    void Add(LONG_PTR to, WPARAM kind, LPARAM bytes)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_seen.push_back({to, static_cast<LONG_PTR>(kind), static_cast<LONG_PTR>(bytes)});
+    }
+    std::vector<std::array<LONG_PTR, 3>> Seen()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_seen;
+    }
+    static constexpr LONG_PTR kWindow = 0x5001;
+    static constexpr DWORD kThread = 0x5002;
+
+private:
+    std::mutex m_lock;
+    std::vector<std::array<LONG_PTR, 3>> m_seen;
+};
+
+TEST_F(Host, AdvisedWindowsAndThreadsReceiveProgressThroughTheHost)
+{
+    ClientWindows windows;
+    CommZelSetWindowSink(&windows);
+    ZelRegisterThreadQueue(ClientWindows::kThread, [&](UINT message, WPARAM w, LPARAM l)
+                           { if (message == COMMZEL_WM_PROGRESS) windows.Add(ClientWindows::kThread, w, l); });
+    {
+        CComPtr<ICommZel> comm;
+        ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+        EXPECT_EQ(comm->Advise(0), E_INVALIDARG);
+        EXPECT_EQ(comm->Unadvise(0), E_FAIL);
+        EXPECT_EQ(comm->Unadvise(ClientWindows::kWindow), S_OK);
+        ASSERT_EQ(comm->Advise(ClientWindows::kWindow), S_OK);
+        ASSERT_EQ(comm->Advise(ClientWindows::kThread), S_OK);
+        ASSERT_EQ(comm->Advise(ClientWindows::kWindow), S_OK);
+        ASSERT_EQ(comm->Unadvise(ClientWindows::kWindow), S_OK);
+        const auto block = Bytes(400);
+        ASSERT_EQ(comm->LockSemaphore(m_pid), S_OK);
+        ASSERT_EQ(comm->DownloadBlock(Station(m_pid), eCOMMZel_BLOCK_TYPE_DB, 1, const_cast<BYTE*>(block.data()), 400),
+                  S_OK);
+        const auto seen = windows.Seen();
+        ASSERT_GE(seen.size(), 4u);
+        EXPECT_EQ(seen[0], (std::array<LONG_PTR, 3>{ClientWindows::kThread, 5, 400}));
+        EXPECT_EQ(seen[1], (std::array<LONG_PTR, 3>{ClientWindows::kWindow, 5, 400}));
+        EXPECT_EQ(seen.back(), (std::array<LONG_PTR, 3>{ClientWindows::kWindow, 6, 400}));
+        EXPECT_EQ(seen.size() % 2, 0u);
+        EXPECT_EQ(comm->UnlockSemaphore(m_pid), S_OK);
+    }
+    ZelRevokeThreadQueue(ClientWindows::kThread);
+    CommZelSetWindowSink(nullptr);
+}
+
+// The IP address browser runs in the host; what its user chose comes back as a destination.
+TEST_F(Host, IPAddressBrowserThroughTheHost)
+{
+    zeltest::ScopedEnv choice("ZEL_SIM_IP_CHOICE", "0x0A00A8C0,10.00,03.01");
+    CComPtr<ICommZel> comm;
+    ASSERT_EQ(Connect(u"SIM", &comm), S_OK);
+    EXPECT_EQ(comm->ShowIPAddressBrowser(nullptr, 1033, 0, 1), E_POINTER);
+    sCOMMZel_NETWORK_INFO dest = Station(m_pid, 5);
+    ASSERT_EQ(comm->ShowIPAddressBrowser(&dest, 1033, 0, 1), S_OK);
+    EXPECT_EQ(dest.m_eNetworkType, eCOMMZel_NETWORK_TYPE_TCPIP);
+    EXPECT_EQ(dest.m_nPROFIBUSAddress, 2);
+    EXPECT_EQ(dest.m_lProcessID, 0);
+    EXPECT_EQ(static_cast<DWORD>(dest.m_sTCPIPInfo.m_lIPAddress), 0x0A00A8C0u);
+    EXPECT_EQ(dest.m_sTCPIPInfo.m_byLocTSAP[0], 0x10);
+    EXPECT_EQ(dest.m_sTCPIPInfo.m_byRemTSAP[0], 0x03);
+    EXPECT_EQ(dest.m_sTCPIPInfo.m_byRemTSAP[1], 0x01);
 }
 
 TEST_F(Host, ErrorTextsAndTheDefaultLocaleThroughTheHost)

@@ -2,7 +2,10 @@
 // host and its clients. Every access point's connection server talks to one simulated
 // controller held in this process. ZEL_SIM_DELAY_MS slows each of its answers;
 // ZEL_HOST_IDLE_MS sets how long the host stays without clients; ZEL_SIM_ASI
-// ("status,control,input,output") puts an AS-Interface master behind the process image.
+// ("status,control,input,output") puts an AS-Interface master behind the process image;
+// ZEL_SIM_EXE_STATUS gives the controller that many bytes of program status (9, 10, ...);
+// ZEL_SIM_IP_CHOICE ("address,local TSAP,remote TSAP") is what the IP address browser's user
+// confirms.
 #include "CCommZelHostThrd.h"
 #include "CommZelFixture.h"
 
@@ -10,11 +13,13 @@
 
 #include <win/Sync.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -30,6 +35,27 @@ int main(int argc, char** argv)
     auto plc = std::make_shared<CSimController>();
     if (const char* delay = std::getenv("ZEL_SIM_DELAY_MS"))
         plc->SetDelayMs(std::atoi(delay));
+    if (const char* status = std::getenv("ZEL_SIM_EXE_STATUS"))
+    {
+        std::vector<BYTE> bytes(static_cast<size_t>(std::max(0, std::atoi(status))));
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<BYTE>(9 + i);
+        plc->SetExecutionStatus(bytes);
+    }
+    if (const char* choice = std::getenv("ZEL_SIM_IP_CHOICE"))
+    {
+        const std::string text = choice;
+        const size_t first = text.find(','), second = text.find(',', first + 1);
+        if (first != std::string::npos && second != std::string::npos)
+        {
+            CCommZel::IPAddressChoice chosen;
+            chosen.ipAddress = static_cast<DWORD>(std::strtoul(text.substr(0, first).c_str(), nullptr, 0));
+            chosen.localTsap = text.substr(first + 1, second - first - 1);
+            chosen.remoteTsap = text.substr(second + 1);
+            CCommZel::SetIPAddressBrowser([chosen](LONG, LONG, bool, CCommZel::IPAddressChoice* out)
+                                          { return *out = chosen, true; });
+        }
+    }
     std::unique_ptr<CSimAsiMaster> master;
     if (const char* asi = std::getenv("ZEL_SIM_ASI"))
     {
@@ -54,5 +80,6 @@ int main(int argc, char** argv)
     CloseHandle(quit);
     CCommZel::SetProtocolServerFactory(nullptr);
     CCommZel::SetFeatureServerFactory(nullptr);
+    CCommZel::SetIPAddressBrowser(nullptr);
     return FAILED(hr) ? 1 : 0;
 }

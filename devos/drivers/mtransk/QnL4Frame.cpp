@@ -2,6 +2,9 @@
 // handshake and the recovery point.
 #include <mtransk/QnL4Frame.h>
 
+#include <mtransk/TranBinding.h>
+#include <mtransk/TranWorkers.h>
+
 #include <kernel/ExPool.h>
 #include <kernel/IoErrorLog.h>
 #include <kernel/KeRegistry.h>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -23,6 +27,7 @@ struct QnL4Extension
     std::u16string link;
     KMUTEX MxGlobal;
     KMUTEX MxCallback;
+    std::atomic<bool> removed{false}; // surprise-removed or removed: device controls are refused
 };
 
 // A fatal error thrown to the armed recovery point.
@@ -201,6 +206,138 @@ NTSTATUS QnL4Create(IRP* irp, IO_STACK_LOCATION* stack)
     return Complete(irp, status, 0);
 }
 
+// The user's engine connection and the device initialisation (first engine user), or the
+// check of an initialised device (later ones). Entered without the mutexes, with the
+// device mutex held; leaves without the mutexes.
+LONG OpenEngineUser(UserInfo* user, const std::u16string& name, LONG devId, bool asynchronous)
+{
+    LONG result = 0;
+    LONG& users = *g_library.EngineUsers(devId);
+    if (++users > 1)
+    {
+        TakeMutexes();
+        if (!Armed([&] {
+                result = g_library.TranCheckDevice != nullptr ? g_library.TranCheckDevice(user->channelId, devId) : 0;
+                if (result >= 0)
+                    result = g_library.TranSCPOpen(user->channelId, devId);
+            }))
+            result = QNL4_FATAL;
+        if (result >= 0)
+        {
+            user->openState = 0;
+        }
+        else
+        {
+            --users;
+            if (!g_fatal)
+                g_library.CallL2VxDClose(user->l2Handle, devId);
+        }
+        ReleaseMutexes();
+        return result;
+    }
+    const LONG engine = g_library.CallL2VxDOpen(name, devId, asynchronous ? TRUE : FALSE);
+    TakeMutexes();
+    LONG& engineHandle = *g_library.EngineHandle(devId);
+    bool opened = false;
+    if (g_fatal)
+    {
+        result = QNL4_FATAL;
+    }
+    else if (engine < 0)
+    {
+        result = engine;
+    }
+    else
+    {
+        engineHandle = engine + 0x02000000;
+        opened = true;
+        if (!Armed([&] { result = g_library.TranInitDevice(user->channelId, devId); }))
+            result = QNL4_FATAL;
+        if (result >= 0)
+        {
+            result = OsWaitForEvent(user, TRAN_EVENT_INIT_DEVICE);
+            if (g_fatal)
+                result = QNL4_FATAL;
+        }
+        if (result >= 0)
+        {
+            if (!Armed([&] { result = g_library.TranSCPOpen(user->channelId, devId); }))
+                result = QNL4_FATAL;
+            if (result >= 0)
+            {
+                user->openState = 0;
+            }
+            else
+            {
+                bool uninit = false;
+                Armed([&] { uninit = g_library.TranUninitDevice(user->channelId, devId) >= 0; });
+                if (uninit)
+                    OsWaitForEvent(user, TRAN_EVENT_UNINIT_DEVICE);
+            }
+        }
+    }
+    if (opened && !g_fatal && result < 0)
+        g_library.CallL2VxDClose(engineHandle, devId);
+    if (result < 0)
+        --users;
+    ReleaseMutexes();
+    return result;
+}
+
+// The user's own link-layer connection and the channel's open; entered and left with the
+// mutexes held.
+LONG OpenChannel(UserInfo* user, const std::u16string& name, LONG devId, bool asynchronous)
+{
+    LONG result = 0;
+    if (g_library.CallL2VxDOpen != nullptr)
+    {
+        ReleaseMutexes();
+        LONG handle = g_library.CallL2VxDOpen(name, devId, asynchronous ? TRUE : FALSE);
+        TakeMutexes();
+        if (g_fatal)
+            handle = QNL4_FATAL;
+        user->l2Handle = handle;
+        if (handle < 0)
+            return handle;
+        if ((user->channelFlags & 1) == 0)
+        {
+            user->l2Handle = handle + 0x02000000;
+            if ((handle & 0x10000) != 0)
+                user->channelFlags |= 8;
+            if ((handle & 0x20000) != 0)
+                user->channelFlags = (user->channelFlags & ~4u) | 2;
+            if ((handle & 0x40000) != 0)
+                user->channelFlags |= 0x20;
+            if (g_library.TranSetChannelFlags != nullptr)
+                Armed([&] { g_library.TranSetChannelFlags(user->channelId, user->channelFlags); });
+        }
+    }
+    KMUTEX* deviceMutex = g_library.DeviceMutex != nullptr ? g_library.DeviceMutex(devId) : nullptr;
+    ReleaseMutexes();
+    if (deviceMutex != nullptr)
+        KeWaitForSingleObject(deviceMutex, Executive, KernelMode, FALSE, nullptr);
+    if ((user->channelFlags & 2) != 0 && g_library.EngineUsers != nullptr && g_library.CallL2VxDOpen != nullptr &&
+        g_library.TranInitDevice != nullptr)
+    {
+        result = OpenEngineUser(user, name, devId, asynchronous);
+    }
+    else
+    {
+        TakeMutexes();
+        if (!Armed([&] { result = g_library.TranSCPOpen(user->channelId, devId); }))
+            result = QNL4_FATAL;
+        if (result >= 0)
+            user->openState = 0;
+        ReleaseMutexes();
+    }
+    if (deviceMutex != nullptr)
+        KeReleaseMutex(deviceMutex, FALSE);
+    TakeMutexes();
+    if (g_fatal && result >= 0)
+        result = QNL4_FATAL;
+    return result;
+}
+
 NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
 {
     UserInfo* user = User(stack);
@@ -211,6 +348,7 @@ NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
     auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
     if (buffer == nullptr || out < 4 || in > 256)
         return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+    const bool asynchronous = stack->Parameters.DeviceIoControl.IoControlCode == SCP_OPEN_ASYNC_CODE;
     TakeMutexes();
     if (user->openState == 0 || user->opening)
     {
@@ -240,19 +378,14 @@ NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
             result = devId;
             return;
         }
+        user->devId = devId;
         result = g_library.TranCreateChannel(user->channelId, devId, &user->channelFlags);
         channel = result >= 0;
-        if (result >= 0)
-            result = g_library.TranSCPOpen(user->channelId, devId);
-        if (result >= 0)
-        {
-            user->openState = 0;
-            user->devId = devId;
-            result = 0;
-        }
     });
     if (!finished)
         result = devId < 0 && !channel ? QNL4_OPEN_FATAL : QNL4_FATAL;
+    if (finished && result >= 0)
+        result = OpenChannel(user, name, devId, asynchronous);
     if (result < 0)
     {
         Armed([&] {
@@ -262,6 +395,10 @@ NTSTATUS QnL4ScpOpen(IRP* irp, IO_STACK_LOCATION* stack)
                 g_library.L2DriverRelease(devId);
         });
         user->openState = -1;
+    }
+    else
+    {
+        result = 0;
     }
     user->opening = false;
     RegClearKey(user);
@@ -362,6 +499,27 @@ IRP* TakeAwait(UserInfo* user, const FILE_OBJECT* file)
     return taken;
 }
 
+void CancelAllAwaits()
+{
+    if (g_global == nullptr)
+        return;
+    TakeCallback();
+    std::vector<IRP*> taken;
+    if (g_userTable != nullptr)
+    {
+        for (UserInfo* user : g_userTable->users)
+        {
+            if (user == nullptr)
+                continue;
+            if (IRP* irp = TakeAwait(user, nullptr))
+                taken.push_back(irp);
+        }
+    }
+    ReleaseCallback();
+    for (IRP* irp : taken)
+        Complete(irp, STATUS_CANCELLED, 0);
+}
+
 NTSTATUS QnL4Cleanup(IRP* irp, IO_STACK_LOCATION* stack)
 {
     UserInfo* user = User(stack);
@@ -383,20 +541,51 @@ NTSTATUS QnL4Close(IRP* irp, IO_STACK_LOCATION* stack)
     TakeMutexes();
     if (user->openState == 0)
     {
+        const LONG devId = user->devId;
         bool closing = false;
-        Armed([&] { closing = g_library.TranSCPClose(user->channelId, user->devId) >= 0; });
+        Armed([&] { closing = g_library.TranSCPClose(user->channelId, devId) >= 0; });
         if (closing)
             OsWaitForEvent(user, TRAN_EVENT_SCP_CLOSE);
+        KMUTEX* deviceMutex = g_library.DeviceMutex != nullptr ? g_library.DeviceMutex(devId) : nullptr;
+        if (deviceMutex != nullptr)
+        {
+            ReleaseMutexes();
+            KeWaitForSingleObject(deviceMutex, Executive, KernelMode, FALSE, nullptr);
+            TakeMutexes();
+        }
+        LONG* users = g_library.EngineUsers != nullptr ? g_library.EngineUsers(devId) : nullptr;
+        if ((user->channelFlags & 2) != 0 && users != nullptr && g_library.TranUninitDevice != nullptr && --*users == 0)
+        {
+            bool uninit = false;
+            Armed([&] { uninit = g_library.TranUninitDevice(user->channelId, devId) >= 0; });
+            if (uninit)
+                OsWaitForEvent(user, TRAN_EVENT_UNINIT_DEVICE);
+            Armed([&] { g_library.CallL2VxDClose(*g_library.EngineHandle(devId), devId); });
+        }
+        if (deviceMutex != nullptr)
+        {
+            ReleaseMutexes();
+            KeReleaseMutex(deviceMutex, FALSE);
+            TakeMutexes();
+        }
         Armed([&] {
             g_library.TranDeleteChannel(user->channelId);
+            if (g_library.CallL2VxDClose != nullptr)
+                g_library.CallL2VxDClose(user->l2Handle, devId);
             if (g_library.L2DriverRelease != nullptr)
-                g_library.L2DriverRelease(user->devId);
+                g_library.L2DriverRelease(devId);
         });
     }
     FreeUserInfo(user);
     OsCloseTransport();
     stack->FileObject->FsContext = nullptr;
     ReleaseMutexes();
+    if (g_userTable == nullptr && OsMallocCount() != 0)
+    {
+        char line[64];
+        std::snprintf(line, sizeof(line), "\r\nmtrans.sys: g_malloc_count=%d\r\n", OsMallocCount());
+        OutputDebugStringA(line);
+    }
     return Complete(irp, STATUS_SUCCESS, 0);
 }
 
@@ -420,6 +609,15 @@ void QnL4_SetIf(QnL4Extension* ext, BOOLEAN enable)
         IoSetDeviceInterfaceState(ext->link, enable);
 }
 
+// The interface of a removed device names no unit any more.
+void QnL4_ClearIf(QnL4Extension* ext)
+{
+    if (ext->link.empty())
+        return;
+    KhSetDeviceInterfaceValue(ext->link, "Unit", u"");
+    ext->link.clear();
+}
+
 void QnL4_DeleteDevice(QnL4Extension* ext)
 {
     DEVICE_OBJECT* device = ext->device;
@@ -435,15 +633,33 @@ NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
     auto* ext = static_cast<QnL4Extension*>(device->DeviceExtension);
     const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
     if (minor == IRP_MN_START_DEVICE)
+    {
+        ext->removed = false;
         QnL4_SetIf(ext, TRUE);
+    }
     if (minor == IRP_MN_STOP_DEVICE || minor == IRP_MN_SURPRISE_REMOVAL)
         QnL4_SetIf(ext, FALSE);
+    if (minor == IRP_MN_SURPRISE_REMOVAL || minor == IRP_MN_REMOVE_DEVICE)
+    {
+        // Nobody waits for a notice from a device that has gone: every pending await ends.
+        ext->removed = true;
+        CancelAllAwaits();
+    }
     if (minor != IRP_MN_REMOVE_DEVICE)
         return Passthrough(ext, irp);
     QnL4_SetIf(ext, FALSE);
+    // The worker threads end before the mutexes they take go away; every bound unit's file
+    // is closed.
+    KillWorkerThreads();
+    if (g_userTable != nullptr)
+    {
+        for (LONG devId = 0; devId < QNL4_DEVICE_SLOTS; ++devId)
+            L2DriverCloseObject(devId);
+    }
     DEVICE_OBJECT* lower = ext->lower;
     const NTSTATUS status = Passthrough(ext, irp);
     IoDetachDevice(lower);
+    QnL4_ClearIf(ext);
     QnL4_DeleteDevice(ext);
     return status;
 }
@@ -459,6 +675,16 @@ NTSTATUS QnL4DispatchWmi(DEVICE_OBJECT* device, IRP* irp)
 }
 
 void OsDisarmRecovery() { t_armed = 0; }
+
+void OsTakeCallback() { TakeCallback(); }
+void OsReleaseCallback() { ReleaseCallback(); }
+bool OsInProtocolWork() { return g_inProtocolWork; }
+void OsSetInProtocolWork(bool working) { g_inProtocolWork = working; }
+
+bool OsRunArmed(void (*call)(void* context), void* context)
+{
+    return Armed([&] { call(context); });
+}
 
 void OsDelay(ULONG milliseconds)
 {
@@ -523,6 +749,8 @@ ULONG OsReadFlags()
 
 NTSTATUS QnL4DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath)
 {
+    // A driver that starts is not in the fatal state of an earlier run.
+    g_fatal = false;
     g_flags = OsReadFlags();
     trc_driver_init(registryPath);
     driver->MajorFunction[IRP_MJ_CREATE] = &QnL4Dispatch;
@@ -558,7 +786,7 @@ NTSTATUS QnL4AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
     device->Flags |= DO_POWER_PAGABLE | DO_BUFFERED_IO;
     if (g_global == nullptr)
         g_global = ext;
-    return STATUS_SUCCESS;
+    return InitializeWorkerThreads();
 }
 
 NTSTATUS QnL4Dispatch(DEVICE_OBJECT* device, IRP* irp)
@@ -584,6 +812,8 @@ NTSTATUS QnL4Dispatch(DEVICE_OBJECT* device, IRP* irp)
     default:
         return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
     }
+    if (static_cast<QnL4Extension*>(device->DeviceExtension)->removed)
+        return Complete(irp, STATUS_DELETE_PENDING, 0);
     switch (stack->Parameters.DeviceIoControl.IoControlCode)
     {
     case SCP_OPEN_CODE:

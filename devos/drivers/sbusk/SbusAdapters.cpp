@@ -2,12 +2,16 @@
 // device controls and the partner call interface.
 #include <sbusk/SbusAdapters.h>
 
+#include <sbusk/SbusSoftDevice.h>
+
 #include <kernel/ExPool.h>
 #include <kernel/KeRegistry.h>
+#include <kernel/LowMemoryArena.h>
 #include <ktrace/KTrace.h>
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -117,6 +121,26 @@ NTSTATUS Qnl2_CreateSoftDevice(const char16_t* name, int number)
     return STATUS_SUCCESS;
 }
 
+void Qnl2_SeedConfiguration()
+{
+    for (int n = 1; n <= 28; ++n)
+    {
+        if (ServiceKeyExists(SoftName(n)))
+            return;
+    }
+    KhRegSetDword(std::string(kServices) + "sbus#01", "vmdid", 0);
+    const std::string device = std::string(kLogDevicesPath) + "\\" + kSeedLogicalDevice;
+    if (!KhRegKeyExists(device))
+    {
+        KhRegSetString(device, "Unit", u"sbus#01");
+        KhRegSetString(device, "DeviceID", u"*QNSB01");
+        KhRegSetString(device, "Baudrate", u"3");
+    }
+    const std::string accessPoint = std::string("\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\LogNames\\") + kSeedLogicalDevice;
+    if (!KhRegKeyExists(accessPoint))
+        KhRegSetString(accessPoint, "LogDevice", u"SOFTBUS");
+}
+
 void Qnl2_InitSoftBus(SBUS_DEVICE* record)
 {
     KeInitializeSemaphore(&record->tableSemaphore, 1, 1);
@@ -158,6 +182,7 @@ void Qnl2_UnInitSoftBus(SBUS_DEVICE* record)
         if (adapter.state == 2)
         {
             // The soft device's users are closed with its context; its threads end.
+            Qnl2_CloseSoftDevice(entry);
             soft->openCount = 0;
             SbusStopThreads(soft);
             soft->context = nullptr;
@@ -170,6 +195,181 @@ void Qnl2_UnInitSoftBus(SBUS_DEVICE* record)
         Qnl2_DeleteDevice(soft);
     }
     KeReleaseSemaphore(&record->tableSemaphore, 0, 1, FALSE);
+}
+
+namespace
+{
+std::u16string AdapterName(int entry) { return entry < SBUS_HARD_ADAPTERS ? HardName(entry + 1) : SoftName(entry - 3); }
+
+NTSTATUS CheckTrace(NTSTATUS status, const char* text, int entry)
+{
+    SBUS_TRACE(status == 0 ? TRC_INFO : TRC_WARNING, kCrlc, "Qnl2_CheckAdapter()", text, entry);
+    return status;
+}
+
+void WriteStatus(IRP* irp, NTSTATUS status)
+{
+    std::memcpy(irp->AssociatedIrp.SystemBuffer, &status, 4);
+    irp->IoStatus.Information = 4;
+}
+} // namespace
+
+NTSTATUS Qnl2_CheckAdapter(const char16_t* name, int entry, SBUS_ADAPTER_RECORD* record)
+{
+    SBUS_ADAPTER& adapter = g_adapters[entry];
+    if (adapter.state == 3)
+        return CheckTrace(STATUS_DEVICE_CONFIGURATION_ERROR, "Device Nr %d Error: Device not started", entry);
+    record->action = 0;
+    record->entry = static_cast<ULONG>(entry);
+    record->soft = entry >= SBUS_HARD_ADAPTERS ? 1 : 0;
+    const bool exists = ServiceKeyExists(name);
+    if (exists && adapter.state == 0)
+    {
+        if (record->soft == 0)
+            return CheckTrace(SBUS_NOT_FOR_HARD_ADAPTER, "Device Nr %d Error:new device ILLEGAL_FOR_HARD_DEVICES", entry);
+        record->action = 1;
+        for (int i = 0; i < 11 && name[i] != 0; ++i)
+            record->name[i] = name[i];
+        return CheckTrace(STATUS_SUCCESS, "Device Nr %d Success: Insert Device", entry);
+    }
+    if (exists)
+    {
+        ReadStationNumber(name, &record->stationNumber);
+        if (record->stationNumber == 0x80)
+            return CheckTrace(STATUS_DEVICE_CONFIGURATION_ERROR, "Device Nr %d Success: No VmdId", entry);
+        if (record->stationNumber == adapter.stationNumber)
+            return SBUS_NOTHING_TO_DO;
+        if (record->soft != 0 && adapter.state == 2)
+            return CheckTrace(SBUS_DEVICE_BUSY, "Device Nr %d Error: DEVICE_BUSY", entry);
+        record->action = 3;
+        return CheckTrace(STATUS_SUCCESS, "Device Nr %d Success: New VmdId", entry);
+    }
+    if (adapter.state == 0)
+        return SBUS_NOTHING_TO_DO;
+    if (record->soft == 0)
+        return CheckTrace(SBUS_NOT_FOR_HARD_ADAPTER, "Device Nr %d Error: remove ILLEGAL_FOR_HARD_DEVICES", entry);
+    if (adapter.state == 2)
+        return CheckTrace(SBUS_DEVICE_BUSY, "Device Nr %d Error: DEVICE_BUSY", entry);
+    record->action = 2;
+    return CheckTrace(STATUS_SUCCESS, "Device Nr %d Success: Remove Device", entry);
+}
+
+NTSTATUS Qnl2_UpdateAdapter(const SBUS_ADAPTER_RECORD* record)
+{
+    const int entry = static_cast<int>(record->entry);
+    SBUS_ADAPTER& adapter = g_adapters[entry];
+    switch (record->action)
+    {
+    case 1: {
+        const NTSTATUS status = Qnl2_CreateSoftDevice(record->name, entry - 3);
+        SBUS_TRACE(TRC_INFO, kCrlc, "Qnl2_UpdateAdapter()", "Device Nr %d created", entry);
+        return status;
+    }
+    case 2:
+        if (adapter.device != nullptr)
+            Qnl2_DeleteDevice(static_cast<SBUS_DEVICE*>(adapter.device));
+        SBUS_TRACE(TRC_INFO, kCrlc, "Qnl2_UpdateAdapter()", "Device Nr %d deleted", entry);
+        return STATUS_SUCCESS;
+    case 3: {
+        const NTSTATUS check = Qnl2_CheckStationNumber(record->stationNumber, entry);
+        if (record->soft != 0 ? check != STATUS_SUCCESS : check == SBUS_STATION_IN_USE)
+        {
+            SBUS_TRACE(TRC_WARNING, kCrlc, "Qnl2_UpdateAdapter()", "Device Nr %d: VmdId Invalid", entry);
+            return check;
+        }
+        if (record->soft == 0 && g_pairs[entry].connected != 0)
+        {
+            CallPartner(entry, 7);
+            adapter.stationNumber = record->stationNumber;
+            CallPartner(entry, 6);
+        }
+        else
+        {
+            adapter.stationNumber = record->stationNumber;
+            if (record->soft == 0)
+                adapter.presetFlag = 1;
+        }
+        SBUS_TRACE(TRC_INFO, kCrlc, "Qnl2_UpdateAdapter()", "Device Nr %d: VmdId Changed", entry);
+        return STATUS_SUCCESS;
+    }
+    default:
+        return STATUS_SUCCESS;
+    }
+}
+
+NTSTATUS Qnl2_UpdateSoftbus(SBUS_DEVICE* device, IRP* irp, IO_STACK_LOCATION* stack)
+{
+    if (stack->Parameters.DeviceIoControl.OutputBufferLength < 4 || irp->AssociatedIrp.SystemBuffer == nullptr)
+        return STATUS_INVALID_PARAMETER;
+    std::vector<SBUS_ADAPTER_RECORD> updates;
+    KeWaitForSingleObject(&device->tableSemaphore, Executive, KernelMode, FALSE, nullptr);
+    NTSTATUS status = STATUS_SUCCESS;
+    for (int entry = 0; entry < SBUS_HARD_ADAPTERS; ++entry)
+    {
+        SBUS_ADAPTER_RECORD record;
+        if (Qnl2_CheckAdapter(AdapterName(entry).c_str(), entry, &record) == STATUS_SUCCESS)
+            updates.push_back(record);
+    }
+    for (int entry = SBUS_HARD_ADAPTERS; entry < 32 && updates.size() < 32; ++entry)
+    {
+        SBUS_ADAPTER_RECORD record;
+        const NTSTATUS checked = Qnl2_CheckAdapter(AdapterName(entry).c_str(), entry, &record);
+        if (checked == SBUS_NOTHING_TO_DO)
+            continue;
+        if (checked != STATUS_SUCCESS)
+        {
+            status = checked;
+            break;
+        }
+        updates.push_back(record);
+    }
+    if (status >= 0)
+    {
+        for (const SBUS_ADAPTER_RECORD& record : updates)
+        {
+            const NTSTATUS result = Qnl2_UpdateAdapter(&record);
+            if (result >= 0)
+                status = result;
+        }
+    }
+    KeReleaseSemaphore(&device->tableSemaphore, 0, 1, FALSE);
+    WriteStatus(irp, status);
+    return status;
+}
+
+NTSTATUS Qnl2_UpdateSoftbusNode(SBUS_DEVICE* device, IRP* irp, IO_STACK_LOCATION* stack)
+{
+    const ULONG in = stack->Parameters.DeviceIoControl.InputBufferLength;
+    auto* buffer = static_cast<const BYTE*>(irp->AssociatedIrp.SystemBuffer);
+    if (stack->Parameters.DeviceIoControl.OutputBufferLength < 4 || buffer == nullptr)
+        return STATUS_INVALID_PARAMETER;
+    std::u16string name;
+    bool terminated = false;
+    for (ULONG i = 0; i + 1 < in; i += 2)
+    {
+        const auto c = static_cast<char16_t>(buffer[i] | buffer[i + 1] << 8);
+        if (c == 0)
+        {
+            terminated = true;
+            break;
+        }
+        name.push_back(c);
+    }
+    if (!terminated)
+        return STATUS_INVALID_PARAMETER;
+    const int entry = Qnl2_AdapterIndexFromName(name.c_str());
+    NTSTATUS status = STATUS_DEVICE_CONFIGURATION_ERROR;
+    if (entry >= 0 && entry < 32)
+    {
+        KeWaitForSingleObject(&device->tableSemaphore, Executive, KernelMode, FALSE, nullptr);
+        SBUS_ADAPTER_RECORD record;
+        status = Qnl2_CheckAdapter(AdapterName(entry).c_str(), entry, &record);
+        if (status == STATUS_SUCCESS)
+            status = Qnl2_UpdateAdapter(&record);
+        KeReleaseSemaphore(&device->tableSemaphore, 0, 1, FALSE);
+    }
+    WriteStatus(irp, status);
+    return status;
 }
 
 NTSTATUS Qnl2_GetSoftbusPointer(IRP* irp, IO_STACK_LOCATION* stack)
@@ -216,14 +416,16 @@ bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status)
     }
     auto* buffer = static_cast<ULONG*>(irp->AssociatedIrp.SystemBuffer);
     const ULONG in = stack->Parameters.DeviceIoControl.InputBufferLength;
+    if (Qnl2_SoftDeviceControl(irp, stack, status))
+        return true;
     switch (stack->Parameters.DeviceIoControl.IoControlCode)
     {
     case IOCTL_GET_SOFTBUS_POINTER:
         return finish(Qnl2_GetSoftbusPointer(irp, stack));
-    case IOCTL_L2_ALLOC_BUFFER:
-    case IOCTL_L2_FREE_BUFFER:
-    case IOCTL_L2_ALLOC_APB:
-    case IOCTL_L2_FREE_APB:
+    case IOCTL_UPDATE_SOFTBUS:
+        return finish(Qnl2_UpdateSoftbus(record, irp, stack));
+    case IOCTL_UPDATE_SOFTBUS_NODE:
+        return finish(Qnl2_UpdateSoftbusNode(record, irp, stack));
     case IOCTL_L2_REQUEST: {
         // Routed to the soft device that the handle's low five bits name.
         if (buffer == nullptr || in < 4)
@@ -240,6 +442,28 @@ bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status)
     }
 }
 
+USHORT Qnl2_NotifyPartner(int entry, ULONG command)
+{
+    SBUS_ADAPTER& adapter = g_adapters[entry];
+    if (entry < 0 || entry >= SBUS_HARD_ADAPTERS || adapter.state != 2 || adapter.partnerCallback == nullptr)
+        return 0x52;
+    const USHORT result = adapter.partnerCallback(adapter.device, command, adapter.stationNumber);
+    if (command == 4 && result != 0x44)
+        g_pairs[entry].pendingResult = result;
+    return result;
+}
+
+void Qnl2_RetryPartners()
+{
+    for (int entry = 0; entry < SBUS_HARD_ADAPTERS; ++entry)
+    {
+        if (g_pairs[entry].connected == 0 || g_pairs[entry].pendingResult == 0x44)
+            continue;
+        g_pairs[entry].pendingResult = 0x44;
+        CallPartner(entry, 6);
+    }
+}
+
 USHORT SoftbusEntry(USHORT adapterIndex, ULONG command, PVOID argument)
 {
     if (adapterIndex >= SBUS_HARD_ADAPTERS)
@@ -249,9 +473,30 @@ USHORT SoftbusEntry(USHORT adapterIndex, ULONG command, PVOID argument)
     {
     case 1:
     case 2:
-    case 3:
-        // The softbus services of a connected station are not served by this build.
-        return 0x52;
+    case 3: {
+        if (adapter.state != 2)
+            return 0x52;
+        USHORT result = 0x44;
+        if (command == 1)
+        {
+            result = SbusSendHardStation(adapter.stationNumber);
+        }
+        else if (command == 2)
+        {
+            // The argument holds the station area's address: a block of the low arena.
+            const auto* address = static_cast<const ULONG*>(argument);
+            auto* block =
+                address != nullptr ? static_cast<BYTE*>(LowMemoryArena::Pointer(*address, 0xBA + 2 * 14)) : nullptr;
+            adapter.stationArea = block;
+            result = SbusAddHardStation(adapterIndex, adapter.stationNumber, block);
+        }
+        else
+        {
+            result = SbusRemoveHardStation(adapter.stationNumber);
+        }
+        Qnl2_RetryPartners();
+        return result;
+    }
     case 4: {
         auto* block = static_cast<SOFTBUS_CONNECT_BLOCK*>(argument);
         adapter.device = block->partnerContext;

@@ -3,6 +3,8 @@
 #include <sbusk/SbusShell.h>
 
 #include <sbusk/SbusAdapters.h>
+#include <sbusk/SbusSoftDevice.h>
+#include <sbusk/SbusStationMachine.h>
 
 #include <kernel/ExPool.h>
 #include <kernel/KeRegistry.h>
@@ -274,7 +276,17 @@ NTSTATUS SbuskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryP
     KeInitializeMutex(&g_globalMutexA, 0);
     KeInitializeMutex(&g_globalMutexB, 0);
     KeInitializeSemaphore(&g_softbusSemaphore, 1, 1);
+    Qnl2_SeedConfiguration();
     g_softbusDispatch = &Qnl2_DispatchSftBus;
+    g_requestEntry = &Qnl2_SoftRequest;
+    SBUS_TRACE(TRC_INFO, kMain, "DriverEntry()", "ampro_startup()...");
+    // The station protocol machine, with its task table in the driver's static memory.
+    static AMPRO_TASK s_amproTasks[AMPRO_TASKS];
+    AMPRO_COMMAND startup;
+    startup.command = 0x80;
+    startup.first = s_amproTasks;
+    startup.entries = AMPRO_TASKS;
+    ampro_command(&startup);
     SBUS_TRACE(TRC_INFO, kMain, "DriverEntry()", "DriverEntry (0x%08x)", 0u);
     return STATUS_SUCCESS;
 }

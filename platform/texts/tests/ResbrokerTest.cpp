@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -161,6 +162,35 @@ TEST_F(ResbrokerTest, KnowsTheApplicationComponents)
     EXPECT_EQ(untouched.nDisplayNameId, 42);
     EXPECT_EQ(Resbroker_GetComponentApplicationResources(nullptr, &info, 0), E_POINTER);
     EXPECT_EQ(Resbroker_GetComponentApplicationResources("Padwright", nullptr, 0), E_POINTER);
+}
+
+TEST_F(ResbrokerTest, ComponentNamesByNumber)
+{
+    char buffer[64] = "untouched";
+    ASSERT_EQ(Resbroker_GetComponentApplicationString(1, RESBROKER_COMPONENT_NAME_ID, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "Keypad designer (test)");
+    ASSERT_EQ(Resbroker_GetComponentApplicationString(3, RESBROKER_COMPONENT_NAME_ID, buffer, sizeof buffer), 0);
+    EXPECT_STREQ(buffer, "Memory Card Programmer");
+    char small[5] = {};
+    ASSERT_EQ(Resbroker_GetComponentApplicationString(3, RESBROKER_COMPONENT_NAME_ID, small, sizeof small), 0);
+    EXPECT_STREQ(small, "Memo");
+    std::strcpy(buffer, "untouched");
+    EXPECT_EQ(Resbroker_GetComponentApplicationString(0, RESBROKER_COMPONENT_NAME_ID, buffer, sizeof buffer), E_FAIL);
+    EXPECT_EQ(Resbroker_GetComponentApplicationString(4, RESBROKER_COMPONENT_NAME_ID, buffer, sizeof buffer), E_FAIL);
+    EXPECT_EQ(Resbroker_GetComponentApplicationString(1, 100, buffer, sizeof buffer), E_FAIL);
+    EXPECT_STREQ(buffer, "untouched");
+    EXPECT_EQ(Resbroker_GetComponentApplicationString(1, RESBROKER_COMPONENT_NAME_ID, nullptr, 10), E_POINTER);
+    EXPECT_EQ(Resbroker_GetComponentApplicationString(1, RESBROKER_COMPONENT_NAME_ID, buffer, 0), E_POINTER);
+}
+
+// A text file that changed under the running program is read again on request.
+TEST_F(ResbrokerTest, LoadStringLibReadsTheFilesAgain)
+{
+    EXPECT_EQ(Text(100), "Hello");
+    zeltest::WriteFileBytes(m_dir / "texts" / "en.tsv", "100\tHello again\n");
+    EXPECT_EQ(Text(100), "Hello");  // kept from the first reading
+    EXPECT_TRUE(Resbroker_LoadStringLib());
+    EXPECT_EQ(Text(100), "Hello again");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 
 #include <algorithm>
@@ -50,6 +51,10 @@ TEST(TextView, EditsReachTheModelAsReplacedLines)
         << "a refused edit shows the model's lines again";
     view.SetCaretLine(2);
     EXPECT_EQ(view.GetCaretLine(), 2);
+
+    // Columns line up: every character is as wide as every other.
+    const QFontMetrics metrics(view.GetEdit()->font());
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("MMMM")));
 }
 
 }  // namespace

@@ -356,9 +356,23 @@ TEST(ShippedCodecSweepTest, CasesTheLaterSubsystemsRelyOn)
          {0xFE, 0x7B, 0x70, 0x3F, 0xC0, 0x00, 0x00, 0x80, 0x00},
          {}},
         {"a real in format D is refused", 782, {real, vd0}, 0, E_FAIL, {}, {}},
-        {"a string constant in a format I compare is refused",
+        {"a string constant in a format I compare: nibble 4, its length and characters",
          642,
          {Shared(Text("ab")), vb10},
+         0,
+         0,
+         {0xFE, 0x56, 0x40, 0x02, 'a', 'b', 0x80, 0x0A},
+         {}},
+        {"two string constants, one of them empty",
+         645,
+         {Shared(Text("")), Shared(Text("xyz"))},
+         0,
+         0,
+         {0xFE, 0x59, 0x44, 0x00, 0x03, 'x', 'y', 'z'},
+         {}},
+        {"a string constant where a byte is read is refused",
+         670,
+         {Shared(Text("ab")), Shared(Address(AREA_V, OPSIZE_WORD, 0))},
          0,
          E_FAIL,
          {},
@@ -505,9 +519,9 @@ std::optional<Bytes> OperandBytes(const SigParameter& par, int nibble, bool form
     case 0x6:
         if ((areas & AREA_CONSTANT) == 0)
             return std::nullopt;
-        // A string constant has no descriptor nibble (see the exceptions below).
+        // A string constant is written with the integer nibble: its length, then its characters.
         if (par.size == OPSIZE_STRING)
-            return std::nullopt;
+            return nibble == 0x4 ? std::optional<Bytes>(Bytes{0x02, 'a', 'b'}) : std::nullopt;
         return par.size == OPSIZE_WORD ? Bytes{0x00, 0x41} : par.size == OPSIZE_DWORD ? Bytes{0x00, 0x00, 0x00, 0x41}
                                                                                      : Bytes{0x41};
     case 0x7:
@@ -638,39 +652,41 @@ TEST(ShippedCodecSweepTest, ByteStringsOfTheControllerDecodeAndEncodeBack)
     }
 }
 
-// What cannot come back, and why.
-const std::map<int, std::string>& KnownExceptions()
-{
-    // Format I describes an operand by a nibble, which has no string kind: a string constant
-    // in a string compare is refused by the encoder (the compilers get E_FAIL), never written
-    // as something else. Addresses of strings compare fine.
-    const std::string noStringNibble = "a string constant has no descriptor nibble in format I";
-    static const std::map<int, std::string> known = {
-        {642, noStringNibble}, {643, noStringNibble}, {644, noStringNibble},
-        {645, noStringNibble}, {646, noStringNibble}, {647, noStringNibble},
-    };
-    return known;
-}
-
-TEST(ShippedCodecSweepTest, EveryInstructionRoundTripsButTheListedOnes)
+TEST(ShippedCodecSweepTest, EveryInstructionRoundTrips)
 {
     CComPtr<ISigZelServer> server = LoadedServer();
     AddSubroutine(server);
-    // Addresses wherever a parameter takes one: everything comes back.
-    const SweepResult addresses = Sweep(server, false);
-    EXPECT_GT(addresses.tried, 250);
-    EXPECT_TRUE(addresses.failures.empty())
-        << "instructions that do not round-trip:" << Describe(addresses.failures);
+    // Addresses wherever a parameter takes one, then constants wherever a parameter takes
+    // one (strings among them): everything comes back.
+    for (const bool constants : {false, true})
+    {
+        SCOPED_TRACE(constants ? "constants" : "addresses");
+        const SweepResult result = Sweep(server, constants);
+        EXPECT_GT(result.tried, 250);
+        EXPECT_TRUE(result.failures.empty()) << "instructions that do not round-trip:" << Describe(result.failures);
+    }
+}
 
-    // Constants wherever a parameter takes one: only the listed ones do not come back.
-    const SweepResult constants = Sweep(server, true);
-    std::map<int, std::string> unexpected = constants.failures;
-    for (const auto& [id, reason] : KnownExceptions())
-        unexpected.erase(id);
-    EXPECT_TRUE(unexpected.empty())
-        << "instructions that do not round-trip:" << Describe(unexpected);
-    for (const auto& [id, reason] : KnownExceptions())
-        EXPECT_TRUE(constants.failures.count(id) != 0) << id << " round-trips now: " << reason;
+// A string parameter holds no hexadecimal or ASCII constant, and a string's characters must
+// all be there: the decoder refuses such bytes rather than reading a constant without them.
+TEST(ShippedCodecSweepTest, StringConstantsTheDecoderRefuses)
+{
+    const std::vector<std::pair<const char*, Bytes>> rows = {
+        {"hexadecimal nibble for a string", {0xFE, 0x56, 0x58, 0x00, 0x80, 0x0A}},
+        {"ASCII nibble for the second string", {0xFE, 0x56, 0x06, 0x80, 0x0A, 0x41}},
+        {"a string cut short", {0xFE, 0x56, 0x40, 0x03, 'a', 'b'}},
+    };
+    CComPtr<ISigZelServer> server = LoadedServer();
+    for (const auto& [name, input] : rows)
+    {
+        SCOPED_TRACE(name);
+        CByteArray bytes;
+        for (BYTE b : input)
+            bytes.Add(b);
+        CEdgeTable edges;
+        CInstruction decoded(server);
+        EXPECT_NE(decoded.DisAssemble(bytes, edges), 0);
+    }
 }
 
 } // namespace

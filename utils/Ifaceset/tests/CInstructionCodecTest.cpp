@@ -548,7 +548,9 @@ TEST_F(CInstructionCodecTest, FormatEPowerFlowPinHasNoBytes)
     EXPECT_EQ(Encode(wrong, out), E_FAIL);
 }
 
-// A string is addressed by its first byte; format I has no nibble for a string constant.
+// A string is addressed by its first byte; a string constant takes the integer nibble and
+// is written as its length and characters, where the parameter holds a string (and only
+// there: a word parameter would read its bytes as a number).
 TEST_F(CInstructionCodecTest, StringCompareOperands)
 {
     const CAddressOperand vb10 = Address(AREA_V, OPSIZE_BYTE, 10);
@@ -562,9 +564,13 @@ TEST_F(CInstructionCodecTest, StringCompareOperands)
     ExpectSame(target, 1, pointer);
 
     const CLiteralOperand text = Literal(LITERAL_STRING, OPSIZE_STRING, 0, "ab");
-    CInstruction constant = Make(73, {&text, &vb10});
-    Bytes out = {0xAA};
-    EXPECT_EQ(Encode(constant, out), E_FAIL);
+    CInstruction constant = Make(73, {&vb10, &text});
+    const Bytes withText = Encoded(constant);
+    EXPECT_EQ(withText, (Bytes{0xFE, 0x43, 0x04, 0x80, 0x0A, 0x02, 'a', 'b'}));
+    CInstruction back(m_Server);
+    ASSERT_EQ(Decode(withText, back), 0);
+    ExpectSame(back, 0, vb10);
+    ExpectSame(back, 1, text);
 }
 
 TEST_F(CInstructionCodecTest, TruncatedOrUnknownInputFails)
@@ -631,7 +637,7 @@ TEST_F(CInstructionCodecTest, InexpressibleOperandsFailTheEncoding)
     cases.push_back(Make(40, {&none, &vw0}));    // no addressing mode
     cases.push_back(Make(40, {&pvFar, &vw0}));   // pointer offset beyond 20 bits
     cases.push_back(Make(40, {&avFar, &vw0}));   // address-of offset beyond 24 bits
-    cases.push_back(Make(40, {&text, &vw0}));    // no string nibble in format D
+    cases.push_back(Make(40, {&text, &vw0}));    // a string constant where a word is read
     cases.push_back(Make(40, {&vw0}));           // the second operand is missing
     cases.push_back(Make(40, {&vw0, &vw0, &vw0})); // a third one has no place
     cases.push_back(Make(40, {nullptr, &vw0}));  // empty slot

@@ -4,10 +4,18 @@
 #include <Ifaceset/EX_TDQ3WizardConfiguration.h>
 #include <Ifaceset/StatusCode.h>
 
-#include <gtest/gtest.h>
+#include <Ifaceset/CPanelData.h>
+#include <Ifaceset/ITDPanelCanvas.h>
 
+#include <gtest/gtest.h>
+#include <testing/TempDir.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "KeypadFileBytes.h"
 #include "MemoryRecordStream.h"
 
 namespace {
@@ -158,6 +166,163 @@ TEST(EX_TDPanelButtonArrayTest, ConfigurationForwardsToItsKeypad)
     EXPECT_TRUE(config.EncodeKeyboardDescription(keyMap, bytes));
     EXPECT_EQ(keyMap.size(), 56u);
     EXPECT_EQ(bytes.size(), 14u);
+}
+
+CPanelData LoadedPanel(const std::vector<keypadfile::Key>& keys)
+{
+    CPanelData panel;
+    MemoryRecordStream file(keypadfile::File("TQ3", "R01.00", keys, {}, nullptr, 0));
+    EXPECT_TRUE(panel.Load(file, 2));
+    return panel;
+}
+
+TEST(EX_TDPanelButtonArrayTest, CustomKeypadTakesItsKeysFromThePanel)
+{
+    // The SHIFT key comes after the set-bit keys and still gives each its twin.
+    EX_TDPanelButtonArray keys;
+    ASSERT_TRUE(keys.InitializeToCustomPanel(LoadedPanel(keypadfile::SampleKeys())));
+    ASSERT_EQ(keys.GetSize(), 6);
+    EXPECT_TRUE(keys.GetHasShift());
+    EXPECT_STREQ(keys.GetShiftName().GetString(), "SH");
+    struct Expected
+    {
+        int nKey;
+        int bShifted;
+        const char* name;
+        const char* symbol;
+        int nFunction;
+        std::vector<int> cells;
+    };
+    const Expected expected[] = {
+        {1, 0, "K1", "K1", 1, {0, 1, 16}}, {1, 1, "SH+K1", "S_K1", 1, {0, 1, 16}},
+        {2, 0, "K2", "K2", 1, {2}},        {2, 1, "SH+K2", "S_K2", 1, {2}},
+        {3, 0, "SH", "", 43, {57, 58}},    {4, 0, "OK", "", 41, {61, 62}},
+    };
+    for (int i = 0; i < keys.GetSize(); ++i)
+    {
+        const EX_TDPanelButton& key = keys.GetAt(i);
+        const Expected& e = expected[i];
+        EXPECT_EQ(key.m_nKey, e.nKey) << i;
+        EXPECT_EQ(key.m_bShifted, e.bShifted) << i;
+        EXPECT_STREQ(key.m_strName.GetString(), e.name) << i;
+        EXPECT_STREQ(key.m_strSymbolName.GetString(), e.symbol) << i;
+        EXPECT_EQ(key.m_nFunction, e.nFunction) << i;
+        EXPECT_EQ(key.m_Cells, e.cells) << i;
+        EXPECT_EQ(key.m_nAction, 0) << i;
+    }
+    EXPECT_EQ(keys.GetNumButtons(), 4);
+    std::vector<BYTE> keyMap;
+    std::vector<BYTE> functions;
+    ASSERT_TRUE(keys.EncodeTDQ3KeyboardDescription(20, keyMap, functions));
+    EXPECT_EQ(keyMap[16], 1);
+    EXPECT_EQ(std::vector<BYTE>(functions.begin(), functions.begin() + 8), (std::vector<BYTE>{1, 21, 2, 22, 43, 0, 41, 0x30}));
+
+    // Without a SHIFT key there are no twins and the shift name stays empty.
+    ASSERT_TRUE(keys.InitializeToCustomPanel(LoadedPanel({{1, "A", 1, {80}}, {2, "B", 99, {4}}})));
+    EXPECT_EQ(keys.GetSize(), 2);
+    EXPECT_FALSE(keys.GetHasShift());
+    EXPECT_EQ(keys.GetAt(1).m_nFunction, 99) << "a custom keypad keeps its file's function codes";
+    EXPECT_EQ(keys.GetNumButtons(), 2);
+
+    // A list item that is not a key ends the build with the keys made so far.
+    struct OtherItem final : Selection::Item
+    {
+    };
+    CPanelData mixed = LoadedPanel({{1, "A", 1, {1}}});
+    mixed.GetButtonList().Append(std::make_unique<OtherItem>());
+    EXPECT_FALSE(keys.InitializeToCustomPanel(mixed));
+    EXPECT_EQ(keys.GetSize(), 0) << "the first pass meets the other item before any key is added";
+}
+
+class NullCanvas final : public ITDPanelCanvas
+{
+public:
+    std::vector<std::string> m_Calls;
+    bool IsPrinting() const override { return false; }
+    void FillRect(const RECT&, COLORREF) override { m_Calls.push_back("fill"); }
+    void DrawImage(const IMG_DESCRIPTOR&, int, int) override { m_Calls.push_back("image"); }
+    void DrawTransparentImage(const IMG_DESCRIPTOR&, int, int, COLORREF) override { m_Calls.push_back("transparent"); }
+    void DrawRectangle(const RECT&, COLORREF) override { m_Calls.push_back("window"); }
+};
+
+void WriteFile(const std::filesystem::path& path, const std::vector<BYTE>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(EX_TDPanelButtonArrayTest, ConfigurationLoadsStoresAndDropsACustomKeypad)
+{
+    zeltest::TempDir dir;
+    const std::vector<BYTE> background = keypadfile::Dib24(5, 4, 3);
+    const std::string good = (dir / "panel.tq3").string();
+    WriteFile(good, keypadfile::File("TQ3", "R01.00", keypadfile::SampleKeys(), {}, &background, 0xFFFFFF));
+    const std::string newer = (dir / "newer.tq3").string();
+    WriteFile(newer, keypadfile::File("TQ3", "R01.01", keypadfile::SampleKeys(), {}, nullptr, 0));
+
+    EX_TDQ3WizardConfiguration config;
+    NullCanvas canvas;
+    EXPECT_FALSE(config.DrawKeyboardBackground(canvas, RECT{0, 0, 100, 50}));
+    EXPECT_TRUE(canvas.m_Calls.empty());
+
+    EXPECT_FALSE(config.SetUseCustomPanel(CString((dir / "missing.tq3").string().c_str())));
+    EXPECT_EQ(config.GetNumKeyboardButtons(), 11) << "a file that does not open changes nothing";
+
+    ASSERT_TRUE(config.SetUseCustomPanel(CString(good.c_str())));
+    EXPECT_TRUE(config.GetUseCustomPanel());
+    EXPECT_STREQ(config.GetKeypadFilePath().GetString(), good.c_str());
+    EXPECT_EQ(config.GetNumKeyboardButtons(), 4);
+    EXPECT_EQ(config.GetKeyboardDefinitionLength(), 120);
+    EXPECT_TRUE(config.DrawKeyboardBackground(canvas, RECT{0, 0, 100, 50}));
+    EXPECT_EQ(canvas.m_Calls, (std::vector<std::string>{"fill", "transparent", "window"}));
+
+    // The project stream carries the whole keypad; a copy has its own.
+    MemoryRecordStream stream;
+    config.Store(stream);
+    EX_TDQ3WizardConfiguration back;
+    MemoryRecordStream in(stream.Bytes());
+    ASSERT_TRUE(back.Retrieve(in));
+    EXPECT_EQ(in.Position(), stream.Bytes().size());
+    EXPECT_TRUE(back.GetUseCustomPanel());
+    EXPECT_STREQ(back.GetKeypadFilePath().GetString(), good.c_str());
+    EXPECT_EQ(back.GetNumKeyboardButtons(), 4);
+    EXPECT_EQ(back.GetPanelData().GetButtonList().GetCount(), 4);
+    EXPECT_EQ(IMG_GetWidth(&back.GetPanelData().GetBackgroundPicture()), 100) << "as last drawn";
+    EX_TDQ3WizardConfiguration copy(back);
+    EXPECT_TRUE(copy.GetPanelData().HasBackgroundPicture());
+
+    // The description parameter has the flag and the path but no picture.
+    std::vector<BYTE> param(config.GetDescriptionParamSize());
+    BYTE* pOut = param.data();
+    config.CreateDescriptionParam(pOut);
+    EX_TDQ3WizardConfiguration fromParam;
+    const BYTE* pIn = param.data();
+    ASSERT_TRUE(fromParam.InitFromDescriptionParam(pIn, param.data() + param.size()));
+    EXPECT_TRUE(fromParam.GetUseCustomPanel());
+    EXPECT_STREQ(fromParam.GetKeypadFilePath().GetString(), good.c_str());
+    EXPECT_FALSE(fromParam.GetPanelData().HasBackgroundPicture());
+
+    // A keypad of a newer layout drops the custom keypad and its path.
+    EXPECT_FALSE(config.SetUseCustomPanel(CString(newer.c_str())));
+    EXPECT_FALSE(config.GetUseCustomPanel());
+    EXPECT_TRUE(config.GetKeypadFilePath().IsEmpty());
+
+    // An empty path drops the custom keypad but keeps the keys it made.
+    ASSERT_TRUE(config.SetUseCustomPanel(CString(good.c_str())));
+    EXPECT_TRUE(config.SetUseCustomPanel(CString()));
+    EXPECT_FALSE(config.GetUseCustomPanel());
+    EXPECT_EQ(config.GetNumKeyboardButtons(), 4);
+    EXPECT_TRUE(config.SetUseStandardPanel());
+    EXPECT_EQ(config.GetNumKeyboardButtons(), 11);
+
+    // A stored custom keypad of a newer layout is refused, not read on wrongly.
+    std::vector<BYTE> bytes = stream.Bytes();
+    const std::string tag("TDP\0R01.00", 10);
+    const auto it = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+    ASSERT_NE(it, bytes.end());
+    *(it + 9) = '1';
+    MemoryRecordStream newerStream(bytes);
+    EXPECT_THROW(back.Retrieve(newerStream), CStatusException);
 }
 
 } // namespace

@@ -33,6 +33,10 @@ TEST(EX_TDQ3EmbeddedDataTest, NewItemIsASignedWordAtTheStartOfVMemory)
     EXPECT_EQ(item.GetAddress().m_eArea, AREA_V);
     EXPECT_EQ(item.GetAddress().m_ulOffset, 0u);
     EXPECT_EQ(item.EncodeFormatLSB(), 0x10);
+    EXPECT_STREQ(item.RenderAddress().GetString(), "VW0");
+    EX_TDQ3EmbeddedData other(0);
+    other.ValdateAndSaveAddress(Address(OPSIZE_DWORD, AREA_V, 20));
+    EXPECT_STREQ(other.RenderAddress().GetString(), "VD20");
 }
 
 TEST(EX_TDQ3EmbeddedDataTest, ComparisonIgnoresPlaceAndComparesTheOperand)

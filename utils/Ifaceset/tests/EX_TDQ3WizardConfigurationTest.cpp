@@ -2,6 +2,7 @@
 // in V memory with its offsets, bytes and sizes.
 #include <Ifaceset/EX_TDQ3WizardConfiguration.h>
 
+#include <Ifaceset/ITDTreeNodeSink.h>
 #include <Ifaceset/StatusCode.h>
 
 #include <gtest/gtest.h>
@@ -304,6 +305,67 @@ TEST_F(EX_TDQ3WizardConfigurationTest, ModelTextsFollowTheHardwareVersion)
     m_Config.SetHardwareVersion(0);
     EXPECT_TRUE(m_Config.GetCompletionUsageText().IsEmpty());
     EXPECT_EQ(EX_TDQ3WizardConfiguration::GetHelpLinkForConfig(-2), 16714);
+
+    const std::string bare = m_Config.GetWizardTitle(TRUE, FALSE, "TD 1").GetString();
+    EXPECT_EQ(bare, m_Config.GetWizardTitle(FALSE, TRUE, "TD 1").GetString());
+    EXPECT_EQ(std::string(m_Config.GetWizardTitle(TRUE, TRUE, "TD 1").GetString()), bare + " (TD 1)");
+}
+
+class RecordingTreeSink final : public ITDTreeNodeSink
+{
+public:
+    std::vector<std::pair<int, int>> m_Nodes; // page, help id
+    std::vector<std::string> m_Texts;
+    void AddPageNode(const CString& text, int nPage, int nHelpId) override
+    {
+        m_Nodes.emplace_back(nPage, nHelpId);
+        m_Texts.emplace_back(text.GetString());
+    }
+};
+
+TEST_F(EX_TDQ3WizardConfigurationTest, TreeNodesShowTheLanguageSetsOnlyWhenThereAreSeveral)
+{
+    m_Config.ValidateAndSetNumMessagePerSet(3);
+    RecordingTreeSink one;
+    m_Config.AddTreeNodesForConfig(one);
+    EXPECT_EQ(one.m_Nodes, (std::vector<std::pair<int, int>>{{718, 131803}, {719, 131793}}));
+    EXPECT_NE(one.m_Texts[0].find("(3)"), std::string::npos) << one.m_Texts[0];
+
+    m_Config.AddLanguageSetAsCopyOf(0);
+    RecordingTreeSink two;
+    m_Config.AddTreeNodesForConfig(two);
+    EXPECT_EQ(two.m_Nodes, (std::vector<std::pair<int, int>>{{710, 0}, {718, 131803}, {719, 131793}}));
+    EXPECT_NE(two.m_Texts[0].find("(2)"), std::string::npos) << two.m_Texts[0];
+}
+
+} // namespace
+
+namespace {
+
+TEST(EX_TDQ3WizardConfigurationCompareTest, SavedAddressFindsTheConfigurationACopyCameFrom)
+{
+    EX_TDQ3WizardConfiguration original;
+    original.ValidateAnSetStartingAddressOffset(100);
+    EX_TDQ3WizardConfiguration moved(original);
+    moved.SetHardwareVersion(4);
+    EXPECT_TRUE(moved == original) << "the unique identifier decides, not the contents";
+
+    moved.SaveCurrentAddress();
+    EXPECT_EQ(moved.GetSavedAddress(), 100);
+    moved.ValidateAnSetStartingAddressOffset(300);
+    EXPECT_TRUE(original == moved) << "the moved copy's saved address is the original's identifier";
+    EXPECT_FALSE(moved == original) << "the comparison looks at the other's saved address only";
+
+    EX_TDQ3WizardConfiguration fresh;
+    fresh.ValidateAnSetStartingAddressOffset(500);
+    fresh.Copy(moved);
+    EXPECT_EQ(fresh.GetSavedAddress(), 100) << "Copy assigns the saved address along with the rest";
+    fresh.SaveCurrentAddress();
+    fresh.Copy(original);
+    EXPECT_EQ(fresh.GetSavedAddress(), -1);
+    EXPECT_EQ(fresh.GetOriginalTDMessageLength(), TDQ3_MESSAGE_LENGTH_40);
+    fresh.SetNumberRowsPerAlarm(1);
+    EXPECT_EQ(fresh.GetOriginalTDMessageLength(), TDQ3_MESSAGE_LENGTH_20);
 }
 
 } // namespace

@@ -135,6 +135,14 @@ void Fill(PdProject& project)
     created.wDay = 15;
     created.wHour = 14;
     project.SetTimeCreated(created);
+    SYSTEMTIME page{};
+    page.wYear = 2021;
+    page.wMonth = 3;
+    page.wDay = 4;
+    page.wHour = 5;
+    project.SetDbTimeCreated(page);
+    page.wDay = 5;
+    project.SetDbTimeModified(page, FALSE);
 }
 
 // The stored stream of a project, with what an upload stamps with today's date and the new
@@ -388,6 +396,17 @@ TEST_F(UpDownProject, UploadShowsEveryUnitWithItsTextLocalsAndTheControllersTime
     SYSTEMTIME comparedCreated{}, comparedModified{};
     target.GetComparedTimes(comparedCreated, comparedModified);
     EXPECT_EQ(comparedCreated.wYear, 2020);
+    // The data page carries the data block's times, though the upload empties and completes
+    // its pages on the way: downloaded again the block is the same to the byte.
+    const SYSTEMTIME pageCreated = target.GetDbTimeCreated();
+    const SYSTEMTIME pageModified = target.GetDbTimeModified();
+    EXPECT_EQ(std::vector<int>({pageCreated.wYear, pageCreated.wMonth, pageCreated.wDay, pageCreated.wHour}),
+              std::vector<int>({2021, 3, 4, 5}));
+    EXPECT_EQ(std::vector<int>({pageModified.wYear, pageModified.wMonth, pageModified.wDay, pageModified.wHour}),
+              std::vector<int>({2021, 3, 5, 5}));
+    const std::vector<BYTE> data = m_plc->Block('A', 1, 'A');
+    ASSERT_EQ(Run(target, false), S_OK) << std::hex << g_sState.m_sConditions.hrError;
+    EXPECT_EQ(m_plc->Block('A', 1, 'A'), data);
 }
 
 TEST_F(UpDownProject, UploadOfAnUnchangedCompiledProgramKeepsTheProjectsUnits)
@@ -431,6 +450,83 @@ TEST_F(UpDownProject, AuthorizePouAcceptsTheUnitsOwnPasswordOnly)
     EXPECT_EQ(m_pBuilder->AuthorizePOU(retrieve, store, m_pSig, 1, 1001, 0, wrong), eBLOCKZel_ERROR_INVALID_PASSWORD);
     // An open unit has no password to check.
     EXPECT_EQ(m_pBuilder->AuthorizePOU(retrieve, store, m_pSig, 1, 1000, 0, right), eBLOCKZel_ERROR_AUTHORIZE_ERROR);
+}
+
+} // namespace
+
+#include <Sysbase/EX_InternetWizardConfiguration.h>
+#include <Sysbase/PdWizardConfigList.h>
+
+namespace
+{
+std::string Text(const CByteArray& bytes)
+{
+    return std::string(reinterpret_cast<const char*>(bytes.GetData()), static_cast<size_t>(bytes.GetSize()));
+}
+
+// The Internet module's login and its three files come from the project's first Internet
+// module configuration, and an upload reads the files back into it.
+TEST_F(UpDownProject, InternetModuleFilesAndLoginComeFromItsConfiguration)
+{
+    PdProject project;
+    EX_InternetWizardConfiguration internet;
+    internet.SetConfigurationName("Web");
+    internet.SetModulePosition(1);
+    internet.m_UserFile.ValidateAndSaveAdminLogin("admin");
+    internet.m_UserFile.ValidateAndSaveAdminPassword("password1");
+    internet.m_EmailFile.ValidateAndSaveFromName("line3");
+    EX_CPQ09_EMail mail;
+    mail.ValidateAndSaveMailTo("ops@example.com");
+    mail.ValidateAndSaveMailSubject("Alarm");
+    mail.ValidateAndSaveMailText("Tank high");
+    internet.m_EmailFile.SetEmailAt(2, mail);
+    EX_CPQ09_User user;
+    user.ValidateAndSaveUserLogin("viewer");
+    user.ValidateAndSaveUserPassword("viewpass");
+    internet.m_UserFile.SetUserAt(0, user);
+    project.GetWizardListPointer()->StoreConfig(&internet, 0);
+
+    PdUpDownProjectModel model(project, m_pBuilder, m_pSig, m_features);
+    g_pProject = &project;
+    UDM_WIZARD_INFO info;
+    EXPECT_EQ(model.GetWizardInfo(&info), 0);
+    g_pProject = nullptr;
+    EXPECT_EQ(info.strAdminLogin, CString("admin"));
+    EXPECT_EQ(info.strAdminPassword, CString("password1"));
+
+    CByteArray fdb, udb, edb;
+    ASSERT_EQ(model.GenerateModuleFiles(fdb, udb, edb), 0);
+    EXPECT_NE(Text(edb).find("FILETYPE=EDB\r\nFILEFORMAT=01\r\nFROM=line3\r\n"), std::string::npos);
+    EXPECT_NE(Text(edb).find("02|TO|ops@example.com\r\n"), std::string::npos);
+    EXPECT_NE(Text(udb).find("00|00000000|viewer|"), std::string::npos);
+    EXPECT_EQ(Text(udb).find("viewpass"), std::string::npos);
+    EXPECT_NE(Text(fdb).find("31|||||||\r\nEND\r\n"), std::string::npos);
+
+    // Read back into another project's configuration, which keeps its own administrator.
+    PdProject other;
+    EX_InternetWizardConfiguration empty;
+    empty.SetModulePosition(1);
+    empty.m_UserFile.ValidateAndSaveAdminLogin("boss");
+    other.GetWizardListPointer()->StoreConfig(&empty, 0);
+    PdUpDownProjectModel otherModel(other, m_pBuilder, m_pSig, m_features);
+    ASSERT_EQ(otherModel.StoreModuleFiles(fdb, udb, edb), 0);
+    const auto* pBack = static_cast<const EX_InternetWizardConfiguration*>(
+        other.GetWizardListPointer()->GetAt(0)->QueryBase(g_exInternetWizardConfigurationID));
+    ASSERT_NE(pBack, nullptr);
+    EXPECT_TRUE(pBack->m_EmailFile == internet.m_EmailFile);
+    EXPECT_TRUE(pBack->m_UserFile.GetUserAt(0) == user);
+    EXPECT_EQ(pBack->GetAdminLogin(), CString("boss"));
+    // A file that does not read leaves the project's configuration as it was.
+    CByteArray broken;
+    broken.Add('x');
+    EXPECT_NE(otherModel.StoreModuleFiles(fdb, udb, broken), 0);
+    EXPECT_TRUE(pBack->m_UserFile.GetUserAt(0) == user);
+    // A project without an Internet module has no files to give and none to take.
+    PdProject none;
+    PdUpDownProjectModel noneModel(none, m_pBuilder, m_pSig, m_features);
+    EXPECT_EQ(noneModel.GenerateModuleFiles(fdb, udb, edb), 0);
+    EXPECT_EQ(fdb.GetSize(), 0);
+    EXPECT_EQ(noneModel.StoreModuleFiles(fdb, udb, edb), E_POINTER);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <Sysbase/PdLiteralOperand.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace
@@ -282,9 +283,27 @@ const std::vector<Shape>& Shapes()
         {"two outputs", "LD I0.0 / = Q0.0 / = Q0.1", "", ToLad | ToFbd},
         {"branches", "LD I0.0 / LPS / A I0.1 / = Q0.0 / LRD / AN I0.2 / = Q0.1 / LPP / A I0.3 / = Q0.2", "",
          ToLad | ToFbd},
-        // The OR box that feeds the branch's box would stand across the branch line.
         {"branch holding ALD", "LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / = Q0.0 / LPP / = Q0.1", "",
-         ToLad},
+         ToLad | ToFbd},
+        {"branch holding ALD after a series",
+         "LD I0.0 / AN I0.3 / LPS / LD I0.1 / O I0.2 / ALD / = Q0.0 / LPP / A I0.4 / = Q0.1", "", ToLad | ToFbd},
+        {"three branches holding ALD",
+         "LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / = Q0.0 / LRD / LD I0.3 / ON I0.4 / ALD / = Q0.1 / LPP / = Q0.2",
+         "", ToLad | ToFbd},
+        {"branch holding ALD, then a contact",
+         "LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / A I0.3 / = Q0.0 / LPP / AN I0.4 / = Q0.1", "", ToLad | ToFbd},
+        {"branch holding ALD of a negated parallel", "LD I0.0 / LPS / LDN I0.1 / O I0.2 / ALD / = Q0.0 / LPP / = Q0.1",
+         "", ToLad | ToFbd},
+        {"branch after a series holding OLD",
+         "LD I0.0 / A I0.5 / LPS / LD I0.1 / A I0.2 / OLD / = Q0.0 / LPP / = Q0.1", "", ToFbd},
+        {"branch holding OLD at its point", "LD I0.0 / LPS / LD I0.1 / A I0.2 / OLD / = Q0.0 / LPP / = Q0.1", "",
+         ToFbd},
+        // The OR box of the parallel grows by the branch's input.
+        {"branch holding OLD of a parallel", "LD I0.0 / LPS / LD I0.1 / O I0.2 / OLD / = Q0.0 / LPP / = Q0.1",
+         "LD I0.0 / LPS / O I0.1 / O I0.2 / = Q0.0 / LPP / = Q0.1", ToFbd},
+        {"branch holding OLD after a series",
+         "LD I0.0 / LPS / A I0.1 / LD I0.2 / A I0.3 / OLD / = Q0.0 / LRD / LD I0.4 / O I0.5 / ALD / = Q0.1 / LPP / = Q0.2",
+         "", ToFbd},
         // The second series joins the branch without the first contact: no rung holds it.
         {"branch holding OLD", "LD I0.0 / LPS / A I0.1 / LD I0.2 / A I0.3 / OLD / = Q0.0 / LPP / = Q0.1", "",
          ToFbd},
@@ -465,18 +484,64 @@ TEST_F(LanguageSwitchTest, ARefusedConversionLeavesTheNetworkAsItWas)
     }
 }
 
-// A branch whose second box is fed by a box of its own: the block diagram cannot put the
-// feeding box beside the branch line, and says so while it draws, with the user code, rather
-// than drawing a box torn apart that its own compile then rejects as inconsistent.
-TEST_F(LanguageSwitchTest, ABoxFeedingABranchIsRefusedWhileDrawing)
+// A branch whose first leaf joins a box of its own (an OR box fed by two inputs) by ALD: the
+// branch's vertical line, drawn when the branch is taken again, runs down past the rows of
+// that OR box, so the box stands right of the line and the branch point reaches the joining
+// box by a wire. The check of the list draws it (no code), the line's column holds only
+// connectors, and the picture draws back the same after a trip through STL.
+TEST_F(LanguageSwitchTest, ABoxFeedingABranchStandsBesideTheBranchLine)
 {
-    const WORD network = Typed("LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / = Q0.0 / LPP / = Q0.1");
-    const PdInstructionList original = Compiled(network);
-    PdZelFBDCompiler check(original);
-    EXPECT_EQ(check.ReverseCompileNetwork(m_Pou, network, 0, 1, 0, 0, 1), SC_NC_BAD_STRUCTURE);
-    EXPECT_EQ(Convert(network, PD_LANG_FBD), SC_NC_BAD_STRUCTURE);
-    EXPECT_EQ(Language(network), PD_LANG_STL);
-    EXPECT_EQ(Instructions(network).Compare(original), -1);
+    for (const char* text : {"LD I0.0 / LPS / LD I0.1 / O I0.2 / ALD / = Q0.0 / LPP / = Q0.1",
+                             "LD I0.0 / LPS / LD I0.1 / A I0.2 / OLD / = Q0.0 / LPP / = Q0.1"})
+    {
+        SCOPED_TRACE(text);
+        LOG_ClearEvents();
+        const WORD network = Typed(text);
+        const PdInstructionList original = Compiled(network);
+        PdZelFBDCompiler check(original);
+        EXPECT_EQ(check.ReverseCompileNetwork(m_Pou, network, 0, 1, 0, 0, 1), 0);
+        ASSERT_EQ(Convert(network, PD_LANG_FBD), 0);
+        ASSERT_EQ(Language(network), PD_LANG_FBD);
+        EXPECT_EQ(Instructions(network).Compare(original), -1);
+
+        const std::vector<std::string> drawn = FbdPicture(m_Pou, network);
+        // The branch line: the cells with vertical links, all in one column.
+        std::map<int, std::pair<int, int>> kindsByColumn; // column: connectors, other cells
+        std::set<int> lineColumns;
+        int top = 32;
+        int bottom = -1;
+        for (const std::string& line : drawn)
+        {
+            int row = 0, col = 0, id = 0, kind = 0, links = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d id %d kind %d links %d", &row, &col, &id, &kind, &links), 5)
+                << line;
+            if (links != 0)
+            {
+                lineColumns.insert(col);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
+        }
+        ASSERT_EQ(lineColumns.size(), 1u) << Joined(drawn);
+        const int column = *lineColumns.begin();
+        EXPECT_GE(bottom - top, 3) << "the line passes the two rows of the feeding box" << Joined(drawn);
+        for (const std::string& line : drawn)
+        {
+            int row = 0, col = 0, id = 0, kind = 0;
+            std::sscanf(line.c_str(), "%d,%d id %d kind %d", &row, &col, &id, &kind);
+            const bool box = kind == BOX_POWER || kind == BOX_NO_POWER;
+            if (row > top && row <= bottom)
+            {
+                EXPECT_FALSE(col <= column && box) << "a box left of or on the line: " << line << "\n"
+                                                   << Joined(drawn);
+            }
+        }
+
+        ASSERT_EQ(Convert(network, PD_LANG_STL), 0);
+        ASSERT_EQ(Convert(network, PD_LANG_FBD), 0);
+        EXPECT_EQ(FbdPicture(m_Pou, network), drawn) << Joined(FbdPicture(m_Pou, network)) << "---\n" << Joined(drawn);
+        EXPECT_TRUE(Events().empty());
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The road a user walks, driven only through the executive functions and the program's own
-// start-up, as the main program links them: a project is made, compiled, saved and opened
-// again, downloaded over the PC/Tarvic cable to a controller at the far end of a
-// pseudo-terminal (the intelligent cable, which the access point tries first), run and stopped, uploaded into a new project and downloaded again.
+// start-up, as the main program links them: a project with statement-list, ladder and
+// function-block networks and a data page is made, compiled, saved and opened again,
+// downloaded over the PC/Tarvic cable to a controller at the far end of a pseudo-terminal (the
+// intelligent cable, which the access point tries first), run with chart status, a forced
+// value and program status, stopped, uploaded into a new project and downloaded again.
 #include "ExecPlcRoadRecord.h"
 
 #include <Execgate/ExecCom.h>
@@ -16,16 +18,28 @@
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdNetwork.h>
+#include <Sysbase/ZelWindowPoster.h>
+#include <Datawarden/PdStatusLoopMgr.h>
+#include <Execgate/ExecCht.h>
+#include <Execgate/ExecSys.h>
 
+#include <com/ClassRegistry.h>
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -34,7 +48,14 @@ namespace
 {
 constexpr Pd_IDType kMain = 1000;
 constexpr Pd_IDType kSubroutine = 1001;
+constexpr Pd_IDType kDataPage = 5000;
+constexpr Pd_IDType kChart = 4002;
+const HWND kMainWindow = reinterpret_cast<HWND>(0x100);
+const HWND kChartView = reinterpret_cast<HWND>(0x400);
+const HWND kStlView = reinterpret_cast<HWND>(0x800);
 constexpr LANGUAGE kStl = 6;
+constexpr LANGUAGE kLad = 2;
+constexpr LANGUAGE kFbd = 1;
 constexpr const char* kAccessPoint = "PC/Tarvic cable(Tarvic)";
 
 // The machine settings an installation writes: the access point's logical device on the
@@ -55,6 +76,16 @@ void InstallAccessPoint()
     write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "DeviceID", "*QNMA040");
     write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "ComPort", "1");
     write("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\TARVICCABLE", "Baudrate", "0");
+}
+
+// The class registrations an installation makes: the server libraries beside the program.
+void InstallServers()
+{
+    char exe[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    const std::filesystem::path folder = std::filesystem::path(std::string(exe, n > 0 ? static_cast<size_t>(n) : 0)).parent_path();
+    for (const char* library : {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so", "libBlockwright.so"})
+        ASSERT_EQ(ZelRegisterServerLibrary((folder / library).c_str()), S_OK) << library;
 }
 
 std::vector<std::string> StlLines(const Pd_ID& unit, unsigned short network)
@@ -98,6 +129,75 @@ std::vector<std::string> Locals(const Pd_ID& unit)
     return rows;
 }
 
+// The program's windows as far as the status workers see them: what was posted to whom.
+class RoadPoster final : public IZelWindowPoster
+{
+public:
+    BOOL Post(HWND hWnd, UINT message, WPARAM, LPARAM) override { return Record(hWnd, message); }
+    BOOL PostSingle(HWND hWnd, UINT message, WPARAM, LPARAM) override { return Record(hWnd, message); }
+    // Waits (at most ten seconds) for a message to the window.
+    bool WaitFor(HWND hWnd, UINT message)
+    {
+        std::unique_lock lock(m_Lock);
+        return m_Changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_Posts.count({hWnd, message}) > 0; });
+    }
+    int Count(HWND hWnd, UINT message)
+    {
+        std::lock_guard guard(m_Lock);
+        return static_cast<int>(m_Posts.count({hWnd, message}));
+    }
+
+private:
+    BOOL Record(HWND hWnd, UINT message)
+    {
+        std::lock_guard guard(m_Lock);
+        m_Posts.insert({hWnd, message});
+        m_Changed.notify_all();
+        return TRUE;
+    }
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    std::multiset<std::pair<HWND, UINT>> m_Posts;
+};
+
+// The current text of a chart row once the chart view has taken the status in.
+std::string ChartValue(const Pd_ID& chart, unsigned short row)
+{
+    CHT_StoreStatus();
+    CHT_SetViewReady(1);
+    CHT_ELEMENT element;
+    EXPECT_EQ(CHT_GetRow(chart, row, element, 1), 0);
+    return element.currentText.Str();
+}
+
+template <class F>
+bool Eventually(F condition)
+{
+    for (int i = 0; i < 1000; ++i)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+// The language of a unit's first network.
+int NetworkLanguage(const Pd_ID& unit)
+{
+    const PdPou* pPou = g_pProject != nullptr ? g_pProject->GetPou(unit) : nullptr;
+    const PdNetwork* pNetwork = pPou != nullptr && pPou->GetNumNetworks() > 0 ? pPou->GetNetwork(0) : nullptr;
+    return pNetwork != nullptr ? pNetwork->GetLanguage() : -1;
+}
+
+std::vector<std::string> Lines(const CStringArray& texts)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < texts.GetSize(); ++i)
+        lines.push_back(texts[i].Str());
+    return lines;
+}
+
 class ExecPlcRoad : public ::testing::Test
 {
 protected:
@@ -113,6 +213,7 @@ protected:
             plc.SetPDUSize(240);
         });
         InstallAccessPoint();
+        InstallServers();
         // The program's start-up (SYS_CreateCOMServers), with the status of each server.
         m_Started = PdCreateCOMServers(CString(kAccessPoint), CString(), &m_Servers);
     }
@@ -145,6 +246,20 @@ protected:
 
     std::string Path(const char* file) const { return (m_Dir / file).string(); }
 
+    // A look at the controller in step with the station's thread.
+    std::vector<BYTE> Block(char type, WORD number)
+    {
+        std::vector<BYTE> block;
+        m_Station.Configure([&](CSimController& plc) { block = plc.Block(type, number, 'A'); });
+        return block;
+    }
+    size_t ForcedCount()
+    {
+        size_t count = 0;
+        m_Station.Configure([&](CSimController& plc) { count = plc.ForcedCount(); });
+        return count;
+    }
+
     zeltest::ScopedRegistry m_Registry;
     CBrightPeer m_Station;
     std::filesystem::path m_Dir;
@@ -152,23 +267,24 @@ protected:
     PdComServerStatus m_Servers;
 };
 
-// Disabled while the road stops at the download's gather: a project made through the
-// executive functions (its type set with PRJ_SetDeviceIDs) answers E_NOTIMPL there, which
-// looks like a device profile left without the feature record.
-TEST_F(ExecPlcRoad, DISABLED_ProjectGoesToTheControllerAndComesBackTheSame)
+TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
 {
     ASSERT_EQ(m_Started, 0);
     ASSERT_NE(g_pIComm, nullptr) << std::hex << m_Servers.m_hrHost << " " << m_Servers.m_hrComm;
 
-    // A new project in statement list with a subroutine that has a local variable.
+    // A new project in statement list with a subroutine that has a local variable; its main
+    // program is then shown in ladder and a second subroutine in function blocks.
     ASSERT_EQ(PRJ_InitNewPdProject(), 0);
     ASSERT_NE(g_pProject->GetSigServer(), nullptr);
     ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
     // The controller type, as the type dialog sets it.
     ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
     const Pd_ID main(kMain, 0, 1, GUID_NULL);
+    unsigned short subroutines = 0;
+    ASSERT_EQ(TAB_GetCount(kSubroutine, subroutines), 0);
     Pd_ID sub;
     ASSERT_EQ(TAB_Insert(kSubroutine, sub), 0);
+    ++subroutines;
     // The subroutine's local table as the editor shows it: EN and an open row of each kind.
     std::vector<std::string> locals = Locals(sub);
     ASSERT_GE(locals.size(), 4u);
@@ -176,8 +292,30 @@ TEST_F(ExecPlcRoad, DISABLED_ProjectGoesToTheControllerAndComesBackTheSame)
     int endColumn = 0;
     ASSERT_EQ(TXT_InsBlock(main, 0, 0, 0, endLine, endColumn, "LD SM0.0\r\n= Q0.0"), 0);
     ASSERT_EQ(TXT_InsBlock(sub, 0, 0, 0, endLine, endColumn, "LD I0.0\r\nO I0.1\r\n= Q0.1"), 0);
+    // A second subroutine; the main program shown in ladder, the second subroutine in
+    // function blocks, as their editors convert them.
+    Pd_ID boxes;
+    ASSERT_EQ(TAB_Insert(kSubroutine, boxes), 0);
+    ++subroutines;
+    ASSERT_EQ(TXT_InsBlock(boxes, 0, 0, 0, endLine, endColumn, "LD I0.2\r\nA I0.3\r\n= Q0.2"), 0);
+    // A data page with comments of its own.
+    const Pd_ID page(kDataPage, 0, 1, GUID_NULL);
+    ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn,
+                           "// Set points of the line\r\nVB0 5 // the first\r\nVW2 1000, 2000\r\n"),
+              0);
+    const std::vector<std::string> pageLines = StlLines(page, 0);
+    ASSERT_GE(pageLines.size(), 3u);
     unsigned short errors = 0;
     unsigned short size = 0;
+    ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
+    ASSERT_EQ(errors, 0);
+    ASSERT_EQ(PRJ_SetLanguage(kLad), 0);
+    ASSERT_EQ(POU_ReverseCompilePou(main), 0);
+    ASSERT_EQ(PRJ_SetLanguage(kFbd), 0);
+    ASSERT_EQ(POU_ReverseCompilePou(boxes), 0);
+    ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+    ASSERT_EQ(NetworkLanguage(main), kLad);
+    ASSERT_EQ(NetworkLanguage(boxes), kFbd);
     ASSERT_EQ(POU_CompilePous(errors, size, 0), 0);
     ASSERT_EQ(errors, 0);
 
@@ -190,17 +328,76 @@ TEST_F(ExecPlcRoad, DISABLED_ProjectGoesToTheControllerAndComesBackTheSame)
     ASSERT_EQ(PRJ_Open(CString(file.c_str()), "", "", &project), 0);
     ASSERT_NE(g_pProject->GetSigServer(), nullptr);
     EXPECT_NE(g_pProject->GetCommRemoteAddress().m_eNetworkType, 0);
+    EXPECT_EQ(std::vector<int>({NetworkLanguage(main), NetworkLanguage(boxes), NetworkLanguage(sub)}),
+              std::vector<int>({kLad, kFbd, kStl}));
 
     // Into the controller, RUN and STOP.
     ASSERT_EQ(Transfer(false), 0);
-    auto plc = m_Station.Controller();
-    const std::vector<BYTE> program = plc->Block('8', 1, 'A');
-    const std::vector<BYTE> data = plc->Block('A', 1, 'A');
+    const std::vector<BYTE> program = Block('8', 1);
+    const std::vector<BYTE> data = Block('A', 1);
     ASSERT_FALSE(program.empty());
     ASSERT_EQ(COM_SetOpMode(1), 0);
     unsigned short mode = 0;
     ASSERT_EQ(COM_GetOpMode(&mode), 0);
     EXPECT_EQ(mode, 1);
+
+    // Chart status while it runs: a word the program does not touch, and a byte forced.
+    RoadPoster poster;
+    ZelSetWindowPoster(&poster);
+    ASSERT_EQ(SYS_SetMainWindowHandle(kMainWindow), 0);
+    m_Station.Configure([](CSimController& controller) {
+        auto& v = controller.Area(0x84);
+        if (v.size() < 64)
+            v.resize(64);
+        v[10] = 0x12;
+        v[11] = 0x34;
+    });
+    Pd_ID chart;
+    ASSERT_EQ(TAB_GetId(kChart, 0, chart), 0);
+    ASSERT_EQ(CHT_InsertRow(chart, 0, 2), 0);
+    ASSERT_EQ(CHT_SetAddress(chart, 0, "VW10"), 0);
+    ASSERT_EQ(CHT_SetAddress(chart, 1, "VB30"), 0);
+    ASSERT_EQ(CHT_StatusOn(kChartView, chart, 0, 1), 0);
+    EXPECT_TRUE(poster.WaitFor(kChartView, WM_STATUS_REFRESH));
+    EXPECT_TRUE(Eventually([&] { return ChartValue(chart, 0) == "+4660"; })) << ChartValue(chart, 0);
+    EXPECT_EQ(ChartValue(chart, 0), "+4660");
+    ASSERT_EQ(CHT_ForceOperand(chart, 1, "153"), 0);
+    EXPECT_TRUE(Eventually([&] { return ChartValue(chart, 1) == "153"; })) << ChartValue(chart, 1);
+    EXPECT_EQ(ForcedCount(), 1u);
+    ASSERT_EQ(CHT_StatusOff(kChartView), 0);
+
+    // Program status of the subroutine's statement list: it starts on the compiled program the
+    // controller holds and refreshes the view; the operand under a status column is the
+    // line's operand, and a column past the line's operands holds none.
+    STAT_RECTANGLE region;
+    region.nFirstNetwork = 0;
+    region.nFirstLine = 0;
+    region.nLastNetwork = 0;
+    region.nLastLine = 2;
+    SYSTEMTIME projectTime{};
+    SYSTEMTIME controllerTime{};
+    ASSERT_EQ(POU_StatusOn(kStlView, sub, region, projectTime, controllerTime, 1, 0), 0);
+    EXPECT_TRUE(poster.WaitFor(kStlView, WM_STATUS_REFRESH));
+    const struct
+    {
+        int line;
+        int column;
+        const char* address;
+    } columns[] = {{0, 1, "I0.0"}, {1, 1, "I0.1"}, {2, 1, "Q0.1"}, {1, 2, ""}, {1, 0, ""}};
+    POU_ColorStatus();
+    POU_SetViewReady(1);
+    for (const auto& c : columns)
+    {
+        OPERAND_ELEMENT operand;
+        EXPECT_EQ(TXT_GetOperand(sub, 0, c.line, c.column, operand), 0) << c.line << " " << c.column;
+        EXPECT_EQ(std::string(operand.address.Str()), c.address) << c.line << " " << c.column;
+    }
+    ASSERT_EQ(POU_StatusOff(), 0);
+    ZelSetWindowPoster(nullptr);
+    EXPECT_EQ(poster.Count(kMainWindow, WM_STATUS_ERROR) + poster.Count(kChartView, WM_STATUS_ERROR) +
+                  poster.Count(kStlView, WM_STATUS_ERROR),
+              0);
+
     ASSERT_EQ(COM_SetOpMode(0), 0);
 
     // Up into a new project: the same units with their text and locals.
@@ -208,22 +405,32 @@ TEST_F(ExecPlcRoad, DISABLED_ProjectGoesToTheControllerAndComesBackTheSame)
     ASSERT_NE(g_pProject->GetSigServer(), nullptr);
     ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
     ASSERT_EQ(Transfer(true), 0);
-    unsigned short subroutines = 0;
-    ASSERT_EQ(TAB_GetCount(kSubroutine, subroutines), 0);
-    EXPECT_EQ(subroutines, 1);
+    unsigned short uploadedSubroutines = 0;
+    ASSERT_EQ(TAB_GetCount(kSubroutine, uploadedSubroutines), 0);
+    EXPECT_EQ(uploadedSubroutines, subroutines);
     EXPECT_EQ(StlLines(sub, 0), (std::vector<std::string>{"LD I0.0", "O I0.1", "= Q0.1"}));
     EXPECT_EQ(Locals(sub), locals);
+    // Every unit in the editor's language, whatever language it was written in.
+    EXPECT_EQ(StlLines(boxes, 0), (std::vector<std::string>{"LD I0.2", "A I0.3", "= Q0.2"}));
+    EXPECT_EQ(StlLines(main, 0), (std::vector<std::string>{"LD SM0.0", "= Q0.0"}));
+    EXPECT_EQ(std::vector<int>({NetworkLanguage(main), NetworkLanguage(boxes), NetworkLanguage(sub)}),
+              std::vector<int>({kStl, kStl, kStl}));
+    // The data page's values come back; its comments never went into the controller.
+    EXPECT_EQ(StlLines(page, 0), (std::vector<std::string>{"VB0 5", "VW2 1000, 2000"}));
 
     // The controller holds what the new project holds, and gets the same bytes again.
     COMPARE_DLG_OPTIONS options;
     options.bRecipes = options.bDataLogs = 0;
     COMPARE_RESULTS results;
     ASSERT_EQ(PRJ_ExecuteCompare(options, &results, 0, 0), 0);
-    EXPECT_EQ(results.aProgramBlock.GetSize(), 0);
-    EXPECT_EQ(results.aDataBlock.GetSize(), 0);
+    // The program block needs no comparison: the controller holds this project's compilation.
+    CString sameCompilation;
+    sameCompilation.LoadString(12095);
+    EXPECT_EQ(Lines(results.aProgramBlock), std::vector<std::string>{sameCompilation.Str()});
+    EXPECT_EQ(Lines(results.aDataBlock), std::vector<std::string>{});
     ASSERT_EQ(Transfer(false), 0);
-    EXPECT_EQ(plc->Block('8', 1, 'A'), program);
-    EXPECT_EQ(plc->Block('A', 1, 'A'), data);
+    EXPECT_EQ(Block('8', 1), program);
+    EXPECT_EQ(Block('A', 1), data);
 }
 
 } // namespace

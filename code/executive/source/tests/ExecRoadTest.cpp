@@ -215,4 +215,51 @@ TEST_F(ExecRoad, ProcessEndsCleanlyWithAProjectOpen)
         ::testing::ExitedWithCode(0), "");
 }
 
+// A statement-list line as the user types it, in either mnemonic set: in the set that knows
+// its mnemonic it compiles; in the other it is one error whose code has a text (a line that
+// did not parse once reported a code of -1, shown as error 65535 without a text).
+TEST_F(ExecRoad, TypedLinesCompileOrReportASyntaxErrorWithItsText)
+{
+    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+    ASSERT_EQ(PRJ_SetLanguage(kStl), 0);
+    const struct
+    {
+        eSIGZel_MNEMONICS set;
+        const char* text;
+        unsigned short errors;
+        int errorLine;
+    } cases[] = {
+        {eSIGZel_MNEMONICS_INTERNATIONAL, "LD I0.0\r\nA I0.1\r\nAN I0.2\r\n= Q0.0", 0, -1},
+        {eSIGZel_MNEMONICS_TESSALY, "LD I0.0\r\nU I0.1\r\nUN I0.2\r\n= Q0.0", 0, -1},
+        {eSIGZel_MNEMONICS_TESSALY, "LD I0.0\r\nA I0.1\r\n= Q0.0", 1, 1},
+        {eSIGZel_MNEMONICS_INTERNATIONAL, "LD I0.0\r\nX I0.1\r\n= Q0.0", 1, 1},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(g_pISigServer->SetMnemonic(c.set), S_OK);
+        Pd_ID unit;
+        ASSERT_EQ(TAB_Insert(kSubroutine, unit), 0);
+        int endLine = 0;
+        int endColumn = 0;
+        ASSERT_EQ(TXT_InsBlock(unit, 0, 0, 0, endLine, endColumn, c.text), 0) << c.text;
+        LOG_ClearEvents();
+        unsigned short errors = 0xFFFF;
+        unsigned short size = 0;
+        ASSERT_EQ(POU_CompilePou(unit, errors, size, 0), 0) << c.text;
+        EXPECT_EQ(errors, c.errors) << c.text << "\n" << Events();
+        if (c.errorLine < 0)
+            continue;
+        int events = 0;
+        LOG_GetNumEvents(&events);
+        ASSERT_EQ(events, 1) << Events();
+        char text[EVENT_TEXT_BUFFER_SIZE] = {};
+        EVENT_PATH_UNION path;
+        LOG_GetEventAt(0, text, &path);
+        EXPECT_EQ(path.stl.line, static_cast<DWORD>(c.errorLine));
+        EXPECT_EQ(static_cast<DWORD>(path.status), 0xA0000A8Cu) << text;
+        EXPECT_EQ(std::string(text).find("Translation Required"), std::string::npos) << text;
+    }
+    g_pISigServer->SetMnemonic(eSIGZel_MNEMONICS_TESSALY);
+}
+
 } // namespace

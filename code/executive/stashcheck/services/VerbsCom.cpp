@@ -333,20 +333,20 @@ long PdRetrieve::SRV_COM_GetPlcTimeStamps(SYSTEMTIME& created, SYSTEMTIME& modif
     return status;
 }
 
-// The connection server notifies through its connection point, not by window: a window
-// cannot be advised.
-long PdRetrieve::SRV_COM_Advise(HWND, long)
+// The window receives the connection server's station and progress messages; the cookie is
+// not used.
+long PdRetrieve::SRV_COM_Advise(HWND window, long)
 {
     if (g_pIComm == nullptr)
         return SC_SRV_NOT_AVAILABLE;
-    return eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED;
+    return g_pIComm->Advise(reinterpret_cast<LONG_PTR>(window));
 }
 
-long PdRetrieve::SRV_COM_UnAdvise(HWND)
+long PdRetrieve::SRV_COM_UnAdvise(HWND window)
 {
     if (g_pIComm == nullptr)
         return SC_SRV_NOT_AVAILABLE;
-    return eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED;
+    return g_pIComm->Unadvise(reinterpret_cast<LONG_PTR>(window));
 }
 
 long PdRetrieve::SRV_COM_GetAbortHandle(long processId, LONG_PTR& handle)

@@ -1110,7 +1110,13 @@ LONG TxtGetOperandIdx(const Pd_ID& id, WORD net, int line, int position, int& in
     int bOn = 0;
     if (g_Store.TxtIsStatusOn(bOn) >= 0 && bOn)
     {
-        index = position - 1;
+        // A status column past the line's operands (or the mnemonic's) holds no operand.
+        PdLineElement element;
+        const LONG status = g_TxtDataMgr.GetLine(id, net, static_cast<WORD>(line), element);
+        if (status < 0)
+            return status;
+        if (position >= 1 && position <= element.GetOperandCnt())
+            index = position - 1;
         return 0;
     }
     CString text;

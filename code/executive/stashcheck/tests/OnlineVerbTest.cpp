@@ -76,6 +76,16 @@ public:
         m_Calls.push_back("ReleaseAuthorization");
         return S_OK;
     }
+    HRESULT Advise(LONG_PTR value) override
+    {
+        m_Calls.push_back("Advise " + std::to_string(value));
+        return value == 0 ? E_INVALIDARG : S_OK;
+    }
+    HRESULT Unadvise(LONG_PTR value) override
+    {
+        m_Calls.push_back("Unadvise " + std::to_string(value));
+        return value == 0 ? E_FAIL : S_OK;
+    }
     HRESULT CloseAllDevices(LONG processId) override
     {
         m_Calls.push_back("CloseAllDevices " + std::to_string(processId));
@@ -225,6 +235,22 @@ TEST_F(OnlineVerbTest, ClosingDevicesReleasesTheAuthorisationFirst)
     unsigned short port = 9;
     EXPECT_EQ(g_Retrieve.SRV_COM_GetConnectedPLCPort(&port), eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED);
     EXPECT_EQ(port, 9);
+}
+
+// A window is advised and unadvised by its handle, and the server's answer is the verb's;
+// without a connection server the verbs say so.
+TEST_F(OnlineVerbTest, WindowsAreAdvisedWithTheConnectionServer)
+{
+    const HWND window = reinterpret_cast<HWND>(static_cast<intptr_t>(0x4711));
+    EXPECT_EQ(g_Retrieve.SRV_COM_Advise(window, 99), 0);
+    EXPECT_EQ(g_Retrieve.SRV_COM_UnAdvise(window), 0);
+    EXPECT_EQ(g_Retrieve.SRV_COM_Advise(nullptr, 0), E_INVALIDARG);
+    EXPECT_EQ(g_Retrieve.SRV_COM_UnAdvise(nullptr), E_FAIL);
+    EXPECT_EQ(m_pComm->m_Calls,
+              (std::vector<std::string>{"Advise 18193", "Unadvise 18193", "Advise 0", "Unadvise 0"}));
+    g_pIComm = nullptr;
+    EXPECT_EQ(g_Retrieve.SRV_COM_Advise(window, 0), SC_SRV_NOT_AVAILABLE);
+    EXPECT_EQ(g_Retrieve.SRV_COM_UnAdvise(window), SC_SRV_NOT_AVAILABLE);
 }
 
 } // namespace

@@ -26,6 +26,21 @@ public:
     HRESULT GetAllBlocks(sCOMMZel_NETWORK_INFO, sCOMMZel_BLOCK_INFORMATION**, int*) override { return E_NOTIMPL; }
     HRESULT StatusOn(sCOMMZel_NETWORK_INFO) override { return E_NOTIMPL; }
     HRESULT StatusOff(sCOMMZel_NETWORK_INFO) override { return E_NOTIMPL; }
+    HRESULT ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO, sCOMMZel_ES_DEF*, int) override { return E_NOTIMPL; }
+    HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO, BYTE**, int*) override { return E_NOTIMPL; }
+    HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO, sCOMMZel_ES_DEF*, int) override { return E_NOTIMPL; }
+    HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO, BYTE**, int*) override { return E_NOTIMPL; }
+    HRESULT ProgramMC(sCOMMZel_NETWORK_INFO, sCOMMZel_PROGRAM_MC_DATA) override { return E_NOTIMPL; }
+    HRESULT GetDSTStatus(sCOMMZel_NETWORK_INFO, sCOMMZel_DST_STATUS*) override { return E_NOTIMPL; }
+    HRESULT SetDSTStatus(sCOMMZel_NETWORK_INFO, sCOMMZel_DST_STATUS*) override { return E_NOTIMPL; }
+    HRESULT ExecuteScans(sCOMMZel_NETWORK_INFO, LONG) override { return E_NOTIMPL; }
+    HRESULT ResetScanTimes(sCOMMZel_NETWORK_INFO) override { return E_NOTIMPL; }
+    HRESULT GetPortInfo(sCOMMZel_NETWORK_INFO, int*, int*) override { return E_NOTIMPL; }
+    HRESULT ValidateBaudRate(LONG, LONG*) override { return E_NOTIMPL; }
+    HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO, sCOMMZel_MEM_STRUCT*, int, int*, int*) override { return E_NOTIMPL; }
+    HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO*, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT Advise(LONG_PTR) override { return E_NOTIMPL; }
+    HRESULT Unadvise(LONG_PTR) override { return E_NOTIMPL; }
     HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE**, int*) override { return E_NOTIMPL; }
     HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO, LONG, BYTE*, int, BYTE*, int) override { return E_NOTIMPL; }
     HRESULT GetClockData(sCOMMZel_NETWORK_INFO, sCOMMZel_SYSTEMTIME*) override { return E_NOTIMPL; }

@@ -551,3 +551,176 @@ TEST_F(PdProjectDataZelTest, PasswordUnitIsReportedEncryptedAndTravelsAsItsRecor
 }
 
 } // namespace
+
+#include <Sysbase/EXNETWizardConfiguration.h>
+#include <Sysbase/EXPIDWizardConfiguration.h>
+#include <Sysbase/EX_EMQ2WizardConfiguration.h>
+#include <Sysbase/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/EX_InternetWizardConfiguration.h>
+#include <Sysbase/EX_UnknownWizardConfiguration.h>
+#include <Sysbase/PdWizardConfigList.h>
+#include <Sysbase/TagWizZelInterfaces.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+std::vector<BYTE> WizardStream(const PdWizardConfiguration& config)
+{
+    CCompMemFile file;
+    config.Store(file);
+    std::vector<BYTE> bytes(file.GetLength());
+    file.SeekToBegin();
+    if (!bytes.empty())
+        file.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+std::vector<BYTE> WizardParam(const PdWizardConfiguration& config)
+{
+    CByteArray param;
+    config.GetDescriptionParam(param);
+    return std::vector<BYTE>(param.GetData(), param.GetData() + param.GetSize());
+}
+
+// One configuration of every kind with its own class.
+std::vector<std::unique_ptr<PdWizardConfiguration>> EveryWizardKind()
+{
+    std::vector<std::unique_ptr<PdWizardConfiguration>> kinds;
+    auto pid = std::make_unique<EXPIDWizardConfiguration>();
+    pid->InitializeFromRegistry();
+    pid->SetLoopNumber(1);
+    pid->SetConfigurationName("Loop 1");
+    pid->m_strSubroutineName = "PID1_INIT";
+    kinds.push_back(std::move(pid));
+    auto net = std::make_unique<EXNETWizardConfiguration>();
+    net->SetConfigurationName("Net");
+    net->SetSubroutineName("NET_EXE");
+    kinds.push_back(std::move(net));
+    auto modem = std::make_unique<EX_EMQ2WizardConfiguration>();
+    modem->SetConfigurationName("Modem");
+    modem->SetModulePosition(1);
+    modem->SetProgramV11Features(1);
+    kinds.push_back(std::move(modem));
+    auto ethernet = std::make_unique<EX_EMQ4WizardConfiguration>();
+    ethernet->SetConfigurationName("Ethernet");
+    ethernet->SetModulePosition(2);
+    EX_EMQ4Connection connection(2, 0);
+    EX_EMQ4PeerMessage transfer;
+    transfer.InitFromString("R=4,VB100,DB1.DBB10");
+    connection.m_PeerMessages.push_back(transfer);
+    ethernet->m_Connections.push_back(connection);
+    kinds.push_back(std::move(ethernet));
+    auto internet = std::make_unique<EX_InternetWizardConfiguration>();
+    internet->SetConfigurationName("Internet");
+    internet->SetModulePosition(3);
+    internet->m_strEmailSbrName = "IT3_EMAIL";
+    internet->m_UserFile.ValidateAndSaveAdminLogin("admin");
+    internet->m_UserFile.ValidateAndSaveAdminPassword("password1");
+    kinds.push_back(std::move(internet));
+    auto unknown = std::make_unique<EX_UnknownWizardConfiguration>(255);
+    CByteArray raw;
+    for (BYTE b : {BYTE{0xFF}, BYTE{0x00}, BYTE{7}, BYTE{0xAB}})
+        raw.Add(b);
+    unknown->SetRawData(raw);
+    kinds.push_back(std::move(unknown));
+    return kinds;
+}
+} // namespace
+
+// Every kind through the project's save and reopen, and through the program block's
+// parameters into another project.
+TEST_F(PdProjectDataZelTest, WizardConfigurationsThroughProjectAndProgramBlock)
+{
+    const std::vector<std::unique_ptr<PdWizardConfiguration>> kinds = EveryWizardKind();
+    PdProject source;
+    for (const auto& pKind : kinds)
+        source.GetWizardListPointer()->StoreConfig(pKind.get(), 0);
+    ASSERT_EQ(source.GetWizardListPointer()->GetSize(), static_cast<int>(kinds.size()));
+    const CString path = CString((m_Folder.Path() / "Wizards.pdp").string().c_str());
+    ASSERT_EQ(source.SavePrj(path), 0);
+    PdProject reopened;
+    ASSERT_EQ(reopened.OpenPrj(path, "", ""), 0);
+    const PdWizardConfigList* pList = reopened.GetWizardListPointer();
+    ASSERT_EQ(pList->GetSize(), static_cast<int>(kinds.size()));
+    for (int i = 0; i < pList->GetSize(); ++i)
+    {
+        const PdWizardConfiguration* pSaved = source.GetWizardListPointer()->GetAt(i);
+        const PdWizardConfiguration* pRead = pList->GetAt(i);
+        EXPECT_EQ(pRead->GetClsId(), pSaved->GetClsId()) << pSaved->GetConfigType();
+        EXPECT_EQ(WizardStream(*pRead), WizardStream(*pSaved)) << pSaved->GetConfigType();
+        EXPECT_EQ(WizardParam(*pRead), WizardParam(*pSaved)) << pSaved->GetConfigType();
+    }
+
+    // The program block's parameters of every kind, read into an empty project.
+    IWizDataZel* pSource = nullptr;
+    ASSERT_EQ(reopened.QueryInterface(IWizDataZel::iid, reinterpret_cast<void**>(&pSource)), S_OK);
+    LONG count = 0;
+    ASSERT_EQ(pSource->GetOBWizardCount(1, &count), S_OK);
+    ASSERT_EQ(count, static_cast<LONG>(kinds.size()));
+    EXPECT_EQ(pSource->GetOBWizardCount(2, &count), S_OK);
+    EXPECT_EQ(count, 0);
+    PdProject target;
+    IWizDataZel* pTarget = nullptr;
+    ASSERT_EQ(target.QueryInterface(IWizDataZel::iid, reinterpret_cast<void**>(&pTarget)), S_OK);
+    for (LONG w = 0; w < static_cast<LONG>(kinds.size()); ++w)
+    {
+        BYTE* pData = nullptr;
+        LONG nData = 0;
+        ASSERT_EQ(pSource->GetOBWizardConfigData(1, w, &pData, &nData), S_OK);
+        ASSERT_NE(pData, nullptr);
+        EXPECT_EQ(std::vector<BYTE>(pData, pData + nData), WizardParam(*pList->GetAt(static_cast<int>(w))));
+        EXPECT_EQ(pTarget->AddOBWizard(1, pData, nData), S_OK);
+        CoTaskMemFree(pData);
+    }
+    BYTE* pNone = nullptr;
+    LONG nNone = 0;
+    EXPECT_EQ(pSource->GetOBWizardConfigData(1, count + 9, &pNone, &nNone), E_INVALIDARG);
+    // The kinds with a class come back as that class; the unknown one stays unknown data.
+    const PdWizardConfigList* pRebuilt = target.GetWizardListPointer();
+    ASSERT_EQ(pRebuilt->GetSize(), static_cast<int>(kinds.size()) - 1);
+    for (int i = 0; i < pRebuilt->GetSize(); ++i)
+    {
+        EXPECT_EQ(pRebuilt->GetAt(i)->GetClsId(), kinds[static_cast<size_t>(i)]->GetClsId());
+        EXPECT_EQ(WizardParam(*pRebuilt->GetAt(i)), WizardParam(*kinds[static_cast<size_t>(i)]));
+    }
+    const CByteArray& unknownData = target.GetUnknownParms();
+    ASSERT_EQ(unknownData.GetSize(), 3 + 4);
+    EXPECT_EQ(unknownData[3], 0xFF);
+    // A parameter whose type names a kind but whose body is not that kind's is not read as it.
+    const BYTE broken[] = {128, 0, 5, 0xFF};
+    EXPECT_EQ(pTarget->AddOBWizard(1, broken, sizeof broken), S_OK);
+    EXPECT_EQ(target.GetWizardListPointer()->GetSize(), static_cast<int>(kinds.size()) - 1);
+    EXPECT_EQ(target.GetUnknownParms().GetSize(), 3 + 4 + 3 + 4);
+    pTarget->Release();
+    pSource->Release();
+
+    // Create, delete and move through save and reopen.
+    PdWizardConfigList* pEdit = reopened.GetWizardListPointer();
+    EX_EMQ4WizardConfiguration moved = *static_cast<EX_EMQ4WizardConfiguration*>(
+        pEdit->GetAt(3)->QueryBase(g_exEMQ4WizardConfigurationID));
+    moved.SetMoveToPosition(6);
+    moved.SetUpdateType(2);
+    pEdit->StoreConfig(&moved, 0);
+    EXPIDWizardConfiguration removed = *static_cast<EXPIDWizardConfiguration*>(
+        pEdit->GetAt(0)->QueryBase(g_exPIDWizardConfigurationID));
+    removed.SetUpdateType(1);
+    pEdit->StoreConfig(&removed, 0);
+    EXPIDWizardConfiguration created;
+    created.InitializeFromRegistry();
+    created.SetLoopNumber(pEdit->FindNextAvailableUniqueID(2, 8));
+    pEdit->StoreConfig(&created, 0);
+    const CString second = CString((m_Folder.Path() / "Edited.pdp").string().c_str());
+    ASSERT_EQ(reopened.SavePrj(second), 0);
+    PdProject edited;
+    ASSERT_EQ(edited.OpenPrj(second, "", ""), 0);
+    const PdWizardConfigList* pEdited = edited.GetWizardListPointer();
+    ASSERT_EQ(pEdited->GetSize(), static_cast<int>(kinds.size()));
+    EXPECT_EQ(pEdited->GetIndexOfConfigTypeAtUniqueIdentifier(128, 6), 0);
+    EXPECT_EQ(pEdited->GetIndexOfConfigTypeAtUniqueIdentifier(128, 2), -1);
+    EXPECT_EQ(pEdited->GetNumWizardConfigsOfType(2), 1);
+    EXPECT_EQ(pEdited->GetUniqueIdentifierOfConfigTypeAtIndex(2, 0), 0);
+    EXPECT_EQ(pEdited->GetAt(pEdited->GetSize() - 1)->GetClsId(), g_exPIDWizardConfigurationID);
+    EXPECT_FALSE(pEdited->GetNameForConfigAt(pEdited->GetSize() - 1).IsEmpty());
+}

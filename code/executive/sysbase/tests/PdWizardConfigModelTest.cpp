@@ -2,6 +2,10 @@
 // bounded readers, names and memory checks, the unknown configuration kept to the byte, and
 // the configuration list's store, delete, move and queries through its stream.
 #include <Sysbase/EX_DescriptionCursor.h>
+#include <Sysbase/EXPIDWizardConfiguration.h>
+#include <Sysbase/EX_EMQ2WizardConfiguration.h>
+#include <Sysbase/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/EX_InternetWizardConfiguration.h>
 #include <Sysbase/EX_UnknownWizardConfiguration.h>
 #include <Sysbase/PdWizardConfigList.h>
 
@@ -325,8 +329,8 @@ TEST(WizardConfigListModelTest, FactoriesByTypeAndClassId)
         bool created;
         bool own;
     };
-    const Case cases[] = {{1, true, false},   {2, true, false},   {8, true, true},     {16, true, false},
-                          {32, true, false},  {64, true, false},  {128, true, false},  {129, true, false},
+    const Case cases[] = {{1, true, false},   {2, true, true},    {8, true, true},     {16, true, false},
+                          {32, true, true},   {64, true, false},  {128, true, true},   {129, true, true}, 
                           {130, true, false}, {131, true, false}, {132, true, false},  {255, true, true},
                           {4, false, false},  {0, false, false},  {200, false, false}};
     for (const Case& c : cases)
@@ -684,6 +688,54 @@ TEST(NetWizardConfigTest, DefaultsSizesAndBothForms)
     param[countAt + 3] = 0x40;
     EX_DescriptionReader tooMany(param.GetData(), param.GetData() + param.GetSize());
     EXPECT_EQ(StatusOf([&] { fromParam.InitFromDescriptionParam(tooMany); }), SC_RECORD_VERSION_UNKNOWN);
+
+    // A parameter of another type is refused, not read as network operations.
+    param[countAt + 3] = 0;
+    param[0] = 2;
+    EX_DescriptionReader otherType(param.GetData(), param.GetData() + param.GetSize());
+    EXPECT_EQ(fromParam.InitFromDescriptionParam(otherType), 0);
+    EXPECT_EQ(otherType.GetPosition(), param.GetData());
+    EXPECT_EQ(fromParam.GetConfigType(), 8);
+}
+
+// Titles with and without the name, the common tree nodes by wizard type, and the network
+// operations' table texts and pages.
+TEST(WizardConfigTreeTest, TitlesPagesAndTableTexts)
+{
+    EXNETWizardConfiguration net = NetSample();
+    EXPECT_EQ(net.GetWizardTitle(0, 1), CString(EXString(10026)));
+    net.SetExistingConfig(1);
+    EXPECT_EQ(net.GetWizardTitle(0, 1), CString(EXString(10026)) + " (Loop A)");
+    EXPECT_EQ(net.GetWizardTitle(0, 0), CString(EXString(10026)));
+    EX_UnknownWizardConfiguration unknown(255);
+    EXPECT_EQ(unknown.GetWizardTitle(0, 0), CString(EXString(15591)));
+    EXPECT_EQ(unknown.GetPdIDTypeForConfig(), 7006);
+    EXPECT_EQ(unknown.GetHelpLinkForConfig(-2), 0x60001UL);
+    EXPECT_EQ(unknown.GetHelpLinkForConfig(0), 0UL);
+
+    const EXNetTransfer& write = net.GetTransfers()[1];
+    EXPECT_EQ(write.RenderLocalTableStart(), CString("VB100"));
+    EXPECT_EQ(write.RenderLocalTableEnd(), CString("VB115"));
+    EXPECT_EQ(write.RenderRemoteTableEnd(), CString("VB15"));
+
+    // Built twice, the nodes are those of one build.
+    net.AddTreeNodesForConfig();
+    net.AddTreeNodesForConfig();
+    EXPECT_EQ(net.GetIDType(), 7012);
+    EXPECT_EQ(net.GetNodeType(), 72);
+    EXPECT_EQ(net.GetHelp(), 0x20154u);
+    ASSERT_EQ(net.GetNodeCnt(), 3);
+    const PdNode* pMemory = net.GetNode(net.GetNodeAt(0));
+    CString memory;
+    memory.Format("%s (VB100 - VB%d)", static_cast<LPCSTR>(CString(EXString(19003))), net.GetEndingAddressOffset());
+    EXPECT_EQ(CString(pMemory->GetName()), memory);
+    EXPECT_EQ(pMemory->GetIDType(), 7013);
+    EXPECT_EQ(pMemory->GetNodeType(), 73);
+    EXPECT_EQ(net.GetNode(net.GetNodeAt(1))->GetIDOffset(), 342);
+    const PdNode* pPort = net.GetNode(net.GetNodeAt(2));
+    EXPECT_EQ(pPort->GetIDOffset(), 341);
+    EXPECT_EQ(pPort->GetHelp(), 341u + 0x20000);
+    EXPECT_EQ(CString(pPort->GetName()), CString(EXString(18997)) + " (1)");
 }
 
 // Every kind with its own stream through the list's save and reopen, unchanged to the byte.
@@ -696,6 +748,40 @@ TEST(WizardConfigRoundTripTest, EveryKindThroughSaveAndReopen)
     unknown->SetRawData(raw);
     kinds.push_back(std::move(unknown));
     kinds.push_back(std::make_unique<EXNETWizardConfiguration>(NetSample()));
+    auto ethernet = std::make_unique<EX_EMQ4WizardConfiguration>();
+    ethernet->SetConfigurationName("Ethernet");
+    ethernet->SetModulePosition(1);
+    ethernet->m_strCtrlSbrName = "ETH1_CTRL";
+    ethernet->m_IPAddress = 0xC0A8000AUL;
+    EX_EMQ4Connection connection(1, 0);
+    EX_EMQ4PeerMessage transfer;
+    transfer.InitFromString("W=2,VB0,MB5");
+    connection.m_PeerMessages.push_back(transfer);
+    ethernet->m_Connections.push_back(connection);
+    kinds.push_back(std::move(ethernet));
+    auto pid = std::make_unique<EXPIDWizardConfiguration>();
+    pid->InitializeFromRegistry();
+    pid->SetLoopNumber(2);
+    pid->SetConfigurationName("Loop 2");
+    pid->m_strSubroutineName = "PID2_INIT";
+    pid->SetHighAlarmLimit(0.7F);
+    kinds.push_back(std::move(pid));
+    auto internet = std::make_unique<EX_InternetWizardConfiguration>();
+    internet->SetConfigurationName("Internet");
+    internet->SetModulePosition(3);
+    internet->SetEmailEnabled(1);
+    internet->m_strEmailSbrName = "IT3_EMAIL";
+    internet->m_EmailFile.ValidateAndSaveFromName("plant");
+    internet->m_UserFile.ValidateAndSaveAdminLogin("admin");
+    internet->m_UserFile.ValidateAndSaveAdminPassword("password1");
+    kinds.push_back(std::move(internet));
+    auto modem = std::make_unique<EX_EMQ2WizardConfiguration>();
+    modem->SetConfigurationName("Modem");
+    modem->SetModulePosition(4);
+    modem->SetProgramV11Features(1);
+    modem->SetAnswerRingNumber(3);
+    modem->m_strInitSbrName = "MOD4_CTRL";
+    kinds.push_back(std::move(modem));
 
     for (const auto& pKind : kinds)
     {

@@ -115,6 +115,21 @@ enum eCommRemoteMethod : WORD
     // The client signalled its abort handle: the host signals the server's own (a call
     // frame that gets no reply, served beside a running call).
     kCommRemoteSignalAbort,
+    kCommRemoteThreadDefineExeStatus,
+    kCommRemoteThreadGatherExeStatus,
+    kCommRemoteDefineExecutionStatus,
+    kCommRemoteGatherExecutionStatus,
+    kCommRemoteProgramMC,
+    kCommRemoteGetDSTStatus,
+    kCommRemoteSetDSTStatus,
+    kCommRemoteExecuteScans,
+    kCommRemoteResetScanTimes,
+    kCommRemoteGetPortInfo,
+    kCommRemoteValidateBaudRate,
+    kCommRemoteSingleTransmitRead,
+    kCommRemoteShowIPAddressBrowser,
+    kCommRemoteAdvise,
+    kCommRemoteUnadvise,
     kCommRemoteMethodEnd,
     // Events from the host.
     kCommRemoteEventTransferTotal = 100,

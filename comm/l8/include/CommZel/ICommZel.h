@@ -433,6 +433,18 @@ struct ICommZel : IUnknown
     virtual HRESULT StatusOff(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
     virtual HRESULT GetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, LONG nBlockNumber, BYTE** ppbyEdgeTable,
                                  int* pnBytesReturned) = 0;
+    // Program status. The status threads define and gather on the port that StatusOn holds;
+    // DefineExecutionStatus and GatherExecutionStatus take the port themselves and first ask
+    // whether the controller supports them (eCOMMZel_ERROR_OPERATION_NOT_SUPPORTED if not).
+    // All four check the destination's semaphore. The gathered bytes are task memory.
+    virtual HRESULT ThreadDefineExeStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs,
+                                          int nEntries) = 0;
+    virtual HRESULT ThreadGatherExeStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData,
+                                          int* pnBytesReturned) = 0;
+    virtual HRESULT DefineExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_ES_DEF* asStatusDefs,
+                                          int nEntries) = 0;
+    virtual HRESULT GatherExecutionStatus(sCOMMZel_NETWORK_INFO sDestInfo, BYTE** ppbyData,
+                                          int* pnBytesReturned) = 0;
     // Loads the program block and then the edge table that goes with it (program edit in RUN).
     virtual HRESULT SetEdgeTable(sCOMMZel_NETWORK_INFO sDestInfo, LONG nBlockNumber, BYTE* pbyBlockBuffer,
                                  int nBlockLen, BYTE* pbyEdgeTable, int nEdgeLen) = 0;
@@ -450,12 +462,29 @@ struct ICommZel : IUnknown
     virtual HRESULT GetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG* peOpMode) = 0;
     virtual HRESULT SetOpMode(sCOMMZel_NETWORK_INFO sDestInfo, LONG eOpMode) = 0;
     virtual HRESULT GetMCSize(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MC_DATA* psData) = 0;
+    // Copies the controller's blocks to its memory cartridge (those that sMCData names when
+    // its m_bUseThisStructure is set). Checks the semaphore and the controller's features.
+    virtual HRESULT ProgramMC(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_PROGRAM_MC_DATA sMCData) = 0;
+    // The controller's daylight-saving rule and its clock.
+    virtual HRESULT GetDSTStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DST_STATUS* psDSTStatus) = 0;
+    virtual HRESULT SetDSTStatus(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_DST_STATUS* psDSTStatus) = 0;
+    // Runs nCount scans (1 to 65535) of a controller in STOP.
+    virtual HRESULT ExecuteScans(sCOMMZel_NETWORK_INFO sDestInfo, LONG nCount) = 0;
+    virtual HRESULT ResetScanTimes(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
+    // The controller port the link arrives on and the number of its ports.
+    virtual HRESULT GetPortInfo(sCOMMZel_NETWORK_INFO sDestInfo, int* pnCurPortNum, int* pnPortsAvailable) = 0;
+    // Whether the access point's device can run the bus at this rate (an eCOMMZel_BAUDRATES).
+    virtual HRESULT ValidateBaudRate(LONG eBaud, LONG* pbIsValid) = 0;
 
     // Variables and forces. The memory types of the items are mapped in place first (CHAR
     // to BYTE, INT to WORD, DINT and REAL to DWORD).
     virtual HRESULT DataRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* pasMemory, int nElements) = 0;
     virtual HRESULT DataWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
     virtual HRESULT DebugWrite(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
+    // As many items as one request carries: *pnElementsReturned of them are read (their
+    // data and codes set), *pnBytesReturned the bytes they brought.
+    virtual HRESULT SingleTransmitRead(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements,
+                                       int* pnElementsReturned, int* pnBytesReturned) = 0;
     virtual HRESULT Force(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
     virtual HRESULT UnForce(sCOMMZel_NETWORK_INFO sDestInfo, sCOMMZel_MEM_STRUCT* asMemory, int nElements) = 0;
     virtual HRESULT UnForceAll(sCOMMZel_NETWORK_INFO sDestInfo) = 0;
@@ -545,6 +574,19 @@ struct ICommZel : IUnknown
     // *ppsData is handed out before the first request and stays the caller's on failure.
     virtual HRESULT GetEthernetModuleInfo(sCOMMZel_NETWORK_INFO sDestInfo, int nModuleOffset,
                                           sCOMMZel_ETHERNET_MODULE_INFO** ppsData) = 0;
+
+    // The IP address browser: the user picks a station on the TCP/IP network. *psDestInfo is
+    // zeroed first and, when the user confirms an address, set to that station (network type
+    // TCP/IP, its address and TSAPs). While a browser is open in this process a second call
+    // returns S_OK at once and leaves *psDestInfo as it is.
+    virtual HRESULT ShowIPAddressBrowser(sCOMMZel_NETWORK_INFO* psDestInfo, LONG lLocaleID, LONG lHelpContext,
+                                         LONG bShowSAPs) = 0;
+    // Stations found and transfer progress also go to windows and threads (CommZelWindows.h):
+    // each Advise adds the value (a window handle or a thread id; 0 is E_INVALIDARG) once
+    // more, each Unadvise removes one registration of it (0 is E_FAIL; a value not advised
+    // is S_OK).
+    virtual HRESULT Advise(LONG_PTR hWindowToAdvise) = 0;
+    virtual HRESULT Unadvise(LONG_PTR hWindowToUnadvise) = 0;
 
     // Error texts. The text of a status code in the language of lLocaleID (1033 English,
     // 1031 German, 1034 Spanish, 1036 French, 1040 Italian, 2052 Chinese), else in the

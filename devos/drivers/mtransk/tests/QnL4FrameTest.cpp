@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <chrono>
+#include <future>
 #include <deque>
 #include <map>
 #include <vector>
@@ -78,6 +80,9 @@ class QnL4FrameTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        FakeLibrary::done.clear();
+        FakeLibrary::channels = 0;
+        FakeLibrary::closes = 0;
         TRAN_LIBRARY library;
         library.OsConnectDevice = &FakeLibrary::Connect;
         library.TranCreateChannel = &FakeLibrary::Create;
@@ -92,7 +97,8 @@ protected:
     }
     void TearDown() override
     {
-        KhRemoveDevice(m_pdo);
+        if (m_pdo != nullptr)
+            KhRemoveDevice(m_pdo);
         KhUnloadDriver(m_driver);
     }
     static std::vector<BYTE> Block(BYTE opcode)
@@ -175,6 +181,59 @@ TEST_F(QnL4FrameTest, AFatalErrorFailsItsRequestAndTheDriverAnswersFatalFromThen
     // Close frees the user's records without calling the library.
     EXPECT_EQ(SCP_close(handle), 0);
     EXPECT_EQ(FakeLibrary::closes, 0);
+}
+
+TEST_F(QnL4FrameTest, ARemovalEndsAPendingAwaitAndRefusesFurtherRequests)
+{
+    const LONG handle = SCP_open("SOFTBUS");
+    ASSERT_GE(handle, 0);
+    // A receive without limit waits on its await request.
+    auto waiting = std::async(std::launch::async, [handle] {
+        BYTE answer[200];
+        WORD received = 0;
+        const LONG result = SCP_receive(handle, -1, &received, sizeof(answer), answer);
+        return std::make_pair(result, SCP_get_errno());
+    });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    KEVENT done;
+    KeInitializeEvent(&done, NotificationEvent, FALSE);
+    IO_STATUS_BLOCK status;
+    DEVICE_OBJECT* top = IoGetAttachedDevice(m_pdo);
+    IRP* irp = IoBuildDeviceIoControlRequest(0, top, nullptr, 0, nullptr, 0, FALSE, &done, &status);
+    IoGetNextIrpStackLocation(irp)->MajorFunction = IRP_MJ_PNP;
+    IoGetNextIrpStackLocation(irp)->MinorFunction = IRP_MN_SURPRISE_REMOVAL;
+    IoCallDriver(top, irp);
+    if (waiting.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+    {
+        SCP_close(handle); // ends the wait, so that the test can end
+        FAIL() << "the removal left the await pending";
+    }
+    const auto [result, error] = waiting.get();
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(error, SCP_ERR_REQUEST);
+    std::vector<BYTE> block = Block(1);
+    EXPECT_EQ(SCP_send(handle, static_cast<WORD>(block.size()), block.data()), -1);
+    EXPECT_EQ(SCP_get_errno(), SCP_ERR_REQUEST);
+    // The handle still closes.
+    EXPECT_EQ(SCP_close(handle), 0);
+}
+
+TEST_F(QnL4FrameTest, TheInterfaceNamesItsUnitWhileTheDeviceExists)
+{
+    const std::vector<std::u16string> links = IoGetDeviceInterfaces(kQnL4InterfaceClass);
+    ASSERT_EQ(links.size(), 1u);
+    std::u16string unit;
+    ASSERT_EQ(KhQueryDeviceInterfaceValue(links[0], "Unit", &unit), STATUS_SUCCESS);
+    EXPECT_EQ(unit, u"mtransk");
+    KhRemoveDevice(m_pdo);
+    m_pdo = nullptr;
+    // The removed device's interface is gone or names no unit: nobody opens it again.
+    EXPECT_TRUE(IoGetDeviceInterfaces(kQnL4InterfaceClass).empty());
+    unit = u"?";
+    const NTSTATUS status = KhQueryDeviceInterfaceValue(links[0], "Unit", &unit);
+    EXPECT_TRUE(!NT_SUCCESS(status) || unit.empty());
+    EXPECT_EQ(SCP_open("SOFTBUS"), -1);
+    EXPECT_EQ(SCP_get_errno(), SCP_ERR_NO_DRIVER);
 }
 
 TEST(QnL4ErrorLogTest, EntrySizesAreComputedInFullAndCapped)

@@ -3,6 +3,7 @@
 #include <sbusk/SbusShell.h>
 
 #include <sbusk/SbusAdapters.h>
+#include <sbusk/SbusStationMachine.h>
 
 #include <kernel/ExPool.h>
 #include <kernel/KeClock.h>
@@ -65,6 +66,7 @@ TEST_F(SbuskTest, TheDeviceIsFoundAsSbusAndServesOnlyWhenReady)
 {
     EXPECT_EQ(m_record->deviceState, SBUS_STATE_READY);
     EXPECT_EQ(m_record->adapterIndex, SBUS_PNP_ADAPTER_INDEX);
+    EXPECT_EQ(ampro_valid_mark(), AMPRO_VALID) << "the driver's start initialises the station machine";
     for (const char* cls : {kL2InterfaceClassA, kL2InterfaceClassB})
     {
         const auto links = IoGetDeviceInterfaces(cls);

@@ -54,3 +54,15 @@ struct RESBROKER_COMPONENT_INFO
 // or `info` is null; `info` is then left as it was. `reserved` is ignored.
 LONG Resbroker_GetComponentApplicationResources(const char* component,
                                                 RESBROKER_COMPONENT_INFO* info, int reserved);
+
+// Reads the texts of the current language again from their file (after the language or
+// the mnemonic set changed under the program); texts asked for afterwards come from it.
+BOOL Resbroker_LoadStringLib();
+
+// The text id that names a component.
+inline constexpr int RESBROKER_COMPONENT_NAME_ID = 1002;
+// Fills `buffer` (of `size` bytes, ended by a zero) with a text of the component with that
+// number (from 1, in the service's order of components); RESBROKER_COMPONENT_NAME_ID gives
+// its display name. Answers 0, E_POINTER for a null buffer or a size below 1, E_FAIL for an
+// unknown component or text id; the buffer is then left as it was.
+LONG Resbroker_GetComponentApplicationString(int component, int textId, char* buffer, int size);

@@ -8,9 +8,43 @@
 #include <QImage>
 
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPaintDevice;
+
+// Mixing of a pen with what is drawn already (SetROP2): R2_NOT, R2_XORPEN and R2_NOTXORPEN
+// draw rubber bands and drag outlines that a second identical drawing removes again.
+inline constexpr int R2_BLACK = 1;
+inline constexpr int R2_NOT = 6;
+inline constexpr int R2_XORPEN = 7;
+inline constexpr int R2_NOTXORPEN = 10;
+inline constexpr int R2_COPYPEN = 13;
+inline constexpr int R2_WHITE = 16;
+// Raster operations of BitBlt.
+inline constexpr DWORD SRCCOPY = 0x00CC0020;
+inline constexpr DWORD SRCPAINT = 0x00EE0086;
+inline constexpr DWORD SRCAND = 0x008800C6;
+inline constexpr DWORD SRCINVERT = 0x00660046;
+inline constexpr DWORD DSTINVERT = 0x00550009;
+inline constexpr DWORD BLACKNESS = 0x00000042;
+inline constexpr DWORD WHITENESS = 0x00FF0062;
+// What GetDeviceCaps answers.
+inline constexpr int HORZSIZE = 4;  // millimetres
+inline constexpr int VERTSIZE = 6;
+inline constexpr int HORZRES = 8;  // pixels
+inline constexpr int VERTRES = 10;
+inline constexpr int BITSPIXEL = 12;
+inline constexpr int PLANES = 14;
+inline constexpr int LOGPIXELSX = 88;
+inline constexpr int LOGPIXELSY = 90;
+inline constexpr int PHYSICALWIDTH = 110;  // the whole sheet of a printer, in pixels
+inline constexpr int PHYSICALHEIGHT = 111;
+inline constexpr int PHYSICALOFFSETX = 112;  // where the printable part starts on the sheet
+inline constexpr int PHYSICALOFFSETY = 113;
+// Direction of arcs (SetArcDirection).
+inline constexpr int AD_COUNTERCLOCKWISE = 1;
+inline constexpr int AD_CLOCKWISE = 2;
 
 class CDC
 {
@@ -72,6 +106,46 @@ public:
     BOOL RestoreDC(int nSavedDC);
     void IntersectClipRect(const CRect& rect);
 
+    // Pen mixing for lines, outlines and shapes; answers the previous mode.
+    int SetROP2(int nDrawMode);
+    int GetROP2() const { return m_nRop2; }
+    // Connected lines through the points with the selected pen (the last point is drawn,
+    // unlike LineTo's end point).
+    BOOL Polyline(const POINT* pPoints, int nCount);
+    // A closed shape: outline with the pen, inside with the brush.
+    BOOL Polygon(const POINT* pPoints, int nCount);
+    BOOL Ellipse(const CRect& rect);
+    // The part of the ellipse in `rect` from the ray through `start` to the ray through
+    // `end`, counter-clockwise unless SetArcDirection chose clockwise.
+    BOOL Arc(const CRect& rect, CPoint start, CPoint end);
+    int SetArcDirection(int nDirection);
+    // Inverts the pixels of the rectangle (a second call restores them).
+    void InvertRect(const CRect& rect);
+    // The outline of a dragged rectangle, `nWidth` pixels thick, inverted: drawing the same
+    // outline again removes it.
+    void DrawDragRect(const CRect& rect, int nWidth);
+    // Copies a block of pixels from a context that holds a picture (a memory context) with
+    // a raster operation; FALSE when the source has no picture.
+    BOOL BitBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
+    BOOL StretchBlt(int x, int y, int nWidth, int nHeight, const CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
+                    int nSrcHeight, DWORD dwRop);
+    // The picture a context draws into, when it has one of its own (memory contexts).
+    virtual const QImage* GetImage() const { return nullptr; }
+
+    // Clip regions. SelectClipRgn with null removes the clipping; the other modes join the
+    // region with the current clip region. Each answers the kind of the new clip region.
+    int SelectClipRgn(const CRgn* pRgn, int nMode = RGN_COPY);
+    int ExcludeClipRect(const CRect& rect);
+    // The smallest rectangle around the clip region (the whole device when nothing clips).
+    int GetClipBox(CRect* pRect) const;
+    BOOL PtVisible(int x, int y) const;
+    // A property of the device drawn on (the primary screen for a measuring context); 0 for
+    // an index it does not know.
+    int GetDeviceCaps(int nIndex) const;
+    // The device point where logical (0, 0) lands; the scrolling views set it.
+    CPoint SetViewportOrg(int x, int y);
+    CPoint GetViewportOrg() const { return m_viewportOrg; }
+
 protected:
     QFontMetrics Metrics() const;
     void ApplyPen();
@@ -88,6 +162,22 @@ protected:
     UINT m_textAlign = TA_LEFT;
     CPoint m_pos;
     int m_nSaved = 0;
+    int m_nRop2 = R2_COPYPEN;
+    int m_nArcDirection = AD_COUNTERCLOCKWISE;
+    CPoint m_viewportOrg;
+
+private:
+    // What SaveDC keeps besides the painter's own state.
+    struct SavedState
+    {
+        int nRop2;
+        int nArcDirection;
+        CPoint viewportOrg;
+    };
+    std::vector<SavedState> m_saved;
+
+    void ApplyRop2();
+    QRect DeviceBounds() const;
 };
 
 // A drawing context that paints into a pixmap of a given size (the off-screen bitmap of a
@@ -99,6 +189,7 @@ public:
     ~CMemDC() override;
     // The picture drawn so far.
     QImage ToImage() const;
+    const QImage* GetImage() const override { return m_pImage.get(); }
 
 private:
     std::unique_ptr<QImage> m_pImage;

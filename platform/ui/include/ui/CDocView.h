@@ -4,6 +4,7 @@
 #pragma once
 
 #include <afx/CObject.h>
+#include <ui/CPrintInfo.h>
 #include <ui/CWnd.h>
 
 #include <QIcon>
@@ -61,6 +62,16 @@ public:
     virtual void OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
     virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) { Invalidate(); }
     virtual void OnActivateView(BOOL bActivate) {}
+
+    // The print pass (see ZelPrint.h): OnPreparePrinting sets the page range and answers
+    // FALSE to cancel; OnBeginPrinting and OnEndPrinting bracket the pages; OnPrepareDC
+    // readies the context for a page (or for the screen, without print info); OnPrint draws
+    // one page and by default draws as on the screen.
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo) { return TRUE; }
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+    virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo) { OnDraw(pDC); }
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {}
     // Route: the view, its document, then the frame.
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
     CFrameWnd* GetParentFrame() const { return m_pFrame; }

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QPixmap>
+#include <QRegion>
 
 // The base of the drawing objects; a drawing context selects them by pointer.
 class CGdiObject
@@ -75,6 +76,42 @@ public:
 
 private:
     QPixmap m_pixmap;
+};
+
+// Region kinds answered by the region calls.
+inline constexpr int RGN_ERROR = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+// How CombineRgn and SelectClipRgn join two regions.
+inline constexpr int RGN_AND = 1;
+inline constexpr int RGN_OR = 2;
+inline constexpr int RGN_XOR = 3;
+inline constexpr int RGN_DIFF = 4;
+inline constexpr int RGN_COPY = 5;
+
+// A region: a set of pixels made of rectangles, ellipses or polygons, used as a clip region
+// and for hit tests.
+class CRgn : public CGdiObject
+{
+public:
+    BOOL CreateRectRgn(int x1, int y1, int x2, int y2);
+    BOOL CreateRectRgnIndirect(const RECT* pRect);
+    BOOL CreateEllipticRgn(int x1, int y1, int x2, int y2);
+    BOOL CreatePolygonRgn(const POINT* pPoints, int nCount);
+    // Sets this region to a joined with b (b is ignored for RGN_COPY); answers the kind.
+    int CombineRgn(const CRgn* a, const CRgn* b, int nMode);
+    int OffsetRgn(int dx, int dy);
+    BOOL PtInRegion(int x, int y) const;
+    BOOL RectInRegion(const RECT* pRect) const;
+    int GetRgnBox(RECT* pRect) const;
+    // NULLREGION, SIMPLEREGION (one rectangle) or COMPLEXREGION.
+    int GetKind() const;
+    const QRegion& GetQRegion() const { return m_region; }
+    void SetQRegion(const QRegion& region);
+
+private:
+    QRegion m_region;
 };
 
 // The program's pictures by resource id. Dialogs and controls load bitmaps and icons by id;

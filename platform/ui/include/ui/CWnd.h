@@ -106,6 +106,9 @@ public:
     // A request to close the window (the user's close button, Alt+F4, or close()); the window
     // closes only when the handler asks for the default processing.
     virtual void OnClose() { Default(); }
+    // The user asked for the window's context menu: the right button, Shift+F10 or the menu
+    // key. `point` is in screen coordinates, (-1, -1) when it came from the keyboard.
+    virtual void OnContextMenu(CWnd* pWnd, CPoint point) { Default(); }
     // A timer of this window fired.
     virtual void OnTimer(UINT_PTR nIDEvent) {}
     // Answers the cursor to show over the point, or null for the default one.

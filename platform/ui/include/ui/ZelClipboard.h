@@ -15,3 +15,6 @@ UINT ZelRegisterClipboardFormat(const char* name);
 BOOL ZelSetClipboardData(UINT nFormat, const std::string& bytes);
 BOOL ZelGetClipboardData(UINT nFormat, std::string& bytes);
 BOOL ZelIsClipboardFormatAvailable(UINT nFormat);
+// The MIME type that carries a registered format ("application/x-zel-<name>"); empty for an
+// id that was never registered. Drag and drop carries the same types.
+std::string ZelClipboardMimeType(UINT nFormat);

@@ -10,10 +10,29 @@
 // serial-port baud-rate fragment follows the link's baud rate.
 using REG_MODEM_CONFIG_TYPE = LONG;
 inline constexpr REG_MODEM_CONFIG_TYPE REG_MODEM_CONFIG_BRIGHTCORD = 2;
+// The link's baud rate that selects the 19200 fragment (the 19.2 kbit/s code of the links).
+inline constexpr int REMOTE_MODEM_BAUDRATE_19_2K = 2;
+
+class CRegDeclKey;
 
 class EXRemoteModemConfig
 {
 public:
+    EXRemoteModemConfig() = default;
+    // The configuration of the key; for type 0 the serial-port fragment follows the link's
+    // baud rate (the 19200 fragment for REMOTE_MODEM_BAUDRATE_19_2K, else the 9600 one).
+    EXRemoteModemConfig(REG_MODEM_CONFIG_TYPE type, int baudRate, CRegDeclKey*& pKey);
+
+    // 0 for a null key. The intelligent cable (type 2) reads its mode, data bits, parity and
+    // commands; the others read the eighteen fragments. A PIN found under the key is taken.
+    int ReadFromRegistry(CRegDeclKey* pKey, REG_MODEM_CONFIG_TYPE type);
+    // 0 for a null key; writes the fragments. The PIN is a secret and is not written: the
+    // user gives it when the modem is programmed.
+    int WriteToRegistry(CRegDeclKey* pKey) const;
+    // The eighteen strings (type and the intelligent cable's settings take no part).
+    bool operator==(const EXRemoteModemConfig& other) const;
+    bool operator!=(const EXRemoteModemConfig& other) const { return !(*this == other); }
+
     // Each string is a fragment of an AT command without the "AT" (the PIN: the value
     // itself); an empty one is not sent.
     REG_MODEM_CONFIG_TYPE m_eType = 0;
@@ -51,8 +70,11 @@ public:
     CString BuildSaveSettings() const;
     // The intelligent cable's configuration: "hhh;MODE:m;DATA:d;PARITY:p;CMD1:...;CMD2:...;".
     CString BuildBCCommand() const;
+    CString BuildSCCommand() const { return BuildBCCommand(); }
 
 protected:
     CString BuildBCGenCommands() const;
     CString BuildBCCellCommands() const;
+    CString BuildSCGenCommands() const { return BuildBCGenCommands(); }
+    CString BuildSCCellCommands() const { return BuildBCCellCommands(); }
 };

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <vector>
 
+class CPanelData;
 class IRecordStream;
 
 class EX_TDPanelButtonArray final
@@ -37,6 +38,9 @@ public:
     void InitializeToStandardTDQ1CPanel();
     void InitializeToStandardTDQ3CPanel();
     void InitializeToStandardTDQ5CPanel();
+    // The keys of a loaded custom keypad (cells made 0-based; with a SHIFT key every set-bit
+    // key gets its shifted twin). False at a list item that is not a key.
+    bool InitializeToCustomPanel(const CPanelData& panel);
 
     int GetNumSetBitButtons() const;
     // The n-th set-bit key, else the first key; an empty keypad has none (null).

@@ -52,6 +52,8 @@ public:
     const ADDRESS_STRUCT& GetAddress() const { return m_Address; }
 
     bool ValdateAndSaveAddress(const ADDRESS_STRUCT& address);
+    // The address as operand text (such as "VW100"), in the operand display settings.
+    CString RenderAddress() const;
     bool ValidateAndSaveEditNotifySymbol(const CString& symbol);
 
     // Project stream record; Retrieve throws SC_RECORD_VERSION_UNKNOWN for an unknown format

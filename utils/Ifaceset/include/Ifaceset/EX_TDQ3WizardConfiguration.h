@@ -2,6 +2,7 @@
 // and its configuration block in V memory.
 #pragma once
 
+#include "Ifaceset/CPanelData.h"
 #include "Ifaceset/EXTDLanguageSetArray.h"
 #include "Ifaceset/EX_TDPanelButtonArray.h"
 #include "Ifaceset/ITDConfigurationContext.h"
@@ -13,10 +14,19 @@
 #include <vector>
 
 class IRecordStream;
+class ITDPanelCanvas;
+class ITDTreeNodeSink;
 
 extern const GUID g_tdWizardConfigurationID;
 
 using eTDQ3_HardwareVersion = int;
+
+// The stored message length of the TDQ3 models: 20 characters with one row per alarm, else 40.
+enum eTDQ3Original_MessageLength : int
+{
+    TDQ3_MESSAGE_LENGTH_20 = 20,
+    TDQ3_MESSAGE_LENGTH_40 = 40,
+};
 
 // The wizard-configuration base of this class lives in a higher library; until the two meet,
 // this class carries the one base member its block layout needs, the starting address offset.
@@ -39,7 +49,15 @@ public:
     PdObject* Clone() const override;
     void Empty() override;
     static PdObject* Factory();
+    // Equal when the unique identifiers are, or when the other's saved address is this one's
+    // unique identifier (the configuration the other was copied from before it moved).
     bool operator==(const EX_TDQ3WizardConfiguration& other) const;
+    bool operator!=(const EX_TDQ3WizardConfiguration& other) const { return !(*this == other); }
+    // Records the unique identifier as the saved address.
+    void SaveCurrentAddress() { m_nSavedAddress = GetUniqueIdentifier(); }
+    int GetSavedAddress() const { return m_nSavedAddress; }
+    // Clears the saved address, then assigns from the other configuration.
+    void Copy(const EX_TDQ3WizardConfiguration& other);
 
     // Starting address offset (the base's; its low 16 bits are kept).
     int GetStartingAddressOffset() const { return m_nStartingAddressOffset; }
@@ -62,7 +80,10 @@ public:
     int GetMenuChoiceSizeInBytes() const;
     int GetNumCharactersPerEditCell() const;
     int GetMenuChoiceSizeInChars() const;
-    int GetOriginalTDMessageLength() const { return m_nRowsPerAlarm == 1 ? 20 : 40; }
+    eTDQ3Original_MessageLength GetOriginalTDMessageLength() const
+    {
+        return m_nRowsPerAlarm == 1 ? TDQ3_MESSAGE_LENGTH_20 : TDQ3_MESSAGE_LENGTH_40;
+    }
     void SetTDQ1MessageFont(int nFont) { m_eTDQ1Font = nFont; }
 
     // ITDConfigurationContext.
@@ -109,6 +130,15 @@ public:
     int GetPasswordInt() const;
     bool GetUseCustomPanel() const { return m_bCustomPanel != 0; }
     bool SetUseStandardPanel();
+    // Loads the keypad file (opened for reading, shared) as the custom keypad and builds the
+    // keys from it. An empty path drops the custom keypad and keeps the keys; a file that
+    // cannot be opened changes nothing and gives false; one that does not load as a keypad
+    // drops the custom keypad and its path and gives false.
+    bool SetUseCustomPanel(const CString& path);
+    // Draws the custom keypad into the rectangle; true when it has a background picture.
+    bool DrawKeyboardBackground(ITDPanelCanvas& canvas, const RECT& rect);
+    CPanelData& GetPanelData() { return m_Panel; }
+    const CPanelData& GetPanelData() const { return m_Panel; }
 
     // Keypad keys.
     EX_TDPanelButtonArray& GetKeyboardButtons() { return m_Buttons; }
@@ -189,11 +219,17 @@ public:
     CString GetFourLineAlarmDescription() const;
     CString GetWizardUIExtensionString() const;
     CString GetCompletionUsageText() const;
+    // The title of the wizard's pages: text 4813, followed by " (name)" when the name is
+    // asked for and the configuration exists in the project (the base knows both).
+    CString GetWizardTitle(BOOL bWithName, BOOL bExisting, const CString& name) const;
+    // The nodes of the wizard's language-set (only with more than one set), alarm and menu
+    // pages, added below the base's own nodes.
+    void AddTreeNodesForConfig(ITDTreeNodeSink& sink) const;
     static int GetHelpLinkForConfig(int nKind) { return nKind == -2 ? 16714 : 98680; }
 
     // Stored forms of the text display part (the wizard-configuration base writes its own
-    // part ahead of it). A stored custom panel cannot be read yet: Retrieve refuses it with
-    // SC_RECORD_VERSION_UNKNOWN rather than read the bytes that follow it wrongly.
+    // part ahead of it). The project stream carries a custom keypad whole; the description
+    // parameter only its flag and path.
     bool Store(IRecordStream& stream) const;
     bool Retrieve(IRecordStream& stream);
     std::size_t GetDescriptionParamSize() const;
@@ -253,6 +289,7 @@ private:
     int m_bCustomPanel = 0;
     EX_TDPanelButtonArray m_Buttons;
     CString m_strKeypadPath;
+    CPanelData m_Panel;
     CString m_strAlarmSubroutine;
     CString m_strControlSubroutine;
     CString m_strNewAlarmSubroutine;

@@ -2,6 +2,7 @@
 // default content, closing, the project's settings and the flushing of every undo list.
 #pragma once
 
+#include <Ifaceset/CPanelData.h>
 #include <Ifaceset/EXCompilerProperties.h>
 #include <Objkeep/PdPrjObjMgr.h>
 #include <Objkeep/PdSymObjMgr.h>
@@ -197,8 +198,12 @@ public:
     // Every unit and chart of the project between its symbols and its absolute operands.
     LONG SwitchToSymbols(int bAll);
     LONG SwitchToValues(int bAll);
-    // The text-display panel picture of the project: the panel editor that draws it is not
-    // part of this build, so both answer E_NOTIMPL.
+    // The text-display keypad panel: OpenPanelData reads a keypad file as the panel to draw
+    // (SC_FILE_OPEN_FAILED when it does not open, SC_RECORD_VERSION_UNKNOWN for a newer or
+    // bad keypad; the panel open before is kept then). DrawPanel draws that panel (before
+    // any is opened: the bare panel) for the display model nPanel on the context, through the
+    // installed panel canvas maker: E_POINTER without a context, E_FAIL when no maker is
+    // installed or it cannot draw on the context.
     LONG DrawPanel(int nPanel, CDC* pDC);
     LONG OpenPanelData(const CString& path);
 
@@ -284,6 +289,7 @@ private:
     LONG PlcTimes(sCOMMZel_SYSTEMTIME& created, sCOMMZel_SYSTEMTIME& modified) const;
 
     PdPrjObjMgr m_Prj;
+    CPanelData m_Panel;
 };
 
 extern PdPrjDataMgr g_PrjDataMgr;

@@ -51,7 +51,7 @@ struct UDM_WIZARD_INFO
     LONG anModuleType[7] = {};
     LONG nDuplicateModulePos = -1;
     HRESULT hrMapping = 0;
-    // The administrator login of the (last) Internet module configuration.
+    // The administrator login of the first Internet module configuration.
     BOOL bHasInternetModule = FALSE;
     CString strAdminLogin;
     CString strAdminPassword;

@@ -66,6 +66,9 @@ public:
     HRESULT StoreModuleFiles(const CByteArray& fdb, const CByteArray& udb, const CByteArray& edb) override;
 
 private:
+    // The data pages after an upload: those from the controller end in an empty line, the
+    // others go.
+    HRESULT ReconcileDataPages();
     HRESULT ReadFacts(IDeviceZelFeatures* pDevice, UDM_DEVICE_FACTS* pFacts);
 
     PdProject& m_project;
@@ -77,4 +80,9 @@ private:
     // The program block decoded for the comparison, from CompareProgramBlock to
     // FinishProgramUpload.
     std::unique_ptr<PdProject> m_pTemp;
+    // The uploaded data block's own times, from its decoding to the end of FinishDataUpload:
+    // emptying and completing the pages on the way stamps them anew.
+    bool m_bDbTimes = false;
+    sBLOCKZel_TIMESTAMP m_DbCreated{};
+    sBLOCKZel_TIMESTAMP m_DbModified{};
 };

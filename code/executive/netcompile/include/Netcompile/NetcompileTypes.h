@@ -33,6 +33,9 @@ inline constexpr STATUSCODE SC_NC_CALL_MISMATCH = ZelResult(0xA0000274);
 inline constexpr STATUSCODE SC_NC_SYMBOL_NOT_ADDRESS = ZelResult(0xA00007D7);
 inline constexpr STATUSCODE SC_NC_LOCAL_NOT_ADDRESS = ZelResult(0xA00007D8);
 inline constexpr STATUSCODE SC_NC_NO_POU_SYMBOL = ZelResult(0xA00007D2);
+// A statement-list line that did not parse: the line keeps only that it failed (its stored
+// status has 16 bits), so its report is the statement-list syntax error.
+inline constexpr STATUSCODE SC_NC_STL_SYNTAX = ZelResult(0xA0000A8C);
 // Internal: a picture or list that no compiler could have made.
 inline constexpr STATUSCODE SC_NC_INTERNAL = ZelResult(0xE0000AF0);
 

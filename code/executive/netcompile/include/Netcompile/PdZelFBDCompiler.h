@@ -107,11 +107,14 @@ public:
 class CircuitNodeList
 {
 public:
-    virtual ~CircuitNodeList() = default;
+    CircuitNodeList() = default;
+    CircuitNodeList(const CircuitNodeList&) = delete;
+    CircuitNodeList& operator=(const CircuitNodeList&) = delete;
+    virtual ~CircuitNodeList() { Clean(); }
     int GetSize() const { return static_cast<int>(m_aNodes.size()); }
     CircuitNode* GetAt(int index) const
     {
-        return index >= 0 && index < GetSize() ? m_aNodes[static_cast<size_t>(index)].get() : nullptr;
+        return index >= 0 && index < GetSize() ? m_aNodes[static_cast<size_t>(index)] : nullptr;
     }
     int FindNode(const CircuitNode* pNode) const;
     CircuitNode* FindNode(int row, int col) const;
@@ -123,7 +126,9 @@ public:
     void Clean();
 
 private:
-    std::vector<std::unique_ptr<CircuitNode>> m_aNodes;
+    // Owned nodes, held as plain pointers: a removal from the middle of a large network's
+    // list then moves the rest as one block of memory.
+    std::vector<CircuitNode*> m_aNodes;
     // The first node of the list at each cell of the grid: the lookups by place are
     // answered here instead of by a walk over the list.
     CircuitNode* m_At[32][32] = {};
@@ -254,6 +259,8 @@ private:
     LONG CombineLayers(int count);
     LONG CopyInstruction(FBD_NETWORK_LAYER* pTarget, std::unique_ptr<FBD_NETWORK_LAYER> pBox);
     LONG CombineLayersALDOLD(WORD id);
+    static bool BranchesAtOutput(FBD_NETWORK_LAYER& layer);
+    static LONG KeepBranchesClear(FBD_NETWORK_LAYER& lower, FBD_NETWORK_LAYER& upper);
     LONG ExtendInstUpward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYER* pT);
     LONG ExtendInstDownward(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYER* pT);
     LONG MergeInstructions(FBD_NETWORK_LAYER* pB, FBD_NETWORK_LAYER* pT);

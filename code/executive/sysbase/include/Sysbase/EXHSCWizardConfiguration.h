@@ -45,6 +45,10 @@ public:
     static PdObject* Factory();
 
     int CalculateConfigSize() const override { return 0; }
+    CString GetWizardTitle(int /*nTextId*/, int bWithName) const override
+    {
+        return PdWizardConfiguration::GetWizardTitle(TitleTextId, bWithName);
+    }
     // Nothing travels in a program block: the size is 0 and nothing is written or read.
     int GetDescriptionParamSize() const override { return 0; }
     void CreateDescriptionParam(BYTE*& /*pCursor*/) const override {}
@@ -55,7 +59,7 @@ public:
     static CString GetCounterModeDescription(unsigned int nCounter, unsigned int nMode);
     // The initialisation subroutine, the attached counter interrupts, and with more than one
     // step the steps' interrupt routines.
-    void GetProjectComponentsStrings(CStringArray& texts) const;
+    void GetProjectComponentsStrings(CStringArray& texts) const override;
 
     WORD m_nCounter = 0;
     WORD m_nMode = 0;

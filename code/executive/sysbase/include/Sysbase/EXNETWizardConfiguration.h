@@ -24,6 +24,11 @@ public:
     EXNetTransfer& operator=(const EXNetTransfer&) = default;
 
     NETWORK_OPERATION_TYPE GetOpType() const { return m_nOpType; }
+    // The operand texts of the tables' first and last bytes.
+    CString RenderLocalTableStart() const;
+    CString RenderRemoteTableStart() const;
+    CString RenderLocalTableEnd() const;
+    CString RenderRemoteTableEnd() const;
     CString GetOpTypeString() const { return m_nOpType != 0 ? "NETW" : "NETR"; }
     int GetRemotePLCAddress() const { return m_nRemoteAddress; }
     int GetDataLength() const { return m_nDataLength; }
@@ -74,6 +79,12 @@ public:
     // 3 bytes, and 7 plus the data length for each transfer.
     int CalculateConfigSize() const override;
     void AssignDefaultName(const CString& baseName) override;
+    CString GetWizardTitle(int /*nTextId*/, int bWithName) const override
+    {
+        return PdWizardConfiguration::GetWizardTitle(TitleTextId, bWithName);
+    }
+    // The common nodes, then the transfers' page and the port's page.
+    void AddTreeNodesForConfig() override;
 
     int GetPort() const { return m_nPort; }
     void SetPort(int nPort) { m_nPort = nPort; }

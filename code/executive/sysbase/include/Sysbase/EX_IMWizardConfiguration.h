@@ -34,6 +34,10 @@ public:
     int InitFromDescriptionParam(EX_DescriptionReader& cursor) override;
     void MoveConfig() override { SetModulePosition(m_nMoveToPosition); }
     CString GetWizardUIExtensionString() const override;
+    // The data page with its V-memory range.
+    void GetProjectComponentsStrings(CStringArray& texts) const override;
+    // The common nodes, then (but for the AS-Interface module) the command byte's page.
+    void AddTreeNodesForConfig() override;
 
     int GetModulePosition() const { return m_nModulePosition; }
     void SetModulePosition(int nPosition)

@@ -15,6 +15,13 @@ public:
     {
     }
 
+    WIZARD_CONFIG_TYPE GetWizardType() const { return m_nType; }
+    void SetWizardType(WIZARD_CONFIG_TYPE type) { m_nType = type; }
+    int GetModulePosition() const { return m_nModulePosition; }
+    void SetModulePosition(int position) { m_nModulePosition = position; }
+    int GetConfigurationIndex() const { return m_nConfigIndex; }
+    void SetConfigurationIndex(int index) { m_nConfigIndex = index; }
+
     WIZARD_CONFIG_TYPE m_nType = 0;
     int m_nModulePosition = -1;
     int m_nConfigIndex = -1;

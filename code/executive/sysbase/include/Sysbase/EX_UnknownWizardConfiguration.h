@@ -35,6 +35,10 @@ public:
     int InitFromDescriptionParam(EX_DescriptionReader& cursor) override;
     int CalculateConfigSize() const override { return 0; }
     void AssignDefaultName(const CString& baseName) override;
+    CString GetWizardTitle(int /*nTextId*/, int bWithName) const override
+    {
+        return PdWizardConfiguration::GetWizardTitle(TitleTextId, bWithName);
+    }
 
     const CByteArray& GetRawData() const { return m_RawData; }
     void SetRawData(const CByteArray& data) { m_RawData.Copy(data); }

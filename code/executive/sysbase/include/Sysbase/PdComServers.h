@@ -12,6 +12,8 @@
 #include <afx/CString.h>
 #include <com/ComPtr.h>
 
+#include <functional>
+
 // The four server interfaces of the system: null at load; each holds one reference while
 // set. They belong to the user-interface thread's apartment.
 extern ICommZel* g_pIComm;
@@ -44,8 +46,13 @@ struct PdComServerStatus
 LONG PdCreateCOMServers(const CString& accessPoint, const CString& serverFolder = CString(),
                         PdComServerStatus* pStatus = nullptr);
 // Empties the project list and releases the servers, each global nulled before its release.
-// Returns 0.
+// Work that holds a server of its own (the status loop's connections) is ended first by the
+// hooks added below. Returns 0.
 LONG PdReleaseCOMServers();
+// Adds work that PdReleaseCOMServers runs, in the order added, before any server goes: a
+// layer above that keeps a server (and threads using it) lets it go there, so that nothing
+// outlives the servers' release into the end of the process.
+void PdAddServerReleaseHook(std::function<void()> hook);
 
 // The entry points of start-up and exit (the project list's CreateCOMServers and
 // ReleaseCOMServers). A server that does not come up is named in a trace line.

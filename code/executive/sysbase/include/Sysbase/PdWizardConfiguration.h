@@ -70,6 +70,8 @@ public:
     void SetUniqueIdentifier(LONG id) { m_nUniqueIdentifier = id; }
     int GetExistingConfiguration() const { return m_bExisting; }
     void SetExistingConfiguration(int bExisting) { m_bExisting = bExisting; }
+    int IsExistingConfig() const { return m_bExisting; }
+    void SetExistingConfig(int bExisting) { m_bExisting = bExisting; }
     LONG GetSavedMemoryRequirement() const { return m_nSavedMemory; }
     // What the wizards ask of every configuration; the kinds' classes refine them. The list
     // suffix of the configuration's kind (none here), the names with the kind's checks (here
@@ -110,6 +112,26 @@ public:
     // Records the current size as the memory the stored components occupy.
     void SaveCurrentMemoryRequirements() { m_nSavedMemory = CalculateConfigSize(); }
     virtual void Print(EXPrintData& /*data*/) const {}
+
+    // The wizard's title: the text of the id, with " (name)" for a stored configuration when
+    // bWithName is not 0. The kinds pass their own title id whatever they are given.
+    virtual CString GetWizardTitle(int nTextId, int bWithName) const;
+    // What the wizard's last page tells the user to call, and the program components the
+    // configuration makes: none in the common part.
+    virtual CString GetCompletionUsageText() const { return CString(); }
+    virtual void GetProjectComponentsStrings(CStringArray& /*texts*/) const {}
+
+    // The project tree: the configuration's folder node and its page nodes. Ids, node types
+    // and help ids follow the wizard type.
+    Pd_IDType GetPdIDTypeForConfig() const;
+    Pd_IDType GetMWIDTypeForConfig() const { return GetPdIDTypeForConfig(); }
+    PdNodeType GetFolderTypeForConfig() const;
+    PdNodeType GetNodeItemTypeForConfig() const;
+    // which -1: the folder's help id, -2: the page nodes', else 0.
+    unsigned long GetHelpLinkForConfig(int which) const;
+    virtual void AddTreeNodesForConfig();
+    // A new page node under the folder; help id 0 stands for the id offset + 0x20000.
+    int AddPageNode(const CString& text, int nIdOffset, int nHelpId);
     // The kind's own data as held (the configuration classes read and write it).
     const CByteArray& GetKindData() const { return m_KindData; }
     void SetKindData(const CByteArray& data) { m_KindData.Copy(data); }

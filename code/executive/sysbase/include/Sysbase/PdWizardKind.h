@@ -33,6 +33,16 @@ enum WIZ_POU_SLOT : int
     WIZ_POU_HSC_INT1 = 1,
     WIZ_POU_HSC_INIT = 2,
     WIZ_POU_HSC_INT2 = 3,
+    // Ethernet module; the Internet module adds the e-mail and FTP client subroutines
+    WIZ_POU_ETH_XFR = 0,
+    WIZ_POU_ETH_CTRL = 1,
+    WIZ_POU_ETH_CFG = 2,
+    WIZ_POU_IT_EMAIL = 3,
+    WIZ_POU_IT_FTPC = 4,
+    // modem module: peer transfers, initialisation, messaging
+    WIZ_POU_MOD_XFR = 0,
+    WIZ_POU_MOD_CTRL = 1,
+    WIZ_POU_MOD_MSG = 2,
 };
 
 // The lists of named items of a configuration; items count from 0.

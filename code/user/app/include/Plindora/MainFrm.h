@@ -10,6 +10,7 @@
 
 #include <ui/CDocView.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +42,9 @@ public:
     // Project start and close.
     int CloseProject();
     LONG InitNewProject();
+    // A new project for the controller station named on the command line: the seven
+    // standard objects and the station's address; 0 or the status that stopped it.
+    LONG CreateProjectFromStation(UINT nStation);
 
     // Project commands.
     int SaveProject();
@@ -112,6 +116,21 @@ public:
     void OnClose() override;
     BOOL IsClosing() const { return m_bClosing; }
 
+    // Translates the shared menus of the five editor templates (program editor, data block,
+    // status chart, symbol table, cross reference; the status chart's with its own texts)
+    // and keeps them; a missing menu among the five leaves all of them as they are.
+    void TranslateEditorMenus(QMenu* pProgram, QMenu* pDataBlock, QMenu* pStatusChart, QMenu* pSymbolTable,
+                              QMenu* pCrossReference);
+    // The kept menu of an editor kind (0-4); null before the menus were translated.
+    QMenu* GetEditorMenu(int nKind) const
+    {
+        return nKind >= 0 && nKind < 5 ? m_editorMenus[static_cast<std::size_t>(nKind)] : nullptr;
+    }
+
+    // The paper of the current printer, in twips, for the page set-up of the printouts.
+    void SetPaperSizeFromPrinter(int nFromDefault);
+    int GetPaperWidth() const { return m_nPaperWidth; }
+    int GetPaperHeight() const { return m_nPaperHeight; }
     // --- The shell's second half: command enabling, the tree bar, the online, debug, object
     // and library commands (MainFrmRules.cpp, MainFrmOnline.cpp, MainFrmObjects.cpp).
 
@@ -203,6 +222,9 @@ private:
     int m_nProgressPos = 0;
     UINT m_nLastPrompt = 0;
     std::map<UINT, UINT> m_texts[3];
+    int m_nPaperWidth = 0;
+    int m_nPaperHeight = 0;
+    std::array<QMenu*, 5> m_editorMenus{};  // owned by their templates
 
     std::set<UINT> m_builtCommands;
     PdCommandState m_state;

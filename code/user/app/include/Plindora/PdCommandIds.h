@@ -39,6 +39,9 @@ inline constexpr UINT ID_PD_WINDOW_TILE_HORZ = 33315;
 inline constexpr UINT ID_PD_WINDOW_TILE_VERT = 33316;
 // Help
 inline constexpr UINT ID_PD_HELP_ABOUT = 33182;
+// Help Topics: the contents page of the help book.
+inline constexpr UINT ID_PD_HELP_FINDER = 33175;
+inline constexpr UINT ID_PD_HELP = 57670;
 // Popups (menu texts only)
 inline constexpr UINT ID_PD_POPUP_FILE = 33183;
 inline constexpr UINT ID_PD_POPUP_VIEW = 33187;
@@ -73,3 +76,5 @@ inline constexpr UINT WM_PD_GOTO_LOCATION = 0x8045;
 inline constexpr UINT WM_PD_STATUS_TEXT_MADE = 0x8038;
 inline constexpr UINT WM_PD_STATUS_OFF = 0xA00A;
 inline constexpr UINT WM_PD_CHECK_CONNECTION = 0xA00C;
+// Starts a component application; LPARAM points to its name (a CString).
+inline constexpr UINT WM_PD_START_COMPONENT = 0x804A;

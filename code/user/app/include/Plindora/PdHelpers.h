@@ -137,3 +137,8 @@ constexpr bool PdIsInternalStatus(LONG status)
 {
     return (static_cast<DWORD>(status) & 0x20000000u) != 0 && (static_cast<DWORD>(status) & 0xC0000000u) == 0xC0000000u;
 }
+
+// A property of the whole screen (GetDeviceCaps of a screen context).
+int PdGetScreenDeviceCaps(int nIndex);
+// Whether the platform is the old NT 4 generation: never on this platform.
+bool PdIsWindowsNT4();

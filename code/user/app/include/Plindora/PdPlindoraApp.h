@@ -37,6 +37,14 @@ private:
     BOOL m_bHasEditor;
 };
 
+// A component application installed with the program (a child key of the product's
+// component key with "Path", "ExeName" and "ExeParams").
+struct PdComponentApplication
+{
+    CString m_strKey;          // the key's name
+    CString m_strDisplayName;  // the name shown in menus and the navigation bar
+};
+
 class PdPlindoraApp : public CWinApp
 {
 public:
@@ -120,7 +128,42 @@ public:
     // the devices, releases the servers and ends the process with PD_FAULT_EXIT_CODE.
     [[noreturn]] void OnFault(std::exception_ptr e);
 
+    // Integrated start: takes over the host tool's language and mnemonic and marks the
+    // host-integration file "Open".
+    void StartIntegrated();
+    // Runs the host tool's dialog program to choose a project to open (or to create) and
+    // answers its path; empty when the host tool is missing or nothing was chosen.
+    CString RunHostDialogForOpen() { return RunHostDialog("0"); }
+    CString RunHostDialogForNew() { return RunHostDialog("1"); }
+    int GetStartMnemonic() const { return m_nStartMnemonic; }
+    int GetStartLanguageIndex() const { return m_nStartLanguageIndex; }
+    WORD GetResetOpenAtExit() const { return m_nResetOpenAtExit; }
+    void SetResetOpenAtExit(WORD nReset) { m_nResetOpenAtExit = nReset; }
+
+    // The component applications: one per child key of the component key whose name the
+    // text service knows, in the registry's order.
+    void LoadComponentApplications();
+    int GetComponentApplicationCount() const { return static_cast<int>(m_components.size()); }
+    const PdComponentApplication* GetComponentApplication(int n) const
+    {
+        return n >= 0 && n < GetComponentApplicationCount() ? &m_components[static_cast<std::size_t>(n)] : nullptr;
+    }
+    // Starts a component application by its name, as a program with its argument list (never
+    // through a shell); FALSE when its key is missing or the program could not be started.
+    BOOL StartComponentApplication(const CString& name);
+
+    // Help: F1 on a window with a help context, Help Contents, and the help book of the
+    // current language.
+    void OnHelp();
+    void OnHelpContents();
+    void SetHelpContext(DWORD dwContext) { m_dwPromptContext = dwContext; }
+    DWORD GetHelpContext() const { return m_dwPromptContext; }
+    CString GetHelpBookPath() const;
+    // Has the main frame take its paper size again from the current printer.
+    void UpdatePaperSize();
+
 private:
+    CString RunHostDialog(const char* runMode);
     void CloseCurrentForNewOrOpen(BOOL bNew, UINT nCaptionId, BOOL& bContinue);
     BOOL RunStartup();
 
@@ -140,6 +183,10 @@ private:
     CString m_strProjectDirectory;
     CString m_strExportDirectory;
     CString m_strLibraryDirectory;
+    int m_nStartMnemonic = 0;
+    int m_nStartLanguageIndex = 0;
+    std::vector<PdComponentApplication> m_components;
+    DWORD m_dwPromptContext = 0;
 };
 
 PdPlindoraApp* PdGetApp();

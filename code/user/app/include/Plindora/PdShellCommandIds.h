@@ -85,7 +85,7 @@ inline constexpr UINT ID_PD_TOOLS_OPTIONS = 33117;
 inline constexpr UINT ID_PD_COMPONENT_FIRST = 33338;
 inline constexpr UINT ID_PD_COMPONENT_LAST = 33347;
 // Help
-inline constexpr UINT ID_PD_HELP_CONTENTS = 33369;
+inline constexpr UINT ID_PD_CONTEXT_HELP = 33369; // "Help..." of the context menus
 inline constexpr UINT ID_PD_LIBRARY_HELP = 33364;
 inline constexpr UINT ID_PD_CHECK_VERSION = 33365;
 // Tree bar

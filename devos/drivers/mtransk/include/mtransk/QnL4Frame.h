@@ -68,6 +68,18 @@ struct TRAN_LIBRARY
     LONG (*TranSCPSend)(UCHAR channelId, BYTE* block, ULONG length) = nullptr;
     LONG (*TranSCPReceive)(UCHAR channelId, BYTE* buffer, ULONG room, ULONG* length) = nullptr;
     LONG (*TranSCPClose)(UCHAR channelId, LONG devId) = nullptr;
+    // The link-layer connections of an open (Part of the binding); without them the open
+    // binds no link-layer handle and no engine connection.
+    LONG (*CallL2VxDOpen)(const std::u16string& logicalDevice, LONG devId, BOOLEAN asynchronous) = nullptr;
+    LONG (*CallL2VxDClose)(LONG handle, LONG devId) = nullptr;
+    // The device-wide engine connection of a bound unit: its mutex, users and handle.
+    KMUTEX* (*DeviceMutex)(LONG devId) = nullptr;
+    LONG* (*EngineUsers)(LONG devId) = nullptr;
+    LONG* (*EngineHandle)(LONG devId) = nullptr;
+    LONG (*TranInitDevice)(UCHAR channelId, LONG devId) = nullptr;
+    LONG (*TranCheckDevice)(UCHAR channelId, LONG devId) = nullptr;
+    LONG (*TranUninitDevice)(UCHAR channelId, LONG devId) = nullptr;
+    void (*TranSetChannelFlags)(UCHAR channelId, ULONG flags) = nullptr;
 };
 void QnL4SetLibrary(const TRAN_LIBRARY& library);
 
@@ -90,6 +102,15 @@ ULONG OsReadFlags();
 // Leaves the calling thread's recovery point (before it gives MxCallback up).
 void OsDisarmRecovery();
 void OsDelay(ULONG milliseconds);
+// The transport library's mutex MxCallback (recursive for its owner) and the driver-wide
+// in-protocol-work flag, for the worker threads and the completion work.
+void OsTakeCallback();
+void OsReleaseCallback();
+bool OsInProtocolWork();
+void OsSetInProtocolWork(bool working);
+// Runs a call at an armed recovery point: false when the fatal state or a fatal error
+// ended it (the process goes on).
+bool OsRunArmed(void (*call)(void* context), void* context);
 void OsAnsiToUnicode(std::u16string* destination, const char* text);
 // One system event-log entry with the text as its insertion string; a text too long for an
 // entry is cut so that the entry keeps its largest size.

@@ -52,6 +52,16 @@ struct SBUS_PAIR
     ULONG pendingResult = 0x44;
 };
 
+// What a check of the registry found for one adapter entry, and what its update does.
+struct SBUS_ADAPTER_RECORD
+{
+    ULONG stationNumber = 0x80; // 0x80 until read from the registry
+    ULONG action = 0;           // 0 none, 1 insert soft device, 2 remove soft device, 3 new station number
+    ULONG entry = 0;
+    ULONG soft = 0;
+    char16_t name[12] = {};
+};
+
 SBUS_ADAPTER* SbusAdapterTable();
 SBUS_PAIR* SbusPairTable();
 
@@ -60,10 +70,28 @@ int Qnl2_AdapterIndexFromName(const char16_t* name);
 NTSTATUS Qnl2_CheckStationNumber(ULONG number, int ownEntry);
 NTSTATUS Qnl2_CreateSoftDevice(const char16_t* name, int number);
 void Qnl2_InitSoftBus(SBUS_DEVICE* record);
+// The adapter's registry configuration against its entry: 0 with the action to take, or the
+// softbus status that says why nothing is to be done.
+NTSTATUS Qnl2_CheckAdapter(const char16_t* name, int entry, SBUS_ADAPTER_RECORD* record);
+NTSTATUS Qnl2_UpdateAdapter(const SBUS_ADAPTER_RECORD* record);
+// IOCTL_UPDATE_SOFTBUS and IOCTL_UPDATE_SOFTBUS_NODE: every adapter, or the one named.
+NTSTATUS Qnl2_UpdateSoftbus(SBUS_DEVICE* device, IRP* irp, IO_STACK_LOCATION* stack);
+NTSTATUS Qnl2_UpdateSoftbusNode(SBUS_DEVICE* device, IRP* irp, IO_STACK_LOCATION* stack);
+// A system without any soft device gets one: the soft device "sbus#01" (station 0), the
+// logical device "SOFTBUS" that names it, and the access point of the same name, so that
+// the device-layer transport finds a softbus device out of the box. Nothing that exists is
+// changed.
+inline constexpr char kSeedLogicalDevice[] = "SOFTBUS";
+void Qnl2_SeedConfiguration();
 void Qnl2_UnInitSoftBus(SBUS_DEVICE* record);
 // The softbus entry's address for a partner driver in kernel mode (version 0x1000).
 NTSTATUS Qnl2_GetSoftbusPointer(IRP* irp, IO_STACK_LOCATION* stack);
 bool Qnl2_DispatchSftBus(SBUS_DEVICE** device, IRP* irp, NTSTATUS* status);
 USHORT SoftbusEntry(USHORT adapterIndex, ULONG command, PVOID argument);
+// Calls a connected partner (entries 0 to 3; 0x52 when not connected); a refused delivery
+// check (command 4) is kept as the pair's pending result.
+USHORT Qnl2_NotifyPartner(int entry, ULONG command);
+// Tells every connected partner with a pending result to restart its station (command 6).
+void Qnl2_RetryPartners();
 void Qnl2_SoftbusDown();
 void Qnl2_BlueCb();

@@ -1,0 +1,398 @@
+// The program with the world around it: an integrated start that takes the host tool's
+// mnemonic set, opens the project the host's dialog program chose and gives everything back
+// at the end; component applications started with their argument lists; help by context.
+#include <Plindora/MainFrm.h>
+#include <Plindora/PdAbout.h>
+#include <Plindora/PdCommandIds.h>
+#include <Plindora/PdHelpers.h>
+#include <Plindora/PdHostIntegration.h>
+#include <Plindora/PdPlindoraApp.h>
+
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecTab.h>
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/Regcommon.h>
+#include <registry/Registry.h>
+#include <testing/TempDir.h>
+#include <ui/CWinApp.h>
+#include <ui/ZelFileDialog.h>
+#include <texts/Resbroker.h>
+#include <ui/ZelHelp.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProduct = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35";
+
+void SetMachineString(const std::string& key, const char* name, const std::string& value)
+{
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(k);
+}
+
+void SetMachineInt(const std::string& key, const char* name, DWORD value)
+{
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(k);
+}
+
+void WriteScript(const fs::path& path, const std::string& body)
+{
+    std::ofstream(path) << "#!/bin/sh\n" << body;
+    chmod(path.c_str(), 0755);
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Each test has settings and a host-integration file of its own: tests run side by side in
+// processes of their own.
+class HostApp : public ::testing::Test
+{
+protected:
+    zeltest::ScopedRegistry m_registry;
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path() / ("zel-hostapp-" + std::to_string(getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_dir);
+        setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+        m_old = ZelSetModalRunner({[](QWidget*) { return IDCANCEL; },
+                                   [](const CString& text, const CString&, UINT) {
+                                       ADD_FAILURE() << "unexpected message box: " << text.GetString();
+                                       return IDCANCEL;
+                                   }});
+        m_oldFiles = ZelSetFileDialogRunner([this](ZelFileRequest& request) {
+            ++m_fileDialogs;
+            if (m_files.empty())
+                return IDCANCEL;
+            request.path = m_files.back();
+            m_files.pop_back();
+            return IDOK;
+        });
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        ZelSetModalRunner(m_old);
+        ZelSetFileDialogRunner(m_oldFiles);
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kProduct) + "\\HostTool").c_str());
+        fs::remove_all(m_dir);
+        unsetenv("XDG_RUNTIME_DIR");
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    void Start(std::vector<CString> args = {})
+    {
+        static int argc = 1;
+        static char name[] = "Plindora";
+        static char* argv[] = {name, nullptr};
+        m_app = std::make_unique<PdPlindoraApp>(argc, argv, std::move(args));
+        ASSERT_TRUE(m_app->InitInstance());
+        if (PdSplashWnd* splash = PdSplashWnd::Current())
+            splash->HideSplashScreen();
+        m_app->SetProjectDirectory(CString(m_dir.c_str()));
+        QApplication::processEvents();
+    }
+
+    void Stop()
+    {
+        if (!m_app)
+            return;
+        unsigned short project = 0;
+        while (PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0) {
+        }
+        m_app->ExitInstance();
+        m_app.reset();
+    }
+
+    CString Path(const char* file) const { return CString((m_dir / file).string().c_str()); }
+    static int Mnemonic() { return GetCmnCUser()->m_Common.m_Settings.m_CurrentMnemonic.GetValue(); }
+
+    fs::path m_dir;
+    ZelModalRunner m_old;
+    ZelFileDialogRunner m_oldFiles;
+    std::unique_ptr<PdPlindoraApp> m_app;
+    std::vector<CString> m_files;
+    int m_fileDialogs = 0;
+};
+
+TEST_F(HostApp, AnIntegratedStartUsesTheHostsDialogAndGivesItsSettingsBack)
+{
+    // A project to be chosen.
+    Start();
+    m_files.push_back(Path("Host.pdp"));
+    m_app->GetMainFrame()->RouteCommand(ID_PD_FILE_SAVE_AS);
+    ASSERT_TRUE(fs::exists(m_dir / "Host.pdp"));
+    Stop();
+    m_fileDialogs = 0;
+
+    // The host tool: its mnemonic set is the maker's own, its dialog program answers with
+    // the project of the run mode it was asked for.
+    const fs::path host = m_dir / "host";
+    fs::create_directories(host);
+    std::ofstream(host / "choice-0") << Path("Host.pdp").GetString();
+    WriteScript(host / "Plindoradlg.exe",
+                "ini=\"${ZEL_REGISTRY_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}/zelkor}/plindora.ini\"\n"
+                "mode=$(sed -n 's/^RunMode=//p' \"$ini\")\n"
+                "sed -i '/^PrjName=/d' \"$ini\"\n"
+                "printf '[VERRICKINFO]\\nPrjName=%s\\n' \"$(cat \"$(dirname \"$0\")/choice-$mode\")\" >> \"$ini\"\n");
+    SetMachineString(std::string(kProduct) + "\\HostTool\\Install", "VERRICK_Dir", host.string());
+    SetMachineString(std::string(kProduct) + "\\HostTool", "MnemonicSet", "TESSALY");
+    GetCmnCUser()->m_Common.m_Settings.m_CurrentMnemonic.SetValue(1);
+    PdWriteHostKey("PrjName", "left from before");
+
+    Start({"*"});
+    EXPECT_TRUE(m_app->IsIntegrated());
+    EXPECT_STREQ(PdReadHostKey("Open").GetString(), "1");
+    EXPECT_EQ(m_app->GetStartMnemonic(), 1);
+    EXPECT_EQ(Mnemonic(), 0);  // the host's set
+
+    m_app->GetMainFrame()->RouteCommand(ID_PD_FILE_OPEN);
+    EXPECT_EQ(m_fileDialogs, 0) << "an integrated open asks the host, not a file dialog";
+    EXPECT_STREQ(PdReadHostKey("RunMode").GetString(), "0");
+    EXPECT_STREQ(m_app->GetProjectPath().GetString(), Path("Host.pdp").GetString());
+    EXPECT_STREQ(PdReadHostKey("CurName").GetString(), Path("Host.pdp").GetString());
+
+    // Save As asks the host in create mode.
+    std::ofstream(host / "choice-1") << Path("Created.pdp").GetString();
+    m_app->GetMainFrame()->RouteCommand(ID_PD_FILE_SAVE_AS);
+    EXPECT_EQ(m_fileDialogs, 0);
+    EXPECT_STREQ(PdReadHostKey("RunMode").GetString(), "1");
+    EXPECT_TRUE(fs::exists(m_dir / "Created.pdp"));
+    EXPECT_STREQ(m_app->GetProjectPath().GetString(), Path("Created.pdp").GetString());
+
+    Stop();
+    EXPECT_STREQ(PdReadHostKey("Open").GetString(), "0");
+    EXPECT_STREQ(PdReadHostKey("CurName", "missing").GetString(), "");
+    EXPECT_EQ(Mnemonic(), 1);  // given back
+
+    // Without the host's dialog program an integrated open does nothing.
+    fs::remove(host / "Plindoradlg.exe");
+    Start({"*"});
+    const CString before = m_app->GetProjectPath();
+    m_app->GetMainFrame()->RouteCommand(ID_PD_FILE_OPEN);
+    EXPECT_EQ(m_fileDialogs, 0);
+    EXPECT_STREQ(m_app->GetProjectPath().GetString(), before.GetString());
+}
+
+TEST_F(HostApp, ComponentApplicationsStartWithTheirArgumentListAndNoShell)
+{
+    const std::string components = std::string(kProduct) + "\\Components";
+    const fs::path folder = m_dir / "comp";
+    fs::create_directories(folder);
+    WriteScript(folder / "run.sh", "for a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/args.tmp\"\n"
+                                   "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
+    SetMachineString(components + "\\App1", "Path", folder.string());
+    SetMachineString(components + "\\App1", "ExeName", "run.sh");
+    SetMachineString(components + "\\App1", "ExeParams", "--flag \"two words\" ;touch PWNED $(touch PWNED2)");
+    SetMachineString(components + "\\Padwright", "ExeName", "Padwright");
+    SetMachineString(components + "\\NotKnown", "ExeName", "x");
+
+    Start();
+    // Only components the text service knows are listed, with their display names.
+    bool keypad = false;
+    for (int i = 0; i < m_app->GetComponentApplicationCount(); ++i) {
+        const PdComponentApplication* app = m_app->GetComponentApplication(i);
+        EXPECT_STRNE(app->m_strKey.GetString(), "NotKnown");
+        keypad = keypad || app->m_strDisplayName == "Keypad Designer";
+    }
+    EXPECT_TRUE(keypad);
+
+    // The designer's display name stands for the key "App1".
+    CString name = "Trellis Designer";
+    EXPECT_EQ(m_app->GetMainFrame()->SendMessage(WM_PD_START_COMPONENT, 0, reinterpret_cast<LPARAM>(&name)), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(folder / "args.txt") && std::chrono::steady_clock::now() < deadline)
+        QThread::msleep(20);
+    EXPECT_EQ(ReadAll(folder / "args.txt"), "--flag\ntwo words\n;touch\nPWNED\n$(touch\nPWNED2)\n");
+    EXPECT_FALSE(fs::exists("PWNED"));
+    EXPECT_FALSE(fs::exists("PWNED2"));
+    EXPECT_FALSE(fs::exists(folder / "PWNED"));
+
+    CString missing = "No Such Tool";
+    EXPECT_EQ(m_app->GetMainFrame()->SendMessage(WM_PD_START_COMPONENT, 0, reinterpret_cast<LPARAM>(&missing)), 0);
+    for (const char* key : {"App1", "Padwright", "NotKnown"})
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (components + "\\" + key).c_str());
+}
+
+TEST_F(HostApp, HelpOpensThePageOfTheContextOrTheContents)
+{
+    auto& help = GetLocalMachineRegistryObject()->m_Product.m_Version.m_General.m_Paths.m_Help;
+    const CString oldHelp = help.GetValue();
+    help.SetValue(m_dir.c_str());
+    const CString letter = REG_LangIDToLangChar(
+        static_cast<DWORD>(GetCmnCUser()->m_Common.m_Languages.m_CurrentLangId.GetValue()));
+    const fs::path book = m_dir / ("zlk-pd3" + std::string(letter.GetString()));
+    fs::create_directories(book);
+    std::ofstream(book / "index.html") << "contents";
+    std::ofstream(book / "frame.html") << "frame";
+    std::ofstream(book / "contexts.tsv") << "0x20001\tframe.html\n";
+    std::vector<std::string> opened;
+    ZelHelp::SetOpener([&](const CString& path) {
+        opened.push_back(fs::path(path.GetString()).filename().string());
+        return TRUE;
+    });
+
+    Start();
+    struct Case
+    {
+        DWORD context;
+        const char* page;  // null: no help
+    };
+    const Case cases[] = {{0, "index.html"}, {0x20001, "frame.html"}, {static_cast<DWORD>(-1), nullptr},
+                          {0x3F107, nullptr}, {0x20002, nullptr}};
+    for (const Case& c : cases) {
+        opened.clear();
+        m_app->SetHelpContext(c.context);
+        m_app->GetMainFrame()->RouteCommand(ID_PD_HELP);
+        if (c.page)
+            EXPECT_EQ(opened, std::vector<std::string>{c.page}) << c.context;
+        else
+            EXPECT_TRUE(opened.empty()) << c.context;
+    }
+    // The key F1 on the main window.
+    opened.clear();
+    m_app->SetHelpContext(0x20001);
+    QWidget* window = m_app->GetMainFrame()->GetMainWindow();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_F1);
+    EXPECT_EQ(opened, std::vector<std::string>{"frame.html"});
+
+    opened.clear();
+    m_app->GetMainFrame()->RouteCommand(ID_PD_HELP_FINDER);
+    EXPECT_EQ(opened, std::vector<std::string>{"index.html"});
+
+    // Without a book in the help folder the program's own book is used; every context it
+    // lists has its page.
+    help.SetValue(Path("nohelp"));
+    const CString shipped = m_app->GetHelpBookPath();
+    ASSERT_TRUE(fs::is_directory(shipped.GetString())) << shipped.GetString();
+    ZelHelp::SetBook(shipped);
+    std::ifstream map(fs::path(shipped.GetString()) / "contexts.tsv");
+    int contexts = 0;
+    for (std::string line; std::getline(map, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const DWORD id = static_cast<DWORD>(std::stoul(line.substr(0, line.find('\t')), nullptr, 0));
+        EXPECT_FALSE(ZelHelp::PageOf(id).IsEmpty()) << line;
+        ++contexts;
+    }
+    EXPECT_GT(contexts, 0);
+    ZelHelp::SetOpener(nullptr);
+    help.SetValue(oldHelp);
+}
+
+// A start naming a station makes a project with the seven standard objects in their fixed
+// order; giving it the station's address asks the controller for its port, so without a
+// reachable controller that step fails, is reported once as a new-project failure, and the
+// partly built project stays and is shown.
+TEST_F(HostApp, AStationOnTheCommandLineStartsAProjectForThatStation)
+{
+    std::vector<std::pair<CString, CString>> boxes;
+    ZelModalRunner old = ZelSetModalRunner({[](QWidget*) { return IDCANCEL; },
+                                            [&](const CString& text, const CString& caption, UINT) {
+                                                boxes.emplace_back(text, caption);
+                                                return IDOK;
+                                            }});
+    Start({"+5"});
+    ZelSetModalRunner(old);
+    unsigned short project = 0;
+    ASSERT_EQ(PRJ_GetCurrentProject(&project), 0);
+    const Pd_IDType kinds[] = {1000, 1001, 1002, 3000, 3001, 4000, 5000};
+    for (Pd_IDType kind : kinds) {
+        unsigned short count = 0;
+        ASSERT_EQ(TAB_GetCount(kind, count), 0) << kind;
+        EXPECT_EQ(count, 1) << kind;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_STREQ(boxes[0].second.GetString(), PdLoadText(4604).GetString());
+    EXPECT_TRUE(m_app->GetMainFrame()->IsProjectLayout());
+}
+
+// The editors' shared menus are translated together, or not at all when one is missing.
+TEST_F(HostApp, EditorMenusAreTranslatedTogetherOrNotAtAll)
+{
+    Start();
+    QMenu menus[5];
+    QAction* saves[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        saves[i] = menus[i].addAction(QStringLiteral("***"));
+        saves[i]->setProperty("zelCmd", ID_PD_FILE_SAVE);
+    }
+    CMainFrame& frame = *m_app->GetMainFrame();
+    frame.TranslateEditorMenus(&menus[0], &menus[1], nullptr, &menus[3], &menus[4]);
+    for (QAction* save : saves)
+        EXPECT_EQ(save->text(), QStringLiteral("***"));
+    EXPECT_EQ(frame.GetEditorMenu(0), nullptr);
+    frame.TranslateEditorMenus(&menus[0], &menus[1], &menus[2], &menus[3], &menus[4]);
+    for (QAction* save : saves)
+        EXPECT_EQ(save->text(), ZelQString(PdLoadText(4149)));
+    EXPECT_EQ(frame.GetEditorMenu(2), &menus[2]);
+    EXPECT_EQ(frame.GetEditorMenu(5), nullptr);
+}
+
+// The About box lists the installed options: the edition's description, then each
+// registered component by its name and version, up to the first one without a name.
+TEST(AboutComponents, ListedByNumberUntilOneHasNoName)
+{
+    zeltest::ScopedRegistry registry;
+    const std::string components = std::string(kProduct) + "\\Components";
+    SetMachineInt(components, "EN", 1);
+    SetMachineString(components, "Description", "Trial edition");
+    SetMachineInt(components, "Count", 5);
+    SetMachineString(components + "\\App1", "Version", "1.2");
+    SetMachineString(components + "\\App3", "Version", "3.0");
+    SetMachineString(components + "\\App4", "Version", "4.0");  // no name for a fourth
+    SetMachineString(components + "\\App5", "Version", "5.0");
+    CAboutDlg about;
+    const std::vector<CString> lines = about.ComponentLines();
+    auto has = [&](const char* start) {
+        return std::any_of(lines.begin(), lines.end(), [&](const CString& l) { return l.Find(start) == 0; });
+    };
+    EXPECT_TRUE(has("Trial edition"));
+    char first[64] = {};
+    char third[64] = {};
+    ASSERT_EQ(Resbroker_GetComponentApplicationString(1, RESBROKER_COMPONENT_NAME_ID, first, sizeof first), 0);
+    ASSERT_EQ(Resbroker_GetComponentApplicationString(3, RESBROKER_COMPONENT_NAME_ID, third, sizeof third), 0);
+    EXPECT_TRUE(has((std::string(first) + " V1.2").c_str()));
+    EXPECT_TRUE(has((std::string(third) + " V3.0").c_str()));
+    for (const CString& line : lines)
+        EXPECT_EQ(line.Find(" V5.0"), -1) << line.GetString();  // the list ended at the fourth
+    ASSERT_EQ(lines.back(), CString(third) + " V3.0");
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, components.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,616 @@
+// The protocol machine: the shared-memory layout of its area, the list lock handshake with
+// the chip, the check and programming of the bus parameters, going online and offline, the
+// queueing of send requests, the interrupt work that drains the completion lists, and the
+// supervision of the chip by a probe frame on the in-ring check period.
+#include <l2shell/L2Device.h>
+
+#include <ktrace/KTrace.h>
+
+namespace l2
+{
+namespace
+{
+constexpr char kAmp[] = "**AMP";
+// List heads of the machine area.
+constexpr ULONG kHighSend = 8;
+constexpr ULONG kLowSend = 12;
+constexpr ULONG kHighDone = 16;
+constexpr ULONG kLowDone = 20;
+constexpr ULONG kReturned = 36;
+constexpr BYTE kHighestSap = 63;
+
+volatile USHORT* Reg16(L2Device* device, ULONG offset)
+{
+    return reinterpret_cast<volatile USHORT*>(device->control + offset);
+}
+
+void Write16(L2Device* device, ULONG offset, USHORT value) { WRITE_REGISTER_USHORT(Reg16(device, offset), value); }
+USHORT Read16(L2Device* device, ULONG offset) { return READ_REGISTER_USHORT(Reg16(device, offset)); }
+void Write8(L2Device* device, ULONG offset, BYTE value) { WRITE_REGISTER_UCHAR(device->control + offset, value); }
+
+void LockLists(L2Device* device)
+{
+    Write16(device, 10, 2);
+    // The chip answers at once; the bound keeps a dead chip from hanging the host.
+    for (int spin = 0; spin < 100000 && (Read16(device, 8) & 0x800) != 0; ++spin)
+    {
+    }
+}
+
+void UnlockLists(L2Device* device) { Write16(device, 12, 2); }
+
+USHORT Link(const L2Device* device, ULONG offset) { return Get16(device->memory, offset); }
+void SetLink(L2Device* device, ULONG offset, USHORT value) { Put16(device->memory, offset, value); }
+
+void InitHead(L2Device* device, ULONG head)
+{
+    SetLink(device, head, static_cast<USHORT>(head));
+    SetLink(device, head + 2, static_cast<USHORT>(head));
+}
+
+void Append(L2Device* device, ULONG head, ULONG element)
+{
+    const USHORT last = Link(device, head + 2);
+    SetLink(device, element, static_cast<USHORT>(head));
+    SetLink(device, element + 2, last);
+    SetLink(device, last == head ? head : last, static_cast<USHORT>(element));
+    SetLink(device, head + 2, static_cast<USHORT>(element));
+}
+
+void Unlink(L2Device* device, ULONG head, ULONG element)
+{
+    const USHORT next = Link(device, element);
+    const USHORT previous = Link(device, element + 2);
+    SetLink(device, previous == head ? head : previous, next);
+    SetLink(device, next == head ? head + 2 : next + 2, previous);
+}
+
+bool InList(L2Device* device, ULONG head, ULONG element)
+{
+    ULONG at = Link(device, head);
+    for (int guard = 0; at != head && guard < 4096; ++guard)
+    {
+        if (at == element)
+            return true;
+        at = Link(device, at);
+    }
+    return false;
+}
+
+// Takes the first idle element of a list (the chip marks the one it works on with bit 7 of
+// the opcode); 0 when there is none.
+ULONG TakeFirst(L2Device* device, ULONG head)
+{
+    const ULONG first = Link(device, head);
+    if (first == head || (device->memory[first + APB_OPCODE] & 0x80) != 0)
+        return 0;
+    Unlink(device, head, first);
+    return first;
+}
+
+ULONG HostViewBase(const L2Device* device) { return CardAddress(device, 0); }
+
+void ToChip(L2Device* device, BYTE* block, ULONG field)
+{
+    const ULONG address = Get32(block, field);
+    if (address != 0)
+        Put32(block, field, address - HostViewBase(device));
+}
+
+void ToHost(L2Device* device, BYTE* block, ULONG field)
+{
+    const ULONG address = Get32(block, field);
+    if (address != 0)
+        Put32(block, field, address + HostViewBase(device));
+}
+
+void Layout(L2Device* device)
+{
+    for (ULONG head = 0; head <= 36; head += 4)
+        InitHead(device, head);
+    SetLink(device, 40, 0xFFFF);
+    SetLink(device, 42, 0xFFFF);
+    InitHead(device, 44);
+    for (ULONG word : {48u, 52u, 54u, 56u})
+        SetLink(device, word, static_cast<USHORT>(word));
+    InitHead(device, 60);
+    for (ULONG entry = 0; entry < kHighestSap + 3u; ++entry)
+    {
+        BYTE* sap = device->memory + 112 + entry * 12;
+        InitHead(device, 112 + entry * 12);
+        InitHead(device, 112 + entry * 12 + 4);
+        sap[8] = 0;
+        sap[9] = 127;
+        sap[10] = 0xFE;
+        sap[11] = 0;
+    }
+    InitHead(device, 148 + 12 * kHighestSap);
+    InitHead(device, 152 + 12 * kHighestSap);
+    device->amp.probeBlock = 324 + 12 * kHighestSap;
+}
+
+void ProgramChip(L2Device* device, const AmpBusParams& p, USHORT busMode)
+{
+    auto capped = [](USHORT value, USHORT add) { return static_cast<USHORT>(std::min<int>(value + add, 1023)); };
+    Write16(device, 0, busMode == 0x2000 ? static_cast<USHORT>(p.minSlaveInterval) : p.ttr);
+    Write16(device, 8, static_cast<USHORT>(128 + 64 + (p.stationKind == 0x30 ? 4 : 0) + busMode));
+    Write16(device, 12, 0xC200);
+    Write16(device, 14, 0);
+    Write16(device, 16, 0);
+    Write16(device, 18, p.tslot);
+    Write16(device, 20, capped(p.tid1, 5));
+    Write16(device, 22, capped(p.tid2, 2));
+    Write16(device, 24, capped(p.trdy, 2));
+    Write16(device, 26, amp_baud_divisor(p.baudIndex));
+    Write8(device, 28, p.ownAddress);
+    Write8(device, 29, kHighestSap);
+    Write8(device, 30, p.gap);
+    Write8(device, 33, p.tqui);
+    Write8(device, 34, p.highestAddress);
+    Write8(device, 38, static_cast<BYTE>(p.chipValue1 << 4 | (p.retries & 0x0F)));
+}
+} // namespace
+
+USHORT amp_baud_divisor(BYTE index)
+{
+    static constexpr USHORT kDivisor[12] = {1249, 624, 127, 63, 23, 0, 7, 3, 1, 0, 0, 263};
+    return index < 12 ? kDivisor[index] : 0;
+}
+
+BYTE amp_check_bus_params(const AmpBusParams& p, BYTE allowedHighest, USHORT busMode)
+{
+    if (p.tslot >= 0x4000)
+        return 23;
+    if (p.trdy <= 10 || p.trdy >= 1024)
+        return 26;
+    if ((p.tqui & 0x80) != 0)
+        return 27;
+    if (p.runMode != 1)
+        return 36;
+    if (p.ringMembership == 0)
+        return 33;
+    if (p.stationKind == 0)
+    {
+        if (p.ownAddress >= 127)
+            return 19;
+        if (p.tslot <= 51)
+            return 23;
+        return 0;
+    }
+    if (p.stationKind != 0x30)
+        return 21;
+    if (p.highestAddress > 126 || p.highestAddress > allowedHighest)
+        return 20;
+    if (p.highestAddress < p.ownAddress)
+        return 19;
+    if (p.ttr == 0 && busMode != 0x2000)
+        return 22;
+    if (p.tid1 < 37 || p.tid1 >= 1024 || p.tid1 < p.trdy)
+        return 24;
+    if (p.tid2 < p.tid1 || p.tid2 >= 1024)
+        return 25;
+    if (p.tslot < p.tid2 + 15)
+        return 23;
+    if (busMode == 0x2000 && p.minSlaveInterval > 65406)
+        return 28;
+    if (p.chipValue1 == 0 || p.chipValue1 > 15)
+        return 30;
+    if (p.retries > 15)
+        return 31;
+    if (p.gap == 0 && busMode != 0x2000)
+        return 32;
+    if (p.outOfRing != 0 && p.inRing == 0)
+        return 40;
+    if (p.reportLength != 0 && (p.inRing == 0 || p.reportLength % p.inRing != 0))
+        return 38;
+    return 0;
+}
+
+AmpBusParams bus_params_of(const BusConfig& c)
+{
+    AmpBusParams p;
+    p.ownAddress = c.ts_adr;
+    p.highestAddress = c.highest_adr;
+    p.stationKind = c.act_station != 0 ? 0x30 : 0;
+    p.baudIndex = baud_code_to_index(c.baudrate);
+    p.ttr = static_cast<USHORT>(c.ttr);
+    p.tslot = c.tslot;
+    p.tid1 = c.tid1;
+    p.tid2 = c.tid2;
+    p.trdy = c.trdy;
+    p.tqui = static_cast<BYTE>(c.tqui);
+    p.minSlaveInterval = c.min_slave_intervall;
+    p.inRing = c.cs_ctrl_in_ring;
+    p.outOfRing = 0;
+    p.reportLength = c.act_station != 0 ? c.time_report_send : 0;
+    p.chipValue1 = 2;
+    p.retries = static_cast<BYTE>(c.retries);
+    p.gap = c.tgap;
+    return p;
+}
+
+LONG device_start(L2Device* device)
+{
+    if (device->memory == nullptr || device->control == nullptr)
+        return static_cast<LONG>(L2_ERR_MACHINE_START);
+    const USHORT busMode = device->config.subnet_typ == 1 ? 0x2000 : 0;
+    const AmpBusParams params = bus_params_of(device->config);
+    const BYTE check = amp_check_bus_params(params, 126, busMode);
+    if (check != 0)
+    {
+        SBUS_TRACE(TRC_ERROR, kAmp, "device_start()", "bus parameters refused: %u", check);
+        return static_cast<LONG>(L2_ERR_MACHINE_START);
+    }
+    // Open: card reset, chip version, layout of the machine area.
+    hw_reset(device);
+    device->amp.chipVersion = READ_REGISTER_UCHAR(device->control + 11);
+    LockLists(device);
+    Layout(device);
+    UnlockLists(device);
+    device->amp.opened = true;
+    device->amp.ownAddress = params.ownAddress;
+    device->amp.baudIndex = params.baudIndex;
+    // Start: program the bus parameters, enable the request bits of normal mode, go online.
+    ProgramChip(device, params, busMode);
+    device->amp.mask = 0xFFFF & 0x5011;
+    Write16(device, 6, 0x4FEE);
+    Write16(device, 2, device->amp.mask);
+    Write16(device, 10, 1);
+    device->amp.online = true;
+    device->amp.probeOut = false;
+    device->amp.probePeriod = params.stationKind == 0x30 ? params.inRing : 0;
+    device->deviceStarted = true;
+    if (device->amp.probePeriod != 0)
+        drv_start_timer(device, 2, device->amp.probePeriod);
+    if (device->config.send_config != 0 && device->report.state != 2)
+        build_own_report(device);
+    return 0;
+}
+
+LONG device_stop(L2Device* device)
+{
+    drv_stop_timer(device, 2);
+    device->amp.online = false;
+    device->amp.probeOut = false;
+    device->deviceStarted = false;
+    if (device->control == nullptr)
+        return 0;
+    Write16(device, 2, 0xFFFF);
+    Write16(device, 10, 0x80);
+    for (int spin = 0; spin < 100000 && (Read16(device, 8) & 1) == 0; ++spin)
+    {
+    }
+    device->amp.opened = false;
+    return 0;
+}
+
+ULONG amp_sap_entry_offset(L2Device* device, BYTE sap);
+
+int amp_request(L2Device* device, ULONG block)
+{
+    BYTE* b = device->memory + block;
+    const BYTE code = b[APB_OPCODE] & L2_OPCODE_MASK;
+    if (code == L2_FLC_REQUEST && ((b[APB_REQ_FC] & 0x8F) == 0 || (b[APB_REQ_FC] & 0x8F) == 4))
+    {
+        // A receive resource for indications on the local SAP: kept in the SAP's list until
+        // a frame arrives for it.
+        const ULONG entry = amp_sap_entry_offset(device, b[APB_LSAP]);
+        if (entry == 0 || device->memory[entry + 10] == 0xFE || b[APB_REQ_LEN] < device->memory[entry + 8])
+        {
+            b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | L2_FLC_CONFIRM);
+            b[APB_RSP_ST] = 11;
+            return 1;
+        }
+        ToChip(device, b, APB_REQ_BUF);
+        ToChip(device, b, APB_RESP_BUF);
+        LockLists(device);
+        Append(device, entry, block);
+        UnlockLists(device);
+        return 0;
+    }
+    if (code != L2_MAC_REQUEST_LOW && code != L2_MAC_REQUEST_HIGH)
+    {
+        // Services of the chip that this build does not program: answered at once.
+        b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | ((code & 1) != 0 ? 0x07 : 0x06));
+        b[APB_RSP_ST] = 6;
+        return 1;
+    }
+    const BYTE service = b[APB_REQ_FC] & 0x8F;
+    if ((service & 0x80) != 0 || b[APB_REQ_LEN] > 246)
+    {
+        b[APB_OPCODE] = static_cast<BYTE>((b[APB_OPCODE] & L2_VARIANT_BITS) | (code + 2));
+        b[APB_RSP_ST] = 11;
+        return 1;
+    }
+    ToChip(device, b, APB_RESP_BUF);
+    ToChip(device, b, APB_REQ_BUF);
+    LockLists(device);
+    Append(device, code == L2_MAC_REQUEST_HIGH ? kHighSend : kLowSend, block);
+    UnlockLists(device);
+    Write16(device, 12, 0x10);
+    return 0;
+}
+
+void amp_withdraw(L2Device* device, ULONG block)
+{
+    if (device->control == nullptr || device->memory == nullptr)
+        return;
+    LockLists(device);
+    std::vector<ULONG> heads = {kHighSend, kLowSend, kHighDone, kLowDone, kReturned};
+    for (ULONG entry = 0; entry < kHighestSap + 3u; ++entry)
+        heads.push_back(112 + entry * 12);
+    for (ULONG head : heads)
+    {
+        if (InList(device, head, block) && (device->memory[block + APB_OPCODE] & 0x80) == 0)
+        {
+            Unlink(device, head, block);
+            break;
+        }
+    }
+    UnlockLists(device);
+    BYTE* b = device->memory + block;
+    // A block the chip had is in chip form: its buffers go back to host addresses.
+    if (Get32(b, APB_RESP_BUF) != 0 && Get32(b, APB_RESP_BUF) < 0x40000)
+        ToHost(device, b, APB_RESP_BUF);
+    if (Get32(b, APB_REQ_BUF) != 0 && Get32(b, APB_REQ_BUF) < 0x40000)
+        ToHost(device, b, APB_REQ_BUF);
+}
+
+void user_callback(L2Device* device, ULONG block)
+{
+    const USHORT usr = Get16(device->memory + block, APB_USR);
+    const ULONG index = (usr >> 5) & 0xFFF;
+    if ((usr & 0x1F) != device->adapterIndex || index >= device->elementCount)
+    {
+        SBUS_TRACE(TRC_ERROR, kAmp, "user_callback()", "iop falsch");
+        return;
+    }
+    Iop* iop = &device->elements[index];
+    if (!iop->inUse || iop->exch != block)
+    {
+        SBUS_TRACE(TRC_ERROR, kAmp, "user_callback()", "index falsch");
+        return;
+    }
+    release_exchange(device, iop, true);
+    put_callback(iop, device, 2);
+}
+
+namespace
+{
+// Completes one block that the chip handed back.
+void Complete(L2Device* device, ULONG block)
+{
+    BYTE* b = device->memory + block;
+    ToHost(device, b, APB_RESP_BUF);
+    ToHost(device, b, APB_REQ_BUF);
+    if (block == device->amp.probeBlock)
+    {
+        device->amp.probeOut = false;
+        return;
+    }
+    if (block == L2_LIVE_BLOCK)
+    {
+        device->liveEvent = true;
+        return;
+    }
+    user_callback(device, block);
+}
+
+void amp_interrupt(L2Device* device)
+{
+    const USHORT request = Read16(device, 6);
+    // Status events and returned blocks need nothing from this build but their acknowledgement.
+    if ((request & 0x7FFF) != 0)
+        Write16(device, 6, request & 0x7FFF);
+    for (int budget = 0; budget < 0xFFFF; ++budget)
+    {
+        LockLists(device);
+        ULONG block = TakeFirst(device, kHighDone);
+        if (block == 0)
+            block = TakeFirst(device, kLowDone);
+        UnlockLists(device);
+        if (block == 0)
+            break;
+        Complete(device, block);
+    }
+    LockLists(device);
+    const bool empty = Link(device, kHighDone) == kHighDone && Link(device, kLowDone) == kLowDone;
+    if (empty)
+        Write16(device, 6, 0x8000);
+    else
+        Write16(device, 4, 0x8000);
+    UnlockLists(device);
+}
+} // namespace
+
+void l2_int_handler(L2Device* device)
+{
+    device->intsPending = 0;
+    if (device->softwareIntEnable == 0)
+        return;
+    const LONG monitor = device->hwMonitorState;
+    if (monitor == 3 || monitor == 7 || monitor == 9 || device->control == nullptr)
+        return;
+    for (int pass = 0; pass < 64 && Read16(device, 6) != 0; ++pass)
+    {
+        if (card_failed(device))
+        {
+            error_handler(device, L2_ERR_CARD);
+            return;
+        }
+        amp_interrupt(device);
+    }
+    if (device->liveEvent)
+    {
+        device->liveEvent = false;
+        build_lifelist(device, false);
+    }
+}
+
+void amp_supervise(L2Device* device)
+{
+    if (!device->amp.online || device->amp.probePeriod == 0)
+        return;
+    if (device->amp.probeOut || card_failed(device))
+    {
+        // The chip did not send the probe within a whole check period: it no longer works
+        // its lists, and nothing handed to it will come back.
+        SBUS_TRACE(TRC_ERROR, kAmp, "amp_supervise()", "probe not back: card stopped");
+        error_handler(device, L2_ERR_CARD);
+        return;
+    }
+    BYTE* probe = device->memory + device->amp.probeBlock;
+    std::memset(probe, 0, 24);
+    probe[APB_OPCODE] = L2_MAC_REQUEST_HIGH;
+    Put16(probe, APB_USR, static_cast<USHORT>(device->adapterIndex));
+    probe[APB_REM_ADR] = device->amp.ownAddress;
+    probe[APB_REQ_FC] = L2_FDL_STATUS;
+    LockLists(device);
+    Append(device, kHighSend, device->amp.probeBlock);
+    UnlockLists(device);
+    Write16(device, 12, 0x10);
+    device->amp.probeOut = true;
+    drv_start_timer(device, 2, 0);
+}
+
+void amp_listen(L2Device* device, BYTE baudIndex, bool on)
+{
+    if (device->control == nullptr)
+        return;
+    if (!on)
+    {
+        Write16(device, 10, 0x80);
+        return;
+    }
+    Write16(device, 2, 0x7FFF);
+    Write16(device, 26, amp_baud_divisor(baudIndex));
+    Write8(device, 28, device->config.ts_adr);
+    Write16(device, 10, 0x201);
+    Write16(device, 10, 0x400);
+}
+} // namespace l2
+
+namespace l2
+{
+namespace
+{
+constexpr BYTE kServiceMap[][2] = {{1, 7}, {2, 3}, {3, 5}, {4, 1}, {5, 6}, {6, 2}, {7, 12}, {12, 9}, {13, 10}};
+
+BYTE MapService(BYTE code)
+{
+    for (const auto& [from, to] : kServiceMap)
+    {
+        if (from == code)
+            return to;
+    }
+    return code;
+}
+
+BYTE* SapEntryOf(L2Device* device, BYTE sap)
+{
+    const ULONG offset = amp_sap_entry_offset(device, sap);
+    return offset == 0 ? nullptr : device->memory + offset;
+}
+
+void DefaultSapPulse(L2Device* device)
+{
+    Write16(device, 10, 0x4000);
+    Write16(device, 12, 0x4000);
+}
+} // namespace
+
+// The SAP's entry in the machine's SAP table: entry 0 is the machine's own, the default SAP
+// (255) has table index 0, SAP k index k + 1; 0 for a SAP beyond the table.
+ULONG amp_sap_entry_offset(L2Device*, BYTE sap)
+{
+    const ULONG index = (sap + 1u) & 0xFF;
+    if (index > kHighestSap + 1u)
+        return 0;
+    return 112 + 12 * (index + 1);
+}
+
+BYTE amp_sap_activate(L2Device* device, BYTE sap, const BYTE bytes[5], bool extended)
+{
+    BYTE* entry = SapEntryOf(device, sap);
+    if (entry == nullptr)
+        return 11;
+    if (entry[10] != 0xFE)
+        return 6;
+    if (bytes[4] > 15 || (sap == 255 && bytes[3] != 0xFF) || (extended && (sap != 255 || device->amp.chipVersion < 2)))
+        return 11;
+    if (sap == 255)
+        DefaultSapPulse(device);
+    LockLists(device);
+    entry[8] = bytes[1];
+    entry[10] = bytes[3];
+    entry[11] = MapService(bytes[4]);
+    entry[9] = bytes[2];
+    UnlockLists(device);
+    return 0;
+}
+
+BYTE amp_sap_deactivate(L2Device* device, BYTE sap)
+{
+    BYTE* entry = SapEntryOf(device, sap);
+    if (entry == nullptr)
+        return 11;
+    if (entry[10] == 0xFE)
+        return 6;
+    const ULONG at = static_cast<ULONG>(entry - device->memory);
+    LockLists(device);
+    BYTE status = 0;
+    if (Link(device, at) != at)
+        status = 7; // receive resources still lent
+    else if (Link(device, at + 4) != at + 4)
+        status = 5; // reply buffers still there
+    else
+    {
+        entry[9] = 127;
+        entry[10] = 0xFE;
+    }
+    UnlockLists(device);
+    return status;
+}
+
+BYTE amp_sap_modify(L2Device* device, BYTE sap, BYTE mask, const BYTE bytes[5])
+{
+    BYTE* entry = SapEntryOf(device, sap);
+    if (entry == nullptr)
+        return 11;
+    if (entry[10] == 0xFE)
+        return 6;
+    if ((mask & 0xF0) == 0 || ((mask & 0x10) != 0 && bytes[1] > entry[8]) ||
+        (sap == 255 && (mask & 0x40) != 0 && bytes[3] != 0xFF) || ((mask & 0x80) != 0 && bytes[4] > 15))
+        return 11;
+    LockLists(device);
+    if ((mask & 0x10) != 0)
+        entry[8] = bytes[1];
+    if ((mask & 0x20) != 0)
+        entry[9] = bytes[2];
+    if ((mask & 0x40) != 0)
+        entry[10] = bytes[3];
+    if ((mask & 0x80) != 0)
+        entry[11] = MapService(bytes[4]);
+    UnlockLists(device);
+    if (sap == 255)
+        DefaultSapPulse(device);
+    return 0;
+}
+
+BYTE amp_mode_bit(L2Device* device, bool set)
+{
+    Write16(device, set ? 10 : 12, 0x1000);
+    return 0;
+}
+
+BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue)
+{
+    LockLists(device);
+    *oldValue = static_cast<USHORT>(Link(device, 40) - 1);
+    if (newValue != 0xFFFF)
+        SetLink(device, 40, static_cast<USHORT>(newValue + 1));
+    UnlockLists(device);
+    Write16(device, 12, 0x10);
+    return 0;
+}
+} // namespace l2

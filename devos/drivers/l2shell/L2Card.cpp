@@ -1,0 +1,532 @@
+// Card hardware access and card supervision: the windows, reset, power-up with the memory
+// test, power-down, the card's fault word, the default timing values, the baud-rate tables,
+// the baud-rate search on the monitor records in listen mode, and the station report.
+#include <l2shell/L2Device.h>
+
+#include <ktrace/KTrace.h>
+
+namespace l2
+{
+namespace
+{
+constexpr char kHw[] = "**HWASP";
+constexpr ULONG kFaultWord = 2340;
+constexpr ULONG kRecordA = 1820;
+constexpr ULONG kRecordB = 2080;
+
+BYTE MemByte(L2Device* device, ULONG offset) { return READ_REGISTER_UCHAR(device->memory + offset); }
+void SetMemByte(L2Device* device, ULONG offset, BYTE value) { WRITE_REGISTER_UCHAR(device->memory + offset, value); }
+
+// Re-arms the monitor: record A's offset at byte 40, both records free.
+void ArmMonitor(L2Device* device)
+{
+    WRITE_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->memory + kRecordA), kRecordB);
+    WRITE_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->memory + kRecordB), kRecordA);
+    WRITE_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->memory + 40), kRecordA);
+    SetMemByte(device, kRecordA + 8, 1);
+    SetMemByte(device, kRecordB + 8, 1);
+}
+
+bool RecordValid(L2Device* device, ULONG record)
+{
+    const BYTE length = MemByte(device, record + 6);
+    return length == MemByte(device, record + 8) && length > 1 && MemByte(device, record + 7) <= 7;
+}
+
+LONG ListenCount(BYTE index)
+{
+    switch (index)
+    {
+    case 0:
+        return 132;
+    case 1:
+        return 72;
+    case 2:
+        return 25;
+    case 4:
+        return 15;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+        return 13;
+    case 11:
+        return 38;
+    default:
+        return 19;
+    }
+}
+
+// The search order: 9, 8, 7, 6, 4, 3, 2, 11, 1, 0; index 0 has no next step.
+int NextIndex(BYTE index)
+{
+    switch (index)
+    {
+    case 9:
+        return 8;
+    case 8:
+        return 7;
+    case 7:
+        return 6;
+    case 6:
+        return 4;
+    case 4:
+        return 3;
+    case 3:
+        return 2;
+    case 2:
+        return 11;
+    case 11:
+        return 1;
+    case 1:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+void ListenStart(L2Device* device)
+{
+    ArmMonitor(device);
+    block_global(1);
+    amp_listen(device, device->searchIndex, true);
+    unblock_global(1);
+}
+
+void ListenStop(L2Device* device)
+{
+    block_global(1);
+    amp_listen(device, device->searchIndex, false);
+    unblock_global(1);
+}
+
+void BaudFound(L2Device* device, ULONG record)
+{
+    device->hwMonitorState = 0;
+    ListenStop(device);
+    device->config.baudrate = baud_index_to_code(device->searchIndex);
+    device->report.bytes[9] = static_cast<BYTE>(device->config.baudrate);
+    device->report.state = 1;
+    // The station heard is the result of the search before going online.
+    device->searchStatus = 0;
+    device->searchAddress = MemByte(device, record + 9);
+    const BYTE length = MemByte(device, record + 6);
+    const BYTE fc = MemByte(device, record + 11);
+    device->searchType = (length == 3 || (fc & 0x40) != 0) ? 0x30 : (fc & 0x30);
+    if (device->config.soft_entry == 1)
+    {
+        drv_start(device);
+        return;
+    }
+    set_l2_status(device, 0, 8);
+}
+
+void NextBaud(L2Device* device)
+{
+    ListenStop(device);
+    const int next = device->config.soft_entry != 1 ? NextIndex(device->searchIndex) : -1;
+    if (next >= 0)
+    {
+        device->searchIndex = static_cast<BYTE>(next);
+        device->monitorCount = ListenCount(device->searchIndex);
+        ListenStart(device);
+        return;
+    }
+    if (device->l2_online_status == 2)
+    {
+        device->hwMonitorState = 0;
+        set_l2_status(device, L2_ERR_ALONE, 7);
+        return;
+    }
+    start_soft_entry(device);
+}
+} // namespace
+
+BYTE baud_code_to_index(USHORT code)
+{
+    switch (code)
+    {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+        return static_cast<BYTE>(code);
+    case 7:
+        return 6;
+    case 8:
+        return 7;
+    case 10:
+        return 8;
+    case 11:
+        return 9;
+    case 12:
+        return 11;
+    default:
+        return 3;
+    }
+}
+
+BYTE baud_index_to_code(BYTE index)
+{
+    static constexpr BYTE kCode[12] = {0, 1, 2, 3, 4, 0xFF, 7, 8, 10, 11, 0xFF, 12};
+    return index < 12 ? kCode[index] : 0xFF;
+}
+
+bool card_failed(L2Device* device)
+{
+    return device->memory != nullptr &&
+           READ_REGISTER_USHORT(reinterpret_cast<volatile USHORT*>(device->memory + kFaultWord)) != 0;
+}
+
+namespace
+{
+volatile ULONG* CardBusControl(L2Device* device)
+{
+    return reinterpret_cast<volatile ULONG*>(device->registers + CB_CONTROL);
+}
+
+void SetControl(L2Device* device, ULONG set, ULONG clear)
+{
+    volatile ULONG* control = CardBusControl(device);
+    WRITE_REGISTER_ULONG(control, (READ_REGISTER_ULONG(control) | set) & ~clear);
+}
+
+BYTE CardBusReset(L2Device* device)
+{
+    if (device->registers == nullptr || device->l2_error_status == L2_ERR_CARD)
+        return 0xFF;
+    blocking(device, 7);
+    for (int i = 0; i < 3; ++i)
+        SetControl(device, 2, 0);
+    SetControl(device, 0, 2);
+    unblocking(device, 7);
+    hw_delay(1);
+    return 0;
+}
+
+void ReadVersion(L2Device* device)
+{
+    WRITE_REGISTER_UCHAR(device->control + 58, 0x40);
+    const ULONG version = READ_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->control + 8));
+    device->hardwareVersion = static_cast<BYTE>((version >> 24) & 0x0F);
+    WRITE_REGISTER_UCHAR(device->control + 58, 0);
+}
+
+// The CardBus card's power-up: power on, wait for the card to be ready, reset, run.
+LONG CardBusPowerUp(L2Device* device)
+{
+    WRITE_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->registers + 0x34), 0);
+    SetControl(device, 0, 1);
+    SetControl(device, 1, 0);
+    bool ready = false;
+    for (int poll = 0; poll < 51 && !ready; ++poll)
+    {
+        ready = (READ_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->registers + CB_STATUS)) & 0x20) != 0;
+        if (!ready)
+            hw_delay(10);
+    }
+    if (!ready)
+    {
+        SBUS_TRACE(TRC_ERROR, kHw, "hw_power_up()", "Could not Power Up");
+        device->memory = nullptr;
+        SetControl(device, 0, 1);
+        return static_cast<LONG>(L2_ERR_POWER_UP);
+    }
+    CardBusReset(device);
+    SetControl(device, 0x40, 0);
+    WRITE_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->registers + 4), 125);
+    SetControl(device, 0, 0xFFFF0020u);
+    ReadVersion(device);
+    return check_dpram(device, 0x3F000);
+}
+} // namespace
+
+BYTE hw_reset(L2Device* device)
+{
+    if (device->pldi->cardBus)
+        return CardBusReset(device);
+    if (device->bridge == nullptr || device->l2_error_status == L2_ERR_CARD)
+        return 0xFF;
+    auto* reset = reinterpret_cast<volatile USHORT*>(device->bridge + 0x52);
+    blocking(device, 7);
+    WRITE_REGISTER_USHORT(reset, 0x582F);
+    WRITE_REGISTER_USHORT(reset, 0x582F);
+    WRITE_REGISTER_USHORT(reset, 0x582F);
+    WRITE_REGISTER_USHORT(reset, 0x182F);
+    unblocking(device, 7);
+    hw_delay(1);
+    return 0;
+}
+
+LONG check_dpram(L2Device* device, ULONG length)
+{
+    constexpr USHORT kTestWord = 0x516E;
+    std::vector<std::pair<ULONG, USHORT>> saved;
+    for (ULONG at = 0; at + 2 <= length && saved.size() < 65; at += 4062)
+    {
+        auto* word = reinterpret_cast<volatile USHORT*>(device->memory + at);
+        saved.emplace_back(at, READ_REGISTER_USHORT(word));
+        WRITE_REGISTER_USHORT(word, kTestWord);
+    }
+    hw_delay(30);
+    for (const auto& [at, value] : saved)
+    {
+        auto* word = reinterpret_cast<volatile USHORT*>(device->memory + at);
+        const USHORT read = READ_REGISTER_USHORT(word);
+        if (read != kTestWord)
+        {
+            SBUS_TRACE(TRC_ERROR, kHw, "check_dpram()", "DPRAM ERROR at %8x (Base %8x) Testword %4x != %4x",
+                       static_cast<unsigned>(at), static_cast<unsigned>(CardAddress(device, 0)), read, kTestWord);
+            return static_cast<LONG>(L2_ERR_MEMORY_TEST);
+        }
+        WRITE_REGISTER_USHORT(word, value);
+    }
+    return 0;
+}
+
+LONG hw_power_up(L2Device* device)
+{
+    if (device->pldi->cardBus)
+        return CardBusPowerUp(device);
+    mask_card_interrupt(device);
+    ReadVersion(device);
+    hw_reset(device);
+    return check_dpram(device, 0x40000);
+}
+
+LONG hw_start_card(L2Device* device)
+{
+    Pldi* pldi = device->pldi;
+    device->memory = pldi->memory;
+    device->bridge = pldi->bridge;
+    device->control = pldi->control;
+    device->hwControl = pldi->hwControl;
+    device->registers = pldi->registers;
+    const bool mapped = pldi->cardBus ? device->registers != nullptr : device->bridge != nullptr;
+    if (device->memory == nullptr || !mapped || device->control == nullptr)
+    {
+        if (pldi->cardBus && device->registers != nullptr)
+            SetControl(device, 0, 1);
+        device->memory = nullptr;
+        return static_cast<LONG>(L2_ERR_CARD);
+    }
+    // The fault word and the monitor records are the card's: the host only reads and arms them.
+    WRITE_REGISTER_USHORT(reinterpret_cast<volatile USHORT*>(device->memory + kFaultWord), 0);
+    const LONG error = hw_power_up(device);
+    if (error != 0)
+        return error;
+    if (init_handler(device) != 0)
+        return static_cast<LONG>(L2_ERR_INTERRUPT);
+    return 0;
+}
+
+void hw_power_down(L2Device* device)
+{
+    if (device->memory == nullptr)
+        return;
+    int_disable(device);
+    device->softwareIntEnable = 0;
+    device->l2_online_status = 6;
+    uninit_handler(device);
+    drv_stop_timer(device, 8);
+    if (device->l2_error_status != L2_ERR_CARD)
+    {
+        mask_card_interrupt(device);
+        hw_reset(device);
+    }
+    if (device->deviceStarted)
+        device_stop(device);
+    if (device->pldi->cardBus && device->registers != nullptr && device->l2_error_status != L2_ERR_CARD)
+    {
+        WRITE_REGISTER_ULONG(CardBusControl(device), 3);
+        hw_delay(500);
+        WRITE_REGISTER_ULONG(CardBusControl(device), 2);
+    }
+    device->hwMonitorState = 0;
+    device->memory = nullptr;
+}
+
+void compute_timing_defaults(BusConfig* config, BYTE baudCode)
+{
+    struct Row
+    {
+        ULONG d;
+        ULONG c;
+        ULONG a;
+        ULONG b;
+    };
+    Row row{1875, 126, 1, 2};
+    switch (baudCode)
+    {
+    case 0:
+        row = {96, 31, 1, 2};
+        break;
+    case 1:
+        row = {192, 63, 1, 2};
+        break;
+    case 2:
+        row = {937, 126, 1, 2};
+        break;
+    case 3:
+        row = {1875, 126, 1, 2};
+        break;
+    case 4:
+        row = {5000, 126, 2, 2};
+        break;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+        row = {7500, 126, 2, 1};
+        break;
+    case 11:
+        row = {454, 126, 1, 2};
+        break;
+    default:
+        break;
+    }
+    const ULONG hsa = config->highest_adr;
+    ULONG in = 0;
+    ULONG out = 0;
+    ULONG factor = 0;
+    if (config->subnet_typ == 0)
+    {
+        in = ((std::min(hsa, row.c) + 8) * 2560 + row.d / 2) / row.d;
+        out = in * config->tgap;
+        factor = 5;
+    }
+    else
+    {
+        const ULONG m = std::max((hsa * 3 + 9) * config->tslot, 5 * row.d);
+        in = (m + row.d / 2) / row.d;
+        out = std::max(config->ttr + hsa, in);
+        factor = std::max(row.a, (in == 0 ? 0 : row.b * 100 / in) + 1);
+    }
+    // Sizes of 16-bit settings are computed in full and capped rather than wrapped.
+    auto cap = [](ULONGLONG value) { return static_cast<USHORT>(std::min<ULONGLONG>(value, 0xFFFE)); };
+    if (config->cs_ctrl_in_ring == 0xFFFF)
+        config->cs_ctrl_in_ring = cap(in);
+    if (config->cs_ctrl_out_of_ring == 0xFFFF)
+        config->cs_ctrl_out_of_ring = cap(out);
+    if (config->time_report_send == 0xFFFF)
+        config->time_report_send = cap(static_cast<ULONGLONG>(factor) * config->cs_ctrl_in_ring);
+}
+
+LONG start_soft_entry(L2Device* device)
+{
+    device->searchIndex = device->config.soft_entry != 1 ? 9 : baud_code_to_index(device->config.baudrate);
+    device->monitorCount = ListenCount(device->searchIndex);
+    reset_station_report(device);
+    ListenStart(device);
+    device->hwMonitorState = 1;
+    hw_mon_poll(device);
+    return 0;
+}
+
+void hw_mon_poll(L2Device* device)
+{
+    if (card_failed(device))
+    {
+        error_handler(device, L2_ERR_CARD);
+        return;
+    }
+    if (device->memory == nullptr || device->hwMonitorState == 0)
+        return;
+    --device->monitorCount;
+    for (ULONG record : {kRecordA, kRecordB})
+    {
+        if (!RecordValid(device, record))
+            continue;
+        if (device->hwMonitorState == 1 && MemByte(device, record + 6) >= 3)
+        {
+            BaudFound(device, record);
+            return;
+        }
+    }
+    ArmMonitor(device);
+    if (device->monitorCount <= 0 && device->hwMonitorState == 1)
+    {
+        NextBaud(device);
+        if (device->hwMonitorState == 0)
+            return;
+    }
+    if (device->hwMonitorState != 0)
+        drv_start_timer(device, 4, 0);
+}
+
+void reset_station_report(L2Device* device)
+{
+    auto& r = device->report.bytes;
+    device->report.state = 0;
+    r[2] = 30;
+    r[3] = 0;
+    Put16(r.data(), 4, 0);
+    r[6] = 0xFF;
+    r[7] = 0xFF;
+    r[8] = device->config.ts_adr;
+    r[9] = 0xFF;
+    for (ULONG at : {10u, 12u, 14u, 26u, 28u, 30u, 40u, 46u})
+        Put16(r.data(), at, 0xFFFF);
+    for (ULONG at : {16u, 17u, 22u, 23u, 24u, 25u, 48u, 49u, 50u, 51u, 52u, 53u, 58u, 59u})
+        r[at] = 0xFF;
+    for (ULONG at : {18u, 36u, 42u, 54u})
+        Put32(r.data(), at, 0xFFFFFFFF);
+    r[32] = 28;
+    r[33] = 0;
+    Put16(r.data(), 34, 0);
+}
+
+void build_own_report(L2Device* device)
+{
+    const BusConfig& c = device->config;
+    auto& r = device->report.bytes;
+    BYTE* p = r.data();
+    Put16(p, 0, 1);
+    r[2] = 30;
+    r[3] = 1;
+    Put16(p, 4, 1);
+    r[6] = c.Busparam;
+    r[7] = c.nr_master_allowed;
+    r[8] = c.ts_adr;
+    r[9] = baud_code_to_index(c.baudrate);
+    Put16(p, 10, c.tslot);
+    Put16(p, 12, c.trdy);
+    Put16(p, 14, c.tid2);
+    r[16] = static_cast<BYTE>(c.tqui);
+    const LONG setup = (static_cast<LONG>(c.tid1) - static_cast<LONG>(c.tqui) - 35) / 2;
+    r[17] = static_cast<BYTE>(setup < 0 ? 0 : setup);
+    Put32(p, 18, c.ttr * 256);
+    r[22] = c.tgap;
+    r[23] = c.highest_adr;
+    r[24] = static_cast<BYTE>(c.retries);
+    r[25] = c.retries_token;
+    Put16(p, 26, c.cs_ctrl_in_ring);
+    Put16(p, 28, c.cs_ctrl_out_of_ring);
+    Put16(p, 30, c.time_report_send);
+    if (c.Busparam == 0xFF)
+    {
+        r[32] = 0;
+    }
+    else
+    {
+        r[32] = 28;
+        r[33] = 2;
+        Put16(p, 34, 1);
+        Put32(p, 36, static_cast<ULONG>(c.min_slave_intervall) * 256);
+        Put16(p, 40, c.tmsi_reserve);
+        Put32(p, 42, c.tdp_cyc);
+        Put16(p, 46, c.acyc_req_ctr);
+        r[48] = c.mode_equ_dis;
+        r[49] = c.master_equ_dis;
+        r[50] = c.cycle_ctr_equ_dis;
+        r[51] = c.syn_sap_equ_dis;
+        r[52] = c.syn_sdu_len;
+        r[53] = c.max_tjitter;
+        Put32(p, 54, static_cast<ULONG>(c.tth_div_256) * 256);
+        r[58] = c.mode_clock_sync;
+        r[59] = c.delay_time_ctr;
+    }
+    device->report.state = 3;
+}
+} // namespace l2

@@ -1,0 +1,273 @@
+// The bus configuration of a logical device: its 46 registry values with their ranges,
+// keywords and defaults, read as text, checked, and compared for a further opener.
+#include <l2shell/L2Device.h>
+
+#include <kernel/KeRegistry.h>
+
+#include <cstddef>
+#include <cstring>
+#include <optional>
+
+namespace l2
+{
+namespace
+{
+enum class Kind { Ignore, Number, Keyword };
+
+struct Keyword
+{
+    const char* word;
+    ULONG value;
+};
+
+struct ConfigValue
+{
+    const char* name;
+    Kind kind;
+    ULONGLONG min;
+    ULONGLONG max;
+    std::vector<Keyword> words;
+    std::size_t offset;
+    int width;
+};
+
+#define CFG(field) offsetof(BusConfig, field), static_cast<int>(sizeof(BusConfig::field))
+
+const std::vector<ConfigValue>& Table()
+{
+    static const std::vector<ConfigValue> table = {
+        {"hwtype", Kind::Ignore, 0, 0, {}, 0, 0},
+        {"HardwareID", Kind::Ignore, 0, 0, {}, 0, 0},
+        {"max_sapid", Kind::Number, 1, 63, {}, CFG(max_sapid)},
+        {"check_hd4", Kind::Keyword, 0, 0, {{"yes", 1}, {"no", 0}}, CFG(check_hd4)},
+        {"nseg_reqh", Kind::Number, 0, 195, {}, CFG(nseg_reqh)},
+        {"nseg_reql", Kind::Number, 0, 195, {}, CFG(nseg_reql)},
+        {"nseg_ind", Kind::Number, 0, 195, {}, CFG(nseg_ind)},
+        {"nseg_req_rep", Kind::Number, 0, 195, {}, CFG(nseg_req_rep)},
+        {"nseg_ind_rep", Kind::Number, 1, 31, {}, CFG(nseg_ind_rep)},
+        {"subnet_typ", Kind::Keyword, 0, 0, {{"dp", 1}, {"sulvic", 0}}, CFG(subnet_typ)},
+        {"tslot", Kind::Number, 0, 16383, {}, CFG(tslot)},
+        {"tid1", Kind::Number, 35, 1023, {}, CFG(tid1)},
+        {"tid2", Kind::Number, 35, 1023, {}, CFG(tid2)},
+        {"trdy", Kind::Number, 11, 1023, {}, CFG(trdy)},
+        {"baudrate", Kind::Number, 0, 11, {}, CFG(baudrate)},
+        {"tqui", Kind::Number, 0, 31, {}, CFG(tqui)},
+        {"tgap", Kind::Number, 0, 255, {}, CFG(tgap)},
+        {"ts_adr", Kind::Number, 0, 126, {}, CFG(ts_adr)},
+        {"highest_adr", Kind::Number, 0, 126, {}, CFG(highest_adr)},
+        {"tel", Kind::Number, 0, 255, {}, CFG(tel)},
+        {"retries", Kind::Number, 0, 15, {}, CFG(retries)},
+        {"act_station", Kind::Keyword, 0, 0, {{"yes", 1}, {"no", 0}}, CFG(act_station)},
+        {"soft_entry",
+         Kind::Keyword,
+         0,
+         0,
+         {{"no", 0}, {"yes", 1}, {"get_config", 2}, {"get_config_go", 3}, {"search_baud", 4}},
+         CFG(soft_entry)},
+        {"ttr", Kind::Number, 0, 65535, {}, CFG(ttr)},
+        {"min_slave_intervall", Kind::Number, 0, 65406, {}, CFG(min_slave_intervall)},
+        {"send_config", Kind::Keyword, 0, 0, {{"yes", 1}, {"no", 0}}, CFG(send_config)},
+        {"start_timeout", Kind::Number, 1, 10000, {}, CFG(start_timeout)},
+        {"Busparam", Kind::Keyword, 0, 0, {{"dp", 0}, {"std", 1}, {"uni", 2}, {"user", 3}}, CFG(Busparam)},
+        {"nr_master_allowed", Kind::Number, 0, 254, {}, CFG(nr_master_allowed)},
+        {"retries_token", Kind::Number, 1, 15, {}, CFG(retries_token)},
+        {"cs_ctrl_in_ring", Kind::Number, 0, 65535, {}, CFG(cs_ctrl_in_ring)},
+        {"cs_ctrl_out_of_ring", Kind::Number, 0, 65535, {}, CFG(cs_ctrl_out_of_ring)},
+        {"time_report_send", Kind::Number, 0, 65535, {}, CFG(time_report_send)},
+        {"tmsi_reserve", Kind::Number, 0, 1023, {}, CFG(tmsi_reserve)},
+        {"tdp_cyc", Kind::Number, 0, 4294967295ULL, {}, CFG(tdp_cyc)},
+        {"acyc_req_ctr", Kind::Number, 0, 65535, {}, CFG(acyc_req_ctr)},
+        {"mode_equ_dis",
+         Kind::Keyword,
+         0,
+         0,
+         {{"equ_dis_off", 0}, {"equ_dis_on_tth", 1}, {"equ_dis_on_ttr", 2}},
+         CFG(mode_equ_dis)},
+        {"master_equ_dis", Kind::Number, 0, 126, {}, CFG(master_equ_dis)},
+        {"cycle_ctr_equ_dis", Kind::Number, 1, 16, {}, CFG(cycle_ctr_equ_dis)},
+        {"syn_sap_equ_dis", Kind::Number, 0, 255, {}, CFG(syn_sap_equ_dis)},
+        {"syn_sdu_len", Kind::Number, 0, 255, {}, CFG(syn_sdu_len)},
+        {"max_tjitter", Kind::Number, 0, 255, {}, CFG(max_tjitter)},
+        {"tth_div_256", Kind::Number, 0, 65535, {}, CFG(tth_div_256)},
+        {"mode_clock_sync",
+         Kind::Keyword,
+         0,
+         0,
+         {{"synch_off", 0}, {"synch_master", 1}, {"synch_b_master", 2}, {"synch_slave", 3}},
+         CFG(mode_clock_sync)},
+        {"delay_time_ctr", Kind::Number, 1, 255, {}, CFG(delay_time_ctr)},
+        {"check_own_addr", Kind::Keyword, 0, 0, {{"yes", 1}, {"no", 0}}, CFG(check_own_addr)},
+    };
+    return table;
+}
+#undef CFG
+
+void Store(BusConfig* config, const ConfigValue& value, ULONG number)
+{
+    auto* at = reinterpret_cast<BYTE*>(config) + value.offset;
+    switch (value.width)
+    {
+    case 1:
+        *at = static_cast<BYTE>(number);
+        break;
+    case 2: {
+        const auto word = static_cast<USHORT>(number);
+        std::memcpy(at, &word, 2);
+        break;
+    }
+    default:
+        std::memcpy(at, &number, 4);
+        break;
+    }
+}
+
+// The first word of a value: leading blanks and tabs skipped, ended by a blank, tab or line feed.
+std::string FirstWord(const std::u16string& text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t'))
+        ++at;
+    std::string word;
+    for (; at < text.size() && text[at] != u' ' && text[at] != u'\t' && text[at] != u'\n' && text[at] != 0; ++at)
+        word.push_back(text[at] < 0x80 ? static_cast<char>(text[at]) : '?');
+    return word;
+}
+
+// A decimal number; a word that is not a number counts as 0. Negative numbers and numbers
+// beyond 32 bits come out above every range.
+ULONGLONG Decimal(const std::string& word)
+{
+    std::size_t at = 0;
+    bool negative = false;
+    if (at < word.size() && (word[at] == '-' || word[at] == '+'))
+        negative = word[at++] == '-';
+    ULONGLONG value = 0;
+    for (; at < word.size() && word[at] >= '0' && word[at] <= '9'; ++at)
+    {
+        value = value * 10 + static_cast<ULONGLONG>(word[at] - '0');
+        if (value > 0xFFFFFFFFULL)
+            return ~0ULL;
+    }
+    if (negative && value != 0)
+        return ~0ULL;
+    return value;
+}
+
+std::string Lower(std::string word)
+{
+    for (char& c : word)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return word;
+}
+
+std::string KeyOf(const std::u16string& logicalDevice)
+{
+    std::string name;
+    for (char16_t c : logicalDevice)
+    {
+        if (c == 0)
+            break;
+        // A name that could climb out of the logical-device tree is refused.
+        if (c == u'\\' || c >= 0x80)
+            return {};
+        name.push_back(static_cast<char>(c));
+    }
+    if (name.empty() || name == "." || name == "..")
+        return {};
+    return std::string(kLogDevicesPath) + "\\" + name;
+}
+} // namespace
+
+int read_config(const std::u16string& logicalDevice, BusConfig* config)
+{
+    block_global(0);
+    *config = BusConfig{};
+    const std::string key = KeyOf(logicalDevice);
+    if (key.empty() || !KhRegKeyExists(key))
+    {
+        unblock_global(0);
+        return 1;
+    }
+    int result = 0;
+    for (const ConfigValue& value : Table())
+    {
+        std::u16string text;
+        if (!NT_SUCCESS(KhRegQueryString(key, value.name, &text)))
+            continue; // missing: keeps the default
+        const std::string word = FirstWord(text);
+        if (word.empty() || value.kind == Kind::Ignore)
+            continue;
+        if (value.kind == Kind::Number)
+        {
+            ULONGLONG number = Decimal(word);
+            const std::string name = value.name;
+            if (name == "baudrate" && number == 12)
+            {
+            }
+            else if (name == "ttr" && config->subnet_typ == 1 && number > value.max)
+                number = 65535;
+            else if (number < value.min || number > value.max)
+            {
+                result = 1;
+                break;
+            }
+            Store(config, value, static_cast<ULONG>(number));
+            continue;
+        }
+        const std::string lower = Lower(word);
+        std::optional<ULONG> found;
+        for (const Keyword& keyword : value.words)
+        {
+            if (lower == keyword.word)
+                found = keyword.value;
+        }
+        if (!found)
+        {
+            result = 1;
+            break;
+        }
+        Store(config, value, *found);
+    }
+    if (result == 0 && config->check_own_addr == 1 && config->soft_entry == 0)
+        result = 1;
+    unblock_global(0);
+    return result;
+}
+
+int compare_config(const BusConfig& running, const std::u16string& logicalDevice, BYTE onlineStatus)
+{
+    BusConfig fresh;
+    if (read_config(logicalDevice, &fresh) != 0)
+        return 1;
+    if (fresh.soft_entry == 3)
+        return fresh.ts_adr != running.ts_adr || running.soft_entry != 3 ? 1 : 0;
+    if (fresh.soft_entry == 2)
+        return running.soft_entry == 2 || running.soft_entry == 3 ? 0 : 1;
+    // The times computed at the start are not part of the comparison.
+    fresh.cs_ctrl_in_ring = running.cs_ctrl_in_ring;
+    fresh.cs_ctrl_out_of_ring = running.cs_ctrl_out_of_ring;
+    fresh.time_report_send = running.time_report_send;
+    if (fresh.soft_entry == 4)
+    {
+        if (onlineStatus != 1 && onlineStatus != 2 && onlineStatus != 3 && onlineStatus != 8)
+            return 3;
+        fresh.soft_entry = running.soft_entry;
+    }
+    // Only the run up to soft_entry and the bus parameter set take part; the report values
+    // and the start-up values behind them do not.
+    BusConfig compared = running;
+    for (const ConfigValue& value : Table())
+    {
+        if (std::string(value.name) == "min_slave_intervall")
+            break; // the run ends after soft_entry and ttr
+        if (value.kind == Kind::Ignore)
+            continue;
+        std::memcpy(reinterpret_cast<BYTE*>(&compared) + value.offset,
+                    reinterpret_cast<const BYTE*>(&fresh) + value.offset, static_cast<std::size_t>(value.width));
+    }
+    return compared == running ? 0 : 1;
+}
+} // namespace l2

@@ -1,0 +1,430 @@
+// The link-layer driver core of the bus cards: the device extension of a card's device
+// object (Pldi), the device context with its request elements, channels and callback
+// queue, the OS layer (locks, timers, worker threads, completions), the bus configuration,
+// the exchange pools in card memory, the card hardware access and the protocol machine
+// that drives the bus controller chip through its registers and shared-memory lists.
+#pragma once
+
+#include <l2shell/L2Apb.h>
+
+#include <kernel/IoManager.h>
+#include <kernel/KeDpc.h>
+#include <kernel/KeHardware.h>
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace l2
+{
+struct L2Device;
+struct Pldi;
+
+inline constexpr int kAdapters = 4;
+inline constexpr int kChannels = 10;      // channel 0 is the driver's own
+inline constexpr USHORT kElementsPci = 1416;
+inline constexpr USHORT kElementsCardBus = 1376;
+inline constexpr LONG kWorkerLimit = 45;
+
+// Device-state word of the Pldi.
+inline constexpr ULONG PLDI_INITIALISED = 4;
+inline constexpr ULONG PLDI_STARTED = 1;
+inline constexpr ULONG PLDI_QUERY_PENDING = 2;
+inline constexpr ULONG PLDI_READY = 5;
+
+// A worker thread's wake-up: semaphore, spin lock, counter and thread.
+struct ThreadBlock
+{
+    KSEMAPHORE semaphore;
+    KSPIN_LOCK lock;
+    USHORT counter = 0;
+    HANDLE_THREAD thread = nullptr;
+};
+
+using TimerRoutine = void (*)(L2Device* device);
+
+struct TimerBlock
+{
+    USHORT number = 0;
+    std::atomic<USHORT> state{0}; // 0 idle, 2 running
+    ThreadBlock worker;
+    USHORT missed = 0; // expiries that found the thread still signalled
+    KDPC dpc;
+    KTIMER timer;
+    TimerRoutine routine = nullptr;
+    LONGLONG due = 0; // milliseconds
+    L2Device* device = nullptr;
+    Pldi* pldi = nullptr;
+    LONGLONG stamp = 0;
+};
+
+// The device extension of a card's device object.
+struct Pldi
+{
+    char16_t deviceName[12] = {};
+    ULONG adapterIndex = 0;
+    std::atomic<LONG> openCount{0};
+    LONG hwVersion = -1;
+    L2Device* context = nullptr;
+    // The lock pair: spin lock with its saved level, the counting device lock, the start event.
+    KSPIN_LOCK spinLock;
+    KIRQL savedIrql = PASSIVE_LEVEL;
+    std::atomic<LONG> lockCount{0};
+    KEVENT lockEvent;
+    KEVENT startEvent;
+    // Interrupt.
+    KINTERRUPT* interrupt = nullptr;
+    std::atomic<LONG> interruptConnected{0};
+    bool hasInterrupt = false;
+    ULONG interruptLevel = 0;
+    ULONG interruptVector = 0;
+    KAFFINITY affinity = 1;
+    KINTERRUPT_MODE interruptMode = LevelSensitive;
+    KDPC isrDpc;
+    // Create, close and shutdown.
+    KSEMAPHORE createClose;
+    ThreadBlock isrThread;
+    ThreadBlock cbThread;
+    TimerBlock timers[8];
+    DEVICE_OBJECT* deviceObject = nullptr;
+    // Card resources and mappings.
+    BYTE* memory = nullptr;    // dual-port memory, 256 KB
+    ULONGLONG memoryPhysical = 0;
+    BYTE* bridge = nullptr;    // bridge register window, 128 bytes
+    BYTE* control = nullptr;   // chip control register block, 64 bytes
+    BYTE* hwControl = nullptr; // hardware control register, 1 byte
+    BYTE* registers = nullptr; // CardBus card: register block at 0x3FF00 of the memory window
+    std::u16string links[5];
+    DEVICE_OBJECT* lowerDevice = nullptr;
+    DEVICE_OBJECT* physicalDevice = nullptr;
+    ULONG deviceState = 0;
+    bool cardBus = false;
+};
+
+// The bus configuration of a logical device.
+struct BusConfig
+{
+    BYTE max_sapid = 63;
+    BYTE check_hd4 = 1;
+    BYTE nseg_reqh = 33;
+    BYTE nseg_reql = 44;
+    BYTE nseg_ind = 44;
+    BYTE nseg_req_rep = 32;
+    BYTE nseg_ind_rep = 1;
+    BYTE subnet_typ = 0; // 1 dp, 0 sulvic
+    USHORT tslot = 415;
+    USHORT tid1 = 60;
+    USHORT tid2 = 400;
+    USHORT trdy = 20;
+    USHORT baudrate = 3;
+    USHORT tqui = 0;
+    BYTE tgap = 5;
+    BYTE ts_adr = 0;
+    BYTE highest_adr = 15;
+    BYTE tel = 3;
+    USHORT retries = 2;
+    USHORT act_station = 1;
+    BYTE soft_entry = 1;
+    ULONG ttr = 23;
+    USHORT min_slave_intervall = 4;
+    BYTE send_config = 0;
+    USHORT start_timeout = 4;
+    BYTE Busparam = 0xFF;
+    BYTE nr_master_allowed = 255;
+    BYTE retries_token = 2;
+    USHORT cs_ctrl_in_ring = 0xFFFF;
+    USHORT cs_ctrl_out_of_ring = 0xFFFF;
+    USHORT time_report_send = 0xFFFF;
+    USHORT tmsi_reserve = 0;
+    ULONG tdp_cyc = 0;
+    USHORT acyc_req_ctr = 0;
+    BYTE mode_equ_dis = 0;
+    BYTE master_equ_dis = 0;
+    BYTE cycle_ctr_equ_dis = 1;
+    BYTE syn_sap_equ_dis = 0;
+    BYTE syn_sdu_len = 0;
+    BYTE max_tjitter = 0;
+    USHORT tth_div_256 = 1;
+    BYTE mode_clock_sync = 0;
+    BYTE delay_time_ctr = 1;
+    BYTE check_own_addr = 0;
+    bool operator==(const BusConfig&) const = default;
+};
+
+// Reads the configuration of a logical device: 0 read; 1 key missing, a value unreadable,
+// out of range or not a keyword.
+int read_config(const std::u16string& logicalDevice, BusConfig* config);
+// Compares a further opener's configuration with the running one: 0 same, 1 different or
+// unreadable. The running configuration is never replaced.
+int compare_config(const BusConfig& running, const std::u16string& logicalDevice, BYTE onlineStatus);
+
+// One request element.
+struct Iop
+{
+    bool inUse = false;
+    ULONG apb = 0;           // the caller's APB (32-bit kernel address)
+    ULONG exch = 0;          // offset of the exchange APB in card memory, 0 = none
+    IRP* irp = nullptr;
+    bool irpTaken = true;    // the request is completed or none was given
+    USHORT iop_id = 0;
+    USHORT channel_handle = 0;
+    USHORT saved_usr = 0;
+    BYTE caller_byte = 0;
+    BYTE opcode = 0;
+    BYTE req_fc = 0;
+    ULONG req_stage = 0;     // card offsets of the staged buffers, 0 = none
+    ULONG req_orig = 0;
+    ULONG resp_stage = 0;
+    ULONG resp_orig = 0;
+    bool cancelMark = false;
+    bool queued = false;     // on the callback queue
+    BYTE dialect = 0;        // 0 native, 1 dialect 1, 2 dialect 2
+    BYTE channel = 0;
+};
+
+struct Channel
+{
+    USHORT id = 0;
+    bool open = false;
+    std::vector<USHORT> requests; // elements accepted and not freed, in arrival order
+    std::vector<Iop*> fdlWaiting;
+};
+
+// The protocol machine instance: shared-memory layout, chip state and supervision.
+struct AmpInstance
+{
+    bool opened = false;
+    bool online = false;
+    BYTE chipVersion = 0;
+    ULONG probeBlock = 0;      // offset of the reserved probe block
+    bool probeOut = false;     // the probe is queued and not yet back
+    USHORT probePeriod = 0;    // in-ring check period (10 ms units)
+    BYTE ownAddress = 0;
+    BYTE baudIndex = 3;
+    USHORT mask = 0xFFFF;
+};
+
+// One entry of the SAP table: the SAP, its five parameter bytes (APB bytes 14, 16-19) and
+// the activation kind (bit 5 of the activation service); owner = the channel index.
+struct SapEntry
+{
+    bool active = false;
+    BYTE owner = 0;
+    BYTE sap = 0;
+    BYTE bytes[5] = {};
+    BYTE kind = 0;
+};
+
+// The station report record (60 bytes) and its state.
+struct StationReport
+{
+    BYTE state = 0; // 0 none, 1 own baud-rate search only, 2 from the bus, 3 own configuration
+    std::array<BYTE, 60> bytes{};
+};
+
+// The device context of a card.
+struct L2Device
+{
+    Pldi* pldi = nullptr;
+    ULONG adapterIndex = 0;
+    USHORT elementCount = kElementsPci;
+    BusConfig config;
+    std::u16string logicalDevice;
+    // Status.
+    std::atomic<ULONG> l2_online_status{0};
+    ULONG l2_error_status = 0;
+    BYTE openMode = 0;
+    bool openerWaiting = false;
+    bool busStartConfirmed = false;
+    bool deviceStarted = false;
+    // Interrupt fields read by the service routine.
+    std::atomic<LONG> intsPending{0};
+    std::atomic<LONG> interruptLatch{0};
+    std::atomic<LONG> softwareIntEnable{0};
+    LONG interruptEnableCount = 0;
+    std::atomic<LONG> hwMonitorState{0};
+    LONG monitorCount = 0;
+    BYTE searchIndex = 3;
+    BYTE searchStatus = 17;
+    BYTE searchAddress = 0;
+    BYTE searchType = 0;
+    ULONG monitorRecordA = 1820;
+    ULONG monitorRecordB = 2080;
+    // Card windows (host view).
+    BYTE* memory = nullptr;
+    BYTE* bridge = nullptr;
+    BYTE* control = nullptr;
+    BYTE* hwControl = nullptr;
+    BYTE* registers = nullptr;
+    BYTE hardwareVersion = 0;
+    // Elements, channels, callback queue.
+    std::vector<Iop> elements;
+    std::vector<USHORT> freeElements;
+    Channel channels[kChannels];
+    std::deque<USHORT> cbMain;
+    std::deque<USHORT> cbDelayed;
+    std::deque<USHORT> cbInProgress;
+    LONG cbBusy = 0;
+    // Pools in card memory.
+    std::vector<ULONG> freeApbs;
+    std::vector<ULONG> freeBuffers;
+    ULONG poolApbStart = 0;
+    ULONG poolBufferStart = 0;
+    // Host pools handed out by IOCTL_L2_ALLOC_APB and IOCTL_L2_ALLOC_BUFFER.
+    std::vector<std::pair<void*, USHORT>> hostBlocks; // block, owning channel id
+    // Machine.
+    AmpInstance amp;
+    StationReport report;
+    std::vector<Iop*> awaitState; // blocks of L2_FDL_AWAIT_STATE
+    SapEntry saps[65];             // SAPs 0-63 and the default SAP
+    BYTE modeBit = 0;              // remembered by FMA services 8 and 9
+    // The live-list poll: an FDL status request to each station in turn.
+    BYTE liveMode = 0;             // 0 no poll, 1 polling
+    BYTE liveIndex = 0;
+    bool livePoll = false;         // a poll runs for waiting blocks
+    bool liveEvent = false;        // the poll's request came back from the chip
+    std::array<BYTE, 127> liveWork{};
+    std::vector<Iop*> liveWaiting;
+};
+
+// The driver's management block of the live-list poll in card memory.
+inline constexpr ULONG L2_LIVE_BLOCK = 1796;
+
+// --- OS layer ---------------------------------------------------------------------------
+void blocking(L2Device* device, int mode);
+void unblocking(L2Device* device, int mode);
+void block_global(int number);
+void unblock_global(int number);
+void init_globals();
+void timer_init(L2Device* device);
+void drv_start_timer(L2Device* device, int timer, USHORT time);
+void drv_stop_timer(L2Device* device, int timer);
+void TimerDpc(KDPC* dpc, PVOID context, PVOID, PVOID);
+void DpcThreadTimer(PVOID context);
+void Cb_Thread(PVOID context);
+void DpcThreadIsr(PVOID context);
+void hw_delay(USHORT milliseconds);
+LONG init_handler(L2Device* device);
+void uninit_handler(L2Device* device);
+void int_enable(L2Device* device);
+void int_disable(L2Device* device);
+BOOLEAN EndOfInterrupt(PVOID device);
+// Masks the card's interrupt to the host, or lets it through again: the bridge's interrupt
+// control register on the PCI card, bit 5 of the control register on the CardBus card.
+void mask_card_interrupt(L2Device* device);
+void unmask_card_interrupt(L2Device* device);
+// CardBus card register block: status, control.
+inline constexpr ULONG CB_STATUS = 0;
+inline constexpr ULONG CB_CONTROL = 8;
+void drv_signal(Iop* iop);
+void drv_return(Iop* iop);
+NTSTATUS new_device(Pldi* pldi);
+void dispose_device(Pldi* pldi);
+L2Device* device_of_adapter(ULONG value);
+void set_device_of_adapter(ULONG index, L2Device* device);
+// Kicks the callback thread: counts the kick, releases its semaphore unless signalled or a run is in progress.
+void kick_callback_thread(Pldi* pldi);
+bool wake_worker(ThreadBlock* worker);
+
+// --- Request core ------------------------------------------------------------------------
+LONG drv_request(L2Device* device, ULONG handle, ULONG apb, IRP* irp);
+ULONG drv_open(L2Device* device, const std::u16string& logicalDevice, BYTE mode);
+ULONG drv_close(L2Device* device, ULONG handle);
+LONG drv_cancel(L2Device* device, ULONG handle, ULONG apb, IRP* irp, bool closing);
+void put_callback(Iop* iop, L2Device* device, int priority);
+int exec_callback(L2Device* device);
+void resume_callback(L2Device* device);
+int callback_queue_state(L2Device* device);
+LONG drv_start(L2Device* device);
+void drv_stop(L2Device* device, ULONG reason);
+void set_l2_status(L2Device* device, ULONG error, ULONG state);
+void start_timeout(L2Device* device);
+void restart_device(L2Device* device);
+void error_handler(L2Device* device, ULONG error);
+void init_device_lists(L2Device* device);
+// Host pools of the device controls.
+ULONG alloc_host_block(L2Device* device, ULONG handle, USHORT length, ULONG* address);
+ULONG free_host_block(L2Device* device, ULONG handle, ULONG address);
+
+// --- FDL management ------------------------------------------------------------------------
+// Serves a management block: 1 confirmed at once, 0 held or handed back later.
+int fma_request(L2Device* device, Iop* iop);
+// 1 when the channel has activated the SAP.
+int sap_check(L2Device* device, BYTE channel, BYTE sap);
+// After a start of the protocol machine: the mode bit and every active SAP go to it again.
+void fma_restart(L2Device* device);
+// A closing channel's SAPs leave the machine and the table.
+void fma_close_channel(L2Device* device, BYTE channel);
+// Starts (start true) or continues the live-list poll; 0 running or done, 18 failed.
+BYTE build_lifelist(L2Device* device, bool start);
+
+// --- Exchange pools ----------------------------------------------------------------------
+void init_exchange_pools(L2Device* device);
+ULONG alloc_exchange(L2Device* device, Iop* iop);
+void release_exchange(L2Device* device, Iop* iop, bool copyBack);
+inline ULONG CardAddress(const L2Device* device, ULONG offset)
+{
+    return static_cast<ULONG>(reinterpret_cast<std::uintptr_t>(device->memory)) + offset;
+}
+
+// --- Card hardware -----------------------------------------------------------------------
+LONG hw_start_card(L2Device* device);
+LONG hw_power_up(L2Device* device);
+void hw_power_down(L2Device* device);
+BYTE hw_reset(L2Device* device);
+LONG check_dpram(L2Device* device, ULONG length);
+bool card_failed(L2Device* device);
+void hw_mon_poll(L2Device* device);
+void compute_timing_defaults(BusConfig* config, BYTE baudCode);
+BYTE baud_code_to_index(USHORT code);
+BYTE baud_index_to_code(BYTE index);
+LONG start_soft_entry(L2Device* device);
+void reset_station_report(L2Device* device);
+void build_own_report(L2Device* device);
+
+// --- Protocol machine --------------------------------------------------------------------
+// The checks of a bus parameter block; 0 or the machine's result code.
+struct AmpBusParams
+{
+    BYTE ownAddress = 0;
+    BYTE highestAddress = 0;
+    BYTE stationKind = 0x30;
+    BYTE baudIndex = 3;
+    USHORT ttr = 0;
+    USHORT tslot = 0;
+    USHORT tid1 = 0;
+    USHORT tid2 = 0;
+    USHORT trdy = 0;
+    BYTE tqui = 0;
+    ULONG minSlaveInterval = 0;
+    USHORT inRing = 0;
+    USHORT outOfRing = 0;
+    USHORT reportLength = 0;
+    BYTE chipValue1 = 2;
+    BYTE retries = 0;
+    BYTE gap = 0;
+    BYTE runMode = 1;
+    BYTE ringMembership = 1;
+};
+BYTE amp_check_bus_params(const AmpBusParams& params, BYTE allowedHighest, USHORT busMode);
+AmpBusParams bus_params_of(const BusConfig& config);
+USHORT amp_baud_divisor(BYTE index);
+LONG device_start(L2Device* device);
+LONG device_stop(L2Device* device);
+// Hands a block in card memory to the chip; 1 finished at once, 0 queued.
+int amp_request(L2Device* device, ULONG block);
+// Takes a block back from whichever chip list holds it (unless the chip works on it).
+void amp_withdraw(L2Device* device, ULONG block);
+void l2_int_handler(L2Device* device);
+void amp_supervise(L2Device* device);
+void amp_listen(L2Device* device, BYTE baudIndex, bool on);
+// Management services of the machine on the chip; each returns the status byte.
+BYTE amp_sap_activate(L2Device* device, BYTE sap, const BYTE bytes[5], bool extended);
+BYTE amp_sap_deactivate(L2Device* device, BYTE sap);
+BYTE amp_sap_modify(L2Device* device, BYTE sap, BYTE mask, const BYTE bytes[5]);
+BYTE amp_mode_bit(L2Device* device, bool set);
+BYTE amp_watchdog(L2Device* device, USHORT newValue, USHORT* oldValue);
+void user_callback(L2Device* device, ULONG block);
+} // namespace l2

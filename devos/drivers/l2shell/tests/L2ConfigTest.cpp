@@ -1,0 +1,109 @@
+// The bus configuration of a logical device: ranges, keywords, defaults, the first-word
+// rule, the rules that refuse an open, and the comparison for a further opener.
+#include <l2shell/L2Device.h>
+
+#include <kernel/KeRegistry.h>
+#include <testing/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+using namespace l2;
+
+class L2ConfigTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { init_globals(); }
+    static void Write(const std::string& device, const std::map<std::string, std::u16string>& values)
+    {
+        for (const auto& [name, text] : values)
+            KhRegSetString(std::string(kLogDevicesPath) + "\\" + device, name, text);
+    }
+    zeltest::ScopedRegistry m_registry;
+};
+
+TEST_F(L2ConfigTest, DefaultsFillAKeyWithoutValues)
+{
+    Write("EMPTY", {{"hwtype", u"anything"}});
+    BusConfig config;
+    config.tslot = 1;
+    ASSERT_EQ(read_config(u"EMPTY", &config), 0);
+    EXPECT_EQ(config, BusConfig{});
+    EXPECT_EQ(config.tslot, 415);
+    EXPECT_EQ(config.soft_entry, 1);
+    EXPECT_EQ(config.cs_ctrl_in_ring, 0xFFFF);
+    EXPECT_EQ(read_config(u"MISSING", &config), 1);
+    // A name that would leave the logical-device tree is no key of it.
+    EXPECT_EQ(read_config(u"..\\EMPTY", &config), 1);
+}
+
+TEST_F(L2ConfigTest, ValuesAreCheckedAgainstTheirRangesAndKeywords)
+{
+    struct Case
+    {
+        const char* name;
+        const char16_t* text;
+        int result;
+    };
+    const Case cases[] = {
+        {"tslot", u"16383", 0},      {"tslot", u"16384", 1},       {"baudrate", u"12", 0},
+        {"baudrate", u"13", 1},      {"ttr", u"65536", 1},         {"max_sapid", u"64", 1},
+        {"max_sapid", u"0", 1},      {"ts_adr", u"-1", 1},         {"tid1", u"34", 1},
+        {"tid1", u"abc", 1},         {"soft_entry", u"maybe", 1},  {"act_station", u"YES", 0},
+        {"tdp_cyc", u"4294967295", 0}, {"tdp_cyc", u"4294967296", 1}, {"retries_token", u"", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string device = std::string("RANGE_") + c.name + "_" + std::to_string(c.result) +
+                                   std::to_string(std::char_traits<char16_t>::length(c.text));
+        Write(device, {{c.name, c.text}});
+        BusConfig config;
+        std::u16string name(device.begin(), device.end());
+        EXPECT_EQ(read_config(name, &config), c.result);
+    }
+}
+
+TEST_F(L2ConfigTest, TheFirstWordCountsAndTheSpecialRulesHold)
+{
+    Write("WORD", {{"soft_entry", u" \tGET_CONFIG_GO  later words"}, {"subnet_typ", u"dp"}, {"ttr", u"65536"},
+                   {"baudrate", u"12"}});
+    BusConfig config;
+    ASSERT_EQ(read_config(u"WORD", &config), 0);
+    EXPECT_EQ(config.soft_entry, 3);
+    EXPECT_EQ(config.subnet_typ, 1);
+    EXPECT_EQ(config.ttr, 65535u); // too large on a DP network: the largest value instead
+    EXPECT_EQ(config.baudrate, 12);
+
+    Write("OWNADDR", {{"check_own_addr", u"yes"}, {"soft_entry", u"no"}});
+    EXPECT_EQ(read_config(u"OWNADDR", &config), 1);
+    Write("OWNADDR2", {{"check_own_addr", u"yes"}, {"soft_entry", u"yes"}});
+    EXPECT_EQ(read_config(u"OWNADDR2", &config), 0);
+}
+
+TEST_F(L2ConfigTest, AFurtherOpenerMustNameTheRunningConfiguration)
+{
+    Write("RUN", {{"tel", u"3"}, {"soft_entry", u"no"}, {"ts_adr", u"4"}});
+    BusConfig running;
+    ASSERT_EQ(read_config(u"RUN", &running), 0);
+    running.cs_ctrl_in_ring = 31; // computed at the start
+    Write("SAME_BUT_TIMES", {{"tel", u"3"}, {"soft_entry", u"no"}, {"ts_adr", u"4"}, {"cs_ctrl_in_ring", u"99"}});
+    Write("OTHER_TEL", {{"tel", u"4"}, {"soft_entry", u"no"}, {"ts_adr", u"4"}});
+    Write("REPORT_ONLY", {{"tel", u"3"}, {"soft_entry", u"no"}, {"ts_adr", u"4"}, {"tdp_cyc", u"7"}});
+    EXPECT_EQ(compare_config(running, u"RUN", 1), 0);
+    EXPECT_EQ(compare_config(running, u"SAME_BUT_TIMES", 1), 0);
+    EXPECT_EQ(compare_config(running, u"OTHER_TEL", 1), 1);
+    EXPECT_EQ(compare_config(running, u"REPORT_ONLY", 1), 0);
+    EXPECT_EQ(compare_config(running, u"MISSING", 1), 1);
+    EXPECT_EQ(running.cs_ctrl_in_ring, 31); // never replaced by a re-read
+
+    Write("SEARCH", {{"soft_entry", u"search_baud"}, {"tel", u"3"}, {"ts_adr", u"4"}});
+    EXPECT_EQ(compare_config(running, u"SEARCH", 1), 0);
+    EXPECT_EQ(compare_config(running, u"SEARCH", 7), 3); // not comparable while stopped
+    Write("GETCFG", {{"soft_entry", u"get_config"}});
+    EXPECT_EQ(compare_config(running, u"GETCFG", 1), 1);
+}
+} // namespace

@@ -1,0 +1,53 @@
+// The transport library: channels and devices, the dispatch of SCP request blocks by
+// subsystem, the transport connections with the glue to the QnL4 engine, the link-layer
+// management pass-through, and the QnL4 system adaptation with its run queues. Every entry
+// runs with MxCallback held.
+#pragma once
+
+#include <mtransk/QnL4Frame.h>
+#include <mtransk/TranRecords.h>
+
+LONG TranInit();
+void TranExit();
+LONG TranCreateChannel(UCHAR channelId, LONG devIndex, ULONG* channelFlags);
+void TranSetChannelFlags(UCHAR channelId, ULONG flags);
+LONG TranInitDevice(UCHAR channelId, LONG devIndex);
+LONG TranCheckDevice(UCHAR channelId, LONG devIndex);
+LONG TranUninitDevice(UCHAR channelId, LONG devIndex);
+LONG TranSCPOpen(UCHAR channelId, LONG devIndex);
+LONG TranSCPClose(UCHAR channelId, LONG devIndex);
+void TranCheckSCPClose(TRAN_CHANNEL* channel);
+void TranDeleteChannel(UCHAR channelId);
+LONG TranSCPSend(UCHAR channelId, BYTE* block, ULONG length);
+LONG TranSCPReceive(UCHAR channelId, BYTE* buffer, ULONG room, ULONG* length);
+
+TRAN_CHANNEL* TranGetChannel(UCHAR channelId);
+TRAN_DEVICE* TranGetDevice(LONG devIndex);
+// SAP configuration of a device: initialise (1) or check (0) against the registry.
+LONG TranReadSaps(TRAN_CHANNEL* channel, int initialise);
+// A decimal logical-device value of the channel's user, or the default.
+ULONG TranReadNumber(TRAN_CHANNEL* channel, const char* name, ULONG defaultValue);
+// One string value of a user's logical device: 1 found, 0 not (an empty value counts as missing).
+int OsReadReg(UCHAR channelId, const char* name, char* destination, size_t size);
+
+LONG SCPSendTran(TRAN_CHANNEL* channel, const BYTE* block, ULONG length);
+void ReturnReq(TRAN_REQ* request);
+void TranCloseConnection(TRAN_CONN* conn, bool deferred);
+void TranRemoveConnection(TRAN_CONN* conn);
+TRAN_CONN* tran_find_connection(TRAN_CHANNEL* channel, WORD reference);
+void HlpQnl4RequestUpperDone(L4_RQB* rqb);
+
+LONG scp_fdl_request(TRAN_CHANNEL* channel, const BYTE* block, ULONG length);
+void scp_fdl_confirm(BYTE* apb);
+// Subsystem 0x28: the DP diagnosis of a station, read with one send-and-request to its SAP 60.
+LONG scp_fdl_dp_diag_request(TRAN_CHANNEL* channel, const BYTE* block, ULONG length);
+void scp_fdl_dp_diag_confirm(BYTE* apb);
+// Withdraws the channel's outstanding state requests (service 43) at its close.
+void scp_fdl_close(TRAN_CHANNEL* channel);
+
+// The whole transport driver: the frame's library table filled with the binding and the
+// library, and the worker threads' hooks.
+void TranInstallLibrary();
+
+// The driver's entry with its transport library installed.
+NTSTATUS MtranskDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);

@@ -1,0 +1,841 @@
+// The PCI bus card's link-layer driver frame: entry, device table, plug and play, dispatch
+// and device controls, cancel, interrupt service routine and DPC, driver threads,
+// diagnostics and the event-log report.
+#include <pcicardk/Qnl2Frame.h>
+
+#include <l2shell/L2Os.h>
+
+#include <kernel/IoErrorLog.h>
+#include <kernel/KeRegistry.h>
+#include <kernel/LowMemoryArena.h>
+#include <ktrace/KTrace.h>
+
+#include <cstring>
+
+namespace pcicardk
+{
+using namespace l2;
+
+namespace
+{
+constexpr char kMain[] = "**MAI6";
+DRIVER_OBJECT* g_driver = nullptr;
+ULONG g_eventLogLevel = 1;
+std::atomic<bool> g_busFaultReported{false};
+DevFather g_devFather[kAdapters];
+bool g_cardBus = false;
+// The CardBus build serves one card; its add-device refuses a second one.
+ULONG g_cardBusState = 0;
+
+Pldi* PldiOf(DEVICE_OBJECT* device) { return static_cast<Pldi*>(device->DeviceExtension); }
+
+NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information)
+{
+    irp->IoStatus.Status = status;
+    irp->IoStatus.Information = information;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+    return status;
+}
+
+std::u16string NameOfUnit(ULONG index, bool cardBus)
+{
+    static constexpr char kDigits[] = "1234567890";
+    std::u16string name = cardBus ? u"cbcard#" : u"pcicard#";
+    name.push_back(static_cast<char16_t>(kDigits[index % 10]));
+    return name;
+}
+
+void InitThreadBlock(ThreadBlock* block)
+{
+    KeInitializeSemaphore(&block->semaphore, 0, kWorkerLimit);
+    KeInitializeSpinLock(&block->lock);
+    block->counter = 0;
+    block->thread = nullptr;
+}
+
+NTSTATUS StartThread(ThreadBlock* block, PKSTART_ROUTINE routine, PVOID argument)
+{
+    HANDLE_THREAD thread = nullptr;
+    const NTSTATUS status = PsCreateSystemThread(&thread, routine, argument);
+    if (NT_SUCCESS(status))
+        block->thread = thread;
+    return status;
+}
+
+void StopThread(ThreadBlock* block)
+{
+    if (block->thread == nullptr)
+        return;
+    KeReleaseSemaphore(&block->semaphore, 0, 1, FALSE);
+    KhWaitForThread(block->thread, nullptr);
+    KhCloseThread(block->thread);
+    block->thread = nullptr;
+}
+
+// Maps the card's memory ranges by their size: the 256 KB dual-port memory, the 128-byte
+// bridge window, the 64-byte control block and the one-byte hardware control register.
+NTSTATUS MapResources(Pldi* pldi)
+{
+    const KhCardResources* resources = KhDeviceResources(pldi->physicalDevice);
+    if (resources == nullptr)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    for (const KhMemoryResource& range : resources->memory)
+    {
+        auto* mapped = static_cast<BYTE*>(MmMapIoSpace(range.physical, range.length, 0));
+        switch (range.length)
+        {
+        case 0x40000:
+            pldi->memory = mapped;
+            pldi->memoryPhysical = range.physical;
+            if (pldi->cardBus && mapped != nullptr)
+            {
+                // The CardBus card has one window: control block and register block lie in it.
+                pldi->control = mapped + 0x3F400;
+                pldi->registers = mapped + 0x3FF00;
+            }
+            break;
+        case 128:
+            pldi->bridge = mapped;
+            break;
+        case 64:
+            pldi->control = mapped;
+            break;
+        case 1:
+            pldi->hwControl = mapped;
+            break;
+        default:
+            break;
+        }
+    }
+    pldi->hasInterrupt = resources->hasInterrupt;
+    pldi->interruptLevel = resources->interruptLevel;
+    pldi->interruptVector = resources->interruptVector;
+    pldi->affinity = resources->affinity;
+    pldi->interruptMode = resources->mode;
+    if (pldi->memory == nullptr || pldi->control == nullptr || (!pldi->cardBus && pldi->bridge == nullptr))
+        return STATUS_INSUFFICIENT_RESOURCES;
+    return STATUS_SUCCESS;
+}
+
+void UnmapResources(Pldi* pldi)
+{
+    pldi->memory = nullptr;
+    pldi->bridge = nullptr;
+    pldi->control = nullptr;
+    pldi->hwControl = nullptr;
+    pldi->registers = nullptr;
+}
+
+NTSTATUS RegisterInterfaces(Pldi* pldi)
+{
+    const char* classes[] = {kClassSulvic, kClassDp, kClassTarvic, kClassDiagnose};
+    const std::u16string unit = pldi->deviceName;
+    for (int i = 0; i < 4; ++i)
+    {
+        const NTSTATUS status = IoRegisterDeviceInterface(pldi->physicalDevice, classes[i], &pldi->links[i]);
+        if (!NT_SUCCESS(status))
+            return status;
+        KhSetDeviceInterfaceValue(pldi->links[i], "Unit", unit);
+    }
+    return STATUS_SUCCESS;
+}
+
+void SetInterfaces(Pldi* pldi, BOOLEAN enable)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!pldi->links[i].empty())
+            IoSetDeviceInterfaceState(pldi->links[i], enable);
+    }
+}
+
+NTSTATUS PassDown(Pldi* pldi, IRP* irp)
+{
+    if (pldi->lowerDevice == nullptr)
+        return Complete(irp, STATUS_SUCCESS, 0);
+    IoSkipCurrentIrpStackLocation(irp);
+    return IoCallDriver(pldi->lowerDevice, irp);
+}
+
+void Qnl2_DeleteDevice(Pldi* pldi)
+{
+    const ULONG index = pldi->adapterIndex;
+    DEVICE_OBJECT* device = pldi->deviceObject;
+    if (pldi->lowerDevice != nullptr)
+        IoDetachDevice(pldi->lowerDevice);
+    KhForgetDeviceResources(pldi->physicalDevice);
+    pldi->~Pldi();
+    if (index < kAdapters)
+        g_devFather[index] = DevFather{0, static_cast<USHORT>(index), nullptr, nullptr};
+    if (device != nullptr)
+        IoDeleteDevice(device);
+}
+
+// --- Create, close, shutdown ---------------------------------------------------------------
+
+NTSTATUS Create(Pldi* pldi, IO_STACK_LOCATION* stack)
+{
+    KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
+    NTSTATUS status = STATUS_SUCCESS;
+    if (pldi->openCount != 0)
+        ++pldi->openCount; // the first create's count is set by the thread start
+    else
+    {
+        status = new_device(pldi);
+        if (stack->FileObject != nullptr)
+            stack->FileObject->FsContext2 = nullptr;
+        if (NT_SUCCESS(status))
+        {
+            status = DpcThreadStart(pldi);
+            if (!NT_SUCCESS(status))
+            {
+                DpcThreadStop(pldi);
+                dispose_device(pldi);
+            }
+        }
+        if (NT_SUCCESS(status))
+        {
+            g_devFather[pldi->adapterIndex].state = 2;
+            g_devFather[pldi->adapterIndex].context = pldi->context;
+        }
+    }
+    KeReleaseSemaphore(&pldi->createClose, 0, 1, FALSE);
+    return status;
+}
+
+// The last close, or a removal while users still hold the device: every channel is
+// closed, the card powered down, the threads stopped and the context released.
+void ReleaseContext(Pldi* pldi)
+{
+    L2Device* device = pldi->context;
+    for (int i = 1; i < kChannels && device != nullptr; ++i)
+    {
+        if (!device->channels[i].open)
+            continue;
+        blocking(device, 2);
+        drv_close(device, device->channels[i].id | 0x380000u);
+        unblocking(device, 2);
+    }
+    if (device != nullptr && device->l2_online_status != 0)
+    {
+        blocking(device, 2);
+        hw_power_down(device);
+        device->l2_online_status = 0;
+        unblocking(device, 2);
+    }
+    DpcThreadStop(pldi);
+    if (device != nullptr)
+        device->cbBusy = -1;
+    dispose_device(pldi);
+    g_devFather[pldi->adapterIndex].state = 1;
+    g_devFather[pldi->adapterIndex].context = nullptr;
+}
+
+NTSTATUS Close(Pldi* pldi)
+{
+    KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
+    if (pldi->openCount > 0 && pldi->openCount.fetch_sub(1) == 1)
+        ReleaseContext(pldi);
+    KeReleaseSemaphore(&pldi->createClose, 0, 1, FALSE);
+    return STATUS_SUCCESS;
+}
+
+// --- Device controls -----------------------------------------------------------------------
+
+bool ReadName(ULONG address, std::u16string* name)
+{
+    name->clear();
+    for (ULONG at = address;; at += 2)
+    {
+        const auto* unit = static_cast<const BYTE*>(LowMemoryArena::Pointer(at, 2));
+        if (unit == nullptr || name->size() > 255)
+            return false;
+        const char16_t c = static_cast<char16_t>(unit[0] | unit[1] << 8);
+        if (c == 0)
+            return true;
+        name->push_back(c);
+    }
+}
+
+bool AddressCarrying(ULONG code)
+{
+    return code == IOCTL_L2_OPEN || code == IOCTL_L2_OPEN_ASYNC || code == IOCTL_L2_ALLOC_BUFFER ||
+           code == IOCTL_L2_ALLOC_APB || code == IOCTL_L2_REQUEST || code == IOCTL_SET_MCD_POINTER;
+}
+
+// Codes that expose card memory or write card registers.
+bool NeedsAdministrator(ULONG code, const BYTE* buffer, ULONG length)
+{
+    if (code == IOCTL_HW_LED_CONTROL || code == IOCTL_HW_GET_FLASH_POINTER || code == IOCTL_SET_MCD_POINTER)
+        return true;
+    if (code == IOCTL_L2_DIAGNOSE && length >= 4)
+    {
+        const ULONG selector = Get32(buffer, 0);
+        return selector == 2 || selector == 7;
+    }
+    return false;
+}
+
+NTSTATUS Diagnose(Pldi* pldi, BYTE* buffer, ULONG inLength, ULONG outLength, ULONG_PTR* information)
+{
+    *information = 0;
+    if (inLength < 4)
+        return STATUS_INVALID_BUFFER_SIZE;
+    const ULONG selector = Get32(buffer, 0);
+    switch (selector)
+    {
+    case 1: {
+        if (outLength < 128)
+            return STATUS_INVALID_BUFFER_SIZE;
+        std::memset(buffer, 0, 128);
+        Put32(buffer, 0, 1);
+        // Entry 1: the card's memory window (physical address, the part saved across
+        // power-down, kind 1); entry 8: the interrupt.
+        Put32(buffer, 4 + 12 * 1, static_cast<ULONG>(pldi->memoryPhysical));
+        Put32(buffer, 4 + 12 * 1 + 4, 0x3F000);
+        Put32(buffer, 4 + 12 * 1 + 8, 1);
+        Put32(buffer, 4 + 12 * 8, pldi->interruptLevel);
+        Put32(buffer, 4 + 12 * 8 + 4, pldi->interruptVector);
+        Put32(buffer, 4 + 12 * 8 + 8, 1);
+        *information = 128;
+        return STATUS_SUCCESS;
+    }
+    case 2: {
+        if (outLength < 12)
+            return STATUS_INVALID_BUFFER_SIZE;
+        if (pldi->hwVersion < 0 && pldi->control != nullptr)
+        {
+            WRITE_REGISTER_UCHAR(pldi->control + 58, 0x40);
+            const ULONG version = READ_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(pldi->control + 8));
+            WRITE_REGISTER_UCHAR(pldi->control + 58, 0);
+            pldi->hwVersion = static_cast<LONG>((version >> 24) & 0x0F);
+        }
+        std::memset(buffer, 0, 12);
+        Put32(buffer, 0, 2);
+        Put32(buffer, 8, static_cast<ULONG>(pldi->hwVersion));
+        *information = 12;
+        return STATUS_SUCCESS;
+    }
+    case 7:
+        if (outLength < 22)
+            return STATUS_INVALID_BUFFER_SIZE;
+        // This card has no flash window: nothing to report.
+        return STATUS_SUCCESS;
+    default:
+        return STATUS_INVALID_PARAMETER;
+    }
+}
+
+struct CodeShape
+{
+    ULONG code;
+    ULONG input;
+    ULONG output;
+};
+constexpr CodeShape kShapes[] = {
+    {IOCTL_L2_OPEN, 8, 8},          {IOCTL_L2_CLOSE, 8, 8},         {IOCTL_L2_ALLOC_BUFFER, 16, 16},
+    {IOCTL_L2_FREE_BUFFER, 12, 12}, {IOCTL_L2_ALLOC_APB, 12, 12},   {IOCTL_L2_FREE_APB, 12, 12},
+    {IOCTL_L2_REQUEST, 16, 16},     {IOCTL_L2_OPEN_ASYNC, 8, 8},    {IOCTL_HW_LED_CONTROL, 8, 8},
+    {IOCTL_HW_GET_FLASH_POINTER, 8, 8}, {IOCTL_SET_MCD_POINTER, 20, 20},
+};
+
+NTSTATUS DeviceControl(DEVICE_OBJECT* object, Pldi* pldi, IRP* irp, IO_STACK_LOCATION* stack)
+{
+    const ULONG code = stack->Parameters.DeviceIoControl.IoControlCode;
+    const ULONG inLength = stack->Parameters.DeviceIoControl.InputBufferLength;
+    auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
+    const bool cardBusOnly = g_cardBus && code >= IOCTL_HW_LED_CONTROL && code <= IOCTL_SET_MCD_POINTER;
+    const CodeShape* shape = nullptr;
+    for (const CodeShape& s : kShapes)
+    {
+        if (s.code == code)
+            shape = &s;
+    }
+    if (cardBusOnly || (shape == nullptr && code != IOCTL_L2_DIAGNOSE && code != IOCTL_HW_FREE_FLASH_POINTER))
+        return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
+    if (shape != nullptr && inLength != shape->input)
+        return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+    if (AddressCarrying(code) && irp->RequestorMode != KernelMode)
+        return Complete(irp, STATUS_ACCESS_DENIED, 0);
+    if (NeedsAdministrator(code, buffer, inLength) && !KhCallerIsAdministrator(irp->RequestorMode))
+        return Complete(irp, STATUS_ACCESS_DENIED, 0);
+    L2Device* device = pldi->context;
+    if (device == nullptr)
+        return Complete(irp, STATUS_DEVICE_NOT_READY, 0);
+    switch (code)
+    {
+    case IOCTL_L2_OPEN:
+    case IOCTL_L2_OPEN_ASYNC: {
+        g_busFaultReported = false;
+        std::u16string name;
+        ULONG result = L2_ERR_CONFIG;
+        blocking(device, 0);
+        if (ReadName(Get32(buffer, 0), &name))
+        {
+            const bool cleared = device->l2_online_status == 0;
+            if (cleared)
+                KeClearEvent(&pldi->startEvent);
+            result = drv_open(device, name, code == IOCTL_L2_OPEN ? 1 : 0);
+            if (cleared && static_cast<LONG>(result) >= 0)
+                pldi->hwVersion = device->hardwareVersion;
+        }
+        unblocking(device, 0);
+        Put32(buffer, 4, result);
+        return Complete(irp, STATUS_SUCCESS, 8);
+    }
+    case IOCTL_L2_CLOSE: {
+        blocking(device, 0);
+        const ULONG result = drv_close(device, Get16(buffer, 0) | 0x380000u);
+        unblocking(device, 0);
+        Put32(buffer, 4, result);
+        return Complete(irp, STATUS_SUCCESS, 8);
+    }
+    case IOCTL_L2_ALLOC_BUFFER:
+    case IOCTL_L2_ALLOC_APB: {
+        const ULONG handle = Get16(buffer, 0) | 0x380000u;
+        const ULONG target = Get32(buffer, 4);
+        BYTE* variable = static_cast<BYTE*>(LowMemoryArena::Pointer(target, 4));
+        ULONG result = L2_ERR_BAD_APB;
+        ULONG address = 0;
+        if (variable != nullptr)
+        {
+            const USHORT length = code == IOCTL_L2_ALLOC_APB ? static_cast<USHORT>(APB_SIZE) : Get16(buffer, 8);
+            blocking(device, 0);
+            result = alloc_host_block(device, handle, length, &address);
+            unblocking(device, 0);
+            if (result != L2_ERR_BAD_HANDLE || code == IOCTL_L2_ALLOC_BUFFER)
+                Put32(variable, 0, address);
+        }
+        Put32(buffer, code == IOCTL_L2_ALLOC_APB ? 8 : 12, result);
+        return Complete(irp, STATUS_SUCCESS, shape->output);
+    }
+    case IOCTL_L2_FREE_BUFFER:
+    case IOCTL_L2_FREE_APB: {
+        blocking(device, 0);
+        const ULONG result = free_host_block(device, Get16(buffer, 0) | 0x380000u, Get32(buffer, 4));
+        unblocking(device, 0);
+        Put32(buffer, 8, result);
+        return Complete(irp, STATUS_SUCCESS, 12);
+    }
+    case IOCTL_L2_REQUEST: {
+        irp->IoStatus.Information = 16;
+        blocking(device, 0);
+        const LONG result = drv_request(device, Get32(buffer, 0), Get32(buffer, 4), irp);
+        if (result != L2_NOT_DIR_CON)
+        {
+            Put32(buffer, 12, static_cast<ULONG>(result));
+            kick_callback_thread(pldi);
+            unblocking(device, 0);
+            return Complete(irp, STATUS_SUCCESS, 16);
+        }
+        KIRQL irql;
+        IoAcquireCancelSpinLock(&irql);
+        IoSetCancelRoutine(irp, Qnl2_CancelIrp);
+        IoMarkIrpPending(irp);
+        IoReleaseCancelSpinLock(irql);
+        if (callback_queue_state(device) == 1)
+            kick_callback_thread(pldi);
+        unblocking(device, 0);
+        return STATUS_PENDING;
+    }
+    case IOCTL_L2_DIAGNOSE: {
+        ULONG_PTR information = 0;
+        blocking(device, 0);
+        const NTSTATUS status =
+            Diagnose(pldi, buffer, inLength, stack->Parameters.DeviceIoControl.OutputBufferLength, &information);
+        unblocking(device, 0);
+        return Complete(irp, status, information);
+    }
+    case IOCTL_HW_LED_CONTROL:
+        // The card has no LED register (it has no flash window).
+        Put32(buffer, 4, L2_ERR_CARD);
+        return Complete(irp, STATUS_SUCCESS, 8);
+    case IOCTL_HW_GET_FLASH_POINTER:
+        Put32(buffer, 4, L2_ERR_CARD);
+        return Complete(irp, STATUS_SUCCESS, 8);
+    case IOCTL_HW_FREE_FLASH_POINTER:
+        return Complete(irp, STATUS_UNSUCCESSFUL, 0);
+    case IOCTL_SET_MCD_POINTER: {
+        const ULONG command = Get32(buffer, 0);
+        if (command > 1)
+            return Complete(irp, STATUS_INVALID_PARAMETER, 0);
+        // This card has no memory-card port range.
+        Put32(buffer, 16, command == 0 ? L2_ERR_CARD : 0);
+        return Complete(irp, STATUS_SUCCESS, 20);
+    }
+    default:
+        (void)object;
+        return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
+    }
+}
+} // namespace
+
+// --- Bus events in the event log ----------------------------------------------------------
+
+void log_bus_event(L2Device* device, ULONG eventCode)
+{
+    const ULONG dump[6] = {eventCode, device->l2_error_status, device->l2_online_status, device->config.soft_entry, 0, 0};
+    DEVICE_OBJECT* source = device->pldi->deviceObject;
+    switch (eventCode)
+    {
+    case 3:
+    case 34:
+        // A bus fault is reported once between two opens.
+        if (!g_busFaultReported.exchange(true))
+            Qnl2_LogEvent(-1, static_cast<NTSTATUS>(0xC0080328u), 14, source, nullptr, dump, 6, nullptr, 0);
+        break;
+    case 35:
+        Qnl2_LogEvent(-1, static_cast<NTSTATUS>(0xC0080326u), 14, source, nullptr, dump, 6, nullptr, 0);
+        break;
+    case 36:
+        Qnl2_LogEvent(-1, static_cast<NTSTATUS>(0xC0080327u), 14, source, nullptr, dump, 6, nullptr, 0);
+        break;
+    default:
+        Qnl2_LogEvent(3, static_cast<NTSTATUS>(0x40080329u), 14, source, nullptr, dump, 6, nullptr, 0);
+        break;
+    }
+}
+
+// --- Entry and device table ----------------------------------------------------------------
+
+namespace
+{
+NTSTATUS Entry(DRIVER_OBJECT* driver, const std::u16string& registryPath, bool cardBus)
+{
+    g_driver = driver;
+    g_cardBus = cardBus;
+    g_cardBusState = 0;
+    trc_driver_init(registryPath);
+    std::string key;
+    for (char16_t c : registryPath)
+        key.push_back(static_cast<char>(c));
+    ULONG level = 1;
+    g_eventLogLevel = NT_SUCCESS(KhRegQueryDword(key + "\\Parameters", "EventLogLevel", &level)) ? level : 1;
+    for (ULONG i = 0; i < kAdapters; ++i)
+        g_devFather[i] = DevFather{0, static_cast<USHORT>(i), nullptr, nullptr};
+    if (!cardBus)
+        Qnl2_GetAdapList();
+    driver->MajorFunction[IRP_MJ_CREATE] = Qnl2_Dispatch;
+    driver->MajorFunction[IRP_MJ_CLOSE] = Qnl2_Dispatch;
+    driver->MajorFunction[IRP_MJ_CLEANUP] = Qnl2_Dispatch;
+    driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = Qnl2_Dispatch;
+    driver->MajorFunction[IRP_MJ_PNP] = Qnl2_DispatchPnp;
+    driver->MajorFunction[IRP_MJ_POWER] = Qnl2_DispatchPower;
+    driver->MajorFunction[IRP_MJ_SYSTEM_CONTROL] = Qnl2_DispatchWmi;
+    driver->DriverUnload = [](DRIVER_OBJECT*) { SBUS_TRACE(TRC_INFO, kMain, "Qnl2_Unload()", "unload"); };
+    driver->DriverExtension->AddDevice = Qnl2_AddDevice;
+    init_globals();
+    set_isr_routine(Qnl2_Isr);
+    set_bus_event_logger(log_bus_event);
+    return STATUS_SUCCESS;
+}
+} // namespace
+
+NTSTATUS Qnl2_DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath)
+{
+    return Entry(driver, registryPath, false);
+}
+
+NTSTATUS Qnl2_CardBusDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath)
+{
+    return Entry(driver, registryPath, true);
+}
+
+void Qnl2_MarkListed(ULONG index)
+{
+    if (index < kAdapters && g_devFather[index].extension == nullptr)
+        g_devFather[index].state = 3;
+}
+
+DevFather Qnl2_DeviceTableEntry(ULONG index) { return index < kAdapters ? g_devFather[index] : DevFather{}; }
+ULONG Qnl2_EventLogLevel() { return g_eventLogLevel; }
+
+NTSTATUS Qnl2_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
+{
+    ULONG index = kAdapters;
+    if (g_cardBus)
+    {
+        if (g_cardBusState != 0)
+            return STATUS_DEVICE_CONFIGURATION_ERROR;
+        g_cardBusState = 1;
+        index = 0;
+    }
+    else
+    {
+        // The card's position on the PCI bus decides its adapter index and so its unit name.
+        const KhCardResources* resources = KhDeviceResources(physicalDevice);
+        const LONG found = resources == nullptr ? -1 : Qnl2_GetAdapIndex(resources->pciBus, resources->pciDevice);
+        if (found < 0 || g_devFather[found].extension != nullptr)
+            return STATUS_DEVICE_CONFIGURATION_ERROR;
+        index = static_cast<ULONG>(found);
+        Qnl2_SetAdapState(index, 1);
+    }
+    DEVICE_OBJECT* device = nullptr;
+    NTSTATUS status = IoCreateDevice(driver, sizeof(Pldi), nullptr, 0x8801, FILE_DEVICE_SECURE_OPEN, FALSE, &device);
+    if (!NT_SUCCESS(status))
+        return status;
+    auto* pldi = new (device->DeviceExtension) Pldi;
+    pldi->deviceObject = device;
+    pldi->physicalDevice = physicalDevice;
+    pldi->adapterIndex = index;
+    pldi->cardBus = g_cardBus;
+    const std::u16string name = NameOfUnit(index, g_cardBus);
+    std::copy(name.begin(), name.end(), pldi->deviceName);
+    KeInitializeSpinLock(&pldi->spinLock);
+    KeInitializeEvent(&pldi->lockEvent, SynchronizationEvent, FALSE);
+    KeInitializeEvent(&pldi->startEvent, NotificationEvent, FALSE);
+    KeInitializeSemaphore(&pldi->createClose, 1, 1);
+    KeInitializeDpc(&pldi->isrDpc, Qnl2_DpcForIsr, device);
+    InitThreadBlock(&pldi->isrThread);
+    InitThreadBlock(&pldi->cbThread);
+    for (TimerBlock& timer : pldi->timers)
+    {
+        InitThreadBlock(&timer.worker);
+        KeInitializeTimer(&timer.timer);
+        KeInitializeDpc(&timer.dpc, TimerDpc, &timer);
+        timer.pldi = pldi;
+    }
+    g_devFather[index].state = 1;
+    g_devFather[index].extension = pldi;
+    status = RegisterInterfaces(pldi);
+    if (!NT_SUCCESS(status))
+    {
+        Qnl2_DeleteDevice(pldi);
+        return status;
+    }
+    pldi->lowerDevice = IoAttachDeviceToDeviceStack(device, physicalDevice);
+    device->Flags |= DO_BUFFERED_IO | DO_POWER_PAGABLE;
+    device->Flags &= ~DO_DEVICE_INITIALIZING;
+    pldi->deviceState |= PLDI_INITIALISED;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS Qnl2_DispatchPnp(DEVICE_OBJECT* object, IRP* irp)
+{
+    Pldi* pldi = PldiOf(object);
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    switch (stack->MinorFunction)
+    {
+    case IRP_MN_START_DEVICE: {
+        const NTSTATUS status = MapResources(pldi);
+        if (!NT_SUCCESS(status))
+            return Complete(irp, status, 0);
+        pldi->deviceState = (pldi->deviceState | PLDI_STARTED) & ~PLDI_QUERY_PENDING;
+        SetInterfaces(pldi, TRUE);
+        return Complete(irp, STATUS_SUCCESS, 0);
+    }
+    case IRP_MN_QUERY_REMOVE_DEVICE:
+        pldi->deviceState |= PLDI_QUERY_PENDING;
+        return Complete(irp, STATUS_SUCCESS, 0);
+    case IRP_MN_STOP_DEVICE:
+        pldi->deviceState &= ~(PLDI_STARTED | PLDI_QUERY_PENDING);
+        return Complete(irp, STATUS_SUCCESS, 0);
+    case IRP_MN_SURPRISE_REMOVAL:
+        if (pldi->context != nullptr)
+        {
+            blocking(pldi->context, 2);
+            error_handler(pldi->context, L2_ERR_CARD);
+            if (exec_callback(pldi->context) != 0)
+                unblocking(pldi->context, 2);
+        }
+        pldi->deviceState &= ~PLDI_STARTED;
+        return Complete(irp, STATUS_SUCCESS, 0);
+    case 0x03: // cancel remove
+        pldi->deviceState &= ~PLDI_QUERY_PENDING;
+        return Complete(irp, STATUS_SUCCESS, 0);
+    case IRP_MN_REMOVE_DEVICE: {
+        pldi->deviceState = 0;
+        if (!pldi->cardBus)
+            Qnl2_SetAdapState(pldi->adapterIndex, 3);
+        KeWaitForSingleObject(&pldi->createClose, Executive, KernelMode, FALSE, nullptr);
+        if (pldi->openCount > 0)
+            ReleaseContext(pldi);
+        KeReleaseSemaphore(&pldi->createClose, 0, 1, FALSE);
+        SetInterfaces(pldi, FALSE);
+        UnmapResources(pldi);
+        irp->IoStatus.Status = STATUS_SUCCESS;
+        const NTSTATUS status = PassDown(pldi, irp);
+        Qnl2_DeleteDevice(pldi);
+        return status;
+    }
+    default:
+        return PassDown(pldi, irp);
+    }
+}
+
+NTSTATUS Qnl2_DispatchPower(DEVICE_OBJECT* object, IRP* irp) { return PassDown(PldiOf(object), irp); }
+NTSTATUS Qnl2_DispatchWmi(DEVICE_OBJECT* object, IRP* irp) { return PassDown(PldiOf(object), irp); }
+
+NTSTATUS Qnl2_Dispatch(DEVICE_OBJECT* object, IRP* irp)
+{
+    Pldi* pldi = PldiOf(object);
+    irp->IoStatus.Information = 0;
+    if (pldi->deviceState != PLDI_READY)
+        return Complete(irp, STATUS_DEVICE_NOT_READY, 0);
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    switch (stack->MajorFunction)
+    {
+    case IRP_MJ_CREATE:
+        return Complete(irp, Create(pldi, stack), 0);
+    case IRP_MJ_CLOSE:
+        return Complete(irp, Close(pldi), 0);
+    case IRP_MJ_DEVICE_CONTROL:
+        return DeviceControl(object, pldi, irp, stack);
+    default:
+        return Complete(irp, STATUS_NOT_IMPLEMENTED, 0);
+    }
+}
+
+void Qnl2_CancelIrp(DEVICE_OBJECT*, IRP* irp)
+{
+    IoReleaseCancelSpinLock(irp->CancelIrql);
+    IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
+    auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
+    if (stack->Parameters.DeviceIoControl.IoControlCode == IOCTL_L2_REQUEST)
+    {
+        const ULONG handle = Get32(buffer, 0);
+        L2Device* device = device_of_adapter(handle);
+        if (device != nullptr)
+        {
+            blocking(device, 2);
+            const LONG answer = drv_cancel(device, handle, Get32(buffer, 4), irp, false);
+            unblocking(device, 2);
+            if (answer == 0)
+                return;
+            Put32(buffer, 12, static_cast<ULONG>(answer));
+        }
+    }
+    irp->IoStatus.Status = STATUS_CANCELLED;
+    irp->IoStatus.Information = 0;
+    IoCompleteRequest(irp, IO_NO_INCREMENT);
+}
+
+// --- Interrupt service ---------------------------------------------------------------------
+
+BOOLEAN Qnl2_Isr(KINTERRUPT*, PVOID context)
+{
+    auto* object = static_cast<DEVICE_OBJECT*>(context);
+    Pldi* pldi = PldiOf(object);
+    L2Device* device = pldi->context;
+    if (device == nullptr)
+        return FALSE;
+    if (g_cardBus)
+    {
+        // The CardBus card: its status register says whether the interrupt is the card's.
+        if (device->registers == nullptr ||
+            (READ_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->registers + CB_STATUS)) & 2) == 0)
+            return FALSE;
+        WRITE_REGISTER_ULONG(reinterpret_cast<volatile ULONG*>(device->registers + 0x24), 0);
+    }
+    else if (device->interruptLatch == 1)
+        return FALSE;
+    if (device->softwareIntEnable == 0)
+    {
+        const LONG monitor = device->hwMonitorState;
+        if (monitor != 3 && monitor != 7 && monitor != 9)
+            ++device->intsPending;
+        return FALSE;
+    }
+    mask_card_interrupt(device);
+    device->interruptLatch = 1;
+    ++device->intsPending;
+    const ULONG status = device->l2_online_status;
+    if (pldi->interruptConnected == 1 && status != 0 && status != 6)
+        KeInsertQueueDpc(&pldi->isrDpc, nullptr, nullptr);
+    return TRUE;
+}
+
+void Qnl2_DpcForIsr(KDPC*, PVOID context, PVOID, PVOID)
+{
+    Pldi* pldi = PldiOf(static_cast<DEVICE_OBJECT*>(context));
+    KeAcquireSpinLockAtDpcLevel(&pldi->isrThread.lock);
+    if (KeReadStateSemaphore(&pldi->isrThread.semaphore) == 0)
+    {
+        ++pldi->isrThread.counter;
+        KeReleaseSemaphore(&pldi->isrThread.semaphore, 0, 1, FALSE);
+    }
+    KeReleaseSpinLockFromDpcLevel(&pldi->isrThread.lock);
+}
+
+// --- Driver threads ------------------------------------------------------------------------
+
+NTSTATUS DpcThreadStart(Pldi* pldi)
+{
+    if (pldi->openCount != 0)
+        return STATUS_SUCCESS;
+    // The threads run while the open count is not 0.
+    pldi->openCount = 1;
+    for (TimerBlock& timer : pldi->timers)
+    {
+        timer.device = pldi->context;
+        timer.missed = 0;
+        InitThreadBlock(&timer.worker);
+        const NTSTATUS status = StartThread(&timer.worker, DpcThreadTimer, &timer);
+        if (!NT_SUCCESS(status))
+            return status;
+    }
+    InitThreadBlock(&pldi->cbThread);
+    NTSTATUS status = StartThread(&pldi->cbThread, Cb_Thread, pldi);
+    if (!NT_SUCCESS(status))
+        return status;
+    InitThreadBlock(&pldi->isrThread);
+    status = StartThread(&pldi->isrThread, DpcThreadIsr, pldi);
+    if (!NT_SUCCESS(status))
+        return status;
+    KeSetPriorityThread(pldi->isrThread.thread, 31);
+    return STATUS_SUCCESS;
+}
+
+void DpcThreadStop(Pldi* pldi)
+{
+    pldi->openCount = 0;
+    for (TimerBlock& timer : pldi->timers)
+    {
+        KeCancelTimer(&timer.timer);
+        StopThread(&timer.worker);
+    }
+    StopThread(&pldi->isrThread);
+    StopThread(&pldi->cbThread);
+    KhFlushDpcs();
+}
+
+// --- Event log -----------------------------------------------------------------------------
+
+bool Qnl2_LogEvent(LONG level, NTSTATUS code, ULONG unique, DEVICE_OBJECT*, IRP* irp, const ULONG* dump,
+                   ULONG dumpCount, const std::u16string* strings, ULONG stringCount)
+{
+    if (g_eventLogLevel == 0 || (level != -1 && static_cast<LONG>(g_eventLogLevel) < level))
+        return true;
+    stringCount = std::min<ULONG>(stringCount, 16);
+    // The entry's size is computed in full and the entry refused when it does not fit,
+    // instead of letting an 8-bit size wrap round to a short entry that the strings overrun.
+    ULONG size = ERROR_LOG_HEADER_SIZE + 4 * dumpCount;
+    for (ULONG i = 0; i < stringCount; ++i)
+        size += static_cast<ULONG>(strings[i].size() + 1) * 2;
+    if (size > ERROR_LOG_MAXIMUM_SIZE)
+        return false;
+    IO_ERROR_LOG_PACKET* entry = IoAllocateErrorLogEntry(size);
+    if (entry == nullptr)
+        return false;
+    entry->ErrorCode = code;
+    entry->NumberOfStrings = static_cast<USHORT>(stringCount);
+    entry->StringOffset = static_cast<USHORT>(ERROR_LOG_HEADER_SIZE + 4 * dumpCount);
+    entry->data.assign(size - ERROR_LOG_HEADER_SIZE, 0);
+    for (ULONG i = 0; i < dumpCount; ++i)
+        Put32(entry->data.data(), 4 * i, dump[i]);
+    ULONG at = 4 * dumpCount;
+    for (ULONG i = 0; i < stringCount; ++i)
+    {
+        for (char16_t c : strings[i])
+        {
+            Put16(entry->data.data(), at, static_cast<USHORT>(c));
+            at += 2;
+        }
+        at += 2;
+    }
+    (void)unique;
+    (void)irp;
+    IoWriteErrorLogEntry(entry);
+    return true;
+}
+} // namespace pcicardk

@@ -1,0 +1,786 @@
+// The PCI card driver on the simulated card and bus: requests through the chip's lists and
+// back through interrupt, DPC, interrupt and callback threads to the held device control;
+// the telegrams on the bus read by a decoder of the public FDL frame format; supervision of
+// a card that stops answering; the baud-rate search and the station report.
+#include "PcicardTestKit.h"
+
+#include <optional>
+#include <vector>
+
+namespace
+{
+using namespace pcitest;
+
+// A decoder of FDL telegrams written from the public frame format (IEC 61158 type 3):
+// SD1 = 10h DA SA FC FCS 16h; SD2 = 68h LE LEr 68h DA SA FC [DSAP SSAP] data FCS 16h with
+// LE counting DA to the last data byte; SC = E5h; an address with bit 7 set announces a SAP
+// byte; FCS is the sum modulo 256 of DA to the last data byte.
+struct Telegram
+{
+    BYTE sd = 0;
+    BYTE da = 0;
+    BYTE sa = 0;
+    BYTE fc = 0;
+    std::optional<BYTE> dsap;
+    std::optional<BYTE> ssap;
+    std::vector<BYTE> data;
+};
+
+std::optional<Telegram> Decode(const std::vector<BYTE>& f)
+{
+    Telegram t;
+    if (f.size() == 1 && f[0] == 0xE5)
+    {
+        t.sd = 0xE5;
+        return t;
+    }
+    std::size_t start = 0;
+    std::size_t length = 0;
+    if (!f.empty() && f[0] == 0x10)
+    {
+        if (f.size() != 6)
+            return std::nullopt;
+        start = 1;
+        length = 3;
+    }
+    else if (f.size() >= 9 && f[0] == 0x68 && f[3] == 0x68 && f[1] == f[2])
+    {
+        start = 4;
+        length = f[1];
+        if (length < 3 || length > 249 || f.size() != length + 6)
+            return std::nullopt;
+    }
+    else
+        return std::nullopt;
+    unsigned sum = 0;
+    for (std::size_t i = start; i < start + length; ++i)
+        sum += f[i];
+    if (f[start + length] != (sum & 0xFF) || f[start + length + 1] != 0x16)
+        return std::nullopt;
+    t.sd = f[0];
+    t.da = f[start];
+    t.sa = f[start + 1];
+    t.fc = f[start + 2];
+    std::size_t at = start + 3;
+    if ((t.da & 0x80) != 0)
+        t.dsap = f[at++];
+    if ((t.sa & 0x80) != 0)
+        t.ssap = f[at++];
+    t.data.assign(f.begin() + static_cast<std::ptrdiff_t>(at), f.begin() + static_cast<std::ptrdiff_t>(start + length));
+    return t;
+}
+
+TEST_F(PciCardTest, SendAndRequestRunsThroughTheChipAndComesBackToTheWaitingCaller)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u);
+    EXPECT_EQ(Device()->l2_online_status, 1u);
+    EXPECT_TRUE(m_card->Online());
+    EXPECT_EQ(m_card->ChipBitRate(), 187500u);
+
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock request(8);
+    ArenaBlock response(244);
+    const BYTE payload[] = {0xA1, 0xB2, 0xC3, 0xD4};
+    std::memcpy(request.get(), payload, sizeof payload);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, request.address(), 4, response.address(), 244);
+    m_bus->ClearLog();
+    const int raisedBefore = m_card->InterruptsRaised();
+
+    Control control;
+    Request(control, handle, apb.address());
+    ASSERT_EQ(control.called, STATUS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+    EXPECT_EQ(control.status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(control.status.Information, 16u);
+    EXPECT_EQ(Get32(control.buffer, 12), 0u);
+
+    // The confirmation, rewritten in place, with the caller's own fields given back.
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(apb.get()[APB_RSP_ST], 0x08); // response data low
+    EXPECT_EQ(apb.get()[APB_RESP_LEN], 3);
+    EXPECT_EQ(Get16(apb.get(), APB_USR), 0x1234);
+    EXPECT_EQ(apb.get()[APB_HANDLE], 0x55);
+    EXPECT_EQ(Get32(apb.get(), APB_RESP_BUF), response.address());
+    EXPECT_EQ(Get32(apb.get(), APB_REQ_BUF), request.address());
+    EXPECT_EQ(std::vector<BYTE>(response.get(), response.get() + 3), (std::vector<BYTE>{0x11, 0x22, 0x33}));
+    m_bus->WithStation(5, [&](buscard::FdlStation& s) {
+        ASSERT_EQ(s.received.size(), 1u);
+        EXPECT_EQ(s.received[0], std::vector<BYTE>(payload, payload + 4));
+    });
+    // It came through the card's interrupt, which the interrupt thread enabled again.
+    EXPECT_GT(m_card->InterruptsRaised(), raisedBefore);
+    EXPECT_TRUE(WaitFor([&] { return m_card->InterruptControl() == 0x47; }));
+
+    const auto log = m_bus->Log();
+    ASSERT_EQ(log.size(), 2u);
+    const auto sent = Decode(log[0].bytes);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->sd, 0x68);
+    EXPECT_EQ(sent->da, 0x85);
+    EXPECT_EQ(sent->sa, 0x82);
+    EXPECT_EQ(sent->fc & 0x4F, 0x4C);         // request frame, send and request data low
+    EXPECT_EQ(sent->fc & 0x10, 0x10);         // frame count bit valid
+    EXPECT_EQ(sent->dsap, std::optional<BYTE>(60));
+    EXPECT_EQ(sent->ssap, std::optional<BYTE>(62));
+    EXPECT_EQ(sent->data, std::vector<BYTE>(payload, payload + 4));
+    const auto answer = Decode(log[1].bytes);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->da, 0x82);
+    EXPECT_EQ(answer->sa, 0x85);
+    EXPECT_EQ(answer->fc, 0x08); // response frame of a slave with data low
+    EXPECT_EQ(answer->dsap, std::optional<BYTE>(62));
+    EXPECT_EQ(answer->ssap, std::optional<BYTE>(60));
+}
+
+TEST_F(PciCardTest, ServicesOnTheBusAnswerWithTheirFrameAndStatus)
+{
+    Bring();
+    const ULONG handle = Open();
+    struct Case
+    {
+        const char* what;
+        BYTE opcode;
+        BYTE station;
+        BYTE fc;
+        BYTE length;
+        BYTE status;
+        std::size_t telegrams;
+        BYTE confirm;
+    };
+    const Case cases[] = {
+        {"status of a slave", L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0x00, 2, L2_MAC_CONFIRM_LOW},
+        {"status of nobody", L2_MAC_REQUEST_LOW, 40, L2_FDL_STATUS, 0, 0x9F, 1, L2_MAC_CONFIRM_LOW},
+        {"send without acknowledge", L2_MAC_REQUEST_HIGH, 5, 6, 2, 0x00, 1, L2_MAC_CONFIRM_HIGH},
+        {"send with acknowledge", L2_MAC_REQUEST_HIGH, 5, 5, 2, 0x00, 2, L2_MAC_CONFIRM_HIGH},
+        {"request on a master without reply", L2_MAC_REQUEST_LOW, 12, L2_SRD_LOW, 1, 0x09, 2, L2_MAC_CONFIRM_LOW},
+    };
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock request(8);
+    ArenaBlock response(32);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FillSrd(apb.get(), c.opcode, c.station, c.fc, request.address(), c.length, response.address(), 32);
+        m_bus->ClearLog();
+        Control control;
+        Request(control, handle, apb.address());
+        ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(apb.get()[APB_OPCODE], c.confirm);
+        EXPECT_EQ(apb.get()[APB_RSP_ST], c.status);
+        const auto log = m_bus->Log();
+        ASSERT_EQ(log.size(), c.telegrams);
+        const auto sent = Decode(log[0].bytes);
+        ASSERT_TRUE(sent.has_value());
+        EXPECT_EQ(sent->fc & 0x0F, c.fc);
+        EXPECT_EQ(sent->da & 0x7F, c.station);
+    }
+}
+
+TEST_F(PciCardTest, ACardThatStopsAnsweringIsFoundBySupervisionAndItsRequestsFailCleanly)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u);
+    KhManualClock clock;
+    const USHORT period = Locked([](L2Device* d) { return d->amp.probePeriod; });
+    ASSERT_GT(period, 0);
+    // One round of the probe while the card still answers changes nothing.
+    clock.Advance(period * 10 + 20);
+    ASSERT_TRUE(WaitFor([&] { return !Locked([](L2Device* d) { return d->amp.probeOut; }); }));
+
+    m_card->StopAnswering();
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock response(32);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 32);
+    Control held;
+    Request(held, handle, apb.address());
+    ASSERT_EQ(held.called, STATUS_PENDING);
+
+    // The probe goes out and does not come back: at the end of the next period the card is
+    // given up and the held request returns with the stop status.
+    for (int i = 0; i < 10 && !held.Finished(); ++i)
+    {
+        clock.Advance(period * 10 + 20);
+        WaitFor([&] { return held.Finished(); }, 200);
+    }
+    ASSERT_TRUE(held.Finished());
+    EXPECT_EQ(held.status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(Get32(held.buffer, 12), 0u);
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
+    EXPECT_EQ(Get16(apb.get(), APB_USR), 0x1234);
+    EXPECT_EQ(Device()->l2_online_status, 9u);
+    EXPECT_EQ(Locked([](L2Device* d) { return d->l2_error_status; }), L2_ERR_CARD);
+
+    // Later requests are refused the same way, and a further open names the card failure.
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 32);
+    Control later;
+    Request(later, handle, apb.address());
+    // A reply that arrives while a callback run is in progress waits for the 5 ms timer.
+    for (int i = 0; i < 100 && !later.Finished(); ++i)
+    {
+        clock.Advance(5);
+        WaitFor([&] { return later.Finished(); }, 20);
+    }
+    ASSERT_TRUE(later.Finished());
+    EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
+    EXPECT_EQ(Open(), L2_ERR_CARD);
+}
+
+TEST_F(PciCardTest, ACardReportingAFaultFailsTheRequestsItHolds)
+{
+    Bring();
+    const ULONG handle = Open();
+    m_card->Fail();
+    ArenaBlock apb(APB_SIZE);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
+    Control control;
+    Request(control, handle, apb.address());
+    ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
+    EXPECT_EQ(Locked([](L2Device* d) { return d->l2_error_status; }), L2_ERR_CARD);
+}
+} // namespace
+
+namespace
+{
+using namespace pcitest;
+
+class PciCardSearchTest : public PciCardTest
+{
+protected:
+    // Opens on a stepped clock: the open runs on a thread of its own while the clock moves
+    // in small steps, so that the card's delays and the monitor's 10 ms polls all pass.
+    ULONG OpenStepped(KhManualClock& clock)
+    {
+        std::atomic<bool> done{false};
+        ULONG handle = 0;
+        std::thread opener([&] {
+            handle = Open();
+            done = true;
+        });
+        for (int step = 0; step < 40000 && !done; ++step)
+        {
+            clock.Advance(5);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        opener.join();
+        return handle;
+    }
+
+    // An FDL station service answered by the driver itself.
+    void FdlService(ULONG handle, BYTE* apb, ULONG address, BYTE service, ULONG buffer, BYTE length, Control& control)
+    {
+        std::memset(apb, 0, APB_SIZE);
+        apb[APB_OPCODE] = L2_FDL_REQUEST;
+        apb[APB_FDL_SVC] = service;
+        Put32(apb, APB_FDL_BUF, buffer);
+        apb[APB_FDL_LEN] = length;
+        Request(control, handle, address);
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+    }
+};
+
+TEST_F(PciCardSearchTest, TheBaudRateSearchFindsTheBusAtEachRateAndReportsIt)
+{
+    struct Case
+    {
+        USHORT code;
+        USHORT divisor;
+    };
+    const Case cases[] = {{11, 0}, {10, 1}, {8, 3}, {7, 7}, {4, 23}, {3, 63}, {2, 127}, {12, 263}, {1, 624}, {0, 1249}};
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "search_baud"}, {"baudrate", "3"}});
+    Bring();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        m_bus->SetBitRate(24000000u / (2u * (c.divisor + 1u)));
+        std::optional<KhManualClock> clock;
+        clock.emplace();
+        const ULONG handle = OpenStepped(*clock);
+        ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+        EXPECT_EQ(Device()->l2_online_status, 8u);
+        EXPECT_EQ(Locked([](L2Device* d) { return d->config.baudrate; }), c.code);
+        EXPECT_FALSE(m_card->Online()); // the bus is not run after a search for the rate only
+
+        ArenaBlock apb(APB_SIZE);
+        ArenaBlock report(60);
+        Control control;
+        FdlService(handle, apb.get(), apb.address(), L2_FDL_REPORT, report.address(), 60, control);
+        EXPECT_EQ(Get32(control.buffer, 12), 1u); // confirmed at once
+        EXPECT_EQ(apb.get()[APB_OPCODE], L2_FDL_CONFIRM);
+        EXPECT_EQ(apb.get()[APB_FDL_ST], 41); // the search result only
+        EXPECT_EQ(report.get()[9], c.code);
+        EXPECT_EQ(report.get()[8], 2); // own address
+        // A block that is not the report is refused while only the configuration was read.
+        FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
+        Control refused;
+        Request(refused, handle, apb.address());
+        ASSERT_TRUE(WaitFor([&] { return refused.Finished(); }));
+        EXPECT_EQ(apb.get()[APB_RSP_ST], 0x0B);
+
+        BYTE close[8] = {};
+        Put16(close, 0, static_cast<USHORT>(handle));
+        clock.reset();
+        EXPECT_EQ(Call(IOCTL_L2_CLOSE, close, 8, 8), STATUS_SUCCESS);
+        EXPECT_EQ(Get32(close, 4), 0u);
+        EXPECT_EQ(Device()->l2_online_status, 0u);
+    }
+}
+
+TEST_F(PciCardSearchTest, ASearchAtTheConfiguredRateGoesOnlineAndNamesTheStationHeard)
+{
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "yes"}, {"baudrate", "3"}, {"ts_adr", "2"}});
+    Bring();
+    std::optional<KhManualClock> clock;
+    clock.emplace();
+    const ULONG handle = OpenStepped(*clock);
+    clock.reset();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    EXPECT_EQ(Device()->l2_online_status, 1u);
+    EXPECT_TRUE(m_card->Online());
+
+    ArenaBlock apb(APB_SIZE);
+    Control control;
+    FdlService(handle, apb.get(), apb.address(), L2_FDL_READ_SEARCH, 0, 0, control);
+    EXPECT_EQ(Get32(control.buffer, 12), 0u); // came back through the callback queue
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_FDL_INDICATION);
+    EXPECT_EQ(apb.get()[APB_FDL_ST], 0);
+    EXPECT_EQ(apb.get()[APB_PEER_ADR], 12);
+    EXPECT_EQ(apb.get()[APB_OWN_ADR], 2);
+    EXPECT_EQ(apb.get()[APB_PEER_TYPE], 0x30);
+}
+
+TEST_F(PciCardSearchTest, NoStationAtAnyRateGivesUpTheStart)
+{
+    m_bus = std::make_unique<buscard::CFdlBus>(187500); // an empty bus
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "search_baud"}});
+    Bring();
+    std::optional<KhManualClock> clock;
+    clock.emplace();
+    std::atomic<bool> done{false};
+    ULONG result = 0;
+    std::thread opener([&] {
+        result = Open(); // a synchronous open waits while the search starts over
+        done = true;
+    });
+    // Every rate is tried once and nothing is heard: the start gives up as alone on the bus.
+    for (int step = 0; step < 20000 && !done; ++step)
+    {
+        clock->Advance(5);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    opener.join();
+    EXPECT_EQ(result, L2_ERR_ALONE);
+}
+} // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardSearchTest, StationServicesAnsweredByTheDriverItself)
+{
+    // A passive station: its bus parameters are not held to the ring's bounds.
+    WriteLogicalDevice("PCIBUS", {{"tid1", "36"}, {"tqui", "3"}, {"trdy", "21"}, {"ttr", "300"}, {"act_station", "no"}});
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u);
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock buffer(64);
+
+    Control busparam;
+    FdlService(handle, apb.get(), apb.address(), L2_FDL_READ_BUSPAR, buffer.address(), 31, busparam);
+    EXPECT_EQ(Get32(busparam.buffer, 12), 1u);
+    EXPECT_EQ(apb.get()[APB_FDL_ST], 0);
+    EXPECT_EQ(buffer.get()[0], 15);                     // highest station address
+    EXPECT_EQ(buffer.get()[1], 2);                      // own address
+    EXPECT_EQ(Get16(buffer.get(), 16), 0);              // (36 - 3 - 35) / 2 is negative
+    EXPECT_EQ(Get16(buffer.get(), 18), 21);             // trdy
+    EXPECT_EQ(Get32(buffer.get(), 22), 300u * 256u);    // in bit times
+
+    Control shortBuffer;
+    FdlService(handle, apb.get(), apb.address(), L2_FDL_READ_BUSPAR, buffer.address(), 30, shortBuffer);
+    EXPECT_EQ(apb.get()[APB_FDL_ST], 11);
+
+    Control report;
+    FdlService(handle, apb.get(), apb.address(), L2_FDL_REPORT, buffer.address(), 59, report);
+    EXPECT_EQ(apb.get()[APB_FDL_ST], 11);
+    EXPECT_EQ(apb.get()[APB_FDL_LEN], 0);
+
+    // On a device that is online the wait for the end of the start-up ends at once, through
+    // the callback queue.
+    Control await;
+    FdlService(handle, apb.get(), apb.address(), L2_FDL_AWAIT_STATE, 0, 0, await);
+    EXPECT_EQ(await.called, STATUS_PENDING);
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_FDL_INDICATION);
+    EXPECT_EQ(apb.get()[APB_FDL_ST], 0);
+    EXPECT_EQ(Get32(apb.get(), APB_FDL_BUF), 0u);
+
+    Control withdraw;
+    FdlService(handle, apb.get(), apb.address(), L2_FDL_WITHDRAW_STATE, 0, 0, withdraw);
+    EXPECT_EQ(apb.get()[APB_FDL_ST], 47); // nothing to withdraw
+}
+
+TEST_F(PciCardSearchTest, WithdrawingTheWaitForTheStartHandsBackEveryWaitingBlock)
+{
+    m_bus = std::make_unique<buscard::CFdlBus>(187500); // nothing to hear: the start goes on
+    WriteLogicalDevice("PCIBUS", {{"soft_entry", "search_baud"}});
+    Bring();
+    std::optional<KhManualClock> clock;
+    clock.emplace();
+    std::atomic<bool> done{false};
+    ULONG handle = 0;
+    std::thread opener([&] {
+        handle = Open("PCIBUS", IOCTL_L2_OPEN_ASYNC);
+        done = true;
+    });
+    for (int step = 0; step < 2000 && !done; ++step)
+    {
+        clock->Advance(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    opener.join();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    EXPECT_EQ(Device()->l2_online_status, 2u); // the asynchronous open does not wait for the start
+
+    ArenaBlock first(APB_SIZE);
+    ArenaBlock second(APB_SIZE);
+    ArenaBlock withdraw(APB_SIZE);
+    Control waitFirst;
+    Control waitSecond;
+    for (auto [block, control] : {std::pair{&first, &waitFirst}, std::pair{&second, &waitSecond}})
+    {
+        std::memset(block->get(), 0, APB_SIZE);
+        block->get()[APB_OPCODE] = L2_FDL_REQUEST;
+        block->get()[APB_FDL_SVC] = L2_FDL_AWAIT_STATE;
+        Request(*control, handle, block->address());
+        EXPECT_EQ(control->called, STATUS_PENDING);
+    }
+    std::memset(withdraw.get(), 0, APB_SIZE);
+    withdraw.get()[APB_OPCODE] = L2_FDL_REQUEST;
+    withdraw.get()[APB_FDL_SVC] = L2_FDL_WITHDRAW_STATE;
+    Control control;
+    Request(control, handle, withdraw.address());
+    for (int i = 0; i < 200 && !(control.Finished() && waitFirst.Finished() && waitSecond.Finished()); ++i)
+    {
+        clock->Advance(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_TRUE(control.Finished() && waitFirst.Finished() && waitSecond.Finished());
+    EXPECT_EQ(withdraw.get()[APB_OPCODE], L2_FDL_CONFIRM);
+    EXPECT_EQ(withdraw.get()[APB_FDL_ST], 0);
+    for (ArenaBlock* block : {&first, &second})
+    {
+        EXPECT_EQ(block->get()[APB_OPCODE], L2_FDL_CONFIRM);
+        EXPECT_EQ(block->get()[APB_FDL_ST], 46);
+    }
+
+    // A waiting block whose request is cancelled comes back at once, cancelled.
+    std::memset(first.get(), 0, APB_SIZE);
+    first.get()[APB_OPCODE] = L2_FDL_REQUEST;
+    first.get()[APB_FDL_SVC] = L2_FDL_AWAIT_STATE;
+    Put16(first.get(), APB_USR, 0x4321);
+    Control cancelled;
+    Request(cancelled, handle, first.address());
+    ASSERT_EQ(cancelled.called, STATUS_PENDING);
+    IoCancelIrp(cancelled.irp);
+    ASSERT_TRUE(WaitFor([&] { return cancelled.Finished(); }));
+    EXPECT_EQ(cancelled.status.Status, STATUS_CANCELLED);
+    EXPECT_EQ(first.get()[APB_OPCODE], L2_FDL_INDICATION);
+    EXPECT_EQ(first.get()[APB_FDL_ST], 0x12);
+    EXPECT_EQ(Get16(first.get(), APB_USR), 0x4321);
+    clock.reset();
+}
+} // namespace
+
+namespace
+{
+using namespace pcitest;
+
+class PciCardFmaTest : public PciCardTest
+{
+protected:
+    // A management request on the channel; its st.
+    BYTE Fma(ULONG handle, BYTE svc, BYTE sap, std::initializer_list<BYTE> bytes16to19 = {}, BYTE st = 0)
+    {
+        std::memset(m_apb.get(), 0, APB_SIZE);
+        m_apb.get()[APB_OPCODE] = L2_FMA_REQUEST;
+        m_apb.get()[APB_SVC] = svc;
+        m_apb.get()[APB_ST] = st;
+        m_apb.get()[APB_FMA_LEN] = 2;
+        m_apb.get()[APB_SAP] = sap;
+        ULONG at = 16;
+        for (BYTE b : bytes16to19)
+            m_apb.get()[at++] = b;
+        Control control;
+        Request(control, handle, m_apb.address());
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(Get32(control.buffer, 12), 1u);
+        EXPECT_EQ(m_apb.get()[APB_OPCODE], L2_FMA_CONFIRM);
+        return m_apb.get()[APB_ST];
+    }
+    // The chip's SAP table entry of a SAP (the default SAP has index 0, SAP k index k + 1).
+    const BYTE* MachineEntry(BYTE sap) const { return m_card->Memory() + 112 + 12 * (((sap + 1) & 0xFF) + 1); }
+    ArenaBlock m_apb{APB_SIZE};
+};
+
+TEST_F(PciCardFmaTest, SapsAreActivatedModifiedAndDeactivatedInTheMachinesTable)
+{
+    Bring();
+    const ULONG handle = Open();
+    const ULONG other = Open();
+    // bytes 16-19: minimum length, address filter, state, service (3 = send data with acknowledge)
+    EXPECT_EQ(Fma(handle, 0, 60, {8, 127, 0x00, 3}), 0);
+    EXPECT_EQ(MachineEntry(60)[8], 8);
+    EXPECT_EQ(MachineEntry(60)[9], 127);
+    EXPECT_EQ(MachineEntry(60)[10], 0x00);
+    EXPECT_EQ(MachineEntry(60)[11], 5); // the chip's code of the service
+    EXPECT_EQ(Fma(other, 0, 60, {8, 127, 0x00, 3}), 6);   // taken by another channel
+    EXPECT_EQ(Fma(handle, 0, 64, {8, 127, 0x00, 3}), 11); // above max_sapid
+    EXPECT_EQ(Fma(handle, 0, 61, {8, 127, 0x00, 16}), 11);
+    EXPECT_EQ(Fma(handle, 0, 255, {8, 127, 0x00, 3}), 11); // the default SAP's state must be 0xFF
+    EXPECT_EQ(Fma(handle, 0, 255, {8, 127, 0xFF, 3}), 0);
+    EXPECT_EQ(MachineEntry(255)[10], 0xFF);
+
+    EXPECT_EQ(Fma(handle, 2, 60, {0, 9, 0, 0}, 0x20), 0); // the filter only
+    EXPECT_EQ(MachineEntry(60)[9], 9);
+    EXPECT_EQ(Fma(handle, 2, 60, {0, 9, 0, 0}, 0x00), 11); // a mask naming nothing
+    EXPECT_EQ(Fma(other, 2, 60, {0, 9, 0, 0}, 0x20), 6);   // not this channel's SAP
+
+    // A local SAP the channel has not activated is refused for its resources.
+    std::memset(m_apb.get(), 0, APB_SIZE);
+    m_apb.get()[APB_OPCODE] = L2_FLC_REQUEST;
+    m_apb.get()[APB_LSAP] = 61;
+    Control flc;
+    Request(flc, handle, m_apb.address());
+    ASSERT_TRUE(WaitFor([&] { return flc.Finished(); }));
+    EXPECT_EQ(m_apb.get()[APB_OPCODE], L2_FLC_CONFIRM);
+    EXPECT_EQ(m_apb.get()[APB_RSP_ST], 6);
+
+    EXPECT_EQ(Fma(handle, 1, 60), 0);
+    EXPECT_EQ(MachineEntry(60)[10], 0xFE);
+    EXPECT_EQ(Fma(handle, 1, 60), 6);
+    // The closing channel's SAPs leave the machine.
+    BYTE close[8] = {};
+    Put16(close, 0, static_cast<USHORT>(handle));
+    EXPECT_EQ(Call(IOCTL_L2_CLOSE, close, 8, 8), STATUS_SUCCESS);
+    EXPECT_EQ(MachineEntry(255)[10], 0xFE);
+    EXPECT_EQ(Fma(other, 0, 255, {8, 127, 0xFF, 3}), 0);
+}
+
+TEST_F(PciCardFmaTest, TheWatchdogReadsSetsAndSwitchesOff)
+{
+    Bring();
+    const ULONG handle = Open();
+    auto watchdog = [&](USHORT value) {
+        std::memset(m_apb.get(), 0, APB_SIZE);
+        m_apb.get()[APB_OPCODE] = L2_FMA_REQUEST;
+        m_apb.get()[APB_SVC] = 22;
+        Put16(m_apb.get(), 16, value);
+        Control control;
+        Request(control, handle, m_apb.address());
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+        EXPECT_EQ(m_apb.get()[APB_ST], 0);
+        return Get16(m_apb.get(), 18);
+    };
+    EXPECT_EQ(watchdog(0xFFFF), 0xFFFE); // off after open; reading changes nothing
+    EXPECT_EQ(watchdog(100), 0xFFFE);
+    EXPECT_EQ(watchdog(0xFFFF), 100);
+    EXPECT_EQ(watchdog(0xFFFE), 100);    // switched off
+    EXPECT_EQ(watchdog(0xFFFF), 0xFFFE);
+    EXPECT_EQ(Fma(handle, 8, 0), 0);
+    EXPECT_EQ(Fma(handle, 9, 0), 0);
+    EXPECT_EQ(Fma(handle, 12, 0), 6); // the list of active stations is not served here
+}
+} // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardSearchTest, TheLiveListPollsEveryStationAndAnswersEveryWaitingBlock)
+{
+    Bring();
+    const ULONG handle = Open();
+    ArenaBlock first(APB_SIZE);
+    ArenaBlock second(APB_SIZE);
+    ArenaBlock listA(127);
+    ArenaBlock listB(127);
+    Control a;
+    Control b;
+    for (auto [block, list, control] : {std::tuple{&first, &listA, &a}, std::tuple{&second, &listB, &b}})
+    {
+        std::memset(block->get(), 0, APB_SIZE);
+        block->get()[APB_OPCODE] = L2_FDL_REQUEST;
+        block->get()[APB_FDL_SVC] = L2_FDL_LIFELIST;
+        Put32(block->get(), APB_FDL_BUF, list->address());
+        block->get()[APB_FDL_LEN] = 127;
+        Request(*control, handle, block->address());
+    }
+    ASSERT_TRUE(WaitFor([&] { return a.Finished() && b.Finished(); }));
+    for (auto [block, list] : {std::pair{&first, &listA}, std::pair{&second, &listB}})
+    {
+        EXPECT_EQ(block->get()[APB_OPCODE], L2_FDL_INDICATION);
+        EXPECT_EQ(block->get()[APB_FDL_ST], 0);
+        EXPECT_EQ(block->get()[APB_FDL_LEN], 127);
+        std::vector<BYTE> expected(127, 0x10);
+        expected[2] = 0x30;  // the own station
+        expected[5] = 0x00;  // a slave
+        expected[12] = 0x30; // a master in the ring
+        EXPECT_EQ(std::vector<BYTE>(list->get(), list->get() + 127), expected);
+    }
+    // Every address but the own one got a status request on the bus.
+    std::size_t requests = 0;
+    for (const auto& telegram : m_bus->Log())
+    {
+        if (telegram.fromCard && telegram.bytes.size() == 6 && (telegram.bytes[3] & 0x0F) == 9)
+            ++requests;
+    }
+    EXPECT_GE(requests, 126u);
+
+    Control shortList;
+    FdlService(handle, first.get(), first.address(), L2_FDL_LIFELIST, listA.address(), 126, shortList);
+    EXPECT_EQ(first.get()[APB_FDL_ST], 11);
+}
+} // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardFmaTest, ResourcesLentOnASapCarryIndicationsAndAreWithdrawn)
+{
+    Bring();
+    const ULONG handle = Open();
+    // SAP 40 with a minimum resource length of 8.
+    ASSERT_EQ(Fma(handle, 0, 40, {8, 127, 0x00, 3}), 0);
+    auto lend = [&](ArenaBlock& block, ArenaBlock& buffer, BYTE sap, BYTE length, Control& control) {
+        std::memset(block.get(), 0, APB_SIZE);
+        block.get()[APB_OPCODE] = L2_FLC_REQUEST;
+        Put16(block.get(), APB_USR, 0x0777);
+        Put32(block.get(), APB_REQ_BUF, buffer.address());
+        block.get()[APB_REQ_LEN] = length;
+        block.get()[APB_REQ_FC] = L2_IND_RESOURCE_PROVIDE;
+        block.get()[APB_LSAP] = sap;
+        Request(control, handle, block.address());
+    };
+    ArenaBlock buffer(64);
+    ArenaBlock resource(APB_SIZE);
+    Control refusedSap;
+    lend(resource, buffer, 41, 32, refusedSap);
+    ASSERT_TRUE(WaitFor([&] { return refusedSap.Finished(); }));
+    EXPECT_EQ(resource.get()[APB_RSP_ST], 6); // SAP 41 is not the channel's
+    Control tooShort;
+    lend(resource, buffer, 40, 4, tooShort);
+    ASSERT_TRUE(WaitFor([&] { return tooShort.Finished(); }));
+    EXPECT_EQ(resource.get()[APB_OPCODE], L2_FLC_CONFIRM);
+    EXPECT_EQ(resource.get()[APB_RSP_ST], 11); // below the SAP's minimum length
+
+    Control held;
+    lend(resource, buffer, 40, 32, held);
+    ASSERT_EQ(held.called, STATUS_PENDING);
+    ASSERT_TRUE(WaitFor([&] { return m_card->DeliverToCard(12, 40, 41, {0xC1, 0xC2, 0xC3}); }, 1000));
+    ASSERT_TRUE(WaitFor([&] { return held.Finished(); }));
+    EXPECT_EQ(resource.get()[APB_OPCODE], L2_MAC_INDICATION_LOW);
+    EXPECT_EQ(resource.get()[APB_REQ_LEN], 3);
+    EXPECT_EQ(resource.get()[APB_REM_ADR], 12 | 0x80);
+    EXPECT_EQ(resource.get()[APB_RSAP], 41);
+    EXPECT_EQ(Get16(resource.get(), APB_USR), 0x0777);
+    EXPECT_EQ(Get32(resource.get(), APB_REQ_BUF), buffer.address());
+    EXPECT_EQ(std::vector<BYTE>(buffer.get(), buffer.get() + 3), (std::vector<BYTE>{0xC1, 0xC2, 0xC3}));
+
+    // Two more lent and withdrawn: the withdrawal is confirmed at once, both come back.
+    ArenaBlock second(APB_SIZE);
+    ArenaBlock secondBuffer(64);
+    Control heldA;
+    Control heldB;
+    lend(resource, buffer, 40, 32, heldA);
+    lend(second, secondBuffer, 40, 32, heldB);
+    ASSERT_EQ(heldB.called, STATUS_PENDING);
+    ArenaBlock withdraw(APB_SIZE);
+    std::memset(withdraw.get(), 0, APB_SIZE);
+    withdraw.get()[APB_OPCODE] = L2_FLC_REQUEST;
+    withdraw.get()[APB_REQ_FC] = L2_IND_RESOURCE_WITHDRAW;
+    withdraw.get()[APB_LSAP] = 40;
+    Control control;
+    Request(control, handle, withdraw.address());
+    ASSERT_TRUE(WaitFor([&] { return control.Finished() && heldA.Finished() && heldB.Finished(); }));
+    EXPECT_EQ(Get32(control.buffer, 12), 1u);
+    EXPECT_EQ(withdraw.get()[APB_RSP_ST], 0);
+    EXPECT_EQ(resource.get()[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_EQ(second.get()[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1})); // nothing is lent any more
+
+    // A lent resource whose request is cancelled comes back withdrawn on that request.
+    Control cancelled;
+    lend(resource, buffer, 40, 32, cancelled);
+    ASSERT_EQ(cancelled.called, STATUS_PENDING);
+    IoCancelIrp(cancelled.irp);
+    ASSERT_TRUE(WaitFor([&] { return cancelled.Finished(); }));
+    EXPECT_EQ(cancelled.status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(resource.get()[APB_OPCODE], L2_FLC_IND_RES_WITHDRAW);
+    EXPECT_EQ(Get16(resource.get(), APB_USR), 0x0777);
+    EXPECT_FALSE(m_card->DeliverToCard(12, 40, 41, {1}));
+}
+} // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardFmaTest, BlocksOfTheOlderCodeSetsAreImportedAndExported)
+{
+    Bring();
+    const ULONG handle = Open();
+    auto send = [&](ULONG codeSet, Control& control) {
+        std::memset(control.buffer, 0, sizeof control.buffer);
+        Put32(control.buffer, 0, (handle & 0x00FFFFFF) | codeSet << 24);
+        Put32(control.buffer, 4, m_apb.address());
+        Send(control, IOCTL_L2_REQUEST, 16, 16);
+        EXPECT_TRUE(WaitFor([&] { return control.Finished(); }));
+    };
+    // Dialect 2 (the handle as open returns it): a management service it does not know.
+    std::memset(m_apb.get(), 0, APB_SIZE);
+    m_apb.get()[APB_OPCODE] = L2_FMA_REQUEST;
+    m_apb.get()[APB_SVC] = 12;
+    Control refused;
+    send(0, refused);
+    EXPECT_EQ(Get32(refused.buffer, 12), L2_ERR_BAD_APB);
+    EXPECT_EQ(m_apb.get()[APB_OPCODE], L2_FMA_CONFIRM);
+    EXPECT_EQ(m_apb.get()[APB_ST], 0x0B);
+
+    // Dialect 2's service 21 is the watchdog, its new value at bytes 20-21 and the previous
+    // one back at bytes 22-23.
+    std::memset(m_apb.get(), 0, APB_SIZE);
+    m_apb.get()[APB_OPCODE] = L2_FMA_REQUEST;
+    m_apb.get()[APB_SVC] = 21;
+    Put16(m_apb.get(), 20, 0xFFFF);
+    Control watchdog;
+    send(3, watchdog);
+    EXPECT_EQ(Get32(watchdog.buffer, 12), 1u);
+    EXPECT_EQ(m_apb.get()[APB_SVC], 21);
+    EXPECT_EQ(Get16(m_apb.get(), 22), 0xFFFE);
+    EXPECT_EQ(Get16(m_apb.get(), 20), 0xFFFF);
+
+    // Dialect 1's service 19 is the watchdog too, with the native body.
+    std::memset(m_apb.get(), 0, APB_SIZE);
+    m_apb.get()[APB_OPCODE] = L2_FMA_REQUEST;
+    m_apb.get()[APB_SVC] = 19;
+    Put16(m_apb.get(), 16, 0xFFFF);
+    Control dialect1;
+    send(1, dialect1);
+    EXPECT_EQ(m_apb.get()[APB_SVC], 19);
+    EXPECT_EQ(Get16(m_apb.get(), 18), 0xFFFE);
+
+    // A send request passes every code set unchanged.
+    FillSrd(m_apb.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
+    Control status;
+    send(0, status);
+    EXPECT_EQ(m_apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(m_apb.get()[APB_RSP_ST], 0);
+}
+} // namespace

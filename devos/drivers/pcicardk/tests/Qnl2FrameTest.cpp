@@ -1,0 +1,409 @@
+// The PCI card driver's frame: device controls with their lengths, caller modes and the
+// administrator right, diagnostics, the device's readiness, create and close counting, held
+// requests given back at close, cancel, surprise removal, the interrupt service routine's
+// claim and the event-log entry.
+#include "PcicardTestKit.h"
+
+#include <kernel/IoErrorLog.h>
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardTest, DeviceControlsCheckLengthCallerAndRight)
+{
+    Bring();
+    struct Case
+    {
+        const char* what;
+        ULONG code;
+        ULONG length;
+        KPROCESSOR_MODE mode;
+        bool administrator;
+        ULONG selector;
+        NTSTATUS status;
+        ULONG_PTR information;
+    };
+    const Case cases[] = {
+        {"open with a wrong length", IOCTL_L2_OPEN, 12, KernelMode, false, 0, STATUS_INVALID_PARAMETER, 0},
+        {"open from user mode", IOCTL_L2_OPEN, 8, UserMode, true, 0, STATUS_ACCESS_DENIED, 0},
+        {"request from user mode", IOCTL_L2_REQUEST, 16, UserMode, true, 0, STATUS_ACCESS_DENIED, 0},
+        {"block from user mode", IOCTL_L2_ALLOC_APB, 12, UserMode, true, 0, STATUS_ACCESS_DENIED, 0},
+        {"serial adapter code", 0x8801209C, 8, KernelMode, false, 0, STATUS_NOT_IMPLEMENTED, 0},
+        {"LED without the right", IOCTL_HW_LED_CONTROL, 8, UserMode, false, 0, STATUS_ACCESS_DENIED, 0},
+        {"LED with the right", IOCTL_HW_LED_CONTROL, 8, UserMode, true, 0, STATUS_SUCCESS, 8},
+        {"flash without the right", IOCTL_HW_GET_FLASH_POINTER, 8, UserMode, false, 0, STATUS_ACCESS_DENIED, 0},
+        {"flash with the right", IOCTL_HW_GET_FLASH_POINTER, 8, UserMode, true, 0, STATUS_SUCCESS, 8},
+        {"free without a mapping", IOCTL_HW_FREE_FLASH_POINTER, 0, UserMode, false, 0, STATUS_UNSUCCESSFUL, 0},
+        {"resources for anyone", IOCTL_L2_DIAGNOSE, 4, UserMode, false, 1, STATUS_SUCCESS, 128},
+        {"version without the right", IOCTL_L2_DIAGNOSE, 4, UserMode, false, 2, STATUS_ACCESS_DENIED, 0},
+        {"version with the right", IOCTL_L2_DIAGNOSE, 4, UserMode, true, 2, STATUS_SUCCESS, 12},
+        {"unknown selector", IOCTL_L2_DIAGNOSE, 4, KernelMode, false, 9, STATUS_INVALID_PARAMETER, 0},
+        {"selector too short", IOCTL_L2_DIAGNOSE, 2, KernelMode, false, 1, STATUS_INVALID_BUFFER_SIZE, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BYTE buffer[128] = {};
+        Put32(buffer, 0, c.selector);
+        ULONG_PTR information = 99;
+        NTSTATUS status = 0;
+        if (c.administrator)
+        {
+            KhAdministratorScope right;
+            status = Call(c.code, buffer, c.length, 128, c.mode, &information);
+        }
+        else
+            status = Call(c.code, buffer, c.length, 128, c.mode, &information);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(information, c.information);
+        if (c.code == IOCTL_HW_LED_CONTROL && NT_SUCCESS(status))
+        {
+            EXPECT_EQ(Get32(buffer, 4), L2_ERR_CARD); // this card has no LED register
+        }
+        if (c.code == IOCTL_L2_DIAGNOSE && c.selector == 1 && NT_SUCCESS(status))
+        {
+            EXPECT_EQ(Get32(buffer, 4), 0u);      // entry 0 empty
+            EXPECT_EQ(Get32(buffer, 16), static_cast<ULONG>(kPhysical));
+            EXPECT_EQ(Get32(buffer, 20), 0x3F000u);
+            EXPECT_EQ(Get32(buffer, 4 + 12 * 8 + 4), kVector);
+        }
+        if (c.code == IOCTL_L2_DIAGNOSE && c.selector == 2 && NT_SUCCESS(status))
+        {
+            EXPECT_EQ(Get32(buffer, 8), 4u); // the chip's version
+        }
+    }
+}
+
+TEST_F(PciCardTest, CreatesCountAndTheLastCloseReleasesTheDevice)
+{
+    Bring();
+    EXPECT_EQ(Qnl2_DeviceTableEntry(0).state, 2u);
+    EXPECT_EQ(m_pldi->openCount.load(), 1);
+    L2Device* context = Device();
+    const auto links = IoGetDeviceInterfaces(kClassDiagnose);
+    ASSERT_EQ(links.size(), 1u);
+    std::u16string unit;
+    EXPECT_EQ(KhQueryDeviceInterfaceValue(links[0], "Unit", &unit), STATUS_SUCCESS);
+    EXPECT_EQ(unit, u"pcicard#1");
+    FILE_OBJECT* second = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(links[0], KernelMode, &second), STATUS_SUCCESS);
+    EXPECT_EQ(m_pldi->openCount.load(), 2);
+    EXPECT_EQ(Device(), context); // one context, one set of threads
+    KhCloseFile(second);
+    EXPECT_EQ(Device(), context);
+    KhCloseFile(m_file);
+    m_file = nullptr;
+    EXPECT_EQ(Device(), nullptr);
+    EXPECT_EQ(Qnl2_DeviceTableEntry(0).state, 1u);
+}
+
+TEST_F(PciCardTest, NoRequestIsServedWhileARemovalIsQueried)
+{
+    Bring();
+    KEVENT done;
+    KeInitializeEvent(&done, NotificationEvent, FALSE);
+    IO_STATUS_BLOCK status;
+    IRP* irp = IoBuildDeviceIoControlRequest(0, m_device, nullptr, 0, nullptr, 0, FALSE, &done, &status);
+    IoGetNextIrpStackLocation(irp)->MajorFunction = IRP_MJ_PNP;
+    IoGetNextIrpStackLocation(irp)->MinorFunction = IRP_MN_QUERY_REMOVE_DEVICE;
+    IoCallDriver(m_device, irp);
+    BYTE buffer[8] = {};
+    EXPECT_EQ(Call(IOCTL_L2_CLOSE, buffer, 8, 8), STATUS_DEVICE_NOT_READY);
+    const auto links = IoGetDeviceInterfaces(kClassSulvic);
+    ASSERT_EQ(links.size(), 1u);
+    FILE_OBJECT* file = nullptr;
+    EXPECT_EQ(KhOpenDeviceInterface(links[0], KernelMode, &file), STATUS_DEVICE_NOT_READY);
+    // The removal that follows releases the device its users still hold.
+    KhRemoveDevice(m_pdo);
+    m_pdo = nullptr;
+    delete m_file; // its device is gone: nothing is left to close
+    m_file = nullptr;
+    EXPECT_EQ(Qnl2_DeviceTableEntry(0).state, 0u);
+}
+
+TEST_F(PciCardTest, ClosingTheLastChannelGivesHeldRequestsBackAndPowersTheCardDown)
+{
+    Bring();
+    const ULONG handle = Open();
+    const ULONG other = Open();
+    ASSERT_NE(handle & 0xFFFF, other & 0xFFFF);
+    m_card->StopAnswering();
+    ArenaBlock apb(APB_SIZE);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
+    Control held;
+    Request(held, handle, apb.address());
+    ASSERT_EQ(held.called, STATUS_PENDING);
+
+    // Cancelling a request that the chip holds on a running bus leaves it to its confirmation.
+    IoCancelIrp(held.irp);
+    EXPECT_FALSE(WaitFor([&] { return held.Finished(); }, 50));
+
+    BYTE close[8] = {};
+    Put16(close, 0, static_cast<USHORT>(handle));
+    EXPECT_EQ(Call(IOCTL_L2_CLOSE, close, 8, 8), STATUS_SUCCESS);
+    EXPECT_EQ(Get32(close, 4), 0u);
+    ASSERT_TRUE(WaitFor([&] { return held.Finished(); }));
+    EXPECT_EQ(held.status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(Get32(held.buffer, 12), L2_ERR_RETURNED);
+    EXPECT_EQ(Get16(apb.get(), APB_USR), 0x1234);
+    EXPECT_EQ(Device()->l2_online_status, 1u); // another channel is still open
+
+    // An old handle no longer names a channel.
+    EXPECT_EQ(Call(IOCTL_L2_CLOSE, close, 8, 8), STATUS_SUCCESS);
+    EXPECT_EQ(Get32(close, 4), L2_ERR_BAD_HANDLE);
+    Control stale;
+    Request(stale, handle, apb.address());
+    ASSERT_TRUE(WaitFor([&] { return stale.Finished(); }));
+    EXPECT_EQ(Get32(stale.buffer, 12), 1u);
+    EXPECT_EQ(apb.get()[APB_RSP_ST], 0x0B);
+
+    Put16(close, 0, static_cast<USHORT>(other));
+    EXPECT_EQ(Call(IOCTL_L2_CLOSE, close, 8, 8), STATUS_SUCCESS);
+    EXPECT_EQ(Device()->l2_online_status, 0u);
+    EXPECT_FALSE(m_card->Online());
+}
+
+TEST_F(PciCardTest, RequestsFromAPulledCardEndWithTheCardError)
+{
+    Bring();
+    const ULONG handle = Open();
+    m_card->StopAnswering();
+    ArenaBlock apb(APB_SIZE);
+    FillSrd(apb.get(), L2_MAC_REQUEST_HIGH, 5, L2_FDL_STATUS, 0, 0, 0, 0);
+    Control held;
+    Request(held, handle, apb.address());
+    ASSERT_EQ(held.called, STATUS_PENDING);
+
+    KEVENT done;
+    KeInitializeEvent(&done, NotificationEvent, FALSE);
+    IO_STATUS_BLOCK status;
+    IRP* irp = IoBuildDeviceIoControlRequest(0, m_device, nullptr, 0, nullptr, 0, FALSE, &done, &status);
+    IoGetNextIrpStackLocation(irp)->MajorFunction = IRP_MJ_PNP;
+    IoGetNextIrpStackLocation(irp)->MinorFunction = IRP_MN_SURPRISE_REMOVAL;
+    IoCallDriver(m_device, irp);
+    ASSERT_TRUE(WaitFor([&] { return held.Finished(); }));
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_HIGH);
+    EXPECT_EQ(apb.get()[APB_RSP_ST], 0x9F);
+    EXPECT_EQ(Locked([](L2Device* d) { return d->l2_error_status; }), L2_ERR_CARD);
+}
+
+TEST_F(PciCardTest, TheServiceRoutineClaimsOnlyWhatIsTheCards)
+{
+    Bring();
+    const ULONG handle = Open();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u);
+    L2Device* device = Device();
+    struct Case
+    {
+        const char* what;
+        LONG latch;
+        LONG enable;
+        LONG monitor;
+        BOOLEAN claimed;
+        LONG pendingGrowth;
+    };
+    const Case cases[] = {
+        {"latched", 1, 1, 0, FALSE, 0},
+        {"not expected, own-address check", 0, 0, 7, FALSE, 0},
+        {"not expected, no listen phase", 0, 0, 0, FALSE, 1},
+        {"expected", 0, 1, 0, TRUE, 1},
+    };
+    // The interrupt is taken off the line so that the card's own interrupts stay out.
+    blocking(device, 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const LONG savedEnable = device->softwareIntEnable;
+        const LONG connected = m_pldi->interruptConnected;
+        m_pldi->interruptConnected = 0; // no DPC from this call
+        device->interruptLatch = c.latch;
+        device->softwareIntEnable = c.enable;
+        device->hwMonitorState = c.monitor;
+        const LONG before = device->intsPending;
+        KIRQL old;
+        KeRaiseIrql(static_cast<KIRQL>(kVector), &old);
+        EXPECT_EQ(Qnl2_Isr(nullptr, m_device), c.claimed);
+        KeLowerIrql(old);
+        EXPECT_EQ(device->intsPending - before, c.pendingGrowth);
+        if (c.claimed)
+        {
+            EXPECT_EQ(m_card->InterruptControl(), 0x07); // masked until the interrupt thread is done
+        }
+        device->hwMonitorState = 0;
+        device->softwareIntEnable = savedEnable;
+        m_pldi->interruptConnected = connected;
+    }
+    device->intsPending = 0;
+    EndOfInterrupt(device);
+    unblocking(device, 0);
+}
+
+TEST(Qnl2LogEventTest, EntriesAreSizedInFullAndRefusedWhenTheyDoNotFit)
+{
+    KhClearErrorLog();
+    const ULONG dump[6] = {3, 0x80000310, 1, 0, 0, 0};
+    const std::u16string shortText[] = {u"pcicard#1"};
+    EXPECT_TRUE(Qnl2_LogEvent(-1, static_cast<NTSTATUS>(0xC0080328u), 14, nullptr, nullptr, dump, 6, shortText, 1));
+    auto entries = KhErrorLogEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].StringOffset, 48 + 24);
+    EXPECT_EQ(entries[0].size, 48u + 24u + 20u);
+    EXPECT_EQ(Get32(entries[0].data.data(), 4), 0x80000310u);
+    EXPECT_EQ(Get16(entries[0].data.data(), 24), u'p');
+
+    // 48 + 24 + 2 * 101 = 274 bytes: in eight bits that would be an entry of 18 bytes with
+    // the strings written past its end. The entry does not fit the log and is refused.
+    const std::u16string longText[] = {std::u16string(100, u'x')};
+    KhClearErrorLog();
+    EXPECT_FALSE(Qnl2_LogEvent(-1, static_cast<NTSTATUS>(0xC0080326u), 14, nullptr, nullptr, dump, 6, longText, 1));
+    EXPECT_TRUE(KhErrorLogEntries().empty());
+    // Level 3 is above the default event-log level 1: nothing is written, and that is no failure.
+    EXPECT_TRUE(Qnl2_LogEvent(3, static_cast<NTSTATUS>(0x40080329u), 14, nullptr, nullptr, dump, 6, nullptr, 0));
+    EXPECT_TRUE(KhErrorLogEntries().empty());
+}
+} // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardTest, TheCardBusBuildServesItsOneCardThroughItsOneWindow)
+{
+    Bring(true);
+    const auto links = IoGetDeviceInterfaces(kClassTarvic);
+    ASSERT_EQ(links.size(), 1u);
+    std::u16string unit;
+    EXPECT_EQ(KhQueryDeviceInterfaceValue(links[0], "Unit", &unit), STATUS_SUCCESS);
+    EXPECT_EQ(unit, u"cbcard#1");
+
+    const ULONG handle = Open();
+    ASSERT_EQ(handle & 0xFF0000u, 0x380000u) << std::hex << handle;
+    ArenaBlock apb(APB_SIZE);
+    ArenaBlock response(16);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_SRD_LOW, 0, 0, response.address(), 16);
+    Control control;
+    Request(control, handle, apb.address());
+    ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+    EXPECT_EQ(apb.get()[APB_OPCODE], L2_MAC_CONFIRM_LOW);
+    EXPECT_EQ(apb.get()[APB_RSP_ST], 0x08);
+    EXPECT_EQ(std::vector<BYTE>(response.get(), response.get() + 3), (std::vector<BYTE>{0x11, 0x22, 0x33}));
+    EXPECT_GT(m_card->InterruptsRaised(), 0);
+
+    // The card-service codes of the PCI card are not part of this build.
+    for (ULONG code : {IOCTL_HW_LED_CONTROL, IOCTL_HW_GET_FLASH_POINTER, IOCTL_HW_FREE_FLASH_POINTER,
+                       IOCTL_SET_MCD_POINTER})
+    {
+        BYTE buffer[32] = {};
+        KhAdministratorScope right;
+        EXPECT_EQ(Call(code, buffer, code == IOCTL_SET_MCD_POINTER ? 20 : 8, 32), STATUS_NOT_IMPLEMENTED) << code;
+    }
+
+    // A second card is refused until the driver is loaded again.
+    DEVICE_OBJECT* second = nullptr;
+    EXPECT_EQ(KhAddAndStartDevice(m_driver, &second), STATUS_DEVICE_CONFIGURATION_ERROR);
+}
+} // namespace
+
+namespace
+{
+using namespace pcitest;
+
+ULONG AdapterValue(int unit, const char* value)
+{
+    ULONG data = 0xDEAD;
+    KhRegQueryDword(std::string(kServicesRoot) + "pcicard#" + std::to_string(unit), value, &data);
+    return data;
+}
+
+TEST_F(PciCardTest, ACardKeepsItsAdapterEntryFromOneStartToTheNext)
+{
+    Bring();
+    EXPECT_EQ(AdapterValue(1, "as"), 1u);
+    EXPECT_EQ(AdapterValue(1, "si"), 5u);
+    EXPECT_EQ(AdapterValue(1, "bn"), 0u);
+    std::u16string id;
+    EXPECT_EQ(KhRegQueryString(std::string(kServicesRoot) + "pcicard#1\\Ndi", "DeviceID", &id), STATUS_SUCCESS);
+    EXPECT_EQ(id, u"*QNM9020");
+    ULONG changed = 0;
+    EXPECT_EQ(KhRegQueryDword(std::string(kServicesRoot) + "pcicardk", "ConfigChanged", &changed), STATUS_SUCCESS);
+    EXPECT_EQ(changed, 1u);
+
+    // A second card at another position gets the next entry.
+    buscard::CBusCardSim other(*m_bus, 0xFD000000ULL, 12);
+    other.Plug(1, 3);
+    DEVICE_OBJECT* otherPdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(m_driver, &otherPdo), STATUS_SUCCESS);
+    EXPECT_EQ(AdapterValue(2, "as"), 1u);
+    EXPECT_EQ(AdapterValue(2, "bn"), 1u);
+    EXPECT_EQ(IoGetDeviceInterfaces(kClassSulvic).size(), 2u);
+    KhRemoveDevice(otherPdo);
+    EXPECT_EQ(AdapterValue(2, "as"), 3u); // present, no device object
+
+    // The first card's device goes and comes back: the same entry, the same unit.
+    KhCloseFile(m_file);
+    m_file = nullptr;
+    KhRemoveDevice(m_pdo);
+    m_pdo = nullptr;
+    EXPECT_EQ(AdapterValue(1, "as"), 3u);
+    m_card->Plug();
+    ASSERT_EQ(KhAddAndStartDevice(m_driver, &m_pdo), STATUS_SUCCESS);
+    EXPECT_EQ(static_cast<Pldi*>(IoGetAttachedDevice(m_pdo)->DeviceExtension)->adapterIndex, 0u);
+    EXPECT_EQ(AdapterValue(1, "as"), 1u);
+
+    // A driver loaded after the second card left finds its entry obsolete.
+    KhRemoveDevice(m_pdo);
+    m_pdo = nullptr;
+    other.Unplug();
+    KhUnloadDriver(m_driver);
+    m_driver = KhLoadDriver(u"pcicardk", &Qnl2_DriverEntry);
+    EXPECT_EQ(AdapterValue(2, "as"), 2u);
+    EXPECT_EQ(AdapterValue(1, "as"), 3u);
+    EXPECT_EQ(Qnl2_DeviceTableEntry(0).state, 3u); // listed, no device object yet
+}
+} // namespace
+
+namespace
+{
+using namespace pcitest;
+
+TEST_F(PciCardTest, BusEventsReachTheEventLogByTheirLevel)
+{
+    KhRegSetDword(std::string(kServicesRoot) + "pcicardk\\Parameters", "EventLogLevel", 3);
+    Bring();
+    EXPECT_EQ(Qnl2_EventLogLevel(), 3u);
+    const ULONG handle = Open();
+    KhClearErrorLog();
+
+    // A card failure becomes event 0x0A, written at level 3.
+    m_card->Fail();
+    ArenaBlock apb(APB_SIZE);
+    FillSrd(apb.get(), L2_MAC_REQUEST_LOW, 5, L2_FDL_STATUS, 0, 0, 0, 0);
+    Control control;
+    Request(control, handle, apb.address());
+    ASSERT_TRUE(WaitFor([&] { return control.Finished(); }));
+    auto entries = KhErrorLogEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(static_cast<ULONG>(entries[0].ErrorCode), 0x40080329u);
+    EXPECT_EQ(Get32(entries[0].data.data(), 0), 0x0Au);
+    EXPECT_EQ(Get32(entries[0].data.data(), 4), 0u); // the state before the failure: no error,
+    EXPECT_EQ(Get32(entries[0].data.data(), 8), 1u); // online
+
+    // A bus fault is written once between two opens.
+    KhClearErrorLog();
+    blocking(Device(), 0);
+    log_bus_event(Device(), 3);
+    log_bus_event(Device(), 34);
+    log_bus_event(Device(), 35);
+    unblocking(Device(), 0);
+    entries = KhErrorLogEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(static_cast<ULONG>(entries[0].ErrorCode), 0xC0080328u);
+    EXPECT_EQ(static_cast<ULONG>(entries[1].ErrorCode), 0xC0080326u);
+    Open(); // refused on the failed card, but every open clears the once-only mark
+    blocking(Device(), 0);
+    log_bus_event(Device(), 3);
+    unblocking(Device(), 0);
+    EXPECT_EQ(KhErrorLogEntries().size(), 3u);
+}
+} // namespace

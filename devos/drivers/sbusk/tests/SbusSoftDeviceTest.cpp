@@ -1,0 +1,790 @@
+// Soft devices on the softbus: users opened through the softbus device, sends routed to a
+// station's SAP and its receive buffers, sends that wait for a buffer, requests held at a
+// close, the live list and its change reports, and station numbers in use.
+#include <sbusk/SbusSoftDevice.h>
+
+#include <kernel/KeRegistry.h>
+#include <kernel/LowMemoryArena.h>
+
+#include <gtest/gtest.h>
+#include <testing/TempDir.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr char kSoftServices[] = "\\REGISTRY\\Machine\\System\\CurrentControlSet\\Services\\";
+constexpr char kSoftbusInterfaceClass[] = "{AD9EA049-4E1B-4BBE-B595-9085321502D6}";
+
+// A request sent with IOCTL_L2_REQUEST; a held one completes later.
+struct SentRequest
+{
+    KEVENT done;
+    IO_STATUS_BLOCK status{};
+    ULONG words[4] = {};
+    NTSTATUS sent = STATUS_SUCCESS;
+    IRP* irp = nullptr; // valid while the request is held
+
+    bool Wait()
+    {
+        LARGE_INTEGER limit;
+        limit.QuadPart = RelativeMilliseconds(2000);
+        return sent != STATUS_PENDING || KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, &limit) == STATUS_SUCCESS;
+    }
+};
+
+// A kernel-mode user of a soft device.
+class LinkUser
+{
+public:
+    ~LinkUser() { Close(); }
+    ULONG Open(const char16_t* logicalDevice)
+    {
+        std::u16string link;
+        for (const std::u16string& candidate : IoGetDeviceInterfaces(kSoftbusInterfaceClass))
+            link = candidate;
+        if (!NT_SUCCESS(KhOpenDeviceInterface(link, KernelMode, &m_file)))
+            return 0xFFFFFFFFu;
+        const size_t length = std::char_traits<char16_t>::length(logicalDevice);
+        auto* name = static_cast<char16_t*>(LowMemoryArena::Allocate((length + 1) * 2));
+        std::memcpy(name, logicalDevice, length * 2);
+        ULONG words[2] = {LowMemoryArena::Address32(name), 0};
+        m_status = Control(0x88012080, words, 8);
+        LowMemoryArena::Free(name);
+        m_handle = NT_SUCCESS(m_status) ? words[1] : 0xFFFFFFFFu;
+        return m_handle;
+    }
+    void Close()
+    {
+        if (m_file == nullptr)
+            return;
+        if ((m_handle & 0x80000000u) == 0)
+        {
+            ULONG words[2] = {m_handle, 0};
+            Control(0x88012084, words, 8);
+        }
+        KhCloseFile(m_file);
+        m_file = nullptr;
+    }
+    NTSTATUS Control(ULONG code, ULONG* words, ULONG length)
+    {
+        KEVENT done;
+        KeInitializeEvent(&done, NotificationEvent, FALSE);
+        IO_STATUS_BLOCK status;
+        IRP* irp = IoBuildDeviceIoControlRequest(code, m_file->DeviceObject, words, length, words, length, FALSE, &done, &status);
+        IoGetNextIrpStackLocation(irp)->FileObject = m_file;
+        if (IoCallDriver(m_file->DeviceObject, irp) == STATUS_PENDING)
+            KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+        return status.Status;
+    }
+    BYTE* Block(ULONG code, size_t size)
+    {
+        auto* variable = static_cast<ULONG*>(LowMemoryArena::Allocate(4));
+        ULONG words[4] = {m_handle, LowMemoryArena::Address32(variable), static_cast<ULONG>(size), 0};
+        Control(code, words, code == 0x88012088 ? 16 : 12);
+        auto* block = static_cast<BYTE*>(LowMemoryArena::Pointer(*variable, size));
+        LowMemoryArena::Free(variable);
+        return block;
+    }
+    BYTE* Apb() { return Block(0x88012090, 32); }
+    BYTE* Buffer() { return Block(0x88012088, 256); }
+    std::unique_ptr<SentRequest> Send(BYTE* apb) { return Send(apb, m_handle); }
+    std::unique_ptr<SentRequest> Send(BYTE* apb, ULONG handle)
+    {
+        auto request = std::make_unique<SentRequest>();
+        KeInitializeEvent(&request->done, NotificationEvent, FALSE);
+        request->words[0] = handle;
+        request->words[1] = LowMemoryArena::Address32(apb);
+        IRP* irp = IoBuildDeviceIoControlRequest(0x88012098, m_file->DeviceObject, request->words, 16, request->words, 16,
+                                                 FALSE, &request->done, &request->status);
+        IoGetNextIrpStackLocation(irp)->FileObject = m_file;
+        request->irp = irp;
+        request->sent = IoCallDriver(m_file->DeviceObject, irp);
+        return request;
+    }
+    BYTE ActivateSap(BYTE sap, BYTE access)
+    {
+        BYTE* apb = Apb();
+        apb[4] = 0x10;
+        apb[8] = 0;
+        apb[15] = sap;
+        apb[16] = 244;
+        apb[17] = access;
+        apb[18] = 0xFF;
+        Send(apb);
+        return apb[9];
+    }
+    std::unique_ptr<SentRequest> Provide(BYTE sap, BYTE** apbOut = nullptr)
+    {
+        BYTE* apb = Apb();
+        BYTE* buffer = Buffer();
+        apb[4] = 0x00;
+        const ULONG address = LowMemoryArena::Address32(buffer);
+        std::memcpy(apb + 14, &address, 4);
+        apb[18] = 0xFF;
+        apb[23] = sap;
+        if (apbOut != nullptr)
+            *apbOut = apb;
+        return Send(apb);
+    }
+    BYTE* SendData(BYTE station, BYTE sap, const std::vector<BYTE>& data, std::unique_ptr<SentRequest>* request)
+    {
+        BYTE* apb = Apb();
+        BYTE* buffer = Buffer();
+        std::memcpy(buffer, data.data(), data.size());
+        apb[4] = 0x25; // high priority, with the two header bytes of the extension
+        const ULONG address = LowMemoryArena::Address32(buffer);
+        std::memcpy(apb + 14, &address, 4);
+        apb[18] = static_cast<BYTE>(data.size());
+        apb[19] = static_cast<BYTE>(station | 0x80);
+        apb[21] = 0x0D;
+        apb[22] = sap;
+        apb[23] = 0x11;
+        apb[24] = 0xF1;
+        apb[25] = 0x07;
+        *request = Send(apb);
+        return apb;
+    }
+    ULONG Handle() const { return m_handle; }
+    NTSTATUS Status() const { return m_status; }
+
+private:
+    FILE_OBJECT* m_file = nullptr;
+    ULONG m_handle = 0xFFFFFFFFu;
+    NTSTATUS m_status = STATUS_SUCCESS;
+};
+
+class SoftDeviceTest : public ::testing::Test
+{
+protected:
+    // Each case has a registry of its own: cases run in parallel processes.
+    zeltest::ScopedRegistry m_registry;
+    void SetUp() override
+    {
+        const struct
+        {
+            const char* service;
+            ULONG station;
+            const char* device;
+        } devices[] = {{"sbus#01", 2, "A"}, {"sbus#02", 5, "B"}, {"sbus#03", 5, "C"}};
+        for (const auto& d : devices)
+        {
+            KhRegSetDword(std::string(kSoftServices) + d.service, "vmdid", d.station);
+            std::u16string unit(d.service, d.service + std::strlen(d.service));
+            KhRegSetString(std::string(kLogDevicesPath) + "\\" + d.device, "Unit", unit);
+        }
+        m_driver = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
+        ASSERT_NE(m_driver, nullptr);
+        ASSERT_EQ(KhAddAndStartDevice(m_driver, &m_pdo), STATUS_SUCCESS);
+    }
+    void TearDown() override
+    {
+        m_a.Close();
+        m_b.Close();
+        KhRemoveDevice(m_pdo);
+        KhUnloadDriver(m_driver);
+        KhRegDeleteTree(kLogDevicesPath);
+        for (const char* service : {"sbus#01", "sbus#02", "sbus#03"})
+            KhRegDeleteTree(std::string(kSoftServices) + service);
+    }
+
+    DRIVER_OBJECT* m_driver = nullptr;
+    DEVICE_OBJECT* m_pdo = nullptr;
+    LinkUser m_a;
+    LinkUser m_b;
+};
+
+TEST_F(SoftDeviceTest, ASendReachesABufferOfTheStationsSapAndIsConfirmed)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0xFFF0001Fu, SOFT_HANDLE_MARK | 4u);
+    ASSERT_EQ(m_b.Open(u"B") & 0xFFF0001Fu, SOFT_HANDLE_MARK | 5u);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0xFF), 0);
+    BYTE* indication = nullptr;
+    auto buffer = m_b.Provide(0x30, &indication);
+    ASSERT_EQ(buffer->sent, STATUS_PENDING);
+    std::unique_ptr<SentRequest> send;
+    BYTE* apb = m_a.SendData(5, 0x30, {0xAA, 0xBB, 0xCC}, &send);
+    EXPECT_EQ(send->sent, STATUS_SUCCESS);
+    EXPECT_EQ(apb[4], 0x27); // the confirmation keeps the variant bits
+    EXPECT_EQ(apb[13], 9);   // acknowledged without reply data
+    ASSERT_TRUE(buffer->Wait());
+    EXPECT_EQ(buffer->words[3], 0u);
+    EXPECT_EQ(indication[4], 0x03);
+    ASSERT_EQ(indication[18], 5);
+    ULONG address = 0;
+    std::memcpy(&address, indication + 14, 4);
+    const auto* data = static_cast<const BYTE*>(LowMemoryArena::Pointer(address, 5));
+    EXPECT_EQ(std::vector<BYTE>(data, data + 5), (std::vector<BYTE>{0xF1, 0x07, 0xAA, 0xBB, 0xCC}));
+    EXPECT_EQ(indication[19], 0x82); // the sender, with SAP addressing
+    EXPECT_EQ(indication[22], 0x11); // the sender's SAP
+    EXPECT_EQ(indication[23], 0x30);
+}
+
+TEST_F(SoftDeviceTest, SendsThatTheDestinationCannotTakeAreRefused)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0x09), 0); // only station 9 may send
+    const struct
+    {
+        BYTE station;
+        BYTE sap;
+        BYTE status;
+    } cases[] = {
+        {7, 0x30, 0x9F}, // no station at the address
+        {5, 0x31, 3},    // SAP not active
+        {5, 0x30, 3},    // the SAP takes another station only
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<SentRequest> send;
+        BYTE* apb = m_a.SendData(c.station, c.sap, {1}, &send);
+        EXPECT_EQ(send->sent, STATUS_SUCCESS);
+        EXPECT_EQ(apb[13], c.status) << int(c.station) << "/" << int(c.sap);
+    }
+}
+
+// An unacknowledged send to address 127 reaches every other station that has a buffer on
+// the SAP, never the sender, and confirms with 0 whether or not anyone took it.
+TEST_F(SoftDeviceTest, ABroadcastReachesTheOtherStationsAndNeverWaits)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_EQ(m_a.ActivateSap(0x30, 0xFF), 0);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0xFF), 0);
+    std::vector<std::unique_ptr<SentRequest>> held; // the sender's own buffers, never served
+    for (BYTE service : {4, 6})
+    {
+        SCOPED_TRACE(int(service));
+        // Nobody has a buffer: confirmed at once all the same.
+        std::unique_ptr<SentRequest> send;
+        BYTE* apb = m_a.Apb();
+        BYTE* data = m_a.Buffer();
+        data[0] = 0x5A;
+        auto prepare = [&] {
+            apb[4] = 0x05;
+            const ULONG address = LowMemoryArena::Address32(data);
+            std::memcpy(apb + 14, &address, 4);
+            apb[18] = 1;
+            apb[19] = 127 | 0x80;
+            apb[21] = service;
+            apb[22] = 0x30;
+            apb[23] = 0x11;
+        };
+        prepare();
+        send = m_a.Send(apb);
+        ASSERT_EQ(send->sent, STATUS_SUCCESS) << "a broadcast never waits for a buffer";
+        EXPECT_EQ(apb[4], 0x07);
+        EXPECT_EQ(apb[13], 0);
+
+        BYTE* own = nullptr;
+        auto ownBuffer = m_a.Provide(0x30, &own);
+        BYTE* indication = nullptr;
+        auto buffer = m_b.Provide(0x30, &indication);
+        ASSERT_EQ(buffer->sent, STATUS_PENDING);
+        prepare();
+        send = m_a.Send(apb);
+        ASSERT_EQ(send->sent, STATUS_SUCCESS);
+        EXPECT_EQ(apb[13], 0);
+        ASSERT_TRUE(buffer->Wait());
+        EXPECT_EQ(indication[4], 0x03);
+        EXPECT_EQ(indication[19], 0x82);
+        EXPECT_EQ(indication[21], service);
+        ASSERT_EQ(indication[18], 1);
+        ULONG address = 0;
+        std::memcpy(&address, indication + 14, 4);
+        EXPECT_EQ(*static_cast<const BYTE*>(LowMemoryArena::Pointer(address, 1)), 0x5A);
+        EXPECT_EQ(ownBuffer->sent, STATUS_PENDING);
+        LARGE_INTEGER shortWait;
+        shortWait.QuadPart = RelativeMilliseconds(50);
+        EXPECT_EQ(KeWaitForSingleObject(&ownBuffer->done, Executive, KernelMode, FALSE, &shortWait), STATUS_TIMEOUT)
+            << "the sender's own buffer stays empty";
+        held.push_back(std::move(ownBuffer));
+    }
+
+    // An unacknowledged send to one station: missed without a buffer, delivered with one,
+    // confirmed with 0 either way, and to an address without a station as well.
+    const struct
+    {
+        BYTE station;
+        bool provide;
+    } singles[] = {{5, false}, {5, true}, {7, false}};
+    for (const auto& c : singles)
+    {
+        SCOPED_TRACE(int(c.station));
+        BYTE* indication = nullptr;
+        std::unique_ptr<SentRequest> buffer;
+        if (c.provide)
+            buffer = m_b.Provide(0x30, &indication);
+        BYTE* apb = m_a.Apb();
+        BYTE* data = m_a.Buffer();
+        data[0] = 0x66;
+        apb[4] = 0x05;
+        const ULONG address = LowMemoryArena::Address32(data);
+        std::memcpy(apb + 14, &address, 4);
+        apb[18] = 1;
+        apb[19] = static_cast<BYTE>(c.station | 0x80);
+        apb[21] = 4;
+        apb[22] = 0x30;
+        apb[23] = 0x11;
+        auto send = m_a.Send(apb);
+        ASSERT_EQ(send->sent, STATUS_SUCCESS) << "an unacknowledged send never waits";
+        EXPECT_EQ(apb[13], 0);
+        if (buffer)
+        {
+            ASSERT_TRUE(buffer->Wait());
+            EXPECT_EQ(indication[21], 4);
+            EXPECT_EQ(indication[19], 0x82);
+        }
+    }
+    m_a.Close();
+}
+
+TEST_F(SoftDeviceTest, ASendWaitsForTheNextBufferOfItsSap)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0xFF), 0);
+    std::unique_ptr<SentRequest> send;
+    BYTE* apb = m_a.SendData(5, 0x30, {0x42}, &send);
+    ASSERT_EQ(send->sent, STATUS_PENDING);
+    BYTE* indication = nullptr;
+    auto buffer = m_b.Provide(0x30, &indication);
+    ASSERT_TRUE(buffer->Wait());
+    ASSERT_TRUE(send->Wait());
+    EXPECT_EQ(send->words[3], 0u); // confirmed later: the completion carries the block
+    EXPECT_EQ(apb[13], 9);
+    EXPECT_EQ(indication[18], 3);
+}
+
+TEST_F(SoftDeviceTest, ACancelledHeldRequestIsWithdrawnAndServesNothingLater)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0xFF), 0);
+    // A receive buffer cancelled by its owner: the next send waits for another one.
+    auto buffer = m_b.Provide(0x30);
+    ASSERT_EQ(buffer->sent, STATUS_PENDING);
+    EXPECT_TRUE(IoCancelIrp(buffer->irp));
+    ASSERT_TRUE(buffer->Wait());
+    EXPECT_EQ(buffer->status.Status, STATUS_CANCELLED);
+    std::unique_ptr<SentRequest> send;
+    m_a.SendData(5, 0x30, {1}, &send);
+    EXPECT_EQ(send->sent, STATUS_PENDING);
+    // A waiting send cancelled by its sender: the buffer provided next stays for a later send.
+    EXPECT_TRUE(IoCancelIrp(send->irp));
+    ASSERT_TRUE(send->Wait());
+    EXPECT_EQ(send->status.Status, STATUS_CANCELLED);
+    BYTE* indication = nullptr;
+    auto next = m_b.Provide(0x30, &indication);
+    EXPECT_EQ(next->sent, STATUS_PENDING);
+    std::unique_ptr<SentRequest> later;
+    m_a.SendData(5, 0x30, {2, 3}, &later);
+    EXPECT_EQ(later->sent, STATUS_SUCCESS);
+    ASSERT_TRUE(next->Wait());
+    EXPECT_EQ(next->status.Status, STATUS_SUCCESS);
+    EXPECT_EQ(indication[18], 4); // the later send's two bytes after its header
+}
+
+TEST_F(SoftDeviceTest, CloseGivesHeldBlocksBackWithoutMessage)
+{
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_EQ(m_b.ActivateSap(0x30, 0xFF), 0);
+    auto first = m_b.Provide(0x30);
+    auto second = m_b.Provide(0x30);
+    ASSERT_EQ(first->sent, STATUS_PENDING);
+    m_b.Close();
+    ASSERT_TRUE(first->Wait());
+    ASSERT_TRUE(second->Wait());
+    EXPECT_EQ(first->words[3], 0x800000D7u);
+    EXPECT_EQ(second->words[3], 0x800000D7u);
+    EXPECT_EQ(SbusStationCount(), 0);
+}
+
+TEST_F(SoftDeviceTest, TheLiveListFollowsTheStationsAndReportsTheirChanges)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    BYTE* trigger = m_a.Apb();
+    trigger[4] = 0x10;
+    trigger[8] = 11;
+    auto waiting = m_a.Send(trigger);
+    ASSERT_EQ(waiting->sent, STATUS_PENDING);
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    ASSERT_TRUE(waiting->Wait());
+    EXPECT_EQ(trigger[4], 0x11);
+
+    BYTE* read = m_a.Apb();
+    BYTE* list = m_a.Buffer();
+    read[4] = 0x10;
+    read[8] = 12;
+    const ULONG address = LowMemoryArena::Address32(list);
+    std::memcpy(read + 10, &address, 4);
+    read[14] = 127;
+    m_a.Send(read);
+    EXPECT_EQ(read[9], 0);
+    EXPECT_EQ(read[16], 2); // the own station
+    BYTE life[127];
+    SbusLifeList(life);
+    for (int station = 0; station < 127; ++station)
+    {
+        const bool present = station == 2 || station == 5;
+        EXPECT_EQ(list[station], present ? 0x04 : 0) << station;
+        EXPECT_EQ(life[station], present ? 0x30 : 0x10) << station;
+    }
+    m_b.Close();
+    SbusLifeList(life);
+    EXPECT_EQ(life[5], 0x10);
+}
+
+TEST_F(SoftDeviceTest, OpensFollowTheConfigurationAndStationNumbersInUse)
+{
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    LinkUser c;
+    EXPECT_EQ(c.Open(u"C"), 0xFFFFFFFFu);
+    EXPECT_EQ(c.Status(), SBUS_STATION_IN_USE);
+    m_b.Close();
+    // The unit's name in upper case; a hard adapter's name; a logical device without unit.
+    KhRegSetString(std::string(kLogDevicesPath) + "\\UPPER", "Unit", u"SBUS#03");
+    KhRegSetString(std::string(kLogDevicesPath) + "\\HARD", "Unit", u"sbush1");
+    LinkUser upper;
+    EXPECT_EQ(upper.Open(u"UPPER") & 0xFFF0001Fu, SOFT_HANDLE_MARK | 6u);
+    for (const char16_t* name : {u"HARD", u"NOUNIT"})
+    {
+        LinkUser refused;
+        EXPECT_EQ(refused.Open(name), 0xFFFFFFFFu);
+        EXPECT_EQ(refused.Status(), STATUS_DEVICE_CONFIGURATION_ERROR);
+    }
+}
+
+TEST_F(SoftDeviceTest, RecordsWithAddressesAreRefusedFromUserModeAndForStaleHandles)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    std::u16string link = IoGetDeviceInterfaces(kSoftbusInterfaceClass).front();
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(link, UserMode, &file), STATUS_SUCCESS);
+    ULONG words[2] = {0, 0};
+    ULONG returned = 0;
+    EXPECT_EQ(KhDeviceIoControl(file, 0x88012080, words, 8, words, 8, &returned), STATUS_ACCESS_DENIED);
+    KhCloseFile(file);
+    // A block sent under a handle that names no user comes back at once with its refusal.
+    BYTE* apb = m_a.Apb();
+    apb[4] = 0x10;
+    auto request = m_a.Send(apb, m_a.Handle() ^ (1u << 5));
+    EXPECT_EQ(request->sent, STATUS_SUCCESS);
+    EXPECT_EQ(apb[4], 0x0D);
+    EXPECT_EQ(apb[9], 0x0B);
+}
+
+TEST_F(SoftDeviceTest, UpdatesBringTheAdapterTableToTheRegistry)
+{
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(IoGetDeviceInterfaces(kSoftbusInterfaceClass).front(), UserMode, &file), STATUS_SUCCESS);
+    auto update = [file]() {
+        ULONG status = 0xFFFFFFFFu;
+        ULONG returned = 0;
+        return KhDeviceIoControl(file, IOCTL_UPDATE_SOFTBUS, nullptr, 0, &status, 4, &returned);
+    };
+    auto updateNode = [file](const std::u16string& name) {
+        std::vector<BYTE> input;
+        for (char16_t c : name + u'\0')
+        {
+            input.push_back(static_cast<BYTE>(c & 0xFF));
+            input.push_back(static_cast<BYTE>(c >> 8));
+        }
+        ULONG status = 0;
+        ULONG returned = 0;
+        return KhDeviceIoControl(file, IOCTL_UPDATE_SOFTBUS_NODE, input.data(), static_cast<ULONG>(input.size()), &status, 4,
+                                 &returned);
+    };
+    const SBUS_ADAPTER* table = SbusAdapterTable();
+    EXPECT_EQ(update(), STATUS_SUCCESS); // nothing changed
+    KhRegSetDword(std::string(kSoftServices) + "sbus#05", "vmdid", 12);
+    KhRegSetDword(std::string(kSoftServices) + "sbus#03", "vmdid", 7);
+    EXPECT_EQ(update(), STATUS_SUCCESS);
+    EXPECT_EQ(table[8].state, 1u);
+    EXPECT_EQ(table[8].stationNumber, 12u);
+    EXPECT_EQ(table[6].stationNumber, 7u);
+    // An open soft device keeps its number; the pass stops there and changes nothing more.
+    ASSERT_EQ(m_b.Open(u"B") & 0x80000000u, 0u);
+    KhRegSetDword(std::string(kSoftServices) + "sbus#02", "vmdid", 9);
+    KhRegSetDword(std::string(kSoftServices) + "sbus#06", "vmdid", 14);
+    EXPECT_EQ(update(), SBUS_DEVICE_BUSY);
+    EXPECT_EQ(table[5].stationNumber, 5u);
+    EXPECT_EQ(table[9].state, 0u);
+    // One adapter by its name; a name of no adapter.
+    EXPECT_EQ(updateNode(u"sbus#06"), STATUS_SUCCESS);
+    EXPECT_EQ(table[9].state, 1u);
+    EXPECT_EQ(updateNode(u"xbus#06"), STATUS_DEVICE_CONFIGURATION_ERROR);
+    // A soft device whose key has gone is removed once it is closed.
+    KhRegDeleteTree(std::string(kSoftServices) + "sbus#05");
+    m_b.Close();
+    KhRegSetDword(std::string(kSoftServices) + "sbus#02", "vmdid", 5);
+    EXPECT_EQ(update(), STATUS_SUCCESS);
+    EXPECT_EQ(table[8].state, 0u);
+    EXPECT_EQ(table[8].device, nullptr);
+    KhCloseFile(file);
+}
+
+// A slot controller card's station, laid out by its partner as the softbus reads it.
+struct FakePartner
+{
+    static USHORT Callback(PVOID context, ULONG command, ULONG)
+    {
+        auto* self = static_cast<FakePartner*>(context);
+        self->commands.push_back(command);
+        return self->refuse && command == 4 ? USHORT{0x70} : USHORT{0x44};
+    }
+    static void Put16(BYTE* at, WORD value)
+    {
+        at[0] = static_cast<BYTE>(value & 0xFF);
+        at[1] = static_cast<BYTE>(value >> 8);
+    }
+    static WORD Get16(const BYTE* at) { return static_cast<WORD>(at[0] | at[1] << 8); }
+    void EmptyList(WORD head)
+    {
+        Put16(block + head, head);
+        Put16(block + head + 2, head);
+    }
+    void Append(WORD head, WORD member)
+    {
+        const WORD last = Get16(block + head + 2);
+        Put16(block + member, head);
+        Put16(block + member + 2, last);
+        Put16(block + last, member);
+        Put16(block + head + 2, member);
+    }
+    static WORD Sap(BYTE sap) { return static_cast<WORD>(0xBA + (sap + 1) * 14); }
+    void Init()
+    {
+        block = static_cast<BYTE*>(LowMemoryArena::Allocate(0x800));
+        Put16(block, 2);
+        block[6] = 0x40; // highest SAP
+        for (WORD head : {0x0C, 0x10, 0x14, 0x18, 0x1C})
+            EmptyList(head);
+        for (int index = 0; index <= 0x41; ++index)
+        {
+            const WORD entry = static_cast<WORD>(0xBA + index * 14);
+            EmptyList(entry);
+            EmptyList(static_cast<WORD>(entry + 4));
+            block[entry + 9] = 0x7F;
+            block[entry + 10] = 0xFE;
+        }
+    }
+    void ActivateSap(BYTE sap)
+    {
+        BYTE* entry = block + Sap(sap);
+        entry[8] = 240;
+        entry[9] = 0xFF;
+        entry[10] = 0xFF;
+        entry[12] = 240;
+    }
+    void Message(WORD at, ULONG dataAt, BYTE kind, BYTE length)
+    {
+        block[at + 4] = kind;
+        std::memcpy(block + at + 14, &dataAt, 4);
+        block[at + 18] = length;
+    }
+
+    BYTE* block = nullptr;
+    std::vector<ULONG> commands;
+    bool refuse = false;
+};
+
+TEST_F(SoftDeviceTest, AHardStationJoinsTheSoftbusThroughItsStationControlBlock)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    FakePartner partner;
+    partner.Init();
+    SOFTBUS_CONNECT_BLOCK connect;
+    connect.stationNumber = 9;
+    connect.partnerContext = &partner;
+    connect.partnerCallback = &FakePartner::Callback;
+    ASSERT_EQ(SoftbusEntry(0, 4, &connect), 0x44);
+    const ULONG area = LowMemoryArena::Address32(partner.block);
+    ASSERT_EQ(SoftbusEntry(0, 2, const_cast<ULONG*>(&area)), 0x44);
+    EXPECT_EQ(partner.block[5], 1); // added
+    EXPECT_EQ(partner.block[0x38 + 2], 0x0C); // it learns the soft station
+    EXPECT_NE(FakePartner::Get16(partner.block + 2) & 1, 0);
+    BYTE life[127];
+    SbusLifeList(life);
+    EXPECT_EQ(life[9], 0x30);
+
+    // A soft station's send lands in a receive buffer of the hard station's SAP.
+    partner.ActivateSap(0x20);
+    partner.Message(0x500, 0x600, 0, 0);
+    partner.Append(FakePartner::Sap(0x20), 0x500);
+    std::unique_ptr<SentRequest> send;
+    BYTE* apb = m_a.SendData(9, 0x20, {0xAA, 0xBB, 0xCC}, &send);
+    EXPECT_EQ(apb[13], 9);
+    EXPECT_EQ(FakePartner::Get16(partner.block + 0x14), 0x500); // the buffer is on receive queue 1
+    EXPECT_EQ(partner.block[0x500 + 4] & 0x1F, 3);
+    EXPECT_EQ(partner.block[0x500 + 18], 5);
+    EXPECT_EQ(std::vector<BYTE>(partner.block + 0x600, partner.block + 0x605), (std::vector<BYTE>{0xF1, 0x07, 0xAA, 0xBB, 0xCC}));
+    EXPECT_EQ(partner.block[0x500 + 19], 0x82);
+
+    // The hard station's send reaches the soft station's SAP and comes back confirmed.
+    ASSERT_EQ(m_a.ActivateSap(0x30, 0xFF), 0);
+    BYTE* indication = nullptr;
+    auto buffer = m_a.Provide(0x30, &indication);
+    partner.Message(0x540, 0x700, 5, 3);
+    partner.block[0x540 + 19] = 0x82;
+    partner.block[0x540 + 21] = 13;
+    partner.block[0x540 + 22] = 0x30;
+    partner.block[0x540 + 23] = 0x20;
+    std::memcpy(partner.block + 0x700, "xyz", 3);
+    partner.Append(0x0C, 0x540);
+    EXPECT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+    ASSERT_TRUE(buffer->Wait());
+    EXPECT_EQ(indication[18], 3);
+    EXPECT_EQ(indication[19], 0x89);
+    EXPECT_EQ(indication[22], 0x20);
+    EXPECT_EQ(FakePartner::Get16(partner.block + 0x0C), 0x0C);        // its send queue is empty
+    EXPECT_EQ(FakePartner::Get16(partner.block + 0x14 + 2), 0x540);   // last on receive queue 1
+    EXPECT_EQ(partner.block[0x540 + 4] & 0x1F, 7);
+    EXPECT_EQ(partner.block[0x540 + 13], 9);
+
+    // A partner that refuses the delivery; the station leaves.
+    partner.refuse = true;
+    apb = m_a.SendData(9, 0x20, {1}, &send);
+    EXPECT_EQ(send->sent, STATUS_SUCCESS);
+    EXPECT_EQ(apb[13], 0x9F);
+    partner.refuse = false;
+    // The refusal is pending: after the send the partner is told to restart its station.
+    EXPECT_EQ(partner.commands.back(), 6u);
+    EXPECT_EQ(SbusPairTable()[0].pendingResult, 0x44u);
+    EXPECT_EQ(SoftbusEntry(0, 3, nullptr), 0x44);
+    EXPECT_EQ(partner.block[5], 4);
+    SbusLifeList(life);
+    EXPECT_EQ(life[9], 0x10);
+    EXPECT_EQ(SoftbusEntry(0, 5, nullptr), 0x44);
+    LowMemoryArena::Free(partner.block);
+}
+
+// Two slot controller cards on the softbus: one card's station sends to the other's SAP,
+// and a broadcast from it reaches the other card and the soft station.
+TEST_F(SoftDeviceTest, HardStationsReachEachOtherAndBroadcast)
+{
+    ASSERT_EQ(m_a.Open(u"A") & 0x80000000u, 0u);
+    FakePartner sender;
+    FakePartner receiver;
+    const struct
+    {
+        FakePartner* partner;
+        USHORT adapter;
+        ULONG station;
+    } cards[] = {{&sender, 0, 9}, {&receiver, 1, 11}};
+    for (const auto& card : cards)
+    {
+        card.partner->Init();
+        SOFTBUS_CONNECT_BLOCK connect;
+        connect.stationNumber = card.station;
+        connect.partnerContext = card.partner;
+        connect.partnerCallback = &FakePartner::Callback;
+        ASSERT_EQ(SoftbusEntry(card.adapter, 4, &connect), 0x44);
+        const ULONG area = LowMemoryArena::Address32(card.partner->block);
+        ASSERT_EQ(SoftbusEntry(card.adapter, 2, const_cast<ULONG*>(&area)), 0x44);
+    }
+    EXPECT_EQ(sender.block[0x38 + 11], 0x0C); // the cards see each other
+    receiver.ActivateSap(0x20);
+    receiver.Message(0x500, 0x600, 0, 0);
+    receiver.Append(FakePartner::Sap(0x20), 0x500);
+
+    auto queue = [&sender](WORD at, WORD dataAt, BYTE address, BYTE service, const char* text) {
+        sender.Message(at, dataAt, 5, 3);
+        sender.block[at + 19] = static_cast<BYTE>(0x80 | address);
+        sender.block[at + 21] = service;
+        sender.block[at + 22] = 0x20;
+        sender.block[at + 23] = 0x21;
+        std::memcpy(sender.block + dataAt, text, 3);
+        sender.Append(0x0C, at);
+    };
+    queue(0x540, 0x700, 11, 3, "xyz");
+    ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+    EXPECT_EQ(FakePartner::Get16(receiver.block + 0x14), 0x500); // on the receiver's receive queue 1
+    EXPECT_EQ(receiver.block[0x500 + 4] & 0x1F, 3);
+    EXPECT_EQ(receiver.block[0x500 + 18], 3);
+    EXPECT_EQ(receiver.block[0x500 + 19], 0x89);
+    EXPECT_EQ(receiver.block[0x500 + 22], 0x21);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(receiver.block + 0x600), 3), "xyz");
+    EXPECT_EQ(sender.block[0x540 + 4] & 0x1F, 7);
+    EXPECT_EQ(sender.block[0x540 + 13], 9);
+
+    // To nobody, and to itself: 0x9F; the receiver's SAP without buffers: 2. Unacknowledged
+    // sends are never refused.
+    const struct
+    {
+        BYTE address;
+        BYTE service;
+        BYTE status;
+    } refusals[] = {{12, 3, 0x9F}, {9, 3, 0x9F}, {11, 3, 2}, {12, 4, 0}, {11, 6, 0}, {2, 4, 0}};
+    WORD at = 0x560;
+    for (const auto& r : refusals)
+    {
+        queue(at, 0x720, r.address, r.service, "abc");
+        ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+        EXPECT_EQ(sender.block[at + 13], r.status) << int(r.address) << '/' << int(r.service);
+        at = static_cast<WORD>(at + 0x20);
+    }
+
+    // A broadcast reaches the other card and the soft station, never the sender.
+    receiver.Message(0x5C0, 0x640, 0, 0);
+    receiver.Append(FakePartner::Sap(0x20), 0x5C0);
+    sender.ActivateSap(0x20);
+    sender.Message(0x7C0, 0x7E0, 0, 0);
+    sender.Append(FakePartner::Sap(0x20), 0x7C0);
+    ASSERT_EQ(m_a.ActivateSap(0x20, 0xFF), 0);
+    BYTE* indication = nullptr;
+    auto buffer = m_a.Provide(0x20, &indication);
+    queue(0x660, 0x740, 127, 4, "bro");
+    ASSERT_EQ(SoftbusEntry(0, 1, nullptr), 0x44);
+    EXPECT_EQ(sender.block[0x660 + 13], 0);
+    EXPECT_EQ(receiver.block[0x5C0 + 4] & 0x1F, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(receiver.block + 0x640), 3), "bro");
+    EXPECT_EQ(FakePartner::Get16(sender.block + FakePartner::Sap(0x20)), 0x7C0) << "the sender's buffer stays";
+    ASSERT_TRUE(buffer->Wait());
+    EXPECT_EQ(indication[19], 0x89);
+    EXPECT_EQ(indication[18], 3);
+
+    for (const auto& card : cards)
+    {
+        EXPECT_EQ(SoftbusEntry(card.adapter, 3, nullptr), 0x44);
+        EXPECT_EQ(SoftbusEntry(card.adapter, 5, nullptr), 0x44);
+        LowMemoryArena::Free(card.partner->block);
+    }
+}
+
+TEST(SbusSeedTest, AFreshSystemGetsASoftDeviceItsLogicalDeviceAndAccessPoint)
+{
+    zeltest::ScopedRegistry registry;
+    DRIVER_OBJECT* driver = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
+    DEVICE_OBJECT* pdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(driver, &pdo), STATUS_SUCCESS);
+    ULONG station = 0xFF;
+    EXPECT_EQ(KhRegQueryDword(std::string(kSoftServices) + "sbus#01", "vmdid", &station), STATUS_SUCCESS);
+    EXPECT_EQ(station, 0u);
+    std::u16string text;
+    EXPECT_EQ(KhRegQueryString(std::string(kLogDevicesPath) + "\\SOFTBUS", "Unit", &text), STATUS_SUCCESS);
+    EXPECT_EQ(text, u"sbus#01");
+    EXPECT_EQ(KhRegQueryString("\\REGISTRY\\Machine\\SOFTWARE\\HALVREN\\VARNE\\LogNames\\SOFTBUS", "LogDevice", &text),
+              STATUS_SUCCESS);
+    EXPECT_EQ(text, u"SOFTBUS");
+    // The seeded soft device opens at once.
+    LinkUser user;
+    EXPECT_EQ(user.Open(u"SOFTBUS") & 0x80000000u, 0u);
+    user.Close();
+    KhRemoveDevice(pdo);
+    KhUnloadDriver(driver);
+    // A logical device of the user's own is never changed.
+    KhRegSetString(std::string(kLogDevicesPath) + "\\SOFTBUS", "Unit", u"sbus#07");
+    KhRegDeleteTree(std::string(kSoftServices) + "sbus#01");
+    driver = KhLoadDriver(u"sbusk", &SbuskDriverEntry);
+    EXPECT_EQ(KhRegQueryString(std::string(kLogDevicesPath) + "\\SOFTBUS", "Unit", &text), STATUS_SUCCESS);
+    EXPECT_EQ(text, u"sbus#07");
+    KhUnloadDriver(driver);
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+// A picture that uses the drawing layer's shapes, pen mixing, clip regions, blits and image
+// lists together, compared with its committed reference within a small tolerance. A
+// mismatch writes the new picture and the difference into the build tree; setting
+// ZEL_UPDATE_GOLDEN=1 writes the reference instead.
+#include <ui/CDC.h>
+#include <ui/CImageList.h>
+#include <ui/ZelCursors.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include <cstdlib>
+
+namespace {
+
+QImage DrawScene()
+{
+    CMemDC dc(240, 160);
+    dc.FillSolidRect(CRect(0, 0, 240, 160), RGB(250, 250, 245));
+
+    // A ladder rung: rails, a contact and a coil drawn with polylines and arcs.
+    CPen rail(PS_SOLID, 2, RGB(20, 20, 120));
+    dc.SelectObject(&rail);
+    const POINT left[] = {{10, 10}, {10, 70}};
+    const POINT right[] = {{230, 10}, {230, 70}};
+    dc.Polyline(left, 2);
+    dc.Polyline(right, 2);
+    CPen wire(PS_SOLID, 1, RGB(0, 0, 0));
+    dc.SelectObject(&wire);
+    const POINT rung[] = {{10, 40}, {60, 40}};
+    dc.Polyline(rung, 2);
+    const POINT contact1[] = {{60, 30}, {60, 50}};
+    const POINT contact2[] = {{70, 30}, {70, 50}};
+    dc.Polyline(contact1, 2);
+    dc.Polyline(contact2, 2);
+    const POINT rung2[] = {{70, 40}, {180, 40}};
+    dc.Polyline(rung2, 2);
+    dc.Arc(CRect(180, 28, 204, 53), CPoint(192, 28), CPoint(192, 53));
+    dc.SetArcDirection(AD_CLOCKWISE);
+    dc.Arc(CRect(196, 28, 220, 53), CPoint(208, 28), CPoint(208, 53));
+    dc.SetArcDirection(AD_COUNTERCLOCKWISE);
+    const POINT rung3[] = {{220, 40}, {230, 40}};
+    dc.Polyline(rung3, 2);
+
+    // A function box: polygon with a fill, an ellipse as its negation bubble.
+    CBrush box(RGB(255, 240, 200));
+    dc.SelectObject(&box);
+    const POINT fbd[] = {{20, 90}, {80, 90}, {80, 150}, {20, 150}};
+    dc.Polygon(fbd, 4);
+    CBrush white(RGB(255, 255, 255));
+    dc.SelectObject(&white);
+    dc.Ellipse(CRect(80, 115, 90, 125));
+
+    // Stripes limited by a clip region with a hole.
+    CRgn area;
+    area.CreateRectRgn(100, 90, 160, 150);
+    CRgn hole;
+    hole.CreateEllipticRgn(115, 105, 145, 135);
+    CRgn clip;
+    clip.CombineRgn(&area, &hole, RGN_DIFF);
+    const int saved = dc.SaveDC();
+    dc.SelectClipRgn(&clip);
+    CPen stripe(PS_SOLID, 3, RGB(0, 140, 60));
+    dc.SelectObject(&stripe);
+    for (int x = 60; x < 220; x += 8) {
+        dc.MoveTo(x, 90);
+        dc.LineTo(x + 60, 150);
+    }
+    dc.RestoreDC(saved);
+
+    // A rubber band over the rung, and a block blitted inverted.
+    dc.SetROP2(R2_NOT);
+    dc.DrawDragRect(CRect(50, 20, 90, 60), 2);
+    dc.SetROP2(R2_COPYPEN);
+    CMemDC block(20, 20);
+    block.FillSolidRect(CRect(0, 0, 20, 20), RGB(255, 0, 0));
+    block.FillSolidRect(CRect(5, 5, 15, 15), RGB(0, 0, 255));
+    dc.BitBlt(170, 95, 20, 20, &block, 0, 0, SRCCOPY);
+    dc.BitBlt(195, 95, 20, 20, &block, 0, 0, SRCINVERT);
+
+    // Toolbar images from the drawn strip, one drawn as selected.
+    CImageList images;
+    images.Create(16, 16, ILC_MASK, 4, 0);
+    images.Add(ZelDrawnToolbarStrip({"new", "open", "save", "print"}, 16, RGB(255, 0, 255)), RGB(255, 0, 255));
+    for (int i = 0; i < images.GetImageCount(); ++i)
+        images.Draw(&dc, i, CPoint(170 + 17 * (i % 2), 122 + 18 * (i / 2)), i == 3 ? ILD_SELECTED : ILD_TRANSPARENT);
+    return dc.ToImage();
+}
+
+// The share of pixels whose colour differs by more than a small step in any channel.
+double Difference(const QImage& a, const QImage& b, QImage* diff)
+{
+    *diff = QImage(a.size(), QImage::Format_RGB32);
+    diff->fill(Qt::white);
+    int off = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24 ||
+                std::abs(p.blue() - q.blue()) > 24) {
+                ++off;
+                diff->setPixelColor(x, y, Qt::red);
+            }
+        }
+    return static_cast<double>(off) / (a.width() * a.height());
+}
+
+TEST(GoldenScene, ShapesMixingClipsBlitsAndImagesAsCommitted)
+{
+    const QImage scene = DrawScene().convertToFormat(QImage::Format_RGB32);
+    const QString reference = QStringLiteral(ZEL_UI_TEST_DATA "/drawing-scene.png");
+    QDir().mkpath(QStringLiteral(ZEL_UI_TEST_OUTPUT));
+    const QString output = QStringLiteral(ZEL_UI_TEST_OUTPUT "/drawing-scene.png");
+    ASSERT_TRUE(scene.save(output));
+    if (const char* update = std::getenv("ZEL_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        ASSERT_TRUE(scene.save(reference));
+        return;
+    }
+    const QImage expected = QImage(reference).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(expected.isNull()) << "no reference picture " << reference.toStdString();
+    ASSERT_EQ(expected.size(), scene.size());
+    QImage diff;
+    const double share = Difference(scene, expected, &diff);
+    if (share > 0.002)
+        diff.save(QStringLiteral(ZEL_UI_TEST_OUTPUT "/drawing-scene-diff.png"));
+    EXPECT_LE(share, 0.002) << "see " << output.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+// The print pass of a view (page range, open-ended views, pages in a PDF), its preview, and
+// the help service's context map.
+#include <ui/CWinApp.h>
+#include <ui/ZelHelp.h>
+#include <ui/ZelPrint.h>
+
+#include <testing/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPrintPreviewWidget>
+#include <QRegularExpression>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// The paths of a temporary folder as the framework's strings.
+struct ZelTempDir
+{
+    zeltest::TempDir dir;
+    CString File(const char* name) const { return CString((dir / name).string().c_str()); }
+    void MakeFolder(const char* name) const { std::filesystem::create_directories(dir / name); }
+};
+
+// A view of `pages` pages that says so (or leaves the end open and stops by itself), and
+// records what the pass asked of it.
+struct PagedView final : CView
+{
+    PagedView(UINT pages, bool openEnded) : m_nPages(pages), m_bOpenEnded(openEnded) {}
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override
+    {
+        if (!m_bOpenEnded)
+            pInfo->SetMaxPage(m_nPages);
+        return m_bCancel ? FALSE : TRUE;
+    }
+    void OnBeginPrinting(CDC*, CPrintInfo*) override { log += "begin "; }
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) override
+    {
+        CView::OnPrepareDC(pDC, pInfo);
+        if (pInfo && m_bOpenEnded)
+            pInfo->m_bContinuePrinting = pInfo->m_nCurPage <= m_nPages;
+    }
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override
+    {
+        log += std::to_string(pInfo->m_nCurPage) + " ";
+        EXPECT_TRUE(pDC->IsPrinting());
+        EXPECT_FALSE(pInfo->m_rectDraw.IsRectEmpty());
+        CString text;
+        text.Format("Page %u", pInfo->m_nCurPage);
+        pDC->TextOut(pInfo->m_rectDraw.left + 100, pInfo->m_rectDraw.top + 100, text);
+    }
+    void OnEndPrinting(CDC*, CPrintInfo*) override { log += "end"; }
+    UINT m_nPages;
+    bool m_bOpenEnded;
+    bool m_bCancel = false;
+    std::string log;
+};
+
+int PdfPageCount(const CString& path)
+{
+    QFile file(ZelQString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    return static_cast<int>(QString::fromLatin1(bytes).count(QRegularExpression("/Type\\s*/Page[^s]")));
+}
+
+TEST(Printing, ThePassPrintsTheViewsPagesInOrder)
+{
+    ZelTempDir dir;
+    struct Case
+    {
+        UINT pages;
+        bool openEnded;
+        UINT from, to;  // 0: the whole range
+        int printed;
+        const char* log;
+    };
+    const Case cases[] = {
+        {3, false, 0, 0, 3, "begin 1 2 3 end"},
+        {4, false, 2, 3, 2, "begin 2 3 end"},
+        {2, true, 0, 0, 2, "begin 1 2 end"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        PagedView view(c.pages, c.openEnded);
+        QPrinter printer(QPrinter::ScreenResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const CString path = dir.File(("print" + std::to_string(n++) + ".pdf").c_str());
+        printer.setOutputFileName(ZelQString(path));
+        CPrintInfo info;
+        info.m_nFromPage = c.from;
+        info.m_nToPage = c.to;
+        EXPECT_EQ(ZelPrintView(&view, &printer, &info), c.printed) << c.pages;
+        EXPECT_EQ(view.log, c.log);
+        EXPECT_EQ(PdfPageCount(path), c.printed) << c.pages;
+    }
+    // A plain view without a page count prints one page.
+    struct PlainView final : CView
+    {
+    } plain;
+    const CString single = dir.File("plain.pdf");
+    EXPECT_EQ(ZelPrintViewToPdf(&plain, single), 1);
+    EXPECT_EQ(PdfPageCount(single), 1);
+    // A view that cancels prints nothing.
+    PagedView cancelled(2, false);
+    cancelled.m_bCancel = true;
+    EXPECT_EQ(ZelPrintViewToPdf(&cancelled, dir.File("none.pdf")), 0);
+    EXPECT_EQ(cancelled.log, "");
+    EXPECT_EQ(ZelPrintView(nullptr, ZelGetAppPrinter()), -1);
+}
+
+TEST(Printing, PreviewShowsEveryPageAndTheDialogHookDecides)
+{
+    PagedView view(3, false);
+    CZelPrintPreview preview(&view, nullptr);
+    preview.GetWidget()->resize(600, 800);
+    preview.GetWidget()->show();
+    preview.Refresh();
+    EXPECT_EQ(preview.GetPageCount(), 3);
+    EXPECT_NE(view.log.find("begin 1 2 3 end"), std::string::npos);
+    // The page shows what the view printed on it: dark pixels of the text on white paper.
+    const QImage shown = preview.GetWidget()->grab().toImage();
+    QDir().mkpath(QStringLiteral(ZEL_UI_TEST_OUTPUT));
+    shown.save(QStringLiteral(ZEL_UI_TEST_OUTPUT "/print-preview.png"));
+    // Inside the paper, away from its shadow: the top left part where the text stands.
+    int dark = 0;
+    for (int y = 60; y < 300; ++y)
+        for (int x = 60; x < 300; ++x)
+            dark += qGray(shown.pixel(x, y)) < 200 ? 1 : 0;
+    EXPECT_GT(dark, 10);
+
+    // The modal preview goes through the modal runner, with the pages laid out.
+    int previews = 0;
+    ZelModalRunner oldRunner = ZelSetModalRunner({[&](QWidget* dialog) {
+                                                      auto* widget = dialog->findChild<QPrintPreviewWidget*>();
+                                                      EXPECT_NE(widget, nullptr);
+                                                      if (widget) {
+                                                          widget->updatePreview();
+                                                          EXPECT_EQ(widget->pageCount(), 3);
+                                                      }
+                                                      ++previews;
+                                                      return IDOK;
+                                                  },
+                                                  nullptr});
+    CZelPrintPreview::RunModal(&view, nullptr);
+    ZelSetModalRunner(oldRunner);
+    EXPECT_EQ(previews, 1);
+
+    int asked = 0;
+    ZelSetPrintDialogHook([&](QPrinter* printer, CPrintInfo* info) {
+        ++asked;
+        EXPECT_EQ(printer, ZelGetAppPrinter());
+        if (info) {
+            info->m_nFromPage = 2;
+            info->m_nToPage = 2;
+        }
+        return TRUE;
+    });
+    CPrintInfo info;
+    EXPECT_TRUE(ZelRunPrintDialog(nullptr, &info));
+    EXPECT_EQ(info.GetFromPage(), 2u);
+    EXPECT_TRUE(ZelRunPageSetupDialog(nullptr));
+    EXPECT_EQ(asked, 2);
+    ZelSetPrintDialogHook(nullptr);
+    const CSize paper = ZelGetPaperSize();
+    EXPECT_GT(paper.cx, 0);
+    EXPECT_GT(paper.cy, paper.cx);
+}
+
+void WriteHelpFile(const CString& path, const char* text)
+{
+    std::ofstream(path.GetString()) << text;
+}
+
+TEST(Help, ContextIdsOpenTheirPagesInsideTheBook)
+{
+    ZelTempDir dir;
+    const CString book = dir.File("book");
+    dir.MakeFolder("book");
+    dir.MakeFolder("book/topics");
+    WriteHelpFile(dir.File("secret.html"), "outside");
+    WriteHelpFile(book + "/index.html", "contents");
+    WriteHelpFile(book + "/topics/frame.html", "frame");
+    WriteHelpFile(book + "/contexts.tsv",
+              "# context\tpage\n"
+              "100\ttopics/frame.html\n"
+              "0x3F100\tindex.html\n"
+              "200\t../secret.html\n"
+              "300\t/etc/passwd\n"
+              "400\ttopics/missing.html\n"
+              "bad\tindex.html\n");
+    std::vector<CString> opened;
+    ZelHelp::SetOpener([&](const CString& path) {
+        opened.push_back(path);
+        return TRUE;
+    });
+    ZelHelp::SetBook(book);
+    struct Case
+    {
+        DWORD id;
+        const char* page;  // null: no page
+    };
+    const Case cases[] = {
+        {100, "topics/frame.html"}, {0x3F100, "index.html"}, {200, nullptr},
+        {300, nullptr},             {400, nullptr},          {999, nullptr},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        EXPECT_EQ(ZelHelp::ShowContext(c.id), c.page ? TRUE : FALSE) << c.id;
+        if (!c.page) {
+            EXPECT_TRUE(opened.empty()) << c.id;
+            continue;
+        }
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_TRUE(opened[0].Right(static_cast<int>(strlen(c.page))) == c.page) << opened[0].GetString();
+    }
+    opened.clear();
+    EXPECT_TRUE(ZelHelp::ShowContents());
+    ASSERT_EQ(opened.size(), 1u);
+    // Another book is read afresh.
+    ZelHelp::SetBook(dir.File("nowhere"));
+    EXPECT_FALSE(ZelHelp::ShowContext(100));
+    EXPECT_FALSE(ZelHelp::ShowContents());
+    ZelHelp::SetOpener(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// Profile files over plain text files, rewritten whole under an advisory lock.
+#include <win/Profile.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <pwd.h>
+#include <sstream>
+#include <strings.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::mutex g_zelProfileLock;
+
+struct ProfileLine
+{
+    std::string text;
+};
+
+std::string ProfileTrim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return std::string();
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+bool ProfileSameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+std::vector<std::string> ProfileReadLines(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The section name of a "[name]" line, or nothing.
+bool ProfileSectionOf(const std::string& line, std::string& name)
+{
+    const std::string t = ProfileTrim(line);
+    if (t.size() < 2 || t.front() != '[' || t.back() != ']')
+        return false;
+    name = ProfileTrim(t.substr(1, t.size() - 2));
+    return true;
+}
+
+bool ProfileKeyOf(const std::string& line, std::string& key, std::string& value)
+{
+    const auto eq = line.find('=');
+    if (eq == std::string::npos)
+        return false;
+    key = ProfileTrim(line.substr(0, eq));
+    value = ProfileTrim(line.substr(eq + 1));
+    return !key.empty();
+}
+
+bool ProfileLookup(const std::string& path, LPCSTR section, LPCSTR key, std::string& value)
+{
+    bool inSection = false;
+    for (const std::string& line : ProfileReadLines(path)) {
+        std::string name;
+        if (ProfileSectionOf(line, name)) {
+            inSection = ProfileSameName(name, section);
+            continue;
+        }
+        std::string k;
+        std::string v;
+        if (inSection && ProfileKeyOf(line, k, v) && ProfileSameName(k, key)) {
+            value = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ProfileHomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return found->pw_dir;
+    return "/tmp";
+}
+
+}  // namespace
+
+std::string ZelProfileFolder()
+{
+    if (const char* folder = std::getenv("ZEL_WINDOWS_DIR"); folder && *folder)
+        return folder;
+    if (const char* folder = std::getenv("ZEL_REGISTRY_DIR"); folder && *folder)
+        return folder;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string base = config && config[0] == '/' ? std::string(config) : ProfileHomeFolder() + "/.config";
+    return base + "/zelkor";
+}
+
+std::string ZelProfilePath(LPCSTR fileName)
+{
+    if (!fileName || !*fileName)
+        return std::string();
+    if (std::strchr(fileName, '/'))
+        return fileName;
+    // A bare name finds its file whatever the case of either name, as the programs that
+    // share these files expect.
+    const std::string folder = ZelProfileFolder();
+    const std::string exact = folder + "/" + fileName;
+    std::error_code error;
+    if (!std::filesystem::exists(exact, error))
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (strcasecmp(entry.path().filename().c_str(), fileName) == 0)
+                return entry.path().string();
+    return exact;
+}
+
+std::string ZelWindowsFolder() { return ZelProfileFolder(); }
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer, DWORD size,
+                               LPCSTR fileName)
+{
+    if (!buffer || size == 0)
+        return 0;
+    std::string value = defaultText ? defaultText : "";
+    if (section && key) {
+        std::lock_guard guard(g_zelProfileLock);
+        std::string found;
+        if (ProfileLookup(ZelProfilePath(fileName), section, key, found))
+            value = found;
+    }
+    const std::size_t n = std::min<std::size_t>(value.size(), size - 1);
+    std::memcpy(buffer, value.data(), n);
+    buffer[n] = '\0';
+    return static_cast<DWORD>(n);
+}
+
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR fileName)
+{
+    if (!section || !key)
+        return static_cast<UINT>(defaultValue);
+    std::lock_guard guard(g_zelProfileLock);
+    std::string found;
+    if (!ProfileLookup(ZelProfilePath(fileName), section, key, found))
+        return static_cast<UINT>(defaultValue);
+    return static_cast<UINT>(std::atoi(found.c_str()));
+}
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName)
+{
+    const std::string path = ZelProfilePath(fileName);
+    if (path.empty() || !section || !*section)
+        return FALSE;
+    std::lock_guard guard(g_zelProfileLock);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    // Another program may write the same file: the lock file orders the rewrites.
+    const std::string lockPath = path + ".lock";
+    const int lockFd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd < 0)
+        return FALSE;
+    flock(lockFd, LOCK_EX);
+
+    std::vector<std::string> lines = ProfileReadLines(path);
+    std::vector<std::string> out;
+    bool inSection = false;
+    bool sectionSeen = false;
+    bool written = false;
+    // Inserts the key at the end of the section that ends here.
+    auto closeSection = [&] {
+        if (inSection && !written && key && value) {
+            // Before the blank lines that end the section.
+            auto at = out.end();
+            while (at != out.begin() && ProfileTrim(*(at - 1)).empty())
+                --at;
+            out.insert(at, std::string(key) + "=" + value);
+            written = true;
+        }
+    };
+    for (const std::string& line : lines) {
+        std::string name;
+        if (ProfileSectionOf(line, name)) {
+            closeSection();
+            inSection = ProfileSameName(name, section);
+            sectionSeen = sectionSeen || inSection;
+            if (inSection && !key)
+                continue;
+            out.push_back(line);
+            continue;
+        }
+        if (inSection && !key)
+            continue;  // the whole section goes
+        std::string k;
+        std::string v;
+        if (inSection && ProfileKeyOf(line, k, v) && ProfileSameName(k, key)) {
+            if (value && !written)
+                out.push_back(k + "=" + value);
+            written = true;
+            continue;
+        }
+        out.push_back(line);
+    }
+    closeSection();
+    if (!sectionSeen && key && value) {
+        out.push_back(std::string("[") + section + "]");
+        out.push_back(std::string(key) + "=" + value);
+    }
+
+    const std::string temp = path + ".tmp";
+    BOOL ok = FALSE;
+    {
+        std::ofstream file(temp, std::ios::trunc);
+        for (const std::string& line : out)
+            file << line << '\n';
+        file.flush();
+        ok = file.good() ? TRUE : FALSE;
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
+        ok = FALSE;
+    if (!ok)
+        std::remove(temp.c_str());
+    flock(lockFd, LOCK_UN);
+    close(lockFd);
+    return ok;
+}

@@ -1,0 +1,630 @@
+// The simulated bus card: register windows served through the harness, the list lock of
+// the handshake, the firmware thread that serves the send lists over the bus, and the
+// monitor records of the listen mode.
+#include <BusCardSim/CBusCardSim.h>
+
+#include <kernel/LowMemoryArena.h>
+
+#include <cstring>
+
+namespace buscard
+{
+namespace
+{
+// List heads of the machine area (offsets from the start of the shared memory).
+constexpr ULONG kHighSend = 8;
+constexpr ULONG kLowSend = 12;
+constexpr ULONG kHighDone = 16;
+constexpr ULONG kLowDone = 20;
+constexpr ULONG kMonitorArm = 40;
+
+ULONG BitRateOfDivisor(USHORT divisor) { return 24000000u / (2u * (divisor + 1u)); }
+
+template <typename T> ULONG Load(const BYTE* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    return value;
+}
+
+ULONG LoadWidth(const BYTE* at, int width)
+{
+    switch (width)
+    {
+    case 1:
+        return *at;
+    case 2:
+        return Load<USHORT>(at);
+    default:
+        return Load<ULONG>(at);
+    }
+}
+
+void StoreWidth(BYTE* at, int width, ULONG value)
+{
+    switch (width)
+    {
+    case 1:
+        *at = static_cast<BYTE>(value);
+        break;
+    case 2: {
+        const auto word = static_cast<USHORT>(value);
+        std::memcpy(at, &word, 2);
+        break;
+    }
+    default:
+        std::memcpy(at, &value, 4);
+        break;
+    }
+}
+} // namespace
+
+CBusCardSim::CBusCardSim(CFdlBus& bus, ULONGLONG physical, ULONG vector, BYTE chipVersion, Kind kind)
+    : m_bus(bus), m_kind(kind), m_physical(physical), m_vector(vector), m_chipVersion(chipVersion)
+{
+    m_memory = static_cast<BYTE*>(LowMemoryArena::Allocate(kMemorySize));
+    m_bridge = static_cast<BYTE*>(LowMemoryArena::Allocate(kBridgeSize));
+    m_control = static_cast<BYTE*>(LowMemoryArena::Allocate(kControlSize));
+    m_hwControl = static_cast<BYTE*>(LowMemoryArena::Allocate(16));
+    KhAddPhysicalRange(m_physical, m_memory, kMemorySize);
+    KhAddPhysicalRange(m_physical + 0x80000, m_bridge, kBridgeSize);
+    KhAddPhysicalRange(m_physical + 0x81000, m_control, kControlSize);
+    KhAddPhysicalRange(m_physical + 0x82000, m_hwControl, 1);
+    m_windows[0] = KhAddRegisterWindow({m_control, kControlSize, [this](ULONG o, int w) { return ReadControl(o, w); },
+                                        [this](ULONG o, int w, ULONG v) { WriteControl(o, w, v); }});
+    m_windows[1] = KhAddRegisterWindow({m_bridge, kBridgeSize, [this](ULONG o, int w) { return ReadBridge(o, w); },
+                                        [this](ULONG o, int w, ULONG v) { WriteBridge(o, w, v); }});
+    m_windows[2] = KhAddRegisterWindow({m_memory, kMemorySize, [this](ULONG o, int w) { return ReadMemory(o, w); },
+                                        [this](ULONG o, int w, ULONG v) { WriteMemory(o, w, v); }});
+    m_windows[3] = KhAddRegisterWindow(
+        {m_hwControl, 1,
+         [this](ULONG, int) {
+             std::lock_guard<std::mutex> hold(m_regs);
+             return static_cast<ULONG>(m_hwControlValue);
+         },
+         [this](ULONG, int, ULONG v) {
+             std::lock_guard<std::mutex> hold(m_regs);
+             m_hwControlValue = static_cast<BYTE>(v);
+         }});
+    m_thread = std::thread([this] { Run(); });
+}
+
+CBusCardSim::~CBusCardSim()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_wakeLock);
+        m_stop = true;
+    }
+    m_wakeup.notify_all();
+    m_thread.join();
+    Unplug();
+    for (int cookie : m_windows)
+        KhRemoveRegisterWindow(cookie);
+    KhRemovePhysicalRange(m_physical);
+    KhRemovePhysicalRange(m_physical + 0x80000);
+    KhRemovePhysicalRange(m_physical + 0x81000);
+    KhRemovePhysicalRange(m_physical + 0x82000);
+    LowMemoryArena::Free(m_memory);
+    LowMemoryArena::Free(m_bridge);
+    LowMemoryArena::Free(m_control);
+    LowMemoryArena::Free(m_hwControl);
+}
+
+KhCardResources CBusCardSim::Resources() const
+{
+    KhCardResources resources;
+    if (m_kind == Kind::CardBus)
+        resources.memory = {{m_physical, kMemorySize}};
+    else
+        resources.memory = {{m_physical, kMemorySize},
+                            {m_physical + 0x80000, kBridgeSize},
+                            {m_physical + 0x81000, kControlSize},
+                            {m_physical + 0x82000, 1}};
+    resources.hasInterrupt = true;
+    resources.interruptLevel = m_vector;
+    resources.interruptVector = m_vector;
+    return resources;
+}
+
+void CBusCardSim::Plug(ULONG pciBus, ULONG pciDevice)
+{
+    KhCardResources resources = Resources();
+    resources.pciBus = pciBus;
+    resources.pciDevice = pciDevice;
+    m_pciBus = pciBus;
+    m_pciDevice = pciDevice;
+    m_plugged = true;
+    KhAddPciFunction(pciBus, pciDevice, 0x6E51, 0x3141);
+    KhPlugCardResources(resources);
+}
+
+void CBusCardSim::Unplug()
+{
+    if (m_plugged)
+        KhRemovePciFunction(m_pciBus, m_pciDevice);
+    m_plugged = false;
+}
+
+void CBusCardSim::Fail()
+{
+    std::lock_guard<std::mutex> hold(m_regs);
+    m_failed = true;
+    StoreWidth(m_memory + kFaultWordOffset, 2, 0xDEAD);
+}
+
+void CBusCardSim::StopAnswering()
+{
+    std::lock_guard<std::mutex> hold(m_regs);
+    m_silent = true;
+}
+
+void CBusCardSim::BreakMemoryCell(ULONG offset)
+{
+    std::lock_guard<std::mutex> hold(m_regs);
+    m_broken = offset & ~1u;
+}
+
+bool CBusCardSim::Online() const
+{
+    std::lock_guard<std::mutex> hold(m_regs);
+    return m_online;
+}
+
+bool CBusCardSim::Listening() const
+{
+    std::lock_guard<std::mutex> hold(m_regs);
+    return m_listen || (m_hwControlValue & 1) != 0;
+}
+
+BYTE CBusCardSim::InterruptControl() const
+{
+    std::lock_guard<std::mutex> hold(m_regs);
+    if (m_kind == Kind::CardBus)
+        return (m_cbControl & 0x20) != 0 ? 0x47 : 0x07;
+    return m_interruptControl;
+}
+
+bool CBusCardSim::InterruptEnabled() const
+{
+    if (m_kind == Kind::CardBus)
+        return (m_cbControl & 0x21) == 0x21;
+    return m_interruptControl == 0x47;
+}
+
+USHORT CBusCardSim::RequestBits() const
+{
+    std::lock_guard<std::mutex> hold(m_regs);
+    return m_request;
+}
+
+ULONG CBusCardSim::ChipBitRate() const
+{
+    std::lock_guard<std::mutex> hold(m_regs);
+    return BitRateOfDivisor(static_cast<USHORT>(LoadWidth(m_shadow + 26, 2)));
+}
+
+ULONG CBusCardSim::ReadControl(ULONG offset, int width)
+{
+    std::lock_guard<std::mutex> hold(m_regs);
+    if (offset == 6 && width == 2)
+        return m_request;
+    if (offset == 8 && width == 2)
+        return m_status;
+    if (offset == 8 && width == 4)
+        return static_cast<ULONG>(m_chipVersion & 0x0F) << 24 | m_status;
+    if (offset == 11 && width == 1)
+        return m_chipVersion;
+    if (offset == 2 && width == 2)
+    {
+        const auto counter = static_cast<USHORT>(LoadWidth(m_shadow + 2, 2) + 64);
+        StoreWidth(m_shadow + 2, 2, counter);
+        return counter;
+    }
+    if (offset == 4 && width == 2)
+        return 0;
+    if (offset == 12 && width <= 2)
+    {
+        if (m_livePort < 0 || m_livePort > 126)
+            return 0;
+        const BYTE address = static_cast<BYTE>(m_livePort++);
+        if (BitRateOfDivisor(static_cast<USHORT>(LoadWidth(m_shadow + 26, 2))) != m_bus.BitRate())
+            return 0;
+        for (const auto& [station, type] : m_bus.Stations())
+        {
+            if (station == address)
+                return type == 0x30 ? 0x04 : 0x02;
+        }
+        return 0;
+    }
+    return offset + static_cast<ULONG>(width) <= kControlSize ? LoadWidth(m_shadow + offset, width) : 0;
+}
+
+void CBusCardSim::WriteControl(ULONG offset, int width, ULONG value)
+{
+    if (offset == 10 && value == 2)
+    {
+        m_list.lock(); // the host takes the list lock
+        return;
+    }
+    if (offset == 12 && value == 2)
+    {
+        m_list.unlock();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        switch (offset)
+        {
+        case 2:
+            m_mask = static_cast<USHORT>(value);
+            break;
+        case 4:
+            m_request |= static_cast<USHORT>(value);
+            break;
+        case 6:
+            m_request &= static_cast<USHORT>(~value);
+            break;
+        case 10:
+            if (value == 1 || value == 0x201)
+            {
+                m_online = value == 1;
+                m_listen = value == 0x201;
+                m_status &= static_cast<USHORT>(~1u);
+            }
+            else if (value == 0x80 || value == 0x800)
+            {
+                m_online = false;
+                m_listen = false;
+                m_status |= 1;
+            }
+            else if (value == 0x44)
+            {
+                m_livePort = 0;
+            }
+            break;
+        case 12:
+            if (value == 0x44)
+                m_livePort = -1;
+            break;
+        default:
+            if (offset + static_cast<ULONG>(width) <= kControlSize)
+                StoreWidth(m_shadow + offset, width, value);
+            break;
+        }
+    }
+    Wake();
+}
+
+ULONG CBusCardSim::ReadBridge(ULONG offset, int width)
+{
+    std::lock_guard<std::mutex> hold(m_regs);
+    if (offset == 0x4C)
+        return m_interruptControl;
+    return offset + static_cast<ULONG>(width) <= kBridgeSize ? LoadWidth(m_bridge + offset, width) : 0;
+}
+
+void CBusCardSim::WriteBridge(ULONG offset, int width, ULONG value)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        if (offset == 0x4C)
+        {
+            m_interruptControl = static_cast<BYTE>(value);
+        }
+        else if (offset == 0x52 && width == 2)
+        {
+            // Three writes of 0x582F hold the card in reset, 0x182F lets it run again.
+            if (value == 0x582F)
+                ++m_resetStep;
+            else if (value == 0x182F && m_resetStep >= 3)
+            {
+                m_resetStep = 0;
+                Reset();
+            }
+            else
+                m_resetStep = 0;
+        }
+    }
+    Wake();
+}
+
+ULONG CBusCardSim::ReadMemory(ULONG offset, int width)
+{
+    if (m_kind == Kind::CardBus && offset >= 0x3F400 && offset < 0x3F400 + kControlSize)
+        return ReadControl(offset - 0x3F400, width);
+    if (m_kind == Kind::CardBus && offset >= 0x3FF00 && offset < 0x3FF40)
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        const ULONG reg = offset - 0x3FF00;
+        if (reg == 0)
+        {
+            const bool ready = (m_cbControl & 1) != 0 && (m_cbControl & 2) == 0;
+            const bool request = !m_failed && !m_silent && (m_request & ~m_mask) != 0;
+            return (ready ? 0x20u : 0u) | (request ? 2u : 0u);
+        }
+        if (reg == 8)
+            return m_cbControl;
+        return 0;
+    }
+    std::lock_guard<std::mutex> hold(m_regs);
+    FillMonitorRecords();
+    return offset + static_cast<ULONG>(width) <= kMemorySize ? LoadWidth(m_memory + offset, width) : 0;
+}
+
+void CBusCardSim::WriteMemory(ULONG offset, int width, ULONG value)
+{
+    if (m_kind == Kind::CardBus && offset >= 0x3F400 && offset < 0x3F400 + kControlSize)
+    {
+        WriteControl(offset - 0x3F400, width, value);
+        return;
+    }
+    if (m_kind == Kind::CardBus && offset >= 0x3FF00 && offset < 0x3FF40)
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_regs);
+            if (offset - 0x3FF00 == 8)
+            {
+                // Setting the reset bit holds the card; clearing it again lets it run.
+                if ((m_cbControl & 2) != 0 && (value & 2) == 0)
+                    Reset();
+                m_cbControl = value;
+            }
+        }
+        Wake();
+        return;
+    }
+    std::lock_guard<std::mutex> hold(m_regs);
+    if (offset + static_cast<ULONG>(width) > kMemorySize)
+        return;
+    if ((offset & ~1u) == m_broken)
+        value ^= 0x0100;
+    StoreWidth(m_memory + offset, width, value);
+}
+
+// What the chip heard since the host armed the records: while listening at the bus's bit
+// rate, a frame of the first station in the ring (or of a station that uses the card's own
+// address). Runs under the register lock.
+void CBusCardSim::FillMonitorRecords()
+{
+    if (!m_listen && (m_hwControlValue & 1) == 0)
+        return;
+    if (BitRateOfDivisor(static_cast<USHORT>(LoadWidth(m_shadow + 26, 2))) != m_bus.BitRate())
+        return;
+    const BYTE own = m_shadow[28];
+    std::optional<BYTE> heard;
+    for (const auto& [station, type] : m_bus.Stations())
+    {
+        if (station == own)
+            heard = station;
+    }
+    if (!heard)
+        heard = m_bus.FirstMaster();
+    if (!heard)
+        return;
+    const ULONG recordA = LoadWidth(m_memory + kMonitorArm, 4);
+    if (recordA == 0 || recordA + 260 > kMemorySize)
+        return;
+    const ULONG recordB = LoadWidth(m_memory + recordA, 4);
+    for (ULONG record : {recordA, recordB})
+    {
+        if (record == 0 || record + 260 > kMemorySize || m_memory[record + 8] != 1)
+            continue;
+        m_memory[record + 6] = 3;
+        m_memory[record + 7] = 0;
+        m_memory[record + 8] = 3;
+        m_memory[record + 9] = *heard;
+        m_memory[record + 11] = 0x49;
+        return;
+    }
+}
+
+void CBusCardSim::Reset()
+{
+    m_online = false;
+    m_listen = false;
+    m_status = 1;
+    m_request = 0;
+    m_mask = 0xFFFF;
+    m_livePort = -1;
+    m_frameCount.clear();
+    m_resets.fetch_add(1);
+}
+
+void CBusCardSim::Wake()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_wakeLock);
+        m_work = true;
+    }
+    m_wakeup.notify_all();
+}
+
+void CBusCardSim::Run()
+{
+    for (;;)
+    {
+        {
+            std::unique_lock<std::mutex> hold(m_wakeLock);
+            m_wakeup.wait(hold, [this] { return m_work || m_stop; });
+            if (m_stop)
+                return;
+            m_work = false;
+        }
+        ServeLists();
+        bool raise = false;
+        {
+            std::lock_guard<std::mutex> hold(m_regs);
+            raise = !m_failed && !m_silent && (m_request & ~m_mask) != 0 && InterruptEnabled();
+        }
+        if (raise)
+        {
+            m_raised.fetch_add(1);
+            KhRaiseInterrupt(m_vector);
+        }
+    }
+}
+
+bool CBusCardSim::DeliverToCard(BYTE source, BYTE dsap, BYTE ssap, const std::vector<BYTE>& data)
+{
+    {
+        std::lock_guard<std::mutex> lists(m_list);
+        const ULONG entry = 112 + 12 * (((dsap + 1u) & 0xFF) + 1);
+        const ULONG block = Word(entry);
+        if (block == entry || block + 32 > kMemorySize)
+            return false;
+        Unlink(entry, block);
+        BYTE* b = m_memory + block;
+        const ULONG buffer = LoadWidth(b + 14, 4);
+        const auto n = static_cast<BYTE>(std::min<std::size_t>(data.size(), b[18]));
+        if (n != 0 && buffer + n <= kMemorySize)
+            std::memcpy(m_memory + buffer, data.data(), n);
+        b[18] = n;
+        b[19] = static_cast<BYTE>(source | 0x80);
+        b[21] = 0x03; // send data with acknowledge, low priority
+        b[22] = ssap;
+        b[23] = dsap;
+        b[13] = 0;
+        b[4] = static_cast<BYTE>((b[4] & 0x60) | 0x02);
+        Append(kLowDone, block);
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        m_request |= 0x8000;
+    }
+    Wake();
+    return true;
+}
+
+USHORT CBusCardSim::Word(ULONG offset) const { return static_cast<USHORT>(LoadWidth(m_memory + offset, 2)); }
+void CBusCardSim::SetWord(ULONG offset, USHORT value) { StoreWidth(m_memory + offset, 2, value); }
+ULONG CBusCardSim::Dword(ULONG offset) const { return LoadWidth(m_memory + offset, 4); }
+void CBusCardSim::SetDword(ULONG offset, ULONG value) { StoreWidth(m_memory + offset, 4, value); }
+
+void CBusCardSim::Unlink(ULONG head, ULONG element)
+{
+    const USHORT next = Word(element);
+    const USHORT previous = Word(element + 2);
+    if (previous == head)
+        SetWord(head, next);
+    else
+        SetWord(previous, next);
+    if (next == head)
+        SetWord(head + 2, previous);
+    else
+        SetWord(next + 2, previous);
+}
+
+void CBusCardSim::Append(ULONG head, ULONG element)
+{
+    const USHORT last = Word(head + 2);
+    SetWord(element, static_cast<USHORT>(head));
+    SetWord(element + 2, last);
+    if (last == head)
+        SetWord(head, static_cast<USHORT>(element));
+    else
+        SetWord(last, static_cast<USHORT>(element));
+    SetWord(head + 2, static_cast<USHORT>(element));
+}
+
+void CBusCardSim::ServeLists()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        if (!m_online || m_failed || m_silent)
+            return;
+    }
+    bool served = false;
+    {
+        std::lock_guard<std::mutex> lists(m_list);
+        for (auto [from, to] : {std::pair<ULONG, ULONG>{kHighSend, kHighDone}, {kLowSend, kLowDone}})
+        {
+            ULONG element = Word(from);
+            int guard = 0;
+            while (element != from && element + 32 <= kMemorySize && ++guard < 4096)
+            {
+                const ULONG next = Word(element);
+                const BYTE opcode = m_memory[element + 4];
+                const BYTE kind = opcode & 0x1F;
+                if ((opcode & 0x80) == 0 && (kind == 0x04 || kind == 0x05))
+                {
+                    ServeRequest(element);
+                    Unlink(from, element);
+                    Append(to, element);
+                    served = true;
+                }
+                element = next;
+            }
+        }
+    }
+    if (served)
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        m_request |= 0x8000;
+    }
+}
+
+// One send request: the telegram goes over the bus and the answer is written back.
+void CBusCardSim::ServeRequest(ULONG block)
+{
+    BYTE* b = m_memory + block;
+    BYTE own = 0;
+    ULONG rate = 0;
+    {
+        std::lock_guard<std::mutex> hold(m_regs);
+        own = m_shadow[28];
+        rate = BitRateOfDivisor(static_cast<USHORT>(LoadWidth(m_shadow + 26, 2)));
+    }
+    const BYTE remote = b[19];
+    FdlRequest request;
+    request.destination = remote & 0x7F;
+    request.source = own;
+    request.function = b[21] & 0x0F;
+    if ((remote & 0x80) != 0)
+    {
+        request.dsap = b[22];
+        request.ssap = b[23];
+    }
+    const ULONG send = LoadWidth(b + 14, 4);
+    const BYTE sendLength = b[18];
+    if (sendLength != 0 && send + sendLength <= kMemorySize)
+        request.data.assign(m_memory + send, m_memory + send + sendLength);
+    const bool counted = request.function == 3 || request.function == 5 || request.function == 12 || request.function == 13;
+    if (counted)
+    {
+        bool& bit = m_frameCount.try_emplace(request.destination, false).first->second;
+        bit = !bit;
+        request.frameCountValid = true;
+        request.frameCountBit = bit;
+    }
+    BYTE status = 0;
+    BYTE received = 0;
+    if (request.destination == own)
+    {
+        status = 0; // the probe: sent while the station holds the token
+    }
+    else
+    {
+        const FdlAnswer answer = m_bus.Transfer(request, rate);
+        const bool noAnswerExpected = request.function == 4 || request.function == 6;
+        if (!answer.heard)
+            status = noAnswerExpected ? 0 : 0x9F;
+        else if (answer.shortAck)
+            status = 0;
+        else
+        {
+            // The status of a status request carries the station type bits of the answer.
+            status = request.function == 9 ? static_cast<BYTE>(answer.typeBits | answer.function) : answer.function;
+            const ULONG reply = LoadWidth(b + 8, 4);
+            const BYTE capacity = b[12];
+            const auto n = static_cast<BYTE>(std::min<std::size_t>(answer.data.size(), capacity));
+            if (n != 0 && reply + n <= kMemorySize)
+                std::memcpy(m_memory + reply, answer.data.data(), n);
+            received = n;
+            b[20] = static_cast<BYTE>((b[20] & 0xCF) | answer.typeBits);
+        }
+    }
+    b[12] = received;
+    b[13] = status;
+    b[4] = static_cast<BYTE>(b[4] | 0x02);
+}
+} // namespace buscard

@@ -1,0 +1,133 @@
+// A simulated PCI bus card with its bus controller chip, at the level the link-layer driver
+// sees it: a 256 KB dual-port memory, the bridge register window (interrupt control, reset),
+// the chip's control register block and the hardware control register, one interrupt line,
+// and the chip's firmware that walks the request lists in the shared memory, sends the
+// requests as FDL telegrams over a CFdlBus and hands the blocks back with an interrupt.
+// While listening it fills the two monitor records with the header of a frame it heard.
+#pragma once
+
+#include <BusCardSim/CFdlBus.h>
+
+#include <kernel/KeHardware.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace buscard
+{
+class CBusCardSim final
+{
+public:
+    static constexpr ULONG kMemorySize = 0x40000;
+    static constexpr ULONG kBridgeSize = 128;
+    static constexpr ULONG kControlSize = 64;
+    static constexpr ULONG kFaultWordOffset = 2340;
+
+    enum class Kind { Pci, CardBus };
+    // physical: base of the card's physical ranges; vector: its interrupt line. The CardBus
+    // card has one memory window that holds the chip's control block at 0x3F400 and its own
+    // register block (status, control) at 0x3FF00.
+    CBusCardSim(CFdlBus& bus, ULONGLONG physical, ULONG vector, BYTE chipVersion = 4, Kind kind = Kind::Pci);
+    ~CBusCardSim();
+    CBusCardSim(const CBusCardSim&) = delete;
+    CBusCardSim& operator=(const CBusCardSim&) = delete;
+
+    // The resources of the card: memory ranges (dual-port memory, bridge, control block,
+    // hardware control register) and the interrupt.
+    KhCardResources Resources() const;
+    // Hands the resources to the next device that starts, and puts the card's configuration
+    // header at its position on the PCI bus (bus, device).
+    void Plug(ULONG pciBus = 0, ULONG pciDevice = 5);
+    // Takes the card's header off the PCI bus again.
+    void Unplug();
+
+    // Faults: the card reports a failure in its fault word and stops; or it silently stops
+    // answering (no list work, no interrupts); or a dual-port memory cell forgets what was
+    // written (memory test).
+    void Fail();
+    void StopAnswering();
+    void BreakMemoryCell(ULONG offset);
+
+    // A frame from a station on the bus for a SAP of the card: the chip fills the first
+    // receive resource lent on that SAP and hands it back as an indication. False when the
+    // SAP holds no resource.
+    bool DeliverToCard(BYTE source, BYTE dsap, BYTE ssap, const std::vector<BYTE>& data);
+
+    // Observations for tests.
+    int Resets() const { return m_resets.load(); }
+    bool Online() const;
+    bool Listening() const;
+    BYTE InterruptControl() const;
+    USHORT RequestBits() const;
+    ULONG ChipBitRate() const;
+    int InterruptsRaised() const { return m_raised.load(); }
+    BYTE* Memory() const { return m_memory; }
+
+private:
+    ULONG ReadControl(ULONG offset, int width);
+    void WriteControl(ULONG offset, int width, ULONG value);
+    ULONG ReadBridge(ULONG offset, int width);
+    void WriteBridge(ULONG offset, int width, ULONG value);
+    bool InterruptEnabled() const;
+    ULONG ReadMemory(ULONG offset, int width);
+    void WriteMemory(ULONG offset, int width, ULONG value);
+    void FillMonitorRecords();
+    void Wake();
+    void Run();
+    void ServeLists();
+    void ServeRequest(ULONG block);
+    void Reset();
+
+    USHORT Word(ULONG offset) const;
+    void SetWord(ULONG offset, USHORT value);
+    ULONG Dword(ULONG offset) const;
+    void SetDword(ULONG offset, ULONG value);
+    void Unlink(ULONG head, ULONG element);
+    void Append(ULONG head, ULONG element);
+
+    CFdlBus& m_bus;
+    Kind m_kind;
+    ULONG m_cbControl = 0; // CardBus control register: bit 0 power, 1 reset, 5 interrupt enable, 6 run
+    ULONGLONG m_physical;
+    ULONG m_vector;
+    BYTE m_chipVersion;
+    BYTE* m_memory = nullptr;
+    BYTE* m_bridge = nullptr;
+    BYTE* m_control = nullptr;
+    BYTE* m_hwControl = nullptr;
+    int m_windows[4] = {};
+    ULONG m_pciBus = 0;
+    ULONG m_pciDevice = 0;
+    bool m_plugged = false;
+
+    // The list lock of the handshake: the host holds it between its set and clear
+    // commands 2, the firmware while it walks the lists.
+    std::mutex m_list;
+    // Registers and the cells of the dual-port memory that go through register accesses.
+    mutable std::mutex m_regs;
+    BYTE m_shadow[kControlSize] = {};
+    USHORT m_request = 0;
+    USHORT m_mask = 0xFFFF;
+    USHORT m_status = 1; // bit 0: bus activity stopped
+    BYTE m_interruptControl = 0x07;
+    BYTE m_hwControlValue = 0;
+    bool m_online = false;
+    bool m_listen = false;
+    int m_resetStep = 0;
+    int m_livePort = -1;
+    ULONG m_broken = 0xFFFFFFFF;
+    bool m_failed = false;
+    bool m_silent = false;
+    std::map<BYTE, bool> m_frameCount;
+
+    std::mutex m_wakeLock;
+    std::condition_variable m_wakeup;
+    bool m_work = false;
+    bool m_stop = false;
+    std::atomic<int> m_resets{0};
+    std::atomic<int> m_raised{0};
+    std::thread m_thread;
+};
+} // namespace buscard

@@ -1,0 +1,134 @@
+// FakeHost: a small stand-in for the host engineering tool: the host calls that the
+// integration module looks up in its process (object handles, containers with folders,
+// relations, arrays, filters, the error log and notifications), and a loader that loads the
+// module as the host does and finds its exports by name.
+#pragma once
+
+#include <Hostbridge/HostApi.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace hostfake {
+
+struct LoggedError
+{
+    std::string catalogue;
+    LONG number = 0;
+    LONG helpId = 0;
+    LONG mode = 0;
+    std::vector<std::string> inserts;
+};
+
+struct FakeArray
+{
+    std::vector<HSTOBJ> objects;
+    std::vector<LONG> ids;
+};
+
+struct FakeFilterItem
+{
+    LONG kind = 0; // 1 text, 2 number
+    LONG attribute = 0;
+    LONG comparison = 32;
+    std::string text;
+    LONG number = 0;
+};
+
+struct FakeFilter
+{
+    std::vector<FakeFilterItem> items;
+};
+
+class FakeHost final
+{
+public:
+    static FakeHost& Instance();
+    // Forgets every object, rule, log entry and notice.
+    void Reset();
+
+    // A container object of the host whose folder is the given one; long attribute 0x1008
+    // (the version that selects the kind of the module's shelves) and any others given.
+    HSTOBJ AddContainer(LONG type, LONG id, const std::string& folder, LONG version = 3);
+    void SetLongAttribute(HSTOBJ object, LONG id, LONG value);
+    // Any other host object (nodes, subnets, connections, modules), with a name.
+    HSTOBJ AddObject(LONG type, LONG id, const std::string& name);
+    void SetName(HSTOBJ object, const std::string& name) { names[object] = name; }
+    void SetText(HSTOBJ object, LONG id, const std::string& text) { textAttributes[{object, id}] = text; }
+    void SetByte(HSTOBJ object, LONG id, BYTE value) { byteAttributes[{object, id}] = value; }
+    void SetShort(HSTOBJ object, LONG id, SHORT value) { shortAttributes[{object, id}] = value; }
+    void SetBinary(HSTOBJ object, LONG id, const std::string& bytes) { binaryAttributes[{object, id}] = bytes; }
+    // A link of the host's own objects (the module's links live in its link files).
+    void Link(HSTOBJ source, LONG relation, HSTOBJ target) { links.emplace_back(source, relation, target); }
+    // Logical devices of the interface-setting tool, with their values.
+    std::map<std::string, std::map<std::string, std::string>> logDevices;
+    // The relation that the host allows from a source type to a target type.
+    void AllowRelation(LONG sourceType, LONG targetType, LONG relation);
+    void SetLinkFlag(LONG sourceType, LONG relation, LONG targetType, LONG flag);
+    void SetCardinality(LONG sourceType, LONG relation, LONG cardinality);
+    // A handle the module gave out, found again by HSTGetObject.
+    void RememberObject(HSTOBJ object);
+    HSTOBJ Object(LONG type, LONG id) const;
+
+    std::vector<LoggedError> errors;
+    std::vector<std::tuple<HSTOBJ, LONG, HSTOBJ>> links;
+    std::vector<std::pair<HSTOBJ, LONG>> notices;
+    // What HSTGetTraceErrorID answers: the last logged number unless set.
+    LONG traceErrorOverride = -1;
+    // Called by HSTDeleteObject for an object of the module.
+    std::function<LONG(HSTOBJ)> deleteObject;
+    std::function<LONG(HSTOBJ, const char*)> doVerb;
+    std::function<LONG(LONG, HSTOBJ)> checkObject;
+    // The host's names of object types.
+    std::map<LONG, std::string> typeNames;
+    // Link checks asked of the host: source id, target type, target id, relation.
+    std::vector<std::tuple<LONG, LONG, LONG, LONG>> checkedLinks;
+
+    // Numbers of the messages logged so far.
+    std::vector<LONG> ErrorNumbers() const;
+
+    // Internal state used by the host calls.
+    std::map<std::pair<LONG, LONG>, std::unique_ptr<HbIdentity>> containers;
+    std::map<std::pair<LONG, LONG>, HSTOBJ> moduleObjects;
+    std::map<HSTOBJ, std::string> folders;
+    std::map<std::pair<HSTOBJ, LONG>, LONG> longAttributes;
+    std::map<HSTOBJ, std::string> names;
+    std::map<std::pair<HSTOBJ, LONG>, std::string> textAttributes;
+    std::map<std::pair<HSTOBJ, LONG>, BYTE> byteAttributes;
+    std::map<std::pair<HSTOBJ, LONG>, SHORT> shortAttributes;
+    std::map<std::pair<HSTOBJ, LONG>, std::string> binaryAttributes;
+    std::map<std::pair<LONG, LONG>, std::vector<LONG>> relations;
+    std::map<std::tuple<LONG, LONG, LONG>, LONG> linkFlags;
+    std::map<std::pair<LONG, LONG>, LONG> cardinalities;
+    std::vector<std::unique_ptr<FakeArray>> arrays;
+
+private:
+    FakeHost() = default;
+};
+
+// Loads the module from the program's folder and looks its exports up by name.
+class ModuleLoader final
+{
+public:
+    ModuleLoader();
+    ~ModuleLoader();
+    ModuleLoader(const ModuleLoader&) = delete;
+    ModuleLoader& operator=(const ModuleLoader&) = delete;
+
+    bool IsLoaded() const { return m_handle != nullptr; }
+    void* Symbol(const char* name) const;
+    template <typename Fn>
+    Fn Get(const char* name) const
+    {
+        return reinterpret_cast<Fn>(Symbol(name));
+    }
+
+private:
+    void* m_handle = nullptr;
+};
+
+} // namespace hostfake

@@ -1,0 +1,111 @@
+// CDocumentMgr: the master copies of the table files.
+#include "Hostbridge/CDocumentMgr.h"
+
+#include "Hostbridge/HbArchive.h"
+#include "Hostbridge/HbReporter.h"
+#include "Hostbridge/HbTrace.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// The file's last-write time; the file is created empty when it is missing.
+bool TableFileTime(const std::string& path, fs::file_time_type& time)
+{
+    std::error_code error;
+    if (!fs::exists(path, error))
+        std::ofstream create(path, std::ios::binary | std::ios::app);
+    time = fs::last_write_time(path, error);
+    if (!error)
+        return true;
+    HbReporter::Instance().ReportWithText(57, path);
+    return false;
+}
+
+} // namespace
+
+CDocumentMgr& CDocumentMgr::Instance()
+{
+    static CDocumentMgr manager;
+    return manager;
+}
+
+CDocumentMgr::MasterCopy* CDocumentMgr::Find(LONG containerType, LONG containerId, const std::string& path)
+{
+    for (MasterCopy& master : m_masters)
+    {
+        if (master.containerType == containerType && master.containerId == containerId && master.path == path)
+            return &master;
+    }
+    return nullptr;
+}
+
+void CDocumentMgr::ReadFile(MasterCopy& master)
+{
+    std::ifstream in(master.path, std::ios::binary);
+    if (!in)
+        return;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    master.content = bytes.str();
+    ++m_fileReads;
+}
+
+std::unique_ptr<TableDocument> CDocumentMgr::GetDocument(LONG containerType, LONG containerId,
+                                                         const std::string& path, LONG kind)
+{
+    fs::file_time_type time{};
+    const bool timed = TableFileTime(path, time);
+    MasterCopy* master = Find(containerType, containerId, path);
+    if (master == nullptr)
+    {
+        TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetMasterCopy: no master copy found, create one\n",
+                    kHbModuleName);
+        m_masters.push_front(MasterCopy{containerType, containerId, path, kind, std::string(), time});
+        master = &m_masters.front();
+        ReadFile(*master);
+    }
+    else if (timed && time != master->time)
+    {
+        TraceLineAt(kHbTraceProgress, "%s: CDocumentMgr::GetMasterCopy: master copy is obsolete, read once again\n",
+                    kHbModuleName);
+        master->time = time;
+        ReadFile(*master);
+    }
+    master->kind = kind;
+    auto document = std::make_unique<TableDocument>();
+    if (!master->content.empty())
+    {
+        try
+        {
+            document->Read(master->content, kind);
+        }
+        catch (const HbArchiveError& failure)
+        {
+            // The document keeps what was read before the failure.
+            TraceLineAt(kHbTraceTrouble, "%s: %s: %s\n", kHbModuleName, path.c_str(), failure.what());
+        }
+    }
+    return document;
+}
+
+void CDocumentMgr::SaveMasterCopy(LONG containerType, LONG containerId, const std::string& path, LONG kind,
+                                  const std::string& bytes)
+{
+    MasterCopy* master = Find(containerType, containerId, path);
+    if (master == nullptr)
+    {
+        TraceLineAt(kHbTraceTrouble, "%s: CDocumentMgr::SaveMasterCopy: master copy is not available\n",
+                    kHbModuleName);
+        return;
+    }
+    fs::file_time_type time{};
+    if (TableFileTime(path, time))
+        master->time = time;
+    master->kind = kind;
+    master->content = bytes;
+}

@@ -1,0 +1,555 @@
+// CNetShelf: a container's shelf: its files, its records and its lock.
+#include "Hostbridge/CNetShelf.h"
+
+#include "Hostbridge/CDocumentMgr.h"
+#include "Hostbridge/HbArchive.h"
+#include "Hostbridge/HbObjectSet.h"
+#include "Hostbridge/HbReporter.h"
+#include "Hostbridge/HbTrace.h"
+#include "Hostbridge/LinkFile.h"
+#include "Hostbridge/LockMGR.h"
+#include "Hostbridge/NamedTableElement.h"
+#include "Hostbridge/Stations.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <list>
+#include <sstream>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr LONG kShelfLockOffset = 1;
+
+// The link files stay until the process ends, so that the stations of sets that a host leaves
+// open at unload can still give their link lists back.
+std::list<std::unique_ptr<CLinkFile>>& LinkFiles()
+{
+    static auto* files = new std::list<std::unique_ptr<CLinkFile>>;
+    return *files;
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Writes through a temporary file in the same folder, so that a failed write leaves the old
+// file whole.
+bool WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    const std::string temp = path + ".new" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out)
+        {
+            std::error_code error;
+            fs::remove(temp, error);
+            return false;
+        }
+    }
+    std::error_code error;
+    fs::rename(temp, path, error);
+    if (error)
+        fs::remove(temp, error);
+    return !error;
+}
+
+// The smallest "%s(%d)" name of the type that no live station of the table carries. (The
+// Dv/PC type's name holds a slash: its stations get no folder until they are renamed.)
+std::string DefaultStationName(const TableObject& table, LONG type)
+{
+    char name[256];
+    for (int n = 1;; ++n)
+    {
+        std::snprintf(name, sizeof name, "%s(%d)", HbStationTypeName(type), n);
+        if (!table.IsNameTaken(nullptr, kAttrObjName, name) || n > 100000)
+            return name;
+    }
+}
+
+} // namespace
+
+CLinkFile* HbFindLinkFile(LONG containerId, LONG containerType)
+{
+    for (const auto& file : LinkFiles())
+    {
+        if (file->ContainerId() == containerId && file->ContainerType() == containerType)
+            return file.get();
+    }
+    return nullptr;
+}
+
+CLinkFile* HbAddLinkFile(std::unique_ptr<CLinkFile> file)
+{
+    LinkFiles().push_front(std::move(file));
+    return LinkFiles().front().get();
+}
+
+CNetShelf::CNetShelf(HbObjectSet* set, LONG containerType, LONG containerId,
+                     std::string containerPath, LONG kind)
+    : m_pSet(set), m_containerType(containerType), m_containerId(containerId),
+      m_containerPath(std::move(containerPath)), m_kind(kind),
+      m_pDocument(std::make_unique<TableDocument>())
+{
+}
+
+CNetShelf::~CNetShelf()
+{
+    // The document goes first: its elements forget their records.
+    m_pDocument.reset();
+    if (m_pLock)
+    {
+        if (m_lockState == 1)
+            m_pLock->Unlock(kShelfLockOffset);
+        // The lock file stays: the lock is the byte lock of the open file, and removing the
+        // file would let the next user lock a new file beside one that another still holds.
+        m_pLock->Close();
+    }
+    m_live.clear();
+    m_removed.clear();
+}
+
+std::unique_ptr<CNetShelf> CNetShelf::OpenFor(HbObjectSet* set, HSTOBJ container, LONG& result)
+{
+    result = 0;
+    if (container == nullptr)
+    {
+        TraceLineAt(kHbTraceTrouble, "parent handle to get the path is null!\n");
+        result = kHbNoContainer;
+        return nullptr;
+    }
+    std::string path = HbHostPath(container);
+    if (path.empty())
+    {
+        result = kHbNoContainer;
+        return nullptr;
+    }
+    if (path.back() != '/')
+        path += '/';
+    const bool ownEnvironment = container->envType == 0 && container->envId == 0;
+    const LONG type = ownEnvironment ? container->objType : container->envType;
+    const LONG id = ownEnvironment ? container->objId : container->envId;
+    LONG kind = -1;
+    if (HbHostLongAttribute(HbHostObject(type, id), kAttrVersion, &kind) < 0)
+        kind = -1;
+    auto shelf = std::make_unique<CNetShelf>(set, type, id, path, kind);
+    result = shelf->Open();
+    if (result != 0)
+        return nullptr;
+    return shelf;
+}
+
+std::string CNetShelf::PathOf(const char* extension) const
+{
+    return m_folder + "/" + kHbModuleName + extension;
+}
+
+LONG CNetShelf::Open()
+{
+    if (m_containerPath.empty())
+        return 4;
+    m_folder = m_containerPath + kHbModuleName;
+    std::error_code error;
+    fs::create_directories(m_folder, error);
+    if (!fs::is_directory(m_folder, error))
+    {
+        LONG access = 0;
+        if (HbHostLongAttribute(HbHostObject(m_containerType, m_containerId), 0x2005, &access) < 0)
+            return 39;
+        return (access & 8) != 0 ? 61 : 92;
+    }
+    // Shelves of the newer kind keep their links in the link file of their container.
+    if (m_kind >= 1 && HbFindLinkFile(m_containerId, m_containerType) == nullptr)
+    {
+        const std::string links = PathOf(".lnk");
+        HbAddLinkFile(std::make_unique<CLinkFile>(links, !fs::exists(links, error), m_containerId,
+                                                  m_containerType));
+    }
+    m_pLinkFile = HbFindLinkFile(m_containerId, m_containerType);
+    if (const LONG result = UpdateDocument(); result != 0)
+        return result;
+    if (m_pSet != nullptr && m_pSet->Mode() == 1 && Lock() == 0)
+        m_lockState = 1;
+    return 0;
+}
+
+LONG CNetShelf::UpdateDocument()
+{
+    m_pDocument = CDocumentMgr::Instance().GetDocument(m_containerType, m_containerId, PathOf(".tab"), m_kind);
+    BindRecords();
+    return 0;
+}
+
+void CNetShelf::BindRecords()
+{
+    TableObject& stations = m_pDocument->Stations();
+    for (size_t i = 0; i < stations.Count(); ++i)
+    {
+        NamedTableElement* element = stations.At(i);
+        HbRecord* record = FindRecord(element->m_identity[1]);
+        if (record == nullptr)
+        {
+            HbIdentity identity{element->m_identity[0], element->m_identity[1], element->m_identity[2],
+                                element->m_identity[3], m_containerType, m_containerId};
+            auto created = std::make_unique<HbRecord>(identity, 0, m_pSet, this);
+            record = created.get();
+            m_live[identity.objId] = std::move(created);
+        }
+        record->SetElement(element);
+        element->m_pRecord = record;
+        element->m_shelfKind = m_kind;
+    }
+}
+
+HbRecord* CNetShelf::FindRecord(LONG objId) const
+{
+    const auto found = m_live.find(objId);
+    return found == m_live.end() ? nullptr : found->second.get();
+}
+
+std::vector<HbRecord*> CNetShelf::Records() const
+{
+    std::vector<HbRecord*> records;
+    for (const auto& [id, record] : m_live)
+        records.push_back(record.get());
+    return records;
+}
+
+LONG CNetShelf::LoadElement(HbRecord* record, NamedTableElement** element)
+{
+    const LONG type = record->m_identity.objType;
+    if (!HbIsStationType(type))
+        return 27;
+    TableObject& table = m_pDocument->Stations();
+    NamedTableElement* found = table.FindByIdentity(type, record->m_identity.objId);
+    bool made = false;
+    if (found == nullptr)
+    {
+        std::unique_ptr<StationV0> station = HbCreateStation(type, DefaultStationName(table, type));
+        if (!station)
+            return 27;
+        station->m_identity[1] = record->m_identity.objId;
+        station->m_identity[2] = record->m_identity.unitType;
+        station->m_identity[3] = record->m_identity.unitId;
+        station->m_identity[4] = m_containerType;
+        station->m_identity[5] = m_containerId;
+        std::unique_ptr<NamedTableElement> owned = std::move(station);
+        NamedTableElement* raw = owned.get();
+        if (!table.Add(owned))
+            return kHbNoContainer;
+        found = raw;
+        made = true;
+        LONG size = 0;
+        found->GetLongAttribute(kAttrSize, size);
+        if (HbHost().NeedDiscSpace != nullptr)
+            HbHost().NeedDiscSpace(size, m_containerId, m_containerType);
+        m_pDocument->SetModified(true);
+    }
+    auto* station = dynamic_cast<StationV0*>(found);
+    if (station != nullptr && station->NeedsNewerShelf(m_kind))
+    {
+        if (made)
+        {
+            LONG size = 0;
+            found->GetLongAttribute(kAttrSize, size);
+            if (HbHost().NeedDiscSpace != nullptr)
+                HbHost().NeedDiscSpace(-size, m_containerId, m_containerType);
+            table.Remove(found);
+        }
+        return 86;
+    }
+    found->m_pRecord = record;
+    found->m_shelfKind = m_kind;
+    record->SetElement(found);
+    *element = found;
+    return 0;
+}
+
+LONG CNetShelf::ReadCounter(DWORD& value)
+{
+    value = 0;
+    const std::string bytes = ReadWholeFile(PathOf(".id"));
+    if (bytes.size() < 4)
+        return 0;
+    value = static_cast<DWORD>(static_cast<BYTE>(bytes[0])) |
+            (static_cast<DWORD>(static_cast<BYTE>(bytes[1])) << 8) |
+            (static_cast<DWORD>(static_cast<BYTE>(bytes[2])) << 16) |
+            (static_cast<DWORD>(static_cast<BYTE>(bytes[3])) << 24);
+    return 0;
+}
+
+LONG CNetShelf::NewObject(LONG type, HbRecord** out)
+{
+    *out = nullptr;
+    DWORD last = 0;
+    ReadCounter(last);
+    const DWORD next = last + 1;
+    const std::string counter = {static_cast<char>(next & 0xFF), static_cast<char>((next >> 8) & 0xFF),
+                                 static_cast<char>((next >> 16) & 0xFF), static_cast<char>(next >> 24)};
+    if (!WriteWholeFile(PathOf(".id"), counter))
+        return 56;
+    const HbIdentity identity{type, static_cast<LONG>(next), 0, 0, m_containerType, m_containerId};
+    auto created = std::make_unique<HbRecord>(identity, kHbRecordCreated, m_pSet, this);
+    HbRecord* record = created.get();
+    m_live[identity.objId] = std::move(created);
+    NamedTableElement* element = nullptr;
+    LONG result = record->GetElement(&element);
+    auto undo = [&]() {
+        if (record->Element() != nullptr)
+            m_pDocument->Stations().Remove(record->Element());
+        m_live.erase(identity.objId);
+    };
+    if (result != 0)
+    {
+        undo();
+        return result;
+    }
+    // The container is linked to the new object by the one relation the host allows.
+    const HbHostApi& host = HbHost();
+    HSTOBJ container = HbHostObject(m_containerType, m_containerId);
+    HSTARRAY relations = host.RelIDArrayCreate != nullptr ? host.RelIDArrayCreate() : nullptr;
+    if (relations == nullptr || host.GetRelIDs == nullptr ||
+        host.GetRelIDs(m_containerType, relations, 1, type) < 0)
+    {
+        result = 42;
+    }
+    else if (host.RelIDArraySize(relations) != 1)
+    {
+        const LONG first = host.RelIDArraySize(relations) > 0 ? host.RelIDArrayGetAt(relations, 0) : 0;
+        HbReporter::Instance().ReportWithInserts(43, {std::to_string(first), std::to_string(type)});
+        result = -1;
+    }
+    else if (host.AddLink == nullptr ||
+             host.AddLink(container, host.RelIDArrayGetAt(relations, 0), record->Handle()) < 1)
+    {
+        result = 12;
+    }
+    if (relations != nullptr && host.RelIDArrayDelete != nullptr)
+        host.RelIDArrayDelete(relations);
+    if (result != 0)
+    {
+        undo();
+        return result;
+    }
+    m_pDocument->SetModified(true);
+    *out = record;
+    return 0;
+}
+
+LONG CNetShelf::GetRecord(LONG type, LONG objId, LONG envType, LONG envId, HbRecord** out, bool load)
+{
+    *out = FindRecord(objId);
+    if (*out != nullptr)
+        return 0;
+    if (m_pSet == nullptr)
+        return -1;
+    if (m_pSet->Mode() != 1)
+    {
+        UpdateDocument();
+        *out = FindRecord(objId);
+        return *out != nullptr ? 0 : -1;
+    }
+    // An object the shelf does not hold: the record stands for a deleted object.
+    const HbIdentity identity{type, objId, 0, 0, envType, envId};
+    auto created = std::make_unique<HbRecord>(identity, kHbRecordDeleted, m_pSet, this);
+    *out = created.get();
+    m_live[objId] = std::move(created);
+    return 0;
+}
+
+LONG CNetShelf::FindObject(LONG type, HSTFILTER filter, HbRecord** out)
+{
+    *out = nullptr;
+    if (!HbIsStationType(type))
+        return 27;
+    const auto matching = m_pDocument->Stations().CollectMatching(type, filter);
+    if (matching.size() != 1)
+        return -1;
+    return GetRecord(type, matching.front()->m_identity[1], m_containerType, m_containerId, out, true);
+}
+
+LONG CNetShelf::GetObjectArray(LONG type, HSTFILTER filter, HSTARRAY array)
+{
+    std::vector<LONG> types;
+    if (type == kTypeAllOfModule)
+        types = {kTypeFremdStation, kTypeDvStation, kTypeKvStation};
+    else
+        types = {type};
+    for (LONG each : types)
+    {
+        if (!HbIsStationType(each))
+        {
+            HbReporter::Instance().ReportWithNumberAndText(27, each, "");
+            continue;
+        }
+        for (NamedTableElement* element : m_pDocument->Stations().CollectMatching(each, filter))
+        {
+            HbRecord* record = nullptr;
+            if (GetRecord(each, element->m_identity[1], m_containerType, m_containerId, &record, true) == 0 &&
+                HbHost().ObjectArrayAdd != nullptr)
+                HbHost().ObjectArrayAdd(array, record->Handle());
+        }
+    }
+    return 0;
+}
+
+LONG CNetShelf::Lock()
+{
+    if (!m_pLock)
+    {
+        m_pLock = std::make_unique<LockMGR>(PathOf(".lck"));
+        if (m_pLock->Open() != 0)
+        {
+            m_pLock.reset();
+            return -1;
+        }
+    }
+    return m_pLock->Lock(kShelfLockOffset);
+}
+
+LONG CNetShelf::Unlock()
+{
+    return m_pLock ? m_pLock->Unlock(kShelfLockOffset) : 0;
+}
+
+LONG CNetShelf::SetLockMode()
+{
+    if (m_lockState == 1)
+        return 0;
+    if (Lock() != 0)
+        return HbReporter::Instance().Report(kHbLockRefused);
+    TraceLineAt(kHbTraceProgress, "%s: CNetShelf::SetLockMode: Object locked\n", kHbModuleName);
+    m_lockState = 1;
+    return 0;
+}
+
+void CNetShelf::Notify(HSTOBJ object, HSTOBJ second, LONG code)
+{
+    m_notices.push_back({object, second, code});
+}
+
+LONG CNetShelf::Save()
+{
+    if (m_lockState == 0)
+    {
+        HbReporter::Instance().Report(kHbLockRefused);
+        return 0;
+    }
+    LONG result = 0;
+    if (m_pDocument->IsModified())
+    {
+        // Save notifications: flush links, queue the host's notices, drop deleted objects.
+        std::vector<LONG> deleted;
+        for (const auto& [id, record] : m_live)
+        {
+            NamedTableElement* element = record->Element();
+            if (element == nullptr)
+                continue;
+            if (element->m_pLinks)
+            {
+                DWORD first = element->m_linkBlock;
+                if (element->m_pLinks->Flush(first) != 0)
+                    result = -1;
+                element->m_linkBlock = first;
+            }
+            if ((record->m_flags & kHbRecordDeleted) != 0)
+            {
+                Notify(record->Handle(), nullptr, 4);
+                if (element->m_pLinks)
+                {
+                    CLinkFile* file = element->m_pLinks->File();
+                    file->ReleaseList(std::move(element->m_pLinks), true);
+                }
+                deleted.push_back(id);
+                continue;
+            }
+            if ((record->m_flags & kHbRecordCreated) != 0)
+            {
+                record->m_flags &= ~(kHbRecordCreated | kHbRecordChanged);
+                Notify(record->Handle(), nullptr, 1);
+            }
+            else if ((record->m_flags & kHbRecordChanged) != 0)
+            {
+                record->m_flags &= ~kHbRecordChanged;
+                Notify(record->Handle(), nullptr, 2);
+            }
+            if (element->InEditMode())
+            {
+                BYTE now[6];
+                HbTimeToHost(std::time(nullptr), now);
+                element->SetTimestampAttribute(kAttrLastModified, now);
+            }
+        }
+        for (LONG id : deleted)
+        {
+            auto node = m_live.extract(id);
+            HbRecord* record = node.mapped().get();
+            if (NamedTableElement* element = record->Element())
+                m_pDocument->Stations().Remove(element);
+            record->DiscardElement();
+            m_removed.push_back(std::move(node.mapped()));
+        }
+        const std::string bytes = m_pDocument->Write(m_kind);
+        if (!WriteWholeFile(PathOf(".tab"), bytes))
+        {
+            result = HbReporter::Instance().ReportWithInserts(56, {PathOf(".tab")});
+        }
+        else
+        {
+            m_pDocument->SetModified(false);
+            CDocumentMgr::Instance().SaveMasterCopy(m_containerType, m_containerId, PathOf(".tab"), m_kind, bytes);
+        }
+    }
+    // The lock is given back once the file is written, so that no other writer reads a
+    // half-saved shelf.
+    if (Unlock() != 0 && result == 0)
+        result = -1;
+    m_lockState = 0;
+    for (const Notice& notice : m_notices)
+    {
+        if (notice.second != nullptr && HbHost().NotifyEx != nullptr)
+            HbHost().NotifyEx(notice.object, notice.second, notice.code);
+        else if (HbHost().Notify != nullptr)
+            HbHost().Notify(notice.object, notice.code);
+    }
+    m_notices.clear();
+    return result;
+}
+
+LONG CNetShelf::Close()
+{
+    return 0;
+}
+
+LONG CNetShelf::Reload()
+{
+    TraceLineAt(kHbTraceProgress, "%s: OMReloadObjectSet, cosMode %s HSTMODE_UPDATE\n", kHbModuleName,
+                m_pSet != nullptr && m_pSet->Mode() == 1 ? "==" : "!=");
+    return UpdateDocument();
+}
+
+LONG CNetShelf::ReopenObjectSet(LONG lastMode)
+{
+    if (lastMode == 1 || lastMode == 2)
+        return UpdateDocument();
+    if (lastMode != 3)
+        return 0;
+    if (Unlock() != 0)
+    {
+        HbReporter::Instance().Report(kHbLockRefused);
+        return -1;
+    }
+    m_lockState = 0;
+    return 0;
+}

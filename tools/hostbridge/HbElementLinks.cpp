@@ -1,0 +1,186 @@
+// NamedTableElement's links and deletion: the host-object behaviour of an element.
+#include "Hostbridge/CNetShelf.h"
+#include "Hostbridge/HbRecord.h"
+#include "Hostbridge/HbReporter.h"
+#include "Hostbridge/HbTrace.h"
+#include "Hostbridge/LinkFile.h"
+#include "Hostbridge/NamedTableElement.h"
+
+#include <set>
+
+namespace
+{
+
+HbLinkEntry LinkTargetOf(HSTOBJ target)
+{
+    HbLinkEntry entry;
+    entry.unitType = target->unitType;
+    entry.unitId = target->unitId;
+    entry.objType = target->objType;
+    entry.objId = target->objId;
+    return entry;
+}
+
+HSTOBJ ResolveLinkTarget(const HbLinkEntry& entry)
+{
+    if (HbHost().GetObject == nullptr)
+        return nullptr;
+    return HbHost().GetObject(entry.objType, entry.objId, entry.unitType, entry.unitId, 0, 0);
+}
+
+} // namespace
+
+LONG NamedTableElement::LoadLinkStore()
+{
+    if (m_pLinks)
+        return 0;
+    if (m_pRecord == nullptr || m_pRecord->m_pShelf == nullptr)
+        return -1;
+    // Shelves of the older kind keep their links in the host database's link table, which
+    // this build does not serve: such a shelf has no link store, and links are refused rather
+    // than kept where the shelf's records cannot store them.
+    CLinkFile* file = m_pRecord->m_pShelf->LinkFile();
+    if (file == nullptr || m_pRecord->m_pShelf->Kind() <= 0)
+        return -1;
+    m_pLinks = file->CreateList(m_linkBlock);
+    return 0;
+}
+
+LONG NamedTableElement::AddLink(LONG relation, HSTOBJ target)
+{
+    if (target == nullptr || m_pRecord == nullptr)
+        return -1;
+    if (LoadLinkStore() != 0)
+    {
+        HbReporter::Instance().ReportWithText(79, "ombase");
+        return -1;
+    }
+    m_pRecord->m_flags |= kHbRecordChanged;
+    const HbHostApi& host = HbHost();
+    HbLinkEntry link = LinkTargetOf(target);
+    link.relation = relation;
+    link.flag = host.GetLinkFlag != nullptr ? host.GetLinkFlag(m_identity[0], relation, target->objType) : 0;
+    const LONG cardinality = host.GetCardinality != nullptr ? host.GetCardinality(m_identity[0], relation) : 0;
+    if (cardinality > 0)
+    {
+        bool exists = false;
+        const LONG count = m_pLinks->CountLinks(relation, link, exists);
+        if (exists)
+            return 0;
+        if (count >= cardinality)
+        {
+            HbReporter::Instance().ReportWithText(26, "UnregisterApp");
+            return -1;
+        }
+    }
+    if (m_pLinks->AddLink(link) != 0)
+        return -1;
+    if (m_pTable != nullptr && m_pRecord->m_pShelf != nullptr)
+        m_pRecord->m_pShelf->Document().SetModified(true);
+    return 0;
+}
+
+LONG NamedTableElement::RemoveLink(LONG relation, HSTOBJ target)
+{
+    if (target == nullptr || m_pRecord == nullptr || LoadLinkStore() != 0)
+        return -1;
+    m_pRecord->m_flags |= kHbRecordChanged;
+    if (m_pRecord->m_pShelf != nullptr)
+        m_pRecord->m_pShelf->Document().SetModified(true);
+    return m_pLinks->RemoveLink(LinkTargetOf(target), relation);
+}
+
+LONG NamedTableElement::GetLinks(HSTARRAY relations, HSTOBJ target)
+{
+    if (target == nullptr)
+        return -1;
+    if (LoadLinkStore() != 0)
+    {
+        HbReporter::Instance().ReportWithText(79, "ombase");
+        return -1;
+    }
+    std::set<LONG> found;
+    if (m_pLinks->GetLinks(LinkTargetOf(target), found) != 0)
+        return -1;
+    for (LONG relation : found)
+    {
+        if (HbHost().RelIDArrayAdd != nullptr)
+            HbHost().RelIDArrayAdd(relations, relation);
+    }
+    return 0;
+}
+
+LONG NamedTableElement::GetLinkedObjects(LONG relation, LONG targetType, HSTARRAY objects)
+{
+    if (LoadLinkStore() != 0)
+        return 0;
+    std::vector<HbLinkEntry> entries;
+    if (m_pLinks->GetLinkedEntries(relation, targetType, entries) != 0)
+        return -1;
+    for (const HbLinkEntry& entry : entries)
+    {
+        HSTOBJ object = ResolveLinkTarget(entry);
+        if (object != nullptr && HbHost().ObjectArrayAdd != nullptr)
+            HbHost().ObjectArrayAdd(objects, object);
+    }
+    return 0;
+}
+
+LONG NamedTableElement::CheckLinks(LONG mode)
+{
+    if (LoadLinkStore() != 0 || m_pRecord == nullptr)
+        return -1;
+    std::vector<HbLinkEntry> entries;
+    if (m_pLinks->GetLinkedEntries(0, 0, entries) != 0)
+        return -1;
+    LONG result = 0;
+    for (const HbLinkEntry& entry : entries)
+    {
+        if (HbHost().CheckLink == nullptr)
+            return -1;
+        const LONG targetId = entry.objId != 0 ? entry.objId : m_pRecord->m_identity.envId;
+        const LONG checked = HbHost().CheckLink(mode, &m_pRecord->m_identity, entry.objType, targetId,
+                                                entry.unitType, entry.unitId, entry.relation);
+        if (checked != 0)
+            result = checked;
+    }
+    return result;
+}
+
+LONG NamedTableElement::Delete()
+{
+    m_flags |= 0x200;
+    LONG result = 0;
+    if (LoadLinkStore() == 0)
+    {
+        std::vector<HbLinkEntry> entries;
+        m_pLinks->GetLinkedEntries(0, 0, entries);
+        if (!entries.empty())
+            TraceLineAt(kHbTraceProgress, "%s: there are links that are to be deleted...\n", kHbModuleName);
+        for (auto it = entries.rbegin(); it != entries.rend() && result == 0; ++it)
+        {
+            HSTOBJ target = ResolveLinkTarget(*it);
+            // Deep links (flag bit 1) take the linked object with them.
+            if ((it->flag & 2) != 0 && target != nullptr)
+            {
+                TraceLineAt(kHbTraceProgress, "%s: try to delete a deep link\n", kHbModuleName);
+                if (HbHost().DeleteObject == nullptr || HbHost().DeleteObject(target) < 0)
+                {
+                    TraceLineAt(kHbTraceTrouble, "%s: deep link deletion error\n", kHbModuleName);
+                    result = HbReporter::Instance().Report(13);
+                }
+                continue;
+            }
+            TraceLineAt(kHbTraceProgress, "%s: try to delete a link\n", kHbModuleName);
+            if (m_pLinks->RemoveLink(*it, it->relation) != 0)
+                result = HbReporter::Instance().Report(13);
+        }
+        TraceLineAt(kHbTraceProgress, "%s: links deleted\n", kHbModuleName);
+    }
+    if (result != 0)
+        return result;
+    TraceLineAt(kHbTraceProgress, "%s: now delete my own\n", kHbModuleName);
+    if (m_pRecord != nullptr)
+        m_pRecord->m_flags |= kHbRecordDeleted;
+    return 0;
+}

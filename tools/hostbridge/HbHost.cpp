@@ -1,0 +1,153 @@
+// HbHost: looks the host's calls up by name in the process that loaded the module.
+#include "Hostbridge/HostApi.h"
+
+#include <dlfcn.h>
+
+namespace
+{
+
+template <typename Fn>
+void BindHostCall(Fn& slot, const char* name)
+{
+    slot = reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
+}
+
+HbHostApi LoadHostApi()
+{
+    HbHostApi api;
+    BindHostCall(api.LogError, "HSTLogError");
+    BindHostCall(api.GetTraceErrorID, "HSTGetTraceErrorID");
+    BindHostCall(api.GetObject, "HSTGetObject");
+    BindHostCall(api.GetPath, "HSTGetPath");
+    BindHostCall(api.GetLongAttribute, "HSTGetLongAttribute");
+    BindHostCall(api.GetRelIDs, "HSTGetRelIDs");
+    BindHostCall(api.RelIDArrayCreate, "HSTRelIDArrayCreate");
+    BindHostCall(api.RelIDArraySize, "HSTRelIDArraySize");
+    BindHostCall(api.RelIDArrayGetAt, "HSTRelIDArrayGetAt");
+    BindHostCall(api.RelIDArrayAdd, "HSTRelIDArrayAdd");
+    BindHostCall(api.RelIDArrayDelete, "HSTRelIDArrayDelete");
+    BindHostCall(api.ObjectArrayCreate, "HSTObjectArrayCreate");
+    BindHostCall(api.ObjectArrayAdd, "HSTObjectArrayAdd");
+    BindHostCall(api.ObjectArraySize, "HSTObjectArraySize");
+    BindHostCall(api.ObjectArrayGetAt, "HSTObjectArrayGetAt");
+    BindHostCall(api.ObjectArrayDelete, "HSTObjectArrayDelete");
+    BindHostCall(api.AddLink, "HSTAddLink");
+    BindHostCall(api.RemoveLink, "HSTRemoveLink");
+    BindHostCall(api.DeleteObject, "HSTDeleteObject");
+    BindHostCall(api.GetLinkFlag, "HSTGetLinkFlag");
+    BindHostCall(api.GetCardinality, "HSTGetCardinality");
+    BindHostCall(api.NeedDiscSpace, "HSTNeedDiscSpace");
+    BindHostCall(api.Notify, "HSTNotify");
+    BindHostCall(api.NotifyEx, "HSTNotifyEx");
+    BindHostCall(api.GetFilterItemCount, "HSTGetFilterItemCount");
+    BindHostCall(api.GetFilterItemType, "HSTGetFilterItemType");
+    BindHostCall(api.GetFilterTextItem, "HSTGetFilterTextItem");
+    BindHostCall(api.GetFilterNumItem, "HSTGetFilterNumItem");
+    BindHostCall(api.DoVerb, "HSTDoVerb");
+    // The database library's registration calls, bound by ordinal on the host's platform.
+    BindHostCall(api.DbRegisterApp, "HSTDBOrdinal601");
+    BindHostCall(api.DbUnregisterApp, "HSTDBOrdinal602");
+    BindHostCall(api.GetName, "HSTGetName");
+    BindHostCall(api.GetObjectType, "HSTGetObjectType");
+    BindHostCall(api.GetStringAttribute, "HSTGetStringAttribute");
+    BindHostCall(api.GetByteAttribute, "HSTGetByteAttribute");
+    BindHostCall(api.GetShortAttribute, "HSTGetShortAttribute");
+    BindHostCall(api.GetLongBinaryAttribute, "HSTGetLongBinaryAttribute");
+    BindHostCall(api.SetLongAttribute, "HSTSetLongAttribute");
+    BindHostCall(api.SetByteAttribute, "HSTSetByteAttribute");
+    BindHostCall(api.GetLinkedObjects, "HSTGetLinkedObjects");
+    BindHostCall(api.LogDeviceGetEnum, "LogDeviceGetEnum");
+    BindHostCall(api.LogDeviceGetValue, "LogDeviceGetValue");
+    BindHostCall(api.LogDeviceSetValue, "LogDeviceSetValue");
+    BindHostCall(api.LogNameGetValue, "LogNameGetValue");
+    BindHostCall(api.CheckObject, "HSTCheckObject");
+    BindHostCall(api.CheckLink, "HSTCheckLink");
+    BindHostCall(api.GetTypeName, "HSTGetTypeName");
+    return api;
+}
+
+} // namespace
+
+const HbHostApi& HbHost()
+{
+    static const HbHostApi api = LoadHostApi();
+    return api;
+}
+
+LONG HbHostLongAttribute(HSTOBJ object, LONG id, LONG* value)
+{
+    if (HbHost().GetLongAttribute == nullptr || object == nullptr)
+        return -1;
+    return HbHost().GetLongAttribute(object, id, value);
+}
+
+HSTOBJ HbHostObject(LONG type, LONG id)
+{
+    if (HbHost().GetObject == nullptr)
+        return nullptr;
+    return HbHost().GetObject(type, id, 0, 0, 0, 0);
+}
+
+std::string HbHostPath(HSTOBJ object)
+{
+    if (HbHost().GetPath == nullptr || object == nullptr)
+        return std::string();
+    BSTR path = nullptr;
+    const LONG result = HbHost().GetPath(object, &path);
+    std::string text = result < 0 ? std::string() : ZelBytesFromBstr(path, CP_ACP);
+    SysFreeString(path);
+    return text;
+}
+
+namespace
+{
+
+bool HostString(LONG (*call)(HSTOBJ, BSTR*), HSTOBJ object, std::string& text)
+{
+    if (call == nullptr || object == nullptr)
+        return false;
+    BSTR value = nullptr;
+    const bool good = call(object, &value) >= 0;
+    if (good)
+        text = ZelBytesFromBstr(value, CP_ACP);
+    SysFreeString(value);
+    return good;
+}
+
+} // namespace
+
+bool HbHostName(HSTOBJ object, std::string& name)
+{
+    return HostString(HbHost().GetName, object, name);
+}
+
+bool HbHostText(HSTOBJ object, LONG id, std::string& text)
+{
+    if (HbHost().GetStringAttribute == nullptr || object == nullptr)
+        return false;
+    BSTR value = nullptr;
+    const bool good = HbHost().GetStringAttribute(object, id, &value) >= 0;
+    if (good)
+        text = ZelBytesFromBstr(value, CP_ACP);
+    SysFreeString(value);
+    return good;
+}
+
+bool HbHostLinked(HSTOBJ source, LONG relation, LONG type, std::vector<HSTOBJ>& objects)
+{
+    const HbHostApi& host = HbHost();
+    if (host.GetLinkedObjects == nullptr || host.ObjectArrayCreate == nullptr || source == nullptr)
+        return false;
+    HSTARRAY array = host.ObjectArrayCreate();
+    if (array == nullptr)
+        return false;
+    const bool good = host.GetLinkedObjects(source, relation, type, array) >= 0;
+    if (good)
+    {
+        const LONG count = host.ObjectArraySize(array);
+        for (LONG i = 0; i < count; ++i)
+            objects.push_back(host.ObjectArrayGetAt(array, i));
+    }
+    host.ObjectArrayDelete(array);
+    return good;
+}

@@ -1,0 +1,74 @@
+// HbRecord: host object records and the check that a handle is one of them.
+#include "Hostbridge/HbRecord.h"
+
+#include "Hostbridge/CNetShelf.h"
+#include "Hostbridge/HbReporter.h"
+#include "Hostbridge/NamedTableElement.h"
+
+#include <set>
+
+namespace
+{
+
+// Kept for the whole life of the process: records of sets that a host leaves open at unload
+// are destroyed after any ordinary static object of the module.
+std::set<const HbRecord*>& LiveRecords()
+{
+    static auto* records = new std::set<const HbRecord*>;
+    return *records;
+}
+
+} // namespace
+
+HbRecord::HbRecord(const HbIdentity& identity, DWORD flags, HbObjectSet* set, CNetShelf* shelf)
+    : m_identity(identity), m_flags(flags), m_pSet(set), m_pShelf(shelf)
+{
+    m_identity.reserved = 0;
+    m_identity.owner = this;
+    LiveRecords().insert(this);
+}
+
+HbRecord::~HbRecord()
+{
+    LiveRecords().erase(this);
+    if (m_pElement != nullptr && m_pElement->m_pRecord == this)
+        m_pElement->m_pRecord = nullptr;
+}
+
+HbRecord* HbRecord::FromHandle(HSTOBJ handle)
+{
+    if (handle == nullptr)
+        return nullptr;
+    auto* record = static_cast<HbRecord*>(handle->owner);
+    if (LiveRecords().count(record) == 0 || &record->m_identity != handle)
+        return nullptr;
+    return record;
+}
+
+LONG HbRecord::GetElement(NamedTableElement** element)
+{
+    if ((m_flags & kHbRecordDiscarded) != 0)
+    {
+        HbReporter::Instance().ReportWithText(37, "ombase");
+        return -1;
+    }
+    if (m_pElement == nullptr)
+    {
+        NamedTableElement* loaded = nullptr;
+        if (m_pShelf == nullptr)
+            return -1;
+        if (const LONG result = m_pShelf->LoadElement(this, &loaded); result != 0)
+            return result;
+        m_pElement = loaded;
+    }
+    *element = m_pElement;
+    return 0;
+}
+
+void HbRecord::DiscardElement()
+{
+    if (m_pElement != nullptr && m_pElement->m_pRecord == this)
+        m_pElement->m_pRecord = nullptr;
+    m_pElement = nullptr;
+    m_flags = kHbRecordDiscarded;
+}

@@ -1,0 +1,506 @@
+// LinkFile: the link file's blocks, its byte lock and the per-element link lists.
+#include "Hostbridge/LinkFile.h"
+
+#include "Hostbridge/HbReporter.h"
+#include "Hostbridge/LockMGR.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+
+void PutLinkWord(BYTE* at, DWORD value)
+{
+    at[0] = static_cast<BYTE>(value);
+    at[1] = static_cast<BYTE>(value >> 8);
+    at[2] = static_cast<BYTE>(value >> 16);
+    at[3] = static_cast<BYTE>(value >> 24);
+}
+
+DWORD GetLinkWord(const BYTE* at)
+{
+    return static_cast<DWORD>(at[0]) | (static_cast<DWORD>(at[1]) << 8) |
+           (static_cast<DWORD>(at[2]) << 16) | (static_cast<DWORD>(at[3]) << 24);
+}
+
+constexpr LONG kCreateWhileOpen = 53;
+constexpr LONG kNotALinkFile = 87;
+constexpr LONG kOsError = 56;
+
+} // namespace
+
+CLinkFile::CLinkFile(std::string path, bool create, LONG containerId, LONG containerType,
+                     DWORD blockFactor)
+    : m_path(std::move(path)), m_create(create), m_blockSize(512 * (blockFactor == 0 ? 1 : blockFactor)),
+      m_containerId(containerId), m_containerType(containerType)
+{
+}
+
+CLinkFile::~CLinkFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+LONG CLinkFile::ReportOsError(int error)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "%x", static_cast<unsigned>(error));
+    HbReporter::Instance().ReportWithInserts(kOsError, {m_path, number});
+    return -1;
+}
+
+LONG CLinkFile::EnsureOpen()
+{
+    if (m_create)
+    {
+        if (Create() != 0)
+            return -1;
+        m_create = false;
+        return 0;
+    }
+    if (m_fd >= 0)
+        return 0;
+    return OpenExisting();
+}
+
+LONG CLinkFile::Create()
+{
+    if (m_fd >= 0)
+    {
+        HbReporter::Instance().ReportWithText(kCreateWhileOpen, m_path);
+        return -1;
+    }
+    CreateFolders(m_path);
+    m_fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (m_fd < 0 && errno == EEXIST)
+        return OpenExisting();
+    if (m_fd < 0)
+        return ReportOsError(errno);
+    if (Lock() != 0)
+    {
+        ::close(m_fd);
+        m_fd = -1;
+        return -1;
+    }
+    const DWORD header[5] = {kLinkFileMagic, kLinkFileVersion, m_blockSize, 0, 0};
+    const LONG written = WriteHeader(header);
+    Unlock();
+    return written;
+}
+
+LONG CLinkFile::OpenExisting()
+{
+    m_fd = ::open(m_path.c_str(), O_RDWR | O_CLOEXEC);
+    if (m_fd < 0 && (errno == EACCES || errno == EROFS))
+    {
+        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+        m_readOnly = m_fd >= 0;
+    }
+    if (m_fd < 0)
+        return ReportOsError(errno);
+    if (Lock() != 0)
+        return -1;
+    DWORD header[5] = {};
+    const bool good = ReadHeader(header) == 0 && header[0] == kLinkFileMagic &&
+                      header[1] == kLinkFileVersion && header[2] >= 512 && header[2] % 512 == 0 &&
+                      header[2] <= 512 * 64;
+    Unlock();
+    if (!good)
+    {
+        ::close(m_fd);
+        m_fd = -1;
+        HbReporter::Instance().ReportWithText(kNotALinkFile, m_path);
+        return -1;
+    }
+    m_blockSize = header[2];
+    return 0;
+}
+
+LONG CLinkFile::Lock()
+{
+    if (m_locked)
+        return 0;
+    if (m_fd < 0)
+        return -1;
+    struct flock lock{};
+    lock.l_type = m_readOnly ? F_RDLCK : F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    // Another user holds the file only for the length of one read or write: wait for it.
+    while (fcntl(m_fd, F_OFD_SETLK, &lock) != 0)
+    {
+        if (errno != EAGAIN && errno != EACCES)
+            return ReportOsError(errno);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    m_locked = true;
+    return 0;
+}
+
+LONG CLinkFile::Unlock()
+{
+    if (!m_locked)
+        return -1;
+    struct flock lock{};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    m_locked = false;
+    if (fcntl(m_fd, F_OFD_SETLK, &lock) != 0)
+        return ReportOsError(errno);
+    return 0;
+}
+
+LONG CLinkFile::ReadAt(DWORD offset, void* data, size_t size)
+{
+    const ssize_t got = ::pread(m_fd, data, size, static_cast<off_t>(offset));
+    if (got != static_cast<ssize_t>(size))
+        return ReportOsError(got < 0 ? errno : EIO);
+    return 0;
+}
+
+LONG CLinkFile::WriteAt(DWORD offset, const void* data, size_t size)
+{
+    if (m_readOnly)
+        return ReportOsError(EACCES);
+    const ssize_t put = ::pwrite(m_fd, data, size, static_cast<off_t>(offset));
+    if (put != static_cast<ssize_t>(size))
+        return ReportOsError(put < 0 ? errno : EIO);
+    return 0;
+}
+
+LONG CLinkFile::ReadHeader(DWORD header[5])
+{
+    BYTE bytes[20];
+    if (ReadAt(0, bytes, sizeof bytes) != 0)
+        return -1;
+    for (int i = 0; i < 5; ++i)
+        header[i] = GetLinkWord(bytes + 4 * i);
+    return 0;
+}
+
+LONG CLinkFile::WriteHeader(const DWORD header[5])
+{
+    BYTE bytes[20];
+    for (int i = 0; i < 5; ++i)
+        PutLinkWord(bytes + 4 * i, header[i]);
+    return WriteAt(0, bytes, sizeof bytes);
+}
+
+LONG CLinkFile::AllocateBlock(DWORD& offset)
+{
+    DWORD header[5] = {};
+    if (ReadHeader(header) != 0)
+        return -1;
+    BYTE block[kLinkBlockHeader] = {};
+    if (header[3] == 0)
+    {
+        if (header[4] > 0xFFFFFFFFu - 3 * static_cast<unsigned long long>(m_blockSize))
+            return -1;
+        offset = header[4] + m_blockSize;
+        header[4] = offset;
+        PutLinkWord(block, offset);
+    }
+    else
+    {
+        offset = header[3];
+        if (offset % m_blockSize != 0 || offset == 0 || ReadAt(offset, block, sizeof block) != 0)
+            return -1;
+        header[3] = GetLinkWord(block + 12);
+        PutLinkWord(block, offset);
+        PutLinkWord(block + 4, GetLinkWord(block + 4) + 1);
+    }
+    PutLinkWord(block + 12, 0);
+    if (WriteAt(offset, block, sizeof block) != 0)
+        return -1;
+    return WriteHeader(header);
+}
+
+LONG CLinkFile::FreeChain(DWORD firstBlock)
+{
+    if (firstBlock == 0)
+        return 0;
+    DWORD header[5] = {};
+    if (ReadHeader(header) != 0)
+        return -1;
+    if (header[3] != 0)
+    {
+        // The freed chain ends in the old free list.
+        DWORD last = firstBlock;
+        BYTE block[kLinkBlockHeader];
+        for (DWORD steps = 0; steps < 0x100000; ++steps)
+        {
+            if (ReadAt(last, block, sizeof block) != 0)
+                return -1;
+            const DWORD next = GetLinkWord(block + 12);
+            if (next == 0)
+                break;
+            last = next;
+        }
+        PutLinkWord(block + 12, header[3]);
+        if (WriteAt(last, block, sizeof block) != 0)
+            return -1;
+    }
+    header[3] = firstBlock;
+    return WriteHeader(header);
+}
+
+LONG CLinkFile::ReadList(DWORD firstBlock, std::vector<HbLinkEntry>& entries, DWORD header[4])
+{
+    if (EnsureOpen() != 0 || Lock() != 0)
+        return -1;
+    std::vector<BYTE> block(m_blockSize);
+    const DWORD perBlock = EntriesPerBlock();
+    DWORD remaining = 0;
+    size_t index = 0;
+    DWORD offset = firstBlock;
+    struct stat info{};
+    const DWORD maxBlocks = fstat(m_fd, &info) == 0 ? static_cast<DWORD>(info.st_size / m_blockSize) + 1 : 1;
+    LONG result = 0;
+    for (DWORD steps = 0; offset != 0; ++steps)
+    {
+        if (steps > maxBlocks || offset % m_blockSize != 0 ||
+            ReadAt(offset, block.data(), block.size()) != 0)
+        {
+            result = -1;
+            break;
+        }
+        if (steps == 0)
+        {
+            for (int i = 0; i < 4; ++i)
+                header[i] = GetLinkWord(block.data() + 4 * i);
+            remaining = header[2];
+            if (remaining > maxBlocks * perBlock)
+            {
+                result = -1;
+                break;
+            }
+        }
+        const DWORD take = std::min(remaining, perBlock);
+        for (DWORD i = 0; i < take; ++i, ++index)
+        {
+            const BYTE* at = block.data() + kLinkBlockHeader + i * kLinkEntrySize;
+            HbLinkEntry entry{static_cast<LONG>(GetLinkWord(at)), static_cast<LONG>(GetLinkWord(at + 4)),
+                              static_cast<LONG>(GetLinkWord(at + 8)), static_cast<LONG>(GetLinkWord(at + 12)),
+                              static_cast<LONG>(GetLinkWord(at + 16)), static_cast<LONG>(GetLinkWord(at + 20))};
+            if (index < entries.size())
+                entries[index] = entry;
+            else
+                entries.push_back(entry);
+        }
+        remaining -= take;
+        if (remaining == 0)
+            break;
+        offset = GetLinkWord(block.data() + 12);
+    }
+    if (result == 0 && remaining != 0)
+        result = -1;
+    entries.resize(std::min(entries.size(), index));
+    Unlock();
+    return result;
+}
+
+LONG CLinkFile::WriteList(DWORD& firstBlock, const std::vector<HbLinkEntry>& entries)
+{
+    const DWORD count = static_cast<DWORD>(entries.size());
+    if (firstBlock == 0 && count == 0)
+        return 0;
+    if (EnsureOpen() != 0 || Lock() != 0)
+        return -1;
+    const DWORD perBlock = EntriesPerBlock();
+    const DWORD needed = std::max<DWORD>(1, (count + perBlock - 1) / perBlock);
+    // The old chain, with the reuse count of each block.
+    std::vector<std::pair<DWORD, DWORD>> old;
+    BYTE head[kLinkBlockHeader];
+    LONG result = 0;
+    for (DWORD offset = firstBlock; offset != 0 && old.size() < 0x100000;)
+    {
+        if (offset % m_blockSize != 0 || ReadAt(offset, head, sizeof head) != 0)
+        {
+            result = -1;
+            break;
+        }
+        old.emplace_back(offset, GetLinkWord(head + 4));
+        offset = GetLinkWord(head + 12);
+    }
+    std::vector<std::pair<DWORD, DWORD>> blocks(old.begin(), old.begin() + std::min<size_t>(old.size(), needed));
+    while (result == 0 && blocks.size() < needed)
+    {
+        DWORD offset = 0;
+        if (AllocateBlock(offset) != 0 || ReadAt(offset, head, sizeof head) != 0)
+        {
+            result = -1;
+            break;
+        }
+        blocks.emplace_back(offset, GetLinkWord(head + 4));
+    }
+    std::vector<BYTE> block(m_blockSize);
+    size_t next = entries.size();
+    for (size_t b = 0; result == 0 && b < blocks.size(); ++b)
+    {
+        std::fill(block.begin(), block.end(), BYTE{0});
+        PutLinkWord(block.data(), blocks[b].first);
+        PutLinkWord(block.data() + 4, blocks[b].second);
+        PutLinkWord(block.data() + 8, count);
+        PutLinkWord(block.data() + 12, b + 1 < blocks.size() ? blocks[b + 1].first : 0);
+        // Entries go into the blocks from the last array index downwards.
+        for (DWORD i = 0; i < perBlock && next > 0; ++i)
+        {
+            const HbLinkEntry& e = entries[--next];
+            BYTE* at = block.data() + kLinkBlockHeader + i * kLinkEntrySize;
+            const LONG words[6] = {e.unitType, e.unitId, e.objType, e.objId, e.relation, e.flag};
+            for (int w = 0; w < 6; ++w)
+                PutLinkWord(at + 4 * w, static_cast<DWORD>(words[w]));
+        }
+        result = WriteAt(blocks[b].first, block.data(), block.size());
+    }
+    if (result == 0 && old.size() > needed)
+        result = FreeChain(old[needed].first);
+    if (result == 0)
+        firstBlock = blocks.front().first;
+    Unlock();
+    return result;
+}
+
+std::unique_ptr<CLinkList> CLinkFile::CreateList(DWORD firstBlock)
+{
+    ++m_users;
+    return std::make_unique<CLinkList>(this, firstBlock);
+}
+
+void CLinkFile::ReleaseList(std::unique_ptr<CLinkList> list, bool freeChain)
+{
+    if (!list)
+        return;
+    if (freeChain && list->FirstBlock() != 0 && EnsureOpen() == 0 && Lock() == 0)
+    {
+        FreeChain(list->FirstBlock());
+        Unlock();
+    }
+    list.reset();
+    if (--m_users <= 0 && m_fd >= 0)
+    {
+        m_users = 0;
+        ::close(m_fd);
+        m_fd = -1;
+        m_readOnly = false;
+    }
+}
+
+CLinkList::CLinkList(CLinkFile* file, DWORD firstBlock)
+    : m_pFile(file), m_firstBlock(firstBlock), m_mustRead(firstBlock != 0)
+{
+}
+
+LONG CLinkList::Load()
+{
+    if (!m_mustRead)
+        return 0;
+    m_mustRead = false;
+    if (m_pFile->ReadList(m_firstBlock, m_entries, m_header) != 0)
+        return -1;
+    return 0;
+}
+
+LONG CLinkList::AddLink(const HbLinkEntry& link)
+{
+    if (Load() != 0)
+        return -1;
+    for (const HbLinkEntry& entry : m_entries)
+    {
+        if (entry.SameTarget(link) && entry.relation == link.relation)
+            return 0;
+    }
+    m_entries.push_back(link);
+    m_changed = true;
+    return 0;
+}
+
+LONG CLinkList::RemoveLink(const HbLinkEntry& target, LONG relation)
+{
+    if (Load() != 0)
+        return -1;
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+    {
+        if (it->SameTarget(target) && it->relation == relation)
+        {
+            m_entries.erase(it);
+            m_changed = true;
+            return 0;
+        }
+    }
+    return 0;
+}
+
+LONG CLinkList::GetLinks(const HbLinkEntry& target, std::set<LONG>& relations)
+{
+    if (Load() != 0)
+        return -1;
+    for (const HbLinkEntry& entry : m_entries)
+    {
+        if (entry.SameTarget(target))
+            relations.insert(entry.relation);
+    }
+    return 0;
+}
+
+LONG CLinkList::GetLinkedEntries(LONG relation, LONG targetType, std::vector<HbLinkEntry>& out)
+{
+    if (Load() != 0)
+        return -1;
+    for (const HbLinkEntry& entry : m_entries)
+    {
+        const bool selected = relation == -2   ? (entry.flag & 2) != 0
+                              : relation == -1 ? (entry.flag & 1) != 0
+                              : relation == 0  ? true
+                                               : entry.relation == relation;
+        if (selected && (targetType == 0 || entry.objType == targetType))
+            out.push_back(entry);
+    }
+    return 0;
+}
+
+LONG CLinkList::CountLinks(LONG relation, const HbLinkEntry& target, bool& exists)
+{
+    exists = false;
+    if (Load() != 0)
+        return -1;
+    LONG count = 0;
+    for (const HbLinkEntry& entry : m_entries)
+    {
+        if (entry.relation != relation)
+            continue;
+        if (entry.SameTarget(target))
+        {
+            exists = true;
+            break;
+        }
+        ++count;
+    }
+    return count;
+}
+
+LONG CLinkList::Flush(DWORD& firstBlock)
+{
+    if (Load() != 0)
+        return -1;
+    if (m_changed)
+    {
+        if (m_pFile->WriteList(m_firstBlock, m_entries) != 0)
+            return -1;
+        m_changed = false;
+    }
+    firstBlock = m_firstBlock;
+    return 0;
+}

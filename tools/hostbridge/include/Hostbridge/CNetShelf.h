@@ -1,0 +1,98 @@
+// CNetShelf: the module's data of one host container in one object set: the table document
+// with the container's stations, the id counter, the lock file and the link file, all in the
+// shelf folder "ZelkorOMX" of the container's folder.
+#pragma once
+
+#include "Hostbridge/HbRecord.h"
+#include "Hostbridge/TableDocument.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CLinkFile;
+class LockMGR;
+class HbObjectSet;
+class NamedTableElement;
+
+// Result codes of shelf operations (host common messages).
+inline constexpr LONG kHbLockRefused = 13;
+inline constexpr LONG kHbNoObjectSet = 28;
+inline constexpr LONG kHbNoContainer = 31;
+
+class CNetShelf final
+{
+public:
+    CNetShelf(HbObjectSet* set, LONG containerType, LONG containerId, std::string containerPath,
+              LONG kind);
+    ~CNetShelf();
+    CNetShelf(const CNetShelf&) = delete;
+    CNetShelf& operator=(const CNetShelf&) = delete;
+
+    // Opens a shelf for a host container (null: code 31); the caller owns it. The result
+    // code comes back in result.
+    static std::unique_ptr<CNetShelf> OpenFor(HbObjectSet* set, HSTOBJ container, LONG& result);
+
+    LONG Open();
+    LONG Save();
+    LONG Close();
+    LONG Reload();
+    LONG ReopenObjectSet(LONG lastMode);
+
+    LONG LoadElement(HbRecord* record, NamedTableElement** element);
+    LONG NewObject(LONG type, HbRecord** record);
+    LONG GetRecord(LONG type, LONG objId, LONG envType, LONG envId, HbRecord** record, bool load);
+    LONG FindObject(LONG type, HSTFILTER filter, HbRecord** record);
+    LONG GetObjectArray(LONG type, HSTFILTER filter, HSTARRAY array);
+    HbRecord* FindRecord(LONG objId) const;
+    std::vector<HbRecord*> Records() const;
+
+    LONG Lock();
+    LONG Unlock();
+    LONG SetLockMode();
+    LONG LockState() const { return m_lockState; }
+    LONG Kind() const { return m_kind; }
+
+    LONG ContainerType() const { return m_containerType; }
+    LONG ContainerId() const { return m_containerId; }
+    const std::string& Folder() const { return m_folder; }
+    TableDocument& Document() { return *m_pDocument; }
+    HbObjectSet* ObjectSet() const { return m_pSet; }
+    CLinkFile* LinkFile() const { return m_pLinkFile; }
+
+    // Queued host notifications, sent after a save.
+    void Notify(HSTOBJ object, HSTOBJ second, LONG code);
+
+    // Re-reads the table file into a new document.
+    LONG UpdateDocument();
+
+private:
+    std::string PathOf(const char* extension) const;
+    LONG ReadCounter(DWORD& value);
+    void BindRecords();
+
+    HbObjectSet* m_pSet;
+    LONG m_containerType;
+    LONG m_containerId;
+    std::string m_containerPath;
+    std::string m_folder;
+    LONG m_kind;
+    LONG m_lockState = 0;
+    std::unique_ptr<LockMGR> m_pLock;
+    std::unique_ptr<TableDocument> m_pDocument;
+    CLinkFile* m_pLinkFile = nullptr;
+    std::map<LONG, std::unique_ptr<HbRecord>> m_live;
+    std::vector<std::unique_ptr<HbRecord>> m_removed;
+    struct Notice
+    {
+        HSTOBJ object;
+        HSTOBJ second;
+        LONG code;
+    };
+    std::vector<Notice> m_notices;
+};
+
+// The module-wide link files, one per container, kept until the module unloads.
+CLinkFile* HbFindLinkFile(LONG containerId, LONG containerType);
+CLinkFile* HbAddLinkFile(std::unique_ptr<CLinkFile> file);

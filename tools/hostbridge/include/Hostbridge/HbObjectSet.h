@@ -1,0 +1,41 @@
+// HbObjectSet: the module's mirror of one host object set: the shelves opened in it and its
+// mode (1 update, 2 read only, 3 read only and unsynchronised).
+#pragma once
+
+#include <win/WinTypes.h>
+
+#include <memory>
+#include <vector>
+
+class CNetShelf;
+
+class HbObjectSet final
+{
+public:
+    explicit HbObjectSet(WORD mode);
+    ~HbObjectSet();
+
+    WORD Mode() const { return m_mode; }
+    void SetMode(WORD mode) { m_mode = mode; }
+    CNetShelf* Find(LONG containerId, LONG containerType) const;
+    CNetShelf* AddHead(std::unique_ptr<CNetShelf> shelf);
+    const std::vector<std::unique_ptr<CNetShelf>>& Shelves() const { return m_shelves; }
+
+    LONG Save(LONG mode);
+    LONG Close();
+    LONG Reload();
+    LONG Reopen(LONG mode);
+
+    // The module's object sets: the current one and all open ones.
+    static HbObjectSet* Current();
+    static void SetCurrent(HbObjectSet* set);
+    static HbObjectSet* OpenNew(WORD mode);
+    // Destroys the set (and its shelves); the current set becomes null when it was current.
+    static void Destroy(HbObjectSet* set);
+    static bool IsOpen(const HbObjectSet* set);
+    static LONG& LastMode();
+
+private:
+    std::vector<std::unique_ptr<CNetShelf>> m_shelves;
+    WORD m_mode;
+};

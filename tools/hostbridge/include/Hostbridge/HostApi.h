@@ -1,0 +1,149 @@
+// HostApi: the calls of the host engineering tool's libraries that the module uses, and the
+// host object handle they pass. The host binds nothing into the module: the module looks
+// every call up by name in the host's process when it first needs it.
+#pragma once
+
+#include <com/Bstr.h>
+#include <win/CodePage.h>
+#include <win/WinTypes.h>
+
+#include <string>
+#include <vector>
+
+// The record behind a host object handle: the host identity (object type, object id, unit
+// type, unit id, environment type, environment id), a word that is 0 and the entry that owns
+// the record. The handle is the address of the identity.
+struct HbIdentity
+{
+    LONG objType = 0;
+    LONG objId = 0;
+    LONG unitType = 0;
+    LONG unitId = 0;
+    LONG envType = 0;
+    LONG envId = 0;
+    LONG reserved = 0;
+    void* owner = nullptr;
+};
+using HSTOBJ = HbIdentity*;
+// Object arrays and relation-id arrays are the host's opaque handles.
+using HSTARRAY = void*;
+using HSTFILTER = void*;
+
+// The host calls as C functions, with the names the host exports them under. Host strings
+// are BSTRs given by address: the module replaces the text the address holds.
+extern "C" {
+using HbLogErrorFn = LONG (*)(const char* catalogue, LONG number, LONG helpId, LONG mode,
+                              const char* const* inserts, LONG insertCount);
+using HbGetTraceErrorIdFn = LONG (*)(LONG service);
+using HbGetObjectFn = HSTOBJ (*)(LONG type, LONG id, LONG unitType, LONG unitId, LONG envType,
+                                 LONG envId);
+using HbGetPathFn = LONG (*)(HSTOBJ object, BSTR* path);
+using HbGetLongAttributeFn = LONG (*)(HSTOBJ object, LONG id, LONG* value);
+using HbGetRelIdsFn = LONG (*)(LONG sourceType, HSTARRAY relIds, LONG mode, LONG targetType);
+using HbArrayCreateFn = HSTARRAY (*)();
+using HbArraySizeFn = LONG (*)(HSTARRAY array);
+using HbArrayDeleteFn = void (*)(HSTARRAY array);
+using HbRelIdArrayGetAtFn = LONG (*)(HSTARRAY array, LONG index);
+using HbRelIdArrayAddFn = LONG (*)(HSTARRAY array, LONG relation);
+using HbObjectArrayAddFn = LONG (*)(HSTARRAY array, HSTOBJ object);
+using HbObjectArrayGetAtFn = HSTOBJ (*)(HSTARRAY array, LONG index);
+using HbLinkFn = LONG (*)(HSTOBJ source, LONG relation, HSTOBJ target);
+using HbDeleteObjectFn = LONG (*)(HSTOBJ object);
+using HbGetLinkFlagFn = LONG (*)(LONG sourceType, LONG relation, LONG targetType);
+using HbGetCardinalityFn = LONG (*)(LONG sourceType, LONG relation);
+using HbNeedDiscSpaceFn = LONG (*)(LONG bytes, LONG containerId, LONG containerType);
+using HbNotifyFn = LONG (*)(HSTOBJ object, LONG code);
+using HbNotifyExFn = LONG (*)(HSTOBJ object, HSTOBJ second, LONG code);
+using HbFilterItemCountFn = LONG (*)(HSTFILTER filter);
+using HbFilterItemTypeFn = LONG (*)(HSTFILTER filter, LONG index, LONG* kind, LONG* attribute,
+                                    LONG* comparison);
+using HbFilterTextItemFn = LONG (*)(HSTFILTER filter, LONG index, BSTR* text);
+using HbFilterNumItemFn = LONG (*)(HSTFILTER filter, LONG index, LONG* value);
+using HbDoVerbFn = LONG (*)(HSTOBJ object, const char* verb, LONG word3, LONG word4, LONG word5,
+                            const char* parameter, LONG flags);
+using HbRegisterAppFn = LONG (*)();
+using HbGetNameFn = LONG (*)(HSTOBJ object, BSTR* name);
+using HbGetObjectTypeFn = LONG (*)(HSTOBJ object);
+using HbGetStringAttributeFn = LONG (*)(HSTOBJ object, LONG id, BSTR* value);
+using HbGetByteAttributeFn = LONG (*)(HSTOBJ object, LONG id, BYTE* value);
+using HbGetShortAttributeFn = LONG (*)(HSTOBJ object, LONG id, SHORT* value);
+using HbGetLongBinaryAttributeFn = LONG (*)(HSTOBJ object, LONG id, void* buffer, LONG size);
+using HbSetLongAttributeFn = LONG (*)(HSTOBJ object, LONG id, LONG value);
+using HbSetByteAttributeFn = LONG (*)(HSTOBJ object, LONG id, BYTE value);
+using HbGetLinkedObjectsFn = LONG (*)(HSTOBJ source, LONG relation, LONG type, HSTARRAY objects);
+// The interface-setting tool's calls (texts in buffers of the given size).
+using HbLogDeviceGetEnumFn = LONG (*)(LONG reserved, LONG index, char* name, DWORD* size);
+using HbLogDeviceGetValueFn = LONG (*)(const char* device, const char* key, char* text, DWORD* size);
+using HbLogDeviceSetValueFn = LONG (*)(const char* device, const char* key, const char* value);
+using HbGetTypeNameFn = LONG (*)(LONG type, BSTR* name);
+using HbCheckObjectFn = LONG (*)(LONG argument, HSTOBJ object);
+using HbCheckLinkFn = LONG (*)(LONG mode, const HbIdentity* source, LONG targetType, LONG targetId,
+                               LONG targetUnitType, LONG targetUnitId, LONG relation);
+using HbLogNameGetValueFn = LONG (*)(const char* accessPoint, const char* key, char* text, DWORD* size);
+}
+
+// The host's calls, each null when the host does not export it. A call through a missing
+// entry fails the way the host's call would (negative or null).
+struct HbHostApi
+{
+    HbLogErrorFn LogError = nullptr;
+    HbGetTraceErrorIdFn GetTraceErrorID = nullptr;
+    HbGetObjectFn GetObject = nullptr;
+    HbGetPathFn GetPath = nullptr;
+    HbGetLongAttributeFn GetLongAttribute = nullptr;
+    HbGetRelIdsFn GetRelIDs = nullptr;
+    HbArrayCreateFn RelIDArrayCreate = nullptr;
+    HbArraySizeFn RelIDArraySize = nullptr;
+    HbRelIdArrayGetAtFn RelIDArrayGetAt = nullptr;
+    HbRelIdArrayAddFn RelIDArrayAdd = nullptr;
+    HbArrayDeleteFn RelIDArrayDelete = nullptr;
+    HbArrayCreateFn ObjectArrayCreate = nullptr;
+    HbObjectArrayAddFn ObjectArrayAdd = nullptr;
+    HbArraySizeFn ObjectArraySize = nullptr;
+    HbObjectArrayGetAtFn ObjectArrayGetAt = nullptr;
+    HbArrayDeleteFn ObjectArrayDelete = nullptr;
+    HbLinkFn AddLink = nullptr;
+    HbLinkFn RemoveLink = nullptr;
+    HbDeleteObjectFn DeleteObject = nullptr;
+    HbGetLinkFlagFn GetLinkFlag = nullptr;
+    HbGetCardinalityFn GetCardinality = nullptr;
+    HbNeedDiscSpaceFn NeedDiscSpace = nullptr;
+    HbNotifyFn Notify = nullptr;
+    HbNotifyExFn NotifyEx = nullptr;
+    HbFilterItemCountFn GetFilterItemCount = nullptr;
+    HbFilterItemTypeFn GetFilterItemType = nullptr;
+    HbFilterTextItemFn GetFilterTextItem = nullptr;
+    HbFilterNumItemFn GetFilterNumItem = nullptr;
+    HbDoVerbFn DoVerb = nullptr;
+    HbRegisterAppFn DbRegisterApp = nullptr;   // Hostdb ordinal 601
+    HbRegisterAppFn DbUnregisterApp = nullptr; // Hostdb ordinal 602
+    HbGetNameFn GetName = nullptr;
+    HbGetObjectTypeFn GetObjectType = nullptr;
+    HbGetStringAttributeFn GetStringAttribute = nullptr;
+    HbGetByteAttributeFn GetByteAttribute = nullptr;
+    HbGetShortAttributeFn GetShortAttribute = nullptr;
+    HbGetLongBinaryAttributeFn GetLongBinaryAttribute = nullptr;
+    HbSetLongAttributeFn SetLongAttribute = nullptr;
+    HbSetByteAttributeFn SetByteAttribute = nullptr;
+    HbGetLinkedObjectsFn GetLinkedObjects = nullptr;
+    HbLogDeviceGetEnumFn LogDeviceGetEnum = nullptr;
+    HbLogDeviceGetValueFn LogDeviceGetValue = nullptr;
+    HbLogDeviceSetValueFn LogDeviceSetValue = nullptr;
+    HbLogNameGetValueFn LogNameGetValue = nullptr;
+    HbCheckObjectFn CheckObject = nullptr;
+    HbGetTypeNameFn GetTypeName = nullptr;
+    HbCheckLinkFn CheckLink = nullptr;
+};
+
+// The host's calls, looked up in the process on first use.
+const HbHostApi& HbHost();
+
+// Convenience wrappers that tolerate a missing host call.
+LONG HbHostLongAttribute(HSTOBJ object, LONG id, LONG* value);
+HSTOBJ HbHostObject(LONG type, LONG id);
+std::string HbHostPath(HSTOBJ object);
+// A host object's name or text attribute; false when the host cannot give it.
+bool HbHostName(HSTOBJ object, std::string& name);
+bool HbHostText(HSTOBJ object, LONG id, std::string& text);
+// The objects linked from the source by the relation (type 0: any); false when the query fails.
+bool HbHostLinked(HSTOBJ source, LONG relation, LONG type, std::vector<HSTOBJ>& objects);

@@ -1,0 +1,97 @@
+// Stations: the station base class StationV0 and the three station classes the module serves:
+// FremdStation (a station of this system), DvStation (Dv/PC) and KvStation (older family).
+#pragma once
+
+#include "Hostbridge/NamedTableElement.h"
+
+#include <string>
+
+inline constexpr LONG kTypeFremdStation = 0x145504;
+inline constexpr LONG kTypeDvStation = 0x145503;
+inline constexpr LONG kTypeKvStation = 0x145502;
+inline constexpr LONG kTypeAllOfModule = 16;
+inline constexpr LONG kAttrStationType = 3;
+inline constexpr LONG kAttrPtpCapable = 0x1B103;
+inline constexpr LONG kAttrStationTypeHw = 0x1B073;
+inline constexpr LONG kAttrEnvironmentId = 0xA00A;
+
+bool HbIsStationType(LONG type);
+// The type's name ("TESSALY Zel Station", "Dv/PC", "TESSALY Kv"), empty for other types.
+const char* HbStationTypeName(LONG type);
+// A new station of the type with its attributes declared and the name given; null for a type
+// the module does not serve.
+std::unique_ptr<class StationV0> HbCreateStation(LONG type, const std::string& name);
+// Makes the archive know the station classes by name.
+void HbRegisterStationClasses();
+
+class StationV0 : public NamedTableElement
+{
+public:
+    const char* ClassName() const override { return "StationV0"; }
+    void Serialize(HbArchive& ar) override;
+    void DeclareAttributes() override;
+    void CopyValues(const NamedTableElement& source) override;
+    std::unique_ptr<NamedTableElement> CreateSame() const override;
+    bool NamesMustBeUnique() const override { return true; }
+    // A name becomes a folder and file name: one that is not a plain folder name is refused.
+    LONG WriteCheckString(LONG id, const std::string& text, LONG force) override;
+    LONG ParentRelation() const override { return kParentRelation; }
+    // The relation through which a station reaches its parent.
+    static constexpr LONG kParentRelation = 3;
+    // 1 when the shelf's kind is too old for the station.
+    virtual bool NeedsNewerShelf(LONG shelfKind) { return false; }
+    virtual LONG ObjectType() const { return m_identity[0]; }
+
+    LONG m_declareCount = 0;
+    std::string m_typeNameText;
+    // The type text of the station classes (stored after StationV0's record).
+    std::string m_typeText;
+};
+
+class FremdStation final : public StationV0
+{
+public:
+    const char* ClassName() const override { return "FremdStation"; }
+    void Serialize(HbArchive& ar) override;
+    void DeclareAttributes() override;
+    LONG GetStringAttribute(LONG id, std::string& text) override;
+    std::unique_ptr<NamedTableElement> CreateSame() const override;
+};
+
+class DvStation final : public StationV0
+{
+public:
+    const char* ClassName() const override { return "DvStation"; }
+    void Serialize(HbArchive& ar) override;
+    void DeclareAttributes() override;
+    LONG GetStringAttribute(LONG id, std::string& text) override;
+    std::unique_ptr<NamedTableElement> CreateSame() const override;
+    bool NeedsNewerShelf(LONG shelfKind) override;
+
+    // The computer the station is assigned to (text attribute 101), when it is assigned.
+    bool AssignedComputer(std::string& name);
+    bool IsThisComputer();
+    // Assigned to another computer, whose name comes back.
+    bool IsAssignedElsewhere(std::string& name);
+    // Another live station of the table assigned to this computer; its name comes back.
+    bool FindOtherAssigned(std::string& name);
+    // The station of the table assigned to the computer, or null.
+    DvStation* FindByComputerName(const std::string& name);
+
+    // The station that stands for this computer gives its assignment back before it goes.
+    LONG Delete() override;
+
+    // 1 while the station's own property dialog runs.
+    LONG m_dialogOpen = 0;
+};
+
+class KvStation final : public StationV0
+{
+public:
+    const char* ClassName() const override { return "KvStation"; }
+    void Serialize(HbArchive& ar) override;
+    void DeclareAttributes() override;
+    LONG GetStringAttribute(LONG id, std::string& text) override;
+    std::unique_ptr<NamedTableElement> CreateSame() const override;
+    bool NeedsNewerShelf(LONG shelfKind) override;
+};

@@ -1,0 +1,32 @@
+// TableDocument: all elements of one container, in three tables, and the table file
+// (".tab") that stores them.
+#pragma once
+
+#include "Hostbridge/TableObject.h"
+
+#include <string>
+#include <string_view>
+
+inline constexpr DWORD kTableDocumentSchema = 0x80000003;
+
+class TableDocument final
+{
+public:
+    // The table of station types (parent type 0x145300) and the two others.
+    TableObject& Stations() { return m_stations; }
+    TableObject& Table(int index) { return index == 0 ? m_stations : index == 1 ? m_first : m_second; }
+
+    // Reads the stored bytes for a shelf of the kind; throws HbArchiveError on a malformed
+    // file after keeping what was read.
+    void Read(std::string_view bytes, int kind);
+    std::string Write(int kind);
+
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+
+private:
+    TableObject m_stations;
+    TableObject m_first;
+    TableObject m_second;
+    bool m_modified = false;
+};

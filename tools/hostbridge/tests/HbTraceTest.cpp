@@ -1,0 +1,71 @@
+// The module's trace: switched on only by a complete set of settings, filtered by level, and
+// lines cut to 511 characters.
+#include "Hostbridge/HbTrace.h"
+
+#include "testing/TempDir.h"
+
+#include <registry/Registry.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr const char* kDebugKey = "Software\\Halvren\\VERRICK\\2.0\\ObjectManagers\\HBRIDG\\Debug";
+
+void SetNumber(HKEY key, const char* name, DWORD value)
+{
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+}
+
+class HbTraceTest : public ::testing::Test
+{
+protected:
+    void Configure(bool withMax)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kDebugKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        SetNumber(key, "DoTrace", 1);
+        SetNumber(key, "LevelMin", 80);
+        if (withMax)
+            SetNumber(key, "LevelMax", 100);
+        const std::string file = m_file.string();
+        RegSetValueExA(key, "TraceFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
+                       static_cast<DWORD>(file.size() + 1));
+        RegCloseKey(key);
+        HbTrace::Instance().Start();
+    }
+
+    void TearDown() override { HbTrace::Instance().Stop(); }
+
+    zeltest::ScopedRegistry m_registry;
+    zeltest::TempDir m_dir;
+    std::filesystem::path m_file = m_dir / "trace.txt";
+};
+
+TEST_F(HbTraceTest, LevelsFilterAndLongLinesAreCut)
+{
+    Configure(true);
+    TraceLineAt(96, "trouble %d\n", 1);
+    TraceLineAt(72, "progress %d\n", 2);
+    TraceLine("always %d\n", 3);
+    TraceLine("%s", std::string(600, 'x').c_str());
+    HbTrace::Instance().Stop();
+    const std::string text = zeltest::ReadFileBytes(m_file);
+    EXPECT_EQ(text.rfind("TRACE BEGIN: ", 0), 0u);
+    EXPECT_NE(text.find("trouble 1\n"), std::string::npos);
+    EXPECT_EQ(text.find("progress 2"), std::string::npos);
+    EXPECT_NE(text.find("always 3\n"), std::string::npos);
+    EXPECT_NE(text.find(std::string(511, 'x') + "TRACE END: "), std::string::npos);
+}
+
+TEST_F(HbTraceTest, IncompleteSettingsLeaveTheTraceOff)
+{
+    Configure(false);
+    EXPECT_FALSE(HbTrace::Instance().IsOn());
+    EXPECT_FALSE(std::filesystem::exists(m_file));
+}
+
+} // namespace

@@ -1,0 +1,813 @@
+// The module loaded by the stand-in host and driven through its exports: stations with their
+// project folders, the start of the main program, refusals while a project is open, saving
+// and reopening object sets, the shelf lock between writers, copies and renames.
+#include "Hostbridge/CDocumentMgr.h"
+#include "Hostbridge/FremdStDlg.h"
+#include "Hostbridge/HbRecord.h"
+#include "Hostbridge/NamedTableElement.h"
+#include "Hostbridge/HbMainProgram.h"
+#include "Hostbridge/ZuordnungDlg.h"
+
+#include "hostfake/FakeHost.h"
+#include "testing/TempDir.h"
+
+#include <Sysbase/ISysDataZel.h>
+#include <com/ClassRegistry.h>
+#include <com/ComPtr.h>
+#include <registry/Registry.h>
+#include <win/CodePage.h>
+#include <win/Profile.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr LONG kPlant = 0x145201;
+constexpr LONG kStation = 0x145504;
+constexpr LONG kDvStation = 0x145503;
+constexpr LONG kContainsRelation = 3;
+
+// One folder for the process: the main program's folder with the template project and a
+// stand-in main program that writes its arguments, one a line, into started.txt beside it.
+class ProgramFolder final : public ::testing::Environment
+{
+public:
+    static fs::path Bin() { return s_dir->Path() / "bin with blanks"; }
+    static fs::path Started() { return Bin() / "started.txt"; }
+
+    void SetUp() override
+    {
+        // Settings of their own: the cases run as processes side by side.
+        s_registry = new zeltest::ScopedRegistry;
+        s_dir = new zeltest::TempDir;
+        fs::create_directories(Bin());
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kHbProgramPathsKey, 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const std::string bin = Bin().string();
+        RegSetValueExA(key, "Bin", 0, REG_SZ, reinterpret_cast<const BYTE*>(bin.c_str()),
+                       static_cast<DWORD>(bin.size() + 1));
+        RegCloseKey(key);
+
+        Dl_info info{};
+        dladdr(reinterpret_cast<void*>(&hostfake::FakeHost::Instance), &info);
+        const fs::path libraries = fs::absolute(info.dli_fname).parent_path();
+        ASSERT_EQ(ZelRegisterServerLibrary((libraries / "libSysbase.so").c_str()), S_OK);
+        CComPtr<ISysDataZel> server;
+        ASSERT_EQ(server.CoCreateInstance(CLSID_SysDataZel), S_OK);
+        const std::u16string path = ZelToUtf16((Bin() / "PlindoraTemplate.pdp").string(), CP_ACP);
+        ASSERT_EQ(server->SaveProjectAs(path.c_str()), S_OK);
+
+        const fs::path program = Bin() / kHbProgramFile;
+        std::ofstream script(program);
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/started.tmp\"\n"
+                  "mv \"$(dirname \"$0\")/started.tmp\" \"$(dirname \"$0\")/started.txt\"\n";
+        script.close();
+        fs::permissions(program, fs::perms::owner_all);
+    }
+
+    void TearDown() override
+    {
+        delete s_dir;
+        s_dir = nullptr;
+        delete s_registry;
+        s_registry = nullptr;
+    }
+
+private:
+    static zeltest::TempDir* s_dir;
+    static zeltest::ScopedRegistry* s_registry;
+};
+
+zeltest::TempDir* ProgramFolder::s_dir = nullptr;
+zeltest::ScopedRegistry* ProgramFolder::s_registry = nullptr;
+const auto* const g_programFolder = ::testing::AddGlobalTestEnvironment(new ProgramFolder);
+
+// The exports the tests call, found by name as the host finds them.
+struct ModuleExports
+{
+    explicit ModuleExports(const hostfake::ModuleLoader& module)
+    {
+        Open = module.Get<void* (*)(LONG)>("OMOpenObjectSet");
+        Save = module.Get<LONG (*)(LONG)>("OMSaveObjectSet");
+        Close = module.Get<LONG (*)()>("OMCloseObjectSet");
+        SetCurrent = module.Get<LONG (*)(void*)>("OMSetCurrentObjectSet");
+        Create = module.Get<HSTOBJ (*)(LONG, const HbIdentity*)>("OMCreateObject");
+        Delete = module.Get<LONG (*)(HSTOBJ)>("OMDeleteObject");
+        SetName = module.Get<LONG (*)(HSTOBJ, const char*)>("OMSetName");
+        GetName = module.Get<LONG (*)(HSTOBJ, BSTR*)>("OMGetName");
+        GetObject = module.Get<HSTOBJ (*)(LONG, LONG, LONG, LONG, LONG, LONG)>("OMGetObject");
+        SetLong = module.Get<LONG (*)(HSTOBJ, LONG, LONG)>("OMSetLongAttribute");
+        GetLong = module.Get<LONG (*)(HSTOBJ, LONG, LONG*)>("OMGetLongAttribute");
+        SetString = module.Get<LONG (*)(HSTOBJ, LONG, BSTR)>("OMSetStringAttribute");
+        GetString = module.Get<LONG (*)(HSTOBJ, LONG, BSTR*)>("OMGetStringAttribute");
+        AddLink = module.Get<LONG (*)(HSTOBJ, LONG, HSTOBJ)>("OMAddLink");
+        GetLinked = module.Get<LONG (*)(HSTOBJ, LONG, LONG, HSTARRAY)>("OMGetLinkedObjects");
+        DoVerb = module.Get<LONG (*)(HSTOBJ, const char*, LONG, LONG, LONG, const char*, LONG)>("OMDoVerb");
+        GetVerbs = module.Get<LONG (*)(HSTOBJ, BSTR*, BSTR*)>("OMGetVerbs");
+        Copy = module.Get<HSTOBJ (*)(HSTOBJ, LONG, HSTOBJ)>("OMCopyObjectDuplicate");
+        CopyDone = module.Get<LONG (*)(HSTOBJ)>("OMCopyObjectDone");
+        ObjectType = module.Get<LONG (*)(HSTOBJ)>("OMGetObjectType");
+        ObjectId = module.Get<LONG (*)(HSTOBJ)>("OMGetObjectID");
+        Reload = module.Get<LONG (*)(LONG)>("OMReloadObjectSet");
+        Move = module.Get<HSTOBJ (*)(HSTOBJ, LONG*, HSTOBJ)>("OMMoveObjectDuplicate");
+        MoveDone = module.Get<LONG (*)(HSTOBJ)>("OMMoveObjectDone");
+        TypeVerb = module.Get<LONG (*)(LONG, LONG, LONG, LONG, LONG, LONG, LONG)>("OMDoTypeVerb");
+    }
+    void* (*Open)(LONG);
+    LONG (*Save)(LONG);
+    LONG (*Close)();
+    LONG (*SetCurrent)(void*);
+    HSTOBJ (*Create)(LONG, const HbIdentity*);
+    LONG (*Delete)(HSTOBJ);
+    LONG (*SetName)(HSTOBJ, const char*);
+    LONG (*GetName)(HSTOBJ, BSTR*);
+    HSTOBJ (*GetObject)(LONG, LONG, LONG, LONG, LONG, LONG);
+    LONG (*SetLong)(HSTOBJ, LONG, LONG);
+    LONG (*GetLong)(HSTOBJ, LONG, LONG*);
+    LONG (*SetString)(HSTOBJ, LONG, BSTR);
+    LONG (*GetString)(HSTOBJ, LONG, BSTR*);
+    LONG (*AddLink)(HSTOBJ, LONG, HSTOBJ);
+    LONG (*GetLinked)(HSTOBJ, LONG, LONG, HSTARRAY);
+    LONG (*DoVerb)(HSTOBJ, const char*, LONG, LONG, LONG, const char*, LONG);
+    LONG (*GetVerbs)(HSTOBJ, BSTR*, BSTR*);
+    HSTOBJ (*Copy)(HSTOBJ, LONG, HSTOBJ);
+    LONG (*CopyDone)(HSTOBJ);
+    LONG (*ObjectType)(HSTOBJ);
+    LONG (*ObjectId)(HSTOBJ);
+    LONG (*Reload)(LONG);
+    LONG (*TypeVerb)(LONG, LONG, LONG, LONG, LONG, LONG, LONG);
+    HSTOBJ (*Move)(HSTOBJ, LONG*, HSTOBJ);
+    LONG (*MoveDone)(HSTOBJ);
+};
+
+std::vector<std::string> ReadLines(const fs::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class HostbridgeModuleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+        host.Reset();
+        ASSERT_TRUE(m_module.IsLoaded());
+        host.deleteObject = [this](HSTOBJ object) { return m_om.Delete(object); };
+        m_plant = host.AddContainer(kPlant, 1, (m_dir / "Plant A").string());
+        host.AllowRelation(kPlant, kStation, kContainsRelation);
+        host.AllowRelation(kPlant, kDvStation, kContainsRelation);
+        HbSetMainProgramProbe([this] { return m_mainRunning; });
+        fs::remove(ProgramFolder::Started());
+        m_set = m_om.Open(1);
+        ASSERT_NE(m_set, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (m_set != nullptr)
+        {
+            m_om.SetCurrent(m_set);
+            m_om.Close();
+        }
+        HbSetMainProgramProbe(nullptr);
+    }
+
+    HSTOBJ CreateStation(LONG type = kStation)
+    {
+        HbIdentity environment{};
+        environment.objType = kPlant;
+        environment.objId = 1;
+        HSTOBJ station = m_om.Create(type, &environment);
+        hostfake::FakeHost::Instance().RememberObject(station);
+        return station;
+    }
+
+    std::string Name(HSTOBJ station)
+    {
+        BSTR text = nullptr;
+        EXPECT_EQ(m_om.GetName(station, &text), 0);
+        std::string name = ZelBytesFromBstr(text, CP_ACP);
+        SysFreeString(text);
+        return name;
+    }
+
+    fs::path Shelf() const { return m_dir / "Plant A" / "ZelkorOMX"; }
+    fs::path ProjectOf(const std::string& name) const { return Shelf() / name / (name + ".pdp"); }
+
+    zeltest::TempDir m_dir;
+    zeltest::ScopedEnv m_windows{"ZEL_WINDOWS_DIR", (m_dir / "windows").string()};
+    hostfake::ModuleLoader m_module;
+    ModuleExports m_om{m_module};
+    HSTOBJ m_plant = nullptr;
+    void* m_set = nullptr;
+    bool m_mainRunning = false;
+};
+
+TEST_F(HostbridgeModuleTest, CreatedStationsGetTheirProjectFromTheTemplate)
+{
+    HSTOBJ first = CreateStation();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(m_om.ObjectType(first), kStation);
+    EXPECT_EQ(Name(first), "TESSALY Zel Station(1)");
+    EXPECT_TRUE(fs::is_regular_file(ProjectOf("TESSALY Zel Station(1)")));
+    // The project is a project of the main program, named after the station.
+    CComPtr<ISysDataZel> server;
+    ASSERT_EQ(server.CoCreateInstance(CLSID_SysDataZel), S_OK);
+    const std::u16string path = ZelToUtf16(ProjectOf("TESSALY Zel Station(1)").string(), CP_ACP);
+    EXPECT_EQ(server->OpenProject(path.c_str(), u""), S_OK);
+
+    HSTOBJ second = CreateStation();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Name(second), "TESSALY Zel Station(2)");
+    EXPECT_EQ(second->objId, 2);
+    // The container is linked to each new station.
+    const auto& links = hostfake::FakeHost::Instance().links;
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(std::get<0>(links[0]), m_plant);
+    EXPECT_EQ(std::get<1>(links[0]), kContainsRelation);
+    EXPECT_EQ(zeltest::ReadFileBytes(Shelf() / "ZelkorOMX.id"), std::string("\x02\0\0\0", 4));
+    // The other station types get a folder but no project.
+    HSTOBJ pc = CreateStation(kDvStation);
+    ASSERT_NE(pc, nullptr);
+    EXPECT_EQ(Name(pc), "Dv/PC(1)");
+    EXPECT_FALSE(fs::exists(Shelf() / "Dv"));
+}
+
+TEST_F(HostbridgeModuleTest, EditStartsTheMainProgramWithStarAndThePathAsOneArgument)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.SetName(station, "Line 2 \"Mixer\" $HOME"), -14); // quotes are refused
+    ASSERT_EQ(m_om.SetName(station, "Line 2 Mixer; rm -rf x"), 0);
+    const fs::path project = ProjectOf("Line 2 Mixer; rm -rf x");
+    ASSERT_TRUE(fs::is_regular_file(project));
+
+    ASSERT_EQ(m_om.DoVerb(station, "EDIT", 0, 0, 0, nullptr, 0), 0);
+    for (int i = 0; i < 500 && !fs::exists(ProgramFolder::Started()); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadLines(ProgramFolder::Started()), (std::vector<std::string>{"*", project.string()}));
+    // The station's identity went into the integration file before the start.
+    EXPECT_EQ(GetPrivateProfileIntA("VERRICKINFO", "ObjType", 0, "Plindora.ini"),
+              static_cast<UINT>(kStation));
+    EXPECT_EQ(GetPrivateProfileIntA("VERRICKINFO", "envID", 0, "Plindora.ini"), 1u);
+}
+
+TEST_F(HostbridgeModuleTest, EditDoesNothingWhileTheMainProgramRunsOrWithoutProject)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    m_mainRunning = true;
+    EXPECT_EQ(m_om.DoVerb(station, "EDIT", 0, 0, 0, nullptr, 0), 0);
+    m_mainRunning = false;
+    fs::remove(ProjectOf("TESSALY Zel Station(1)"));
+    EXPECT_EQ(m_om.DoVerb(station, "EDIT", 0, 0, 0, nullptr, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(ProgramFolder::Started()));
+    char type[32] = {};
+    GetPrivateProfileStringA("VERRICKINFO", "ObjType", "none", type, sizeof type, "plindora.ini");
+    EXPECT_STREQ(type, "none");
+}
+
+TEST_F(HostbridgeModuleTest, AFailedStartIsReported)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    const fs::path program = ProgramFolder::Bin() / kHbProgramFile;
+    fs::rename(program, program.string() + ".away");
+    hostfake::FakeHost::Instance().errors.clear();
+    const LONG result = m_om.DoVerb(station, "EDIT", 0, 0, 0, nullptr, 0);
+    fs::rename(program.string() + ".away", program);
+    EXPECT_LT(result, 0);
+    EXPECT_EQ(hostfake::FakeHost::Instance().ErrorNumbers(), std::vector<LONG>{56});
+}
+
+TEST_F(HostbridgeModuleTest, DeletingTheOpenProjectIsRefusedWith92)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    std::string open = ProjectOf("TESSALY Zel Station(1)").string();
+    for (char& c : open)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_TRUE(WritePrivateProfileStringA("VerrickInfo", "CurName", open.c_str(), "plindora.ini"));
+
+    // Without a running main program the file says nothing: here it runs.
+    m_mainRunning = true;
+    hostfake::FakeHost::Instance().errors.clear();
+    EXPECT_EQ(m_om.Delete(station), -1);
+    EXPECT_EQ(hostfake::FakeHost::Instance().ErrorNumbers(), std::vector<LONG>{92});
+    EXPECT_TRUE(fs::is_regular_file(ProjectOf("TESSALY Zel Station(1)")));
+    // The host's answer 30 makes the refusal a success, and still nothing is deleted.
+    hostfake::FakeHost::Instance().traceErrorOverride = 30;
+    EXPECT_EQ(m_om.Delete(station), 0);
+    EXPECT_TRUE(fs::is_regular_file(ProjectOf("TESSALY Zel Station(1)")));
+    hostfake::FakeHost::Instance().traceErrorOverride = -1;
+
+    m_mainRunning = false;
+    EXPECT_EQ(m_om.Delete(station), 0);
+    EXPECT_FALSE(fs::exists(Shelf() / "TESSALY Zel Station(1)"));
+    // Deleting the station deleted only its own folder.
+    EXPECT_TRUE(fs::exists(Shelf() / "ZelkorOMX.id"));
+}
+
+TEST_F(HostbridgeModuleTest, SavedObjectSetsReopenWithAttributesAndLinks)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    const LONG id = station->objId;
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 42), 0);
+    BSTR comment = ZelBstrFromBytes("Filling line", CP_ACP);
+    ASSERT_EQ(m_om.SetString(station, 0x1006, comment), 0);
+    SysFreeString(comment);
+    ASSERT_EQ(m_om.AddLink(station, 7, m_plant), 0);
+    ASSERT_EQ(m_om.Save(1), 0);
+    // The host heard of the new object.
+    ASSERT_FALSE(hostfake::FakeHost::Instance().notices.empty());
+    EXPECT_EQ(hostfake::FakeHost::Instance().notices.front().second, 1);
+    ASSERT_EQ(m_om.Close(), 0);
+
+    m_set = m_om.Open(2);
+    HSTOBJ again = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    ASSERT_NE(again, nullptr);
+    LONG tag = 0;
+    EXPECT_EQ(m_om.GetLong(again, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 42);
+    BSTR text = nullptr;
+    EXPECT_EQ(m_om.GetString(again, 0x1006, &text), 0);
+    EXPECT_EQ(ZelBytesFromBstr(text, CP_ACP), "Filling line");
+    SysFreeString(text);
+    EXPECT_EQ(Name(again), "TESSALY Zel Station(1)");
+    hostfake::FakeArray linked;
+    ASSERT_EQ(m_om.GetLinked(again, 7, 0, &linked), 0);
+    EXPECT_EQ(linked.objects, std::vector<HSTOBJ>{m_plant});
+    // A read-only set refuses writes without a report.
+    hostfake::FakeHost::Instance().errors.clear();
+    EXPECT_EQ(m_om.SetLong(again, 0x1007, 1), 29);
+    EXPECT_TRUE(hostfake::FakeHost::Instance().errors.empty());
+}
+
+TEST_F(HostbridgeModuleTest, ASecondWriterGetsCode13)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    const LONG id = station->objId;
+    ASSERT_EQ(m_om.Save(1), 0);
+    // Writing again takes the lock again in the first set.
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 5), 0);
+
+    void* second = m_om.Open(1);
+    ASSERT_NE(second, nullptr);
+    HSTOBJ other = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    ASSERT_NE(other, nullptr);
+    hostfake::FakeHost::Instance().errors.clear();
+    EXPECT_EQ(m_om.SetLong(other, 0x1007, 6), -1);
+    EXPECT_EQ(hostfake::FakeHost::Instance().ErrorNumbers(), std::vector<LONG>{13});
+    m_om.Close();
+
+    // Once the first set saved, the lock is free for the next writer.
+    ASSERT_EQ(m_om.SetCurrent(m_set), 0);
+    ASSERT_EQ(m_om.Save(1), 0);
+    void* third = m_om.Open(1);
+    ASSERT_NE(third, nullptr);
+    HSTOBJ later = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(m_om.SetLong(later, 0x1007, 7), 0);
+    m_om.Close();
+    EXPECT_TRUE(fs::exists(Shelf() / "ZelkorOMX.lck"));
+}
+
+TEST_F(HostbridgeModuleTest, CopiesNeverOverwriteAndRenamesNeverCollide)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.SetName(station, "A"), 0);
+    const fs::path folder = Shelf() / "A";
+    zeltest::WriteFileBytes(folder / "A.txt", "station text");
+    zeltest::WriteFileBytes(folder / "B.pdp", "another project");
+
+    // Renaming A to B would put A.pdp in the place of B.pdp: refused, nothing moves.
+    hostfake::FakeHost::Instance().errors.clear();
+    EXPECT_EQ(m_om.SetName(station, "B"), -14);
+    EXPECT_EQ(Name(station), "A");
+    EXPECT_TRUE(fs::exists(folder / "A.pdp"));
+    EXPECT_EQ(zeltest::ReadFileBytes(folder / "B.pdp"), "another project");
+    // Names that lead out of the shelf folder are refused the same way.
+    for (const char* name : {"..", "../A", "x/y"})
+        EXPECT_EQ(m_om.SetName(station, name), -14) << name;
+
+    HSTOBJ copy = m_om.Copy(station, 0, m_plant);
+    ASSERT_NE(copy, nullptr);
+    hostfake::FakeHost::Instance().RememberObject(copy);
+    EXPECT_EQ(Name(copy), "A(1)");
+    const fs::path copied = Shelf() / "A(1)";
+    // Each file keeps its own place: the project and text take the new name, B.pdp stays B.pdp.
+    EXPECT_TRUE(fs::is_regular_file(copied / "A(1).pdp"));
+    EXPECT_EQ(zeltest::ReadFileBytes(copied / "A(1).txt"), "station text");
+    EXPECT_EQ(zeltest::ReadFileBytes(copied / "B.pdp"), "another project");
+    EXPECT_EQ(m_om.CopyDone(station), 0);
+
+    // Into another plant that has a station of that name: refused with 81; with replace into
+    // the station's own plant: refused with 95.
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 2;
+    HSTOBJ namesake = m_om.Create(kStation, &environment);
+    ASSERT_NE(namesake, nullptr);
+    ASSERT_EQ(m_om.SetName(namesake, "A"), 0);
+    host.errors.clear();
+    EXPECT_EQ(m_om.Copy(station, 0, otherPlant), nullptr);
+    EXPECT_EQ(m_om.Copy(station, 1, m_plant), nullptr);
+    EXPECT_EQ(host.ErrorNumbers(), (std::vector<LONG>{81, 95}));
+}
+
+TEST_F(HostbridgeModuleTest, ForeignHandlesAndForbiddenModesAreRefused)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    // A handle of another object manager is none of the module's objects.
+    HSTOBJ subnet = host.AddObject(0x145102, 9, "PROFIBUS(1)");
+    EXPECT_EQ(m_om.ObjectType(subnet), 0);
+    EXPECT_EQ(m_om.ObjectId(subnet), 0);
+    // A station handle that the module never gave out is not followed.
+    HbIdentity forged{};
+    forged.objType = kStation;
+    forged.objId = 1;
+    forged.owner = &forged;
+    host.errors.clear();
+    EXPECT_EQ(m_om.SetLong(&forged, 0x1007, 1), -1);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{32});
+
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 1;
+    host.errors.clear();
+    EXPECT_EQ(m_om.Create(0x145999, &environment), nullptr); // not served: nothing logged
+    EXPECT_TRUE(host.errors.empty());
+    void* readOnly = m_om.Open(2);
+    EXPECT_EQ(m_om.Create(kStation, &environment), nullptr);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{29});
+    m_om.Close();
+    EXPECT_EQ(m_om.SetCurrent(readOnly), -1); // closed sets are gone
+    EXPECT_EQ(m_om.SetCurrent(m_set), 0);
+    EXPECT_EQ(m_om.TypeVerb(kStation, 43962, kPlant, 1, 0, 0, 0), 0);
+    EXPECT_EQ(m_om.TypeVerb(kStation, 7, kPlant, 1, 0, 0, 0), -1);
+}
+
+TEST_F(HostbridgeModuleTest, AReadOnlySetSeesWhatAnotherSetSavedAfterAReload)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    const LONG id = station->objId;
+    ASSERT_EQ(m_om.Save(1), 0);
+
+    void* reader = m_om.Open(3);
+    HSTOBJ seen = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    ASSERT_NE(seen, nullptr);
+    LONG tag = 0;
+    ASSERT_EQ(m_om.GetLong(seen, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 1);
+
+    ASSERT_EQ(m_om.SetCurrent(m_set), 0);
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 99), 0);
+    ASSERT_EQ(m_om.Save(1), 0);
+
+    ASSERT_EQ(m_om.SetCurrent(reader), 0);
+    ASSERT_EQ(m_om.GetLong(seen, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 1); // the set keeps its own copy until it reloads
+    ASSERT_EQ(m_om.Reload(0), 0);
+    ASSERT_EQ(m_om.GetLong(seen, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 99);
+    m_om.Close();
+    m_om.SetCurrent(m_set);
+}
+
+TEST_F(HostbridgeModuleTest, TheFirstWriteInOneShelfKeepsUnsavedChangesOfAnother)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 11), 0);
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 2;
+    HSTOBJ other = m_om.Create(kStation, &environment);
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(m_om.Save(1), 0);
+    // Unsaved work in plant A, then the first write in plant B takes B's lock and reloads.
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 12), 0);
+    ASSERT_EQ(m_om.SetLong(other, 0x1007, 21), 0);
+    LONG tag = 0;
+    ASSERT_EQ(m_om.GetLong(station, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 12);
+    (void)otherPlant;
+}
+
+TEST_F(HostbridgeModuleTest, VerbsByType)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ station = CreateStation();
+    HSTOBJ pc = CreateStation(kDvStation);
+    ASSERT_NE(station, nullptr);
+    ASSERT_NE(pc, nullptr);
+    BSTR list = nullptr;
+    BSTR second = nullptr;
+    ASSERT_EQ(m_om.GetVerbs(station, &list, &second), 0);
+    EXPECT_EQ(ZelBytesFromBstr(list, CP_ACP), "EDITATTR;EDIT;HELP;CONSISTENCYCHECK;");
+    EXPECT_EQ(ZelBytesFromBstr(second, CP_ACP), ";");
+    SysFreeString(list);
+    SysFreeString(second);
+    // An apostrophe is not the accent: the verb is unknown.
+    host.errors.clear();
+    EXPECT_EQ(m_om.DoVerb(pc, "THAT'S ME", 0, 0, 0, nullptr, 0), -1);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{23});
+    // EDIT of a Dv/PC station edits its attributes through the host.
+    std::vector<std::string> verbs;
+    host.doVerb = [&verbs](HSTOBJ, const char* verb) {
+        verbs.emplace_back(verb);
+        return 0;
+    };
+    EXPECT_EQ(m_om.DoVerb(pc, "EDIT", 0, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(verbs, std::vector<std::string>{"EDITATTR"});
+    EXPECT_EQ(m_om.DoVerb(station, "HELP", 0, 0, 0, nullptr, 0), 0);
+}
+
+TEST_F(HostbridgeModuleTest, ObjectSetsShareTheFileThroughTheMasterCopy)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    const LONG id = station->objId;
+    ASSERT_EQ(m_om.Save(1), 0);
+    CDocumentMgr& documents = CDocumentMgr::Instance();
+
+    // Two more sets get documents of their own without reading the file again.
+    const size_t reads = documents.FileReads();
+    void* second = m_om.Open(2);
+    HSTOBJ inSecond = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    void* third = m_om.Open(2);
+    HSTOBJ inThird = m_om.GetObject(kStation, id, 0, 0, kPlant, 1);
+    ASSERT_NE(inSecond, nullptr);
+    ASSERT_NE(inThird, nullptr);
+    EXPECT_NE(inSecond, inThird);
+    EXPECT_EQ(documents.FileReads(), reads);
+
+    // Another writer's file is read again on the next request.
+    const fs::path table = Shelf() / "ZelkorOMX.tab";
+    fs::last_write_time(table, fs::last_write_time(table) + std::chrono::seconds(5));
+    ASSERT_EQ(m_om.Reload(0), 0);
+    EXPECT_EQ(documents.FileReads(), reads + 1);
+    ASSERT_EQ(m_om.SetCurrent(third), 0);
+    m_om.Close();
+    ASSERT_EQ(m_om.SetCurrent(second), 0);
+    m_om.Close();
+    ASSERT_EQ(m_om.SetCurrent(m_set), 0);
+}
+
+TEST_F(HostbridgeModuleTest, TypeVerbsCheckEveryObjectOfTheType)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ first = CreateStation();
+    HSTOBJ second = CreateStation();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(m_om.AddLink(second, 7, m_plant), 0);
+    std::vector<LONG> checked;
+    host.checkObject = [&checked](LONG, HSTOBJ object) {
+        checked.push_back(object->objId);
+        return object->objId == 1 ? 5 : 0;
+    };
+    EXPECT_EQ(m_om.TypeVerb(kStation, 2, kPlant, 1, 0, 0, 0), 5);
+    EXPECT_EQ(checked, (std::vector<LONG>{2, 1})); // the last first
+    EXPECT_EQ(m_om.TypeVerb(kStation, 1, kPlant, 1, 3, 0, 0), 0);
+    EXPECT_EQ(host.checkedLinks, (std::vector<std::tuple<LONG, LONG, LONG, LONG>>{{2, kPlant, 1, 7}}));
+    EXPECT_EQ(m_om.TypeVerb(16, 1, kPlant, 1, 0, 0, 0), 0);
+}
+
+TEST_F(HostbridgeModuleTest, ShelvesOfTheOlderKindRefuseLinksInsteadOfLosingThem)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    host.AddContainer(kPlant, 3, (m_dir / "Old plant").string(), 0);
+    HbIdentity environment{};
+    environment.objType = kPlant;
+    environment.objId = 3;
+    HSTOBJ station = m_om.Create(kStation, &environment);
+    ASSERT_NE(station, nullptr);
+    host.errors.clear();
+    EXPECT_EQ(m_om.AddLink(station, 7, m_plant), -1);
+    EXPECT_EQ(host.ErrorNumbers(), std::vector<LONG>{79});
+    EXPECT_FALSE(fs::exists(m_dir / "Old plant" / "ZelkorOMX" / "ZelkorOMX.lnk"));
+    // Its table file has no schema word and element records of schema 1.
+    ASSERT_EQ(m_om.Save(1), 0);
+    const std::string table = zeltest::ReadFileBytes(m_dir / "Old plant" / "ZelkorOMX" / "ZelkorOMX.tab");
+    ASSERT_GE(table.size(), 20u);
+    EXPECT_EQ(table.substr(0, 2), std::string("\x01\x00", 2)); // the first table's own flag
+    EXPECT_NE(table.find(std::string("\xFF\xFF\x01\x00\x0C\x00" "FremdStation", 18)), std::string::npos);
+}
+
+TEST_F(HostbridgeModuleTest, MovingToAnotherContainerTakesTheProjectAlong)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ otherPlant = host.AddContainer(kPlant, 2, (m_dir / "Plant B").string());
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(m_om.SetName(station, "Mixer"), 0);
+    ASSERT_EQ(m_om.SetLong(station, 0x1007, 77), 0);
+    LONG mode = 0;
+    // Within its own container the station stays where it is.
+    EXPECT_EQ(m_om.Move(station, &mode, m_plant), station);
+    HSTOBJ moved = m_om.Move(station, &mode, otherPlant);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(moved, station);
+    host.RememberObject(moved);
+    const fs::path target = m_dir / "Plant B" / "ZelkorOMX" / "Mixer" / "Mixer.pdp";
+    EXPECT_TRUE(fs::is_regular_file(target));
+    LONG tag = 0;
+    ASSERT_EQ(m_om.GetLong(moved, 0x1007, &tag), 0);
+    EXPECT_EQ(tag, 77);
+    ASSERT_EQ(m_om.MoveDone(moved), 0);
+    // The station it came from is gone with its folder.
+    EXPECT_FALSE(fs::exists(ProjectOf("Mixer")));
+    EXPECT_TRUE(fs::is_regular_file(target));
+    EXPECT_EQ(m_om.GetLong(station, 0x1007, &tag), -1);
+}
+
+TEST_F(HostbridgeModuleTest, TheInterfacesPageListsTheNodesAndGeneratesTheirDatabase)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    host.typeNames[0x145204] = "PPI";
+    host.typeNames[0x145203] = "Industrial Ethernet";
+    HSTOBJ pc = CreateStation(kDvStation);
+    ASSERT_NE(pc, nullptr);
+    HSTOBJ subnet = host.AddObject(0x145103, 40, "Ethernet(1)");
+    HSTOBJ ptp = host.AddObject(0x145204, 51, "PPI(1)");
+    host.SetByte(ptp, 1401, 5);
+    HSTOBJ ethernet = host.AddObject(0x145203, 52, "IE(1)");
+    host.SetByte(ethernet, 4063, 1);
+    host.SetText(ethernet, 45062, "192.168.0.2");
+    host.Link(ethernet, 9, subnet);
+    ASSERT_EQ(m_om.AddLink(pc, 10, ptp), 0);
+    ASSERT_EQ(m_om.AddLink(pc, 10, ethernet), 0);
+
+    NamedTableElement* element = HbRecord::FromHandle(pc)->Element();
+    ASSERT_NE(element, nullptr);
+    FremdStDlg page(*element, pc, "/Plant A/Dv/PC(1)", 0);
+    EXPECT_EQ(page.TemplateId(), 100u);
+    ASSERT_EQ(page.Refresh(), 0);
+    ASSERT_EQ(page.Rows().size(), 2u);
+    EXPECT_EQ(page.HighestPtpNumber(), 5);
+    const FremdStDlg::Row& ie = page.Rows()[1].node == ethernet ? page.Rows()[1] : page.Rows()[0];
+    const FremdStDlg::Row& ppi = page.Rows()[1].node == ethernet ? page.Rows()[0] : page.Rows()[1];
+    EXPECT_EQ(ie.type, "Ethernet/IP Schnittstelle");
+    EXPECT_EQ(ie.address, "192.168.0.2");
+    EXPECT_EQ(ie.subnet, "Ethernet(1)");
+    EXPECT_EQ(ppi.type, "PPI");
+    EXPECT_EQ(ppi.subnet, "--- nicht vernetzt ---");
+    EXPECT_TRUE(page.OffersDatabase());
+
+    // The outcome of a generation is told by the module's messages.
+    const size_t ieRow = &ie == &page.Rows()[0] ? 0 : 1;
+    host.errors.clear();
+    EXPECT_EQ(page.GenerateDatabase(ieRow, (m_dir / "startup.ldb").string()), 1854); // no connections
+    EXPECT_EQ(page.GenerateDatabase(ieRow, (m_dir / "startup12.txt").string()), 1856);
+    EXPECT_EQ(host.ErrorNumbers(), (std::vector<LONG>{1854, 1856}));
+}
+
+TEST_F(HostbridgeModuleTest, AHostMayEndWithObjectSetsStillOpen)
+{
+    // The module's objects go at exit in an order that lets open sets release their links.
+    EXPECT_EXIT(
+        {
+            HSTOBJ station = CreateStation();
+            m_om.AddLink(station, 7, m_plant);
+            std::exit(station != nullptr ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(HostbridgeModuleTest, NoCreateLeavesProjectFoldersAlone)
+{
+    HSTOBJ station = CreateStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_TRUE(WritePrivateProfileStringA("VERRICKINFO", "NoCreate", "1", "plindora.ini"));
+    // A new station gets no folder; renaming renames the object only.
+    HSTOBJ second = CreateStation();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Name(second), "TESSALY Zel Station(2)");
+    EXPECT_FALSE(fs::exists(Shelf() / "TESSALY Zel Station(2)"));
+    ASSERT_EQ(m_om.SetName(station, "Renamed"), 0);
+    EXPECT_EQ(Name(station), "Renamed");
+    EXPECT_TRUE(fs::is_regular_file(ProjectOf("TESSALY Zel Station(1)")));
+    EXPECT_FALSE(fs::exists(Shelf() / "Renamed"));
+}
+
+TEST_F(HostbridgeModuleTest, ThatsMeAssignsTheStationAndThatWasMeReleasesIt)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ station = CreateStation(kDvStation);
+    ASSERT_NE(station, nullptr);
+    HSTOBJ subnet = host.AddObject(0x145102, 40, "PROFIBUS(1)");
+    HSTOBJ node = host.AddObject(0x145202, 50, "CP 5611");
+    node->envId = 1;
+    host.Link(node, 9, subnet);
+    ASSERT_EQ(m_om.AddLink(station, 10, node), 0);
+    host.logDevices["CP5611"] = {{"LOC_SUBNET_NB", "0001"}, {"CP_TYPE", "L2"}, {"LOG_DEV_ACTIVE", "1"}};
+    // Neither a hidden device nor one without a subnet number is a candidate.
+    host.logDevices["Hidden"] = {{"LOC_SUBNET_NB", "0001"}, {"CP_TYPE", "L2"}, {"Ndi\\hidden", "yes"}};
+    host.logDevices["Loose"] = {{"CP_TYPE", "L2"}};
+    std::vector<std::pair<HSTOBJ, std::string>> verbs;
+    host.doVerb = [&verbs](HSTOBJ object, const char* verb) {
+        verbs.emplace_back(object, verb);
+        return 0;
+    };
+
+    ASSERT_EQ(m_om.DoVerb(station, "THAT\xB4S ME", 0, 0, 0, nullptr, 0), 0);
+    // A device with an active value needs no suspend or resume.
+    ASSERT_EQ(verbs.size(), 1u);
+    EXPECT_EQ(verbs[0], std::make_pair(node, std::string("THAT\xB4S ME")));
+    EXPECT_EQ(host.logDevices["CP5611"]["PID:00000001:Node"], "00000032");
+    EXPECT_EQ(host.logDevices["CP5611"]["SUBNET_TYP"], "dp");
+    EXPECT_EQ((host.longAttributes[{node, 45075}]), 1);
+    // The station now stands for this computer.
+    BSTR computer = nullptr;
+    ASSERT_EQ(m_om.GetString(station, 101, &computer), 0);
+    EXPECT_EQ(ZelBytesFromBstr(computer, CP_ACP), HbThisComputerName());
+    SysFreeString(computer);
+    BSTR list = nullptr;
+    BSTR second = nullptr;
+    ASSERT_EQ(m_om.GetVerbs(station, &list, &second), 0);
+    EXPECT_EQ(ZelBytesFromBstr(list, CP_ACP), "EDITATTR;EDIT;HELP;CONSISTENCYCHECK;THAT\xB4S ME;THAT WAS ME;");
+
+    // The node's object manager recorded the device; releasing clears the station's mark.
+    host.SetText(node, 45068, "CP5611");
+    verbs.clear();
+    ASSERT_EQ(m_om.DoVerb(station, "THAT WAS ME", 0, 0, 0, nullptr, 0), 0);
+    EXPECT_EQ(verbs, (std::vector<std::pair<HSTOBJ, std::string>>{{node, "THAT WAS ME"}}));
+    EXPECT_EQ(host.logDevices["CP5611"]["PID:00000001:Dv"], "");
+    SysFreeString(list);
+    list = nullptr;
+    ASSERT_EQ(m_om.GetVerbs(station, &list, &second), 0);
+    EXPECT_EQ(ZelBytesFromBstr(list, CP_ACP), "EDITATTR;EDIT;HELP;CONSISTENCYCHECK;THAT\xB4S ME;");
+    SysFreeString(list);
+    SysFreeString(second);
+
+    // A copy is told to give the assignment back.
+    HSTOBJ copy = m_om.Copy(station, 0, m_plant);
+    ASSERT_NE(copy, nullptr);
+    verbs.clear();
+    ASSERT_EQ(m_om.CopyDone(station), 0);
+    EXPECT_EQ(verbs, (std::vector<std::pair<HSTOBJ, std::string>>{{copy, "THAT WAS ME"}}));
+    ASSERT_EQ(m_om.Delete(copy), 0);
+
+    // Deleting the station that stands for this computer gives the assignment back first;
+    // deleting one that does not sends nothing.
+    ASSERT_EQ(m_om.DoVerb(station, "THAT\xB4S ME", 0, 0, 0, nullptr, 0), 0);
+    HSTOBJ otherPc = CreateStation(kDvStation);
+    ASSERT_NE(otherPc, nullptr);
+    verbs.clear();
+    ASSERT_EQ(m_om.Delete(otherPc), 0);
+    EXPECT_TRUE(verbs.empty());
+    ASSERT_EQ(m_om.Delete(station), 0);
+    ASSERT_FALSE(verbs.empty());
+    EXPECT_EQ(verbs.front(), std::make_pair(node, std::string("THAT WAS ME")));
+}
+
+TEST_F(HostbridgeModuleTest, AnAmbiguousAssignmentChangesNothing)
+{
+    hostfake::FakeHost& host = hostfake::FakeHost::Instance();
+    HSTOBJ station = CreateStation(kDvStation);
+    ASSERT_NE(station, nullptr);
+    HSTOBJ subnet = host.AddObject(0x145102, 40, "PROFIBUS(1)");
+    HSTOBJ node = host.AddObject(0x145202, 50, "CP 5611");
+    host.Link(node, 9, subnet);
+    ASSERT_EQ(m_om.AddLink(station, 10, node), 0);
+    host.logDevices["CP5611"] = {{"LOC_SUBNET_NB", "0001"}, {"CP_TYPE", "L2"}};
+    host.logDevices["CP5613"] = {{"LOC_SUBNET_NB", "0002"}, {"CP_TYPE", "L2"}};
+    int verbs = 0;
+    host.doVerb = [&verbs](HSTOBJ, const char*) { return ++verbs, 0; };
+    EXPECT_EQ(m_om.DoVerb(station, "THAT\xB4S ME", 0, 0, 0, nullptr, 0), -1);
+    EXPECT_EQ(verbs, 0);
+    BSTR computer = nullptr;
+    EXPECT_EQ(m_om.GetString(station, 101, &computer), -1);
+    SysFreeString(computer);
+    EXPECT_EQ(host.logDevices["CP5611"].count("PID:00000001:Dv"), 0u);
+}
+
+} // namespace

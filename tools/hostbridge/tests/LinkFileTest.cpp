@@ -1,0 +1,171 @@
+// The link file: its header, block chains, the free list, and the per-element link lists.
+#include "Hostbridge/LinkFile.h"
+
+#include "hostfake/FakeHost.h"
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+
+DWORD WordAt(const std::string& bytes, size_t offset)
+{
+    return static_cast<DWORD>(static_cast<BYTE>(bytes[offset])) |
+           (static_cast<DWORD>(static_cast<BYTE>(bytes[offset + 1])) << 8) |
+           (static_cast<DWORD>(static_cast<BYTE>(bytes[offset + 2])) << 16) |
+           (static_cast<DWORD>(static_cast<BYTE>(bytes[offset + 3])) << 24);
+}
+
+std::vector<HbLinkEntry> Links(int count)
+{
+    std::vector<HbLinkEntry> links;
+    for (int i = 0; i < count; ++i)
+        links.push_back({0x145201, 7, 0x145300 + i, 100 + i, 3, 1});
+    return links;
+}
+
+class LinkFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { hostfake::FakeHost::Instance().Reset(); }
+    std::string Bytes() const { return zeltest::ReadFileBytes(m_path); }
+
+    zeltest::TempDir m_dir;
+    std::string m_path = (m_dir / "ZelkorOMX.lnk").string();
+};
+
+TEST_F(LinkFileTest, ChainsGrowShrinkAndReuseFreedBlocks)
+{
+    CLinkFile file(m_path, true, 1, 2);
+    ASSERT_EQ(file.EnsureOpen(), 0);
+    DWORD first = 0;
+    // An empty list that never had a block writes nothing.
+    ASSERT_EQ(file.WriteList(first, {}), 0);
+    EXPECT_EQ(first, 0u);
+    std::string bytes = Bytes();
+    ASSERT_EQ(bytes.size(), 20u);
+    EXPECT_EQ(bytes.substr(0, 4), "KNIL");
+    EXPECT_EQ(WordAt(bytes, 8), 512u);
+
+    // 21 entries need two blocks of twenty.
+    ASSERT_EQ(file.WriteList(first, Links(21)), 0);
+    EXPECT_EQ(first, 512u);
+    bytes = Bytes();
+    EXPECT_EQ(WordAt(bytes, 16), 1024u);           // last block
+    EXPECT_EQ(WordAt(bytes, 512 + 8), 21u);        // count in the first block
+    EXPECT_EQ(WordAt(bytes, 512 + 12), 1024u);     // next block
+    EXPECT_EQ(WordAt(bytes, 1024 + 8), 21u);       // count in every block
+    // The entries lie in reverse order: the first block starts with the last entry.
+    EXPECT_EQ(WordAt(bytes, 512 + 16 + 12), 120u);
+
+    std::vector<HbLinkEntry> read;
+    DWORD header[4] = {};
+    ASSERT_EQ(file.ReadList(first, read, header), 0);
+    ASSERT_EQ(read.size(), 21u);
+    EXPECT_EQ(read.front().objId, 120);
+    EXPECT_EQ(read.back().objId, 100);
+
+    // Shrinking to five frees the second block into the free list...
+    ASSERT_EQ(file.WriteList(first, Links(5)), 0);
+    bytes = Bytes();
+    EXPECT_EQ(WordAt(bytes, 12), 1024u);
+    EXPECT_EQ(WordAt(bytes, 512 + 12), 0u);
+    // ...and the next allocation takes it again with its reuse count raised.
+    DWORD other = 0;
+    ASSERT_EQ(file.WriteList(other, Links(1)), 0);
+    EXPECT_EQ(other, 1024u);
+    bytes = Bytes();
+    EXPECT_EQ(WordAt(bytes, 12), 0u);
+    EXPECT_EQ(WordAt(bytes, 1024 + 4), 1u);
+
+    // A list that shrinks to nothing keeps one block with count 0.
+    ASSERT_EQ(file.WriteList(first, {}), 0);
+    EXPECT_EQ(first, 512u);
+    EXPECT_EQ(WordAt(Bytes(), 512 + 8), 0u);
+}
+
+TEST_F(LinkFileTest, AnotherFileIsRefusedWithCode87)
+{
+    struct BadHeader
+    {
+        const char* what;
+        std::string bytes;
+    };
+    const BadHeader cases[] = {
+        {"magic", std::string("KNIX\x01\0\0\0\0\x02\0\0\0\0\0\0\0\0\0\0", 20)},
+        {"version", std::string("KNIL\x02\0\0\0\0\x02\0\0\0\0\0\0\0\0\0\0", 20)},
+        {"short", std::string("KNIL\x01\0", 6)},
+    };
+    for (const BadHeader& c : cases)
+    {
+        hostfake::FakeHost::Instance().Reset();
+        zeltest::WriteFileBytes(m_path, c.bytes);
+        CLinkFile file(m_path, false, 1, 2);
+        EXPECT_EQ(file.EnsureOpen(), -1) << c.what;
+        const auto numbers = hostfake::FakeHost::Instance().ErrorNumbers();
+        EXPECT_FALSE(numbers.empty()) << c.what;
+    }
+    hostfake::FakeHost::Instance().Reset();
+    zeltest::WriteFileBytes(m_path, cases[0].bytes);
+    CLinkFile file(m_path, false, 1, 2);
+    file.EnsureOpen();
+    EXPECT_EQ(hostfake::FakeHost::Instance().ErrorNumbers(), std::vector<LONG>{87});
+}
+
+TEST_F(LinkFileTest, ListsKeepOneLinkPerTargetAndRelationAndSurviveAFlush)
+{
+    CLinkFile file(m_path, true, 1, 2);
+    std::unique_ptr<CLinkList> list = file.CreateList(0);
+    const HbLinkEntry project{0, 0, 0x145201, 9, 3, 1};
+    ASSERT_EQ(list->AddLink(project), 0);
+    ASSERT_EQ(list->AddLink(project), 0);
+    HbLinkEntry other = project;
+    other.relation = 4;
+    ASSERT_EQ(list->AddLink(other), 0);
+    EXPECT_EQ(list->Entries().size(), 2u);
+    bool exists = false;
+    EXPECT_EQ(list->CountLinks(3, project, exists), 0);
+    EXPECT_TRUE(exists);
+
+    DWORD first = 0;
+    ASSERT_EQ(list->Flush(first), 0);
+    EXPECT_EQ(first, 512u);
+    file.ReleaseList(std::move(list), false);
+
+    std::unique_ptr<CLinkList> again = file.CreateList(first);
+    std::set<LONG> relations;
+    ASSERT_EQ(again->GetLinks(project, relations), 0);
+    EXPECT_EQ(relations, (std::set<LONG>{3, 4}));
+    ASSERT_EQ(again->RemoveLink(project, 3), 0);
+    std::vector<HbLinkEntry> left;
+    ASSERT_EQ(again->GetLinkedEntries(0, 0, left), 0);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left.front().relation, 4);
+    // Releasing with the free flag gives the chain back.
+    file.ReleaseList(std::move(again), true);
+    EXPECT_EQ(WordAt(Bytes(), 12), 512u);
+}
+
+TEST_F(LinkFileTest, CorruptChainsAreRefusedNotFollowed)
+{
+    CLinkFile file(m_path, true, 1, 2);
+    DWORD first = 0;
+    ASSERT_EQ(file.WriteList(first, Links(3)), 0);
+    std::string bytes = Bytes();
+    // The first block claims more entries than its chain holds, and points at itself.
+    bytes[512 + 8] = static_cast<char>(0xFF);
+    bytes[512 + 12] = 0;
+    bytes[512 + 13] = 2;
+    zeltest::WriteFileBytes(m_path, bytes);
+    CLinkFile reopened(m_path, false, 1, 2);
+    std::vector<HbLinkEntry> read;
+    DWORD header[4] = {};
+    EXPECT_EQ(reopened.ReadList(first, read, header), -1);
+    // A block offset that is not a block is refused too.
+    EXPECT_EQ(reopened.ReadList(700, read, header), -1);
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// The shelf lock: a byte lock of the open lock file, refused at once to a second holder.
+#include "Hostbridge/LockMGR.h"
+
+#include "testing/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+
+TEST(LockMGRTest, SecondHolderIsRefusedAtOnceAndTheFileStays)
+{
+    zeltest::TempDir dir;
+    const std::string path = (dir / "A" / "B" / "set.lck").string();
+    {
+        LockMGR first(path);
+        LockMGR second(path);
+        ASSERT_EQ(first.Open(), 0);
+        // The folders of the path exist, the file too.
+        EXPECT_TRUE(std::filesystem::is_directory(dir / "A" / "B"));
+        ASSERT_EQ(second.Open(), 0);
+        EXPECT_EQ(first.Lock(1), 0);
+        EXPECT_EQ(second.Lock(1), -1);
+        // Another byte is free.
+        EXPECT_EQ(second.Lock(2), 0);
+        EXPECT_EQ(first.Unlock(1), 0);
+        EXPECT_EQ(second.Lock(1), 0);
+    }
+    // The lock was the byte lock, not the file: the file stays for the next user.
+    EXPECT_TRUE(std::filesystem::exists(path));
+    LockMGR third(path);
+    ASSERT_EQ(third.Open(), 0);
+    EXPECT_EQ(third.Lock(1), 0);
+}
+
+TEST(LockMGRTest, ClosingReleasesTheLock)
+{
+    zeltest::TempDir dir;
+    const std::string path = (dir / "x.lck").string();
+    LockMGR first(path);
+    LockMGR second(path);
+    ASSERT_EQ(first.Open(), 0);
+    ASSERT_EQ(second.Open(), 0);
+    ASSERT_EQ(first.Lock(1), 0);
+    first.Close();
+    EXPECT_EQ(second.Lock(1), 0);
+    EXPECT_EQ(first.Lock(1), -1); // closed
+}
+
+TEST(LockMGRTest, CreateFoldersHandlesLongPaths)
+{
+    zeltest::TempDir dir;
+    std::filesystem::path path = dir.Path();
+    for (int i = 0; i < 12; ++i)
+        path /= std::string(30, static_cast<char>('a' + i));
+    ASSERT_GT(path.string().size(), 259u);
+    CreateFolders((path / "file.lck").string());
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_FALSE(std::filesystem::exists(path / "file.lck"));
+}
+
+} // namespace
