@@ -5,6 +5,7 @@
 
 #include <Plindora/CCompileOptionsSheet.h>
 #include <Plindora/PdHelpers.h>
+#include <Plindora/PdProjectPassword.h>
 
 #include <Eventkeep/Eventkeep.h>
 #include <Execgate/ExecPou.h>

@@ -161,8 +161,6 @@ void CMainFrame::PasteObject()
     OnObjectChanged(id);
 }
 
-void CMainFrame::ImportObject(Pd_IDType) {}
-
 void CMainFrame::SyncEditorTabs(Pd_IDType) { RefreshTree(); }
 
 void CMainFrame::OnSetProjectPassword()

@@ -8,6 +8,7 @@
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
 #include <Plindora/PdProjectPassword.h>
+#include <Plindora/PdPropertiesSheet.h>
 #include <Plindora/PdShellCommandIds.h>
 #include <Plindora/PdTree.h>
 #include <Plindora/PdUserTools.h>
@@ -87,8 +88,6 @@ void CMainFrame::OnToggleChartStatus()
     else
         ShowEditorPanes();
 }
-
-void CMainFrame::OnProgramEditInRun() {}
 
 void CMainFrame::BindShellCommands()
 {
@@ -245,6 +244,17 @@ void CMainFrame::BindShellCommands()
     bind(ID_PD_FIND, [this] { ShowFindSheet(0); });
     bind(ID_PD_ADD_REMOVE_LIBRARY, [this] { OnAddRemoveLibraries(); });
     bind(ID_PD_CREATE_LIBRARY, [this] { CreateLibrary(); });
+    const std::pair<UINT, std::pair<Pd_IDType, Pd_IDType>> properties[] = {
+        {ID_PD_PROPERTIES_POU, {1000, 1004}}, {ID_PD_PROPERTIES_DATA_BLOCK, {5000, 5002}}};
+    for (const auto& [id, range] : properties)
+        bind(id, [this, range = range] {
+            Pd_ID object;
+            if (!m_pTree || !m_pTree->GetSelectedObjectId(object) || object.type < range.first ||
+                object.type > range.second)
+                return;
+            PdPropertiesSheet sheet(object, this);
+            sheet.DoModal();
+        });
     bind(ID_PD_CHECK_VERSION, [this] { OnLibraryCheckVersion(); });
     bind(ID_PD_REPLACE, [this] { ShowFindSheet(1); });
     bind(ID_PD_GOTO, [this] { ShowFindSheet(2); });

@@ -35,7 +35,7 @@ void PdTree::InitTree()
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(tree, &QWidget::customContextMenuRequested, tree,
                      [this, tree](const QPoint& point) { ShowContextMenu(tree->viewport()->mapToGlobal(point)); });
-    m_pDock = m_pFrame->AddDockingBar(ID_PD_TREE_BAR, PdLoadText(4829), tree, Qt::LeftDockWidgetArea);
+    m_pDock = m_pFrame->AddDockingBar(ID_PD_TREE_BAR, PdLoadText(19397), tree, Qt::LeftDockWidgetArea);
     m_pDock->setAllowedAreas(Qt::AllDockWidgetAreas);
     m_pDock->hide();
 }

@@ -27,6 +27,25 @@ using shelltest::ShellFrame;
 class Find : public ShellFrame
 {
 protected:
+    // The settings objects live for the whole process: every test starts from the defaults.
+    void Start()
+    {
+        ShellFrame::Start();
+        CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
+        user->m_Product.m_ProgramEditor.WriteIntValue("POUCommentsVisible", 1);
+        user->m_Product.m_ProgramEditor.WriteIntValue("NetCommentsVisible", 1);
+        CRegDeclKey& key = user->m_Product.m_Find;
+        const std::pair<const char*, int> defaults[] = {
+            {"FRG_Direction", 2},        {"FRG_MatchCase", 0},        {"FRG_WholeWord", 0},
+            {"FRG_SpanTabs", 1},         {"FRG_Range", 0},            {"FRG_FindInPouComment", 1},
+            {"FRG_FindInNetTitle", 1},   {"FRG_FindInNetComment", 1}, {"FRG_FindInProgramCode", 1},
+            {"FRG_Begin", 1},            {"FRG_End", 100},            {"FRG_Less", 1}};
+        for (auto [name, value] : defaults)
+            key.WriteIntValue(name, value);
+        key.WriteStringValue("FRG_FindString", CString());
+        key.WriteStringValue("FRG_ReplaceString", CString());
+    }
+
     CFindReplaceGoto& Sheet() { return *Frame().GetFindSheet(); }
     template <typename T>
     T* Control(int id)

@@ -3,6 +3,7 @@
 // user libraries in the settings.
 #include "ShellFixture.h"
 
+#include <Plindora/CCompileOptionsSheet.h>
 #include <Plindora/PdAddRemoveLibs.h>
 #include <Plindora/PdLibVersionCheckDlg.h>
 #include <Plindora/PdShellCommandIds.h>
@@ -13,7 +14,9 @@
 #include <Execgate/ExecTree.h>
 #include <Ifaceset/EXCompilerProperties.h>
 
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTabBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -53,23 +56,64 @@ TEST(LibraryReport, PiecesAtEachBar)
     EXPECT_STREQ(PdFormatLibraryId(guid).GetString(), "{0012ABCD-BEEF-cafe-A102-0304050607F8}");
 }
 
+TEST(LibraryPath, ExtensionFolderAndRefusals)
+{
+    const struct
+    {
+        const char* typed;
+        const char* stored;  // empty: refused
+    } cases[] = {
+        {"Pumps", "/opt/lib/Pumps.pdl"},
+        {"/home/u/Mixed/Pumps", "/home/u/Mixed/Pumps.pdl"},
+        {"/home/u/Pumps.PDL", "/home/u/Pumps.PDL"},
+        {"/home/u/Pumps.lib", ""},
+        {"/home/u/.pdl", ""},
+        {"/home/u/x/../.hidden.pdl", ""},
+        {"a.b.pdl", "/opt/lib/a.b.pdl"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(CLibPropsNameVersion::CheckLibraryPath(c.typed, "/opt/lib").GetString(), c.stored) << c.typed;
+}
+
 class Library : public ShellFrame
 {
 protected:
-    // Makes a library of the project's first subroutine.
-    void MakeLibrary(const CString& path)
+    template <typename T>
+    static T* Child(QWidget* dialog, int id)
     {
-        EXCompilerProperties properties;
-        ASSERT_EQ(PRJ_GetCompilerProperties(properties), 0);
-        properties.SetCompileAsLibrary();
-        properties.m_strName = "Pumps";
-        properties.m_strPath = path;
-        properties.m_guid = GUID{0x1234ABCD, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
-        properties.AddPouExplicit("SBR_0", Pd_ID(1001, 0, 0, GUID_NULL));
-        ASSERT_EQ(PRJ_SetCompilerProperties(properties), 0);
-        ASSERT_EQ(PRJ_CreateUserLibrary(), 0);
-        properties.SetCompileAsProject();
-        ASSERT_EQ(PRJ_SetCompilerProperties(properties), 0);
+        for (auto* w : dialog->findChildren<T*>())
+            if (ZelGetCtrlId(w) == id)
+                return w;
+        return nullptr;
+    }
+
+    static QPushButton* ButtonNamed(QWidget* dialog, const char* text)
+    {
+        for (auto* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == QString::fromLatin1(text))
+                return b;
+        return nullptr;
+    }
+
+    // Creates the library through the command and its sheet, as the user does.
+    void CreateThroughTheSheet(const CString& path)
+    {
+        const QString file = ZelQString(path);
+        m_dialogs.push_back([file](QWidget* sheet) {
+            auto* project = Child<QTreeWidget>(sheet, 3471);
+            EXPECT_NE(project, nullptr);
+            QTreeWidgetItem* sbr = project->topLevelItem(0)->child(0);
+            project->setCurrentItem(sbr);
+            Child<QPushButton>(sheet, 3492)->click();
+            EXPECT_EQ(Child<QTreeWidget>(sheet, 3472)->topLevelItem(0)->childCount(), 1);
+            sheet->findChild<QTabBar*>()->setCurrentIndex(1);
+            Child<QLineEdit>(sheet, 3476)->setText(QStringLiteral("Pumps"));
+            Child<QLineEdit>(sheet, 3463)->setText(file);
+            ButtonNamed(sheet, "OK")->click();
+            return qobject_cast<QDialog*>(sheet)->result();
+        });
+        ChooseMenu(ID_PD_CREATE_LIBRARY);
+        EXPECT_TRUE(m_dialogs.empty());
     }
 
     QTreeWidgetItem* LibraryItem()
@@ -88,8 +132,13 @@ TEST_F(Library, MadeInOneProjectAddedToAnotherAndChecked)
 {
     Start();
     const CString path = Path("Pumps.pdl");
-    MakeLibrary(path);
+    CreateThroughTheSheet(Path("Pumps"));
     ASSERT_TRUE(std::filesystem::exists(path.GetString()));
+    EXCompilerProperties properties;
+    ASSERT_EQ(PRJ_GetCompilerProperties(properties), 0);
+    EXPECT_TRUE(properties.CompileAsProject()) << "the compile mode is back";
+    EXPECT_STREQ(properties.m_strPath.GetString(), path.GetString());
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 
     // Another project.
     m_answers.push_back(IDNO);
@@ -122,7 +171,7 @@ TEST_F(Library, MadeInOneProjectAddedToAnotherAndChecked)
     PdReadUserLibraries(list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_STREQ(list[0].m_strPath.GetString(), path.GetString());
-    EXPECT_STREQ(list[0].m_strId.GetString(), "{1234ABCD-0001-0002-0304-05060708090A}");
+    EXPECT_STREQ(list[0].m_strId.GetString(), PdFormatLibraryId(properties.m_guid).GetString());
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 
     // The same library again is refused, also with the id spelt in other letter case.

@@ -11,6 +11,7 @@
 #include <Execgate/ExecTree.h>
 
 #include <QDragMoveEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -168,6 +169,7 @@ TEST_F(Tree, DoubleClickOnAFolderOpensNothingReturnOpensItsEditor)
 TEST_F(Tree, OneOpenFolderUnderTheProject)
 {
     Start();
+    PdTreeCtrl::WriteOption("CollapseTree", 1);
     QTreeWidgetItem* chart = ItemOf(4000, 0, 28);
     QTreeWidgetItem* data = ItemOf(5000, 0, 31);
     chart->setExpanded(true);
@@ -184,6 +186,7 @@ TEST_F(Tree, OneOpenFolderUnderTheProject)
     PdTreeCtrl::WriteOption("CollapseTree", 0);
     chart->setExpanded(true);
     EXPECT_TRUE(data->isExpanded());
+    PdTreeCtrl::WriteOption("CollapseTree", 1);
 }
 
 TEST_F(Tree, DragDataOfInstructionsAndCalls)
@@ -291,6 +294,89 @@ TEST_F(Tree, OnlyOwnDragsOfNewFavouritesDropOnTheFavouritesFolder)
     m_answers.push_back(IDYES);
     QTest::keyClick(View(), Qt::Key_Delete);
     EXPECT_EQ(ItemOfType(92)->childCount(), before);
+}
+
+}  // namespace
+
+namespace {
+
+class TreeBar : public Tree
+{
+protected:
+    QStringList MenuCommands(QMenu* menu)
+    {
+        QStringList ids;
+        for (QAction* a : menu->actions())
+            ids << (a->isSeparator() ? QStringLiteral("-") : QString::number(a->property("zelCmd").toUInt()));
+        return ids;
+    }
+};
+
+TEST_F(TreeBar, ShowDetailsRelabelsWithoutRebuildingAndOneOpenFolderRebuilds)
+{
+    Start();
+    // The settings objects live for the whole process: start from the defaults.
+    PdTreeCtrl::WriteOption("TreeDetails", 1);
+    PdTreeCtrl::WriteOption("CollapseTree", 1);
+    PdTree* bar = Frame().GetTreeBar();
+    QTreeWidgetItem* main = ItemOf(1000, 0, 5);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->text(0).contains(QLatin1Char('('))) << "with its address";
+    bar->OnCmdMsg(ID_PD_TREE_DETAILS, nullptr);
+    EXPECT_EQ(ItemOf(1000, 0, 5), main) << "no rebuild";
+    EXPECT_FALSE(main->text(0).contains(QLatin1Char('(')));
+    CCmdUI ui(ID_PD_TREE_DETAILS);
+    bar->OnCmdMsg(ID_PD_TREE_DETAILS, &ui);
+    EXPECT_EQ(ui.m_nCheck, 0);
+    bar->OnCmdMsg(ID_PD_TREE_DETAILS, nullptr);
+    EXPECT_TRUE(main->text(0).contains(QLatin1Char('(')));
+
+    // Off: nothing changes; on again: rebuilt, the two top items open.
+    ItemOf(4000, 0, 28)->setExpanded(true);
+    bar->OnCmdMsg(ID_PD_TREE_ONE_FOLDER, nullptr);
+    EXPECT_EQ(ItemOf(1000, 0, 5), main);
+    bar->OnCmdMsg(ID_PD_TREE_ONE_FOLDER, nullptr);
+    EXPECT_NE(ItemOf(1000, 0, 5), main);
+    EXPECT_TRUE(View()->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(View()->topLevelItem(1)->isExpanded());
+    EXPECT_FALSE(ItemOf(4000, 0, 28)->isExpanded());
+}
+
+TEST_F(TreeBar, ContextMenusByNodeTypeWithTheirEnabling)
+{
+    Start();
+    Select(ItemOf(1001, 0, 7));
+    std::unique_ptr<QMenu> unit(Frame().GetTreeBar()->BuildContextMenu());
+    const QStringList ids = MenuCommands(unit.get());
+    for (UINT id : {ID_PD_TREE_OPEN, ID_PD_EDIT_CUT, ID_PD_EDIT_COPY, ID_PD_EDIT_PASTE, ID_PD_TREE_DELETE,
+                    ID_PD_TREE_RENAME, ID_PD_PROPERTIES_POU})
+        EXPECT_TRUE(ids.contains(QString::number(id))) << id;
+    for (QAction* a : unit->actions()) {
+        const UINT id = a->property("zelCmd").toUInt();
+        if (id == ID_PD_TREE_RENAME || id == ID_PD_TREE_DELETE || id == ID_PD_EDIT_COPY) {
+            EXPECT_TRUE(a->isEnabled()) << id;
+        }
+        if (id == ID_PD_EDIT_PASTE) {
+            EXPECT_FALSE(a->isEnabled()) << "nothing on the clipboard";
+        }
+        EXPECT_FALSE(a->text().startsWith(QStringLiteral("*"))) << id;
+    }
+    // The main program cannot be deleted; an instruction offers Add to Favorites.
+    Select(ItemOf(1000, 0, 5));
+    std::unique_ptr<QMenu> mainMenu(Frame().GetTreeBar()->BuildContextMenu());
+    for (QAction* a : mainMenu->actions()) {
+        if (a->property("zelCmd").toUInt() == ID_PD_TREE_DELETE) {
+            EXPECT_FALSE(a->isEnabled());
+        }
+    }
+    Select(ItemOfType(114));
+    std::unique_ptr<QMenu> instruction(Frame().GetTreeBar()->BuildContextMenu());
+    EXPECT_EQ(MenuCommands(instruction.get()).front(), QString::number(ID_PD_TREE_ADD_FAVORITE));
+    EXPECT_TRUE(instruction->actions().front()->isEnabled());
+    // Nothing selected: the tree's own options.
+    View()->setCurrentItem(nullptr);
+    std::unique_ptr<QMenu> empty(Frame().GetTreeBar()->BuildContextMenu());
+    EXPECT_TRUE(MenuCommands(empty.get()).contains(QString::number(ID_PD_TREE_DETAILS)));
 }
 
 }  // namespace

@@ -156,7 +156,6 @@ public:
     // Online and debug commands.
     void OnToggleProgramStatus();
     void OnToggleChartStatus();
-    void OnProgramEditInRun();
     // Runs an executive call again once after the controller asked for a password that the
     // user gave; the status of the last call made.
     LONG CallWithPasswordRetry(const std::function<LONG()>& call);
@@ -169,7 +168,6 @@ public:
     void CutObject(const Pd_ID& id);
     void CopyObject(const Pd_ID& id);
     void PasteObject();
-    void ImportObject(Pd_IDType kind);
     void SyncEditorTabs(Pd_IDType groupType);
     void OnSetProjectPassword();
     void OnAddRemoveLibraries();
