@@ -224,6 +224,13 @@ void PdFindReplace::AddToSearchList(std::vector<LONG>& list, LONG pouIndex) cons
         list.push_back(pouIndex);
 }
 
+// A unit whose text may be read but not changed: a replace never touches it.
+bool PdFindReplace::IsPouWriteProtected(const Pd_ID& pou) const
+{
+    DISPLAY_STYLE style = DISPLAY_UNPROTECTED;
+    return g_Retrieve.SRV_POU_GetDisplayProtection(pou, style) < 0 || style != DISPLAY_UNPROTECTED;
+}
+
 long PdFindReplace::BuildPouWorklist()
 {
     GRID_FIND_LOCATION& g = gridLocation;
@@ -915,6 +922,8 @@ long PdFindReplace::Replace(GRID_FIND_LOCATION& location, int& replaced)
     g.replacing = 1;
     if (g.firstSearch != 0 || g.found == 0)
         return Find(location);
+    if (IsPouWriteProtected(p.pou))
+        return SC_FIND_READ_ONLY;
     long status = 0;
     const WORD network = static_cast<WORD>(std::max<LONG>(p.network, 0));
     switch (p.region)
@@ -980,11 +989,21 @@ long PdFindReplace::ReplaceAll(int& count)
         const long status = g_PouDataMgr.GetCount(kPouTree, units);
         if (status < 0)
             return status;
+        // Replace All passes over the units it may not change.
         for (LONG i = 0; i < units; ++i)
-            AddToSearchList(g.workList, i);
+        {
+            Pd_ID id;
+            if (g_PouDataMgr.GetId(kPouTree, static_cast<WORD>(i), id) == 0 && !IsPouWriteProtected(id))
+                AddToSearchList(g.workList, i);
+        }
     }
     else
+    {
+        Pd_ID id;
+        if (g_PouDataMgr.GetId(kPouTree, static_cast<WORD>(g.position.pouIndex), id) == 0 && IsPouWriteProtected(id))
+            return SC_FIND_READ_ONLY;
         g.workList.push_back(g.position.pouIndex);
+    }
     if (g.workList.empty())
         return SC_FIND_NOTHING_MORE;
     g.found = 0;

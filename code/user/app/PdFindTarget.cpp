@@ -152,8 +152,8 @@ LONG PdModelFindTarget::ReplaceAll(const FIND_REPLACE_OPTIONS& options, unsigned
     if (const LONG status = SetOptions(options); status != 0)
         return status;
     if (m_nKind == 1) {
-        // Hit by hit, so that a protected unit keeps its text: the model's own replace-all
-        // would change a write-protected unit as well.
+        // Hit by hit, passing over the hits in protected units, which the shell never shows
+        // (the model's own replace-all also leaves them as they are).
         LONG status = FindOnce();
         for (int guard = 0; status == 0 && guard < 0xFFFF; ++guard) {
             if (IsHitProtected()) {

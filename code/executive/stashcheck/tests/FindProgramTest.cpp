@@ -228,6 +228,45 @@ TEST_F(FindInProgram, ReplaceDirectlyAfterTheOptionsOnlyFindsThenReplacesAndMove
     EXPECT_EQ(Title(m_Units[2], 0), CString("xaby"));
 }
 
+// A write-protected unit is searched but never changed: Replace All passes over it, and a
+// replace inside it is refused as read-only, its text as it was.
+TEST_F(FindInProgram, ReplaceLeavesAWriteProtectedUnitAsItIs)
+{
+    ASSERT_EQ(g_PouDataMgr.SetComment(m_Units[0], PdString("ab")), 0);
+    ASSERT_EQ(g_PouDataMgr.SetComment(m_Units[1], PdString("ab")), 0);
+    ASSERT_EQ(g_Store.SRV_POU_SetDisplayProtection(m_Units[1], "abcd", DISPLAY_WRITE_PROTECTED), 0);
+    auto comment = [](const Pd_ID& unit)
+    {
+        PdString text;
+        EXPECT_EQ(g_PouDataMgr.GetComment(unit, text), 0);
+        return text.m_Text;
+    };
+
+    FIND_REPLACE_OPTIONS options = Options("ab", 2, 1);
+    options.replaceText = "cd";
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[0], 0, EDT_REGION_POU_COMMENT)), 0);
+    unsigned short count = 0;
+    EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_NOTHING_MORE);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(comment(m_Units[0]), CString("cd"));
+    EXPECT_EQ(comment(m_Units[1]), CString("ab"));
+
+    // Within the protected unit alone: found, but not replaced.
+    options = Options("ab", 1, 0);
+    options.replaceText = "cd";
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[1], 0, EDT_REGION_POU_COMMENT)), 0);
+    EXPECT_EQ(g_Retrieve.SRV_POU_ReplaceAll(&count), SC_FIND_READ_ONLY);
+    EXPECT_EQ(count, 0);
+    EDT_PATH path;
+    unsigned short replaced = 9;
+    ASSERT_EQ(g_Retrieve.SRV_POU_SetFindOptions(options, Caret(m_Units[1], 0, EDT_REGION_POU_COMMENT)), 0);
+    ASSERT_EQ(g_Retrieve.SRV_POU_Replace(&path, &replaced), 0);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(g_Retrieve.SRV_POU_Replace(&path, &replaced), SC_FIND_READ_ONLY);
+    EXPECT_EQ(comment(m_Units[1]), CString("ab"));
+    ASSERT_EQ(g_Store.SRV_POU_SetDisplayProtection(m_Units[1], "abcd", DISPLAY_UNPROTECTED), 0);
+}
+
 TEST_F(FindInProgram, LadderOperandIsFoundInItsCellAndReplacedInItsSymbolPart)
 {
     Contact(m_Units[0], "I0.0");

@@ -273,6 +273,7 @@ private:
     // program units
     long StoreFindOptions(const FIND_REPLACE_OPTIONS& options, const GRID_FIND_LOCATION& location);
     long BuildPouWorklist();
+    bool IsPouWriteProtected(const Pd_ID& pou) const;
     bool IsPouVisible(LONG pouIndex) const;
     void AddToSearchList(std::vector<LONG>& list, LONG pouIndex) const;
     long InitSearchPass();
