@@ -1,6 +1,8 @@
 // The program with the world around it: an integrated start that takes the host tool's
 // mnemonic set, opens the project the host's dialog program chose and gives everything back
 // at the end; component applications started with their argument lists; help by context.
+#include "AppDriver.h"
+
 #include <Plindora/MainFrm.h>
 #include <Plindora/PdAbout.h>
 #include <Plindora/PdCommandIds.h>
@@ -75,7 +77,7 @@ std::string ReadAll(const fs::path& path)
 
 // Each test has settings and a host-integration file of its own: tests run side by side in
 // processes of their own.
-class HostApp : public ::testing::Test
+class HostApp : public ::testing::Test, protected PlindoraAppDriver
 {
 protected:
     zeltest::ScopedRegistry m_registry;
@@ -112,37 +114,10 @@ protected:
         unsetenv("XDG_DATA_HOME");
     }
 
-    void Start(std::vector<CString> args = {})
-    {
-        static int argc = 1;
-        static char name[] = "Plindora";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<PdPlindoraApp>(argc, argv, std::move(args));
-        ASSERT_TRUE(m_app->InitInstance());
-        if (PdSplashWnd* splash = PdSplashWnd::Current())
-            splash->HideSplashScreen();
-        m_app->SetProjectDirectory(CString(m_dir.c_str()));
-        QApplication::processEvents();
-    }
-
-    void Stop()
-    {
-        if (!m_app)
-            return;
-        unsigned short project = 0;
-        while (PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0) {
-        }
-        m_app->ExitInstance();
-        m_app.reset();
-    }
-
-    CString Path(const char* file) const { return CString((m_dir / file).string().c_str()); }
     static int Mnemonic() { return GetCmnCUser()->m_Common.m_Settings.m_CurrentMnemonic.GetValue(); }
 
-    fs::path m_dir;
     ZelModalRunner m_old;
     ZelFileDialogRunner m_oldFiles;
-    std::unique_ptr<PdPlindoraApp> m_app;
     std::vector<CString> m_files;
     int m_fileDialogs = 0;
 };

@@ -3,6 +3,8 @@
 // stops the close, Save keeps the project's own path and letter case, a command's refused
 // setter is reported, the controller mode shows "unknown"), and the backup save of a fault
 // in a child process.
+#include "AppDriver.h"
+
 #include <Plindora/MainFrm.h>
 #include <Plindora/PdAbout.h>
 #include <Plindora/PdCommandIds.h>
@@ -45,7 +47,7 @@ struct Box
     UINT type;
 };
 
-class MainFrame : public ::testing::Test
+class MainFrame : public ::testing::Test, protected PlindoraAppDriver
 {
 protected:
     void SetUp() override
@@ -86,33 +88,6 @@ protected:
         unsetenv("XDG_DATA_HOME");
     }
 
-    void Start(std::vector<CString> args = {})
-    {
-        static int argc = 1;
-        static char name[] = "Plindora";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<PdPlindoraApp>(argc, argv, std::move(args));
-        ASSERT_TRUE(m_app->InitInstance());
-        if (PdSplashWnd* splash = PdSplashWnd::Current())
-            splash->HideSplashScreen();
-        m_app->SetProjectDirectory(CString(m_dir.c_str()));
-        QApplication::processEvents();
-    }
-
-    void Stop()
-    {
-        if (!m_app)
-            return;
-        unsigned short project = 0;
-        while (PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0) {
-        }
-        m_app->ExitInstance();
-        m_app.reset();
-    }
-
-    CMainFrame& Frame() { return *m_app->GetMainFrame(); }
-    QMainWindow* Window() { return Frame().GetMainWindow(); }
-    CString Path(const char* file) const { return CString((m_dir / file).string().c_str()); }
 
     // Clicks the toolbar button of a command, as the user does.
     void ClickToolBar(UINT nID)
@@ -161,10 +136,8 @@ protected:
 
     CString Title() { return ZelCString(Window()->windowTitle()); }
 
-    fs::path m_dir;
     ZelModalRunner m_old;
     ZelFileDialogRunner m_oldFiles;
-    std::unique_ptr<PdPlindoraApp> m_app;
     std::vector<Box> m_boxes;
     std::deque<int> m_answers;
     std::deque<CString> m_files;

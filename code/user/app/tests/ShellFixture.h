@@ -2,6 +2,8 @@
 // settings folder, and scripted message boxes and dialogs.
 #pragma once
 
+#include "AppDriver.h"
+
 #include <Plindora/MainFrm.h>
 #include <Plindora/PdAbout.h>
 #include <Plindora/PdHelpers.h>
@@ -33,7 +35,7 @@ struct Box
     UINT type;
 };
 
-class ShellFrame : public ::testing::Test
+class ShellFrame : public ::testing::Test, protected PlindoraAppDriver
 {
 protected:
     // Sets an environment variable for the test and puts the old value back afterwards.
@@ -98,33 +100,6 @@ protected:
         }
     }
 
-    void Start(std::vector<CString> args = {})
-    {
-        static int argc = 1;
-        static char name[] = "Plindora";
-        static char* argv[] = {name, nullptr};
-        m_app = std::make_unique<PdPlindoraApp>(argc, argv, std::move(args));
-        ASSERT_TRUE(m_app->InitInstance());
-        if (PdSplashWnd* splash = PdSplashWnd::Current())
-            splash->HideSplashScreen();
-        m_app->SetProjectDirectory(CString(m_dir.c_str()));
-        QApplication::processEvents();
-    }
-
-    void Stop()
-    {
-        if (!m_app)
-            return;
-        unsigned short project = 0;
-        while (PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0) {
-        }
-        m_app->ExitInstance();
-        m_app.reset();
-    }
-
-    CMainFrame& Frame() { return *m_app->GetMainFrame(); }
-    QMainWindow* Window() { return Frame().GetMainWindow(); }
-    CString Path(const char* file) const { return CString((m_dir / file).string().c_str()); }
 
     // The menu entry of a command (not a toolbar button); null when the menus have none.
     QAction* MenuAction(UINT nID)
@@ -146,10 +121,8 @@ protected:
         action->trigger();
     }
 
-    std::filesystem::path m_dir;
     ZelModalRunner m_old;
     ZelFileDialogRunner m_oldFiles;
-    std::unique_ptr<PdPlindoraApp> m_app;
     std::vector<Box> m_boxes;
     std::deque<int> m_answers;
     std::deque<CString> m_files;
