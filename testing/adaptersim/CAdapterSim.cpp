@@ -1,5 +1,6 @@
 // A serial bus adapter behind a pseudo-terminal, speaking the character link.
 #include <AdapterSim/CAdapterSim.h>
+#include <testing/Pty.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,16 +22,9 @@ constexpr BYTE kNak = 0x15;
 
 CAdapterSim::CAdapterSim(int idleSeconds) : m_idleSeconds(idleSeconds)
 {
-    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+    m_master = zeltest::OpenRawPtyMaster(m_slavePath);
+    if (m_master < 0)
         return;
-    m_slavePath = ::ptsname(m_master);
-    termios tio{};
-    if (::tcgetattr(m_master, &tio) == 0)
-    {
-        ::cfmakeraw(&tio);
-        ::tcsetattr(m_master, TCSANOW, &tio);
-    }
     m_thread = std::thread([this] { Run(); });
 }
 

@@ -1,5 +1,6 @@
 // Passive fieldbus stations behind a pseudo-terminal for the cable driver's tests.
 #include <TokenStation/CTokenStation.h>
+#include <testing/Pty.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -36,16 +37,9 @@ CTokenStation::CTokenStation(const std::vector<BYTE>& addresses, int idleSeconds
     for (BYTE address : addresses)
         m_stations[address] = Station{};
     m_responder = [](BYTE, const std::vector<BYTE>& request) { return request; };
-    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+    m_master = zeltest::OpenRawPtyMaster(m_slavePath);
+    if (m_master < 0)
         return;
-    m_slavePath = ::ptsname(m_master);
-    termios tio{};
-    if (::tcgetattr(m_master, &tio) == 0)
-    {
-        ::cfmakeraw(&tio);
-        ::tcsetattr(m_master, TCSANOW, &tio);
-    }
     m_thread = std::thread([this] { Run(); });
 }
 
