@@ -376,6 +376,12 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     region.nLastLine = 2;
     SYSTEMTIME projectTime{};
     SYSTEMTIME controllerTime{};
+    // The controller's execution status of the three lines, one record each: a length byte, two
+    // status bytes (scanned 0x80, power flow 0x40, top of stack 0x01) and the operand's byte.
+    // The contact passes power, the second contact does not, and the coil's stack top is set.
+    m_Station.Configure([](CSimController& controller) {
+        controller.SetExecutionStatus({0x03, 0xC1, 0x00, 0x01, 0x03, 0x80, 0x00, 0x00, 0x03, 0x81, 0x00, 0x01});
+    });
     ASSERT_EQ(POU_StatusOn(kStlView, sub, region, projectTime, controllerTime, 1, 0), 0);
     EXPECT_TRUE(poster.WaitFor(kStlView, WM_STATUS_REFRESH));
     const struct
@@ -392,6 +398,21 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
         EXPECT_EQ(TXT_GetOperand(sub, 0, c.line, c.column, operand), 0) << c.line << " " << c.column;
         EXPECT_EQ(std::string(operand.address.Str()), c.address) << c.line << " " << c.column;
     }
+    // Each line shows the status the controller gathered for it: contacts their power flow,
+    // the coil its stack top.
+    const std::vector<std::string> shown = {"ON", "OFF", "ON"};
+    auto lineValues = [&] {
+        POU_ColorStatus();
+        std::vector<std::string> values;
+        for (int line = 0; line < 3; ++line)
+        {
+            OPERAND_ELEMENT operand;
+            values.push_back(TXT_GetOperand(sub, 0, line, 1, operand) == 0 ? operand.value.Str() : "?");
+        }
+        return values;
+    };
+    EXPECT_TRUE(Eventually([&] { return lineValues() == shown; }));
+    EXPECT_EQ(lineValues(), shown);
     ASSERT_EQ(POU_StatusOff(), 0);
     ZelSetWindowPoster(nullptr);
     EXPECT_EQ(poster.Count(kMainWindow, WM_STATUS_ERROR) + poster.Count(kChartView, WM_STATUS_ERROR) +
