@@ -77,6 +77,11 @@ function(zel_add_test name)
     set(env "ZEL_REGISTRY_DIR=${CMAKE_BINARY_DIR}/test-registry/${name}"
             "QT_QPA_PLATFORM=offscreen"
             "ZEL_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    # The main program's tests start the connection host, which outlives each test by its
+    # idle time and holds the test's output open until it ends: a short idle time there.
+    if("gui" IN_LIST ARG_LABELS)
+        list(APPEND env "ZEL_HOST_IDLE_MS=300")
+    endif()
     # Every test (and the discovery of its cases) runs under `cmake -E env`, which hands
     # the whole environment list to the test; the ENVIRONMENT property would lose all
     # but the first entry in the discovery step.

@@ -49,6 +49,10 @@ int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
     CCommZelHostThrd::Options options;
+    // How long a host without clients waits before it ends; test runs shorten it, so that a
+    // host a finished test left behind does not hold the test's output open.
+    if (const char* idle = std::getenv("ZEL_HOST_IDLE_MS"); idle != nullptr && std::atoi(idle) > 0)
+        options.idleMs = std::atoi(idle);
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
