@@ -24,6 +24,24 @@ bool HasForbiddenCharacter(const CString& text)
     return text.FindOneOf(ForbiddenConfigCharacters) >= 0;
 }
 
+// Each record of a file writes, or reads, its own numbered lines in turn; the first that
+// fails ends the file's body with its status.
+template <class Records> long OutputRecords(const Records& records, EX_CPQ09_LineWriter& out)
+{
+    for (int i = 0; i < static_cast<int>(std::size(records)); ++i)
+        if (const long status = records[static_cast<size_t>(i)].OutputToFile(out, i); status != 0)
+            return status;
+    return 0;
+}
+
+template <class Records> long InputRecords(Records& records, EX_CPQ09_LineReader& in)
+{
+    for (int i = 0; i < static_cast<int>(std::size(records)); ++i)
+        if (const long status = records[static_cast<size_t>(i)].InputFromFile(in, i); status != 0)
+            return status;
+    return 0;
+}
+
 CString Trimmed(const CString& text)
 {
     CString copy = text;
@@ -814,13 +832,7 @@ long EX_CPQ09_EMailConfigFile::OutputBody(EX_CPQ09_LineWriter& out) const
     out.WriteLine("SMTPSA2=" + m_Server2.GenerateString());
     line.Format("SMTPSP2=%02d", m_nPort2);
     out.WriteLine(line);
-    for (int i = 0; i < EmailCount; ++i)
-    {
-        const long status = m_Emails[static_cast<size_t>(i)].OutputToFile(out, i);
-        if (status != 0)
-            return status;
-    }
-    return 0;
+    return OutputRecords(m_Emails, out);
 }
 
 long EX_CPQ09_EMailConfigFile::InputBody(EX_CPQ09_LineReader& in)
@@ -839,13 +851,7 @@ long EX_CPQ09_EMailConfigFile::InputBody(EX_CPQ09_LineReader& in)
     ValidateAndSavePort1(LeadingDecimal(values[2]));
     ValidateAndSaveSMTP2Address(values[3]);
     ValidateAndSavePort2(LeadingDecimal(values[4]));
-    for (int i = 0; i < EmailCount; ++i)
-    {
-        const long status = m_Emails[static_cast<size_t>(i)].InputFromFile(in, i);
-        if (status != 0)
-            return status;
-    }
-    return 0;
+    return InputRecords(m_Emails, in);
 }
 
 void EX_CPQ09_EMailConfigFile::Store(CCompMemFile& file) const
@@ -903,24 +909,12 @@ EX_CPQ09_FtpOperation* EX_CPQ09_FTPConfigFile::GetFtpOpPointer(int nIndex)
 
 long EX_CPQ09_FTPConfigFile::OutputBody(EX_CPQ09_LineWriter& out) const
 {
-    for (int i = 0; i < OperationCount; ++i)
-    {
-        const long status = m_Operations[static_cast<size_t>(i)].OutputToFile(out, i);
-        if (status != 0)
-            return status;
-    }
-    return 0;
+    return OutputRecords(m_Operations, out);
 }
 
 long EX_CPQ09_FTPConfigFile::InputBody(EX_CPQ09_LineReader& in)
 {
-    for (int i = 0; i < OperationCount; ++i)
-    {
-        const long status = m_Operations[static_cast<size_t>(i)].InputFromFile(in, i);
-        if (status != 0)
-            return status;
-    }
-    return 0;
+    return InputRecords(m_Operations, in);
 }
 
 void EX_CPQ09_FTPConfigFile::Store(CCompMemFile& file) const
@@ -993,24 +987,12 @@ int EX_CPQ09_UserConfigFile::CheckForDuplicateUserName(const CString& name) cons
 
 long EX_CPQ09_UserConfigFile::OutputBody(EX_CPQ09_LineWriter& out) const
 {
-    for (int i = 0; i < UserCount; ++i)
-    {
-        const long status = m_Users[static_cast<size_t>(i)].OutputToFile(out, i);
-        if (status != 0)
-            return status;
-    }
-    return 0;
+    return OutputRecords(m_Users, out);
 }
 
 long EX_CPQ09_UserConfigFile::InputBody(EX_CPQ09_LineReader& in)
 {
-    for (int i = 0; i < UserCount; ++i)
-    {
-        const long status = m_Users[static_cast<size_t>(i)].InputFromFile(in, i);
-        if (status != 0)
-            return status;
-    }
-    return 0;
+    return InputRecords(m_Users, in);
 }
 
 void EX_CPQ09_UserConfigFile::Store(CCompMemFile& file) const
