@@ -192,6 +192,7 @@ public:
     {
         if (o != Qt::Horizontal)
             return;
+        setSectionsClickable(true);
         connect(this, &QHeaderView::sectionResized, this, [this](int logical, int, int) {
             if (m_bPressed)
                 m_nResized = logical;

@@ -9,6 +9,7 @@
 #include <EditorFramework/PdEditorMenus.h>
 #include <EditorFramework/PdTabManager.h>
 #include <PrintView/PdPrintOptions.h>
+#include <ui/CWinApp.h>
 #include <ui/ZelClipboard.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -548,8 +550,64 @@ void PdGridView::OnHeaderClick(int nCol, BOOL bRight) {}
 
 void PdGridView::OnDrawCellMarks(CDC* pDC, int nRow, int nCol, const CRect& textRect, const CZelGridStyle& style) {}
 
+namespace {
+
+// Keys typed into a cell editor that move between cells reach the view's key handling first,
+// as they do when the grid itself has the focus.
+class PdEditorKeyFilter final : public QObject
+{
+public:
+    PdEditorKeyFilter(PdGridView* pView, QObject* parent) : QObject(parent), m_pView(pView) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* e = static_cast<QKeyEvent*>(event);
+        UINT vk = 0;
+        switch (e->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: vk = VK_TAB; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: vk = VK_RETURN; break;
+        case Qt::Key_Up: vk = VK_UP; break;
+        case Qt::Key_Down: vk = VK_DOWN; break;
+        default: return false;
+        }
+        UINT flags = 0;
+        if (e->modifiers() & Qt::ControlModifier)
+            flags |= ZEL_KEY_CTRL;
+        if ((e->modifiers() & Qt::ShiftModifier) || e->key() == Qt::Key_Backtab)
+            flags |= ZEL_KEY_SHIFT;
+        BOOL consumed = FALSE;
+        PdGridView* view = m_pView;
+        ZelGuard([&] { consumed = view->OnGridKey(vk, flags); });
+        if (consumed)
+            return true;
+        if (vk == VK_UP || vk == VK_DOWN) {
+            // The edit is stored and the grid moves the current cell as without an editor.
+            QTableView* table = view->GetGrid().GetView();
+            QKeyEvent copy(QEvent::KeyPress, e->key(), e->modifiers());
+            if (table)
+                QCoreApplication::sendEvent(table, &copy);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    PdGridView* m_pView;
+};
+
+}  // namespace
+
 void PdGridView::OnEditorCreated(int nRow, int nCol, QWidget* pEditor)
 {
+    pEditor->installEventFilter(new PdEditorKeyFilter(this, pEditor));
+    if (const int limit = GetCellTextLimit(nCol); limit > 0)
+        if (auto* edit = qobject_cast<QLineEdit*>(pEditor))
+            edit->setMaxLength(limit);
     if (auto* edit = qobject_cast<QLineEdit*>(pEditor))
         QObject::connect(edit, &QLineEdit::textEdited, edit, [this] { m_bCellChanged = 1; });
     if (auto* combo = qobject_cast<QComboBox*>(pEditor))

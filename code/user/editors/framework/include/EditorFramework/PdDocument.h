@@ -12,6 +12,18 @@
 class PdTabManager;
 class PdView;
 
+// A place in an editor that another editor asks to be shown (message 0x8045): kind 0-2 the
+// program editor in LAD, STL or FBD, 3 a symbol table row, 4 a status chart, 5 the data block.
+struct PdNavigationTarget
+{
+    int kind = 0;
+    int flag = 0;
+    Pd_ID id;
+    LONG network = 0;
+    LONG row = 0;
+    LONG column = 0;
+};
+
 class PdDocument : public CDocument
 {
 public:
@@ -44,7 +56,7 @@ public:
     virtual int OnStartStatus(int nKind) { return 0; }
     virtual int CommitViewEdits();
     virtual void OnProjectEvent(int nValue) {}
-    virtual void SelectObject(const Pd_ID& id, int nFlag) {}
+    virtual void SelectObject(const PdNavigationTarget& target, int nFlag) {}
 
     // The tab manager of the document's views (null when none).
     PdTabManager* GetTabManager() const;

@@ -108,6 +108,8 @@ public:
     virtual void OnViewSetFocus(CWnd* pOldWnd);
     virtual void OnViewKillFocus(CWnd* pNewWnd);
     virtual void OnEditorCreated(int nRow, int nCol, QWidget* pEditor);
+    // The length limit of a cell's edit control (0: none).
+    virtual int GetCellTextLimit(int nCol) { return 0; }
 
     // PdView.
     BOOL OnDocumentHint(LPARAM lHint) override;
