@@ -113,8 +113,7 @@ PdGridView::PdGridView() : m_grid(this)
             manager->GetActiveTab(active);
         ui->Enable(manager && manager->CanRenameTab(active));
     });
-    OnCommand(ID_PD_FIND, [] { PdGetEditorHost().ShowFindPage(FALSE); });
-    OnCommand(ID_PD_REPLACE, [] { PdGetEditorHost().ShowFindPage(TRUE); });
+    // Find (57636) and Replace (57641) route on to the main frame, which opens its page.
     OnCommand(ID_PD_NEXT_TAB, [this] {
         if (PdTabManager* manager = PdTabManager::FromPane(this))
             manager->NextTab();
