@@ -115,6 +115,10 @@ public:
             App()->SetTabWidth(nEditorKind, nWidth);
     }
     int HasMainFrame() override { return Frame() ? 1 : 0; }
+    LONG GetNamesFromType(DWORD mask, EXSymbolsVector& names) override
+    {
+        return SYM_GetNamesFromType(static_cast<DATA_TYPE_MASK>(mask), names);
+    }
 };
 
 SYM_RECTANGLE ToModel(const PdSymRect& r)

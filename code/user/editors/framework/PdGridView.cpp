@@ -7,6 +7,7 @@
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdEditorMenus.h>
+#include <EditorFramework/PdGridCellControls.h>
 #include <EditorFramework/PdTabManager.h>
 #include <PrintView/PdPrintOptions.h>
 #include <ui/CWinApp.h>
@@ -233,7 +234,12 @@ void PdGridView::OnInitialUpdate()
         m_grid.SetCurrentCell(1, 1);
 }
 
-void PdGridView::RegisterCellControls() {}
+void PdGridView::RegisterCellControls()
+{
+    m_grid.RegisterControl(PD_CTRL_LIST, std::make_unique<PdListControl>());
+    m_grid.RegisterControl(PD_CTRL_ICON_EDIT, std::make_unique<PdIconEditControl>());
+    m_grid.RegisterControl(PD_CTRL_AUTOCOMPLETE, std::make_unique<PdAutoCompletetionEditControl>());
+}
 
 void PdGridView::ApplyFonts()
 {
