@@ -84,6 +84,8 @@ public:
     void SetMessageText(const CString& text);
     CString GetMessageText() const;
     CString GetPaneTextById(UINT nPaneId) const;
+    // Sets a pane's text at once (the editors' location and position panes 355 and 356).
+    void SetPaneTextById(UINT nPaneId, const CString& text);
     BOOL IsPaneVisible(UINT nPaneId) const;
 
     // Command texts: kind 0 menu text, 1 status prompt, 2 tool tip. 1 when found; otherwise 0
@@ -164,6 +166,8 @@ public:
     static Pd_IDType GetGroupType(const Pd_ID& id);
     BOOL InsertObject(Pd_IDType type);
     BOOL OpenObject(const Pd_ID& id);
+    // Shows the editor frame of an editor kind (1-5) and makes it the active one.
+    void BringUpEditor(int nEditorKind);
     void DeleteProjectObject(const Pd_ID& id);
     void CutObject(const Pd_ID& id);
     void CopyObject(const Pd_ID& id);
