@@ -1,0 +1,29 @@
+# The status chart (with its trend), cross reference and local variable table editors of the
+# library PlindoraTableEditors, and their tests (ChartEditorTests). Included by this folder's
+# CMakeLists.txt.
+set(PD_CHARTS_DIR ${CMAKE_CURRENT_LIST_DIR})
+target_sources(PlindoraTableEditors PRIVATE
+    ${PD_CHARTS_DIR}/PdChartExec.cpp
+    ${PD_CHARTS_DIR}/PdChartStatusCtl.cpp
+    ${PD_CHARTS_DIR}/PdChtGridData.cpp
+    ${PD_CHARTS_DIR}/PdChtOperandText.cpp
+    ${PD_CHARTS_DIR}/PdTableShell.cpp
+    ${PD_CHARTS_DIR}/PdTrendPainter.cpp)
+target_include_directories(PlindoraTableEditors PUBLIC ${PD_CHARTS_DIR}/include)
+target_link_libraries(PlindoraTableEditors PUBLIC Execgate PlindoraControls PlatformUi)
+# The operand formatter's header brings a row record of its own, which the executive's must
+# not meet in one unity batch.
+set_source_files_properties(${PD_CHARTS_DIR}/PdChtOperandText.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+if(ZEL_TESTS)
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+    zel_add_test(ChartEditorTests
+        SOURCES
+            ${PD_CHARTS_DIR}/tests/ChartStatusTest.cpp
+            ${PD_CHARTS_DIR}/tests/ChtGridDataTest.cpp
+            ${PD_CHARTS_DIR}/tests/TrendPainterTest.cpp
+            ${PD_CHARTS_DIR}/tests/ChartTestMain.cpp
+        DEPENDS PlindoraTableEditors PlatformRegistry PlatformTexts Qt6::Test
+        LABELS gui)
+    add_dependencies(ChartEditorTests ZelData)
+endif()
