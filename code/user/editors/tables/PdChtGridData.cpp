@@ -39,7 +39,7 @@ PdChtGridData::PdChtGridData(const Pd_ID& chart, IPdChartExec* pExec)
     SetPaused(0);
 }
 
-BOOL PdChtGridData::GetStyleRowCol(int nRow, int nCol, PdChtCellStyle& style, int nRequest)
+BOOL PdChtGridData::GetStyleRowCol(int nRow, int nCol, PdTableCellStyle& style, int nRequest)
 {
     style.pRow = nullptr;
     style.itemData = 0;
@@ -66,7 +66,7 @@ BOOL PdChtGridData::GetStyleRowCol(int nRow, int nCol, PdChtCellStyle& style, in
     return TRUE;
 }
 
-void PdChtGridData::StyleTableCell(int nRow, int nCol, PdChtCellStyle& style)
+void PdChtGridData::StyleTableCell(int nRow, int nCol, PdTableCellStyle& style)
 {
     style.textColor = ChtColor(125);
     if (nRow == 0)
@@ -148,7 +148,7 @@ void PdChtGridData::StyleTableCell(int nRow, int nCol, PdChtCellStyle& style)
     }
 }
 
-void PdChtGridData::StyleTrendCell(int nRow, int nCol, PdChtCellStyle& style)
+void PdChtGridData::StyleTrendCell(int nRow, int nCol, PdTableCellStyle& style)
 {
     if (nRow == 0)
     {

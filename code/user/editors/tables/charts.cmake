@@ -8,9 +8,13 @@ target_sources(PlindoraTableEditors PRIVATE
     ${PD_CHARTS_DIR}/PdChtGridData.cpp
     ${PD_CHARTS_DIR}/PdChtOperandText.cpp
     ${PD_CHARTS_DIR}/PdTableShell.cpp
-    ${PD_CHARTS_DIR}/PdTrendPainter.cpp)
+    ${PD_CHARTS_DIR}/PdTrendPainter.cpp
+    ${PD_CHARTS_DIR}/PdVarExec.cpp
+    ${PD_CHARTS_DIR}/PdVarGridData.cpp
+    ${PD_CHARTS_DIR}/PdXRefExec.cpp
+    ${PD_CHARTS_DIR}/PdXRefGridData.cpp)
 target_include_directories(PlindoraTableEditors PUBLIC ${PD_CHARTS_DIR}/include)
-target_link_libraries(PlindoraTableEditors PUBLIC Execgate PlindoraControls PlatformUi)
+target_link_libraries(PlindoraTableEditors PUBLIC Execgate Eventkeep PlindoraControls PlatformUi)
 # The operand formatter's header brings a row record of its own, which the executive's must
 # not meet in one unity batch.
 set_source_files_properties(${PD_CHARTS_DIR}/PdChtOperandText.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -22,6 +26,8 @@ if(ZEL_TESTS)
             ${PD_CHARTS_DIR}/tests/ChartStatusTest.cpp
             ${PD_CHARTS_DIR}/tests/ChtGridDataTest.cpp
             ${PD_CHARTS_DIR}/tests/TrendPainterTest.cpp
+            ${PD_CHARTS_DIR}/tests/VarGridDataTest.cpp
+            ${PD_CHARTS_DIR}/tests/XRefGridDataTest.cpp
             ${PD_CHARTS_DIR}/tests/ChartTestMain.cpp
         DEPENDS PlindoraTableEditors PlatformRegistry PlatformTexts Qt6::Test
         LABELS gui)

@@ -28,9 +28,9 @@ protected:
     {
         exec.rows = {ChartRow("VW0", "+12"), ChartRow("Motor", "2#1", 0x4), ChartRow("VB3", "+7", 0x8 | 0x100)};
     }
-    PdChtCellStyle Style(int row, int col, int request = PD_STYLE_REQUEST_DRAW)
+    PdTableCellStyle Style(int row, int col, int request = PD_STYLE_REQUEST_DRAW)
     {
-        PdChtCellStyle style;
+        PdTableCellStyle style;
         EXPECT_TRUE(data.GetStyleRowCol(row, col, style, request));
         return style;
     }
@@ -59,7 +59,7 @@ TEST_F(ChtGridData, TableCellsTakeTheirControlsAndColours)
                  {4, PD_CTRL_ICON_EDIT, 130, 121}};
     for (const auto& c : cases)
     {
-        const PdChtCellStyle style = Style(1, c.col);
+        const PdTableCellStyle style = Style(1, c.col);
         EXPECT_EQ(style.control, c.control) << c.col;
         EXPECT_EQ(style.textColor, PdColor::GetColor(c.text)) << c.col;
         EXPECT_EQ(style.interiorColor, PdColor::GetColor(c.background)) << c.col;
@@ -89,7 +89,7 @@ TEST_F(ChtGridData, AnInvalidAddressIsMarkedExceptWhileEditedAndBlocksTheRow)
 TEST_F(ChtGridData, AForcedValueShowsItsIconAndAMarkedNewValueItsColour)
 {
     EXPECT_EQ(Style(3, 3).userFlags.value_or(0) & 0x3F, 2u);
-    const PdChtCellStyle newValue = Style(3, 4);
+    const PdTableCellStyle newValue = Style(3, 4);
     EXPECT_EQ(newValue.userFlags.value_or(0) & 1, 1u);
     EXPECT_EQ(newValue.markColor, PdColor::GetColor(140));
     EXPECT_EQ(Style(1, 3).userFlags.value_or(0) & 0x3F, 0u);
@@ -169,7 +169,7 @@ TEST_F(ChtGridData, TrendCellsNameTheTrendControls)
 TEST_F(ChtGridData, AFailedRowReadLeavesTheStyleWithoutARecord)
 {
     exec.answers["GetRow"] = {kRefused};
-    PdChtCellStyle style;
+    PdTableCellStyle style;
     EXPECT_TRUE(data.GetStyleRowCol(1, 3, style, PD_STYLE_REQUEST_DRAW));
     EXPECT_EQ(style.pRow, nullptr);
     EXPECT_FALSE(style.value.has_value());

@@ -31,10 +31,12 @@ inline constexpr int PD_STYLE_REQUEST_TREND = 10;
 // Text colour of the values that are not the controller's current ones.
 inline constexpr COLORREF PD_STALE_VALUE_COLOR = 0x00A0A0A0;
 
-// A cell style of the chart: the grid style plus the marking colour of user flag 1.
-struct PdChtCellStyle : CZelGridStyle
+// A cell style of the table editors: the grid style plus the marking colour of user flag 1
+// and the longest text the cell takes.
+struct PdTableCellStyle : CZelGridStyle
 {
     std::optional<COLORREF> markColor;
+    std::optional<int> maxLength;
     // The row record the trend controls draw from (the grid data's, valid until the next
     // style request).
     const CHT_ELEMENT* pRow = nullptr;
@@ -49,7 +51,7 @@ public:
     const Pd_ID& GetChartId() const { return m_ChartId; }
 
     // The cell query: TRUE when the style was filled from the model.
-    BOOL GetStyleRowCol(int nRow, int nCol, PdChtCellStyle& style, int nRequest);
+    BOOL GetStyleRowCol(int nRow, int nCol, PdTableCellStyle& style, int nRequest);
     // The cell store: FALSE when the model refused the value (the grid keeps the old one).
     BOOL StoreStyleRowCol(int nRow, int nCol, const CString& value);
     BOOL IsCellEditable(int nRow, int nCol);
@@ -71,8 +73,8 @@ public:
     int m_bNotify = 1;
 
 private:
-    void StyleTableCell(int nRow, int nCol, PdChtCellStyle& style);
-    void StyleTrendCell(int nRow, int nCol, PdChtCellStyle& style);
+    void StyleTableCell(int nRow, int nCol, PdTableCellStyle& style);
+    void StyleTrendCell(int nRow, int nCol, PdTableCellStyle& style);
 
     IPdChartExec& m_exec;
     Pd_ID m_ChartId;
