@@ -23,13 +23,16 @@ if(ZEL_TESTS)
     find_package(Qt6 REQUIRED COMPONENTS Test)
     zel_add_test(ChartEditorTests
         SOURCES
+            ${PD_CHARTS_DIR}/tests/ChartPlcTest.cpp
             ${PD_CHARTS_DIR}/tests/ChartStatusTest.cpp
             ${PD_CHARTS_DIR}/tests/ChtGridDataTest.cpp
             ${PD_CHARTS_DIR}/tests/TrendPainterTest.cpp
             ${PD_CHARTS_DIR}/tests/VarGridDataTest.cpp
             ${PD_CHARTS_DIR}/tests/XRefGridDataTest.cpp
             ${PD_CHARTS_DIR}/tests/ChartTestMain.cpp
-        DEPENDS PlindoraTableEditors PlatformRegistry PlatformTexts Qt6::Test
-        LABELS gui)
-    add_dependencies(ChartEditorTests ZelData)
+        DEPENDS PlindoraTableEditors BrightPeer PlatformRegistry PlatformTexts Qt6::Test
+        LABELS gui
+        RUN_SERIAL)
+    # The simulated controller is reached through the program's own servers and cable driver.
+    add_dependencies(ChartEditorTests ZelData Signserver Featserver Blockwright Linkeight Linkseven Apilink Cordlink)
 endif()
