@@ -3,6 +3,7 @@
 # CMakeLists.txt.
 set(PD_CHARTS_DIR ${CMAKE_CURRENT_LIST_DIR})
 target_sources(PlindoraTableEditors PRIVATE
+    ${PD_CHARTS_DIR}/CTrendProperties.cpp
     ${PD_CHARTS_DIR}/PdChartExec.cpp
     ${PD_CHARTS_DIR}/PdChartStatusCtl.cpp
     ${PD_CHARTS_DIR}/PdChtGridData.cpp
@@ -27,6 +28,7 @@ if(ZEL_TESTS)
             ${PD_CHARTS_DIR}/tests/ChartStatusTest.cpp
             ${PD_CHARTS_DIR}/tests/ChtGridDataTest.cpp
             ${PD_CHARTS_DIR}/tests/TrendPainterTest.cpp
+            ${PD_CHARTS_DIR}/tests/TrendPropertiesTest.cpp
             ${PD_CHARTS_DIR}/tests/VarGridDataTest.cpp
             ${PD_CHARTS_DIR}/tests/XRefGridDataTest.cpp
             ${PD_CHARTS_DIR}/tests/ChartTestMain.cpp

@@ -209,12 +209,25 @@ public:
     }
     LONG TrendClear(const Pd_ID&, WORD) override { return Answer("TrendClear"); }
     LONG TrendClearAll(const Pd_ID&) override { return Answer("TrendClearAll"); }
-    LONG GetTrendDataTypes(const Pd_ID&, WORD, const CString&, CStringArray& names) override
+    // A bit address allows the bit format alone, any other operand the word formats.
+    LONG GetTrendDataTypes(const Pd_ID&, WORD, const CString& address, CStringArray& names) override
     {
-        names.Add("Signed");
+        if (address.Find('.') >= 0)
+            names.Add("Bit");
+        else
+        {
+            names.Add("Signed");
+            names.Add("Unsigned");
+            names.Add("Hexadecimal");
+        }
         return Answer("GetTrendDataTypes");
     }
-    LONG SetTrendRow(const Pd_ID&, WORD, CHT_ELEMENT&) override { return Answer("SetTrendRow"); }
+    CHT_ELEMENT written;
+    LONG SetTrendRow(const Pd_ID&, WORD, CHT_ELEMENT& element) override
+    {
+        written = element;
+        return Answer("SetTrendRow");
+    }
     LONG SetFindOptions(FIND_REPLACE_OPTIONS&, CHT_FIND_LOCATION&) override { return Answer("SetFindOptions"); }
     LONG Find(CHT_FIND_LOCATION&) override { return Answer("Find"); }
     LONG Replace(CHT_FIND_LOCATION&) override { return Answer("Replace"); }
