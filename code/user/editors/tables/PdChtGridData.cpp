@@ -39,7 +39,7 @@ PdChtGridData::PdChtGridData(const Pd_ID& chart, IPdChartExec* pExec)
     SetPaused(0);
 }
 
-BOOL PdChtGridData::GetStyleRowCol(int nRow, int nCol, PdTableCellStyle& style, int nRequest)
+BOOL PdChtGridData::GetCellStyle(int nRow, int nCol, PdTableCellStyle& style, int nRequest)
 {
     style.pRow = nullptr;
     style.itemData = 0;
@@ -82,11 +82,11 @@ void PdChtGridData::StyleTableCell(int nRow, int nCol, PdTableCellStyle& style)
         style.value = PdChtFormatEntry(m_Row.operandText, m_Row.addressText, flags);
         style.textColor = ChtColor(128);
         style.interiorColor = ChtColor(121);
-        style.control = PD_CTRL_AUTOCOMPLETE;
+        style.nControlId = PD_CTRL_AUTOCOMPLETE;
         if (flags & (CHT_ROW_MARK_0 | CHT_ROW_MARK_1))
         {
             style.userFlags = *style.userFlags | 1;
-            style.markColor = ChtColor((flags & CHT_ROW_MARK_0) ? 141 : 140);
+            style.nMarkColor = (flags & CHT_ROW_MARK_0) ? 141 : 140;
         }
         if ((flags & CHT_ROW_INVALID) && !style.value->IsEmpty() && !m_bModified)
             style.textColor = ChtColor(139);
@@ -96,7 +96,7 @@ void PdChtGridData::StyleTableCell(int nRow, int nCol, PdTableCellStyle& style)
         style.value = m_Row.formatText;
         style.textColor = ChtColor(133);
         style.interiorColor = ChtColor(bBlocked ? 123 : 121);
-        style.control = PD_CTRL_LIST;
+        style.nControlId = PD_CTRL_LIST;
         CString formats;
         const LONG status = m_exec.GetFormatTypes(m_ChartId, static_cast<WORD>(nRow - 1), formats);
         if (status < 0)
@@ -124,21 +124,21 @@ void PdChtGridData::StyleTableCell(int nRow, int nCol, PdTableCellStyle& style)
         style.value = m_Row.currentText;
         style.textColor = m_bStale ? PD_STALE_VALUE_COLOR : ChtColor(130);
         style.interiorColor = ChtColor(123);
-        style.control = PD_CTRL_ICON_EDIT;
+        style.nControlId = PD_CTRL_ICON_EDIT;
         style.userFlags = *style.userFlags | ChtIconFlags(flags);
         break;
     case 4:
         style.value = m_Row.newValueText;
         style.textColor = ChtColor(130);
         style.interiorColor = ChtColor(bBlocked ? 123 : 121);
-        style.control = PD_CTRL_ICON_EDIT;
+        style.nControlId = PD_CTRL_ICON_EDIT;
         if (flags & (CHT_ROW_NEW_MARK | CHT_ROW_MARK_0))
         {
             style.userFlags = *style.userFlags | 1;
             if (flags & CHT_ROW_MARK_0)
-                style.markColor = ChtColor(141);
+                style.nMarkColor = 141;
             if (flags & CHT_ROW_NEW_MARK)
-                style.markColor = ChtColor(140);
+                style.nMarkColor = 140;
         }
         if ((flags & CHT_ROW_NEW_INVALID) && !style.value->IsEmpty() && !m_bModified)
             style.textColor = ChtColor(139);
@@ -155,17 +155,17 @@ void PdChtGridData::StyleTrendCell(int nRow, int nCol, PdTableCellStyle& style)
         if (nCol == 1)
             style.value = m_Row.timeText;
         else if (nCol == 2)
-            style.control = PD_CTRL_TREND_SCALE;
+            style.nControlId = PD_CTRL_TREND_SCALE;
         return;
     }
     const bool bBit = m_Row.format == STATUS_FORMAT_BIT;
     switch (nCol)
     {
     case 0:
-        style.control = PD_CTRL_TREND_CURSOR;
+        style.nControlId = PD_CTRL_TREND_CURSOR;
         break;
     case 1:
-        style.control = bBit ? PD_CTRL_TREND_UNITS_BOOL : PD_CTRL_TREND_UNITS;
+        style.nControlId = bBit ? PD_CTRL_TREND_UNITS_BOOL : PD_CTRL_TREND_UNITS;
         style.interiorColor = ChtColor(121);
         style.value = CString(" ");
         style.userFlags = *style.userFlags | ChtIconFlags(m_Row.flags);
@@ -174,12 +174,12 @@ void PdChtGridData::StyleTrendCell(int nRow, int nCol, PdTableCellStyle& style)
         style.interiorColor = ChtColor(121);
         if (m_Row.format == STATUS_FORMAT_STRING)
         {
-            style.control = PD_CTRL_STATIC_TEXT;
+            style.nControlId = PD_CTRL_STATIC_TEXT;
             style.value = m_Row.currentText;
         }
         else
         {
-            style.control = bBit ? PD_CTRL_TREND_GRAPH_BOOL : PD_CTRL_TREND_GRAPH;
+            style.nControlId = bBit ? PD_CTRL_TREND_GRAPH_BOOL : PD_CTRL_TREND_GRAPH;
             style.value = CString(" ");
         }
         break;
@@ -188,7 +188,7 @@ void PdChtGridData::StyleTrendCell(int nRow, int nCol, PdTableCellStyle& style)
     }
 }
 
-BOOL PdChtGridData::IsCellEditable(int nRow, int nCol)
+int PdChtGridData::IsCellEditable(int nRow, int nCol)
 {
     if (nCol == 3)
         return FALSE;
@@ -230,6 +230,47 @@ BOOL PdChtGridData::StoreStyleRowCol(int nRow, int nCol, const CString& value)
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL PdChtGridData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style)
+{
+    PdTableCellStyle own;
+    if (!GetCellStyle(nRow, nCol, own, PD_STYLE_REQUEST_DRAW))
+        return FALSE;
+    own.Finish();
+    style.Merge(own);
+    return TRUE;
+}
+
+const CHT_ELEMENT* PdChtGridData::ReadTrendRow(int nRow)
+{
+    PdTableCellStyle style;
+    if (!GetCellStyle(nRow, 3, style, PD_STYLE_REQUEST_TREND) || style.pRow == nullptr)
+        return nullptr;
+    return style.pRow;
+}
+
+void PdTableCellStyle::Finish()
+{
+    switch (nControlId)
+    {
+    case 0:
+        break;
+    case PD_CTRL_LIST:
+        control = GX_IDS_CTRL_COMBOBOX;
+        break;
+    case PD_CTRL_ICON_EDIT:
+    case PD_CTRL_AUTOCOMPLETE:
+    case GX_IDS_CTRL_EDIT:
+        control = GX_IDS_CTRL_EDIT;
+        break;
+    default:
+        control = GX_IDS_CTRL_STATIC;
+        readOnly = TRUE;
+        break;
+    }
+    if (nMarkColor > 0)
+        userFlags = (userFlags.value_or(0) & 0xFFFF) | 1 | (static_cast<DWORD>(nMarkColor) << 16);
 }
 
 void PdChtGridData::SetPaused(int bPaused)

@@ -45,14 +45,14 @@ BOOL PdVarGridData::IsReadOnly()
     return (m_PouId.protection & 0xF) == 0 || PdGetTableShell().IsProgramStatusOn() ? TRUE : FALSE;
 }
 
-BOOL PdVarGridData::IsCellEditable(int nRow, int nCol)
+int PdVarGridData::IsCellEditable(int nRow, int nCol)
 {
     if (nCol == 2 || (nRow == 1 && m_bFirstRowLocked) || IsReadOnly())
         return FALSE;
     return TRUE;
 }
 
-BOOL PdVarGridData::GetStyleRowCol(int nRow, int nCol, PdTableCellStyle& style, int nRequest)
+BOOL PdVarGridData::GetCellStyle(int nRow, int nCol, PdTableCellStyle& style, int nRequest)
 {
     if (nRequest != PD_STYLE_REQUEST_DRAW && nRequest != PD_STYLE_REQUEST_EDIT)
         return FALSE;
@@ -80,15 +80,15 @@ BOOL PdVarGridData::GetStyleRowCol(int nRow, int nCol, PdTableCellStyle& style, 
         style.value = element.strName;
         style.textColor = PdColor::GetColor(38);
         style.interiorColor = background;
-        style.control = GX_IDS_CTRL_EDIT;
+        style.nControlId = GX_IDS_CTRL_EDIT;
         style.maxLength = 23;
         if (element.flags & (VAR_ROW_UNDEFINED | VAR_ROW_ILLEGAL_USE))
         {
             style.userFlags = style.userFlags.value_or(0) | 1;
             if (element.flags & VAR_ROW_UNDEFINED)
-                style.markColor = PdColor::GetColor(51);
+                style.nMarkColor = 51;
             if (element.flags & VAR_ROW_ILLEGAL_USE)
-                style.markColor = PdColor::GetColor(50);
+                style.nMarkColor = 50;
         }
         if (!m_bModified && (element.flags & VAR_ROW_ILLEGAL_SYNTAX) && !element.strName.IsEmpty())
             style.textColor = PdColor::GetColor(49);
@@ -96,7 +96,7 @@ BOOL PdVarGridData::GetStyleRowCol(int nRow, int nCol, PdTableCellStyle& style, 
     case 2:
         style.value = element.strVarType;
         style.interiorColor = PdColor::GetColor(33);
-        style.control = GX_IDS_CTRL_EDIT;
+        style.nControlId = GX_IDS_CTRL_EDIT;
         style.maxLength = 23;
         style.readOnly = TRUE;
         break;
@@ -105,7 +105,7 @@ BOOL PdVarGridData::GetStyleRowCol(int nRow, int nCol, PdTableCellStyle& style, 
         style.value = element.strDataType;
         style.textColor = PdColor::GetColor(42);
         style.interiorColor = background;
-        style.control = PD_CTRL_LIST;
+        style.nControlId = PD_CTRL_LIST;
         style.maxLength = 79;
         CString types;
         const LONG status = m_exec.GetDataTypes(m_PouId, static_cast<WORD>(nRow - 1), types);
@@ -121,7 +121,7 @@ BOOL PdVarGridData::GetStyleRowCol(int nRow, int nCol, PdTableCellStyle& style, 
         style.value = element.strComment;
         style.textColor = PdColor::GetColor(36);
         style.interiorColor = background;
-        style.control = GX_IDS_CTRL_EDIT;
+        style.nControlId = GX_IDS_CTRL_EDIT;
         style.maxLength = 79;
         break;
     default:
@@ -155,5 +155,15 @@ BOOL PdVarGridData::StoreStyleRowCol(int nRow, int nCol, const CString& value)
         PdGetTableShell().ReportError(IDS_PD_LOCAL_VARS_FAILED, status);
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL PdVarGridData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style)
+{
+    PdTableCellStyle own;
+    if (!GetCellStyle(nRow, nCol, own, PD_STYLE_REQUEST_DRAW))
+        return FALSE;
+    own.Finish();
+    style.Merge(own);
     return TRUE;
 }

@@ -61,7 +61,7 @@ int PdXRefGridData::ReadRowCount(int nHint)
     return count;
 }
 
-BOOL PdXRefGridData::GetStyleRowCol(int nRow, int nCol, PdTableCellStyle& style, int nRequest)
+BOOL PdXRefGridData::GetCellStyle(int nRow, int nCol, PdTableCellStyle& style, int nRequest)
 {
     if (nRequest != PD_STYLE_REQUEST_DRAW && nRequest != PD_STYLE_REQUEST_EDIT)
         return FALSE;
@@ -212,7 +212,7 @@ int PdUsageGridData::ReadRowCount(int nHint)
     return count;
 }
 
-BOOL PdUsageGridData::GetStyleRowCol(int nRow, int nCol, PdTableCellStyle& style, int nRequest)
+BOOL PdUsageGridData::GetCellStyle(int nRow, int nCol, PdTableCellStyle& style, int nRequest)
 {
     if (nRequest != PD_STYLE_REQUEST_DRAW && nRequest != PD_STYLE_REQUEST_EDIT)
         return FALSE;
@@ -244,5 +244,25 @@ BOOL PdUsageGridData::GetStyleRowCol(int nRow, int nCol, PdTableCellStyle& style
     const int nPosition = m_nWidth - nCol;
     if (nPosition >= 0 && nPosition < usage.GetLength())
         style.value = usage.Mid(nPosition, 1);
+    return TRUE;
+}
+
+BOOL PdXRefGridData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style)
+{
+    PdTableCellStyle own;
+    if (!GetCellStyle(nRow, nCol, own, PD_STYLE_REQUEST_DRAW))
+        return FALSE;
+    own.Finish();
+    style.Merge(own);
+    return TRUE;
+}
+
+BOOL PdUsageGridData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style)
+{
+    PdTableCellStyle own;
+    if (!GetCellStyle(nRow, nCol, own, PD_STYLE_REQUEST_DRAW))
+        return FALSE;
+    own.Finish();
+    style.Merge(own);
     return TRUE;
 }

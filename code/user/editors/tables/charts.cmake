@@ -1,8 +1,8 @@
 # The status chart (with its trend), cross reference and local variable table editors of the
 # library PlindoraTableEditors, and their tests (ChartEditorTests). Included by this folder's
-# CMakeLists.txt.
+# CMakeLists.txt before it makes the library.
 set(PD_CHARTS_DIR ${CMAKE_CURRENT_LIST_DIR})
-target_sources(PlindoraTableEditors PRIVATE
+list(APPEND PD_TABLE_EDITOR_SOURCES
     ${PD_CHARTS_DIR}/CTrendProperties.cpp
     ${PD_CHARTS_DIR}/PdChartExec.cpp
     ${PD_CHARTS_DIR}/PdChartStatusCtl.cpp
@@ -14,8 +14,8 @@ target_sources(PlindoraTableEditors PRIVATE
     ${PD_CHARTS_DIR}/PdVarGridData.cpp
     ${PD_CHARTS_DIR}/PdXRefExec.cpp
     ${PD_CHARTS_DIR}/PdXRefGridData.cpp)
-target_include_directories(PlindoraTableEditors PUBLIC ${PD_CHARTS_DIR}/include)
-target_link_libraries(PlindoraTableEditors PUBLIC Execgate Eventkeep PlindoraControls PlatformUi)
+# The chart, cross reference and local variable rows are the executive's records.
+cmake_language(DEFER CALL target_link_libraries PlindoraTableEditors PUBLIC Execgate Eventkeep)
 # The operand formatter's header brings a row record of its own, which the executive's must
 # not meet in one unity batch.
 set_source_files_properties(${PD_CHARTS_DIR}/PdChtOperandText.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -217,7 +217,7 @@ protected:
     CString Shown(PdChtGridData& data, int row, int col)
     {
         PdTableCellStyle style;
-        data.GetStyleRowCol(row, col, style, PD_STYLE_REQUEST_EDIT);
+        data.GetCellStyle(row, col, style, PD_STYLE_REQUEST_EDIT);
         return style.GetValue();
     }
     void SetWord(BYTE high, BYTE low)
@@ -274,7 +274,7 @@ TEST_F(ChartPlc, StatusRefreshesChangedValuesShowsForcingPausesTheTrendAndWrites
     EXPECT_EQ(forced, 1u);
     ASSERT_TRUE(m_Poster.PumpUntil(deliver, [&] {
         PdTableCellStyle style;
-        data.GetStyleRowCol(2, 3, style, PD_STYLE_REQUEST_DRAW);
+        data.GetCellStyle(2, 3, style, PD_STYLE_REQUEST_DRAW);
         return (style.userFlags.value_or(0) & 2) != 0 && style.GetValue() == CString("153");
     }));
     EXPECT_TRUE(status.CanUnforce());

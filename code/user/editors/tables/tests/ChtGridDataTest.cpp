@@ -31,7 +31,7 @@ protected:
     PdTableCellStyle Style(int row, int col, int request = PD_STYLE_REQUEST_DRAW)
     {
         PdTableCellStyle style;
-        EXPECT_TRUE(data.GetStyleRowCol(row, col, style, request));
+        EXPECT_TRUE(data.GetCellStyle(row, col, style, request));
         return style;
     }
     FakeChartExec exec;
@@ -60,7 +60,7 @@ TEST_F(ChtGridData, TableCellsTakeTheirControlsAndColours)
     for (const auto& c : cases)
     {
         const PdTableCellStyle style = Style(1, c.col);
-        EXPECT_EQ(style.control, c.control) << c.col;
+        EXPECT_EQ(style.nControlId, c.control) << c.col;
         EXPECT_EQ(style.textColor, PdColor::GetColor(c.text)) << c.col;
         EXPECT_EQ(style.interiorColor, PdColor::GetColor(c.background)) << c.col;
         EXPECT_EQ(style.pRow, &data.GetRowRecord()) << c.col;
@@ -91,7 +91,7 @@ TEST_F(ChtGridData, AForcedValueShowsItsIconAndAMarkedNewValueItsColour)
     EXPECT_EQ(Style(3, 3).userFlags.value_or(0) & 0x3F, 2u);
     const PdTableCellStyle newValue = Style(3, 4);
     EXPECT_EQ(newValue.userFlags.value_or(0) & 1, 1u);
-    EXPECT_EQ(newValue.markColor, PdColor::GetColor(140));
+    EXPECT_EQ(newValue.nMarkColor, 140);
     EXPECT_EQ(Style(1, 3).userFlags.value_or(0) & 0x3F, 0u);
 }
 
@@ -153,28 +153,28 @@ TEST_F(ChtGridData, TrendCellsNameTheTrendControls)
     exec.rows[1].format = 8;
     exec.rows[2].format = 6;
     EXPECT_EQ(Style(0, 1).GetValue(), CString("12:30:05"));
-    EXPECT_EQ(Style(0, 2).control, PD_CTRL_TREND_SCALE);
-    EXPECT_EQ(Style(1, 0).control, PD_CTRL_TREND_CURSOR);
-    EXPECT_EQ(Style(1, 1).control, PD_CTRL_TREND_UNITS);
-    EXPECT_EQ(Style(1, 2).control, PD_CTRL_TREND_GRAPH);
-    EXPECT_EQ(Style(2, 1).control, PD_CTRL_TREND_UNITS_BOOL);
-    EXPECT_EQ(Style(2, 2).control, PD_CTRL_TREND_GRAPH_BOOL);
-    EXPECT_EQ(Style(3, 2).control, PD_CTRL_STATIC_TEXT);
+    EXPECT_EQ(Style(0, 2).nControlId, PD_CTRL_TREND_SCALE);
+    EXPECT_EQ(Style(1, 0).nControlId, PD_CTRL_TREND_CURSOR);
+    EXPECT_EQ(Style(1, 1).nControlId, PD_CTRL_TREND_UNITS);
+    EXPECT_EQ(Style(1, 2).nControlId, PD_CTRL_TREND_GRAPH);
+    EXPECT_EQ(Style(2, 1).nControlId, PD_CTRL_TREND_UNITS_BOOL);
+    EXPECT_EQ(Style(2, 2).nControlId, PD_CTRL_TREND_GRAPH_BOOL);
+    EXPECT_EQ(Style(3, 2).nControlId, PD_CTRL_STATIC_TEXT);
     EXPECT_EQ(Style(3, 2).GetValue(), CString("+7"));
     EXPECT_EQ(Style(3, 1).userFlags.value_or(0) & 0x3F, 2u);
     // The edit request still gives the table's cells.
-    EXPECT_EQ(Style(1, 1, PD_STYLE_REQUEST_EDIT).control, PD_CTRL_AUTOCOMPLETE);
+    EXPECT_EQ(Style(1, 1, PD_STYLE_REQUEST_EDIT).nControlId, PD_CTRL_AUTOCOMPLETE);
 }
 
 TEST_F(ChtGridData, AFailedRowReadLeavesTheStyleWithoutARecord)
 {
     exec.answers["GetRow"] = {kRefused};
     PdTableCellStyle style;
-    EXPECT_TRUE(data.GetStyleRowCol(1, 3, style, PD_STYLE_REQUEST_DRAW));
+    EXPECT_TRUE(data.GetCellStyle(1, 3, style, PD_STYLE_REQUEST_DRAW));
     EXPECT_EQ(style.pRow, nullptr);
     EXPECT_FALSE(style.value.has_value());
     EXPECT_TRUE(shell.reports.empty());
-    EXPECT_FALSE(data.GetStyleRowCol(1, 3, style, 2));
+    EXPECT_FALSE(data.GetCellStyle(1, 3, style, 2));
 }
 
 TEST_F(ChtGridData, ATimeBaseChosenInOneChartIsSetInEveryChart)

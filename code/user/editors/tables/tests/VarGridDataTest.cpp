@@ -103,7 +103,7 @@ protected:
     PdTableCellStyle Style(int row, int col)
     {
         PdTableCellStyle style;
-        EXPECT_TRUE(data.GetStyleRowCol(row, col, style, PD_STYLE_REQUEST_DRAW));
+        EXPECT_TRUE(data.GetCellStyle(row, col, style, PD_STYLE_REQUEST_DRAW));
         return style;
     }
     FakeVarExec exec;
@@ -127,7 +127,7 @@ TEST_F(VarGridData, ColumnsCarryTheirValuesColoursControlsAndLimits)
         EXPECT_EQ(style.textColor, PdColor::GetColor(c.text)) << c.col;
         EXPECT_EQ(style.maxLength, c.limit) << c.col;
     }
-    EXPECT_EQ(Style(2, 3).control, PD_CTRL_LIST);
+    EXPECT_EQ(Style(2, 3).nControlId, PD_CTRL_LIST);
     EXPECT_EQ(Style(2, 3).choices->size(), 3u);
     EXPECT_EQ(Style(2, 2).interiorColor, PdColor::GetColor(33));
     EXPECT_EQ(Style(2, 4).interiorColor, PdColor::GetColor(31));
@@ -137,7 +137,7 @@ TEST_F(VarGridData, ColumnsCarryTheirValuesColoursControlsAndLimits)
     // Illegal use wins over undefined as the marking colour.
     const PdTableCellStyle marked = Style(3, 1);
     EXPECT_EQ(marked.userFlags.value_or(0) & 1, 1u);
-    EXPECT_EQ(marked.markColor, PdColor::GetColor(50));
+    EXPECT_EQ(marked.nMarkColor, 50);
 }
 
 TEST_F(VarGridData, AFixedFirstRowAndTheVariableTypeAreNeverEditable)

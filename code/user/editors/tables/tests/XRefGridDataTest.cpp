@@ -82,14 +82,14 @@ public:
 PdTableCellStyle XRefStyle(PdXRefGridData& data, int row, int col)
 {
     PdTableCellStyle style;
-    EXPECT_TRUE(data.GetStyleRowCol(row, col, style, PD_STYLE_REQUEST_DRAW));
+    EXPECT_TRUE(data.GetCellStyle(row, col, style, PD_STYLE_REQUEST_DRAW));
     return style;
 }
 
 PdTableCellStyle UsageStyle(PdUsageGridData& data, int row, int col)
 {
     PdTableCellStyle style;
-    EXPECT_TRUE(data.GetStyleRowCol(row, col, style, PD_STYLE_REQUEST_DRAW));
+    EXPECT_TRUE(data.GetCellStyle(row, col, style, PD_STYLE_REQUEST_DRAW));
     return style;
 }
 

@@ -4,6 +4,7 @@
 // Rows are read from the model for every cell asked for; nothing else is cached.
 #pragma once
 
+#include <EditorFramework/PdGridView.h>
 #include <TableEditors/PdChartExec.h>
 
 #include <ui/CZelGrid.h>
@@ -12,9 +13,6 @@
 #include <vector>
 
 // Cell controls by id, as the chart's cell styles name them.
-inline constexpr UINT PD_CTRL_LIST = 33301;
-inline constexpr UINT PD_CTRL_ICON_EDIT = 33302;
-inline constexpr UINT PD_CTRL_AUTOCOMPLETE = 33391;
 inline constexpr UINT PD_CTRL_TREND_UNITS = 33303;
 inline constexpr UINT PD_CTRL_TREND_UNITS_BOOL = 33304;
 inline constexpr UINT PD_CTRL_TREND_GRAPH = 33305;
@@ -31,18 +29,22 @@ inline constexpr int PD_STYLE_REQUEST_TREND = 10;
 // Text colour of the values that are not the controller's current ones.
 inline constexpr COLORREF PD_STALE_VALUE_COLOR = 0x00A0A0A0;
 
-// A cell style of the table editors: the grid style plus the marking colour of user flag 1
-// and the longest text the cell takes.
+// A cell style of the table editors: the grid style plus the cell control by its id, the
+// named marking colour of user flag 1 and the longest text the cell takes.
 struct PdTableCellStyle : CZelGridStyle
 {
-    std::optional<COLORREF> markColor;
+    UINT nControlId = 0;
+    int nMarkColor = 0;
     std::optional<int> maxLength;
+    // Gives the grid the control kind of nControlId and the marking colour in the user flags
+    // (bit 0 and the named colour's index from bit 16), as the grid views draw them.
+    void Finish();
     // The row record the trend controls draw from (the grid data's, valid until the next
     // style request).
     const CHT_ELEMENT* pRow = nullptr;
 };
 
-class PdChtGridData
+class PdChtGridData final : public PdGridData
 {
 public:
     explicit PdChtGridData(const Pd_ID& chart, IPdChartExec* pExec = nullptr);
@@ -50,11 +52,14 @@ public:
     void SetChartId(const Pd_ID& chart) { m_ChartId = chart; }
     const Pd_ID& GetChartId() const { return m_ChartId; }
 
-    // The cell query: TRUE when the style was filled from the model.
-    BOOL GetStyleRowCol(int nRow, int nCol, PdTableCellStyle& style, int nRequest);
+    // The cell query by request kind: TRUE when the style was filled from the model.
+    BOOL GetCellStyle(int nRow, int nCol, PdTableCellStyle& style, int nRequest);
     // The cell store: FALSE when the model refused the value (the grid keeps the old one).
     BOOL StoreStyleRowCol(int nRow, int nCol, const CString& value);
-    BOOL IsCellEditable(int nRow, int nCol);
+    int IsCellEditable(int nRow, int nCol) override;
+    // The grid's cell store.
+    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
+    BOOL StoreValueRowCol(int nRow, int nCol, const CString& value) override { return StoreStyleRowCol(nRow, nCol, value); }
 
     void SetPaused(int bPaused);
     int GetFrozenCount() const { return static_cast<int>(m_Frozen.size()); }
@@ -66,11 +71,8 @@ public:
     bool IsStale() const { return m_bStale; }
 
     const CHT_ELEMENT& GetRowRecord() const { return m_Row; }
-
-    // 1 while a cell is being edited (its texts are not marked as invalid meanwhile).
-    int m_bModified = 0;
-    // 0 while the view loads a cell's value into its control: nothing reaches the model.
-    int m_bNotify = 1;
+    // Reads a row with its recorded trend values (the graph cells); null after a failure.
+    const CHT_ELEMENT* ReadTrendRow(int nRow);
 
 private:
     void StyleTableCell(int nRow, int nCol, PdTableCellStyle& style);

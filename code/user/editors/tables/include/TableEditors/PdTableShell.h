@@ -1,14 +1,17 @@
 // IPdTableShell: what the status chart, cross reference and local variable editors ask of the
 // main program beyond the executive: reporting a failure, the monitoring and mode queries,
 // the controller password dialog, the main frame's commands and messages, and the project
-// objects. The program installs its own at start-up; without one the answers are the quiet
-// defaults below (nothing shown, monitoring off), which the editors' tests replace.
+// objects. What every editor asks goes by default to the editors' host (PdEditorHost); the
+// rest (trend, chart view type, edit-in-RUN, language, password) the program adds by
+// installing its own shell; without one those answers are the quiet defaults below, which
+// the editors' tests replace.
 #pragma once
 
 #include <Ifaceset/Pd_ID.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
+#include <EditorFramework/PdEditorHost.h>
 #include <TableEditors/PdChartExec.h>
 
 // Message-text ids of the table editors' reports.
@@ -44,9 +47,9 @@ public:
     virtual ~IPdTableShell() = default;
 
     // Shows the text of the id with the status code (task-modal warning).
-    virtual void ReportError(UINT nTextId, LONG status) { (void)nTextId, (void)status; }
-    virtual int IsChartStatusOn() { return 0; }
-    virtual int IsProgramStatusOn() { return 0; }
+    virtual void ReportError(UINT nTextId, LONG status) { PdGetEditorHost().ReportError(nTextId, status); }
+    virtual int IsChartStatusOn() { return PdGetEditorHost().IsChartStatusOn(); }
+    virtual int IsProgramStatusOn() { return PdGetEditorHost().IsProgramStatusOn(); }
     virtual int IsAnyStatusOn() { return IsChartStatusOn() || IsProgramStatusOn(); }
     virtual int InRunModeEdit() { return 0; }
     // The program language: 1 FBD, 2 LAD, 6 STL.
@@ -63,20 +66,19 @@ public:
     // Sends or posts a numbered message to the main frame.
     virtual LRESULT SendMainFrameMessage(UINT nMsg, WPARAM wParam, LPARAM lParam)
     {
-        (void)nMsg, (void)wParam, (void)lParam;
-        return 0;
+        return PdGetEditorHost().SendToMainFrame(nMsg, wParam, lParam);
     }
     // A wait cursor while a long request runs.
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
 
     // Project objects.
-    virtual WORD GetObjectCount(Pd_IDType type) { (void)type; return 0; }
-    virtual Pd_ID GetObjectId(Pd_IDType type, WORD nIndex) { return Pd_ID(type, nIndex, 1, GUID{}); }
-    virtual CString GetObjectName(const Pd_ID& id) { (void)id; return CString(); }
+    virtual WORD GetObjectCount(Pd_IDType type) { return PdGetEditorHost().GetObjectCount(type); }
+    virtual Pd_ID GetObjectId(Pd_IDType type, WORD nIndex) { return PdGetEditorHost().GetObjectId(type, nIndex); }
+    virtual CString GetObjectName(const Pd_ID& id) { return PdGetEditorHost().GetObjectName(id); }
     virtual CString GetObjectDisplayName(const Pd_ID& id) { return GetObjectName(id); }
-    virtual WORD GetObjectOffset(const Pd_ID& id, Pd_IDType kind) { (void)kind; return id.offset; }
-    virtual int CanDelete(const Pd_ID& id) { (void)id; return 0; }
+    virtual WORD GetObjectOffset(const Pd_ID& id, Pd_IDType kind) { return PdGetEditorHost().GetObjectOffset(id, kind); }
+    virtual int CanDelete(const Pd_ID& id) { return PdGetEditorHost().CanDelete(id); }
 };
 
 IPdTableShell& PdGetTableShell();

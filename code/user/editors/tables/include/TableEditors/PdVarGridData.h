@@ -7,7 +7,7 @@
 #include <TableEditors/PdChtGridData.h>
 #include <TableEditors/PdVarExec.h>
 
-class PdVarGridData
+class PdVarGridData final : public PdGridData
 {
 public:
     explicit PdVarGridData(const Pd_ID& pou, IPdVarExec* pExec = nullptr);
@@ -15,9 +15,13 @@ public:
     void SetPouId(const Pd_ID& pou) { m_PouId = pou; }
     const Pd_ID& GetPouId() const { return m_PouId; }
 
-    BOOL GetStyleRowCol(int nRow, int nCol, PdTableCellStyle& style, int nRequest);
+    BOOL GetCellStyle(int nRow, int nCol, PdTableCellStyle& style, int nRequest);
     BOOL StoreStyleRowCol(int nRow, int nCol, const CString& value);
-    BOOL IsCellEditable(int nRow, int nCol);
+    int IsCellEditable(int nRow, int nCol) override;
+    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
+    BOOL StoreValueRowCol(int nRow, int nCol, const CString& value) override { return StoreStyleRowCol(nRow, nCol, value); }
+    // Answers the read-only state as the data state of the view.
+    int GetDataState() override { return IsReadOnly(); }
     // The unit may not be changed now: its write-access bits are clear or program status runs.
     BOOL IsReadOnly();
     // The unit is password protected (its protection bits are set).
@@ -25,8 +29,6 @@ public:
 
     // 1 when the first row is fixed (its editable flag is clear); read with row 1.
     int m_bFirstRowLocked = 0;
-    int m_bModified = 0;
-    int m_bNotify = 1;
 
 private:
     IPdVarExec& m_exec;

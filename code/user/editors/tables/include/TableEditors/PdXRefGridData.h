@@ -14,7 +14,7 @@
 inline constexpr LONG PD_XREF_DEPTH_BLOCK = EVENT_DEPTH_NETWORK;
 inline constexpr LONG PD_XREF_DEPTH_ELEMENT = EVENT_DEPTH_CELL;
 
-class PdXRefGridData
+class PdXRefGridData final : public PdGridData
 {
 public:
     explicit PdXRefGridData(IPdXRefExec* pExec = nullptr);
@@ -24,8 +24,8 @@ public:
     bool IsCurrent();
     // The row count the view must show after the hint, or -1 to keep the one it has.
     int ReadRowCount(int nHint);
-    BOOL GetStyleRowCol(int nRow, int nCol, PdTableCellStyle& style, int nRequest);
-    BOOL IsCellEditable(int, int) { return FALSE; }
+    BOOL GetCellStyle(int nRow, int nCol, PdTableCellStyle& style, int nRequest);
+    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
     // The place a reference (grid row and column from 1) jumps to while the program editor
     // shows `nLanguage` (1 FBD, 2 LAD, 6 STL); false when there is no jump.
     bool BuildJumpTarget(int nRow, int nCol, int nLanguage, EVENT_PATH_UNION& target);
@@ -34,7 +34,7 @@ private:
     IPdXRefExec& m_exec;
 };
 
-class PdUsageGridData
+class PdUsageGridData : public PdGridData
 {
 public:
     // Characters per row of the map.
@@ -44,8 +44,8 @@ public:
     // edit-in-RUN mode.
     bool IsCurrent();
     int ReadRowCount(int nHint);
-    BOOL GetStyleRowCol(int nRow, int nCol, PdTableCellStyle& style, int nRequest);
-    BOOL IsCellEditable(int, int) { return FALSE; }
+    BOOL GetCellStyle(int nRow, int nCol, PdTableCellStyle& style, int nRequest);
+    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override;
     // The text id of the header of column 0 and of the map's failures.
     UINT GetHeaderTextId() const;
     UINT GetFailureTextId() const;
