@@ -8,6 +8,8 @@ list(APPEND PD_TABLE_EDITOR_SOURCES
     ${PD_CHARTS_DIR}/PdChartStatusCtl.cpp
     ${PD_CHARTS_DIR}/PdChtGridData.cpp
     ${PD_CHARTS_DIR}/PdChtOperandText.cpp
+    ${PD_CHARTS_DIR}/PdStatusChartDoc.cpp
+    ${PD_CHARTS_DIR}/PdStatusChartView.cpp
     ${PD_CHARTS_DIR}/PdTableShell.cpp
     ${PD_CHARTS_DIR}/PdTrendPainter.cpp
     ${PD_CHARTS_DIR}/PdVarExec.cpp
@@ -26,6 +28,7 @@ if(ZEL_TESTS)
         SOURCES
             ${PD_CHARTS_DIR}/tests/ChartPlcTest.cpp
             ${PD_CHARTS_DIR}/tests/ChartStatusTest.cpp
+            ${PD_CHARTS_DIR}/tests/ChartViewTest.cpp
             ${PD_CHARTS_DIR}/tests/ChtGridDataTest.cpp
             ${PD_CHARTS_DIR}/tests/TrendPainterTest.cpp
             ${PD_CHARTS_DIR}/tests/TrendPropertiesTest.cpp
@@ -35,6 +38,8 @@ if(ZEL_TESTS)
         DEPENDS PlindoraTableEditors BrightPeer PlatformRegistry PlatformTexts Qt6::Test
         LABELS gui
         RUN_SERIAL)
+    target_compile_definitions(ChartEditorTests PRIVATE ZEL_CHART_TEST_DATA="${PD_CHARTS_DIR}/tests/data"
+                                                       ZEL_CHART_TEST_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}/golden")
     # The simulated controller is reached through the program's own servers and cable driver.
     add_dependencies(ChartEditorTests ZelData Signserver Featserver Blockwright Linkeight Linkseven Apilink Cordlink)
 endif()

@@ -116,9 +116,25 @@ public:
             rows.insert(rows.begin() + std::min<size_t>(row, rows.size()), count, CHT_ELEMENT());
         return status;
     }
-    LONG DeleteRect(const Pd_ID&, const CHT_RECTANGLE&) override { return Answer("DeleteRect"); }
+    std::vector<CHT_RECTANGLE> deleted;
+    LONG DeleteRect(const Pd_ID&, const CHT_RECTANGLE& rect) override
+    {
+        const LONG status = Answer("DeleteRect");
+        if (status < 0)
+            return status;
+        deleted.push_back(rect);
+        for (int row = rect.endRow; row >= rect.startRow && row < static_cast<int>(rows.size()); --row)
+        {
+            if (rect.startColumn <= 1 && rect.endColumn >= 4)
+                rows.erase(rows.begin() + row);
+            else if (rect.startColumn <= 1)
+                rows[static_cast<size_t>(row)].operandText.Empty();
+        }
+        return 0;
+    }
     LONG CutRect(const Pd_ID&, const CHT_RECTANGLE&) override { return Answer("CutRect"); }
     LONG CopyRect(const Pd_ID&, const CHT_RECTANGLE&) override { return Answer("CopyRect"); }
+    std::vector<int> sorts;
     LONG PasteRect(const Pd_ID&, const CHT_RECTANGLE&, WORD& pasted) override
     {
         pasted = 0;
@@ -135,7 +151,11 @@ public:
         return Answer("IsUndoAvailable");
     }
     LONG Undo(const Pd_ID&, CHT_RECTANGLE&) override { return Answer("Undo"); }
-    LONG Sort(const Pd_ID&, SORT_ORDER) override { return Answer("Sort"); }
+    LONG Sort(const Pd_ID&, SORT_ORDER order) override
+    {
+        sorts.push_back(static_cast<int>(order));
+        return Answer("Sort");
+    }
     LONG IncrementAddress(const Pd_ID&, WORD) override { return Answer("IncrementAddress"); }
     LONG IncrementFormat(const Pd_ID&, WORD) override { return Answer("IncrementFormat"); }
     LONG StatusOn(HWND, const Pd_ID&, WORD first, WORD last) override
@@ -272,6 +292,7 @@ public:
     }
     void SendMainFrameCommand(UINT nCommand) override { commands.push_back(nCommand); }
     WORD GetObjectCount(Pd_IDType) override { return nCharts; }
+    int CanDelete(const Pd_ID&) override { return 1; }
     Pd_ID GetObjectId(Pd_IDType type, WORD nIndex) override { return Pd_ID(type, nIndex, 1, GUID{}); }
     CString GetObjectName(const Pd_ID& id) override
     {
