@@ -15,7 +15,9 @@ list(APPEND PD_TABLE_EDITOR_SOURCES
     ${PD_CHARTS_DIR}/PdVarExec.cpp
     ${PD_CHARTS_DIR}/PdVarGridData.cpp
     ${PD_CHARTS_DIR}/PdXRefExec.cpp
-    ${PD_CHARTS_DIR}/PdXRefGridData.cpp)
+    ${PD_CHARTS_DIR}/PdXRefDoc.cpp
+    ${PD_CHARTS_DIR}/PdXRefGridData.cpp
+    ${PD_CHARTS_DIR}/PdXRefViews.cpp)
 # The chart, cross reference and local variable rows are the executive's records.
 cmake_language(DEFER CALL target_link_libraries PlindoraTableEditors PUBLIC Execgate Eventkeep)
 # The operand formatter's header brings a row record of its own, which the executive's must
@@ -34,6 +36,7 @@ if(ZEL_TESTS)
             ${PD_CHARTS_DIR}/tests/TrendPropertiesTest.cpp
             ${PD_CHARTS_DIR}/tests/VarGridDataTest.cpp
             ${PD_CHARTS_DIR}/tests/XRefGridDataTest.cpp
+            ${PD_CHARTS_DIR}/tests/XRefViewTest.cpp
             ${PD_CHARTS_DIR}/tests/ChartTestMain.cpp
         DEPENDS PlindoraTableEditors BrightPeer PlatformRegistry PlatformTexts Qt6::Test
         LABELS gui

@@ -293,6 +293,7 @@ public:
     void SendMainFrameCommand(UINT nCommand) override { commands.push_back(nCommand); }
     WORD GetObjectCount(Pd_IDType) override { return nCharts; }
     int CanDelete(const Pd_ID&) override { return 1; }
+    int HasMainFrame() override { return 1; }
     Pd_ID GetObjectId(Pd_IDType type, WORD nIndex) override { return Pd_ID(type, nIndex, 1, GUID{}); }
     CString GetObjectName(const Pd_ID& id) override
     {

@@ -59,6 +59,8 @@ public:
     virtual int GetChartViewType(const Pd_ID& chart) { (void)chart; return 0; }
     virtual void SetChartViewType(const Pd_ID& chart, int nType) { (void)chart, (void)nType; }
 
+    // Whether there is a main frame to send to.
+    virtual int HasMainFrame() { return PdGetEditorHost().HasMainFrame(); }
     // The controller password dialog: TRUE after OK with the record filled, FALSE on Cancel.
     virtual BOOL AskPassword(PdPasswordRecord& record) { (void)record; return FALSE; }
     // Sends a command to the main frame (RUN, compile, ...).
