@@ -8,6 +8,7 @@ list(APPEND PD_TABLE_EDITOR_SOURCES
     ${PD_CHARTS_DIR}/PdChartStatusCtl.cpp
     ${PD_CHARTS_DIR}/PdChtGridData.cpp
     ${PD_CHARTS_DIR}/PdChtOperandText.cpp
+    ${PD_CHARTS_DIR}/PdLocalVarTableView.cpp
     ${PD_CHARTS_DIR}/PdStatusChartDoc.cpp
     ${PD_CHARTS_DIR}/PdStatusChartView.cpp
     ${PD_CHARTS_DIR}/PdTableShell.cpp
@@ -32,6 +33,7 @@ if(ZEL_TESTS)
             ${PD_CHARTS_DIR}/tests/ChartStatusTest.cpp
             ${PD_CHARTS_DIR}/tests/ChartViewTest.cpp
             ${PD_CHARTS_DIR}/tests/ChtGridDataTest.cpp
+            ${PD_CHARTS_DIR}/tests/LocalVarTableTest.cpp
             ${PD_CHARTS_DIR}/tests/TrendPainterTest.cpp
             ${PD_CHARTS_DIR}/tests/TrendPropertiesTest.cpp
             ${PD_CHARTS_DIR}/tests/VarGridDataTest.cpp
