@@ -1,0 +1,47 @@
+// A shell for the program editor's tests: modes set by the test, reported failures and
+// status-pane texts recorded, texts from the text files.
+#pragma once
+
+#include <ProgramEditor/PEShell.h>
+
+#include <texts/Resbroker.h>
+
+#include <utility>
+#include <vector>
+
+class PEFakeShell final : public IPEShell
+{
+public:
+    PEFakeShell() { m_pPrevious = PESetShell(this); }
+    ~PEFakeShell() override { PESetShell(m_pPrevious); }
+
+    void ReportError(UINT nTextId, LONG status) override { m_reports.emplace_back(nTextId, status); }
+    BOOL IsProgramStatusOn() override { return m_bStatusOn; }
+    BOOL InRunModeEdit() override { return m_bRunModeEdit; }
+    BOOL HasMainFrame() override { return m_bMainFrame; }
+    void TranslateMenu(CMenu*) override { ++m_nTranslated; }
+    int GetDebugProperties() override { return m_nDebugProperties; }
+    void SetStatusPanes(const CString& location, const CString& position) override
+    {
+        m_location = location;
+        m_position = position;
+    }
+    CString LoadText(UINT nId) override
+    {
+        CString text;
+        Resbroker_GetString(static_cast<int>(nId), text);
+        return text;
+    }
+
+    BOOL m_bStatusOn = FALSE;
+    BOOL m_bRunModeEdit = FALSE;
+    BOOL m_bMainFrame = TRUE;
+    int m_nDebugProperties = 0;
+    int m_nTranslated = 0;
+    std::vector<std::pair<UINT, LONG>> m_reports;
+    CString m_location;
+    CString m_position;
+
+private:
+    IPEShell* m_pPrevious = nullptr;
+};
