@@ -22,6 +22,13 @@ public:
         Resbroker_GetString(static_cast<int>(nId), text);
         return text;
     }
+    int GetEditor() override { return 5; }
+    int GetLanguage() override { return 2; }
+    BOOL IsExecutionStatusOn() override { return FALSE; }
+    BOOL IsChartStatusOn() override { return FALSE; }
+    int GetEditMode() override { return 0; }
+    BOOL IsPrintInColor() override { return TRUE; }
+    LRESULT SendToMainFrame(UINT, WPARAM, LPARAM) override { return 0; }
 };
 
 PEQuietShell g_quietShell;

@@ -32,6 +32,31 @@ public:
         Resbroker_GetString(static_cast<int>(nId), text);
         return text;
     }
+    int GetEditor() override { return m_nEditor; }
+    int GetLanguage() override { return m_nLanguage; }
+    BOOL IsExecutionStatusOn() override { return m_bExecutionStatus; }
+    BOOL IsChartStatusOn() override { return m_bChartStatus; }
+    int GetEditMode() override { return m_nEditMode; }
+    BOOL IsPrintInColor() override { return m_bPrintInColor; }
+    LRESULT SendToMainFrame(UINT nMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        m_mainFrameMessages.push_back({nMsg, wParam, lParam});
+        return 0;
+    }
+
+    struct Message
+    {
+        UINT msg;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    int m_nEditor = 0;
+    int m_nLanguage = 2;
+    BOOL m_bExecutionStatus = FALSE;
+    BOOL m_bChartStatus = FALSE;
+    int m_nEditMode = 0;
+    BOOL m_bPrintInColor = TRUE;
+    std::vector<Message> m_mainFrameMessages;
 
     BOOL m_bStatusOn = FALSE;
     BOOL m_bRunModeEdit = FALSE;

@@ -30,6 +30,19 @@ public:
     virtual void SetStatusPanes(const CString& location, const CString& position) = 0;
     // The text of a text id (the text library's fallback when it has none).
     virtual CString LoadText(UINT nId) = 0;
+    // The current program editor code (0 and 3 LAD, 2 and 4 FBD, 1 and 7 STL, 5 none) and the
+    // project's program language (1 FBD, 2 LAD, 6 STL).
+    virtual int GetEditor() = 0;
+    virtual int GetLanguage() = 0;
+    virtual BOOL IsExecutionStatusOn() = 0;
+    virtual BOOL IsChartStatusOn() = 0;
+    // The user's edit mode: 0 insert, 1 overtype.
+    virtual int GetEditMode() = 0;
+    // Whether printing is in colour (the application's print options).
+    virtual BOOL IsPrintInColor() = 0;
+    // Sends a message to the main frame (refresh requests, language switches, commands);
+    // 0 without a main frame.
+    virtual LRESULT SendToMainFrame(UINT nMsg, WPARAM wParam, LPARAM lParam) = 0;
 };
 
 // The shell in use: the installed one, else the quiet default. Never null.
