@@ -29,6 +29,9 @@ public:
     int GetEditMode() override { return 0; }
     BOOL IsPrintInColor() override { return TRUE; }
     LRESULT SendToMainFrame(UINT, WPARAM, LPARAM) override { return 0; }
+    BOOL ConfirmTimeStamp(BOOL) override { return FALSE; }
+    BOOL EnterPassword(CString&) override { return FALSE; }
+    void OpenObject(const Pd_ID&) override {}
 };
 
 PEQuietShell g_quietShell;

@@ -4,6 +4,7 @@
 // against a quiet default that shows nothing.
 #pragma once
 
+#include <Ifaceset/Pd_ID.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
@@ -43,6 +44,12 @@ public:
     // Sends a message to the main frame (refresh requests, language switches, commands);
     // 0 without a main frame.
     virtual LRESULT SendToMainFrame(UINT nMsg, WPARAM wParam, LPARAM lParam) = 0;
+    // The time-stamp mismatch dialog of program status: TRUE when the user goes on.
+    virtual BOOL ConfirmTimeStamp(BOOL bExecutionStatus) = 0;
+    // The controller's password dialog: TRUE with the password when the user confirms.
+    virtual BOOL EnterPassword(CString& password) = 0;
+    // Asks the main frame to open a project object in its editor (a new status chart).
+    virtual void OpenObject(const Pd_ID& id) = 0;
 };
 
 // The shell in use: the installed one, else the quiet default. Never null.
