@@ -378,7 +378,8 @@ int PdEditorView::Relayout(BOOL)
         ReportError(rc);
     widget->setUpdatesEnabled(false);
 
-    const int n = GetNetworkCount();
+    // A protected POU shows its comment only: the table holds one network for it.
+    const int n = IsProtected() ? 1 : GetNetworkCount();
     if (m_table.GetCount() < n)
         m_table.SetCount(n);
     // Keep the content on screen still when the network above it changed height.
@@ -466,7 +467,7 @@ BOOL PdEditorView::RestoreCursor()
 
 void PdEditorView::EnsureNetworksLaidOut(int nFirst, int nLast)
 {
-    const int n = GetNetworkCount();
+    const int n = IsProtected() ? 1 : GetNetworkCount();
     if (m_table.GetCount() < n)
         m_table.SetCount(n);
     nFirst = std::max(nFirst, 0);

@@ -9,6 +9,7 @@
 
 #include <Datawarden/PdStatusLoopMgr.h>
 #include <Objkeep/ObjkeepTypes.h>
+#include <Stashcheck/FindReplaceOptions.h>
 
 #include <ui/CDocView.h>
 
