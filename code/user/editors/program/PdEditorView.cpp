@@ -15,6 +15,8 @@
 #include <ui/CDC.h>
 #include <ui/CGdiObject.h>
 #include <ui/CMenu.h>
+#include <EditorFramework/PdEditorHost.h>
+#include <EditorFramework/PERulerCtrl.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -406,7 +408,10 @@ int PdEditorView::Relayout(BOOL)
 
     CRect clip;
     GetClientRect(&clip);
-    PESetPageWidth(std::max(clip.Width() - kGutterWidth - 2, 100));
+    // The parts are as wide as the ruler's page; without a ruler, as the view.
+    PdPageRuler* ruler = GetRuler();
+    PESetPageWidth(ruler && ruler->GetPageWidth() > 0 ? ruler->GetPageWidth()
+                                                      : std::max(clip.Width() - kGutterWidth - 2, 100));
     if (gutter) {
         gutter->ClearMarks();
         RECT rect{0, 0, kGutterWidth, clip.Height()};
@@ -509,8 +514,9 @@ void PdEditorView::CommitEdit()
                 part->Commit();
 }
 
-void PdEditorView::OnDocumentHint(LPARAM lHint)
+BOOL PdEditorView::OnDocumentHint(LPARAM lHint)
 {
+    PdView::OnDocumentHint(lHint);
     const BOOL programUnit = PEIsProgramUnit(m_pouId);
     if (programUnit && ((lHint >= 1 && lHint <= 11) || lHint == 13 || lHint == 16)) {
         if (const LONG rc = PEGetModel().CloseCurrentNetwork(); rc != 0)
@@ -546,16 +552,55 @@ void PdEditorView::OnDocumentHint(LPARAM lHint)
         changed = TRUE;
     }
     if (!IsActiveView())
-        return;
+        return TRUE;
     const int result = Relayout(1);
     if (!changed && result == 0)
-        return;
+        return TRUE;
     MoveCursor(m_cursor.network, m_cursor.kind, m_cursor.row, m_cursor.column, m_cursor.length, FALSE, FALSE);
     if (result != 0) {
         Relayout(1);
         if (PEBaseCtrl* part = GetPart(m_cursor.network, m_cursor.kind))
             part->SetCursorLocation(m_cursor.row, m_cursor.column, m_cursor.length);
     }
+    return TRUE;
+}
+
+int PdEditorView::OnStartStatus(int nKind)
+{
+    return nKind == 0 ? ToggleProgramStatus() : 1;
+}
+
+void PdEditorView::MakeFindTarget()
+{
+    PdGetEditorHost().SetFindTarget(this, PEIsProgramUnit(m_pouId) ? 1 : 5);
+}
+
+BOOL PdEditorView::GetFindText(CString& text)
+{
+    PEBaseCtrl* part = GetPart(m_cursor.network, m_cursor.kind);
+    return part ? part->GetSelectedText(&text) : FALSE;
+}
+
+PdPageRuler* PdEditorView::GetRuler()
+{
+    // The ruler of the frame the view lives in (control id 1000).
+    CFrameWnd* frame = GetParentFrame();
+    CWnd* wnd = frame ? frame->GetDlgItem(1000) : nullptr;
+    return dynamic_cast<PdPageRuler*>(wnd);
+}
+
+BOOL PdEditorView::GetAllRows(int& nFirst, int& nLast)
+{
+    nFirst = 0;
+    nLast = GetNetworkCount() - 1;
+    return TRUE;
+}
+
+BOOL PdEditorView::GetSelectedRows(int& nFirst, int& nLast)
+{
+    nFirst = m_table.SelectionFirst();
+    nLast = m_table.SelectionLast();
+    return HasRange();
 }
 
 void PdEditorView::OnInitialUpdate()
@@ -580,6 +625,7 @@ void PdEditorView::OnUpdate(CView*, LPARAM lHint, CObject*)
 void PdEditorView::OnActivateView(BOOL bActivate)
 {
     if (bActivate) {
+        MakeFindTarget();
         OnDocumentHint(16);
         if (IsActiveView())
             PostMessage(WM_PE_LAYOUT);
@@ -879,6 +925,7 @@ void PdEditorView::OnLButtonUp(UINT, CPoint)
 void PdEditorView::OnSetFocus(CWnd*)
 {
     Default();
+    MakeFindTarget();
     if (PEBaseCtrl* part = GetPart(m_cursor.network, m_cursor.kind))
         part->SetCursorLocation(m_cursor.row, m_cursor.column, m_cursor.length);
 }

@@ -1,7 +1,8 @@
-// IPEShell: what the program editor asks of the main program (error boxes, monitoring and
-// edit-in-RUN state, the main frame's menu texts and status panes, texts by id). The program
-// installs its own shell at start-up; tests install a fake; without either the editor runs
-// against a quiet default that shows nothing.
+// IPEShell: what the program editor asks of the main program beyond the editors' host
+// (PdEditorHost): edit-in-RUN and execution status, menu texts, the program-status dialogs,
+// texts by id. The program may install its own shell; tests install a fake; without one the
+// editor asks the editors' host and answers the rest with the defaults of a program without
+// a main frame.
 #pragma once
 
 #include <Ifaceset/Pd_ID.h>

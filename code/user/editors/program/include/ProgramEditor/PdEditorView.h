@@ -11,6 +11,7 @@
 #include <Objkeep/ObjkeepTypes.h>
 #include <Stashcheck/FindReplaceOptions.h>
 
+#include <PrintView/PdView.h>
 #include <ui/CDocView.h>
 
 #include <array>
@@ -77,7 +78,7 @@ struct PECursorLocation
     int length = 0;
 };
 
-class PdEditorView : public CView, public PEBase
+class PdEditorView : public CView, public PdView, public PEBase
 {
 public:
     static constexpr int kGutterWidth = 21;
@@ -113,8 +114,16 @@ public:
     int Relayout(BOOL bFlag = TRUE);
     void EnsureNetworksLaidOut(int nFirst, int nLast);
     void RepaintAll();
-    void OnDocumentHint(LPARAM lHint);
-    void CommitEdit();
+    BOOL OnDocumentHint(LPARAM lHint) override;
+    void CommitEdit() override;
+    // The printable-view operations.
+    int OnStartStatus(int nKind) override;
+    void MakeFindTarget() override;
+    BOOL GetFindText(CString& text) override;
+    Pd_ID GetObjectId() override { return m_pouId; }
+    PdPageRuler* GetRuler() override;
+    BOOL GetAllRows(int& nFirst, int& nLast) override;
+    BOOL GetSelectedRows(int& nFirst, int& nLast) override;
     void ScrollTo(BOOL bVertical, int nPos);
     void ScrollBy(BOOL bVertical, int nDelta);
     // The scroll bar requests: SB_ codes as the window model has them.
