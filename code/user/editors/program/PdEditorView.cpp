@@ -16,6 +16,7 @@
 #include <ui/CGdiObject.h>
 #include <ui/CMenu.h>
 #include <EditorFramework/PdEditorHost.h>
+#include <EditorFramework/PdTabManager.h>
 #include <EditorFramework/PERulerCtrl.h>
 
 #include <QApplication>
@@ -40,7 +41,9 @@ std::map<int, PEPartFactory>& PEFactories()
     return factories;
 }
 
-std::unique_ptr<PEBaseCtrl> PEMakePart(int nKind)
+}  // namespace
+
+std::unique_ptr<PEBaseCtrl> PECreatePart(int nKind)
 {
     const auto it = PEFactories().find(nKind);
     if (it != PEFactories().end() && it->second)
@@ -66,6 +69,8 @@ std::unique_ptr<PEBaseCtrl> PEMakePart(int nKind)
         return nullptr;
     }
 }
+
+namespace {
 
 // The wheel of the mouse scrolls the view: 25 pixels per notch.
 class PEWheelFilter final : public QObject
@@ -110,6 +115,12 @@ PdEditorView::PdEditorView()
 PdEditorView::~PdEditorView()
 {
     DestroyAllParts();
+    for (auto& part : m_printParts) {
+        if (part) {
+            part->Destroy();
+            part.reset();
+        }
+    }
 }
 
 BOOL PdEditorView::CreateView(CWnd* pParent, UINT nID)
@@ -155,6 +166,13 @@ BOOL PdEditorView::IsReadOnly()
     return PEBase::IsReadOnly();
 }
 
+BOOL PdEditorView::IsActiveView() const
+{
+    if (const PdTabManager* manager = PdTabManager::FromPane(this))
+        return manager->GetActivePane() == this;
+    return m_bActiveInManager;
+}
+
 int PdEditorView::GetCodeKindOfEditor() const
 {
     switch (PEGetShell().GetEditor()) {
@@ -186,7 +204,7 @@ BOOL PdEditorView::CreatePart(int nRow, int nKind, BOOL bCreate)
     }
     if (slot)
         return TRUE;
-    std::unique_ptr<PEBaseCtrl> part = PEMakePart(nKind);
+    std::unique_ptr<PEBaseCtrl> part = PECreatePart(nKind);
     if (!part)
         return nKind == PE_PART_SIT ? TRUE : (ReportError(PE_SC_NO_MEMORY), FALSE);
     part->SetPouId(m_pouId);

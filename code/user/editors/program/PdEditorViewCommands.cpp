@@ -516,6 +516,7 @@ void PdEditorView::GoToFoundLocation(const EDT_PATH& location)
 LONG PdEditorView::RunFind(BOOL bNewSearch, const FIND_REPLACE_OPTIONS& options, BOOL bReplace)
 {
     IPEModel& model = PEGetModel();
+    m_bForeignMatch = FALSE;
     const Pd_IDType kind = PEIsDataBlock(m_pouId) ? 5002 : 1004;
     const BOOL stlStatus = PEGetShell().GetEditor() == 1 && PEGetShell().IsProgramStatusOn();
     EDT_PATH start = GetCursorPath();
@@ -551,8 +552,11 @@ LONG PdEditorView::RunFind(BOOL bNewSearch, const FIND_REPLACE_OPTIONS& options,
         found.row += 1;
     }
     // A match in another POU is shown by the tab manager, which activates its tab first.
-    if (found.id.type != m_pouId.type || found.id.offset != m_pouId.offset)
+    if (found.id.type != m_pouId.type || found.id.offset != m_pouId.offset) {
+        m_foreignMatch = found;
+        m_bForeignMatch = TRUE;
         return 0;
+    }
     GoToFoundLocation(found);
     return 0;
 }
@@ -578,6 +582,15 @@ LONG PdEditorView::ReplaceAll(const FIND_REPLACE_OPTIONS& options, WORD& count)
     if (PEBaseCtrl* part = GetPart(m_cursor.network, m_cursor.kind))
         part->SetCursorLocation(m_cursor.row, m_cursor.column, 0);
     return rc;
+}
+
+BOOL PdEditorView::TakeForeignMatch(EDT_PATH& location)
+{
+    if (!m_bForeignMatch)
+        return FALSE;
+    m_bForeignMatch = FALSE;
+    location = m_foreignMatch;
+    return TRUE;
 }
 
 void PdEditorView::GoTo(int nNumber)

@@ -17,6 +17,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class PEGutterCtrl;
 
@@ -24,6 +26,22 @@ class PEGutterCtrl;
 // theirs. Without a factory for a code kind the view shows the network's statement-list text.
 using PEPartFactory = std::function<std::unique_ptr<PEBaseCtrl>()>;
 void PERegisterPartFactory(int nKind, PEPartFactory factory);
+// Makes a part of a kind (the registered factory's, else the editor's own); null for a kind
+// that has no control.
+std::unique_ptr<PEBaseCtrl> PECreatePart(int nKind);
+
+// One entry of a view's page table: rows first..last of a part of a network, at y on its page
+// (network -2 the properties block, -1 the local variable table).
+struct PENetworkItem
+{
+    int network = 0;
+    int kind = PE_PART_POU_COMMENT;
+    int firstRow = 0;
+    int lastRow = 0;
+    int y = 0;
+};
+
+class PdPrintOptions;
 
 // Messages the view answers besides those of the parts.
 inline constexpr UINT WM_PE_HSCROLL_HOME = 0x801C;
@@ -165,6 +183,20 @@ public:
     int GetFirstStatusNetwork() const { return m_nFirstStatus; }
     int GetLastStatusNetwork() const { return m_nLastStatus; }
 
+    // Printing: the page table of the POU and one page's body.
+    int PaginatePou(CDC* pDC, CPrintInfo* pInfo, const PdPrintOptions& options);
+    void PrintPageBody(CDC* pDC, CPrintInfo* pInfo) override;
+    void EndPrinting() override;
+    void GetPrintTitle(CString& title) override;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    const std::vector<PENetworkItem>& GetPageTable() const { return m_pageTable; }
+    int GetPrintPageCount() const { return static_cast<int>(m_pageStarts.size()); }
+    // The entries of a page (0-based): first and last index into the page table.
+    std::pair<int, int> GetPageEntries(int nPage) const;
+    int GetCursorPage() const { return m_nCursorPage; }
+
     // Find, go to and locations.
     EDT_PATH GetCursorPath();
     void GoToFoundLocation(const EDT_PATH& location);
@@ -172,6 +204,8 @@ public:
     LONG Replace(BOOL bNewSearch, const FIND_REPLACE_OPTIONS& options);
     LONG ReplaceAll(const FIND_REPLACE_OPTIONS& options, WORD& count);
     void GoTo(int nNumber);
+    // A match of the last find that lies in another POU (the tab manager shows it).
+    BOOL TakeForeignMatch(EDT_PATH& location);
 
     PEPOUScrollBarTable& GetTable() { return m_table; }
     int GetFirstLaidOut() const { return m_nFirstNet; }
@@ -179,7 +213,7 @@ public:
     int GetViewHeight() const;
     int GetViewWidth() const;
     // Whether this view lays out: the active view of its tab manager (always without one).
-    virtual BOOL IsActiveView() const { return m_bActiveInManager; }
+    virtual BOOL IsActiveView() const;
     void SetActiveInManager(BOOL bActive) { m_bActiveInManager = bActive; }
     // The code part kind of the current editor (0 without one).
     int GetCodeKindOfEditor() const;
@@ -235,6 +269,18 @@ private:
     BOOL m_bActiveInManager = TRUE;
     BOOL m_bInLayout = FALSE;
     std::unique_ptr<QObject> m_pWheelFilter;
+    // Printing.
+    PEBaseCtrl* BindPrintPart(int nKind, int nNetwork, const CRect& page);
+    void CreatePrintParts();
+    std::array<std::unique_ptr<PEBaseCtrl>, PE_PART_KINDS> m_printParts;
+    std::vector<PENetworkItem> m_pageTable;
+    std::vector<int> m_pageStarts;
+    std::vector<int> m_pageEnds;
+    int m_nCursorPage = 0;
+    BOOL m_bPrintDetails = TRUE;
+    double m_dPrintScale = 1.0;
+    BOOL m_bForeignMatch = FALSE;
+    EDT_PATH m_foreignMatch;
 };
 
 // The view of a program editor tab: network count and the network commands.
