@@ -10,15 +10,25 @@
 #include "PEFakeModel.h"
 #include "PEFakeShell.h"
 
+#include <PrintView/PdPrintOptions.h>
+#include <ui/CDC.h>
+#include <ui/ZelPrint.h>
+
 #include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QPixmap>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -302,6 +312,214 @@ TEST_F(PdEditorViewTest, GoToAndFindPlaceTheCursorOnTheTitle)
     EXPECT_EQ(m_view->GetCursor().network, 269);  // "Title 270" after network 250
     EXPECT_EQ(m_view->GetCursor().kind, PE_PART_TITLE);
     ExpectLayoutAgrees("found");
+}
+
+// Program status ---------------------------------------------------------------------------
+
+struct StatusCase
+{
+    const char* name;
+    std::vector<LONG> answers;  // what StatusOn answers, call after call
+    BOOL confirmTimeStamp;
+    BOOL passwordOk;
+    LONG opModeStatus;
+    WORD opMode;
+    bool started;
+    bool runSent;
+    std::vector<std::pair<int, int>> calls;  // (retry, confirmed) of every StatusOn
+};
+
+TEST_F(PdEditorViewTest, StartingProgramStatusAnswersEveryRefusalAndNeverTakesAFailedModeQueryForStop)
+{
+    const StatusCase cases[] = {
+        {"plain start, controller in RUN", {0}, TRUE, TRUE, 0, 1, true, false, {{0, 0}}},
+        {"controller in STOP goes to RUN", {0}, TRUE, TRUE, 0, 0, true, true, {{0, 0}}},
+        {"failed mode query starts nothing", {0}, TRUE, TRUE, static_cast<LONG>(0xA0080005), 0, true, false, {{0, 0}}},
+        {"time stamps confirmed", {PE_SC_TIMESTAMP, 0}, TRUE, TRUE, 0, 1, true, false, {{0, 0}, {0, 1}}},
+        {"time stamps cancelled", {PE_SC_TIMESTAMP}, FALSE, TRUE, 0, 0, false, false, {{0, 0}}},
+        {"call again", {PE_SC_CALL_AGAIN, 0}, TRUE, TRUE, 0, 1, true, false, {{0, 0}, {1, 1}}},
+        {"password given", {PE_SC_PASSWORD, 0}, TRUE, TRUE, 0, 1, true, false, {{0, 0}, {1, 1}}},
+        {"password cancelled", {PE_SC_PASSWORD}, TRUE, FALSE, 0, 0, false, false, {{0, 0}}},
+        {"refused", {static_cast<LONG>(0xA0000444)}, TRUE, TRUE, 0, 0, false, false, {{0, 0}}},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(10);
+        m_model->m_statusAnswers = c.answers;
+        m_model->m_nOpMode = c.opMode;
+        if (c.opModeStatus)
+            m_model->Fail("GetOpMode", c.opModeStatus);
+        m_shell.m_bConfirmTimeStamp = c.confirmTimeStamp;
+        m_shell.m_bPasswordOk = c.passwordOk;
+        m_shell.m_mainFrameMessages.clear();
+        m_view->ToggleProgramStatus();
+        EXPECT_EQ(m_model->m_bStatusOn, c.started);
+        EXPECT_EQ(m_model->m_statusOnArgs, c.calls);
+        bool run = false;
+        for (const auto& m : m_shell.m_mainFrameMessages)
+            run = run || (m.msg == WM_COMMAND && m.wParam == ID_PE_RUN);
+        EXPECT_EQ(run, c.runSent);
+        if (c.passwordOk && !c.answers.empty() && c.answers[0] == PE_SC_PASSWORD) {
+            EXPECT_EQ(m_model->m_authorized, CString("secret"));
+        }
+        EXPECT_EQ(m_model->m_statusWindow, m_view->GetSafeHwnd());
+    }
+}
+
+// A status loop on a thread of its own: it posts new data to the view only after the view
+// took the last (SetViewReady), as the online services do.
+class PEStatusLoop
+{
+public:
+    PEStatusLoop(HWND hView, int nRounds) : m_hView(hView), m_nRounds(nRounds)
+    {
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~PEStatusLoop()
+    {
+        m_bStop = true;
+        m_thread.join();
+    }
+    void Ready()
+    {
+        --m_nInFlight;
+        m_bReady = true;
+    }
+    std::atomic<int> m_nInFlight{0};
+    std::atomic<int> m_nMaxInFlight{0};
+    std::atomic<int> m_nPosted{0};
+
+private:
+    void Run()
+    {
+        while (!m_bStop && m_nPosted < m_nRounds) {
+            if (!m_bReady.exchange(false)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            const int inFlight = ++m_nInFlight;
+            m_nMaxInFlight = std::max<int>(m_nMaxInFlight, inFlight);
+            ++m_nPosted;
+            ZelWindowTable::Post(m_hView, WM_PE_STATUS_DATA, 0, 0);
+        }
+    }
+    HWND m_hView;
+    int m_nRounds;
+    std::atomic<bool> m_bReady{true};
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
+TEST_F(PdEditorViewTest, StatusDataIsTakenOneRoundAtATimeAndAProtectedPouIsOnlyAcknowledged)
+{
+    for (const Pd_PROTECTION protection : {Pd_PROTECTION(1), Pd_PROTECTION(0x101)}) {
+        SCOPED_TRACE(protection);
+        Open(50, protection);
+        m_shell.m_bStatusOn = TRUE;
+        PEStatusLoop loop(m_view->GetSafeHwnd(), 20);
+        m_model->m_nViewReady = 0;
+        // The view's acknowledgement is what lets the loop post again.
+        int acknowledged = 0;
+        for (int i = 0; i < 400 && loop.m_nPosted < 20; ++i) {
+            QTest::qWait(2);
+            while (acknowledged < m_model->m_nViewReady) {
+                ++acknowledged;
+                loop.Ready();
+            }
+        }
+        QTest::qWait(20);
+        while (acknowledged < m_model->m_nViewReady) {
+            ++acknowledged;
+            loop.Ready();
+        }
+        EXPECT_EQ(loop.m_nPosted, 20);
+        EXPECT_EQ(m_model->m_nViewReady, 20);
+        EXPECT_EQ(loop.m_nMaxInFlight, 1);
+        EXPECT_EQ(m_model->CountCalls("ColorStatus"), protection == 1 ? 20 : 0);
+        m_shell.m_bStatusOn = FALSE;
+    }
+}
+
+TEST_F(PdEditorViewTest, TheStatusRegionFollowsTheNetworksOnScreen)
+{
+    Open(300);
+    m_shell.m_bStatusOn = TRUE;
+    m_view->Relayout();
+    EXPECT_EQ(m_model->m_statusRegion.nFirstNetwork, m_view->GetFirstStatusNetwork());
+    EXPECT_EQ(m_model->m_statusRegion.nLastNetwork, m_view->GetLastStatusNetwork());
+    EXPECT_GE(m_view->GetLastStatusNetwork(), m_view->GetLastVisible() - 1);
+    m_view->ScrollTo(TRUE, m_view->GetTable().NetworkTop(200));
+    EXPECT_GE(m_model->m_statusRegion.nFirstNetwork, 199);
+    EXPECT_EQ(m_model->m_statusRegion.nLastNetwork, m_view->GetLastStatusNetwork());
+    EXPECT_GT(m_view->GetLastStatusNetwork(), 200);
+    m_shell.m_bStatusOn = FALSE;
+}
+
+// Printing ----------------------------------------------------------------------------------
+
+TEST_F(PdEditorViewTest, PrintingLaysTheNetworksOutOnPagesWithTheirNumbersBesideTheTitles)
+{
+    Open(120);
+    QPixmap surface(800, 1200);
+    QPainter painter(&surface);
+    CDC dc(&painter);
+    const int pageHeight = 500;
+    m_view->SetPrintPageRect(CRect(0, 0, 700, pageHeight + 2 * 32), 96);
+    PdPrintOptions options;
+    PEWriteSetting("PrintSplitNetworks", 1);
+    const int pages = m_view->PaginatePou(&dc, nullptr, options);
+    ASSERT_GT(pages, 3);
+    EXPECT_EQ(m_view->GetPrintPageCount(), pages);
+
+    std::set<int> titled;
+    for (int p = 0; p < pages; ++p) {
+        const auto [first, last] = m_view->GetPageEntries(p);
+        ASSERT_LE(first, last) << "page " << p << " is empty";
+        std::set<int> networksOnPage;
+        for (int e = first; e <= last; ++e) {
+            const PENetworkItem& item = m_view->GetPageTable()[static_cast<size_t>(e)];
+            EXPECT_GE(item.y, 0);
+            EXPECT_LT(item.y, pageHeight);
+            networksOnPage.insert(item.network);
+            if (item.kind == PE_PART_TITLE) {
+                titled.insert(item.network);
+                // The number is printed beside the title, at the same height.
+                ASSERT_LT(e + 1, static_cast<int>(m_view->GetPageTable().size()));
+                const PENetworkItem& number = m_view->GetPageTable()[static_cast<size_t>(e + 1)];
+                EXPECT_EQ(number.kind, PE_PART_NET_NUMBER);
+                EXPECT_EQ(number.y, item.y);
+            }
+        }
+        // Networks are not split: every one that starts on the page ends on it.
+        for (int network : networksOnPage)
+            for (int q = p + 1; q < pages; ++q) {
+                const auto [f, l] = m_view->GetPageEntries(q);
+                for (int e = f; e <= l; ++e)
+                    EXPECT_NE(m_view->GetPageTable()[static_cast<size_t>(e)].network, network);
+            }
+    }
+    EXPECT_EQ(titled.size(), 120u);
+
+    // The whole job to a PDF file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pou.pdf"));
+    EXPECT_GT(ZelPrintViewToPdf(m_view.get(), ZelCString(path)), 1);
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+}
+
+TEST_F(PdEditorViewTest, AProtectedPouPrintsOnlyItsComment)
+{
+    Open(40, 0x101);
+    QPixmap surface(800, 1200);
+    QPainter painter(&surface);
+    CDC dc(&painter);
+    m_view->SetPrintPageRect(CRect(0, 0, 700, 1000), 96);
+    PdPrintOptions options;
+    EXPECT_EQ(m_view->PaginatePou(&dc, nullptr, options), 1);
+    ASSERT_EQ(m_view->GetPageTable().size(), 1u);
+    EXPECT_EQ(m_view->GetPageTable()[0].kind, PE_PART_POU_COMMENT);
 }
 
 }  // namespace
