@@ -85,13 +85,25 @@ RECT* PENetNumberCtrl::GetCursorRect(RECT* pOut)
     return pOut;
 }
 
-CString PENetNumberCtrl::GetLabelText()
+int PENetNumberCtrl::IsValid()
 {
     int valid = 1;
     if (const LONG rc = PEGetModel().IsValidNet(m_pouId, static_cast<WORD>(m_nNetwork), valid); rc != 0) {
-        ReportError(rc);
+        // No message box inside a paint: the failure is reported once, after it.
+        if (m_bPainting)
+            m_nPaintFailure = rc;
+        else
+            ReportError(rc);
         valid = 1;
+    } else {
+        m_nShownPaintFailure = 0;
     }
+    return valid;
+}
+
+CString PENetNumberCtrl::GetLabelText()
+{
+    const int valid = IsValid();
     CString text;
     text.Format("%s %d", static_cast<LPCSTR>(PEGetShell().LoadText(valid ? IDS_PE_NETWORK : IDS_PE_NETWORK_INVALID)),
                 m_nNetwork + 1);
@@ -104,10 +116,7 @@ int PENetNumberCtrl::GetLabelColor(BOOL bPrinting)
         return 272;
     if (IsSelected())
         return 53;
-    int valid = 1;
-    if (PEGetModel().IsValidNet(m_pouId, static_cast<WORD>(m_nNetwork), valid) != 0)
-        valid = 1;
-    return valid ? 35 : 50;
+    return IsValid() ? 35 : 50;
 }
 
 void PENetNumberCtrl::DrawLabel(CDC* pDC, const CRect& rect, BOOL bPrinting)
@@ -145,8 +154,20 @@ void PENetNumberCtrl::OnDraw(CDC* pDC)
 {
     CRect rect;
     GetClientRect(&rect);
+    m_bPainting = TRUE;
+    m_nPaintFailure = 0;
     pDC->FillSolidRect(rect, PdColor::GetColor(IsSelected() ? 34 : 31));
     DrawLabel(pDC, rect, FALSE);
+    m_bPainting = FALSE;
+    if (m_nPaintFailure != 0 && m_nPaintFailure != m_nShownPaintFailure) {
+        m_nShownPaintFailure = m_nPaintFailure;
+        // One report however many paints failed before it is shown.
+        if (CWnd* host = GetHostWnd())
+            ZelWindowTable::PostSingle(host->GetSafeHwnd(), 0x803D, static_cast<WPARAM>(static_cast<DWORD>(m_nPaintFailure)), 0);
+        else
+            ReportError(m_nPaintFailure);
+        m_nPaintFailure = 0;
+    }
 }
 
 void PENetNumberCtrl::ShowBookmark(int y)

@@ -43,5 +43,11 @@ public:
 
 private:
     void DrawLabel(CDC* pDC, const CRect& rect, BOOL bPrinting);
+    // Whether the network is valid; a failure is reported, or kept for after the paint.
+    int IsValid();
     BOOL m_bBookmark = FALSE;
+    BOOL m_bPainting = FALSE;
+    LONG m_nPaintFailure = 0;
+    // The failure last reported from a paint: repaints do not report it again.
+    LONG m_nShownPaintFailure = 0;
 };
