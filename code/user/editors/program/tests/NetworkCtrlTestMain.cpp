@@ -1,0 +1,26 @@
+// The network controls' tests run under one application object on the offscreen platform,
+// with the English texts and the real signature server (the executive's ladder and FBD
+// managers need it).
+#include <texts/Resbroker.h>
+#include <ui/CWinApp.h>
+
+#include "SigServerLoader.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    CWinApp app(argc, argv);
+    Resbroker_SetLanguage("en");
+    zeltest::ScopedSigServer signatures;
+    ZelSetModalRunner({[](QWidget*) {
+                           ADD_FAILURE() << "unscripted modal dialog";
+                           return IDCANCEL;
+                       },
+                       [](const CString& text, const CString&, UINT) {
+                           ADD_FAILURE() << "unscripted message box: " << text.GetString();
+                           return IDCANCEL;
+                       }});
+    return RUN_ALL_TESTS();
+}
