@@ -11,35 +11,60 @@
 #include <Execgate/ExecTree.h>
 #include <win/DebugOutput.h>
 
+#include <Ifaceset/StatusCode.h>
+
 #include <cstdio>
+#include <new>
+
+namespace
+{
+// The executive answers with status codes; a code that escapes one of its functions as an
+// exception is turned back into its code here, so that the editor reports it and goes on.
+template <typename Call>
+LONG Guard(Call call)
+{
+    try
+    {
+        return static_cast<LONG>(call());
+    }
+    catch (const CStatusException& code)
+    {
+        return static_cast<LONG>(code.GetStatusCode());
+    }
+    catch (const std::bad_alloc&)
+    {
+        return static_cast<LONG>(0x8007000E);
+    }
+}
+}  // namespace
 
 LONG PEExecNetworkModel::GetNetworkDimensions(const Pd_ID& pou, WORD network, BYTE* rows, BYTE* columns,
                                               BYTE* drawColumns)
 {
-    return GRID_GetNetworkDimensions(pou, network, rows, columns, drawColumns);
+    return Guard([&] { return GRID_GetNetworkDimensions(pou, network, rows, columns, drawColumns); });
 }
 LONG PEExecNetworkModel::GetElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
                                     GRID_MATRIX_ELEMENT* element)
 {
-    return GRID_GetElement(pou, network, cell, element);
+    return Guard([&] { return GRID_GetElement(pou, network, cell, element); });
 }
 LONG PEExecNetworkModel::SizeCursor(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_RECTANGLE* rect)
 {
-    return GRID_SizeCursor(pou, network, cell, rect);
+    return Guard([&] { return GRID_SizeCursor(pou, network, cell, rect); });
 }
 LONG PEExecNetworkModel::GetHelpId(const Pd_ID& pou, WORD network, BYTE row, BYTE column, DWORD& helpId)
 {
-    return GRID_GetHelpId(pou, network, row, column, helpId);
+    return Guard([&] { return GRID_GetHelpId(pou, network, row, column, helpId); });
 }
 LONG PEExecNetworkModel::IsOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, int* isOperand)
 {
-    return GRID_IsOperand(pou, network, location, isOperand);
+    return Guard([&] { return GRID_IsOperand(pou, network, location, isOperand); });
 }
 LONG PEExecNetworkModel::GetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
                                     PE_OPERAND& operand)
 {
     OPERAND_ELEMENT element;
-    const LONG status = GRID_GetOperand(pou, network, location, element);
+    const LONG status = Guard([&] { return GRID_GetOperand(pou, network, location, element); });
     if (status != 0)
         return status;
     operand.symbol = element.symbol;
@@ -53,7 +78,7 @@ LONG PEExecNetworkModel::GetOperandFlags(const Pd_ID& pou, WORD network, GRID_OP
                                          DWORD& flags, DWORD& flags2)
 {
     OPERAND_FLAGS result;
-    const LONG status = GRID_GetOperandFlags(pou, network, location, &result);
+    const LONG status = Guard([&] { return GRID_GetOperandFlags(pou, network, location, &result); });
     flags = result.m_dwFlags;
     flags2 = result.m_dwFlags2;
     return status;
@@ -62,169 +87,169 @@ LONG PEExecNetworkModel::GetOperandDataType(const Pd_ID& pou, WORD network, GRID
                                             DWORD& mask)
 {
     DATA_TYPE_MASK types = DT_NONE;
-    const LONG status = GRID_GetOperandDataType(pou, network, location, types);
+    const LONG status = Guard([&] { return GRID_GetOperandDataType(pou, network, location, types); });
     mask = static_cast<DWORD>(types);
     return status;
 }
 LONG PEExecNetworkModel::SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
                                     const char* text)
 {
-    return GRID_SetOperand(pou, network, location, text);
+    return Guard([&] { return GRID_SetOperand(pou, network, location, text); });
 }
 LONG PEExecNetworkModel::GetClosestElement(const Pd_ID& pou, GRID_RECTANGLE rect, WORD* network,
                                            GRID_CELL_LOCATION* cell)
 {
-    return GRID_GetClosestElement(pou, rect, network, cell);
+    return Guard([&] { return GRID_GetClosestElement(pou, rect, network, cell); });
 }
 LONG PEExecNetworkModel::GetNextElementLoc(const Pd_ID& pou, GRID_RECTANGLE rect, WORD network,
                                            GRID_CELL_LOCATION cell, WORD* nextNetwork, GRID_CELL_LOCATION* next)
 {
-    return GRID_GetNextElementLoc(pou, rect, network, cell, nextNetwork, next);
+    return Guard([&] { return GRID_GetNextElementLoc(pou, rect, network, cell, nextNetwork, next); });
 }
 LONG PEExecNetworkModel::GetClosestOperand(const Pd_ID& pou, GRID_RECTANGLE rect, WORD* network,
                                            GRID_OPERAND_LOCATION* location)
 {
-    return GRID_GetClosestOperand(pou, rect, network, location);
+    return Guard([&] { return GRID_GetClosestOperand(pou, rect, network, location); });
 }
 LONG PEExecNetworkModel::GetNextOperandLoc(const Pd_ID& pou, GRID_RECTANGLE rect, WORD network,
                                            GRID_OPERAND_LOCATION location, WORD* nextNetwork,
                                            GRID_OPERAND_LOCATION* next)
 {
-    return GRID_GetNextOperandLoc(pou, rect, network, location, nextNetwork, next);
+    return Guard([&] { return GRID_GetNextOperandLoc(pou, rect, network, location, nextNetwork, next); });
 }
 LONG PEExecNetworkModel::GetClosestInstOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
                                                GRID_OPERAND_LOCATION* location)
 {
-    return GRID_GetClosestInstOperand(pou, network, cell, location);
+    return Guard([&] { return GRID_GetClosestInstOperand(pou, network, cell, location); });
 }
 LONG PEExecNetworkModel::GetNextInstOperandLoc(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
                                                GRID_OPERAND_LOCATION* next)
 {
-    return GRID_GetNextInstOperandLoc(pou, network, location, next);
+    return Guard([&] { return GRID_GetNextInstOperandLoc(pou, network, location, next); });
 }
 LONG PEExecNetworkModel::SetElementInst(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
                                         WORD instruction, WORD variant, LONG editMode, GRID_CELL_LOCATION* newCell,
                                         GRID_RECTANGLE* changed)
 {
-    return GRID_SetElementInst(pou, network, location, instruction, variant, editMode, newCell, changed);
+    return Guard([&] { return GRID_SetElementInst(pou, network, location, instruction, variant, editMode, newCell, changed); });
 }
 LONG PEExecNetworkModel::CanDropInstruction(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
                                             WORD instruction, WORD variant, LONG editMode, int* possible)
 {
-    return GRID_CanDropInstruction(pou, network, cell, instruction, variant, editMode, possible);
+    return Guard([&] { return GRID_CanDropInstruction(pou, network, cell, instruction, variant, editMode, possible); });
 }
 LONG PEExecNetworkModel::DeleteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& cell)
 {
-    return GRID_DeleteElement(pou, network, cell);
+    return Guard([&] { return GRID_DeleteElement(pou, network, cell); });
 }
 LONG PEExecNetworkModel::CutElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION& cell)
 {
-    return GRID_CutElement(pou, network, cell);
+    return Guard([&] { return GRID_CutElement(pou, network, cell); });
 }
 LONG PEExecNetworkModel::CopyElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell)
 {
-    return GRID_CopyElement(pou, network, cell);
+    return Guard([&] { return GRID_CopyElement(pou, network, cell); });
 }
 LONG PEExecNetworkModel::PasteElement(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, LONG editMode,
                                       GRID_CELL_LOCATION* newCell, GRID_RECTANGLE* changed)
 {
-    return GRID_PasteElement(pou, network, cell, editMode, newCell, changed);
+    return Guard([&] { return GRID_PasteElement(pou, network, cell, editMode, newCell, changed); });
 }
 LONG PEExecNetworkModel::DeleteSelection(const Pd_ID& pou, GRID_RECTANGLE rect)
 {
-    return GRID_DeleteSelection(pou, rect);
+    return Guard([&] { return GRID_DeleteSelection(pou, rect); });
 }
 LONG PEExecNetworkModel::InsertRow(const Pd_ID& pou, WORD network, BYTE row, BYTE column)
 {
-    return GRID_InsertRow(pou, network, row, column);
+    return Guard([&] { return GRID_InsertRow(pou, network, row, column); });
 }
 LONG PEExecNetworkModel::DeleteRow(const Pd_ID& pou, WORD network, BYTE row, BYTE column)
 {
-    return GRID_DeleteRow(pou, network, row, column);
+    return Guard([&] { return GRID_DeleteRow(pou, network, row, column); });
 }
 LONG PEExecNetworkModel::InsertColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column)
 {
-    return GRID_InsertColumn(pou, network, row, column);
+    return Guard([&] { return GRID_InsertColumn(pou, network, row, column); });
 }
 LONG PEExecNetworkModel::DeleteColumn(const Pd_ID& pou, WORD network, BYTE row, BYTE column)
 {
-    return GRID_DeleteColumn(pou, network, row, column);
+    return Guard([&] { return GRID_DeleteColumn(pou, network, row, column); });
 }
 LONG PEExecNetworkModel::CanChangeVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, int* canSet,
                                            int* canDelete)
 {
-    return GRID_CanChangeVertical(pou, network, cell, canSet, canDelete);
+    return Guard([&] { return GRID_CanChangeVertical(pou, network, cell, canSet, canDelete); });
 }
 LONG PEExecNetworkModel::SetVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
                                      GRID_VERTICAL vertical, GRID_CELL_LOCATION* newCell, GRID_RECTANGLE* changed)
 {
-    return GRID_SetVertical(pou, network, cell, vertical, newCell, changed);
+    return Guard([&] { return GRID_SetVertical(pou, network, cell, vertical, newCell, changed); });
 }
 LONG PEExecNetworkModel::DeleteVertical(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
                                         GRID_VERTICAL vertical)
 {
-    return GRID_DeleteVertical(pou, network, cell, vertical);
+    return Guard([&] { return GRID_DeleteVertical(pou, network, cell, vertical); });
 }
 LONG PEExecNetworkModel::UnforceOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location)
 {
-    return GRID_UnforceOperand(pou, network, location);
+    return Guard([&] { return GRID_UnforceOperand(pou, network, location); });
 }
 LONG PEExecNetworkModel::DebugProperties(int which, const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location)
 {
-    return GRID_DebugProperties(which, pou, network, location);
+    return Guard([&] { return GRID_DebugProperties(which, pou, network, location); });
 }
 LONG PEExecNetworkModel::GetClosestInstTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
                                             GRID_CELL_LOCATION* tick, GRID_ALIGN* align)
 {
-    return FBD_GetClosestInstTick(pou, network, cell, tick, align);
+    return Guard([&] { return FBD_GetClosestInstTick(pou, network, cell, tick, align); });
 }
 LONG PEExecNetworkModel::GetNextInstTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_ALIGN align,
                                          GRID_CELL_LOCATION* next, GRID_ALIGN* nextAlign)
 {
-    return FBD_GetNextInstTick(pou, network, cell, align, next, nextAlign);
+    return Guard([&] { return FBD_GetNextInstTick(pou, network, cell, align, next, nextAlign); });
 }
 LONG PEExecNetworkModel::IsModifiableTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
                                           GRID_ALIGN align, int* modifiable)
 {
-    return FBD_IsModifiableTick(pou, network, cell, align, modifiable);
+    return Guard([&] { return FBD_IsModifiableTick(pou, network, cell, align, modifiable); });
 }
 LONG PEExecNetworkModel::CanToggleTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_ALIGN align,
                                        int* first, int* second)
 {
-    return FBD_CanToggleTick(pou, network, cell, align, first, second);
+    return Guard([&] { return FBD_CanToggleTick(pou, network, cell, align, first, second); });
 }
 LONG PEExecNetworkModel::ToggleTick(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell, GRID_TICK_TYPE tick,
                                     GRID_ALIGN align)
 {
-    return FBD_ToggleTick(pou, network, cell, tick, align);
+    return Guard([&] { return FBD_ToggleTick(pou, network, cell, tick, align); });
 }
 LONG PEExecNetworkModel::CanAddRemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
                                                     int& canAdd, int& canRemove)
 {
-    return FBD_CanAddRemoveInputParameter(pou, network, cell, canAdd, canRemove);
+    return Guard([&] { return FBD_CanAddRemoveInputParameter(pou, network, cell, canAdd, canRemove); });
 }
 LONG PEExecNetworkModel::AddInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
                                            GRID_CELL_LOCATION* newCell, GRID_RECTANGLE* changed)
 {
-    return FBD_AddInputParameter(pou, network, cell, newCell, changed);
+    return Guard([&] { return FBD_AddInputParameter(pou, network, cell, newCell, changed); });
 }
 LONG PEExecNetworkModel::RemoveInputParameter(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION cell,
                                               GRID_CELL_LOCATION* newCell, GRID_RECTANGLE* changed)
 {
-    return FBD_RemoveInputParameter(pou, network, cell, newCell, changed);
+    return Guard([&] { return FBD_RemoveInputParameter(pou, network, cell, newCell, changed); });
 }
 LONG PEExecNetworkModel::IsValidNet(const Pd_ID& pou, WORD network, int& valid)
 {
-    return POU_IsValidNet(pou, network, valid);
+    return Guard([&] { return POU_IsValidNet(pou, network, valid); });
 }
 LONG PEExecNetworkModel::ColorStatus()
 {
-    return POU_ColorStatus();
+    return Guard([&] { return POU_ColorStatus(); });
 }
 LONG PEExecNetworkModel::IsElementOnClipboard(int& available, LONG& clipType)
 {
     EDT_CLIP_TYPE type = static_cast<EDT_CLIP_TYPE>(clipType);
-    const LONG status = POU_IsPasteAvailable(available, type);
+    const LONG status = Guard([&] { return POU_IsPasteAvailable(available, type); });
     clipType = static_cast<LONG>(type);
     return status;
 }
@@ -234,7 +259,7 @@ LONG PEExecNetworkModel::Undo(const Pd_ID& pou, PE_UNDO_PLACE& place)
     path.id = pou;
     path.network = 0xFFFF;
     EDT_UNDO_EVENT event = 0;
-    const LONG status = TAB_Undo(path, event);
+    const LONG status = Guard([&] { return TAB_Undo(path, event); });
     place.network = path.network == 0xFFFF ? -1 : static_cast<LONG>(path.network);
     place.row = path.row;
     place.column = path.column;
@@ -243,53 +268,53 @@ LONG PEExecNetworkModel::Undo(const Pd_ID& pou, PE_UNDO_PLACE& place)
 }
 LONG PEExecNetworkModel::IsUndoAvailable(const Pd_ID& pou, int& available)
 {
-    return TAB_IsUndoAvailable(pou, available);
+    return Guard([&] { return TAB_IsUndoAvailable(pou, available); });
 }
 LONG PEExecNetworkModel::TreeGetInstRoot(unsigned long& root)
 {
-    return TREE_GetInstRoot(root);
+    return Guard([&] { return TREE_GetInstRoot(root); });
 }
 LONG PEExecNetworkModel::TreeGetCount(unsigned long node, int& count)
 {
-    return TREE_GetCnt(node, count);
+    return Guard([&] { return TREE_GetCnt(node, count); });
 }
 LONG PEExecNetworkModel::TreeGetAt(unsigned long node, int index, unsigned long& child)
 {
-    return TREE_GetAt(node, index, child);
+    return Guard([&] { return TREE_GetAt(node, index, child); });
 }
 LONG PEExecNetworkModel::TreeGetId(unsigned long node, Pd_ID& id)
 {
-    return TREE_GetID(node, id);
+    return Guard([&] { return TREE_GetID(node, id); });
 }
 LONG PEExecNetworkModel::TreeGetName(unsigned long node, CString& name)
 {
-    return TREE_GetName(node, name, 1);
+    return Guard([&] { return TREE_GetName(node, name, 1); });
 }
 LONG PEExecNetworkModel::TreeGetType(unsigned long node, LONG& type)
 {
     PdNodeType nodeType = 0;
-    const LONG status = TREE_GetType(node, nodeType);
+    const LONG status = Guard([&] { return TREE_GetType(node, nodeType); });
     type = static_cast<LONG>(nodeType);
     return status;
 }
 BOOL PEExecNetworkModel::IsProgramStatusOn()
 {
     int on = 0;
-    return POU_IsStatusOn(on) == 0 && on != 0;
+    return Guard([&] { return POU_IsStatusOn(on); }) == 0 && on != 0;
 }
 BOOL PEExecNetworkModel::IsExecutionStatusOn()
 {
     int on = 0;
-    return POU_IsExecutionStatusOn(on) == 0 && on != 0;
+    return Guard([&] { return POU_IsExecutionStatusOn(on); }) == 0 && on != 0;
 }
 BOOL PEExecNetworkModel::IsAnyStatusOn()
 {
     int chart = 0;
-    return IsProgramStatusOn() || (CHT_IsStatusOn(chart) == 0 && chart != 0);
+    return IsProgramStatusOn() || (Guard([&] { return CHT_IsStatusOn(chart); }) == 0 && chart != 0);
 }
 LONG PEExecNetworkModel::IsPlcInRunMode(int& run)
 {
-    return POU_IsPLCInRunMode(run);
+    return Guard([&] { return POU_IsPLCInRunMode(run); });
 }
 LONG PEExecNetworkModel::GetEditMode()
 {
@@ -298,7 +323,7 @@ LONG PEExecNetworkModel::GetEditMode()
 int PEExecNetworkModel::GetLanguage()
 {
     LANGUAGE language = 2;
-    if (PRJ_GetLanguage(language) != 0)
+    if (Guard([&] { return PRJ_GetLanguage(language); }) != 0)
         return 2;
     return static_cast<int>(language);
 }

@@ -2,17 +2,25 @@
 # metrics, line table, cursors, the cell matrix with its element commands and its painter, the
 # tool tips, the in-place operand editor, the instruction list and the controls themselves.
 set(PE_NETWORK_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsCtrlCommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsCtrlKeys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsCtrlMouse.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsMatrix.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsMatrixPaint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsMatrixText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEEditorSettings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEExecNetworkModel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsBase.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsSelection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsCursor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsOperandEditor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsProperties.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsTickCursor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEInstructionList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PENetworkModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEToolTip.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEToolTipData.cpp)
 
 # The network controls are a library of their own below the program editor, which creates them
@@ -33,6 +41,7 @@ if(ZEL_TESTS)
         SOURCES
             ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkCtrlTestMain.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkCoreTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkCtrlTest.cpp
         DEPENDS PlindoraNetworkCtrl Eventkeep PlatformRegistry Qt6::Test
         LABELS gui)
     target_include_directories(NetworkCtrlTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests

@@ -6,6 +6,9 @@
 
 #include "SigServerLoader.h"
 
+#include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdProjectList.h>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -14,6 +17,8 @@ int main(int argc, char** argv)
     CWinApp app(argc, argv);
     Resbroker_SetLanguage("en");
     zeltest::ScopedSigServer signatures;
+    // The instruction tree's language folders, as the program's start-up fills them.
+    g_Projects.InitSignatures(g_pISigServer);
     ZelSetModalRunner({[](QWidget*) {
                            ADD_FAILURE() << "unscripted modal dialog";
                            return IDCANCEL;

@@ -54,6 +54,13 @@ public:
         return PEExecNetworkModel::DeleteElement(pou, network, cell);
     }
 
+    LONG SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, const char* text) override
+    {
+        if (!m_refusedText.IsEmpty() && m_refusedText == text)
+            return static_cast<LONG>(0xA0030001);
+        return PEExecNetworkModel::SetOperand(pou, network, location, text);
+    }
+
     struct Report
     {
         UINT textId;
@@ -65,6 +72,8 @@ public:
     int m_nElementReads = 0;
     LONG m_nFailElementReads = 0;
     LONG m_nDeleteResult = 0;
+    // The model refuses this operand text as it refuses a bad address.
+    CString m_refusedText;
     std::function<LONG(BYTE*, BYTE*, BYTE*)> m_dimensions;
 };
 

@@ -1,0 +1,202 @@
+// PECodeGraphicsCtrl: the part control that shows and edits the code of one LAD or FBD network
+// in the program editor view. It keeps no copy of the network: every paint, query and edit
+// builds short-lived metrics, line table, cursors and a cell matrix bound to the POU, the
+// network and this window, and goes through the model.
+#pragma once
+
+#include <ProgramEditor/PECodeGraphicsSelection.h>
+#include <ProgramEditor/PEGraphicsBase.h>
+#include <ProgramEditor/PEToolTipData.h>
+
+#include <Datawarden/GridTypes.h>
+#include <ui/CWnd.h>
+#include <ui/ZelDragDrop.h>
+
+#include <functional>
+#include <memory>
+
+class CMenu;
+class PEGraphicsOperandEditor;
+class PEInstructionList;
+class PEToolTip;
+
+// What an element drag carries, in a private format of its own: the POU, the network, the
+// cell, the instruction and a drag id that names the drag within this process.
+struct PE_DRAG_RECORD
+{
+    LONG pouType = 0;
+    WORD pouOffset = 0;
+    WORD network = 0;
+    BYTE row = 0;
+    BYTE column = 0;
+    WORD instruction = 0;
+    WORD variant = 0;
+    DWORD dragId = 0;
+
+    std::string ToBytes() const;
+    static BOOL FromBytes(const std::string& bytes, PE_DRAG_RECORD& record);
+};
+
+class PECodeGraphicsCtrl : public CWnd, public PEGraphicsBase
+{
+public:
+    PECodeGraphicsCtrl();
+    ~PECodeGraphicsCtrl() override;
+
+    // Creation and life.
+    BOOL Create(CWnd* pParent, UINT nID);
+    BOOL Initialize(const Pd_ID& pouId, int row, int network);
+    void Destroy();
+
+    // The part-control interface.
+    void SetPouId(const Pd_ID& id) override;
+    void SetNetwork(short network) override;
+    CWnd* GetHostWnd() const override { return GetParent(); }
+    BOOL IsActive() const { return m_bActive; }
+    void SetActive(BOOL active);
+    BOOL IsSelected() const { return m_bSelected; }
+    void SetSelected(BOOL selected) { m_bSelected = selected; }
+    void ShowStatus();
+    void SetPosition(CRect* pRect, CRect* pVisibleOut, const CRect* pClip);
+    BOOL Commit();
+    int GetHeight(BOOL forPrint) const;
+    int GetWidth() const;
+    CRect* GetCursorRect(CRect* pOut) const;
+    CPoint* GetCursorPoint(CPoint* pOut) const;
+    BOOL PlaceCursor(int x, int y);
+    BOOL CanUndo();
+    BOOL CanCut();
+    BOOL CanCopy();
+    BOOL CanPaste();
+    BOOL CanDelete();
+    void Undo();
+    void Cut();
+    void Copy();
+    void Paste();
+    void Delete();
+    void ClearSelection();
+    void InsertInstruction(int instruction, int variant);
+    BOOL GetSelectedText(CString* pOut);
+    void GetCursorLocation(short* pNetwork, int* pKind, int* pRow, int* pColumn, int* pLength) const;
+    void SetCursorLocation(int row, int column, int length);
+    CRect* ShowLocation(CRect* pOut, int network, int row, int column, int length) const;
+    BOOL HitTestLocation(int network, int x, int y, int* pRow, int* pColumn) const;
+    BOOL HasProgramStatus() const { return TRUE; }
+    BOOL UpdateStatusBar();
+    void GetPositionText(CString* pOut) const;
+    void Draw(CDC* pDC);
+    int PrintRows(CDC* pDC, int first, int last);
+    int GetPrintRowCount() const;
+    int GetPrintRowHeight(CDC* pDC, int row) const;
+    int GetPrintHeight(CDC* pDC) const { return GetHeight(TRUE); }
+
+    // Keyboard.
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    int BeginOperandEdit(BOOL fromKeyboard, int x, int y);
+    void SelectSymbolAtCursor();
+
+    // Mouse, selection, drag and drop.
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    DROPEFFECT OnDragEnter(COleDataObject* pData, DWORD keyState, CPoint point);
+    DROPEFFECT OnDragOver(COleDataObject* pData, DWORD keyState, CPoint point);
+    BOOL OnDrop(COleDataObject* pData, DROPEFFECT dropEffect, CPoint point);
+    void OnDragLeave();
+    void DragElement(GRID_CELL_LOCATION cell);
+    void DragOperandText(GRID_OPERAND_LOCATION location);
+    int UpdateToolTip(UINT flags, int x, int y);
+
+    // Painting and focus.
+    void OnPaint() override;
+    void DrawNetwork(CDC* pDC);
+    void OnSetFocus(CWnd* pOldWnd) override;
+    void OnKillFocus(CWnd* pNewWnd) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+
+    // Operand commands, context menu and help.
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
+    BOOL IsOperandAtCursor(DWORD& flags, DWORD& flags2);
+    DWORD OnContextHelp();
+    // Builds menu 2594 of the LAD/FBD editors (all entries; trimmed by the context menu).
+    static void BuildNetworkMenu(CMenu& popup);
+
+    // Refresh: update the window, then invalidate all of it.
+    void Refresh();
+    int GetHScroll() const { return m_nHScroll; }
+    void SetHScroll(int hScroll) { m_nHScroll = hScroll; }
+    PEGraphicsOperandEditor* GetOperandEditor() const { return m_pOperandEditor.get(); }
+    PEInstructionList* GetInstructionList() const { return m_pInstructionList.get(); }
+    PECodeGraphicsSelection& GetSelection() { return m_selection; }
+    PEToolTip* GetToolTip() const { return m_pToolTip.get(); }
+    PEToolTipData& GetToolTipData() { return m_toolTipData; }
+    const CRect& GetVisibleRect() const { return m_visibleRect; }
+
+    // Runs an element or text drag to its end and answers the effect; the program's is the
+    // desktop's drag loop, tests put their own in its place.
+    using DragRunner = std::function<DROPEFFECT(PECodeGraphicsCtrl*, COleDataSource&, DROPEFFECT)>;
+    static DragRunner SetDragRunner(DragRunner runner);
+    // The format of element drags and of instruction drags out of the instruction tree.
+    static UINT ElementDragFormat();
+    static UINT InstructionDragFormat();
+    // The record of the drag under way in this process (dragId 0: none).
+    static const PE_DRAG_RECORD& CurrentDrag() { return s_drag; }
+
+    // Drag state shared by all LAD/FBD controls.
+    static BOOL s_bDragActive;
+    static CPoint s_mouseDownPoint;
+
+private:
+    class DropTarget;
+    void BindCommands();
+    void KeyTail(UINT nChar, int lines0, BOOL changed);
+    void InstructionListPath(UINT key, int lines0);
+    void CommandSequence(const std::function<void()>& operation, BOOL hideEditor);
+    void FbdInputCommand(BOOL add);
+    void ToggleTickCommand(GRID_TICK_TYPE tick);
+    void OperandValueDialog(int mode);
+    void Unforce();
+    void SymbolCommand(UINT command);
+    void HideEditors();
+    void Relay(UINT message);
+    // A drop of an element dragged in this process: creates it at the cursor, the source's
+    // operands with it, and for a move deletes the source cell of the record.
+    BOOL DropElement(const PE_DRAG_RECORD& record, DROPEFFECT effect);
+    void ReportPaintFailure(LONG status);
+    void DrawNetworkInto(CDC* pDC, LONG& failure);
+
+    std::unique_ptr<PEGraphicsOperandEditor> m_pOperandEditor;
+    std::unique_ptr<PEInstructionList> m_pInstructionList;
+    std::unique_ptr<DropTarget> m_pDropTarget;
+    PECodeGraphicsSelection m_selection;
+    std::unique_ptr<PEToolTip> m_pToolTip;
+    PEToolTipData m_toolTipData;
+    BOOL m_bMouseDown = FALSE;
+    int m_nHScroll = 0;
+    int m_nRow = 0;
+    BOOL m_bActive = FALSE;
+    BOOL m_bSelected = FALSE;
+    CRect m_visibleRect;
+    BOOL m_bInitialized = FALSE;
+    LONG m_nLastPaintFailure = 0;
+
+    static PE_DRAG_RECORD s_drag;
+    static DWORD s_nNextDragId;
+};
+
+// The LAD network control (part kind 6).
+class PELADCtrl final : public PECodeGraphicsCtrl
+{
+public:
+    PELADCtrl() { SetKind(PE_KIND_LAD); }
+};
+
+// The FBD network control (part kind 7).
+class PEFBDCtrl final : public PECodeGraphicsCtrl
+{
+public:
+    PEFBDCtrl() { SetKind(PE_KIND_FBD); }
+};
