@@ -11,6 +11,8 @@
 #include <ProgramEditor/PEInstructionList.h>
 #include <ProgramEditor/PEMessages.h>
 #include <ProgramEditor/PENetworkModel.h>
+#include <ProgramEditor/PEShell.h>
+#include <ProgramEditor/PdEditorView.h>
 #include <ProgramEditor/PEToolTip.h>
 
 #include <Controls/PEOperand.h>
@@ -33,13 +35,18 @@ constexpr int kToolTipFont = 10;
 constexpr int kLeftEdge = 21;
 }  // namespace
 
+void PERegisterNetworkParts()
+{
+    PERegisterPartFactory(PE_PART_LAD, [] { return std::make_unique<PELADCtrl>(); });
+    PERegisterPartFactory(PE_PART_FBD, [] { return std::make_unique<PEFBDCtrl>(); });
+}
+
 PECodeGraphicsCtrl::PECodeGraphicsCtrl()
     : m_pOperandEditor(std::make_unique<PEGraphicsOperandEditor>()),
       m_pInstructionList(std::make_unique<PEInstructionList>()),
       m_pToolTip(std::make_unique<PEToolTip>())
 {
     s_bDragActive = FALSE;
-    m_pControl = this;
     m_selection.SetControl(this);
     BindCommands();
 }
@@ -78,10 +85,10 @@ void PECodeGraphicsCtrl::Relay(UINT message)
         parent->SendMessage(message, 0, 0);
 }
 
-BOOL PECodeGraphicsCtrl::Initialize(const Pd_ID& pouId, int row, int network)
+BOOL PECodeGraphicsCtrl::Initialize(Pd_ID pouId, int row, int network)
 {
     SetPouId(pouId);
-    m_nRow = row & 0xFFFF;
+    SetRow(row);
     SetNetwork(static_cast<short>(network));
     PEGraphicsProperties metrics(m_nKind);
     CRect client;
@@ -106,7 +113,8 @@ BOOL PECodeGraphicsCtrl::Initialize(const Pd_ID& pouId, int row, int network)
     m_pToolTip->SetTipFont(PdFont::GetFont(kToolTipFont));
     m_pOperandEditor->ShowWindow(FALSE);
     m_pInstructionList->ShowWindow(FALSE);
-    m_pDropTarget = std::make_unique<DropTarget>(this);
+    m_pDropTarget = std::make_unique<PEDropTarget>();
+    m_pDropTarget->Register(this);
     m_bInitialized = TRUE;
     Refresh();
     return 1;
@@ -117,6 +125,8 @@ void PECodeGraphicsCtrl::Destroy()
     if (!m_bInitialized && GetWidget() == nullptr)
         return;
     m_bInitialized = FALSE;
+    if (m_pDropTarget)
+        m_pDropTarget->Revoke();
     m_pDropTarget.reset();
     if (m_pToolTip)
         m_pToolTip->DestroyWindow();
@@ -128,9 +138,14 @@ void PECodeGraphicsCtrl::Destroy()
         DestroyWindow();
 }
 
-void PECodeGraphicsCtrl::SetPouId(const Pd_ID& id)
+BOOL PECodeGraphicsCtrl::IsReadOnly()
 {
-    PEGraphicsBase::SetPouId(id);
+    return PEGraphicsBase(this, m_nKind, m_pouId, m_nNetwork).IsReadOnly();
+}
+
+void PECodeGraphicsCtrl::SetPouId(Pd_ID id)
+{
+    PEBase::SetPouId(id);
     m_pOperandEditor->SetPouId(id);
     m_pInstructionList->SetPouId(id);
     m_selection.SetPouId(id);
@@ -138,7 +153,7 @@ void PECodeGraphicsCtrl::SetPouId(const Pd_ID& id)
 
 void PECodeGraphicsCtrl::SetNetwork(short network)
 {
-    PEGraphicsBase::SetNetwork(network);
+    PEBase::SetNetwork(network);
     m_pOperandEditor->SetNetwork(network);
     m_pInstructionList->SetNetwork(network);
     m_selection.SetNetwork(network);
@@ -146,7 +161,7 @@ void PECodeGraphicsCtrl::SetNetwork(short network)
 
 void PECodeGraphicsCtrl::SetActive(BOOL active)
 {
-    m_bActive = active;
+    PECodeBaseCtrl::SetActive(active);
     if (!active)
         m_selection.SetActive(FALSE);
 }
@@ -155,24 +170,15 @@ void PECodeGraphicsCtrl::ShowStatus()
 {
     const LONG status = PEModel().ColorStatus();
     if (status != 0)
-        ReportError(status);
+        PEGraphicsBase::ReportError(status);
 }
 
-void PECodeGraphicsCtrl::SetPosition(CRect* pRect, CRect* pVisibleOut, const CRect* pClip)
+void PECodeGraphicsCtrl::SetPosition(RECT* pRect, RECT* pVisibleOut, const RECT* pClip)
 {
     pRect->left = kLeftEdge;
     pRect->right = pClip->right;
-    CRect visible;
-    visible.left = std::max(pRect->left, pClip->left);
-    visible.top = std::max(pRect->top, pClip->top);
-    visible.right = std::min(pRect->right, pClip->right);
-    visible.bottom = std::min(pRect->bottom, pClip->bottom);
-    if (visible.right < visible.left || visible.bottom < visible.top)
-        visible = CRect();
-    visible.OffsetRect(-pRect->left, -pRect->top);
-    *pVisibleOut = visible;
-    m_visibleRect = visible;
-    MoveWindow(*pRect, FALSE);
+    PECodeBaseCtrl::SetPosition(pRect, pVisibleOut, pClip);
+    MoveWindow(CRect(*pRect), FALSE);
 }
 
 BOOL PECodeGraphicsCtrl::Commit()
@@ -192,14 +198,14 @@ void PECodeGraphicsCtrl::HideEditors()
         m_pInstructionList->ShowWindow(FALSE);
 }
 
-int PECodeGraphicsCtrl::GetHeight(BOOL forPrint) const
+int PECodeGraphicsCtrl::GetHeight(BOOL forPrint)
 {
     PEGraphicsProperties metrics(m_nKind);
-    const PEGraphicsTable table(const_cast<PECodeGraphicsCtrl*>(this), m_nKind, m_pouId, m_nNetwork, forPrint);
+    const PEGraphicsTable table(this, m_nKind, m_pouId, m_nNetwork, forPrint);
     return table.Count() * PEGraphicsProperties::LineHeight() + 1;
 }
 
-int PECodeGraphicsCtrl::GetWidth() const
+int PECodeGraphicsCtrl::GetWidth()
 {
     PEGraphicsProperties metrics(m_nKind);
     return 32 * PEGraphicsProperties::CellWidth();
@@ -217,10 +223,10 @@ CRect PixelsOf(const GRID_RECTANGLE& rect, const PEGraphicsTable& table)
 }
 }  // namespace
 
-CRect* PECodeGraphicsCtrl::GetCursorRect(CRect* pOut) const
+RECT* PECodeGraphicsCtrl::GetCursorRect(RECT* pOut)
 {
     PEGraphicsProperties metrics(m_nKind);
-    auto* self = const_cast<PECodeGraphicsCtrl*>(this);
+    auto* self = this;
     const PEGraphicsTable table(self, m_nKind, m_pouId, m_nNetwork);
     GRID_RECTANGLE rect;
     if (PEGraphicsCursor::s_bChangedRectValid)
@@ -236,11 +242,12 @@ CRect* PECodeGraphicsCtrl::GetCursorRect(CRect* pOut) const
     return pOut;
 }
 
-CPoint* PECodeGraphicsCtrl::GetCursorPoint(CPoint* pOut) const
+POINT* PECodeGraphicsCtrl::GetCursorPoint(POINT* pOut)
 {
     CRect rect;
     GetCursorRect(&rect);
-    *pOut = CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    pOut->x = (rect.left + rect.right) / 2;
+    pOut->y = (rect.top + rect.bottom) / 2;
     return pOut;
 }
 
@@ -284,7 +291,7 @@ BOOL PECodeGraphicsCtrl::GetSelectedText(CString* pOut)
     LONG status = PEModel().IsOperand(m_pouId, static_cast<WORD>(m_nNetwork), location, &isOperand);
     if (status != 0)
     {
-        ReportError(status);
+        PEGraphicsBase::ReportError(status);
         return 1;
     }
     if (!isOperand)
@@ -293,7 +300,7 @@ BOOL PECodeGraphicsCtrl::GetSelectedText(CString* pOut)
     status = PEModel().GetOperand(m_pouId, static_cast<WORD>(m_nNetwork), location, operand);
     if (status != 0)
     {
-        ReportError(status);
+        PEGraphicsBase::ReportError(status);
         return 1;
     }
     OPERAND_ELEMENT element;
@@ -306,10 +313,10 @@ BOOL PECodeGraphicsCtrl::GetSelectedText(CString* pOut)
     return 1;
 }
 
-void PECodeGraphicsCtrl::GetCursorLocation(short* pNetwork, int* pKind, int* pRow, int* pColumn, int* pLength) const
+void PECodeGraphicsCtrl::GetCursorLocation(short* pNetwork, int* pKind, int* pRow, int* pColumn, int* pLength)
 {
     PEGraphicsProperties metrics(m_nKind);
-    const PEGraphicsCursor cursor(const_cast<PECodeGraphicsCtrl*>(this), m_nKind, m_pouId, m_nNetwork);
+    const PEGraphicsCursor cursor(this, m_nKind, m_pouId, m_nNetwork);
     GRID_CELL_LOCATION cell;
     cursor.GetCursorCell(cell);
     *pNetwork = m_nNetwork;
@@ -331,11 +338,11 @@ void PECodeGraphicsCtrl::SetCursorLocation(int row, int column, int length)
     Refresh();
 }
 
-CRect* PECodeGraphicsCtrl::ShowLocation(CRect* pOut, int network, int row, int column, int length) const
+RECT* PECodeGraphicsCtrl::ShowLocation(RECT* pOut, int network, int row, int column, int length)
 {
     (void)length;
     PEGraphicsProperties metrics(m_nKind);
-    auto* self = const_cast<PECodeGraphicsCtrl*>(this);
+    auto* self = this;
     const PEGraphicsTable table(self, m_nKind, m_pouId, static_cast<short>(network));
     if (row >= table.LastRow())
         row = table.LastRow();
@@ -345,7 +352,7 @@ CRect* PECodeGraphicsCtrl::ShowLocation(CRect* pOut, int network, int row, int c
     const LONG status = PEModel().SizeCursor(m_pouId, static_cast<WORD>(network), GridCell(row, column), &rect);
     if (status != 0)
     {
-        ReportError(status);
+        PEGraphicsBase::ReportError(status);
         *pOut = CRect(0, 0, 0, 0);
         return pOut;
     }
@@ -353,10 +360,10 @@ CRect* PECodeGraphicsCtrl::ShowLocation(CRect* pOut, int network, int row, int c
     return pOut;
 }
 
-BOOL PECodeGraphicsCtrl::HitTestLocation(int network, int x, int y, int* pRow, int* pColumn) const
+BOOL PECodeGraphicsCtrl::HitTestLocation(int network, int x, int y, int* pRow, int* pColumn)
 {
     PEGraphicsProperties metrics(m_nKind);
-    const PEGraphicsTable table(const_cast<PECodeGraphicsCtrl*>(this), m_nKind, m_pouId, static_cast<short>(network));
+    const PEGraphicsTable table(this, m_nKind, m_pouId, static_cast<short>(network));
     const int width = std::max(PEGraphicsProperties::CellWidth(), 1);
     const int lineHeight = std::max(PEGraphicsProperties::LineHeight(), 1);
     x = std::max(x, 0);
@@ -366,12 +373,14 @@ BOOL PECodeGraphicsCtrl::HitTestLocation(int network, int x, int y, int* pRow, i
     return 1;
 }
 
-BOOL PECodeGraphicsCtrl::UpdateStatusBar()
+int PECodeGraphicsCtrl::UpdateStatusBar()
 {
-    return 1;
+    if (!HasFocus())
+        return 1;
+    return PECodeBaseCtrl::UpdateStatusBar();
 }
 
-void PECodeGraphicsCtrl::GetPositionText(CString* pOut) const
+void PECodeGraphicsCtrl::GetPositionText(CString* pOut)
 {
     short network = 0;
     int kind = 0;
@@ -397,7 +406,7 @@ void PECodeGraphicsCtrl::ReportPaintFailure(LONG status)
     // One report for a failure; the paints that fail the same way after it stay quiet until
     // a paint succeeds again, so a broken network does not raise a message at every repaint.
     if (status != 0 && status != m_nLastPaintFailure)
-        ReportError(status);
+        PEGraphicsBase::ReportError(status);
     m_nLastPaintFailure = status;
 }
 
@@ -414,7 +423,7 @@ void PECodeGraphicsCtrl::OnPaint()
         return;
     }
     PEGraphicsProperties metrics(m_nKind);
-    CRect area = m_visibleRect;
+    CRect area(m_visibleRect);
     if (area.IsRectEmpty())
         area = CRect(0, 0, widget->width(), widget->height());
     PEGraphicsProperties::SetStatusMode(PEModel().IsProgramStatusOn());
@@ -445,6 +454,7 @@ void PECodeGraphicsCtrl::DrawNetwork(CDC* pDC)
 void PECodeGraphicsCtrl::DrawNetworkInto(CDC* pDC, LONG& failure)
 {
     const BOOL selected = m_selection.HasSelection() || IsSelected();
+    m_nHScroll = GetScrollPosition(FALSE);
     PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork, &m_toolTipData, selected);
     matrix.SetStatusOn(PEModel().IsProgramStatusOn());
     const BOOL hasFocus = HasFocus();
@@ -495,6 +505,7 @@ void PECodeGraphicsCtrl::OnSize(UINT nType, int cx, int cy)
 
 void PECodeGraphicsCtrl::Draw(CDC* pDC)
 {
+    PEGraphicsBase::SetPrintInColor(PEGetShell().IsPrintInColor());
     PEGraphicsProperties metrics(m_nKind);
     PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork, nullptr, FALSE);
     const PEGraphicsTable table(this, m_nKind, m_pouId, m_nNetwork, pDC->IsPrinting());
@@ -505,6 +516,7 @@ void PECodeGraphicsCtrl::Draw(CDC* pDC)
 
 int PECodeGraphicsCtrl::PrintRows(CDC* pDC, int first, int last)
 {
+    PEGraphicsBase::SetPrintInColor(PEGetShell().IsPrintInColor());
     PEGraphicsProperties metrics(m_nKind);
     PECodeGraphicsMatrix matrix(this, m_nKind, m_pouId, m_nNetwork, nullptr, FALSE);
     const PEGraphicsTable table(this, m_nKind, m_pouId, m_nNetwork, pDC->IsPrinting());
@@ -518,17 +530,17 @@ int PECodeGraphicsCtrl::PrintRows(CDC* pDC, int first, int last)
     return GetPrintHeight(pDC);
 }
 
-int PECodeGraphicsCtrl::GetPrintRowCount() const
+int PECodeGraphicsCtrl::GetPrintRowCount()
 {
     PEGraphicsProperties metrics(m_nKind);
-    const PEGraphicsTable table(const_cast<PECodeGraphicsCtrl*>(this), m_nKind, m_pouId, m_nNetwork, TRUE);
+    const PEGraphicsTable table(this, m_nKind, m_pouId, m_nNetwork, TRUE);
     return table.LastRow() + 1;
 }
 
-int PECodeGraphicsCtrl::GetPrintRowHeight(CDC* pDC, int row) const
+int PECodeGraphicsCtrl::GetPrintRowHeight(CDC* pDC, int row)
 {
     (void)pDC;
     PEGraphicsProperties metrics(m_nKind);
-    const PEGraphicsTable table(const_cast<PECodeGraphicsCtrl*>(this), m_nKind, m_pouId, m_nNetwork, TRUE);
+    const PEGraphicsTable table(this, m_nKind, m_pouId, m_nNetwork, TRUE);
     return PEGraphicsProperties::LineHeight() * (table.LastLineOfRow(row) + 1);
 }

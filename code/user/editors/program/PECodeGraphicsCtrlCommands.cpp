@@ -93,7 +93,7 @@ void PECodeGraphicsCtrl::BindCommands()
         const LONG status = PEModel().DebugProperties(static_cast<int>(id - ID_PE_DEBUG_PROPERTIES_1), m_pouId,
                                                       static_cast<WORD>(m_nNetwork), location);
         if (status != 0)
-            ReportError(status);
+            PEGraphicsBase::ReportError(status);
     });
 
     // Enable rules.
@@ -122,7 +122,7 @@ void PECodeGraphicsCtrl::BindCommands()
             PEModel().CanChangeVertical(m_pouId, static_cast<WORD>(m_nNetwork), cell, &canSet, &canDelete);
         if (status != 0)
         {
-            ReportError(status);
+            PEGraphicsBase::ReportError(status);
             ui->Enable(FALSE);
             return;
         }
@@ -191,7 +191,7 @@ void PECodeGraphicsCtrl::BindCommands()
             int run = 0;
             const LONG status = PEModel().IsPlcInRunMode(run);
             if (status != 0)
-                ReportError(status);
+                PEGraphicsBase::ReportError(status);
             on = status == 0 && run != 0;
         }
         ui->Enable(on);
@@ -374,7 +374,7 @@ BOOL PECodeGraphicsCtrl::IsOperandAtCursor(DWORD& flags, DWORD& flags2)
     const LONG status = PEModel().GetOperandFlags(m_pouId, static_cast<WORD>(m_nNetwork), location, flags, flags2);
     if (status != 0)
     {
-        ReportError(status);
+        PEGraphicsBase::ReportError(status);
         return FALSE;
     }
     return TRUE;
@@ -390,7 +390,7 @@ void PECodeGraphicsCtrl::OperandValueDialog(int mode)
     const LONG status = PEModel().GetOperand(m_pouId, static_cast<WORD>(m_nNetwork), location, operand);
     if (status != 0)
     {
-        ReportError(status);
+        PEGraphicsBase::ReportError(status);
         return;
     }
     OPERAND_ELEMENT element;
@@ -422,7 +422,7 @@ void PECodeGraphicsCtrl::Unforce()
                                  : authorised;
     }
     if (status != 0)
-        ReportError(status);
+        PEGraphicsBase::ReportError(status);
     else
         Refresh();
 }
@@ -442,12 +442,12 @@ void PECodeGraphicsCtrl::SymbolCommand(UINT command)
     LONG status = 0;
     if (command != ID_PE_SELECT_SYMBOL && (status = model.GetOperand(m_pouId, network, location, operand)) != 0)
     {
-        ReportError(status);
+        PEGraphicsBase::ReportError(status);
         return;
     }
     if ((status = model.GetOperandDataType(m_pouId, network, location, mask)) != 0)
     {
-        ReportError(status);
+        PEGraphicsBase::ReportError(status);
         return;
     }
     PEOperandDialogs* dialogs = PEGetOperandDialogs();
@@ -470,7 +470,7 @@ void PECodeGraphicsCtrl::SymbolCommand(UINT command)
         return;
     status = model.SetOperand(m_pouId, network, location, name.GetString());
     if (status != 0)
-        ReportError(status);
+        PEGraphicsBase::ReportError(status);
     else
         SendMessage(WM_PE_LAYOUT);
 }

@@ -242,7 +242,7 @@ void PECodeGraphicsCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
             const LONG status =
                 PEModel().CanAddRemoveInputParameter(m_pouId, static_cast<WORD>(m_nNetwork), cell, canAdd, canRemove);
             if (status != 0)
-                ReportError(status);
+                PEGraphicsBase::ReportError(status);
         }
     }
     if (nChar == '/')
@@ -270,7 +270,7 @@ void PECodeGraphicsCtrl::SelectSymbolAtCursor()
     const LONG status = PEModel().IsOperand(m_pouId, static_cast<WORD>(m_nNetwork), location, &isOperand);
     if (status != 0)
     {
-        ReportError(status);
+        PEGraphicsBase::ReportError(status);
         return;
     }
     if (!isOperand)
@@ -300,7 +300,7 @@ int PECodeGraphicsCtrl::BeginOperandEdit(BOOL fromKeyboard, int x, int y)
     const LONG status = PEModel().IsOperand(m_pouId, static_cast<WORD>(m_nNetwork), location, &isOperand);
     if (status != 0)
     {
-        ReportError(status);
+        PEGraphicsBase::ReportError(status);
         return 0;
     }
     if (isOperand)

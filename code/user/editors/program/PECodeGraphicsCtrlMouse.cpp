@@ -122,31 +122,6 @@ BOOL PE_DRAG_RECORD::FromBytes(const std::string& bytes, PE_DRAG_RECORD& record)
     return TRUE;
 }
 
-// The control's drop target: hands every drag event to the control.
-class PECodeGraphicsCtrl::DropTarget final : public COleDropTarget
-{
-public:
-    explicit DropTarget(PECodeGraphicsCtrl* pCtrl) : m_pCtrl(pCtrl) { Register(pCtrl); }
-    ~DropTarget() override { Revoke(); }
-    DROPEFFECT OnDragEnter(CWnd*, COleDataObject* pData, DWORD keyState, CPoint point) override
-    {
-        m_pCtrl->OnDragEnter(pData, keyState, point);
-        return m_pCtrl->OnDragOver(pData, keyState, point);
-    }
-    DROPEFFECT OnDragOver(CWnd*, COleDataObject* pData, DWORD keyState, CPoint point) override
-    {
-        return m_pCtrl->OnDragOver(pData, keyState, point);
-    }
-    void OnDragLeave(CWnd*) override { m_pCtrl->OnDragLeave(); }
-    BOOL OnDrop(CWnd*, COleDataObject* pData, DROPEFFECT dropEffect, CPoint point) override
-    {
-        return m_pCtrl->OnDrop(pData, dropEffect, point);
-    }
-
-private:
-    PECodeGraphicsCtrl* m_pCtrl;
-};
-
 PECodeGraphicsCtrl::DragRunner PECodeGraphicsCtrl::SetDragRunner(DragRunner runner)
 {
     DragRunner previous = Runner();
@@ -402,7 +377,7 @@ BOOL PECodeGraphicsCtrl::DropElement(const PE_DRAG_RECORD& record, DROPEFFECT ef
         GRID_CELL_LOCATION source = GridCell(record.row, record.column);
         const LONG status = model.DeleteElement(m_pouId, record.network, source);
         if (status != 0 && status != PE_SC_NOTHING_TO_DELETE)
-            ReportError(status);
+            PEGraphicsBase::ReportError(status);
         deleted = status == 0;
         cursor.SetCursorCell(target);
     }
@@ -426,7 +401,7 @@ BOOL PECodeGraphicsCtrl::DropElement(const PE_DRAG_RECORD& record, DROPEFFECT ef
         {
             const LONG set = model.SetOperand(m_pouId, static_cast<WORD>(m_nNetwork), location, text.GetString());
             if (set != 0)
-                ReportError(set);
+                PEGraphicsBase::ReportError(set);
         }
         GRID_OPERAND_LOCATION next;
         status = model.GetNextInstOperandLoc(m_pouId, static_cast<WORD>(m_nNetwork), location, &next);
@@ -460,7 +435,7 @@ BOOL PECodeGraphicsCtrl::OnDrop(COleDataObject* pData, DROPEFFECT dropEffect, CP
         const CString text = pData->GetText();
         const LONG status = PEModel().SetOperand(m_pouId, static_cast<WORD>(m_nNetwork), location, text.GetString());
         if (status != 0)
-            ReportError(status);
+            PEGraphicsBase::ReportError(status);
     }
     SendMessage(WM_PE_LAYOUT);
     SendMessage(WM_PE_CURSOR_MOVED);
@@ -538,12 +513,12 @@ void PECodeGraphicsCtrl::BuildNetworkMenu(CMenu& popup)
         text.LoadString(id);
         popup.AppendMenu(MF_STRING, id, text);
     };
-    item(ID_PE_EDIT_UNDO);
+    item(ID_PE_NET_UNDO);
     popup.AppendMenu(MF_SEPARATOR);
-    item(ID_PE_EDIT_CUT);
-    item(ID_PE_EDIT_COPY);
-    item(ID_PE_EDIT_PASTE);
-    item(ID_PE_EDIT_SELECT_ALL);
+    item(ID_PE_NET_CUT);
+    item(ID_PE_NET_COPY);
+    item(ID_PE_NET_PASTE);
+    item(ID_PE_NET_SELECT_ALL);
     popup.AppendMenu(MF_SEPARATOR);
     item(ID_PE_INSERT_ROW);
     item(ID_PE_DELETE_ROW);
@@ -619,7 +594,7 @@ void PECodeGraphicsCtrl::OnContextMenu(CWnd* pWnd, CPoint point)
             const LONG status = PEModel().GetElement(m_pouId, static_cast<WORD>(m_nNetwork), cell, &element);
             if (status != 0)
             {
-                ReportError(status);
+                PEGraphicsBase::ReportError(status);
                 return;
             }
             keepNegateImmediate = element.graphic == BOX_POWER || element.graphic == BOX_NO_POWER;
@@ -637,8 +612,8 @@ void PECodeGraphicsCtrl::OnContextMenu(CWnd* pWnd, CPoint point)
     if (!keepEdit)
     {
         RemoveGroup(popup, {ID_PE_INSERT_ROW, ID_PE_DELETE_ROW});
-        RemoveGroup(popup, {ID_PE_EDIT_CUT, ID_PE_EDIT_COPY, ID_PE_EDIT_PASTE, ID_PE_EDIT_SELECT_ALL});
-        RemoveGroup(popup, {ID_PE_EDIT_UNDO});
+        RemoveGroup(popup, {ID_PE_NET_CUT, ID_PE_NET_COPY, ID_PE_NET_PASTE, ID_PE_NET_SELECT_ALL});
+        RemoveGroup(popup, {ID_PE_NET_UNDO});
         while (popup.GetMenuItemCount() > 0 && popup.GetMenuItemID(0) == 0)
             popup.RemoveMenu(0, MF_BYPOSITION);
     }
@@ -668,7 +643,7 @@ DWORD PECodeGraphicsCtrl::OnContextHelp()
         PEModel().GetHelpId(m_pouId, static_cast<WORD>(m_nNetwork), location.cell.row, location.cell.column, helpId);
     if (status != 0)
     {
-        ReportError(status);
+        PEGraphicsBase::ReportError(status);
         return 0;
     }
     if (PEModel().IsProgramStatusOn())

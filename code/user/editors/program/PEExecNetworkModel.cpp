@@ -3,17 +3,14 @@
 // operand formatter's.
 #include <ProgramEditor/PEExecNetworkModel.h>
 
-#include <Execgate/ExecCht.h>
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPou.h>
-#include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTree.h>
-#include <win/DebugOutput.h>
+#include <ProgramEditor/PEShell.h>
 
 #include <Ifaceset/StatusCode.h>
 
-#include <cstdio>
 #include <new>
 
 namespace
@@ -299,18 +296,16 @@ LONG PEExecNetworkModel::TreeGetType(unsigned long node, LONG& type)
 }
 BOOL PEExecNetworkModel::IsProgramStatusOn()
 {
-    int on = 0;
-    return Guard([&] { return POU_IsStatusOn(on); }) == 0 && on != 0;
+    return PEGetShell().IsProgramStatusOn();
 }
 BOOL PEExecNetworkModel::IsExecutionStatusOn()
 {
-    int on = 0;
-    return Guard([&] { return POU_IsExecutionStatusOn(on); }) == 0 && on != 0;
+    return PEGetShell().IsExecutionStatusOn();
 }
 BOOL PEExecNetworkModel::IsAnyStatusOn()
 {
-    int chart = 0;
-    return IsProgramStatusOn() || (Guard([&] { return CHT_IsStatusOn(chart); }) == 0 && chart != 0);
+    IPEShell& shell = PEGetShell();
+    return shell.IsProgramStatusOn() || shell.IsChartStatusOn();
 }
 LONG PEExecNetworkModel::IsPlcInRunMode(int& run)
 {
@@ -318,24 +313,19 @@ LONG PEExecNetworkModel::IsPlcInRunMode(int& run)
 }
 LONG PEExecNetworkModel::GetEditMode()
 {
-    return 0;
+    return PEGetShell().GetEditMode();
 }
 int PEExecNetworkModel::GetLanguage()
 {
-    LANGUAGE language = 2;
-    if (Guard([&] { return PRJ_GetLanguage(language); }) != 0)
-        return 2;
-    return static_cast<int>(language);
+    return PEGetShell().GetLanguage();
 }
 void PEExecNetworkModel::ReportError(UINT textId, LONG status)
 {
-    char line[96];
-    std::snprintf(line, sizeof(line), "Network editor: message %u, status 0x%08X\n", textId,
-                  static_cast<unsigned>(status));
-    OutputDebugStringA(line);
+    PEGetShell().ReportError(textId, status);
 }
 void PEExecNetworkModel::RefreshOpenEditors()
 {
+    PEGetShell().SendToMainFrame(0xA006, 0, 0);
 }
 
 PENetworkModel& PEExecutiveModel()

@@ -23,13 +23,9 @@ set(PE_NETWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/PEToolTip.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEToolTipData.cpp)
 
-# The network controls are a library of their own below the program editor, which creates them
-# by part kind.
-zel_add_library(PlindoraNetworkCtrl STATIC
-    SOURCES ${PE_NETWORK_SOURCES}
-    DEPENDS PlindoraControls Execgate PlatformUi PlatformAfx PlatformWin
-    PRIVATE_DEPENDS PlatformRegistry PlatformTexts)
-target_include_directories(PlindoraNetworkCtrl PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
+# The network controls join the program editor's library, which creates them by part kind.
+target_sources(PlindoraProgramEditor PRIVATE ${PE_NETWORK_SOURCES})
+target_link_libraries(PlindoraProgramEditor PRIVATE PlatformRegistry)
 # The executive's operand record shares its name with the operand formatter's: the file that
 # talks to the executive stays out of the unity batches.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/PEExecNetworkModel.cpp
@@ -42,7 +38,7 @@ if(ZEL_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkCtrlTestMain.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkCoreTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkCtrlTest.cpp
-        DEPENDS PlindoraNetworkCtrl Eventkeep PlatformRegistry Qt6::Test
+        DEPENDS PlindoraProgramEditor Eventkeep PlatformRegistry Qt6::Test
         LABELS gui)
     target_include_directories(NetworkCtrlTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests
         ${CMAKE_SOURCE_DIR}/code/executive/sysbase/tests)

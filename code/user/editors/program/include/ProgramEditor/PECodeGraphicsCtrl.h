@@ -4,7 +4,9 @@
 // network and this window, and goes through the model.
 #pragma once
 
+#include <ProgramEditor/PEBase.h>
 #include <ProgramEditor/PECodeGraphicsSelection.h>
+#include <ProgramEditor/PEDropTarget.h>
 #include <ProgramEditor/PEGraphicsBase.h>
 #include <ProgramEditor/PEToolTipData.h>
 
@@ -37,58 +39,58 @@ struct PE_DRAG_RECORD
     static BOOL FromBytes(const std::string& bytes, PE_DRAG_RECORD& record);
 };
 
-class PECodeGraphicsCtrl : public CWnd, public PEGraphicsBase
+class PECodeGraphicsCtrl : public CWnd, public PECodeBaseCtrl, public IPEDropHandler
 {
 public:
     PECodeGraphicsCtrl();
     ~PECodeGraphicsCtrl() override;
 
     // Creation and life.
-    BOOL Create(CWnd* pParent, UINT nID);
-    BOOL Initialize(const Pd_ID& pouId, int row, int network);
-    void Destroy();
+    BOOL Create(CWnd* pParent, UINT nID) override;
+    BOOL Initialize(Pd_ID pouId, int row, int network) override;
+    void Destroy() override;
 
     // The part-control interface.
-    void SetPouId(const Pd_ID& id) override;
+    BOOL IsReadOnly() override;
+    void SetPouId(Pd_ID id) override;
     void SetNetwork(short network) override;
-    CWnd* GetHostWnd() const override { return GetParent(); }
-    BOOL IsActive() const { return m_bActive; }
-    void SetActive(BOOL active);
-    BOOL IsSelected() const { return m_bSelected; }
-    void SetSelected(BOOL selected) { m_bSelected = selected; }
-    void ShowStatus();
-    void SetPosition(CRect* pRect, CRect* pVisibleOut, const CRect* pClip);
-    BOOL Commit();
-    int GetHeight(BOOL forPrint) const;
-    int GetWidth() const;
-    CRect* GetCursorRect(CRect* pOut) const;
-    CPoint* GetCursorPoint(CPoint* pOut) const;
-    BOOL PlaceCursor(int x, int y);
-    BOOL CanUndo();
-    BOOL CanCut();
-    BOOL CanCopy();
-    BOOL CanPaste();
-    BOOL CanDelete();
-    void Undo();
-    void Cut();
-    void Copy();
-    void Paste();
-    void Delete();
-    void ClearSelection();
-    void InsertInstruction(int instruction, int variant);
-    BOOL GetSelectedText(CString* pOut);
-    void GetCursorLocation(short* pNetwork, int* pKind, int* pRow, int* pColumn, int* pLength) const;
-    void SetCursorLocation(int row, int column, int length);
-    CRect* ShowLocation(CRect* pOut, int network, int row, int column, int length) const;
-    BOOL HitTestLocation(int network, int x, int y, int* pRow, int* pColumn) const;
-    BOOL HasProgramStatus() const { return TRUE; }
-    BOOL UpdateStatusBar();
-    void GetPositionText(CString* pOut) const;
-    void Draw(CDC* pDC);
-    int PrintRows(CDC* pDC, int first, int last);
-    int GetPrintRowCount() const;
-    int GetPrintRowHeight(CDC* pDC, int row) const;
-    int GetPrintHeight(CDC* pDC) const { return GetHeight(TRUE); }
+    CWnd* GetHostWnd() override { return GetParent(); }
+    void SetActive(BOOL active) override;
+    void ShowStatus() override;
+    void SetPosition(RECT* pRect, RECT* pVisibleOut, const RECT* pClip) override;
+    BOOL Commit() override;
+    int GetHeight(BOOL forPrint) override;
+    int GetWidth() override;
+    RECT* GetCursorRect(RECT* pOut) override;
+    POINT* GetCursorPoint(POINT* pOut) override;
+    BOOL PlaceCursor(int x, int y) override;
+    BOOL CanUndo() override;
+    BOOL CanCut() override;
+    BOOL CanCopy() override;
+    BOOL CanPaste() override;
+    BOOL CanDelete() override;
+    void Undo() override;
+    void Cut() override;
+    void Copy() override;
+    void Paste() override;
+    void Delete() override;
+    void ClearSelection() override;
+    void InsertInstruction(int instruction, int variant) override;
+    BOOL GetSelectedText(CString* pOut) override;
+    void ShowBookmark(int y) override { (void)y; }
+    void GetCursorLocation(short* pNetwork, int* pKind, int* pRow, int* pColumn, int* pLength) override;
+    void SetCursorLocation(int row, int column, int length) override;
+    RECT* ShowLocation(RECT* pOut, int network, int row, int column, int length) override;
+    BOOL HitTestLocation(int network, int x, int y, int* pRow, int* pColumn) override;
+    BOOL HasProgramStatus() override { return TRUE; }
+    int UpdateStatusBar() override;
+    void GetPositionText(CString* pOut) override;
+    void Draw(CDC* pDC) override;
+    int PrintRows(CDC* pDC, int first, int last) override;
+    int GetPrintRowCount() override;
+    int GetPrintRowHeight(CDC* pDC, int row) override;
+    int GetPrintHeight(CDC* pDC) override { (void)pDC; return GetHeight(TRUE); }
+    void Repaint() override { Refresh(); }
 
     // Keyboard.
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
@@ -102,10 +104,10 @@ public:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
-    DROPEFFECT OnDragEnter(COleDataObject* pData, DWORD keyState, CPoint point);
-    DROPEFFECT OnDragOver(COleDataObject* pData, DWORD keyState, CPoint point);
-    BOOL OnDrop(COleDataObject* pData, DROPEFFECT dropEffect, CPoint point);
-    void OnDragLeave();
+    DROPEFFECT OnDragEnter(COleDataObject* pData, DWORD keyState, CPoint point) override;
+    DROPEFFECT OnDragOver(COleDataObject* pData, DWORD keyState, CPoint point) override;
+    BOOL OnDrop(COleDataObject* pData, DROPEFFECT dropEffect, CPoint point) override;
+    void OnDragLeave() override;
     void DragElement(GRID_CELL_LOCATION cell);
     void DragOperandText(GRID_OPERAND_LOCATION location);
     int UpdateToolTip(UINT flags, int x, int y);
@@ -133,7 +135,8 @@ public:
     PECodeGraphicsSelection& GetSelection() { return m_selection; }
     PEToolTip* GetToolTip() const { return m_pToolTip.get(); }
     PEToolTipData& GetToolTipData() { return m_toolTipData; }
-    const CRect& GetVisibleRect() const { return m_visibleRect; }
+    BOOL IsLad() const { return m_nKind == PE_KIND_LAD; }
+    BOOL IsFbd() const { return m_nKind == PE_KIND_FBD; }
 
     // Runs an element or text drag to its end and answers the effect; the program's is the
     // desktop's drag loop, tests put their own in its place.
@@ -150,7 +153,6 @@ public:
     static CPoint s_mouseDownPoint;
 
 private:
-    class DropTarget;
     void BindCommands();
     void KeyTail(UINT nChar, int lines0, BOOL changed);
     void InstructionListPath(UINT key, int lines0);
@@ -170,16 +172,12 @@ private:
 
     std::unique_ptr<PEGraphicsOperandEditor> m_pOperandEditor;
     std::unique_ptr<PEInstructionList> m_pInstructionList;
-    std::unique_ptr<DropTarget> m_pDropTarget;
+    std::unique_ptr<PEDropTarget> m_pDropTarget;
     PECodeGraphicsSelection m_selection;
     std::unique_ptr<PEToolTip> m_pToolTip;
     PEToolTipData m_toolTipData;
     BOOL m_bMouseDown = FALSE;
     int m_nHScroll = 0;
-    int m_nRow = 0;
-    BOOL m_bActive = FALSE;
-    BOOL m_bSelected = FALSE;
-    CRect m_visibleRect;
     BOOL m_bInitialized = FALSE;
     LONG m_nLastPaintFailure = 0;
 
@@ -191,12 +189,16 @@ private:
 class PELADCtrl final : public PECodeGraphicsCtrl
 {
 public:
-    PELADCtrl() { SetKind(PE_KIND_LAD); }
+    PELADCtrl() { m_nKind = PE_KIND_LAD; }
 };
 
 // The FBD network control (part kind 7).
 class PEFBDCtrl final : public PECodeGraphicsCtrl
 {
 public:
-    PEFBDCtrl() { SetKind(PE_KIND_FBD); }
+    PEFBDCtrl() { m_nKind = PE_KIND_FBD; }
 };
+
+// Makes the program editor view create its LAD and FBD parts as these controls (the program
+// calls it once at start-up; without it the view shows the networks as listings).
+void PERegisterNetworkParts();

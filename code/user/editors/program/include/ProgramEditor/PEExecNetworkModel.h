@@ -1,6 +1,6 @@
-// PEExecNetworkModel: the network controls' model over the executive interface. Failures are
-// written to the debug output; the program derives from it to show them in its message box and
-// to answer the shell's own queries.
+// PEExecNetworkModel: the network controls' model over the executive interface; the shell's
+// questions (program status, edit mode, language, error report) go to the program editor's
+// shell.
 #pragma once
 
 #include <ProgramEditor/PENetworkModel.h>

@@ -2,24 +2,12 @@
 // the commands of the LAD/FBD editors and the keys they read.
 #pragma once
 
+#include <ProgramEditor/PEBase.h>
 #include <win/WinTypes.h>
 
-inline constexpr UINT WM_PE_LAYOUT = 32778;
-inline constexpr UINT WM_PE_LEAVE_UP = 32779;
-inline constexpr UINT WM_PE_LEAVE_DOWN = 32780;
-inline constexpr UINT WM_PE_CURSOR_MOVED = 32781;
-inline constexpr UINT WM_PE_END_SELECTION = 32785;
-inline constexpr UINT WM_PE_DELETE_KEY = 32786;
-inline constexpr UINT WM_PE_EXTEND_UP = 32788;
-inline constexpr UINT WM_PE_EXTEND_DOWN = 32789;
+// The messages to the host view are the part-control interface's (PEBase.h); these two are
+// the LAD/FBD controls' own.
 inline constexpr UINT WM_PE_EDIT_PARAMETER = 32795;
-inline constexpr UINT WM_PE_GO_FIRST = 32798;
-inline constexpr UINT WM_PE_GO_LAST = 32799;
-inline constexpr UINT WM_PE_PAGE_UP = 32800;
-inline constexpr UINT WM_PE_PAGE_DOWN = 32801;
-inline constexpr UINT WM_PE_BEFORE_FOCUS = 32808;
-inline constexpr UINT WM_PE_EXTEND_TO_NETWORK = 32811;
-inline constexpr UINT WM_PE_FOCUS_GAINED = 32822;
 inline constexpr UINT WM_PE_REFRESH_EDITORS = 0xA006;
 
 // Commands of the LAD/FBD editors.
@@ -51,11 +39,11 @@ inline constexpr UINT ID_PE_DEBUG_PROPERTIES_1 = 40162;
 inline constexpr UINT ID_PE_DEBUG_PROPERTIES_3 = 40164;
 inline constexpr UINT ID_PE_OPTIONS = 33117;
 inline constexpr UINT ID_PE_CREATE_STATUS_CHART = 33361;
-inline constexpr UINT ID_PE_EDIT_UNDO = 57643;
-inline constexpr UINT ID_PE_EDIT_CUT = 57635;
-inline constexpr UINT ID_PE_EDIT_COPY = 57634;
-inline constexpr UINT ID_PE_EDIT_PASTE = 57637;
-inline constexpr UINT ID_PE_EDIT_SELECT_ALL = 57642;
+inline constexpr UINT ID_PE_NET_UNDO = 57643;
+inline constexpr UINT ID_PE_NET_CUT = 57635;
+inline constexpr UINT ID_PE_NET_COPY = 57634;
+inline constexpr UINT ID_PE_NET_PASTE = 57637;
+inline constexpr UINT ID_PE_NET_SELECT_ALL = 57642;
 
 // Keys as the key handlers receive them.
 inline constexpr UINT PE_VK_F2 = 0x71;
