@@ -16,6 +16,12 @@ void PECodeTextBlockBuffer::Report(LONG status)
     ReportError(status);
 }
 
+void PECodeTextBlockBuffer::ReportRead(LONG status)
+{
+    if (status != PE_NO_SUCH_LINE)
+        Report(status);
+}
+
 const PdClrString* PECodeTextBlockBuffer::Cached(int nLine) const
 {
     if (m_bCacheStale || nLine < m_nCacheFirst || nLine > m_nCacheLast)
@@ -76,7 +82,7 @@ int PECodeTextBlockBuffer::GetLineLength(int nLine)
     int length = 0;
     const long status = TXT_GetLineLength(m_pouId, static_cast<unsigned short>(m_nNetwork), nLine, length);
     if (status < 0) {
-        Report(status);
+        ReportRead(status);
         return 0;
     }
     return length;
@@ -90,7 +96,7 @@ CString PECodeTextBlockBuffer::GetText(int nLine, int nColumn1, int nLine2, int 
     const long status = TXT_GetBlock(m_pouId, static_cast<unsigned short>(m_nNetwork), nLine, nColumn1, nLine2,
                                      nColumn2, m_scratchLine);
     if (status < 0) {
-        Report(status);
+        ReportRead(status);
         return CString();
     }
     return m_scratchLine.m_strBlock;
@@ -101,7 +107,7 @@ BOOL PECodeTextBlockBuffer::LoadLines(int nFirst, int nLast)
     m_nCacheFirst = m_nCacheLast = -1;
     const long status = TXT_GetLines(m_pouId, static_cast<unsigned short>(m_nNetwork), nFirst, nLast, m_lineCache);
     if (status < 0) {
-        Report(status);
+        ReportRead(status);
         return FALSE;
     }
     m_nCacheFirst = nFirst;

@@ -12,6 +12,7 @@ if(ZEL_TESTS)
     zel_add_test(StlEditorTests
         SOURCES
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlEditorTestMain.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/StlNetworkCtrlTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlTextBufferTest.cpp
         DEPENDS PlindoraProgramEditor Execgate Eventkeep Qt6::Test
         LABELS gui)

@@ -13,6 +13,8 @@
 // "Nothing there" and "nothing to format": the model's answers that are never shown.
 inline constexpr LONG PE_NO_SUCH_TEXT = static_cast<LONG>(0xA00007D2);
 inline constexpr LONG PE_NOTHING_TO_FORMAT = static_cast<LONG>(0xA00007D3);
+// A line beyond the model's lines: an empty network holds none, yet shows one empty line.
+inline constexpr LONG PE_NO_SUCH_LINE = static_cast<LONG>(0xA00007D4);
 
 class PECodeTextBlockBuffer final : public IZelTextBuffer, public PEBase
 {
@@ -57,6 +59,8 @@ private:
     // The cached line, null when the cache cannot answer for it.
     const PdClrString* Cached(int nLine) const;
     void Report(LONG status);
+    // Reads report every failure but that of a line the model does not hold.
+    void ReportRead(LONG status);
 
     PdClrStringList m_lineCache;
     int m_nCacheFirst = -1;
