@@ -34,6 +34,8 @@ const PdClrString* PECodeTextBlockBuffer::Cached(int nLine) const
 
 BOOL PECodeTextBlockBuffer::InsertText(int nLine, int nColumn, const CString& text, int* pEndLine, int* pEndColumn)
 {
+    if (!HasObject())
+        return FALSE;
     int endLine = nLine;
     int endColumn = nColumn;
     const long status = TXT_InsBlock(m_pouId, static_cast<unsigned short>(m_nNetwork), nLine, nColumn, endLine,
@@ -54,6 +56,8 @@ BOOL PECodeTextBlockBuffer::InsertText(int nLine, int nColumn, const CString& te
 
 BOOL PECodeTextBlockBuffer::DeleteText(int nLine1, int nColumn1, int nLine2, int nColumn2)
 {
+    if (!HasObject())
+        return FALSE;
     const long status =
         TXT_DelBlock(m_pouId, static_cast<unsigned short>(m_nNetwork), nLine1, nColumn1, nLine2, nColumn2);
     if (status < 0)
@@ -66,6 +70,8 @@ BOOL PECodeTextBlockBuffer::DeleteText(int nLine1, int nColumn1, int nLine2, int
 
 int PECodeTextBlockBuffer::GetLineCount()
 {
+    if (!HasObject())
+        return 1;
     int count = 1;
     const long status = TXT_GetLineCount(m_pouId, static_cast<unsigned short>(m_nNetwork), count);
     if (status < 0) {
@@ -77,6 +83,8 @@ int PECodeTextBlockBuffer::GetLineCount()
 
 int PECodeTextBlockBuffer::GetLineLength(int nLine)
 {
+    if (!HasObject())
+        return 0;
     if (const PdClrString* line = Cached(nLine))
         return line->GetLength();
     int length = 0;
@@ -90,6 +98,8 @@ int PECodeTextBlockBuffer::GetLineLength(int nLine)
 
 CString PECodeTextBlockBuffer::GetText(int nLine, int nColumn1, int nLine2, int nColumn2)
 {
+    if (!HasObject())
+        return CString();
     if (nColumn1 == 0 && nColumn2 == -1 && nLine2 <= nLine)
         if (const PdClrString* line = Cached(nLine))
             return line->m_strBlock;
@@ -104,6 +114,8 @@ CString PECodeTextBlockBuffer::GetText(int nLine, int nColumn1, int nLine2, int 
 
 BOOL PECodeTextBlockBuffer::LoadLines(int nFirst, int nLast)
 {
+    if (!HasObject())
+        return FALSE;
     m_nCacheFirst = m_nCacheLast = -1;
     const long status = TXT_GetLines(m_pouId, static_cast<unsigned short>(m_nNetwork), nFirst, nLast, m_lineCache);
     if (status < 0) {
@@ -118,6 +130,8 @@ BOOL PECodeTextBlockBuffer::LoadLines(int nFirst, int nLast)
 
 void PECodeTextBlockBuffer::FormatLine(int nLine)
 {
+    if (!HasObject())
+        return;
     const long status = TXT_FormatLine(m_pouId, static_cast<unsigned short>(m_nNetwork), nLine);
     if (status < 0)
         Report(status);

@@ -56,6 +56,9 @@ public:
     BOOL IsCacheStale() const { return m_bCacheStale; }
 
 private:
+    // Without an object (id type 0) nothing is asked of the model: it would take such a call
+    // for an internal error.
+    BOOL HasObject() const { return m_pouId.type != 0; }
     // The cached line, null when the cache cannot answer for it.
     const PdClrString* Cached(int nLine) const;
     void Report(LONG status);
