@@ -5,7 +5,8 @@ target_sources(PlindoraProgramEditor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PECodeTextBlockBuffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PECodeTextCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEController.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PEEdit.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/PEEdit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEWriteForceDlg.cpp)
 
 if(ZEL_TESTS)
     find_package(Qt6 REQUIRED COMPONENTS Test)
@@ -14,6 +15,7 @@ if(ZEL_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlEditorTestMain.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlNetworkCtrlTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlTextBufferTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/WriteForceDlgTest.cpp
         DEPENDS PlindoraProgramEditor Execgate Eventkeep Qt6::Test
         LABELS gui)
     target_include_directories(StlEditorTests PRIVATE ${CMAKE_SOURCE_DIR}/code/executive/sysbase/tests)

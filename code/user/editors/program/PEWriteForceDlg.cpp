@@ -1,0 +1,225 @@
+// The write and force value dialog.
+#include <ProgramEditor/PEWriteForceDlg.h>
+
+#include <ProgramEditor/PEShell.h>
+
+#include <Execgate/ExecCht.h>
+#include <Execgate/ExecCom.h>
+#include <Execgate/ExecTxt.h>
+#include <ui/ZelWaitCursor.h>
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+// Control ids of template 533.
+constexpr int IDC_PE_WF_ADDRESS_LABEL = 3341;
+constexpr int IDC_PE_WF_VALUE_LABEL = 3342;
+constexpr int IDC_PE_WF_ADDRESS = 3343;
+constexpr int IDC_PE_WF_VALUE = 3344;
+// Texts: captions and buttons of write and force, the labels, Cancel, the failure.
+constexpr UINT kCaptionWrite = 13535;
+constexpr UINT kCaptionForce = 13536;
+constexpr UINT kButtonWrite = 13537;
+constexpr UINT kButtonForce = 13538;
+constexpr UINT kAddressLabel = 13539;
+constexpr UINT kValueLabel = 13540;
+constexpr UINT kCancel = 4731;
+constexpr UINT kGeneralFailure = 4694;
+constexpr int kMaxValueLength = 50;
+
+PEPasswordPrompt& PasswordPrompt()
+{
+    static PEPasswordPrompt prompt;
+    return prompt;
+}
+
+PEAuthorizer& Authorizer()
+{
+    static PEAuthorizer authorizer;
+    return authorizer;
+}
+
+}  // namespace
+
+PEAuthorizer PESetAuthorizer(PEAuthorizer authorizer)
+{
+    PEAuthorizer previous = std::move(Authorizer());
+    Authorizer() = std::move(authorizer);
+    return previous;
+}
+
+PEPasswordPrompt PESetPasswordPrompt(PEPasswordPrompt prompt)
+{
+    PEPasswordPrompt previous = std::move(PasswordPrompt());
+    PasswordPrompt() = std::move(prompt);
+    return previous;
+}
+
+LONG PEAuthorizeWithPassword(LONG refused)
+{
+    const PEPasswordPrompt& prompt = PasswordPrompt();
+    if (!prompt)
+        return refused;
+    // The record starts empty and is wiped before it goes out of scope, whatever happened.
+    PEPasswordRecord record{};
+    LONG status = refused;
+    if (prompt(record)) {
+        char buffer[sizeof(record) + 1] = {};
+        std::copy(record.begin(), record.end(), buffer);
+        status = Authorizer() ? Authorizer()(buffer) : COM_Authorize(buffer);
+        std::fill(std::begin(buffer), std::end(buffer), '\0');
+    }
+    std::fill(record.begin(), record.end(), '\0');
+    return status;
+}
+
+PEWriteForceDlg::PEWriteForceDlg(int nMode, BOOL) : CDialog(533), m_nMode(nMode) {}
+
+void PEWriteForceDlg::SetChartLocation(const Pd_ID& chart, unsigned short nRow)
+{
+    m_objectId = chart;
+    m_nChartRow = nRow;
+}
+
+void PEWriteForceDlg::SetGridLocation(const Pd_ID& pou, unsigned short nNetwork, const GRID_OPERAND_LOCATION& location)
+{
+    m_objectId = pou;
+    m_nNetwork = nNetwork;
+    m_gridLocation = location;
+}
+
+void PEWriteForceDlg::SetTextLocation(const Pd_ID& pou, unsigned short nNetwork, int nLine, int nColumn)
+{
+    m_objectId = pou;
+    m_nNetwork = nNetwork;
+    m_nTextLine = nLine;
+    m_nTextColumn = nColumn;
+}
+
+CString PEWriteForceDlg::ProposedValue(const CString& shown)
+{
+    if (shown == "ON")
+        return "OFF";
+    if (shown == "OFF")
+        return "ON";
+    return shown;
+}
+
+CString PEWriteForceDlg::RequestValue(const CString& typed)
+{
+    CString value = typed;
+    value.Trim();
+    if (value.CompareNoCase("ON") == 0)
+        return "1";
+    if (value.CompareNoCase("OFF") == 0)
+        return "0";
+    return value;
+}
+
+INT_PTR PEWriteForceDlg::DoModal()
+{
+    if (!IsKnownMode(m_nMode))
+        return IDCANCEL;
+    return CDialog::DoModal();
+}
+
+void PEWriteForceDlg::CreateControls(QDialog* pDialog)
+{
+    IPEShell& shell = PEGetShell();
+    auto* grid = new QGridLayout(pDialog);
+    auto* addressLabel = new QLabel(ZelQString(shell.LoadText(kAddressLabel)), pDialog);
+    addressLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ZelSetCtrlId(addressLabel, IDC_PE_WF_ADDRESS_LABEL);
+    grid->addWidget(addressLabel, 0, 0);
+    auto* address = new QLabel(pDialog);
+    ZelSetCtrlId(address, IDC_PE_WF_ADDRESS);
+    grid->addWidget(address, 0, 1);
+    auto* valueLabel = new QLabel(ZelQString(shell.LoadText(kValueLabel)), pDialog);
+    valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ZelSetCtrlId(valueLabel, IDC_PE_WF_VALUE_LABEL);
+    grid->addWidget(valueLabel, 1, 0);
+    m_pValueEdit = new QLineEdit(pDialog);
+    m_pValueEdit->setMaxLength(kMaxValueLength);
+    ZelSetCtrlId(m_pValueEdit, IDC_PE_WF_VALUE);
+    valueLabel->setBuddy(m_pValueEdit);
+    grid->addWidget(m_pValueEdit, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    m_pOk = new QPushButton(pDialog);
+    m_pOk->setDefault(true);
+    ZelSetCtrlId(m_pOk, IDOK);
+    auto* cancel = new QPushButton(ZelQString(shell.LoadText(kCancel)), pDialog);
+    ZelSetCtrlId(cancel, IDCANCEL);
+    buttons->addStretch();
+    buttons->addWidget(m_pOk);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+    QObject::connect(m_pValueEdit, &QLineEdit::textChanged, pDialog, [this] { UpdateButton(); });
+}
+
+BOOL PEWriteForceDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    IPEShell& shell = PEGetShell();
+    m_valueText = ProposedValue(m_valueText);
+    m_pValueEdit->setText(ZelQString(m_valueText));
+    GetDialog()->setWindowTitle(ZelQString(shell.LoadText(IsWrite() ? kCaptionWrite : kCaptionForce)));
+    m_pOk->setText(ZelQString(shell.LoadText(IsWrite() ? kButtonWrite : kButtonForce)));
+    if (QWidget* address = GetDlgItemWidget(IDC_PE_WF_ADDRESS))
+        static_cast<QLabel*>(address)->setText(ZelQString(m_addressText));
+    UpdateButton();
+    m_pValueEdit->selectAll();
+    m_pValueEdit->setFocus();
+    return TRUE;
+}
+
+void PEWriteForceDlg::UpdateButton()
+{
+    if (!m_pOk || !m_pValueEdit)
+        return;
+    CString text = ZelCString(m_pValueEdit->text());
+    text.TrimLeft();
+    m_pOk->setEnabled(!text.IsEmpty());
+}
+
+LONG PEWriteForceDlg::SendRequest(const CString& value)
+{
+    switch (m_nMode) {
+    case PE_FORCE_GRID: return GRID_ForceOperand(m_objectId, m_nNetwork, m_gridLocation, value);
+    case PE_FORCE_TEXT: return TXT_ForceOperand(m_objectId, m_nNetwork, m_nTextLine, m_nTextColumn, value);
+    case PE_FORCE_CHART: return CHT_ForceOperand(m_objectId, m_nChartRow, value);
+    case PE_WRITE_GRID: return GRID_WriteOperand(m_objectId, m_nNetwork, m_gridLocation, value);
+    case PE_WRITE_TEXT: return TXT_WriteOperand(m_objectId, m_nNetwork, m_nTextLine, m_nTextColumn, value);
+    case PE_WRITE_CHART: return CHT_WriteOperand(m_objectId, m_nChartRow, value);
+    default: return 0;
+    }
+}
+
+void PEWriteForceDlg::OnOK()
+{
+    // A mode the dialog does not know sends nothing and does not count as done.
+    if (!IsKnownMode(m_nMode))
+        return;
+    CWaitCursor wait;
+    m_valueText = ZelCString(m_pValueEdit->text());
+    const CString value = RequestValue(m_valueText);
+    LONG status = SendRequest(value);
+    if (status == PE_PASSWORD_REQUIRED) {
+        const LONG authorized = PEAuthorizeWithPassword(status);
+        status = authorized == 0 ? SendRequest(value) : authorized;
+    }
+    if (status != 0) {
+        PEGetShell().ReportError(kGeneralFailure, status);
+        m_pValueEdit->selectAll();
+        m_pValueEdit->setFocus();
+        return;
+    }
+    EndDialog(IDOK);
+}
