@@ -16,17 +16,17 @@
 
 namespace {
 
-constexpr UINT kGeneralFailure = 4694;
-constexpr DWORD kCanDefineSymbol = 0x40000;
-constexpr DWORD kCanEditSymbol = 0x80000;
+constexpr UINT kDbcGeneralFailure = 4694;
+constexpr DWORD kDbcCanDefineSymbol = 0x40000;
+constexpr DWORD kDbcCanEditSymbol = 0x80000;
 // Clipboard content: a whole data block page.
-constexpr LONG kClipWholePage = 4;
+constexpr LONG kDbcClipWholePage = 4;
 
 }  // namespace
 
 DBController::DBController(CZelTextView* pView, PdDBView* pDBView) : CZelTextController(pView), m_pView(pDBView) {}
 
-void DBController::Report(LONG status) { PEGetShell().ReportError(kGeneralFailure, status); }
+void DBController::Report(LONG status) { PEGetShell().ReportError(kDbcGeneralFailure, status); }
 
 BOOL DBController::IsReadOnly()
 {
@@ -87,7 +87,7 @@ BOOL DBController::IsCommandEnabled(UINT nID)
         OPERAND_FLAGS flags;
         if (!GetOperandFlags(flags))
             return FALSE;
-        return (flags.m_dwFlags & (nID == ID_DB_DEFINE_SYMBOL ? kCanDefineSymbol : kCanEditSymbol)) != 0;
+        return (flags.m_dwFlags & (nID == ID_DB_DEFINE_SYMBOL ? kDbcCanDefineSymbol : kDbcCanEditSymbol)) != 0;
     }
     case ZTC_EDIT_UNDO: {
         if (IsReadOnly())
@@ -108,7 +108,7 @@ BOOL DBController::IsCommandEnabled(UINT nID)
     case ZTC_EDIT_PASTE: {
         int available = 0;
         EDT_CLIP_TYPE type = 0;
-        if (DB_IsPasteAvailable(available, type) >= 0 && type == kClipWholePage)
+        if (DB_IsPasteAvailable(available, type) >= 0 && type == kDbcClipWholePage)
             return available != 0;
         return GetView()->CanPaste();
     }
@@ -170,7 +170,7 @@ BOOL DBController::OnCommand(UINT nID)
         if (status < 0)
             Report(status);
         // A whole page on the clipboard is pasted as a page by the main frame.
-        if (available && type == kClipWholePage) {
+        if (available && type == kDbcClipWholePage) {
             PEGetShell().SendToMainFrame(WM_COMMAND, ID_DB_PASTE_BLOCK, 0);
             return TRUE;
         }

@@ -13,34 +13,34 @@
 namespace {
 
 // Named colours of the data block's set (set 3) and the program editor's marks.
-constexpr int kDbBackground = 91;
-constexpr int kDbSelection = 94;
-constexpr int kDbDefaultText = 95;
-constexpr int kDbComments = 96;
-constexpr int kDbInstructions = 97;
-constexpr int kDbSymbols = 98;
-constexpr int kDbAddresses = 99;
-constexpr int kDbLiterals = 100;
-constexpr int kDbIllegalSyntax = 109;
-constexpr int kDbIllegalUse = 110;
-constexpr int kDbUndefined = 111;
-constexpr int kDbInitial = 112;
-constexpr int kDbSelectionText = 113;
-constexpr int kMarkDefault = 35;
-constexpr int kMarkSyntax = 49;
-constexpr int kMarkUse = 50;
-constexpr int kMarkUndefined = 51;
-constexpr int kMarkSelected = 53;
-constexpr int kBookmark = 54;
-constexpr int kPrintBlack = 272;
+constexpr int kViewDbBackground = 91;
+constexpr int kViewDbSelection = 94;
+constexpr int kViewDbDefaultText = 95;
+constexpr int kViewDbComments = 96;
+constexpr int kViewDbInstructions = 97;
+constexpr int kViewDbSymbols = 98;
+constexpr int kViewDbAddresses = 99;
+constexpr int kViewDbLiterals = 100;
+constexpr int kViewDbIllegalSyntax = 109;
+constexpr int kViewDbIllegalUse = 110;
+constexpr int kViewDbUndefined = 111;
+constexpr int kViewDbInitial = 112;
+constexpr int kViewDbSelectionText = 113;
+constexpr int kViewMarkDefault = 35;
+constexpr int kViewMarkSyntax = 49;
+constexpr int kViewMarkUse = 50;
+constexpr int kViewMarkUndefined = 51;
+constexpr int kViewMarkSelected = 53;
+constexpr int kViewBookmark = 54;
+constexpr int kViewPrintBlack = 272;
 // The named font of the data block text.
-constexpr int kDbFont = 44;
-constexpr UINT kLineLabel = 11062;
-constexpr UINT kColumnLabel = 10923;
+constexpr int kViewDbFont = 44;
+constexpr UINT kViewLineLabel = 11062;
+constexpr UINT kViewColumnLabel = 10923;
 // A data block page text location of the find functions.
-constexpr LONG kTextLocation = 4;
+constexpr LONG kViewTextLocation = 4;
 
-int DbContinuationIndent()
+int ViewDbContinuationIndent()
 {
     CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
     return user ? user->m_Product.m_DBEditor.ReadIntValue("DBOperandColOffset", 7) : 7;
@@ -101,7 +101,7 @@ BOOL PdDBView::GoToPosition(int nLine, int nColumn, int nLength)
 
 void PdDBView::GoToLocation(const EDT_PATH& path)
 {
-    if (path.region == kTextLocation)
+    if (path.region == kViewTextLocation)
         GoToPosition(path.row, path.column, path.position);
 }
 
@@ -110,7 +110,7 @@ void PdDBView::GetFindLocation(EDT_PATH& path) const
     path.id = m_Id;
     if (!GetController())
         return;
-    path.region = kTextLocation;
+    path.region = kViewTextLocation;
     path.row = GetCaretLine();
     path.column = GetCaretColumn();
     path.position = 0;
@@ -145,26 +145,26 @@ void PdDBView::ShowCaretPosition()
     if (!shell.HasMainFrame())
         return;
     CString text;
-    text.Format("%s %d, %s %d", shell.LoadText(kLineLabel).GetString(), GetCaretLine() + 1,
-                shell.LoadText(kColumnLabel).GetString(), GetCaretColumn() + 1);
+    text.Format("%s %d, %s %d", shell.LoadText(kViewLineLabel).GetString(), GetCaretLine() + 1,
+                shell.LoadText(kViewColumnLabel).GetString(), GetCaretColumn() + 1);
     shell.SetStatusPanes(CString(), text);
 }
 
 void PdDBView::ApplyFontAndColors()
 {
-    if (CFont* font = PdFont::GetFont(kDbFont))
+    if (CFont* font = PdFont::GetFont(kViewDbFont))
         SetTextFont(font->GetQFont());
-    const COLORREF back = PdColor::GetColor(kDbBackground);
+    const COLORREF back = PdColor::GetColor(kViewDbBackground);
     std::vector<ZelTextColor> table;
-    for (int named : {kDbDefaultText, kDbInstructions, kDbInitial, kDbSymbols, kDbAddresses, kDbLiterals, kDbComments,
-                      kDbIllegalSyntax, kDbIllegalUse, kDbUndefined})
+    for (int named : {kViewDbDefaultText, kViewDbInstructions, kViewDbInitial, kViewDbSymbols, kViewDbAddresses, kViewDbLiterals, kViewDbComments,
+                      kViewDbIllegalSyntax, kViewDbIllegalUse, kViewDbUndefined})
         table.push_back(ZelTextColor{PdColor::GetColor(named), back});
     SetColorTable(std::move(table));
-    SetSelectionColors(PdColor::GetColor(kDbSelectionText), PdColor::GetColor(kDbSelection));
+    SetSelectionColors(PdColor::GetColor(kViewDbSelectionText), PdColor::GetColor(kViewDbSelection));
     // The wavy underline takes the program editor's colours, not the data block's.
-    SetErrorMarkColors({PdColor::GetColor(kMarkDefault), PdColor::GetColor(kMarkSyntax), PdColor::GetColor(kMarkUse),
-                        PdColor::GetColor(kMarkUndefined)},
-                       PdColor::GetColor(kMarkSelected));
+    SetErrorMarkColors({PdColor::GetColor(kViewMarkDefault), PdColor::GetColor(kViewMarkSyntax), PdColor::GetColor(kViewMarkUse),
+                        PdColor::GetColor(kViewMarkUndefined)},
+                       PdColor::GetColor(kViewMarkSelected));
     InvalidateBufferCache();
     if (m_pEditModel)
         m_pEditModel->SetTabSize(7);
@@ -248,8 +248,8 @@ void PdDBView::DrawMargin(CDC* pDC, int nFirst, int nLast, const CRect& client)
     for (int line = nLast; line >= nFirst; --line) {
         const int y = line * h - top;
         if (buffer->HasLineBookmark(line)) {
-            CBrush fill(PdColor::GetColor(kBookmark));
-            CPen outline(PS_SOLID, 1, PdColor::GetColor(kPrintBlack));
+            CBrush fill(PdColor::GetColor(kViewBookmark));
+            CPen outline(PS_SOLID, 1, PdColor::GetColor(kViewPrintBlack));
             CBrush* oldBrush = pDC->SelectObject(&fill);
             CPen* oldPen = pDC->SelectObject(&outline);
             pDC->Rectangle(CRect(0, y, 19, y + h));
@@ -257,7 +257,7 @@ void PdDBView::DrawMargin(CDC* pDC, int nFirst, int nLast, const CRect& client)
             pDC->SelectObject(oldBrush);
         }
         if (!buffer->IsLineValid(line)) {
-            CPen cross(PS_SOLID, 2, PdColor::GetColor(kDbIllegalSyntax));
+            CPen cross(PS_SOLID, 2, PdColor::GetColor(kViewDbIllegalSyntax));
             CPen* oldPen = pDC->SelectObject(&cross);
             pDC->MoveTo(4, y + 2);
             pDC->LineTo(15, y + h - 2);
@@ -274,11 +274,11 @@ int PdDBView::PrintLines(CDC* pDC, int nFirst, int nLast)
 {
     ZelTextPrintLayout layout;
     layout.nRight = m_nPrintRight > 0 ? m_nPrintRight : 2000;
-    CFont* old = pDC->SelectObject(PdFont::GetFont(kDbFont));
-    layout.nIndent = static_cast<int>(pDC->GetTextExtent(CString(' ', DbContinuationIndent())).cx);
+    CFont* old = pDC->SelectObject(PdFont::GetFont(kViewDbFont));
+    layout.nIndent = static_cast<int>(pDC->GetTextExtent(CString(' ', ViewDbContinuationIndent())).cx);
     pDC->SelectObject(old);
     layout.bColor = PEGetShell().IsPrintInColor();
-    layout.monoColor = PdColor::GetColor(kPrintBlack);
+    layout.monoColor = PdColor::GetColor(kViewPrintBlack);
     layout.delimiters = " \t\r\n";
     return CZelTextView::PrintLines(pDC, nFirst, nLast, layout);
 }

@@ -18,29 +18,29 @@
 namespace {
 
 // Named colours of the program editor's set (set 1).
-constexpr int kBackground = 31;
-constexpr int kSelection = 34;
-constexpr int kDefaultText = 35;
-constexpr int kComments = 36;
-constexpr int kInstructions = 37;
-constexpr int kSymbols = 38;
-constexpr int kAddresses = 39;
-constexpr int kLiterals = 40;
-constexpr int kIllegalSyntax = 49;
-constexpr int kIllegalUse = 50;
-constexpr int kUndefined = 51;
-constexpr int kInitial = 52;
-constexpr int kSelectionText = 53;
-constexpr int kPrintBlack = 272;
+constexpr int kCtlBackground = 31;
+constexpr int kCtlSelection = 34;
+constexpr int kCtlDefaultText = 35;
+constexpr int kCtlComments = 36;
+constexpr int kCtlInstructions = 37;
+constexpr int kCtlSymbols = 38;
+constexpr int kCtlAddresses = 39;
+constexpr int kCtlLiterals = 40;
+constexpr int kCtlIllegalSyntax = 49;
+constexpr int kCtlIllegalUse = 50;
+constexpr int kCtlUndefined = 51;
+constexpr int kCtlInitial = 52;
+constexpr int kCtlSelectionText = 53;
+constexpr int kCtlPrintBlack = 272;
 // The named font of the statement-list text.
-constexpr int kStlFont = 12;
+constexpr int kCtlStlFont = 12;
 // Text ids of the status-bar position.
-constexpr UINT kLineLabel = 11062;
-constexpr UINT kColumnLabel = 10923;
+constexpr UINT kCtlLineLabel = 11062;
+constexpr UINT kCtlColumnLabel = 10923;
 // The selection margin left of the text.
-constexpr int kMarginWidth = 4;
+constexpr int kCtlMarginWidth = 4;
 
-int StlContinuationIndent()
+int CtlStlContinuationIndent()
 {
     CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
     return user ? user->m_Product.m_STLEditor.ReadIntValue("STLOperandColOffset", 7) : 7;
@@ -51,7 +51,7 @@ int StlContinuationIndent()
 PECodeTextCtrl::PECodeTextCtrl()
 {
     CZelTextView::SetScrollMode(ScrollByHost);
-    SetMarginWidth(kMarginWidth);
+    SetMarginWidth(kCtlMarginWidth);
 }
 
 PECodeTextCtrl::~PECodeTextCtrl()
@@ -132,23 +132,23 @@ void PECodeTextCtrl::Destroy() { DestroyWindow(); }
 
 void PECodeTextCtrl::ApplyColors()
 {
-    const COLORREF back = PdColor::GetColor(kBackground);
+    const COLORREF back = PdColor::GetColor(kCtlBackground);
     std::vector<ZelTextColor> table;
-    for (int named : {kDefaultText, kInstructions, kInitial, kSymbols, kAddresses, kLiterals, kComments, kIllegalSyntax,
-                      kIllegalUse, kUndefined})
+    for (int named : {kCtlDefaultText, kCtlInstructions, kCtlInitial, kCtlSymbols, kCtlAddresses, kCtlLiterals, kCtlComments, kCtlIllegalSyntax,
+                      kCtlIllegalUse, kCtlUndefined})
         table.push_back(ZelTextColor{PdColor::GetColor(named), back});
     SetColorTable(std::move(table));
-    SetSelectionColors(PdColor::GetColor(kSelectionText), PdColor::GetColor(kSelection));
-    SetErrorMarkColors({PdColor::GetColor(kDefaultText), PdColor::GetColor(kIllegalSyntax), PdColor::GetColor(kIllegalUse),
-                        PdColor::GetColor(kUndefined)},
-                       PdColor::GetColor(kSelectionText));
+    SetSelectionColors(PdColor::GetColor(kCtlSelectionText), PdColor::GetColor(kCtlSelection));
+    SetErrorMarkColors({PdColor::GetColor(kCtlDefaultText), PdColor::GetColor(kCtlIllegalSyntax), PdColor::GetColor(kCtlIllegalUse),
+                        PdColor::GetColor(kCtlUndefined)},
+                       PdColor::GetColor(kCtlSelectionText));
 }
 
 void PECodeTextCtrl::Reload()
 {
     PEEdit* model = GetEditModel();
     model->InvalidateRuns();
-    if (CFont* font = PdFont::GetFont(kStlFont))
+    if (CFont* font = PdFont::GetFont(kCtlStlFont))
         SetTextFont(font->GetQFont());
     ApplyColors();
     if (PECodeTextBlockBuffer* buffer = model->GetTextBuffer())
@@ -276,11 +276,11 @@ int PECodeTextCtrl::PrintRows(CDC* pDC, int nFirst, int nLast)
 #else
     layout.nRight = 2000 - 5;
 #endif
-    CFont* old = pDC->SelectObject(PdFont::GetFont(kStlFont));
-    layout.nIndent = static_cast<int>(pDC->GetTextExtent(CString(' ', StlContinuationIndent())).cx);
+    CFont* old = pDC->SelectObject(PdFont::GetFont(kCtlStlFont));
+    layout.nIndent = static_cast<int>(pDC->GetTextExtent(CString(' ', CtlStlContinuationIndent())).cx);
     pDC->SelectObject(old);
     layout.bColor = PEGetShell().IsPrintInColor();
-    layout.monoColor = PdColor::GetColor(kPrintBlack);
+    layout.monoColor = PdColor::GetColor(kCtlPrintBlack);
     layout.delimiters = GetPEController() ? GetPEController()->GetWhitespaceDelimiters() : CString(" \t\r\n");
     return PrintLines(pDC, nFirst, nLast, layout);
 }
@@ -382,8 +382,8 @@ int PECodeTextCtrl::UpdateStatusBar()
 void PECodeTextCtrl::GetPositionText(CString* pOut)
 {
     IPEShell& shell = PEGetShell();
-    pOut->Format("%s %d, %s %d", shell.LoadText(kLineLabel).GetString(), GetCaretLine() + 1,
-                 shell.LoadText(kColumnLabel).GetString(), GetCaretColumn() + 1);
+    pOut->Format("%s %d, %s %d", shell.LoadText(kCtlLineLabel).GetString(), GetCaretLine() + 1,
+                 shell.LoadText(kCtlColumnLabel).GetString(), GetCaretColumn() + 1);
 }
 
 void PECodeTextCtrl::CheckLine(int nLine, BOOL bForce)
@@ -423,7 +423,7 @@ void PECodeTextCtrl::OnKeyUp(UINT, UINT, UINT)
 
 COLORREF PECodeTextCtrl::GetFillColor() const
 {
-    return PdColor::GetColor(m_bSelected ? kSelection : kBackground);
+    return PdColor::GetColor(m_bSelected ? kCtlSelection : kCtlBackground);
 }
 
 void PECodeTextCtrl::DrawMargin(CDC* pDC, int nFirst, int nLast, const CRect& client)

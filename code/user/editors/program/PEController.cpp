@@ -14,12 +14,12 @@
 namespace {
 
 // Help contexts of the statement-list and data block text.
-constexpr DWORD kStlHelpId = 35060;
-constexpr DWORD kDataBlockHelpId = 14519;
+constexpr DWORD kCtrStlHelpId = 35060;
+constexpr DWORD kCtrDataBlockHelpId = 14519;
 // Operand flags that allow the symbol commands.
-constexpr DWORD kCanDefineSymbol = 0x40000;
-constexpr DWORD kCanEditSymbol = 0x80000;
-constexpr DWORD kCanSelectSymbol = 0x100000;
+constexpr DWORD kCtrCanDefineSymbol = 0x40000;
+constexpr DWORD kCtrCanEditSymbol = 0x80000;
+constexpr DWORD kCtrCanSelectSymbol = 0x100000;
 
 }  // namespace
 
@@ -252,9 +252,9 @@ BOOL PEController::IsCommandEnabled(UINT nID)
         OPERAND_FLAGS flags;
         if (!IsOperandAtCaret(&flags))
             return FALSE;
-        const DWORD bit = nID == ID_PE_DEFINE_SYMBOL_CMD ? kCanDefineSymbol
-                          : nID == ID_PE_EDIT_SYMBOL_CMD ? kCanEditSymbol
-                                                          : kCanSelectSymbol;
+        const DWORD bit = nID == ID_PE_DEFINE_SYMBOL_CMD ? kCtrCanDefineSymbol
+                          : nID == ID_PE_EDIT_SYMBOL_CMD ? kCtrCanEditSymbol
+                                                          : kCtrCanSelectSymbol;
         return (flags.m_dwFlags & bit) != 0;
     }
     default:
@@ -289,7 +289,7 @@ BOOL PEController::IsOperandAtCaret(OPERAND_FLAGS* pFlags)
 
 DWORD PEController::GetHelpId()
 {
-    DWORD id = PEIsDataBlock(m_pouId) ? kDataBlockHelpId : kStlHelpId;
+    DWORD id = PEIsDataBlock(m_pouId) ? kCtrDataBlockHelpId : kCtrStlHelpId;
     unsigned long model = 0;
     if (TXT_GetHelpId(m_pouId, static_cast<unsigned short>(m_nNetwork), GetView()->GetCaretLine(),
                       GetView()->GetCaretColumn(), model) >= 0 &&

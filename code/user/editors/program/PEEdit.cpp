@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr int kIllegalSyntaxClass = 7;
-constexpr int kSyntaxMark = 1;
+constexpr int kEdtIllegalSyntaxClass = 7;
+constexpr int kEdtSyntaxMark = 1;
 
 }  // namespace
 
@@ -41,8 +41,8 @@ void PEEdit::GetLineRuns(int nLine, std::vector<ZelTextRun>& runs)
         ZelTextRun out{static_cast<int>(run.nLength), static_cast<int>(run.nColor), static_cast<int>(run.nAttribute)};
         // The model colours a token it cannot read in the syntax-error class without a mark;
         // it is underlined like a marked one.
-        if (out.nColorClass == kIllegalSyntaxClass && out.nErrorMark == 0)
-            out.nErrorMark = kSyntaxMark;
+        if (out.nColorClass == kEdtIllegalSyntaxClass && out.nErrorMark == 0)
+            out.nErrorMark = kEdtSyntaxMark;
         runs.push_back(out);
     }
 }

@@ -25,23 +25,23 @@ constexpr int IDC_PE_WF_VALUE_LABEL = 3342;
 constexpr int IDC_PE_WF_ADDRESS = 3343;
 constexpr int IDC_PE_WF_VALUE = 3344;
 // Texts: captions and buttons of write and force, the labels, Cancel, the failure.
-constexpr UINT kCaptionWrite = 13535;
-constexpr UINT kCaptionForce = 13536;
-constexpr UINT kButtonWrite = 13537;
-constexpr UINT kButtonForce = 13538;
-constexpr UINT kAddressLabel = 13539;
-constexpr UINT kValueLabel = 13540;
-constexpr UINT kCancel = 4731;
-constexpr UINT kGeneralFailure = 4694;
-constexpr int kMaxValueLength = 50;
+constexpr UINT kWfCaptionWrite = 13535;
+constexpr UINT kWfCaptionForce = 13536;
+constexpr UINT kWfButtonWrite = 13537;
+constexpr UINT kWfButtonForce = 13538;
+constexpr UINT kWfAddressLabel = 13539;
+constexpr UINT kWfValueLabel = 13540;
+constexpr UINT kWfCancel = 4731;
+constexpr UINT kWfGeneralFailure = 4694;
+constexpr int kWfMaxValueLength = 50;
 
-PEPasswordPrompt& PasswordPrompt()
+PEPasswordPrompt& WfPasswordPrompt()
 {
     static PEPasswordPrompt prompt;
     return prompt;
 }
 
-PEAuthorizer& Authorizer()
+PEAuthorizer& WfAuthorizer()
 {
     static PEAuthorizer authorizer;
     return authorizer;
@@ -51,21 +51,21 @@ PEAuthorizer& Authorizer()
 
 PEAuthorizer PESetAuthorizer(PEAuthorizer authorizer)
 {
-    PEAuthorizer previous = std::move(Authorizer());
-    Authorizer() = std::move(authorizer);
+    PEAuthorizer previous = std::move(WfAuthorizer());
+    WfAuthorizer() = std::move(authorizer);
     return previous;
 }
 
 PEPasswordPrompt PESetPasswordPrompt(PEPasswordPrompt prompt)
 {
-    PEPasswordPrompt previous = std::move(PasswordPrompt());
-    PasswordPrompt() = std::move(prompt);
+    PEPasswordPrompt previous = std::move(WfPasswordPrompt());
+    WfPasswordPrompt() = std::move(prompt);
     return previous;
 }
 
 LONG PEAuthorizeWithPassword(LONG refused)
 {
-    const PEPasswordPrompt& prompt = PasswordPrompt();
+    const PEPasswordPrompt& prompt = WfPasswordPrompt();
     if (!prompt)
         return refused;
     // The record starts empty and is wiped before it goes out of scope, whatever happened.
@@ -74,7 +74,7 @@ LONG PEAuthorizeWithPassword(LONG refused)
     if (prompt(record)) {
         char buffer[sizeof(record) + 1] = {};
         std::copy(record.begin(), record.end(), buffer);
-        status = Authorizer() ? Authorizer()(buffer) : COM_Authorize(buffer);
+        status = WfAuthorizer() ? WfAuthorizer()(buffer) : COM_Authorize(buffer);
         std::fill(std::begin(buffer), std::end(buffer), '\0');
     }
     std::fill(record.begin(), record.end(), '\0');
@@ -135,19 +135,19 @@ void PEWriteForceDlg::CreateControls(QDialog* pDialog)
 {
     IPEShell& shell = PEGetShell();
     auto* grid = new QGridLayout(pDialog);
-    auto* addressLabel = new QLabel(ZelQString(shell.LoadText(kAddressLabel)), pDialog);
+    auto* addressLabel = new QLabel(ZelQString(shell.LoadText(kWfAddressLabel)), pDialog);
     addressLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ZelSetCtrlId(addressLabel, IDC_PE_WF_ADDRESS_LABEL);
     grid->addWidget(addressLabel, 0, 0);
     auto* address = new QLabel(pDialog);
     ZelSetCtrlId(address, IDC_PE_WF_ADDRESS);
     grid->addWidget(address, 0, 1);
-    auto* valueLabel = new QLabel(ZelQString(shell.LoadText(kValueLabel)), pDialog);
+    auto* valueLabel = new QLabel(ZelQString(shell.LoadText(kWfValueLabel)), pDialog);
     valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ZelSetCtrlId(valueLabel, IDC_PE_WF_VALUE_LABEL);
     grid->addWidget(valueLabel, 1, 0);
     m_pValueEdit = new QLineEdit(pDialog);
-    m_pValueEdit->setMaxLength(kMaxValueLength);
+    m_pValueEdit->setMaxLength(kWfMaxValueLength);
     ZelSetCtrlId(m_pValueEdit, IDC_PE_WF_VALUE);
     valueLabel->setBuddy(m_pValueEdit);
     grid->addWidget(m_pValueEdit, 1, 1);
@@ -155,7 +155,7 @@ void PEWriteForceDlg::CreateControls(QDialog* pDialog)
     m_pOk = new QPushButton(pDialog);
     m_pOk->setDefault(true);
     ZelSetCtrlId(m_pOk, IDOK);
-    auto* cancel = new QPushButton(ZelQString(shell.LoadText(kCancel)), pDialog);
+    auto* cancel = new QPushButton(ZelQString(shell.LoadText(kWfCancel)), pDialog);
     ZelSetCtrlId(cancel, IDCANCEL);
     buttons->addStretch();
     buttons->addWidget(m_pOk);
@@ -170,8 +170,8 @@ BOOL PEWriteForceDlg::OnInitDialog()
     IPEShell& shell = PEGetShell();
     m_valueText = ProposedValue(m_valueText);
     m_pValueEdit->setText(ZelQString(m_valueText));
-    GetDialog()->setWindowTitle(ZelQString(shell.LoadText(IsWrite() ? kCaptionWrite : kCaptionForce)));
-    m_pOk->setText(ZelQString(shell.LoadText(IsWrite() ? kButtonWrite : kButtonForce)));
+    GetDialog()->setWindowTitle(ZelQString(shell.LoadText(IsWrite() ? kWfCaptionWrite : kWfCaptionForce)));
+    m_pOk->setText(ZelQString(shell.LoadText(IsWrite() ? kWfButtonWrite : kWfButtonForce)));
     if (QWidget* address = GetDlgItemWidget(IDC_PE_WF_ADDRESS))
         static_cast<QLabel*>(address)->setText(ZelQString(m_addressText));
     UpdateButton();
@@ -216,7 +216,7 @@ void PEWriteForceDlg::OnOK()
         status = authorized == 0 ? SendRequest(value) : authorized;
     }
     if (status != 0) {
-        PEGetShell().ReportError(kGeneralFailure, status);
+        PEGetShell().ReportError(kWfGeneralFailure, status);
         m_pValueEdit->selectAll();
         m_pValueEdit->setFocus();
         return;

@@ -6,6 +6,8 @@ target_sources(PlindoraProgramEditor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PECodeTextCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEController.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEEdit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEGridBaseCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PESITCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEWriteForceDlg.cpp)
 
 if(ZEL_TESTS)
@@ -13,6 +15,7 @@ if(ZEL_TESTS)
     zel_add_test(StlEditorTests
         SOURCES
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlEditorTestMain.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/SitCtrlTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlNetworkCtrlTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlTextBufferTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/WriteForceDlgTest.cpp
