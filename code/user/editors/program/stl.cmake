@@ -8,6 +8,7 @@ target_sources(PlindoraProgramEditor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PEEdit.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEGridBaseCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PESITCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PESTLStatusCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEWriteForceDlg.cpp)
 
 if(ZEL_TESTS)
@@ -17,6 +18,7 @@ if(ZEL_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlEditorTestMain.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/SitCtrlTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlNetworkCtrlTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/StlStatusCtrlTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlTextBufferTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/WriteForceDlgTest.cpp
         DEPENDS PlindoraProgramEditor Execgate Eventkeep Qt6::Test
