@@ -44,6 +44,26 @@ public:
         return 0;
     }
 
+    BOOL ConfirmTimeStamp(BOOL) override
+    {
+        ++m_nTimeStampAsked;
+        return m_bConfirmTimeStamp;
+    }
+    BOOL EnterPassword(CString& password) override
+    {
+        ++m_nPasswordAsked;
+        password = m_password;
+        return m_bPasswordOk;
+    }
+    void OpenObject(const Pd_ID& id) override { m_opened.push_back(id); }
+
+    BOOL m_bConfirmTimeStamp = TRUE;
+    int m_nTimeStampAsked = 0;
+    BOOL m_bPasswordOk = TRUE;
+    CString m_password = "secret";
+    int m_nPasswordAsked = 0;
+    std::vector<Pd_ID> m_opened;
+
     struct Message
     {
         UINT msg;

@@ -1,9 +1,11 @@
-// IPEShell: what the program editor asks of the main program (error boxes, monitoring and
-// edit-in-RUN state, the main frame's menu texts and status panes, texts by id). The program
-// installs its own shell at start-up; tests install a fake; without either the editor runs
-// against a quiet default that shows nothing.
+// IPEShell: what the program editor asks of the main program beyond the editors' host
+// (PdEditorHost): edit-in-RUN and execution status, menu texts, the program-status dialogs,
+// texts by id. The program may install its own shell; tests install a fake; without one the
+// editor asks the editors' host and answers the rest with the defaults of a program without
+// a main frame.
 #pragma once
 
+#include <Ifaceset/Pd_ID.h>
 #include <afx/CString.h>
 #include <win/WinTypes.h>
 
@@ -43,6 +45,12 @@ public:
     // Sends a message to the main frame (refresh requests, language switches, commands);
     // 0 without a main frame.
     virtual LRESULT SendToMainFrame(UINT nMsg, WPARAM wParam, LPARAM lParam) = 0;
+    // The time-stamp mismatch dialog of program status: TRUE when the user goes on.
+    virtual BOOL ConfirmTimeStamp(BOOL bExecutionStatus) = 0;
+    // The controller's password dialog: TRUE with the password when the user confirms.
+    virtual BOOL EnterPassword(CString& password) = 0;
+    // Asks the main frame to open a project object in its editor (a new status chart).
+    virtual void OpenObject(const Pd_ID& id) = 0;
 };
 
 // The shell in use: the installed one, else the quiet default. Never null.
