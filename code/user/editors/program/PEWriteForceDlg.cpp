@@ -65,9 +65,19 @@ PEPasswordPrompt PESetPasswordPrompt(PEPasswordPrompt prompt)
 
 LONG PEAuthorizeWithPassword(LONG refused)
 {
-    const PEPasswordPrompt& prompt = WfPasswordPrompt();
-    if (!prompt)
-        return refused;
+    // Without a prompt of its own the editors' shell asks (the main program's password dialog).
+    const PEPasswordPrompt shellPrompt = [](PEPasswordRecord& record) {
+        CString typed;
+        if (!PEGetShell().EnterPassword(typed))
+            return FALSE;
+        const int length = typed.GetLength();
+        char* text = typed.GetBuffer(length);
+        std::copy_n(text, std::min<std::size_t>(static_cast<std::size_t>(length), record.size()), record.begin());
+        std::fill(text, text + length, '\0');
+        typed.ReleaseBuffer(0);
+        return TRUE;
+    };
+    const PEPasswordPrompt& prompt = WfPasswordPrompt() ? WfPasswordPrompt() : shellPrompt;
     // The record starts empty and is wiped before it goes out of scope, whatever happened.
     PEPasswordRecord record{};
     LONG status = refused;

@@ -9,6 +9,7 @@ target_sources(PlindoraProgramEditor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PEGridBaseCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PESITCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PESTLStatusCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEStlParts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEWriteForceDlg.cpp)
 
 if(ZEL_TESTS)

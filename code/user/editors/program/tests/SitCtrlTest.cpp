@@ -2,6 +2,7 @@
 // control beneath it: rows per symbol, the hidden data-type column, column fitting, the keys
 // that leave the table, and a table without rows that takes no room.
 #include <ProgramEditor/PESITCtrl.h>
+#include <ProgramEditor/PEShared.h>
 
 #include "StlProject.h"
 
@@ -80,11 +81,20 @@ TEST_F(SitCtrl, OneRowPerSymbolWithTheHeaderTextsAndTheDataTypeColumnHiddenInMod
 
 TEST_F(SitCtrl, ColumnsFillThePageAndANarrowPageKeepsEveryMinimum)
 {
+    const int stored = PEGetPageWidth();
+    PESetPageWidth(500);
     ASSERT_TRUE(m_sit.Initialize(m_unit, 0, 0));
-    // The page width is 500 unless a view stored its own: the visible columns fill it.
+    // The visible columns fill the page width.
     EXPECT_EQ(m_sit.GetTotalWidth() + 5, 500);
     for (int k : {0, 1, 3})
         EXPECT_GE(m_sit.GetColumnWidth(k), 75);
+    // A page narrower than the minimum widths leaves every column at its minimum.
+    PESetPageWidth(100);
+    m_sit.Reload();
+    for (int k : {0, 1, 3})
+        EXPECT_EQ(m_sit.GetColumnWidth(k), 75) << k;
+    EXPECT_EQ(m_sit.GetColumnWidth(2), 0);
+    PESetPageWidth(stored);
 }
 
 TEST_F(SitCtrl, UpOnTheFirstRowLeavesTheTableAndKeepsItsCursor)
