@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,7 +119,10 @@ BOOL SBBasePage::CheckIntField(int nEditId, int nMinimum, int nMaximum, UINT nMe
 
 QWidget* SBBasePage::Label(QWidget* pParent, int nID, UINT nTextId)
 {
-    auto* label = new QLabel(nTextId ? ZelQString(PdSheetText(nTextId)) : QString(), pParent);
+    // A label shows its mnemonic marks as text: they are taken out ("&&" stays one "&").
+    QString text = nTextId ? ZelQString(PdSheetText(nTextId)) : QString();
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    auto* label = new QLabel(text, pParent);
     ZelSetCtrlId(label, nID);
     return label;
 }
@@ -185,9 +187,13 @@ QAbstractButton* SBBasePage::Button(QWidget* pParent, int nID, UINT nTextId)
 
 QWidget* SBBasePage::Group(QWidget* pParent, int nID, UINT nTextId)
 {
-    auto* group = new QGroupBox(ZelQString(PdSheetText(nTextId)), pParent);
-    ZelSetCtrlId(group, nID);
-    return group;
+    // A heading over the controls that follow it in the grid.
+    auto* heading = new QLabel(ZelQString(PdSheetText(nTextId)), pParent);
+    ZelSetCtrlId(heading, nID);
+    QFont font = heading->font();
+    font.setBold(true);
+    heading->setFont(font);
+    return heading;
 }
 
 QLineEdit* SBBasePage::EditOf(int nID) const { return qobject_cast<QLineEdit*>(GetDlgItemWidget(nID)); }
@@ -228,8 +234,6 @@ void SBBasePage::SetItemText(int nID, const CString& text)
         label->setText(ZelQString(text));
     else if (auto* button = qobject_cast<QAbstractButton*>(w))
         button->setText(ZelQString(text));
-    else if (auto* group = qobject_cast<QGroupBox*>(w))
-        group->setTitle(ZelQString(text));
 }
 
 CString SBBasePage::GetItemText(int nID) const
