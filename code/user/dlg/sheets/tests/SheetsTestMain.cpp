@@ -5,8 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
+    // Every setting these tests write goes to a folder of this run, never to the user's own;
+    // the settings trees also write their caches there when the process ends.
+    static QTemporaryDir registry;
+    setenv("ZEL_REGISTRY_DIR", registry.path().toLocal8Bit().constData(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     CWinApp app(argc, argv);
     Resbroker_SetLanguage("en");

@@ -23,6 +23,8 @@ struct PdSheetServices
     std::function<int(CWnd* pParent)> choosePlcType;
     // Refreshes the main window after a project-wide change.
     std::function<void()> refreshMain;
+    // The options changed the default project directory.
+    std::function<void(const CString& directory)> projectDirectoryChanged;
     // Offers to define a symbol (name proposed, data type); IDOK with the name the user chose.
     std::function<int(CWnd* pParent, CString& name, const CString& type)> defineSymbol;
 };
