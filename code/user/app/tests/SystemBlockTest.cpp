@@ -1,9 +1,12 @@
-// The System Block sheet from the main program: a retentive range, the password and an input
+// The System Block and Options sheets from the main program: a retentive range, the password and an input
 // filter typed into the sheet survive OK, save and reopen; the same edits with Cancel change
 // nothing.
 #include "ShellFixture.h"
 
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/PdTree.h>
+#include <Plindora/PdTreeCtrl.h>
 
 #include <Execgate/ExecPrj.h>
 #include <Ifaceset/EXSBData.h>
@@ -117,6 +120,39 @@ TEST_F(SystemBlock, CancelChangesNothing)
     ASSERT_EQ(PRJ_GetSystemBlockData(after), 0);
     EXPECT_TRUE(after == before);
     EXPECT_TRUE(Reopened() == before);
+}
+
+}  // namespace
+
+namespace {
+
+class OptionsFromTheFrame : public ShellFrame
+{
+};
+
+// With the project tree focused, Options opens on the tree topic; the tree's check box is
+// stored on OK where the tree reads it, and Cancel stores nothing.
+TEST_F(OptionsFromTheFrame, TreeTopicFromTheFocusAndItsOptionStoredOnOK)
+{
+    Start();
+    PdTreeCtrl::WriteOption("CollapseTree", 1);
+    Frame().GetTreeBar()->GetTreeCtrl().GetWidget()->setFocus();
+    Frame().GetTreeBar()->GetTreeCtrl().GetWidget()->activateWindow();
+    for (const int button : {IDCANCEL, IDOK}) {
+        m_dialogs.push_back([button](QWidget* dialog) {
+            auto* tree = dialog->findChild<QTreeWidget*>();
+            EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(7)) << "the tree topic";
+            auto* collapse = SheetChild<QAbstractButton>(dialog, 3435);
+            EXPECT_TRUE(collapse && collapse->isChecked());
+            if (collapse)
+                QTest::mouseClick(collapse, Qt::LeftButton);
+            return button;
+        });
+        ChooseMenu(ID_PD_TOOLS_OPTIONS);
+        ASSERT_TRUE(m_dialogs.empty());
+        EXPECT_EQ(PdTreeCtrl::ReadOption("CollapseTree", 1), button == IDOK ? 0 : 1);
+        Frame().GetTreeBar()->GetTreeCtrl().GetWidget()->setFocus();
+    }
 }
 
 }  // namespace

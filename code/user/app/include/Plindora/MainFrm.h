@@ -173,6 +173,9 @@ public:
     void OnAddRemoveLibraries();
     // The System Block sheet, opened on the topic of the block index (0 the ports).
     void OnSystemBlock(int nInitialBlock);
+    // The Options sheet on the topic of the focused window; OK applies the options and either
+    // ends the program (a new language or programming mode) or refreshes the windows.
+    void OnOptions();
     // Create Library: the library sheet, then the build; the compile mode is back to project
     // afterwards, also when the build failed.
     void CreateLibrary();
