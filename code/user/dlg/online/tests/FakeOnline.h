@@ -1,0 +1,215 @@
+// A fake of the online services: records what the dialogs ask and answers what each test
+// scripts; the up/down manager's states run through a script as well.
+#pragma once
+
+#include <Online/PdOnlineServices.h>
+
+#include <ui/CDialog.h>
+#include <ui/CWinApp.h>
+#include <ui/CWnd.h>
+
+#include <QDialog>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace onlinetest {
+
+class FakeOnline : public PdOnlineServices
+{
+public:
+    FakeOnline() { m_pPrevious = PdSetOnlineServices(this); }
+    ~FakeOnline() override { PdSetOnlineServices(m_pPrevious); }
+
+    UDMGR_DATA* GetUDMState() override { return &m_state; }
+    LONG SetUDMState(int nState) override
+    {
+        m_states.push_back(nState);
+        m_state.m_nState = nState;
+        if (m_onState)
+            return m_onState(nState);
+        m_state.m_nState = eUDM_STATE_READY;
+        m_state.m_bAllClear = 1;
+        return 0;
+    }
+    void SetUpdateHandler(std::function<void()> handler) override { m_update = std::move(handler); }
+    void Update()
+    {
+        if (m_update)
+            m_update();
+    }
+    LONG IsDirty(int& bDirty) override
+    {
+        bDirty = m_bDirty;
+        return 0;
+    }
+    LONG NeedsCompile(eBLOCKZel_BLOCKTYPES, int& bNeeds) override
+    {
+        bNeeds = 1;
+        return 0;
+    }
+    LONG StampCompile(eBLOCKZel_BLOCKTYPES block) override
+    {
+        m_calls.push_back("stamp " + std::to_string(block));
+        return 0;
+    }
+    LONG SetRunModeEdit(int bOn) override
+    {
+        m_calls.push_back("runedit " + std::to_string(bOn));
+        m_nRunEdit = bOn;
+        return 0;
+    }
+    int InRunModeEdit() override { return m_nRunEdit; }
+    int IsProgramStatusOn() override { return m_nProgramStatus; }
+    LONG GetActualDevice(PdNetworkInfo&, CString& type, CString& version) override
+    {
+        type = "CPU M4X";
+        version = "02.01";
+        return 0;
+    }
+    LONG GetDeviceIDs(CString& type, CString& version) override
+    {
+        type = m_projectType;
+        version = "02.01";
+        return 0;
+    }
+    LONG SetDeviceIDs(const CString& type, const CString& version) override
+    {
+        m_calls.push_back(std::string("setdevice ") + type.GetString() + " " + version.GetString());
+        return 0;
+    }
+    LONG GetOpMode(unsigned short& mode) override
+    {
+        mode = m_nMode;
+        return m_lOpModeStatus;
+    }
+    LONG SetOpMode(unsigned short mode) override
+    {
+        m_calls.push_back("opmode " + std::to_string(mode));
+        if (m_lSetOpModeStatus == 0)
+            m_nMode = mode;
+        return m_lSetOpModeStatus;
+    }
+    LONG Authorize(const PdPasswordRecord& password) override
+    {
+        m_passwords.push_back(std::string(reinterpret_cast<const char*>(password.bytes), 10));
+        if (m_authorizeResults.empty())
+            return 0;
+        const LONG result = m_authorizeResults.front();
+        m_authorizeResults.erase(m_authorizeResults.begin());
+        return result;
+    }
+    LONG GetDownloadProgress(unsigned short& progress, unsigned short& finished) override
+    {
+        progress = 100;
+        finished = 1;
+        return 0;
+    }
+    void LogDownloadCompileError(LONG&) override { m_calls.push_back("logcompileerror"); }
+    int ReportError(UINT nCaptionId, LONG status) override
+    {
+        m_reports.push_back({nCaptionId, status});
+        return 1;
+    }
+    LONG CompileProgramBlocks(int& nErrors) override
+    {
+        m_calls.push_back("compile ob");
+        nErrors = m_nCompileErrors;
+        return m_lCompileStatus;
+    }
+    LONG CompileDataBlock(int& nErrors) override
+    {
+        m_calls.push_back("compile db");
+        nErrors = 0;
+        return 0;
+    }
+    LONG CompileSystemBlock(int& nErrors) override
+    {
+        m_calls.push_back("compile sdb");
+        nErrors = 0;
+        return 0;
+    }
+    LRESULT SendToFrame(UINT nMsg, WPARAM wParam, LPARAM) override
+    {
+        m_frame.push_back({nMsg, static_cast<UINT>(wParam)});
+        return 0;
+    }
+    HWND GetMainWindowHandle() override { return nullptr; }
+    void LogInfo(const CString& text) override { m_log.push_back(text.GetString()); }
+    BOOL SaveProject() override { return TRUE; }
+
+    UDMGR_DATA m_state;
+    std::vector<int> m_states;
+    std::function<LONG(int)> m_onState;
+    std::function<void()> m_update;
+    std::vector<std::string> m_calls;
+    std::vector<std::string> m_log;
+    std::vector<std::string> m_passwords;
+    std::vector<LONG> m_authorizeResults;
+    std::vector<std::pair<UINT, LONG>> m_reports;
+    std::vector<std::pair<UINT, UINT>> m_frame;
+    CString m_projectType = "CPU M4X";
+    int m_bDirty = 0;
+    int m_nRunEdit = 0;
+    int m_nProgramStatus = 0;
+    unsigned short m_nMode = 0;
+    LONG m_lOpModeStatus = 0;
+    LONG m_lSetOpModeStatus = 0;
+    int m_nCompileErrors = 0;
+    LONG m_lCompileStatus = 0;
+
+private:
+    PdOnlineServices* m_pPrevious = nullptr;
+};
+
+// Scripts the modal runs: each dialog that opens gets the next step, which acts on it and
+// answers the result; message boxes are answered in turn and their texts kept.
+class ModalScript
+{
+public:
+    using Step = std::function<int(CDialog&)>;
+    ModalScript()
+    {
+        m_previous = ZelSetModalRunner({[this](QWidget* w) { return RunDialog(w); },
+                                        [this](const CString& text, const CString& caption, UINT) {
+                                            m_boxes.push_back(text.GetString());
+                                            m_captions.push_back(caption.GetString());
+                                            if (m_answers.empty())
+                                                return IDOK;
+                                            const int answer = m_answers.front();
+                                            m_answers.erase(m_answers.begin());
+                                            return answer;
+                                        }});
+    }
+    ~ModalScript() { ZelSetModalRunner(m_previous); }
+    void Then(Step step) { m_steps.push_back(std::move(step)); }
+    void Answer(int answer) { m_answers.push_back(answer); }
+    int DialogCount() const { return m_nDialogs; }
+    std::vector<std::string> m_boxes;
+    std::vector<std::string> m_captions;
+    std::vector<UINT> m_templates;
+
+private:
+    int RunDialog(QWidget* w)
+    {
+        ++m_nDialogs;
+        auto* dialog = dynamic_cast<CDialog*>(CWnd::FromWidget(w));
+        if (dialog)
+            m_templates.push_back(dialog->GetTemplateId());
+        if (m_steps.empty() || !dialog) {
+            ADD_FAILURE() << "unscripted dialog " << (dialog ? dialog->GetTemplateId() : 0);
+            return IDCANCEL;
+        }
+        Step step = std::move(m_steps.front());
+        m_steps.erase(m_steps.begin());
+        return step(*dialog);
+    }
+    ZelModalRunner m_previous;
+    std::vector<Step> m_steps;
+    std::vector<int> m_answers;
+    int m_nDialogs = 0;
+};
+
+}  // namespace onlinetest
