@@ -139,8 +139,108 @@ public:
     HWND GetMainWindowHandle() override { return nullptr; }
     void LogInfo(const CString& text) override { m_log.push_back(text.GetString()); }
     BOOL SaveProject() override { return TRUE; }
+    LONG IsUploadRestricted(int& bRestricted) override
+    {
+        bRestricted = m_bRestricted;
+        return 0;
+    }
+    LONG GetPrjTimeStamps(SYSTEMTIME& created, SYSTEMTIME& modified) override
+    {
+        created = modified = SYSTEMTIME{2024, 3, 0, 5, 10, 20, 30, 0};
+        return m_lTimeStampStatus;
+    }
+    LONG ExecuteCompare(const COMPARE_DLG_OPTIONS& options, COMPARE_RESULTS& results, int, int) override
+    {
+        m_compares.push_back(options);
+        if (!m_compareResults.empty()) {
+            const LONG status = m_compareResults.front();
+            m_compareResults.erase(m_compareResults.begin());
+            if (status != 0)
+                return status;
+        }
+        for (const std::string& line : m_differences)
+            results.aProgramBlock.Add(CString(line.c_str()));
+        return 0;
+    }
+    LONG CountRecipeConfigs(int& nCount) override
+    {
+        nCount = m_nRecipes;
+        return 0;
+    }
+    LONG CountDataLogConfigs(int& nCount) override
+    {
+        nCount = 0;
+        return 0;
+    }
+    LONG GetAllTypesAndVersions(std::vector<sDEVICEZel_TYPE_AND_VERSION>& list, ePLC_TYPE_FILTER) override
+    {
+        list = m_types;
+        return 0;
+    }
+    LONG GetCPUOnlyDeviceIDs(CString& type, CString& version) override
+    {
+        type = m_projectType;
+        version = m_projectVersion;
+        return 0;
+    }
+    LONG GetRemoteAddress(PdNetworkInfo& target) override
+    {
+        target = m_remote;
+        return 0;
+    }
+    LONG GetActualCPUOnlyDevice(PdNetworkInfo&, CString& type, CString& version) override
+    {
+        type = m_plcType;
+        version = m_plcVersion;
+        return 0;
+    }
+    LONG GetClockOptions(CLOCK_DLG_OPTIONS& options) override
+    {
+        options.destination = m_remote;
+        options.deviceType = m_plcType;
+        return 0;
+    }
+    LONG GetDSTStatus(PdNetworkInfo&, sCOMMZel_DST_STATUS& status) override
+    {
+        status = m_dst;
+        return m_lDstStatus;
+    }
+    LONG SetDSTStatus(PdNetworkInfo&, sCOMMZel_DST_STATUS& status) override
+    {
+        m_written = status;
+        m_calls.push_back("setdst");
+        return m_lSetClockStatus;
+    }
+    LONG GetTimeDate(TIME_DATE_STRUCT& clock) override
+    {
+        clock = m_clock;
+        return m_lTimeDateStatus;
+    }
+    LONG SetTimeDate(TIME_DATE_STRUCT& clock) override
+    {
+        m_clock = clock;
+        m_calls.push_back("settime");
+        return m_lSetClockStatus;
+    }
 
     UDMGR_DATA m_state;
+    int m_bRestricted = 0;
+    LONG m_lTimeStampStatus = 0;
+    std::vector<COMPARE_DLG_OPTIONS> m_compares;
+    std::vector<LONG> m_compareResults;
+    std::vector<std::string> m_differences;
+    int m_nRecipes = 0;
+    std::vector<sDEVICEZel_TYPE_AND_VERSION> m_types;
+    CString m_projectVersion = "02.01";
+    CString m_plcType = "CPU M4X";
+    CString m_plcVersion = "02.01";
+    PdNetworkInfo m_remote;
+    sCOMMZel_DST_STATUS m_dst{};
+    sCOMMZel_DST_STATUS m_written{};
+    TIME_DATE_STRUCT m_clock{};
+    LONG m_lDstStatus = 0;
+    LONG m_lTimeDateStatus = 0;
+    LONG m_lSetClockStatus = 0;
     std::vector<int> m_states;
     std::function<LONG(int)> m_onState;
     std::function<void()> m_update;
