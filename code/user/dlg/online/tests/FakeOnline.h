@@ -188,6 +188,86 @@ public:
         target = m_remote;
         return 0;
     }
+    LONG SetRemoteAddress(const PdNetworkInfo& target) override
+    {
+        m_calls.push_back("setremote " + std::to_string(target.GetStationAddress()));
+        return 0;
+    }
+    LONG GetDeviceInformation(PdNetworkInfo&, sCOMMZel_DEVICE_INFORMATION& info,
+                              std::vector<sCOMMZel_DEVICE_MODULE_INFORMATION>& modules, int& nExpansion,
+                              int& bNoFatalHistory, int& bAnalogCpu) override
+    {
+        info = m_info;
+        modules = m_modules;
+        nExpansion = m_nExpansion;
+        bNoFatalHistory = 0;
+        bAnalogCpu = 0;
+        return m_lInfoStatus;
+    }
+    LONG GetNonFatalError(unsigned short code, unsigned short, CString& text, int bFlag) override
+    {
+        m_calls.push_back("nonfatal " + std::to_string(code) + " " + std::to_string(bFlag));
+        text.Empty();
+        return 0;
+    }
+    LONG GetModuleInformation(eCOMMZel_MODULE_TYPES, DWORD inputStart, DWORD, CString& inputs, CString& outputs) override
+    {
+        inputs.Format("I%d.0", static_cast<int>(inputStart / 8));
+        outputs = "Q0.0";
+        return 0;
+    }
+    LONG IsEventLogSupported(PdNetworkInfo&, int& bSupported) override
+    {
+        bSupported = 1;
+        return 0;
+    }
+    LONG GetEventLog(PdNetworkInfo&, std::vector<sCOMMZel_EVENT_LOG>& entries) override
+    {
+        entries = m_events;
+        return m_lEventStatus;
+    }
+    LONG ResetScanTimes() override
+    {
+        m_calls.push_back("resetscan");
+        if (m_lResetStatus != 0) {
+            const LONG status = m_lResetStatus;
+            m_lResetStatus = 0;
+            return status;
+        }
+        return 0;
+    }
+    LONG GetScanTimes(SCAN_TIMES_STRUCT& times) override
+    {
+        times.last = 5;
+        times.shortest = 2;
+        times.longest = 9;
+        return 0;
+    }
+    LONG GetAccessPointData(sCOMMZel_AP_DATA& data) override
+    {
+        data = m_access;
+        return 0;
+    }
+    LONG GetMotionModuleInfo(PdNetworkInfo&, int, sCOMMZel_MOTION_MODULE_INFO& info, CString& pointer) override
+    {
+        info = m_motion;
+        pointer = m_pointer;
+        return m_lModuleStatus;
+    }
+    LONG GetModemModuleInfo(PdNetworkInfo&, int, sCOMMZel_MODEM_MODULE_INFO& info, CString& pointer) override
+    {
+        info = m_modem;
+        pointer = m_pointer;
+        return m_lModuleStatus;
+    }
+    LONG GetEthernetModuleInfo(PdNetworkInfo&, int, sCOMMZel_ETHERNET_MODULE_INFO& info, CString& pointer,
+                               BOOL& bGotRecord) override
+    {
+        info = m_ethernet;
+        pointer = m_pointer;
+        bGotRecord = TRUE;
+        return 0;
+    }
     LONG GetActualCPUOnlyDevice(PdNetworkInfo&, CString& type, CString& version) override
     {
         type = m_plcType;
@@ -224,6 +304,19 @@ public:
     }
 
     UDMGR_DATA m_state;
+    sCOMMZel_DEVICE_INFORMATION m_info{};
+    std::vector<sCOMMZel_DEVICE_MODULE_INFORMATION> m_modules = std::vector<sCOMMZel_DEVICE_MODULE_INFORMATION>(8);
+    int m_nExpansion = 0;
+    LONG m_lInfoStatus = 0;
+    std::vector<sCOMMZel_EVENT_LOG> m_events;
+    LONG m_lEventStatus = 0;
+    LONG m_lResetStatus = 0;
+    sCOMMZel_AP_DATA m_access{};
+    sCOMMZel_MOTION_MODULE_INFO m_motion{};
+    sCOMMZel_MODEM_MODULE_INFO m_modem{};
+    sCOMMZel_ETHERNET_MODULE_INFO m_ethernet{};
+    CString m_pointer;
+    LONG m_lModuleStatus = 0;
     int m_bRestricted = 0;
     LONG m_lTimeStampStatus = 0;
     std::vector<COMPARE_DLG_OPTIONS> m_compares;
