@@ -2,6 +2,8 @@
 // the task-memory records copied into the caller's values and freed here.
 #include <Online/PdOnlineServices.h>
 
+#include <Online/PdCommLinks.h>
+
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
@@ -383,4 +385,8 @@ void PdOnlineServices::SetUpdateHandler(std::function<void()> handler)
     UDM_SetUpdateHandler([handler = std::move(handler)](HWND) { handler(); });
 }
 
-BOOL PdOnlineServices::RunCommunications(CWnd*) { return FALSE; }
+BOOL PdOnlineServices::RunCommunications(CWnd* pParent)
+{
+    PdCommLinks dialog(pParent);
+    return dialog.DoModal() == IDOK;
+}

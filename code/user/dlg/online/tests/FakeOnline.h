@@ -243,6 +243,39 @@ public:
         times.longest = 9;
         return 0;
     }
+    LONG GetDeviceIdentities(int, int, std::vector<sCOMMZel_DEVICE_LIFE_LIST>& stations) override
+    {
+        stations = m_cached;
+        return 0;
+    }
+    LONG ClearDeviceIdentitiesCache() override { return 0; }
+    LONG IsModemConnected(int& bConnected) override
+    {
+        bConnected = 0;
+        return 0;
+    }
+    LONG Advise(HWND) override { return 0; }
+    LONG UnAdvise(HWND) override { return 0; }
+    LONG GetAbortHandle(unsigned long, long& handle) override
+    {
+        handle = 0x51;
+        return 0;
+    }
+    void SignalAbort(long handle) override
+    {
+        if (handle && m_onAbort)
+            m_onAbort();
+    }
+    LONG StoreRemoteAddress(const PdNetworkInfo& target, int nApply, int) override
+    {
+        m_calls.push_back("storeremote " + std::to_string(target.GetStationAddress()) + " " + std::to_string(nApply));
+        return 0;
+    }
+    LONG IsAuthorized(int& bAuthorized) override
+    {
+        bAuthorized = 0;
+        return 0;
+    }
     LONG GetAccessPointData(sCOMMZel_AP_DATA& data) override
     {
         data = m_access;
@@ -316,6 +349,8 @@ public:
     sCOMMZel_MODEM_MODULE_INFO m_modem{};
     sCOMMZel_ETHERNET_MODULE_INFO m_ethernet{};
     CString m_pointer;
+    std::vector<sCOMMZel_DEVICE_LIFE_LIST> m_cached;
+    std::function<void()> m_onAbort;
     LONG m_lModuleStatus = 0;
     int m_bRestricted = 0;
     LONG m_lTimeStampStatus = 0;
