@@ -186,6 +186,8 @@ public:
 
 private:
     void BindShellCommands();
+    // The online dialogs' commands (MainFrmOnlineDialogs.cpp).
+    void BindOnlineDialogs();
     void BindCommandRules();
     void BindObjectMessages();
     void BindShellCommand(UINT nID, std::function<void()> fn);
