@@ -2,6 +2,7 @@
 #include <TableEditors/PdStatusChartView.h>
 
 #include <TableEditors/CTrendProperties.h>
+#include <TableEditors/PdChtOperandText.h>
 #include <TableEditors/PdTrendPainter.h>
 
 #include <Controls/PdColor.h>
@@ -10,12 +11,41 @@
 #include <ui/ZelWaitCursor.h>
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 
 namespace
 {
+// Brackets each paint pass of the grid's cells, so that the cell data reads each row once.
+class PdChtPaintPass final : public QObject
+{
+public:
+    PdChtPaintPass(PdStatusChartView* pView, QObject* pParent) : QObject(pParent), m_pView(pView) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_bInside)
+            return false;
+        PdChtGridData* data = m_pView->GetChtData();
+        if (!data)
+            return false;
+        m_bInside = true;
+        data->BeginPaintPass();
+        QCoreApplication::sendEvent(watched, event);
+        data->EndPaintPass();
+        m_bInside = false;
+        return true;
+    }
+
+private:
+    PdStatusChartView* m_pView;
+    bool m_bInside = false;
+};
+
 constexpr LONG kChtPasteNoFit = PD_STATUS_PASTE_NOT_FITTING;
 constexpr int kChtTrendWordHeight = 75;
 constexpr int kChtTrendBitHeight = 35;
@@ -82,7 +112,10 @@ void PdStatusChartView::OnInitialUpdate()
         // Scrolling changes the rows on screen, and so the rows that chart status reads.
         QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, view,
                          [this](int) { m_status.UpdateStatusRows(); });
+        view->viewport()->installEventFilter(new PdChtPaintPass(this, view->viewport()));
     }
+    if (PdChtGridData* data = GetChtData())
+        data->SetGrid(&m_grid);
     if (IsTrendView())
         ApplyLook();
     OnDocumentHint(PD_HINT_RELOAD);
@@ -96,6 +129,8 @@ BOOL PdStatusChartView::OnDocumentHint(LPARAM lHint)
         return FALSE;
     IPdTableShell& shell = PdGetTableShell();
     PdChtGridData* data = GetChtData();
+    if (lHint == PD_HINT_FONTS)
+        PdChtRereadOperandOptions();
     if (lHint == PD_HINT_REFIT && shell.IsTrendPaused())
     {
         shell.SetTrendPaused(0);
