@@ -201,6 +201,23 @@ void PdStatusChartView::FitColumns()
         PdGridView::FitColumns();
 }
 
+void PdStatusChartView::RegisterCellControls()
+{
+    PdGridView::RegisterCellControls();
+    m_trendControls[PD_CTRL_TREND_UNITS] = std::make_unique<PdGridUnitsCellControl>();
+    m_trendControls[PD_CTRL_TREND_UNITS_BOOL] = std::make_unique<PdGridUnitsCellBOOLControl>();
+    m_trendControls[PD_CTRL_TREND_GRAPH] = std::make_unique<PdGridGraphCellControl>();
+    m_trendControls[PD_CTRL_TREND_GRAPH_BOOL] = std::make_unique<PdGridGraphCellBOOLControl>();
+    m_trendControls[PD_CTRL_TREND_SCALE] = std::make_unique<PdGridScaleHeaderControl>();
+    m_trendControls[PD_CTRL_TREND_CURSOR] = std::make_unique<PdGridCursorHeaderControl>();
+}
+
+PdGridBaseCellControl* PdStatusChartView::GetTrendControl(UINT nId)
+{
+    const auto it = m_trendControls.find(nId);
+    return it != m_trendControls.end() ? it->second.get() : nullptr;
+}
+
 // --- the online side's questions
 
 bool PdStatusChartView::IsCurrentView()
@@ -729,23 +746,17 @@ void PdStatusChartView::OnDrawCellMarks(CDC* pDC, int nRow, int nCol, const CRec
     PdChtGridData* data = GetChtData();
     if (data && IsTrendView())
     {
+        // The graph controls read the row with its recorded values; the value cells too, for
+        // the bit or word form.
+        const CHT_ELEMENT* pRow = nCol == 1 || nCol == 2 ? data->ReadTrendRow(nRow) : nullptr;
+        const bool bBit = pRow != nullptr && pRow->format == STATUS_FORMAT_BIT;
+        UINT nControl = 0;
         if (nCol == 1)
-        {
-            PdTableCellStyle own;
-            data->GetCellStyle(nRow, 1, own, PD_STYLE_REQUEST_EDIT);
-            const CHT_ELEMENT* pRow = data->ReadTrendRow(nRow);
-            PdTrendPainter::DrawUnits(pDC, cell, pRow, pRow != nullptr && pRow->format == STATUS_FORMAT_BIT);
-        }
-        else if (nCol == 2)
-        {
-            const CHT_ELEMENT* pRow = data->ReadTrendRow(nRow);
-            if (pRow != nullptr && pRow->format == STATUS_FORMAT_STRING)
-                return;
-            if (pRow != nullptr && pRow->format == STATUS_FORMAT_BIT)
-                PdTrendPainter::DrawBitGraph(pDC, cell, pRow);
-            else
-                PdTrendPainter::DrawWordGraph(pDC, cell, pRow);
-        }
+            nControl = bBit ? PD_CTRL_TREND_UNITS_BOOL : PD_CTRL_TREND_UNITS;
+        else if (nCol == 2 && !(pRow != nullptr && pRow->format == STATUS_FORMAT_STRING))
+            nControl = bBit ? PD_CTRL_TREND_GRAPH_BOOL : PD_CTRL_TREND_GRAPH;
+        if (PdGridBaseCellControl* control = GetTrendControl(nControl))
+            control->Draw(pDC, cell, pRow);
         return;
     }
     const DWORD flags = style.userFlags.value_or(0);

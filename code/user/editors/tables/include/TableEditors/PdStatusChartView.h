@@ -9,6 +9,10 @@
 #include <EditorFramework/PdGridView.h>
 #include <TableEditors/PdChartStatusCtl.h>
 #include <TableEditors/PdChtGridData.h>
+#include <TableEditors/PdTrendCellControls.h>
+
+#include <map>
+#include <memory>
 
 // The view's commands.
 inline constexpr UINT ID_PD_CHT_INSERT_ROW = 33196;
@@ -97,6 +101,9 @@ public:
     void OnInitialUpdate() override;
     void OnActivateView(BOOL bActivate) override;
     void OnSize(UINT nType, int cx, int cy) override;
+    // The base's cell controls and the trend's six drawing controls.
+    void RegisterCellControls() override;
+    PdGridBaseCellControl* GetTrendControl(UINT nId);
 
 private:
     // IPdChartStatusHost.
@@ -121,4 +128,5 @@ private:
 
     IPdChartExec& m_exec;
     PdChartStatusCtl m_status;
+    std::map<UINT, std::unique_ptr<PdGridBaseCellControl>> m_trendControls;
 };
