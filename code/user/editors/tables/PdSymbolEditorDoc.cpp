@@ -313,5 +313,9 @@ BOOL PdSymbolEditorFrame::CreateClientWindow(CDocument* pDoc)
     }
     CreateRuler();
     m_TabManager.RecalcLayout(FALSE);
+    // The views fit their columns to the page now that the ruler knows it.
+    if (auto* doc = dynamic_cast<PdDocument*>(pDoc))
+        for (PdView* view : doc->GetPdViews())
+            view->OnDocumentHint(PD_HINT_REFIT);
     return TRUE;
 }
