@@ -3,6 +3,8 @@
 
 #include <TableEditors/CTrendProperties.h>
 #include <TableEditors/PdChtOperandText.h>
+#include <TableEditors/PdSelectSymbol.h>
+#include <TableEditors/PdSymbolDialogs.h>
 #include <TableEditors/PdTrendPainter.h>
 
 #include <Controls/PdColor.h>
@@ -739,6 +741,74 @@ void PdStatusChartView::OnTrendProperties()
     m_grid.Redraw();
 }
 
+bool PdStatusChartView::CanSymbolDialog(int nWhich)
+{
+    int row = 0;
+    int col = 0;
+    if (PdGetTableShell().IsChartStatusOn() || !m_grid.GetCurrentCell(row, col) || row < 1 || (col != 1 && col != 4))
+        return false;
+    CHT_ELEMENT record;
+    if (m_exec.GetRow(m_ChartId, static_cast<WORD>(row - 1), record, CHT_REFRESH_NO_TREND) < 0)
+        return false;
+    const int bit = (col == 1 ? 13 : 16) + nWhich;
+    return (record.flags & (DWORD(1) << bit)) != 0;
+}
+
+void PdStatusChartView::OnSymbolDialog(int nWhich)
+{
+    int row = 0;
+    int col = 0;
+    if (!m_grid.GetCurrentCell(row, col) || row < 1)
+        return;
+    CHT_ELEMENT record;
+    if (nWhich != 2)
+        if (const LONG status = m_exec.GetRow(m_ChartId, static_cast<WORD>(row - 1), record, CHT_REFRESH_NO_TREND); status < 0)
+        {
+            Report(status);
+            return;
+        }
+    DWORD mask = 0xFFFFFFFF;
+    if (col == 1)
+    {
+        DATA_TYPE_MASK chartMask{};
+        if (const LONG status = m_exec.GetDataTypeMask(m_ChartId, 0, chartMask); status < 0)
+            Report(status, IDS_PD_EDITOR_FAILED);
+        else
+            mask = static_cast<DWORD>(chartMask);
+    }
+    const CString text = col == 1 ? record.operandText : record.newValueText;
+    const bool bAsAddress = (record.flags & CHT_ROW_IS_ADDRESS) != 0 || col != 1;
+    CString name;
+    if (nWhich == 2)
+    {
+        PdSelectSymbol dialog(this);
+        dialog.SetDataTypeMask(mask);
+        if (dialog.DoModal() != IDOK)
+            return;
+        name = dialog.GetSymbolName();
+    }
+    else if (nWhich == 0)
+    {
+        PdDefineSymbol dialog(this);
+        dialog.SetDataTypeMask(mask);
+        (bAsAddress ? static_cast<void>(dialog.SetAddress(text)) : dialog.SetSymbolName(text));
+        if (dialog.DoModal() != IDOK)
+            return;
+        name = dialog.GetSymbolName();
+    }
+    else
+    {
+        PdEditSymbol dialog(this);
+        dialog.SetDataTypeMask(mask);
+        (bAsAddress ? static_cast<void>(dialog.SetAddress(text)) : dialog.SetSymbolName(text));
+        if (dialog.DoModal() != IDOK)
+            return;
+        name = dialog.GetSymbolName();
+    }
+    m_grid.SetValueRange(CZelGridRange::Cell(row, col), name, TRUE);
+    OnDocumentHint(PD_HINT_RELOAD);
+}
+
 void PdStatusChartView::OnDrawCellMarks(CDC* pDC, int nRow, int nCol, const CRect& textRect, const CZelGridStyle& style)
 {
     CRect cell = textRect;
@@ -830,6 +900,12 @@ void PdStatusChartView::BindCommands()
         m_grid.Redraw();
     });
     OnCommand(ID_PD_CHT_TREND_PROPERTIES, [this] { OnTrendProperties(); });
+    for (int which = 0; which < 3; ++which)
+    {
+        const UINT id = which == 0 ? ID_PD_CHT_DEFINE_SYMBOL : which == 1 ? ID_PD_CHT_EDIT_SYMBOL : ID_PD_CHT_SELECT_SYMBOL;
+        OnCommand(id, [this, which] { OnSymbolDialog(which); });
+        OnUpdateCommandUI(id, [this, which](CCmdUI* ui) { ui->Enable(CanSymbolDialog(which)); });
+    }
 
     OnUpdateCommandUI(ID_PD_EDIT_UNDO, [this](CCmdUI* ui) {
         if (m_grid.IsActiveEditing())

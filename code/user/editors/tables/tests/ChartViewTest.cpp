@@ -206,3 +206,31 @@ TEST_F(ChartView, AChartShownAsATrendLooksAsCommitted)
     ExpectGolden(picture, "status-chart-trend");
 }
 }
+
+namespace
+{
+TEST_F(ChartView, SymbolCommandsFollowTheRowFlagsAndNeverTheCurrentValue)
+{
+    exec.rows[0].flags = (1u << 13) | (1u << 15) | (1u << 17);
+    Open();
+    auto enabled = [&](UINT id) {
+        CCmdUI ui(id);
+        View()->OnCmdMsg(id, &ui);
+        return ui.m_bEnabled != FALSE;
+    };
+    Current(1, 1);
+    EXPECT_TRUE(enabled(ID_PD_CHT_DEFINE_SYMBOL));
+    EXPECT_FALSE(enabled(ID_PD_CHT_EDIT_SYMBOL));
+    EXPECT_TRUE(enabled(ID_PD_CHT_SELECT_SYMBOL));
+    Current(1, 4);
+    EXPECT_FALSE(enabled(ID_PD_CHT_DEFINE_SYMBOL));
+    EXPECT_TRUE(enabled(ID_PD_CHT_EDIT_SYMBOL));
+    Current(1, 3);
+    EXPECT_FALSE(enabled(ID_PD_CHT_DEFINE_SYMBOL));
+    EXPECT_FALSE(enabled(ID_PD_CHT_SELECT_SYMBOL));
+    // Not while chart status runs.
+    Current(1, 1);
+    shell.bChartStatusOn = 1;
+    EXPECT_FALSE(enabled(ID_PD_CHT_DEFINE_SYMBOL));
+}
+}

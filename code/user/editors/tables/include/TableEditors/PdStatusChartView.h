@@ -36,6 +36,9 @@ inline constexpr UINT ID_PD_CHT_TIME_BASE_FIRST = 40223;  // 40223-40228: time b
 inline constexpr UINT ID_PD_CHT_TREND_CLEAR = 57632;
 inline constexpr UINT ID_PD_CHT_TREND_CLEAR_ALL = 57633;
 inline constexpr UINT ID_PD_CHT_TREND_PROPERTIES = 33252;
+inline constexpr UINT ID_PD_CHT_DEFINE_SYMBOL = 33224;
+inline constexpr UINT ID_PD_CHT_EDIT_SYMBOL = 40160;
+inline constexpr UINT ID_PD_CHT_SELECT_SYMBOL = 40161;
 
 class PdStatusChartView final : public PdGridView, private IPdChartStatusHost
 {
@@ -72,6 +75,10 @@ public:
     void OnPauseTrend();
     void OnTimeBase(int nCode);
     void OnTrendProperties();
+    // Define (0), Edit (1) or Select (2) Symbol on the current cell; the chosen name becomes
+    // the cell's value.
+    void OnSymbolDialog(int nWhich);
+    bool CanSymbolDialog(int nWhich);
 
     // PdGridView.
     UINT GetContextMenuId() override;
