@@ -316,9 +316,11 @@ void PdStatusChartDoc::SelectObject(const PdNavigationTarget& target, int nFlag)
 void PdStatusChartDoc::OnDebugSingleRead()
 {
     PdGetEditorHost().SendToMainFrame(WM_PD_EDITOR_ACTIVATE, 3, 0);
+    // The view tests the paused trend before it reads.
     if (PdTabManager* manager = GetTabManager())
-        if (CWnd* view = manager->GetActivePane())
-            view->OnCmdMsg(ID_PD_CHT_SINGLE_READ, nullptr);
+        if (auto* view = dynamic_cast<PdStatusChartView*>(manager->GetActivePane()))
+            if (view->GetStatus().CanSingleRead())
+                view->GetStatus().OnSingleRead();
 }
 
 // --- PdStatusChartFrame

@@ -876,7 +876,8 @@ void PdStatusChartView::BindCommands()
     OnCommand(ID_PD_CHT_CUT_CHART, [this] { PdGetEditorHost().CutObject(m_ChartId); });
     OnCommand(ID_PD_CHT_COPY_CHART, [this] { PdGetEditorHost().CopyObject(m_ChartId); });
     OnCommand(ID_PD_CHT_PASTE_CHART, [] { PdGetEditorHost().PasteObject(PD_IDTYPE_CHART_KIND); });
-    OnCommand(ID_PD_CHT_SINGLE_READ, [this] { m_status.OnSingleRead(); });
+    // Single Read is the main frame's command (enabled by its rule: chart status off); it
+    // reaches the active chart view through the chart document (OnDebugSingleRead).
     OnCommand(ID_PD_CHT_WRITE_ALL, [this] { m_status.OnWriteAll(); });
     OnCommand(ID_PD_CHT_FORCE, [this] { m_status.OnForce(); });
     OnCommand(ID_PD_CHT_UNFORCE, [this] { m_status.OnUnforce(); });
@@ -960,7 +961,6 @@ void PdStatusChartView::BindCommands()
         ui->SetCheck(bRead && static_cast<int>(record.format) == ChtMenuFormat(ui->m_nID) ? 1 : 0);
     });
     OnUpdateCommandUI(ID_PD_CHT_DELETE_CHART, [this](CCmdUI* ui) { ui->Enable(PdGetTableShell().CanDelete(m_ChartId)); });
-    OnUpdateCommandUI(ID_PD_CHT_SINGLE_READ, [this](CCmdUI* ui) { ui->Enable(m_status.CanSingleRead()); });
     OnUpdateCommandUI(ID_PD_CHT_WRITE_ALL, [this](CCmdUI* ui) { ui->Enable(!IsTrendView()); });
     OnUpdateCommandUI(ID_PD_CHT_FORCE, [this](CCmdUI* ui) { ui->Enable(m_status.CanForce()); });
     OnUpdateCommandUI(ID_PD_CHT_UNFORCE, [this](CCmdUI* ui) { ui->Enable(m_status.CanUnforce()); });
