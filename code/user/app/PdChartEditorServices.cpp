@@ -5,6 +5,7 @@
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdProjectPassword.h>
 
+#include <ProgramEditor/PEWriteForceDlg.h>
 #include <TableEditors/PdStatusChartDoc.h>
 #include <TableEditors/PdStatusChartView.h>
 #include <TableEditors/PdTableShell.h>
@@ -48,6 +49,16 @@ public:
         PdWipeString(password);
         dialog.Wipe();
         return TRUE;
+    }
+
+    INT_PTR RunWriteForceDialog(int nMode, BOOL bString, const Pd_ID& chart, WORD nRow, const CString& address,
+                                const CString& value) override
+    {
+        PEWriteForceDlg dialog(nMode, bString);
+        dialog.SetChartLocation(chart, nRow);
+        dialog.SetAddress(address);
+        dialog.SetValue(value);
+        return dialog.DoModal();
     }
 
     void SendMainFrameCommand(UINT nCommand) override

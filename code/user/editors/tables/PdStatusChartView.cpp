@@ -741,6 +741,23 @@ void PdStatusChartView::OnTrendProperties()
     m_grid.Redraw();
 }
 
+void PdStatusChartView::OnWriteForceValue(bool bForce)
+{
+    int row = 0;
+    int col = 0;
+    if (!m_grid.GetCurrentCell(row, col) || row < 1)
+        return;
+    CHT_ELEMENT record;
+    if (m_exec.GetRow(m_ChartId, static_cast<WORD>(row - 1), record, CHT_REFRESH_NO_TREND) < 0)
+        return;
+    IPdTableShell& shell = PdGetTableShell();
+    const BOOL bString = IsTrendView() && (record.flags & CHT_ROW_STRING_FORMAT) != 0;
+    const INT_PTR result = shell.RunWriteForceDialog(bForce ? 3 : 6, bString, m_ChartId, static_cast<WORD>(row - 1),
+                                                     record.operandText, record.currentText);
+    if (result == IDOK && !shell.IsChartStatusOn())
+        m_status.OnSingleRead();
+}
+
 bool PdStatusChartView::CanSymbolDialog(int nWhich)
 {
     int row = 0;
@@ -879,7 +896,18 @@ void PdStatusChartView::BindCommands()
     // Single Read is the main frame's command (enabled by its rule: chart status off); it
     // reaches the active chart view through the chart document (OnDebugSingleRead).
     OnCommand(ID_PD_CHT_WRITE_ALL, [this] { m_status.OnWriteAll(); });
-    OnCommand(ID_PD_CHT_FORCE, [this] { m_status.OnForce(); });
+    OnCommand(ID_PD_CHT_FORCE, [this] {
+        if (IsTrendView())
+            OnWriteForceValue(true);
+        else
+            m_status.OnForce();
+    });
+    OnCommand(ID_PD_CHT_WRITE_VALUE, [this] { OnWriteForceValue(false); });
+    OnUpdateCommandUI(ID_PD_CHT_WRITE_VALUE, [this](CCmdUI* ui) {
+        int row = 0;
+        int col = 0;
+        ui->Enable(m_grid.GetCurrentCell(row, col) && row >= 1 && m_status.CanWriteRow(static_cast<WORD>(row - 1)));
+    });
     OnCommand(ID_PD_CHT_UNFORCE, [this] { m_status.OnUnforce(); });
     OnCommand(ID_PD_CHT_UNFORCE_ALL, [this] { m_status.OnUnforceAll(); });
     OnCommand(ID_PD_CHT_READ_ALL_FORCED, [this] { m_status.OnReadAllForced(); });

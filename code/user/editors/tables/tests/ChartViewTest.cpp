@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -232,5 +233,51 @@ TEST_F(ChartView, SymbolCommandsFollowTheRowFlagsAndNeverTheCurrentValue)
     Current(1, 1);
     shell.bChartStatusOn = 1;
     EXPECT_FALSE(enabled(ID_PD_CHT_DEFINE_SYMBOL));
+}
+}
+
+namespace
+{
+class WriteDialogShell : public charttest::FakeShell
+{
+public:
+    std::vector<std::tuple<int, BOOL, WORD, CString>> dialogs;
+    INT_PTR answer = IDOK;
+    INT_PTR RunWriteForceDialog(int nMode, BOOL bString, const Pd_ID&, WORD nRow, const CString& address,
+                                const CString&) override
+    {
+        dialogs.emplace_back(nMode, bString, nRow, address);
+        return answer;
+    }
+};
+
+TEST(ChartWriteValue, WriteOpensTheDialogOnTheRowAndReadsAfterOk)
+{
+    PdSetPageSetup(PdPageSetup());
+    charttest::FakeChartExec exec;
+    WriteDialogShell shell;
+    PdSetChartExec(&exec);
+    exec.rows = {charttest::ChartRow("VW0", "+1"), charttest::ChartRow("VB2", "+2")};
+    {
+        PdStatusChartView view(&exec);
+        view.Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 600, 200), 1);
+        view.OnInitialUpdate();
+        view.GetGrid().SetCurrentCell(2, 3);
+        ASSERT_TRUE(view.OnCmdMsg(ID_PD_CHT_WRITE_VALUE, nullptr));
+        ASSERT_EQ(shell.dialogs.size(), 1u);
+        EXPECT_EQ(std::get<0>(shell.dialogs[0]), 6);
+        EXPECT_EQ(std::get<2>(shell.dialogs[0]), 1);
+        EXPECT_EQ(std::get<3>(shell.dialogs[0]), CString("VB2"));
+        EXPECT_EQ(exec.Count("SingleRead"), 1);
+        // Force in trend view goes through the dialog in force mode; a cancelled one reads nothing.
+        shell.nViewType = 1;
+        shell.answer = IDCANCEL;
+        ASSERT_TRUE(view.OnCmdMsg(ID_PD_CHT_FORCE, nullptr));
+        ASSERT_EQ(shell.dialogs.size(), 2u);
+        EXPECT_EQ(std::get<0>(shell.dialogs[1]), 3);
+        EXPECT_EQ(exec.Count("SingleRead"), 1);
+        EXPECT_EQ(exec.Count("Force"), 0);
+    }
+    PdSetChartExec(nullptr);
 }
 }

@@ -36,6 +36,7 @@ inline constexpr UINT ID_PD_CHT_TIME_BASE_FIRST = 40223;  // 40223-40228: time b
 inline constexpr UINT ID_PD_CHT_TREND_CLEAR = 57632;
 inline constexpr UINT ID_PD_CHT_TREND_CLEAR_ALL = 57633;
 inline constexpr UINT ID_PD_CHT_TREND_PROPERTIES = 33252;
+inline constexpr UINT ID_PD_CHT_WRITE_VALUE = 40140;
 inline constexpr UINT ID_PD_CHT_DEFINE_SYMBOL = 33224;
 inline constexpr UINT ID_PD_CHT_EDIT_SYMBOL = 40160;
 inline constexpr UINT ID_PD_CHT_SELECT_SYMBOL = 40161;
@@ -78,6 +79,8 @@ public:
     // Define (0), Edit (1) or Select (2) Symbol on the current cell; the chosen name becomes
     // the cell's value.
     void OnSymbolDialog(int nWhich);
+    // Write... (and Force in trend view): the write/force dialog on the current row.
+    void OnWriteForceValue(bool bForce);
     bool CanSymbolDialog(int nWhich);
 
     // PdGridView.
