@@ -545,9 +545,8 @@ BOOL PdStatusChartView::OnGridKey(UINT nChar, UINT nFlags)
     if (!m_grid.GetCurrentCell(row, col))
         return PdGridView::OnGridKey(nChar, nFlags);
     const bool bPlain = (nFlags & (ZEL_KEY_CTRL | ZEL_KEY_SHIFT)) == 0;
-    const bool bEditable = !PdGetTableShell().IsAnyStatusOn() || true;
     const int rows = RowCount();
-    if (nChar == VK_DOWN && bPlain && row == rows && !PdGetTableShell().IsTrendPaused() && bEditable)
+    if (nChar == VK_DOWN && bPlain && row == rows && !PdGetTableShell().IsTrendPaused())
     {
         AppendRow(col);
         return TRUE;
@@ -871,8 +870,6 @@ void PdStatusChartView::OnDrawCellMarks(CDC* pDC, int nRow, int nCol, const CRec
 
 void PdStatusChartView::BindCommands()
 {
-    IPdTableShell& shell = PdGetTableShell();
-    (void)shell;
     auto notPaused = [] { return !PdGetTableShell().IsTrendPaused(); };
     auto tableEditable = [this] { return !PdGetTableShell().IsTrendPaused() && !m_grid.IsActiveEditing(); };
     OnCommand(ID_PD_EDIT_UNDO, [this] { OnUndo(); });
