@@ -332,7 +332,7 @@ PdStatusChartFrame::~PdStatusChartFrame() { m_TabManager.DestroyWindow(); }
 void PdStatusChartFrame::StopChartStatus()
 {
     IPdTableShell& shell = PdGetTableShell();
-    if (!PdGetEditorHost().HasMainFrame() || !shell.IsChartStatusOn())
+    if (!shell.HasMainFrame() || !shell.IsChartStatusOn())
         return;
     if (const LONG status = PdGetChartExec().StatusOff(nullptr); status < 0)
         shell.ReportError(IDS_PD_EDITOR_FAILED, status);

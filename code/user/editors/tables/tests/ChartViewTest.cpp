@@ -281,3 +281,41 @@ TEST(ChartWriteValue, WriteOpensTheDialogOnTheRowAndReadsAfterOk)
     PdSetChartExec(nullptr);
 }
 }
+
+namespace
+{
+TEST_F(ChartView, ClosingTheWindowWhileStatusRunsSwitchesItOff)
+{
+    Open();
+    shell.bChartStatusOn = 1;
+    frame->OnClose();
+    EXPECT_GE(exec.Count("StatusOff"), 1);
+    shell.bChartStatusOn = 0;
+}
+
+TEST_F(ChartView, TabNamesFollowTheChartsAndOnlyUserChartsAreRenamed)
+{
+    shell.nCharts = 3;
+    shell.names = {"Pumps", "Valves", "Motors"};
+    shell.types = {PD_IDTYPE_CHART_FIRST, 4001, PD_IDTYPE_CHART_FIRST};
+    Open();
+    PdTabCHTManager& tabs = frame->m_TabManager;
+    ASSERT_EQ(tabs.GetTabCount(), 3);
+    EXPECT_TRUE(tabs.CanRenameTab(0));
+    EXPECT_FALSE(tabs.CanRenameTab(1));
+    // Chart 2 of 3 is deleted: the middle tab now shows the former third chart.
+    shell.names = {"Pumps", "Motors"};
+    shell.types = {PD_IDTYPE_CHART_FIRST, PD_IDTYPE_CHART_FIRST};
+    shell.nCharts = 2;
+    tabs.DeleteTab(2);
+    tabs.RefreshTabNames();
+    EXPECT_EQ(tabs.GetTabBeam().GetTab(1).label, CString("Motors"));
+    auto* middle = dynamic_cast<PdStatusChartView*>(tabs.GetPane(1));
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(middle->GetChartIdValue().offset, 1);
+    EXPECT_EQ(middle->GetChartIdValue().type, PD_IDTYPE_CHART_FIRST);
+    // Go To beyond the last row selects nothing.
+    EXPECT_EQ(tabs.GoToRow(7), PD_STATUS_ROW_OUT_OF_RANGE);
+    EXPECT_EQ(tabs.GoToRow(0), 0);
+}
+}
