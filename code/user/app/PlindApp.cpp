@@ -4,6 +4,7 @@
 
 #include <Plindora/MainFrm.h>
 #include <Plindora/PdAbout.h>
+#include <Plindora/PdChartEditorServices.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdHostIntegration.h>
@@ -299,9 +300,14 @@ BOOL PdPlindoraApp::RunStartup()
 
     // The five editor kinds; their editors join the program one by one.
     PdInstallEditorServices();
+    PdInstallTableEditorShell();
     for (const EditorKind& kind : kEditorKinds) {
         if (kind.nResource == 264) {
             AddDocTemplate(PdMakeSymbolTableTemplate());
+            continue;
+        }
+        if (kind.nResource == 263 || kind.nResource == 267) {
+            AddDocTemplate(kind.nResource == 263 ? PdMakeStatusChartTemplate() : PdMakeCrossReferenceTemplate());
             continue;
         }
         AddDocTemplate(std::make_unique<PdMultiDocTemplate>(kind.nResource, nullptr, nullptr, nullptr));
@@ -311,6 +317,7 @@ BOOL PdPlindoraApp::RunStartup()
     m_pFrame = std::make_unique<CMainFrame>();
     if (m_pFrame->OnCreate() != 0)
         return FALSE;
+    PdBindChartEditorCommands(*m_pFrame);
     m_pMainWnd = m_pFrame.get();
 
     sCOMMZel_AP_DATA access{};

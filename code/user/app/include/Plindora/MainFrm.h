@@ -27,6 +27,8 @@ class QLabel;
 class CMainFrame final : public CMDIFrameWnd
 {
 public:
+    // Binds a command that an editor carries out through the main frame (it counts as built).
+    void BindEditorCommand(UINT nID, std::function<void()> fn) { BindShellCommand(nID, std::move(fn)); }
     CMainFrame();
     ~CMainFrame() override;
 
