@@ -3,6 +3,8 @@
 // project password.
 #include <Plindora/MainFrm.h>
 
+#include <EditorFramework/PdDocument.h>
+
 #include <Plindora/CFindReplaceGoto.h>
 #include <Plindora/PdAddRemoveLibs.h>
 #include <Plindora/PdFindData.h>
@@ -99,6 +101,15 @@ BOOL CMainFrame::OpenObject(const Pd_ID& id)
     }
     if (!App()->GetEditorDocument(kind))
         App()->OpenEditorWindow(kind);
+    // A program unit opens in its own tab of the program editor.
+    if (kind == 0 && id.type >= 1000 && id.type <= 1002) {
+        if (auto* doc = dynamic_cast<PdDocument*>(App()->GetEditorDocument(0))) {
+            PdNavigationTarget target;
+            target.kind = 3;
+            target.id = id;
+            doc->SelectObject(target, 1);
+        }
+    }
     RefreshTree();
     return TRUE;
 }

@@ -9,6 +9,8 @@
 #include <Plindora/PdHostIntegration.h>
 #include <Plindora/PdPanelCanvas.h>
 
+#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/PdPEDocument.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
@@ -218,6 +220,8 @@ PdPlindoraApp::PdPlindoraApp(int& argc, char** argv, std::vector<CString> args)
 
 PdPlindoraApp::~PdPlindoraApp()
 {
+    // The editor windows are children of the main frame: they go before it.
+    CloseAllEditorDocuments();
     m_pFrame.reset();
     SetExceptionReporter(nullptr);
 }
@@ -296,8 +300,16 @@ BOOL PdPlindoraApp::RunStartup()
     PdSetInstructionClipboardFormatLadFbd(ZelRegisterClipboardFormat("INST_CLIPBOARD_FORMAT_LAD_FBD"));
 
     // The five editor kinds; their editors join the program one by one.
-    for (const EditorKind& kind : kEditorKinds)
+    for (const EditorKind& kind : kEditorKinds) {
+        if (kind.nResource == 261) {
+            // The program editor: one POU per tab in a frame that makes its own views.
+            AddDocTemplate(std::make_unique<PdMultiDocTemplate>(
+                kind.nResource, [] { return std::make_unique<PdPEDocument>(); },
+                [] { return std::make_unique<PdPEFrame>(); }, [] { return std::make_unique<PdPEView>(); }));
+            continue;
+        }
         AddDocTemplate(std::make_unique<PdMultiDocTemplate>(kind.nResource, nullptr, nullptr, nullptr));
+    }
 
     ZelHelp::SetBook(GetHelpBookPath());
     m_pFrame = std::make_unique<CMainFrame>();
@@ -372,6 +384,8 @@ int PdPlindoraApp::ExitInstance()
     if (m_pFrame && m_pFrame->GetWidget())
         m_pFrame->SendMessage(WM_PD_COMMIT_EDITS);
     m_pMainWnd = nullptr;
+    // The editor windows are children of the main frame: they go before it.
+    CloseAllEditorDocuments();
     m_pFrame.reset();
     m_pInstance.reset();
     return 0;
