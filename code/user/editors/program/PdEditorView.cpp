@@ -166,6 +166,29 @@ BOOL PdEditorView::IsReadOnly()
     return PEBase::IsReadOnly();
 }
 
+int PdEditorView::GetHelpContext()
+{
+    switch (PEGetShell().GetEditor()) {
+    case 0:
+    case 3:
+        return 5575;
+    case 1:
+        return 35060;
+    case 2:
+    case 4:
+        return 5577;
+    default:
+        return 0;
+    }
+}
+
+CWnd* PdEditorView::GetScrollBarCtrl(int nBar) const
+{
+    // The tab manager's shared bars: children of the view's parent.
+    CWnd* parent = GetParent();
+    return parent ? parent->GetDlgItem(nBar == 1 ? 59920 : 59904) : nullptr;
+}
+
 BOOL PdEditorView::IsActiveView() const
 {
     if (const PdTabManager* manager = PdTabManager::FromPane(this))
@@ -1282,6 +1305,10 @@ void PdEditorView::BindMessages()
         m_bSizeSuspended = w ? TRUE : FALSE;
         return LRESULT(1);
     });
+    // Help of the view: the context of the current editor.
+    for (UINT msg : {UINT(0x037F), UINT(0x037C)}) {
+        OnMessage(msg, [](WPARAM, LPARAM) { return static_cast<LRESULT>(PdEditorView::GetHelpContext()); });
+    }
     OnMessage(WM_PE_STATUS_DATA, [this](WPARAM, LPARAM) {
         OnStatusData();
         return LRESULT(0);

@@ -314,6 +314,18 @@ TEST_F(PdEditorViewTest, GoToAndFindPlaceTheCursorOnTheTitle)
     ExpectLayoutAgrees("found");
 }
 
+TEST_F(PdEditorViewTest, HelpAnswersTheContextOfTheCurrentEditor)
+{
+    Open(3);
+    const std::pair<int, LRESULT> cases[] = {{0, 5575}, {3, 5575}, {1, 35060}, {2, 5577}, {4, 5577}, {5, 0}};
+    for (const auto& [editor, context] : cases) {
+        m_shell.m_nEditor = editor;
+        EXPECT_EQ(m_view->SendMessage(0x037F), context) << editor;
+        EXPECT_EQ(m_view->SendMessage(0x037C), context) << editor;
+    }
+    m_shell.m_nEditor = 0;
+}
+
 // Program status ---------------------------------------------------------------------------
 
 struct StatusCase

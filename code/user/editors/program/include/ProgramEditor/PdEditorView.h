@@ -215,6 +215,10 @@ public:
     // Whether this view lays out: the active view of its tab manager (always without one).
     virtual BOOL IsActiveView() const;
     void SetActiveInManager(BOOL bActive) { m_bActiveInManager = bActive; }
+    // The help context of the current editor (5575 LAD, 35060 STL, 5577 FBD).
+    static int GetHelpContext();
+    // The shared scroll bar (SB_HORZ 0, SB_VERT 1) of the tab window; null when there is none.
+    CWnd* GetScrollBarCtrl(int nBar) const;
     // The code part kind of the current editor (0 without one).
     int GetCodeKindOfEditor() const;
 
