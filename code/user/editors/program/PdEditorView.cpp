@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -137,6 +138,16 @@ BOOL PdEditorView::CreateView(QWidget* pParent, UINT nID)
     m_pWheelFilter = std::make_unique<PEWheelFilter>(this);
     GetWidget()->installEventFilter(m_pWheelFilter.get());
     m_table.SetOwner(this);
+    // Without the shared bars of a tab window the view keeps bars of its own.
+    if (!GetScrollBarCtrl(1)) {
+        m_pOwnVBar = new QScrollBar(Qt::Vertical, GetWidget());
+        m_pOwnHBar = new QScrollBar(Qt::Horizontal, GetWidget());
+        m_pOwnVBar->setAccessibleName(QStringLiteral("networks"));
+        m_table.SetBars(m_pOwnVBar, m_pOwnHBar);
+        QObject::connect(m_pOwnVBar, &QScrollBar::valueChanged, GetWidget(), [this](int pos) { ScrollTo(TRUE, pos); });
+        QObject::connect(m_pOwnHBar, &QScrollBar::valueChanged, GetWidget(), [this](int pos) { ScrollTo(FALSE, pos); });
+        PlaceOwnScrollBars();
+    }
     BindCommands();
     return TRUE;
 }
@@ -339,14 +350,36 @@ int PdEditorView::FocusedNetwork() const
 
 int PdEditorView::GetViewHeight() const
 {
-    QWidget* w = GetWidget();
-    return w ? w->height() : 0;
+    return ViewClientRect().Height();
 }
 
 int PdEditorView::GetViewWidth() const
 {
+    return ViewClientRect().Width();
+}
+
+CRect PdEditorView::ViewClientRect() const
+{
+    CRect rect;
+    GetClientRect(&rect);
+    if (m_pOwnVBar)
+        rect.right -= m_pOwnVBar->width();
+    if (m_pOwnHBar)
+        rect.bottom -= m_pOwnHBar->height();
+    return rect;
+}
+
+void PdEditorView::PlaceOwnScrollBars()
+{
     QWidget* w = GetWidget();
-    return w ? w->width() : 0;
+    if (!w || !m_pOwnVBar || !m_pOwnHBar)
+        return;
+    const int vw = m_pOwnVBar->sizeHint().width();
+    const int hh = m_pOwnHBar->sizeHint().height();
+    m_pOwnVBar->setGeometry(w->width() - vw, 0, vw, std::max(w->height() - hh, 0));
+    m_pOwnHBar->setGeometry(0, w->height() - hh, std::max(w->width() - vw, 0), hh);
+    m_pOwnVBar->raise();
+    m_pOwnHBar->raise();
 }
 
 void PdEditorView::MeasureNetwork(int nNetwork, int nRow)
@@ -370,8 +403,7 @@ void PdEditorView::MeasureNetwork(int nNetwork, int nRow)
 void PdEditorView::HideRow(int nRow, int nLastNetwork)
 {
     const RECT hidden{-1, -1, -1, -1};
-    CRect clip;
-    GetClientRect(&clip);
+    const CRect clip = ViewClientRect();
     for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind) {
         PEBaseCtrl* part = GetPartAt(nRow, kind);
         if (!part || !part->IsVisible())
@@ -447,8 +479,7 @@ int PdEditorView::Relayout(BOOL)
     m_nFirstNet = m_nLastVisible = d;
     m_nFirstStatus = m_nLastStatus = -1;
 
-    CRect clip;
-    GetClientRect(&clip);
+    const CRect clip = ViewClientRect();
     // The parts are as wide as the ruler's page; without a ruler, as the view.
     PdPageRuler* ruler = GetRuler();
     PESetPageWidth(ruler && ruler->GetPageWidth() > 0 ? ruler->GetPageWidth()
@@ -521,8 +552,7 @@ void PdEditorView::EnsureNetworksLaidOut(int nFirst, int nLast)
     nFirst = std::max(nFirst, 0);
     nLast = std::min(nLast, n - 1);
     const RECT outOfSight{-PEGetPageWidth() - 100, 0, -100, 100};
-    CRect clip;
-    GetClientRect(&clip);
+    const CRect clip = ViewClientRect();
     for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind) {
         PEBaseCtrl* part = GetPartAt(kLastRow, kind);
         if (!part)
@@ -683,6 +713,7 @@ void PdEditorView::OnActivateView(BOOL bActivate)
 
 void PdEditorView::OnSize(UINT, int, int)
 {
+    PlaceOwnScrollBars();
     if (m_bSizeSuspended || !GetWidget())
         return;
     Relayout(1);
@@ -690,8 +721,7 @@ void PdEditorView::OnSize(UINT, int, int)
 
 void PdEditorView::OnDraw(CDC* pDC)
 {
-    CRect client;
-    GetClientRect(&client);
+    const CRect client = ViewClientRect();
     pDC->FillSolidRect(client, PdColor::GetColor(31));
     if (!m_table.IsSelectionActive())
         return;

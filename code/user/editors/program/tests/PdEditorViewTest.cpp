@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -204,6 +205,23 @@ TEST_F(PdEditorViewTest, ScrollingByOneNetworkMovesControlsBetweenRowsWithoutNew
     m_view->ScrollTo(TRUE, table.NetworkTop(150));
     ExpectLayoutAgrees("scrolled far");
     EXPECT_EQ(m_view->GetFirstLaidOut(), 149);
+}
+
+TEST_F(PdEditorViewTest, TheScrollBarMovesThroughTheNetworks)
+{
+    Open(400);
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* candidate : m_view->GetWidget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+        if (candidate->orientation() == Qt::Vertical)
+            bar = candidate;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maximum(), m_view->GetTable().TotalHeight() - bar->pageStep() + 1);
+    bar->setValue(m_view->GetTable().NetworkTop(300) + 2);
+    EXPECT_EQ(m_view->GetFirstLaidOut(), 299);
+    ExpectLayoutAgrees("thumb moved");
+    // The parts stay clear of the bar.
+    PEBaseCtrl* title = m_view->GetPartAt(1, PE_PART_TITLE);
+    EXPECT_LE(PEGetPartWnd(title)->GetWidget()->geometry().right(), bar->x());
 }
 
 TEST_F(PdEditorViewTest, FewerNetworksThanRowsHidesTheSurplusBoundToTheLastNetwork)

@@ -21,6 +21,7 @@
 #include <vector>
 
 class PEGutterCtrl;
+class QScrollBar;
 
 // Makes a part control of one kind; the network and statement-list controls register
 // theirs. Without a factory for a code kind the view shows the network's statement-list text.
@@ -212,6 +213,8 @@ public:
     int GetLastVisible() const { return m_nLastVisible; }
     int GetViewHeight() const;
     int GetViewWidth() const;
+    // The client area without the view's own scroll bars.
+    CRect ViewClientRect() const;
     // Whether this view lays out: the active view of its tab manager (always without one).
     virtual BOOL IsActiveView() const;
     void SetActiveInManager(BOOL bActive) { m_bActiveInManager = bActive; }
@@ -242,6 +245,7 @@ protected:
 
 private:
     void BindMessages();
+    void PlaceOwnScrollBars();
     void MeasureNetwork(int nNetwork, int nRow);
     void PlaceNetwork(int nNetwork, int nRow, int x0, int y, const CRect& clip);
     void HideRow(int nRow, int nLastNetwork);
@@ -273,6 +277,8 @@ private:
     BOOL m_bActiveInManager = TRUE;
     BOOL m_bInLayout = FALSE;
     std::unique_ptr<QObject> m_pWheelFilter;
+    QScrollBar* m_pOwnVBar = nullptr;  // owned by the view's widget
+    QScrollBar* m_pOwnHBar = nullptr;
     // Printing.
     PEBaseCtrl* BindPrintPart(int nKind, int nNetwork, const CRect& page);
     void CreatePrintParts();
