@@ -280,6 +280,49 @@ TEST_F(PdEditorViewTest, NetworkCommandsChangeTheModelBeforeTheTable)
     ExpectLayoutAgrees("inserted");
 }
 
+TEST_F(PdEditorViewTest, HidingNetworkCommentsTakesTheCaretToTheTitleAndTheirParts)
+{
+    Open(30);
+    m_view->MoveCursor(4, PE_PART_COMMENT, 0, 0, 0, FALSE, TRUE);
+    ASSERT_NE(m_view->GetPartAt(0, PE_PART_COMMENT), nullptr);
+    m_view->ToggleDisplaySetting("NetCommentsVisible", PE_PART_COMMENT, TRUE);
+    EXPECT_EQ(m_view->GetCursor().kind, PE_PART_TITLE);
+    EXPECT_EQ(m_view->GetCursor().network, 4);
+    EXPECT_EQ(m_view->GetPartAt(0, PE_PART_COMMENT), nullptr);
+    EXPECT_FALSE(m_view->GetTable().IsKindVisible(PE_PART_COMMENT));
+    ExpectLayoutAgrees("comments hidden");
+    bool findRefreshed = false;
+    for (const auto& m : m_shell.m_mainFrameMessages)
+        findRefreshed = findRefreshed || m.msg == WM_PE_MF_FIND_REFRESH;
+    EXPECT_TRUE(findRefreshed);
+
+    m_view->ToggleDisplaySetting("NetCommentsVisible", PE_PART_COMMENT, TRUE);
+    EXPECT_NE(m_view->GetPartAt(0, PE_PART_COMMENT), nullptr);
+    ExpectLayoutAgrees("comments shown again");
+}
+
+TEST_F(PdEditorViewTest, ChangingTheEditorReplacesTheCodePartOfEveryRow)
+{
+    Open(30);
+    m_view->ScrollTo(FALSE, 10);
+    ASSERT_NE(m_view->GetPartAt(5, PE_PART_LAD), nullptr);
+    m_shell.m_nEditor = 1;
+    m_view->OnDocumentHint(0);
+    for (int row = 0; row < PE_PART_ROWS; ++row) {
+        EXPECT_EQ(m_view->GetPartAt(row, PE_PART_LAD), nullptr);
+        EXPECT_NE(m_view->GetPartAt(row, PE_PART_STL), nullptr);
+    }
+    EXPECT_EQ(m_view->GetTable().GetScrollPos(FALSE), 0);
+    // Program status on in STL: kind 9 takes the place of kind 8.
+    m_shell.m_bStatusOn = TRUE;
+    m_view->OnDocumentHint(15);
+    EXPECT_EQ(m_view->GetPartAt(3, PE_PART_STL), nullptr);
+    EXPECT_NE(m_view->GetPartAt(3, PE_PART_STL_STATUS), nullptr);
+    ExpectLayoutAgrees("status columns");
+    m_shell.m_bStatusOn = FALSE;
+    m_shell.m_nEditor = 0;
+}
+
 TEST_F(PdEditorViewTest, TypingInATitleGoesToTheModelAtOnce)
 {
     Open(5);
