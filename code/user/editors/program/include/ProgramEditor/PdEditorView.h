@@ -79,6 +79,14 @@ inline constexpr UINT ID_PE_TOGGLE_BOOKMARK = 45267;
 inline constexpr UINT ID_PE_NEXT_BOOKMARK = 45300;
 inline constexpr UINT ID_PE_PREV_BOOKMARK = 45333;
 inline constexpr UINT ID_PE_REMOVE_BOOKMARKS = 45366;
+inline constexpr UINT ID_PE_DELETE_SUBROUTINE = 33200;
+inline constexpr UINT ID_PE_DELETE_BLOCK = 33378;
+inline constexpr UINT ID_PE_RENAME = 33275;
+inline constexpr UINT ID_PE_OBJECT_CUT = 33354;
+inline constexpr UINT ID_PE_OBJECT_COPY = 33355;
+inline constexpr UINT ID_PE_OBJECT_PASTE = 33356;
+inline constexpr UINT ID_PE_NEXT_TAB = 33328;
+inline constexpr UINT ID_PE_PREV_TAB = 33329;
 
 // The status codes of program status the view answers.
 inline constexpr LONG PE_SC_TIMESTAMP = static_cast<LONG>(0xA000015B);
