@@ -41,6 +41,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <Plindora/PdEditorServices.h>
+
 #define PD_SOURCE_FILE "PlindApp"
 
 namespace {
@@ -300,12 +302,17 @@ BOOL PdPlindoraApp::RunStartup()
     PdSetInstructionClipboardFormatLadFbd(ZelRegisterClipboardFormat("INST_CLIPBOARD_FORMAT_LAD_FBD"));
 
     // The five editor kinds; their editors join the program one by one.
+    PdInstallEditorServices();
     for (const EditorKind& kind : kEditorKinds) {
         if (kind.nResource == 261) {
             // The program editor: one POU per tab in a frame that makes its own views.
             AddDocTemplate(std::make_unique<PdMultiDocTemplate>(
                 kind.nResource, [] { return std::make_unique<PdPEDocument>(); },
                 [] { return std::make_unique<PdPEFrame>(); }, [] { return std::make_unique<PdPEView>(); }));
+            continue;
+        }
+        if (kind.nResource == 264) {
+            AddDocTemplate(PdMakeSymbolTableTemplate());
             continue;
         }
         AddDocTemplate(std::make_unique<PdMultiDocTemplate>(kind.nResource, nullptr, nullptr, nullptr));
