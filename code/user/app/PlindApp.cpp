@@ -9,6 +9,8 @@
 #include <Plindora/PdHostIntegration.h>
 #include <Plindora/PdPanelCanvas.h>
 
+#include <ProgramEditor/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/PEStlParts.h>
 #include <ProgramEditor/PdEditorView.h>
 #include <ProgramEditor/PdPEDocument.h>
 #include <Execgate/ExecCom.h>
@@ -305,7 +307,10 @@ BOOL PdPlindoraApp::RunStartup()
     PdInstallEditorServices();
     for (const EditorKind& kind : kEditorKinds) {
         if (kind.nResource == 261) {
-            // The program editor: one POU per tab in a frame that makes its own views.
+            // The program editor: one POU per tab in a frame that makes its own views, its
+            // networks drawn by the ladder, FBD and statement-list controls.
+            PERegisterNetworkParts();
+            PERegisterStlParts();
             AddDocTemplate(std::make_unique<PdMultiDocTemplate>(
                 kind.nResource, [] { return std::make_unique<PdPEDocument>(); },
                 [] { return std::make_unique<PdPEFrame>(); }, [] { return std::make_unique<PdPEView>(); }));

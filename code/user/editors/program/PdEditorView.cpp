@@ -441,7 +441,7 @@ void PdEditorView::PlaceNetwork(int nNetwork, int nRow, int x0, int y, const CRe
 
 int PdEditorView::Relayout(BOOL)
 {
-    if (!IsActiveView() || !GetWidget() || m_bInLayout)
+    if (!IsActiveView() || !GetWidget() || m_bInLayout || !PEGetShell().HasProject())
         return 0;
     m_bInLayout = TRUE;
     QWidget* widget = GetWidget();
@@ -590,6 +590,9 @@ void PdEditorView::CommitEdit()
 BOOL PdEditorView::OnDocumentHint(LPARAM lHint)
 {
     PdView::OnDocumentHint(lHint);
+    // Without a project there is nothing to show or ask.
+    if (!PEGetShell().HasProject())
+        return TRUE;
     const BOOL programUnit = PEIsProgramUnit(m_pouId);
     if (programUnit && ((lHint >= 1 && lHint <= 11) || lHint == 13 || lHint == 16)) {
         if (const LONG rc = PEGetModel().CloseCurrentNetwork(); rc != 0)

@@ -392,7 +392,7 @@ BOOL PdEditorView::GoToBookmark(BOOL bNext)
     const LONG rc = bNext ? PEGetModel().FindNextBookmark(pou, network, line, found)
                           : PEGetModel().FindPrevBookmark(pou, network, line, found);
     if (rc != 0) {
-        PEGetShell().ReportError(4695, rc);
+        PEReportFailure(4695, rc);
         return FALSE;
     }
     if (!found)
