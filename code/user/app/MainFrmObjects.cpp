@@ -106,13 +106,19 @@ BOOL CMainFrame::OpenObject(const Pd_ID& id)
     }
     if (!App()->GetEditorDocument(kind))
         App()->OpenEditorWindow(kind);
-    // The editor comes up (it may have been closed, which hides it) with the object in view.
+    // The editor comes up (it may have been closed, which hides it) with the object in view; a
+    // program unit opens in its own tab of the program editor.
     BringUpEditor(kind + 1);
     if (auto* doc = dynamic_cast<PdDocument*>(App()->GetEditorDocument(kind))) {
         PdNavigationTarget target;
-        target.kind = kind == 3 ? 3 : kind == 2 ? 4 : kind == 1 ? 5 : 0;
         target.id = id;
-        doc->SelectObject(target, 0);
+        if (kind == 0 && id.type >= 1000 && id.type <= 1002) {
+            target.kind = 3;
+            doc->SelectObject(target, 1);
+        } else {
+            target.kind = kind == 3 ? 3 : kind == 2 ? 4 : kind == 1 ? 5 : 0;
+            doc->SelectObject(target, 0);
+        }
     }
     RefreshTree();
     return TRUE;

@@ -10,6 +10,10 @@
 #include <Plindora/PdHostIntegration.h>
 #include <Plindora/PdPanelCanvas.h>
 
+#include <ProgramEditor/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/PEStlParts.h>
+#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/PdPEDocument.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
@@ -221,6 +225,8 @@ PdPlindoraApp::PdPlindoraApp(int& argc, char** argv, std::vector<CString> args)
 
 PdPlindoraApp::~PdPlindoraApp()
 {
+    // The editor windows are children of the main frame: they go before it.
+    CloseAllEditorDocuments();
     m_pFrame.reset();
     SetExceptionReporter(nullptr);
 }
@@ -302,6 +308,16 @@ BOOL PdPlindoraApp::RunStartup()
     PdInstallEditorServices();
     PdInstallTableEditorShell();
     for (const EditorKind& kind : kEditorKinds) {
+        if (kind.nResource == 261) {
+            // The program editor: one POU per tab in a frame that makes its own views, its
+            // networks drawn by the ladder, FBD and statement-list controls.
+            PERegisterNetworkParts();
+            PERegisterStlParts();
+            AddDocTemplate(std::make_unique<PdMultiDocTemplate>(
+                kind.nResource, [] { return std::make_unique<PdPEDocument>(); },
+                [] { return std::make_unique<PdPEFrame>(); }, [] { return std::make_unique<PdPEView>(); }));
+            continue;
+        }
         if (kind.nResource == 264) {
             AddDocTemplate(PdMakeSymbolTableTemplate());
             continue;
@@ -387,6 +403,8 @@ int PdPlindoraApp::ExitInstance()
     if (m_pFrame && m_pFrame->GetWidget())
         m_pFrame->SendMessage(WM_PD_COMMIT_EDITS);
     m_pMainWnd = nullptr;
+    // The editor windows are children of the main frame: they go before it.
+    CloseAllEditorDocuments();
     m_pFrame.reset();
     m_pInstance.reset();
     return 0;
