@@ -303,6 +303,12 @@ BOOL CMDIChildWnd::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
     return DispatchOwn(nID, pCmdUI);
 }
 
+CMDIFrameWnd::~CMDIFrameWnd()
+{
+    for (CMDIChildWnd* child : m_children)
+        child->m_pMDIFrame = nullptr;
+}
+
 BOOL CMDIFrameWnd::CreateFrame(const CString& title, QWidget* pParent)
 {
     if (!CFrameWnd::CreateFrame(title, pParent))

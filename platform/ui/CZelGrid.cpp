@@ -82,13 +82,14 @@ Qt::ItemFlags CZelGridModel::flags(const QModelIndex& index) const
         CZelGridStyle style = m_pGrid->ComposeStyle(index.row() + 1, index.column() + 1, FALSE);
         if (style.enabled.value_or(TRUE))
             f |= Qt::ItemIsEnabled;
-        if (!style.readOnly.value_or(FALSE) && style.control.value_or(GX_IDS_CTRL_EDIT) != GX_IDS_CTRL_STATIC)
+        if (!style.readOnly.value_or(FALSE) && m_pGrid->EditKindOf(style.control.value_or(GX_IDS_CTRL_EDIT)) != GX_IDS_CTRL_STATIC)
             f |= Qt::ItemIsEditable;
         return f;
     }
     if (pick(&CZelGridStyle::enabled, BOOL(TRUE)))
         f |= Qt::ItemIsEnabled;
-    if (!pick(&CZelGridStyle::readOnly, BOOL(FALSE)) && pick(&CZelGridStyle::control, GX_IDS_CTRL_EDIT) != GX_IDS_CTRL_STATIC)
+    if (!pick(&CZelGridStyle::readOnly, BOOL(FALSE)) &&
+        m_pGrid->EditKindOf(pick(&CZelGridStyle::control, GX_IDS_CTRL_EDIT)) != GX_IDS_CTRL_STATIC)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -238,6 +239,21 @@ protected:
         painter->setPen(ZelQColor(GetSysColor(COLOR_BTNTEXT)));
         painter->drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignCenter, ZelQString(text));
         painter->restore();
+        // A header cell with a control of the owner's (a scale, a marker) gets its drawing.
+        const CZelGridStyle style = m_pGrid->ComposeStyle(row, col, FALSE);
+        if (IZelGridCellControl* ctrl = style.control ? m_pGrid->GetRegisteredControl(*style.control) : nullptr) {
+            painter->save();
+            CDC dc(painter);
+            ZelGuard([&] {
+                if (ctrl->Draw(&dc, CRect(rect), row, col, style))
+                    return;
+                CRect textRect(rect);
+                textRect.DeflateRect(2, 1);
+                textRect.left += ctrl->GetTextOffset();
+                ctrl->DrawOver(&dc, textRect, row, col, style);
+            });
+            painter->restore();
+        }
     }
 
 private:
@@ -283,16 +299,29 @@ public:
             font.CreateFontIndirect(&*style.font);
             dc.SelectObject(&font);
         }
+        IZelGridCellControl* ctrl = style.control ? m_pGrid->GetRegisteredControl(*style.control) : nullptr;
+        if (ctrl) {
+            BOOL drawn = FALSE;
+            ZelGuard([&] { drawn = ctrl->Draw(&dc, rect, row, col, style); });
+            if (drawn) {
+                painter->setFont(viewFont);
+                return;
+            }
+        }
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(selected ? ZelColorRef(pal.color(QPalette::HighlightedText))
                         : style.textColor ? *style.textColor
                                           : ZelColorRef(pal.color(QPalette::Text)));
         CRect textRect = rect;
         textRect.DeflateRect(2, 1);
+        if (ctrl)
+            textRect.left += ctrl->GetTextOffset();
         UINT format = style.horzAlign.value_or(DT_LEFT) | DT_NOPREFIX;
         format |= style.wrapText.value_or(FALSE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
         if (style.value && !style.value->IsEmpty())
             dc.DrawText(*style.value, &textRect, format);
+        if (ctrl)
+            ZelGuard([&] { ctrl->DrawOver(&dc, textRect, row, col, style); });
         if (style.userFlags)
             ZelGuard([&] { m_pGrid->OnDrawCellText(&dc, row, col, textRect, style); });
         if (current) {
@@ -312,7 +341,18 @@ public:
             return nullptr;
         CZelGridStyle style = m_pGrid->ComposeStyle(row, col);
         QWidget* editor = nullptr;
-        switch (style.control.value_or(GX_IDS_CTRL_EDIT)) {
+        UINT kind = style.control.value_or(GX_IDS_CTRL_EDIT);
+        if (IZelGridCellControl* ctrl = m_pGrid->GetRegisteredControl(kind)) {
+            ZelGuard([&] { editor = ctrl->CreateEditor(parent, row, col, style); });
+            kind = ctrl->GetEditKind();
+            if (editor) {
+                const_cast<CZelGridDelegate*>(this)->m_pEditor = editor;
+                const_cast<CZelGridDelegate*>(this)->m_editIndex = index;
+                ZelGuard([&] { m_pGrid->OnEditorCreated(row, col, editor); });
+                return editor;
+            }
+        }
+        switch (kind) {
         case GX_IDS_CTRL_COMBOBOX: {
             auto* combo = new QComboBox(parent);
             if (style.choices)
@@ -366,8 +406,12 @@ public:
         if (ended)
             const_cast<CZelGridDelegate*>(this)->m_pEditor = nullptr;
         QStyledItemDelegate::destroyEditor(editor, index);
-        if (ended && index.isValid())
+        if (ended && index.isValid()) {
+            const CZelGridStyle style = m_pGrid->ComposeStyle(index.row() + 1, index.column() + 1, FALSE);
+            if (IZelGridCellControl* ctrl = style.control ? m_pGrid->GetRegisteredControl(*style.control) : nullptr)
+                ZelGuard([&] { ctrl->OnEditorClosed(); });
             ZelGuard([&] { m_pGrid->OnEndEditing(index.row() + 1, index.column() + 1); });
+        }
     }
 
     CZelGrid* m_pGrid;
@@ -623,6 +667,27 @@ void CZelGrid::GetVisibleRows(int& nFirst, int& nLast) const
         return;
     nFirst = top + 1;
     nLast = bottom < 0 ? GetRowCount() : bottom + 1;
+}
+
+void CZelGrid::RegisterControl(UINT nID, std::unique_ptr<IZelGridCellControl> pControl)
+{
+    if (pControl)
+        m_controls[nID] = std::move(pControl);
+    else
+        m_controls.erase(nID);
+    Redraw();
+}
+
+UINT CZelGrid::EditKindOf(UINT nControl) const
+{
+    IZelGridCellControl* ctrl = GetRegisteredControl(nControl);
+    return ctrl ? ctrl->GetEditKind() : nControl;
+}
+
+IZelGridCellControl* CZelGrid::GetRegisteredControl(UINT nID) const
+{
+    auto it = m_controls.find(nID);
+    return it == m_controls.end() ? nullptr : it->second.get();
 }
 
 void CZelGrid::SetCellData(IZelGridCellData* pData)

@@ -7,6 +7,7 @@
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdEditorMenus.h>
+#include <EditorFramework/PdGridCellControls.h>
 #include <EditorFramework/PdTabManager.h>
 #include <PrintView/PdPrintOptions.h>
 #include <ui/CWinApp.h>
@@ -113,8 +114,7 @@ PdGridView::PdGridView() : m_grid(this)
             manager->GetActiveTab(active);
         ui->Enable(manager && manager->CanRenameTab(active));
     });
-    OnCommand(ID_PD_FIND, [] { PdGetEditorHost().ShowFindPage(FALSE); });
-    OnCommand(ID_PD_REPLACE, [] { PdGetEditorHost().ShowFindPage(TRUE); });
+    // Find (57636) and Replace (57641) route on to the main frame, which opens its page.
     OnCommand(ID_PD_NEXT_TAB, [this] {
         if (PdTabManager* manager = PdTabManager::FromPane(this))
             manager->NextTab();
@@ -234,7 +234,12 @@ void PdGridView::OnInitialUpdate()
         m_grid.SetCurrentCell(1, 1);
 }
 
-void PdGridView::RegisterCellControls() {}
+void PdGridView::RegisterCellControls()
+{
+    m_grid.RegisterControl(PD_CTRL_LIST, std::make_unique<PdListControl>());
+    m_grid.RegisterControl(PD_CTRL_ICON_EDIT, std::make_unique<PdIconEditControl>());
+    m_grid.RegisterControl(PD_CTRL_AUTOCOMPLETE, std::make_unique<PdAutoCompletetionEditControl>());
+}
 
 void PdGridView::ApplyFonts()
 {

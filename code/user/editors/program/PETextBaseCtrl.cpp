@@ -205,10 +205,15 @@ LONG PETextBaseCtrl::StoreText(const CString&)
 
 void PETextBaseCtrl::ApplyFont()
 {
-    if (QWidget* w = GetWidget()) {
-        w->setFont(PEPartFont(GetFontId()));
-        w->update();
-    }
+    QWidget* w = GetWidget();
+    if (!w)
+        return;
+    const QFont font = PEPartFont(GetFontId());
+    if (w->font() == font)
+        return;
+    w->setFont(font);
+    m_wrapWidth = -1;
+    w->update();
 }
 
 int PETextBaseCtrl::GetLineHeight()
@@ -290,11 +295,14 @@ void PETextBaseCtrl::Reload()
     }
     m_bModified = FALSE;
     // Selected networks show their text in the selection colours.
+    const QColor base = ZelQColor(PdColor::GetColor(IsSelected() ? 34 : GetBackColor()));
+    const QColor textColor = ZelQColor(PdColor::GetColor(IsSelected() ? 53 : 36));
     QPalette palette = edit->palette();
-    const BOOL selected = IsSelected();
-    palette.setColor(QPalette::Base, ZelQColor(PdColor::GetColor(selected ? 34 : GetBackColor())));
-    palette.setColor(QPalette::Text, ZelQColor(PdColor::GetColor(selected ? 53 : 36)));
-    edit->setPalette(palette);
+    if (palette.color(QPalette::Base) != base || palette.color(QPalette::Text) != textColor) {
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Text, textColor);
+        edit->setPalette(palette);
+    }
     ApplyFont();
 }
 
@@ -334,9 +342,13 @@ QStringList PETextBaseCtrl::WrappedLines()
     if (width <= 0)
         width = PEGetPageWidth() - GetLeftInset();
     width -= 2 * kTextMargin + GetFormatShift();
+    // Layouts run on every relayout and scroll step: the last answer is kept.
+    const QString text = Text();
+    if (width == m_wrapWidth && text == m_wrapText)
+        return m_wrapLines;
     const QFont font = PEPartFont(GetFontId());
     QStringList lines;
-    const QStringList blocks = Text().split(QLatin1Char('\n'));
+    const QStringList blocks = text.split(QLatin1Char('\n'));
     for (const QString& block : blocks) {
         if (block.isEmpty() || width <= 0) {
             lines.append(block);
@@ -353,6 +365,9 @@ QStringList PETextBaseCtrl::WrappedLines()
         }
         layout.endLayout();
     }
+    m_wrapWidth = width;
+    m_wrapText = text;
+    m_wrapLines = lines;
     return lines;
 }
 

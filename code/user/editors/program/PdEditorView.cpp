@@ -469,10 +469,12 @@ int PdEditorView::Relayout(BOOL)
     if (!GetPart(m_cursor.network, m_cursor.kind))
         result = 1;
 
-    widget->setUpdatesEnabled(true);
     m_table.UpdateScrollBars();
     m_bInLayout = FALSE;
+    // The parts are invalidated while redrawing is off; switching it on paints them all in
+    // one pass.
     RepaintAll();
+    widget->setUpdatesEnabled(true);
     UpdateStatusRegion();
     return result;
 }

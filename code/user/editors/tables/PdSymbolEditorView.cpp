@@ -105,13 +105,13 @@ BOOL PdSymGridData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style)
     };
     switch (nCol) {
     case 1:
-        style.control = GX_IDS_CTRL_STATIC;
+        style.control = PD_CTRL_ICON_EDIT;
         style.value = CString();
         if (flags & kOverlapping)
             style.userFlags = kOverlapFlag;
         break;
     case 2:
-        style.control = GX_IDS_CTRL_STATIC;
+        style.control = PD_CTRL_ICON_EDIT;
         style.value = CString();
         if (flags & kUnused)
             style.userFlags = kUnusedFlag;
@@ -137,7 +137,7 @@ BOOL PdSymGridData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style)
     case 5: {
         style.value = row->strDataType;
         style.textColor = PdColor::GetColor(72);
-        style.control = GX_IDS_CTRL_COMBOBOX;
+        style.control = PD_CTRL_LIST;
         // The choices are only needed where a list can open: the current cell.
         int curRow = 0, curCol = 0;
         if (m_pView->GetGrid().GetCurrentCell(curRow, curCol) && curRow == nRow && curCol == 5 && Access()) {
@@ -233,8 +233,15 @@ void PdSymbolEditorView::OnInitialUpdate()
     static const UINT headers[7] = {0, 0, 0, 10981, 10982, 10983, 10984};
     for (int c = 3; c <= 6; ++c)
         m_grid.SetValueRange(CZelGridRange::Cell(0, c), PdEditorText(headers[c]));
-    m_grid.SetValueRange(CZelGridRange::Cell(0, 1), CString("="));
-    m_grid.SetValueRange(CZelGridRange::Cell(0, 2), CString("?"));
+    // The indicator columns' headers show their icons (and no text).
+    CZelGridStyle overlap;
+    overlap.value = CString(" ");
+    overlap.control = PD_CTRL_ICON_EDIT;
+    overlap.userFlags = kOverlapFlag;
+    m_grid.SetStyleRange(CZelGridRange::Cell(0, 1), overlap);
+    CZelGridStyle unused = overlap;
+    unused.userFlags = kUnusedFlag;
+    m_grid.SetStyleRange(CZelGridRange::Cell(0, 2), unused);
     if (QTableView* view = m_grid.GetView())
         view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
@@ -459,18 +466,9 @@ void PdSymbolEditorView::OnDrawCellMarks(CDC* pDC, int nRow, int nCol, const CRe
                                          const CZelGridStyle& style)
 {
     const DWORD flags = style.userFlags.value_or(0);
-    if (flags & (kOverlapFlag | kUnusedFlag)) {
-        // The indicator: a small framed sign at the cell's top left.
-        CRect mark(textRect.left + 1, textRect.top + 2, textRect.left + 13, textRect.top + 14);
-        const COLORREF color = (flags & kOverlapFlag) ? RGB(192, 0, 0) : RGB(160, 120, 0);
-        pDC->FillSolidRect(mark, RGB(255, 255, 224));
-        pDC->Draw3dRect(mark, color, color);
-        pDC->SetTextColor(color);
-        CRect text = mark;
-        pDC->DrawText((flags & kOverlapFlag) ? CString("=") : CString("?"), &text,
-                      DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // The indicator columns are drawn by their icon edit control.
+    if (flags & (kOverlapFlag | kUnusedFlag))
         return;
-    }
     if (!(flags & kMarkFlag) || !style.value || style.value->IsEmpty())
         return;
     // The marking colour underlines the text with a zigzag.

@@ -157,6 +157,8 @@ public:
 class CMDIFrameWnd : public CFrameWnd
 {
 public:
+    // The children outlive nothing of the main frame: they forget it when it goes.
+    ~CMDIFrameWnd() override;
     BOOL CreateFrame(const CString& title, QWidget* pParent = nullptr);
     QMdiArea* GetMdiArea() const { return m_pArea; }
     void AddChild(CMDIChildWnd* pChild);

@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -75,6 +76,25 @@ public:
     virtual void OnColsChanged(int col, int count) {}
 };
 
+// A cell control of the owner's, registered under a control id that cell styles name: it
+// draws the cell (or adds to the grid's drawing) and may make the cell's in-place editor.
+class IZelGridCellControl
+{
+public:
+    virtual ~IZelGridCellControl() = default;
+    // The built-in control this one edits like (GX_IDS_CTRL_EDIT, _COMBOBOX; STATIC: never).
+    virtual UINT GetEditKind() const { return GX_IDS_CTRL_STATIC; }
+    // Draws the whole cell; FALSE lets the grid draw its text, after which DrawOver runs.
+    virtual BOOL Draw(CDC* pDC, const CRect& rect, int nRow, int nCol, const CZelGridStyle& style) { return FALSE; }
+    virtual void DrawOver(CDC* pDC, const CRect& textRect, int nRow, int nCol, const CZelGridStyle& style) {}
+    // Pixels the text (and the editor) start right of the cell's left edge.
+    virtual int GetTextOffset() const { return 0; }
+    // The in-place editor (null: the edit kind's own); the grid owns what this returns.
+    virtual QWidget* CreateEditor(QWidget* pParent, int nRow, int nCol, const CZelGridStyle& style) { return nullptr; }
+    // The editor of this control was closed.
+    virtual void OnEditorClosed() {}
+};
+
 // Cells supplied on demand by the owner, so that the owner's model is the cell store and
 // only the rows on screen are ever built. Row 0 (the header row) and column 0 stay the grid's
 // own; data cells (row and column from 1) are asked here, and their composed style is the
@@ -101,6 +121,11 @@ public:
     CZelGridModel* GetModel() const { return m_pModel.get(); }
     void SetEditSink(IZelGridEditSink* pSink) { m_pSink = pSink; }
     IZelGridEditSink* GetEditSink() const { return m_pSink; }
+    // Registers a cell control under its id (the grid owns it); null removes it.
+    void RegisterControl(UINT nID, std::unique_ptr<IZelGridCellControl> pControl);
+    IZelGridCellControl* GetRegisteredControl(UINT nID) const;
+    // The built-in control a control id edits like (itself for the built-in ids).
+    UINT EditKindOf(UINT nControl) const;
     // The owner's cell store (not owned; null: the grid keeps the values itself).
     void SetCellData(IZelGridCellData* pData);
     IZelGridCellData* GetCellData() const { return m_pCellData; }
@@ -212,6 +237,7 @@ private:
     std::unique_ptr<CZelGridModel> m_pModel;
     IZelGridEditSink* m_pSink = nullptr;
     IZelGridCellData* m_pCellData = nullptr;
+    std::map<UINT, std::unique_ptr<IZelGridCellControl>> m_controls;
     std::optional<COLORREF> m_currentRowFill;
     std::optional<COLORREF> m_currentRowText;
     CZelGridStyle m_standard;

@@ -13,6 +13,7 @@
 
 class CDocument;
 class CWnd;
+class EXSymbolsVector;
 
 // A stored window placement: visible, minimized, maximized, x, y, width, height (-1: none).
 struct PdEditorPlacement
@@ -85,6 +86,8 @@ public:
     // The target of Find, Replace and Go To; the Find (or Replace) page.
     virtual void SetFindTarget(CWnd* pWnd, int nFindKind) {}
     virtual void ShowFindPage(BOOL bReplace) {}
+    // SYM_GetNamesFromType: the symbols whose data type lies in the mask (-1: all).
+    virtual LONG GetNamesFromType(DWORD dataTypeMask, EXSymbolsVector& names) { return 0; }
     // The text of a command for menus built by the editors.
     virtual CString GetCommandText(UINT nId);
 

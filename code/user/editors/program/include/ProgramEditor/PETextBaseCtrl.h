@@ -111,6 +111,9 @@ private:
     int m_nLinesBefore = 0;
     bool m_bCommonEnd = false;
     bool m_bCharAfter = false;
+    int m_wrapWidth = -1;
+    QString m_wrapText;
+    QStringList m_wrapLines;
 };
 
 class PECommentCtrl final : public PETextBaseCtrl
