@@ -3,6 +3,7 @@
 #include <ProgramEditor/PECodeGraphicsCtrl.h>
 
 #include <ProgramEditor/PECodeGraphicsMatrix.h>
+#include <ProgramEditor/PEEditorSettings.h>
 #include <ProgramEditor/PEGraphicsCursor.h>
 #include <ProgramEditor/PEGraphicsOperandEditor.h>
 #include <ProgramEditor/PEGraphicsProperties.h>
@@ -74,6 +75,13 @@ BOOL PECodeGraphicsCtrl::Create(CWnd* pParent, UINT nID)
     });
     OnMessage(WM_PE_BEFORE_FOCUS, [this](WPARAM, LPARAM) {
         SetActive(FALSE);
+        return 1;
+    });
+    // After an instruction was placed: its first parameter opens for entry when the user
+    // wants parameters entered first.
+    OnMessage(WM_PE_EDIT_PARAMETER, [this](WPARAM, LPARAM) {
+        if (PEEditorSettings::ReadInt(PEEditorSettings::kProductKey, "EditParamFirst", 0) != 0)
+            BeginOperandEdit(TRUE, 0, 0);
         return 1;
     });
     return created;

@@ -321,7 +321,7 @@ void PECodeGraphicsMatrix::DrawContact(CDC* pDC, int x, int y, const GRID_MATRIX
     const int w = y + PEGraphicsProperties::WireHeight(1);
     const int b1 = y + 6 + t;
     const int b2 = y + 12 + 2 * t;
-    const int h = pDC->GetTextExtent(CString("NOT")).cx / 2 + 4;
+    const int h = TextWidth(pDC, CString("NOT")) / 2 + 4;
     const BYTE power = PEGridElement::ElementPower(e);
     pDC->SelectObject(m_pens[static_cast<size_t>(LinePen(e, (power & 2) != 0))].get());
     DrawLine(pDC, x, w, x + m - h - 1, w);
@@ -345,7 +345,7 @@ void PECodeGraphicsMatrix::DrawCoil(CDC* pDC, int x, int y, const GRID_MATRIX_EL
     const int w = y + PEGraphicsProperties::WireHeight(1);
     const int b1 = y + 6 + t;
     const int b2 = y + 12 + 2 * t;
-    const int h = pDC->GetTextExtent(CString("STOP")).cx / 2;
+    const int h = TextWidth(pDC, CString("STOP")) / 2;
     const BYTE power = PEGridElement::ElementPower(e);
     const BOOL error = (power & 3) == 3 && PEGridElement::HasPowerFlow(e);
     const int inPen = error ? kPenError : LinePen(e, (power & 2) != 0);
@@ -606,7 +606,7 @@ void PECodeGraphicsMatrix::DrawConnectorCell(CDC* pDC, int x, int y, const int c
         {
             pDC->SelectObject(&frame);
             CFont* oldFont = pDC->SelectObject(PdFont::GetFont(kNetworkFontEntry));
-            const int textWidth = pDC->GetTextExtent(label).cx + 10;
+            const int textWidth = TextWidth(pDC, label) + 10;
             const int middle = top + lineHeight / 2;
             const int join = leftEdge ? 10 : 8;
             const int boxLeft = leftEdge ? bar + join : bar - join - textWidth;

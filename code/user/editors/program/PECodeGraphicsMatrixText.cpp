@@ -12,7 +12,12 @@
 
 #include <ui/CDC.h>
 
+#include <QFont>
+
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -64,12 +69,38 @@ int PECodeGraphicsMatrix::CellIndex(int visibleColumn, int line) const
 
 int PECodeGraphicsMatrix::StatusValueSetting() const
 {
-    return PEEditorSettings::ReadInt(PEEditorSettings::kProgramEditorKey, "StatusValueDisplay", 0);
+    // Read once per paint: a settings read for every operand would cost more than the drawing.
+    if (m_nStatusValueSetting < 0)
+        m_nStatusValueSetting = PEEditorSettings::ReadInt(PEEditorSettings::kProgramEditorKey, "StatusValueDisplay", 0);
+    return m_nStatusValueSetting;
+}
+
+int PECodeGraphicsMatrix::TextWidth(CDC* pDC, const CString& text)
+{
+    static std::unordered_map<std::string, int> widths;
+    // The font by its table entry and size: a font that is made anew after an options change
+    // gets another size or another entry object, and with it other widths.
+    const CFont* font = pDC->GetCurrentFont();
+    const QFont* qfont = font != nullptr ? &font->GetQFont() : nullptr;
+    char prefix[64];
+    std::snprintf(prefix, sizeof(prefix), "%p/%g/%d/%d\n", static_cast<const void*>(font),
+                  qfont != nullptr ? qfont->pointSizeF() : 0.0, qfont != nullptr ? qfont->pixelSize() : 0,
+                  qfont != nullptr ? qfont->weight() : 0);
+    std::string key(prefix);
+    key.append(text.GetString(), static_cast<size_t>(text.GetLength()));
+    const auto found = widths.find(key);
+    if (found != widths.end())
+        return found->second;
+    if (widths.size() > 50000)
+        widths.clear();
+    const int width = pDC->GetTextExtent(text).cx;
+    widths.emplace(std::move(key), width);
+    return width;
 }
 
 BOOL PECodeGraphicsMatrix::FitText(CDC* pDC, int width, CString& text)
 {
-    if (pDC->GetTextExtent(text).cx <= width)
+    if (TextWidth(pDC, text) <= width)
         return FALSE;
     CString working = text;
     CString candidate = text;
@@ -77,7 +108,7 @@ BOOL PECodeGraphicsMatrix::FitText(CDC* pDC, int width, CString& text)
     {
         working = working.Left(working.GetLength() - 1);
         candidate = working + "~";
-        if (pDC->GetTextExtent(candidate).cx <= width)
+        if (TextWidth(pDC, candidate) <= width)
             break;
     }
     text = candidate;
@@ -149,8 +180,8 @@ void PECodeGraphicsMatrix::DrawOperand(CDC* pDC, CRect rect, const PE_OPERAND& o
         }
     }
     auto textColor = [&](int index) { return Color(pDC, m_bSelected ? PE_CLR_SELECTION_TEXT : index); };
-    PEOperand formatter(textColor(PE_CLR_SYMBOLS), textColor(PE_CLR_ADDRESSES), textColor(PE_CLR_LITERALS),
-                        textColor(PE_CLR_DEFAULT_TEXT));
+    PEOperand& formatter = Formatter(textColor(PE_CLR_SYMBOLS), textColor(PE_CLR_ADDRESSES),
+                                     textColor(PE_CLR_LITERALS), textColor(PE_CLR_DEFAULT_TEXT));
     BOOL showValue = FALSE;
     if (m_bStatusOn && IsLad())
     {
@@ -159,15 +190,22 @@ void PECodeGraphicsMatrix::DrawOperand(CDC* pDC, CRect rect, const PE_OPERAND& o
     }
     CFont* oldFont = pDC->SelectObject(PdFont::GetFont(kOperandFont));
     const OPERAND_ELEMENT element = ToFormatter(operand);
-    const CString text = formatter.FitToWidth(pDC, rect.Width(), element, showValue, 0);
-    if (formatter.IsTruncated() && m_pToolTips != nullptr)
+    // Most operands fit: formatted and measured once; only a long one is shortened.
+    CString text = formatter.Format(element, showValue, 0);
+    CString fullText = text;
+    if (TextWidth(pDC, text) > rect.Width())
+    {
+        text = formatter.FitToWidth(pDC, rect.Width(), element, showValue, 0);
+        fullText = formatter.GetFullText();
+    }
+    if (text != fullText && m_pToolTips != nullptr)
     {
         const int width = std::max(PEGraphicsProperties::CellWidth(), 1);
         const int lineHeight = std::max(PEGraphicsProperties::LineHeight(), 1);
         const int index = CellIndex((m_nHScroll % width + rect.left) / width, rect.top / lineHeight);
-        m_pToolTips->SetText(index, formatter.GetFullText(), 2);
+        m_pToolTips->SetText(index, fullText, 2);
     }
-    const int textWidth = pDC->GetTextExtent(text).cx;
+    const int textWidth = TextWidth(pDC, text);
     if (flags & (kFlagInitial | kFlagIllegalSyntax))
     {
         const COLORREF oldColor =
@@ -196,7 +234,7 @@ void PECodeGraphicsMatrix::DrawOperand(CDC* pDC, CRect rect, const PE_OPERAND& o
             const COLORREF oldColor = pDC->SetTextColor(color);
             DrawTextInRect(pDC, segment, CRect(x, rect.top, rect.right + 200, rect.bottom), kTextFormat);
             pDC->SetTextColor(oldColor);
-            x += pDC->GetTextExtent(segment).cx;
+            x += TextWidth(pDC, segment);
         }
     }
     if (flags & (kFlagUndefined | kFlagIllegalUse))
@@ -304,10 +342,10 @@ void PECodeGraphicsMatrix::DrawBoxPinTexts(CDC* pDC, int x, int y, const GRID_MA
                     (operand.flags & (kFlagNoPinValue | kFlagIllegalSyntax | kFlagIllegalUse | kFlagUndefined |
                                       kFlagInitial)) == 0)
                 {
-                    PEOperand formatter(Color(pDC, PE_CLR_SYMBOLS), Color(pDC, PE_CLR_ADDRESSES),
-                                        Color(pDC, PE_CLR_LITERALS), Color(pDC, PE_CLR_DEFAULT_TEXT));
+                    PEOperand& formatter = Formatter(Color(pDC, PE_CLR_SYMBOLS), Color(pDC, PE_CLR_ADDRESSES),
+                                                     Color(pDC, PE_CLR_LITERALS), Color(pDC, PE_CLR_DEFAULT_TEXT));
                     const CString text = formatter.FitToWidth(pDC, available, ToFormatter(operand), 0, 0);
-                    const int textWidth = pDC->GetTextExtent(text).cx;
+                    const int textWidth = TextWidth(pDC, text);
                     int tx = box.left;
                     if (alignment == GRID_ALIGN_RIGHT)
                         tx = box.right - textWidth;
@@ -319,7 +357,7 @@ void PECodeGraphicsMatrix::DrawBoxPinTexts(CDC* pDC, int x, int y, const GRID_MA
                         const COLORREF before = pDC->SetTextColor(color);
                         DrawTextInRect(pDC, segment, CRect(tx, box.top, box.right + 200, box.bottom), kTextFormat);
                         pDC->SetTextColor(before);
-                        tx += pDC->GetTextExtent(segment).cx;
+                        tx += TextWidth(pDC, segment);
                     }
                     continue;
                 }

@@ -7,6 +7,9 @@
 #include <ProgramEditor/PEGraphicsOperandEditor.h>
 #include <ProgramEditor/PEInstructionList.h>
 #include <ProgramEditor/PEMessages.h>
+#include <ProgramEditor/PEToolTip.h>
+
+#include <ui/CMenu.h>
 
 #include <ui/ZelClipboard.h>
 
@@ -14,10 +17,13 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 #include <memory>
 
 namespace
@@ -228,6 +234,63 @@ TEST_F(LadCtrlTest, ReadOnlyNetworkIgnoresEnter)
     EXPECT_FALSE(m_ctrl->GetOperandEditor()->IsWindowVisible());
     EXPECT_EQ(m_view->m_counts[WM_PE_CURSOR_MOVED], moves) << "no tail";
     m_model.m_bStatusOn = FALSE;
+}
+
+// The entries of the context menu at the cursor, as the popup would show them.
+std::vector<UINT> MenuAt(PECodeGraphicsCtrl& ctrl)
+{
+    std::vector<UINT> ids;
+    ZelPopupMenuRunner previous = ZelSetPopupMenuRunner([&ids](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                ids.push_back(action->property("zelCmd").toUInt());
+        return 0u;
+    });
+    ctrl.OnContextMenu(&ctrl, CPoint(-1, -1));
+    ZelSetPopupMenuRunner(previous);
+    return ids;
+}
+
+bool Has(const std::vector<UINT>& ids, UINT id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+TEST_F(LadCtrlTest, ContextMenuOnAnOperandKeepsOnlyTheOperandEntries)
+{
+    ASSERT_EQ(Place(0, 0, kContact), 0);
+    CursorTo(0, 0, 0);
+    const std::vector<UINT> onOperand = MenuAt(*m_ctrl);
+    EXPECT_FALSE(Has(onOperand, ID_PE_NET_UNDO));
+    EXPECT_FALSE(Has(onOperand, ID_PE_NET_CUT));
+    EXPECT_FALSE(Has(onOperand, ID_PE_INSERT_ROW));
+    EXPECT_TRUE(Has(onOperand, ID_PE_SELECT_SYMBOL));
+    EXPECT_TRUE(Has(onOperand, ID_PE_OPTIONS));
+    EXPECT_FALSE(Has(onOperand, ID_PE_WRITE)) << "no program status";
+
+    CursorTo(0, 5, 1);
+    const std::vector<UINT> onEmpty = MenuAt(*m_ctrl);
+    EXPECT_TRUE(Has(onEmpty, ID_PE_NET_UNDO));
+    EXPECT_TRUE(Has(onEmpty, ID_PE_NET_PASTE));
+    EXPECT_TRUE(Has(onEmpty, ID_PE_INSERT_ROW));
+    EXPECT_FALSE(Has(onEmpty, ID_PE_SELECT_SYMBOL));
+    EXPECT_FALSE(Has(onEmpty, ID_PE_TOGGLE_NEGATE)) << "a LAD network";
+}
+
+TEST_F(LadCtrlTest, ShortenedOperandArmsTheToolTipWithItsFullText)
+{
+    ASSERT_EQ(Place(0, 0, kContact), 0);
+    ASSERT_EQ(m_model.SetOperand(m_pou, 0, GridOperand(0, 0, 0), "Conveyor_Motor_Start"), 0);
+    Widget()->repaint();
+    const int width = PEGraphicsProperties::CellWidth();
+    const int height = PEGraphicsProperties::LineHeight();
+    m_ctrl->UpdateToolTip(0, width / 2, height / 2);
+    EXPECT_TRUE(m_ctrl->GetToolTip()->IsEnabled());
+    EXPECT_TRUE(m_ctrl->GetToolTip()->IsArmed());
+    EXPECT_TRUE(m_ctrl->GetToolTip()->GetText().Find("Conveyor_Motor_Start") >= 0) << m_ctrl->GetToolTip()->GetText().GetString();
+    // Nothing shortened in an empty cell: no tip.
+    m_ctrl->UpdateToolTip(0, width * 6 + 3, height + 3);
+    EXPECT_FALSE(m_ctrl->GetToolTip()->IsEnabled());
 }
 
 TEST_F(LadCtrlTest, UpOnTheFirstRowLeavesTheNetwork)

@@ -17,6 +17,7 @@
 class CDC;
 class PEGraphicsTable;
 class PEToolTipData;
+class PEOperand;
 
 // Named colours of the program editor's set (PdColor entries 31 to 60) and the fixed black.
 enum PEColor : int
@@ -102,6 +103,9 @@ public:
 
     // Text helpers (public for the options preview and tests).
     static BOOL FitText(CDC* pDC, int width, CString& text);
+    // The width of a text in the context's font. Widths are kept for the process: the status
+    // colouring repaints the same texts every cycle, and measuring is the dearest part of it.
+    static int TextWidth(CDC* pDC, const CString& text);
 
 private:
     // Pins of the FBD pin commands: the pin cursor's when active, else the cursor cell, side 1.
@@ -150,4 +154,8 @@ private:
     BOOL m_bStatusOn = FALSE;
     BOOL m_bPrinter = FALSE;
     LONG m_nPaintFailure = 0;
+    mutable int m_nStatusValueSetting = -1;
+    // The operand formatter of this paint, made once (its construction reads a setting).
+    std::unique_ptr<PEOperand> m_pFormatter;
+    PEOperand& Formatter(COLORREF symbol, COLORREF address, COLORREF value, COLORREF separator);
 };
