@@ -15,7 +15,6 @@
 #include <QFont>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <unordered_map>
 
@@ -75,27 +74,45 @@ int PECodeGraphicsMatrix::StatusValueSetting() const
     return m_nStatusValueSetting;
 }
 
+const PELaidText& PECodeGraphicsMatrix::LaidText(const CFont& font, const CString& text)
+{
+    // The texts of each font of the table, laid out once; a font made anew with another size
+    // starts its texts again.
+    struct FontTexts
+    {
+        QFont font;
+        int height = 0;
+        std::unordered_map<std::string, PELaidText> texts;
+    };
+    static std::unordered_map<const CFont*, FontTexts> fonts;
+    FontTexts& entry = fonts[&font];
+    if (entry.texts.empty() || entry.font != font.GetQFont())
+    {
+        entry.font = font.GetQFont();
+        entry.height = QFontMetrics(entry.font).height();
+        entry.texts.clear();
+    }
+    const std::string key(text.GetString(), static_cast<size_t>(text.GetLength()));
+    const auto found = entry.texts.find(key);
+    if (found != entry.texts.end())
+        return found->second;
+    if (entry.texts.size() > 20000)
+        entry.texts.clear();
+    PELaidText laid;
+    laid.text = QStaticText(ZelQString(text));
+    laid.text.setTextFormat(Qt::PlainText);
+    laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.text.prepare(QTransform(), entry.font);
+    laid.width = QFontMetrics(entry.font).horizontalAdvance(ZelQString(text));
+    laid.height = entry.height;
+    return entry.texts.emplace(key, std::move(laid)).first->second;
+}
+
 int PECodeGraphicsMatrix::TextWidth(CDC* pDC, const CString& text)
 {
-    static std::unordered_map<std::string, int> widths;
-    // The font by its table entry and size: a font that is made anew after an options change
-    // gets another size or another entry object, and with it other widths.
-    const CFont* font = pDC->GetCurrentFont();
-    const QFont* qfont = font != nullptr ? &font->GetQFont() : nullptr;
-    char prefix[64];
-    std::snprintf(prefix, sizeof(prefix), "%p/%g/%d/%d\n", static_cast<const void*>(font),
-                  qfont != nullptr ? qfont->pointSizeF() : 0.0, qfont != nullptr ? qfont->pixelSize() : 0,
-                  qfont != nullptr ? qfont->weight() : 0);
-    std::string key(prefix);
-    key.append(text.GetString(), static_cast<size_t>(text.GetLength()));
-    const auto found = widths.find(key);
-    if (found != widths.end())
-        return found->second;
-    if (widths.size() > 50000)
-        widths.clear();
-    const int width = pDC->GetTextExtent(text).cx;
-    widths.emplace(std::move(key), width);
-    return width;
+    if (const CFont* font = pDC->GetCurrentFont())
+        return LaidText(*font, text).width;
+    return pDC->GetTextExtent(text).cx;
 }
 
 BOOL PECodeGraphicsMatrix::FitText(CDC* pDC, int width, CString& text)
@@ -168,6 +185,7 @@ void PECodeGraphicsMatrix::DrawOperand(CDC* pDC, CRect rect, const PE_OPERAND& o
     const DWORD flags = operand.flags;
     if (flags & (kFlagLockYellow | kFlagLockGrey | kFlagLockHalf))
     {
+        m_pAppliedPen = nullptr;
         if (alignment == 2)
         {
             DrawLock(pDC, rect.left + 1, rect.top, flags);
@@ -252,6 +270,7 @@ void PECodeGraphicsMatrix::DrawWavyUnderline(CDC* pDC, int x, int y, int width, 
         x = x + (cellWidth - 1 - width) / 2 - 2;
     else if (alignment == 2)
         x = x + cellWidth - 1 - width - 4;
+    m_pAppliedPen = nullptr;
     CPen pen(PS_SOLID, 1, color);
     CPen* old = pDC->SelectObject(&pen);
     pDC->MoveTo(x, y);
@@ -267,6 +286,8 @@ void PECodeGraphicsMatrix::DrawWavyUnderline(CDC* pDC, int x, int y, int width, 
 
 void PECodeGraphicsMatrix::DrawElementText(CDC* pDC, int x, int y, const CString& name, BOOL energised)
 {
+    if (name.IsEmpty())
+        return;
     int color = energised ? PE_CLR_BACKGROUND : PE_CLR_INSTRUCTIONS;
     if (m_bSelected)
         color = PE_CLR_SELECTION_TEXT;
