@@ -40,6 +40,7 @@
 #include <unistd.h>
 
 #include <Plindora/PdEditorServices.h>
+#include <ProgramEditor/PECodeGraphicsCtrl.h>
 
 #define PD_SOURCE_FILE "PlindApp"
 
@@ -299,6 +300,8 @@ BOOL PdPlindoraApp::RunStartup()
 
     // The five editor kinds; their editors join the program one by one.
     PdInstallEditorServices();
+    // The program editor shows LAD and FBD networks in their graphic controls.
+    PERegisterNetworkParts();
     for (const EditorKind& kind : kEditorKinds) {
         if (kind.nResource == 264) {
             AddDocTemplate(PdMakeSymbolTableTemplate());
