@@ -96,6 +96,7 @@ protected:
             if ((list->GetItemData(i) & 0xFFFF) == instruction)
                 found = i;
         }
+        // The pick list opens on the focus; the user's Enter goes to it.
         ASSERT_GE(found, 0) << "instruction " << instruction << " not offered";
         list->SetCurSel(found);
         QTest::keyClick(list->GetWidget(), Qt::Key_Return);
@@ -291,6 +292,66 @@ TEST_F(LadCtrlTest, ShortenedOperandArmsTheToolTipWithItsFullText)
     // Nothing shortened in an empty cell: no tip.
     m_ctrl->UpdateToolTip(0, width * 6 + 3, height + 3);
     EXPECT_FALSE(m_ctrl->GetToolTip()->IsEnabled());
+}
+
+TEST_F(LadCtrlTest, GeometryOfTheNetworkPart)
+{
+    const int width = PEGraphicsProperties::CellWidth();
+    const int line = PEGraphicsProperties::LineHeight();
+    EXPECT_EQ(m_ctrl->GetWidth(), 32 * width) << "32 cells whatever the network uses";
+    EXPECT_EQ(m_ctrl->GetHeight(FALSE), 4 * line + 1) << "a new network's one row: three lines and the empty line below";
+    RECT rect{5, 10, 300, 200};
+    RECT visible{};
+    const RECT clip{0, 0, 640, 480};
+    m_ctrl->SetPosition(&rect, &visible, &clip);
+    EXPECT_EQ(rect.left, 21);
+    EXPECT_EQ(rect.right, 640);
+    ASSERT_EQ(Place(0, 0, kContact), 0);
+    RECT shown{};
+    m_ctrl->ShowLocation(&shown, 0, 0, 40, 0);
+    EXPECT_EQ(shown.left, 31 * width) << "a column beyond the grid sizes column 31";
+    int row = -1;
+    int column = -1;
+    m_ctrl->HitTestLocation(0, -5, -5, &row, &column);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, 0);
+    m_ctrl->HitTestLocation(0, 100000, 3, &row, &column);
+    EXPECT_EQ(column, 31);
+}
+
+TEST_F(LadCtrlTest, FunctionKeysListTheirOwnInstructions)
+{
+    struct Case
+    {
+        int key;
+        WORD offered;
+        WORD notOffered;
+    };
+    for (const Case c : {Case{Qt::Key_F4, kContact, kCoil}, Case{Qt::Key_F6, kCoil, kContact}, Case{Qt::Key_F9, 416, kContact}})
+    {
+        m_ctrl->SetFocus();
+        CursorTo(0, 0, 1);
+        Key(c.key);
+        PEInstructionList* list = m_ctrl->GetInstructionList();
+        ASSERT_TRUE(list->IsWindowVisible());
+        bool offered = false;
+        bool other = false;
+        for (int i = 0; i < list->GetCount(); ++i)
+        {
+            const WORD instruction = static_cast<WORD>(list->GetItemData(i) & 0xFFFF);
+            offered = offered || instruction == c.offered;
+            other = other || instruction == c.notOffered;
+            if (instruction == kContact)
+            {
+                EXPECT_TRUE(list->GetText(i).Find("|") >= 0) << "instruction 20 keeps its picture in its name";
+            }
+        }
+        EXPECT_TRUE(offered) << c.key;
+        EXPECT_FALSE(other) << c.key;
+        Key(Qt::Key_Escape);
+        EXPECT_FALSE(list->IsWindowVisible());
+    }
+    EXPECT_EQ(Element(0, 0).graphic == CONTACT, false) << "Escape changes nothing";
 }
 
 TEST_F(LadCtrlTest, UpOnTheFirstRowLeavesTheNetwork)
