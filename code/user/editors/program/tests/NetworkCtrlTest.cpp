@@ -6,6 +6,7 @@
 #include <ProgramEditor/PECodeGraphicsCtrl.h>
 #include <ProgramEditor/PEGraphicsOperandEditor.h>
 #include <ProgramEditor/PEInstructionList.h>
+#include <ProgramEditor/PEGraphicsTable.h>
 #include <ProgramEditor/PEMessages.h>
 #include <ProgramEditor/PEToolTip.h>
 
@@ -317,6 +318,39 @@ TEST_F(LadCtrlTest, GeometryOfTheNetworkPart)
     EXPECT_EQ(column, 0);
     m_ctrl->HitTestLocation(0, 100000, 3, &row, &column);
     EXPECT_EQ(column, 31);
+}
+
+TEST_F(LadCtrlTest, WideNetworkPrintsInStripsWithConnectors)
+{
+    for (int column = 0; column < 10; ++column)
+        ASSERT_EQ(Place(0, column, kContact), 0) << column;
+    BYTE rows = 0;
+    BYTE columns = 0;
+    BYTE draw = 0;
+    ASSERT_EQ(m_model.GetNetworkDimensions(m_pou, 0, &rows, &columns, &draw), 0);
+    const int previousWidth = PEGraphicsTable::NetworkWidth();
+    PEGraphicsTable::SetNetworkWidth(3 * PEGraphicsProperties::CellWidth());
+    PEGraphicsTable table(nullptr, Kind(), m_pou, 0, TRUE);
+    ASSERT_EQ(table.ColumnsPerStrip(), 4);
+    ASSERT_GT(table.StripCount(), 0);
+    // The rows of all strips, and the empty row below them.
+    EXPECT_EQ(m_ctrl->GetPrintRowCount(), rows * (table.StripCount() + 1) + 1);
+    EXPECT_EQ(m_ctrl->GetPrintRowHeight(nullptr, 0), 3 * PEGraphicsProperties::LineHeight());
+
+    CMemDC page(2400, 3000);
+    page.FillSolidRect(CRect(0, 0, 2400, 3000), RGB(255, 255, 255));
+    page.SetPrinting(TRUE);
+    m_ctrl->Draw(&page);
+    EXPECT_TRUE(m_model.m_reports.empty());
+    // Something is drawn in the second strip's rows: the network went on below the first.
+    const QImage picture = page.ToImage();
+    const int secondStrip = 3 * rows * PEGraphicsProperties::LineHeight() + 2;
+    bool inked = false;
+    for (int y = secondStrip; y < secondStrip + 3 * PEGraphicsProperties::LineHeight() && !inked; ++y)
+        for (int x = 0; x < picture.width() && !inked; ++x)
+            inked = picture.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(inked);
+    PEGraphicsTable::SetNetworkWidth(previousWidth);
 }
 
 TEST_F(LadCtrlTest, FunctionKeysListTheirOwnInstructions)
