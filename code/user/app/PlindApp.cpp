@@ -45,6 +45,7 @@
 #include <unistd.h>
 
 #include <Plindora/PdEditorServices.h>
+#include <ProgramEditor/PECodeGraphicsCtrl.h>
 
 #define PD_SOURCE_FILE "PlindApp"
 
