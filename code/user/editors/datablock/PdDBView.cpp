@@ -3,6 +3,10 @@
 
 #include <ProgramEditor/PEShell.h>
 
+#include <EditorFramework/PdDocument.h>
+#include <EditorFramework/PdEditorHost.h>
+#include <EditorFramework/PdTabManager.h>
+
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
 #include <Execgate/ExecTab.h>
@@ -177,8 +181,9 @@ void PdDBView::InvalidateBufferCache()
             buffer->InvalidateCache();
 }
 
-int PdDBView::OnDocumentHint(int)
+BOOL PdDBView::OnDocumentHint(LPARAM lHint)
 {
+    PdView::OnDocumentHint(lHint);
     ApplyFontAndColors();
     if (m_pEditModel)
         m_pEditModel->NotifyObservers();
@@ -187,10 +192,40 @@ int PdDBView::OnDocumentHint(int)
     return 1;
 }
 
-int PdDBView::CommitEdit()
+void PdDBView::CommitEdit() { OnCaretLine(GetCaretLine(), TRUE, FALSE); }
+
+void PdDBView::MakeFindTarget() { PdGetEditorHost().SetFindTarget(this, 5); }
+
+int PdDBView::GetTabIndex() { return PdGetEditorHost().GetObjectOffset(m_Id, 5002); }
+
+PdPageRuler* PdDBView::GetRuler()
 {
-    OnCaretLine(GetCaretLine(), TRUE, FALSE);
-    return 1;
+    PdTabManager* manager = PdTabManager::FromPane(this);
+    auto* frame = manager ? dynamic_cast<PdChildFrame*>(manager->GetFrame()) : nullptr;
+    return frame ? &frame->m_Ruler : nullptr;
+}
+
+void PdDBView::OnInitialUpdate()
+{
+    ApplyFontAndColors();
+    CZelTextView::OnInitialUpdate();
+    SetCaret(0, 0);
+}
+
+void PdDBView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    PrintPageHeader(pDC, pInfo);
+    PrintPageBody(pDC, pInfo);
+    PrintPageFooter(pDC, pInfo);
+}
+
+void PdDBView::PrintPageBody(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (!pInfo)
+        return;
+    BeginPrintArea(pDC, PD_PRINT_BODY);
+    PrintPageLines(pDC, static_cast<int>(pInfo->m_nCurPage));
+    EndPrintArea(pDC);
 }
 
 BOOL PdDBView::GetAllRows(int& nFirst, int& nLast)
@@ -230,11 +265,10 @@ void PdDBView::EndPrinting()
     m_PageLastLines.clear();
 }
 
-CString PdDBView::GetPrintTitle() const
+void PdDBView::GetPrintTitle(CString& title)
 {
-    CString name;
-    TAB_GetName(m_Id, name);
-    return name;
+    title.Empty();
+    TAB_GetName(m_Id, title);
 }
 
 void PdDBView::DrawMargin(CDC* pDC, int nFirst, int nLast, const CRect& client)
@@ -304,12 +338,12 @@ int PdDBView::CountPages(CDC* pDC, const CRect& area, int nRangeFirst, int nRang
         first = nRangeFirst - 1;
         last = std::min(last, nRangeLast - 1);
     }
-    m_nPageOffset = 0;
+    SetPageOffset(0);
     const int caret = GetCaretLine();
     for (int line = first; line <= last;) {
         const int end = FitLinesOnPage(pDC, line, last, area.Height());
         if (caret >= line && caret <= end)
-            m_nPageOffset = static_cast<int>(m_PageFirstLines.size());
+            SetPageOffset(static_cast<int>(m_PageFirstLines.size()));
         m_PageFirstLines.push_back(line);
         m_PageLastLines.push_back(end);
         line = end + 1;
@@ -321,7 +355,7 @@ int PdDBView::CountPages(CDC* pDC, const CRect& area, int nRangeFirst, int nRang
     return static_cast<int>(m_PageFirstLines.size());
 }
 
-int PdDBView::PrintPageBody(CDC* pDC, int nPage)
+int PdDBView::PrintPageLines(CDC* pDC, int nPage)
 {
     if (nPage < 1 || nPage > GetPageCount())
         return 0;
