@@ -239,6 +239,7 @@ inline constexpr UINT MB_ICONEXCLAMATION = 0x0030;
 inline constexpr UINT MB_ICONWARNING = 0x0030;
 inline constexpr UINT MB_ICONINFORMATION = 0x0040;
 inline constexpr UINT MB_TASKMODAL = 0x2000;
+inline constexpr UINT MB_DEFBUTTON2 = 0x0100;
 
 // The display's size (SM_CXSCREEN, SM_CYSCREEN) from the primary screen.
 inline constexpr int SM_CXSCREEN = 0;

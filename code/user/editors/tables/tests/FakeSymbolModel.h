@@ -231,16 +231,52 @@ public:
     LONG SaveSymbolTable(const Pd_ID&) override { return 0; }
     LONG InsertSymbol(const Pd_ID& table, const SYM_ELEMENT& element) override
     {
+        if (!ValidAddress(element.strAddress))
+            return kBadAddress;
+        for (auto& [t, list] : tables)
+            for (const SYM_ELEMENT& e : list)
+                if (e.strName == element.strName)
+                    return kDuplicateName;
         auto& rows = Rows(table);
         rows.insert(rows.begin(), element);
         return 0;
     }
-    LONG FindSymbol(const CString& key, Pd_ID& table, WORD& row) override { return static_cast<LONG>(0xA0000269); }
-    LONG ValSym(DWORD, SYM_ELEMENT& element) override { return 0; }
-    LONG GetNamesFromType(DWORD, EXSymbolsVector&) override { return 0; }
-    LONG GetDataTypes(DWORD, std::vector<std::pair<CString, DWORD>>& types) override
+    LONG FindSymbol(const CString& key, Pd_ID& table, WORD& row) override
     {
-        types = {{"BOOL", 1}};
+        for (auto& [t, list] : tables)
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list[i].strName == key || list[i].strAddress == key) {
+                    table = Pd_ID(3000, t, 1, GUID_NULL);
+                    row = static_cast<WORD>(i);
+                    return 0;
+                }
+        return static_cast<LONG>(0xA0000269);
+    }
+    LONG ValSym(DWORD, SYM_ELEMENT& element) override
+    {
+        const bool bad = element.strName.IsEmpty() || std::isdigit(static_cast<unsigned char>(element.strName[0])) ||
+                         !ValidAddress(element.strAddress);
+        element.flags = bad ? (element.flags | PD_SYM_INVALID) : (element.flags & ~PD_SYM_INVALID);
         return 0;
     }
+    LONG GetNamesFromType(DWORD mask, EXSymbolsVector& symbols) override
+    {
+        lastMask = mask;
+        for (auto& [t, list] : tables)
+            for (const SYM_ELEMENT& e : list)
+                if (mask == 0xFFFFFFFF || typeMasks.empty() || (typeMasks[e.strDataType.GetString()] & mask))
+                    symbols.Add(e);
+        return 0;
+    }
+    LONG GetDataTypes(DWORD mask, std::vector<std::pair<CString, DWORD>>& types) override
+    {
+        types.clear();
+        for (const auto& t : dataTypes)
+            if (t.second & mask)
+                types.push_back(t);
+        return 0;
+    }
+    std::vector<std::pair<CString, DWORD>> dataTypes{{"BOOL", 1}};
+    std::map<std::string, DWORD> typeMasks;
+    DWORD lastMask = 0;
 };
