@@ -18,6 +18,7 @@ if(ZEL_TESTS)
         SOURCES
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlEditorTestMain.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/SitCtrlTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/StlGoldenTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlNetworkCtrlTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlStatusCtrlTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlTextBufferTest.cpp
@@ -26,4 +27,6 @@ if(ZEL_TESTS)
         LABELS gui)
     target_include_directories(StlEditorTests PRIVATE ${CMAKE_SOURCE_DIR}/code/executive/sysbase/tests)
     add_dependencies(StlEditorTests Signserver ZelData)
+    target_compile_definitions(StlEditorTests PRIVATE ZEL_STL_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data"
+                                                      ZEL_STL_TEST_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}/golden")
 endif()
