@@ -304,6 +304,10 @@ BOOL PdPlindoraApp::RunStartup()
             AddDocTemplate(PdMakeSymbolTableTemplate());
             continue;
         }
+        if (kind.nResource == 104) {
+            AddDocTemplate(PdMakeDataBlockTemplate());
+            continue;
+        }
         AddDocTemplate(std::make_unique<PdMultiDocTemplate>(kind.nResource, nullptr, nullptr, nullptr));
     }
 
