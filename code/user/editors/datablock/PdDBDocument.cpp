@@ -21,6 +21,7 @@ constexpr UINT kDbdGeneralFailure = 4694;
 constexpr UINT kDbdBookmarkFailure = 4695;
 constexpr LONG kDbdTextLocation = 4;
 constexpr int kDbdNavigationDataBlock = 5;
+constexpr UINT kDbdCompile = 33134;
 
 // The id type that names a kind as a whole.
 Pd_IDType DbdKindOf(Pd_IDType type)
@@ -153,11 +154,11 @@ int PdDBTabManager::GoToObjectLine(const PdNavigationTarget& target, int bFocus)
     return 0;
 }
 
-LONG PdDBTabManager::StartSearch(int bNewSearch, const FIND_REPLACE_OPTIONS& options, EDT_PATH& path)
+LONG PdDBTabManager::StartSearch(int newSearch, const FIND_REPLACE_OPTIONS& options, EDT_PATH& path)
 {
     PdDBView* view = GetActiveDBView();
     view->GetFindLocation(path);
-    if (!bNewSearch)
+    if (!newSearch)
         return 0;
     return TAB_SetFindOptions(5002, options, path);
 }
@@ -171,12 +172,12 @@ void PdDBTabManager::ShowFound(const EDT_PATH& path)
         view->GoToLocation(path);
 }
 
-LONG PdDBTabManager::FindNext(int bNewSearch, const FIND_REPLACE_OPTIONS& options)
+LONG PdDBTabManager::FindNext(int newSearch, const FIND_REPLACE_OPTIONS& options)
 {
     if (!GetActiveDBView())
         return 0;
     EDT_PATH path;
-    if (const LONG status = StartSearch(bNewSearch, options, path); status < 0)
+    if (const LONG status = StartSearch(newSearch, options, path); status < 0)
         return status;
     if (const LONG status = TAB_Find(5002, path); status < 0) {
         GetActiveDBView()->OnDocumentHint(0);
@@ -186,12 +187,12 @@ LONG PdDBTabManager::FindNext(int bNewSearch, const FIND_REPLACE_OPTIONS& option
     return 0;
 }
 
-LONG PdDBTabManager::Replace(int bNewSearch, const FIND_REPLACE_OPTIONS& options)
+LONG PdDBTabManager::Replace(int newSearch, const FIND_REPLACE_OPTIONS& options)
 {
     if (!GetActiveDBView())
         return 0;
     EDT_PATH path;
-    if (const LONG status = StartSearch(bNewSearch, options, path); status < 0)
+    if (const LONG status = StartSearch(newSearch, options, path); status < 0)
         return status;
     if (const LONG status = TAB_Replace(5002, path); status < 0) {
         GetActiveDBView()->ClearSelection();
@@ -266,6 +267,25 @@ BOOL PdDBDocument::IsCompileEnabled()
 {
     PdEditorHost& host = PdGetEditorHost();
     return !host.IsProgramStatusOn() && !host.IsChartStatusOn();
+}
+
+void PdUpdateUINotMonitoring(CCmdUI* pCmdUI)
+{
+    if (pCmdUI)
+        pCmdUI->Enable(PdDBDocument::IsCompileEnabled());
+}
+
+BOOL PdDBDocument::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
+{
+    // Compile (33134) is the main frame's; the editor only disables it while status runs.
+    if (nID == kDbdCompile && pCmdUI) {
+        PdUpdateUINotMonitoring(pCmdUI);
+        if (!IsCompileEnabled())
+            return TRUE;
+    }
+    if (nID == kDbdCompile && !pCmdUI && !IsCompileEnabled())
+        return TRUE;
+    return PdDocument::OnCmdMsg(nID, pCmdUI);
 }
 
 void PdDBDocument::SetPrintPageRange(CPrintInfo* pInfo)

@@ -62,14 +62,18 @@ PdDBView::PdDBView()
 
 PdDBView::~PdDBView() { SetModel(nullptr); }
 
+void PdDBView::CreateEditModel()
+{
+    m_pEditModel = std::make_unique<DBEdit>();
+    if (PECodeTextBlockBuffer* buffer = m_pEditModel->GetTextBuffer())
+        buffer->SetPouId(m_Id);
+    SetModel(m_pEditModel.get());
+}
+
 DBEdit* PdDBView::GetEditModel()
 {
-    if (!m_pEditModel) {
-        m_pEditModel = std::make_unique<DBEdit>();
-        if (PECodeTextBlockBuffer* buffer = m_pEditModel->GetTextBuffer())
-            buffer->SetPouId(m_Id);
-        SetModel(m_pEditModel.get());
-    }
+    if (!m_pEditModel)
+        CreateEditModel();
     return m_pEditModel.get();
 }
 
@@ -164,7 +168,9 @@ void PdDBView::ApplyFontAndColors()
                       kViewDbIllegalSyntax, kViewDbIllegalUse, kViewDbUndefined})
         table.push_back(ZelTextColor{PdColor::GetColor(named), back});
     SetColorTable(std::move(table));
-    SetSelectionColors(PdColor::GetColor(kViewDbSelectionText), PdColor::GetColor(kViewDbSelection));
+    m_SelectionTextColor = PdColor::GetColor(kViewDbSelectionText);
+    m_SelectionBackColor = PdColor::GetColor(kViewDbSelection);
+    SetSelectionColors(m_SelectionTextColor, m_SelectionBackColor);
     // The wavy underline takes the program editor's colours, not the data block's.
     SetErrorMarkColors({PdColor::GetColor(kViewMarkDefault), PdColor::GetColor(kViewMarkSyntax), PdColor::GetColor(kViewMarkUse),
                         PdColor::GetColor(kViewMarkUndefined)},

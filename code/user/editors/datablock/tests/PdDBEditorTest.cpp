@@ -24,6 +24,10 @@ public:
     ~ExecEditorHost() override { PdSetEditorHost(nullptr); }
     void ReportError(UINT nTextId, LONG status) override { reports.push_back({nTextId, status}); }
     int HasMainFrame() override { return 1; }
+    int IsProgramStatusOn() override { return programStatus; }
+    int IsChartStatusOn() override { return chartStatus; }
+    int programStatus = 0;
+    int chartStatus = 0;
     WORD GetObjectCount(Pd_IDType type) override
     {
         unsigned short count = 0;
@@ -149,7 +153,14 @@ TEST_F(DataBlockEditor, ARefusedRenameIsShownAfterTheEditAndTheTabKeepsTheModels
 
 TEST_F(DataBlockEditor, CompileIsRefusedWhileStatusRuns)
 {
-    EXPECT_TRUE(PdDBDocument::IsCompileEnabled());
+    PdDBDocument doc;
+    for (const auto& [program, chart, enabled] : {std::tuple{0, 0, TRUE}, std::tuple{1, 0, FALSE}, std::tuple{0, 1, FALSE}}) {
+        m_host.programStatus = program;
+        m_host.chartStatus = chart;
+        CCmdUI ui(33134);
+        doc.OnCmdMsg(33134, &ui);
+        EXPECT_EQ(ui.m_bEnabled, enabled) << program << chart;
+    }
 }
 
 }  // namespace

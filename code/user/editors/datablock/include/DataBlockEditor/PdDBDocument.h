@@ -43,8 +43,8 @@ public:
     LONG ShowObjectTab(const Pd_ID& id);
     // A data block text location (kind 5): its page, its whole line selected.
     int GoToObjectLine(const PdNavigationTarget& target, int bFocus);
-    LONG FindNext(int bNewSearch, const FIND_REPLACE_OPTIONS& options);
-    LONG Replace(int bNewSearch, const FIND_REPLACE_OPTIONS& options);
+    LONG FindNext(int newSearch, const FIND_REPLACE_OPTIONS& options);
+    LONG Replace(int newSearch, const FIND_REPLACE_OPTIONS& options);
     LONG ReplaceAll(const FIND_REPLACE_OPTIONS& options, WORD& count);
     LONG GoToLine(int nLine);
     // The next (or previous) bookmark across all pages from the caret of the active page.
@@ -53,10 +53,13 @@ public:
     void SetDocument(CDocument* pDoc) { m_pDoc = pDoc; }
 
 private:
-    LONG StartSearch(int bNewSearch, const FIND_REPLACE_OPTIONS& options, EDT_PATH& path);
+    LONG StartSearch(int newSearch, const FIND_REPLACE_OPTIONS& options, EDT_PATH& path);
     void ShowFound(const EDT_PATH& path);
     CDocument* m_pDoc = nullptr;
 };
+
+// Enables a command exactly while neither program status nor chart status runs.
+void PdUpdateUINotMonitoring(CCmdUI* pCmdUI);
 
 class PdDBDocument final : public PdDocument
 {
@@ -69,6 +72,7 @@ public:
     void SelectObject(const PdNavigationTarget& target, int nFlag) override;
     // Compile is enabled while neither program status nor chart status runs.
     static BOOL IsCompileEnabled();
+    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 };
 
 class PdDBFrame final : public PdChildFrame

@@ -39,6 +39,10 @@ public:
     void ApplyFontAndColors();
     void InvalidateBufferCache();
     DBEdit* GetEditModel();
+    // The horizontal extent the view scrolls over, in characters.
+    int GetMaxLineLength() const { return 300; }
+    // Paints the visible lines with the gutter (the text view's drawing).
+    void PaintLines(CDC* pDC, const CRect& client) { DrawTo(pDC, client); }
     DBController* GetDBController() const;
 
     // The printable view's operations.
@@ -77,7 +81,11 @@ protected:
     void DrawMargin(CDC* pDC, int nFirst, int nLast, const CRect& client) override;
 
 private:
+    void CreateEditModel();
+
     Pd_ID m_Id;
+    COLORREF m_SelectionBackColor = 0;
+    COLORREF m_SelectionTextColor = 0;
     std::vector<int> m_PageFirstLines;
     std::vector<int> m_PageLastLines;
     std::unique_ptr<DBEdit> m_pEditModel;
