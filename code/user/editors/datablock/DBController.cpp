@@ -4,6 +4,7 @@
 #include <DataBlockEditor/PdDBView.h>
 
 #include <ProgramEditor/PEShell.h>
+#include <ProgramEditor/PESymbolCommand.h>
 #if __has_include(<ProgramEditor/PEShared.h>)
 #include <ProgramEditor/PEShared.h>
 #define DB_HAS_SHARED_MENUS 1
@@ -239,9 +240,15 @@ BOOL DBController::OnCommand(UINT nID)
     }
     case ID_DB_DEFINE_SYMBOL:
     case ID_DB_EDIT_SYMBOL:
-    case ID_DB_SELECT_SYMBOL:
-        // The symbol dialogs belong to the table editors; without them nothing changes.
+    case ID_DB_SELECT_SYMBOL: {
+        if (IsReadOnly())
+            return TRUE;
+        OPERAND_FLAGS flags;
+        const BOOL onOperand = nID == ID_DB_SELECT_SYMBOL ? GetOperandFlags(flags) : TRUE;
+        m_pView->InvalidateBufferCache();
+        PERunSymbolCommand(nID, *view, m_Id, 0, onOperand);
         return TRUE;
+    }
     default:
         return view->RunCommand(nID);
     }

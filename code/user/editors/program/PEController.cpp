@@ -3,6 +3,7 @@
 
 #include <ProgramEditor/PECodeTextCtrl.h>
 #include <ProgramEditor/PEShell.h>
+#include <ProgramEditor/PESymbolCommand.h>
 #if __has_include(<ProgramEditor/PEShared.h>)
 #include <ProgramEditor/PEShared.h>
 #define PE_HAS_SHARED_MENUS 1
@@ -225,6 +226,19 @@ BOOL PEController::OnCommand(UINT nID)
     case ID_PE_NEXT_ADDRESS_LINE:
         // Ctrl+Enter belongs to the data block editor only.
         return TRUE;
+    case ID_PE_DEFINE_SYMBOL_CMD:
+    case ID_PE_EDIT_SYMBOL_CMD:
+    case ID_PE_SELECT_SYMBOL_CMD: {
+        if (!IsCommandEnabled(nID))
+            return TRUE;
+        // Opening the dialog must not format the line under the caret.
+        lineCheckOnKillFocus = FALSE;
+        if (PECodeTextBlockBuffer* buffer = owner->GetTextBuffer())
+            buffer->InvalidateCache();
+        PERunSymbolCommand(nID, *view, m_pouId, static_cast<unsigned short>(m_nNetwork), TRUE);
+        lineCheckOnKillFocus = TRUE;
+        return TRUE;
+    }
     default:
         break;
     }

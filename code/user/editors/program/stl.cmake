@@ -10,7 +10,10 @@ target_sources(PlindoraProgramEditor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PESITCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PESTLStatusCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEStlParts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PESymbolCommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEWriteForceDlg.cpp)
+# The symbol dialogs of the table editors serve the statement-list operands too.
+target_link_libraries(PlindoraProgramEditor PUBLIC PlindoraTableEditors)
 
 if(ZEL_TESTS)
     find_package(Qt6 REQUIRED COMPONENTS Test)
