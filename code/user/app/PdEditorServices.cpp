@@ -9,7 +9,9 @@
 #include <Plindora/PdPlindoraApp.h>
 #include <Plindora/PdWindowPlacement.h>
 
+#include <DataBlockEditor/PdDBDocument.h>
 #include <EditorFramework/PdEditorHost.h>
+#include <ProgramEditor/PEStlParts.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecSym.h>
@@ -367,6 +369,9 @@ void PdInstallEditorServices()
     static PdAppSymbolAccess symbols;
     PdSetEditorHost(&host);
     PdSetSymbolAccess(&symbols);
+    // The program editor's network rows show statement lists, their status columns and the
+    // symbol information table with the statement-list parts.
+    PERegisterStlParts();
 }
 
 std::unique_ptr<PdMultiDocTemplate> PdMakeSymbolTableTemplate()
@@ -374,4 +379,11 @@ std::unique_ptr<PdMultiDocTemplate> PdMakeSymbolTableTemplate()
     return std::make_unique<PdMultiDocTemplate>(
         264, [] { return std::make_unique<PdSymbolEditorDoc>(); },
         [] { return std::make_unique<PdSymbolEditorFrame>(); }, [] { return std::make_unique<CView>(); });
+}
+
+std::unique_ptr<PdMultiDocTemplate> PdMakeDataBlockTemplate()
+{
+    return std::make_unique<PdMultiDocTemplate>(
+        104, [] { return std::make_unique<PdDBDocument>(); }, [] { return std::make_unique<PdDBFrame>(); },
+        [] { return std::make_unique<CView>(); });
 }

@@ -327,6 +327,10 @@ BOOL PdPlindoraApp::RunStartup()
             AddDocTemplate(kind.nResource == 263 ? PdMakeStatusChartTemplate() : PdMakeCrossReferenceTemplate());
             continue;
         }
+        if (kind.nResource == 104) {
+            AddDocTemplate(PdMakeDataBlockTemplate());
+            continue;
+        }
         AddDocTemplate(std::make_unique<PdMultiDocTemplate>(kind.nResource, nullptr, nullptr, nullptr));
     }
 
