@@ -418,7 +418,7 @@ CString PdTabSampleBox::GetTabLabel(int nTab) const
     case 2: return nTab < 3 ? PdSheetText(4727) + CString(nTab == 0 ? "_1" : nTab == 1 ? "_2" : "_3") : PdSheetText(12351);
     case 3: label.Format("%s_%d", PdSheetText(10928).GetString(), nTab + 1); return label;
     case 4: {
-        const UINT ids[4] = {11030, 11031, 11032, 11035};
+        const UINT ids[4] = {11021, 11022, 11023, 11035};  // the cross-reference views' tab titles
         return PdSheetText(ids[nTab]);
     }
     case 5: label.Format("DB_%d", nTab + 1); return label;

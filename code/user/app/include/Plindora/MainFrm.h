@@ -199,6 +199,8 @@ private:
     void BindShellCommands();
     // Gives the sheets and wizards the program's error report and RUN-mode edit state.
     void InstallSheetServices();
+    // The online dialogs' commands (MainFrmOnlineDialogs.cpp).
+    void BindOnlineDialogs();
     void BindCommandRules();
     void BindObjectMessages();
     void BindShellCommand(UINT nID, std::function<void()> fn);
