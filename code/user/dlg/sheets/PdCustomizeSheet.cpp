@@ -49,9 +49,9 @@ QWidget* CustomizeLabel(QWidget* pParent, int nID, UINT nTextId)
     return label;
 }
 
-PdUserToolsPage::FolderChooser& InstalledToolFolderChooser()
+PdDirSelectDlg::Chooser& InstalledDirChooser()
 {
-    static PdUserToolsPage::FolderChooser chooser;
+    static PdDirSelectDlg::Chooser chooser;
     return chooser;
 }
 
@@ -211,11 +211,43 @@ void PdToolBarCmdPage::ShowDescription(UINT nCommand)
 
 // --- Tools page
 
-PdUserToolsPage::FolderChooser PdUserToolsPage::SetFolderChooser(FolderChooser chooser)
+PdDirSelectDlg::PdDirSelectDlg(const CString& title, const CString& start, CWnd* pOwner)
+    : m_strTitle(title), m_strPath(start), m_pOwner(pOwner)
 {
-    FolderChooser old = InstalledToolFolderChooser();
-    InstalledToolFolderChooser() = std::move(chooser);
+}
+
+PdDirSelectDlg::Chooser PdDirSelectDlg::SetChooser(Chooser chooser)
+{
+    Chooser old = InstalledDirChooser();
+    InstalledDirChooser() = std::move(chooser);
     return old;
+}
+
+INT_PTR PdDirSelectDlg::DoModal()
+{
+    CString folder = m_strPath;
+    if (const Chooser& choose = InstalledDirChooser()) {
+        if (!choose(folder, m_strTitle))
+            return IDCANCEL;
+        m_strPath = folder;
+        return IDOK;
+    }
+    const QString dir = QFileDialog::getExistingDirectory(m_pOwner ? m_pOwner->GetWidget() : nullptr, ZelQString(m_strTitle),
+                                                          ZelQString(m_strPath));
+    if (dir.isEmpty())
+        return IDCANCEL;
+    m_strPath = ZelCString(dir);
+    return IDOK;
+}
+
+void PdBrowseDirEdit::OnBrowse()
+{
+    CString start = GetWindowText();
+    if (!start.IsEmpty() && !PdUserToolsPage::IsExistingFolder(start))
+        start.Empty();
+    PdDirSelectDlg dialog(m_strTitle, start, GetParent());
+    if (dialog.DoModal() == IDOK)
+        SetWindowText(dialog.GetPath());
 }
 
 BOOL PdUserToolsPage::IsExistingFolder(CString& path)
@@ -285,25 +317,7 @@ void PdUserToolsPage::CreateControls(QDialog* pDialog)
     grid->addWidget(browseCommand, 6, 2);
     auto* browseFolder = new QPushButton(QStringLiteral("..."), pDialog);
     browseFolder->setAutoDefault(false);
-    QObject::connect(browseFolder, &QPushButton::clicked, browseFolder, [this] {
-        ZelGuard([this] {
-            auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(ID_TOOL_DIRECTORY));
-            CString start = ZelCString(edit->text());
-            if (!start.IsEmpty() && !IsExistingFolder(start))
-                start.Empty();
-            CString folder = start;
-            BOOL chosen = FALSE;
-            if (const FolderChooser& choose = InstalledToolFolderChooser())
-                chosen = choose(folder, PdSheetText(4941));
-            else {
-                const QString dir = QFileDialog::getExistingDirectory(GetWidget(), ZelQString(PdSheetText(4941)), ZelQString(start));
-                chosen = !dir.isEmpty();
-                folder = ZelCString(dir);
-            }
-            if (chosen)
-                edit->setText(ZelQString(folder));
-        });
-    });
+    QObject::connect(browseFolder, &QPushButton::clicked, browseFolder, [this] { ZelGuard([this] { m_directory.OnBrowse(); }); });
     grid->addWidget(browseFolder, 8, 2);
 }
 
@@ -311,6 +325,8 @@ BOOL PdUserToolsPage::OnInitDialog()
 {
     PdWizardPage::OnInitDialog();
     auto* list = qobject_cast<QListWidget*>(GetDlgItemWidget(ID_TOOL_LIST));
+    m_directory.SubclassWindow(GetDlgItemWidget(ID_TOOL_DIRECTORY));
+    m_directory.m_strTitle = PdSheetText(4941);
     m_bFilling = 1;
     m_copies.clear();
     m_pShown = nullptr;

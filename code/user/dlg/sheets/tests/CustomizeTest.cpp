@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -169,6 +170,35 @@ TEST_F(Customize, CommandGroupsDescriptionsAndToolbarSwitches)
     ASSERT_FALSE(configModes.empty());
     EXPECT_EQ(configModes.front(), 1);
     EXPECT_EQ(configModes.back(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The directory field's browse button starts at a typed folder only when it exists.
+TEST(BrowseDirEdit, ATypedFolderThatDoesNotExistIsNotPassedOn)
+{
+    std::vector<CString> starts;
+    const auto old = PdDirSelectDlg::SetChooser([&](CString& folder, const CString&) {
+        starts.push_back(folder);
+        folder = "/chosen";
+        return TRUE;
+    });
+    QLineEdit field;
+    PdBrowseDirEdit edit;
+    edit.SubclassWindow(&field);
+    const QString existing = QDir::tempPath() + QStringLiteral("/");
+    for (const QString& typed : {QStringLiteral("/no/such/folder"), existing}) {
+        field.setText(typed);
+        edit.OnBrowse();
+        EXPECT_EQ(field.text(), QStringLiteral("/chosen"));
+    }
+    PdDirSelectDlg::SetChooser(old);
+    edit.UnsubclassWindow();
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_TRUE(starts[0].IsEmpty());
+    EXPECT_EQ(ZelQString(starts[1]), QDir::tempPath()) << "one trailing separator is dropped";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <Sheets/PdWizardSheet.h>
 
+#include <ui/CControls.h>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -48,14 +50,16 @@ public:
     void ShowDescription(UINT nCommand);
     void SelectGroup(int nGroup);
 
-private:
     struct Group
     {
         CString title;
         std::vector<UINT> commands;
         QToolBar* bar = nullptr;
     };
-    std::vector<Group> m_groups;
+    using CGroupArray = std::vector<Group>;
+
+private:
+    CGroupArray m_groups;
     PdToolBarManager* m_pManager = nullptr;
     int m_nActive = -1;
 };
@@ -69,6 +73,33 @@ struct PdToolRecord
     CString arguments;
     CString directory;
     int nNumber2 = 1;
+};
+
+// The folder choice dialog of the directory field; tests replace what it shows.
+class PdDirSelectDlg
+{
+public:
+    PdDirSelectDlg(const CString& title, const CString& start, CWnd* pOwner);
+    // IDOK with the chosen folder in GetPath, else IDCANCEL.
+    INT_PTR DoModal();
+    const CString& GetPath() const { return m_strPath; }
+    using Chooser = std::function<BOOL(CString& folder, const CString& title)>;
+    static Chooser SetChooser(Chooser chooser);
+
+private:
+    CString m_strTitle;
+    CString m_strPath;
+    CWnd* m_pOwner;
+};
+
+// The directory field with its browse button.
+class PdBrowseDirEdit final : public CEdit
+{
+public:
+    CString m_strTitle;
+    // Opens the folder choice at the typed folder when it exists, else at the default place;
+    // on OK the field shows the chosen folder.
+    void OnBrowse();
 };
 
 class PdUserToolsPage final : public PdWizardPage
@@ -90,11 +121,9 @@ public:
     void UpdateControls();
     int GetToolCount() const { return static_cast<int>(m_copies.size()); }
     const PdToolRecord& GetTool(int nIndex) const { return *m_copies[static_cast<size_t>(nIndex)]; }
-    // The folder chooser of the directory field; tests replace it.
-    using FolderChooser = std::function<BOOL(CString& folder, const CString& title)>;
-    static FolderChooser SetFolderChooser(FolderChooser chooser);
-    // What a typed folder the chooser starts from: the folder when it exists, else nothing.
+    // Whether a typed folder exists (one trailing separator dropped in place).
     static BOOL IsExistingFolder(CString& path);
+    PdBrowseDirEdit& GetDirectoryEdit() { return m_directory; }
 
 private:
     void OnSelChange();
@@ -110,6 +139,7 @@ private:
     std::vector<std::unique_ptr<PdToolRecord>> m_copies;
     PdToolRecord* m_pShown = nullptr;
     int m_bFilling = 0;
+    PdBrowseDirEdit m_directory;
 };
 
 class PdCustomizeSheet final : public PdWizardSheet
