@@ -13,6 +13,8 @@
 
 #include <Execgate/ExecSys.h>
 #include <Regbroker/Regbroker.h>
+#include <Controls/PdColor.h>
+#include <Controls/PdFont.h>
 #include <Sheets/PdCustomizeSheet.h>
 #include <Sheets/PdOptionSheet.h>
 #include <Sheets/PdOptionsData.h>
@@ -22,6 +24,9 @@
 #include <QClipboard>
 #include <QDockWidget>
 #include <QEvent>
+#include <QListWidget>
+#include <QPalette>
+#include <QTreeWidget>
 #include <QMainWindow>
 #include <QToolBar>
 #include <QToolButton>
@@ -35,6 +40,19 @@ void CMainFrame::InstallSheetServices()
     services.reportError = [](UINT nTextId, LONG status, UINT nFlags) { PdReportError(nTextId, status, nFlags); };
     services.inRunModeEdit = [] { return PdInRunModeEdit(); };
     services.refreshMain = [this] { RefreshAll(0); };
+    services.compileAll = [this](int& errors) {
+        unsigned short count = 0;
+        GetOutputWindow().Clear();
+        const LONG status = CompileProgramBlocks(count, 0);
+        errors = count;
+        return status;
+    };
+    services.compileDataBlock = [this](int& errors) {
+        unsigned short count = 0;
+        const LONG status = CompileDataBlock(count);
+        errors = count;
+        return status;
+    };
     services.projectDirectoryChanged = [](const CString& folder) {
         if (auto* app = dynamic_cast<PdPlindoraApp*>(AfxGetApp()))
             app->SetProjectDirectory(folder);
@@ -97,6 +115,19 @@ void CMainFrame::OnOptions()
         RefreshTree();
     }
     RefreshAll(PdOptionsData::FontChanged || PdOptionsData::ResetAllDone ? 17 : 0);
+    // The output window and the project tree take their fonts and colours again.
+    if (QListWidget* list = GetOutputWindow().GetList().GetList())
+        if (CFont* font = PdFont::GetFont(48))
+            list->setFont(font->GetQFont());
+    if (PdTree* tree = GetTreeBar())
+        if (QTreeWidget* widget = tree->GetTreeCtrl().GetTreeWidget()) {
+            if (CFont* font = PdFont::GetFont(49))
+                widget->setFont(font->GetQFont());
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::Text, ZelQColor(PdColor::GetColorValue(215)));
+            palette.setColor(QPalette::Base, ZelQColor(PdColor::GetColorValue(211)));
+            widget->setPalette(palette);
+        }
 }
 
 namespace {

@@ -9,8 +9,10 @@
 #include <Plindora/PdTreeCtrl.h>
 #include <Plindora/PdUserTools.h>
 
+#include <Controls/PdFont.h>
 #include <Execgate/ExecPrj.h>
 #include <Ifaceset/EXSBData.h>
+#include <Sheets/PdWizardSheet.h>
 #include <Sheets/SBSheet.h>
 
 #include <QAbstractButton>
@@ -155,6 +157,9 @@ TEST_F(OptionsFromTheFrame, TreeTopicFromTheFocusAndItsOptionStoredOnOK)
         EXPECT_EQ(PdTreeCtrl::ReadOption("CollapseTree", 1), button == IDOK ? 0 : 1);
         Frame().GetTreeBar()->GetTreeCtrl().GetWidget()->setFocus();
     }
+    // The tree takes the tree font of the options after OK.
+    EXPECT_EQ(Frame().GetTreeBar()->GetTreeCtrl().GetTreeWidget()->font().family(),
+              PdFont::GetFont(49)->GetQFont().family());
 }
 
 }  // namespace
@@ -194,6 +199,31 @@ TEST_F(CustomizeFromTheFrame, AToolAddedOnTheToolsPageReachesTheMenuAndTheFile)
     reread.Load();
     ASSERT_EQ(reread.GetCount(), 1);
     EXPECT_EQ(reread.GetAt(0).m_strMenuText, CString("Calculator"));
+}
+
+}  // namespace
+
+namespace {
+
+class WizardSheetFromTheFrame : public ShellFrame
+{
+};
+
+// A wizard's compile-first step compiles the new project through the main frame; asked and
+// answered No, it compiles nothing.
+TEST_F(WizardSheetFromTheFrame, CompileFirstThroughTheMainFrame)
+{
+    Start();
+    PdWizardSheet declined;
+    m_answers.push_back(IDNO);
+    EXPECT_EQ(declined.CompileProject(TRUE), 0);
+    EXPECT_FALSE(declined.IsCompiled());
+    PdWizardSheet sheet;
+    EXPECT_EQ(sheet.CompileProject(FALSE), 1);
+    EXPECT_TRUE(sheet.IsCompiled());
+    OPRND_ADDRESS_MODE mode{};
+    ASSERT_EQ(PRJ_GetAddressMode(&mode), 0);
+    EXPECT_EQ(static_cast<int>(mode), 0);
 }
 
 }  // namespace
