@@ -182,6 +182,12 @@ public:
     // The Options sheet on the topic of the focused window; OK applies the options and either
     // ends the program (a new language or programming mode) or refreshes the windows.
     void OnOptions();
+    // The customise sheet: toolbar button groups and switches, and the user tools.
+    void OnCustomize();
+    int IsToolBarTips() const { return m_bToolBarTips; }
+    int IsToolBarCoolLook() const { return m_bToolBarCoolLook; }
+    void SetToolBarTips(int bOn);
+    void SetToolBarCoolLook(int bOn);
     // Create Library: the library sheet, then the build; the compile mode is back to project
     // afterwards, also when the build failed.
     void CreateLibrary();
@@ -246,6 +252,9 @@ private:
     BOOL m_bStateFresh = FALSE;
     std::function<void(PdCommandState&)> m_stateSource;
     std::vector<QToolBar*> m_customBars;
+    int m_bToolBarTips = 1;
+    int m_bToolBarCoolLook = 1;
+    std::unique_ptr<QObject> m_pTipFilter;
     QMenu* m_pToolsMenu = nullptr;
     std::unique_ptr<PdTree> m_pTree;
     std::unique_ptr<PdUserTools> m_pUserTools;
