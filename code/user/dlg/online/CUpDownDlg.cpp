@@ -914,8 +914,14 @@ void CUpDownBaseDlg::UpdateControls()
         PdShowItem(*this, box.nID, show);
         CString companion;
         auto* check = qobject_cast<QCheckBox*>(GetDlgItemWidget(box.nID));
-        if (check && check->isChecked() && show)
-            companion = PdOnlineText(s.m_nLabelTextId) + " : " + PdOnlineText(s.*box.pTextId);
+        if (check && check->isChecked() && show) {
+            // "%s : %s": the source word (without a colon of its own) and the item.
+            CString source = PdOnlineText(s.m_nLabelTextId);
+            source.TrimRight();
+            if (source.Right(1) == ":")
+                source = source.Left(source.GetLength() - 1);
+            companion = source + " : " + PdOnlineText(s.*box.pTextId);
+        }
         if (s.m_nLabelTextId == 0 && check && check->isChecked() && show)
             companion = PdOnlineText(s.*box.pTextId);
         PdSetItemText(*this, box.nCompanion, companion);

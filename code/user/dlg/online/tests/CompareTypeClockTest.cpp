@@ -26,7 +26,8 @@ using onlinetest::ModalScript;
 void ClickItem(CDialog& d, int nID)
 {
     d.GetWidget()->show();
-    QTest::mouseClick(qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(nID)), Qt::LeftButton);
+    auto* button = qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(nID));
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->isCheckable() ? QPoint(6, button->height() / 2) : QPoint());
 }
 
 QComboBox* ComboItem(CDialog& d, int nID) { return qobject_cast<QComboBox*>(d.GetDlgItemWidget(nID)); }

@@ -151,7 +151,8 @@ void Screenshot(CDialog& dialog, const char* name)
 void Press(CDialog& d, int nID)
 {
     d.GetWidget()->show();
-    QTest::mouseClick(qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(nID)), Qt::LeftButton);
+    auto* button = qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(nID));
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->isCheckable() ? QPoint(6, button->height() / 2) : QPoint());
 }
 
 std::string Label(CWnd& d, int nID)

@@ -113,7 +113,7 @@ TEST(MessageBoxTest, DoNotShowStartsAsGivenAndFollowsTheBox)
                 EXPECT_EQ(check->isChecked(), start != 0);
                 d.GetWidget()->show();
                 if (toggle)
-                    QTest::mouseClick(check, Qt::LeftButton);
+                    QTest::mouseClick(check, Qt::LeftButton, Qt::NoModifier, QPoint(6, check->height() / 2));
                 return IDOK;
             });
             box.DoModal();
