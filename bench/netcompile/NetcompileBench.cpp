@@ -19,10 +19,14 @@
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdProject.h>
 #include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdReference.h>
+
+#include <Ifaceset/CCompMemFile.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -240,6 +244,55 @@ struct Program
     ~Program() { prj.Remove(handle); }
 };
 
+// With NETCOMPILE_BENCH_DUMP naming a file, the compiled program after the last pass goes
+// there: per network its stored record and its assembled code, then the cross reference.
+// Two builds of the compilers produce the same program when their dumps are equal.
+void DumpProgram(const Program& program, const char* path)
+{
+    std::FILE* out = std::fopen(path, "wb");
+    if (out == nullptr)
+        return;
+    const auto put = [out](const void* data, size_t size) { std::fwrite(data, 1, size, out); };
+    for (const Pd_ID& unit : program.units)
+    {
+        for (WORD n = 0; n < kNetworks; ++n)
+        {
+            PdNetwork& network = PdPouObjMgr::Network(unit, n);
+            CCompMemFile file;
+            network.Store(file);
+            std::vector<BYTE> record(file.GetLength());
+            file.SeekToBegin();
+            if (!record.empty())
+                file.ReadBytes(record.data(), static_cast<UINT>(record.size()));
+            put(record.data(), record.size());
+            CByteArray code;
+            CEdgeTable edges;
+            const LONG status = network.GetCompInsts().Assemble(code, edges, unit);
+            put(&status, sizeof status);
+            for (int i = 0; i < code.GetSize(); ++i)
+                put(&code[i], 1);
+        }
+    }
+    PdXrefObjMgr xref;
+    WORD count = 0;
+    xref.GetNumberReferences(&count);
+    put(&count, sizeof count);
+    for (WORD i = 0; i < count; ++i)
+    {
+        ADDRESS_STRUCT address;
+        PdReference reference;
+        xref.GetReference(i, address, reference);
+        const DWORD fields[] = {static_cast<DWORD>(address.m_eArea), static_cast<DWORD>(address.m_eSize),
+                                address.m_ulOffset, reference.GetInstId(), reference.GetSubId(),
+                                static_cast<DWORD>(reference.GetPath().m_eKind),
+                                reference.GetPath().m_Lad.m_nNetwork, reference.GetPath().m_Lad.m_nCell,
+                                reference.GetPath().m_Fbd.m_nNetwork, reference.GetPath().m_Fbd.m_nCell,
+                                reference.GetPath().m_Stl.m_nNetwork, reference.GetPath().m_Stl.m_nLine};
+        put(fields, sizeof fields);
+    }
+    std::fclose(out);
+}
+
 void BM_CompileAll(benchmark::State& state)
 {
     static Program program;
@@ -273,6 +326,8 @@ void BM_CompileAll(benchmark::State& state)
         }
         LOG_ClearEvents();
     }
+    if (const char* dump = std::getenv("NETCOMPILE_BENCH_DUMP"))
+        DumpProgram(program, dump);
     if (errors != 0)
         state.SkipWithError("the program does not compile cleanly");
     state.counters["units"] = static_cast<double>(program.units.size());

@@ -4,6 +4,8 @@
 
 #include <Ifaceset/StatusCode.h>
 
+#include <algorithm>
+
 COperandList::COperandList(const COperandList& other)
 {
     CopyFrom(other);
@@ -21,51 +23,61 @@ COperandList& COperandList::operator=(const COperandList& other)
 
 COperandList::~COperandList()
 {
-    const int size = m_Items.GetSize();
-    for (int i = 0; i < size; ++i)
-        delete m_Items.ElementAt(i);
-    m_Items.RemoveAll();
+    for (CBaseOperand* pOperand : m_Items)
+        delete pOperand;
+    m_Items.clear();
 }
 
 void COperandList::CopyFrom(const COperandList& other)
 {
-    const int size = other.m_Items.GetSize();
+    const int size = other.GetSize();
+    m_Items.reserve(static_cast<std::size_t>(size));
     for (int i = 0; i < size; ++i)
     {
-        CBaseOperand* pCopy = MakeCopy(other.m_Items.ElementAt(i));
-        m_Items.InsertAt(i, pCopy);
+        CBaseOperand* pCopy = MakeCopy(other.m_Items[static_cast<std::size_t>(i)]);
+        // Reserved above: the append cannot throw.
+        m_Items.push_back(pCopy);
     }
+}
+
+void COperandList::PutEntry(int index, CBaseOperand* pEntry)
+{
+    const std::size_t at = static_cast<std::size_t>(index);
+    m_Items.reserve(std::max(at, m_Items.size()) + 1);
+    if (at > m_Items.size())
+        m_Items.resize(at, nullptr);
+    m_Items.insert(m_Items.begin() + static_cast<std::ptrdiff_t>(at), pEntry);
 }
 
 int COperandList::GetAt(WORD index, CBaseOperand*& pOperand)
 {
-    if (index >= m_Items.GetSize())
+    if (index >= m_Items.size())
         return 0;
-    pOperand = m_Items.ElementAt(index);
+    pOperand = m_Items[index];
     return 1;
 }
 
 int COperandList::GetAt(WORD index, const CBaseOperand*& pOperand) const
 {
-    if (index >= m_Items.GetSize())
+    if (index >= m_Items.size())
         return 0;
-    pOperand = m_Items.ElementAt(index);
+    pOperand = m_Items[index];
     return 1;
 }
 
 CBaseOperand* COperandList::GetAt(WORD index)
 {
-    return index < m_Items.GetSize() ? m_Items.ElementAt(index) : nullptr;
+    return index < m_Items.size() ? m_Items[index] : nullptr;
 }
 
 const CBaseOperand* COperandList::GetAt(WORD index) const
 {
-    return index < m_Items.GetSize() ? m_Items.ElementAt(index) : nullptr;
+    return index < m_Items.size() ? m_Items[index] : nullptr;
 }
 
 int COperandList::Add(const CBaseOperand* pOperand)
 {
-    return InsertAt(static_cast<WORD>(m_Items.GetSize()), pOperand);
+    return InsertAt(static_cast<WORD>(m_Items.size()), pOperand);
 }
 
 int COperandList::InsertAt(WORD index, const CBaseOperand* pOperand)
@@ -73,7 +85,8 @@ int COperandList::InsertAt(WORD index, const CBaseOperand* pOperand)
     CBaseOperand* pCopy = MakeCopy(pOperand);
     try
     {
-        return m_Items.InsertAt(index, pCopy);
+        PutEntry(index, pCopy);
+        return 1;
     }
     catch (...)
     {
@@ -92,26 +105,26 @@ int COperandList::ReplaceAt(WORD index, const CBaseOperand* pOperand)
 void COperandList::PutCopyAt(WORD index, const CBaseOperand* pOperand)
 {
     CBaseOperand* pCopy = MakeCopy(pOperand);
-    CBaseOperand*& entry = m_Items.ElementAt(index);
+    CBaseOperand*& entry = m_Items[index];
     FreeCopy(entry);
     entry = pCopy;
 }
 
 int COperandList::RemoveAt(WORD index)
 {
-    if (index >= m_Items.GetSize())
+    if (index >= m_Items.size())
         return 0;
-    FreeCopy(m_Items.ElementAt(index));
-    return m_Items.RemoveAt(index);
+    FreeCopy(m_Items[index]);
+    m_Items.erase(m_Items.begin() + index);
+    return 1;
 }
 
 void COperandList::Empty()
 {
     // Clearing the entries in one step, not one by one from the front, keeps emptying linear.
-    const int size = m_Items.GetSize();
-    for (int i = 0; i < size; ++i)
-        FreeCopy(m_Items.ElementAt(i));
-    m_Items.RemoveAll();
+    for (CBaseOperand* pOperand : m_Items)
+        FreeCopy(pOperand);
+    m_Items.clear();
 }
 
 CBaseOperand* COperandList::New(OPERAND_TYPE type)
@@ -147,14 +160,14 @@ void COperandList::FreeCopy(CBaseOperand* pOperand)
 
 void COperandList::Store(IRecordStream& stream) const
 {
-    const int size = m_Items.GetSize();
+    const int size = GetSize();
     if (size > 0xFFFF)
         THROW_STATUS(E_FAIL);
     stream.WriteByte(1);
     stream.WriteWord(static_cast<WORD>(size));
     for (int i = 0; i < size; ++i)
     {
-        const CBaseOperand* pOperand = m_Items.ElementAt(i);
+        const CBaseOperand* pOperand = m_Items[static_cast<std::size_t>(i)];
         if (pOperand == nullptr)
         {
             stream.WriteWord(0xFFFF);
@@ -182,7 +195,7 @@ void COperandList::Retrieve(IRecordStream& stream, bool withoutVersion)
         // The stored index does not place the entry: entry i goes to position i.
         if (stream.ReadWord() == 0xFFFF)
         {
-            m_Items.InsertAt(i, nullptr);
+            PutEntry(i, nullptr);
             continue;
         }
         const auto type = static_cast<OPERAND_TYPE>(stream.ReadByte());
@@ -195,7 +208,7 @@ void COperandList::Retrieve(IRecordStream& stream, bool withoutVersion)
         }
         try
         {
-            m_Items.InsertAt(i, pOperand);
+            PutEntry(i, pOperand);
         }
         catch (...)
         {

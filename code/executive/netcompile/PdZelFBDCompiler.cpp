@@ -324,10 +324,29 @@ void PdZelFBDCompiler::CloseNetwork()
 {
     m_Output.Empty();
     m_Nodes.Clean();
+    ReleaseGrid();
+}
+
+void PdZelFBDCompiler::ReleaseGrid()
+{
     for (int r = 0; r < m_nRowsUsed; ++r)
     {
         for (int c = 0; c < m_nColsUsed; ++c)
-            m_Grid[r][c].reset();
+        {
+            std::unique_ptr<PdCellElement>& pCell = m_Grid[r][c];
+            if (pCell == nullptr)
+                continue;
+            // A spare belongs to no network until it is used again.
+            pCell->SetContainer(nullptr);
+            try
+            {
+                m_aSpareCells.push_back(std::move(pCell));
+            }
+            catch (const std::bad_alloc&)
+            {
+                pCell.reset();
+            }
+        }
     }
     m_nRowsUsed = 0;
     m_nColsUsed = 0;
@@ -350,6 +369,10 @@ LONG PdZelFBDCompiler::OpenNetworkViaObjMgr()
         return LogError(status, 255, 255, -1);
     if (pMap == nullptr)
         return LogError(SC_NC_INTERNAL, 255, 255, -1);
+    // The copies stand in the network: their operands are checked in its context.
+    PdNetwork* pNetwork = nullptr;
+    if (m_PouMgr.GetNetwork(m_Pou, m_nNetwork, pNetwork) != 0)
+        pNetwork = nullptr;
     for (auto pos = pMap->GetStartPosition(); pos != nullptr;)
     {
         PdCellPos key;
@@ -357,7 +380,18 @@ LONG PdZelFBDCompiler::OpenNetworkViaObjMgr()
         PdCellElementMap::GetNextAssoc(pos, key, pCell);
         if (pCell == nullptr || key.m_nRow >= FBD_GRID_SIZE || key.m_nCol >= FBD_GRID_SIZE)
             return LogError(SC_NC_INTERNAL, 255, 255, -1);
-        auto pCopy = std::make_unique<PdCellElement>(*pCell);
+        std::unique_ptr<PdCellElement> pCopy;
+        if (m_aSpareCells.empty())
+        {
+            pCopy = std::make_unique<PdCellElement>(*pCell);
+        }
+        else
+        {
+            pCopy = std::move(m_aSpareCells.back());
+            m_aSpareCells.pop_back();
+            *pCopy = *pCell;
+        }
+        pCopy->SetContainer(pNetwork);
         pCopy->SetRowCol(key.m_nRow, key.m_nCol);
         pCopy->GetOperands().StopUseReports();
         m_Grid[key.m_nRow][key.m_nCol] = std::move(pCopy);
@@ -616,13 +650,7 @@ LONG PdZelFBDCompiler::CompileNetwork(const Pd_ID& pou, WORD network, int& error
         errorCount += m_nErrorCount;
         // The output list stays readable until the next compile.
         m_Nodes.Clean();
-        for (int r = 0; r < m_nRowsUsed; ++r)
-        {
-            for (int c = 0; c < m_nColsUsed; ++c)
-                m_Grid[r][c].reset();
-        }
-        m_nRowsUsed = 0;
-        m_nColsUsed = 0;
+        ReleaseGrid();
         return 0;
     }
     catch (const CStatusException& thrown)

@@ -188,8 +188,9 @@ PdObject* PdInstruction::Factory()
 
 CComPtr<ISigZelServer>& PdInstruction::GetSigServer() const
 {
-    if (PdFindProgramHost(this) != nullptr)
-        return PdSigServerOf(this);
+    // One walk up the containers: the host found is the one PdSigServerOf would find.
+    if (IPdProgramHost* pHost = PdFindProgramHost(this))
+        return pHost->GetSigServer();
     CComPtr<ISigZelServer>& held = CInstruction::GetSigServer();
     return held ? held : g_pISigServer;
 }

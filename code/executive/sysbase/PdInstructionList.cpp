@@ -50,9 +50,12 @@ CInstructionList* PdInstructionList::Copy(const CInstructionList& source)
 {
     if (&source == this)
         return this;
-    Empty();
     const auto* pOther = dynamic_cast<const PdInstructionList*>(&source);
-    CopyAt(0, source.GetSize(), source);
+    if (pOther == nullptr || !CopyOver(*pOther))
+    {
+        Empty();
+        CopyAt(0, source.GetSize(), source);
+    }
     if (pOther == nullptr)
         return this;
     PdEosStatBase::operator=(*pOther);
@@ -68,6 +71,37 @@ CInstructionList* PdInstructionList::Copy(const CInstructionList& source)
     m_nColumn = pOther->m_nColumn;
     m_aErrorCodes.Copy(pOther->m_aErrorCodes);
     return this;
+}
+
+bool PdInstructionList::CopyOver(const PdInstructionList& other)
+{
+    const int count = other.GetSize();
+    for (int i = 0; i < count; ++i)
+    {
+        if (other.InstructionAt(i) == nullptr)
+            return false;
+    }
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (InstructionAt(i) == nullptr)
+            return false;
+    }
+    // From the end, as Empty does.
+    for (int i = GetSize() - 1; i >= count; --i)
+        CInstructionList::RemoveAt(i);
+    ForgetBinarySize();
+    const int kept = GetSize();
+    for (int i = 0; i < kept; ++i)
+    {
+        // The assignment takes id, operands and execution status, as a copy made for a new
+        // slot does.
+        PdInstruction& entry = *InstructionAt(i);
+        entry = *other.InstructionAt(i);
+        entry.SetContainer(this);
+    }
+    for (int i = kept; i < count; ++i)
+        CInstructionList::InsertAt(i, *other.InstructionAt(i));
+    return true;
 }
 
 PdObject& PdInstructionList::operator=(const PdObject* pSource)
@@ -118,8 +152,9 @@ void PdInstructionList::Empty()
 
 CComPtr<ISigZelServer>& PdInstructionList::GetSigServer() const
 {
-    if (PdFindProgramHost(this) != nullptr)
-        return PdSigServerOf(this);
+    // One walk up the containers: the host found is the one PdSigServerOf would find.
+    if (IPdProgramHost* pHost = PdFindProgramHost(this))
+        return pHost->GetSigServer();
     CComPtr<ISigZelServer>& held = CInstructionList::GetSigServer();
     return held ? held : g_pISigServer;
 }

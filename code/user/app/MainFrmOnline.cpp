@@ -92,6 +92,9 @@ void CMainFrame::OnToggleChartStatus()
 void CMainFrame::BindShellCommands()
 {
     auto bind = [this](UINT nID, std::function<void()> fn) { BindShellCommand(nID, std::move(fn)); };
+    InstallSheetServices();
+    bind(ID_PD_VIEW_SYSTEM_BLOCK, [this] { OnSystemBlock(0); });
+    bind(ID_PD_TOOLS_OPTIONS, [this] { OnOptions(); });
     auto report = [](LONG status, UINT caption = IDS_PD_GENERAL) {
         if (status != 0)
             PdReportError(caption, status);

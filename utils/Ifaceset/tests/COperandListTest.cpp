@@ -157,6 +157,34 @@ TEST(COperandListTest, ListCopiesAndIndexErrors)
     EXPECT_EQ(copy.GetSize(), 0);
 }
 
+// Inserting in the middle moves the later entries up; an index beyond the end first fills
+// the slots up to it with empty entries; removing closes the gap; an emptied list fills
+// again from the front.
+TEST(COperandListTest, InsertBeyondTheEndFillsWithEmptySlots)
+{
+    COperandList list;
+    const CLiteralOperand one = Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 1);
+    const CLiteralOperand two = Literal(LITERAL_UNSIGNED, OPSIZE_BYTE, 2);
+    const CAddressOperand vw = Address(AREA_V, OPSIZE_WORD, 2);
+    EXPECT_EQ(list.InsertAt(3, &one), 1);
+    ASSERT_EQ(list.GetSize(), 4);
+    for (WORD i = 0; i < 3; ++i)
+        EXPECT_EQ(list.GetAt(i), nullptr) << i;
+    EXPECT_TRUE(*list.GetAt(3) == one);
+    EXPECT_EQ(list.InsertAt(1, &vw), 1);
+    ASSERT_EQ(list.GetSize(), 5);
+    EXPECT_TRUE(*list.GetAt(1) == vw);
+    EXPECT_TRUE(*list.GetAt(4) == one);
+    EXPECT_EQ(list.RemoveAt(0), 1);
+    ASSERT_EQ(list.GetSize(), 4);
+    EXPECT_TRUE(*list.GetAt(0) == vw);
+    EXPECT_TRUE(*list.GetAt(3) == one);
+    list.Empty();
+    EXPECT_EQ(list.Add(&two), 1);
+    ASSERT_EQ(list.GetSize(), 1);
+    EXPECT_TRUE(*list.GetAt(0) == two);
+}
+
 TEST(COperandListTest, StoredFormsRoundTrip)
 {
     COperandList list;

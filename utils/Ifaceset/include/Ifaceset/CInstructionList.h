@@ -71,6 +71,8 @@ protected:
     int InsertNew(int index, CInstruction* pInstruction);
     // The entry at an index below the size, null for an empty slot.
     CInstruction* EntryAt(int index) const { return m_Items.ElementAt(index); }
+    // For a derived class that changes its entries in place: the cached size is dropped.
+    void ForgetBinarySize() { m_nBinarySize = 0; }
 
 private:
     CVector<CInstruction*, CInstruction*> m_Items{8, 8};

@@ -6,6 +6,8 @@
 
 #include <Stashcheck/CVector.h>
 
+#include <vector>
+
 // An entry may be null: an empty operand slot. The list owns its operands; a pointer that
 // GetAt gives stays valid until the entry is removed or the list emptied or destroyed.
 //
@@ -21,8 +23,8 @@ public:
     COperandList& operator=(const COperandList& other);
     virtual ~COperandList();
 
-    virtual int GetSize() const { return m_Items.GetSize(); }
-    virtual int GetLast() const { return m_Items.GetSize() - 1; }
+    virtual int GetSize() const { return static_cast<int>(m_Items.size()); }
+    virtual int GetLast() const { return static_cast<int>(m_Items.size()) - 1; }
     // 0 when the index is not below the size; else the entry (perhaps null) and 1.
     virtual int GetAt(WORD index, CBaseOperand*& pOperand);
     virtual int GetAt(WORD index, const CBaseOperand*& pOperand) const;
@@ -56,10 +58,15 @@ protected:
     void PutCopyAt(WORD index, const CBaseOperand* pOperand);
     // Exchanges the entries of the two lists as they are (the derived class exchanges the
     // storage they live in).
-    void SwapEntries(COperandList& other) noexcept { m_Items.Swap(other.m_Items); }
+    void SwapEntries(COperandList& other) noexcept { m_Items.swap(other.m_Items); }
 
 private:
     void CopyFrom(const COperandList& other);
+    // Inserts the entry at the index; an index beyond the end first fills the slots up to
+    // it with empty entries. Nothing changes when it throws.
+    void PutEntry(int index, CBaseOperand* pEntry);
 
-    CVector<CBaseOperand*, CBaseOperand*> m_Items{8, 8};
+    // A plain array: a list holds a handful of entries, is emptied and refilled all the
+    // time and keeps its storage when emptied (one allocation for a new list's entries).
+    std::vector<CBaseOperand*> m_Items;
 };

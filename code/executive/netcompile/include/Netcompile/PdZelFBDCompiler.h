@@ -181,6 +181,8 @@ private:
     LONG LogError(LONG code, int row, int column, int extra);
     LONG AbortCompile(LONG code);
     void CloseNetwork();
+    // Empties the grid; its cells go to the stock of spare cells.
+    void ReleaseGrid();
     LONG OpenNetwork();
     LONG OpenNetworkViaObjMgr();
     LONG OpenNetworkViaInternalStore();
@@ -301,6 +303,9 @@ private:
     static LONG VerticalStatus(int row, int column, FBD_NETWORK_LAYER& layer, int power);
 
     std::unique_ptr<PdCellElement> m_Grid[FBD_GRID_SIZE][FBD_GRID_SIZE];
+    // Cells of earlier compiles, reused for the copies of the next network's cells: a
+    // copy into a kept cell reuses its operand storage.
+    std::vector<std::unique_ptr<PdCellElement>> m_aSpareCells;
     PdFbdObjMgr m_FbdMgr;
     PdPouObjMgr m_PouMgr;
     PdPrjObjMgr m_PrjMgr;

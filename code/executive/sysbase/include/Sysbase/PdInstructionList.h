@@ -149,6 +149,11 @@ private:
     PdInstruction* InstructionAt(int index) const;
     // An empty instruction of the list: a spare one, else a new one from the pool.
     PdInstruction* TakeInstruction();
+    // The other list's instructions copied over this list's own, which keep their operand
+    // storage (a compile stores about as many instructions as the network held); extra
+    // ones leave, missing ones are added. False, and nothing changed, when either list
+    // holds an empty slot.
+    bool CopyOver(const PdInstructionList& other);
 
     CVector<PdInstErrorRecord, const PdInstErrorRecord&> m_aErrors{8, 8};
     PdInstruction m_AENO;
