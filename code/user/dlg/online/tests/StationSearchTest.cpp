@@ -1,6 +1,7 @@
 // The Communications dialog's station search: stations found, Cancel during the search, an
 // error during the search, and a worker that cannot set itself up.
 #include "FakeOnline.h"
+#include "SearchScript.h"
 
 #include <Online/CLifeListThread.h>
 #include <Online/PdCommLinks.h>
@@ -27,68 +28,9 @@ namespace {
 
 using onlinetest::FakeOnline;
 using onlinetest::ModalScript;
-
-sCOMMZel_DEVICE_LIFE_LIST Station(int address, const char* model, LONG baseType, LONG baud = 2)
-{
-    sCOMMZel_DEVICE_LIFE_LIST s{};
-    std::strncpy(s.m_aszDeviceType, model, sizeof(s.m_aszDeviceType) - 1);
-    s.m_nDeviceAddr = address;
-    s.m_nDeviceBaudRate = baud;
-    s.m_eBasePLCType = baseType;
-    return s;
-}
-
-// A search link whose search reports progress for each address and then either finds its
-// stations, fails, or waits until it is aborted.
-struct SearchScript
-{
-    std::vector<sCOMMZel_DEVICE_LIFE_LIST> stations;
-    HRESULT openResult = S_OK;
-    HRESULT searchResult = S_OK;
-    bool waitForAbort = false;
-    std::mutex lock;
-    std::condition_variable changed;
-    bool aborted = false;
-    std::atomic<int> searches{0};
-    std::atomic<bool> closed{false};
-    void Abort()
-    {
-        std::lock_guard guard(lock);
-        aborted = true;
-        changed.notify_all();
-    }
-};
-
-class ScriptedLink final : public IPdSearchLink
-{
-public:
-    explicit ScriptedLink(SearchScript& script) : m_script(script) {}
-    HRESULT Open() override { return m_script.openResult; }
-    HRESULT Search(int, int, std::vector<sCOMMZel_DEVICE_LIFE_LIST>& found,
-                   const std::function<void(const sCOMMZel_DEVICE&)>& progress) override
-    {
-        ++m_script.searches;
-        for (int address = 1; address <= 3; ++address) {
-            sCOMMZel_DEVICE record{};
-            record.m_nAddr = address;
-            record.m_eBaudRate = static_cast<eCOMMZel_BAUDRATES>(2);
-            progress(record);
-        }
-        if (m_script.waitForAbort) {
-            std::unique_lock lock(m_script.lock);
-            m_script.changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_script.aborted; });
-            return PD_ONLINE_TIMEOUT;
-        }
-        if (FAILED(m_script.searchResult))
-            return m_script.searchResult;
-        found = m_script.stations;
-        return S_OK;
-    }
-    void Close() override { m_script.closed = true; }
-
-private:
-    SearchScript& m_script;
-};
+using onlinetest::ScriptedLink;
+using onlinetest::SearchScript;
+using onlinetest::Station;
 
 // Runs the progress dialog's event loop until it ends (at most ten seconds).
 bool PumpUntilClosed(CDialog& d, const std::function<bool()>& step = nullptr)
@@ -228,22 +170,6 @@ TEST_F(StationSearchTest, AWorkerThatCannotConnectStillEndsTheSearch)
             EXPECT_EQ(m_search.searches.load(), 0);
             EXPECT_EQ(dialog.GetEntries().back().nKind, 5);
         });
-}
-
-TEST(LifeListThreadTest, StopJoinsAnIdleWorkerAndSearchesRunOneAtATime)
-{
-    SearchScript script;
-    script.stations = {Station(2, "CPU M4X", 8)};
-    CLifeListThread thread(std::make_unique<ScriptedLink>(script), FALSE);
-    ASSERT_TRUE(thread.Start());
-    for (int round = 1; round <= 3; ++round) {
-        thread.SetGo();
-        ASSERT_TRUE(thread.WaitForIdle(10000));
-        EXPECT_EQ(thread.GetDeviceCount(), 1);
-        EXPECT_EQ(script.searches.load(), round);
-    }
-    thread.Stop();
-    EXPECT_TRUE(script.closed);
 }
 
 }  // namespace
