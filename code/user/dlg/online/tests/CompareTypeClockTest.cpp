@@ -109,6 +109,7 @@ TEST(TimestampMismatchTest, ContinueOnlyAfterAComparisonWithoutDifference)
         ClickItem(d, 2454);
         EXPECT_FALSE(d.GetDlgItemWidget(2455)->isEnabled());
         EXPECT_EQ(ComboItem(d, 2461)->itemText(0).toStdString(), "Network 2 differs");
+        onlinetest::Screenshot(d, "timestamp-mismatch");
         online.m_differences.clear();
         ClickItem(d, 2454);
         EXPECT_TRUE(d.GetDlgItemWidget(2455)->isEnabled());
@@ -145,6 +146,7 @@ TEST(CpuTypeTest, TypesAreListedOnceWithTheirVersionsAndReadFromTheController)
         QComboBox* versions = ComboItem(d, 1661);
         EXPECT_EQ(types->count(), 3);
         EXPECT_EQ(types->currentText().toStdString(), "CPU M4");
+        onlinetest::Screenshot(d, "plc-type");
         EXPECT_EQ(versions->count(), 2);
         EXPECT_EQ(versions->itemText(1).toStdString(), "01.10");
         // Read CPU: "CPU M4X" is found by its whole text, not by the prefix "CPU M4".

@@ -8,7 +8,9 @@
 #include <ui/CWinApp.h>
 #include <ui/CWnd.h>
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 
 #include <functional>
 #include <map>
@@ -16,6 +18,20 @@
 #include <vector>
 
 namespace onlinetest {
+
+// Saves a picture of the dialog under <build>/screenshots/online.
+inline void Screenshot(CWnd& dialog, const char* name)
+{
+#ifdef ZEL_SCREENSHOT_DIR
+    QWidget* w = dialog.GetWidget();
+    if (!w->isVisible())
+        w->show();
+    w->adjustSize();
+    const QString folder = QStringLiteral(ZEL_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    w->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+#endif
+}
 
 class FakeOnline : public PdOnlineServices
 {

@@ -70,7 +70,7 @@ TEST(RunStopTest, LeaveRunEditGivesTheChosenWay)
     for (int chosen : {0, 2564, 2565, 2567}) {
         PdEditChangesDialog dialog;
         script.Then([chosen](CDialog& d) {
-            d.GetWidget()->show();
+            onlinetest::Screenshot(d, "leave-run-edit");
             if (chosen)
                 QTest::mouseClick(qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(chosen)), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
             return Press(d, IDOK) == QDialog::Accepted ? IDOK : IDCANCEL;

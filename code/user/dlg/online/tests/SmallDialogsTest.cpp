@@ -114,6 +114,7 @@ TEST(MessageBoxTest, DoNotShowStartsAsGivenAndFollowsTheBox)
             script.Then([&](CDialog& d) {
                 auto* check = qobject_cast<QCheckBox*>(d.GetDlgItemWidget(3694));
                 EXPECT_EQ(check->isChecked(), start != 0);
+                onlinetest::Screenshot(d, "message-box");
                 d.GetWidget()->show();
                 if (toggle)
                     QTest::mouseClick(check, Qt::LeftButton, Qt::NoModifier, QPoint(6, check->height() / 2));
@@ -132,6 +133,7 @@ TEST(ScansTest, RefusedCountsBeepAndRestoreTheLastAccepted)
     dialog.SetScanCount(12);
     script.Then([&](CDialog& d) {
         auto* edit = qobject_cast<QLineEdit*>(d.GetDlgItemWidget(2449));
+        onlinetest::Screenshot(d, "scans");
         struct Case
         {
             const char* typed;
@@ -164,6 +166,7 @@ TEST(PasswordTest, RecordIsTheTextPaddedToTenBytes)
         script.Then([&](CDialog& d) {
             d.GetWidget()->show();
             QTest::keyClicks(qobject_cast<QLineEdit*>(d.GetDlgItemWidget(1000)), typed);
+            onlinetest::Screenshot(d, "password");
             d.OnOK();
             return IDOK;
         });

@@ -92,7 +92,11 @@ TEST_F(StationSearchTest, StationsFoundAreListedAndOffered)
             EXPECT_FALSE(d.GetDlgItemWidget(IDCANCEL)->isEnabled());  // until the first record
             bool enabled = false;
             EXPECT_TRUE(PumpUntilClosed(d, [&] {
-                enabled = enabled || d.GetDlgItemWidget(IDCANCEL)->isEnabled();
+                if (!enabled && d.GetDlgItemWidget(IDCANCEL)->isEnabled()) {
+                    enabled = true;
+                    if (d.GetWidget()->isVisible())
+                        onlinetest::Screenshot(d, "search-progress");
+                }
                 return false;
             }));
             EXPECT_TRUE(enabled);
@@ -110,6 +114,7 @@ TEST_F(StationSearchTest, StationsFoundAreListedAndOffered)
             EXPECT_EQ(combo->findData(5), -1);  // a text display is no target
             EXPECT_GE(combo->findData(6), 0);
             EXPECT_EQ(dialog.GetEntries()[1].nIcon, 444);
+            onlinetest::Screenshot(dialog, "communications-found");
         });
     EXPECT_TRUE(m_search.closed);
 }
@@ -136,6 +141,7 @@ TEST_F(StationSearchTest, CancelAbortsTheSearchAndJoinsTheWorker)
             EXPECT_EQ(dialog.GetLastSearchResult(), PD_ONLINE_TIMEOUT);
             EXPECT_TRUE(m_search.closed);  // the worker ended before the dialog went on
             EXPECT_EQ(dialog.GetEntries().back().nKind, 5);
+            onlinetest::Screenshot(dialog, "communications-cancelled");
         });
 }
 
@@ -154,6 +160,7 @@ TEST_F(StationSearchTest, AnErrorDuringTheSearchIsShownInTheList)
             EXPECT_EQ(last.nKind, 5);
             EXPECT_NE(last.strLine[0].Find(PdOnlineText(kBroken)), -1);
             EXPECT_EQ(dialog.GetSelectedTarget().GetStationAddress(), 2);
+            onlinetest::Screenshot(dialog, "communications-error");
         });
 }
 
