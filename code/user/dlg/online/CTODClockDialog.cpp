@@ -126,9 +126,13 @@ void CTODClockDialog::CreateControls(QDialog* pDialog)
     };
     m_pDate = picker(timeGroup, 4378);
     m_pTime = picker(timeGroup, 4379);
-    timeGrid->addWidget(PdOnlineLabel(timeGroup, 4398), 0, 0);
+    QLabel* dateLabel = PdOnlineLabel(timeGroup, 4398);
+    dateLabel->setBuddy(m_pDate);
+    QLabel* timeLabel = PdOnlineLabel(timeGroup, 4399);
+    timeLabel->setBuddy(m_pTime);
+    timeGrid->addWidget(dateLabel, 0, 0);
     timeGrid->addWidget(m_pDate, 0, 1);
-    timeGrid->addWidget(PdOnlineLabel(timeGroup, 4399), 1, 0);
+    timeGrid->addWidget(timeLabel, 1, 0);
     timeGrid->addWidget(m_pTime, 1, 1);
     QLabel* icon = PdOnlineLabel(timeGroup, 4396);
     icon->setText(QStringLiteral("\u26A0"));

@@ -344,6 +344,7 @@ void PdCommLinks::ShowParameters()
     m_access = fresh;
     const BOOL tcp = IsTcpIpMode();
     const std::pair<int, LONG> labels[] = {{2817, 12517}, {1047, 10659}, {1052, 12518}, {2803, 10676}, {1044, 10656},
+                                           {2804, 19501}, {2806, 19502},
                                            {1046, tcp ? 12525 : 12532}};
     for (auto [id, text] : labels)
         PdSetItemTextId(*this, id, text);
