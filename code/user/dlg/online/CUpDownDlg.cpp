@@ -352,6 +352,11 @@ void CUpDownBaseDlg::Initialize()
 LONG CUpDownBaseDlg::Run()
 {
     PdOnline().SetUpdateHandler([this] { Redraw(); });
+    // The handler goes with the run, also when a step throws.
+    struct HandlerReset
+    {
+        ~HandlerReset() { PdOnline().SetUpdateHandler(nullptr); }
+    } reset;
     Initialize();
     if (!m_pData->m_bQuiet) {
         DoModal();
@@ -366,7 +371,6 @@ LONG CUpDownBaseDlg::Run()
             DoModal();
         }
     }
-    PdOnline().SetUpdateHandler(nullptr);
     return m_nRunStatus;
 }
 
