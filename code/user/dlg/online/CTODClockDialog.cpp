@@ -275,7 +275,8 @@ QDateTime CTODClockDialog::ReadPLCClock()
             }
         }
     }
-    if (status < 0 && status != PD_ONLINE_CLOCK_NOT_SET) {
+    m_bLastReadFailed = status < 0 && status != PD_ONLINE_CLOCK_NOT_SET;
+    if (m_bLastReadFailed) {
         online.ReportError(4694, status);
         if (!m_bInitialised)
             m_bReadFailed = TRUE;
@@ -294,7 +295,17 @@ void CTODClockDialog::SetPickers(const QDateTime& time)
 
 void CTODClockDialog::OnReadPLC()
 {
+    const BOOL wasValid = m_bTimeValid;
+    const BOOL wasDst = m_bDSTSupported;
     const QDateTime read = ReadPLCClock();
+    if (m_bLastReadFailed && m_bInitialised) {
+        // The failure was shown; the pickers keep what they held, marked as not current.
+        m_bTimeValid = wasValid;
+        m_bDSTSupported = wasDst;
+        PdSetItemTextId(*this, 4148, 19503);
+        UpdateControls();
+        return;
+    }
     PdSetItemTextId(*this, 4148, 8157);
     m_bUserEdited = TRUE;
     SetPickers(read);

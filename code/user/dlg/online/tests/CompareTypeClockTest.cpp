@@ -210,6 +210,16 @@ TEST(ClockTest, SetWritesTheClockAndAClockNotSetIsNoError)
         EXPECT_TRUE(dialog.IsDSTSupported());
         EXPECT_EQ(qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4378))->date(), QDate(2024, 6, 15));
         EXPECT_EQ(ComboItem(d, 4381)->currentData().toInt(), 2);
+        // A failed Read PLC keeps the shown time, marked as not current.
+        online.m_lDstStatus = static_cast<LONG>(0xA0088004);
+        online.m_lTimeDateStatus = static_cast<LONG>(0xA0088004);
+        ClickItem(d, 4188);
+        EXPECT_TRUE(dialog.IsStale());
+        EXPECT_EQ(qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4378))->date(), QDate(2024, 6, 15));
+        EXPECT_TRUE(d.GetDlgItemWidget(IDOK)->isEnabled());
+        online.m_lDstStatus = 0;
+        online.m_lTimeDateStatus = 0;
+        online.m_reports.clear();
         qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4379))->setTime(QTime(8, 5, 0));
         ClickItem(d, IDOK);
         return d.GetDialog()->result() == QDialog::Accepted ? IDOK : IDCANCEL;
