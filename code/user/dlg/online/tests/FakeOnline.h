@@ -202,7 +202,7 @@ public:
     LONG GetRemoteAddress(PdNetworkInfo& target) override
     {
         target = m_remote;
-        return 0;
+        return m_lRemoteStatus;
     }
     LONG SetRemoteAddress(const PdNetworkInfo& target) override
     {
@@ -289,7 +289,12 @@ public:
     }
     LONG IsAuthorized(int& bAuthorized) override
     {
-        bAuthorized = 0;
+        bAuthorized = m_bAuthorized;
+        return 0;
+    }
+    LONG DeAuthorize() override
+    {
+        m_calls.push_back("deauthorize");
         return 0;
     }
     LONG GetAccessPointData(sCOMMZel_AP_DATA& data) override
@@ -366,6 +371,8 @@ public:
     sCOMMZel_ETHERNET_MODULE_INFO m_ethernet{};
     CString m_pointer;
     std::vector<sCOMMZel_DEVICE_LIFE_LIST> m_cached;
+    int m_bAuthorized = 0;
+    LONG m_lRemoteStatus = 0;
     std::function<void()> m_onAbort;
     LONG m_lModuleStatus = 0;
     int m_bRestricted = 0;

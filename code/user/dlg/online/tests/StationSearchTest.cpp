@@ -10,6 +10,7 @@
 #include <ui/CWnd.h>
 #include <ui/UiTypes.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QPushButton>
@@ -177,6 +178,44 @@ TEST_F(StationSearchTest, AWorkerThatCannotConnectStillEndsTheSearch)
             EXPECT_EQ(m_search.searches.load(), 0);
             EXPECT_EQ(dialog.GetEntries().back().nKind, 5);
         });
+}
+
+TEST_F(StationSearchTest, OkWithAnotherTargetDropsTheOldAuthorisationFirst)
+{
+    m_online.m_cached = {Station(2, "CPU M4X", 8), Station(6, "CPU L2", 2)};
+    m_online.m_bAuthorized = 1;
+    PdCommLinks dialog;
+    m_script.Then([&](CDialog& d) {
+        auto* combo = qobject_cast<QComboBox*>(d.GetDlgItemWidget(2805));
+        EXPECT_GE(combo->findData(6), 0);
+        // A station of the list: it becomes the target.
+        int row = -1;
+        for (size_t i = 0; i < dialog.GetEntries().size(); ++i)
+            if (dialog.GetEntries()[i].nKey == 6)
+                row = static_cast<int>(i);
+        dialog.OnListSelection(row);
+        EXPECT_EQ(dialog.GetSelectedTarget().GetStationAddress(), 6);
+        qobject_cast<QCheckBox*>(d.GetDlgItemWidget(2803))->setChecked(true);
+        d.OnOK();
+        return IDOK;
+    });
+    dialog.DoModal();
+    const std::vector<std::string> expected = {"setremote 2", "deauthorize", "setremote 6", "setdevice CPU L2 ",
+                                               "storeremote 6 1"};
+    EXPECT_EQ(m_online.m_calls, expected);
+}
+
+TEST_F(StationSearchTest, AnUnreadableRemoteAddressOpensOnAddressTwo)
+{
+    m_online.m_lRemoteStatus = PD_ONLINE_TIMEOUT;
+    m_online.m_remote.SetStationAddress(9);
+    PdCommLinks dialog;
+    m_script.Then([&](CDialog& d) {
+        EXPECT_EQ(dialog.GetSelectedTarget().GetStationAddress(), 2);
+        EXPECT_EQ(qobject_cast<QComboBox*>(d.GetDlgItemWidget(2805))->currentText().toStdString(), "2");
+        return IDCANCEL;
+    });
+    dialog.DoModal();
 }
 
 }  // namespace
