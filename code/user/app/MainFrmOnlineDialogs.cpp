@@ -208,6 +208,33 @@ void CMainFrame::BindOnlineDialogs()
         if (status != 0)
             PdReportError(IDS_PD_GENERAL, status);
     });
+    // Program edit in RUN: entered by the edit-in-RUN upload; left after the user chose what
+    // becomes of changes that were not downloaded.
+    bind(ID_PD_DEBUG_RUN_MODE_EDIT, [this, upDown] {
+        if (!PdInRunModeEdit()) {
+            upDown([](CUpDownDlg& d) { d.DoUpload(0, 1, 0); });
+            RefreshAll(0);
+            return;
+        }
+        int changed = 0;
+        PRJ_NeedsCompile(static_cast<eBLOCKZel_BLOCKTYPES>(1), 1, changed);
+        int choice = 3;
+        if (changed) {
+            PdEditChangesDialog dialog(this);
+            dialog.DoModal();
+            choice = dialog.GetChoice();
+        }
+        if (choice == 1)
+            return;
+        if (choice == 2) {
+            COM_CacheActualDevObj();
+            upDown([](CUpDownDlg& d) { d.DoDownload(1); });
+            COM_ReleaseActualDevObj();
+        }
+        if (const long status = PRJ_SetRunModeEdit(0); status < 0)
+            PdReportError(12400, status);
+        RefreshAll(0);
+    });
     bind(ID_PD_TOOLS_COMMUNICATIONS, [this] {
         CommitEditorEdits();
         PdCommLinks dialog(this);
