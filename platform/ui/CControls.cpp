@@ -2,6 +2,8 @@
 // list boxes.
 #include <ui/CControls.h>
 
+#include <ui/CImageList.h>
+
 #include <ui/CWinApp.h>
 
 #include <QAbstractButton>
@@ -608,6 +610,26 @@ BOOL CTreeCtrl::Expand(HTREEITEM hItem, BOOL bExpand)
         return FALSE;
     ItemOf(hItem)->setExpanded(bExpand != 0);
     return TRUE;
+}
+
+BOOL CTreeCtrl::SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage)
+{
+    if (!hItem || IsSpecial(hItem))
+        return FALSE;
+    QTreeWidgetItem* item = ItemOf(hItem);
+    item->setData(0, Qt::UserRole + 1, nImage);
+    item->setData(0, Qt::UserRole + 2, nSelectedImage);
+    if (m_pImages && nImage >= 0 && nImage < m_pImages->GetImageCount())
+        item->setIcon(0, m_pImages->ExtractIcon(nImage));
+    return TRUE;
+}
+
+int CTreeCtrl::GetItemImage(HTREEITEM hItem) const
+{
+    if (!hItem || IsSpecial(hItem))
+        return -1;
+    const QVariant v = ItemOf(hItem)->data(0, Qt::UserRole + 1);
+    return v.isValid() ? v.toInt() : -1;
 }
 
 int CTreeCtrl::GetCount() const

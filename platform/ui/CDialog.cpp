@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -243,10 +244,71 @@ CPropertySheet::CPropertySheet(const CString& caption, CWnd* pParent) : CDialog(
 
 void CPropertySheet::AddPage(CPropertyPage* pPage)
 {
-    if (!pPage)
+    if (!pPage || GetPageIndex(pPage) >= 0)
         return;
     pPage->m_pSheet = this;
     m_pages.push_back(pPage);
+    if (m_pStack)
+        CreatePageWindow(pPage);
+}
+
+void CPropertySheet::CreatePageWindow(CPropertyPage* pPage)
+{
+    QWidget* w = pPage->CreateWidget(m_pStack);
+    pPage->AttachWidget(w, FALSE);
+    pPage->m_bInitDone = FALSE;
+    if (auto* d = qobject_cast<QDialog*>(w)) {
+        d->setWindowFlags(Qt::Widget);
+        ZelGuard([&] { pPage->CreateControls(d); });
+    }
+    m_pStack->addWidget(w);
+    if (m_pTabs) {
+        const QSignalBlocker block(m_pTabs);
+        m_pTabs->addTab(ZelQString(pPage->m_strCaption));
+        if (m_nActive >= 0)
+            m_pTabs->setCurrentIndex(m_nActive);
+    }
+}
+
+int CPropertySheet::GetPageIndex(const CPropertyPage* pPage) const
+{
+    for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i] == pPage)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void CPropertySheet::RemovePage(CPropertyPage* pPage) { RemovePage(GetPageIndex(pPage)); }
+
+void CPropertySheet::RemovePage(int nIndex)
+{
+    CPropertyPage* page = GetPage(nIndex);
+    if (!page)
+        return;
+    m_pages.erase(m_pages.begin() + nIndex);
+    if (m_pTabs) {
+        const QSignalBlocker block(m_pTabs);
+        m_pTabs->removeTab(nIndex);
+    }
+    if (QWidget* w = page->GetWidget()) {
+        if (m_pStack)
+            m_pStack->removeWidget(w);
+        page->DestroyWindow();
+    }
+    page->m_bInitDone = FALSE;
+    page->m_pSheet = nullptr;
+    if (nIndex == m_nActive)
+        m_nActive = -1;
+    else if (nIndex < m_nActive)
+        --m_nActive;
+}
+
+BOOL CPropertySheet::SetTabText(int nIndex, const CString& text)
+{
+    if (!m_pTabs || nIndex < 0 || nIndex >= m_pTabs->count())
+        return FALSE;
+    m_pTabs->setTabText(nIndex, ZelQString(text));
+    return TRUE;
 }
 
 CPropertyPage* CPropertySheet::GetPage(int nIndex) const
@@ -259,44 +321,40 @@ CPropertyPage* CPropertySheet::GetActivePage() const { return GetPage(m_nActive)
 void CPropertySheet::CreateControls(QDialog* pDialog)
 {
     pDialog->setWindowTitle(ZelQString(m_strCaption));
-    auto* layout = new QVBoxLayout(pDialog);
+    m_pLayout = new QVBoxLayout(pDialog);
     if (!m_bWizard) {
         m_pTabs = new QTabBar(pDialog);
-        layout->addWidget(m_pTabs);
+        ZelSetCtrlId(m_pTabs, ID_SHEET_TABCONTROL);
+        m_pLayout->addWidget(m_pTabs);
     }
     m_pStack = new QStackedWidget(pDialog);
-    layout->addWidget(m_pStack);
-    for (CPropertyPage* page : m_pages) {
-        QWidget* w = page->CreateWidget(m_pStack);
-        page->AttachWidget(w, FALSE);
-        if (auto* d = qobject_cast<QDialog*>(w)) {
-            d->setWindowFlags(Qt::Widget);
-            ZelGuard([&] { page->CreateControls(d); });
-        }
-        m_pStack->addWidget(w);
-        if (m_pTabs)
-            m_pTabs->addTab(ZelQString(page->m_strCaption));
-    }
-    auto* row = new QHBoxLayout;
-    layout->addLayout(row);
-    row->addStretch();
-    auto add = [&](const char* text, auto fn) {
+    m_pLayout->addWidget(m_pStack);
+    for (CPropertyPage* page : m_pages)
+        CreatePageWindow(page);
+    m_pButtonRow = new QHBoxLayout;
+    m_pLayout->addLayout(m_pButtonRow);
+    m_pButtonRow->addStretch();
+    auto add = [&](const char* text, int nID, auto fn) {
         auto* b = new QPushButton(QString::fromLatin1(text), pDialog);
-        row->addWidget(b);
-        QObject::connect(b, &QPushButton::clicked, b, [this, fn] { ZelGuard([this, fn] { (this->*fn)(); }); });
+        ZelSetCtrlId(b, nID);
+        m_pButtonRow->addWidget(b);
+        // OK and Cancel are wired by their ids with the dialog's standard buttons.
+        if (nID != IDOK && nID != IDCANCEL)
+            QObject::connect(b, &QPushButton::clicked, b, [this, fn] { ZelGuard([this, fn] { (this->*fn)(); }); });
         return b;
     };
     if (m_bWizard) {
-        m_pBack = add("< Back", &CPropertySheet::PressBack);
-        m_pNext = add("Next >", &CPropertySheet::PressNext);
-        m_pFinish = add("Finish", &CPropertySheet::PressFinish);
+        m_pBack = add("< Back", ID_WIZBACK, &CPropertySheet::PressBack);
+        m_pNext = add("Next >", ID_WIZNEXT, &CPropertySheet::PressNext);
+        m_pFinish = add("Finish", ID_WIZFINISH, &CPropertySheet::PressFinish);
     } else {
-        m_pOk = add("OK", &CPropertySheet::OnOK);
-        m_pApply = add("Apply", &CPropertySheet::PressApply);
+        m_pOk = add("OK", IDOK, &CPropertySheet::OnOK);
+        if (!m_bHideApply)
+            m_pApply = add("Apply", ID_SHEET_APPLY, &CPropertySheet::PressApply);
         QObject::connect(m_pTabs, &QTabBar::currentChanged, m_pTabs,
                          [this](int i) { ZelGuard([this, i] { SetActivePage(i); }); });
     }
-    add("Cancel", &CPropertySheet::OnCancel);
+    add("Cancel", IDCANCEL, &CPropertySheet::OnCancel);
 }
 
 BOOL CPropertySheet::OnInitDialog()
@@ -314,8 +372,10 @@ BOOL CPropertySheet::SetActivePage(int nIndex)
     if (nIndex == m_nActive)
         return TRUE;
     if (CPropertyPage* current = GetActivePage(); current && !current->OnKillActive()) {
-        if (m_pTabs)
+        if (m_pTabs) {
+            const QSignalBlocker block(m_pTabs);
             m_pTabs->setCurrentIndex(m_nActive);
+        }
         return FALSE;
     }
     m_nActive = nIndex;
@@ -325,9 +385,12 @@ BOOL CPropertySheet::SetActivePage(int nIndex)
     }
     if (m_pStack)
         m_pStack->setCurrentIndex(nIndex);
-    if (m_pTabs && m_pTabs->currentIndex() != nIndex)
+    if (m_pTabs && m_pTabs->currentIndex() != nIndex) {
+        const QSignalBlocker block(m_pTabs);
         m_pTabs->setCurrentIndex(nIndex);
+    }
     next->OnSetActive();
+    OnActivePageChanged();
     return TRUE;
 }
 
@@ -390,15 +453,23 @@ void CPropertySheet::PressApply()
                 p->OnApply();
 }
 
-void CPropertySheet::OnOK()
+BOOL CPropertySheet::ApplyPages()
 {
     CPropertyPage* page = GetActivePage();
     if (page && !page->OnKillActive())
-        return;
-    for (CPropertyPage* p : m_pages)
+        return FALSE;
+    // A copy: a page's apply may not change the list, but the list must not move under us.
+    const std::vector<CPropertyPage*> pages = m_pages;
+    for (CPropertyPage* p : pages)
         if (p->m_bInitDone && !p->OnApply())
-            return;
-    EndDialog(IDOK);
+            return FALSE;
+    return TRUE;
+}
+
+void CPropertySheet::OnOK()
+{
+    if (ApplyPages())
+        EndDialog(IDOK);
 }
 
 void CPropertySheet::OnCancel()

@@ -303,6 +303,12 @@ BOOL CMDIChildWnd::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
     return DispatchOwn(nID, pCmdUI);
 }
 
+CMDIFrameWnd::~CMDIFrameWnd()
+{
+    for (CMDIChildWnd* child : m_children)
+        child->m_pMDIFrame = nullptr;
+}
+
 BOOL CMDIFrameWnd::CreateFrame(const CString& title, QWidget* pParent)
 {
     if (!CFrameWnd::CreateFrame(title, pParent))
@@ -413,6 +419,14 @@ CDocument* CDocTemplate::OpenDocumentFile(LPCSTR pathName, CMDIFrameWnd* pMainFr
     e.frame = m_frameFactory ? m_frameFactory() : std::make_unique<CMDIChildWnd>();
     e.frame->m_pTemplate = this;
     e.frame->CreateFrame(e.doc->GetTitle(), nullptr);
+    if (e.frame->OnCreateClient(e.doc.get())) {
+        // The frame made and owns its views (a tabbed editor window).
+        if (pMainFrame)
+            pMainFrame->AddChild(e.frame.get());
+        CDocument* doc = e.doc.get();
+        m_docs.push_back(std::move(e));
+        return doc;
+    }
     e.view = m_viewFactory ? m_viewFactory() : std::make_unique<CView>();
     e.view->Create(e.frame->GetWidget(), CRect(), 0xE900);
     e.frame->GetMainWindow()->setCentralWidget(e.view->GetWidget());

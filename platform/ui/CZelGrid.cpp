@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleFactory>
 
@@ -76,9 +77,19 @@ Qt::ItemFlags CZelGridModel::flags(const QModelIndex& index) const
         return fallback;
     };
     Qt::ItemFlags f = Qt::ItemIsSelectable;
+    if (m_pGrid->m_pCellData) {
+        // The owner's store decides the cell: compose it whole.
+        CZelGridStyle style = m_pGrid->ComposeStyle(index.row() + 1, index.column() + 1, FALSE);
+        if (style.enabled.value_or(TRUE))
+            f |= Qt::ItemIsEnabled;
+        if (!style.readOnly.value_or(FALSE) && m_pGrid->EditKindOf(style.control.value_or(GX_IDS_CTRL_EDIT)) != GX_IDS_CTRL_STATIC)
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
     if (pick(&CZelGridStyle::enabled, BOOL(TRUE)))
         f |= Qt::ItemIsEnabled;
-    if (!pick(&CZelGridStyle::readOnly, BOOL(FALSE)) && pick(&CZelGridStyle::control, GX_IDS_CTRL_EDIT) != GX_IDS_CTRL_STATIC)
+    if (!pick(&CZelGridStyle::readOnly, BOOL(FALSE)) &&
+        m_pGrid->EditKindOf(pick(&CZelGridStyle::control, GX_IDS_CTRL_EDIT)) != GX_IDS_CTRL_STATIC)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -89,7 +100,8 @@ void CZelGridModel::Resize(int nRows, int nCols)
     m_nCols = nCols + 1;
     m_rows.resize(static_cast<std::size_t>(nRows) + 1);
     for (auto& row : m_rows)
-        row.resize(static_cast<std::size_t>(m_nCols));
+        if (!row.empty())
+            row.resize(static_cast<std::size_t>(m_nCols));
     m_colStyles.resize(static_cast<std::size_t>(m_nCols));
     endResetModel();
 }
@@ -97,8 +109,8 @@ void CZelGridModel::Resize(int nRows, int nCols)
 void CZelGridModel::InsertRows(int nRow, int nCount)
 {
     beginInsertRows(QModelIndex(), nRow - 1, nRow - 1 + nCount - 1);
-    m_rows.insert(m_rows.begin() + nRow, static_cast<std::size_t>(nCount),
-                  std::vector<CZelGridStyle>(static_cast<std::size_t>(m_nCols)));
+    // The new rows hold no styles until a cell of theirs is written.
+    m_rows.insert(m_rows.begin() + nRow, static_cast<std::size_t>(nCount), std::vector<CZelGridStyle>());
     endInsertRows();
 }
 
@@ -113,7 +125,8 @@ void CZelGridModel::InsertCols(int nCol, int nCount)
 {
     beginInsertColumns(QModelIndex(), nCol - 1, nCol - 1 + nCount - 1);
     for (auto& row : m_rows)
-        row.insert(row.begin() + nCol, static_cast<std::size_t>(nCount), CZelGridStyle());
+        if (!row.empty())
+            row.insert(row.begin() + nCol, static_cast<std::size_t>(nCount), CZelGridStyle());
     m_colStyles.insert(m_colStyles.begin() + nCol, static_cast<std::size_t>(nCount), CZelGridStyle());
     m_nCols += nCount;
     endInsertColumns();
@@ -123,7 +136,8 @@ void CZelGridModel::RemoveCols(int nFrom, int nTo)
 {
     beginRemoveColumns(QModelIndex(), nFrom - 1, nTo - 1);
     for (auto& row : m_rows)
-        row.erase(row.begin() + nFrom, row.begin() + nTo + 1);
+        if (!row.empty())
+            row.erase(row.begin() + nFrom, row.begin() + nTo + 1);
     m_colStyles.erase(m_colStyles.begin() + nFrom, m_colStyles.begin() + nTo + 1);
     m_nCols -= nTo - nFrom + 1;
     endRemoveColumns();
@@ -131,14 +145,20 @@ void CZelGridModel::RemoveCols(int nFrom, int nTo)
 
 CZelGridStyle* CZelGridModel::CellStyle(int nRow, int nCol)
 {
-    if (nRow < 0 || nCol < 0 || nRow >= static_cast<int>(m_rows.size()) || nCol >= m_nCols)
+    if (!IsInside(nRow, nCol))
         return nullptr;
-    return &m_rows[nRow][nCol];
+    auto& row = m_rows[static_cast<std::size_t>(nRow)];
+    if (row.empty())
+        row.resize(static_cast<std::size_t>(m_nCols));
+    return &row[static_cast<std::size_t>(nCol)];
 }
 
 const CZelGridStyle* CZelGridModel::CellStyle(int nRow, int nCol) const
 {
-    return const_cast<CZelGridModel*>(this)->CellStyle(nRow, nCol);
+    if (!IsInside(nRow, nCol))
+        return nullptr;
+    const auto& row = m_rows[static_cast<std::size_t>(nRow)];
+    return row.empty() ? nullptr : &row[static_cast<std::size_t>(nCol)];
 }
 
 void CZelGridModel::CellChanged(int nRow, int nCol)
@@ -169,9 +189,42 @@ namespace {
 class CZelGridHeader final : public QHeaderView
 {
 public:
-    CZelGridHeader(Qt::Orientation o, CZelGrid* pGrid, QWidget* parent) : QHeaderView(o, parent), m_pGrid(pGrid) {}
+    CZelGridHeader(Qt::Orientation o, CZelGrid* pGrid, QWidget* parent) : QHeaderView(o, parent), m_pGrid(pGrid)
+    {
+        if (o != Qt::Horizontal)
+            return;
+        setSectionsClickable(true);
+        connect(this, &QHeaderView::sectionResized, this, [this](int logical, int, int) {
+            if (m_bPressed)
+                m_nResized = logical;
+        });
+    }
 
 protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        m_bPressed = true;
+        m_nResized = -1;
+        if (orientation() == Qt::Horizontal && e->button() == Qt::RightButton) {
+            int logical = logicalIndexAt(e->position().toPoint());
+            if (logical >= 0)
+                ZelGuard([&] { m_pGrid->OnHeaderClick(logical + 1, TRUE); });
+            return;
+        }
+        QHeaderView::mousePressEvent(e);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        QHeaderView::mouseReleaseEvent(e);
+        m_bPressed = false;
+        if (orientation() == Qt::Horizontal && m_nResized >= 0) {
+            int logical = m_nResized;
+            m_nResized = -1;
+            ZelGuard([&] { m_pGrid->OnColWidthDragged(logical + 1, sectionSize(logical)); });
+        }
+    }
+
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
     {
         int row = orientation() == Qt::Horizontal ? 0 : logicalIndex + 1;
@@ -186,10 +239,27 @@ protected:
         painter->setPen(ZelQColor(GetSysColor(COLOR_BTNTEXT)));
         painter->drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignCenter, ZelQString(text));
         painter->restore();
+        // A header cell with a control of the owner's (a scale, a marker) gets its drawing.
+        const CZelGridStyle style = m_pGrid->ComposeStyle(row, col, FALSE);
+        if (IZelGridCellControl* ctrl = style.control ? m_pGrid->GetRegisteredControl(*style.control) : nullptr) {
+            painter->save();
+            CDC dc(painter);
+            ZelGuard([&] {
+                if (ctrl->Draw(&dc, CRect(rect), row, col, style))
+                    return;
+                CRect textRect(rect);
+                textRect.DeflateRect(2, 1);
+                textRect.left += ctrl->GetTextOffset();
+                ctrl->DrawOver(&dc, textRect, row, col, style);
+            });
+            painter->restore();
+        }
     }
 
 private:
     CZelGrid* m_pGrid;
+    bool m_bPressed = false;
+    int m_nResized = -1;
 };
 
 }  // namespace
@@ -212,6 +282,13 @@ public:
         CRect rect(option.rect);
         BOOL current = m_pGrid->IsCurrentCell(row, col);
         BOOL selected = (option.state & QStyle::State_Selected) && !current;
+        int curRow = 0, curCol = 0;
+        BOOL currentRow = m_pGrid->m_currentRowFill && m_pGrid->GetCurrentCell(curRow, curCol) && curRow == row;
+        if (currentRow) {
+            style.interiorColor = *m_pGrid->m_currentRowFill;
+            if (m_pGrid->m_currentRowText)
+                style.textColor = *m_pGrid->m_currentRowText;
+        }
         const QPalette& pal = option.palette;
         QColor interior = selected ? pal.color(QPalette::Highlight)
                           : style.interiorColor ? ZelQColor(*style.interiorColor)
@@ -222,16 +299,29 @@ public:
             font.CreateFontIndirect(&*style.font);
             dc.SelectObject(&font);
         }
+        IZelGridCellControl* ctrl = style.control ? m_pGrid->GetRegisteredControl(*style.control) : nullptr;
+        if (ctrl) {
+            BOOL drawn = FALSE;
+            ZelGuard([&] { drawn = ctrl->Draw(&dc, rect, row, col, style); });
+            if (drawn) {
+                painter->setFont(viewFont);
+                return;
+            }
+        }
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(selected ? ZelColorRef(pal.color(QPalette::HighlightedText))
                         : style.textColor ? *style.textColor
                                           : ZelColorRef(pal.color(QPalette::Text)));
         CRect textRect = rect;
         textRect.DeflateRect(2, 1);
+        if (ctrl)
+            textRect.left += ctrl->GetTextOffset();
         UINT format = style.horzAlign.value_or(DT_LEFT) | DT_NOPREFIX;
         format |= style.wrapText.value_or(FALSE) ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
         if (style.value && !style.value->IsEmpty())
             dc.DrawText(*style.value, &textRect, format);
+        if (ctrl)
+            ZelGuard([&] { ctrl->DrawOver(&dc, textRect, row, col, style); });
         if (style.userFlags)
             ZelGuard([&] { m_pGrid->OnDrawCellText(&dc, row, col, textRect, style); });
         if (current) {
@@ -245,9 +335,24 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         int row = index.row() + 1, col = index.column() + 1;
+        BOOL allowed = TRUE;
+        ZelGuard([&] { allowed = m_pGrid->OnStartEditing(row, col); });
+        if (!allowed)
+            return nullptr;
         CZelGridStyle style = m_pGrid->ComposeStyle(row, col);
         QWidget* editor = nullptr;
-        switch (style.control.value_or(GX_IDS_CTRL_EDIT)) {
+        UINT kind = style.control.value_or(GX_IDS_CTRL_EDIT);
+        if (IZelGridCellControl* ctrl = m_pGrid->GetRegisteredControl(kind)) {
+            ZelGuard([&] { editor = ctrl->CreateEditor(parent, row, col, style); });
+            kind = ctrl->GetEditKind();
+            if (editor) {
+                const_cast<CZelGridDelegate*>(this)->m_pEditor = editor;
+                const_cast<CZelGridDelegate*>(this)->m_editIndex = index;
+                ZelGuard([&] { m_pGrid->OnEditorCreated(row, col, editor); });
+                return editor;
+            }
+        }
+        switch (kind) {
         case GX_IDS_CTRL_COMBOBOX: {
             auto* combo = new QComboBox(parent);
             if (style.choices)
@@ -297,9 +402,16 @@ public:
 
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override
     {
-        if (m_pEditor == editor)
+        BOOL ended = m_pEditor == editor;
+        if (ended)
             const_cast<CZelGridDelegate*>(this)->m_pEditor = nullptr;
         QStyledItemDelegate::destroyEditor(editor, index);
+        if (ended && index.isValid()) {
+            const CZelGridStyle style = m_pGrid->ComposeStyle(index.row() + 1, index.column() + 1, FALSE);
+            if (IZelGridCellControl* ctrl = style.control ? m_pGrid->GetRegisteredControl(*style.control) : nullptr)
+                ZelGuard([&] { ctrl->OnEditorClosed(); });
+            ZelGuard([&] { m_pGrid->OnEndEditing(index.row() + 1, index.column() + 1); });
+        }
     }
 
     CZelGrid* m_pGrid;
@@ -330,8 +442,13 @@ protected:
         if (vk == 0 && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
             vk = static_cast<UINT>(e->key());
         BOOL consumed = FALSE;
+        UINT flags = 0;
+        if (e->modifiers() & Qt::ControlModifier)
+            flags |= ZEL_KEY_CTRL;
+        if ((e->modifiers() & Qt::ShiftModifier) || e->key() == Qt::Key_Backtab)
+            flags |= ZEL_KEY_SHIFT;
         if (vk)
-            ZelGuard([&] { consumed = m_pGrid->OnGridKeyDown(vk, 1, 0); });
+            ZelGuard([&] { consumed = m_pGrid->OnGridKeyDown(vk, 1, flags); });
         if (!consumed)
             QTableView::keyPressEvent(e);
     }
@@ -369,6 +486,27 @@ QWidget* CZelGrid::CreateWidget(QWidget* pParent)
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::AnyKeyPressed);
     view->setWordWrap(false);
+    // The current cell's row follows the current cell; the owner hears of every move.
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
+                     [this, view](const QModelIndex& cur, const QModelIndex&) {
+                         if (m_currentRowFill)
+                             view->viewport()->update();
+                         if (cur.isValid())
+                             ZelGuard([&] { OnCurrentCellChanged(cur.row() + 1, cur.column() + 1); });
+                     });
+    // A header click makes its column current in the current row instead of selecting it.
+    QObject::disconnect(view->horizontalHeader(), SIGNAL(sectionPressed(int)), view, nullptr);
+    QObject::disconnect(view->horizontalHeader(), SIGNAL(sectionEntered(int)), view, nullptr);
+    QObject::connect(view->horizontalHeader(), &QHeaderView::sectionClicked, view, [this](int logical) {
+        ZelGuard([&] { OnHeaderClick(logical + 1, FALSE); });
+        int row = 0, col = 0;
+        if (GetRowCount() > 0 && GetCurrentCell(row, col)) {
+            ClearSelection();
+            SetCurrentCell(row, logical + 1);
+            if (QTableView* v = GetView())
+                v->scrollTo(m_pModel->index(row - 1, logical));
+        }
+    });
     // The plain item-view style: the cells are painted here, and the fancier styles spend most
     // of a repaint on row panels that the cells cover anyway.
     if (QStyle* plain = QStyleFactory::create(QStringLiteral("Windows"))) {
@@ -486,9 +624,82 @@ void CZelGrid::SetDefaultRowHeight(int nHeight)
         view->verticalHeader()->setDefaultSectionSize(nHeight);
 }
 
+void CZelGrid::SetRowHeight(int nRow, int nHeight)
+{
+    QTableView* view = GetView();
+    if (!view || nHeight < 0)
+        return;
+    if (nRow == 0) {
+        view->horizontalHeader()->setFixedHeight(nHeight);
+        return;
+    }
+    if (nRow >= 1 && nRow <= GetRowCount())
+        view->verticalHeader()->resizeSection(nRow - 1, nHeight);
+}
+
+int CZelGrid::GetRowHeight(int nRow) const
+{
+    QTableView* view = GetView();
+    if (!view)
+        return 0;
+    if (nRow == 0)
+        return view->horizontalHeader()->height();
+    return nRow <= GetRowCount() ? view->rowHeight(nRow - 1) : 0;
+}
+
+void CZelGrid::SetCurrentRowColors(std::optional<COLORREF> fill, std::optional<COLORREF> text)
+{
+    m_currentRowFill = fill;
+    m_currentRowText = text;
+    Redraw();
+}
+
+void CZelGrid::GetVisibleRows(int& nFirst, int& nLast) const
+{
+    nFirst = 0;
+    nLast = -1;
+    QTableView* view = GetView();
+    if (!view || GetRowCount() == 0)
+        return;
+    int top = view->rowAt(0);
+    int bottom = view->rowAt(view->viewport()->height() - 1);
+    if (top < 0)
+        return;
+    nFirst = top + 1;
+    nLast = bottom < 0 ? GetRowCount() : bottom + 1;
+}
+
+void CZelGrid::RegisterControl(UINT nID, std::unique_ptr<IZelGridCellControl> pControl)
+{
+    if (pControl)
+        m_controls[nID] = std::move(pControl);
+    else
+        m_controls.erase(nID);
+    Redraw();
+}
+
+UINT CZelGrid::EditKindOf(UINT nControl) const
+{
+    IZelGridCellControl* ctrl = GetRegisteredControl(nControl);
+    return ctrl ? ctrl->GetEditKind() : nControl;
+}
+
+IZelGridCellControl* CZelGrid::GetRegisteredControl(UINT nID) const
+{
+    auto it = m_controls.find(nID);
+    return it == m_controls.end() ? nullptr : it->second.get();
+}
+
+void CZelGrid::SetCellData(IZelGridCellData* pData)
+{
+    m_pCellData = pData;
+    m_pModel->ResetAll();
+    Redraw();
+}
+
 BOOL CZelGrid::SetStyleRange(const CZelGridRange& range, const CZelGridStyle& style)
 {
-    if (!range.IsValid() || !m_pModel->CellStyle(range.top, range.left) || !m_pModel->CellStyle(range.bottom, range.right))
+    if (!range.IsValid() || !m_pModel->IsInside(range.top, range.left) || !m_pModel->IsInside(range.bottom, range.right))
         return FALSE;
     for (int r = range.top; r <= range.bottom; ++r)
         for (int c = range.left; c <= range.right; ++c) {
@@ -504,7 +715,7 @@ BOOL CZelGrid::SetStyleRange(const CZelGridRange& range, const CZelGridStyle& st
 
 BOOL CZelGrid::SetValueRange(const CZelGridRange& range, const CString& value, BOOL bNotify)
 {
-    if (!range.IsValid() || !m_pModel->CellStyle(range.top, range.left) || !m_pModel->CellStyle(range.bottom, range.right))
+    if (!range.IsValid() || !m_pModel->IsInside(range.top, range.left) || !m_pModel->IsInside(range.bottom, range.right))
         return FALSE;
     BOOL all = TRUE;
     for (int r = range.top; r <= range.bottom; ++r)
@@ -515,6 +726,21 @@ BOOL CZelGrid::SetValueRange(const CZelGridRange& range, const CString& value, B
 
 BOOL CZelGrid::StoreValue(int nRow, int nCol, const CString& value, BOOL bNotify)
 {
+    if (m_pCellData && nRow >= 1 && nCol >= 1 && m_pModel->IsInside(nRow, nCol)) {
+        // The owner's store keeps the value; the grid only tells and repaints.
+        CString old = GetValueRowCol(nRow, nCol);
+        if (bNotify && m_pSink && !m_pSink->OnCellChanging(nRow, nCol, old, value))
+            return FALSE;
+        if (!m_pCellData->StoreValueRowCol(nRow, nCol, value))
+            return FALSE;
+        m_pModel->CellChanged(nRow, nCol);
+        if (bNotify) {
+            if (m_pSink)
+                m_pSink->OnCellChanged(nRow, nCol, old);
+            OnModifyCell(nRow, nCol);
+        }
+        return TRUE;
+    }
     CZelGridStyle* cell = m_pModel->CellStyle(nRow, nCol);
     if (!cell)
         return FALSE;
@@ -533,18 +759,28 @@ BOOL CZelGrid::StoreValue(int nRow, int nCol, const CString& value, BOOL bNotify
 
 CString CZelGrid::GetValueRowCol(int nRow, int nCol) const
 {
+    if (m_pCellData && nRow >= 1 && nCol >= 1 && m_pModel->IsInside(nRow, nCol)) {
+        CZelGridStyle style;
+        if (m_pCellData->GetStyleRowCol(nRow, nCol, style) && style.value)
+            return *style.value;
+    }
     const CZelGridStyle* cell = m_pModel->CellStyle(nRow, nCol);
     return cell ? cell->GetValue() : CString();
 }
 
 CZelGridStyle CZelGrid::ComposeStyle(int nRow, int nCol, BOOL bWithChoices) const
 {
-    const CZelGridStyle* cell = m_pModel->CellStyle(nRow, nCol);
-    if (!cell)
+    if (!m_pModel->IsInside(nRow, nCol))
         return CZelGridStyle();
     CZelGridStyle style = m_standard;
     style.Merge(m_pModel->ColStyles()[static_cast<std::size_t>(nCol)]);
-    style.Merge(*cell);
+    if (const CZelGridStyle* cell = m_pModel->CellStyle(nRow, nCol))
+        style.Merge(*cell);
+    if (m_pCellData && nRow >= 1 && nCol >= 1) {
+        CZelGridStyle own;
+        if (m_pCellData->GetStyleRowCol(nRow, nCol, own))
+            style.Merge(own);
+    }
     if (!bWithChoices)
         style.choices.reset();
     return style;

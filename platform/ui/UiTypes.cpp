@@ -25,6 +25,8 @@ COLORREF GetSysColor(int nIndex)
         return ZelColorRef(pal.color(QPalette::HighlightedText));
     case COLOR_BTNFACE:
         return ZelColorRef(pal.color(QPalette::Button));
+    case COLOR_WINDOWFRAME:
+        return ZelColorRef(pal.color(QPalette::Shadow));
     case COLOR_BTNSHADOW:
         return ZelColorRef(pal.color(QPalette::Dark));
     case COLOR_GRAYTEXT:
@@ -44,6 +46,8 @@ COLORREF GetSysColor(int nIndex)
 
 int GetSystemMetrics(int nIndex)
 {
+    if (nIndex == SM_CXVSCROLL || nIndex == SM_CYHSCROLL || nIndex == SM_CXHSCROLL || nIndex == SM_CYVSCROLL)
+        return 17;
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return 0;

@@ -185,6 +185,7 @@ void CMainFrame::BuildMenus(BOOL bFull)
         for (UINT id : {ID_PD_VIEW_PROGRAM_EDITOR, ID_PD_VIEW_SYMBOL_TABLE, ID_PD_VIEW_STATUS_CHART,
                         ID_PD_VIEW_DATA_BLOCK, ID_PD_VIEW_CROSS_REFERENCE})
             AddCommand(component, id, placeholder);
+        AddCommand(component, ID_PD_VIEW_SYSTEM_BLOCK, placeholder);
         view->addSeparator();
         AddCommand(view, ID_PD_VIEW_SYMBOLIC_ADDRESSING, placeholder, QKeySequence(QStringLiteral("Ctrl+Y")));
         AddCommand(view, ID_PD_APPLY_SYMBOLS, placeholder, QKeySequence(QStringLiteral("Ctrl+F5")));

@@ -200,9 +200,12 @@ void CMainFrame::BindObjectMessages()
                 SetMessageText(IDS_PD_NOT_BUILT);
             return 1;
         }
-        // The system block sheet and the control panels come with their own parts of the
-        // program.
-        if (group == 6001 || group == 11001)
+        if (group == 6001) {
+            OnSystemBlock(id.offset);
+            return 1;
+        }
+        // The control panels come with their own part of the program.
+        if (group == 11001)
             SetMessageText(IDS_PD_NOT_BUILT);
         return 1;
     });

@@ -92,6 +92,9 @@ void CMainFrame::OnToggleChartStatus()
 void CMainFrame::BindShellCommands()
 {
     auto bind = [this](UINT nID, std::function<void()> fn) { BindShellCommand(nID, std::move(fn)); };
+    InstallSheetServices();
+    bind(ID_PD_VIEW_SYSTEM_BLOCK, [this] { OnSystemBlock(0); });
+    bind(ID_PD_TOOLS_OPTIONS, [this] { OnOptions(); });
     auto report = [](LONG status, UINT caption = IDS_PD_GENERAL) {
         if (status != 0)
             PdReportError(caption, status);
@@ -115,21 +118,7 @@ void CMainFrame::BindShellCommands()
         return TRUE;
     };
 
-    // RUN and STOP: the confirmation, then the controller's mode.
-    bind(ID_PD_PLC_RUN, [this, report] {
-        if (AfxMessageBox(PdLoadText(19395), MB_YESNO | MB_ICONQUESTION, PdLoadText(4688)) != IDYES)
-            return;
-        CWaitCursor wait;
-        report(CallWithPasswordRetry([] { return static_cast<LONG>(COM_SetOpMode(1)); }));
-        PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
-    });
-    bind(ID_PD_PLC_STOP, [this, report] {
-        if (AfxMessageBox(PdLoadText(19396), MB_YESNO | MB_ICONQUESTION, PdLoadText(4689)) != IDYES)
-            return;
-        CWaitCursor wait;
-        report(CallWithPasswordRetry([] { return static_cast<LONG>(COM_SetOpMode(0)); }));
-        PostMessage(WM_PD_CHECK_CONNECTION, 0, 0);
-    });
+    // RUN and STOP: their confirmation dialogs (MainFrmOnlineDialogs.cpp).
     bind(ID_PD_PLC_POWER_UP_RESET, [this, report, stopFirst] {
         CWaitCursor wait;
         if (!stopFirst(IDS_PD_GENERAL))
@@ -260,4 +249,5 @@ void CMainFrame::BindShellCommands()
     bind(ID_PD_GOTO, [this] { ShowFindSheet(2); });
     BindCommandRules();
     BindObjectMessages();
+    BindOnlineDialogs();
 }

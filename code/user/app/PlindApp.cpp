@@ -39,6 +39,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <Plindora/PdEditorServices.h>
+
 #define PD_SOURCE_FILE "PlindApp"
 
 namespace {
@@ -296,8 +298,14 @@ BOOL PdPlindoraApp::RunStartup()
     PdSetInstructionClipboardFormatLadFbd(ZelRegisterClipboardFormat("INST_CLIPBOARD_FORMAT_LAD_FBD"));
 
     // The five editor kinds; their editors join the program one by one.
-    for (const EditorKind& kind : kEditorKinds)
+    PdInstallEditorServices();
+    for (const EditorKind& kind : kEditorKinds) {
+        if (kind.nResource == 264) {
+            AddDocTemplate(PdMakeSymbolTableTemplate());
+            continue;
+        }
         AddDocTemplate(std::make_unique<PdMultiDocTemplate>(kind.nResource, nullptr, nullptr, nullptr));
+    }
 
     ZelHelp::SetBook(GetHelpBookPath());
     m_pFrame = std::make_unique<CMainFrame>();

@@ -150,15 +150,25 @@ TEST_F(ShellCommands, ExecutionStatusTogglesTheStoredValue)
 TEST_F(ShellCommands, StopAndRunAskFirstAndReportAMissingController)
 {
     Start();
-    // No answers the question: nothing happens.
-    m_answers.push_back(IDNO);
+    // No in the STOP confirmation: nothing happens.
+    std::vector<UINT> templates;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        templates.push_back(dynamic_cast<CDialog*>(CWnd::FromWidget(dialog))->GetTemplateId());
+        Button(dialog, 1696)->click();
+        return qobject_cast<QDialog*>(dialog)->result();
+    });
     ChooseMenu(ID_PD_PLC_STOP);
-    EXPECT_EQ(m_boxes.size(), 1u);
-    // Yes without a reachable controller: the failure is reported.
-    m_answers.push_back(IDYES);
-    m_answers.push_back(IDOK);
+    EXPECT_TRUE(m_boxes.empty());
+    // Yes in the RUN confirmation without a reachable controller: the failure is reported.
+    m_dialogs.push_back([&](QWidget* dialog) {
+        templates.push_back(dynamic_cast<CDialog*>(CWnd::FromWidget(dialog))->GetTemplateId());
+        m_answers.push_back(IDOK);
+        Button(dialog, 1149)->click();
+        return qobject_cast<QDialog*>(dialog)->result();
+    });
     ChooseMenu(ID_PD_PLC_RUN);
-    EXPECT_EQ(m_boxes.size(), 3u);
+    EXPECT_EQ(templates, (std::vector<UINT>{316, 314}));
+    EXPECT_EQ(m_boxes.size(), 1u);
 }
 
 TEST_F(ShellCommands, ProgramStatusItemShowsTheNewStateWhileSwitching)

@@ -155,6 +155,10 @@ public:
     BOOL SelectItem(HTREEITEM hItem);
     BOOL Expand(HTREEITEM hItem, BOOL bExpand = TRUE);
     int GetCount() const;
+    // The normal image list (not owned) and the images of an item, by index into it.
+    void SetImageList(const class CImageList* pList) { m_pImages = pList; }
+    BOOL SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage);
+    int GetItemImage(HTREEITEM hItem) const;
     // Owner drawing: every item goes to DrawItem (its item data in itemData).
     void SetOwnerDraw(BOOL bOwnerDraw = TRUE);
     // The selection changed; an item was double-clicked.
@@ -164,4 +168,7 @@ public:
 protected:
     QWidget* CreateWidget(QWidget* pParent) override;
     void PreSubclassWindow() override;
+
+private:
+    const class CImageList* m_pImages = nullptr;
 };

@@ -9,6 +9,8 @@ class CDialog;
 class QStackedWidget;
 class QTabBar;
 class QPushButton;
+class QHBoxLayout;
+class QVBoxLayout;
 
 // The exchange between a dialog's controls and its members, in either direction.
 class CDataExchange
@@ -53,6 +55,8 @@ public:
     virtual void OnCancel();
     virtual void DoDataExchange(CDataExchange* pDX) {}
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    // Whether OnInitDialog has run for the dialog's current window.
+    BOOL IsInitDone() const { return m_bInitDone; }
 
     // Builds the widgets: a form's setupUi, or code. Called once, before OnInitDialog.
     virtual void CreateControls(QDialog* pDialog) {}
@@ -94,6 +98,12 @@ private:
     CPropertySheet* m_pSheet = nullptr;
 };
 
+// Control ids of the sheet's own controls.
+inline constexpr int ID_SHEET_TABCONTROL = 12320;
+inline constexpr int ID_SHEET_APPLY = 12321;
+inline constexpr int ID_WIZBACK = 12323;
+inline constexpr int ID_WIZNEXT = 12324;
+
 // Wizard buttons.
 inline constexpr DWORD PSWIZB_BACK = 0x1;
 inline constexpr DWORD PSWIZB_NEXT = 0x2;
@@ -107,7 +117,20 @@ class CPropertySheet : public CDialog
 {
 public:
     explicit CPropertySheet(const CString& caption = CString(), CWnd* pParent = nullptr);
+    // Adds a page; once the sheet exists the page's window is created at once.
     void AddPage(CPropertyPage* pPage);
+    // Takes a page out of the sheet and destroys its window; the page object stays its
+    // owner's and is created anew when it is added again.
+    void RemovePage(int nIndex);
+    void RemovePage(CPropertyPage* pPage);
+    int GetPageIndex(const CPropertyPage* pPage) const;
+    BOOL SetActivePage(CPropertyPage* pPage) { return SetActivePage(GetPageIndex(pPage)); }
+    // Hides the Apply button of a tabbed sheet (before the sheet is created).
+    void HideApplyButton(BOOL bHide = TRUE) { m_bHideApply = bHide; }
+    // The tab row (null in wizard mode) and the page area.
+    QTabBar* GetTabControl() const { return m_pTabs; }
+    QStackedWidget* GetPageStack() const { return m_pStack; }
+    BOOL SetTabText(int nIndex, const CString& text);
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage* GetPage(int nIndex) const;
     CPropertyPage* GetActivePage() const;
@@ -128,8 +151,23 @@ public:
     void OnCancel() override;
     void CreateControls(QDialog* pDialog) override;
 
+protected:
+    // Every page asked to accept its input (the active page's OnKillActive) and to apply;
+    // FALSE when one refused, and the sheet stays.
+    BOOL ApplyPages();
+    // Called after a page became the active one.
+    virtual void OnActivePageChanged() {}
+    // The sheet's outer layout and its row of buttons, for sheets that add controls.
+    QVBoxLayout* GetSheetLayout() const { return m_pLayout; }
+    QHBoxLayout* GetButtonRow() const { return m_pButtonRow; }
+
 private:
+    void CreatePageWindow(CPropertyPage* pPage);
+
     std::vector<CPropertyPage*> m_pages;
+    BOOL m_bHideApply = FALSE;
+    QVBoxLayout* m_pLayout = nullptr;
+    QHBoxLayout* m_pButtonRow = nullptr;
     int m_nActive = -1;
     BOOL m_bWizard = FALSE;
     DWORD m_dwWizButtons = PSWIZB_NEXT;

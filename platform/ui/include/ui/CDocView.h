@@ -75,6 +75,8 @@ public:
     // Route: the view, its document, then the frame.
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
     CFrameWnd* GetParentFrame() const { return m_pFrame; }
+    // A view that a frame creates itself (OnCreateClient) names its frame here.
+    void SetParentFrame(CFrameWnd* pFrame) { m_pFrame = pFrame; }
 
 private:
     friend class CDocument;
@@ -96,6 +98,9 @@ public:
     void SetActiveView(CView* pView);
     virtual CDocument* GetActiveDocument() const;
     virtual CFrameWnd* GetActiveFrame() { return this; }
+    // Builds the frame's client area for the document; TRUE when the frame made its views
+    // itself (then the template makes none). The default makes nothing.
+    virtual BOOL OnCreateClient(CDocument* pDoc) { return FALSE; }
 
     // Menus and toolbars carry command ids; choosing one routes the command.
     QMenu* AddMenu(const CString& title);
@@ -152,6 +157,8 @@ public:
 class CMDIFrameWnd : public CFrameWnd
 {
 public:
+    // The children outlive nothing of the main frame: they forget it when it goes.
+    ~CMDIFrameWnd() override;
     BOOL CreateFrame(const CString& title, QWidget* pParent = nullptr);
     QMdiArea* GetMdiArea() const { return m_pArea; }
     void AddChild(CMDIChildWnd* pChild);

@@ -15,8 +15,13 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <map>
 #include <memory>
 #include <optional>
+
+// Modifier bits that OnGridKeyDown receives in nFlags.
+inline constexpr UINT ZEL_KEY_CTRL = 0x10000;
+inline constexpr UINT ZEL_KEY_SHIFT = 0x20000;
 
 // Cell controls by id.
 inline constexpr UINT GX_IDS_CTRL_STATIC = 0;    // text, never edited
@@ -71,6 +76,39 @@ public:
     virtual void OnColsChanged(int col, int count) {}
 };
 
+// A cell control of the owner's, registered under a control id that cell styles name: it
+// draws the cell (or adds to the grid's drawing) and may make the cell's in-place editor.
+class IZelGridCellControl
+{
+public:
+    virtual ~IZelGridCellControl() = default;
+    // The built-in control this one edits like (GX_IDS_CTRL_EDIT, _COMBOBOX; STATIC: never).
+    virtual UINT GetEditKind() const { return GX_IDS_CTRL_STATIC; }
+    // Draws the whole cell; FALSE lets the grid draw its text, after which DrawOver runs.
+    virtual BOOL Draw(CDC* pDC, const CRect& rect, int nRow, int nCol, const CZelGridStyle& style) { return FALSE; }
+    virtual void DrawOver(CDC* pDC, const CRect& textRect, int nRow, int nCol, const CZelGridStyle& style) {}
+    // Pixels the text (and the editor) start right of the cell's left edge.
+    virtual int GetTextOffset() const { return 0; }
+    // The in-place editor (null: the edit kind's own); the grid owns what this returns.
+    virtual QWidget* CreateEditor(QWidget* pParent, int nRow, int nCol, const CZelGridStyle& style) { return nullptr; }
+    // The editor of this control was closed.
+    virtual void OnEditorClosed() {}
+};
+
+// Cells supplied on demand by the owner, so that the owner's model is the cell store and
+// only the rows on screen are ever built. Row 0 (the header row) and column 0 stay the grid's
+// own; data cells (row and column from 1) are asked here, and their composed style is the
+// standard style, the column style, any style stored in the cell, then what this answers.
+class IZelGridCellData
+{
+public:
+    virtual ~IZelGridCellData() = default;
+    // Adds the cell's style (value, colours, control...). FALSE: nothing for this cell.
+    virtual BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) = 0;
+    // Stores a value typed or pasted into the cell; FALSE refuses it (the cell keeps its value).
+    virtual BOOL StoreValueRowCol(int nRow, int nCol, const CString& value) = 0;
+};
+
 class CZelGridModel;
 
 class CZelGrid : public CWnd
@@ -83,6 +121,14 @@ public:
     CZelGridModel* GetModel() const { return m_pModel.get(); }
     void SetEditSink(IZelGridEditSink* pSink) { m_pSink = pSink; }
     IZelGridEditSink* GetEditSink() const { return m_pSink; }
+    // Registers a cell control under its id (the grid owns it); null removes it.
+    void RegisterControl(UINT nID, std::unique_ptr<IZelGridCellControl> pControl);
+    IZelGridCellControl* GetRegisteredControl(UINT nID) const;
+    // The built-in control a control id edits like (itself for the built-in ids).
+    UINT EditKindOf(UINT nControl) const;
+    // The owner's cell store (not owned; null: the grid keeps the values itself).
+    void SetCellData(IZelGridCellData* pData);
+    IZelGridCellData* GetCellData() const { return m_pCellData; }
 
     // Sizes, counted without the header row and column.
     BOOL SetRowCount(int nRows);
@@ -100,6 +146,13 @@ public:
     void SetColWidth(int nCol, int nWidth);
     int GetColWidth(int nCol) const;
     void SetDefaultRowHeight(int nHeight);
+    // Rows of their own height (a trend row, a wrapped comment); the header row is row 0.
+    void SetRowHeight(int nRow, int nHeight);
+    int GetRowHeight(int nRow) const;
+    // The row of the current cell painted in these colours (unset: no current-row colouring).
+    void SetCurrentRowColors(std::optional<COLORREF> fill, std::optional<COLORREF> text);
+    // The first and last data row on screen (0, -1 when none).
+    void GetVisibleRows(int& nFirst, int& nLast) const;
 
     // Styles. Setting a value through these goes through the edit sink like typing does
     // (unless bNotify is FALSE, which the owner uses while it fills or undoes).
@@ -149,7 +202,8 @@ public:
     int GetPaintedCellCount() const;
     void ResetPaintedCellCount();
 
-    // Keys reach OnGridKeyDown first; answer TRUE to consume the key.
+    // Keys reach OnGridKeyDown first (nFlags carries ZEL_KEY_CTRL and ZEL_KEY_SHIFT); answer
+    // TRUE to consume the key.
     virtual BOOL OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { return FALSE; }
     // The cell's text was drawn in rect; derived grids add marks (called for cells whose style
     // carries the owner's flag word).
@@ -159,6 +213,17 @@ public:
     virtual void OnModifyCell(int nRow, int nCol) {}
     // The editor for a cell was created.
     virtual void OnEditorCreated(int nRow, int nCol, QWidget* pEditor) {}
+    // Editing of a cell is about to start; FALSE refuses it (a read-only cell of the owner's).
+    virtual BOOL OnStartEditing(int nRow, int nCol) { return TRUE; }
+    // Editing ended (stored or discarded).
+    virtual void OnEndEditing(int nRow, int nCol) {}
+    // The current cell moved.
+    virtual void OnCurrentCellChanged(int nRow, int nCol) {}
+    // A click on a column header (bRight: the right button). The grid itself only makes that
+    // column current in the current row; a sorting owner sorts here.
+    virtual void OnHeaderClick(int nCol, BOOL bRight) {}
+    // The user finished dragging a column border.
+    virtual void OnColWidthDragged(int nCol, int nWidth) {}
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override;
@@ -171,6 +236,10 @@ private:
 
     std::unique_ptr<CZelGridModel> m_pModel;
     IZelGridEditSink* m_pSink = nullptr;
+    IZelGridCellData* m_pCellData = nullptr;
+    std::map<UINT, std::unique_ptr<IZelGridCellControl>> m_controls;
+    std::optional<COLORREF> m_currentRowFill;
+    std::optional<COLORREF> m_currentRowText;
     CZelGridStyle m_standard;
     int m_nLock = 0;
     std::vector<std::vector<CString>> m_clip;
@@ -193,9 +262,14 @@ public:
     void RemoveRows(int nFrom, int nTo);
     void InsertCols(int nCol, int nCount);
     void RemoveCols(int nFrom, int nTo);
-    // The cell's own style, created on first write; null outside the grid.
+    // The cell's own style, created on first write (a row holds no styles until one of its
+    // cells is written); null outside the grid, and for a cell never written when const.
     CZelGridStyle* CellStyle(int nRow, int nCol);
     const CZelGridStyle* CellStyle(int nRow, int nCol) const;
+    BOOL IsInside(int nRow, int nCol) const
+    {
+        return nRow >= 0 && nCol >= 0 && nRow < static_cast<int>(m_rows.size()) && nCol < m_nCols;
+    }
     std::vector<CZelGridStyle>& ColStyles() { return m_colStyles; }
     const std::vector<CZelGridStyle>& ColStyles() const { return m_colStyles; }
     void CellChanged(int nRow, int nCol);

@@ -175,6 +175,7 @@ inline constexpr int COLOR_GRAYTEXT = 17;
 inline constexpr int COLOR_BTNTEXT = 18;
 inline constexpr int COLOR_BTNHIGHLIGHT = 20;
 inline constexpr int COLOR_3DLIGHT = 22;
+inline constexpr int COLOR_WINDOWFRAME = 6;
 
 // The system colour of that index, from the application's palette (black for an unknown index).
 COLORREF GetSysColor(int nIndex);
@@ -238,8 +239,14 @@ inline constexpr UINT MB_ICONEXCLAMATION = 0x0030;
 inline constexpr UINT MB_ICONWARNING = 0x0030;
 inline constexpr UINT MB_ICONINFORMATION = 0x0040;
 inline constexpr UINT MB_TASKMODAL = 0x2000;
+inline constexpr UINT MB_DEFBUTTON2 = 0x0100;
 
 // The display's size (SM_CXSCREEN, SM_CYSCREEN) from the primary screen.
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
+// The widths of the standard scroll bars (the style's scroll bar extent).
+inline constexpr int SM_CXVSCROLL = 2;
+inline constexpr int SM_CYHSCROLL = 3;
+inline constexpr int SM_CXHSCROLL = 21;
+inline constexpr int SM_CYVSCROLL = 20;
 int GetSystemMetrics(int nIndex);

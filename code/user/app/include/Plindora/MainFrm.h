@@ -171,6 +171,11 @@ public:
     void SyncEditorTabs(Pd_IDType groupType);
     void OnSetProjectPassword();
     void OnAddRemoveLibraries();
+    // The System Block sheet, opened on the topic of the block index (0 the ports).
+    void OnSystemBlock(int nInitialBlock);
+    // The Options sheet on the topic of the focused window; OK applies the options and either
+    // ends the program (a new language or programming mode) or refreshes the windows.
+    void OnOptions();
     // Create Library: the library sheet, then the build; the compile mode is back to project
     // afterwards, also when the build failed.
     void CreateLibrary();
@@ -186,6 +191,10 @@ public:
 
 private:
     void BindShellCommands();
+    // Gives the sheets and wizards the program's error report and RUN-mode edit state.
+    void InstallSheetServices();
+    // The online dialogs' commands (MainFrmOnlineDialogs.cpp).
+    void BindOnlineDialogs();
     void BindCommandRules();
     void BindObjectMessages();
     void BindShellCommand(UINT nID, std::function<void()> fn);

@@ -1,0 +1,257 @@
+// The editors' host and symbol-table access of the main program: the editor framework's
+// interfaces answered by the shell's helpers, the main frame and the executive interface.
+#include <Plindora/PdEditorServices.h>
+
+#include <Plindora/MainFrm.h>
+#include <Plindora/PdHelpers.h>
+#include <Plindora/PdPlindoraApp.h>
+#include <Plindora/PdWindowPlacement.h>
+
+#include <EditorFramework/PdEditorHost.h>
+#include <Execgate/ExecPou.h>
+#include <Execgate/ExecCht.h>
+#include <Execgate/ExecSym.h>
+#include <Execgate/ExecSys.h>
+#include <Execgate/ExecTab.h>
+#include <TableEditors/PdSymbolAccess.h>
+#include <TableEditors/PdSymbolEditorDoc.h>
+#include <Regbroker/Regbroker.h>
+
+namespace {
+
+PdPlindoraApp* App() { return dynamic_cast<PdPlindoraApp*>(AfxGetApp()); }
+CMainFrame* Frame() { return App() ? dynamic_cast<CMainFrame*>(App()->m_pMainWnd) : nullptr; }
+
+class PdAppEditorHost final : public PdEditorHost
+{
+public:
+    void ReportError(UINT nTextId, LONG status) override
+    {
+        // "No project is current" is never reported by the shell: an editor that refreshes
+        // while its project closes hears it.
+        if (status != PD_NO_PROJECT)
+            PdReportError(nTextId, status);
+    }
+    int IsProgramStatusOn() override { return PdIsProgramStatusOn(); }
+    int IsChartStatusOn() override { return PdIsChartStatusOn(); }
+    LONG ProgramStatusOff() override { return POU_StatusOff(); }
+    LONG ChartStatusOff() override { return CHT_StatusOff(nullptr); }
+    int GetProgrammingMode() override { return PdGetProgrammingMode(); }
+    int GetEditor() override { return PdGetEditor(); }
+    int IsInPrintPreview() override { return PdIsInPrintPreview(); }
+    WORD GetObjectCount(Pd_IDType type) override { return PdGetObjectCount(type); }
+    Pd_ID GetObjectId(Pd_IDType type, WORD n) override { return PdGetObjectId(type, n); }
+    WORD GetObjectOffset(const Pd_ID& id, Pd_IDType kind) override
+    {
+        // The model counts offsets within one concrete type; the symbol tables are counted
+        // together (3003), so their position is found among the ids of the kind.
+        if (kind != 3003)
+            return PdGetObjectOffset(id, kind);
+        const WORD count = PdGetObjectCount(kind);
+        for (WORD i = 0; i < count; ++i)
+            if (Pd_ID::CompareKeys(PdGetObjectId(kind, i), id) == 0)
+                return i;
+        return 0;
+    }
+    CString GetObjectName(const Pd_ID& id) override { return PdGetObjectName(id); }
+    int GetObjectCategory(const Pd_ID& id) override { return PdGetObjectCategory(id); }
+    int CanDelete(const Pd_ID& id) override { return PdCanDelete(id); }
+    int CanCopy(const Pd_ID& id) override { return PdCanCopy(id); }
+    int CanCut(const Pd_ID& id) override { return PdCanCut(id); }
+    LONG InsertObject(Pd_IDType type, Pd_ID& id) override { return TAB_Insert(type, id); }
+    LONG SetObjectName(const Pd_ID& id, const CString& name) override { return TAB_SetName(id, name); }
+    LONG GetObjectNameStatus(const Pd_ID& id, CString& name) override { return TAB_GetName(id, name); }
+    LONG IsObjectPasteAvailable(Pd_IDType type, int& available) override
+    {
+        return TAB_IsPasteAvailable(type, available);
+    }
+    void DeleteProjectObject(const Pd_ID& id) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->DeleteProjectObject(id);
+    }
+    void CutObject(const Pd_ID& id) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->CutObject(id);
+    }
+    void RefreshObject(const Pd_ID& id) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->OnObjectChanged(id);
+    }
+    CDocument* GetEditorDocument(int nCategory) override
+    {
+        // The shell numbers its editor documents by template: 0 program, 1 data block,
+        // 2 status chart, 3 symbol table, 4 cross reference.
+        static const int slotOfCategory[5] = {0, 1, 2, 3, 4};
+        return App() && nCategory >= 0 && nCategory < 5 ? App()->GetEditorDocument(slotOfCategory[nCategory])
+                                                         : nullptr;
+    }
+    LRESULT SendToMainFrame(UINT nMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        CMainFrame* frame = Frame();
+        return frame ? frame->SendMessage(nMsg, wParam, lParam) : 0;
+    }
+    void PostToMainFrame(UINT nMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->PostMessage(nMsg, wParam, lParam);
+    }
+    int ReadInt(int nKey, LPCSTR name, int nDefault) override
+    {
+        CRegDeclKey* key = nKey >= 100 ? PdGetWindowPlacementKey(nKey - 100) : PdGetWindowPlacementKey(nKey + 10);
+        return key ? key->ReadIntValue(name, nDefault) : nDefault;
+    }
+    void WriteInt(int nKey, LPCSTR name, int nValue) override
+    {
+        CRegDeclKey* key = nKey >= 100 ? PdGetWindowPlacementKey(nKey - 100) : PdGetWindowPlacementKey(nKey + 10);
+        if (key)
+            key->WriteIntValue(name, nValue);
+    }
+    void SaveTabStripWidth(int nEditorKind, int nWidth) override
+    {
+        if (App())
+            App()->SetTabWidth(nEditorKind, nWidth);
+    }
+    int HasMainFrame() override { return Frame() ? 1 : 0; }
+    LONG GetNamesFromType(DWORD mask, EXSymbolsVector& names) override
+    {
+        return SYM_GetNamesFromType(static_cast<DATA_TYPE_MASK>(mask), names);
+    }
+};
+
+SYM_RECTANGLE ToModel(const PdSymRect& r)
+{
+    SYM_RECTANGLE m;
+    m.startColumn = r.startColumn;
+    m.startRow = r.startRow;
+    m.endColumn = r.endColumn;
+    m.endRow = r.endRow;
+    return m;
+}
+
+void FromModel(const SYM_RECTANGLE& m, PdSymRect& r)
+{
+    r.startColumn = m.startColumn;
+    r.startRow = m.startRow;
+    r.endColumn = m.endColumn;
+    r.endRow = m.endRow;
+}
+
+class PdAppSymbolAccess final : public PdSymbolAccess
+{
+public:
+    LONG GetNumberRows(const Pd_ID& t, WORD& count) override { return SYM_GetNumberRows(t, count); }
+    LONG GetRow(const Pd_ID& t, WORD row, SYM_ELEMENT& e) override { return SYM_GetRow(t, row, e); }
+    LONG SetRow(const Pd_ID& t, WORD row, const SYM_ELEMENT& e) override { return SYM_SetRow(t, row, e); }
+    LONG SetName(const Pd_ID& t, WORD row, const CString& s) override { return SYM_SetName(t, row, s); }
+    LONG SetValue(const Pd_ID& t, WORD row, const CString& s) override { return SYM_SetValue(t, row, s); }
+    LONG SetDataType(const Pd_ID& t, WORD row, const CString& s) override { return SYM_SetDataType(t, row, s); }
+    LONG SetComment(const Pd_ID& t, WORD row, const CString& s) override { return SYM_SetComment(t, row, s); }
+    LONG GetTypesForRow(const Pd_ID& t, WORD row, CString& types) override { return SYM_GetTypesForRow(t, row, types); }
+    LONG InsertRow(const Pd_ID& t, WORD row, WORD count) override { return SYM_InsertRow(t, row, count); }
+    LONG DeleteRow(const Pd_ID& t, WORD row, WORD count) override { return SYM_DeleteRow(t, row, count); }
+    LONG DeleteRect(const Pd_ID& t, PdSymRect& r) override
+    {
+        SYM_RECTANGLE m = ToModel(r);
+        return SYM_DeleteRect(t, m);
+    }
+    LONG CutRect(const Pd_ID& t, PdSymRect& r) override
+    {
+        SYM_RECTANGLE m = ToModel(r);
+        return SYM_CutRect(t, m);
+    }
+    LONG CopyRect(const Pd_ID& t, PdSymRect& r) override
+    {
+        SYM_RECTANGLE m = ToModel(r);
+        return SYM_CopyRect(t, m);
+    }
+    LONG PasteRect(const Pd_ID& t, PdSymRect& r, WORD& count) override
+    {
+        SYM_RECTANGLE m = ToModel(r);
+        return SYM_PasteRect(t, m, count);
+    }
+    LONG IsPasteAvailable(int& available) override { return SYM_IsPasteAvailable(&available); }
+    LONG IsUndoAvailable(const Pd_ID& t, int& available) override { return SYM_IsUndoAvailable(t, available); }
+    LONG Undo(const Pd_ID& t, PdSymRect& changed, LONG& option) override
+    {
+        SYM_RECTANGLE m;
+        SYM_UNDO_OPTION o = 0;
+        const LONG status = SYM_Undo(t, m, o);
+        FromModel(m, changed);
+        option = o;
+        return status;
+    }
+    LONG Sort(const Pd_ID& t, int order) override { return SYM_Sort(t, static_cast<SORT_ORDER>(order)); }
+    LONG SetFindOptions(const void* pOptions, PdSymLocation& location) override
+    {
+        if (!pOptions)
+            return static_cast<LONG>(0xA0000048);
+        SYM_FIND_LOCATION l;
+        l.id = location.table;
+        l.row = location.row;
+        l.column = location.column;
+        const LONG status = SYM_SetFindOptions(*static_cast<const FIND_REPLACE_OPTIONS*>(pOptions), l);
+        location.table = l.id;
+        location.row = l.row;
+        location.column = l.column;
+        return status;
+    }
+    LONG Find(PdSymLocation& location) override { return Locate(location, SYM_Find); }
+    LONG Replace(PdSymLocation& location) override { return Locate(location, SYM_Replace); }
+    LONG ReplaceAll(WORD& count) override { return SYM_ReplaceAll(count); }
+    LONG LoadSymbolTable(const Pd_ID& t) override { return SYM_LoadSymbolTable(t); }
+    LONG SaveSymbolTable(const Pd_ID& t) override { return SYM_SaveSymbolTable(t); }
+    LONG InsertSymbol(const Pd_ID& t, const SYM_ELEMENT& e) override { return SYM_InsertSymbol(t, e); }
+    LONG FindSymbol(const CString& key, Pd_ID& t, WORD& row) override { return SYM_FindSymbol(key, t, row); }
+    LONG ValSym(DWORD mask, SYM_ELEMENT& e) override
+    {
+        return SYM_ValSym(static_cast<DATA_TYPE_MASK>(mask), e);
+    }
+    LONG GetNamesFromType(DWORD mask, EXSymbolsVector& symbols) override
+    {
+        return SYM_GetNamesFromType(static_cast<DATA_TYPE_MASK>(mask), symbols);
+    }
+    LONG GetDataTypes(DWORD mask, std::vector<std::pair<CString, DWORD>>& types) override
+    {
+        CStringArray names;
+        CUIntArray numbers;
+        const LONG status = SYS_GetDataTypes(static_cast<DATA_TYPE_MASK>(mask), names, numbers);
+        types.clear();
+        for (int i = 0; i < names.GetSize() && i < numbers.GetSize(); ++i)
+            types.emplace_back(names[i], numbers[i]);
+        return status;
+    }
+
+private:
+    static LONG Locate(PdSymLocation& location, long (*fn)(SYM_FIND_LOCATION&))
+    {
+        SYM_FIND_LOCATION l;
+        l.id = location.table;
+        l.row = location.row;
+        l.column = location.column;
+        const LONG status = fn(l);
+        location.table = l.id;
+        location.row = l.row;
+        location.column = l.column;
+        return status;
+    }
+};
+
+}  // namespace
+
+void PdInstallEditorServices()
+{
+    static PdAppEditorHost host;
+    static PdAppSymbolAccess symbols;
+    PdSetEditorHost(&host);
+    PdSetSymbolAccess(&symbols);
+}
+
+std::unique_ptr<PdMultiDocTemplate> PdMakeSymbolTableTemplate()
+{
+    return std::make_unique<PdMultiDocTemplate>(
+        264, [] { return std::make_unique<PdSymbolEditorDoc>(); },
+        [] { return std::make_unique<PdSymbolEditorFrame>(); }, [] { return std::make_unique<CView>(); });
+}

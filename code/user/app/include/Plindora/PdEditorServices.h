@@ -1,0 +1,12 @@
+// The editors joined to the main program: the host and model access the editor framework
+// and the table editors call, and the document templates of the editors.
+#pragma once
+
+#include <Plindora/PdPlindoraApp.h>
+
+#include <memory>
+
+// Installs the program's editor host and symbol-table access (once, at start-up).
+void PdInstallEditorServices();
+// The symbol table editor's template (resource 264).
+std::unique_ptr<PdMultiDocTemplate> PdMakeSymbolTableTemplate();

@@ -1,0 +1,158 @@
+// The System Block and Options sheets from the main program: a retentive range, the password and an input
+// filter typed into the sheet survive OK, save and reopen; the same edits with Cancel change
+// nothing.
+#include "ShellFixture.h"
+
+#include <Plindora/PdCommandIds.h>
+#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/PdTree.h>
+#include <Plindora/PdTreeCtrl.h>
+
+#include <Execgate/ExecPrj.h>
+#include <Ifaceset/EXSBData.h>
+#include <Sheets/SBSheet.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+using shelltest::ShellFrame;
+
+template <typename T>
+T* SheetChild(QWidget* root, int id)
+{
+    for (auto* w : root->findChildren<T*>())
+        if (ZelGetCtrlId(w) == id && w->isVisibleTo(root))
+            return w;
+    return nullptr;
+}
+
+class SystemBlock : public ShellFrame
+{
+protected:
+    static void ChooseTopic(QWidget* dialog, int n)
+    {
+        auto* tree = dialog->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem* item = tree->topLevelItem(0)->child(n - 1);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        ASSERT_EQ(tree->currentItem(), item);
+    }
+    static void Type(QWidget* dialog, int id, const char* text)
+    {
+        QLineEdit* edit = SheetChild<QLineEdit>(dialog, id);
+        ASSERT_NE(edit, nullptr) << id;
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    static void Click(QWidget* dialog, int id)
+    {
+        auto* button = SheetChild<QAbstractButton>(dialog, id);
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The user's edits: range 1 as M words from 8, 4 elements; password level 3 "plc";
+    // the first input filter group on position 1.
+    void ScriptEdits(int nButton)
+    {
+        m_dialogs.push_back([this, nButton](QWidget* dialog) {
+            ChooseTopic(dialog, 2);
+            SheetChild<QComboBox>(dialog, 1268)->setCurrentIndex(4);
+            Type(dialog, 1274, "8");
+            Type(dialog, 1280, "4");
+            ChooseTopic(dialog, 3);
+            Click(dialog, 1296);
+            Type(dialog, 1297, "plc");
+            Type(dialog, 1298, "plc");
+            ChooseTopic(dialog, 5);
+            SheetChild<QComboBox>(dialog, 1337)->setCurrentIndex(1);
+            Click(dialog, nButton);
+            return nButton;
+        });
+    }
+    EXSBData Reopened()
+    {
+        const std::string path = (m_dir / "block.zpj").string();
+        EXPECT_EQ(PRJ_SaveAs(path.c_str()), 0);
+        unsigned short project = 0;
+        EXPECT_EQ(PRJ_GetCurrentProject(&project), 0);
+        EXPECT_EQ(PRJ_Close(project), 0);
+        unsigned short opened = 0;
+        EXPECT_EQ(PRJ_Open(CString(path.c_str()), "", "", &opened), 0);
+        EXSBData block;
+        EXPECT_EQ(PRJ_GetSystemBlockData(block), 0);
+        return block;
+    }
+};
+
+TEST_F(SystemBlock, TypedValuesSurviveOKSaveAndReopen)
+{
+    Start();
+    EXSBData before;
+    ASSERT_EQ(PRJ_GetSystemBlockData(before), 0);
+    ASSERT_TRUE(before.GetRetentiveRanges().IsSupported());
+    ScriptEdits(IDOK);
+    ChooseMenu(ID_PD_VIEW_SYSTEM_BLOCK);
+    ASSERT_TRUE(m_dialogs.empty());
+    EXSBData block = Reopened();
+    EXPECT_EQ(block.GetRetentiveRanges().GetAddressSelection(1), 4);
+    EXPECT_EQ(block.GetRetentiveRanges().GetAddress(1).m_ulOffset, 8u);
+    EXPECT_EQ(block.GetRetentiveRanges().GetNumberElements(1), 4);
+    EXPECT_EQ(block.GetProtection().GetRestrictionClass(), 3);
+    EXPECT_EQ(block.GetProtection().GetPassword(1), CString("PLC     "));
+    EXPECT_EQ(block.GetDigitalInputFilters().GetFilterIndex(0), 1);
+}
+
+TEST_F(SystemBlock, CancelChangesNothing)
+{
+    Start();
+    EXSBData before;
+    ASSERT_EQ(PRJ_GetSystemBlockData(before), 0);
+    ScriptEdits(IDCANCEL);
+    ChooseMenu(ID_PD_VIEW_SYSTEM_BLOCK);
+    ASSERT_TRUE(m_dialogs.empty());
+    EXSBData after;
+    ASSERT_EQ(PRJ_GetSystemBlockData(after), 0);
+    EXPECT_TRUE(after == before);
+    EXPECT_TRUE(Reopened() == before);
+}
+
+}  // namespace
+
+namespace {
+
+class OptionsFromTheFrame : public ShellFrame
+{
+};
+
+// With the project tree focused, Options opens on the tree topic; the tree's check box is
+// stored on OK where the tree reads it, and Cancel stores nothing.
+TEST_F(OptionsFromTheFrame, TreeTopicFromTheFocusAndItsOptionStoredOnOK)
+{
+    Start();
+    PdTreeCtrl::WriteOption("CollapseTree", 1);
+    Frame().GetTreeBar()->GetTreeCtrl().GetWidget()->setFocus();
+    Frame().GetTreeBar()->GetTreeCtrl().GetWidget()->activateWindow();
+    for (const int button : {IDCANCEL, IDOK}) {
+        m_dialogs.push_back([button](QWidget* dialog) {
+            auto* tree = dialog->findChild<QTreeWidget*>();
+            EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(7)) << "the tree topic";
+            auto* collapse = SheetChild<QAbstractButton>(dialog, 3435);
+            EXPECT_TRUE(collapse && collapse->isChecked());
+            if (collapse)
+                QTest::mouseClick(collapse, Qt::LeftButton);
+            return button;
+        });
+        ChooseMenu(ID_PD_TOOLS_OPTIONS);
+        ASSERT_TRUE(m_dialogs.empty());
+        EXPECT_EQ(PdTreeCtrl::ReadOption("CollapseTree", 1), button == IDOK ? 0 : 1);
+        Frame().GetTreeBar()->GetTreeCtrl().GetWidget()->setFocus();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,492 @@
+// The online dialogs as a user works them, against the simulated controller: over the
+// PC/Tarvic cable (an intelligent cable at the far end of a pseudo-terminal) and over TCP/IP
+// on the loopback link. Each dialog is saved as a picture under <build>/screenshots/online.
+#include "FakeOnline.h"
+
+#include <Online/CDialogCompare.h>
+#include <Online/CDialogInformation.h>
+#include <Online/CDialogRunMode.h>
+#include <Online/CTODClockDialog.h>
+#include <Online/CUpDownDlg.h>
+#include <Online/PdCommLinks.h>
+#include <Online/PdOnlineCodes.h>
+#include <Online/PdOnlineServices.h>
+
+#include <BrightPeer/CBrightPeer.h>
+#include <Eventkeep/Eventkeep.h>
+#include <Execgate/ExecCom.h>
+#include <Execgate/ExecPou.h>
+#include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSys.h>
+#include <Execgate/ExecTxt.h>
+#include <IsoTcpServer/CIsoTcpServer.h>
+#include <Sysbase/PdComServers.h>
+#include <Sysbase/PdProject.h>
+
+#include <com/ClassRegistry.h>
+#include <registry/Registry.h>
+#include <testing/TempDir.h>
+#include <ui/CWinApp.h>
+#include <ui/UiTypes.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+using onlinetest::ModalScript;
+
+constexpr const char* kCable = "PC/Tarvic cable(Tarvic)";
+constexpr const char* kEthernet = "TCP/IP(ISO)";
+const Pd_ID kMainUnit(1000, 0, 1, GUID_NULL);
+const Pd_ID kDataPage(5000, 0, 1, GUID_NULL);
+
+void WriteMachine(const std::string& key, const char* name, const std::string& value)
+{
+    HKEY hKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(hKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                             static_cast<DWORD>(value.size() + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(hKey);
+}
+
+void InstallAccessPoints()
+{
+    const std::string names = "SOFTWARE\\HALVREN\\VARNE\\LogNames\\";
+    const std::string devices = "SOFTWARE\\HALVREN\\VARNE\\LogDevices\\";
+    WriteMachine(names + kCable, "LogDevice", "TARVICCABLE");
+    WriteMachine(devices + "TARVICCABLE", "DeviceID", "*QNMA040");
+    WriteMachine(devices + "TARVICCABLE", "ComPort", "1");
+    WriteMachine(devices + "TARVICCABLE", "Baudrate", "0");
+    WriteMachine(names + kEthernet, "LogDevice", "LOOPTCP");
+    WriteMachine(devices + "LOOPTCP", "DeviceID", "MSTCP");
+    WriteMachine(devices + "LOOPTCP", "CP_TYPE", "H1");
+}
+
+void InstallServers()
+{
+    char exe[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    const std::filesystem::path folder =
+        std::filesystem::path(std::string(exe, n > 0 ? static_cast<size_t>(n) : 0)).parent_path();
+    for (const char* library : {"libLinkseven.so", "libLinkeight.so", "libFeatserver.so", "libSignserver.so",
+                                "libBlockwright.so", "libTcplink.so"})
+        ZelRegisterServerLibrary((folder / library).c_str());
+}
+
+// The frame's part for the road: the project compiles through the executive.
+class RoadServices final : public PdOnlineServices
+{
+public:
+    RoadServices() { m_pPrevious = PdSetOnlineServices(this); }
+    ~RoadServices() override { PdSetOnlineServices(m_pPrevious); }
+    int ReportError(UINT nCaptionId, LONG status) override
+    {
+        m_reports.push_back({nCaptionId, status});
+        return 1;
+    }
+    LONG CompileProgramBlocks(int& nErrors) override
+    {
+        unsigned short errors = 0;
+        unsigned short size = 0;
+        const LONG status = POU_CompilePous(errors, size, 0);
+        nErrors = errors;
+        return status;
+    }
+    // The up/down manager compiles the data block in its own compile step.
+    LONG CompileDataBlock(int& nErrors) override
+    {
+        nErrors = 0;
+        return 0;
+    }
+    BOOL SaveProject() override { return TRUE; }
+    HWND GetMainWindowHandle() override { return nullptr; }
+    LRESULT SendToFrame(UINT, WPARAM, LPARAM) override { return 0; }
+    void SetUpdateHandler(std::function<void()> handler) override
+    {
+        if (!handler) {
+            PdOnlineServices::SetUpdateHandler(nullptr);
+            return;
+        }
+        PdOnlineServices::SetUpdateHandler([this, handler] {
+            if (m_onUpdate)
+                m_onUpdate();
+            handler();
+        });
+    }
+    std::vector<std::pair<UINT, LONG>> m_reports;
+    std::function<void()> m_onUpdate;
+
+private:
+    PdOnlineServices* m_pPrevious = nullptr;
+};
+
+void Screenshot(CDialog& dialog, const char* name)
+{
+    QWidget* w = dialog.GetWidget();
+    w->show();
+    w->adjustSize();
+    QCoreApplication::processEvents();
+    const QString folder = QStringLiteral(ZEL_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(w->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
+void Press(CDialog& d, int nID)
+{
+    d.GetWidget()->show();
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(nID)), Qt::LeftButton);
+}
+
+std::string Label(CWnd& d, int nID)
+{
+    auto* label = qobject_cast<QLabel*>(d.GetDlgItemWidget(nID));
+    return label ? label->text().toStdString() : std::string();
+}
+
+std::vector<std::string> MainLines()
+{
+    std::vector<std::string> lines;
+    int count = 0;
+    TXT_GetLineCount(kMainUnit, 0, count);
+    for (int i = 0; i < count; ++i) {
+        PdClrString line;
+        TXT_GetLines(kMainUnit, 0, i, line);
+        std::string text = static_cast<CString>(line).Str();
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n'))
+            text.pop_back();
+        if (!text.empty())
+            lines.push_back(text);
+    }
+    return lines;
+}
+
+class OnlineRoad : public ::testing::Test
+{
+protected:
+    void StartServers(const char* accessPoint)
+    {
+        LOG_ClearEvents();
+        InstallAccessPoints();
+        InstallServers();
+        m_parent.Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 10, 10), 1);
+        m_started = PdCreateCOMServers(CString(accessPoint), CString(), &m_servers);
+    }
+    void TearDown() override
+    {
+        unsigned short project = 0;
+        while (g_pProject != nullptr && PRJ_GetCurrentProject(&project) == 0 && PRJ_Close(project) == 0) {
+        }
+        SYS_ReleaseCOMServers();
+        m_parent.DestroyWindow();
+        LOG_ClearEvents();
+    }
+    // A new project with `lines` statement-list lines in the main program and a data page.
+    void NewProject(int nLines)
+    {
+        ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+        ASSERT_EQ(PRJ_SetLanguage(6), 0);
+        ASSERT_EQ(PRJ_SetDeviceIDs("CPU M4X", "02.01"), 0);
+        std::string program = "LD SM0.0\r\n";
+        for (int i = 0; i < nLines; ++i)
+            program += "= Q" + std::to_string((i / 8) % 16) + "." + std::to_string(i % 8) + "\r\n";
+        int endLine = 0;
+        int endColumn = 0;
+        ASSERT_EQ(TXT_InsBlock(kMainUnit, 0, 0, 0, endLine, endColumn, program.c_str()), 0);
+        ASSERT_EQ(TXT_InsBlock(kDataPage, 0, 0, 0, endLine, endColumn, "// Set points\r\nVB0 5 // the first\r\nVW2 1000, 2000\r\n"), 0);
+    }
+    // One run of the upload/download dialog: Begin, and the report when it stays open.
+    LONG RunUpDown(const std::function<LONG(CUpDownDlg&)>& request, const char* picture, CString* report = nullptr)
+    {
+        CUpDownDlg dialog(PdOnline().GetUDMState(), &m_parent);
+        m_script.Then([&](CDialog& d) {
+            Screenshot(d, (std::string(picture) + "-ready").c_str());
+            Press(d, 3970);
+            if (d.GetWidget()->isVisible()) {
+                Screenshot(d, (std::string(picture) + "-report").c_str());
+                if (report)
+                    *report = dialog.GetReportText();
+            }
+            return IDOK;
+        });
+        return request(dialog);
+    }
+
+    zeltest::ScopedRegistry m_registry;
+    RoadServices m_services;
+    ModalScript m_script;
+    CWnd m_parent;
+    long m_started = -1;
+    PdComServerStatus m_servers;
+};
+
+class CableRoad : public OnlineRoad
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_station.DevicePath().empty());
+        ::setenv("ZEL_SERIAL_PORT_1", m_station.DevicePath().c_str(), 1);
+        m_station.Configure([](CSimController& plc) {
+            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
+            plc.SetPDUSize(240);
+            plc.AddEvent(1, 24, 3, 5, 10, 20, 30, 0);
+            plc.AddEvent(255, 24, 3, 5, 11, 0, 0, 5);
+        });
+        StartServers(kCable);
+    }
+    void TearDown() override
+    {
+        OnlineRoad::TearDown();
+        ::unsetenv("ZEL_SERIAL_PORT_1");
+    }
+    std::vector<BYTE> Block(char type, int number)
+    {
+        std::vector<BYTE> block;
+        m_station.Configure([&](CSimController& plc) { block = plc.Block(type, number, 'A'); });
+        return block;
+    }
+    CBrightPeer m_station;
+};
+
+TEST_F(CableRoad, DownloadRunStopCompareClockInformationUpload)
+{
+    ASSERT_EQ(m_started, 0);
+    NewProject(4);
+    PdNetworkInfo target;
+    ASSERT_EQ(COM_GetRemoteAddress(target), 0);
+
+    // Download: the dialog asks before RUN goes to STOP; the controller then holds the blocks.
+    m_script.Answer(IDOK);
+    m_script.Answer(IDOK);
+    ASSERT_EQ(RunUpDown([](CUpDownDlg& d) { return d.DoDownload(0); }, "download"), 0);
+    const std::vector<BYTE> program = Block('8', 1);
+    ASSERT_FALSE(program.empty());
+    EXPECT_FALSE(Block('A', 1).empty());
+
+    // RUN and STOP.
+    CDialogRunMode run(&m_parent);
+    m_script.Then([](CDialog& d) {
+        Screenshot(d, "run");
+        Press(d, 1149);
+        return IDOK;
+    });
+    run.DoModal();
+    unsigned short mode = 0;
+    ASSERT_EQ(COM_GetOpMode(&mode), 0);
+    EXPECT_EQ(mode, 1);
+    CDialogStopMode stop(&m_parent);
+    m_script.Then([](CDialog& d) {
+        Screenshot(d, "stop");
+        Press(d, 1693);
+        return IDOK;
+    });
+    stop.DoModal();
+    ASSERT_EQ(COM_GetOpMode(&mode), 0);
+    EXPECT_EQ(mode, 0);
+
+    // The clock: set, then read back from the controller.
+    CTODClockDialog clock(&m_parent);
+    m_script.Then([&](CDialog& d) {
+        qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4378))->setDate(QDate(2031, 7, 9));
+        qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4379))->setTime(QTime(6, 7, 8));
+        Screenshot(d, "clock");
+        Press(d, IDOK);
+        return IDOK;
+    });
+    clock.DoModal();
+    TIME_DATE_STRUCT read{};
+    sCOMMZel_DST_STATUS dst{};
+    if (COM_GetDSTStatus(target, &dst) == 0) {
+        EXPECT_EQ(dst.m_sCurrentTime.wYear, 31);
+        EXPECT_EQ(dst.m_sCurrentTime.wMonth, 7);
+    } else {
+        ASSERT_EQ(COM_GetTimeDate(&read), 0);
+        EXPECT_EQ(read.year, 31);
+        EXPECT_EQ(read.month, 7);
+    }
+
+    // Controller information and its event log.
+    CDialogInformation information(target, &m_parent);
+    m_script.Then([&](CDialog& d) {
+        EXPECT_EQ(Label(d, 1096).rfind("CPU M4X", 0), 0u) << Label(d, 1096);
+        EXPECT_EQ(Label(d, 1030), PdOnlineText(10588).GetString());
+        EXPECT_FALSE(information.IsStale());
+        Screenshot(d, "information");
+        if (d.GetDlgItemWidget(1118)->isEnabled())
+            Press(d, 1118);
+        return IDOK;
+    });
+    int events = -1;
+    m_script.Then([&](CDialog& d) {
+        Screenshot(d, "eventlog");
+        events = dynamic_cast<CEventLogDlg&>(d).GetList()->topLevelItemCount();
+        return IDCANCEL;
+    });
+    information.DoModal();
+    EXPECT_EQ(events, 2);
+
+    // Upload into a new project: the controller's program comes back.
+    const std::vector<std::string> downloaded = {"LD SM0.0", "= Q0.0", "= Q0.1", "= Q0.2", "= Q0.3"};
+    unsigned short project = 0;
+    ASSERT_EQ(PRJ_GetCurrentProject(&project), 0);
+    ASSERT_EQ(PRJ_Close(project), 0);
+    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+    ASSERT_EQ(PRJ_SetLanguage(6), 0);
+    m_script.Answer(IDNO);  // the new project is not saved first
+    EXPECT_EQ(RunUpDown([](CUpDownDlg& d) { return d.DoUpload(0, 0, 0); }, "upload"), 0);
+    std::vector<std::string> uploaded = MainLines();
+    for (std::string& line : uploaded) {
+        std::string words;
+        for (char c : line)
+            if (!(c == ' ' && (words.empty() || words.back() == ' ')))
+                words += c == '\t' ? ' ' : c;
+        line = words;
+    }
+    EXPECT_EQ(uploaded, downloaded);
+
+    // Compare: equal, then different after an edit.
+    auto compare = [&](const char* picture) {
+        CDialogCompare dialog(&m_parent);
+        dialog.m_options.destination = target;
+        std::string first;
+        COLORREF colour = 0;
+        m_script.Then([&](CDialog& d) {
+            // The data block is compared; the program block's own comparison after a round
+            // trip is the project model's matter.
+            Press(d, 40202);
+            Press(d, 3970);
+            first = qobject_cast<QComboBox*>(d.GetDlgItemWidget(40208))->itemText(0).toStdString();
+            colour = dialog.GetListColour(1);
+            Screenshot(d, picture);
+            return IDCANCEL;
+        });
+        dialog.DoModal();
+        return std::make_pair(first, colour);
+    };
+    const auto same = compare("compare-equal");
+    EXPECT_EQ(same.first, PdOnlineText(12095).GetString());
+    EXPECT_EQ(same.second, CDialogCompare::kSame);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(kDataPage, 0, 0, 0, endLine, endColumn, "VB40 7\r\n"), 0);
+    const auto different = compare("compare-different");
+    EXPECT_EQ(different.second, CDialogCompare::kDifferent) << different.first;
+
+    EXPECT_TRUE(m_services.m_reports.empty());
+}
+
+TEST_F(CableRoad, DownloadFailingHalfWayIsReportedAndChangesNothing)
+{
+    ASSERT_EQ(m_started, 0);
+    NewProject(4);
+    m_script.Answer(IDOK);
+    m_script.Answer(IDOK);
+    ASSERT_EQ(RunUpDown([](CUpDownDlg& d) { return d.DoDownload(0); }, "download-small"), 0);
+    const std::vector<BYTE> before = Block('8', 1);
+    ASSERT_FALSE(before.empty());
+
+    // The largest program, and a controller that fails while the program block is on its way.
+    unsigned short project = 0;
+    ASSERT_EQ(PRJ_GetCurrentProject(&project), 0);
+    ASSERT_EQ(PRJ_Close(project), 0);
+    NewProject(1500);
+    const std::vector<std::string> projectBefore = MainLines();
+    bool injected = false;
+    m_services.m_onUpdate = [&] {
+        const UDMGR_DATA* s = PdOnline().GetUDMState();
+        if (!injected && s->m_nState == eUDM_STATE_EXECUTE && s->m_nTask == 1) {
+            injected = true;
+            m_station.Configure([](CSimController& plc) { plc.InjectError(-1, 0x85, 0x00); });
+        }
+    };
+    CString report;
+    m_script.Answer(IDOK);
+    const LONG status = RunUpDown([](CUpDownDlg& d) { return d.DoDownload(0); }, "download-failed", &report);
+    m_services.m_onUpdate = nullptr;
+    EXPECT_TRUE(injected);
+    EXPECT_LT(status, 0);
+    EXPECT_FALSE(report.IsEmpty());
+    EXPECT_NE(report, PdOnlineText(15722));
+    EXPECT_EQ(Block('8', 1), before) << "the controller keeps its program";
+    EXPECT_EQ(MainLines(), projectBefore);
+}
+
+class EthernetRoad : public OnlineRoad
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(m_server.Port(), 0);
+        ::setenv("ZEL_TCPIP_PORT", std::to_string(m_server.Port()).c_str(), 1);
+        m_server.Configure([](CSimController& plc) {
+            std::memcpy(plc.Area(3).data(), "CPU M4X         0201", 20);
+            plc.SetPDUSize(240);
+        });
+        StartServers(kEthernet);
+    }
+    void TearDown() override
+    {
+        OnlineRoad::TearDown();
+        ::unsetenv("ZEL_TCPIP_PORT");
+    }
+    CIsoTcpServer m_server;
+};
+
+TEST_F(EthernetRoad, DownloadRunStopAndInformationOverTcpIp)
+{
+    ASSERT_EQ(m_started, 0);
+    NewProject(4);
+    PdNetworkInfo target;
+    in_addr loopback{};
+    ::inet_pton(AF_INET, "127.0.0.1", &loopback);
+    target.SetIPAddress(loopback.s_addr);
+    ASSERT_EQ(COM_SetRemoteAddress(target), 0);
+    m_script.Answer(IDOK);
+    m_script.Answer(IDOK);
+    EXPECT_EQ(RunUpDown([](CUpDownDlg& d) { return d.DoDownload(0); }, "tcp-download"), 0);
+    std::vector<BYTE> program;
+    m_server.Configure([&](CSimController& plc) { program = plc.Block('8', 1, 'A'); });
+    EXPECT_FALSE(program.empty());
+    CDialogRunMode run(&m_parent);
+    m_script.Then([](CDialog& d) {
+        Press(d, 1149);
+        return IDOK;
+    });
+    run.DoModal();
+    int mode = 0;
+    m_server.Configure([&](CSimController& plc) { mode = plc.OpMode(); });
+    EXPECT_NE(mode, 0);
+    CDialogStopMode stop(&m_parent);
+    m_script.Then([](CDialog& d) {
+        Press(d, 1693);
+        return IDOK;
+    });
+    stop.DoModal();
+    CDialogInformation information(target, &m_parent);
+    m_script.Then([&](CDialog& d) {
+        EXPECT_EQ(Label(d, 1096).rfind("CPU M4X", 0), 0u) << Label(d, 1096);
+        Screenshot(d, "tcp-information");
+        return IDOK;
+    });
+    information.DoModal();
+    EXPECT_TRUE(m_services.m_reports.empty());
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The small building blocks: the numeric edit, the message box with its do-not-show box, the
+// Execute Scans and Enter Password dialogs, and the Ethernet module's error texts.
+#include "FakeOnline.h"
+
+#include <Online/CDialogScans.h>
+#include <Online/CEthernetModuleErrors.h>
+#include <Online/CNumericEditCtrl.h>
+#include <Online/DialogEnterPassword.h>
+#include <Online/PdMessageBox.h>
+
+#include <ui/UiTypes.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using onlinetest::ModalScript;
+
+struct NumericFixture
+{
+    NumericFixture()
+    {
+        edit = new QLineEdit(&parent);
+        ctrl.SubclassWindow(edit);
+    }
+    QWidget parent;
+    QLineEdit* edit;
+    CNumericEditCtrl ctrl;
+};
+
+TEST(NumericEditTest, ShowsTheLimitedRoundedValue)
+{
+    struct Case
+    {
+        double value;
+        BOOL grouping;
+        double max;
+        const char* shown;
+    } cases[] = {
+        {0.05, FALSE, 999.99, "0.05"},
+        {-0.5, FALSE, 999.99, "-.50"},
+        {1234567.891, TRUE, 1e9, "1,234,567.89"},
+        {1234567.891, FALSE, 999.99, "999.99"},
+        {5.0, FALSE, 999.99, "5.00"},
+        {123.0, TRUE, 999.99, "123.00"},
+    };
+    for (const Case& c : cases) {
+        NumericFixture f;
+        f.ctrl.m_dMin = -1000.0;
+        f.ctrl.m_dMax = c.max;
+        f.ctrl.m_bGrouping = c.grouping;
+        f.ctrl.SetValue(c.value);
+        EXPECT_EQ(f.edit->text().toStdString(), c.shown) << c.value;
+    }
+    EXPECT_DOUBLE_EQ(CNumericEditCtrl::RoundToDecimals(2.345, 2), 2.35);
+    EXPECT_DOUBLE_EQ(CNumericEditCtrl::RoundToDecimals(-2.345, 2), -2.35);
+    EXPECT_DOUBLE_EQ(CNumericEditCtrl::RoundToDecimals(1e30, 2), 1e30);
+}
+
+TEST(NumericEditTest, RefusesCharactersThatCannotFormANumber)
+{
+    NumericFixture f;
+    f.parent.show();
+    f.edit->setFocus();
+    f.edit->setText("1.5");
+    f.edit->setCursorPosition(3);
+    QTest::keyClicks(f.edit, "x.-7");
+    EXPECT_EQ(f.edit->text().toStdString(), "1.57");
+    f.edit->setCursorPosition(0);
+    QTest::keyClicks(f.edit, "-");
+    EXPECT_EQ(f.edit->text().toStdString(), "-1.57");
+    // A point replacing the selected point is allowed.
+    f.edit->setSelection(0, 1);
+    EXPECT_FALSE(f.ctrl.IsCharAllowed('.', 1));
+    f.edit->setSelection(2, 1);
+    EXPECT_TRUE(f.ctrl.IsCharAllowed('.', 2));
+}
+
+TEST(NumericEditTest, LeavingAnEmptyFieldKeepsItInvalidAndPasteIsChecked)
+{
+    NumericFixture f;
+    ModalScript script;
+    f.edit->setText("");
+    f.ctrl.ReadValue();
+    EXPECT_EQ(f.ctrl.m_bValid, 0);
+    EXPECT_EQ(f.ctrl.m_dValue, 0.0);
+    f.ctrl.ShowValue(TRUE);
+    EXPECT_EQ(f.edit->text().toStdString(), "0.00");
+    f.edit->clear();
+    EXPECT_FALSE(f.ctrl.Paste("12a"));
+    ASSERT_EQ(script.m_boxes.size(), 1u);
+    EXPECT_NE(script.m_boxes[0].find("\"12a\""), std::string::npos);
+    EXPECT_EQ(script.m_captions[0], "Paste Notice");
+    EXPECT_TRUE(f.edit->text().isEmpty());
+    EXPECT_TRUE(f.ctrl.Paste("3.25"));
+    EXPECT_EQ(f.edit->text().toStdString(), "3.25");
+}
+
+TEST(MessageBoxTest, DoNotShowStartsAsGivenAndFollowsTheBox)
+{
+    ModalScript script;
+    for (int start : {0, 1}) {
+        for (bool toggle : {false, true}) {
+            PdMessageBox box(nullptr, 4694, 4694, start);
+            script.Then([&](CDialog& d) {
+                auto* check = qobject_cast<QCheckBox*>(d.GetDlgItemWidget(3694));
+                EXPECT_EQ(check->isChecked(), start != 0);
+                d.GetWidget()->show();
+                if (toggle)
+                    QTest::mouseClick(check, Qt::LeftButton);
+                return IDOK;
+            });
+            box.DoModal();
+            EXPECT_EQ(box.GetDoNotShow(), toggle ? !start : start) << start << toggle;
+        }
+    }
+}
+
+TEST(ScansTest, RefusedCountsBeepAndRestoreTheLastAccepted)
+{
+    ModalScript script;
+    CDialogScans dialog;
+    dialog.SetScanCount(12);
+    script.Then([&](CDialog& d) {
+        auto* edit = qobject_cast<QLineEdit*>(d.GetDlgItemWidget(2449));
+        struct Case
+        {
+            const char* typed;
+            const char* shown;
+            DWORD count;
+            bool beeps;
+        } cases[] = {{"0", "12", 12, true}, {"65536", "12", 12, true}, {"", "1", 1, false},
+                     {"500", "500", 500, false}, {"5a", "500", 500, true}, {"65535", "65535", 65535, false}};
+        for (const Case& c : cases) {
+            const int beeps = ZelGetBeepCount();
+            edit->setText(c.typed);
+            EXPECT_EQ(edit->text().toStdString(), c.shown) << c.typed;
+            EXPECT_EQ(dialog.GetScanCount(), c.count) << c.typed;
+            EXPECT_EQ(ZelGetBeepCount() > beeps, c.beeps) << c.typed;
+        }
+        dialog.OnSpin(-1);  // up: past the top is not taken
+        EXPECT_EQ(dialog.GetScanCount(), 65535u);
+        dialog.OnSpin(1);
+        EXPECT_EQ(dialog.GetScanCount(), 65534u);
+        return IDOK;
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
+TEST(PasswordTest, RecordIsTheTextPaddedToTenBytes)
+{
+    ModalScript script;
+    for (const char* typed : {"abcdefgh", ""}) {
+        DialogEnterPassword dialog;
+        script.Then([&](CDialog& d) {
+            d.GetWidget()->show();
+            QTest::keyClicks(qobject_cast<QLineEdit*>(d.GetDlgItemWidget(1000)), typed);
+            d.OnOK();
+            return IDOK;
+        });
+        dialog.DoModal();
+        PdPasswordRecord record;
+        dialog.GetPasswordData(record);
+        BYTE expected[10] = {};
+        std::memcpy(expected, typed, std::strlen(typed));
+        EXPECT_EQ(std::memcmp(record.bytes, expected, 10), 0) << typed;
+    }
+}
+
+TEST(EthernetErrorsTest, WordsGiveTheirTexts)
+{
+    const std::pair<LONG, LONG> cases[] = {
+        {0x0000, 4126},  {0x0010, 14963}, {0x00FF, 12704}, {0x0102, 14921}, {0x0530, 12704},
+        {0x0B00, 12704}, {0x3106, 12704}, {0x2080, 12704}, {0x8080, 14899}, {0x8F80, 14899},
+        {0x8081, 12704}, {0x4001, 12704}, {0x1305, 14864}, {0x00CA, 15057}, {0x0615, 15039},
+        {0x10080, 14833},
+    };
+    CEthernetModuleErrors errors;
+    for (auto [word, id] : cases)
+        EXPECT_EQ(errors.GetErrorTextId(word), id) << std::hex << word;
+    // A channel's text names the channel kind and the formatted channel number.
+    const CString text = errors.GetErrorText(0x1305);
+    CString channel;
+    channel.Format(PdOnlineText(14903).GetString(), 3);
+    CString expected;
+    expected.Format(PdOnlineText(14864).GetString(), PdOnlineText(14900).GetString(), channel.GetString());
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(errors.GetClass(), 0x13);
+    EXPECT_EQ(errors.GetCode(), 5);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// PdPrintOptions: the print options record: the objects chosen for printing by kind, the
+// print-everything flag, page counters, a row or line range and a last flag.
+#pragma once
+
+#include <Ifaceset/Pd_ID.h>
+
+#include <array>
+#include <vector>
+
+class PdPrintOptions
+{
+public:
+    // The chosen objects by kind; the second list holds the symbol tables.
+    std::array<std::vector<Pd_ID>, 5> m_Ids;
+    int m_bPrintAll = 0;
+    std::array<int, 5> m_nPageCounters{};
+    int m_nFirstRow = -1;  // -1: no range
+    int m_nLastRow = -1;
+    int m_bLast = 0;
+
+    // Empties the record with the print-everything flag 0.
+    void Clear();
+};
+
+// The application's print options (the choices of the last print dialog), process-wide.
+PdPrintOptions* PdGetAppPrintOptions();

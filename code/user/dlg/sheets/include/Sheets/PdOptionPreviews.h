@@ -1,0 +1,68 @@
+// The previews of the Options sheet's editor pages: the network preview (a ladder or FBD network
+// with one integer addition box), the table preview, the text preview, the tree preview, the
+// navigation bar preview and the tab strip preview. Each draws the colours and fonts being
+// edited (the edit copies), never takes input, and is refreshed by its page after every change.
+#pragma once
+
+#include <ui/CControls.h>
+
+#include <functional>
+
+// Colour entry e of the options' edit copy (entry = 30 x group + 1 + slot).
+COLORREF PdPreviewColor(int nEntry);
+// The preview font of font entry n, from the options' copy of the font table.
+CFont* PdPreviewFont(int nEntry);
+
+class PdPreviewBox : public CStatic
+{
+public:
+    int m_nKind = 0;
+    // Disables the box and repaints it at once.
+    void RefreshSample();
+    void OnPaint() override;
+    virtual void Paint(CDC* pDC, const CRect& client) = 0;
+};
+
+class PdMatrixSampleBox final : public PdPreviewBox
+{
+public:
+    // The program editor's painter draws the network when it is installed (it gets the box's
+    // client rectangle and the editor code); without one the box draws its own simple picture.
+    using Painter = std::function<void(CDC* pDC, const CRect& client, int nEditor)>;
+    static Painter SetPainter(Painter painter);
+
+    void Paint(CDC* pDC, const CRect& client) override;
+    // The built-in picture: ladder for editors 0 and 3, FBD for 2 and 4, nothing else.
+    static void PaintNetwork(CDC* pDC, const CRect& client, int nEditor);
+};
+
+class PdGridSampleBox final : public PdPreviewBox
+{
+public:
+    void Paint(CDC* pDC, const CRect& client) override;
+};
+
+class PdTextSampleBox final : public PdPreviewBox
+{
+public:
+    void Paint(CDC* pDC, const CRect& client) override;
+};
+
+class PdTreeSampleBox final : public PdPreviewBox
+{
+public:
+    void Paint(CDC* pDC, const CRect& client) override;
+};
+
+class PdBarSampleBox final : public PdPreviewBox
+{
+public:
+    void Paint(CDC* pDC, const CRect& client) override;
+};
+
+class PdTabSampleBox final : public PdPreviewBox
+{
+public:
+    CString GetTabLabel(int nTab) const;
+    void Paint(CDC* pDC, const CRect& client) override;
+};

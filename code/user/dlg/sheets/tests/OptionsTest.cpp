@@ -1,0 +1,284 @@
+// The options: Apply writes exactly the values the pages hold and nothing before it; Reset All
+// followed by Cancel changes nothing; the language rule goes by language id; the sheet's topics,
+// the General page's mode rules, the STL status page and the network preview's picture.
+#include "GoldenImage.h"
+
+#include <Sheets/PdOptionSheet.h>
+#include <Sheets/PdOptionsData.h>
+#include <Sheets/PdSheetServices.h>
+
+#include <Controls/PdColor.h>
+#include <Controls/PdFont.h>
+#include <Regcommon/Regcommon.h>
+#include <registry/Registry.h>
+#include <ui/CWinApp.h>
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr const char* kGeneral = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\General";
+constexpr const char* kStl = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\STL";
+constexpr const char* kLad = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\Lad";
+constexpr const char* kSettings = "Software\\Halvren\\Brunnel\\Common\\Settings";
+
+// A stored integer, or -1 when the value is not there.
+int Stored(HKEY hive, const char* path, const char* name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(hive, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return -1;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    DWORD type = 0;
+    const LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS ? static_cast<int>(value) : -1;
+}
+
+class Options : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_registry.isValid());
+        m_oldDir = std::getenv("ZEL_REGISTRY_DIR") ? std::getenv("ZEL_REGISTRY_DIR") : "";
+        setenv("ZEL_REGISTRY_DIR", m_registry.path().toLocal8Bit().constData(), 1);
+        PdOptionsData::Unload();
+        PdColor::Unload();
+        PdFont::Unload();
+        PdSheetServices services;
+        services.reportError = [this](UINT, LONG status, UINT) { m_reports.push_back(status); };
+        services.inRunModeEdit = [] { return 0; };
+        PdSetSheetServices(services);
+        PdOptionsData::s_editorOf = [this] { return m_editor; };
+        m_old = ZelSetModalRunner({[this](QWidget* dialog) {
+                                       if (!m_script)
+                                           return IDCANCEL;
+                                       return m_script(dialog);
+                                   },
+                                   [](const CString&, const CString&, UINT) { return IDOK; }});
+    }
+    void TearDown() override
+    {
+        ZelSetModalRunner(m_old);
+        PdSetSheetServices({});
+        PdOptionsData::s_editorOf = nullptr;
+        PdOptionsData::Unload();
+        setenv("ZEL_REGISTRY_DIR", m_oldDir.c_str(), 1);
+    }
+    static QTreeWidgetItem* Topic(PdOptionSheet& sheet, int n)
+    {
+        return sheet.GetTreeCtrl().GetTree()->topLevelItem(0)->child(n - 1);
+    }
+    template <typename T>
+    static T* Child(QWidget* root, int id)
+    {
+        for (auto* w : root->findChildren<T*>())
+            if (ZelGetCtrlId(w) == id && w->isVisibleTo(root))
+                return w;
+        return nullptr;
+    }
+
+    QTemporaryDir m_registry;
+    std::string m_oldDir;
+    std::vector<LONG> m_reports;
+    int m_editor = 0;
+    std::function<int(QWidget*)> m_script;
+    ZelModalRunner m_old;
+};
+
+TEST_F(Options, ApplyWritesWhatThePagesHoldAndNothingBefore)
+{
+    GetCmnCUser()->m_Common.m_Settings.m_CurrentMnemonic.SetValue(1);
+    PdOptionSheet sheet(1, 0);
+    m_script = [&](QWidget* dialog) {
+        // General: TESSALY mnemonics and the FBD editor.
+        QTest::mouseClick(Child<QAbstractButton>(dialog, 1024), Qt::LeftButton);
+        QTest::mouseClick(Child<QAbstractButton>(dialog, 1022), Qt::LeftButton);
+        // Program editor: symbolic addressing off, cell width 150.
+        sheet.GetTreeCtrl().GetTree()->setCurrentItem(Topic(sheet, 2));
+        Child<QComboBox>(dialog, 2631)->setCurrentIndex(0);
+        QLineEdit* width = Child<QLineEdit>(dialog, 2496);
+        width->selectAll();
+        QTest::keyClicks(width, "150");
+        // STL status: two operands, no zero-result bit shown... then the zero bit on.
+        sheet.SetActivePage(1);
+        QLineEdit* operands = Child<QLineEdit>(dialog, 2479);
+        operands->selectAll();
+        QTest::keyClicks(operands, "2");
+        QTest::mouseClick(Child<QAbstractButton>(dialog, 1004), Qt::LeftButton);
+        // Nothing reaches the registry while the sheet is open.
+        EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, kGeneral, "SymbolicDisplay"), -1);
+        EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, kStl, "NumOperands"), -1);
+        return IDOK;
+    };
+    ASSERT_EQ(sheet.DoModal(), IDOK);
+    PdOptionsData().Apply();
+    EXPECT_EQ(Stored(HKEY_CURRENT_USER, kSettings, "CurrentMnemonic"), 0);
+    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, kGeneral, "DefaultEditor"), 2);
+    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, kGeneral, "SymbolicDisplay"), 0);
+    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, kLad, "WIDTH"), 150);
+    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, kStl, "NumOperands"), 2);
+    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, kStl, "ShowZero"), 1);
+    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, kStl, "NumStacks"), 4);
+    EXPECT_EQ(PdOptionsData::MnemonicChanged, 1);
+}
+
+TEST_F(Options, ResetAllThenCancelChangesNothing)
+{
+    PdOptionsData data;
+    data.BeginEdit();
+    PdOptionsData::CellWidth = 120;
+    data.Apply();
+    ASSERT_EQ(Stored(HKEY_LOCAL_MACHINE, kLad, "WIDTH"), 120);
+    const COLORREF colour = PdColor::GetColor(35);
+    PdOptionSheet sheet(1, 0);
+    m_script = [&](QWidget* dialog) {
+        QTest::mouseClick(Child<QAbstractButton>(dialog, ID_PD_OPTIONS_RESET_ALL), Qt::LeftButton);
+        EXPECT_EQ(PdOptionsData::ResetAllDone, 1);
+        return IDCANCEL;
+    };
+    ASSERT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, kLad, "WIDTH"), 120);
+    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, kLad, "StatWidth"), -1);
+    EXPECT_EQ(PdColor::GetColor(35), colour);
+    // Reset All with OK does write the widths back to 100.
+    PdOptionSheet again(1, 0);
+    m_script = [&](QWidget* dialog) {
+        QTest::mouseClick(Child<QAbstractButton>(dialog, ID_PD_OPTIONS_RESET_ALL), Qt::LeftButton);
+        return IDOK;
+    };
+    ASSERT_EQ(again.DoModal(), IDOK);
+    PdOptionsData().Apply();
+    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, kLad, "WIDTH"), 100);
+    EXPECT_EQ(Stored(HKEY_LOCAL_MACHINE, kLad, "StatWidth"), 100);
+}
+
+TEST_F(Options, IecModeForcesInternationalMnemonicsAndLadderAndRestoresTheMnemonicAtOpen)
+{
+    GetCmnCUser()->m_Common.m_Settings.m_CurrentMnemonic.SetValue(0);
+    PdOptionSheet sheet(1, 0);
+    m_script = [&](QWidget* dialog) {
+        EXPECT_EQ(PdOptionsData::Mnemonic, 0);
+        QTest::mouseClick(Child<QAbstractButton>(dialog, 1020), Qt::LeftButton);
+        EXPECT_EQ(PdOptionsData::DefaultEditor, 1);
+        QTest::mouseClick(Child<QAbstractButton>(dialog, 1019), Qt::LeftButton);
+        EXPECT_EQ(PdOptionsData::Mnemonic, 1);
+        EXPECT_EQ(PdOptionsData::DefaultEditor, 3);
+        EXPECT_FALSE(Child<QAbstractButton>(dialog, 1020)->isEnabled());
+        EXPECT_FALSE(Child<QAbstractButton>(dialog, 1024)->isEnabled());
+        QTest::mouseClick(Child<QAbstractButton>(dialog, 1018), Qt::LeftButton);
+        EXPECT_EQ(PdOptionsData::Mnemonic, 0) << "the mnemonic set in force when the page opened";
+        // The program editor page lists 13 categories in IEC mode, 16 otherwise.
+        sheet.GetTreeCtrl().GetTree()->setCurrentItem(Topic(sheet, 2));
+        EXPECT_EQ(Child<QListWidget>(dialog, 1344)->count(), 16);
+        sheet.GetTreeCtrl().GetTree()->setCurrentItem(Topic(sheet, 1));
+        QTest::mouseClick(Child<QAbstractButton>(dialog, 1019), Qt::LeftButton);
+        sheet.GetTreeCtrl().GetTree()->setCurrentItem(Topic(sheet, 2));
+        EXPECT_EQ(Child<QListWidget>(dialog, 1344)->count(), 13);
+        return IDCANCEL;
+    };
+    sheet.DoModal();
+    GetCmnCUser()->m_Common.m_Settings.m_CurrentMnemonic.SetValue(1);
+}
+
+TEST_F(Options, TopicsShowTheirPagesAndTheRootShowsAll)
+{
+    PdOptionSheet sheet(8, 0);
+    m_script = [&](QWidget*) {
+        EXPECT_EQ(sheet.GetPageCount(), 1);
+        EXPECT_EQ(sheet.GetActivePage(), &sheet.m_tree);
+        sheet.GetTreeCtrl().GetTree()->setCurrentItem(sheet.GetTreeCtrl().GetTree()->topLevelItem(0));
+        EXPECT_EQ(sheet.GetPageCount(), 13);
+        EXPECT_EQ(sheet.GetActivePage(), &sheet.m_general);
+        // Every page, and on the editor pages every category, shows its preview.
+        for (int i = 0; i < sheet.GetPageCount(); ++i) {
+            EXPECT_TRUE(sheet.SetActivePage(i));
+            auto* editor = dynamic_cast<PdOptionsEditorTab*>(sheet.GetPage(i));
+            if (!editor)
+                continue;
+            QListWidget* categories = Child<QListWidget>(editor->GetWidget(), 1344);
+            EXPECT_NE(categories, nullptr);
+            if (!categories)
+                continue;
+            EXPECT_EQ(categories->count(), editor->GetCategoryCount());
+            for (int n = 0; n < categories->count(); ++n) {
+                categories->setCurrentRow(n);
+                const int kind = editor->GetPreviewKind();
+                for (int preview = 1; preview <= 6; ++preview)
+                    EXPECT_EQ(editor->GetPreview(preview)->GetWidget()->isVisibleTo(editor->GetWidget()), preview == kind)
+                        << i << "/" << n;
+            }
+        }
+        return IDCANCEL;
+    };
+    sheet.DoModal();
+}
+
+TEST_F(Options, StlStatusKeepsNumbersAndBitsWhileSwitchedOff)
+{
+    PdOptionsData().BeginEdit();
+    PdOptionsData().SetValue("NumOperands", 5);
+    PdOptionsData().SetValue("ShowZero", 1);
+    PdOptionsData().Apply();
+    PdOptionSheet sheet(2, 1);
+    m_script = [&](QWidget* dialog) {
+        EXPECT_EQ(sheet.GetActivePage(), &sheet.m_stlStatus);
+        QTest::mouseClick(Child<QAbstractButton>(dialog, 1011), Qt::LeftButton);
+        EXPECT_TRUE(Child<QLineEdit>(dialog, 2479)->text().isEmpty());
+        QTest::mouseClick(Child<QAbstractButton>(dialog, 1011), Qt::LeftButton);
+        EXPECT_EQ(Child<QLineEdit>(dialog, 2479)->text(), QStringLiteral("5"));
+        QTest::mouseClick(Child<QAbstractButton>(dialog, 1172), Qt::LeftButton);
+        EXPECT_FALSE(Child<QAbstractButton>(dialog, 1004)->isChecked());
+        QTest::mouseClick(Child<QAbstractButton>(dialog, 1172), Qt::LeftButton);
+        EXPECT_TRUE(Child<QAbstractButton>(dialog, 1004)->isChecked());
+        return IDCANCEL;
+    };
+    sheet.DoModal();
+}
+
+TEST_F(Options, NetworkPreviewAsCommitted)
+{
+    PdOptionsData().BeginEdit();
+    PdColor::ResetEditToDefaults();
+    PdFont::ResetEditToDefaults();
+    PdOptionsData::SymbolicAddressing = 1;
+    PdOptionsData::ProgrammingMode = 0;
+    PdOptionsData::CellWidth = 100;
+    for (int editor : {0, 2}) {
+        m_editor = editor;
+        PdMatrixSampleBox box;
+        QLabel label;
+        label.resize(420, 150);
+        box.SubclassWindow(&label);
+        const QImage image = label.grab().toImage();
+        EXPECT_TRUE(sheetstest::MatchesGolden(image, editor == 0 ? "network-preview-ladder" : "network-preview-fbd"));
+        box.UnsubclassWindow();
+    }
+    // With the STL editor only the background shows.
+    m_editor = 1;
+    PdMatrixSampleBox box;
+    QLabel label;
+    label.resize(100, 40);
+    box.SubclassWindow(&label);
+    const QImage image = label.grab().toImage();
+    const QColor background = ZelQColor(PdColor::GetEditColor(31));
+    EXPECT_EQ(image.pixelColor(50, 20).rgb(), background.rgb());
+    box.UnsubclassWindow();
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// The sheets' tests run under one application object on the offscreen platform, with the
+// English texts.
+#include <texts/Resbroker.h>
+#include <ui/CWinApp.h>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    // Every setting these tests write goes to a folder of this run, never to the user's own;
+    // the settings trees also write their caches there when the process ends.
+    static QTemporaryDir registry;
+    setenv("ZEL_REGISTRY_DIR", registry.path().toLocal8Bit().constData(), 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    CWinApp app(argc, argv);
+    Resbroker_SetLanguage("en");
+    // A real modal run would wait for a user: any test that reaches one without its own
+    // script fails instead of hanging.
+    ZelSetModalRunner({[](QWidget*) {
+                           ADD_FAILURE() << "unscripted modal dialog";
+                           return IDCANCEL;
+                       },
+                       [](const CString& text, const CString&, UINT) {
+                           ADD_FAILURE() << "unscripted message box: " << text.GetString();
+                           return IDCANCEL;
+                       }});
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,119 @@
+// PdDocument and PdChildFrame: the common document and MDI child frame of every editor
+// window. The document carries the editor's print state and passes hints, pending-edit
+// commits and status starts to its views; the frame keeps the ruler above its client window,
+// remembers its placement per editor kind, and hides instead of closing.
+#pragma once
+
+#include <EditorFramework/PERulerCtrl.h>
+#include <EditorFramework/PdEditorHost.h>
+#include <PrintView/PdPrintOptions.h>
+#include <ui/CDocView.h>
+
+class PdTabManager;
+class PdView;
+
+// A place in an editor that another editor asks to be shown (message 0x8045): kind 0-2 the
+// program editor in LAD, STL or FBD, 3 a symbol table row, 4 a status chart, 5 the data block.
+struct PdNavigationTarget
+{
+    int kind = 0;
+    int flag = 0;
+    Pd_ID id;
+    LONG network = 0;
+    LONG row = 0;
+    LONG column = 0;
+};
+
+class PdDocument : public CDocument
+{
+public:
+    PdDocument();
+    ~PdDocument() override;
+
+    PdPrintOptions m_PrintOptions;
+    std::vector<LONG> m_TabPageCounts;
+    std::vector<PdView*> m_TabPrintViews;  // not owned
+    int m_bPrinting = 0;
+    int m_nPreviewComponent = 6;
+
+    virtual WORD CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pDC,
+                                 PdPrintOptions& options, CPrintInfo* pInfo)
+    {
+        return 0;
+    }
+    virtual void PrintPage(CDC* pDC, CPrintInfo* pInfo) {}
+    virtual void BeginPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+    virtual void EndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    virtual void SetPrinting(int bPrinting) { m_bPrinting = bPrinting; }
+    virtual int IsPrinting() { return m_bPrinting; }
+    virtual int IsColorOutput();
+    virtual void SetPrintPageRange(CPrintInfo* pInfo);
+    virtual void ResetPrintOptions();
+    virtual LONG GetActiveTabPageOffset();
+    virtual void NotifyViews(LPARAM lHint);
+    virtual void RefreshTabManager();
+    virtual void NotifyFontChange() { NotifyViews(17); }
+    virtual int OnStartStatus(int nKind) { return 0; }
+    virtual int CommitViewEdits();
+    virtual void OnProjectEvent(int nValue) {}
+    virtual void SelectObject(const PdNavigationTarget& target, int nFlag) {}
+
+    // The tab manager of the document's views (null when none).
+    PdTabManager* GetTabManager() const;
+    // The views of the document that are printable views.
+    std::vector<PdView*> GetPdViews() const;
+    // The printable rectangle for page counting (the printer's page in device pixels).
+    void SetPrintableRect(const CRect& rect) { m_printableRect = rect; }
+
+private:
+    CRect m_printableRect;
+};
+
+class PdChildFrame : public CMDIChildWnd
+{
+public:
+    PdChildFrame();
+    ~PdChildFrame() override;
+
+    PERulerCtrl m_Ruler;
+    int m_bRulerVisible = 1;
+    int m_bShown = 0;
+
+    virtual int GetEditorKind() { return 0; }
+    virtual CWnd* GetClientWindow() { return nullptr; }
+    virtual int GetRulerHeightReduction() { return 0; }
+
+    // Creates the ruler (id 1000) with its horizontal offset 0.
+    int CreateRuler();
+    // Shows or hides the frame (hiding switches off the status that runs in it).
+    BOOL ShowChildWindow(int nCmdShow);
+    void ActivateFindTarget();
+    // Reads the stored placement and gives the frame its position, size and visibility.
+    void ApplyStoredPlacement();
+    // Stores the placement for the editor kind.
+    void StorePlacement();
+    // The close box: hide, and bring up another shown editor.
+    void OnSysClose();
+    // Lays out the ruler and the client window.
+    void RecalcFrameLayout();
+    // The widget the client window and the ruler are children of.
+    QWidget* GetClientParent() const { return m_pClient; }
+    int GetRulerHeight() const;
+
+    BOOL OnCreateClient(CDocument* pDoc) override;
+    BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+    BOOL DestroyWindow() override;
+    void OnClose() override { OnSysClose(); }
+
+protected:
+    // Derived frames make their client window here (the tab manager and its views).
+    virtual BOOL CreateClientWindow(CDocument* pDoc) { return FALSE; }
+    QWidget* CreateWidget(QWidget* pParent) override;
+
+private:
+    QWidget* m_pClient = nullptr;  // owned by the frame's widget
+};
+
+// Frames of the kinds whose status is switched off when they hide.
+class PdPEFrame;
+class PdStatusChartFrame;

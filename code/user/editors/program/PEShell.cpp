@@ -1,0 +1,76 @@
+// The shell the program editor asks: the installed one, or the editors' host of the main
+// program (which answers the defaults of a program without a main frame until it is set).
+#include <ProgramEditor/PEShell.h>
+
+#include <EditorFramework/PdEditorHost.h>
+#include <PrintView/PdView.h>
+#include <texts/Resbroker.h>
+
+namespace {
+
+constexpr UINT kPaneLocation = 355;
+constexpr UINT kPanePosition = 356;
+
+class PEHostShell final : public IPEShell
+{
+public:
+    void ReportError(UINT nTextId, LONG status) override { PdGetEditorHost().ReportError(nTextId, status); }
+    BOOL IsProgramStatusOn() override { return PdGetEditorHost().IsProgramStatusOn(); }
+    BOOL InRunModeEdit() override { return FALSE; }
+    BOOL HasMainFrame() override { return PdGetEditorHost().HasMainFrame(); }
+    void TranslateMenu(CMenu*) override {}
+    int GetDebugProperties() override { return 0; }
+    void SetStatusPanes(const CString& location, const CString& position) override
+    {
+        PdGetEditorHost().SetPaneText(kPaneLocation, location);
+        PdGetEditorHost().SetPaneText(kPanePosition, position);
+    }
+    CString LoadText(UINT nId) override
+    {
+        CString text;
+        Resbroker_GetString(static_cast<int>(nId), text);
+        return text;
+    }
+    int GetEditor() override { return PdGetEditorHost().GetEditor(); }
+    int GetLanguage() override
+    {
+        switch (GetEditor()) {
+        case 2:
+        case 4:
+            return 1;
+        case 1:
+        case 7:
+            return 6;
+        default:
+            return 2;
+        }
+    }
+    BOOL IsExecutionStatusOn() override { return FALSE; }
+    BOOL IsChartStatusOn() override { return PdGetEditorHost().IsChartStatusOn(); }
+    int GetEditMode() override { return 0; }
+    BOOL IsPrintInColor() override { return PdView::IsPrintInColor(); }
+    LRESULT SendToMainFrame(UINT nMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        return PdGetEditorHost().SendToMainFrame(nMsg, wParam, lParam);
+    }
+    BOOL ConfirmTimeStamp(BOOL) override { return FALSE; }
+    BOOL EnterPassword(CString&) override { return FALSE; }
+    void OpenObject(const Pd_ID&) override {}
+};
+
+PEHostShell g_hostShell;
+IPEShell* g_pShell = nullptr;
+
+}  // namespace
+
+IPEShell& PEGetShell()
+{
+    return g_pShell ? *g_pShell : g_hostShell;
+}
+
+IPEShell* PESetShell(IPEShell* pShell)
+{
+    IPEShell* previous = g_pShell;
+    g_pShell = pShell;
+    return previous;
+}

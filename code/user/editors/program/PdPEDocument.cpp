@@ -1,0 +1,455 @@
+// The program editor's document, frame, POU tabs and tab manager.
+#include <ProgramEditor/PdPEDocument.h>
+
+#include <ProgramEditor/IPEModel.h>
+#include <ProgramEditor/PEShell.h>
+#include <ProgramEditor/PdEditorView.h>
+
+#include <Controls/PdColor.h>
+#include <Controls/PdFont.h>
+#include <PrintView/PdPrintOptions.h>
+
+#include <ui/CDC.h>
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT kGeneralText = 4694;
+constexpr UINT kBookmarkText = 4695;
+constexpr int kRowEnd = 0x7FFFFFFF;
+
+bool PESamePou(const Pd_ID& a, const Pd_ID& b)
+{
+    return a.type == b.type && a.offset == b.offset;
+}
+
+}  // namespace
+
+// --- PdEditorTabManager
+
+PdEditorTabManager::PdEditorTabManager() : PdTabManager([] { return std::make_unique<PdPEEditorBeam>(); })
+{
+    OnMessage(WM_PE_LAYOUT, [this](WPARAM, LPARAM) {
+        if (CWnd* view = GetActivePane())
+            view->SendMessage(WM_PE_LAYOUT);
+        return LRESULT(1);
+    });
+    OnMessage(WM_PE_TAB_DELETE_OBJECT, [](WPARAM wParam, LPARAM lParam) {
+        PdGetEditorHost().DeleteProjectObject(Pd_ID(static_cast<Pd_IDType>(wParam), static_cast<WORD>(lParam), 1, GUID_NULL));
+        return LRESULT(1);
+    });
+    OnMessage(WM_PE_TAB_NEXT_BOOKMARK, [this](WPARAM, LPARAM) { return GoToBookmark(TRUE); });
+    OnMessage(WM_PE_TAB_PREV_BOOKMARK, [this](WPARAM, LPARAM) { return GoToBookmark(FALSE); });
+    OnMessage(WM_PE_TAB_SWITCH, [this](WPARAM wParam, LPARAM) {
+        ActivateTab(static_cast<int>(wParam));
+        return LRESULT(1);
+    });
+}
+
+int PdEditorTabManager::AddTab(const Pd_ID& id, int bActivate)
+{
+    PdEditorHost& host = PdGetEditorHost();
+    const WORD position = host.GetObjectOffset(id, GetObjectType());
+    CDocument* doc = GetDocumentForId(id);
+    if (!doc)
+        doc = m_pDoc;
+    CView* view = CreateTabView(CreateView(), host.GetObjectName(id), doc, std::min<int>(position, GetTabCount()));
+    auto* editorView = dynamic_cast<PdEditorView*>(view);
+    if (!editorView)
+        return view ? 1 : 0;
+    editorView->SetPou(id, FALSE);
+    editorView->OnInitialUpdate();
+    QWidget* w = GetWidget();
+    if (bActivate && w && w->isVisible())
+        ActivateTab(GetTabBeam().FindTab(view));
+    return 1;
+}
+
+int PdEditorTabManager::RefreshTabNames()
+{
+    PdEditorHost& host = PdGetEditorHost();
+    for (int i = 0; i < GetTabCount(); ++i)
+        GetTabBeam().GetTab(i).label = host.GetObjectName(host.GetObjectId(GetObjectType(), static_cast<WORD>(i)));
+    GetTabBeam().RecalcTabSizes();
+    return GetTabCount();
+}
+
+UINT PdEditorTabManager::GetInsertErrorText()
+{
+    switch (PEGetShell().GetLanguage()) {
+    case 1:
+        return 4698;
+    case 2:
+        return 4695;
+    case 6:
+        return 4701;
+    default:
+        return kGeneralText;
+    }
+}
+
+void PdEditorTabManager::ActivateTab(int nIndex)
+{
+    PdEditorView* previous = GetActiveEditorView();
+    PdTabManager::ActivateTab(nIndex);
+    OnTabActivated();
+    // Only the POU on screen holds part controls.
+    if (previous && previous != GetActiveEditorView())
+        previous->DestroyAllParts();
+}
+
+void PdEditorTabManager::OnTabActivated()
+{
+    QWidget* w = GetWidget();
+    PdEditorView* view = GetActiveEditorView();
+    if (!w || !w->isVisible() || !view)
+        return;
+    view->OnDocumentHint(5);
+}
+
+PdEditorView* PdEditorTabManager::GetActiveEditorView() const
+{
+    return dynamic_cast<PdEditorView*>(GetActivePane());
+}
+
+PdEditorView* PdEditorTabManager::ActivatePou(const Pd_ID& id)
+{
+    PdEditorView* view = GetActiveEditorView();
+    if (view && PESamePou(view->GetObjectId(), id))
+        return view;
+    for (int i = 0; i < GetTabCount(); ++i) {
+        auto* candidate = dynamic_cast<PdEditorView*>(GetPane(i));
+        if (candidate && PESamePou(candidate->GetObjectId(), id)) {
+            ActivateTab(i);
+            return GetActiveEditorView();
+        }
+    }
+    return view;
+}
+
+LONG PdEditorTabManager::FindOrReplace(BOOL bNewSearch, const FIND_REPLACE_OPTIONS& options, BOOL bReplace)
+{
+    PdEditorView* view = GetActiveEditorView();
+    if (!view)
+        return 0;
+    if (const LONG rc = bReplace ? view->Replace(bNewSearch, options) : view->Find(bNewSearch, options); rc != 0)
+        return rc;
+    // A match in another POU: its tab first, then the caret.
+    EDT_PATH found;
+    if (view->TakeForeignMatch(found)) {
+        if (PdEditorView* target = ActivatePou(found.id))
+            target->GoToFoundLocation(found);
+    }
+    return 0;
+}
+
+LONG PdEditorTabManager::Find(BOOL bNewSearch, const FIND_REPLACE_OPTIONS& options)
+{
+    return FindOrReplace(bNewSearch, options, FALSE);
+}
+
+LONG PdEditorTabManager::Replace(BOOL bNewSearch, const FIND_REPLACE_OPTIONS& options)
+{
+    return FindOrReplace(bNewSearch, options, TRUE);
+}
+
+LONG PdEditorTabManager::ReplaceAll(const FIND_REPLACE_OPTIONS& options, WORD& count)
+{
+    PdEditorView* view = GetActiveEditorView();
+    return view ? view->ReplaceAll(options, count) : 0;
+}
+
+LONG PdEditorTabManager::GoTo(int nNumber)
+{
+    if (PdEditorView* view = GetActiveEditorView())
+        view->GoTo(nNumber);
+    return 0;
+}
+
+void PdEditorTabManager::GetCurrentLocation(Pd_ID& pou, int& network)
+{
+    if (PdEditorView* view = GetActiveEditorView()) {
+        pou = view->GetObjectId();
+        network = view->GetCursor().network;
+    }
+}
+
+void PdEditorTabManager::GoToLocation(const PdNavigationTarget& target, BOOL bActivate)
+{
+    int kind = 0;
+    int row = static_cast<int>(target.row);
+    int column = static_cast<int>(target.column);
+    int length = 0;
+    int language = 0;
+    int network = static_cast<int>(target.network);
+    switch (target.kind) {
+    case 0:
+        kind = PE_PART_LAD, language = 2;
+        break;
+    case 1:
+        kind = PEGetShell().IsProgramStatusOn() ? PE_PART_STL_STATUS : PE_PART_STL;
+        row = kind == PE_PART_STL_STATUS ? static_cast<int>(target.row) + 1 : static_cast<int>(target.row);
+        column = 0, length = kRowEnd, language = 6;
+        break;
+    case 2:
+        kind = PE_PART_FBD, language = 1;
+        break;
+    case 5:
+        kind = PE_PART_STL, network = 0, column = 0, length = kRowEnd;
+        break;
+    default:
+        network = 0, kind = 0, row = column = 0;
+        break;
+    }
+    if ((target.kind == 0 || target.kind == 2) && target.row == 255 && target.column == 255)
+        kind = PE_PART_TITLE, row = 0, column = 0;
+    if (language && language != PEGetShell().GetLanguage())
+        PEGetShell().SendToMainFrame(WM_PE_MF_SHOW_EDITOR, 0, static_cast<LPARAM>(language));
+    PdEditorView* view = ActivatePou(target.id);
+    if (!view)
+        return;
+    view->MoveCursor(network, kind, row, column, length, FALSE, TRUE);
+    if (bActivate) {
+        view->SendMessage(WM_PE_LAYOUT);
+        view->SetFocus();
+    }
+}
+
+LRESULT PdEditorTabManager::GoToBookmark(BOOL bNext)
+{
+    PdEditorView* view = GetActiveEditorView();
+    if (!view)
+        return 0;
+    Pd_ID pou = view->GetObjectId();
+    WORD network = static_cast<WORD>(view->GetCursor().network);
+    WORD line = static_cast<WORD>(view->GetCursor().row);
+    int found = 0;
+    IPEModel& model = PEGetModel();
+    const LONG rc = bNext ? model.FindNextBookmark(pou, network, line, found)
+                          : model.FindPrevBookmark(pou, network, line, found);
+    if (rc != 0) {
+        PEGetShell().ReportError(kBookmarkText, rc);
+        return 0;
+    }
+    if (!found)
+        return 1;
+    PdEditorView* target = ActivatePou(pou);
+    if (!target)
+        return 1;
+    if (PEIsDataBlock(pou))
+        target->MoveCursor(network, PE_PART_STL, line, 0, 0, TRUE, TRUE);
+    else
+        target->MoveCursor(network, PE_PART_TITLE, 0, 0, 0, TRUE, TRUE);
+    target->SetFocus();
+    return 1;
+}
+
+// --- PdPETabManager
+
+std::unique_ptr<CView> PdPETabManager::CreateView()
+{
+    return std::make_unique<PdPEView>();
+}
+
+COLORREF PdPETabManager::GetActiveTabColor()
+{
+    return PdColor::GetColor(31);
+}
+
+COLORREF PdPETabManager::GetTabTextColor()
+{
+    return PdColor::GetColor(35);
+}
+
+CFont* PdPETabManager::GetActiveTabFont()
+{
+    return PdFont::GetFont(2);
+}
+
+CFont* PdPETabManager::GetTabFont()
+{
+    return PdFont::GetFont(3);
+}
+
+void PdPETabManager::RenameTab(int nIndex, const CString& name)
+{
+    PdEditorHost& host = PdGetEditorHost();
+    if (nIndex < 0 || nIndex >= GetTabCount())
+        return;
+    const Pd_ID id = host.GetObjectId(1004, static_cast<WORD>(nIndex));
+    if (const LONG status = host.SetObjectName(id, name); status != 0)
+        host.ReportError(kGeneralText, status);
+    CString kept;
+    if (const LONG status = host.GetObjectNameStatus(id, kept); status != 0) {
+        host.ReportError(kGeneralText, status);
+        kept = host.GetObjectName(id);
+    }
+    GetTabBeam().GetTab(nIndex).label = kept;
+    GetTabBeam().RecalcTabSizes();
+    host.RefreshObject(id);
+}
+
+int PdPETabManager::CanRenameTab(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= GetTabCount())
+        return 0;
+    const Pd_ID id = PdGetEditorHost().GetObjectId(1004, static_cast<WORD>(nIndex));
+    return (id.protection & 0x0F) != 0 && !PEGetShell().IsProgramStatusOn() ? 1 : 0;
+}
+
+// --- PdEditorDocument
+
+PdEditorDocument::PdEditorDocument() = default;
+
+WORD PdEditorDocument::CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pDC, PdPrintOptions& options,
+                                       CPrintInfo* pInfo)
+{
+    const auto& pous = options.m_Ids[0];
+    m_TabPageCounts.assign(pous.size(), 0);
+    m_TabPrintViews.assign(pous.size(), nullptr);
+    LONG total = 0;
+    for (std::size_t i = 0; i < pous.size(); ++i) {
+        for (PdView* pd : GetPdViews()) {
+            auto* view = dynamic_cast<PdEditorView*>(pd);
+            if (!view || !PESamePou(view->GetObjectId(), pous[i]))
+                continue;
+            m_TabPrintViews[i] = view;
+            view->SetPrintPageRect(CRect(nLeft, nTop, nRight, nBottom), 96);
+            m_TabPageCounts[i] = view->PaginatePou(pDC, pInfo, options);
+            total += m_TabPageCounts[i];
+            break;
+        }
+    }
+    return static_cast<WORD>(total);
+}
+
+void PdEditorDocument::PrintPage(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (!pInfo)
+        return;
+    const UINT page = pInfo->m_nCurPage;
+    UINT first = 1;
+    for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i) {
+        const UINT count = static_cast<UINT>(m_TabPageCounts[i]);
+        if (page >= first && page < first + count && m_TabPrintViews[i]) {
+            pInfo->m_nCurPage = page - first + 1;
+            m_TabPrintViews[i]->PrintPageAreas(pDC, pInfo);
+            pInfo->m_nCurPage = page;
+            return;
+        }
+        first += count;
+    }
+}
+
+void PdEditorDocument::SetPrintPageRange(CPrintInfo* pInfo)
+{
+    PdPrintOptions* app = PdGetAppPrintOptions();
+    PdEditorHost& host = PdGetEditorHost();
+    const Pd_IDType type = m_nPreviewComponent == 1 ? 5002 : 1004;
+    if (app && app->m_bPrintAll) {
+        m_PrintOptions.m_Ids[0].clear();
+        const WORD count = host.GetObjectCount(type);
+        for (WORD i = 0; i < count; ++i)
+            m_PrintOptions.m_Ids[0].push_back(host.GetObjectId(type, i));
+        m_PrintOptions.m_nFirstRow = -1;
+        m_PrintOptions.m_nLastRow = -1;
+        if (count == 1) {
+            WORD last = 0;
+            if (PEIsProgramUnit(m_PrintOptions.m_Ids[0][0])) {
+                if (const LONG rc = PEGetModel().GetLastNet(m_PrintOptions.m_Ids[0][0], last); rc != 0) {
+                    host.ReportError(kGeneralText, rc);
+                    return;
+                }
+            }
+            m_PrintOptions.m_nFirstRow = 1;
+            m_PrintOptions.m_nLastRow = last + 1;
+        }
+    } else if (app) {
+        m_PrintOptions.m_Ids[0] = app->m_Ids[0];
+        m_PrintOptions.m_nFirstRow = app->m_nFirstRow;
+        m_PrintOptions.m_nLastRow = app->m_nLastRow;
+    }
+    PdDocument::SetPrintPageRange(pInfo);
+}
+
+void PdEditorDocument::SelectObject(const PdNavigationTarget& target, int nFlag)
+{
+    if (auto* manager = dynamic_cast<PdEditorTabManager*>(GetTabManager()))
+        manager->GoToLocation(target, TRUE);
+}
+
+// --- PdPEDocument
+
+PdPEDocument::PdPEDocument()
+{
+    m_nPreviewComponent = 0;
+}
+
+int PdPEDocument::OnStartStatus(int nKind)
+{
+    if (nKind == 1)
+        return 1;
+    auto* manager = dynamic_cast<PdEditorTabManager*>(GetTabManager());
+    PdEditorView* view = manager ? manager->GetActiveEditorView() : nullptr;
+    if (!PdGetEditorHost().HasMainFrame() || !view)
+        return 1;
+    if (!PEGetShell().IsProgramStatusOn())
+        PEGetShell().SendToMainFrame(WM_PE_MF_SHOW_EDITOR, 1, 0);
+    return view->ToggleProgramStatus();
+}
+
+// --- PdPEFrame
+
+PdPEFrame::PdPEFrame() = default;
+
+PdPEFrame::~PdPEFrame()
+{
+    m_TabManager.DestroyWindow();
+}
+
+BOOL PdPEFrame::CreateClientWindow(CDocument* pDoc)
+{
+    PdEditorHost& host = PdGetEditorHost();
+    if (!m_TabManager.CreateManager(GetClientParent(), 0xE900))
+        return FALSE;
+    m_TabManager.SetFrame(this);
+    m_TabManager.SetDocument(pDoc);
+    // One tab per POU, in the project's order of program units.
+    const WORD count = host.GetObjectCount(1004);
+    for (WORD i = 0; i < count; ++i)
+        m_TabManager.AddTab(host.GetObjectId(1004, i), 0);
+    CreateRuler();
+    m_Ruler.SetHorzOffset(PdEditorView::kGutterWidth);
+    if (count > 0) {
+        m_TabManager.ActivateTab(0);
+        if (auto* view = dynamic_cast<CView*>(m_TabManager.GetActivePane()))
+            SetActiveView(view);
+    }
+    m_TabManager.RecalcLayout(FALSE);
+    return TRUE;
+}
+
+void PdPEFrame::StatusOffOnClose()
+{
+    PdEditorHost& host = PdGetEditorHost();
+    if (!host.HasMainFrame() || !PEGetShell().IsProgramStatusOn())
+        return;
+    if (const LONG rc = PEGetModel().StatusOff(); rc != 0)
+        host.ReportError(kGeneralText, rc);
+}
+
+BOOL PdPEFrame::DestroyWindow()
+{
+    StatusOffOnClose();
+    m_TabManager.DestroyWindow();
+    return PdChildFrame::DestroyWindow();
+}
+
+void PdPEFrame::OnClose()
+{
+    StatusOffOnClose();
+    PdChildFrame::OnClose();
+}

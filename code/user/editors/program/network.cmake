@@ -1,0 +1,49 @@
+# The LAD and FBD network controls of the program editor: the network model road, drawing
+# metrics, line table, cursors, the cell matrix with its element commands and its painter, the
+# tool tips, the in-place operand editor, the instruction list and the controls themselves.
+set(PE_NETWORK_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsCtrlCommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsCtrlKeys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsCtrlMouse.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsMatrix.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsMatrixPaint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsMatrixText.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEEditorSettings.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEExecNetworkModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsBase.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsSelection.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsCursor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsOperandEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsProperties.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsTickCursor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEInstructionList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PENetworkModel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEToolTip.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEToolTipData.cpp)
+
+# The network controls join the program editor's library, which creates them by part kind.
+target_sources(PlindoraProgramEditor PRIVATE ${PE_NETWORK_SOURCES})
+target_link_libraries(PlindoraProgramEditor PRIVATE PlatformRegistry)
+# The executive's operand record shares its name with the operand formatter's: the file that
+# talks to the executive stays out of the unity batches.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/PEExecNetworkModel.cpp
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+if(ZEL_TESTS)
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+    zel_add_test(NetworkCtrlTests
+        SOURCES
+            ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkCtrlTestMain.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkCoreTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkCtrlTest.cpp
+        DEPENDS PlindoraProgramEditor Eventkeep PlatformRegistry Qt6::Test
+        LABELS gui)
+    target_include_directories(NetworkCtrlTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests
+        ${CMAKE_SOURCE_DIR}/code/executive/sysbase/tests)
+    target_compile_definitions(NetworkCtrlTests PRIVATE
+        PE_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/tests/data/golden"
+        PE_GOLDEN_OUT="${CMAKE_BINARY_DIR}/golden/network")
+    add_dependencies(NetworkCtrlTests Signserver ZelData)
+endif()

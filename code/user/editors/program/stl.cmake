@@ -1,0 +1,29 @@
+# The statement-list editor of the program editor: the text buffer over the executive's text
+# functions, the edit model and controller, and the STL network control. Included by the
+# program editor's CMakeLists.
+target_sources(PlindoraProgramEditor PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/PECodeTextBlockBuffer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PECodeTextCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEController.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEEdit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEGridBaseCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PESITCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PESTLStatusCtrl.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEStlParts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEWriteForceDlg.cpp)
+
+if(ZEL_TESTS)
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+    zel_add_test(StlEditorTests
+        SOURCES
+            ${CMAKE_CURRENT_LIST_DIR}/tests/StlEditorTestMain.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/SitCtrlTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/StlNetworkCtrlTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/StlStatusCtrlTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/StlTextBufferTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/WriteForceDlgTest.cpp
+        DEPENDS PlindoraProgramEditor Execgate Eventkeep Qt6::Test
+        LABELS gui)
+    target_include_directories(StlEditorTests PRIVATE ${CMAKE_SOURCE_DIR}/code/executive/sysbase/tests)
+    add_dependencies(StlEditorTests Signserver ZelData)
+endif()

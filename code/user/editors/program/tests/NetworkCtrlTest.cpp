@@ -1,0 +1,399 @@
+// The LAD/FBD network controls as a user drives them, offscreen through QTest: elements placed
+// by keyboard and the instruction list, operands typed in place, refusals, undo, drag and drop
+// within a network, and the paint's failure report.
+#include "NetworkFixture.h"
+
+#include <ProgramEditor/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/PEGraphicsOperandEditor.h>
+#include <ProgramEditor/PEInstructionList.h>
+#include <ProgramEditor/PEMessages.h>
+
+#include <ui/ZelClipboard.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace
+{
+using namespace petest;
+
+// The program editor view as the control sees it: a parent that counts the messages.
+class HostView final : public CWnd
+{
+public:
+    HostView()
+    {
+        Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 900, 500), 0);
+        for (UINT message : {WM_PE_LAYOUT, WM_PE_CURSOR_MOVED, WM_PE_LEAVE_UP, WM_PE_LEAVE_DOWN, WM_PE_END_SELECTION,
+                             WM_PE_DELETE_KEY, WM_PE_BEFORE_FOCUS, WM_PE_FOCUS_GAINED, WM_PE_GO_FIRST})
+            OnMessage(message, [this, message](WPARAM, LPARAM) {
+                ++m_counts[message];
+                return 0;
+            });
+    }
+    std::map<UINT, int> m_counts;
+};
+
+template <typename Base, typename Control>
+class ControlFixture : public Base
+{
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        m_view = std::make_unique<HostView>();
+        m_ctrl = std::make_unique<Control>();
+        m_ctrl->SetPouId(this->m_pou);
+        ASSERT_TRUE(m_ctrl->Create(m_view.get(), 1000 + this->Kind()));
+        ASSERT_TRUE(m_ctrl->Initialize(this->m_pou, 0, 0));
+        m_ctrl->MoveWindow(CRect(21, 0, 880, 480), TRUE);
+        QWidget* top = m_view->GetWidget();
+        top->show();
+        top->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+        m_ctrl->SetFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        m_ctrl.reset();
+        m_view.reset();
+        Base::TearDown();
+    }
+    QWidget* Widget() const { return m_ctrl->GetWidget(); }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : Widget();
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+        QApplication::processEvents();
+    }
+    void Type(const char* text)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        QApplication::processEvents();
+    }
+    // Picks the entry of the open instruction list whose instruction is the given one.
+    void Choose(WORD instruction)
+    {
+        PEInstructionList* list = m_ctrl->GetInstructionList();
+        ASSERT_TRUE(list->IsWindowVisible());
+        int found = -1;
+        for (int i = 0; i < list->GetCount(); ++i)
+        {
+            if ((list->GetItemData(i) & 0xFFFF) == instruction)
+                found = i;
+        }
+        ASSERT_GE(found, 0) << "instruction " << instruction << " not offered";
+        list->SetCurSel(found);
+        QTest::keyClick(list->GetWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    CString Operand(int row, int column, int line)
+    {
+        PE_OPERAND operand;
+        EXPECT_EQ(m_model.GetOperand(this->m_pou, 0, GridOperand(row, column, line), operand), 0);
+        return operand.address.IsEmpty() ? operand.symbol : operand.address;
+    }
+    void CursorTo(int row, int column, int line)
+    {
+        PEGraphicsCursor cursor(m_ctrl.get(), this->Kind(), this->m_pou, 0);
+        cursor.SetCursorCellLine(GridCell(row, column), line);
+    }
+
+    using Base::m_model;
+    std::unique_ptr<HostView> m_view;
+    std::unique_ptr<Control> m_ctrl;
+};
+
+using LadCtrlTest = ControlFixture<NetworkFixture, PELADCtrl>;
+using FbdCtrlTest = ControlFixture<FbdNetworkFixture, PEFBDCtrl>;
+
+TEST_F(LadCtrlTest, ContactAndCoilTypedByKeyboardGiveTheWiresBetweenThem)
+{
+    CursorTo(0, 0, 1);
+    Key(Qt::Key_F4);
+    EXPECT_EQ(m_ctrl->GetInstructionList()->GetFilter(), 1) << "F4 lists the contacts";
+    Choose(kContact);
+    EXPECT_EQ(Element(0, 0).graphic, CONTACT);
+    // The cursor went on to the next cell; back on the contact, Enter opens its operand.
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(m_ctrl->GetOperandEditor()->IsWindowVisible());
+    Type("I0.0");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Operand(0, 0, 0), CString("I0.0"));
+
+    ASSERT_EQ(QApplication::focusWidget(), Widget()) << "the last operand written, the network has the focus";
+    CursorTo(0, 0, 1);
+    for (int i = 0; i < 3; ++i)
+        Key(Qt::Key_Right);
+    Key(Qt::Key_F6);
+    EXPECT_EQ(m_ctrl->GetInstructionList()->GetFilter(), 2) << "F6 lists the coils";
+    Choose(kCoil);
+    // The coil ends the rung: the cursor stays on it.
+    GRID_CELL_LOCATION at;
+    PEGraphicsCursor(m_ctrl.get(), Kind(), m_pou, 0).GetCursorCell(at);
+    EXPECT_EQ(at.column, 3);
+    Key(Qt::Key_Return);
+    Type("Q0.0");
+    Key(Qt::Key_Return);
+
+    EXPECT_EQ(Element(0, 1).graphic, HORIZONTAL);
+    EXPECT_EQ(Element(0, 2).graphic, HORIZONTAL);
+    EXPECT_EQ(Element(0, 3).graphic, COIL);
+    EXPECT_EQ(Operand(0, 3, 0), CString("Q0.0"));
+    EXPECT_TRUE(m_model.m_reports.empty());
+    EXPECT_GT(m_view->m_counts[WM_PE_CURSOR_MOVED], 0);
+}
+
+TEST_F(LadCtrlTest, TypingALetterOpensTheOperandEditorWithIt)
+{
+    ASSERT_EQ(Place(0, 0, kContact), 0);
+    CursorTo(0, 0, 1);
+    Key(Qt::Key_M);
+    PEGraphicsOperandEditor* editor = m_ctrl->GetOperandEditor();
+    ASSERT_TRUE(editor->IsWindowVisible());
+    EXPECT_EQ(editor->GetWindowText().Left(1), CString("m"));
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(editor->IsWindowVisible());
+    EXPECT_NE(Operand(0, 0, 0).Left(1), CString("M")) << "Escape writes nothing";
+}
+
+TEST_F(LadCtrlTest, BoxOperandsTypedWithTabBetweenPins)
+{
+    CursorTo(0, 1, 1);
+    Key(Qt::Key_F9);
+    EXPECT_EQ(m_ctrl->GetInstructionList()->GetFilter(), 3);
+    Choose(416);
+    const GRID_MATRIX_ELEMENT box = Element(0, 1);
+    ASSERT_TRUE(box.graphic == BOX_POWER || box.graphic == BOX_NO_POWER);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(m_ctrl->GetOperandEditor()->IsWindowVisible());
+    const GRID_OPERAND_LOCATION first = m_ctrl->GetOperandEditor()->GetLocation();
+    Type("VW0");
+    Key(Qt::Key_Tab);
+
+    ASSERT_TRUE(m_ctrl->GetOperandEditor()->IsWindowVisible());
+    const GRID_OPERAND_LOCATION second = m_ctrl->GetOperandEditor()->GetLocation();
+    EXPECT_NE(first, second) << "Tab moves to the next pin";
+    Type("VW2");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Operand(first.cell.row, first.cell.column, first.region), CString("VW0"));
+    EXPECT_EQ(Operand(second.cell.row, second.cell.column, second.region), CString("VW2"));
+    EXPECT_TRUE(m_model.m_reports.empty());
+}
+
+TEST_F(LadCtrlTest, RefusedOperandLeavesTheNetworkUnchangedAndUndoRestores)
+{
+    ASSERT_EQ(Place(0, 0, kContact), 0);
+    ASSERT_EQ(m_model.SetOperand(m_pou, 0, GridOperand(0, 0, 0), "I0.1"), 0);
+    m_model.m_refusedText = "I9.9";
+    CursorTo(0, 0, 1);
+    Key(Qt::Key_Return);
+    Type("I9.9");
+    Key(Qt::Key_Return);
+    ASSERT_EQ(m_model.m_reports.size(), 1u) << "the refusal is shown";
+    EXPECT_EQ(m_model.m_reports[0].textId, 4694u);
+    EXPECT_EQ(Operand(0, 0, 0), CString("I0.1"));
+    EXPECT_FALSE(m_ctrl->GetOperandEditor()->IsWindowVisible()) << "the refused text is not kept open";
+    m_model.m_reports.clear();
+
+    m_ctrl->SetFocus();
+    CursorTo(0, 2, 1);
+    Key(Qt::Key_F6);
+    Choose(kCoil);
+    ASSERT_EQ(Element(0, 2).graphic, COIL);
+    m_ctrl->SetFocus();
+    EXPECT_TRUE(m_ctrl->CanUndo());
+    m_ctrl->Undo();
+    EXPECT_NE(Element(0, 2).graphic, COIL);
+    EXPECT_EQ(Element(0, 0).graphic, CONTACT);
+}
+
+TEST_F(LadCtrlTest, ReadOnlyNetworkIgnoresEnter)
+{
+    ASSERT_EQ(Place(0, 0, kContact), 0);
+    m_model.m_bStatusOn = TRUE;
+    CursorTo(0, 0, 1);
+    const int moves = m_view->m_counts[WM_PE_CURSOR_MOVED];
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(m_ctrl->GetOperandEditor()->IsWindowVisible());
+    EXPECT_EQ(m_view->m_counts[WM_PE_CURSOR_MOVED], moves) << "no tail";
+    m_model.m_bStatusOn = FALSE;
+}
+
+TEST_F(LadCtrlTest, UpOnTheFirstRowLeavesTheNetwork)
+{
+    CursorTo(0, 0, 2);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(m_view->m_counts[WM_PE_LEAVE_UP], 1);
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(m_view->m_counts[WM_PE_GO_FIRST], 1);
+}
+
+class DragTest : public LadCtrlTest
+{
+protected:
+    void SetUp() override
+    {
+        LadCtrlTest::SetUp();
+        m_previousRunner = PECodeGraphicsCtrl::SetDragRunner(
+            [this](PECodeGraphicsCtrl* source, COleDataSource& data, DROPEFFECT allowed) {
+                (void)source;
+                m_allowed = allowed;
+                std::unique_ptr<QMimeData> mime(data.Detach());
+                COleDataObject object(mime.get());
+                object.SetFromThisProcess(m_bOwnProcess);
+                m_ctrl->OnDragEnter(&object, 0, m_dropPoint);
+                m_effect = m_ctrl->OnDragOver(&object, 0, m_dropPoint);
+                if (m_effect != DROPEFFECT_NONE)
+                    m_ctrl->OnDrop(&object, m_effect, m_dropPoint);
+                else
+                    m_ctrl->OnDragLeave();
+                return m_effect;
+            });
+    }
+    void TearDown() override
+    {
+        PECodeGraphicsCtrl::SetDragRunner(m_previousRunner);
+        LadCtrlTest::TearDown();
+    }
+    CPoint CellCentre(int row, int column, int line) const
+    {
+        const int width = PEGraphicsProperties::CellWidth();
+        const int height = PEGraphicsProperties::LineHeight();
+        return CPoint(column * width + width / 2, (row * 3 + line) * height + height / 2);
+    }
+    void DragWithMouse(CPoint from, CPoint to)
+    {
+        m_dropPoint = to;
+        QTest::mousePress(Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(from.x, from.y));
+        QApplication::processEvents();
+        QMouseEvent move(QEvent::MouseMove, QPointF(to.x, to.y), QPointF(to.x, to.y), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Widget(), &move);
+        QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(to.x, to.y));
+        QApplication::processEvents();
+    }
+
+    PECodeGraphicsCtrl::DragRunner m_previousRunner;
+    CPoint m_dropPoint;
+    BOOL m_bOwnProcess = TRUE;
+    DROPEFFECT m_allowed = 0;
+    DROPEFFECT m_effect = 0;
+};
+
+TEST_F(DragTest, ContactMovesToAnotherRowWithoutTouchingTheClipboard)
+{
+    ASSERT_EQ(Place(0, 0, kContact), 0);
+    ASSERT_EQ(Place(1, 0, kContact), 0);
+    ASSERT_EQ(m_model.SetOperand(m_pou, 0, GridOperand(1, 0, 0), "I0.5"), 0);
+    ASSERT_EQ(Place(0, 1, kContact), 0);
+    QApplication::clipboard()->setText("the user's own text");
+    m_model.m_reports.clear();
+
+    DragWithMouse(CellCentre(1, 0, 1), CellCentre(0, 2, 1));
+    EXPECT_EQ(m_allowed, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    EXPECT_EQ(m_effect, DROPEFFECT_MOVE) << "same network, Ctrl up";
+    EXPECT_EQ(Element(0, 2).graphic, CONTACT);
+    EXPECT_EQ(Operand(0, 2, 0), CString("I0.5")) << "the operand travels with the element";
+    EXPECT_NE(Element(1, 0).graphic, CONTACT) << "the source cell of this drag is gone";
+    EXPECT_EQ(Element(0, 0).graphic, CONTACT) << "no other cell was deleted";
+    EXPECT_EQ(QApplication::clipboard()->text(), QString("the user's own text"));
+    EXPECT_TRUE(m_model.m_reports.empty());
+}
+
+TEST_F(DragTest, NoDragWithinFourteenPixels)
+{
+    ASSERT_EQ(Place(0, 0, kContact), 0);
+    const CPoint from = CellCentre(0, 0, 1);
+    DragWithMouse(from, CPoint(from.x + 10, from.y + 10));
+    EXPECT_EQ(m_allowed, 0u);
+}
+
+TEST_F(DragTest, DragsFromAnotherProcessAreRefused)
+{
+    ASSERT_EQ(Place(0, 0, kContact), 0);
+    m_bOwnProcess = FALSE;
+    DragWithMouse(CellCentre(0, 0, 1), CellCentre(0, 2, 1));
+    EXPECT_EQ(m_effect, DROPEFFECT_NONE);
+    EXPECT_EQ(Element(0, 0).graphic, CONTACT);
+    EXPECT_NE(Element(0, 2).graphic, CONTACT);
+}
+
+TEST_F(DragTest, TextDropsOnlyOnAnOperand)
+{
+    ASSERT_EQ(Place(0, 0, kContact), 0);
+    QMimeData mime;
+    mime.setText("M0.3");
+    COleDataObject object(&mime);
+    object.SetFromThisProcess(FALSE);
+    m_ctrl->OnDragEnter(&object, 0, CellCentre(0, 0, 0));
+    EXPECT_EQ(m_ctrl->OnDragOver(&object, 0, CellCentre(0, 0, 0)), DROPEFFECT_COPY);
+    m_ctrl->OnDrop(&object, DROPEFFECT_COPY, CellCentre(0, 0, 0));
+    EXPECT_EQ(Operand(0, 0, 0), CString("M0.3"));
+    EXPECT_EQ(m_ctrl->OnDragOver(&object, 0, CellCentre(0, 5, 1)), DROPEFFECT_NONE);
+    m_ctrl->OnDragLeave();
+}
+
+TEST_F(LadCtrlTest, FailedModelCallWhilePaintingIsReportedOnceAfterThePaint)
+{
+    ASSERT_EQ(Place(0, 0, kContact), 0);
+    ASSERT_EQ(Place(1, 0, kContact), 0);
+    QApplication::processEvents();
+    m_model.m_reports.clear();
+    m_model.m_nElementReads = 0;
+    m_model.m_nFailElementReads = static_cast<LONG>(0xA0000999);
+    Widget()->repaint();
+    ASSERT_EQ(m_model.m_reports.size(), 1u) << "one report for the paint, not one per cell";
+    EXPECT_EQ(m_model.m_reports[0].status, static_cast<LONG>(0xA0000999));
+    EXPECT_EQ(m_model.m_nElementReads, 1) << "the paint ended at the first failure";
+    Widget()->repaint();
+    EXPECT_EQ(m_model.m_reports.size(), 1u) << "the same failure again stays quiet";
+    m_model.m_nFailElementReads = 0;
+    Widget()->repaint();
+    m_model.m_nFailElementReads = static_cast<LONG>(0xA0000999);
+    Widget()->repaint();
+    m_model.m_nFailElementReads = 0;
+    EXPECT_EQ(m_model.m_reports.size(), 2u) << "after a good paint a new failure is shown again";
+}
+
+TEST_F(FbdCtrlTest, BoxesWithNegationAndAWireToASecondBox)
+{
+    CursorTo(0, 0, 0);
+    Key(Qt::Key_F4);
+    const GRID_MATRIX_ELEMENT first = Element(1, 1);
+    ASSERT_TRUE(first.graphic == BOX_POWER || first.graphic == BOX_NO_POWER) << "F4 places AND in FBD";
+    EXPECT_EQ(first.instId, kAnd);
+    // The pin cursor stands on the first input; F11 negates it.
+    CursorTo(1, 1, 0);
+    PEGraphicsTickCursor tick(m_ctrl.get(), Kind(), m_pou, 0);
+    ASSERT_TRUE(tick.SyncTickCursor());
+    GRID_CELL_LOCATION pin;
+    GRID_ALIGN side = 0;
+    tick.GetTick(pin, side);
+    EXPECT_EQ(side, GRID_ALIGN_LEFT);
+    Key(Qt::Key_F11);
+    EXPECT_EQ(Element(pin.row, pin.column).regions[0].tick1, GRID_TICK_NEGATION);
+
+    // A second box two cells to the right of the output: the model draws the wire to it.
+    CursorTo(1, 4, 0);
+    Key(Qt::Key_F6);
+    EXPECT_EQ(Element(1, 4).instId, kOr);
+    EXPECT_EQ(Element(1, 2).graphic, HORIZONTAL);
+    EXPECT_EQ(Element(1, 3).graphic, HORIZONTAL);
+    EXPECT_TRUE(m_model.m_reports.empty());
+    // Undo takes the second box away again.
+    m_ctrl->SetFocus();
+    m_ctrl->Undo();
+    EXPECT_NE(Element(1, 4).instId, kOr);
+}
+}  // namespace

@@ -1,0 +1,31 @@
+// The network controls' tests run under one application object on the offscreen platform,
+// with the English texts and the real signature server (the executive's ladder and FBD
+// managers need it).
+#include <texts/Resbroker.h>
+#include <ui/CWinApp.h>
+
+#include "SigServerLoader.h"
+
+#include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdProjectList.h>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    CWinApp app(argc, argv);
+    Resbroker_SetLanguage("en");
+    zeltest::ScopedSigServer signatures;
+    // The instruction tree's language folders, as the program's start-up fills them.
+    g_Projects.InitSignatures(g_pISigServer);
+    ZelSetModalRunner({[](QWidget*) {
+                           ADD_FAILURE() << "unscripted modal dialog";
+                           return IDCANCEL;
+                       },
+                       [](const CString& text, const CString&, UINT) {
+                           ADD_FAILURE() << "unscripted message box: " << text.GetString();
+                           return IDCANCEL;
+                       }});
+    return RUN_ALL_TESTS();
+}

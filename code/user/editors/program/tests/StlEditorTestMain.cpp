@@ -1,0 +1,23 @@
+// The statement-list editor's tests run under one application object on the offscreen
+// platform with the English texts and the real signature server behind the executive; a modal
+// dialog or message box that a test did not script fails it.
+#include <texts/Resbroker.h>
+#include <ui/CWinApp.h>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    CWinApp app(argc, argv);
+    Resbroker_SetLanguage("en");
+    ZelSetModalRunner({[](QWidget*) {
+                           ADD_FAILURE() << "unscripted modal dialog";
+                           return IDCANCEL;
+                       },
+                       [](const CString& text, const CString&, UINT) {
+                           ADD_FAILURE() << "unscripted message box: " << text.GetString();
+                           return IDCANCEL;
+                       }});
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,208 @@
+// The status chart window driven through QTest: typing an operand and a new value, Tab and
+// Shift+Tab at the chart's ends, deleting whole rows or only values, sorting by the Address
+// header, a refused paste, the refresh message and its answer, and a golden picture of a
+// chart shown as a trend.
+#include "ChartFakes.h"
+#include "GoldenImage.h"
+
+#include <EditorFramework/PdEditorIds.h>
+#include <PrintView/PdPageSetup.h>
+#include <TableEditors/PdStatusChartDoc.h>
+#include <TableEditors/PdStatusChartView.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+using namespace charttest;
+using charttest::ExpectGolden;
+
+class ChartView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PdSetPageSetup(PdPageSetup());
+        PdSetChartExec(&exec);
+        exec.rows = {ChartRow("VW0", "+12"), ChartRow("Start", "2#1"), ChartRow("VB3", "+7")};
+        exec.rows[1].addressText = "I0.0";
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        doc.reset();
+        PdSetChartExec(nullptr);
+    }
+    void Open()
+    {
+        doc = std::make_unique<PdStatusChartDoc>();
+        frame = std::make_unique<PdStatusChartFrame>();
+        frame->CreateFrame("Status Chart", nullptr);
+        ASSERT_TRUE(frame->OnCreateClient(doc.get()));
+        frame->GetWidget()->resize(700, 300);
+        frame->GetWidget()->show();
+        QApplication::processEvents();
+    }
+    PdStatusChartView* View() { return frame->m_TabManager.GetActiveChartView(); }
+    QTableView* Table() { return View()->GetGrid().GetView(); }
+    void Current(int row, int col)
+    {
+        View()->GetGrid().SetCurrentCell(row, col);
+        Table()->setFocus();
+    }
+    std::pair<int, int> CurrentCell()
+    {
+        int r = 0;
+        int c = 0;
+        View()->GetGrid().GetCurrentCell(r, c);
+        return {r, c};
+    }
+    void Type(const char* text)
+    {
+        for (const char* p = text; *p; ++p)
+            QTest::keyClick(QApplication::focusWidget(), *p);
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
+    }
+    void ClickHeader(int col)
+    {
+        QHeaderView* header = Table()->horizontalHeader();
+        const int x = header->sectionViewportPosition(col - 1) + header->sectionSize(col - 1) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, 5));
+    }
+
+    FakeChartExec exec;
+    FakeShell shell;
+    std::unique_ptr<PdStatusChartDoc> doc;
+    std::unique_ptr<PdStatusChartFrame> frame;
+};
+
+TEST_F(ChartView, TypingAnOperandAndANewValueStoresThemInTheModel)
+{
+    Open();
+    ASSERT_NE(View(), nullptr);
+    EXPECT_EQ(View()->GetGrid().GetRowCount(), 3);
+    EXPECT_EQ(View()->GetGrid().GetValueRowCol(2, 1), CString("Start:I0.0"));
+    Current(3, 1);
+    Type("VW10");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(exec.rows[2].operandText, CString("VW10"));
+    Current(1, 4);
+    Type("+99");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(exec.rows[0].newValueText, CString("+99"));
+    // The model's refusal is reported and the model keeps its value.
+    exec.answers["SetAddress"] = {static_cast<LONG>(0xA0000A01u)};
+    Current(1, 1);
+    Type("Q");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(exec.rows[0].operandText, CString("VW0"));
+    ASSERT_FALSE(shell.reports.empty());
+    EXPECT_EQ(shell.reports.back().first, IDS_PD_CHART_FAILED);
+}
+
+TEST_F(ChartView, TabAppendsARowAtTheEndAndShiftTabStopsAtTheStart)
+{
+    Open();
+    Current(3, 4);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(exec.rows.size(), 4u);
+    EXPECT_EQ(CurrentCell(), std::make_pair(4, 1));
+    Current(1, 1);
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(CurrentCell(), std::make_pair(1, 1));
+    Current(1, 4);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(CurrentCell(), std::make_pair(2, 1));
+}
+
+TEST_F(ChartView, DeleteRemovesWholeRowsButOnlyEmptiesValues)
+{
+    Open();
+    Current(2, 1);
+    View()->GetGrid().SelectRange(CZelGridRange{2, 1, 2, 4});
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(exec.rows.size(), 2u);
+    EXPECT_EQ(View()->GetGrid().GetRowCount(), 2);
+    Current(1, 1);
+    View()->GetGrid().SelectRange(CZelGridRange{1, 1, 2, 1});
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(exec.rows.size(), 2u);
+    EXPECT_TRUE(exec.rows[0].operandText.IsEmpty());
+    ASSERT_EQ(exec.deleted.size(), 2u);
+    EXPECT_EQ(exec.deleted[1].endColumn, 1);
+}
+
+TEST_F(ChartView, TwoClicksOnTheAddressHeaderSortUpThenDown)
+{
+    Open();
+    ClickHeader(1);
+    ClickHeader(1);
+    EXPECT_EQ(exec.sorts, std::vector<int>({2, 3}));
+}
+
+TEST_F(ChartView, APasteThatDoesNotFitIsReportedAsSuch)
+{
+    Open();
+    exec.answers["PasteRect"] = {PD_STATUS_PASTE_NOT_FITTING};
+    Current(1, 1);
+    ASSERT_TRUE(View()->OnCmdMsg(ID_PD_EDIT_PASTE, nullptr));
+    ASSERT_FALSE(shell.reports.empty());
+    EXPECT_EQ(shell.reports.back(), std::make_pair(IDS_PD_CHART_FAILED, PD_STATUS_PASTE_NOT_FITTING_SHOWN));
+}
+
+TEST_F(ChartView, TheRefreshMessageIsTakenAndAnswered)
+{
+    Open();
+    shell.bChartStatusOn = 1;
+    View()->SendMessage(WM_PD_CHART_REFRESH, 0, 0);
+    EXPECT_EQ(exec.Count("StoreStatus"), 1);
+    EXPECT_EQ(exec.Count("SetViewReady"), 1);
+    View()->SendMessage(WM_PD_TREND_REFRESH, 1, 0);
+    EXPECT_EQ(exec.Count("SetTrendReady"), 1);
+    // Starting status from the document reads the rows on screen.
+    shell.bChartStatusOn = 0;
+    doc->OnStartStatus(1);
+    ASSERT_EQ(exec.rectangles.size(), 1u);
+    EXPECT_EQ(exec.rectangles[0].first, 0);
+}
+
+TEST_F(ChartView, AChartShownAsATrendLooksAsCommitted)
+{
+    shell.nViewType = 1;
+    exec.rows[0].format = 0;
+    exec.rows[0].formatText = "Signed";
+    exec.rows[0].timeText = "12:30:05";
+    exec.rows[0].trendCurrentText = "+12";
+    exec.rows[0].trendMaxText = "+40";
+    exec.rows[0].trendMinText = "+0";
+    exec.rows[0].minimum.m_dwValue = 0;
+    exec.rows[0].maximum.m_dwValue = 40;
+    const DWORD wave[] = {12, 20, 28, 36, 40, 30, 20, 10, 0, 8, 16, 24, 32, 40, 36, 30, 24, 18};
+    for (size_t i = 0; i < sizeof(wave) / sizeof(wave[0]); ++i)
+        exec.rows[0].trendValues.Add(TREND_VALUE{wave[i], i == 6 ? 0u : 1u});
+    exec.rows[1].format = 8;
+    exec.rows[1].formatText = "Bit";
+    exec.rows[1].currentText = "ON";
+    exec.rows[1].trendCurrentText = "ON";
+    for (int i = 0; i < 18; ++i)
+        exec.rows[1].trendValues.Add(TREND_VALUE{static_cast<DWORD>((i / 3) % 2), 1});
+    exec.rows.pop_back();
+    Open();
+    QApplication::processEvents();
+    const QImage picture = View()->GetWidget()->grab().toImage();
+    ExpectGolden(picture, "status-chart-trend");
+}
+}

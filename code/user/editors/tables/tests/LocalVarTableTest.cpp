@@ -1,0 +1,236 @@
+// The local variable table through QTest: Tab and Enter skip the variable type, the last row
+// grows by Tab, Enter and Down unless the unit is protected, a fixed first row, a read-only
+// unit, deleting the last rows, Go To and F2.
+#include "ChartFakes.h"
+
+#include <EditorFramework/PdEditorIds.h>
+#include <TableEditors/PdLocalVarTableView.h>
+
+#include <QApplication>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using charttest::FakeShell;
+
+class MemoryVarExec final : public IPdVarExec
+{
+public:
+    std::vector<VAR_ELEMENT> rows;
+    std::vector<std::string> calls;
+
+    static VAR_ELEMENT Row(const char* name, const char* kind, WORD flags = 0x8)
+    {
+        VAR_ELEMENT row;
+        row.strName = name;
+        row.strVarType = kind;
+        row.strDataType = "INT";
+        row.flags = flags;
+        return row;
+    }
+    LONG GetNumberRows(const Pd_ID&, WORD& count) override
+    {
+        count = static_cast<WORD>(rows.size());
+        return 0;
+    }
+    LONG GetRow(const Pd_ID&, WORD row, VAR_ELEMENT& element) override
+    {
+        if (row >= rows.size())
+            return PD_STATUS_ROW_OUT_OF_RANGE;
+        element = rows[row];
+        element.strAddress.Format("LW%d", 2 * row);
+        return 0;
+    }
+    LONG SetName(const Pd_ID&, WORD row, const CString& text) override
+    {
+        calls.emplace_back("SetName");
+        rows.at(row).strName = text;
+        return 0;
+    }
+    LONG SetDataType(const Pd_ID&, WORD row, const CString& text) override
+    {
+        rows.at(row).strDataType = text;
+        return 0;
+    }
+    LONG SetComment(const Pd_ID&, WORD row, const CString& text) override
+    {
+        rows.at(row).strComment = text;
+        return 0;
+    }
+    LONG GetDataTypes(const Pd_ID&, WORD, CString& types) override
+    {
+        types = "BOOL\r\nINT\r\n";
+        return 0;
+    }
+    LONG InsertRow(const Pd_ID&, WORD row) override
+    {
+        calls.emplace_back("InsertRow");
+        rows.insert(rows.begin() + std::min<size_t>(row, rows.size()), Row("", "TEMP"));
+        return 0;
+    }
+    LONG InsertRowBelow(const Pd_ID&, WORD row) override { return InsertRow(Pd_ID(), static_cast<WORD>(row + 1)); }
+    LONG DeleteRect(const Pd_ID&, const VAR_RECTANGLE& rect) override
+    {
+        calls.emplace_back("DeleteRect");
+        if (rect.startColumn <= 1 && rect.endColumn >= 4)
+            rows.erase(rows.begin() + rect.startRow, rows.begin() + std::min<size_t>(rect.endRow + 1, rows.size()));
+        return 0;
+    }
+    LONG IsUndoAvailable(const Pd_ID&, int& available) override
+    {
+        available = 1;
+        return 0;
+    }
+    LONG Undo(const Pd_ID&, VAR_RECTANGLE&) override { return 0; }
+    LONG SetFindOptions(const FIND_REPLACE_OPTIONS&, VAR_FIND_LOCATION&) override { return 0; }
+    LONG Find(VAR_FIND_LOCATION& location) override
+    {
+        location.row = 2;
+        location.column = 4;
+        return 0;
+    }
+    LONG Replace(VAR_FIND_LOCATION&) override { return 0; }
+    LONG ReplaceAll(WORD& count) override
+    {
+        count = 3;
+        return 0;
+    }
+};
+
+class ProgramStatusShellForVars : public FakeShell
+{
+public:
+    int bProgramStatus = 0;
+    int IsProgramStatusOn() override { return bProgramStatus; }
+};
+
+class LocalVarTable : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        exec.rows = {MemoryVarExec::Row("EN", "IN", 0), MemoryVarExec::Row("Count", "IN"), MemoryVarExec::Row("Speed", "TEMP")};
+    }
+    void Open(const Pd_ID& pou = Pd_ID(1001, 0, 1, GUID_NULL))
+    {
+        view = std::make_unique<PdLocalVarTableView>(&exec);
+        view->SetPouId(pou);
+        view->Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 700, 200), 1);
+        view->OnInitialUpdate();
+        view->GetWidget()->show();
+        QApplication::processEvents();
+    }
+    QTableView* Table() { return view->GetGrid().GetView(); }
+    void Current(int row, int col)
+    {
+        view->GetGrid().SetCurrentCell(row, col);
+        Table()->setFocus();
+    }
+    std::pair<int, int> CurrentCell()
+    {
+        int r = 0;
+        int c = 0;
+        view->GetGrid().GetCurrentCell(r, c);
+        return {r, c};
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, mods);
+    }
+
+    MemoryVarExec exec;
+    ProgramStatusShellForVars shell;
+    std::unique_ptr<PdLocalVarTableView> view;
+};
+
+TEST_F(LocalVarTable, TabAndEnterJumpFromTheNameToTheDataType)
+{
+    Open();
+    EXPECT_EQ(view->GetGrid().GetValueRowCol(2, 0), CString("LW2"));
+    Current(2, 1);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(CurrentCell(), std::make_pair(2, 3));
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(CurrentCell(), std::make_pair(2, 1));
+    Current(2, 1);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(CurrentCell(), std::make_pair(2, 3));
+    Current(2, 4);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(CurrentCell(), std::make_pair(3, 1));
+}
+
+TEST_F(LocalVarTable, TheLastRowGrowsUnlessTheUnitIsProtected)
+{
+    Open();
+    Current(3, 4);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(exec.rows.size(), 4u);
+    EXPECT_EQ(view->GetGrid().GetRowCount(), 4);
+    Current(4, 2);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(exec.rows.size(), 5u);
+    view.reset();
+    exec.rows.resize(3);
+    Open(Pd_ID(1001, 0, 0x101, GUID_NULL));
+    Current(3, 4);
+    Key(Qt::Key_Tab);
+    Current(3, 2);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(exec.rows.size(), 3u);
+}
+
+TEST_F(LocalVarTable, AFixedFirstRowCannotBeEditedAndSelectAllStartsBelowIt)
+{
+    Open();
+    EXPECT_EQ(view->GetVarData()->m_bFirstRowLocked, 1);
+    EXPECT_FALSE(view->GetVarData()->IsCellEditable(1, 1));
+    EXPECT_FALSE(view->GetVarData()->IsCellEditable(2, 2));
+    view->OnCmdMsg(ID_PD_SELECT_ALL, nullptr);
+    EXPECT_EQ(view->GetGrid().GetSelection().top, 2);
+}
+
+TEST_F(LocalVarTable, NothingChangesInAReadOnlyUnitOrWhileProgramStatusRuns)
+{
+    shell.bProgramStatus = 1;
+    Open();
+    Current(2, 1);
+    view->GetGrid().SelectRange(CZelGridRange{2, 1, 3, 4});
+    Key(Qt::Key_Delete);
+    view->OnCmdMsg(ID_PD_VAR_INSERT_ROW, nullptr);
+    CCmdUI ui(ID_PD_VAR_INSERT_ROW_BELOW);
+    view->OnCmdMsg(ID_PD_VAR_INSERT_ROW_BELOW, &ui);
+    EXPECT_FALSE(ui.m_bEnabled);
+    EXPECT_EQ(exec.rows.size(), 3u);
+    EXPECT_TRUE(exec.calls.empty());
+    EXPECT_FALSE(view->GetVarData()->IsCellEditable(2, 4));
+}
+
+TEST_F(LocalVarTable, DeletingTheLastRowsLeavesTheCurrentCellOnTheNewLastRow)
+{
+    Open();
+    Current(2, 1);
+    view->GetGrid().SelectRange(CZelGridRange{2, 1, 3, 4});
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(exec.rows.size(), 1u);
+    EXPECT_EQ(CurrentCell().first, 1);
+    EXPECT_EQ(view->GoToRow(-1), PD_STATUS_ROW_OUT_OF_RANGE);
+    EXPECT_EQ(view->GoToRow(1), PD_STATUS_ROW_OUT_OF_RANGE);
+    EXPECT_EQ(view->GoToRow(0), 0);
+}
+
+TEST_F(LocalVarTable, FindSelectsTheHitAndReplaceAllCounts)
+{
+    Open();
+    Current(1, 1);
+    FIND_REPLACE_OPTIONS options;
+    EXPECT_EQ(view->FindNext(1, options), 0);
+    EXPECT_EQ(CurrentCell(), std::make_pair(3, 4));
+    WORD count = 0;
+    EXPECT_EQ(view->ReplaceAll(options, count), 0);
+    EXPECT_EQ(count, 3);
+}
+}
