@@ -296,6 +296,12 @@ BOOL CFrameWnd::LoadBarState(LPCSTR profileKey, LPCSTR section)
 
 // --- MDI
 
+CMDIChildWnd::~CMDIChildWnd()
+{
+    if (m_pMDIFrame)
+        m_pMDIFrame->RemoveChild(this);
+}
+
 BOOL CMDIChildWnd::OnCmdMsg(UINT nID, CCmdUI* pCmdUI)
 {
     if (CView* view = GetActiveView(); view && view->OnCmdMsg(nID, pCmdUI))

@@ -147,6 +147,8 @@ protected:
 class CMDIChildWnd : public CFrameWnd
 {
 public:
+    // A child that goes first leaves its main frame's list.
+    ~CMDIChildWnd() override;
     CMDIChildWnd* GetThis() { return this; }
     CDocTemplate* m_pTemplate = nullptr;
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
