@@ -4,6 +4,7 @@
 
 #include <Plindora/MainFrm.h>
 #include <Plindora/PdAbout.h>
+#include <Plindora/PdChartEditorServices.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdHostIntegration.h>
@@ -44,6 +45,7 @@
 #include <unistd.h>
 
 #include <Plindora/PdEditorServices.h>
+#include <ProgramEditor/PECodeGraphicsCtrl.h>
 
 #define PD_SOURCE_FILE "PlindApp"
 
@@ -305,6 +307,7 @@ BOOL PdPlindoraApp::RunStartup()
 
     // The five editor kinds; their editors join the program one by one.
     PdInstallEditorServices();
+    PdInstallTableEditorShell();
     for (const EditorKind& kind : kEditorKinds) {
         if (kind.nResource == 261) {
             // The program editor: one POU per tab in a frame that makes its own views, its
@@ -320,6 +323,14 @@ BOOL PdPlindoraApp::RunStartup()
             AddDocTemplate(PdMakeSymbolTableTemplate());
             continue;
         }
+        if (kind.nResource == 263 || kind.nResource == 267) {
+            AddDocTemplate(kind.nResource == 263 ? PdMakeStatusChartTemplate() : PdMakeCrossReferenceTemplate());
+            continue;
+        }
+        if (kind.nResource == 104) {
+            AddDocTemplate(PdMakeDataBlockTemplate());
+            continue;
+        }
         AddDocTemplate(std::make_unique<PdMultiDocTemplate>(kind.nResource, nullptr, nullptr, nullptr));
     }
 
@@ -327,6 +338,7 @@ BOOL PdPlindoraApp::RunStartup()
     m_pFrame = std::make_unique<CMainFrame>();
     if (m_pFrame->OnCreate() != 0)
         return FALSE;
+    PdBindChartEditorCommands(*m_pFrame);
     m_pMainWnd = m_pFrame.get();
 
     sCOMMZel_AP_DATA access{};
