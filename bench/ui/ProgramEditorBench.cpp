@@ -5,6 +5,7 @@
 #include <ProgramEditor/PdEditorView.h>
 
 #include "PEFakeModel.h"
+#include "PEFakeShell.h"
 
 #include <ui/CWinApp.h>
 
@@ -37,21 +38,28 @@ struct PEBenchView
 
 void BM_OpenPouOf5000Networks(benchmark::State& state)
 {
+    PEFakeShell shell;
     PEFakeModel model(kNetworks);
     for (auto _ : state) {
         PEBenchView bench;
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(bench.view.GetPartCount());
+        if (bench.view.GetPartCount() == 0)
+            state.SkipWithError("the view laid nothing out");
     }
 }
 BENCHMARK(BM_OpenPouOf5000Networks)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollStepAndRepaint(benchmark::State& state)
 {
+    PEFakeShell shell;
     PEFakeModel model(kNetworks);
     PEBenchView bench;
     bench.view.ScrollTo(TRUE, bench.view.GetTable().NetworkTop(kNetworks / 2));
     QCoreApplication::processEvents();
+    if (bench.view.GetFirstLaidOut() == 0) {
+        state.SkipWithError("the view did not scroll");
+        return;
+    }
     int step = PdEditorView::kScrollStep;
     for (auto _ : state) {
         bench.view.ScrollBy(TRUE, step);

@@ -71,7 +71,9 @@ int PdEditorTabManager::AddTab(const Pd_ID& id, int bActivate)
 int PdEditorTabManager::RefreshTabNames()
 {
     PdEditorHost& host = PdGetEditorHost();
-    for (int i = 0; i < GetTabCount(); ++i)
+    // Tabs of units that have just gone from the project are the framework's to remove.
+    const int count = std::min<int>(GetTabCount(), host.GetObjectCount(GetObjectType()));
+    for (int i = 0; i < count; ++i)
         GetTabBeam().GetTab(i).label = host.GetObjectName(host.GetObjectId(GetObjectType(), static_cast<WORD>(i)));
     GetTabBeam().RecalcTabSizes();
     return GetTabCount();
