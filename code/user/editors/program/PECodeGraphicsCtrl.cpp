@@ -3,6 +3,7 @@
 #include <ProgramEditor/PECodeGraphicsCtrl.h>
 
 #include <ProgramEditor/PECodeGraphicsMatrix.h>
+#include <ProgramEditor/PEEditorSettings.h>
 #include <ProgramEditor/PEGraphicsCursor.h>
 #include <ProgramEditor/PEGraphicsOperandEditor.h>
 #include <ProgramEditor/PEGraphicsProperties.h>
@@ -74,6 +75,13 @@ BOOL PECodeGraphicsCtrl::Create(CWnd* pParent, UINT nID)
     });
     OnMessage(WM_PE_BEFORE_FOCUS, [this](WPARAM, LPARAM) {
         SetActive(FALSE);
+        return 1;
+    });
+    // After an instruction was placed: its first parameter opens for entry when the user
+    // wants parameters entered first.
+    OnMessage(WM_PE_EDIT_PARAMETER, [this](WPARAM, LPARAM) {
+        if (PEEditorSettings::ReadInt(PEEditorSettings::kProductKey, "EditParamFirst", 0) != 0)
+            BeginOperandEdit(TRUE, 0, 0);
         return 1;
     });
     return created;
@@ -429,12 +437,18 @@ void PECodeGraphicsCtrl::OnPaint()
     PEGraphicsProperties::SetStatusMode(PEModel().IsProgramStatusOn());
     PEGraphicsProperties::SetClientRect(area);
     LONG failure = 0;
+    // The off-screen picture is kept while the visible area keeps its size: status repaints
+    // come every cycle and need not make a new one each time.
+    if (!m_pBuffer || m_bufferSize != CSize(area.Width(), area.Height()))
     {
-        CMemDC memory(area.Width(), area.Height());
-        memory.SetViewportOrg(-area.left, -area.top);
-        memory.FillSolidRect(area, PdColor::GetColor(PE_CLR_BACKGROUND));
-        failure = 0;
-        DrawNetworkInto(&memory, failure);
+        m_pBuffer = std::make_unique<CMemDC>(std::max(area.Width(), 1), std::max(area.Height(), 1));
+        m_bufferSize = CSize(area.Width(), area.Height());
+    }
+    CMemDC& memory = *m_pBuffer;
+    memory.SetViewportOrg(-area.left, -area.top);
+    memory.FillSolidRect(area, PdColor::GetColor(PE_CLR_BACKGROUND));
+    DrawNetworkInto(&memory, failure);
+    {
         QPainter painter(widget);
         CDC dc(&painter);
         dc.BitBlt(area.left, area.top, area.Width(), area.Height(), &memory, 0, 0, SRCCOPY);

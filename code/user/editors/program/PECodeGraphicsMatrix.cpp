@@ -5,6 +5,8 @@
 #include <ProgramEditor/PEGraphicsTable.h>
 #include <ProgramEditor/PEGraphicsTickCursor.h>
 
+#include <Controls/PEOperand.h>
+
 PECodeGraphicsMatrix::PECodeGraphicsMatrix(CWnd* pControl, int kind, const Pd_ID& pouId, short network)
     : PEGraphicsBase(pControl, kind, pouId, network)
 {
@@ -19,6 +21,15 @@ PECodeGraphicsMatrix::PECodeGraphicsMatrix(CWnd* pControl, int kind, const Pd_ID
 PECodeGraphicsMatrix::~PECodeGraphicsMatrix()
 {
     DeletePens();
+}
+
+PEOperand& PECodeGraphicsMatrix::Formatter(COLORREF symbol, COLORREF address, COLORREF value, COLORREF separator)
+{
+    if (!m_pFormatter)
+        m_pFormatter = std::make_unique<PEOperand>(symbol, address, value, separator);
+    else
+        m_pFormatter->SetColors(symbol, address, value, separator);
+    return *m_pFormatter;
 }
 
 BOOL PECodeGraphicsMatrix::Refused() const

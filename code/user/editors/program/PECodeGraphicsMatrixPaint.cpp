@@ -13,6 +13,9 @@
 
 #include <ui/CDC.h>
 
+#include <QPainter>
+#include <QPen>
+
 #include <algorithm>
 
 namespace
@@ -143,7 +146,7 @@ BOOL PECodeGraphicsMatrix::PaintRectangle(CDC* pDC, const GRID_RECTANGLE& rect)
     const COLORREF background = Color(pDC, m_bSelected ? PE_CLR_SELECTION : PE_CLR_BACKGROUND);
     const COLORREF text = Color(pDC, m_bSelected ? PE_CLR_SELECTION_TEXT : PE_CLR_DEFAULT_TEXT);
     CreatePens(pDC);
-    CPen* oldPen = pDC->SelectObject(m_pens[kPenLines].get());
+    CPen* oldPen = UsePen(pDC, m_pens[kPenLines].get());
     CFont* oldFont = pDC->SelectObject(PdFont::GetFont(kNetworkFontEntry));
     const COLORREF oldText = pDC->SetTextColor(text);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
@@ -168,7 +171,7 @@ BOOL PECodeGraphicsMatrix::PaintRectangle(CDC* pDC, const GRID_RECTANGLE& rect)
     pDC->SetBkMode(oldMode);
     pDC->SetTextColor(oldText);
     pDC->SelectObject(oldFont);
-    pDC->SelectObject(oldPen);
+    UsePen(pDC, oldPen);
     DeletePens();
     return result;
 }
@@ -250,6 +253,53 @@ int LinePen(const GRID_MATRIX_ELEMENT& e, BOOL powered)
 }
 }  // namespace
 
+CPen* PECodeGraphicsMatrix::UsePen(CDC* pDC, CPen* pPen)
+{
+    if (pPen == m_pCurrentPen && pPen != nullptr)
+        return pPen;
+    m_pCurrentPen = pPen;
+    return pDC->SelectObject(pPen);
+}
+
+void PECodeGraphicsMatrix::Line(CDC* pDC, int x1, int y1, int x2, int y2)
+{
+    QPainter* painter = pDC->GetPainter();
+    if (painter == nullptr || m_pCurrentPen == nullptr)
+    {
+        pDC->MoveTo(x1, y1);
+        pDC->LineTo(x2, y2);
+        return;
+    }
+    // The painter's pen is set once for a run of lines in the same pen, not for every line.
+    if (m_pAppliedPen != m_pCurrentPen)
+    {
+        QPen pen(ZelQColor(m_pCurrentPen->m_color));
+        pen.setWidth(std::max(1, m_pCurrentPen->m_nWidth));
+        painter->setPen(pen);
+        m_pAppliedPen = m_pCurrentPen;
+    }
+    // As the context draws it: the end point is not part of the line.
+    const int ex = x2 - (x2 > x1 ? 1 : x2 < x1 ? -1 : 0);
+    const int ey = y2 - (y2 > y1 ? 1 : y2 < y1 ? -1 : 0);
+    const int width = std::max(1, m_pCurrentPen->m_nWidth);
+    if ((x1 == x2 || y1 == y2) && (x2 != x1 || y2 != y1))
+    {
+        // A straight line of a wide pen is a filled band, as the pen's square ends draw it;
+        // filling it is many times faster than stroking it.
+        const int half = width / 2;
+        const int left = std::min(x1, ex) - half;
+        const int top = std::min(y1, ey) - half;
+        const int right = std::max(x1, ex) + (width - half);
+        const int bottom = std::max(y1, ey) + (width - half);
+        painter->fillRect(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), ZelQColor(m_pCurrentPen->m_color));
+        return;
+    }
+    if (ex == x1 && ey == y1 && (x2 != x1 || y2 != y1))
+        painter->drawPoint(ex, ey);
+    else if (x2 != x1 || y2 != y1)
+        painter->drawLine(x1, y1, ex, ey);
+}
+
 void PECodeGraphicsMatrix::DrawLine(CDC* pDC, int x1, int y1, int x2, int y2)
 {
     if (m_bPrinter)
@@ -258,25 +308,21 @@ void PECodeGraphicsMatrix::DrawLine(CDC* pDC, int x1, int y1, int x2, int y2)
             y2 -= 1;
         else if (y1 == y2)
             x1 -= 1;
-        pDC->MoveTo(x1, y1);
-        pDC->LineTo(x2, y2);
+        Line(pDC, x1, y1, x2, y2);
         return;
     }
     if (x1 == x2)
     {
-        pDC->MoveTo(x1 + 1, y1);
-        pDC->LineTo(x2 + 1, y2);
+        Line(pDC, x1 + 1, y1, x2 + 1, y2);
         return;
     }
     if (y1 == y2)
     {
-        pDC->MoveTo(x1, y1 + 1);
-        pDC->LineTo(x2, y2 + 1);
-        pDC->LineTo(x1, y1 + 1);
+        Line(pDC, x1, y1 + 1, x2, y2 + 1);
+        Line(pDC, x2, y2 + 1, x1, y1 + 1);
         return;
     }
-    pDC->MoveTo(x1, y1);
-    pDC->LineTo(x2, y2);
+    Line(pDC, x1, y1, x2, y2);
 }
 
 void PECodeGraphicsMatrix::DrawTextInRect(CDC* pDC, const CString& text, CRect rect, UINT format)
@@ -286,7 +332,28 @@ void PECodeGraphicsMatrix::DrawTextInRect(CDC* pDC, const CString& text, CRect r
         rect.top += 1;
         rect.left -= 2;
     }
-    pDC->DrawText(text, &rect, format);
+    m_pAppliedPen = nullptr;
+    QPainter* painter = pDC->GetPainter();
+    const CFont* font = pDC->GetCurrentFont();
+    if (painter == nullptr || font == nullptr || (format & DT_SINGLELINE) == 0 || (format & DT_NOCLIP) == 0)
+    {
+        pDC->DrawText(text, &rect, format);
+        return;
+    }
+    // One line without clipping, the text laid out once for the process and placed by hand.
+    const PELaidText& laid = LaidText(*font, text);
+    int x = rect.left;
+    if (format & DT_CENTER)
+        x = rect.left + (rect.Width() - laid.width) / 2;
+    else if (format & DT_RIGHT)
+        x = rect.right - laid.width;
+    int y = rect.top;
+    if (format & DT_VCENTER)
+        y = rect.top + (rect.Height() - laid.height) / 2;
+    if (painter->font() != font->GetQFont())
+        painter->setFont(font->GetQFont());
+    painter->setPen(ZelQColor(pDC->GetTextColor()));
+    painter->drawStaticText(QPointF(x, y), laid.text);
 }
 
 void PECodeGraphicsMatrix::DrawVerticals(CDC* pDC, int x, int y, const GRID_MATRIX_ELEMENT& e)
@@ -302,15 +369,15 @@ void PECodeGraphicsMatrix::DrawVerticals(CDC* pDC, int x, int y, const GRID_MATR
     const BYTE power = PEGridElement::VerticalPower(e);
     if (code & 1)
     {
-        pDC->SelectObject(m_pens[static_cast<size_t>(LinePen(e, (power & 1) != 0))].get());
+        UsePen(pDC, m_pens[static_cast<size_t>(LinePen(e, (power & 1) != 0))].get());
         DrawLine(pDC, lx, y, lx, y + w + 1);
     }
     if (code & 2)
     {
-        pDC->SelectObject(m_pens[static_cast<size_t>(LinePen(e, (power & 2) != 0))].get());
+        UsePen(pDC, m_pens[static_cast<size_t>(LinePen(e, (power & 2) != 0))].get());
         DrawLine(pDC, lx, y + w, lx, y + bottom + 1);
     }
-    pDC->SelectObject(m_pens[kPenLines].get());
+    UsePen(pDC, m_pens[kPenLines].get());
 }
 
 void PECodeGraphicsMatrix::DrawContact(CDC* pDC, int x, int y, const GRID_MATRIX_ELEMENT& e)
@@ -321,15 +388,15 @@ void PECodeGraphicsMatrix::DrawContact(CDC* pDC, int x, int y, const GRID_MATRIX
     const int w = y + PEGraphicsProperties::WireHeight(1);
     const int b1 = y + 6 + t;
     const int b2 = y + 12 + 2 * t;
-    const int h = pDC->GetTextExtent(CString("NOT")).cx / 2 + 4;
+    const int h = TextWidth(pDC, CString("NOT")) / 2 + 4;
     const BYTE power = PEGridElement::ElementPower(e);
-    pDC->SelectObject(m_pens[static_cast<size_t>(LinePen(e, (power & 2) != 0))].get());
+    UsePen(pDC, m_pens[static_cast<size_t>(LinePen(e, (power & 2) != 0))].get());
     DrawLine(pDC, x, w, x + m - h - 1, w);
     DrawLine(pDC, x + m - h - 1, b1, x + m - h - 1, b2 + 1);
-    pDC->SelectObject(m_pens[static_cast<size_t>(LinePen(e, (power & 4) != 0))].get());
+    UsePen(pDC, m_pens[static_cast<size_t>(LinePen(e, (power & 4) != 0))].get());
     DrawLine(pDC, x + m + 2 + h, w, x + width - 1, w);
     DrawLine(pDC, x + m + h, b1, x + m + h, b2 + 1);
-    pDC->SelectObject(m_pens[kPenLines].get());
+    UsePen(pDC, m_pens[kPenLines].get());
     DrawVerticals(pDC, x, y, e);
     const BOOL energised = PEGridElement::StatusValue(e);
     if (energised)
@@ -345,7 +412,7 @@ void PECodeGraphicsMatrix::DrawCoil(CDC* pDC, int x, int y, const GRID_MATRIX_EL
     const int w = y + PEGraphicsProperties::WireHeight(1);
     const int b1 = y + 6 + t;
     const int b2 = y + 12 + 2 * t;
-    const int h = pDC->GetTextExtent(CString("STOP")).cx / 2;
+    const int h = TextWidth(pDC, CString("STOP")) / 2;
     const BYTE power = PEGridElement::ElementPower(e);
     const BOOL error = (power & 3) == 3 && PEGridElement::HasPowerFlow(e);
     const int inPen = error ? kPenError : LinePen(e, (power & 2) != 0);
@@ -354,14 +421,14 @@ void PECodeGraphicsMatrix::DrawCoil(CDC* pDC, int x, int y, const GRID_MATRIX_EL
     if (energised)
         pDC->FillSolidRect(CRect(x + m - h + 1, b1, x + m + h - 1, b2 + 2),
                            Color(pDC, m_bSelected ? PE_CLR_SELECTION_TEXT : PE_CLR_FLOW));
-    pDC->SelectObject(m_pens[static_cast<size_t>(inPen)].get());
+    UsePen(pDC, m_pens[static_cast<size_t>(inPen)].get());
     DrawLine(pDC, x, w, x + m - h - 8, w);
     const CRect left(x + m - h - 8, b1, x + m, b2 + 2);
     pDC->Arc(left, CPoint(left.left + 6, left.top), CPoint(left.left + 6, left.bottom));
-    pDC->SelectObject(m_pens[static_cast<size_t>(outPen)].get());
+    UsePen(pDC, m_pens[static_cast<size_t>(outPen)].get());
     const CRect right(x + m, b1, x + m + h + 8, b2 + 2);
     pDC->Arc(right, CPoint(right.right - 6, right.bottom), CPoint(right.right - 6, right.top));
-    pDC->SelectObject(m_pens[kPenLines].get());
+    UsePen(pDC, m_pens[kPenLines].get());
     DrawVerticals(pDC, x, y, e);
     DrawElementText(pDC, x, y, CString(e.regions[1].text1), energised);
 }
@@ -370,9 +437,9 @@ void PECodeGraphicsMatrix::DrawWire(CDC* pDC, int x, int y, const GRID_MATRIX_EL
 {
     const int width = PEGraphicsProperties::CellWidth();
     const int w = y + PEGraphicsProperties::WireHeight(IsLad() ? 1 : 0);
-    pDC->SelectObject(m_pens[static_cast<size_t>(LinePen(e, (PEGridElement::WirePower(e) & 1) != 0))].get());
+    UsePen(pDC, m_pens[static_cast<size_t>(LinePen(e, (PEGridElement::WirePower(e) & 1) != 0))].get());
     DrawLine(pDC, x, w, x + width - (m_bPrinter ? 2 : 1), w);
-    pDC->SelectObject(m_pens[kPenLines].get());
+    UsePen(pDC, m_pens[kPenLines].get());
     DrawVerticals(pDC, x, y, e);
 }
 
@@ -383,14 +450,14 @@ void PECodeGraphicsMatrix::DrawOpenEnd(CDC* pDC, int x, int y, const GRID_MATRIX
     const int w = y + PEGraphicsProperties::WireHeight(IsLad() ? 1 : 0);
     const int b1 = 6 + t;
     const int c = IsLad() ? (b1 + 1) / 2 : (b1 + 1) / 3;
-    pDC->SelectObject(m_pens[static_cast<size_t>(LinePen(e, (PEGridElement::WirePower(e) & 1) != 0))].get());
+    UsePen(pDC, m_pens[static_cast<size_t>(LinePen(e, (PEGridElement::WirePower(e) & 1) != 0))].get());
     DrawLine(pDC, x, w, x + m, w);
     for (const int p : {x + m, x + m - 5})
     {
         DrawLine(pDC, p, w, p - c, w - c);
         DrawLine(pDC, p, w + 1, p - c, w + 1 + c);
     }
-    pDC->SelectObject(m_pens[kPenLines].get());
+    UsePen(pDC, m_pens[kPenLines].get());
     DrawVerticals(pDC, x, y, e);
 }
 
@@ -402,12 +469,12 @@ void PECodeGraphicsMatrix::DrawOptionalEnd(CDC* pDC, int x, int y, const GRID_MA
     const int b2 = 12 + 2 * t;
     const int c = (b2 - b1 + 1) / 2;
     const int w1 = y + PEGraphicsProperties::WireHeight(1);
-    pDC->SelectObject(m_pens[static_cast<size_t>(LinePen(e, (PEGridElement::WirePower(e) & 1) != 0))].get());
+    UsePen(pDC, m_pens[static_cast<size_t>(LinePen(e, (PEGridElement::WirePower(e) & 1) != 0))].get());
     DrawLine(pDC, x, w1, x + m, w1);
     DrawLine(pDC, x + m, y + b1 - 1, x + m, y + b2 + 1);
     DrawLine(pDC, x + m, w1, x + m - c, w1 - c);
     DrawLine(pDC, x + m, w1 + 1, x + m - c, w1 + 1 + c);
-    pDC->SelectObject(m_pens[kPenLines].get());
+    UsePen(pDC, m_pens[kPenLines].get());
     DrawVerticals(pDC, x, y, e);
 }
 
@@ -438,7 +505,7 @@ void PECodeGraphicsMatrix::DrawCellWires(CDC* pDC, int x, int y, const GRID_MATR
     }
     const PEGraphicsTable table(m_pControl, m_nKind, m_pouId, m_nNetwork, m_bPrinter);
     DrawBoxPinTexts(pDC, x, y, e, cell, table);
-    pDC->SelectObject(m_pens[static_cast<size_t>(framePen)].get());
+    UsePen(pDC, m_pens[static_cast<size_t>(framePen)].get());
     const int left = x + PEGraphicsProperties::LeftInset();
     const int right = x + PEGraphicsProperties::BoxRight();
     if (e.boxTop != 0)
@@ -462,7 +529,7 @@ void PECodeGraphicsMatrix::DrawCellWires(CDC* pDC, int x, int y, const GRID_MATR
             DrawPin(pDC, x, y, band, 2, region.tick2,
                     m_pens[static_cast<size_t>(region.power2 != 0 ? flowPen : idlePen)].get(), cell);
     }
-    pDC->SelectObject(m_pens[kPenLines].get());
+    UsePen(pDC, m_pens[kPenLines].get());
     m_bHasFocus = hadFocus;
 }
 
@@ -492,7 +559,7 @@ void PECodeGraphicsMatrix::DrawPin(CDC* pDC, int x, int y, int band, int side, i
             pPen = highlight.get();
         }
     }
-    pDC->SelectObject(pPen);
+    UsePen(pDC, pPen);
     auto circle = [&]() {
         DrawLine(pDC, e + 3, d + 2, e + 4, d + 2);
         DrawLine(pDC, e + 4, d + 1, e + 7, d + 1);
@@ -524,7 +591,7 @@ void PECodeGraphicsMatrix::DrawPin(CDC* pDC, int x, int y, int band, int side, i
         break;
     default: break;
     }
-    pDC->SelectObject(m_pens[kPenLines].get());
+    UsePen(pDC, m_pens[kPenLines].get());
 }
 
 void PECodeGraphicsMatrix::DrawSplitConnectors(CDC* pDC, const PEGraphicsTable& table)
@@ -573,7 +640,7 @@ void PECodeGraphicsMatrix::DrawConnectorCell(CDC* pDC, int x, int y, const int c
     const COLORREF color = Color(pDC, PE_CLR_EDITOR_GRAPHICS);
     CPen thick(PS_SOLID, 3, color);
     CPen frame(PS_SOLID, 2, color);
-    CPen* old = pDC->SelectObject(&thick);
+    CPen* old = UsePen(pDC, &thick);
     const int bands = IsLad() ? 3 : 1;
     const int labelBand = IsLad() ? 1 : 0;
     for (int b = 0; b < bands; ++b)
@@ -604,9 +671,9 @@ void PECodeGraphicsMatrix::DrawConnectorCell(CDC* pDC, int x, int y, const int c
         }
         if (b == labelBand && !label.IsEmpty())
         {
-            pDC->SelectObject(&frame);
+            UsePen(pDC, &frame);
             CFont* oldFont = pDC->SelectObject(PdFont::GetFont(kNetworkFontEntry));
-            const int textWidth = pDC->GetTextExtent(label).cx + 10;
+            const int textWidth = TextWidth(pDC, label) + 10;
             const int middle = top + lineHeight / 2;
             const int join = leftEdge ? 10 : 8;
             const int boxLeft = leftEdge ? bar + join : bar - join - textWidth;
@@ -617,8 +684,8 @@ void PECodeGraphicsMatrix::DrawConnectorCell(CDC* pDC, int x, int y, const int c
             CRect textRect(boxLeft, top, boxLeft + textWidth, bottom);
             DrawTextInRect(pDC, label, textRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
             pDC->SelectObject(oldFont);
-            pDC->SelectObject(&thick);
+            UsePen(pDC, &thick);
         }
     }
-    pDC->SelectObject(old);
+    UsePen(pDC, old);
 }

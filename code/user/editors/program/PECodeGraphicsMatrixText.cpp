@@ -12,7 +12,11 @@
 
 #include <ui/CDC.h>
 
+#include <QFont>
+
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -64,12 +68,56 @@ int PECodeGraphicsMatrix::CellIndex(int visibleColumn, int line) const
 
 int PECodeGraphicsMatrix::StatusValueSetting() const
 {
-    return PEEditorSettings::ReadInt(PEEditorSettings::kProgramEditorKey, "StatusValueDisplay", 0);
+    // Read once per paint: a settings read for every operand would cost more than the drawing.
+    if (m_nStatusValueSetting < 0)
+        m_nStatusValueSetting = PEEditorSettings::ReadInt(PEEditorSettings::kProgramEditorKey, "StatusValueDisplay", 0);
+    return m_nStatusValueSetting;
+}
+
+const PELaidText& PECodeGraphicsMatrix::LaidText(const CFont& font, const CString& text)
+{
+    // The texts of each font of the table, laid out once; a font made anew with another size
+    // starts its texts again.
+    struct FontTexts
+    {
+        QFont font;
+        int height = 0;
+        std::unordered_map<std::string, PELaidText> texts;
+    };
+    static std::unordered_map<const CFont*, FontTexts> fonts;
+    FontTexts& entry = fonts[&font];
+    if (entry.texts.empty() || entry.font != font.GetQFont())
+    {
+        entry.font = font.GetQFont();
+        entry.height = QFontMetrics(entry.font).height();
+        entry.texts.clear();
+    }
+    const std::string key(text.GetString(), static_cast<size_t>(text.GetLength()));
+    const auto found = entry.texts.find(key);
+    if (found != entry.texts.end())
+        return found->second;
+    if (entry.texts.size() > 20000)
+        entry.texts.clear();
+    PELaidText laid;
+    laid.text = QStaticText(ZelQString(text));
+    laid.text.setTextFormat(Qt::PlainText);
+    laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.text.prepare(QTransform(), entry.font);
+    laid.width = QFontMetrics(entry.font).horizontalAdvance(ZelQString(text));
+    laid.height = entry.height;
+    return entry.texts.emplace(key, std::move(laid)).first->second;
+}
+
+int PECodeGraphicsMatrix::TextWidth(CDC* pDC, const CString& text)
+{
+    if (const CFont* font = pDC->GetCurrentFont())
+        return LaidText(*font, text).width;
+    return pDC->GetTextExtent(text).cx;
 }
 
 BOOL PECodeGraphicsMatrix::FitText(CDC* pDC, int width, CString& text)
 {
-    if (pDC->GetTextExtent(text).cx <= width)
+    if (TextWidth(pDC, text) <= width)
         return FALSE;
     CString working = text;
     CString candidate = text;
@@ -77,7 +125,7 @@ BOOL PECodeGraphicsMatrix::FitText(CDC* pDC, int width, CString& text)
     {
         working = working.Left(working.GetLength() - 1);
         candidate = working + "~";
-        if (pDC->GetTextExtent(candidate).cx <= width)
+        if (TextWidth(pDC, candidate) <= width)
             break;
     }
     text = candidate;
@@ -137,6 +185,7 @@ void PECodeGraphicsMatrix::DrawOperand(CDC* pDC, CRect rect, const PE_OPERAND& o
     const DWORD flags = operand.flags;
     if (flags & (kFlagLockYellow | kFlagLockGrey | kFlagLockHalf))
     {
+        m_pAppliedPen = nullptr;
         if (alignment == 2)
         {
             DrawLock(pDC, rect.left + 1, rect.top, flags);
@@ -149,8 +198,8 @@ void PECodeGraphicsMatrix::DrawOperand(CDC* pDC, CRect rect, const PE_OPERAND& o
         }
     }
     auto textColor = [&](int index) { return Color(pDC, m_bSelected ? PE_CLR_SELECTION_TEXT : index); };
-    PEOperand formatter(textColor(PE_CLR_SYMBOLS), textColor(PE_CLR_ADDRESSES), textColor(PE_CLR_LITERALS),
-                        textColor(PE_CLR_DEFAULT_TEXT));
+    PEOperand& formatter = Formatter(textColor(PE_CLR_SYMBOLS), textColor(PE_CLR_ADDRESSES),
+                                     textColor(PE_CLR_LITERALS), textColor(PE_CLR_DEFAULT_TEXT));
     BOOL showValue = FALSE;
     if (m_bStatusOn && IsLad())
     {
@@ -159,15 +208,22 @@ void PECodeGraphicsMatrix::DrawOperand(CDC* pDC, CRect rect, const PE_OPERAND& o
     }
     CFont* oldFont = pDC->SelectObject(PdFont::GetFont(kOperandFont));
     const OPERAND_ELEMENT element = ToFormatter(operand);
-    const CString text = formatter.FitToWidth(pDC, rect.Width(), element, showValue, 0);
-    if (formatter.IsTruncated() && m_pToolTips != nullptr)
+    // Most operands fit: formatted and measured once; only a long one is shortened.
+    CString text = formatter.Format(element, showValue, 0);
+    CString fullText = text;
+    if (TextWidth(pDC, text) > rect.Width())
+    {
+        text = formatter.FitToWidth(pDC, rect.Width(), element, showValue, 0);
+        fullText = formatter.GetFullText();
+    }
+    if (text != fullText && m_pToolTips != nullptr)
     {
         const int width = std::max(PEGraphicsProperties::CellWidth(), 1);
         const int lineHeight = std::max(PEGraphicsProperties::LineHeight(), 1);
         const int index = CellIndex((m_nHScroll % width + rect.left) / width, rect.top / lineHeight);
-        m_pToolTips->SetText(index, formatter.GetFullText(), 2);
+        m_pToolTips->SetText(index, fullText, 2);
     }
-    const int textWidth = pDC->GetTextExtent(text).cx;
+    const int textWidth = TextWidth(pDC, text);
     if (flags & (kFlagInitial | kFlagIllegalSyntax))
     {
         const COLORREF oldColor =
@@ -196,7 +252,7 @@ void PECodeGraphicsMatrix::DrawOperand(CDC* pDC, CRect rect, const PE_OPERAND& o
             const COLORREF oldColor = pDC->SetTextColor(color);
             DrawTextInRect(pDC, segment, CRect(x, rect.top, rect.right + 200, rect.bottom), kTextFormat);
             pDC->SetTextColor(oldColor);
-            x += pDC->GetTextExtent(segment).cx;
+            x += TextWidth(pDC, segment);
         }
     }
     if (flags & (kFlagUndefined | kFlagIllegalUse))
@@ -214,6 +270,7 @@ void PECodeGraphicsMatrix::DrawWavyUnderline(CDC* pDC, int x, int y, int width, 
         x = x + (cellWidth - 1 - width) / 2 - 2;
     else if (alignment == 2)
         x = x + cellWidth - 1 - width - 4;
+    m_pAppliedPen = nullptr;
     CPen pen(PS_SOLID, 1, color);
     CPen* old = pDC->SelectObject(&pen);
     pDC->MoveTo(x, y);
@@ -229,6 +286,8 @@ void PECodeGraphicsMatrix::DrawWavyUnderline(CDC* pDC, int x, int y, int width, 
 
 void PECodeGraphicsMatrix::DrawElementText(CDC* pDC, int x, int y, const CString& name, BOOL energised)
 {
+    if (name.IsEmpty())
+        return;
     int color = energised ? PE_CLR_BACKGROUND : PE_CLR_INSTRUCTIONS;
     if (m_bSelected)
         color = PE_CLR_SELECTION_TEXT;
@@ -304,10 +363,10 @@ void PECodeGraphicsMatrix::DrawBoxPinTexts(CDC* pDC, int x, int y, const GRID_MA
                     (operand.flags & (kFlagNoPinValue | kFlagIllegalSyntax | kFlagIllegalUse | kFlagUndefined |
                                       kFlagInitial)) == 0)
                 {
-                    PEOperand formatter(Color(pDC, PE_CLR_SYMBOLS), Color(pDC, PE_CLR_ADDRESSES),
-                                        Color(pDC, PE_CLR_LITERALS), Color(pDC, PE_CLR_DEFAULT_TEXT));
+                    PEOperand& formatter = Formatter(Color(pDC, PE_CLR_SYMBOLS), Color(pDC, PE_CLR_ADDRESSES),
+                                                     Color(pDC, PE_CLR_LITERALS), Color(pDC, PE_CLR_DEFAULT_TEXT));
                     const CString text = formatter.FitToWidth(pDC, available, ToFormatter(operand), 0, 0);
-                    const int textWidth = pDC->GetTextExtent(text).cx;
+                    const int textWidth = TextWidth(pDC, text);
                     int tx = box.left;
                     if (alignment == GRID_ALIGN_RIGHT)
                         tx = box.right - textWidth;
@@ -319,7 +378,7 @@ void PECodeGraphicsMatrix::DrawBoxPinTexts(CDC* pDC, int x, int y, const GRID_MA
                         const COLORREF before = pDC->SetTextColor(color);
                         DrawTextInRect(pDC, segment, CRect(tx, box.top, box.right + 200, box.bottom), kTextFormat);
                         pDC->SetTextColor(before);
-                        tx += pDC->GetTextExtent(segment).cx;
+                        tx += TextWidth(pDC, segment);
                     }
                     continue;
                 }

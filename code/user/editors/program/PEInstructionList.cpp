@@ -252,13 +252,8 @@ int PEInstructionList::FindNextWith(const CString& text) const
 
 void PEInstructionList::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (nChar == 'I' || nChar == PE_VK_SLASH)
-    {
-        const int found = FindNextWith(nChar == 'I' ? CString("I") : CString("/"));
-        if (found >= 0)
-            SetCurSel(found);
+    if (VKeyToItem(nChar, static_cast<UINT>(GetCurSel())) == -1)
         return;
-    }
     if (nChar == VK_RETURN)
     {
         Apply();
@@ -272,6 +267,17 @@ void PEInstructionList::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     }
     CListBox::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+int PEInstructionList::VKeyToItem(UINT key, UINT index)
+{
+    (void)index;
+    if (key != 'I' && key != PE_VK_SLASH)
+        return -2;
+    const int found = FindNextWith(key == 'I' ? CString("I") : CString("/"));
+    if (found >= 0)
+        SetCurSel(found);
+    return -1;
 }
 
 void PEInstructionList::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)

@@ -38,6 +38,7 @@ if(ZEL_TESTS)
             ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkCtrlTestMain.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkCoreTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkCtrlTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/NetworkPaintTest.cpp
         DEPENDS PlindoraProgramEditor Eventkeep PlatformRegistry Qt6::Test
         LABELS gui)
     target_include_directories(NetworkCtrlTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests

@@ -13,6 +13,8 @@ namespace
 {
 using namespace petest;
 
+// The settings are not written here: the tests of one program run side by side on one
+// settings folder, and the pictures read the widths.
 TEST(PEGraphicsProperties, CellWidthsAreClampedAndDefaulted)
 {
     struct Case
@@ -20,24 +22,21 @@ TEST(PEGraphicsProperties, CellWidthsAreClampedAndDefaulted)
         int stored;
         int expected;
     };
-    for (const Case c : {Case{30, 60}, Case{250, 200}, Case{-1, 100}, Case{150, 150}})
+    for (const Case c : {Case{30, 60}, Case{250, 200}, Case{150, 150}})
     {
-        if (c.stored < 0)
-            PEEditorSettings::WriteInt(PEEditorSettings::kLadKey, "WIDTH", 100);
-        else
-            PEEditorSettings::WriteInt(PEEditorSettings::kLadKey, "WIDTH", c.stored);
-        PEGraphicsProperties metrics(PE_KIND_LAD);
+        PEGraphicsProperties::SetEditorWidth(c.stored);
         EXPECT_EQ(PEGraphicsProperties::EditorWidth(), c.expected) << c.stored;
     }
-    PEEditorSettings::WriteInt(PEEditorSettings::kLadKey, "WIDTH", 100);
+    EXPECT_EQ(PEEditorSettings::ReadInt(PEEditorSettings::kLadKey, "NoSuchWidth", 100), 100);
+    PEGraphicsProperties metrics(PE_KIND_LAD);
+    EXPECT_EQ(PEGraphicsProperties::EditorWidth(), 100) << "no stored width gives 100";
 }
 
 TEST(PEGraphicsProperties, StatusModeSwitchesToTheStatusWidthAtTheNextLayout)
 {
-    PEEditorSettings::WriteInt(PEEditorSettings::kLadKey, "WIDTH", 100);
-    PEEditorSettings::WriteInt(PEEditorSettings::kLadKey, "StatWidth", 150);
     PEGraphicsProperties::SetFixedFontHeight(13);
     PEGraphicsProperties metrics(PE_KIND_LAD);
+    PEGraphicsProperties::SetStatusWidth(150);
     PEGraphicsProperties::SetStatusMode(FALSE);
     PEGraphicsProperties::SetClientRect(CRect(0, 0, 405, 100));
     EXPECT_EQ(PEGraphicsProperties::CellWidth(), 100);
@@ -50,7 +49,7 @@ TEST(PEGraphicsProperties, StatusModeSwitchesToTheStatusWidthAtTheNextLayout)
     PEGraphicsProperties::CalcCellLayout();
     EXPECT_EQ(PEGraphicsProperties::CellWidth(), 150);
     PEGraphicsProperties::SetStatusMode(FALSE);
-    PEEditorSettings::WriteInt(PEEditorSettings::kLadKey, "StatWidth", 100);
+    PEGraphicsProperties::SetStatusWidth(100);
     PEGraphicsProperties::CalcCellLayout();
 }
 

@@ -6,7 +6,11 @@
 #include <ProgramEditor/PECodeGraphicsCtrl.h>
 #include <ProgramEditor/PEGraphicsOperandEditor.h>
 #include <ProgramEditor/PEInstructionList.h>
+#include <ProgramEditor/PEGraphicsTable.h>
 #include <ProgramEditor/PEMessages.h>
+#include <ProgramEditor/PEToolTip.h>
+
+#include <ui/CMenu.h>
 
 #include <ui/ZelClipboard.h>
 
@@ -14,10 +18,13 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 #include <memory>
 
 namespace
@@ -90,6 +97,7 @@ protected:
             if ((list->GetItemData(i) & 0xFFFF) == instruction)
                 found = i;
         }
+        // The pick list opens on the focus; the user's Enter goes to it.
         ASSERT_GE(found, 0) << "instruction " << instruction << " not offered";
         list->SetCurSel(found);
         QTest::keyClick(list->GetWidget(), Qt::Key_Return);
@@ -228,6 +236,156 @@ TEST_F(LadCtrlTest, ReadOnlyNetworkIgnoresEnter)
     EXPECT_FALSE(m_ctrl->GetOperandEditor()->IsWindowVisible());
     EXPECT_EQ(m_view->m_counts[WM_PE_CURSOR_MOVED], moves) << "no tail";
     m_model.m_bStatusOn = FALSE;
+}
+
+// The entries of the context menu at the cursor, as the popup would show them.
+std::vector<UINT> MenuAt(PECodeGraphicsCtrl& ctrl)
+{
+    std::vector<UINT> ids;
+    ZelPopupMenuRunner previous = ZelSetPopupMenuRunner([&ids](QMenu* menu) {
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                ids.push_back(action->property("zelCmd").toUInt());
+        return 0u;
+    });
+    ctrl.OnContextMenu(&ctrl, CPoint(-1, -1));
+    ZelSetPopupMenuRunner(previous);
+    return ids;
+}
+
+bool Has(const std::vector<UINT>& ids, UINT id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+TEST_F(LadCtrlTest, ContextMenuOnAnOperandKeepsOnlyTheOperandEntries)
+{
+    ASSERT_EQ(Place(0, 0, kContact), 0);
+    CursorTo(0, 0, 0);
+    const std::vector<UINT> onOperand = MenuAt(*m_ctrl);
+    EXPECT_FALSE(Has(onOperand, ID_PE_NET_UNDO));
+    EXPECT_FALSE(Has(onOperand, ID_PE_NET_CUT));
+    EXPECT_FALSE(Has(onOperand, ID_PE_INSERT_ROW));
+    EXPECT_TRUE(Has(onOperand, ID_PE_SELECT_SYMBOL));
+    EXPECT_TRUE(Has(onOperand, ID_PE_OPTIONS));
+    EXPECT_FALSE(Has(onOperand, ID_PE_WRITE)) << "no program status";
+
+    CursorTo(0, 5, 1);
+    const std::vector<UINT> onEmpty = MenuAt(*m_ctrl);
+    EXPECT_TRUE(Has(onEmpty, ID_PE_NET_UNDO));
+    EXPECT_TRUE(Has(onEmpty, ID_PE_NET_PASTE));
+    EXPECT_TRUE(Has(onEmpty, ID_PE_INSERT_ROW));
+    EXPECT_FALSE(Has(onEmpty, ID_PE_SELECT_SYMBOL));
+    EXPECT_FALSE(Has(onEmpty, ID_PE_TOGGLE_NEGATE)) << "a LAD network";
+}
+
+TEST_F(LadCtrlTest, ShortenedOperandArmsTheToolTipWithItsFullText)
+{
+    ASSERT_EQ(Place(0, 0, kContact), 0);
+    ASSERT_EQ(m_model.SetOperand(m_pou, 0, GridOperand(0, 0, 0), "Conveyor_Motor_Start"), 0);
+    Widget()->repaint();
+    const int width = PEGraphicsProperties::CellWidth();
+    const int height = PEGraphicsProperties::LineHeight();
+    m_ctrl->UpdateToolTip(0, width / 2, height / 2);
+    EXPECT_TRUE(m_ctrl->GetToolTip()->IsEnabled());
+    EXPECT_TRUE(m_ctrl->GetToolTip()->IsArmed());
+    EXPECT_TRUE(m_ctrl->GetToolTip()->GetText().Find("Conveyor_Motor_Start") >= 0) << m_ctrl->GetToolTip()->GetText().GetString();
+    // Nothing shortened in an empty cell: no tip.
+    m_ctrl->UpdateToolTip(0, width * 6 + 3, height + 3);
+    EXPECT_FALSE(m_ctrl->GetToolTip()->IsEnabled());
+}
+
+TEST_F(LadCtrlTest, GeometryOfTheNetworkPart)
+{
+    const int width = PEGraphicsProperties::CellWidth();
+    const int line = PEGraphicsProperties::LineHeight();
+    EXPECT_EQ(m_ctrl->GetWidth(), 32 * width) << "32 cells whatever the network uses";
+    EXPECT_EQ(m_ctrl->GetHeight(FALSE), 4 * line + 1) << "a new network's one row: three lines and the empty line below";
+    RECT rect{5, 10, 300, 200};
+    RECT visible{};
+    const RECT clip{0, 0, 640, 480};
+    m_ctrl->SetPosition(&rect, &visible, &clip);
+    EXPECT_EQ(rect.left, 21);
+    EXPECT_EQ(rect.right, 640);
+    ASSERT_EQ(Place(0, 0, kContact), 0);
+    RECT shown{};
+    m_ctrl->ShowLocation(&shown, 0, 0, 40, 0);
+    EXPECT_EQ(shown.left, 31 * width) << "a column beyond the grid sizes column 31";
+    int row = -1;
+    int column = -1;
+    m_ctrl->HitTestLocation(0, -5, -5, &row, &column);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, 0);
+    m_ctrl->HitTestLocation(0, 100000, 3, &row, &column);
+    EXPECT_EQ(column, 31);
+}
+
+TEST_F(LadCtrlTest, WideNetworkPrintsInStripsWithConnectors)
+{
+    for (int column = 0; column < 10; ++column)
+        ASSERT_EQ(Place(0, column, kContact), 0) << column;
+    BYTE rows = 0;
+    BYTE columns = 0;
+    BYTE draw = 0;
+    ASSERT_EQ(m_model.GetNetworkDimensions(m_pou, 0, &rows, &columns, &draw), 0);
+    const int previousWidth = PEGraphicsTable::NetworkWidth();
+    PEGraphicsTable::SetNetworkWidth(3 * PEGraphicsProperties::CellWidth());
+    PEGraphicsTable table(nullptr, Kind(), m_pou, 0, TRUE);
+    ASSERT_EQ(table.ColumnsPerStrip(), 4);
+    ASSERT_GT(table.StripCount(), 0);
+    // The rows of all strips, and the empty row below them.
+    EXPECT_EQ(m_ctrl->GetPrintRowCount(), rows * (table.StripCount() + 1) + 1);
+    EXPECT_EQ(m_ctrl->GetPrintRowHeight(nullptr, 0), 3 * PEGraphicsProperties::LineHeight());
+
+    CMemDC page(2400, 3000);
+    page.FillSolidRect(CRect(0, 0, 2400, 3000), RGB(255, 255, 255));
+    page.SetPrinting(TRUE);
+    m_ctrl->Draw(&page);
+    EXPECT_TRUE(m_model.m_reports.empty());
+    // Something is drawn in the second strip's rows: the network went on below the first.
+    const QImage picture = page.ToImage();
+    const int secondStrip = 3 * rows * PEGraphicsProperties::LineHeight() + 2;
+    bool inked = false;
+    for (int y = secondStrip; y < secondStrip + 3 * PEGraphicsProperties::LineHeight() && !inked; ++y)
+        for (int x = 0; x < picture.width() && !inked; ++x)
+            inked = picture.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(inked);
+    PEGraphicsTable::SetNetworkWidth(previousWidth);
+}
+
+TEST_F(LadCtrlTest, FunctionKeysListTheirOwnInstructions)
+{
+    struct Case
+    {
+        int key;
+        WORD offered;
+        WORD notOffered;
+    };
+    for (const Case c : {Case{Qt::Key_F4, kContact, kCoil}, Case{Qt::Key_F6, kCoil, kContact}, Case{Qt::Key_F9, 416, kContact}})
+    {
+        m_ctrl->SetFocus();
+        CursorTo(0, 0, 1);
+        Key(c.key);
+        PEInstructionList* list = m_ctrl->GetInstructionList();
+        ASSERT_TRUE(list->IsWindowVisible());
+        bool offered = false;
+        bool other = false;
+        for (int i = 0; i < list->GetCount(); ++i)
+        {
+            const WORD instruction = static_cast<WORD>(list->GetItemData(i) & 0xFFFF);
+            offered = offered || instruction == c.offered;
+            other = other || instruction == c.notOffered;
+            if (instruction == kContact)
+            {
+                EXPECT_TRUE(list->GetText(i).Find("|") >= 0) << "instruction 20 keeps its picture in its name";
+            }
+        }
+        EXPECT_TRUE(offered) << c.key;
+        EXPECT_FALSE(other) << c.key;
+        Key(Qt::Key_Escape);
+        EXPECT_FALSE(list->IsWindowVisible());
+    }
+    EXPECT_EQ(Element(0, 0).graphic == CONTACT, false) << "Escape changes nothing";
 }
 
 TEST_F(LadCtrlTest, UpOnTheFirstRowLeavesTheNetwork)

@@ -11,12 +11,24 @@
 #include <ui/CGdiObject.h>
 #include <ui/UiTypes.h>
 
+#include <QStaticText>
+
 #include <array>
 #include <memory>
 
 class CDC;
+class CFont;
+
+// A text laid out once for drawing: its picture and its size.
+struct PELaidText
+{
+    QStaticText text;
+    int width = 0;
+    int height = 0;
+};
 class PEGraphicsTable;
 class PEToolTipData;
+class PEOperand;
 
 // Named colours of the program editor's set (PdColor entries 31 to 60) and the fixed black.
 enum PEColor : int
@@ -102,6 +114,10 @@ public:
 
     // Text helpers (public for the options preview and tests).
     static BOOL FitText(CDC* pDC, int width, CString& text);
+    // The width of a text in the context's font. Widths are kept for the process: the status
+    // colouring repaints the same texts every cycle, and measuring is the dearest part of it.
+    static int TextWidth(CDC* pDC, const CString& text);
+    static const PELaidText& LaidText(const CFont& font, const CString& text);
 
 private:
     // Pins of the FBD pin commands: the pin cursor's when active, else the cursor cell, side 1.
@@ -129,6 +145,9 @@ private:
     void DrawSplitConnectors(CDC* pDC, const PEGraphicsTable& table);
     void DrawConnectorCell(CDC* pDC, int x, int y, const int codes[3], const CString& label);
     void DrawLine(CDC* pDC, int x1, int y1, int x2, int y2);
+    // Selects a pen for the lines that follow; Line draws one with the painter directly.
+    CPen* UsePen(CDC* pDC, CPen* pPen);
+    void Line(CDC* pDC, int x1, int y1, int x2, int y2);
     void DrawTextInRect(CDC* pDC, const CString& text, CRect rect, UINT format);
     BOOL DrawOperands(CDC* pDC, const GRID_RECTANGLE& rect, const PEGraphicsTable& table);
     void DrawOperand(CDC* pDC, CRect rect, const PE_OPERAND& operand);
@@ -150,4 +169,10 @@ private:
     BOOL m_bStatusOn = FALSE;
     BOOL m_bPrinter = FALSE;
     LONG m_nPaintFailure = 0;
+    mutable int m_nStatusValueSetting = -1;
+    // The operand formatter of this paint, made once (its construction reads a setting).
+    std::unique_ptr<PEOperand> m_pFormatter;
+    CPen* m_pCurrentPen = nullptr;
+    const CPen* m_pAppliedPen = nullptr;
+    PEOperand& Formatter(COLORREF symbol, COLORREF address, COLORREF value, COLORREF separator);
 };

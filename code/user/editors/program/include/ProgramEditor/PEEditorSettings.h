@@ -5,10 +5,12 @@
 #include <win/WinTypes.h>
 
 namespace PEEditorSettings {
-// The keys below the current user's root.
-inline constexpr const char* kLadKey = "Software\\Halvren\\Brunnel\\Plindora\\Editors\\LAD";
-inline constexpr const char* kFbdKey = "Software\\Halvren\\Brunnel\\Plindora\\Editors\\FBD";
-inline constexpr const char* kProgramEditorKey = "Software\\Halvren\\Brunnel\\Plindora\\Editors\\Program";
+// The keys below the current user's root: the product's key (where "EditParamFirst" lives),
+// the program editor's, and one for each graphic editor's cell widths.
+inline constexpr const char* kProductKey = "Software\\Halvren\\Brunnel\\Verrick-Plindora";
+inline constexpr const char* kLadKey = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\LADEditor";
+inline constexpr const char* kFbdKey = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\FBDEditor";
+inline constexpr const char* kProgramEditorKey = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\ProgramEditor";
 // A missing value (or key) answers the default.
 int ReadInt(LPCSTR key, LPCSTR name, int defaultValue);
 void WriteInt(LPCSTR key, LPCSTR name, int value);

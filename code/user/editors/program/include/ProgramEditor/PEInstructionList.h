@@ -30,6 +30,9 @@ public:
     // wraps after the fifth entry. -1 when none.
     int FindNextWith(const CString& text) const;
 
+    // The list's key hook: 'I' and '/' jump to the next entry that holds them (-1, handled);
+    // other keys -2 (the list's own handling).
+    int VKeyToItem(UINT key, UINT index);
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;

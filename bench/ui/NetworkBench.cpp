@@ -1,0 +1,241 @@
+// The LAD/FBD network controls, offscreen: a dense 32 x 32 ladder network painted (goal: under
+// 4 ms), a keystroke in the in-place operand editor to the repainted network (goal: under
+// 16 ms), and power-flow colouring of 10 visible networks (goal: under 5 ms).
+#include <ProgramEditor/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/PECodeGraphicsMatrix.h>
+#include <ProgramEditor/PEExecNetworkModel.h>
+#include <ProgramEditor/PEGraphicsCursor.h>
+#include <ProgramEditor/PEGraphicsOperandEditor.h>
+#include <ProgramEditor/PEGraphicsProperties.h>
+
+#include <ui/CDC.h>
+#include <ui/CWinApp.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A network held in memory: rows x columns of contacts, each with an operand above, power
+// flow on every line while status is shown. Only the calls of painting and editing are served.
+class DenseModel final : public PEExecNetworkModel
+{
+public:
+    DenseModel(int rows, int columns) : m_rows(rows), m_columns(columns) {}
+
+    LONG GetNetworkDimensions(const Pd_ID&, WORD, BYTE* rows, BYTE* columns, BYTE* drawColumns) override
+    {
+        *rows = static_cast<BYTE>(m_rows);
+        *columns = *drawColumns = static_cast<BYTE>(m_columns);
+        return 0;
+    }
+    LONG GetElement(const Pd_ID&, WORD, GRID_CELL_LOCATION cell, GRID_MATRIX_ELEMENT* e) override
+    {
+        *e = GRID_MATRIX_ELEMENT{};
+        if (cell.row >= m_rows || cell.column >= m_columns)
+            return 0;
+        e->instId = 20;
+        e->graphic = cell.column + 1 == m_columns ? COIL : CONTACT;
+        e->vertical = cell.row + 1 < m_rows && cell.column == 0 ? GRID_VERT_DOWN : 0;
+        PdCopyGridText(e->regions[1].text1, cell.column % 3 == 0 ? CString("/") : CString());
+        if (m_bFlow)
+        {
+            e->status1 = 3;
+            e->status2 = (cell.column & 1) ? 6 : 2;
+            e->status3 = cell.column & 1;
+            e->status4 = 0x100 | 0x30000;
+        }
+        return 0;
+    }
+    LONG SizeCursor(const Pd_ID&, WORD network, GRID_CELL_LOCATION cell, GRID_RECTANGLE* rect) override
+    {
+        rect->start.network = rect->end.network = network;
+        rect->start.area = rect->end.area = GRID_AREA_CELLS;
+        rect->start.cell = rect->end.cell = cell;
+        rect->start.region = 0;
+        rect->end.region = 2;
+        return 0;
+    }
+    LONG IsValidNet(const Pd_ID&, WORD, int& valid) override
+    {
+        valid = 1;
+        return 0;
+    }
+    LONG GetClosestElement(const Pd_ID&, GRID_RECTANGLE rect, WORD* network, GRID_CELL_LOCATION* cell) override
+    {
+        *network = rect.start.network;
+        *cell = rect.start.cell;
+        return Inside(rect, *cell) ? 0 : PE_SC_NO_MORE_ELEMENTS;
+    }
+    LONG GetNextElementLoc(const Pd_ID&, GRID_RECTANGLE rect, WORD network, GRID_CELL_LOCATION cell,
+                           WORD* nextNetwork, GRID_CELL_LOCATION* next) override
+    {
+        *nextNetwork = network;
+        *next = Step(rect, cell);
+        return Inside(rect, *next) ? 0 : PE_SC_NO_MORE_ELEMENTS;
+    }
+    LONG GetClosestOperand(const Pd_ID&, GRID_RECTANGLE rect, WORD* network, GRID_OPERAND_LOCATION* location) override
+    {
+        *network = rect.start.network;
+        location->cell = rect.start.cell;
+        location->region = 0;
+        return Inside(rect, location->cell) ? 0 : PE_SC_NO_MORE_OPERANDS;
+    }
+    LONG GetNextOperandLoc(const Pd_ID&, GRID_RECTANGLE rect, WORD network, GRID_OPERAND_LOCATION location,
+                           WORD* nextNetwork, GRID_OPERAND_LOCATION* next) override
+    {
+        *nextNetwork = network;
+        next->cell = Step(rect, location.cell);
+        next->region = 0;
+        return Inside(rect, next->cell) ? 0 : PE_SC_NO_MORE_OPERANDS;
+    }
+    LONG GetOperand(const Pd_ID&, WORD, GRID_OPERAND_LOCATION location, PE_OPERAND& operand) override
+    {
+        operand.address.Format("M%d.%d", location.cell.row, location.cell.column % 8);
+        operand.value = m_bFlow ? "ON" : "";
+        operand.flags = 0x200;
+        return 0;
+    }
+    LONG IsOperand(const Pd_ID&, WORD, GRID_OPERAND_LOCATION location, int* isOperand) override
+    {
+        *isOperand = location.region == 0;
+        return 0;
+    }
+    LONG GetClosestInstOperand(const Pd_ID&, WORD, GRID_CELL_LOCATION cell, GRID_OPERAND_LOCATION* location) override
+    {
+        location->cell = cell;
+        location->region = 0;
+        return 0;
+    }
+    LONG ColorStatus() override { return 0; }
+    BOOL IsProgramStatusOn() override { return m_bFlow; }
+    BOOL IsAnyStatusOn() override { return m_bFlow; }
+    int GetLanguage() override { return 2; }
+    void ReportError(UINT textId, LONG status) override
+    {
+        std::fprintf(stderr, "model failure %u %lx\n", textId, static_cast<unsigned long>(status));
+    }
+
+    BOOL m_bFlow = FALSE;
+
+private:
+    bool Inside(const GRID_RECTANGLE& rect, GRID_CELL_LOCATION cell) const
+    {
+        return cell.row <= std::min<int>(rect.end.cell.row, m_rows - 1) &&
+               cell.column <= std::min<int>(rect.end.cell.column, m_columns - 1);
+    }
+    GRID_CELL_LOCATION Step(const GRID_RECTANGLE& rect, GRID_CELL_LOCATION cell) const
+    {
+        if (cell.column < std::min<int>(rect.end.cell.column, m_columns - 1))
+            return GridCell(cell.row, cell.column + 1);
+        return GridCell(cell.row + 1, rect.start.cell.column);
+    }
+
+    int m_rows;
+    int m_columns;
+};
+
+Pd_ID Pou()
+{
+    return Pd_ID(1001, 0, 0x00F, GUID_NULL);
+}
+
+// Paints the whole 32 x 32 network into an off-screen picture, as the control's paint does.
+void BM_PaintDense32x32Network(benchmark::State& state)
+{
+    DenseModel model(32, 32);
+    PENetworkModel* previous = PESetModel(&model);
+    PEGraphicsProperties metrics(PE_KIND_LAD);
+    PEGraphicsProperties::SetStatusMode(FALSE);
+    PEGraphicsProperties::SetClientRect(CRect(0, 0, 32 * PEGraphicsProperties::CellWidth(), 10));
+    const int width = 32 * PEGraphicsProperties::CellWidth();
+    const int height = (32 * 3 + 1) * PEGraphicsProperties::LineHeight() + 1;
+    PEGraphicsProperties::SetClientRect(CRect(0, 0, width, height));
+    QImage image(width, height, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        CDC dc(&painter);
+        PECodeGraphicsMatrix matrix(nullptr, PE_KIND_LAD, Pou(), 0, nullptr, FALSE);
+        matrix.PaintVisible(&dc, TRUE, 0);
+        benchmark::DoNotOptimize(matrix.GetPaintFailure());
+    }
+    state.counters["cells"] = 32 * 32;
+    PESetModel(previous);
+}
+BENCHMARK(BM_PaintDense32x32Network)->Unit(benchmark::kMillisecond);
+
+// A network control on a window of its own, as the view shows it.
+struct ShownNetwork
+{
+    explicit ShownNetwork(int width = 1000, int height = 600)
+    {
+        host.Create(static_cast<QWidget*>(nullptr), CRect(0, 0, width, height), 0);
+        ctrl.SetPouId(Pou());
+        ctrl.Create(&host, 1006);
+        ctrl.Initialize(Pou(), 0, 0);
+        ctrl.MoveWindow(CRect(21, 0, width, height), TRUE);
+        host.GetWidget()->show();
+        QApplication::processEvents();
+    }
+    CWnd host;
+    PELADCtrl ctrl;
+};
+
+// One character typed into the open operand editor, then the network repainted.
+void BM_KeystrokeToRepaint(benchmark::State& state)
+{
+    DenseModel model(32, 32);
+    PENetworkModel* previous = PESetModel(&model);
+    ShownNetwork shown;
+    shown.ctrl.SetFocus();
+    PEGraphicsCursor cursor(&shown.ctrl, PE_KIND_LAD, Pou(), 0);
+    cursor.SetCursorCellLine(GridCell(2, 3), 1);
+    PEGraphicsOperandEditor* editor = shown.ctrl.GetOperandEditor();
+    editor->StartEditAtCursor(TRUE);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QTest::keyClick(editor->GetWidget(), Qt::Key_A);
+        shown.ctrl.GetWidget()->repaint();
+    }
+    PESetModel(previous);
+}
+BENCHMARK(BM_KeystrokeToRepaint)->Unit(benchmark::kMillisecond);
+
+// Ten visible networks of 8 rows and 10 columns coloured by program status and repainted.
+void BM_PowerFlowTenNetworks(benchmark::State& state)
+{
+    DenseModel model(8, 10);
+    model.m_bFlow = TRUE;
+    PENetworkModel* previous = PESetModel(&model);
+    std::vector<std::unique_ptr<ShownNetwork>> networks;
+    for (int i = 0; i < 10; ++i)
+        networks.push_back(std::make_unique<ShownNetwork>(1000, 440));
+    for (auto _ : state) {
+        for (auto& network : networks) {
+            network->ctrl.ShowStatus();
+            network->ctrl.GetWidget()->repaint();
+        }
+    }
+    PESetModel(previous);
+}
+BENCHMARK(BM_PowerFlowTenNetworks)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    CWinApp app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
