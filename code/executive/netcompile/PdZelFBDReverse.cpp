@@ -788,7 +788,11 @@ LONG PdZelFBDCompiler::ReverseCompileNetwork(const Pd_ID& pou, WORD network, int
             return 0;
         }
         m_bDrawing = 1;
-        status = GenerateMatrix();
+        {
+            // The input list stays where it is while it is drawn.
+            const PdInstructionList::LoopServerScope scope(*m_pInput);
+            status = GenerateMatrix();
+        }
         m_bDrawing = 0;
         if (status != 0)
         {

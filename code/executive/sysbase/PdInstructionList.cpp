@@ -24,36 +24,6 @@ constexpr WORD ID_AENO = 865;
 thread_local const PdObject* t_pLoopList = nullptr;
 thread_local CComPtr<ISigZelServer>* t_pLoopServer = nullptr;
 
-// Makes the list the loop list for its lifetime when the list lies in a project; a scope
-// inside another one (a nested loop) leaves the outer one in place.
-class LoopServerScope
-{
-public:
-    explicit LoopServerScope(const PdInstructionList& list)
-    {
-        if (t_pLoopList != nullptr)
-            return;
-        const auto* pList = static_cast<const PdObject*>(&list);
-        if (IPdProgramHost* pHost = PdFindProgramHost(pList))
-        {
-            t_pLoopList = pList;
-            t_pLoopServer = std::addressof(pHost->GetSigServer());
-            m_bOwner = true;
-        }
-    }
-    LoopServerScope(const LoopServerScope&) = delete;
-    LoopServerScope& operator=(const LoopServerScope&) = delete;
-    ~LoopServerScope()
-    {
-        if (!m_bOwner)
-            return;
-        t_pLoopList = nullptr;
-        t_pLoopServer = nullptr;
-    }
-
-private:
-    bool m_bOwner = false;
-};
 constexpr LANGUAGE LANG_FBD = 1;
 constexpr LANGUAGE LANG_LAD = 2;
 } // namespace
@@ -188,6 +158,8 @@ void PdInstructionList::Empty()
 
 CComPtr<ISigZelServer>& PdInstructionList::GetSigServer() const
 {
+    if (CComPtr<ISigZelServer>* pLoopServer = LoopServer(static_cast<const PdObject*>(this)))
+        return *pLoopServer;
     // One walk up the containers: the host found is the one PdSigServerOf would find.
     if (IPdProgramHost* pHost = PdFindProgramHost(this))
         return pHost->GetSigServer();
@@ -294,6 +266,28 @@ LONG PdInstructionList::DisAssemble(CByteArray& bytes, CEdgeTable& edges, const 
 CComPtr<ISigZelServer>* PdInstructionList::LoopServer(const PdObject* pContainer)
 {
     return pContainer != nullptr && pContainer == t_pLoopList ? t_pLoopServer : nullptr;
+}
+
+PdInstructionList::LoopServerScope::LoopServerScope(const PdInstructionList& list)
+{
+    // A scope inside another one (a nested run) leaves the outer one in place.
+    if (t_pLoopList != nullptr)
+        return;
+    const auto* pList = static_cast<const PdObject*>(&list);
+    if (IPdProgramHost* pHost = PdFindProgramHost(pList))
+    {
+        t_pLoopList = pList;
+        t_pLoopServer = std::addressof(pHost->GetSigServer());
+        m_bOwner = true;
+    }
+}
+
+PdInstructionList::LoopServerScope::~LoopServerScope()
+{
+    if (!m_bOwner)
+        return;
+    t_pLoopList = nullptr;
+    t_pLoopServer = nullptr;
 }
 
 int PdInstructionList::GetBinarySize(const Pd_ID& pou)

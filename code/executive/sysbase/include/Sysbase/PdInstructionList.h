@@ -137,11 +137,25 @@ public:
     // answers as Add does.
     int AddTaken(PdInstruction& instruction);
 
-    // While CheckSize or GetBinarySize of a list inside a project runs on this thread, the
-    // project's signature server for an instruction of that list (its container), found
-    // once for the list; else null. The containers above the list do not change while the
-    // loop encodes its instructions.
+    // While a LoopServerScope of a list inside a project lives on this thread, the
+    // project's signature server for the list and for an instruction of the list (its
+    // container), found once for the list; else null.
     static CComPtr<ISigZelServer>* LoopServer(const PdObject* pContainer);
+    // Makes the list the loop list of this thread for its lifetime, when the list lies in a
+    // project and no other list is the loop list: the list and its instructions then take
+    // the project's signature server found once. For a run over a list whose containers do
+    // not change meanwhile (CheckSize, GetBinarySize, the reverse compilers' drawing).
+    class LoopServerScope
+    {
+    public:
+        explicit LoopServerScope(const PdInstructionList& list);
+        LoopServerScope(const LoopServerScope&) = delete;
+        LoopServerScope& operator=(const LoopServerScope&) = delete;
+        ~LoopServerScope();
+
+    private:
+        bool m_bOwner = false;
+    };
 
 protected:
     CInstruction* New() override;
