@@ -4,6 +4,7 @@
 #include <ui/CWinApp.h>
 
 #include <QApplication>
+#include <cstring>
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
@@ -79,7 +80,11 @@ Qt::ItemFlags CZelGridModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = Qt::ItemIsSelectable;
     if (m_pGrid->m_pCellData) {
         // The owner's store decides the cell: compose it whole.
-        CZelGridStyle style = m_pGrid->ComposeStyle(index.row() + 1, index.column() + 1, FALSE);
+        CZelGrid::ComposedCell& last = m_pGrid->m_lastComposed;
+        last.row = index.row() + 1;
+        last.col = index.column() + 1;
+        last.style = m_pGrid->ComposeStyle(last.row, last.col, FALSE);
+        const CZelGridStyle& style = last.style;
         if (style.enabled.value_or(TRUE))
             f |= Qt::ItemIsEnabled;
         if (!style.readOnly.value_or(FALSE) && m_pGrid->EditKindOf(style.control.value_or(GX_IDS_CTRL_EDIT)) != GX_IDS_CTRL_STATIC)
@@ -163,6 +168,7 @@ const CZelGridStyle* CZelGridModel::CellStyle(int nRow, int nCol) const
 
 void CZelGridModel::CellChanged(int nRow, int nCol)
 {
+    m_pGrid->m_lastComposed.row = -1;
     if (m_pGrid->IsLockUpdate())
         return;
     if (nRow == 0 || nCol == 0) {
@@ -176,6 +182,7 @@ void CZelGridModel::CellChanged(int nRow, int nCol)
 
 void CZelGridModel::ResetAll()
 {
+    m_pGrid->m_lastComposed.row = -1;
     if (rowCount() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
@@ -274,7 +281,14 @@ public:
     {
         ++m_nPainted;
         int row = index.row() + 1, col = index.column() + 1;
-        CZelGridStyle style = m_pGrid->ComposeStyle(row, col, FALSE);
+        CZelGrid::ComposedCell& last = m_pGrid->m_lastComposed;
+        CZelGridStyle style;
+        if (last.row == row && last.col == col && m_pGrid->m_pCellData) {
+            style = std::move(last.style);
+            last.row = last.col = -1;
+        } else {
+            style = m_pGrid->ComposeStyle(row, col, FALSE);
+        }
         // The view sets its own pen and brush for what it draws next; only a cell font needs
         // putting back.
         QFont viewFont = painter->font();
@@ -294,10 +308,14 @@ public:
                           : style.interiorColor ? ZelQColor(*style.interiorColor)
                                                 : pal.color(QPalette::Base);
         painter->fillRect(option.rect, interior);
-        CFont font;
         if (style.font) {
-            font.CreateFontIndirect(&*style.font);
-            dc.SelectObject(&font);
+            // Cells mostly share one font: it is made once and kept while it stays the same.
+            if (!m_bFontMade || std::memcmp(&m_lastLogFont, &*style.font, sizeof(LOGFONT)) != 0) {
+                m_lastLogFont = *style.font;
+                m_lastFont.CreateFontIndirect(&m_lastLogFont);
+                m_bFontMade = true;
+            }
+            dc.SelectObject(&m_lastFont);
         }
         IZelGridCellControl* ctrl = style.control ? m_pGrid->GetRegisteredControl(*style.control) : nullptr;
         if (ctrl) {
@@ -415,6 +433,9 @@ public:
     }
 
     CZelGrid* m_pGrid;
+    mutable LOGFONT m_lastLogFont;
+    mutable CFont m_lastFont;
+    mutable bool m_bFontMade = false;
     QPointer<QWidget> m_pEditor;
     QPersistentModelIndex m_editIndex;
     mutable int m_nPainted = 0;
@@ -914,12 +935,14 @@ BOOL CZelGrid::LockUpdate(BOOL bLock)
 
 void CZelGrid::Redraw()
 {
+    m_lastComposed.row = -1;
     if (QTableView* view = GetView(); view && !IsLockUpdate())
         view->viewport()->update();
 }
 
 void CZelGrid::RedrawRowCol(int nRow, int nCol)
 {
+    m_lastComposed.row = -1;
     QTableView* view = GetView();
     if (!view || IsLockUpdate())
         return;

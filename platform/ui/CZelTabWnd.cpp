@@ -256,10 +256,10 @@ void CZelTabWnd::RemoveTab(int nIndex)
     CWnd* pane = GetPane(nIndex);
     if (!pane && (nIndex < 0 || nIndex >= GetTabCount()))
         return;
-    if (pane == m_pActivePane) {
+    if (pane == m_pScrollPane)
         DetachScrollBars(pane);
+    if (pane == m_pActivePane)
         m_pActivePane = nullptr;
-    }
     if (pane)
         pane->ShowWindow(FALSE);
     m_pBeam->RemoveTab(nIndex);

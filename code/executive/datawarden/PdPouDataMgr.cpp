@@ -90,6 +90,13 @@ bool HoldsPassword(const PdPou& pou)
     return pou.GetPassword().GetSize() > 0;
 }
 
+// A unit protected against reading whose password has not been given: nothing of its
+// networks leaves the model, and nothing is marked in it.
+bool IsUnreadable(Pd_PROTECTION protection)
+{
+    return (protection & 0xF) == 0 && (protection & 0xF00) != 0;
+}
+
 } // namespace
 
 void PdSetNetCompiler(PdNetCompiler* pCompiler)
@@ -146,6 +153,11 @@ LONG PdPouDataMgr::IsValidNet(const Pd_ID& id, WORD network, int& bValid, LANGUA
 }
 LONG PdPouDataMgr::SetBookmark(const Pd_ID& id, WORD network, int bMarked)
 {
+    Pd_PROTECTION protection = 1;
+    if (const LONG status = GetProtection(id, protection); status != 0)
+        return status;
+    if (IsUnreadable(protection))
+        return SC_DW_BAD_PASSWORD;
     return m_Pou.SetBookmark(id, network, bMarked);
 }
 LONG PdPouDataMgr::GetBookmark(const Pd_ID& id, WORD network, int& bMarked) const
@@ -1108,9 +1120,12 @@ LONG PdPouDataMgr::Copy(const Pd_ID& id, WORD first, WORD count, PdClipDataSourc
             PdClipDataSource& source = pSource != nullptr ? *pSource : own;
             RegisterClipboardFormats();
             LONG result = 0;
+            Pd_PROTECTION protection = 1;
             if (m_bStatus)
                 result = SC_LAD_STATUS_ON;
-            else if (count != 0 || first == 0xFFFF)
+            else if ((result = GetProtection(id, protection)) == 0 && IsUnreadable(protection))
+                result = SC_DW_BAD_PASSWORD;
+            else if (result == 0 && (count != 0 || first == 0xFFFF))
             {
                 CCompMemFile file;
                 file.WriteWord(first);

@@ -1,6 +1,8 @@
 // PdInstruction: the model instruction's identity, code, stream form and power-flow rules.
 #include "Sysbase/PdInstruction.h"
 
+#include "Sysbase/PdInstructionList.h"
+
 #include "Sysbase/PdPou.h"
 #include "Sysbase/PdProgramHost.h"
 
@@ -188,6 +190,9 @@ PdObject* PdInstruction::Factory()
 
 CComPtr<ISigZelServer>& PdInstruction::GetSigServer() const
 {
+    // Inside a list's size loop the list has found the server already.
+    if (CComPtr<ISigZelServer>* pLoopServer = PdInstructionList::LoopServer(GetContainer()))
+        return *pLoopServer;
     // One walk up the containers: the host found is the one PdSigServerOf would find.
     if (IPdProgramHost* pHost = PdFindProgramHost(this))
         return pHost->GetSigServer();

@@ -6,6 +6,7 @@
 #include <Eventkeep/Eventkeep.h>
 #include <Ifaceset/StatusCode.h>
 
+#include <memory>
 #include <new>
 #include <typeinfo>
 
@@ -18,6 +19,41 @@ PD_REGISTER_FACTORY(PdInstructionList, g_pdInstructionListID)
 namespace
 {
 constexpr WORD ID_AENO = 865;
+
+// The list whose size loop runs on this thread, and its project's signature server.
+thread_local const PdObject* t_pLoopList = nullptr;
+thread_local CComPtr<ISigZelServer>* t_pLoopServer = nullptr;
+
+// Makes the list the loop list for its lifetime when the list lies in a project; a scope
+// inside another one (a nested loop) leaves the outer one in place.
+class LoopServerScope
+{
+public:
+    explicit LoopServerScope(const PdInstructionList& list)
+    {
+        if (t_pLoopList != nullptr)
+            return;
+        const auto* pList = static_cast<const PdObject*>(&list);
+        if (IPdProgramHost* pHost = PdFindProgramHost(pList))
+        {
+            t_pLoopList = pList;
+            t_pLoopServer = std::addressof(pHost->GetSigServer());
+            m_bOwner = true;
+        }
+    }
+    LoopServerScope(const LoopServerScope&) = delete;
+    LoopServerScope& operator=(const LoopServerScope&) = delete;
+    ~LoopServerScope()
+    {
+        if (!m_bOwner)
+            return;
+        t_pLoopList = nullptr;
+        t_pLoopServer = nullptr;
+    }
+
+private:
+    bool m_bOwner = false;
+};
 constexpr LANGUAGE LANG_FBD = 1;
 constexpr LANGUAGE LANG_LAD = 2;
 } // namespace
@@ -255,10 +291,16 @@ LONG PdInstructionList::DisAssemble(CByteArray& bytes, CEdgeTable& edges, const 
     return SC_INST_DISASSEMBLE_FAILED;
 }
 
+CComPtr<ISigZelServer>* PdInstructionList::LoopServer(const PdObject* pContainer)
+{
+    return pContainer != nullptr && pContainer == t_pLoopList ? t_pLoopServer : nullptr;
+}
+
 int PdInstructionList::GetBinarySize(const Pd_ID& pou)
 {
     // The core list caches the total; every entry here is a PdInstruction, whose size
     // depends on the unit only through its symbolic operands.
+    const LoopServerScope scope(*this);
     int total = 0;
     for (int i = 0; i < GetSize(); ++i)
     {
@@ -270,6 +312,7 @@ int PdInstructionList::GetBinarySize(const Pd_ID& pou)
 
 LONG PdInstructionList::CheckSize(const Pd_ID& pou)
 {
+    const LoopServerScope scope(*this);
     for (int i = 0; i < GetSize(); ++i)
     {
         PdInstruction* pEntry = InstructionAt(i);

@@ -102,3 +102,31 @@ DWORD PdNetworkInfo::CurrentProcessId()
     static const DWORD s_processId = static_cast<DWORD>(getpid());
     return s_processId;
 }
+
+PdNetworkInfo& PdNetworkInfo::Assign(const sCOMMZel_NETWORK_INFO& info)
+{
+    Initialize();
+    m_Info = info;
+    if (m_Info.m_eNetworkType == eCOMMZel_NETWORK_TYPE_TCPIP)
+    {
+        const LONG bLifeList = m_Info.m_sTCPIPInfo.m_bUseLifeListTimeout;
+        SetIPAddress(static_cast<DWORD>(m_Info.m_sTCPIPInfo.m_lIPAddress));
+        m_Info.m_sTCPIPInfo.m_bUseLifeListTimeout = bLifeList;
+    }
+    UpdateProcessId();
+    return *this;
+}
+
+void PdNetworkInfo::UpdateIPBytes()
+{
+    m_dwParsedIP = m_strIPAddress.IsEmpty() ? 0 : static_cast<DWORD>(inet_addr(m_strIPAddress.GetString()));
+}
+
+CString PdNetworkInfo::GetAddressText() const
+{
+    if (m_Info.m_eNetworkType != eCOMMZel_NETWORK_TYPE_Tarvic)
+        return m_strIPAddress;
+    CString text;
+    text.Format("%d", static_cast<int>(m_Info.m_nPROFIBUSAddress));
+    return text;
+}

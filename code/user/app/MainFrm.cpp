@@ -2,6 +2,8 @@
 // closing, and the status bar with its layouts and progress bar.
 #include <Plindora/MainFrm.h>
 
+#include <EditorFramework/PdDocument.h>
+
 #include <Plindora/CFindReplaceGoto.h>
 #include <Plindora/PdAbout.h>
 #include <ui/ZelPrint.h>
@@ -479,6 +481,15 @@ CString CMainFrame::GetPaneTextById(UINT nPaneId) const
     return it == m_paneById.end() ? CString() : ZelCString(it->second->text());
 }
 
+void CMainFrame::SetPaneTextById(UINT nPaneId, const CString& text)
+{
+    auto it = m_paneById.find(nPaneId);
+    if (it != m_paneById.end()) {
+        it->second->setText(ZelQString(text));
+        it->second->repaint();
+    }
+}
+
 BOOL CMainFrame::IsPaneVisible(UINT nPaneId) const
 {
     auto it = m_paneById.find(nPaneId);
@@ -777,6 +788,7 @@ void CMainFrame::BindCommands()
             }
             if (!App()->GetEditorDocument(kind))
                 App()->OpenEditorWindow(kind);
+            BringUpEditor(kind + 1);
         });
     bind(ID_PD_WINDOW_CASCADE, [this] { Cascade(); });
     bind(ID_PD_WINDOW_TILE_HORZ, [this] {
@@ -813,8 +825,16 @@ void CMainFrame::BindMessages()
         return 1;
     });
     OnMessage(WM_PD_REFRESH_EDITOR, [this](WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (CDocument* doc = App() ? App()->GetEditorDocument(static_cast<int>(wParam)) : nullptr)
+        CDocument* doc = App() ? App()->GetEditorDocument(static_cast<int>(wParam)) : nullptr;
+        if (auto* pd = dynamic_cast<PdDocument*>(doc))
+            pd->NotifyViews(lParam);
+        else if (doc)
             doc->UpdateAllViews(nullptr, lParam);
+        return 1;
+    });
+    // An editor frame asks for another editor to come up (wParam: its editor kind 1-5, or 0).
+    OnMessage(WM_PD_ACTIVATE_EDITOR, [this](WPARAM wParam, LPARAM) -> LRESULT {
+        BringUpEditor(static_cast<int>(wParam));
         return 1;
     });
     OnMessage(WM_PD_NOTIFY_EDITOR, [](WPARAM, LPARAM) -> LRESULT { return 1; });

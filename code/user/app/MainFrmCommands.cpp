@@ -2,6 +2,8 @@
 // Compile All with the runs behind them, and the editor-document services they use.
 #include <Plindora/MainFrm.h>
 
+#include <EditorFramework/PdDocument.h>
+
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
@@ -59,7 +61,9 @@ int CMainFrame::CommitEditorDocument(int nKind)
     CDocument* doc = app ? app->GetEditorDocument(nKind) : nullptr;
     if (!doc)
         return 0;
-    // Each editor view stores the edit it holds; the editors of later parts hook in here.
+    // Each editor view stores the edit it holds.
+    if (auto* pd = dynamic_cast<PdDocument*>(doc))
+        return pd->CommitViewEdits();
     doc->UpdateAllViews(nullptr, 0x803F);
     return 1;
 }

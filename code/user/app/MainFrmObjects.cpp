@@ -3,6 +3,9 @@
 // project password.
 #include <Plindora/MainFrm.h>
 
+#include <EditorFramework/PdDocument.h>
+#include <EditorFramework/PdTabManager.h>
+
 #include <Plindora/CFindReplaceGoto.h>
 #include <Plindora/PdAddRemoveLibs.h>
 #include <Plindora/PdFindData.h>
@@ -83,6 +86,10 @@ BOOL CMainFrame::InsertObject(Pd_IDType type)
         PdReportError(IDS_PD_GENERAL, status);
         return FALSE;
     }
+    // An editor of the kind shows the new object as a tab of its own.
+    if (auto* doc = kind >= 0 ? dynamic_cast<PdDocument*>(App()->GetEditorDocument(kind)) : nullptr)
+        if (PdTabManager* manager = doc->GetTabManager())
+            manager->AddTab(id, 1);
     RefreshTree();
     return TRUE;
 }
@@ -99,8 +106,31 @@ BOOL CMainFrame::OpenObject(const Pd_ID& id)
     }
     if (!App()->GetEditorDocument(kind))
         App()->OpenEditorWindow(kind);
+    // The editor comes up (it may have been closed, which hides it) with the object in view; a
+    // program unit opens in its own tab of the program editor.
+    BringUpEditor(kind + 1);
+    if (auto* doc = dynamic_cast<PdDocument*>(App()->GetEditorDocument(kind))) {
+        PdNavigationTarget target;
+        target.id = id;
+        if (kind == 0 && id.type >= 1000 && id.type <= 1002) {
+            target.kind = 3;
+            doc->SelectObject(target, 1);
+        } else {
+            target.kind = kind == 3 ? 3 : kind == 2 ? 4 : kind == 1 ? 5 : 0;
+            doc->SelectObject(target, 0);
+        }
+    }
     RefreshTree();
     return TRUE;
+}
+
+void CMainFrame::BringUpEditor(int nEditorKind)
+{
+    PdChildFrame* frame = nEditorKind > 0 ? PdChildFrame::FindByEditorKind(nEditorKind) : nullptr;
+    if (!frame)
+        return;
+    frame->ShowChildWindow(5);
+    MDIActivate(frame);
 }
 
 void CMainFrame::DeleteProjectObject(const Pd_ID& id)

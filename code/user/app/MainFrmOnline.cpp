@@ -95,6 +95,7 @@ void CMainFrame::BindShellCommands()
     InstallSheetServices();
     bind(ID_PD_VIEW_SYSTEM_BLOCK, [this] { OnSystemBlock(0); });
     bind(ID_PD_TOOLS_OPTIONS, [this] { OnOptions(); });
+    bind(ID_PD_TOOLS_CUSTOMIZE, [this] { OnCustomize(); });
     auto report = [](LONG status, UINT caption = IDS_PD_GENERAL) {
         if (status != 0)
             PdReportError(caption, status);

@@ -24,83 +24,116 @@
 
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
+#include <ui/CWinApp.h>
 #include <ui/ZelWaitCursor.h>
 
 namespace {
 
-// The online services with the main frame behind them.
+// The online services with the program's main frame behind them (looked up at each call, so
+// that no frame is held beyond its life); without a main frame the defaults answer.
 class PdFrameOnlineServices final : public PdOnlineServices
 {
 public:
-    explicit PdFrameOnlineServices(CMainFrame& frame) : m_frame(frame) {}
-
     int ReportError(UINT nCaptionId, LONG status) override { return PdReportError(nCaptionId, status); }
     LONG CompileProgramBlocks(int& nErrors) override
     {
-        unsigned short errors = 0;
-        const LONG status = m_frame.CompileProgramBlocks(errors, 1);
-        nErrors = errors;
-        return status;
+        return Compile(nErrors, [](CMainFrame& f, unsigned short& e) { return f.CompileProgramBlocks(e, 1); });
     }
     LONG CompileDataBlock(int& nErrors) override
     {
-        unsigned short errors = 0;
-        const LONG status = m_frame.CompileDataBlock(errors);
-        nErrors = errors;
-        return status;
+        return Compile(nErrors, [](CMainFrame& f, unsigned short& e) { return f.CompileDataBlock(e); });
     }
     LONG CompileSystemBlock(int& nErrors) override
     {
-        unsigned short errors = 0;
-        const LONG status = m_frame.CompileSystemBlock(errors);
-        nErrors = errors;
-        return status;
+        return Compile(nErrors, [](CMainFrame& f, unsigned short& e) { return f.CompileSystemBlock(e); });
     }
     LONG PostCompile(int& nErrors) override
     {
-        unsigned short errors = 0;
-        const LONG status = m_frame.PostCompile(errors);
-        nErrors = errors;
-        return status;
+        return Compile(nErrors, [](CMainFrame& f, unsigned short& e) { return f.PostCompile(e); });
     }
-    BOOL SaveProject() override { return m_frame.SaveProject() != 0; }
+    BOOL SaveProject() override { return Frame() && Frame()->SaveProject() != 0; }
     LRESULT SendToFrame(UINT nMsg, WPARAM wParam, LPARAM lParam) override
     {
+        CMainFrame* frame = Frame();
+        if (!frame)
+            return 0;
         if (nMsg == WM_COMMAND) {
-            m_frame.RouteCommand(static_cast<UINT>(wParam & 0xFFFF));
+            frame->RouteCommand(static_cast<UINT>(wParam & 0xFFFF));
             return 0;
         }
-        return m_frame.SendMessage(nMsg, wParam, lParam);
+        return frame->SendMessage(nMsg, wParam, lParam);
     }
-    HWND GetMainWindowHandle() override { return m_frame.GetSafeHwnd(); }
-    void ClearOutput() override { m_frame.GetOutputWindow().Clear(); }
-    void ShowOutput() override { m_frame.GetOutputWindow().ShowLog(); }
-    void SetStatusText(UINT nTextId) override { m_frame.SetMessageText(nTextId); }
-    void BeginStatusProgress(int nRange) override { m_frame.BeginStatusProgress(0, nRange, 1); }
-    void SetStatusProgress(int nPosition) override { m_frame.SetStatusProgress(nPosition); }
-    void ShowStatusPanes() override { m_frame.ShowStatusPanes(); }
-    void CheckConnection() override { m_frame.CheckConnectionStatus(); }
+    HWND GetMainWindowHandle() override { return Frame() ? Frame()->GetSafeHwnd() : nullptr; }
+    void ClearOutput() override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->GetOutputWindow().Clear();
+    }
+    void ShowOutput() override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->GetOutputWindow().ShowLog();
+    }
+    void SetStatusText(UINT nTextId) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->SetMessageText(nTextId);
+    }
+    void BeginStatusProgress(int nRange) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->BeginStatusProgress(0, nRange, 1);
+    }
+    void SetStatusProgress(int nPosition) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->SetStatusProgress(nPosition);
+    }
+    void ShowStatusPanes() override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->ShowStatusPanes();
+    }
+    void CheckConnection() override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->CheckConnectionStatus();
+    }
     void RefreshTree() override
     {
-        if (PdTree* tree = m_frame.GetTreeBar())
-            tree->Refresh();
+        if (CMainFrame* frame = Frame(); frame && frame->GetTreeBar())
+            frame->GetTreeBar()->Refresh();
     }
-    void SaveEditorWindowOrder() override { m_frame.SaveEditorWindowOrder(); }
+    void SaveEditorWindowOrder() override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->SaveEditorWindowOrder();
+    }
     int GetDateFormat() override { return PdReadOnlineOption("DateFormat", 0); }
     int GetTimeFormat24() override { return PdReadOnlineOption("TimeFormat24", 1); }
 
 private:
-    CMainFrame& m_frame;
+    static CMainFrame* Frame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
+    template <class F>
+    static LONG Compile(int& nErrors, F compile)
+    {
+        nErrors = 0;
+        CMainFrame* frame = Frame();
+        if (!frame)
+            return 0;
+        unsigned short errors = 0;
+        const LONG status = compile(*frame, errors);
+        nErrors = errors;
+        return status;
+    }
 };
-
-std::unique_ptr<PdFrameOnlineServices> g_pFrameOnline;
 
 }  // namespace
 
 void CMainFrame::BindOnlineDialogs()
 {
-    g_pFrameOnline = std::make_unique<PdFrameOnlineServices>(*this);
-    PdSetOnlineServices(g_pFrameOnline.get());
+    static PdFrameOnlineServices s_frameOnline;
+    PdSetOnlineServices(&s_frameOnline);
     auto bind = [this](UINT nID, std::function<void()> fn) { BindShellCommand(nID, std::move(fn)); };
     auto upDown = [this](const std::function<void(CUpDownDlg&)>& request) {
         CommitEditorEdits();
@@ -174,6 +207,33 @@ void CMainFrame::BindOnlineDialogs()
         const LONG status = CallWithPasswordRetry([count] { return static_cast<LONG>(COM_ExecuteScans(count)); });
         if (status != 0)
             PdReportError(IDS_PD_GENERAL, status);
+    });
+    // Program edit in RUN: entered by the edit-in-RUN upload; left after the user chose what
+    // becomes of changes that were not downloaded.
+    bind(ID_PD_DEBUG_RUN_MODE_EDIT, [this, upDown] {
+        if (!PdInRunModeEdit()) {
+            upDown([](CUpDownDlg& d) { d.DoUpload(0, 1, 0); });
+            RefreshAll(0);
+            return;
+        }
+        int changed = 0;
+        PRJ_NeedsCompile(static_cast<eBLOCKZel_BLOCKTYPES>(1), 1, changed);
+        int choice = 3;
+        if (changed) {
+            PdEditChangesDialog dialog(this);
+            dialog.DoModal();
+            choice = dialog.GetChoice();
+        }
+        if (choice == 1)
+            return;
+        if (choice == 2) {
+            COM_CacheActualDevObj();
+            upDown([](CUpDownDlg& d) { d.DoDownload(1); });
+            COM_ReleaseActualDevObj();
+        }
+        if (const long status = PRJ_SetRunModeEdit(0); status < 0)
+            PdReportError(12400, status);
+        RefreshAll(0);
     });
     bind(ID_PD_TOOLS_COMMUNICATIONS, [this] {
         CommitEditorEdits();

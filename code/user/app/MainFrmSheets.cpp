@@ -9,9 +9,13 @@
 #include <Plindora/PdShellCommandIds.h>
 #include <Plindora/PdTree.h>
 #include <Plindora/PdTreeCtrl.h>
+#include <Plindora/PdUserTools.h>
 
 #include <Execgate/ExecSys.h>
 #include <Regbroker/Regbroker.h>
+#include <Controls/PdColor.h>
+#include <Controls/PdFont.h>
+#include <Sheets/PdCustomizeSheet.h>
 #include <Sheets/PdOptionSheet.h>
 #include <Sheets/PdOptionsData.h>
 #include <ui/CWinApp.h>
@@ -19,6 +23,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
+#include <QEvent>
+#include <QListWidget>
+#include <QPalette>
+#include <QTreeWidget>
+#include <QMainWindow>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <Sheets/PdSheetServices.h>
 #include <Sheets/SBSheet.h>
@@ -29,6 +40,19 @@ void CMainFrame::InstallSheetServices()
     services.reportError = [](UINT nTextId, LONG status, UINT nFlags) { PdReportError(nTextId, status, nFlags); };
     services.inRunModeEdit = [] { return PdInRunModeEdit(); };
     services.refreshMain = [this] { RefreshAll(0); };
+    services.compileAll = [this](int& errors) {
+        unsigned short count = 0;
+        GetOutputWindow().Clear();
+        const LONG status = CompileProgramBlocks(count, 0);
+        errors = count;
+        return status;
+    };
+    services.compileDataBlock = [this](int& errors) {
+        unsigned short count = 0;
+        const LONG status = CompileDataBlock(count);
+        errors = count;
+        return status;
+    };
     services.projectDirectoryChanged = [](const CString& folder) {
         if (auto* app = dynamic_cast<PdPlindoraApp*>(AfxGetApp()))
             app->SetProjectDirectory(folder);
@@ -91,4 +115,116 @@ void CMainFrame::OnOptions()
         RefreshTree();
     }
     RefreshAll(PdOptionsData::FontChanged || PdOptionsData::ResetAllDone ? 17 : 0);
+    // The output window and the project tree take their fonts and colours again.
+    if (QListWidget* list = GetOutputWindow().GetList().GetList())
+        if (CFont* font = PdFont::GetFont(48))
+            list->setFont(font->GetQFont());
+    if (PdTree* tree = GetTreeBar())
+        if (QTreeWidget* widget = tree->GetTreeCtrl().GetTreeWidget()) {
+            if (CFont* font = PdFont::GetFont(49))
+                widget->setFont(font->GetQFont());
+            QPalette palette = widget->palette();
+            palette.setColor(QPalette::Text, ZelQColor(PdColor::GetColorValue(215)));
+            palette.setColor(QPalette::Base, ZelQColor(PdColor::GetColorValue(211)));
+            widget->setPalette(palette);
+        }
+}
+
+namespace {
+
+// Swallows the tool tips of the toolbars while they are switched off.
+class ToolTipFilter final : public QObject
+{
+public:
+    explicit ToolTipFilter(const int& bOn) : m_bOn(bOn) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::ToolTip && !m_bOn ? true : QObject::eventFilter(watched, event);
+    }
+
+private:
+    const int& m_bOn;
+};
+
+std::vector<UINT> CommandsOf(QToolBar* bar)
+{
+    std::vector<UINT> ids;
+    for (QAction* action : bar->actions())
+        if (const UINT id = action->property("zelCmd").toUInt(); id != 0)
+            ids.push_back(id);
+    return ids;
+}
+
+}  // namespace
+
+void CMainFrame::SetToolBarTips(int bOn)
+{
+    m_bToolBarTips = bOn ? 1 : 0;
+    QMainWindow* window = GetMainWindow();
+    if (!window)
+        return;
+    if (!m_pTipFilter)
+        m_pTipFilter = std::make_unique<ToolTipFilter>(m_bToolBarTips);
+    for (QToolBar* bar : window->findChildren<QToolBar*>())
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+            button->removeEventFilter(m_pTipFilter.get());
+            button->installEventFilter(m_pTipFilter.get());
+        }
+}
+
+void CMainFrame::SetToolBarCoolLook(int bOn)
+{
+    m_bToolBarCoolLook = bOn ? 1 : 0;
+    if (QMainWindow* window = GetMainWindow())
+        for (QToolBar* bar : window->findChildren<QToolBar*>())
+            for (QToolButton* button : bar->findChildren<QToolButton*>())
+                button->setAutoRaise(m_bToolBarCoolLook != 0);
+}
+
+void CMainFrame::OnCustomize()
+{
+    PdToolBarManager manager;
+    manager.isToolTips = [this] { return m_bToolBarTips; };
+    manager.setToolTips = [this](int on) { SetToolBarTips(on); };
+    manager.isCoolLook = [this] { return m_bToolBarCoolLook; };
+    manager.setCoolLook = [this](int on) { SetToolBarCoolLook(on); };
+    manager.setConfigMode = [](int) {};
+    manager.commandText = [this](UINT id, CString& text) { return GetCommandText(id, 1, text) ? TRUE : FALSE; };
+    PdCustomizeSheet sheet(this);
+    sheet.m_commands.SetManager(&manager);
+    // One group per toolbar of the main window; the instruction bar only for ladder and FBD.
+    std::vector<std::vector<UINT>> groups;
+    if (QMainWindow* window = GetMainWindow()) {
+        const int editor = PdGetEditor();
+        for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+            std::vector<UINT> ids = CommandsOf(bar);
+            if (ids.empty())
+                continue;
+            if (bar->objectName() == QStringLiteral("bar%1").arg(ID_PD_TOOLBAR_INSTRUCTION) &&
+                !(editor == 0 || editor == 2 || editor == 3 || editor == 4))
+                continue;
+            groups.push_back(ids);
+            sheet.m_commands.AddButtonGroup(ZelCString(bar->windowTitle()), static_cast<int>(ids.size()), groups.back().data());
+        }
+    }
+    std::vector<PdToolRecord> tools;
+    for (int i = 0; i < m_pUserTools->GetCount(); ++i) {
+        const PdUserTool& tool = m_pUserTools->GetAt(i);
+        PdToolRecord record;
+        record.menuText = tool.m_strMenuText;
+        record.command = tool.m_strCommand;
+        record.arguments = tool.m_strArguments;
+        record.directory = tool.m_strDirectory;
+        tools.push_back(record);
+    }
+    sheet.m_tools.SetToolList(&tools);
+    if (sheet.DoModal() != IDOK)
+        return;
+    m_pUserTools->RemoveAll();
+    for (const PdToolRecord& record : tools)
+        m_pUserTools->Add({record.menuText, record.command, record.arguments, record.directory});
+    if (!m_pUserTools->Save())
+        PdReportError(IDS_PD_SHEET_REPORT, static_cast<LONG>(0xA00003E9u));
+    RebuildToolsMenu(m_pToolsMenu);
+    SetToolBarTips(m_bToolBarTips);
 }

@@ -3,11 +3,15 @@
 #include <Plindora/PdEditorServices.h>
 
 #include <Plindora/MainFrm.h>
+#include <Plindora/PdFindData.h>
+#include <Plindora/PdFindTarget.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
 #include <Plindora/PdWindowPlacement.h>
 
+#include <DataBlockEditor/PdDBDocument.h>
 #include <EditorFramework/PdEditorHost.h>
+#include <ProgramEditor/PEStlParts.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecSym.h>
@@ -15,12 +19,63 @@
 #include <Execgate/ExecTab.h>
 #include <TableEditors/PdSymbolAccess.h>
 #include <TableEditors/PdSymbolEditorDoc.h>
+#include <TableEditors/PdSymbolEditorView.h>
 #include <Regbroker/Regbroker.h>
 
 namespace {
 
 PdPlindoraApp* App() { return dynamic_cast<PdPlindoraApp*>(AfxGetApp()); }
 CMainFrame* Frame() { return App() ? dynamic_cast<CMainFrame*>(App()->m_pMainWnd) : nullptr; }
+
+// The find sheet's target for the symbol tables: the sheet's calls go to the symbol table
+// editor's tab manager, which finds across all tables.
+class PdSymbolFindTarget final : public CWnd, public PdFindTarget
+{
+public:
+    LONG FindNext(int bChanged, const FIND_REPLACE_OPTIONS& options) override
+    {
+        PdTabSYMManager* manager = Manager();
+        return manager ? manager->FindNext(bChanged, &options) : static_cast<LONG>(0xA0000269);
+    }
+    LONG Replace(int bChanged, const FIND_REPLACE_OPTIONS& options) override
+    {
+        PdTabSYMManager* manager = Manager();
+        return manager ? manager->Replace(bChanged, &options) : static_cast<LONG>(0xA0000269);
+    }
+    LONG ReplaceAll(const FIND_REPLACE_OPTIONS& options, unsigned short& count) override
+    {
+        PdTabSYMManager* manager = Manager();
+        return manager ? manager->ReplaceAll(&options, count) : static_cast<LONG>(0xA0000269);
+    }
+    LONG GoTo(int nNumber) override
+    {
+        PdTabSYMManager* manager = Manager();
+        return manager ? manager->GoToRow(nNumber) : static_cast<LONG>(0xA0000A28);
+    }
+    BOOL GetSelectedText(CString& text) override
+    {
+        PdSymbolEditorView* view = Manager() ? Manager()->GetActiveSymView() : nullptr;
+        return view ? view->GetFindText(text) : FALSE;
+    }
+    BOOL GetSelectedRange(int& first, int& last) override
+    {
+        PdSymbolEditorView* view = Manager() ? Manager()->GetActiveSymView() : nullptr;
+        return view ? view->GetSelectedRows(first, last) : FALSE;
+    }
+    void GetRowRange(int& first, int& last) override
+    {
+        first = last = 0;
+        if (PdSymbolEditorView* view = Manager() ? Manager()->GetActiveSymView() : nullptr)
+            view->GetAllRows(first, last);
+    }
+
+private:
+    static PdTabSYMManager* Manager()
+    {
+        PdChildFrame* frame = PdChildFrame::FindByEditorKind(4);
+        return frame ? dynamic_cast<PdTabSYMManager*>(frame->GetClientWindow()) : nullptr;
+    }
+};
 
 class PdAppEditorHost final : public PdEditorHost
 {
@@ -115,6 +170,73 @@ public:
             App()->SetTabWidth(nEditorKind, nWidth);
     }
     int HasMainFrame() override { return Frame() ? 1 : 0; }
+    void CopyObject(const Pd_ID& id) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->CopyObject(id);
+    }
+    void PasteObject(Pd_IDType) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->PasteObject();
+    }
+    void SetPaneText(UINT nPaneId, const CString& text) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->SetPaneTextById(nPaneId, text);
+    }
+    void SetFindTarget(CWnd* pWnd, int nKind) override
+    {
+        static PdSymbolFindTarget symbols;
+        if (nKind == PD_FIND_SYMBOLS) {
+            PdFindData registration(&symbols, nKind);
+            return;
+        }
+        PdFindData registration(pWnd, nKind);
+    }
+    void ShowFindPage(BOOL bReplace) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->ShowFindSheet(bReplace ? 1 : 0);
+    }
+    CString GetCommandText(UINT nId) override
+    {
+        CString text;
+        if (CMainFrame* frame = Frame())
+            frame->GetCommandText(nId, 0, text);
+        return text;
+    }
+    LONG LoadPlacement(int nEditorKind, PdEditorPlacement& placement) override
+    {
+        PdWindowPlacement stored;
+        const LONG status = PdReadWindowPlacement(nEditorKind, stored);
+        placement.visible = stored.visible;
+        placement.minimized = stored.minimized;
+        placement.maximized = stored.maximized;
+        placement.x = stored.x;
+        placement.y = stored.y;
+        placement.width = stored.width;
+        placement.height = stored.height;
+        return status;
+    }
+    LONG SavePlacement(int nEditorKind, const PdEditorPlacement& placement) override
+    {
+        PdWindowPlacement stored;
+        stored.visible = placement.visible;
+        stored.minimized = placement.minimized;
+        stored.maximized = placement.maximized;
+        stored.x = placement.x;
+        stored.y = placement.y;
+        stored.width = placement.width;
+        stored.height = placement.height;
+        return PdWriteWindowPlacement(nEditorKind, stored);
+    }
+    std::array<BYTE, 5> LoadWindowOrder() override { return PdLoadEditorWindowOrder(); }
+    CRect GetFreeClientRect() override
+    {
+        CMainFrame* frame = Frame();
+        return frame ? frame->GetFreeClientRect() : CRect();
+    }
     LONG GetNamesFromType(DWORD mask, EXSymbolsVector& names) override
     {
         return SYM_GetNamesFromType(static_cast<DATA_TYPE_MASK>(mask), names);
@@ -247,6 +369,9 @@ void PdInstallEditorServices()
     static PdAppSymbolAccess symbols;
     PdSetEditorHost(&host);
     PdSetSymbolAccess(&symbols);
+    // The program editor's network rows show statement lists, their status columns and the
+    // symbol information table with the statement-list parts.
+    PERegisterStlParts();
 }
 
 std::unique_ptr<PdMultiDocTemplate> PdMakeSymbolTableTemplate()
@@ -254,4 +379,11 @@ std::unique_ptr<PdMultiDocTemplate> PdMakeSymbolTableTemplate()
     return std::make_unique<PdMultiDocTemplate>(
         264, [] { return std::make_unique<PdSymbolEditorDoc>(); },
         [] { return std::make_unique<PdSymbolEditorFrame>(); }, [] { return std::make_unique<CView>(); });
+}
+
+std::unique_ptr<PdMultiDocTemplate> PdMakeDataBlockTemplate()
+{
+    return std::make_unique<PdMultiDocTemplate>(
+        104, [] { return std::make_unique<PdDBDocument>(); }, [] { return std::make_unique<PdDBFrame>(); },
+        [] { return std::make_unique<CView>(); });
 }

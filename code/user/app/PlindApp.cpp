@@ -4,11 +4,16 @@
 
 #include <Plindora/MainFrm.h>
 #include <Plindora/PdAbout.h>
+#include <Plindora/PdChartEditorServices.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdHostIntegration.h>
 #include <Plindora/PdPanelCanvas.h>
 
+#include <ProgramEditor/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/PEStlParts.h>
+#include <ProgramEditor/PdEditorView.h>
+#include <ProgramEditor/PdPEDocument.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecSys.h>
@@ -221,6 +226,8 @@ PdPlindoraApp::PdPlindoraApp(int& argc, char** argv, std::vector<CString> args)
 
 PdPlindoraApp::~PdPlindoraApp()
 {
+    // The editor windows are children of the main frame: they go before it.
+    CloseAllEditorDocuments();
     m_pFrame.reset();
     SetExceptionReporter(nullptr);
 }
@@ -300,11 +307,28 @@ BOOL PdPlindoraApp::RunStartup()
 
     // The five editor kinds; their editors join the program one by one.
     PdInstallEditorServices();
-    // The program editor shows LAD and FBD networks in their graphic controls.
-    PERegisterNetworkParts();
+    PdInstallTableEditorShell();
     for (const EditorKind& kind : kEditorKinds) {
+        if (kind.nResource == 261) {
+            // The program editor: one POU per tab in a frame that makes its own views, its
+            // networks drawn by the ladder, FBD and statement-list controls.
+            PERegisterNetworkParts();
+            PERegisterStlParts();
+            AddDocTemplate(std::make_unique<PdMultiDocTemplate>(
+                kind.nResource, [] { return std::make_unique<PdPEDocument>(); },
+                [] { return std::make_unique<PdPEFrame>(); }, [] { return std::make_unique<PdPEView>(); }));
+            continue;
+        }
         if (kind.nResource == 264) {
             AddDocTemplate(PdMakeSymbolTableTemplate());
+            continue;
+        }
+        if (kind.nResource == 263 || kind.nResource == 267) {
+            AddDocTemplate(kind.nResource == 263 ? PdMakeStatusChartTemplate() : PdMakeCrossReferenceTemplate());
+            continue;
+        }
+        if (kind.nResource == 104) {
+            AddDocTemplate(PdMakeDataBlockTemplate());
             continue;
         }
         AddDocTemplate(std::make_unique<PdMultiDocTemplate>(kind.nResource, nullptr, nullptr, nullptr));
@@ -314,6 +338,7 @@ BOOL PdPlindoraApp::RunStartup()
     m_pFrame = std::make_unique<CMainFrame>();
     if (m_pFrame->OnCreate() != 0)
         return FALSE;
+    PdBindChartEditorCommands(*m_pFrame);
     m_pMainWnd = m_pFrame.get();
 
     sCOMMZel_AP_DATA access{};
@@ -383,6 +408,8 @@ int PdPlindoraApp::ExitInstance()
     if (m_pFrame && m_pFrame->GetWidget())
         m_pFrame->SendMessage(WM_PD_COMMIT_EDITS);
     m_pMainWnd = nullptr;
+    // The editor windows are children of the main frame: they go before it.
+    CloseAllEditorDocuments();
     m_pFrame.reset();
     m_pInstance.reset();
     return 0;

@@ -854,6 +854,21 @@ TEST_F(DocumentTest, PasswordsNeverReachTheClipboard)
     EXPECT_EQ(level, 1u);
     EXPECT_EQ(g_PouDataMgr.Copy(Sbr()), 0);
 
+    // A unit that cannot be read gives none of its networks away and takes no bookmark.
+    ASSERT_EQ(g_PouDataMgr.SetProtection(Sbr(), 0x100, CString("abcd")), 0);
+    ASSERT_EQ(g_PouDataMgr.GetProtection(Sbr(), level), 0);
+    ASSERT_EQ(level & 0xF, 0u);
+    m_Clipboard.m_Formats.clear();
+    EXPECT_EQ(g_PouDataMgr.Copy(Sbr(), 0, 1), SC_DW_BAD_PASSWORD);
+    EXPECT_EQ(g_PouDataMgr.Cut(Sbr(), 0, 1), SC_DW_BAD_PASSWORD);
+    EXPECT_TRUE(m_Clipboard.m_Formats.empty());
+    EXPECT_EQ(g_PouDataMgr.SetBookmark(Sbr(), 0, 1), SC_DW_BAD_PASSWORD);
+    int marked = 1;
+    ASSERT_EQ(g_PouDataMgr.GetBookmark(Sbr(), 0, marked), 0);
+    EXPECT_EQ(marked, 0);
+    ASSERT_EQ(g_PouDataMgr.Authorize(Sbr(), CString("abcd")), 0);
+    EXPECT_EQ(g_PouDataMgr.Copy(Sbr(), 0, 1), 0);
+
     // A data page alike; a two-character password is padded and accepted again.
     Pd_ID page;
     ASSERT_EQ(g_DBDataMgr.GetId(5001, 0, page), 0);

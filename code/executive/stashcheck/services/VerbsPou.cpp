@@ -138,8 +138,8 @@ LONG NetworksAsText(const Pd_ID& id, WORD first, WORD count, std::string& text)
 
 long PdStore::SRV_POU_SetBookmark(const Pd_ID& id, const WORD& network, const int& on)
 {
-    g_PouDataMgr.SetBookmark(id, network, on);
-    return 0;
+    // A refused mark is the caller's to report.
+    return g_PouDataMgr.SetBookmark(id, network, on);
 }
 
 long PdStore::SRV_POU_DeleteAllBookmarks()

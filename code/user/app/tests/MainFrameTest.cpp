@@ -17,6 +17,8 @@
 #include <ui/CWinApp.h>
 #include <ui/ZelFileDialog.h>
 
+#include <DataBlockEditor/PdDBDocument.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -357,12 +359,13 @@ TEST_F(MainFrame, ReturnOnAnOutputLineGoesToItsPlace)
     output.GetList().SetCurSel(0);
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_TRUE(m_boxes.empty());
-    // A data-block line brings the data block editor forward, which says it is not there yet.
-    m_answers = {IDOK};
+    // A data-block line brings the data block editor forward with the line's page.
     output.GetList().SetCurSel(1);
     QTest::keyClick(list, Qt::Key_Space);
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_NE(m_boxes[0].text.Find(PdLoadText(4702)), -1) << m_boxes[0].text.GetString();
+    EXPECT_TRUE(m_boxes.empty());
+    PdPlindoraApp* app = dynamic_cast<PdPlindoraApp*>(AfxGetApp());
+    ASSERT_NE(app, nullptr);
+    EXPECT_NE(dynamic_cast<PdDBDocument*>(app->GetEditorDocument(1)), nullptr) << "the data block editor is open";
 }
 
 TEST_F(MainFrame, TheSplashGoesAtTheFirstClickAndEatsIt)

@@ -1,4 +1,4 @@
-// The System Block and Options sheets from the main program: a retentive range, the password and an input
+// The System Block, Options and customise sheets from the main program: a retentive range, the password and an input
 // filter typed into the sheet survive OK, save and reopen; the same edits with Cancel change
 // nothing.
 #include "ShellFixture.h"
@@ -7,14 +7,18 @@
 #include <Plindora/PdShellCommandIds.h>
 #include <Plindora/PdTree.h>
 #include <Plindora/PdTreeCtrl.h>
+#include <Plindora/PdUserTools.h>
 
+#include <Controls/PdFont.h>
 #include <Execgate/ExecPrj.h>
 #include <Ifaceset/EXSBData.h>
+#include <Sheets/PdWizardSheet.h>
 #include <Sheets/SBSheet.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -153,6 +157,73 @@ TEST_F(OptionsFromTheFrame, TreeTopicFromTheFocusAndItsOptionStoredOnOK)
         EXPECT_EQ(PdTreeCtrl::ReadOption("CollapseTree", 1), button == IDOK ? 0 : 1);
         Frame().GetTreeBar()->GetTreeCtrl().GetWidget()->setFocus();
     }
+    // The tree takes the tree font of the options after OK.
+    EXPECT_EQ(Frame().GetTreeBar()->GetTreeCtrl().GetTreeWidget()->font().family(),
+              PdFont::GetFont(49)->GetQFont().family());
+}
+
+}  // namespace
+
+namespace {
+
+class CustomizeFromTheFrame : public ShellFrame
+{
+};
+
+// A tool added in the customise sheet is in the Tools menu and in its file after OK.
+TEST_F(CustomizeFromTheFrame, AToolAddedOnTheToolsPageReachesTheMenuAndTheFile)
+{
+    Start();
+    m_dialogs.push_back([](QWidget* dialog) {
+        auto* tabs = dialog->findChild<QTabBar*>();
+        EXPECT_EQ(tabs ? tabs->count() : 0, 2);
+        if (tabs)
+            tabs->setCurrentIndex(1);
+        auto* add = SheetChild<QAbstractButton>(dialog, 43079);
+        EXPECT_NE(add, nullptr);
+        if (!add)
+            return IDCANCEL;
+        add->click();
+        SheetChild<QLineEdit>(dialog, 43085)->setText(QStringLiteral("Calculator"));
+        emit SheetChild<QLineEdit>(dialog, 43085)->textEdited(QStringLiteral("Calculator"));
+        SheetChild<QLineEdit>(dialog, 43083)->setText(QStringLiteral("/usr/bin/true"));
+        SheetChild<QAbstractButton>(dialog, IDOK)->click();
+        return IDOK;
+    });
+    ChooseMenu(ID_PD_TOOLS_CUSTOMIZE);
+    ASSERT_TRUE(m_dialogs.empty());
+    ASSERT_EQ(Frame().GetUserTools().GetCount(), 1);
+    EXPECT_EQ(Frame().GetUserTools().GetAt(0).m_strMenuText, CString("Calculator"));
+    EXPECT_EQ(Frame().GetUserTools().GetAt(0).m_strCommand, CString("/usr/bin/true"));
+    PdUserTools reread;
+    reread.Load();
+    ASSERT_EQ(reread.GetCount(), 1);
+    EXPECT_EQ(reread.GetAt(0).m_strMenuText, CString("Calculator"));
+}
+
+}  // namespace
+
+namespace {
+
+class WizardSheetFromTheFrame : public ShellFrame
+{
+};
+
+// A wizard's compile-first step compiles the new project through the main frame; asked and
+// answered No, it compiles nothing.
+TEST_F(WizardSheetFromTheFrame, CompileFirstThroughTheMainFrame)
+{
+    Start();
+    PdWizardSheet declined;
+    m_answers.push_back(IDNO);
+    EXPECT_EQ(declined.CompileProject(TRUE), 0);
+    EXPECT_FALSE(declined.IsCompiled());
+    PdWizardSheet sheet;
+    EXPECT_EQ(sheet.CompileProject(FALSE), 1);
+    EXPECT_TRUE(sheet.IsCompiled());
+    OPRND_ADDRESS_MODE mode{};
+    ASSERT_EQ(PRJ_GetAddressMode(&mode), 0);
+    EXPECT_EQ(static_cast<int>(mode), 0);
 }
 
 }  // namespace

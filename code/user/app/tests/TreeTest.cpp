@@ -158,12 +158,12 @@ TEST_F(Tree, DoubleClickOnAFolderOpensNothingReturnOpensItsEditor)
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_NE(block->isExpanded(), expanded);
 
-    // Return opens the program editor, which this program does not have yet: it says so.
-    m_answers.push_back(IDOK);
+    // Return opens the program editor with the unit's tab.
     Select(block);
     QTest::keyClick(View(), Qt::Key_Return);
     QApplication::processEvents();
-    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_NE(PdGetApp()->GetEditorDocument(0), nullptr);
 }
 
 TEST_F(Tree, OneOpenFolderUnderTheProject)

@@ -1,13 +1,31 @@
 // The wizard grid window and the multi-line cell text.
 #include <Controls/PdGridControl.h>
 
+#include <Controls/PdListControl.h>
+
+#include <registry/Registry.h>
+#include <ui/CMenu.h>
 #include <ui/CWinApp.h>
+#include <ui/ZelWaitCursor.h>
 
 #include <QComboBox>
 #include <QTableView>
 
 namespace {
 constexpr UINT kCutIds[] = {57635, 40194, 40197};
+constexpr const char* kTestingKey = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\General";
+
+PdGridControl::MenuRunner& GridMenuRunner()
+{
+    static PdGridControl::MenuRunner runner;
+    return runner;
+}
+
+PdGridControl::MenuLoader& GridMenuLoader()
+{
+    static PdGridControl::MenuLoader loader;
+    return loader;
+}
 constexpr UINT kCopyIds[] = {57634, 40195, 40199};
 constexpr UINT kPasteIds[] = {57637, 40196, 40198};
 }  // namespace
@@ -34,8 +52,104 @@ void PdGridControl::BindCommands()
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(CurrentFlags().bInsert); });
     for (UINT id : {40192u, 40191u})
         OnUpdateCommandUI(id, [this](CCmdUI* ui) { ui->Enable(CurrentFlags().bDelete); });
-    for (UINT id : {33381u, 33382u})
-        OnCommand(id, [] { MessageBeep(0); });
+    OnCommand(33381, [this] { RunClipboardTest(1); });
+    OnCommand(33382, [this] { RunClipboardTest(2); });
+}
+
+int PdGridControl::IsClipboardTesting()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kTestingKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return 0;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    DWORD type = 0;
+    const LONG result = RegQueryValueExA(key, "TestingClipboard", nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS && value != 0 ? 1 : 0;
+}
+
+void PdGridControl::RunClipboardTest(int nTest)
+{
+    if (!IsClipboardTesting() || !m_pData) {
+        MessageBeep(0);
+        return;
+    }
+    CWaitCursor wait;
+    if (nTest == 1)
+        m_pData->ClipboardTest1();
+    else
+        m_pData->ClipboardTest2();
+}
+
+PdGridControl::MenuRunner PdGridControl::SetMenuRunner(MenuRunner runner)
+{
+    MenuRunner old = GridMenuRunner();
+    GridMenuRunner() = std::move(runner);
+    return old;
+}
+
+PdGridControl::MenuLoader PdGridControl::SetMenuLoader(MenuLoader loader)
+{
+    MenuLoader old = GridMenuLoader();
+    GridMenuLoader() = std::move(loader);
+    return old;
+}
+
+BOOL PdGridControl::ShowCellMenu(int nRow, int nCol, CPoint point)
+{
+    if (m_nContextMenuId <= 0 || nRow < 0 || nCol < 0)
+        return FALSE;
+    const CZelGridStyle style = ComposeStyle(nRow, nCol, FALSE);
+    const auto* flags = style.itemData ? reinterpret_cast<const PdGridCellFlags*>(*style.itemData) : nullptr;
+    if (!flags || !flags->bEnabled)
+        return FALSE;
+    CWnd* target = GetParent();
+    if (const MenuRunner& run = GridMenuRunner()) {
+        run(static_cast<UINT>(m_nContextMenuId), point, target);
+        return TRUE;
+    }
+    CMenu menu;
+    menu.CreatePopupMenu();
+    const MenuLoader& load = GridMenuLoader();
+    if (!load || !load(static_cast<UINT>(m_nContextMenuId), menu))
+        return FALSE;
+    menu.TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, target);
+    return TRUE;
+}
+
+void PdGridControl::OnContextMenu(CWnd* pWnd, CPoint point)
+{
+    CPoint client = point;
+    ScreenToClient(&client);
+    int row = -1;
+    int col = -1;
+    if (point.x == -1 && point.y == -1)
+        GetCurrentCell(row, col);
+    else if (!HitTest(client, row, col))
+        return;
+    ShowCellMenu(row, col, point);
+}
+
+BOOL PdGridControl::Create(CWnd* pParent, UINT nPlaceholderID, PdGridData* pData, int nContextMenuId, int bAppendAllowed)
+{
+    if (!pParent || !pData)
+        return FALSE;
+    if (!Create(pParent, nPlaceholderID, nContextMenuId, bAppendAllowed))
+        return FALSE;
+    m_pData = pData;
+    SetCellData(pData);
+    RegisterControl(PD_CTRL_LIST, std::make_unique<PdListControl>());
+    return TRUE;
+}
+
+PdGridData* PdGridControl::CreateGridData()
+{
+    m_pOwnData = std::make_unique<PdGridData>();
+    m_pData = m_pOwnData.get();
+    if (GetWidget())
+        SetCellData(m_pData);
+    return m_pData;
 }
 
 BOOL PdGridControl::Create(CWnd* pParent, UINT nPlaceholderID, int nContextMenuId, int bAppendAllowed)
@@ -258,6 +372,16 @@ BOOL PdGridControl::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         return FALSE;
     case VK_INSERT:
         return TRUE;
+    case VK_F8:
+        // Shift+F8 runs the first clipboard test, F8 the second; the grid goes on as usual.
+        RunClipboardTest(shift ? 1 : 2);
+        return FALSE;
+    case VK_F11:
+        if (ctrl && m_pData) {
+            m_pData->ClipboardTestCopy();
+            return TRUE;
+        }
+        return FALSE;
     case VK_DELETE:
         return !plain;
     case VK_F2:

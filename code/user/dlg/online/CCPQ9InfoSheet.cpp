@@ -87,14 +87,14 @@ CCPQ9InfoSheet::CCPQ9InfoSheet(LONG nCaption, const PdNetworkInfo& target, int n
     : CPropertySheet(PdOnlineText(nCaption), pParent), m_target(target), m_nPosition(nPosition), m_nKind(nKind)
 {
     m_target.StampProcessId();
-    m_pages.push_back(std::make_unique<CCPQ9Page>(623, 12307, std::vector<std::pair<int, LONG>>{{2510, 12308}, {2511, 14952}, {2514, 14799}}));
-    m_pages.push_back(std::make_unique<CCPQ9Page>(628, 14928, std::vector<std::pair<int, LONG>>{{3780, 14929}, {3786, 14931}, {3781, 14930}, {3784, 14932}}));
-    m_pages.push_back(std::make_unique<CCPQ9Page>(625, 14791, std::vector<std::pair<int, LONG>>{{3787, 14946}, {3788, 14947}, {3789, 14948}, {3790, 14949}}));
-    m_pages.push_back(std::make_unique<CCPQ9Page>(626, 13882, std::vector<std::pair<int, LONG>>{{3751, 13884}, {3749, 13885}}));
-    m_pages.push_back(std::make_unique<CCPQ9Page>(627, 14927, std::vector<std::pair<int, LONG>>{}, 3752));
-    m_pages.push_back(std::make_unique<CCPQ9Page>(624, 12310, std::vector<std::pair<int, LONG>>{{2512, 12310}}));
+    m_pages.push_back(std::make_unique<CCPQ9InfoPage>());
+    m_pages.push_back(std::make_unique<CCPQ9AddressPage>());
+    m_pages.push_back(std::make_unique<CCPQ9StatePage>());
+    m_pages.push_back(std::make_unique<CCPQ9MemPage>());
+    m_pages.push_back(std::make_unique<CCPQ9ChannelPage>());
+    m_pages.push_back(std::make_unique<CCPQ9ErrorPage>());
     if (m_nKind == 2)
-        m_pages.push_back(std::make_unique<CCPQ9Page>(657, 15657, std::vector<std::pair<int, LONG>>{}, 3949));
+        m_pages.push_back(std::make_unique<CCPQ9ServicePage>());
     for (auto& page : m_pages)
         AddPage(page.get());
 }

@@ -410,13 +410,18 @@ void CDialogInformation::Refresh()
             m_pList->setCurrentItem(m_pList->topLevelItem(0));
         UpdateModuleButton();
         if (info.bIMsAreNotAdjacent)
-            AfxMessageBox(PdOnlineText(13960) + PdOnlineText(13962) + PdOnlineText(13963) + PdOnlineText(13964),
-                          MB_OK | MB_ICONINFORMATION, PdOnlineText(10585));
+            ShowAdjacencyNote();
     } catch (const InfoFailure& failure) {
         InfoTrace(failure.status, __LINE__);
         online.ReportError(10585, failure.status);
         SetStale(TRUE);
     }
+}
+
+void CDialogInformation::ShowAdjacencyNote()
+{
+    AfxMessageBox(PdOnlineText(13960) + PdOnlineText(13962) + PdOnlineText(13963) + PdOnlineText(13964),
+                  MB_OK | MB_ICONINFORMATION, PdOnlineText(10585));
 }
 
 void CDialogInformation::UpdateModuleButton()

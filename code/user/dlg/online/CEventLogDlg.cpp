@@ -107,15 +107,7 @@ void CEventLogDlg::FillList()
     bool wide = false;
     for (const sCOMMZel_EVENT_LOG& e : entries)
         wide = wide || (e.m_eEventCode != 0 && (e.m_eEventCode == 255 || !e.m_bClockSet));
-    m_nLastWidth = wide ? 350 : 175;
-    m_pList->setHeaderHidden(false);
-    m_pList->setHeaderLabels({ZelQString(PdOnlineText(18941)), ZelQString(PdOnlineText(18942)),
-                              ZelQString(PdOnlineText(18943)), ZelQString(PdOnlineText(18944))});
-    m_pList->header()->setSectionsMovable(true);
-    m_pList->setColumnWidth(0, 75);
-    m_pList->setColumnWidth(1, 85);
-    m_pList->setColumnWidth(2, 140);
-    m_pList->setColumnWidth(3, m_nLastWidth);
+    SetupColumns(wide ? 350 : 175);
     const int dateFormat = online.GetDateFormat();
     const int timeFormat = online.GetTimeFormat24();
     for (const sCOMMZel_EVENT_LOG& e : entries) {
@@ -129,4 +121,17 @@ void CEventLogDlg::FillList()
         item->setText(2, ZelQString(PdOnlineText(EventTextId(e.m_eEventCode))));
         item->setText(3, ZelQString(DetailText(e)));
     }
+}
+
+void CEventLogDlg::SetupColumns(int nLastWidth)
+{
+    m_nLastWidth = nLastWidth;
+    m_pList->setHeaderHidden(false);
+    m_pList->setHeaderLabels({ZelQString(PdOnlineText(18941)), ZelQString(PdOnlineText(18942)),
+                              ZelQString(PdOnlineText(18943)), ZelQString(PdOnlineText(18944))});
+    m_pList->header()->setSectionsMovable(true);
+    m_pList->setColumnWidth(0, 75);
+    m_pList->setColumnWidth(1, 85);
+    m_pList->setColumnWidth(2, 140);
+    m_pList->setColumnWidth(3, nLastWidth);
 }

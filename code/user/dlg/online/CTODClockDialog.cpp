@@ -126,9 +126,13 @@ void CTODClockDialog::CreateControls(QDialog* pDialog)
     };
     m_pDate = picker(timeGroup, 4378);
     m_pTime = picker(timeGroup, 4379);
-    timeGrid->addWidget(PdOnlineLabel(timeGroup, 4398), 0, 0);
+    QLabel* dateLabel = PdOnlineLabel(timeGroup, 4398);
+    dateLabel->setBuddy(m_pDate);
+    QLabel* timeLabel = PdOnlineLabel(timeGroup, 4399);
+    timeLabel->setBuddy(m_pTime);
+    timeGrid->addWidget(dateLabel, 0, 0);
     timeGrid->addWidget(m_pDate, 0, 1);
-    timeGrid->addWidget(PdOnlineLabel(timeGroup, 4399), 1, 0);
+    timeGrid->addWidget(timeLabel, 1, 0);
     timeGrid->addWidget(m_pTime, 1, 1);
     QLabel* icon = PdOnlineLabel(timeGroup, 4396);
     icon->setText(QStringLiteral("\u26A0"));
@@ -271,7 +275,8 @@ QDateTime CTODClockDialog::ReadPLCClock()
             }
         }
     }
-    if (status < 0 && status != PD_ONLINE_CLOCK_NOT_SET) {
+    m_bLastReadFailed = status < 0 && status != PD_ONLINE_CLOCK_NOT_SET;
+    if (m_bLastReadFailed) {
         online.ReportError(4694, status);
         if (!m_bInitialised)
             m_bReadFailed = TRUE;
@@ -290,7 +295,17 @@ void CTODClockDialog::SetPickers(const QDateTime& time)
 
 void CTODClockDialog::OnReadPLC()
 {
+    const BOOL wasValid = m_bTimeValid;
+    const BOOL wasDst = m_bDSTSupported;
     const QDateTime read = ReadPLCClock();
+    if (m_bLastReadFailed && m_bInitialised) {
+        // The failure was shown; the pickers keep what they held, marked as not current.
+        m_bTimeValid = wasValid;
+        m_bDSTSupported = wasDst;
+        PdSetItemTextId(*this, 4148, 19503);
+        UpdateControls();
+        return;
+    }
     PdSetItemTextId(*this, 4148, 8157);
     m_bUserEdited = TRUE;
     SetPickers(read);

@@ -352,6 +352,11 @@ void CUpDownBaseDlg::Initialize()
 LONG CUpDownBaseDlg::Run()
 {
     PdOnline().SetUpdateHandler([this] { Redraw(); });
+    // The handler goes with the run, also when a step throws.
+    struct HandlerReset
+    {
+        ~HandlerReset() { PdOnline().SetUpdateHandler(nullptr); }
+    } reset;
     Initialize();
     if (!m_pData->m_bQuiet) {
         DoModal();
@@ -366,7 +371,6 @@ LONG CUpDownBaseDlg::Run()
             DoModal();
         }
     }
-    PdOnline().SetUpdateHandler(nullptr);
     return m_nRunStatus;
 }
 
@@ -914,8 +918,14 @@ void CUpDownBaseDlg::UpdateControls()
         PdShowItem(*this, box.nID, show);
         CString companion;
         auto* check = qobject_cast<QCheckBox*>(GetDlgItemWidget(box.nID));
-        if (check && check->isChecked() && show)
-            companion = PdOnlineText(s.m_nLabelTextId) + " : " + PdOnlineText(s.*box.pTextId);
+        if (check && check->isChecked() && show) {
+            // "%s : %s": the source word (without a colon of its own) and the item.
+            CString source = PdOnlineText(s.m_nLabelTextId);
+            source.TrimRight();
+            if (source.Right(1) == ":")
+                source = source.Left(source.GetLength() - 1);
+            companion = source + " : " + PdOnlineText(s.*box.pTextId);
+        }
         if (s.m_nLabelTextId == 0 && check && check->isChecked() && show)
             companion = PdOnlineText(s.*box.pTextId);
         PdSetItemText(*this, box.nCompanion, companion);

@@ -344,6 +344,7 @@ void PdCommLinks::ShowParameters()
     m_access = fresh;
     const BOOL tcp = IsTcpIpMode();
     const std::pair<int, LONG> labels[] = {{2817, 12517}, {1047, 10659}, {1052, 12518}, {2803, 10676}, {1044, 10656},
+                                           {2804, 19501}, {2806, 19502},
                                            {1046, tcp ? 12525 : 12532}};
     for (auto [id, text] : labels)
         PdSetItemTextId(*this, id, text);
@@ -503,7 +504,10 @@ HRESULT PdCommLinks::RunSearch(BOOL bEthernet)
 {
     PdOnlineServices& online = PdOnline();
     m_nFound = 0;
-    m_pSearch = std::make_unique<CLifeListThread>(m_makeSearchLink(), bEthernet);
+    if (bEthernet)
+        m_pSearch = std::make_unique<CEthernetLifeListThread>(m_makeSearchLink());
+    else
+        m_pSearch = std::make_unique<CLifeListThread>(m_makeSearchLink(), FALSE);
     m_pSearch->SetSearchAllBaudRates(bEthernet ? 0 : m_bAllBaudSearch);
     m_pSearch->SetNewDeviceList(1);
     m_pSearch->SetStationWindow(GetSafeHwnd());
@@ -699,6 +703,30 @@ void PdCommLinks::OnListSelection(int nRow)
         SelectComboAddress(entry.nKey);
     }
     PdSetItemText(*this, 1059, entry.strLine[0]);
+}
+
+void PdCommLinks::SelectFirstStation()
+{
+    m_pList->setFocus();
+    if (m_pList->count() > 0)
+        m_pList->setCurrentRow(0);
+    OnListSelection(m_pList->currentRow());
+}
+
+void PdCommLinks::SelectLastStation()
+{
+    m_pList->setFocus();
+    if (m_pList->count() > 0)
+        m_pList->setCurrentRow(m_pList->count() - 1);
+    OnListSelection(m_pList->currentRow());
+}
+
+BOOL PdCommLinks::OnStationListKey(int nKey)
+{
+    if (nKey < 1 || nKey > 5)
+        return FALSE;
+    OnListDoubleClick(m_pList->currentRow());
+    return TRUE;
 }
 
 void PdCommLinks::OnComboSelection()

@@ -50,18 +50,22 @@ void PreviewOperand(CDC* pDC, int& x, int y, const CString& symbol, const CStrin
 
 }  // namespace
 
-COLORREF PdPreviewColor(int nEntry) { return PdColor::GetEditColor(nEntry); }
+COLORREF PdPreviewColor(int nEntry) { return PdColor::GetEditColorValue(nEntry); }
+
+void RefreshSampleWindow(CWnd* pWnd)
+{
+    if (!pWnd || !pWnd->GetWidget())
+        return;
+    pWnd->EnableWindow(FALSE);
+    pWnd->Invalidate();
+    pWnd->UpdateWindow();
+}
 
 CFont* PdPreviewFont(int nEntry) { return PdFont::GetSampleFont(nEntry); }
 
 // --- the box base
 
-void PdPreviewBox::RefreshSample()
-{
-    EnableWindow(FALSE);
-    Invalidate();
-    UpdateWindow();
-}
+void PdPreviewBox::RefreshSample() { RefreshSampleWindow(this); }
 
 void PdPreviewBox::OnPaint()
 {
@@ -183,16 +187,8 @@ void PdMatrixSampleBox::PaintNetwork(CDC* pDC, const CRect& client, int nEditor)
 
 // --- table preview
 
-void PdGridSampleBox::Paint(CDC* pDC, const CRect& client)
+PdGridSample::Layout PdGridSample::ApplyLayout() const
 {
-    struct Layout
-    {
-        int group;
-        int headerFont;
-        int cellFont;
-        std::vector<int> widths;
-        std::vector<UINT> headers;
-    };
     static const Layout layouts[9] = {
         {4, 28, 29, {25, 100, 65, 75, 75}, {0, 11046, 11047, 11048, 11049}},
         {2, 22, 23, {25, 78, 78, 156}, {0, 10981, 10982, 10984}},
@@ -204,65 +200,78 @@ void PdGridSampleBox::Paint(CDC* pDC, const CRect& client)
         {5, 40, 41, {75, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25}, {11025}},
         {1, 13, 14, {125, 70, 70, 70}, {0}},
     };
+    return m_nKind >= 0 && m_nKind <= 8 ? layouts[m_nKind] : Layout{};
+}
+
+CString PdGridSample::GetCellText(int r, int c) const
+{
+    const Layout layout = ApplyLayout();
+    CString text;
+    if (r == 0) {
+        if (c < static_cast<int>(layout.headers.size()) && layout.headers[static_cast<size_t>(c)])
+            return PdSheetText(layout.headers[static_cast<size_t>(c)]);
+        if (m_nKind >= 5 && m_nKind <= 7 && c > 0)
+            text.Format("%d", static_cast<int>(layout.widths.size()) - 1 - c);
+        return text;
+    }
+    const char* iec = PdOptionsData::ProgrammingMode == 1 ? "%" : "";
+    if (c == 0 && m_nKind != 3 && m_nKind != 8 && m_nKind < 5)
+        text.Format("%d", r);
+    else if (c == 1 && (m_nKind == 0 || m_nKind == 4))
+        text.Format("%s%s0.%d", iec, PdOptionsData::ProgrammingMode ? "I" : "A", r);
+    else if (c == 1 || (m_nKind == 3 && c == 0))
+        text.Format("%s%d", PdSheetText(12356).GetString(), r);
+    else if (m_nKind >= 5 && m_nKind <= 7 && c > 0)
+        text = (c + r) % 2 ? (m_nKind == 6 ? "b" : "W") : "";
+    else if (m_nKind == 8 && c > 0)
+        text = (r * c) % 2 ? "   ON" : "   OFF";
+    else if (c == 2)
+        text.Format("%sVB%d", iec, r);
+    return text;
+}
+
+int PdGridSample::GetCellTextColor(int r, int c) const
+{
+    const int base = 30 * ApplyLayout().group + 1;
+    if (r == 0)
+        return 65;
+    if ((c == 1 && (m_nKind == 0 || m_nKind == 4)) || c == 1 || (m_nKind == 3 && c == 0))
+        return base + 7;
+    if (m_nKind == 8 && c > 0)
+        return base + 14;
+    if (c == 2)
+        return base + 8;
+    return base + 4;
+}
+
+void PdGridSample::Draw(CDC* pDC, const CRect& client) const
+{
     if (m_nKind < 0 || m_nKind > 8) {
         pDC->FillSolidRect(client, 0);
         return;
     }
-    const Layout& layout = layouts[m_nKind];
+    const Layout layout = ApplyLayout();
     const int base = 30 * layout.group + 1;
     pDC->FillSolidRect(client, PdPreviewColor(base + 0));
     CFont* old = pDC->SelectObject(PdPreviewFont(layout.headerFont));
     pDC->SetBkMode(TRANSPARENT);
     const int rowHeight = 20;
-    int x = 5;
-    const int tableWidth = [&] {
-        int sum = 0;
-        for (int wdt : layout.widths)
-            sum += wdt;
-        return sum;
-    }();
+    int tableWidth = 0;
+    for (int width : layout.widths)
+        tableWidth += width;
     CPen gridPen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
     CPen* oldPen = pDC->SelectObject(&gridPen);
     pDC->FillSolidRect(CRect(5, 5, 5 + tableWidth, 5 + rowHeight), GetSysColor(COLOR_BTNFACE));
-    for (size_t c = 0; c < layout.widths.size(); ++c) {
-        CString head;
-        if (c < layout.headers.size() && layout.headers[c])
-            head = PdSheetText(layout.headers[c]);
-        else if (m_nKind >= 5 && m_nKind <= 7 && c > 0)
-            head.Format("%d", static_cast<int>(layout.widths.size() - 1 - c));
-        CRect cell(x + 5, 5, x + layout.widths[c], 5 + rowHeight);
-        pDC->SetTextColor(PdColor::GetColor(65));
-        pDC->DrawText(head, &cell, DT_SINGLELINE | DT_VCENTER);
-        x += layout.widths[c];
-    }
-    pDC->SelectObject(PdPreviewFont(layout.cellFont));
-    for (int r = 1; r <= 4; ++r) {
-        x = 5;
+    for (int r = 0; r <= 4; ++r) {
+        if (r == 1)
+            pDC->SelectObject(PdPreviewFont(layout.cellFont));
+        int x = 5;
         const int top = 5 + r * rowHeight;
         for (size_t c = 0; c < layout.widths.size(); ++c) {
-            CString text;
-            int entry = base + 4;
-            if (c == 0 && m_nKind != 3 && m_nKind != 8 && m_nKind < 5)
-                text.Format("%d", r);
-            else if (c == 1 && (m_nKind == 0 || m_nKind == 4)) {
-                text.Format("%s%s0.%d", PdOptionsData::ProgrammingMode == 1 ? "%" : "",
-                            PdOptionsData::ProgrammingMode ? "I" : "A", r);
-                entry = base + 7;
-            } else if (c == 1 || (m_nKind == 3 && c == 0)) {
-                text.Format("%s%d", PdSheetText(12356).GetString(), r);
-                entry = base + 7;
-            } else if (m_nKind >= 5 && m_nKind <= 7 && c > 0) {
-                text = (c + r) % 2 ? (m_nKind == 6 ? "b" : "W") : "";
-            } else if (m_nKind == 8 && c > 0) {
-                text = (r * static_cast<int>(c)) % 2 ? "   ON" : "   OFF";
-                entry = base + 14;
-            } else if (c == 2) {
-                text.Format("%sVB%d", PdOptionsData::ProgrammingMode == 1 ? "%" : "", r);
-                entry = base + 8;
-            }
             CRect cell(x + 5, top, x + layout.widths[c], top + rowHeight);
-            pDC->SetTextColor(PdPreviewColor(entry));
-            pDC->DrawText(text, &cell, DT_SINGLELINE | DT_VCENTER);
+            const int entry = GetCellTextColor(r, static_cast<int>(c));
+            pDC->SetTextColor(r == 0 ? PdColor::GetColorValue(entry) : PdPreviewColor(entry));
+            pDC->DrawText(GetCellText(r, static_cast<int>(c)), &cell, DT_SINGLELINE | DT_VCENTER);
             x += layout.widths[c];
         }
     }
@@ -271,7 +280,7 @@ void PdGridSampleBox::Paint(CDC* pDC, const CRect& client)
         pDC->MoveTo(5, 5 + r * rowHeight);
         pDC->LineTo(5 + tableWidth, 5 + r * rowHeight);
     }
-    x = 5;
+    int x = 5;
     for (size_t c = 0; c <= layout.widths.size(); ++c) {
         pDC->MoveTo(x, 5);
         pDC->LineTo(x, 5 + 5 * rowHeight);
@@ -280,6 +289,12 @@ void PdGridSampleBox::Paint(CDC* pDC, const CRect& client)
     }
     pDC->SelectObject(oldPen);
     pDC->SelectObject(old);
+}
+
+void PdGridSampleBox::Paint(CDC* pDC, const CRect& client)
+{
+    m_grid.m_nKind = m_nKind;
+    m_grid.Draw(pDC, client);
 }
 
 // --- text preview

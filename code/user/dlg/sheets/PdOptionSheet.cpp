@@ -380,22 +380,36 @@ PdOptionsProjectTab::FolderChooser PdOptionsProjectTab::SetFolderChooser(FolderC
     return old;
 }
 
+int PdOptionsProjectTab::BrowseForFolder(CString& result, const CString& title, CWnd* pOwner, const CString* pRoot,
+                                         const CString* pInitial)
+{
+    CString folder = pInitial ? *pInitial : (pRoot ? *pRoot : CString());
+    if (const FolderChooser& choose = InstalledFolderChooser()) {
+        if (!choose(folder, title, pInitial ? *pInitial : CString())) {
+            result.Empty();
+            return 0;
+        }
+    } else {
+        const QString chosen = QFileDialog::getExistingDirectory(pOwner ? pOwner->GetWidget() : nullptr, ZelQString(title),
+                                                                 ZelQString(folder));
+        if (chosen.isEmpty()) {
+            result.Empty();
+            return 0;
+        }
+        folder = ZelCString(chosen);
+    }
+    if (folder.IsEmpty())
+        return 0;
+    result = folder;
+    return 1;
+}
+
 PdOptionsProjectTab::PdOptionsProjectTab() : PdOptionsPage(461, 13402, 13339, 13340, 131533)
 {
     OnCommand(2639, [this] {
         CString folder;
         const CString initial = ZelCString(EditOf(2635)->text());
-        const FolderChooser& choose = InstalledFolderChooser();
-        BOOL chosen = FALSE;
-        if (choose) {
-            chosen = choose(folder, PdSheetText(13326), initial);
-        } else {
-            const QString chosenFolder = QFileDialog::getExistingDirectory(GetWidget(), ZelQString(PdSheetText(13326)),
-                                                                           ZelQString(initial));
-            chosen = !chosenFolder.isEmpty();
-            folder = ZelCString(chosenFolder);
-        }
-        if (!chosen || folder.IsEmpty())
+        if (!BrowseForFolder(folder, PdSheetText(13326), this, nullptr, &initial) || folder.IsEmpty())
             return;
         PdOptionsData::ProjectDirectory = folder;
         m_bFilling = 1;
@@ -780,8 +794,7 @@ void PdSTLStatusPropPage::OnInstructionStatusBits()
 // --- the sheet
 
 PdOptionSheet::PdOptionSheet(int nStartTopic, int nStartPage)
-    : CTreePropertySheet(nullptr, 1), m_symbolTable(3), m_dataBlock(5), m_statusChart(4), m_crossReference(6),
-      m_output(7), m_tree(8), m_bar(9), m_print(10), m_nStartTopic(nStartTopic), m_nStartPage(nStartPage)
+    : CTreePropertySheet(nullptr, 1), m_nStartTopic(nStartTopic), m_nStartPage(nStartPage)
 {
     PdOptionsData::FontChanged = 0;
     PdOptionsData::ResetAllDone = 0;

@@ -58,10 +58,8 @@ PdOptionsEditorTab::PdOptionsEditorTab(UINT nCaptionId, UINT nHeaderTitleId, UIN
         PdOptionsData::FontChanged = 1;
         const int style = ComboOf(1661)->currentIndex();
         ApplyToCategories([&](int n) {
-            LOGFONT lf = GetLogFont(n);
-            lf.lfWeight = style >= 2 ? 700 : 400;
-            lf.lfItalic = (style == 1 || style == 3) && !IsFixedPitchCategory(n) ? 1 : 0;
-            SetLogFont(n, lf);
+            SetWeight(n, style >= 2 ? 700 : 400);
+            SetItalic(n, style == 1 || style == 3);
         });
         RefreshPage();
     });
@@ -70,11 +68,7 @@ PdOptionsEditorTab::PdOptionsEditorTab(UINT nCaptionId, UINT nHeaderTitleId, UIN
         const int index = ComboOf(1019)->currentIndex();
         if (index < 0 || index >= static_cast<int>(std::size(kEditorSizes)))
             return;
-        ApplyToCategories([&](int n) {
-            LOGFONT lf = GetLogFont(n);
-            lf.lfHeight = kEditorSizes[index];
-            SetLogFont(n, lf);
-        });
+        ApplyToCategories([&](int n) { SetPointSize(n, kEditorSizes[index]); });
         RefreshPage();
     });
     OnCommand(2631, [this] {
@@ -110,7 +104,44 @@ CString PdOptionsEditorTab::GetCategoryName(int n) const
 int PdOptionsEditorTab::GetPreviewKind() const
 {
     const int n = GetSelectedCategory();
-    return n >= 0 && n < GetCategoryCount() ? GetCategory(n).preview : 0;
+    return n >= 0 && n < GetCategoryCount() ? GetCategory(n).preview : m_nStoredPreviewKind;
+}
+
+CString PdOptionsEditorTab::GetFaceName(int n) const { return CString(GetLogFont(n).lfFaceName); }
+
+void PdOptionsEditorTab::SetPointSize(int n, int nSize)
+{
+    LOGFONT lf = GetLogFont(n);
+    lf.lfHeight = nSize;
+    SetLogFont(n, lf);
+}
+
+CString PdOptionsEditorTab::GetPointSizeText(int n) const
+{
+    CString text;
+    text.Format("%d", GetPointSize(n));
+    return text;
+}
+
+void PdOptionsEditorTab::SetItalic(int n, int bItalic)
+{
+    LOGFONT lf = GetLogFont(n);
+    // A fixed-pitch category is never italic.
+    lf.lfItalic = bItalic && !IsFixedPitchCategory(n) ? 1 : 0;
+    SetLogFont(n, lf);
+}
+
+void PdOptionsEditorTab::SetWeight(int n, int nWeight)
+{
+    LOGFONT lf = GetLogFont(n);
+    lf.lfWeight = nWeight;
+    SetLogFont(n, lf);
+}
+
+CString PdOptionsEditorTab::GetCheckText(int nBox) const
+{
+    const UINT text = GetCheck(nBox).textId;
+    return text ? PdSheetText(text) : CString();
 }
 
 void PdOptionsEditorTab::GetGridVisibility(int& bSymbolic, int& bStatus, int& bWidth, int& bGroup) const
@@ -126,9 +157,9 @@ void PdOptionsEditorTab::SetFaceName(int n, const CString& face)
 {
     CString chosen = face;
     if (s_bForceFixedPitch && IsFixedPitchCategory(n)) {
-        const bool fixed = std::find_if(m_fixedPitchFaces.begin(), m_fixedPitchFaces.end(), [&](const CString& f) {
+        const bool fixed = std::find_if(FixedPitchFaces.begin(), FixedPitchFaces.end(), [&](const CString& f) {
                                return std::strcmp(f.GetString(), face.GetString()) == 0;
-                           }) != m_fixedPitchFaces.end();
+                           }) != FixedPitchFaces.end();
         if (!fixed)
             chosen = "Courier";
     }
@@ -230,6 +261,30 @@ void PdOptionsEditorTab::CreateControls(QDialog* pDialog)
     }
 }
 
+void PdOptionsEditorTab::FillFaceNames()
+{
+    QComboBox* faces = ComboOf(2622);
+    faces->clear();
+    FixedPitchFaces.clear();
+    QStringList families = QFontDatabase::families();
+    families.sort();
+    for (const QString& family : families) {
+        if (QFontDatabase::isFixedPitch(family))
+            FixedPitchFaces.push_back(ZelCString(family));
+        if (family.startsWith(QLatin1Char('@')) || faces->findText(family, Qt::MatchExactly) >= 0)
+            continue;
+        faces->addItem(family);
+    }
+}
+
+void PdOptionsEditorTab::FillSizes()
+{
+    QComboBox* sizes = ComboOf(1019);
+    sizes->clear();
+    for (int size : kEditorSizes)
+        sizes->addItem(QString::number(size));
+}
+
 void PdOptionsEditorTab::FillCategories()
 {
     QListWidget* list = ListOf(1344);
@@ -252,7 +307,7 @@ BOOL PdOptionsEditorTab::OnInitDialog()
     m_bFilling = 1;
     for (int box = 0; box < 4; ++box)
         if (QAbstractButton* b = ButtonOf(3435 + box))
-            b->setText(GetCheck(box).textId ? ZelQString(PdSheetText(GetCheck(box).textId)) : QString());
+            b->setText(ZelQString(GetCheckText(box)));
     m_sample.SetText(PdSheetText(13257));
     for (auto [id, texts] : std::initializer_list<std::pair<int, std::vector<UINT>>>{
              {2631, {13248, 13249}}, {1662, {13278, 13279}}, {1661, {13274, 13275, 13276, 13277}}}) {
@@ -261,22 +316,8 @@ BOOL PdOptionsEditorTab::OnInitDialog()
         for (UINT text : texts)
             combo->addItem(ZelQString(PdSheetText(text)));
     }
-    QComboBox* faces = ComboOf(2622);
-    faces->clear();
-    m_fixedPitchFaces.clear();
-    QStringList families = QFontDatabase::families();
-    families.sort();
-    for (const QString& family : families) {
-        if (QFontDatabase::isFixedPitch(family))
-            m_fixedPitchFaces.push_back(ZelCString(family));
-        if (family.startsWith(QLatin1Char('@')) || faces->findText(family, Qt::MatchExactly) >= 0)
-            continue;
-        faces->addItem(family);
-    }
-    QComboBox* sizes = ComboOf(1019);
-    sizes->clear();
-    for (int size : kEditorSizes)
-        sizes->addItem(QString::number(size));
+    FillFaceNames();
+    FillSizes();
     m_bFilling = 0;
     FillCategories();
     OnCategoryChanged();
@@ -321,7 +362,7 @@ void PdOptionsEditorTab::OnCategoryChanged()
                 face = i;
         faces->setCurrentIndex(face);
         QComboBox* sizes = ComboOf(1019);
-        sizes->setCurrentIndex(sizes->findText(QString::number(lf.lfHeight), Qt::MatchStartsWith));
+        sizes->setCurrentIndex(sizes->findText(ZelQString(GetPointSizeText(n)), Qt::MatchStartsWith));
         ComboOf(1661)->setCurrentIndex(StyleOf(lf));
         m_bFilling = 0;
     }

@@ -4,6 +4,7 @@
 #include <DataBlockEditor/PdDBView.h>
 
 #include <ProgramEditor/PEShell.h>
+#include <ProgramEditor/PESymbolCommand.h>
 #if __has_include(<ProgramEditor/PEShared.h>)
 #include <ProgramEditor/PEShared.h>
 #define DB_HAS_SHARED_MENUS 1
@@ -11,6 +12,8 @@
 
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
+#include <EditorFramework/PdEditorHost.h>
+#include <EditorFramework/PdTabManager.h>
 #include <ui/CMenu.h>
 #include <ui/ZelWaitCursor.h>
 
@@ -142,7 +145,7 @@ BOOL DBController::OnCommand(UINT nID)
     case ID_DB_NEXT_BOOKMARK:
     case ID_DB_PREV_BOOKMARK: {
         CWaitCursor wait;
-        if (CWnd* manager = view->GetParent())
+        if (CWnd* manager = PdTabManager::FromPane(view))
             manager->PostMessage(nID == ID_DB_NEXT_BOOKMARK ? WM_DB_NEXT_BOOKMARK : WM_DB_PREV_BOOKMARK, 0, 0);
         return TRUE;
     }
@@ -159,7 +162,9 @@ BOOL DBController::OnCommand(UINT nID)
         Undo();
         return TRUE;
     case ID_DB_DELETE_BLOCK:
-        if (CWnd* manager = view->GetParent())
+        if (!PdGetEditorHost().CanDelete(m_Id))
+            return TRUE;
+        if (CWnd* manager = PdTabManager::FromPane(view))
             manager->PostMessage(WM_DB_DELETE_PAGE, static_cast<WPARAM>(m_Id.type), static_cast<LPARAM>(m_Id.offset));
         return TRUE;
     case ZTC_EDIT_PASTE: {
@@ -171,7 +176,7 @@ BOOL DBController::OnCommand(UINT nID)
             Report(status);
         // A whole page on the clipboard is pasted as a page by the main frame.
         if (available && type == kDbcClipWholePage) {
-            PEGetShell().SendToMainFrame(WM_COMMAND, ID_DB_PASTE_BLOCK, 0);
+            PdGetEditorHost().PasteObject(5002);
             return TRUE;
         }
         view->RunCommand(ZTC_EDIT_PASTE);
@@ -185,8 +190,30 @@ BOOL DBController::OnCommand(UINT nID)
         return TRUE;
     }
     case ID_DB_CUT_BLOCK:
+        if (PdGetEditorHost().CanCut(m_Id))
+            PdGetEditorHost().CutObject(m_Id);
+        return TRUE;
     case ID_DB_COPY_BLOCK:
+        if (PdGetEditorHost().CanCopy(m_Id))
+            PdGetEditorHost().CopyObject(m_Id);
+        return TRUE;
     case ID_DB_PASTE_BLOCK:
+        PdGetEditorHost().PasteObject(5002);
+        return TRUE;
+    case ID_DB_RENAME:
+        if (!IsReadOnly())
+            if (PdTabManager* manager = PdTabManager::FromPane(view))
+                manager->RenameActiveTab();
+        return TRUE;
+    case ID_DB_PREVIOUS_TAB:
+    case ID_DB_NEXT_TAB:
+        if (PdTabManager* manager = PdTabManager::FromPane(view)) {
+            if (nID == ID_DB_NEXT_TAB)
+                manager->NextTab();
+            else
+                manager->PreviousTab();
+        }
+        return TRUE;
     case ID_DB_IMPORT:
     case ID_DB_EXPORT:
     case ID_DB_PROPERTIES:
@@ -213,9 +240,15 @@ BOOL DBController::OnCommand(UINT nID)
     }
     case ID_DB_DEFINE_SYMBOL:
     case ID_DB_EDIT_SYMBOL:
-    case ID_DB_SELECT_SYMBOL:
-        // The symbol dialogs belong to the table editors; without them nothing changes.
+    case ID_DB_SELECT_SYMBOL: {
+        if (IsReadOnly())
+            return TRUE;
+        OPERAND_FLAGS flags;
+        const BOOL onOperand = nID == ID_DB_SELECT_SYMBOL ? GetOperandFlags(flags) : TRUE;
+        m_pView->InvalidateBufferCache();
+        PERunSymbolCommand(nID, *view, m_Id, 0, onOperand);
         return TRUE;
+    }
     default:
         return view->RunCommand(nID);
     }
@@ -281,7 +314,11 @@ void DBController::ToggleBookmark()
 
 void DBController::OnCaretUpdate() { m_pView->OnCaretLine(GetView()->GetCaretLine(), FALSE, FALSE); }
 
-void DBController::OnSetFocus() { m_pView->ShowCaretPosition(); }
+void DBController::OnSetFocus()
+{
+    m_pView->MakeFindTarget();
+    m_pView->ShowCaretPosition();
+}
 
 void DBController::OnKillFocus() { m_pView->OnCaretLine(GetView()->GetCaretLine(), TRUE, FALSE); }
 

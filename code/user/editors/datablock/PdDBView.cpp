@@ -3,6 +3,10 @@
 
 #include <ProgramEditor/PEShell.h>
 
+#include <EditorFramework/PdDocument.h>
+#include <EditorFramework/PdEditorHost.h>
+#include <EditorFramework/PdTabManager.h>
+
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
 #include <Execgate/ExecTab.h>
@@ -58,14 +62,18 @@ PdDBView::PdDBView()
 
 PdDBView::~PdDBView() { SetModel(nullptr); }
 
+void PdDBView::CreateEditModel()
+{
+    m_pEditModel = std::make_unique<DBEdit>();
+    if (PECodeTextBlockBuffer* buffer = m_pEditModel->GetTextBuffer())
+        buffer->SetPouId(m_Id);
+    SetModel(m_pEditModel.get());
+}
+
 DBEdit* PdDBView::GetEditModel()
 {
-    if (!m_pEditModel) {
-        m_pEditModel = std::make_unique<DBEdit>();
-        if (PECodeTextBlockBuffer* buffer = m_pEditModel->GetTextBuffer())
-            buffer->SetPouId(m_Id);
-        SetModel(m_pEditModel.get());
-    }
+    if (!m_pEditModel)
+        CreateEditModel();
     return m_pEditModel.get();
 }
 
@@ -160,7 +168,9 @@ void PdDBView::ApplyFontAndColors()
                       kViewDbIllegalSyntax, kViewDbIllegalUse, kViewDbUndefined})
         table.push_back(ZelTextColor{PdColor::GetColor(named), back});
     SetColorTable(std::move(table));
-    SetSelectionColors(PdColor::GetColor(kViewDbSelectionText), PdColor::GetColor(kViewDbSelection));
+    m_SelectionTextColor = PdColor::GetColor(kViewDbSelectionText);
+    m_SelectionBackColor = PdColor::GetColor(kViewDbSelection);
+    SetSelectionColors(m_SelectionTextColor, m_SelectionBackColor);
     // The wavy underline takes the program editor's colours, not the data block's.
     SetErrorMarkColors({PdColor::GetColor(kViewMarkDefault), PdColor::GetColor(kViewMarkSyntax), PdColor::GetColor(kViewMarkUse),
                         PdColor::GetColor(kViewMarkUndefined)},
@@ -177,8 +187,9 @@ void PdDBView::InvalidateBufferCache()
             buffer->InvalidateCache();
 }
 
-int PdDBView::OnDocumentHint(int)
+BOOL PdDBView::OnDocumentHint(LPARAM lHint)
 {
+    PdView::OnDocumentHint(lHint);
     ApplyFontAndColors();
     if (m_pEditModel)
         m_pEditModel->NotifyObservers();
@@ -187,10 +198,40 @@ int PdDBView::OnDocumentHint(int)
     return 1;
 }
 
-int PdDBView::CommitEdit()
+void PdDBView::CommitEdit() { OnCaretLine(GetCaretLine(), TRUE, FALSE); }
+
+void PdDBView::MakeFindTarget() { PdGetEditorHost().SetFindTarget(this, 5); }
+
+int PdDBView::GetTabIndex() { return PdGetEditorHost().GetObjectOffset(m_Id, 5002); }
+
+PdPageRuler* PdDBView::GetRuler()
 {
-    OnCaretLine(GetCaretLine(), TRUE, FALSE);
-    return 1;
+    PdTabManager* manager = PdTabManager::FromPane(this);
+    auto* frame = manager ? dynamic_cast<PdChildFrame*>(manager->GetFrame()) : nullptr;
+    return frame ? &frame->m_Ruler : nullptr;
+}
+
+void PdDBView::OnInitialUpdate()
+{
+    ApplyFontAndColors();
+    CZelTextView::OnInitialUpdate();
+    SetCaret(0, 0);
+}
+
+void PdDBView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    PrintPageHeader(pDC, pInfo);
+    PrintPageBody(pDC, pInfo);
+    PrintPageFooter(pDC, pInfo);
+}
+
+void PdDBView::PrintPageBody(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (!pInfo)
+        return;
+    BeginPrintArea(pDC, PD_PRINT_BODY);
+    PrintPageLines(pDC, static_cast<int>(pInfo->m_nCurPage));
+    EndPrintArea(pDC);
 }
 
 BOOL PdDBView::GetAllRows(int& nFirst, int& nLast)
@@ -230,11 +271,10 @@ void PdDBView::EndPrinting()
     m_PageLastLines.clear();
 }
 
-CString PdDBView::GetPrintTitle() const
+void PdDBView::GetPrintTitle(CString& title)
 {
-    CString name;
-    TAB_GetName(m_Id, name);
-    return name;
+    title.Empty();
+    TAB_GetName(m_Id, title);
 }
 
 void PdDBView::DrawMargin(CDC* pDC, int nFirst, int nLast, const CRect& client)
@@ -304,12 +344,12 @@ int PdDBView::CountPages(CDC* pDC, const CRect& area, int nRangeFirst, int nRang
         first = nRangeFirst - 1;
         last = std::min(last, nRangeLast - 1);
     }
-    m_nPageOffset = 0;
+    SetPageOffset(0);
     const int caret = GetCaretLine();
     for (int line = first; line <= last;) {
         const int end = FitLinesOnPage(pDC, line, last, area.Height());
         if (caret >= line && caret <= end)
-            m_nPageOffset = static_cast<int>(m_PageFirstLines.size());
+            SetPageOffset(static_cast<int>(m_PageFirstLines.size()));
         m_PageFirstLines.push_back(line);
         m_PageLastLines.push_back(end);
         line = end + 1;
@@ -321,7 +361,7 @@ int PdDBView::CountPages(CDC* pDC, const CRect& area, int nRangeFirst, int nRang
     return static_cast<int>(m_PageFirstLines.size());
 }
 
-int PdDBView::PrintPageBody(CDC* pDC, int nPage)
+int PdDBView::PrintPageLines(CDC* pDC, int nPage)
 {
     if (nPage < 1 || nPage > GetPageCount())
         return 0;

@@ -34,6 +34,10 @@ std::vector<PdView*> PdDocument::GetPdViews() const
 
 PdTabManager* PdDocument::GetTabManager() const
 {
+    // A window without any tab still has its manager: the frame's client window.
+    if (m_pFrame)
+        if (auto* manager = dynamic_cast<PdTabManager*>(m_pFrame->GetClientWindow()))
+            return manager;
     for (CView* view : GetViews()) {
         if (auto* manager = dynamic_cast<PdTabManager*>(view->GetParent()))
             return manager;
@@ -142,9 +146,27 @@ QMdiSubWindow* SubWindowOf(const CWnd* pWnd)
 
 }  // namespace
 
-PdChildFrame::PdChildFrame() : m_Ruler(1) {}
+namespace {
 
-PdChildFrame::~PdChildFrame() = default;
+std::vector<PdChildFrame*>& LiveFrames()
+{
+    static std::vector<PdChildFrame*> frames;
+    return frames;
+}
+
+}  // namespace
+
+PdChildFrame::PdChildFrame() : m_Ruler(1) { LiveFrames().push_back(this); }
+
+PdChildFrame::~PdChildFrame() { std::erase(LiveFrames(), this); }
+
+PdChildFrame* PdChildFrame::FindByEditorKind(int nKind)
+{
+    for (PdChildFrame* frame : LiveFrames())
+        if (frame->GetEditorKind() == nKind)
+            return frame;
+    return nullptr;
+}
 
 QWidget* PdChildFrame::CreateWidget(QWidget* pParent)
 {
@@ -159,6 +181,8 @@ QWidget* PdChildFrame::CreateWidget(QWidget* pParent)
 BOOL PdChildFrame::OnCreateClient(CDocument* pDoc)
 {
     // Closing hides: the close request is answered here and never reaches the widget.
+    if (auto* doc = dynamic_cast<PdDocument*>(pDoc))
+        doc->SetFrame(this);
     if (!CreateClientWindow(pDoc))
         return FALSE;
     return TRUE;

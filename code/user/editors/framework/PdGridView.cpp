@@ -29,11 +29,6 @@ constexpr int kManagedColumns = 11;
 
 }  // namespace
 
-// --- PdGridData
-
-PdGridData::PdGridData() = default;
-PdGridData::~PdGridData() = default;
-
 // --- PdGridCore
 
 BOOL PdGridCore::OnGridKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { return m_pView->OnGridKey(nChar, nFlags); }

@@ -388,6 +388,9 @@ CView* PdTabManager::CreateTabView(std::unique_ptr<CView> pView, const CString& 
 void PdTabManager::DeleteTab(int nIndex)
 {
     CWnd* pane = GetPane(nIndex);
+    // The frame must not keep the view that goes as its active one.
+    if (m_pFrame && pane && m_pFrame->GetActiveView() == pane)
+        m_pFrame->SetActiveView(nullptr);
     RemoveTab(nIndex);
     auto it = std::find_if(m_views.begin(), m_views.end(), [pane](const auto& v) { return v.get() == pane; });
     if (it != m_views.end())

@@ -169,7 +169,7 @@ int PEBase::TrackContextMenu(CWnd* pFrom, int x, int y, CMenu* pMenu)
 
 void PEBase::ReportError(LONG status)
 {
-    PEGetShell().ReportError(IDS_PE_GENERAL_FAILURE, status);
+    PEReportFailure(IDS_PE_GENERAL_FAILURE, status);
 }
 
 CWnd* PEBase::GetScrollBar(BOOL bVertical)

@@ -24,12 +24,12 @@ void PECodeTextBlockBuffer::ReportRead(LONG status)
 
 const PdClrString* PECodeTextBlockBuffer::Cached(int nLine) const
 {
-    if (m_bCacheStale || nLine < m_nCacheFirst || nLine > m_nCacheLast)
+    if (cacheStale || nLine < cacheFirst || nLine > cacheLast)
         return nullptr;
-    const int index = nLine - m_nCacheFirst;
-    if (index >= m_lineCache.GetSize())
+    const int index = nLine - cacheFirst;
+    if (index >= lineCache.GetSize())
         return nullptr;
-    return m_lineCache[index];
+    return lineCache[index];
 }
 
 BOOL PECodeTextBlockBuffer::InsertText(int nLine, int nColumn, const CString& text, int* pEndLine, int* pEndColumn)
@@ -48,9 +48,9 @@ BOOL PECodeTextBlockBuffer::InsertText(int nLine, int nColumn, const CString& te
         if (pEndColumn)
             *pEndColumn = endColumn;
     }
-    m_bModified = TRUE;
-    m_bCacheStale = TRUE;
-    m_bPastePending = FALSE;
+    modified = TRUE;
+    cacheStale = TRUE;
+    pastePending = FALSE;
     return status >= 0;
 }
 
@@ -62,9 +62,9 @@ BOOL PECodeTextBlockBuffer::DeleteText(int nLine1, int nColumn1, int nLine2, int
         TXT_DelBlock(m_pouId, static_cast<unsigned short>(m_nNetwork), nLine1, nColumn1, nLine2, nColumn2);
     if (status < 0)
         Report(status);
-    m_nCacheFirst = m_nCacheLast = -1;
-    m_bModified = TRUE;
-    m_bCacheStale = TRUE;
+    cacheFirst = cacheLast = -1;
+    modified = TRUE;
+    cacheStale = TRUE;
     return status >= 0;
 }
 
@@ -104,27 +104,27 @@ CString PECodeTextBlockBuffer::GetText(int nLine, int nColumn1, int nLine2, int 
         if (const PdClrString* line = Cached(nLine))
             return line->m_strBlock;
     const long status = TXT_GetBlock(m_pouId, static_cast<unsigned short>(m_nNetwork), nLine, nColumn1, nLine2,
-                                     nColumn2, m_scratchLine);
+                                     nColumn2, scratchLine);
     if (status < 0) {
         ReportRead(status);
         return CString();
     }
-    return m_scratchLine.m_strBlock;
+    return scratchLine.m_strBlock;
 }
 
 BOOL PECodeTextBlockBuffer::LoadLines(int nFirst, int nLast)
 {
     if (!HasObject())
         return FALSE;
-    m_nCacheFirst = m_nCacheLast = -1;
-    const long status = TXT_GetLines(m_pouId, static_cast<unsigned short>(m_nNetwork), nFirst, nLast, m_lineCache);
+    cacheFirst = cacheLast = -1;
+    const long status = TXT_GetLines(m_pouId, static_cast<unsigned short>(m_nNetwork), nFirst, nLast, lineCache);
     if (status < 0) {
         ReportRead(status);
         return FALSE;
     }
-    m_nCacheFirst = nFirst;
-    m_nCacheLast = nLast;
-    m_bCacheStale = FALSE;
+    cacheFirst = nFirst;
+    cacheLast = nLast;
+    cacheStale = FALSE;
     return TRUE;
 }
 
@@ -135,8 +135,8 @@ void PECodeTextBlockBuffer::FormatLine(int nLine)
     const long status = TXT_FormatLine(m_pouId, static_cast<unsigned short>(m_nNetwork), nLine);
     if (status < 0)
         Report(status);
-    m_bModified = FALSE;
-    m_bCacheStale = TRUE;
+    modified = FALSE;
+    cacheStale = TRUE;
 }
 
 BOOL PECodeTextBlockBuffer::IsValidNetwork()
@@ -155,17 +155,17 @@ BOOL PECodeTextBlockBuffer::IsValidNetwork()
 const PdStrDelin& PECodeTextBlockBuffer::GetLineRuns(int nLine) const
 {
     const PdClrString* line = Cached(nLine);
-    return line ? line->m_delin : m_scratchLine.m_delin;
+    return line ? line->m_delin : scratchLine.m_delin;
 }
 
 BOOL PECodeTextBlockBuffer::IsLineValid(int nLine) const
 {
     const PdClrString* line = Cached(nLine);
-    return (line ? line->IsLineValid() : m_scratchLine.IsLineValid()) != 0;
+    return (line ? line->IsLineValid() : scratchLine.IsLineValid()) != 0;
 }
 
 BOOL PECodeTextBlockBuffer::HasLineBookmark(int nLine) const
 {
     const PdClrString* line = Cached(nLine);
-    return (line ? line->IsBookMark() : m_scratchLine.IsBookMark()) != 0;
+    return (line ? line->IsBookMark() : scratchLine.IsBookMark()) != 0;
 }

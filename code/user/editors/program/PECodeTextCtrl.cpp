@@ -62,15 +62,15 @@ PECodeTextCtrl::~PECodeTextCtrl()
 
 PEEdit* PECodeTextCtrl::GetEditModel()
 {
-    if (!m_pEditModel) {
-        m_pEditModel = std::make_unique<PEEdit>();
-        if (PECodeTextBlockBuffer* buffer = m_pEditModel->GetTextBuffer()) {
+    if (!editModel) {
+        editModel = std::make_unique<PEEdit>();
+        if (PECodeTextBlockBuffer* buffer = editModel->GetTextBuffer()) {
             buffer->SetPouId(m_pouId);
             buffer->SetNetwork(m_nNetwork);
         }
-        SetModel(m_pEditModel.get());
+        SetModel(editModel.get());
     }
-    return m_pEditModel.get();
+    return editModel.get();
 }
 
 PEController* PECodeTextCtrl::GetPEController() const { return dynamic_cast<PEController*>(GetController()); }
@@ -82,16 +82,16 @@ void PECodeTextCtrl::SetPouId(Pd_ID id)
     PECodeBaseCtrl::SetPouId(id);
     if (PEController* controller = GetPEController())
         controller->SetPouId(id);
-    if (m_pEditModel)
-        if (PECodeTextBlockBuffer* buffer = m_pEditModel->PeekTextBuffer())
+    if (editModel)
+        if (PECodeTextBlockBuffer* buffer = editModel->PeekTextBuffer())
             buffer->SetPouId(id);
 }
 
 void PECodeTextCtrl::SetNetwork(short nNetwork)
 {
     PECodeBaseCtrl::SetNetwork(nNetwork);
-    if (m_pEditModel)
-        if (PECodeTextBlockBuffer* buffer = m_pEditModel->PeekTextBuffer())
+    if (editModel)
+        if (PECodeTextBlockBuffer* buffer = editModel->PeekTextBuffer())
             buffer->SetNetwork(nNetwork);
     if (PEController* controller = GetPEController())
         controller->SetNetwork(nNetwork);
@@ -167,7 +167,7 @@ void PECodeTextCtrl::SetPosition(RECT* pRect, RECT* pVisibleOut, const RECT* pCl
     const int incomingLeft = pRect->left;
     pRect->left = PE_TEXT_LEFT;
     pRect->right = pClip->right;
-    m_nPartTop = pRect->top;
+    partTop = pRect->top;
     PECodeBaseCtrl::SetPosition(pRect, pVisibleOut, pClip);
     // The host scrolls: the text moves by its horizontal position.
     SetViewportOffset(PE_TEXT_LEFT - incomingLeft, 0);
@@ -183,7 +183,7 @@ int PECodeTextCtrl::GetHeight(BOOL)
 
 int PECodeTextCtrl::GetWidth()
 {
-    if (!m_pEditModel)
+    if (!editModel)
         return 300;
     return 301 * GetCharWidth();
 }
@@ -362,7 +362,7 @@ RECT* PECodeTextCtrl::ShowLocation(RECT* pOut, int nNetwork, int nRow, int nColu
 
 BOOL PECodeTextCtrl::HitTestLocation(int, int x, int y, int* pRow, int* pColumn)
 {
-    if (!m_pEditModel) {
+    if (!editModel) {
         *pRow = *pColumn = 0;
         return TRUE;
     }
@@ -388,20 +388,20 @@ void PECodeTextCtrl::GetPositionText(CString* pOut)
 
 void PECodeTextCtrl::CheckLine(int nLine, BOOL bForce)
 {
-    PECodeTextBlockBuffer* buffer = m_pEditModel ? m_pEditModel->PeekTextBuffer() : nullptr;
+    PECodeTextBlockBuffer* buffer = editModel ? editModel->PeekTextBuffer() : nullptr;
     if (!buffer || !buffer->IsModified()) {
-        m_nCurrentLine = nLine;
+        currentLine = nLine;
         return;
     }
-    if (nLine != m_nCurrentLine || bForce) {
-        buffer->FormatLine(m_nCurrentLine);
+    if (nLine != currentLine || bForce) {
+        buffer->FormatLine(currentLine);
         // Formatting may change the line count: the view lays out when it shows STL or a page.
         if (PEGetShell().GetLanguage() == 6 || PEIsDataBlock(m_pouId))
             if (CWnd* host = GetHostWnd())
                 host->SendMessage(WM_PE_LAYOUT);
-        m_pEditModel->NotifyObservers();
+        editModel->NotifyObservers();
     }
-    m_nCurrentLine = nLine;
+    currentLine = nLine;
 }
 
 void PECodeTextCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
@@ -429,8 +429,8 @@ COLORREF PECodeTextCtrl::GetFillColor() const
 void PECodeTextCtrl::DrawMargin(CDC* pDC, int nFirst, int nLast, const CRect& client)
 {
     pDC->FillSolidRect(CRect(0, 0, GetMarginWidth(), client.bottom), GetFillColor());
-    PECodeTextBlockBuffer* buffer = m_pEditModel ? m_pEditModel->PeekTextBuffer() : nullptr;
-    m_bGutterMarks = buffer ? buffer->IsValidNetwork() : FALSE;
+    PECodeTextBlockBuffer* buffer = editModel ? editModel->PeekTextBuffer() : nullptr;
+    gutterMarks = buffer ? buffer->IsValidNetwork() : FALSE;
     PEBaseCtrl* gutter = GetGutter();
     if (!gutter || !buffer)
         return;
@@ -439,9 +439,9 @@ void PECodeTextCtrl::DrawMargin(CDC* pDC, int nFirst, int nLast, const CRect& cl
     const int top = static_cast<int>(GetViewportOffset().y);
     for (int line = nLast; line >= nFirst; --line) {
         const int y = line * GetLineHeight() - top;
-        if (!buffer->IsLineValid(line) && m_bGutterMarks)
-            gutter->AddErrorMark(m_nRow, y + m_nPartTop + 2, GetLineHeight());
+        if (!buffer->IsLineValid(line) && gutterMarks)
+            gutter->AddErrorMark(m_nRow, y + partTop + 2, GetLineHeight());
         if (buffer->HasLineBookmark(line))
-            gutter->AddLineBookmark(m_nRow, y + m_nPartTop + 2);
+            gutter->AddLineBookmark(m_nRow, y + partTop + 2);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <ProgramEditor/PECodeTextCtrl.h>
 #include <ProgramEditor/PEShell.h>
+#include <ProgramEditor/PESymbolCommand.h>
 #if __has_include(<ProgramEditor/PEShared.h>)
 #include <ProgramEditor/PEShared.h>
 #define PE_HAS_SHARED_MENUS 1
@@ -23,13 +24,13 @@ constexpr DWORD kCtrCanSelectSymbol = 0x100000;
 
 }  // namespace
 
-PEController::PEController(CZelTextView* pView, PECodeTextCtrl* pOwner) : CZelTextController(pView), m_pOwner(pOwner)
+PEController::PEController(CZelTextView* pView, PECodeTextCtrl* pOwner) : CZelTextController(pView), owner(pOwner)
 {
 }
 
 LRESULT PEController::ToHost(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    CWnd* host = m_pOwner->GetHostWnd();
+    CWnd* host = owner->GetHostWnd();
     return host ? host->SendMessage(nMsg, wParam, lParam) : 0;
 }
 
@@ -114,7 +115,7 @@ BOOL PEController::OnCommand(UINT nID)
     case ZTC_SELECT_DOWN: {
         const bool up = nID == ZTC_SELECT_UP;
         const bool atEdge = up ? line == 0 : line >= last;
-        if (!atEdge && !m_pOwner->IsSelected()) {
+        if (!atEdge && !owner->IsSelected()) {
             view->RunCommand(nID);
             Moved();
             return TRUE;
@@ -123,7 +124,7 @@ BOOL PEController::OnCommand(UINT nID)
             view->SetCaret(line, up ? 0 : lineLength, TRUE);
             return TRUE;
         }
-        if (m_pOwner->IsSelected())
+        if (owner->IsSelected())
             ToHost(up ? WM_PE_EXTEND_UP : WM_PE_EXTEND_DOWN, up ? 38 : 40);
         return TRUE;
     }
@@ -137,7 +138,7 @@ BOOL PEController::OnCommand(UINT nID)
         return TRUE;
     case ZTC_SELECT_PAGE_UP:
     case ZTC_SELECT_PAGE_DOWN:
-        if (m_pOwner->IsSelected()) {
+        if (owner->IsSelected()) {
             ToHost(nID == ZTC_SELECT_PAGE_UP ? WM_PE_EXTEND_UP : WM_PE_EXTEND_DOWN, nID == ZTC_SELECT_PAGE_UP ? 33 : 34);
             return TRUE;
         }
@@ -209,22 +210,35 @@ BOOL PEController::OnCommand(UINT nID)
         AfterRowChange();
         return TRUE;
     case ZTC_EDIT_CUT:
-        m_pOwner->Cut();
+        owner->Cut();
         return TRUE;
     case ZTC_EDIT_COPY:
-        m_pOwner->Copy();
+        owner->Copy();
         return TRUE;
     case ZTC_EDIT_PASTE:
-        m_pOwner->Paste();
+        owner->Paste();
         return TRUE;
     case ZTC_EDIT_UNDO:
         // Undo belongs to the program editor: the host view and frame carry it out.
-        if (CWnd* host = m_pOwner->GetHostWnd())
+        if (CWnd* host = owner->GetHostWnd())
             host->SendMessage(WM_COMMAND, nID, 0);
         return TRUE;
     case ID_PE_NEXT_ADDRESS_LINE:
         // Ctrl+Enter belongs to the data block editor only.
         return TRUE;
+    case ID_PE_DEFINE_SYMBOL_CMD:
+    case ID_PE_EDIT_SYMBOL_CMD:
+    case ID_PE_SELECT_SYMBOL_CMD: {
+        if (!IsCommandEnabled(nID))
+            return TRUE;
+        // Opening the dialog must not format the line under the caret.
+        lineCheckOnKillFocus = FALSE;
+        if (PECodeTextBlockBuffer* buffer = owner->GetTextBuffer())
+            buffer->InvalidateCache();
+        PERunSymbolCommand(nID, *view, m_pouId, static_cast<unsigned short>(m_nNetwork), TRUE);
+        lineCheckOnKillFocus = TRUE;
+        return TRUE;
+    }
     default:
         break;
     }
@@ -243,11 +257,11 @@ BOOL PEController::IsCommandEnabled(UINT nID)
     switch (nID) {
     case ID_PE_INSERT_ROW:
     case ID_PE_DELETE_ROW:
-        return !m_pOwner->IsReadOnly();
+        return !owner->IsReadOnly();
     case ID_PE_DEFINE_SYMBOL_CMD:
     case ID_PE_EDIT_SYMBOL_CMD:
     case ID_PE_SELECT_SYMBOL_CMD: {
-        if (!m_pOwner->HasFocus() || m_pOwner->IsReadOnly())
+        if (!owner->HasFocus() || owner->IsReadOnly())
             return FALSE;
         OPERAND_FLAGS flags;
         if (!IsOperandAtCaret(&flags))
@@ -298,20 +312,20 @@ DWORD PEController::GetHelpId()
     return id;
 }
 
-void PEController::OnCaretUpdate() { m_pOwner->UpdateStatusBar(); }
+void PEController::OnCaretUpdate() { owner->UpdateStatusBar(); }
 
 void PEController::OnSetFocus()
 {
     ToHost(WM_PE_BEFORE_FOCUS);
-    m_pOwner->SetActive(TRUE);
-    m_pOwner->SetCurrentLine(GetView()->GetCaretLine());
+    owner->SetActive(TRUE);
+    owner->SetCurrentLine(GetView()->GetCaretLine());
     ToHost(WM_PE_FOCUS_GAINED);
 }
 
 void PEController::OnKillFocus()
 {
-    if (m_bLineCheckOnKillFocus)
-        m_pOwner->CheckLine(GetView()->GetCaretLine(), TRUE);
+    if (lineCheckOnKillFocus)
+        owner->CheckLine(GetView()->GetCaretLine(), TRUE);
 }
 
 void PEController::OnLButtonUp(UINT, CPoint)
@@ -331,7 +345,7 @@ void PEController::OnRButtonUp(UINT, CPoint point)
 void PEController::OnContextMenu(CPoint screenPoint)
 {
     const BOOL statusLock = PEGetShell().IsProgramStatusOn() && PEIsProgramUnit(m_pouId);
-    const BOOL selected = m_pOwner->IsSelected();
+    const BOOL selected = owner->IsSelected();
     CMenu menu;
 #ifndef PE_HAS_SHARED_MENUS
     (void)statusLock;
@@ -348,18 +362,18 @@ void PEController::OnContextMenu(CPoint screenPoint)
         screenPoint = GetView()->PositionToPoint(GetView()->GetCaretLine(), GetView()->GetCaretColumn());
         GetView()->ClientToScreen(&screenPoint);
     }
-    TrackContextMenu(m_pOwner, screenPoint.x, screenPoint.y, &menu);
+    TrackContextMenu(owner, screenPoint.x, screenPoint.y, &menu);
 #endif
 }
 
 BOOL PEController::OnDrop(int nLine, int nColumn, const CString& text, BOOL bMove)
 {
-    if (PECodeTextBlockBuffer* buffer = m_pOwner->GetTextBuffer())
+    if (PECodeTextBlockBuffer* buffer = owner->GetTextBuffer())
         buffer->SetPastePending(TRUE);
     const int before = LineCount();
     const BOOL done = CZelTextController::OnDrop(nLine, nColumn, text, bMove);
     if (done && LineCount() != before)
         ToHost(WM_PE_LAYOUT);
-    m_pOwner->SetFocus();
+    owner->SetFocus();
     return done;
 }

@@ -358,11 +358,17 @@ int PEPOUScrollBarTable::SetScrollPos(BOOL bVertical, int nPos)
     const int limit = std::max(min, max - std::max(page, 1) + 1);
     const int pos = std::clamp(nPos, min, limit);
     (bVertical ? m_nVPos : m_nHPos) = pos;
-    if (QScrollBar* bar = PEBar(GetScrollBar(bVertical))) {
+    if (QScrollBar* bar = Bar(bVertical)) {
         const QSignalBlocker blocker(bar);
         bar->setValue(pos);
     }
     return pos;
+}
+
+QScrollBar* PEPOUScrollBarTable::Bar(BOOL bVertical)
+{
+    QScrollBar* own = bVertical ? m_pVBar : m_pHBar;
+    return own ? own : PEBar(GetScrollBar(bVertical));
 }
 
 void PEPOUScrollBarTable::UpdateScrollBars()
@@ -380,8 +386,8 @@ void PEPOUScrollBarTable::UpdateScrollBars()
     };
     m_nVPos = std::clamp(m_nVPos, m_nVMin, std::max(m_nVMin, GetVerticalMax() - std::max(m_nVPage, 1) + 1));
     m_nHPos = std::clamp(m_nHPos, m_nHMin, std::max(m_nHMin, m_nHMax - std::max(m_nHPage, 1) + 1));
-    apply(PEBar(GetScrollBar(TRUE)), m_nVMin, GetVerticalMax(), m_nVPage, m_nVPos);
-    apply(PEBar(GetScrollBar(FALSE)), m_nHMin, m_nHMax, m_nHPage, m_nHPos);
+    apply(Bar(TRUE), m_nVMin, GetVerticalMax(), m_nVPage, m_nVPos);
+    apply(Bar(FALSE), m_nHMin, m_nHMax, m_nHPage, m_nHPos);
 }
 
 void PEPOUScrollBarTable::SelectNetworks(int a, int b)

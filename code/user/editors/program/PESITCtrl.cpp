@@ -11,6 +11,7 @@
 #include <Controls/PdFont.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
+#include <TableEditors/PdSymbolDialogs.h>
 
 #include <QDrag>
 #include <QMimeData>
@@ -201,7 +202,23 @@ void PESITCtrl::RunSymbolDialog(BOOL bDefine)
         return;
     }
     const PESymbolDialog& dialog = SitSymbolDialog();
-    if (dialog && dialog(bDefine, m_row.strName, m_row.strAddress, static_cast<DWORD>(mask)))
+    BOOL ok = FALSE;
+    if (dialog)
+        ok = dialog(bDefine, m_row.strName, m_row.strAddress, static_cast<DWORD>(mask));
+    else if (bDefine) {
+        PdDefineSymbol define;
+        define.SetSymbolName(m_row.strName);
+        define.SetAddress(m_row.strAddress);
+        define.SetDataTypeMask(static_cast<DWORD>(mask));
+        ok = define.DoModal() == IDOK;
+    } else {
+        PdEditSymbol edit;
+        edit.SetSymbolName(m_row.strName);
+        edit.SetAddress(m_row.strAddress);
+        edit.SetDataTypeMask(static_cast<DWORD>(mask));
+        ok = edit.DoModal() == IDOK;
+    }
+    if (ok)
         ToHost(WM_PE_LAYOUT);
 }
 

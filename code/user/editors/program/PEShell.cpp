@@ -3,6 +3,8 @@
 #include <ProgramEditor/PEShell.h>
 
 #include <EditorFramework/PdEditorHost.h>
+#include <Execgate/ExecPou.h>
+#include <Execgate/ExecPrj.h>
 #include <PrintView/PdView.h>
 #include <texts/Resbroker.h>
 
@@ -14,8 +16,26 @@ constexpr UINT kPanePosition = 356;
 class PEHostShell final : public IPEShell
 {
 public:
-    void ReportError(UINT nTextId, LONG status) override { PdGetEditorHost().ReportError(nTextId, status); }
-    BOOL IsProgramStatusOn() override { return PdGetEditorHost().IsProgramStatusOn(); }
+    void ReportError(UINT nTextId, LONG status) override
+    {
+        if (!PEIsQuietStatus(status))
+            PdGetEditorHost().ReportError(nTextId, status);
+    }
+    BOOL IsProgramStatusOn() override
+    {
+        // Asked at every layout, also while no project is open: that answer is quiet.
+        int on = 0;
+        if (const LONG status = POU_IsStatusOn(on); status != 0) {
+            PEReportFailure(10929, status);
+            return FALSE;
+        }
+        return on ? TRUE : FALSE;
+    }
+    BOOL HasProject() override
+    {
+        unsigned short project = 0;
+        return PRJ_GetCurrentProject(&project) == 0 ? TRUE : FALSE;
+    }
     BOOL InRunModeEdit() override { return FALSE; }
     BOOL HasMainFrame() override { return PdGetEditorHost().HasMainFrame(); }
     void TranslateMenu(CMenu*) override {}
@@ -31,7 +51,16 @@ public:
         Resbroker_GetString(static_cast<int>(nId), text);
         return text;
     }
-    int GetEditor() override { return PdGetEditorHost().GetEditor(); }
+    int GetEditor() override
+    {
+        // Asked on every hint, also while no project is open: that answer is quiet.
+        PROGRAMMING_EDITOR editor = 5;
+        if (const LONG status = PRJ_GetEditor(&editor); status != 0) {
+            PEReportFailure(4694, status);
+            return 5;
+        }
+        return static_cast<int>(editor);
+    }
     int GetLanguage() override
     {
         switch (GetEditor()) {
@@ -62,6 +91,26 @@ PEHostShell g_hostShell;
 IPEShell* g_pShell = nullptr;
 
 }  // namespace
+
+bool PEIsQuietStatus(LONG status)
+{
+    switch (static_cast<DWORD>(status)) {
+    case 0xA00007DEu:  // no project is open
+    case 0xA0000269u:
+    case 0xA000026Du:
+    case 0xA0000271u:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PEReportFailure(UINT nTextId, LONG status)
+{
+    if (status == 0 || PEIsQuietStatus(status))
+        return;
+    PEGetShell().ReportError(nTextId, status);
+}
 
 IPEShell& PEGetShell()
 {

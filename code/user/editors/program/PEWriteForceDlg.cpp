@@ -91,27 +91,27 @@ LONG PEAuthorizeWithPassword(LONG refused)
     return status;
 }
 
-PEWriteForceDlg::PEWriteForceDlg(int nMode, BOOL) : CDialog(533), m_nMode(nMode) {}
+PEWriteForceDlg::PEWriteForceDlg(int nMode, BOOL) : CDialog(533), mode(nMode) {}
 
 void PEWriteForceDlg::SetChartLocation(const Pd_ID& chart, unsigned short nRow)
 {
-    m_objectId = chart;
-    m_nChartRow = nRow;
+    objectId = chart;
+    chartRow = nRow;
 }
 
 void PEWriteForceDlg::SetGridLocation(const Pd_ID& pou, unsigned short nNetwork, const GRID_OPERAND_LOCATION& location)
 {
-    m_objectId = pou;
-    m_nNetwork = nNetwork;
-    m_gridLocation = location;
+    objectId = pou;
+    network = nNetwork;
+    gridLocation = location;
 }
 
 void PEWriteForceDlg::SetTextLocation(const Pd_ID& pou, unsigned short nNetwork, int nLine, int nColumn)
 {
-    m_objectId = pou;
-    m_nNetwork = nNetwork;
-    m_nTextLine = nLine;
-    m_nTextColumn = nColumn;
+    objectId = pou;
+    network = nNetwork;
+    textLine = nLine;
+    textColumn = nColumn;
 }
 
 CString PEWriteForceDlg::ProposedValue(const CString& shown)
@@ -136,7 +136,7 @@ CString PEWriteForceDlg::RequestValue(const CString& typed)
 
 INT_PTR PEWriteForceDlg::DoModal()
 {
-    if (!IsKnownMode(m_nMode))
+    if (!IsKnownMode(mode))
         return IDCANCEL;
     return CDialog::DoModal();
 }
@@ -156,11 +156,11 @@ void PEWriteForceDlg::CreateControls(QDialog* pDialog)
     valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ZelSetCtrlId(valueLabel, IDC_PE_WF_VALUE_LABEL);
     grid->addWidget(valueLabel, 1, 0);
-    m_pValueEdit = new QLineEdit(pDialog);
-    m_pValueEdit->setMaxLength(kWfMaxValueLength);
-    ZelSetCtrlId(m_pValueEdit, IDC_PE_WF_VALUE);
-    valueLabel->setBuddy(m_pValueEdit);
-    grid->addWidget(m_pValueEdit, 1, 1);
+    valueEdit = new QLineEdit(pDialog);
+    valueEdit->setMaxLength(kWfMaxValueLength);
+    ZelSetCtrlId(valueEdit, IDC_PE_WF_VALUE);
+    valueLabel->setBuddy(valueEdit);
+    grid->addWidget(valueEdit, 1, 1);
     auto* buttons = new QHBoxLayout;
     m_pOk = new QPushButton(pDialog);
     m_pOk->setDefault(true);
@@ -171,43 +171,43 @@ void PEWriteForceDlg::CreateControls(QDialog* pDialog)
     buttons->addWidget(m_pOk);
     buttons->addWidget(cancel);
     grid->addLayout(buttons, 2, 0, 1, 2);
-    QObject::connect(m_pValueEdit, &QLineEdit::textChanged, pDialog, [this] { UpdateButton(); });
+    QObject::connect(valueEdit, &QLineEdit::textChanged, pDialog, [this] { UpdateButton(); });
 }
 
 BOOL PEWriteForceDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     IPEShell& shell = PEGetShell();
-    m_valueText = ProposedValue(m_valueText);
-    m_pValueEdit->setText(ZelQString(m_valueText));
+    valueText = ProposedValue(valueText);
+    valueEdit->setText(ZelQString(valueText));
     GetDialog()->setWindowTitle(ZelQString(shell.LoadText(IsWrite() ? kWfCaptionWrite : kWfCaptionForce)));
     m_pOk->setText(ZelQString(shell.LoadText(IsWrite() ? kWfButtonWrite : kWfButtonForce)));
     if (QWidget* address = GetDlgItemWidget(IDC_PE_WF_ADDRESS))
-        static_cast<QLabel*>(address)->setText(ZelQString(m_addressText));
+        static_cast<QLabel*>(address)->setText(ZelQString(addressText));
     UpdateButton();
-    m_pValueEdit->selectAll();
-    m_pValueEdit->setFocus();
+    valueEdit->selectAll();
+    valueEdit->setFocus();
     return TRUE;
 }
 
 void PEWriteForceDlg::UpdateButton()
 {
-    if (!m_pOk || !m_pValueEdit)
+    if (!m_pOk || !valueEdit)
         return;
-    CString text = ZelCString(m_pValueEdit->text());
+    CString text = ZelCString(valueEdit->text());
     text.TrimLeft();
     m_pOk->setEnabled(!text.IsEmpty());
 }
 
 LONG PEWriteForceDlg::SendRequest(const CString& value)
 {
-    switch (m_nMode) {
-    case PE_FORCE_GRID: return GRID_ForceOperand(m_objectId, m_nNetwork, m_gridLocation, value);
-    case PE_FORCE_TEXT: return TXT_ForceOperand(m_objectId, m_nNetwork, m_nTextLine, m_nTextColumn, value);
-    case PE_FORCE_CHART: return CHT_ForceOperand(m_objectId, m_nChartRow, value);
-    case PE_WRITE_GRID: return GRID_WriteOperand(m_objectId, m_nNetwork, m_gridLocation, value);
-    case PE_WRITE_TEXT: return TXT_WriteOperand(m_objectId, m_nNetwork, m_nTextLine, m_nTextColumn, value);
-    case PE_WRITE_CHART: return CHT_WriteOperand(m_objectId, m_nChartRow, value);
+    switch (mode) {
+    case PE_FORCE_GRID: return GRID_ForceOperand(objectId, network, gridLocation, value);
+    case PE_FORCE_TEXT: return TXT_ForceOperand(objectId, network, textLine, textColumn, value);
+    case PE_FORCE_CHART: return CHT_ForceOperand(objectId, chartRow, value);
+    case PE_WRITE_GRID: return GRID_WriteOperand(objectId, network, gridLocation, value);
+    case PE_WRITE_TEXT: return TXT_WriteOperand(objectId, network, textLine, textColumn, value);
+    case PE_WRITE_CHART: return CHT_WriteOperand(objectId, chartRow, value);
     default: return 0;
     }
 }
@@ -215,11 +215,11 @@ LONG PEWriteForceDlg::SendRequest(const CString& value)
 void PEWriteForceDlg::OnOK()
 {
     // A mode the dialog does not know sends nothing and does not count as done.
-    if (!IsKnownMode(m_nMode))
+    if (!IsKnownMode(mode))
         return;
     CWaitCursor wait;
-    m_valueText = ZelCString(m_pValueEdit->text());
-    const CString value = RequestValue(m_valueText);
+    valueText = ZelCString(valueEdit->text());
+    const CString value = RequestValue(valueText);
     LONG status = SendRequest(value);
     if (status == PE_PASSWORD_REQUIRED) {
         const LONG authorized = PEAuthorizeWithPassword(status);
@@ -227,8 +227,8 @@ void PEWriteForceDlg::OnOK()
     }
     if (status != 0) {
         PEGetShell().ReportError(kWfGeneralFailure, status);
-        m_pValueEdit->selectAll();
-        m_pValueEdit->setFocus();
+        valueEdit->selectAll();
+        valueEdit->setFocus();
         return;
     }
     EndDialog(IDOK);

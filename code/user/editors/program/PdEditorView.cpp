@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -137,6 +138,16 @@ BOOL PdEditorView::CreateView(QWidget* pParent, UINT nID)
     m_pWheelFilter = std::make_unique<PEWheelFilter>(this);
     GetWidget()->installEventFilter(m_pWheelFilter.get());
     m_table.SetOwner(this);
+    // Without the shared bars of a tab window the view keeps bars of its own.
+    if (!GetScrollBarCtrl(1)) {
+        m_pOwnVBar = new QScrollBar(Qt::Vertical, GetWidget());
+        m_pOwnHBar = new QScrollBar(Qt::Horizontal, GetWidget());
+        m_pOwnVBar->setAccessibleName(QStringLiteral("networks"));
+        m_table.SetBars(m_pOwnVBar, m_pOwnHBar);
+        QObject::connect(m_pOwnVBar, &QScrollBar::valueChanged, GetWidget(), [this](int pos) { ScrollTo(TRUE, pos); });
+        QObject::connect(m_pOwnHBar, &QScrollBar::valueChanged, GetWidget(), [this](int pos) { ScrollTo(FALSE, pos); });
+        PlaceOwnScrollBars();
+    }
     BindCommands();
     return TRUE;
 }
@@ -164,6 +175,29 @@ int PdEditorView::GetLastNetwork()
 BOOL PdEditorView::IsReadOnly()
 {
     return PEBase::IsReadOnly();
+}
+
+int PdEditorView::GetHelpContext()
+{
+    switch (PEGetShell().GetEditor()) {
+    case 0:
+    case 3:
+        return 5575;
+    case 1:
+        return 35060;
+    case 2:
+    case 4:
+        return 5577;
+    default:
+        return 0;
+    }
+}
+
+CWnd* PdEditorView::GetScrollBarCtrl(int nBar) const
+{
+    // The tab manager's shared bars: children of the view's parent.
+    CWnd* parent = GetParent();
+    return parent ? parent->GetDlgItem(nBar == 1 ? 59920 : 59904) : nullptr;
 }
 
 BOOL PdEditorView::IsActiveView() const
@@ -316,14 +350,36 @@ int PdEditorView::FocusedNetwork() const
 
 int PdEditorView::GetViewHeight() const
 {
-    QWidget* w = GetWidget();
-    return w ? w->height() : 0;
+    return ViewClientRect().Height();
 }
 
 int PdEditorView::GetViewWidth() const
 {
+    return ViewClientRect().Width();
+}
+
+CRect PdEditorView::ViewClientRect() const
+{
+    CRect rect;
+    GetClientRect(&rect);
+    if (m_pOwnVBar)
+        rect.right -= m_pOwnVBar->width();
+    if (m_pOwnHBar)
+        rect.bottom -= m_pOwnHBar->height();
+    return rect;
+}
+
+void PdEditorView::PlaceOwnScrollBars()
+{
     QWidget* w = GetWidget();
-    return w ? w->width() : 0;
+    if (!w || !m_pOwnVBar || !m_pOwnHBar)
+        return;
+    const int vw = m_pOwnVBar->sizeHint().width();
+    const int hh = m_pOwnHBar->sizeHint().height();
+    m_pOwnVBar->setGeometry(w->width() - vw, 0, vw, std::max(w->height() - hh, 0));
+    m_pOwnHBar->setGeometry(0, w->height() - hh, std::max(w->width() - vw, 0), hh);
+    m_pOwnVBar->raise();
+    m_pOwnHBar->raise();
 }
 
 void PdEditorView::MeasureNetwork(int nNetwork, int nRow)
@@ -347,8 +403,7 @@ void PdEditorView::MeasureNetwork(int nNetwork, int nRow)
 void PdEditorView::HideRow(int nRow, int nLastNetwork)
 {
     const RECT hidden{-1, -1, -1, -1};
-    CRect clip;
-    GetClientRect(&clip);
+    const CRect clip = ViewClientRect();
     for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind) {
         PEBaseCtrl* part = GetPartAt(nRow, kind);
         if (!part || !part->IsVisible())
@@ -386,7 +441,7 @@ void PdEditorView::PlaceNetwork(int nNetwork, int nRow, int x0, int y, const CRe
 
 int PdEditorView::Relayout(BOOL)
 {
-    if (!IsActiveView() || !GetWidget() || m_bInLayout)
+    if (!IsActiveView() || !GetWidget() || m_bInLayout || !PEGetShell().HasProject())
         return 0;
     m_bInLayout = TRUE;
     QWidget* widget = GetWidget();
@@ -424,8 +479,7 @@ int PdEditorView::Relayout(BOOL)
     m_nFirstNet = m_nLastVisible = d;
     m_nFirstStatus = m_nLastStatus = -1;
 
-    CRect clip;
-    GetClientRect(&clip);
+    const CRect clip = ViewClientRect();
     // The parts are as wide as the ruler's page; without a ruler, as the view.
     PdPageRuler* ruler = GetRuler();
     PESetPageWidth(ruler && ruler->GetPageWidth() > 0 ? ruler->GetPageWidth()
@@ -498,8 +552,7 @@ void PdEditorView::EnsureNetworksLaidOut(int nFirst, int nLast)
     nFirst = std::max(nFirst, 0);
     nLast = std::min(nLast, n - 1);
     const RECT outOfSight{-PEGetPageWidth() - 100, 0, -100, 100};
-    CRect clip;
-    GetClientRect(&clip);
+    const CRect clip = ViewClientRect();
     for (int kind = PE_PART_POU_COMMENT; kind <= PE_PART_SIT; ++kind) {
         PEBaseCtrl* part = GetPartAt(kLastRow, kind);
         if (!part)
@@ -537,6 +590,9 @@ void PdEditorView::CommitEdit()
 BOOL PdEditorView::OnDocumentHint(LPARAM lHint)
 {
     PdView::OnDocumentHint(lHint);
+    // Without a project there is nothing to show or ask.
+    if (!PEGetShell().HasProject())
+        return TRUE;
     const BOOL programUnit = PEIsProgramUnit(m_pouId);
     if (programUnit && ((lHint >= 1 && lHint <= 11) || lHint == 13 || lHint == 16)) {
         if (const LONG rc = PEGetModel().CloseCurrentNetwork(); rc != 0)
@@ -660,6 +716,7 @@ void PdEditorView::OnActivateView(BOOL bActivate)
 
 void PdEditorView::OnSize(UINT, int, int)
 {
+    PlaceOwnScrollBars();
     if (m_bSizeSuspended || !GetWidget())
         return;
     Relayout(1);
@@ -667,8 +724,7 @@ void PdEditorView::OnSize(UINT, int, int)
 
 void PdEditorView::OnDraw(CDC* pDC)
 {
-    CRect client;
-    GetClientRect(&client);
+    const CRect client = ViewClientRect();
     pDC->FillSolidRect(client, PdColor::GetColor(31));
     if (!m_table.IsSelectionActive())
         return;
@@ -1282,6 +1338,10 @@ void PdEditorView::BindMessages()
         m_bSizeSuspended = w ? TRUE : FALSE;
         return LRESULT(1);
     });
+    // Help of the view: the context of the current editor.
+    for (UINT msg : {UINT(0x037F), UINT(0x037C)}) {
+        OnMessage(msg, [](WPARAM, LPARAM) { return static_cast<LRESULT>(PdEditorView::GetHelpContext()); });
+    }
     OnMessage(WM_PE_STATUS_DATA, [this](WPARAM, LPARAM) {
         OnStatusData();
         return LRESULT(0);

@@ -5,6 +5,8 @@
 #include <ProgramEditor/IPEModel.h>
 #include <ProgramEditor/PEShell.h>
 
+#include <EditorFramework/PdEditorHost.h>
+#include <EditorFramework/PdTabManager.h>
 #include <ui/ZelWaitCursor.h>
 
 #include <algorithm>
@@ -90,6 +92,51 @@ void PdEditorView::BindCommands()
     OnCommand(ID_PE_NEXT_BOOKMARK, [this] { GoToBookmark(TRUE); });
     OnCommand(ID_PE_PREV_BOOKMARK, [this] { GoToBookmark(FALSE); });
     OnCommand(ID_PE_REMOVE_BOOKMARKS, [this] { OnRemoveAllBookmarks(); });
+
+    // The POU as a project object: the tab manager and the main frame do the work.
+    auto manager = [this]() { return PdTabManager::FromPane(this); };
+    for (UINT id : {ID_PE_DELETE_SUBROUTINE, ID_PE_DELETE_BLOCK}) {
+        OnCommand(id, [this, manager] {
+            if (!PdGetEditorHost().CanDelete(m_pouId))
+                return;
+            if (PdTabManager* tabs = manager())
+                tabs->PostMessage(0x8017, static_cast<WPARAM>(m_pouId.type), m_pouId.offset);
+        });
+        enable(id, [this]() -> BOOL { return PdGetEditorHost().CanDelete(m_pouId); });
+    }
+    OnCommand(ID_PE_RENAME, [this, manager] {
+        if (PdTabManager* tabs = manager(); tabs && !IsReadOnly())
+            tabs->RenameActiveTab();
+    });
+    enable(ID_PE_RENAME, [this, manager]() -> BOOL {
+        PdTabManager* tabs = manager();
+        int active = -1;
+        return tabs && tabs->GetActiveTab(active) && tabs->CanRenameTab(active) && !IsReadOnly();
+    });
+    OnCommand(ID_PE_OBJECT_CUT, [this] {
+        if (!IsReadOnly())
+            PdGetEditorHost().CutObject(m_pouId);
+    });
+    enable(ID_PE_OBJECT_CUT, [this]() -> BOOL { return PdGetEditorHost().CanCut(m_pouId); });
+    OnCommand(ID_PE_OBJECT_COPY, [this] {
+        if (PdGetEditorHost().CanCopy(m_pouId) && !IsReadOnly())
+            PdGetEditorHost().CopyObject(m_pouId);
+    });
+    enable(ID_PE_OBJECT_COPY, [this]() -> BOOL { return PdGetEditorHost().CanCopy(m_pouId); });
+    OnCommand(ID_PE_OBJECT_PASTE, [this] { PdGetEditorHost().PasteObject(PEIsDataBlock(m_pouId) ? 5001 : 1003); });
+    enable(ID_PE_OBJECT_PASTE, [this]() -> BOOL {
+        int available = 0;
+        return PdGetEditorHost().IsObjectPasteAvailable(PEIsDataBlock(m_pouId) ? 5001 : 1003, available) == 0 && available &&
+               !PdGetEditorHost().IsAnyStatusOn();
+    });
+    OnCommand(ID_PE_NEXT_TAB, [manager] {
+        if (PdTabManager* tabs = manager())
+            tabs->NextTab();
+    });
+    OnCommand(ID_PE_PREV_TAB, [manager] {
+        if (PdTabManager* tabs = manager())
+            tabs->PreviousTab();
+    });
 }
 
 void PdEditorView::AfterNetworkChange()
@@ -345,7 +392,7 @@ BOOL PdEditorView::GoToBookmark(BOOL bNext)
     const LONG rc = bNext ? PEGetModel().FindNextBookmark(pou, network, line, found)
                           : PEGetModel().FindPrevBookmark(pou, network, line, found);
     if (rc != 0) {
-        PEGetShell().ReportError(4695, rc);
+        PEReportFailure(4695, rc);
         return FALSE;
     }
     if (!found)

@@ -231,7 +231,7 @@ LRESULT PdEditorTabManager::GoToBookmark(BOOL bNext)
     const LONG rc = bNext ? model.FindNextBookmark(pou, network, line, found)
                           : model.FindPrevBookmark(pou, network, line, found);
     if (rc != 0) {
-        PEGetShell().ReportError(kBookmarkText, rc);
+        PEReportFailure(kBookmarkText, rc);
         return 0;
     }
     if (!found)
@@ -281,10 +281,10 @@ void PdPETabManager::RenameTab(int nIndex, const CString& name)
         return;
     const Pd_ID id = host.GetObjectId(1004, static_cast<WORD>(nIndex));
     if (const LONG status = host.SetObjectName(id, name); status != 0)
-        host.ReportError(kGeneralText, status);
+        PEReportFailure(kGeneralText, status);
     CString kept;
     if (const LONG status = host.GetObjectNameStatus(id, kept); status != 0) {
-        host.ReportError(kGeneralText, status);
+        PEReportFailure(kGeneralText, status);
         kept = host.GetObjectName(id);
     }
     GetTabBeam().GetTab(nIndex).label = kept;
@@ -360,7 +360,7 @@ void PdEditorDocument::SetPrintPageRange(CPrintInfo* pInfo)
             WORD last = 0;
             if (PEIsProgramUnit(m_PrintOptions.m_Ids[0][0])) {
                 if (const LONG rc = PEGetModel().GetLastNet(m_PrintOptions.m_Ids[0][0], last); rc != 0) {
-                    host.ReportError(kGeneralText, rc);
+                    PEReportFailure(kGeneralText, rc);
                     return;
                 }
             }
@@ -438,7 +438,7 @@ void PdPEFrame::StatusOffOnClose()
     if (!host.HasMainFrame() || !PEGetShell().IsProgramStatusOn())
         return;
     if (const LONG rc = PEGetModel().StatusOff(); rc != 0)
-        host.ReportError(kGeneralText, rc);
+        PEReportFailure(kGeneralText, rc);
 }
 
 BOOL PdPEFrame::DestroyWindow()

@@ -10,7 +10,10 @@ target_sources(PlindoraProgramEditor PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PESITCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PESTLStatusCtrl.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEStlParts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PESymbolCommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEWriteForceDlg.cpp)
+# The symbol dialogs of the table editors serve the statement-list operands too.
+target_link_libraries(PlindoraProgramEditor PUBLIC PlindoraTableEditors)
 
 if(ZEL_TESTS)
     find_package(Qt6 REQUIRED COMPONENTS Test)
@@ -18,6 +21,7 @@ if(ZEL_TESTS)
         SOURCES
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlEditorTestMain.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/SitCtrlTest.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/StlGoldenTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlNetworkCtrlTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlStatusCtrlTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlTextBufferTest.cpp
@@ -26,4 +30,6 @@ if(ZEL_TESTS)
         LABELS gui)
     target_include_directories(StlEditorTests PRIVATE ${CMAKE_SOURCE_DIR}/code/executive/sysbase/tests)
     add_dependencies(StlEditorTests Signserver ZelData)
+    target_compile_definitions(StlEditorTests PRIVATE ZEL_STL_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data"
+                                                      ZEL_STL_TEST_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}/golden")
 endif()

@@ -46,15 +46,22 @@ BOOL PdChtGridData::GetCellStyle(int nRow, int nCol, PdTableCellStyle& style, in
     if (nRequest != PD_STYLE_REQUEST_DRAW && nRequest != PD_STYLE_REQUEST_EDIT && nRequest != PD_STYLE_REQUEST_TREND)
         return FALSE;
     const int i = nRow > 0 ? nRow - 1 : 0;
-    m_Row = CHT_ELEMENT();
     IPdTableShell& shell = PdGetTableShell();
-    if (shell.IsTrendPaused() && i < static_cast<int>(m_Frozen.size()))
-        m_Row = m_Frozen[static_cast<size_t>(i)];
-    else
+    const bool bCached = m_bPainting && nRequest != PD_STYLE_REQUEST_TREND && i == m_nCachedRow;
+    if (!bCached)
     {
-        const LONG refresh = nRequest == PD_STYLE_REQUEST_TREND ? CHT_REFRESH_WITH_TREND : CHT_REFRESH_NO_TREND;
-        if (m_exec.GetRow(m_ChartId, static_cast<WORD>(i), m_Row, refresh) < 0)
-            return TRUE;
+        m_nCachedRow = -1;
+        m_Row = CHT_ELEMENT();
+        if (shell.IsTrendPaused() && i < static_cast<int>(m_Frozen.size()))
+            m_Row = m_Frozen[static_cast<size_t>(i)];
+        else
+        {
+            const LONG refresh = nRequest == PD_STYLE_REQUEST_TREND ? CHT_REFRESH_WITH_TREND : CHT_REFRESH_NO_TREND;
+            if (m_exec.GetRow(m_ChartId, static_cast<WORD>(i), m_Row, refresh) < 0)
+                return TRUE;
+        }
+        if (m_bPainting && nRequest != PD_STYLE_REQUEST_TREND)
+            m_nCachedRow = i;
     }
     style.pRow = &m_Row;
     style.itemData = reinterpret_cast<DWORD_PTR>(&m_Row);
@@ -97,6 +104,11 @@ void PdChtGridData::StyleTableCell(int nRow, int nCol, PdTableCellStyle& style)
         style.textColor = ChtColor(133);
         style.interiorColor = ChtColor(bBlocked ? 123 : 121);
         style.nControlId = PD_CTRL_LIST;
+        // The choices are only needed where a list can open: the current cell.
+        int curRow = 0;
+        int curCol = 0;
+        if (m_pGrid != nullptr && !(m_pGrid->GetCurrentCell(curRow, curCol) && curRow == nRow && curCol == 2))
+            break;
         CString formats;
         const LONG status = m_exec.GetFormatTypes(m_ChartId, static_cast<WORD>(nRow - 1), formats);
         if (status < 0)
@@ -240,6 +252,18 @@ BOOL PdChtGridData::GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style)
     own.Finish();
     style.Merge(own);
     return TRUE;
+}
+
+void PdChtGridData::BeginPaintPass()
+{
+    m_bPainting = true;
+    m_nCachedRow = -1;
+}
+
+void PdChtGridData::EndPaintPass()
+{
+    m_bPainting = false;
+    m_nCachedRow = -1;
 }
 
 const CHT_ELEMENT* PdChtGridData::ReadTrendRow(int nRow)

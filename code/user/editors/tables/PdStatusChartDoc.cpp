@@ -316,9 +316,11 @@ void PdStatusChartDoc::SelectObject(const PdNavigationTarget& target, int nFlag)
 void PdStatusChartDoc::OnDebugSingleRead()
 {
     PdGetEditorHost().SendToMainFrame(WM_PD_EDITOR_ACTIVATE, 3, 0);
+    // The view tests the paused trend before it reads.
     if (PdTabManager* manager = GetTabManager())
-        if (CWnd* view = manager->GetActivePane())
-            view->OnCmdMsg(ID_PD_CHT_SINGLE_READ, nullptr);
+        if (auto* view = dynamic_cast<PdStatusChartView*>(manager->GetActivePane()))
+            if (view->GetStatus().CanSingleRead())
+                view->GetStatus().OnSingleRead();
 }
 
 // --- PdStatusChartFrame
@@ -330,7 +332,7 @@ PdStatusChartFrame::~PdStatusChartFrame() { m_TabManager.DestroyWindow(); }
 void PdStatusChartFrame::StopChartStatus()
 {
     IPdTableShell& shell = PdGetTableShell();
-    if (!PdGetEditorHost().HasMainFrame() || !shell.IsChartStatusOn())
+    if (!shell.HasMainFrame() || !shell.IsChartStatusOn())
         return;
     if (const LONG status = PdGetChartExec().StatusOff(nullptr); status < 0)
         shell.ReportError(IDS_PD_EDITOR_FAILED, status);

@@ -2,6 +2,9 @@
 #include <TableEditors/PdStatusChartView.h>
 
 #include <TableEditors/CTrendProperties.h>
+#include <TableEditors/PdChtOperandText.h>
+#include <TableEditors/PdSelectSymbol.h>
+#include <TableEditors/PdSymbolDialogs.h>
 #include <TableEditors/PdTrendPainter.h>
 
 #include <Controls/PdColor.h>
@@ -10,12 +13,41 @@
 #include <ui/ZelWaitCursor.h>
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 
 namespace
 {
+// Brackets each paint pass of the grid's cells, so that the cell data reads each row once.
+class PdChtPaintPass final : public QObject
+{
+public:
+    PdChtPaintPass(PdStatusChartView* pView, QObject* pParent) : QObject(pParent), m_pView(pView) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_bInside)
+            return false;
+        PdChtGridData* data = m_pView->GetChtData();
+        if (!data)
+            return false;
+        m_bInside = true;
+        data->BeginPaintPass();
+        QCoreApplication::sendEvent(watched, event);
+        data->EndPaintPass();
+        m_bInside = false;
+        return true;
+    }
+
+private:
+    PdStatusChartView* m_pView;
+    bool m_bInside = false;
+};
+
 constexpr LONG kChtPasteNoFit = PD_STATUS_PASTE_NOT_FITTING;
 constexpr int kChtTrendWordHeight = 75;
 constexpr int kChtTrendBitHeight = 35;
@@ -82,7 +114,10 @@ void PdStatusChartView::OnInitialUpdate()
         // Scrolling changes the rows on screen, and so the rows that chart status reads.
         QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, view,
                          [this](int) { m_status.UpdateStatusRows(); });
+        view->viewport()->installEventFilter(new PdChtPaintPass(this, view->viewport()));
     }
+    if (PdChtGridData* data = GetChtData())
+        data->SetGrid(&m_grid);
     if (IsTrendView())
         ApplyLook();
     OnDocumentHint(PD_HINT_RELOAD);
@@ -96,6 +131,8 @@ BOOL PdStatusChartView::OnDocumentHint(LPARAM lHint)
         return FALSE;
     IPdTableShell& shell = PdGetTableShell();
     PdChtGridData* data = GetChtData();
+    if (lHint == PD_HINT_FONTS)
+        PdChtRereadOperandOptions();
     if (lHint == PD_HINT_REFIT && shell.IsTrendPaused())
     {
         shell.SetTrendPaused(0);
@@ -164,6 +201,23 @@ void PdStatusChartView::FitColumns()
 {
     if (!IsTrendView())
         PdGridView::FitColumns();
+}
+
+void PdStatusChartView::RegisterCellControls()
+{
+    PdGridView::RegisterCellControls();
+    m_trendControls[PD_CTRL_TREND_UNITS] = std::make_unique<PdGridUnitsCellControl>();
+    m_trendControls[PD_CTRL_TREND_UNITS_BOOL] = std::make_unique<PdGridUnitsCellBOOLControl>();
+    m_trendControls[PD_CTRL_TREND_GRAPH] = std::make_unique<PdGridGraphCellControl>();
+    m_trendControls[PD_CTRL_TREND_GRAPH_BOOL] = std::make_unique<PdGridGraphCellBOOLControl>();
+    m_trendControls[PD_CTRL_TREND_SCALE] = std::make_unique<PdGridScaleHeaderControl>();
+    m_trendControls[PD_CTRL_TREND_CURSOR] = std::make_unique<PdGridCursorHeaderControl>();
+}
+
+PdGridBaseCellControl* PdStatusChartView::GetTrendControl(UINT nId)
+{
+    const auto it = m_trendControls.find(nId);
+    return it != m_trendControls.end() ? it->second.get() : nullptr;
 }
 
 // --- the online side's questions
@@ -491,9 +545,8 @@ BOOL PdStatusChartView::OnGridKey(UINT nChar, UINT nFlags)
     if (!m_grid.GetCurrentCell(row, col))
         return PdGridView::OnGridKey(nChar, nFlags);
     const bool bPlain = (nFlags & (ZEL_KEY_CTRL | ZEL_KEY_SHIFT)) == 0;
-    const bool bEditable = !PdGetTableShell().IsAnyStatusOn() || true;
     const int rows = RowCount();
-    if (nChar == VK_DOWN && bPlain && row == rows && !PdGetTableShell().IsTrendPaused() && bEditable)
+    if (nChar == VK_DOWN && bPlain && row == rows && !PdGetTableShell().IsTrendPaused())
     {
         AppendRow(col);
         return TRUE;
@@ -687,6 +740,91 @@ void PdStatusChartView::OnTrendProperties()
     m_grid.Redraw();
 }
 
+void PdStatusChartView::OnWriteForceValue(bool bForce)
+{
+    int row = 0;
+    int col = 0;
+    if (!m_grid.GetCurrentCell(row, col) || row < 1)
+        return;
+    CHT_ELEMENT record;
+    if (m_exec.GetRow(m_ChartId, static_cast<WORD>(row - 1), record, CHT_REFRESH_NO_TREND) < 0)
+        return;
+    IPdTableShell& shell = PdGetTableShell();
+    const BOOL bString = IsTrendView() && (record.flags & CHT_ROW_STRING_FORMAT) != 0;
+    const INT_PTR result = shell.RunWriteForceDialog(bForce ? 3 : 6, bString, m_ChartId, static_cast<WORD>(row - 1),
+                                                     record.operandText, record.currentText);
+    if (result == IDOK && !shell.IsChartStatusOn())
+        m_status.OnSingleRead();
+}
+
+bool PdStatusChartView::CanSymbolDialog(int nWhich)
+{
+    int row = 0;
+    int col = 0;
+    if (PdGetTableShell().IsChartStatusOn() || !m_grid.GetCurrentCell(row, col) || row < 1 || (col != 1 && col != 4))
+        return false;
+    CHT_ELEMENT record;
+    if (m_exec.GetRow(m_ChartId, static_cast<WORD>(row - 1), record, CHT_REFRESH_NO_TREND) < 0)
+        return false;
+    const int bit = (col == 1 ? 13 : 16) + nWhich;
+    return (record.flags & (DWORD(1) << bit)) != 0;
+}
+
+void PdStatusChartView::OnSymbolDialog(int nWhich)
+{
+    int row = 0;
+    int col = 0;
+    if (!m_grid.GetCurrentCell(row, col) || row < 1)
+        return;
+    CHT_ELEMENT record;
+    if (nWhich != 2)
+        if (const LONG status = m_exec.GetRow(m_ChartId, static_cast<WORD>(row - 1), record, CHT_REFRESH_NO_TREND); status < 0)
+        {
+            Report(status);
+            return;
+        }
+    DWORD mask = 0xFFFFFFFF;
+    if (col == 1)
+    {
+        DATA_TYPE_MASK chartMask{};
+        if (const LONG status = m_exec.GetDataTypeMask(m_ChartId, 0, chartMask); status < 0)
+            Report(status, IDS_PD_EDITOR_FAILED);
+        else
+            mask = static_cast<DWORD>(chartMask);
+    }
+    const CString text = col == 1 ? record.operandText : record.newValueText;
+    const bool bAsAddress = (record.flags & CHT_ROW_IS_ADDRESS) != 0 || col != 1;
+    CString name;
+    if (nWhich == 2)
+    {
+        PdSelectSymbol dialog(this);
+        dialog.SetDataTypeMask(mask);
+        if (dialog.DoModal() != IDOK)
+            return;
+        name = dialog.GetSymbolName();
+    }
+    else if (nWhich == 0)
+    {
+        PdDefineSymbol dialog(this);
+        dialog.SetDataTypeMask(mask);
+        (bAsAddress ? static_cast<void>(dialog.SetAddress(text)) : dialog.SetSymbolName(text));
+        if (dialog.DoModal() != IDOK)
+            return;
+        name = dialog.GetSymbolName();
+    }
+    else
+    {
+        PdEditSymbol dialog(this);
+        dialog.SetDataTypeMask(mask);
+        (bAsAddress ? static_cast<void>(dialog.SetAddress(text)) : dialog.SetSymbolName(text));
+        if (dialog.DoModal() != IDOK)
+            return;
+        name = dialog.GetSymbolName();
+    }
+    m_grid.SetValueRange(CZelGridRange::Cell(row, col), name, TRUE);
+    OnDocumentHint(PD_HINT_RELOAD);
+}
+
 void PdStatusChartView::OnDrawCellMarks(CDC* pDC, int nRow, int nCol, const CRect& textRect, const CZelGridStyle& style)
 {
     CRect cell = textRect;
@@ -694,23 +832,17 @@ void PdStatusChartView::OnDrawCellMarks(CDC* pDC, int nRow, int nCol, const CRec
     PdChtGridData* data = GetChtData();
     if (data && IsTrendView())
     {
+        // The graph controls read the row with its recorded values; the value cells too, for
+        // the bit or word form.
+        const CHT_ELEMENT* pRow = nCol == 1 || nCol == 2 ? data->ReadTrendRow(nRow) : nullptr;
+        const bool bBit = pRow != nullptr && pRow->format == STATUS_FORMAT_BIT;
+        UINT nControl = 0;
         if (nCol == 1)
-        {
-            PdTableCellStyle own;
-            data->GetCellStyle(nRow, 1, own, PD_STYLE_REQUEST_EDIT);
-            const CHT_ELEMENT* pRow = data->ReadTrendRow(nRow);
-            PdTrendPainter::DrawUnits(pDC, cell, pRow, pRow != nullptr && pRow->format == STATUS_FORMAT_BIT);
-        }
-        else if (nCol == 2)
-        {
-            const CHT_ELEMENT* pRow = data->ReadTrendRow(nRow);
-            if (pRow != nullptr && pRow->format == STATUS_FORMAT_STRING)
-                return;
-            if (pRow != nullptr && pRow->format == STATUS_FORMAT_BIT)
-                PdTrendPainter::DrawBitGraph(pDC, cell, pRow);
-            else
-                PdTrendPainter::DrawWordGraph(pDC, cell, pRow);
-        }
+            nControl = bBit ? PD_CTRL_TREND_UNITS_BOOL : PD_CTRL_TREND_UNITS;
+        else if (nCol == 2 && !(pRow != nullptr && pRow->format == STATUS_FORMAT_STRING))
+            nControl = bBit ? PD_CTRL_TREND_GRAPH_BOOL : PD_CTRL_TREND_GRAPH;
+        if (PdGridBaseCellControl* control = GetTrendControl(nControl))
+            control->Draw(pDC, cell, pRow);
         return;
     }
     const DWORD flags = style.userFlags.value_or(0);
@@ -738,8 +870,6 @@ void PdStatusChartView::OnDrawCellMarks(CDC* pDC, int nRow, int nCol, const CRec
 
 void PdStatusChartView::BindCommands()
 {
-    IPdTableShell& shell = PdGetTableShell();
-    (void)shell;
     auto notPaused = [] { return !PdGetTableShell().IsTrendPaused(); };
     auto tableEditable = [this] { return !PdGetTableShell().IsTrendPaused() && !m_grid.IsActiveEditing(); };
     OnCommand(ID_PD_EDIT_UNDO, [this] { OnUndo(); });
@@ -760,9 +890,21 @@ void PdStatusChartView::BindCommands()
     OnCommand(ID_PD_CHT_CUT_CHART, [this] { PdGetEditorHost().CutObject(m_ChartId); });
     OnCommand(ID_PD_CHT_COPY_CHART, [this] { PdGetEditorHost().CopyObject(m_ChartId); });
     OnCommand(ID_PD_CHT_PASTE_CHART, [] { PdGetEditorHost().PasteObject(PD_IDTYPE_CHART_KIND); });
-    OnCommand(ID_PD_CHT_SINGLE_READ, [this] { m_status.OnSingleRead(); });
+    // Single Read is the main frame's command (enabled by its rule: chart status off); it
+    // reaches the active chart view through the chart document (OnDebugSingleRead).
     OnCommand(ID_PD_CHT_WRITE_ALL, [this] { m_status.OnWriteAll(); });
-    OnCommand(ID_PD_CHT_FORCE, [this] { m_status.OnForce(); });
+    OnCommand(ID_PD_CHT_FORCE, [this] {
+        if (IsTrendView())
+            OnWriteForceValue(true);
+        else
+            m_status.OnForce();
+    });
+    OnCommand(ID_PD_CHT_WRITE_VALUE, [this] { OnWriteForceValue(false); });
+    OnUpdateCommandUI(ID_PD_CHT_WRITE_VALUE, [this](CCmdUI* ui) {
+        int row = 0;
+        int col = 0;
+        ui->Enable(m_grid.GetCurrentCell(row, col) && row >= 1 && m_status.CanWriteRow(static_cast<WORD>(row - 1)));
+    });
     OnCommand(ID_PD_CHT_UNFORCE, [this] { m_status.OnUnforce(); });
     OnCommand(ID_PD_CHT_UNFORCE_ALL, [this] { m_status.OnUnforceAll(); });
     OnCommand(ID_PD_CHT_READ_ALL_FORCED, [this] { m_status.OnReadAllForced(); });
@@ -784,6 +926,12 @@ void PdStatusChartView::BindCommands()
         m_grid.Redraw();
     });
     OnCommand(ID_PD_CHT_TREND_PROPERTIES, [this] { OnTrendProperties(); });
+    for (int which = 0; which < 3; ++which)
+    {
+        const UINT id = which == 0 ? ID_PD_CHT_DEFINE_SYMBOL : which == 1 ? ID_PD_CHT_EDIT_SYMBOL : ID_PD_CHT_SELECT_SYMBOL;
+        OnCommand(id, [this, which] { OnSymbolDialog(which); });
+        OnUpdateCommandUI(id, [this, which](CCmdUI* ui) { ui->Enable(CanSymbolDialog(which)); });
+    }
 
     OnUpdateCommandUI(ID_PD_EDIT_UNDO, [this](CCmdUI* ui) {
         if (m_grid.IsActiveEditing())
@@ -838,7 +986,6 @@ void PdStatusChartView::BindCommands()
         ui->SetCheck(bRead && static_cast<int>(record.format) == ChtMenuFormat(ui->m_nID) ? 1 : 0);
     });
     OnUpdateCommandUI(ID_PD_CHT_DELETE_CHART, [this](CCmdUI* ui) { ui->Enable(PdGetTableShell().CanDelete(m_ChartId)); });
-    OnUpdateCommandUI(ID_PD_CHT_SINGLE_READ, [this](CCmdUI* ui) { ui->Enable(m_status.CanSingleRead()); });
     OnUpdateCommandUI(ID_PD_CHT_WRITE_ALL, [this](CCmdUI* ui) { ui->Enable(!IsTrendView()); });
     OnUpdateCommandUI(ID_PD_CHT_FORCE, [this](CCmdUI* ui) { ui->Enable(m_status.CanForce()); });
     OnUpdateCommandUI(ID_PD_CHT_UNFORCE, [this](CCmdUI* ui) { ui->Enable(m_status.CanUnforce()); });

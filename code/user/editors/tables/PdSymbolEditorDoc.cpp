@@ -92,6 +92,31 @@ int PdTabSYMManager::CanRenameTab(int nIndex)
     return PdGetEditorHost().GetObjectId(3003, static_cast<WORD>(nIndex)).type == 3000 ? 1 : 0;
 }
 
+void PdTabSYMManager::UpdateTabSet()
+{
+    PdEditorHost& host = PdGetEditorHost();
+    const WORD count = host.GetObjectCount(3003);
+    BOOL same = count == GetTabCount();
+    for (int i = 0; same && i < count; ++i) {
+        auto* view = dynamic_cast<PdSymbolEditorView*>(GetPane(i));
+        same = view && Pd_ID::CompareKeys(view->GetTableId(), host.GetObjectId(3003, static_cast<WORD>(i))) == 0;
+    }
+    if (same)
+        return;
+    int active = 0;
+    GetActiveTab(active);
+    if (count == 0) {
+        // Without tables the strip shows no tab at all.
+        while (GetTabCount() > 0)
+            DeleteTab(0);
+        return;
+    }
+    LoadTabs(std::min<int>(active, count - 1));
+    if (GetFrame())
+        if (auto* view = dynamic_cast<CView*>(GetActivePane()))
+            GetFrame()->SetActiveView(view);
+}
+
 BOOL PdTabSYMManager::CanSwitchTab(int nIndex)
 {
     // The pending cell edit of the view being left is stored first.
@@ -274,6 +299,13 @@ void PdSymbolEditorDoc::PrintPage(CDC* pDC, CPrintInfo* pInfo)
     }
 }
 
+void PdSymbolEditorDoc::NotifyViews(LPARAM lHint)
+{
+    if (PdTabManager* manager = GetTabManager())
+        manager->UpdateTabSet();
+    PdDocument::NotifyViews(lHint);
+}
+
 void PdSymbolEditorDoc::SelectObject(const PdNavigationTarget& target, int nFlag)
 {
     if (target.kind != 3)
@@ -313,5 +345,9 @@ BOOL PdSymbolEditorFrame::CreateClientWindow(CDocument* pDoc)
     }
     CreateRuler();
     m_TabManager.RecalcLayout(FALSE);
+    // The views fit their columns to the page now that the ruler knows it.
+    if (auto* doc = dynamic_cast<PdDocument*>(pDoc))
+        for (PdView* view : doc->GetPdViews())
+            view->OnDocumentHint(PD_HINT_REFIT);
     return TRUE;
 }

@@ -7,6 +7,7 @@
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
 #include <EditorFramework/PdEditorIds.h>
+#include <PrintView/PdPrintOptions.h>
 
 PdTabxRefManager::PdTabxRefManager(IPdXRefExec* pExec)
     : PdTabManager([] { return std::make_unique<PdTabXRefBeam>(); }), m_Id(0, 0, 1, GUID_NULL), m_pExec(pExec)
@@ -55,6 +56,74 @@ LONG PdTabxRefManager::GoToRow(int nRow)
 }
 
 PdxRefDoc::PdxRefDoc() { m_nPreviewComponent = 4; }
+
+void PdxRefDoc::SetPrintPageRange(CPrintInfo* pInfo)
+{
+    PdPrintOptions* app = PdGetAppPrintOptions();
+    IPdTableShell& shell = PdGetTableShell();
+    if (app && app->m_bPrintAll)
+    {
+        // Printing goes on with a cross reference that could not be checked; the failure is
+        // reported.
+        int current = 0;
+        if (const LONG status = PdGetXRefExec().IsXrefCurrent(current); status < 0)
+            shell.ReportError(IDS_PD_XREF_FAILED, status);
+        m_bPrintTabs = {1, 1, 1, shell.InRunModeEdit() ? 1 : 0};
+        m_PrintOptions.m_nFirstRow = -1;
+        m_PrintOptions.m_nLastRow = -1;
+    }
+    else if (app)
+    {
+        m_bPrintTabs = {1, 0, 0, 0};
+        m_PrintOptions.m_nFirstRow = app->m_nFirstRow;
+        m_PrintOptions.m_nLastRow = app->m_nLastRow;
+    }
+    PdDocument::SetPrintPageRange(pInfo);
+}
+
+WORD PdxRefDoc::CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pDC, PdPrintOptions& options,
+                                CPrintInfo* pInfo)
+{
+    m_TabPageCounts.clear();
+    m_TabPrintViews.clear();
+    PdTabManager* manager = GetTabManager();
+    if (!manager)
+        return 0;
+    CMemDC measure(1, 1);
+    CDC* dc = pDC ? pDC : &measure;
+    LONG total = 0;
+    for (int tab = 0; tab < std::min(4, manager->GetTabCount()); ++tab)
+    {
+        auto* view = dynamic_cast<PdGridView*>(manager->GetPane(tab));
+        if (!view || !m_bPrintTabs[static_cast<size_t>(tab)])
+            continue;
+        const LONG pages = view->PaginateForPrint(dc, CRect(nLeft, nTop, nRight, nBottom), options);
+        m_TabPrintViews.push_back(view);
+        m_TabPageCounts.push_back(pages);
+        total += pages;
+    }
+    return static_cast<WORD>(total);
+}
+
+void PdxRefDoc::PrintPage(CDC* pDC, CPrintInfo* pInfo)
+{
+    if (!pInfo)
+        return;
+    const UINT page = pInfo->m_nCurPage;
+    UINT first = 1;
+    for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i)
+    {
+        const UINT count = static_cast<UINT>(m_TabPageCounts[i]);
+        if (page >= first && page < first + count && m_TabPrintViews[i])
+        {
+            pInfo->m_nCurPage = page - first + 1;
+            m_TabPrintViews[i]->PrintPageAreas(pDC, pInfo);
+            pInfo->m_nCurPage = page;
+            return;
+        }
+        first += count;
+    }
+}
 
 PdxRefFrame::PdxRefFrame(IPdXRefExec* pExec) : m_TabManager(pExec), m_pExec(pExec) {}
 

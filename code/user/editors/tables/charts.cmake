@@ -12,6 +12,7 @@ list(APPEND PD_TABLE_EDITOR_SOURCES
     ${PD_CHARTS_DIR}/PdStatusChartDoc.cpp
     ${PD_CHARTS_DIR}/PdStatusChartView.cpp
     ${PD_CHARTS_DIR}/PdTableShell.cpp
+    ${PD_CHARTS_DIR}/PdTrendCellControls.cpp
     ${PD_CHARTS_DIR}/PdTrendPainter.cpp
     ${PD_CHARTS_DIR}/PdVarExec.cpp
     ${PD_CHARTS_DIR}/PdVarGridData.cpp

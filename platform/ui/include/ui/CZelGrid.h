@@ -238,6 +238,15 @@ private:
     IZelGridEditSink* m_pSink = nullptr;
     IZelGridCellData* m_pCellData = nullptr;
     std::map<UINT, std::unique_ptr<IZelGridCellControl>> m_controls;
+    // The style a cell's flags were just composed from, for the paint of the same cell that
+    // follows at once (the owner's store is asked once per painted cell, not twice).
+    struct ComposedCell
+    {
+        int row = -1;
+        int col = -1;
+        CZelGridStyle style;
+    };
+    mutable ComposedCell m_lastComposed;
     std::optional<COLORREF> m_currentRowFill;
     std::optional<COLORREF> m_currentRowText;
     CZelGridStyle m_standard;

@@ -137,6 +137,12 @@ public:
     // answers as Add does.
     int AddTaken(PdInstruction& instruction);
 
+    // While CheckSize or GetBinarySize of a list inside a project runs on this thread, the
+    // project's signature server for an instruction of that list (its container), found
+    // once for the list; else null. The containers above the list do not change while the
+    // loop encodes its instructions.
+    static CComPtr<ISigZelServer>* LoopServer(const PdObject* pContainer);
+
 protected:
     CInstruction* New() override;
     CInstruction* MakeCopy(const CInstruction& instruction) override;

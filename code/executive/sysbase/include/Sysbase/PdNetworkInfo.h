@@ -47,6 +47,17 @@ public:
     const CString& GetIPAddressText() const { return m_strIPAddress; }
     DWORD GetParsedIPAddress() const { return m_dwParsedIP; }
 
+    // Takes the connection server's record over (as a new description) and stamps the
+    // process id; a TCP/IP record keeps its address and life-list flag but gets the default
+    // TSAPs and the address text.
+    PdNetworkInfo& Assign(const sCOMMZel_NETWORK_INFO& info);
+    // The parsed address again from the address text.
+    void UpdateIPBytes();
+    // The station address in decimal for a Tarvic destination, else the address text.
+    CString GetAddressText() const;
+    // As operator==, against a record of the connection server.
+    BOOL IsSameTarget(const sCOMMZel_NETWORK_INFO& other) const { return *this == PdNetworkInfo(other); }
+
     // Stamps the current process id (asked of the system once, then reused).
     void StampProcessId() { m_Info.m_lProcessID = CurrentProcessId(); }
     static DWORD CurrentProcessId();

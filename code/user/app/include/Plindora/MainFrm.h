@@ -27,6 +27,8 @@ class QLabel;
 class CMainFrame final : public CMDIFrameWnd
 {
 public:
+    // Binds a command that an editor carries out through the main frame (it counts as built).
+    void BindEditorCommand(UINT nID, std::function<void()> fn) { BindShellCommand(nID, std::move(fn)); }
     CMainFrame();
     ~CMainFrame() override;
 
@@ -84,6 +86,8 @@ public:
     void SetMessageText(const CString& text);
     CString GetMessageText() const;
     CString GetPaneTextById(UINT nPaneId) const;
+    // Sets a pane's text at once (the editors' location and position panes 355 and 356).
+    void SetPaneTextById(UINT nPaneId, const CString& text);
     BOOL IsPaneVisible(UINT nPaneId) const;
 
     // Command texts: kind 0 menu text, 1 status prompt, 2 tool tip. 1 when found; otherwise 0
@@ -164,6 +168,8 @@ public:
     static Pd_IDType GetGroupType(const Pd_ID& id);
     BOOL InsertObject(Pd_IDType type);
     BOOL OpenObject(const Pd_ID& id);
+    // Shows the editor frame of an editor kind (1-5) and makes it the active one.
+    void BringUpEditor(int nEditorKind);
     void DeleteProjectObject(const Pd_ID& id);
     void CutObject(const Pd_ID& id);
     void CopyObject(const Pd_ID& id);
@@ -176,6 +182,12 @@ public:
     // The Options sheet on the topic of the focused window; OK applies the options and either
     // ends the program (a new language or programming mode) or refreshes the windows.
     void OnOptions();
+    // The customise sheet: toolbar button groups and switches, and the user tools.
+    void OnCustomize();
+    int IsToolBarTips() const { return m_bToolBarTips; }
+    int IsToolBarCoolLook() const { return m_bToolBarCoolLook; }
+    void SetToolBarTips(int bOn);
+    void SetToolBarCoolLook(int bOn);
     // Create Library: the library sheet, then the build; the compile mode is back to project
     // afterwards, also when the build failed.
     void CreateLibrary();
@@ -240,6 +252,9 @@ private:
     BOOL m_bStateFresh = FALSE;
     std::function<void(PdCommandState&)> m_stateSource;
     std::vector<QToolBar*> m_customBars;
+    int m_bToolBarTips = 1;
+    int m_bToolBarCoolLook = 1;
+    std::unique_ptr<QObject> m_pTipFilter;
     QMenu* m_pToolsMenu = nullptr;
     std::unique_ptr<PdTree> m_pTree;
     std::unique_ptr<PdUserTools> m_pUserTools;

@@ -10,3 +10,5 @@
 void PdInstallEditorServices();
 // The symbol table editor's template (resource 264).
 std::unique_ptr<PdMultiDocTemplate> PdMakeSymbolTableTemplate();
+// The data block editor's template (resource 104).
+std::unique_ptr<PdMultiDocTemplate> PdMakeDataBlockTemplate();

@@ -26,7 +26,8 @@ using onlinetest::ModalScript;
 void ClickItem(CDialog& d, int nID)
 {
     d.GetWidget()->show();
-    QTest::mouseClick(qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(nID)), Qt::LeftButton);
+    auto* button = qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(nID));
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->isCheckable() ? QPoint(6, button->height() / 2) : QPoint());
 }
 
 QComboBox* ComboItem(CDialog& d, int nID) { return qobject_cast<QComboBox*>(d.GetDlgItemWidget(nID)); }
@@ -108,6 +109,7 @@ TEST(TimestampMismatchTest, ContinueOnlyAfterAComparisonWithoutDifference)
         ClickItem(d, 2454);
         EXPECT_FALSE(d.GetDlgItemWidget(2455)->isEnabled());
         EXPECT_EQ(ComboItem(d, 2461)->itemText(0).toStdString(), "Network 2 differs");
+        onlinetest::Screenshot(d, "timestamp-mismatch");
         online.m_differences.clear();
         ClickItem(d, 2454);
         EXPECT_TRUE(d.GetDlgItemWidget(2455)->isEnabled());
@@ -144,6 +146,7 @@ TEST(CpuTypeTest, TypesAreListedOnceWithTheirVersionsAndReadFromTheController)
         QComboBox* versions = ComboItem(d, 1661);
         EXPECT_EQ(types->count(), 3);
         EXPECT_EQ(types->currentText().toStdString(), "CPU M4");
+        onlinetest::Screenshot(d, "plc-type");
         EXPECT_EQ(versions->count(), 2);
         EXPECT_EQ(versions->itemText(1).toStdString(), "01.10");
         // Read CPU: "CPU M4X" is found by its whole text, not by the prefix "CPU M4".
@@ -207,6 +210,16 @@ TEST(ClockTest, SetWritesTheClockAndAClockNotSetIsNoError)
         EXPECT_TRUE(dialog.IsDSTSupported());
         EXPECT_EQ(qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4378))->date(), QDate(2024, 6, 15));
         EXPECT_EQ(ComboItem(d, 4381)->currentData().toInt(), 2);
+        // A failed Read PLC keeps the shown time, marked as not current.
+        online.m_lDstStatus = static_cast<LONG>(0xA0088004);
+        online.m_lTimeDateStatus = static_cast<LONG>(0xA0088004);
+        ClickItem(d, 4188);
+        EXPECT_TRUE(dialog.IsStale());
+        EXPECT_EQ(qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4378))->date(), QDate(2024, 6, 15));
+        EXPECT_TRUE(d.GetDlgItemWidget(IDOK)->isEnabled());
+        online.m_lDstStatus = 0;
+        online.m_lTimeDateStatus = 0;
+        online.m_reports.clear();
         qobject_cast<QDateTimeEdit*>(d.GetDlgItemWidget(4379))->setTime(QTime(8, 5, 0));
         ClickItem(d, IDOK);
         return d.GetDialog()->result() == QDialog::Accepted ? IDOK : IDCANCEL;

@@ -8,7 +8,9 @@
 #include <ui/CWinApp.h>
 #include <ui/CWnd.h>
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 
 #include <functional>
 #include <map>
@@ -16,6 +18,20 @@
 #include <vector>
 
 namespace onlinetest {
+
+// Saves a picture of the dialog under <build>/screenshots/online.
+inline void Screenshot(CWnd& dialog, const char* name)
+{
+#ifdef ZEL_SCREENSHOT_DIR
+    QWidget* w = dialog.GetWidget();
+    if (!w->isVisible())
+        w->show();
+    w->adjustSize();
+    const QString folder = QStringLiteral(ZEL_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    w->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png"));
+#endif
+}
 
 class FakeOnline : public PdOnlineServices
 {
@@ -186,7 +202,7 @@ public:
     LONG GetRemoteAddress(PdNetworkInfo& target) override
     {
         target = m_remote;
-        return 0;
+        return m_lRemoteStatus;
     }
     LONG SetRemoteAddress(const PdNetworkInfo& target) override
     {
@@ -273,7 +289,12 @@ public:
     }
     LONG IsAuthorized(int& bAuthorized) override
     {
-        bAuthorized = 0;
+        bAuthorized = m_bAuthorized;
+        return 0;
+    }
+    LONG DeAuthorize() override
+    {
+        m_calls.push_back("deauthorize");
         return 0;
     }
     LONG GetAccessPointData(sCOMMZel_AP_DATA& data) override
@@ -350,6 +371,8 @@ public:
     sCOMMZel_ETHERNET_MODULE_INFO m_ethernet{};
     CString m_pointer;
     std::vector<sCOMMZel_DEVICE_LIFE_LIST> m_cached;
+    int m_bAuthorized = 0;
+    LONG m_lRemoteStatus = 0;
     std::function<void()> m_onAbort;
     LONG m_lModuleStatus = 0;
     int m_bRestricted = 0;

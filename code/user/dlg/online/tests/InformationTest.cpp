@@ -156,6 +156,7 @@ TEST_F(InformationTest, PositionModuleDialogShowsItsErrorAndPointer)
         PdEMQ6ModuleInfo dialog(PdNetworkInfo(), 16, nullptr);
         m_script.Then([&](CDialog& d) {
             EXPECT_EQ(Item(d, 2523), T(c.errorText)) << c.error;
+            onlinetest::Screenshot(d, "position-module");
             EXPECT_EQ(Item(d, 3505), c.pointerText) << c.error;
             return IDOK;
         });
@@ -166,6 +167,7 @@ TEST_F(InformationTest, PositionModuleDialogShowsItsErrorAndPointer)
     PdEMQ2ModuleInfo modem(PdNetworkInfo(), 16, nullptr);
     m_script.Then([&](CDialog& d) {
         EXPECT_EQ(Item(d, 2523), T(12711) + " 5");
+        onlinetest::Screenshot(d, "modem-module");
         const std::vector<std::string> bits = {T(13905), T(13903), T(13907), T(13909), T(13912), T(13913)};
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(Item(d, 2524 + i), bits[static_cast<size_t>(i)]) << i;
@@ -201,6 +203,8 @@ TEST_F(InformationTest, EthernetSheetWithoutDetailsAndTheInternetVariant)
     CCPQ9InfoSheet internet(15650, PdNetworkInfo(), 1, 2, nullptr);
     m_script.Then([&](CDialog&) {
         EXPECT_EQ(internet.GetPageCount(), 7);
+        internet.SetActivePage(4);
+        onlinetest::Screenshot(internet, "internet-module-channels");
         EXPECT_EQ(Item(*internet.GetCPQ9Page(2), 2530), PdFormatText(PdOnlineText(14933), " IT").GetString());
         EXPECT_EQ(internet.GetCPQ9Page(4)->GetList()->topLevelItem(0)->text(3).toStdString(), T(14960));
         EXPECT_EQ(Item(*internet.GetCPQ9Page(3), 3750), "VB256");

@@ -49,6 +49,7 @@
 namespace {
 
 using onlinetest::ModalScript;
+using onlinetest::Screenshot;
 
 constexpr const char* kCable = "PC/Tarvic cable(Tarvic)";
 constexpr const char* kEthernet = "TCP/IP(ISO)";
@@ -137,21 +138,11 @@ private:
     PdOnlineServices* m_pPrevious = nullptr;
 };
 
-void Screenshot(CDialog& dialog, const char* name)
-{
-    QWidget* w = dialog.GetWidget();
-    w->show();
-    w->adjustSize();
-    QCoreApplication::processEvents();
-    const QString folder = QStringLiteral(ZEL_SCREENSHOT_DIR);
-    QDir().mkpath(folder);
-    EXPECT_TRUE(w->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")));
-}
-
 void Press(CDialog& d, int nID)
 {
     d.GetWidget()->show();
-    QTest::mouseClick(qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(nID)), Qt::LeftButton);
+    auto* button = qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(nID));
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->isCheckable() ? QPoint(6, button->height() / 2) : QPoint());
 }
 
 std::string Label(CWnd& d, int nID)

@@ -17,7 +17,8 @@ using onlinetest::ModalScript;
 int Press(CDialog& d, int nID)
 {
     d.GetWidget()->show();
-    QTest::mouseClick(qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(nID)), Qt::LeftButton);
+    auto* button = qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(nID));
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->isCheckable() ? QPoint(6, button->height() / 2) : QPoint());
     return d.GetDialog()->result();
 }
 
@@ -69,9 +70,9 @@ TEST(RunStopTest, LeaveRunEditGivesTheChosenWay)
     for (int chosen : {0, 2564, 2565, 2567}) {
         PdEditChangesDialog dialog;
         script.Then([chosen](CDialog& d) {
-            d.GetWidget()->show();
+            onlinetest::Screenshot(d, "leave-run-edit");
             if (chosen)
-                QTest::mouseClick(qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(chosen)), Qt::LeftButton);
+                QTest::mouseClick(qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(chosen)), Qt::LeftButton, Qt::NoModifier, QPoint(6, 6));
             return Press(d, IDOK) == QDialog::Accepted ? IDOK : IDCANCEL;
         });
         EXPECT_EQ(dialog.DoModal(), IDOK);

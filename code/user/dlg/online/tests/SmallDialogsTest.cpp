@@ -18,6 +18,9 @@
 
 #include <cstring>
 
+#include <arpa/inet.h>
+#include <unistd.h>
+
 namespace {
 
 using onlinetest::ModalScript;
@@ -111,9 +114,10 @@ TEST(MessageBoxTest, DoNotShowStartsAsGivenAndFollowsTheBox)
             script.Then([&](CDialog& d) {
                 auto* check = qobject_cast<QCheckBox*>(d.GetDlgItemWidget(3694));
                 EXPECT_EQ(check->isChecked(), start != 0);
+                onlinetest::Screenshot(d, "message-box");
                 d.GetWidget()->show();
                 if (toggle)
-                    QTest::mouseClick(check, Qt::LeftButton);
+                    QTest::mouseClick(check, Qt::LeftButton, Qt::NoModifier, QPoint(6, check->height() / 2));
                 return IDOK;
             });
             box.DoModal();
@@ -129,6 +133,7 @@ TEST(ScansTest, RefusedCountsBeepAndRestoreTheLastAccepted)
     dialog.SetScanCount(12);
     script.Then([&](CDialog& d) {
         auto* edit = qobject_cast<QLineEdit*>(d.GetDlgItemWidget(2449));
+        onlinetest::Screenshot(d, "scans");
         struct Case
         {
             const char* typed;
@@ -161,6 +166,7 @@ TEST(PasswordTest, RecordIsTheTextPaddedToTenBytes)
         script.Then([&](CDialog& d) {
             d.GetWidget()->show();
             QTest::keyClicks(qobject_cast<QLineEdit*>(d.GetDlgItemWidget(1000)), typed);
+            onlinetest::Screenshot(d, "password");
             d.OnOK();
             return IDOK;
         });
@@ -193,6 +199,44 @@ TEST(EthernetErrorsTest, WordsGiveTheirTexts)
     EXPECT_EQ(text, expected);
     EXPECT_EQ(errors.GetClass(), 0x13);
     EXPECT_EQ(errors.GetCode(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetworkInfoTest, AssignTextsAndTargets)
+{
+    sCOMMZel_NETWORK_INFO tcp{};
+    tcp.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
+    tcp.m_lProcessID = 1;  // another process's record
+    tcp.m_sTCPIPInfo.m_lIPAddress = static_cast<LONG>(inet_addr("10.1.2.3"));
+    tcp.m_sTCPIPInfo.m_byLocTSAP[0] = 9;
+    tcp.m_sTCPIPInfo.m_bUseLifeListTimeout = 1;
+    PdNetworkInfo info;
+    info.Assign(tcp);
+    EXPECT_EQ(info.GetInfo().m_lProcessID, static_cast<LONG>(getpid()));
+    EXPECT_EQ(info.GetInfo().m_sTCPIPInfo.m_byLocTSAP[0], PdNetworkInfo::kDefaultTSAP[0]);
+    EXPECT_EQ(info.GetInfo().m_sTCPIPInfo.m_bUseLifeListTimeout, 1);
+    EXPECT_EQ(std::string(info.GetAddressText().GetString()), "10.1.2.3");
+    tcp.m_sTCPIPInfo.m_lIPAddress = 0;
+    info.Assign(tcp);
+    EXPECT_EQ(info.GetNetworkType(), eCOMMZel_NETWORK_TYPE_TCPIP);
+    EXPECT_TRUE(info.GetAddressText().IsEmpty());
+
+    PdNetworkInfo a;
+    a.SetNetworkType(eCOMMZel_NETWORK_TYPE_Tarvic);
+    EXPECT_EQ(std::string(a.GetAddressText().GetString()), "2");
+    sCOMMZel_NETWORK_INFO b = a.GetInfo();
+    b.m_sTCPIPInfo.m_lIPAddress = 5;
+    EXPECT_TRUE(a.IsSameTarget(b));
+    b.m_lProcessID += 1;
+    EXPECT_FALSE(a.IsSameTarget(b));
+    PdNetworkInfo t1;
+    t1.SetIPAddress(inet_addr("10.1.2.3"));
+    sCOMMZel_NETWORK_INFO t2 = t1.GetInfo();
+    t2.m_sTCPIPInfo.m_byRemTSAP[1] ^= 1;
+    EXPECT_FALSE(t1.IsSameTarget(t2));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Communications dialog's station search: stations found, Cancel during the search, an
 // error during the search, and a worker that cannot set itself up.
 #include "FakeOnline.h"
+#include "SearchScript.h"
 
 #include <Online/CLifeListThread.h>
 #include <Online/PdCommLinks.h>
@@ -9,6 +10,7 @@
 #include <ui/CWnd.h>
 #include <ui/UiTypes.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QPushButton>
@@ -27,68 +29,9 @@ namespace {
 
 using onlinetest::FakeOnline;
 using onlinetest::ModalScript;
-
-sCOMMZel_DEVICE_LIFE_LIST Station(int address, const char* model, LONG baseType, LONG baud = 2)
-{
-    sCOMMZel_DEVICE_LIFE_LIST s{};
-    std::strncpy(s.m_aszDeviceType, model, sizeof(s.m_aszDeviceType) - 1);
-    s.m_nDeviceAddr = address;
-    s.m_nDeviceBaudRate = baud;
-    s.m_eBasePLCType = baseType;
-    return s;
-}
-
-// A search link whose search reports progress for each address and then either finds its
-// stations, fails, or waits until it is aborted.
-struct SearchScript
-{
-    std::vector<sCOMMZel_DEVICE_LIFE_LIST> stations;
-    HRESULT openResult = S_OK;
-    HRESULT searchResult = S_OK;
-    bool waitForAbort = false;
-    std::mutex lock;
-    std::condition_variable changed;
-    bool aborted = false;
-    std::atomic<int> searches{0};
-    std::atomic<bool> closed{false};
-    void Abort()
-    {
-        std::lock_guard guard(lock);
-        aborted = true;
-        changed.notify_all();
-    }
-};
-
-class ScriptedLink final : public IPdSearchLink
-{
-public:
-    explicit ScriptedLink(SearchScript& script) : m_script(script) {}
-    HRESULT Open() override { return m_script.openResult; }
-    HRESULT Search(int, int, std::vector<sCOMMZel_DEVICE_LIFE_LIST>& found,
-                   const std::function<void(const sCOMMZel_DEVICE&)>& progress) override
-    {
-        ++m_script.searches;
-        for (int address = 1; address <= 3; ++address) {
-            sCOMMZel_DEVICE record{};
-            record.m_nAddr = address;
-            record.m_eBaudRate = static_cast<eCOMMZel_BAUDRATES>(2);
-            progress(record);
-        }
-        if (m_script.waitForAbort) {
-            std::unique_lock lock(m_script.lock);
-            m_script.changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_script.aborted; });
-            return PD_ONLINE_TIMEOUT;
-        }
-        if (FAILED(m_script.searchResult))
-            return m_script.searchResult;
-        found = m_script.stations;
-        return S_OK;
-    }
-    void Close() override { m_script.closed = true; }
-
-private:
-    SearchScript& m_script;
-};
+using onlinetest::ScriptedLink;
+using onlinetest::SearchScript;
+using onlinetest::Station;
 
 // Runs the progress dialog's event loop until it ends (at most ten seconds).
 bool PumpUntilClosed(CDialog& d, const std::function<bool()>& step = nullptr)
@@ -150,7 +93,11 @@ TEST_F(StationSearchTest, StationsFoundAreListedAndOffered)
             EXPECT_FALSE(d.GetDlgItemWidget(IDCANCEL)->isEnabled());  // until the first record
             bool enabled = false;
             EXPECT_TRUE(PumpUntilClosed(d, [&] {
-                enabled = enabled || d.GetDlgItemWidget(IDCANCEL)->isEnabled();
+                if (!enabled && d.GetDlgItemWidget(IDCANCEL)->isEnabled()) {
+                    enabled = true;
+                    if (d.GetWidget()->isVisible())
+                        onlinetest::Screenshot(d, "search-progress");
+                }
                 return false;
             }));
             EXPECT_TRUE(enabled);
@@ -168,6 +115,7 @@ TEST_F(StationSearchTest, StationsFoundAreListedAndOffered)
             EXPECT_EQ(combo->findData(5), -1);  // a text display is no target
             EXPECT_GE(combo->findData(6), 0);
             EXPECT_EQ(dialog.GetEntries()[1].nIcon, 444);
+            onlinetest::Screenshot(dialog, "communications-found");
         });
     EXPECT_TRUE(m_search.closed);
 }
@@ -194,6 +142,7 @@ TEST_F(StationSearchTest, CancelAbortsTheSearchAndJoinsTheWorker)
             EXPECT_EQ(dialog.GetLastSearchResult(), PD_ONLINE_TIMEOUT);
             EXPECT_TRUE(m_search.closed);  // the worker ended before the dialog went on
             EXPECT_EQ(dialog.GetEntries().back().nKind, 5);
+            onlinetest::Screenshot(dialog, "communications-cancelled");
         });
 }
 
@@ -212,6 +161,7 @@ TEST_F(StationSearchTest, AnErrorDuringTheSearchIsShownInTheList)
             EXPECT_EQ(last.nKind, 5);
             EXPECT_NE(last.strLine[0].Find(PdOnlineText(kBroken)), -1);
             EXPECT_EQ(dialog.GetSelectedTarget().GetStationAddress(), 2);
+            onlinetest::Screenshot(dialog, "communications-error");
         });
 }
 
@@ -230,20 +180,42 @@ TEST_F(StationSearchTest, AWorkerThatCannotConnectStillEndsTheSearch)
         });
 }
 
-TEST(LifeListThreadTest, StopJoinsAnIdleWorkerAndSearchesRunOneAtATime)
+TEST_F(StationSearchTest, OkWithAnotherTargetDropsTheOldAuthorisationFirst)
 {
-    SearchScript script;
-    script.stations = {Station(2, "CPU M4X", 8)};
-    CLifeListThread thread(std::make_unique<ScriptedLink>(script), FALSE);
-    ASSERT_TRUE(thread.Start());
-    for (int round = 1; round <= 3; ++round) {
-        thread.SetGo();
-        ASSERT_TRUE(thread.WaitForIdle(10000));
-        EXPECT_EQ(thread.GetDeviceCount(), 1);
-        EXPECT_EQ(script.searches.load(), round);
-    }
-    thread.Stop();
-    EXPECT_TRUE(script.closed);
+    m_online.m_cached = {Station(2, "CPU M4X", 8), Station(6, "CPU L2", 2)};
+    m_online.m_bAuthorized = 1;
+    PdCommLinks dialog;
+    m_script.Then([&](CDialog& d) {
+        auto* combo = qobject_cast<QComboBox*>(d.GetDlgItemWidget(2805));
+        EXPECT_GE(combo->findData(6), 0);
+        // A station of the list: it becomes the target.
+        int row = -1;
+        for (size_t i = 0; i < dialog.GetEntries().size(); ++i)
+            if (dialog.GetEntries()[i].nKey == 6)
+                row = static_cast<int>(i);
+        dialog.OnListSelection(row);
+        EXPECT_EQ(dialog.GetSelectedTarget().GetStationAddress(), 6);
+        qobject_cast<QCheckBox*>(d.GetDlgItemWidget(2803))->setChecked(true);
+        d.OnOK();
+        return IDOK;
+    });
+    dialog.DoModal();
+    const std::vector<std::string> expected = {"setremote 2", "deauthorize", "setremote 6", "setdevice CPU L2 ",
+                                               "storeremote 6 1"};
+    EXPECT_EQ(m_online.m_calls, expected);
+}
+
+TEST_F(StationSearchTest, AnUnreadableRemoteAddressOpensOnAddressTwo)
+{
+    m_online.m_lRemoteStatus = PD_ONLINE_TIMEOUT;
+    m_online.m_remote.SetStationAddress(9);
+    PdCommLinks dialog;
+    m_script.Then([&](CDialog& d) {
+        EXPECT_EQ(dialog.GetSelectedTarget().GetStationAddress(), 2);
+        EXPECT_EQ(qobject_cast<QComboBox*>(d.GetDlgItemWidget(2805))->currentText().toStdString(), "2");
+        return IDCANCEL;
+    });
+    dialog.DoModal();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <ui/UiTypes.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,7 +31,9 @@ void Click(CWnd& dialog, int nID)
         top->show();
     auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItemWidget(nID));
     ASSERT_NE(button, nullptr) << nID;
-    QTest::mouseClick(button, Qt::LeftButton);
+    // A check box takes a click on its box or its text, not on the empty rest of its row.
+    const QPoint at = button->isCheckable() ? QPoint(6, button->height() / 2) : QPoint();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 std::string Text(LONG id) { return PdOnlineText(id).GetString(); }
@@ -278,6 +281,8 @@ TEST_F(UpDownDlgTest, CartridgeBlocksGoTogetherUnlessSelectableOneByOne)
         EXPECT_EQ(m_online.m_state.m_bProgramBlock, 0);
         EXPECT_EQ(m_online.m_states.back(), eUDM_STATE_VALIDATE);
         m_online.m_state.m_bDetailsAvailable = 1;
+        // A second click soon after the first would be a double click.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
         Click(d, 3972);
         EXPECT_FALSE(checked(3971));
         EXPECT_TRUE(checked(3972));

@@ -1,6 +1,7 @@
 // The sheet framework: whole-number and real parsing, the tree-navigated sheet's topics (a page
 // that refuses its input keeps its topic; collapsing is refused; unknown topics change
 // nothing), pages removed and created anew, and the step bar's hit test and step selection.
+#include <Sheets/CHeaderDlg.h>
 #include <Sheets/CTreePropertySheet.h>
 #include <Sheets/CWizardSheetBase.h>
 #include <Sheets/PdWizardPage.h>
@@ -206,6 +207,45 @@ TEST(StepBar, HitTestClampsAndHiddenOrCurrentButtonsPostNothing)
                        },
                        nullptr});
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog with two controls under a header band of the given height.
+class BandDialog : public CHeaderDlg
+{
+public:
+    explicit BandDialog(int nHeight) { SetHeaderHeight(nHeight); }
+    void CreateControls(QDialog* pDialog) override
+    {
+        pDialog->resize(300, 200);
+        auto* edit = new QLineEdit(pDialog);
+        ZelSetCtrlId(edit, 1000);
+        edit->setGeometry(10, 10, 100, 20);
+    }
+};
+
+TEST(HeaderDialog, TheBandPushesTheControlsDownAndStretchesAcrossTheWidth)
+{
+    for (const int height : {-5, 0, 60}) {
+        BandDialog dialog(height);
+        dialog.SetShowFooter(height != 0);
+        dialog.Create();
+        QWidget* edit = dialog.GetDlgItemWidget(1000);
+        EXPECT_EQ(edit->y(), 10 + std::max(height, 0)) << height;
+        EXPECT_EQ(dialog.GetDialog()->height(), 200 + std::max(height, 0)) << height;
+        EXPECT_EQ(dialog.GetBand().GetWidget() != nullptr, height > 0) << height;
+        EXPECT_EQ(dialog.GetFooterButton().GetWidget() != nullptr, height != 0) << height;
+        if (height > 0) {
+            dialog.GetDialog()->resize(420, 300);
+            dialog.OnSize(0, 420, 300);
+            EXPECT_EQ(dialog.GetBand().GetWidget()->width(), 420);
+            const QWidget* footer = dialog.GetFooterButton().GetWidget();
+            EXPECT_EQ(footer->y() + footer->height(), 300 - 5) << "the footer stays at the bottom";
+        }
+    }
 }
 
 }  // namespace

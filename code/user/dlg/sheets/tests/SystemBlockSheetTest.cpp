@@ -2,6 +2,7 @@
 // OK; Cancel and a failed store change nothing (a failed store keeps the sheet open); a page
 // that refuses its input keeps its topic; pages of blocks the controller type lacks are
 // disabled; the password page's Defaults resets the protection only.
+#include <Sheets/PdSheetServices.h>
 #include <Sheets/SBSheet.h>
 
 #include <ui/CWinApp.h>
@@ -265,6 +266,40 @@ TEST_F(SystemBlockSheet, AFailedReadShowsNothing)
     SBSheet sheet(0, 1, Access());
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_stores, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SystemBlockSheet, BlockIndexThreeOpensBothOutputTables)
+{
+    SBSheet sheet(3, 1, Access());
+    m_script.push_back([&](QWidget*) {
+        EXPECT_EQ(CurrentTopic(sheet), 4);
+        ASSERT_EQ(sheet.GetPageCount(), 2);
+        EXPECT_EQ(sheet.GetPage(0), &sheet.m_outputPage);
+        EXPECT_EQ(sheet.GetPage(1), &sheet.m_analogOutputPage);
+    });
+    sheet.DoModal();
+}
+
+TEST_F(SystemBlockSheet, WhileEditingInRunModeTheBlockIsShownButNotStored)
+{
+    PdSheetServices services;
+    services.inRunModeEdit = [] { return 1; };
+    PdSetSheetServices(services);
+    SBSheet sheet(1, 1, Access());
+    m_script.push_back([&](QWidget* dialog) {
+        EXPECT_TRUE(dialog->windowTitle().endsWith(ZelQString(" - " + PdSheetText(19100))));
+        EXPECT_FALSE(Child<QAbstractButton>(dialog, IDOK)->isEnabled());
+        Type(dialog, 1273, "300");
+        sheet.OnOK();
+        EXPECT_EQ(m_stores, 0);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    PdSetSheetServices({});
     EXPECT_EQ(m_stores, 0);
 }
 

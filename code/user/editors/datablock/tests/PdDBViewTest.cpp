@@ -221,7 +221,7 @@ TEST_F(DataBlockPage, PagesCountWrappedLinesAndHonourALineRange)
     EXPECT_EQ(m_view.CountPages(&dc, CRect(0, 0, 600, 10 * h), -1, -1, FALSE), 4);
     // Lines 3..5 (1-based) print lines 2..4.
     EXPECT_EQ(m_view.CountPages(&dc, CRect(0, 0, 600, 10 * h), 3, 5, FALSE), 1);
-    EXPECT_EQ(m_view.PrintPageBody(&dc, 1), 3 * h);
+    EXPECT_EQ(m_view.PrintPageLines(&dc, 1), 3 * h);
     // A narrow page wraps each line onto further rows.
     EXPECT_GT(m_view.CountPages(&dc, CRect(0, 0, 10 * m_view.GetCharWidth(), 10 * h), -1, -1, FALSE), 4);
     // Preview of an empty range still shows one page.

@@ -240,9 +240,14 @@ public:
             m_bookmarks.erase({network, line});
         return 0;
     }
-    LONG FindNextBookmark(Pd_ID&, WORD& network, WORD& line, int& found) override
+    LONG FindNextBookmark(Pd_ID& pou, WORD& network, WORD& line, int& found) override
     {
         found = 0;
+        if (m_bookmarkElsewhere.type != 0) {
+            pou = m_bookmarkElsewhere;
+            network = 3, line = 0, found = 1;
+            return Check("FindNextBookmark");
+        }
         for (const auto& mark : m_bookmarks) {
             if (mark.first > network) {
                 network = mark.first, line = mark.second, found = 1;
@@ -277,6 +282,11 @@ public:
     {
         if (const LONG rc = Check("Find"))
             return rc;
+        if (m_foreignMatch.id.type != 0) {
+            location = m_foreignMatch;
+            m_foreignMatch = EDT_PATH();
+            return 0;
+        }
         // Titles only: the next network after the location whose title holds the text.
         for (size_t i = static_cast<size_t>(location.network) + 1; i < m_networks.size(); ++i) {
             if (m_networks[i].title.Find(m_findText) >= 0) {
@@ -314,6 +324,9 @@ public:
     CString m_authorized;
     CString m_findText;
     EDT_PATH m_findFrom;
+    // A match and a bookmark in another POU, answered once and always.
+    EDT_PATH m_foreignMatch;
+    Pd_ID m_bookmarkElsewhere{0, 0, 1, GUID_NULL};
 
 private:
     IPEModel* m_pPrevious = nullptr;

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -206,6 +207,23 @@ TEST_F(PdEditorViewTest, ScrollingByOneNetworkMovesControlsBetweenRowsWithoutNew
     EXPECT_EQ(m_view->GetFirstLaidOut(), 149);
 }
 
+TEST_F(PdEditorViewTest, TheScrollBarMovesThroughTheNetworks)
+{
+    Open(400);
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* candidate : m_view->GetWidget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+        if (candidate->orientation() == Qt::Vertical)
+            bar = candidate;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maximum(), m_view->GetTable().TotalHeight() - bar->pageStep() + 1);
+    bar->setValue(m_view->GetTable().NetworkTop(300) + 2);
+    EXPECT_EQ(m_view->GetFirstLaidOut(), 299);
+    ExpectLayoutAgrees("thumb moved");
+    // The parts stay clear of the bar.
+    PEBaseCtrl* title = m_view->GetPartAt(1, PE_PART_TITLE);
+    EXPECT_LE(PEGetPartWnd(title)->GetWidget()->geometry().right(), bar->x());
+}
+
 TEST_F(PdEditorViewTest, FewerNetworksThanRowsHidesTheSurplusBoundToTheLastNetwork)
 {
     Open(3);
@@ -262,6 +280,49 @@ TEST_F(PdEditorViewTest, NetworkCommandsChangeTheModelBeforeTheTable)
     ExpectLayoutAgrees("inserted");
 }
 
+TEST_F(PdEditorViewTest, HidingNetworkCommentsTakesTheCaretToTheTitleAndTheirParts)
+{
+    Open(30);
+    m_view->MoveCursor(4, PE_PART_COMMENT, 0, 0, 0, FALSE, TRUE);
+    ASSERT_NE(m_view->GetPartAt(0, PE_PART_COMMENT), nullptr);
+    m_view->ToggleDisplaySetting("NetCommentsVisible", PE_PART_COMMENT, TRUE);
+    EXPECT_EQ(m_view->GetCursor().kind, PE_PART_TITLE);
+    EXPECT_EQ(m_view->GetCursor().network, 4);
+    EXPECT_EQ(m_view->GetPartAt(0, PE_PART_COMMENT), nullptr);
+    EXPECT_FALSE(m_view->GetTable().IsKindVisible(PE_PART_COMMENT));
+    ExpectLayoutAgrees("comments hidden");
+    bool findRefreshed = false;
+    for (const auto& m : m_shell.m_mainFrameMessages)
+        findRefreshed = findRefreshed || m.msg == WM_PE_MF_FIND_REFRESH;
+    EXPECT_TRUE(findRefreshed);
+
+    m_view->ToggleDisplaySetting("NetCommentsVisible", PE_PART_COMMENT, TRUE);
+    EXPECT_NE(m_view->GetPartAt(0, PE_PART_COMMENT), nullptr);
+    ExpectLayoutAgrees("comments shown again");
+}
+
+TEST_F(PdEditorViewTest, ChangingTheEditorReplacesTheCodePartOfEveryRow)
+{
+    Open(30);
+    m_view->ScrollTo(FALSE, 10);
+    ASSERT_NE(m_view->GetPartAt(5, PE_PART_LAD), nullptr);
+    m_shell.m_nEditor = 1;
+    m_view->OnDocumentHint(0);
+    for (int row = 0; row < PE_PART_ROWS; ++row) {
+        EXPECT_EQ(m_view->GetPartAt(row, PE_PART_LAD), nullptr);
+        EXPECT_NE(m_view->GetPartAt(row, PE_PART_STL), nullptr);
+    }
+    EXPECT_EQ(m_view->GetTable().GetScrollPos(FALSE), 0);
+    // Program status on in STL: kind 9 takes the place of kind 8.
+    m_shell.m_bStatusOn = TRUE;
+    m_view->OnDocumentHint(15);
+    EXPECT_EQ(m_view->GetPartAt(3, PE_PART_STL), nullptr);
+    EXPECT_NE(m_view->GetPartAt(3, PE_PART_STL_STATUS), nullptr);
+    ExpectLayoutAgrees("status columns");
+    m_shell.m_bStatusOn = FALSE;
+    m_shell.m_nEditor = 0;
+}
+
 TEST_F(PdEditorViewTest, TypingInATitleGoesToTheModelAtOnce)
 {
     Open(5);
@@ -312,6 +373,18 @@ TEST_F(PdEditorViewTest, GoToAndFindPlaceTheCursorOnTheTitle)
     EXPECT_EQ(m_view->GetCursor().network, 269);  // "Title 270" after network 250
     EXPECT_EQ(m_view->GetCursor().kind, PE_PART_TITLE);
     ExpectLayoutAgrees("found");
+}
+
+TEST_F(PdEditorViewTest, HelpAnswersTheContextOfTheCurrentEditor)
+{
+    Open(3);
+    const std::pair<int, LRESULT> cases[] = {{0, 5575}, {3, 5575}, {1, 35060}, {2, 5577}, {4, 5577}, {5, 0}};
+    for (const auto& [editor, context] : cases) {
+        m_shell.m_nEditor = editor;
+        EXPECT_EQ(m_view->SendMessage(0x037F), context) << editor;
+        EXPECT_EQ(m_view->SendMessage(0x037C), context) << editor;
+    }
+    m_shell.m_nEditor = 0;
 }
 
 // Program status ---------------------------------------------------------------------------

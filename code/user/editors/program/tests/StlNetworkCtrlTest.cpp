@@ -3,6 +3,7 @@
 // kept with its wavy underline, the network survives a trip to LAD and back, a large paste
 // is undone in one step, and the keys at the edges hand the cursor to the neighbouring parts.
 #include <ProgramEditor/PECodeTextCtrl.h>
+#include <ProgramEditor/PESymbolCommand.h>
 
 #include "StlProject.h"
 
@@ -220,6 +221,37 @@ TEST_F(StlNetworkCtrl, ANetworkWithoutWriteAccessRefusesEveryEdit)
     Key(Qt::Key_End);
     Type("X");
     EXPECT_EQ(Words(), (std::vector<std::string>{"LD I0.0X"}));
+}
+
+TEST_F(StlNetworkCtrl, ASymbolDialogThatIsCancelledChangesNothing)
+{
+    Type("ld Start");
+    Key(Qt::Key_Left);
+    ASSERT_TRUE(m_ctrl.GetTextBuffer()->IsModified());
+    PEController* controller = m_ctrl.GetPEController();
+    OPERAND_FLAGS flags;
+    ASSERT_TRUE(controller->IsOperandAtCaret(&flags));
+    int dialogs = 0;
+    const ZelModalRunner previous = ZelSetModalRunner({[&](QWidget*) {
+                                                           ++dialogs;
+                                                           return IDCANCEL;
+                                                       },
+                                                       {}});
+    // The command follows the operand's flags: without the permission bits nothing opens.
+    m_ctrl.SendEditCommand(40161);
+    EXPECT_EQ(dialogs, (flags.m_dwFlags & 0x100000) ? 1 : 0);
+    EXPECT_FALSE(PERunSymbolCommand(40161, m_ctrl, m_unit, 0, TRUE));
+    ZelSetModalRunner(previous);
+    EXPECT_GE(dialogs, 1);
+    EXPECT_EQ(Words(), (std::vector<std::string>{"ld Start"})) << "Cancel changes nothing";
+    EXPECT_TRUE(controller->IsLineCheckOnKillFocus());
+    // On a line without an operand the symbol commands are disabled.
+    m_ctrl.SetCursorLocation(0, 0, 0);
+    Key(Qt::Key_End);
+    Key(Qt::Key_Return);
+    Type("// note");
+    EXPECT_FALSE(controller->IsCommandEnabled(33224));
+    EXPECT_FALSE(controller->IsCommandEnabled(40160));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <Sysbase/PdGlobal.h>
+#include <testing/TempDir.h>
 #include <ui/CWnd.h>
 
 #include <gtest/gtest.h>
@@ -102,6 +103,9 @@ protected:
         return lines;
     }
 
+    // Every test keeps its settings (column widths, status columns) in a registry of its own,
+    // so that tests running side by side do not see each other's.
+    zeltest::ScopedRegistry m_registry;
     zeltest::ScopedSigServer m_sig;
     PEFakeShell m_shell;
     Pd_ID m_unit;

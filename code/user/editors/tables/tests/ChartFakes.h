@@ -294,9 +294,19 @@ public:
     WORD GetObjectCount(Pd_IDType) override { return nCharts; }
     int CanDelete(const Pd_ID&) override { return 1; }
     int HasMainFrame() override { return 1; }
-    Pd_ID GetObjectId(Pd_IDType type, WORD nIndex) override { return Pd_ID(type, nIndex, 1, GUID{}); }
+    Pd_ID GetObjectId(Pd_IDType type, WORD nIndex) override
+    {
+        const Pd_IDType resolved = nIndex < types.size() ? types[nIndex] : type == PD_IDTYPE_CHART_KIND ? PD_IDTYPE_CHART_FIRST : type;
+        return Pd_ID(resolved, nIndex, 1, GUID{});
+    }
+    // Chart names by position; a chart beyond the list is named by its number.
+    std::vector<CString> names;
+    // The resolved type of each chart (4000 user chart) by position.
+    std::vector<Pd_IDType> types;
     CString GetObjectName(const Pd_ID& id) override
     {
+        if (id.offset < names.size())
+            return names[id.offset];
         CString name;
         name.Format("Chart %d", id.offset + 1);
         return name;

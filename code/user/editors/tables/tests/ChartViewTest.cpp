@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -204,5 +205,117 @@ TEST_F(ChartView, AChartShownAsATrendLooksAsCommitted)
     QApplication::processEvents();
     const QImage picture = View()->GetWidget()->grab().toImage();
     ExpectGolden(picture, "status-chart-trend");
+}
+}
+
+namespace
+{
+TEST_F(ChartView, SymbolCommandsFollowTheRowFlagsAndNeverTheCurrentValue)
+{
+    exec.rows[0].flags = (1u << 13) | (1u << 15) | (1u << 17);
+    Open();
+    auto enabled = [&](UINT id) {
+        CCmdUI ui(id);
+        View()->OnCmdMsg(id, &ui);
+        return ui.m_bEnabled != FALSE;
+    };
+    Current(1, 1);
+    EXPECT_TRUE(enabled(ID_PD_CHT_DEFINE_SYMBOL));
+    EXPECT_FALSE(enabled(ID_PD_CHT_EDIT_SYMBOL));
+    EXPECT_TRUE(enabled(ID_PD_CHT_SELECT_SYMBOL));
+    Current(1, 4);
+    EXPECT_FALSE(enabled(ID_PD_CHT_DEFINE_SYMBOL));
+    EXPECT_TRUE(enabled(ID_PD_CHT_EDIT_SYMBOL));
+    Current(1, 3);
+    EXPECT_FALSE(enabled(ID_PD_CHT_DEFINE_SYMBOL));
+    EXPECT_FALSE(enabled(ID_PD_CHT_SELECT_SYMBOL));
+    // Not while chart status runs.
+    Current(1, 1);
+    shell.bChartStatusOn = 1;
+    EXPECT_FALSE(enabled(ID_PD_CHT_DEFINE_SYMBOL));
+}
+}
+
+namespace
+{
+class WriteDialogShell : public charttest::FakeShell
+{
+public:
+    std::vector<std::tuple<int, BOOL, WORD, CString>> dialogs;
+    INT_PTR answer = IDOK;
+    INT_PTR RunWriteForceDialog(int nMode, BOOL bString, const Pd_ID&, WORD nRow, const CString& address,
+                                const CString&) override
+    {
+        dialogs.emplace_back(nMode, bString, nRow, address);
+        return answer;
+    }
+};
+
+TEST(ChartWriteValue, WriteOpensTheDialogOnTheRowAndReadsAfterOk)
+{
+    PdSetPageSetup(PdPageSetup());
+    charttest::FakeChartExec exec;
+    WriteDialogShell shell;
+    PdSetChartExec(&exec);
+    exec.rows = {charttest::ChartRow("VW0", "+1"), charttest::ChartRow("VB2", "+2")};
+    {
+        PdStatusChartView view(&exec);
+        view.Create(static_cast<QWidget*>(nullptr), CRect(0, 0, 600, 200), 1);
+        view.OnInitialUpdate();
+        view.GetGrid().SetCurrentCell(2, 3);
+        ASSERT_TRUE(view.OnCmdMsg(ID_PD_CHT_WRITE_VALUE, nullptr));
+        ASSERT_EQ(shell.dialogs.size(), 1u);
+        EXPECT_EQ(std::get<0>(shell.dialogs[0]), 6);
+        EXPECT_EQ(std::get<2>(shell.dialogs[0]), 1);
+        EXPECT_EQ(std::get<3>(shell.dialogs[0]), CString("VB2"));
+        EXPECT_EQ(exec.Count("SingleRead"), 1);
+        // Force in trend view goes through the dialog in force mode; a cancelled one reads nothing.
+        shell.nViewType = 1;
+        shell.answer = IDCANCEL;
+        ASSERT_TRUE(view.OnCmdMsg(ID_PD_CHT_FORCE, nullptr));
+        ASSERT_EQ(shell.dialogs.size(), 2u);
+        EXPECT_EQ(std::get<0>(shell.dialogs[1]), 3);
+        EXPECT_EQ(exec.Count("SingleRead"), 1);
+        EXPECT_EQ(exec.Count("Force"), 0);
+    }
+    PdSetChartExec(nullptr);
+}
+}
+
+namespace
+{
+TEST_F(ChartView, ClosingTheWindowWhileStatusRunsSwitchesItOff)
+{
+    Open();
+    shell.bChartStatusOn = 1;
+    frame->OnClose();
+    EXPECT_GE(exec.Count("StatusOff"), 1);
+    shell.bChartStatusOn = 0;
+}
+
+TEST_F(ChartView, TabNamesFollowTheChartsAndOnlyUserChartsAreRenamed)
+{
+    shell.nCharts = 3;
+    shell.names = {"Pumps", "Valves", "Motors"};
+    shell.types = {PD_IDTYPE_CHART_FIRST, 4001, PD_IDTYPE_CHART_FIRST};
+    Open();
+    PdTabCHTManager& tabs = frame->m_TabManager;
+    ASSERT_EQ(tabs.GetTabCount(), 3);
+    EXPECT_TRUE(tabs.CanRenameTab(0));
+    EXPECT_FALSE(tabs.CanRenameTab(1));
+    // Chart 2 of 3 is deleted: the middle tab now shows the former third chart.
+    shell.names = {"Pumps", "Motors"};
+    shell.types = {PD_IDTYPE_CHART_FIRST, PD_IDTYPE_CHART_FIRST};
+    shell.nCharts = 2;
+    tabs.DeleteTab(2);
+    tabs.RefreshTabNames();
+    EXPECT_EQ(tabs.GetTabBeam().GetTab(1).label, CString("Motors"));
+    auto* middle = dynamic_cast<PdStatusChartView*>(tabs.GetPane(1));
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(middle->GetChartIdValue().offset, 1);
+    EXPECT_EQ(middle->GetChartIdValue().type, PD_IDTYPE_CHART_FIRST);
+    // Go To beyond the last row selects nothing.
+    EXPECT_EQ(tabs.GoToRow(7), PD_STATUS_ROW_OUT_OF_RANGE);
+    EXPECT_EQ(tabs.GoToRow(0), 0);
 }
 }

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Settings (colours, fonts) come from a registry of the test's own, never the user's.
+    char folder[] = "/tmp/zel-table-editors-XXXXXX";
+    if (const char* dir = mkdtemp(folder))
+        setenv("ZEL_REGISTRY_DIR", dir, 1);
     CWinApp app(argc, argv);
     Resbroker_SetLanguage("en");
     ZelSetModalRunner({[](QWidget*) {

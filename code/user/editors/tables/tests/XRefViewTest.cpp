@@ -6,6 +6,8 @@
 
 #include <EditorFramework/PdEditorIds.h>
 #include <PrintView/PdPageSetup.h>
+#include <PrintView/PdPrintOptions.h>
+#include <ui/CPrintInfo.h>
 #include <TableEditors/PdXRefDoc.h>
 #include <TableEditors/PdXRefViews.h>
 
@@ -146,5 +148,29 @@ TEST_F(XRefView, TheReferenceListLooksAsCommitted)
     Open();
     QApplication::processEvents();
     charttest::ExpectGolden(List()->GetWidget()->grab().toImage(), "cross-reference");
+}
+}
+
+namespace
+{
+TEST_F(XRefView, PrintingEverythingOutsideEditInRunPrintsThreeTabs)
+{
+    Open();
+    PdPrintOptions* app = PdGetAppPrintOptions();
+    ASSERT_NE(app, nullptr);
+    const PdPrintOptions saved = *app;
+    app->m_bPrintAll = 1;
+    CPrintInfo info;
+    doc->SetPrintPageRange(&info);
+    const WORD pages = doc->CountPrintPages(0, 0, 2000, 2000, nullptr, doc->m_PrintOptions, &info);
+    EXPECT_EQ(doc->m_TabPrintViews.size(), 3u);
+    EXPECT_GE(pages, 3);
+    // In edit-in-RUN mode the edge usage is printed too.
+    shell.bRunEdit = 1;
+    frame->m_TabManager.UpdateTabSet();
+    doc->SetPrintPageRange(&info);
+    doc->CountPrintPages(0, 0, 2000, 2000, nullptr, doc->m_PrintOptions, &info);
+    EXPECT_EQ(doc->m_TabPrintViews.size(), 4u);
+    *app = saved;
 }
 }

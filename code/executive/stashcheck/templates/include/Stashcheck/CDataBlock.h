@@ -24,6 +24,23 @@ public:
         m_pUsed = static_cast<unsigned char*>(p) + nBytes;
     }
 
+    // Slots and bitmap in storage the caller provides, at least StorageSize(nSlots) bytes
+    // aligned for T; the block zero-fills it and does not free it.
+    CDataBlock(int nSlots, void* pStorage)
+        : m_nSlots(nSlots > 0 ? nSlots : 0), m_bOwnsStorage(false)
+    {
+        std::memset(pStorage, 0, StorageSize(m_nSlots));
+        m_pData = static_cast<T*>(pStorage);
+        m_pUsed = static_cast<unsigned char*>(pStorage) + sizeof(T) * static_cast<std::size_t>(m_nSlots);
+    }
+
+    // The bytes of the slots and the bitmap of a block of nSlots slots.
+    static std::size_t StorageSize(int nSlots)
+    {
+        const std::size_t n = static_cast<std::size_t>(nSlots > 0 ? nSlots : 0);
+        return sizeof(T) * n + n / 8 + 1;
+    }
+
     CDataBlock(const CDataBlock&) = delete;
     CDataBlock& operator=(const CDataBlock&) = delete;
 
@@ -98,10 +115,11 @@ public:
     // 1 when the address lies in this block's storage.
     int Holds(const T* p) const { return SlotOf(p) >= 0 ? 1 : 0; }
 
-    // Frees storage and bitmap without destroying objects.
+    // Frees storage and bitmap (when the block owns them) without destroying objects.
     void Free()
     {
-        ::operator delete(static_cast<void*>(m_pData));
+        if (m_bOwnsStorage)
+            ::operator delete(static_cast<void*>(m_pData));
         m_pData = nullptr;
         m_pUsed = nullptr;
         m_nSlots = 0;
@@ -114,6 +132,7 @@ public:
     unsigned char* m_pUsed = nullptr;
     int m_nSlots;
     int m_nFirstFreeByte = 0;
+    bool m_bOwnsStorage = true;
 
 private:
     int SlotOf(const T* p) const

@@ -3,6 +3,7 @@
 
 #include "Stashcheck/CDataBlock.h"
 
+#include <cstddef>
 #include <new>
 #include <utility>
 #include <vector>
@@ -34,20 +35,20 @@ public:
         int i = m_nFirstFree;
         for (;;)
         {
-            if (i >= static_cast<int>(m_Blocks.size()))
+            if (i >= m_Blocks.size())
             {
-                Block* pBlock = new Block(m_nBlockSize);
+                Block* pBlock = NewBlock();
                 try
                 {
                     m_Blocks.push_back(pBlock);
                 }
                 catch (...)
                 {
-                    delete pBlock;
+                    DeleteBlock(pBlock);
                     throw;
                 }
             }
-            if (T* p = m_Blocks[static_cast<std::size_t>(i)]->GetFreeSlot())
+            if (T* p = m_Blocks[i]->GetFreeSlot())
             {
                 m_nFirstFree = i;
                 return p;
@@ -71,7 +72,7 @@ public:
         {
             const int i = FindBlockOf(p);
             if (i >= 0)
-                m_Blocks[static_cast<std::size_t>(i)]->ForgetSlot(p);
+                m_Blocks[i]->ForgetSlot(p);
             throw;
         }
     }
@@ -85,8 +86,8 @@ public:
         const int i = FindBlockOf(p);
         if (i < 0)
             return;
-        const int n = static_cast<int>(m_Blocks.size());
-        m_Blocks[static_cast<std::size_t>(i)]->ReleaseSlot(p);
+        const int n = m_Blocks.size();
+        m_Blocks[i]->ReleaseSlot(p);
         if (n == 1 && m_bKeepLastBlock)
         {
             // The only block stays, empty or not (the search starts there, as below).
@@ -94,11 +95,11 @@ public:
             return;
         }
         const int j = (i + 1) % n;
-        Block* pNext = m_Blocks[static_cast<std::size_t>(j)];
+        Block* pNext = m_Blocks[j];
         if (pNext->IsEmpty())
         {
-            delete pNext;
-            m_Blocks.erase(m_Blocks.begin() + j);
+            DeleteBlock(pNext);
+            m_Blocks.erase(j);
             m_nFirstFree = 0;
         }
         else if (m_nFirstFree > i)
@@ -121,8 +122,8 @@ public:
     // Destroys every object and every block.
     void RemoveAll()
     {
-        for (int i = 0; i < static_cast<int>(m_Blocks.size()); ++i)
-            delete m_Blocks[static_cast<std::size_t>(i)];
+        for (int i = 0; i < m_Blocks.size(); ++i)
+            DeleteBlock(m_Blocks[i]);
         m_Blocks.clear();
         m_nFirstFree = 0;
     }
@@ -130,25 +131,25 @@ public:
     // 1 when no block holds an object.
     int IsEmpty() const
     {
-        for (int i = 0; i < static_cast<int>(m_Blocks.size()); ++i)
+        for (int i = 0; i < m_Blocks.size(); ++i)
         {
-            if (!m_Blocks[static_cast<std::size_t>(i)]->IsEmpty())
+            if (!m_Blocks[i]->IsEmpty())
                 return 0;
         }
         return 1;
     }
 
-    int GetBlockCount() const { return static_cast<int>(m_Blocks.size()); }
+    int GetBlockCount() const { return m_Blocks.size(); }
     int GetFirstFree() const { return m_nFirstFree; }
-    const Block* GetBlock(int i) const { return m_Blocks[static_cast<std::size_t>(i)]; }
+    const Block* GetBlock(int i) const { return m_Blocks[i]; }
 
     // Calls fn for every live object, block by block in slot order.
     template <class Fn>
     void ForEach(Fn&& fn) const
     {
-        for (int i = 0; i < static_cast<int>(m_Blocks.size()); ++i)
+        for (int i = 0; i < m_Blocks.size(); ++i)
         {
-            const Block* pBlock = m_Blocks[static_cast<std::size_t>(i)];
+            const Block* pBlock = m_Blocks[i];
             for (int s = 0; s < pBlock->m_nSlots; ++s)
             {
                 if (pBlock->IsUsed(s))
@@ -160,9 +161,9 @@ public:
     // 1 when the address is a slot of one of the pool's blocks.
     int Holds(const T* p) const
     {
-        for (int i = 0; i < static_cast<int>(m_Blocks.size()); ++i)
+        for (int i = 0; i < m_Blocks.size(); ++i)
         {
-            if (m_Blocks[static_cast<std::size_t>(i)]->Holds(p))
+            if (m_Blocks[i]->Holds(p))
                 return 1;
         }
         return 0;
@@ -172,7 +173,7 @@ private:
     // The block holding p, searched cyclically from the hint; -1 when none does.
     int FindBlockOf(const T* p) const
     {
-        const int n = static_cast<int>(m_Blocks.size());
+        const int n = m_Blocks.size();
         if (p == nullptr || n == 0)
             return -1;
         // Owners mostly free their objects in order, from the front or from the back of a
@@ -181,21 +182,82 @@ private:
         for (int d = 0; d <= 2; ++d)
         {
             const int near = m_nLastFound + (d == 2 ? -1 : d);
-            if (near >= 0 && near < n && m_Blocks[static_cast<std::size_t>(near)]->Holds(p))
+            if (near >= 0 && near < n && m_Blocks[near]->Holds(p))
                 return m_nLastFound = near;
         }
         int i = m_nFirstFree < n ? m_nFirstFree : 0;
         for (int k = 0; k < n; ++k, i = (i + 1) % n)
         {
-            if (m_Blocks[static_cast<std::size_t>(i)]->Holds(p))
+            if (m_Blocks[i]->Holds(p))
                 return m_nLastFound = i;
         }
         return -1;
     }
 
-    // The blocks in order (a plain array of pointers: one allocation, where a block vector
-    // would make three for a pool's first block).
-    std::vector<Block*> m_Blocks;
+    // A block in one allocation: its header, then its slots and bitmap.
+    static constexpr std::size_t HeaderSize =
+        (sizeof(Block) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+
+    Block* NewBlock() const
+    {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "pool objects need no extended alignment");
+        void* p = ::operator new(HeaderSize + Block::StorageSize(m_nBlockSize));
+        return new (p) Block(m_nBlockSize, static_cast<char*>(p) + HeaderSize);
+    }
+
+    static void DeleteBlock(Block* pBlock)
+    {
+        pBlock->~Block();
+        ::operator delete(static_cast<void*>(pBlock));
+    }
+
+    // The blocks in order: the first one held here, the others in an array. Most pools
+    // never need a second block (an instruction's operands), so a new pool's first block
+    // costs one allocation.
+    class BlockList
+    {
+    public:
+        int size() const { return m_pFirst == nullptr ? 0 : 1 + static_cast<int>(m_Rest.size()); }
+        Block* operator[](int i) const { return i == 0 ? m_pFirst : m_Rest[static_cast<std::size_t>(i - 1)]; }
+        void push_back(Block* pBlock)
+        {
+            if (m_pFirst == nullptr)
+                m_pFirst = pBlock;
+            else
+                m_Rest.push_back(pBlock);
+        }
+        void erase(int i)
+        {
+            if (i > 0)
+            {
+                m_Rest.erase(m_Rest.begin() + (i - 1));
+                return;
+            }
+            if (m_Rest.empty())
+            {
+                m_pFirst = nullptr;
+                return;
+            }
+            m_pFirst = m_Rest.front();
+            m_Rest.erase(m_Rest.begin());
+        }
+        void clear()
+        {
+            m_pFirst = nullptr;
+            m_Rest.clear();
+        }
+        void swap(BlockList& other) noexcept
+        {
+            std::swap(m_pFirst, other.m_pFirst);
+            m_Rest.swap(other.m_Rest);
+        }
+
+    private:
+        Block* m_pFirst = nullptr;
+        std::vector<Block*> m_Rest;
+    };
+
+    BlockList m_Blocks;
     int m_nBlockSize;
     bool m_bKeepLastBlock;
     int m_nFirstFree = 0;

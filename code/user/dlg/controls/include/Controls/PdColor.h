@@ -22,6 +22,9 @@ public:
 
     static COLORREF GetColor(int nIndex);
     static COLORREF GetEditColor(int nIndex);
+    // The same two under the names the options' previews use.
+    static COLORREF GetColorValue(int nIndex) { return GetColor(nIndex); }
+    static COLORREF GetEditColorValue(int nIndex) { return GetEditColor(nIndex); }
     static void BeginEdit();
     static void ResetEditToDefaults();
     static void ApplyEditCopy();

@@ -4,8 +4,13 @@
 // multi-line cell text with each line aligned by itself and over-wide lines clipped.
 #pragma once
 
+#include <Controls/PdGridData.h>
+
 #include <afx/CArray.h>
 #include <ui/CZelGrid.h>
+
+#include <functional>
+#include <memory>
 
 // The per-cell permissions that the page's grid data keeps in a cell's item data (not owned).
 struct PdGridCellFlags
@@ -28,6 +33,25 @@ public:
     // Takes the placeholder control's place in the parent; FALSE without a parent or
     // placeholder.
     BOOL Create(CWnd* pParent, UINT nPlaceholderID, int nContextMenuId, int bAppendAllowed);
+    // The same with the page's grid data (not owned) bound as the cell store, and the list
+    // cell control registered; FALSE without a parent or grid data.
+    BOOL Create(CWnd* pParent, UINT nPlaceholderID, PdGridData* pData, int nContextMenuId, int bAppendAllowed);
+    // A new grid data of the grid's own, used as the cell store from now on.
+    PdGridData* CreateGridData();
+    PdGridData* GetGridData() const { return m_pData; }
+    // The testing commands 33381 and 33382 run only while the machine setting
+    // "TestingClipboard" is non-zero; otherwise they beep.
+    static int IsClipboardTesting();
+    void RunClipboardTest(int nTest);
+    // The cell context menu at a screen point, when the grid has one and the cell allows it;
+    // answers whether a menu was shown. Tests replace the menu runner.
+    BOOL ShowCellMenu(int nRow, int nCol, CPoint point);
+    using MenuRunner = std::function<void(UINT nMenuId, CPoint point, CWnd* pTarget)>;
+    static MenuRunner SetMenuRunner(MenuRunner runner);
+    // Builds a context menu by its resource id (the program installs its menus).
+    using MenuLoader = std::function<BOOL(UINT nMenuId, class CMenu& menu)>;
+    static MenuLoader SetMenuLoader(MenuLoader loader);
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
     int GetContextMenuId() const { return m_nContextMenuId; }
     void SetContextMenuId(int nId) { m_nContextMenuId = nId; }
     int FirstVisibleColumn() const;
@@ -61,6 +85,8 @@ public:
 private:
     void BindCommands();
     int m_nContextMenuId = 0;
+    PdGridData* m_pData = nullptr;
+    std::unique_ptr<PdGridData> m_pOwnData;
 };
 
 class PdDrawingAndFormatting

@@ -25,6 +25,43 @@ private:
     QTreeWidget* m_pList = nullptr;
 };
 
+// The seven pages of the sheet.
+class CCPQ9InfoPage final : public CCPQ9Page
+{
+public:
+    CCPQ9InfoPage() : CCPQ9Page(623, 12307, {{2510, 12308}, {2511, 14952}, {2514, 14799}}) {}
+};
+class CCPQ9AddressPage final : public CCPQ9Page
+{
+public:
+    CCPQ9AddressPage() : CCPQ9Page(628, 14928, {{3780, 14929}, {3786, 14931}, {3781, 14930}, {3784, 14932}}) {}
+};
+class CCPQ9StatePage final : public CCPQ9Page
+{
+public:
+    CCPQ9StatePage() : CCPQ9Page(625, 14791, {{3787, 14946}, {3788, 14947}, {3789, 14948}, {3790, 14949}}) {}
+};
+class CCPQ9MemPage final : public CCPQ9Page
+{
+public:
+    CCPQ9MemPage() : CCPQ9Page(626, 13882, {{3751, 13884}, {3749, 13885}}) {}
+};
+class CCPQ9ChannelPage final : public CCPQ9Page
+{
+public:
+    CCPQ9ChannelPage() : CCPQ9Page(627, 14927, {}, 3752) {}
+};
+class CCPQ9ErrorPage final : public CCPQ9Page
+{
+public:
+    CCPQ9ErrorPage() : CCPQ9Page(624, 12310, {{2512, 12310}}) {}
+};
+class CCPQ9ServicePage final : public CCPQ9Page
+{
+public:
+    CCPQ9ServicePage() : CCPQ9Page(657, 15657, {}, 3949) {}
+};
+
 class CCPQ9InfoSheet : public CPropertySheet
 {
 public:

@@ -43,6 +43,8 @@ public:
     void OnEventLog();
     void ShowModuleInformation(int nRow);
     void UpdateModuleButton();
+    // The information box that the intelligent modules are not next to each other.
+    void ShowAdjacencyNote();
 
     BOOL IsStale() const { return m_bStale; }
     BOOL IsFieldbusCpu() const { return m_bFieldbusCpu; }
@@ -141,6 +143,7 @@ public:
     BOOL OnInitDialog() override;
     void CreateControls(QDialog* pDialog) override;
     void FillList();
+    void SetupColumns(int nLastWidth);
     // The texts of a row.
     static CString FormatDate(const sCOMMZel_SYSTEMTIME& t, BOOL bClockSet, int nDateFormat);
     static CString FormatTime(const sCOMMZel_SYSTEMTIME& t, BOOL bClockSet, int b24Hour);

@@ -112,5 +112,18 @@ private:
     CString m_strProgress;
 };
 
+// The TCP/IP variants: the same worker and dialog on an Ethernet access point.
+class CEthernetLifeListThread final : public CLifeListThread
+{
+public:
+    explicit CEthernetLifeListThread(std::unique_ptr<IPdSearchLink> pLink) : CLifeListThread(std::move(pLink), TRUE) {}
+};
+
+class CEthernetLifeListCancelDlg final : public CLifeListCancelDlg
+{
+public:
+    CEthernetLifeListCancelDlg(CLifeListThread& thread, CWnd* pParent = nullptr) : CLifeListCancelDlg(thread, TRUE, pParent) {}
+};
+
 // The baud rate's text id (10663 for an unknown rate).
 LONG PdBaudRateTextId(LONG nBaudRate);

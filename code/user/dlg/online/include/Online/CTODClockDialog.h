@@ -40,6 +40,8 @@ public:
 
     BOOL IsTimeValid() const { return m_bTimeValid; }
     BOOL IsDSTSupported() const { return m_bDSTSupported; }
+    // The last Read PLC failed: the pickers show the values of the read before.
+    BOOL IsStale() const { return m_bLastReadFailed; }
     const sCOMMZel_DST_STATUS& GetStatus() const { return m_status; }
 
 private:
@@ -56,6 +58,7 @@ private:
     BOOL m_bInitialised = FALSE;
     BOOL m_bSetting = FALSE;
     BOOL m_bReadFailed = FALSE;
+    BOOL m_bLastReadFailed = FALSE;
     sCOMMZel_DST_STATUS m_status{};
     sCOMMZel_DST_STATUS m_userRule{};
     LONG m_nKeptSelection = 0;

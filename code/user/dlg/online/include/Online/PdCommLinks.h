@@ -44,6 +44,11 @@ public:
     void OnComboSelection();
     void OnComboEdit();
     void OnSearchAllBaudRates(BOOL bChecked);
+    // Keyboard: focus the list and select its first or last entry; keys 1 to 5 act as a
+    // double click on the selected entry (TRUE when the key was taken).
+    void SelectFirstStation();
+    void SelectLastStation();
+    BOOL OnStationListKey(int nKey);
 
     // The search link of a new search (the host's connection unless a test sets one).
     std::function<std::unique_ptr<IPdSearchLink>()> m_makeSearchLink;

@@ -83,6 +83,10 @@ public:
     // Chooses a folder; tests replace it. TRUE with the folder chosen.
     using FolderChooser = std::function<BOOL(CString& folder, const CString& title, const CString& initial)>;
     static FolderChooser SetFolderChooser(FolderChooser chooser);
+    // The folder browser: 1 with the chosen folder in result, 0 when cancelled (result
+    // emptied) or when the choice has no file-system path (result unchanged).
+    static int BrowseForFolder(CString& result, const CString& title, CWnd* pOwner, const CString* pRoot,
+                               const CString* pInitial);
 
 private:
     void OnUseLast();
@@ -158,7 +162,19 @@ public:
 
     LOGFONT GetLogFont(int n) const;
     void SetLogFont(int n, const LOGFONT& lf);
+    CString GetFaceName(int n) const;
     void SetFaceName(int n, const CString& face);
+    int GetPointSize(int n) const { return GetLogFont(n).lfHeight; }
+    void SetPointSize(int n, int nSize);
+    CString GetPointSizeText(int n) const;
+    int IsItalic(int n) const { return GetLogFont(n).lfItalic != 0; }
+    void SetItalic(int n, int bItalic);
+    int GetWeight(int n) const { return GetLogFont(n).lfWeight; }
+    void SetWeight(int n, int nWeight);
+    CString GetCheckText(int nBox) const;
+    void SetPreviewKind(int nKind) { m_nStoredPreviewKind = nKind; }
+    void FillFaceNames();
+    void FillSizes();
     void RefreshPage();
     int GetSelectedCategory() const;
     PdPreviewBox* GetPreview(int nPreview);
@@ -169,7 +185,8 @@ protected:
     void FillCategories();
     void ApplyToCategories(const std::function<void(int)>& fn);
     int m_nStoredCategory = 0;
-    std::vector<CString> m_fixedPitchFaces;
+    int m_nStoredPreviewKind = 0;
+    std::vector<CString> FixedPitchFaces;
     PdMatrixSampleBox m_network;
     PdGridSampleBox m_table;
     PdTextSampleBox m_text;
@@ -202,7 +219,7 @@ public:
     static int CurrentEditor();
 };
 
-class PdOptionsEditorTableTab final : public PdOptionsEditorTab
+class PdOptionsEditorTableTab : public PdOptionsEditorTab
 {
 public:
     // One of: 3 symbol table, 4 status chart, 5 data block, 6 cross reference, 7 output window,
@@ -219,6 +236,48 @@ public:
 
 private:
     int m_nTopic;
+};
+
+// The table-driven pages by the editor they set.
+class PdOptionsEditorSymTab final : public PdOptionsEditorTableTab
+{
+public:
+    PdOptionsEditorSymTab() : PdOptionsEditorTableTab(3) {}
+};
+class PdOptionsEditorChtTab final : public PdOptionsEditorTableTab
+{
+public:
+    PdOptionsEditorChtTab() : PdOptionsEditorTableTab(4) {}
+};
+class PdOptionsEditorDBTab final : public PdOptionsEditorTableTab
+{
+public:
+    PdOptionsEditorDBTab() : PdOptionsEditorTableTab(5) {}
+};
+class PdOptionsEditorXRefTab final : public PdOptionsEditorTableTab
+{
+public:
+    PdOptionsEditorXRefTab() : PdOptionsEditorTableTab(6) {}
+};
+class PdOptionsEditorOutTab final : public PdOptionsEditorTableTab
+{
+public:
+    PdOptionsEditorOutTab() : PdOptionsEditorTableTab(7) {}
+};
+class PdOptionsEditorTreeTab final : public PdOptionsEditorTableTab
+{
+public:
+    PdOptionsEditorTreeTab() : PdOptionsEditorTableTab(8) {}
+};
+class PdOptionsEditorBarTab final : public PdOptionsEditorTableTab
+{
+public:
+    PdOptionsEditorBarTab() : PdOptionsEditorTableTab(9) {}
+};
+class PdOptionsEditorPrtTab final : public PdOptionsEditorTableTab
+{
+public:
+    PdOptionsEditorPrtTab() : PdOptionsEditorTableTab(10) {}
 };
 
 class PdSTLStatusPropPage final : public PdOptionsPage

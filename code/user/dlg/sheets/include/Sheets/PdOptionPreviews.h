@@ -7,6 +7,10 @@
 #include <ui/CControls.h>
 
 #include <functional>
+#include <vector>
+
+// Disables a preview window and repaints it at once.
+void RefreshSampleWindow(CWnd* pWnd);
 
 // Colour entry e of the options' edit copy (entry = 30 x group + 1 + slot).
 COLORREF PdPreviewColor(int nEntry);
@@ -36,9 +40,36 @@ public:
     static void PaintNetwork(CDC* pDC, const CRect& client, int nEditor);
 };
 
+// The table preview's grid: a header row and four body rows of one of nine table kinds.
+class PdGridSample
+{
+public:
+    int m_nKind = 0;
+    struct Layout
+    {
+        int group = 0;
+        int headerFont = 0;
+        int cellFont = 0;
+        std::vector<int> widths;
+        std::vector<UINT> headers;
+    };
+    // The kind's columns, fonts and colour group; an empty layout for a kind outside 0 to 8.
+    Layout ApplyLayout() const;
+    CString GetCellText(int nRow, int nCol) const;
+    int GetCellTextColor(int nRow, int nCol) const;
+    void Draw(CDC* pDC, const CRect& client) const;
+};
+
 class PdGridSampleBox final : public PdPreviewBox
 {
 public:
+    PdGridSample m_grid;
+    void CreateSample() { EnableWindow(FALSE); }
+    void RefreshSample()
+    {
+        m_grid.m_nKind = m_nKind;
+        PdPreviewBox::RefreshSample();
+    }
     void Paint(CDC* pDC, const CRect& client) override;
 };
 
@@ -51,6 +82,7 @@ public:
 class PdTreeSampleBox final : public PdPreviewBox
 {
 public:
+    void CreateSample() { EnableWindow(FALSE); }
     void Paint(CDC* pDC, const CRect& client) override;
 };
 
@@ -63,6 +95,7 @@ public:
 class PdTabSampleBox final : public PdPreviewBox
 {
 public:
+    void CreateSample() { EnableWindow(FALSE); }
     CString GetTabLabel(int nTab) const;
     void Paint(CDC* pDC, const CRect& client) override;
 };

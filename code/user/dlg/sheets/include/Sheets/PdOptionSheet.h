@@ -24,14 +24,14 @@ public:
     PdOptionsProjectTab m_project;
     PdOptionsColorTab m_colors;
     PdOptionsEditorPETab m_programEditor;
-    PdOptionsEditorTableTab m_symbolTable;
-    PdOptionsEditorTableTab m_dataBlock;
-    PdOptionsEditorTableTab m_statusChart;
-    PdOptionsEditorTableTab m_crossReference;
-    PdOptionsEditorTableTab m_output;
-    PdOptionsEditorTableTab m_tree;
-    PdOptionsEditorTableTab m_bar;
-    PdOptionsEditorTableTab m_print;
+    PdOptionsEditorSymTab m_symbolTable;
+    PdOptionsEditorDBTab m_dataBlock;
+    PdOptionsEditorChtTab m_statusChart;
+    PdOptionsEditorXRefTab m_crossReference;
+    PdOptionsEditorOutTab m_output;
+    PdOptionsEditorTreeTab m_tree;
+    PdOptionsEditorBarTab m_bar;
+    PdOptionsEditorPrtTab m_print;
     PdSTLStatusPropPage m_stlStatus;
 
 private:

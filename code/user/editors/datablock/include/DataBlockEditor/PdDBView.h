@@ -10,6 +10,7 @@
 
 #include <Ifaceset/Pd_ID.h>
 #include <Objkeep/ObjkeepTypes.h>
+#include <PrintView/PdView.h>
 #include <ui/CZelTextView.h>
 
 #include <memory>
@@ -18,7 +19,7 @@
 // Width of the gutter left of the text.
 inline constexpr int DB_GUTTER_WIDTH = 21;
 
-class PdDBView : public CZelTextView
+class PdDBView : public CZelTextView, public PdView
 {
 public:
     PdDBView();
@@ -38,17 +39,28 @@ public:
     void ApplyFontAndColors();
     void InvalidateBufferCache();
     DBEdit* GetEditModel();
+    // The horizontal extent the view scrolls over, in characters.
+    int GetMaxLineLength() const { return 300; }
+    // Paints the visible lines with the gutter (the text view's drawing).
+    void PaintLines(CDC* pDC, const CRect& client) { DrawTo(pDC, client); }
     DBController* GetDBController() const;
 
     // The printable view's operations.
-    int OnDocumentHint(int nHint);
-    int CommitEdit();
-    BOOL GetSelectedRows(int& nFirst, int& nLast);
-    BOOL GetAllRows(int& nFirst, int& nLast);
-    BOOL GetFindText(CString& text);
-    Pd_ID GetObjectId() const { return m_Id; }
-    void EndPrinting();
-    CString GetPrintTitle() const;
+    BOOL OnDocumentHint(LPARAM lHint) override;
+    void CommitEdit() override;
+    void MakeFindTarget() override;
+    BOOL GetSelectedRows(int& nFirst, int& nLast) override;
+    BOOL GetAllRows(int& nFirst, int& nLast) override;
+    BOOL GetFindText(CString& text) override;
+    int GetTabIndex() override;
+    Pd_ID GetObjectId() override { return m_Id; }
+    PdPageRuler* GetRuler() override;
+    void EndPrinting() override;
+    void PrintPageBody(CDC* pDC, CPrintInfo* pInfo) override;
+    void GetPrintTitle(CString& title) override;
+    // Header, body and footer of a printed page.
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnInitialUpdate() override;
 
     // Printing: the pages of the view in the print area's rectangle, the last line that fits a
     // page from `first`, and the lines first..last printed with wrapping (height used).
@@ -57,9 +69,8 @@ public:
     using CZelTextView::PrintLines;
     int PrintLines(CDC* pDC, int nFirst, int nLast);
     // Prints the lines of printed page n (from 1); answers the height used.
-    int PrintPageBody(CDC* pDC, int nPage);
+    int PrintPageLines(CDC* pDC, int nPage);
     int GetPageCount() const { return static_cast<int>(m_PageFirstLines.size()); }
-    int GetPageOffset() const { return m_nPageOffset; }
     void SetPrintRight(int nRight) { m_nPrintRight = nRight; }
 
     // Shows the caret's line and column in the status bar while the view has the focus.
@@ -70,11 +81,14 @@ protected:
     void DrawMargin(CDC* pDC, int nFirst, int nLast, const CRect& client) override;
 
 private:
+    void CreateEditModel();
+
     Pd_ID m_Id;
+    COLORREF m_SelectionBackColor = 0;
+    COLORREF m_SelectionTextColor = 0;
     std::vector<int> m_PageFirstLines;
     std::vector<int> m_PageLastLines;
     std::unique_ptr<DBEdit> m_pEditModel;
     int m_nCaretLine = 0;
-    int m_nPageOffset = 0;
     int m_nPrintRight = 0;
 };

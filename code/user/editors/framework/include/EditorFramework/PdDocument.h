@@ -64,9 +64,13 @@ public:
     std::vector<PdView*> GetPdViews() const;
     // The printable rectangle for page counting (the printer's page in device pixels).
     void SetPrintableRect(const CRect& rect) { m_printableRect = rect; }
+    // The frame that shows the document (set when the frame builds its client area).
+    void SetFrame(class PdChildFrame* pFrame) { m_pFrame = pFrame; }
+    class PdChildFrame* GetFrame() const { return m_pFrame; }
 
 private:
     CRect m_printableRect;
+    class PdChildFrame* m_pFrame = nullptr;
 };
 
 class PdChildFrame : public CMDIChildWnd
@@ -81,6 +85,9 @@ public:
 
     virtual int GetEditorKind() { return 0; }
     virtual CWnd* GetClientWindow() { return nullptr; }
+
+    // The live editor frame of an editor kind (1-5), null when none.
+    static PdChildFrame* FindByEditorKind(int nKind);
     virtual int GetRulerHeightReduction() { return 0; }
 
     // Creates the ruler (id 1000) with its horizontal offset 0.

@@ -2,6 +2,7 @@
 // an edit with status icons left of its text, and a drop-down list of the model's choices.
 #pragma once
 
+#include <Controls/PdListControl.h>
 #include <Ifaceset/EXSymbolsVector.h>
 #include <ui/CZelGrid.h>
 
@@ -20,12 +21,6 @@ public:
     QWidget* CreateEditor(QWidget* pParent, int nRow, int nCol, const CZelGridStyle& style) override;
     // The icons a style's user flags ask for, in drawing order.
     static std::vector<UINT> IconsOf(DWORD userFlags);
-};
-
-class PdListControl final : public IZelGridCellControl
-{
-public:
-    UINT GetEditKind() const override { return GX_IDS_CTRL_COMBOBOX; }
 };
 
 class PdAutoCompletetionEditControl final : public IZelGridCellControl

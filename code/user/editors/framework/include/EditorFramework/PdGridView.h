@@ -6,6 +6,8 @@
 // navigation and printing by rows.
 #pragma once
 
+#include <Controls/PdGridData.h>
+#include <Controls/PdListControl.h>
 #include <EditorFramework/PERulerCtrl.h>
 #include <PrintView/PdView.h>
 #include <ui/CDocView.h>
@@ -15,26 +17,8 @@ class PdGridView;
 class PdPrintOptions;
 
 // Control ids of the cell controls every table grid registers.
-inline constexpr UINT PD_CTRL_LIST = 33301;
 inline constexpr UINT PD_CTRL_ICON_EDIT = 33302;
 inline constexpr UINT PD_CTRL_AUTOCOMPLETE = 33391;
-
-class PdGridData : public IZelGridCellData
-{
-public:
-    PdGridData();
-    ~PdGridData() override;
-
-    int m_bModified = 0;
-    int m_bNotify = 1;
-
-    virtual int IsCellEditable(int nRow, int nCol) { return 0; }
-    virtual int GetDataState() { return 0; }
-
-    // The cell store (IZelGridCellData): the derived data answers its rows.
-    BOOL GetStyleRowCol(int nRow, int nCol, CZelGridStyle& style) override { return FALSE; }
-    BOOL StoreValueRowCol(int nRow, int nCol, const CString& value) override { return TRUE; }
-};
 
 // The grid core of a view: hands its events to the view.
 class PdGridCore final : public CZelGrid

@@ -45,15 +45,15 @@ public:
     const PdStrDelin& GetLineRuns(int nLine) const;
     BOOL IsLineValid(int nLine) const;
     BOOL HasLineBookmark(int nLine) const;
-    void InvalidateCache() { m_nCacheFirst = m_nCacheLast = -1; }
+    void InvalidateCache() { cacheFirst = cacheLast = -1; }
 
-    BOOL IsModified() const { return m_bModified; }
-    void SetModified(BOOL bModified) { m_bModified = bModified; }
-    BOOL IsPastePending() const { return m_bPastePending; }
-    void SetPastePending(BOOL bPending) { m_bPastePending = bPending; }
-    int GetCacheFirst() const { return m_nCacheFirst; }
-    int GetCacheLast() const { return m_nCacheLast; }
-    BOOL IsCacheStale() const { return m_bCacheStale; }
+    BOOL IsModified() const { return modified; }
+    void SetModified(BOOL bModified) { modified = bModified; }
+    BOOL IsPastePending() const { return pastePending; }
+    void SetPastePending(BOOL bPending) { pastePending = bPending; }
+    int GetCacheFirst() const { return cacheFirst; }
+    int GetCacheLast() const { return cacheLast; }
+    BOOL IsCacheStale() const { return cacheStale; }
 
 private:
     // Without an object (id type 0) nothing is asked of the model: it would take such a call
@@ -65,11 +65,11 @@ private:
     // Reads report every failure but that of a line the model does not hold.
     void ReportRead(LONG status);
 
-    PdClrStringList m_lineCache;
-    int m_nCacheFirst = -1;
-    int m_nCacheLast = -1;
-    BOOL m_bCacheStale = TRUE;
-    PdClrString m_scratchLine;
-    BOOL m_bModified = FALSE;
-    BOOL m_bPastePending = FALSE;
+    PdClrStringList lineCache;
+    int cacheFirst = -1;
+    int cacheLast = -1;
+    BOOL cacheStale = TRUE;
+    PdClrString scratchLine;
+    BOOL modified = FALSE;
+    BOOL pastePending = FALSE;
 };

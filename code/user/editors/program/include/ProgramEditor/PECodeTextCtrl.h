@@ -71,10 +71,10 @@ public:
 
     // Formats the line the caret left (or, with force, the current one) when it changed.
     void CheckLine(int nLine, BOOL bForce);
-    int GetCurrentLine() const { return m_nCurrentLine; }
-    void SetCurrentLine(int nLine) { m_nCurrentLine = nLine; }
+    int GetCurrentLine() const { return currentLine; }
+    void SetCurrentLine(int nLine) { currentLine = nLine; }
     // The top of the part in the host view (SetPosition keeps it for the gutter marks).
-    int GetPartTop() const { return m_nPartTop; }
+    int GetPartTop() const { return partTop; }
 
     // The window's key handling: a key that changes the line count lays the view out.
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
@@ -88,10 +88,10 @@ protected:
     void ApplyColors();
 
 private:
-    std::unique_ptr<PEEdit> m_pEditModel;
-    int m_nCurrentLine = 0;
-    BOOL m_bGutterMarks = FALSE;
-    int m_nPartTop = 0;
+    std::unique_ptr<PEEdit> editModel;
+    int currentLine = 0;
+    BOOL gutterMarks = FALSE;
+    int partTop = 0;
     int m_nLinesAtKeyDown = 0;
 };
 

@@ -49,7 +49,7 @@ public:
     BOOL IsOperandAtCaret(OPERAND_FLAGS* pFlags);
     // The help context of the token at the caret.
     DWORD GetHelpId();
-    BOOL IsLineCheckOnKillFocus() const { return m_bLineCheckOnKillFocus; }
+    BOOL IsLineCheckOnKillFocus() const { return lineCheckOnKillFocus; }
 
 private:
     LRESULT ToHost(UINT nMsg, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -61,6 +61,6 @@ private:
     void NewLine();
     void AfterRowChange();
 
-    PECodeTextCtrl* m_pOwner;  // not owned
-    BOOL m_bLineCheckOnKillFocus = TRUE;
+    PECodeTextCtrl* owner;  // not owned
+    BOOL lineCheckOnKillFocus = TRUE;
 };

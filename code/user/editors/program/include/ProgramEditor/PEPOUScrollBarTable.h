@@ -7,6 +7,8 @@
 #include <ProgramEditor/PEBase.h>
 
 #include <array>
+
+class QScrollBar;
 #include <vector>
 
 // The heights of one network's parts.
@@ -30,6 +32,12 @@ public:
     PEPOUScrollBarTable();
 
     void SetOwner(CWnd* pOwner) { m_pOwner = pOwner; }
+    // Bars of the view's own (not owned); without them the frame's shared bars are used.
+    void SetBars(QScrollBar* pVertical, QScrollBar* pHorizontal)
+    {
+        m_pVBar = pVertical;
+        m_pHBar = pHorizontal;
+    }
     CWnd* GetHostWnd() override { return m_pOwner; }
 
     // Geometry.
@@ -102,7 +110,10 @@ private:
     void InvalidateFrom(int nIndex);
     void EnsureTops(int nUpTo) const;
 
+    QScrollBar* Bar(BOOL bVertical);
     CWnd* m_pOwner = nullptr;
+    QScrollBar* m_pVBar = nullptr;
+    QScrollBar* m_pHBar = nullptr;
     std::vector<PENetworkInfo> m_infos;
     std::array<int, PE_PART_KINDS> m_template{};
     int m_nVPage = 0;

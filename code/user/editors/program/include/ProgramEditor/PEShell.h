@@ -51,7 +51,14 @@ public:
     virtual BOOL EnterPassword(CString& password) = 0;
     // Asks the main frame to open a project object in its editor (a new status chart).
     virtual void OpenObject(const Pd_ID& id) = 0;
+    // Whether a project is open (the views rest while none is).
+    virtual BOOL HasProject() { return TRUE; }
 };
+
+// Reports a failure through the shell, except the codes that only say that nothing is there
+// (no project is open, no such item): those are never shown.
+void PEReportFailure(UINT nTextId, LONG status);
+bool PEIsQuietStatus(LONG status);
 
 // The shell in use: the installed one, else the quiet default. Never null.
 IPEShell& PEGetShell();

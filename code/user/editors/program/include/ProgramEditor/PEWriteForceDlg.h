@@ -50,8 +50,8 @@ class PEWriteForceDlg : public CDialog
 public:
     PEWriteForceDlg(int nMode, BOOL bFlag = FALSE);
 
-    void SetAddress(const CString& text) { m_addressText = text; }
-    void SetValue(const CString& text) { m_valueText = text; }
+    void SetAddress(const CString& text) { addressText = text; }
+    void SetValue(const CString& text) { valueText = text; }
     void SetChartLocation(const Pd_ID& chart, unsigned short nRow);
     void SetGridLocation(const Pd_ID& pou, unsigned short nNetwork, const GRID_OPERAND_LOCATION& location);
     void SetTextLocation(const Pd_ID& pou, unsigned short nNetwork, int nLine, int nColumn);
@@ -62,9 +62,9 @@ public:
     void OnOK() override;
     void CreateControls(QDialog* pDialog) override;
 
-    int GetMode() const { return m_nMode; }
-    const CString& GetValue() const { return m_valueText; }
-    BOOL IsWrite() const { return m_nMode >= PE_WRITE_GRID && m_nMode <= PE_WRITE_CHART; }
+    int GetMode() const { return mode; }
+    const CString& GetValue() const { return valueText; }
+    BOOL IsWrite() const { return mode >= PE_WRITE_GRID && mode <= PE_WRITE_CHART; }
     static BOOL IsKnownMode(int nMode) { return nMode >= PE_FORCE_GRID && nMode <= PE_WRITE_CHART; }
     // The text sent for a typed value: blanks trimmed, "ON" and "OFF" in any case as 1 and 0.
     static CString RequestValue(const CString& typed);
@@ -78,15 +78,15 @@ protected:
 private:
     void UpdateButton();
 
-    int m_nMode;
-    Pd_ID m_objectId;
-    unsigned short m_nNetwork = 0;
-    GRID_OPERAND_LOCATION m_gridLocation{};
-    int m_nTextLine = 0;
-    int m_nTextColumn = 0;
-    unsigned short m_nChartRow = 0;
-    CString m_addressText;
-    CString m_valueText;
-    QLineEdit* m_pValueEdit = nullptr;
+    int mode;
+    Pd_ID objectId;
+    unsigned short network = 0;
+    GRID_OPERAND_LOCATION gridLocation{};
+    int textLine = 0;
+    int textColumn = 0;
+    unsigned short chartRow = 0;
+    CString addressText;
+    CString valueText;
+    QLineEdit* valueEdit = nullptr;
     QPushButton* m_pOk = nullptr;
 };

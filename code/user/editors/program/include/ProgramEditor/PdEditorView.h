@@ -21,6 +21,7 @@
 #include <vector>
 
 class PEGutterCtrl;
+class QScrollBar;
 
 // Makes a part control of one kind; the network and statement-list controls register
 // theirs. Without a factory for a code kind the view shows the network's statement-list text.
@@ -78,6 +79,14 @@ inline constexpr UINT ID_PE_TOGGLE_BOOKMARK = 45267;
 inline constexpr UINT ID_PE_NEXT_BOOKMARK = 45300;
 inline constexpr UINT ID_PE_PREV_BOOKMARK = 45333;
 inline constexpr UINT ID_PE_REMOVE_BOOKMARKS = 45366;
+inline constexpr UINT ID_PE_DELETE_SUBROUTINE = 33200;
+inline constexpr UINT ID_PE_DELETE_BLOCK = 33378;
+inline constexpr UINT ID_PE_RENAME = 33275;
+inline constexpr UINT ID_PE_OBJECT_CUT = 33354;
+inline constexpr UINT ID_PE_OBJECT_COPY = 33355;
+inline constexpr UINT ID_PE_OBJECT_PASTE = 33356;
+inline constexpr UINT ID_PE_NEXT_TAB = 33328;
+inline constexpr UINT ID_PE_PREV_TAB = 33329;
 
 // The status codes of program status the view answers.
 inline constexpr LONG PE_SC_TIMESTAMP = static_cast<LONG>(0xA000015B);
@@ -212,9 +221,15 @@ public:
     int GetLastVisible() const { return m_nLastVisible; }
     int GetViewHeight() const;
     int GetViewWidth() const;
+    // The client area without the view's own scroll bars.
+    CRect ViewClientRect() const;
     // Whether this view lays out: the active view of its tab manager (always without one).
     virtual BOOL IsActiveView() const;
     void SetActiveInManager(BOOL bActive) { m_bActiveInManager = bActive; }
+    // The help context of the current editor (5575 LAD, 35060 STL, 5577 FBD).
+    static int GetHelpContext();
+    // The shared scroll bar (SB_HORZ 0, SB_VERT 1) of the tab window; null when there is none.
+    CWnd* GetScrollBarCtrl(int nBar) const;
     // The code part kind of the current editor (0 without one).
     int GetCodeKindOfEditor() const;
 
@@ -238,6 +253,7 @@ protected:
 
 private:
     void BindMessages();
+    void PlaceOwnScrollBars();
     void MeasureNetwork(int nNetwork, int nRow);
     void PlaceNetwork(int nNetwork, int nRow, int x0, int y, const CRect& clip);
     void HideRow(int nRow, int nLastNetwork);
@@ -269,6 +285,8 @@ private:
     BOOL m_bActiveInManager = TRUE;
     BOOL m_bInLayout = FALSE;
     std::unique_ptr<QObject> m_pWheelFilter;
+    QScrollBar* m_pOwnVBar = nullptr;  // owned by the view's widget
+    QScrollBar* m_pOwnHBar = nullptr;
     // Printing.
     PEBaseCtrl* BindPrintPart(int nKind, int nNetwork, const CRect& page);
     void CreatePrintParts();

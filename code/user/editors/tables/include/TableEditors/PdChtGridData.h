@@ -71,6 +71,12 @@ public:
     bool IsStale() const { return m_bStale; }
 
     const CHT_ELEMENT& GetRowRecord() const { return m_Row; }
+    // The grid whose current cell alone gets the Format cell's choices (null: every cell).
+    void SetGrid(const CZelGrid* pGrid) { m_pGrid = pGrid; }
+    // While a paint pass runs the model cannot change: each row is read once for all the
+    // requests of its cells.
+    void BeginPaintPass();
+    void EndPaintPass();
     // Reads a row with its recorded trend values (the graph cells); null after a failure.
     const CHT_ELEMENT* ReadTrendRow(int nRow);
 
@@ -83,6 +89,10 @@ private:
     CHT_ELEMENT m_Row;
     std::vector<CHT_ELEMENT> m_Frozen;
     bool m_bStale = false;
+    const CZelGrid* m_pGrid = nullptr;
+    bool m_bPainting = false;
+    // The row m_Row holds during a paint pass (read without trend values), -1 when none.
+    int m_nCachedRow = -1;
 };
 
 // The flag bits of a chart row record.

@@ -11,3 +11,5 @@
 CString PdChtFormatEntry(const CString& operand, const CString& address, DWORD flags);
 // The element of a cross reference row: name and address.
 CString PdXRefFormatNameAddress(const CString& name, const CString& address);
+// The display option is read again at the next formatting (after the options changed).
+void PdChtRereadOperandOptions();

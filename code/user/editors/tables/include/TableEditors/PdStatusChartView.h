@@ -9,6 +9,10 @@
 #include <EditorFramework/PdGridView.h>
 #include <TableEditors/PdChartStatusCtl.h>
 #include <TableEditors/PdChtGridData.h>
+#include <TableEditors/PdTrendCellControls.h>
+
+#include <map>
+#include <memory>
 
 // The view's commands.
 inline constexpr UINT ID_PD_CHT_INSERT_ROW = 33196;
@@ -32,6 +36,10 @@ inline constexpr UINT ID_PD_CHT_TIME_BASE_FIRST = 40223;  // 40223-40228: time b
 inline constexpr UINT ID_PD_CHT_TREND_CLEAR = 57632;
 inline constexpr UINT ID_PD_CHT_TREND_CLEAR_ALL = 57633;
 inline constexpr UINT ID_PD_CHT_TREND_PROPERTIES = 33252;
+inline constexpr UINT ID_PD_CHT_WRITE_VALUE = 40140;
+inline constexpr UINT ID_PD_CHT_DEFINE_SYMBOL = 33224;
+inline constexpr UINT ID_PD_CHT_EDIT_SYMBOL = 40160;
+inline constexpr UINT ID_PD_CHT_SELECT_SYMBOL = 40161;
 
 class PdStatusChartView final : public PdGridView, private IPdChartStatusHost
 {
@@ -68,6 +76,12 @@ public:
     void OnPauseTrend();
     void OnTimeBase(int nCode);
     void OnTrendProperties();
+    // Define (0), Edit (1) or Select (2) Symbol on the current cell; the chosen name becomes
+    // the cell's value.
+    void OnSymbolDialog(int nWhich);
+    // Write... (and Force in trend view): the write/force dialog on the current row.
+    void OnWriteForceValue(bool bForce);
+    bool CanSymbolDialog(int nWhich);
 
     // PdGridView.
     UINT GetContextMenuId() override;
@@ -97,6 +111,9 @@ public:
     void OnInitialUpdate() override;
     void OnActivateView(BOOL bActivate) override;
     void OnSize(UINT nType, int cx, int cy) override;
+    // The base's cell controls and the trend's six drawing controls.
+    void RegisterCellControls() override;
+    PdGridBaseCellControl* GetTrendControl(UINT nId);
 
 private:
     // IPdChartStatusHost.
@@ -121,4 +138,5 @@ private:
 
     IPdChartExec& m_exec;
     PdChartStatusCtl m_status;
+    std::map<UINT, std::unique_ptr<PdGridBaseCellControl>> m_trendControls;
 };

@@ -34,6 +34,8 @@ public:
     void RenameTab(int nIndex, const CString& name) override;
     int CanRenameTab(int nIndex) override;
     BOOL CanSwitchTab(int nIndex) override;
+    // Tables added or deleted elsewhere: the tabs are built again from the model.
+    void UpdateTabSet() override;
 
     void ActivateTableById(const Pd_ID& id);
     LONG FindNext(int bInitialize, const void* pOptions);
@@ -59,6 +61,8 @@ public:
     void SetPrintPageRange(CPrintInfo* pInfo) override;
     void PrintPage(CDC* pDC, CPrintInfo* pInfo) override;
     int OnStartStatus(int nKind) override { return 1; }
+    // The tab set follows the model before the views refresh.
+    void NotifyViews(LPARAM lHint) override;
     void SelectObject(const PdNavigationTarget& target, int nFlag) override;
 };
 

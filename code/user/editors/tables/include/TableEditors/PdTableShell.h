@@ -63,6 +63,14 @@ public:
     virtual int HasMainFrame() { return PdGetEditorHost().HasMainFrame(); }
     // The controller password dialog: TRUE after OK with the record filled, FALSE on Cancel.
     virtual BOOL AskPassword(PdPasswordRecord& record) { (void)record; return FALSE; }
+    // The write/force dialog on a status chart row (mode 6 write, 3 force; bString: the
+    // value is a string); answers IDOK once the controller took the value.
+    virtual INT_PTR RunWriteForceDialog(int nMode, BOOL bString, const Pd_ID& chart, WORD nRow, const CString& address,
+                                        const CString& value)
+    {
+        (void)nMode, (void)bString, (void)chart, (void)nRow, (void)address, (void)value;
+        return IDCANCEL;
+    }
     // Sends a command to the main frame (RUN, compile, ...).
     virtual void SendMainFrameCommand(UINT nCommand) { (void)nCommand; }
     // Sends or posts a numbered message to the main frame.

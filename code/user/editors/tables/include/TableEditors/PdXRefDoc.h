@@ -40,6 +40,13 @@ class PdxRefDoc final : public PdDocument
 public:
     PdxRefDoc();
     int OnStartStatus(int nKind) override { return 1; }
+    WORD CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pDC, PdPrintOptions& options,
+                         CPrintInfo* pInfo) override;
+    void SetPrintPageRange(CPrintInfo* pInfo) override;
+    void PrintPage(CDC* pDC, CPrintInfo* pInfo) override;
+
+    // The tabs to print, in tab order: the list, the byte, bit and edge usage.
+    std::array<int, 4> m_bPrintTabs{1, 0, 0, 0};
 };
 
 class PdxRefFrame final : public PdChildFrame
