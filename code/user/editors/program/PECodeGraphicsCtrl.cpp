@@ -22,6 +22,7 @@
 
 #include <ui/CDC.h>
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QWidget>
@@ -446,12 +447,14 @@ void PECodeGraphicsCtrl::OnPaint()
     }
     CMemDC& memory = *m_pBuffer;
     memory.SetViewportOrg(-area.left, -area.top);
-    memory.FillSolidRect(area, PdColor::GetColor(PE_CLR_BACKGROUND));
+    // The painter fills the area with the background itself (in the selection colour for a
+    // selected network); a second fill here would only cost time.
     DrawNetworkInto(&memory, failure);
     {
+        // The picture is exactly the area: copied onto the window in one piece.
         QPainter painter(widget);
-        CDC dc(&painter);
-        dc.BitBlt(area.left, area.top, area.Width(), area.Height(), &memory, 0, 0, SRCCOPY);
+        if (const QImage* picture = memory.GetImage())
+            painter.drawImage(QPoint(area.left, area.top), *picture);
     }
     // A failed model call is shown once the picture is on the screen, not from inside the
     // paint pass (a message box there would paint again and fail again).

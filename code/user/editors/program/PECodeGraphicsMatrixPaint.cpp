@@ -87,12 +87,24 @@ BOOL PECodeGraphicsMatrix::PaintVisible(CDC* pDC, BOOL drawCursor, int hScroll)
         m_pToolTips->Clear();
     const int firstColumn = std::min(hScroll / width, 31);
     const int lastColumn = std::min(firstColumn + PEGraphicsProperties::VisibleColumns(), 31);
-    const int lastLine = std::max(table.LastIndex(), 0);
+    // Only the lines that meet the area being painted are asked for and drawn; they keep their
+    // places in the control.
+    const int lineHeight = std::max(PEGraphicsProperties::LineHeight(), 1);
+    const CRect& area = PEGraphicsProperties::ClientRect();
+    int lastLine = std::max(table.LastIndex(), 0);
+    int firstLine = 0;
+    if (!m_bPrinter && area.Height() > 0)
+    {
+        // A line is one band; the first line of its row holds the row's elements.
+        firstLine = table.IndexOf(table.RowAt(std::clamp(area.top / lineHeight, 0, lastLine)), 0);
+        lastLine = std::clamp((area.bottom - 1) / lineHeight, firstLine, lastLine);
+    }
+    m_nLineOrigin = firstLine;
     GRID_RECTANGLE rect{};
     rect.start.network = rect.end.network = static_cast<WORD>(m_nNetwork);
     rect.start.area = rect.end.area = GRID_AREA_CELLS;
-    rect.start.cell = GridCell(table.RowAt(0), firstColumn);
-    rect.start.region = table.LineAt(0);
+    rect.start.cell = GridCell(table.RowAt(firstLine), firstColumn);
+    rect.start.region = table.LineAt(firstLine);
     rect.end.cell = GridCell(table.RowAt(lastLine), lastColumn);
     rect.end.region = table.LineAt(lastLine);
     m_rectangle = rect;
@@ -123,6 +135,7 @@ BOOL PECodeGraphicsMatrix::PaintArea(CDC* pDC, int firstColumn, int firstLine, i
         return TRUE;
     }
     m_nHScroll = 0;
+    m_nLineOrigin = 0;
     const int last = std::max(table.LastIndex(), 0);
     firstLine = std::clamp(firstLine, 0, last);
     lastLine = std::clamp(lastLine, 0, last);
@@ -205,7 +218,7 @@ BOOL PECodeGraphicsMatrix::DrawElements(CDC* pDC, const GRID_RECTANGLE& rect, co
         if (!skip)
         {
             const int x = (place.column - rect.start.cell.column) * width - m_nHScroll % width;
-            const int y = (table.IndexOf(place.row, 0) - startLine) * lineHeight;
+            const int y = (table.IndexOf(place.row, 0) - startLine + m_nLineOrigin) * lineHeight;
             DrawElement(pDC, x, y, element, cell);
         }
         WORD nextNetwork = network;

@@ -161,7 +161,8 @@ BOOL PECodeGraphicsMatrix::DrawOperands(CDC* pDC, const GRID_RECTANGLE& rect, co
         {
             const int x = (place.column - rect.start.cell.column) * width - m_nHScroll % width;
             const int band = IsLad() ? std::clamp(static_cast<int>(location.region), 0, 2) : 0;
-            const int top = PEGraphicsProperties::TextTop(band) + (table.IndexOf(place.row, 0) - startLine) * lineHeight;
+            const int top = PEGraphicsProperties::TextTop(band) +
+                            (table.IndexOf(place.row, 0) - startLine + m_nLineOrigin) * lineHeight;
             DrawOperand(pDC, CRect(x + 3, top, x + width - 2, top + t), operand);
         }
         WORD nextNetwork = network;

@@ -172,6 +172,9 @@ private:
     mutable int m_nStatusValueSetting = -1;
     // The operand formatter of this paint, made once (its construction reads a setting).
     std::unique_ptr<PEOperand> m_pFormatter;
+    // The display line the painted rectangle starts at, counted where the control draws it
+    // (0 for printing, which draws from the rectangle's top).
+    int m_nLineOrigin = 0;
     CPen* m_pCurrentPen = nullptr;
     const CPen* m_pAppliedPen = nullptr;
     PEOperand& Formatter(COLORREF symbol, COLORREF address, COLORREF value, COLORREF separator);
