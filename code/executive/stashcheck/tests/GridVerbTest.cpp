@@ -3,6 +3,7 @@
 #include <Stashcheck/CommonClipboard.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
+#include <Sysbase/PdOperandList.h>
 
 #include "DocumentFixture.h"
 
@@ -175,12 +176,45 @@ TEST_F(GridVerbs, LadderOperandTypedShownAndRejected)
     EXPECT_TRUE(operand.symbol.IsEmpty());
     EXPECT_NE(operand.flags.m_dwFlags & OPF_ADDRESS, 0u);
 
-    // Text that does not parse is stored as a symbol name marked unparsed; the ladder
-    // manager refuses it when read back, and the verb passes that on with its flags.
+    // An operand that parses but that the contact does not take (a word for a bit, a
+    // constant) is refused with the validation code and the cell keeps its operand.
+    for (const char* refused : {"VW0", "MB3", "5"})
+    {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, refused), static_cast<long>(SC_OPERAND_REFUSED));
+        ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+        EXPECT_EQ(operand.address, CString("I0.3"));
+    }
+    ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "Q0.1"), 0);
+    ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+    EXPECT_EQ(operand.address, CString("Q0.1"));
+
+    // An operand the contact does not take that came in with a stored file reads back marked
+    // as not taken, and a good text typed over it is stored.
+    ADDRESS_STRUCT word;
+    word.m_eMode = ADDR_DIRECT;
+    word.m_eArea = AREA_V;
+    word.m_eSize = OPSIZE_WORD;
+    word.m_ulOffset = 0;
+    COperand stored;
+    stored.SetAddress(word);
+    ASSERT_EQ(g_LadderMgr.StoreOperand(Main(), 0, GridCell(0, 0), 0, stored), 0);
+    ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+    EXPECT_NE(operand.flags.m_dwFlags & OPF_INVALID, 0u);
+    ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "I0.4"), 0);
+    ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+    EXPECT_EQ(operand.address, CString("I0.4"));
+    EXPECT_EQ(operand.flags.m_dwFlags & OPF_INVALID, 0u);
+
+    // Text that does not parse is stored as a symbol name marked unparsed and shown as typed.
     ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "1+2 x"), 0);
-    EXPECT_LT(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
-    EXPECT_TRUE(operand.symbol.IsEmpty());
+    ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+    EXPECT_EQ(operand.symbol, CString("1+2 x"));
     EXPECT_NE(operand.flags.m_dwFlags & OPF_SYNTAX, 0u);
+    EXPECT_NE(operand.flags.m_dwFlags & OPF_SYMBOL, 0u);
+    ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "I0.5"), 0);
+    ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+    EXPECT_EQ(operand.address, CString("I0.5"));
 
     // Deleting a vertical ignores the direction.
     std::vector<long> results;

@@ -77,6 +77,11 @@ public:
                       GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle);
 
 private:
+    // SC_OPERAND_REFUSED when the instruction's parameter at the number does not take the
+    // operand (an address of another size or area, a constant where it takes none); 0 else.
+    LONG RefuseUntakenOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION mainCell, WORD number,
+                              const COperand& operand);
+
     // Slots of the base.
     LONG InsertColumn(int column, int count, BYTE rows, BYTE columns) override;
     LONG UpdatePowerFlow() override;
