@@ -224,6 +224,61 @@ TEST_F(GridVerbs, LadderOperandTypedShownAndRejected)
         EXPECT_EQ(result, results.front());
 }
 
+// Reading every text position of a network while painting: a position that holds no operand
+// answers 0 with an empty record or a user-level code, never an internal error, and every
+// position that is an operand reads back.
+TEST_F(GridVerbs, EveryPositionOfAPlacedFormReadsBack)
+{
+    struct Form
+    {
+        const char* name;
+        WORD id;
+        int column;
+    };
+    const Form forms[] = {{"contact", 20, 0}, {"<=B", 173, 0},
+                          {"CRETI", 805, 1}, {"SBR_0", 1001, 1}, {"+I", 345, 1}};
+    for (const Form& form : forms)
+    {
+        SCOPED_TRACE(form.name);
+        g_LadderMgr.CloseCurrentNetwork();
+        ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(Main(), 0), 0);
+        GRID_CELL_LOCATION cursor;
+        GRID_RECTANGLE rectangle;
+        const long placed = g_Store.SRV_LAD_SetElementInst(Main(), 0, GridCell(0, form.column), form.id, 0,
+                                                           PD_EDIT_OVERWRITE, cursor, rectangle);
+        if (placed != 0)
+        {
+            ADD_FAILURE() << "placing: " << std::hex << placed;
+            continue;
+        }
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                for (BYTE region = 0; region < 3; ++region)
+                {
+                    const GRID_OPERAND_LOCATION at = GridOperand(row, column, region);
+                    int isOperand = 0;
+                    const long asked = g_Retrieve.SRV_LAD_IsOperand(Main(), 0, at, isOperand);
+                    OPERAND_ELEMENT operand;
+                    operand.symbol = "stale";
+                    const long status = g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand);
+                    EXPECT_NE(static_cast<unsigned long>(status) & 0xF0000000ul, 0xE0000000ul)
+                        << std::hex << status << " at " << std::dec << row << "," << column << "," << int(region);
+                    if (asked == 0 && isOperand != 0)
+                    {
+                        EXPECT_EQ(status, 0) << std::hex << status << " at " << std::dec << row << "," << column
+                                             << "," << int(region);
+                    }
+                    if (status == 0 && (asked != 0 || isOperand == 0))
+                    {
+                        EXPECT_TRUE(operand.symbol.IsEmpty() && operand.address.IsEmpty() && operand.value.IsEmpty())
+                            << row << "," << column << "," << int(region);
+                    }
+                }
+        GRID_CELL_LOCATION cell = GridCell(0, form.column);
+        EXPECT_EQ(g_Store.SRV_LAD_DeleteElement(Main(), 0, cell), 0);
+    }
+}
+
 TEST_F(GridVerbs, TimerBoxShowsItsTimeBaseOnItsLastRowOnly)
 {
     constexpr WORD kOnDelayTimer = 500;
