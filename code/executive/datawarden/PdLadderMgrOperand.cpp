@@ -392,9 +392,6 @@ LONG PdLadderMgr::SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATI
                         return AbortFunction(SC_DW_GRID, 0);
                 }
             }
-            status = RefuseUntakenOperand(pou, network, mainCell, number, operand);
-            if (status < 0)
-                return AbortFunction(status, 0);
             EDT_PATH path = EditPath(location.cell.row, location.cell.column);
             path.element = number;
             status = RecordOn(path, EDT_SET_OPERAND);
@@ -404,6 +401,22 @@ LONG PdLadderMgr::SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATI
             if (status >= 0)
                 status = RecordOff();
             return status < 0 ? AbortFunction(status, 1) : 0;
+        });
+}
+
+LONG PdLadderMgr::CheckOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
+                               const COperand& operand)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            DW_CHECK(OpenNetwork(pou, network));
+            GRID_CELL_LOCATION mainCell;
+            WORD number = 0;
+            GRID_ALIGN side = GRID_ALIGN_CENTER;
+            if (GetInstCell(location.cell, mainCell) < 0 || GetOperandNumber(location, mainCell, number, side) < 0)
+                return 0;
+            return RefuseUntakenOperand(pou, network, mainCell, number, operand);
         });
 }
 

@@ -60,6 +60,10 @@ long PdStore::SRV_LAD_SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LO
         operand);
     if (status < 0)
         return status;
+    // An operand the parameter does not take is refused and the cell keeps what it holds.
+    const LONG checked = g_LadderMgr.CheckOperand(pou, network, location, operand);
+    if (checked < 0)
+        return checked;
     return g_LadderMgr.SetOperand(pou, network, location, operand);
 }
 

@@ -47,6 +47,9 @@ public:
     LONG GetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, COperand& operand,
                     CBaseOperand*& pBaseOperand, OPERAND_FLAGS* pFlags, eSIGZel_LITERAL_TYPE& literalType);
     LONG SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, COperand operand);
+    // Before a typed operand is stored: SC_OPERAND_REFUSED when the parameter at the location
+    // does not take it, 0 otherwise (the position itself is checked by SetOperand).
+    LONG CheckOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, const COperand& operand);
     LONG StoreOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION mainCell, WORD number,
                       COperand operand);
     LONG GetOperandDataType(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
