@@ -4,11 +4,13 @@
 #include <Regbroker/Regbroker.h>
 #include <Sysbase/PdSymbol.h>
 #include <Sysbase/PdVariableOperand.h>
+#include <Sysbase/PdBaseOperand.h>
 #include <Sysbase/PdCellElement.h>
 #include <Sysbase/PdComServers.h>
 #include <texts/Resbroker.h>
 
 #include <algorithm>
+#include <memory>
 
 using namespace ladder;
 
@@ -296,8 +298,15 @@ LONG PdLadderMgr::GetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATI
                     status = g_pISigServer ? g_pISigServer->GetSignatureParameter(
                                                  pMain->GetInstID(), pMain->GetSubID(), number, &parameter)
                                            : SC_DW_GRID;
+                // An operand the parameter refuses is still read: the flags mark it
+                // (0x10 not taken, 0x20 text that did not parse) so that it can be shown
+                // and typed over.
                 if (status >= 0)
+                {
                     status = pElement->ValidateOperand(number, *pFlags, 0);
+                    if (status == SC_OPERAND_REFUSED)
+                        status = 0;
+                }
                 if (status >= 0)
                     status = parameter->GetDefStatusFormat(&literalType);
                 if (status < 0)
@@ -393,6 +402,54 @@ LONG PdLadderMgr::SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATI
                 status = RecordOff();
             return status < 0 ? AbortFunction(status, 1) : 0;
         });
+}
+
+LONG PdLadderMgr::CheckOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
+                               const COperand& operand)
+{
+    return Guarded(
+        [&]() -> LONG
+        {
+            DW_CHECK(OpenNetwork(pou, network));
+            GRID_CELL_LOCATION mainCell;
+            WORD number = 0;
+            GRID_ALIGN side = GRID_ALIGN_CENTER;
+            if (GetInstCell(location.cell, mainCell) < 0 || GetOperandNumber(location, mainCell, number, side) < 0)
+                return 0;
+            return RefuseUntakenOperand(pou, network, mainCell, number, operand);
+        });
+}
+
+LONG PdLadderMgr::RefuseUntakenOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION mainCell, WORD number,
+                                       const COperand& operand)
+{
+    // Text that did not parse is kept as typed (the read marks it); a call's parameters come
+    // from the called unit and are checked when the call is.
+    if ((operand.m_dwFlags & DF_ILLEGAL_SYNTAX) != 0)
+        return 0;
+    const PdGridMatrixElement* pMain = m_Grid(mainCell.row, mainCell.column);
+    if (pMain == nullptr || pMain->GetInstID() == 1001)
+        return 0;
+    PdCellElement* pElement = nullptr;
+    if (m_pLadObjMgr->GetCell(pou, network, mainCell.row, mainCell.column, pElement) < 0 || pElement == nullptr)
+        return 0;
+    CComPtr<ISigZelSignature> signature;
+    if (GetSignature(pMain->GetInstID(), pMain->GetSubID(), signature) < 0 || !signature)
+        return 0;
+    PdOperandList probe(pElement->GetOperands());
+    while (probe.GetSize() < number)
+    {
+        if (!probe.InsertAt(static_cast<WORD>(probe.GetSize()), nullptr))
+            return 0;
+    }
+    std::unique_ptr<CBaseOperand> pModel(PdBaseOperand::CreateOperand(operand));
+    const int stored = number < probe.GetSize() ? probe.ReplaceAt(number, pModel.get())
+                                                : probe.InsertAt(number, pModel.get());
+    if (!stored)
+        return 0;
+    OPERAND_FLAGS flags;
+    const STATUSCODE status = probe.Validate(signature, number, flags, 0);
+    return status == SC_OPERAND_REFUSED && (flags.m_dwFlags & OPF_INVALID) != 0 ? status : 0;
 }
 
 LONG PdLadderMgr::StoreOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION mainCell, WORD number,

@@ -60,6 +60,10 @@ long PdStore::SRV_LAD_SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LO
         operand);
     if (status < 0)
         return status;
+    // An operand the parameter does not take is refused and the cell keeps what it holds.
+    const LONG checked = g_LadderMgr.CheckOperand(pou, network, location, operand);
+    if (checked < 0)
+        return checked;
     return g_LadderMgr.SetOperand(pou, network, location, operand);
 }
 
@@ -116,6 +120,14 @@ long PdRetrieve::SRV_LAD_GetOperand(Pd_ID pou, WORD network, GRID_OPERAND_LOCATI
     operand.address.Empty();
     operand.value.Empty();
     operand.flags = OPERAND_FLAGS{};
+    // A position that holds no operand (an empty cell, a wire, an instruction without
+    // operands, a pin without a parameter) has nothing to show: the record stays empty.
+    int bOperand = 0;
+    const LONG asked = g_LadderMgr.IsOperand(pou, network, location, &bOperand);
+    if (asked < 0)
+        return asked;
+    if (bOperand == 0)
+        return 0;
     COperand value;
     CBaseOperand* pElementOperand = nullptr;
     eSIGZel_LITERAL_TYPE literalType{};

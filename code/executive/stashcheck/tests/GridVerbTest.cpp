@@ -3,6 +3,7 @@
 #include <Stashcheck/CommonClipboard.h>
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
+#include <Sysbase/PdOperandList.h>
 
 #include "DocumentFixture.h"
 
@@ -175,12 +176,45 @@ TEST_F(GridVerbs, LadderOperandTypedShownAndRejected)
     EXPECT_TRUE(operand.symbol.IsEmpty());
     EXPECT_NE(operand.flags.m_dwFlags & OPF_ADDRESS, 0u);
 
-    // Text that does not parse is stored as a symbol name marked unparsed; the ladder
-    // manager refuses it when read back, and the verb passes that on with its flags.
+    // An operand that parses but that the contact does not take (a word for a bit, a
+    // constant) is refused with the validation code and the cell keeps its operand.
+    for (const char* refused : {"VW0", "MB3", "5"})
+    {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, refused), static_cast<long>(SC_OPERAND_REFUSED));
+        ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+        EXPECT_EQ(operand.address, CString("I0.3"));
+    }
+    ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "Q0.1"), 0);
+    ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+    EXPECT_EQ(operand.address, CString("Q0.1"));
+
+    // An operand the contact does not take that came in with a stored file reads back marked
+    // as not taken, and a good text typed over it is stored.
+    ADDRESS_STRUCT word;
+    word.m_eMode = ADDR_DIRECT;
+    word.m_eArea = AREA_V;
+    word.m_eSize = OPSIZE_WORD;
+    word.m_ulOffset = 0;
+    COperand stored;
+    stored.SetAddress(word);
+    ASSERT_EQ(g_LadderMgr.StoreOperand(Main(), 0, GridCell(0, 0), 0, stored), 0);
+    ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+    EXPECT_NE(operand.flags.m_dwFlags & OPF_INVALID, 0u);
+    ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "I0.4"), 0);
+    ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+    EXPECT_EQ(operand.address, CString("I0.4"));
+    EXPECT_EQ(operand.flags.m_dwFlags & OPF_INVALID, 0u);
+
+    // Text that does not parse is stored as a symbol name marked unparsed and shown as typed.
     ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "1+2 x"), 0);
-    EXPECT_LT(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
-    EXPECT_TRUE(operand.symbol.IsEmpty());
+    ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+    EXPECT_EQ(operand.symbol, CString("1+2 x"));
     EXPECT_NE(operand.flags.m_dwFlags & OPF_SYNTAX, 0u);
+    EXPECT_NE(operand.flags.m_dwFlags & OPF_SYMBOL, 0u);
+    ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "I0.5"), 0);
+    ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+    EXPECT_EQ(operand.address, CString("I0.5"));
 
     // Deleting a vertical ignores the direction.
     std::vector<long> results;
@@ -188,6 +222,61 @@ TEST_F(GridVerbs, LadderOperandTypedShownAndRejected)
         results.push_back(g_Store.SRV_LAD_DeleteVertical(Main(), 0, GridCell(0, 0), direction));
     for (long result : results)
         EXPECT_EQ(result, results.front());
+}
+
+// Reading every text position of a network while painting: a position that holds no operand
+// answers 0 with an empty record or a user-level code, never an internal error, and every
+// position that is an operand reads back.
+TEST_F(GridVerbs, EveryPositionOfAPlacedFormReadsBack)
+{
+    struct Form
+    {
+        const char* name;
+        WORD id;
+        int column;
+    };
+    const Form forms[] = {{"contact", 20, 0}, {"<=B", 173, 0},
+                          {"CRETI", 805, 1}, {"SBR_0", 1001, 1}, {"+I", 345, 1}};
+    for (const Form& form : forms)
+    {
+        SCOPED_TRACE(form.name);
+        g_LadderMgr.CloseCurrentNetwork();
+        ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(Main(), 0), 0);
+        GRID_CELL_LOCATION cursor;
+        GRID_RECTANGLE rectangle;
+        const long placed = g_Store.SRV_LAD_SetElementInst(Main(), 0, GridCell(0, form.column), form.id, 0,
+                                                           PD_EDIT_OVERWRITE, cursor, rectangle);
+        if (placed != 0)
+        {
+            ADD_FAILURE() << "placing: " << std::hex << placed;
+            continue;
+        }
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                for (BYTE region = 0; region < 3; ++region)
+                {
+                    const GRID_OPERAND_LOCATION at = GridOperand(row, column, region);
+                    int isOperand = 0;
+                    const long asked = g_Retrieve.SRV_LAD_IsOperand(Main(), 0, at, isOperand);
+                    OPERAND_ELEMENT operand;
+                    operand.symbol = "stale";
+                    const long status = g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand);
+                    EXPECT_NE(static_cast<unsigned long>(status) & 0xF0000000ul, 0xE0000000ul)
+                        << std::hex << status << " at " << std::dec << row << "," << column << "," << int(region);
+                    if (asked == 0 && isOperand != 0)
+                    {
+                        EXPECT_EQ(status, 0) << std::hex << status << " at " << std::dec << row << "," << column
+                                             << "," << int(region);
+                    }
+                    if (status == 0 && (asked != 0 || isOperand == 0))
+                    {
+                        EXPECT_TRUE(operand.symbol.IsEmpty() && operand.address.IsEmpty() && operand.value.IsEmpty())
+                            << row << "," << column << "," << int(region);
+                    }
+                }
+        GRID_CELL_LOCATION cell = GridCell(0, form.column);
+        EXPECT_EQ(g_Store.SRV_LAD_DeleteElement(Main(), 0, cell), 0);
+    }
 }
 
 TEST_F(GridVerbs, TimerBoxShowsItsTimeBaseOnItsLastRowOnly)

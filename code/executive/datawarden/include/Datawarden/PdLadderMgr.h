@@ -47,6 +47,9 @@ public:
     LONG GetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, COperand& operand,
                     CBaseOperand*& pBaseOperand, OPERAND_FLAGS* pFlags, eSIGZel_LITERAL_TYPE& literalType);
     LONG SetOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, COperand operand);
+    // Before a typed operand is stored: SC_OPERAND_REFUSED when the parameter at the location
+    // does not take it, 0 otherwise (the position itself is checked by SetOperand).
+    LONG CheckOperand(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location, const COperand& operand);
     LONG StoreOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION mainCell, WORD number,
                       COperand operand);
     LONG GetOperandDataType(const Pd_ID& pou, WORD network, GRID_OPERAND_LOCATION location,
@@ -77,6 +80,11 @@ public:
                       GRID_CELL_LOCATION* pCursor, GRID_RECTANGLE* pRectangle);
 
 private:
+    // SC_OPERAND_REFUSED when the instruction's parameter at the number does not take the
+    // operand (an address of another size or area, a constant where it takes none); 0 else.
+    LONG RefuseUntakenOperand(const Pd_ID& pou, WORD network, GRID_CELL_LOCATION mainCell, WORD number,
+                              const COperand& operand);
+
     // Slots of the base.
     LONG InsertColumn(int column, int count, BYTE rows, BYTE columns) override;
     LONG UpdatePowerFlow() override;
