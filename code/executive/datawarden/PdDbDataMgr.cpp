@@ -60,13 +60,17 @@ LONG PdDbDataMgr::InsertCommentLine(const Pd_ID& id, WORD line, const CString& t
 
 LONG PdDbDataMgr::Insert(Pd_IDType type, Pd_ID& id)
 {
+    // A page asked for by the kinds that stand for all pages (the editor's tabs, the tree's
+    // folder) is a page like every other: numbered among the pages of the data block, so
+    // that each has an id of its own and its number follows the pages before it.
+    const Pd_IDType pageType = type == PD_IDTYPE_DB_ALL || type == PD_IDTYPE_DB_FOLDER ? PD_IDTYPE_DB : type;
     WORD count = 0;
     LONG status = m_Db.GetCount(type, count);
     if (status < 0)
         return status;
     if (count >= MaxPages)
         return SC_DB_TOO_MANY_PAGES;
-    status = m_Db.Insert(type, id);
+    status = m_Db.Insert(pageType, id);
     if (status < 0)
         return status;
     WORD line = 0;

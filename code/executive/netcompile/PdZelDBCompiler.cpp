@@ -198,9 +198,18 @@ LONG PdZelDBCompiler::CompileDBTab(const Pd_ID& page, WORD& errorCount, WORD& si
             DWORD position = pAddress->GetByteOffset();
             for (int k = 1; k < operands.GetSize(); ++k)
             {
-                const CLiteralOperand* pLiteral = CLiteralOperand::From(operands.GetAt(static_cast<WORD>(k)));
-                if (pLiteral == nullptr)
+                const CBaseOperand* pValue = operands.GetAt(static_cast<WORD>(k));
+                if (pValue == nullptr)
                     THROW_STATUS(SC_NC_INTERNAL);
+                // A value that is still no literal after the switch to values (a name the symbol
+                // table does not hold, an address typed where a value belongs) is the user's
+                // error of this row, like a first operand that stays a symbol.
+                const CLiteralOperand* pLiteral = CLiteralOperand::From(pValue);
+                if (pLiteral == nullptr)
+                {
+                    LogError(SC_DB_SYMBOL, line, k);
+                    continue;
+                }
                 const LITERAL_STRUCT& literal = pLiteral->GetLiteral();
                 const bool isString = literal.m_eSize == OPSIZE_STRING;
                 if (isString && address.m_eSize != OPSIZE_UNDEFINED && address.m_eSize != OPSIZE_BYTE)

@@ -176,9 +176,9 @@ long DB_IsPasteAvailable(int& available, EDT_CLIP_TYPE& type)
     return FilterStatus(ExecStore().SRV_DB_IsPasteAvailable(available, type));
 }
 
-long DB_Compile(Pd_ID block, unsigned short* errors, unsigned short* size)
+long DB_Compile(Pd_ID block, unsigned short* size, unsigned short* errors)
 {
-    if (!errors || !size)
+    if (!size || !errors)
         return FilterStatus(EXEC_KIND_NOT_SERVED);
-    return FilterStatus(ExecStore().SRV_DB_Compile(block, *errors, *size));
+    return FilterStatus(ExecStore().SRV_DB_Compile(block, *size, *errors));
 }

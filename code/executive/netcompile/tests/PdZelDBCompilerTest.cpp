@@ -9,7 +9,9 @@
 #include <Sysbase/PdComServers.h>
 #include <Sysbase/PdDBLine.h>
 #include <Sysbase/PdDataBlock.h>
+#include <Sysbase/PdAddressOperand.h>
 #include <Sysbase/PdLiteralOperand.h>
+#include <Sysbase/PdVariableOperand.h>
 #include <com/ClassRegistry.h>
 #include <testing/TempDir.h>
 
@@ -144,6 +146,44 @@ TEST_F(PdZelDBCompilerTest, ItsCodesAreErrorCodes)
     for (LONG code : {SC_DB_OVERLAP, SC_DB_RANGE, SC_DB_NOT_PARSED, SC_DB_TOO_LARGE, SC_DB_SYMBOL})
         EXPECT_LT(code, 0);
     EXPECT_EQ(static_cast<DWORD>(SC_DB_SYMBOL), 0xA0000ADBu);
+}
+
+// A value that is still no literal after the switch to values (a name the symbol table does
+// not hold, an address where a value belongs) is an error of its row: the compile goes on and
+// answers a status, it does not end with an internal fault.
+TEST_F(PdZelDBCompilerTest, AValueThatIsNoLiteralIsAnErrorOfItsRow)
+{
+    VARIABLE_STRUCT name;
+    name.m_eKind = ADDR_DIRECT;
+    name.m_strName = "NoSuchName";
+    const PdVariableOperand symbol(name);
+    ADDRESS_STRUCT where;
+    where.m_eMode = ADDR_DIRECT;
+    where.m_eArea = AREA_V;
+    where.m_eSize = OPSIZE_BYTE;
+    where.m_ulOffset = 20;
+    const PdAddressOperand address(where);
+    const CBaseOperand* values[] = {&symbol, &address};
+    for (const CBaseOperand* pValue : values)
+    {
+        Row(m_Page, 0, OPSIZE_BYTE, 0, {1});
+        PdDBLine row;
+        row.SetID(PD_DBLINE_BYTE);
+        where.m_ulOffset = 4;
+        const PdAddressOperand at(where);
+        row.AddOperand(&at);
+        row.AddOperand(pValue);
+        ASSERT_EQ(m_Db.StoreLine(m_Page, 1, row), 0);
+        LOG_ClearEvents();
+        WORD errors = 0;
+        WORD size = 9;
+        CFile none;
+        const LONG status = g_DbCompiler.CompileDB(m_Page, errors, size, none);
+        EXPECT_EQ(status, 0) << std::hex << status;
+        EXPECT_EQ(errors, 1);
+        EXPECT_EQ(size, 0);
+        EXPECT_TRUE(Image().empty());
+    }
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <utility>
 #include <string>
 #include <unistd.h>
 
@@ -29,6 +31,8 @@ namespace
 {
 constexpr Pd_IDType kSubroutine = 1001;
 constexpr LANGUAGE kStl = 6;
+// The data block's pages, all kinds together.
+constexpr Pd_IDType kDataPages = 5002;
 
 class ExecRoad : public ::testing::Test
 {
@@ -260,6 +264,34 @@ TEST_F(ExecRoad, TypedLinesCompileOrReportASyntaxErrorWithItsText)
         EXPECT_EQ(std::string(text).find("Translation Required"), std::string::npos) << text;
     }
     g_pISigServer->SetMnemonic(eSIGZel_MNEMONICS_TESSALY);
+}
+
+// The data block's pages, as the data block editor walks them by their place among the
+// pages: each has an id of its own, and the id's offset is that place.
+TEST_F(ExecRoad, EveryDataPageHasAnIdOfItsOwn)
+{
+    ASSERT_EQ(PRJ_InitNewPdProject(), 0);
+    for (int i = 0; i < 2; ++i)
+    {
+        Pd_ID added;
+        ASSERT_EQ(TAB_Insert(kDataPages, added), 0);
+    }
+    unsigned short count = 0;
+    ASSERT_EQ(TAB_GetCount(kDataPages, count), 0);
+    ASSERT_GE(count, 3);
+    std::set<std::pair<int, int>> seen;
+    for (unsigned short n = 0; n < count; ++n)
+    {
+        Pd_ID page;
+        ASSERT_EQ(TAB_GetId(kDataPages, n, page), 0) << n;
+        EXPECT_EQ(page.offset, n);
+        EXPECT_TRUE(seen.insert({page.type, page.offset}).second) << "page " << n << " repeats an id";
+        unsigned short offset = 0xFFFF;
+        ASSERT_EQ(TAB_GetOffset(page, offset, kDataPages), 0) << n;
+        EXPECT_EQ(offset, n);
+        CString name;
+        EXPECT_EQ(TAB_GetName(page, name), 0) << n;
+    }
 }
 
 } // namespace

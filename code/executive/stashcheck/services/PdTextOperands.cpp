@@ -4,6 +4,11 @@
 #include <Stashcheck/PdRetrieve.h>
 #include <Stashcheck/PdStore.h>
 
+#include <Datawarden/PdSymDataMgr.h>
+#include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdOperandList.h>
+#include <Sysbase/PdSymbolTypes.h>
+
 namespace PdTextOperands
 {
 
@@ -27,6 +32,28 @@ LONG ConvertOperand(const Pd_ID& pou, const COperand& in, COperand& out)
 LONG BuildMixedOperand(const Pd_ID& pou, BOOL& built, COperand& symbol, COperand& out)
 {
     return g_Retrieve.SRV_BuildMixedOperand(pou, built, symbol, out);
+}
+
+void AddSymbolCommands(const Pd_ID& pou, const CBaseOperand* pOperand, OPERAND_FLAGS& flags)
+{
+    flags.m_dwFlags &= ~(OPF_DEFINE_SYMBOL | OPF_EDIT_SYMBOL | OPF_SELECT_SYMBOL);
+    if (pOperand == nullptr)
+        return;
+    flags.m_dwFlags |= OPF_SELECT_SYMBOL;
+    if ((flags.m_dwFlags & OPF_SYNTAX) != 0)
+        return;
+    const COperand value = static_cast<COperand>(*pOperand);
+    if (value.m_nKind != OPERAND_VARIABLE || pOperand->IsInitial())
+    {
+        flags.m_dwFlags |= OPF_DEFINE_SYMBOL;
+        return;
+    }
+    WORD scope = value.m_Variable.m_wFlags;
+    if (ScopeOperand(pou, value, scope) >= 0 && scope == PD_SCOPE_LOCAL)
+        return;
+    PdGlobal symbol;
+    flags.m_dwFlags |= g_SymDataMgr.GetSymbol(value.m_Variable.m_strName, symbol, GUID_NULL) == 0 ? OPF_EDIT_SYMBOL
+                                                                                                   : OPF_DEFINE_SYMBOL;
 }
 
 } // namespace PdTextOperands

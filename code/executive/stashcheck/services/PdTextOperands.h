@@ -4,6 +4,7 @@
 #pragma once
 
 #include <Stashcheck/PdServiceTypes.h>
+#include <Stashcheck/PdSymbolCommands.h>
 
 namespace PdTextOperands
 {
@@ -14,4 +15,9 @@ LONG ScopeOperand(const Pd_ID& pou, const COperand& operand, WORD& scope);
 LONG ConvertOperand(const Pd_ID& pou, const COperand& in, COperand& out);
 // The address or value behind a symbol for a display that shows both.
 LONG BuildMixedOperand(const Pd_ID& pou, BOOL& built, COperand& symbol, COperand& out);
+// Sets the symbol command bits of the operand's flags, after its validation has filled them:
+// Select on every operand; Define on an address, a literal, a placeholder or a symbol that the
+// symbol table does not hold; Edit on a symbol that it holds. Text that did not parse and a
+// local variable take Select only.
+void AddSymbolCommands(const Pd_ID& pou, const CBaseOperand* pOperand, OPERAND_FLAGS& flags);
 } // namespace PdTextOperands

@@ -1082,7 +1082,9 @@ long PdStore::DBGetOperandFlags(const Pd_ID& id, int line, int position, OPERAND
     status = g_DBDataMgr.GetLine(id, static_cast<WORD>(line), data);
     if (status < 0)
         return status;
-    return data.ValidateOperand(static_cast<WORD>(index), flags, 0);
+    status = data.ValidateOperand(static_cast<WORD>(index), flags, 0);
+    PdTextOperands::AddSymbolCommands(id, data.GetOperand(static_cast<WORD>(index)), flags);
+    return status;
 }
 
 long PdStore::DBGetOperand(const Pd_ID& id, int line, int position, OPERAND_ELEMENT& operand)
@@ -1103,6 +1105,7 @@ long PdStore::DBGetOperand(const Pd_ID& id, int line, int position, OPERAND_ELEM
     if (pOperand == nullptr)
         return status;
     data.ValidateOperand(static_cast<WORD>(index), operand.flags, 0);
+    PdTextOperands::AddSymbolCommands(id, pOperand, operand.flags);
     const COperand value = static_cast<COperand>(*pOperand);
     const CBuildOperand build;
     switch (value.m_nKind)

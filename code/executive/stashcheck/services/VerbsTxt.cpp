@@ -1159,7 +1159,9 @@ long PdStore::TxtGetOperandFlags(const Pd_ID& id, WORD net, int line, int positi
     status = g_TxtDataMgr.GetLine(id, net, static_cast<WORD>(line), element);
     if (status < 0)
         return status;
-    return element.ValidateOperand(static_cast<WORD>(index), flags, 0);
+    status = element.ValidateOperand(static_cast<WORD>(index), flags, 0);
+    PdTextOperands::AddSymbolCommands(id, element.GetOperand(static_cast<WORD>(index)), flags);
+    return status;
 }
 
 long PdStore::TxtGetOperandDataType(const Pd_ID& id, WORD net, int line, int position, DATA_TYPE_MASK& types)
@@ -1200,6 +1202,7 @@ long PdStore::TxtGetOperand(const Pd_ID& id, WORD net, int line, int position, O
     if (status < 0)
         return status;
     element.ValidateOperand(static_cast<WORD>(index), operand.flags, 0);
+    PdTextOperands::AddSymbolCommands(id, pOperand, operand.flags);
     const COperand value = static_cast<COperand>(*pOperand);
     const CBuildOperand build;
     switch (value.m_nKind)

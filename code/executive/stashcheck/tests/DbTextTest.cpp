@@ -8,6 +8,8 @@
 #include <Regbroker/Regbroker.h>
 #include <Stashcheck/TextExport.h>
 #include <Sysbase/PdDBLine.h>
+#include <Stashcheck/PdSymbolCommands.h>
+#include <Sysbase/PdOperandList.h>
 
 #include <algorithm>
 #include <string>
@@ -260,6 +262,24 @@ TEST_F(DbText, TheCopysTextIsTheWritersTextWithoutBegin)
     ASSERT_EQ(WriteDataBlockText(untabbed, m_Page, true), 0);
     EXPECT_EQ(written, head + "BEGIN\r\n" + untabbed.substr(head.size()));
     EXPECT_EQ(std::count(copied.begin(), copied.end(), '\n'), std::count(untabbed.begin(), untabbed.end(), '\n'));
+}
+
+// The data block's operands offer the symbol commands as the program's do: its address and
+// its values can get a symbol defined for them or take one chosen from the table.
+TEST_F(DbText, OperandFlagsCarryTheSymbolCommands)
+{
+    ASSERT_EQ(Type(m_nFirst, 0, "VB100 1,2"), 0);
+    constexpr DWORD kCommands = OPF_DEFINE_SYMBOL | OPF_EDIT_SYMBOL | OPF_SELECT_SYMBOL;
+    for (int position : {1, 7})
+    {
+        SCOPED_TRACE(position);
+        OPERAND_FLAGS flags;
+        ASSERT_GE(g_Store.DBGetOperandFlags(m_Page, m_nFirst, position, flags), 0);
+        EXPECT_EQ(flags.m_dwFlags & kCommands, OPF_DEFINE_SYMBOL | OPF_SELECT_SYMBOL);
+        OPERAND_ELEMENT operand;
+        ASSERT_GE(g_Store.DBGetOperand(m_Page, m_nFirst, position, operand), 0);
+        EXPECT_EQ(operand.flags.m_dwFlags & kCommands, OPF_DEFINE_SYMBOL | OPF_SELECT_SYMBOL);
+    }
 }
 
 } // namespace

@@ -3,8 +3,11 @@
 #include <Stashcheck/PdParser.h>
 #include <Stashcheck/PdStore.h>
 
+#include <Datawarden/PdSymDataMgr.h>
 #include <Datawarden/PdTxtDataMgr.h>
 #include <Regbroker/Regbroker.h>
+#include <Stashcheck/PdSymbolCommands.h>
+#include <Sysbase/PdOperandList.h>
 
 #include "DocumentFixture.h"
 
@@ -487,6 +490,42 @@ TEST_F(StlText, AfterAConversionTheLinesAreThoseOfTheCode)
     ASSERT_EQ(g_PouDataMgr.ReverseCompileNetwork(Main(), 0, 6), 0);
     EXPECT_EQ(Lines(0), 2);
     EXPECT_EQ(AllText(0), "LDN    I0.0\r\n=      Q0.0\r\n");
+}
+
+// The symbol commands the editor offers on the operand under the caret: a symbol the table
+// holds can be edited, anything else can get a symbol defined for it, and every operand can
+// take a symbol chosen from the table.
+TEST_F(StlText, OperandFlagsCarryTheSymbolCommands)
+{
+    Pd_ID table;
+    ASSERT_EQ(g_SymDataMgr.GetId(3000, 0, table), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetName(table, 0, "Pump"), 0);
+    ASSERT_EQ(g_Store.SRV_SYM_SetValue(table, 0, "Q0.1"), 0);
+    constexpr DWORD kCommands = OPF_DEFINE_SYMBOL | OPF_EDIT_SYMBOL | OPF_SELECT_SYMBOL;
+    const struct
+    {
+        const char* text;
+        int position;
+        DWORD commands;
+    } cases[] = {
+        {"LD I0.0", 4, OPF_DEFINE_SYMBOL | OPF_SELECT_SYMBOL},
+        {"LD Pump", 4, OPF_EDIT_SYMBOL | OPF_SELECT_SYMBOL},
+        {"LD Nothing", 4, OPF_DEFINE_SYMBOL | OPF_SELECT_SYMBOL},
+        {"MOVB 5, VB1", 5, OPF_DEFINE_SYMBOL | OPF_SELECT_SYMBOL},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(Type(0, 0, (std::string(c.text) + "\r\n").c_str()), 0);
+        ASSERT_EQ(Plain(0, 0).Left(3), CString(c.text).Left(3));
+        OPERAND_FLAGS flags;
+        flags.m_dwFlags = kCommands;
+        g_Store.TxtGetOperandFlags(Main(), 0, 0, c.position, flags);
+        EXPECT_EQ(flags.m_dwFlags & kCommands, c.commands);
+        OPERAND_ELEMENT operand;
+        g_Store.TxtGetOperand(Main(), 0, 0, c.position, operand);
+        EXPECT_EQ(operand.flags.m_dwFlags & kCommands, c.commands);
+    }
 }
 
 } // namespace

@@ -36,4 +36,6 @@ long TXT_DebugProperties(int kind, const Pd_ID& document, unsigned short network
 long TXT_IncrementAddress(const Pd_ID& document, unsigned short network, int line, int column, int& first,
                           int& second, int& third, CString& text);
 long DB_IsPasteAvailable(int& available, EDT_CLIP_TYPE& type);
-long DB_Compile(Pd_ID block, unsigned short* errors, unsigned short* size);
+// Compiles the data block: the first count receives the size of its image in bytes, the second
+// its error count.
+long DB_Compile(Pd_ID block, unsigned short* size, unsigned short* errors);
