@@ -453,7 +453,7 @@ LONG CMainFrame::CompileDataBlock(unsigned short& errors)
     errors = 0;
     LogText(11077);
     unsigned short size = 0;
-    const long status = DB_Compile(Pd_ID(5000, 0, 1, GUID_NULL), &errors, &size);
+    const long status = DB_Compile(Pd_ID(5000, 0, 1, GUID_NULL), &size, &errors);
     if (status >= 0) {
         CString line;
         line.Format(PdLoadText(11083).GetString(), static_cast<unsigned>(size), static_cast<unsigned>(errors));

@@ -13,6 +13,7 @@
 
 #include <Execgate/ExecPrj.h>
 #include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
 #include <Eventkeep/Eventkeep.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelFileDialog.h>
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -177,6 +179,33 @@ TEST_F(MainFrame, NewCompileAllSaveCloseAndReopenFromTheRecentList)
     ASSERT_EQ(PRJ_GetCurrentProject(&project), 0);
     EXPECT_NE(Title().Find("Line3"), -1);
     EXPECT_STREQ(m_app->GetProjectPath().GetString(), Path("Line3.pdp").GetString());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// A data block that holds values compiles without errors, and its size and error count land in
+// their own places of the output line.
+TEST_F(MainFrame, CompileAllOfADataBlockWithValuesReportsItsSizeAndNoErrors)
+{
+    Start();
+    Pd_ID page;
+    ASSERT_EQ(TAB_GetId(5002, 0, page), 0);
+    int endLine = 0;
+    int endColumn = 0;
+    ASSERT_EQ(TXT_InsBlock(page, 0, 0, 0, endLine, endColumn, "VB0 5\r\nVW2 1000, 2000\r\nVD8 3.5\r\n"), 0);
+
+    ClickToolBar(ID_PD_PLC_COMPILE_ALL);
+    const std::vector<CString> lines = OutputLines();
+    bool sizeLine = false;
+    for (const CString& line : lines) {
+        unsigned size = 0;
+        unsigned errors = 0;
+        if (std::sscanf(line.GetString(), "Block size = %u (words), %u errors", &size, &errors) == 2) {
+            sizeLine = true;
+            EXPECT_EQ(errors, 0u) << line.GetString();
+        }
+    }
+    EXPECT_TRUE(sizeLine) << "no data block size line";
+    EXPECT_TRUE(Contains(lines, "Total errors: 0")) << "the data block was counted as failed";
     EXPECT_TRUE(m_boxes.empty());
 }
 
