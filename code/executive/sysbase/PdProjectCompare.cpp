@@ -51,6 +51,22 @@ int LineOfInstruction(const PdNetwork& network, int k)
     return list.GetSize() - 1;
 }
 
+// The networks of a unit as its program block holds them: the block ends a unit after its
+// last network with code, so empty or comment-only networks after it never reach the
+// controller and are not a difference.
+int CompareCodeNetworkCount(PdPou& pou)
+{
+    int count = pou.GetNumNetworks();
+    while (count > 0)
+    {
+        PdNetwork* pNetwork = pou.GetNetwork(static_cast<WORD>(count - 1));
+        if (pNetwork != nullptr && pNetwork->GetCompInsts().GetSize() != 0)
+            break;
+        --count;
+    }
+    return count;
+}
+
 // One section of a block from the block builder, in task memory that this holder frees.
 struct TaskBytes
 {
@@ -515,8 +531,8 @@ int PdProjectCompare::ComparePou(PdPou& own, PdPou& other, OBCompareResultStruct
         return 1;
     }
     const int bProtected = nProtected != 0 ? 1 : 0;
-    const int ownCount = own.GetNumNetworks();
-    const int otherCount = other.GetNumNetworks();
+    const int ownCount = CompareCodeNetworkCount(own);
+    const int otherCount = CompareCodeNetworkCount(other);
     const int larger = ownCount > otherCount ? ownCount : otherCount;
     for (int k = 0; k < larger; ++k)
     {
