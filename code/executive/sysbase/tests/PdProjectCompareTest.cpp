@@ -15,6 +15,8 @@
 #include <Sysbase/PdInstructionList.h>
 #include <Sysbase/PdLineElement.h>
 #include <Sysbase/PdLineNetwork.h>
+#include <Sysbase/PdLocTable.h>
+#include <Sysbase/PdLocal.h>
 #include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdPouMap.h>
@@ -791,6 +793,44 @@ TEST_F(PdProjectCompareTest, NetworksWithoutCodeAfterTheLastAreNotADifference)
         EXPECT_EQ(compare.GetResults()[0].m_nNetwork, -1);
     }
     m_pBlock->m_pController = &m_Controller;
+}
+
+// The open rows a subroutine's local table keeps for new entries, and what the editor
+// derives for a row, are not in the controller; a declared local is.
+TEST_F(PdProjectCompareTest, OnlyDeclaredLocalsAreCompared)
+{
+    PdPou* pOwn = nullptr;
+    ASSERT_TRUE(PouMap(m_Project).GetAt(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), pOwn));
+    PdLocTable table;
+    for (VAR_TYPE kind : {VAR_IN, VAR_IN_OUT, VAR_OUT, VAR_TEMP})
+    {
+        PdLocal open;
+        open.SetVarType(kind);
+        open.SetMemArea(0x2EF3);
+        open.SetEditable(1);
+        ASSERT_TRUE(table.Add(&open));
+    }
+    ASSERT_TRUE(table.Add(nullptr));
+    pOwn->SetLocals(table);
+    {
+        PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+        EXPECT_EQ(RunCompare(compare), 0);
+        EXPECT_EQ(compare.CompareFailed(), 0);
+        EXPECT_EQ(m_Lines.GetSize(), 0);
+    }
+
+    PdLocal declared;
+    declared.SetName(PdString("Speed"));
+    declared.SetVarType(VAR_IN);
+    declared.SetDataType(4);
+    ASSERT_TRUE(table.InsertAt(0, &declared));
+    pOwn->SetLocals(table);
+    PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+    m_Lines.RemoveAll();
+    EXPECT_EQ(RunCompare(compare), 0);
+    ASSERT_EQ(compare.GetResults().GetSize(), 1);
+    EXPECT_EQ(compare.GetResults()[0].m_eError, eCompLocalTable);
+    EXPECT_EQ(compare.GetResults()[0].m_Id.type, PD_IDTYPE_SBR);
 }
 
 } // namespace
