@@ -6,6 +6,7 @@
 #include <Sysbase/PdLineElement.h>
 #include <Sysbase/PdLineNetwork.h>
 #include <Sysbase/PdLocTable.h>
+#include <Sysbase/PdLocal.h>
 #include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdPouMap.h>
@@ -18,6 +19,7 @@
 #include <win/TaskMem.h>
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -49,6 +51,52 @@ int LineOfInstruction(const PdNetwork& network, int k)
             return i;
     }
     return list.GetSize() - 1;
+}
+
+// The networks of a unit as its program block holds them: the block ends a unit after its
+// last network with code, so empty or comment-only networks after it never reach the
+// controller and are not a difference.
+int CompareCodeNetworkCount(PdPou& pou)
+{
+    int count = pou.GetNumNetworks();
+    while (count > 0)
+    {
+        PdNetwork* pNetwork = pou.GetNetwork(static_cast<WORD>(count - 1));
+        if (pNetwork != nullptr && pNetwork->GetCompInsts().GetSize() != 0)
+            break;
+        --count;
+    }
+    return count;
+}
+
+// The declared locals of a table: its rows with a name. The open rows the editor keeps for
+// new entries, and what the editor derives (memory areas, status flags), never reach the
+// controller.
+std::vector<const PdLocal*> CompareDeclaredLocalRows(const PdLocTable& table)
+{
+    std::vector<const PdLocal*> rows;
+    for (int r = 0; r < table.GetSize(); ++r)
+    {
+        const PdLocal* pLocal = nullptr;
+        if (table.GetAt(static_cast<WORD>(r), pLocal) && pLocal != nullptr &&
+            !pLocal->GetName().m_Text.Str().empty())
+            rows.push_back(pLocal);
+    }
+    return rows;
+}
+
+// 1 when two local tables declare the same locals in the same order: name, kind and data type.
+int CompareDeclaredLocals(const PdLocTable& own, const PdLocTable& other)
+{
+    const std::vector<const PdLocal*> a = CompareDeclaredLocalRows(own);
+    const std::vector<const PdLocal*> b = CompareDeclaredLocalRows(other);
+    if (a.size() != b.size())
+        return 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i]->GetName().m_Text.Str() != b[i]->GetName().m_Text.Str() ||
+            a[i]->GetVarType() != b[i]->GetVarType() || a[i]->GetDataType() != b[i]->GetDataType())
+            return 0;
+    return 1;
 }
 
 // One section of a block from the block builder, in task memory that this holder frees.
@@ -456,7 +504,7 @@ LONG PdProjectCompare::ComparePous(PdProject& other)
                 SetCompareError(eCompPouOnlyInProject, 0, m_aResults.GetSize(), record);
                 continue;
             }
-            if (type == PD_IDTYPE_SBR && !pPou->GetLocTable().SimpleCompare(pTwin->GetLocTable()))
+            if (type == PD_IDTYPE_SBR && !CompareDeclaredLocals(pPou->GetLocTable(), pTwin->GetLocTable()))
                 SetCompareError(eCompLocalTable, 0, m_aResults.GetSize(), record);
             ComparePou(*pPou, *pTwin, record);
         }
@@ -515,8 +563,8 @@ int PdProjectCompare::ComparePou(PdPou& own, PdPou& other, OBCompareResultStruct
         return 1;
     }
     const int bProtected = nProtected != 0 ? 1 : 0;
-    const int ownCount = own.GetNumNetworks();
-    const int otherCount = other.GetNumNetworks();
+    const int ownCount = CompareCodeNetworkCount(own);
+    const int otherCount = CompareCodeNetworkCount(other);
     const int larger = ownCount > otherCount ? ownCount : otherCount;
     for (int k = 0; k < larger; ++k)
     {

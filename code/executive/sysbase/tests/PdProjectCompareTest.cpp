@@ -15,6 +15,8 @@
 #include <Sysbase/PdInstructionList.h>
 #include <Sysbase/PdLineElement.h>
 #include <Sysbase/PdLineNetwork.h>
+#include <Sysbase/PdLocTable.h>
+#include <Sysbase/PdLocal.h>
 #include <Sysbase/PdNetwork.h>
 #include <Sysbase/PdPou.h>
 #include <Sysbase/PdPouMap.h>
@@ -723,6 +725,112 @@ TEST_F(PdProjectCompareTest, StlDifferenceNamesTheLineOfTheInstruction)
     ASSERT_EQ(compare.GetResults().GetSize(), 1);
     EXPECT_EQ(compare.GetResults()[0].m_eError, eCompNetworkDiffers);
     EXPECT_EQ(compare.GetResults()[0].m_nInstruction, 2);
+}
+
+// The program block ends a unit after its last network with code: networks after it that
+// hold nothing, or only a title and comment, are not in the controller.
+TEST_F(PdProjectCompareTest, NetworksWithoutCodeAfterTheLastAreNotADifference)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(PdPou& own, PdPou& controller);
+        LONG error; // -1: the unit compares equal
+    };
+    const Case cases[] = {
+        {"empty networks of a new main program", [](PdPou& own, PdPou&) { own.InsertNetwork(2, PD_LANG_STL, 23); },
+         -1},
+        {"a network with only a title and comment",
+         [](PdPou& own, PdPou&) {
+             own.InsertNetwork(2, PD_LANG_LAD, 2);
+             own.GetNetwork(2)->SetTitle(PdString("Spare"));
+             own.GetNetwork(2)->SetComment(PdString("kept for later"));
+         },
+         -1},
+        {"empty networks on both sides", [](PdPou& own, PdPou& controller) {
+             own.InsertNetwork(2, PD_LANG_STL, 3);
+             controller.InsertNetwork(2, PD_LANG_STL, 1);
+         }, -1},
+        {"a network with code after empty ones",
+         [](PdPou& own, PdPou&) {
+             own.InsertNetwork(2, PD_LANG_STL, 3);
+             AddInstruction(own, 4, 510, 20);
+         },
+         eCompNetworkCount},
+        {"a network with code only in the controller",
+         [](PdPou& own, PdPou& controller) {
+             own.InsertNetwork(2, PD_LANG_STL, 1);
+             controller.InsertNetwork(2, PD_LANG_STL, 1);
+             AddInstruction(controller, 2, 510, 20);
+         },
+         eCompNetworkCount},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PdProject project;
+        PdProject controller;
+        FillProgram(project);
+        FillProgram(controller);
+        PdPou* pOwn = nullptr;
+        PdPou* pController = nullptr;
+        ASSERT_TRUE(PouMap(project).GetAt(Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), pOwn));
+        ASSERT_TRUE(PouMap(controller).GetAt(Pd_ID(PD_IDTYPE_OB, 0, 1, GUID_NULL), pController));
+        c.change(*pOwn, *pController);
+        m_pBlock->m_pController = &controller;
+        PdProjectCompare compare(project, m_pComm, m_pBlock);
+        m_Lines.RemoveAll();
+        EXPECT_EQ(RunCompare(compare), 0);
+        if (c.error < 0)
+        {
+            EXPECT_EQ(compare.CompareFailed(), 0);
+            EXPECT_EQ(m_Lines.GetSize(), 0);
+            continue;
+        }
+        ASSERT_EQ(compare.GetResults().GetSize(), 1);
+        EXPECT_EQ(compare.GetResults()[0].m_eError, c.error);
+        EXPECT_EQ(compare.GetResults()[0].m_Id.type, PD_IDTYPE_OB);
+        EXPECT_EQ(compare.GetResults()[0].m_nNetwork, -1);
+    }
+    m_pBlock->m_pController = &m_Controller;
+}
+
+// The open rows a subroutine's local table keeps for new entries, and what the editor
+// derives for a row, are not in the controller; a declared local is.
+TEST_F(PdProjectCompareTest, OnlyDeclaredLocalsAreCompared)
+{
+    PdPou* pOwn = nullptr;
+    ASSERT_TRUE(PouMap(m_Project).GetAt(Pd_ID(PD_IDTYPE_SBR, 0, 1, GUID_NULL), pOwn));
+    PdLocTable table;
+    for (VAR_TYPE kind : {VAR_IN, VAR_IN_OUT, VAR_OUT, VAR_TEMP})
+    {
+        PdLocal open;
+        open.SetVarType(kind);
+        open.SetMemArea(0x2EF3);
+        open.SetEditable(1);
+        ASSERT_TRUE(table.Add(&open));
+    }
+    ASSERT_TRUE(table.Add(nullptr));
+    pOwn->SetLocals(table);
+    {
+        PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+        EXPECT_EQ(RunCompare(compare), 0);
+        EXPECT_EQ(compare.CompareFailed(), 0);
+        EXPECT_EQ(m_Lines.GetSize(), 0);
+    }
+
+    PdLocal declared;
+    declared.SetName(PdString("Speed"));
+    declared.SetVarType(VAR_IN);
+    declared.SetDataType(4);
+    ASSERT_TRUE(table.InsertAt(0, &declared));
+    pOwn->SetLocals(table);
+    PdProjectCompare compare(m_Project, m_pComm, m_pBlock);
+    m_Lines.RemoveAll();
+    EXPECT_EQ(RunCompare(compare), 0);
+    ASSERT_EQ(compare.GetResults().GetSize(), 1);
+    EXPECT_EQ(compare.GetResults()[0].m_eError, eCompLocalTable);
+    EXPECT_EQ(compare.GetResults()[0].m_Id.type, PD_IDTYPE_SBR);
 }
 
 } // namespace

@@ -352,33 +352,50 @@ TEST_F(CableRoad, DownloadRunStopCompareClockInformationUpload)
     }
     EXPECT_EQ(uploaded, downloaded);
 
-    // Compare: equal, then different after an edit.
+    // Compare the program block and the data block: equal, then different after an edit.
+    struct CompareLists
+    {
+        std::vector<std::string> program;
+        std::vector<std::string> data;
+        COLORREF programColour = 0;
+        COLORREF dataColour = 0;
+    };
     auto compare = [&](const char* picture) {
         CDialogCompare dialog(&m_parent);
         dialog.m_options.destination = target;
-        std::string first;
-        COLORREF colour = 0;
+        CompareLists lists;
         m_script.Then([&](CDialog& d) {
-            // The data block is compared; the program block's own comparison after a round
-            // trip is the project model's matter.
-            Press(d, 40202);
             Press(d, 3970);
-            first = qobject_cast<QComboBox*>(d.GetDlgItemWidget(40208))->itemText(0).toStdString();
-            colour = dialog.GetListColour(1);
+            const auto items = [&](int id) {
+                std::vector<std::string> texts;
+                auto* combo = qobject_cast<QComboBox*>(d.GetDlgItemWidget(id));
+                for (int i = 0; i < combo->count(); ++i)
+                    texts.push_back(combo->itemText(i).toStdString());
+                return texts;
+            };
+            lists.program = items(40207);
+            lists.data = items(40208);
+            lists.programColour = dialog.GetListColour(0);
+            lists.dataColour = dialog.GetListColour(1);
             Screenshot(d, picture);
             return IDCANCEL;
         });
         dialog.DoModal();
-        return std::make_pair(first, colour);
+        return lists;
     };
-    const auto same = compare("compare-equal");
-    EXPECT_EQ(same.first, PdOnlineText(12095).GetString());
-    EXPECT_EQ(same.second, CDialogCompare::kSame);
+    const std::vector<std::string> sameLines = {PdOnlineText(12095).GetString()};
+    const CompareLists same = compare("compare-equal");
+    EXPECT_EQ(same.program, sameLines);
+    EXPECT_EQ(same.programColour, CDialogCompare::kSame);
+    EXPECT_EQ(same.data, sameLines);
+    EXPECT_EQ(same.dataColour, CDialogCompare::kSame);
     int endLine = 0;
     int endColumn = 0;
     ASSERT_EQ(TXT_InsBlock(kDataPage, 0, 0, 0, endLine, endColumn, "VB40 7\r\n"), 0);
-    const auto different = compare("compare-different");
-    EXPECT_EQ(different.second, CDialogCompare::kDifferent) << different.first;
+    const CompareLists different = compare("compare-different");
+    EXPECT_EQ(different.program, sameLines);
+    ASSERT_FALSE(different.data.empty());
+    EXPECT_EQ(different.dataColour, CDialogCompare::kDifferent) << different.data[0];
 
     EXPECT_TRUE(m_services.m_reports.empty());
 }
