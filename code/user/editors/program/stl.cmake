@@ -19,7 +19,7 @@ if(ZEL_TESTS)
     find_package(Qt6 REQUIRED COMPONENTS Test)
     zel_add_test(StlEditorTests
         SOURCES
-            ${CMAKE_CURRENT_LIST_DIR}/tests/StlEditorTestMain.cpp
+            ${CMAKE_SOURCE_DIR}/platform/ui/tests/ScriptedTestMain.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/SitCtrlTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlGoldenTest.cpp
             ${CMAKE_CURRENT_LIST_DIR}/tests/StlNetworkCtrlTest.cpp

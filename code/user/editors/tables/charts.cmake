@@ -40,7 +40,7 @@ if(ZEL_TESTS)
             ${PD_CHARTS_DIR}/tests/VarGridDataTest.cpp
             ${PD_CHARTS_DIR}/tests/XRefGridDataTest.cpp
             ${PD_CHARTS_DIR}/tests/XRefViewTest.cpp
-            ${PD_CHARTS_DIR}/tests/ChartTestMain.cpp
+            ${CMAKE_SOURCE_DIR}/platform/ui/tests/ScriptedTestMain.cpp
         DEPENDS PlindoraTableEditors BrightPeer PlatformRegistry PlatformTexts Qt6::Test
         LABELS gui
         RUN_SERIAL)

@@ -1,5 +1,6 @@
-// The online dialogs' tests run under one application object on the offscreen platform, with
-// the English texts; modal runs and message boxes are scripted by each test.
+// The main of the window tests that run under one application object on the offscreen platform,
+// with the English texts. A real modal run would wait for a user: a modal dialog or message box
+// that a test did not script fails that test instead of hanging it.
 #include <texts/Resbroker.h>
 #include <ui/CWinApp.h>
 
