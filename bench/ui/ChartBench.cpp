@@ -63,14 +63,3 @@ BENCHMARK(BM_RefreshChartOf200Rows)->Unit(benchmark::kMillisecond);
 void BM_RefreshChartOf200RowsAllOnScreen(benchmark::State& state) { RefreshChart(state, 22 * kChartRows + 60); }
 BENCHMARK(BM_RefreshChartOf200RowsAllOnScreen)->Unit(benchmark::kMillisecond);
 }
-
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    CWinApp app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -267,13 +267,3 @@ void BM_PowerFlowTenNetworks(benchmark::State& state)
 BENCHMARK(BM_PowerFlowTenNetworks)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    CWinApp app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
