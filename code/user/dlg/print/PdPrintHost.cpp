@@ -1,7 +1,12 @@
 // The default print host over the executive interface, and the state of a print run.
 #include <PrintView/PdPrintHost.h>
 
+#include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecCht.h>
+#include <Execgate/ExecSym.h>
+#include <Execgate/ExecTxt.h>
+#include <Execgate/ExecXref.h>
 #include <Execgate/ExecTab.h>
 #include <Regcommon/Regcommon.h>
 
@@ -76,6 +81,55 @@ int PdPrintHost::GetMnemonicSetting()
 {
     CRDCLg_oRegCmnCUser* user = GetCmnCUser();
     return user ? user->m_Common.m_Settings.m_CurrentMnemonic.GetValue() : 1;
+}
+
+LONG PdPrintHost::IsXrefCurrent(int& current) { return XREF_IsXrefCurrent(current); }
+
+BOOL PdPrintHost::InRunModeEdit()
+{
+    int flag = 0;
+    return PRJ_InRunModeEdit(&flag) >= 0 && flag ? TRUE : FALSE;
+}
+
+LONG PdPrintHost::GetRangeLimits(int nComponent, const Pd_ID& id, int nView, int& n, int& to)
+{
+    unsigned short count = 0;
+    long status = 0;
+    switch (nComponent) {
+    case 0: {
+        unsigned short last = 0;
+        status = POU_GetNetCnt(id, count);
+        if (status >= 0)
+            status = POU_GetLastNet(id, last);
+        n = count;
+        to = last + 1;
+        return status;
+    }
+    case 1:
+        status = SYM_GetNumberRows(id, count);
+        break;
+    case 2:
+        status = CHT_GetNumberRows(id, count);
+        break;
+    case 4:
+        status = nView == 0   ? XREF_GetNumberReferences(count)
+                 : nView == 1 ? XREF_GetNumberByteUsageRows(count, 10)
+                 : nView == 2 ? XREF_GetNumberBitUsageRows(count, 8)
+                              : XREF_GetNumberEdgeRows(count, 10);
+        break;
+    case 3: {
+        int lines = 0;
+        status = TXT_GetLineCount(id, 0, lines);
+        n = lines;
+        to = lines;
+        return status;
+    }
+    default:
+        break;
+    }
+    n = count;
+    to = count;
+    return status;
 }
 
 PdPrintHost& PdGetPrintHost() { return g_pPrintHost ? *g_pPrintHost : g_defaultPrintHost; }

@@ -61,6 +61,19 @@ public:
     void ReportError(UINT nTextId, LONG status) override { reported.push_back({nTextId, status}); }
     int GetRegionalSetting(const char* pszName) override { return regional[pszName]; }
     int GetMnemonicSetting() override { return 1; }
+    LONG IsXrefCurrent(int& current) override
+    {
+        current = xrefCurrent;
+        return 0;
+    }
+    BOOL InRunModeEdit() override { return FALSE; }
+    LONG GetRangeLimits(int, const Pd_ID&, int, int& n, int& to) override
+    {
+        n = rangeCount;
+        to = rangeCount;
+        return 0;
+    }
+    void SendCommand(UINT nID) override { commands.push_back(nID); }
 
     PdPrintProperties props;
     LONG propsStatus = 0;
@@ -72,6 +85,9 @@ public:
     std::map<int, std::vector<std::vector<std::string>>> reports;  // configuration: lines of columns
     std::map<std::string, int> regional;
     std::vector<std::pair<UINT, LONG>> reported;
+    int xrefCurrent = 1;
+    int rangeCount = 10;
+    std::vector<UINT> commands;
 };
 
 }  // namespace printtest

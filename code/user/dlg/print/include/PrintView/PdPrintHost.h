@@ -34,6 +34,17 @@ public:
     virtual int GetRegionalSetting(const char* pszName);
     // The operand letters: 1 for the international ones.
     virtual int GetMnemonicSetting();
+
+    // What the print dialog asks: whether the cross reference is current, whether the project
+    // is in edit-in-RUN mode, the kind of the current Find target, and the limits of a range
+    // for an object of a component (view: the cross-reference view 0 to 3): its row, network or
+    // line count n and the default last value.
+    virtual LONG IsXrefCurrent(int& current);
+    virtual BOOL InRunModeEdit();
+    virtual int GetFindTargetKind() { return 0; }
+    virtual LONG GetRangeLimits(int nComponent, const Pd_ID& id, int nView, int& n, int& to);
+    // Sends a command to the main window (Print Preview, Page Setup, File Print).
+    virtual void SendCommand(UINT nID) {}
 };
 
 // The installed host (a host over the executive interface until one is set). Not owned;
