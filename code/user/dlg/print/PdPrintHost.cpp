@@ -42,7 +42,7 @@ Pd_ID PdPrintHost::GetObjectId(WORD nType, WORD nIndex)
     return id;
 }
 
-CString PdPrintHost::GetObjectDisplayName(const Pd_ID& id)
+CString PdPrintHost::GetObjectName(const Pd_ID& id)
 {
     CString name;
     return TAB_GetName(id, name) < 0 ? CString() : name;

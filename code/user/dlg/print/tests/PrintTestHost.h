@@ -42,7 +42,7 @@ public:
     }
     WORD GetObjectCount(WORD nType) override { return static_cast<WORD>(objects[nType].size()); }
     Pd_ID GetObjectId(WORD nType, WORD nIndex) override { return Pd_ID(nType, nIndex, 1, GUID_NULL); }
-    CString GetObjectDisplayName(const Pd_ID& id) override
+    CString GetObjectName(const Pd_ID& id) override
     {
         const auto& list = objects[static_cast<WORD>(id.type)];
         return id.offset < list.size() ? CString(list[id.offset].c_str()) : CString();

@@ -22,7 +22,8 @@ public:
     virtual LONG GetProjectName(CString& name);
     virtual WORD GetObjectCount(WORD nType);
     virtual Pd_ID GetObjectId(WORD nType, WORD nIndex);
-    virtual CString GetObjectDisplayName(const Pd_ID& id);
+    virtual CString GetObjectName(const Pd_ID& id);
+    virtual CString GetObjectDisplayName(const Pd_ID& id) { return GetObjectName(id); }
     virtual LONG GetSystemBlock(EXSBData& block);
     virtual LONG GetDeviceName(CString& name);
     // Appends the lines of one wizard configuration's report to the print document.
