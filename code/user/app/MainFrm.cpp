@@ -15,6 +15,8 @@
 #include <Plindora/PdTree.h>
 #include <Plindora/PdUserTools.h>
 #include <Plindora/PdWindowPlacement.h>
+#include <PrintView/PdPreviewView.h>
+#include <PrintView/PdPrintHost.h>
 
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
@@ -81,10 +83,13 @@ CMainFrame::CMainFrame()
     BindCommands();
     BindShellCommands();
     BindMessages();
+    BindPrintCommands();
 }
 
 CMainFrame::~CMainFrame()
 {
+    m_pPreview.reset();
+    PdSetPrintHost(nullptr);
     PdFindData::SetChangeHook(nullptr);
     PdFindData(nullptr, 0);
 }
