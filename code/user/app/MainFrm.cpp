@@ -8,6 +8,7 @@
 #include <Plindora/PdAbout.h>
 #include <ui/ZelPrint.h>
 #include <Plindora/PdFindData.h>
+#include <Plindora/PdGroupBar.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdCommandTexts.h>
 #include <Plindora/PdHelpers.h>
@@ -158,6 +159,8 @@ void CMainFrame::CreateBars()
     CreateShellBars();
     m_pTree = std::make_unique<PdTree>(this);
     m_pTree->InitTree();
+    m_pGroupBar = std::make_unique<PdGroupBar>(this);
+    m_pGroupBar->OnCreate();
 }
 
 void CMainFrame::BuildMenus(BOOL bFull)
@@ -334,6 +337,7 @@ void CMainFrame::EnterProjectLayout()
                 app->m_nLayoutValid = 1;
             m_pOutput->GetDock()->show();
             m_pToolBar->show();
+            ShowNavigationBar(TRUE);
         }
     }
     GetMainWindow()->statusBar()->show();
@@ -358,6 +362,7 @@ void CMainFrame::EnterStartLayout()
     m_pOutput->GetDock()->hide();
     if (m_pTree)
         m_pTree->Show(FALSE);
+    ShowNavigationBar(FALSE);
     for (int i = 1; i < static_cast<int>(m_customBars.size()); ++i)
         ShowCustomToolBar(i, FALSE);
     BuildMenus(FALSE);

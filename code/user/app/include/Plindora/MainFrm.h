@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 
+class PdGroupBar;
 class PdPlindoraApp;
 class PdTree;
 class PdUserTools;
@@ -154,6 +155,9 @@ public:
 
     // The tree bar.
     PdTree* GetTreeBar() const { return m_pTree.get(); }
+    // The navigation bar (null before the window exists).
+    PdGroupBar* GetGroupBar() const { return m_pGroupBar.get(); }
+    void ShowNavigationBar(BOOL bShow);
     void RefreshTree();
     void OnObjectChanged(const Pd_ID& id);
 
@@ -163,6 +167,15 @@ public:
     // Runs an executive call again once after the controller asked for a password that the
     // user gave; the status of the last call made.
     LONG CallWithPasswordRetry(const std::function<LONG()>& call);
+
+    // Wizard launching (MainFrmWizards.cpp): a run by object type with the selector (-1 new,
+    // -2 the list of existing configurations, n the n-th of its kind) and start page id; a
+    // run from the tree folder of a kind; a deletion of a configuration with what it
+    // generated; and the refresh that shows what a wizard changed.
+    void RunWizard(Pd_IDType type, int nSelector, int nStartPageId);
+    void RunWizardOfType(Pd_IDType type);
+    void DeleteWizardConfiguration(Pd_IDType type, int nIndex);
+    void RefreshAfterWizard();
 
     // Object commands.
     static Pd_IDType GetGroupType(const Pd_ID& id);
@@ -251,6 +264,10 @@ private:
     // The online dialogs' commands (MainFrmOnlineDialogs.cpp).
     void BindOnlineDialogs();
     void BindCommandRules();
+    void BindWizardCommands();
+    void LaunchWizard(Pd_IDType type, int nSelector, int nStartPageId, int nKind);
+    void RunWizardChooser(int nSelector, int nStartPageId);
+    void ReportWizardNotAvailable(UINT nNameId);
     void BindObjectMessages();
     void BindShellCommand(UINT nID, std::function<void()> fn);
     void BuildShellMenus(QMenu* pView, QMenu* pPlc);
@@ -300,6 +317,7 @@ private:
     std::unique_ptr<QObject> m_pTipFilter;
     QMenu* m_pToolsMenu = nullptr;
     std::unique_ptr<PdTree> m_pTree;
+    std::unique_ptr<PdGroupBar> m_pGroupBar;
     std::unique_ptr<PdUserTools> m_pUserTools;
     std::unique_ptr<CFindReplaceGoto> m_pFind;
     int m_nStatusWasOn = 0;
