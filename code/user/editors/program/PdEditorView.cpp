@@ -18,6 +18,7 @@
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdTabManager.h>
 #include <EditorFramework/PERulerCtrl.h>
+#include <TableEditors/PdLocalVarTableView.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -152,7 +153,7 @@ BOOL PdEditorView::CreateView(QWidget* pParent, UINT nID)
     return TRUE;
 }
 
-void PdEditorView::SetPou(const Pd_ID& id, BOOL)
+void PdEditorView::SetPou(const Pd_ID& id, BOOL syncVarTable)
 {
     SetPouId(id);
     m_table.SetPouId(id);
@@ -160,6 +161,11 @@ void PdEditorView::SetPou(const Pd_ID& id, BOOL)
         for (auto& part : row)
             if (part)
                 part->SetPouId(id);
+    if (!syncVarTable || !GetDocument())
+        return;
+    for (CView* view : GetDocument()->GetViews())
+        if (auto* table = dynamic_cast<PdLocalVarTableView*>(view))
+            table->SetPouId(id);
 }
 
 int PdEditorView::GetNetworkCount()

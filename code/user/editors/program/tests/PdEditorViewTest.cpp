@@ -582,7 +582,7 @@ TEST_F(PdEditorViewTest, PrintingLaysTheNetworksOutOnPagesWithTheirNumbersBeside
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
 }
 
-TEST_F(PdEditorViewTest, AProtectedPouPrintsOnlyItsComment)
+TEST_F(PdEditorViewTest, AProtectedPouPrintsItsPropertiesAndOfItsNetworksOnlyItsComment)
 {
     Open(40, 0x101);
     QPixmap surface(800, 1200);
@@ -590,9 +590,25 @@ TEST_F(PdEditorViewTest, AProtectedPouPrintsOnlyItsComment)
     CDC dc(&painter);
     m_view->SetPrintPageRect(CRect(0, 0, 700, 1000), 96);
     PdPrintOptions options;
+    PEWriteSetting("PrintProperties", 1);
+    EXPECT_EQ(m_view->PaginatePou(&dc, nullptr, options), 1);
+    ASSERT_EQ(m_view->GetPageTable().size(), 2u);
+    EXPECT_EQ(m_view->GetPageTable()[0].network, -2);
+    EXPECT_EQ(m_view->GetPageTable()[1].kind, PE_PART_POU_COMMENT);
+    EXPECT_GT(m_view->GetPageTable()[1].y, 25) << "the comment stands below the properties block";
+
+    // Without the properties block, and when the properties cannot be read (reported once,
+    // no room taken), only the comment.
+    PEWriteSetting("PrintProperties", 0);
     EXPECT_EQ(m_view->PaginatePou(&dc, nullptr, options), 1);
     ASSERT_EQ(m_view->GetPageTable().size(), 1u);
     EXPECT_EQ(m_view->GetPageTable()[0].kind, PE_PART_POU_COMMENT);
+    PEWriteSetting("PrintProperties", 1);
+    m_model->m_failures["GetProperties"] = static_cast<LONG>(0xA0000271);
+    m_view->PaginatePou(&dc, nullptr, options);
+    ASSERT_EQ(m_view->GetPageTable().size(), 1u);
+    EXPECT_EQ(m_view->GetPageTable()[0].y, 0);
+    m_model->m_failures.clear();
 }
 
 }  // namespace
