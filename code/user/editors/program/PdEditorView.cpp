@@ -2,6 +2,7 @@
 #include <ProgramEditor/PdEditorView.h>
 
 #include <ProgramEditor/IPEModel.h>
+#include <ProgramEditor/PEEditorSettings.h>
 #include <ProgramEditor/PECodeListingCtrl.h>
 #include <ProgramEditor/PEGutterCtrl.h>
 #include <ProgramEditor/PENetNumberCtrl.h>
@@ -596,6 +597,8 @@ void PdEditorView::CommitEdit()
 BOOL PdEditorView::OnDocumentHint(LPARAM lHint)
 {
     PdView::OnDocumentHint(lHint);
+    // A hint may follow a change of the settings (the options sheet): read them afresh.
+    PEEditorSettings::Invalidate();
     // Without a project there is nothing to show or ask.
     if (!PEGetShell().HasProject())
         return TRUE;
