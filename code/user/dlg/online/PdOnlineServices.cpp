@@ -368,6 +368,11 @@ HWND PdOnlineServices::GetMainWindowHandle()
     CWnd* frame = AfxGetMainWnd();
     return frame ? frame->GetSafeHwnd() : nullptr;
 }
+void PdOnlineServices::RemoveFrameMessages(UINT nMsg)
+{
+    if (HWND frame = GetMainWindowHandle())
+        ZelWindowTable::RemovePending(frame, nMsg);
+}
 void PdOnlineServices::LogInfo(const CString& text) { LOG_SendInfo(text.GetString()); }
 int PdOnlineServices::GetDateFormat() { return 0; }
 int PdOnlineServices::GetTimeFormat24() { return 1; }

@@ -251,7 +251,16 @@ TEST_F(UpDownDlgTest, WrongPasswordAsksAgainAndCancelEndsWithTheCancelWarning)
 TEST_F(UpDownDlgTest, DownloadWithoutDialogThatFailsOpensTheDialogWithTheReport)
 {
     constexpr LONG kTimeout = static_cast<LONG>(0xA0088004);
+    // The main window: connection checks queued during the run are dropped, other messages stay.
+    int checks = 0;
+    int others = 0;
+    m_parent.OnMessage(0xA00C, [&](WPARAM, LPARAM) { return LRESULT(++checks); });
+    m_parent.OnMessage(0xA00D, [&](WPARAM, LPARAM) { return LRESULT(++others); });
+    m_online.m_hMainWnd = m_parent.GetSafeHwnd();
     m_transfer = [&]() -> LONG {
+        m_parent.PostMessage(0xA00C, 0, 0);
+        m_parent.PostMessage(0xA00D, 0, 0);
+        m_parent.PostMessage(0xA00C, 0, 0);
         m_online.m_state.m_nState = eUDM_STATE_READY;
         return kTimeout;
     };
@@ -267,6 +276,12 @@ TEST_F(UpDownDlgTest, DownloadWithoutDialogThatFailsOpensTheDialogWithTheReport)
     EXPECT_EQ(m_online.m_log.back(), Text(8033));
     // Edit in RUN is left after a failure other than a compile error.
     EXPECT_NE(std::find(m_online.m_calls.begin(), m_online.m_calls.end(), "runedit 0"), m_online.m_calls.end());
+    ZelWindowTable::DeliverPending();
+    EXPECT_EQ(checks, 0);
+    EXPECT_EQ(others, 1);
+    // The record holds the run's outcome.
+    EXPECT_EQ(m_online.m_state.nRunStatus, kTimeout);
+    EXPECT_TRUE(m_online.m_state.bCommFailure);
 }
 
 TEST_F(UpDownDlgTest, CartridgeBlocksGoTogetherUnlessSelectableOneByOne)
