@@ -5,6 +5,8 @@
 #include <Online/PdOnlineCodes.h>
 #include <Online/PdOnlineUi.h>
 
+#include "PdTransferAnimation.h"
+
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 #include <ui/ZelWaitCursor.h>
@@ -199,9 +201,11 @@ void CUpDownBaseDlg::CreateControls(QDialog* pDialog)
     texts->addWidget(m_pLarge);
     texts->addWidget(m_pEdit);
     statusRow->addLayout(texts, 1);
-    m_pAnimation = PdOnlineLabel(pDialog, 3986);
-    m_pAnimation->setFixedSize(48, 48);
-    m_pAnimation->setEnabled(false);
+    // The animation sits in the place of 3986, disabled as a picture that takes no input.
+    m_pAnimation = new PdTransferAnimation(pDialog);
+    ZelSetCtrlId(m_pAnimation, 3986);
+    m_pAnimation->setFixedSize(96, 48);
+    m_pAnimation->setAttribute(Qt::WA_TransparentForMouseEvents);
     statusRow->addWidget(m_pAnimation, 0, Qt::AlignTop);
     outer->addLayout(statusRow, 1);
 
@@ -886,8 +890,12 @@ void CUpDownBaseDlg::UpdateAnimation()
     const BOOL throughModule = m_pData->m_bLinkViaInternetModule || m_pData->m_bTargetIsModule;
     const char* file = m_pData->IsUploading() ? (throughModule ? "uploadmod.avi" : "upload.avi")
                                               : (throughModule ? "downloadmod.avi" : "download.avi");
-    if (m_strAnimation != file)
+    // A file is opened only when the kind changes.
+    if (m_strAnimation != file) {
         m_strAnimation = file;
+        if (m_pAnimation)
+            m_pAnimation->Open(QString::fromLatin1(file));
+    }
     const BOOL play = m_pData->nState == eUDM_STATE_EXECUTE;
     if (play != m_bPlaying)
         play ? StartAnimation() : StopAnimation();
@@ -897,15 +905,17 @@ void CUpDownBaseDlg::StartAnimation()
 {
     m_bPlaying = TRUE;
     if (m_pAnimation)
-        m_pAnimation->setText(QStringLiteral("\u21C4"));
+        m_pAnimation->Play();
 }
 
 void CUpDownBaseDlg::StopAnimation()
 {
     m_bPlaying = FALSE;
     if (m_pAnimation)
-        m_pAnimation->setText(QString());
+        m_pAnimation->Stop();
 }
+
+int CUpDownBaseDlg::GetAnimationFrame() const { return m_pAnimation ? m_pAnimation->GetFrame() : 0; }
 
 void CUpDownBaseDlg::UpdateControls()
 {

@@ -8,6 +8,7 @@
 
 #include <ui/CDialog.h>
 
+class PdTransferAnimation;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -42,6 +43,8 @@ public:
     BOOL IsCompileFailed() const { return m_pData && m_pData->bCompileFailed; }
     const CString& GetAnimation() const { return m_strAnimation; }
     BOOL IsAnimationPlaying() const { return m_bPlaying; }
+    // The frame the animation shows (0 when stopped).
+    int GetAnimationFrame() const;
     BOOL IsCollapsed() const { return m_bCollapsed; }
     int GetHelpContext() const;
 
@@ -109,7 +112,7 @@ protected:
     QLabel* m_pMessage = nullptr;
     QLabel* m_pLarge = nullptr;
     QLabel* m_pBitmap = nullptr;
-    QLabel* m_pAnimation = nullptr;
+    PdTransferAnimation* m_pAnimation = nullptr;
     QPlainTextEdit* m_pEdit = nullptr;
     QWidget* m_pOptionsPart = nullptr;
 };
