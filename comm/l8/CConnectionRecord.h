@@ -32,6 +32,16 @@ struct CConnectionRecord
     std::string m_countryCode; // kept only while the dialling rules apply
     DWORD m_saveCallback = 0;
     std::string m_callbackNumber;
+    std::string m_dialedNumber; // the number last dialled
+    std::string m_lineName;     // "LineIDName": the local modem line's name
+    DWORD m_is11bit = 0;        // the 11-bit character frame (even parity)
+    LONG m_locationId = -1;     // the dialling location
+    // Radio modems only.
+    DWORD m_radioBaudRate = 1; // eCOMMZel_RADIO_BAUDRATES
+    DWORD m_radioParity = 1;   // eCOMMZel_RADIO_PARITIES
+    DWORD m_radioComPort = 1;
+    DWORD m_radioUseDcd = 0;
+    DWORD m_radioUseRtsCts = 0;
 
     // Set while the wizard edits a connection that does not exist yet: Save then makes a new
     // entry whatever key the record holds.
