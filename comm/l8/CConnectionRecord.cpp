@@ -244,6 +244,34 @@ HRESULT CConnectionRecord::SetCurrentConnection(const std::string& key, bool als
     return status == ERROR_SUCCESS ? S_OK : REGDB_E_WRITEREGDB;
 }
 
+HRESULT CConnectionRecord::SetDefaultConnection(const std::string& key)
+{
+    return SetBookValue("DefaultConnection", key) == ERROR_SUCCESS ? S_OK : REGDB_E_WRITEREGDB;
+}
+
+HRESULT CConnectionRecord::Remove(const std::string& key)
+{
+    if (key.empty() || key.find('\\') != std::string::npos)
+        return E_INVALIDARG;
+    HKEY book = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPhoneBookKey, 0, KEY_ALL_ACCESS, &book) != ERROR_SUCCESS)
+        return S_FALSE;
+    const LONG status = RegDeleteTreeA(book, key.c_str());
+    RegCloseKey(book);
+    return status == ERROR_SUCCESS ? S_OK : S_FALSE;
+}
+
+HRESULT CConnectionRecord::SetEntryValue(const std::string& key, const char* name, DWORD value)
+{
+    HKEY entry = nullptr;
+    if (key.empty() || key.find('\\') != std::string::npos ||
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, EntryPath(key).c_str(), 0, KEY_ALL_ACCESS, &entry) != ERROR_SUCCESS)
+        return S_FALSE;
+    const LONG status = WriteDword(entry, name, value);
+    RegCloseKey(entry);
+    return status == ERROR_SUCCESS ? S_OK : REGDB_E_WRITEREGDB;
+}
+
 std::string CConnectionRecord::NameOf(const std::string& key)
 {
     HKEY entry = nullptr;

@@ -78,6 +78,12 @@ struct CConnectionRecord
     static std::string CurrentConnection();
     static std::string DefaultConnection();
     static HRESULT SetCurrentConnection(const std::string& key, bool alsoDefault);
+    // The default connection alone (empty: none).
+    static HRESULT SetDefaultConnection(const std::string& key);
+    // Removes the entry `key`; S_FALSE when it does not exist.
+    static HRESULT Remove(const std::string& key);
+    // Writes one DWORD value of an existing entry (the dialling location, the line).
+    static HRESULT SetEntryValue(const std::string& key, const char* name, DWORD value);
 
     static std::vector<std::string> Keys();
 };

@@ -298,8 +298,7 @@ BOOL CIPAddressBrowser::OnInitDialog()
     m_localTsap.SetValue(0);
     m_remoteTsap.SetValue(0);
     CommZelSetCaption(*this, m_hLangLib, 656);
-    if (CWnd* intro = GetDlgItem(IDC_IP_INTRO))
-        intro->SetWindowText(CLangString(m_hLangLib, 657) + CLangString(m_hLangLib, 658));
+    CommZelSetItemString(*this, IDC_IP_INTRO, CLangString(m_hLangLib, 657) + CLangString(m_hLangLib, 658));
     CommZelSetItemText(*this, IDC_IP_ADDRESS_LABEL, m_hLangLib, 660);
     CommZelSetItemText(*this, IDC_IP_DESCRIPTION_LABEL, m_hLangLib, 661);
     CommZelSetItemText(*this, IDC_IP_SAVE, m_hLangLib, 662);
@@ -342,11 +341,11 @@ void CIPAddressBrowser::AddRow(int nIndex, const CIPAddressEntry& entry)
 void CIPAddressBrowser::SetListEmpty(BOOL bEmpty)
 {
     m_pList->setEnabled(!bEmpty);
-    if (CWnd* remove = GetDlgItem(IDC_IP_DELETE))
-        remove->EnableWindow(!bEmpty);
-    if (CWnd* intro = GetDlgItem(IDC_IP_INTRO))
-        intro->SetWindowText(bEmpty ? CString(CLangString(m_hLangLib, 669))
-                                    : CLangString(m_hLangLib, 657) + CLangString(m_hLangLib, 658));
+    if (QWidget* remove = GetDlgItemWidget(IDC_IP_DELETE))
+        remove->setEnabled(!bEmpty);
+    CommZelSetItemString(*this, IDC_IP_INTRO,
+                         bEmpty ? CString(CLangString(m_hLangLib, 669))
+                                : CLangString(m_hLangLib, 657) + CLangString(m_hLangLib, 658));
 }
 
 void CIPAddressBrowser::LoadList()
@@ -354,7 +353,7 @@ void CIPAddressBrowser::LoadList()
     m_entries.clear();
     m_pList->clear();
     HKEY list = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kIPAddressListKey, 0, KEY_READ, &list) == ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kCommZelIPListKey, 0, KEY_READ, &list) == ERROR_SUCCESS)
     {
         char name[256];
         for (DWORD i = 0; RegEnumKeyA(list, i, name, sizeof name) == ERROR_SUCCESS; ++i)
@@ -481,8 +480,8 @@ void CIPAddressBrowser::OnNew()
     m_remoteTsap.SetText("");
     ClearAddressControl();
     m_pAddress->setFocus();
-    if (CWnd* remove = GetDlgItem(IDC_IP_DELETE))
-        remove->EnableWindow(FALSE);
+    if (QWidget* remove = GetDlgItemWidget(IDC_IP_DELETE))
+        remove->setEnabled(false);
     m_nEdit = static_cast<int>(m_entries.size());
 }
 
@@ -576,9 +575,9 @@ void CIPAddressBrowser::OnOK()
         return;
     if (m_bModified)
     {
-        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kIPAddressListKey);
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, kCommZelIPListKey);
         HKEY list = nullptr;
-        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kIPAddressListKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &list,
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kCommZelIPListKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &list,
                             nullptr) == ERROR_SUCCESS)
         {
             for (size_t n = 0; n < m_entries.size(); ++n)

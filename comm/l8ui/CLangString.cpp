@@ -5,6 +5,12 @@
 #include <texts/Resbroker.h>
 #include <ui/CWinApp.h>
 #include <ui/CWnd.h>
+#include <ui/UiTypes.h>
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 
 HLANGLIB g_hLangLib;
 
@@ -63,10 +69,37 @@ CString CLangString::Format(const HLANGLIB& hLib, UINT nID, const CString& arg)
     return text;
 }
 
+void CommZelSetItemString(CWnd& dialog, int nCtrlID, const CString& text)
+{
+    QWidget* w = dialog.GetDlgItemWidget(nCtrlID);
+    const QString q = ZelQString(text);
+    if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(q);
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        button->setText(q);
+    else if (auto* group = qobject_cast<QGroupBox*>(w))
+        group->setTitle(q);
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->setText(q);
+}
+
+CString CommZelGetItemString(CWnd& dialog, int nCtrlID)
+{
+    QWidget* w = dialog.GetDlgItemWidget(nCtrlID);
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return ZelCString(label->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return ZelCString(button->text());
+    if (auto* group = qobject_cast<QGroupBox*>(w))
+        return ZelCString(group->title());
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return ZelCString(edit->text());
+    return CString();
+}
+
 void CommZelSetItemText(CWnd& dialog, int nCtrlID, const HLANGLIB& hLib, UINT nID)
 {
-    if (CWnd* item = dialog.GetDlgItem(nCtrlID))
-        item->SetWindowText(CLangString(hLib, nID));
+    CommZelSetItemString(dialog, nCtrlID, CLangString(hLib, nID));
 }
 
 void CommZelSetCaption(CWnd& window, const HLANGLIB& hLib, UINT nID)

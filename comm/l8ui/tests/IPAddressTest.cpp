@@ -63,14 +63,14 @@ TEST(IPAddress, ParseFormatClassAndValidHost)
 class IPBrowser : public ::testing::Test
 {
 protected:
-    void SetUp() override { RegDeleteTreeA(HKEY_LOCAL_MACHINE, kIPAddressListKey); }
-    void TearDown() override { RegDeleteTreeA(HKEY_LOCAL_MACHINE, kIPAddressListKey); }
+    void SetUp() override { RegDeleteTreeA(HKEY_LOCAL_MACHINE, kCommZelIPListKey); }
+    void TearDown() override { RegDeleteTreeA(HKEY_LOCAL_MACHINE, kCommZelIPListKey); }
 
     static void Store(const char* sub, const char* address, const char* description, const char* local = "1000",
                       const char* remote = "1001", DWORD type = 0)
     {
         HKEY key = nullptr;
-        const std::string path = std::string(kIPAddressListKey) + "\\" + sub;
+        const std::string path = std::string(kCommZelIPListKey) + "\\" + sub;
         ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                                   nullptr),
                   ERROR_SUCCESS);
@@ -96,7 +96,7 @@ protected:
         for (int n = 0;; ++n)
         {
             HKEY key = nullptr;
-            const std::string path = std::string(kIPAddressListKey) + "\\Listing" + std::to_string(n);
+            const std::string path = std::string(kCommZelIPListKey) + "\\Listing" + std::to_string(n);
             if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
                 return entries;
             CIPAddressEntry entry;
@@ -152,7 +152,7 @@ TEST_F(IPBrowser, ListsStoredEntriesSkipsBadOnesAndChoosesByDoubleClick)
     EXPECT_TRUE(script.boxes.empty());
     // Nothing was changed: nothing was written, the broken entry is still there.
     HKEY key = nullptr;
-    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kIPAddressListKey) + "\\Listing1").c_str(), 0, KEY_READ,
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kCommZelIPListKey) + "\\Listing1").c_str(), 0, KEY_READ,
                             &key),
               ERROR_SUCCESS);
     RegCloseKey(key);
@@ -208,7 +208,7 @@ TEST_F(IPBrowser, SaveRefusesInvalidAndDuplicateAddressesAndOkRewritesTheList)
     EXPECT_EQ(stored[1].m_strDescription, "Line 2");
     EXPECT_EQ(stored[1].m_strLocalTsap, "0201");
     HKEY key = nullptr;
-    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kIPAddressListKey) + "\\Listing3").c_str(), 0, KEY_READ,
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kCommZelIPListKey) + "\\Listing3").c_str(), 0, KEY_READ,
                             &key),
               ERROR_SUCCESS);
 }

@@ -17,7 +17,7 @@
 class QTreeWidget;
 class QLineEdit;
 
-inline constexpr const char* kIPAddressListKey = "Software\\Halvren\\Brunnel\\Common\\General\\IPAddressList";
+inline constexpr const char* kCommZelIPListKey = "Software\\Halvren\\Brunnel\\Common\\General\\IPAddressList";
 
 class CIPAddress
 {
@@ -69,10 +69,7 @@ public:
 class CIPAddressBrowser : public CDialog
 {
 public:
-    enum
-    {
-        IDD = 213
-    };
+    static constexpr UINT IDD = 213;
     CIPAddressBrowser(const HLANGLIB& hLangLib, BOOL bShowTsaps, CWnd* pParent = nullptr);
     ~CIPAddressBrowser() override;
 

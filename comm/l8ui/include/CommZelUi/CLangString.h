@@ -37,6 +37,9 @@ public:
     static CString Format(const HLANGLIB& hLib, UINT nID, const CString& arg);
 };
 
+// A control's text by control id (label, button, group box title or edit field).
+void CommZelSetItemString(CWnd& dialog, int nCtrlID, const CString& text);
+CString CommZelGetItemString(CWnd& dialog, int nCtrlID);
 // Sets a control's text (by control id) or a window's caption from a text number.
 void CommZelSetItemText(CWnd& dialog, int nCtrlID, const HLANGLIB& hLib, UINT nID);
 void CommZelSetCaption(CWnd& window, const HLANGLIB& hLib, UINT nID);
