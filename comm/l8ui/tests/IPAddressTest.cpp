@@ -4,6 +4,7 @@
 #include "UiScript.h"
 
 #include <registry/Registry.h>
+#include <testing/TempDir.h>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,8 +64,7 @@ TEST(IPAddress, ParseFormatClassAndValidHost)
 class IPBrowser : public ::testing::Test
 {
 protected:
-    void SetUp() override { RegDeleteTreeA(HKEY_LOCAL_MACHINE, kCommZelIPListKey); }
-    void TearDown() override { RegDeleteTreeA(HKEY_LOCAL_MACHINE, kCommZelIPListKey); }
+    zeltest::ScopedRegistry m_registry;
 
     static void Store(const char* sub, const char* address, const char* description, const char* local = "1000",
                       const char* remote = "1001", DWORD type = 0)
