@@ -220,7 +220,8 @@ public:
     void PrintComponents();
     // Prints the components chosen in the options to the printer as one job (no dialogs);
     // answers the number of pages printed, -1 when the job could not start.
-    LONG PrintComponentsTo(class QPrinter& printer, class PdPrintOptions& options);
+    LONG PrintComponentsTo(class QPrinter& printer, class PdPrintOptions& options, UINT nFromPage = 1,
+                           UINT nToPage = 0xFFFF);
     void OnPageSetup();
     void OnFilePrintPreview();
     // The printable rectangle of the page setup on the device, in device units.
