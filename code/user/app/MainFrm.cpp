@@ -206,6 +206,11 @@ void CMainFrame::BuildMenus(BOOL bFull)
         window->addSeparator();
         QObject::connect(window, &QMenu::aboutToShow, window, [this] { UpdateWindowMenu(); });
         QMenu* help = AddMenu("&Help");
+        AddCommand(help, ID_PD_HELP_WHATS_NEW, placeholder);
+        QMenu* web = help->addMenu(QStringLiteral("***Zelkor on the &Web"));
+        for (UINT id = ID_PD_HELP_WEB_FIRST; id <= ID_PD_HELP_WEB_LAST; ++id)
+            AddCommand(web, id, placeholder);
+        help->addSeparator();
         AddCommand(help, ID_PD_HELP_ABOUT, placeholder);
         BuildShellMenus(view, plc);
         MarkUnbuiltCommands();

@@ -833,6 +833,10 @@ void PdPlindoraApp::CloseEditorDocument(int nKind)
     m_editorDocs[nKind] = nullptr;
     if (!doc)
         return;
+    // The window's place and state are kept for the next time the editor opens.
+    auto* pdDoc = dynamic_cast<PdDocument*>(doc);
+    if (PdChildFrame* frame = pdDoc && pdDoc->GetFrame() ? pdDoc->GetFrame() : PdChildFrame::FindByEditorKind(nKind + 1))
+        frame->StorePlacement();
     doc->SetModifiedFlag(FALSE);
     if (CDocTemplate* pTemplate = doc->GetDocTemplate())
         pTemplate->CloseDocument(doc);

@@ -229,6 +229,10 @@ public:
     void ShowReplacePage() { ShowFindSheet(1); }
     // Opens one of the maker's web pages named by the "Links" settings, in the user's language.
     void OpenWebLink(const CString& name);
+    // What opens a web address (the desktop's browser); tests install their own, null restores
+    // the browser. FALSE when the page could not be opened.
+    using WebOpener = std::function<BOOL(const CString& address)>;
+    static void SetWebOpener(WebOpener opener);
     // The address a web link opens (empty when the link is unknown or not a web address).
     static CString GetWebLinkAddress(const CString& name, DWORD dwLanguageId);
     // Program Edit in RUN (command 33349).
