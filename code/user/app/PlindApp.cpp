@@ -743,7 +743,10 @@ void PdPlindoraApp::CreateEditorDocument(PdMultiDocTemplate* pTemplate, int nPla
         frame = PdChildFrame::FindByEditorKind(nSlot + 1);
     if (!frame)
         return;
-    // The window comes back where it was, hidden or shown as it was left.
+    // The window carries the editor's title, and comes back where it was, hidden or shown as
+    // it was left.
+    if (QWidget* w = frame->GetWidget())
+        w->setWindowTitle(ZelQString(title));
     frame->ApplyStoredPlacement();
     frame->m_bShown = placement.visible ? 1 : 0;
     if (placement.visible)
