@@ -8,6 +8,7 @@
 #include <Plindora/PdAbout.h>
 #include <ui/ZelPrint.h>
 #include <Plindora/PdFindData.h>
+#include <Plindora/PdGroupBar.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdCommandTexts.h>
 #include <Plindora/PdHelpers.h>
@@ -15,6 +16,8 @@
 #include <Plindora/PdTree.h>
 #include <Plindora/PdUserTools.h>
 #include <Plindora/PdWindowPlacement.h>
+#include <PrintView/PdPreviewView.h>
+#include <PrintView/PdPrintHost.h>
 
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
@@ -82,10 +85,13 @@ CMainFrame::CMainFrame()
     BindShellCommands();
     BindMessages();
     BindWindowCommands();
+    BindPrintCommands();
 }
 
 CMainFrame::~CMainFrame()
 {
+    m_pPreview.reset();
+    PdSetPrintHost(nullptr);
     PdFindData::SetChangeHook(nullptr);
     PdFindData(nullptr, 0);
 }
@@ -158,6 +164,8 @@ void CMainFrame::CreateBars()
     CreateShellBars();
     m_pTree = std::make_unique<PdTree>(this);
     m_pTree->InitTree();
+    m_pGroupBar = std::make_unique<PdGroupBar>(this);
+    m_pGroupBar->OnCreate();
 }
 
 void CMainFrame::BuildMenus(BOOL bFull)
@@ -339,6 +347,7 @@ void CMainFrame::EnterProjectLayout()
                 app->m_nLayoutValid = 1;
             m_pOutput->GetDock()->show();
             m_pToolBar->show();
+            ShowNavigationBar(TRUE);
         }
     }
     GetMainWindow()->statusBar()->show();
@@ -363,6 +372,7 @@ void CMainFrame::EnterStartLayout()
     m_pOutput->GetDock()->hide();
     if (m_pTree)
         m_pTree->Show(FALSE);
+    ShowNavigationBar(FALSE);
     for (int i = 1; i < static_cast<int>(m_customBars.size()); ++i)
         ShowCustomToolBar(i, FALSE);
     BuildMenus(FALSE);

@@ -407,6 +407,7 @@ BOOL PdPlindoraApp::RunStartup()
     } else {
         m_pFrame->InitNewProject();
         ReopenEditorWindows();
+        PRJ_SetDirty(0);
     }
     if (m_pMachine)
         m_pMachine->m_Product.m_Version.WriteIntValue("LayoutValid", 1);
@@ -582,6 +583,9 @@ void PdPlindoraApp::OnFileNew()
     m_nPreviousProject = 0;
     m_pFrame->InitNewProject();
     ReopenEditorWindows();
+    // Laying out the editor windows (a table height the editor stores) is no change of the
+    // user's: the new project stays unchanged.
+    PRJ_SetDirty(0);
 }
 
 void PdPlindoraApp::OnFileOpen()

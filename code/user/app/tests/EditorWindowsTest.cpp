@@ -209,9 +209,13 @@ TEST_F(EditorWindows, EditorAcceleratorsComeBeforeTheFramesShortcuts)
     OPRND_ADDRESS_MODE after = 0;
     ASSERT_EQ(PRJ_GetAddressMode(&after), 0);
     EXPECT_NE(after, before) << "toggled once, not by the editor and again by the frame";
-    // A key of the table without a handler on the route stays with the control.
+    // Ctrl+Shift+F9: the program editor's switch between the networks and the table of local
+    // variables, a command of the editor's own.
     const QKeyEvent paneSwitch(QEvent::KeyPress, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, paneSwitch), 0u);
+    EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, paneSwitch), 40201u);
+    // A key that is no accelerator of the editor is left alone.
+    const QKeyEvent plain(QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, plain), 0u);
 
     // A text field inside the editor window keeps its keys.
     auto* field = new QLineEdit(EditorFrame(1)->GetWidget());

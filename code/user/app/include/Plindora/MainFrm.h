@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 
+class PdGroupBar;
 class PdPlindoraApp;
 class PdTree;
 class PdUserTools;
@@ -154,6 +155,9 @@ public:
 
     // The tree bar.
     PdTree* GetTreeBar() const { return m_pTree.get(); }
+    // The navigation bar (null before the window exists).
+    PdGroupBar* GetGroupBar() const { return m_pGroupBar.get(); }
+    void ShowNavigationBar(BOOL bShow);
     void RefreshTree();
     void OnObjectChanged(const Pd_ID& id);
 
@@ -163,6 +167,15 @@ public:
     // Runs an executive call again once after the controller asked for a password that the
     // user gave; the status of the last call made.
     LONG CallWithPasswordRetry(const std::function<LONG()>& call);
+
+    // Wizard launching (MainFrmWizards.cpp): a run by object type with the selector (-1 new,
+    // -2 the list of existing configurations, n the n-th of its kind) and start page id; a
+    // run from the tree folder of a kind; a deletion of a configuration with what it
+    // generated; and the refresh that shows what a wizard changed.
+    void RunWizard(Pd_IDType type, int nSelector, int nStartPageId);
+    void RunWizardOfType(Pd_IDType type);
+    void DeleteWizardConfiguration(Pd_IDType type, int nIndex);
+    void RefreshAfterWizard();
 
     // Object commands.
     static Pd_IDType GetGroupType(const Pd_ID& id);
@@ -246,8 +259,24 @@ public:
     void ImportObject(Pd_IDType kind);
     // Exports a project object to a text file; always 0 (failures are reported).
     LONG ExportObject(const Pd_ID& id);
+    // --- Printing (MainFrmPrint.cpp): File Print over the project's components, Page Setup,
+    // Print Preview, and the page geometry of the printouts.
+    void OnFilePrint();
+    void PrintComponents();
+    // Prints the components chosen in the options to the printer as one job (no dialogs);
+    // answers the number of pages printed, -1 when the job could not start.
+    LONG PrintComponentsTo(class QPrinter& printer, class PdPrintOptions& options);
+    void OnPageSetup();
+    void OnFilePrintPreview();
+    // The printable rectangle of the page setup on the device, in device units.
+    CRect GetPrintableRect(CDC* pDC) const;
+    void ReadPrinterPaperSize();
+    class PdPreviewView* GetPreviewView() const { return m_pPreview.get(); }
 
 private:
+    void BindPrintCommands();
+    std::unique_ptr<class PdPreviewView> m_pPreview;
+    std::unique_ptr<class PdPrintHost> m_pPrintHost;
     void BindShellCommands();
     void BindWindowCommands();
     // Gives the sheets and wizards the program's error report and RUN-mode edit state.
@@ -255,6 +284,10 @@ private:
     // The online dialogs' commands (MainFrmOnlineDialogs.cpp).
     void BindOnlineDialogs();
     void BindCommandRules();
+    void BindWizardCommands();
+    void LaunchWizard(Pd_IDType type, int nSelector, int nStartPageId, int nKind);
+    void RunWizardChooser(int nSelector, int nStartPageId);
+    void ReportWizardNotAvailable(UINT nNameId);
     void BindObjectMessages();
     void BindShellCommand(UINT nID, std::function<void()> fn);
     void BuildShellMenus(QMenu* pView, QMenu* pPlc);
@@ -304,6 +337,7 @@ private:
     std::unique_ptr<QObject> m_pTipFilter;
     QMenu* m_pToolsMenu = nullptr;
     std::unique_ptr<PdTree> m_pTree;
+    std::unique_ptr<PdGroupBar> m_pGroupBar;
     std::unique_ptr<PdUserTools> m_pUserTools;
     std::unique_ptr<CFindReplaceGoto> m_pFind;
     int m_nStatusWasOn = 0;
