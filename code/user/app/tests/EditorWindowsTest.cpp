@@ -16,6 +16,7 @@
 #include <Regbroker/Regbroker.h>
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTableView>
@@ -228,6 +229,35 @@ TEST_F(EditorWindows, EditorAcceleratorsComeBeforeTheFramesShortcuts)
     EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(Frame().GetOutputWindow().GetWidget(), symbolic), 0u);
     delete field;
     delete grid;
+}
+
+// A compile line of a network in a subroutine brings the program editor forward on that
+// unit's tab; a line of the data block brings the data block editor.
+TEST_F(EditorWindows, AnOutputLineBringsItsEditorForwardAtItsUnit)
+{
+    Start();
+    const Pd_ID subroutine = PdGetObjectId(1001, 0);
+    ASSERT_EQ(POU_InsNet(subroutine, 0, 1), 0);
+    Frame().ActivateEditor(4, 0);
+    ASSERT_EQ(ActiveKind(), 4);
+    PdOutputWindow& output = Frame().GetOutputWindow();
+    LOG_SendLADEvent(static_cast<LONG>(0xA0000134), subroutine, 0, 0, 0, -1);
+    LOG_SendDBEvent(static_cast<LONG>(0xA0000134), PdGetObjectId(5000, 0), "DataBlock", 0, 0);
+    output.ShowLog();
+    ASSERT_EQ(output.GetLineCount(), 2);
+    QListWidget* list = output.GetList().GetList();
+    output.GetList().SetCurSel(0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(ActiveKind(), 1);
+    int active = -1;
+    ASSERT_NE(PdGetEditorTabManager(0), nullptr);
+    PdGetEditorTabManager(0)->GetActiveTab(active);
+    EXPECT_EQ(active, PdGetObjectOffset(subroutine, 1004)) << "the subroutine's tab";
+    output.GetList().SetCurSel(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(ActiveKind(), 2);
+    EXPECT_TRUE(Sub(2)->isVisible());
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 // A subroutine exported as text (the extension added to a name without one) comes back by
