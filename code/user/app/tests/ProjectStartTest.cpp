@@ -94,6 +94,27 @@ TEST_F(ProjectStart, AWrongPasswordIsRefusedAndLeavesTheStartLayout)
     EXPECT_FALSE(Frame().IsProjectLayout());
 }
 
+// "/p" with a project path opens the project and starts the print run on it (its dialog is
+// cancelled here); without "/p" no print dialog comes.
+TEST_F(ProjectStart, PrintAfterOpenStartsThePrintRun)
+{
+    Start();
+    ASSERT_EQ(PRJ_SaveAs(Path("Press.pdp").GetString()), 0);
+    Stop();
+    int printDialogs = 0;
+    m_dialogs.push_back([&printDialogs](QWidget*) {
+        ++printDialogs;
+        return IDCANCEL;
+    });
+    Start({"/p", Path("Press.pdp")});
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_STREQ(CurrentName().GetString(), "Press");
+    Stop();
+    Start({Path("Press.pdp")});
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_STREQ(CurrentName().GetString(), "Press");
+}
+
 // A library named on the command line: declined, no project at all; accepted but not a
 // library, the refusal is reported and the program starts with a new project.
 TEST_F(ProjectStart, ALibraryOnTheCommandLineJoinsOnlyWhenTheUserAgrees)
