@@ -40,6 +40,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QWidget>
 
@@ -752,6 +754,16 @@ void PdPlindoraApp::CreateEditorDocument(PdMultiDocTemplate* pTemplate, int nPla
     if (QWidget* w = frame->GetWidget())
         w->setWindowTitle(ZelQString(title));
     frame->ApplyStoredPlacement();
+    // A window never placed by the user fits the free area as it is now.
+    if ((placement.width == -1 || placement.height == -1) && m_pFrame->GetMdiArea()) {
+        const QRect free = m_pFrame->GetMdiArea()->viewport()->rect().adjusted(2, 2, -2, -2);
+        for (QWidget* w = frame->GetWidget(); w; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                if (free.isValid() && (sub->width() > free.width() || sub->height() > free.height()))
+                    sub->setGeometry(free);
+                break;
+            }
+    }
     frame->m_bShown = placement.visible ? 1 : 0;
     if (placement.visible)
         frame->ShowChildWindow(placement.minimized   ? PD_SW_SHOWMINIMIZED
