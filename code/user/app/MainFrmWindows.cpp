@@ -387,12 +387,15 @@ void CMainFrame::OpenWebLink(const CString& name)
         PdReportError(IDS_PD_GENERAL, static_cast<LONG>(IDS_PD_LINK_REFUSED));
         return;
     }
+    if (!OpenAddress(address))
+        PdReportError(IDS_PD_GENERAL, static_cast<LONG>(IDS_PD_LINK_FAILED));
+}
+
+BOOL CMainFrame::OpenAddress(const CString& address)
+{
     // The desktop's browser gets the address as one argument; nothing goes through a shell.
     const WebOpener& opener = InstalledWebOpener();
-    const BOOL opened = opener ? opener(address)
-                               : QDesktopServices::openUrl(QUrl(QString::fromLocal8Bit(address.GetString())));
-    if (!opened)
-        PdReportError(IDS_PD_GENERAL, static_cast<LONG>(IDS_PD_LINK_FAILED));
+    return opener ? opener(address) : QDesktopServices::openUrl(QUrl(QString::fromLocal8Bit(address.GetString())));
 }
 
 void CMainFrame::SetWebOpener(WebOpener opener) { InstalledWebOpener() = std::move(opener); }

@@ -14,6 +14,8 @@
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecTab.h>
 #include <Regbroker/Regbroker.h>
+#include <Regcommon/Regcommon.h>
+#include <Plindora/PdTreeCtrl.h>
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTest>
+#include <QUrl>
 
 #include <fstream>
 
@@ -330,6 +333,44 @@ TEST_F(EditorWindows, WebLinksOpenOnlyWebPagesInTheUsersLanguage)
     ChooseMenu(33179);
     EXPECT_EQ(m_boxes.size(), 2u);
     CMainFrame::SetWebOpener(nullptr);
+}
+
+// What's New opens the local page of the user's language and takes the bold mark off the
+// tree's new entries; a page that is not installed is reported.
+TEST_F(EditorWindows, WhatsNewOpensTheLocalPageOnce)
+{
+    Start();
+    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+    CRDCLg_oRegCmnCUser* common = GetCmnCUser();
+    ASSERT_NE(machine, nullptr);
+    ASSERT_NE(common, nullptr);
+    auto& folder = machine->m_Product.m_Version.m_General.m_Paths.m_WhatsNew;
+    const CString oldFolder = folder.GetValue();
+    const CString letter =
+        REG_LangIDToLangChar(static_cast<DWORD>(common->m_Common.m_Languages.m_CurrentLangId.GetValue()));
+    folder.SetValue(Path("news"));
+    std::filesystem::create_directories(m_dir / "news" / letter.GetString());
+    std::ofstream(m_dir / "news" / letter.GetString() / "index.htm") << "<html></html>";
+    PdTreeCtrl::WriteOption("BoldWhatsNew", 1);
+    std::vector<CString> opened;
+    CMainFrame::SetWebOpener([&opened](const CString& address) {
+        opened.push_back(address);
+        return TRUE;
+    });
+    ChooseMenu(ID_PD_HELP_WHATS_NEW);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(QUrl(ZelQString(opened[0])).toLocalFile().toStdString(),
+              (m_dir / "news" / letter.GetString() / "index.htm").string());
+    EXPECT_EQ(PdTreeCtrl::ReadOption("BoldWhatsNew", 1), 0);
+    EXPECT_TRUE(m_boxes.empty());
+
+    std::filesystem::remove_all(m_dir / "news");
+    m_answers.push_back(IDOK);
+    ChooseMenu(ID_PD_HELP_WHATS_NEW);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(m_boxes.size(), 1u);
+    CMainFrame::SetWebOpener(nullptr);
+    folder.SetValue(oldFolder);
 }
 
 // The tab helpers answer nothing for an editor that is not open or an index beyond its

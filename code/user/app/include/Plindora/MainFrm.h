@@ -246,6 +246,9 @@ public:
     // the browser. FALSE when the page could not be opened.
     using WebOpener = std::function<BOOL(const CString& address)>;
     static void SetWebOpener(WebOpener opener);
+    // Hands an address (a web page, or a local page as a file URL) to the opener; FALSE when
+    // it could not be opened.
+    static BOOL OpenAddress(const CString& address);
     // The address a web link opens (empty when the link is unknown or not a web address).
     static CString GetWebLinkAddress(const CString& name, DWORD dwLanguageId);
     // Program Edit in RUN (command 33349).
