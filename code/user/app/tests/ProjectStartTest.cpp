@@ -115,6 +115,29 @@ TEST_F(ProjectStart, PrintAfterOpenStartsThePrintRun)
     EXPECT_STREQ(CurrentName().GetString(), "Press");
 }
 
+// A project in program edit in RUN changes only after that mode ended: a user who keeps it
+// (the changes dialog closed without a choice) keeps the project; leaving it lets New go on.
+TEST_F(ProjectStart, NewAndCloseLeaveProgramEditInRunFirst)
+{
+    Start();
+    ASSERT_EQ(PRJ_SetName("Running"), 0);
+    if (PRJ_SetRunModeEdit(1) != 0 || !PdInRunModeEdit())
+        GTEST_SKIP() << "the model takes program edit in RUN only from a controller";
+    int changesDialogs = 0;
+    auto keep = [&changesDialogs](QWidget*) {
+        ++changesDialogs;
+        return IDCANCEL;
+    };
+    m_dialogs.push_back(keep);
+    m_app->OnFileNew();
+    EXPECT_STREQ(CurrentName().GetString(), "Running");
+    EXPECT_TRUE(PdInRunModeEdit());
+    m_dialogs.push_back(keep);
+    EXPECT_EQ(Frame().CloseProject(), 0);
+    EXPECT_STREQ(CurrentName().GetString(), "Running");
+    EXPECT_EQ(changesDialogs, 2);
+}
+
 // A library named on the command line: declined, no project at all; accepted but not a
 // library, the refusal is reported and the program starts with a new project.
 TEST_F(ProjectStart, ALibraryOnTheCommandLineJoinsOnlyWhenTheUserAgrees)
