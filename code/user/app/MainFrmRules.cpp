@@ -4,6 +4,7 @@
 #include <Plindora/MainFrm.h>
 
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/PdCustomToolBar.h>
 #include <Plindora/PdFindData.h>
 #include <Plindora/PdGroupBar.h>
 #include <Plindora/PdHelpers.h>
@@ -269,6 +270,28 @@ void CMainFrame::CreateShellBars()
         bar->hide();
         m_customBars.push_back(bar);
     }
+    // Every bar takes the buttons the user gave it last time.
+    const UINT ids[] = {ID_PD_TOOLBAR_STANDARD, ID_PD_TOOLBAR_DEBUG, ID_PD_TOOLBAR_COMMON, ID_PD_TOOLBAR_INSTRUCTION};
+    for (size_t i = 0; i < m_customBars.size(); ++i)
+        new PdCustomToolBar(m_customBars[i], ids[i], [this](UINT nID, QToolBar* pBar) { return CreateToolAction(nID, pBar); });
+}
+
+QAction* CMainFrame::CreateToolAction(UINT nID, QToolBar* pBar)
+{
+    auto* action = new QAction(GetCommandIcon(nID), ZelQString(GetCommandToolTip(nID)), pBar);
+    WireAction(action, nID);
+    action->setToolTip(ZelQString(PdCustomToolBar::CutToolTip(GetCommandToolTip(nID))));
+    const CString prompt = GetCommandPrompt(nID);
+    if (!prompt.IsEmpty())
+        action->setStatusTip(ZelQString(prompt));
+    // A command the program does not carry out yet says so, as in the menus.
+    PdRule rule{};
+    if (PdFindCommandRule(nID, rule) && !IsCommandBuilt(nID)) {
+        const QString why = ZelQString(PdLoadText(IDS_PD_NOT_BUILT));
+        action->setToolTip(why);
+        action->setStatusTip(why);
+    }
+    return action;
 }
 
 void CMainFrame::BuildShellMenus(QMenu* pView, QMenu* pPlc)

@@ -22,6 +22,7 @@ class PdTree;
 class PdUserTools;
 class CFindReplaceGoto;
 class QProgressBar;
+class QAction;
 class QToolBar;
 class QLabel;
 
@@ -151,6 +152,9 @@ public:
     int IsCustomToolBarVisible(int nPosition) const;
     void ShowCustomToolBar(int nPosition, BOOL bShow);
     void UpdateInstructionToolBar();
+    // A toolbar button of a command, routed and ruled like the frame's own (the customisable
+    // toolbars make theirs here).
+    QAction* CreateToolAction(UINT nID, QToolBar* pBar);
     PdUserTools& GetUserTools() { return *m_pUserTools; }
 
     // The tree bar.
