@@ -447,6 +447,7 @@ void CMainFrame::BindCommandRules()
             });
     // The frame's own commands that the table rules.
     BindWizardCommands();
+    BindShellCommand(ID_PD_LIBRARY_MEMORY, [this] { OnLibraryMemory(); });
     BindShellCommand(ID_PD_VIEW_NAVIGATION_BAR, [this] { ShowNavigationBar(!(m_pGroupBar && m_pGroupBar->IsVisible())); });
     BindShellCommand(ID_PD_VIEW_NAVIGATION_HIDE, [this] { ShowNavigationBar(FALSE); });
     for (UINT id : {ID_PD_PLC_COMPILE, ID_PD_PLC_COMPILE_ALL, ID_PD_VIEW_SYMBOLIC_ADDRESSING, ID_PD_APPLY_SYMBOLS,

@@ -9,7 +9,6 @@
 #include <Regbroker/Regbroker.h>
 #include <registry/Registry.h>
 
-#include <QDir>
 #include <QDockWidget>
 #include <QMenu>
 #include <QTest>
@@ -25,6 +24,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
+using shelltest::Screenshot;
 using shelltest::ShellFrame;
 
 constexpr const char* kComponents = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\Components";
@@ -37,15 +37,6 @@ void SetMachineString(const std::string& key, const char* name, const std::strin
     RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>(value.size() + 1));
     RegCloseKey(k);
-}
-
-// Saves a picture of the main window under <build>/screenshots/shell.
-void Screenshot(QWidget* window, const char* name)
-{
-#ifdef ZEL_SCREENSHOT_DIR
-    QDir().mkpath(QStringLiteral(ZEL_SCREENSHOT_DIR));
-    window->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
-#endif
 }
 
 class NavigationBar : public ShellFrame

@@ -210,6 +210,8 @@ public:
     void CreateLibrary();
     LONG BuildLibrary();
     void OnLibraryCheckVersion();
+    // Library Memory: one page per library in use; on OK the moved blocks are stored.
+    void OnLibraryMemory();
     // Find (page 0), Replace (1) and Go To (2): the sheet is made on first use.
     void ShowFindSheet(int nPage);
     CFindReplaceGoto* GetFindSheet() const { return m_pFind.get(); }
