@@ -447,6 +447,7 @@ void CMainFrame::BindCommandRules()
             });
     // The frame's own commands that the table rules.
     BindWizardCommands();
+    BindObjectCommands();
     BindShellCommand(ID_PD_LIBRARY_MEMORY, [this] { OnLibraryMemory(); });
     BindShellCommand(ID_PD_VIEW_NAVIGATION_BAR, [this] { ShowNavigationBar(!(m_pGroupBar && m_pGroupBar->IsVisible())); });
     BindShellCommand(ID_PD_VIEW_NAVIGATION_HIDE, [this] { ShowNavigationBar(FALSE); });

@@ -22,24 +22,24 @@
 namespace {
 
 constexpr UINT IDS_PD_LIBRARY_MEMORY = 14050;
-constexpr LONG kNotAVByte = static_cast<LONG>(0xA000070D);
-constexpr LONG kNoAddress = static_cast<LONG>(0xA000070C);
-constexpr LONG kNoFreeBlock = static_cast<LONG>(0xA00008D4);
-constexpr LONG kPastVMemory = static_cast<LONG>(0xA00008D5);
-constexpr LONG kUsageChanged = static_cast<LONG>(0xA00008DC);
-constexpr LONG kNothingToDelete = static_cast<LONG>(0xA00008DD);
+constexpr LONG kMemNotAVByte = static_cast<LONG>(0xA000070D);
+constexpr LONG kMemNoAddress = static_cast<LONG>(0xA000070C);
+constexpr LONG kMemNoFreeBlock = static_cast<LONG>(0xA00008D4);
+constexpr LONG kMemPastVMemory = static_cast<LONG>(0xA00008D5);
+constexpr LONG kMemUsageChanged = static_cast<LONG>(0xA00008DC);
+constexpr LONG kMemNothingToDelete = static_cast<LONG>(0xA00008DD);
 
-constexpr int ID_EXPLANATION = 3042;
-constexpr int ID_ADDRESS = 3516;
-constexpr int ID_RANGE = 3517;
-constexpr int ID_SUGGEST = 3515;
-constexpr int ID_DELETE_SYMBOLS = 4619;
-constexpr int ID_GUID = 3707;
-constexpr int ID_GUID_LABEL = 3708;
+constexpr int ID_MEM_EXPLANATION = 3042;
+constexpr int ID_MEM_ADDRESS = 3516;
+constexpr int ID_MEM_RANGE = 3517;
+constexpr int ID_MEM_SUGGEST = 3515;
+constexpr int ID_MEM_DELETE_SYMBOLS = 4619;
+constexpr int ID_MEM_GUID = 3707;
+constexpr int ID_MEM_GUID_LABEL = 3708;
 
 CMainFrame* MemoryPageFrame() { return PdGetApp() ? PdGetApp()->GetMainFrame() : nullptr; }
 
-bool IsDigitsOnly(const CString& text)
+bool IsMemDigitsOnly(const CString& text)
 {
     if (text.IsEmpty())
         return false;
@@ -63,26 +63,26 @@ void PdLibPropsAllocateMemoryPage::CreateControls(QDialog* pDialog)
     auto* explanation = new QLabel(pDialog);
     explanation->setWordWrap(true);
     explanation->setMinimumWidth(360);
-    ZelSetCtrlId(explanation, ID_EXPLANATION);
+    ZelSetCtrlId(explanation, ID_MEM_EXPLANATION);
     grid->addWidget(explanation, 0, 0, 1, 3);
     auto* address = new QLineEdit(pDialog);
-    ZelSetCtrlId(address, ID_ADDRESS);
+    ZelSetCtrlId(address, ID_MEM_ADDRESS);
     address->setAccessibleName(QStringLiteral("Start address"));
     grid->addWidget(address, 1, 0);
     auto* range = new QLabel(pDialog);
-    ZelSetCtrlId(range, ID_RANGE);
+    ZelSetCtrlId(range, ID_MEM_RANGE);
     grid->addWidget(range, 1, 1);
     auto* suggest = new QPushButton(ZelQString(PdLoadText(12631)), pDialog);
-    ZelSetCtrlId(suggest, ID_SUGGEST);
+    ZelSetCtrlId(suggest, ID_MEM_SUGGEST);
     grid->addWidget(suggest, 1, 2);
     auto* deleteSymbols = new QPushButton(ZelQString(PdLoadText(4602)), pDialog);
-    ZelSetCtrlId(deleteSymbols, ID_DELETE_SYMBOLS);
+    ZelSetCtrlId(deleteSymbols, ID_MEM_DELETE_SYMBOLS);
     grid->addWidget(deleteSymbols, 2, 2);
     auto* guidLabel = new QLabel(QStringLiteral("GUID:"), pDialog);
-    ZelSetCtrlId(guidLabel, ID_GUID_LABEL);
+    ZelSetCtrlId(guidLabel, ID_MEM_GUID_LABEL);
     grid->addWidget(guidLabel, 3, 0);
     auto* guid = new QLabel(pDialog);
-    ZelSetCtrlId(guid, ID_GUID);
+    ZelSetCtrlId(guid, ID_MEM_GUID);
     guid->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(guid, 3, 1, 1, 2);
     grid->setRowStretch(4, 1);
@@ -94,14 +94,14 @@ void PdLibPropsAllocateMemoryPage::CreateControls(QDialog* pDialog)
 
 void PdLibPropsAllocateMemoryPage::SetRangeText(const CString& text)
 {
-    if (auto* range = qobject_cast<QLabel*>(GetDlgItemWidget(ID_RANGE)))
+    if (auto* range = qobject_cast<QLabel*>(GetDlgItemWidget(ID_MEM_RANGE)))
         range->setText(ZelQString(text));
 }
 
 BOOL PdLibPropsAllocateMemoryPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    auto* explanation = qobject_cast<QLabel*>(GetDlgItemWidget(ID_EXPLANATION));
+    auto* explanation = qobject_cast<QLabel*>(GetDlgItemWidget(ID_MEM_EXPLANATION));
     if (const long status = DEV_GetVMemBytes(m_nVMemBytes); status != 0) {
         PdReportError(IDS_PD_LIBRARY_MEMORY, status);
         return TRUE;
@@ -117,7 +117,7 @@ BOOL PdLibPropsAllocateMemoryPage::OnInitDialog()
     }
     explanation->setText(ZelQString(text));
     const BOOL placeable = UsesVMemory() && GetBytes() > 0;
-    for (int id : {ID_SUGGEST, ID_ADDRESS, ID_RANGE})
+    for (int id : {ID_MEM_SUGGEST, ID_MEM_ADDRESS, ID_MEM_RANGE})
         GetDlgItemWidget(id)->setEnabled(placeable != 0);
     if (placeable && !HasNoAddress()) {
         if (const long status = ShowBlock(); status != 0) {
@@ -129,14 +129,14 @@ BOOL PdLibPropsAllocateMemoryPage::OnInitDialog()
     GUID library = m_props.m_guid;
     if (const long status = PRJ_GetLibInfo(library, info); status != 0)
         PdReportError(IDS_PD_LIBRARY_MEMORY, status);
-    GetDlgItemWidget(ID_DELETE_SYMBOLS)->setEnabled(info.bHasSymbolTable != 0);
+    GetDlgItemWidget(ID_MEM_DELETE_SYMBOLS)->setEnabled(info.bHasSymbolTable != 0);
     int showGuid = 0;
     if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject())
         showGuid = machine->m_Product.ReadIntValue("ShowGUID", 0);
-    if (auto* guid = qobject_cast<QLabel*>(GetDlgItemWidget(ID_GUID)))
+    if (auto* guid = qobject_cast<QLabel*>(GetDlgItemWidget(ID_MEM_GUID)))
         guid->setText(ZelQString(PdFormatLibraryId(m_props.m_guid)));
-    GetDlgItemWidget(ID_GUID)->setVisible(showGuid != 0);
-    GetDlgItemWidget(ID_GUID_LABEL)->setVisible(showGuid != 0);
+    GetDlgItemWidget(ID_MEM_GUID)->setVisible(showGuid != 0);
+    GetDlgItemWidget(ID_MEM_GUID_LABEL)->setVisible(showGuid != 0);
     return TRUE;
 }
 
@@ -154,7 +154,7 @@ LONG PdLibPropsAllocateMemoryPage::ShowBlock()
         status != 0)
         return status;
     m_strAddress = start;
-    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(ID_ADDRESS)))
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(ID_MEM_ADDRESS)))
         edit->setText(ZelQString(start));
     SetRangeText(PdLoadText(12827) + " " + last);
     m_bChanged = TRUE;
@@ -168,15 +168,15 @@ LONG PdLibPropsAllocateMemoryPage::ParseAddress(const CString& text, int& offset
     if (const long status = WIZ_GetAddressDetailsFromOpString(text, area, size, offset); status != 0)
         return status;
     if (area != AREA_V || size != OPSIZE_BYTE)
-        return kNotAVByte;
+        return kMemNotAVByte;
     if (offset + GetBytes() - 1 >= m_nVMemBytes)
-        return kPastVMemory;
+        return kMemPastVMemory;
     return 0;
 }
 
 void PdLibPropsAllocateMemoryPage::OnAddressLeft()
 {
-    auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(ID_ADDRESS));
+    auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(ID_MEM_ADDRESS));
     if (!edit)
         return;
     CString text = ZelCString(edit->text());
@@ -185,7 +185,7 @@ void PdLibPropsAllocateMemoryPage::OnAddressLeft()
         SetRangeText(CString());
         return;
     }
-    if (IsDigitsOnly(text))
+    if (IsMemDigitsOnly(text))
         text = "VB" + text;
     edit->setText(ZelQString(text));
     int offset = 0;
@@ -220,7 +220,7 @@ void PdLibPropsAllocateMemoryPage::OnSuggestAddress()
     int found = -1;
     long status = WIZ_FindNextUnusedMemoryRegion(AREA_V, OPSIZE_BYTE, GetBytes(), from, found);
     if (status == 0 && found < 0)
-        status = kNoFreeBlock;
+        status = kMemNoFreeBlock;
     if (status != 0) {
         PdReportError(IDS_PD_LIBRARY_MEMORY, status);
         return;
@@ -239,13 +239,13 @@ BOOL PdLibPropsAllocateMemoryPage::OnApply()
     if (!m_bChanged)
         return TRUE;
     CString text;
-    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(ID_ADDRESS)))
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItemWidget(ID_MEM_ADDRESS)))
         text = ZelCString(edit->text());
     text.Trim();
-    if (IsDigitsOnly(text))
+    if (IsMemDigitsOnly(text))
         text = "VB" + text;
     int offset = 0;
-    const long status = text.IsEmpty() ? kNoAddress : ParseAddress(text, offset);
+    const long status = text.IsEmpty() ? kMemNoAddress : ParseAddress(text, offset);
     if (status != 0) {
         PdReportError(IDS_PD_LIBRARY_MEMORY, status);
         return FALSE;
@@ -264,12 +264,12 @@ void PdLibPropsAllocateMemoryPage::OnDeleteLibrarySymbols()
         frame->GetOutputWindow().Clear();
     CString report;
     long status = PRJ_VersionCheckLibraryUsage(m_props.m_guid, report, 0);
-    if (status != kUsageChanged) {
-        PdReportError(IDS_PD_GENERAL, status == 0 ? kNothingToDelete : status);
+    if (status != kMemUsageChanged) {
+        PdReportError(IDS_PD_GENERAL, status == 0 ? kMemNothingToDelete : status);
         return;
     }
     status = PRJ_VersionCheckLibraryUsage(m_props.m_guid, report, 1);
-    if (status != 0 && status != kUsageChanged) {
+    if (status != 0 && status != kMemUsageChanged) {
         PdReportError(IDS_PD_GENERAL, status);
         return;
     }

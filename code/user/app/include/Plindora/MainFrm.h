@@ -171,6 +171,8 @@ public:
     // Runs an executive call again once after the controller asked for a password that the
     // user gave; the status of the last call made.
     LONG CallWithPasswordRetry(const std::function<LONG()>& call);
+    // Create Data Block from RAM (MainFrmPlcData.cpp).
+    void OnCreateDataBlockFromRam();
 
     // Wizard launching (MainFrmWizards.cpp): a run by object type with the selector (-1 new,
     // -2 the list of existing configurations, n the n-th of its kind) and start page id; a
@@ -228,6 +230,9 @@ private:
     void BindOnlineDialogs();
     void BindCommandRules();
     void BindWizardCommands();
+    void BindObjectCommands();
+    // Opens a help page by context; a context without a page says so in the status bar.
+    void ShowHelpContext(DWORD dwContext);
     void LaunchWizard(Pd_IDType type, int nSelector, int nStartPageId, int nKind);
     void RunWizardChooser(int nSelector, int nStartPageId);
     void ReportWizardNotAvailable(UINT nNameId);
