@@ -175,6 +175,54 @@ void CMainFrame::MarkUnbuiltCommands()
     }
 }
 
+void CMainFrame::ResetToolBars()
+{
+    QMainWindow* main = GetMainWindow();
+    if (!main || m_customBars.size() < 4)
+        return;
+    SetToolBarTips(1);
+    SetToolBarCoolLook(1);
+    ShowCustomToolBar(2, TRUE);
+    ShowCustomToolBar(3, PdGetEditor() != 1);
+    ShowCustomToolBar(0, TRUE);
+    ShowCustomToolBar(1, TRUE);
+    // Two rows at the top: Standard and Debug, then Common and Instruction.
+    for (QToolBar* bar : m_customBars)
+        main->removeToolBarBreak(bar);
+    for (int position : {0, 1})
+        main->addToolBar(Qt::TopToolBarArea, m_customBars[static_cast<size_t>(position)]);
+    main->addToolBarBreak(Qt::TopToolBarArea);
+    for (int position : {2, 3})
+        main->addToolBar(Qt::TopToolBarArea, m_customBars[static_cast<size_t>(position)]);
+}
+
+void CMainFrame::ResetFrame()
+{
+    ResetToolBars();
+    QMainWindow* main = GetMainWindow();
+    if (!main)
+        return;
+    // The navigation bar above the tree at the left, the output window at the bottom.
+    QDockWidget* navigation = m_pGroupBar ? m_pGroupBar->GetDock() : nullptr;
+    QDockWidget* tree = m_pTree ? m_pTree->GetDock() : nullptr;
+    QDockWidget* output = m_pOutput->GetDock();
+    for (QDockWidget* dock : {navigation, tree})
+        if (dock) {
+            dock->setFloating(false);
+            main->addDockWidget(Qt::LeftDockWidgetArea, dock, Qt::Vertical);
+        }
+    if (output) {
+        output->setFloating(false);
+        main->addDockWidget(Qt::BottomDockWidgetArea, output);
+    }
+    if (navigation && tree)
+        main->resizeDocks({navigation, tree}, {100, 200}, Qt::Vertical);
+    for (QDockWidget* dock : {output, navigation, tree})
+        if (dock)
+            dock->show();
+    Cascade();
+}
+
 void CMainFrame::ShowNavigationBar(BOOL bShow)
 {
     if (m_pGroupBar)
@@ -350,6 +398,10 @@ void CMainFrame::BuildShellMenus(QMenu* pView, QMenu* pPlc)
     for (UINT id : {ID_PD_VIEW_TOOLBAR_STANDARD, ID_PD_VIEW_TOOLBAR_DEBUG, ID_PD_VIEW_TOOLBAR_COMMON,
                     ID_PD_VIEW_TOOLBAR_INSTRUCTION})
         add(toolbars, id);
+    toolbars->addSeparator();
+    AddCommand(toolbars, ID_PD_TOOLBARS_RESET_ALL, placeholder);
+    QMenu* frame = pView->addMenu(QStringLiteral("***Frame"));
+    AddCommand(frame, ID_PD_FRAME_RESET_ALL, placeholder);
     add(pView, ID_PD_VIEW_NAVIGATION_BAR);
     add(pView, ID_PD_VIEW_INSTRUCTION_TREE);
     pView->addSeparator();
@@ -447,6 +499,8 @@ void CMainFrame::BindCommandRules()
             });
     // The frame's own commands that the table rules.
     BindWizardCommands();
+    BindShellCommand(ID_PD_TOOLBARS_RESET_ALL, [this] { ResetToolBars(); });
+    BindShellCommand(ID_PD_FRAME_RESET_ALL, [this] { ResetFrame(); });
     BindObjectCommands();
     BindShellCommand(ID_PD_LIBRARY_MEMORY, [this] { OnLibraryMemory(); });
     BindShellCommand(ID_PD_VIEW_NAVIGATION_BAR, [this] { ShowNavigationBar(!(m_pGroupBar && m_pGroupBar->IsVisible())); });

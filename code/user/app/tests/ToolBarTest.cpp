@@ -1,11 +1,15 @@
 // The customisable toolbars: buttons dragged onto them from the Customize sheet, moved,
-// dragged off and reset, kept across runs; drags the bars must refuse.
+// dragged off and reset, kept across runs; drags the bars must refuse; Reset All of the
+// toolbars and of the frame.
 #include "ShellFixture.h"
 
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdCustomToolBar.h>
+#include <Plindora/PdGroupBar.h>
+#include <Plindora/PdTree.h>
 #include <Plindora/PdShellCommandIds.h>
 
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QToolBar>
@@ -129,6 +133,41 @@ TEST_F(ToolBars, DragsFromElsewhereOrOutsideCustomisingAreRefused)
     QApplication::sendEvent(widget, &drop);
     EXPECT_FALSE(drop.isAccepted());
     EXPECT_EQ(common.GetButtons(), shipped);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolBars, ResetAllBringsBackEveryBarInItsPlace)
+{
+    Start();
+    Frame().EnterProjectLayout();
+    QApplication::processEvents();
+    for (int i = 0; i < 4; ++i)
+        Frame().ShowCustomToolBar(i, FALSE);
+    Frame().SetToolBarTips(0);
+    Frame().GetOutputWindow().GetDock()->hide();
+    Frame().ShowNavigationBar(FALSE);
+    Frame().GetTreeBar()->Show(FALSE);
+
+    ChooseMenu(ID_PD_TOOLBARS_RESET_ALL);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(Frame().IsCustomToolBarVisible(i)) << i << " (a ladder editor keeps the instruction bar)";
+    EXPECT_EQ(Frame().IsToolBarTips(), 1);
+    // Standard and Debug share the first row; Common starts the second.
+    QMainWindow* main = Window();
+    EXPECT_TRUE(main->toolBarBreak(Frame().GetCustomToolBar(2)));
+    EXPECT_FALSE(main->toolBarBreak(Frame().GetCustomToolBar(1)));
+    EXPECT_FALSE(Frame().GetOutputWindow().GetDock()->isVisible()) << "the toolbars' reset leaves the bars";
+
+    ChooseMenu(ID_PD_FRAME_RESET_ALL);
+    QApplication::processEvents();
+    EXPECT_TRUE(Frame().GetOutputWindow().GetDock()->isVisible());
+    EXPECT_TRUE(Frame().GetTreeBar()->IsVisible());
+    EXPECT_TRUE(Frame().GetGroupBar()->IsVisible());
+    EXPECT_EQ(main->dockWidgetArea(Frame().GetGroupBar()->GetDock()), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(main->dockWidgetArea(Frame().GetOutputWindow().GetDock()), Qt::BottomDockWidgetArea);
 }
 
 }  // namespace

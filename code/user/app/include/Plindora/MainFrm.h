@@ -162,6 +162,11 @@ public:
     // The navigation bar (null before the window exists).
     PdGroupBar* GetGroupBar() const { return m_pGroupBar.get(); }
     void ShowNavigationBar(BOOL bShow);
+    // View > Toolbars > Reset All: the four toolbars shown (the instruction bar not for
+    // statement list) in their two rows, tool tips and flat look on. View > Frame > Reset
+    // All: that, and the navigation, tree and output bars docked and shown, then Cascade.
+    void ResetToolBars();
+    void ResetFrame();
     void RefreshTree();
     void OnObjectChanged(const Pd_ID& id);
 

@@ -49,6 +49,8 @@ inline constexpr UINT ID_PD_VIEW_NETWORK_COMMENTS = 40137;
 inline constexpr UINT ID_PD_VIEW_POU_COMMENTS = 40138;
 inline constexpr UINT ID_PD_BOOKMARKS_SPAN = 33370;
 inline constexpr UINT ID_PD_DESCRIPTOR = 33253;
+inline constexpr UINT ID_PD_TOOLBARS_RESET_ALL = 40149;
+inline constexpr UINT ID_PD_FRAME_RESET_ALL = 40150;
 // PLC
 inline constexpr UINT ID_PD_PLC_RUN = 33132;
 inline constexpr UINT ID_PD_PLC_STOP = 33133;
