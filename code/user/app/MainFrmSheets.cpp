@@ -4,6 +4,7 @@
 
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdCustomToolBar.h>
+#include <Plindora/PdGroupBar.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdOutputWindow.h>
 #include <Plindora/PdPlindoraApp.h>
@@ -116,19 +117,15 @@ void CMainFrame::OnOptions()
         RefreshTree();
     }
     RefreshAll(PdOptionsData::FontChanged || PdOptionsData::ResetAllDone ? 17 : 0);
-    // The output window and the project tree take their fonts and colours again.
+    // The output window, the project tree and the navigation bar take their fonts and colours
+    // again.
     if (QListWidget* list = GetOutputWindow().GetList().GetList())
         if (CFont* font = PdFont::GetFont(48))
             list->setFont(font->GetQFont());
     if (PdTree* tree = GetTreeBar())
-        if (QTreeWidget* widget = tree->GetTreeCtrl().GetTreeWidget()) {
-            if (CFont* font = PdFont::GetFont(49))
-                widget->setFont(font->GetQFont());
-            QPalette palette = widget->palette();
-            palette.setColor(QPalette::Text, ZelQColor(PdColor::GetColorValue(215)));
-            palette.setColor(QPalette::Base, ZelQColor(PdColor::GetColorValue(211)));
-            widget->setPalette(palette);
-        }
+        tree->ApplyAppearance();
+    if (PdGroupBar* bar = GetGroupBar())
+        bar->ApplyAppearance();
 }
 
 namespace {
