@@ -326,9 +326,12 @@ void CMainFrame::CreateShellBars()
 
 QAction* CMainFrame::CreateToolAction(UINT nID, QToolBar* pBar)
 {
-    auto* action = new QAction(GetCommandIcon(nID), ZelQString(GetCommandToolTip(nID)), pBar);
+    CString tip;
+    if (!PdCustomToolBar::OnNeedText(nID, tip))
+        tip = PdCustomToolBar::CutToolTip(GetCommandToolTip(nID));
+    auto* action = new QAction(GetCommandIcon(nID), ZelQString(tip), pBar);
     WireAction(action, nID);
-    action->setToolTip(ZelQString(PdCustomToolBar::CutToolTip(GetCommandToolTip(nID))));
+    action->setToolTip(ZelQString(tip));
     const CString prompt = GetCommandPrompt(nID);
     if (!prompt.IsEmpty())
         action->setStatusTip(ZelQString(prompt));

@@ -2,7 +2,9 @@
 // while the Customize sheet is open.
 #include <Plindora/PdCustomToolBar.h>
 
+#include <Plindora/MainFrm.h>
 #include <Plindora/PdHelpers.h>
+#include <Plindora/PdPlindoraApp.h>
 
 #include <registry/Registry.h>
 #include <ui/UiTypes.h>
@@ -320,6 +322,20 @@ BOOL PdCustomToolBar::DropButton(const QMimeData* pData, const QPoint& point, BO
 void PdCustomToolBar::OnButtonDraggedOff(int nIndex) { RemoveButton(nIndex); }
 
 CString PdCustomToolBar::CutToolTip(const CString& text) { return text.GetLength() > 80 ? text.Left(80) : text; }
+
+BOOL PdCustomToolBar::OnNeedText(UINT nID, CString& text)
+{
+    text.Empty();
+    PdPlindoraApp* app = PdGetApp();
+    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (!frame)
+        return FALSE;
+    CString found;
+    if (!frame->GetCommandText(nID, 2, found))
+        return FALSE;
+    text = CutToolTip(found);
+    return TRUE;
+}
 
 QMenu* PdCustomToolBar::BuildConfigMenu()
 {

@@ -66,6 +66,9 @@ public:
 
     // The tool tip of a command as the frame gives it, cut to 80 characters.
     static CString CutToolTip(const CString& text);
+    // A button's tool tip: the main frame's tool tip text of the command (at most 80
+    // characters); FALSE when the command has none or the main window is not the frame.
+    static BOOL OnNeedText(UINT nID, CString& text);
     // While customising, the bar's context menu offers Reset; the caller owns it.
     class QMenu* BuildConfigMenu();
 
