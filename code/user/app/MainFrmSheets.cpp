@@ -83,6 +83,8 @@ int OptionsTopicOf(CMainFrame& frame)
         return 8;
     if (QDockWidget* dock = frame.GetOutputWindow().GetDock(); dock && dock->isAncestorOf(focus))
         return 7;
+    if (PdGroupBar* bar = frame.GetGroupBar(); bar && bar->GetDock() && bar->GetDock()->isAncestorOf(focus))
+        return 9;
     return 1;
 }
 

@@ -12,6 +12,7 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <string>
 
@@ -158,6 +159,29 @@ TEST_F(NavigationBar, AReleaseWithoutAPressInTheListActivatesNothing)
     Click(1, 8);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(CString(m_boxes[0].text).Find(PdLoadText(19687).GetString()), -1) << m_boxes[0].text.GetString();
+}
+
+TEST_F(NavigationBar, OptionsFromTheBarOpenOnItsTopic)
+{
+    Start();
+    Frame().EnterProjectLayout();
+    Frame().ShowNavigationBar(TRUE);
+    QApplication::processEvents();
+    List(0)->setFocus();
+    List(0)->activateWindow();
+    bool seen = false;
+    m_dialogs.push_back([&](QWidget* sheet) {
+        // The ninth topic is the navigation bar's.
+        auto* tree = sheet->findChild<QTreeWidget*>();
+        EXPECT_NE(tree, nullptr);
+        if (tree) {
+            EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(8));
+        }
+        seen = true;
+        return IDCANCEL;
+    });
+    ChooseMenu(ID_PD_TOOLS_OPTIONS);
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(NavigationBar, HideFromItsMenuAndTheViewCommandShowsItAgain)
