@@ -318,10 +318,29 @@ void CMainFrame::CreateShellBars()
         bar->hide();
         m_customBars.push_back(bar);
     }
+    // A button without a picture shows its command's name, never a blank face.
+    for (QToolBar* bar : m_customBars)
+        for (QAction* action : bar->actions())
+            if (const UINT id = action->property("zelCmd").toUInt(); id != 0)
+                LabelPlainButton(action, id);
     // Every bar takes the buttons the user gave it last time.
     const UINT ids[] = {ID_PD_TOOLBAR_STANDARD, ID_PD_TOOLBAR_DEBUG, ID_PD_TOOLBAR_COMMON, ID_PD_TOOLBAR_INSTRUCTION};
     for (size_t i = 0; i < m_customBars.size(); ++i)
         new PdCustomToolBar(m_customBars[i], ids[i], [this](UINT nID, QToolBar* pBar) { return CreateToolAction(nID, pBar); });
+}
+
+void CMainFrame::LabelPlainButton(QAction* pAction, UINT nID) const
+{
+    if (!pAction->icon().isNull() || !pAction->text().isEmpty())
+        return;
+    CString name;
+    if (!GetCommandText(nID, 0, name))
+        return;
+    QString text = ZelQString(name);
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QStringLiteral("...")))
+        text.chop(3);
+    pAction->setText(text);
 }
 
 QAction* CMainFrame::CreateToolAction(UINT nID, QToolBar* pBar)
@@ -335,6 +354,7 @@ QAction* CMainFrame::CreateToolAction(UINT nID, QToolBar* pBar)
     const CString prompt = GetCommandPrompt(nID);
     if (!prompt.IsEmpty())
         action->setStatusTip(ZelQString(prompt));
+    LabelPlainButton(action, nID);
     // A command the program does not carry out yet says so, as in the menus.
     PdRule rule{};
     if (PdFindCommandRule(nID, rule) && !IsCommandBuilt(nID)) {

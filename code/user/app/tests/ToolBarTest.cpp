@@ -71,6 +71,10 @@ TEST_F(ToolBars, AButtonDraggedFromTheCustomizeSheetStaysOnItsBarAcrossRuns)
     QAction* added = Frame().GetCustomToolBar(1)->actions().front();
     EXPECT_EQ(added->property("zelCmd").toUInt(), ID_PD_PLC_COMPILE_ALL);
     EXPECT_FALSE(added->toolTip().isEmpty());
+    Frame().ShowCustomToolBar(1, TRUE);
+    Window()->resize(900, 600);
+    QApplication::processEvents();
+    shelltest::Screenshot(Window(), "toolbars-customised");
     Stop();
 
     Start();

@@ -155,6 +155,8 @@ public:
     // A toolbar button of a command, routed and ruled like the frame's own (the customisable
     // toolbars make theirs here).
     QAction* CreateToolAction(UINT nID, QToolBar* pBar);
+    // Gives a button without a picture or text its command's menu name.
+    void LabelPlainButton(QAction* pAction, UINT nID) const;
     PdUserTools& GetUserTools() { return *m_pUserTools; }
 
     // The tree bar.
