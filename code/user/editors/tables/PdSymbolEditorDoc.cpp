@@ -313,6 +313,8 @@ void PdSymbolEditorDoc::SelectObject(const PdNavigationTarget& target, int nFlag
     PdTabSYMManager* manager = dynamic_cast<PdTabSYMManager*>(GetTabManager());
     if (!manager)
         return;
+    // A table added since the tabs were made gets its tab before it is shown.
+    manager->UpdateTabSet();
     manager->ActivateTableById(target.id);
     if (const LONG status = manager->GoToRow(static_cast<int>(target.row)); status != 0)
         PdGetEditorHost().ReportError(IDS_PD_EDITOR_GENERAL, status);
