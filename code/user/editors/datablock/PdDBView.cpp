@@ -220,9 +220,9 @@ void PdDBView::OnInitialUpdate()
 
 void PdDBView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
-    PrintPageHeader(pDC, pInfo);
+    PrintHeader(pDC, pInfo);
     PrintPageBody(pDC, pInfo);
-    PrintPageFooter(pDC, pInfo);
+    PrintFooter(pDC, pInfo);
 }
 
 void PdDBView::PrintPageBody(CDC* pDC, CPrintInfo* pInfo)
