@@ -3,7 +3,9 @@
 
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdTabManager.h>
+#include <PrintView/PdPrintHost.h>
 #include <PrintView/PdView.h>
+#include <ui/CWinApp.h>
 
 #include <QMainWindow>
 #include <QMdiArea>
@@ -21,6 +23,26 @@ CString PdEditorText(UINT nId)
 // --- PdDocument
 
 PdDocument::PdDocument() = default;
+
+void PdDocument::ShowPreviewPageNumber(UINT nPage)
+{
+    if (!PdIsInPrintPreview())
+        return;
+    LONG total = 0;
+    for (LONG count : m_TabPageCounts)
+        total += count;
+    PdSetPrintPage(nPage);
+    PdSetPrintPageCount(static_cast<UINT>(total));
+}
+
+void PdDocument::OnPrintPreview()
+{
+    PdTabManager* manager = GetTabManager();
+    if (!manager || !dynamic_cast<CView*>(manager->GetActivePane()))
+        return;
+    if (!PdGetEditorHost().ShowPrintPreview(m_nPreviewComponent))
+        AfxMessageBox(61705, MB_OK);
+}
 PdDocument::~PdDocument() = default;
 
 std::vector<PdView*> PdDocument::GetPdViews() const

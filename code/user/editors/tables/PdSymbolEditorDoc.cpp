@@ -286,6 +286,7 @@ void PdSymbolEditorDoc::PrintPage(CDC* pDC, CPrintInfo* pInfo)
     if (!pInfo)
         return;
     const UINT page = pInfo->m_nCurPage;
+    ShowPreviewPageNumber(page);
     UINT first = 1;
     for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i) {
         const UINT count = static_cast<UINT>(m_TabPageCounts[i]);

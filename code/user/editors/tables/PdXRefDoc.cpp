@@ -110,6 +110,7 @@ void PdxRefDoc::PrintPage(CDC* pDC, CPrintInfo* pInfo)
     if (!pInfo)
         return;
     const UINT page = pInfo->m_nCurPage;
+    ShowPreviewPageNumber(page);
     UINT first = 1;
     for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i)
     {

@@ -57,6 +57,12 @@ public:
     virtual int CommitViewEdits();
     virtual void OnProjectEvent(int nValue) {}
     virtual void SelectObject(const PdNavigationTarget& target, int nFlag) {}
+    // File > Print Preview (33266) while the document's frame is active: the preview of its
+    // component, from the active view of its tab manager; nothing without one.
+    void OnPrintPreview();
+    // During print preview the page headers number the pages within the component: page
+    // nPage of the sum of the tabs' page counts.
+    void ShowPreviewPageNumber(UINT nPage);
 
     // The tab manager of the document's views (null when none).
     PdTabManager* GetTabManager() const;
