@@ -4,10 +4,7 @@
 #include <Plindora/MainFrm.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdProjectPassword.h>
-#include <Plindora/PdShellCommandIds.h>
 
-#include <EditorFramework/PdDocument.h>
-#include <EditorFramework/PdEditorHost.h>
 #include <ProgramEditor/PEWriteForceDlg.h>
 #include <TableEditors/PdStatusChartDoc.h>
 #include <TableEditors/PdStatusChartView.h>
@@ -102,16 +99,6 @@ void PdInstallTableEditorShell()
 
 void PdBindChartEditorCommands(CMainFrame& frame)
 {
-    // File > Print Preview: the preview of the active editor's component, or from the first
-    // component with something to print when no editor window is active.
-    frame.BindEditorCommand(ID_PD_PRINT_PREVIEW, [&frame] {
-        if (auto* doc = dynamic_cast<PdDocument*>(frame.GetActiveDocument())) {
-            doc->OnPrintPreview();
-            return;
-        }
-        if (!PdGetEditorHost().ShowPrintPreview(0))
-            AfxMessageBox(61705, MB_OK);
-    });
     // Single Read from the main frame: the chart window comes up and its active chart reads.
     frame.BindEditorCommand(ID_PD_CHT_SINGLE_READ, [] {
         auto* app = dynamic_cast<PdPlindoraApp*>(AfxGetApp());

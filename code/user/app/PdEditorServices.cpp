@@ -12,8 +12,6 @@
 
 #include <DataBlockEditor/PdDBDocument.h>
 #include <EditorFramework/PdDocument.h>
-#include <PrintView/PdPageSetup.h>
-#include <PrintView/PdPreviewView.h>
 #include <EditorFramework/PdEditorHost.h>
 #include <ProgramEditor/PEStlParts.h>
 #include <Execgate/ExecPou.h>
@@ -32,9 +30,6 @@
 #include <Regbroker/Regbroker.h>
 
 #include <QPointer>
-
-#include <algorithm>
-#include <map>
 
 namespace {
 
@@ -183,60 +178,6 @@ private:
     int m_nKind = 0;
 };
 
-// An editor document as print preview reads it.
-class PdEditorPreviewDocument final : public PdPreviewDocument
-{
-public:
-    explicit PdEditorPreviewDocument(PdDocument& doc) : m_doc(doc) {}
-    PdDocument& Document() const { return m_doc; }
-    void ResetPrintSelection() override { m_doc.ResetPrintOptions(); }
-    void SetPrintPageRange(CPrintInfo* pInfo, const CRect& printable) override
-    {
-        m_doc.SetPrintableRect(printable);
-        m_doc.SetPrintPageRange(pInfo);
-    }
-    LONG GetActiveTabPageOffset() override { return m_doc.GetActiveTabPageOffset(); }
-    const PdPrintOptions& GetPrintOptions() override { return m_doc.m_PrintOptions; }
-    std::vector<DWORD> GetPageCounts() override
-    {
-        return std::vector<DWORD>(m_doc.m_TabPageCounts.begin(), m_doc.m_TabPageCounts.end());
-    }
-    void PrintPage(CDC* pDC, CPrintInfo* pInfo) override { m_doc.PrintPage(pDC, pInfo); }
-
-private:
-    PdDocument& m_doc;
-};
-
-// The editors' print preview: one window at a time, owned by a holder under the main
-// frame's window, so that it goes with the frame at the latest.
-class PdEditorPreviewHolder final : public QObject
-{
-public:
-    explicit PdEditorPreviewHolder(QObject* pParent) : QObject(pParent)
-    {
-        m_pView = std::make_unique<PdPreviewView>([this](int nSlot) { return Source(nSlot); }, PdGetPageSetup());
-    }
-    PdPreviewView& View() const { return *m_pView; }
-
-private:
-    PdPreviewDocument* Source(int nSlot)
-    {
-        PdPlindoraApp* app = App();
-        auto* doc = app && nSlot >= 0 && nSlot <= 4 ? dynamic_cast<PdDocument*>(app->GetEditorDocument(nSlot)) : nullptr;
-        if (!doc)
-            return nullptr;
-        auto& adapter = m_docs[nSlot];
-        if (!adapter || &adapter->Document() != doc)
-            adapter = std::make_unique<PdEditorPreviewDocument>(*doc);
-        return adapter.get();
-    }
-
-    std::map<int, std::unique_ptr<PdEditorPreviewDocument>> m_docs;
-    std::unique_ptr<PdPreviewView> m_pView;
-};
-
-QPointer<PdEditorPreviewHolder> g_pEditorPreview;
-
 class PdAppEditorHost final : public PdEditorHost
 {
 public:
@@ -285,39 +226,12 @@ public:
     }
     BOOL ShowPrintPreview(int nComponent) override
     {
+        // The main frame's preview starts at the active editor's component.
         CMainFrame* frame = Frame();
-        if (!frame || !frame->GetWidget())
+        if (!frame)
             return FALSE;
-        // Without a choice of the print dialog the preview shows everything, as printing
-        // would.
-        PdPrintOptions& options = *PdGetAppPrintOptions();
-        const bool bChosen =
-            std::any_of(options.m_Ids.begin(), options.m_Ids.end(), [](const auto& ids) { return !ids.empty(); }) ||
-            std::any_of(options.m_nPageCounters.begin(), options.m_nPageCounters.end(), [](int n) { return n != 0; });
-        if (!bChosen)
-            options.m_bPrintAll = 1;
-        delete g_pEditorPreview.data();
-        auto* holder = new PdEditorPreviewHolder(frame->GetWidget());
-        g_pEditorPreview = holder;
-        PdPreviewView& view = holder->View();
-        if (!view.CreatePreview(frame->GetWidget()) || !view.GetWidget()) {
-            delete holder;
-            return FALSE;
-        }
-        // Closing removes the preview once its own handler has returned; Print closes it and
-        // prints.
-        view.m_onClose = [holder] { holder->deleteLater(); };
-        view.m_onPrint = [holder] {
-            holder->deleteLater();
-            if (CMainFrame* main = Frame())
-                main->RouteCommand(ID_PD_FILE_PRINT);
-        };
-        QWidget* window = view.GetWidget();
-        window->setWindowFlag(Qt::Window, true);
-        window->resize(900, 700);
-        window->show();
-        view.ShowComponent(nComponent);
-        return TRUE;
+        frame->OnFilePrintPreview();
+        return frame->GetPreviewView() != nullptr;
     }
     int CanCopy(const Pd_ID& id) override { return PdCanCopy(id); }
     int CanCut(const Pd_ID& id) override { return PdCanCut(id); }
@@ -603,4 +517,3 @@ std::unique_ptr<PdMultiDocTemplate> PdMakeDataBlockTemplate()
         [] { return std::make_unique<CView>(); });
 }
 
-PdPreviewView* PdGetEditorPreview() { return g_pEditorPreview ? &g_pEditorPreview->View() : nullptr; }

@@ -4,7 +4,7 @@
 #include "ShellFixture.h"
 
 #include <Plindora/PdCommandIds.h>
-#include <Plindora/PdEditorServices.h>
+#include <Plindora/MainFrm.h>
 #include <Plindora/PdShellCommandIds.h>
 
 #include <PrintView/PdPreviewView.h>
@@ -118,7 +118,7 @@ TEST_F(SymbolEditor, PrintPreviewShowsTheSymbolTables)
     ASSERT_EQ(SYM_SetName(View()->GetTableId(), 0, "Motor"), 0);
     View()->OnDocumentHint(0);
     ChooseMenu(ID_PD_PRINT_PREVIEW);
-    PdPreviewView* preview = PdGetEditorPreview();
+    PdPreviewView* preview = Frame().GetPreviewView();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
     EXPECT_EQ(preview->GetCurrentComponent(), 3);
@@ -127,8 +127,8 @@ TEST_F(SymbolEditor, PrintPreviewShowsTheSymbolTables)
     QDir().mkpath(QStringLiteral(ZEL_SCREENSHOT_DIR));
     preview->GetWidget()->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/symbol-table-preview.png"));
     preview->OnPreviewCommand(58112);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(PdGetEditorPreview(), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(Frame().GetPreviewView(), nullptr);
 }
 
 }  // namespace

@@ -220,6 +220,7 @@ void PdDBView::OnInitialUpdate()
 
 void PdDBView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
+    // The body maps its own area (PrintPageBody); the header and footer are the frame's.
     PrintHeader(pDC, pInfo);
     PrintPageBody(pDC, pInfo);
     PrintFooter(pDC, pInfo);

@@ -7,6 +7,8 @@
 #include <PrintView/PdView.h>
 #include <ui/CWinApp.h>
 
+#include <algorithm>
+
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,17 +24,27 @@ CString PdEditorText(UINT nId)
 
 // --- PdDocument
 
+BOOL PdAppPrintsAll(const PdPrintOptions& options)
+{
+    if (options.m_bPrintAll)
+        return TRUE;
+    const bool bChosen =
+        std::any_of(options.m_Ids.begin(), options.m_Ids.end(), [](const auto& ids) { return !ids.empty(); }) ||
+        std::any_of(options.m_nPageCounters.begin(), options.m_nPageCounters.end(), [](int n) { return n != 0; });
+    return bChosen ? FALSE : TRUE;
+}
+
 PdDocument::PdDocument() = default;
 
 void PdDocument::ShowPreviewPageNumber(UINT nPage)
 {
-    if (!PdIsInPrintPreview())
+    if (!PdPrintIsInPreview())
         return;
     LONG total = 0;
     for (LONG count : m_TabPageCounts)
         total += count;
-    PdSetPrintPage(nPage);
-    PdSetPrintPageCount(static_cast<UINT>(total));
+    PdPrintSetPage(nPage);
+    PdPrintSetPageCount(static_cast<UINT>(total));
 }
 
 void PdDocument::OnPrintPreview()

@@ -239,7 +239,7 @@ void PdStatusChartDoc::SetPrintPageRange(CPrintInfo* pInfo)
 {
     PdPrintOptions* app = PdGetAppPrintOptions();
     IPdTableShell& shell = PdGetTableShell();
-    if (app && app->m_bPrintAll)
+    if (app && PdAppPrintsAll(*app))
     {
         m_PrintOptions.m_Ids[2].clear();
         const WORD count = shell.GetObjectCount(PD_IDTYPE_CHART_KIND);

@@ -254,7 +254,7 @@ void PdSymbolEditorDoc::SetPrintPageRange(CPrintInfo* pInfo)
 {
     PdPrintOptions* app = PdGetAppPrintOptions();
     PdEditorHost& host = PdGetEditorHost();
-    if (app && app->m_bPrintAll) {
+    if (app && PdAppPrintsAll(*app)) {
         m_PrintOptions.m_Ids[1].clear();
         const WORD count = host.GetObjectCount(3003);
         for (WORD i = 0; i < count; ++i)

@@ -61,7 +61,7 @@ void PdxRefDoc::SetPrintPageRange(CPrintInfo* pInfo)
 {
     PdPrintOptions* app = PdGetAppPrintOptions();
     IPdTableShell& shell = PdGetTableShell();
-    if (app && app->m_bPrintAll)
+    if (app && PdAppPrintsAll(*app))
     {
         // Printing goes on with a cross reference that could not be checked; the failure is
         // reported.

@@ -24,6 +24,10 @@ struct PdNavigationTarget
     LONG column = 0;
 };
 
+// Whether the application's print options ask for everything: the print-everything flag,
+// or no choice at all (no print dialog has chosen yet, as in a preview opened first).
+BOOL PdAppPrintsAll(const PdPrintOptions& options);
+
 class PdDocument : public CDocument
 {
 public:
