@@ -3,6 +3,7 @@
 // on the favourites folder (only from this control, the node checked again).
 #include "ShellFixture.h"
 
+#include <Plindora/PdHelpers.h>
 #include <Plindora/PdShellCommandIds.h>
 #include <Plindora/PdTree.h>
 #include <Plindora/PdTreeCtrl.h>
@@ -12,7 +13,9 @@
 #include <ui/ZelDragDrop.h>
 
 #include <Execgate/ExecGrid.h>
+#include <EditorFramework/PdDocument.h>
 #include <Execgate/ExecTab.h>
+#include <TableEditors/PdSymbolEditorDoc.h>
 #include <Execgate/ExecTree.h>
 
 #include <QDragMoveEvent>
@@ -169,6 +172,30 @@ TEST_F(Tree, DoubleClickOnAFolderOpensNothingReturnOpensItsEditor)
     QApplication::processEvents();
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_NE(PdGetApp()->GetEditorDocument(0), nullptr);
+}
+
+// Opening a symbol table as the tree opens a project object (by type and offset) brings up
+// the symbol table editor with that table's tab active, also when the editor was open on
+// another table.
+TEST_F(Tree, OpeningASymbolTableActivatesItsTab)
+{
+    Start();
+    Pd_ID second;
+    ASSERT_EQ(TAB_Insert(3000, second), 0);
+    const WORD count = PdGetObjectCount(3003);
+    ASSERT_GE(count, 2);
+    for (WORD index : {WORD(count - 1), WORD(0)}) {
+        const Pd_ID table = PdGetObjectId(3003, index);
+        Frame().SendMessage(WM_PD_OPEN_OBJECT, static_cast<WPARAM>(table.type), static_cast<LPARAM>(table.offset));
+        QApplication::processEvents();
+        auto* frame = dynamic_cast<PdSymbolEditorFrame*>(PdChildFrame::FindByEditorKind(4));
+        ASSERT_NE(frame, nullptr) << index;
+        int active = -1;
+        frame->m_TabManager.GetActiveTab(active);
+        EXPECT_EQ(active, index);
+        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+        m_boxes.clear();
+    }
 }
 
 TEST_F(Tree, OneOpenFolderUnderTheProject)

@@ -81,6 +81,8 @@ public:
     virtual int CanExport(const Pd_ID& id) { return 0; }
     virtual void ImportObject(Pd_IDType type) {}
     virtual void ExportObject(const Pd_ID& id) {}
+    // Print preview of the editors' printable component (0-4); FALSE when it cannot start.
+    virtual BOOL ShowPrintPreview(int nComponent) { return FALSE; }
 
     // The application's document of an editor category 0-4 (null when none).
     virtual CDocument* GetEditorDocument(int nCategory) { return nullptr; }
