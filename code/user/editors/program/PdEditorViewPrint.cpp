@@ -317,6 +317,24 @@ void PdEditorView::PrintPageBody(CDC* pDC, CPrintInfo* pInfo)
     }
 }
 
+void PdEditorView::PrintJobPage(CDC* pDC, CPrintInfo* pInfo, UINT nLocalPage)
+{
+    if (!pInfo)
+        return;
+    BeginPrintArea(pDC, PD_PRINT_HEADER);
+    PrintPageHeader(pDC, pInfo);
+    EndPrintArea(pDC);
+    const UINT jobPage = pInfo->m_nCurPage;
+    pInfo->m_nCurPage = nLocalPage;
+    BeginPrintArea(pDC, PD_PRINT_BODY);
+    PrintPageBody(pDC, pInfo);
+    EndPrintArea(pDC);
+    pInfo->m_nCurPage = jobPage;
+    BeginPrintArea(pDC, PD_PRINT_FOOTER);
+    PrintPageFooter(pDC, pInfo);
+    EndPrintArea(pDC);
+}
+
 void PdEditorView::EndPrinting()
 {
     m_pageTable.clear();

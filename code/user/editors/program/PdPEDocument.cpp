@@ -399,8 +399,9 @@ void PdEditorDocument::PrintPage(CDC* pDC, CPrintInfo* pInfo)
     for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i) {
         const UINT count = static_cast<UINT>(m_TabPageCounts[i]);
         if (page >= first && page < first + count && m_TabPrintViews[i]) {
-            pInfo->m_nCurPage = page - first + 1;
-            m_TabPrintViews[i]->PrintPageAreas(pDC, pInfo);
+            // The body is the view's own page; header and footer number the pages of the job.
+            if (auto* view = dynamic_cast<PdEditorView*>(m_TabPrintViews[i]))
+                view->PrintJobPage(pDC, pInfo, page - first + 1);
             pInfo->m_nCurPage = page;
             return;
         }

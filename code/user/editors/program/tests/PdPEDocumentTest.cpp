@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -290,6 +291,54 @@ TEST_F(PdPEDocumentTest, APrintedPouStartsWithItsPropertiesAndItsLocalVariables)
     const QString dir = QDir(QStringLiteral(ZEL_PE_SHOT_DIR)).absolutePath();
     QDir().mkpath(dir);
     image.save(dir + QStringLiteral("/printed-pou-first-page.png"));
+}
+
+// A job over the three POUs: the pages follow one another, each POU's body starts on its own
+// first page, and the footer numbers the pages of the whole job.
+TEST_F(PdPEDocumentTest, PagesOfAJobOverSeveralPousAreNumberedOverTheJob)
+{
+    PEWriteSetting("PrintProperties", 0);
+    PEWriteSetting("PrintVariableTable", 0);
+    PdPrintOptions options;
+    for (WORD i = 0; i < 3; ++i)
+        options.m_Ids[0].push_back(m_host.GetObjectId(1004, i));
+    const CRect page(0, 0, 700, 900);
+    QImage scratch(page.Width(), page.Height(), QImage::Format_RGB32);
+    QPainter scratchPainter(&scratch);
+    CDC scratchDc(&scratchPainter);
+    const WORD total = m_doc->CountPrintPages(page.left, page.top, page.right, page.bottom, &scratchDc, options, nullptr);
+    ASSERT_EQ(m_doc->m_TabPageCounts.size(), 3u);
+    const LONG first = m_doc->m_TabPageCounts[0];
+    EXPECT_EQ(total, first + m_doc->m_TabPageCounts[1] + m_doc->m_TabPageCounts[2]);
+    ASSERT_GT(m_doc->m_TabPageCounts[1], 0);
+
+    auto render = [&](const std::function<void(CDC*, CPrintInfo*)>& print, UINT number) {
+        QImage image(page.Width(), page.Height(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CDC dc(&painter);
+        CPrintInfo info;
+        info.m_nCurPage = number;
+        print(&dc, &info);
+        EXPECT_EQ(info.m_nCurPage, number) << "the job's page number is given back";
+        return image;
+    };
+    // The first page of the second POU, as the job prints it.
+    const UINT jobPage = static_cast<UINT>(first + 1);
+    const QImage printed = render([&](CDC* dc, CPrintInfo* info) { m_doc->PrintPage(dc, info); }, jobPage);
+    PdEditorView* second = View(1);
+    auto ownPage = [&](UINT footerNumber) {
+        return render(
+            [&](CDC* dc, CPrintInfo* info) {
+                info->m_nCurPage = footerNumber;
+                second->PrintJobPage(dc, info, 1);
+            },
+            footerNumber);
+    };
+    EXPECT_EQ(printed, ownPage(jobPage)) << "its first page, numbered as the job's page " << jobPage;
+    EXPECT_NE(printed, ownPage(1)) << "not as the POU's own page 1";
+    PEWriteSetting("PrintProperties", 1);
+    PEWriteSetting("PrintVariableTable", 1);
 }
 
 }  // namespace

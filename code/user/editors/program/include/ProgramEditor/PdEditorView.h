@@ -159,7 +159,7 @@ public:
     void OnHScroll(UINT nCode, int nPos);
 
     // The cursor.
-    void MoveCursor(int nNetwork, int nKind, int nRow, int nColumn, int nLength, BOOL bToNetworkTop, BOOL bClearRange);
+    void MoveCursor(int nNetwork, int nKind, int nRow, int nColumn, int nLength, BOOL toNetworkTop, BOOL clearRange);
     BOOL EnsureVisible(int nNetwork, int nKind, const RECT& rect);
     BOOL FocusCursorPart();
     void MoveCursorByPixels(int dx, int dy);
@@ -206,6 +206,9 @@ public:
     // The entries of a page (0-based): first and last index into the page table.
     std::pair<int, int> GetPageEntries(int nPage) const;
     int GetCursorPage() const { return m_nCursorPage; }
+    // One page of a job over several POUs: the body of this view's page nLocalPage, the
+    // header and footer with the job's page number that pInfo carries.
+    void PrintJobPage(CDC* pDC, CPrintInfo* pInfo, UINT nLocalPage);
     // The document's local variable table (null when it has none).
     PdLocalVarTableView* GetVarTableView() const;
     // Draws the POU's properties block at the top of the area; its height, -1 after a
