@@ -10,6 +10,7 @@
 #include <EditorFramework/PdEditorHost.h>
 #include <TableEditors/PdLocalVarTableView.h>
 
+#include <PrintView/PdPrintHost.h>
 #include <PrintView/PdPrintOptions.h>
 #include <ProgramEditor/PEPOUScrollBarTable.h>
 #include <ui/CDC.h>
@@ -21,6 +22,7 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -293,9 +295,24 @@ TEST_F(PdPEDocumentTest, APrintedPouStartsWithItsPropertiesAndItsLocalVariables)
     image.save(dir + QStringLiteral("/printed-pou-first-page.png"));
 }
 
-// A job over the three POUs: the pages follow one another, each POU's body starts on its own
-// first page, and the footer numbers the pages of the whole job.
-TEST_F(PdPEDocumentTest, PagesOfAJobOverSeveralPousAreNumberedOverTheJob)
+// A wheel turned over the splitter itself scrolls nothing: the splitter takes the event (it is
+// accepted, so it travels no further to the frame) and does nothing with it.
+TEST_F(PdPEDocumentTest, TheSplitterTakesTheWheelAndDoesNothing)
+{
+    QSplitter* rows = m_frame->GetSplitter()->GetRowSplitter();
+    const QList<int> sizes = rows->sizes();
+    const QPointF at(3, rows->sizes().value(0) + 1);
+    QWheelEvent wheel(at, rows->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(rows, &wheel);
+    EXPECT_TRUE(wheel.isAccepted());
+    EXPECT_EQ(rows->sizes(), sizes);
+    EXPECT_EQ(View(0)->GetTable().GetScrollPos(TRUE), 0);
+}
+
+// Print preview over the three POUs: the pages follow one another, the preview's page number
+// and count run over the document, and each POU's body starts on its own first page.
+TEST_F(PdPEDocumentTest, PreviewPagesRunOverThePousOfTheDocument)
 {
     PEWriteSetting("PrintProperties", 0);
     PEWriteSetting("PrintVariableTable", 0);
@@ -318,25 +335,24 @@ TEST_F(PdPEDocumentTest, PagesOfAJobOverSeveralPousAreNumberedOverTheJob)
         QPainter painter(&image);
         CDC dc(&painter);
         CPrintInfo info;
+        info.m_rectDraw = page;
         info.m_nCurPage = number;
         print(&dc, &info);
-        EXPECT_EQ(info.m_nCurPage, number) << "the job's page number is given back";
+        EXPECT_EQ(info.m_nCurPage, number) << "the page number is given back";
         return image;
     };
-    // The first page of the second POU, as the job prints it.
+    // The first page of the second POU, as the preview shows it.
     const UINT jobPage = static_cast<UINT>(first + 1);
+    PdSetInPrintPreview(TRUE);
     const QImage printed = render([&](CDC* dc, CPrintInfo* info) { m_doc->PrintPage(dc, info); }, jobPage);
-    PdEditorView* second = View(1);
-    auto ownPage = [&](UINT footerNumber) {
-        return render(
-            [&](CDC* dc, CPrintInfo* info) {
-                info->m_nCurPage = footerNumber;
-                second->PrintJobPage(dc, info, 1);
-            },
-            footerNumber);
-    };
-    EXPECT_EQ(printed, ownPage(jobPage)) << "its first page, numbered as the job's page " << jobPage;
-    EXPECT_NE(printed, ownPage(1)) << "not as the POU's own page 1";
+    EXPECT_EQ(PdGetPrintPage(), jobPage);
+    EXPECT_EQ(PdGetPrintPageCount(), total);
+    const QImage own = render([&](CDC* dc, CPrintInfo* info) { View(1)->PrintJobPage(dc, info, 1); }, jobPage);
+    EXPECT_EQ(printed, own) << "the second POU's first page";
+    const QImage firstPou =
+        render([&](CDC* dc, CPrintInfo* info) { View(0)->PrintJobPage(dc, info, static_cast<UINT>(first)); }, jobPage);
+    EXPECT_NE(printed, firstPou);
+    PdSetInPrintPreview(FALSE);
     PEWriteSetting("PrintProperties", 1);
     PEWriteSetting("PrintVariableTable", 1);
 }
