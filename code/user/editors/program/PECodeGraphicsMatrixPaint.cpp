@@ -56,7 +56,18 @@ COLORREF PECodeGraphicsMatrix::Color(CDC* pDC, int index) const
 
 CFont* PECodeGraphicsMatrix::Font(int entry) const
 {
-    return m_bPreview ? PdPreviewFont(entry) : PdFont::GetFont(entry);
+    if (!m_bPreview)
+        return PdFont::GetFont(entry);
+    // The sheet makes its sample font afresh at every request (the one it gave before is
+    // gone): the preview keeps a copy of each for the whole paint.
+    std::unique_ptr<CFont>& copy = m_previewFonts[entry];
+    if (!copy)
+    {
+        copy = std::make_unique<CFont>();
+        if (CFont* sample = PdPreviewFont(entry))
+            copy->SetQFont(sample->GetQFont());
+    }
+    return copy.get();
 }
 
 void PECodeGraphicsMatrix::CreatePens(CDC* pDC)

@@ -16,6 +16,7 @@
 
 #include <ui/CDC.h>
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -73,7 +74,9 @@ TEST(PEGraphicsPreview, SampleOperandsOnALadderLineAtTheSheetsCellWidth)
     PdColor::BeginEdit();
     PdFont::BeginEdit();
     PdOptionsData options;
+    options.SetPreviewOperand(0, "Start", "", "", 0x2802, 0);
     options.SetPreviewOperand(1, "Tank_Full", "I0.1", "ON", 0x2802, 7);
+    options.SetPreviewOperand(2, "Pump", "", "", 0x0802, 0);
     PE_OPERAND operand;
     ASSERT_TRUE(PECodeGraphicsMatrix::GetSampleOperand(1, operand));
     EXPECT_EQ(operand.symbol, CString("Tank_Full"));
@@ -115,16 +118,16 @@ TEST(PEGraphicsPreview, SampleOperandsOnALadderLineAtTheSheetsCellWidth)
     EXPECT_LE(narrow, 300);
     EXPECT_GT(wide, 320);
     EXPECT_LE(wide, 450);
-    // The FBD editors keep the sheet's own picture, which the painter hands them.
-    PdOptionsData::CellWidth = 100;
-    QImage own(client.Width(), client.Height(), QImage::Format_RGB32);
-    own.fill(Qt::white);
-    {
-        QPainter painter(&own);
-        CDC dc(&painter);
-        PdMatrixSampleBox::PaintNetwork(&dc, client, 2);
-    }
-    EXPECT_EQ(inkWidth(draw(100, 2)), inkWidth(own));
+    // FBD draws its box with the samples beside its pins; other editors draw nothing.
+    const QImage fbd = draw(100, 2);
+    EXPECT_GT(inkWidth(fbd), 200);
+    EXPECT_LE(inkWidth(fbd), 300);
+    EXPECT_NE(fbd, draw(100, 0));
+    EXPECT_EQ(inkWidth(draw(100, 1)), -client.Width()) << "STL: nothing";
+    const QString dir = QDir(QStringLiteral(PE_GOLDEN_OUT)).absolutePath();
+    QDir().mkpath(dir);
+    draw(100, 0).save(dir + QStringLiteral("/options-preview-lad.png"));
+    fbd.save(dir + QStringLiteral("/options-preview-fbd.png"));
     PdOptionsData::CellWidth = 100;
     PEGraphicsProperties::SetFixedFontHeight(0);
 }

@@ -14,6 +14,7 @@
 #include <QStaticText>
 
 #include <array>
+#include <map>
 #include <memory>
 
 class CDC;
@@ -121,9 +122,9 @@ public:
     // The n-th sample operand of the options sheet's preview (three texts, two flag words);
     // FALSE for a number the sheet has no sample for.
     static BOOL GetSampleOperand(int n, PE_OPERAND& operand);
-    // The options sheet's network preview: a ladder line of two contacts and a coil carrying
-    // the sample operands, drawn by this painter in preview mode (the sheet's cell width,
-    // colours and fonts). Editors other than ladder get the sheet's own picture.
+    // The options sheet's network preview: in ladder a line of two contacts and a coil, in FBD
+    // an AND box, carrying the sample operands, drawn by this painter in preview mode (the
+    // sheet's cell width, colours and fonts). Other editor codes draw nothing.
     static void PaintPreview(CDC* pDC, const CRect& client, int nEditor);
 
 private:
@@ -178,6 +179,7 @@ private:
     BOOL m_bStatusOn = FALSE;
     BOOL m_bPrinter = FALSE;
     BOOL m_bPreview = FALSE;
+    mutable std::map<int, std::unique_ptr<CFont>> m_previewFonts;
     LONG m_nPaintFailure = 0;
     mutable int m_nStatusValueSetting = -1;
     // The operand formatter of this paint, made once (its construction reads a setting).
