@@ -398,12 +398,12 @@ void PdEditorDocument::PrintPage(CDC* pDC, CPrintInfo* pInfo)
     const UINT page = pInfo->m_nCurPage;
     // The preview numbers the pages of this document over all its POUs (a print job sets the
     // numbers of the whole job itself).
-    if (PdIsInPrintPreview()) {
+    if (PdPrintIsInPreview()) {
         UINT total = 0;
         for (LONG count : m_TabPageCounts)
             total += static_cast<UINT>(std::max<LONG>(count, 0));
-        PdSetPrintPage(page);
-        PdSetPrintPageCount(total);
+        PdPrintSetPage(page);
+        PdPrintSetPageCount(total);
     }
     UINT first = 1;
     for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i) {

@@ -343,16 +343,16 @@ TEST_F(PdPEDocumentTest, PreviewPagesRunOverThePousOfTheDocument)
     };
     // The first page of the second POU, as the preview shows it.
     const UINT jobPage = static_cast<UINT>(first + 1);
-    PdSetInPrintPreview(TRUE);
+    PdPrintSetInPreview(TRUE);
     const QImage printed = render([&](CDC* dc, CPrintInfo* info) { m_doc->PrintPage(dc, info); }, jobPage);
-    EXPECT_EQ(PdGetPrintPage(), jobPage);
-    EXPECT_EQ(PdGetPrintPageCount(), total);
+    EXPECT_EQ(PdPrintGetPage(), jobPage);
+    EXPECT_EQ(PdPrintGetPageCount(), total);
     const QImage own = render([&](CDC* dc, CPrintInfo* info) { View(1)->PrintJobPage(dc, info, 1); }, jobPage);
     EXPECT_EQ(printed, own) << "the second POU's first page";
     const QImage firstPou =
         render([&](CDC* dc, CPrintInfo* info) { View(0)->PrintJobPage(dc, info, static_cast<UINT>(first)); }, jobPage);
     EXPECT_NE(printed, firstPou);
-    PdSetInPrintPreview(FALSE);
+    PdPrintSetInPreview(FALSE);
     PEWriteSetting("PrintProperties", 1);
     PEWriteSetting("PrintVariableTable", 1);
 }
