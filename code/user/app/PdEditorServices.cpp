@@ -190,6 +190,7 @@ public:
     }
     int IsProgramStatusOn() override { return PdIsProgramStatusOn(); }
     int IsChartStatusOn() override { return PdIsChartStatusOn(); }
+    CString GetChosenInstruction() override { return PdGetChosenInstruction(); }
     LONG ProgramStatusOff() override { return POU_StatusOff(); }
     LONG ChartStatusOff() override { return CHT_StatusOff(nullptr); }
     int GetProgrammingMode() override { return PdGetProgrammingMode(); }

@@ -98,6 +98,9 @@ public:
     virtual LONG GetNamesFromType(DWORD dataTypeMask, EXSymbolsVector& names) { return 0; }
     // The text of a command for menus built by the editors.
     virtual CString GetCommandText(UINT nId);
+    // The instruction mnemonic last chosen in the instruction tree, which the tree sets before
+    // it asks the program editor to insert it.
+    virtual CString GetChosenInstruction() { return CString(); }
 
     // Settings: integer values of the editors' keys. Column-width keys are kinds 0-7; the
     // editor kinds' own keys (placement, "TabWidth", the symbol table's switches) are named
