@@ -61,6 +61,58 @@ struct CommListing
     PdCommEntry entry;
 };
 
+// The phone book that the connection server keeps on the machine: "CurrentConnection" names
+// the entry ("Listing%d") of the connection in use. Only the values the list shows are read;
+// the entry's sealed secrets are left alone.
+constexpr const char* kCommPhoneBookKey = "Software\\Halvren\\Brunnel\\Common\\General\\PhoneBook";
+
+CString CommReadText(HKEY key, const char* value)
+{
+    char buffer[256] = {};
+    DWORD size = sizeof(buffer) - 1;
+    DWORD type = 0;
+    if (RegQueryValueExA(key, value, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return CString();
+    return CString(buffer);
+}
+
+}  // namespace
+
+PdModemLine PdReadModemLine()
+{
+    PdModemLine line;
+    HKEY book = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kCommPhoneBookKey, 0, KEY_READ, &book) != ERROR_SUCCESS)
+        return line;
+    const CString current = CommReadText(book, "CurrentConnection");
+    HKEY entry = nullptr;
+    // The entry is a direct sub-key of the book, never a path of its own.
+    if (!current.IsEmpty() && current.Find('\\') < 0 &&
+        RegOpenKeyExA(book, current.GetString(), 0, KEY_READ, &entry) == ERROR_SUCCESS) {
+        DWORD id = 0;
+        DWORD size = sizeof(id);
+        DWORD type = 0;
+        if (RegQueryValueExA(entry, "LineID", nullptr, &type, reinterpret_cast<BYTE*>(&id), &size) == ERROR_SUCCESS &&
+            type == REG_DWORD)
+            line.nLineId = static_cast<LONG>(id);
+        line.strLineName = CommReadText(entry, "LineIDName");
+        line.strName = CommReadText(entry, "Name");
+        line.strPhoneNumber = CommReadText(entry, "PhoneNumber");
+        // The number as dialled: the dialling rules' form the connection server keeps.
+        line.strDialedNumber = CommReadText(entry, "DialedNumber");
+        if (line.strDialedNumber.IsEmpty())
+            line.strDialedNumber = CommReadText(entry, "Dialable");
+        if (line.strDialedNumber.IsEmpty())
+            line.strDialedNumber = line.strPhoneNumber;
+        RegCloseKey(entry);
+    }
+    RegCloseKey(book);
+    return line;
+}
+
+namespace {
+
 std::vector<CommListing> CommReadListing()
 {
     std::vector<CommListing> stations;
@@ -607,9 +659,10 @@ void PdCommLinks::FillList(BOOL bSearch)
         local.strLine[1] = PdOnlineText(12525) + " " + CString(host);
     } else if (!modem) {
         local.strLine[1] = PdOnlineText(10664) + PdFormatInt(" %d", m_access.m_nLocalAddr);
-    } else {
-        local.strLine[1] = PdOnlineText(13609);
     }
+    const PdModemLine book = modem || type == 9 || type == 10 ? online.GetModemLine() : PdModemLine();
+    if (modem && !IsTcpIpMode())
+        local.strLine[1] = book.strLineName.IsEmpty() ? PdOnlineText(13609) : book.strLineName;
     AddEntry(local);
     if (modem || type == 9 || type == 10) {
         int connected = 0;
@@ -619,6 +672,11 @@ void PdCommLinks::FillList(BOOL bSearch)
         line.nIcon = 449;
         line.strLine[0] = PdOnlineText(connected ? 10666 : 10665);
         line.strLine[1] = PdOnlineText(12515);
+        line.strLine[2] = connected ? book.strDialedNumber : book.strPhoneNumber;
+        // The access-point copy dials the phone book's number.
+        const CString number = book.strPhoneNumber.Left(static_cast<int>(sizeof(m_access.m_sModemConnection.m_szPhoneNumber)) - 1);
+        std::memset(m_access.m_sModemConnection.m_szPhoneNumber, 0, sizeof(m_access.m_sModemConnection.m_szPhoneNumber));
+        std::memcpy(m_access.m_sModemConnection.m_szPhoneNumber, number.GetString(), static_cast<size_t>(number.GetLength()));
         AddEntry(line);
     }
     if (IsTcpIpMode()) {

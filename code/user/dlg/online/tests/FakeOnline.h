@@ -268,9 +268,10 @@ public:
     LONG ClearDeviceIdentitiesCache() override { return 0; }
     LONG IsModemConnected(int& bConnected) override
     {
-        bConnected = 0;
+        bConnected = m_bModemConnected;
         return 0;
     }
+    int m_bModemConnected = 0;
     LONG Advise(HWND) override { return 0; }
     LONG UnAdvise(HWND) override { return 0; }
     LONG GetAbortHandle(unsigned long, long& handle) override
