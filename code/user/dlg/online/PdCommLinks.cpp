@@ -19,8 +19,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QIcon>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -112,6 +116,37 @@ PdModemLine PdReadModemLine()
 }
 
 namespace {
+
+// The small picture of a controller: a grey housing with its status light and terminals.
+QIcon CommControllerIcon(bool bReached)
+{
+    QPixmap picture(24, 24);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    painter.setBrush(bReached ? QColor(0xC8, 0xC8, 0xC8) : QColor(0xE8, 0xE8, 0xE8));
+    painter.drawRect(QRectF(4.5, 2.5, 15, 19));
+    painter.setBrush(bReached ? QColor(0x30, 0xA0, 0x30) : QColor(0xA0, 0xA0, 0xA0));
+    painter.drawEllipse(QRectF(7, 5, 4, 4));
+    for (int i = 0; i < 4; ++i)
+        painter.drawLine(QPointF(7 + 3 * i, 18), QPointF(7 + 3 * i, 21));
+    return QIcon(picture);
+}
+
+// The picture of a list entry by its kind.
+QIcon CommEntryIcon(QWidget* pList, const PdCommEntry& entry)
+{
+    QStyle* style = pList->style();
+    switch (entry.nKind) {
+    case 1: return style->standardIcon(QStyle::SP_ComputerIcon);
+    case 2: return style->standardIcon(QStyle::SP_DriveNetIcon);
+    case 3: return CommControllerIcon(true);
+    case 4: return style->standardIcon(QStyle::SP_BrowserReload);
+    case 5: return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    default: return entry.nIcon == 453 ? style->standardIcon(QStyle::SP_MessageBoxCritical) : CommControllerIcon(false);
+    }
+}
 
 std::vector<CommListing> CommReadListing()
 {
@@ -463,11 +498,17 @@ void PdCommLinks::ShowParameters()
 int PdCommLinks::AddEntry(const PdCommEntry& entry, BOOL bSelect)
 {
     m_entries.push_back(entry);
+    // The first line names the entry; a title and its value ("Address:" and "2") share the
+    // second line.
     QString text = ZelQString(entry.strLine[0]);
-    for (int i = 1; i < 4; ++i)
-        if (!entry.strLine[i].IsEmpty())
-            text += QLatin1Char('\n') + ZelQString(entry.strLine[i]);
-    auto* item = new QListWidgetItem(text, m_pList);
+    QString second = ZelQString(entry.strLine[1]);
+    if (!entry.strLine[2].IsEmpty())
+        second += (second.isEmpty() ? QString() : QStringLiteral(" ")) + ZelQString(entry.strLine[2]);
+    if (!second.isEmpty())
+        text += QLatin1Char('\n') + second;
+    if (!entry.strLine[3].IsEmpty())
+        text += QLatin1Char('\n') + ZelQString(entry.strLine[3]);
+    auto* item = new QListWidgetItem(CommEntryIcon(m_pList, entry), text, m_pList);
     item->setData(Qt::UserRole, static_cast<int>(entry.nIcon));
     const int row = static_cast<int>(m_entries.size()) - 1;
     if (bSelect)
