@@ -91,6 +91,10 @@ HRESULT CConnectionRecord::Load(const std::string& key)
     ReadString(entry, "Name", &m_name);
     ReadString(entry, "PhoneNumber", &m_phoneNumber);
     ReadString(entry, "Dialable", &m_dialable);
+    ReadString(entry, "DialedNumber", &m_dialedNumber);
+    ReadString(entry, "LineIDName", &m_lineName);
+    m_is11bit = ReadDword(entry, "Is11bit", 0);
+    m_locationId = static_cast<LONG>(ReadDword(entry, "LocationID", static_cast<DWORD>(-1)));
     m_lineId = static_cast<LONG>(ReadDword(entry, "LineID", static_cast<DWORD>(-1)));
     m_10bitTimeout = ReadDword(entry, "10bitTimeout", 7000);
     m_11bitTimeout = ReadDword(entry, "11bitTimeout", 4000);
@@ -100,6 +104,14 @@ HRESULT CConnectionRecord::Load(const std::string& key)
         m_11bitTimeout = 4000;
     m_connectionType = ReadDword(entry, "ConnectionType", 0);
     m_useDialingRules = ReadDword(entry, "UseDialingRules", 0);
+    if (m_connectionType == 3)
+    {
+        m_radioBaudRate = ReadDword(entry, "RadioBaudRate", 1);
+        m_radioParity = ReadDword(entry, "RadioParity", 1);
+        m_radioComPort = ReadDword(entry, "RadioComPort", 1);
+        m_radioUseDcd = ReadDword(entry, "RadioUseDCD", 0);
+        m_radioUseRtsCts = ReadDword(entry, "RadioUseRTSCTS", 0);
+    }
     if (m_useDialingRules != 0)
     {
         ReadString(entry, "AreaCode", &m_areaCode);
@@ -173,6 +185,10 @@ HRESULT CConnectionRecord::Save()
     status |= WriteDword(entry, "10bitTimeout", m_10bitTimeout);
     status |= WriteDword(entry, "11bitTimeout", m_11bitTimeout);
     status |= WriteDword(entry, "LineID", static_cast<DWORD>(m_lineId));
+    status |= WriteString(entry, "LineIDName", m_lineName);
+    status |= WriteString(entry, "DialedNumber", m_dialedNumber);
+    status |= WriteDword(entry, "Is11bit", m_is11bit);
+    status |= WriteDword(entry, "LocationID", static_cast<DWORD>(m_locationId));
     status |= WriteDword(entry, "ConnectionType", m_connectionType);
     status |= WriteDword(entry, "Category", 1);
     status |= WriteDword(entry, "UseDialingRules", m_useDialingRules);
@@ -188,6 +204,14 @@ HRESULT CConnectionRecord::Save()
     if (m_saveCallback == 0)
         m_callbackNumber.clear();
     status |= WriteString(entry, "CallbackNumber", m_callbackNumber);
+    if (m_connectionType == 3)
+    {
+        status |= WriteDword(entry, "RadioBaudRate", m_radioBaudRate);
+        status |= WriteDword(entry, "RadioParity", m_radioParity);
+        status |= WriteDword(entry, "RadioComPort", m_radioComPort);
+        status |= WriteDword(entry, "RadioUseDCD", m_radioUseDcd);
+        status |= WriteDword(entry, "RadioUseRTSCTS", m_radioUseRtsCts);
+    }
     if (m_connectionType == 4)
     {
         status |= WriteDword(entry, "UseCell", m_useCell);
@@ -217,6 +241,34 @@ HRESULT CConnectionRecord::SetCurrentConnection(const std::string& key, bool als
     LONG status = SetBookValue("CurrentConnection", key);
     if (alsoDefault)
         status |= SetBookValue("DefaultConnection", key);
+    return status == ERROR_SUCCESS ? S_OK : REGDB_E_WRITEREGDB;
+}
+
+HRESULT CConnectionRecord::SetDefaultConnection(const std::string& key)
+{
+    return SetBookValue("DefaultConnection", key) == ERROR_SUCCESS ? S_OK : REGDB_E_WRITEREGDB;
+}
+
+HRESULT CConnectionRecord::Remove(const std::string& key)
+{
+    if (key.empty() || key.find('\\') != std::string::npos)
+        return E_INVALIDARG;
+    HKEY book = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPhoneBookKey, 0, KEY_ALL_ACCESS, &book) != ERROR_SUCCESS)
+        return S_FALSE;
+    const LONG status = RegDeleteTreeA(book, key.c_str());
+    RegCloseKey(book);
+    return status == ERROR_SUCCESS ? S_OK : S_FALSE;
+}
+
+HRESULT CConnectionRecord::SetEntryValue(const std::string& key, const char* name, DWORD value)
+{
+    HKEY entry = nullptr;
+    if (key.empty() || key.find('\\') != std::string::npos ||
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, EntryPath(key).c_str(), 0, KEY_ALL_ACCESS, &entry) != ERROR_SUCCESS)
+        return S_FALSE;
+    const LONG status = WriteDword(entry, name, value);
+    RegCloseKey(entry);
     return status == ERROR_SUCCESS ? S_OK : REGDB_E_WRITEREGDB;
 }
 

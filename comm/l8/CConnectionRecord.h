@@ -32,6 +32,16 @@ struct CConnectionRecord
     std::string m_countryCode; // kept only while the dialling rules apply
     DWORD m_saveCallback = 0;
     std::string m_callbackNumber;
+    std::string m_dialedNumber; // the number last dialled
+    std::string m_lineName;     // "LineIDName": the local modem line's name
+    DWORD m_is11bit = 0;        // the 11-bit character frame (even parity)
+    LONG m_locationId = -1;     // the dialling location
+    // Radio modems only.
+    DWORD m_radioBaudRate = 1; // eCOMMZel_RADIO_BAUDRATES
+    DWORD m_radioParity = 1;   // eCOMMZel_RADIO_PARITIES
+    DWORD m_radioComPort = 1;
+    DWORD m_radioUseDcd = 0;
+    DWORD m_radioUseRtsCts = 0;
 
     // Set while the wizard edits a connection that does not exist yet: Save then makes a new
     // entry whatever key the record holds.
@@ -68,6 +78,12 @@ struct CConnectionRecord
     static std::string CurrentConnection();
     static std::string DefaultConnection();
     static HRESULT SetCurrentConnection(const std::string& key, bool alsoDefault);
+    // The default connection alone (empty: none).
+    static HRESULT SetDefaultConnection(const std::string& key);
+    // Removes the entry `key`; S_FALSE when it does not exist.
+    static HRESULT Remove(const std::string& key);
+    // Writes one DWORD value of an existing entry (the dialling location, the line).
+    static HRESULT SetEntryValue(const std::string& key, const char* name, DWORD value);
 
     static std::vector<std::string> Keys();
 };

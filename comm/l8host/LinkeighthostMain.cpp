@@ -9,6 +9,10 @@
 // "--register" is the same as "-RegServer".
 #include "CCommZelHostThrd.h"
 
+#ifdef ZEL_HOST_UI
+#include <CommZelUi/CommZelUi.h>
+#endif
+
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>
 #include <win/Sync.h>
@@ -87,10 +91,18 @@ int main(int argc, char** argv)
     CCommZelHostSignals signals(quit);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HRESULT hr = S_OK;
+#ifdef ZEL_HOST_UI
+    // The connection servers whose dialogs, browser and tray icon this host shows.
+    options.creator = CommZelHostServerCreator();
+#endif
     {
         CCommZelHostThrd server(options);
         server.SetEvents(quit, nullptr);
+#ifdef ZEL_HOST_UI
+        hr = CommZelHostRun(server, quit, argc, argv);
+#else
         hr = server.Run();
+#endif
     }
     CoUninitialize();
     CloseHandle(quit);

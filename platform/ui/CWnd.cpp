@@ -215,13 +215,16 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A handler may cause events of the same window (a focus change inside a key handler):
+    // their own answers must not become this event's.
     template <typename Fn>
     bool Run(Fn fn)
     {
+        const BOOL outer = m_pWnd->m_bDefault;
         m_pWnd->m_bDefault = FALSE;
-        if (!ZelGuard(fn))
-            return true;
-        return !m_pWnd->m_bDefault;
+        const bool consumed = !ZelGuard(fn) || !m_pWnd->m_bDefault;
+        m_pWnd->m_bDefault = outer;
+        return consumed;
     }
     CWnd* m_pWnd;
 };

@@ -38,6 +38,12 @@ CFakeAtModem::~CFakeAtModem()
         ::close(m_master);
 }
 
+std::string CFakeAtModem::CallbackNumber() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_callbackNumber;
+}
+
 std::vector<std::string> CFakeAtModem::Commands() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -135,10 +141,17 @@ void CFakeAtModem::Command(const std::string& line)
         {
             Reply("\r\nCONNECT 9600\r\n");
             m_bInCall = true;
+            m_nPasswordAsked = 0;
             if (!m_script.password.empty())
             {
                 m_bAskedPassword = true;
+                ++m_nPasswordAsked;
                 Reply("ENTER PASSWORD\r\n");
+            }
+            else if (m_script.callback)
+            {
+                m_bAskedCallback = true;
+                Reply("SECURITY CALLBACK ENABLED  ENTER NUMBER:\r\n");
             }
         }
     }
@@ -153,11 +166,39 @@ void CFakeAtModem::Command(const std::string& line)
 
 void CFakeAtModem::Data(const std::string& line)
 {
+    if (m_bAskedCallback)
+    {
+        m_bAskedCallback = false;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_callbackNumber = line;
+        }
+        // The module hangs up to call the number back.
+        Reply("CALLBACK OK\r\n");
+        m_bInCall = false;
+        return;
+    }
     if (!m_bAskedPassword)
         return;
     m_bAskedPassword = false;
     if (line == m_script.password)
+    {
         Reply("PASSWORD OK\r\n");
-    else
-        Reply("INCORRECT PASSWORD\r\n");
+        if (m_script.callback)
+        {
+            // Its own answer: the line reads the password's answer first.
+            ::usleep(200 * 1000);
+            m_bAskedCallback = true;
+            Reply("SECURITY CALLBACK ENABLED  ENTER NUMBER:\r\n");
+        }
+        return;
+    }
+    Reply("INCORRECT PASSWORD\r\n");
+    if (m_nPasswordAsked < m_script.passwordAttempts)
+    {
+        ++m_nPasswordAsked;
+        m_bAskedPassword = true;
+        ::usleep(200 * 1000);
+        Reply("ENTER PASSWORD\r\n");
+    }
 }

@@ -21,6 +21,8 @@ public:
         bool silent = false;       // answers nothing at all
         std::string busyNumber;    // dialling this number gives BUSY
         std::string password;      // empty: the module asks for nothing
+        int passwordAttempts = 1;  // how often the module asks before it gives up
+        bool callback = false;     // the module then asks for a callback number and hangs up
     };
 
     explicit CFakeAtModem(Script script);
@@ -31,6 +33,8 @@ public:
     // Every command line received in command mode, in order (PINs included: test only).
     std::vector<std::string> Commands() const;
     bool InCall() const { return m_bInCall; }
+    // The callback number the module was given; empty when none.
+    std::string CallbackNumber() const;
     bool HungUp() const { return m_bHungUp; }
 
 private:
@@ -48,6 +52,9 @@ private:
     std::atomic<bool> m_bHungUp{false};
     bool m_bPinOk = false;
     bool m_bAskedPassword = false;
+    bool m_bAskedCallback = false;
+    int m_nPasswordAsked = 0;
+    std::string m_callbackNumber;
     mutable std::mutex m_lock;
     std::vector<std::string> m_commands;
     std::thread m_thread;

@@ -1,0 +1,129 @@
+// The connection server's runners and the host's run with its windows.
+#include <CommZelUi/CommZelUi.h>
+
+#include <CommZelUi/CCommZelHostTray.h>
+#include <CommZelUi/CIPAddress.h>
+#include <CommZelUi/CModemConnectDlg.h>
+#include <CommZelUi/CModemSettingsSheet.h>
+
+#include <CCommZel.h>
+
+#include <ui/CWinApp.h>
+#include <win/Sync.h>
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <cstdlib>
+#include <thread>
+
+namespace
+{
+
+// Runs `work` on the windows' thread and waits; false without an application.
+bool OnWindowThread(const std::function<void()>& work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr)
+        return false;
+    if (QThread::currentThread() == app->thread())
+        work();
+    else
+        QMetaObject::invokeMethod(app, [&work] { ZelGuard(work); }, Qt::BlockingQueuedConnection);
+    return true;
+}
+
+} // namespace
+
+void CommZelUiInstall()
+{
+    CCommZel::SetModemDialogs(
+        [](LONG locale)
+        {
+            OnWindowThread(
+                [locale]
+                {
+                    g_hLangLib = CommZelLanguageOfLocale(locale);
+                    CModemSettingsSheet sheet(CLangString(g_hLangLib, 486));
+                    sheet.DoModal();
+                });
+        },
+        [](CCommZel* server, LONG locale, LONG mainWnd, bool silent)
+        {
+            bool ok = false;
+            OnWindowThread(
+                [&]
+                {
+                    CModemConnectDlg dialog(&server->ModemLine(), static_cast<ICommZel*>(server),
+                                            CommZelLanguageOfLocale(locale), locale, mainWnd, silent);
+                    ok = dialog.DoModal() == IDOK;
+                });
+            return ok;
+        });
+    CCommZel::SetIPAddressBrowser(
+        [](LONG locale, LONG helpContext, bool showSAPs, CCommZel::IPAddressChoice* choice)
+        {
+            bool ok = false;
+            OnWindowThread(
+                [&]
+                {
+                    CIPAddressBrowser browser(CommZelLanguageOfLocale(locale), showSAPs);
+                    browser.m_nHelpContext = static_cast<DWORD>(helpContext);
+                    if (browser.DoModal() != IDOK)
+                        return;
+                    choice->ipAddress = browser.GetChosenAddress();
+                    choice->localTsap = browser.GetLocalTsap();
+                    choice->remoteTsap = browser.GetRemoteTsap();
+                    ok = true;
+                });
+            return ok;
+        });
+}
+
+void CommZelUiUninstall()
+{
+    CCommZel::SetModemDialogs(nullptr, nullptr);
+    CCommZel::SetIPAddressBrowser(nullptr);
+}
+
+CCommZelHostThrd::ServerCreator CommZelHostServerCreator()
+{
+    return [](ICommZel** pp) { return ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(pp)); };
+}
+
+bool CommZelHasDesktop()
+{
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0')
+            return true;
+    return false;
+}
+
+long CommZelHostRun(CCommZelHostThrd& server, void* hQuit, int& argc, char** argv)
+{
+    if (!CommZelHasDesktop())
+        return server.Run();
+    CWinApp app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    CommZelUiInstall();
+    CCommZelHostTray tray;
+    tray.SetExitText(LoadLanguageString(16385).c_str());
+    // Exit sets the quit event: the host lets its clients go and ends every apartment, and
+    // with them every connection.
+    tray.Create([hQuit] { SetEvent(static_cast<HANDLE>(hQuit)); });
+    HRESULT hr = S_OK;
+    std::thread serving(
+        [&]
+        {
+            hr = server.Run();
+            QMetaObject::invokeMethod(qApp, [] { QApplication::quit(); }, Qt::QueuedConnection);
+        });
+    QApplication::exec();
+    // The loop may also end otherwise: the host then ends as on its quit event.
+    SetEvent(static_cast<HANDLE>(hQuit));
+    serving.join();
+    tray.Remove();
+    CommZelUiUninstall();
+    return hr;
+}

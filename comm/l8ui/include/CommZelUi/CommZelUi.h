@@ -1,0 +1,22 @@
+// The connection server's windows as the server asks for them: the settings sheet, the
+// connection dialog and the IP address browser become the server's runners. A runner called
+// on another thread than the windows' runs its window there and waits for it.
+#pragma once
+
+#include <CCommZelHostThrd.h>
+
+#include <functional>
+
+void CommZelUiInstall();
+void CommZelUiUninstall();
+
+// The host's run with its windows: where a desktop is there (a display, or a platform named
+// by QT_QPA_PLATFORM) the host serves on a thread of its own while this thread runs the
+// windows and the tray icon, whose Exit sets `hQuit`; else it only serves. Answers Run's
+// result.
+long CommZelHostRun(CCommZelHostThrd& server, void* hQuit, int& argc, char** argv);
+// The host's connection servers with these windows: made from the server linked here, whose
+// runners CommZelUiInstall sets.
+CCommZelHostThrd::ServerCreator CommZelHostServerCreator();
+// Whether the process has a desktop to show windows on.
+bool CommZelHasDesktop();

@@ -1,0 +1,287 @@
+// The modem windows against the connection server over a simulated controller and a fake AT
+// modem on a pseudo-terminal: a connection added through the wizard, dialled from the
+// connection dialog with a wrong password refused and retried, a callback; the settings
+// sheet's phone book; the password and callback prompts; the host's tray.
+#include <CommZelUi/CCommZelHostTray.h>
+#include <CommZelUi/CModemConnectDlg.h>
+#include <CommZelUi/CModemDialogs.h>
+#include <CommZelUi/CModemSettingsSheet.h>
+#include <CommZelUi/CWiz2000Sheet.h>
+#include <CommZelUi/CommZelUi.h>
+
+#include "CommZelFixture.h"
+#include "UiScript.h"
+
+#include <AtModem/CFakeAtModem.h>
+
+#include <registry/Registry.h>
+#include <serial/SerialPort.h>
+#include <testing/TempDir.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using commzeluitest::Shot;
+using commzeluitest::UiScript;
+
+namespace
+{
+
+bool SpinUntil(const std::function<bool()>& done, int ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QPushButton* ButtonOf(CWnd& w, int id)
+{
+    return qobject_cast<QPushButton*>(w.GetDlgItemWidget(id));
+}
+
+QLineEdit* EditOf(CWnd& w, int id)
+{
+    return qobject_cast<QLineEdit*>(w.GetDlgItemWidget(id));
+}
+
+void Click(CWnd& w, int id)
+{
+    QPushButton* b = ButtonOf(w, id);
+    ASSERT_NE(b, nullptr) << id;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+std::string StringValue(const std::string& key, const char* name)
+{
+    HKEY entry = nullptr;
+    std::string value;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kPhoneBookKey) + "\\" + key).c_str(), 0, KEY_READ, &entry) !=
+        ERROR_SUCCESS)
+        return "<no entry>";
+    char buffer[512] = {};
+    DWORD type = 0, size = sizeof buffer;
+    if (RegQueryValueExA(entry, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS)
+        value = buffer;
+    else
+        value = "<no value>";
+    RegCloseKey(entry);
+    return value;
+}
+
+} // namespace
+
+class ModemWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseSimulatedController(m_plc);
+        const std::string names = std::string(kLogNamesKey) + "\\MDM";
+        commreg::WriteString(HKEY_LOCAL_MACHINE, names.c_str(), "LogDevice", "SIMMDM");
+        CDeviceConfig::SetValue("SIMMDM", "DeviceID", "*QNMA040");
+        CDeviceConfig::SetValue("SIMMDM", "UseModem", "YES");
+        CDeviceConfig::SetValue("SIMMDM", "Baudrate", "0");
+        CommZelUiInstall();
+        g_hLangLib = "en";
+    }
+    void TearDown() override
+    {
+        CommZelUiUninstall();
+        CCommZel::SetProtocolServerFactory(nullptr);
+        for (int port = 1; port <= 4; ++port)
+            serial::SetPortPath(port, "");
+    }
+
+    CComPtr<ICommZel> Server()
+    {
+        CComPtr<ICommZel> comm;
+        EXPECT_EQ(ZelCreateInstance<CCommZel>(ICommZel::iid, reinterpret_cast<void**>(&comm)), S_OK);
+        EXPECT_EQ(comm->SetAccessPointByName(u"MDM"), S_OK);
+        return comm;
+    }
+    // The access point's modem port leads to the fake modem.
+    static void PlugIn(ICommZel* comm, const CFakeAtModem& modem)
+    {
+        sCOMMZel_AP_DATA ap{};
+        ASSERT_EQ(comm->GetAccessPointData(&ap), S_OK);
+        serial::SetPortPath(ap.m_nComPort > 0 ? ap.m_nComPort : 1, modem.PortPath());
+    }
+    static std::string SaveRecord(const std::string& name, const std::string& phone)
+    {
+        CConnectionRecord record;
+        record.m_name = name;
+        record.m_phoneNumber = phone;
+        record.m_connectionType = 1;
+        record.m_lineId = 0;
+        record.m_lineName = Telephony().Lines()[0].name;
+        EXPECT_EQ(record.Save(), S_OK);
+        return record.m_key;
+    }
+    static bool IsConnected(ICommZel* comm)
+    {
+        CComPtr<ICommZelModem> modem;
+        comm->QueryInterface(ICommZelModem::iid, reinterpret_cast<void**>(&modem));
+        LONG connected = 0;
+        return modem != nullptr && SUCCEEDED(modem->IsConnected(&connected)) && connected != 0;
+    }
+    static CComPtr<ICommZelModem> Modem(ICommZel* comm)
+    {
+        CComPtr<ICommZelModem> modem;
+        EXPECT_EQ(comm->QueryInterface(ICommZelModem::iid, reinterpret_cast<void**>(&modem)), S_OK);
+        return modem;
+    }
+
+    zeltest::ScopedRegistry m_registry;
+    zeltest::TempDir m_dir;
+    zeltest::ScopedEnv m_key{"ZEL_SECRET_KEY", (m_dir / "user.key").string()};
+    std::shared_ptr<CSimController> m_plc = std::make_shared<CSimController>();
+};
+
+TEST_F(ModemWindows, DialsTheFakeModemRetriesAWrongPasswordAndHangsUp)
+{
+    CFakeAtModem::Script script;
+    script.password = "geheim";
+    script.passwordAttempts = 2;
+    CFakeAtModem modem(script);
+    CComPtr<ICommZel> comm = Server();
+    PlugIn(comm, modem);
+    const std::string key = SaveRecord("Pump house", "555 0123");
+
+    UiScript ui;
+    std::string status;
+    ui.Then(
+        [&](CDialog& d)
+        {
+            d.GetWidget()->show();
+            EXPECT_EQ(d.GetTemplateId(), 203u);
+            EXPECT_EQ(ButtonOf(d, 1010)->text().toStdString(), "Connect");
+            EXPECT_EQ(qobject_cast<QComboBox*>(d.GetDlgItemWidget(1000))->currentText().toStdString(), "Pump house");
+            EXPECT_EQ(EditOf(d, 1002)->text().toStdString(), "555 0123");
+            Shot(d.GetWidget(), "modem-connect");
+            Click(d, 1010);
+            EXPECT_FALSE(ButtonOf(d, 1010)->isEnabled());
+            const bool ended = SpinUntil([&] { return !d.GetWidget()->isVisible(); });
+            status = static_cast<CModemConnectDlg&>(d).GetStatusText().GetString();
+            EXPECT_TRUE(ended) << status;
+            return d.GetDialog()->result();
+        });
+    // The module refuses the first password and asks again.
+    ui.Then(
+        [&](CDialog& d)
+        {
+            d.GetWidget()->show();
+            EXPECT_EQ(d.GetTemplateId(), 211u);
+            EXPECT_EQ(EditOf(d, 1090)->echoMode(), QLineEdit::Password);
+            QTest::keyClicks(EditOf(d, 1090), "wrong");
+            Shot(d.GetWidget(), "modem-password");
+            Click(d, IDOK);
+            return d.GetDialog()->result();
+        });
+    ui.Then(
+        [&](CDialog& d)
+        {
+            d.GetWidget()->show();
+            EXPECT_EQ(d.GetTemplateId(), 211u);
+            // An empty password is refused and the prompt stays.
+            Click(d, IDOK);
+            EXPECT_TRUE(d.GetWidget()->isVisible());
+            QTest::keyClicks(EditOf(d, 1090), "geheim");
+            Click(d, IDOK);
+            return d.GetDialog()->result();
+        });
+    EXPECT_EQ(Modem(comm)->Connect(1033, 0), S_OK);
+    EXPECT_TRUE(ui.AllStepsRan());
+    EXPECT_TRUE(IsConnected(comm));
+    EXPECT_NE(status.find("The password was refused."), std::string::npos) << status;
+    EXPECT_NE(status.find("Connected."), std::string::npos) << status;
+    EXPECT_EQ(ui.boxes, (std::vector<std::string>{"Enter the password of the modem module."}));
+    // Not kept: nothing of the password is stored.
+    EXPECT_EQ(StringValue(key, "CRCMask"), "");
+    EXPECT_EQ(StringValue(key, "DialedNumber"), "555 0123");
+    EXPECT_NE(modem.Commands().end(), std::find(modem.Commands().begin(), modem.Commands().end(), "ATD5550123"));
+
+    // Opened while connected, the dialog hangs up.
+    ui.Then(
+        [&](CDialog& d)
+        {
+            d.GetWidget()->show();
+            EXPECT_EQ(ButtonOf(d, 1010)->text().toStdString(), "Disconnect");
+            Click(d, 1010);
+            EXPECT_TRUE(SpinUntil([&] { return ButtonOf(d, 1010)->text() == "Connect"; }));
+            Click(d, IDCANCEL);
+            return d.GetDialog()->result();
+        });
+    EXPECT_EQ(Modem(comm)->Disconnect(1033, 0), S_OK);
+    EXPECT_FALSE(IsConnected(comm));
+    EXPECT_TRUE(modem.HungUp());
+}
+
+TEST_F(ModemWindows, CallbackNumberIsSentAndTheModuleCallsBack)
+{
+    CFakeAtModem::Script script;
+    script.callback = true;
+    CFakeAtModem modem(script);
+    CComPtr<ICommZel> comm = Server();
+    PlugIn(comm, modem);
+    const std::string key = SaveRecord("Well", "4711");
+
+    UiScript ui;
+    std::string status;
+    ui.Then(
+        [&](CDialog& d)
+        {
+            d.GetWidget()->show();
+            Click(d, 1010);
+            // The module hangs up to call back: the dialog waits, then is ready again.
+            EXPECT_TRUE(SpinUntil([&] { return ButtonOf(d, 1010)->isEnabled(); }));
+            status = static_cast<CModemConnectDlg&>(d).GetStatusText().GetString();
+            Shot(d.GetWidget(), "modem-callback-status");
+            Click(d, IDCANCEL);
+            return d.GetDialog()->result();
+        });
+    ui.Then(
+        [&](CDialog& d)
+        {
+            d.GetWidget()->show();
+            EXPECT_EQ(d.GetTemplateId(), 212u);
+            EXPECT_EQ(EditOf(d, 1092)->echoMode(), QLineEdit::Normal);
+            QTest::keyClicks(EditOf(d, 1092), "08154711");
+            qobject_cast<QCheckBox*>(d.GetDlgItemWidget(1094))->setChecked(true);
+            Shot(d.GetWidget(), "modem-callback");
+            Click(d, IDOK);
+            return d.GetDialog()->result();
+        });
+    EXPECT_EQ(Modem(comm)->Connect(1033, 0), S_OK);
+    EXPECT_TRUE(ui.AllStepsRan());
+    EXPECT_TRUE(SpinUntil([&] { return !modem.CallbackNumber().empty(); }, 3000));
+    EXPECT_EQ(modem.CallbackNumber(), "08154711");
+    EXPECT_NE(status.find("The modem module asks for a callback number."), std::string::npos) << status;
+    EXPECT_NE(status.find("The modem module will call back."), std::string::npos) << status;
+    EXPECT_NE(status.find("Waiting for the modem module to call back."), std::string::npos) << status;
+    EXPECT_FALSE(IsConnected(comm));
+    // Kept: the number is stored with the record.
+    EXPECT_EQ(StringValue(key, "CallbackNumber"), "08154711");
+}
+
+TEST_F(ModemWindows, SilentRunWithoutAStoredConnectionCancelsAtTheFirstTick)
+{
+    CComPtr<ICommZel> comm = Server();
+    CModemConnectDlg dialog(&static_cast<CCommZel*>(comm.p)->ModemLine(), comm, "en", 1033, 0, TRUE);
+    dialog.Create();
+    dialog.GetWidget()->show();
+    EXPECT_FALSE(ButtonOf(dialog, 1010)->isEnabled());
+    EXPECT_TRUE(SpinUntil([&] { return !dialog.GetWidget()->isVisible(); }, 3000));
+    EXPECT_EQ(dialog.m_hrState, eCOMMZel_ERROR_NOT_CONNECTED);
+}
