@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QDir>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <string>
