@@ -104,6 +104,8 @@ void CMainFrame::OnOptions()
         // The new language or mode takes effect at the next start.
         if (const long status = SYS_SetMnemonic(static_cast<MNEMONIC_SET>(PdOptionsData::Mnemonic)); status != 0)
             PdReportError(IDS_PD_SHEET_REPORT, status);
+        if (app)
+            app->SetForcedExit(TRUE);
         QApplication::clipboard()->clear();
         AfxMessageBox(PdLoadText(4713), MB_OK | MB_ICONINFORMATION);
         if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject()) {
