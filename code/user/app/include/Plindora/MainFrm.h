@@ -229,6 +229,21 @@ public:
     // Commands go to the tree bar first while it has the focus.
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 
+    // --- Printing (MainFrmPrint.cpp): File Print over the project's components, Page Setup,
+    // Print Preview, and the page geometry of the printouts.
+    void OnFilePrint();
+    void PrintComponents();
+    // Prints the components chosen in the options to the printer as one job (no dialogs);
+    // answers the number of pages printed, -1 when the job could not start.
+    LONG PrintComponentsTo(class QPrinter& printer, class PdPrintOptions& options, UINT nFromPage = 1,
+                           UINT nToPage = 0xFFFF);
+    void OnPageSetup();
+    void OnFilePrintPreview();
+    // The printable rectangle of the page setup on the device, in device units.
+    CRect GetPrintableRect(CDC* pDC) const;
+    void ReadPrinterPaperSize();
+    class PdPreviewView* GetPreviewView() const { return m_pPreview.get(); }
+
     // --- Editor windows, the Window menu, the frame's links and the import and export of
     // project objects (MainFrmWindows.cpp, MainFrmTransfer.cpp).
 
@@ -277,19 +292,6 @@ public:
     void ImportObject(Pd_IDType kind);
     // Exports a project object to a text file; always 0 (failures are reported).
     LONG ExportObject(const Pd_ID& id);
-    // --- Printing (MainFrmPrint.cpp): File Print over the project's components, Page Setup,
-    // Print Preview, and the page geometry of the printouts.
-    void OnFilePrint();
-    void PrintComponents();
-    // Prints the components chosen in the options to the printer as one job (no dialogs);
-    // answers the number of pages printed, -1 when the job could not start.
-    LONG PrintComponentsTo(class QPrinter& printer, class PdPrintOptions& options);
-    void OnPageSetup();
-    void OnFilePrintPreview();
-    // The printable rectangle of the page setup on the device, in device units.
-    CRect GetPrintableRect(CDC* pDC) const;
-    void ReadPrinterPaperSize();
-    class PdPreviewView* GetPreviewView() const { return m_pPreview.get(); }
 
 private:
     void BindPrintCommands();
