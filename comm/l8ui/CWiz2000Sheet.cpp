@@ -170,6 +170,8 @@ QWidget* CWiz2000Page::CreateHeader(QDialog* pDialog)
     outer->addWidget(band);
     m_header.SubclassWindow(band);
     auto* content = new QWidget(pDialog);
+    // Room for the longest page (the phone page with its wrapped description).
+    content->setMinimumHeight(280);
     outer->addWidget(content, 1);
     return content;
 }
