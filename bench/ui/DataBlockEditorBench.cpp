@@ -91,6 +91,16 @@ void BM_KeystrokeToRepaintIn2000Lines(benchmark::State& state)
     ShowAndPaint(view);
     view.SetCaret(1000, 3);
     auto* area = qobject_cast<QAbstractScrollArea*>(view.GetWidget());
+    // A keystroke that reaches no line would time nothing: the typed digit must show in the
+    // model's line and the backspace take it away again.
+    const CString before = view.GetModel()->GetLineText(1000);
+    PressKey(view.GetWidget(), Qt::Key_7, QStringLiteral("7"));
+    const CString typed = view.GetModel()->GetLineText(1000);
+    PressKey(view.GetWidget(), Qt::Key_Backspace, QString());
+    if (typed.Find('7') < 0 || typed == before || view.GetModel()->GetLineText(1000) != before) {
+        state.SkipWithError("the keystroke did not reach the line");
+        return;
+    }
     bool add = true;
     for (auto _ : state) {
         // Typing and taking the character back again keeps the page as it was.

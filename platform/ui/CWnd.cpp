@@ -659,6 +659,14 @@ int ZelWindowTable::PendingCount()
     return static_cast<int>(Table().queue.size());
 }
 
+int ZelWindowTable::RemovePending(HWND hWnd, UINT nMsg)
+{
+    QMutexLocker lock(&Table().mutex);
+    return static_cast<int>(std::erase_if(Table().queue, [hWnd, nMsg](const QueuedMessage& q) {
+        return q.hWnd == hWnd && q.nMsg == nMsg;
+    }));
+}
+
 void ZelWindowTable::DeliverPending() { Table().Deliver(); }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse)

@@ -639,6 +639,26 @@ void CZelGrid::SetColWidth(int nCol, int nWidth)
 
 int CZelGrid::GetColWidth(int nCol) const { return GetView() && nCol >= 1 ? GetView()->columnWidth(nCol - 1) : 0; }
 
+void CZelGrid::SetRowHeaderWidth(int nWidth)
+{
+    QTableView* view = GetView();
+    if (!view)
+        return;
+    QHeaderView* header = view->verticalHeader();
+    if (nWidth > 0) {
+        header->setFixedWidth(nWidth);
+        return;
+    }
+    header->setMinimumWidth(0);
+    header->setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
+int CZelGrid::GetRowHeaderWidth() const
+{
+    QTableView* view = GetView();
+    return view && !view->verticalHeader()->isHidden() ? view->verticalHeader()->width() : 0;
+}
+
 void CZelGrid::SetDefaultRowHeight(int nHeight)
 {
     if (QTableView* view = GetView())

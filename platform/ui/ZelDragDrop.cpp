@@ -47,6 +47,15 @@ DROPEFFECT DropEffectOf(Qt::DropAction action)
     }
 }
 
+DROPEFFECT EffectsOf(Qt::DropActions actions)
+{
+    DROPEFFECT effects = DROPEFFECT_NONE;
+    for (Qt::DropAction action : {Qt::CopyAction, Qt::MoveAction, Qt::LinkAction})
+        if (actions & action)
+            effects |= DropEffectOf(action);
+    return effects;
+}
+
 DWORD DragKeyStateOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons)
 {
     DWORD state = 0;
@@ -158,6 +167,11 @@ public:
             const DWORD keys = DragKeyStateOf(e->modifiers(), e->buttons());
             DROPEFFECT wanted = DROPEFFECT_NONE;
             ZelGuard([&] {
+                if (event->type() == QEvent::DragMove) {
+                    // A target that scrolls keeps the drag alive over every point it passes.
+                    const DROPEFFECT scrolled = m_pTarget->OnDragScroll(m_pTarget->m_pWnd, keys, point);
+                    (void)scrolled;
+                }
                 wanted = event->type() == QEvent::DragEnter
                              ? m_pTarget->OnDragEnter(m_pTarget->m_pWnd, &data, keys, point)
                              : m_pTarget->OnDragOver(m_pTarget->m_pWnd, &data, keys, point);
@@ -186,7 +200,15 @@ public:
             const Qt::DropAction action = ChooseDropAction(wanted, e->possibleActions());
             BOOL taken = FALSE;
             if (action != Qt::IgnoreAction)
-                ZelGuard([&] { taken = m_pTarget->OnDrop(m_pTarget->m_pWnd, &data, DropEffectOf(action), point); });
+                ZelGuard([&] {
+                    const DROPEFFECT ex = m_pTarget->OnDropEx(m_pTarget->m_pWnd, &data, DropEffectOf(action),
+                                                              EffectsOf(e->possibleActions()), point);
+                    if (ex != static_cast<DROPEFFECT>(-1)) {
+                        taken = ex != DROPEFFECT_NONE;
+                        return;
+                    }
+                    taken = m_pTarget->OnDrop(m_pTarget->m_pWnd, &data, DropEffectOf(action), point);
+                });
             if (!taken) {
                 e->ignore();
                 return true;
@@ -205,6 +227,16 @@ private:
 };
 
 COleDropTarget::COleDropTarget() = default;
+
+DROPEFFECT COleDropTarget::OnDropEx(CWnd*, COleDataObject*, DROPEFFECT, DROPEFFECT, CPoint)
+{
+    return static_cast<DROPEFFECT>(-1);
+}
+
+DROPEFFECT COleDropTarget::OnDragScroll(CWnd*, DWORD, CPoint)
+{
+    return DROPEFFECT_NONE;
+}
 
 COleDropTarget::~COleDropTarget() { Revoke(); }
 

@@ -7,6 +7,7 @@
 #include <Datawarden/PdLadderMgr.h>
 #include <Objkeep/PdChtObjMgr.h>
 #include <Sysbase/PdPouMap.h>
+#include <Sysbase/PdStatBase.h>
 #include <Sysbase/PdTypeConvert.h>
 #include <win/TaskMem.h>
 
@@ -453,7 +454,20 @@ LONG PdStatusLoopMgr::UnforceAddress(const Pd_ID& chart, int row)
     if (const LONG status = g_ChtDataMgr.GetRow(chart, static_cast<WORD>(row), value); status < 0)
         return status;
     COperand operand = value.GetOperand();
-    const CHT_FLAGS flags = value.GetFlags();
+    CHT_FLAGS flags = value.GetFlags();
+    // A row forced by writing its value carries no mark until the chart is next updated: the
+    // controller's forced list decides as well, so that such a row can be unforced at once.
+    ADDRESS_STRUCT address;
+    if (!value.IsEmpty() && ResolveAddress(operand, address) >= 0)
+    {
+        switch (PdStatBase::GetForcedEffect(m_Forced, address))
+        {
+        case eACTUALLY_FORCED: flags = static_cast<CHT_FLAGS>(flags | kFlagForced); break;
+        case eINDIRECTLY_FORCED: flags = static_cast<CHT_FLAGS>(flags | kFlagIndirect); break;
+        case ePARTIALLY_FORCED: flags = static_cast<CHT_FLAGS>(flags | kFlagPartial); break;
+        default: break;
+        }
+    }
     if (flags & kFlagForced)
         operand.m_dwFlags |= 0x10;
     if (flags & kFlagIndirect)

@@ -209,6 +209,7 @@ HRESULT CUpDownBase::SetState(LONG nState)
         }
     }
     s.m_bAllClear = (s.ConditionsClear() && s.m_sConditions.hrError == 0) ? 1 : 0;
+    s.bCommSetupProblem = s.m_sConditions.bCommunicationFault;
     return result;
 }
 

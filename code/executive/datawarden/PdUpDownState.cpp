@@ -52,7 +52,7 @@ void UDMGR_DATA::ZeroPlain()
     ZeroRange(&m_bProjectIsMx, &m_sActualType);
     ZeroRange(&m_bCart32K, &m_strFtpHost);
     ZeroRange(&m_bDetailsAvailable, &m_strFtpUser);
-    ZeroRange(&m_bBatchDone, &m_nModuleConfigHintTextId + 1);
+    ZeroRange(&m_bBatchDone, &bCommSetupProblem + 1);
 }
 
 UDMGR_DATA::UDMGR_DATA()
@@ -80,7 +80,7 @@ void UDMGR_DATA::CopyFrom(const UDMGR_DATA& other)
                 reinterpret_cast<const char*>(&other.m_strFtpUser) -
                     reinterpret_cast<const char*>(&other.m_bDetailsAvailable));
     std::memcpy(&m_bBatchDone, &other.m_bBatchDone,
-                reinterpret_cast<const char*>(&other.m_nModuleConfigHintTextId + 1) -
+                reinterpret_cast<const char*>(&other.bCommSetupProblem + 1) -
                     reinterpret_cast<const char*>(&other.m_bBatchDone));
     m_pContainer = nullptr;
     m_nContainerSize = 0;
@@ -178,6 +178,8 @@ void UDMGR_DATA::Initialize()
     ZeroConditions();
     ZeroNotes();
     ZeroRange(&m_anProjectModuleType[0], &m_strFtpUser);
+    // The dialog's words after these stay: they carry the status of the last run into the
+    // report of the next initialisation.
     ZeroRange(&m_bBatchDone, &m_nModuleConfigHintTextId + 1);
     m_nPortInfo = -1;
     m_nModulePos = -1;

@@ -10,6 +10,8 @@
 #include <com/ZelComObject.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -58,6 +60,71 @@ private:
         return S_OK;
     }
     HWND m_hWnd;
+};
+
+// The controller's blocks as they were before a download wrote anything, so that a download
+// that fails part way can put them back: a controller must never be left with the new program
+// block beside the old data block (or the new system block beside the old program).
+class CDownloadBackup
+{
+public:
+    // Reads the selected blocks; a block the controller does not hold is noted as absent. A
+    // block that cannot be read (a protected controller) leaves the backup untaken.
+    void Take(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest, BOOL bSDB, BOOL bOB, BOOL bDB)
+    {
+        m_bTaken = FALSE;
+        m_items.clear();
+        const std::pair<BOOL, std::pair<LONG, LONG>> wanted[] = {
+            {bOB, {kCommOB, 1}}, {bDB, {kCommDB, 1}}, {bSDB, {kCommSDB, 0}}};
+        for (const auto& [selected, block] : wanted)
+        {
+            if (!selected)
+                continue;
+            Item item;
+            item.nType = block.first;
+            item.nNumber = block.second;
+            const HRESULT hr = pComm->UploadBlock(dest, item.nType, item.nNumber, 0, &item.image.p, &item.image.n);
+            if (hr == UDM_E_BLOCK_NOT_FOUND)
+                item.image.Reset();
+            else if (hr != 0)
+                return;
+            m_items.push_back(std::move(item));
+        }
+        m_bTaken = !m_items.empty();
+    }
+
+    BOOL IsTaken() const { return m_bTaken; }
+
+    // Writes the blocks back, the program and data blocks before the system block (whose
+    // password the controller may already hold from the new one). Errors here cannot be
+    // reported better than the failure that led here; the run keeps that one.
+    void Restore(ICommZel* pComm, const sCOMMZel_NETWORK_INFO& dest)
+    {
+        for (Item& item : m_items)
+        {
+            pComm->DeleteBlock(dest, item.nType, item.nNumber, 0);
+            if (item.image.p != nullptr)
+                pComm->DownloadBlock(dest, item.nType, item.nNumber, item.image.p, item.image.n);
+        }
+    }
+
+private:
+    struct Item
+    {
+        LONG nType = 0;
+        LONG nNumber = 0;
+        TaskImage image;
+        Item() = default;
+        Item(Item&& other) noexcept : nType(other.nType), nNumber(other.nNumber)
+        {
+            image.p = other.image.p;
+            image.n = other.image.n;
+            other.image.p = nullptr;
+            other.image.n = 0;
+        }
+    };
+    std::vector<Item> m_items;
+    BOOL m_bTaken = FALSE;
 };
 
 // The sink of the running execution and its cookie.
@@ -144,16 +211,26 @@ HRESULT CUpDownMgr::DoExecutionStateDownloading(int& nNext)
     if (!s.m_bQuiet && !s.m_bRunModeEdit)
         s.StoreSelection(UDMGR_DATA::sSelectedCacheDownloading);
     s.m_bSecondSdbPass = (s.m_bSystemBlock && (s.m_bSdbBaudChanging || s.m_bAddressChanging)) ? 1 : 0;
+    // An edit in RUN changes the running program in place; every other download keeps what
+    // the controller held, to put it back when a later item fails.
+    CDownloadBackup backup;
+    if (!s.m_bRunModeEdit && !Aborted())
+        backup.Take(Comm(), s.m_sDest, s.m_bSystemBlock, s.m_bProgramBlock, s.m_bDataBlock);
+    BOOL bWritten = FALSE;
+    BOOL bProgramWritten = FALSE;
     HRESULT hr = 0;
     if (hr == 0 && s.m_bSystemBlock && !Aborted())
     {
         SetTask(eUDM_STEP_DOWNLOAD_SDB);
+        bWritten = TRUE;
         hr = ExecuteSDB(TRUE);
     }
     if (hr == 0 && s.m_bProgramBlock && !Aborted())
     {
         SetTask(eUDM_STEP_DOWNLOAD_OB);
+        bWritten = TRUE;
         hr = ExecuteOB();
+        bProgramWritten = hr == 0;
     }
     if (hr == 0 && s.m_bDataBlock && !Aborted())
     {
@@ -177,6 +254,14 @@ HRESULT CUpDownMgr::DoExecutionStateDownloading(int& nNext)
         SetTask(eUDM_STEP_WRITE_CONTAINER);
         hr = ExecuteGPB();
     }
+    // A failure before the second system block pass (which may move the controller to another
+    // address or baud rate) puts the controller's blocks back and leaves the project's
+    // compared stamps alone: controller and project are as they were before the download.
+    if (hr != 0 && bWritten && backup.IsTaken())
+    {
+        backup.Restore(Comm(), s.m_sDest);
+        return hr;
+    }
     if (hr == 0 && s.m_bSecondSdbPass && !Aborted())
     {
         SetTask(eUDM_STEP_DOWNLOAD_SDB);
@@ -184,6 +269,8 @@ HRESULT CUpDownMgr::DoExecutionStateDownloading(int& nNext)
         if (!Aborted())
             s.m_bAddressChanging = s.m_bSdbBaudChanging = s.m_bLocalBaudChanging = 0;
     }
+    if (bProgramWritten && !s.m_bRunModeEdit)
+        Project()->StampCompared(s.m_nOBVersion != -1);
     if (hr == UDM_E_RME_REFUSED && s.m_bRunModeEdit)
         EmergencyCommReset();
     return hr;
@@ -371,7 +458,10 @@ HRESULT CUpDownMgr::DownloadOB()
 {
     UDMGR_DATA& s = g_sState;
     OnUpdate();
-    HRESULT hr = Project()->StampCompared(s.m_nOBVersion != -1);
+    // An edit in RUN stamps at once; a whole download stamps when its blocks are all in.
+    HRESULT hr = 0;
+    if (s.m_bRunModeEdit)
+        hr = Project()->StampCompared(s.m_nOBVersion != -1);
     if (hr != 0)
         return hr;
     TaskImage image;

@@ -1,4 +1,5 @@
-// PdDbObjMgr: data pages and their lines, changed through snapshots for undo.
+// PdDbObjMgr: data pages and their lines, changed through snapshots for undo (line edits keep
+// only the lines they change).
 #include <Objkeep/PdDbObjMgr.h>
 
 #include "PdUndoAreaIo.h"
@@ -7,8 +8,13 @@
 #include <Sysbase/PdComment.h>
 #include <Sysbase/PdDataBlockMap.h>
 #include <Sysbase/PdProjectList.h>
+#include <Sysbase/PdStringList.h>
 
+#include <algorithm>
+#include <memory>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -31,8 +37,8 @@ PdDataBlock* FindBlock(PdProject& project, const Pd_ID& id)
     return pMap != nullptr && pMap->GetAt(id, pBlock) ? pBlock : nullptr;
 }
 
-// A page's snapshot: its full id, its stored form and its time stamps (which the page's
-// stream leaves to the project body).
+// A page's snapshot: its full id, its stored form, its time stamps (which the page's stream
+// leaves to the project body) and its line texts (which it does not store).
 bool StorePage(PdProject& project, const Pd_ID& id, CCompMemFile& file)
 {
     PdDataBlock* pBlock = FindBlock(project, id);
@@ -42,6 +48,7 @@ bool StorePage(PdProject& project, const Pd_ID& id, CCompMemFile& file)
     pBlock->Store(file);
     file.WriteSystemTime(pBlock->GetTimeCreated());
     file.WriteSystemTime(pBlock->GetTimeModified());
+    pBlock->GetCodeLines().Store(file);
     return true;
 }
 
@@ -64,10 +71,130 @@ void RestorePage(PdProject& project, const Pd_ID& id, CCompMemFile* pFile)
         THROW_STATUS(SC_OBJ_NO_DATA_BLOCK);
     pBlock->SetTimeCreated(&created);
     pBlock->SetTimeModified(&modified);
+    PdStringList texts;
+    texts.Retrieve(*pFile);
+    for (int i = 0; i < texts.GetSize(); ++i)
+    {
+        PdString* pText = nullptr;
+        const WORD n = static_cast<WORD>(i);
+        if (!texts.GetAt(i, pText) || !pBlock->InsertCodeLine(n) ||
+            !pBlock->ReplaceCodeLine(n, pText != nullptr ? *pText : PdString()))
+            THROW_STATUS(SC_OBJ_ROW_FAILED);
+    }
 }
 
 const bool g_bDbAreas =
     (PdUndoMgr::SetAreaOps(PD_UNDO_AREA_DB, {&StorePage, &RestorePage}), true);
+
+// The line lists of a page a change alters.
+enum DbLineLists : unsigned
+{
+    DB_LIST_DATA = 1,
+    DB_LIST_TEXT = 2,
+    DB_LIST_COMMENT = 4,
+    DB_LIST_ALL = 7,
+};
+
+// What puts back a change of some lines of a page: of each list it alters, the lines from
+// the first on that the change replaces (as they were) and the list's size before, with the
+// page's time stamps. The change may have put any number of lines in their place; the list's
+// size now tells how many, since every later change has been put back before.
+class DbLinesPart final : public PdUndoPart
+{
+public:
+    DbLinesPart(const PdDataBlock& block, const Pd_ID& id, int first, int span, unsigned lists)
+        : m_Id(id), m_Created(block.GetTimeCreated()), m_Modified(block.GetTimeModified())
+    {
+        if (lists & DB_LIST_DATA)
+            Keep(m_Data, block.GetSize(), first, span,
+                 [&](int i) -> std::optional<PdDBLine>
+                 {
+                     const PdDBLine* pLine = block.GetElement(static_cast<WORD>(i));
+                     return pLine != nullptr ? std::optional<PdDBLine>(*pLine) : std::nullopt;
+                 });
+        if (lists & DB_LIST_TEXT)
+            Keep(m_Text, block.GetCodeLines().GetSize(), first, span,
+                 [&](int i)
+                 {
+                     const PdString* pText = block.GetCodeLine(static_cast<WORD>(i));
+                     return pText != nullptr ? *pText : PdString();
+                 });
+        if (lists & DB_LIST_COMMENT)
+            Keep(m_Comments, block.GetNumComments(), first, span,
+                 [&](int i)
+                 {
+                     const PdComment* pComment = block.GetComment(static_cast<WORD>(i));
+                     return pComment != nullptr ? *pComment : PdComment();
+                 });
+    }
+
+    void PutBack(PdProject& project) const override
+    {
+        PdDataBlock* pBlock = FindBlock(project, m_Id);
+        if (pBlock == nullptr)
+            THROW_STATUS(SC_OBJ_NO_DATA_BLOCK);
+        PdDataBlock& block = *pBlock;
+        Restore(m_Data, block.GetSize(), [&](WORD n) { return block.RemoveAt(n); },
+                [&](WORD n, const std::optional<PdDBLine>& line)
+                { return block.InsertAt(n, line.has_value() ? &*line : nullptr); });
+        Restore(m_Text, block.GetCodeLines().GetSize(), [&](WORD n) { return block.RemoveCodeLine(n); },
+                [&](WORD n, const PdString& text)
+                { return block.InsertCodeLine(n) && block.ReplaceCodeLine(n, text); });
+        Restore(m_Comments, block.GetNumComments(), [&](WORD n) { return block.RemoveComment(n); },
+                [&](WORD n, const PdComment& comment)
+                { return block.InsertComment(n) && block.ReplaceComment(n, comment); });
+        block.SetTimeCreated(&m_Created);
+        block.SetTimeModified(&m_Modified);
+    }
+
+private:
+    template <class T> struct Lines
+    {
+        bool m_bKept = false;
+        int m_nStart = 0;
+        int m_nOldSize = 0;
+        std::vector<T> m_Items;
+    };
+
+    // A list shorter than the first line grows from its end, so its part starts there.
+    template <class T, class Get> static void Keep(Lines<T>& lines, int size, int first, int span, Get&& get)
+    {
+        lines.m_bKept = true;
+        lines.m_nOldSize = size;
+        lines.m_nStart = std::min(first, size);
+        const int end = std::min(first + span, size);
+        for (int i = lines.m_nStart; i < end; ++i)
+            lines.m_Items.push_back(get(i));
+    }
+
+    template <class T, class Remove, class Insert>
+    static void Restore(const Lines<T>& lines, int size, Remove&& remove, Insert&& insert)
+    {
+        if (!lines.m_bKept)
+            return;
+        const int added = size - lines.m_nOldSize + static_cast<int>(lines.m_Items.size());
+        if (added < 0 || lines.m_nStart + added > size)
+            THROW_STATUS(SC_OBJ_ROW_FAILED);
+        const WORD start = static_cast<WORD>(lines.m_nStart);
+        for (int i = 0; i < added; ++i)
+        {
+            if (!remove(start))
+                THROW_STATUS(SC_OBJ_ROW_FAILED);
+        }
+        for (size_t i = 0; i < lines.m_Items.size(); ++i)
+        {
+            if (!insert(static_cast<WORD>(start + i), lines.m_Items[i]))
+                THROW_STATUS(SC_OBJ_ROW_FAILED);
+        }
+    }
+
+    Pd_ID m_Id;
+    SYSTEMTIME m_Created;
+    SYSTEMTIME m_Modified;
+    Lines<std::optional<PdDBLine>> m_Data;
+    Lines<PdString> m_Text;
+    Lines<PdComment> m_Comments;
+};
 
 void Changed(PdDataBlock& block)
 {
@@ -151,6 +278,11 @@ PdDataBlock& PdDbObjMgr::Block(const Pd_ID& id)
 void PdDbObjMgr::TouchBlock(const Pd_ID& id) const
 {
     Touch(PD_UNDO_AREA_DB, id);
+}
+
+void PdDbObjMgr::TouchLines(const PdDataBlock& block, const Pd_ID& id, int first, int span, unsigned lists) const
+{
+    TouchPart(PD_UNDO_AREA_DB, id, std::make_shared<DbLinesPart>(block, id, first, span, lists));
 }
 
 LONG PdDbObjMgr::Insert(Pd_IDType type, Pd_ID& id)
@@ -460,7 +592,7 @@ LONG PdDbObjMgr::InsertLine(const Pd_ID& id, WORD line, int count)
             PdDataBlock& block = Block(id);
             if (line > block.GetLineCnt() || count < 0)
                 THROW_STATUS(SC_OBJ_ROW_FAILED);
-            TouchBlock(id);
+            TouchLines(block, id, line, 0, DB_LIST_ALL);
             for (int i = 0; i < count; ++i)
             {
                 // A list that ends before the line stays as it is.
@@ -482,7 +614,7 @@ LONG PdDbObjMgr::DeleteLine(const Pd_ID& id, WORD line, int count)
             PdDataBlock& block = Block(id);
             if (line >= block.GetLineCnt())
                 THROW_STATUS(SC_OBJ_ROW_FAILED);
-            TouchBlock(id);
+            TouchLines(block, id, line, count, DB_LIST_ALL);
             for (int i = 0; i < count; ++i)
             {
                 if (line < block.GetSize())
@@ -502,7 +634,7 @@ LONG PdDbObjMgr::DeleteAllLines(const Pd_ID& id)
         [&]()
         {
             PdDataBlock& block = Block(id);
-            TouchBlock(id);
+            TouchLines(block, id, 0, block.GetLineCnt(), DB_LIST_ALL);
             while (block.GetSize() > 0)
                 block.RemoveAt(static_cast<WORD>(block.GetSize() - 1));
             while (block.GetCodeLines().GetSize() > 0)
@@ -584,7 +716,7 @@ LONG PdDbObjMgr::StoreLine(const Pd_ID& id, WORD line, const PdDBLine& data)
         [&]()
         {
             PdDataBlock& block = Block(id);
-            TouchBlock(id);
+            TouchLines(block, id, line, 1, DB_LIST_DATA);
             DataLine(block, line) = data;
             Changed(block);
         });
@@ -596,7 +728,7 @@ LONG PdDbObjMgr::StoreLine(const Pd_ID& id, WORD line, const PdString& text)
         [&]()
         {
             PdDataBlock& block = Block(id);
-            TouchBlock(id);
+            TouchLines(block, id, line, 1, DB_LIST_TEXT);
             while (block.GetCodeLines().GetSize() <= line)
             {
                 if (!block.InsertCodeLine(static_cast<WORD>(block.GetCodeLines().GetSize())))
@@ -614,7 +746,7 @@ LONG PdDbObjMgr::StoreLine(const Pd_ID& id, WORD line, const PdComment& comment)
         [&]()
         {
             PdDataBlock& block = Block(id);
-            TouchBlock(id);
+            TouchLines(block, id, line, 1, DB_LIST_COMMENT);
             while (block.GetNumComments() <= line)
             {
                 if (!block.InsertComment(static_cast<WORD>(block.GetNumComments())))
@@ -660,7 +792,7 @@ LONG PdDbObjMgr::SetAddress(const Pd_ID& id, WORD line, const ADDRESS_STRUCT& ad
         {
             PdDataBlock& block = Block(id);
             CheckRow(block, line);
-            TouchBlock(id);
+            TouchLines(block, id, line, 1, DB_LIST_DATA);
             PdDBLine& data = block[line];
             const CAddressOperand operand(address);
             const bool stored = data.GetOperandCnt() > 0 ? data.ReplaceOperand(0, &operand)
@@ -696,7 +828,7 @@ LONG PdDbObjMgr::SetLiteral(const Pd_ID& id, WORD line, WORD n, const LITERAL_ST
             CheckRow(block, line);
             if (n == 0 || n == PD_LAST_OPERAND)
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
-            TouchBlock(id);
+            TouchLines(block, id, line, 1, DB_LIST_DATA);
             PdDBLine& data = block[line];
             while (data.GetOperandCnt() < n)
             {

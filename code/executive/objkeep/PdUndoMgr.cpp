@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -30,7 +31,19 @@ struct Snapshot
     bool m_bPresent = false;
     bool m_bCompressed = false;
     std::vector<BYTE> m_Bytes;
+    // A record of part of the area (see PdUndoPart) instead of a snapshot of all of it.
+    std::shared_ptr<const PdUndoPart> m_pPart;
+
+    bool IsWhole(PdUndoArea area, const Pd_ID& id) const
+    {
+        return m_pPart == nullptr && m_nArea == area && Pd_ID::CompareKeys(m_ID, id) == 0;
+    }
 };
+
+bool HoldsWhole(const std::vector<Snapshot>& snaps, PdUndoArea area, const Pd_ID& id)
+{
+    return std::any_of(snaps.begin(), snaps.end(), [&](const Snapshot& s) { return s.IsWhole(area, id); });
+}
 
 struct Transaction
 {
@@ -41,12 +54,7 @@ struct Transaction
     // The caller puts the transaction back whole when any of its steps fails.
     bool m_bRollbackWhole = false;
 
-    bool Holds(PdUndoArea area, const Pd_ID& id) const
-    {
-        return std::any_of(m_Snapshots.begin(), m_Snapshots.end(),
-                           [&](const Snapshot& s)
-                           { return s.m_nArea == area && Pd_ID::CompareKeys(s.m_ID, id) == 0; });
-    }
+    bool Holds(PdUndoArea area, const Pd_ID& id) const { return HoldsWhole(m_Snapshots, area, id); }
 };
 
 struct DocKey
@@ -114,6 +122,11 @@ Snapshot Take(PdProject& project, PdUndoArea area, const Pd_ID& id, bool bCompre
 
 void PutBack(PdProject& project, const Snapshot& snap)
 {
+    if (snap.m_pPart != nullptr)
+    {
+        snap.m_pPart->PutBack(project);
+        return;
+    }
     const PdUndoAreaOps& ops = Store().m_Ops[snap.m_nArea];
     if (!snap.m_bPresent)
     {
@@ -478,13 +491,53 @@ void PdUndoMgr::TouchSnapshot(PdUndoArea area, const Pd_ID& id, bool bAdded) con
         return;
     for (PdUndoEdit::Scratch* pScratch : OperationScratch())
     {
-        auto& snaps = pScratch->m_Snapshots;
-        const bool held =
-            std::any_of(snaps.begin(), snaps.end(),
-                        [&](const Snapshot& s)
-                        { return s.m_nArea == area && Pd_ID::CompareKeys(s.m_ID, id) == 0; });
-        if (!held)
-            snaps.push_back(take(false));
+        if (!HoldsWhole(pScratch->m_Snapshots, area, id))
+            pScratch->m_Snapshots.push_back(take(false));
+    }
+}
+
+void PdUndoMgr::TouchPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<const PdUndoPart> pPart) const
+{
+    if (g_pProject == nullptr || pPart == nullptr)
+        return;
+    Snapshot part;
+    part.m_nArea = area;
+    part.m_ID = id;
+    part.m_bPresent = true;
+    part.m_pPart = std::move(pPart);
+    // As TouchSnapshot: the document's own transaction and this manager's open one, then the
+    // running operations unless the manager's transaction is put back whole on a failure.
+    bool bRolledBackWhole = false;
+    if (m_bRecords)
+    {
+        UndoStore& store = Store();
+        const auto by = store.m_OpenBy.find(this);
+        const DocKey keys[] = {
+            MakeKey(g_pProject, PdUndoListOf(area), area == PD_UNDO_AREA_WIZARD_LIST ? Pd_ID() : id),
+            by != store.m_OpenBy.end() ? by->second : DocKey{}};
+        for (size_t k = 0; k < std::size(keys); ++k)
+        {
+            const DocKey& key = keys[k];
+            if (key.m_pProject != g_pProject)
+                continue;
+            // Both keys may name the same transaction: it takes the part once.
+            if (k == 1 && !(key < keys[0]) && !(keys[0] < key))
+                continue;
+            auto open = store.m_Open.find(key);
+            if (open == store.m_Open.end())
+                continue;
+            if (!open->second.Holds(area, id))
+                open->second.m_Snapshots.push_back(part);
+            if (by != store.m_OpenBy.end() && !(key < by->second) && !(by->second < key))
+                bRolledBackWhole = open->second.m_bRollbackWhole;
+        }
+    }
+    if (bRolledBackWhole)
+        return;
+    for (PdUndoEdit::Scratch* pScratch : OperationScratch())
+    {
+        if (!HoldsWhole(pScratch->m_Snapshots, area, id))
+            pScratch->m_Snapshots.push_back(part);
     }
 }
 

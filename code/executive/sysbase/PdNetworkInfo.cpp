@@ -28,8 +28,8 @@ PdNetworkInfo& PdNetworkInfo::operator=(const PdNetworkInfo& other)
         return *this;
     Initialize();
     m_Info = other.m_Info;
-    m_dwParsedIP = other.m_dwParsedIP;
-    m_strIPAddress = other.m_strIPAddress;
+    std::memcpy(m_abyIPBytes, other.m_abyIPBytes, sizeof(m_abyIPBytes));
+    m_strAddressText = other.m_strAddressText;
     UpdateProcessId();
     return *this;
 }
@@ -53,16 +53,16 @@ void PdNetworkInfo::Initialize()
     m_Info.m_eNetworkType = eCOMMZel_NETWORK_TYPE_INVALID;
     m_Info.m_nPROFIBUSAddress = 2;
     SetDefaultTSAPs(m_Info.m_sTCPIPInfo);
-    m_strIPAddress.Empty();
-    m_dwParsedIP = 0;
+    m_strAddressText.Empty();
+    std::memset(m_abyIPBytes, 0, sizeof(m_abyIPBytes));
     UpdateProcessId();
 }
 
 void PdNetworkInfo::UpdateProcessId()
 {
-    if (m_dwCachedProcessId == static_cast<DWORD>(-1))
-        m_dwCachedProcessId = CurrentProcessId();
-    m_Info.m_lProcessID = static_cast<LONG>(m_dwCachedProcessId);
+    if (m_lCachedProcessID == -1)
+        m_lCachedProcessID = static_cast<LONG>(CurrentProcessId());
+    m_Info.m_lProcessID = m_lCachedProcessID;
 }
 
 void PdNetworkInfo::Reset()
@@ -70,8 +70,8 @@ void PdNetworkInfo::Reset()
     m_Info.m_sTCPIPInfo.m_lIPAddress = 0;
     SetDefaultTSAPs(m_Info.m_sTCPIPInfo);
     m_Info.m_sTCPIPInfo.m_bUseLifeListTimeout = FALSE;
-    m_strIPAddress.Empty();
-    m_dwParsedIP = 0;
+    m_strAddressText.Empty();
+    std::memset(m_abyIPBytes, 0, sizeof(m_abyIPBytes));
 }
 
 bool PdNetworkInfo::SetIPAddress(DWORD address)
@@ -80,15 +80,16 @@ bool PdNetworkInfo::SetIPAddress(DWORD address)
     bool bSet = false;
     if (address != 0)
     {
-        CString text;
-        text.Format("%u.%u.%u.%u", address & 0xFF, (address >> 8) & 0xFF, (address >> 16) & 0xFF,
-                    (address >> 24) & 0xFF);
-        if (!text.IsEmpty())
+        // inet_ntop writes into our own buffer, where inet_ntoa would hand out one static
+        // buffer shared by every thread of the process.
+        in_addr numeric{};
+        numeric.s_addr = address;
+        char text[INET_ADDRSTRLEN] = {};
+        if (inet_ntop(AF_INET, &numeric, text, sizeof(text)) != nullptr && text[0] != '\0')
         {
-            in_addr parsed{};
             m_Info.m_sTCPIPInfo.m_lIPAddress = static_cast<LONG>(address);
-            m_strIPAddress = text;
-            m_dwParsedIP = inet_pton(AF_INET, text.GetString(), &parsed) == 1 ? parsed.s_addr : 0;
+            m_strAddressText = text;
+            UpdateIPBytes();
             bSet = true;
         }
         m_Info.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
@@ -119,13 +120,21 @@ PdNetworkInfo& PdNetworkInfo::Assign(const sCOMMZel_NETWORK_INFO& info)
 
 void PdNetworkInfo::UpdateIPBytes()
 {
-    m_dwParsedIP = m_strIPAddress.IsEmpty() ? 0 : static_cast<DWORD>(inet_addr(m_strIPAddress.GetString()));
+    const in_addr_t parsed = m_strAddressText.IsEmpty() ? 0 : inet_addr(m_strAddressText.GetString());
+    std::memcpy(m_abyIPBytes, &parsed, sizeof(m_abyIPBytes));
+}
+
+DWORD PdNetworkInfo::GetParsedIPAddress() const
+{
+    DWORD address = 0;
+    std::memcpy(&address, m_abyIPBytes, sizeof(address));
+    return address;
 }
 
 CString PdNetworkInfo::GetAddressText() const
 {
     if (m_Info.m_eNetworkType != eCOMMZel_NETWORK_TYPE_Tarvic)
-        return m_strIPAddress;
+        return m_strAddressText;
     CString text;
     text.Format("%d", static_cast<int>(m_Info.m_nPROFIBUSAddress));
     return text;

@@ -8,6 +8,7 @@
 #include <Plindora/PdAbout.h>
 #include <ui/ZelPrint.h>
 #include <Plindora/PdFindData.h>
+#include <Plindora/PdGroupBar.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdCommandTexts.h>
 #include <Plindora/PdHelpers.h>
@@ -81,6 +82,7 @@ CMainFrame::CMainFrame()
     BindCommands();
     BindShellCommands();
     BindMessages();
+    BindWindowCommands();
 }
 
 CMainFrame::~CMainFrame()
@@ -157,6 +159,8 @@ void CMainFrame::CreateBars()
     CreateShellBars();
     m_pTree = std::make_unique<PdTree>(this);
     m_pTree->InitTree();
+    m_pGroupBar = std::make_unique<PdGroupBar>(this);
+    m_pGroupBar->OnCreate();
 }
 
 void CMainFrame::BuildMenus(BOOL bFull)
@@ -202,6 +206,8 @@ void CMainFrame::BuildMenus(BOOL bFull)
         AddCommand(window, ID_PD_WINDOW_CASCADE, placeholder);
         AddCommand(window, ID_PD_WINDOW_TILE_HORZ, placeholder);
         AddCommand(window, ID_PD_WINDOW_TILE_VERT, placeholder);
+        window->addSeparator();
+        QObject::connect(window, &QMenu::aboutToShow, window, [this] { UpdateWindowMenu(); });
         QMenu* help = AddMenu("&Help");
         AddCommand(help, ID_PD_HELP_ABOUT, placeholder);
         BuildShellMenus(view, plc);
@@ -308,29 +314,7 @@ void CMainFrame::BuildRecentFileMenu()
             before = actions[i];
             break;
         }
-    PdRecentFileList& recent = App()->GetRecentFiles();
-    const int count = recent.GetCount();
-    for (int n = 0; n < std::max(count, 1); ++n) {
-        CString text;
-        if (count == 0) {
-            text = " ";
-        } else {
-            CString name = recent.GetAt(n);
-            const int slash = name.ReverseFind('/');
-            CString shown = name;
-            // Long paths show their file name and as much of the folder as is short.
-            if (name.GetLength() > 60 && slash >= 0)
-                shown = ".../" + name.Mid(slash + 1);
-            shown.Replace("&", "&&");
-            text.Format("&%d %s", (n + 1) % 10, shown.GetString());
-        }
-        auto* action = new QAction(ZelQString(text), m_pRecentMenu);
-        m_pRecentMenu->insertAction(before, action);
-        const UINT id = ID_PD_FILE_MRU_FIRST + static_cast<UINT>(n);
-        WireAction(action, id);
-        action->setStatusTip(ZelQString(GetCommandPrompt(id)));
-        action->setEnabled(count > 0);
-    }
+    App()->OnUpdateRecentFileMenu(m_pRecentMenu, before);
 }
 
 void CMainFrame::EnterProjectLayout()
@@ -353,6 +337,7 @@ void CMainFrame::EnterProjectLayout()
                 app->m_nLayoutValid = 1;
             m_pOutput->GetDock()->show();
             m_pToolBar->show();
+            ShowNavigationBar(TRUE);
         }
     }
     GetMainWindow()->statusBar()->show();
@@ -377,6 +362,7 @@ void CMainFrame::EnterStartLayout()
     m_pOutput->GetDock()->hide();
     if (m_pTree)
         m_pTree->Show(FALSE);
+    ShowNavigationBar(FALSE);
     for (int i = 1; i < static_cast<int>(m_customBars.size()); ++i)
         ShowCustomToolBar(i, FALSE);
     BuildMenus(FALSE);
@@ -563,25 +549,6 @@ void CMainFrame::FormatConnectionPanes(CString (&texts)[4])
     else
         texts[2].Format(PdLoadText(4685).GetString(), static_cast<unsigned>(static_cast<WORD>(access.m_nLocalAddr)),
                         static_cast<unsigned>(static_cast<WORD>(access.m_nComPort)));
-}
-
-void CMainFrame::OnGoToLocation(const EVENT_PATH_UNION* pRecord)
-{
-    if (!pRecord)
-        return;
-    // The editor of the location's kind: program editor, symbol table, status chart or data
-    // block; an editor not yet part of the program says so.
-    const int kind = pRecord->pathType <= EVENT_PATH_FBD            ? 0
-                     : pRecord->pathType == EVENT_PATH_SYMBOL_TABLE ? 3
-                     : pRecord->pathType == EVENT_PATH_STATUS_CHART ? 2
-                                                                    : 1;
-    PdMultiDocTemplate* pTemplate = App()->GetEditorTemplate(kind);
-    if (!pTemplate || !pTemplate->HasEditor()) {
-        ShowEditorNotAvailable(kind);
-        return;
-    }
-    if (!App()->GetEditorDocument(kind))
-        App()->OpenEditorWindow(kind);
 }
 
 void CMainFrame::Cascade()
@@ -830,11 +797,6 @@ void CMainFrame::BindMessages()
             pd->NotifyViews(lParam);
         else if (doc)
             doc->UpdateAllViews(nullptr, lParam);
-        return 1;
-    });
-    // An editor frame asks for another editor to come up (wParam: its editor kind 1-5, or 0).
-    OnMessage(WM_PD_ACTIVATE_EDITOR, [this](WPARAM wParam, LPARAM) -> LRESULT {
-        BringUpEditor(static_cast<int>(wParam));
         return 1;
     });
     OnMessage(WM_PD_NOTIFY_EDITOR, [](WPARAM, LPARAM) -> LRESULT { return 1; });

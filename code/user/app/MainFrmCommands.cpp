@@ -5,8 +5,11 @@
 #include <EditorFramework/PdDocument.h>
 
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/PdEditorTabs.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
+
+#include <Online/CUpDownDlg.h>
 
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecDev.h>
@@ -85,16 +88,14 @@ void CMainFrame::RefreshAll(LPARAM lHint)
     SetMessageText(12220);
 }
 
-void CMainFrame::SaveEditorWindowOrder()
-{
-    // Without editor windows the stored order stays; the editors record theirs when they
-    // join the program.
-}
-
 int CMainFrame::CloseProject()
 {
-    if (PdInRunModeEdit())
-        return 0;
+    // Program edit in RUN ends first; a user who keeps it keeps the project open.
+    if (PdInRunModeEdit()) {
+        OnProgramEditInRun();
+        if (PdInRunModeEdit())
+            return 0;
+    }
     PdSetPrintSelectionStale(1);
     CommitEditorEdits();
     unsigned short project = 0;
@@ -115,8 +116,10 @@ int CMainFrame::CloseProject()
         }
     }
     m_pOutput->Clear();
-    SaveEditorWindowOrder();
     PdPlindoraApp* app = App();
+    if (app && app->GetEditorDocument(0))
+        SaveEditorWindowOrder();
+    ActivateEditor(0, 0);
     if (app)
         app->CloseAllEditorDocuments();
     int authorized = 0;
@@ -591,13 +594,42 @@ LONG CMainFrame::CreateProjectFromStation(UINT nStation)
     PRINT_PROPERTIES properties{};
     if (PRJ_GetPrintProperties(&properties) >= 0)
         PRJ_SetPrintProperties(properties);
+
+    // The upload from the station; the up/down state record decides whether the project
+    // stays, also when the user cancels the upload itself.
+    SetMessageText(12222);
+    void* record = nullptr;
+    const long state = PRJ_GetUDMStateStruct(&record);
+    if (state < 0) {
+        PdReportError(8042, static_cast<LONG>(state));
+    } else {
+        CUpDownDlg dialog(static_cast<UDMGR_DATA*>(record), this);
+        dialog.DoUpload(1, 0, 0);
+        if (state > 0) {
+            PdReportError(8042, static_cast<LONG>(state));
+        } else {
+            PdRefreshEditorTabs(5002, 0);
+            RefreshTree();
+            LogText(8051);
+            ShowLog();
+        }
+    }
+    SetMessageText(12220);
+    if (state != 0) {
+        PRJ_SetDirty(0);
+        unsigned short current = 0;
+        if (PRJ_GetCurrentProject(&current) == 0) {
+            if (PdPlindoraApp* app = App())
+                app->CloseAllEditorDocuments();
+            PRJ_Close(current);
+        }
+        EnterStartLayout();
+        return static_cast<LONG>(state);
+    }
+    RefreshTree();
     show();
+    PdRefreshEditorTabs(3003, 0);
+    RefreshTree();
     PRJ_SetDirty(0);
-    // The upload from the station comes with the upload dialog, a later part of the program:
-    // the project stays, empty, addressed to the station, and the user is told.
-    CString text;
-    text.Format(PdLoadText(19200).GetString(), PdLoadText(15828).GetString());
-    SetMessageText(text);
-    AfxMessageBox(text, MB_OK | MB_ICONINFORMATION, PdLoadText(IDS_PD_GENERAL));
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdFindData.h>
+#include <Plindora/PdGroupBar.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdPlindoraApp.h>
 #include <Plindora/PdShellCommandIds.h>
@@ -110,6 +111,7 @@ void CMainFrame::ReadCommandState(PdCommandState& s)
     s.nUserTools = m_pUserTools ? m_pUserTools->GetCount() : 0;
     s.bOutputVisible = m_pOutput->GetDock() && !m_pOutput->GetDock()->isHidden();
     s.bTreeVisible = m_pTree && m_pTree->IsVisible();
+    s.bNavigationBarVisible = m_pGroupBar && m_pGroupBar->IsVisible();
     for (int i = 0; i < 4; ++i)
         s.bToolBarVisible[i] = IsCustomToolBarVisible(i);
     if (s.bProject) {
@@ -170,6 +172,12 @@ void CMainFrame::MarkUnbuiltCommands()
         action->setToolTip(why);
         action->setStatusTip(why);
     }
+}
+
+void CMainFrame::ShowNavigationBar(BOOL bShow)
+{
+    if (m_pGroupBar)
+        m_pGroupBar->Show(bShow);
 }
 
 QToolBar* CMainFrame::GetCustomToolBar(int nPosition) const
@@ -415,6 +423,9 @@ void CMainFrame::BindCommandRules()
                     pCmdUI->Enable(FALSE);
             });
     // The frame's own commands that the table rules.
+    BindWizardCommands();
+    BindShellCommand(ID_PD_VIEW_NAVIGATION_BAR, [this] { ShowNavigationBar(!(m_pGroupBar && m_pGroupBar->IsVisible())); });
+    BindShellCommand(ID_PD_VIEW_NAVIGATION_HIDE, [this] { ShowNavigationBar(FALSE); });
     for (UINT id : {ID_PD_PLC_COMPILE, ID_PD_PLC_COMPILE_ALL, ID_PD_VIEW_SYMBOLIC_ADDRESSING, ID_PD_APPLY_SYMBOLS,
                     ID_PD_VIEW_OUTPUT, ID_PD_VIEW_OUTPUT_HIDE, ID_PD_WINDOW_CASCADE})
         m_builtCommands.insert(id);

@@ -170,5 +170,6 @@ void PdTree::BindCommands()
         });
     for (UINT id : {ID_PD_DELETE_SUBROUTINE, ID_PD_DELETE_SYMBOL_TABLE, ID_PD_DELETE_CHART, ID_PD_DELETE_DATA_BLOCK})
         OnUpdateCommandUI(id, [](CCmdUI* ui) { ui->Enable(FALSE); });
-    OnUpdateCommandUI(ID_PD_TREE_NEW_CONFIGURATION, [](CCmdUI* ui) { ui->Enable(FALSE); });
+    OnCommand(ID_PD_TREE_NEW_CONFIGURATION, [c] { c->NewConfiguration(); });
+    OnUpdateCommandUI(ID_PD_TREE_NEW_CONFIGURATION, [monitoring](CCmdUI* ui) { ui->Enable(!monitoring()); });
 }

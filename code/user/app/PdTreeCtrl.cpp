@@ -662,8 +662,7 @@ void PdTreeCtrl::ActivateNode(unsigned long node, BOOL bDefault)
         return;
     }
     if (InRange(id.type, 7000, 7014)) {
-        // The wizards come with their own part of the program; until then a configuration
-        // opens nothing.
+        OpenWizard(node);
         return;
     }
     if (PdIsObjectKind(id.type)) {
@@ -672,6 +671,38 @@ void PdTreeCtrl::ActivateNode(unsigned long node, BOOL bDefault)
     }
     if (PdIsInsertableType(id.type))
         InsertIntoEditor(node);
+}
+
+void PdTreeCtrl::OpenWizard(unsigned long node)
+{
+    if (PdIsAnyStatusOn() || PdInRunModeEdit())
+        return;
+    const Pd_ID id = GetNodeId(node);
+    Pd_IDType type = id.type;
+    int number = id.offset == 0xFFFF ? -1 : id.offset;
+    int startPage = -1;
+    // A page node of a configuration opens its configuration on that page.
+    if (id.type == 7013) {
+        const QTreeWidgetItem* item = FindItem(node);
+        if (!item || !item->parent())
+            return;
+        const Pd_ID parent = GetNodeId(GetItemNode(item->parent()));
+        type = parent.type;
+        number = parent.offset == 0xFFFF ? -1 : parent.offset;
+        startPage = id.offset;
+    }
+    m_pFrame->RunWizard(type, number, startPage);
+}
+
+void PdTreeCtrl::NewConfiguration()
+{
+    if (!m_pFrame)
+        return;
+    // The wizard's modal run may rebuild the tree: the folder is found again by its node.
+    const unsigned long node = GetSelectedNode();
+    m_pFrame->RunWizardOfType(GetSelectedId().type);
+    if (QTreeWidgetItem* item = FindItem(node))
+        item->setExpanded(true);
 }
 
 void PdTreeCtrl::OpenSelected() { ActivateNode(GetSelectedNode(), FALSE); }
@@ -817,7 +848,9 @@ void PdTreeCtrl::DeleteSelected()
         return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | PD_MB_DEFBUTTON2, PdLoadText(IDS_PD_GENERAL)) == IDYES;
     };
     if (InRange(id.type, 7000, 7014)) {
-        // Wizard configurations are deleted by the wizards' own part of the program.
+        // A configuration goes with the program units, symbols and data it generated.
+        if (PdCanDelete(id) && ask())
+            m_pFrame->DeleteWizardConfiguration(id.type, id.offset == 0xFFFF ? -1 : id.offset);
         return;
     }
     if (PdIsObjectKind(id.type)) {

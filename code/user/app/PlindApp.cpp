@@ -4,12 +4,15 @@
 
 #include <Plindora/MainFrm.h>
 #include <Plindora/PdAbout.h>
+#include <Plindora/PdAddRemoveLibs.h>
+#include <Plindora/PdProjectPassword.h>
 #include <Plindora/PdChartEditorServices.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdHostIntegration.h>
 #include <Plindora/PdPanelCanvas.h>
 
+#include <EditorFramework/PdDocument.h>
 #include <ProgramEditor/PECodeGraphicsCtrl.h>
 #include <ProgramEditor/PEStlParts.h>
 #include <ProgramEditor/PdEditorView.h>
@@ -35,7 +38,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QWidget>
 
 #include <cstdlib>
@@ -60,6 +65,13 @@ struct EditorKind
     UINT nTitle;
 };
 constexpr EditorKind kEditorKinds[5] = {{261, 0}, {104, 4702}, {263, 4709}, {264, 4705}, {267, 4708}};
+// Show commands of the editor frames.
+constexpr int PD_SW_HIDE = 0;
+constexpr int PD_SW_SHOWMINIMIZED = 2;
+constexpr int PD_SW_SHOWMAXIMIZED = 3;
+constexpr int PD_SW_SHOW = 5;
+// A project that asks for its password before it opens.
+constexpr LONG PD_PASSWORD_NEEDED = static_cast<LONG>(0xA000013E);
 
 LONG StatusOf(std::exception_ptr e)
 {
@@ -226,6 +238,7 @@ PdPlindoraApp::PdPlindoraApp(int& argc, char** argv, std::vector<CString> args)
 
 PdPlindoraApp::~PdPlindoraApp()
 {
+    RemoveKeyTranslation();
     // The editor windows are children of the main frame: they go before it.
     CloseAllEditorDocuments();
     m_pFrame.reset();
@@ -340,6 +353,7 @@ BOOL PdPlindoraApp::RunStartup()
         return FALSE;
     PdBindChartEditorCommands(*m_pFrame);
     m_pMainWnd = m_pFrame.get();
+    InstallKeyTranslation();
 
     sCOMMZel_AP_DATA access{};
     std::strncpy(access.m_szName, PdGetAccessPoint().GetString(), sizeof access.m_szName - 1);
@@ -370,11 +384,21 @@ BOOL PdPlindoraApp::RunStartup()
     if (!m_cmdLine.m_strPath.IsEmpty()) {
         m_nPreviousProject = m_nLayoutValid;
         if (IsUserLibraryPath(m_cmdLine.m_strPath)) {
-            // Instruction libraries are added through their own dialog (a later part of the
-            // program); the start goes on with a new project as the user would expect.
+            // An instruction library joins the user's libraries when the user agrees; the
+            // program then starts with a new project.
             CString question = PdLoadText(14037) + m_cmdLine.m_strPath;
-            if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES)
+            if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL)) == IDYES) {
+                UserLibRegArray libraries;
+                PdReadUserLibraries(libraries);
+                if (const LONG status = PdAddUserLibrary(m_cmdLine.m_strPath, libraries); status != 0) {
+                    PdReportError(IDS_PD_GENERAL, status);
+                } else {
+                    PdWriteUserLibraries(libraries);
+                    if (const long reloaded = PRJ_ReloadInstructionLibs(); reloaded < 0)
+                        PdReportError(IDS_PD_NEW_FAILED, static_cast<LONG>(reloaded));
+                }
                 OnFileNew();
+            }
         } else if (OpenProject(m_cmdLine.m_strPath) && m_cmdLine.m_nPrint) {
             m_pFrame->RouteCommand(ID_PD_FILE_PRINT);
         }
@@ -408,6 +432,7 @@ int PdPlindoraApp::ExitInstance()
     if (m_pFrame && m_pFrame->GetWidget())
         m_pFrame->SendMessage(WM_PD_COMMIT_EDITS);
     m_pMainWnd = nullptr;
+    RemoveKeyTranslation();
     // The editor windows are children of the main frame: they go before it.
     CloseAllEditorDocuments();
     m_pFrame.reset();
@@ -543,6 +568,8 @@ void PdPlindoraApp::OnFileNew()
     if (!m_pFrame)
         return;
     PdSetPrintSelectionStale(1);
+    if (!LeaveRunModeEdit())
+        return;
     m_pFrame->SendMessage(WM_PD_COMMIT_EDITS);
     // A save that fails stops the New: nothing typed is lost.
     if (!QuerySaveCurrent())
@@ -562,6 +589,8 @@ void PdPlindoraApp::OnFileOpen()
     if (!m_pFrame)
         return;
     PdSetPrintSelectionStale(1);
+    if (!LeaveRunModeEdit())
+        return;
     if (!m_pFrame->SendMessage(WM_PD_COMMIT_EDITS))
         return;
     unsigned short project = 0;
@@ -600,6 +629,8 @@ BOOL PdPlindoraApp::OnOpenRecentFile(UINT nID)
     if (ext != ".PDP" && ext != ".PRJ" && ext != ".VPU")
         path = (dot >= 0 ? path.Left(dot) : path) + ".pdp";
     PdSetPrintSelectionStale(1);
+    if (!m_pFrame || !LeaveRunModeEdit())
+        return TRUE;
     unsigned short project = 0;
     m_nPreviousProject = PRJ_GetCurrentProject(&project) == 0 ? 1 : 0;
     OpenProject(path);
@@ -613,16 +644,38 @@ int PdPlindoraApp::OpenProject(const CString& path)
     CString password;
     if (m_strPendingLegacyPath == path)
         m_strPendingLegacyPath.Empty();
-    {
-        CWaitCursor wait;
-        const long status = PRJ_ValidateProjectFile(path, password);
-        if (status != 0 && status != PD_NO_PROJECT) {
-            // The password dialog comes with the library and password dialogs; a protected
-            // project is refused with its reason until then.
-            PdReportError(IDS_PD_OPEN_FAILED, status);
+    for (;;) {
+        long status = 0;
+        {
+            CWaitCursor wait;
+            status = PRJ_ValidateProjectFile(path, password);
+        }
+        if (status == 0 || status == PD_NO_PROJECT)
+            break;
+        if (status != PD_PASSWORD_NEEDED) {
+            PdReportError(IDS_PD_OPEN_FAILED, static_cast<LONG>(status));
             return 0;
         }
+        // A protected project: the password is asked once; the model checks it when it opens
+        // the project.
+        PdProjectPassword dialog(0, 0, m_pFrame.get());
+        const int result = dialog.DoModal();
+        if (result == IDCANCEL) {
+            dialog.Wipe();
+            return 0;
+        }
+        if (result == IDOK) {
+            password = dialog.GetPassword();
+            dialog.Wipe();
+            break;
+        }
     }
+    // Whatever happens from here, the typed password does not outlive the open.
+    struct Wiper
+    {
+        CString& text;
+        ~Wiper() { PdWipeString(text); }
+    } wiper{password};
     // The current project closes only after the new one proved readable, and only when the
     // user's changes are safe.
     if (!QuerySaveCurrent())
@@ -680,8 +733,45 @@ void PdPlindoraApp::CreateEditorDocument(PdMultiDocTemplate* pTemplate, int nPla
         return;
     }
     m_editorDocs[nSlot] = pTemplate->OpenDocumentFile(nullptr, m_pFrame.get());
-    if (CDocument* doc = m_editorDocs[nSlot])
-        doc->SetTitle(title);
+    CDocument* doc = m_editorDocs[nSlot];
+    if (!doc)
+        return;
+    doc->SetTitle(title);
+    auto* pdDoc = dynamic_cast<PdDocument*>(doc);
+    PdChildFrame* frame = pdDoc ? pdDoc->GetFrame() : nullptr;
+    if (!frame)
+        frame = PdChildFrame::FindByEditorKind(nSlot + 1);
+    if (!frame)
+        return;
+    // The window comes back where it was, hidden or shown as it was left.
+    frame->ApplyStoredPlacement();
+    frame->m_bShown = placement.visible ? 1 : 0;
+    if (placement.visible)
+        frame->ShowChildWindow(placement.minimized   ? PD_SW_SHOWMINIMIZED
+                               : placement.maximized ? PD_SW_SHOWMAXIMIZED
+                                                     : PD_SW_SHOW);
+    else
+        frame->ShowChildWindow(PD_SW_HIDE);
+    m_pFrame->UpdateCommandUI();
+}
+
+LONG PdPlindoraApp::LoadEditorPlacement(int nKind, PdWindowPlacement& placement) const
+{
+    return PdReadWindowPlacement(nKind, placement);
+}
+
+LONG PdPlindoraApp::SaveEditorPlacement(int nKind, const PdWindowPlacement& placement) const
+{
+    return PdWriteWindowPlacement(nKind, placement);
+}
+
+BOOL PdPlindoraApp::LeaveRunModeEdit()
+{
+    if (!PdInRunModeEdit())
+        return TRUE;
+    if (m_pFrame)
+        m_pFrame->OnProgramEditInRun();
+    return PdInRunModeEdit() ? FALSE : TRUE;
 }
 
 void PdPlindoraApp::OpenEditorWindow(int nKind)
@@ -712,6 +802,8 @@ BOOL PdPlindoraApp::IsUserLibraryPath(const CString& path)
     ext.MakeLower();
     return ext == ".pdl";
 }
+
+LONG PdPlindoraApp::SaveTabStripWidth(int nKind, int nWidth) { return SetTabWidth(nKind, nWidth); }
 
 LONG PdPlindoraApp::SetTabWidth(int nKind, int nWidth)
 {
@@ -752,4 +844,34 @@ void PdPlindoraApp::CloseAllEditorDocuments()
     for (int kind : {0, 1, 3, 2, 4})
         CloseEditorDocument(kind);
     m_nClosingEditors = 0;
+}
+
+void PdPlindoraApp::OnUpdateRecentFileMenu(QMenu* pMenu, QAction* pBefore)
+{
+    if (!pMenu || !m_pFrame)
+        return;
+    const int count = m_recent.GetCount();
+    for (int n = 0; n < std::max(count, 1); ++n) {
+        CString text;
+        if (count == 0) {
+            text = " ";
+        } else {
+            const CString name = m_recent.GetAt(n);
+            const int slash = name.ReverseFind('/');
+            CString shown = name;
+            // Long paths show their file name and as much of the folder as is short.
+            if (name.GetLength() > 60 && slash >= 0)
+                shown = ".../" + name.Mid(slash + 1);
+            shown.Replace("&", "&&");
+            text.Format("&%d %s", (n + 1) % 10, shown.GetString());
+        }
+        auto* action = new QAction(ZelQString(text), pMenu);
+        pMenu->insertAction(pBefore, action);
+        const UINT nID = ID_PD_FILE_MRU_FIRST + static_cast<UINT>(n);
+        action->setProperty("zelCmd", nID);
+        CMainFrame* frame = m_pFrame.get();
+        QObject::connect(action, &QAction::triggered, action, [frame, nID] { frame->RouteCommand(nID); });
+        action->setStatusTip(ZelQString(m_pFrame->GetCommandPrompt(nID)));
+        action->setEnabled(count > 0);
+    }
 }

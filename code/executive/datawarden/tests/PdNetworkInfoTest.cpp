@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace
 {
 
@@ -30,6 +32,32 @@ TEST(PdNetworkInfoTest, AnIPAddressMakesATcpDestinationAndZeroChangesNothing)
     EXPECT_EQ(info.GetNetworkType(), eCOMMZel_NETWORK_TYPE_TCPIP);
     EXPECT_EQ(info.GetIPAddressText(), "192.168.1.10");
     EXPECT_EQ(info.GetParsedIPAddress(), 0x0A01A8C0u);
+}
+
+TEST(PdNetworkInfoTest, AssignTakesATcpAddressWithDefaultTsapsAndItsBytesFirstOctetFirst)
+{
+    sCOMMZel_NETWORK_INFO raw{};
+    raw.m_eNetworkType = eCOMMZel_NETWORK_TYPE_TCPIP;
+    raw.m_lProcessID = 4242;
+    raw.m_sTCPIPInfo.m_lIPAddress = static_cast<LONG>(0x0A01A8C0);
+    raw.m_sTCPIPInfo.m_byLocTSAP[0] = raw.m_sTCPIPInfo.m_byRemTSAP[1] = 0x11;
+    raw.m_sTCPIPInfo.m_bUseLifeListTimeout = 1;
+    PdNetworkInfo info;
+    info.Assign(raw);
+    EXPECT_EQ(info.GetIPAddressText(), "192.168.1.10");
+    const BYTE expected[4] = {192, 168, 1, 10};
+    EXPECT_EQ(std::memcmp(info.GetIPBytes(), expected, 4), 0);
+    EXPECT_EQ(info.GetInfo().m_sTCPIPInfo.m_byLocTSAP[0], 0x50);
+    EXPECT_EQ(info.GetInfo().m_sTCPIPInfo.m_byRemTSAP[1], 0x64);
+    EXPECT_EQ(info.GetInfo().m_sTCPIPInfo.m_bUseLifeListTimeout, 1);
+    EXPECT_EQ(static_cast<DWORD>(info.GetInfo().m_lProcessID), PdNetworkInfo::CurrentProcessId());
+
+    // No address: still a TCP/IP destination, without text or bytes.
+    raw.m_sTCPIPInfo.m_lIPAddress = 0;
+    info.Assign(raw);
+    EXPECT_EQ(info.GetNetworkType(), eCOMMZel_NETWORK_TYPE_TCPIP);
+    EXPECT_TRUE(info.GetIPAddressText().IsEmpty());
+    EXPECT_EQ(info.GetParsedIPAddress(), 0u);
 }
 
 TEST(PdNetworkInfoTest, EqualityComparesWhatTheNetworkTypeUses)

@@ -692,6 +692,40 @@ TEST_F(StatusProjectTest, ChartRowsCarryTheForcedMarksOfTheController)
     EXPECT_EQ(charts.GetNumRows(m_Chart), before + 1);
 }
 
+// A row forced by writing its value (the chart's Force) has no forced mark in the chart yet:
+// unforcing the row still reaches the controller, for a memory word and an output byte.
+TEST_F(StatusProjectTest, UnforcingAChartRowForcedThroughItsValueReachesTheController)
+{
+    m_Plc->opMode = eCOMMZel_OPMODE_RUN;
+    EnableOutputs(1);
+    const struct
+    {
+        ADDRESS_STRUCT address;
+        STATUS_FORMAT format;
+    } cases[] = {{Addr(AREA_V, OPSIZE_WORD, 100), STATUS_FORMAT_SIGNED},
+                 {Addr(AREA_Q, OPSIZE_BYTE, 0), STATUS_FORMAT_UNSIGNED}};
+    PdChtObjMgr charts;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        SetRow(0, c.address, c.format);
+        SetRowWrite(0, 0x55);
+        PdStatus row;
+        ASSERT_EQ(charts.GetRow(m_Chart, 0, row), 0);
+        ASSERT_EQ(m_Mgr.ForceOperand(row), 0);
+        ASSERT_GT(m_Mgr.GetForcedList().GetCount(), 0);
+        PdStatus marked;
+        ASSERT_EQ(charts.GetRow(m_Chart, 0, marked), 0);
+        ASSERT_EQ(marked.GetFlags() & 0x1C, 0) << "the chart row itself is not marked";
+
+        const size_t before = m_Plc->unforces.size();
+        ASSERT_EQ(m_Mgr.UnforceAddress(m_Chart, 0), 0);
+        EXPECT_EQ(m_Plc->unforces.size(), before + 1) << "the unforce went to the controller";
+        EXPECT_EQ(m_Mgr.GetForcedNonIOCount(), 0);
+        ASSERT_EQ(m_Mgr.UnforceAll(), 0);
+    }
+}
+
 // Program status of a block diagram with execution status: the records the controller
 // gathered for the network's instructions colour its picture, and the AND box passes power
 // only when both its inputs conduct.

@@ -166,6 +166,8 @@ public:
     HRESULT failCode = static_cast<HRESULT>(0xA004000D);
     CByteArray fdb, udb, edb;
     int uploadsBegun = 0, uploadsCommitted = 0, uploadsRolledBack = 0;
+    // How often a download noted the controller's program as the project's.
+    int comparedStamps = 0;
     std::vector<LONG> assembled;
 
     HRESULT GetCommRemoteAddress(sCOMMZel_NETWORK_INFO* pDest) override
@@ -288,7 +290,11 @@ public:
         return 0;
     }
     BOOL CompileTimesEqual(const sCOMMZel_SYSTEMTIME&, const sCOMMZel_SYSTEMTIME&) override { return FALSE; }
-    HRESULT StampCompared(BOOL) override { return 0; }
+    HRESULT StampCompared(BOOL) override
+    {
+        ++comparedStamps;
+        return 0;
+    }
 
     HRESULT BeginUpload() override
     {

@@ -325,6 +325,64 @@ TEST_F(UpDownStack, FailedUploadLeavesTheProjectAsItWas)
     EXPECT_EQ(m_project.uploadsRolledBack, 2);
 }
 
+TEST_F(UpDownStack, FailedDownloadLeavesControllerAndProjectAsTheyWere)
+{
+    // A project larger than one frame per block, so the failing block breaks off part way (the
+    // simulated link loads its segments master to slave).
+    m_project.blocks[1] = TestBlockImage(0x08, 4000, 21);
+    m_project.blocks[2] = TestBlockImage(0x0A, 2400, 22);
+    struct Case
+    {
+        const char* what;
+        LONG failingStep;
+        bool controllerHadBlocks;
+    };
+    // What the controller holds of the three blocks (an absent block reads as empty).
+    auto held = [this] {
+        std::vector<std::vector<BYTE>> blocks;
+        for (auto [type, number] : {std::pair{'8', 1}, std::pair{'A', 1}, std::pair{'B', 0}})
+            blocks.push_back(m_plc->HasBlock(type, number, 'A') ? m_plc->Block(type, number, 'A')
+                                                                : std::vector<BYTE>{});
+        return blocks;
+    };
+    // The empty controller comes first: the simulated controller cannot forget blocks.
+    for (const Case& c : {Case{"empty controller, data block fails", eUDM_STEP_DOWNLOAD_DB, false},
+                          Case{"data block fails", eUDM_STEP_DOWNLOAD_DB, true},
+                          Case{"program block fails", eUDM_STEP_DOWNLOAD_OB, true}})
+    {
+        SCOPED_TRACE(c.what);
+        if (c.controllerHadBlocks)
+        {
+            m_plc->PutBlock('8', 1, 'A', TestBlockImage(0x08, 500, 11));
+            m_plc->PutBlock('A', 1, 'A', TestBlockImage(0x0A, 200, 12));
+            m_plc->PutBlock('B', 0, 'A', TestBlockImage(0x0B, 100, 13));
+        }
+        const auto plcBefore = held();
+        m_project.comparedStamps = 0;
+        g_sState = UDMGR_DATA();
+        g_sState.m_hDialogWnd = reinterpret_cast<HWND>(1);
+        Request(1, 0);
+        UDM_SetState(eUDM_STATE_INIT);
+        ASSERT_TRUE(g_sState.m_bAllClear);
+        bool injected = false;
+        UDM_SetUpdateHandler([&](HWND) {
+            if (g_sState.m_nTask == c.failingStep && !injected)
+            {
+                injected = true;
+                m_plc->InjectError(0xFB, 0xD2, 0x30);
+            }
+        });
+        EXPECT_NE(UDM_SetState(eUDM_STATE_COMPILE), S_OK);
+        EXPECT_TRUE(injected);
+        EXPECT_NE(g_sState.m_sConditions.hrError, 0);
+        EXPECT_FALSE(g_sState.m_bSucceeded);
+        EXPECT_EQ(g_sState.m_nState, eUDM_STATE_READY);
+        EXPECT_EQ(held(), plcBefore);
+        EXPECT_EQ(m_project.comparedStamps, 0);
+        ExpectSemaphoreFree();
+    }
+}
+
 TEST_F(UpDownStack, ClearOfAllThreeBlocksSendsOneRequest)
 {
     m_plc->PutBlock('8', 1, 'A', TestBlockImage(0x08, 50, 1));

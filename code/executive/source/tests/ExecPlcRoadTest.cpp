@@ -364,6 +364,9 @@ TEST_F(ExecPlcRoad, ProjectGoesToTheControllerAndComesBackTheSame)
     ASSERT_EQ(CHT_ForceOperand(chart, 1, "153"), 0);
     EXPECT_TRUE(Eventually([&] { return ChartValue(chart, 1) == "153"; })) << ChartValue(chart, 1);
     EXPECT_EQ(ForcedCount(), 1u);
+    // Unforce on the forced row alone (not Unforce All) takes the force away.
+    ASSERT_EQ(CHT_Unforce(chart, 1), 0);
+    EXPECT_EQ(ForcedCount(), 0u);
     ASSERT_EQ(CHT_StatusOff(kChartView), 0);
 
     // Program status of the subroutine's statement list: it starts on the compiled program the

@@ -413,7 +413,9 @@ int PdStlScanner::MakeSymbol(const char* text, const char* name, BYTE scope, boo
 {
     StlOperandRecord symbol;
     symbol.kind = StlOperandKind::Symbol;
-    symbol.name.assign(name, std::min(std::strlen(name), LongestName));
+    const size_t length = std::strlen(name);
+    symbol.name.assign(name, std::min(length, LongestName));
+    symbol.nameCut = length > LongestName;
     symbol.scope = scope;
     symbol.illegal = bIllegal;
     m_pTokenOperand = Place(text, std::move(symbol));

@@ -13,14 +13,16 @@
 namespace PdGridVerbs
 {
 
-bool ParseOperand(const CString& text, COperand& operand, std::unique_ptr<CBaseOperand>& pParsed)
+bool ParseOperand(const CString& text, COperand& operand, std::unique_ptr<CBaseOperand>& pParsed, bool& bNameCut)
 {
+    bNameCut = false;
     g_Parser.SetInputText(text.Str());
     if (g_Parser.ParseOperand() != 0)
         return false;
     const StlOperandRecord* pRecord = nullptr;
     if (!g_Parser.GetOperand(pRecord) || pRecord == nullptr)
         return false;
+    bNameCut = pRecord->nameCut || (pRecord->attached && pRecord->attached->nameCut);
     pParsed.reset(PdStlRecords::ToOperand(*pRecord));
     if (pParsed == nullptr)
         return false;

@@ -28,8 +28,12 @@ inline bool IsTimerBox(WORD instId)
     return (instId >= 500 && instId <= 502) || (instId >= 505 && instId <= 507);
 }
 
-// The parsed form of one typed operand; false when the text does not parse.
-bool ParseOperand(const CString& text, COperand& operand, std::unique_ptr<CBaseOperand>& pParsed);
+// The parsed form of one typed operand; false when the text does not parse. `bNameCut` tells
+// whether a symbol name in the text was longer than a name can be.
+bool ParseOperand(const CString& text, COperand& operand, std::unique_ptr<CBaseOperand>& pParsed, bool& bNameCut);
+
+// The longest symbol name (and unparsed operand text) a stored cell holds.
+inline constexpr int MaxOperandNameLength = 23;
 
 template <class ReadCurrent>
 LONG OperandFromText(const Pd_ID& pou, const CString& text, ReadCurrent current, COperand& operand)
@@ -43,7 +47,13 @@ LONG OperandFromText(const Pd_ID& pou, const CString& text, ReadCurrent current,
         return 0;
     COperand parsed;
     std::unique_ptr<CBaseOperand> pParsed;
-    if (!ParseOperand(text, parsed, pParsed))
+    bool bNameCut = false;
+    const bool bParsed = ParseOperand(text, parsed, pParsed, bNameCut);
+    // A stored cell keeps 23 characters of a name: a longer one is refused, since its beginning
+    // may name another symbol, and the cell keeps what it holds.
+    if (bNameCut || (!bParsed && text.GetLength() > MaxOperandNameLength))
+        return SC_SRV_NAME_TOO_LONG;
+    if (!bParsed)
         return 0;
     COperand cell;
     LONG status = current(cell);

@@ -68,9 +68,9 @@ long Force(PdStatus& value)
     return g_StatusLoopMgr.ForceOperand(value);
 }
 
-long Unforce(const COperand& operand)
+long UnforceRow(const Pd_ID& chart, WORD row)
 {
-    return g_StatusLoopMgr.Unforce(operand);
+    return g_StatusLoopMgr.UnforceAddress(chart, row);
 }
 
 void PauseChart(int pause)

@@ -22,6 +22,7 @@ long SingleRead(const Pd_ID& chart);
 long ReadAllForced();
 long Write(PdStatus& value);
 long Force(PdStatus& value);
-long Unforce(const COperand& operand);
+// Unforces a chart row's address in the controller and marks the chart again.
+long UnforceRow(const Pd_ID& chart, WORD row);
 void PauseChart(int pause);
 } // namespace VerbStatusLoop

@@ -167,11 +167,9 @@ long PdStore::SRV_CHT_Force(const Pd_ID& chart, unsigned short row, FORCE_TYPE)
 
 long PdStore::SRV_CHT_Unforce(const Pd_ID& chart, unsigned short row)
 {
-    PdStatus status;
-    const long result = g_ChtDataMgr.GetRow(chart, row, status);
-    if (result < 0)
-        return result;
-    return VerbStatusLoop::Unforce(status.GetOperand());
+    // The row's operand alone carries no forced flag: the status loop's chart operation
+    // gives it the row's forced marks and marks the chart again afterwards.
+    return VerbStatusLoop::UnforceRow(chart, row);
 }
 
 long PdStore::SRV_CHT_PauseChart(int pause)

@@ -10,8 +10,14 @@
 #include <Sysbase/PdDBLine.h>
 #include <Stashcheck/PdSymbolCommands.h>
 #include <Sysbase/PdOperandList.h>
+#include <Sysbase/PdDataBlock.h>
+#include <Ifaceset/CCompMemFile.h>
+
+#include <cstring>
+#include <vector>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace
@@ -320,4 +326,96 @@ TEST_F(DbText, FormattedLinesFollowTheEditorsLayoutSettings)
         if (c.setting != nullptr)
             key.WriteIntValue(c.setting, old);
     }
+}
+
+// Undo keeps what an edit changes, not the page: every edit of a sequence (a paste of many
+// lines, typing, a line split, an error line, deletes across lines, a replace) undone in
+// reverse gives back, step by step, the text of every line, the page's stored form and its
+// creation stamp byte for byte.
+TEST_F(DbText, UndoOfEachEditGivesBackThePageByteForByte)
+{
+    ASSERT_EQ(Type(m_nFirst, 0, "VB0 1\r\nVW2 7 // seven\r\nVB10 1,2,3\r\n 4,5\r\n// note\r\n"), 0);
+    struct State
+    {
+        std::vector<std::string> lines;
+        std::vector<BYTE> stored;
+        SYSTEMTIME created{};
+    };
+    // The lines are read first: rendering a line checks it, which may change its stored
+    // form (and stamp the page, which is why that stamp is not compared).
+    const auto state = [&]
+    {
+        State s;
+        int count = 0;
+        EXPECT_EQ(g_DBDataMgr.GetLineCnt(m_Page, count), 0);
+        for (int i = 0; i < count; ++i)
+            s.lines.emplace_back(Plain(i).Str());
+        PdDataBlock* pBlock = nullptr;
+        EXPECT_EQ(g_DBDataMgr.GetBlock(m_Page, pBlock), 0);
+        if (pBlock == nullptr)
+            return s;
+        s.created = pBlock->GetTimeCreated();
+        CCompMemFile file;
+        pBlock->Store(file);
+        s.stored.resize(file.GetLength());
+        file.SeekToBegin();
+        if (!s.stored.empty())
+            file.ReadBytes(s.stored.data(), static_cast<UINT>(s.stored.size()));
+        return s;
+    };
+    std::string pasted;
+    for (int i = 0; i < 300; ++i)
+        pasted += "VW" + std::to_string(100 + 2 * i) + " " + std::to_string(i) + " // v\r\n";
+    const int f = m_nFirst;
+    struct Edit
+    {
+        const char* name;
+        std::function<LONG()> run;
+    };
+    const Edit edits[] = {
+        {"paste of 300 lines", [&] { return Type(f + 1, 0, pasted.c_str()); }},
+        {"a digit typed", [&] { return Type(f + 1, 4, "5"); }},
+        {"a line split", [&] { return Type(f + 2, 3, "\r\n"); }},
+        {"a line with a value out of range", [&] { return Type(f, 0, "VB9 300"); }},
+        {"a delete across lines",
+         [&] { return g_Store.DBDelBlock(m_Page, f + 1, 3, f + 4, 2, 1); }},
+        {"whole lines deleted", [&] { return g_Store.DBDelBlock(m_Page, f + 100, 0, f + 150, 0, 1); }},
+        {"a replace", [&]
+         {
+             int lastLine = f + 3;
+             int lastCol = 0;
+             return g_Store.DBRepBlock(m_Page, f + 2, 0, lastLine, lastCol, "VB7 7\r\n// two\r\n", 1);
+         }},
+        {"the last line deleted", [&]
+         {
+             int count = 0;
+             g_DBDataMgr.GetLineCnt(m_Page, count);
+             return g_Store.DBDelBlock(m_Page, count - 1, 0, count, 0, 1);
+         }},
+    };
+    g_DBDataMgr.FlushUndo(m_Page);
+    std::vector<State> before;
+    for (const Edit& edit : edits)
+    {
+        SCOPED_TRACE(edit.name);
+        before.push_back(state());
+        ASSERT_GE(edit.run(), 0);
+        EXPECT_NE(state().lines, before.back().lines);
+    }
+    for (size_t i = std::size(edits); i-- > 0;)
+    {
+        SCOPED_TRACE(edits[i].name);
+        EDT_PATH path;
+        path.id = m_Page;
+        EDT_UNDO_EVENT event = 0;
+        ASSERT_EQ(g_DBDataMgr.Undo(path, event), 0);
+        const State now = state();
+        EXPECT_EQ(now.lines, before[i].lines);
+        EXPECT_TRUE(now.stored == before[i].stored);
+        EXPECT_EQ(std::memcmp(&now.created, &before[i].created, sizeof(SYSTEMTIME)), 0);
+    }
+    EDT_PATH path;
+    path.id = m_Page;
+    EDT_UNDO_EVENT event = 0;
+    EXPECT_EQ(g_DBDataMgr.Undo(path, event), SC_UNDO_NOTHING);
 }

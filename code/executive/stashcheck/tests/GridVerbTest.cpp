@@ -279,6 +279,51 @@ TEST_F(GridVerbs, EveryPositionOfAPlacedFormReadsBack)
     }
 }
 
+// A name holds at most 23 characters in the stored cells: a longer typed name is refused with
+// its own code and the cell keeps its operand, instead of binding the first 23 characters
+// (which may name another symbol).
+TEST_F(GridVerbs, TypedNameLongerThanACellHoldsIsRefusedNotCut)
+{
+    constexpr WORD kContact = 20;
+    GRID_CELL_LOCATION cursor;
+    GRID_RECTANGLE rectangle;
+    ASSERT_EQ(g_Retrieve.SRV_LAD_OpenPOU(Main(), 0), 0);
+    ASSERT_EQ(g_Store.SRV_LAD_SetElementInst(Main(), 0, GridCell(0, 0), kContact, 0, PD_EDIT_INSERT, cursor, rectangle), 0);
+    const GRID_OPERAND_LOCATION at = GridOperand(0, 0, 0);
+    ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "I0.3"), 0);
+
+    struct Case
+    {
+        const char* text;
+        long status;
+        const char* shown;  // the symbol read back after the call
+    };
+    const Case cases[] = {
+        {"Pump_Station_Inflow_Val", 0, "Pump_Station_Inflow_Val"},         // 23: the longest name
+        {"Pump_Station_Inflow_Valv", SC_SRV_NAME_TOO_LONG, ""},            // 24
+        {"Pump_Station_Inflow_Valve_Open", SC_SRV_NAME_TOO_LONG, ""},      // 30
+        {"#Pump_Station_Inflow_Valv", SC_SRV_NAME_TOO_LONG, ""},           // a local of 24
+        {"#Pump_Station_Inflow_Val", 0, "Pump_Station_Inflow_Val"},        // a local of 23
+        {"1+2 Pump_Station_Inflow_Val", SC_SRV_NAME_TOO_LONG, ""},         // unparsed text of 27
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, "I0.3"), 0);
+        EXPECT_EQ(g_Store.SRV_LAD_SetOperand(Main(), 0, at, c.text), c.status);
+        OPERAND_ELEMENT operand;
+        ASSERT_EQ(g_Retrieve.SRV_LAD_GetOperand(Main(), 0, at, operand), 0);
+        if (c.status == 0)
+        {
+            EXPECT_NE(std::string(operand.symbol.Str()).find(c.shown), std::string::npos) << operand.symbol.Str();
+            continue;
+        }
+        // Refused: the cell still holds the address it had.
+        EXPECT_EQ(operand.address, CString("I0.3"));
+        EXPECT_TRUE(operand.symbol.IsEmpty()) << operand.symbol.Str();
+    }
+}
+
 TEST_F(GridVerbs, TimerBoxShowsItsTimeBaseOnItsLastRowOnly)
 {
     constexpr WORD kOnDelayTimer = 500;

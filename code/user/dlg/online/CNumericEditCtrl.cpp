@@ -5,11 +5,17 @@
 #include <ui/UiTypes.h>
 #include <ui/ZelClipboard.h>
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -34,17 +40,83 @@ void FixedDigits(double value, int nDecimals, std::string& digits, int& nPoint, 
     nPoint = static_cast<int>(whole.size()) - static_cast<int>(zeros);
 }
 
+// Every road by which the line edit would paste on its own (the paste key, the context menu's
+// Paste, the middle button's selection paste) goes through the control's checked paste.
+class NumericPasteGuard final : public QObject
+{
+public:
+    explicit NumericPasteGuard(CNumericEditCtrl& ctrl) : m_ctrl(ctrl) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* line = qobject_cast<QLineEdit*>(watched);
+        if (!line || line->isReadOnly())
+            return false;
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+                if (event->type() == QEvent::KeyPress)
+                    ZelGuard([this] { m_ctrl.Paste(ZelGetClipboardText()); });
+                event->accept();
+                return true;
+            }
+            return false;
+        case QEvent::ContextMenu: {
+            std::unique_ptr<QMenu> menu(m_ctrl.CreateContextMenu());
+            if (menu)
+                menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            // The selection paste of the middle button is not checked by the line edit.
+            return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+        default:
+            return false;
+        }
+    }
+
+private:
+    CNumericEditCtrl& m_ctrl;
+};
+
 }  // namespace
 
 CNumericEditCtrl::CNumericEditCtrl() = default;
+CNumericEditCtrl::~CNumericEditCtrl() = default;
+
+QMenu* CNumericEditCtrl::CreateContextMenu()
+{
+    QLineEdit* line = Line();
+    if (!line)
+        return nullptr;
+    QMenu* menu = line->createStandardContextMenu();
+    // Newer Qt names the menu's actions; older Qt shows the shortcut after a tab in the text.
+    const QString pasteKey = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        const bool paste = action->objectName() == QStringLiteral("edit-paste") ||
+                           (!pasteKey.isEmpty() && action->text().section(QLatin1Char('\t'), 1) == pasteKey);
+        if (!paste)
+            continue;
+        action->setObjectName(QStringLiteral("edit-paste"));
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(action, &QAction::triggered, menu,
+                         [this] { ZelGuard([this] { Paste(ZelGetClipboardText()); }); });
+    }
+    return menu;
+}
 
 QLineEdit* CNumericEditCtrl::Line() const { return GetEdit(); }
 
 void CNumericEditCtrl::PreSubclassWindow()
 {
     CEdit::PreSubclassWindow();
-    if (QLineEdit* line = Line())
+    if (QLineEdit* line = Line()) {
         QObject::connect(line, &QLineEdit::textChanged, line, [this](const QString&) { UpdateHasPoint(); });
+        m_pPasteGuard = std::make_unique<NumericPasteGuard>(*this);
+        line->installEventFilter(m_pPasteGuard.get());
+    }
 }
 
 void CNumericEditCtrl::UpdateHasPoint() { m_bHasPoint = GetWindowText().Find('.') >= 0; }
@@ -184,8 +256,12 @@ BOOL CNumericEditCtrl::Paste(const CString& pasted)
     if (m_bHasPoint && text.Mid(start, end - start).Find('.') >= 0)
         m_bHasPoint = FALSE;
     BOOL allowed = TRUE;
-    for (int i = 0; i < pasted.GetLength() && allowed; ++i)
-        allowed = IsCharAllowed(pasted[i], start + i);
+    BOOL pastedPoint = FALSE;
+    for (int i = 0; i < pasted.GetLength() && allowed; ++i) {
+        // The characters pasted before count as text too: "1.2.3" has one point too many.
+        allowed = IsCharAllowed(pasted[i], start + i) && !(pasted[i] == '.' && pastedPoint);
+        pastedPoint = pastedPoint || pasted[i] == '.';
+    }
     m_bHasPoint = remembered;
     if (!allowed) {
         CString notice = "Format of the following value is not compatible with this control\n\"";

@@ -5,6 +5,8 @@
 #include <Online/PdOnlineCodes.h>
 #include <Online/PdOnlineUi.h>
 
+#include "PdTransferAnimation.h"
+
 #include <ui/CWinApp.h>
 #include <ui/UiTypes.h>
 #include <ui/ZelWaitCursor.h>
@@ -123,23 +125,26 @@ CUpDownBaseDlg::CUpDownBaseDlg(UDMGR_DATA* pData, CWnd* pParent) : CDialog(30728
         return;
     // A new run: the request, counters and findings cleared; the usual blocks selected.
     UDMGR_DATA& s = *m_pData;
-    s.m_bQuiet = s.m_bDataBlockOnly = s.m_bRunModeEdit = s.m_bPlcInRun = s.m_bRestoreRun = 0;
-    s.m_bEnterRunModeEdit = s.m_bClear = s.m_bUpload = s.m_bDownload = s.m_bProgramCartridge = 0;
-    s.m_bAutoClose = s.m_bPromptOnRun = s.m_bPromptOnStop = s.m_nDialogReserved = 0;
-    s.m_nBytesDone = s.m_nBytesTotal = s.m_nTask = 0;
+    s.bNoDialog = s.nUploadOption = s.bRunModeEdit = s.bPLCInRun = s.bRestartInRun = 0;
+    s.bEnterRunModeEdit = s.bClear = s.bUpload = s.bDownload = s.bProgramCartridge = 0;
+    s.bAutoClose = s.bPromptRunToStop = s.bPromptStopToRun = s.bSystemBlockValidated = 0;
+    s.nBytesTransferred = s.nBytesTotal = s.nAction = 0;
     s.m_bProgramBlock = s.m_bDataBlock = s.m_bSystemBlock = s.m_bModuleConfig = 1;
     s.m_bRecipes = s.m_bDataLogs = 0;
     s.ZeroConditions();
     s.ZeroNotes();
-    s.m_bSucceeded = 0;
+    s.bFinished = 0;
+    s.nRunStatus = s.bCancelled = s.bCompileFailed = s.bCommFailure = s.bCommSetupProblem = 0;
+    s.bPLCTypeMismatch = s.bCanBegin = 0;
+    s.m_szAddress[0] = '\0';
     s.m_nItemIndex = -1;
     s.FreeCartridgeGroup();
 }
 
 CUpDownBaseDlg::~CUpDownBaseDlg()
 {
-    if (m_pData && m_pData->m_hDialogWnd == GetSafeHwnd())
-        m_pData->m_hDialogWnd = nullptr;
+    if (m_pData && m_pData->hNotifyWnd == GetSafeHwnd())
+        m_pData->hNotifyWnd = nullptr;
 }
 
 void CUpDownBaseDlg::CreateControls(QDialog* pDialog)
@@ -196,9 +201,11 @@ void CUpDownBaseDlg::CreateControls(QDialog* pDialog)
     texts->addWidget(m_pLarge);
     texts->addWidget(m_pEdit);
     statusRow->addLayout(texts, 1);
-    m_pAnimation = PdOnlineLabel(pDialog, 3986);
-    m_pAnimation->setFixedSize(48, 48);
-    m_pAnimation->setEnabled(false);
+    // The animation sits in the place of 3986, disabled as a picture that takes no input.
+    m_pAnimation = new PdTransferAnimation(pDialog);
+    ZelSetCtrlId(m_pAnimation, 3986);
+    m_pAnimation->setFixedSize(96, 48);
+    m_pAnimation->setAttribute(Qt::WA_TransparentForMouseEvents);
     statusRow->addWidget(m_pAnimation, 0, Qt::AlignTop);
     outer->addLayout(statusRow, 1);
 
@@ -253,11 +260,11 @@ void CUpDownBaseDlg::CreateControls(QDialog* pDialog)
             if (!m_pData)
                 return;
             if (id == 3975)
-                m_pData->m_bAutoClose = on ? 1 : 0;
+                m_pData->bAutoClose = on ? 1 : 0;
             else if (id == 3976)
-                m_pData->m_bPromptOnRun = on ? 1 : 0;
+                m_pData->bPromptRunToStop = on ? 1 : 0;
             else
-                m_pData->m_bPromptOnStop = on ? 1 : 0;
+                m_pData->bPromptStopToRun = on ? 1 : 0;
         });
     }
     OnMessage(UDM_WM_PROGRESS, [this](WPARAM w, LPARAM l) { return OnProgress(w, l); });
@@ -269,10 +276,10 @@ void CUpDownBaseDlg::CreateControls(QDialog* pDialog)
 
 int CUpDownBaseDlg::GetHelpContext() const
 {
-    if (m_pData && m_pData->m_bClear)
+    if (m_pData && m_pData->bClear)
         return 131224;
-    if (m_pData && m_pData->m_bUpload)
-        return m_pData->m_bRunModeEdit ? 131447 : 131265;
+    if (m_pData && m_pData->bUpload)
+        return m_pData->bRunModeEdit ? 131447 : 131265;
     return 131228;
 }
 
@@ -281,34 +288,34 @@ int CUpDownBaseDlg::GetHelpContext() const
 LONG CUpDownBaseDlg::DoUpload(int bNoDialog, int bRunModeEdit, int nOption)
 {
     PdOnline().ClearOutput();
-    m_pData->m_bQuiet = bNoDialog;
-    m_pData->m_bRunModeEdit = m_pData->m_bEnterRunModeEdit = bRunModeEdit;
-    m_pData->m_bDataBlockOnly = nOption;
-    m_pData->m_bUpload = 1;
+    m_pData->bNoDialog = bNoDialog;
+    m_pData->bRunModeEdit = m_pData->bEnterRunModeEdit = bRunModeEdit;
+    m_pData->nUploadOption = nOption;
+    m_pData->bUpload = 1;
     return Run();
 }
 
 LONG CUpDownBaseDlg::DoDownload(int bFlag)
 {
     PdOnline().ClearOutput();
-    m_pData->m_bQuiet = m_pData->m_bRunModeEdit = bFlag;
-    m_pData->m_bDownload = 1;
-    if (!m_pData->m_bRunModeEdit)
-        m_pData->m_hrCompile = CompileSelected();
+    m_pData->bNoDialog = m_pData->bRunModeEdit = bFlag;
+    m_pData->bDownload = 1;
+    if (!m_pData->bRunModeEdit)
+        m_pData->nCompileResult = CompileSelected();
     return Run();
 }
 
 LONG CUpDownBaseDlg::DoClear()
 {
     PdOnline().ClearOutput();
-    m_pData->m_bClear = 1;
+    m_pData->bClear = 1;
     return Run();
 }
 
 LONG CUpDownBaseDlg::DoMemoryCartridge()
 {
     PdOnline().ClearOutput();
-    m_pData->m_bProgramCartridge = 1;
+    m_pData->bProgramCartridge = 1;
     return Run();
 }
 
@@ -358,20 +365,20 @@ LONG CUpDownBaseDlg::Run()
         ~HandlerReset() { PdOnline().SetUpdateHandler(nullptr); }
     } reset;
     Initialize();
-    if (!m_pData->m_bQuiet) {
+    if (!m_pData->bNoDialog) {
         DoModal();
-    } else if (m_pData->m_bUpload) {
-        m_nRunStatus = RunWithoutDialogUpload();
+    } else if (m_pData->bUpload) {
+        m_pData->nRunStatus = RunWithoutDialogUpload();
     } else {
         const LONG status = RunWithoutDialogDownload();
-        if (status < 0 || !m_pData->m_bSucceeded) {
+        if (status < 0 || !m_pData->bFinished) {
             Initialize();
             StoreStatus(status);
-            m_pData->m_bQuiet = 0;
+            m_pData->bNoDialog = 0;
             DoModal();
         }
     }
-    return m_nRunStatus;
+    return m_pData->nRunStatus;
 }
 
 BOOL CUpDownBaseDlg::OnInitDialog()
@@ -379,20 +386,20 @@ BOOL CUpDownBaseDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_bShown = TRUE;
     m_bClosing = FALSE;
-    m_pData->m_hDialogWnd = GetSafeHwnd();
-    m_pData->m_bAutoClose = PdReadOnlineOption("AutoClose", 1);
-    m_pData->m_bPromptOnRun = PdReadOnlineOption("PromptOnRun", 1);
-    m_pData->m_bPromptOnStop = PdReadOnlineOption("PromptOnStop", 1);
+    m_pData->hNotifyWnd = GetSafeHwnd();
+    m_pData->bAutoClose = PdReadOnlineOption("AutoClose", 1);
+    m_pData->bPromptRunToStop = PdReadOnlineOption("PromptOnRun", 1);
+    m_pData->bPromptStopToRun = PdReadOnlineOption("PromptOnStop", 1);
     for (int id : {3975, 3976, 3980})
         if (auto* check = qobject_cast<QCheckBox*>(GetDlgItemWidget(id)))
-            check->setChecked(id == 3975 ? m_pData->m_bAutoClose : id == 3976 ? m_pData->m_bPromptOnRun
-                                                                            : m_pData->m_bPromptOnStop);
+            check->setChecked(id == 3975 ? m_pData->bAutoClose : id == 3976 ? m_pData->bPromptRunToStop
+                                                                            : m_pData->bPromptStopToRun);
     const std::pair<int, LONG> texts[] = {{IDCANCEL, 4731}, {3977, 4879}, {3971, 8044}, {3972, 8045},
                                           {3973, 8046},     {40173, 15822}, {3974, 15715}, {3975, 15701},
                                           {3976, 15818},    {3980, 15819}};
     for (auto [id, text] : texts)
         PdSetItemTextId(*this, id, text);
-    PdSetItemTextId(*this, 40175, m_pData->m_bClear ? 8074 : 15720);
+    PdSetItemTextId(*this, 40175, m_pData->bClear ? 8074 : 15720);
     PdSetItemTextId(*this, 40180, m_pData->m_nHeadingTextId);
     PdSetItemTextId(*this, 3970, m_pData->m_nButtonTextId);
     PdSetCaption(*this, m_pData->m_nCaptionTextId);
@@ -420,12 +427,12 @@ void CUpDownBaseDlg::BeginOperation()
 {
     PdOnlineServices& online = PdOnline();
     online.ClearOutput();
-    if (m_pData->m_bUpload) {
+    if (m_pData->bUpload) {
         online.SetStatusText(12222);
         online.SendToFrame(PD_ONLINE_WM_SHOW_OBJECT_TAB, 1000, 0);
         online.SendToFrame(PD_ONLINE_WM_SHOW_OBJECT_TAB, 5002, 0);
-        if (m_pData->m_bEnterRunModeEdit && m_pData->m_bRunModeEdit && online.SetRunModeEdit(1) >= 0)
-            m_pData->m_bEnterRunModeEdit = online.InRunModeEdit() ? 0 : 1;
+        if (m_pData->bEnterRunModeEdit && m_pData->bRunModeEdit && online.SetRunModeEdit(1) >= 0)
+            m_pData->bEnterRunModeEdit = online.InRunModeEdit() ? 0 : 1;
         return;
     }
     online.SetStatusText(12221);
@@ -440,29 +447,29 @@ void CUpDownBaseDlg::OnBegin()
         return;
     m_bBusy = TRUE;
     BeginOperation();
-    if (!m_pData->m_bQuiet)
+    if (!m_pData->bNoDialog)
         ReadChecks();
-    m_pData->m_bSucceeded = 0;
-    m_bCancelled = m_bCompileFailed = m_bCommFailure = FALSE;
+    m_pData->bFinished = 0;
+    m_pData->bCancelled = m_pData->bCompileFailed = m_pData->bCommFailure = FALSE;
     m_pData->m_sNotes.bAbort = 0;
     LONG status = ExecuteOperation();
     BOOL close = FALSE;
-    if (m_pData->m_bQuiet) {
-        m_pData->m_nState = eUDM_STATE_CLOSED;
+    if (m_pData->bNoDialog) {
+        m_pData->nState = eUDM_STATE_CLOSED;
     } else {
         StopAnimation();
         UdPauseBriefly();
         if (ShouldClose()) {
-            m_pData->m_nState = eUDM_STATE_CLOSED;
+            m_pData->nState = eUDM_STATE_CLOSED;
             close = TRUE;
         }
     }
     StoreStatus(status);
-    if (status >= 0 && m_pData->m_bRestoreRun && !m_bCancelled) {
+    if (status >= 0 && m_pData->bRestartInRun && !m_pData->bCancelled) {
         BOOL run = TRUE;
-        if (m_pData->m_bPromptOnStop &&
+        if (m_pData->bPromptStopToRun &&
             AfxMessageBox(PdOnlineText(15826), MB_OKCANCEL | MB_ICONQUESTION, PdOnlineText(4694)) == IDCANCEL) {
-            m_pData->m_nState = eUDM_STATE_READY;
+            m_pData->nState = eUDM_STATE_READY;
             run = FALSE;
         }
         if (run && PdOnline().SetOpMode(1) == PD_ONLINE_MODE_REFUSED)
@@ -477,8 +484,8 @@ void CUpDownBaseDlg::OnBegin()
     }
     if (m_bShown) {
         Redraw();
-        if (m_pData->m_nState == eUDM_STATE_READY) {
-            if (QWidget* w = GetDlgItemWidget(m_pData->m_bAllClear ? 3970 : IDCANCEL))
+        if (m_pData->nState == eUDM_STATE_READY) {
+            if (QWidget* w = GetDlgItemWidget(m_pData->bCanBegin ? 3970 : IDCANCEL))
                 w->setFocus();
         }
     }
@@ -487,62 +494,62 @@ void CUpDownBaseDlg::OnBegin()
 LONG CUpDownBaseDlg::ExecuteOperation()
 {
     UDMGR_DATA& s = *m_pData;
-    s.m_nState = eUDM_STATE_COMPILE;
-    s.m_nTask = s.m_bDownload && !s.m_bUpload && !s.m_bClear && !s.m_bProgramCartridge ? 24 : 23;
+    s.nState = eUDM_STATE_COMPILE;
+    s.nAction = s.bDownload && !s.bUpload && !s.bClear && !s.bProgramCartridge ? 24 : 23;
     Redraw();
     const BOOL download = s.IsDownloading();
     const BOOL upload = s.IsUploading();
     if (download || upload) {
         if (CompileSelected() < 0 && download) {
-            m_bCompileFailed = TRUE;
-            s.m_nState = eUDM_STATE_READY;
+            m_pData->bCompileFailed = TRUE;
+            s.nState = eUDM_STATE_READY;
         }
     }
-    if (m_bCompileFailed)
+    if (m_pData->bCompileFailed)
         return 0;
     for (;;) {
-        if (!upload && !s.m_bRunModeEdit) {
+        if (!upload && !s.bRunModeEdit) {
             unsigned short mode = 1;
             const LONG query = PdOnline().GetOpMode(mode);
-            s.m_bPlcInRun = (query >= 0 && mode == 0) ? 0 : 1;
+            s.bPLCInRun = (query >= 0 && mode == 0) ? 0 : 1;
             if (query < 0) {
-                s.m_nState = eUDM_STATE_READY;
-                m_nRunStatus = query;
-                m_bCommFailure = TRUE;
+                s.nState = eUDM_STATE_READY;
+                m_pData->nRunStatus = query;
+                m_pData->bCommFailure = TRUE;
                 return query;
             }
-            if (s.m_bPlcInRun && !m_bCancelled) {
-                if (s.m_bPromptOnRun &&
+            if (s.bPLCInRun && !m_pData->bCancelled) {
+                if (s.bPromptRunToStop &&
                     AfxMessageBox(PdOnlineText(15825), MB_OKCANCEL | MB_ICONQUESTION, PdOnlineText(4694)) == IDCANCEL) {
-                    m_bCancelled = TRUE;
-                    s.m_nState = eUDM_STATE_READY;
+                    m_pData->bCancelled = TRUE;
+                    s.nState = eUDM_STATE_READY;
                     return 0;
                 }
                 const LONG stop = PdOnline().SetOpMode(0);
                 if (stop < 0) {
-                    s.m_nState = eUDM_STATE_READY;
-                    m_nRunStatus = stop;
-                    m_bCommFailure = TRUE;
+                    s.nState = eUDM_STATE_READY;
+                    m_pData->nRunStatus = stop;
+                    m_pData->bCommFailure = TRUE;
                     return stop;
                 }
-                s.m_bRestoreRun = 1;
+                s.bRestartInRun = 1;
             }
         }
         StartAnimation();
         UdPauseBriefly();
         const LONG status = PdOnline().SetUDMState(eUDM_STATE_COMPILE);
         if (m_pData->m_sNotes.bAbort)
-            m_bCancelled = TRUE;
-        if (status != PD_ONLINE_NEEDS_PASSWORD || m_pData->m_bQuiet)
+            m_pData->bCancelled = TRUE;
+        if (status != PD_ONLINE_NEEDS_PASSWORD || m_pData->bNoDialog)
             return status;
         StopAnimation();
-        m_nRunStatus = 0;
+        m_pData->nRunStatus = 0;
         BOOL cancelled = FALSE;
         const LONG authorised = PdAskPasswordAndAuthorize(this, cancelled);
         if (cancelled) {
-            m_bCancelled = TRUE;
+            m_pData->bCancelled = TRUE;
             s.m_sNotes.bAbort = 1;
-            s.m_nState = eUDM_STATE_READY;
+            s.nState = eUDM_STATE_READY;
             return 0;
         }
         if (authorised < 0)
@@ -556,13 +563,13 @@ void CUpDownBaseDlg::FinishOperation(LONG status)
     PdOnlineServices& online = PdOnline();
     online.SetStatusProgress(0);
     if (m_pData->IsDownloading()) {
-        if (!m_bCancelled) {
-            online.LogInfo(PdOnlineText(m_pData->m_bSucceeded ? 8030 : 8033));
+        if (!m_pData->bCancelled) {
+            online.LogInfo(PdOnlineText(m_pData->bFinished ? 8030 : 8033));
             online.ShowOutput();
         }
     } else if (m_pData->IsUploading()) {
-        if (m_pData->m_bRunModeEdit) {
-            if (!m_pData->m_bSucceeded)
+        if (m_pData->bRunModeEdit) {
+            if (!m_pData->bFinished)
                 online.SetRunModeEdit(0);
         } else {
             online.SaveEditorWindowOrder();
@@ -582,10 +589,10 @@ void CUpDownBaseDlg::FinishOperation(LONG status)
 
 BOOL CUpDownBaseDlg::ShouldClose() const
 {
-    const BOOL runEditUpload = m_pData->m_bUpload && m_pData->m_bRunModeEdit;
-    if (runEditUpload && m_bCancelled)
+    const BOOL runEditUpload = m_pData->bUpload && m_pData->bRunModeEdit;
+    if (runEditUpload && m_pData->bCancelled)
         return TRUE;
-    return m_pData->m_bSucceeded && (m_pData->m_bAutoClose || runEditUpload);
+    return m_pData->bFinished && (m_pData->bAutoClose || runEditUpload);
 }
 
 BOOL CUpDownBaseDlg::IsCommunicationError(LONG status)
@@ -598,44 +605,44 @@ BOOL CUpDownBaseDlg::IsCommunicationError(LONG status)
 
 void CUpDownBaseDlg::StoreStatus(LONG status)
 {
-    m_nRunStatus = status;
+    m_pData->nRunStatus = status;
     if (IsCommunicationError(status))
-        m_bCommFailure = TRUE;
+        m_pData->bCommFailure = TRUE;
 }
 
 void CUpDownBaseDlg::OnCancel()
 {
     if (m_bBusy) {
         // The manager stops at its next step; the run then comes back to OnBegin.
-        if (!m_pData->m_bRunModeEdit) {
-            m_bCancelled = TRUE;
+        if (!m_pData->bRunModeEdit) {
+            m_pData->bCancelled = TRUE;
             m_pData->m_sNotes.bAbort = 1;
         }
         return;
     }
-    m_bCancelled = TRUE;
+    m_pData->bCancelled = TRUE;
     m_bClosing = TRUE;
-    m_pData->m_nState = eUDM_STATE_CLOSED;
+    m_pData->nState = eUDM_STATE_CLOSED;
     CDialog::OnCancel();
 }
 
 void CUpDownBaseDlg::OnChange()
 {
-    if (m_pData->m_nState != eUDM_STATE_READY)
+    if (m_pData->nState != eUDM_STATE_READY)
         return;
-    m_bCancelled = FALSE;
-    if (m_pData->m_bTypeMismatch) {
+    m_pData->bCancelled = FALSE;
+    if (m_pData->bPLCTypeMismatch) {
         PdOnline().SetDeviceIDs(m_strPlcType, m_strPlcVersion);
         PdOnline().RefreshTree();
-    } else if (m_bCommFailure || m_pData->m_sConditions.bCommunicationFault) {
+    } else if (m_pData->bCommFailure || m_pData->bCommSetupProblem) {
         RunCommunications();
         PdOnline().RefreshTree();
     }
-    m_bCommFailure = FALSE;
-    m_nRunStatus = 0;
+    m_pData->bCommFailure = FALSE;
+    m_pData->nRunStatus = 0;
     PdOnline().SetUDMState(eUDM_STATE_GATHER);
     Redraw();
-    if (QWidget* w = GetDlgItemWidget(m_pData->m_bAllClear ? 3970 : IDCANCEL))
+    if (QWidget* w = GetDlgItemWidget(m_pData->bCanBegin ? 3970 : IDCANCEL))
         w->setFocus();
 }
 
@@ -643,7 +650,7 @@ BOOL CUpDownBaseDlg::RunCommunications() { return PdOnline().RunCommunications(t
 
 void CUpDownBaseDlg::OnSelection(int nID)
 {
-    if (m_pData->m_bProgramCartridge && !m_pData->m_bDetailsAvailable && (nID == 3971 || nID == 3972 || nID == 3973)) {
+    if (m_pData->bProgramCartridge && !m_pData->m_bDetailsAvailable && (nID == 3971 || nID == 3972 || nID == 3973)) {
         // The cartridge's blocks go together unless the manager lets them be chosen one by one.
         const bool on = qobject_cast<QCheckBox*>(GetDlgItemWidget(nID))->isChecked();
         for (int id : {3971, 3972, 3973})
@@ -674,15 +681,15 @@ void CUpDownBaseDlg::ShowOptions(BOOL bCollapse)
 LRESULT CUpDownBaseDlg::OnProgress(WPARAM wParam, LPARAM lParam)
 {
     if (wParam == 5) {
-        m_pData->m_nBytesTotal = static_cast<LONG>(lParam);
-        m_pData->m_nBytesDone = 0;
+        m_pData->nBytesTotal = static_cast<LONG>(lParam);
+        m_pData->nBytesTransferred = 0;
     } else if (wParam == 6) {
-        m_pData->m_nBytesDone = static_cast<LONG>(lParam);
+        m_pData->nBytesTransferred = static_cast<LONG>(lParam);
     } else {
         return 0;
     }
-    const LONG total = m_pData->m_nBytesTotal;
-    PdOnline().SetStatusProgress(total > 0 ? static_cast<int>(std::min<long long>(100, 100LL * m_pData->m_nBytesDone / total)) : 0);
+    const LONG total = m_pData->nBytesTotal;
+    PdOnline().SetStatusProgress(total > 0 ? static_cast<int>(std::min<long long>(100, 100LL * m_pData->nBytesTransferred / total)) : 0);
     Redraw();
     return 0;
 }
@@ -716,15 +723,15 @@ void CUpDownBaseDlg::AppendReportItem(int& nItem, CString& report, LONG nTitle, 
 BOOL CUpDownBaseDlg::AddMainFinding(int& nItem, CString& report)
 {
     const UDMGR_DATA& s = *m_pData;
-    const DWORD code = static_cast<DWORD>(m_nRunStatus);
-    if (m_bCommFailure) {
+    const DWORD code = static_cast<DWORD>(m_pData->nRunStatus);
+    if (m_pData->bCommFailure) {
         AppendReportItem(nItem, report, 15734, 15735);
         return TRUE;
     }
-    if (m_nRunStatus != 0) {
-        const BOOL runEditDownload = s.m_bRunModeEdit && s.IsDownloading();
+    if (m_pData->nRunStatus != 0) {
+        const BOOL runEditDownload = s.bRunModeEdit && s.IsDownloading();
         if (code == 0xA0080010u)
-            AppendReportItem(nItem, report, m_nRunStatus, 0);
+            AppendReportItem(nItem, report, m_pData->nRunStatus, 0);
         else if (code == 0xA0000327u)
             AppendReportItem(nItem, report, 807, 15736);
         else if (code == 0xA0000328u)
@@ -732,16 +739,16 @@ BOOL CUpDownBaseDlg::AddMainFinding(int& nItem, CString& report)
         else if (code == 0xA0000329u)
             AppendReportItem(nItem, report, 809, 15767);
         else if (code == 0xA0088063u)
-            AppendReportItem(nItem, report, m_nRunStatus, 15735);
-        else if (runEditDownload && (m_nRunStatus == PD_ONLINE_RUN_EDIT_COMPILE || m_nRunStatus == PD_ONLINE_COMPILE_ERRORS))
+            AppendReportItem(nItem, report, m_pData->nRunStatus, 15735);
+        else if (runEditDownload && (m_pData->nRunStatus == PD_ONLINE_RUN_EDIT_COMPILE || m_pData->nRunStatus == PD_ONLINE_COMPILE_ERRORS))
             AppendReportItem(nItem, report, 15771, 15772);
         else if (runEditDownload)
-            AppendReportItem(nItem, report, m_nRunStatus, 15768);
+            AppendReportItem(nItem, report, m_pData->nRunStatus, 15768);
         else
-            AppendReportItem(nItem, report, m_nRunStatus, 0);
+            AppendReportItem(nItem, report, m_pData->nRunStatus, 0);
         return TRUE;
     }
-    if (m_bCompileFailed) {
+    if (m_pData->bCompileFailed) {
         AppendReportItem(nItem, report, 15747, 15748);
         return TRUE;
     }
@@ -787,7 +794,7 @@ void CUpDownBaseDlg::AddWarnings(int& nItem, CString& report)
     const UDM_NOTES& n = s.m_sNotes;
     if (n.bRunModeEditNote)
         AppendReportItem(nItem, report, 12401, 0);
-    if (m_bCancelled)
+    if (m_pData->bCancelled)
         AppendReportItem(nItem, report, s.m_nAbortedTextId, 0);
     if (n.bSdbChangesOtherBaud)
         AppendReportItem(nItem, report, 15862, 15863);
@@ -821,9 +828,9 @@ CString CUpDownBaseDlg::BuildStatusText()
 {
     const UDMGR_DATA& s = *m_pData;
     m_bMainFinding = FALSE;
-    if (s.m_bSucceeded)
+    if (s.bFinished)
         return PdOnlineText(s.m_nDoneTextId);
-    if (s.m_nState == eUDM_STATE_READY || s.m_nState == eUDM_STATE_CLOSED) {
+    if (s.nState == eUDM_STATE_READY || s.nState == eUDM_STATE_CLOSED) {
         CString report;
         int item = 0;
         m_bMainFinding = AddMainFinding(item, report);
@@ -832,18 +839,18 @@ CString CUpDownBaseDlg::BuildStatusText()
             return PdOnlineText(s.m_nReadyTextId);
         return report;
     }
-    if (s.m_nState != eUDM_STATE_COMPILE && s.m_nState != eUDM_STATE_EXECUTE)
+    if (s.nState != eUDM_STATE_COMPILE && s.nState != eUDM_STATE_EXECUTE)
         return CString();
-    if (m_bCancelled)
+    if (m_pData->bCancelled)
         return PdOnlineText(15702);
-    const LONG textId = ActionTextId(s.m_nTask);
+    const LONG textId = ActionTextId(s.nAction);
     if (textId == 0)
         return CString();
     CString text = PdOnlineText(textId);
     if (text.Find("%d") >= 0)
         text = PdFormatInt(text, s.m_nItemIndex);
-    if (s.m_nBytesTotal != 0) {
-        long long percent = 100LL * s.m_nBytesDone / s.m_nBytesTotal;
+    if (s.nBytesTotal != 0) {
+        long long percent = 100LL * s.nBytesTransferred / s.nBytesTotal;
         if (percent > 100)
             percent = 100;
         if (percent < 0)
@@ -863,7 +870,7 @@ void CUpDownBaseDlg::ShowStatusText(const CString& text)
         m_pEdit->setPlainText(q);
     }
     m_strReport = text;
-    if (m_pData->m_bSucceeded) {
+    if (m_pData->bFinished) {
         m_pLarge->show();
         m_pMessage->hide();
         m_pEdit->hide();
@@ -883,9 +890,13 @@ void CUpDownBaseDlg::UpdateAnimation()
     const BOOL throughModule = m_pData->m_bLinkViaInternetModule || m_pData->m_bTargetIsModule;
     const char* file = m_pData->IsUploading() ? (throughModule ? "uploadmod.avi" : "upload.avi")
                                               : (throughModule ? "downloadmod.avi" : "download.avi");
-    if (m_strAnimation != file)
+    // A file is opened only when the kind changes.
+    if (m_strAnimation != file) {
         m_strAnimation = file;
-    const BOOL play = m_pData->m_nState == eUDM_STATE_EXECUTE;
+        if (m_pAnimation)
+            m_pAnimation->Open(QString::fromLatin1(file));
+    }
+    const BOOL play = m_pData->nState == eUDM_STATE_EXECUTE;
     if (play != m_bPlaying)
         play ? StartAnimation() : StopAnimation();
 }
@@ -894,22 +905,24 @@ void CUpDownBaseDlg::StartAnimation()
 {
     m_bPlaying = TRUE;
     if (m_pAnimation)
-        m_pAnimation->setText(QStringLiteral("\u21C4"));
+        m_pAnimation->Play();
 }
 
 void CUpDownBaseDlg::StopAnimation()
 {
     m_bPlaying = FALSE;
     if (m_pAnimation)
-        m_pAnimation->setText(QString());
+        m_pAnimation->Stop();
 }
+
+int CUpDownBaseDlg::GetAnimationFrame() const { return m_pAnimation ? m_pAnimation->GetFrame() : 0; }
 
 void CUpDownBaseDlg::UpdateControls()
 {
     if (!GetWidget() || !m_pData)
         return;
     const UDMGR_DATA& s = *m_pData;
-    const BOOL blocked = m_bCollapsed || m_bBusy || s.m_bRunModeEdit;
+    const BOOL blocked = m_bCollapsed || m_bBusy || s.bRunModeEdit;
     for (const UdBox& box : kUdBoxes) {
         PdEnableItem(*this, box.nID, !blocked && s.*box.pEnabled);
         BOOL show = !m_bCollapsed;
@@ -932,19 +945,19 @@ void CUpDownBaseDlg::UpdateControls()
         PdShowItem(*this, box.nCompanion, !companion.IsEmpty());
     }
     PdShowItem(*this, 3975, !m_bCollapsed && s.m_bAutoCloseApplies);
-    PdShowItem(*this, 3976, !m_bCollapsed && s.m_bPromptOnRunApplies && !s.m_bRunModeEdit);
-    PdShowItem(*this, 3980, !m_bCollapsed && s.m_bPromptOnStopApplies && !s.m_bRunModeEdit);
+    PdShowItem(*this, 3976, !m_bCollapsed && s.m_bPromptOnRunApplies && !s.bRunModeEdit);
+    PdShowItem(*this, 3980, !m_bCollapsed && s.m_bPromptOnStopApplies && !s.bRunModeEdit);
     if (auto* options = qobject_cast<QPushButton*>(GetDlgItemWidget(3977)))
         options->setProperty("zelImage", m_bCollapsed ? 3994 : 3995);
-    const BOOL canBegin = s.m_bAllClear || m_bCancelled;
-    const BOOL runEditDownload = s.m_bRunModeEdit && s.IsDownloading();
-    PdShowItem(*this, 3970, s.m_nState == eUDM_STATE_READY && canBegin && !runEditDownload);
-    BOOL mismatch = s.m_bTypeMismatch;
-    const BOOL commFailure = m_bCommFailure;
+    const BOOL canBegin = s.bCanBegin || m_pData->bCancelled;
+    const BOOL runEditDownload = s.bRunModeEdit && s.IsDownloading();
+    PdShowItem(*this, 3970, s.nState == eUDM_STATE_READY && canBegin && !runEditDownload);
+    BOOL mismatch = s.bPLCTypeMismatch;
+    const BOOL commFailure = m_pData->bCommFailure;
     if (commFailure)
         mismatch = FALSE;
-    const BOOL setupProblem = s.m_sConditions.bCommunicationFault;
-    PdShowItem(*this, 3978, s.m_nState == eUDM_STATE_READY && (mismatch || setupProblem || commFailure));
+    const BOOL setupProblem = s.bCommSetupProblem;
+    PdShowItem(*this, 3978, s.nState == eUDM_STATE_READY && (mismatch || setupProblem || commFailure));
     PdSetItemTextId(*this, 3978, mismatch ? 15704 : 15713);
 }
 
@@ -953,16 +966,16 @@ void CUpDownBaseDlg::Redraw()
     if (!m_bShown || m_bClosing || !m_pData || !GetWidget())
         return;
     const UDMGR_DATA& s = *m_pData;
-    if (s.m_nState == eUDM_STATE_CLOSED)
+    if (s.nState == eUDM_STATE_CLOSED)
         return;
     BOOL cancel = TRUE;
-    const LONG action = s.m_nTask;
-    if (s.m_nState == eUDM_STATE_EXECUTE &&
+    const LONG action = s.nAction;
+    if (s.nState == eUDM_STATE_EXECUTE &&
         (action == 12 || action == 14 || action == 15 || action == 19 || action == 20))
         cancel = FALSE;
-    if (s.m_bRunModeEdit)
+    if (s.bRunModeEdit)
         cancel = FALSE;
-    if (s.IsDownloading() && (action == 1 || action == 2) && s.m_nState == eUDM_STATE_EXECUTE && s.m_bProgramBlock &&
+    if (s.IsDownloading() && (action == 1 || action == 2) && s.nState == eUDM_STATE_EXECUTE && s.m_bProgramBlock &&
         s.m_bDataBlock)
         cancel = FALSE;
     PdEnableItem(*this, IDCANCEL, cancel);
@@ -974,7 +987,7 @@ void CUpDownBaseDlg::Redraw()
     m_pHeaderTitle->setText(ZelQString(PdOnlineText(s.m_nTitleTextId)));
     m_pHeaderSubtitle->setText(ZelQString(PdOnlineText(s.m_nSubtitleTextId)));
     int bitmap = 675;
-    if (s.m_nState == eUDM_STATE_READY && !s.m_bSucceeded)
+    if (s.nState == eUDM_STATE_READY && !s.bFinished)
         bitmap = m_bMainFinding ? 674 : (m_strReport.IsEmpty() || m_strReport == PdOnlineText(s.m_nReadyTextId) ? 675 : 676);
     if (bitmap != m_nBitmap) {
         m_nBitmap = bitmap;
@@ -997,9 +1010,9 @@ void CUpDownBaseDlg::Redraw()
 LONG CUpDownBaseDlg::RunWithoutDialogDownload()
 {
     PdOnlineServices& online = PdOnline();
-    m_pData->m_hDialogWnd = online.GetMainWindowHandle();
+    m_pData->hNotifyWnd = online.GetMainWindowHandle();
     OnBegin();
-    LONG status = m_nRunStatus;
+    LONG status = m_pData->nRunStatus;
     if (status >= 0) {
         online.BeginStatusProgress(100);
         for (;;) {
@@ -1015,24 +1028,27 @@ LONG CUpDownBaseDlg::RunWithoutDialogDownload()
         online.CheckConnection();
         return status;
     }
-    if (!m_bCompileFailed) {
+    if (!m_pData->bCompileFailed) {
         online.LogDownloadCompileError(status);
         online.SendToFrame(PD_ONLINE_WM_REFRESH_ALL, 3, 0);
     }
-    if (!m_bCancelled) {
+    if (!m_pData->bCancelled) {
         online.LogInfo(PdOnlineText(8033));
         online.ShowOutput();
     }
-    if (m_pData->m_bRunModeEdit && status != PD_ONLINE_RUN_EDIT_COMPILE && status != PD_ONLINE_COMPILE_ERRORS)
+    if (m_pData->bRunModeEdit && status != PD_ONLINE_RUN_EDIT_COMPILE && status != PD_ONLINE_COMPILE_ERRORS)
         online.SetRunModeEdit(0);
+    // The connection checks that the run queued for the frame would only report the failure
+    // a second time: the dialog that follows shows it.
+    online.RemoveFrameMessages(PD_ONLINE_WM_CHECK_CONNECTION);
     return status;
 }
 
 LONG CUpDownBaseDlg::RunWithoutDialogUpload()
 {
-    m_pData->m_hDialogWnd = PdOnline().GetMainWindowHandle();
+    m_pData->hNotifyWnd = PdOnline().GetMainWindowHandle();
     OnBegin();
-    return m_nRunStatus;
+    return m_pData->nRunStatus;
 }
 
 // --- compiling before a transfer
@@ -1040,8 +1056,8 @@ LONG CUpDownBaseDlg::RunWithoutDialogUpload()
 LONG CUpDownBaseDlg::CompileSelected()
 {
     PdOnlineServices& online = PdOnline();
-    m_pData->m_bRunModeEdit = online.InRunModeEdit();
-    const BOOL upload = m_pData->m_bUpload;
+    m_pData->bRunModeEdit = online.InRunModeEdit();
+    const BOOL upload = m_pData->bUpload;
     LONG status = 0;
     if (m_pData->m_bProgramBlock && (status = CompileProgramBlock()) < 0)
         return status;
@@ -1055,7 +1071,7 @@ LONG CUpDownBaseDlg::CompileSelected()
 LONG CUpDownBaseDlg::CompileProgramBlock()
 {
     PdOnlineServices& online = PdOnline();
-    if (m_pData->m_bUpload) {
+    if (m_pData->bUpload) {
         online.StampCompile(eBLOCKZel_BLOCKTYPE_OB);
         online.ClearOutput();
         return 0;
@@ -1066,13 +1082,13 @@ LONG CUpDownBaseDlg::CompileProgramBlock()
         return 0;
     int errors = 0;
     const LONG status = online.CompileProgramBlocks(errors);
-    if ((status < 0 || errors) && !m_pData->m_bRunModeEdit)
+    if ((status < 0 || errors) && !m_pData->bRunModeEdit)
         online.SendToFrame(PD_ONLINE_WM_REFRESH_ALL, 1, 0);
     if (status < 0)
         return status;
     if (errors)
         return PD_ONLINE_COMPILE_ERRORS;
-    if (m_pData->m_bRunModeEdit) {
+    if (m_pData->bRunModeEdit) {
         int postErrors = 0;
         online.PostCompile(postErrors);
         if (postErrors)
@@ -1086,7 +1102,7 @@ LONG CUpDownBaseDlg::CompileProgramBlock()
 LONG CUpDownBaseDlg::CompileDataBlock()
 {
     PdOnlineServices& online = PdOnline();
-    if (m_pData->m_bUpload) {
+    if (m_pData->bUpload) {
         online.StampCompile(eBLOCKZel_BLOCKTYPE_DB);
         online.ClearOutput();
         return 0;
@@ -1108,13 +1124,12 @@ LONG CUpDownBaseDlg::CompileDataBlock()
 
 LONG CUpDownBaseDlg::ValidateSystemBlock()
 {
-    if (!m_pData->m_bSystemBlock || m_bSystemBlockValidated)
+    if (!m_pData->m_bSystemBlock || m_pData->bSystemBlockValidated)
         return 0;
     int errors = 0;
     const LONG status = PdOnline().CompileSystemBlock(errors);
-    m_bSystemBlockValidated = status >= 0 && errors == 0;
-    m_pData->m_nDialogReserved = m_bSystemBlockValidated ? 1 : 0;
-    if (m_bSystemBlockValidated)
+    m_pData->bSystemBlockValidated = status >= 0 && errors == 0 ? 1 : 0;
+    if (m_pData->bSystemBlockValidated)
         PdOnline().SendToFrame(PD_ONLINE_WM_REFRESH_ALL, 1, 0);
     return status;
 }

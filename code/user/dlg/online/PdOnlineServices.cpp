@@ -59,7 +59,14 @@ PdOnlineServices* PdSetOnlineServices(PdOnlineServices* pServices)
     return previous;
 }
 
-CString PdOnlineText(LONG nId) { return CString(EXString(static_cast<int>(nId))); }
+CString PdOnlineText(LONG nId)
+{
+    // Id 0 is "no text" in the records the dialogs show (a header or companion text the
+    // manager did not choose), never a text to look up.
+    if (nId == 0)
+        return CString();
+    return CString(EXString(static_cast<int>(nId)));
+}
 
 UDMGR_DATA* PdOnlineServices::GetUDMState()
 {
@@ -367,6 +374,11 @@ HWND PdOnlineServices::GetMainWindowHandle()
 {
     CWnd* frame = AfxGetMainWnd();
     return frame ? frame->GetSafeHwnd() : nullptr;
+}
+void PdOnlineServices::RemoveFrameMessages(UINT nMsg)
+{
+    if (HWND frame = GetMainWindowHandle())
+        ZelWindowTable::RemovePending(frame, nMsg);
 }
 void PdOnlineServices::LogInfo(const CString& text) { LOG_SendInfo(text.GetString()); }
 int PdOnlineServices::GetDateFormat() { return 0; }

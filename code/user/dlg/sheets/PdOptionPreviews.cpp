@@ -244,15 +244,19 @@ int PdGridSample::GetCellTextColor(int r, int c) const
     return base + 4;
 }
 
+COLORREF PdGridSample::GetBackColor() const
+{
+    if (m_nKind < 0 || m_nKind > 8)
+        return 0;
+    return PdPreviewColor(30 * ApplyLayout().group + 1);
+}
+
 void PdGridSample::Draw(CDC* pDC, const CRect& client) const
 {
-    if (m_nKind < 0 || m_nKind > 8) {
-        pDC->FillSolidRect(client, 0);
+    pDC->FillSolidRect(client, GetBackColor());
+    if (m_nKind < 0 || m_nKind > 8)
         return;
-    }
     const Layout layout = ApplyLayout();
-    const int base = 30 * layout.group + 1;
-    pDC->FillSolidRect(client, PdPreviewColor(base + 0));
     CFont* old = pDC->SelectObject(PdPreviewFont(layout.headerFont));
     pDC->SetBkMode(TRANSPARENT);
     const int rowHeight = 20;

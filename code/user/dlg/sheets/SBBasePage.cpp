@@ -12,12 +12,16 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -119,12 +123,126 @@ BOOL SBBasePage::CheckIntField(int nEditId, int nMinimum, int nMaximum, UINT nMe
 
 QWidget* SBBasePage::Label(QWidget* pParent, int nID, UINT nTextId)
 {
-    // A label shows its mnemonic marks as text: they are taken out ("&&" stays one "&").
-    QString text = nTextId ? ZelQString(PdSheetText(nTextId)) : QString();
+    // Without a control to focus, a label shows its mnemonic marks as text: they are taken
+    // out ("&&" stays one "&"). The edit or combo box built next takes the label as its own:
+    // the label then shows its mnemonic, and Alt with the letter focuses that control.
+    const QString raw = nTextId ? ZelQString(PdSheetText(nTextId)) : QString();
+    QString text = raw;
     text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QStringLiteral("\x01"), QStringLiteral("&"));
     auto* label = new QLabel(text, pParent);
     ZelSetCtrlId(label, nID);
+    const bool hasMnemonic = QString(raw).remove(QStringLiteral("&&")).contains(QLatin1Char('&'));
+    m_pPendingLabel = hasMnemonic ? label : nullptr;
+    m_strPendingLabelText = raw;
     return label;
+}
+
+void SBBasePage::TakeLabelBuddy(QWidget* pControl)
+{
+    if (m_pPendingLabel) {
+        m_pPendingLabel->setText(m_strPendingLabelText);
+        m_pPendingLabel->setBuddy(pControl);
+    }
+    m_pPendingLabel = nullptr;
+}
+
+// The up-down buttons beside a range edit.
+class SBUpDownButtons final : public QWidget
+{
+public:
+    SBUpDownButtons(SBBasePage& page, int nSpinID, QWidget* pParent) : QWidget(pParent)
+    {
+        ZelSetCtrlId(this, nSpinID);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        for (const int delta : {+1, -1}) {
+            auto* arrow = new QToolButton(this);
+            arrow->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+            arrow->setAutoRepeat(true);
+            arrow->setFocusPolicy(Qt::NoFocus);
+            arrow->setFixedSize(16, 11);
+            arrow->setAccessibleName(delta > 0 ? QStringLiteral("Up") : QStringLiteral("Down"));
+            QObject::connect(arrow, &QToolButton::clicked, this, [&page, nSpinID, delta] {
+                ZelGuard([&page, nSpinID, delta] { page.StepSpin(nSpinID, delta); });
+            });
+            column->addWidget(arrow);
+        }
+    }
+};
+
+// Keeps the up-down buttons enabled with their edit and lets the Up and Down keys step them.
+class SBSpinEditFilter final : public QObject
+{
+public:
+    SBSpinEditFilter(SBBasePage& page, int nSpinID, QWidget* pButtons, QObject* pParent)
+        : QObject(pParent), m_page(page), m_nSpinID(nSpinID), m_pButtons(pButtons)
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (!edit)
+            return false;
+        if (event->type() == QEvent::EnabledChange) {
+            m_pButtons->setEnabled(edit->isEnabled());
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress || edit->isReadOnly())
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Up && key != Qt::Key_Down)
+            return false;
+        ZelGuard([this, key] { m_page.StepSpin(m_nSpinID, key == Qt::Key_Up ? +1 : -1); });
+        return true;
+    }
+
+private:
+    SBBasePage& m_page;
+    int m_nSpinID;
+    QWidget* m_pButtons;
+};
+
+QWidget* SBBasePage::SpinEdit(QWidget* pParent, int nID, int nMinimum, int nMaximum, int nSpinID, int nSpinMin,
+                              int nSpinMax)
+{
+    auto* row = new QWidget(pParent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    QLineEdit* edit = Edit(row, nID, nMinimum, nMaximum);
+    auto* buttons = new SBUpDownButtons(*this, nSpinID, row);
+    layout->addWidget(edit, 1);
+    layout->addWidget(buttons);
+    edit->installEventFilter(new SBSpinEditFilter(*this, nSpinID, buttons, edit));
+    m_spins[nSpinID] = {nID, nSpinMin, nSpinMax};
+    return row;
+}
+
+int SBBasePage::SpinStep(int /*nSpinID*/, int nPosition, int nDelta, int nSpinMin, int nSpinMax)
+{
+    const long long next = static_cast<long long>(nPosition) + nDelta;
+    return static_cast<int>(std::clamp<long long>(next, nSpinMin, nSpinMax));
+}
+
+void SBBasePage::StepSpin(int nSpinID, int nDelta)
+{
+    auto it = m_spins.find(nSpinID);
+    if (it == m_spins.end())
+        return;
+    const SpinRange& spin = it->second;
+    QLineEdit* edit = EditOf(spin.nEditID);
+    if (!edit || !edit->isEnabled() || edit->isReadOnly())
+        return;
+    // The position is the edit's number; an empty or unreadable text starts at the bottom.
+    bool ok = false;
+    const int current = edit->text().trimmed().toInt(&ok);
+    const int position = ok ? current : spin.nMin;
+    const int next = SpinStep(nSpinID, position, nDelta, spin.nMin, spin.nMax);
+    CString text;
+    text.Format("%d", next);
+    SetItemText(spin.nEditID, text);
+    edit->selectAll();
 }
 
 QLineEdit* SBBasePage::Edit(QWidget* pParent, int nID, int nMinimum, int nMaximum, int bNegatives)
@@ -137,6 +255,7 @@ QLineEdit* SBBasePage::Edit(QWidget* pParent, int nID, int nMinimum, int nMaximu
     range->SetRange(nMinimum, nMaximum);
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { SetModifiedIfInitialised(); });
     m_ranges[nID] = std::move(range);
+    TakeLabelBuddy(edit);
     return edit;
 }
 
@@ -145,6 +264,7 @@ QLineEdit* SBBasePage::PlainEdit(QWidget* pParent, int nID)
     auto* edit = new QLineEdit(pParent);
     ZelSetCtrlId(edit, nID);
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { SetModifiedIfInitialised(); });
+    TakeLabelBuddy(edit);
     return edit;
 }
 
@@ -153,11 +273,13 @@ QComboBox* SBBasePage::Combo(QWidget* pParent, int nID)
     auto* combo = new QComboBox(pParent);
     ZelSetCtrlId(combo, nID);
     QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this] { SetModifiedIfInitialised(); });
+    TakeLabelBuddy(combo);
     return combo;
 }
 
 QAbstractButton* SBBasePage::Check(QWidget* pParent, int nID, const CString& text)
 {
+    m_pPendingLabel = nullptr;
     auto* box = new QCheckBox(ZelQString(text), pParent);
     ZelSetCtrlId(box, nID);
     QObject::connect(box, &QCheckBox::clicked, box,
@@ -167,6 +289,7 @@ QAbstractButton* SBBasePage::Check(QWidget* pParent, int nID, const CString& tex
 
 QAbstractButton* SBBasePage::Radio(QWidget* pParent, int nID, UINT nTextId)
 {
+    m_pPendingLabel = nullptr;
     auto* radio = new QRadioButton(ZelQString(PdSheetText(nTextId)), pParent);
     ZelSetCtrlId(radio, nID);
     radio->setAutoExclusive(false);
@@ -177,6 +300,7 @@ QAbstractButton* SBBasePage::Radio(QWidget* pParent, int nID, UINT nTextId)
 
 QAbstractButton* SBBasePage::Button(QWidget* pParent, int nID, UINT nTextId)
 {
+    m_pPendingLabel = nullptr;
     auto* button = new QPushButton(ZelQString(PdSheetText(nTextId)), pParent);
     ZelSetCtrlId(button, nID);
     button->setAutoDefault(false);
@@ -187,6 +311,7 @@ QAbstractButton* SBBasePage::Button(QWidget* pParent, int nID, UINT nTextId)
 
 QWidget* SBBasePage::Group(QWidget* pParent, int nID, UINT nTextId)
 {
+    m_pPendingLabel = nullptr;
     // A heading over the controls that follow it in the grid.
     auto* heading = new QLabel(ZelQString(PdSheetText(nTextId)), pParent);
     ZelSetCtrlId(heading, nID);

@@ -21,12 +21,15 @@ constexpr int kPortCombos[2] = {1167, 1168};
 constexpr UINT IDS_SB_PORT_ADDRESS = 8488;
 constexpr UINT IDS_SB_BACKGROUND_RANGE = 15911;
 constexpr int ID_SB_BACKGROUND_EDIT = 1398;
+constexpr int ID_SB_BACKGROUND_SPIN = 1399;
 
 // Retentive ranges: per range k the row label, combo, offset and count edits and Clear.
 constexpr int RetLabel(int k) { return 1294 - k; }
 constexpr int RetCombo(int k) { return 1267 + k; }
 constexpr int RetOffset(int k) { return 1273 + k; }
 constexpr int RetCount(int k) { return 1279 + k; }
+constexpr int RetOffsetSpin(int k) { return 1303 + k; }
+constexpr int RetCountSpin(int k) { return 1309 + k; }
 constexpr int RetClear(int k) { return 1296 + k; }
 
 }  // namespace
@@ -62,7 +65,10 @@ void SBCommunicationPortPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
                 continue;
             }
             const int r = row < 2 ? row : row - 1;
-            pGrid->addWidget(Edit(pPage, kPortEdits[r][port], kPortLimits[r][0], kPortLimits[r][1]), row + 2, port + 1);
+            // The up-down buttons of port p's fields are 1159 + 2 r + p, eight above their edits.
+            pGrid->addWidget(SpinEdit(pPage, kPortEdits[r][port], kPortLimits[r][0], kPortLimits[r][1],
+                                      kPortEdits[r][port] + 8, kPortLimits[r][0], kPortLimits[r][1]),
+                             row + 2, port + 1);
         }
         if (notes[row])
             pGrid->addWidget(Label(pPage, notes[row], noteTexts[row]), row + 2, 3);
@@ -156,7 +162,8 @@ void SBCommunicationBackgroundPage::BuildControls(QWidget* pPage, QGridLayout* p
 {
     pGrid->addWidget(Group(pPage, 1076, 15905), 0, 0, 1, 2);
     pGrid->addWidget(Label(pPage, 1077, 8286), 1, 0);
-    pGrid->addWidget(Edit(pPage, ID_SB_BACKGROUND_EDIT, 0, 50), 1, 1);
+    // The edit takes 0 to 50; its arrows never leave 5 to 50.
+    pGrid->addWidget(SpinEdit(pPage, ID_SB_BACKGROUND_EDIT, 0, 50, ID_SB_BACKGROUND_SPIN, 5, 50), 1, 1);
 }
 
 int SBCommunicationBackgroundPage::LoadFromBlock()
@@ -224,8 +231,8 @@ void SBRetentiveRangePage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
         for (UINT text = 8437; text >= 8430; --text)
             combo->addItem(ZelQString(PdSheetText(text)));
         pGrid->addWidget(combo, k + 2, 1);
-        pGrid->addWidget(Edit(pPage, RetOffset(k), 0, 20000), k + 2, 2);
-        pGrid->addWidget(Edit(pPage, RetCount(k), 0, 20000), k + 2, 3);
+        pGrid->addWidget(SpinEdit(pPage, RetOffset(k), 0, 20000, RetOffsetSpin(k), 0, 20000), k + 2, 2);
+        pGrid->addWidget(SpinEdit(pPage, RetCount(k), 0, 20000, RetCountSpin(k), 0, 20000), k + 2, 3);
         pGrid->addWidget(Button(pPage, RetClear(k), 8418 - k), k + 2, 4);
     }
 }

@@ -5,6 +5,8 @@
 #include <Sheets/PdSheetServices.h>
 
 #include <Ifaceset/EXSBData.h>
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/Regcommon.h>
 #include <ui/CWinApp.h>
 
 #include <QAbstractButton>
@@ -12,6 +14,7 @@
 #include <QGridLayout>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -22,9 +25,13 @@ constexpr int ID_SB_VERIFY = 1298;
 constexpr int ID_SB_LEVEL_TEXT = 3177;
 constexpr UINT IDS_SB_PASSWORD_MISMATCH = 8522;
 
-// Labels follow the mnemonic setting (1 international, the default); the block's formatter
-// takes its negation.
-int SheetMnemonic() { return 1; }
+// Labels follow the stored mnemonic setting (1 international, the default when no settings
+// can be read); the block's formatter takes its negation.
+int SheetMnemonic()
+{
+    CRDCLg_oRegCmnCUser* common = GetCmnCUser();
+    return common ? common->m_Common.m_Settings.m_CurrentMnemonic.GetValue() : 1;
+}
 
 }  // namespace
 
@@ -397,6 +404,7 @@ int SBDigitalInputFilterPage::StoreToBlock()
 namespace {
 constexpr int ID_SB_SAMPLES = 1390;
 constexpr int ID_SB_DEADBAND = 1392;
+constexpr int ID_SB_DEADBAND_SPIN = 1393;
 constexpr int AnalogInBox(int i) { return 1344 + i; }
 }  // namespace
 
@@ -423,6 +431,15 @@ SBAnalogInputFilterPage::SBAnalogInputFilterPage() : SBPairedPage(296, 8244, 827
     });
 }
 
+int SBAnalogInputFilterPage::SpinStep(int nSpinID, int nPosition, int nDelta, int nSpinMin, int nSpinMax)
+{
+    if (nSpinID != ID_SB_DEADBAND_SPIN)
+        return SBBasePage::SpinStep(nSpinID, nPosition, nDelta, nSpinMin, nSpinMax);
+    // Up: the next multiple of 16 above the value; down: the next one below it.
+    const int next = nDelta > 0 ? (nPosition / 16 + 1) * 16 : (nPosition > 0 ? (nPosition - 1) / 16 * 16 : 0);
+    return std::clamp(next, nSpinMin, nSpinMax);
+}
+
 void SBAnalogInputFilterPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
 {
     pGrid->addWidget(Label(pPage, 1063, 8268), 0, 0, 1, 4);
@@ -431,7 +448,7 @@ void SBAnalogInputFilterPage::BuildControls(QWidget* pPage, QGridLayout* pGrid)
         samples->addItem(ZelQString(EXSBAnalogInputFilters::GetSampleIndexString(i)));
     pGrid->addWidget(samples, 0, 4, 1, 4);
     pGrid->addWidget(Label(pPage, 1064, 8267), 1, 0, 1, 4);
-    pGrid->addWidget(Edit(pPage, ID_SB_DEADBAND, 0, 4080), 1, 4, 1, 4);
+    pGrid->addWidget(SpinEdit(pPage, ID_SB_DEADBAND, 0, 4080, ID_SB_DEADBAND_SPIN, 0, 4080), 1, 4, 1, 4);
     pGrid->addWidget(Group(pPage, 1062, 8265), 2, 0, 1, 8);
     for (int i = 0; i < EXSBAnalogInputFilters::INPUT_COUNT; ++i)
         pGrid->addWidget(Check(pPage, AnalogInBox(i), EXSBAnalogInputFilters::FormatLabel(i, !SheetMnemonic())),

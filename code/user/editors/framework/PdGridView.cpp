@@ -12,6 +12,7 @@
 #include <PrintView/PdPrintOptions.h>
 #include <ui/CWinApp.h>
 #include <ui/ZelClipboard.h>
+#include <ui/ZelWaitCursor.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +29,79 @@ namespace {
 constexpr int kManagedColumns = 11;
 
 }  // namespace
+
+// --- test aids
+
+namespace {
+
+template <typename CellText>
+CString PdGridCellsText(const CZelGrid& grid, CellText cellText)
+{
+    CString text;
+    for (int r = 0; r <= grid.GetRowCount(); ++r) {
+        for (int c = 0; c <= grid.GetColCount(); ++c) {
+            if (c > 0)
+                text += "\t";
+            text += cellText(r, c);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+char PdGridStyleCode(const CZelGridStyle& style)
+{
+    const DWORD flags = style.userFlags.value_or(0);
+    if (style.textColor && *style.textColor == PdColor::GetColor(19))
+        return '1';
+    if (flags & 1) {
+        // The marking colour's named index travels in the flags' high word.
+        const int mark = static_cast<int>(flags >> 16);
+        return mark == 20 ? '2' : mark == 21 ? '3' : '0';
+    }
+    if (flags & 2)
+        return '4';
+    if (flags & 8)
+        return '5';
+    if (flags & 4)
+        return '6';
+    if (flags & 16)
+        return '7';
+    if (flags & 32)
+        return '8';
+    return '0';
+}
+
+CString PdGridCopyValuesToClipboard(const CZelGrid& grid)
+{
+    const CString text = PdGridCellsText(grid, [&](int r, int c) { return grid.GetValueRowCol(r, c); });
+    PdGridPutTextOnClipboard(text);
+    return text;
+}
+
+CString PdGridCopyStylesToClipboard(const CZelGrid& grid)
+{
+    const CString text = PdGridCellsText(grid, [&](int r, int c) {
+        return CString(PdGridStyleCode(grid.ComposeStyle(r, c, FALSE)), 1);
+    });
+    PdGridPutTextOnClipboard(text);
+    return text;
+}
+
+BOOL PdGridPutTextOnClipboard(const CString& text)
+{
+    if (!QApplication::clipboard()) {
+        AfxMessageBox(CString("Cannot open the Clipboard"), MB_OK);
+        return FALSE;
+    }
+    if (!ZelSetClipboardText(text)) {
+        AfxMessageBox(CString("Unable to set Clipboard data"), MB_OK);
+        return FALSE;
+    }
+    return TRUE;
+}
 
 // --- PdGridCore
 
@@ -133,38 +207,11 @@ PdGridView::PdGridView() : m_grid(this)
             QApplication::beep();
             return;
         }
-        CString text;
-        for (int r = 0; r <= m_grid.GetRowCount(); ++r) {
-            for (int c = 0; c <= m_grid.GetColCount(); ++c) {
-                if (c > 0)
-                    text += "\t";
-                if (!bStyles) {
-                    text += m_grid.GetValueRowCol(r, c);
-                    continue;
-                }
-                const CZelGridStyle s = m_grid.ComposeStyle(r, c, FALSE);
-                const DWORD flags = s.userFlags.value_or(0);
-                const char* code = "0";
-                if (s.textColor && *s.textColor == PdColor::GetColor(19))
-                    code = "1";
-                else if (flags & 1)
-                    code = "0";
-                else if (flags & 2)
-                    code = "4";
-                else if (flags & 8)
-                    code = "5";
-                else if (flags & 4)
-                    code = "6";
-                else if (flags & 16)
-                    code = "7";
-                else if (flags & 32)
-                    code = "8";
-                text += code;
-            }
-            text += "\n";
-        }
-        if (QClipboard* cb = QApplication::clipboard())
-            cb->setText(ZelQString(text));
+        CWaitCursor wait;
+        if (bStyles)
+            PdGridCopyStylesToClipboard(m_grid);
+        else
+            PdGridCopyValuesToClipboard(m_grid);
     };
     OnCommand(ID_PD_COPY_VALUES, [copyAid] { copyAid(FALSE); });
     OnCommand(ID_PD_COPY_STYLES, [copyAid] { copyAid(TRUE); });
@@ -184,6 +231,7 @@ PdGridView::PdGridView() : m_grid(this)
 
 PdGridView::~PdGridView()
 {
+    m_DropTarget.Revoke();
     m_grid.SetCellData(nullptr);
 }
 
@@ -223,6 +271,7 @@ void PdGridView::OnInitialUpdate()
     m_grid.SetColCount(GetColumnCount());
     m_grid.SetRowCount(1);
     RegisterCellControls();
+    m_DropTarget.Register(&m_grid);
     m_bInitialized = 1;
     OnDocumentHint(PD_HINT_FONTS);
     if (m_grid.GetRowCount() > 0)
@@ -783,4 +832,67 @@ void PdGridView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
         PaginateForPrint(pDC, pInfo->m_rectDraw, options);
     }
     PrintPageAreas(pDC, pInfo);
+}
+
+// --- drops on the cells
+
+DROPEFFECT PdGridDropTarget::OnDragEnter(CWnd*, COleDataObject* pDataObject, DWORD, CPoint point)
+{
+    return m_pView->OnCellDragEnter(pDataObject, point);
+}
+
+DROPEFFECT PdGridDropTarget::OnDragOver(CWnd*, COleDataObject* pDataObject, DWORD, CPoint point)
+{
+    return m_pView->OnCellDragOver(pDataObject, point);
+}
+
+void PdGridDropTarget::OnDragLeave(CWnd*) { m_pView->OnCellDragLeave(); }
+
+BOOL PdGridDropTarget::OnDrop(CWnd*, COleDataObject* pDataObject, DROPEFFECT, CPoint point)
+{
+    return m_pView->OnCellDrop(pDataObject, point);
+}
+
+DROPEFFECT PdGridView::OnCellDragEnter(COleDataObject* pDataObject, CPoint point)
+{
+    m_bDragOver = 1;
+    // The frame under the pointer comes to the front with the view focused.
+    if (auto* child = dynamic_cast<CMDIChildWnd*>(GetParentFrame()); child && child->m_pMDIFrame)
+        child->m_pMDIFrame->MDIActivate(child);
+    m_grid.SetFocus();
+    return OnCellDragOver(pDataObject, point);
+}
+
+DROPEFFECT PdGridView::OnCellDragOver(COleDataObject* pDataObject, CPoint point)
+{
+    // Text from another program could carry anything: only the program's own drags count.
+    if (!pDataObject || !pDataObject->IsFromThisProcess() || !pDataObject->IsDataAvailable(CF_TEXT))
+        return DROPEFFECT_NONE;
+    int row = 0;
+    int col = 0;
+    if (!m_grid.HitTest(point, row, col) || row < 1 || col < 1)
+        return DROPEFFECT_NONE;
+    if (!m_grid.IsCurrentCell(row, col))
+        m_grid.SetCurrentCell(row, col);
+    if (!m_pData || !m_pData->IsCellEditable(row, col))
+        return DROPEFFECT_NONE;
+    const CZelGridStyle style = m_grid.ComposeStyle(row, col, FALSE);
+    if (m_grid.EditKindOf(style.control.value_or(GX_IDS_CTRL_STATIC)) == GX_IDS_CTRL_COMBOBOX)
+        return DROPEFFECT_NONE;
+    return DROPEFFECT_COPY;
+}
+
+void PdGridView::OnCellDragLeave() { m_bDragOver = 0; }
+
+BOOL PdGridView::OnCellDrop(COleDataObject* pDataObject, CPoint point)
+{
+    m_bDragOver = 0;
+    if (OnCellDragOver(pDataObject, point) == DROPEFFECT_NONE)
+        return FALSE;
+    int row = 0;
+    int col = 0;
+    m_grid.HitTest(point, row, col);
+    const BOOL stored = m_grid.SetValueRange(CZelGridRange::Cell(row, col), pDataObject->GetText(), TRUE);
+    OnDocumentHint(PD_HINT_REFRESH);
+    return stored;
 }

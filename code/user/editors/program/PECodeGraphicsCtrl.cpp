@@ -438,23 +438,16 @@ void PECodeGraphicsCtrl::OnPaint()
     PEGraphicsProperties::SetStatusMode(PEModel().IsProgramStatusOn());
     PEGraphicsProperties::SetClientRect(area);
     LONG failure = 0;
-    // The off-screen picture is kept while the visible area keeps its size: status repaints
-    // come every cycle and need not make a new one each time.
-    if (!m_pBuffer || m_bufferSize != CSize(area.Width(), area.Height()))
     {
-        m_pBuffer = std::make_unique<CMemDC>(std::max(area.Width(), 1), std::max(area.Height(), 1));
-        m_bufferSize = CSize(area.Width(), area.Height());
-    }
-    CMemDC& memory = *m_pBuffer;
-    memory.SetViewportOrg(-area.left, -area.top);
-    // The painter fills the area with the background itself (in the selection colour for a
-    // selected network); a second fill here would only cost time.
-    DrawNetworkInto(&memory, failure);
-    {
-        // The picture is exactly the area: copied onto the window in one piece.
+        // The window's backing store is the off-screen picture: the network is drawn into it
+        // and reaches the screen in one piece when the paint ends, so nothing flickers. A
+        // picture of our own would only add a copy of every pixel to each status cycle. The
+        // painter fills the area with the background itself (in the selection colour for a
+        // selected network).
         QPainter painter(widget);
-        if (const QImage* picture = memory.GetImage())
-            painter.drawImage(QPoint(area.left, area.top), *picture);
+        painter.setClipRect(QRect(area.left, area.top, area.Width(), area.Height()));
+        CDC dc(&painter);
+        DrawNetworkInto(&dc, failure);
     }
     // A failed model call is shown once the picture is on the screen, not from inside the
     // paint pass (a message box there would paint again and fail again).

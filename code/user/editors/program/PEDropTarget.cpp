@@ -1,6 +1,8 @@
 // The editors' drop target: hands every drag event to its window's drop handler.
 #include <ProgramEditor/PEDropTarget.h>
 
+#include <ProgramEditor/PdEditorView.h>
+
 #include <ui/CWnd.h>
 
 namespace {
@@ -40,4 +42,28 @@ BOOL PEDropTarget::OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dr
     if (!handler || !pDataObject)
         return FALSE;
     return handler->OnDrop(pDataObject, dropEffect, point);
+}
+
+DROPEFFECT PEDropTarget::OnDragScroll(CWnd* pWnd, DWORD, CPoint point)
+{
+    auto* view = pWnd ? dynamic_cast<PdEditorView*>(pWnd->GetParent()) : nullptr;
+    if (!view)
+        return DROPEFFECT_NONE;
+    pWnd->ClientToScreen(&point);
+    view->ScreenToClient(&point);
+    const int height = view->GetViewHeight();
+    const int width = view->GetViewWidth();
+    PEPOUScrollBarTable& table = view->GetTable();
+    const int top = table.GetScrollPos(TRUE);
+    const int left = table.GetScrollPos(FALSE);
+    if (point.y < kScrollInset)
+        view->ScrollBy(TRUE, -PdEditorView::kScrollStep);
+    else if (point.y >= height - kScrollInset)
+        view->ScrollBy(TRUE, PdEditorView::kScrollStep);
+    if (point.x < PdEditorView::kGutterWidth + kScrollInset && point.x >= 0)
+        view->ScrollBy(FALSE, -PdEditorView::kScrollStep);
+    else if (point.x >= width - kScrollInset)
+        view->ScrollBy(FALSE, PdEditorView::kScrollStep);
+    const BOOL scrolled = table.GetScrollPos(TRUE) != top || table.GetScrollPos(FALSE) != left;
+    return scrolled ? DROPEFFECT_SCROLL : DROPEFFECT_NONE;
 }

@@ -10,6 +10,12 @@
 #include <algorithm>
 #include <array>
 
+LONG IPEModel::GetProperties(const Pd_ID&, OBJECT_PROPERTIES& properties)
+{
+    properties = OBJECT_PROPERTIES{};
+    return 0;
+}
+
 namespace {
 
 class PEExecModel final : public IPEModel
@@ -34,6 +40,12 @@ public:
         return POU_IsValidNet(pou, network, valid);
     }
     LONG InsNet(const Pd_ID& pou, WORD at, WORD count) override { return POU_InsNet(pou, at, count); }
+    LONG GetVarTblHeight(const Pd_ID& pou, int& height) override { return POU_GetVarTblHeight(pou, height); }
+    LONG SetVarTblHeight(const Pd_ID& pou, int height) override { return POU_SetVarTblHeight(pou, height); }
+    LONG GetProperties(const Pd_ID& pou, OBJECT_PROPERTIES& properties) override
+    {
+        return TAB_GetProperties(pou, properties);
+    }
     LONG DelNet(const Pd_ID& pou, int start, WORD count) override
     {
         return POU_DelNet(pou, static_cast<unsigned short>(start), count);

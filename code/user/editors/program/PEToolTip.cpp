@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QToolTip>
 
@@ -14,14 +15,38 @@ namespace
 {
 int g_nToolTips = 0;
 
-// Any key hides the tip that is shown (the thread's keyboard hook).
+// Any key hides the tip that is shown (the thread's keyboard hook); the mouse buttons and the
+// loss of the application's activation (cancel mode) reach the shown tip's PreTranslateMessage.
+// Nothing is consumed.
 class PEToolTipKeyHook final : public QObject
 {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && PEToolTip::s_pShown != nullptr)
-            PEToolTip::s_pShown->Hide();
+        PEToolTip* shown = PEToolTip::s_pShown;
+        if (shown == nullptr)
+            return QObject::eventFilter(watched, event);
+        switch (event->type())
+        {
+        case QEvent::KeyPress:
+            shown->Hide();
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (watched->isWidgetType())
+            {
+                const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+                shown->PreTranslateMessage(button == Qt::RightButton    ? PEToolTip::kRButtonDown
+                                           : button == Qt::MiddleButton ? PEToolTip::kMButtonDown
+                                                                        : PEToolTip::kLButtonDown);
+            }
+            break;
+        case QEvent::ApplicationDeactivate:
+            shown->PreTranslateMessage(PEToolTip::kCancelMode);
+            break;
+        default:
+            break;
+        }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -56,6 +81,8 @@ QWidget* PEToolTip::CreateWidget(QWidget* pParent)
     label->setAutoFillBackground(true);
     label->setPalette(QToolTip::palette());
     label->setMargin(2);
+    // The tip follows the mouse while it holds it, buttons up or down.
+    label->setMouseTracking(true);
     m_pLabel = label;
     return label;
 }
@@ -147,12 +174,32 @@ void PEToolTip::Show()
     }
     m_windowRect = rect;
     s_pShown = this;
+    // The tip follows the mouse itself: a move outside it hides it (WM_MOUSEMOVE below).
+    SetCapture();
+}
+
+BOOL PEToolTip::PreTranslateMessage(UINT nMsg)
+{
+    switch (nMsg)
+    {
+    case kCancelMode:
+    case kLButtonDown:
+    case kRButtonDown:
+    case kMButtonDown:
+        Hide();
+        break;
+    default:
+        break;
+    }
+    return FALSE;
 }
 
 void PEToolTip::Hide()
 {
     if (!m_bCreated)
         return;
+    if (HasCapture())
+        ReleaseCapture();
     ShowWindow(FALSE);
     KillTimer(kTimerId);
     m_bArmed = FALSE;
@@ -163,6 +210,8 @@ void PEToolTip::Hide()
 BOOL PEToolTip::DestroyWindow()
 {
     KillTimer(kTimerId);
+    if (HasCapture())
+        ReleaseCapture();
     if (s_pShown == this)
         s_pShown = nullptr;
     m_bCreated = FALSE;

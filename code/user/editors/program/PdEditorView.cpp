@@ -2,6 +2,7 @@
 #include <ProgramEditor/PdEditorView.h>
 
 #include <ProgramEditor/IPEModel.h>
+#include <ProgramEditor/PEEditorSettings.h>
 #include <ProgramEditor/PECodeListingCtrl.h>
 #include <ProgramEditor/PEGutterCtrl.h>
 #include <ProgramEditor/PENetNumberCtrl.h>
@@ -18,6 +19,7 @@
 #include <EditorFramework/PdEditorHost.h>
 #include <EditorFramework/PdTabManager.h>
 #include <EditorFramework/PERulerCtrl.h>
+#include <TableEditors/PdLocalVarTableView.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -152,7 +154,7 @@ BOOL PdEditorView::CreateView(QWidget* pParent, UINT nID)
     return TRUE;
 }
 
-void PdEditorView::SetPou(const Pd_ID& id, BOOL)
+void PdEditorView::SetPou(const Pd_ID& id, BOOL syncVarTable)
 {
     SetPouId(id);
     m_table.SetPouId(id);
@@ -160,6 +162,11 @@ void PdEditorView::SetPou(const Pd_ID& id, BOOL)
         for (auto& part : row)
             if (part)
                 part->SetPouId(id);
+    if (!syncVarTable || !GetDocument())
+        return;
+    for (CView* view : GetDocument()->GetViews())
+        if (auto* table = dynamic_cast<PdLocalVarTableView*>(view))
+            table->SetPouId(id);
 }
 
 int PdEditorView::GetNetworkCount()
@@ -590,6 +597,8 @@ void PdEditorView::CommitEdit()
 BOOL PdEditorView::OnDocumentHint(LPARAM lHint)
 {
     PdView::OnDocumentHint(lHint);
+    // A hint may follow a change of the settings (the options sheet): read them afresh.
+    PEEditorSettings::Invalidate();
     // Without a project there is nothing to show or ask.
     if (!PEGetShell().HasProject())
         return TRUE;

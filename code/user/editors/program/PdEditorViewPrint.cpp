@@ -5,11 +5,17 @@
 #include <ProgramEditor/PEGutterCtrl.h>
 #include <ProgramEditor/PEShell.h>
 
+#include <ProgramEditor/IPEModel.h>
+
+#include <Controls/PdColor.h>
+#include <Controls/PdFont.h>
 #include <EditorFramework/PdEditorHost.h>
 #include <PrintView/PdPrintOptions.h>
+#include <TableEditors/PdLocalVarTableView.h>
 
 #include <ui/CDC.h>
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QWidget>
@@ -20,6 +26,29 @@ namespace {
 
 constexpr UINT kPrintPartIdBase = 1121;
 constexpr int kPrintOutOfSight = 5000;
+constexpr int kPropertiesExtra = 25;
+constexpr UINT kPropertiesFailedText = 4694;
+// Labels of the properties block: name, author, created, modified, comment.
+constexpr UINT kPropertyLabels[5] = {10636, 10637, 10638, 10639, 10640};
+
+CString PEFormatTime(const SYSTEMTIME& t)
+{
+    CString text;
+    if (t.wYear == 0)
+        return text;
+    text.Format("%04u-%02u-%02u %02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
+    return text;
+}
+
+// Measures what a printing call draws by letting it draw on a scratch image.
+template <class Draw>
+int PEMeasurePrint(int nWidth, Draw draw)
+{
+    QImage scratch(std::max(nWidth, 1), 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    CDC dc(&painter);
+    return draw(&dc);
+}
 
 }  // namespace
 
@@ -57,16 +86,65 @@ PEBaseCtrl* PdEditorView::BindPrintPart(int nKind, int nNetwork, const CRect& pa
     return part;
 }
 
+PdLocalVarTableView* PdEditorView::GetVarTableView() const
+{
+    if (!GetDocument())
+        return nullptr;
+    for (CView* view : GetDocument()->GetViews())
+        if (auto* table = dynamic_cast<PdLocalVarTableView*>(view))
+            return table;
+    return nullptr;
+}
+
+int PdEditorView::PrintProperties(CDC* pDC, int nWidth)
+{
+    OBJECT_PROPERTIES properties{};
+    if (const LONG rc = PEGetModel().GetProperties(m_pouId, properties); rc != 0) {
+        PEReportFailure(kPropertiesFailedText, rc);
+        return -1;
+    }
+    properties.m_szName[sizeof properties.m_szName - 1] = 0;
+    properties.m_szAuthor[sizeof properties.m_szAuthor - 1] = 0;
+    properties.m_szComment[sizeof properties.m_szComment - 1] = 0;
+    const CString values[5] = {properties.m_szName, properties.m_szAuthor, PEFormatTime(properties.m_Created),
+                               PEFormatTime(properties.m_Modified), properties.m_szComment};
+    CFont* font = PdFont::GetFont(12);
+    CFont* oldFont = font ? pDC->SelectObject(font) : nullptr;
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(PdColor::GetColor(PdView::IsPrintInColor() ? 35 : 272));
+    const int lineHeight = std::max(1, static_cast<int>(pDC->GetTextExtent(CString("X")).cy));
+    int labelWidth = 0;
+    CString labels[5];
+    for (int i = 0; i < 5; ++i) {
+        labels[i].LoadString(kPropertyLabels[i]);
+        labelWidth = std::max(labelWidth, static_cast<int>(pDC->GetTextExtent(labels[i]).cx));
+    }
+    labelWidth += 10;
+    int y = 0;
+    for (int i = 0; i < 5; ++i) {
+        pDC->TextOut(0, y, labels[i]);
+        CRect rect(labelWidth, y, std::max(labelWidth + 1, nWidth), y + 10000);
+        CRect measure = rect;
+        const CString value = values[i].IsEmpty() ? CString(" ") : values[i];
+        pDC->DrawText(value, &measure, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+        pDC->DrawText(value, &rect, DT_WORDBREAK | DT_NOPREFIX);
+        y += std::max(lineHeight, static_cast<int>(measure.Height()));
+    }
+    if (oldFont)
+        pDC->SelectObject(oldFont);
+    return y;
+}
+
 int PdEditorView::PaginatePou(CDC* pDC, CPrintInfo*, const PdPrintOptions& options)
 {
     m_table.RefreshTemplate(FALSE);
-    BOOL printProperties = PEReadSetting("PrintProperties", 1);
+    const BOOL printProperties = PEReadSetting("PrintProperties", 1);
+    BOOL printVarTable = PEReadSetting("PrintVariableTable", 1);
     BOOL splitNetworks = PEReadSetting("PrintSplitNetworks", 1);
-    if (PEIsDataBlock(m_pouId))
+    if (PEIsDataBlock(m_pouId)) {
         splitNetworks = FALSE;
-    // The properties block and the local variable table belong to the printable view and
-    // the local variable table's own printing; they take no room here.
-    (void)printProperties;
+        printVarTable = FALSE;
+    }
 
     int first = 0;
     int last = GetLastNetwork();
@@ -107,6 +185,35 @@ int PdEditorView::PaginatePou(CDC* pDC, CPrintInfo*, const PdPrintOptions& optio
     };
 
     int y = 0;
+    // The POU's properties: one block; a failed read is reported and takes no room.
+    if (printProperties) {
+        const int h = PEMeasurePrint(page.Width(), [&](CDC* dc) { return PrintProperties(dc, page.Width()); });
+        if (h >= 0) {
+            m_pageTable.push_back(PENetworkItem{-2, PE_PART_POU_COMMENT, 0, 0, y});
+            y += h + kPropertiesExtra + 5;
+        }
+    }
+    // The local variable table, split by rows like a part.
+    if (PdLocalVarTableView* table = printVarTable ? GetVarTableView() : nullptr) {
+        table->SetPrintPouId(m_pouId);
+        const int rows = table->GetPrintRowCount();
+        int firstRow = 0;
+        int entryY = y;
+        for (int row = 0; row < rows; ++row) {
+            const int h = PEMeasurePrint(page.Width(), [&](CDC* dc) { return table->PrintRow(dc, row, 0); });
+            if (y + h > pageHeight && row > firstRow) {
+                m_pageTable.push_back(PENetworkItem{-1, PE_PART_POU_COMMENT, firstRow, row - 1, entryY});
+                closePage();
+                y = 0;
+                firstRow = row;
+                entryY = 0;
+            }
+            y += h;
+        }
+        if (rows > 0)
+            m_pageTable.push_back(PENetworkItem{-1, PE_PART_POU_COMMENT, firstRow, rows - 1, entryY});
+        y += 10;
+    }
     for (int i = std::max(first, 0); i <= last; ++i) {
         if (splitNetworks) {
             int h = 0;
@@ -176,6 +283,18 @@ void PdEditorView::PrintPageBody(CDC* pDC, CPrintInfo* pInfo)
     int firstY = -1;
     for (int e = firstEntry; e <= lastEntry; ++e) {
         const PENetworkItem& item = m_pageTable[static_cast<size_t>(e)];
+        if (item.network == -2 || item.network == -1) {
+            painter->save();
+            painter->translate(0, item.y);
+            if (item.network == -2) {
+                PrintProperties(pDC, pageRect.Width());
+            } else if (PdLocalVarTableView* table = GetVarTableView()) {
+                table->SetPrintPouId(m_pouId);
+                table->PrintRows(pDC, item.firstRow, item.lastRow);
+            }
+            painter->restore();
+            continue;
+        }
         if (item.network < 0)
             continue;
         if (!m_bPrintDetails && item.kind != PE_PART_POU_COMMENT)

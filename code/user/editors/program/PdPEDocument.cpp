@@ -8,9 +8,15 @@
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
 #include <PrintView/PdPrintOptions.h>
+#include <TableEditors/PdLocalVarTableView.h>
 
 #include <ui/CDC.h>
 
+#include <QApplication>
+#include <QEvent>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QSplitter>
 #include <QWidget>
 
 #include <algorithm>
@@ -20,6 +26,39 @@ namespace {
 constexpr UINT kGeneralText = 4694;
 constexpr UINT kBookmarkText = 4695;
 constexpr int kRowEnd = 0x7FFFFFFF;
+constexpr int kDefaultVarTableHeight = 100;
+constexpr int kMinVarTableHeight = 10;
+constexpr UINT kPaneFirst = 0xE900;
+constexpr LONG kOutOfMemory = static_cast<LONG>(0xA0000048);
+
+// The stored height of a POU's local variable table; a failed read is reported and the
+// default height is used.
+int PEVarTableHeight(const Pd_ID& pou)
+{
+    int height = kDefaultVarTableHeight;
+    if (const LONG rc = PEGetModel().GetVarTblHeight(pou, height); rc != 0) {
+        PEReportFailure(kGeneralText, rc);
+        return kDefaultVarTableHeight;
+    }
+    return height > 0 ? height : kDefaultVarTableHeight;
+}
+
+// Eats the wheel events that reach the splitter's own widgets: a wheel turned over a bar
+// scrolls nothing.
+class PESplitterWheelFilter final : public QObject
+{
+public:
+    explicit PESplitterWheelFilter(PdEditorSplitter* pSplitter) : m_pSplitter(pSplitter) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Wheel || !qobject_cast<QSplitter*>(watched))
+            return false;
+        return m_pSplitter->OnMouseWheel(0, 0, CPoint()) != FALSE;
+    }
+
+private:
+    PdEditorSplitter* m_pSplitter;
+};
 
 bool PESamePou(const Pd_ID& a, const Pd_ID& b)
 {
@@ -109,7 +148,30 @@ void PdEditorTabManager::OnTabActivated()
     PdEditorView* view = GetActiveEditorView();
     if (!w || !w->isVisible() || !view)
         return;
+    // The local variable table takes the height stored for this POU.
+    CFrameWnd* frame = view->GetParentFrame();
+    if (frame)
+        frame->SendMessage(WM_PE_FRAME_VARTABLE_HEIGHT, static_cast<WPARAM>(PEVarTableHeight(view->GetObjectId())));
     view->OnDocumentHint(5);
+    auto* pe = dynamic_cast<PdPEFrame*>(frame);
+    PdLocalVarTableView* table = pe ? pe->GetVarTableView() : nullptr;
+    if (!table)
+        return;
+    table->CommitEdit();
+    table->GetGrid().SetCurrentCell(1, 1);
+    table->SetPouId(view->GetObjectId());
+    table->OnDocumentHint(5);
+}
+
+void PdEditorTabManager::OnSize(UINT nType, int cx, int cy)
+{
+    // The height the user gave the local variable table is kept for the active POU.
+    PdEditorView* view = GetActiveEditorView();
+    if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr) {
+        const Pd_ID id = view->GetObjectId();
+        frame->SendMessage(WM_PE_FRAME_STORE_VARTABLE_HEIGHT, static_cast<WPARAM>(id.type), static_cast<LPARAM>(id.offset));
+    }
+    PdTabManager::OnSize(nType, cx, cy);
 }
 
 PdEditorView* PdEditorTabManager::GetActiveEditorView() const
@@ -388,6 +450,10 @@ void PdEditorDocument::SelectObject(const PdNavigationTarget& target, int nFlag)
 PdPEDocument::PdPEDocument()
 {
     m_nPreviewComponent = 0;
+    OnCommand(ID_PE_SWITCH_PANE, [this] {
+        if (auto* frame = dynamic_cast<PdPEFrame*>(GetFrame()))
+            frame->OnSwitchPane();
+    });
 }
 
 int PdPEDocument::OnStartStatus(int nKind)
@@ -403,35 +469,184 @@ int PdPEDocument::OnStartStatus(int nKind)
     return view->ToggleProgramStatus();
 }
 
+// --- PdEditorSplitter
+
+PdEditorSplitter::PdEditorSplitter() = default;
+PdEditorSplitter::~PdEditorSplitter() = default;
+
+BOOL PdEditorSplitter::OnMouseWheel(UINT, short, CPoint)
+{
+    return TRUE;
+}
+
+QWidget* PdEditorSplitter::CreateWidget(QWidget* pParent)
+{
+    QWidget* w = CSplitterWnd::CreateWidget(pParent);
+    m_pWheelFilter = std::make_unique<PESplitterWheelFilter>(this);
+    if (QSplitter* rows = GetRowSplitter()) {
+        rows->installEventFilter(m_pWheelFilter.get());
+        for (int r = 0; r < GetRowCount(); ++r)
+            if (QSplitter* columns = GetColumnSplitter(r))
+                columns->installEventFilter(m_pWheelFilter.get());
+    }
+    return w;
+}
+
+// --- PdEditorTabWnd
+
+int PdEditorTabWnd::OnCreate()
+{
+    QWidget* w = GetWidget();
+    if (!w)
+        return -1;
+    if (!m_TabManager.CreateManager(w, kPaneFirst))
+        return -1;
+    m_TabManager.SetFrame(m_pFrame);
+    m_TabManager.SetDocument(m_pDoc);
+    // One tab per POU, in the project's order of program units, each captioned with its name.
+    PdEditorHost& host = PdGetEditorHost();
+    const WORD count = host.GetObjectCount(1004);
+    for (WORD i = 0; i < count; ++i)
+        m_TabManager.AddTab(host.GetObjectId(1004, i), 0);
+    m_TabManager.MoveWindow(CRect(0, 0, w->width(), w->height()));
+    m_TabManager.ShowWindow(TRUE);
+    if (count > 0)
+        m_TabManager.ActivateTab(0);
+    return 0;
+}
+
+void PdEditorTabWnd::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    if (m_TabManager.GetWidget()) {
+        m_TabManager.MoveWindow(CRect(0, 0, cx, cy));
+        m_TabManager.ShowWindow(TRUE);
+    }
+}
+
+BOOL PdEditorTabWnd::DestroyWindow()
+{
+    m_TabManager.DestroyWindow();
+    return CWnd::DestroyWindow();
+}
+
 // --- PdPEFrame
 
-PdPEFrame::PdPEFrame() = default;
+PdPEFrame::PdPEFrame()
+{
+    OnMessage(WM_PE_FRAME_VARTABLE_HEIGHT, [this](WPARAM wParam, LPARAM) {
+        return OnVarTableHeight(static_cast<int>(wParam));
+    });
+    OnMessage(WM_PE_FRAME_STORE_VARTABLE_HEIGHT, [this](WPARAM wParam, LPARAM lParam) {
+        return OnStoreVarTableHeight(static_cast<Pd_IDType>(wParam), static_cast<WORD>(lParam));
+    });
+}
 
 PdPEFrame::~PdPEFrame()
 {
-    m_TabManager.DestroyWindow();
+    m_bSplitterReady = FALSE;
+    m_TabWnd.DestroyWindow();
+    m_pVarTable.reset();
 }
 
 BOOL PdPEFrame::CreateClientWindow(CDocument* pDoc)
 {
-    PdEditorHost& host = PdGetEditorHost();
-    if (!m_TabManager.CreateManager(GetClientParent(), 0xE900))
+    m_pDoc = pDoc;
+    m_pSplitter = std::make_unique<PdEditorSplitter>();
+    if (!m_pSplitter->CreateStatic(GetClientParent(), 2, 1, kPaneFirst)) {
+        PEReportFailure(kGeneralText, kOutOfMemory);
+        m_pSplitter.reset();
         return FALSE;
-    m_TabManager.SetFrame(this);
-    m_TabManager.SetDocument(pDoc);
-    // One tab per POU, in the project's order of program units.
-    const WORD count = host.GetObjectCount(1004);
-    for (WORD i = 0; i < count; ++i)
-        m_TabManager.AddTab(host.GetObjectId(1004, i), 0);
+    }
+    const int height = PEVarTableHeight(Pd_ID(1000, 0, 1, GUID_NULL));
+
+    // Upper pane: the local variable table of the active POU.
+    m_pVarTable = std::make_unique<PdLocalVarTableView>();
+    if (!m_pVarTable->Create(m_pSplitter->GetWidget(), CRect(), kPaneFirst))
+        return FALSE;
+    m_pVarTable->SetParentFrame(this);
+    m_pSplitter->CreateView(0, 0, m_pVarTable.get(), CSize(0, height));
+
+    // Lower pane: the POU tabs; it takes the rest of the height.
+    m_TabWnd.SetDocument(pDoc);
+    m_TabWnd.SetFrame(this);
+    if (!m_TabWnd.Create(m_pSplitter->GetWidget(), CRect(0, 0, 400, 2 * height), kPaneFirst + 16) ||
+        m_TabWnd.OnCreate() < 0)
+        return FALSE;
+    m_pSplitter->CreateView(1, 0, &m_TabWnd);
+    m_pSplitter->SetRowInfo(0, height, kMinVarTableHeight);
+    // When the window is resized the table keeps its height and the networks take the rest.
+    if (QSplitter* rows = m_pSplitter->GetRowSplitter()) {
+        rows->setStretchFactor(0, 0);
+        rows->setStretchFactor(1, 1);
+    }
+    if (pDoc)
+        pDoc->AddView(m_pVarTable.get());
+    m_pVarTable->SetPouId(Pd_ID(1000, 0, 1, GUID_NULL));
+    m_pVarTable->OnInitialUpdate();
+
+    m_bSplitterReady = TRUE;
     CreateRuler();
     m_Ruler.SetHorzOffset(PdEditorView::kGutterWidth);
-    if (count > 0) {
-        m_TabManager.ActivateTab(0);
-        if (auto* view = dynamic_cast<CView*>(m_TabManager.GetActivePane()))
-            SetActiveView(view);
-    }
+    if (auto* view = dynamic_cast<CView*>(m_TabManager.GetActivePane()))
+        SetActiveView(view);
     m_TabManager.RecalcLayout(FALSE);
+    m_pSplitter->RecalcLayout();
+
+    // Ctrl+Shift+F9 moves the keyboard between the table and the networks.
+    if (QWidget* w = GetWidget()) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9), w);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, [this] { OnSwitchPane(); });
+    }
     return TRUE;
+}
+
+LRESULT PdPEFrame::OnVarTableHeight(int nHeight)
+{
+    if (!m_pSplitter)
+        return 1;
+    m_pSplitter->SetRowInfo(0, nHeight, kMinVarTableHeight);
+    m_pSplitter->RecalcLayout();
+    if (QWidget* w = m_pSplitter->GetWidget())
+        w->update();
+    return 1;
+}
+
+LRESULT PdPEFrame::OnStoreVarTableHeight(Pd_IDType type, WORD offset)
+{
+    int height = kDefaultVarTableHeight;
+    if (m_pSplitter) {
+        int minimum = 0;
+        m_pSplitter->GetRowInfo(0, height, minimum);
+    }
+    if (const LONG rc = PEGetModel().SetVarTblHeight(Pd_ID(type, offset, 1, GUID_NULL), height); rc != 0)
+        PEReportFailure(kGeneralText, rc);
+    return 1;
+}
+
+void PdPEFrame::OnSwitchPane()
+{
+    auto* doc = dynamic_cast<PdDocument*>(m_pDoc);
+    if (doc && !doc->CommitViewEdits())
+        return;
+    if (!m_pVarTable)
+        return;
+    CView* active = GetActiveView();
+    QWidget* focus = QApplication::focusWidget();
+    const bool inTable = active == m_pVarTable.get() ||
+                         (focus && m_pVarTable->GetWidget() && m_pVarTable->GetWidget()->isAncestorOf(focus));
+    if (inTable) {
+        if (auto* view = dynamic_cast<CView*>(m_TabManager.GetActivePane())) {
+            SetActiveView(view);
+            view->SetFocus();
+        }
+        return;
+    }
+    SetActiveView(m_pVarTable.get());
+    m_pVarTable->GetGrid().SetCurrentCell(1, 1);
+    if (QWidget* grid = m_pVarTable->GetGrid().GetView())
+        grid->setFocus();
 }
 
 void PdPEFrame::StatusOffOnClose()
@@ -446,7 +661,8 @@ void PdPEFrame::StatusOffOnClose()
 BOOL PdPEFrame::DestroyWindow()
 {
     StatusOffOnClose();
-    m_TabManager.DestroyWindow();
+    m_bSplitterReady = FALSE;
+    m_TabWnd.DestroyWindow();
     return PdChildFrame::DestroyWindow();
 }
 

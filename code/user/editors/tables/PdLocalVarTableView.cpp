@@ -6,10 +6,14 @@
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
 #include <EditorFramework/PdEditorIds.h>
+#include <ui/CWinApp.h>
 #include <ui/ZelClipboard.h>
 #include <ui/ZelDragDrop.h>
 
 #include <QAbstractItemView>
+#include <QBitmap>
+#include <QImage>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -29,11 +33,12 @@ CString VarViewText(UINT nId)
     return text;
 }
 
-// Paints the view's left strip: named colour 271 with a small pattern in named colour 276.
+// Paints the view's left strip: named colour 271, then the view's strip brush in named
+// colour 276.
 class PdVarStripPainter final : public QObject
 {
 public:
-    using QObject::QObject;
+    PdVarStripPainter(PdLocalVarTableView* pView, QObject* parent) : QObject(parent), m_pView(pView) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -44,16 +49,67 @@ protected:
         QPainter painter(widget);
         const QRect strip(0, 0, kVarStripWidth, widget->height());
         painter.fillRect(strip, ZelQColor(PdColor::GetColor(271)));
-        painter.fillRect(strip, QBrush(ZelQColor(PdColor::GetColor(276)), Qt::Dense6Pattern));
+        QBrush pattern = m_pView->m_StripBrush;
+        pattern.setColor(ZelQColor(PdColor::GetColor(276)));
+        painter.fillRect(strip, pattern);
         return false;
     }
-};
-}
 
+private:
+    PdLocalVarTableView* m_pView;
+};
+
+// Hands F2 to the view before any shortcut of the window sees it.
+class PdVarKeyFilter final : public QObject
+{
+public:
+    PdVarKeyFilter(PdLocalVarTableView* pView, QObject* parent) : QObject(parent), m_pView(pView) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return false;
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (e->key() != Qt::Key_F2)
+            return false;
+        // Claiming the override turns the key into a key press for this widget.
+        if (type == QEvent::ShortcutOverride)
+        {
+            e->accept();
+            return true;
+        }
+        BOOL taken = FALSE;
+        PdLocalVarTableView* view = m_pView;
+        ZelGuard([&] { taken = view->PreTranslateMessage(type == QEvent::KeyPress ? PD_VAR_MSG_KEYDOWN : PD_VAR_MSG_KEYUP, VK_F2); });
+        return taken != FALSE;
+    }
+
+private:
+    PdLocalVarTableView* m_pView;
+};
+
+// The strip's pattern: every other pixel of every other line, shifted on each such line.
+QBitmap VarStripPattern()
+{
+    QImage image(8, 8, QImage::Format_MonoLSB);
+    image.setColor(0, qRgb(255, 255, 255));
+    image.setColor(1, qRgb(0, 0, 0));
+    image.fill(0);
+    for (int y = 0; y < 8; y += 2)
+        for (int x = (y / 2) % 2; x < 8; x += 2)
+            image.setPixel(x, y, 1);
+    return QBitmap::fromImage(image);
+}
+}
 PdLocalVarTableView::PdLocalVarTableView(IPdVarExec* pExec)
     : m_PouId(1000, 0, 1, GUID_NULL), m_PrintPouId(1000, 0, 1, GUID_NULL),
       m_exec(pExec != nullptr ? *pExec : PdGetVarExec())
 {
+    const QBitmap pattern = VarStripPattern();
+    m_StripBitmap.SetPixmap(pattern);
+    m_StripBrush = QBrush(pattern);
     BindCommands();
 }
 
@@ -65,7 +121,7 @@ QWidget* PdLocalVarTableView::CreateWidget(QWidget* pParent)
     // The grid's cells start 20 pixels from the left edge; the strip fills the rest.
     if (auto* layout = qobject_cast<QVBoxLayout*>(container->layout()))
         layout->setContentsMargins(kVarStripWidth, 0, 0, 0);
-    container->installEventFilter(new PdVarStripPainter(container));
+    container->installEventFilter(new PdVarStripPainter(this, container));
     return container;
 }
 
@@ -94,8 +150,11 @@ void PdLocalVarTableView::OnInitialUpdate()
         return;
     PdGridView::OnInitialUpdate();
     if (QTableView* view = m_grid.GetView())
+    {
         view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
+        view->installEventFilter(new PdVarKeyFilter(this, view));
+    }
     for (int col = 1; col <= 4; ++col)
         m_grid.SetValueRange(CZelGridRange::Cell(0, col), VarViewText(kVarViewHeaders[col]));
     OnDocumentHint(PD_HINT_RELOAD);
@@ -439,6 +498,22 @@ int PdLocalVarTableView::PrintRow(CDC* pDC, int nRow, int y)
     return lines * lineHeight + 4;
 }
 
+BOOL PdLocalVarTableView::PreTranslateMessage(UINT nMessage, UINT nChar)
+{
+    if (nChar != VK_F2 || (nMessage != PD_VAR_MSG_KEYDOWN && nMessage != PD_VAR_MSG_KEYUP))
+        return FALSE;
+    // In an open cell editor F2 has nothing more to do; on the grid it edits the cell.
+    if (nMessage == PD_VAR_MSG_KEYDOWN && !m_grid.IsActiveEditing())
+        OnGridKey(VK_F2, 0);
+    return TRUE;
+}
+
+void PdLocalVarTableView::OnEditorCreated(int nRow, int nCol, QWidget* pEditor)
+{
+    PdGridView::OnEditorCreated(nRow, nCol, pEditor);
+    pEditor->installEventFilter(new PdVarKeyFilter(this, pEditor));
+}
+
 void PdLocalVarTableView::BindCommands()
 {
     auto notReadOnly = [this] { return !IsReadOnly(); };
@@ -515,6 +590,17 @@ void PdLocalVarTableView::BindCommands()
             PdGetEditorHost().DeleteProjectObject(m_PouId);
     });
     OnCommand(ID_PD_SELECT_ALL, [this] { OnSelectAll(); });
+    // Import and export go to the main frame, read-only or not.
+    OnCommand(ID_PD_VAR_IMPORT, [this] {
+        if (PdGetEditorHost().CanImport(m_PouId))
+            PdGetEditorHost().ImportObject(m_PouId.type);
+    });
+    OnCommand(ID_PD_VAR_EXPORT, [this] {
+        if (PdGetEditorHost().CanExport(m_PouId))
+            PdGetEditorHost().ExportObject(m_PouId);
+    });
+    OnUpdateCommandUI(ID_PD_VAR_IMPORT, [this](CCmdUI* ui) { ui->Enable(PdGetEditorHost().CanImport(m_PouId)); });
+    OnUpdateCommandUI(ID_PD_VAR_EXPORT, [this](CCmdUI* ui) { ui->Enable(PdGetEditorHost().CanExport(m_PouId)); });
 
     OnUpdateCommandUI(ID_PD_EDIT_UNDO, [this, notReadOnly](CCmdUI* ui) {
         if (m_grid.IsActiveEditing())

@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
@@ -164,6 +165,9 @@ BOOL PdStatusChartView::OnDocumentHint(LPARAM lHint)
         const CString text = header.GetValue();
         m_grid.SetValueRange(CZelGridRange::Cell(0, col), text.IsEmpty() ? CString(" ") : text);
     }
+    // Another chart's trend may have changed the time base (it is every chart's).
+    if (lHint == PD_HINT_REFIT || lHint == PD_HINT_REFRESH)
+        ApplyTrendHeaderStyles();
     const BOOL result = PdGridView::OnDocumentHint(lHint);
     if (bTrend && lHint != PD_HINT_ROWCOUNT)
         ApplyTrendColumns(FALSE);
@@ -206,18 +210,54 @@ void PdStatusChartView::FitColumns()
 void PdStatusChartView::RegisterCellControls()
 {
     PdGridView::RegisterCellControls();
-    m_trendControls[PD_CTRL_TREND_UNITS] = std::make_unique<PdGridUnitsCellControl>();
-    m_trendControls[PD_CTRL_TREND_UNITS_BOOL] = std::make_unique<PdGridUnitsCellBOOLControl>();
-    m_trendControls[PD_CTRL_TREND_GRAPH] = std::make_unique<PdGridGraphCellControl>();
-    m_trendControls[PD_CTRL_TREND_GRAPH_BOOL] = std::make_unique<PdGridGraphCellBOOLControl>();
-    m_trendControls[PD_CTRL_TREND_SCALE] = std::make_unique<PdGridScaleHeaderControl>();
-    m_trendControls[PD_CTRL_TREND_CURSOR] = std::make_unique<PdGridCursorHeaderControl>();
+    auto add = [this](UINT nId, std::unique_ptr<PdGridBaseCellControl> control) {
+        m_trendControls[nId] = control.get();
+        m_grid.RegisterControl(nId, std::move(control));
+    };
+    add(PD_CTRL_TREND_UNITS, std::make_unique<PdGridUnitsCellControl>());
+    add(PD_CTRL_TREND_UNITS_BOOL, std::make_unique<PdGridUnitsCellBOOLControl>());
+    add(PD_CTRL_TREND_GRAPH, std::make_unique<PdGridGraphCellControl>());
+    add(PD_CTRL_TREND_GRAPH_BOOL, std::make_unique<PdGridGraphCellBOOLControl>());
+    add(PD_CTRL_TREND_SCALE, std::make_unique<PdGridScaleHeaderControl>());
+    add(PD_CTRL_TREND_CURSOR, std::make_unique<PdGridCursorHeaderControl>(&m_grid));
 }
 
 PdGridBaseCellControl* PdStatusChartView::GetTrendControl(UINT nId)
 {
     const auto it = m_trendControls.find(nId);
-    return it != m_trendControls.end() ? it->second.get() : nullptr;
+    return it != m_trendControls.end() ? it->second : nullptr;
+}
+
+void PdStatusChartView::ApplyTrendHeaderStyles()
+{
+    const bool bTrend = IsTrendView();
+    CZelGridStyle scale;
+    scale.control = bTrend ? PD_CTRL_TREND_SCALE : GX_IDS_CTRL_STATIC;
+    TRD_TIMEBASE code = TRD_TIMEBASE_NONE;
+    if (bTrend && m_exec.GetTrendTimeBase(m_ChartId, code) >= 0)
+        scale.itemData = static_cast<DWORD_PTR>(code);
+    // Unchanged header styles are not set again (each setting redraws the grid).
+    const int nLook = bTrend ? 1 : 0;
+    const DWORD_PTR nTimeBase = scale.itemData.value_or(0);
+    if (nLook == m_nHeaderLook && nTimeBase == m_nHeaderTimeBase && m_grid.GetColCount() == m_nHeaderCols)
+        return;
+    m_nHeaderLook = nLook;
+    m_nHeaderTimeBase = nTimeBase;
+    m_nHeaderCols = m_grid.GetColCount();
+    if (m_grid.GetColCount() >= 2)
+        m_grid.SetStyleRange(CZelGridRange::Cell(0, 2), scale);
+    CZelGridStyle cursor;
+    cursor.control = bTrend ? PD_CTRL_TREND_CURSOR : GX_IDS_CTRL_STATIC;
+    m_grid.SetColStyle(0, cursor);
+}
+
+void PdStatusChartView::ShowCellPosition(int nRow, int nCol)
+{
+    PdGridView::ShowCellPosition(nRow, nCol);
+    if (!m_bInitialized || !IsTrendView())
+        return;
+    if (QTableView* view = m_grid.GetView())
+        view->verticalHeader()->viewport()->update();
 }
 
 // --- the online side's questions
@@ -654,6 +694,7 @@ void PdStatusChartView::ApplyLook()
         m_grid.SetCurrentRowColors(std::nullopt, std::nullopt);
         ApplyTrendColumns(TRUE);
         ApplyTrendRowHeights();
+        ApplyTrendHeaderStyles();
         return;
     }
     if (view)
@@ -662,6 +703,8 @@ void PdStatusChartView::ApplyLook()
         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     }
     m_grid.SetColCount(GetColumnCount());
+    m_grid.SetRowHeaderWidth(0);
+    ApplyTrendHeaderStyles();
     for (int row = 0; row <= RowCount(); ++row)
         m_grid.SetRowHeight(row, 20);
     RefreshCurrentRowColors();
@@ -673,12 +716,20 @@ void PdStatusChartView::ApplyTrendColumns(BOOL bReset)
     if (bReset)
     {
         m_grid.SetColCount(2);
-        m_grid.SetColWidth(0, 25);
+        m_grid.SetRowHeaderWidth(25);
         m_grid.SetColWidth(1, 150);
     }
+    // The grid's client width: its cell area beside the row header, which is column 0.
     CRect client;
     GetClientRect(&client);
-    const int rest = client.Width() - m_grid.GetColWidth(1) - m_grid.GetColWidth(0) - 1;
+    int clientWidth = client.Width();
+    if (QTableView* view = m_grid.GetView(); view && view->width() > 0)
+    {
+        clientWidth = view->width() - 2 * view->frameWidth();
+        if (view->verticalScrollBar()->isVisible())
+            clientWidth -= view->verticalScrollBar()->width();
+    }
+    const int rest = clientWidth - m_grid.GetColWidth(1) - m_grid.GetRowHeaderWidth() - 1;
     m_grid.SetColWidth(2, std::max(kChtTrendMinColumn, rest));
 }
 
@@ -718,6 +769,7 @@ void PdStatusChartView::OnTimeBase(int nCode)
 {
     if (PdChtGridData* data = GetChtData())
         data->SetTimeBaseAll(static_cast<TRD_TIMEBASE>(nCode));
+    ApplyTrendHeaderStyles();
     m_grid.Redraw();
 }
 
@@ -842,7 +894,7 @@ void PdStatusChartView::OnDrawCellMarks(CDC* pDC, int nRow, int nCol, const CRec
         else if (nCol == 2 && !(pRow != nullptr && pRow->format == STATUS_FORMAT_STRING))
             nControl = bBit ? PD_CTRL_TREND_GRAPH_BOOL : PD_CTRL_TREND_GRAPH;
         if (PdGridBaseCellControl* control = GetTrendControl(nControl))
-            control->Draw(pDC, cell, pRow);
+            control->DrawTrendCell(pDC, cell, pRow, style.userFlags.value_or(0));
         return;
     }
     const DWORD flags = style.userFlags.value_or(0);

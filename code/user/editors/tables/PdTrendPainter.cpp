@@ -4,6 +4,7 @@
 #include <TableEditors/PdChtOperandText.h>
 
 #include <Controls/PdColor.h>
+#include <EditorFramework/PdGridCellControls.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,24 +50,6 @@ CString TrendText(UINT nId)
 }
 
 COLORREF TrendColor(int nIndex) { return PdColor::GetColor(nIndex); }
-
-// Draws each text on its own line from the top of the rectangle; answers the widths used.
-void TrendTextLines(CDC* pDC, const std::vector<CString>& texts, const std::vector<COLORREF>& colors, CRect rect,
-                    std::vector<CRect>* pLineRects = nullptr)
-{
-    for (size_t i = 0; i < texts.size(); ++i)
-    {
-        pDC->SetTextColor(colors[i]);
-        CRect line = rect;
-        const CString& text = texts[i].IsEmpty() ? CString(" ") : texts[i];
-        const int nHeight = std::max(pDC->GetTextExtent(text).cy, 1);
-        line.bottom = line.top + nHeight;
-        pDC->DrawText(texts[i], &line, DT_SINGLELINE | DT_NOPREFIX);
-        if (pLineRects != nullptr)
-            pLineRects->push_back(line);
-        rect.top += nHeight;
-    }
-}
 
 int TrendMaxTextWidth(CDC* pDC, const std::vector<CString>& texts)
 {
@@ -251,13 +234,14 @@ void PdTrendPainter::DrawScale(CDC* pDC, const CRect& cell, int nKind)
     pDC->SelectObject(pOld);
 }
 
-void PdTrendPainter::DrawUnits(CDC* pDC, const CRect& cell, const CHT_ELEMENT* pRow, bool bBit)
+void PdTrendPainter::DrawUnits(CDC* pDC, const CRect& cell, const CHT_ELEMENT* pRow, bool bBit, DWORD userFlags)
 {
     pDC->FillSolidRect(cell, TrendColor(121));
     if (pRow == nullptr)
         return;
     CRect rect = cell;
     rect.DeflateRect(3, 3);
+    DrawStatusIcon(pDC, rect.left, rect.top, userFlags);
     pDC->SetBkMode(TRANSPARENT);
     const COLORREF label = TrendColor(125);
     std::vector<CString> left;
@@ -265,7 +249,7 @@ void PdTrendPainter::DrawUnits(CDC* pDC, const CRect& cell, const CHT_ELEMENT* p
         left = {CString(), TrendText(18900)};
     else
         left = {CString(), CString(), TrendText(18900), TrendText(18902), TrendText(18901)};
-    TrendTextLines(pDC, left, std::vector<COLORREF>(left.size(), label), rect);
+    DrawTextLines(pDC, left, std::vector<COLORREF>(left.size(), label), rect);
 
     const DWORD flags = pRow->flags;
     const CString operand = PdChtFormatEntry(pRow->operandText, pRow->addressText, flags);
@@ -291,7 +275,7 @@ void PdTrendPainter::DrawUnits(CDC* pDC, const CRect& cell, const CHT_ELEMENT* p
     CRect values = rect;
     values.left = rect.left + TrendMaxTextWidth(pDC, left) + 10;
     std::vector<CRect> lines;
-    TrendTextLines(pDC, right, colors, values, &lines);
+    DrawTextLines(pDC, right, colors, values, &lines);
     if ((flags & 0x3) == 0 || lines.empty())
         return;
     COLORREF mark = TrendColor((flags & 0x1) ? 141 : 140);
@@ -316,6 +300,51 @@ void PdTrendPainter::DrawCursor(CDC* pDC, const CRect& cell)
     pDC->Polygon(points, 3);
     pDC->SelectObject(pOldBrush);
     pDC->SelectObject(pOld);
+}
+
+UINT PdTrendPainter::DrawStatusIcon(CDC* pDC, int x, int y, DWORD userFlags)
+{
+    UINT nIcon = 0;
+    if (userFlags & 2)
+        nIcon = 362;
+    else if (userFlags & 4)
+        nIcon = 360;
+    else if (userFlags & 8)
+        nIcon = 363;
+    if (nIcon != 0)
+        PdDrawStatusIcon(pDC, x, y, nIcon);
+    return nIcon;
+}
+
+CString PdTrendPainter::FitTextWithEllipsis(CDC* pDC, const CString& text, int nWidth)
+{
+    if (pDC->GetTextExtent(text).cx <= nWidth)
+        return text;
+    const CString ellipsis("...");
+    for (int n = text.GetLength() - 1; n > 0; --n)
+    {
+        CString cut = text.Left(n) + ellipsis;
+        if (pDC->GetTextExtent(cut).cx <= nWidth)
+            return cut;
+    }
+    return ellipsis;
+}
+
+void PdTrendPainter::DrawTextLines(CDC* pDC, const std::vector<CString>& texts, const std::vector<COLORREF>& colors,
+                                   CRect rect, std::vector<CRect>* pLineRects)
+{
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        pDC->SetTextColor(i < colors.size() ? colors[i] : COLORREF(0));
+        CRect line = rect;
+        const CString& text = texts[i].IsEmpty() ? CString(" ") : texts[i];
+        const int nHeight = std::max(static_cast<int>(pDC->GetTextExtent(text).cy), 1);
+        line.bottom = line.top + nHeight;
+        pDC->DrawText(FitTextWithEllipsis(pDC, texts[i], rect.Width()), &line, DT_SINGLELINE | DT_NOPREFIX);
+        if (pLineRects != nullptr)
+            pLineRects->push_back(line);
+        rect.top += nHeight;
+    }
 }
 
 void PdTrendPainter::DrawZigzag(CDC* pDC, int x, int y, int nWidth, COLORREF color)

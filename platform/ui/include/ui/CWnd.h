@@ -160,6 +160,8 @@ BOOL Post(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 BOOL PostSingle(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 // How many messages are queued and not yet delivered.
 int PendingCount();
+// Drops every queued copy of one message for one window; answers how many were dropped.
+int RemovePending(HWND hWnd, UINT nMsg);
 // Delivers every queued message now (the event loop does this by itself).
 void DeliverPending();
 }  // namespace ZelWindowTable

@@ -145,6 +145,10 @@ public:
     BOOL IsColHidden(int nCol) const;
     void SetColWidth(int nCol, int nWidth);
     int GetColWidth(int nCol) const;
+    // The row header (column 0) at a fixed width; 0 gives it back its own width. Its width
+    // as it stands is GetRowHeaderWidth.
+    void SetRowHeaderWidth(int nWidth);
+    int GetRowHeaderWidth() const;
     void SetDefaultRowHeight(int nHeight);
     // Rows of their own height (a trend row, a wrapped comment); the header row is row 0.
     void SetRowHeight(int nRow, int nHeight);

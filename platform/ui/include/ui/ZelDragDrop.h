@@ -21,6 +21,8 @@ inline constexpr DROPEFFECT DROPEFFECT_NONE = 0;
 inline constexpr DROPEFFECT DROPEFFECT_COPY = 1;
 inline constexpr DROPEFFECT DROPEFFECT_MOVE = 2;
 inline constexpr DROPEFFECT DROPEFFECT_LINK = 4;
+// Added to the effect while the target scrolls under the dragged data.
+inline constexpr DROPEFFECT DROPEFFECT_SCROLL = 0x80000000u;
 // Plain text as a format id (model text in the project's code page on our side).
 inline constexpr UINT CF_TEXT = 1;
 
@@ -87,6 +89,13 @@ public:
     virtual void OnDragLeave(CWnd* pWnd) {}
     // The data was dropped with that effect; answer whether it was taken.
     virtual BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
+    // The drop with the effects the source allows; (DROPEFFECT)-1 (the default) means the
+    // target does not handle it here and OnDrop runs instead.
+    virtual DROPEFFECT OnDropEx(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropDefault,
+                                DROPEFFECT dropList, CPoint point);
+    // Asked before every drag-over: a target that scrolls under the dragged data answers the
+    // effect with DROPEFFECT_SCROLL; DROPEFFECT_NONE (the default) lets OnDragOver decide.
+    virtual DROPEFFECT OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point);
 
 private:
     friend class CZelDropFilter;

@@ -163,28 +163,31 @@ struct UDMGR_DATA
     static _sSelected sSelectedCacheDownloading;
     static _sSelected sSelectedCacheUploading;
 
+    // The manager's steps and the upload/download dialog name the words they share each in
+    // their own way; where both name a word, the two names are one word of the record.
+
     // Request (the dialog writes it before state 1).
-    LONG m_bQuiet;
-    LONG m_bDataBlockOnly;
-    LONG m_bRunModeEdit;
-    LONG m_bPlcInRun;
-    LONG m_bRestoreRun;
-    LONG m_bEnterRunModeEdit;
-    LONG m_bClear;
-    LONG m_bUpload;
-    LONG m_bDownload;
-    LONG m_bProgramCartridge;
-    LONG m_bAutoClose;
-    LONG m_bPromptOnRun;
-    LONG m_bPromptOnStop;
-    LONG m_nDialogReserved;
+    union { LONG m_bQuiet; LONG bNoDialog; };
+    union { LONG m_bDataBlockOnly; LONG nUploadOption; };
+    union { LONG m_bRunModeEdit; LONG bRunModeEdit; };
+    union { LONG m_bPlcInRun; LONG bPLCInRun; };
+    union { LONG m_bRestoreRun; LONG bRestartInRun; };
+    union { LONG m_bEnterRunModeEdit; LONG bEnterRunModeEdit; };
+    union { LONG m_bClear; LONG bClear; };
+    union { LONG m_bUpload; LONG bUpload; };
+    union { LONG m_bDownload; LONG bDownload; };
+    union { LONG m_bProgramCartridge; LONG bProgramCartridge; };
+    union { LONG m_bAutoClose; LONG bAutoClose; };
+    union { LONG m_bPromptOnRun; LONG bPromptRunToStop; };
+    union { LONG m_bPromptOnStop; LONG bPromptStopToRun; };
+    union { LONG m_nDialogReserved; LONG bSystemBlockValidated; };
 
     // Progress and connection.
-    LONG m_nState;
-    LONG m_nTask;
-    LONG m_nBytesDone;
-    LONG m_nBytesTotal;
-    HWND m_hDialogWnd;
+    union { LONG m_nState; LONG nState; };
+    union { LONG m_nTask; LONG nAction; };
+    union { LONG m_nBytesDone; LONG nBytesTransferred; };
+    union { LONG m_nBytesTotal; LONG nBytesTotal; };
+    union { HWND m_hDialogWnd; HWND hNotifyWnd; };
     LONG m_bAddressChanging;
     LONG m_bSdbBaudChanging;
     LONG m_bLocalBaudChanging;
@@ -195,7 +198,7 @@ struct UDMGR_DATA
     sCOMMZel_AP_DATA m_sAccessPoint;
     LONG m_nModuleResetTime;
     HRESULT m_hrGather;
-    HRESULT m_hrCompile;
+    union { HRESULT m_hrCompile; HRESULT nCompileResult; };
     LONG m_nDBVersion;
     LONG m_nOBVersion;
     LONG m_nRequiredSize;
@@ -276,8 +279,9 @@ struct UDMGR_DATA
 
     // Indicators and options.
     LONG m_bDetailsAvailable;
-    LONG m_bTypeMismatch;
-    LONG m_bAllClear;
+    union { LONG m_bTypeMismatch; LONG bPLCTypeMismatch; };
+    // No finding and no error: the run can begin.
+    union { LONG m_bAllClear; LONG bCanBegin; };
     LONG m_bModuleConfigPossible;
     LONG m_bPromptOnRunApplies;
     LONG m_bPromptOnStopApplies;
@@ -313,7 +317,7 @@ struct UDMGR_DATA
     CString m_strConfigBaseName;
     LONG m_bBatchDone;
     LONG m_bBatch;
-    LONG m_bSucceeded;
+    union { LONG m_bSucceeded; LONG bFinished; };
     LONG m_nItemIndex;
     LONG m_bSecondSdbPass;
     LONG m_nCaptionTextId;
@@ -327,6 +331,16 @@ struct UDMGR_DATA
     LONG m_nForcedTextId;
     LONG m_nModuleConfigTextId;
     LONG m_nModuleConfigHintTextId;
+
+    // The dialog's own words of the run: the status the run ended with, the user's cancel,
+    // a compile that failed before the transfer, a communication error of the run, and the
+    // link's set-up problem that the manager found (its communication fault, offered to the
+    // user as the Communications dialog).
+    LONG nRunStatus;
+    LONG bCancelled;
+    LONG bCompileFailed;
+    LONG bCommFailure;
+    LONG bCommSetupProblem;
 
     UDMGR_DATA();
     // Copies share no image: the copy holds none (images belong to g_sState alone).

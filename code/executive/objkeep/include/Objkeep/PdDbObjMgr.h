@@ -116,6 +116,10 @@ protected:
 private:
     // Snapshot of the pages before a change of the page, then the change.
     void TouchBlock(const Pd_ID& id) const;
+    // Record of the lines [first, first + span) of the lists a line change alters (the
+    // DbLineLists bits) and the page's time stamps before the change: small changes of a large
+    // page keep what they change, not the page.
+    void TouchLines(const PdDataBlock& block, const Pd_ID& id, int first, int span, unsigned lists) const;
 
     PdSymObjMgr m_Sym{FALSE};
 };

@@ -55,6 +55,17 @@ struct PdUndoAreaOps
     void (*m_pfnRestore)(PdProject& project, const Pd_ID& id, CCompMemFile* pFile) = nullptr;
 };
 
+// What puts back the part of an area that one change alters (some lines of a data page),
+// kept in place of a snapshot of the whole area where the area is large and the change small.
+// PutBack runs after every later change of the area has been put back, so it finds the area
+// as the change left it.
+class PdUndoPart
+{
+public:
+    virtual ~PdUndoPart() = default;
+    virtual void PutBack(PdProject& project) const = 0;
+};
+
 // The ops of an area that is one object stored whole and read back in place; find gives
 // the project's object, or null when it has none (nothing stored, nothing put back).
 template <auto Find> PdUndoAreaOps PdWholeAreaOps()
@@ -204,6 +215,10 @@ protected:
     void TouchAdded(PdUndoArea area, const Pd_ID& id) const;
     // Snapshot of one unit before a change of the unit or its networks.
     void TouchPou(const Pd_ID& id) const { Touch(PD_UNDO_AREA_POU, id); }
+    // The same for a change of part of an area: the part is recorded, in order, into every
+    // transaction and running operation Touch would give a snapshot, unless that one holds a
+    // snapshot of the whole area already (which puts the part back too).
+    void TouchPart(PdUndoArea area, const Pd_ID& id, std::shared_ptr<const PdUndoPart> pPart) const;
     int IsRegistered() const { return m_bRegistered; }
     int Records() const { return m_bRecords; }
     // Enters the registry; each derived constructor calls it once its id is known.

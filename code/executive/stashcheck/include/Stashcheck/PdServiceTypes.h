@@ -72,6 +72,9 @@ inline constexpr const char* SRV_CF_TEXT = "Text";
 // A text longer than the caller's buffer: the buffer holds its beginning, terminated (the
 // executive's code for the same case).
 inline constexpr LONG SC_SRV_BUFFER_TOO_SMALL = ZelResult(0xA0000AF9);
+// A typed operand names a symbol longer than a name can be (23 characters): refused, since
+// the stored cell would keep only the beginning, which may name another symbol.
+inline constexpr LONG SC_SRV_NAME_TOO_LONG = ZelResult(0xA0000AFA);
 // A verb whose subsystem is not in this build yet (the status loop, the dialog manager, the
 // find engine, the up/down manager): the standard "not implemented" code.
 inline constexpr LONG SC_SRV_NOT_AVAILABLE = E_NOTIMPL;

@@ -71,6 +71,8 @@ struct StlOperandRecord
     std::string name;
     BYTE scope = 0;
     bool illegal = false;
+    // The name as written was longer than a name can be and `name` holds only its beginning.
+    bool nameCut = false;
     // Column where the operand starts in its line's text.
     DWORD lineOffset = 0;
     // A symbol written with its address or value (sym:I0.0) holds that here.

@@ -44,8 +44,10 @@ public:
     // A TCP/IP destination (first byte as stored first): Reset, then the address, its
     // dotted text and the text parsed back. 0 answers false and keeps the network type.
     bool SetIPAddress(DWORD address);
-    const CString& GetIPAddressText() const { return m_strIPAddress; }
-    DWORD GetParsedIPAddress() const { return m_dwParsedIP; }
+    const CString& GetIPAddressText() const { return m_strAddressText; }
+    // The address parsed back from the text, in network order (first octet first in memory).
+    DWORD GetParsedIPAddress() const;
+    const BYTE* GetIPBytes() const { return m_abyIPBytes; }
 
     // Takes the connection server's record over (as a new description) and stamps the
     // process id; a TCP/IP record keeps its address and life-list flag but gets the default
@@ -55,6 +57,8 @@ public:
     void UpdateIPBytes();
     // The station address in decimal for a Tarvic destination, else the address text.
     CString GetAddressText() const;
+    // A copy of the address text.
+    CString GetName() const { return m_strAddressText; }
     // As operator==, against a record of the connection server.
     BOOL IsSameTarget(const sCOMMZel_NETWORK_INFO& other) const { return *this == PdNetworkInfo(other); }
 
@@ -64,7 +68,10 @@ public:
 
 private:
     sCOMMZel_NETWORK_INFO m_Info{};
-    CString m_strIPAddress;
-    DWORD m_dwParsedIP = 0;
-    DWORD m_dwCachedProcessId = static_cast<DWORD>(-1);
+    // The IP address as dotted text for a TCP/IP destination; empty otherwise.
+    CString m_strAddressText;
+    // The address parsed back from m_strAddressText, first octet first.
+    BYTE m_abyIPBytes[4] = {};
+    // The process id once fetched for this description; -1 until then.
+    LONG m_lCachedProcessID = -1;
 };

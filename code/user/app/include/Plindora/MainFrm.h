@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 
+class PdGroupBar;
 class PdPlindoraApp;
 class PdTree;
 class PdUserTools;
@@ -154,6 +155,9 @@ public:
 
     // The tree bar.
     PdTree* GetTreeBar() const { return m_pTree.get(); }
+    // The navigation bar (null before the window exists).
+    PdGroupBar* GetGroupBar() const { return m_pGroupBar.get(); }
+    void ShowNavigationBar(BOOL bShow);
     void RefreshTree();
     void OnObjectChanged(const Pd_ID& id);
 
@@ -163,6 +167,15 @@ public:
     // Runs an executive call again once after the controller asked for a password that the
     // user gave; the status of the last call made.
     LONG CallWithPasswordRetry(const std::function<LONG()>& call);
+
+    // Wizard launching (MainFrmWizards.cpp): a run by object type with the selector (-1 new,
+    // -2 the list of existing configurations, n the n-th of its kind) and start page id; a
+    // run from the tree folder of a kind; a deletion of a configuration with what it
+    // generated; and the refresh that shows what a wizard changed.
+    void RunWizard(Pd_IDType type, int nSelector, int nStartPageId);
+    void RunWizardOfType(Pd_IDType type);
+    void DeleteWizardConfiguration(Pd_IDType type, int nIndex);
+    void RefreshAfterWizard();
 
     // Object commands.
     static Pd_IDType GetGroupType(const Pd_ID& id);
@@ -201,13 +214,60 @@ public:
     // Commands go to the tree bar first while it has the focus.
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
 
+    // --- Editor windows, the Window menu, the frame's links and the import and export of
+    // project objects (MainFrmWindows.cpp, MainFrmTransfer.cpp).
+
+    // Brings up the editor frame of an editor kind (1 program editor, 2 data block, 3 status
+    // chart, 4 symbol table, 5 cross reference; 0: none, the frame falls back to its own
+    // menu). For the program editor a view kind (0 keep, 1 FBD, 2 LAD, 6 STL) switches its
+    // language first.
+    void ActivateEditor(int nEditorKind, int nViewKind);
+    // The program editor code a language request leads to (5: none can be determined).
+    static int GetTargetEditorCode(int nCurrent, int nViewKind, int bEnableStl, int nProgrammingMode);
+    // Switches the program editor's language, recompiling the program; throws the status of a
+    // refused step.
+    void SwitchEditor(int nEditorCode);
+    // Builds the networks of every program unit again from their instructions; 0 or the
+    // status of the unit that failed.
+    LONG ReverseCompileAll();
+    // The Window menu, its list of editor windows, and the choice of one of them.
+    QMenu* GetWindowMenu() const;
+    void UpdateWindowMenu();
+    void ActivateWindowByCommand(UINT nID);
+    // Brings the editor of an event's location forward and lets it show the place.
+    void ShowObjectLocation(const EVENT_PATH_UNION* pRecord, LPARAM lValue);
+    // A visible Find sheet reads its target again.
+    void RefreshFindDialog();
+    void ShowFindPage() { ShowFindSheet(0); }
+    void ShowReplacePage() { ShowFindSheet(1); }
+    // Opens one of the maker's web pages named by the "Links" settings, in the user's language.
+    void OpenWebLink(const CString& name);
+    // The address a web link opens (empty when the link is unknown or not a web address).
+    static CString GetWebLinkAddress(const CString& name, DWORD dwLanguageId);
+    // Program Edit in RUN (command 33349).
+    void OnProgramEditInRun();
+    // Add Password (command 33384).
+    void SetProjectPassword() { OnSetProjectPassword(); }
+    // The frame's title with the project's name (the add-to-title style is always set).
+    void OnUpdateFrameTitle(BOOL bAddToTitle);
+    // Imports a text file into the project: kind 5000 the data block, any other kind the
+    // program units.
+    void ImportObject(Pd_IDType kind);
+    // Exports a project object to a text file; always 0 (failures are reported).
+    LONG ExportObject(const Pd_ID& id);
+
 private:
     void BindShellCommands();
+    void BindWindowCommands();
     // Gives the sheets and wizards the program's error report and RUN-mode edit state.
     void InstallSheetServices();
     // The online dialogs' commands (MainFrmOnlineDialogs.cpp).
     void BindOnlineDialogs();
     void BindCommandRules();
+    void BindWizardCommands();
+    void LaunchWizard(Pd_IDType type, int nSelector, int nStartPageId, int nKind);
+    void RunWizardChooser(int nSelector, int nStartPageId);
+    void ReportWizardNotAvailable(UINT nNameId);
     void BindObjectMessages();
     void BindShellCommand(UINT nID, std::function<void()> fn);
     void BuildShellMenus(QMenu* pView, QMenu* pPlc);
@@ -257,6 +317,7 @@ private:
     std::unique_ptr<QObject> m_pTipFilter;
     QMenu* m_pToolsMenu = nullptr;
     std::unique_ptr<PdTree> m_pTree;
+    std::unique_ptr<PdGroupBar> m_pGroupBar;
     std::unique_ptr<PdUserTools> m_pUserTools;
     std::unique_ptr<CFindReplaceGoto> m_pFind;
     int m_nStatusWasOn = 0;

@@ -16,6 +16,12 @@
 #include <vector>
 
 class CMainFrame;
+class QAction;
+class QEvent;
+class QKeyEvent;
+class QMenu;
+class QObject;
+class QWidget;
 class ZelSingleInstance;
 class CRDCLg_oRegCUser;
 class CRDCLg_oRegLMach;
@@ -73,6 +79,19 @@ public:
     // save that failed.
     int QuerySaveCurrent();
 
+    // The program's own translation of keys, ahead of the main frame's shortcuts: the
+    // accelerators of the active editor window run their commands (PlindAppKeys.cpp). TRUE
+    // when the event was taken.
+    BOOL PreTranslateMessage(QObject* pReceiver, QEvent* pEvent);
+    // The command an editor accelerator gives a key pressed in `pFocus`; 0 when the key is
+    // no accelerator of its editor, a control there owns it, or nothing carries it out now.
+    static UINT TranslateEditorKey(QWidget* pFocus, const QKeyEvent& key);
+    void InstallKeyTranslation();
+    void RemoveKeyTranslation();
+    // Builds the File menu's recent-file entries before `pBefore` in `pMenu`: a disabled blank
+    // entry while the list is empty.
+    void OnUpdateRecentFileMenu(QMenu* pMenu, QAction* pBefore);
+
     // The About command.
     void OnAppAbout();
     // Asked before the program closes: TRUE without a frame or a project, else whether the
@@ -83,6 +102,14 @@ public:
     std::array<BYTE, 5> LoadEditorWindowOrder() const { return PdLoadEditorWindowOrder(); }
     // Writes "TabWidth" of a window kind; nothing for a kind outside 0-5.
     LONG SetTabWidth(int nKind, int nWidth);
+    LONG SaveTabStripWidth(int nKind, int nWidth);
+    // The stored placement of a window kind (0 the main window, 1-5 the editors); 0, or
+    // 0xA0000049 for a kind outside 0-5. An editor window opened again takes it.
+    LONG LoadEditorPlacement(int nKind, PdWindowPlacement& placement) const;
+    LONG SaveEditorPlacement(int nKind, const PdWindowPlacement& placement) const;
+    // Leaves program edit in RUN before a project changes; FALSE when the project is still
+    // in that mode afterwards (the user kept it).
+    BOOL LeaveRunModeEdit();
 
     // Editor documents.
     PdMultiDocTemplate* GetDocTemplateByIndex(int nIndex) const { return GetEditorTemplate(nIndex); }
@@ -187,6 +214,7 @@ private:
     int m_nStartLanguageIndex = 0;
     std::vector<PdComponentApplication> m_components;
     DWORD m_dwPromptContext = 0;
+    std::unique_ptr<QObject> m_pKeyFilter;
 };
 
 PdPlindoraApp* PdGetApp();

@@ -114,6 +114,9 @@ inline constexpr UINT WM_PD_TREE_REPORT = 0x803D;
 inline constexpr UINT WM_PD_TREE_ACTIVATE_ITEM = 0x804C;
 inline constexpr UINT WM_PD_TREE_REFRESH = 0x804E;
 inline constexpr UINT WM_PD_FIND_RELAYOUT = 0x801A;
+// wParam the wizard's object type; lParam the selector (high half) and start page id (low
+// half), both sign-extended.
+inline constexpr UINT WM_PD_RUN_WIZARD = 0x8048;
 
 // Bars.
 inline constexpr UINT ID_PD_TREE_BAR = 146;

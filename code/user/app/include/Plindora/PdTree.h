@@ -30,6 +30,9 @@ public:
     void Refresh() { m_pCtrl->Refresh(); }
     void RebuildTree() { m_pCtrl->Rebuild(); }
     void RelabelTree() { m_pCtrl->RelabelChildren(); }
+    // Opens the What's New page of the user's language and takes the bold mark off the
+    // tree's new entries (PdWhatsNew.cpp).
+    void OpenWhatsNew();
     // The selected item's id; TRUE when it is of an object kind.
     BOOL GetSelectedObjectId(Pd_ID& id) const;
     // TRUE and the GUID when the selected node is an instruction library.

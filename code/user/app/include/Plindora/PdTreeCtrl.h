@@ -67,6 +67,11 @@ public:
 
     // Activation: a double click or Return sets bDefault.
     void ActivateNode(unsigned long node, BOOL bDefault);
+    // Starts the wizard of a configuration node (refused while status monitoring or
+    // edit-in-RUN is on); a page node (7013) opens its parent's configuration on that page.
+    void OpenWizard(unsigned long node);
+    // New Configurations of a wizard folder: runs the wizard of the selected type.
+    void NewConfiguration();
     void OpenSelected();
     void InsertIntoEditor(unsigned long node);
 

@@ -152,7 +152,8 @@ public:
         m_frame.push_back({nMsg, static_cast<UINT>(wParam)});
         return 0;
     }
-    HWND GetMainWindowHandle() override { return nullptr; }
+    HWND GetMainWindowHandle() override { return m_hMainWnd; }
+    HWND m_hMainWnd = nullptr;
     void LogInfo(const CString& text) override { m_log.push_back(text.GetString()); }
     BOOL SaveProject() override { return TRUE; }
     LONG IsUploadRestricted(int& bRestricted) override

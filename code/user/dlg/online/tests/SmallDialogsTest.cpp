@@ -10,13 +10,18 @@
 
 #include <ui/UiTypes.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include <arpa/inet.h>
 #include <unistd.h>
@@ -103,6 +108,40 @@ TEST(NumericEditTest, LeavingAnEmptyFieldKeepsItInvalidAndPasteIsChecked)
     EXPECT_TRUE(f.edit->text().isEmpty());
     EXPECT_TRUE(f.ctrl.Paste("3.25"));
     EXPECT_EQ(f.edit->text().toStdString(), "3.25");
+}
+
+TEST(NumericEditTest, EveryPasteRoadIsChecked)
+{
+    struct Case
+    {
+        const char* clipboard;
+        bool accepted;
+    } cases[] = {{"12a", false}, {"1.2.3", false}, {"-3.25", true}};
+    for (const bool byMenu : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.clipboard) + (byMenu ? " by the menu" : " by the key"));
+            NumericFixture f;
+            ModalScript script;
+            f.parent.show();
+            f.edit->setFocus();
+            f.edit->clear();
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+            if (byMenu) {
+                std::unique_ptr<QMenu> menu(f.ctrl.CreateContextMenu());
+                ASSERT_NE(menu, nullptr);
+                QAction* paste = nullptr;
+                for (QAction* action : menu->actions())
+                    if (action->objectName() == QStringLiteral("edit-paste"))
+                        paste = action;
+                ASSERT_NE(paste, nullptr);
+                paste->trigger();
+            } else {
+                QTest::keySequence(f.edit, QKeySequence::Paste);
+            }
+            EXPECT_EQ(f.edit->text().toStdString(), c.accepted ? c.clipboard : "");
+            EXPECT_EQ(script.m_boxes.size(), c.accepted ? 0u : 1u);
+        }
+    }
 }
 
 TEST(MessageBoxTest, DoNotShowStartsAsGivenAndFollowsTheBox)

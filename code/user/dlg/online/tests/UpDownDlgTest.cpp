@@ -148,6 +148,53 @@ TEST_F(UpDownDlgTest, CancelDuringTheTransferStopsTheManagerAndReportsIt)
     EXPECT_TRUE(std::find(m_online.m_log.begin(), m_online.m_log.end(), Text(8033)) == m_online.m_log.end());
 }
 
+TEST_F(UpDownDlgTest, TheAnimationShowsTheTransferKindAndPlaysOnlyWhileExecuting)
+{
+    PdWriteOnlineOption("AutoClose", 0);
+    PdWriteOnlineOption("PromptOnRun", 0);
+    for (const bool throughModule : {false, true}) {
+        SCOPED_TRACE(throughModule);
+        CUpDownDlg* pDialog = nullptr;
+        bool playedWhileExecuting = false;
+        int framesAdvanced = 0;
+        m_transfer = [&]() -> LONG {
+            UDMGR_DATA& s = m_online.m_state;
+            s.m_nState = eUDM_STATE_EXECUTE;
+            s.m_nTask = 1;
+            m_online.Update();
+            playedWhileExecuting = pDialog->IsAnimationPlaying() != 0;
+            // The picture moves on its timer; give it a few frames.
+            const int first = pDialog->GetAnimationFrame();
+            for (int i = 0; i < 150 && pDialog->GetAnimationFrame() == first; ++i)
+                QTest::qWait(20);
+            framesAdvanced = pDialog->GetAnimationFrame() != first ? 1 : 0;
+#ifdef ZEL_SCREENSHOT_DIR
+            if (!throughModule)
+                pDialog->GetWidget()->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/updown-running.png"));
+#endif
+            s.m_nState = eUDM_STATE_READY;
+            s.m_bSucceeded = 1;
+            return 0;
+        };
+        CUpDownDlg dialog(m_online.GetUDMState(), &m_parent);
+        pDialog = &dialog;
+        m_online.m_state.m_bTargetIsModule = throughModule ? 1 : 0;
+        m_script.Then([&](CDialog& d) {
+            // Before the run: the kind is chosen, nothing plays.
+            EXPECT_EQ(std::string(dialog.GetAnimation().GetString()), throughModule ? "downloadmod.avi" : "download.avi");
+            EXPECT_FALSE(dialog.IsAnimationPlaying());
+            Click(d, 3970);
+            // After it: stopped on the first frame.
+            EXPECT_FALSE(dialog.IsAnimationPlaying());
+            EXPECT_EQ(dialog.GetAnimationFrame(), 0);
+            return IDCANCEL;
+        });
+        dialog.DoDownload(0);
+        EXPECT_TRUE(playedWhileExecuting);
+        EXPECT_EQ(framesAdvanced, 1);
+    }
+}
+
 TEST_F(UpDownDlgTest, ProgressShowsThePercentageAndIgnoresOtherKinds)
 {
     CUpDownDlg dialog(m_online.GetUDMState(), &m_parent);
@@ -251,7 +298,16 @@ TEST_F(UpDownDlgTest, WrongPasswordAsksAgainAndCancelEndsWithTheCancelWarning)
 TEST_F(UpDownDlgTest, DownloadWithoutDialogThatFailsOpensTheDialogWithTheReport)
 {
     constexpr LONG kTimeout = static_cast<LONG>(0xA0088004);
+    // The main window: connection checks queued during the run are dropped, other messages stay.
+    int checks = 0;
+    int others = 0;
+    m_parent.OnMessage(0xA00C, [&](WPARAM, LPARAM) { return LRESULT(++checks); });
+    m_parent.OnMessage(0xA00D, [&](WPARAM, LPARAM) { return LRESULT(++others); });
+    m_online.m_hMainWnd = m_parent.GetSafeHwnd();
     m_transfer = [&]() -> LONG {
+        m_parent.PostMessage(0xA00C, 0, 0);
+        m_parent.PostMessage(0xA00D, 0, 0);
+        m_parent.PostMessage(0xA00C, 0, 0);
         m_online.m_state.m_nState = eUDM_STATE_READY;
         return kTimeout;
     };
@@ -267,6 +323,12 @@ TEST_F(UpDownDlgTest, DownloadWithoutDialogThatFailsOpensTheDialogWithTheReport)
     EXPECT_EQ(m_online.m_log.back(), Text(8033));
     // Edit in RUN is left after a failure other than a compile error.
     EXPECT_NE(std::find(m_online.m_calls.begin(), m_online.m_calls.end(), "runedit 0"), m_online.m_calls.end());
+    ZelWindowTable::DeliverPending();
+    EXPECT_EQ(checks, 0);
+    EXPECT_EQ(others, 1);
+    // The record holds the run's outcome.
+    EXPECT_EQ(m_online.m_state.nRunStatus, kTimeout);
+    EXPECT_TRUE(m_online.m_state.bCommFailure);
 }
 
 TEST_F(UpDownDlgTest, CartridgeBlocksGoTogetherUnlessSelectableOneByOne)

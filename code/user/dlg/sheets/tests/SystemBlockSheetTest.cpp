@@ -5,6 +5,8 @@
 #include <Sheets/PdSheetServices.h>
 #include <Sheets/SBSheet.h>
 
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/Regcommon.h>
 #include <ui/CWinApp.h>
 
 #include <gtest/gtest.h>
@@ -12,12 +14,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <deque>
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -283,6 +289,92 @@ TEST_F(SystemBlockSheet, BlockIndexThreeOpensBothOutputTables)
         EXPECT_EQ(sheet.GetPage(1), &sheet.m_analogOutputPage);
     });
     sheet.DoModal();
+}
+
+TEST_F(SystemBlockSheet, UpDownButtonsAndArrowKeysStepTheNumberFields)
+{
+    m_project.GetCommunicationParms().SetSupportedCount(1);
+    SBSheet sheet(0, 1, Access());
+    m_result = IDOK;
+    m_script.push_back([&](QWidget* dialog) {
+        struct Step
+        {
+            int topic;
+            int edit;
+            int spin;
+            const char* before;
+            int delta;
+            bool byKey;
+            const char* after;
+        };
+        const Step steps[] = {
+            {1, 1151, 1159, "2", +1, false, "3"},
+            {1, 1151, 1159, "126", +1, true, "126"},   // the top of the range holds
+            {1, 1157, 1165, "1", -1, false, "1"},      // so does the bottom
+            {1, 1155, 1163, "", +1, false, "1"},       // an empty field starts at the bottom
+            {7, 1398, 1399, "3", +1, false, "5"},      // the arrows never leave 5 to 50
+            {7, 1398, 1399, "5", -1, true, "5"},
+            {7, 1398, 1399, "20", -1, false, "19"},
+            {5, 1392, 1393, "320", +1, false, "336"},  // the deadband moves by multiples of 16
+            {5, 1392, 1393, "330", -1, true, "320"},
+            {5, 1392, 1393, "4080", +1, false, "4080"},
+            {5, 1392, 1393, "0", -1, false, "0"},
+            {2, 1273, 1303, "99", +1, false, "100"},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(std::to_string(step.edit) + " from \"" + step.before + "\"");
+            if (CurrentTopic(sheet) != step.topic)
+                ChooseTopic(sheet, step.topic);
+            ASSERT_EQ(CurrentTopic(sheet), step.topic);
+            // The input filters topic holds the analog filters on its second page.
+            if (step.edit == 1392)
+                sheet.SetActivePage(1);
+            Type(dialog, step.edit, step.before);
+            QLineEdit* edit = Child<QLineEdit>(dialog, step.edit);
+            if (step.byKey) {
+                QTest::keyClick(edit, step.delta > 0 ? Qt::Key_Up : Qt::Key_Down);
+            } else {
+                QWidget* spin = Child<QWidget>(dialog, step.spin);
+                ASSERT_NE(spin, nullptr);
+                const QList<QToolButton*> arrows = spin->findChildren<QToolButton*>();
+                ASSERT_EQ(arrows.size(), 2);
+                QTest::mouseClick(arrows[step.delta > 0 ? 0 : 1], Qt::LeftButton);
+            }
+            EXPECT_EQ(edit->text().toStdString(), step.after);
+        }
+        ChooseTopic(sheet, 1);
+        // The second port is not supported: its arrows are disabled with its edits.
+        EXPECT_FALSE(Child<QWidget>(dialog, 1160)->isEnabled());
+        EXPECT_TRUE(Child<QWidget>(dialog, 1159)->isEnabled());
+        // A label's mnemonic leads to its field.
+        EXPECT_EQ(Child<QLabel>(dialog, 1140)->buddy(), Child<QLineEdit>(dialog, 1151));
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(m_project.GetBackgroundTime().GetBackgroundPercent(), 19);
+    EXPECT_EQ(m_project.GetRetentiveRanges().GetAddress(0).m_ulOffset, 100u);
+}
+
+TEST_F(SystemBlockSheet, OutputLabelsFollowTheStoredMnemonicSet)
+{
+    CRDCLg_oRegCmnCUser* common = GetCmnCUser();
+    ASSERT_NE(common, nullptr);
+    auto& mnemonic = common->m_Common.m_Settings.m_CurrentMnemonic;
+    const int stored = mnemonic.GetValue();
+    // The international set names outputs Q, the other set A.
+    for (auto [set, letter] : {std::pair{1, 'Q'}, std::pair{0, 'A'}}) {
+        SCOPED_TRACE(set);
+        mnemonic.SetValue(set);
+        SBSheet sheet(3, 1, Access());
+        m_script.push_back([&](QWidget* dialog) {
+            QLabel* first = Child<QLabel>(dialog, 2329);
+            ASSERT_NE(first, nullptr);
+            ASSERT_FALSE(first->text().isEmpty());
+            EXPECT_EQ(first->text().at(0), QLatin1Char(letter)) << first->text().toStdString();
+        });
+        sheet.DoModal();
+    }
+    mnemonic.SetValue(stored);
 }
 
 TEST_F(SystemBlockSheet, WhileEditingInRunModeTheBlockIsShownButNotStored)

@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 #include <memory>
@@ -293,6 +294,57 @@ TEST_F(LadCtrlTest, ShortenedOperandArmsTheToolTipWithItsFullText)
     // Nothing shortened in an empty cell: no tip.
     m_ctrl->UpdateToolTip(0, width * 6 + 3, height + 3);
     EXPECT_FALSE(m_ctrl->GetToolTip()->IsEnabled());
+}
+
+// A shown tip holds the mouse; a button anywhere, a key, the loss of the application's
+// activation or a move off the tip hides it and gives the mouse back.
+TEST_F(LadCtrlTest, AShownTipHidesOnButtonsKeysCancelModeAndLeavingIt)
+{
+    ASSERT_EQ(Place(0, 0, kContact), 0);
+    ASSERT_EQ(m_model.SetOperand(m_pou, 0, GridOperand(0, 0, 0), "Conveyor_Motor_Start"), 0);
+    Widget()->repaint();
+    const int width = PEGraphicsProperties::CellWidth();
+    const int height = PEGraphicsProperties::LineHeight();
+    PEToolTip* tip = m_ctrl->GetToolTip();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"left button on the network", [&] { QTest::mousePress(Widget(), Qt::LeftButton, {}, QPoint(width * 3, 2)); }},
+        {"right button", [&] { QTest::mousePress(Widget(), Qt::RightButton, {}, QPoint(width * 3, 2)); }},
+        {"middle button", [&] { QTest::mousePress(Widget(), Qt::MiddleButton, {}, QPoint(width * 3, 2)); }},
+        {"a key", [&] { QTest::keyClick(Widget(), Qt::Key_Shift); }},
+        {"cancel mode", [&] {
+             QEvent deactivate(QEvent::ApplicationDeactivate);
+             QApplication::sendEvent(qApp, &deactivate);
+         }},
+        {"the mouse leaves the tip", [&] {
+             QMouseEvent move(QEvent::MouseMove, QPointF(-50, -50), tip->GetWidget()->mapToGlobal(QPointF(-50, -50)),
+                              Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(tip->GetWidget(), &move);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ctrl->UpdateToolTip(0, width / 2 + 1, height / 2);
+        m_ctrl->UpdateToolTip(0, width / 2, height / 2);
+        ASSERT_TRUE(tip->IsArmed());
+        tip->Show();
+        ASSERT_TRUE(tip->IsShown());
+        EXPECT_TRUE(tip->HasCapture());
+        EXPECT_EQ(PEToolTip::s_pShown, tip);
+        c.act();
+        EXPECT_FALSE(tip->IsShown());
+        EXPECT_FALSE(tip->HasCapture());
+        EXPECT_EQ(PEToolTip::s_pShown, nullptr);
+    }
+    // Other messages leave the tip as it is.
+    tip->Show();
+    EXPECT_FALSE(tip->PreTranslateMessage(0x0200));
+    EXPECT_TRUE(tip->IsShown());
+    tip->Hide();
 }
 
 TEST_F(LadCtrlTest, GeometryOfTheNetworkPart)

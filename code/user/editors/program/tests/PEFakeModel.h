@@ -5,6 +5,9 @@
 
 #include <ProgramEditor/IPEModel.h>
 
+#include <Datawarden/PdPouDataMgr.h>
+
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -301,6 +304,27 @@ public:
         return static_cast<LONG>(0xA0000A2C);
     }
     LONG Replace(Pd_IDType kind, EDT_PATH& location) override { return Find(kind, location); }
+    LONG GetVarTblHeight(const Pd_ID& pou, int& height) override
+    {
+        const auto found = m_varTableHeights.find(pou.offset);
+        height = found != m_varTableHeights.end() ? found->second : 100;
+        return Check("GetVarTblHeight");
+    }
+    LONG SetVarTblHeight(const Pd_ID& pou, int height) override
+    {
+        if (const LONG rc = Check("SetVarTblHeight"))
+            return rc;
+        m_varTableHeights[pou.offset] = height;
+        return 0;
+    }
+    LONG GetProperties(const Pd_ID&, OBJECT_PROPERTIES& properties) override
+    {
+        properties = OBJECT_PROPERTIES{};
+        std::snprintf(properties.m_szName, sizeof properties.m_szName, "%s", "MAIN");
+        std::snprintf(properties.m_szAuthor, sizeof properties.m_szAuthor, "%s", "A. Engineer");
+        std::snprintf(properties.m_szComment, sizeof properties.m_szComment, "%s", m_propertiesComment.c_str());
+        return Check("GetProperties");
+    }
     LONG ReplaceAll(Pd_IDType, WORD& count) override
     {
         count = 0;
@@ -327,6 +351,9 @@ public:
     // A match and a bookmark in another POU, answered once and always.
     EDT_PATH m_foreignMatch;
     Pd_ID m_bookmarkElsewhere{0, 0, 1, GUID_NULL};
+    // The local variable table's height per POU offset, and the properties' comment.
+    std::map<WORD, int> m_varTableHeights;
+    std::string m_propertiesComment = "Fills the tank and starts the pump.";
 
 private:
     IPEModel* m_pPrevious = nullptr;

@@ -4,6 +4,7 @@
 // height table says their networks lie.
 #include <ProgramEditor/PdEditorView.h>
 
+#include <ProgramEditor/PEDropTarget.h>
 #include <ProgramEditor/PEGutterCtrl.h>
 #include <ProgramEditor/PETextBaseCtrl.h>
 
@@ -528,6 +529,50 @@ TEST_F(PdEditorViewTest, TheStatusRegionFollowsTheNetworksOnScreen)
     m_shell.m_bStatusOn = FALSE;
 }
 
+// A drag held near an edge of the view scrolls it a step each time the drag moves there, so
+// that networks off the screen can be reached; elsewhere it scrolls nothing.
+TEST_F(PdEditorViewTest, DraggingNearTheViewsEdgesScrollsItAStep)
+{
+    Open(200);
+    m_view->Relayout();
+    PEDropTarget target;
+    PEPOUScrollBarTable& table = m_view->GetTable();
+    const int height = m_view->GetViewHeight();
+    // The point as the title part of the first network on screen receives it.
+    auto over = [&](int x, int y, DROPEFFECT expected) {
+        CWnd* wnd = PEGetPartWnd(m_view->GetPart(m_view->GetFirstLaidOut() + 1, PE_PART_TITLE));
+        ASSERT_NE(wnd, nullptr);
+        CPoint point(x, y);
+        m_view->ClientToScreen(&point);
+        wnd->ScreenToClient(&point);
+        EXPECT_EQ(target.OnDragScroll(wnd, 0, point), expected) << x << "," << y;
+    };
+    struct Case
+    {
+        int x;
+        int y;
+        DROPEFFECT effect;
+        int vpos;
+    };
+    const Case cases[] = {
+        {300, height / 2, DROPEFFECT_NONE, 0},                     // the middle
+        {300, 3, DROPEFFECT_NONE, 0},                              // the top, nothing above
+        {300, height - 3, DROPEFFECT_SCROLL, 25},                  // the bottom: a step down
+        {300, height - 3, DROPEFFECT_SCROLL, 50},                  // held there: another
+        {300, height - PEDropTarget::kScrollInset - 1, DROPEFFECT_NONE, 50},
+        {300, 2, DROPEFFECT_SCROLL, 25},                           // the top: a step up
+    };
+    for (const Case& c : cases) {
+        over(c.x, c.y, c.effect);
+        EXPECT_EQ(table.GetScrollPos(TRUE), c.vpos) << c.y;
+    }
+    ExpectLayoutAgrees("after the drag scrolled");
+    // A window outside a program editor view never scrolls.
+    CWnd loose;
+    EXPECT_EQ(target.OnDragScroll(&loose, 0, CPoint(1, 1)), DROPEFFECT_NONE);
+    EXPECT_EQ(target.OnDragScroll(nullptr, 0, CPoint(1, 1)), DROPEFFECT_NONE);
+}
+
 // Printing ----------------------------------------------------------------------------------
 
 TEST_F(PdEditorViewTest, PrintingLaysTheNetworksOutOnPagesWithTheirNumbersBesideTheTitles)
@@ -582,7 +627,7 @@ TEST_F(PdEditorViewTest, PrintingLaysTheNetworksOutOnPagesWithTheirNumbersBeside
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
 }
 
-TEST_F(PdEditorViewTest, AProtectedPouPrintsOnlyItsComment)
+TEST_F(PdEditorViewTest, AProtectedPouPrintsItsPropertiesAndOfItsNetworksOnlyItsComment)
 {
     Open(40, 0x101);
     QPixmap surface(800, 1200);
@@ -590,9 +635,25 @@ TEST_F(PdEditorViewTest, AProtectedPouPrintsOnlyItsComment)
     CDC dc(&painter);
     m_view->SetPrintPageRect(CRect(0, 0, 700, 1000), 96);
     PdPrintOptions options;
+    PEWriteSetting("PrintProperties", 1);
+    EXPECT_EQ(m_view->PaginatePou(&dc, nullptr, options), 1);
+    ASSERT_EQ(m_view->GetPageTable().size(), 2u);
+    EXPECT_EQ(m_view->GetPageTable()[0].network, -2);
+    EXPECT_EQ(m_view->GetPageTable()[1].kind, PE_PART_POU_COMMENT);
+    EXPECT_GT(m_view->GetPageTable()[1].y, 25) << "the comment stands below the properties block";
+
+    // Without the properties block, and when the properties cannot be read (reported once,
+    // no room taken), only the comment.
+    PEWriteSetting("PrintProperties", 0);
     EXPECT_EQ(m_view->PaginatePou(&dc, nullptr, options), 1);
     ASSERT_EQ(m_view->GetPageTable().size(), 1u);
     EXPECT_EQ(m_view->GetPageTable()[0].kind, PE_PART_POU_COMMENT);
+    PEWriteSetting("PrintProperties", 1);
+    m_model->m_failures["GetProperties"] = static_cast<LONG>(0xA0000271);
+    m_view->PaginatePou(&dc, nullptr, options);
+    ASSERT_EQ(m_view->GetPageTable().size(), 1u);
+    EXPECT_EQ(m_view->GetPageTable()[0].y, 0);
+    m_model->m_failures.clear();
 }
 
 }  // namespace

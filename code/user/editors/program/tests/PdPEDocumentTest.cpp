@@ -5,14 +5,27 @@
 
 #include "PEFakeModel.h"
 #include "PEFakeShell.h"
+#include "PEFakeVarExec.h"
 
 #include <EditorFramework/PdEditorHost.h>
+#include <TableEditors/PdLocalVarTableView.h>
 
+#include <PrintView/PdPrintOptions.h>
+#include <ProgramEditor/PEPOUScrollBarTable.h>
+#include <ui/CDC.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QDir>
+#include <QSplitter>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -42,6 +55,8 @@ class PdPEDocumentTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_model.m_varTableHeights[0] = 120;
+        m_model.m_varTableHeights[2] = 170;
         m_doc = std::make_unique<PdPEDocument>();
         m_frame = std::make_unique<PdPEFrame>();
         m_frame->CreateFrame("Program Block", nullptr);
@@ -63,8 +78,19 @@ protected:
         return active;
     }
 
+    // Where a widget's top lies in the frame.
+    int TopInFrame(QWidget* w) const { return w->mapTo(m_frame->GetWidget(), QPoint(0, 0)).y(); }
+    int VarTableHeight() const
+    {
+        int height = 0;
+        int minimum = 0;
+        m_frame->GetSplitter()->GetRowInfo(0, height, minimum);
+        return height;
+    }
+
     PEFakeShell m_shell;
     PEFakeHost m_host;
+    PEFakeVarExec m_vars;
     PEFakeModel m_model{60};
     std::unique_ptr<PdPEDocument> m_doc;
     std::unique_ptr<PdPEFrame> m_frame;
@@ -142,6 +168,128 @@ TEST_F(PdPEDocumentTest, ClosingTheWindowSwitchesProgramStatusOff)
     m_frame->StatusOffOnClose();
     EXPECT_FALSE(m_model.m_bStatusOn);
     m_shell.m_bStatusOn = FALSE;
+}
+
+TEST_F(PdPEDocumentTest, TheLocalVariableTableStandsAboveTheNetworksAndFollowsTheActiveTab)
+{
+    PdLocalVarTableView* table = m_frame->GetVarTableView();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(m_frame->GetSplitter()->GetPane(0, 0), table);
+    ASSERT_EQ(m_frame->GetSplitter()->GetPane(1, 0), &m_frame->m_TabWnd);
+    // The table above, the networks below it, both across the whole width.
+    EXPECT_LT(TopInFrame(table->GetWidget()) + table->GetWidget()->height(), TopInFrame(View(0)->GetWidget()) + 1);
+    EXPECT_EQ(m_frame->m_TabManager.GetWidget()->width(), m_frame->m_TabWnd.GetWidget()->width());
+    EXPECT_EQ(m_frame->m_TabManager.GetWidget()->height(), m_frame->m_TabWnd.GetWidget()->height());
+    EXPECT_EQ(table->m_PouId.offset, 0);
+    EXPECT_EQ(VarTableHeight(), 120) << "the height stored for the main program";
+
+    // Another tab: the table shows that POU's locals at the height stored for it, its first
+    // row current.
+    m_frame->m_TabManager.ActivateTab(2);
+    QApplication::processEvents();
+    EXPECT_EQ(table->m_PouId.offset, 2);
+    EXPECT_EQ(m_vars.m_lastPou.offset, 2);
+    EXPECT_EQ(VarTableHeight(), 170);
+    int row = 0;
+    int column = 0;
+    table->GetGrid().GetCurrentCell(row, column);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(table->GetGrid().GetValueRowCol(1, 1), CString("Pou2_Var0"));
+
+    // The user drags the bar: the height is stored for the active POU when the tabs resize,
+    // and comes back when the tab is activated again.
+    m_frame->GetSplitter()->GetRowSplitter()->setSizes({60, 400});
+    QApplication::processEvents();
+    const int dragged = VarTableHeight();
+    EXPECT_EQ(m_model.m_varTableHeights[2], dragged);
+    m_frame->m_TabManager.ActivateTab(1);
+    QApplication::processEvents();
+    EXPECT_EQ(VarTableHeight(), 100) << "no height stored for the first subroutine";
+    m_frame->m_TabManager.ActivateTab(2);
+    QApplication::processEvents();
+    EXPECT_EQ(VarTableHeight(), dragged);
+
+    // A failed read is reported and the default height used.
+    m_host.reports.clear();
+    m_model.m_failures["GetVarTblHeight"] = static_cast<LONG>(0xA0000271);
+    m_frame->m_TabManager.ActivateTab(0);
+    QApplication::processEvents();
+    EXPECT_EQ(VarTableHeight(), 100);
+    m_model.m_failures.clear();
+
+    const QString dir = QDir(QStringLiteral(ZEL_PE_SHOT_DIR)).absolutePath();
+    QDir().mkpath(dir);
+    m_frame->GetWidget()->grab().save(dir + QStringLiteral("/program-editor-with-locals.png"));
+}
+
+TEST_F(PdPEDocumentTest, CtrlShiftF9MovesTheKeyboardBetweenTheLocalsAndTheNetworks)
+{
+    m_frame->GetWidget()->activateWindow();
+    View(0)->SetFocus();
+    QApplication::processEvents();
+    PdLocalVarTableView* table = m_frame->GetVarTableView();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(m_frame->GetActiveView(), table);
+    EXPECT_TRUE(table->GetWidget()->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(m_frame->GetActiveView(), View(0));
+}
+
+TEST_F(PdPEDocumentTest, APrintedPouStartsWithItsPropertiesAndItsLocalVariables)
+{
+    PdPrintOptions options;
+    options.m_Ids[0] = {Pd_ID(1000, 0, 1, GUID_NULL)};
+    QImage image(850, 1100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CDC dc(&painter);
+    struct Case
+    {
+        int properties;
+        int locals;
+        std::vector<int> leading;  // the networks of the first entries: -2 properties, -1 locals
+    };
+    const Case cases[] = {{1, 1, {-2, -1, 0}}, {0, 1, {-1, 0}}, {1, 0, {-2, 0}}, {0, 0, {0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.properties << c.locals);
+        PEWriteSetting("PrintProperties", c.properties);
+        PEWriteSetting("PrintVariableTable", c.locals);
+        ASSERT_GT(m_doc->CountPrintPages(0, 0, 700, 1000, &dc, options, nullptr), 0);
+        const auto& table = View(0)->GetPageTable();
+        ASSERT_GT(table.size(), c.leading.size());
+        int y = -1;
+        for (size_t i = 0; i < c.leading.size(); ++i) {
+            EXPECT_EQ(table[i].network, c.leading[i]) << i;
+            EXPECT_GT(table[i].y, y) << "one below the other";
+            y = table[i].y;
+        }
+        if (c.locals) {
+            const auto locals = std::find_if(table.begin(), table.end(), [](const PENetworkItem& e) { return e.network == -1; });
+            ASSERT_NE(locals, table.end());
+            EXPECT_EQ(locals->firstRow, 0);
+            EXPECT_EQ(locals->lastRow, 3) << "the heading and the three locals";
+        }
+    }
+
+    // Page 1 drawn: the band of the local variable table holds ink.
+    PEWriteSetting("PrintProperties", 1);
+    PEWriteSetting("PrintVariableTable", 1);
+    m_doc->CountPrintPages(0, 0, 700, 1000, &dc, options, nullptr);
+    View(0)->SetPrintPageRect(CRect(0, 0, 700, 1000), 96);
+    CPrintInfo info;
+    info.m_nCurPage = 1;
+    View(0)->PrintPageBody(&dc, &info);
+    painter.end();
+    const int localsTop = View(0)->GetPageTable()[1].y;
+    const int networksTop = View(0)->GetPageTable()[2].y;
+    int ink = 0;
+    for (int yy = localsTop; yy < networksTop; ++yy)
+        for (int xx = 0; xx < 700; ++xx)
+            ink += image.pixel(xx, yy) != qRgb(255, 255, 255) ? 1 : 0;
+    EXPECT_GT(ink, 200);
+    const QString dir = QDir(QStringLiteral(ZEL_PE_SHOT_DIR)).absolutePath();
+    QDir().mkpath(dir);
+    image.save(dir + QStringLiteral("/printed-pou-first-page.png"));
 }
 
 }  // namespace

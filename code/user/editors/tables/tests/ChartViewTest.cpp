@@ -5,6 +5,7 @@
 #include "ChartFakes.h"
 #include "GoldenImage.h"
 
+#include <Controls/PdColor.h>
 #include <EditorFramework/PdEditorIds.h>
 #include <PrintView/PdPageSetup.h>
 #include <TableEditors/PdStatusChartDoc.h>
@@ -186,6 +187,8 @@ TEST_F(ChartView, AChartShownAsATrendLooksAsCommitted)
     exec.rows[0].format = 0;
     exec.rows[0].formatText = "Signed";
     exec.rows[0].timeText = "12:30:05";
+    // Forced: the value cell shows the status icon at its top left.
+    exec.rows[0].flags |= CHT_ROW_FORCED;
     exec.rows[0].trendCurrentText = "+12";
     exec.rows[0].trendMaxText = "+40";
     exec.rows[0].trendMinText = "+0";
@@ -210,6 +213,62 @@ TEST_F(ChartView, AChartShownAsATrendLooksAsCommitted)
 
 namespace
 {
+// The pixels of the cursor's colour in each row header of the trend, by row.
+std::vector<int> CursorPixelsByRow(QTableView* table, int rows)
+{
+    QHeaderView* header = table->verticalHeader();
+    const QImage image = header->grab().toImage();
+    const QColor cursor = ZelQColor(PdColor::GetColor(125));
+    std::vector<int> counts(static_cast<size_t>(rows) + 1, 0);
+    for (int row = 1; row <= rows; ++row)
+    {
+        const int top = header->sectionViewportPosition(row - 1);
+        for (int y = top; y < top + header->sectionSize(row - 1) && y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                counts[static_cast<size_t>(row)] += image.pixelColor(x, y) == cursor ? 1 : 0;
+    }
+    return counts;
+}
+
+// The trend's header row carries the time scale of the chart's time base, and the row
+// header column (25 pixels) marks the current row with the cursor, which moves with the
+// current cell; back in the table both are plain headers again.
+TEST_F(ChartView, TheTrendHeaderShowsTheTimeScaleAndTheCursorFollowsTheCurrentRow)
+{
+    shell.nViewType = 1;
+    Open();
+    CZelGrid& grid = View()->GetGrid();
+    EXPECT_EQ(Table()->verticalHeader()->width(), 25);
+    EXPECT_EQ(grid.ComposeStyle(0, 2).control.value_or(0), PD_CTRL_TREND_SCALE);
+    EXPECT_EQ(grid.ComposeStyle(1, 0).control.value_or(0), PD_CTRL_TREND_CURSOR);
+
+    // Five seconds a sample: the scale is drawn with kind 4 (labels every 4 ticks, 5 apart).
+    ASSERT_TRUE(View()->OnCmdMsg(ID_PD_CHT_TIME_BASE_FIRST + 3, nullptr));
+    EXPECT_EQ(grid.ComposeStyle(0, 2).itemData.value_or(0), 4u);
+    std::ignore = View()->GetWidget()->grab();
+    auto* scale = static_cast<PdGridScaleHeaderControl*>(View()->GetTrendControl(PD_CTRL_TREND_SCALE));
+    EXPECT_EQ(scale->m_nScaleKind, 4);
+    EXPECT_EQ(scale->m_nScaleFactor, 5);
+    EXPECT_EQ(scale->m_nLabelSpacing, 4);
+
+    Current(1, 1);
+    std::vector<int> cursor = CursorPixelsByRow(Table(), 3);
+    EXPECT_GT(cursor[1], 20);
+    EXPECT_LT(cursor[2] * 2, cursor[1]);
+    EXPECT_LT(cursor[3] * 2, cursor[1]);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(CurrentCell().first, 2);
+    QApplication::processEvents();
+    cursor = CursorPixelsByRow(Table(), 3);
+    EXPECT_GT(cursor[2], 20);
+    EXPECT_LT(cursor[1] * 2, cursor[2]) << "the cursor left the row above";
+
+    ASSERT_TRUE(View()->OnCmdMsg(ID_PD_CHT_VIEW_AS_TREND, nullptr));
+    EXPECT_EQ(shell.nViewType, 0);
+    EXPECT_EQ(grid.ComposeStyle(0, 2).control.value_or(0), GX_IDS_CTRL_STATIC);
+    EXPECT_EQ(grid.ComposeStyle(1, 0).control.value_or(0), GX_IDS_CTRL_STATIC);
+}
+
 TEST_F(ChartView, SymbolCommandsFollowTheRowFlagsAndNeverTheCurrentValue)
 {
     exec.rows[0].flags = (1u << 13) | (1u << 15) | (1u << 17);

@@ -6,6 +6,7 @@
 #include <EditorFramework/PdEditorIds.h>
 #include <TableEditors/PdLocalVarTableView.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QTableView>
 #include <QTest>
@@ -232,5 +233,59 @@ TEST_F(LocalVarTable, FindSelectsTheHitAndReplaceAllCounts)
     WORD count = 0;
     EXPECT_EQ(view->ReplaceAll(options, count), 0);
     EXPECT_EQ(count, 3);
+}
+
+// The window's F2 shortcut (Next Bookmark in the program editor) never sees F2 in the table:
+// on the grid it edits the current cell, in the open cell editor it does nothing.
+TEST_F(LocalVarTable, F2EditsTheCellAndNeverReachesTheWindowsShortcut)
+{
+    Open();
+    QAction nextBookmark(view->GetWidget());
+    nextBookmark.setShortcut(QKeySequence(Qt::Key_F2));
+    nextBookmark.setShortcutContext(Qt::ApplicationShortcut);
+    view->GetWidget()->addAction(&nextBookmark);
+    int fired = 0;
+    QObject::connect(&nextBookmark, &QAction::triggered, [&] { ++fired; });
+    Current(2, 1);
+    Key(Qt::Key_F2);
+    EXPECT_TRUE(view->GetGrid().IsActiveEditing());
+    Key(Qt::Key_F2);
+    EXPECT_TRUE(view->GetGrid().IsActiveEditing());
+    EXPECT_EQ(fired, 0);
+}
+
+class ImportExportHost final : public PdEditorHost
+{
+public:
+    int bAllowed = 0;
+    std::vector<std::string> calls;
+    int CanImport(const Pd_ID&) override { return bAllowed; }
+    int CanExport(const Pd_ID&) override { return bAllowed; }
+    void ImportObject(Pd_IDType type) override { calls.push_back("import " + std::to_string(type)); }
+    void ExportObject(const Pd_ID& id) override { calls.push_back("export " + std::to_string(id.type)); }
+};
+
+// Import and Export go to the main frame for the unit's type and id, read-only or not, and
+// only while the program allows them.
+TEST_F(LocalVarTable, ImportAndExportGoToTheMainFrameWhenAllowed)
+{
+    ImportExportHost host;
+    PdSetEditorHost(&host);
+    shell.bProgramStatus = 1;
+    Open();
+    for (const int allowed : {0, 1})
+    {
+        host.bAllowed = allowed;
+        for (UINT id : {ID_PD_VAR_IMPORT, ID_PD_VAR_EXPORT})
+        {
+            CCmdUI ui(id);
+            view->OnCmdMsg(id, &ui);
+            EXPECT_EQ(ui.m_bEnabled, allowed != 0) << id;
+            view->OnCmdMsg(id, nullptr);
+        }
+    }
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"import 1001", "export 1001"}));
+    view.reset();
+    PdSetEditorHost(nullptr);
 }
 }

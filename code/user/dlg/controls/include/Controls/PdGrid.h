@@ -60,6 +60,8 @@ public:
     virtual COLORREF GetSelectionColor() { return GetSysColor(COLOR_HIGHLIGHT); }
     virtual COLORREF GetSelectionTextColor() { return GetSysColor(COLOR_HIGHLIGHTTEXT); }
     virtual COLORREF GetBackgroundColor() { return GetSysColor(COLOR_BACKGROUND); }
+    // The same background under the name the option sheet's previews give it.
+    COLORREF GetBackColor() { return GetBackgroundColor(); }
     virtual COLORREF GetCellTextColor(int nRow, int nCol) { return GetSysColor(COLOR_WINDOWTEXT); }
     virtual void Draw(CDC* pDC);
     virtual void DrawGridLines(CDC* pDC);

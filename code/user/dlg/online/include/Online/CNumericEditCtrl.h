@@ -5,7 +5,11 @@
 
 #include <ui/CControls.h>
 
+#include <memory>
+
 class QLineEdit;
+class QMenu;
+class QObject;
 
 // Sent to the parent when the control lost the focus: wParam the control id, lParam 0.
 inline constexpr UINT WM_PD_NUMERIC_EDIT_DONE = 0x804B;
@@ -14,6 +18,7 @@ class CNumericEditCtrl : public CEdit
 {
 public:
     CNumericEditCtrl();
+    ~CNumericEditCtrl() override;
 
     void SetValue(double value);
     void SetFormat(short nDecimals, BOOL bGrouping);
@@ -25,6 +30,8 @@ public:
     BOOL IsCharAllowed(char c, int nStart) const;
     // The paste of the clipboard's text: FALSE (with the notice) when refused.
     BOOL Paste(const CString& text);
+    // The line edit's context menu with its Paste going through Paste (the caller owns it).
+    QMenu* CreateContextMenu();
 
     void PreSubclassWindow() override;
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
@@ -48,4 +55,6 @@ private:
     void UpdateHasPoint();
     // The text outside the selection (the whole text when nothing is selected).
     CString TextOutsideSelection() const;
+
+    std::unique_ptr<QObject> m_pPasteGuard;
 };

@@ -8,6 +8,7 @@
 
 #include <ui/CDialog.h>
 
+class PdTransferAnimation;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -35,12 +36,15 @@ public:
     // What the dialog shows now (for its owner's and the tests' eyes).
     const CString& GetReportText() const { return m_strReport; }
     int GetStatusBitmap() const { return m_nBitmap; }
-    LONG GetRunStatus() const { return m_nRunStatus; }
-    BOOL IsCancelled() const { return m_bCancelled; }
-    BOOL IsCommFailure() const { return m_bCommFailure; }
-    BOOL IsCompileFailed() const { return m_bCompileFailed; }
+    // The run's words as the shared record holds them.
+    LONG GetRunStatus() const { return m_pData ? m_pData->nRunStatus : 0; }
+    BOOL IsCancelled() const { return m_pData && m_pData->bCancelled; }
+    BOOL IsCommFailure() const { return m_pData && m_pData->bCommFailure; }
+    BOOL IsCompileFailed() const { return m_pData && m_pData->bCompileFailed; }
     const CString& GetAnimation() const { return m_strAnimation; }
     BOOL IsAnimationPlaying() const { return m_bPlaying; }
+    // The frame the animation shows (0 when stopped).
+    int GetAnimationFrame() const;
     BOOL IsCollapsed() const { return m_bCollapsed; }
     int GetHelpContext() const;
 
@@ -86,6 +90,8 @@ protected:
     virtual LONG ValidateSystemBlock();
     virtual BOOL RunCommunications();
 
+    // The up/down manager's record of the run (not owned): the request, the user's choices,
+    // the manager's findings and the run's outcome all live there.
     UDMGR_DATA* m_pData;
     CString m_strReport;
     CString m_strShownText;
@@ -98,12 +104,7 @@ protected:
     BOOL m_bShown = FALSE;
     BOOL m_bClosing = FALSE;
     BOOL m_bInRedraw = FALSE;
-    BOOL m_bCancelled = FALSE;
-    BOOL m_bCompileFailed = FALSE;
-    BOOL m_bCommFailure = FALSE;
-    BOOL m_bSystemBlockValidated = FALSE;
     BOOL m_bMainFinding = FALSE;
-    LONG m_nRunStatus = 0;
     int m_nBitmap = 0;
 
     QLabel* m_pHeaderTitle = nullptr;
@@ -111,7 +112,7 @@ protected:
     QLabel* m_pMessage = nullptr;
     QLabel* m_pLarge = nullptr;
     QLabel* m_pBitmap = nullptr;
-    QLabel* m_pAnimation = nullptr;
+    PdTransferAnimation* m_pAnimation = nullptr;
     QPlainTextEdit* m_pEdit = nullptr;
     QWidget* m_pOptionsPart = nullptr;
 };

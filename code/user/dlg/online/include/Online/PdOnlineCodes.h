@@ -15,5 +15,7 @@ inline constexpr LONG PD_ONLINE_TYPE_FILTERED = static_cast<LONG>(0xA00002C0);
 // Frame messages: refresh every view (wParam the categories), an object kind is replaced.
 inline constexpr UINT PD_ONLINE_WM_REFRESH_ALL = 0x802E;
 inline constexpr UINT PD_ONLINE_WM_SHOW_OBJECT_TAB = 0x8050;
+// The frame's own message that makes it check the connection status.
+inline constexpr UINT PD_ONLINE_WM_CHECK_CONNECTION = 0xA00C;
 // The frame's command that switches program status.
 inline constexpr UINT PD_ONLINE_CMD_PROGRAM_STATUS = 33148;

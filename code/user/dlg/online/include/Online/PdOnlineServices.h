@@ -129,6 +129,9 @@ public:
     virtual void SetStatusProgress(int nPosition) {}
     virtual void ShowStatusPanes() {}
     virtual void CheckConnection() {}
+    // Drops the main frame's queued copies of a message (the default reaches the frame
+    // through its window handle).
+    virtual void RemoveFrameMessages(UINT nMsg);
     virtual void RefreshTree() {}
     virtual void SaveEditorWindowOrder() {}
     virtual void LoadEditorWindowOrder() {}

@@ -18,6 +18,14 @@ public:
     int m_nLastRow = -1;
     int m_bLast = 0;
 
+    // The flags of the system block and the cross-reference views (in the counters).
+    int& SystemBlock() { return m_nPageCounters[0]; }
+    int SystemBlock() const { return m_nPageCounters[0]; }
+    int& CrossReference() { return m_nPageCounters[1]; }
+    int& BitUsage() { return m_nPageCounters[2]; }
+    int& ByteUsage() { return m_nPageCounters[3]; }
+    int& EdgeUsage() { return m_nPageCounters[4]; }
+
     // Empties the record with the print-everything flag 0.
     void Clear();
 };

@@ -1,14 +1,21 @@
-// PdView: the printable-view mix-in of every editor view (its second base). It carries the
-// operations the editor documents and the main frame call on any editor view (hints, pending
-// edits, status starts, the find target, row ranges, printing by page areas) and the view's
-// page offset. PdPageRuler is what the mix-in needs of the frame's ruler.
+// PdView: the printable-view mix-in of every printable view (its second base). It carries the
+// operations the documents, the main frame and the print dialog call on any editor view, and
+// the printing frame: a printed page is laid out in three areas (header, body, footer), each
+// mapped so that one logical unit is one screen pixel whatever the device; the header and
+// footer print the project's header and footer texts with their placeholders expanded, or
+// the annotation box in place of the footer.
 #pragma once
 
 #include <Ifaceset/Pd_ID.h>
+#include <PrintView/PdPrintProperties.h>
 #include <ui/CPrintInfo.h>
 #include <ui/UiTypes.h>
 
+#include <ctime>
+#include <vector>
+
 class CDC;
+struct OBJECT_PROPERTIES;
 
 // The ruler as the printable views see it: its colours and its copy of the page setup.
 class PdPageRuler
@@ -25,6 +32,14 @@ public:
 inline constexpr int PD_PRINT_BODY = 0;
 inline constexpr int PD_PRINT_HEADER = 1;
 inline constexpr int PD_PRINT_FOOTER = 2;
+
+// Font entries of printing: page header, footer line, annotation box, properties block.
+inline constexpr int PD_FONT_PRINT_HEADER = 54;
+inline constexpr int PD_FONT_PRINT_FOOTER = 55;
+inline constexpr int PD_FONT_PRINT_ANNOTATION = 56;
+inline constexpr int PD_FONT_PRINT_PROPERTIES = 60;
+// Named colour of printed text when printing without colour.
+inline constexpr int PD_COLOR_PRINT_TEXT = 272;
 
 class PdView
 {
@@ -46,22 +61,52 @@ public:
     virtual PdPageRuler* GetRuler() { return nullptr; }
     virtual void EndPrinting() {}
     virtual int UsesPrintLineSpacing() { return 0; }
-    virtual void PrintPageBody(CDC* pDC, CPrintInfo* pInfo) {}
-    // Base header: the print title at the left; base footer: the page number centred.
-    virtual void PrintPageHeader(CDC* pDC, CPrintInfo* pInfo);
-    virtual void PrintPageFooter(CDC* pDC, CPrintInfo* pInfo);
-    virtual void GetPrintTitle(CString& title) {}
+    // Prints the body of the current page: the base maps the body area and has the view draw
+    // its page body (PrintPageBody) in it.
+    virtual void PrintBody(CDC* pDC, CPrintInfo* pInfo);
+    // The header line and the footer line (or the annotation box) of the project.
+    virtual void PrintHeader(CDC* pDC, CPrintInfo* pInfo);
+    virtual void PrintFooter(CDC* pDC, CPrintInfo* pInfo);
+    // What "%[OBJECT]" prints: the base answers the view's print title.
+    virtual CString GetPrintObjectName();
     virtual int GetRulerLineColorIndex() { return 5; }
     virtual int GetRulerFillColorIndex() { return 1; }
+    // The page body as the editor views draw it, in the mapped body area.
+    virtual void PrintPageBody(CDC* pDC, CPrintInfo* pInfo) {}
+    virtual void GetPrintTitle(CString& title) {}
 
-    // The page areas: the rectangle of a whole printed page is set before its areas are
-    // printed; BeginPrintArea moves the origin to the area's top left and clips to it, and
-    // EndPrintArea restores the context.
+    // The text and background colour entries of the view (its ruler's colours).
+    int GetTextColorIndex() { return GetRulerLineColorIndex(); }
+    int GetBackColorIndex() { return GetRulerFillColorIndex(); }
+
+    // Reloads the print properties from the project and the four regional settings.
+    void LoadPrintSettings();
+    // Maps an area (PD_PRINT_BODY, _HEADER, _FOOTER) of the page whose printable rectangle
+    // (device units, from the paper's top left) is `page`; paired with EndPrintArea.
+    void BeginPrintArea(int nArea, CDC* pDC, const CRect& page);
+    void EndPrintArea(CDC* pDC);
+    // The logical rectangle of the current area (origin 0,0), empty outside an area.
+    CRect GetAreaRect() const { return m_areaRect; }
+    // Word-wrapped text, vertically centred in the rectangle; format 0 left, 1 centred, 2 right.
+    void DrawAreaText(CDC* pDC, const CString& text, CRect rect, int nFormat);
+    void DrawAnnotationBox(CDC* pDC, CPrintInfo* pInfo);
+    // Four text rows of the annotation font and 15.
+    int GetAnnotationBoxHeight() const;
+    // Replaces "%[PROJECT]", "%[OBJECT]", "%[DATE]", "%[TIME]" and "%[PAGE]" (each
+    // occurrence once; inserted text is not searched again) at the current time.
+    CString ExpandPlaceholders(const CString& text);
+    CString ExpandPlaceholdersAt(const CString& text, const std::tm& now);
+    // The properties block of a program unit or table at the top left; answers its height.
+    int PrintObjectProperties(CDC* pDC, const OBJECT_PROPERTIES& properties);
+    const PdPrintProperties& GetPrintProperties() const { return m_printProps; }
+
+    // The page of the editors' page counting: the printable rectangle the areas derive from.
     void SetPrintPageRect(const CRect& rect, int nDpiY);
+    // The device rectangle of an area of the page set with SetPrintPageRect.
     CRect GetPrintAreaRect(int nMode) const;
     void BeginPrintArea(CDC* pDC, int nMode);
-    void EndPrintArea(CDC* pDC);
-    // Prints header, body and footer of one page.
+    // Prints header, body and footer of one page (the page is the print information's
+    // drawing rectangle).
     void PrintPageAreas(CDC* pDC, CPrintInfo* pInfo);
     // The application's Print in Color choice.
     static BOOL IsPrintInColor();
@@ -73,9 +118,32 @@ public:
 
 protected:
     int m_nPageOffset = 0;  // the page that holds the current row
+    int m_nViewFlag = 0;
+
+    // The regional settings copied by LoadPrintSettings.
+    WORD m_nMeasurementSystem = 0;
+    WORD m_nDecimal = 0;
+    WORD m_nTimeFormat = 0;
+    WORD m_nDateFormat = 0;
 
 private:
+    // The device and logical rectangles of an area; the clip box is the device's whole
+    // printable part (widened to hold the page when a measuring context is smaller).
+    void ComputeArea(int nArea, const CRect& page, const CRect& clip, int px, int py, CRect& device,
+                     CRect& logical) const;
+    CRect DeviceClip(CDC* pDC, const CRect& page) const;
+
+    struct SavedArea
+    {
+        int nSaved;
+        int bkMode;
+        COLORREF textColor;
+    };
+
+    PdPrintProperties m_printProps;
+    CRect m_areaRect;
     CRect m_printPage;
+    CRect m_printClip;
     int m_nPrintDpiY = 96;
-    std::vector<int> m_savedDCs;
+    std::vector<SavedArea> m_savedAreas;
 };

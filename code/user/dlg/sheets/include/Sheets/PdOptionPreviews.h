@@ -57,6 +57,9 @@ public:
     Layout ApplyLayout() const;
     CString GetCellText(int nRow, int nCol) const;
     int GetCellTextColor(int nRow, int nCol) const;
+    // The background: the first colour entry of the kind's group as edited in the sheet,
+    // black for a kind outside 0 to 8 (the grid's background operation, as PdGrid names it).
+    COLORREF GetBackColor() const;
     void Draw(CDC* pDC, const CRect& client) const;
 };
 

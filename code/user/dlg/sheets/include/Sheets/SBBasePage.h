@@ -5,11 +5,14 @@
 
 #include <Sheets/PdWizardPage.h>
 
+#include <QString>
+
 #include <map>
 #include <memory>
 
 class EXSBData;
 class CRangeEdit;
+class QLabel;
 class QAbstractButton;
 class QComboBox;
 class QGridLayout;
@@ -73,6 +76,10 @@ protected:
     QWidget* Label(QWidget* pParent, int nID, UINT nTextId);
     QLineEdit* Edit(QWidget* pParent, int nID, int nMinimum, int nMaximum, int bNegatives = 0);
     QLineEdit* PlainEdit(QWidget* pParent, int nID);
+    // A range edit with its up-down buttons (id nSpinID) beside it: the arrows and the Up and
+    // Down keys step the number within nSpinMin to nSpinMax (SpinStep decides each step);
+    // the buttons are enabled with the edit. Answers the row that holds both.
+    QWidget* SpinEdit(QWidget* pParent, int nID, int nMinimum, int nMaximum, int nSpinID, int nSpinMin, int nSpinMax);
     QComboBox* Combo(QWidget* pParent, int nID);
     QAbstractButton* Check(QWidget* pParent, int nID, const CString& text);
     QAbstractButton* Radio(QWidget* pParent, int nID, UINT nTextId);
@@ -92,7 +99,26 @@ protected:
     void SetChecked(int nID, int bChecked);
     void FocusAndSelectAll(int nID);
 
+public:
+    // The position an up-down moves to from nPosition by nDelta (+1 or -1): by default one
+    // step, kept within the up-down's range.
+    virtual int SpinStep(int nSpinID, int nPosition, int nDelta, int nSpinMin, int nSpinMax);
+    // One step of an up-down as its arrow does it.
+    void StepSpin(int nSpinID, int nDelta);
+
 private:
+    struct SpinRange
+    {
+        int nEditID;
+        int nMin;
+        int nMax;
+    };
+    std::map<int, SpinRange> m_spins;
+    // The label built last, whose mnemonic the next edit or combo box takes as its buddy.
+    QLabel* m_pPendingLabel = nullptr;
+    QString m_strPendingLabelText;
+    void TakeLabelBuddy(QWidget* pControl);
+
     EXSBData* m_pBlock = nullptr;
     int m_bInitialised = 0;
     int m_bModified = 0;

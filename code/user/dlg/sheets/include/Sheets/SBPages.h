@@ -113,6 +113,8 @@ public:
     int StoreToBlock() override;
     int LoadFromBlock() override;
     BOOL OnKillActive() override;
+    // The deadband's arrows move from one multiple of 16 to the next.
+    int SpinStep(int nSpinID, int nPosition, int nDelta, int nSpinMin, int nSpinMax) override;
 
 protected:
     void BuildControls(QWidget* pPage, QGridLayout* pGrid) override;

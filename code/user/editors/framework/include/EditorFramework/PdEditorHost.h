@@ -75,6 +75,12 @@ public:
     virtual void InsertObject(Pd_IDType type) {}
     // The project tree shows the object's (new) name.
     virtual void RefreshObject(const Pd_ID& id) {}
+    // Import and export of a project object (PdCanImport, PdCanExport and the main frame's
+    // ImportObject by type and ExportObject).
+    virtual int CanImport(const Pd_ID& id) { return 0; }
+    virtual int CanExport(const Pd_ID& id) { return 0; }
+    virtual void ImportObject(Pd_IDType type) {}
+    virtual void ExportObject(const Pd_ID& id) {}
 
     // The application's document of an editor category 0-4 (null when none).
     virtual CDocument* GetEditorDocument(int nCategory) { return nullptr; }

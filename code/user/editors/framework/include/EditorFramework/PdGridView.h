@@ -12,9 +12,24 @@
 #include <PrintView/PdView.h>
 #include <ui/CDocView.h>
 #include <ui/CZelGrid.h>
+#include <ui/ZelDragDrop.h>
 
 class PdGridView;
 class PdPrintOptions;
+
+// Test aids on a grid's cells (commands 33381 and 33382 while "TestingClipboard" is set):
+// every cell of rows 0 to the row count and columns 0 to the column count, tab-separated,
+// one line per row ending in a line feed. The values as the cells show them:
+CString PdGridCopyValuesToClipboard(const CZelGrid& grid);
+// One code per cell, the first rule that matches: "1" text in named colour 19; with the mark
+// (user flag 1) "2" for marking colour 20, "3" for 21, else "0"; "4" user flag 2, "5" flag
+// 8, "6" flag 4, "7" flag 16, "8" flag 32; otherwise "0".
+CString PdGridCopyStylesToClipboard(const CZelGrid& grid);
+// The code of one cell style (the rules above).
+char PdGridStyleCode(const CZelGridStyle& style);
+// Puts the text on the clipboard; a failure says so in a message box. Both copy functions
+// end here and answer the text they put.
+BOOL PdGridPutTextOnClipboard(const CString& text);
 
 // Control ids of the cell controls every table grid registers.
 inline constexpr UINT PD_CTRL_ICON_EDIT = 33302;
@@ -41,6 +56,20 @@ private:
     PdGridView* m_pView;
 };
 
+// The drop target of a grid view's cells: every drag event goes to the view.
+class PdGridDropTarget final : public COleDropTarget
+{
+public:
+    explicit PdGridDropTarget(PdGridView* pView) : m_pView(pView) {}
+    DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    void OnDragLeave(CWnd* pWnd) override;
+    BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
+
+private:
+    PdGridView* m_pView;
+};
+
 class PdGridView : public CView, public PdView
 {
 public:
@@ -50,6 +79,9 @@ public:
     std::unique_ptr<PdGridData> m_pData;
     std::vector<int> m_PageFirstRows;
     std::vector<int> m_PageLastRows;
+    // Registered with the grid on the first initial update: a symbol or operand dragged
+    // within the program is dropped on a cell as its text.
+    PdGridDropTarget m_DropTarget{this};
     int m_bInitialized = 0;
     int m_bDragOver = 0;
     int m_bCellChanged = 0;
@@ -130,6 +162,15 @@ public:
     BOOL IsFitting() const { return m_bFitting; }
     // Stores the current cell's pending edit with validation and keeps the cell current.
     void StorePendingEdit();
+
+    // Drags over the cells (points in the grid's viewport). Only text dragged within this
+    // program is taken, and only by a cell that may be edited and is not a drop-down list;
+    // the current cell follows the pointer.
+    DROPEFFECT OnCellDragEnter(COleDataObject* pDataObject, CPoint point);
+    DROPEFFECT OnCellDragOver(COleDataObject* pDataObject, CPoint point);
+    void OnCellDragLeave();
+    // The dropped text becomes the cell's value through the cell store.
+    BOOL OnCellDrop(COleDataObject* pDataObject, CPoint point);
 
 protected:
     QWidget* CreateWidget(QWidget* pParent) override;

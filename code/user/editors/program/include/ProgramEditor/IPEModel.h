@@ -14,6 +14,8 @@
 
 #include <vector>
 
+struct OBJECT_PROPERTIES;
+
 class IPEModel
 {
 public:
@@ -67,6 +69,17 @@ public:
     virtual LONG Find(Pd_IDType kind, EDT_PATH& location) = 0;
     virtual LONG Replace(Pd_IDType kind, EDT_PATH& location) = 0;
     virtual LONG ReplaceAll(Pd_IDType kind, WORD& count) = 0;
+
+    // The height of the local variable table above a POU's networks, kept per POU in the
+    // project, and the POU's properties for the printed properties block. Models without
+    // them answer a height of 100 and empty properties.
+    virtual LONG GetVarTblHeight(const Pd_ID& pou, int& height)
+    {
+        height = 100;
+        return 0;
+    }
+    virtual LONG SetVarTblHeight(const Pd_ID& pou, int height) { return 0; }
+    virtual LONG GetProperties(const Pd_ID& pou, OBJECT_PROPERTIES& properties);
 };
 
 // The model in use: the installed one, else the executive. Never null.

@@ -180,8 +180,6 @@ private:
     int m_nHScroll = 0;
     BOOL m_bInitialized = FALSE;
     LONG m_nLastPaintFailure = 0;
-    std::unique_ptr<CMemDC> m_pBuffer;
-    CSize m_bufferSize;
 
     static PE_DRAG_RECORD s_drag;
     static DWORD s_nNextDragId;

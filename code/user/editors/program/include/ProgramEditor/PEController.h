@@ -5,23 +5,21 @@
 #pragma once
 
 #include <ProgramEditor/PEBase.h>
+#include <ProgramEditor/PEMessages.h>
 
 #include <Sysbase/PdOperandList.h>
 #include <ui/CZelTextView.h>
 
 class PECodeTextCtrl;
 
-// Commands of the statement-list and data block editors beyond the text view's own.
+// Commands of the statement-list and data block editors beyond the text view's own (the row
+// and debug-property commands are the network controls' too, in PEMessages.h).
 inline constexpr UINT ID_PE_NEXT_ADDRESS_LINE = 40187;
 inline constexpr UINT ID_PE_EXTEND_PAGE_DOWN = 40157;
 inline constexpr UINT ID_PE_EXTEND_PAGE_UP = 40158;
-inline constexpr UINT ID_PE_INSERT_ROW = 33196;
-inline constexpr UINT ID_PE_DELETE_ROW = 33201;
 inline constexpr UINT ID_PE_DEFINE_SYMBOL_CMD = 33224;
 inline constexpr UINT ID_PE_EDIT_SYMBOL_CMD = 40160;
 inline constexpr UINT ID_PE_SELECT_SYMBOL_CMD = 40161;
-inline constexpr UINT ID_PE_DEBUG_PROPERTIES_1 = 40162;
-inline constexpr UINT ID_PE_DEBUG_PROPERTIES_3 = 40164;
 // Messages to the host view: lay one network out, and the horizontal position to its ends.
 inline constexpr UINT WM_PE_LAYOUT_NETWORK = 0x8039;
 inline constexpr UINT WM_PE_HOME_POSITION = 0x801C;

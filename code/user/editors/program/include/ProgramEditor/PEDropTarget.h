@@ -24,4 +24,11 @@ public:
     DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
     void OnDragLeave(CWnd* pWnd) override;
     BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
+    // A drag near an edge of the program editor view that holds the window scrolls the view
+    // one step, so that a network off the screen can be reached; the drop itself stays the
+    // window's business.
+    DROPEFFECT OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point) override;
+
+    // How close to an edge (pixels) the drag scrolls.
+    static constexpr int kScrollInset = 11;
 };

@@ -11,7 +11,10 @@ inline constexpr const char* kProductKey = "Software\\Halvren\\Brunnel\\Verrick-
 inline constexpr const char* kLadKey = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\LADEditor";
 inline constexpr const char* kFbdKey = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\FBDEditor";
 inline constexpr const char* kProgramEditorKey = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\ProgramEditor";
-// A missing value (or key) answers the default.
+// A missing value (or key) answers the default. Values are kept once read: a value written
+// elsewhere (the options sheet) is seen after Invalidate, which the program editor's views
+// call on every document hint.
 int ReadInt(LPCSTR key, LPCSTR name, int defaultValue);
 void WriteInt(LPCSTR key, LPCSTR name, int value);
+void Invalidate();
 }  // namespace PEEditorSettings

@@ -18,6 +18,9 @@ public:
     void Show();
     void Hide();
     BOOL DestroyWindow() override;
+    // A message seen before it is dispatched: cancel mode and any mouse button hide the tip;
+    // the message is never consumed (FALSE).
+    BOOL PreTranslateMessage(UINT nMsg);
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
 
@@ -33,6 +36,10 @@ public:
     static constexpr UINT_PTR kTimerId = 1010;
     static constexpr UINT kArmDelay = 600;
     static constexpr UINT kShowTime = 5000;
+    static constexpr UINT kCancelMode = 0x001F;
+    static constexpr UINT kLButtonDown = 0x0201;
+    static constexpr UINT kRButtonDown = 0x0204;
+    static constexpr UINT kMButtonDown = 0x0207;
     // The tip currently shown (null: none); any key hides it.
     static PEToolTip* s_pShown;
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 class PEGutterCtrl;
+class PdLocalVarTableView;
 class QScrollBar;
 
 // Makes a part control of one kind; the network and statement-list controls register
@@ -205,6 +206,11 @@ public:
     // The entries of a page (0-based): first and last index into the page table.
     std::pair<int, int> GetPageEntries(int nPage) const;
     int GetCursorPage() const { return m_nCursorPage; }
+    // The document's local variable table (null when it has none).
+    PdLocalVarTableView* GetVarTableView() const;
+    // Draws the POU's properties block at the top of the area; its height, -1 after a
+    // reported failure.
+    int PrintProperties(CDC* pDC, int nWidth);
 
     // Find, go to and locations.
     EDT_PATH GetCursorPath();

@@ -8,7 +8,12 @@
 
 #include <Stashcheck/FindReplaceOptions.h>
 
+#include <ui/CSplitterWnd.h>
+
+#include <memory>
+
 class PdEditorView;
+class PdLocalVarTableView;
 
 class PdTabEditorBeam : public PdTabBeam
 {
@@ -25,6 +30,13 @@ inline constexpr UINT WM_PE_TAB_DELETE_OBJECT = 0x8017;
 inline constexpr UINT WM_PE_TAB_NEXT_BOOKMARK = 0x8029;
 inline constexpr UINT WM_PE_TAB_PREV_BOOKMARK = 0x802A;
 inline constexpr UINT WM_PE_TAB_SWITCH = 0x0785;
+// Messages of the program editor frame: the height of the local variable table to show
+// (wParam pixels), and the request to store the shown height for a POU (wParam object type,
+// lParam offset).
+inline constexpr UINT WM_PE_FRAME_VARTABLE_HEIGHT = 0x8030;
+inline constexpr UINT WM_PE_FRAME_STORE_VARTABLE_HEIGHT = 0x8037;
+// The command that moves the keyboard between the local variable table and the networks.
+inline constexpr UINT ID_PE_SWITCH_PANE = 40201;
 
 class PdEditorTabManager : public PdTabManager
 {
@@ -41,6 +53,7 @@ public:
     // Activates the tab of a POU; answers its view.
     PdEditorView* ActivatePou(const Pd_ID& id);
     void OnTabActivated();
+    void OnSize(UINT nType, int cx, int cy) override;
 
     // For the Find, Replace and Go To dialog: 0 or a status code.
     LONG Find(BOOL bNewSearch, const FIND_REPLACE_OPTIONS& options);
@@ -74,6 +87,42 @@ public:
     int CanRenameTab(int nIndex) override;
 };
 
+// The static splitter of the program editor: the local variable table above, the POU tabs
+// below. The mouse wheel over its own bars scrolls nothing.
+class PdEditorSplitter final : public CSplitterWnd
+{
+public:
+    PdEditorSplitter();
+    ~PdEditorSplitter() override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+
+protected:
+    QWidget* CreateWidget(QWidget* pParent) override;
+
+private:
+    std::unique_ptr<QObject> m_pWheelFilter;
+};
+
+// The lower pane of the splitter: holds the tab manager with one view per POU and keeps it
+// sized to its client area.
+class PdEditorTabWnd final : public CWnd
+{
+public:
+    PdPETabManager m_TabManager;
+
+    // The document and frame the tabs' views belong to; set before the window is created.
+    void SetDocument(CDocument* pDoc) { m_pDoc = pDoc; }
+    void SetFrame(CFrameWnd* pFrame) { m_pFrame = pFrame; }
+    // Makes the tab manager with one tab per POU of the project (0, or -1 on failure).
+    int OnCreate();
+    void OnSize(UINT nType, int cx, int cy) override;
+    BOOL DestroyWindow() override;
+
+private:
+    CDocument* m_pDoc = nullptr;
+    CFrameWnd* m_pFrame = nullptr;
+};
+
 class PdEditorDocument : public PdDocument
 {
 public:
@@ -101,16 +150,34 @@ class PdPEFrame final : public PdEditorFrame
 public:
     PdPEFrame();
     ~PdPEFrame() override;
-    PdPETabManager m_TabManager;
+    PdEditorTabWnd m_TabWnd;
+    PdPETabManager& m_TabManager = m_TabWnd.m_TabManager;
 
     int GetEditorKind() override { return 1; }
-    CWnd* GetClientWindow() override { return &m_TabManager; }
+    // The splitter once it is ready; the framework lays it out under the ruler.
+    CWnd* GetClientWindow() override { return m_bSplitterReady ? m_pSplitter.get() : nullptr; }
+    PdEditorSplitter* GetSplitter() const { return m_pSplitter.get(); }
+    // The local variable table of the active POU, in the splitter's upper pane.
+    PdLocalVarTableView* GetVarTableView() const { return m_pVarTable.get(); }
     int GetRulerHeightReduction() override { return 2; }
     BOOL DestroyWindow() override;
     void OnClose() override;
     // Switches program status off when the editor goes away.
     void StatusOffOnClose();
 
+    // Shows the local variable table wHeight pixels high (message 0x8030).
+    LRESULT OnVarTableHeight(int nHeight);
+    // Stores the shown height of the local variable table for a POU (message 0x8037).
+    LRESULT OnStoreVarTableHeight(Pd_IDType type, WORD offset);
+    // Command 40201: the keyboard moves between the local variable table and the networks.
+    void OnSwitchPane();
+
 protected:
     BOOL CreateClientWindow(CDocument* pDoc) override;
+
+private:
+    std::unique_ptr<PdEditorSplitter> m_pSplitter;
+    std::unique_ptr<PdLocalVarTableView> m_pVarTable;
+    CDocument* m_pDoc = nullptr;
+    BOOL m_bSplitterReady = FALSE;
 };

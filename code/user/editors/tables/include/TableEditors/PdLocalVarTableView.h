@@ -7,6 +7,10 @@
 #include <EditorFramework/PdGridView.h>
 #include <TableEditors/PdVarGridData.h>
 
+#include <ui/CGdiObject.h>
+
+#include <QBrush>
+
 inline constexpr UINT ID_PD_VAR_INSERT_ROW = 33196;
 inline constexpr UINT ID_PD_VAR_INSERT_ROW_ALT = 33293;
 inline constexpr UINT ID_PD_VAR_INSERT_ROW_BELOW = 33299;
@@ -16,6 +20,9 @@ inline constexpr UINT ID_PD_VAR_INSERT_INTERRUPT = 33229;
 inline constexpr UINT ID_PD_VAR_PROPERTIES = 33252;
 inline constexpr UINT ID_PD_VAR_IMPORT = 33127;
 inline constexpr UINT ID_PD_VAR_EXPORT = 33128;
+// The key messages that PreTranslateMessage looks at.
+inline constexpr UINT PD_VAR_MSG_KEYDOWN = 0x0100;
+inline constexpr UINT PD_VAR_MSG_KEYUP = 0x0101;
 
 class PdLocalVarTableView final : public PdGridView
 {
@@ -45,6 +52,10 @@ public:
     LONG GoToRow(int nRow);
     void OnUndo();
     void OnSelectAll();
+    // F2, pressed or released, goes straight to the grid's key handling (the cell is
+    // edited), so that it never reaches the frame's accelerators (Next Bookmark there).
+    // TRUE when the key was taken.
+    BOOL PreTranslateMessage(UINT nMessage, UINT nChar);
 
     // PdGridView.
     int GetRulerOffset() override { return 21; }
@@ -65,6 +76,7 @@ public:
     int GetRulerFillColorIndex() override { return 31; }
     int DeleteSelection() override;
     BOOL OnGridKey(UINT nChar, UINT nFlags) override;
+    void OnEditorCreated(int nRow, int nCol, QWidget* pEditor) override;
     void OnDrawCellMarks(CDC* pDC, int nRow, int nCol, const CRect& textRect, const CZelGridStyle& style) override;
     BOOL OnDocumentHint(LPARAM lHint) override;
     Pd_ID GetObjectId() override { return m_PouId; }
@@ -82,4 +94,10 @@ private:
     void SetCurrent(int nRow, int nCol);
 
     IPdVarExec& m_exec;
+
+public:
+    // The left strip's pattern (a small monochrome bitmap) and the brush made from it; the
+    // strip paints the pattern in named colour 276 on 271.
+    CBitmap m_StripBitmap;
+    QBrush m_StripBrush;
 };

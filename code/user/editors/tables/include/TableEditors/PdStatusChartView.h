@@ -114,6 +114,11 @@ public:
     // The base's cell controls and the trend's six drawing controls.
     void RegisterCellControls() override;
     PdGridBaseCellControl* GetTrendControl(UINT nId);
+    // The header cells of the look: the time scale over the graphs and the cursor column in
+    // trend view, plain header cells in table view.
+    void ApplyTrendHeaderStyles();
+    // The cursor moves with the current cell: the row headers are drawn again.
+    void ShowCellPosition(int nRow, int nCol) override;
 
 private:
     // IPdChartStatusHost.
@@ -138,5 +143,10 @@ private:
 
     IPdChartExec& m_exec;
     PdChartStatusCtl m_status;
-    std::map<UINT, std::unique_ptr<PdGridBaseCellControl>> m_trendControls;
+    // The trend's drawing controls by id (the grid owns them).
+    std::map<UINT, PdGridBaseCellControl*> m_trendControls;
+    // The header styles last applied: look (1 trend), time base and column count.
+    int m_nHeaderLook = -1;
+    DWORD_PTR m_nHeaderTimeBase = 0;
+    int m_nHeaderCols = -1;
 };

@@ -47,8 +47,19 @@ public:
     static void DrawWordGraph(CDC* pDC, const CRect& cell, const CHT_ELEMENT* pRow);
     static void DrawBitGraph(CDC* pDC, const CRect& cell, const CHT_ELEMENT* pRow);
     static void DrawScale(CDC* pDC, const CRect& cell, int nKind);
-    static void DrawUnits(CDC* pDC, const CRect& cell, const CHT_ELEMENT* pRow, bool bBit);
+    // The value cell; userFlags select the status icon at its top left.
+    static void DrawUnits(CDC* pDC, const CRect& cell, const CHT_ELEMENT* pRow, bool bBit, DWORD userFlags = 0);
     static void DrawCursor(CDC* pDC, const CRect& cell);
+    // The status icon of a cell's user flags: 2 the error icon; else 4 the note, or 8 the
+    // warning; else nothing. Answers the icon drawn (0: none).
+    static UINT DrawStatusIcon(CDC* pDC, int x, int y, DWORD userFlags);
+    // Each text on its own line from the rectangle's top, in its own colour, a line as high
+    // as its text; a text wider than the rectangle ends in an ellipsis. pLineRects receives
+    // the rectangle of each line.
+    static void DrawTextLines(CDC* pDC, const std::vector<CString>& texts, const std::vector<COLORREF>& colors,
+                              CRect rect, std::vector<CRect>* pLineRects = nullptr);
+    // The text cut to a width with "..." at its end (unchanged when it fits).
+    static CString FitTextWithEllipsis(CDC* pDC, const CString& text, int nWidth);
     // A 1-pixel zigzag from (x, y), width / 2 steps of 2 pixels, starting downwards.
     static void DrawZigzag(CDC* pDC, int x, int y, int nWidth, COLORREF color);
 

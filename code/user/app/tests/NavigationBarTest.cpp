@@ -1,0 +1,191 @@
+// The navigation bar: its groups, the clicks on their items, the icon sizes and the group
+// kept across runs, and hiding it.
+#include "ShellFixture.h"
+
+#include <Plindora/PdCommandIds.h>
+#include <Plindora/PdGroupBar.h>
+#include <Plindora/PdShellCommandIds.h>
+
+#include <Regbroker/Regbroker.h>
+#include <registry/Registry.h>
+
+#include <QDir>
+#include <QDockWidget>
+#include <QMenu>
+#include <QTest>
+
+#include <string>
+
+// Fontconfig keeps a cache for the process (filled when a picture of a window is drawn) that
+// the leak checker reports at exit.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+using shelltest::ShellFrame;
+
+constexpr const char* kComponents = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\Components";
+
+void SetMachineString(const std::string& key, const char* name, const std::string& value)
+{
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(k);
+}
+
+// Saves a picture of the main window under <build>/screenshots/shell.
+void Screenshot(QWidget* window, const char* name)
+{
+#ifdef ZEL_SCREENSHOT_DIR
+    QDir().mkpath(QStringLiteral(ZEL_SCREENSHOT_DIR));
+    window->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+#endif
+}
+
+class NavigationBar : public ShellFrame
+{
+protected:
+    PdGroupBar& Bar() { return *Frame().GetGroupBar(); }
+    PdShortcutListCtrl* List(int group) { return Bar().GetShortcutBar()->GetGroupList(group); }
+
+    // Shows the bar with the group and clicks an item as the user does.
+    void Click(int group, int item)
+    {
+        Frame().ShowNavigationBar(TRUE);
+        Bar().GetShortcutBar()->SelectGroup(group);
+        QApplication::processEvents();
+        PdShortcutListCtrl* list = List(group);
+        list->scrollToItem(list->item(item));
+        const QPoint at = list->visualItemRect(list->item(item)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    }
+
+    int NavigationValue(const char* name, int fallback)
+    {
+        return GetCurrentUserRegistryObject()->m_Product.m_NavigationBar.ReadIntValue(name, fallback);
+    }
+};
+
+TEST_F(NavigationBar, FirstStartShowsTheViewGroupWithLargeIconsAndTheToolsWithTheComponents)
+{
+    const std::string components = kComponents;
+    SetMachineString(components + "\\Padwright", "ExeName", "Padwright");
+    Start();
+    Frame().EnterProjectLayout();
+    ASSERT_NE(Frame().GetGroupBar(), nullptr);
+    EXPECT_TRUE(Bar().IsVisible()) << "the first project layout shows the bar";
+    EXPECT_EQ(Bar().GetDock()->windowTitle(), QStringLiteral("List Bar"));
+    PdShortcutBar* shortcuts = Bar().GetShortcutBar();
+    ASSERT_EQ(shortcuts->GetGroupCount(), 2);
+    EXPECT_EQ(shortcuts->currentIndex(), 0);
+    EXPECT_EQ(shortcuts->itemText(0), ZelQString(PdLoadText(4799)));
+    EXPECT_EQ(shortcuts->itemText(1), ZelQString(PdLoadText(4800)));
+    EXPECT_EQ(List(0)->count(), 8);
+    // Eleven wizards and panels, then the component applications in the application's order.
+    ASSERT_EQ(List(1)->count(), 11 + m_app->GetComponentApplicationCount());
+    ASSERT_GE(m_app->GetComponentApplicationCount(), 1);
+    for (int i = 0; i < m_app->GetComponentApplicationCount(); ++i)
+        EXPECT_EQ(List(1)->item(11 + i)->text(), ZelQString(m_app->GetComponentApplication(i)->m_strDisplayName));
+    for (int group = 0; group < 2; ++group) {
+        EXPECT_EQ(List(group)->GetCtrlId(), PdShortcutListCtrl::kFirstId + group);
+        EXPECT_TRUE(List(group)->IsLargeIcons());
+        EXPECT_EQ(List(group)->iconSize(), QSize(32, 32));
+        for (int i = 0; i < List(group)->count(); ++i)
+            EXPECT_FALSE(List(group)->item(i)->text().isEmpty()) << group << "/" << i;
+    }
+    Window()->resize(1000, 700);
+    QApplication::processEvents();
+    Screenshot(Window(), "navigation-bar-view");
+    shortcuts->SelectGroup(1);
+    QApplication::processEvents();
+    Screenshot(Window(), "navigation-bar-tools");
+    List(1)->OnCommand(PdShortcutListCtrl::ID_SMALL_ICONS);
+    QApplication::processEvents();
+    Screenshot(Window(), "navigation-bar-tools-small");
+}
+
+TEST_F(NavigationBar, IconSizesAndTheSelectedGroupAreKeptAcrossRuns)
+{
+    Start();
+    List(1)->OnCommand(PdShortcutListCtrl::ID_SMALL_ICONS);
+    EXPECT_EQ(List(1)->iconSize(), QSize(16, 16));
+    EXPECT_EQ(NavigationValue("LargeIcons2", -1), 0);
+    EXPECT_EQ(NavigationValue("LargeIcons1", -1), 1) << "the other list keeps its mode";
+    // The context menu carries the check mark of the current mode.
+    std::unique_ptr<QMenu> menu(List(1)->BuildContextMenu());
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_FALSE(menu->actions()[0]->isChecked());
+    EXPECT_TRUE(menu->actions()[1]->isChecked());
+    menu.reset();
+    Bar().GetShortcutBar()->SelectGroup(1);
+    Stop();
+
+    Start();
+    EXPECT_EQ(Bar().GetShortcutBar()->currentIndex(), 1);
+    EXPECT_FALSE(List(1)->IsLargeIcons());
+    EXPECT_EQ(List(1)->iconSize(), QSize(16, 16));
+    EXPECT_TRUE(List(0)->IsLargeIcons());
+    // Opening a group by its button is remembered as well.
+    Bar().GetShortcutBar()->setCurrentIndex(0);
+    EXPECT_EQ(NavigationValue("CurrentTab", -1), 0);
+}
+
+TEST_F(NavigationBar, ViewItemsBringUpTheirEditorAndCommands)
+{
+    Start();
+    Frame().EnterProjectLayout();
+    // The symbol table item (index 1) brings up the symbol table editor.
+    Click(0, 1);
+    ASSERT_NE(m_app->GetEditorDocument(3), nullptr);
+    // The program block item (index 0) brings up the program editor.
+    Click(0, 0);
+    ASSERT_NE(m_app->GetEditorDocument(0), nullptr);
+}
+
+TEST_F(NavigationBar, AReleaseWithoutAPressInTheListActivatesNothing)
+{
+    Start();
+    Frame().EnterProjectLayout();
+    Frame().ShowNavigationBar(TRUE);
+    Bar().GetShortcutBar()->SelectGroup(1);
+    QApplication::processEvents();
+    PdShortcutListCtrl* list = List(1);
+    // Released over the Recipe Wizard without a press in the list: no wizard, no report.
+    const QPoint at = list->visualItemRect(list->item(8)).center();
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_boxes.empty());
+    // A whole click on it starts the wizard, which says that it is not available yet.
+    m_answers.push_back(IDOK);
+    Click(1, 8);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(CString(m_boxes[0].text).Find(PdLoadText(19687).GetString()), -1) << m_boxes[0].text.GetString();
+}
+
+TEST_F(NavigationBar, HideFromItsMenuAndTheViewCommandShowsItAgain)
+{
+    Start();
+    Frame().EnterProjectLayout();
+    Frame().ShowNavigationBar(TRUE);
+    ASSERT_TRUE(Bar().IsVisible());
+    std::unique_ptr<QMenu> menu(List(0)->BuildContextMenu());
+    menu->actions()[2]->trigger();
+    EXPECT_FALSE(Bar().IsVisible());
+    ChooseMenu(ID_PD_VIEW_NAVIGATION_BAR);
+    EXPECT_TRUE(Bar().IsVisible());
+    QApplication::processEvents();
+    Frame().UpdateCommandUI();
+    EXPECT_TRUE(MenuAction(ID_PD_VIEW_NAVIGATION_BAR)->isChecked());
+    // The start layout has no navigation bar.
+    Frame().EnterStartLayout();
+    EXPECT_FALSE(Bar().IsVisible());
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// Wizard launching: the start arguments a sheet gets from each way of starting it, the store
+// of a finished run, the sheets' own conditions, and the kinds that are not installed.
+#include "ShellFixture.h"
+
+#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/PdWizardLauncher.h>
+
+#include <Sheets/PdWizardSheet.h>
+
+#include <Execgate/ExecWiz.h>
+#include <Sysbase/PdWizardConfiguration.h>
+
+#include <vector>
+
+namespace {
+
+using shelltest::ShellFrame;
+
+// What one run of the fake sheet saw.
+struct SheetRun
+{
+    Pd_IDType type;
+    CString title;
+    int selector;
+    int startPage;
+    int kind;
+};
+
+class FakeWizardSheet final : public PdWizardSheet
+{
+public:
+    FakeWizardSheet(const CString& title, INT_PTR result, std::vector<SheetRun>& runs, Pd_IDType type)
+        : PdWizardSheet(title), m_result(result), m_runs(runs), m_type(type), m_config(255)
+    {
+    }
+    INT_PTR DoModal() override
+    {
+        m_runs.push_back({m_type, m_title, GetStartPageIndex(), GetStartPageID(), m_nKind});
+        return m_result;
+    }
+    void SetTitleSeen(const CString& title) { m_title = title; }
+    INT_PTR m_result;
+    std::vector<SheetRun>& m_runs;
+    Pd_IDType m_type;
+    PdWizardConfiguration m_config;
+    CString m_title;
+    int m_nKind = -1;
+    BOOL m_bStore = TRUE;
+};
+
+class WizardLaunch : public ShellFrame
+{
+protected:
+    void TearDown() override
+    {
+        for (Pd_IDType type = 7000; type <= 7012; ++type)
+            PdInstallWizardKind(type, {});
+        PdInstallWizardChooser({});
+        ShellFrame::TearDown();
+    }
+
+    // Installs the fake sheet for a type; each run answers `result`.
+    void Install(Pd_IDType type, INT_PTR result, BOOL store = TRUE)
+    {
+        PdWizardKind kind;
+        kind.createSheet = [this, type, result, store](const CString& title) {
+            auto sheet = std::make_unique<FakeWizardSheet>(title, result, m_runs, type);
+            sheet->SetTitleSeen(title);
+            sheet->m_bStore = store;
+            return std::unique_ptr<PdWizardSheet>(std::move(sheet));
+        };
+        kind.configuration = [](PdWizardSheet& sheet) -> const PdWizardConfiguration* {
+            return &static_cast<FakeWizardSheet&>(sheet).m_config;
+        };
+        kind.setKind = [](PdWizardSheet& sheet, int value) { static_cast<FakeWizardSheet&>(sheet).m_nKind = value; };
+        kind.mayStore = [](PdWizardSheet& sheet) { return static_cast<FakeWizardSheet&>(sheet).m_bStore; };
+        PdInstallWizardKind(type, std::move(kind));
+    }
+
+    std::vector<SheetRun> m_runs;
+};
+
+TEST_F(WizardLaunch, StartArgumentsByEveryWayOfStartingASheet)
+{
+    Start();
+    for (Pd_IDType type : {7001, 7002, 7006, 7008, 7010, 7011})
+        Install(type, IDCANCEL);
+    struct Case
+    {
+        const char* how;
+        std::function<void()> start;
+        Pd_IDType type;
+        int selector, startPage, kind;
+    };
+    const Case cases[] = {
+        // The menu starts a new configuration on the first page, with no kind argument.
+        {"menu 33357", [this] { ChooseMenu(33357); }, 7001, -1, -1, 0},
+        {"menu 40185", [this] { ChooseMenu(40185); }, 7011, -1, -1, -1},
+        // By object type the motion and modem sheets learn which of their two kinds.
+        {"run 7008", [this] { Frame().RunWizard(7008, 2, -1); }, 7008, 2, -1, 255},
+        {"run 7006", [this] { Frame().RunWizard(7006, -1, 1234); }, 7006, -1, 1234, 132},
+        {"run 7002", [this] { Frame().RunWizard(7002, 0, -1); }, 7002, 0, -1, 32},
+        // The frame message: selector in the high half, start page in the low, sign-extended.
+        {"message", [this] { Frame().SendMessage(WM_PD_RUN_WIZARD, 7010, static_cast<LPARAM>(0xFFFE0000u | 0xFFFFu)); },
+         7010, -2, -1, -1},
+        {"message page", [this] { Frame().SendMessage(WM_PD_RUN_WIZARD, 7010, (3 << 16) | 300); }, 7010, 3, 300, -1},
+        // From the tree folder of a kind without configurations: a new one.
+        {"folder", [this] { Frame().RunWizardOfType(7010); }, 7010, -1, -1, -1},
+    };
+    for (const Case& c : cases) {
+        m_runs.clear();
+        c.start();
+        ASSERT_EQ(m_runs.size(), 1u) << c.how;
+        EXPECT_EQ(m_runs[0].type, c.type) << c.how;
+        EXPECT_EQ(m_runs[0].selector, c.selector) << c.how;
+        EXPECT_EQ(m_runs[0].startPage, c.startPage) << c.how;
+        EXPECT_EQ(m_runs[0].kind, c.kind) << c.how;
+    }
+    // The sheet's title comes by the kind's text; the high-speed counter's has none.
+    EXPECT_TRUE(m_runs[0].title.IsEmpty());
+    m_runs.clear();
+    Frame().RunWizard(7001, -1, -1);
+    EXPECT_STREQ(m_runs.at(0).title.GetString(), PdLoadText(12675).GetString());
+    // Any other object type starts nothing.
+    m_runs.clear();
+    Frame().RunWizard(7013, -1, -1);
+    Frame().RunWizard(1001, -1, -1);
+    EXPECT_TRUE(m_runs.empty());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(WizardLaunch, AFinishedRunIsStoredAndAFailingStoreIsReportedWithTheKindsText)
+{
+    Start();
+    Install(7010, ID_WIZFINISH);
+    // Without the wizard generators the executive refuses the store: the refusal is shown
+    // with the high-speed counter's caption, and nothing is stored.
+    int before = 0;
+    ASSERT_EQ(WIZ_GetNumWizardConfigsOfType(4, before), 0);
+    m_answers.push_back(IDOK);
+    Frame().RunWizard(7010, -1, -1);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_STREQ(m_boxes[0].caption.GetString(), PdLoadText(10027).GetString());
+    int after = 0;
+    ASSERT_EQ(WIZ_GetNumWizardConfigsOfType(4, after), 0);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(WizardLaunch, CancelAndTheSheetsOwnConditionStoreNothing)
+{
+    Start();
+    // Cancelled, or finished on the modem's path that turns its store flag off: no store call,
+    // so no refusal of the executive to report either.
+    Install(7002, ID_WIZFINISH, FALSE);
+    Install(7000, IDCANCEL);
+    Frame().RunWizard(7002, -1, -1);
+    Frame().RunWizard(7000, -1, -1);
+    EXPECT_EQ(m_runs.size(), 2u);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(WizardLaunch, AKindNotInstalledSaysSoFromMenuTreeAndChooser)
+{
+    Start();
+    struct Case
+    {
+        UINT command;
+        UINT nameId;
+    };
+    for (const Case& c : {Case{33143, 19692}, Case{33144, 19688}, Case{40002, 19683}, Case{40184, 19687}}) {
+        m_boxes.clear();
+        m_answers.push_back(IDOK);
+        ChooseMenu(c.command);
+        ASSERT_EQ(m_boxes.size(), 1u) << c.command;
+        EXPECT_NE(m_boxes[0].text.Find(PdLoadText(c.nameId).GetString()), -1) << m_boxes[0].text.GetString();
+    }
+    // The chooser, once installed, runs with the kind argument 0 and the start arguments.
+    std::vector<int> seen;
+    PdInstallWizardChooser([&](int kind, int selector, int page) {
+        seen = {kind, selector, page};
+        return static_cast<INT_PTR>(IDCANCEL);
+    });
+    ChooseMenu(33143);
+    EXPECT_EQ(seen, (std::vector<int>{0, -1, -1}));
+}
+
+TEST_F(WizardLaunch, AFailingDeletionOfAConfigurationIsReported)
+{
+    Start();
+    // There is no configuration 5 of the PID kind.
+    m_answers.push_back(IDOK);
+    Frame().DeleteWizardConfiguration(7005, 5);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_STREQ(m_boxes[0].caption.GetString(), PdLoadText(IDS_PD_GENERAL).GetString());
+}
+
+}  // namespace
