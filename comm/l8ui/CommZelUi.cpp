@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -94,7 +95,11 @@ CCommZelHostThrd::ServerCreator CommZelHostServerCreator()
 
 bool CommZelHasDesktop()
 {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    // A platform that shows nothing is no desktop: a dialog there would wait for a user who
+    // cannot see it, and the client's call with it.
+    if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform != nullptr && *platform != '\0')
+        return std::strncmp(platform, "offscreen", 9) != 0 && std::strncmp(platform, "minimal", 7) != 0;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
         if (const char* value = std::getenv(name); value != nullptr && *value != '\0')
             return true;
     return false;

@@ -3,6 +3,7 @@
 // connection dialog with a wrong password refused and retried, a callback; the settings
 // sheet's phone book; the password and callback prompts; the host's tray.
 #include <CommZelUi/CCommZelHostTray.h>
+#include <CommZelUi/CIPAddress.h>
 #include <CommZelUi/CModemConnectDlg.h>
 #include <CommZelUi/CModemDialogs.h>
 #include <CommZelUi/CModemSettingsSheet.h>
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -284,4 +286,58 @@ TEST_F(ModemWindows, SilentRunWithoutAStoredConnectionCancelsAtTheFirstTick)
     EXPECT_FALSE(ButtonOf(dialog, 1010)->isEnabled());
     EXPECT_TRUE(SpinUntil([&] { return !dialog.GetWidget()->isVisible(); }, 3000));
     EXPECT_EQ(dialog.m_hrState, eCOMMZel_ERROR_NOT_CONNECTED);
+}
+
+TEST_F(ModemWindows, TheServerShowsTheBrowserAndTakesTheChosenStation)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(kCommZelIPListKey) + "\\Listing0").c_str(), 0, nullptr,
+                              0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    CIPAddressEntry entry;
+    entry.m_dwAddress = 0x0A000107; // 10.0.1.7
+    entry.m_strLocalTsap = "1000";
+    entry.m_strRemoteTsap = "10A1";
+    ASSERT_TRUE(entry.Write(key));
+    RegCloseKey(key);
+    CComPtr<ICommZel> comm = Server();
+    UiScript ui;
+    ui.Then(
+        [&](CDialog& d)
+        {
+            auto& browser = static_cast<CIPAddressBrowser&>(d);
+            EXPECT_EQ(browser.m_nHelpContext, 77u);
+            EXPECT_TRUE(d.GetDlgItemWidget(2005)->isVisibleTo(d.GetWidget()));
+            QTreeWidget* list = browser.GetList();
+            list->setCurrentItem(list->topLevelItem(0));
+            emit list->itemClicked(list->topLevelItem(0), 0);
+            QTest::mouseClick(ButtonOf(d, IDOK), Qt::LeftButton);
+            return d.GetDialog()->result();
+        });
+    sCOMMZel_NETWORK_INFO dest{};
+    ASSERT_EQ(comm->ShowIPAddressBrowser(&dest, 1033, 77, TRUE), S_OK);
+    EXPECT_EQ(dest.m_eNetworkType, eCOMMZel_NETWORK_TYPE_TCPIP);
+    EXPECT_EQ(static_cast<DWORD>(dest.m_sTCPIPInfo.m_lIPAddress), 0x0A000107u);
+    EXPECT_EQ(dest.m_sTCPIPInfo.m_byLocTSAP[0], 0x10);
+    EXPECT_EQ(dest.m_sTCPIPInfo.m_byRemTSAP[1], 0xA1);
+}
+
+TEST(CommZelUi, ADesktopIsOneThatShowsItsWindows)
+{
+    struct Case
+    {
+        const char* platform;
+        const char* display;
+        bool desktop;
+    } const cases[] = {
+        {"", "", false},         {"", ":0", true},         {"offscreen", ":0", false},
+        {"minimal", "", false},  {"xcb", "", true},        {"wayland", "", true},
+    };
+    for (const Case& c : cases)
+    {
+        zeltest::ScopedEnv platform("QT_QPA_PLATFORM", c.platform);
+        zeltest::ScopedEnv display("DISPLAY", c.display);
+        zeltest::ScopedEnv wayland("WAYLAND_DISPLAY", "");
+        EXPECT_EQ(CommZelHasDesktop(), c.desktop) << c.platform << " / " << c.display;
+    }
 }

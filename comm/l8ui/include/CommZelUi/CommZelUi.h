@@ -11,7 +11,7 @@ void CommZelUiInstall();
 void CommZelUiUninstall();
 
 // The host's run with its windows: where a desktop is there (a display, or a platform named
-// by QT_QPA_PLATFORM) the host serves on a thread of its own while this thread runs the
+// by QT_QPA_PLATFORM that shows its windows) the host serves on a thread of its own while this thread runs the
 // windows and the tray icon, whose Exit sets `hQuit`; else it only serves. Answers Run's
 // result.
 long CommZelHostRun(CCommZelHostThrd& server, void* hQuit, int& argc, char** argv);
