@@ -15,6 +15,8 @@
 
 #include <AtModem/CFakeAtModem.h>
 
+#include <CCommZelSettings.h>
+
 #include <registry/Registry.h>
 #include <serial/SerialPort.h>
 #include <testing/TempDir.h>
@@ -340,4 +342,85 @@ TEST(CommZelUi, ADesktopIsOneThatShowsItsWindows)
         zeltest::ScopedEnv wayland("WAYLAND_DISPLAY", "");
         EXPECT_EQ(CommZelHasDesktop(), c.desktop) << c.platform << " / " << c.display;
     }
+}
+
+TEST_F(ModemWindows, BusyLineTimeOutAndLongNumbers)
+{
+    CFakeAtModem::Script script;
+    script.busyNumber = "5550";
+    CFakeAtModem modem(script);
+    CComPtr<ICommZel> comm = Server();
+    PlugIn(comm, modem);
+    SaveRecord("Silo", "5550");
+    commzelsettings::SetDefaultConnTimeout(30);
+
+    UiScript ui;
+    std::string status;
+    ui.Then(
+        [&](CDialog& d)
+        {
+            d.GetWidget()->show();
+            auto& dialog = static_cast<CModemConnectDlg&>(d);
+            EXPECT_EQ(EditOf(d, 1004)->text().toStdString(), "30");
+            // A busy line ends the call; the dialog is ready again.
+            Click(d, 1010);
+            EXPECT_EQ(dialog.m_nTimerId, 1);
+            EXPECT_TRUE(SpinUntil([&] { return ButtonOf(d, 1010)->isEnabled(); }, 15000));
+            EXPECT_EQ(dialog.m_nTimerId, -1);
+            EXPECT_GE(dialog.GetStatusText().Find("The line is busy."), 0);
+            // Only the running timer counts; the time-out drops the call and starts again.
+            dialog.OnTimer(1);
+            EXPECT_EQ(dialog.GetStatusText().Find("The connection was not made in time."), -1);
+            dialog.m_nTimerId = 1;
+            dialog.OnTimer(1);
+            EXPECT_EQ(dialog.m_nTimerId, -1);
+            status = dialog.GetStatusText().GetString();
+            // A number of 80 characters is reported and cut to 80.
+            QLineEdit* phone = EditOf(d, 1002);
+            phone->clear();
+            QTest::keyClicks(phone, QString(81, '5'));
+            EXPECT_EQ(phone->text().size(), 80);
+            Click(d, IDCANCEL);
+            return d.GetDialog()->result();
+        });
+    EXPECT_EQ(Modem(comm)->Connect(1033, 0), S_OK);
+    EXPECT_TRUE(ui.AllStepsRan());
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0], "A phone number can have at most 80 characters.");
+    const size_t timeout = status.find("The connection was not made in time.");
+    ASSERT_NE(timeout, std::string::npos) << status;
+    EXPECT_NE(status.find("Ready.", timeout), std::string::npos) << status;
+    EXPECT_FALSE(IsConnected(comm));
+}
+
+TEST_F(ModemWindows, AStoredLineIsFoundAgainByItsNameOrReportedMissing)
+{
+    CComPtr<ICommZel> comm = Server();
+    CConnectionRecord record;
+    record.m_name = "Moved";
+    record.m_phoneNumber = "1";
+    record.m_connectionType = 1;
+    record.m_lineId = 7;
+    record.m_lineName = "Serial modem";
+    ASSERT_EQ(record.Save(), S_OK);
+    {
+        CModemConnectDlg dialog(&static_cast<CCommZel*>(comm.p)->ModemLine(), comm, "en", 1033, 0, FALSE);
+        dialog.Create();
+        EXPECT_EQ(dialog.m_nLineId, 0);
+        EXPECT_TRUE(ButtonOf(dialog, 1010)->isEnabled());
+        dialog.EndDialog(IDCANCEL);
+    }
+    CConnectionRecord stored;
+    ASSERT_EQ(stored.Load(record.m_key), S_OK);
+    EXPECT_EQ(stored.m_lineId, 0);
+
+    stored.m_lineId = 7;
+    stored.m_lineName = "Gone modem";
+    ASSERT_EQ(stored.Save(), S_OK);
+    CModemConnectDlg dialog(&static_cast<CCommZel*>(comm.p)->ModemLine(), comm, "en", 1033, 0, FALSE);
+    dialog.Create();
+    EXPECT_FALSE(ButtonOf(dialog, 1010)->isEnabled());
+    EXPECT_EQ(dialog.m_hrState, eCOMMZel_ERROR_NOT_CONNECTED);
+    EXPECT_GE(dialog.GetStatusText().Find("Gone modem is not installed on this computer."), 0);
+    dialog.EndDialog(IDCANCEL);
 }
