@@ -892,6 +892,17 @@ void CModemConnectDlg::OnClose()
     OnCancel();
 }
 
+void CModemConnectDlg::OnKeyDown(UINT nChar, UINT, UINT)
+{
+    if (nChar != VK_ESCAPE)
+    {
+        Default();
+        return;
+    }
+    if (QWidget* cancel = GetDlgItemWidget(IDCANCEL); cancel != nullptr && cancel->isEnabled())
+        OnCancel();
+}
+
 void CModemConnectDlg::OnOK()
 {
     // Enter presses the Connect button, the dialog's default.

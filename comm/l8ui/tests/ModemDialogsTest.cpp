@@ -380,7 +380,9 @@ TEST_F(ModemWindows, BusyLineTimeOutAndLongNumbers)
             phone->clear();
             QTest::keyClicks(phone, QString(81, '5'));
             EXPECT_EQ(phone->text().size(), 80);
-            Click(d, IDCANCEL);
+            // Escape is Cancel.
+            QTest::keyClick(phone, Qt::Key_Escape);
+            EXPECT_FALSE(d.GetWidget()->isVisible());
             return d.GetDialog()->result();
         });
     EXPECT_EQ(Modem(comm)->Connect(1033, 0), S_OK);

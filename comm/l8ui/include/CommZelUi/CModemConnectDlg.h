@@ -40,6 +40,8 @@ public:
     void OnOK() override;
     void OnClose() override;
     void OnTimer(UINT_PTR nIDEvent) override;
+    // Escape is the Cancel button, while that is enabled.
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
     void OnConnectButton();
     void OnSettingsButton();
