@@ -214,7 +214,8 @@ TEST_F(ModemWindows, DialsTheFakeModemRetriesAWrongPasswordAndHangsUp)
     // Not kept: nothing of the password is stored.
     EXPECT_EQ(StringValue(key, "CRCMask"), "");
     EXPECT_EQ(StringValue(key, "DialedNumber"), "555 0123");
-    EXPECT_NE(modem.Commands().end(), std::find(modem.Commands().begin(), modem.Commands().end(), "ATD5550123"));
+    const std::vector<std::string> commands = modem.Commands();
+    EXPECT_NE(commands.end(), std::find(commands.begin(), commands.end(), "ATD5550123"));
 
     // Opened while connected, the dialog hangs up.
     ui.Then(
