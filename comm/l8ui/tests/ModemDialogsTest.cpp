@@ -214,8 +214,11 @@ TEST_F(ModemWindows, DialsTheFakeModemRetriesAWrongPasswordAndHangsUp)
     // Not kept: nothing of the password is stored.
     EXPECT_EQ(StringValue(key, "CRCMask"), "");
     EXPECT_EQ(StringValue(key, "DialedNumber"), "555 0123");
+    // The number as typed: no dialling rules apply to it.
     const std::vector<std::string> commands = modem.Commands();
-    EXPECT_NE(commands.end(), std::find(commands.begin(), commands.end(), "ATD5550123"));
+    EXPECT_NE(commands.end(), std::find_if(commands.begin(), commands.end(), [](const std::string& c)
+                                           { return c.rfind("ATD", 0) == 0 && c.find("555 0123") != std::string::npos; }))
+        << ::testing::PrintToString(commands);
 
     // Opened while connected, the dialog hangs up.
     ui.Then(
