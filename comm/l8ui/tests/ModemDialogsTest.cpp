@@ -430,3 +430,44 @@ TEST_F(ModemWindows, AStoredLineIsFoundAgainByItsNameOrReportedMissing)
     EXPECT_GE(dialog.GetStatusText().Find("Gone modem is not installed on this computer."), 0);
     dialog.EndDialog(IDCANCEL);
 }
+
+TEST_F(ModemWindows, CellularModemGetsItsPinThenDials)
+{
+    CFakeAtModem::Script script;
+    script.pin = "0815";
+    CFakeAtModem modem(script);
+    CComPtr<ICommZel> comm = Server();
+    PlugIn(comm, modem);
+    CConnectionRecord record;
+    record.m_name = "Field pump";
+    record.m_phoneNumber = "0170 1234";
+    record.m_connectionType = 4;
+    record.m_useCell = 1;
+    record.m_lineId = 0;
+    record.m_lineName = Telephony().Lines()[0].name;
+    record.m_pin = "0815";
+    record.m_cellTimeout = 20;
+    ASSERT_EQ(record.Save(), S_OK);
+
+    UiScript ui;
+    std::string status;
+    ui.Then(
+        [&](CDialog& d)
+        {
+            d.GetWidget()->show();
+            Click(d, 1010);
+            const bool ended = SpinUntil([&] { return !d.GetWidget()->isVisible(); });
+            status = static_cast<CModemConnectDlg&>(d).GetStatusText().GetString();
+            EXPECT_TRUE(ended) << status;
+            return d.GetDialog()->result();
+        });
+    EXPECT_EQ(Modem(comm)->Connect(1033, 0), S_OK);
+    EXPECT_TRUE(IsConnected(comm)) << status;
+    EXPECT_NE(status.find("Authorising the cellular modem..."), std::string::npos) << status;
+    EXPECT_NE(status.find("The PIN was accepted."), std::string::npos) << status;
+    // The PIN reached the modem, and no status line showed it.
+    const std::vector<std::string> commands = modem.Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "AT+CPIN=0815"), commands.end())
+        << ::testing::PrintToString(commands);
+    EXPECT_EQ(status.find("0815"), std::string::npos);
+}
