@@ -447,6 +447,7 @@ TEST_F(ModemWindows, CellularModemGetsItsPinThenDials)
     record.m_lineName = Telephony().Lines()[0].name;
     record.m_pin = "0815";
     record.m_cellTimeout = 20;
+    record.m_cellPostAuthTimeout = 1;
     ASSERT_EQ(record.Save(), S_OK);
 
     UiScript ui;
@@ -465,6 +466,10 @@ TEST_F(ModemWindows, CellularModemGetsItsPinThenDials)
     EXPECT_TRUE(IsConnected(comm)) << status;
     EXPECT_NE(status.find("Authorising the cellular modem..."), std::string::npos) << status;
     EXPECT_NE(status.find("The PIN was accepted."), std::string::npos) << status;
+    // The wait after the PIN, then the call.
+    const size_t waited = status.find("PIN accepted: waiting before dialling...");
+    ASSERT_NE(waited, std::string::npos) << status;
+    EXPECT_NE(status.find("Dialling...", waited), std::string::npos) << status;
     // The PIN reached the modem, and no status line showed it.
     const std::vector<std::string> commands = modem.Commands();
     EXPECT_NE(std::find(commands.begin(), commands.end(), "AT+CPIN=0815"), commands.end())

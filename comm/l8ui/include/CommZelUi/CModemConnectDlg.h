@@ -75,7 +75,7 @@ public:
     BOOL m_bSilent;
     BOOL m_bConnected = FALSE;
     BOOL m_bAwaitCallback = FALSE;
-    int m_nTimerId = -1;
+    int m_nTimerId = -1; // 1 connect or module time-out, 2 silent start, 3 the wait after the PIN
     HRESULT m_hrState = S_OK;
     int m_nConnectTimeout = 90;
     std::string m_strCurrentKey;
