@@ -16,6 +16,8 @@
 #include <Plindora/PdTree.h>
 #include <Plindora/PdUserTools.h>
 #include <Plindora/PdWindowPlacement.h>
+#include <PrintView/PdPreviewView.h>
+#include <PrintView/PdPrintHost.h>
 
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecPrj.h>
@@ -83,10 +85,13 @@ CMainFrame::CMainFrame()
     BindShellCommands();
     BindMessages();
     BindWindowCommands();
+    BindPrintCommands();
 }
 
 CMainFrame::~CMainFrame()
 {
+    m_pPreview.reset();
+    PdSetPrintHost(nullptr);
     PdFindData::SetChangeHook(nullptr);
     PdFindData(nullptr, 0);
 }

@@ -8,6 +8,7 @@
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecSys.h>
 #include <Plindora/PdWindowPlacement.h>
+#include <PrintView/PdPrintHost.h>
 #include <Regbroker/Regbroker.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
@@ -23,9 +24,6 @@
 namespace {
 
 int g_nPrintSelectionStale = 0;
-int g_nInPrintPreview = 0;
-int g_nPrintPage = 0;
-int g_nPrintPageCount = 0;
 int g_nOptionsRefresh = 0;
 CString& PendingInsertText()
 {
@@ -487,12 +485,13 @@ CString PdGetBitUsageTitle() { return PdLoadText(11023); }
 CString PdGetEdgeUsageCaption() { return PdLoadText(11035); }
 CString PdGetEdgeUsageTitle() { return PdLoadText(11035); }
 
-int PdIsInPrintPreview() { return g_nInPrintPreview; }
-void PdSetInPrintPreview(int bOn) { g_nInPrintPreview = bOn; }
-int PdGetPrintPage() { return g_nPrintPage; }
-void PdSetPrintPage(int nPage) { g_nPrintPage = nPage; }
-int PdGetPrintPageCount() { return g_nPrintPageCount; }
-void PdSetPrintPageCount(int nCount) { g_nPrintPageCount = nCount; }
+// The print run's state lives with printing.
+int PdIsInPrintPreview() { return PdPrintIsInPreview(); }
+void PdSetInPrintPreview(int bOn) { PdPrintSetInPreview(bOn); }
+int PdGetPrintPage() { return static_cast<int>(PdPrintGetPage()); }
+void PdSetPrintPage(int nPage) { PdPrintSetPage(static_cast<UINT>(nPage)); }
+int PdGetPrintPageCount() { return static_cast<int>(PdPrintGetPageCount()); }
+void PdSetPrintPageCount(int nCount) { PdPrintSetPageCount(static_cast<UINT>(nCount)); }
 int PdIsOptionsRefresh() { return g_nOptionsRefresh; }
 void PdSetOptionsRefresh(int bOn) { g_nOptionsRefresh = bOn; }
 void PdSetPendingInsertText(const CString& text) { PendingInsertText() = text; }

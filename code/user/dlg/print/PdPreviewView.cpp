@@ -168,10 +168,10 @@ void PdPreviewBar::FillComponents(BOOL bHasConfigurations)
 PdPreviewView::PdPreviewView(DocumentSource source, const PdPageSetup& setup)
     : m_source(std::move(source)), m_setup(setup)
 {
-    PdSetInPrintPreview(TRUE);
+    PdPrintSetInPreview(TRUE);
 }
 
-PdPreviewView::~PdPreviewView() { PdSetInPrintPreview(FALSE); }
+PdPreviewView::~PdPreviewView() { PdPrintSetInPreview(FALSE); }
 
 BOOL PdPreviewView::CreatePreview(QWidget* pParent) { return Create(pParent, CRect(0, 0, 900, 700), 0); }
 
@@ -478,8 +478,8 @@ QImage PdPreviewView::RenderPage(UINT nPage)
     info.m_nDpiY = dpiY;
     info.m_rectDraw = PrintableRect();
     // "%[PAGE]" counts within the component shown.
-    PdSetPrintPage(nPage);
-    PdSetPrintPageCount(m_nMaxPage);
+    PdPrintSetPage(nPage);
+    PdPrintSetPageCount(m_nMaxPage);
     if (nPage >= 1 && nPage <= m_nMaxPage) {
         if (m_nCurrentComponent == PD_PREVIEW_SYSTEM_BLOCK)
             m_SBView.OnPrint(&dc, &info);

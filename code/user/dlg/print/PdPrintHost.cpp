@@ -136,9 +136,9 @@ PdPrintHost& PdGetPrintHost() { return g_pPrintHost ? *g_pPrintHost : g_defaultP
 
 void PdSetPrintHost(PdPrintHost* pHost) { g_pPrintHost = pHost; }
 
-void PdSetPrintPage(UINT nPage) { g_nPrintPage = nPage; }
-UINT PdGetPrintPage() { return g_nPrintPage; }
-void PdSetPrintPageCount(UINT nCount) { g_nPrintPageCount = nCount; }
-UINT PdGetPrintPageCount() { return g_nPrintPageCount; }
-void PdSetInPrintPreview(BOOL bPreview) { g_bInPrintPreview = bPreview ? TRUE : FALSE; }
-BOOL PdIsInPrintPreview() { return g_bInPrintPreview; }
+void PdPrintSetPage(UINT nPage) { g_nPrintPage = nPage; }
+UINT PdPrintGetPage() { return g_nPrintPage; }
+void PdPrintSetPageCount(UINT nCount) { g_nPrintPageCount = nCount; }
+UINT PdPrintGetPageCount() { return g_nPrintPageCount; }
+void PdPrintSetInPreview(BOOL bPreview) { g_bInPrintPreview = bPreview ? TRUE : FALSE; }
+BOOL PdPrintIsInPreview() { return g_bInPrintPreview; }

@@ -120,8 +120,8 @@ PdPrintJobResult PdPrintJob::Run(PdPrintOptions& options)
         result.pageCounts[static_cast<size_t>(c)] = count;
         result.nTotalPages += count;
     }
-    PdSetPrintPageCount(result.nTotalPages);
-    PdSetPrintPage(0);
+    PdPrintSetPageCount(result.nTotalPages);
+    PdPrintSetPage(0);
 
     BOOL error = FALSE;
     bool firstPage = true;
@@ -138,7 +138,7 @@ PdPrintJobResult PdPrintJob::Run(PdPrintOptions& options)
         const UINT from = std::clamp(m_nFromPage, 1u, n);
         const int step = to < from ? -1 : 1;
         for (UINT p = from;; p = static_cast<UINT>(static_cast<int>(p) + step)) {
-            PdSetPrintPage(PdGetPrintPage() + 1);
+            PdPrintSetPage(PdPrintGetPage() + 1);
             ++result.nPrintedPages;
             info.m_rectDraw = printable;
             info.m_nCurPage = p;

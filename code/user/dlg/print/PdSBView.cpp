@@ -50,9 +50,9 @@ void PdPrintOnlyView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
         return;
     const UINT current = pInfo->m_nCurPage;
     // In print preview "%[PAGE]" counts within this view; a print job numbers the whole job.
-    if (PdIsInPrintPreview()) {
-        PdSetPrintPage(current);
-        PdSetPrintPageCount(pInfo->GetMaxPage());
+    if (PdPrintIsInPreview()) {
+        PdPrintSetPage(current);
+        PdPrintSetPageCount(pInfo->GetMaxPage());
     }
     PrintPageAreas(pDC, pInfo);
     pInfo->m_nCurPage = current;

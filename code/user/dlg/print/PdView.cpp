@@ -150,7 +150,7 @@ CRect PdView::DeviceClip(CDC* pDC, const CRect& page) const
     CRect clip;
     if (pDC)
         pDC->GetClipBox(&clip);
-    if (pDC && PdIsInPrintPreview()) {
+    if (pDC && PdPrintIsInPreview()) {
         clip.top = 0;
         clip.bottom = pDC->GetDeviceCaps(VERTRES);
     }
@@ -378,7 +378,7 @@ CString PdView::ExpandPlaceholdersAt(const CString& text, const std::tm& now)
     ReplaceIn(pieces, "%[DATE]", FormatTime(dateFormat, now).GetString());
     ReplaceIn(pieces, "%[TIME]", FormatTime(m_nTimeFormat == 1 ? "%H:%M:%S " : "%I:%M:%S %p", now).GetString());
     CString page;
-    page.Format("%u / %u", PdGetPrintPage(), PdGetPrintPageCount());
+    page.Format("%u / %u", PdPrintGetPage(), PdPrintGetPageCount());
     ReplaceIn(pieces, "%[PAGE]", page.GetString());
     std::string result;
     for (const PdTextPiece& piece : pieces)

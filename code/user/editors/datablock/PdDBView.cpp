@@ -220,9 +220,10 @@ void PdDBView::OnInitialUpdate()
 
 void PdDBView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
-    PrintPageHeader(pDC, pInfo);
+    // The body maps its own area (PrintPageBody); the header and footer are the frame's.
+    PrintHeader(pDC, pInfo);
     PrintPageBody(pDC, pInfo);
-    PrintPageFooter(pDC, pInfo);
+    PrintFooter(pDC, pInfo);
 }
 
 void PdDBView::PrintPageBody(CDC* pDC, CPrintInfo* pInfo)

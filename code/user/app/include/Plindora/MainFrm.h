@@ -255,8 +255,24 @@ public:
     void ImportObject(Pd_IDType kind);
     // Exports a project object to a text file; always 0 (failures are reported).
     LONG ExportObject(const Pd_ID& id);
+    // --- Printing (MainFrmPrint.cpp): File Print over the project's components, Page Setup,
+    // Print Preview, and the page geometry of the printouts.
+    void OnFilePrint();
+    void PrintComponents();
+    // Prints the components chosen in the options to the printer as one job (no dialogs);
+    // answers the number of pages printed, -1 when the job could not start.
+    LONG PrintComponentsTo(class QPrinter& printer, class PdPrintOptions& options);
+    void OnPageSetup();
+    void OnFilePrintPreview();
+    // The printable rectangle of the page setup on the device, in device units.
+    CRect GetPrintableRect(CDC* pDC) const;
+    void ReadPrinterPaperSize();
+    class PdPreviewView* GetPreviewView() const { return m_pPreview.get(); }
 
 private:
+    void BindPrintCommands();
+    std::unique_ptr<class PdPreviewView> m_pPreview;
+    std::unique_ptr<class PdPrintHost> m_pPrintHost;
     void BindShellCommands();
     void BindWindowCommands();
     // Gives the sheets and wizards the program's error report and RUN-mode edit state.

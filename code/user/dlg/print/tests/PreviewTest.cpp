@@ -57,7 +57,7 @@ TEST_F(PreviewTest, OnlyTheSystemBlockChosenShowsItWithOneTab)
 {
     PdGetAppPrintOptions()->SystemBlock() = 1;
     auto view = Open();
-    EXPECT_TRUE(PdIsInPrintPreview());
+    EXPECT_TRUE(PdPrintIsInPreview());
     view->ShowComponent(0);  // started from the program editor
     EXPECT_EQ(view->GetCurrentComponent(), PD_PREVIEW_SYSTEM_BLOCK);
     QTabBar* tabs = view->GetTabBar()->GetTabWnd();
@@ -72,7 +72,7 @@ TEST_F(PreviewTest, OnlyTheSystemBlockChosenShowsItWithOneTab)
     // The bar lists the component that has something to print.
     ASSERT_EQ(view->GetPreviewBar()->GetList()->count(), 1);
     view.reset();
-    EXPECT_FALSE(PdIsInPrintPreview());
+    EXPECT_FALSE(PdPrintIsInPreview());
 }
 
 TEST_F(PreviewTest, TabsFollowThePagesOfTheirItems)
@@ -159,7 +159,7 @@ TEST_F(PreviewTest, ThePreviewShowsThePagesOfThePrintout)
     view->GetWidget()->grab().save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/preview-window.png"));
 
     // The same component printed alone, so that the page numbers agree.
-    PdSetInPrintPreview(FALSE);
+    PdPrintSetInPreview(FALSE);
     PrintView printed;
     PdPrintOptions options = *PdGetAppPrintOptions();
     QDir().mkpath(QStringLiteral(ZEL_PRINT_TEST_OUTPUT));
@@ -172,7 +172,7 @@ TEST_F(PreviewTest, ThePreviewShowsThePagesOfThePrintout)
     PdPrintJob job(&printer, setup);
     job.SetComponent(PRT_WIZARD_CONFIGURATIONS, &printed);
     const PdPrintJobResult result = job.Run(options);
-    PdSetInPrintPreview(TRUE);
+    PdPrintSetInPreview(TRUE);
     ASSERT_EQ(result.nTotalPages, view->GetMaxPage());
 
     const QString prefix = QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/preview-compare");

@@ -120,7 +120,7 @@ protected:
         PdSetPrintHost(&host);
         host.props.header = "%[OBJECT] - %[PAGE]";
         host.props.footer = "%[PROJECT] %[PAGE]";
-        PdSetInPrintPreview(FALSE);
+        PdPrintSetInPreview(FALSE);
     }
     void TearDown() override
     {
@@ -207,7 +207,7 @@ public:
     UINT CountPages(const CRect&, CDC*, PdPrintOptions&, CPrintInfo*) override { return 40000; }
     void PrintPage(CDC*, CPrintInfo* pInfo) override
     {
-        seen.push_back(PdGetPrintPage());
+        seen.push_back(PdPrintGetPage());
         if (seen.size() == 2)
             pInfo->m_bContinuePrinting = FALSE;
     }
@@ -225,7 +225,7 @@ TEST_F(PrintJobTest, ThePageTotalDoesNotWrapAt16Bits)
     PdPrintOptions options;
     const PdPrintJobResult result = job.Run(options);
     EXPECT_EQ(result.nTotalPages, 80000u);
-    EXPECT_EQ(PdGetPrintPageCount(), 80000u);
+    EXPECT_EQ(PdPrintGetPageCount(), 80000u);
     EXPECT_EQ(second.seen, (std::vector<UINT>{3, 4}));
 }
 

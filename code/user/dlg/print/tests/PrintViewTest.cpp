@@ -151,8 +151,8 @@ TEST(PrintView, PlaceholdersExpandOnceInTheirOrder)
     FakePrintHost host;
     host.projectName = "Plant %[PROJECT] %[OBJECT]";
     PdPrintHostScope scope(&host);
-    PdSetPrintPage(3);
-    PdSetPrintPageCount(12);
+    PdPrintSetPage(3);
+    PdPrintSetPageCount(12);
     std::tm when{};
     when.tm_year = 2026 - 1900;
     when.tm_mon = 11;
@@ -185,8 +185,8 @@ TEST(PrintView, PlaceholdersExpandOnceInTheirOrder)
     TitledView view;
     EXPECT_EQ(view.ExpandPlaceholdersAt("%[PROJECT]", when), CString("%[PROJECT]"));
     // A job far beyond 16 bits keeps its numbers.
-    PdSetPrintPage(70000);
-    PdSetPrintPageCount(70001);
+    PdPrintSetPage(70000);
+    PdPrintSetPageCount(70001);
     EXPECT_EQ(view.ExpandPlaceholdersAt("%[PAGE]", when), CString("70000 / 70001"));
 }
 

@@ -55,10 +55,10 @@ void PdSetPrintHost(PdPrintHost* pHost);
 
 // The page number and page count that "%[PAGE]" prints: over the whole job while printing,
 // within the component in print preview. 32 bits: a job's total never wraps.
-void PdSetPrintPage(UINT nPage);
-UINT PdGetPrintPage();
-void PdSetPrintPageCount(UINT nCount);
-UINT PdGetPrintPageCount();
+void PdPrintSetPage(UINT nPage);
+UINT PdPrintGetPage();
+void PdPrintSetPageCount(UINT nCount);
+UINT PdPrintGetPageCount();
 // Whether print preview is showing.
-void PdSetInPrintPreview(BOOL bPreview);
-BOOL PdIsInPrintPreview();
+void PdPrintSetInPreview(BOOL bPreview);
+BOOL PdPrintIsInPreview();
