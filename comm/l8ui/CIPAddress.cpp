@@ -334,10 +334,11 @@ BOOL CIPAddressBrowser::OnInitDialog()
         group->setTitle(ZelQString(CLangString(m_hLangLib, 673)));
     m_pList->setHeaderLabels({ZelQString(CLangString(m_hLangLib, 660)), ZelQString(CLangString(m_hLangLib, 671)),
                               ZelQString(CLangString(m_hLangLib, 672)), ZelQString(CLangString(m_hLangLib, 663))});
-    m_pList->setColumnWidth(0, 120);
-    m_pList->setColumnWidth(1, 80);
-    m_pList->setColumnWidth(2, 80);
-    m_pList->setColumnWidth(3, 300);
+    // The description takes the rest of the row.
+    m_pList->setColumnWidth(0, 130);
+    m_pList->setColumnWidth(1, 105);
+    m_pList->setColumnWidth(2, 105);
+    m_pList->header()->setStretchLastSection(true);
     ClearAddressControl();
     LoadList();
     EnableEditing(FALSE);
