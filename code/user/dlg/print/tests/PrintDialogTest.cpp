@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -91,6 +92,8 @@ TEST_F(PrintDialogTest, OneComponentWithOneObjectOffersItsRange)
     ASSERT_EQ(options.m_Ids[0].size(), 1u);
     EXPECT_EQ(options.m_Ids[0][0].offset, 1);
     EXPECT_EQ(options.m_nFirstRow, 3);
+    QDir().mkpath(QStringLiteral(ZEL_PRINT_TEST_OUTPUT));
+    dialog->GetWidget()->grab().save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/print-dialog.png"));
     EXPECT_EQ(options.m_nLastRow, 5);
     EXPECT_EQ(options.m_bPrintAll, 0);
 }
@@ -175,6 +178,7 @@ TEST(PrintOptionsSheet, PagesStoreTheirValuesInSeparateKeysOnlyOnOk)
                                                           tabs->setCurrentIndex(0);
                                                           const auto boxes = w->findChildren<QCheckBox*>();
                                                           EXPECT_EQ(boxes.size(), 4);
+                                                          w->grab().save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/print-options.png"));
                                                           for (QCheckBox* box : boxes)
                                                               EXPECT_TRUE(box->isChecked());
                                                           // The data block page's one box is alone on its page.
