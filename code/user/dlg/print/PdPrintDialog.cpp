@@ -1,6 +1,8 @@
 // The print dialog: components in the print order, objects, ranges and the remembered choices.
 #include <PrintView/PdPrintDialog.h>
 
+#include "PdPrintItemText.h"
+
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPrintHost.h>
 #include <PrintView/PdPrintOptionsSheet.h>
@@ -179,10 +181,10 @@ BOOL PdPrintDialog::OnInitDialog()
                                           {1170, 10729}, {IDOK, 10691}, {IDCANCEL, 10692}, {3620, 10694}, {1017, 10734},
                                           {1021, 10735}, {2553, 10777}, {1075, 10730},  {10758, 10758}};
     for (const auto& [nID, nText] : texts)
-        if (CWnd* w = GetDlgItem(nID))
-            w->SetWindowText(Text(nText));
-    if (CWnd* printer = GetDlgItem(1139))
-        printer->SetWindowText(ZelCString(ZelGetAppPrinter()->printerName()));
+        PdSetPrintItemText(*this, nID, Text(nText));
+    // Without a printer the job goes to a PDF file.
+    const QString printerName = ZelGetAppPrinter()->printerName();
+    PdSetPrintItemText(*this, 1139, printerName.isEmpty() ? CString("PDF") : ZelCString(printerName));
 
     // The component list in the print order.
     PdPrintHost& host = PdGetPrintHost();
