@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -173,6 +174,26 @@ void PdPrintDialog::CreateControls(QDialog* pDialog)
     pDialog->resize(620, 420);
 }
 
+bool PdPrinterPrintsColor(const QString& printerName)
+{
+    if (printerName.isEmpty())
+        return true;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    return !info.isNull() && info.supportedColorModes().contains(QPrinter::Color);
+}
+
+void PdPrintDialog::CheckPrinterColor()
+{
+    const QString printerName = ZelGetAppPrinter()->printerName();
+    if (!m_lastPrinterName.isNull() && printerName == m_lastPrinterName)
+        return;
+    m_lastPrinterName = printerName.isNull() ? QString(QStringLiteral("")) : printerName;
+    const bool color = PdPrinterPrintsColor(printerName);
+    m_pColor->setChecked(color);
+    m_pColor->setEnabled(color);
+    PdSetPrintInColor(color ? 1 : 0);
+}
+
 BOOL PdPrintDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -231,6 +252,7 @@ BOOL PdPrintDialog::OnInitDialog()
         m_pComponents->item(line)->setCheckState(Qt::Checked);  // handles the change
     }
     m_pColor->setChecked(PdGetPrintInColor() != 0);
+    CheckPrinterColor();
     RestoreChoices();
     // The dialog opens on the selection of the active editor.
     int index = -1;

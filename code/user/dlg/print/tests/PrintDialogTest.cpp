@@ -7,6 +7,7 @@
 #include <Regbroker/CRDCLg_oRegCUser.h>
 #include <Regbroker/Regbroker.h>
 #include <ui/CWinApp.h>
+#include <ui/ZelPrint.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -163,6 +165,29 @@ TEST_F(PrintDialogTest, ChoicesAreRememberedUntilAProjectChanges)
     PdPrintDialog::SetPrintSelectionStale();
     Open();
     EXPECT_EQ(objects->item(3)->checkState(), Qt::Checked);
+}
+
+// Print in Color follows what the printer can do, whatever the flag was; the PDF printer
+// prints colour and a printer the system does not know prints none.
+TEST_F(PrintDialogTest, PrintInColorFollowsThePrinter)
+{
+    EXPECT_TRUE(PdPrinterPrintsColor(QString()));
+    EXPECT_FALSE(PdPrinterPrintsColor(QStringLiteral("no printer of this name")));
+
+    const int old = PdGetPrintInColor();
+    if (!ZelGetAppPrinter()->printerName().isEmpty())
+        GTEST_SKIP() << "a system printer is chosen";
+    PdSetPrintInColor(0);
+    Open();
+    auto* color = Control<QCheckBox>(2553);
+    ASSERT_NE(color, nullptr);
+    EXPECT_TRUE(color->isChecked());
+    EXPECT_TRUE(color->isEnabled());
+    EXPECT_EQ(PdGetPrintInColor(), 1);
+    color->click();
+    EXPECT_EQ(PdGetPrintInColor(), 0);
+    dialog->OnCancel();
+    PdSetPrintInColor(old);
 }
 
 TEST(PrintOptionsSheet, PagesStoreTheirValuesInSeparateKeysOnlyOnOk)
