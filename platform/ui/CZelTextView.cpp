@@ -566,16 +566,21 @@ void CZelTextView::EnsureCaretVisible()
 
 void CZelTextView::SetTextFont(const QFont& font)
 {
-    m_font = font;
-    m_cfont.SetQFont(font);
-    const QFontMetrics metrics(font);
-    m_nLineHeight = std::max(1, metrics.height());
-    m_nAscent = metrics.ascent();
-    m_nCharWidth = std::max(1, metrics.averageCharWidth());
-    for (int c = 0; c < 256; ++c) {
-        const char byte[2] = {static_cast<char>(c), 0};
-        const QString q = c < 32 ? QStringLiteral(" ") : ZelQString(CString(byte));
-        m_advance[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(q);
+    // Measuring the 256 advances is costly; the same font keeps its measures (parts that are
+    // reloaded network after network while printing set the same font every time).
+    if (!m_bMetricsSet || font != m_font) {
+        m_font = font;
+        m_cfont.SetQFont(font);
+        const QFontMetrics metrics(font);
+        m_nLineHeight = std::max(1, metrics.height());
+        m_nAscent = metrics.ascent();
+        m_nCharWidth = std::max(1, metrics.averageCharWidth());
+        for (int c = 0; c < 256; ++c) {
+            const char byte[2] = {static_cast<char>(c), 0};
+            const QString q = c < 32 ? QStringLiteral(" ") : ZelQString(CString(byte));
+            m_advance[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(q);
+        }
+        m_bMetricsSet = true;
     }
     UpdateScrollBars();
     Refresh();

@@ -197,7 +197,9 @@ int PdEditorView::PaginatePou(CDC* pDC, CPrintInfo*, const PdPrintOptions& optio
                 continue;
             if (i == m_cursor.network && kind == m_cursor.kind)
                 m_nCursorPage = static_cast<int>(m_pageStarts.size());
-            PEBaseCtrl* part = BindPrintPart(kind, i, page);
+            // Measuring the network's height bound every part of it already.
+            PEBaseCtrl* part = splitNetworks ? m_printParts[static_cast<size_t>(kind)].get()
+                                             : BindPrintPart(kind, i, page);
             const int rows = part->GetPrintRowCount();
             int firstRow = 0;
             int entryY = y;

@@ -364,6 +364,7 @@ private:
     QFont m_font;
     CFont m_cfont;
     std::array<int, 256> m_advance{};
+    bool m_bMetricsSet = false;  // m_advance and the sizes measure m_font
     int m_nLineHeight = 16;
     int m_nCharWidth = 8;
     int m_nAscent = 12;
