@@ -283,6 +283,36 @@ void CMainFrame::ActivateWindowByCommand(UINT nID)
     area->setActiveSubWindow(sub);
 }
 
+void CMainFrame::TileWindows(BOOL bHorizontal)
+{
+    CWaitCursor wait;
+    QMdiArea* area = GetMdiArea();
+    if (!area)
+        return;
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : ListedWindows(area))
+        if (!sub->isMinimized())
+            windows.push_back(sub);
+    if (windows.empty())
+        return;
+    const QRect free = area->viewport()->rect();
+    const int count = static_cast<int>(windows.size());
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* sub = windows[static_cast<std::size_t>(i)];
+        if (sub->isMaximized())
+            sub->showNormal();
+        if (bHorizontal) {
+            const int top = free.top() + free.height() * i / count;
+            const int bottom = free.top() + free.height() * (i + 1) / count;
+            sub->setGeometry(free.left(), top, free.width(), bottom - top);
+        } else {
+            const int left = free.left() + free.width() * i / count;
+            const int right = free.left() + free.width() * (i + 1) / count;
+            sub->setGeometry(left, free.top(), right - left, free.height());
+        }
+    }
+}
+
 void CMainFrame::OnGoToLocation(const EVENT_PATH_UNION* pRecord) { ShowObjectLocation(pRecord, 1); }
 
 void CMainFrame::ShowObjectLocation(const EVENT_PATH_UNION* pRecord, LPARAM lValue)
