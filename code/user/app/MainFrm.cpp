@@ -756,8 +756,9 @@ void CMainFrame::BindCommands()
                                             {ID_PD_VIEW_CROSS_REFERENCE, 4}};
     // The kind is captured by an initialiser: a structured binding cannot be captured by
     // every compiler the trees are built with (clang 14 refuses it).
+    // Each opens its editor or says why it cannot: the commands are built.
     for (auto [id, editorKind] : editors)
-        bind(id, [this, kind = editorKind] {
+        BindShellCommand(id, [this, kind = editorKind] {
             auto* pTemplate = App()->GetEditorTemplate(kind);
             if (!pTemplate || !pTemplate->HasEditor()) {
                 ShowEditorNotAvailable(kind);

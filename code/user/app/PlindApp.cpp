@@ -31,6 +31,7 @@
 #include <ui/ZelWaitCursor.h>
 #include <win/DebugOutput.h>
 #include <CommZel/CommZelRemote.h>
+#include <CommZelUi/CommZelUi.h>
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>
 #include <registry/Registry.h>
@@ -275,6 +276,14 @@ BOOL PdPlindoraApp::InitInstance()
     if (accessPoint.IsEmpty())
         accessPoint = m_cmdLine.m_strAccessPoint;
     RegisterOwnServers();
+    // Without a host the connection server runs in this process: it shows its dialogs here.
+    {
+        CLSID host{};
+        std::string hostProgram;
+        if (FAILED(ZelClsidFromProgId(COMMZELHOST_REMOTE_PROGID_INDEPENDENT, &host)) ||
+            FAILED(ZelGetLocalServerPath(host, &hostProgram)))
+            CommZelUiInstallInProcess();
+    }
     PdInstallPanelCanvasMaker();
     // The panel password new text display configurations start with is a setting; stored
     // projects rely on its default.
@@ -425,6 +434,7 @@ int PdPlindoraApp::ExitInstance()
         SYS_ReleaseCOMServers();
         m_bServersCreated = FALSE;
     }
+    CommZelUiUninstallInProcess();
     if (m_nResetOpenAtExit == 1)
         PdWriteHostKey("Open", "0");
     m_components.clear();

@@ -10,6 +10,7 @@
 
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
+#include <Sheets/PdOptionPreviews.h>
 
 #include <ui/CDC.h>
 
@@ -17,6 +18,7 @@
 #include <QPen>
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -49,7 +51,23 @@ COLORREF PECodeGraphicsMatrix::Color(CDC* pDC, int index) const
 {
     if (IsMonochrome(pDC))
         return PdColor::GetColor(PE_CLR_BLACK);
-    return PdColor::GetColor(index);
+    return m_bPreview ? PdPreviewColor(index) : PdColor::GetColor(index);
+}
+
+CFont* PECodeGraphicsMatrix::Font(int entry) const
+{
+    if (!m_bPreview)
+        return PdFont::GetFont(entry);
+    // The sheet makes its sample font afresh at every request (the one it gave before is
+    // gone): the preview keeps a copy of each for the whole paint.
+    std::unique_ptr<CFont>& copy = m_previewFonts[entry];
+    if (!copy)
+    {
+        copy = std::make_unique<CFont>();
+        if (CFont* sample = PdPreviewFont(entry))
+            copy->SetQFont(sample->GetQFont());
+    }
+    return copy.get();
 }
 
 void PECodeGraphicsMatrix::CreatePens(CDC* pDC)
@@ -121,12 +139,17 @@ BOOL PECodeGraphicsMatrix::PaintArea(CDC* pDC, int firstColumn, int firstLine, i
 {
     m_bPrinter = IsPrinter(pDC);
     const PEGraphicsTable table(m_pControl, m_nKind, m_pouId, m_nNetwork, m_bPrinter);
-    PEGraphicsProperties metrics(m_nKind);
+    // The preview takes the options sheet's cell width, not the stored one.
+    std::optional<PEGraphicsProperties> metrics;
+    if (m_bPreview)
+        metrics.emplace();
+    else
+        metrics.emplace(m_nKind);
     if (table.IsOverflow())
     {
         CString text;
         text.LoadString(kOverflowText);
-        CFont* oldFont = pDC->SelectObject(PdFont::GetFont(kOperandFontEntry));
+        CFont* oldFont = pDC->SelectObject(Font(kOperandFontEntry));
         const COLORREF oldColor = pDC->SetTextColor(Color(pDC, PE_CLR_DEFAULT_TEXT));
         CRect box(5, 5, 1000, 100);
         pDC->DrawText(text, &box, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
@@ -160,7 +183,7 @@ BOOL PECodeGraphicsMatrix::PaintRectangle(CDC* pDC, const GRID_RECTANGLE& rect)
     const COLORREF text = Color(pDC, m_bSelected ? PE_CLR_SELECTION_TEXT : PE_CLR_DEFAULT_TEXT);
     CreatePens(pDC);
     CPen* oldPen = UsePen(pDC, m_pens[kPenLines].get());
-    CFont* oldFont = pDC->SelectObject(PdFont::GetFont(kNetworkFontEntry));
+    CFont* oldFont = pDC->SelectObject(Font(kNetworkFontEntry));
     const COLORREF oldText = pDC->SetTextColor(text);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     if (!m_bPrinter)
@@ -685,7 +708,7 @@ void PECodeGraphicsMatrix::DrawConnectorCell(CDC* pDC, int x, int y, const int c
         if (b == labelBand && !label.IsEmpty())
         {
             UsePen(pDC, &frame);
-            CFont* oldFont = pDC->SelectObject(PdFont::GetFont(kNetworkFontEntry));
+            CFont* oldFont = pDC->SelectObject(Font(kNetworkFontEntry));
             const int textWidth = TextWidth(pDC, label) + 10;
             const int middle = top + lineHeight / 2;
             const int join = leftEdge ? 10 : 8;

@@ -207,7 +207,7 @@ void PECodeGraphicsMatrix::DrawOperand(CDC* pDC, CRect rect, const PE_OPERAND& o
         const int setting = StatusValueSetting();
         showValue = setting == 0 ? alignment != 1 : setting != 1;
     }
-    CFont* oldFont = pDC->SelectObject(PdFont::GetFont(kOperandFont));
+    CFont* oldFont = pDC->SelectObject(Font(kOperandFont));
     const OPERAND_ELEMENT element = ToFormatter(operand);
     // Most operands fit: formatted and measured once; only a long one is shortened.
     CString text = formatter.Format(element, showValue, 0);
@@ -326,7 +326,7 @@ void PECodeGraphicsMatrix::DrawBoxPinTexts(CDC* pDC, int x, int y, const GRID_MA
             m_pToolTips->SetText(CellIndex(visibleColumn, firstLine + 1), tip, 2);
         }
     }
-    CFont* oldFont = pDC->SelectObject(PdFont::GetFont(kBoxFont));
+    CFont* oldFont = pDC->SelectObject(Font(kBoxFont));
     const COLORREF oldColor =
         pDC->SetTextColor(Color(pDC, m_bSelected ? PE_CLR_SELECTION_TEXT : PE_CLR_INSTRUCTIONS));
     const int t = PEGraphicsProperties::TextHeight();

@@ -301,7 +301,7 @@ int PEPOUScrollBarTable::GetCodeKind() const
     return 0;
 }
 
-void PEPOUScrollBarTable::RefreshTemplate(BOOL bUpdateScrollBars)
+void PEPOUScrollBarTable::RefreshTemplate(BOOL updateScrollBars)
 {
     IPEShell& shell = PEGetShell();
     const int editor = shell.GetEditor();
@@ -340,7 +340,7 @@ void PEPOUScrollBarTable::RefreshTemplate(BOOL bUpdateScrollBars)
         visible[static_cast<size_t>(codeKind)] = 1;
     visible[PE_PART_SIT] = PEReadSetting("SITVisible", 1) ? 1 : 0;
     SetTemplate(visible);
-    if (bUpdateScrollBars)
+    if (updateScrollBars)
         UpdateScrollBars();
 }
 

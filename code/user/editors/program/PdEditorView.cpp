@@ -836,10 +836,10 @@ void PdEditorView::OnHScroll(UINT nCode, int nPos)
 
 // The cursor ------------------------------------------------------------------------------
 
-void PdEditorView::MoveCursor(int nNetwork, int nKind, int nRow, int nColumn, int nLength, BOOL bToNetworkTop,
-                              BOOL bClearRange)
+void PdEditorView::MoveCursor(int nNetwork, int nKind, int nRow, int nColumn, int nLength, BOOL toNetworkTop,
+                              BOOL clearRange)
 {
-    if (bClearRange)
+    if (clearRange)
         ClearRange();
     nNetwork = std::clamp(nNetwork, 0, std::max(GetLastNetwork(), 0));
     if (PEBaseCtrl* old = GetPart(m_cursor.network, m_cursor.kind))
@@ -848,12 +848,12 @@ void PdEditorView::MoveCursor(int nNetwork, int nKind, int nRow, int nColumn, in
     m_bFocusUpdate = FALSE;
     EnsureNetworksLaidOut(std::max(0, nNetwork - kMeasureSpan), nNetwork);
     RECT rect{0, 0, 0, 0};
-    if (bToNetworkTop) {
+    if (toNetworkTop) {
         rect.bottom = m_table.NetworkHeight(nNetwork);
     } else if (PEBaseCtrl* scratch = GetPartAt(kLastRow, nKind)) {
         scratch->ShowLocation(&rect, nNetwork, nRow, nColumn, nLength);
     }
-    EnsureVisible(nNetwork, bToNetworkTop ? PE_PART_NONE : nKind, rect);
+    EnsureVisible(nNetwork, toNetworkTop ? PE_PART_NONE : nKind, rect);
 }
 
 BOOL PdEditorView::EnsureVisible(int nNetwork, int nKind, const RECT& rect)

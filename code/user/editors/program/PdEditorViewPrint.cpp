@@ -28,17 +28,6 @@ constexpr UINT kPrintPartIdBase = 1121;
 constexpr int kPrintOutOfSight = 5000;
 constexpr int kPropertiesExtra = 25;
 constexpr UINT kPropertiesFailedText = 4694;
-// Labels of the properties block: name, author, created, modified, comment.
-constexpr UINT kPropertyLabels[5] = {10636, 10637, 10638, 10639, 10640};
-
-CString PEFormatTime(const SYSTEMTIME& t)
-{
-    CString text;
-    if (t.wYear == 0)
-        return text;
-    text.Format("%04u-%02u-%02u %02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute);
-    return text;
-}
 
 // Measures what a printing call draws by letting it draw on a scratch image.
 template <class Draw>
@@ -96,7 +85,7 @@ PdLocalVarTableView* PdEditorView::GetVarTableView() const
     return nullptr;
 }
 
-int PdEditorView::PrintProperties(CDC* pDC, int nWidth)
+int PdEditorView::PrintProperties(CDC* pDC)
 {
     OBJECT_PROPERTIES properties{};
     if (const LONG rc = PEGetModel().GetProperties(m_pouId, properties); rc != 0) {
@@ -106,33 +95,7 @@ int PdEditorView::PrintProperties(CDC* pDC, int nWidth)
     properties.m_szName[sizeof properties.m_szName - 1] = 0;
     properties.m_szAuthor[sizeof properties.m_szAuthor - 1] = 0;
     properties.m_szComment[sizeof properties.m_szComment - 1] = 0;
-    const CString values[5] = {properties.m_szName, properties.m_szAuthor, PEFormatTime(properties.m_Created),
-                               PEFormatTime(properties.m_Modified), properties.m_szComment};
-    CFont* font = PdFont::GetFont(12);
-    CFont* oldFont = font ? pDC->SelectObject(font) : nullptr;
-    pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(PdColor::GetColor(PdView::IsPrintInColor() ? 35 : 272));
-    const int lineHeight = std::max(1, static_cast<int>(pDC->GetTextExtent(CString("X")).cy));
-    int labelWidth = 0;
-    CString labels[5];
-    for (int i = 0; i < 5; ++i) {
-        labels[i].LoadString(kPropertyLabels[i]);
-        labelWidth = std::max(labelWidth, static_cast<int>(pDC->GetTextExtent(labels[i]).cx));
-    }
-    labelWidth += 10;
-    int y = 0;
-    for (int i = 0; i < 5; ++i) {
-        pDC->TextOut(0, y, labels[i]);
-        CRect rect(labelWidth, y, std::max(labelWidth + 1, nWidth), y + 10000);
-        CRect measure = rect;
-        const CString value = values[i].IsEmpty() ? CString(" ") : values[i];
-        pDC->DrawText(value, &measure, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
-        pDC->DrawText(value, &rect, DT_WORDBREAK | DT_NOPREFIX);
-        y += std::max(lineHeight, static_cast<int>(measure.Height()));
-    }
-    if (oldFont)
-        pDC->SelectObject(oldFont);
-    return y;
+    return PrintObjectProperties(pDC, properties);
 }
 
 int PdEditorView::PaginatePou(CDC* pDC, CPrintInfo*, const PdPrintOptions& options)
@@ -187,7 +150,7 @@ int PdEditorView::PaginatePou(CDC* pDC, CPrintInfo*, const PdPrintOptions& optio
     int y = 0;
     // The POU's properties: one block; a failed read is reported and takes no room.
     if (printProperties) {
-        const int h = PEMeasurePrint(page.Width(), [&](CDC* dc) { return PrintProperties(dc, page.Width()); });
+        const int h = PEMeasurePrint(page.Width(), [&](CDC* dc) { return PrintProperties(dc); });
         if (h >= 0) {
             m_pageTable.push_back(PENetworkItem{-2, PE_PART_POU_COMMENT, 0, 0, y});
             y += h + kPropertiesExtra + 5;
@@ -287,7 +250,7 @@ void PdEditorView::PrintPageBody(CDC* pDC, CPrintInfo* pInfo)
             painter->save();
             painter->translate(0, item.y);
             if (item.network == -2) {
-                PrintProperties(pDC, pageRect.Width());
+                PrintProperties(pDC);
             } else if (PdLocalVarTableView* table = GetVarTableView()) {
                 table->SetPrintPouId(m_pouId);
                 table->PrintRows(pDC, item.firstRow, item.lastRow);
@@ -315,6 +278,22 @@ void PdEditorView::PrintPageBody(CDC* pDC, CPrintInfo* pInfo)
         gutter->SetPrintExtent(firstY, pageRect.Height());
         gutter->Draw(pDC);
     }
+}
+
+void PdEditorView::PrintJobPage(CDC* pDC, CPrintInfo* pInfo, UINT nLocalPage)
+{
+    if (!pInfo)
+        return;
+    if (!pInfo->m_rectDraw.IsRectEmpty())
+        SetPrintPageRect(pInfo->m_rectDraw, pInfo->m_nDpiY);
+    // Header and footer number the pages as the job (or the preview) set them; the body is this
+    // view's own page.
+    PrintHeader(pDC, pInfo);
+    const UINT jobPage = pInfo->m_nCurPage;
+    pInfo->m_nCurPage = nLocalPage;
+    PrintBody(pDC, pInfo);
+    pInfo->m_nCurPage = jobPage;
+    PrintFooter(pDC, pInfo);
 }
 
 void PdEditorView::EndPrinting()

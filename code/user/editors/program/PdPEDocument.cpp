@@ -7,6 +7,7 @@
 
 #include <Controls/PdColor.h>
 #include <Controls/PdFont.h>
+#include <PrintView/PdPrintHost.h>
 #include <PrintView/PdPrintOptions.h>
 #include <TableEditors/PdLocalVarTableView.h>
 
@@ -395,12 +396,22 @@ void PdEditorDocument::PrintPage(CDC* pDC, CPrintInfo* pInfo)
     if (!pInfo)
         return;
     const UINT page = pInfo->m_nCurPage;
+    // The preview numbers the pages of this document over all its POUs (a print job sets the
+    // numbers of the whole job itself).
+    if (PdPrintIsInPreview()) {
+        UINT total = 0;
+        for (LONG count : m_TabPageCounts)
+            total += static_cast<UINT>(std::max<LONG>(count, 0));
+        PdPrintSetPage(page);
+        PdPrintSetPageCount(total);
+    }
     UINT first = 1;
     for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i) {
         const UINT count = static_cast<UINT>(m_TabPageCounts[i]);
         if (page >= first && page < first + count && m_TabPrintViews[i]) {
-            pInfo->m_nCurPage = page - first + 1;
-            m_TabPrintViews[i]->PrintPageAreas(pDC, pInfo);
+            // The body is the view's own page.
+            if (auto* view = dynamic_cast<PdEditorView*>(m_TabPrintViews[i]))
+                view->PrintJobPage(pDC, pInfo, page - first + 1);
             pInfo->m_nCurPage = page;
             return;
         }

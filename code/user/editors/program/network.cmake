@@ -15,6 +15,7 @@ set(PE_NETWORK_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/PECodeGraphicsSelection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsCursor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsOperandEditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsPreview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsProperties.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PEGraphicsTickCursor.cpp
@@ -26,6 +27,8 @@ set(PE_NETWORK_SOURCES
 # The network controls join the program editor's library, which creates them by part kind.
 target_sources(PlindoraProgramEditor PRIVATE ${PE_NETWORK_SOURCES})
 target_link_libraries(PlindoraProgramEditor PRIVATE PlatformRegistry)
+# The options sheet's network preview is drawn by the network painter.
+target_link_libraries(PlindoraProgramEditor PUBLIC PlindoraSheets)
 # The executive's operand record shares its name with the operand formatter's: the file that
 # talks to the executive stays out of the unity batches.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/PEExecNetworkModel.cpp

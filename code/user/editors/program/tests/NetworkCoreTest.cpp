@@ -9,6 +9,19 @@
 #include <ProgramEditor/PEGridElement.h>
 #include <ProgramEditor/PEToolTipData.h>
 
+#include <Controls/PdColor.h>
+#include <Controls/PdFont.h>
+#include <Sheets/PdOptionPreviews.h>
+#include <Sheets/PdOptionsData.h>
+
+#include <ui/CDC.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+
 namespace
 {
 using namespace petest;
@@ -51,6 +64,72 @@ TEST(PEGraphicsProperties, StatusModeSwitchesToTheStatusWidthAtTheNextLayout)
     PEGraphicsProperties::SetStatusMode(FALSE);
     PEGraphicsProperties::SetStatusWidth(100);
     PEGraphicsProperties::CalcCellLayout();
+}
+
+// The options sheet's preview: its sample operands read back as operands, and its network
+// drawn by the network painter at the sheet's cell width, for the ladder editors only.
+TEST(PEGraphicsPreview, SampleOperandsOnALadderLineAtTheSheetsCellWidth)
+{
+    // The sheet opens with copies of the colours and fonts.
+    PdColor::BeginEdit();
+    PdFont::BeginEdit();
+    PdOptionsData options;
+    options.SetPreviewOperand(0, "Start", "", "", 0x2802, 0);
+    options.SetPreviewOperand(1, "Tank_Full", "I0.1", "ON", 0x2802, 7);
+    options.SetPreviewOperand(2, "Pump", "", "", 0x0802, 0);
+    PE_OPERAND operand;
+    ASSERT_TRUE(PECodeGraphicsMatrix::GetSampleOperand(1, operand));
+    EXPECT_EQ(operand.symbol, CString("Tank_Full"));
+    EXPECT_EQ(operand.address, CString("I0.1"));
+    EXPECT_EQ(operand.value, CString("ON"));
+    EXPECT_EQ(operand.flags, 0x2802u);
+    EXPECT_EQ(operand.flags2, 7u);
+    EXPECT_FALSE(PECodeGraphicsMatrix::GetSampleOperand(6, operand));
+    EXPECT_FALSE(PECodeGraphicsMatrix::GetSampleOperand(-1, operand));
+
+    // The width of what is drawn follows the sheet's cell width: three cells.
+    PEGraphicsProperties::SetFixedFontHeight(13);
+    const CRect client(0, 0, 700, 160);
+    auto draw = [&](int cellWidth, int editor) {
+        PdOptionsData::CellWidth = cellWidth;
+        QImage image(client.Width(), client.Height(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CDC dc(&painter);
+        PECodeGraphicsMatrix::PaintPreview(&dc, client, editor);
+        painter.end();
+        return image;
+    };
+    auto inkWidth = [](const QImage& image) {
+        const QRgb background = image.pixel(0, 0);
+        int left = image.width();
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != background) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left + 1;
+    };
+    const int narrow = inkWidth(draw(100, 0));
+    const int wide = inkWidth(draw(150, 3));
+    EXPECT_GT(narrow, 200);
+    EXPECT_LE(narrow, 300);
+    EXPECT_GT(wide, 320);
+    EXPECT_LE(wide, 450);
+    // FBD draws its box with the samples beside its pins; other editors draw nothing.
+    const QImage fbd = draw(100, 2);
+    EXPECT_GT(inkWidth(fbd), 200);
+    EXPECT_LE(inkWidth(fbd), 300);
+    EXPECT_NE(fbd, draw(100, 0));
+    EXPECT_EQ(inkWidth(draw(100, 1)), -client.Width()) << "STL: nothing";
+    const QString dir = QDir(QStringLiteral(PE_GOLDEN_OUT)).absolutePath();
+    QDir().mkpath(dir);
+    draw(100, 0).save(dir + QStringLiteral("/options-preview-lad.png"));
+    fbd.save(dir + QStringLiteral("/options-preview-fbd.png"));
+    PdOptionsData::CellWidth = 100;
+    PEGraphicsProperties::SetFixedFontHeight(0);
 }
 
 TEST(PEGraphicsProperties, FbdUsesOneBandAndWiderInsets)

@@ -10,6 +10,7 @@
 #include <EditorFramework/PdEditorHost.h>
 #include <TableEditors/PdLocalVarTableView.h>
 
+#include <PrintView/PdPrintHost.h>
 #include <PrintView/PdPrintOptions.h>
 #include <ProgramEditor/PEPOUScrollBarTable.h>
 #include <ui/CDC.h>
@@ -21,11 +22,13 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -290,6 +293,68 @@ TEST_F(PdPEDocumentTest, APrintedPouStartsWithItsPropertiesAndItsLocalVariables)
     const QString dir = QDir(QStringLiteral(ZEL_PE_SHOT_DIR)).absolutePath();
     QDir().mkpath(dir);
     image.save(dir + QStringLiteral("/printed-pou-first-page.png"));
+}
+
+// A wheel turned over the splitter itself scrolls nothing: the splitter takes the event (it is
+// accepted, so it travels no further to the frame) and does nothing with it.
+TEST_F(PdPEDocumentTest, TheSplitterTakesTheWheelAndDoesNothing)
+{
+    QSplitter* rows = m_frame->GetSplitter()->GetRowSplitter();
+    const QList<int> sizes = rows->sizes();
+    const QPointF at(3, rows->sizes().value(0) + 1);
+    QWheelEvent wheel(at, rows->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(rows, &wheel);
+    EXPECT_TRUE(wheel.isAccepted());
+    EXPECT_EQ(rows->sizes(), sizes);
+    EXPECT_EQ(View(0)->GetTable().GetScrollPos(TRUE), 0);
+}
+
+// Print preview over the three POUs: the pages follow one another, the preview's page number
+// and count run over the document, and each POU's body starts on its own first page.
+TEST_F(PdPEDocumentTest, PreviewPagesRunOverThePousOfTheDocument)
+{
+    PEWriteSetting("PrintProperties", 0);
+    PEWriteSetting("PrintVariableTable", 0);
+    PdPrintOptions options;
+    for (WORD i = 0; i < 3; ++i)
+        options.m_Ids[0].push_back(m_host.GetObjectId(1004, i));
+    const CRect page(0, 0, 700, 900);
+    QImage scratch(page.Width(), page.Height(), QImage::Format_RGB32);
+    QPainter scratchPainter(&scratch);
+    CDC scratchDc(&scratchPainter);
+    const WORD total = m_doc->CountPrintPages(page.left, page.top, page.right, page.bottom, &scratchDc, options, nullptr);
+    ASSERT_EQ(m_doc->m_TabPageCounts.size(), 3u);
+    const LONG first = m_doc->m_TabPageCounts[0];
+    EXPECT_EQ(total, first + m_doc->m_TabPageCounts[1] + m_doc->m_TabPageCounts[2]);
+    ASSERT_GT(m_doc->m_TabPageCounts[1], 0);
+
+    auto render = [&](const std::function<void(CDC*, CPrintInfo*)>& print, UINT number) {
+        QImage image(page.Width(), page.Height(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        CDC dc(&painter);
+        CPrintInfo info;
+        info.m_rectDraw = page;
+        info.m_nCurPage = number;
+        print(&dc, &info);
+        EXPECT_EQ(info.m_nCurPage, number) << "the page number is given back";
+        return image;
+    };
+    // The first page of the second POU, as the preview shows it.
+    const UINT jobPage = static_cast<UINT>(first + 1);
+    PdPrintSetInPreview(TRUE);
+    const QImage printed = render([&](CDC* dc, CPrintInfo* info) { m_doc->PrintPage(dc, info); }, jobPage);
+    EXPECT_EQ(PdPrintGetPage(), jobPage);
+    EXPECT_EQ(PdPrintGetPageCount(), total);
+    const QImage own = render([&](CDC* dc, CPrintInfo* info) { View(1)->PrintJobPage(dc, info, 1); }, jobPage);
+    EXPECT_EQ(printed, own) << "the second POU's first page";
+    const QImage firstPou =
+        render([&](CDC* dc, CPrintInfo* info) { View(0)->PrintJobPage(dc, info, static_cast<UINT>(first)); }, jobPage);
+    EXPECT_NE(printed, firstPou);
+    PdPrintSetInPreview(FALSE);
+    PEWriteSetting("PrintProperties", 1);
+    PEWriteSetting("PrintVariableTable", 1);
 }
 
 }  // namespace

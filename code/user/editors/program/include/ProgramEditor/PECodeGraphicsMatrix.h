@@ -14,6 +14,7 @@
 #include <QStaticText>
 
 #include <array>
+#include <map>
 #include <memory>
 
 class CDC;
@@ -118,6 +119,13 @@ public:
     // colouring repaints the same texts every cycle, and measuring is the dearest part of it.
     static int TextWidth(CDC* pDC, const CString& text);
     static const PELaidText& LaidText(const CFont& font, const CString& text);
+    // The n-th sample operand of the options sheet's preview (three texts, two flag words);
+    // FALSE for a number the sheet has no sample for.
+    static BOOL GetSampleOperand(int n, PE_OPERAND& operand);
+    // The options sheet's network preview: in ladder a line of two contacts and a coil, in FBD
+    // an AND box, carrying the sample operands, drawn by this painter in preview mode (the
+    // sheet's cell width, colours and fonts). Other editor codes draw nothing.
+    static void PaintPreview(CDC* pDC, const CRect& client, int nEditor);
 
 private:
     // Pins of the FBD pin commands: the pin cursor's when active, else the cursor cell, side 1.
@@ -126,6 +134,8 @@ private:
     BOOL Fail(LONG status) const;
     void CursorTo(GRID_CELL_LOCATION cell, BOOL clampRow);
 
+    // The colours and fonts of the options sheet's copies while drawing its preview.
+    CFont* Font(int entry) const;
     BOOL IsPrinter(CDC* pDC) const;
     BOOL IsMonochrome(CDC* pDC) const;
     COLORREF Color(CDC* pDC, int index) const;
@@ -168,6 +178,8 @@ private:
     int m_nLastPrintRow = 0x7FFFFFFF;
     BOOL m_bStatusOn = FALSE;
     BOOL m_bPrinter = FALSE;
+    BOOL m_bPreview = FALSE;
+    mutable std::map<int, std::unique_ptr<CFont>> m_previewFonts;
     LONG m_nPaintFailure = 0;
     mutable int m_nStatusValueSetting = -1;
     // The operand formatter of this paint, made once (its construction reads a setting).

@@ -67,7 +67,7 @@ public:
     BOOL InsertNetworks(int nAt, int nCount);
     BOOL RemoveNetworks(int nAt, int nCount);
     // Rebuilds the visibility template from the editor code, program status and settings.
-    void RefreshTemplate(BOOL bUpdateScrollBars);
+    void RefreshTemplate(BOOL updateScrollBars);
     // Sets the template directly (print and tests).
     void SetTemplate(const std::array<int, PE_PART_KINDS>& visible);
     const std::array<int, PE_PART_KINDS>& GetTemplate() const { return m_template; }

@@ -159,7 +159,7 @@ public:
     void OnHScroll(UINT nCode, int nPos);
 
     // The cursor.
-    void MoveCursor(int nNetwork, int nKind, int nRow, int nColumn, int nLength, BOOL bToNetworkTop, BOOL bClearRange);
+    void MoveCursor(int nNetwork, int nKind, int nRow, int nColumn, int nLength, BOOL toNetworkTop, BOOL clearRange);
     BOOL EnsureVisible(int nNetwork, int nKind, const RECT& rect);
     BOOL FocusCursorPart();
     void MoveCursorByPixels(int dx, int dy);
@@ -206,11 +206,14 @@ public:
     // The entries of a page (0-based): first and last index into the page table.
     std::pair<int, int> GetPageEntries(int nPage) const;
     int GetCursorPage() const { return m_nCursorPage; }
+    // One page of a document over several POUs: the header and footer of the page pInfo
+    // carries, the body of this view's own page nLocalPage.
+    void PrintJobPage(CDC* pDC, CPrintInfo* pInfo, UINT nLocalPage);
     // The document's local variable table (null when it has none).
     PdLocalVarTableView* GetVarTableView() const;
-    // Draws the POU's properties block at the top of the area; its height, -1 after a
-    // reported failure.
-    int PrintProperties(CDC* pDC, int nWidth);
+    // Draws the POU's properties block at the top of the area (the printable view's
+    // properties printer); its height, -1 after a reported failure.
+    int PrintProperties(CDC* pDC);
 
     // Find, go to and locations.
     EDT_PATH GetCursorPath();
