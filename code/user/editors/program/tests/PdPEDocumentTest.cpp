@@ -179,6 +179,7 @@ TEST_F(PdPEDocumentTest, TheLocalVariableTableStandsAboveTheNetworksAndFollowsTh
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(m_frame->GetSplitter()->GetPane(0, 0), table);
     ASSERT_EQ(m_frame->GetSplitter()->GetPane(1, 0), &m_frame->m_TabWnd);
+    EXPECT_EQ(m_doc->GetTabManager(), &m_frame->m_TabManager) << "the tabs are still the document's manager";
     // The table above, the networks below it, both across the whole width.
     EXPECT_LT(TopInFrame(table->GetWidget()) + table->GetWidget()->height(), TopInFrame(View(0)->GetWidget()) + 1);
     EXPECT_EQ(m_frame->m_TabManager.GetWidget()->width(), m_frame->m_TabWnd.GetWidget()->width());
