@@ -689,6 +689,17 @@ void PdPEView::BindCommands()
         const BOOL inPouComment = part ? part->GetKind() == PE_PART_POU_COMMENT : GetCursor().kind == PE_PART_POU_COMMENT;
         return !IsReadOnly() && !(!HasRange() && inPouComment);
     };
+    // Import and export of the POU go to the main frame (the command handlers ask again).
+    OnCommand(ID_PE_IMPORT, [this] {
+        if (PdGetEditorHost().CanImport(GetObjectId()))
+            PdGetEditorHost().ImportObject(GetObjectId().type);
+    });
+    OnCommand(ID_PE_EXPORT, [this] {
+        if (PdGetEditorHost().CanExport(GetObjectId()))
+            PdGetEditorHost().ExportObject(GetObjectId());
+    });
+    OnUpdateCommandUI(ID_PE_IMPORT, [this](CCmdUI* ui) { ui->Enable(PdGetEditorHost().CanImport(GetObjectId())); });
+    OnUpdateCommandUI(ID_PE_EXPORT, [this](CCmdUI* ui) { ui->Enable(PdGetEditorHost().CanExport(GetObjectId())); });
     OnCommand(ID_PE_INSERT_NETWORK, [this] { OnInsertNetwork(); });
     OnUpdateCommandUI(ID_PE_INSERT_NETWORK, [networkRule](CCmdUI* ui) { ui->Enable(networkRule()); });
     OnCommand(ID_PE_DELETE_NETWORK, [this] { OnDeleteNetwork(); });
