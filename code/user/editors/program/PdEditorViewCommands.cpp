@@ -82,8 +82,9 @@ void PdEditorView::BindCommands()
         return !IsReadOnly() && (HasRange() || (part && part->CanDelete()));
     });
     OnCommand(ID_PE_POU_COMMENTS, [this] { ToggleDisplaySetting("POUCommentsVisible", PE_PART_POU_COMMENT, TRUE); });
+    // Like the other display settings, only the check mark: whether the item is offered is the
+    // main frame's to say.
     OnUpdateCommandUI(ID_PE_POU_COMMENTS, [](CCmdUI* ui) {
-        ui->Enable(TRUE);
         ui->SetCheck(PEReadSetting("POUCommentsVisible", 1) ? 1 : 0);
     });
     for (UINT id : {ID_PE_TOGGLE_BOOKMARK, ID_PE_NEXT_BOOKMARK, ID_PE_PREV_BOOKMARK, ID_PE_REMOVE_BOOKMARKS})
