@@ -1,6 +1,8 @@
 // The connection server library's entry points: class object, self-registration and unloading.
 #include "CCommZel.h"
 
+#include <CommZel/CommZelUserInterface.h>
+
 #include <com/ZelServerModule.h>
 
 namespace
@@ -30,4 +32,21 @@ ZEL_COM_EXPORT HRESULT DllRegisterServer()
 ZEL_COM_EXPORT HRESULT DllUnregisterServer()
 {
     return ZelModuleUnregisterServer(kClasses);
+}
+
+ZEL_COM_EXPORT void CommZelSetUserInterface(const CommZelUserInterface* pInterface)
+{
+    if (pInterface == nullptr)
+    {
+        CCommZel::SetModemDialogs(nullptr, nullptr);
+        CCommZel::SetIPAddressBrowser(nullptr);
+        return;
+    }
+    CCommZel::SetModemDialogs(pInterface->sheet, pInterface->dialog);
+    CCommZel::IPAddressBrowserRunner runner;
+    if (pInterface->browser)
+        runner = [browser = pInterface->browser](LONG locale, LONG helpContext, bool showSAPs,
+                                                 CCommZel::IPAddressChoice* choice)
+        { return browser(locale, helpContext, showSAPs, &choice->ipAddress, &choice->localTsap, &choice->remoteTsap); };
+    CCommZel::SetIPAddressBrowser(runner);
 }

@@ -7,6 +7,7 @@
 #include <ui/ZelHelp.h>
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 
 namespace
@@ -87,6 +89,24 @@ bool IPTakePart(std::string& rest, BYTE* part)
     rest = rest.substr(dot + 1);
     return true;
 }
+
+// Runs a handler when the watched list gains the focus.
+class CIPListFocusFilter final : public QObject
+{
+public:
+    CIPListFocusFilter(QObject* parent, std::function<void()> onFocus) : QObject(parent), m_onFocus(std::move(onFocus))
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_onFocus();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onFocus;
+};
 
 } // namespace
 
@@ -285,6 +305,8 @@ void CIPAddressBrowser::CreateControls(QDialog* pDialog)
     QObject::connect(m_pList, &QTreeWidget::itemClicked, pDialog, [this] { ZelGuard([this] { OnClickRow(); }); });
     QObject::connect(m_pList, &QTreeWidget::itemDoubleClicked, pDialog,
                      [this] { ZelGuard([this] { OnDblClkRow(); }); });
+    // The list taking the focus (by Tab) edits its selected row, as a click does.
+    m_pList->installEventFilter(new CIPListFocusFilter(pDialog, [this] { ZelGuard([this] { OnClickRow(); }); }));
     auto* help = new QShortcut(QKeySequence::HelpContents, pDialog);
     QObject::connect(help, &QShortcut::activated, pDialog, [this] { ZelHelp::ShowContext(m_nHelpContext); });
 
@@ -312,10 +334,11 @@ BOOL CIPAddressBrowser::OnInitDialog()
         group->setTitle(ZelQString(CLangString(m_hLangLib, 673)));
     m_pList->setHeaderLabels({ZelQString(CLangString(m_hLangLib, 660)), ZelQString(CLangString(m_hLangLib, 671)),
                               ZelQString(CLangString(m_hLangLib, 672)), ZelQString(CLangString(m_hLangLib, 663))});
-    m_pList->setColumnWidth(0, 120);
-    m_pList->setColumnWidth(1, 80);
-    m_pList->setColumnWidth(2, 80);
-    m_pList->setColumnWidth(3, 300);
+    // The description takes the rest of the row.
+    m_pList->setColumnWidth(0, 130);
+    m_pList->setColumnWidth(1, 105);
+    m_pList->setColumnWidth(2, 105);
+    m_pList->header()->setStretchLastSection(true);
     ClearAddressControl();
     LoadList();
     EnableEditing(FALSE);

@@ -24,11 +24,9 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include <chrono>
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <tuple>
 
 namespace
@@ -53,6 +51,8 @@ constexpr int IDC_MC_BITMAP = 1011;
 constexpr UINT WM_MODEM_INBOX = 0x50B;
 constexpr int kPhoneMax = 80;
 constexpr int kModemBaud = 9600;
+// The wait after an accepted PIN before dialling.
+constexpr UINT_PTR kPostAuthTimer = 3;
 
 void FreeModemBlock(UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -609,6 +609,12 @@ void CModemConnectDlg::OnTimer(UINT_PTR nIDEvent)
         PostMessage(WM_MODEM_START, 3, 0);
         return;
     }
+    if (nIDEvent == kPostAuthTimer)
+    {
+        StopTimer();
+        Dial();
+        return;
+    }
     StopTimer();
     StatusLine(CLangString(m_hLangLib, 333));
     m_pLine->Disconnect();
@@ -865,8 +871,11 @@ LRESULT CModemConnectDlg::OnModemPin(WPARAM wParam, LPARAM lParam)
         m_record.LoadCurrent();
         if (lParam == 8 && m_record.m_cellPostAuthTimeout != 0)
         {
+            // The wait after the PIN runs as a timer: the dialog stays responsive meanwhile.
             StatusLine(CLangString(m_hLangLib, 424));
-            std::this_thread::sleep_for(std::chrono::seconds(m_record.m_cellPostAuthTimeout));
+            SetTimer(kPostAuthTimer, m_record.m_cellPostAuthTimeout * 1000);
+            m_nTimerId = kPostAuthTimer;
+            return 0;
         }
         Dial();
         return 0;
@@ -890,6 +899,17 @@ void CModemConnectDlg::OnClose()
     EnableControls(TRUE);
     m_pLine->ShutdownTelephony();
     OnCancel();
+}
+
+void CModemConnectDlg::OnKeyDown(UINT nChar, UINT, UINT)
+{
+    if (nChar != VK_ESCAPE)
+    {
+        Default();
+        return;
+    }
+    if (QWidget* cancel = GetDlgItemWidget(IDCANCEL); cancel != nullptr && cancel->isEnabled())
+        OnCancel();
 }
 
 void CModemConnectDlg::OnOK()

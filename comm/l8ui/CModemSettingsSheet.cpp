@@ -257,6 +257,7 @@ void CModemSettingsGeneralPage::RunWizard(BOOL bNew)
         CConnectionRecord::SetNew(false);
         FillList();
         FillLocations();
+        EnableLocations(m_bAnyTapiLine && UsesTapiLine(m_nLineId));
     }
     CConnectionRecord::SetNew(false);
     m_pList->setFocus();

@@ -170,6 +170,8 @@ QWidget* CWiz2000Page::CreateHeader(QDialog* pDialog)
     outer->addWidget(band);
     m_header.SubclassWindow(band);
     auto* content = new QWidget(pDialog);
+    // Room for the longest page (the phone page with its wrapped description).
+    content->setMinimumHeight(280);
     outer->addWidget(content, 1);
     return content;
 }
@@ -827,7 +829,11 @@ BOOL CWiz2000FinishedPage::OnSetActive()
 
 BOOL CWiz2000FinishedPage::OnWizardFinish()
 {
-    return SUCCEEDED(Record().Save());
+    // A record that could not be stored keeps the wizard open and says why.
+    const HRESULT hr = Record().Save();
+    if (FAILED(hr))
+        CommZelMessage(CLangString(g_hLangLib, 700), MB_OK | MB_ICONEXCLAMATION);
+    return SUCCEEDED(hr);
 }
 
 LRESULT CWiz2000FinishedPage::OnWizardBack()

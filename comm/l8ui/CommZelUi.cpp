@@ -8,6 +8,7 @@
 
 #include <CCommZel.h>
 
+#include <com/ClassRegistry.h>
 #include <ui/CWinApp.h>
 #include <win/Sync.h>
 
@@ -16,7 +17,10 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <cstring>
 #include <thread>
+
+#include <dlfcn.h>
 
 namespace
 {
@@ -36,49 +40,102 @@ bool OnWindowThread(const std::function<void()>& work)
 
 } // namespace
 
+CommZelUserInterface CommZelUiRunners()
+{
+    CommZelUserInterface ui;
+    ui.sheet = [](LONG locale)
+    {
+        OnWindowThread(
+            [locale]
+            {
+                g_hLangLib = CommZelLanguageOfLocale(locale);
+                CModemSettingsSheet sheet(CLangString(g_hLangLib, 486));
+                sheet.DoModal();
+            });
+    };
+    ui.dialog = [](CCommZel* server, LONG locale, LONG mainWnd, bool silent)
+    {
+        bool ok = false;
+        OnWindowThread(
+            [&]
+            {
+                CModemConnectDlg dialog(&server->ModemLine(), static_cast<ICommZel*>(server),
+                                        CommZelLanguageOfLocale(locale), locale, mainWnd, silent);
+                ok = dialog.DoModal() == IDOK;
+            });
+        return ok;
+    };
+    ui.browser = [](LONG locale, LONG helpContext, bool showSAPs, DWORD* address, std::string* localTsap,
+                    std::string* remoteTsap)
+    {
+        bool ok = false;
+        OnWindowThread(
+            [&]
+            {
+                CIPAddressBrowser browser(CommZelLanguageOfLocale(locale), showSAPs);
+                browser.m_nHelpContext = static_cast<DWORD>(helpContext);
+                if (browser.DoModal() != IDOK)
+                    return;
+                *address = browser.GetChosenAddress();
+                *localTsap = browser.GetLocalTsap();
+                *remoteTsap = browser.GetRemoteTsap();
+                ok = true;
+            });
+        return ok;
+    };
+    return ui;
+}
+
 void CommZelUiInstall()
 {
-    CCommZel::SetModemDialogs(
-        [](LONG locale)
-        {
-            OnWindowThread(
-                [locale]
-                {
-                    g_hLangLib = CommZelLanguageOfLocale(locale);
-                    CModemSettingsSheet sheet(CLangString(g_hLangLib, 486));
-                    sheet.DoModal();
-                });
-        },
-        [](CCommZel* server, LONG locale, LONG mainWnd, bool silent)
-        {
-            bool ok = false;
-            OnWindowThread(
-                [&]
-                {
-                    CModemConnectDlg dialog(&server->ModemLine(), static_cast<ICommZel*>(server),
-                                            CommZelLanguageOfLocale(locale), locale, mainWnd, silent);
-                    ok = dialog.DoModal() == IDOK;
-                });
-            return ok;
-        });
+    const CommZelUserInterface ui = CommZelUiRunners();
+    CCommZel::SetModemDialogs(ui.sheet, ui.dialog);
     CCommZel::SetIPAddressBrowser(
-        [](LONG locale, LONG helpContext, bool showSAPs, CCommZel::IPAddressChoice* choice)
-        {
-            bool ok = false;
-            OnWindowThread(
-                [&]
-                {
-                    CIPAddressBrowser browser(CommZelLanguageOfLocale(locale), showSAPs);
-                    browser.m_nHelpContext = static_cast<DWORD>(helpContext);
-                    if (browser.DoModal() != IDOK)
-                        return;
-                    choice->ipAddress = browser.GetChosenAddress();
-                    choice->localTsap = browser.GetLocalTsap();
-                    choice->remoteTsap = browser.GetRemoteTsap();
-                    ok = true;
-                });
-            return ok;
-        });
+        [browser = ui.browser](LONG locale, LONG helpContext, bool showSAPs, CCommZel::IPAddressChoice* choice)
+        { return browser(locale, helpContext, showSAPs, &choice->ipAddress, &choice->localTsap, &choice->remoteTsap); });
+}
+
+namespace
+{
+
+// The registered server library, held open while its servers have these windows.
+void* g_inProcessLibrary = nullptr;
+
+CommZelSetUserInterfaceFn InProcessEntry()
+{
+    return g_inProcessLibrary == nullptr
+               ? nullptr
+               : reinterpret_cast<CommZelSetUserInterfaceFn>(dlsym(g_inProcessLibrary, kCommZelSetUserInterface));
+}
+
+} // namespace
+
+bool CommZelUiInstallInProcess()
+{
+    if (!CommZelHasDesktop())
+        return false;
+    if (g_inProcessLibrary == nullptr)
+    {
+        std::string path;
+        if (FAILED(ZelGetInprocServerPath(CLSID_CommZel, &path)))
+            return false;
+        g_inProcessLibrary = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    const CommZelSetUserInterfaceFn entry = InProcessEntry();
+    if (entry == nullptr)
+        return false;
+    const CommZelUserInterface ui = CommZelUiRunners();
+    entry(&ui);
+    return true;
+}
+
+void CommZelUiUninstallInProcess()
+{
+    if (const CommZelSetUserInterfaceFn entry = InProcessEntry())
+        entry(nullptr);
+    if (g_inProcessLibrary != nullptr)
+        dlclose(g_inProcessLibrary);
+    g_inProcessLibrary = nullptr;
 }
 
 void CommZelUiUninstall()
@@ -94,7 +151,11 @@ CCommZelHostThrd::ServerCreator CommZelHostServerCreator()
 
 bool CommZelHasDesktop()
 {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    // A platform that shows nothing is no desktop: a dialog there would wait for a user who
+    // cannot see it, and the client's call with it.
+    if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform != nullptr && *platform != '\0')
+        return std::strncmp(platform, "offscreen", 9) != 0 && std::strncmp(platform, "minimal", 7) != 0;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
         if (const char* value = std::getenv(name); value != nullptr && *value != '\0')
             return true;
     return false;

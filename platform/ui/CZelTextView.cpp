@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -272,8 +273,11 @@ public:
         viewport()->setMouseTracking(true);
         viewport()->setCursor(Qt::IBeamCursor);
         setAttribute(Qt::WA_InputMethodEnabled, false);
+        autoScroll.setInterval(CZelTextView::AutoScrollMs);
+        QObject::connect(&autoScroll, &QTimer::timeout, this, [this] { ZelGuard([this] { m_pView->AutoScrollTick(); }); });
     }
     int dragAction = Qt::IgnoreAction;
+    QTimer autoScroll;
 
 protected:
     bool focusNextPrevChild(bool) override { return false; }
@@ -344,8 +348,14 @@ protected:
     }
     void dragEnterEvent(QDragEnterEvent* e) override { Over(e); }
     void dragMoveEvent(QDragMoveEvent* e) override { Over(e); }
+    void dragLeaveEvent(QDragLeaveEvent* e) override
+    {
+        ZelGuard([this] { m_pView->StopAutoScroll(); });
+        QAbstractScrollArea::dragLeaveEvent(e);
+    }
     void dropEvent(QDropEvent* e) override
     {
+        ZelGuard([this] { m_pView->StopAutoScroll(); });
         if (!e->mimeData()->hasText()) {
             e->ignore();
             return;
@@ -386,6 +396,7 @@ private:
         });
         e->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
         e->accept();
+        ZelGuard([&] { m_pView->UpdateAutoScroll(CPoint(e->position().toPoint()), TRUE); });
     }
     CZelTextView* m_pView;
 };
@@ -1135,6 +1146,88 @@ void CZelTextView::MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers, CP
     PointToPosition(point, line, column);
     if (line != m_nCaretLine || column != m_nCaretColumn)
         SetCaret(line, column, TRUE);
+    UpdateAutoScroll(point, FALSE);
+}
+
+BOOL CZelTextView::AutoScrollStep(CPoint point, BOOL bDragOver)
+{
+    CZelTextArea* area = Area();
+    if (!area || m_nScrollMode != ScrollOwn)
+        return FALSE;
+    const QRect client = area->viewport()->rect();
+    // A selecting drag scrolls once the mouse is past an edge; hovering text, near one.
+    const int marginY = bDragOver ? m_nLineHeight : 0;
+    const int marginX = bDragOver ? m_nCharWidth : 0;
+    const int left = client.left() + (bDragOver ? m_nMarginWidth : 0);
+    int lines = 0;
+    int columns = 0;
+    if (point.y < client.top() + marginY)
+        lines = -1;
+    else if (point.y > client.bottom() - marginY)
+        lines = 1;
+    if (point.x < left + marginX)
+        columns = -1;
+    else if (point.x > client.right() - marginX)
+        columns = 1;
+    if (lines == 0 && columns == 0)
+        return FALSE;
+    const int v = area->verticalScrollBar()->value();
+    const int h = area->horizontalScrollBar()->value();
+    ScrollBy(lines, columns);
+    return area->verticalScrollBar()->value() != v || area->horizontalScrollBar()->value() != h;
+}
+
+BOOL CZelTextView::IsAutoScrolling() const
+{
+    const CZelTextArea* area = Area();
+    return area != nullptr && area->autoScroll.isActive();
+}
+
+void CZelTextView::UpdateAutoScroll(CPoint point, BOOL bDragOver)
+{
+    CZelTextArea* area = Area();
+    if (!area)
+        return;
+    m_autoScrollPoint = point;
+    m_bAutoScrollOver = bDragOver;
+    // The first step comes with the move itself; the timer repeats it while the mouse stays.
+    if (!area->autoScroll.isActive() && AutoScrollStep(point, bDragOver)) {
+        if (!bDragOver)
+            AutoScrollTick();
+        area->autoScroll.start();
+    }
+}
+
+void CZelTextView::AutoScrollTick()
+{
+    const BOOL selecting = m_bMouseSelecting && !m_bAutoScrollOver;
+    if (!selecting && !m_bAutoScrollOver) {
+        StopAutoScroll();
+        return;
+    }
+    CZelTextArea* area = Area();
+    if (area && area->autoScroll.isActive() && !AutoScrollStep(m_autoScrollPoint, m_bAutoScrollOver)) {
+        StopAutoScroll();
+        return;
+    }
+    if (selecting && area) {
+        // The selection reaches the line (and column) at the edge the mouse went past.
+        const QRect client = area->viewport()->rect();
+        const CPoint inside(std::clamp(static_cast<int>(m_autoScrollPoint.x), client.left(), client.right()),
+                            std::clamp(static_cast<int>(m_autoScrollPoint.y), client.top(), client.bottom()));
+        int line = 0;
+        int column = 0;
+        PointToPosition(inside, line, column);
+        if (line != m_nCaretLine || column != m_nCaretColumn)
+            SetCaret(line, column, TRUE);
+    }
+}
+
+void CZelTextView::StopAutoScroll()
+{
+    m_bAutoScrollOver = FALSE;
+    if (CZelTextArea* area = Area())
+        area->autoScroll.stop();
 }
 
 void CZelTextView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, CPoint point)
@@ -1160,6 +1253,7 @@ void CZelTextView::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers mods, C
         SetCaret(line, column);
     }
     m_bMouseSelecting = FALSE;
+    StopAutoScroll();
     if (m_pController)
         m_pController->OnLButtonUp(flags, point);
 }

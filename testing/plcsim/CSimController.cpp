@@ -589,6 +589,35 @@ std::vector<BYTE> CSimController::HandleJob(const BYTE* request, int length, WOR
     return done({function}, {});
 }
 
+std::vector<BYTE> CSimController::GatherProgramStatus()
+{
+    std::vector<BYTE> out;
+    for (int i = m_nStatusStart; i < m_nStatusStart + m_nStatusCount; ++i)
+    {
+        if (i < 0 || static_cast<size_t>(i) >= m_programStatus.size())
+        {
+            out.insert(out.end(), {0x02, 0x00, 0x00});
+            continue;
+        }
+        const InstructionStatus& instruction = m_programStatus[static_cast<size_t>(i)];
+        std::vector<BYTE> record(instruction.bits, instruction.bits + 2);
+        for (const StatusOperand& operand : instruction.operands)
+        {
+            std::vector<BYTE> value;
+            const DWORD count = static_cast<DWORD>(std::max(1, operand.bytes));
+            if (!Bytes(operand.area, operand.bitAddress >> 3, count, &value))
+                value.assign(count, 0);
+            if (operand.bytes == 0)
+                record.push_back(static_cast<BYTE>((value[0] >> (operand.bitAddress & 7)) & 1));
+            else
+                record.insert(record.end(), value.begin(), value.end());
+        }
+        out.push_back(static_cast<BYTE>(record.size()));
+        out.insert(out.end(), record.begin(), record.end());
+    }
+    return out;
+}
+
 std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length, WORD reference)
 {
     if (length < 18)
@@ -829,6 +858,12 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
     case 15:
         return reply({});
     case 16:
+        // The program status definition: the first instruction and the count (0 ends it).
+        if (dataLength >= 4)
+        {
+            m_nStatusStart = Word(data);
+            m_nStatusCount = Word(data + 2);
+        }
         return reply({});
     case 20:
     {
@@ -872,9 +907,17 @@ std::vector<BYTE> CSimController::HandleUserData(const BYTE* request, int length
     case 19:
     {
         // Continued answers: at most 64 bytes each; byte 19 tells whether more follow.
-        const std::vector<BYTE>& source = sub == 17 ? m_executionStatus : sub == 18 ? m_featureList : m_edgeTable;
+        const bool byInstruction = sub == 17 && !m_programStatus.empty();
+        const std::vector<BYTE>& source = byInstruction ? m_gathered
+                                          : sub == 17    ? m_executionStatus
+                                          : sub == 18    ? m_featureList
+                                                         : m_edgeTable;
         if (request[19] == 0 && request[18] == 0)
+        {
             m_continuedSent = 0;
+            if (byInstruction)
+                m_gathered = GatherProgramStatus();
+        }
         const size_t n = std::min<size_t>(64, source.size() - std::min(m_continuedSent, source.size()));
         std::vector<BYTE> out;
         if (sub == 17)

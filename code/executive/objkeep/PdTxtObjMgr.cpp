@@ -1,4 +1,5 @@
-// PdTxtObjMgr: lines of statement-list networks, changed through snapshots for undo.
+// PdTxtObjMgr: lines of statement-list networks, changed through snapshots for undo (line edits
+// keep only the lines they change).
 #include <Objkeep/PdTxtObjMgr.h>
 
 #include "PdSlotHelper.h"
@@ -9,8 +10,11 @@
 #include <Sysbase/PdLineNetwork.h>
 #include <Sysbase/PdProjectList.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -18,6 +22,99 @@ namespace
 // {915BAE51-D9F4-11D5-9CC6-00065B86EC20}
 constexpr GUID TxtObjMgrId = {
     0x915BAE51, 0xD9F4, 0x11D5, {0x9C, 0xC6, 0x00, 0x06, 0x5B, 0x86, 0xEC, 0x20}};
+
+// The part lists of a statement-list network a change alters.
+enum TxtLineLists : unsigned
+{
+    TXT_LIST_ELEMENTS = 1,
+    TXT_LIST_TEXT = 2,
+    TXT_LIST_COMMENTS = 4,
+    TXT_LIST_ALL = 7,
+};
+
+// What puts back a change of some lines of a network: of each list it alters, the entries
+// from the first line on that the change replaces (as they were; a slot may be empty) and the
+// list's size before, with the unit's modification stamp. The list's size when it is put back
+// (every later change has been put back before) tells how many entries the change left.
+class TxtLinesPart final : public PdUndoPart
+{
+public:
+    TxtLinesPart(const Pd_ID& id, WORD network, PdLineNetwork& net, int first, int span, unsigned lists)
+        : m_Id(id), m_nNetwork(network), m_Modified(PdPouObjMgr::Pou(id).GetTimeModified())
+    {
+        if (lists & TXT_LIST_ELEMENTS)
+            Keep(m_Elements, net.GetElements(), first, span);
+        if (lists & TXT_LIST_TEXT)
+            Keep(m_Text, net.GetCodeLines(), first, span);
+        if (lists & TXT_LIST_COMMENTS)
+            Keep(m_Comments, net.GetCodeComments(), first, span);
+    }
+
+    void PutBack(PdProject&) const override
+    {
+        PdNetwork& network = PdPouObjMgr::Network(m_Id, m_nNetwork);
+        auto* pNet = static_cast<PdLineNetwork*>(network.QueryBase(g_pdLineNetworkID));
+        if (pNet == nullptr)
+            THROW_STATUS(SC_OBJ_NO_ELEMENT);
+        Restore(m_Elements, pNet->GetElements());
+        Restore(m_Text, pNet->GetCodeLines());
+        Restore(m_Comments, pNet->GetCodeComments());
+        PdPouObjMgr::Pou(m_Id).SetTimeModified(&m_Modified);
+    }
+
+private:
+    template <class T> struct Lines
+    {
+        bool m_bKept = false;
+        int m_nStart = 0;
+        int m_nOldSize = 0;
+        std::vector<std::optional<T>> m_Items;
+    };
+
+    // A list shorter than the first line grows from its end, so its part starts there.
+    template <class T, class List> static void Keep(Lines<T>& lines, const List& list, int first, int span)
+    {
+        lines.m_bKept = true;
+        lines.m_nOldSize = list.GetSize();
+        lines.m_nStart = std::min(first, lines.m_nOldSize);
+        const int end = std::min(first + span, lines.m_nOldSize);
+        for (int i = lines.m_nStart; i < end; ++i)
+        {
+            T* pEntry = nullptr;
+            list.GetAt(static_cast<WORD>(i), pEntry);
+            lines.m_Items.push_back(pEntry != nullptr ? std::optional<T>(*pEntry) : std::nullopt);
+        }
+    }
+
+    template <class T, class List> static void Restore(const Lines<T>& lines, List& list)
+    {
+        if (!lines.m_bKept)
+            return;
+        const int size = list.GetSize();
+        const int added = size - lines.m_nOldSize + static_cast<int>(lines.m_Items.size());
+        if (added < 0 || lines.m_nStart + added > size)
+            THROW_STATUS(SC_OBJ_NO_ELEMENT);
+        const WORD start = static_cast<WORD>(lines.m_nStart);
+        for (int i = 0; i < added; ++i)
+        {
+            if (!list.RemoveAt(start))
+                THROW_STATUS(SC_OBJ_NO_ELEMENT);
+        }
+        for (size_t i = 0; i < lines.m_Items.size(); ++i)
+        {
+            const std::optional<T>& item = lines.m_Items[i];
+            if (!list.InsertAt(static_cast<WORD>(start + i), item.has_value() ? &*item : nullptr))
+                THROW_STATUS(SC_OBJ_NO_ELEMENT);
+        }
+    }
+
+    Pd_ID m_Id;
+    WORD m_nNetwork;
+    SYSTEMTIME m_Modified;
+    Lines<PdLineElement> m_Elements;
+    Lines<PdString> m_Text;
+    Lines<PdComment> m_Comments;
+};
 
 void Changed(const Pd_ID& id)
 {
@@ -95,6 +192,12 @@ const GUID& PdTxtObjMgr::GetObjectManagerId() const
 PdUndoMgr* PdTxtObjMgr::New() const
 {
     return new (std::nothrow) PdTxtObjMgr(FALSE);
+}
+
+void PdTxtObjMgr::TouchLines(const Pd_ID& id, WORD network, PdLineNetwork& net, int first, int span,
+                             unsigned lists) const
+{
+    TouchPart(PD_UNDO_AREA_POU, id, std::make_shared<TxtLinesPart>(id, network, net, first, span, lists));
 }
 
 PdLineNetwork& PdTxtObjMgr::LineNetwork(const Pd_ID& id, WORD network)
@@ -196,7 +299,7 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line, const PdSt
         [&]()
         {
             PdLineNetwork& net = LineNetwork(id, network);
-            TouchPou(id);
+            TouchLines(id, network, net, line, 1, TXT_LIST_TEXT);
             PdSlotHelper::Store(net.GetCodeLines(), line, &text);
             Changed(id);
         });
@@ -209,7 +312,7 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line,
         [&]()
         {
             PdLineNetwork& net = LineNetwork(id, network);
-            TouchPou(id);
+            TouchLines(id, network, net, line, 1, TXT_LIST_ELEMENTS);
             PdSlotHelper::Store(net.GetElements(), line, &element);
             Changed(id);
         });
@@ -221,7 +324,7 @@ LONG PdTxtObjMgr::StoreLine(const Pd_ID& id, WORD network, WORD line, const PdCo
         [&]()
         {
             PdLineNetwork& net = LineNetwork(id, network);
-            TouchPou(id);
+            TouchLines(id, network, net, line, 1, TXT_LIST_COMMENTS);
             PdSlotHelper::Store(net.GetCodeComments(), line, &comment);
             Changed(id);
         });
@@ -244,7 +347,7 @@ LONG PdTxtObjMgr::StoreOperand(const Pd_ID& id, WORD network, WORD line, WORD in
             PdLineElement* pElement = PartAt<PdLineElementList, PdLineElement>(net.GetElements(), line);
             if (pElement == nullptr)
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
-            TouchPou(id);
+            TouchLines(id, network, net, line, 1, TXT_LIST_ELEMENTS);
             PdSlotHelper::Store(pElement->GetOperands(), index, pOperand);
             Changed(id);
         });
@@ -258,7 +361,7 @@ LONG PdTxtObjMgr::InsertLine(const Pd_ID& id, WORD network, WORD line, int count
             PdLineNetwork& net = LineNetwork(id, network);
             if (line > net.GetNetLineCnt() || count < 0)
                 THROW_STATUS(SC_OBJ_NO_ELEMENT);
-            TouchPou(id);
+            TouchLines(id, network, net, line, 0, TXT_LIST_ALL);
             InsertParts(net.GetElements(), line, count);
             InsertParts(net.GetCodeLines(), line, count);
             InsertParts(net.GetCodeComments(), line, count);
@@ -278,7 +381,7 @@ LONG PdTxtObjMgr::DeleteLine(const Pd_ID& id, WORD network, WORD line, int count
         {
             PdLineNetwork& net = LineNetwork(id, network);
             CheckLine(net, line);
-            TouchPou(id);
+            TouchLines(id, network, net, line, count, TXT_LIST_ALL);
             RemoveParts(net.GetElements(), line, count);
             RemoveParts(net.GetCodeLines(), line, count);
             RemoveParts(net.GetCodeComments(), line, count);

@@ -476,13 +476,18 @@ long TAB_DeleteAllBookmarks(const Pd_ID& id)
         [] { return ExecStore().SRV_DB_DeleteAllBookmarks(); });
 }
 
+// A data page keeps its undo list apart from the program units': the page's id goes there.
 long TAB_Undo(EDT_PATH& position, EDT_UNDO_EVENT& event)
 {
+    if (ExecKindOf(position.id.type) == ExecKind::Db)
+        return FilterStatus(ExecStore().SRV_DB_Undo(position, event));
     return FilterStatus(ExecStore().SRV_POU_Undo(position, event));
 }
 
 long TAB_IsUndoAvailable(const Pd_ID& id, int& available)
 {
+    if (ExecKindOf(id.type) == ExecKind::Db)
+        return FilterStatus(ExecStore().SRV_DB_IsUndoAvailable(id, available));
     return FilterStatus(ExecStore().SRV_POU_IsUndoAvailable(id, available));
 }
 

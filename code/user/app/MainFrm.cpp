@@ -214,6 +214,11 @@ void CMainFrame::BuildMenus(BOOL bFull)
         window->addSeparator();
         QObject::connect(window, &QMenu::aboutToShow, window, [this] { UpdateWindowMenu(); });
         QMenu* help = AddMenu("&Help");
+        AddCommand(help, ID_PD_HELP_WHATS_NEW, placeholder);
+        QMenu* web = help->addMenu(QStringLiteral("***Zelkor on the &Web"));
+        for (UINT id = ID_PD_HELP_WEB_FIRST; id <= ID_PD_HELP_WEB_LAST; ++id)
+            AddCommand(web, id, placeholder);
+        help->addSeparator();
         AddCommand(help, ID_PD_HELP_ABOUT, placeholder);
         BuildShellMenus(view, plc);
         MarkUnbuiltCommands();
@@ -751,8 +756,9 @@ void CMainFrame::BindCommands()
                                             {ID_PD_VIEW_CROSS_REFERENCE, 4}};
     // The kind is captured by an initialiser: a structured binding cannot be captured by
     // every compiler the trees are built with (clang 14 refuses it).
+    // Each opens its editor or says why it cannot: the commands are built.
     for (auto [id, editorKind] : editors)
-        bind(id, [this, kind = editorKind] {
+        BindShellCommand(id, [this, kind = editorKind] {
             auto* pTemplate = App()->GetEditorTemplate(kind);
             if (!pTemplate || !pTemplate->HasEditor()) {
                 ShowEditorNotAvailable(kind);

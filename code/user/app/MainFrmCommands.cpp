@@ -105,7 +105,9 @@ int CMainFrame::CloseProject()
     }
     int dirty = 0;
     if (PRJ_IsDirty(&dirty) >= 0 && dirty) {
-        switch (AfxMessageBox(PdLoadText(4715), MB_YESNOCANCEL | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL))) {
+        // An exit the program forces itself offers no Cancel.
+        const UINT buttons = App() && App()->IsForcedExit() ? MB_YESNO : MB_YESNOCANCEL;
+        switch (AfxMessageBox(PdLoadText(4715), buttons | MB_ICONQUESTION, PdLoadText(IDS_PD_GENERAL))) {
         case IDCANCEL: return 0;
         case IDYES:
             // A save that fails stops the close: nothing the user typed is lost.

@@ -4,17 +4,22 @@
 #include <Plindora/MainFrm.h>
 
 #include <Plindora/CCompileOptionsSheet.h>
+#include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
+#include <Plindora/PdLibPropsAllocateMemoryPage.h>
 #include <Plindora/PdProjectPassword.h>
 
 #include <Eventkeep/Eventkeep.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecXref.h>
 #include <ui/ZelWaitCursor.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 
 #define PD_SOURCE_FILE "MainFrm"
 
@@ -148,4 +153,45 @@ LONG CMainFrame::BuildLibrary()
     properties.SetCompileAsProject();
     PD_CHECK(PRJ_SetCompilerProperties(properties));
     return 0;
+}
+
+void CMainFrame::OnLibraryMemory()
+{
+    int count = 0;
+    if (const long status = PRJ_GetNumLibsInUse(count); status != 0) {
+        PdReportError(IDS_PD_GENERAL, status);
+        return;
+    }
+    if (count <= 0)
+        return;
+    CPropertySheet sheet(PdLoadText(14050), this);
+    sheet.HideApplyButton();
+    // One page per library in use, in the order of the libraries in use.
+    std::vector<std::unique_ptr<PdLibPropsAllocateMemoryPage>> pages;
+    for (int i = 0; i < count; ++i) {
+        GUID library{};
+        EXInstuctionLibProperties properties;
+        long status = PRJ_GetLibInUseAt(i, library);
+        if (status == 0)
+            status = PRJ_GetInstLibraryProperties(library, properties);
+        if (status != 0) {
+            PdReportError(IDS_PD_GENERAL, status);
+            return;
+        }
+        pages.push_back(std::make_unique<PdLibPropsAllocateMemoryPage>(properties));
+        sheet.AddPage(pages.back().get());
+    }
+    if (sheet.DoModal() != IDOK)
+        return;
+    for (const auto& page : pages) {
+        if (!page->IsChanged())
+            continue;
+        const EXInstuctionLibProperties& properties = page->GetProperties();
+        if (const long status = SYM_AllocateLibraryAddresses(properties.m_guid, properties.m_addrData); status != 0) {
+            PdReportError(IDS_PD_GENERAL, status);
+            break;
+        }
+    }
+    // The symbol tables show the moved blocks.
+    SendMessage(WM_PD_REFRESH_EDITOR, 3, 0);
 }

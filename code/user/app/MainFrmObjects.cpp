@@ -21,9 +21,12 @@
 
 #include <Execgate/ExecCht.h>
 #include <Execgate/ExecPrj.h>
+#include <Execgate/ExecSym.h>
 #include <Execgate/ExecTab.h>
 #include <Eventkeep/Eventkeep.h>
+#include <Regbroker/Regbroker.h>
 #include <ui/CWinApp.h>
+#include <ui/ZelHelp.h>
 #include <ui/ZelWaitCursor.h>
 
 #define PD_SOURCE_FILE "MainFrm"
@@ -295,4 +298,62 @@ void CMainFrame::OnLibraryCheckVersion()
             PdThrowStatus(static_cast<LONG>(status), __LINE__, "MainFrmCommands");
     }
     ShowLog();
+}
+
+void CMainFrame::ShowHelpContext(DWORD dwContext)
+{
+    if (PdPlindoraApp* app = App())
+        ZelHelp::SetBook(app->GetHelpBookPath());
+    // A missing help page is said, not swallowed.
+    if (!ZelHelp::ShowContext(dwContext))
+        SetMessageText(IDS_PD_NO_HELP_PAGE);
+}
+
+void CMainFrame::BindObjectCommands()
+{
+    // The View menu's data block and status chart are carried out with the other editors.
+    m_builtCommands.insert(ID_PD_VIEW_DATA_BLOCK);
+    m_builtCommands.insert(ID_PD_VIEW_STATUS_CHART);
+    for (UINT id : {ID_PD_INSERT_DATA_BLOCK, ID_PD_INSERT_DATA_BLOCK_TREE})
+        BindShellCommand(id, [this] { InsertObject(5000); });
+    BindShellCommand(ID_PD_SYSTEM_SYMBOL_TABLE, [this] {
+        // Only into an open symbol table editor.
+        if (!App() || !App()->GetEditorDocument(3))
+            return;
+        CWaitCursor wait;
+        Pd_ID table;
+        if (const long status = SYM_LoadSystemTable(table); status != 0) {
+            PdReportError(IDS_PD_GENERAL, status);
+            return;
+        }
+        OpenObject(table);
+    });
+    BindShellCommand(ID_PD_LIBRARY_HELP, [this] {
+        GUID library{};
+        if (!m_pTree || !m_pTree->GetSelectedLibraryGuid(library))
+            return;
+        LIB_CATEGORY_INFO info{};
+        if (const long status = PRJ_GetLibInfo(library, info); status != 0) {
+            if (PdIsInternalStatus(static_cast<LONG>(status)))
+                throw status;
+            PdReportError(IDS_PD_GENERAL, status);
+            return;
+        }
+        ShowHelpContext(static_cast<DWORD>(info.nHelpContext));
+    });
+    BindShellCommand(ID_PD_CONTEXT_HELP, [this] { ShowHelpContext(16010); });
+    BindShellCommand(ID_PD_PLC_DB_FROM_RAM, [this] { OnCreateDataBlockFromRam(); });
+    BindShellCommand(ID_PD_BOOKMARKS_SPAN, [] {
+        if (CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject())
+            user->m_Product.WriteIntValue("BookmarksSpanPou", user->m_Product.ReadIntValue("BookmarksSpanPou", 1) ? 0 : 1);
+    });
+    BindShellCommand(ID_PD_DESCRIPTOR, [this] {
+        CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+        if (!machine || !machine->m_Product.ReadIntValue("AllowDescriptorChange", 0))
+            return;
+        CWaitCursor wait;
+        CommitEditorEdits();
+        PdSetDescriptorView(PdIsDescriptorView() ? 0 : 1);
+        RefreshAll(0);
+    });
 }

@@ -17,6 +17,7 @@
 #include <PrintView/PdPrintHost.h>
 #include <PrintView/PdPrintJob.h>
 #include <PrintView/PdSBView.h>
+#include <PrintView/PdView.h>
 #include <PrintView/PrintView.h>
 #include <TableEditors/PdXRefDoc.h>
 
@@ -46,6 +47,18 @@ public:
     void ReportError(UINT nTextId, LONG status) override { PdReportError(nTextId, status); }
     BOOL InRunModeEdit() override { return PdInRunModeEdit() ? TRUE : FALSE; }
     int GetFindTargetKind() override { return PdFindData().GetKind(); }
+    BOOL GetFindTargetSelection(int& nObjectIndex, int& nFirst, int& nLast) override
+    {
+        auto* view = dynamic_cast<PdView*>(PdFindData().GetTarget());
+        short first = 0;
+        short last = 0;
+        if (!view || !view->GetSelectedRange(first, last))
+            return FALSE;
+        nObjectIndex = view->GetObjectIndex();
+        nFirst = first;
+        nLast = last;
+        return TRUE;
+    }
     void SendCommand(UINT nID) override
     {
         // After the dialog that sent it has closed.
@@ -156,9 +169,10 @@ void CMainFrame::OnFilePrint()
         view->SetFocus();
 }
 
-LONG CMainFrame::PrintComponentsTo(QPrinter& printer, PdPrintOptions& options)
+LONG CMainFrame::PrintComponentsTo(QPrinter& printer, PdPrintOptions& options, UINT nFromPage, UINT nToPage)
 {
     PdPrintJob job(&printer, PdGetPageSetup());
+    job.SetPageRange(nFromPage, nToPage);
     std::array<std::unique_ptr<PdDocumentPrintComponent>, 5> documents;
     PdPlindoraApp* app = App();
     for (size_t c = 0; c < kDocumentSlots.size(); ++c) {
@@ -207,7 +221,10 @@ void CMainFrame::PrintComponents()
     PdPrintDialog dialog(this);
     dialog.m_pOptions = &options;
     const int color = PdGetPrintInColor();
-    if (dialog.DoModal() != IDOK) {
+    CPrintInfo info;
+    info.SetMinPage(1);
+    info.SetMaxPage(0xFFFF);
+    if (!PdPreparePrinting(&info, dialog)) {
         PdSetPrintInColor(color);
         return;
     }
@@ -227,7 +244,7 @@ void CMainFrame::PrintComponents()
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(ZelQString(request.path));
     }
-    if (PrintComponentsTo(printer, options) < 0)
+    if (PrintComponentsTo(printer, options, info.GetFromPage(), info.GetToPage()) < 0)
         AfxMessageBox(PdLoadText(4694), MB_OK | MB_ICONEXCLAMATION);
 }
 

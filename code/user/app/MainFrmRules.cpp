@@ -4,6 +4,7 @@
 #include <Plindora/MainFrm.h>
 
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/PdCustomToolBar.h>
 #include <Plindora/PdFindData.h>
 #include <Plindora/PdGroupBar.h>
 #include <Plindora/PdHelpers.h>
@@ -174,6 +175,54 @@ void CMainFrame::MarkUnbuiltCommands()
     }
 }
 
+void CMainFrame::ResetToolBars()
+{
+    QMainWindow* main = GetMainWindow();
+    if (!main || m_customBars.size() < 4)
+        return;
+    SetToolBarTips(1);
+    SetToolBarCoolLook(1);
+    ShowCustomToolBar(2, TRUE);
+    ShowCustomToolBar(3, PdGetEditor() != 1);
+    ShowCustomToolBar(0, TRUE);
+    ShowCustomToolBar(1, TRUE);
+    // Two rows at the top: Standard and Debug, then Common and Instruction.
+    for (QToolBar* bar : m_customBars)
+        main->removeToolBarBreak(bar);
+    for (int position : {0, 1})
+        main->addToolBar(Qt::TopToolBarArea, m_customBars[static_cast<size_t>(position)]);
+    main->addToolBarBreak(Qt::TopToolBarArea);
+    for (int position : {2, 3})
+        main->addToolBar(Qt::TopToolBarArea, m_customBars[static_cast<size_t>(position)]);
+}
+
+void CMainFrame::ResetFrame()
+{
+    ResetToolBars();
+    QMainWindow* main = GetMainWindow();
+    if (!main)
+        return;
+    // The navigation bar above the tree at the left, the output window at the bottom.
+    QDockWidget* navigation = m_pGroupBar ? m_pGroupBar->GetDock() : nullptr;
+    QDockWidget* tree = m_pTree ? m_pTree->GetDock() : nullptr;
+    QDockWidget* output = m_pOutput->GetDock();
+    for (QDockWidget* dock : {navigation, tree})
+        if (dock) {
+            dock->setFloating(false);
+            main->addDockWidget(Qt::LeftDockWidgetArea, dock, Qt::Vertical);
+        }
+    if (output) {
+        output->setFloating(false);
+        main->addDockWidget(Qt::BottomDockWidgetArea, output);
+    }
+    if (navigation && tree)
+        main->resizeDocks({navigation, tree}, {100, 200}, Qt::Vertical);
+    for (QDockWidget* dock : {output, navigation, tree})
+        if (dock)
+            dock->show();
+    Cascade();
+}
+
 void CMainFrame::ShowNavigationBar(BOOL bShow)
 {
     if (m_pGroupBar)
@@ -269,6 +318,51 @@ void CMainFrame::CreateShellBars()
         bar->hide();
         m_customBars.push_back(bar);
     }
+    // A button without a picture shows its command's name, never a blank face.
+    for (QToolBar* bar : m_customBars)
+        for (QAction* action : bar->actions())
+            if (const UINT id = action->property("zelCmd").toUInt(); id != 0)
+                LabelPlainButton(action, id);
+    // Every bar takes the buttons the user gave it last time.
+    const UINT ids[] = {ID_PD_TOOLBAR_STANDARD, ID_PD_TOOLBAR_DEBUG, ID_PD_TOOLBAR_COMMON, ID_PD_TOOLBAR_INSTRUCTION};
+    for (size_t i = 0; i < m_customBars.size(); ++i)
+        new PdCustomToolBar(m_customBars[i], ids[i], [this](UINT nID, QToolBar* pBar) { return CreateToolAction(nID, pBar); });
+}
+
+void CMainFrame::LabelPlainButton(QAction* pAction, UINT nID) const
+{
+    if (!pAction->icon().isNull() || !pAction->text().isEmpty())
+        return;
+    CString name;
+    if (!GetCommandText(nID, 0, name))
+        return;
+    QString text = ZelQString(name);
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QStringLiteral("...")))
+        text.chop(3);
+    pAction->setText(text);
+}
+
+QAction* CMainFrame::CreateToolAction(UINT nID, QToolBar* pBar)
+{
+    CString tip;
+    if (!PdCustomToolBar::OnNeedText(nID, tip))
+        tip = PdCustomToolBar::CutToolTip(GetCommandToolTip(nID));
+    auto* action = new QAction(GetCommandIcon(nID), ZelQString(tip), pBar);
+    WireAction(action, nID);
+    action->setToolTip(ZelQString(tip));
+    const CString prompt = GetCommandPrompt(nID);
+    if (!prompt.IsEmpty())
+        action->setStatusTip(ZelQString(prompt));
+    LabelPlainButton(action, nID);
+    // A command the program does not carry out yet says so, as in the menus.
+    PdRule rule{};
+    if (PdFindCommandRule(nID, rule) && !IsCommandBuilt(nID)) {
+        const QString why = ZelQString(PdLoadText(IDS_PD_NOT_BUILT));
+        action->setToolTip(why);
+        action->setStatusTip(why);
+    }
+    return action;
 }
 
 void CMainFrame::BuildShellMenus(QMenu* pView, QMenu* pPlc)
@@ -327,6 +421,10 @@ void CMainFrame::BuildShellMenus(QMenu* pView, QMenu* pPlc)
     for (UINT id : {ID_PD_VIEW_TOOLBAR_STANDARD, ID_PD_VIEW_TOOLBAR_DEBUG, ID_PD_VIEW_TOOLBAR_COMMON,
                     ID_PD_VIEW_TOOLBAR_INSTRUCTION})
         add(toolbars, id);
+    toolbars->addSeparator();
+    AddCommand(toolbars, ID_PD_TOOLBARS_RESET_ALL, placeholder);
+    QMenu* frame = pView->addMenu(QStringLiteral("***Frame"));
+    AddCommand(frame, ID_PD_FRAME_RESET_ALL, placeholder);
     add(pView, ID_PD_VIEW_NAVIGATION_BAR);
     add(pView, ID_PD_VIEW_INSTRUCTION_TREE);
     pView->addSeparator();
@@ -424,6 +522,10 @@ void CMainFrame::BindCommandRules()
             });
     // The frame's own commands that the table rules.
     BindWizardCommands();
+    BindShellCommand(ID_PD_TOOLBARS_RESET_ALL, [this] { ResetToolBars(); });
+    BindShellCommand(ID_PD_FRAME_RESET_ALL, [this] { ResetFrame(); });
+    BindObjectCommands();
+    BindShellCommand(ID_PD_LIBRARY_MEMORY, [this] { OnLibraryMemory(); });
     BindShellCommand(ID_PD_VIEW_NAVIGATION_BAR, [this] { ShowNavigationBar(!(m_pGroupBar && m_pGroupBar->IsVisible())); });
     BindShellCommand(ID_PD_VIEW_NAVIGATION_HIDE, [this] { ShowNavigationBar(FALSE); });
     for (UINT id : {ID_PD_PLC_COMPILE, ID_PD_PLC_COMPILE_ALL, ID_PD_VIEW_SYMBOLIC_ADDRESSING, ID_PD_APPLY_SYMBOLS,

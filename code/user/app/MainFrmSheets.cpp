@@ -3,6 +3,8 @@
 #include <Plindora/MainFrm.h>
 
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/PdCustomToolBar.h>
+#include <Plindora/PdGroupBar.h>
 #include <Plindora/PdHelpers.h>
 #include <Plindora/PdOutputWindow.h>
 #include <Plindora/PdPlindoraApp.h>
@@ -81,6 +83,8 @@ int OptionsTopicOf(CMainFrame& frame)
         return 8;
     if (QDockWidget* dock = frame.GetOutputWindow().GetDock(); dock && dock->isAncestorOf(focus))
         return 7;
+    if (PdGroupBar* bar = frame.GetGroupBar(); bar && bar->GetDock() && bar->GetDock()->isAncestorOf(focus))
+        return 9;
     return 1;
 }
 
@@ -100,6 +104,8 @@ void CMainFrame::OnOptions()
         // The new language or mode takes effect at the next start.
         if (const long status = SYS_SetMnemonic(static_cast<MNEMONIC_SET>(PdOptionsData::Mnemonic)); status != 0)
             PdReportError(IDS_PD_SHEET_REPORT, status);
+        if (app)
+            app->SetForcedExit(TRUE);
         QApplication::clipboard()->clear();
         AfxMessageBox(PdLoadText(4713), MB_OK | MB_ICONINFORMATION);
         if (CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject()) {
@@ -115,19 +121,15 @@ void CMainFrame::OnOptions()
         RefreshTree();
     }
     RefreshAll(PdOptionsData::FontChanged || PdOptionsData::ResetAllDone ? 17 : 0);
-    // The output window and the project tree take their fonts and colours again.
+    // The output window, the project tree and the navigation bar take their fonts and colours
+    // again.
     if (QListWidget* list = GetOutputWindow().GetList().GetList())
         if (CFont* font = PdFont::GetFont(48))
             list->setFont(font->GetQFont());
     if (PdTree* tree = GetTreeBar())
-        if (QTreeWidget* widget = tree->GetTreeCtrl().GetTreeWidget()) {
-            if (CFont* font = PdFont::GetFont(49))
-                widget->setFont(font->GetQFont());
-            QPalette palette = widget->palette();
-            palette.setColor(QPalette::Text, ZelQColor(PdColor::GetColorValue(215)));
-            palette.setColor(QPalette::Base, ZelQColor(PdColor::GetColorValue(211)));
-            widget->setPalette(palette);
-        }
+        tree->ApplyAppearance();
+    if (PdGroupBar* bar = GetGroupBar())
+        bar->ApplyAppearance();
 }
 
 namespace {
@@ -188,16 +190,29 @@ void CMainFrame::OnCustomize()
     manager.setToolTips = [this](int on) { SetToolBarTips(on); };
     manager.isCoolLook = [this] { return m_bToolBarCoolLook; };
     manager.setCoolLook = [this](int on) { SetToolBarCoolLook(on); };
-    manager.setConfigMode = [](int) {};
     manager.commandText = [this](UINT id, CString& text) { return GetCommandText(id, 1, text) ? TRUE : FALSE; };
     PdCustomizeSheet sheet(this);
     sheet.m_commands.SetManager(&manager);
+    // While the Commands page is up, the toolbars take buttons dragged from its groups (or
+    // from each other) and give up the ones dragged off them.
+    manager.setConfigMode = [&sheet](int on) {
+        PdCustomToolBar::SetConfigMode(on);
+        for (int i = 0; on && i < sheet.m_commands.GetGroupCount(); ++i)
+            PdCustomToolBar::MakeDragSource(sheet.m_commands.GetGroupToolBar(i));
+    };
     // One group per toolbar of the main window; the instruction bar only for ladder and FBD.
     std::vector<std::vector<UINT>> groups;
     if (QMainWindow* window = GetMainWindow()) {
         const int editor = PdGetEditor();
         for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+            // A customisable bar offers its whole shipped set, also what the user removed.
             std::vector<UINT> ids = CommandsOf(bar);
+            if (const PdCustomToolBar* custom = PdCustomToolBar::Of(bar)) {
+                ids.clear();
+                for (UINT id : custom->GetDefaultButtons())
+                    if (id != 0)
+                        ids.push_back(id);
+            }
             if (ids.empty())
                 continue;
             if (bar->objectName() == QStringLiteral("bar%1").arg(ID_PD_TOOLBAR_INSTRUCTION) &&

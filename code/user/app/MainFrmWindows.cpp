@@ -49,10 +49,27 @@ constexpr int kFixedWindowEntries = 4;
 constexpr std::pair<UINT, const char*> kWebLinks[] = {
     {33177, "Halvren"}, {33178, "Software Support"}, {33179, "Zelkor Support"}, {33180, "Zelkor Product Overview"}};
 constexpr const char* kDefaultWebAddress = "https://www.halvren.com/en/";
-constexpr UINT ID_PD_WHATS_NEW = 40235;
 // The report of a web page that could not be opened, and of an address that is no web page.
 constexpr UINT IDS_PD_LINK_FAILED = 19402;
 constexpr UINT IDS_PD_LINK_REFUSED = 19403;
+
+CMainFrame::WebOpener& InstalledWebOpener()
+{
+    static CMainFrame::WebOpener opener;
+    return opener;
+}
+
+// The program language of a program editor code: 2 ladder, 6 statement list, 1 FBD.
+LANGUAGE EditorLanguageOf(int nEditorCode)
+{
+    switch (nEditorCode) {
+    case 1:
+    case 7: return 6;
+    case 2:
+    case 4: return 1;
+    default: return 2;
+    }
+}
 
 // The editor child frames in the frame's window order: the active one first, then the ones
 // behind it.
@@ -154,6 +171,10 @@ void CMainFrame::SwitchEditor(int nEditorCode)
     CompileProgramBlocks(errors, 1);
     const auto code = static_cast<PROGRAMMING_EDITOR>(nEditorCode);
     if (const long status = PRJ_SetEditor(code); status < 0)
+        PdThrowStatus(static_cast<LONG>(status), __LINE__, PD_SOURCE_FILE);
+    // The model keeps the program's language apart from the editor: the networks are built
+    // again in the language of the new editor.
+    if (const long status = PRJ_SetLanguage(EditorLanguageOf(nEditorCode)); status < 0)
         PdThrowStatus(static_cast<LONG>(status), __LINE__, PD_SOURCE_FILE);
     if (const long status = POU_PrepPousForEditor(code); status < 0)
         PdThrowStatus(static_cast<LONG>(status), __LINE__, PD_SOURCE_FILE);
@@ -366,10 +387,18 @@ void CMainFrame::OpenWebLink(const CString& name)
         PdReportError(IDS_PD_GENERAL, static_cast<LONG>(IDS_PD_LINK_REFUSED));
         return;
     }
-    // The desktop's browser gets the address as one argument; nothing goes through a shell.
-    if (!QDesktopServices::openUrl(QUrl(QString::fromLocal8Bit(address.GetString()))))
+    if (!OpenAddress(address))
         PdReportError(IDS_PD_GENERAL, static_cast<LONG>(IDS_PD_LINK_FAILED));
 }
+
+BOOL CMainFrame::OpenAddress(const CString& address)
+{
+    // The desktop's browser gets the address as one argument; nothing goes through a shell.
+    const WebOpener& opener = InstalledWebOpener();
+    return opener ? opener(address) : QDesktopServices::openUrl(QUrl(QString::fromLocal8Bit(address.GetString())));
+}
+
+void CMainFrame::SetWebOpener(WebOpener opener) { InstalledWebOpener() = std::move(opener); }
 
 void CMainFrame::OnProgramEditInRun() { RouteCommand(ID_PD_DEBUG_RUN_MODE_EDIT); }
 
@@ -383,10 +412,19 @@ void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle)
 
 void CMainFrame::BindWindowCommands()
 {
+    // The texts of the Help menu's links: menu text and status prompt.
+    const std::tuple<UINT, UINT, UINT> texts[] = {{33194, 19405, 0},     {ID_PD_HELP_WHATS_NEW, 19410, 19415},
+                                                  {33177, 19406, 19411}, {33178, 19407, 19412},
+                                                  {33179, 19408, 19413}, {33180, 19409, 19414}};
+    for (auto [id, menu, prompt] : texts) {
+        m_texts[0].emplace(id, menu);
+        if (prompt)
+            m_texts[1].emplace(id, prompt);
+    }
     // The program editor's languages.
     const std::pair<UINT, int> languages[] = {{ID_PD_VIEW_STL, 6}, {ID_PD_VIEW_LADDER, 2}, {ID_PD_VIEW_FBD, 1}};
     for (auto [id, language] : languages)
-        BindCommand(id, [this, view = language] {
+        BindShellCommand(id, [this, view = language] {
             CWaitCursor wait;
             CommitEditorEdits();
             ActivateEditor(1, view);
@@ -404,18 +442,18 @@ void CMainFrame::BindWindowCommands()
         pCmdUI->Enable(App() && App()->GetRecentFiles().GetCount() > 0);
     });
     for (auto [id, name] : kWebLinks)
-        BindCommand(id, [this, link = name] { OpenWebLink(link); });
-    BindCommand(ID_PD_WHATS_NEW, [this] {
+        BindShellCommand(id, [this, link = name] { OpenWebLink(link); });
+    BindShellCommand(ID_PD_HELP_WHATS_NEW, [this] {
         if (m_pTree)
             m_pTree->OpenWhatsNew();
     });
     // Import and export of the object selected in the project tree.
-    BindCommand(ID_PD_TREE_IMPORT, [this] {
+    BindShellCommand(ID_PD_TREE_IMPORT, [this] {
         Pd_ID id;
         if (m_pTree && m_pTree->GetSelectedObjectId(id) && PdCanImport(id))
             ImportObject(id.type);
     });
-    BindCommand(ID_PD_TREE_EXPORT, [this] {
+    BindShellCommand(ID_PD_TREE_EXPORT, [this] {
         Pd_ID id;
         if (m_pTree && m_pTree->GetSelectedObjectId(id) && PdCanExport(id))
             ExportObject(id);

@@ -3,6 +3,7 @@
 #include <Plindora/PdEditorServices.h>
 
 #include <Plindora/MainFrm.h>
+#include <Plindora/PdCommandIds.h>
 #include <Plindora/PdFindData.h>
 #include <Plindora/PdFindTarget.h>
 #include <Plindora/PdHelpers.h>
@@ -10,6 +11,7 @@
 #include <Plindora/PdWindowPlacement.h>
 
 #include <DataBlockEditor/PdDBDocument.h>
+#include <EditorFramework/PdDocument.h>
 #include <EditorFramework/PdEditorHost.h>
 #include <ProgramEditor/PEStlParts.h>
 #include <Execgate/ExecPou.h>
@@ -17,10 +19,17 @@
 #include <Execgate/ExecSym.h>
 #include <Execgate/ExecSys.h>
 #include <Execgate/ExecTab.h>
+#include <TableEditors/PdLocalVarTableView.h>
+#include <TableEditors/PdStatusChartDoc.h>
+#include <TableEditors/PdStatusChartView.h>
 #include <TableEditors/PdSymbolAccess.h>
+#include <TableEditors/PdXRefDoc.h>
+#include <TableEditors/PdXRefViews.h>
 #include <TableEditors/PdSymbolEditorDoc.h>
 #include <TableEditors/PdSymbolEditorView.h>
 #include <Regbroker/Regbroker.h>
+
+#include <QPointer>
 
 namespace {
 
@@ -77,6 +86,98 @@ private:
     }
 };
 
+// The find sheet's target for the table views that take the find kinds 2 (local variable
+// table), 4 (status charts) and 7 to 10 (cross reference and usage maps): the sheet's calls
+// go to the registered view, or to its tab manager where a match may lie in another tab.
+// The view is held weakly: once its window is gone the target finds nothing.
+class PdTableFindTarget final : public CWnd, public PdFindTarget
+{
+public:
+    void SetView(CWnd* pView, int nKind)
+    {
+        m_pView = dynamic_cast<PdGridView*>(pView);
+        m_pWidget = m_pView ? m_pView->GetWidget() : nullptr;
+        m_nKind = nKind;
+    }
+    LONG FindNext(int bChanged, const FIND_REPLACE_OPTIONS& options) override
+    {
+        FIND_REPLACE_OPTIONS copy = options;
+        if (auto* vars = View<PdLocalVarTableView>())
+            return vars->FindNext(bChanged, options);
+        if (auto* charts = Charts())
+            return charts->FindNext(bChanged, copy);
+        if (auto* list = View<PdxRefView>())
+            return list->FindNext(bChanged, copy);
+        if (auto* usage = View<PdUsageView>())
+            return usage->FindNext(bChanged, copy);
+        return kNothingThere;
+    }
+    LONG Replace(int bChanged, const FIND_REPLACE_OPTIONS& options) override
+    {
+        FIND_REPLACE_OPTIONS copy = options;
+        if (auto* vars = View<PdLocalVarTableView>())
+            return vars->Replace(bChanged, options);
+        if (auto* charts = Charts())
+            return charts->Replace(bChanged, copy);
+        // The cross reference is read-only.
+        return kNothingThere;
+    }
+    LONG ReplaceAll(const FIND_REPLACE_OPTIONS& options, unsigned short& count) override
+    {
+        count = 0;
+        FIND_REPLACE_OPTIONS copy = options;
+        WORD replaced = 0;
+        LONG status = kNothingThere;
+        if (auto* vars = View<PdLocalVarTableView>())
+            status = vars->ReplaceAll(options, replaced);
+        else if (auto* charts = Charts())
+            status = charts->ReplaceAll(copy, replaced);
+        count = replaced;
+        return status;
+    }
+    LONG GoTo(int nNumber) override
+    {
+        if (auto* vars = View<PdLocalVarTableView>())
+            return vars->GoToRow(nNumber);
+        if (auto* charts = Charts())
+            return charts->GoToRow(nNumber);
+        if (auto* xref = Live() ? dynamic_cast<PdTabxRefManager*>(PdTabManager::FromPane(m_pView)) : nullptr)
+            return xref->GoToRow(nNumber);
+        return static_cast<LONG>(0xA0000A28);
+    }
+    BOOL GetSelectedText(CString& text) override { return Live() ? m_pView->GetFindText(text) : FALSE; }
+    BOOL GetSelectedRange(int& first, int& last) override
+    {
+        return Live() ? m_pView->GetSelectedRows(first, last) : FALSE;
+    }
+    void GetRowRange(int& first, int& last) override
+    {
+        first = last = 0;
+        if (Live())
+            m_pView->GetAllRows(first, last);
+    }
+
+private:
+    static constexpr LONG kNothingThere = static_cast<LONG>(0xA0000269);
+    bool Live() const { return m_pView != nullptr && !m_pWidget.isNull(); }
+    template <typename T>
+    T* View() const
+    {
+        return Live() ? dynamic_cast<T*>(m_pView) : nullptr;
+    }
+    // The status charts search across their tabs through the window's tab manager.
+    PdTabCHTManager* Charts() const
+    {
+        if (m_nKind != PD_FIND_CHART || !Live())
+            return nullptr;
+        return dynamic_cast<PdTabCHTManager*>(PdTabManager::FromPane(m_pView));
+    }
+
+    PdGridView* m_pView = nullptr;
+    QPointer<QWidget> m_pWidget;
+    int m_nKind = 0;
+};
+
 class PdAppEditorHost final : public PdEditorHost
 {
 public:
@@ -89,6 +190,7 @@ public:
     }
     int IsProgramStatusOn() override { return PdIsProgramStatusOn(); }
     int IsChartStatusOn() override { return PdIsChartStatusOn(); }
+    CString GetChosenInstruction() override { return PdGetChosenInstruction(); }
     LONG ProgramStatusOff() override { return POU_StatusOff(); }
     LONG ChartStatusOff() override { return CHT_StatusOff(nullptr); }
     int GetProgrammingMode() override { return PdGetProgrammingMode(); }
@@ -111,6 +213,27 @@ public:
     CString GetObjectName(const Pd_ID& id) override { return PdGetObjectName(id); }
     int GetObjectCategory(const Pd_ID& id) override { return PdGetObjectCategory(id); }
     int CanDelete(const Pd_ID& id) override { return PdCanDelete(id); }
+    int CanImport(const Pd_ID& id) override { return Frame() ? PdCanImport(id) : 0; }
+    int CanExport(const Pd_ID& id) override { return Frame() ? PdCanExport(id) : 0; }
+    void ImportObject(Pd_IDType type) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->ImportObject(type);
+    }
+    void ExportObject(const Pd_ID& id) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->ExportObject(id);
+    }
+    BOOL ShowPrintPreview(int nComponent) override
+    {
+        // The main frame's preview starts at the active editor's component.
+        CMainFrame* frame = Frame();
+        if (!frame)
+            return FALSE;
+        frame->OnFilePrintPreview();
+        return frame->GetPreviewView() != nullptr;
+    }
     int CanCopy(const Pd_ID& id) override { return PdCanCopy(id); }
     int CanCut(const Pd_ID& id) override { return PdCanCut(id); }
     LONG InsertObject(Pd_IDType type, Pd_ID& id) override { return TAB_Insert(type, id); }
@@ -190,6 +313,13 @@ public:
         static PdSymbolFindTarget symbols;
         if (nKind == PD_FIND_SYMBOLS) {
             PdFindData registration(&symbols, nKind);
+            return;
+        }
+        // The table views are reached through a target of their own.
+        static PdTableFindTarget tables;
+        if (nKind == PD_FIND_LOCAL_VARS || nKind == PD_FIND_CHART || nKind >= PD_FIND_CROSS_REFERENCE) {
+            tables.SetView(pWnd, nKind);
+            PdFindData registration(&tables, nKind);
             return;
         }
         PdFindData registration(pWnd, nKind);
@@ -387,3 +517,4 @@ std::unique_ptr<PdMultiDocTemplate> PdMakeDataBlockTemplate()
         104, [] { return std::make_unique<PdDBDocument>(); }, [] { return std::make_unique<PdDBFrame>(); },
         [] { return std::make_unique<CView>(); });
 }
+

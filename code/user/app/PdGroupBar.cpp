@@ -62,6 +62,9 @@ constexpr PdGroupItem kToolsItems[] = {
     {4824, 40184, 0, 40184}, {4825, 40185, 0, 40185}, {4826, 40188, 0, 40188},
 };
 
+// The list's click notification.
+constexpr int kClickCode = -2;
+
 }  // namespace
 
 // --- PdShortcutListCtrl
@@ -276,7 +279,7 @@ void PdGroupBar::BuildViewGroup()
         AddGroupItem(list, PdLoadText(entry.nTextId), m_pFrame->GetCommandIcon(entry.nIconCommand),
                      built ? CString() : PdLoadText(IDS_PD_NOT_BUILT));
     }
-    list->onItemClicked = [this](int item) { OnItemClicked(0, item); };
+    list->onItemClicked = [this, list](int item) { OnNotify(list->GetCtrlId(), kClickCode, item); };
     list->onHide = [this] { m_pFrame->RouteCommand(ID_PD_VIEW_NAVIGATION_HIDE); };
     list->UpdateIconMode();
 }
@@ -294,7 +297,7 @@ void PdGroupBar::BuildToolsGroup()
             m_componentNames.push_back(app->GetComponentApplication(i)->m_strDisplayName);
     for (const CString& name : m_componentNames)
         AddGroupItem(list, name, ZelDrawnIcon("app"), CString());
-    list->onItemClicked = [this](int item) { OnItemClicked(1, item); };
+    list->onItemClicked = [this, list](int item) { OnNotify(list->GetCtrlId(), kClickCode, item); };
     list->onHide = [this] { m_pFrame->RouteCommand(ID_PD_VIEW_NAVIGATION_HIDE); };
     list->UpdateIconMode();
 }
@@ -315,6 +318,16 @@ void PdGroupBar::OnItemClicked(int nGroup, int nItem)
         ClickViewItem(nItem);
     else if (nGroup == 1)
         ClickToolsItem(nItem);
+}
+
+BOOL PdGroupBar::OnNotify(int nCtrlId, int nCode, int nItem)
+{
+    if (nCode != kClickCode || nCtrlId < PdShortcutListCtrl::kFirstId || nCtrlId > 60415 || nItem < 0 ||
+        !m_pShortcutBar)
+        return FALSE;
+    // The item belongs to the group that is open.
+    OnItemClicked(m_pShortcutBar->currentIndex(), nItem);
+    return TRUE;
 }
 
 void PdGroupBar::SendCommand(UINT nID)

@@ -496,6 +496,7 @@ int PdIsOptionsRefresh() { return g_nOptionsRefresh; }
 void PdSetOptionsRefresh(int bOn) { g_nOptionsRefresh = bOn; }
 void PdSetPendingInsertText(const CString& text) { PendingInsertText() = text; }
 CString PdGetPendingInsertText() { return PendingInsertText(); }
+CString PdGetChosenInstruction() { return PendingInsertText(); }
 
 int PdGetScreenDeviceCaps(int nIndex)
 {

@@ -1,6 +1,10 @@
 // The tree bar: layout, context menu and the commands on the selected tree item.
 #include <Plindora/PdTree.h>
 
+#include <Controls/PdColor.h>
+#include <Controls/PdFont.h>
+#include <ui/CGdiObject.h>
+
 #include <Plindora/MainFrm.h>
 #include <Plindora/PdCommandIds.h>
 #include <Plindora/PdHelpers.h>
@@ -38,6 +42,21 @@ void PdTree::InitTree()
     m_pDock = m_pFrame->AddDockingBar(ID_PD_TREE_BAR, PdLoadText(19397), tree, Qt::LeftDockWidgetArea);
     m_pDock->setAllowedAreas(Qt::AllDockWidgetAreas);
     m_pDock->hide();
+    ApplyAppearance();
+}
+
+void PdTree::ApplyAppearance()
+{
+    QTreeWidget* widget = m_pCtrl->GetTreeWidget();
+    if (!widget)
+        return;
+    if (CFont* font = PdFont::GetFont(49))
+        widget->setFont(font->GetQFont());
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, ZelQColor(PdColor::GetColorValue(215)));
+    palette.setColor(QPalette::Base, ZelQColor(PdColor::GetColorValue(211)));
+    widget->setPalette(palette);
+    widget->viewport()->update();
 }
 
 BOOL PdTree::IsVisible() const { return m_pDock && !m_pDock->isHidden(); }
@@ -159,10 +178,7 @@ void PdTree::BindCommands()
                       [](CCmdUI* ui) { ui->SetCheck(PdTreeCtrl::ReadOption("TreeSingleClick", 0) ? 1 : 0); });
     OnCommand(33381, [c] { c->CopyTreeText(); });
     OnCommand(33382, [c] { c->CopyInstructionTips(); });
-    OnCommand(ID_PD_PLC_COMPILE, [this, c] {
-        const Pd_ID id = c->GetSelectedId();
-        m_pFrame->Compile(InIdRange(id.type, 1000, 1004), InIdRange(id.type, 5000, 5002), InIdRange(id.type, 6000, 6001));
-    });
+    OnCommand(ID_PD_PLC_COMPILE, [c] { c->CompileSelected(); });
     OnUpdateCommandUI(ID_PD_PLC_COMPILE, [](CCmdUI* ui) { ui->Enable(!PdIsProgramStatusOn() && !PdIsChartStatusOn()); });
     for (UINT id : {ID_PD_PROPERTIES_POU, ID_PD_PROPERTIES_DATA_BLOCK})
         OnUpdateCommandUI(id, [this, c](CCmdUI* ui) {

@@ -705,6 +705,14 @@ void PdTreeCtrl::NewConfiguration()
         item->setExpanded(true);
 }
 
+void PdTreeCtrl::CompileSelected()
+{
+    if (!m_pFrame)
+        return;
+    const Pd_ID id = GetSelectedId();
+    m_pFrame->Compile(InRange(id.type, 1000, 1004), InRange(id.type, 5000, 5002), InRange(id.type, 6000, 6001));
+}
+
 void PdTreeCtrl::OpenSelected() { ActivateNode(GetSelectedNode(), FALSE); }
 
 void PdTreeCtrl::InsertIntoEditor(unsigned long node)

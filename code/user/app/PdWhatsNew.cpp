@@ -2,12 +2,12 @@
 // language letter; once opened, the tree no longer shows its new entries in bold.
 #include <Plindora/PdTree.h>
 
+#include <Plindora/MainFrm.h>
 #include <Plindora/PdHelpers.h>
 
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -31,7 +31,8 @@ void PdTree::OpenWhatsNew()
     const QString page = QString::fromLocal8Bit(folder.GetString()) + QLatin1Char('/') +
                          QString::fromLocal8Bit(letter.GetString()) + QStringLiteral("/index.htm");
     // Only a page on this machine is opened: the desktop's viewer gets its path as one argument.
-    if (!QFileInfo(page).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+    if (!QFileInfo(page).isFile() ||
+        !CMainFrame::OpenAddress(CString(QUrl::fromLocalFile(page).toString().toLocal8Bit().constData())))
         PdReportError(IDS_PD_GENERAL, static_cast<LONG>(IDS_PD_WHATS_NEW_FAILED));
     if (PdTreeCtrl::ReadOption("BoldWhatsNew", 1)) {
         PdTreeCtrl::WriteOption("BoldWhatsNew", 0);

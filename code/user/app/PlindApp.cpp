@@ -31,6 +31,7 @@
 #include <ui/ZelWaitCursor.h>
 #include <win/DebugOutput.h>
 #include <CommZel/CommZelRemote.h>
+#include <CommZelUi/CommZelUi.h>
 #include <com/ClassRegistry.h>
 #include <com/ComApi.h>
 #include <registry/Registry.h>
@@ -40,6 +41,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QWidget>
 
@@ -273,6 +276,14 @@ BOOL PdPlindoraApp::InitInstance()
     if (accessPoint.IsEmpty())
         accessPoint = m_cmdLine.m_strAccessPoint;
     RegisterOwnServers();
+    // Without a host the connection server runs in this process: it shows its dialogs here.
+    {
+        CLSID host{};
+        std::string hostProgram;
+        if (FAILED(ZelClsidFromProgId(COMMZELHOST_REMOTE_PROGID_INDEPENDENT, &host)) ||
+            FAILED(ZelGetLocalServerPath(host, &hostProgram)))
+            CommZelUiInstallInProcess();
+    }
     PdInstallPanelCanvasMaker();
     // The panel password new text display configurations start with is a setting; stored
     // projects rely on its default.
@@ -407,6 +418,7 @@ BOOL PdPlindoraApp::RunStartup()
     } else {
         m_pFrame->InitNewProject();
         ReopenEditorWindows();
+        PRJ_SetDirty(0);
     }
     if (m_pMachine)
         m_pMachine->m_Product.m_Version.WriteIntValue("LayoutValid", 1);
@@ -422,6 +434,7 @@ int PdPlindoraApp::ExitInstance()
         SYS_ReleaseCOMServers();
         m_bServersCreated = FALSE;
     }
+    CommZelUiUninstallInProcess();
     if (m_nResetOpenAtExit == 1)
         PdWriteHostKey("Open", "0");
     m_components.clear();
@@ -582,6 +595,9 @@ void PdPlindoraApp::OnFileNew()
     m_nPreviousProject = 0;
     m_pFrame->InitNewProject();
     ReopenEditorWindows();
+    // Laying out the editor windows (a table height the editor stores) is no change of the
+    // user's: the new project stays unchanged.
+    PRJ_SetDirty(0);
 }
 
 void PdPlindoraApp::OnFileOpen()
@@ -743,8 +759,21 @@ void PdPlindoraApp::CreateEditorDocument(PdMultiDocTemplate* pTemplate, int nPla
         frame = PdChildFrame::FindByEditorKind(nSlot + 1);
     if (!frame)
         return;
-    // The window comes back where it was, hidden or shown as it was left.
+    // The window carries the editor's title, and comes back where it was, hidden or shown as
+    // it was left.
+    if (QWidget* w = frame->GetWidget())
+        w->setWindowTitle(ZelQString(title));
     frame->ApplyStoredPlacement();
+    // A window never placed by the user fits the free area as it is now.
+    if ((placement.width == -1 || placement.height == -1) && m_pFrame->GetMdiArea()) {
+        const QRect free = m_pFrame->GetMdiArea()->viewport()->rect().adjusted(2, 2, -2, -2);
+        for (QWidget* w = frame->GetWidget(); w; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+                if (free.isValid() && (sub->width() > free.width() || sub->height() > free.height()))
+                    sub->setGeometry(free);
+                break;
+            }
+    }
     frame->m_bShown = placement.visible ? 1 : 0;
     if (placement.visible)
         frame->ShowChildWindow(placement.minimized   ? PD_SW_SHOWMINIMIZED
@@ -833,6 +862,10 @@ void PdPlindoraApp::CloseEditorDocument(int nKind)
     m_editorDocs[nKind] = nullptr;
     if (!doc)
         return;
+    // The window's place and state are kept for the next time the editor opens.
+    auto* pdDoc = dynamic_cast<PdDocument*>(doc);
+    if (PdChildFrame* frame = pdDoc && pdDoc->GetFrame() ? pdDoc->GetFrame() : PdChildFrame::FindByEditorKind(nKind + 1))
+        frame->StorePlacement();
     doc->SetModifiedFlag(FALSE);
     if (CDocTemplate* pTemplate = doc->GetDocTemplate())
         pTemplate->CloseDocument(doc);

@@ -6,6 +6,7 @@
 #include <EditorFramework/PdDocument.h>
 
 #include <ui/CCmdTarget.h>
+#include <ui/CDocView.h>
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -77,6 +78,26 @@ bool ControlOwnsKey(QWidget* focus, const QKeyEvent& key)
     return false;
 }
 
+// Offers a command (or its update, with `pCmdUI`) along the editor's route: the view that
+// holds the focus with its document, the editor frame, then the main frame.
+BOOL RouteEditorCommand(QWidget* focus, PdChildFrame* frame, UINT nID, CCmdUI* pCmdUI)
+{
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        CWnd* wnd = CWnd::FromWidget(w);
+        if (wnd == frame)
+            break;
+        if (auto* view = dynamic_cast<CView*>(wnd)) {
+            if (view->OnCmdMsg(nID, pCmdUI))
+                return TRUE;
+            break;
+        }
+    }
+    if (frame->OnCmdMsg(nID, pCmdUI))
+        return TRUE;
+    CWnd* main = AfxGetMainWnd();
+    return main && main->OnCmdMsg(nID, pCmdUI);
+}
+
 // The editor frame that holds the focus widget.
 PdChildFrame* EditorFrameOf(QWidget* focus)
 {
@@ -116,7 +137,8 @@ UINT PdPlindoraApp::TranslateEditorKey(QWidget* pFocus, const QKeyEvent& key)
         return 0;
     // A command that nobody on the editor's route carries out now leaves the key alone.
     CCmdUI state(it->second);
-    ZelUpdateCommand(frame, &state);
+    if (!RouteEditorCommand(pFocus, frame, it->second, &state))
+        return 0;
     return state.m_bEnabled ? it->second : 0;
 }
 
@@ -142,7 +164,7 @@ BOOL PdPlindoraApp::PreTranslateMessage(QObject* pReceiver, QEvent* pEvent)
     if (pEvent->type() == QEvent::ShortcutOverride)
         return TRUE;
     if (PdChildFrame* frame = EditorFrameOf(focus))
-        frame->RouteCommand(nID);
+        RouteEditorCommand(focus, frame, nID, nullptr);
     return TRUE;
 }
 

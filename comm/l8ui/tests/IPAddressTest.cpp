@@ -6,6 +6,8 @@
 #include <registry/Registry.h>
 #include <testing/TempDir.h>
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -137,6 +139,11 @@ TEST_F(IPBrowser, ListsStoredEntriesSkipsBadOnesAndChoosesByDoubleClick)
             EXPECT_EQ(list->topLevelItem(1)->text(1).toStdString(), "201");
             EXPECT_EQ(list->topLevelItem(1)->text(2).toStdString(), "10A0B");
             EXPECT_FALSE(Button(d, 2000)->isEnabled());
+            // Tabbing into the list edits its selected row.
+            list->setCurrentItem(list->topLevelItem(1));
+            QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(list, &focusIn);
+            EXPECT_EQ(Edit(d, 2004)->text().toStdString(), "10.0.0.7");
             ClickRow(browser, 0);
             EXPECT_TRUE(Button(d, 2000)->isEnabled());
             EXPECT_EQ(Edit(d, 2004)->text().toStdString(), "192.168.1.10");

@@ -3,6 +3,7 @@
 // connection dialog with a wrong password refused and retried, a callback; the settings
 // sheet's phone book; the password and callback prompts; the host's tray.
 #include <CommZelUi/CCommZelHostTray.h>
+#include <CommZelUi/CIPAddress.h>
 #include <CommZelUi/CModemConnectDlg.h>
 #include <CommZelUi/CModemDialogs.h>
 #include <CommZelUi/CModemSettingsSheet.h>
@@ -13,6 +14,8 @@
 #include "UiScript.h"
 
 #include <AtModem/CFakeAtModem.h>
+
+#include <CCommZelSettings.h>
 
 #include <registry/Registry.h>
 #include <serial/SerialPort.h>
@@ -28,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -210,7 +214,11 @@ TEST_F(ModemWindows, DialsTheFakeModemRetriesAWrongPasswordAndHangsUp)
     // Not kept: nothing of the password is stored.
     EXPECT_EQ(StringValue(key, "CRCMask"), "");
     EXPECT_EQ(StringValue(key, "DialedNumber"), "555 0123");
-    EXPECT_NE(modem.Commands().end(), std::find(modem.Commands().begin(), modem.Commands().end(), "ATD5550123"));
+    // The number as typed: no dialling rules apply to it.
+    const std::vector<std::string> commands = modem.Commands();
+    EXPECT_NE(commands.end(), std::find_if(commands.begin(), commands.end(), [](const std::string& c)
+                                           { return c.rfind("ATD", 0) == 0 && c.find("555 0123") != std::string::npos; }))
+        << ::testing::PrintToString(commands);
 
     // Opened while connected, the dialog hangs up.
     ui.Then(
@@ -284,4 +292,187 @@ TEST_F(ModemWindows, SilentRunWithoutAStoredConnectionCancelsAtTheFirstTick)
     EXPECT_FALSE(ButtonOf(dialog, 1010)->isEnabled());
     EXPECT_TRUE(SpinUntil([&] { return !dialog.GetWidget()->isVisible(); }, 3000));
     EXPECT_EQ(dialog.m_hrState, eCOMMZel_ERROR_NOT_CONNECTED);
+}
+
+TEST_F(ModemWindows, TheServerShowsTheBrowserAndTakesTheChosenStation)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, (std::string(kCommZelIPListKey) + "\\Listing0").c_str(), 0, nullptr,
+                              0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    CIPAddressEntry entry;
+    entry.m_dwAddress = 0x0A000107; // 10.0.1.7
+    entry.m_strLocalTsap = "1000";
+    entry.m_strRemoteTsap = "10A1";
+    ASSERT_TRUE(entry.Write(key));
+    RegCloseKey(key);
+    CComPtr<ICommZel> comm = Server();
+    UiScript ui;
+    ui.Then(
+        [&](CDialog& d)
+        {
+            auto& browser = static_cast<CIPAddressBrowser&>(d);
+            EXPECT_EQ(browser.m_nHelpContext, 77u);
+            EXPECT_TRUE(d.GetDlgItemWidget(2005)->isVisibleTo(d.GetWidget()));
+            QTreeWidget* list = browser.GetList();
+            list->setCurrentItem(list->topLevelItem(0));
+            emit list->itemClicked(list->topLevelItem(0), 0);
+            QTest::mouseClick(ButtonOf(d, IDOK), Qt::LeftButton);
+            return d.GetDialog()->result();
+        });
+    sCOMMZel_NETWORK_INFO dest{};
+    ASSERT_EQ(comm->ShowIPAddressBrowser(&dest, 1033, 77, TRUE), S_OK);
+    EXPECT_EQ(dest.m_eNetworkType, eCOMMZel_NETWORK_TYPE_TCPIP);
+    EXPECT_EQ(static_cast<DWORD>(dest.m_sTCPIPInfo.m_lIPAddress), 0x0A000107u);
+    EXPECT_EQ(dest.m_sTCPIPInfo.m_byLocTSAP[0], 0x10);
+    EXPECT_EQ(dest.m_sTCPIPInfo.m_byRemTSAP[1], 0xA1);
+}
+
+TEST(CommZelUi, ADesktopIsOneThatShowsItsWindows)
+{
+    struct Case
+    {
+        const char* platform;
+        const char* display;
+        bool desktop;
+    } const cases[] = {
+        {"", "", false},         {"", ":0", true},         {"offscreen", ":0", false},
+        {"minimal", "", false},  {"xcb", "", true},        {"wayland", "", true},
+    };
+    for (const Case& c : cases)
+    {
+        zeltest::ScopedEnv platform("QT_QPA_PLATFORM", c.platform);
+        zeltest::ScopedEnv display("DISPLAY", c.display);
+        zeltest::ScopedEnv wayland("WAYLAND_DISPLAY", "");
+        EXPECT_EQ(CommZelHasDesktop(), c.desktop) << c.platform << " / " << c.display;
+    }
+}
+
+TEST_F(ModemWindows, BusyLineTimeOutAndLongNumbers)
+{
+    CFakeAtModem::Script script;
+    script.busyNumber = "5550";
+    CFakeAtModem modem(script);
+    CComPtr<ICommZel> comm = Server();
+    PlugIn(comm, modem);
+    SaveRecord("Silo", "5550");
+    commzelsettings::SetDefaultConnTimeout(30);
+
+    UiScript ui;
+    std::string status;
+    ui.Then(
+        [&](CDialog& d)
+        {
+            d.GetWidget()->show();
+            auto& dialog = static_cast<CModemConnectDlg&>(d);
+            EXPECT_EQ(EditOf(d, 1004)->text().toStdString(), "30");
+            // A busy line ends the call; the dialog is ready again.
+            Click(d, 1010);
+            EXPECT_EQ(dialog.m_nTimerId, 1);
+            EXPECT_TRUE(SpinUntil([&] { return ButtonOf(d, 1010)->isEnabled(); }, 15000));
+            EXPECT_EQ(dialog.m_nTimerId, -1);
+            EXPECT_GE(dialog.GetStatusText().Find("The line is busy."), 0);
+            // Only the running timer counts; the time-out drops the call and starts again.
+            dialog.OnTimer(1);
+            EXPECT_EQ(dialog.GetStatusText().Find("The connection was not made in time."), -1);
+            dialog.m_nTimerId = 1;
+            dialog.OnTimer(1);
+            EXPECT_EQ(dialog.m_nTimerId, -1);
+            status = dialog.GetStatusText().GetString();
+            // A number of 80 characters is reported and cut to 80.
+            QLineEdit* phone = EditOf(d, 1002);
+            phone->clear();
+            QTest::keyClicks(phone, QString(81, '5'));
+            EXPECT_EQ(phone->text().size(), 80);
+            // Escape is Cancel.
+            QTest::keyClick(phone, Qt::Key_Escape);
+            EXPECT_FALSE(d.GetWidget()->isVisible());
+            return d.GetDialog()->result();
+        });
+    EXPECT_EQ(Modem(comm)->Connect(1033, 0), S_OK);
+    EXPECT_TRUE(ui.AllStepsRan());
+    ASSERT_EQ(ui.boxes.size(), 2u);
+    EXPECT_EQ(ui.boxes[0], "A phone number can have at most 80 characters.");
+    const size_t timeout = status.find("The connection was not made in time.");
+    ASSERT_NE(timeout, std::string::npos) << status;
+    EXPECT_NE(status.find("Ready.", timeout), std::string::npos) << status;
+    EXPECT_FALSE(IsConnected(comm));
+}
+
+TEST_F(ModemWindows, AStoredLineIsFoundAgainByItsNameOrReportedMissing)
+{
+    CComPtr<ICommZel> comm = Server();
+    CConnectionRecord record;
+    record.m_name = "Moved";
+    record.m_phoneNumber = "1";
+    record.m_connectionType = 1;
+    record.m_lineId = 7;
+    record.m_lineName = "Serial modem";
+    ASSERT_EQ(record.Save(), S_OK);
+    {
+        CModemConnectDlg dialog(&static_cast<CCommZel*>(comm.p)->ModemLine(), comm, "en", 1033, 0, FALSE);
+        dialog.Create();
+        EXPECT_EQ(dialog.m_nLineId, 0);
+        EXPECT_TRUE(ButtonOf(dialog, 1010)->isEnabled());
+        dialog.EndDialog(IDCANCEL);
+    }
+    CConnectionRecord stored;
+    ASSERT_EQ(stored.Load(record.m_key), S_OK);
+    EXPECT_EQ(stored.m_lineId, 0);
+
+    stored.m_lineId = 7;
+    stored.m_lineName = "Gone modem";
+    ASSERT_EQ(stored.Save(), S_OK);
+    CModemConnectDlg dialog(&static_cast<CCommZel*>(comm.p)->ModemLine(), comm, "en", 1033, 0, FALSE);
+    dialog.Create();
+    EXPECT_FALSE(ButtonOf(dialog, 1010)->isEnabled());
+    EXPECT_EQ(dialog.m_hrState, eCOMMZel_ERROR_NOT_CONNECTED);
+    EXPECT_GE(dialog.GetStatusText().Find("Gone modem is not installed on this computer."), 0);
+    dialog.EndDialog(IDCANCEL);
+}
+
+TEST_F(ModemWindows, CellularModemGetsItsPinThenDials)
+{
+    CFakeAtModem::Script script;
+    script.pin = "0815";
+    CFakeAtModem modem(script);
+    CComPtr<ICommZel> comm = Server();
+    PlugIn(comm, modem);
+    CConnectionRecord record;
+    record.m_name = "Field pump";
+    record.m_phoneNumber = "0170 1234";
+    record.m_connectionType = 4;
+    record.m_useCell = 1;
+    record.m_lineId = 0;
+    record.m_lineName = Telephony().Lines()[0].name;
+    record.m_pin = "0815";
+    record.m_cellTimeout = 20;
+    record.m_cellPostAuthTimeout = 1;
+    ASSERT_EQ(record.Save(), S_OK);
+
+    UiScript ui;
+    std::string status;
+    ui.Then(
+        [&](CDialog& d)
+        {
+            d.GetWidget()->show();
+            Click(d, 1010);
+            const bool ended = SpinUntil([&] { return !d.GetWidget()->isVisible(); });
+            status = static_cast<CModemConnectDlg&>(d).GetStatusText().GetString();
+            EXPECT_TRUE(ended) << status;
+            return d.GetDialog()->result();
+        });
+    EXPECT_EQ(Modem(comm)->Connect(1033, 0), S_OK);
+    EXPECT_TRUE(IsConnected(comm)) << status;
+    EXPECT_NE(status.find("Authorising the cellular modem..."), std::string::npos) << status;
+    EXPECT_NE(status.find("The PIN was accepted."), std::string::npos) << status;
+    // The wait after the PIN, then the call.
+    const size_t waited = status.find("PIN accepted: waiting before dialling...");
+    ASSERT_NE(waited, std::string::npos) << status;
+    EXPECT_NE(status.find("Dialling...", waited), std::string::npos) << status;
+    // The PIN reached the modem, and no status line showed it.
+    const std::vector<std::string> commands = modem.Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "AT+CPIN=0815"), commands.end())
+        << ::testing::PrintToString(commands);
+    EXPECT_EQ(status.find("0815"), std::string::npos);
 }

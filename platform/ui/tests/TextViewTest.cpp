@@ -395,6 +395,103 @@ TEST(TextView, OwnScrollingByLinesAndHostScrolling)
     EXPECT_EQ(line, 5);
 }
 
+// A mouse move with the left button held, as a selecting drag sends it.
+void DragMouseTo(QWidget* viewport, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), viewport->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+}
+
+TEST(TextView, ASelectionDraggedPastTheEdgeKeepsScrollingUntilTheMouseComesBack)
+{
+    Fixture f;
+    f.buffer->lines.assign(100, "LD I0.0");
+    f.model->NotifyObservers();
+    auto* area = qobject_cast<QAbstractScrollArea*>(f.Area());
+    QWidget* viewport = area->viewport();
+    const int h = f.view.GetLineHeight();
+    const int visible = f.view.GetVisibleLineCount();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(5, 2 * h + h / 2));
+    DragMouseTo(viewport, QPoint(5, viewport->height() + 20));
+    EXPECT_TRUE(f.view.IsAutoScrolling());
+    // The mouse stays below the window: the view goes on scrolling by itself.
+    QTest::qWait(8 * CZelTextView::AutoScrollMs);
+    const int first = f.view.GetFirstVisibleLine();
+    EXPECT_GE(first, 3) << "several steps while the mouse stood still";
+    int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+    f.view.GetSelection(l1, c1, l2, c2);
+    EXPECT_EQ(l1, 2) << "the selection starts where the drag began";
+    EXPECT_EQ(l2, first + visible - 1) << "and reaches the last line in sight";
+
+    // Back inside, scrolling stops and the selection follows the mouse.
+    DragMouseTo(viewport, QPoint(5, h + h / 2));
+    QTest::qWait(3 * CZelTextView::AutoScrollMs);
+    EXPECT_FALSE(f.view.IsAutoScrolling());
+    EXPECT_EQ(f.view.GetFirstVisibleLine(), first);
+    f.view.GetSelection(l1, c1, l2, c2);
+    EXPECT_EQ(l2, first + 1);
+
+    // Past the top edge it scrolls back up; the button's release ends it.
+    DragMouseTo(viewport, QPoint(5, -10));
+    QTest::qWait(3 * CZelTextView::AutoScrollMs);
+    EXPECT_LT(f.view.GetFirstVisibleLine(), first);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(5, -10));
+    EXPECT_FALSE(f.view.IsAutoScrolling());
+    const int stopped = f.view.GetFirstVisibleLine();
+    QTest::qWait(3 * CZelTextView::AutoScrollMs);
+    EXPECT_EQ(f.view.GetFirstVisibleLine(), stopped);
+}
+
+TEST(TextView, AutoscrollStepsByWhereTheMouseIs)
+{
+    Fixture f;
+    f.buffer->lines.assign(100, std::string(200, 'x'));
+    f.model->NotifyObservers();
+    auto* area = qobject_cast<QAbstractScrollArea*>(f.Area());
+    const QRect client = area->viewport()->rect();
+    const int h = f.view.GetLineHeight();
+    const int w = f.view.GetCharWidth();
+    const int midX = client.center().x();
+    const int midY = client.center().y();
+    const struct
+    {
+        const char* where;
+        QPoint point;
+        BOOL dragOver;
+        int lines;    // expected change of the first visible line
+        int columns;  // and of the first visible column
+    } cases[] = {
+        {"the middle", {midX, midY}, FALSE, 0, 0},
+        {"the middle, text hovering", {midX, midY}, TRUE, 0, 0},
+        {"below the window", {midX, client.bottom() + 5}, FALSE, 1, 0},
+        {"above the window", {midX, -5}, FALSE, -1, 0},
+        {"inside the last line, selecting", {midX, client.bottom() - h / 2}, FALSE, 0, 0},
+        {"inside the last line, text hovering", {midX, client.bottom() - h / 2}, TRUE, 1, 0},
+        {"inside the first line, text hovering", {midX, h / 2}, TRUE, -1, 0},
+        {"right of the window", {client.right() + 5, midY}, FALSE, 0, 1},
+        {"on the last character, text hovering", {client.right() - w / 2, midY}, TRUE, 0, 1},
+        {"left of the window", {-5, midY}, FALSE, 0, -1},
+        {"past the bottom right corner", {client.right() + 5, client.bottom() + 5}, FALSE, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        f.view.ScrollToLine(50);
+        area->horizontalScrollBar()->setValue(20);
+        const int line = f.view.GetFirstVisibleLine();
+        const int column = f.view.GetFirstVisibleColumn();
+        EXPECT_EQ(f.view.AutoScrollStep(CPoint(c.point), c.dragOver), c.lines != 0 || c.columns != 0);
+        EXPECT_EQ(f.view.GetFirstVisibleLine() - line, c.lines);
+        EXPECT_EQ(f.view.GetFirstVisibleColumn() - column, c.columns);
+    }
+    // At the end of the text there is nothing further to scroll to.
+    f.view.ScrollToLine(100);
+    EXPECT_FALSE(f.view.AutoScrollStep(CPoint(midX, client.bottom() + 5), FALSE));
+    // A view its host scrolls does not scroll itself.
+    f.view.SetScrollMode(CZelTextView::ScrollByHost);
+    EXPECT_FALSE(f.view.AutoScrollStep(CPoint(midX, -5), FALSE));
+}
+
 TEST(TextView, PrintingWrapsLongLinesOntoIndentedRows)
 {
     Fixture f;

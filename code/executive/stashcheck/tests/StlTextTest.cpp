@@ -8,9 +8,13 @@
 #include <Regbroker/Regbroker.h>
 #include <Stashcheck/PdSymbolCommands.h>
 #include <Sysbase/PdOperandList.h>
+#include <Sysbase/PdPou.h>
+#include <Sysbase/PdProject.h>
+#include <Ifaceset/CCompMemFile.h>
 
 #include "DocumentFixture.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +169,79 @@ TEST_F(StlText, PasteOfTwoNetworksSplitsTheNetworkAndOneUndoRevertsIt)
     EXPECT_EQ(event, EDT_INS_NET);
     EXPECT_EQ(Networks(Main()), networksBefore);
     EXPECT_EQ(AllText(0), before);
+}
+
+// Undo keeps what a line edit changes, not the unit: every edit of a sequence (a paste of many
+// lines, typing, a line split, deletes across lines, a replace) undone in reverse gives back,
+// step by step, the network's text and the unit's stored form byte for byte.
+TEST_F(StlText, UndoOfEachLineEditGivesBackTheUnitByteForByte)
+{
+    ASSERT_EQ(Type(0, 0, "LD I0.0\r\n= Q0.0 // out\r\nLD I0.3\r\nA M0.1\r\n= Q0.3"), 0);
+    struct State
+    {
+        std::string text;
+        int lines = 0;
+        std::vector<BYTE> stored;
+    };
+    const auto state = [&]
+    {
+        State st;
+        st.text = AllText(0);
+        st.lines = Lines(0);
+        const PdPou* pPou = g_pProject != nullptr ? g_pProject->GetPou(Main()) : nullptr;
+        EXPECT_NE(pPou, nullptr);
+        if (pPou == nullptr)
+            return st;
+        CCompMemFile file;
+        pPou->Store(file);
+        st.stored.resize(file.GetLength());
+        file.SeekToBegin();
+        if (!st.stored.empty())
+            file.ReadBytes(st.stored.data(), static_cast<UINT>(st.stored.size()));
+        return st;
+    };
+    std::string pasted;
+    for (int i = 0; i < 200; ++i)
+        pasted += (i % 2 ? "= Q" : "LD I") + std::to_string(i % 8) + ".1\r\n";
+    struct Edit
+    {
+        const char* name;
+        std::function<LONG()> run;
+    };
+    const Edit edits[] = {
+        {"paste of 200 lines", [&] { return Type(1, 0, pasted.c_str()); }},
+        {"a digit typed", [&] { return Type(0, 4, "7"); }},
+        {"a line split", [&] { return Type(3, 3, "\r\n"); }},
+        {"a delete across lines", [&] { return g_Store.TxtDelBlock(Main(), 0, 1, 2, 4, 1, 1); }},
+        {"whole lines deleted", [&] { return g_Store.TxtDelBlock(Main(), 0, 50, 0, 90, 0, 1); }},
+        {"a replace", [&]
+         {
+             int lastLine = 6;
+             int lastCol = 0;
+             return g_Store.TxtRepBlock(Main(), 0, 5, 0, lastLine, lastCol, "ON M1.0\r\nNOT\r\n", 1);
+         }},
+    };
+    g_PouDataMgr.FlushUndo(Main());
+    std::vector<State> before;
+    for (const Edit& edit : edits)
+    {
+        SCOPED_TRACE(edit.name);
+        before.push_back(state());
+        ASSERT_GE(edit.run(), 0);
+        EXPECT_NE(state().text, before.back().text);
+    }
+    for (size_t i = std::size(edits); i-- > 0;)
+    {
+        SCOPED_TRACE(edits[i].name);
+        EDT_PATH path;
+        path.id = Main();
+        EDT_UNDO_EVENT event = 0;
+        ASSERT_EQ(g_TxtDataMgr.Undo(path, event), 0);
+        const State now = state();
+        EXPECT_EQ(now.text, before[i].text);
+        EXPECT_EQ(now.lines, before[i].lines);
+        EXPECT_TRUE(now.stored == before[i].stored);
+    }
 }
 
 TEST_F(StlText, TypingRecordsTheEventOfTheCharacter)

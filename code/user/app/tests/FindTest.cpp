@@ -5,6 +5,7 @@
 #include <Plindora/CFindReplaceGoto.h>
 #include <Plindora/PdFindData.h>
 #include <Plindora/PdFindTarget.h>
+#include <Plindora/PdCommandIds.h>
 #include <Plindora/PdShellCommandIds.h>
 
 #include <Execgate/ExecCht.h>
@@ -13,6 +14,9 @@
 #include <Execgate/ExecTab.h>
 #include <Execgate/ExecTxt.h>
 #include <Regbroker/Regbroker.h>
+#include <EditorFramework/PdDocument.h>
+#include <TableEditors/PdStatusChartDoc.h>
+#include <TableEditors/PdStatusChartView.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -195,6 +199,52 @@ TEST_F(Find, EachTargetKindFindsItsText)
         m_boxes.clear();
         m_answers.clear();
     }
+}
+
+// The status chart window registers its view when it gains the focus: the sheet finds in
+// the chart's rows through its tab manager, replaces there and goes to a row.
+TEST_F(Find, TheSheetReachesTheStatusChartWindow)
+{
+    Start();
+    const Pd_ID chart(4000, 0, 0, GUID_NULL);
+    ASSERT_EQ(CHT_SetAddress(chart, 0, "VW0"), 0);
+    ASSERT_EQ(CHT_SetAddress(chart, 1, "VW0"), 0);
+    ASSERT_EQ(CHT_SetAddress(chart, 2, "VW100"), 0);
+    ChooseMenu(ID_PD_VIEW_STATUS_CHART);
+    QApplication::processEvents();
+    auto* frame = dynamic_cast<PdStatusChartFrame*>(PdChildFrame::FindByEditorKind(3));
+    ASSERT_NE(frame, nullptr);
+    PdStatusChartView* view = frame->m_TabManager.GetActiveChartView();
+    ASSERT_NE(view, nullptr);
+    view->GetGrid().SetCurrentCell(1, 1);
+    view->MakeFindTarget();
+    ASSERT_EQ(PdFindData().GetKind(), 4);
+    ASSERT_NE(dynamic_cast<PdFindTarget*>(PdFindData().GetTarget()), nullptr);
+
+    Frame().ShowFindSheet(0);
+    TypeFind("VW100");
+    Click(1231);
+    int row = 0;
+    int col = 0;
+    view->GetGrid().GetCurrentCell(row, col);
+    EXPECT_EQ(row, 3) << "the hit's row is current";
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+
+    Frame().ShowFindSheet(1);
+    TypeFind("VW100");
+    TypeReplace("VW200");
+    m_answers.push_back(IDOK);
+    Click(1234);
+    CHT_ELEMENT element;
+    ASSERT_EQ(CHT_GetRow(chart, 2, element, CHT_REFRESH_NO_TREND), 0);
+    EXPECT_NE(element.operandText.Find("VW200"), -1) << element.operandText.GetString();
+
+    ChooseMenu(ID_PD_GOTO);
+    auto* edit = Control<QLineEdit>(1245);
+    edit->setText(QStringLiteral("2"));
+    Click(1239);
+    view->GetGrid().GetCurrentCell(row, col);
+    EXPECT_EQ(row, 2);
 }
 
 TEST_F(Find, GoToIsLimitedToTheTargetsRows)

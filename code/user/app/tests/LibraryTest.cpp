@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include <Plindora/CCompileOptionsSheet.h>
+#include <Plindora/PdCommandIds.h>
 #include <Plindora/PdAddRemoveLibs.h>
 #include <Plindora/PdLibVersionCheckDlg.h>
 #include <Plindora/PdShellCommandIds.h>
@@ -14,6 +15,7 @@
 #include <Execgate/ExecTree.h>
 #include <Ifaceset/EXCompilerProperties.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
@@ -216,6 +218,68 @@ TEST_F(Library, MadeInOneProjectAddedToAnotherAndChecked)
     PdReadUserLibraries(list);
     EXPECT_TRUE(list.empty());
     EXPECT_EQ(LibraryItem(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Library, ALibraryInUseGetsItsMemoryPage)
+{
+    Start();
+    const CString path = Path("Pumps.pdl");
+    CreateThroughTheSheet(Path("Pumps"));
+    ASSERT_TRUE(std::filesystem::exists(path.GetString()));
+    m_answers.push_back(IDNO);
+    m_app->OnFileNew();
+    m_boxes.clear();
+    UserLibRegArray list;
+    ASSERT_EQ(PdAddUserLibrary(path, list), 0);
+    PdWriteUserLibraries(list);
+    ASSERT_GE(PRJ_ReloadInstructionLibs(), 0);
+    Frame().RefreshTree();
+    QApplication::processEvents();
+    // The library's subroutine, called from the main program.
+    ChooseMenu(ID_PD_VIEW_PROGRAM_EDITOR);
+    QTreeWidgetItem* library = LibraryItem();
+    ASSERT_NE(library, nullptr);
+    library->setExpanded(true);
+    PdTreeCtrl& ctrl = Frame().GetTreeBar()->GetTreeCtrl();
+    QTreeWidgetItem* call = nullptr;
+    for (QTreeWidgetItemIterator it(library); *it && !call; ++it) {
+        Pd_ID id = ctrl.GetNodeId(ctrl.GetItemNode(*it));
+        if (id.type >= 2000 && id.type <= 2999)
+            call = *it;
+    }
+    ASSERT_NE(call, nullptr);
+    ctrl.ActivateNode(ctrl.GetItemNode(call), FALSE);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    int inUse = 0;
+    ASSERT_EQ(PRJ_GetNumLibsInUse(inUse), 0);
+    ASSERT_EQ(inUse, 1);
+
+    // Library Memory: one page, named after the library, in a sheet without Apply.
+    int pages = 0;
+    QString title;
+    QString explanation;
+    m_dialogs.push_back([&](QWidget* sheet) {
+        auto* tabs = sheet->findChild<QTabBar*>();
+        pages = tabs ? tabs->count() : 0;
+        title = tabs && tabs->count() ? tabs->tabText(0) : QString();
+        for (auto* label : sheet->findChildren<QLabel*>())
+            if (ZelGetCtrlId(label) == 3042)
+                explanation = label->text();
+        EXPECT_EQ(ButtonNamed(sheet, "Apply"), nullptr);
+        ButtonNamed(sheet, "OK")->click();
+        return qobject_cast<QDialog*>(sheet)->result();
+    });
+    ChooseMenu(ID_PD_LIBRARY_MEMORY);
+    EXPECT_TRUE(m_dialogs.empty());
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(title, QStringLiteral("Pumps"));
+    EXPECT_TRUE(explanation.contains(QStringLiteral("Pumps"))) << explanation.toStdString();
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
 }
 
 }  // namespace

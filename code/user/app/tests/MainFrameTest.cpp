@@ -238,6 +238,24 @@ TEST_F(MainFrame, AFailedSaveStopsTheCloseAndKeepsTheProject)
     EXPECT_EQ(dirty, 1);
 }
 
+TEST_F(MainFrame, AForcedExitAsksToSaveWithoutCancel)
+{
+    Start();
+    for (const BOOL forced : {FALSE, TRUE}) {
+        SCOPED_TRACE(forced);
+        m_app->SetForcedExit(forced);
+        ASSERT_EQ(PRJ_SetDirty(1), 0);
+        m_boxes.clear();
+        // No: the project closes unsaved; a new one is made for the next round.
+        m_answers = {IDNO};
+        ChooseMenu(ID_PD_FILE_CLOSE);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].type & 0x0F, forced ? UINT(MB_YESNO) : UINT(MB_YESNOCANCEL));
+        ChooseMenu(ID_PD_FILE_NEW);
+    }
+    m_app->SetForcedExit(FALSE);
+}
+
 TEST_F(MainFrame, SaveUsesTheProjectsOwnPathAndCase)
 {
     Start();

@@ -9,10 +9,10 @@
 #include <Regbroker/Regbroker.h>
 #include <registry/Registry.h>
 
-#include <QDir>
 #include <QDockWidget>
 #include <QMenu>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <string>
 
@@ -25,6 +25,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
+using shelltest::Screenshot;
 using shelltest::ShellFrame;
 
 constexpr const char* kComponents = "Software\\Halvren\\Brunnel\\Verrick-Plindora\\4.0.6.35\\Components";
@@ -37,15 +38,6 @@ void SetMachineString(const std::string& key, const char* name, const std::strin
     RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>(value.size() + 1));
     RegCloseKey(k);
-}
-
-// Saves a picture of the main window under <build>/screenshots/shell.
-void Screenshot(QWidget* window, const char* name)
-{
-#ifdef ZEL_SCREENSHOT_DIR
-    QDir().mkpath(QStringLiteral(ZEL_SCREENSHOT_DIR));
-    window->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
-#endif
 }
 
 class NavigationBar : public ShellFrame
@@ -167,6 +159,29 @@ TEST_F(NavigationBar, AReleaseWithoutAPressInTheListActivatesNothing)
     Click(1, 8);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(CString(m_boxes[0].text).Find(PdLoadText(19687).GetString()), -1) << m_boxes[0].text.GetString();
+}
+
+TEST_F(NavigationBar, OptionsFromTheBarOpenOnItsTopic)
+{
+    Start();
+    Frame().EnterProjectLayout();
+    Frame().ShowNavigationBar(TRUE);
+    QApplication::processEvents();
+    List(0)->setFocus();
+    List(0)->activateWindow();
+    bool seen = false;
+    m_dialogs.push_back([&](QWidget* sheet) {
+        // The ninth topic is the navigation bar's.
+        auto* tree = sheet->findChild<QTreeWidget*>();
+        EXPECT_NE(tree, nullptr);
+        if (tree) {
+            EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0)->child(8));
+        }
+        seen = true;
+        return IDCANCEL;
+    });
+    ChooseMenu(ID_PD_TOOLS_OPTIONS);
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(NavigationBar, HideFromItsMenuAndTheViewCommandShowsItAgain)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QMainWindow>
 #include <QMenu>
 
@@ -27,6 +28,15 @@
 #include <unistd.h>
 
 namespace shelltest {
+
+// Saves a picture of a window under <build>/screenshots/shell, for a person to look at.
+inline void Screenshot(QWidget* window, const char* name)
+{
+#ifdef ZEL_SCREENSHOT_DIR
+    QDir().mkpath(QStringLiteral(ZEL_SCREENSHOT_DIR));
+    window->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+#endif
+}
 
 struct Box
 {

@@ -4,12 +4,17 @@
 #include "ShellFixture.h"
 
 #include <Plindora/PdCommandIds.h>
+#include <Plindora/MainFrm.h>
+#include <Plindora/PdShellCommandIds.h>
+
+#include <PrintView/PdPreviewView.h>
 
 #include <EditorFramework/PdDocument.h>
 #include <Execgate/ExecSym.h>
 #include <TableEditors/PdSymbolEditorDoc.h>
 #include <TableEditors/PdSymbolEditorView.h>
 
+#include <QDir>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTest>
@@ -101,6 +106,29 @@ TEST_F(SymbolEditor, ClosingHidesTheWindowAndTheMenuBringsItBack)
     EXPECT_NE(EditorFrame()->GetWidget(), nullptr);  // hidden, not destroyed
     OpenFromMenu();
     EXPECT_TRUE(EditorFrame()->m_bShown);
+}
+
+// File > Print Preview while the symbol table editor is active shows the symbol tables'
+// pages in the preview; closing it removes the window.
+TEST_F(SymbolEditor, PrintPreviewShowsTheSymbolTables)
+{
+    Start();
+    OpenFromMenu();
+    ASSERT_NE(View(), nullptr);
+    ASSERT_EQ(SYM_SetName(View()->GetTableId(), 0, "Motor"), 0);
+    View()->OnDocumentHint(0);
+    ChooseMenu(ID_PD_PRINT_PREVIEW);
+    PdPreviewView* preview = Frame().GetPreviewView();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+    EXPECT_EQ(preview->GetCurrentComponent(), 3);
+    EXPECT_GE(preview->GetMaxPage(), 1u);
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(ZEL_SCREENSHOT_DIR));
+    preview->GetWidget()->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/symbol-table-preview.png"));
+    preview->OnPreviewCommand(58112);
+    QApplication::processEvents();
+    EXPECT_EQ(Frame().GetPreviewView(), nullptr);
 }
 
 }  // namespace

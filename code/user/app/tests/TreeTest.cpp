@@ -3,11 +3,19 @@
 // on the favourites folder (only from this control, the node checked again).
 #include "ShellFixture.h"
 
+#include <Plindora/PdHelpers.h>
 #include <Plindora/PdShellCommandIds.h>
 #include <Plindora/PdTree.h>
 #include <Plindora/PdTreeCtrl.h>
 
+#include <ProgramEditor/PECodeGraphicsCtrl.h>
+#include <ProgramEditor/PEGraphicsProperties.h>
+#include <ui/ZelDragDrop.h>
+
+#include <Execgate/ExecGrid.h>
+#include <EditorFramework/PdDocument.h>
 #include <Execgate/ExecTab.h>
+#include <TableEditors/PdSymbolEditorDoc.h>
 #include <Execgate/ExecTree.h>
 
 #include <QDragMoveEvent>
@@ -166,6 +174,30 @@ TEST_F(Tree, DoubleClickOnAFolderOpensNothingReturnOpensItsEditor)
     EXPECT_NE(PdGetApp()->GetEditorDocument(0), nullptr);
 }
 
+// Opening a symbol table as the tree opens a project object (by type and offset) brings up
+// the symbol table editor with that table's tab active, also when the editor was open on
+// another table.
+TEST_F(Tree, OpeningASymbolTableActivatesItsTab)
+{
+    Start();
+    Pd_ID second;
+    ASSERT_EQ(TAB_Insert(3000, second), 0);
+    const WORD count = PdGetObjectCount(3003);
+    ASSERT_GE(count, 2);
+    for (WORD index : {WORD(count - 1), WORD(0)}) {
+        const Pd_ID table = PdGetObjectId(3003, index);
+        Frame().SendMessage(WM_PD_OPEN_OBJECT, static_cast<WPARAM>(table.type), static_cast<LPARAM>(table.offset));
+        QApplication::processEvents();
+        auto* frame = dynamic_cast<PdSymbolEditorFrame*>(PdChildFrame::FindByEditorKind(4));
+        ASSERT_NE(frame, nullptr) << index;
+        int active = -1;
+        frame->m_TabManager.GetActiveTab(active);
+        EXPECT_EQ(active, index);
+        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+        m_boxes.clear();
+    }
+}
+
 TEST_F(Tree, OneOpenFolderUnderTheProject)
 {
     Start();
@@ -250,6 +282,44 @@ bool Drop(QTreeWidget* view, QTreeWidgetItem* item, QMimeData* data)
     QDropEvent drop(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &drop);
     return drop.isAccepted();
+}
+
+TEST_F(Tree, AnInstructionDraggedFromTheTreeLandsInANetwork)
+{
+    Start();
+    Frame().EnterProjectLayout();
+    ASSERT_EQ(PdGetEditor(), 0) << "a new project is edited in ladder";
+    ChooseMenu(ID_PD_VIEW_PROGRAM_EDITOR);
+    QApplication::processEvents();
+    // The first network of the main program.
+    PECodeGraphicsCtrl* network = nullptr;
+    for (QWidget* widget : Window()->findChildren<QWidget*>())
+        if (auto* ctrl = dynamic_cast<PECodeGraphicsCtrl*>(CWnd::FromWidget(widget)); ctrl && !network)
+            network = ctrl;
+    ASSERT_NE(network, nullptr);
+    // The first contact of the bit logic, dragged as the tree drags it.
+    QTreeWidgetItem* contact = ItemOfType(114);
+    ASSERT_NE(contact, nullptr);
+    const unsigned long node = Ctrl().GetItemNode(contact);
+    Pd_ID instruction;
+    ASSERT_EQ(TREE_GetID(node, instruction), 0);
+    std::unique_ptr<QMimeData> data(Ctrl().MakeDragData(node));
+    ASSERT_NE(data, nullptr);
+    COleDataObject object(data.get());
+    object.SetFromThisProcess(TRUE);
+    const CPoint cell(PEGraphicsProperties::CellWidth() / 2,
+                      PEGraphicsProperties::LineHeight() + PEGraphicsProperties::LineHeight() / 2);
+    network->OnDragEnter(&object, 0, cell);
+    const DROPEFFECT effect = network->OnDragOver(&object, 0, cell);
+    ASSERT_NE(effect, DROPEFFECT_NONE);
+    m_answers.assign(2, IDCANCEL);
+    network->OnDrop(&object, effect, cell);
+    Ctrl().EndDrag();
+    QApplication::processEvents();
+    GRID_MATRIX_ELEMENT element;
+    ASSERT_EQ(GRID_GetElement(Pd_ID(1000, 0, 0, GUID_NULL), 0, GRID_CELL_LOCATION{0, 0}, &element), 0);
+    EXPECT_EQ(element.instId, instruction.offset);
+    EXPECT_EQ(element.graphic, CONTACT);
 }
 
 TEST_F(Tree, OnlyOwnDragsOfNewFavouritesDropOnTheFavouritesFolder)

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -235,9 +236,13 @@ void CUpDownBaseDlg::CreateControls(QDialog* pDialog)
     int row = 0;
     for (const UdBox& box : kUdBoxes) {
         grid->addWidget(PdOnlineCheck(group, box.nID), row, 0);
-        grid->addWidget(PdOnlineLabel(group, box.nCompanion), row, 1);
+        // A long companion text wraps rather than being cut at the dialog's edge.
+        QLabel* companion = PdOnlineLabel(group, box.nCompanion);
+        companion->setWordWrap(true);
+        grid->addWidget(companion, row, 1);
         ++row;
     }
+    grid->setColumnStretch(1, 1);
     optionsLayout->addWidget(group);
     for (int id : {3975, 3976, 3980})
         optionsLayout->addWidget(PdOnlineCheck(m_pOptionsPart, id));
@@ -992,7 +997,11 @@ void CUpDownBaseDlg::Redraw()
     if (bitmap != m_nBitmap) {
         m_nBitmap = bitmap;
         m_pBitmap->setProperty("zelBitmap", bitmap);
-        m_pBitmap->setText(bitmap == 674 ? QStringLiteral("\u26D4") : bitmap == 676 ? QStringLiteral("\u26A0") : QStringLiteral("\u2714"));
+        // 674 a finding that stops the run, 676 warnings only, 675 all clear.
+        const QStyle::StandardPixmap icon = bitmap == 674   ? QStyle::SP_MessageBoxCritical
+                                            : bitmap == 676 ? QStyle::SP_MessageBoxWarning
+                                                            : QStyle::SP_DialogApplyButton;
+        m_pBitmap->setPixmap(m_pBitmap->style()->standardIcon(icon).pixmap(24, 24));
     }
     UpdateControls();
     // The manager's state calls run on this thread: the dialog's own messages (progress,

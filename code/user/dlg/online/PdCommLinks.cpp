@@ -19,8 +19,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QIcon>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,6 +64,89 @@ struct CommListing
     CString strIP;
     PdCommEntry entry;
 };
+
+// The phone book that the connection server keeps on the machine: "CurrentConnection" names
+// the entry ("Listing%d") of the connection in use. Only the values the list shows are read;
+// the entry's sealed secrets are left alone.
+constexpr const char* kCommPhoneBookKey = "Software\\Halvren\\Brunnel\\Common\\General\\PhoneBook";
+
+CString CommReadText(HKEY key, const char* value)
+{
+    char buffer[256] = {};
+    DWORD size = sizeof(buffer) - 1;
+    DWORD type = 0;
+    if (RegQueryValueExA(key, value, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return CString();
+    return CString(buffer);
+}
+
+}  // namespace
+
+PdModemLine PdReadModemLine()
+{
+    PdModemLine line;
+    HKEY book = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kCommPhoneBookKey, 0, KEY_READ, &book) != ERROR_SUCCESS)
+        return line;
+    const CString current = CommReadText(book, "CurrentConnection");
+    HKEY entry = nullptr;
+    // The entry is a direct sub-key of the book, never a path of its own.
+    if (!current.IsEmpty() && current.Find('\\') < 0 &&
+        RegOpenKeyExA(book, current.GetString(), 0, KEY_READ, &entry) == ERROR_SUCCESS) {
+        DWORD id = 0;
+        DWORD size = sizeof(id);
+        DWORD type = 0;
+        if (RegQueryValueExA(entry, "LineID", nullptr, &type, reinterpret_cast<BYTE*>(&id), &size) == ERROR_SUCCESS &&
+            type == REG_DWORD)
+            line.nLineId = static_cast<LONG>(id);
+        line.strLineName = CommReadText(entry, "LineIDName");
+        line.strName = CommReadText(entry, "Name");
+        line.strPhoneNumber = CommReadText(entry, "PhoneNumber");
+        // The number as dialled: the dialling rules' form the connection server keeps.
+        line.strDialedNumber = CommReadText(entry, "DialedNumber");
+        if (line.strDialedNumber.IsEmpty())
+            line.strDialedNumber = CommReadText(entry, "Dialable");
+        if (line.strDialedNumber.IsEmpty())
+            line.strDialedNumber = line.strPhoneNumber;
+        RegCloseKey(entry);
+    }
+    RegCloseKey(book);
+    return line;
+}
+
+namespace {
+
+// The small picture of a controller: a grey housing with its status light and terminals.
+QIcon CommControllerIcon(bool bReached)
+{
+    QPixmap picture(24, 24);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    painter.setBrush(bReached ? QColor(0xC8, 0xC8, 0xC8) : QColor(0xE8, 0xE8, 0xE8));
+    painter.drawRect(QRectF(4.5, 2.5, 15, 19));
+    painter.setBrush(bReached ? QColor(0x30, 0xA0, 0x30) : QColor(0xA0, 0xA0, 0xA0));
+    painter.drawEllipse(QRectF(7, 5, 4, 4));
+    for (int i = 0; i < 4; ++i)
+        painter.drawLine(QPointF(7 + 3 * i, 18), QPointF(7 + 3 * i, 21));
+    return QIcon(picture);
+}
+
+// The picture of a list entry by its kind.
+QIcon CommEntryIcon(QWidget* pList, const PdCommEntry& entry)
+{
+    QStyle* style = pList->style();
+    switch (entry.nKind) {
+    case 1: return style->standardIcon(QStyle::SP_ComputerIcon);
+    case 2: return style->standardIcon(QStyle::SP_DriveNetIcon);
+    case 3: return CommControllerIcon(true);
+    case 4: return style->standardIcon(QStyle::SP_BrowserReload);
+    case 5: return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    default: return entry.nIcon == 453 ? style->standardIcon(QStyle::SP_MessageBoxCritical) : CommControllerIcon(false);
+    }
+}
 
 std::vector<CommListing> CommReadListing()
 {
@@ -411,11 +498,17 @@ void PdCommLinks::ShowParameters()
 int PdCommLinks::AddEntry(const PdCommEntry& entry, BOOL bSelect)
 {
     m_entries.push_back(entry);
+    // The first line names the entry; a title and its value ("Address:" and "2") share the
+    // second line.
     QString text = ZelQString(entry.strLine[0]);
-    for (int i = 1; i < 4; ++i)
-        if (!entry.strLine[i].IsEmpty())
-            text += QLatin1Char('\n') + ZelQString(entry.strLine[i]);
-    auto* item = new QListWidgetItem(text, m_pList);
+    QString second = ZelQString(entry.strLine[1]);
+    if (!entry.strLine[2].IsEmpty())
+        second += (second.isEmpty() ? QString() : QStringLiteral(" ")) + ZelQString(entry.strLine[2]);
+    if (!second.isEmpty())
+        text += QLatin1Char('\n') + second;
+    if (!entry.strLine[3].IsEmpty())
+        text += QLatin1Char('\n') + ZelQString(entry.strLine[3]);
+    auto* item = new QListWidgetItem(CommEntryIcon(m_pList, entry), text, m_pList);
     item->setData(Qt::UserRole, static_cast<int>(entry.nIcon));
     const int row = static_cast<int>(m_entries.size()) - 1;
     if (bSelect)
@@ -607,9 +700,10 @@ void PdCommLinks::FillList(BOOL bSearch)
         local.strLine[1] = PdOnlineText(12525) + " " + CString(host);
     } else if (!modem) {
         local.strLine[1] = PdOnlineText(10664) + PdFormatInt(" %d", m_access.m_nLocalAddr);
-    } else {
-        local.strLine[1] = PdOnlineText(13609);
     }
+    const PdModemLine book = modem || type == 9 || type == 10 ? online.GetModemLine() : PdModemLine();
+    if (modem && !IsTcpIpMode())
+        local.strLine[1] = book.strLineName.IsEmpty() ? PdOnlineText(13609) : book.strLineName;
     AddEntry(local);
     if (modem || type == 9 || type == 10) {
         int connected = 0;
@@ -619,6 +713,11 @@ void PdCommLinks::FillList(BOOL bSearch)
         line.nIcon = 449;
         line.strLine[0] = PdOnlineText(connected ? 10666 : 10665);
         line.strLine[1] = PdOnlineText(12515);
+        line.strLine[2] = connected ? book.strDialedNumber : book.strPhoneNumber;
+        // The access-point copy dials the phone book's number.
+        const CString number = book.strPhoneNumber.Left(static_cast<int>(sizeof(m_access.m_sModemConnection.m_szPhoneNumber)) - 1);
+        std::memset(m_access.m_sModemConnection.m_szPhoneNumber, 0, sizeof(m_access.m_sModemConnection.m_szPhoneNumber));
+        std::memcpy(m_access.m_sModemConnection.m_szPhoneNumber, number.GetString(), static_cast<size_t>(number.GetLength()));
         AddEntry(line);
     }
     if (IsTcpIpMode()) {

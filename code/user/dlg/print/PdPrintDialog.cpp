@@ -230,6 +230,26 @@ BOOL PdPrintDialog::OnInitDialog()
     }
     m_pColor->setChecked(PdGetPrintInColor() != 0);
     RestoreChoices();
+    // The dialog opens on the selection of the active editor.
+    int index = -1;
+    int first = 0;
+    int last = 0;
+    if (host.GetFindTargetSelection(index, first, last) && SingleCheckedComponent() >= 0) {
+        const int line = index + 1;
+        if (line > 0 && line < m_pObjects->count()) {
+            m_bFilling = true;
+            for (int i = 0; i < m_pObjects->count(); ++i)
+                SetChecked(m_pObjects->item(i), i == line);
+            m_bFilling = false;
+            OnObjectListChanged(-1);
+        }
+        if (m_pRange->isEnabled()) {
+            m_pRange->setChecked(true);
+            ComputeRangeLimits();
+            m_pFrom->setText(QString::number(first + 1));
+            m_pTo->setText(QString::number(last + 1));
+        }
+    }
     return TRUE;
 }
 
@@ -567,4 +587,15 @@ void PdPrintDialog::OnPreview()
     FillPrintOptions();
     OnCancel();
     PdGetPrintHost().SendCommand(33266);
+}
+
+BOOL PdPreparePrinting(CPrintInfo* pInfo, PdPrintDialog& dialog)
+{
+    if (pInfo) {
+        if (pInfo->GetMaxPage() < pInfo->GetMinPage())
+            pInfo->SetMaxPage(pInfo->GetMinPage());
+        pInfo->m_nFromPage = pInfo->GetMinPage();
+        pInfo->m_nToPage = pInfo->GetMaxPage();
+    }
+    return dialog.DoModal() == IDOK ? TRUE : FALSE;
 }

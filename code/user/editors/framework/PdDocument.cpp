@@ -3,7 +3,11 @@
 
 #include <EditorFramework/PdEditorIds.h>
 #include <EditorFramework/PdTabManager.h>
+#include <PrintView/PdPrintHost.h>
 #include <PrintView/PdView.h>
+#include <ui/CWinApp.h>
+
+#include <algorithm>
 
 #include <QMainWindow>
 #include <QMdiArea>
@@ -20,7 +24,37 @@ CString PdEditorText(UINT nId)
 
 // --- PdDocument
 
+BOOL PdAppPrintsAll(const PdPrintOptions& options)
+{
+    if (options.m_bPrintAll)
+        return TRUE;
+    const bool bChosen =
+        std::any_of(options.m_Ids.begin(), options.m_Ids.end(), [](const auto& ids) { return !ids.empty(); }) ||
+        std::any_of(options.m_nPageCounters.begin(), options.m_nPageCounters.end(), [](int n) { return n != 0; });
+    return bChosen ? FALSE : TRUE;
+}
+
 PdDocument::PdDocument() = default;
+
+void PdDocument::ShowPreviewPageNumber(UINT nPage)
+{
+    if (!PdPrintIsInPreview())
+        return;
+    LONG total = 0;
+    for (LONG count : m_TabPageCounts)
+        total += count;
+    PdPrintSetPage(nPage);
+    PdPrintSetPageCount(static_cast<UINT>(total));
+}
+
+void PdDocument::OnPrintPreview()
+{
+    PdTabManager* manager = GetTabManager();
+    if (!manager || !dynamic_cast<CView*>(manager->GetActivePane()))
+        return;
+    if (!PdGetEditorHost().ShowPrintPreview(m_nPreviewComponent))
+        AfxMessageBox(61705, MB_OK);
+}
 PdDocument::~PdDocument() = default;
 
 std::vector<PdView*> PdDocument::GetPdViews() const

@@ -293,8 +293,15 @@ int PECodeTextCtrl::GetPrintHeight(CDC* pDC) { return PrintRows(pDC, 0, GetRowCo
 
 void PECodeTextCtrl::InsertInstruction(int, int)
 {
-    // The instruction chosen in the tree is typed at the caret by the host view.
+    // The mnemonic chosen in the instruction tree goes in at the caret, in place of nothing.
     CZelTextView::ClearSelection();
+    const CString chosen = PEGetShell().GetChosenInstruction();
+    if (chosen.IsEmpty())
+        return;
+    if (PEController* controller = GetPEController())
+        controller->ReplaceSelection(chosen);
+    else
+        CZelTextView::ReplaceSelection(chosen);
 }
 
 BOOL PECodeTextCtrl::GetSelectedText(CString* pOut)

@@ -366,6 +366,18 @@ void PEController::OnContextMenu(CPoint screenPoint)
 #endif
 }
 
+BOOL PEController::ReplaceSelection(const CString& text)
+{
+    CZelTextView* view = GetView();
+    const int before = LineCount();
+    const BOOL done = view->ReplaceSelection(text);
+    if (done && LineCount() != before)
+        AfterRowChange();
+    else if (done)
+        Moved();
+    return done;
+}
+
 BOOL PEController::OnDrop(int nLine, int nColumn, const CString& text, BOOL bMove)
 {
     if (PECodeTextBlockBuffer* buffer = owner->GetTextBuffer())

@@ -230,8 +230,15 @@ int PESTLStatusCtrl::GetDefaultColumnWidth(int nColumn)
         return 0;
     if (nColumn == 0)
         return 210;
-    if (nColumn <= 17)
-        return 8 * m_nCharWidth + 2 * m_nCellMarginX;
+    if (nColumn <= 17) {
+        // Wide enough for eight digits, and for the column's header ("Operand 12") in full.
+        CString header;
+        GetCellText(&header, 0, nColumn);
+        CDC measure;
+        measure.SelectObject(GetHeaderFont());
+        const int text = static_cast<int>(measure.GetTextExtent(header).cx);
+        return std::max(8 * m_nCharWidth, text) + 2 * m_nCellMarginX;
+    }
     return GetMinColumnWidth(nColumn);
 }
 

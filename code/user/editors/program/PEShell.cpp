@@ -85,6 +85,7 @@ public:
     BOOL ConfirmTimeStamp(BOOL) override { return FALSE; }
     BOOL EnterPassword(CString&) override { return FALSE; }
     void OpenObject(const Pd_ID&) override {}
+    CString GetChosenInstruction() override { return PdGetEditorHost().GetChosenInstruction(); }
 };
 
 PEHostShell g_hostShell;

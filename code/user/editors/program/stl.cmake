@@ -33,3 +33,19 @@ if(ZEL_TESTS)
     target_compile_definitions(StlEditorTests PRIVATE ZEL_STL_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/tests/data"
                                                       ZEL_STL_TEST_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}/golden")
 endif()
+
+# The STL status columns against the simulated controller behind the PC/Tarvic cable, with the
+# servers from the program's own start-up (a process of its own: it makes the servers global).
+if(ZEL_TESTS)
+    zel_add_test(StlStatusSimTests
+        SOURCES
+            ${CMAKE_SOURCE_DIR}/platform/ui/tests/ScriptedTestMain.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/tests/StlStatusSimTest.cpp
+            ${CMAKE_SOURCE_DIR}/code/executive/source/tests/ExecPlcRoadRecord.cpp
+        DEPENDS PlindoraProgramEditor Execgate Eventkeep BrightPeer Qt6::Test
+        LABELS gui threads)
+    target_include_directories(StlStatusSimTests PRIVATE
+        ${CMAKE_SOURCE_DIR}/code/executive/sysbase/tests
+        ${CMAKE_SOURCE_DIR}/code/executive/source/tests)
+    add_dependencies(StlStatusSimTests Signserver ZelData Linkeight Linkseven Apilink Cordlink Blockwright Featserver)
+endif()

@@ -239,7 +239,7 @@ void PdStatusChartDoc::SetPrintPageRange(CPrintInfo* pInfo)
 {
     PdPrintOptions* app = PdGetAppPrintOptions();
     IPdTableShell& shell = PdGetTableShell();
-    if (app && app->m_bPrintAll)
+    if (app && PdAppPrintsAll(*app))
     {
         m_PrintOptions.m_Ids[2].clear();
         const WORD count = shell.GetObjectCount(PD_IDTYPE_CHART_KIND);
@@ -273,6 +273,7 @@ void PdStatusChartDoc::PrintPage(CDC* pDC, CPrintInfo* pInfo)
     if (!pInfo)
         return;
     const UINT page = pInfo->m_nCurPage;
+    ShowPreviewPageNumber(page);
     UINT first = 1;
     for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i)
     {

@@ -254,7 +254,7 @@ void PdSymbolEditorDoc::SetPrintPageRange(CPrintInfo* pInfo)
 {
     PdPrintOptions* app = PdGetAppPrintOptions();
     PdEditorHost& host = PdGetEditorHost();
-    if (app && app->m_bPrintAll) {
+    if (app && PdAppPrintsAll(*app)) {
         m_PrintOptions.m_Ids[1].clear();
         const WORD count = host.GetObjectCount(3003);
         for (WORD i = 0; i < count; ++i)
@@ -286,6 +286,7 @@ void PdSymbolEditorDoc::PrintPage(CDC* pDC, CPrintInfo* pInfo)
     if (!pInfo)
         return;
     const UINT page = pInfo->m_nCurPage;
+    ShowPreviewPageNumber(page);
     UINT first = 1;
     for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i) {
         const UINT count = static_cast<UINT>(m_TabPageCounts[i]);
@@ -313,6 +314,8 @@ void PdSymbolEditorDoc::SelectObject(const PdNavigationTarget& target, int nFlag
     PdTabSYMManager* manager = dynamic_cast<PdTabSYMManager*>(GetTabManager());
     if (!manager)
         return;
+    // A table added since the tabs were made gets its tab before it is shown.
+    manager->UpdateTabSet();
     manager->ActivateTableById(target.id);
     if (const LONG status = manager->GoToRow(static_cast<int>(target.row)); status != 0)
         PdGetEditorHost().ReportError(IDS_PD_EDITOR_GENERAL, status);

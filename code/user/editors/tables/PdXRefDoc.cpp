@@ -61,7 +61,7 @@ void PdxRefDoc::SetPrintPageRange(CPrintInfo* pInfo)
 {
     PdPrintOptions* app = PdGetAppPrintOptions();
     IPdTableShell& shell = PdGetTableShell();
-    if (app && app->m_bPrintAll)
+    if (app && PdAppPrintsAll(*app))
     {
         // Printing goes on with a cross reference that could not be checked; the failure is
         // reported.
@@ -110,6 +110,7 @@ void PdxRefDoc::PrintPage(CDC* pDC, CPrintInfo* pInfo)
     if (!pInfo)
         return;
     const UINT page = pInfo->m_nCurPage;
+    ShowPreviewPageNumber(page);
     UINT first = 1;
     for (std::size_t i = 0; i < m_TabPageCounts.size(); ++i)
     {

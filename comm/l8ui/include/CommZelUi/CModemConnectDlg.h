@@ -40,6 +40,8 @@ public:
     void OnOK() override;
     void OnClose() override;
     void OnTimer(UINT_PTR nIDEvent) override;
+    // Escape is the Cancel button, while that is enabled.
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
     void OnConnectButton();
     void OnSettingsButton();
@@ -73,7 +75,7 @@ public:
     BOOL m_bSilent;
     BOOL m_bConnected = FALSE;
     BOOL m_bAwaitCallback = FALSE;
-    int m_nTimerId = -1;
+    int m_nTimerId = -1; // 1 connect or module time-out, 2 silent start, 3 the wait after the PIN
     HRESULT m_hrState = S_OK;
     int m_nConnectTimeout = 90;
     std::string m_strCurrentKey;

@@ -4,14 +4,21 @@
 #pragma once
 
 #include <CCommZelHostThrd.h>
+#include <CommZel/CommZelUserInterface.h>
 
 #include <functional>
 
 void CommZelUiInstall();
 void CommZelUiUninstall();
+// The runners, for a server library of its own.
+CommZelUserInterface CommZelUiRunners();
+// Hands the windows to the server library that the class registry names, for the servers a
+// program makes in process (when it has no host); false without a desktop or a library.
+bool CommZelUiInstallInProcess();
+void CommZelUiUninstallInProcess();
 
 // The host's run with its windows: where a desktop is there (a display, or a platform named
-// by QT_QPA_PLATFORM) the host serves on a thread of its own while this thread runs the
+// by QT_QPA_PLATFORM that shows its windows) the host serves on a thread of its own while this thread runs the
 // windows and the tray icon, whose Exit sets `hQuit`; else it only serves. Answers Run's
 // result.
 long CommZelHostRun(CCommZelHostThrd& server, void* hQuit, int& argc, char** argv);

@@ -300,6 +300,15 @@ public:
     // deleted first, the place moved to where its text then stands. TRUE when it changed.
     BOOL DropText(int nLine, int nColumn, const CString& text, BOOL bMove);
 
+    // Drag autoscroll (own scroll mode; a host scrolls the view it places). While a selection
+    // is dragged with the mouse beyond the window's edge, or dragged text hovers within a line
+    // of its top or bottom edge (or a character of its left or right edge), the view scrolls
+    // a line or column every AutoScrollMs and the selection follows the mouse. One step, for
+    // the timer and for tests: TRUE when the view scrolled.
+    static constexpr int AutoScrollMs = 50;
+    BOOL AutoScrollStep(CPoint point, BOOL bDragOver);
+    BOOL IsAutoScrolling() const;
+
     // Places: client point of a line and column, and the line and column under a point.
     CPoint PositionToPoint(int nLine, int nColumn);
     void PointToPosition(CPoint point, int& nLine, int& nColumn);
@@ -373,4 +382,11 @@ private:
     BOOL m_bDragPending = FALSE;
     CPoint m_dragStart;
     BOOL m_bDragging = FALSE;
+    // Where the mouse was at the last move of a selecting or hovering drag.
+    CPoint m_autoScrollPoint;
+    BOOL m_bAutoScrollOver = FALSE;
+
+    void UpdateAutoScroll(CPoint point, BOOL bDragOver);
+    void AutoScrollTick();
+    void StopAutoScroll();
 };

@@ -49,6 +49,27 @@ public:
     size_t ForcedCount() const { return m_forced.size(); }
     void AddEvent(BYTE code, int year, int month, int day, int hour, int minute, int second, WORD fatal);
     void SetExecutionStatus(const std::vector<BYTE>& bytes) { m_executionStatus = bytes; }
+    // Program status by instruction. Each instruction of the program block (in program order)
+    // has its two status bytes (scanned 0x80, power flow 0x40, top of stack 0x01, ...) and the
+    // operands whose values its record carries, read from the memory areas at each gather: a
+    // bit operand (bytes 0) as one byte 0 or 1, others as that many bytes. Once they are set, a
+    // gather answers one record (a length byte, then the status bytes and the values) for each
+    // instruction of the range the last definition named; an instruction the program lacks
+    // answers as not scanned.
+    struct StatusOperand
+    {
+        BYTE area = 0;
+        DWORD bitAddress = 0;
+        int bytes = 0;
+    };
+    struct InstructionStatus
+    {
+        BYTE bits[2] = {0, 0};
+        std::vector<StatusOperand> operands;
+    };
+    void SetProgramStatus(std::vector<InstructionStatus> instructions) { m_programStatus = std::move(instructions); }
+    // The range the last status definition named (its first instruction and count).
+    std::pair<int, int> StatusRange() const { return {m_nStatusStart, m_nStatusCount}; }
     void SetFeatureList(const std::vector<BYTE>& bytes) { m_featureList = bytes; }
     // The history bit list as the controller holds it (its three leading words big-endian).
     std::vector<BYTE> EdgeTable() const
@@ -123,6 +144,8 @@ private:
 
     std::vector<BYTE> HandleJob(const BYTE* request, int length, WORD reference);
     std::vector<BYTE> HandleUserData(const BYTE* request, int length, WORD reference);
+    // The records of the defined program status range (see SetProgramStatus).
+    std::vector<BYTE> GatherProgramStatus();
     std::vector<BYTE> JobReply(WORD reference, BYTE errorClass, BYTE errorCode, const std::vector<BYTE>& parameter,
                                const std::vector<BYTE>& data);
     std::vector<BYTE> UserReply(WORD reference, BYTE group, BYTE sub, BYTE errorClass, BYTE errorCode,
@@ -153,6 +176,10 @@ private:
     bool m_bFrozen = false;
     std::vector<std::vector<BYTE>> m_events;
     std::vector<BYTE> m_executionStatus;
+    std::vector<InstructionStatus> m_programStatus;
+    int m_nStatusStart = 0;
+    int m_nStatusCount = 0;
+    std::vector<BYTE> m_gathered;
     std::vector<BYTE> m_featureList;
     std::vector<BYTE> m_edgeTable;
     std::vector<BYTE> m_edgeIncoming;

@@ -27,6 +27,7 @@ public:
     LONG GetTimeCreated(const Pd_ID& id, SYSTEMTIME& time) const { return m_Db.GetTimeCreated(id, time); }
     LONG GetTimeLastModified(const Pd_ID& id, SYSTEMTIME& time) const { return m_Db.GetTimeLastModified(id, time); }
     LONG FlushUndo(const Pd_ID& id) { return m_Db.FlushUndo(id); }
+    LONG IsUndoAvailable(const Pd_ID& id, int& bAvailable) const { return m_Db.IsUndoAvailable(id, bAvailable); }
     LONG GetProtection(const Pd_ID& id, Pd_PROTECTION& level) const { return m_Db.GetProtection(id, level); }
     // The password is the first four characters, zero-padded; a locked level keeps them.
     LONG SetProtection(const Pd_ID& id, Pd_PROTECTION level, const CString& password);

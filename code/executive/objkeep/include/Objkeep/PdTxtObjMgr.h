@@ -75,4 +75,8 @@ public:
 
 private:
     static PdLineNetwork& LineNetwork(const Pd_ID& id, WORD network);
+    // Record of the lines [first, first + span) of the lists a line change of the network alters
+    // (the TxtLineLists bits) and the unit's stamp before the change, in place of a snapshot
+    // of the whole unit.
+    void TouchLines(const Pd_ID& id, WORD network, PdLineNetwork& net, int first, int span, unsigned lists) const;
 };

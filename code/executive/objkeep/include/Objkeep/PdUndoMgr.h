@@ -126,12 +126,13 @@ struct PdUndoDetail
 // status chart, one data page, the project's settings). While it is open it collects, once
 // per area and before the change, a snapshot of every change that a recording manager
 // makes to that document, and of every change that the manager that opened it makes
-// elsewhere (an object it creates, the other unit of a move). Undo puts the snapshots back
-// in reverse order, so that the document's stored form is byte for byte what it was at
-// RecordOn while every other document keeps its own state: transactions of different
-// documents can be undone in any order. Snapshots are kept compressed and each document's
-// list keeps at most MaxDepth transactions. The lists belong to the project and go when it
-// is removed.
+// elsewhere (an object it creates, the other unit of a move); a line edit of a data page or
+// a statement-list network takes, instead, a record of the lines it changes (PdUndoPart)
+// each time. Undo puts the snapshots and records back in reverse order, so that the
+// document's stored form is byte for byte what it was at RecordOn while every other document
+// keeps its own state: transactions of different documents can be undone in any order.
+// Snapshots are kept compressed and each document's list keeps at most MaxDepth transactions.
+// The lists belong to the project and go when it is removed.
 class PdUndoMgr
 {
 public:

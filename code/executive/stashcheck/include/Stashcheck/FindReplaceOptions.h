@@ -5,8 +5,11 @@
 
 #include <Ifaceset/Pd_ID.h>
 #include <afx/CString.h>
+#include <win/CodePage.h>
+#include <win/TaskMem.h>
 #include <win/WinTypes.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -93,6 +96,18 @@ public:
         return *m_pWide;
     }
     bool HasConversions() const { return m_pSys != nullptr || m_pWide != nullptr; }
+    // A new task-memory copy of the text converted from the ANSI code page, terminated; the
+    // caller owns it (whoever keeps it frees it with CoTaskMemFree). Null when no memory.
+    char16_t* ToTaskMemWide() const
+    {
+        const std::u16string wide = ZelToUtf16(Str(), CP_ACP);
+        auto* copy = static_cast<char16_t*>(CoTaskMemAlloc((wide.size() + 1) * sizeof(char16_t)));
+        if (copy == nullptr)
+            return nullptr;
+        std::copy(wide.begin(), wide.end(), copy);
+        copy[wide.size()] = u'\0';
+        return copy;
+    }
 
 private:
     void FreeConversions()

@@ -22,6 +22,7 @@ class PdTree;
 class PdUserTools;
 class CFindReplaceGoto;
 class QProgressBar;
+class QAction;
 class QToolBar;
 class QLabel;
 
@@ -151,6 +152,11 @@ public:
     int IsCustomToolBarVisible(int nPosition) const;
     void ShowCustomToolBar(int nPosition, BOOL bShow);
     void UpdateInstructionToolBar();
+    // A toolbar button of a command, routed and ruled like the frame's own (the customisable
+    // toolbars make theirs here).
+    QAction* CreateToolAction(UINT nID, QToolBar* pBar);
+    // Gives a button without a picture or text its command's menu name.
+    void LabelPlainButton(QAction* pAction, UINT nID) const;
     PdUserTools& GetUserTools() { return *m_pUserTools; }
 
     // The tree bar.
@@ -158,6 +164,11 @@ public:
     // The navigation bar (null before the window exists).
     PdGroupBar* GetGroupBar() const { return m_pGroupBar.get(); }
     void ShowNavigationBar(BOOL bShow);
+    // View > Toolbars > Reset All: the four toolbars shown (the instruction bar not for
+    // statement list) in their two rows, tool tips and flat look on. View > Frame > Reset
+    // All: that, and the navigation, tree and output bars docked and shown, then Cascade.
+    void ResetToolBars();
+    void ResetFrame();
     void RefreshTree();
     void OnObjectChanged(const Pd_ID& id);
 
@@ -167,6 +178,8 @@ public:
     // Runs an executive call again once after the controller asked for a password that the
     // user gave; the status of the last call made.
     LONG CallWithPasswordRetry(const std::function<LONG()>& call);
+    // Create Data Block from RAM (MainFrmPlcData.cpp).
+    void OnCreateDataBlockFromRam();
 
     // Wizard launching (MainFrmWizards.cpp): a run by object type with the selector (-1 new,
     // -2 the list of existing configurations, n the n-th of its kind) and start page id; a
@@ -206,6 +219,8 @@ public:
     void CreateLibrary();
     LONG BuildLibrary();
     void OnLibraryCheckVersion();
+    // Library Memory: one page per library in use; on OK the moved blocks are stored.
+    void OnLibraryMemory();
     // Find (page 0), Replace (1) and Go To (2): the sheet is made on first use.
     void ShowFindSheet(int nPage);
     CFindReplaceGoto* GetFindSheet() const { return m_pFind.get(); }
@@ -213,6 +228,21 @@ public:
     void SetPowerUpWait(int nMilliseconds) { m_nPowerUpWaitMs = nMilliseconds; }
     // Commands go to the tree bar first while it has the focus.
     BOOL OnCmdMsg(UINT nID, CCmdUI* pCmdUI) override;
+
+    // --- Printing (MainFrmPrint.cpp): File Print over the project's components, Page Setup,
+    // Print Preview, and the page geometry of the printouts.
+    void OnFilePrint();
+    void PrintComponents();
+    // Prints the components chosen in the options to the printer as one job (no dialogs);
+    // answers the number of pages printed, -1 when the job could not start.
+    LONG PrintComponentsTo(class QPrinter& printer, class PdPrintOptions& options, UINT nFromPage = 1,
+                           UINT nToPage = 0xFFFF);
+    void OnPageSetup();
+    void OnFilePrintPreview();
+    // The printable rectangle of the page setup on the device, in device units.
+    CRect GetPrintableRect(CDC* pDC) const;
+    void ReadPrinterPaperSize();
+    class PdPreviewView* GetPreviewView() const { return m_pPreview.get(); }
 
     // --- Editor windows, the Window menu, the frame's links and the import and export of
     // project objects (MainFrmWindows.cpp, MainFrmTransfer.cpp).
@@ -242,6 +272,13 @@ public:
     void ShowReplacePage() { ShowFindSheet(1); }
     // Opens one of the maker's web pages named by the "Links" settings, in the user's language.
     void OpenWebLink(const CString& name);
+    // What opens a web address (the desktop's browser); tests install their own, null restores
+    // the browser. FALSE when the page could not be opened.
+    using WebOpener = std::function<BOOL(const CString& address)>;
+    static void SetWebOpener(WebOpener opener);
+    // Hands an address (a web page, or a local page as a file URL) to the opener; FALSE when
+    // it could not be opened.
+    static BOOL OpenAddress(const CString& address);
     // The address a web link opens (empty when the link is unknown or not a web address).
     static CString GetWebLinkAddress(const CString& name, DWORD dwLanguageId);
     // Program Edit in RUN (command 33349).
@@ -255,19 +292,6 @@ public:
     void ImportObject(Pd_IDType kind);
     // Exports a project object to a text file; always 0 (failures are reported).
     LONG ExportObject(const Pd_ID& id);
-    // --- Printing (MainFrmPrint.cpp): File Print over the project's components, Page Setup,
-    // Print Preview, and the page geometry of the printouts.
-    void OnFilePrint();
-    void PrintComponents();
-    // Prints the components chosen in the options to the printer as one job (no dialogs);
-    // answers the number of pages printed, -1 when the job could not start.
-    LONG PrintComponentsTo(class QPrinter& printer, class PdPrintOptions& options);
-    void OnPageSetup();
-    void OnFilePrintPreview();
-    // The printable rectangle of the page setup on the device, in device units.
-    CRect GetPrintableRect(CDC* pDC) const;
-    void ReadPrinterPaperSize();
-    class PdPreviewView* GetPreviewView() const { return m_pPreview.get(); }
 
 private:
     void BindPrintCommands();
@@ -281,6 +305,9 @@ private:
     void BindOnlineDialogs();
     void BindCommandRules();
     void BindWizardCommands();
+    void BindObjectCommands();
+    // Opens a help page by context; a context without a page says so in the status bar.
+    void ShowHelpContext(DWORD dwContext);
     void LaunchWizard(Pd_IDType type, int nSelector, int nStartPageId, int nKind);
     void RunWizardChooser(int nSelector, int nStartPageId);
     void ReportWizardNotAvailable(UINT nNameId);

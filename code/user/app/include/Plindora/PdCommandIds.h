@@ -42,6 +42,11 @@ inline constexpr UINT ID_PD_HELP_ABOUT = 33182;
 // Help Topics: the contents page of the help book.
 inline constexpr UINT ID_PD_HELP_FINDER = 33175;
 inline constexpr UINT ID_PD_HELP = 57670;
+// What's New, and the maker's web pages (Halvren, Software Support, Zelkor Support, Zelkor
+// Product Overview).
+inline constexpr UINT ID_PD_HELP_WHATS_NEW = 40235;
+inline constexpr UINT ID_PD_HELP_WEB_FIRST = 33177;
+inline constexpr UINT ID_PD_HELP_WEB_LAST = 33180;
 // Popups (menu texts only)
 inline constexpr UINT ID_PD_POPUP_FILE = 33183;
 inline constexpr UINT ID_PD_POPUP_VIEW = 33187;

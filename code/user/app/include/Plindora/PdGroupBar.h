@@ -95,11 +95,16 @@ public:
 
     // What a click on an item of a group does (group 0 View, 1 Tools).
     void OnItemClicked(int nGroup, int nItem);
+    // A notification of a group list (control id 60160-60415): a click (code -2) performs
+    // the item of the selected group. Answers whether it was a click on an item.
+    BOOL OnNotify(int nCtrlId, int nCode, int nItem);
+    // The shortcut bar's colour and font and the lists' font from the named entries; again
+    // after the Options sheet.
+    void ApplyAppearance();
 
 private:
     void BuildViewGroup();
     void BuildToolsGroup();
-    void ApplyAppearance();
     void ClickViewItem(int nItem);
     void ClickToolsItem(int nItem);
     // Sends a command to the frame; one the program does not carry out yet says so.

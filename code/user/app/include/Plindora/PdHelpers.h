@@ -105,6 +105,8 @@ int PdIsOptionsRefresh();
 void PdSetOptionsRefresh(int bOn);
 void PdSetPendingInsertText(const CString& text);
 CString PdGetPendingInsertText();
+// The instruction mnemonic last chosen in the instruction tree (the text it set above).
+CString PdGetChosenInstruction();
 void PdSetInstructionClipboardFormat(UINT nFormat);
 WORD PdGetInstructionClipboardFormat();
 void PdSetInstructionClipboardFormatLadFbd(UINT nFormat);

@@ -166,6 +166,10 @@ public:
     int GetStartLanguageIndex() const { return m_nStartLanguageIndex; }
     WORD GetResetOpenAtExit() const { return m_nResetOpenAtExit; }
     void SetResetOpenAtExit(WORD nReset) { m_nResetOpenAtExit = nReset; }
+    // The forced exit mark: the program ends because a setting takes effect only at the next
+    // start, so the save question on closing offers Yes and No, not Cancel.
+    BOOL IsForcedExit() const { return m_bForcedExit; }
+    void SetForcedExit(BOOL bForced) { m_bForcedExit = bForced; }
 
     // The component applications: one per child key of the component key whose name the
     // text service knows, in the registry's order.
@@ -204,6 +208,7 @@ private:
     std::array<CDocument*, 5> m_editorDocs{};
     int m_nClosingEditors = 0;
     WORD m_nResetOpenAtExit = 0;
+    BOOL m_bForcedExit = FALSE;
     BOOL m_bServersCreated = FALSE;
     CString m_strProjectPath;
     CString m_strPendingLegacyPath;

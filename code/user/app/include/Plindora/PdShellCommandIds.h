@@ -49,6 +49,8 @@ inline constexpr UINT ID_PD_VIEW_NETWORK_COMMENTS = 40137;
 inline constexpr UINT ID_PD_VIEW_POU_COMMENTS = 40138;
 inline constexpr UINT ID_PD_BOOKMARKS_SPAN = 33370;
 inline constexpr UINT ID_PD_DESCRIPTOR = 33253;
+inline constexpr UINT ID_PD_TOOLBARS_RESET_ALL = 40149;
+inline constexpr UINT ID_PD_FRAME_RESET_ALL = 40150;
 // PLC
 inline constexpr UINT ID_PD_PLC_RUN = 33132;
 inline constexpr UINT ID_PD_PLC_STOP = 33133;
@@ -130,3 +132,5 @@ inline constexpr UINT PD_MB_DEFBUTTON2 = 0x0100;
 
 // The tool tip and prompt of a command whose dialog or editor is not part of the program yet.
 inline constexpr UINT IDS_PD_NOT_BUILT = 19300;
+// The status-bar line of a help command whose page the help book lacks.
+inline constexpr UINT IDS_PD_NO_HELP_PAGE = 19695;

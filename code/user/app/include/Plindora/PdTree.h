@@ -28,6 +28,9 @@ public:
     BOOL HasFocus() const;
 
     void Refresh() { m_pCtrl->Refresh(); }
+    // The tree's font (entry 49) and colours (text 215, background 211); at start-up and after
+    // the Options sheet.
+    void ApplyAppearance();
     void RebuildTree() { m_pCtrl->Rebuild(); }
     void RelabelTree() { m_pCtrl->RelabelChildren(); }
     // Opens the What's New page of the user's language and takes the bold mark off the

@@ -73,6 +73,9 @@ public:
     // New Configurations of a wizard folder: runs the wizard of the selected type.
     void NewConfiguration();
     void OpenSelected();
+    // Compile of the tree's menu: the program units, the data block or the system block,
+    // by the selected id's kind.
+    void CompileSelected();
     void InsertIntoEditor(unsigned long node);
 
     // Editing.

@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QDir>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -268,9 +270,10 @@ public:
     LONG ClearDeviceIdentitiesCache() override { return 0; }
     LONG IsModemConnected(int& bConnected) override
     {
-        bConnected = 0;
+        bConnected = m_bModemConnected;
         return 0;
     }
+    int m_bModemConnected = 0;
     LONG Advise(HWND) override { return 0; }
     LONG UnAdvise(HWND) override { return 0; }
     LONG GetAbortHandle(unsigned long, long& handle) override

@@ -5,6 +5,7 @@
 #include <Online/CCPQ9InfoSheet.h>
 #include <Online/CDialogInformation.h>
 #include <Online/PdOnlineCodes.h>
+#include <Online/PdOnlineUi.h>
 
 #include <ui/UiTypes.h>
 

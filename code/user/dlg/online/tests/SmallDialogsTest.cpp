@@ -8,7 +8,10 @@
 #include <Online/DialogEnterPassword.h>
 #include <Online/PdMessageBox.h>
 
+#include <Stashcheck/FindReplaceOptions.h>
 #include <ui/UiTypes.h>
+#include <win/CodePage.h>
+#include <win/TaskMem.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -142,6 +145,20 @@ TEST(NumericEditTest, EveryPasteRoadIsChecked)
             EXPECT_EQ(script.m_boxes.size(), c.accepted ? 0u : 1u);
         }
     }
+}
+
+TEST(CStringExTest, ATaskMemoryWideCopyIsConvertedFromTheCodePageAndOwnedByTheCaller)
+{
+    const UINT old = ZelSetACP(1252);
+    CStringEx text(CString("Caf\xE9 \x80 5"));
+    char16_t* wide = text.ToTaskMemWide();
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(std::u16string(wide), u"Caf\u00E9 \u20AC 5");
+    CoTaskMemFree(wide);
+    // The text stays as it was and no cached conversion was made.
+    EXPECT_STREQ(text.GetString(), "Caf\xE9 \x80 5");
+    EXPECT_FALSE(text.HasConversions());
+    ZelSetACP(old);
 }
 
 TEST(MessageBoxTest, DoNotShowStartsAsGivenAndFollowsTheBox)

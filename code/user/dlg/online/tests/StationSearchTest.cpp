@@ -16,7 +16,12 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <registry/Registry.h>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <tuple>
 
 #include <atomic>
 #include <chrono>
@@ -84,6 +89,55 @@ protected:
     ModalScript m_script;
     SearchScript m_search;
 };
+
+TEST_F(StationSearchTest, TheModemLineShowsThePhoneBooksCurrentConnection)
+{
+    // The connection server's phone book: the current connection and one other.
+    const char* book = "Software\\Halvren\\Brunnel\\Common\\General\\PhoneBook";
+    HKEY root = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, book, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &root, nullptr),
+              ERROR_SUCCESS);
+    auto put = [](HKEY key, const char* name, const char* value) {
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                       static_cast<DWORD>(std::strlen(value) + 1));
+    };
+    put(root, "CurrentConnection", "Listing1");
+    for (auto [entry, name, number] : {std::tuple{"Listing0", "Depot", "111"}, std::tuple{"Listing1", "Pump house", "5551234"}}) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(root, entry, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+        put(key, "Name", name);
+        put(key, "PhoneNumber", number);
+        put(key, "LineIDName", "Line modem 2");
+        put(key, "Dialable", "9,5551234");
+        RegCloseKey(key);
+    }
+    m_online.m_access.m_eDeviceType = static_cast<eCOMMZel_DEVICE_TYPES>(2);
+    struct Case
+    {
+        int connected;
+        const char* number;
+    } cases[] = {{0, "5551234"}, {1, "9,5551234"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.connected);
+        m_online.m_bModemConnected = c.connected;
+        PdCommLinks dialog;
+        m_script.Then([&](CDialog&) {
+            const auto& entries = dialog.GetEntries();
+            EXPECT_GE(entries.size(), 2u);
+            if (entries.size() < 2)
+                return IDCANCEL;
+            EXPECT_EQ(entries[0].nKind, 1);
+            EXPECT_STREQ(entries[0].strLine[1].GetString(), "Line modem 2");
+            EXPECT_EQ(entries[1].nKind, 2);
+            EXPECT_STREQ(entries[1].strLine[0].GetString(), PdOnlineText(c.connected ? 10666 : 10665).GetString());
+            EXPECT_STREQ(entries[1].strLine[2].GetString(), c.number);
+            return IDCANCEL;
+        });
+        dialog.DoModal();
+    }
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, book);
+    RegCloseKey(root);
+}
 
 TEST_F(StationSearchTest, StationsFoundAreListedAndOffered)
 {

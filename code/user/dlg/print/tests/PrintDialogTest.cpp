@@ -95,6 +95,20 @@ TEST_F(PrintDialogTest, OneComponentWithOneObjectOffersItsRange)
     EXPECT_EQ(options.m_bPrintAll, 0);
 }
 
+TEST_F(PrintDialogTest, OpensOnTheSelectionOfTheActiveEditor)
+{
+    host.selectionObject = 1;  // SBR_0, networks 3 to 6 selected
+    host.selectionFirst = 2;
+    host.selectionLast = 5;
+    Open();
+    EXPECT_EQ(objects->item(2)->checkState(), Qt::Checked);
+    EXPECT_EQ(objects->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(objects->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(Control<QRadioButton>(1170)->isChecked());
+    EXPECT_EQ(Control<QLineEdit>(1010)->text(), QStringLiteral("3"));
+    EXPECT_EQ(Control<QLineEdit>(1011)->text(), QStringLiteral("6"));
+}
+
 TEST_F(PrintDialogTest, SeveralComponentsPrintEveryObjectWithoutRange)
 {
     Open();

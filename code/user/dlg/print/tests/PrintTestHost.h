@@ -74,6 +74,18 @@ public:
         return 0;
     }
     void SendCommand(UINT nID) override { commands.push_back(nID); }
+    BOOL GetFindTargetSelection(int& nObjectIndex, int& nFirst, int& nLast) override
+    {
+        if (selectionObject < 0)
+            return FALSE;
+        nObjectIndex = selectionObject;
+        nFirst = selectionFirst;
+        nLast = selectionLast;
+        return TRUE;
+    }
+    int selectionObject = -1;
+    int selectionFirst = 0;
+    int selectionLast = 0;
 
     PdPrintProperties props;
     LONG propsStatus = 0;

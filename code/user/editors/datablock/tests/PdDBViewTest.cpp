@@ -134,6 +134,52 @@ TEST_F(DataBlockPage, AThousandLinesTypedAndPastedKeepTheirFaultyLineAndTheRest)
     EXPECT_GT(inked, 6);
 }
 
+// Each edit made through the view, undone with Ctrl+Z, gives back the page's text exactly as
+// the model held it before, character for character.
+TEST_F(DataBlockPage, UndoAfterPasteTypingAndDeleteGivesBackTheTextExactly)
+{
+    const auto raw = [&] {
+        std::vector<std::string> lines;
+        int count = 0;
+        EXPECT_EQ(TXT_GetLineCount(m_page, 0, count), 0);
+        for (int i = 0; i < count; ++i) {
+            PdClrString line;
+            EXPECT_EQ(TXT_GetLines(m_page, 0, i, line), 0);
+            lines.emplace_back(static_cast<CString>(line).Str());
+        }
+        return lines;
+    };
+    Type("VB0 1 // first");
+    Key(Qt::Key_Return);
+    Type("VW2 7,  8");
+    Key(Qt::Key_Return);
+    const std::vector<std::string> start = raw();
+
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "VD" + std::to_string(100 + 4 * i) + " " + std::to_string(i) + "\r\n";
+    ASSERT_TRUE(ZelSetClipboardText(CString(text.c_str())));
+    m_view.SetCaret(1, 0);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_GE(raw().size(), start.size() + 300);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(raw(), start) << "paste";
+
+    m_view.SetCaret(1, 4);
+    Type("9");
+    Key(Qt::Key_Down);
+    ASSERT_NE(raw(), start);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(raw(), start) << "typing";
+
+    m_view.SetSelection(0, 3, 1, 2);
+    Key(Qt::Key_Delete);
+    ASSERT_NE(raw(), start);
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(raw(), start) << "delete across lines";
+    EXPECT_TRUE(m_shell.m_reports.empty());
+}
+
 TEST_F(DataBlockPage, CtrlEnterContinuesAnAddressLineAndRefusesAComment)
 {
     Type("VB10 5");

@@ -56,6 +56,8 @@ public:
         return m_bPasswordOk;
     }
     void OpenObject(const Pd_ID& id) override { m_opened.push_back(id); }
+    CString GetChosenInstruction() override { return m_chosen; }
+    CString m_chosen;
 
     BOOL m_bConfirmTimeStamp = TRUE;
     int m_nTimeStampAsked = 0;

@@ -223,6 +223,32 @@ TEST_F(StlNetworkCtrl, ANetworkWithoutWriteAccessRefusesEveryEdit)
     EXPECT_EQ(Words(), (std::vector<std::string>{"LD I0.0X"}));
 }
 
+TEST_F(StlNetworkCtrl, TheInstructionChosenInTheTreeGoesInAtTheCaretInPlaceOfNothing)
+{
+    Type("LD I0.0");
+    Key(Qt::Key_Return);
+    m_shell.m_chosen = "O";
+    m_ctrl.InsertInstruction(1, 0);
+    Type(" I0.1");
+    EXPECT_EQ(Words(), (std::vector<std::string>{"LD I0.0", "O I0.1"}));
+    // A selection is dropped first, not replaced: the mnemonic goes in at the caret.
+    Key(Qt::Key_Left, Qt::ShiftModifier);
+    Key(Qt::Key_Left, Qt::ShiftModifier);
+    m_shell.m_chosen = "N";
+    m_ctrl.InsertInstruction(1, 0);
+    EXPECT_FALSE(m_ctrl.HasSelection());
+    EXPECT_EQ(Words(), (std::vector<std::string>{"LD I0.0", "O I0N.1"}));
+    // Nothing chosen, or a unit without write access: nothing goes in.
+    m_shell.m_chosen = "";
+    m_ctrl.InsertInstruction(1, 0);
+    Pd_ID locked = m_unit;
+    locked.protection &= ~0xFu;
+    m_ctrl.SetPouId(locked);
+    m_shell.m_chosen = "AN";
+    m_ctrl.InsertInstruction(1, 0);
+    EXPECT_EQ(Words(), (std::vector<std::string>{"LD I0.0", "O I0N.1"}));
+}
+
 TEST_F(StlNetworkCtrl, ASymbolDialogThatIsCancelledChangesNothing)
 {
     Type("ld Start");

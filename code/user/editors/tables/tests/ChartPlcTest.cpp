@@ -278,6 +278,18 @@ TEST_F(ChartPlc, StatusRefreshesChangedValuesShowsForcingPausesTheTrendAndWrites
         return (style.userFlags.value_or(0) & 2) != 0 && style.GetValue() == CString("153");
     }));
     EXPECT_TRUE(status.CanUnforce());
+    // Unforce on the forced row takes that force away in the controller.
+    status.OnUnforce();
+    EXPECT_TRUE(shell.reports.empty()) << std::hex << (shell.reports.empty() ? 0 : shell.reports[0].second);
+    EXPECT_TRUE(m_Poster.PumpUntil(deliver, [&] {
+        m_Station.Configure([&](CSimController& plc) { forced = plc.ForcedCount(); });
+        return forced == 0;
+    }));
+    // Forced once more, for Unforce All.
+    ASSERT_TRUE(data.StoreStyleRowCol(2, 4, "153"));
+    status.OnForce();
+    m_Station.Configure([&](CSimController& plc) { forced = plc.ForcedCount(); });
+    ASSERT_EQ(forced, 1u);
     // Unforce All clears the controller's forces.
     status.OnUnforceAll();
     EXPECT_TRUE(shell.reports.empty()) << std::hex << (shell.reports.empty() ? 0 : shell.reports[0].second);

@@ -40,6 +40,11 @@ SRV_OWN(Store, long, DBGetOperandDataType, (const Pd_ID& id, int line, int posit
         (id, line, position, types))
 // The data blocks as objects.
 SRV_FWD(Store, long, SRV_DB_InsertAt, (const Pd_ID& id), (id), g_DBDataMgr.InsertAt(id))
+// The page's own undo list (the program units keep theirs apart).
+SRV_FWD(Store, long, SRV_DB_Undo, (EDT_PATH& path, EDT_UNDO_EVENT& event), (path, event),
+        g_DBDataMgr.Undo(path, event))
+SRV_FWD(Store, long, SRV_DB_IsUndoAvailable, (const Pd_ID& id, int& available), (id, available),
+        g_DBDataMgr.IsUndoAvailable(id, available))
 SRV_FWD(Store, long, SRV_DB_Insert, (Pd_IDType kind, Pd_ID& id), (kind, id), g_DBDataMgr.Insert(kind, id))
 SRV_FWD(Store, long, SRV_DB_Delete, (const Pd_ID& id), (id), g_DBDataMgr.Delete(id))
 SRV_FWD(Store, long, SRV_DB_SetProperties, (const Pd_ID& id, const OBJECT_PROPERTIES& properties), (id, properties),

@@ -25,6 +25,20 @@ struct PdPasswordRecord
     BYTE bytes[10] = {};
 };
 
+// The modem line of the phone book's current connection, as the Communications dialog shows it.
+struct PdModemLine
+{
+    LONG nLineId = -1;
+    CString strLineName;
+    CString strName;
+    CString strPhoneNumber;
+    // The number as dialled while connected (the phone number when none is kept).
+    CString strDialedNumber;
+};
+
+// Reads the phone book's current connection; an empty line when there is none.
+PdModemLine PdReadModemLine();
+
 class PdOnlineServices
 {
 public:
@@ -99,6 +113,8 @@ public:
     virtual LONG GetDeviceIdentities(int bAutoBaud, int bNewList, std::vector<sCOMMZel_DEVICE_LIFE_LIST>& stations);
     virtual LONG ClearDeviceIdentitiesCache();
     virtual LONG IsModemConnected(int& bConnected);
+    // The phone book's current modem line (the default reads the connection server's book).
+    virtual PdModemLine GetModemLine() { return PdReadModemLine(); }
     virtual LONG ModemConnect(HWND hOwner);
     virtual LONG ModemDisconnect(HWND hOwner);
     virtual LONG RunDvPCInterface();

@@ -19,6 +19,13 @@ class QPushButton;
 class QCheckBox;
 class QRadioButton;
 
+class PdPrintDialog;
+
+// Prepares printing as the framework does with the program's print dialog: the page range
+// corrected (the largest page at least the smallest, from and to the whole range), the dialog
+// run; FALSE when it was cancelled.
+BOOL PdPreparePrinting(CPrintInfo* pInfo, PdPrintDialog& dialog);
+
 class PdPrintDialog : public CDialog
 {
 public:

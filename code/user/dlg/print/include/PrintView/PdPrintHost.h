@@ -43,6 +43,9 @@ public:
     virtual LONG IsXrefCurrent(int& current);
     virtual BOOL InRunModeEdit();
     virtual int GetFindTargetKind() { return 0; }
+    // The current Find target's object index and selected rows (from 0), when it is a
+    // printable view with a selection.
+    virtual BOOL GetFindTargetSelection(int& nObjectIndex, int& nFirst, int& nLast) { return FALSE; }
     virtual LONG GetRangeLimits(int nComponent, const Pd_ID& id, int nView, int& n, int& to);
     // Sends a command to the main window (Print Preview, Page Setup, File Print).
     virtual void SendCommand(UINT nID) {}

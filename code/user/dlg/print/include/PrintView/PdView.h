@@ -75,6 +75,19 @@ public:
     virtual void PrintPageBody(CDC* pDC, CPrintInfo* pInfo) {}
     virtual void GetPrintTitle(CString& title) {}
 
+    // The view redraws itself (called by the document on all its views); the base does nothing.
+    virtual int RefreshView() { return 0; }
+    // The status chart's view mode (table or trend); 0 for every other view.
+    virtual int GetViewMode() { return 0; }
+
+    // The operations under the names the documents and the print dialog use for them.
+    int ToggleStatus(int nOn) { return OnStartStatus(nOn); }
+    void SetAsFindTarget() { MakeFindTarget(); }
+    BOOL GetSelectedRange(short& first, short& last) { return ToShort(GetSelectedRows(m_nRangeFirst, m_nRangeLast), first, last); }
+    BOOL GetFullRange(short& first, short& last) { return ToShort(GetAllRows(m_nRangeFirst, m_nRangeLast), first, last); }
+    int GetObjectIndex() { return GetTabIndex(); }
+    void ResetPagination() { EndPrinting(); }
+
     // The text and background colour entries of the view (its ruler's colours).
     int GetTextColorIndex() { return GetRulerLineColorIndex(); }
     int GetBackColorIndex() { return GetRulerFillColorIndex(); }
@@ -127,6 +140,17 @@ protected:
     WORD m_nDateFormat = 0;
 
 private:
+    BOOL ToShort(BOOL bOk, short& first, short& last) const
+    {
+        if (bOk) {
+            first = static_cast<short>(m_nRangeFirst);
+            last = static_cast<short>(m_nRangeLast);
+        }
+        return bOk;
+    }
+    int m_nRangeFirst = 0;
+    int m_nRangeLast = 0;
+
     // The device and logical rectangles of an area; the clip box is the device's whole
     // printable part (widened to hold the page when a measuring context is smaller).
     void ComputeArea(int nArea, const CRect& page, const CRect& clip, int px, int py, CRect& device,

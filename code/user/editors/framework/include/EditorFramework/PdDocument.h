@@ -24,6 +24,10 @@ struct PdNavigationTarget
     LONG column = 0;
 };
 
+// Whether the application's print options ask for everything: the print-everything flag,
+// or no choice at all (no print dialog has chosen yet, as in a preview opened first).
+BOOL PdAppPrintsAll(const PdPrintOptions& options);
+
 class PdDocument : public CDocument
 {
 public:
@@ -57,6 +61,12 @@ public:
     virtual int CommitViewEdits();
     virtual void OnProjectEvent(int nValue) {}
     virtual void SelectObject(const PdNavigationTarget& target, int nFlag) {}
+    // File > Print Preview (33266) while the document's frame is active: the preview of its
+    // component, from the active view of its tab manager; nothing without one.
+    void OnPrintPreview();
+    // During print preview the page headers number the pages within the component: page
+    // nPage of the sum of the tabs' page counts.
+    void ShowPreviewPageNumber(UINT nPage);
 
     // The tab manager of the document's views (null when none).
     PdTabManager* GetTabManager() const;

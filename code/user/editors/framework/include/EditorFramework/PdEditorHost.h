@@ -81,6 +81,8 @@ public:
     virtual int CanExport(const Pd_ID& id) { return 0; }
     virtual void ImportObject(Pd_IDType type) {}
     virtual void ExportObject(const Pd_ID& id) {}
+    // Print preview of the editors' printable component (0-4); FALSE when it cannot start.
+    virtual BOOL ShowPrintPreview(int nComponent) { return FALSE; }
 
     // The application's document of an editor category 0-4 (null when none).
     virtual CDocument* GetEditorDocument(int nCategory) { return nullptr; }
@@ -96,6 +98,9 @@ public:
     virtual LONG GetNamesFromType(DWORD dataTypeMask, EXSymbolsVector& names) { return 0; }
     // The text of a command for menus built by the editors.
     virtual CString GetCommandText(UINT nId);
+    // The instruction mnemonic last chosen in the instruction tree, which the tree sets before
+    // it asks the program editor to insert it.
+    virtual CString GetChosenInstruction() { return CString(); }
 
     // Settings: integer values of the editors' keys. Column-width keys are kinds 0-7; the
     // editor kinds' own keys (placement, "TabWidth", the symbol table's switches) are named

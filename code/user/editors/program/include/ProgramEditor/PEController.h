@@ -48,6 +48,9 @@ public:
     // The help context of the token at the caret.
     DWORD GetHelpId();
     BOOL IsLineCheckOnKillFocus() const { return lineCheckOnKillFocus; }
+    // Replaces the selection with a text (an instruction chosen in the instruction tree); the
+    // host lays the network out again when the line count changed. FALSE when refused.
+    BOOL ReplaceSelection(const CString& text);
 
 private:
     LRESULT ToHost(UINT nMsg, WPARAM wParam = 0, LPARAM lParam = 0);

@@ -53,6 +53,8 @@ public:
     virtual void OpenObject(const Pd_ID& id) = 0;
     // Whether a project is open (the views rest while none is).
     virtual BOOL HasProject() { return TRUE; }
+    // The instruction mnemonic last chosen in the instruction tree; empty when none is.
+    virtual CString GetChosenInstruction() { return CString(); }
 };
 
 // Reports a failure through the shell, except the codes that only say that nothing is there

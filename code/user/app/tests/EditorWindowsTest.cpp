@@ -1,0 +1,395 @@
+// The editor windows in the main frame: their stored places and stacking order across a
+// close and a reopen, the program editor's language switch, the Window menu's list, the
+// editors' accelerators ahead of the frame's shortcuts, import and export of a unit, and the
+// web links.
+#include "ShellFixture.h"
+
+#include <Plindora/PdEditorTabs.h>
+#include <Plindora/PdShellCommandIds.h>
+#include <Plindora/PdWindowPlacement.h>
+
+#include <EditorFramework/PdDocument.h>
+#include <EditorFramework/PdTabManager.h>
+#include <Eventkeep/Eventkeep.h>
+#include <Execgate/ExecPou.h>
+#include <Execgate/ExecTab.h>
+#include <Regbroker/Regbroker.h>
+#include <Regcommon/Regcommon.h>
+#include <Plindora/PdTreeCtrl.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTest>
+#include <QUrl>
+
+#include <fstream>
+
+namespace {
+
+using shelltest::ShellFrame;
+
+class EditorWindows : public ShellFrame
+{
+protected:
+    void SetUp() override
+    {
+        ShellFrame::SetUp();
+        // The placements and order as a first start finds them (the settings tree keeps
+        // its values for the whole process).
+        for (int kind = 1; kind <= 5; ++kind) {
+            PdWindowPlacement placement;
+            placement.visible = kind == 1 ? 1 : 0;
+            PdWriteWindowPlacement(kind, placement);
+        }
+        PdSaveEditorWindowOrder({5, 4, 3, 2, 1});
+    }
+
+    PdChildFrame* EditorFrame(int nKind) { return PdChildFrame::FindByEditorKind(nKind); }
+    QMdiSubWindow* Sub(int nKind)
+    {
+        for (QWidget* w = EditorFrame(nKind) ? EditorFrame(nKind)->GetWidget() : nullptr; w; w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+                return sub;
+        return nullptr;
+    }
+    int ActiveKind()
+    {
+        QMdiSubWindow* active = Frame().GetMdiArea()->activeSubWindow();
+        for (int kind = 1; kind <= 5; ++kind)
+            if (active && Sub(kind) == active)
+                return kind;
+        return 0;
+    }
+    int EditorCode()
+    {
+        PROGRAMMING_EDITOR editor = 0;
+        EXPECT_EQ(PRJ_GetEditor(&editor), 0);
+        return static_cast<int>(editor);
+    }
+};
+
+TEST_F(EditorWindows, TargetEditorCodeOfALanguageRequest)
+{
+    struct Case
+    {
+        int current, view, enableStl, mode, target;
+    };
+    const Case cases[] = {
+        {2, 2, 0, 0, 0},  // ladder asked while the FBD editor is on
+        {0, 0, 0, 0, 0},  // view 0 never switches
+        {4, 0, 0, 0, 4},  {0, 1, 0, 0, 2},  {0, 6, 0, 0, 1},
+        {0, 6, 1, 1, 7},  // typed statement list where it is enabled
+        {0, 6, 1, 0, 1},  {0, 6, 0, 1, 1},  {3, 1, 0, 0, 4},  {7, 2, 0, 0, 3},
+        {0, 5, 0, 0, 5},  // no such view
+        {5, 0, 0, 0, 5},  {6, 2, 0, 0, 5},  // no editor to start from
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CMainFrame::GetTargetEditorCode(c.current, c.view, c.enableStl, c.mode), c.target)
+            << c.current << " " << c.view << " " << c.enableStl << " " << c.mode;
+}
+
+// With nothing stored only the program editor shows; a window's place, size and visibility
+// and the stacking order survive a close, and the next project opens them as they were.
+TEST_F(EditorWindows, PlacementAndOrderComeBackWithTheNextProject)
+{
+    Start();
+    ASSERT_NE(EditorFrame(1), nullptr);
+    EXPECT_TRUE(Sub(1)->isVisible());
+    for (int kind = 2; kind <= 5; ++kind) {
+        ASSERT_NE(Sub(kind), nullptr) << kind;
+        EXPECT_FALSE(Sub(kind)->isVisible()) << kind;
+    }
+    // The data block shown at a place of its own; the symbol table active with the program
+    // editor directly behind it.
+    Frame().ActivateEditor(2, 0);
+    Sub(2)->setGeometry(30, 40, 420, 260);
+    Frame().ActivateEditor(1, 0);
+    Frame().ActivateEditor(4, 0);
+    ASSERT_EQ(ActiveKind(), 4);
+    ChooseMenu(ID_PD_FILE_CLOSE);
+    ASSERT_FALSE(Frame().IsProjectLayout());
+    const std::array<BYTE, 5> order = PdLoadEditorWindowOrder();
+    EXPECT_EQ(order[4], 4) << "the active window is reopened last";
+    EXPECT_EQ(order[3], 1);
+    std::array<BYTE, 5> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::array<BYTE, 5>{1, 2, 3, 4, 5}));
+    PdWindowPlacement stored;
+    ASSERT_EQ(PdReadWindowPlacement(2, stored), 0);
+    EXPECT_EQ(stored.visible, 1);
+    EXPECT_EQ(QRect(stored.x, stored.y, stored.width, stored.height), QRect(30, 40, 420, 260));
+
+    ChooseMenu(ID_PD_FILE_NEW);
+    ASSERT_TRUE(Frame().IsProjectLayout());
+    EXPECT_TRUE(Sub(2)->isVisible());
+    EXPECT_EQ(Sub(2)->geometry(), QRect(30, 40, 420, 260));
+    EXPECT_FALSE(Sub(3)->isVisible()) << "a window left hidden stays hidden";
+    EXPECT_EQ(ActiveKind(), 4) << "the window that was on top is on top again";
+}
+
+// View > FBD switches the program editor and rebuilds the networks in that language; an
+// editor's own request with kind 0 (as the program editor's jumps send it) switches back.
+TEST_F(EditorWindows, TheLanguageCommandsSwitchTheProgramEditor)
+{
+    Start();
+    const int ladder = EditorCode();
+    ASSERT_TRUE(ladder == 0 || ladder == 3);
+    for (WORD i = 0; i < PdGetObjectCount(1003); ++i)
+        ASSERT_EQ(POU_InsNet(PdGetObjectId(1003, i), 0, 1), 0);
+    Frame().ActivateEditor(4, 0);
+    ChooseMenu(ID_PD_VIEW_FBD);
+    EXPECT_EQ(EditorCode(), ladder == 0 ? 2 : 4);
+    LANGUAGE language = 0;
+    ASSERT_EQ(PRJ_GetLanguage(language), 0);
+    EXPECT_EQ(language, 1);
+    EXPECT_EQ(ActiveKind(), 1) << "the program editor comes forward";
+    Frame().SendMessage(WM_PD_ACTIVATE_EDITOR, 0, 2);
+    EXPECT_EQ(EditorCode(), ladder);
+    ASSERT_EQ(PRJ_GetLanguage(language), 0);
+    EXPECT_EQ(language, 2);
+    // Asking for the language the editor has changes nothing.
+    Frame().SendMessage(WM_PD_ACTIVATE_EDITOR, 1, 2);
+    EXPECT_EQ(EditorCode(), ladder);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// The Window menu lists the shown editor windows, the active one first and checked, and its
+// entries bring their window forward.
+TEST_F(EditorWindows, TheWindowMenuListsAndActivatesTheShownEditors)
+{
+    Start();
+    Frame().ActivateEditor(5, 0);
+    Frame().ActivateEditor(3, 0);
+    Frame().UpdateWindowMenu();
+    QMenu* menu = Frame().GetWindowMenu();
+    ASSERT_NE(menu, nullptr);
+    std::vector<QAction*> listed;
+    for (QAction* action : menu->actions()) {
+        const UINT id = action->property("zelCmd").toUInt();
+        if (id >= 33317 && id <= 33325)
+            listed.push_back(action);
+    }
+    ASSERT_EQ(listed.size(), 3u) << "program editor, cross reference and status chart";
+    EXPECT_TRUE(listed[0]->text().startsWith(QStringLiteral("&1 ")));
+    EXPECT_TRUE(listed[0]->text().endsWith(Sub(3)->widget()->windowTitle()));
+    EXPECT_TRUE(listed[0]->isChecked());
+    EXPECT_TRUE(listed[2]->text().startsWith(QStringLiteral("&3 ")));
+    // Rebuilt again, the list does not grow.
+    Frame().UpdateWindowMenu();
+    int count = 0;
+    for (QAction* action : menu->actions())
+        count += action->property("zelCmd").toUInt() >= 33317 && action->property("zelCmd").toUInt() <= 33325;
+    EXPECT_EQ(count, 3);
+    listed[1]->trigger();
+    EXPECT_EQ(ActiveKind(), 5);
+}
+
+// Keys of the program editor's accelerators reach the editor's route before the frame's
+// shortcuts, and run once: Ctrl+Y in the program editor toggles the address mode once. A
+// text field in the editor and a grid's F2 keep their keys; outside the editors nothing is
+// translated.
+TEST_F(EditorWindows, EditorAcceleratorsComeBeforeTheFramesShortcuts)
+{
+    Start();
+    PdTabManager* tabs = PdGetEditorTabManager(0);
+    ASSERT_NE(tabs, nullptr);
+    Window()->activateWindow();
+    QApplication::setActiveWindow(Window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    tabs->ActivateTabAndFocus(0, 1);
+    ASSERT_NE(tabs->GetActivePane(), nullptr);
+    tabs->GetActivePane()->GetWidget()->setFocus();
+    QApplication::processEvents();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    const QKeyEvent symbolic(QEvent::KeyPress, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, symbolic), 33160u);
+    OPRND_ADDRESS_MODE before = 0;
+    ASSERT_EQ(PRJ_GetAddressMode(&before), 0);
+    QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
+    OPRND_ADDRESS_MODE after = 0;
+    ASSERT_EQ(PRJ_GetAddressMode(&after), 0);
+    EXPECT_NE(after, before) << "toggled once, not by the editor and again by the frame";
+    // Ctrl+Shift+F9: the program editor's switch between the networks and the table of local
+    // variables, a command of the editor's own.
+    const QKeyEvent paneSwitch(QEvent::KeyPress, Qt::Key_F9, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, paneSwitch), 40201u);
+    // A key that is no accelerator of the editor is left alone.
+    const QKeyEvent plain(QEvent::KeyPress, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, plain), 0u);
+
+    // A text field inside the editor window keeps its keys.
+    auto* field = new QLineEdit(EditorFrame(1)->GetWidget());
+    EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(field, symbolic), 0u);
+    // A grid keeps F2 to edit its cell, where the editor's F2 would go to the next bookmark.
+    auto* grid = new QTableView(EditorFrame(1)->GetWidget());
+    const QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(grid, f2), 0u);
+    // Outside the editors (the output list) nothing is translated.
+    EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(Frame().GetOutputWindow().GetWidget(), symbolic), 0u);
+    delete field;
+    delete grid;
+}
+
+// A compile line of a network in a subroutine brings the program editor forward on that
+// unit's tab; a line of the data block brings the data block editor.
+TEST_F(EditorWindows, AnOutputLineBringsItsEditorForwardAtItsUnit)
+{
+    Start();
+    const Pd_ID subroutine = PdGetObjectId(1001, 0);
+    ASSERT_EQ(POU_InsNet(subroutine, 0, 1), 0);
+    Frame().ActivateEditor(4, 0);
+    ASSERT_EQ(ActiveKind(), 4);
+    PdOutputWindow& output = Frame().GetOutputWindow();
+    LOG_SendLADEvent(static_cast<LONG>(0xA0000134), subroutine, 0, 0, 0, -1);
+    LOG_SendDBEvent(static_cast<LONG>(0xA0000134), PdGetObjectId(5000, 0), "DataBlock", 0, 0);
+    output.ShowLog();
+    ASSERT_EQ(output.GetLineCount(), 2);
+    QListWidget* list = output.GetList().GetList();
+    output.GetList().SetCurSel(0);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(ActiveKind(), 1);
+    int active = -1;
+    ASSERT_NE(PdGetEditorTabManager(0), nullptr);
+    PdGetEditorTabManager(0)->GetActiveTab(active);
+    EXPECT_EQ(active, PdGetObjectOffset(subroutine, 1004)) << "the subroutine's tab";
+    output.GetList().SetCurSel(1);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(ActiveKind(), 2);
+    EXPECT_TRUE(Sub(2)->isVisible());
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// A subroutine exported as text (the extension added to a name without one) comes back by
+// import; the export folder follows the chosen file; a file with errors says how many and
+// where they are listed.
+TEST_F(EditorWindows, ExportAndImportOfAUnitAsText)
+{
+    Start();
+    const Pd_ID subroutine = PdGetObjectId(1001, 0);
+    ASSERT_EQ(subroutine.type, 1001);
+    std::filesystem::create_directories(m_dir / "out");
+    m_files.push_back(Path("out/sub"));
+    Frame().ExportObject(subroutine);
+    ASSERT_TRUE(std::filesystem::exists(m_dir / "out" / "sub.stl"));
+    EXPECT_STREQ(m_app->GetExportDirectory().GetString(), (Path("out") + "/").GetString());
+    EXPECT_GE(Frame().GetOutputWindow().GetLineCount(), 1);
+    EXPECT_TRUE(m_boxes.empty());
+
+    m_files.push_back(Path("out/sub.stl"));
+    m_answers.push_back(IDNO);  // the project changed: not saved first
+    Frame().ImportObject(1001);
+    bool success = false;
+    for (int i = 0; i < Frame().GetOutputWindow().GetLineCount(); ++i)
+        success = success || Frame().GetOutputWindow().GetLine(i) == PdLoadText(8034);
+    EXPECT_TRUE(success);
+
+    std::ofstream(m_dir / "out" / "bad.stl") << "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\nNETWORK 1\nLD nonsense!!\nEND_ORGANIZATION_BLOCK\n";
+    m_files.push_back(Path("out/bad.stl"));
+    m_answers.push_back(IDNO);
+    m_answers.push_back(IDOK);
+    const std::size_t before = m_boxes.size();
+    Frame().ImportObject(1001);
+    ASSERT_GT(m_boxes.size(), before);
+    const CString& shown = m_boxes.back().text;
+    EXPECT_GE(shown.Find(Path("out/bad.stl") + ".ERR"), 0) << shown.GetString();
+}
+
+TEST_F(EditorWindows, WebLinksOpenOnlyWebPagesInTheUsersLanguage)
+{
+    Start();
+    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+    ASSERT_NE(machine, nullptr);
+    CRegDeclKey* links = machine->m_Product.m_Version.GetChildKey("Links");
+    ASSERT_NE(links, nullptr);
+    links->WriteStringValue("Zelkor Support", "https://support.example.com/en/plc/en/");
+    links->WriteStringValue("Software Support", "file:///etc/passwd");
+    links->WriteStringValue("Halvren", "sh -c 'touch /tmp/x'");
+    EXPECT_STREQ(CMainFrame::GetWebLinkAddress("Zelkor Support", 1034).GetString(),
+                 "https://support.example.com/sp/plc/sp/");
+    EXPECT_STREQ(CMainFrame::GetWebLinkAddress("Zelkor Support", 1033).GetString(),
+                 "https://support.example.com/en/plc/en/");
+    EXPECT_TRUE(CMainFrame::GetWebLinkAddress("Software Support", 1033).IsEmpty());
+    EXPECT_TRUE(CMainFrame::GetWebLinkAddress("Halvren", 1033).IsEmpty());
+
+    std::vector<CString> opened;
+    CMainFrame::SetWebOpener([&opened](const CString& address) {
+        opened.push_back(address);
+        return TRUE;
+    });
+    ChooseMenu(33179);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_STREQ(opened[0].GetString(), "https://support.example.com/en/plc/en/");
+    m_answers.push_back(IDOK);
+    ChooseMenu(33178);
+    EXPECT_EQ(opened.size(), 1u) << "nothing else is opened";
+    ASSERT_EQ(m_boxes.size(), 1u);
+    // A browser that does not answer is reported.
+    CMainFrame::SetWebOpener([](const CString&) { return FALSE; });
+    m_answers.push_back(IDOK);
+    ChooseMenu(33179);
+    EXPECT_EQ(m_boxes.size(), 2u);
+    CMainFrame::SetWebOpener(nullptr);
+}
+
+// What's New opens the local page of the user's language and takes the bold mark off the
+// tree's new entries; a page that is not installed is reported.
+TEST_F(EditorWindows, WhatsNewOpensTheLocalPageOnce)
+{
+    Start();
+    CRDCLg_oRegLMach* machine = GetLocalMachineRegistryObject();
+    CRDCLg_oRegCmnCUser* common = GetCmnCUser();
+    ASSERT_NE(machine, nullptr);
+    ASSERT_NE(common, nullptr);
+    auto& folder = machine->m_Product.m_Version.m_General.m_Paths.m_WhatsNew;
+    const CString oldFolder = folder.GetValue();
+    const CString letter =
+        REG_LangIDToLangChar(static_cast<DWORD>(common->m_Common.m_Languages.m_CurrentLangId.GetValue()));
+    folder.SetValue(Path("news"));
+    std::filesystem::create_directories(m_dir / "news" / letter.GetString());
+    std::ofstream(m_dir / "news" / letter.GetString() / "index.htm") << "<html></html>";
+    PdTreeCtrl::WriteOption("BoldWhatsNew", 1);
+    std::vector<CString> opened;
+    CMainFrame::SetWebOpener([&opened](const CString& address) {
+        opened.push_back(address);
+        return TRUE;
+    });
+    ChooseMenu(ID_PD_HELP_WHATS_NEW);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(QUrl(ZelQString(opened[0])).toLocalFile().toStdString(),
+              (m_dir / "news" / letter.GetString() / "index.htm").string());
+    EXPECT_EQ(PdTreeCtrl::ReadOption("BoldWhatsNew", 1), 0);
+    EXPECT_TRUE(m_boxes.empty());
+
+    std::filesystem::remove_all(m_dir / "news");
+    m_answers.push_back(IDOK);
+    ChooseMenu(ID_PD_HELP_WHATS_NEW);
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(m_boxes.size(), 1u);
+    CMainFrame::SetWebOpener(nullptr);
+    folder.SetValue(oldFolder);
+}
+
+// The tab helpers answer nothing for an editor that is not open or an index beyond its
+// objects, and rebuild the tabs otherwise.
+TEST_F(EditorWindows, RefreshingEditorTabs)
+{
+    Start();
+    const int units = PdGetObjectCount(1004);
+    ASSERT_GE(units, 3);
+    EXPECT_EQ(PdRefreshEditorTabs(1004, units), 0);
+    EXPECT_EQ(PdRefreshEditorTabs(1004, 1), 1);
+    int active = -1;
+    PdGetEditorTabManager(0)->GetActiveTab(active);
+    EXPECT_EQ(active, 1);
+    EXPECT_EQ(PdGetEditorTabManager(7), nullptr);
+    ChooseMenu(ID_PD_FILE_CLOSE);
+    EXPECT_EQ(PdGetEditorTabManager(0), nullptr);
+    EXPECT_EQ(PdRefreshEditorTabs(1004, 0), 0);
+}
+
+}  // namespace
+
