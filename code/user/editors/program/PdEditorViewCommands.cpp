@@ -82,9 +82,9 @@ void PdEditorView::BindCommands()
         return !IsReadOnly() && (HasRange() || (part && part->CanDelete()));
     });
     OnCommand(ID_PE_POU_COMMENTS, [this] { ToggleDisplaySetting("POUCommentsVisible", PE_PART_POU_COMMENT, TRUE); });
-    // Like the other display settings, only the check mark: whether the item is offered is the
-    // main frame's to say.
+    // Always offered while the view is active (the main frame greys it without one).
     OnUpdateCommandUI(ID_PE_POU_COMMENTS, [](CCmdUI* ui) {
+        ui->Enable(TRUE);
         ui->SetCheck(PEReadSetting("POUCommentsVisible", 1) ? 1 : 0);
     });
     for (UINT id : {ID_PE_TOGGLE_BOOKMARK, ID_PE_NEXT_BOOKMARK, ID_PE_PREV_BOOKMARK, ID_PE_REMOVE_BOOKMARKS})
@@ -706,9 +706,15 @@ void PdPEView::BindCommands()
     OnCommand(ID_PE_DELETE_NETWORK, [this] { OnDeleteNetwork(); });
     OnUpdateCommandUI(ID_PE_DELETE_NETWORK, [networkRule](CCmdUI* ui) { ui->Enable(networkRule()); });
     OnCommand(ID_PE_NET_COMMENTS, [this] { ToggleDisplaySetting("NetCommentsVisible", PE_PART_COMMENT, TRUE); });
-    OnUpdateCommandUI(ID_PE_NET_COMMENTS, [](CCmdUI* ui) { ui->SetCheck(PEReadSetting("NetCommentsVisible", 1) ? 1 : 0); });
+    OnUpdateCommandUI(ID_PE_NET_COMMENTS, [](CCmdUI* ui) {
+        ui->Enable(TRUE);
+        ui->SetCheck(PEReadSetting("NetCommentsVisible", 1) ? 1 : 0);
+    });
     OnCommand(ID_PE_SYMBOL_INFO, [this] { ToggleDisplaySetting("SITVisible", PE_PART_SIT, FALSE); });
-    OnUpdateCommandUI(ID_PE_SYMBOL_INFO, [](CCmdUI* ui) { ui->SetCheck(PEReadSetting("SITVisible", 1) ? 1 : 0); });
+    OnUpdateCommandUI(ID_PE_SYMBOL_INFO, [](CCmdUI* ui) {
+        ui->Enable(TRUE);
+        ui->SetCheck(PEReadSetting("SITVisible", 1) ? 1 : 0);
+    });
     OnCommand(ID_PE_CREATE_CHART, [this] { OnCreateStatusChart(); });
     OnUpdateCommandUI(ID_PE_CREATE_CHART, [this](CCmdUI* ui) {
         PEBaseCtrl* part = GetFocusedPart();
