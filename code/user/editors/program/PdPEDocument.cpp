@@ -629,10 +629,19 @@ BOOL PdPEFrame::CreateClientWindow(CDocument* pDoc)
         return FALSE;
     m_pSplitter->CreateView(1, 0, &m_TabWnd);
     m_pSplitter->SetRowInfo(0, height, kMinVarTableHeight);
-    // When the window is resized the table keeps its height and the networks take the rest.
+    // When the window is resized the table keeps its height and the networks take the rest;
+    // a height the user drags is the table's height from then on.
+    m_nVarTableHeight = height;
     if (QSplitter* rows = m_pSplitter->GetRowSplitter()) {
         rows->setStretchFactor(0, 0);
         rows->setStretchFactor(1, 1);
+        QObject::connect(rows, &QSplitter::splitterMoved, [this, rows](int, int) {
+            m_nVarTableHeight = rows->sizes().value(0, m_nVarTableHeight);
+            m_pSplitter->SetRowInfo(0, m_nVarTableHeight, kMinVarTableHeight);
+            // The tabs were resized before the move was reported: store for the active POU now.
+            if (PdEditorView* view = m_TabManager.GetActiveEditorView())
+                OnStoreVarTableHeight(view->GetObjectId().type, view->GetObjectId().offset);
+        });
     }
     if (pDoc)
         pDoc->AddView(m_pVarTable.get());
@@ -660,6 +669,7 @@ LRESULT PdPEFrame::OnVarTableHeight(int nHeight)
 {
     if (!m_pSplitter)
         return 1;
+    m_nVarTableHeight = nHeight;
     m_pSplitter->SetRowInfo(0, nHeight, kMinVarTableHeight);
     m_pSplitter->RecalcLayout();
     if (QWidget* w = m_pSplitter->GetWidget())
@@ -669,12 +679,14 @@ LRESULT PdPEFrame::OnVarTableHeight(int nHeight)
 
 LRESULT PdPEFrame::OnStoreVarTableHeight(Pd_IDType type, WORD offset)
 {
-    int height = kDefaultVarTableHeight;
-    if (m_pSplitter) {
-        int minimum = 0;
-        m_pSplitter->GetRowInfo(0, height, minimum);
-    }
-    if (const LONG rc = PEGetModel().SetVarTblHeight(Pd_ID(type, offset, 1, GUID_NULL), height); rc != 0)
+    // The height the table was given (restored for the POU, or dragged by the user): a layout
+    // that squeezes the panes of a small window changes nothing stored, and an unchanged
+    // height is not written again, so that opening the editor leaves the project unchanged.
+    const Pd_ID id(type, offset, 1, GUID_NULL);
+    int stored = kDefaultVarTableHeight;
+    if (PEGetModel().GetVarTblHeight(id, stored) == 0 && stored == m_nVarTableHeight)
+        return 1;
+    if (const LONG rc = PEGetModel().SetVarTblHeight(id, m_nVarTableHeight); rc != 0)
         PEReportFailure(kGeneralText, rc);
     return 1;
 }

@@ -190,4 +190,6 @@ private:
     std::unique_ptr<PdLocalVarTableView> m_pVarTable;
     CDocument* m_pDoc = nullptr;
     BOOL m_bSplitterReady = FALSE;
+    // The height the local variable table was given (restored or dragged).
+    int m_nVarTableHeight = 100;
 };
