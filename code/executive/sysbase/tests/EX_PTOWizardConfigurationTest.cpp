@@ -146,6 +146,21 @@ TEST(PTOWizardConfigurationTest, RoundTrips)
         ASSERT_NE(pPto, nullptr);
         ExpectSameSettings(*pPto, config);
     }
+    // Saved with the list and read back: the list makes the kind and reads its own stream.
+    {
+        PdWizardConfigList list;
+        list.StoreConfig(config, 1);
+        CCompMemFile file;
+        list.Store(file);
+        file.SeekToBegin();
+        PdWizardConfigList reopened;
+        reopened.Retrieve(file);
+        auto* pRead = static_cast<EX_PTOWizardConfiguration*>(
+            reopened.GetByName("Axis") != nullptr ? reopened.GetByName("Axis")->QueryBase(g_exPTOWizardConfigurationID)
+                                                  : nullptr);
+        ASSERT_NE(pRead, nullptr);
+        ExpectSameSettings(*pRead, config);
+    }
 }
 
 TEST(PTOWizardConfigurationTest, BoundedReaders)
