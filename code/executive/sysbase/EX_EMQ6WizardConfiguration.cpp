@@ -2,6 +2,7 @@
 #include "Sysbase/EX_EMQ6WizardConfiguration.h"
 
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/EXString.h>
 #include <Sysbase/EX_DescriptionCursor.h>
 
 #include <cmath>
@@ -156,6 +157,23 @@ double EX_EMQ6WizardConfiguration::GetMinSpeed(int useGiven, double speed, doubl
     if (engr)
         minimum = ratio != 0.0 ? minimum / ratio : 0.0;
     return minimum;
+}
+
+CString EX_EMQ6WizardConfiguration::GetRpSearchSequenceString() const
+{
+    switch (m_nRpSearchSequence)
+    {
+        case 0:
+            return EXString(12609);
+        case 1:
+            return EXString(12668);
+        case 2:
+            return EXString(12612);
+        case 3:
+            return EXString(12610);
+        default:
+            return EXString(12611);
+    }
 }
 
 BYTE EX_EMQ6WizardConfiguration::GenerateInOutConfigByte() const

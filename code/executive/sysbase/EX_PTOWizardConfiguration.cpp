@@ -2,6 +2,7 @@
 #include "Sysbase/EX_PTOWizardConfiguration.h"
 
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/EXString.h>
 #include <Sysbase/EX_DescriptionCursor.h>
 
 // {80F3758B-E1BD-48C1-8D1C-383AAA3F9F98}
@@ -121,6 +122,16 @@ int EX_PTOWizardConfiguration::GetHSCNumber() const
 {
     const ePULSE_GENERATOR generator = GetUpdateType() == 2 ? m_eNewGenerator : m_ePulseGenerator;
     return generator == ePULSE_GENERATOR_1 ? 3 : 0;
+}
+
+CString EX_PTOWizardConfiguration::GetPulseConfigTypeString() const
+{
+    return EXString(m_ePulseConfigType == ePULSE_CONFIG_PTO ? 12650 : 12651);
+}
+
+CString EX_PTOWizardConfiguration::GetTimeBaseString() const
+{
+    return EXString(m_eTimeBase == eTIME_BASE_0 ? 12652 : 12653);
 }
 
 int EX_PTOWizardConfiguration::NeedRunSubroutine() const

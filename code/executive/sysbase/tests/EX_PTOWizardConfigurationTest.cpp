@@ -86,6 +86,10 @@ TEST(PTOWizardConfigurationTest, DefaultsIdentityAndSizes)
     EXPECT_EQ(config.GetMaxStepsPerProfile(), 29UL);
     EXPECT_EQ(config.CalculateConfigSize(), 26);
     EXPECT_EQ(config.NeedRunSubroutine(), 0);
+    ADDRESS_STRUCT start = config.GetStartingAddress();
+    start.m_ulOffset = 100;
+    config.SetStartingAddress(start);
+    EXPECT_EQ(config.CalculateScratchpadOffset(), 123); // the last three of bytes 100 to 125
 
     config.SetPulseGenerator(ePULSE_GENERATOR_1);
     EXPECT_EQ(config.GetHSCNumber(), 3);

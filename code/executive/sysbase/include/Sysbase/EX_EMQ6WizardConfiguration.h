@@ -100,6 +100,8 @@ public:
     int GetUseReferencePoint() const { return m_bUseReferencePoint; }
     void SetUseReferencePoint(int use) { m_bUseReferencePoint = use; }
     int GetRpSearchSequence() const { return m_nRpSearchSequence; }
+    // Text 12609 for sequence 0, 12668 for 1, 12612 for 2, 12610 for 3, 12611 otherwise.
+    CString GetRpSearchSequenceString() const;
 
     int m_bLmtPlusActiveLevel = 0;
     int m_bLmtMinusActiveLevel = 0;

@@ -82,6 +82,11 @@ public:
     void SetUseHSC(int use) { m_bUseHSC = use; }
     // Counter 3 on the second output, 0 on the first; during a move, of the new output.
     int GetHSCNumber() const;
+    // The last three bytes of the configuration's V memory are the routines' scratch area.
+    int CalculateScratchpadOffset() const { return GetEndingAddressOffset() - 2; }
+    // Texts 12650 (PTO) or 12651, and 12652 (time base 0) or 12653.
+    CString GetPulseConfigTypeString() const;
+    CString GetTimeBaseString() const;
     int NeedRunSubroutine() const;
     int NeedSymbolTable() const { return NeedRunSubroutine(); }
     int NeedSTOPSubroutine() const;
