@@ -1,5 +1,7 @@
 // PdWizardConfigList: the project's wizard configurations, their queries and stored form.
 #include "Sysbase/PdWizardConfigList.h"
+#include "Sysbase/EX_EMQ6WizardConfiguration.h"
+#include "Sysbase/EX_PTOWizardConfiguration.h"
 
 #include "Sysbase/EXNETWizardConfiguration.h"
 #include "Sysbase/EXPIDWizardConfiguration.h"
@@ -150,6 +152,10 @@ std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::New(WIZARD_CONFIG_TYP
         return std::make_unique<EX_EMQ4WizardConfiguration>(EthernetType, pContainer);
     if (type == InternetType)
         return std::make_unique<EX_InternetWizardConfiguration>(pContainer);
+    if (type == EX_EMQ6WizardConfiguration::PositionModuleType)
+        return std::make_unique<EX_EMQ6WizardConfiguration>(pContainer);
+    if (type == EX_PTOWizardConfiguration::PtoType)
+        return std::make_unique<EX_PTOWizardConfiguration>(pContainer);
     if (IsKeptType(type))
         return std::make_unique<PdWizardConfiguration>(type, pContainer);
     return nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <Sysbase/EXTDQ3ConfigReference.h>
+#include <Sysbase/EX_PTOWizardConfiguration.h>
 #include <Sysbase/PdWizardConfiguration.h>
 #include <win/WinTypes.h>
 
@@ -9,9 +10,3 @@
 // 0x8 WORD, 0x10 DWORD, 0x40 INT, 0x80 DINT, 0x1000 REAL).
 using DATA_TYPE = DWORD;
 
-// The built-in pulse output a pulse-output configuration drives: 0 at Q0.0, 1 at Q0.1.
-enum ePULSE_GENERATOR : LONG
-{
-    ePULSE_GENERATOR_0 = 0,
-    ePULSE_GENERATOR_1 = 1,
-};

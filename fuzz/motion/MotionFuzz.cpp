@@ -1,0 +1,164 @@
+// Arbitrary bytes as motion records. The first byte chooses the reader: 0 a motion profile,
+// 1 the position-control settings with their profiles, 2 the pulse output configuration's
+// description parameter, 3 its project stream. A reader takes the bytes or refuses them with
+// a status; what it took writes back and reads again the same, and its profiles' segment
+// tables are computed without fault.
+#include <Sysbase/EX_DescriptionCursor.h>
+#include <Sysbase/EX_PTOWizardConfiguration.h>
+
+#include <Ifaceset/CCompMemFile.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+void Fill(CCompMemFile& file, const std::uint8_t* data, std::size_t size)
+{
+    if (size > 0)
+        file.Write(data, static_cast<UINT>(size));
+    file.SeekToBegin();
+}
+
+void ReadProfile(const std::uint8_t* data, std::size_t size)
+{
+    CCompMemFile file;
+    Fill(file, data, size);
+    MotionProfile profile;
+    try
+    {
+        profile.Retrieve(file);
+    }
+    catch (const CStatusException&)
+    {
+        return;
+    }
+    CCompMemFile again;
+    profile.Store(again);
+    again.SeekToBegin();
+    MotionProfile reread;
+    reread.Retrieve(again);
+    if (reread.GetNumSteps() != profile.GetNumSteps() || reread.GetSymbolicName() != profile.GetSymbolicName())
+        std::abort();
+    profile.GetProfileDirection(0);
+    profile.GetTotalMovement(1);
+}
+
+void Segments(EX_PTOProfileModel& model)
+{
+    for (int i = 0; i < model.GetNumProfiles(); ++i)
+    {
+        EX_PTOSegmentArray table;
+        if (model.CalculateSegmentsForProfileAt(i, table) != 1)
+            continue;
+        for (int s = 0; s < table.GetNumSegmentsInProfile(); ++s)
+        {
+            int step = 0, property = 0, pulses = 0, frequency = 0;
+            CString comment;
+            if (table.GetSegmentInformation(s, step, property, pulses, frequency, model.GetStartSpeedPulses(),
+                                            comment) != 1)
+                std::abort();
+        }
+    }
+}
+
+void ReadControl(const std::uint8_t* data, std::size_t size)
+{
+    CCompMemFile file;
+    Fill(file, data, size);
+    EX_PTOProfileModel model;
+    try
+    {
+        model.Retrieve(file);
+        model.RetrieveProfiles(file);
+    }
+    catch (const CStatusException&)
+    {
+        return;
+    }
+    CCompMemFile again;
+    model.Store(again);
+    model.StoreProfiles(again);
+    again.SeekToBegin();
+    EX_PTOProfileModel reread;
+    reread.Retrieve(again);
+    reread.RetrieveProfiles(again);
+    if (reread.GetNumProfiles() != model.GetNumProfiles())
+        std::abort();
+    model.SetClockFrequencyMHz(2);
+    Segments(model);
+}
+
+void ReadParam(const std::uint8_t* data, std::size_t size)
+{
+    EX_PTOWizardConfiguration config;
+    EX_DescriptionReader cursor(data, data + size);
+    try
+    {
+        if (config.InitFromDescriptionParam(cursor) == 0)
+        {
+            if (cursor.GetPosition() != data)
+                std::abort();
+            return;
+        }
+    }
+    catch (const CStatusException&)
+    {
+        return;
+    }
+    CByteArray param;
+    config.GetDescriptionParam(param);
+    EX_PTOWizardConfiguration again;
+    EX_DescriptionReader reread(param.GetData(), param.GetData() + param.GetSize());
+    if (again.InitFromDescriptionParam(reread) != 1 || again.GetNumProfiles() != config.GetNumProfiles())
+        std::abort();
+    Segments(config);
+}
+
+void ReadStream(const std::uint8_t* data, std::size_t size)
+{
+    CCompMemFile file;
+    Fill(file, data, size);
+    EX_PTOWizardConfiguration config;
+    try
+    {
+        if (config.Retrieve(file) == 0)
+            return;
+    }
+    catch (const CStatusException&)
+    {
+        return;
+    }
+    CCompMemFile again;
+    config.Store(again);
+    again.Seek(3, CFile::begin);
+    EX_PTOWizardConfiguration reread;
+    if (reread.Retrieve(again) != 1 || reread.GetNumProfiles() != config.GetNumProfiles())
+        std::abort();
+    Segments(config);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    switch (data[0] % 4)
+    {
+        case 0:
+            ReadProfile(data + 1, size - 1);
+            break;
+        case 1:
+            ReadControl(data + 1, size - 1);
+            break;
+        case 2:
+            ReadParam(data + 1, size - 1);
+            break;
+        default:
+            ReadStream(data + 1, size - 1);
+            break;
+    }
+    return 0;
+}
