@@ -6,6 +6,7 @@
 #include "Sysbase/EX_EMQ2WizardConfiguration.h"
 #include "Sysbase/EX_EMQ4WizardConfiguration.h"
 #include "Sysbase/EX_InternetWizardConfiguration.h"
+#include "Sysbase/EX_RecipeWizardConfiguration.h"
 #include "Sysbase/EX_UnknownWizardConfiguration.h"
 
 #include <Ifaceset/CCompMemFile.h>
@@ -150,6 +151,8 @@ std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::New(WIZARD_CONFIG_TYP
         return std::make_unique<EX_EMQ4WizardConfiguration>(EthernetType, pContainer);
     if (type == InternetType)
         return std::make_unique<EX_InternetWizardConfiguration>(pContainer);
+    if (type == RecipeType)
+        return std::make_unique<EX_RecipeWizardConfiguration>(pContainer);
     if (IsKeptType(type))
         return std::make_unique<PdWizardConfiguration>(type, pContainer);
     return nullptr;
