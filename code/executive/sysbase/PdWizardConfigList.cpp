@@ -7,6 +7,7 @@
 #include "Sysbase/EX_EMQ4WizardConfiguration.h"
 #include "Sysbase/EX_InternetWizardConfiguration.h"
 #include "Sysbase/EX_RecipeWizardConfiguration.h"
+#include "Sysbase/EX_ASiWizardConfiguration.h"
 #include "Sysbase/EX_UnknownWizardConfiguration.h"
 
 #include <Ifaceset/CCompMemFile.h>
@@ -153,6 +154,8 @@ std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::New(WIZARD_CONFIG_TYP
         return std::make_unique<EX_InternetWizardConfiguration>(pContainer);
     if (type == RecipeType)
         return std::make_unique<EX_RecipeWizardConfiguration>(pContainer);
+    if (type == EX_ASiWizardConfiguration::ASiType)
+        return std::make_unique<EX_ASiWizardConfiguration>(pContainer);
     if (IsKeptType(type))
         return std::make_unique<PdWizardConfiguration>(type, pContainer);
     return nullptr;
