@@ -1,8 +1,10 @@
 // Arbitrary bytes as memory-cartridge data. The first byte chooses the reader: 0 a record's
 // project stream, 1 its definition data, 2 the instance data of a fixed record with three
-// data sets, any other value a recipe's description parameter. A reader either takes the
+// data sets, 3 a recipe's description parameter, 4 an AS-Interface master's description block,
+// any other value an AS-Interface master's project stream. A reader either takes the
 // bytes or refuses them; it never reads past them, and what it took writes back and reads
 // again the same.
+#include <Sysbase/EX_ASiWizardConfiguration.h>
 #include <Sysbase/EX_DescriptionCursor.h>
 #include <Sysbase/EX_MemCartridgeRecord.h>
 #include <Sysbase/EX_RecipeWizardConfiguration.h>
@@ -124,6 +126,56 @@ void ReadRecipe(const std::uint8_t* data, std::size_t size)
         std::abort();
 }
 
+void ReadASiBlock(const std::uint8_t* data, std::size_t size)
+{
+    EX_ASiWizardConfiguration config;
+    EX_DescriptionReader cursor(data, data + size);
+    try
+    {
+        if (config.InitFromDescriptionParam(cursor) == 0)
+        {
+            if (cursor.GetPosition() != data)
+                std::abort();
+            return;
+        }
+    }
+    catch (const CStatusException&)
+    {
+        return;
+    }
+    CByteArray param;
+    config.GetDescriptionParam(param);
+    EX_ASiWizardConfiguration again;
+    EX_DescriptionReader reader(param.GetData(), param.GetData() + param.GetSize());
+    if (again.InitFromDescriptionParam(reader) != 1 || again.GetSlaves().size() != config.GetSlaves().size())
+        std::abort();
+}
+
+void ReadASiStream(const std::uint8_t* data, std::size_t size)
+{
+    CCompMemFile file;
+    if (size > 0)
+        file.Write(data, static_cast<UINT>(size));
+    file.SeekToBegin();
+    EX_ASiWizardConfiguration config;
+    try
+    {
+        config.Retrieve(file);
+    }
+    catch (const CStatusException&)
+    {
+        return;
+    }
+    CCompMemFile again;
+    config.Store(again);
+    again.SeekToBegin();
+    again.ReadByte();
+    again.ReadWord();
+    EX_ASiWizardConfiguration reread;
+    if (reread.Retrieve(again) != 1 || reread.GetSlaves().size() != config.GetSlaves().size())
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -141,8 +193,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 2:
             ReadInstance(data + 1, size - 1);
             break;
-        default:
+        case 3:
             ReadRecipe(data + 1, size - 1);
+            break;
+        case 4:
+            ReadASiBlock(data + 1, size - 1);
+            break;
+        default:
+            ReadASiStream(data + 1, size - 1);
             break;
     }
     return 0;

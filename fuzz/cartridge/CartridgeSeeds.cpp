@@ -1,6 +1,7 @@
 // Writes the seed corpus of the memory-cartridge fuzz target: a record's project stream,
 // its definition and instance data, and a recipe's description parameter, each behind its
 // selector byte.
+#include <Sysbase/EX_ASiWizardConfiguration.h>
 #include <Sysbase/EX_MemCartridgeRecord.h>
 #include <Sysbase/EX_RecipeWizardConfiguration.h>
 
@@ -70,5 +71,28 @@ int main(int argc, char** argv)
     CByteArray param;
     recipe.GetDescriptionParam(param);
     WriteSeed(dir, "recipe", 3, param.GetData(), static_cast<size_t>(param.GetSize()));
+
+    EX_ASiWizardConfiguration asi;
+    asi.SetModulePosition(1);
+    asi.SetConfigurationName("Master");
+    asi.m_strControlName = "ASI_CTRL";
+    for (BYTE key : {BYTE{5}, BYTE{6}, BYTE{37}, BYTE{9}})
+    {
+        ASIWIZ_ASI_SLAVE slave;
+        slave.SetAddress(key);
+        slave.SetProfileAndType(key == 9 ? 51 : key == 5 ? 3 : 17);
+        slave.Symbol(1).m_strName = "Sig";
+        asi.GetSlaves()[key] = slave;
+    }
+    asi.GetDescriptionParam(param);
+    WriteSeed(dir, "asi-block", 4, param.GetData(), static_cast<size_t>(param.GetSize()));
+    CCompMemFile asiFile;
+    asi.Store(asiFile);
+    asiFile.SeekToBegin();
+    asiFile.ReadByte();
+    asiFile.ReadWord();
+    std::vector<BYTE> asiStream(static_cast<size_t>(asiFile.GetLength()) - 3);
+    asiFile.Read(asiStream.data(), static_cast<UINT>(asiStream.size()));
+    WriteSeed(dir, "asi-stream", 5, asiStream.data(), asiStream.size());
     return 0;
 }
