@@ -729,3 +729,220 @@ EX_ASIAddresses::EX_ASIAddresses(const EX_ASiWizardConfiguration& config)
     m_Addresses[4] = AsiDirect(OPSIZE_BIT, AREA_SM, e * 8 + 2);
     m_Addresses[5] = AsiDirect(OPSIZE_BIT, AREA_SM, e * 8 + 0);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Comparison with the online configuration
+
+namespace {
+BYTE AsiPartner(BYTE key)
+{
+    return static_cast<BYTE>(key < 32 ? key + 31 : key - 31);
+}
+
+CString AsiPlainAddress(BYTE key)
+{
+    CString text;
+    if (key < 32)
+        text.Format("%d", key);
+    else
+        text.Format("%dB", key - 31);
+    return text;
+}
+
+// Appends one message, closed by a line break.
+void AsiAppendLine(CString& text, const CString& line)
+{
+    text += line;
+    if (line.IsEmpty() || line[line.GetLength() - 1] != '\n')
+        text += "\n";
+}
+
+bool AsiSameAddress(const ADDRESS_STRUCT& a, const ADDRESS_STRUCT& b)
+{
+    return a.m_eMode == b.m_eMode && a.m_eSize == b.m_eSize && a.m_eArea == b.m_eArea && a.m_ulOffset == b.m_ulOffset;
+}
+} // namespace
+
+void EX_ASiWizardConfiguration::CompareResult(const ASIWIZ_ASI_SLAVE& onlineSlave, BYTE onlineKey,
+                                              const ASIWIZ_ASI_SLAVE& configured, BYTE configuredKey, int result,
+                                              CString& text)
+{
+    const CString onlineAddress = GetAddressString(onlineSlave, onlineKey);
+    const CString configuredAddress = GetAddressString(configured, configuredKey);
+    CString line;
+    switch (result)
+    {
+        case 1:
+            line.Format(static_cast<LPCSTR>(EXString(15296)), static_cast<LPCSTR>(onlineAddress),
+                        static_cast<LPCSTR>(onlineSlave.GetProfileStringA()));
+            break;
+        case 2:
+            line.Format(static_cast<LPCSTR>(EXString(15252)), static_cast<LPCSTR>(configuredAddress),
+                        static_cast<LPCSTR>(configured.GetProfileStringA()), static_cast<LPCSTR>(onlineAddress),
+                        static_cast<LPCSTR>(onlineSlave.GetProfileStringA()));
+            break;
+        case 3:
+            line.Format(static_cast<LPCSTR>(EXString(15300)), static_cast<LPCSTR>(configuredAddress),
+                        static_cast<LPCSTR>(configured.GetProfileStringA()),
+                        static_cast<LPCSTR>(AsiPlainAddress(onlineKey)));
+            break;
+        case 4:
+            line.Format(static_cast<LPCSTR>(EXString(15251)), static_cast<LPCSTR>(onlineAddress),
+                        static_cast<LPCSTR>(onlineSlave.GetProfileStringA()));
+            break;
+        case 5:
+            line.Format(static_cast<LPCSTR>(EXString(15301)), static_cast<LPCSTR>(AsiPlainAddress(onlineKey)));
+            break;
+        case 6:
+            line.Format(static_cast<LPCSTR>(EXString(15278)), static_cast<LPCSTR>(configuredAddress),
+                        static_cast<LPCSTR>(configured.GetProfileStringA()));
+            break;
+        default:
+            return;
+    }
+    AsiAppendLine(text, line);
+}
+
+void EX_ASiWizardConfiguration::CompareSlaves(const EX_ASiWizardConfiguration& online, BYTE key, bool& blocked,
+                                              CString& text, bool& differs, const ASIWIZ_SLAVE_MAP& unsupported) const
+{
+    ASIWIZ_ASI_SLAVE s1;
+    ASIWIZ_ASI_SLAVE s2;
+    BYTE a1 = key;
+    BYTE a2 = key;
+    int r = 0;
+    const BYTE partner = AsiPartner(key);
+    const auto& o = online.m_Slaves;
+    const auto& c = m_Slaves;
+    if (o.count(key) != 0)
+    {
+        s1 = o.at(key);
+        if (c.count(key) != 0)
+        {
+            s2 = c.at(key);
+            r = s1.GetProfile() == s2.GetProfile() ? 1 : 2;
+            if (r == 2)
+                differs = true;
+        }
+        else
+        {
+            r = 4;
+            a2 = partner;
+            if (c.count(partner) != 0)
+            {
+                s2 = c.at(partner);
+                if (key < 32 && IsConflictingType(s1))
+                {
+                    r = 2;
+                    blocked = true;
+                }
+                else if (key >= 32 && IsConflictingType(s2))
+                    r = blocked ? 0 : 2;
+            }
+            if (r != 0)
+                differs = true;
+        }
+    }
+    else if (c.count(key) != 0)
+    {
+        s2 = c.at(key);
+        r = 6;
+        a1 = partner;
+        if (o.count(partner) != 0)
+        {
+            if (key < 32 && IsConflictingType(s2))
+            {
+                s1 = o.at(partner);
+                r = 2;
+                blocked = true;
+            }
+            else if (key >= 32)
+            {
+                s1 = o.at(partner);
+                if (IsConflictingType(s1))
+                    r = blocked ? 0 : 2;
+            }
+        }
+        if (unsupported.count(a1) != 0)
+            r = 3;
+        if (unsupported.count(key) != 0)
+        {
+            r = 3;
+            a1 = key;
+        }
+        else if (r == 2)
+            differs = true;
+    }
+    else
+        r = unsupported.count(key) != 0 ? 5 : 0;
+    CompareResult(s1, a1, s2, a2, r, text);
+}
+
+CString EX_ASiWizardConfiguration::Compare(const EX_ASiWizardConfiguration& online, bool& differs,
+                                           const ASIWIZ_SLAVE_MAP& unsupported) const
+{
+    differs = false;
+    CString text;
+    const VERSION_TAG mine = GetVersion();
+    const VERSION_TAG theirs = online.GetVersion();
+    const struct
+    {
+        bool differ;
+        int textId;
+    } header[] = {
+        {mine.m_byMajor != theirs.m_byMajor || mine.m_byMinor != theirs.m_byMinor, 15247},
+        {GetConfigType() != online.GetConfigType(), 15248},
+        {m_ControlByte.m_ulOffset != online.m_ControlByte.m_ulOffset, 15249},
+        {m_StatusByte.m_ulOffset != online.m_StatusByte.m_ulOffset, 15250},
+        {m_AnalogInputsStart.m_ulOffset != online.m_AnalogInputsStart.m_ulOffset, 15270},
+        {m_AnalogOutputsStart.m_ulOffset != online.m_AnalogOutputsStart.m_ulOffset, 15271},
+    };
+    for (const auto& h : header)
+    {
+        if (!h.differ)
+            continue;
+        AsiAppendLine(text, CString(EXString(h.textId)));
+        differs = true;
+    }
+    for (BYTE n = 1; n <= 31; ++n)
+    {
+        bool blocked = false;
+        CompareSlaves(online, n, blocked, text, differs, unsupported);
+        CompareSlaves(online, static_cast<BYTE>(n + 31), blocked, text, differs, unsupported);
+    }
+    return text;
+}
+
+void EX_ASiWizardConfiguration::Update(const EX_ASiWizardConfiguration& online)
+{
+    const VERSION_TAG theirs = online.GetVersion();
+    if (GetVersion().m_byMajor != theirs.m_byMajor || GetVersion().m_byMinor != theirs.m_byMinor)
+        SetVersion(theirs);
+    if (GetConfigType() != online.GetConfigType())
+        SetConfigType(online.GetConfigType());
+    ADDRESS_STRUCT* mine[] = {&m_ControlByte, &m_StatusByte, &m_AnalogInputsStart, &m_AnalogOutputsStart};
+    const ADDRESS_STRUCT* theirsAddr[] = {&online.m_ControlByte, &online.m_StatusByte, &online.m_AnalogInputsStart,
+                                          &online.m_AnalogOutputsStart};
+    for (int i = 0; i < 4; ++i)
+        if (!AsiSameAddress(*mine[i], *theirsAddr[i]))
+            *mine[i] = *theirsAddr[i];
+    for (const auto& [key, slave] : online.m_Slaves)
+    {
+        const auto it = m_Slaves.find(key);
+        if (it != m_Slaves.end() && it->second.GetProfile() == slave.GetProfile())
+            continue;
+        m_Slaves[key] = slave;
+        const auto partner = m_Slaves.find(AsiPartner(key));
+        if (partner != m_Slaves.end() && (IsConflictingType(slave) || IsConflictingType(partner->second)))
+            m_Slaves.erase(partner);
+    }
+    m_bStandard = HasStandardSlaves();
+    m_bExtendedA = HasASlaves();
+    m_bExtendedB = HasBSlaves();
+    m_bAnalog = HasAnalogSlaves();
+    if (m_bAnalog == 0)
+    {
+        m_nInputSize = 0;
+        m_nOutputSize = 0;
+    }
+}

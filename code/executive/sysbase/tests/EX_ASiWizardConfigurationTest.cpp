@@ -296,3 +296,88 @@ TEST(EX_ASiWizardConfiguration, DescriptionBlockAndList)
     ASSERT_NE(pBack, nullptr);
     ExpectSame(full, *pBack, true);
 }
+
+namespace {
+
+size_t Lines(const CString& text)
+{
+    size_t n = 0;
+    for (char ch : text.Str())
+        n += ch == '\n' ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(EX_ASiWizardConfiguration, CompareAndUpdateWithTheOnlineConfiguration)
+{
+    const ASIWIZ_SLAVE_MAP none;
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<BYTE, ASIWIZ_SLAVE_PROFILE>> configured, online;
+        bool differs;
+        size_t lines;
+        std::vector<BYTE> keysAfterUpdate;
+    };
+    const std::vector<Case> cases = {
+        {"same slaves", {{5, 3}, {6, 17}, {37, 18}}, {{5, 3}, {6, 17}, {37, 18}}, false, 3, {5, 6, 37}},
+        {"standard configured, B online at the same address", {{5, 3}}, {{36, 17}}, true, 1, {36}},
+        {"A online, B configured", {{36, 17}}, {{5, 17}}, true, 2, {5, 36}},
+        {"configured slave missing online", {{5, 3}}, {}, false, 1, {5}},
+        {"standard online replaces a configured B slave", {{36, 17}}, {{5, 3}}, true, 1, {5}},
+    };
+    for (const Case& c : cases)
+    {
+        EX_ASiWizardConfiguration configured, online;
+        for (const auto& [key, profile] : c.configured)
+            configured.GetSlaves()[key] = Slave(key, profile);
+        for (const auto& [key, profile] : c.online)
+            online.GetSlaves()[key] = Slave(key, profile);
+        bool differs = !c.differs;
+        const CString text = configured.Compare(online, differs, none);
+        EXPECT_EQ(differs, c.differs) << c.what;
+        EXPECT_EQ(Lines(text), c.lines) << c.what << ": " << std::string(text);
+        configured.Update(online);
+        std::vector<BYTE> keys;
+        for (const auto& entry : configured.GetSlaves())
+            keys.push_back(entry.first);
+        EXPECT_EQ(keys, c.keysAfterUpdate) << c.what;
+    }
+
+    // Unsupported online slaves: at a configured key, and at a free one.
+    EX_ASiWizardConfiguration configured, online;
+    configured.GetSlaves()[5] = Slave(5, 3);
+    ASIWIZ_SLAVE_MAP unsupported;
+    unsupported[5] = Slave(5, 255);
+    unsupported[8] = Slave(8, 255);
+    bool differs = true;
+    EXPECT_EQ(Lines(configured.Compare(online, differs, unsupported)), 2u);
+    EXPECT_FALSE(differs);
+
+    // Header differences are reported and taken over.
+    online.m_StatusByte.m_ulOffset = 7;
+    EXPECT_EQ(Lines(configured.Compare(online, differs, none)), 2u);
+    EXPECT_TRUE(differs);
+
+    // Analog slaves stay when the online side has none; sizes go when none are left.
+    EX_ASiWizardConfiguration analog;
+    analog.GetSlaves()[9] = Slave(9, 51);
+    analog.SetInputSize(8);
+    analog.SetOutputSize(4);
+    EX_ASiWizardConfiguration digitalOnline;
+    digitalOnline.GetSlaves()[5] = Slave(5, 3);
+    analog.Update(digitalOnline);
+    EXPECT_EQ(analog.GetSlaves().size(), 2u);
+    EXPECT_EQ(analog.GetInputSize(), 8);
+    EXPECT_EQ(analog.GetConfigureAlalogSlaves(), 1);
+    EXPECT_EQ(analog.GetConfigureStandardSlaves(), 1);
+    EX_ASiWizardConfiguration replaced;
+    replaced.GetSlaves()[9] = Slave(9, 51);
+    replaced.SetInputSize(8);
+    EX_ASiWizardConfiguration digitalAt9;
+    digitalAt9.GetSlaves()[9] = Slave(9, 3);
+    replaced.Update(digitalAt9);
+    EXPECT_EQ(replaced.GetInputSize(), 0);
+    EXPECT_EQ(replaced.GetOutputSize(), 0);
+}

@@ -132,6 +132,13 @@ public:
     void GetProjectComponentsStrings(CStringArray& texts) const override;
     void AddTreeNodesForConfig() override;
 
+    // Sets this configuration against the one the master reports online; unsupported holds
+    // the slaves present online without a profile. One message a line; differs is set when
+    // the online configuration holds something Update takes over.
+    CString Compare(const EX_ASiWizardConfiguration& online, bool& differs, const ASIWIZ_SLAVE_MAP& unsupported) const;
+    // Takes the online header and slaves over; configured slaves missing online stay.
+    void Update(const EX_ASiWizardConfiguration& online);
+
     ASIWIZ_SLAVE_MAP& GetSlaves() { return m_Slaves; }
     const ASIWIZ_SLAVE_MAP& GetSlaves() const { return m_Slaves; }
 
@@ -164,6 +171,10 @@ private:
     {
         return GetUpdateType() == 2 ? chosen : current;
     }
+    void CompareSlaves(const EX_ASiWizardConfiguration& online, BYTE key, bool& blocked, CString& text, bool& differs,
+                       const ASIWIZ_SLAVE_MAP& unsupported) const;
+    static void CompareResult(const ASIWIZ_ASI_SLAVE& onlineSlave, BYTE onlineKey, const ASIWIZ_ASI_SLAVE& configured,
+                              BYTE configuredKey, int result, CString& text);
     void RetrieveLegacy(CCompMemFile& file);
     void ReadSlavesOld(CCompMemFile& file);
     void ReadSizesAndFlags(CCompMemFile& file);
