@@ -207,6 +207,11 @@ OPERAND_SIZE EX_MemCartridgeField::GetDataSize() const
     }
 }
 
+CString EX_MemCartridgeField::GetDataTypeAsString() const
+{
+    return CBuildOperand().BuildTypeString(static_cast<DWORD>(GetDataType()));
+}
+
 int EX_MemCartridgeField::GetMemoryRequired() const
 {
     if (IsEmpty())

@@ -77,6 +77,18 @@ private:
 
 using ASIWIZ_SLAVE_MAP = std::map<BYTE, ASIWIZ_ASI_SLAVE>;
 
+// What the comparison of one slave key with the online configuration found.
+enum ASIWIZ_COMPARE_RESULT : int
+{
+    ASIWIZ_COMPARE_NOTHING = 0,
+    ASIWIZ_COMPARE_SAME = 1,
+    ASIWIZ_COMPARE_DIFFERENT = 2,
+    ASIWIZ_COMPARE_CONFIGURED_UNSUPPORTED_ONLINE = 3,
+    ASIWIZ_COMPARE_ONLINE_ONLY = 4,
+    ASIWIZ_COMPARE_UNSUPPORTED_ONLY = 5,
+    ASIWIZ_COMPARE_CONFIGURED_ONLY = 6,
+};
+
 class EX_ASiWizardConfiguration : public EX_IMWizardConfiguration
 {
 public:
