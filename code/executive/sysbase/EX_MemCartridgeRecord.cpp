@@ -207,6 +207,11 @@ OPERAND_SIZE EX_MemCartridgeField::GetDataSize() const
     }
 }
 
+CString EX_MemCartridgeField::GetDataTypeAsString() const
+{
+    return CBuildOperand().BuildTypeString(static_cast<DWORD>(GetDataType()));
+}
+
 int EX_MemCartridgeField::GetMemoryRequired() const
 {
     if (IsEmpty())
@@ -832,11 +837,11 @@ int EX_RecipeDataSetArray::InitFromBinaryInstanceData(const unsigned char* pSour
 {
     if (m_Sets.empty())
         return 1;
-    if (pSource == nullptr)
-        throw kMcrInvalidPointer;
     const auto setSize = static_cast<size_t>(m_pRecord->GetEncodedDataSetSize());
     if (nSize < 0 || static_cast<size_t>(nSize) / setSize < m_Sets.size())
         THROW_STATUS(SC_RECORD_VERSION_UNKNOWN);
+    if (pSource == nullptr)
+        throw kMcrInvalidPointer;
     const int nFields = m_pRecord->GetNumberFields();
     int result = 1;
     for (auto& set : m_Sets)

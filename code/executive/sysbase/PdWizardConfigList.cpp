@@ -8,6 +8,8 @@
 #include "Sysbase/EX_EMQ2WizardConfiguration.h"
 #include "Sysbase/EX_EMQ4WizardConfiguration.h"
 #include "Sysbase/EX_InternetWizardConfiguration.h"
+#include "Sysbase/EX_RecipeWizardConfiguration.h"
+#include "Sysbase/EX_ASiWizardConfiguration.h"
 #include "Sysbase/EX_UnknownWizardConfiguration.h"
 
 #include <Ifaceset/CCompMemFile.h>
@@ -156,6 +158,10 @@ std::unique_ptr<PdWizardConfiguration> PdWizardConfigList::New(WIZARD_CONFIG_TYP
         return std::make_unique<EX_EMQ6WizardConfiguration>(pContainer);
     if (type == EX_PTOWizardConfiguration::PtoType)
         return std::make_unique<EX_PTOWizardConfiguration>(pContainer);
+    if (type == RecipeType)
+        return std::make_unique<EX_RecipeWizardConfiguration>(pContainer);
+    if (type == EX_ASiWizardConfiguration::ASiType)
+        return std::make_unique<EX_ASiWizardConfiguration>(pContainer);
     if (IsKeptType(type))
         return std::make_unique<PdWizardConfiguration>(type, pContainer);
     return nullptr;

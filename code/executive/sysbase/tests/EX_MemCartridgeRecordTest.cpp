@@ -128,6 +128,7 @@ TEST(EX_MemCartridgeField, DefaultValuesFollowTheDataType)
     EXPECT_EQ(field.GetDataType(), DATATYPE_BYTE);
     field.SetDataType(eMCF_WORD);
     EXPECT_EQ(field.GetDataType(), DATATYPE_WORD);
+    EXPECT_EQ(std::string(field.GetDataTypeAsString()), "WORD");
 
     EX_MemCartridgeField named;
     named.SetName("A");

@@ -85,6 +85,8 @@ public:
     void SetDataType(DATA_TYPE eType);
     void SetDataType(eMemCartridgeFieldDataType eType);
     OPERAND_SIZE GetDataSize() const;
+    // The type's name, as the operand texts write it.
+    CString GetDataTypeAsString() const;
     int GetMemoryRequired() const;
     int IsEmpty() const;
 
