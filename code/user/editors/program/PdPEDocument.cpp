@@ -369,26 +369,69 @@ int PdPETabManager::CanRenameTab(int nIndex)
 
 PdEditorDocument::PdEditorDocument() = default;
 
+PdEditorDocument::~PdEditorDocument()
+{
+    ReleasePrintOnlyViews();
+}
+
+PdEditorView* PdEditorDocument::GetPrintOnlyView(const Pd_ID& pou)
+{
+    for (const auto& view : m_printOnlyViews)
+        if (PESamePou(view->GetObjectId(), pou))
+            return view.get();
+    // A top-level window that is never shown: nothing of it appears on the screen.
+    auto view = std::make_unique<PdPEView>();
+    if (!view->CreateView(static_cast<QWidget*>(nullptr), kPaneFirst - 1))
+        return nullptr;
+    AddView(view.get());
+    view->SetPou(pou, FALSE);
+    view->OnInitialUpdate();
+    m_printOnlyViews.push_back(std::move(view));
+    return m_printOnlyViews.back().get();
+}
+
+void PdEditorDocument::ReleasePrintOnlyViews()
+{
+    for (const auto& view : m_printOnlyViews)
+        RemoveView(view.get());
+    m_printOnlyViews.clear();
+}
+
 WORD PdEditorDocument::CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pDC, PdPrintOptions& options,
                                        CPrintInfo* pInfo)
 {
     const auto& pous = options.m_Ids[0];
     m_TabPageCounts.assign(pous.size(), 0);
     m_TabPrintViews.assign(pous.size(), nullptr);
+    // Every chosen unit prints, whether its tab is open or not.
+    std::vector<PdEditorView*> tabViews;
+    for (PdView* pd : GetPdViews())
+        if (auto* view = dynamic_cast<PdEditorView*>(pd))
+            tabViews.push_back(view);
     LONG total = 0;
     for (std::size_t i = 0; i < pous.size(); ++i) {
-        for (PdView* pd : GetPdViews()) {
-            auto* view = dynamic_cast<PdEditorView*>(pd);
-            if (!view || !PESamePou(view->GetObjectId(), pous[i]))
-                continue;
-            m_TabPrintViews[i] = view;
-            view->SetPrintPageRect(CRect(nLeft, nTop, nRight, nBottom), 96);
-            m_TabPageCounts[i] = view->PaginatePou(pDC, pInfo, options);
-            total += m_TabPageCounts[i];
-            break;
-        }
+        PdEditorView* view = nullptr;
+        for (PdEditorView* candidate : tabViews)
+            if (PESamePou(candidate->GetObjectId(), pous[i])) {
+                view = candidate;
+                break;
+            }
+        if (!view)
+            view = GetPrintOnlyView(pous[i]);
+        if (!view)
+            continue;
+        m_TabPrintViews[i] = view;
+        view->SetPrintPageRect(CRect(nLeft, nTop, nRight, nBottom), 96);
+        m_TabPageCounts[i] = view->PaginatePou(pDC, pInfo, options);
+        total += m_TabPageCounts[i];
     }
-    return static_cast<WORD>(total);
+    return static_cast<WORD>(std::min<LONG>(total, 0xFFFF));
+}
+
+void PdEditorDocument::EndPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    PdDocument::EndPrinting(pDC, pInfo);
+    ReleasePrintOnlyViews();
 }
 
 void PdEditorDocument::PrintPage(CDC* pDC, CPrintInfo* pInfo)
