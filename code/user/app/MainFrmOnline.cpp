@@ -13,6 +13,7 @@
 #include <Plindora/PdTree.h>
 #include <Plindora/PdUserTools.h>
 
+#include <EditorFramework/PdDocument.h>
 #include <Execgate/ExecCom.h>
 #include <Execgate/ExecGrid.h>
 #include <Execgate/ExecPrj.h>
@@ -63,6 +64,10 @@ void CMainFrame::OnToggleProgramStatus()
         debug->repaint();
     }
     // Every open document toggles status of kind 0 (its own part of the program).
+    if (PdPlindoraApp* app = App())
+        for (int kind = 0; kind < 5; ++kind)
+            if (auto* doc = dynamic_cast<PdDocument*>(app->GetEditorDocument(kind)))
+                doc->OnStartStatus(0);
     PdSetStatusSwitching(0, 0);
     m_bStateFresh = FALSE;
     if (PdIsAnyStatusOn() || PdInRunModeEdit())

@@ -481,7 +481,11 @@ int PdLocalVarTableView::PrintRow(CDC* pDC, int nRow, int y)
     int x = 0;
     for (int col = 0; col <= GetColumnCount(); ++col)
     {
-        const int width = m_grid.GetColWidth(col);
+        // Column 0 (the address) is the grid's row header, so its width is the header's; a grid
+        // without a view prints at the default widths.
+        int width = col == 0 ? m_grid.GetRowHeaderWidth() : m_grid.GetColWidth(col);
+        if (width <= 0)
+            width = GetDefaultColumnWidth(col);
         CString text = nRow == 0 ? VarViewText(kVarViewHeaders[col]) : texts[col];
         if (text.IsEmpty())
             text = " ";

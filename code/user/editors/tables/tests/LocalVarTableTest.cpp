@@ -8,10 +8,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -287,5 +292,107 @@ TEST_F(LocalVarTable, ImportAndExportGoToTheMainFrameWhenAllowed)
     EXPECT_EQ(host.calls, (std::vector<std::string>{"import 1001", "export 1001"}));
     view.reset();
     PdSetEditorHost(nullptr);
+}
+// A page that keeps the texts drawn on it, each with the left end of its line.
+class VarTextPage final : public QPaintDevice
+{
+public:
+    struct Text
+    {
+        QString text;
+        qreal x;
+    };
+    std::vector<Text> texts;
+
+    VarTextPage() : m_engine(this) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric)
+        {
+        case PdmWidth:
+        case PdmHeight:
+            return 2000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class Engine final : public QPaintEngine
+    {
+    public:
+        explicit Engine(VarTextPage* page) : QPaintEngine(QPaintEngine::AllFeatures), m_page(page) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override
+        {
+            m_page->texts.push_back({item.text(), painter()->transform().map(p).x()});
+        }
+        Type type() const override { return User; }
+
+    private:
+        VarTextPage* m_page;
+    };
+    mutable Engine m_engine;
+};
+
+// A printed row puts each column at the sum of the widths before it: the address (the grid's
+// row header) has its own width, so the name never overlaps it; the header row leaves the
+// address column blank.
+TEST_F(LocalVarTable, PrintedRowsGiveTheAddressItsColumn)
+{
+    Open();
+    view->SetPrintPouId(Pd_ID(1001, 0, 1, GUID_NULL));
+    // The widths the ruler's fit gives the address and name columns.
+    view->GetGrid().SetRowHeaderWidth(60);
+    view->GetGrid().SetColWidth(1, 110);
+    QApplication::processEvents();
+    VarTextPage page;
+    {
+        QPainter painter(&page);
+        CDC dc(&painter);
+        dc.SetPrinting(TRUE);
+        EXPECT_GT(view->PrintRow(&dc, 2), 0);
+    }
+    auto find = [&](const char* text) -> const VarTextPage::Text* {
+        for (const VarTextPage::Text& t : page.texts)
+            if (t.text == QLatin1String(text))
+                return &t;
+        ADD_FAILURE() << "not printed: " << text;
+        return nullptr;
+    };
+    const VarTextPage::Text* address = find("LW2");
+    const VarTextPage::Text* name = find("Count");
+    const VarTextPage::Text* type = find("IN");
+    ASSERT_TRUE(address && name && type);
+    const int addressWidth = 60;
+    EXPECT_NEAR(name->x, address->x + addressWidth, 1.0);
+    EXPECT_NEAR(type->x, name->x + 110, 1.0);
+
+    page.texts.clear();
+    {
+        QPainter painter(&page);
+        CDC dc(&painter);
+        view->PrintRow(&dc, 0);
+    }
+    ASSERT_EQ(page.texts.size(), 5u);
+    EXPECT_EQ(page.texts[0].text.trimmed(), QString());
+    EXPECT_NEAR(page.texts[1].x, page.texts[0].x + addressWidth, 1.0);
 }
 }
