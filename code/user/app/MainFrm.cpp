@@ -769,14 +769,8 @@ void CMainFrame::BindCommands()
             BringUpEditor(kind + 1);
         });
     bind(ID_PD_WINDOW_CASCADE, [this] { Cascade(); });
-    bind(ID_PD_WINDOW_TILE_HORZ, [this] {
-        if (GetMdiArea())
-            GetMdiArea()->tileSubWindows();
-    });
-    bind(ID_PD_WINDOW_TILE_VERT, [this] {
-        if (GetMdiArea())
-            GetMdiArea()->tileSubWindows();
-    });
+    bind(ID_PD_WINDOW_TILE_HORZ, [this] { TileWindows(TRUE); });
+    bind(ID_PD_WINDOW_TILE_VERT, [this] { TileWindows(FALSE); });
     bind(ID_PD_HELP_ABOUT, [this] { App()->OnAppAbout(); });
     bind(ID_PD_HELP, [this] { App()->OnHelp(); });
     bind(ID_PD_HELP_FINDER, [this] { App()->OnHelpContents(); });

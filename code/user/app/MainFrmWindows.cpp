@@ -48,7 +48,7 @@ constexpr int kFixedWindowEntries = 4;
 // The web links of the Help menu and the names their addresses are stored under.
 constexpr std::pair<UINT, const char*> kWebLinks[] = {
     {33177, "Halvren"}, {33178, "Software Support"}, {33179, "Zelkor Support"}, {33180, "Zelkor Product Overview"}};
-constexpr const char* kDefaultWebAddress = "https://www.halvren.com/en/";
+constexpr const char* kDefaultWebAddress = "https://www.halvren.example/en/";
 // The report of a web page that could not be opened, and of an address that is no web page.
 constexpr UINT IDS_PD_LINK_FAILED = 19402;
 constexpr UINT IDS_PD_LINK_REFUSED = 19403;
@@ -281,6 +281,36 @@ void CMainFrame::ActivateWindowByCommand(UINT nID)
     if (!area->activeSubWindow())
         sub->showNormal();
     area->setActiveSubWindow(sub);
+}
+
+void CMainFrame::TileWindows(BOOL bHorizontal)
+{
+    CWaitCursor wait;
+    QMdiArea* area = GetMdiArea();
+    if (!area)
+        return;
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : ListedWindows(area))
+        if (!sub->isMinimized())
+            windows.push_back(sub);
+    if (windows.empty())
+        return;
+    const QRect free = area->viewport()->rect();
+    const int count = static_cast<int>(windows.size());
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* sub = windows[static_cast<std::size_t>(i)];
+        if (sub->isMaximized())
+            sub->showNormal();
+        if (bHorizontal) {
+            const int top = free.top() + free.height() * i / count;
+            const int bottom = free.top() + free.height() * (i + 1) / count;
+            sub->setGeometry(free.left(), top, free.width(), bottom - top);
+        } else {
+            const int left = free.left() + free.width() * i / count;
+            const int right = free.left() + free.width() * (i + 1) / count;
+            sub->setGeometry(left, free.top(), right - left, free.height());
+        }
+    }
 }
 
 void CMainFrame::OnGoToLocation(const EVENT_PATH_UNION* pRecord) { ShowObjectLocation(pRecord, 1); }

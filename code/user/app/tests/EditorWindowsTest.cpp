@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -185,6 +186,24 @@ TEST_F(EditorWindows, TheWindowMenuListsAndActivatesTheShownEditors)
     EXPECT_EQ(count, 3);
     listed[1]->trigger();
     EXPECT_EQ(ActiveKind(), 5);
+
+    // Tiled horizontally the three lie one below the other across the whole width; tiled
+    // vertically side by side over the whole height.
+    const QRect free = Frame().GetMdiArea()->viewport()->rect();
+    ChooseMenu(ID_PD_WINDOW_TILE_HORZ);
+    std::set<int> tops;
+    for (int kind : {1, 3, 5}) {
+        EXPECT_EQ(Sub(kind)->width(), free.width()) << kind;
+        tops.insert(Sub(kind)->y());
+    }
+    EXPECT_EQ(tops.size(), 3u);
+    ChooseMenu(ID_PD_WINDOW_TILE_VERT);
+    std::set<int> lefts;
+    for (int kind : {1, 3, 5}) {
+        EXPECT_EQ(Sub(kind)->height(), free.height()) << kind;
+        lefts.insert(Sub(kind)->x());
+    }
+    EXPECT_EQ(lefts.size(), 3u);
 }
 
 // Keys of the program editor's accelerators reach the editor's route before the frame's

@@ -337,10 +337,15 @@ void RunFaultingProgram(const std::string& dir)
 
 TEST_F(MainFrame, AFaultWritesTheBackupAndEndsNonZero)
 {
-    // The child runs this test again in a process of its own: the folder must not depend on
-    // the process.
-    const fs::path dir = fs::temp_directory_path() / ("zel-frame-fault-" + std::to_string(getuid()));
+    // The child runs this test again in a process of its own: it finds the parent's folder
+    // in the environment (a folder of this process only, as other test runs share the
+    // machine).
+    const char* given = std::getenv("ZEL_FAULT_TEST_DIR");
+    const fs::path dir = ::testing::internal::InDeathTestChild() && given
+                             ? fs::path(given)
+                             : fs::temp_directory_path() / ("zel-frame-fault-" + std::to_string(getpid()));
     if (!::testing::internal::InDeathTestChild()) {
+        setenv("ZEL_FAULT_TEST_DIR", dir.c_str(), 1);
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -348,6 +353,7 @@ TEST_F(MainFrame, AFaultWritesTheBackupAndEndsNonZero)
     EXPECT_TRUE(fs::exists(dir / "Line.pdp"));
     EXPECT_TRUE(fs::exists(dir / "Line_back.pdp"));
     fs::remove_all(dir);
+    unsetenv("ZEL_FAULT_TEST_DIR");
 }
 
 TEST_F(MainFrame, TheBackupGoesToTheUsersDataFolderWhenTheProjectFolderTakesNoFile)

@@ -72,6 +72,9 @@ public:
     // Frame services.
     void OnGoToLocation(const EVENT_PATH_UNION* pRecord);
     void Cascade();
+    // Tile: the shown editor windows one below the other (horizontally, each the full
+    // width) or side by side (vertically, each the full height); minimized ones stay.
+    void TileWindows(BOOL bHorizontal);
     // The client area that a new editor window may use.
     CRect GetFreeClientRect() const;
 
