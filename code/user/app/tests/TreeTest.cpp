@@ -198,6 +198,65 @@ TEST_F(Tree, OpeningASymbolTableActivatesItsTab)
     }
 }
 
+// The symbol tables stand as nodes of their folder under the project, named as the model
+// names them; a double click on one opens the symbol table editor with that table's tab.
+TEST_F(Tree, SymbolTablesStandInTheirFolderAndOpenOnTheirTab)
+{
+    Start();
+    Pd_ID added;
+    ASSERT_EQ(TAB_Insert(3000, added), 0);
+    ASSERT_EQ(TAB_SetName(added, CString("Pumps")), 0);
+    Ctrl().Refresh();
+
+    QTreeWidgetItem* folder = ItemOfType(21);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->text(0), QStringLiteral("Symbol Table"));
+    const WORD count = PdGetObjectCount(3003);
+    ASSERT_GE(count, 2);
+    ASSERT_EQ(folder->childCount(), count);
+    for (WORD index = 0; index < count; ++index) {
+        const Pd_ID table = PdGetObjectId(3003, index);
+        QTreeWidgetItem* item = folder->child(index);
+        const unsigned long node = Ctrl().GetItemNode(item);
+        EXPECT_EQ(Ctrl().GetNodeId(node).type, table.type) << index;
+        EXPECT_EQ(Ctrl().GetNodeId(node).offset, table.offset) << index;
+        EXPECT_EQ(Ctrl().GetNodeType(node), table.type == 3001 ? 23 : 22) << index;
+        EXPECT_EQ(item->text(0), QString::fromLatin1(NameOf(table).GetString())) << index;
+    }
+    EXPECT_NE(ItemOf(added.type, added.offset, 22), nullptr);
+
+    PdTreeCtrl::WriteOption("CollapseTree", 1);
+    folder->setExpanded(true);
+    View()->resize(260, 420);
+    View()->grab().save(QStringLiteral(ZEL_SCREENSHOT_DIR "/project-tree-symbol-tables.png"));
+
+    // The last table first, then the first: each double click activates that table's tab.
+    for (WORD index : {WORD(count - 1), WORD(0)}) {
+        QTreeWidgetItem* item = folder->child(index);
+        Select(item);
+        const QRect rect = View()->visualItemRect(item);
+        ASSERT_FALSE(rect.isEmpty()) << index;
+        // A double click comes after the press and release of its first click.
+        QTest::mousePress(View()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseRelease(View()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::qWait(100);
+        auto* frame = dynamic_cast<PdSymbolEditorFrame*>(PdChildFrame::FindByEditorKind(4));
+        ASSERT_NE(frame, nullptr) << index;
+        int active = -1;
+        frame->m_TabManager.GetActiveTab(active);
+        EXPECT_EQ(active, index);
+        EXPECT_TRUE(m_boxes.empty()) << (m_boxes.empty() ? "" : m_boxes.back().text.GetString());
+        m_boxes.clear();
+    }
+
+    // A table deleted in the model leaves the folder at the next refresh.
+    ASSERT_EQ(TAB_Delete(added), 0);
+    Ctrl().Refresh();
+    EXPECT_EQ(ItemOf(added.type, added.offset, 22), nullptr);
+    EXPECT_EQ(ItemOfType(21)->childCount(), count - 1);
+}
+
 TEST_F(Tree, OneOpenFolderUnderTheProject)
 {
     Start();
