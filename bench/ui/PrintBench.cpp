@@ -2,6 +2,7 @@
 // networks each (6,400 networks) printed whole to PDF through the main frame's print job, with
 // the program editor open (goal: under 10 s).
 #include <Plindora/MainFrm.h>
+#include <Plindora/PdCommandIds.h>
 #include <Plindora/PdAbout.h>
 #include <Plindora/PdPlindoraApp.h>
 #include <PrintView/PdPageSetup.h>
@@ -109,14 +110,20 @@ void BM_PrintWholeProjectToPdf(benchmark::State& state)
         state.SkipWithError("the program did not start");
         return;
     }
-    app->OpenEditorWindow(0);
+    app->GetMainFrame()->RouteCommand(ID_PD_VIEW_PROGRAM_EDITOR);
+    QApplication::processEvents();
+    if (!app->GetEditorDocument(0)) {
+        state.SkipWithError("the program editor did not open");
+        StopApp(app);
+        return;
+    }
     unsigned short units = 0;
-    TAB_GetCount(1003, units);
+    TAB_GetCount(1004, units);
     unsigned long networks = 0;
     PdPrintOptions options;
     for (unsigned short i = 0; i < units; ++i) {
         Pd_ID unit;
-        TAB_GetId(1003, i, unit);
+        TAB_GetId(1004, i, unit);
         unsigned short count = 0;
         POU_GetNetCnt(unit, count);
         networks += count;
@@ -139,6 +146,7 @@ void BM_PrintWholeProjectToPdf(benchmark::State& state)
         }
     }
     state.counters["pages"] = pages;
+
     StopApp(app);
 }
 BENCHMARK(BM_PrintWholeProjectToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -360,6 +360,23 @@ void PdGlbTable::SortValues(int bAscending)
     Touch();
 }
 
+PdNodeType PdGlbTable::GetNodeType() const
+{
+    if (IsWizProtected())
+        return 27;
+    switch (GetIDType())
+    {
+    case PD_IDTYPE_SYM_FIRST:
+        return 22;
+    case PD_IDTYPE_SYM_POU:
+        return 23;
+    case PD_IDTYPE_SYM_LIB:
+        return 25;
+    default:
+        return PdNode::GetNodeType();
+    }
+}
+
 void PdGlbTable::SetProtection(Pd_PROTECTION protection, const CByteArray& password)
 {
     SetProtection(protection);

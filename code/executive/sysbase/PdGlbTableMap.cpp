@@ -8,6 +8,7 @@
 #include <Ifaceset/CAddressOperand.h>
 #include <Ifaceset/CBaseOperand.h>
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/EXString.h>
 #include <Ifaceset/StatusCode.h>
 
 // {4AF2EA6E-FBBB-11D5-9CED-00065B86EC20}
@@ -57,11 +58,22 @@ bool InContext(const PdGlbTable& table, const GUID& tableGuid)
 {
     return tableGuid == GUID_NULL || table.GetGUID() == tableGuid;
 }
+
+// The symbol table folder in the project tree: its name text, node type and help id.
+constexpr UINT SymTableFolderText = 4802;
+constexpr PdNodeType SymTableFolderNodeType = 21;
+constexpr DWORD SymTableHelpId = 24011;
 } // namespace
 
-PdGlbTableMap::PdGlbTableMap(PdObject* pContainer) : PdObject(pContainer) {}
+PdGlbTableMap::PdGlbTableMap(PdObject* pContainer) : PdFolder(pContainer)
+{
+    SetName(EXString(SymTableFolderText));
+    SetNodeType(SymTableFolderNodeType);
+    SetHelp(SymTableHelpId);
+}
 
-PdGlbTableMap::PdGlbTableMap(const PdGlbTableMap& other) : PdObject(other)
+// The copy lists its own copies of the tables, never the other map's nodes.
+PdGlbTableMap::PdGlbTableMap(const PdGlbTableMap& other) : PdGlbTableMap(static_cast<PdObject*>(nullptr))
 {
     *this = other;
 }
@@ -100,9 +112,7 @@ void* PdGlbTableMap::QueryBase(const GUID& clsid) const
     auto* pThis = const_cast<PdGlbTableMap*>(this);
     if (clsid == g_pdGlbTableMapID)
         return pThis;
-    if (clsid == g_pdObjID)
-        return static_cast<PdObject*>(pThis);
-    return nullptr;
+    return PdFolder::QueryBase(clsid);
 }
 
 PdObject* PdGlbTableMap::Clone() const
@@ -123,7 +133,10 @@ PdObject* PdGlbTableMap::Factory()
 void PdGlbTableMap::RemoveAllTables()
 {
     for (Node* pNode = m_Tables.GetStartNode(); pNode != nullptr; pNode = Tree::NextNode(pNode))
+    {
+        DelNode(pNode->value->GetHandle());
         delete pNode->value;
+    }
     m_Tables.RemoveAll();
     m_Names.RemoveAll();
     m_bNamesStale = true;
@@ -196,11 +209,25 @@ bool PdGlbTableMap::InsertAt(const Pd_ID& id, const PdGlbTable& table)
     if (PdGlbTable* pOld = FindTable(id))
     {
         m_Tables.RemoveKey(PdGlbTableKey(id));
+        DelNode(pOld->GetHandle());
         delete pOld;
     }
     m_Tables.SetAt(PdGlbTableKey(id), pCopy);
+    AddNode(pCopy->GetHandle());
+    ListTables();
     m_bNamesStale = true;
     return true;
+}
+
+void PdGlbTableMap::ListTables()
+{
+    CVector<DWORD, DWORD&> order(8, 8);
+    for (Node* pNode = m_Tables.GetStartNode(); pNode != nullptr; pNode = Tree::NextNode(pNode))
+    {
+        DWORD handle = pNode->value->GetHandle();
+        order.Add(handle);
+    }
+    ReorderNodes(order);
 }
 
 bool PdGlbTableMap::RemoveAt(const Pd_ID& id)
@@ -209,6 +236,7 @@ bool PdGlbTableMap::RemoveAt(const Pd_ID& id)
     if (pTable == nullptr)
         return false;
     m_Tables.RemoveKey(PdGlbTableKey(id));
+    DelNode(pTable->GetHandle());
     delete pTable;
     m_bNamesStale = true;
     return true;

@@ -531,6 +531,10 @@ void CMainFrame::BindCommandRules()
     for (UINT id : {ID_PD_PLC_COMPILE, ID_PD_PLC_COMPILE_ALL, ID_PD_VIEW_SYMBOLIC_ADDRESSING, ID_PD_APPLY_SYMBOLS,
                     ID_PD_VIEW_OUTPUT, ID_PD_VIEW_OUTPUT_HIDE, ID_PD_WINDOW_CASCADE})
         m_builtCommands.insert(id);
+    // The program editor's display settings: its view carries them out and offers them; without
+    // one the rule greys them and shows the setting.
+    for (UINT id : {ID_PD_VIEW_SYMBOL_INFO, ID_PD_VIEW_NETWORK_COMMENTS, ID_PD_VIEW_POU_COMMENTS})
+        m_builtCommands.insert(id);
     OnCommandRange(ID_PD_USER_TOOL_FIRST, ID_PD_USER_TOOL_LAST, [this](UINT nID) {
         RunCommand([this, nID] {
             if (m_pUserTools)

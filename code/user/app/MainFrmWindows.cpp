@@ -48,7 +48,7 @@ constexpr int kFixedWindowEntries = 4;
 // The web links of the Help menu and the names their addresses are stored under.
 constexpr std::pair<UINT, const char*> kWebLinks[] = {
     {33177, "Halvren"}, {33178, "Software Support"}, {33179, "Zelkor Support"}, {33180, "Zelkor Product Overview"}};
-constexpr const char* kDefaultWebAddress = "https://www.halvren.com/en/";
+constexpr const char* kDefaultWebAddress = "https://www.halvren.example/en/";
 // The report of a web page that could not be opened, and of an address that is no web page.
 constexpr UINT IDS_PD_LINK_FAILED = 19402;
 constexpr UINT IDS_PD_LINK_REFUSED = 19403;

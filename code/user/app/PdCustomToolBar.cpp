@@ -218,8 +218,11 @@ void PdCustomToolBar::Rebuild(const std::vector<UINT>& buttons)
 void PdCustomToolBar::Store() const
 {
     std::string text;
-    for (UINT id : GetButtons())
-        text += (text.empty() ? "" : ",") + std::to_string(id);
+    for (UINT id : GetButtons()) {
+        if (!text.empty())
+            text += ',';
+        text += std::to_string(id);
+    }
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kButtonsKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)

@@ -855,4 +855,40 @@ TEST(WizardConfigListTest, UnknownRecordsRoundTripByteForByte)
     }
 }
 
+// The symbol table folder of the project tree is built from the stored tables on opening.
+TEST_F(ProjectFileTest, ReopenedProjectListsItsSymbolTablesInTheTree)
+{
+    PdProject source;
+    const Pd_ID first = source.AddSymTable(3000);
+    const Pd_ID second = source.AddSymTable(3000);
+    const Pd_ID library = source.AddSymTable(3002);
+    source.GetSymTable(first)->SetName("Pumps");
+    source.GetSymTable(second)->SetName("Valves");
+    source.GetSymTable(library)->SetName("LIB0");
+    ASSERT_TRUE(source.DelSymTable(second));
+    ASSERT_EQ(source.SavePrj(PathOf("Tables.pdp")), 0);
+
+    PdProject read;
+    ASSERT_EQ(read.OpenPrj(PathOf("Tables.pdp"), "", ""), 0);
+    const PdFolder* pFolder = nullptr;
+    for (int i = 0; i < read.GetNodeCnt() && pFolder == nullptr; ++i)
+    {
+        const PdNode* pNode = read.GetNode(read.GetNodeAt(i));
+        if (pNode != nullptr && pNode->GetNodeType() == 21)
+            pFolder = static_cast<const PdFolder*>(pNode->QueryBase(g_pdFolderID));
+    }
+    ASSERT_NE(pFolder, nullptr);
+    std::vector<std::string> names;
+    std::vector<Pd_IDType> types;
+    for (int i = 0; i < pFolder->GetNodeCnt(); ++i)
+    {
+        const PdNode* pNode = pFolder->GetNode(pFolder->GetNodeAt(i));
+        ASSERT_NE(pNode, nullptr);
+        names.emplace_back(pNode->GetName().GetString());
+        types.push_back(pNode->GetIDType());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Pumps", "LIB0"}));
+    EXPECT_EQ(types, (std::vector<Pd_IDType>{3000, 3002}));
+}
+
 } // namespace

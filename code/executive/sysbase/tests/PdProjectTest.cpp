@@ -1,10 +1,12 @@
 // Tests of the project object: default settings, copies, compile stamps and the project tree.
+#include <Sysbase/PdGlbTableMap.h>
 #include <Sysbase/PdProject.h>
 
 #include <Regbroker/Regbroker.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -253,6 +255,98 @@ TEST(PdProjectTest, LibraryTreeTakesItsHelpIdsFromTheRegistry)
     EXPECT_EQ(library.GetNodeType(), 1);
     EXPECT_NE(library.GetDeviceNodeHandle(), 0u);
     libraries.DeleteRegKey(&libraries);
+}
+
+// The ids of the children of the symbol table folder, in order.
+std::vector<std::pair<Pd_IDType, WORD>> TableIds(const PdFolder& folder)
+{
+    std::vector<std::pair<Pd_IDType, WORD>> ids;
+    for (int i = 0; i < folder.GetNodeCnt(); ++i)
+    {
+        const PdNode* pNode = folder.GetNode(folder.GetNodeAt(i));
+        ids.emplace_back(pNode != nullptr ? pNode->GetIDType() : -1, pNode != nullptr ? pNode->GetIDOffset() : 0);
+    }
+    return ids;
+}
+
+TEST(PdProjectTest, SymbolTablesAreAFolderOfTheProjectTree)
+{
+    PdProject project;
+    // The folder follows the program block and comes before the status charts.
+    const std::vector<PdNodeType> types = ChildTypes(project);
+    const auto block = std::find(types.begin(), types.end(), 4);
+    ASSERT_NE(block, types.end());
+    ASSERT_NE(block + 1, types.end());
+    EXPECT_EQ(*(block + 1), 21);
+    ASSERT_NE(block + 2, types.end());
+    EXPECT_EQ(*(block + 2), 28);
+    const PdFolder* pFolder = ChildFolderOfType(project, 21);
+    ASSERT_NE(pFolder, nullptr);
+    EXPECT_EQ(pFolder, static_cast<const PdFolder*>(project.GetSymTableMap()));
+    EXPECT_EQ(pFolder->GetName(), "Symbol Table");
+    EXPECT_EQ(pFolder->GetHelp(), 24011u);
+    EXPECT_EQ(pFolder->GetNodeCnt(), project.GetSymTableMap()->GetCount());
+
+    // Tables of every kind stand in id order, whatever order they were added in.
+    const Pd_ID lib = project.AddSymTable(3002);
+    const Pd_ID pou = project.AddSymTable(3001);
+    const Pd_ID first = project.AddSymTable(3000);
+    const Pd_ID second = project.AddSymTable(3000);
+    std::vector<std::pair<Pd_IDType, WORD>> ids = TableIds(*pFolder);
+    ASSERT_GE(ids.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    EXPECT_EQ(ids.size(), static_cast<size_t>(project.GetSymTableMap()->GetCount()));
+    struct Case
+    {
+        Pd_ID id;
+        PdNodeType type;
+    };
+    for (const Case& c : {Case{first, 22}, Case{second, 22}, Case{pou, 23}, Case{lib, 25}})
+    {
+        PdGlbTable* pTable = project.GetSymTable(c.id);
+        ASSERT_NE(pTable, nullptr);
+        EXPECT_NE(pFolder->GetNodeIdx(pTable->GetHandle()), -1) << c.id.type;
+        EXPECT_EQ(pTable->GetNodeType(), c.type) << c.id.type;
+    }
+    // A table a wizard owns can be opened but neither renamed nor deleted from the tree.
+    PdGlbTable* pSecond = project.GetSymTable(second);
+    pSecond->SetProtection(PD_PROT_WIZ);
+    EXPECT_EQ(pSecond->GetNodeType(), 27);
+
+    // A new name shows through the same node; a deleted table leaves the folder.
+    project.GetSymTable(first)->SetName("Pumps");
+    const DWORD firstNode = project.GetSymTable(first)->GetHandle();
+    EXPECT_EQ(pFolder->GetNode(firstNode)->GetName(), "Pumps");
+    const DWORD secondNode = pSecond->GetHandle();
+    ASSERT_TRUE(project.DelSymTable(second));
+    EXPECT_EQ(pFolder->GetNodeIdx(secondNode), -1);
+    EXPECT_EQ(pFolder->GetNode(secondNode), nullptr);
+    EXPECT_EQ(pFolder->GetNodeCnt(), project.GetSymTableMap()->GetCount());
+
+    // Replacing a table lists the new one in place of the old.
+    PdGlbTable renamed(*project.GetSymTable(first));
+    renamed.SetName("Valves");
+    ASSERT_TRUE(project.SetSymTable(first, renamed));
+    EXPECT_EQ(pFolder->GetNodeIdx(firstNode), -1);
+    ids = TableIds(*pFolder);
+    EXPECT_EQ(ids.size(), static_cast<size_t>(project.GetSymTableMap()->GetCount()));
+    EXPECT_EQ(pFolder->GetNode(project.GetSymTable(first)->GetHandle())->GetName(), "Valves");
+
+    // A copy of the project lists its own tables, not the source's.
+    PdProject copy;
+    copy = project;
+    const PdFolder* pCopyFolder = ChildFolderOfType(copy, 21);
+    ASSERT_NE(pCopyFolder, nullptr);
+    EXPECT_EQ(TableIds(*pCopyFolder), TableIds(*pFolder));
+    for (int i = 0; i < pCopyFolder->GetNodeCnt(); ++i)
+        EXPECT_EQ(pFolder->GetNodeIdx(pCopyFolder->GetNodeAt(i)), -1);
+
+    // Emptying the project empties the folder and keeps it in the tree.
+    project.Empty();
+    pFolder = ChildFolderOfType(project, 21);
+    ASSERT_NE(pFolder, nullptr);
+    EXPECT_EQ(pFolder->GetNodeCnt(), 0);
+    EXPECT_EQ(pFolder->GetName(), "Symbol Table");
 }
 
 } // namespace

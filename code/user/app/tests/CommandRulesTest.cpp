@@ -8,11 +8,15 @@
 #include <Plindora/PdShellCommandIds.h>
 #include <Plindora/PdUserTools.h>
 
+#include <ProgramEditor/PdEditorView.h>
+#include <Regbroker/Regbroker.h>
 #include <ui/CCmdTarget.h>
 
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+
+#include <map>
 
 namespace {
 
@@ -181,7 +185,17 @@ TEST_F(CommandRulesFrame, RealActionsFollowTheTable)
             s.nEditor = 1;
         },
     };
+    // The project opens its main program in the program editor; while that view is active it
+    // offers its display settings and checks them as they stand, off or on.
+    ASSERT_NE(dynamic_cast<PdPEView*>(Frame().GetActiveView()), nullptr);
+    CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
+    ASSERT_NE(user, nullptr);
+    user->m_Product.m_ProgramEditor.WriteIntValue("NetCommentsVisible", 0);
+    const std::map<UINT, const char*> displaySettings = {{ID_PD_VIEW_SYMBOL_INFO, "SITVisible"},
+                                                         {ID_PD_VIEW_NETWORK_COMMENTS, "NetCommentsVisible"},
+                                                         {ID_PD_VIEW_POU_COMMENTS, "POUCommentsVisible"}};
     int checkedActions = 0;
+    int displayActions = 0;
     for (size_t n = 0; n < std::size(states); ++n) {
         Frame().SetCommandStateSource(states[n]);
         QApplication::processEvents();
@@ -192,6 +206,15 @@ TEST_F(CommandRulesFrame, RealActionsFollowTheTable)
                 for (QAction* action : Frame().FindActions(id)) {
                     CCmdUI expected(id);
                     PdApplyCommandRule(id, state, expected);
+                    if (auto setting = displaySettings.find(id); setting != displaySettings.end()) {
+                        EXPECT_TRUE(Frame().IsCommandBuilt(id)) << id;
+                        EXPECT_TRUE(action->isEnabled()) << "state " << n << " command " << id;
+                        EXPECT_EQ(action->isChecked(),
+                                  user->m_Product.m_ProgramEditor.ReadIntValue(setting->second, 1) != 0)
+                            << "state " << n << " command " << id;
+                        ++displayActions;
+                        continue;
+                    }
                     if (!Frame().IsCommandBuilt(id) && row.rule != PdRule::UserTool) {
                         EXPECT_FALSE(action->isEnabled()) << "state " << n << " command " << id;
                         EXPECT_EQ(action->toolTip(), ZelQString(PdLoadText(IDS_PD_NOT_BUILT))) << id;
@@ -210,6 +233,7 @@ TEST_F(CommandRulesFrame, RealActionsFollowTheTable)
                 }
     }
     EXPECT_GT(checkedActions, 40);
+    EXPECT_GE(displayActions, 3 * static_cast<int>(std::size(states)));
 
     // In edit-in-RUN mode STOP stays and RUN goes, on the menu and on the debug toolbar.
     Frame().SetCommandStateSource([](PdCommandState& s) { s.nRunModeEdit = 1; });

@@ -2,6 +2,8 @@
 // PDF as one job with one page numbering, and File Print through its dialogs.
 #include "ShellFixture.h"
 
+#include <EditorFramework/PdDocument.h>
+#include <EditorFramework/PdTabManager.h>
 #include <Plindora/PdCommandIds.h>
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPrintHost.h>
@@ -34,6 +36,34 @@ protected:
         return QString::fromUtf8(process.readAllStandardOutput());
     }
     static bool HaveTools() { return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(); }
+
+    // Every program unit of the project, in the project's order.
+    static std::vector<Pd_ID> Units()
+    {
+        std::vector<Pd_ID> units;
+        unsigned short count = 0;
+        EXPECT_EQ(TAB_GetCount(1003, count), 0);
+        for (unsigned short i = 0; i < count; ++i) {
+            Pd_ID unit;
+            EXPECT_EQ(TAB_GetId(1003, i, unit), 0);
+            units.push_back(unit);
+        }
+        return units;
+    }
+
+    // The program units alone to a PDF file; its text.
+    QString PrintUnits(const std::string& file)
+    {
+        PdPrintOptions options;
+        options.m_Ids[0] = Units();
+        const QString path = QString::fromStdString((m_dir / file).string());
+        QPrinter printer(QPrinter::HighResolution);
+        PdPreparePrinter(printer, PdGetPageSetup());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        EXPECT_GT(Frame().PrintComponentsTo(printer, options), 0) << file;
+        return PdfText(path);
+    }
 };
 
 TEST_F(Printing, TheProjectPrintsAsOneJobNumberedOverAllComponents)
@@ -96,6 +126,42 @@ TEST_F(Printing, FilePrintRunsThePrintDialogAndWritesTheChosenComponents)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Restriction\\s*Class")))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Network 1")));
     EXPECT_TRUE(m_dialogs.empty());
+}
+
+// A unit prints whether its tab is open or not: a unit added while the editor is open prints
+// without a tab of its own, and with one tab left the print stays the same.
+TEST_F(Printing, EveryChosenUnitPrintsWithoutItsTab)
+{
+    if (!HaveTools())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    Start();
+    Pd_ID added;
+    ASSERT_EQ(TAB_Insert(1001, added), 0);
+    ChooseMenu(ID_PD_VIEW_PROGRAM_EDITOR);
+    QApplication::processEvents();
+    auto* doc = dynamic_cast<PdDocument*>(PdGetApp()->GetEditorDocument(0));
+    ASSERT_NE(doc, nullptr);
+    PdTabManager* tabs = doc->GetTabManager();
+    ASSERT_NE(tabs, nullptr);
+    const std::vector<Pd_ID> units = Units();
+    ASSERT_GE(units.size(), 3u);
+    // The unit just added has no tab yet.
+    ASSERT_LT(tabs->GetTabCount(), static_cast<int>(units.size()));
+
+    const QString all = PrintUnits("all.pdf");
+    for (const Pd_ID& unit : units) {
+        CString name;
+        ASSERT_EQ(TAB_GetName(unit, name), 0);
+        EXPECT_TRUE(all.contains(QString::fromUtf8(static_cast<const char*>(name)))) << static_cast<const char*>(name);
+    }
+    while (tabs->GetTabCount() > 1)
+        tabs->DeleteTab(tabs->GetTabCount() - 1);
+    QApplication::processEvents();
+    const std::size_t views = doc->GetPdViews().size();
+    EXPECT_EQ(PrintUnits("one-tab.pdf"), all);
+    // The units printed without a tab leave no view behind.
+    EXPECT_EQ(doc->GetPdViews().size(), views);
+    EXPECT_EQ(tabs->GetTabCount(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The header and footer dialog and the annotation fields' focus keys.
 #include <PrintView/PdHeadFootOptions.h>
 
+#include "PdPrintItemText.h"
+
 #include <PrintView/PdPrintHost.h>
 #include <PrintView/PdPrintProperties.h>
 
@@ -152,6 +154,9 @@ void PdHeadFootOptions::CreateControls(QDialog* pDialog)
     box->addWidget(m_fields[5], 0, 3);
     for (int k = 1; k < 4; ++k)
         box->addWidget(m_fields[static_cast<size_t>(5 + k)], k, 2, 1, 2);
+    // Two halves of equal width, the right one's first row in two equal cells.
+    for (int c = 0; c < 4; ++c)
+        box->setColumnStretch(c, 1);
     layout->addWidget(m_pBoxFrame);
 
     auto* buttons = new QHBoxLayout;
@@ -178,8 +183,7 @@ BOOL PdHeadFootOptions::OnInitDialog()
     CDialog::OnInitDialog();
     const std::pair<int, UINT> texts[] = {{1010, 10796}, {1026, 10797}, {1025, 10798}, {IDOK, 4730}, {IDCANCEL, 4731}};
     for (const auto& [nID, nText] : texts)
-        if (CWnd* w = GetDlgItem(nID))
-            w->SetWindowText(HeadFootText(nText));
+        PdSetPrintItemText(*this, nID, HeadFootText(nText));
     SetWindowText(HeadFootText(10795));
     m_pHeader->setMaxLength(255);
     m_pFooter->setMaxLength(255);
@@ -211,8 +215,8 @@ void PdHeadFootOptions::ApplyAnnotationChoice()
     const bool box = m_pAnnotation->isChecked();
     m_pBoxFrame->setVisible(box);
     m_pFooter->setVisible(!box);
-    if (CWnd* label = GetDlgItem(1026))
-        label->ShowWindow(!box);
+    if (QWidget* label = GetDlgItemWidget(1026))
+        label->setVisible(!box);
 }
 
 void PdHeadFootOptions::UpdateAlignButtons()

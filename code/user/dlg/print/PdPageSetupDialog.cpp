@@ -1,6 +1,8 @@
 // Page setup: the dialog, its spin controls and the page setup procedure.
 #include <PrintView/PdPageSetupDialog.h>
 
+#include "PdPrintItemText.h"
+
 #include <PrintView/PdHeadFootOptions.h>
 #include <PrintView/PdPrintGeometry.h>
 #include <PrintView/PdPrintHost.h>
@@ -172,8 +174,7 @@ BOOL PdPageSetupDialog::OnInitDialog()
                                           {1073, 10772}, {1089, 10773}, {IDOK, 4730},  {IDCANCEL, 4731},
                                           {1187, 10742}};
     for (const auto& [nID, nText] : texts)
-        if (CWnd* w = GetDlgItem(nID))
-            w->SetWindowText(SetupText(nText));
+        PdSetPrintItemText(*this, nID, SetupText(nText));
     const int paper = m_pPaper->findData(static_cast<int>(m_nPaperCode));
     m_pPaper->setCurrentIndex(paper >= 0 ? paper : 0);
     (m_nOrientation == 2 ? m_pLandscape : m_pPortrait)->setChecked(true);

@@ -1,6 +1,8 @@
 // The print dialog: components in the print order, objects, ranges and the remembered choices.
 #include <PrintView/PdPrintDialog.h>
 
+#include "PdPrintItemText.h"
+
 #include <PrintView/PdPageSetup.h>
 #include <PrintView/PdPrintHost.h>
 #include <PrintView/PdPrintOptionsSheet.h>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -171,6 +174,26 @@ void PdPrintDialog::CreateControls(QDialog* pDialog)
     pDialog->resize(620, 420);
 }
 
+bool PdPrinterPrintsColor(const QString& printerName)
+{
+    if (printerName.isEmpty())
+        return true;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
+    return !info.isNull() && info.supportedColorModes().contains(QPrinter::Color);
+}
+
+void PdPrintDialog::CheckPrinterColor()
+{
+    const QString printerName = ZelGetAppPrinter()->printerName();
+    if (!m_lastPrinterName.isNull() && printerName == m_lastPrinterName)
+        return;
+    m_lastPrinterName = printerName.isNull() ? QString(QStringLiteral("")) : printerName;
+    const bool color = PdPrinterPrintsColor(printerName);
+    m_pColor->setChecked(color);
+    m_pColor->setEnabled(color);
+    PdSetPrintInColor(color ? 1 : 0);
+}
+
 BOOL PdPrintDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -179,10 +202,10 @@ BOOL PdPrintDialog::OnInitDialog()
                                           {1170, 10729}, {IDOK, 10691}, {IDCANCEL, 10692}, {3620, 10694}, {1017, 10734},
                                           {1021, 10735}, {2553, 10777}, {1075, 10730},  {10758, 10758}};
     for (const auto& [nID, nText] : texts)
-        if (CWnd* w = GetDlgItem(nID))
-            w->SetWindowText(Text(nText));
-    if (CWnd* printer = GetDlgItem(1139))
-        printer->SetWindowText(ZelCString(ZelGetAppPrinter()->printerName()));
+        PdSetPrintItemText(*this, nID, Text(nText));
+    // Without a printer the job goes to a PDF file.
+    const QString printerName = ZelGetAppPrinter()->printerName();
+    PdSetPrintItemText(*this, 1139, printerName.isEmpty() ? CString("PDF") : ZelCString(printerName));
 
     // The component list in the print order.
     PdPrintHost& host = PdGetPrintHost();
@@ -229,6 +252,7 @@ BOOL PdPrintDialog::OnInitDialog()
         m_pComponents->item(line)->setCheckState(Qt::Checked);  // handles the change
     }
     m_pColor->setChecked(PdGetPrintInColor() != 0);
+    CheckPrinterColor();
     RestoreChoices();
     // The dialog opens on the selection of the active editor.
     int index = -1;

@@ -2,6 +2,8 @@
 // progress dialog.
 #include <PrintView/PdPrintJob.h>
 
+#include "PdPrintItemText.h"
+
 #include <PrintView/PdPrintGeometry.h>
 #include <PrintView/PdPrintHost.h>
 #include <ui/CDC.h>
@@ -190,12 +192,9 @@ BOOL CPrtDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetWindowText(JobText(4694));
-    if (CWnd* cancel = GetDlgItem(IDCANCEL))
-        cancel->SetWindowText(JobText(4731));
-    if (CWnd* label = GetDlgItem(1563))
-        label->SetWindowText(JobText(10778));
-    if (CWnd* label = GetDlgItem(1564))
-        label->SetWindowText(JobText(10779));
+    PdSetPrintItemText(*this, IDCANCEL, JobText(4731));
+    PdSetPrintItemText(*this, 1563, JobText(10778));
+    PdSetPrintItemText(*this, 1564, JobText(10779));
     return TRUE;
 }
 
@@ -208,12 +207,9 @@ void CPrtDialog::OnCancel()
 
 void CPrtDialog::SetJobTexts(const CString& document, const CString& printer, const CString& port)
 {
-    if (CWnd* w = GetDlgItem(201))
-        w->SetWindowText(document);
-    if (CWnd* w = GetDlgItem(202))
-        w->SetWindowText(printer);
-    if (CWnd* w = GetDlgItem(203))
-        w->SetWindowText(port);
+    PdSetPrintItemText(*this, 201, document);
+    PdSetPrintItemText(*this, 202, printer);
+    PdSetPrintItemText(*this, 203, port);
 }
 
 void CPrtDialog::SetPageText(UINT nPage)
@@ -221,6 +217,5 @@ void CPrtDialog::SetPageText(UINT nPage)
     // The framework's page line: the word and the number.
     CString text;
     text.Format("%s %u", JobText(kPageTextId).GetString(), nPage);
-    if (CWnd* w = GetDlgItem(204))
-        w->SetWindowText(text);
+    PdSetPrintItemText(*this, 204, text);
 }

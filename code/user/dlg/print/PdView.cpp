@@ -15,11 +15,20 @@
 
 namespace {
 
+// The screen's pixels per inch, measured once (every page area asks for them).
 int ScreenDpi(int nIndex)
 {
-    CDC screen;
-    const int dpi = screen.GetDeviceCaps(nIndex);
-    return dpi > 0 ? dpi : 96;
+    static const int dpiX = [] {
+        CDC screen;
+        const int dpi = screen.GetDeviceCaps(LOGPIXELSX);
+        return dpi > 0 ? dpi : 96;
+    }();
+    static const int dpiY = [] {
+        CDC screen;
+        const int dpi = screen.GetDeviceCaps(LOGPIXELSY);
+        return dpi > 0 ? dpi : 96;
+    }();
+    return nIndex == LOGPIXELSX ? dpiX : dpiY;
 }
 
 int DeviceDpi(CDC* pDC, int nIndex)

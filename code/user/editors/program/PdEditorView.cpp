@@ -133,8 +133,13 @@ BOOL PdEditorView::CreateView(CWnd* pParent, UINT nID)
 
 BOOL PdEditorView::CreateView(QWidget* pParent, UINT nID)
 {
-    if (!Create(pParent, CRect(), nID))
-        return FALSE;
+    return Create(pParent, CRect(), nID);
+}
+
+void PdEditorView::PreSubclassWindow()
+{
+    // Runs for every way the window is made: by a test, or by the tab manager's view creation.
+    CView::PreSubclassWindow();
     GetWidget()->setAccessibleName(QStringLiteral("program editor"));
     GetWidget()->setAutoFillBackground(false);
     m_pWheelFilter = std::make_unique<PEWheelFilter>(this);
@@ -151,7 +156,6 @@ BOOL PdEditorView::CreateView(QWidget* pParent, UINT nID)
         PlaceOwnScrollBars();
     }
     BindCommands();
-    return TRUE;
 }
 
 void PdEditorView::SetPou(const Pd_ID& id, BOOL syncVarTable)

@@ -82,6 +82,7 @@ void PdEditorView::BindCommands()
         return !IsReadOnly() && (HasRange() || (part && part->CanDelete()));
     });
     OnCommand(ID_PE_POU_COMMENTS, [this] { ToggleDisplaySetting("POUCommentsVisible", PE_PART_POU_COMMENT, TRUE); });
+    // Always offered while the view is active (the main frame greys it without one).
     OnUpdateCommandUI(ID_PE_POU_COMMENTS, [](CCmdUI* ui) {
         ui->Enable(TRUE);
         ui->SetCheck(PEReadSetting("POUCommentsVisible", 1) ? 1 : 0);
@@ -689,14 +690,31 @@ void PdPEView::BindCommands()
         const BOOL inPouComment = part ? part->GetKind() == PE_PART_POU_COMMENT : GetCursor().kind == PE_PART_POU_COMMENT;
         return !IsReadOnly() && !(!HasRange() && inPouComment);
     };
+    // Import and export of the POU go to the main frame (the command handlers ask again).
+    OnCommand(ID_PE_IMPORT, [this] {
+        if (PdGetEditorHost().CanImport(GetObjectId()))
+            PdGetEditorHost().ImportObject(GetObjectId().type);
+    });
+    OnCommand(ID_PE_EXPORT, [this] {
+        if (PdGetEditorHost().CanExport(GetObjectId()))
+            PdGetEditorHost().ExportObject(GetObjectId());
+    });
+    OnUpdateCommandUI(ID_PE_IMPORT, [this](CCmdUI* ui) { ui->Enable(PdGetEditorHost().CanImport(GetObjectId())); });
+    OnUpdateCommandUI(ID_PE_EXPORT, [this](CCmdUI* ui) { ui->Enable(PdGetEditorHost().CanExport(GetObjectId())); });
     OnCommand(ID_PE_INSERT_NETWORK, [this] { OnInsertNetwork(); });
     OnUpdateCommandUI(ID_PE_INSERT_NETWORK, [networkRule](CCmdUI* ui) { ui->Enable(networkRule()); });
     OnCommand(ID_PE_DELETE_NETWORK, [this] { OnDeleteNetwork(); });
     OnUpdateCommandUI(ID_PE_DELETE_NETWORK, [networkRule](CCmdUI* ui) { ui->Enable(networkRule()); });
     OnCommand(ID_PE_NET_COMMENTS, [this] { ToggleDisplaySetting("NetCommentsVisible", PE_PART_COMMENT, TRUE); });
-    OnUpdateCommandUI(ID_PE_NET_COMMENTS, [](CCmdUI* ui) { ui->SetCheck(PEReadSetting("NetCommentsVisible", 1) ? 1 : 0); });
+    OnUpdateCommandUI(ID_PE_NET_COMMENTS, [](CCmdUI* ui) {
+        ui->Enable(TRUE);
+        ui->SetCheck(PEReadSetting("NetCommentsVisible", 1) ? 1 : 0);
+    });
     OnCommand(ID_PE_SYMBOL_INFO, [this] { ToggleDisplaySetting("SITVisible", PE_PART_SIT, FALSE); });
-    OnUpdateCommandUI(ID_PE_SYMBOL_INFO, [](CCmdUI* ui) { ui->SetCheck(PEReadSetting("SITVisible", 1) ? 1 : 0); });
+    OnUpdateCommandUI(ID_PE_SYMBOL_INFO, [](CCmdUI* ui) {
+        ui->Enable(TRUE);
+        ui->SetCheck(PEReadSetting("SITVisible", 1) ? 1 : 0);
+    });
     OnCommand(ID_PE_CREATE_CHART, [this] { OnCreateStatusChart(); });
     OnUpdateCommandUI(ID_PE_CREATE_CHART, [this](CCmdUI* ui) {
         PEBaseCtrl* part = GetFocusedPart();

@@ -369,26 +369,69 @@ int PdPETabManager::CanRenameTab(int nIndex)
 
 PdEditorDocument::PdEditorDocument() = default;
 
+PdEditorDocument::~PdEditorDocument()
+{
+    ReleasePrintOnlyViews();
+}
+
+PdEditorView* PdEditorDocument::GetPrintOnlyView(const Pd_ID& pou)
+{
+    for (const auto& view : m_printOnlyViews)
+        if (PESamePou(view->GetObjectId(), pou))
+            return view.get();
+    // A top-level window that is never shown: nothing of it appears on the screen.
+    auto view = std::make_unique<PdPEView>();
+    if (!view->CreateView(static_cast<QWidget*>(nullptr), kPaneFirst - 1))
+        return nullptr;
+    AddView(view.get());
+    view->SetPou(pou, FALSE);
+    view->OnInitialUpdate();
+    m_printOnlyViews.push_back(std::move(view));
+    return m_printOnlyViews.back().get();
+}
+
+void PdEditorDocument::ReleasePrintOnlyViews()
+{
+    for (const auto& view : m_printOnlyViews)
+        RemoveView(view.get());
+    m_printOnlyViews.clear();
+}
+
 WORD PdEditorDocument::CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pDC, PdPrintOptions& options,
                                        CPrintInfo* pInfo)
 {
     const auto& pous = options.m_Ids[0];
     m_TabPageCounts.assign(pous.size(), 0);
     m_TabPrintViews.assign(pous.size(), nullptr);
+    // Every chosen unit prints, whether its tab is open or not.
+    std::vector<PdEditorView*> tabViews;
+    for (PdView* pd : GetPdViews())
+        if (auto* view = dynamic_cast<PdEditorView*>(pd))
+            tabViews.push_back(view);
     LONG total = 0;
     for (std::size_t i = 0; i < pous.size(); ++i) {
-        for (PdView* pd : GetPdViews()) {
-            auto* view = dynamic_cast<PdEditorView*>(pd);
-            if (!view || !PESamePou(view->GetObjectId(), pous[i]))
-                continue;
-            m_TabPrintViews[i] = view;
-            view->SetPrintPageRect(CRect(nLeft, nTop, nRight, nBottom), 96);
-            m_TabPageCounts[i] = view->PaginatePou(pDC, pInfo, options);
-            total += m_TabPageCounts[i];
-            break;
-        }
+        PdEditorView* view = nullptr;
+        for (PdEditorView* candidate : tabViews)
+            if (PESamePou(candidate->GetObjectId(), pous[i])) {
+                view = candidate;
+                break;
+            }
+        if (!view)
+            view = GetPrintOnlyView(pous[i]);
+        if (!view)
+            continue;
+        m_TabPrintViews[i] = view;
+        view->SetPrintPageRect(CRect(nLeft, nTop, nRight, nBottom), 96);
+        m_TabPageCounts[i] = view->PaginatePou(pDC, pInfo, options);
+        total += m_TabPageCounts[i];
     }
-    return static_cast<WORD>(total);
+    return static_cast<WORD>(std::min<LONG>(total, 0xFFFF));
+}
+
+void PdEditorDocument::EndPrinting(CDC* pDC, CPrintInfo* pInfo)
+{
+    PdDocument::EndPrinting(pDC, pInfo);
+    ReleasePrintOnlyViews();
 }
 
 void PdEditorDocument::PrintPage(CDC* pDC, CPrintInfo* pInfo)
@@ -586,10 +629,19 @@ BOOL PdPEFrame::CreateClientWindow(CDocument* pDoc)
         return FALSE;
     m_pSplitter->CreateView(1, 0, &m_TabWnd);
     m_pSplitter->SetRowInfo(0, height, kMinVarTableHeight);
-    // When the window is resized the table keeps its height and the networks take the rest.
+    // When the window is resized the table keeps its height and the networks take the rest;
+    // a height the user drags is the table's height from then on.
+    m_nVarTableHeight = height;
     if (QSplitter* rows = m_pSplitter->GetRowSplitter()) {
         rows->setStretchFactor(0, 0);
         rows->setStretchFactor(1, 1);
+        QObject::connect(rows, &QSplitter::splitterMoved, [this, rows](int, int) {
+            m_nVarTableHeight = rows->sizes().value(0, m_nVarTableHeight);
+            m_pSplitter->SetRowInfo(0, m_nVarTableHeight, kMinVarTableHeight);
+            // The tabs were resized before the move was reported: store for the active POU now.
+            if (PdEditorView* view = m_TabManager.GetActiveEditorView())
+                OnStoreVarTableHeight(view->GetObjectId().type, view->GetObjectId().offset);
+        });
     }
     if (pDoc)
         pDoc->AddView(m_pVarTable.get());
@@ -617,6 +669,7 @@ LRESULT PdPEFrame::OnVarTableHeight(int nHeight)
 {
     if (!m_pSplitter)
         return 1;
+    m_nVarTableHeight = nHeight;
     m_pSplitter->SetRowInfo(0, nHeight, kMinVarTableHeight);
     m_pSplitter->RecalcLayout();
     if (QWidget* w = m_pSplitter->GetWidget())
@@ -626,12 +679,14 @@ LRESULT PdPEFrame::OnVarTableHeight(int nHeight)
 
 LRESULT PdPEFrame::OnStoreVarTableHeight(Pd_IDType type, WORD offset)
 {
-    int height = kDefaultVarTableHeight;
-    if (m_pSplitter) {
-        int minimum = 0;
-        m_pSplitter->GetRowInfo(0, height, minimum);
-    }
-    if (const LONG rc = PEGetModel().SetVarTblHeight(Pd_ID(type, offset, 1, GUID_NULL), height); rc != 0)
+    // The height the table was given (restored for the POU, or dragged by the user): a layout
+    // that squeezes the panes of a small window changes nothing stored, and an unchanged
+    // height is not written again, so that opening the editor leaves the project unchanged.
+    const Pd_ID id(type, offset, 1, GUID_NULL);
+    int stored = kDefaultVarTableHeight;
+    if (PEGetModel().GetVarTblHeight(id, stored) == 0 && stored == m_nVarTableHeight)
+        return 1;
+    if (const LONG rc = PEGetModel().SetVarTblHeight(id, m_nVarTableHeight); rc != 0)
         PEReportFailure(kGeneralText, rc);
     return 1;
 }

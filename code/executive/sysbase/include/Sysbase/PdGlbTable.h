@@ -39,6 +39,9 @@ public:
     PdObject* Clone() const override;
     void Empty() override;
     static PdObject* Factory();
+    // In the project tree: 22 for a table of type 3000, 23 for type 3001, 25 for a library
+    // table (type 3002), 27 for a table a wizard owns.
+    PdNodeType GetNodeType() const override;
 
     int GetSize() const { return m_Rows.GetSize(); }
     int GetLast() const { return m_Rows.GetSize() - 1; }

@@ -5,6 +5,7 @@
 
 #include <afx/CArray.h>
 #include <afx/CString.h>
+#include <Ifaceset/PdFolder.h>
 #include <Ifaceset/PdObject.h>
 #include <Ifaceset/Pd_ID.h>
 #include <Sysbase/PdGlbTable.h>
@@ -30,8 +31,9 @@ struct PdGlbTableKey
 };
 
 // The map owns its tables. A pointer that GetAt gives stays valid until the table is removed
-// or the map emptied or destroyed.
-class PdGlbTableMap final : public PdObject
+// or the map emptied or destroyed. The map is also the symbol table folder of the project
+// tree: it lists every table it holds as a child node, in id order.
+class PdGlbTableMap final : public PdFolder
 {
 public:
     using Tree = CTree<PdGlbTableKey, const PdGlbTableKey&, PdGlbTable*, PdGlbTable*>;
@@ -46,6 +48,7 @@ public:
     const GUID& GetClsId() const override;
     void* QueryBase(const GUID& clsid) const override;
     PdObject* Clone() const override;
+    // Removes every table; the folder keeps its name, node type and help id.
     void Empty() override;
     static PdObject* Factory();
 
@@ -63,6 +66,7 @@ public:
     bool InsertAt(const Pd_ID& id, const PdGlbTable& table);
     bool RemoveAt(const Pd_ID& id);
     bool SetGUID(const Pd_ID& id, const GUID& guid);
+    using PdFolder::SetGUID;
     // Gives every table the library's GUID and the library origin of its protection.
     void PrepForLib(const GUID& libraryGuid);
     bool GetProtectionLevel(const Pd_ID& id, Pd_PROTECTION& level) const;
@@ -116,6 +120,8 @@ private:
     PdGlbTable* FindTable(const Pd_ID& id) const;
     PdGlobal* FindMutable(const CBaseOperand& operand, const GUID& tableGuid);
     void RemoveAllTables();
+    // Lists the tables as this folder's children in id order.
+    void ListTables();
 
     Tree m_Tables;
     mutable PdSymNameMap m_Names;

@@ -87,6 +87,7 @@ TEST_F(PageSetupTest, MarginsOpenWithinTheirLimitsAndAreStoredInTwips)
     const BOOL ok = Run(setup, [&](QWidget* w) {
         EXPECT_EQ(Field(w, 1155)->text(), QStringLiteral("0.75\""));
         EXPECT_EQ(Field(w, 1156)->text(), QStringLiteral("1.00\""));
+        w->grab().save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/page-setup.png"));
         Field(w, 1157)->setText("3");  // typed, not left: OK still stores at most two inches
         PressOk(w);
         return IDOK;
@@ -128,6 +129,7 @@ TEST_F(PageSetupTest, HeaderAlignmentPlaceholdersAndTheAnnotationFields)
     PdHeadFootOptions dialog;
     const ZelModalRunner old = ZelSetModalRunner({[&](QWidget* w) {
                                                       Activate(w);
+                                                      w->grab().save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/header-footer.png"));
                                                       auto field = [&](int id) { return PageSetupTest::Field(w, id); };
                                                       // The box replaces the footer line.
                                                       EXPECT_TRUE(field(1001)->isVisible());

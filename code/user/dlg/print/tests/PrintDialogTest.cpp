@@ -7,12 +7,15 @@
 #include <Regbroker/CRDCLg_oRegCUser.h>
 #include <Regbroker/Regbroker.h>
 #include <ui/CWinApp.h>
+#include <ui/ZelPrint.h>
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -91,6 +94,8 @@ TEST_F(PrintDialogTest, OneComponentWithOneObjectOffersItsRange)
     ASSERT_EQ(options.m_Ids[0].size(), 1u);
     EXPECT_EQ(options.m_Ids[0][0].offset, 1);
     EXPECT_EQ(options.m_nFirstRow, 3);
+    QDir().mkpath(QStringLiteral(ZEL_PRINT_TEST_OUTPUT));
+    dialog->GetWidget()->grab().save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/print-dialog.png"));
     EXPECT_EQ(options.m_nLastRow, 5);
     EXPECT_EQ(options.m_bPrintAll, 0);
 }
@@ -162,6 +167,29 @@ TEST_F(PrintDialogTest, ChoicesAreRememberedUntilAProjectChanges)
     EXPECT_EQ(objects->item(3)->checkState(), Qt::Checked);
 }
 
+// Print in Color follows what the printer can do, whatever the flag was; the PDF printer
+// prints colour and a printer the system does not know prints none.
+TEST_F(PrintDialogTest, PrintInColorFollowsThePrinter)
+{
+    EXPECT_TRUE(PdPrinterPrintsColor(QString()));
+    EXPECT_FALSE(PdPrinterPrintsColor(QStringLiteral("no printer of this name")));
+
+    const int old = PdGetPrintInColor();
+    if (!ZelGetAppPrinter()->printerName().isEmpty())
+        GTEST_SKIP() << "a system printer is chosen";
+    PdSetPrintInColor(0);
+    Open();
+    auto* color = Control<QCheckBox>(2553);
+    ASSERT_NE(color, nullptr);
+    EXPECT_TRUE(color->isChecked());
+    EXPECT_TRUE(color->isEnabled());
+    EXPECT_EQ(PdGetPrintInColor(), 1);
+    color->click();
+    EXPECT_EQ(PdGetPrintInColor(), 0);
+    dialog->OnCancel();
+    PdSetPrintInColor(old);
+}
+
 TEST(PrintOptionsSheet, PagesStoreTheirValuesInSeparateKeysOnlyOnOk)
 {
     CRDCLg_oRegCUser* user = GetCurrentUserRegistryObject();
@@ -175,6 +203,7 @@ TEST(PrintOptionsSheet, PagesStoreTheirValuesInSeparateKeysOnlyOnOk)
                                                           tabs->setCurrentIndex(0);
                                                           const auto boxes = w->findChildren<QCheckBox*>();
                                                           EXPECT_EQ(boxes.size(), 4);
+                                                          w->grab().save(QStringLiteral(ZEL_PRINT_TEST_OUTPUT "/print-options.png"));
                                                           for (QCheckBox* box : boxes)
                                                               EXPECT_TRUE(box->isChecked());
                                                           // The data block page's one box is alone on its page.

@@ -30,6 +30,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,7 +52,16 @@ public:
         return name;
     }
     void ReportError(UINT, LONG status) override { reports.push_back(status); }
+    int CanImport(const Pd_ID&) override { return allowTransfer; }
+    int CanExport(const Pd_ID&) override { return allowTransfer; }
+    void ImportObject(Pd_IDType type) override { transfers.push_back("import " + std::to_string(type)); }
+    void ExportObject(const Pd_ID& id) override
+    {
+        transfers.push_back("export " + std::to_string(id.type) + "/" + std::to_string(id.offset));
+    }
     std::vector<LONG> reports;
+    int allowTransfer = 0;
+    std::vector<std::string> transfers;
 };
 
 class PdPEDocumentTest : public ::testing::Test
@@ -179,6 +190,7 @@ TEST_F(PdPEDocumentTest, TheLocalVariableTableStandsAboveTheNetworksAndFollowsTh
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(m_frame->GetSplitter()->GetPane(0, 0), table);
     ASSERT_EQ(m_frame->GetSplitter()->GetPane(1, 0), &m_frame->m_TabWnd);
+    EXPECT_EQ(m_doc->GetTabManager(), &m_frame->m_TabManager) << "the tabs are still the document's manager";
     // The table above, the networks below it, both across the whole width.
     EXPECT_LT(TopInFrame(table->GetWidget()) + table->GetWidget()->height(), TopInFrame(View(0)->GetWidget()) + 1);
     EXPECT_EQ(m_frame->m_TabManager.GetWidget()->width(), m_frame->m_TabWnd.GetWidget()->width());
@@ -199,11 +211,25 @@ TEST_F(PdPEDocumentTest, TheLocalVariableTableStandsAboveTheNetworksAndFollowsTh
     EXPECT_EQ(row, 1);
     EXPECT_EQ(table->GetGrid().GetValueRowCol(1, 1), CString("Pou2_Var0"));
 
-    // The user drags the bar: the height is stored for the active POU when the tabs resize,
+    // Resizing the window changes nothing stored: the table keeps its height.
+    m_model.m_calls.clear();
+    m_frame->GetWidget()->resize(900, 640);
+    QApplication::processEvents();
+    EXPECT_EQ(VarTableHeight(), 170);
+    EXPECT_EQ(std::count(m_model.m_calls.begin(), m_model.m_calls.end(), std::string("SetVarTblHeight")), 0);
+
+    // The user drags the bar up: the height is stored for the active POU when the tabs resize,
     // and comes back when the tab is activated again.
-    m_frame->GetSplitter()->GetRowSplitter()->setSizes({60, 400});
+    QSplitter* rows = m_frame->GetSplitter()->GetRowSplitter();
+    QWidget* bar = rows->handle(1);
+    ASSERT_NE(bar, nullptr);
+    const QPoint grip(bar->width() / 2, bar->height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(0, -60));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(0, -60));
     QApplication::processEvents();
     const int dragged = VarTableHeight();
+    EXPECT_LT(dragged, 170);
     EXPECT_EQ(m_model.m_varTableHeights[2], dragged);
     m_frame->m_TabManager.ActivateTab(1);
     QApplication::processEvents();
@@ -308,6 +334,27 @@ TEST_F(PdPEDocumentTest, TheSplitterTakesTheWheelAndDoesNothing)
     EXPECT_TRUE(wheel.isAccepted());
     EXPECT_EQ(rows->sizes(), sizes);
     EXPECT_EQ(View(0)->GetTable().GetScrollPos(TRUE), 0);
+}
+
+// Import and Export in a POU's tab go to the main frame for that POU, and only when it allows
+// them.
+TEST_F(PdPEDocumentTest, ImportAndExportOfThePouGoToTheMainFrame)
+{
+    PdEditorView* view = View(2);
+    for (int allow : {0, 1}) {
+        SCOPED_TRACE(allow);
+        m_host.allowTransfer = allow;
+        m_host.transfers.clear();
+        for (UINT id : {ID_PE_IMPORT, ID_PE_EXPORT}) {
+            CCmdUI ui(id);
+            ASSERT_TRUE(view->OnCmdMsg(id, &ui));
+            EXPECT_EQ(ui.m_bEnabled, allow != 0) << id;
+            view->OnCmdMsg(id, nullptr);
+        }
+        const std::vector<std::string> expected =
+            allow ? std::vector<std::string>{"import 1001", "export 1001/2"} : std::vector<std::string>{};
+        EXPECT_EQ(m_host.transfers, expected);
+    }
 }
 
 // Print preview over the three POUs: the pages follow one another, the preview's page number

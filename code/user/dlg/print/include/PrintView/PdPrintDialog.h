@@ -9,6 +9,8 @@
 #include <PrintView/PdPrintOptions.h>
 #include <ui/CDialog.h>
 
+#include <QString>
+
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -18,6 +20,10 @@ class QListWidgetItem;
 class QPushButton;
 class QCheckBox;
 class QRadioButton;
+
+// Whether the printer of that name prints in colour; an empty name is the PDF printer, which
+// does. A printer the system does not know prints no colour.
+bool PdPrinterPrintsColor(const QString& printerName);
 
 class PdPrintDialog;
 
@@ -61,6 +67,10 @@ public:
     void OnPreview();
 
 private:
+    // When the printer named in the dialog is another than the last one checked, Print in
+    // Color is checked and enabled exactly when that printer prints in colour, and the
+    // application's print-in-colour flag follows.
+    void CheckPrinterColor();
     int CheckedComponentCount() const;
     // The component of the single checked line, or -1.
     int SingleCheckedComponent() const;
@@ -82,6 +92,7 @@ private:
     QLineEdit* m_pFrom = nullptr;
     QLineEdit* m_pTo = nullptr;
     QLabel* m_pToLabel = nullptr;
+    QString m_lastPrinterName;
     QCheckBox* m_pColor = nullptr;
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pPreview = nullptr;

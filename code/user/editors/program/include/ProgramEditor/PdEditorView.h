@@ -87,6 +87,8 @@ inline constexpr UINT ID_PE_OBJECT_CUT = 33354;
 inline constexpr UINT ID_PE_OBJECT_COPY = 33355;
 inline constexpr UINT ID_PE_OBJECT_PASTE = 33356;
 inline constexpr UINT ID_PE_NEXT_TAB = 33328;
+inline constexpr UINT ID_PE_IMPORT = 33127;
+inline constexpr UINT ID_PE_EXPORT = 33128;
 inline constexpr UINT ID_PE_PREV_TAB = 33329;
 
 // The status codes of program status the view answers.
@@ -242,6 +244,8 @@ public:
     // The code part kind of the current editor (0 without one).
     int GetCodeKindOfEditor() const;
 
+    // Sets the window up (accessible name, wheel, scroll bars, commands) once it exists.
+    void PreSubclassWindow() override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
     void OnActivateView(BOOL bActivate) override;

@@ -127,11 +127,21 @@ class PdEditorDocument : public PdDocument
 {
 public:
     PdEditorDocument();
+    ~PdEditorDocument() override;
     WORD CountPrintPages(int nLeft, int nTop, int nRight, int nBottom, CDC* pDC, PdPrintOptions& options,
                          CPrintInfo* pInfo) override;
     void PrintPage(CDC* pDC, CPrintInfo* pInfo) override;
     void SetPrintPageRange(CPrintInfo* pInfo) override;
+    void EndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void SelectObject(const PdNavigationTarget& target, int nFlag) override;
+
+private:
+    // A unit chosen for printing that has no tab is laid out and drawn by a hidden view of its
+    // own, kept until the printing ends.
+    PdEditorView* GetPrintOnlyView(const Pd_ID& pou);
+    void ReleasePrintOnlyViews();
+
+    std::vector<std::unique_ptr<PdEditorView>> m_printOnlyViews;
 };
 
 class PdPEDocument final : public PdEditorDocument
@@ -180,4 +190,6 @@ private:
     std::unique_ptr<PdLocalVarTableView> m_pVarTable;
     CDocument* m_pDoc = nullptr;
     BOOL m_bSplitterReady = FALSE;
+    // The height the local variable table was given (restored or dragged).
+    int m_nVarTableHeight = 100;
 };
