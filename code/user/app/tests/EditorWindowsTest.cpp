@@ -13,6 +13,7 @@
 #include <Eventkeep/Eventkeep.h>
 #include <Execgate/ExecPou.h>
 #include <Execgate/ExecTab.h>
+#include <Execgate/ExecTxt.h>
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
 #include <Plindora/PdTreeCtrl.h>
@@ -155,6 +156,96 @@ TEST_F(EditorWindows, TheLanguageCommandsSwitchTheProgramEditor)
     Frame().SendMessage(WM_PD_ACTIVATE_EDITOR, 1, 2);
     EXPECT_EQ(EditorCode(), ladder);
     EXPECT_TRUE(m_boxes.empty());
+}
+
+// The program's statement-list text, network by network, blanks squeezed: what the user reads
+// in the STL editor.
+std::vector<std::string> StlText(const Pd_ID& unit)
+{
+    std::vector<std::string> text;
+    unsigned short networks = 0;
+    EXPECT_EQ(POU_GetNetCnt(unit, networks), 0);
+    for (unsigned short network = 0; network < networks; ++network) {
+        int count = 0;
+        EXPECT_EQ(TXT_GetLineCount(unit, network, count), 0);
+        std::string lines;
+        for (int i = 0; i < count; ++i) {
+            PdClrString line;
+            const long status = TXT_GetLines(unit, network, i, line);
+            if (i == 0 && status == static_cast<LONG>(0xA00007D4))
+                break;  // an empty network: no line yet
+            EXPECT_EQ(status, 0) << unit.type << " network " << network << " line " << i << " of " << count;
+            const CString read = line;
+            std::string words;
+            for (const char c : read.Str()) {
+                const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+                if (blank && (words.empty() || words.back() == ' '))
+                    continue;
+                words += blank ? ' ' : c;
+            }
+            while (!words.empty() && words.back() == ' ')
+                words.pop_back();
+            lines += words;
+            lines += '\n';
+        }
+        text.push_back(lines);
+    }
+    return text;
+}
+
+// A user switches the program editor LAD -> STL -> LAD -> FBD -> STL with a unit of a few
+// networks and an empty one, each shown at every step: no error box at any step, and the
+// statement list reads the same after the round trip.
+TEST_F(EditorWindows, SwitchingTheLanguageRoundTripShowsNoErrorAndKeepsTheNetworks)
+{
+    Start();
+    std::ofstream(m_dir / "main.stl") << "ORGANIZATION_BLOCK MAIN:OB1\nBEGIN\n"
+                                         "NETWORK 1\nLD I0.0\n= Q0.0\n"
+                                         "NETWORK 2\nLD I0.1\nAN I0.2\n= Q0.1\n"
+                                         "NETWORK 3\nLD M0.0\nS Q0.2, 1\n"
+                                         "END_ORGANIZATION_BLOCK\n";
+    unsigned short errors = 0;
+    ASSERT_EQ(PRJ_Import(Path("main.stl").GetString(), &errors), 0);
+    ASSERT_EQ(errors, 0);
+    // The import replaces the program with the file's units: an empty subroutine beside it.
+    Pd_ID empty;
+    ASSERT_EQ(TAB_Insert(1001, empty), 0);
+    PdRefreshEditorTabs(1004, 0);
+    Frame().RefreshAll(7);
+    const Pd_ID main = PdGetObjectId(1000, 0);
+    PdTabManager* tabs = PdGetEditorTabManager(0);
+    ASSERT_NE(tabs, nullptr);
+    const int tabCount = tabs->GetTabCount();
+    ASSERT_GE(tabCount, 2);
+    std::vector<std::string> before;
+    struct Step
+    {
+        UINT command;
+        LANGUAGE language;
+    };
+    const Step steps[] = {{ID_PD_VIEW_STL, 6}, {ID_PD_VIEW_LADDER, 2}, {ID_PD_VIEW_FBD, 1}, {ID_PD_VIEW_STL, 6}};
+    for (const Step& step : steps) {
+        ChooseMenu(step.command);
+        QApplication::processEvents();
+        LANGUAGE language = 0;
+        ASSERT_EQ(PRJ_GetLanguage(language), 0);
+        EXPECT_EQ(language, step.language) << step.command;
+        // Every unit's tab shown in the new language, the empty unit among them, and back
+        // to the first.
+        for (int tab = tabCount - 1; tab >= 0; --tab) {
+            tabs->ActivateTabAndFocus(tab, 1);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(m_boxes.empty()) << step.command << ": " << (m_boxes.empty() ? "" : m_boxes[0].text.GetString());
+        m_boxes.clear();
+        if (step.language == 6 && before.empty())
+            before = StlText(main);
+    }
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_NE(before[1].find("AN"), std::string::npos) << before[1];
+    EXPECT_EQ(StlText(main), before);
+    const std::vector<std::string> nothing = StlText(empty);
+    EXPECT_EQ(nothing, std::vector<std::string>(nothing.size())) << "the empty unit stays empty";
 }
 
 // The Window menu lists the shown editor windows, the active one first and checked, and its

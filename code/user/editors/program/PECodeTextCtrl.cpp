@@ -355,6 +355,9 @@ RECT* PECodeTextCtrl::ShowLocation(RECT* pOut, int nNetwork, int nRow, int nColu
     int length = 0;
     if (status >= 0)
         status = TXT_GetLineLength(m_pouId, static_cast<unsigned short>(nNetwork), std::max(0, count - 1), length);
+    // An empty network has no line yet: the editor shows it as one line of length 0.
+    if (status == PE_NO_SUCH_LINE)
+        status = 0;
     if (status < 0) {
         ReportError(status);
         return pOut;

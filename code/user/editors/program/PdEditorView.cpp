@@ -633,6 +633,9 @@ BOOL PdEditorView::OnDocumentHint(LPARAM lHint)
     }
     const int editor = PEGetShell().GetEditor();
     if (editor != m_nEditor) {
+        // The code parts of the old language read networks the model no longer holds in
+        // that language: they go before the new ones are made.
+        DestroyAllParts();
         m_table.SetScrollPos(FALSE, 0);
         m_table.RefreshTemplate(FALSE);
         if (IsActiveView())
