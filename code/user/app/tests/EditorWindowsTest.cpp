@@ -17,6 +17,7 @@
 #include <Regbroker/Regbroker.h>
 #include <Regcommon/Regcommon.h>
 #include <Plindora/PdTreeCtrl.h>
+#include <ProgramEditor/PdEditorView.h>
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -342,6 +343,52 @@ TEST_F(EditorWindows, EditorAcceleratorsComeBeforeTheFramesShortcuts)
     EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(Frame().GetOutputWindow().GetWidget(), symbolic), 0u);
     delete field;
     delete grid;
+}
+
+// The program editor's Ctrl+PageDown (next tab) and F2 (next bookmark) reach the view the tab
+// window shows: Ctrl+PageDown brings the next unit's tab, F2 moves the cursor to the unit's
+// next bookmarked network.
+TEST_F(EditorWindows, TabAndBookmarkKeysReachTheProgramEditorView)
+{
+    Start();
+    PdTabManager* tabs = PdGetEditorTabManager(0);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_GE(tabs->GetTabCount(), 2);
+    Window()->activateWindow();
+    QApplication::setActiveWindow(Window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
+    auto focusTab = [&](int nTab) {
+        tabs->ActivateTabAndFocus(nTab, 1);
+        tabs->GetActivePane()->GetWidget()->setFocus();
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    QWidget* focus = focusTab(0);
+    ASSERT_NE(focus, nullptr);
+    const QKeyEvent nextTab(QEvent::KeyPress, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, nextTab), 33328u);
+    QTest::keyClick(focus, Qt::Key_PageDown, Qt::ControlModifier);
+    QApplication::processEvents();
+    int active = -1;
+    ASSERT_TRUE(tabs->GetActiveTab(active));
+    EXPECT_EQ(active, 1) << "the next unit's tab";
+
+    focus = focusTab(0);
+    ASSERT_NE(focus, nullptr);
+    auto* view = dynamic_cast<PdEditorView*>(tabs->GetActivePane());
+    ASSERT_NE(view, nullptr);
+    const Pd_ID main = view->GetObjectId();
+    unsigned short networks = 0;
+    ASSERT_EQ(POU_GetNetCnt(main, networks), 0);
+    ASSERT_GE(networks, 3);
+    ASSERT_EQ(TAB_SetBookmark(main, 2, 0, 1), 0);
+    ASSERT_EQ(view->GetCursor().network, 0);
+    const QKeyEvent nextBookmark(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+    EXPECT_EQ(PdPlindoraApp::TranslateEditorKey(focus, nextBookmark), 45300u);
+    QTest::keyClick(focus, Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_EQ(view->GetCursor().network, 2) << "the next bookmark";
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 // A compile line of a network in a subroutine brings the program editor forward on that
