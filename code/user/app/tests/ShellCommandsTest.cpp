@@ -174,14 +174,17 @@ TEST_F(ShellCommands, StopAndRunAskFirstAndReportAMissingController)
 TEST_F(ShellCommands, ProgramStatusItemShowsTheNewStateWhileSwitching)
 {
     Start();
+    // The open program editor takes the switch; without a controller its start fails and says so.
+    m_answers.push_back(IDOK);
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_EQ(m_boxes.size(), 1u);
     // The items were ruled while the command switched: they show the state it goes to.
     QAction* item = MenuAction(ID_PD_DEBUG_PROGRAM_STATUS);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), ZelQString(PdLoadText(4351)));
     EXPECT_TRUE(item->isChecked());
     EXPECT_EQ(PdIsProgramStatusSwitching(), 0);
-    // No editor took the switch, so the next idle pass shows status off again.
+    // The start failed, so the next idle pass shows status off again.
     QApplication::processEvents();
     Frame().UpdateCommandUI();
     EXPECT_EQ(item->text(), ZelQString(PdLoadText(4240)));
