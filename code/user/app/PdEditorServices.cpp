@@ -28,6 +28,7 @@
 #include <TableEditors/PdSymbolEditorDoc.h>
 #include <TableEditors/PdSymbolEditorView.h>
 #include <Regbroker/Regbroker.h>
+#include <Online/PdStatusQuestions.h>
 
 #include <QPointer>
 
@@ -193,6 +194,12 @@ public:
     CString GetChosenInstruction() override { return PdGetChosenInstruction(); }
     LONG ProgramStatusOff() override { return POU_StatusOff(); }
     LONG ChartStatusOff() override { return CHT_StatusOff(nullptr); }
+    int IsExecutionStatusOn() override { return PdIsExecutionStatusOn(); }
+    BOOL ConfirmTimeStamp(BOOL bExecutionStatus) override
+    {
+        return PdConfirmTimestampMismatch(Frame(), bExecutionStatus);
+    }
+    BOOL EnterPassword(CString& password) override { return PdAskControllerPassword(Frame(), password); }
     int GetProgrammingMode() override { return PdGetProgrammingMode(); }
     int GetEditor() override { return PdGetEditor(); }
     int IsInPrintPreview() override { return PdIsInPrintPreview(); }

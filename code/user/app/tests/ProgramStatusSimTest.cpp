@@ -113,9 +113,8 @@ protected:
     CBrightPeer m_station;
 };
 
-// Waits for the program's time-stamp confirmation: the controller and a freshly loaded project
-// differ in time stamp, and the program editor's shell does not ask the user yet, so status
-// never starts.
+// The controller and the freshly written project differ in time stamp: status starts only after
+// the user confirms the time-stamp question of the program editor.
 TEST_F(ProgramStatusSim, DISABLED_TheContactThatIsOnShowsPowerFlowWhileStatusRuns)
 {
     // The program's own access point, set up with the cable.
@@ -144,7 +143,14 @@ TEST_F(ProgramStatusSim, DISABLED_TheContactThatIsOnShowsPowerFlowWhileStatusRun
     // Plain program status: the power flow of the last scan, not the execution status.
     if (MenuAction(ID_PD_DEBUG_EXECUTION_STATUS)->isChecked())
         ChooseMenu(ID_PD_DEBUG_EXECUTION_STATUS);
+    QString question;
+    m_dialogs.push_back([&](QWidget* dialog) {
+        question = dialog->windowTitle();
+        return IDOK;
+    });
     ChooseMenu(ID_PD_DEBUG_PROGRAM_STATUS);
+    EXPECT_TRUE(m_dialogs.empty()) << "the time-stamp question was not asked";
+    EXPECT_EQ(question.toStdString(), "Timestamp Mismatch");
     const auto range = [&] {
         std::pair<int, int> r;
         m_station.Configure([&](CSimController& plc) { r = plc.StatusRange(); });

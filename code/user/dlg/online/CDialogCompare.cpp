@@ -1,5 +1,6 @@
 // The compare dialog and the time-stamp mismatch dialog.
 #include <Online/CDialogCompare.h>
+#include <Online/PdStatusQuestions.h>
 
 #include <Online/DialogEnterPassword.h>
 #include <Online/PdOnlineCodes.h>
@@ -401,4 +402,11 @@ void CDialogTimestampMismatch::OnCompare()
         m_pList->addItem(ZelQString(results.aProgramBlock[i]));
     m_pList->setEnabled(true);
     m_pList->setCurrentIndex(0);
+}
+
+BOOL PdConfirmTimestampMismatch(CWnd* pParent, BOOL bExecutionStatus)
+{
+    CDialogTimestampMismatch dialog(pParent);
+    dialog.m_bExecutionStatus = bExecutionStatus;
+    return dialog.DoModal() == IDOK ? TRUE : FALSE;
 }

@@ -1,5 +1,6 @@
 // The Enter Password dialog and the password retry of the online dialogs.
 #include <Online/DialogEnterPassword.h>
+#include <Online/PdStatusQuestions.h>
 
 #include <Online/PdOnlineCodes.h>
 #include <Online/PdOnlineUi.h>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 DialogEnterPassword::DialogEnterPassword(CWnd* pParent) : CDialog(114, pParent) {}
 
@@ -80,4 +82,19 @@ LONG PdAskPasswordAndAuthorize(CWnd* pParent, BOOL& bCancelled)
         if (status != PD_ONLINE_WRONG_PASSWORD)
             return status;
     }
+}
+
+BOOL PdAskControllerPassword(CWnd* pParent, CString& password)
+{
+    DialogEnterPassword dialog(pParent);
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    PdPasswordRecord record;
+    dialog.GetPasswordData(record);
+    const auto end = std::find(std::begin(record.bytes), std::end(record.bytes), BYTE(0));
+    password = CString(reinterpret_cast<const char*>(record.bytes), static_cast<int>(end - std::begin(record.bytes)));
+    volatile BYTE* bytes = record.bytes;
+    for (size_t i = 0; i < sizeof(record.bytes); ++i)
+        bytes[i] = 0;
+    return TRUE;
 }

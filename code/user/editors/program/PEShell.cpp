@@ -74,7 +74,7 @@ public:
             return 2;
         }
     }
-    BOOL IsExecutionStatusOn() override { return FALSE; }
+    BOOL IsExecutionStatusOn() override { return PdGetEditorHost().IsExecutionStatusOn() ? TRUE : FALSE; }
     BOOL IsChartStatusOn() override { return PdGetEditorHost().IsChartStatusOn(); }
     int GetEditMode() override { return 0; }
     BOOL IsPrintInColor() override { return PdView::IsPrintInColor(); }
@@ -82,8 +82,11 @@ public:
     {
         return PdGetEditorHost().SendToMainFrame(nMsg, wParam, lParam);
     }
-    BOOL ConfirmTimeStamp(BOOL) override { return FALSE; }
-    BOOL EnterPassword(CString&) override { return FALSE; }
+    BOOL ConfirmTimeStamp(BOOL bExecutionStatus) override
+    {
+        return PdGetEditorHost().ConfirmTimeStamp(bExecutionStatus);
+    }
+    BOOL EnterPassword(CString& password) override { return PdGetEditorHost().EnterPassword(password); }
     void OpenObject(const Pd_ID&) override {}
     CString GetChosenInstruction() override { return PdGetEditorHost().GetChosenInstruction(); }
 };

@@ -7,6 +7,7 @@
 #include <Online/CNumericEditCtrl.h>
 #include <Online/DialogEnterPassword.h>
 #include <Online/PdMessageBox.h>
+#include <Online/PdStatusQuestions.h>
 
 #include <Stashcheck/FindReplaceOptions.h>
 #include <ui/UiTypes.h>
@@ -233,6 +234,27 @@ TEST(PasswordTest, RecordIsTheTextPaddedToTenBytes)
         std::memcpy(expected, typed, std::strlen(typed));
         EXPECT_EQ(std::memcmp(record.bytes, expected, 10), 0) << typed;
     }
+}
+
+// The editors' password question hands over exactly what was typed (also the longest password,
+// which fills the record without an end mark) and nothing when the user cancels.
+TEST(StatusQuestionsTest, PasswordQuestionAnswersTheTypedTextOrNothing)
+{
+    ModalScript script;
+    for (const char* typed : {"abc", "abcdefgh"}) {
+        script.Then([&](CDialog& d) {
+            QTest::keyClicks(qobject_cast<QLineEdit*>(d.GetDlgItemWidget(1000)), typed);
+            d.OnOK();
+            return IDOK;
+        });
+        CString password("stale");
+        EXPECT_TRUE(PdAskControllerPassword(nullptr, password)) << typed;
+        EXPECT_STREQ(password.GetString(), typed);
+    }
+    script.Then([](CDialog&) { return IDCANCEL; });
+    CString password;
+    EXPECT_FALSE(PdAskControllerPassword(nullptr, password));
+    EXPECT_TRUE(password.IsEmpty());
 }
 
 TEST(EthernetErrorsTest, WordsGiveTheirTexts)

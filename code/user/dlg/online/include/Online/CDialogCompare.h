@@ -48,6 +48,8 @@ public:
     SYSTEMTIME m_plcCreated{};
     SYSTEMTIME m_plcModified{};
     int m_bComparedTimes = 0;
+    // Set when execution status is asked for with program status.
+    BOOL m_bExecutionStatus = FALSE;
 
 private:
     QComboBox* m_pList = nullptr;

@@ -42,6 +42,13 @@ public:
     int IsAnyStatusOn() { return IsProgramStatusOn() || IsChartStatusOn() ? 1 : 0; }
     virtual LONG ProgramStatusOff() { return 0; }
     virtual LONG ChartStatusOff() { return 0; }
+    // Whether execution status is on with program status.
+    virtual int IsExecutionStatusOn() { return 0; }
+    // Asks the user whether status may start although the project and the controller differ in
+    // time stamp; FALSE when the user cancelled (or no one can be asked).
+    virtual BOOL ConfirmTimeStamp(BOOL bExecutionStatus) { return FALSE; }
+    // Asks the user for the controller's password; FALSE when the user cancelled.
+    virtual BOOL EnterPassword(CString& password) { return FALSE; }
     // Programming mode: 1 typed symbols (IEC 1131-3), 0 otherwise.
     virtual int GetProgrammingMode() { return 0; }
     // Current program editor code (5 none).
