@@ -6,6 +6,7 @@
 #include <ui/CWinApp.h>
 #include <ui/CWnd.h>
 #include <ui/UiTypes.h>
+#include <ui/ZelItemText.h>
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -71,30 +72,12 @@ CString CLangString::Format(const HLANGLIB& hLib, UINT nID, const CString& arg)
 
 void CommZelSetItemString(CWnd& dialog, int nCtrlID, const CString& text)
 {
-    QWidget* w = dialog.GetDlgItemWidget(nCtrlID);
-    const QString q = ZelQString(text);
-    if (auto* label = qobject_cast<QLabel*>(w))
-        label->setText(q);
-    else if (auto* button = qobject_cast<QAbstractButton*>(w))
-        button->setText(q);
-    else if (auto* group = qobject_cast<QGroupBox*>(w))
-        group->setTitle(q);
-    else if (auto* edit = qobject_cast<QLineEdit*>(w))
-        edit->setText(q);
+    ZelSetItemText(dialog, nCtrlID, text);
 }
 
 CString CommZelGetItemString(CWnd& dialog, int nCtrlID)
 {
-    QWidget* w = dialog.GetDlgItemWidget(nCtrlID);
-    if (auto* label = qobject_cast<QLabel*>(w))
-        return ZelCString(label->text());
-    if (auto* button = qobject_cast<QAbstractButton*>(w))
-        return ZelCString(button->text());
-    if (auto* group = qobject_cast<QGroupBox*>(w))
-        return ZelCString(group->title());
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-        return ZelCString(edit->text());
-    return CString();
+    return ZelGetItemText(dialog, nCtrlID);
 }
 
 void CommZelSetItemText(CWnd& dialog, int nCtrlID, const HLANGLIB& hLib, UINT nID)

@@ -7,6 +7,7 @@
 #include <ui/CDialog.h>
 #include <ui/CWnd.h>
 #include <ui/UiTypes.h>
+#include <ui/ZelItemText.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -38,30 +39,12 @@ QCheckBox* PdOnlineCheck(QWidget* parent, int nID)
 
 void PdSetItemText(CWnd& wnd, int nID, const CString& text)
 {
-    QWidget* w = wnd.GetDlgItemWidget(nID);
-    const QString q = ZelQString(text);
-    if (auto* label = qobject_cast<QLabel*>(w))
-        label->setText(q);
-    else if (auto* button = qobject_cast<QAbstractButton*>(w))
-        button->setText(q);
-    else if (auto* group = qobject_cast<QGroupBox*>(w))
-        group->setTitle(q);
-    else if (auto* edit = qobject_cast<QLineEdit*>(w))
-        edit->setText(q);
+    ZelSetItemText(wnd, nID, text);
 }
 
 CString PdGetItemText(CWnd& wnd, int nID)
 {
-    QWidget* w = wnd.GetDlgItemWidget(nID);
-    if (auto* label = qobject_cast<QLabel*>(w))
-        return ZelCString(label->text());
-    if (auto* button = qobject_cast<QAbstractButton*>(w))
-        return ZelCString(button->text());
-    if (auto* group = qobject_cast<QGroupBox*>(w))
-        return ZelCString(group->title());
-    if (auto* edit = qobject_cast<QLineEdit*>(w))
-        return ZelCString(edit->text());
-    return CString();
+    return ZelGetItemText(wnd, nID);
 }
 
 void PdSetItemTextId(CWnd& wnd, int nID, LONG nTextId) { PdSetItemText(wnd, nID, PdOnlineText(nTextId)); }
