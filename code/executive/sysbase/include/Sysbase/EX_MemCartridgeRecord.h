@@ -13,6 +13,7 @@
 #include <vector>
 
 class CCompMemFile;
+class EXPrintData;
 
 // Data type codes of a field (the same codes as the operand data-type mask).
 enum DATA_TYPE : LONG
@@ -87,6 +88,8 @@ public:
     OPERAND_SIZE GetDataSize() const;
     // The type's name, as the operand texts write it.
     CString GetDataTypeAsString() const;
+    // One table line of a report: name, data type, (the default value,) description.
+    virtual void Print(EXPrintData& data, int withValue) const;
     int GetMemoryRequired() const;
     int IsEmpty() const;
 
@@ -194,6 +197,8 @@ public:
     virtual ~EX_RecipeDataSetArray() = default;
 
     int RebuildArray();
+    // The data sets in a report: their count, then each set's values by field.
+    virtual void Print(EXPrintData& data) const;
     int ResetToDefaultsAt(int k);
     int IsDataSetNameDuplicate(const CString& name, int skip) const;
     int IsFieldNameDuplicate(const CString& name) const;

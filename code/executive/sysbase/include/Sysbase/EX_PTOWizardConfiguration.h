@@ -87,6 +87,16 @@ public:
     // Texts 12650 (PTO) or 12651, and 12652 (time base 0) or 12653.
     CString GetPulseConfigTypeString() const;
     CString GetTimeBaseString() const;
+    // The output's operand: "Q0.n" with the international mnemonics, else "A0.n".
+    CString GetPulseGeneratorString() const;
+
+    // The pulse output's report: the output and its kind, and for a pulse train the counter,
+    // the speeds, the ramps and the profiles.
+    void Print(EXPrintData& data) const override;
+    // One single-speed profile of a pulse output (the speed and the stop of its first step).
+    void PrintSingleSpeedProfile(EXPrintData& data, int index, const CString& units) const;
+    // The common dump, the output, speeds, ramps, counter and each profile with its segments.
+    void Dump(CDumpContext& dc) const override;
     int NeedRunSubroutine() const;
     int NeedSymbolTable() const { return NeedRunSubroutine(); }
     int NeedSTOPSubroutine() const;
