@@ -331,7 +331,7 @@ TEST(WizardConfigListModelTest, FactoriesByTypeAndClassId)
     };
     const Case cases[] = {{1, true, false},   {2, true, true},    {8, true, true},     {16, true, true},
                           {32, true, true},   {64, true, true},   {128, true, true},   {129, true, true},
-                          {130, true, true},  {131, true, false}, {132, true, true},   {255, true, true},
+                          {130, true, true},  {131, true, true},  {132, true, true},   {255, true, true},
                           {4, false, false},  {0, false, false},  {200, false, false}};
     for (const Case& c : cases)
     {
