@@ -3,7 +3,6 @@
 #include "Sysbase/EX_EMQ6WizardConfiguration.h"
 #include "Sysbase/EX_PTOWizardConfiguration.h"
 
-#include <Ifaceset/COperandTextSettings.h>
 #include <Ifaceset/EXConfigReport.h>
 #include <Ifaceset/EXPrintData.h>
 #include <Ifaceset/StatusCode.h>
@@ -227,13 +226,6 @@ void EX_EMQ6WizardConfiguration::Dump(CDumpContext& dc) const
 }
 
 // ---- pulse outputs ----
-
-CString EX_PTOWizardConfiguration::GetPulseGeneratorString() const
-{
-    CString text;
-    text.Format(COperandTextSettings::GetMnemonicSet() != 0 ? "Q0.%d" : "A0.%d", static_cast<int>(m_ePulseGenerator));
-    return text;
-}
 
 void EX_PTOWizardConfiguration::Print(EXPrintData& data) const
 {
