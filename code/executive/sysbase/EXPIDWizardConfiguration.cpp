@@ -233,7 +233,7 @@ PdObject* EXPIDWizardConfiguration::Factory()
     return PdMakeObject<EXPIDWizardConfiguration>();
 }
 
-void EXPIDWizardConfiguration::InitializeFromRegistry()
+int EXPIDWizardConfiguration::InitializeFromRegistry()
 {
     PdWizardConfiguration::Empty();
     SetExistingConfiguration(0);
@@ -274,6 +274,7 @@ void EXPIDWizardConfiguration::InitializeFromRegistry()
     m_bManualControl = 0;
     m_nPIDTableLength = AutoTuneTableLength;
     m_bKeepInterrupt = 0;
+    return 1;
 }
 
 void EXPIDWizardConfiguration::ResetUnstored()

@@ -74,7 +74,11 @@ public:
             key = m_nNewKey;
         return m_nNewKey >= 0;
     }
-    void InitializeFromRegistry() override { m_calls.push_back("InitializeFromRegistry"); }
+    int InitializeFromRegistry() override
+    {
+        m_calls.push_back("InitializeFromRegistry");
+        return 1;
+    }
     void SetDefaultCommandByte(DWORD cpu) override { m_calls.push_back("SetDefaultCommandByte " + std::to_string(cpu)); }
     void Initialize() override { m_calls.push_back("Initialize"); }
     void InitializeIndexToNextAvailable() override

@@ -36,6 +36,11 @@ public:
     void SetMessageOffset(int nOffset) { m_nMessageOffset = nOffset; }
     int GetWidth() const { return m_nWidth; }
     void SetWidth(int nWidth) { m_nWidth = nWidth; }
+    // The same members under the names the configuration's users know them by.
+    int GetOffset() const { return m_nMessageOffset; }
+    void SetOffset(int nOffset) { m_nMessageOffset = nOffset; }
+    int GetFieldWidth() const { return m_nWidth; }
+    void SetFieldWidth(int nWidth) { m_nWidth = nWidth; }
 
     bool Store(IRecordStream& stream) const;
     bool Retrieve(IRecordStream& stream);

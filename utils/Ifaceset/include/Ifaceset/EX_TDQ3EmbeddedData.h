@@ -10,6 +10,11 @@
 
 class IRecordStream;
 
+// How the value is shown (the display's own codes; 1 by default).
+using eTDQ3_EmbeddedDataDisplayFormat = int;
+// The size class of the value that the display reads (the display's own codes; 0 by default).
+using eTDQ3_EmbeddedDataFormat = int;
+
 class EX_TDQ3EmbeddedData final
 {
 public:
@@ -48,6 +53,14 @@ public:
     void SetDisplayFormat(int nFormat) { m_nDisplayFormat = nFormat; }
     int GetDataSizeClass() const { return m_nDataSizeClass; }
     void SetDataSizeClass(int nClass) { m_nDataSizeClass = nClass; }
+    // The same members under the names the configuration's users know them by.
+    int GetOffset() const { return m_nMessageOffset; }
+    void SetOffset(int nOffset) { m_nMessageOffset = nOffset; }
+    int GetFieldWidth() const { return m_nLength; }
+    void SetFieldWidth(int nWidth) { m_nLength = nWidth; }
+    void SetAllowEdit(BOOL bAllowed) { SetEditAllowed(bAllowed); }
+    eTDQ3_EmbeddedDataFormat GetDataFormat() const { return m_nDataSizeClass; }
+    void SetDataFormat(eTDQ3_EmbeddedDataFormat eFormat) { m_nDataSizeClass = eFormat; }
     const CString& GetEditNotifySymbol() const { return m_strEditNotifySymbol; }
     const ADDRESS_STRUCT& GetAddress() const { return m_Address; }
 

@@ -106,7 +106,7 @@ public:
         key = m_nMoveToLoopNumber;
         return true;
     }
-    void InitializeFromRegistry() override;
+    int InitializeFromRegistry() override;
     bool SetPOUName(WIZ_NAME_SET set, int slot, const CString& name) override;
     CString GetPOUName(WIZ_NAME_SET set, int slot) const override;
     BOOL IsLoopAutoTunable() const override { return m_nPIDTableLength == AutoTuneTableLength ? TRUE : FALSE; }
