@@ -5,7 +5,12 @@
 #include <Objkeep/PdPouObjMgr.h>
 #include <Objkeep/PdTxtObjMgr.h>
 #include <Sysbase/EXHSCWizardConfiguration.h>
+#include <Datawarden/PdDbDataMgr.h>
+#include <Datawarden/PdSymDataMgr.h>
+#include <Sysbase/PdBaseOperand.h>
 #include <Sysbase/PdComment.h>
+#include <Sysbase/PdDBLine.h>
+#include <Sysbase/PdGlobal.h>
 
 #include "DocumentFixture.h"
 #include "ObjkeepFixture.h"
@@ -13,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -589,6 +595,191 @@ TEST_F(WizardGeneratorTest, CounterFailingHalfWayLeavesTheProjectUnchanged)
     m_Compiler.m_nFailure = 0;
     EXPECT_EQ(g_WizDataMgr.EncodeHSC(config), 0);
     EXPECT_TRUE(Exists("HC0_STEP2"));
+}
+
+} // namespace
+
+namespace
+{
+
+// ---- data-block rows ----
+
+class WizardRowTest : public WizardGeneratorTest
+{
+protected:
+    void SetUp() override
+    {
+        WizardGeneratorTest::SetUp();
+        ASSERT_EQ(g_DBDataMgr.Insert(PdWizardDataMgr::DataPageType, m_Page), 0);
+        g_WizDataMgr.SetCurrentDataPage(m_Page);
+        int count = 0;
+        ASSERT_EQ(g_DBDataMgr.GetLineCnt(m_Page, count), 0);
+        // A new page starts with comment rows; the rows written here follow them.
+        m_nFirst = count;
+    }
+    static ADDRESS_STRUCT VB(DWORD offset, OPERAND_SIZE size = OPSIZE_BYTE)
+    {
+        return objkeeptest::Address(AREA_V, size, offset).m_Address;
+    }
+    static LITERAL_STRUCT Unsigned(DWORD value, OPERAND_SIZE size = OPSIZE_BYTE)
+    {
+        LITERAL_STRUCT literal;
+        literal.m_eType = LITERAL_UNSIGNED;
+        literal.m_eSize = size;
+        literal.m_Data.m_ulValue = value;
+        return literal;
+    }
+    // A row of the address operand and the values, as the data block editor makes one.
+    void InsertRow(int row, const COperand& address, const std::vector<COperand>& values)
+    {
+        PdDBLine line;
+        std::unique_ptr<CBaseOperand> pAddress(PdBaseOperand::CreateOperand(address));
+        line.GetOperandList().Add(pAddress.get());
+        for (const COperand& value : values)
+        {
+            std::unique_ptr<CBaseOperand> pValue(PdBaseOperand::CreateOperand(value));
+            line.GetOperandList().Add(pValue.get());
+        }
+        ASSERT_EQ(g_DBDataMgr.InsertLine(m_Page, static_cast<WORD>(row), 1), 0);
+        ASSERT_EQ(g_DBDataMgr.SetLine(m_Page, static_cast<WORD>(row), line), 0);
+    }
+
+    Pd_ID m_Page;
+    int m_nFirst = 0;
+};
+
+// A text written as a text row is read back by both readers past the comment rows above it,
+// and the row index ends behind it.
+TEST_F(WizardRowTest, TextRowsAreReadBackInEitherShape)
+{
+    PdWizardDataMgr& manager = g_WizDataMgr;
+    const CString comment("name");
+    ASSERT_EQ(ZelCatchStatus(
+                  [&]
+                  {
+                      manager.InsertDBLine(m_nFirst, VB(10), CString("Hello"), &comment);
+                      // The two-row shape: a length row, then the string.
+                      manager.InsertDBLine(m_nFirst + 1, VB(20), Unsigned(5), nullptr);
+                      manager.InsertDBLine(m_nFirst + 2, VB(21), CString("World"), nullptr);
+                      // A length row that says 5 before a text of 4.
+                      manager.InsertDBLine(m_nFirst + 3, VB(30), Unsigned(5), nullptr);
+                      manager.InsertDBLine(m_nFirst + 4, VB(31), CString("Four"), nullptr);
+                  }),
+              0);
+    WORD row = 0;
+    CString text;
+    ASSERT_EQ(ZelCatchStatus([&] { text = manager.ReadDBStringOfLen(row, 5); }), 0);
+    EXPECT_EQ(text, CString("Hello"));
+    EXPECT_EQ(row, m_nFirst + 1);
+    ASSERT_EQ(ZelCatchStatus([&] { text = manager.ReadDBStringAnyLen(row); }), 0);
+    EXPECT_EQ(text, CString("World"));
+    EXPECT_EQ(row, m_nFirst + 3);
+    EXPECT_EQ(ZelCatchStatus([&] { text = manager.ReadDBStringAnyLen(row); }), SC_WIZ_BAD_BLOCK);
+
+    struct Row
+    {
+        int start;
+        int length;
+        LONG status;
+    } rows[] = {{0, 5, 0}, {0, 4, SC_WIZ_BAD_BLOCK}, {0, 0, SC_WIZ_BAD_BLOCK},
+                {m_nFirst + 1, 5, 0}, {m_nFirst + 1, 6, SC_WIZ_BAD_BLOCK},
+                {m_nFirst + 3, 4, 0}};
+    for (const Row& r : rows)
+    {
+        WORD at = static_cast<WORD>(r.start);
+        EXPECT_EQ(ZelCatchStatus([&] { manager.ReadDBStringOfLen(at, r.length); }), r.status)
+            << r.start << " " << r.length;
+    }
+    // The comment is the row's.
+    PdComment stored;
+    ASSERT_EQ(g_DBDataMgr.GetLine(m_Page, static_cast<WORD>(m_nFirst), stored), 0);
+    EXPECT_EQ(stored.m_Text, comment);
+}
+
+// Bytes of a type other than ASCII give one byte value per byte in one row; ASCII bytes give
+// one string value.
+TEST_F(WizardRowTest, ByteValuesMakeOneValuePerByte)
+{
+    CByteArray bytes;
+    for (BYTE b : {0x12, 0xAB, 0x00})
+        bytes.Add(b);
+    ASSERT_EQ(ZelCatchStatus([&] { g_WizDataMgr.InsertDBLine(m_nFirst, VB(4), bytes, LITERAL_HEX, nullptr); }), 0);
+    CByteArray text;
+    for (char c : std::string("TD"))
+        text.Add(static_cast<BYTE>(c));
+    ASSERT_EQ(ZelCatchStatus([&] { g_WizDataMgr.InsertDBLine(m_nFirst + 1, VB(8), text, LITERAL_ASCII, nullptr); }), 0);
+
+    PdDBLine line;
+    int count = 0;
+    ASSERT_EQ(g_WizDataMgr.GetDataBlockRow(static_cast<WORD>(m_nFirst), line, count), 0);
+    ASSERT_EQ(count, 4);
+    for (int i = 1; i < 4; ++i)
+    {
+        LITERAL_STRUCT value;
+        ASSERT_EQ(ZelCatchStatus([&] { value = g_WizDataMgr.GetRowLiteralAtIndex(line, i); }), 0);
+        EXPECT_EQ(value.m_eType, LITERAL_HEX);
+        EXPECT_EQ(value.m_eSize, OPSIZE_BYTE);
+        EXPECT_EQ(value.m_Data.m_ulValue, bytes[i - 1]);
+    }
+    EXPECT_EQ(ZelCatchStatus([&] { g_WizDataMgr.GetRowLiteralAtIndex(line, 4); }), SC_WIZ_BAD_ROW);
+    ASSERT_EQ(g_WizDataMgr.GetDataBlockRow(static_cast<WORD>(m_nFirst + 1), line, count), 0);
+    ASSERT_EQ(count, 2);
+    const LITERAL_STRUCT value = g_WizDataMgr.GetRowLiteralAtIndex(line, 1);
+    EXPECT_EQ(value.m_eType, LITERAL_ASCII);
+    EXPECT_EQ(value.m_eSize, OPSIZE_STRING);
+    EXPECT_EQ(value.m_Data.m_strText, CString("TD"));
+    // A comment row has no operands: no address to give.
+    ASSERT_EQ(g_WizDataMgr.GetDataBlockRow(0, line, count), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(ZelCatchStatus([&] { g_WizDataMgr.GetStartingAddressForRow(line); }), SC_WIZ_BAD_ROW);
+}
+
+// A symbolic start address is the symbol's address taken the operand's way; a symbolic
+// constant gives its literal; a name the symbol table lacks gives the table's status.
+TEST_F(WizardRowTest, SymbolsInRowsResolveThroughTheSymbolTable)
+{
+    Pd_ID table;
+    ASSERT_EQ(g_SymDataMgr.GetId(3003, 0, table), 0);
+    PdGlobal block = objkeeptest::Symbol("Block", "");
+    block.SetAddress(VB(100));
+    ASSERT_EQ(g_SymDataMgr.InsertSymbol(table, block, 0), 0);
+    PdGlobal limit = objkeeptest::Symbol("Limit", "");
+    COperand constant;
+    constant.m_nKind = OPERAND_LITERAL;
+    constant.m_Literal = Unsigned(42, OPSIZE_WORD);
+    limit.SetValue(constant);
+    ASSERT_EQ(g_SymDataMgr.InsertSymbol(table, limit, 0), 0);
+
+    auto symbol = [](const char* name, ADDRESSING_MODE mode)
+    {
+        COperand operand;
+        VARIABLE_STRUCT variable;
+        variable.m_strName = name;
+        variable.m_eKind = mode;
+        operand.SetVariable(variable);
+        return operand;
+    };
+    InsertRow(m_nFirst, symbol("Block", ADDR_ADDRESSOF), {symbol("Limit", ADDR_DIRECT), symbol("Block", ADDR_DIRECT)});
+    InsertRow(m_nFirst + 1, symbol("Missing", ADDR_DIRECT), {symbol("Missing", ADDR_DIRECT)});
+
+    PdDBLine line;
+    int count = 0;
+    ASSERT_EQ(g_WizDataMgr.GetDataBlockRow(static_cast<WORD>(m_nFirst), line, count), 0);
+    ADDRESS_STRUCT address;
+    ASSERT_EQ(ZelCatchStatus([&] { address = g_WizDataMgr.GetStartingAddressForRow(line); }), 0);
+    EXPECT_EQ(address.m_eMode, ADDR_ADDRESSOF);
+    EXPECT_EQ(address.m_eArea, AREA_V);
+    EXPECT_EQ(address.m_ulOffset, 100u);
+    EXPECT_EQ(g_WizDataMgr.GetRowLiteralAtIndex(line, 1).m_Data.m_ulValue, 42u);
+    // An address symbol as a value gives the default literal.
+    EXPECT_EQ(g_WizDataMgr.GetRowLiteralAtIndex(line, 2).m_eType, LITERAL_NOFORMAT);
+
+    ASSERT_EQ(g_WizDataMgr.GetDataBlockRow(static_cast<WORD>(m_nFirst + 1), line, count), 0);
+    PdGlobal missing;
+    const LONG lookup = g_SymDataMgr.GetSymbol(CString("Missing"), missing, GUID_NULL);
+    ASSERT_NE(lookup, 0);
+    EXPECT_EQ(ZelCatchStatus([&] { g_WizDataMgr.GetStartingAddressForRow(line); }), lookup);
+    EXPECT_EQ(ZelCatchStatus([&] { g_WizDataMgr.GetRowLiteralAtIndex(line, 1); }), lookup);
 }
 
 } // namespace
