@@ -31,19 +31,6 @@ public:
     {
         return Called("EncodeOriginalTDQ3");
     }
-    LONG UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key,
-                                WIZARD_CONFIG_ACTIONS actions) override
-    {
-        m_nArgs = type * 10000 + key * 100 + actions;
-        return Called("UpdateWizardComponents");
-    }
-    LONG FindTDConfigurations(EXTDQ3ConfigReferenceArray& references) override
-    {
-        references.Add(EXTDQ3ConfigReference(0, 77, "old"));
-        return Called("FindTDConfigurations");
-    }
-
-    int m_nArgs = 0;
 };
 
 // A text display configuration of a hardware version that counts the clearings of its copy
@@ -188,7 +175,6 @@ TEST_F(PdWizardStoreTest, WizardManagerWithoutGeneratorsAnswersNotAvailable)
         {"EncodeNET", [&] { return g_WizDataMgr.EncodeNET(config); }},
         {"EncodeHSC", [&] { return g_WizDataMgr.EncodeHSC(config); }},
         {"EncodeOriginalTDQ3", [&] { return g_WizDataMgr.EncodeOriginalTDQ3(config); }},
-        {"UpdateWizardComponents", [&] { return g_WizDataMgr.UpdateWizardComponents(16, 0, 1); }},
         {"DeleteWizardComponentsAndConfig",
          [&] { return g_WizDataMgr.DeleteWizardComponentsAndConfig(1, 5); }},
         {"DeleteTDQ3WizardComponentsAndConfig",
@@ -211,6 +197,8 @@ TEST_F(PdWizardStoreTest, WizardManagerWithoutGeneratorsAnswersNotAvailable)
     };
     for (const auto& [name, call] : calls)
         EXPECT_EQ(call(), SC_DW_WIZARD_NOT_AVAILABLE) << name;
+    // The regeneration is the manager's own: it finds no configuration of the kind and key.
+    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(16, 0, 1), SC_WIZ_NO_CONFIGURATION);
     for (const StoreRow& row : g_StoreRows)
     {
         PdWizardConfiguration kind(row.m_nType);
@@ -221,7 +209,8 @@ TEST_F(PdWizardStoreTest, WizardManagerWithoutGeneratorsAnswersNotAvailable)
     EXPECT_EQ(Stored(), before);
 }
 
-// Without generators the text display search still lists the project's own configurations.
+// The text display search is the manager's own: with or without generators it lists the
+// project's own configurations (and the first-generation blocks, of which there are none).
 TEST_F(PdWizardStoreTest, TextDisplaySearchListsTheProjectsOwnConfigurations)
 {
     TextDisplay first(2, 5);
@@ -234,7 +223,7 @@ TEST_F(PdWizardStoreTest, TextDisplaySearchListsTheProjectsOwnConfigurations)
     references.Add(EXTDQ3ConfigReference(0, 1, "stale"));
     {
         ScopedGenerators none(nullptr);
-        EXPECT_EQ(g_WizDataMgr.FindTDConfigurations(references), SC_DW_WIZARD_NOT_AVAILABLE);
+        EXPECT_EQ(g_WizDataMgr.FindTDConfigurations(references), 0);
         ASSERT_EQ(references.GetSize(), 2);
         EXPECT_TRUE(references[0].ConfigInSysData());
         EXPECT_EQ(references[0].GetUI(), 5);
@@ -245,8 +234,8 @@ TEST_F(PdWizardStoreTest, TextDisplaySearchListsTheProjectsOwnConfigurations)
     ScopedGenerators installed(&fake);
     EXTDQ3ConfigReferenceArray found;
     EXPECT_EQ(g_WizDataMgr.FindTDConfigurations(found), 0);
-    ASSERT_EQ(found.GetSize(), 1);
-    EXPECT_FALSE(found[0].ConfigInSysData());
+    EXPECT_EQ(found.GetSize(), 2);
+    EXPECT_TRUE(fake.m_Calls.empty());
 }
 
 TEST_F(PdWizardStoreTest, WizardManagerHandsItsWorkToTheInstalledGenerators)
@@ -254,12 +243,12 @@ TEST_F(PdWizardStoreTest, WizardManagerHandsItsWorkToTheInstalledGenerators)
     FakeGenerators fake;
     ScopedGenerators installed(&fake);
     fake.m_nStatus = 3;
-    EXPECT_EQ(g_WizDataMgr.UpdateWizardComponents(16, 2, 1), 3);
-    EXPECT_EQ(fake.m_nArgs, 160201);
+    PdWizardConfiguration module(16);
+    EXPECT_EQ(g_WizDataMgr.EncodeEMQ6(module), 3);
     // What the fake does not implement stays not available.
     PdWizardConfiguration config(4);
     EXPECT_EQ(g_WizDataMgr.EncodeHSC(config), SC_DW_WIZARD_NOT_AVAILABLE);
-    EXPECT_EQ(fake.m_Calls, std::vector<std::string>{"UpdateWizardComponents"});
+    EXPECT_EQ(fake.m_Calls, std::vector<std::string>{"EncodeEMQ6"});
 }
 
 // Each store encodes with its kind's encoder: a failing encoder leaves the project as it was

@@ -139,17 +139,23 @@ public:
     LONG EncodeHSC(PdWizardConfiguration& config);
     LONG EncodeOriginalTDQ3(PdWizardConfiguration& config);
 
+    // Stores a copy of the configuration of the kind and unique identifier with the action
+    // (0 regenerate, 1 delete, 2 move) as its update type; the kind's store acts on it.
+    // SC_WIZ_NO_CONFIGURATION when there is no such configuration, the kind keeps none (the
+    // high-speed counter) or no project is open. A failing store is put back.
     LONG UpdateWizardComponents(WIZARD_CONFIG_TYPE type, int key, WIZARD_CONFIG_ACTIONS actions);
     LONG DeleteWizardComponentsAndConfig(WIZARD_CONFIG_TYPE type, int key);
+    // A stored text display configuration is deleted like any other; a first-generation block
+    // is read, then its rows and pointer row are removed. A block that cannot be read is not
+    // touched: the read's status is returned.
     LONG DeleteTDQ3WizardComponentsAndConfig(const EXTDQ3ConfigReference& reference);
 
     LONG AssignNET_SCRs(PdWizardConfiguration& config);
     LONG AssignPIDSampleTimer(PdWizardConfiguration& config);
 
-    // Without generators the array receives the project's own text display configurations
-    // (references into the wizard configurations) and the status is
-    // SC_DW_WIZARD_NOT_AVAILABLE: the configurations of the older format held by data pages
-    // cannot be found without them.
+    // Every text display configuration of the project: the first-generation blocks of the
+    // data pages the wizards did not write (kind 0, their start, page and row), then the
+    // configurations the project keeps (their hardware version, identifier and name).
     LONG FindTDConfigurations(EXTDQ3ConfigReferenceArray& references);
     LONG ReadOriginalTDQ3Configuration(const EXTDQ3ConfigReference& reference,
                                        PdWizardConfiguration& config);
