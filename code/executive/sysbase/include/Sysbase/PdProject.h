@@ -448,7 +448,9 @@ public:
     PdWizardConfiguration* GetWizardConfigAt(int nIndex) const;
     int RemoveWizardConfigAt(int nIndex);
     int GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE type) const;
-    // Replaces the configuration of the same type and unique identifier, else adds a copy.
+    // Replaces the configuration of the same type and unique identifier, else adds a copy; a
+    // configuration whose update type is 1 (delete) removes the held one instead, and one of
+    // update type 2 (move) is kept with update type 0 and a new modification time.
     void StoreWizardConfig(const PdWizardConfiguration& config);
     void GetTypeAndUIForConfigAtAbsoluteIndex(int nIndex, WIZARD_CONFIG_TYPE& type, LONG& uniqueId) const;
     // The position, among the configurations of the type in list order, of the first one
