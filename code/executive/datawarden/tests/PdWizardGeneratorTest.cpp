@@ -1086,3 +1086,27 @@ TEST_F(WizardV2xTest, RewritingAnExistingBlockKeepsItsPlace)
 }
 
 } // namespace
+
+namespace
+{
+
+// The kinds' passwords are settings with the built-in defaults; the high-speed counter has
+// none; a setting must be four characters.
+TEST(PdWizardPasswordTest, PasswordsAreSettingsWithTheirDefaults)
+{
+    const std::pair<WIZARD_CONFIG_TYPE, const char*> defaults[] = {
+        {64, "K2V8"}, {131, "P7N3"}, {32, "D3Y7"},  {128, "Q9B6"}, {16, "T8P2"}, {129, "C8L4"},
+        {132, "Z6D1"}, {130, "H5T2"}, {1, "X1F5"}, {8, "R3X9"},    {2, "M4Q7"},  {4, ""}};
+    for (const auto& [type, password] : defaults)
+        EXPECT_EQ(PdWizardDataMgr::GetProtectionPassword(type), CString(password)) << type;
+    EXPECT_EQ(PdWizardDataMgr::GetProtectionPasswordSetting(130), CString("WizardPassword130"));
+    EXPECT_EQ(PdWizardDataMgr::GetProtectionPasswordSetting(4), CString(""));
+
+    EXPECT_FALSE(PdWizardDataMgr::SetProtectionPassword(130, "TOO LONG"));
+    EXPECT_FALSE(PdWizardDataMgr::SetProtectionPassword(4, "ABCD"));
+    ASSERT_TRUE(PdWizardDataMgr::SetProtectionPassword(130, "ABCD"));
+    EXPECT_EQ(PdWizardDataMgr::GetProtectionPassword(130), CString("ABCD"));
+    ASSERT_TRUE(PdWizardDataMgr::SetProtectionPassword(130, "H5T2"));
+}
+
+} // namespace

@@ -187,6 +187,17 @@ public:
     static void ValidateGeneratedName(const CString& name);
     // Protects a generated unit at the generated level with the wizard kind's password.
     void ProtectPOU(const Pd_ID& pou, const CString& password);
+    // The password with which a wizard kind protects what it generates: an edit lock that
+    // keeps the generated code from being changed by hand, nothing it guards besides. Each
+    // kind's is a setting whose default is the built-in value that stored projects rely on;
+    // the program may set another at start-up. Empty for a kind without one (the high-speed
+    // counter protects nothing). The value is never written to a trace or the event log.
+    static CString GetProtectionPassword(WIZARD_CONFIG_TYPE type);
+    // Sets a kind's password setting; a text that is not four characters is refused (false).
+    static bool SetProtectionPassword(WIZARD_CONFIG_TYPE type, const CString& password);
+    // The setting's name for a kind ("WizardPassword" and the kind number), for the program's
+    // settings; empty for a kind without one.
+    static CString GetProtectionPasswordSetting(WIZARD_CONFIG_TYPE type);
     void GenerateNetwork(const Pd_ID& pou, WORD network, const CString& title);
     void GenerateNetwork(const Pd_ID& pou, WORD network);
     // Sets a network's comment (the high-speed counter's networks carry one).
