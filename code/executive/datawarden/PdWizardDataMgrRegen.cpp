@@ -6,7 +6,6 @@
 #include <Datawarden/PdWizardStlEmitter.h>
 #include <Ifaceset/EX_TDQ3WizardConfiguration.h>
 #include <Sysbase/PdProjectList.h>
-#include <Sysbase/PdWizardConfigList.h>
 
 #include <memory>
 
@@ -83,14 +82,10 @@ LONG PdWizardDataMgr::UpdateAllWizardComponentsAndConfigsOfType(WIZARD_CONFIG_TY
         return status;
     if (g_pProject == nullptr)
         return SC_WIZ_NO_CONFIGURATION;
-    const PdWizardConfigList* pList = g_pProject->GetWizardListPointer();
     for (int i = count - 1; i >= 0; --i)
     {
-        const PdWizardConfiguration* pConfig =
-            pList != nullptr ? pList->GetWizardConfigOfTypeAtIndex(type, i) : nullptr;
-        if (pConfig == nullptr)
-            return SC_WIZ_NO_CONFIGURATION;
-        const LONG updated = UpdateWizardComponents(type, pConfig->GetUniqueIdentifier(), actions);
+        const LONG key = g_pProject->GetUniqueIdentifierOfConfigTypeAtIndex(type, i);
+        const LONG updated = UpdateWizardComponents(type, key, actions);
         if (updated != 0)
             return updated;
     }

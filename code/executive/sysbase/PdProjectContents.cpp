@@ -632,6 +632,20 @@ void PdProject::GetTypeAndUIForConfigAtAbsoluteIndex(int nIndex, WIZARD_CONFIG_T
     }
 }
 
+LONG PdProject::GetUniqueIdentifierOfConfigTypeAtIndex(WIZARD_CONFIG_TYPE type, int nIndex) const
+{
+    int index = 0;
+    for (int i = 0; i < GetNumWizardConfigs(); ++i)
+    {
+        const PdWizardConfiguration* pConfig = GetWizardConfigAt(i);
+        if (pConfig == nullptr || pConfig->GetConfigType() != type)
+            continue;
+        if (index++ == nIndex)
+            return pConfig->GetUniqueIdentifier();
+    }
+    return -1;
+}
+
 int PdProject::GetIndexOfConfigTypeAtUniqueIdentifier(WIZARD_CONFIG_TYPE type, LONG uniqueId) const
 {
     int index = 0;

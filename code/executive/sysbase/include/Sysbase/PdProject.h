@@ -456,6 +456,9 @@ public:
     // The position, among the configurations of the type in list order, of the first one
     // with the unique identifier; -1 when there is none.
     int GetIndexOfConfigTypeAtUniqueIdentifier(WIZARD_CONFIG_TYPE type, LONG uniqueId) const;
+    // The unique identifier of the index-th configuration of the type (counted in list order);
+    // -1 when there is none.
+    LONG GetUniqueIdentifierOfConfigTypeAtIndex(WIZARD_CONFIG_TYPE type, int nIndex) const;
     // -1 for flag 0; else the program block version the wizards in use need (6 to 9).
     LONG SelectBlockVersion(int flag) const;
     // A copy of the index-th configuration of the type (counted in list order; the caller
