@@ -1110,3 +1110,52 @@ TEST(PdWizardPasswordTest, PasswordsAreSettingsWithTheirDefaults)
 }
 
 } // namespace
+
+namespace
+{
+
+// In the two-byte code page every cell holds two bytes: an item's byte position is twice its
+// cell, and the text rows are cut at the items in bytes. The reader puts it all back.
+TEST_F(WizardV2xTest, TwoByteMessagesRoundTrip)
+{
+    EX_TDQ3WizardConfiguration config;
+    Fill(config);
+    config.GetCurrentLanguageSetRef().SetCodePage(256);
+    ASSERT_TRUE(config.ValidateAnSetEnablesAddressOffset(116));
+    for (int i = 0; i < 2; ++i)
+    {
+        EX_TDQ3Message& message = config.GetMessageRefAt(i);
+        message.InitializeMBCS();
+        message.SetTextAtCharOffset(0, "AB");
+        message.SetTextAtCharOffset(1, "CD");
+    }
+    EX_TDQ3EmbeddedData item(3);
+    item.SetLength(2);
+    ASSERT_GE(config.GetMessageRefAt(0).AddData(item), 0);
+    PdV2xBlockPlace place;
+    ASSERT_EQ(Write(config, place), 0);
+    const std::vector<std::string> rows = PageRows(m_Block);
+    const std::vector<std::string> message0 = {"VB120 'ABCD  '", "VB126 16#0", "VB127 16#0",
+                                               "VB128 '            '"};
+    ASSERT_GE(rows.size(), 16u);
+    EXPECT_EQ(std::vector<std::string>(rows.begin() + 12, rows.begin() + 16), message0);
+
+    EXTDQ3ConfigReferenceArray references;
+    ASSERT_EQ(g_WizDataMgr.FindTDConfigurations(references), 0);
+    ASSERT_EQ(references.GetSize(), 1);
+    EX_TDQ3WizardConfiguration back;
+    PdV2xBlockPlace read;
+    ASSERT_EQ(g_WizDataMgr.ReadOriginalTDQ3Configuration(references[0], back, read), 0);
+    EXPECT_EQ(back.GetCurrentLanguageSetRef().GetCodePage(), 256);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(back.GetMessageRefAt(i).GetTextAsString(0), CString("AB")) << i;
+        EXPECT_EQ(back.GetMessageRefAt(i).GetTextAsString(1), CString("CD")) << i;
+    }
+    ASSERT_EQ(back.GetMessageRefAt(0).GetDataCount(), 1);
+    EXPECT_EQ(back.GetMessageRefAt(0).GetDataRefAt(0).GetMessageOffset(), 3);
+    EXPECT_EQ(back.GetMessageRefAt(0).GetDataRefAt(0).GetLength(), 2);
+    EXPECT_EQ(read.m_nEndRow, place.m_nEndRow);
+}
+
+} // namespace
