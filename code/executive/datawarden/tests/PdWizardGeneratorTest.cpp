@@ -16,6 +16,8 @@
 #include <Sysbase/PdComment.h>
 #include <Sysbase/PdDBLine.h>
 #include <Sysbase/PdGlobal.h>
+#include <Sysbase/PdLocal.h>
+#include <Datawarden/PdVarDataMgr.h>
 
 #include "DocumentFixture.h"
 #include "ObjkeepFixture.h"
@@ -1156,6 +1158,26 @@ TEST_F(WizardV2xTest, TwoByteMessagesRoundTrip)
     EXPECT_EQ(back.GetMessageRefAt(0).GetDataRefAt(0).GetMessageOffset(), 3);
     EXPECT_EQ(back.GetMessageRefAt(0).GetDataRefAt(0).GetLength(), 2);
     EXPECT_EQ(read.m_nEndRow, place.m_nEndRow);
+}
+
+} // namespace
+
+namespace
+{
+
+// A parameter row is written with its name, type and comment; a row the table refuses is
+// reported, never passed over.
+TEST_F(WizardGeneratorTest, ParameterRowsAreWrittenOrRefused)
+{
+    Pd_ID unit;
+    ASSERT_EQ(ZelCatchStatus([&] { g_WizDataMgr.GeneratePOU(PD_IDTYPE_SBR, "PARAMS", unit); }), 0);
+    ASSERT_EQ(ZelCatchStatus([&] { g_WizDataMgr.GeneratePOUParameter(unit, 0, 4, "Mode", "the mode"); }), 0);
+    PdLocal local;
+    ASSERT_EQ(g_VarDataMgr.GetRow(unit, 0, local), 0);
+    EXPECT_EQ(local.GetName().m_Text, CString("Mode"));
+    EXPECT_EQ(local.GetDataType() & 0xFFFF, 4u);
+    EXPECT_EQ(local.GetComment().m_Text, CString("the mode"));
+    EXPECT_NE(ZelCatchStatus([&] { g_WizDataMgr.GeneratePOUParameter(unit, 900, 4, "Far", ""); }), 0);
 }
 
 } // namespace
