@@ -1181,3 +1181,20 @@ TEST_F(WizardGeneratorTest, ParameterRowsAreWrittenOrRefused)
 }
 
 } // namespace
+
+namespace
+{
+
+// A unit under a fixed id starts as empty as any other; an id in use is refused.
+TEST_F(WizardGeneratorTest, UnitUnderAFixedId)
+{
+    const Pd_ID at(PD_IDTYPE_SBR, 20, 1, GUID_NULL);
+    ASSERT_EQ(ZelCatchStatus([&] { g_WizDataMgr.GeneratePOUat(at, "FIXED"); }), 0);
+    const Pd_ID found = Unit("FIXED");
+    EXPECT_EQ(found.offset, 20);
+    EXPECT_EQ(Networks(found), 0);
+    EXPECT_NE(ZelCatchStatus([&] { g_WizDataMgr.GeneratePOUat(at, "AGAIN"); }), 0);
+    EXPECT_FALSE(Exists("AGAIN"));
+}
+
+} // namespace
