@@ -586,10 +586,41 @@ int PdProject::GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE type) const
     return pList != nullptr ? pList->GetNumWizardConfigsOfType(type) : 0;
 }
 
+// The update type says what the store does: 1 deletes the held configuration of the type and
+// identifier; 2 (a move) keeps the moved copy as an ordinary one, stamped now; any other
+// replaces it or adds the copy.
 void PdProject::StoreWizardConfig(const PdWizardConfiguration& config)
 {
-    if (PdWizardConfigList* pList = GetWizardListPointer())
-        pList->StoreConfig(config, 1);
+    PdWizardConfigList* pList = GetWizardListPointer();
+    if (pList == nullptr)
+        return;
+    if (config.GetUpdateType() == 1)
+    {
+        for (int i = 0; i < pList->GetSize(); ++i)
+        {
+            const PdWizardConfiguration* pHeld = pList->GetAt(i);
+            if (pHeld != nullptr && pHeld->GetConfigType() == config.GetConfigType() &&
+                pHeld->GetUniqueIdentifier() == config.GetUniqueIdentifier())
+            {
+                pList->RemoveAt(i);
+                return;
+            }
+        }
+        return;
+    }
+    pList->StoreConfig(config, 1);
+    if (config.GetUpdateType() != 2)
+        return;
+    for (int i = 0; i < pList->GetSize(); ++i)
+    {
+        PdWizardConfiguration* pHeld = pList->GetAt(i);
+        if (pHeld != nullptr && pHeld->GetConfigType() == config.GetConfigType() &&
+            pHeld->GetUniqueIdentifier() == config.GetUniqueIdentifier())
+        {
+            pHeld->SetUpdateType(0);
+            pHeld->SetTimeModified(nullptr);
+        }
+    }
 }
 
 void PdProject::GetTypeAndUIForConfigAtAbsoluteIndex(int nIndex, WIZARD_CONFIG_TYPE& type, LONG& uniqueId) const
@@ -599,6 +630,20 @@ void PdProject::GetTypeAndUIForConfigAtAbsoluteIndex(int nIndex, WIZARD_CONFIG_T
         type = pConfig->GetConfigType();
         uniqueId = pConfig->GetUniqueIdentifier();
     }
+}
+
+LONG PdProject::GetUniqueIdentifierOfConfigTypeAtIndex(WIZARD_CONFIG_TYPE type, int nIndex) const
+{
+    int index = 0;
+    for (int i = 0; i < GetNumWizardConfigs(); ++i)
+    {
+        const PdWizardConfiguration* pConfig = GetWizardConfigAt(i);
+        if (pConfig == nullptr || pConfig->GetConfigType() != type)
+            continue;
+        if (index++ == nIndex)
+            return pConfig->GetUniqueIdentifier();
+    }
+    return -1;
 }
 
 int PdProject::GetIndexOfConfigTypeAtUniqueIdentifier(WIZARD_CONFIG_TYPE type, LONG uniqueId) const
