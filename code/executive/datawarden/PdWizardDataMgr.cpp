@@ -137,12 +137,12 @@ LONG IPdWizardGenerators::FindPIDConfiguration(PdWizardConfiguration&)
 // ---- the manager ----
 
 PdWizardDataMgr::PdWizardDataMgr()
-    : m_Id(WizardIdType, 0, 0, GUID_NULL), m_Txt(TRUE), m_Pou(TRUE), m_Db(TRUE)
+    : m_CurrentPage(WizardIdType, 0, 1, GUID_NULL), m_Txt(TRUE), m_Pou(TRUE), m_Db(TRUE)
 {
 }
 
 PdWizardDataMgr::PdWizardDataMgr(const PdWizardDataMgr& other)
-    : m_nValue(other.m_nValue), m_Id(other.m_Id), m_Txt(other.m_Txt), m_Pou(other.m_Pou),
+    : editor(other.editor), m_CurrentPage(other.m_CurrentPage), m_Txt(other.m_Txt), m_Pou(other.m_Pou),
       m_Db(other.m_Db)
 {
     for (int i = 0; i < OperandSlots; ++i)
@@ -153,8 +153,8 @@ PdWizardDataMgr& PdWizardDataMgr::operator=(const PdWizardDataMgr& other)
 {
     if (this == &other)
         return *this;
-    m_nValue = other.m_nValue;
-    m_Id = other.m_Id;
+    editor = other.editor;
+    m_CurrentPage = other.m_CurrentPage;
     for (int i = 0; i < OperandSlots; ++i)
         m_Operands[i] = other.m_Operands[i];
     m_Txt = other.m_Txt;
