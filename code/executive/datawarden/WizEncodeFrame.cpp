@@ -48,6 +48,16 @@ bool WizProtected(Pd_PROTECTION level)
     return (level & 0x444) != 0;
 }
 
+// Takes, into the running edit, the snapshot of a unit's local variable table, which the
+// unit's own snapshot does not hold: a unit deleted and created again at its id then gets
+// its table back too when the edit is put back.
+class WizLocalTableSnapshot final : public PdUndoMgr
+{
+public:
+    WizLocalTableSnapshot() : PdUndoMgr(FALSE) {}
+    void Take(const Pd_ID& unit) const { Touch(PD_UNDO_AREA_LOC_TABLE, unit); }
+};
+
 // The passwords of the wizards' items: settings of the program, these the defaults.
 std::map<CString, CString>& WizPasswords()
 {
@@ -318,22 +328,17 @@ int PdWizardEncoders::RemoveUnit(const CString& name, const CString& password, P
     (void)password;
     if (!WizProtected(level))
         return 0;
+    WizLocalTableSnapshot().Take(unit);
     WIZ_CHECK(g_PouDataMgr.Delete(unit));
     id = unit;
     return 1;
 }
 
-void PdWizardEncoders::RecreateUnit(const Pd_ID& id, const CString& name)
+void PdWizardEncoders::RecreateUnit(const Pd_ID& id, const CString& name, const CString& password)
 {
-    WIZ_CHECK(g_PouDataMgr.InsertAt(id));
-    PdString text;
-    text = name;
-    WIZ_CHECK(g_PouDataMgr.SetName(id, text));
-    WORD networks = 0;
-    WIZ_CHECK(g_PouDataMgr.GetNetCnt(id, networks));
-    WIZ_CHECK(g_PouDataMgr.Delete(id, 0, networks, false));
-    text = CString();
-    WIZ_CHECK(g_PouDataMgr.SetComment(id, text));
+    // Protected like every generated unit, so that the generator takes it as its own.
+    g_WizDataMgr.GeneratePOUat(id, name);
+    g_WizDataMgr.ProtectPOU(id, password);
 }
 
 void PdWizardEncoders::ReplaceUnit(CString& name, const CString& newName, const CString& password,
@@ -345,7 +350,7 @@ void PdWizardEncoders::ReplaceUnit(CString& name, const CString& newName, const 
     if (bMove)
         name = newName;
     if (bAgain)
-        RecreateUnit(unit, name);
+        RecreateUnit(unit, name, password);
 }
 
 // ---- system block ----

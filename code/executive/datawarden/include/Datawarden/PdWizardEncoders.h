@@ -145,7 +145,7 @@ protected:
     // The unit of the name when the wizard generated it; its id in id (1 returned) or 0.
     int RemoveUnit(const CString& name, const CString& password, Pd_ID& id);
     // An empty unit of the name at the id (the place and number of a unit just deleted).
-    void RecreateUnit(const Pd_ID& id, const CString& name);
+    void RecreateUnit(const Pd_ID& id, const CString& name, const CString& password);
     // Removes the unit and, when bAgain, creates it empty again under the new name (when
     // bMove) at its id; the name becomes the new one when bMove and the unit existed.
     void ReplaceUnit(CString& name, const CString& newName, const CString& password, bool bMove,
