@@ -12,6 +12,7 @@
 #pragma once
 
 #include <Datawarden/PdWizardDataMgr.h>
+#include <Datawarden/PdWizardStlEmitter.h>
 #include <Ifaceset/COperand.h>
 #include <Ifaceset/EXSBData.h>
 #include <Sysbase/EX_CRCByteArray.h>
@@ -101,6 +102,11 @@ public:
     LONG FindInternetConfiguration(PdWizardConfiguration& config) override;
     LONG EncodeRecipeConfiguration(PdWizardConfiguration& config) override;
     LONG FindRecipeConfiguration(PdWizardConfiguration& config) override;
+    LONG EncodePID(PdWizardConfiguration& config) override;
+    LONG FindPIDConfiguration(PdWizardConfiguration& config) override;
+    LONG AssignPIDSampleTimer(PdWizardConfiguration& config) override;
+    // Reads the tuning values from the loop table that starts at the first loop row.
+    LONG DecodePIDConfiguration(EXPIDWizardConfiguration& config);
 
     // ---- Ethernet module (also the Internet module's page, symbols and decoder) ----
     LONG DecodeEthernetConfiguration(EX_EMQ4WizardConfiguration& config);
@@ -187,6 +193,21 @@ protected:
     void EncodeInternetIndexRows(WORD& row, EX_InternetWizardConfiguration& config, DWORD& offset);
     int DecodeCPQ09InternetDataBlock(WORD& row, int start, WORD rows, EX_InternetWizardConfiguration& config);
     LONG DecodeInternetSymbols(EX_InternetWizardConfiguration& config, WORD& row, int rows);
+
+    // ---- PID loop ----
+    void RemoveExistingPIDConfiguration(EXPIDWizardConfiguration& config);
+    LONG FindPIDConfigurationPOUs(EXPIDWizardConfiguration& config);
+    void EncodePIDSymbols(EXPIDWizardConfiguration& config);
+    void EncodePIDDataBlock(EXPIDWizardConfiguration& config);
+    // Creates the shared interrupt routine anew (the one generated before is replaced).
+    void AllocatePIDCommonINT(EXPIDWizardConfiguration& config);
+    EXPIDParams GeneratePIDSubroutineParams(const EXPIDWizardConfiguration& config,
+                                            std::vector<WizParameterRow>& rows, WizParams& params);
+    void GeneratePIDInitSubroutine(EXPIDWizardConfiguration& config);
+    // The sections of every stored loop, this configuration's in place of its stored one
+    // (none when it is being deleted).
+    void GeneratePIDInterruptRoutine(EXPIDWizardConfiguration& config);
+    void GeneratePIDCommonINTSection(std::vector<WizNetwork>& networks, const EXPIDWizardConfiguration& config);
 
     // ---- Recipe ----
     void RemoveExistingRecipeConfiguration(EX_RecipeWizardConfiguration& config);
