@@ -16,10 +16,13 @@
 
 #include "DocumentFixture.h"
 #include "ObjkeepFixture.h"
+#include "WizardStlText.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <sstream>
 #include <vector>
 
 namespace
@@ -628,6 +631,153 @@ TEST_F(PdWizardEncodersTest, RecipeFieldsGetSymbolsAndDefaultRows)
     Pd_ID unit;
     EXPECT_TRUE(FindUnit("RCP0_READ", unit));
     EXPECT_TRUE(FindUnit("RCP0_WRITE", unit));
+}
+
+class PdPidEncoderTest : public PdWizardEncodersTest
+{
+protected:
+    static EXPIDWizardConfiguration Loop(int n)
+    {
+        EXPIDWizardConfiguration config;
+        config.SetLoopNumber(n);
+        CString text;
+        text.Format("Loop%d", n);
+        config.SetConfigurationName(text);
+        config.SetStartingAddress(100 + 120 * n);
+        text.Format("PID%d_PAGE", n);
+        config.SetDataPageName(text);
+        text.Format("PID%d_SYM", n);
+        config.SetSymTableName(text);
+        text.Format("PID%d_INIT", n);
+        config.m_strSubroutineName = text;
+        config.m_strInterruptName = "PID_EXE";
+        ADDRESS_STRUCT timer = V(OPSIZE_BYTE, 34);
+        timer.m_eArea = AREA_SM;
+        config.SetSampleTimerAddress(timer);
+        config.SetSampleTime(1.0F);
+        return config;
+    }
+    // The loop numbers of the interrupt routine's sections (its labels) in order, with the
+    // sample counts the sections compare with; empty when there is no routine.
+    static std::vector<std::string> Sections()
+    {
+        Pd_ID unit;
+        if (g_PouDataMgr.FindPouByName("PID_EXE", unit) != 0)
+            return {};
+        EXPECT_EQ(unit.type, PD_IDTYPE_INT);
+        std::istringstream text(wiztest::WrittenStl(unit));
+        const std::string label = wiztest::Mnemonic(798) + " ";
+        const std::string compare = wiztest::Mnemonic(594) + " ";
+        std::vector<std::string> sections;
+        std::string count;
+        for (std::string line; std::getline(text, line);)
+        {
+            if (line.rfind(compare, 0) == 0)
+                count = line.substr(line.rfind(' ') + 1);
+            if (line.rfind(label, 0) == 0)
+                sections.push_back(line.substr(label.size()) + "/" + count);
+        }
+        return sections;
+    }
+    static int Interrupts()
+    {
+        WORD count = 0;
+        EXPECT_EQ(g_PouDataMgr.GetCount(PD_IDTYPE_INT, count), 0);
+        return count;
+    }
+};
+
+// Three loops share one interrupt routine with a section each; editing loop 1 rebuilds it
+// with the edited section in its place, deleting loop 1 rebuilds it without, and deleting
+// the last loop leaves none.
+TEST_F(PdPidEncoderTest, InterruptRoutineIsRebuiltOnEveryEditAndDelete)
+{
+    const int interrupts = Interrupts();
+    std::vector<EXPIDWizardConfiguration> loops;
+    for (int n = 0; n < 3; ++n)
+    {
+        loops.push_back(Loop(n));
+        ASSERT_EQ(g_PrjDataMgr.StorePIDWizardConfig(loops.back()), 0) << n;
+    }
+    EXPECT_EQ(Sections(), (std::vector<std::string>{"0/10", "1/10", "2/10"}));
+    EXPECT_EQ(Interrupts(), interrupts + 1);
+
+    loops[1].SetExistingConfig(1);
+    loops[1].SetSampleTime(2.5F);
+    ASSERT_EQ(g_PrjDataMgr.StorePIDWizardConfig(loops[1]), 0);
+    EXPECT_EQ(Sections(), (std::vector<std::string>{"0/10", "1/25", "2/10"}));
+    EXPECT_EQ(Interrupts(), interrupts + 1);
+
+    loops[1].SetUpdateType(1);
+    ASSERT_EQ(g_PrjDataMgr.StorePIDWizardConfig(loops[1]), 0);
+    EXPECT_EQ(Sections(), (std::vector<std::string>{"0/10", "2/10"}));
+    EXPECT_FALSE(HasPage("PID1_PAGE"));
+    Pd_ID unit;
+    EXPECT_FALSE(FindUnit("PID1_INIT", unit));
+    EXPECT_EQ(Tables("PID1_SYM"), 0);
+
+    for (int n : {0, 2})
+    {
+        loops[static_cast<size_t>(n)].SetExistingConfig(1);
+        loops[static_cast<size_t>(n)].SetUpdateType(1);
+        ASSERT_EQ(g_PrjDataMgr.StorePIDWizardConfig(loops[static_cast<size_t>(n)]), 0);
+    }
+    EXPECT_TRUE(Sections().empty());
+    EXPECT_EQ(Interrupts(), interrupts);
+}
+
+// The loop table's rows and the symbols behind it: with manual control, a digital output and
+// both alarms the working words follow the 80-byte table; the page reads back.
+TEST_F(PdPidEncoderTest, LoopTableRowsSymbolsAndReadBack)
+{
+    EXPIDWizardConfiguration config = Loop(0);
+    config.SetEnableManualControl(1);
+    config.SetOutputType(1);
+    config.SetGain(2.5F);
+    config.SetIntegralTime(4.0F);
+    ASSERT_EQ(g_PrjDataMgr.StorePIDWizardConfig(config), 0);
+    int rows = 0;
+    Image("PID0_PAGE", &rows);
+    EXPECT_EQ(rows, 23);
+    EXPECT_EQ(Symbol(V(OPSIZE_WORD, 180)), "PID0_D_Counter");
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, 182)), "PID0_WS");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 182 * 8)), "PID0_Mode");
+    EXPECT_EQ(Symbol(V(OPSIZE_DWORD, 183)), "PID0_Dig_Timer");
+    EXPECT_EQ(Symbol(V(OPSIZE_DWORD, 187)), "PID0_Output_D");
+
+    config.SetExistingConfig(1);
+    config.SetEnableHighAlarm(1);
+    config.SetEnableLowAlarm(1);
+    ASSERT_EQ(g_PrjDataMgr.StorePIDWizardConfig(config), 0);
+    Image("PID0_PAGE", &rows);
+    EXPECT_EQ(rows, 25);
+    EXPECT_EQ(Symbol(V(OPSIZE_DWORD, 212)), "PID0_High_Alarm");
+    EXPECT_EQ(Symbol(V(OPSIZE_DWORD, 216)), "PID0_Low_Alarm");
+    EXPECT_EQ(Tables("PID0_SYM"), 1);
+
+    EXPIDWizardConfiguration read = Loop(0);
+    ASSERT_EQ(g_WizDataMgr.FindPIDConfiguration(read), 0);
+    EXPECT_FLOAT_EQ(read.GetGain(), 2.5F);
+    EXPECT_FLOAT_EQ(read.GetIntegralTime(), 4.0F);
+    EXPECT_EQ(read.m_nFirstLoopRow, 4);
+}
+
+// A PID store that fails half way through the loop table leaves the project, the shared
+// interrupt routine and the loop's subroutine included, as it was.
+TEST_F(PdPidEncoderTest, FailedLoopEncodeLeavesTheProjectAsItWas)
+{
+    EXPIDWizardConfiguration first = Loop(0);
+    EXPIDWizardConfiguration second = Loop(1);
+    ASSERT_EQ(g_PrjDataMgr.StorePIDWizardConfig(first), 0);
+    ASSERT_EQ(g_PrjDataMgr.StorePIDWizardConfig(second), 0);
+    second.SetExistingConfig(1);
+    second.SetSampleTime(3.0F);
+    const std::vector<BYTE> before = Saved();
+    PdWizardEncoders::FailAtRow(12);
+    EXPECT_EQ(g_PrjDataMgr.StorePIDWizardConfig(second), SC_DB_TOO_MANY_PAGES);
+    PdWizardEncoders::FailAtRow(0);
+    EXPECT_EQ(Saved(), before);
+    EXPECT_EQ(Sections(), (std::vector<std::string>{"0/10", "1/10"}));
 }
 
 } // namespace
