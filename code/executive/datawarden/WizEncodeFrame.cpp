@@ -63,7 +63,7 @@ std::map<CString, CString>& WizPasswords()
 {
     static std::map<CString, CString> passwords = {
         {"SymbolTable", "GARNOK"}, {"EthernetPage", "Q9B6"}, {"InternetUnit", "C8L4"},
-        {"PID", "M4Q7"},           {"Recipe", "H5T2"}};
+        {"PID", "M4Q7"},           {"Recipe", "H5T2"},         {"Modem", "D3Y7"}};
     return passwords;
 }
 
@@ -82,6 +82,10 @@ LONG IPdWizardProgramBlocks::EncodeInternetProgramBlock(EX_InternetWizardConfigu
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
 LONG IPdWizardProgramBlocks::EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardProgramBlocks::EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration&, const EX_EMQ2ModuleAddresses&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
@@ -136,6 +140,10 @@ CString PdWizardEncoders::InternetUnitPassword()
 CString PdWizardEncoders::PIDPassword()
 {
     return WizPasswords()["PID"];
+}
+CString PdWizardEncoders::ModemPassword()
+{
+    return WizPasswords()["Modem"];
 }
 CString PdWizardEncoders::RecipePassword()
 {

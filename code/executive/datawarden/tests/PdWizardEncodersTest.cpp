@@ -49,6 +49,11 @@ public:
             names.push_back(config.m_strEmailSbrName);
         return Units(names);
     }
+    LONG EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration& config, const EX_EMQ2ModuleAddresses&) override
+    {
+        ++m_nCalls;
+        return Units({config.m_strInitSbrName});
+    }
     LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config) override
     {
         ++m_nCalls;
@@ -778,6 +783,106 @@ TEST_F(PdPidEncoderTest, FailedLoopEncodeLeavesTheProjectAsItWas)
     PdWizardEncoders::FailAtRow(0);
     EXPECT_EQ(Saved(), before);
     EXPECT_EQ(Sections(), (std::vector<std::string>{"0/10", "1/10"}));
+}
+
+class PdModemEncoderTest : public PdWizardEncodersTest
+{
+protected:
+    // Callback to 2468, messaging with one paging number of a 12-character text form and
+    // the message "Hello", at VB100.
+    static EX_EMQ2WizardConfiguration Modem()
+    {
+        EX_EMQ2WizardConfiguration config;
+        config.SetModulePosition(1);
+        config.SetConfigurationName("Modem");
+        config.SetStartingAddress(100);
+        config.SetDataPageName("MDM1_PAGE");
+        config.SetSymTableName("MDM1_SYM");
+        config.m_strInitSbrName = "MDM1_INIT";
+        config.m_strMessageSbrName = "MDM1_MSG";
+        config.m_strPeerSbrName = "MDM1_PEER";
+        config.SetCallbackEnabled(1);
+        EXPagingPhoneNumber callback;
+        callback.m_strPhoneNumber = "2468";
+        config.m_CallbackNumbers.push_back(callback);
+        config.SetPagingEnabled(1);
+        EXPagingPhoneNumber number;
+        number.m_strPhoneNumber = "5551234";
+        number.m_nProtocol = 0;
+        number.m_nModemStandard = 0;
+        number.m_strSymbolName = "Office";
+        config.m_PagingNumbers.push_back(number);
+        config.m_MessageTexts.push_back("Hello");
+        config.m_MessageNames.push_back("Greeting");
+        config.SetPasswordEnabled(1);
+        config.m_strPassword = "secret";
+        return config;
+    }
+};
+
+// The worked example: the callback entry, the phone number, the message table and record,
+// the index bytes with their symbols, inside the 55 reserved bytes; and the page decodes
+// back to the configuration.
+TEST_F(PdModemEncoderTest, ModemBlockFollowsTheLayoutAndDecodes)
+{
+    EX_EMQ2WizardConfiguration config = Modem();
+    ASSERT_EQ(config.m_PagingNumbers[0].GenerateDBString().GetLength(), 12);
+    ASSERT_EQ(config.CalculateConfigSize(), 55);
+    ASSERT_EQ(g_PrjDataMgr.StoreModemModuleConfig(config), 0);
+
+    const VImage image = Image("MDM1_PAGE");
+    EXPECT_EQ(Text(image, 100, 5), "MQ02A");
+    EXPECT_EQ(image.at(105), 24);
+    EXPECT_EQ(Text(image, 116, 8), CString("secret") + '\0' + '\0');
+    EXPECT_EQ(image.at(124), 4);
+    EXPECT_EQ(Text(image, 125, 4), "2468");
+    EXPECT_EQ(image.at(129), 12);
+    EXPECT_EQ(Text(image, 130, 12), "5551234/////");
+    EXPECT_EQ(Word(image, 142), 145);
+    EXPECT_EQ(image.at(144), 6);
+    EXPECT_EQ(image.at(145), 5);
+    EXPECT_EQ(Text(image, 146, 5), "Hello");
+    EXPECT_EQ(image.at(151), 1);
+    EXPECT_EQ(image.at(152), 1);
+    EXPECT_EQ(image.rbegin()->first, 152u);
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, 151)), "Office");
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, 152)), "Greeting");
+    EXPECT_EQ(ModuleAddress(1), 100u);
+
+    EX_EMQ2WizardConfiguration read = Modem();
+    read.m_CallbackNumbers.clear();
+    read.m_PagingNumbers.clear();
+    read.m_MessageTexts.clear();
+    read.m_MessageNames.clear();
+    read.m_strPassword.Empty();
+    ASSERT_EQ(g_WizDataMgr.FindEMQ2Configuration(read), 0);
+    ASSERT_EQ(read.m_CallbackNumbers.size(), 1u);
+    EXPECT_EQ(read.m_CallbackNumbers[0].m_strPhoneNumber, "2468");
+    ASSERT_EQ(read.m_PagingNumbers.size(), 1u);
+    EXPECT_TRUE(read.m_PagingNumbers[0] == config.m_PagingNumbers[0]);
+    EXPECT_EQ(read.m_PagingNumbers[0].m_strSymbolName, "Office");
+    ASSERT_EQ(read.m_MessageTexts.size(), 1u);
+    EXPECT_EQ(read.m_MessageTexts[0], "Hello");
+    EXPECT_EQ(read.m_MessageNames[0], "Greeting");
+    EXPECT_EQ(read.m_strPassword, "secret");
+    EXPECT_EQ(read.GetFirstDataBlockRow(), 3);
+}
+
+// Messaging on without any message would put a row on the byte the module's symbols use: the
+// encode is refused and the project stays as it was. A password over 8 characters is refused.
+TEST_F(PdModemEncoderTest, RowsThatWouldLeaveTheReservedBytesAreRefused)
+{
+    EX_EMQ2WizardConfiguration config = Modem();
+    config.m_MessageTexts.clear();
+    config.m_MessageNames.clear();
+    const std::vector<BYTE> before = Saved();
+    EXPECT_EQ(g_PrjDataMgr.StoreModemModuleConfig(config), SC_WIZ_SIZE_MISMATCH);
+    EXPECT_EQ(Saved(), before);
+
+    config = Modem();
+    config.m_strPassword = "toolongpw";
+    EXPECT_EQ(g_PrjDataMgr.StoreModemModuleConfig(config), SC_WIZ_FIELD_TOO_LONG);
+    EXPECT_EQ(Saved(), before);
 }
 
 } // namespace

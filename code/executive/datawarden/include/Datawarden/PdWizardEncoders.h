@@ -16,6 +16,7 @@
 #include <Ifaceset/COperand.h>
 #include <Ifaceset/EXSBData.h>
 #include <Sysbase/EX_CRCByteArray.h>
+#include <Sysbase/EX_EMQ2WizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/EX_InternetWizardConfiguration.h>
 #include <Sysbase/EX_RecipeWizardConfiguration.h>
@@ -33,6 +34,8 @@ inline constexpr STATUSCODE SC_WIZ_ROW_MISMATCH = ZelResult(0xA0000711);
 inline constexpr STATUSCODE SC_WIZ_CONFIG_NOT_FOUND = ZelResult(0xA0000715);
 // The row at a module's starting address is not the module's type string.
 inline constexpr STATUSCODE SC_WIZ_NOT_MODULE_TYPE = ZelResult(0xA000071B);
+// The row at a module's starting address holds another module's type string.
+inline constexpr STATUSCODE SC_WIZ_OTHER_MODULE = ZelResult(0xA0000716);
 // The rows of a module's block do not form a valid block.
 inline constexpr STATUSCODE SC_WIZ_BAD_MODULE_BLOCK = ZelResult(0xA000071C);
 // A PID loop's table is incomplete.
@@ -60,6 +63,8 @@ public:
     virtual LONG EncodeInternetProgramBlock(EX_InternetWizardConfiguration& config,
                                             const EX_InternetModuleAddresses& addresses);
     virtual LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config);
+    virtual LONG EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration& config,
+                                        const EX_EMQ2ModuleAddresses& addresses);
 };
 
 // Throws a failing step's status with the trace line of its source line.
@@ -95,6 +100,7 @@ public:
     static CString InternetUnitPassword();
     static CString PIDPassword();
     static CString RecipePassword();
+    static CString ModemPassword();
 
     LONG EncodeEthernetConfiguration(PdWizardConfiguration& config) override;
     LONG EncodeInternetConfiguration(PdWizardConfiguration& config) override;
@@ -102,6 +108,10 @@ public:
     LONG FindInternetConfiguration(PdWizardConfiguration& config) override;
     LONG EncodeRecipeConfiguration(PdWizardConfiguration& config) override;
     LONG FindRecipeConfiguration(PdWizardConfiguration& config) override;
+    LONG EncodeEMQ2(PdWizardConfiguration& config) override;
+    LONG FindEMQ2Configuration(PdWizardConfiguration& config) override;
+    // Rebuilds the configuration from the rows after its first data-page row.
+    LONG DecodeEMQ2Configuration(EX_EMQ2WizardConfiguration& config);
     LONG EncodePID(PdWizardConfiguration& config) override;
     LONG FindPIDConfiguration(PdWizardConfiguration& config) override;
     LONG AssignPIDSampleTimer(PdWizardConfiguration& config) override;
@@ -193,6 +203,12 @@ protected:
     void EncodeInternetIndexRows(WORD& row, EX_InternetWizardConfiguration& config, DWORD& offset);
     int DecodeCPQ09InternetDataBlock(WORD& row, int start, WORD rows, EX_InternetWizardConfiguration& config);
     LONG DecodeInternetSymbols(EX_InternetWizardConfiguration& config, WORD& row, int rows);
+
+    // ---- Modem module ----
+    void RemoveExistingEMQ2Configuration(EX_EMQ2WizardConfiguration& config);
+    void EncodeEMQ2DataBlock(EX_EMQ2WizardConfiguration& config);
+    LONG EncodeEMQ2Symbols(EX_EMQ2WizardConfiguration& config, const EX_EMQ2ModuleAddresses& addresses);
+    LONG DecodeEMQ2Symbols(EX_EMQ2WizardConfiguration& config, WORD& row, int rows);
 
     // ---- PID loop ----
     void RemoveExistingPIDConfiguration(EXPIDWizardConfiguration& config);
