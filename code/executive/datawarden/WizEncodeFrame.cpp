@@ -63,7 +63,8 @@ std::map<CString, CString>& WizPasswords()
 {
     static std::map<CString, CString> passwords = {
         {"SymbolTable", "GARNOK"}, {"EthernetPage", "Q9B6"}, {"InternetUnit", "C8L4"},
-        {"PID", "M4Q7"},           {"Recipe", "H5T2"},         {"Modem", "D3Y7"}};
+        {"PID", "M4Q7"},           {"Recipe", "H5T2"},         {"Modem", "D3Y7"},
+        {"Position", "T8P2"}};
     return passwords;
 }
 
@@ -86,6 +87,10 @@ LONG IPdWizardProgramBlocks::EncodeRecipeProgramBlock(EX_RecipeWizardConfigurati
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
 LONG IPdWizardProgramBlocks::EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration&, const EX_EMQ2ModuleAddresses&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardProgramBlocks::EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration&, const EX_IMModuleAddresses&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
@@ -144,6 +149,10 @@ CString PdWizardEncoders::PIDPassword()
 CString PdWizardEncoders::ModemPassword()
 {
     return WizPasswords()["Modem"];
+}
+CString PdWizardEncoders::PositionPassword()
+{
+    return WizPasswords()["Position"];
 }
 CString PdWizardEncoders::RecipePassword()
 {

@@ -54,6 +54,11 @@ public:
         ++m_nCalls;
         return Units({config.m_strInitSbrName});
     }
+    LONG EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration& config, const EX_IMModuleAddresses&) override
+    {
+        ++m_nCalls;
+        return Units({config.m_strNames[0]});
+    }
     LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config) override
     {
         ++m_nCalls;
@@ -882,6 +887,84 @@ TEST_F(PdModemEncoderTest, RowsThatWouldLeaveTheReservedBytesAreRefused)
     config = Modem();
     config.m_strPassword = "toolongpw";
     EXPECT_EQ(g_PrjDataMgr.StoreModemModuleConfig(config), SC_WIZ_FIELD_TOO_LONG);
+    EXPECT_EQ(Saved(), before);
+}
+
+class PdPositionEncoderTest : public PdWizardEncodersTest
+{
+protected:
+    // Three profiles at VB100; profile 1 has two steps.
+    static EX_EMQ6WizardConfiguration Position()
+    {
+        EX_EMQ6WizardConfiguration config;
+        config.SetModulePosition(0);
+        config.SetConfigurationName("Axis");
+        config.SetStartingAddress(100);
+        config.SetDataPageName("POS0_PAGE");
+        config.SetSymTableName("POS0_SYM");
+        for (int i = 0; i < EX_EMQ6WizardConfiguration::NameCount; ++i)
+            config.m_strNames[i].Format("POS0_R%d", i);
+        config.RemoveAllProfiles();
+        for (int k = 0; k < 3; ++k)
+        {
+            MotionProfile profile;
+            CString name;
+            name.Format("Prof%d", k);
+            profile.SetSymbolicName(name);
+            profile.RemoveAllSteps();
+            for (int j = 0; j < (k == 1 ? 2 : 1); ++j)
+            {
+                MotionStep step;
+                step.m_lTargetPosPulses = 1000 * (k + 1) + j;
+                step.m_dwEndingSpeedPulses = 500 + static_cast<DWORD>(j);
+                profile.AddStep(step);
+            }
+            config.AddProfile(profile);
+        }
+        return config;
+    }
+};
+
+// The profiles follow the fixed 92 bytes, 34 bytes each with four steps (the unused ones
+// zero); their index bytes follow them and carry the profiles' symbols; decoding gives the
+// profiles back with their own number of steps.
+TEST_F(PdPositionEncoderTest, ProfilesAndIndexBytesFollowTheFixedBlockAndDecode)
+{
+    EX_EMQ6WizardConfiguration config = Position();
+    ASSERT_EQ(config.CalculateConfigSize(), 93 + 105);
+    ASSERT_EQ(g_PrjDataMgr.StoreMotionModuleConfig(config), 0);
+    const VImage image = Image("POS0_PAGE");
+    EXPECT_EQ(Text(image, 100, 5), "MQ06A");
+    EXPECT_EQ(image.at(105), 78);
+    EXPECT_EQ(image.at(110), 3);
+    EXPECT_EQ(image.at(118), 0) << "pulses, not engineering units";
+    EXPECT_EQ(Text(image, 128, 4), "    ");
+    EXPECT_EQ(image.at(192), 1) << "profile 0: one step";
+    EXPECT_EQ(image.at(226), 2) << "profile 1: two steps";
+    EXPECT_EQ(image.at(294), 0);
+    EXPECT_EQ(image.at(295), 1);
+    EXPECT_EQ(image.at(296), 2);
+    EXPECT_EQ(image.rbegin()->first, 296u);
+    EXPECT_EQ(image.size(), 197u) << "every byte from VB100 to VB296";
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, 295)), "Prof1");
+    EXPECT_EQ(ModuleAddress(0), 100u);
+
+    EX_EMQ6WizardConfiguration read = Position();
+    read.RemoveAllProfiles();
+    ASSERT_EQ(g_WizDataMgr.FindEMQ6Configuration(read), 0);
+    ASSERT_EQ(read.GetNumProfiles(), 3);
+    EXPECT_EQ(read.GetProfile(1).GetNumSteps(), 2);
+    EXPECT_EQ(read.GetProfile(1).GetStep(1).m_lTargetPosPulses, 2001);
+    EXPECT_EQ(read.GetProfile(2).GetSymbolicName(), "Prof2");
+}
+
+// An STP response the module does not know stops the encode and changes nothing.
+TEST_F(PdPositionEncoderTest, UnknownResponseIsRefused)
+{
+    EX_EMQ6WizardConfiguration config = Position();
+    config.m_nStpResponse = 3;
+    const std::vector<BYTE> before = Saved();
+    EXPECT_EQ(g_PrjDataMgr.StoreMotionModuleConfig(config), SC_INTERNAL_BAD_LITERAL_WIDTH);
     EXPECT_EQ(Saved(), before);
 }
 

@@ -18,6 +18,7 @@
 #include <Sysbase/EX_CRCByteArray.h>
 #include <Sysbase/EX_EMQ2WizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
+#include <Sysbase/EX_EMQ6WizardConfiguration.h>
 #include <Sysbase/EX_InternetWizardConfiguration.h>
 #include <Sysbase/EX_RecipeWizardConfiguration.h>
 #include <Sysbase/EXPIDWizardConfiguration.h>
@@ -36,6 +37,10 @@ inline constexpr STATUSCODE SC_WIZ_CONFIG_NOT_FOUND = ZelResult(0xA0000715);
 inline constexpr STATUSCODE SC_WIZ_NOT_MODULE_TYPE = ZelResult(0xA000071B);
 // The row at a module's starting address holds another module's type string.
 inline constexpr STATUSCODE SC_WIZ_OTHER_MODULE = ZelResult(0xA0000716);
+// A position module's block: the row at its starting address is not one, or a fixed value
+// differs; the block is missing or ends early.
+inline constexpr STATUSCODE SC_WIZ_NOT_POSITION_BLOCK = ZelResult(0xA0000717);
+inline constexpr STATUSCODE SC_WIZ_POSITION_NOT_FOUND = ZelResult(0xA0000719);
 // The rows of a module's block do not form a valid block.
 inline constexpr STATUSCODE SC_WIZ_BAD_MODULE_BLOCK = ZelResult(0xA000071C);
 // A PID loop's table is incomplete.
@@ -65,6 +70,8 @@ public:
     virtual LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config);
     virtual LONG EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration& config,
                                         const EX_EMQ2ModuleAddresses& addresses);
+    virtual LONG EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration& config,
+                                        const EX_IMModuleAddresses& addresses);
 };
 
 // Throws a failing step's status with the trace line of its source line.
@@ -101,6 +108,7 @@ public:
     static CString PIDPassword();
     static CString RecipePassword();
     static CString ModemPassword();
+    static CString PositionPassword();
 
     LONG EncodeEthernetConfiguration(PdWizardConfiguration& config) override;
     LONG EncodeInternetConfiguration(PdWizardConfiguration& config) override;
@@ -112,6 +120,10 @@ public:
     LONG FindEMQ2Configuration(PdWizardConfiguration& config) override;
     // Rebuilds the configuration from the rows after its first data-page row.
     LONG DecodeEMQ2Configuration(EX_EMQ2WizardConfiguration& config);
+    LONG EncodeEMQ6(PdWizardConfiguration& config) override;
+    LONG FindEMQ6Configuration(PdWizardConfiguration& config) override;
+    // Reads the block from the row after its first data-page row.
+    LONG DecodeEMQ6Configuration(EX_EMQ6WizardConfiguration& config);
     LONG EncodePID(PdWizardConfiguration& config) override;
     LONG FindPIDConfiguration(PdWizardConfiguration& config) override;
     LONG AssignPIDSampleTimer(PdWizardConfiguration& config) override;
@@ -209,6 +221,11 @@ protected:
     void EncodeEMQ2DataBlock(EX_EMQ2WizardConfiguration& config);
     LONG EncodeEMQ2Symbols(EX_EMQ2WizardConfiguration& config, const EX_EMQ2ModuleAddresses& addresses);
     LONG DecodeEMQ2Symbols(EX_EMQ2WizardConfiguration& config, WORD& row, int rows);
+
+    // ---- Position module ----
+    void RemoveExistingEMQ6Configuration(EX_EMQ6WizardConfiguration& config);
+    void EncodeEMQ6DataBlock(EX_EMQ6WizardConfiguration& config);
+    LONG EncodeEMQ6Symbols(EX_EMQ6WizardConfiguration& config, const EX_IMModuleAddresses& addresses);
 
     // ---- PID loop ----
     void RemoveExistingPIDConfiguration(EXPIDWizardConfiguration& config);
