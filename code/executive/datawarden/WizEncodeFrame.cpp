@@ -64,7 +64,7 @@ std::map<CString, CString>& WizPasswords()
     static std::map<CString, CString> passwords = {
         {"SymbolTable", "GARNOK"}, {"EthernetPage", "Q9B6"}, {"InternetUnit", "C8L4"},
         {"PID", "M4Q7"},           {"Recipe", "H5T2"},         {"Modem", "D3Y7"},
-        {"Position", "T8P2"}};
+        {"Position", "T8P2"},      {"DataLog", "P7N3"}};
     return passwords;
 }
 
@@ -83,6 +83,10 @@ LONG IPdWizardProgramBlocks::EncodeInternetProgramBlock(EX_InternetWizardConfigu
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
 LONG IPdWizardProgramBlocks::EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardProgramBlocks::EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
@@ -153,6 +157,10 @@ CString PdWizardEncoders::ModemPassword()
 CString PdWizardEncoders::PositionPassword()
 {
     return WizPasswords()["Position"];
+}
+CString PdWizardEncoders::DataLogPassword()
+{
+    return WizPasswords()["DataLog"];
 }
 CString PdWizardEncoders::RecipePassword()
 {

@@ -59,6 +59,11 @@ public:
         ++m_nCalls;
         return Units({config.m_strNames[0]});
     }
+    LONG EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration& config) override
+    {
+        ++m_nCalls;
+        return Units({config.GetReadSubroutineName()});
+    }
     LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config) override
     {
         ++m_nCalls;
@@ -604,43 +609,66 @@ TEST_F(PdInternetEncoderTest, LoginLongerThanItsFieldIsRefused)
     EXPECT_FALSE(HasPage("ETH0_PAGE"));
 }
 
-// The recipe: field symbols at their V addresses (a BOOL field as bit 0 of its byte), data
-// set numbers as constants, and the default value rows.
-TEST_F(PdWizardEncodersTest, RecipeFieldsGetSymbolsAndDefaultRows)
+// A recipe or data log whose fields have the given types and names.
+EX_RecipeWizardConfiguration Record(WIZARD_CONFIG_TYPE type, DWORD start, std::vector<DATA_TYPE> types,
+                                    std::vector<const char*> names)
 {
     EX_RecipeWizardConfiguration config;
+    config.SetConfigType(type);
     config.SetConfigurationName("R0");
-    config.SetStartingAddress(100);
+    config.SetStartingAddress(static_cast<int>(start));
     config.SetDataPageName("RCP0_PAGE");
     config.SetSymTableName("RCP0_SYM");
     config.SetReadSubroutineName("RCP0_READ");
     config.SetWriteSubroutineName("RCP0_WRITE");
-    const DATA_TYPE types[] = {DATATYPE_BOOL, DATATYPE_WORD, DATATYPE_REAL};
-    const char* names[] = {"Run", "Speed", "Ratio"};
     EX_MemCartridgeRecord& record = config;
     while (record.GetNumberFields() > 0)
         record.RemoveFieldAt(0);
-    for (int i = 0; i < 3; ++i)
+    for (size_t i = 0; i < types.size(); ++i)
     {
-        ASSERT_EQ(record.InsertFieldAt(i), 1);
-        record[i].SetName(names[i]);
-        record[i].SetDataType(types[i]);
+        EXPECT_EQ(record.InsertFieldAt(static_cast<int>(i)), 1);
+        record[static_cast<int>(i)].SetName(names[i]);
+        record[static_cast<int>(i)].SetDataType(types[i]);
     }
+    return config;
+}
+
+// The recipe: field symbols at their V addresses (a BOOL field as bit 0 of its byte) and the
+// default value rows, its two subroutines; the data log the same with its one subroutine.
+TEST_F(PdWizardEncodersTest, RecipeAndDataLogFieldsGetSymbolsAndDefaultRows)
+{
+    EX_RecipeWizardConfiguration config =
+        Record(130, 100, {DATATYPE_BOOL, DATATYPE_WORD, DATATYPE_REAL}, {"Run", "Speed", "Ratio"});
     ASSERT_EQ(config.CalculateConfigSize(), 7);
     ASSERT_EQ(g_PrjDataMgr.StoreRecipeWizardConfig(config), 0);
-
-    ADDRESS_STRUCT bit = V(OPSIZE_BIT, 800);
-    EXPECT_EQ(Symbol(bit), "Run");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 800)), "Run");
     EXPECT_EQ(Symbol(V(OPSIZE_WORD, 101)), "Speed");
     EXPECT_EQ(Symbol(V(OPSIZE_DWORD, 103)), "Ratio");
     int rows = 0;
-    const VImage image = Image("RCP0_PAGE", &rows);
+    VImage image = Image("RCP0_PAGE", &rows);
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(image.begin()->first, 100u);
     EXPECT_EQ(image.rbegin()->first, 106u);
     Pd_ID unit;
     EXPECT_TRUE(FindUnit("RCP0_READ", unit));
     EXPECT_TRUE(FindUnit("RCP0_WRITE", unit));
+    config.SetExistingConfig(1);
+    config.SetUpdateType(1);
+    ASSERT_EQ(g_PrjDataMgr.StoreRecipeWizardConfig(config), 0);
+    EXPECT_FALSE(HasPage("RCP0_PAGE"));
+    EXPECT_FALSE(FindUnit("RCP0_READ", unit));
+
+    EX_RecipeWizardConfiguration log =
+        Record(131, 240, {DATATYPE_DWORD, DATATYPE_INT, DATATYPE_BOOL}, {"Count", "Level", "Alarm"});
+    ASSERT_EQ(g_PrjDataMgr.StoreDataLogWizardConfig(log), 0);
+    EXPECT_EQ(Symbol(V(OPSIZE_DWORD, 240)), "Count");
+    EXPECT_EQ(Symbol(V(OPSIZE_WORD, 244)), "Level");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 1968)), "Alarm");
+    image = Image("RCP0_PAGE", &rows);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(image.rbegin()->first, 246u);
+    EXPECT_TRUE(FindUnit("RCP0_READ", unit));
+    EXPECT_FALSE(FindUnit("RCP0_WRITE", unit));
 }
 
 class PdPidEncoderTest : public PdWizardEncodersTest

@@ -68,6 +68,8 @@ public:
     virtual LONG EncodeInternetProgramBlock(EX_InternetWizardConfiguration& config,
                                             const EX_InternetModuleAddresses& addresses);
     virtual LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config);
+    // The data log shares the recipe's configuration class (type 131).
+    virtual LONG EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration& config);
     virtual LONG EncodeEMQ2ProgramBlock(EX_EMQ2WizardConfiguration& config,
                                         const EX_EMQ2ModuleAddresses& addresses);
     virtual LONG EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration& config,
@@ -108,6 +110,7 @@ public:
     static CString PIDPassword();
     static CString RecipePassword();
     static CString ModemPassword();
+    static CString DataLogPassword();
     static CString PositionPassword();
 
     LONG EncodeEthernetConfiguration(PdWizardConfiguration& config) override;
@@ -116,6 +119,8 @@ public:
     LONG FindInternetConfiguration(PdWizardConfiguration& config) override;
     LONG EncodeRecipeConfiguration(PdWizardConfiguration& config) override;
     LONG FindRecipeConfiguration(PdWizardConfiguration& config) override;
+    LONG EncodeDataLogConfiguration(PdWizardConfiguration& config) override;
+    LONG FindDataLogConfiguration(PdWizardConfiguration& config) override;
     LONG EncodeEMQ2(PdWizardConfiguration& config) override;
     LONG FindEMQ2Configuration(PdWizardConfiguration& config) override;
     // Rebuilds the configuration from the rows after its first data-page row.
