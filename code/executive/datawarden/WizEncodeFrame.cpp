@@ -64,7 +64,8 @@ std::map<CString, CString>& WizPasswords()
     static std::map<CString, CString> passwords = {
         {"SymbolTable", "GARNOK"}, {"EthernetPage", "Q9B6"}, {"InternetUnit", "C8L4"},
         {"PID", "M4Q7"},           {"Recipe", "H5T2"},         {"Modem", "D3Y7"},
-        {"Position", "T8P2"},      {"DataLog", "P7N3"}};
+        {"Position", "T8P2"},      {"DataLog", "P7N3"},
+        {"NET", "R3X9"}};
     return passwords;
 }
 
@@ -161,6 +162,10 @@ CString PdWizardEncoders::PositionPassword()
 CString PdWizardEncoders::DataLogPassword()
 {
     return WizPasswords()["DataLog"];
+}
+CString PdWizardEncoders::NETPassword()
+{
+    return WizPasswords()["NET"];
 }
 CString PdWizardEncoders::RecipePassword()
 {

@@ -996,4 +996,68 @@ TEST_F(PdPositionEncoderTest, UnknownResponseIsRefused)
     EXPECT_EQ(Saved(), before);
 }
 
+// Network read/write: a read of 2 bytes and a write of 16 at VB100, port 0.
+EXNETWizardConfiguration NetReadWrite()
+{
+    EXNETWizardConfiguration config;
+    config.SetConfigurationName("Net");
+    config.SetStartingAddress(100);
+    config.SetSymTableName("NET_SYM");
+    config.SetSubroutineName("NET_EXE");
+    config.SetPort(0);
+    config.GetTransfers().clear();
+    for (int i = 0; i < 2; ++i)
+    {
+        EXNetTransfer transfer;
+        transfer.m_nOpType = i;
+        transfer.m_nRemoteAddress = 3;
+        transfer.m_nDataLength = i == 0 ? 2 : 16;
+        transfer.m_LocalTableStart.m_eMode = ADDR_DIRECT;
+        transfer.m_LocalTableStart.m_eSize = OPSIZE_BYTE;
+        transfer.m_LocalTableStart.m_eArea = AREA_V;
+        transfer.m_LocalTableStart.m_ulOffset = 200 + 20 * static_cast<DWORD>(i);
+        transfer.m_RemoteTableStart = transfer.m_LocalTableStart;
+        config.GetTransfers().push_back(transfer);
+    }
+    return config;
+}
+
+// The step bits of a new chain are the first 2n + 1 free S bits; the tables follow the
+// flag byte and the timeout word, each 7 bytes and its data; the subroutine runs each
+// operation on its table and is generated once however often the configuration is stored.
+TEST_F(PdWizardEncodersTest, NetworkReadWriteChainTablesAndSubroutine)
+{
+    // The project is edited in ladder: the subroutine is compiled and converted for real.
+    PdSetNetCompiler(&PdNetcompileCompilers());
+    EXNETWizardConfiguration config = NetReadWrite();
+    ASSERT_EQ(g_WizDataMgr.AssignNET_SCRs(config), 0);
+    EXPECT_EQ(config.GetBaseStepBit().m_eArea, AREA_S);
+    EXPECT_EQ(config.GetBaseStepBit().m_ulOffset, 0u);
+    EXPECT_EQ(config.GetTransfers()[1].m_StepBit1.m_ulOffset, 3u);
+    EXPECT_EQ(config.GetTransfers()[1].m_StepBit2.m_ulOffset, 4u);
+    ASSERT_EQ(g_PrjDataMgr.StoreNETWizardConfig(config), 0);
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, 103)), "NETR1_Table");
+    EXPECT_EQ(Symbol(V(OPSIZE_BYTE, 112)), "NETW2_Table");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 803)), "NET_Timeout");
+    Pd_ID unit;
+    ASSERT_TRUE(FindUnit("NET_EXE", unit));
+    const std::string stl = wiztest::CompiledStl(unit);
+    EXPECT_NE(stl.find(wiztest::Mnemonic(562) + " VB103, 0"), std::string::npos) << stl;
+    EXPECT_NE(stl.find(wiztest::Mnemonic(563) + " VB112, 0"), std::string::npos) << stl;
+    Pd_PROTECTION level = 0;
+    ASSERT_EQ(g_PouDataMgr.GetProtection(unit, level), 0);
+    EXPECT_EQ(level, 0x400);
+
+    config.SetExistingConfig(1);
+    ASSERT_EQ(g_PrjDataMgr.StoreNETWizardConfig(config), 0);
+    Pd_ID again;
+    ASSERT_TRUE(FindUnit("NET_EXE", again));
+    EXPECT_EQ(again.offset, unit.offset);
+    EXPECT_EQ(Tables("NET_SYM"), 1);
+    config.SetUpdateType(1);
+    ASSERT_EQ(g_PrjDataMgr.StoreNETWizardConfig(config), 0);
+    EXPECT_FALSE(FindUnit("NET_EXE", again));
+    EXPECT_EQ(Tables("NET_SYM"), 0);
+}
+
 } // namespace

@@ -21,6 +21,7 @@
 #include <Sysbase/EX_EMQ6WizardConfiguration.h>
 #include <Sysbase/EX_InternetWizardConfiguration.h>
 #include <Sysbase/EX_RecipeWizardConfiguration.h>
+#include <Sysbase/EXNETWizardConfiguration.h>
 #include <Sysbase/EXPIDWizardConfiguration.h>
 
 #include <functional>
@@ -41,6 +42,8 @@ inline constexpr STATUSCODE SC_WIZ_OTHER_MODULE = ZelResult(0xA0000716);
 // differs; the block is missing or ends early.
 inline constexpr STATUSCODE SC_WIZ_NOT_POSITION_BLOCK = ZelResult(0xA0000717);
 inline constexpr STATUSCODE SC_WIZ_POSITION_NOT_FOUND = ZelResult(0xA0000719);
+// No run of free step bits for a network read/write chain starts at S0.0 to S24.7.
+inline constexpr STATUSCODE SC_WIZ_NO_STEP_BITS = ZelResult(0xA000070E);
 // The rows of a module's block do not form a valid block.
 inline constexpr STATUSCODE SC_WIZ_BAD_MODULE_BLOCK = ZelResult(0xA000071C);
 // A PID loop's table is incomplete.
@@ -110,6 +113,7 @@ public:
     static CString PIDPassword();
     static CString RecipePassword();
     static CString ModemPassword();
+    static CString NETPassword();
     static CString DataLogPassword();
     static CString PositionPassword();
 
@@ -129,6 +133,9 @@ public:
     LONG FindEMQ6Configuration(PdWizardConfiguration& config) override;
     // Reads the block from the row after its first data-page row.
     LONG DecodeEMQ6Configuration(EX_EMQ6WizardConfiguration& config);
+    LONG EncodeNET(PdWizardConfiguration& config) override;
+    LONG AssignNET_SCRs(PdWizardConfiguration& config) override;
+    LONG FindNETConfiguration(PdWizardConfiguration& config);
     LONG EncodePID(PdWizardConfiguration& config) override;
     LONG FindPIDConfiguration(PdWizardConfiguration& config) override;
     LONG AssignPIDSampleTimer(PdWizardConfiguration& config) override;
@@ -231,6 +238,11 @@ protected:
     void RemoveExistingEMQ6Configuration(EX_EMQ6WizardConfiguration& config);
     void EncodeEMQ6DataBlock(EX_EMQ6WizardConfiguration& config);
     LONG EncodeEMQ6Symbols(EX_EMQ6WizardConfiguration& config, const EX_IMModuleAddresses& addresses);
+
+    // ---- Network read/write ----
+    void RemoveExistingNETConfiguration(EXNETWizardConfiguration& config);
+    void EncodeNETSymbols(EXNETWizardConfiguration& config);
+    void GenerateNETSubroutine(EXNETWizardConfiguration& config);
 
     // ---- PID loop ----
     void RemoveExistingPIDConfiguration(EXPIDWizardConfiguration& config);
