@@ -65,7 +65,7 @@ std::map<CString, CString>& WizPasswords()
         {"SymbolTable", "GARNOK"}, {"EthernetPage", "Q9B6"}, {"InternetUnit", "C8L4"},
         {"PID", "M4Q7"},           {"Recipe", "H5T2"},         {"Modem", "D3Y7"},
         {"Position", "T8P2"},      {"DataLog", "P7N3"},
-        {"NET", "R3X9"}};
+        {"NET", "R3X9"},           {"PTO", "Z6D1"}};
     return passwords;
 }
 
@@ -88,6 +88,10 @@ LONG IPdWizardProgramBlocks::EncodeRecipeProgramBlock(EX_RecipeWizardConfigurati
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
 LONG IPdWizardProgramBlocks::EncodeDataLogProgramBlock(EX_RecipeWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardProgramBlocks::EncodePTOProgramBlock(EX_PTOWizardConfiguration&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
@@ -166,6 +170,10 @@ CString PdWizardEncoders::DataLogPassword()
 CString PdWizardEncoders::NETPassword()
 {
     return WizPasswords()["NET"];
+}
+CString PdWizardEncoders::PTOPassword()
+{
+    return WizPasswords()["PTO"];
 }
 CString PdWizardEncoders::RecipePassword()
 {

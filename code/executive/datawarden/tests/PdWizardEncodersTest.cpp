@@ -64,6 +64,11 @@ public:
         ++m_nCalls;
         return Units({config.GetReadSubroutineName()});
     }
+    LONG EncodePTOProgramBlock(EX_PTOWizardConfiguration& config) override
+    {
+        ++m_nCalls;
+        return Units({config.m_strControlName});
+    }
     LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config) override
     {
         ++m_nCalls;
@@ -1058,6 +1063,45 @@ TEST_F(PdWizardEncodersTest, NetworkReadWriteChainTablesAndSubroutine)
     ASSERT_EQ(g_PrjDataMgr.StoreNETWizardConfig(config), 0);
     EXPECT_FALSE(FindUnit("NET_EXE", again));
     EXPECT_EQ(Tables("NET_SYM"), 0);
+}
+
+// A pulse-train output without profiles writes its header and the three scratch bytes, 26
+// bytes in all, and the result codes as constants of a table protected at the unit level; a
+// pulse-width modulation gets its routines only.
+TEST_F(PdWizardEncodersTest, PulseOutputHeaderAndPulseWidthModulation)
+{
+    EX_PTOWizardConfiguration config;
+    config.SetConfigurationName("Pto");
+    config.SetStartingAddress(100);
+    config.SetDataPageName("PTO0_PAGE");
+    config.SetSymTableName("PTO0_SYM");
+    config.m_strControlName = "PTO0_CTRL";
+    config.m_strManualName = "PTO0_MAN";
+    config.RemoveAllProfiles();
+    ASSERT_EQ(config.CalculateConfigSize(), 26);
+    ASSERT_EQ(g_PrjDataMgr.StorePTOConfig(config), 0);
+    int rows = 0;
+    const VImage image = Image("PTO0_PAGE", &rows);
+    EXPECT_EQ(Text(image, 100, 4), "PTOA");
+    EXPECT_EQ(image.at(122), 0);
+    EXPECT_EQ(image.size(), 26u);
+    EXPECT_EQ(image.rbegin()->first, 125u);
+    EXPECT_EQ(rows, 7 + 3);
+    Pd_ID table;
+    WORD row = 0;
+    ASSERT_EQ(g_SymDataMgr.FindSymbol(CString("PTO_BUSY"), table, row), 0);
+    Pd_PROTECTION level = 0;
+    ASSERT_EQ(g_SymDataMgr.GetProtection(table, level), 0);
+    EXPECT_EQ(level, 0x400);
+    Pd_ID unit;
+    EXPECT_TRUE(FindUnit("PTO0_CTRL", unit));
+
+    config.SetExistingConfig(1);
+    config.SetPulseConfigType(ePULSE_CONFIG_PWM);
+    ASSERT_EQ(g_PrjDataMgr.StorePTOConfig(config), 0);
+    EXPECT_FALSE(HasPage("PTO0_PAGE"));
+    EXPECT_EQ(Tables("PTO0_SYM"), 0);
+    EXPECT_TRUE(FindUnit("PTO0_CTRL", unit));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/EX_EMQ6WizardConfiguration.h>
 #include <Sysbase/EX_InternetWizardConfiguration.h>
+#include <Sysbase/EX_PTOWizardConfiguration.h>
 #include <Sysbase/EX_RecipeWizardConfiguration.h>
 #include <Sysbase/EXNETWizardConfiguration.h>
 #include <Sysbase/EXPIDWizardConfiguration.h>
@@ -44,6 +45,8 @@ inline constexpr STATUSCODE SC_WIZ_NOT_POSITION_BLOCK = ZelResult(0xA0000717);
 inline constexpr STATUSCODE SC_WIZ_POSITION_NOT_FOUND = ZelResult(0xA0000719);
 // No run of free step bits for a network read/write chain starts at S0.0 to S24.7.
 inline constexpr STATUSCODE SC_WIZ_NO_STEP_BITS = ZelResult(0xA000070E);
+// The segment table of a motion profile cannot be computed.
+inline constexpr STATUSCODE SC_WIZ_PROFILE_NOT_COMPUTED = ZelResult(0xA0000732);
 // The rows of a module's block do not form a valid block.
 inline constexpr STATUSCODE SC_WIZ_BAD_MODULE_BLOCK = ZelResult(0xA000071C);
 // A PID loop's table is incomplete.
@@ -77,6 +80,7 @@ public:
                                         const EX_EMQ2ModuleAddresses& addresses);
     virtual LONG EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration& config,
                                         const EX_IMModuleAddresses& addresses);
+    virtual LONG EncodePTOProgramBlock(EX_PTOWizardConfiguration& config);
 };
 
 // Throws a failing step's status with the trace line of its source line.
@@ -113,6 +117,7 @@ public:
     static CString PIDPassword();
     static CString RecipePassword();
     static CString ModemPassword();
+    static CString PTOPassword();
     static CString NETPassword();
     static CString DataLogPassword();
     static CString PositionPassword();
@@ -136,6 +141,7 @@ public:
     LONG EncodeNET(PdWizardConfiguration& config) override;
     LONG AssignNET_SCRs(PdWizardConfiguration& config) override;
     LONG FindNETConfiguration(PdWizardConfiguration& config);
+    LONG EncodePTO(PdWizardConfiguration& config) override;
     LONG EncodePID(PdWizardConfiguration& config) override;
     LONG FindPIDConfiguration(PdWizardConfiguration& config) override;
     LONG AssignPIDSampleTimer(PdWizardConfiguration& config) override;
@@ -243,6 +249,11 @@ protected:
     void RemoveExistingNETConfiguration(EXNETWizardConfiguration& config);
     void EncodeNETSymbols(EXNETWizardConfiguration& config);
     void GenerateNETSubroutine(EXNETWizardConfiguration& config);
+
+    // ---- Pulse-train output ----
+    void RemoveExistingPTOConfiguration(EX_PTOWizardConfiguration& config);
+    void EncodePTODataBlock(EX_PTOWizardConfiguration& config);
+    void EncodePTOSymbols(EX_PTOWizardConfiguration& config);
 
     // ---- PID loop ----
     void RemoveExistingPIDConfiguration(EXPIDWizardConfiguration& config);
