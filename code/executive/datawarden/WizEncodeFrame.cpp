@@ -65,7 +65,8 @@ std::map<CString, CString>& WizPasswords()
         {"SymbolTable", "GARNOK"}, {"EthernetPage", "Q9B6"}, {"InternetUnit", "C8L4"},
         {"PID", "M4Q7"},           {"Recipe", "H5T2"},         {"Modem", "D3Y7"},
         {"Position", "T8P2"},      {"DataLog", "P7N3"},
-        {"NET", "R3X9"},           {"PTO", "Z6D1"}};
+        {"NET", "R3X9"},           {"PTO", "Z6D1"},
+        {"ASi", "K2V8"}};
     return passwords;
 }
 
@@ -92,6 +93,10 @@ LONG IPdWizardProgramBlocks::EncodeDataLogProgramBlock(EX_RecipeWizardConfigurat
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
 LONG IPdWizardProgramBlocks::EncodePTOProgramBlock(EX_PTOWizardConfiguration&)
+{
+    return SC_DW_WIZARD_NOT_AVAILABLE;
+}
+LONG IPdWizardProgramBlocks::EncodeASiProgramBlock(EX_ASiWizardConfiguration&, const EX_ASIAddresses&)
 {
     return SC_DW_WIZARD_NOT_AVAILABLE;
 }
@@ -174,6 +179,10 @@ CString PdWizardEncoders::NETPassword()
 CString PdWizardEncoders::PTOPassword()
 {
     return WizPasswords()["PTO"];
+}
+CString PdWizardEncoders::ASiPassword()
+{
+    return WizPasswords()["ASi"];
 }
 CString PdWizardEncoders::RecipePassword()
 {

@@ -69,6 +69,11 @@ public:
         ++m_nCalls;
         return Units({config.m_strControlName});
     }
+    LONG EncodeASiProgramBlock(EX_ASiWizardConfiguration& config, const EX_ASIAddresses&) override
+    {
+        ++m_nCalls;
+        return Units({config.m_strControlName});
+    }
     LONG EncodeRecipeProgramBlock(EX_RecipeWizardConfiguration& config) override
     {
         ++m_nCalls;
@@ -1102,6 +1107,64 @@ TEST_F(PdWizardEncodersTest, PulseOutputHeaderAndPulseWidthModulation)
     EXPECT_FALSE(HasPage("PTO0_PAGE"));
     EXPECT_EQ(Tables("PTO0_SYM"), 0);
     EXPECT_TRUE(FindUnit("PTO0_CTRL", unit));
+}
+
+// AS-Interface: digital channels at their bits (standard slaves, starting offset 0), analog
+// input channels at consecutive words behind the digital area with each slave's first offset
+// recorded, the analog input filters of the module's words switched off; the names read back.
+TEST_F(PdWizardEncodersTest, ASiSlaveChannelsGetTheirSymbolsAndFiltersGoOff)
+{
+    EX_ASiWizardConfiguration config;
+    config.SetModulePosition(0);
+    config.SetConfigurationName("Asi");
+    config.SetStartingAddress(0);
+    config.SetSymTableName("ASI_SYM");
+    config.m_strControlName = "ASI_CTRL";
+    config.SetConfigureStandardSlaves(1);
+    config.m_AnalogInputsStart.m_eMode = ADDR_DIRECT;
+    config.m_AnalogInputsStart.m_eArea = AREA_AI;
+    config.m_AnalogInputsStart.m_eSize = OPSIZE_WORD;
+    config.m_AnalogInputsStart.m_ulOffset = 8;
+    const auto slave = [&](BYTE key, ASIWIZ_SLAVE_PROFILE profile, std::vector<std::pair<int, const char*>> names)
+    {
+        ASIWIZ_ASI_SLAVE record;
+        record.SetAddress(key);
+        record.SetProfile(profile);
+        for (const auto& [n, name] : names)
+            record.Symbol(n).m_strName = name;
+        config.GetSlaves()[key] = record;
+    };
+    slave(5, 7, {{1, "S5_IN1"}});
+    slave(6, 7, {{1, "S6_IN1"}, {5, "S6_OUT2"}});
+    slave(3, '2', {{0, "S3_A0"}, {1, "S3_A1"}});
+    slave(7, '1', {{0, "S7_A0"}});
+    EXSBData data;
+    ASSERT_EQ(PdPrjObjMgr().GetSystemBlockData(data), 0);
+    for (int i = 0; i < 32; ++i)
+        data.GetAnalogInputFilters().SetFilter(i, 1);
+    ASSERT_EQ(PdPrjObjMgr().SetSystemBlockData(data), 0);
+
+    ASSERT_EQ(g_PrjDataMgr.StoreASiWizardConfig(config), 0);
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 2 * 8 + 1)), "S5_IN1");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 3 * 8 + 5)), "S6_IN1");
+    EXPECT_EQ(Symbol(V(OPSIZE_BIT, 19 * 8 + 5)), "S6_OUT2");
+    const auto digital = static_cast<DWORD>(config.GetDigitalSize());
+    EXPECT_EQ(Symbol(V(OPSIZE_WORD, digital)), "S3_A0");
+    EXPECT_EQ(Symbol(V(OPSIZE_WORD, digital + 2)), "S3_A1");
+    EXPECT_EQ(Symbol(V(OPSIZE_WORD, digital + 4)), "S7_A0");
+    EXPECT_EQ(config.GetSlaves()[7].GetChannelOffset(), 4);
+    ASSERT_EQ(PdPrjObjMgr().GetSystemBlockData(data), 0);
+    EXPECT_EQ(data.GetAnalogInputFilters().GetFilter(3), 1);
+    EXPECT_EQ(data.GetAnalogInputFilters().GetFilter(4), 0);
+    EXPECT_EQ(data.GetAnalogInputFilters().GetFilter(11), 0);
+    EXPECT_EQ(data.GetAnalogInputFilters().GetFilter(12), 1);
+
+    for (auto& [key, record] : config.GetSlaves())
+        for (int n = 0; n < 8; ++n)
+            record.Symbol(n).m_strName.Empty();
+    ASSERT_EQ(g_WizDataMgr.FindASiConfiguratedSymbols(config), 0);
+    EXPECT_EQ(config.GetSlaves()[6].Symbol(5).m_strName, "S6_OUT2");
+    EXPECT_EQ(config.GetSlaves()[3].Symbol(1).m_strName, "S3_A1");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <Ifaceset/COperand.h>
 #include <Ifaceset/EXSBData.h>
 #include <Sysbase/EX_CRCByteArray.h>
+#include <Sysbase/EX_ASiWizardConfiguration.h>
 #include <Sysbase/EX_EMQ2WizardConfiguration.h>
 #include <Sysbase/EX_EMQ4WizardConfiguration.h>
 #include <Sysbase/EX_EMQ6WizardConfiguration.h>
@@ -81,6 +82,7 @@ public:
     virtual LONG EncodeEMQ6ProgramBlock(EX_EMQ6WizardConfiguration& config,
                                         const EX_IMModuleAddresses& addresses);
     virtual LONG EncodePTOProgramBlock(EX_PTOWizardConfiguration& config);
+    virtual LONG EncodeASiProgramBlock(EX_ASiWizardConfiguration& config, const EX_ASIAddresses& addresses);
 };
 
 // Throws a failing step's status with the trace line of its source line.
@@ -117,6 +119,7 @@ public:
     static CString PIDPassword();
     static CString RecipePassword();
     static CString ModemPassword();
+    static CString ASiPassword();
     static CString PTOPassword();
     static CString NETPassword();
     static CString DataLogPassword();
@@ -142,6 +145,9 @@ public:
     LONG AssignNET_SCRs(PdWizardConfiguration& config) override;
     LONG FindNETConfiguration(PdWizardConfiguration& config);
     LONG EncodePTO(PdWizardConfiguration& config) override;
+    LONG EncodeASi(PdWizardConfiguration& config) override;
+    // The names of the slave channels from the symbols the project gives their addresses.
+    LONG FindASiConfiguratedSymbols(PdWizardConfiguration& config) override;
     LONG EncodePID(PdWizardConfiguration& config) override;
     LONG FindPIDConfiguration(PdWizardConfiguration& config) override;
     LONG AssignPIDSampleTimer(PdWizardConfiguration& config) override;
@@ -254,6 +260,13 @@ protected:
     void RemoveExistingPTOConfiguration(EX_PTOWizardConfiguration& config);
     void EncodePTODataBlock(EX_PTOWizardConfiguration& config);
     void EncodePTOSymbols(EX_PTOWizardConfiguration& config);
+
+    // ---- AS-Interface master ----
+    void RemoveExistingASiConfiguration(EX_ASiWizardConfiguration& config);
+    LONG EncodeASiSymbols(EX_ASiWizardConfiguration& config, const EX_ASIAddresses& addresses);
+    // Direction 5 the analog input slaves, 6 the output slaves; bEncode 1 inserts their
+    // symbols, 0 reads their names back.
+    LONG ProcessASiAnalogSlaves(EX_ASiWizardConfiguration& config, int direction, int bEncode);
 
     // ---- PID loop ----
     void RemoveExistingPIDConfiguration(EXPIDWizardConfiguration& config);
