@@ -1,6 +1,7 @@
 // PdWizardDataMgr: the wizard manager and the generators it hands its work to.
 #include <Datawarden/PdWizardDataMgr.h>
 
+#include <Sysbase/EXHSCWizardConfiguration.h>
 #include <Sysbase/PdProjectList.h>
 #include <Sysbase/PdWizardConfigList.h>
 
@@ -227,8 +228,11 @@ LONG PdWizardDataMgr::EncodeNET(PdWizardConfiguration& config)
 {
     WIZ_FORWARD(EncodeNET(config));
 }
+// The counter's own class is generated here; any other configuration goes to the generators.
 LONG PdWizardDataMgr::EncodeHSC(PdWizardConfiguration& config)
 {
+    if (auto* pCounter = dynamic_cast<EXHSCWizardConfiguration*>(&config))
+        return EncodeHSC(*pCounter);
     WIZ_FORWARD(EncodeHSC(config));
 }
 LONG PdWizardDataMgr::EncodeOriginalTDQ3(PdWizardConfiguration& config)
