@@ -6,7 +6,9 @@
 #include <Datawarden/PdPouDataMgr.h>
 #include <Ifaceset/EXString.h>
 #include <Ifaceset/EX_TDQ3WizardConfiguration.h>
+#include <Objkeep/PdTxtObjMgr.h>
 #include <Objkeep/PdXrefObjMgr.h>
+#include <Sysbase/PdLineElement.h>
 #include <Regbroker/Regbroker.h>
 #include <Sysbase/PdCrossRefElement.h>
 
@@ -89,6 +91,49 @@ CString MpName(const PdWizardConfiguration& config, const CString& current, cons
     return config.GetUpdateType() == 2 && !moved.IsEmpty() ? moved : current;
 }
 
+// The edge numbers of the edge contacts in every statement-list network of the program.
+// The routine being regenerated (named replacing) does not count: its lines are replaced.
+void MpCollectLineEdges(std::set<DWORD>& used, const CString& replacing)
+{
+    const PdTxtObjMgr text(FALSE);
+    for (const Pd_IDType type : {PD_IDTYPE_OB, PD_IDTYPE_SBR, PD_IDTYPE_INT})
+    {
+        WORD units = 0;
+        if (g_PouDataMgr.GetCount(type, units) != 0)
+            continue;
+        for (WORD u = 0; u < units; ++u)
+        {
+            Pd_ID unit;
+            WORD networks = 0;
+            PdString name;
+            if (g_PouDataMgr.GetId(type, u, unit) != 0 || g_PouDataMgr.GetNetCnt(unit, networks) != 0 ||
+                g_PouDataMgr.GetName(unit, name) != 0 || name.m_Text == replacing)
+                continue;
+            for (WORD n = 0; n < networks; ++n)
+            {
+                int lines = 0;
+                if (text.GetLineCnt(unit, n, lines) != 0)
+                    continue;
+                for (int l = 0; l < lines; ++l)
+                {
+                    const PdLineElement* pLine = nullptr;
+                    if (text.GetLine(unit, n, static_cast<WORD>(l), pLine) != 0 || pLine == nullptr)
+                        continue;
+                    const WORD id = pLine->GetInstId();
+                    if ((id != kMpRisingEdge && id != kMpFallingEdge) || pLine->GetOperandCnt() != 1)
+                        continue;
+                    const CBaseOperand* pOperand = pLine->GetOperand(0);
+                    if (pOperand == nullptr)
+                        continue;
+                    const COperand operand = static_cast<COperand>(*pOperand);
+                    if (operand.m_nKind == OPERAND_LITERAL)
+                        used.insert(operand.m_Literal.m_Data.m_ulValue);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 CString PdWizardText(int id)
@@ -147,11 +192,13 @@ LONG PdWizardModulePrograms::RunBlock(const std::function<void()>& body)
     return WizRunGeneration([&] { body(); });
 }
 
-BYTE PdWizardModulePrograms::NextEdgeNumber()
+BYTE PdWizardModulePrograms::NextEdgeNumber(const CString& replacing)
 {
     // The edge numbers the program used when it was last compiled (the wizards compile it
-    // before they open), and those this run has given out.
+    // before they open), those of the statement-list lines written since, and those this
+    // run has given out.
     std::set<DWORD> used = m_UsedEdges;
+    MpCollectLineEdges(used, replacing);
     PdXrefObjMgr xref;
     WORD count = 0;
     if (xref.GetEdgeUsageCnt(count) == 0)
@@ -204,7 +251,7 @@ Pd_ID PdWizardModulePrograms::Emit(const PdWizardRoutine& routine)
                 wizLine.m_Operands.push_back(MpWizOp(operand));
             // An edge contact carries its own edge number.
             if ((line.id == kMpRisingEdge || line.id == kMpFallingEdge) && wizLine.m_Operands.size() == 1)
-                wizLine.m_Operands[0].m_nValue = NextEdgeNumber();
+                wizLine.m_Operands[0].m_nValue = NextEdgeNumber(routine.m_strName);
             if (!line.comment.IsEmpty())
                 wizLine.m_Comment = WizText::FromText(line.comment.GetString());
             table.m_Lines.push_back(std::move(wizLine));

@@ -220,8 +220,9 @@ public:
     // Writes one routine; returns its unit.
     Pd_ID Emit(const PdWizardRoutine& routine);
 
-    // A free edge number for an edge contact: one the program does not use, nor this run.
-    BYTE NextEdgeNumber();
+    // A free edge number for an edge contact: one the program does not use (apart from the
+    // routine of the name, which is being replaced), nor this run.
+    BYTE NextEdgeNumber(const CString& replacing);
 
 private:
     // Runs one program block as one edit: 0, or the thrown status with the edit undone.
