@@ -3,7 +3,6 @@
 // modulation).
 #include <Datawarden/PdWizardModulePrograms.h>
 
-#include <Ifaceset/COperandTextSettings.h>
 #include <Regbroker/Regbroker.h>
 
 namespace
@@ -311,13 +310,6 @@ int MoOutput(const EX_PTOWizardConfiguration& config)
     return config.GetUpdateType() == 2 ? config.GetNewGenerator() : config.GetPulseGenerator();
 }
 
-CString MoOutputName(int output)
-{
-    CString text;
-    text.Format(COperandTextSettings::GetMnemonicSet() == 1 ? "Q0.%d" : "A0.%d", output);
-    return text;
-}
-
 int MoDebugSymbols()
 {
     return GetLocalMachineRegistryObject()->m_Product.m_Version.m_Debug.ReadIntValue("GenerateWizardsDebugSymbols",
@@ -362,7 +354,8 @@ PdWizardRoutine PdWizardModulePrograms::RoutinePTO(const EX_PTOWizardConfigurati
     PdWizardRoutine routine;
     routine.m_strPassword = PdWizardRoutinePassword(132);
     routine.m_strAuthor = PdWizardText(which == PWM_RUN ? 12674 : 12675);
-    routine.m_strUnitComment = PdWizardFormat(14429, {MoOutputName(g)});
+    routine.m_strUnitComment = PdWizardFormat(
+        14429, {config.GetUpdateType() == 2 ? config.GetNewGeneratorString() : config.GetPulseGeneratorString()});
     const bool bMoved = config.GetUpdateType() == 2;
     auto name = [&](const CString& current, const CString& moved) { return bMoved && !moved.IsEmpty() ? moved : current; };
     const bool bDebug = MoDebugSymbols() != 0;

@@ -477,6 +477,9 @@ TEST_F(ModuleRoutines, PulseOutputMovedToTheOtherOutputUsesItsAddresses)
     EXPECT_EQ(control.m_Networks[2][1].operands[0].m_Address.m_ulOffset, 3U);
     EXPECT_EQ(control.m_Networks[6][3].operands[0].m_Literal.m_Data.m_ulValue, 1U);
     EXPECT_EQ(control.m_Networks[0][1].operands[1].m_Address.m_ulOffset, 178U);
+    // The comments name the new output.
+    EXPECT_NE(control.m_strUnitComment.Find("0.1"), -1);
+    EXPECT_EQ(control.m_strUnitComment.Find("0.0"), -1);
 
     // Without the counter C_Pos receives the literal 0 and the networks are 0 to 8.
     const EX_PTOWizardConfiguration plain = Pulse(false, false);
