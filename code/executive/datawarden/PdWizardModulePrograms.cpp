@@ -96,6 +96,7 @@ CString MpName(const PdWizardConfiguration& config, const CString& current, cons
 void MpCollectLineEdges(std::set<DWORD>& used, const CString& replacing)
 {
     const PdTxtObjMgr text(FALSE);
+    const PdPouObjMgr pou(FALSE);
     for (const Pd_IDType type : {PD_IDTYPE_OB, PD_IDTYPE_SBR, PD_IDTYPE_INT})
     {
         WORD units = 0;
@@ -111,8 +112,11 @@ void MpCollectLineEdges(std::set<DWORD>& used, const CString& replacing)
                 continue;
             for (WORD n = 0; n < networks; ++n)
             {
+                // Graphical networks are in the cross reference once compiled.
+                LANGUAGE language = 0;
                 int lines = 0;
-                if (text.GetLineCnt(unit, n, lines) != 0)
+                if (pou.GetLanguage(unit, n, language) != 0 || language != PdWizardDataMgr::LanguageStl ||
+                    text.GetLineCnt(unit, n, lines) != 0)
                     continue;
                 for (int l = 0; l < lines; ++l)
                 {
@@ -718,7 +722,7 @@ PdWizardValues MpASiValues(const EX_ASiWizardConfiguration& config, const EX_ASI
     const long start = static_cast<long>(config.GetStartingAddressOffset());
     values.Set("V0", start);
     values.Set("last", start + config.CalculateConfigSize() - 1);
-    values.SetAddress("M", config.m_FirstModuleRegister);
+    values.SetAddress("M", config.m_SecondModuleRegister);
     values.SetAddress("AI", config.m_AnalogInputsStart);
     values.SetAddress("AQ", config.m_AnalogOutputsStart);
     return values;

@@ -87,7 +87,9 @@ EX_ASiWizardConfiguration ASi(bool bStandard, bool bExtendedB, bool bAnalog)
     config.m_strWriteName = "ASI_WRITE";
     config.m_StatusByte = PdWizardAddress(AREA_I, OPSIZE_BYTE, 2);
     config.m_ControlByte = PdWizardAddress(AREA_Q, OPSIZE_BYTE, 2);
-    config.m_FirstModuleRegister = PdWizardAddress(AREA_SM, OPSIZE_BYTE, 8);
+    // The module's status byte SMB(11+2p) and its identification byte SMB(8+2p).
+    config.m_FirstModuleRegister = PdWizardAddress(AREA_SM, OPSIZE_BYTE, 11);
+    config.m_SecondModuleRegister = PdWizardAddress(AREA_SM, OPSIZE_BYTE, 8);
     config.m_AnalogInputsStart = PdWizardAddress(AREA_AI, OPSIZE_WORD, 0);
     config.m_AnalogOutputsStart = PdWizardAddress(AREA_AQ, OPSIZE_WORD, 0);
     config.SetConfigureStandardSlaves(bStandard ? 1 : 0);
@@ -799,22 +801,91 @@ TEST_F(ProgramProject, RegeneratingReusesTheRoutinesWithoutDoubling)
     }
 }
 
-TEST_F(ProgramProject, AMovedModuleGetsItsRoutinesUnderTheNewNames)
+// A configuration being moved generates its routines under the new names and for the new
+// position or output.
+TEST_F(ProgramProject, AMovedConfigurationGetsItsRoutinesUnderTheNewNames)
 {
-    EX_EMQ4WizardConfiguration config = Ethernet();
-    ASSERT_EQ(m_Programs.EncodeCPQ9ProgramBlock(config, EX_EMQ4ModuleAddresses(config)), 0);
-    config.SetUpdateType(2);
-    config.SetMoveToPosition(3);
-    config.m_strNewCtrlSbrName = "ETH3_CTRL";
-    config.m_strNewCfgSbrName = "ETH3_CFG";
-    config.m_strNewXfrSbrName = "ETH3_XFR";
-    ASSERT_EQ(m_Programs.EncodeCPQ9ProgramBlock(config, EX_EMQ4ModuleAddresses(config)), 0);
-    for (const char* name : {"ETH3_CTRL", "ETH3_CFG", "ETH3_XFR"})
-        EXPECT_TRUE(Exists(name)) << name;
-    // The status word of position 3: SMW370.
-    const std::string text = Text("ETH3_CTRL");
-    EXPECT_NE(text.find("SMW370"), std::string::npos);
-    EXPECT_EQ(text.find("SMW270"), std::string::npos);
+    struct Moved
+    {
+        std::function<LONG(PdWizardModulePrograms&)> generate;
+        const char* unit;
+        const char* newAddress;
+        const char* oldAddress;
+    };
+    const Moved cases[] = {
+        {[](PdWizardModulePrograms& p) {
+             EX_EMQ4WizardConfiguration config = Ethernet();
+             config.SetUpdateType(2);
+             config.SetMoveToPosition(3);
+             config.m_strNewCtrlSbrName = "ETH3_CTRL";
+             config.m_strNewCfgSbrName = "ETH3_CFG";
+             config.m_strNewXfrSbrName = "ETH3_XFR";
+             return p.EncodeCPQ9ProgramBlock(config, EX_EMQ4ModuleAddresses(config));
+         },
+         "ETH3_CTRL", "SMW370", "SMW270"},
+        {[](PdWizardModulePrograms& p) {
+             EX_InternetWizardConfiguration config = Internet();
+             config.SetUpdateType(2);
+             config.SetMoveToPosition(1);
+             config.m_strNewCtrlSbrName = "IT1_CTRL";
+             config.m_strNewCfgSbrName = "IT1_CFG";
+             config.m_strNewXfrSbrName = "IT1_XFR";
+             config.m_strNewEmailSbrName = "IT1_EMAIL";
+             config.m_strNewFtpSbrName = "IT1_FTPC";
+             return p.EncodeInternetProgramBlock(config, EX_InternetModuleAddresses(config));
+         },
+         "IT1_EMAIL", "SMB284", "SMB234"},
+        {[](PdWizardModulePrograms& p) {
+             EX_EMQ2WizardConfiguration config = Modem();
+             config.SetUpdateType(2);
+             config.SetMoveToPosition(4);
+             config.m_strNewInitSbrName = "MODEM4_CTRL";
+             config.m_strNewMessageSbrName = "MODEM4_MSG";
+             config.m_strNewPeerSbrName = "MODEM4_XFR";
+             return p.EncodeEMQ2ProgramBlock(config, EX_EMQ2ModuleAddresses(config));
+         },
+         "MODEM4_MSG", "SMB426", "SMB326"},
+        {[](PdWizardModulePrograms& p) {
+             EX_ASiWizardConfiguration config = ASi(true, false, false);
+             config.SetUpdateType(2);
+             config.m_strNewControlName = "ASI1_CTRL";
+             config.m_strNewReadName = "ASI1_READ";
+             config.m_strNewWriteName = "ASI1_WRITE";
+             config.m_ControlByte = PdWizardAddress(AREA_Q, OPSIZE_BYTE, 5);
+             return p.EncodeASiProgramBlock(config, EX_ASIAddresses(config));
+         },
+         "ASI1_READ", "QB5", "QB2"},
+        {[](PdWizardModulePrograms& p) {
+             EX_EMQ6WizardConfiguration config = Position(0, false);
+             config.SetUpdateType(2);
+             config.SetMoveToPosition(1);
+             for (int i = 0; i < EX_EMQ6WizardConfiguration::NameCount; ++i)
+                 config.m_strNewNames[i] = CString("POS1_") + CString(std::to_string(i).c_str());
+             return p.EncodeEMQ6ProgramBlock(config, EX_IMModuleAddresses(config));
+         },
+         "POS1_0", "SMB284", "SMB234"},
+        {[](PdWizardModulePrograms& p) {
+             EX_PTOWizardConfiguration config = Pulse(false, true);
+             config.SetUpdateType(2);
+             config.SetNewGenerator(ePULSE_GENERATOR_1);
+             config.m_strNewControlName = "PTO1_CTRL";
+             config.m_strNewRunName = "PTO1_RUN";
+             config.m_strNewAdvanceName = "PTO1_ADV";
+             config.m_strNewManualName = "PTO1_MAN";
+             config.m_strNewLoadPositionName = "PTO1_LDPOS";
+             return p.EncodePTOProgramBlock(config);
+         },
+         "PTO1_CTRL", "SMB181", "SMB171"},
+    };
+    for (const Moved& test : cases)
+    {
+        const WORD units = UnitCount();
+        ASSERT_EQ(test.generate(m_Programs), 0) << test.unit;
+        EXPECT_GT(UnitCount(), units) << test.unit;
+        const std::string text = Text(test.unit);
+        EXPECT_NE(text.find(test.newAddress), std::string::npos) << test.unit;
+        EXPECT_EQ(text.find(test.oldAddress), std::string::npos) << test.unit;
+    }
 }
 
 // A routine name that the user's own unit carries stops the run; the routines the run had
