@@ -737,9 +737,10 @@ TEST_F(ProgramProject, InALadProjectTheRoutinesCompileToTheSameInstructions)
     SetEditor(0);
     for (const Generated& generator : AllGenerators())
     {
+        ASSERT_EQ(generator.generate(m_Programs), 0) << generator.units[0];
+        // The networks the compiler refuses stay in the statement list.
         if (generator.bSignatureMismatch)
             continue;
-        ASSERT_EQ(generator.generate(m_Programs), 0) << generator.units[0];
         for (const char* name : generator.units)
         {
             const Pd_ID unit = Unit(name);
