@@ -905,6 +905,38 @@ TEST_F(ProgramProject, AFailureHalfWayLeavesTheProjectAsItWas)
     EXPECT_TRUE(objkeeptest::StoredProject(*g_pProject) == before);
 }
 
+// The e-mail routine's unit comment lists the configured e-mails by their numbers; the
+// file-transfer routine's has no list.
+TEST_F(ProgramProject, TheEmailRoutineCommentListsTheConfiguredMails)
+{
+    EX_InternetWizardConfiguration config = Internet();
+    for (const int i : {3, 7})
+    {
+        EX_CPQ09_EMail mail;
+        ASSERT_NE(mail.ValidateAndSaveMailTo(CString("ops@plant.example")), 0);
+        ASSERT_NE(mail.ValidateAndSaveMailSubject(CString(i == 3 ? "Oven hot" : "Line stop")), 0);
+        ASSERT_NE(mail.ValidateAndSaveMailText(CString("See the panel.")), 0);
+        config.m_EmailFile.SetEmailAt(i, mail);
+    }
+    ASSERT_EQ(m_Programs.EncodeInternetProgramBlock(config, EX_InternetModuleAddresses(config)), 0);
+    PdString comment;
+    ASSERT_EQ(g_PouDataMgr.GetComment(Unit("IT0_EMAIL"), comment), 0);
+    const std::string text = comment.m_Text.Str();
+    const std::string header = PdWizardText(15580).Str();
+    EXPECT_EQ(text.find(header), text.rfind(header));
+    EXPECT_NE(text.find(PdWizardFormat(15582, {3, "ops@plant.example", "Oven hot"}).Str()), std::string::npos);
+    EXPECT_NE(text.find(PdWizardFormat(15582, {7, "ops@plant.example", "Line stop"}).Str()), std::string::npos);
+    EXPECT_EQ(text.find(PdWizardText(15581).Str()), std::string::npos);
+    ASSERT_EQ(g_PouDataMgr.GetComment(Unit("IT0_FTPC"), comment), 0);
+    EXPECT_EQ(comment.m_Text.Find("Oven hot"), -1);
+
+    // Without a configured e-mail the comment says so.
+    EX_InternetWizardConfiguration empty = Internet();
+    ASSERT_EQ(m_Programs.EncodeInternetProgramBlock(empty, EX_InternetModuleAddresses(empty)), 0);
+    ASSERT_EQ(g_PouDataMgr.GetComment(Unit("IT0_EMAIL"), comment), 0);
+    EXPECT_NE(comment.m_Text.Find(PdWizardText(15581)), -1);
+}
+
 TEST_F(ProgramProject, TextDisplayOfTheFirstFormatGetsNoRoutine)
 {
     const WORD units = UnitCount();
