@@ -588,7 +588,14 @@ int PdProject::GetNumWizardConfigsOfType(WIZARD_CONFIG_TYPE type) const
 
 void PdProject::StoreWizardConfig(const PdWizardConfiguration& config)
 {
-    if (PdWizardConfigList* pList = GetWizardListPointer())
+    PdWizardConfigList* pList = GetWizardListPointer();
+    if (pList == nullptr)
+        return;
+    // A delete drops the stored configuration and a move takes it to its new position: the
+    // list acts on the update type. A store replaces the one of the same type and key.
+    if (config.GetUpdateType() == 1 || config.GetUpdateType() == 2)
+        pList->StoreConfig(&config, 1);
+    else
         pList->StoreConfig(config, 1);
 }
 
