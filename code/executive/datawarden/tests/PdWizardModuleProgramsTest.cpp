@@ -4,6 +4,7 @@
 #include <Datawarden/PdWizardModulePrograms.h>
 
 #include <Datawarden/PdNetCompiler.h>
+#include <Datawarden/PdWizardEncoders.h>
 #include <Objkeep/PdPouObjMgr.h>
 #include <Regbroker/Regbroker.h>
 #include <Stashcheck/TextExport.h>
@@ -945,6 +946,76 @@ TEST_F(ProgramProject, TextDisplayOfTheFirstFormatGetsNoRoutine)
     ASSERT_EQ(m_Programs.EncodeTDProgramBlock(TextDisplay(2)), 0);
     // Any later version but 3 clears ten bytes with one fill.
     EXPECT_NE(Text("TD_CTRL").find("FILL"), std::string::npos);
+}
+
+// Through the program's encoders: storing a configuration twice leaves one set of routines
+// with the same units, and deleting it leaves none of them.
+TEST_F(ProgramProject, StoredTwiceThenDeletedThroughTheEncodersLeavesNothing)
+{
+    struct Kind
+    {
+        std::vector<const char*> units;
+        std::function<LONG(int updateType, int existing)> store;
+    };
+    const Kind kinds[] = {
+        {{"ETH1_CTRL", "ETH1_CFG", "ETH1_XFR"},
+         [](int updateType, int existing) {
+             EX_EMQ4WizardConfiguration config = Ethernet();
+             config.SetConfigurationName("Eth");
+             config.SetDataPageName("ETH1_PAGE");
+             config.SetSymTableName("ETH1_SYM");
+             config.m_IPAddress.InitializeFromString("192.168.2.10");
+             config.m_SubnetMask.InitializeFromString("255.255.255.0");
+             config.SetExistingConfig(existing);
+             config.SetUpdateType(updateType);
+             return g_PrjDataMgr.StoreEthernetWizardConfig(config);
+         }},
+        {{"MODEM2_CTRL"},
+         [](int updateType, int existing) {
+             EX_EMQ2WizardConfiguration config = Modem();
+             config.SetConfigurationName("Modem");
+             config.SetDataPageName("MODEM2_PAGE");
+             config.SetSymTableName("MODEM2_SYM");
+             config.SetPagingEnabled(0);
+             config.SetPeerToPeerEnabled(0);
+             config.SetExistingConfig(existing);
+             config.SetUpdateType(updateType);
+             return g_PrjDataMgr.StoreModemModuleConfig(config);
+         }},
+        {{"RCP2_READ", "RCP2_WRITE"},
+         [](int updateType, int existing) {
+             EX_RecipeWizardConfiguration config = Recipe();
+             config.SetDataPageName("RCP2_PAGE");
+             config.SetSymTableName("RCP2_SYM");
+             EX_MemCartridgeRecord& record = config;
+             while (record.GetNumberFields() > 0)
+                 record.RemoveFieldAt(0);
+             record.InsertFieldAt(0);
+             record[0].SetName("Speed");
+             record[0].SetDataType(DATATYPE_WORD);
+             config.SetExistingConfig(existing);
+             config.SetUpdateType(updateType);
+             return g_PrjDataMgr.StoreRecipeWizardConfig(config);
+         }},
+    };
+    for (const Kind& kind : kinds)
+    {
+        const WORD before = UnitCount();
+        ASSERT_EQ(kind.store(0, 0), 0) << kind.units[0];
+        std::vector<std::pair<WORD, WORD>> first;
+        for (const char* name : kind.units)
+            first.emplace_back(Unit(name).type, Unit(name).offset);
+        const WORD generated = UnitCount();
+        EXPECT_EQ(generated, before + kind.units.size()) << kind.units[0];
+        ASSERT_EQ(kind.store(0, 1), 0) << kind.units[0];
+        EXPECT_EQ(UnitCount(), generated) << kind.units[0];
+        for (size_t i = 0; i < kind.units.size(); ++i)
+            EXPECT_EQ(Unit(kind.units[i]).offset, first[i].second) << kind.units[i];
+        ASSERT_EQ(kind.store(1, 1), 0) << kind.units[0];
+        EXPECT_EQ(UnitCount(), before) << kind.units[0];
+        for (const char* name : kind.units)
+            EXPECT_FALSE(Exists(name)) << name;
+    }
 }
 
 TEST(WizardRoutinePasswords, AreSettingsWithTheBuiltInDefault)
