@@ -2,6 +2,7 @@
 #include "Sysbase/EX_PTOWizardConfiguration.h"
 
 #include <Ifaceset/CCompMemFile.h>
+#include <Ifaceset/COperandTextSettings.h>
 #include <Ifaceset/EXString.h>
 #include <Regbroker/CRDCLg_oRegLMach.h>
 #include <Regbroker/Regbroker.h>
@@ -141,6 +142,26 @@ CString EX_PTOWizardConfiguration::GetPulseConfigTypeString() const
 CString EX_PTOWizardConfiguration::GetTimeBaseString() const
 {
     return EXString(m_eTimeBase == eTIME_BASE_0 ? 12652 : 12653);
+}
+
+namespace
+{
+CString PtoOutputName(int output)
+{
+    CString text;
+    text.Format(COperandTextSettings::GetMnemonicSet() == 1 ? "Q0.%d" : "A0.%d", output);
+    return text;
+}
+} // namespace
+
+CString EX_PTOWizardConfiguration::GetPulseGeneratorString() const
+{
+    return PtoOutputName(static_cast<int>(m_ePulseGenerator));
+}
+
+CString EX_PTOWizardConfiguration::GetNewGeneratorString() const
+{
+    return PtoOutputName(static_cast<int>(m_eNewGenerator));
 }
 
 int EX_PTOWizardConfiguration::NeedRunSubroutine() const
