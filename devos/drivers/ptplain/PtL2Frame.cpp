@@ -67,6 +67,7 @@ public:
 private:
     void CallbackThread();
     bool StartJob(BYTE* apb);
+    ULONG StartLine(const std::u16string& logicalDevice);
     void Confirm(BYTE result, const std::vector<BYTE>& data);
 
     PtSerialLine m_line;
@@ -74,6 +75,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     int m_channels = 0;
+    bool m_opening = false;
     std::set<BYTE*> m_blocks;
     std::unique_ptr<HeldJob> m_job;           // the one frame job with the protocol
     std::deque<std::pair<IRP*, BYTE*>> m_done; // confirmed, to be completed
@@ -117,9 +119,27 @@ BYTE BaudIndex(ULONG code)
 
 ULONG CableDevice::Open(const std::u16string& logicalDevice)
 {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_channels > 0 || m_opening)
+            return PT_L2_NO_CHANNEL; // one channel: one transport driver at a time
+        m_opening = true;
+    }
+    // The line and the protocol start without this device's lock: the protocol's
+    // confirmations take that lock while they hold the protocol's own.
+    const ULONG result = StartLine(logicalDevice);
     std::lock_guard<std::mutex> hold(m_lock);
-    if (m_channels > 0)
-        return PT_L2_NO_CHANNEL; // one channel: one transport driver at a time
+    m_opening = false;
+    if (result != 0)
+        return result;
+    m_stop = false;
+    m_thread = std::thread([this] { CallbackThread(); });
+    ++m_channels;
+    return 0;
+}
+
+ULONG CableDevice::StartLine(const std::u16string& logicalDevice)
+{
     std::string key = std::string(kLogDevicesPath) + "\\";
     for (char16_t c : logicalDevice)
         key.push_back(static_cast<char>(c));
@@ -134,19 +154,11 @@ ULONG CableDevice::Open(const std::u16string& logicalDevice)
     const auto port = static_cast<BYTE>(ReadNumber(key, "ComPort", 1));
     const auto parity = static_cast<BYTE>(ReadNumber(key, "Parity", 1));
     if (m_line.CommInit(port, ReadNumber(key, "RtsPatch", 1) != 0) != 0 ||
-        m_line.CommOpen(parity, settings.baudrate, 8, 1) != 0)
+        m_line.CommOpen(parity, settings.baudrate, 8, 1) != 0 || !m_protocol.ProtocolStartup(settings))
     {
         m_line.CommExit();
         return PT_L2_LINE_FAILED;
     }
-    if (!m_protocol.ProtocolStartup(settings))
-    {
-        m_line.CommExit();
-        return PT_L2_LINE_FAILED;
-    }
-    m_stop = false;
-    m_thread = std::thread([this] { CallbackThread(); });
-    ++m_channels;
     return 0;
 }
 
