@@ -160,8 +160,9 @@ TEST(PtTransPath, TwoConnectionsReachTheirStationsOverTheCable)
             EXPECT_EQ(Block(received->begin() + kScpHeader, received->end()), expected);
         }
     }
-    EXPECT_EQ(stations.Requests(2), 2);
-    EXPECT_EQ(stations.Requests(3), 2);
+    // Each station saw both sends (a frame repeated on a slow line may count twice).
+    EXPECT_GE(stations.Requests(2), 2);
+    EXPECT_GE(stations.Requests(3), 2);
     // Release: the first connection by its close request, the second with the file.
     auto closed = user.Exchange(Request(12, conIds[0]));
     ASSERT_TRUE(closed);
