@@ -4,6 +4,7 @@
 
 #include <kernel/ExPool.h>
 #include <kernel/KeBugCheck.h>
+#include <kernel/KeHardware.h>
 
 #include <algorithm>
 #include <cstring>
@@ -499,6 +500,8 @@ NTSTATUS KhRemoveDevice(DEVICE_OBJECT* physicalDevice)
     NTSTATUS status = STATUS_SUCCESS;
     if (physicalDevice->AttachedDevice != nullptr)
         status = SendSimple(IoGetAttachedDevice(physicalDevice), IRP_MJ_PNP, IRP_MN_REMOVE_DEVICE, nullptr, KernelMode);
+    // A later device made at the same address must not find this one's card.
+    KhForgetDeviceResources(physicalDevice);
     IoDeleteDevice(physicalDevice);
     return status;
 }

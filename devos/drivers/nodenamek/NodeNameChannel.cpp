@@ -19,27 +19,27 @@ constexpr int kLifeSlots = 30;
 constexpr ULONG kVerifyDelay = 3000;
 constexpr ULONG kOpenPatience = 5000;
 
-struct Job
+struct SCP_JOB
 {
     BYTE* copy = nullptr;
     ULONG length = 0;
-    DrxRequest* request = nullptr;
+    DRX_REQUEST* request = nullptr;
     LONG handle = 0;
     WORD state = 0;
     LONG retries = 0;
 };
 
-struct Channel
+struct SCP_CHANNEL
 {
     WORD dev_id = 0;
     LONG handle = 0;
     UserTransportInfo* user = nullptr;
-    DrxParam* param = nullptr;
+    DRX_PARAM* param = nullptr;
     LONG l2_handle = -1;
     WORD state = 0;
     WORD outstanding = 0;
     WORD in_progress = 0;
-    Job* job = nullptr;
+    SCP_JOB* job = nullptr;
     ULONG error = 0;
     KSEMAPHORE open_sem;
     WORD open_result = 0;
@@ -50,17 +50,17 @@ struct Channel
     WORD verify_slot = 0;
 };
 
-Channel* g_channel = nullptr;
+SCP_CHANNEL* g_channel = nullptr;
 ULONG g_lastError = 0;
 WORD g_deviceOpenCount = 0;
 BYTE* g_busParameters = nullptr; // the device record's 31-byte block
 KSEMAPHORE g_busparSem;
-DrxParam g_params[kPoolSize];
-DrxRequest g_requests[kPoolSize];
+DRX_PARAM g_params[kPoolSize];
+DRX_REQUEST g_requests[kPoolSize];
 bool g_paramFree[kPoolSize];
 bool g_requestFree[kPoolSize];
 BYTE* g_requestBlocks = nullptr; // one link-layer block per descriptor (management requests)
-Job* g_lifeSlots[kLifeSlots] = {};
+SCP_JOB* g_lifeSlots[kLifeSlots] = {};
 bool g_verification = false;
 bool g_globalFailure = false;
 
@@ -82,23 +82,23 @@ template <typename T> void Give(T* pool, bool* free, T* item)
         free[item - pool] = true;
 }
 
-DrxRequest* TakeRequest()
+DRX_REQUEST* TakeRequest()
 {
-    DrxRequest* request = Take(g_requests, g_requestFree);
+    DRX_REQUEST* request = Take(g_requests, g_requestFree);
     if (request != nullptr)
     {
         BYTE* block = g_requestBlocks + (request - g_requests) * l2::APB_SIZE;
-        *request = DrxRequest{};
+        *request = DRX_REQUEST{};
         request->block = block;
     }
     return request;
 }
 
-void FreeJob(Job* job)
+void FreeJob(SCP_JOB* job)
 {
     if (job == nullptr)
         return;
-    for (Job*& slot : g_lifeSlots)
+    for (SCP_JOB*& slot : g_lifeSlots)
     {
         if (slot == job)
             slot = nullptr;
@@ -123,7 +123,7 @@ void Signal()
         signal_l4_ready(g_channel->handle, g_channel->user);
 }
 
-void JobDone(Job* job)
+void JobDone(SCP_JOB* job)
 {
     job->state = 4;
     if (g_channel->in_progress > 0)
@@ -199,7 +199,7 @@ void Verification(PVOID);
 
 // Fills the descriptor of a station request from the user's block; false when the block's
 // areas do not lie inside it.
-bool FillStationRequest(DrxRequest* request, Job* job)
+bool FillStationRequest(DRX_REQUEST* request, SCP_JOB* job)
 {
     BYTE* block = job->copy;
     const ULONG length = job->length;
@@ -236,9 +236,9 @@ bool FillStationRequest(DrxRequest* request, Job* job)
     return true;
 }
 
-void JobCompletion(DrxRequest* request)
+void JobCompletion(DRX_REQUEST* request)
 {
-    auto* job = static_cast<Job*>(request->job);
+    auto* job = static_cast<SCP_JOB*>(request->job);
     if (g_channel == nullptr || job != g_channel->job || g_channel->outstanding == 0 || g_channel->in_progress == 0)
     {
         if (job != nullptr)
@@ -291,8 +291,8 @@ void Verification(PVOID)
     }
     drx_cancel_timer(g_channel->verify_slot);
     g_channel->verify_slot = 0;
-    Job* job = g_channel->job;
-    DrxRequest* request = job->request;
+    SCP_JOB* job = g_channel->job;
+    DRX_REQUEST* request = job->request;
     request->service = 0x30;
     request->station = job->copy[NB_NEW_ADDRESS];
     request->data = nullptr;
@@ -315,7 +315,7 @@ void Verification(PVOID)
 void LifeListConfirmed(BYTE* apb)
 {
     const WORD slot = l2::Get16(apb, l2::APB_USR);
-    Job* job = slot < kLifeSlots ? g_lifeSlots[slot] : nullptr;
+    SCP_JOB* job = slot < kLifeSlots ? g_lifeSlots[slot] : nullptr;
     if (job == nullptr || g_channel == nullptr)
         return;
     if (--job->retries == 1)
@@ -343,7 +343,7 @@ void LifeListConfirmed(BYTE* apb)
     JobDone(job);
 }
 
-void ManagementRequest(Job* job)
+void ManagementRequest(SCP_JOB* job)
 {
     BYTE* block = job->copy;
     const WORD service = l2::Get16(block, NB_STATION);
@@ -471,7 +471,7 @@ int SCP_open(const std::u16string& name, WORD devId, UserTransportInfo* user, UL
         *error = NN_CHANNEL_OPEN;
         return 0;
     }
-    g_channel = new Channel;
+    g_channel = new SCP_CHANNEL;
     g_channel->dev_id = devId;
     g_channel->handle = 0;
     g_channel->user = user;
@@ -504,8 +504,8 @@ int SCP_open(const std::u16string& name, WORD devId, UserTransportInfo* user, UL
         if (apb[l2::APB_FDL_ST] != 0)
             return FailOpen(error, NN_FAILED, true);
     }
-    DrxParam* param = g_channel->param;
-    *param = DrxParam{};
+    DRX_PARAM* param = g_channel->param;
+    *param = DRX_PARAM{};
     for (BYTE*& block : param->blocks)
         block = static_cast<BYTE*>(LowMemoryArena::Allocate(l2::APB_SIZE));
     for (BYTE*& buffer : param->buffers)
@@ -588,7 +588,7 @@ LONG SCP_send(LONG, ULONG length, const BYTE* block)
         Refuse(NN_FAILED);
         return -1;
     }
-    auto* job = new Job;
+    auto* job = new SCP_JOB;
     job->copy = static_cast<BYTE*>(LowMemoryArena::Allocate(NB_MAX));
     if (job->copy == nullptr)
     {
@@ -628,7 +628,7 @@ LONG SCP_send(LONG, ULONG length, const BYTE* block)
         ManagementRequest(job);
         return 0;
     }
-    DrxRequest* request = job->request;
+    DRX_REQUEST* request = job->request;
     const BYTE service = block[NB_SERVICE];
     if (service != 0x30 && service != 0x31)
     {
@@ -676,7 +676,7 @@ LONG SCP_receive(LONG, ULONG* count, ULONG room, BYTE* buffer)
         Refuse(NN_FAILED);
         return -1;
     }
-    Job* job = g_channel->job;
+    SCP_JOB* job = g_channel->job;
     if (job == nullptr || job->copy == nullptr || job->request == nullptr)
     {
         Refuse(NN_FAILED);

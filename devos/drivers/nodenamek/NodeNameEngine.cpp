@@ -28,8 +28,8 @@ struct Engine
     bool closing = false;
     bool running = false;
     bool timed_out = false;
-    DrxParam* param = nullptr;
-    DrxRequest* current = nullptr;
+    DRX_PARAM* param = nullptr;
+    DRX_REQUEST* current = nullptr;
 };
 
 Engine g_engine;
@@ -48,7 +48,7 @@ void Timer(ULONG ms)
         g_engine.param->request_timer(ms);
 }
 
-void Finish(DrxRequest* request, WORD result)
+void Finish(DRX_REQUEST* request, WORD result)
 {
     g_engine.timed_out = false;
     g_engine.running = false;
@@ -59,7 +59,7 @@ void Finish(DrxRequest* request, WORD result)
 }
 
 // Checks and adjusts a diagnosis answer; the received length goes into the descriptor.
-WORD CheckDiagnosis(DrxRequest* request, const BYTE* apb)
+WORD CheckDiagnosis(DRX_REQUEST* request, const BYTE* apb)
 {
     WORD length = apb[l2::APB_RESP_LEN];
     if (length < 6)
@@ -103,7 +103,7 @@ void OpenConfirmation(BYTE* apb)
 
 void RequestConfirmation(BYTE* apb)
 {
-    DrxRequest* request = g_engine.current;
+    DRX_REQUEST* request = g_engine.current;
     if (request == nullptr)
         return;
     const BYTE code = apb[l2::APB_OPCODE] & l2::L2_OPCODE_MASK;
@@ -175,7 +175,7 @@ void drx_bind()
     g_engine = Engine{};
 }
 
-WORD drx_open(DrxParam* param)
+WORD drx_open(DRX_PARAM* param)
 {
     if (g_engine.opening)
         return DRX_BUSY;
@@ -209,13 +209,13 @@ WORD drx_open(DrxParam* param)
     return DRX_UNEXPECTED;
 }
 
-WORD drx_request(DrxRequest* request)
+WORD drx_request(DRX_REQUEST* request)
 {
     if (g_engine.closing || !g_engine.open)
         return DRX_NOT_OPEN;
     if (g_engine.running || g_engine.opening)
         return DRX_BUSY;
-    DrxParam* param = g_engine.param;
+    DRX_PARAM* param = g_engine.param;
     BYTE* block = param->blocks[3];
     std::memset(block, 0, l2::APB_SIZE);
     l2::Put16(block, l2::APB_USR, 1);

@@ -73,7 +73,7 @@ struct TranDevNn
 };
 
 LDI* g_global = nullptr;
-TranDevNn g_table;
+TranDevNn L2DriverTable;
 std::string g_RegPath;
 bool g_regPathSet = false;
 std::atomic<BYTE> g_timerRun{1};
@@ -160,19 +160,19 @@ LONG LoadL2(ULONG* result)
         }
     }
     const std::u16string wanted(name, name + std::strlen(name));
-    if (g_table.use_count != 0)
+    if (L2DriverTable.use_count != 0)
     {
-        if (std::equal(wanted.begin(), wanted.end(), g_table.name))
+        if (std::equal(wanted.begin(), wanted.end(), L2DriverTable.name))
         {
-            ++g_table.use_count;
+            ++L2DriverTable.use_count;
             *result = 0;
             return 0;
         }
         NN_TRACE(TRC_WARNING, "LoadL2()", "TRANDEV-Array: no free entry.");
         return -1;
     }
-    g_table.use_count = 1;
-    std::copy(wanted.begin(), wanted.end(), g_table.name);
+    L2DriverTable.use_count = 1;
+    std::copy(wanted.begin(), wanted.end(), L2DriverTable.name);
     const std::u16string* match = nullptr;
     const std::vector<std::u16string> links = IoGetDeviceInterfaces(kDpL2Class);
     for (const std::u16string& link : links)
@@ -192,38 +192,38 @@ LONG LoadL2(ULONG* result)
     if (match == nullptr)
     {
         NN_TRACE(TRC_WARNING, "LoadL2()", "Symbolic Link not found!");
-        g_table = TranDevNn{};
+        L2DriverTable = TranDevNn{};
         return -1;
     }
     FILE_OBJECT* file = nullptr;
     const NTSTATUS status = KhOpenDeviceInterface(*match, KernelMode, &file);
     if (!NT_SUCCESS(status))
     {
-        g_table = TranDevNn{};
+        L2DriverTable = TranDevNn{};
         if (status == STATUS_NO_MEMORY_NN)
             *result = NN_RESULT | 0x315;
         else if (status == STATUS_SHARED_IRQ_BUSY_NN)
             *result = NN_RESULT | 0x318;
         return -1;
     }
-    g_table.file = file;
-    g_table.device = file->DeviceObject;
+    L2DriverTable.file = file;
+    L2DriverTable.device = file->DeviceObject;
     *result = 0;
     return 0;
 }
 
 NTSTATUS SyncCallL2(ULONG code, void* buffer, ULONG length)
 {
-    if (g_table.device == nullptr)
+    if (L2DriverTable.device == nullptr)
         return STATUS_NO_SUCH_DEVICE;
     KEVENT done;
     KeInitializeEvent(&done, NotificationEvent, FALSE);
     IO_STATUS_BLOCK status;
-    IRP* irp = IoBuildDeviceIoControlRequest(code, g_table.device, buffer, length, buffer, length, FALSE, &done, &status);
+    IRP* irp = IoBuildDeviceIoControlRequest(code, L2DriverTable.device, buffer, length, buffer, length, FALSE, &done, &status);
     if (irp == nullptr)
         return STATUS_INSUFFICIENT_RESOURCES;
-    IoGetNextIrpStackLocation(irp)->FileObject = g_table.file;
-    NTSTATUS result = IoCallDriver(g_table.device, irp);
+    IoGetNextIrpStackLocation(irp)->FileObject = L2DriverTable.file;
+    NTSTATUS result = IoCallDriver(L2DriverTable.device, irp);
     if (result < 0)
         return result;
     KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
@@ -659,9 +659,9 @@ NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
     {
         NN_TRACE(TRC_INFO, "QnL4_RemoveDevice()", "Close all L2-Connections...");
         TakeGlobal();
-        if (g_table.file != nullptr)
-            KhCloseFile(g_table.file);
-        g_table = TranDevNn{};
+        if (L2DriverTable.file != nullptr)
+            KhCloseFile(L2DriverTable.file);
+        L2DriverTable = TranDevNn{};
         ReleaseGlobal();
         KillWorkerThreads(ldi);
         VxdExit();
@@ -709,7 +709,7 @@ NTSTATUS QnL4AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physical)
     device->Flags = (device->Flags & ~DO_DEVICE_INITIALIZING) | DO_POWER_PAGABLE | DO_BUFFERED_IO;
     if (g_global == nullptr)
     {
-        g_table = TranDevNn{};
+        L2DriverTable = TranDevNn{};
         VxdInit();
         g_global = ldi;
         status = InitializeWorkerThreads(ldi);
@@ -767,9 +767,9 @@ LONG CallL2VxDClose(LONG l2Handle, WORD)
 LONG CallL2VxDReq(LONG channel, BYTE* apb, L2Callback callback)
 {
     const LONG l2Handle = ChannelL2Handle(channel);
-    if (l2Handle < 0 || g_table.device == nullptr)
+    if (l2Handle < 0 || L2DriverTable.device == nullptr)
         return -1;
-    IRP* irp = IoAllocateIrp(g_table.device->StackSize, FALSE);
+    IRP* irp = IoAllocateIrp(L2DriverTable.device->StackSize, FALSE);
     auto* record = static_cast<BYTE*>(ExAllocatePoolWithTag(NonPagedPool, 16, kNnPoolTag));
     if (irp == nullptr || record == nullptr)
     {
@@ -795,9 +795,9 @@ LONG CallL2VxDReq(LONG channel, BYTE* apb, L2Callback callback)
     next->Parameters.DeviceIoControl.IoControlCode = IOCTL_L2_REQUEST;
     next->Parameters.DeviceIoControl.InputBufferLength = 16;
     next->Parameters.DeviceIoControl.OutputBufferLength = 16;
-    next->FileObject = g_table.file;
+    next->FileObject = L2DriverTable.file;
     IoSetCompletionRoutine(irp, &AsyncDoneNn, nullptr, TRUE, TRUE, TRUE);
-    const NTSTATUS status = IoCallDriver(g_table.device, irp);
+    const NTSTATUS status = IoCallDriver(L2DriverTable.device, irp);
     if (status == STATUS_SUCCESS)
     {
         TakeCallback(apb); // confirmed at once: the callback is not called
@@ -873,16 +873,16 @@ void signal_l4_ready(LONG, UserTransportInfo* user)
 
 void deinit_tran_device(WORD)
 {
-    if (g_table.use_count > 0)
-        --g_table.use_count;
+    if (L2DriverTable.use_count > 0)
+        --L2DriverTable.use_count;
 }
 
 void ReleaseL2(WORD)
 {
-    if (g_table.use_count != 0)
+    if (L2DriverTable.use_count != 0)
         return;
-    if (g_table.file != nullptr)
-        KhCloseFile(g_table.file);
-    g_table = TranDevNn{};
+    if (L2DriverTable.file != nullptr)
+        KhCloseFile(L2DriverTable.file);
+    L2DriverTable = TranDevNn{};
 }
 } // namespace nodenamek

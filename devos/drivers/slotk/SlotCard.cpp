@@ -167,7 +167,7 @@ void DpcThreadIsr(PVOID context)
         if (ext->intsPending != 0 && ext->intEnabled != 0)
         {
             blocking(ext, 0);
-            ext->intsPending = 0;
+            set_ints_pending(ext, 0);
             plc_interrupt(ext);
             unblocking(ext, 0);
         }
@@ -202,6 +202,13 @@ bool InsideWindow(const CRTL_EXT* ext, ULONG offset, ULONG length)
     return static_cast<ULONGLONG>(offset) + length <= ext->memoryLength;
 }
 } // namespace
+
+// The processor's interrupt flag has no counterpart in the driver harness: the host lock's
+// spin lock already keeps every other path of the driver away from the card.
+void enable_int() {}
+void disable_int() {}
+void inc_ints_pending(CRTL_EXT* ext) { ++ext->intsPending; }
+void set_ints_pending(CRTL_EXT* ext, LONG value) { ext->intsPending = value; }
 
 CRTL_EXT* CRTL_Context(int index) { return index >= 0 && index < 4 ? g_contexts[index] : nullptr; }
 
@@ -351,8 +358,9 @@ void plc_set_vmdid(CRTL_EXT* ext, BYTE station)
     SetMem16(ext, MEM_VMDID_SET, 1);
     SetMem16(ext, MEM_STATION_CMD, IDLE);
     SetMem16(ext, MEM_DATA_CMD, IDLE);
-    WriteReg(ext, Second() ? XREG_VMDID : REG_VMDID, 0xC3);
+    // The state changes before the card is told: its ADD_STATION may come at once.
     ext->swState = 4;
+    WriteReg(ext, Second() ? XREG_VMDID : REG_VMDID, 0xC3);
 }
 
 void plc_signal(CRTL_EXT* ext)
@@ -609,7 +617,7 @@ BOOLEAN CRTL_Isr(KINTERRUPT*, PVOID context)
         return FALSE;
     MaskCard(ext);
     ext->inService = 1;
-    ++ext->intsPending;
+    inc_ints_pending(ext);
     if (ext->intEnabled != 0)
         KeInsertQueueDpc(&ext->isrDpc, nullptr, nullptr);
     return TRUE;

@@ -42,7 +42,7 @@ std::string KeyOf(const AdapterEntry& entry)
     return key;
 }
 
-void ReadAdapEntry(AdapterEntry* entry)
+void CRTL_ReadAdapEntry(AdapterEntry* entry)
 {
     const std::string key = KeyOf(*entry);
     const struct
@@ -131,7 +131,7 @@ void CRTL_GetAdapList()
             entry.state = -1;
             continue;
         }
-        ReadAdapEntry(&entry);
+        CRTL_ReadAdapEntry(&entry);
         ADA_TRACE(TRC_INFO, "CRTL_GetAdapList", "Adapter entry found! Index  %d, State %d", index + 1,
                   static_cast<int>(entry.state));
         BYTE header[4] = {};
@@ -360,10 +360,12 @@ USHORT CRTL_SoftbusCallback(PVOID context, ULONG command, ULONG value)
     {
     case 1:
         blocking(ext, 1);
+        disable_int();
         plc_set_host_lock(ext);
         return 0x44;
     case 2:
         plc_clear_host_lock(ext);
+        enable_int();
         unblocking(ext, 1);
         return 0x44;
     case 3:

@@ -33,7 +33,7 @@ SlotBuild g_build = SlotBuild::Slotk32;
 
 CRTL_EXT* ExtOf(DEVICE_OBJECT* device) { return static_cast<CRTL_EXT*>(device->DeviceExtension); }
 
-NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information = 0)
+NTSTATUS CRTL_CompleteRequest(IRP* irp, NTSTATUS status, ULONG_PTR information = 0)
 {
     irp->IoStatus.Status = status;
     irp->IoStatus.Information = information;
@@ -41,8 +41,8 @@ NTSTATUS Complete(IRP* irp, NTSTATUS status, ULONG_PTR information = 0)
     return status;
 }
 
-void IoIncrement(CRTL_EXT* ext) { ++ext->ioCount; }
-void IoDecrement(CRTL_EXT* ext)
+void CRTL_IoIncrement(CRTL_EXT* ext) { ++ext->ioCount; }
+void CRTL_IoDecrement(CRTL_EXT* ext)
 {
     if (--ext->ioCount == 0)
         KeSetEvent(&ext->removeEvent, 0, FALSE);
@@ -52,7 +52,7 @@ NTSTATUS PassDown(CRTL_EXT* ext, IRP* irp)
 {
     IoSkipCurrentIrpStackLocation(irp);
     const NTSTATUS status = IoCallDriver(ext->lower, irp);
-    IoDecrement(ext);
+    CRTL_IoDecrement(ext);
     return status;
 }
 
@@ -61,6 +61,22 @@ std::u16string WithDigit(const char16_t* text, int digit)
     std::u16string name = text;
     name.push_back(static_cast<char16_t>(u'0' + digit));
     return name;
+}
+
+// The named builds' device link ("\\DosDevices\\sbush1".."4"); the device goes again when the
+// link cannot be made.
+NTSTATUS Qnl2_CreateDevice(CRTL_EXT* ext, const std::u16string& deviceName, USHORT number)
+{
+    ext->deviceName = deviceName;
+    ext->link = WithDigit(u"\\DosDevices\\sbush", number);
+    const NTSTATUS status = IoCreateSymbolicLink(ext->link, deviceName);
+    if (NT_SUCCESS(status))
+        return status;
+    CRPL_EventLog(EVT_NO_LINK, 9, status, ext->self, &ext->link);
+    DEVICE_OBJECT* device = ext->self;
+    ext->~CRTL_EXT();
+    IoDeleteDevice(device);
+    return status;
 }
 
 NTSTATUS CRTL_BuildDevice(DRIVER_OBJECT* driver, USHORT number, CRTL_EXT** built)
@@ -83,16 +99,9 @@ NTSTATUS CRTL_BuildDevice(DRIVER_OBJECT* driver, USHORT number, CRTL_EXT** built
     std::copy(unit.begin(), unit.end(), ext->unit);
     if (named)
     {
-        ext->deviceName = deviceName;
-        ext->link = WithDigit(u"\\DosDevices\\sbush", number);
-        status = IoCreateSymbolicLink(ext->link, deviceName);
+        status = Qnl2_CreateDevice(ext, deviceName, number);
         if (!NT_SUCCESS(status))
-        {
-            CRPL_EventLog(EVT_NO_LINK, 9, status, device, &ext->link);
-            ext->~CRTL_EXT();
-            IoDeleteDevice(device);
             return status;
-        }
     }
     timer_init(ext);
     KeInitializeMutex(&ext->hostMutex, 0);
@@ -126,6 +135,14 @@ void CRTL_FreeResources(CRTL_EXT* ext)
     ext->userArea = nullptr;
 }
 
+BYTE* CRTL_MapMemoryResource(const KhMemoryResource& range)
+{
+    return static_cast<BYTE*>(MmMapIoSpace(range.physical, range.length, 0));
+}
+
+// The level of the first interrupt of the raw resources, 255 when there is none.
+ULONG CRTL_GetRawIrq(const KhCardResources& resources) { return resources.hasInterrupt ? resources.interruptLevel : 255; }
+
 NTSTATUS CRTL_GetResources(CRTL_EXT* ext, const KhCardResources& resources)
 {
     const bool second = g_build == SlotBuild::Slotkx;
@@ -135,11 +152,11 @@ NTSTATUS CRTL_GetResources(CRTL_EXT* ext, const KhCardResources& resources)
         ext->level = resources.interruptLevel;
         ext->affinity = resources.affinity;
         ext->mode = resources.mode;
-        ext->rawLevel = resources.interruptLevel;
     }
+    ext->rawLevel = CRTL_GetRawIrq(resources);
     for (const KhMemoryResource& range : resources.memory)
     {
-        auto* mapped = static_cast<BYTE*>(MmMapIoSpace(range.physical, range.length, 0));
+        BYTE* mapped = CRTL_MapMemoryResource(range);
         if (range.length == (second ? kRegisterWindowX : kRegisterWindow))
             ext->registers = mapped;
         else if (second && range.length == kBridgeWindowX)
@@ -182,7 +199,7 @@ NTSTATUS CRTL_StartDevice(CRTL_EXT* ext, IRP* irp)
 {
     if ((ext->pnpState & 1) != 0)
     {
-        IoDecrement(ext);
+        CRTL_IoDecrement(ext);
         return STATUS_SUCCESS;
     }
     KEVENT done;
@@ -203,7 +220,7 @@ NTSTATUS CRTL_StartDevice(CRTL_EXT* ext, IRP* irp)
     }
     if (!NT_SUCCESS(status))
     {
-        IoDecrement(ext);
+        CRTL_IoDecrement(ext);
         return status;
     }
     ext->stopPending = 0;
@@ -215,7 +232,7 @@ NTSTATUS CRTL_StartDevice(CRTL_EXT* ext, IRP* irp)
     if (!NT_SUCCESS(status))
     {
         CRTL_FreeResources(ext);
-        IoDecrement(ext);
+        CRTL_IoDecrement(ext);
         return status;
     }
     ext->pnpState |= 1;
@@ -225,14 +242,43 @@ NTSTATUS CRTL_StartDevice(CRTL_EXT* ext, IRP* irp)
     return STATUS_SUCCESS;
 }
 
+void CRTL_QueryStopRemove(CRTL_EXT* ext, UCHAR minor)
+{
+    if ((ext->pnpState & 1) != 0)
+    {
+        ext->savedState = ext->pnpState;
+        ext->pnpState = 2;
+    }
+    (minor == IRP_MN_QUERY_STOP ? ext->stopPending : ext->removePending) = 1;
+}
+
+void CRTL_StopDevice(CRTL_EXT* ext)
+{
+    if ((ext->pnpState & 1) == 0 && ext->pnpState != 2)
+        return;
+    ext->pnpState = 4;
+    StopCard(ext);
+    if (g_build == SlotBuild::Slotk32)
+        IoSetDeviceInterfaceState(ext->link, FALSE);
+    CRTL_IoDecrement(ext);
+}
+
+// The named builds' removal: the device goes after the request went down.
+void CRTL_DeleteWdmDevice(CRTL_EXT* ext)
+{
+    ext->pnpState = 0;
+    IoDetachDevice(ext->lower);
+    CRTL_DeleteDevice(ext);
+}
+
 NTSTATUS CRTL_RemoveDevice(CRTL_EXT* ext, IRP* irp)
 {
     const bool started = (ext->pnpState & 1) != 0 || ext->pnpState == 2;
     if (started)
-        IoDecrement(ext);
+        CRTL_IoDecrement(ext);
     CRTL_SetAdapState(ext->entry, 3);
-    IoDecrement(ext);
-    IoDecrement(ext);
+    CRTL_IoDecrement(ext);
+    CRTL_IoDecrement(ext);
     if (ext->ioCount > 0)
         KeWaitForSingleObject(&ext->removeEvent, Executive, KernelMode, FALSE, nullptr);
     if (started)
@@ -249,9 +295,13 @@ NTSTATUS CRTL_RemoveDevice(CRTL_EXT* ext, IRP* irp)
     ext->removed = 1;
     IoSkipCurrentIrpStackLocation(irp);
     const NTSTATUS status = IoCallDriver(ext->lower, irp);
+    if (g_build != SlotBuild::Slotk32)
+    {
+        CRTL_DeleteWdmDevice(ext);
+        return status;
+    }
     IoDetachDevice(ext->lower);
-    if (g_build == SlotBuild::Slotk32)
-        IoSetDeviceInterfaceState(ext->link, FALSE);
+    IoSetDeviceInterfaceState(ext->link, FALSE);
     CRTL_DeleteDevice(ext);
     return status;
 }
@@ -296,12 +346,55 @@ void SetMapping(IRP* irp, ULONG_PTR value)
         file->FsContext = reinterpret_cast<PVOID>(value);
 }
 
+NTSTATUS CRTL_ReadRequest(CRTL_EXT* ext, IRP* irp, ULONG input, ULONG output)
+{
+    auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
+    ULONG_PTR count = 0;
+    const bool bad = input < 12 || buffer == nullptr || plc_read_reg(ext, buffer, buffer, output, &count) != 0;
+    irp->IoStatus.Information = count;
+    return bad ? STATUS_INVALID_PARAMETER : STATUS_SUCCESS;
+}
+
+NTSTATUS CRTL_WriteRequest(CRTL_EXT* ext, IRP* irp, ULONG input)
+{
+    auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
+    ULONG length = 0;
+    if (buffer != nullptr && input >= 12)
+        std::memcpy(&length, buffer + 8, 4);
+    if (buffer == nullptr || input < 12 || static_cast<ULONGLONG>(input) < 12ull + length ||
+        plc_write_reg(ext, buffer, input) != 0)
+        return STATUS_INVALID_PARAMETER;
+    return STATUS_SUCCESS;
+}
+
+// A user mapping is the 32-bit address of the card's 16 KB user area, kept per handle.
+NTSTATUS CRTL_MapMemory(CRTL_EXT* ext, IRP* irp, ULONG output)
+{
+    if (MappingOf(irp) != 0 || ext->userArea == nullptr)
+        return STATUS_UNSUCCESSFUL;
+    const ULONG address = LowMemoryArena::Address32(ext->userArea);
+    SetMapping(irp, address);
+    auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
+    if (output < 4 || buffer == nullptr)
+        return STATUS_INVALID_PARAMETER;
+    std::memcpy(buffer, &address, 4);
+    irp->IoStatus.Information = 4;
+    return STATUS_SUCCESS;
+}
+
+NTSTATUS CRTL_UnmapMemory(IRP* irp)
+{
+    if (MappingOf(irp) == 0)
+        return STATUS_UNSUCCESSFUL;
+    SetMapping(irp, 0);
+    return STATUS_SUCCESS;
+}
+
 NTSTATUS DeviceControl(CRTL_EXT* ext, IRP* irp, IO_STACK_LOCATION* stack)
 {
     const ULONG code = stack->Parameters.DeviceIoControl.IoControlCode;
     const ULONG input = stack->Parameters.DeviceIoControl.InputBufferLength;
     const ULONG output = stack->Parameters.DeviceIoControl.OutputBufferLength;
-    auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
     if (code != IOCTL_CRTL_READ_REG && code != IOCTL_CRTL_WRITE_REG && code != IOCTL_CRTL_WRITE_FUM &&
         code != IOCTL_CRTL_MAP_MEMORY && code != IOCTL_CRTL_UNMAP_MEMORY)
         return STATUS_NOT_IMPLEMENTED;
@@ -312,49 +405,23 @@ NTSTATUS DeviceControl(CRTL_EXT* ext, IRP* irp, IO_STACK_LOCATION* stack)
     blocking(ext, 0);
     switch (code)
     {
-    case IOCTL_CRTL_READ_REG: {
-        ULONG_PTR count = 0;
-        if (input < 12 || buffer == nullptr || plc_read_reg(ext, buffer, buffer, output, &count) != 0)
-            status = STATUS_INVALID_PARAMETER;
-        irp->IoStatus.Information = count;
+    case IOCTL_CRTL_READ_REG:
+        status = CRTL_ReadRequest(ext, irp, input, output);
         break;
-    }
-    case IOCTL_CRTL_WRITE_REG: {
-        ULONG length = 0;
-        if (buffer != nullptr && input >= 12)
-            std::memcpy(&length, buffer + 8, 4);
-        if (buffer == nullptr || input < 12 || static_cast<ULONGLONG>(input) < 12ull + length ||
-            plc_write_reg(ext, buffer, input) != 0)
-            status = STATUS_INVALID_PARAMETER;
+    case IOCTL_CRTL_WRITE_REG:
+        status = CRTL_WriteRequest(ext, irp, input);
         break;
-    }
-    case IOCTL_CRTL_WRITE_FUM:
+    case IOCTL_CRTL_WRITE_FUM: {
+        auto* buffer = static_cast<BYTE*>(irp->AssociatedIrp.SystemBuffer);
         if (buffer == nullptr || plc_write_fum(ext, buffer, input) != 0)
             status = STATUS_INVALID_PARAMETER;
         break;
-    case IOCTL_CRTL_MAP_MEMORY: {
-        if (MappingOf(irp) != 0 || ext->userArea == nullptr)
-        {
-            status = STATUS_UNSUCCESSFUL;
-            break;
-        }
-        const ULONG address = LowMemoryArena::Address32(ext->userArea);
-        SetMapping(irp, address);
-        if (output < 4 || buffer == nullptr)
-        {
-            status = STATUS_INVALID_PARAMETER;
-            break;
-        }
-        std::memcpy(buffer, &address, 4);
-        irp->IoStatus.Information = 4;
-        break;
     }
-    case IOCTL_CRTL_UNMAP_MEMORY:
-        if (MappingOf(irp) == 0)
-            status = STATUS_UNSUCCESSFUL;
-        SetMapping(irp, 0);
+    case IOCTL_CRTL_MAP_MEMORY:
+        status = CRTL_MapMemory(ext, irp, output);
         break;
     default:
+        status = CRTL_UnmapMemory(irp);
         break;
     }
     unblocking(ext, 0);
@@ -415,24 +482,25 @@ ULONG CRTL_SubsystemIdOf(const std::u16string& hardwareIds)
     return 0;
 }
 
-NTSTATUS CRTL_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo)
+NTSTATUS CRTL_GetSubsystemId(DEVICE_OBJECT* pdo, ULONG* id)
 {
     const KhCardResources* resources = KhDeviceResources(pdo);
-    if (resources == nullptr)
-        return STATUS_DEVICE_CONFIGURATION_ERROR;
-    const ULONG subsystem = CRTL_SubsystemIdOf(resources->hardwareId);
-    if (subsystem == 0)
-    {
-        SHELL_TRACE(TRC_ERROR, "CRTL_AddDevice", "Inf-File?");
-        return STATUS_DEVICE_CONFIGURATION_ERROR;
-    }
-    AdapterEntry* entry = nullptr;
-    const LONG index = CRTL_GetAdapIndex(resources->pciBus, resources->pciDevice, subsystem, &entry);
-    if (index < 0)
-    {
-        CRPL_EventLog(EVT_TOO_MANY_CARDS, 12, STATUS_DEVICE_CONFIGURATION_ERROR, driver, nullptr);
-        return STATUS_DEVICE_CONFIGURATION_ERROR;
-    }
+    *id = resources != nullptr ? CRTL_SubsystemIdOf(resources->hardwareId) : 0;
+    return *id != 0 ? STATUS_SUCCESS : STATUS_DEVICE_CONFIGURATION_ERROR;
+}
+
+NTSTATUS CRTL_RegisterInterface(DEVICE_OBJECT* pdo, CRTL_EXT* ext)
+{
+    NTSTATUS status = IoRegisterDeviceInterface(pdo, kCrtlInterfaceClass, &ext->link);
+    if (NT_SUCCESS(status))
+        status = KhSetDeviceInterfaceValue(ext->link, "Unit", ext->unit);
+    if (!NT_SUCCESS(status))
+        ext->link.clear();
+    return status;
+}
+
+NTSTATUS CRTL_InitDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo, LONG index, AdapterEntry* entry, ULONG subsystem)
+{
     CRTL_EXT* ext = nullptr;
     NTSTATUS status = CRTL_BuildDevice(driver, static_cast<USHORT>(index + 1), &ext);
     if (!NT_SUCCESS(status))
@@ -440,9 +508,7 @@ NTSTATUS CRTL_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo)
     ext->subsystemId = subsystem;
     if (g_build == SlotBuild::Slotk32)
     {
-        status = IoRegisterDeviceInterface(pdo, kCrtlInterfaceClass, &ext->link);
-        if (NT_SUCCESS(status))
-            status = KhSetDeviceInterfaceValue(ext->link, "Unit", ext->unit);
+        status = CRTL_RegisterInterface(pdo, ext);
         if (!NT_SUCCESS(status))
         {
             CRTL_DeleteDevice(ext);
@@ -458,10 +524,29 @@ NTSTATUS CRTL_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo)
     return STATUS_SUCCESS;
 }
 
+NTSTATUS CRTL_AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* pdo)
+{
+    const KhCardResources* resources = KhDeviceResources(pdo);
+    ULONG subsystem = 0;
+    if (resources == nullptr || !NT_SUCCESS(CRTL_GetSubsystemId(pdo, &subsystem)))
+    {
+        SHELL_TRACE(TRC_ERROR, "CRTL_AddDevice", "Inf-File?");
+        return STATUS_DEVICE_CONFIGURATION_ERROR;
+    }
+    AdapterEntry* entry = nullptr;
+    const LONG index = CRTL_GetAdapIndex(resources->pciBus, resources->pciDevice, subsystem, &entry);
+    if (index < 0)
+    {
+        CRPL_EventLog(EVT_TOO_MANY_CARDS, 12, STATUS_DEVICE_CONFIGURATION_ERROR, driver, nullptr);
+        return STATUS_DEVICE_CONFIGURATION_ERROR;
+    }
+    return CRTL_InitDevice(driver, pdo, index, entry, subsystem);
+}
+
 NTSTATUS CRTL_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
 {
     CRTL_EXT* ext = ExtOf(device);
-    IoIncrement(ext);
+    CRTL_IoIncrement(ext);
     const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
     switch (minor)
     {
@@ -470,16 +555,11 @@ NTSTATUS CRTL_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
         const NTSTATUS status = CRTL_StartDevice(ext, irp);
         KeReleaseSemaphore(&ext->pnpSem, 0, 1, FALSE);
         SHELL_TRACE(TRC_INFO, "CRTL_DispatchPnp", "Device Started!, Status 0x%08x", static_cast<unsigned>(status));
-        return Complete(irp, status);
+        return CRTL_CompleteRequest(irp, status);
     }
     case IRP_MN_QUERY_REMOVE_DEVICE:
     case IRP_MN_QUERY_STOP:
-        if ((ext->pnpState & 1) != 0)
-        {
-            ext->savedState = ext->pnpState;
-            ext->pnpState = 2;
-        }
-        (minor == IRP_MN_QUERY_STOP ? ext->stopPending : ext->removePending) = 1;
+        CRTL_QueryStopRemove(ext, minor);
         return PassDown(ext, irp);
     case IRP_MN_CANCEL_REMOVE:
     case IRP_MN_CANCEL_STOP: {
@@ -491,14 +571,7 @@ NTSTATUS CRTL_DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
     }
     case IRP_MN_STOP_DEVICE:
         KeWaitForSingleObject(&ext->pnpSem, Executive, KernelMode, FALSE, nullptr);
-        if ((ext->pnpState & 1) != 0 || ext->pnpState == 2)
-        {
-            ext->pnpState = 4;
-            StopCard(ext);
-            if (g_build == SlotBuild::Slotk32)
-                IoSetDeviceInterfaceState(ext->link, FALSE);
-            IoDecrement(ext);
-        }
+        CRTL_StopDevice(ext);
         KeReleaseSemaphore(&ext->pnpSem, 0, 1, FALSE);
         irp->IoStatus.Status = STATUS_SUCCESS;
         return PassDown(ext, irp);
@@ -514,8 +587,8 @@ NTSTATUS CRTL_DispatchPower(DEVICE_OBJECT* device, IRP* irp)
 {
     CRTL_EXT* ext = ExtOf(device);
     if (ext->removed != 0)
-        return Complete(irp, STATUS_DELETE_PENDING);
-    IoIncrement(ext);
+        return CRTL_CompleteRequest(irp, STATUS_DELETE_PENDING);
+    CRTL_IoIncrement(ext);
     return PassDown(ext, irp);
 }
 
@@ -553,9 +626,9 @@ NTSTATUS CRTL_Dispatch(DEVICE_OBJECT* device, IRP* irp)
     if (ext->pnpState != 5)
     {
         SHELL_TRACE(TRC_WARNING, "CRTL_Dispatch", "---Device not ready! --- return synch , IRP=0x%p", static_cast<void*>(irp));
-        return Complete(irp, STATUS_DEVICE_NOT_READY);
+        return CRTL_CompleteRequest(irp, STATUS_DEVICE_NOT_READY);
     }
-    IoIncrement(ext);
+    CRTL_IoIncrement(ext);
     irp->IoStatus.Information = 0;
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
     NTSTATUS status = STATUS_SUCCESS;
@@ -565,7 +638,7 @@ NTSTATUS CRTL_Dispatch(DEVICE_OBJECT* device, IRP* irp)
         SetMapping(irp, 0);
         break;
     case IRP_MJ_CLOSE:
-        SetMapping(irp, 0);
+        CRTL_UnmapMemory(irp);
         break;
     case IRP_MJ_CLEANUP:
         break;
@@ -584,13 +657,13 @@ NTSTATUS CRTL_Dispatch(DEVICE_OBJECT* device, IRP* irp)
     }
     irp->IoStatus.Status = status;
     IoCompleteRequest(irp, IO_NO_INCREMENT);
-    IoDecrement(ext);
+    CRTL_IoDecrement(ext);
     return status;
 }
 
 namespace
 {
-void CrtlUnload(DRIVER_OBJECT*) {}
+void CRTL_Unload(DRIVER_OBJECT*) { SHELL_TRACE(TRC_DETAIL, "CRTL_Unload", "...done"); }
 
 NTSTATUS Entry(DRIVER_OBJECT* driver, const std::u16string& registryPath, SlotBuild build)
 {
@@ -604,7 +677,7 @@ NTSTATUS Entry(DRIVER_OBJECT* driver, const std::u16string& registryPath, SlotBu
     driver->MajorFunction[IRP_MJ_PNP] = &CRTL_DispatchPnp;
     driver->MajorFunction[IRP_MJ_POWER] = &CRTL_DispatchPower;
     driver->MajorFunction[IRP_MJ_SYSTEM_CONTROL] = &CRTL_DispatchPower;
-    driver->DriverUnload = &CrtlUnload;
+    driver->DriverUnload = &CRTL_Unload;
     driver->DriverExtension->AddDevice = &CRTL_AddDevice;
     return STATUS_SUCCESS;
 }

@@ -128,12 +128,12 @@ ULONG ChannelError();
 bool GlobalFailure();
 
 // Station request engine.
-struct DrxRequest
+struct DRX_REQUEST
 {
     BYTE service = 0;
     BYTE instance = 0;
     void* job = nullptr;
-    void (*completion)(DrxRequest* request) = nullptr;
+    void (*completion)(DRX_REQUEST* request) = nullptr;
     BYTE station = 0;
     BYTE* data = nullptr;
     WORD length = 0;
@@ -146,7 +146,7 @@ struct DrxRequest
     BYTE* block = nullptr; // the link-layer block in use (29 bytes)
 };
 
-struct DrxParam
+struct DRX_PARAM
 {
     BYTE tag = 0x21;
     BYTE instance = DRX_INSTANCE;
@@ -166,8 +166,8 @@ struct DrxParam
 
 // Clears the engine's marks when a channel binds it.
 void drx_bind();
-WORD drx_open(DrxParam* param);
-WORD drx_request(DrxRequest* request);
+WORD drx_open(DRX_PARAM* param);
+WORD drx_request(DRX_REQUEST* request);
 WORD drx_timeout();
 WORD drx_close(BYTE instance);
 } // namespace nodenamek
