@@ -122,8 +122,8 @@ NTSTATUS AsyncDone(DEVICE_OBJECT* device, IRP* irp, PVOID context)
 }
 
 // Worker threads.
-std::atomic<BYTE> g_timer_loop{0};
-std::atomic<BYTE> g_completion_loop{0};
+std::atomic<BYTE> timer_loop{0};
+std::atomic<BYTE> completion_loop{0};
 std::atomic<LONG> g_queued{0};
 
 void T_TimeCop(PVOID context)
@@ -133,12 +133,12 @@ void T_TimeCop(PVOID context)
     interval.QuadPart = RelativeMilliseconds(ldi->timer_period);
     PTNT_TRACE(TRC_DETAIL, "T_TimeCop()", "Enter Loop (Timer=%lld)", static_cast<long long>(interval.QuadPart));
     NTSTATUS status = STATUS_SUCCESS;
-    while (g_timer_loop == 1)
+    while (timer_loop == 1)
     {
         status = KeWaitForSingleObject(&ldi->timer_stop_event, Executive, KernelMode, FALSE, &interval);
         if (status != STATUS_TIMEOUT)
         {
-            g_timer_loop = 0;
+            timer_loop = 0;
             PTNT_TRACE(TRC_INFO, "T_TimeCop()", "STOP cause of Status=0x%08x", static_cast<unsigned>(status));
             break;
         }
@@ -159,16 +159,16 @@ void T_TimeCop(PVOID context)
     PTNT_TRACE(TRC_DETAIL, "T_TimeCop()", "... terminating (0x%08x)", static_cast<unsigned>(status));
 }
 
-CompletionElement* TakeElement(LDI* ldi)
+completion_element* TakeElement(LDI* ldi)
 {
     KIRQL irql;
     KeAcquireSpinLock(&ldi->completion_lock, &irql);
-    CompletionElement* element = ldi->completion_head;
+    completion_element* element = ldi->completion_queue.head;
     if (element != nullptr)
     {
-        ldi->completion_head = element->next;
-        if (ldi->completion_head == nullptr)
-            ldi->completion_tail = nullptr;
+        ldi->completion_queue.head = element->next;
+        if (ldi->completion_queue.head == nullptr)
+            ldi->completion_queue.tail = nullptr;
         --g_queued;
     }
     KeReleaseSpinLock(&ldi->completion_lock, irql);
@@ -181,19 +181,19 @@ void T_Completion(PVOID context)
     if (IsNamedDeviceBuild())
         PTNT_TRACE(TRC_INFO, "T_Completion()", "Priority raised.");
     NTSTATUS status = STATUS_SUCCESS;
-    while (g_completion_loop == 1)
+    while (completion_loop == 1)
     {
         PTNT_TRACE(TRC_INFO, "T_Completion()", "Wait......................");
         status = KeWaitForSingleObject(&ldi->completion_sem, Executive, KernelMode, FALSE, nullptr);
         if (ldi->completion_running == 0)
         {
             PTNT_TRACE(TRC_INFO, "T_Completion()", "free all Elements queued ...");
-            while (CompletionElement* element = TakeElement(ldi))
+            while (completion_element* element = TakeElement(ldi))
                 ExFreePool(element);
-            g_completion_loop = 0;
+            completion_loop = 0;
             break;
         }
-        CompletionElement* element = TakeElement(ldi);
+        completion_element* element = TakeElement(ldi);
         if (element == nullptr)
         {
             PTNT_TRACE(TRC_ERROR, "T_Completion()", "THERE SHOULD HAVE BEEN SOMETHING IN THE QUEUE!");
@@ -538,11 +538,14 @@ LONG CallL2VxDFree_Apb(LONG l2Handle, WORD devId, BYTE* apb)
 
 LONG CallL2VxD_Global(ULONG requestWord, BYTE* apb, ULONG apbType, WORD devId, ULONG code)
 {
-    BYTE block[16] = {};
+    BYTE local[16] = {};
+    LDI* ldi = GlobalLdi();
+    BYTE* block = ldi != nullptr ? ldi->async_in : local;
+    std::memset(block, 0, 16);
     Wr32(block, 0, requestWord);
     Wr32(block, 4, LowMemoryArena::Address32(apb));
     Wr32(block, 8, apbType);
-    const NTSTATUS status = ASyncCallL2(devId, code, block, sizeof block);
+    const NTSTATUS status = ASyncCallL2(devId, code, block, 16);
     PTNT_TRACE(TRC_INFO, "CallL2VxD_Global()", "...returned 0x%08x", static_cast<unsigned>(status));
     LONG result = -1;
     if (status == STATUS_SUCCESS)
@@ -603,7 +606,7 @@ NTSTATUS QnL4Completion(DEVICE_OBJECT*, IRP* irp, PVOID context)
     if (KeGetCurrentIrql() > PASSIVE_LEVEL)
     {
         LDI* ldi = GlobalLdi();
-        auto* element = static_cast<CompletionElement*>(ExAllocatePoolWithTag(NonPagedPool, sizeof(CompletionElement), kPoolTag));
+        auto* element = static_cast<completion_element*>(ExAllocatePoolWithTag(NonPagedPool, sizeof(completion_element), kPoolTag));
         if (ldi == nullptr || element == nullptr)
         {
             // Without a queue element the answer cannot wait for the completion thread.
@@ -612,16 +615,16 @@ NTSTATUS QnL4Completion(DEVICE_OBJECT*, IRP* irp, PVOID context)
                 ExFreePool(element);
             return STATUS_SUCCESS;
         }
-        *element = CompletionElement{nullptr, entry->dev_id, apbType, apb};
+        *element = completion_element{nullptr, entry->dev_id, apbType, apb};
         PTNT_TRACE(TRC_INFO, "QnL4Completion()", "Queue Element(%d,%u,0x%x)...", entry->dev_id,
                    static_cast<unsigned>(apbType), static_cast<unsigned>(Rd32(buffer, 4)));
         KIRQL irql;
         KeAcquireSpinLock(&ldi->completion_lock, &irql);
-        if (ldi->completion_tail != nullptr)
-            ldi->completion_tail->next = element;
+        if (ldi->completion_queue.tail != nullptr)
+            ldi->completion_queue.tail->next = element;
         else
-            ldi->completion_head = element;
-        ldi->completion_tail = element;
+            ldi->completion_queue.head = element;
+        ldi->completion_queue.tail = element;
         ++g_queued;
         KeReleaseSpinLock(&ldi->completion_lock, irql);
         PTNT_TRACE(TRC_INFO, "QnL4Completion()", "...done.");
@@ -708,34 +711,38 @@ NTSTATUS InitializeWorkerThreads(LDI* ldi)
     NTSTATUS status = STATUS_SUCCESS;
     if (ldi->timer_running == 0)
     {
-        g_timer_loop = 1;
+        timer_loop = 1;
         KeClearEvent(&ldi->timer_stop_event);
-        status = PsCreateSystemThread(&ldi->timer_object, &T_TimeCop, ldi);
+        status = PsCreateSystemThread(&ldi->timer_thread, &T_TimeCop, ldi);
         if (!NT_SUCCESS(status))
         {
             PTNT_TRACE(TRC_ERROR, "InitializeWorkerThreads()", "COULD NOT CREATE TIMER THREAD!");
             return status;
         }
+        ldi->timer_object = ldi->timer_thread;
+        ldi->timer_thread = nullptr;
         KeSetPriorityThread(ldi->timer_object, 16);
         ldi->timer_running = 1;
     }
     if (ldi->completion_running == 0)
     {
         KeInitializeSpinLock(&ldi->completion_lock);
-        ldi->completion_head = nullptr;
-        ldi->completion_tail = nullptr;
+        ldi->completion_queue.head = nullptr;
+        ldi->completion_queue.tail = nullptr;
         g_queued = 0;
         // The semaphore counts queued answers; its limit is not the ten a release could overrun.
         KeInitializeSemaphore(&ldi->completion_sem, 0, 0x7FFFFFFF);
-        g_completion_loop = 1;
+        completion_loop = 1;
         ldi->completion_running = 1;
-        status = PsCreateSystemThread(&ldi->completion_object, &T_Completion, ldi);
+        status = PsCreateSystemThread(&ldi->completion_thread, &T_Completion, ldi);
         if (!NT_SUCCESS(status))
         {
             ldi->completion_running = 0;
             PTNT_TRACE(TRC_ERROR, "InitializeWorkerThreads()", "COULD NOT CREATE COMPLETION THREAD!");
             return status;
         }
+        ldi->completion_object = ldi->completion_thread;
+        ldi->completion_thread = nullptr;
     }
     return status;
 }

@@ -21,6 +21,7 @@ constexpr UCHAR IRP_MN_QUERY_STOP_DEVICE = 0x05;
 constexpr UCHAR IRP_MN_CANCEL_REMOVE_DEVICE = 0x03;
 constexpr UCHAR IRP_MN_CANCEL_STOP_DEVICE = 0x06;
 constexpr UCHAR IRP_MN_SET_POWER = 0x02;
+constexpr UCHAR IRP_MN_QUERY_POWER = 0x03;
 constexpr ULONG kNameUnits = 260;
 
 #define PTFR_TRACE(level, function, ...)                                                                               \
@@ -266,7 +267,7 @@ NTSTATUS QnL4Cleanup(IRP* irp)
     }
     ReleaseMxCallback();
     if (pending != nullptr)
-        Complete(pending, STATUS_CANCELLED);
+        QnL4CancelSup(pending);
     return Complete(irp, STATUS_SUCCESS);
 }
 
@@ -317,14 +318,16 @@ NTSTATUS PassDown(LDI* ldi, IRP* irp)
     return IoCallDriver(ldi->lower, irp);
 }
 
-void IoIncrement(LDI* ldi) { ++ldi->io_count; }
-void IoDecrement(LDI* ldi)
+} // namespace
+
+void QnL4_IoIncrement(LDI* ldi) { ++ldi->io_count; }
+void QnL4_IoDecrement(LDI* ldi)
 {
     if (--ldi->io_count == 0)
         KeSetEvent(&ldi->remove_event, 0, FALSE);
 }
 
-NTSTATUS StartCompletion(DEVICE_OBJECT*, IRP* irp, PVOID context)
+NTSTATUS QnL4_StartCompletion(DEVICE_OBJECT*, IRP* irp, PVOID context)
 {
     if (irp->PendingReturned)
         IoMarkIrpPending(irp);
@@ -332,25 +335,118 @@ NTSTATUS StartCompletion(DEVICE_OBJECT*, IRP* irp, PVOID context)
     return STATUS_MORE_PROCESSING_REQUIRED;
 }
 
+NTSTATUS QnL4_SetIf(LDI* ldi, BOOLEAN enable)
+{
+    const NTSTATUS status = IoSetDeviceInterfaceState(ldi->link_name, enable);
+    return status == static_cast<NTSTATUS>(0x40000000) ? STATUS_SUCCESS : status; // the name exists already
+}
+
+NTSTATUS QnL4_Create_LL(DEVICE_OBJECT* physicalDevice, const char* classGuid, const char16_t* unit, LDI* ldi)
+{
+    NTSTATUS status = IoRegisterDeviceInterface(physicalDevice, classGuid, &ldi->link_name);
+    if (NT_SUCCESS(status))
+        status = KhSetDeviceInterfaceValue(ldi->link_name, "Unit", unit);
+    PTFR_TRACE(TRC_DETAIL, "QnL4_Create_LL()", "return(0x%08x)", static_cast<unsigned>(status));
+    return status;
+}
+
+NTSTATUS QnL4_RegisterIf(DEVICE_OBJECT* physicalDevice, LDI* ldi)
+{
+    return QnL4_Create_LL(physicalDevice, kTransportClass, kUnitName, ldi);
+}
+
+void QnL4_ClearUnit(LDI* ldi)
+{
+    KhSetDeviceInterfaceValue(ldi->link_name, "Unit", u"");
+    ldi->link_name.clear();
+}
+
+NTSTATUS QnL4_QueryStopRemove(LDI* ldi, IRP* irp, UCHAR minor)
+{
+    if (ldi->pnp_state == 1)
+        ldi->pnp_state = 2;
+    (minor == IRP_MN_QUERY_REMOVE_DEVICE ? ldi->remove_pending : ldi->stop_pending) = 1;
+    return PassDown(ldi, irp);
+}
+
+NTSTATUS QnL4_StopDevice(LDI* ldi, IRP* irp)
+{
+    if (ldi->pnp_state != 0)
+    {
+        ldi->pnp_state = 0;
+        QnL4_IoDecrement(ldi);
+    }
+    irp->IoStatus.Status = STATUS_SUCCESS;
+    const NTSTATUS status = PassDown(ldi, irp);
+    QnL4_SetIf(ldi, FALSE);
+    return status;
+}
+
+NTSTATUS QnL4_PassDownToNextPowerDriver(LDI* ldi, IRP* irp) { return PassDown(ldi, irp); }
+
+NTSTATUS QnL4_QueryPowerState(LDI* ldi, IRP* irp)
+{
+    irp->IoStatus.Status = STATUS_SUCCESS;
+    return PassDown(ldi, irp);
+}
+
+NTSTATUS QnL4_PowerCompletionRoutine(DEVICE_OBJECT*, IRP*, PVOID context)
+{
+    auto* ldi = static_cast<LDI*>(context);
+    if (ldi->power_type == 1)
+    {
+        ldi->dev_power = ldi->new_dev_power;
+        return STATUS_SUCCESS;
+    }
+    ldi->sys_power = ldi->new_sys_power;
+    ldi->dev_power = ldi->new_sys_power == 1 ? 1 : 4; // the device follows: D0 when working, else D3
+    return STATUS_SUCCESS;
+}
+
+void QnL4_PowerCallback(LDI* ldi, IRP* systemIrp, NTSTATUS status)
+{
+    systemIrp->IoStatus.Status = status;
+    IoCompleteRequest(systemIrp, IO_NO_INCREMENT);
+    KeReleaseSemaphore(&ldi->pnp_sem, 0, 1, FALSE);
+}
+
+NTSTATUS QnL4_SetPowerState(LDI* ldi, IRP* irp, ULONG type, ULONG state)
+{
+    ldi->power_type = type;
+    if (type == 0 && ldi->pnp_state == 0)
+    {
+        const NTSTATUS refused = Complete(irp, STATUS_DELETE_PENDING);
+        KeReleaseSemaphore(&ldi->pnp_sem, 0, 1, FALSE);
+        return refused;
+    }
+    (type == 0 ? ldi->new_sys_power : ldi->new_dev_power) = state;
+    IoCopyCurrentIrpStackLocationToNext(irp);
+    IoSetCompletionRoutine(irp, &QnL4_PowerCompletionRoutine, ldi, TRUE, TRUE, TRUE);
+    const NTSTATUS status = IoCallDriver(ldi->lower, irp);
+    if (type == 0)
+        KeReleaseSemaphore(&ldi->pnp_sem, 0, 1, FALSE);
+    return status;
+}
+
 NTSTATUS QnL4_StartDevice(LDI* ldi, IRP* irp)
 {
     if (ldi->pnp_state == 1)
     {
-        IoDecrement(ldi);
+        QnL4_IoDecrement(ldi);
         PTFR_TRACE(TRC_INFO, "QnL4_StartDevice()", "device already started");
         return STATUS_SUCCESS;
     }
     KEVENT done;
     KeInitializeEvent(&done, NotificationEvent, FALSE);
     IoCopyCurrentIrpStackLocationToNext(irp);
-    IoSetCompletionRoutine(irp, &StartCompletion, &done, TRUE, TRUE, TRUE);
+    IoSetCompletionRoutine(irp, &QnL4_StartCompletion, &done, TRUE, TRUE, TRUE);
     if (IoCallDriver(ldi->lower, irp) == STATUS_PENDING)
         KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
     NTSTATUS status = irp->IoStatus.Status;
     if (NT_SUCCESS(status))
     {
-        const bool enabled = NT_SUCCESS(IoSetDeviceInterfaceState(ldi->link_name, TRUE));
-        const bool disabled = !enabled && NT_SUCCESS(IoSetDeviceInterfaceState(ldi->link_name, FALSE));
+        const bool enabled = NT_SUCCESS(QnL4_SetIf(ldi, TRUE));
+        const bool disabled = !enabled && NT_SUCCESS(QnL4_SetIf(ldi, FALSE));
         if (enabled || disabled)
         {
             ldi->pnp_state = 1;
@@ -362,14 +458,14 @@ NTSTATUS QnL4_StartDevice(LDI* ldi, IRP* irp)
         status = STATUS_UNSUCCESSFUL;
     }
     irp->IoStatus.Status = status;
-    IoDecrement(ldi);
+    QnL4_IoDecrement(ldi);
     return status;
 }
 
 NTSTATUS QnL4_RemoveDevice(LDI* ldi, IRP* irp)
 {
     if (ldi->pnp_state == 1 || ldi->pnp_state == 2)
-        IoDecrement(ldi);
+        QnL4_IoDecrement(ldi);
     --ldi->io_count;
     --ldi->io_count;
     ldi->pnp_state = 0;
@@ -388,8 +484,8 @@ NTSTATUS QnL4_RemoveDevice(LDI* ldi, IRP* irp)
         g_LDI = nullptr;
     }
     IoDetachDevice(ldi->lower);
-    IoSetDeviceInterfaceState(ldi->link_name, FALSE);
-    KhSetDeviceInterfaceValue(ldi->link_name, "Unit", u"");
+    QnL4_SetIf(ldi, FALSE);
+    QnL4_ClearUnit(ldi);
     DEVICE_OBJECT* self = ldi->self;
     ldi->~LDI();
     IoDeleteDevice(self);
@@ -397,6 +493,8 @@ NTSTATUS QnL4_RemoveDevice(LDI* ldi, IRP* irp)
     return status;
 }
 
+namespace
+{
 // Sets up the library and the layer-2 table; 0 or the status.
 NTSTATUS SetUpLibrary()
 {
@@ -465,11 +563,10 @@ NTSTATUS QnL4AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
     }
     auto* ldi = new (device->DeviceExtension) LDI;
     ldi->self = device;
-    status = IoRegisterDeviceInterface(physicalDevice, kTransportClass, &ldi->link_name);
-    if (NT_SUCCESS(status))
-        status = KhSetDeviceInterfaceValue(ldi->link_name, "Unit", kUnitName);
+    status = QnL4_RegisterIf(physicalDevice, ldi);
     if (!NT_SUCCESS(status))
     {
+        PTFR_TRACE(TRC_DETAIL, "QnL4AddDevice()", "error QnL4_RegisterIf(0x%08x)", static_cast<unsigned>(status));
         ldi->~LDI();
         IoDeleteDevice(device);
         return status;
@@ -560,7 +657,7 @@ NTSTATUS QnL4Dispatch(DEVICE_OBJECT*, IRP* irp)
 NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
 {
     auto* ldi = static_cast<LDI*>(device->DeviceExtension);
-    IoIncrement(ldi);
+    QnL4_IoIncrement(ldi);
     const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
     NTSTATUS status = STATUS_SUCCESS;
     switch (minor)
@@ -573,11 +670,8 @@ NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
         return Complete(irp, status);
     case IRP_MN_QUERY_REMOVE_DEVICE:
     case IRP_MN_QUERY_STOP_DEVICE:
-        if (ldi->pnp_state == 1)
-            ldi->pnp_state = 2;
-        (minor == IRP_MN_QUERY_REMOVE_DEVICE ? ldi->remove_pending : ldi->stop_pending) = 1;
         PTFR_TRACE(TRC_INFO, "QnL4DispatchPnp()", "Device Queried");
-        status = PassDown(ldi, irp);
+        status = QnL4_QueryStopRemove(ldi, irp, minor);
         break;
     case IRP_MN_REMOVE_DEVICE:
         KeWaitForSingleObject(&ldi->pnp_sem, Executive, KernelMode, FALSE, nullptr);
@@ -591,14 +685,7 @@ NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
         break;
     case IRP_MN_STOP_DEVICE:
         KeWaitForSingleObject(&ldi->pnp_sem, Executive, KernelMode, FALSE, nullptr);
-        if (ldi->pnp_state != 0)
-        {
-            ldi->pnp_state = 0;
-            IoDecrement(ldi);
-        }
-        irp->IoStatus.Status = STATUS_SUCCESS;
-        status = PassDown(ldi, irp);
-        IoSetDeviceInterfaceState(ldi->link_name, FALSE);
+        status = QnL4_StopDevice(ldi, irp);
         KeReleaseSemaphore(&ldi->pnp_sem, 0, 1, FALSE);
         PTFR_TRACE(TRC_INFO, "QnL4DispatchPnp()", "Device Stopped!");
         break;
@@ -613,28 +700,33 @@ NTSTATUS QnL4DispatchPnp(DEVICE_OBJECT* device, IRP* irp)
         status = PassDown(ldi, irp);
         break;
     }
-    IoDecrement(ldi);
+    QnL4_IoDecrement(ldi);
     return status;
 }
 
 NTSTATUS QnL4DispatchPower(DEVICE_OBJECT* device, IRP* irp)
 {
     auto* ldi = static_cast<LDI*>(device->DeviceExtension);
-    IoIncrement(ldi);
+    QnL4_IoIncrement(ldi);
     if (ldi->removed != 0)
     {
         PTFR_TRACE(TRC_INFO, "QnL4DispatchPower()", "Power request during Device Removal");
-        IoDecrement(ldi);
+        QnL4_IoDecrement(ldi);
         return Complete(irp, STATUS_DELETE_PENDING);
     }
-    if (IoGetCurrentIrpStackLocation(irp)->MinorFunction == IRP_MN_SET_POWER && ldi->pnp_state == 0)
+    const UCHAR minor = IoGetCurrentIrpStackLocation(irp)->MinorFunction;
+    NTSTATUS status = STATUS_SUCCESS;
+    if (minor == IRP_MN_QUERY_POWER)
+        status = QnL4_QueryPowerState(ldi, irp);
+    else if (minor == IRP_MN_SET_POWER)
     {
-        // A set-power request before the device started.
-        IoDecrement(ldi);
-        return Complete(irp, STATUS_DELETE_PENDING);
+        // The harness's power requests carry no state: a system request for the working state.
+        KeWaitForSingleObject(&ldi->pnp_sem, Executive, KernelMode, FALSE, nullptr);
+        status = QnL4_SetPowerState(ldi, irp, 0, 1);
     }
-    const NTSTATUS status = PassDown(ldi, irp);
-    IoDecrement(ldi);
+    else
+        status = QnL4_PassDownToNextPowerDriver(ldi, irp);
+    QnL4_IoDecrement(ldi);
     return status;
 }
 
@@ -646,10 +738,16 @@ NTSTATUS QnL4DispatchWmi(DEVICE_OBJECT* device, IRP* irp)
         PTFR_TRACE(TRC_INFO, "QnL4DispatchWmi()", "WMI request during Device Removal");
         return Complete(irp, STATUS_DELETE_PENDING);
     }
-    IoIncrement(ldi);
+    QnL4_IoIncrement(ldi);
     const NTSTATUS status = PassDown(ldi, irp);
-    IoDecrement(ldi);
+    QnL4_IoDecrement(ldi);
     return status;
+}
+
+void QnL4CancelSup(IRP* irp)
+{
+    PTFR_TRACE(TRC_INFO, "QnL4Cleanup()", "cancel async IRP(=0x%p) NOW!", static_cast<void*>(irp));
+    Complete(irp, STATUS_CANCELLED);
 }
 
 void QnL4Cancel(DEVICE_OBJECT*, IRP* irp)

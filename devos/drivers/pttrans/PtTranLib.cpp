@@ -67,7 +67,7 @@ struct Iop
     BYTE* rb = nullptr;
     ULONG saved_link = 0;
     WORD saved_user = 0;
-    BYTE* copy = nullptr;
+    scp_copy* copy = nullptr;
     LONG cn_id = 0;
     LONG rb_type = 0;
 };
@@ -96,7 +96,7 @@ struct UBlock
     std::vector<Conn*> conns;
 };
 
-struct QElement
+struct q_element
 {
     BYTE* apb = nullptr;
     ULONG apb_type = 0;
@@ -119,11 +119,11 @@ BYTE* g_ihiPool = nullptr;
 BYTE* g_closeBlocks = nullptr; // the two internal close blocks
 std::vector<UBlock*> g_openHandles;
 
-QElement g_elements[kQueueElements];
-std::deque<QElement*> g_queue;          // the event queue of device 0
-std::deque<QElement> g_overflow;        // events beyond the 40 elements, run after them
+q_element g_elements[kQueueElements];
+std::deque<q_element*> g_queue;          // the event queue of device 0
+std::deque<q_element> g_overflow;        // events beyond the 40 elements, run after them
 std::atomic<WORD> g_missedTicks{0};
-LONG g_close_wait = 0;
+LONG close_wait = 0;
 SHORT g_closingFd = -1;
 ULONG g_sendCount = 0;
 
@@ -261,7 +261,7 @@ void pop_conn(UBlock* ub, WORD cidQnt)
     PTLIB_TRACE(TRC_ENTRY, "pop_conn", "cid_qnt=%d", cidQnt);
     for (Conn* conn : ub->conns)
     {
-        if (conn->type == 1 && conn->cid_qnt == cidQnt)
+        if (conn->type == CONN_TYPE_QnT && conn->cid_qnt == cidQnt)
         {
             FreeConn(ub, conn);
             return;
@@ -290,7 +290,7 @@ void dis_conn(WORD cidQnt, UBlock* ub)
 {
     BYTE* block = g_closeBlocks;
     FillCloseBlock(block, ROUTING_DIS_CONN, cidQnt);
-    g_close_wait = 1;
+    close_wait = 1;
     g_closingFd = ub->fd;
     t_request(block, ub->fd);
     PTLIB_TRACE(TRC_INFO, "dis_conn", "Warten auf CLOSE_REQ: START");
@@ -302,7 +302,7 @@ void dis_conn(WORD cidQnt, UBlock* ub)
         wait_for_rb(ub->fd, ub->user_info);
         free_iop_res(iop);
     }
-    while (g_close_wait != 0)
+    while (close_wait != 0)
     {
         wait_for_rb(ub->fd, ub->user_info);
         if (get_done_iop(ub->fd, &done, &iop) == 1)
@@ -335,7 +335,7 @@ bool TakeQueued(BYTE** apb, ULONG* apbType)
 {
     if (!g_queue.empty())
     {
-        QElement* element = g_queue.front();
+        q_element* element = g_queue.front();
         g_queue.pop_front();
         *apb = element->apb;
         *apbType = element->apb_type;
@@ -545,8 +545,8 @@ void GiveBack(Iop* iop, BYTE* copy, BYTE* ihi)
 
 void initFreeQueue()
 {
-    for (QElement& element : g_elements)
-        element = QElement{};
+    for (q_element& element : g_elements)
+        element = q_element{};
 }
 
 void init_apb_queue(WORD)
@@ -560,30 +560,9 @@ WORD sulvic_init()
     initFreeQueue();
     init_apb_queue(0);
     g_missedTicks = 0;
-    g_close_wait = 0;
+    close_wait = 0;
     g_closingFd = -1;
-    g_freeUBlocks.Clear();
-    g_freeConns.Clear();
-    g_freeIops.Clear();
-    g_openHandles.clear();
-    for (UBlock& ub : g_ublocks)
-    {
-        ub = UBlock{};
-        ub.pending_iops.reserve(kIops);
-        ub.done_iops.reserve(kIops);
-        ub.conns.reserve(kConns);
-        g_freeUBlocks.Put(&ub);
-    }
-    for (Conn& conn : g_conns)
-    {
-        conn = Conn{};
-        g_freeConns.Put(&conn);
-    }
-    for (Iop& iop : g_iops)
-    {
-        iop = Iop{};
-        g_freeIops.Put(&iop);
-    }
+    init_conn_tables();
     sulvic_exit();
     g_copyPool = static_cast<BYTE*>(LowMemoryArena::Allocate(kCopies * kCopyElement));
     g_ihiPool = static_cast<BYTE*>(LowMemoryArena::Allocate(kIhiRbs * kIhiElement));
@@ -606,6 +585,32 @@ WORD sulvic_init()
     }
     t_init();
     return 0;
+}
+
+void init_conn_tables()
+{
+    g_freeUBlocks.Clear();
+    g_freeConns.Clear();
+    g_freeIops.Clear();
+    g_openHandles.clear();
+    for (UBlock& ub : g_ublocks)
+    {
+        ub = UBlock{};
+        ub.pending_iops.reserve(kIops);
+        ub.done_iops.reserve(kIops);
+        ub.conns.reserve(kConns);
+        g_freeUBlocks.Put(&ub);
+    }
+    for (Conn& conn : g_conns)
+    {
+        conn = Conn{};
+        g_freeConns.Put(&conn);
+    }
+    for (Iop& iop : g_iops)
+    {
+        iop = Iop{};
+        g_freeIops.Put(&iop);
+    }
 }
 
 void sulvic_exit()
@@ -789,7 +794,7 @@ LONG handle_l2(SHORT fd)
 void cb_enq(BYTE* apb, ULONG apbType, WORD)
 {
     PTLIB_TRACE(TRC_ENTRY, "cb_enq", "ANF");
-    for (QElement& element : g_elements)
+    for (q_element& element : g_elements)
     {
         if (element.in_use != 0)
             continue;
@@ -802,7 +807,7 @@ void cb_enq(BYTE* apb, ULONG apbType, WORD)
     }
     // No element is free: the event is kept beyond the pool rather than lost.
     PTLIB_TRACE(TRC_ERROR, "cb_enq", "***FATAL ERROR*** cb_enq(): keine q_elements mehr");
-    g_overflow.push_back(QElement{apb, apbType, 1});
+    g_overflow.push_back(q_element{apb, apbType, 1});
 }
 
 void mpss_treiber(BYTE* apb, ULONG apbType, WORD)
@@ -826,10 +831,10 @@ void ST_PROG_ERROR(const char* file, int line)
 void ST_RETURN_RB(BYTE* block)
 {
     PTLIB_TRACE(TRC_ENTRY, "ST_RETURN_RB", "ST_RETURN_RB");
-    const WORD routing = Rd16(block, IHI_ROUTING);
+    const WORD routing = routing_word(block);
     if (routing == ROUTING_DIS_CONN)
     {
-        g_close_wait = 0;
+        close_wait = 0;
         UBlock* closing = HandleOf(g_closingFd);
         signal_l4_ready(g_closingFd, closing != nullptr ? closing->user_info : nullptr);
         return;

@@ -59,17 +59,17 @@ struct Timer
 };
 
 Cn g_cn[2];
-std::atomic<WORD> g_apb_active{0};
+std::atomic<WORD> apb_active{0};
 BYTE* g_cnApbs = nullptr;   // the two connections' own request blocks
 BYTE g_devState = 0;
 BYTE* g_startApb = nullptr; // the start's request block and its 31-byte result
 bool g_startHeld = false;
 std::vector<BYTE*> g_heldStarts; // start blocks a link layer kept, valid until they come back
-BYTE* g_fdl_slots[kFdlSlots] = {};
+BYTE* fdl_slots[kFdlSlots] = {};
 Timer g_timers[kTimers];
 std::vector<SHORT> g_freeTimers;
 std::vector<SHORT> g_activeTimers;
-std::atomic<WORD> g_st_ticks{0};
+std::atomic<WORD> st_ticks{0};
 
 bool NoAnswer(BYTE status) { return status == 0x9F || status == 0xAF || status == 0xBF || status == 0xFF; }
 
@@ -98,10 +98,10 @@ void free_apb(BYTE* apb) { CallL2VxDFree_Apb(0, 0, apb); }
 WORD Hand(Cn& cn)
 {
     cn.apb[l2::APB_OPCODE] = l2::L2_MAC_REQUEST_LOW;
-    g_apb_active = 1;
+    apb_active = 1;
     if (amp_send(cn.apb) != 0)
     {
-        g_apb_active = 0;
+        apb_active = 0;
         return 127;
     }
     return 0;
@@ -111,7 +111,7 @@ WORD send_auftrag(BYTE* request, int number)
 {
     PTSM_TRACE(kMachineTag, TRC_ENTRY, "send_auftrag", "send_auftrag");
     Cn& cn = g_cn[number];
-    while (g_apb_active != 0)
+    while (apb_active != 0)
     {
         PTSM_TRACE(kMachineTag, TRC_INFO, "send_auftrag", "apb_activ! sleep()");
         sleep(10);
@@ -270,7 +270,7 @@ void poll_confirmation(int number, const BYTE* apb)
             }
         }
     }
-    g_apb_active = 0;
+    apb_active = 0;
 }
 
 // --- Link-layer side --------------------------------------------------------------------------
@@ -312,7 +312,7 @@ WORD FdlSlot()
 {
     for (WORD slot = 0; slot < kFdlSlots; ++slot)
     {
-        if (g_fdl_slots[slot] == nullptr)
+        if (fdl_slots[slot] == nullptr)
             return slot;
     }
     return kFdlSlots;
@@ -332,7 +332,7 @@ void FdlAnswer(BYTE* request, WORD response)
 void t_init()
 {
     PTSM_TRACE(kMachineTag, TRC_ENTRY, "t_init", "t_init");
-    g_apb_active = 0;
+    apb_active = 0;
     for (int i = 0; i < 2; ++i)
     {
         g_cn[i] = Cn{};
@@ -419,7 +419,7 @@ void t_request(BYTE* ihi, SHORT fd)
         PTSM_TRACE(kMachineTag, TRC_INFO, "t_request", "T_CLOSE %d", n);
         if (n != 0 && n != 1)
             break;
-        while (g_apb_active != 0)
+        while (apb_active != 0)
         {
             PTSM_TRACE(kMachineTag, TRC_INFO, "t_request", "T_CLOSE sleep()");
             sleep(100);
@@ -462,7 +462,7 @@ void t_confirmation(WORD, BYTE* apb)
     Cn& cn = g_cn[n];
     if (cn.job == nullptr)
     {
-        g_apb_active = 0;
+        apb_active = 0;
         return;
     }
     const BYTE status = static_cast<BYTE>(apb[l2::APB_RSP_ST] & ~0x40);
@@ -503,7 +503,7 @@ void t_confirmation(WORD, BYTE* apb)
     if (response == 0)
         return;
     cn.job = nullptr;
-    g_apb_active = 0;
+    apb_active = 0;
     Finish(job, response);
 }
 
@@ -518,7 +518,7 @@ void t_timeout(SHORT timerId, SHORT number)
     cn.timer_id = -1;
     if (cn.receive_job == nullptr)
         return;
-    if (g_apb_active == 0)
+    if (apb_active == 0)
     {
         const WORD response = repeat_auftrag(1, number);
         if (response != 0)
@@ -529,18 +529,37 @@ void t_timeout(SHORT timerId, SHORT number)
     StartPoll(cn, number);
 }
 
-WORD st_ticks_now() { return g_st_ticks; }
+WORD st_ticks_now() { return st_ticks; }
 
 LONG t_connection_state(int number) { return number >= 0 && number < 2 ? g_cn[number].state : -1; }
-bool t_apb_active() { return g_apb_active != 0; }
+bool t_apb_active() { return apb_active != 0; }
 
 // --- Link-layer side ----------------------------------------------------------------------
 
-int setup_devices()
+LONG amp_init()
 {
+    PTSM_TRACE(kLinkTag, TRC_ENTRY, "amp_init", "ANF");
     if (g_devState != 0)
         return 6;
     g_devState = 5;
+    PTSM_TRACE(kLinkTag, TRC_DETAIL, "amp_init", "END");
+    return 0;
+}
+
+// The device record's stop operation: nothing calls it; the link layer is closed by the
+// transport's close.
+LONG amp_stop() { return 0; }
+
+// The device record's event operation: in this build neither side keeps a waiting request.
+void p_event(WORD, WORD) {}
+void t_event(WORD, WORD) {}
+
+void timer_expired(SHORT id, SHORT value) { t_timeout(id, value); }
+
+int setup_devices()
+{
+    if (amp_init() != 0)
+        return 6;
     g_cnApbs = static_cast<BYTE*>(LowMemoryArena::Allocate(2 * l2::APB_SIZE));
     if (g_cnApbs == nullptr)
         return 6;
@@ -553,8 +572,8 @@ int setup_devices()
         g_timers[id] = Timer{id, -1, 0};
         g_freeTimers.push_back(id);
     }
-    g_st_ticks = 0;
-    std::fill(std::begin(g_fdl_slots), std::end(g_fdl_slots), nullptr);
+    st_ticks = 0;
+    std::fill(std::begin(fdl_slots), std::end(fdl_slots), nullptr);
     return 0;
 }
 
@@ -585,6 +604,8 @@ WORD start_device(SHORT)
     PTSM_TRACE(kLinkTag, TRC_INFO, "start_device", "devss->dev_state=%d", g_devState);
     if (g_devState != 5)
         return 0;
+    p_event(0, 1);
+    t_event(0, 1);
     return amp_start() == 0 ? 0 : 14;
 }
 
@@ -645,13 +666,13 @@ void DEV_CONFIRMATION(WORD, BYTE* apb)
         return;
     }
     const WORD slot = l2::Get16(apb, l2::APB_USR);
-    BYTE* request = slot < kFdlSlots ? g_fdl_slots[slot] : nullptr;
+    BYTE* request = slot < kFdlSlots ? fdl_slots[slot] : nullptr;
     if (request == nullptr)
     {
         ST_PROG_ERROR("ST_SYS", 305);
         return;
     }
-    g_fdl_slots[slot] = nullptr;
+    fdl_slots[slot] = nullptr;
     const BYTE status = apb[l2::APB_FDL_ST];
     if (handle == 11)
         PTSM_TRACE(kLinkTag, TRC_INFO, "DEV_CONFIRMATION", "FDL_READ_FALUE response=%d", status);
@@ -678,11 +699,39 @@ void p_request(BYTE* request, SHORT fd)
     }
     const WORD service = Rd16(request, SCP_SERVICE);
     PTSM_TRACE(kLinkTag, TRC_INFO, "p_request", "FDL-Request service.code=0x%0X", service);
-    if (service != 11 && service != 23 && service != 26 && service != 40)
+    switch (service)
     {
+    case FDL_READ_VALUE:
+        p_get_params(request, fd);
+        break;
+    case 23:
+        FdlService(request, fd, 23);
+        break;
+    case 26:
+        get_lifelist_start(request, fd);
+        break;
+    case 40:
+        get_report_start(request, fd);
+        break;
+    default:
         FdlAnswer(request, 2);
-        return;
+        break;
     }
+}
+
+void p_get_params(BYTE* request, SHORT fd)
+{
+    PTSM_TRACE(kLinkTag, TRC_ENTRY, "p_get_params", "FDL_READ_VALUE START");
+    FdlService(request, fd, FDL_READ_VALUE);
+}
+
+void get_lifelist_start(BYTE* request, SHORT fd) { FdlService(request, fd, 26); }
+void get_report_start(BYTE* request, SHORT fd) { FdlService(request, fd, 40); }
+
+// One FDL service request: a slot, a request block, the call; finished now or by its
+// confirmation.
+void FdlService(BYTE* request, SHORT fd, WORD service)
+{
     const WORD slot = FdlSlot();
     if (g_devState == 0 || slot == kFdlSlots)
     {
@@ -734,12 +783,12 @@ void p_request(BYTE* request, SHORT fd)
     default:
         break;
     }
-    g_fdl_slots[slot] = request;
+    fdl_slots[slot] = request;
     const LONG answered = CallL2VxDReq(static_cast<ULONG>(l2Handle), apb, 0);
     PTSM_TRACE(kLinkTag, TRC_INFO, "p_request", "FDL result=%d", static_cast<int>(answered));
     if (answered == 0)
         return; // the confirmation comes through the completion thread
-    g_fdl_slots[slot] = nullptr;
+    fdl_slots[slot] = nullptr;
     WORD response = apb[l2::APB_FDL_ST];
     if (service == 11)
     {
@@ -770,7 +819,7 @@ SHORT ST_START_TIMER(WORD ticks, SHORT value)
     g_freeTimers.erase(g_freeTimers.begin());
     Timer& timer = g_timers[id];
     timer.value = value;
-    timer.expiry = static_cast<WORD>(g_st_ticks + ticks + ticks / 4);
+    timer.expiry = static_cast<WORD>(st_ticks + ticks + ticks / 4);
     auto at = std::find_if(g_activeTimers.begin(), g_activeTimers.end(),
                            [&timer](SHORT other) { return g_timers[other].expiry > timer.expiry; });
     g_activeTimers.insert(at, id);
@@ -792,19 +841,19 @@ void st_timer_tick(WORD ticks)
 {
     for (WORD i = 0; i < ticks; ++i)
     {
-        if (g_st_ticks > 0x7FFF)
+        if (st_ticks > 0x7FFF)
         {
             for (SHORT id : g_activeTimers)
                 g_timers[id].expiry = g_timers[id].expiry <= 0x8000 ? 1 : static_cast<WORD>(g_timers[id].expiry - 0x8000);
-            g_st_ticks = 0;
+            st_ticks = 0;
         }
-        g_st_ticks = static_cast<WORD>(g_st_ticks + 1);
-        while (!g_activeTimers.empty() && g_timers[g_activeTimers.front()].expiry <= g_st_ticks)
+        st_ticks = static_cast<WORD>(st_ticks + 1);
+        while (!g_activeTimers.empty() && g_timers[g_activeTimers.front()].expiry <= st_ticks)
         {
             const SHORT id = g_activeTimers.front();
             g_activeTimers.erase(g_activeTimers.begin());
             const SHORT value = g_timers[id].value;
-            t_timeout(id, value);
+            timer_expired(id, value);
             g_timers[id].value = -1;
             g_freeTimers.push_back(id);
         }

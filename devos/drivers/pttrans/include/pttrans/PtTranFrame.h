@@ -48,9 +48,9 @@ struct UserInfo
     LONG packets_to_report = 0;
 };
 
-struct CompletionElement
+struct completion_element
 {
-    CompletionElement* next = nullptr;
+    completion_element* next = nullptr;
     WORD dev_id = 0;
     ULONG apb_type = 0;
     BYTE* apb = nullptr;
@@ -63,18 +63,28 @@ struct LDI
     DEVICE_OBJECT* self = nullptr;
     DEVICE_OBJECT* lower = nullptr;
     ULONG timer_period = 10;
+    HANDLE_THREAD timer_thread = nullptr; // the creation handle; cleared once the object is kept
     HANDLE_THREAD timer_object = nullptr;
     std::atomic<BYTE> timer_running{0};
+    HANDLE_THREAD completion_thread = nullptr;
     HANDLE_THREAD completion_object = nullptr;
     std::atomic<BYTE> completion_running{0};
     KSEMAPHORE completion_sem;
-    CompletionElement* completion_head = nullptr;
-    CompletionElement* completion_tail = nullptr;
+    struct
+    {
+        completion_element* head = nullptr;
+        completion_element* tail = nullptr;
+    } completion_queue;
     KSPIN_LOCK completion_lock;
     KMUTEX MxGlobal;
     KMUTEX MxCallback;
     KEVENT timer_stop_event;
     KEVENT async_event;
+    // The area of an asynchronous layer-2 call: its record is built in async_in under
+    // MxCallback; each call's packet then carries a copy of its own.
+    IO_STATUS_BLOCK async_iosb;
+    BYTE async_in[16] = {};
+    BYTE async_out[16] = {};
     ULONG pnp_state = 0;
     ULONG stop_pending = 0;
     ULONG remove_pending = 0;
@@ -84,6 +94,9 @@ struct LDI
     KEVENT remove_event;
     ULONG sys_power = 1;
     ULONG dev_power = 1;
+    ULONG power_type = 0;
+    ULONG new_sys_power = 1;
+    ULONG new_dev_power = 1;
 };
 
 // One bound layer-2 driver.
@@ -107,6 +120,26 @@ NTSTATUS QnL4DispatchPower(DEVICE_OBJECT* device, IRP* irp);
 NTSTATUS QnL4DispatchWmi(DEVICE_OBJECT* device, IRP* irp);
 void QnL4Unload(DRIVER_OBJECT* driver);
 void QnL4Cancel(DEVICE_OBJECT* device, IRP* irp);
+// Completes a user's cancelled asynchronous request.
+void QnL4CancelSup(IRP* irp);
+NTSTATUS QnL4_RegisterIf(DEVICE_OBJECT* physicalDevice, LDI* ldi);
+NTSTATUS QnL4_Create_LL(DEVICE_OBJECT* physicalDevice, const char* classGuid, const char16_t* unit, LDI* ldi);
+NTSTATUS QnL4_SetIf(LDI* ldi, BOOLEAN enable);
+void QnL4_ClearUnit(LDI* ldi);
+void QnL4_IoIncrement(LDI* ldi);
+void QnL4_IoDecrement(LDI* ldi);
+NTSTATUS QnL4_StartDevice(LDI* ldi, IRP* irp);
+NTSTATUS QnL4_StartCompletion(DEVICE_OBJECT* device, IRP* irp, PVOID context);
+NTSTATUS QnL4_StopDevice(LDI* ldi, IRP* irp);
+NTSTATUS QnL4_QueryStopRemove(LDI* ldi, IRP* irp, UCHAR minor);
+NTSTATUS QnL4_RemoveDevice(LDI* ldi, IRP* irp);
+NTSTATUS QnL4_PassDownToNextPowerDriver(LDI* ldi, IRP* irp);
+NTSTATUS QnL4_QueryPowerState(LDI* ldi, IRP* irp);
+// A set-power request: type 0 system, 1 device; the requested state (1 working / D0).
+NTSTATUS QnL4_SetPowerState(LDI* ldi, IRP* irp, ULONG type, ULONG state);
+NTSTATUS QnL4_PowerCompletionRoutine(DEVICE_OBJECT* device, IRP* irp, PVOID context);
+// The end of the device request a system set-power asked for: the system request completes.
+void QnL4_PowerCallback(LDI* ldi, IRP* systemIrp, NTSTATUS status);
 bool IsNamedDeviceBuild();
 
 // The device extension of the driver's first device (null when there is none).

@@ -75,11 +75,19 @@ inline constexpr ULONG IHI_DATA = 38;
 inline constexpr ULONG IHI_LENGTH = 42;
 
 inline constexpr WORD ROUTING_DIS_CONN = 0x8000;
+inline constexpr LONG CONN_TYPE_QnT = 1;     // a connection record that is a transport connection
+inline constexpr BYTE FDL_READ_VALUE = 11;    // the FDL service that reads the bus parameters
+// A kernel copy of a user's request block (at most 1104 bytes, in the low arena).
+using scp_copy = BYTE;
+// The routing word of an internal block: the handle number while it is in the protocol.
+inline WORD routing_word(const BYTE* ihi) { return static_cast<WORD>(ihi[5] | ihi[6] << 8); }
 inline constexpr WORD ROUTING_RELEASE_CONN = 0x8001;
 
 // Core (set-up, handles, event loop).
 WORD sulvic_init();
 void initFreeQueue();
+// The free lists of the handle record, the connection records and the requests in progress.
+void init_conn_tables();
 void init_apb_queue(WORD device);
 // Frees every pool of the library (device removal or unload, after scp_close_all).
 void sulvic_exit();
@@ -115,6 +123,17 @@ bool t_apb_active();
 // Link-layer side.
 WORD start_device(SHORT fd);
 void p_request(BYTE* request, SHORT fd);
+// The FDL services of p_request: bus parameters, life list, report.
+void p_get_params(BYTE* request, SHORT fd);
+void get_lifelist_start(BYTE* request, SHORT fd);
+void get_report_start(BYTE* request, SHORT fd);
+void FdlService(BYTE* request, SHORT fd, WORD service);
+// The device record's start and stop operations, its set-up and its event hook.
+LONG amp_init();
+LONG amp_stop();
+void p_event(WORD device, WORD kind);
+void t_event(WORD device, WORD kind);
+void timer_expired(SHORT id, SHORT value);
 WORD amp_interrupt(BYTE* apb);
 void DEV_CONFIRMATION(WORD device, BYTE* apb);
 SHORT ST_START_TIMER(WORD ticks, SHORT value);
