@@ -592,6 +592,30 @@ NTSTATUS CRTL_DispatchPower(DEVICE_OBJECT* device, IRP* irp)
     return PassDown(ext, irp);
 }
 
+// The end of a device set-power: on the return to full power a waiting restart thread
+// connects the PLC again.
+NTSTATUS CRTL_PowerCompletionRoutine(DEVICE_OBJECT*, IRP*, PVOID context)
+{
+    auto* ext = static_cast<CRTL_EXT*>(context);
+    if (ext->devPower == 1 || ext->restartThread == nullptr)
+        return STATUS_SUCCESS;
+    ext->devPower = 1;
+    KeReleaseSemaphore(&ext->restartSemaphore, 0, 1, FALSE);
+    KhWaitForThread(ext->restartThread, nullptr);
+    KhCloseThread(ext->restartThread);
+    ext->restartThread = nullptr;
+    return STATUS_SUCCESS;
+}
+
+// The end of the device request that a system set-power asked for: the system request
+// completes with its status and the plug-and-play semaphore is free again.
+void Qnl2_PowerCallback(CRTL_EXT* ext, IRP* systemIrp, NTSTATUS status)
+{
+    if (systemIrp != nullptr)
+        CRTL_CompleteRequest(systemIrp, status);
+    KeReleaseSemaphore(&ext->pnpSem, 0, 1, FALSE);
+}
+
 void CRTL_SetPowerState(CRTL_EXT* ext, LONG deviceState)
 {
     if (deviceState > 1 && ext->devPower == 1)
@@ -607,17 +631,8 @@ void CRTL_SetPowerState(CRTL_EXT* ext, LONG deviceState)
         KeReleaseSemaphore(&ext->deviceLock, 0, 1, FALSE);
         return;
     }
-    if (deviceState == 1 && ext->devPower != 1)
-    {
-        ext->devPower = 1;
-        if (ext->restartThread != nullptr)
-        {
-            KeReleaseSemaphore(&ext->restartSemaphore, 0, 1, FALSE);
-            KhWaitForThread(ext->restartThread, nullptr);
-            KhCloseThread(ext->restartThread);
-            ext->restartThread = nullptr;
-        }
-    }
+    if (deviceState == 1)
+        CRTL_PowerCompletionRoutine(ext->self, nullptr, ext);
 }
 
 NTSTATUS CRTL_Dispatch(DEVICE_OBJECT* device, IRP* irp)

@@ -298,6 +298,17 @@ TEST_F(SlotCard, TheCardJoinsTheSoftbusTrafficFlowsAndTheWatchdogRestartsALostCa
     ASSERT_TRUE(Watchdog(clock, [this] { return m_ext->swState == 2 && LifeOf(kCardStation) == 0x30; }));
     EXPECT_EQ(m_card->Starts(), 2);
     EXPECT_EQ(m_card->StationNumber(), kCardStation);
+
+    // Sleep and resume: the PLC leaves the softbus before the device leaves full power and
+    // joins again when it is back (the card asks to be started after its power-up).
+    CRTL_SetPowerState(m_ext, 4);
+    EXPECT_EQ(LifeOf(kCardStation), 0x10);
+    EXPECT_NE(m_ext->restartThread, nullptr);
+    m_card->Recover();
+    CRTL_SetPowerState(m_ext, 1);
+    EXPECT_EQ(m_ext->restartThread, nullptr);
+    ASSERT_TRUE(Soon([this] { return m_ext->swState == 2 && LifeOf(kCardStation) == 0x30; }));
+    EXPECT_EQ(m_card->Starts(), 3);
 }
 
 TEST_F(SlotCard, RegisterAndMemoryControlsAreCheckedAndNeedTheAdministrator)

@@ -181,6 +181,8 @@ NTSTATUS CRTL_DispatchPower(DEVICE_OBJECT* device, IRP* irp);
 // A device set-power: leaving D0 (1) takes a running PLC off the softbus and starts the
 // restart thread; the return to D0 lets it connect again.
 void CRTL_SetPowerState(CRTL_EXT* ext, LONG deviceState);
+NTSTATUS CRTL_PowerCompletionRoutine(DEVICE_OBJECT* device, IRP* irp, PVOID context);
+void Qnl2_PowerCallback(CRTL_EXT* ext, IRP* systemIrp, NTSTATUS status);
 // The subsystem id from a hardware id ("&SUBSYS_" and eight characters), 0 when none fits.
 ULONG CRTL_SubsystemIdOf(const std::u16string& hardwareIds);
 void CRPL_EventLog(NTSTATUS code, ULONG unique, NTSTATUS finalStatus, PVOID ioObject, const std::u16string* text);
