@@ -32,6 +32,7 @@ struct NamingBus
     std::mutex lock;
     std::condition_variable wake;
     std::map<BYTE, bool> stations; // address -> answers at its new address after a move
+    BYTE slowStation = 0xFF;       // acknowledges diagnosis requests and polls, never has data
     std::deque<std::pair<IRP*, BYTE*>> held;
     std::vector<std::pair<BYTE, BYTE>> requests; // (remote SAP, station)
     int lifeLists = 0;
@@ -73,6 +74,8 @@ void Answer(IRP* irp, BYTE* apb)
                 bus.stations[apb[24]] = true;
             status = 0;
         }
+        else if (station == bus.slowStation && sap == 60)
+            status = 0; // acknowledged, no data yet
         else if (found != bus.stations.end() && sap == 60)
         {
             auto* answer = static_cast<BYTE*>(LowMemoryArena::Pointer(l2::Get32(apb, l2::APB_RESP_BUF), 6));
@@ -226,6 +229,7 @@ protected:
         bus.stations.clear();
         bus.requests.clear();
         bus.lifeLists = 0;
+        bus.slowStation = 0xFF;
         bus.worker = std::thread(&Worker);
         KhRegSetString(std::string(kLogDevicesPath) + "\\PROFIBUS", "Unit", u"PCICARD.1");
         m_bus = KhLoadDriver(u"pcicardk", &BusEntry);
@@ -404,6 +408,31 @@ TEST_F(NodeName, ADiagnosisIsReadAndBadRequestsAreRefusedBeforeAnythingIsSent)
         ASSERT_EQ(Open(m_file), 0u);
     }
     EXPECT_EQ(Bus().requests.size(), sent + std::size(refused)); // only the engine's opens went out
+}
+
+TEST_F(NodeName, AStationThatNeverHasItsAnswerReadyEndsAfterTheRequestTime)
+{
+    KhManualClock clock;
+    ASSERT_EQ(Open(m_file), 0u);
+    {
+        std::lock_guard<std::mutex> hold(Bus().lock);
+        Bus().slowStation = 6;
+        Bus().requests.clear();
+    }
+    ASSERT_EQ(Send(NamingBlock(0x28, 0x30, 6, 244)), 0u);
+    KhOverlapped await;
+    EXPECT_FALSE(Await(&await, 100)); // polled, no answer yet, no time has passed
+    size_t polls = 0;
+    {
+        std::lock_guard<std::mutex> hold(Bus().lock);
+        polls = Bus().requests.size();
+    }
+    EXPECT_GT(polls, 1u);
+    clock.Advance(1000);
+    ASSERT_TRUE(Await(&await, 5000));
+    auto block = Fetch();
+    ASSERT_TRUE(block);
+    EXPECT_EQ(l2::Get16(block->data(), NB_RESPONSE), NN_FAILED);
 }
 
 TEST_F(NodeName, OneChannelOneJobAndTheBlockLimits)
