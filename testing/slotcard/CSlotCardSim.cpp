@@ -257,7 +257,8 @@ void CSlotCardSim::Recover()
     m_startRequest = true;
 }
 
-void CSlotCardSim::Send(BYTE station, BYTE sap, BYTE ownSap, BYTE service, const std::vector<BYTE>& data)
+void CSlotCardSim::Send(BYTE station, BYTE sap, BYTE ownSap, BYTE service, const std::vector<BYTE>& data,
+                        bool interrupt)
 {
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -277,7 +278,7 @@ void CSlotCardSim::Send(BYTE station, BYTE sap, BYTE ownSap, BYTE service, const
         std::memcpy(block + dataAt, data.data(), data.size());
         Append(kSendQueue, message);
         Put16(MEM_DATA_CMD, 1);
-        m_raise = true;
+        m_raise = interrupt;
     }
     m_wake.notify_all();
 }

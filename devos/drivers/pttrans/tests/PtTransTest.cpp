@@ -605,6 +605,13 @@ TEST(PtTransTimers, FourTimersRunInExpiryOrderAndSurviveTheCounterWrap)
     const SHORT again = ST_START_TIMER(8, 1);
     st_timer_tick(10);
     EXPECT_EQ(ST_STOP_TIMER(again, 1), -1);
+    // Ticks missed while the library was busy are made up by one tick at its next pass.
+    for (int i = 0; i < 5; ++i)
+        count_missed_tick();
+    const WORD before = st_ticks_now();
+    mpss_treiber(nullptr, 0, 0);
+    EXPECT_EQ(st_ticks_now(), static_cast<WORD>(before + 1));
+    EXPECT_EQ(missed_ticks(), 0);
     sulvic_exit();
 }
 

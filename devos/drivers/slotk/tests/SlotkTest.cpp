@@ -280,6 +280,16 @@ TEST_F(SlotCard, TheCardJoinsTheSoftbusTrafficFlowsAndTheWatchdogRestartsALostCa
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), 3), "xyz");
     EXPECT_TRUE(Soon([this] { return m_card->SendStatus() == 9; }));
 
+    // A send whose interrupt got lost: the watchdog sees the command pending for a whole
+    // period and handles it at its second tick.
+    waiting = user.Provide(0x30, &indication, &buffer);
+    m_card->Send(2, 0x30, 0x20, 13, {'l', 'o', 's', 't'}, false);
+    LARGE_INTEGER now;
+    now.QuadPart = 0;
+    EXPECT_NE(KeWaitForSingleObject(&waiting->done, Executive, KernelMode, FALSE, &now), STATUS_SUCCESS);
+    ASSERT_TRUE(Watchdog(clock, [&] { return waiting->Wait(); }));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), 4), "lost");
+
     // Card loss: the watchdog takes the station off the softbus; when the card is back and
     // asks to be started it gets its station number again and rejoins.
     m_card->Lose();

@@ -33,8 +33,9 @@ public:
     // The PLC stops answering (status "not ready"), and comes back asking to be started.
     void Lose();
     void Recover();
-    // The PLC sends data to a station's SAP through its send queue and tells the host.
-    void Send(BYTE station, BYTE sap, BYTE ownSap, BYTE service, const std::vector<BYTE>& data);
+    // The PLC sends data to a station's SAP through its send queue and tells the host (with
+    // an interrupt unless `interrupt` is false: a lost interrupt).
+    void Send(BYTE station, BYTE sap, BYTE ownSap, BYTE service, const std::vector<BYTE>& data, bool interrupt = true);
     // The status the softbus gave the last send (0xFF while none was handled).
     BYTE SendStatus() const;
     // Messages the softbus delivered into the PLC's receive queue, oldest first.
