@@ -583,7 +583,7 @@ LONG SCP_send(LONG, ULONG length, const BYTE* block)
         Refuse(NN_JOB_OUTSTANDING);
         return -1;
     }
-    if (length > NB_MAX || length < NB_FDL_STATUS + 2)
+    if (length > NB_MAX)
     {
         Refuse(NN_FAILED);
         return -1;
@@ -596,7 +596,11 @@ LONG SCP_send(LONG, ULONG length, const BYTE* block)
         Refuse(NN_NO_MEMORY);
         return -1;
     }
-    const BYTE requestClass = block[NB_CLASS];
+    // The block is read from its copy: a short block reads as zeros past its end.
+    std::memcpy(job->copy, block, length);
+    job->length = length;
+    job->handle = g_channel->handle;
+    const BYTE requestClass = job->copy[NB_CLASS];
     if (requestClass != 0x22 && requestClass != 0x28)
     {
         FreeJob(job);
@@ -610,10 +614,7 @@ LONG SCP_send(LONG, ULONG length, const BYTE* block)
         Refuse(NN_NO_MEMORY);
         return -1;
     }
-    std::memcpy(job->copy, block, length);
-    job->length = length;
-    job->handle = g_channel->handle;
-    if (block[4] != 0x50 || block[7] != 2)
+    if (job->copy[4] != 0x50 || job->copy[7] != 2)
     {
         FreeJob(job);
         Refuse(NN_FAILED);
@@ -629,7 +630,7 @@ LONG SCP_send(LONG, ULONG length, const BYTE* block)
         return 0;
     }
     DRX_REQUEST* request = job->request;
-    const BYTE service = block[NB_SERVICE];
+    const BYTE service = job->copy[NB_SERVICE];
     if (service != 0x30 && service != 0x31)
     {
         g_channel->job = nullptr;
