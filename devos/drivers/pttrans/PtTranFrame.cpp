@@ -612,31 +612,38 @@ NTSTATUS QnL4Dispatch(DEVICE_OBJECT*, IRP* irp)
     irp->IoStatus.Information = 0;
     IO_STACK_LOCATION* stack = IoGetCurrentIrpStackLocation(irp);
     NTSTATUS status = STATUS_NOT_IMPLEMENTED;
+    // Each served request is traced on its way in and out under its own name.
+    const auto traced = [](const char* in, const char* out, auto handler) {
+        PTFR_TRACE(TRC_DETAIL, "QnL4Dispatch()", "%s", in);
+        const NTSTATUS result = handler();
+        PTFR_TRACE(TRC_DETAIL, "QnL4Dispatch()", "%s", out);
+        return result;
+    };
     switch (stack->MajorFunction)
     {
     case IRP_MJ_CREATE:
-        status = QnL4Create(irp);
+        status = traced("-IRP_MJ_CREATE-", "-IRP_MJ_CREATE-END-", [&] { return QnL4Create(irp); });
         break;
     case IRP_MJ_CLOSE:
-        status = QnL4Close(irp);
+        status = traced("-IRP_MJ_CLOSE-", "-IRP_MJ_CLOSE-END-", [&] { return QnL4Close(irp); });
         break;
     case IRP_MJ_CLEANUP:
-        status = QnL4Cleanup(irp);
+        status = traced("-IRP_MJ_CLEANUP-", "-IRP_MJ_CLEANUP-END-", [&] { return QnL4Cleanup(irp); });
         break;
     case IRP_MJ_DEVICE_CONTROL:
         switch (stack->Parameters.DeviceIoControl.IoControlCode)
         {
         case SCP_OPEN:
-            status = QnL4ScpOpen(irp, stack);
+            status = traced("-SCP_OPEN-", "-SCP_OPEN-END", [&] { return QnL4ScpOpen(irp, stack); });
             break;
         case SCP_SEND:
-            status = QnL4ScpSend(irp, stack);
+            status = traced("-SCP_SEND-", "-SCP_SEND-END-", [&] { return QnL4ScpSend(irp, stack); });
             break;
         case SCP_RECEIVE:
-            status = QnL4ScpReceive(irp, stack);
+            status = traced("-SCP_RECEIVE-", "-SCP_RECEIVE-END-", [&] { return QnL4ScpReceive(irp, stack); });
             break;
         case SCP_AWAIT_VARNE_MSG:
-            status = QnL4AwaitVarneMessage(irp);
+            status = traced("-SCP_AWAIT_VARNE_MSG-", "-SCP_AWAIT_VARNE_MSG-END-", [&] { return QnL4AwaitVarneMessage(irp); });
             break;
         default:
             PTFR_TRACE(TRC_DETAIL, "QnL4Dispatch()", "-UNKNWON IOCTL-");
