@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -194,6 +195,18 @@ NTSTATUS BusEntry(DRIVER_OBJECT* driver, const std::u16string&)
     driver->MajorFunction[IRP_MJ_PNP] = &BusPnp;
     driver->DriverExtension->AddDevice = &BusAddDevice;
     return STATUS_SUCCESS;
+}
+
+template <typename Predicate> bool Soon(Predicate done, int ms = 3000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 Bytes NamingBlock(BYTE requestClass, BYTE service, BYTE station, WORD room = 0)
@@ -459,6 +472,27 @@ TEST_F(NodeName, OneChannelOneJobAndTheBlockLimits)
     EXPECT_EQ(Send(busParameters), 0xFFFFFFFFu); // one job at a time
     auto first = Fetch(600);
     EXPECT_FALSE(first); // the refused second send left the channel failed
+}
+
+TEST_F(NodeName, FourTimerSlotsServeAtOnce)
+{
+    KhManualClock clock;
+    static std::atomic<int> fired{0};
+    fired = 0;
+    const auto count = [](PVOID) { ++fired; };
+    WORD slots[4] = {};
+    for (WORD& slot : slots)
+        slot = drx_start_timer(100, nullptr, count);
+    EXPECT_EQ((std::vector<WORD>{slots[0], slots[1], slots[2], slots[3]}), (std::vector<WORD>{1, 2, 3, 4}));
+    EXPECT_EQ(drx_start_timer(100, nullptr, count), 0); // all four busy
+    drx_cancel_timer(2);
+    EXPECT_EQ(drx_start_timer(500, nullptr, count), 2); // a cancelled slot serves again
+    clock.Advance(100);
+    EXPECT_TRUE(Soon([] { return fired == 3; }));
+    clock.Advance(400);
+    EXPECT_TRUE(Soon([] { return fired == 4; }));
+    EXPECT_EQ(drx_start_timer(100, nullptr, count), 1); // expired slots are free again
+    drx_cancel_timer(1);
 }
 
 TEST_F(NodeName, TheLifeListIsReadTwiceAndTheSecondIsReported)

@@ -415,6 +415,45 @@ TEST_F(SlotCard, ADeviceThatIsNotStartedRefusesRequests)
     KhCloseFile(file);
 }
 
+// A plug-and-play request to the top of a device's stack.
+NTSTATUS Pnp(DEVICE_OBJECT* pdo, UCHAR minor)
+{
+    DEVICE_OBJECT* top = IoGetAttachedDevice(pdo);
+    KEVENT done;
+    KeInitializeEvent(&done, NotificationEvent, FALSE);
+    IO_STATUS_BLOCK status;
+    IRP* irp = IoBuildDeviceIoControlRequest(0, top, nullptr, 0, nullptr, 0, FALSE, &done, &status);
+    IO_STACK_LOCATION* next = IoGetNextIrpStackLocation(irp);
+    next->MajorFunction = IRP_MJ_PNP;
+    next->MinorFunction = minor;
+    if (IoCallDriver(top, irp) == STATUS_PENDING)
+        KeWaitForSingleObject(&done, Executive, KernelMode, FALSE, nullptr);
+    return status.Status;
+}
+
+TEST_F(SlotCard, AStoppedDeviceRefusesRequestsUntilItStartsAgain)
+{
+    std::u16string link;
+    for (const std::u16string& candidate : IoGetDeviceInterfaces(kCrtlInterfaceClass))
+        link = candidate;
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceInterface(link, KernelMode, &file), STATUS_SUCCESS);
+    KhAdministratorScope administrator;
+    Bytes output(8, 0);
+    ULONG returned = 0;
+    ASSERT_EQ(Pnp(m_slotkPdo, 0x05), STATUS_SUCCESS); // query stop
+    EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(1, 0, 4), &output, &returned), slotk::STATUS_DEVICE_NOT_READY);
+    ASSERT_EQ(Pnp(m_slotkPdo, IRP_MN_STOP_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(LifeOf(kCardStation), 0x10); // the card's station left the softbus
+    EXPECT_EQ(m_ext->threadsRunning, 0);
+    EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(1, 0, 4), &output, &returned), slotk::STATUS_DEVICE_NOT_READY);
+    ASSERT_EQ(Pnp(m_slotkPdo, IRP_MN_START_DEVICE), STATUS_SUCCESS);
+    EXPECT_EQ(Control(file, IOCTL_CRTL_READ_REG, Request(1, 0, 4), &output, &returned), STATUS_SUCCESS);
+    m_card->Recover(); // the restarted card asks to be started
+    ASSERT_TRUE(Soon([this] { return m_ext->swState == 2 && LifeOf(kCardStation) == 0x30; }, 5000));
+    KhCloseFile(file);
+}
+
 TEST(SlotAdapters, CardsKeepTheirEntriesAndObsoleteEntriesAreReused)
 {
     zeltest::ScopedRegistry registry;
