@@ -36,7 +36,7 @@ template <typename Predicate> bool Soon(Predicate done, int ms = 3000)
     {
         if (std::chrono::steady_clock::now() > end)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::yield();
     }
     return true;
 }
