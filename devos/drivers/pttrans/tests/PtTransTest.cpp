@@ -223,6 +223,18 @@ TEST_F(PtTrans, FirstOpenStartsTheLinkOnceAndOneHandleIsServedAtATime)
     EXPECT_EQ(TranDev(0)->l2_file, nullptr);
     EXPECT_EQ(second.Open(u"CABLE"), 0u);
     EXPECT_EQ(fakel2::Fake().fdlRequests, 1); // started already
+
+    // One layer-2 driver at a time: another one binds only once the first is released.
+    fakel2::Fake().nextUnit = u"other";
+    DEVICE_OBJECT* otherPdo = nullptr;
+    ASSERT_EQ(KhAddAndStartDevice(m_fake, &otherPdo), STATUS_SUCCESS);
+    m_extraPdos.push_back(otherPdo);
+    KhRegSetString(LogDevice("OTHER"), "Unit", u"OTHER");
+    Transport third = NewUser();
+    EXPECT_EQ(third.Open(u"OTHER"), SCP_ERR_NO_L2);
+    CloseUser(second);
+    EXPECT_EQ(third.Open(u"OTHER"), 0u);
+    EXPECT_EQ(std::u16string(TranDev(0)->l2_name), u"other");
 }
 
 TEST_F(PtTrans, OpenReportsBindingAndSettingErrorsInTheResultWord)
