@@ -484,7 +484,33 @@ NTSTATUS AddDevice(DRIVER_OBJECT* driver, DEVICE_OBJECT* physicalDevice)
     device->Flags = (device->Flags & ~DO_DEVICE_INITIALIZING) | DO_BUFFERED_IO | DO_POWER_PAGABLE;
     return STATUS_SUCCESS;
 }
+void PtplainUnload(DRIVER_OBJECT* driver)
+{
+    DEVICE_OBJECT* device = driver->DeviceObject;
+    if (device == nullptr)
+        return;
+    DeviceOf(device)->~CableDevice();
+    IoDeleteDevice(device);
+}
 } // namespace
+
+NTSTATUS PtplainDriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
+{
+    driver->MajorFunction[IRP_MJ_CREATE] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_CLOSE] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_CLEANUP] = &Dispatch;
+    driver->MajorFunction[IRP_MJ_DEVICE_CONTROL] = &Dispatch;
+    driver->DriverUnload = &PtplainUnload;
+    DEVICE_OBJECT* device = nullptr;
+    const std::u16string name = kPtplainDevice;
+    const NTSTATUS status = IoCreateDevice(driver, sizeof(CableDevice), &name, 0x8801, 0, FALSE, &device);
+    if (!NT_SUCCESS(status))
+        return status;
+    auto* cable = new (device->DeviceExtension) CableDevice;
+    cable->self = device;
+    device->Flags = (device->Flags & ~DO_DEVICE_INITIALIZING) | DO_BUFFERED_IO;
+    return STATUS_SUCCESS;
+}
 
 NTSTATUS Ptplain32DriverEntry(DRIVER_OBJECT* driver, const std::u16string&)
 {

@@ -179,4 +179,42 @@ TEST(PtTransPath, TwoConnectionsReachTheirStationsOverTheCable)
     serial::SetPortPath(kPort, "");
     EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
 }
+// The named builds: pttrans opens "\\Device\\ptplain0" of the cable driver's named build.
+TEST(PtTransPath, TheNamedBuildsReachAStationToo)
+{
+    zeltest::ScopedRegistry registry;
+    const size_t arenaBefore = LowMemoryArena::LiveBlocks();
+    CTokenStation stations({4});
+    stations.SetAnswerAfterPolls(1);
+    serial::SetPortPath(kPort, stations.DevicePath());
+    const std::string key = std::string(kLogDevicesPath) + "\\CABLE";
+    KhRegSetString(key, "Unit", u"PTPLAIN.1");
+    KhRegSetString(key, "ComPort", u"7");
+    KhRegSetString(key, "tslot", u"300");
+    DRIVER_OBJECT* cable = KhLoadDriver(u"ptplain", &ptplain::PtplainDriverEntry);
+    ASSERT_NE(KhFindNamedDevice(ptplain::kPtplainDevice), nullptr);
+    DRIVER_OBJECT* transport = KhLoadDriver(u"pttrans", &PttransDriverEntry);
+    FILE_OBJECT* file = nullptr;
+    ASSERT_EQ(KhOpenDeviceName(kLinkName, UserMode, &file), STATUS_SUCCESS);
+    User user(file);
+    ASSERT_EQ(user.Open(u"CABLE"), 0u);
+    auto opened = user.Exchange(Request(0, 0));
+    ASSERT_TRUE(opened);
+    const WORD conId = Rd16(opened->data(), SCP_CON_ID);
+    auto connected = user.Exchange(Connect(conId, 4));
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(Rd16(connected->data(), SCP_RESPONSE), 1);
+    auto sent = user.Exchange(Request(6, conId, {1, 2, 3}));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(Rd16(sent->data(), SCP_RESPONSE), 1);
+    auto received = user.Exchange(Request(7, conId, {}, 240));
+    ASSERT_TRUE(received);
+    EXPECT_EQ(Rd16(received->data(), SCP_RESPONSE), 3);
+    EXPECT_EQ(Block(received->begin() + kScpHeader, received->end()), (Block{1, 2, 3})); // echoed
+    EXPECT_EQ(KhCloseFile(file), STATUS_SUCCESS);
+    KhUnloadDriver(transport);
+    KhUnloadDriver(cable);
+    serial::SetPortPath(kPort, "");
+    EXPECT_EQ(LowMemoryArena::LiveBlocks(), arenaBefore);
+}
 } // namespace pathtest

@@ -19,7 +19,12 @@ inline constexpr ULONG PT_L2_BAD_BLOCK = 0x800000CE;
 inline constexpr ULONG PT_L2_RETURNED = 0x800000D7;
 inline constexpr ULONG PT_L2_LINE_FAILED = 0x80000301;
 
+inline constexpr char16_t kPtplainDevice[] = u"\\Device\\ptplain0";
+
+// The plug-and-play build (device interface with "Unit" = "ptplain32") and the named build
+// (the device "\Device\ptplain0", made at load).
 NTSTATUS Ptplain32DriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
+NTSTATUS PtplainDriverEntry(DRIVER_OBJECT* driver, const std::u16string& registryPath);
 // Frame jobs the protocol took since the driver was loaded (for tests).
 int Ptplain32FrameJobs();
 } // namespace ptplain
