@@ -774,9 +774,15 @@ LONG KillWorkerThreads(LDI* ldi)
 void CompletionHelper(WORD devId, ULONG apbType, BYTE* apb)
 {
     TRANDEV* entry = TranDev(devId);
-    if (entry == nullptr || entry->open_count == 0)
+    if (entry == nullptr)
         return;
+    // The entry is looked at under MxCallback: an open may be claiming it meanwhile.
     TakeMxCallback();
+    if (entry->open_count == 0)
+    {
+        ReleaseMxCallback();
+        return; // nobody uses the device any more: the block is dropped
+    }
     if (InLibrary() != 0)
         cb_enq(apb, apbType, devId);
     else
