@@ -79,6 +79,7 @@ protected:
         return lines;
     }
 
+    zeltest::ScopedRegistry m_registry;
     zeltest::TempDir m_folder;
     zeltest::ScopedEnv m_traceDir{"ZEL_TRACE_DIR", (m_folder / "trace").string()};
     std::vector<std::string> m_debug;
