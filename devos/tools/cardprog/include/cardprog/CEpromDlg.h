@@ -1,0 +1,54 @@
+// The memory card programmer settings dialog: the EPROM driver choice, the port of an
+// external programmer, and OK, which applies the choice through the configuration model.
+#pragma once
+
+#include <cardprog/CEpromModel.h>
+
+#include <ui/CDialog.h>
+
+#include <string>
+#include <vector>
+
+// The applet's own texts by id (its string table).
+const char* CardprogText(unsigned id);
+
+// The programmer's firmware version from its version record: accepted from 1.10 on.
+bool IsProgrammerVersionAccepted(WORD versionWord, BYTE minorByte);
+
+class CEpromDlg final : public CDialog, private ICardprogPrompt
+{
+public:
+    CEpromDlg(CWnd* pParent, unsigned setupFlags, const SmBiosReader& firmware);
+
+    BOOL OnInitDialog() override;
+    void CreateControls(QDialog* pDialog) override;
+    void OnOK() override;
+
+    void OnNone();
+    void OnDriver1();
+    void OnDriver2();
+    void OnDriver3();
+    void OnSelchangeLpt();
+    // The port entries: "LPTn:" for each parallel port, and "USB" when the USB programmer
+    // is set up. Answers 1.
+    int GetLPTList(std::vector<std::string>* list) const;
+    // Whether the dialog may switch to the USB programmer.
+    int IsSwitchtoUSBPosible();
+
+    CEpromModel& Model() { return m_model; }
+    bool m_bRestartRequested = false;
+    unsigned long m_hHwnd_Exe = 0;
+
+private:
+    bool AskYesNo(unsigned textId, unsigned captionId) override;
+    void RestartComputer() override { m_bRestartRequested = true; }
+    void PostTrayControl(unsigned long, unsigned) override {}
+    void EnableLpt(bool enable);
+    void Check(int id, bool checked);
+    void Enable(int id, bool enable);
+    void Hide(int id);
+    std::string LptText() const;
+
+    CEpromModel m_model;
+    const SmBiosReader& m_firmware;
+};
