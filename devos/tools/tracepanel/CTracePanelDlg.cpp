@@ -120,31 +120,29 @@ BOOL CTracePanelDlg::OnInitDialog()
 
 void CTracePanelDlg::CommitPage(int index)
 {
-    PanelSettings& s = m_core.Settings();
     if (index == 0)
-        m_mainPage.Commit(&s);
+        CommitMainLevelPage();
     else if (index == 1)
-        m_driverPage.Commit(&s);
+        CommitDriverLevelPage();
     else if (index == 2)
-        m_outputPage.Commit(&s);
+        CommitOutputPage();
 }
 
 void CTracePanelDlg::ShowPage(int index)
 {
-    const PanelSettings& s = m_core.Settings();
     if (index == 0)
-        m_mainPage.Show(s);
+        ShowMainLevelPage();
     else if (index == 1)
-        m_driverPage.Show(s);
+        ShowDriverLevelPage();
     else if (index == 2)
-        m_outputPage.Show(s);
+        ShowOutputPage();
 }
 
 void CTracePanelDlg::CommitPages()
 {
-    CommitPage(2);
-    CommitPage(0);
-    CommitPage(1);
+    CommitOutputPage();
+    CommitMainLevelPage();
+    CommitDriverLevelPage();
 }
 
 void CTracePanelDlg::ShowStatus()
@@ -207,19 +205,34 @@ void CTracePanelDlg::ClearFiles(const std::string& folder, const char* pattern, 
     }
 }
 
+void CTracePanelDlg::ClearLogFiles()
+{
+    ClearFiles(m_core.Settings().Path, "*.log",
+               "View Output DebugView (*.log)|*.log|View Output File (*.trc)|*.trc|View Output File "
+               "(*.btf)|*.btf|View Output (*.log;*.trc;*.btf)|*.log;*.trc;*.btf|All Files (*.*)|*.*||",
+               false);
+}
+
+void CTracePanelDlg::ClearTrcFiles()
+{
+    ClearFiles(m_core.Settings().Path, "*.trc", "Delete Output File (*.trc)|*.trc|All Files (*.*)|*.*||", false);
+}
+
+void CTracePanelDlg::ClearBtfFiles()
+{
+    ClearFiles(m_core.Settings().Path_Engine, "*.btf", "Delete Output File (*.btf)|*.btf|All Files (*.*)|*.*||", true);
+}
+
 void CTracePanelDlg::OnClearOutput()
 {
     CommitPages();
     const PanelSettings& s = m_core.Settings();
     if (s.DriverTraceOn != 0)
-        ClearFiles(s.Path, "*.log",
-                   "View Output DebugView (*.log)|*.log|View Output File (*.trc)|*.trc|View Output File "
-                   "(*.btf)|*.btf|View Output (*.log;*.trc;*.btf)|*.log;*.trc;*.btf|All Files (*.*)|*.*||",
-                   false);
+        ClearLogFiles();
     else if (s.Output == "File")
-        ClearFiles(s.Path, "*.trc", "Delete Output File (*.trc)|*.trc|All Files (*.*)|*.*||", false);
+        ClearTrcFiles();
     else if (s.Output == "Traceforge")
-        ClearFiles(s.Path_Engine, "*.btf", "Delete Output File (*.btf)|*.btf|All Files (*.*)|*.*||", true);
+        ClearBtfFiles();
 }
 
 void CTracePanelDlg::ViewFiles(const std::string& folder, const char* pattern, const char* filter)
@@ -237,16 +250,31 @@ void CTracePanelDlg::ViewFiles(const std::string& folder, const char* pattern, c
     }
 }
 
+void CTracePanelDlg::ViewLogFiles()
+{
+    ViewFiles(m_core.Settings().Path, "*.log",
+              "View Output DebugView (*.log)|*.log|View Output File (*.trc)|*.trc|View Output (*.trc;*.log)|*.trc;*.log|All "
+              "Files (*.*)|*.*||");
+}
+
+void CTracePanelDlg::ViewTrcFiles()
+{
+    ViewFiles(m_core.Settings().Path, "*.trc", "View Output File (*.trc)|*.trc|All Files (*.*)|*.*||");
+}
+
+void CTracePanelDlg::ViewBtfFiles()
+{
+    ViewFiles(m_core.Settings().Path_Engine, "*.btf", "View Output File (*.btf)|*.btf|All Files (*.*)|*.*||");
+}
+
 void CTracePanelDlg::OnViewOutput()
 {
     CommitPages();
     const PanelSettings& s = m_core.Settings();
     if (s.DriverTraceOn != 0)
-        ViewFiles(s.Path, "*.log",
-                  "View Output DebugView (*.log)|*.log|View Output File (*.trc)|*.trc|View Output (*.trc;*.log)|*.trc;*.log|All "
-                  "Files (*.*)|*.*||");
+        ViewLogFiles();
     else if (s.Output == "File")
-        ViewFiles(s.Path, "*.trc", "View Output File (*.trc)|*.trc|All Files (*.*)|*.*||");
+        ViewTrcFiles();
     else if (s.Output == "Traceforge")
-        ViewFiles(s.Path_Engine, "*.btf", "View Output File (*.btf)|*.btf|All Files (*.*)|*.*||");
+        ViewBtfFiles();
 }

@@ -684,13 +684,16 @@ void TracePanelCore::ApplyRefresh()
         CreateFolderPath(m_settings.Path_Engine);
     WriteOrRemoveTraceSettings();
     if (m_settings.TraceActiv != 0 && m_shell.AskYesNo("Should QnTrace be initialised new ?   "))
-    {
-        trc_settings_changed();
-        AddStatus("Function-Call qnTraceInit done!");
-    }
+        RefreshTraceClient();
     if (m_settings.DriverTraceOn != 0 && m_settings.Output != "Traceforge")
         m_shell.ErrorBox("To refresh Driver Trace:    \nReboot your System !     \n\nTo start Driver Trace:     \nRestart "
                          "Tracepanel !     ");
+}
+
+void TracePanelCore::RefreshTraceClient()
+{
+    trc_settings_changed();
+    AddStatus("Function-Call qnTraceInit done!");
 }
 
 void TracePanelCore::Ok()

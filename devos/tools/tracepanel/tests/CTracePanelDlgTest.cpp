@@ -6,7 +6,10 @@
 #include <sbusk/SbusShell.h>
 #include <testing/TempDir.h>
 #include <ui/CWinApp.h>
+#include <ui/ZelFileDialog.h>
 #include <win/DebugOutput.h>
+
+#include <filesystem>
 
 #include <QCheckBox>
 #include <QDir>
@@ -186,6 +189,35 @@ TEST_F(CTracePanelDlgTest, ADriverWithoutItsServiceStaysUnchecked)
     ASSERT_EQ(m_script.boxes.size(), 2u);
     EXPECT_EQ(m_script.boxes[0], "Vista \nDriver not supported!");
     EXPECT_EQ(m_script.boxes[1], "Reg Key not found: \n\"HKLM\\SYSTEM\\CurrentControlSet\\Services\\mtransk\"   ");
+}
+
+TEST_F(CTracePanelDlgTest, ClearOutputOffersTheFilesUntilNoneIsLeft)
+{
+    const std::string folder = (m_folder / "trace").string();
+    QDir().mkpath(QString::fromLocal8Bit(folder.c_str()));
+    for (const char* name : {"qnfile1.trc", "qnfile2.trc"})
+        zeltest::WriteFileBytes(m_folder / "trace" / name, "line\n");
+    zeltest::WriteFileBytes(m_folder / "trace" / "kept.log", "other\n");
+    int offered = 0;
+    const auto previous = ZelSetFileDialogRunner([&](ZelFileRequest& request) {
+        EXPECT_EQ(std::string(request.title.GetString()), "Clear Output");
+        EXPECT_EQ(std::string(request.fileName.GetString()), folder + "/*.trc");
+        request.path = CString((folder + "/qnfile" + std::to_string(++offered) + ".trc").c_str());
+        return IDOK;
+    });
+    CTracePanelDlg panel(m_service, (m_folder / "start").string());
+    m_script.Then([&](CDialog& d) {
+        m_script.Answer(IDYES);
+        m_script.Answer(IDYES);
+        Click(d.GetDlgItemWidget(1004));
+        return IDCANCEL;
+    });
+    panel.DoModal();
+    ZelSetFileDialogRunner(previous);
+    EXPECT_EQ(offered, 2);
+    EXPECT_EQ(m_script.boxes.front(), "Should the file: \n\"qnfile1.trc\"    \nbe deleted ? ");
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "trace" / "qnfile2.trc"));
+    EXPECT_TRUE(std::filesystem::exists(m_folder / "trace" / "kept.log"));
 }
 
 TEST(TracePanelPagesTest, FileChoicesNameTheirPairOrSet)

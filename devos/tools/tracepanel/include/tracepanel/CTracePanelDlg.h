@@ -34,6 +34,21 @@ public:
     CDriverLevelPage& DriverLevelPage() { return m_driverPage; }
     COutputPage& OutputPage() { return m_outputPage; }
 
+    // The pages' loads and commits between the master copy and their working copies.
+    void ShowMainLevelPage() { m_mainPage.Show(m_core.Settings()); }
+    void CommitMainLevelPage() { m_mainPage.Commit(&m_core.Settings()); }
+    void ShowDriverLevelPage() { m_driverPage.Show(m_core.Settings()); }
+    void CommitDriverLevelPage() { m_driverPage.Commit(&m_core.Settings()); }
+    void ShowOutputPage() { m_outputPage.Show(m_core.Settings()); }
+    void CommitOutputPage() { m_outputPage.Commit(&m_core.Settings()); }
+    // Clear Output and View Output by what is traced.
+    void ClearLogFiles();
+    void ClearTrcFiles();
+    void ClearBtfFiles();
+    void ViewLogFiles();
+    void ViewTrcFiles();
+    void ViewBtfFiles();
+
 private:
     class Shell;
     void CommitPage(int index);

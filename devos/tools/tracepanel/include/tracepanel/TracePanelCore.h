@@ -106,6 +106,8 @@ public:
 
     // The steps of the main dialog once the pages are committed.
     void ApplyRefresh();
+    // Announces the new settings to every process that traces, this one included.
+    void RefreshTraceClient();
     void Ok();
     void Cancel();
     void RestartService();
