@@ -80,6 +80,18 @@ int DvMCP_IsDeviceValidRegistered(const char* enumerator, const char* devicePart
     return unusable && !usable ? 0 : 1;
 }
 
+bool UsbProgrammerAttached()
+{
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(CardprogSysfsRoot() + "/bus/usb/devices", error))
+    {
+        if (ReadLine(entry.path() / "idVendor") == "7a3c" && ReadLine(entry.path() / "idProduct") == "0002" &&
+            ReadLine(entry.path() / "authorized") != "0" && HasBoundInterface(entry.path()))
+            return true;
+    }
+    return false;
+}
+
 int ReinstallDevice(const char* service, const char* informationFile, const char* hardwareId)
 {
     void* library = nullptr;

@@ -53,8 +53,10 @@ TEST_F(UsbDeviceRepairTest, OnlyUnusableInstancesMakeTheDeviceInvalid)
     EXPECT_EQ(DvMCP_IsDeviceValidRegistered("USB", "VID_7A3C&PID_0002"), 1); // none at all
     Device("1-1", "7a3c", "0002", false);
     EXPECT_EQ(DvMCP_IsDeviceValidRegistered("USB", "VID_7A3C&PID_0002"), 0);
+    EXPECT_FALSE(UsbProgrammerAttached());
     Device("1-2", "7a3c", "0002", true);
     EXPECT_EQ(DvMCP_IsDeviceValidRegistered("USB", "VID_7A3C&PID_0002"), 1); // one works
+    EXPECT_TRUE(UsbProgrammerAttached());
     EXPECT_EQ(DvMCP_IsDeviceValidRegistered("USB", "vid_7a3c&pid_0003"), 1);
     Device("2-1", "7a3c", "0003", true, false);
     EXPECT_EQ(DvMCP_IsDeviceValidRegistered("USB", "vid_7a3c&pid_0003"), 0); // switched off

@@ -11,6 +11,8 @@ std::string CardprogSysfsRoot();
 // 0 when every instance of the device ("VID_7A3C&PID_0002") on the bus ("USB") is unusable:
 // switched off (not authorised) or without a driver bound to any of its interfaces; else 1.
 int DvMCP_IsDeviceValidRegistered(const char* enumerator, const char* devicePart);
+// Whether the USB programmer is attached with its driver bound (the started device).
+bool UsbProgrammerAttached();
 // Asks the setup library for the device's state and reinstalls its driver on problem 1 or 28;
 // always 0.
 int ReinstallDevice(const char* service, const char* informationFile, const char* hardwareId);
