@@ -4,7 +4,9 @@
 #include <cardprog/CardprogLibrary.h>
 #include <cardprog/UsbDeviceRepair.h>
 
+#include <registry/Registry.h>
 #include <ui/CWinApp.h>
+#include <ui/ZelSingleInstance.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,9 +19,71 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
 #include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+constexpr const char* kApplet = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
+constexpr const char* kRunKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr UINT kWmTrayControl = 1035;
+constexpr UINT kWmCplControl = 1036;
+
+std::string ReadText(const char* key, const char* name)
+{
+    std::string text;
+    return DvSP_RegGetValue(key, name, &text) == 0 ? text : std::string();
+}
+
+bool Readable(const char* key, const char* name)
+{
+    std::string text;
+    return DvSP_RegGetValue(key, name, &text) == 0;
+}
+
+DWORD ReadDword(const char* key, const char* name, bool* read = nullptr)
+{
+    DWORD value = 0;
+    unsigned long type = 0, size = 4;
+    const bool ok = DvSP_RegGetValueTyped(key, name, type, reinterpret_cast<BYTE*>(&value), size) == 0;
+    if (read != nullptr)
+        *read = ok;
+    return ok ? value : 0;
+}
+
+void WriteDword(const char* key, const char* name, DWORD value)
+{
+    DvSP_RegCreateKey(key);
+    DvSP_RegSetValueTyped(key, name, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+}
+
+std::string ProgramFolder()
+{
+    char path[PATH_MAX] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    const std::string exe(path, n > 0 ? static_cast<size_t>(n) : 0);
+    return exe.substr(0, exe.rfind('/'));
+}
+
+// The watchdog's published "window" is its process id; it is asked to end only when that
+// process is a watchdog.
+void EndWatchdog(const std::string& handle)
+{
+    const unsigned long pid = std::strtoul(handle.c_str(), nullptr, 16);
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    if (pid != 0 && name == "traywatch")
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+}
+} // namespace
 
 const char* CardprogText(unsigned id)
 {
@@ -37,6 +101,9 @@ const char* CardprogText(unsigned id)
     case 67: return "Abbrechen";
     case 68: return "Hilfe";
     case 32774: return "USB-Prommer Erkennung";
+    case 32775: return "Ein TESSALY USB-Prommer wurde hinzugefügt.\n\nWollen sie diesen als externen Prommer verwenden?";
+    case 32776: return "Ein TESSALY USB-Prommer wurde entfernt.\n\nWollen sie auf die vorherige Schnittstelle "
+                       "zurückschalten ?";
     case 32777: return "Sie haben das Jx-Flash Filesystem aktiviert. Der externe USB-Prommer unterstützt diese "
                        "Filesystem nicht. Wenn sie den externen USB-Prommer nutzen wollen, deaktivieren sie vorher das "
                        "Jx-Flash-Filesystem.";
@@ -95,6 +162,7 @@ void CEpromDlg::CreateControls(QDialog* pDialog)
     grid->addWidget(ports, 3, 2, 1, 2);
     auto* usb = new QCheckBox(QStringLiteral("USB-Prommer automatisch erkennen"), group);
     ZelSetCtrlId(usb, 1025);
+    QObject::connect(usb, &QCheckBox::clicked, pDialog, [this] { ZelGuard([this] { OnCbUsbNotify(); }); });
     grid->addWidget(usb, 4, 0, 1, 4);
     layout->addWidget(group);
     auto* flash = new QCheckBox(QStringLiteral("&Flash File Driver (Dv 31, Dv 32, Dv 33)"), pDialog);
@@ -231,15 +299,234 @@ BOOL CEpromDlg::OnInitDialog()
     if (radio != 1005)
         EnableLpt(false);
     Hide(1004);
+    // Rights: who may not change the services sees the settings only.
+    HKEY services = nullptr;
+    m_bReadOnly = DvSP_RegOpen("System\\CurrentControlSet\\Services", &services, KEY_WRITE) == 5;
+    if (services != nullptr)
+        RegCloseKey(services);
+    if (m_bReadOnly)
+    {
+        for (int id : {1002, 1003, 1004, 1005, 1019, 1024, 1015, 1013})
+            Enable(id, false);
+        Hide(IDCANCEL);
+        AfxMessageBox(CString(CardprogText(32782)), MB_OK | MB_ICONWARNING, CString(CardprogText(32)));
+    }
     // The USB detection steers the tray watchdog, which needs the USB programmer set up.
-    if (!(UsbDriverExists() && UsbDefLogDevExists()))
+    if (UsbDriverExists() && UsbDefLogDevExists() && IsWatchdogRunning())
+    {
+        Check(1025, true);
+        const std::string event = ReadText(kApplet, "USBCTL");
+        if (!event.empty() && !m_bReadOnly && std::atoi(event.c_str()) != 0)
+        {
+            // An event of the watchdog: handled unseen, then applied.
+            GetWidget()->showMinimized();
+            SetTimer(6, 50);
+        }
+    }
+    else if (UsbDriverExists() && UsbDefLogDevExists() && Readable(kRunKey, "Ifsetwin") && m_model.bSetup != 0)
+    {
+        Check(1025, true);
+        OnCbUsbNotify();
+    }
+    else
     {
         Check(1025, false);
         Hide(1025);
     }
+    Enable(1025, !m_bReadOnly);
+    OnMessage(kWmCplControl, [this](WPARAM command, LPARAM apply) { return OnCPLControl(command, apply); });
     if ((m_model.bSetup & 2u) != 0 && m_model.epSettings != NONE)
         OnOK();
     return TRUE;
+}
+
+bool CEpromDlg::IsWatchdogRunning()
+{
+    ZelSingleInstance probe("_Qn_EPR_USB_EXE_MUTEX_");
+    return !probe.Acquire();
+}
+
+void CEpromDlg::SelectPort(const std::string& text, bool prefix)
+{
+    auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(1013));
+    const QString wanted = QString::fromLatin1(text.c_str());
+    int index = -1;
+    for (int i = 0; i < combo->count() && index < 0; ++i)
+    {
+        if (prefix ? combo->itemText(i).startsWith(wanted, Qt::CaseInsensitive)
+                   : combo->itemText(i).compare(wanted, Qt::CaseInsensitive) == 0)
+            index = i;
+    }
+    combo->setCurrentIndex(index);
+}
+
+void CEpromDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == 6)
+    {
+        GetWidget()->hide();
+        KillTimer(6);
+    }
+    const std::string event = ReadText(kApplet, "USBCTL");
+    if (event == "1")
+        PostMessage(kWmCplControl, 1, 1);
+    else if (event == "2")
+        PostMessage(kWmCplControl, 2, 1);
+}
+
+int CEpromDlg::NotifyAdd()
+{
+    if (ReadDword(kApplet, "SetbefUSB") == 4)
+        return IDYES;
+    return AfxMessageBox(CString(CardprogText(32775)), MB_YESNO | MB_ICONQUESTION, CString(CardprogText(32774)));
+}
+
+int CEpromDlg::NotifyRemove()
+{
+    bool read = false;
+    const DWORD before = ReadDword(kApplet, "SetbefUSB", &read);
+    if (!read || before == 4)
+        return AfxMessageBox(CString(CardprogText(32776)), MB_YESNO | MB_ICONQUESTION, CString(CardprogText(32774)));
+    return 2;
+}
+
+void CEpromDlg::SeletctUSB()
+{
+    Check(1002, false);
+    Check(1003, false);
+    Check(1005, true);
+    OnDriver3();
+    SelectPort("USB", true);
+    OnSelchangeLpt();
+}
+
+void CEpromDlg::DeseletctUSB()
+{
+    Check(1002, true);
+    Check(1003, false);
+    Check(1005, false);
+    OnDriver3();
+    SelectPort("LPT", true);
+    OnSelchangeLpt();
+}
+
+LRESULT CEpromDlg::OnCPLControl(WPARAM command, LPARAM apply)
+{
+    DvSP_RegDelValue(kApplet, "USBCTL");
+    if (m_bReadOnly)
+        return 0;
+    const auto applyNow = [this, apply] {
+        if (apply == 1)
+            OnOK();
+        else
+            m_model.NotifyUpdateTrayIcon();
+    };
+    if (command == 1)
+    {
+        if (!IsSwitchtoUSBPosible())
+        {
+            if (m_model.epSettings == EXTERNAL_USB)
+            {
+                DeseletctUSB();
+                OnNone();
+            }
+            applyNow();
+            return 0;
+        }
+        if (NotifyAdd() == IDYES)
+        {
+            auto* combo = qobject_cast<QComboBox*>(GetDlgItemWidget(1013));
+            DvSP_RegSetValue(kApplet, "LPTbefUSB", combo->count() > 0 ? combo->itemText(0).toStdString() : "");
+            WriteDword(kApplet, "SetbefUSB", 4);
+            SeletctUSB();
+        }
+        applyNow();
+        return 0;
+    }
+    if (command == 2)
+    {
+        if (m_model.epSettings != EXTERNAL_USB)
+        {
+            applyNow();
+            WriteDword(kApplet, "SetbefUSB", static_cast<DWORD>(m_model.epSettings));
+            return 1;
+        }
+        if (NotifyRemove() == IDYES)
+        {
+            DWORD back = ReadDword(kApplet, "SetbefUSB");
+            Check(1002, false);
+            Check(1003, false);
+            Check(1005, false);
+            if (back == 0 || back > 3)
+            {
+                Check(1002, true);
+                OnNone();
+                back = 0;
+            }
+            else if (back == 3)
+            {
+                Check(1005, true);
+                OnDriver3();
+                const std::string port = ReadText(kApplet, "LPTbefUSB");
+                if (!port.empty())
+                {
+                    SelectPort(port, false);
+                    OnSelchangeLpt();
+                }
+            }
+            else
+            {
+                Check(1003, true);
+                OnDriver1();
+            }
+            WriteDword(kApplet, "SetbefUSB", back);
+            m_model.epSettings = static_cast<int>(back);
+        }
+        applyNow();
+    }
+    return 0;
+}
+
+void CEpromDlg::StartWatchdog()
+{
+    std::vector<std::string> arguments = {ProgramFolder() + "/traywatch", "-ti1"};
+    if (Readable(kApplet, "CallingApp"))
+        arguments.push_back("-App=" + ReadText(kApplet, "CallingApp"));
+    if (Readable(kApplet, "LangExt"))
+        arguments.push_back("-LangExt=" + ReadText(kApplet, "LangExt"));
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ::posix_spawn(&pid, arguments[0].c_str(), nullptr, nullptr, argv.data(), environ);
+}
+
+void CEpromDlg::OnCbUsbNotify()
+{
+    auto* box = qobject_cast<QAbstractButton*>(GetDlgItemWidget(1025));
+    if (!box->isChecked())
+    {
+        if (m_hHwnd_Exe == 0 && IsWatchdogRunning())
+        {
+            const std::string handle = ReadText(kApplet, "USBHWND");
+            if (!handle.empty())
+                EndWatchdog(handle);
+        }
+        DvSP_RegDelValue(kRunKey, "Ifsetwin");
+        return;
+    }
+    if (m_hHwnd_Exe == 0 && !IsWatchdogRunning())
+        StartWatchdog();
+    std::string line = ProgramFolder() + "/traywatch -ti0";
+    if (Readable(kApplet, "CallingApp"))
+        line += " -App=" + ReadText(kApplet, "CallingApp");
+    if (Readable(kApplet, "LangExt"))
+        line += " -LangExt=" + ReadText(kApplet, "LangExt");
+    DvSP_RegCreateKey(kRunKey);
+    DvSP_RegSetValue(kRunKey, "Ifsetwin", line);
+    if (!IsSwitchtoUSBPosible())
+        SelectPort(LptText(), false);
 }
 
 void CEpromDlg::OnNone()

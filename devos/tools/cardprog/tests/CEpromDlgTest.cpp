@@ -6,6 +6,7 @@
 #include <testing/TempDir.h>
 
 #include <ui/CWinApp.h>
+#include <ui/ZelSingleInstance.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -144,6 +145,43 @@ TEST_F(CEpromDlgTest, ChoosingTheSecondParallelPortInstallsTheExternalProgrammer
     EXPECT_EQ(DvMCP_RegKeyExists("System\\CurrentControlSet\\Services\\mcard", KEY_READ), 1);
     DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", &text);
     EXPECT_EQ(text, "");
+}
+
+// The watchdog saw the programmer arrive and opened the applet: the dialog takes the event
+// unseen and switches to USB without asking, since the user accepted it before.
+TEST_F(CEpromDlgTest, AnArrivalReportedByTheWatchdogSwitchesToUsb)
+{
+    zeltest::WriteFileBytes(m_root / "system" / "Drivers" / "usbprogk.SYS", "driver");
+    for (const char* device : {"*_/MCARDUSBMCK", "*_/MCARDUSBMMC"})
+        DvSP_RegCreateKey((std::string("SOFTWARE\\HALVREN\\VARNE\\DefDevices\\DefaultLogDevices\\") + device).c_str());
+    DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VARNE\\DvMCP");
+    DvSP_RegSetValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "USBCTL", "1");
+    const DWORD accepted = 4;
+    DvSP_RegSetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "SetbefUSB", REG_DWORD,
+                          reinterpret_cast<const BYTE*>(&accepted), 4);
+    ZelSingleInstance watchdog("_Qn_EPR_USB_EXE_MUTEX_");
+    ASSERT_TRUE(watchdog.Acquire());
+    m_script.Then([&](CDialog& d) {
+        auto* usb = qobject_cast<QAbstractButton*>(d.GetDlgItemWidget(1025));
+        EXPECT_TRUE(usb->isChecked());
+        auto* ports = qobject_cast<QComboBox*>(d.GetDlgItemWidget(1013));
+        EXPECT_EQ(ports->itemText(ports->count() - 1), QStringLiteral("USB"));
+        // The event timer and the posted control message run in the event loop.
+        for (int i = 0; i < 50 && d.GetWidget()->isVisible(); ++i)
+            QTest::qWait(20);
+        QTest::qWait(50);
+        return IDOK;
+    });
+    EXPECT_EQ(StartCpl(nullptr, 0), 0);
+    EXPECT_TRUE(m_script.boxes.empty());
+    std::string text = "<none>";
+    EXPECT_NE(DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "USBCTL", &text), 0);
+    DWORD setting = 0;
+    unsigned long type = 0, size = 4;
+    DvSP_RegGetValueTyped("SOFTWARE\\HALVREN\\VARNE\\DvMCP", "EpSetting", type, reinterpret_cast<BYTE*>(&setting), size);
+    EXPECT_EQ(setting, 4u);
+    EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\*_/MCARDUSBMCK", KEY_READ), 1);
+    EXPECT_EQ(DvMCP_RegKeyExists("SOFTWARE\\HALVREN\\VARNE\\LogDevices\\*_/MCARDUSBMMC", KEY_READ), 1);
 }
 
 } // namespace

@@ -35,6 +35,17 @@ public:
     // Whether the dialog may switch to the USB programmer.
     int IsSwitchtoUSBPosible();
 
+    // The USB programmer and its watchdog.
+    void OnCbUsbNotify();
+    LRESULT OnCPLControl(WPARAM command, LPARAM apply);
+    int NotifyAdd();
+    int NotifyRemove();
+    void SeletctUSB();
+    void DeseletctUSB();
+    void OnTimer(UINT_PTR nIDEvent) override;
+    // Whether the tray watchdog runs (its single-instance lock is held).
+    static bool IsWatchdogRunning();
+
     CEpromModel& Model() { return m_model; }
     bool m_bRestartRequested = false;
     unsigned long m_hHwnd_Exe = 0;
@@ -44,6 +55,9 @@ private:
     void RestartComputer() override { m_bRestartRequested = true; }
     void PostTrayControl(unsigned long, unsigned) override {}
     void EnableLpt(bool enable);
+    void SelectPort(const std::string& text, bool prefix);
+    void StartWatchdog();
+    bool m_bReadOnly = false;
     void Check(int id, bool checked);
     void Enable(int id, bool enable);
     void Hide(int id);
