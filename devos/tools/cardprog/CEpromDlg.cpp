@@ -1,6 +1,7 @@
 // The programmer settings dialog over Qt.
 #include <cardprog/CEpromDlg.h>
 
+#include <cardprog/CDialogResources.h>
 #include <cardprog/CardprogLibrary.h>
 #include <cardprog/UsbDeviceRepair.h>
 
@@ -150,6 +151,7 @@ void CEpromDlg::CreateControls(QDialog* pDialog)
     grid->addWidget(radio(1003, "EPROM Driver for Dv 3&1, Dv 32, Dv 33", &CEpromDlg::OnDriver1), 2, 0, 1, 3);
     auto* properties = new QPushButton(QStringLiteral("&Properties ..."), group);
     ZelSetCtrlId(properties, 1023);
+    QObject::connect(properties, &QPushButton::clicked, pDialog, [this] { ZelGuard([this] { OnButtonNtResources(); }); });
     grid->addWidget(properties, 2, 3);
     grid->addWidget(radio(1005, "EPROM Driver for E&xternal Prommer", &CEpromDlg::OnDriver3), 3, 0);
     auto* at = new QLabel(QStringLiteral("At &Connection"), group);
@@ -527,6 +529,14 @@ void CEpromDlg::OnCbUsbNotify()
     DvSP_RegSetValue(kRunKey, "Ifsetwin", line);
     if (!IsSwitchtoUSBPosible())
         SelectPort(LptText(), false);
+}
+
+void CEpromDlg::OnButtonNtResources()
+{
+    if (m_model.epSettings != INT31FF && m_model.epSettings != INT34)
+        return;
+    CDialogResources resources(CardprogText(m_model.epSettings == INT31FF ? 50 : 51), "mcard", this);
+    resources.DoModal();
 }
 
 void CEpromDlg::OnNone()

@@ -1,6 +1,7 @@
 // The applet's entries and its settings dialog, driven as a user drives them.
 #include <cardprog/CEpromDlg.h>
 
+#include <cardprog/CDialogResources.h>
 #include <cardprog/CardprogApplet.h>
 #include <cardprog/CardprogLibrary.h>
 #include <testing/TempDir.h>
@@ -145,6 +146,33 @@ TEST_F(CEpromDlgTest, ChoosingTheSecondParallelPortInstallsTheExternalProgrammer
     EXPECT_EQ(DvMCP_RegKeyExists("System\\CurrentControlSet\\Services\\mcard", KEY_READ), 1);
     DvSP_RegGetValue("SOFTWARE\\HALVREN\\VARNE", "DvMCP_DlgOnlyInstance", &text);
     EXPECT_EQ(text, "");
+}
+
+TEST_F(CEpromDlgTest, TheResourcesDialogShowsOffersAndClosesWithoutThem)
+{
+    const std::string ndi = "System\\CurrentControlSet\\Services\\mcard\\Ndi";
+    // No offer at all: the mark is written and the dialog ends at once with 0.
+    {
+        CDialogResources resources(CardprogText(50), "mcard");
+        m_script.Then([](CDialog&) { return 0; });
+        resources.DoModal();
+        std::string mark;
+        EXPECT_EQ(DvSP_RegGetValue(ndi.c_str(), "NoResources", &mark), 0);
+        EXPECT_EQ(mark, "YES");
+        EXPECT_EQ(resources.Caption(), "Properties - EPROM Driver for Dv 31, Dv 32, Dv 33");
+    }
+    DvSP_RegSetValue(ndi.c_str(), "IRQConfig", "5,7,9");
+    DvSP_RegSetValue(ndi.c_str(), "IOConfig", "0378-037F,0278-027F");
+    CDialogResources resources(CardprogText(50), "mcard");
+    m_script.Then([&](CDialog& d) {
+        auto* interrupts = qobject_cast<QComboBox*>(d.GetDlgItemWidget(1040));
+        EXPECT_EQ(interrupts->count(), 3);
+        EXPECT_FALSE(interrupts->isEnabled());
+        EXPECT_FALSE(d.GetDlgItemWidget(1041)->isEnabled());
+        Screenshot(d.GetWidget(), "resources");
+        return IDOK;
+    });
+    resources.DoModal();
 }
 
 // The watchdog saw the programmer arrive and opened the applet: the dialog takes the event

@@ -29,6 +29,7 @@ public:
     void OnDriver2();
     void OnDriver3();
     void OnSelchangeLpt();
+    void OnButtonNtResources();
     // The port entries: "LPTn:" for each parallel port, and "USB" when the USB programmer
     // is set up. Answers 1.
     int GetLPTList(std::vector<std::string>* list) const;
