@@ -4,7 +4,10 @@
 
 #include <trace/TraceClient.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <strings.h>
 #include <dlfcn.h>
 #include <mutex>
 #include <vector>
@@ -386,4 +389,107 @@ long MCP_NT_DeinstallDriver(const char* service)
     if (DvMCP_RegKeyExists(serviceKey.c_str(), KEY_READ) == 0)
         return 0;
     return DvSP_RegDelKey(serviceKey.c_str());
+}
+
+namespace
+{
+bool ReadLanguageValue(const char* key, const std::string& name, std::string* text)
+{
+    std::string value;
+    if (DvSP_RegGetValue(key, name.c_str(), &value) != 0)
+        return false;
+    *text = value;
+    return true;
+}
+
+// The two-letter language of the user's locale, upper case ("DE" from de_DE.UTF-8).
+std::string LocaleLanguage()
+{
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (const char* name : names)
+    {
+        const char* value = std::getenv(name);
+        if (value == nullptr || std::strlen(value) < 2 || std::strcmp(value, "C") == 0 || std::strncmp(value, "C.", 2) == 0 ||
+            std::strcmp(value, "POSIX") == 0)
+            continue;
+        return {static_cast<char>(std::toupper(static_cast<unsigned char>(value[0]))),
+                static_cast<char>(std::toupper(static_cast<unsigned char>(value[1])))};
+    }
+    return {};
+}
+} // namespace
+
+void DvSP_GetLanguage(std::string& language, std::string& extension)
+{
+    const char* dvmcp = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
+    const char* convert = "SOFTWARE\\HALVREN\\VARNE\\DvMCP\\WinLangConvert";
+    std::string app;
+    if (ReadLanguageValue(dvmcp, "CallingApp", &app))
+    {
+        const char* languages = nullptr;
+        const char* extensions = nullptr;
+        if (strcasecmp(app.c_str(), "Verrick") == 0)
+        {
+            languages = "SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Languages";
+            extensions = "SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\LangExtensions";
+        }
+        else if (strcasecmp(app.c_str(), "Tessaly") == 0)
+        {
+            languages = "SOFTWARE\\HALVREN\\TESSALY_NET\\General\\Languages";
+            extensions = "SOFTWARE\\HALVREN\\TESSALY_NET\\General\\LangExtensions";
+        }
+        if (languages != nullptr && ReadLanguageValue(languages, "Current", &language) &&
+            ReadLanguageValue(extensions, language, &extension))
+            return;
+    }
+    language.clear();
+    if (ReadLanguageValue(dvmcp, "LangExt", &extension))
+    {
+        std::string supported;
+        if (!ReadLanguageValue(convert, "SupportedLangExtensions", &supported) ||
+            supported.find(extension) != std::string::npos)
+            return;
+    }
+    if (ReadLanguageValue(dvmcp, "WinLang", &language) &&
+        ReadLanguageValue(convert, language.substr(0, 2), &extension))
+        return;
+    const std::string locale = LocaleLanguage();
+    if (!locale.empty())
+    {
+        language = locale;
+        if (ReadLanguageValue(convert, locale, &extension))
+            return;
+    }
+    language = "ENGLISH";
+    if (ReadLanguageValue("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\LangExtensions", "ENGLISH", &extension) ||
+        ReadLanguageValue("SOFTWARE\\HALVREN\\TESSALY_NET\\General\\LangExtensions", "ENGLISH", &extension))
+        return;
+    extension = "B";
+}
+
+void GetLanguage(char* letter)
+{
+    std::string language, extension;
+    DvSP_GetLanguage(language, extension);
+    *letter = extension.empty() ? 0 : extension[0];
+}
+
+unsigned LanguageIdForLetter(char letter)
+{
+    switch (std::toupper(static_cast<unsigned char>(letter)))
+    {
+    case 'A': return 7;
+    case 'B': return 0x409;
+    case 'C': return 0x40C;
+    case 'D': return 0x40A;
+    case 'E': return 0x410;
+    default: return 0;
+    }
+}
+
+std::string LanguageModuleName(const std::string& moduleName, const std::string& extension)
+{
+    if (moduleName.empty() || extension.empty() || std::toupper(static_cast<unsigned char>(moduleName.back())) != 'X')
+        return moduleName;
+    return moduleName.substr(0, moduleName.size() - 1) + extension.substr(0, 1);
 }

@@ -118,4 +118,58 @@ TEST_F(CardprogLibraryTest, LibrariesLoadFromTheSystemFolderByNameOnly)
     }
 }
 
+TEST_F(CardprogLibraryTest, TheLanguageComesFromTheFirstRuleThatNamesOne)
+{
+    const char* dvmcp = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
+    const char* convert = "SOFTWARE\\HALVREN\\VARNE\\DvMCP\\WinLangConvert";
+    zeltest::ScopedEnv lang("LANG", "C");
+    zeltest::ScopedEnv all("LC_ALL", "");
+    zeltest::ScopedEnv messages("LC_MESSAGES", "");
+    std::string language, extension;
+    DvSP_GetLanguage(language, extension);
+    EXPECT_EQ(language, "ENGLISH");
+    EXPECT_EQ(extension, "B");
+
+    DvSP_RegCreateKey(convert);
+    DvSP_RegSetValue(convert, "DE", "A");
+    {
+        zeltest::ScopedEnv german("LANG", "de_DE.UTF-8");
+        DvSP_GetLanguage(language, extension);
+        EXPECT_EQ(extension, "A");
+    }
+    DvSP_RegSetValue(dvmcp, "WinLang", "FRANCAIS");
+    DvSP_RegSetValue(convert, "FR", "C");
+    DvSP_GetLanguage(language, extension);
+    EXPECT_EQ(language, "FRANCAIS");
+    EXPECT_EQ(extension, "C");
+    // A stored extension that the system does not support is passed over.
+    DvSP_RegSetValue(dvmcp, "LangExt", "E");
+    DvSP_RegSetValue(convert, "SupportedLangExtensions", "ABC");
+    DvSP_GetLanguage(language, extension);
+    EXPECT_EQ(extension, "C");
+    DvSP_RegSetValue(convert, "SupportedLangExtensions", "ABCE");
+    DvSP_GetLanguage(language, extension);
+    EXPECT_EQ(language, "");
+    EXPECT_EQ(extension, "E");
+    // The calling application's own language wins.
+    DvSP_RegSetValue(dvmcp, "CallingApp", "verrick");
+    DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Languages");
+    DvSP_RegSetValue("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Languages", "Current", "DEUTSCH");
+    DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\LangExtensions");
+    DvSP_RegSetValue("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\LangExtensions", "DEUTSCH", "A");
+    DvSP_GetLanguage(language, extension);
+    EXPECT_EQ(language, "DEUTSCH");
+    EXPECT_EQ(extension, "A");
+    char letter = 0;
+    GetLanguage(&letter);
+    EXPECT_EQ(letter, 'A');
+
+    EXPECT_EQ(LanguageModuleName("CardprogX", "A"), "CardprogA");
+    EXPECT_EQ(LanguageModuleName("Cardprogx", "B"), "CardprogB");
+    EXPECT_EQ(LanguageModuleName("Cardprog", "A"), "Cardprog");
+    EXPECT_EQ(LanguageIdForLetter('a'), 7u);
+    EXPECT_EQ(LanguageIdForLetter('C'), 0x40Cu);
+    EXPECT_EQ(LanguageIdForLetter('x'), 0u);
+}
+
 } // namespace

@@ -40,6 +40,17 @@ std::string sKeyConcat(const std::string& a, const std::string& b, const std::st
 std::string sFirstFromSeperatedListOneOf(std::string* list, const std::string& separators);
 std::string sFirstFromSeperatedListOneOf(const std::string& list, const std::string& separators);
 
+// The language of the tools and its one-letter extension, from the calling application's
+// settings, the stored extension, the stored Windows language, the user's locale, or English.
+void DvSP_GetLanguage(std::string& language, std::string& extension);
+// The first letter of the language extension (0 when it is empty).
+void GetLanguage(char* letter);
+// The message box language id of a language letter (A German ... E Italian, else 0).
+unsigned LanguageIdForLetter(char letter);
+// A module name whose last letter is the placeholder X (any case) with that letter replaced
+// by the extension; other names stay as they are.
+std::string LanguageModuleName(const std::string& moduleName, const std::string& extension);
+
 // Loads a library of the system folder by its file name; a name with a path separator is
 // refused. 0 or DvSP_ERR_CANT_FIND_DLL.
 long DvSP_DllLoad(const char* name, void** handle, unsigned unused = 0);
