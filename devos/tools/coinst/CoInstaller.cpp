@@ -5,6 +5,7 @@
 #include <trace/TraceClient.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
@@ -151,4 +152,21 @@ DWORD CoinstmDeviceInstall(DWORD installFunction, const CoStartProgram& start)
     else
         QN_TRACE(TRC_FM, "MCP", "CoDeviceInstall: ", "function code 0x%x", installFunction);
     return 0;
+}
+
+BOOL DllMain(DWORD reason)
+{
+    if (reason == 1)
+    {
+        char identification[16];
+        std::snprintf(identification, sizeof(identification), "%03x,%04x", static_cast<unsigned>(::getpid()) & 0xFFFu,
+                      static_cast<unsigned>(::gettid()) & 0xFFFFu);
+        trc_set_trace_id(identification);
+        trc_init(nullptr);
+        QN_TRACE(TRC_FA, "MCP", "DllMain: ", ">>reason=0x%x", reason);
+        return TRUE;
+    }
+    QN_TRACE(TRC_FE, "MCP", "DllMain: ", "<<reason=0x%x", reason);
+    trc_close();
+    return TRUE;
 }

@@ -18,7 +18,11 @@ bool StartDetached(const std::string& program, const std::string& commandLine)
 }
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) DWORD CoDeviceInstall(DWORD installFunction, void*, void*, void*)
+extern "C" __attribute__((visibility("default"))) DWORD CPN1CoInstallEntryPoint(DWORD installFunction, void*, void*, void*)
 {
     return CoinstmDeviceInstall(installFunction, &StartDetached);
 }
+
+// The library's load and unload.
+__attribute__((constructor)) static void LibraryAttach() { DllMain(1); }
+__attribute__((destructor)) static void LibraryDetach() { DllMain(0); }

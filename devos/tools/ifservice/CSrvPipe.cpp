@@ -197,6 +197,7 @@ CSrvPipe::Reply CSrvPipe::HandleRequest(const BYTE* request, size_t length, bool
     if (request != m_Request)
         std::memcpy(m_Request, request, m_nRead);
     m_nPos = 1;
+    m_nAnswerLen = 0;
     const BYTE command = m_Request[0];
     QN_TRACE(TRC_FM, "SSP", "ReciveData: ", "recByte 0x%x", command);
     if (command == 255)
@@ -238,19 +239,27 @@ CSrvPipe::Reply CSrvPipe::HandleRequest(const BYTE* request, size_t length, bool
         case 7:
         {
             const auto service = NextString();
-            result = m_api.NT_ServiceInstall ? m_api.NT_ServiceInstall(Ptr(service)) : kRefused;
+            result = InstallService(Ptr(service));
             break;
         }
-        case 8: result = m_api.NT_ServicesUpdateLinks ? m_api.NT_ServicesUpdateLinks() : kRefused; break;
+        case 8: result = UpdateServiceLinks(); break;
         default: break;
         }
     }
-    answer->assign(5, 0);
-    (*answer)[0] = 0x04;
+    m_Answer[0] = 0x04;
     for (int i = 0; i < 4; ++i)
-        (*answer)[1 + i] = static_cast<BYTE>(static_cast<uint32_t>(result) >> (8 * i));
+        m_Answer[1 + i] = static_cast<BYTE>(static_cast<uint32_t>(result) >> (8 * i));
+    m_nAnswerLen = 5;
+    answer->assign(m_Answer, m_Answer + m_nAnswerLen);
     return Reply::Answer;
 }
+
+LONG CSrvPipe::InstallService(const char* serviceName)
+{
+    return m_api.NT_ServiceInstall ? m_api.NT_ServiceInstall(serviceName) : kRefused;
+}
+
+LONG CSrvPipe::UpdateServiceLinks() { return m_api.NT_ServicesUpdateLinks ? m_api.NT_ServicesUpdateLinks() : kRefused; }
 
 void* CSrvPipe::FindEntry(const char* deviceId, const char* valueName, std::string* hardwareId)
 {

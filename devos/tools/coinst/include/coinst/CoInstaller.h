@@ -35,6 +35,9 @@ void CheckAndRepair(const CoStartProgram& start);
 // The entries: the card check for its codes, a trace for the others; always NO_ERROR.
 DWORD CoinstpDeviceInstall(DWORD installFunction);
 DWORD CoinstmDeviceInstall(DWORD installFunction, const CoStartProgram& start);
+// The library's load (reason 1) and unload (0): the trace client with the caller's
+// identification "%03x,%04x" (process and thread); always TRUE.
+BOOL DllMain(DWORD reason);
 // The folder of the system's programs and the run-time folder of the setup lock.
 std::string CoinstSystemFolder();
 std::string CoinstSetupLockPath();

@@ -67,6 +67,8 @@ public:
     Reply HandleRequest(const BYTE* request, size_t length, bool accepted, std::vector<BYTE>* answer);
 
     LONG Install(const char* deviceId, const char* languageExtension);
+    LONG InstallService(const char* serviceName);
+    LONG UpdateServiceLinks();
     LONG Deinstall(const char* deviceId, const char* languageExtension, const char* board);
 
 private:
@@ -82,6 +84,8 @@ private:
     int m_hPipe = -1;
     int m_readyFd = -1;
     BYTE m_Request[kBufferSize] = {};
+    BYTE m_Answer[kBufferSize] = {};
+    size_t m_nAnswerLen = 0;
     size_t m_nRead = 0;
     size_t m_nPos = 0;
     std::function<std::optional<uid_t>(int fd)> m_peerUid;
