@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <sys/file.h>
@@ -129,6 +130,26 @@ TEST_F(CoInstallerTest, TheProgrammingDeviceIsRecognisedByItsCardDriver)
     RegCloseKey(key);
     EXPECT_TRUE(IsDvWithInternalPrommer());
     EXPECT_EQ(CoinstpDeviceInstall(5), 0u); // DIF_REMOVE: no check
+}
+
+TEST_F(CoInstallerTest, TheLibrariesAnswerEveryCodeWithNoError)
+{
+    struct Library
+    {
+        const char* path;
+        const char* entry;
+    };
+    for (const Library& library : {Library{ZEL_COINSTP, "CPN2CoInstallEntryPoint"}, Library{ZEL_COINSTM, "CPN1CoInstallEntryPoint"}})
+    {
+        void* handle = ::dlopen(library.path, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << ::dlerror();
+        using Entry = DWORD (*)(DWORD, void*, void*, void*);
+        auto* entry = reinterpret_cast<Entry>(::dlsym(handle, library.entry));
+        ASSERT_NE(entry, nullptr) << library.entry;
+        EXPECT_EQ(entry(5, nullptr, nullptr, nullptr), 0u);  // DIF_REMOVE
+        EXPECT_EQ(entry(99, nullptr, nullptr, nullptr), 0u); // unknown
+        ::dlclose(handle);
+    }
 }
 
 } // namespace
