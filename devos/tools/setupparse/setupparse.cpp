@@ -31,7 +31,11 @@ int main(int argc, char** argv)
     trc_init(nullptr);
     std::string commandLine;
     for (int i = 1; i < argc; ++i)
-        commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    {
+        if (i > 1)
+            commandLine += ' ';
+        commandLine += argv[i];
+    }
     const int result = ParseSetupCommandLine(commandLine, &InstallDriverFamily);
     QN_TRACE(TRC_FE, "SSP", "WinMain: ", "<< return=%d", result);
     trc_close();

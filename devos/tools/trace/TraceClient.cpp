@@ -952,8 +952,10 @@ void trc_report_event(WORD, DWORD eventId, WORD textCount, const char* text1, co
     const char* texts[] = {text1, text2, text3};
     for (int i = 0; i < std::min<int>(textCount, 3); ++i)
     {
-        if (texts[i] != nullptr)
-            entry += " " + std::string(texts[i]).substr(0, 255);
+        if (texts[i] == nullptr)
+            continue;
+        entry += ' ';
+        entry.append(texts[i], std::min<size_t>(std::strlen(texts[i]), 255));
     }
     OutputDebugStringA((entry + "\n").c_str());
 }
