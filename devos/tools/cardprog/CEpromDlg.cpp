@@ -248,6 +248,7 @@ BOOL CEpromDlg::OnInitDialog()
     m_model.GetHardware(m_firmware);
     m_model.GetFlashSettings();
     m_model.GetEPROMSettings();
+    m_model.FirstAutomaticInstallation();
     std::vector<std::string> ports;
     GetLPTList(&ports);
     const bool any = !ports.empty();
@@ -334,6 +335,13 @@ BOOL CEpromDlg::OnInitDialog()
     {
         Check(1025, false);
         Hide(1025);
+    }
+    // A set-up without a user on a plain PC takes the USB programmer when it is set up.
+    if ((m_model.bSetup & 3u) == 3u && m_model.epSettings == NONE && m_model.m_HwKind == HW_PC)
+    {
+        if (UsbDriverExists() && UsbDefLogDevExists())
+            SeletctUSB();
+        OnOK();
     }
     Enable(1025, !m_bReadOnly);
     OnMessage(kWmCplControl, [this](WPARAM command, LPARAM apply) { return OnCPLControl(command, apply); });

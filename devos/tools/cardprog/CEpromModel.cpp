@@ -237,6 +237,24 @@ void CEpromModel::NotifyUpdateTrayIcon()
         m_prompt.PostTrayControl(handle, 4);
 }
 
+void CEpromModel::FirstAutomaticInstallation()
+{
+    if ((bSetup & 1u) == 0 || epSettings != NONE || m_HwKind != HW_INTPROMMER)
+        return;
+    const std::string template_ = DefaultLogDevice("MCDDv");
+    std::string once;
+    if (DvSP_RegGetValue(template_.c_str(), "OnceAutoInstalled", &once) == 0)
+        return;
+    DvSP_RegCreateKey(template_.c_str());
+    DvSP_RegSetValue(template_.c_str(), "OnceAutoInstalled", "YES");
+    if (MCP_NT_InstallDriver("mcard", 1) != 5)
+        DvSP_RegCopyKeyTyped(template_.c_str(), LogDevice("MCDDv").c_str(), 1);
+    GetEPROMSettings();
+    m_bRestart = true;
+    DvSP_RegCreateKey("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Setup");
+    DvSP_RegSetValue("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Setup", "Restart", "YES");
+}
+
 void CEpromModel::OnOK()
 {
     SetDword(kAppletKey, "EpSetting", static_cast<DWORD>(epSettings));

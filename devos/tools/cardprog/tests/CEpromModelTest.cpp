@@ -318,6 +318,31 @@ TEST_F(CEpromModelTest, ASetupRunLeavesTheRestartNeedInsteadOfAsking)
     EXPECT_EQ(m_prompt.posted[0], (std::pair<unsigned long, unsigned>{0x4a2, 4}));
 }
 
+TEST_F(CEpromModelTest, ASetupRunInstallsTheBuiltInProgrammerOnce)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        CEpromModel model(m_prompt);
+        model.bSetup = 1;
+        model.m_HwKind = HW_INTPROMMER;
+        model.GetFlashSettings();
+        model.GetEPROMSettings();
+        if (run == 1)
+        {
+            // The first run's installation was undone by hand: nothing is installed again.
+            MCP_NT_DeinstallDriver("mcard");
+            DvSP_RegDelKey((kLog + "MCDDv").c_str());
+            model.GetEPROMSettings();
+        }
+        model.FirstAutomaticInstallation();
+        EXPECT_EQ(model.epSettings, run == 0 ? INT31FF : NONE) << run;
+        EXPECT_EQ(model.m_bRestart, run == 0) << run;
+        EXPECT_EQ(Exists(kServices + "mcard"), run == 0) << run;
+    }
+    EXPECT_EQ(GetText(std::string(kDefaultLogDevicesKey) + "\\MCDDv", "OnceAutoInstalled"), "YES");
+    EXPECT_EQ(GetText("SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Setup", "Restart"), "YES");
+}
+
 TEST_F(CEpromModelTest, TheHardwareComesFromTheBiosIdentificationOrTheFirmwareTables)
 {
     const std::string dump = zeltest::ReadFileBytes(std::string(std::getenv("ZEL_TEST_DATA")) +

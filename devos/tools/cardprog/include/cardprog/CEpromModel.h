@@ -61,6 +61,9 @@ public:
     // The programmer hardware: the BIOS identification first, then the SMBIOS tables.
     int GetHardware(const SmBiosReader& reader);
 
+    // A set-up run on a programming device with its built-in programmer and nothing installed
+    // installs the programmer's driver and logical device, once per computer.
+    void FirstAutomaticInstallation();
     // Applies the choice: logical devices, driver services, values, restart.
     void OnOK();
     void NotifyUpdateTrayIcon();
