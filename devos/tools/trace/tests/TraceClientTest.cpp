@@ -310,4 +310,34 @@ TEST_F(TraceClientTest, AMissingEngineIsReportedAtEachInitialisationAndStaysOff)
     EXPECT_EQ(events, 1);
 }
 
+TEST_F(TraceClientTest, EngineLinesCarryTheirLengthAndOneRefusalIsReported)
+{
+    zeltest::ScopedEnv root("ZEL_PROGRAM_FILES", ZEL_TEST_PROGRAM_FILES);
+    zeltest::ScopedEnv log("ZEL_TEST_ENGINE_LOG", (m_folder / "engine.log").string());
+    Apply({{"Level", "0xff"}, {"Output", "TRACEFORGE"}, {"Format", "text"}});
+    Write("f", TRC_FM, "MCP", "AB");
+    trc_settings_changed();
+    trc_close();
+    const std::string calls = zeltest::ReadFileBytes(m_folder / "engine.log");
+    // "f AB " is five bytes: 00 47, the length 5 little-endian, then the line.
+    EXPECT_NE(calls.find("open Qnsdd_TraceMetaInfo.xml Qnsdd_TraceSettings.xml " + std::string(ZEL_TEST_PROGRAM_FILES) +
+                         "/Halvren/qndos/meta/trace/Settings/ 1.0.0.0\n"),
+              std::string::npos)
+        << calls;
+    EXPECT_NE(calls.find("write 00 47 05 00 66 20 41 42 20\n"), std::string::npos) << calls;
+    EXPECT_NE(calls.find("command\n"), std::string::npos);
+    EXPECT_EQ(calls.find('?'), std::string::npos) << calls;
+
+    // An engine that refuses the open: one event for the process, and the next line tries again.
+    zeltest::ScopedEnv refuse("ZEL_TEST_ENGINE_REFUSE", "1");
+    m_debug.clear();
+    Apply({{"Level", "0xff"}, {"Output", "TRACEFORGE"}, {"Format", "text"}});
+    Write("f", TRC_FM, "MCP", "one");
+    Write("f", TRC_FM, "MCP", "two");
+    int events = 0;
+    for (const std::string& text : m_debug)
+        events += text.rfind("Qnotrc event 0x80001402: TraceOpenA", 0) == 0;
+    EXPECT_EQ(events, 1);
+}
+
 } // namespace
