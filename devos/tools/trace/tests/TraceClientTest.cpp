@@ -147,8 +147,12 @@ TEST_F(TraceClientTest, LinesFollowTheirLayout)
     Write("OnInit: ", TRC_FA, "MCP", "plain");
     Apply({{"Level", "0xffffffff"}, {"Output", "DBG"}});
     Write("CreateSRV: ", TRC_FA, "SSP", "long line");
+    Apply({{"Level", "0xffffffff"}, {"Output", "DBG"}, {"Format", "Time"}});
+    Write("CreateSRV: ", TRC_FA, "SSP", "timed");
     const std::vector<std::string> lines = Lines();
-    ASSERT_EQ(lines.size(), 7u);
+    ASSERT_EQ(lines.size(), 8u);
+    // The seconds show their last twelve characters: five digits, the point and six decimals.
+    EXPECT_TRUE(std::regex_match(lines[7], std::regex(R"(T QnDOSTCP FA SSP {10}\d{5}\.\d{6} CreateSRV:  timed)"))) << lines[7];
     EXPECT_EQ(lines[0], "S QnDOSTCP FE MCP  0  12ab OnInit:  result");
     EXPECT_EQ(lines[1], "S QnDOSTCP FE MCP 00000005 OnInit:  failed");
     EXPECT_EQ(lines[2], "S QnDOSTCP FA MCP" + std::string(10, ' ') + "OnInit:  start");

@@ -220,6 +220,28 @@ TEST_F(CTracePanelDlgTest, ClearOutputOffersTheFilesUntilNoneIsLeft)
     EXPECT_TRUE(std::filesystem::exists(m_folder / "trace" / "kept.log"));
 }
 
+TEST_F(CTracePanelDlgTest, CancelSavesTheSettingsWithoutTheVisiblePagesEdits)
+{
+    for (const bool changeTab : {false, true})
+    {
+        CTracePanelDlg panel(m_service, (m_folder / "start").string());
+        m_script.Then([&](CDialog& d) {
+            auto* id = qobject_cast<QLineEdit*>(panel.MainLevelPage().GetDlgItemWidget(1031));
+            id->selectAll();
+            QTest::keyClicks(id, "CARDPROG");
+            if (changeTab)
+                qobject_cast<QTabWidget*>(d.GetDlgItemWidget(1000))->setCurrentIndex(2);
+            Click(d.GetDlgItemWidget(IDCANCEL));
+            return IDCANCEL;
+        });
+        panel.DoModal();
+        PanelSettings stored;
+        LoadSettings(&stored);
+        EXPECT_EQ(stored.TraceId, changeTab ? "CARDPROG" : "") << changeTab;
+        EXPECT_EQ(stored.PropertyPage, changeTab ? 2 : 0);
+    }
+}
+
 TEST(TracePanelPagesTest, FileChoicesNameTheirPairOrSet)
 {
     EXPECT_EQ(TraceFileNameFromChoice("/traces/qnfile1.trc", "x.trc"), "qnfile.trc");
