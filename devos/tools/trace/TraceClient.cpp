@@ -1,5 +1,9 @@
 // The user-mode trace client: one state per process, shared objects per user.
 //
+// Built twice: as the current client, and with TRC_EARLIER_BUILD as the earlier one that the
+// applet, the watchdog, the co-installers and the setup parser carry, which has no change
+// counter and re-reads its settings only when its consult interval elapses.
+//
 // The named mutex, the change counter and the shared trace buffer of the system are, on
 // this platform, a lock file, a 4-byte mapped file and a mapped ring-buffer file in the
 // user's private trace folder; every process of the user that traces meets there.
@@ -60,6 +64,7 @@ struct TrcState
     volatile DWORD* counter = &privateCounter;
     int counterFd = -1;
     DWORD generation = 0;
+    bool initialised = false; // the earlier build's flag in place of the generation
     double startTime = 0;
 
     BYTE* smView = nullptr;
@@ -184,7 +189,7 @@ void CreateTraceMutex()
     }
 }
 
-void MapCounter()
+[[maybe_unused]] void MapCounter()
 {
     TrcState& s = State();
     if (s.counterFd >= 0)
@@ -734,7 +739,9 @@ void trc_init(LPSECURITY_ATTRIBUTES)
 {
     TrcState& s = State();
     CreateTraceMutex();
+#ifndef TRC_EARLIER_BUILD
     MapCounter();
+#endif
 
     s.levelMask = 0;
     s.format = TRC_FORMAT_LONG;
@@ -805,7 +812,11 @@ void trc_init(LPSECURITY_ATTRIBUTES)
         RegCloseKey(key);
     }
     OpenOutput();
+#ifdef TRC_EARLIER_BUILD
+    s.initialised = true;
+#else
     s.generation = *s.counter;
+#endif
     if (s.consult != 0)
         s.startTime = NowSeconds();
 }
@@ -854,7 +865,11 @@ const char* trc_format(const char* format, ...)
 bool trc_should_trace(ULONG level)
 {
     const TrcState& s = State();
+#ifdef TRC_EARLIER_BUILD
+    return (s.levelMask & level) != 0;
+#else
     return (s.levelMask & level) != 0 || *s.counter != s.generation;
+#endif
 }
 
 void trc_write(const char* function, ULONG level, const char* module, LONG code, LONG subcode, const char* sourceFile,
@@ -863,10 +878,16 @@ void trc_write(const char* function, ULONG level, const char* module, LONG code,
     const int savedErrno = errno;
     TrcState& s = State();
     trc_lock();
+    bool pass = true;
+#ifdef TRC_EARLIER_BUILD
+    if (s.consult != 0 && s.startTime != 0 && NowSeconds() - s.startTime >= s.consult)
+        s.initialised = false;
+    if (!s.initialised)
+#else
     if (s.consult != 0 && s.startTime != 0 && NowSeconds() - s.startTime >= s.consult)
         s.generation = 0;
-    bool pass = true;
     if (s.generation != *s.counter)
+#endif
     {
         trc_init(nullptr);
         pass = (s.levelMask & level) != 0;
@@ -913,8 +934,10 @@ void trc_hex_dump(const char* function, ULONG level, const char* module, LONG co
 void trc_settings_changed()
 {
     TrcState& s = State();
+#ifndef TRC_EARLIER_BUILD
     MapCounter();
     __atomic_add_fetch(s.counter, 1u, __ATOMIC_SEQ_CST);
+#endif
     trc_init(nullptr);
     if (s.output == TRC_OUT_TRACEFORGE && s.engineEnabled && s.engineCommand != nullptr)
         s.engineCommand(2, u"Qnsdd_TraceWriterFile");
@@ -940,6 +963,7 @@ void trc_close()
         s.counterFd = -1;
     }
     s.counter = &s.privateCounter;
+    s.initialised = false;
 }
 
 void trc_report_event(WORD, DWORD eventId, WORD textCount, const char* text1, const char* text2, const char* text3)
