@@ -268,6 +268,26 @@ void CMainFrame::OnCplOpen()
         m_host.CloseFrame();
 }
 
+void CMainFrame::OnCplSuspend()
+{
+    m_host.RemoveIcon();
+    m_host.CloseFrame();
+}
+
+void CMainFrame::OnIconRemove()
+{
+    m_host.RemoveIcon();
+    if (!m_bCplRunning)
+        m_host.CloseFrame();
+}
+
+void CMainFrame::InitIcon()
+{
+    m_host.ShowIcon(IDI_WATCH);
+    m_bWatchIcon = true;
+    CalcIcon();
+}
+
 void CMainFrame::OnPowerEvent(WPARAM event)
 {
     if (event == 6 || event == 7 || event == 18)

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 namespace
@@ -36,16 +37,17 @@ std::string ProgramFolder()
     return exe.substr(0, exe.rfind('/'));
 }
 
-// A process of this program: the "window" that the watchdog publishes is its process id.
+// The "window" a watchdog publishes is its process id; it counts only while that process is
+// a watchdog.
 bool IsTraywatch(unsigned long pid)
 {
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
     std::string name;
     std::getline(comm, name);
-    return name == "traywatch";
+    return pid != 0 && name == "traywatch";
 }
 
-QIcon IconFor(UINT id)
+QIcon IconPicture(UINT id)
 {
     QPixmap picture(32, 32);
     picture.fill(Qt::transparent);
@@ -66,39 +68,146 @@ QIcon IconFor(UINT id)
     painter.drawRoundedRect(4, 8, 24, 16, 3, 3);
     return QIcon(picture);
 }
+} // namespace
 
-class TrayHost final : public ITrayHost
+// The icon in the notification area, with its tip and its popup menu.
+class CQnTrayIcon final
 {
 public:
-    TrayHost()
+    void SetNotificationData(UINT icon, const char* tip)
     {
-        m_icon.setToolTip(QStringLiteral("TESSALY USB-Prommer erkennen"));
-        auto* open = m_menu.addAction(QStringLiteral("&oeffnen"));
-        auto* end = m_menu.addAction(QStringLiteral("&beenden"));
-        m_menu.setDefaultAction(open);
-        QObject::connect(open, &QAction::triggered, [this] { ZelGuard([this] { frame->OnCplOpen(); }); });
-        QObject::connect(end, &QAction::triggered, [this] {
-            ZelGuard([this] {
-                if (frame->m_bCplRunning)
+        m_nIconId = icon;
+        m_icon.setToolTip(QString::fromUtf8(tip));
+        m_icon.setIcon(IconPicture(icon));
+        m_open = m_menu.addAction(QStringLiteral("&oeffnen"));
+        m_end = m_menu.addAction(QStringLiteral("&beenden"));
+        m_menu.setDefaultAction(m_open);
+        m_icon.setContextMenu(&m_menu);
+    }
+    void SetIcon() { m_icon.show(); }
+    bool ChangeIcon(UINT icon)
+    {
+        if (icon == 0)
+            return false;
+        m_nIconId = icon;
+        m_icon.setIcon(IconPicture(icon));
+        return true;
+    }
+    void RemoveIcon()
+    {
+        m_icon.hide();
+        m_nIconId = 0;
+    }
+    bool IsVisible() const { return m_icon.isVisible(); }
+    // The popup's items and a double click on the icon.
+    void OnTrayNotification(std::function<void()> open, std::function<void()> end)
+    {
+        QObject::connect(m_open, &QAction::triggered, [open] { ZelGuard(open); });
+        QObject::connect(m_end, &QAction::triggered, [end] { ZelGuard(end); });
+        QObject::connect(&m_icon, &QSystemTrayIcon::activated, [open](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick)
+                ZelGuard(open);
+        });
+    }
+
+private:
+    QSystemTrayIcon m_icon;
+    QMenu m_menu;
+    QAction* m_open = nullptr;
+    QAction* m_end = nullptr;
+    UINT m_nIconId = 0;
+};
+
+// The application: the options, the single instance, the applet library, and what the
+// watchdog's logic asks of its surroundings.
+class CTraywatchApp final : public ITrayHost
+{
+public:
+    CTraywatchApp(const TraywatchOptions& options)
+        : m_strApp(options.app), m_strLangExt(options.langExt), m_strWinLang(options.winLang)
+    {
+    }
+
+    // Takes the single-instance lock; when another watchdog holds it, its published process
+    // is returned (0 when the value is stale, which is then deleted).
+    bool IsFirstInstance(unsigned long* other)
+    {
+        *other = 0;
+        if (m_hMutex.Acquire())
+            return true;
+        HKEY key = nullptr;
+        char data[32] = {};
+        DWORD size = sizeof(data) - 1;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAppletKey, 0, KEY_READ, &key) == ERROR_SUCCESS)
+        {
+            RegQueryValueExA(key, "USBHWND", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
+            RegCloseKey(key);
+        }
+        if (data[0] == 0)
+            return false;
+        const unsigned long pid = std::strtoul(data, nullptr, 0);
+        if (IsTraywatch(pid))
+        {
+            *other = pid;
+            return false;
+        }
+        DvMSP_RegDelValue(kAppletKey, "USBHWND");
+        return false;
+    }
+
+    // The hidden frame: its "window" (this process) is published for the applet.
+    bool GetOwnHwnd()
+    {
+        unsigned long other = 0;
+        if (!IsFirstInstance(&other))
+            return false;
+        char handle[32];
+        std::snprintf(handle, sizeof(handle), "0x%x", static_cast<unsigned>(::getpid()));
+        DvMCP_RegSetValue(kAppletKey, "USBHWND", handle);
+        m_pMainWnd = std::make_unique<CMainFrame>(*this);
+        m_TrayIcon.SetNotificationData(IDI_WATCH, "TESSALY USB-Prommer erkennen");
+        m_TrayIcon.OnTrayNotification([this] { m_pMainWnd->OnCplOpen(); }, [this] {
+            if (!m_pMainWnd->m_bCplRunning)
+                m_pMainWnd->OnCplSuspend();
+        });
+        QObject::connect(&m_blink, &QTimer::timeout, [this] { ZelGuard([this] { m_pMainWnd->OnTimer(m_blinkId); }); });
+        return true;
+    }
+
+    // Watches until the frame closes.
+    int Run()
+    {
+        CMainFrame& frame = *m_pMainWnd;
+        frame.OnTrayControl(1);
+        frame.InitIcon();
+        DvMCP_RegSetValue(kAppletKey, "USBNOTIFY", "YES");
+        // The device notifications of this system: the USB device tree looked at every second.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [this, &frame] {
+            ZelGuard([this, &frame] {
+                if (g_suspend.exchange(false))
+                    frame.OnTrayControl(TRI_SUSPEND);
+                if (!frame.m_bNotifying || !IsIconVisible())
                     return;
-                RemoveIcon();
-                CloseFrame();
+                const bool attached = ProgrammerAttached();
+                if (attached && !frame.m_bEprConn)
+                    frame.NotifyAdd();
+                else if (!attached && frame.m_bEprConn)
+                    frame.NotifyRemove();
             });
         });
-        m_icon.setContextMenu(&m_menu);
-        QObject::connect(&m_icon, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
-            if (reason == QSystemTrayIcon::DoubleClick)
-                ZelGuard([this] { frame->OnCplOpen(); });
-        });
-        QObject::connect(&m_blink, &QTimer::timeout, [this] { ZelGuard([this] { frame->OnTimer(m_blinkId); }); });
+        poll.start(1000);
+        QApplication::exec();
+        return 0;
     }
+
     void ShowIcon(UINT icon) override
     {
-        m_icon.setIcon(IconFor(icon));
-        m_icon.show();
+        m_TrayIcon.ChangeIcon(icon);
+        m_TrayIcon.SetIcon();
     }
-    void RemoveIcon() override { m_icon.hide(); }
-    bool IsIconVisible() const override { return m_icon.isVisible(); }
+    void RemoveIcon() override { m_TrayIcon.RemoveIcon(); }
+    bool IsIconVisible() const override { return m_TrayIcon.IsVisible(); }
     void Beep() override { MessageBeep(0x30); }
     void StartTimer(UINT id, UINT ms) override
     {
@@ -111,15 +220,17 @@ public:
     bool OpenApplet() override
     {
         // The applet from the program's own folder, by absolute path.
-        void* library = ::dlopen((ProgramFolder() + "/libCardprog.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
+        m_hCplDll = ::dlopen((ProgramFolder() + "/" + m_strCplName).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (m_hCplDll == nullptr)
             return false;
         using StartFn = LONG (*)(HWND, DWORD);
-        auto* start = reinterpret_cast<StartFn>(::dlsym(library, "StartCpl"));
-        if (start != nullptr)
-            start(nullptr, 0);
-        ::dlclose(library);
-        return start != nullptr;
+        auto* start = reinterpret_cast<StartFn>(::dlsym(m_hCplDll, m_strCplEntry.c_str()));
+        if (start == nullptr)
+            return false;
+        start(nullptr, 0);
+        ::dlclose(m_hCplDll);
+        m_hCplDll = nullptr;
+        return true;
     }
     void CloseFrame() override
     {
@@ -129,82 +240,45 @@ public:
     bool FrameExists() const override { return m_frameOpen; }
     bool ProgrammerAttached() override { return UsbProgrammerAttached(); }
 
-    CMainFrame* frame = nullptr;
+    std::string m_strCplName = "libCardprog.so";
+    std::string m_strCplEntry = "StartCpl";
+    void* m_hCplDll = nullptr;
+    ZelSingleInstance m_hMutex{"_Qn_EPR_USB_EXE_MUTEX_"};
+    std::unique_ptr<CMainFrame> m_pMainWnd;
+    CQnTrayIcon m_TrayIcon;
+    std::string m_strApp;
+    std::string m_strLangExt;
+    std::string m_strWinLang;
 
 private:
-    QSystemTrayIcon m_icon;
-    QMenu m_menu;
     QTimer m_blink;
     UINT m_blinkId = 0;
     bool m_frameOpen = true;
 };
 
-int Watch()
-{
-    TrayHost host;
-    CMainFrame frame(host);
-    host.frame = &frame;
-    char handle[32];
-    std::snprintf(handle, sizeof(handle), "0x%x", static_cast<unsigned>(::getpid()));
-    DvMCP_RegSetValue(kAppletKey, "USBHWND", handle);
-    frame.OnTrayControl(1);
-    frame.CalcIcon();
-    DvMCP_RegSetValue(kAppletKey, "USBNOTIFY", "YES");
-    // The device notifications of this system: the USB device tree looked at every second.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&frame, &host] {
-        ZelGuard([&frame, &host] {
-            if (g_suspend.exchange(false))
-                frame.OnTrayControl(TRI_SUSPEND);
-            if (!frame.m_bNotifying || !host.IsIconVisible())
-                return;
-            const bool attached = host.ProgrammerAttached();
-            if (attached && !frame.m_bEprConn)
-                frame.NotifyAdd();
-            else if (!attached && frame.m_bEprConn)
-                frame.NotifyRemove();
-        });
-    });
-    poll.start(1000);
-    QApplication::exec();
-    return 0;
-}
-} // namespace
-
 int main(int argc, char** argv)
 {
     CWinApp app(argc, argv);
     trc_set_trace_id("TRAYWATC");
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    const TraywatchOptions options = ParseTraywatchCommandLine(arguments);
+    const TraywatchOptions options = ParseTraywatchCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (options.help)
     {
         AfxMessageBox(CString(TraywatchUsage().c_str()), MB_OK | MB_ICONWARNING, CString("Ifsetprog"));
         return 0;
     }
-    ZelSingleInstance instance("_Qn_EPR_USB_EXE_MUTEX_");
-    const bool first = instance.Acquire();
+    CTraywatchApp watchdog(options);
     int result = 0;
-    if (options.close && !first)
+    if (options.close)
     {
-        // "-close": the running watchdog ends as on code 3. Its published process id is
-        // checked to be a watchdog before it is signalled.
-        HKEY key = nullptr;
-        char data[32] = {};
-        DWORD size = sizeof(data) - 1;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAppletKey, 0, KEY_READ, &key) == ERROR_SUCCESS)
-        {
-            RegQueryValueExA(key, "USBHWND", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
-            RegCloseKey(key);
-        }
-        const unsigned long pid = std::strtoul(data, nullptr, 0);
-        if (pid != 0 && IsTraywatch(pid))
-            ::kill(static_cast<pid_t>(pid), SIGTERM);
+        // "-close": the running watchdog ends as on code 3.
+        unsigned long other = 0;
+        if (!watchdog.IsFirstInstance(&other) && other != 0)
+            ::kill(static_cast<pid_t>(other), SIGTERM);
     }
-    else if (options.trayIcon && first)
+    else if (options.trayIcon && watchdog.GetOwnHwnd())
     {
         std::signal(SIGTERM, [](int) { g_suspend = true; });
-        result = Watch();
+        result = watchdog.Run();
     }
     DvMSP_RegDelValue(kAppletKey, "USBHWND");
     trc_close();

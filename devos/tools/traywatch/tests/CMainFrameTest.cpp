@@ -209,6 +209,18 @@ TEST_F(CMainFrameTest, ControlCodesSteerTheIconAndTheEnd)
     m_frame.OnTrayControl(TRI_SUSPEND);
     EXPECT_FALSE(m_host.frame);
 
+    // The icon removed while the applet is open: the watchdog ends only when it returns.
+    {
+        FakeHost open;
+        CMainFrame running(open);
+        running.InitIcon();
+        open.duringApplet = [&running, &open] {
+            running.OnIconRemove();
+            EXPECT_TRUE(open.frame);
+        };
+        running.OnCplOpen();
+        EXPECT_FALSE(open.frame);
+    }
     // An applet that took the icon away (code 2) ends the watchdog when it returns.
     FakeHost host;
     CMainFrame frame(host);

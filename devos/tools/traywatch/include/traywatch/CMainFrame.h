@@ -72,6 +72,12 @@ public:
     void OnTimer(UINT id);
     bool CalcIcon();
     void OnCplOpen();
+    // The menu's "&beenden": the icon goes and the watchdog ends.
+    void OnCplSuspend();
+    // Removes the icon; the watchdog ends unless the applet is open (it ends on its return).
+    void OnIconRemove();
+    // The icon at start: the watch icon, then the one for the programmer found now.
+    void InitIcon();
     void OnPowerEvent(WPARAM event);
     // The steady icon for the attachment and the stored setting.
     static UINT SteadyIcon(bool attached, bool usbChosen);
