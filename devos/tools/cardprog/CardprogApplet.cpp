@@ -1,6 +1,7 @@
 // The applet's entries over the window layer.
 #include <cardprog/CardprogApplet.h>
 
+#include <cardprog/CCardprogApp.h>
 #include <cardprog/CEpromDlg.h>
 #include <cardprog/CardprogLibrary.h>
 #include <cardprog/UsbDeviceRepair.h>
@@ -62,13 +63,19 @@ extern "C" LONG CPlApplet(HWND window, UINT message, LPARAM first, LPARAM second
     ControlPanelApplet* applet = g_applet != nullptr ? g_applet : &TheApplet();
     switch (message)
     {
-    case CPL_INIT: applet->OnInit(); return 1;
+    case CPL_INIT:
+        applet->OnInit();
+        TheCardprogApp().GetAppLanguage(0);
+        return 1;
     case CPL_GETCOUNT: return applet->OnGetCount();
     case CPL_INQUIRE: applet->OnInquire(reinterpret_cast<CPLINFO*>(second)); return 0;
     case CPL_SELECT: applet->OnSelect(static_cast<UINT>(first), static_cast<LONG>(second)); return 0;
     case CPL_DBLCLK: return applet->OnDblclk(window, static_cast<UINT>(first), static_cast<LONG>(second));
     case CPL_STOP: applet->OnStop(static_cast<UINT>(first), static_cast<LONG>(second)); return 0;
-    case CPL_EXIT: applet->OnExit(); return 0;
+    case CPL_EXIT:
+        applet->OnExit();
+        TheCardprogApp().ExitInstance();
+        return 0;
     case CPL_NEWINQUIRE:
         return applet->OnNewInquire(static_cast<UINT>(first), reinterpret_cast<NEWCPLINFO*>(second)) == 0 ? 0 : 1;
     case CPL_STARTWPARMS: return applet->OnStartWithParams(window, reinterpret_cast<const char*>(second));
@@ -86,6 +93,7 @@ extern "C" LONG StartCpl(HWND hwndExe, DWORD bSetup)
         AfxMessageBox(CString(CardprogText(32783)), MB_OK | MB_ICONWARNING, CString(CardprogText(21)));
         return DvSP_ERR_ONE_INSTANCE_ACTIVE;
     }
+    TheCardprogApp().GetAppLanguage(21);
     SearchInvalidInstalledDevices();
     const char* tables = std::getenv("ZEL_DMI_TABLES");
     const SmBiosReader firmware(tables != nullptr && *tables == '/' ? tables : "/sys/firmware/dmi/tables");

@@ -150,6 +150,22 @@ long DvSP_RegGetEnumValue(const char* key, DWORD index, std::string* name, std::
     return result;
 }
 
+long DvSP_RegGetEnumValueTyped(const char* key, DWORD index, std::string* name, BYTE* data, DWORD* size, DWORD* type)
+{
+    std::lock_guard guard(RegistryLock());
+    Key k(key, 0xF);
+    if (k.Result() != 0)
+        return k.Result();
+    char buffer[16384];
+    DWORD length = sizeof(buffer);
+    const LONG result = RegEnumValueA(k.Get(), index, buffer, &length, nullptr, type, data, size);
+    if (result == ERROR_SUCCESS)
+        *name = buffer;
+    return result;
+}
+
+int DvMCP_IsTerminalServicesEnabled() { return 0; }
+
 long DvSP_RegGetEnumKey(const char* key, DWORD index, std::string* name)
 {
     std::lock_guard guard(RegistryLock());

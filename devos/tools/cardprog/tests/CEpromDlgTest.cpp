@@ -1,6 +1,7 @@
 // The applet's entries and its settings dialog, driven as a user drives them.
 #include <cardprog/CEpromDlg.h>
 
+#include <cardprog/CCardprogApp.h>
 #include <cardprog/CDialogResources.h>
 #include <cardprog/CardprogApplet.h>
 #include <cardprog/CardprogLibrary.h>
@@ -85,6 +86,25 @@ TEST(CardprogAppletTest, TheControlPanelFindsOneItem)
     EXPECT_STREQ(right.szInfo, "Assigning Parameters to the Memory Card in Verrick");
     EXPECT_EQ(CPlApplet(nullptr, 10, 0, 0), 0);
     EXPECT_EQ(CPlApplet(nullptr, CPL_EXIT, 0, 0), 0);
+}
+
+TEST(CardprogAppletTest, TheLanguageNamesTheHelpFileAndTheExitClearsThePassingValues)
+{
+    zeltest::ScopedRegistry registry;
+    const char* dvmcp = "SOFTWARE\\HALVREN\\VARNE\\DvMCP";
+    DvSP_RegCreateKey(dvmcp);
+    DvSP_RegSetValue(dvmcp, "LangExt", "A");
+    DvSP_RegSetValue(dvmcp, "WinLang", "DEU");
+    CCardprogApp app;
+    EXPECT_EQ(app.GetAppLanguage(21), DvSP_ERR_CANT_FIND_DLL); // no language library: own texts
+    EXPECT_EQ(app.m_sAppLaguageExt, "A");
+    EXPECT_EQ(app.m_sHelpFile, "CardprogA.CHM");
+    app.ExitInstance();
+    std::string text;
+    EXPECT_NE(DvSP_RegGetValue(dvmcp, "LangExt", &text), 0);
+    EXPECT_NE(DvSP_RegGetValue(dvmcp, "WinLang", &text), 0);
+    EXPECT_EQ(sLoadResString(32), "Memory Card Parameter Assignmt.");
+    DvSP_SetLanguageExtension("");
 }
 
 TEST(CardprogAppletTest, TheProgrammersFirmwareMustBeRecentEnough)

@@ -24,6 +24,8 @@ long DvSP_RegGetValueTyped(const char* key, const char* name, unsigned long& typ
 long DvSP_RegSetValue(const char* key, const char* name, const std::string& text);
 long DvSP_RegSetValueTyped(const char* key, const char* name, DWORD type, const BYTE* data, DWORD size);
 long DvSP_RegGetEnumValue(const char* key, DWORD index, std::string* name, std::string* text);
+long DvSP_RegGetEnumValueTyped(const char* key, DWORD index, std::string* name, BYTE* data, DWORD* size,
+                               DWORD* type);
 long DvSP_RegGetEnumKey(const char* key, DWORD index, std::string* name);
 long DvSP_RegCreateKey(const char* key);
 long DvSP_RegCreateKey(const char* key, HKEY* handle);
@@ -50,6 +52,10 @@ unsigned LanguageIdForLetter(char letter);
 // A module name whose last letter is the placeholder X (any case) with that letter replaced
 // by the extension; other names stay as they are.
 std::string LanguageModuleName(const std::string& moduleName, const std::string& extension);
+
+// Terminal services: the sessions of this system are the users' own, so the session lock
+// needs no session number; 0.
+int DvMCP_IsTerminalServicesEnabled();
 
 // Loads a library of the system folder by its file name; a name with a path separator is
 // refused. 0 or DvSP_ERR_CANT_FIND_DLL.
