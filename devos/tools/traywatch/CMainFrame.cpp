@@ -4,7 +4,9 @@
 #include <registry/Registry.h>
 #include <trace/TraceClient.h>
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <strings.h>
 
@@ -292,4 +294,69 @@ void CMainFrame::OnPowerEvent(WPARAM event)
 {
     if (event == 6 || event == 7 || event == 18)
         CalcIcon();
+}
+
+namespace
+{
+constexpr const char* kConvert = "SOFTWARE\\HALVREN\\VARNE\\DvSP\\WinLangConvert";
+
+std::string LocaleLanguage()
+{
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    {
+        const char* value = std::getenv(name);
+        if (value == nullptr || std::strlen(value) < 2 || value[0] == 'C' || std::strcmp(value, "POSIX") == 0)
+            continue;
+        return {static_cast<char>(std::toupper(static_cast<unsigned char>(value[0]))),
+                static_cast<char>(std::toupper(static_cast<unsigned char>(value[1])))};
+    }
+    return {};
+}
+} // namespace
+
+void DvMSP_GetLanguage(const TraywatchOptions& options, std::string* language, std::string* extension)
+{
+    struct Application
+    {
+        const char* name;
+        const char* languages;
+        const char* extensions;
+    };
+    static const Application kApplications[] = {
+        {"Verrick", "SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\Languages",
+         "SOFTWARE\\HALVREN\\VERRICK\\2.0\\General\\LangExtensions"},
+        {"Verrick_Lite", "SOFTWARE\\HALVREN\\VERRICK_LITE\\General\\Languages",
+         "SOFTWARE\\HALVREN\\VERRICK_LITE\\General\\LangExtensions"},
+        {"Tessaly", "SOFTWARE\\HALVREN\\TESSALY_NET\\General\\Languages",
+         "SOFTWARE\\HALVREN\\TESSALY_NET\\General\\LangExtensions"},
+    };
+    for (const Application& app : kApplications)
+    {
+        if (strcasecmp(options.app.c_str(), app.name) == 0 && ReadText(app.languages, "Current", language) &&
+            ReadText(app.extensions, language->c_str(), extension))
+            return;
+    }
+    language->clear();
+    if (!options.langExt.empty())
+    {
+        *extension = options.langExt;
+        std::string supported;
+        if (!ReadText(kConvert, "SupportedLangExtensions", &supported) || supported.find(*extension) != std::string::npos)
+            return;
+    }
+    if (!options.winLang.empty())
+    {
+        *language = options.winLang;
+        if (ReadText(kConvert, options.winLang.substr(0, 2).c_str(), extension))
+            return;
+    }
+    const std::string locale = LocaleLanguage();
+    if (!locale.empty())
+    {
+        *language = locale;
+        if (ReadText(kConvert, locale.c_str(), extension))
+            return;
+    }
+    *language = "ENGLISH";
+    *extension = "ENGLISH";
 }

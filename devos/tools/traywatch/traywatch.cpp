@@ -267,6 +267,10 @@ int main(int argc, char** argv)
         return 0;
     }
     CTraywatchApp watchdog(options);
+    // The language: the texts of this program are its own; the choice is traced.
+    std::string language, extension;
+    DvMSP_GetLanguage(options, &language, &extension);
+    QN_TRACE(TRC_FM, "SSP", "GetAppLanguage: ", "language %s extension %s", language.c_str(), extension.c_str());
     int result = 0;
     if (options.close)
     {

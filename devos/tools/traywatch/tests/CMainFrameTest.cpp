@@ -112,6 +112,36 @@ TEST(TraywatchOptionsTest, OptionsAreReadWhateverTheirFirstCharacter)
     EXPECT_EQ(TraywatchUsage().rfind("Usage: traywatch [-ti1][-close][-App=<..>][-LangExt=<..>]", 0), 0u);
 }
 
+TEST(TraywatchLanguageTest, TheOptionsChooseTheLanguage)
+{
+    zeltest::ScopedRegistry registry;
+    zeltest::ScopedEnv lang("LANG", "C");
+    zeltest::ScopedEnv all("LC_ALL", "");
+    zeltest::ScopedEnv messages("LC_MESSAGES", "");
+    std::string language, extension;
+    DvMSP_GetLanguage({}, &language, &extension);
+    EXPECT_EQ(language, "ENGLISH");
+    EXPECT_EQ(extension, "ENGLISH");
+
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\HALVREN\\VARNE\\DvSP\\WinLangConvert", 0, nullptr, 0,
+                    KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegSetValueExA(key, "DE", 0, REG_SZ, reinterpret_cast<const BYTE*>("A"), 2);
+    RegSetValueExA(key, "SupportedLangExtensions", 0, REG_SZ, reinterpret_cast<const BYTE*>("AB"), 3);
+    RegCloseKey(key);
+    TraywatchOptions options;
+    options.winLang = "DEUTSCH";
+    DvMSP_GetLanguage(options, &language, &extension);
+    EXPECT_EQ(extension, "A");
+    options.langExt = "E"; // not supported: passed over
+    DvMSP_GetLanguage(options, &language, &extension);
+    EXPECT_EQ(extension, "A");
+    options.langExt = "B";
+    DvMSP_GetLanguage(options, &language, &extension);
+    EXPECT_EQ(language, "");
+    EXPECT_EQ(extension, "B");
+}
+
 class CMainFrameTest : public ::testing::Test
 {
 protected:
