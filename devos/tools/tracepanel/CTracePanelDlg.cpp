@@ -1,10 +1,13 @@
 // The trace control panel's main dialog over Qt.
 #include <tracepanel/CTracePanelDlg.h>
 
+#include <tracepanel/TracePanelDialogs.h>
+
 #include <ui/CWinApp.h>
 #include <ui/ZelFileDialog.h>
 #include <ui/ZelWaitCursor.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -51,6 +54,11 @@ CTracePanelDlg::~CTracePanelDlg()
 void CTracePanelDlg::CreateControls(QDialog* pDialog)
 {
     pDialog->setWindowTitle(QStringLiteral("Tracepanel"));
+    // The system menu's entry of the about box, as the dialog's own menu.
+    auto* about = new QAction(QStringLiteral("&About Tracepanel..."), pDialog);
+    QObject::connect(about, &QAction::triggered, pDialog, [this] { ZelGuard([this] { OnSysCommand(0x10); }); });
+    pDialog->addAction(about);
+    pDialog->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* layout = new QVBoxLayout(pDialog);
     m_tabs = new QTabWidget(pDialog);
     ZelSetCtrlId(m_tabs, 1000);
@@ -116,6 +124,14 @@ BOOL CTracePanelDlg::OnInitDialog()
         });
     });
     return TRUE;
+}
+
+void CTracePanelDlg::OnSysCommand(UINT nID)
+{
+    if ((nID & 0xFFF0u) != 0x10)
+        return;
+    CAboutDlg about(this);
+    about.DoModal();
 }
 
 void CTracePanelDlg::CommitPage(int index)

@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -155,4 +158,21 @@ OnlineLevelFlags COnlineLevelDlg::Flags() const
     for (int i = 0; i < 6; ++i)
         flags.flags[i] = Values()[i];
     return flags;
+}
+
+void CAboutDlg::CreateControls(QDialog* pDialog)
+{
+    pDialog->setWindowTitle(QStringLiteral("About Tracepanel"));
+    auto* layout = new QVBoxLayout(pDialog);
+    auto* row = new QHBoxLayout;
+    auto* icon = new QLabel(pDialog);
+    icon->setPixmap(pDialog->style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    row->addWidget(icon);
+    row->addWidget(new QLabel(QStringLiteral("Tracepanel Version 2.1"), pDialog));
+    layout->addLayout(row);
+    auto* buttons = new QDialogButtonBox(pDialog);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ZelSetCtrlId(ok, IDOK);
+    ok->setDefault(true);
+    layout->addWidget(buttons);
 }

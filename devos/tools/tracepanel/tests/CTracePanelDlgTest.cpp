@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -167,6 +168,14 @@ TEST_F(CTracePanelDlgTest, LevelsChosenInThePanelChangeWhatTheDriverWrites)
 
         tabs->setCurrentIndex(2);
         Screenshot(d.GetWidget(), "set-output");
+        // The dialog's menu holds the about box.
+        m_script.Then([](CDialog& about) {
+            Screenshot(about.GetWidget(), "about");
+            return IDOK;
+        });
+        EXPECT_EQ(d.GetWidget()->actions().size(), 1);
+        if (!d.GetWidget()->actions().isEmpty())
+            d.GetWidget()->actions().front()->trigger();
         return IDCANCEL;
     });
     panel.DoModal();

@@ -28,6 +28,8 @@ public:
     void OnRestartService();
     void OnClearOutput();
     void OnViewOutput();
+    // Command 0x10 (after masking with 0xFFF0) opens the about box.
+    void OnSysCommand(UINT nID);
 
     TracePanelCore& Core() { return m_core; }
     CMainLevelPage& MainLevelPage() { return m_mainPage; }

@@ -83,3 +83,11 @@ public:
     explicit COnlineLevelDlg(const OnlineLevelFlags& flags, CWnd* pParent = nullptr);
     OnlineLevelFlags Flags() const;
 };
+
+// The about box: the program's name and version.
+class CAboutDlg final : public CDialog
+{
+public:
+    explicit CAboutDlg(CWnd* pParent = nullptr) : CDialog(100, pParent) {}
+    void CreateControls(QDialog* pDialog) override;
+};
