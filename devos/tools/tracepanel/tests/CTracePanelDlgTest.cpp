@@ -251,6 +251,31 @@ TEST_F(CTracePanelDlgTest, CancelSavesTheSettingsWithoutTheVisiblePagesEdits)
     }
 }
 
+TEST_F(CTracePanelDlgTest, LargeFilesAndManyFilesAreWarnedAboutButKept)
+{
+    CTracePanelDlg panel(m_service, (m_folder / "start").string());
+    m_script.Then([&](CDialog& d) {
+        qobject_cast<QTabWidget*>(d.GetDlgItemWidget(1000))->setCurrentIndex(2);
+        COutputPage& page = panel.OutputPage();
+        auto* bytes = qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1027));
+        bytes->selectAll();
+        QTest::keyClicks(bytes, "300000000");
+        EXPECT_EQ(m_script.boxes.size(), 1u);
+        QTest::keyClicks(bytes, "12345678"); // sixteen characters at most
+        EXPECT_EQ(bytes->text(), QStringLiteral("3000000001234567"));
+        auto* count = qobject_cast<QLineEdit*>(page.GetDlgItemWidget(1029));
+        count->selectAll();
+        QTest::keyClicks(count, "100");
+        Click(d.GetDlgItemWidget(1006));
+        return IDCANCEL;
+    });
+    panel.DoModal();
+    EXPECT_EQ(m_script.boxes[0], "Maybe you will get problems using files \ngreater than 256000000 bytes");
+    EXPECT_NE(std::find(m_script.boxes.begin(), m_script.boxes.end(), "File Count is limited to 99  \n"),
+              m_script.boxes.end());
+    EXPECT_EQ(panel.Core().Settings().Count_Engine, "100");
+}
+
 TEST(TracePanelPagesTest, FileChoicesNameTheirPairOrSet)
 {
     EXPECT_EQ(TraceFileNameFromChoice("/traces/qnfile1.trc", "x.trc"), "qnfile.trc");
