@@ -7,13 +7,25 @@
 
 #include <QDir>
 
+// The application: runs the main dialog modally and ends when it closes.
+class CTracePanelApp final
+{
+public:
+    BOOL InitInstance()
+    {
+        trc_set_trace_id("QnDOSTCP");
+        RegistryTraceService service;
+        CTracePanelDlg dialog(service, QDir::currentPath().toLocal8Bit().toStdString());
+        dialog.DoModal();
+        return FALSE;
+    }
+};
+
 int main(int argc, char** argv)
 {
     CWinApp app(argc, argv);
     Resbroker_SetLanguage("en");
-    trc_set_trace_id("QnDOSTCP");
-    RegistryTraceService service;
-    CTracePanelDlg dialog(service, QDir::currentPath().toLocal8Bit().toStdString());
-    dialog.DoModal();
+    CTracePanelApp panel;
+    panel.InitInstance();
     return 0;
 }
